@@ -1,0 +1,82 @@
+# Helpers shared by every module's CMakeLists.
+
+# qv_add_library(<target> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# One static library per folder; headers are included from the repository root.
+function(qv_add_library target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(ARG_DEPS)
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  endif()
+  if(ARG_PRIVATE_DEPS)
+    target_link_libraries(${target} PRIVATE ${ARG_PRIVATE_DEPS})
+  endif()
+endfunction()
+
+# qv_add_test(<name> SOURCES ... DEPS ... [QT] [ENV var=value ...])
+# A GoogleTest program registered with ctest as one test. With QT the program runs
+# inside a QApplication on Qt's offscreen platform.
+function(qv_add_test name)
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS;ENV" ${ARGN})
+  if(NOT QV_BUILD_TESTS)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  if(ARG_QT)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} qv_test_main_qt)
+  else()
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} qv_test_main)
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "${QV_TEST_ENV};${ARG_ENV}"
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    TIMEOUT 300)
+endfunction()
+
+set(QV_TEST_ENV
+  "QT_QPA_PLATFORM=offscreen"
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+  "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+  "QV_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
+  CACHE INTERNAL "")
+
+# qv_add_benchmark(<name> SOURCES ... DEPS ...)
+function(qv_add_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT QV_BUILD_BENCH)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# qv_embed_resources(<target> FUNCTION <qualified name> HEADER <header path>
+#                    FILES NAME=path ...)
+# Compiles data files into <target>. The generated function
+#   std::span<const std::uint8_t> <name>(std::string_view resourceName)
+# returns a resource's bytes, or an empty span for an unknown name.
+function(qv_embed_resources target)
+  cmake_parse_arguments(ARG "" "FUNCTION;HEADER" "FILES" ${ARGN})
+  string(MAKE_C_IDENTIFIER "${target}_resources" stem)
+  set(out "${CMAKE_CURRENT_BINARY_DIR}/${stem}.cpp")
+  set(inputs "")
+  set(pairs "")
+  foreach(entry IN LISTS ARG_FILES)
+    string(REPLACE "=" ";" kv "${entry}")
+    list(GET kv 0 rname)
+    list(GET kv 1 rpath)
+    get_filename_component(rpath "${rpath}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    list(APPEND inputs "${rpath}")
+    list(APPEND pairs "${rname}=${rpath}")
+  endforeach()
+  string(REPLACE ";" "|" pairs_arg "${pairs}")
+  add_custom_command(OUTPUT "${out}"
+    COMMAND ${CMAKE_COMMAND} "-DOUT=${out}" "-DFUNC=${ARG_FUNCTION}" "-DHEADER=${ARG_HEADER}"
+            "-DPAIRS=${pairs_arg}" -P "${PROJECT_SOURCE_DIR}/cmake/embed_resources.cmake"
+    DEPENDS ${inputs} "${PROJECT_SOURCE_DIR}/cmake/embed_resources.cmake"
+    COMMENT "Embedding resources of ${target}")
+  target_sources(${target} PRIVATE "${out}")
+endfunction()

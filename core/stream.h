@@ -1,0 +1,98 @@
+// Byte streams: the abstract stream, an in-memory stream and a file stream.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <vector>
+
+#include "core/strings.h"
+
+namespace qv::core {
+
+enum class SeekOrigin { Begin, Current, End };
+
+// A sequence of bytes with a position. Read and Write move at most `count` bytes and
+// return how many moved; ReadBuffer and WriteBuffer move all or throw IOException.
+class Stream {
+ public:
+  virtual ~Stream() = default;
+  virtual int64_t Read(void* buffer, int64_t count) = 0;
+  virtual int64_t Write(const void* buffer, int64_t count) = 0;
+  // Returns the new position; throws IOException for a position before the start.
+  virtual int64_t Seek(int64_t offset, SeekOrigin origin) = 0;
+  virtual int64_t Size();
+
+  int64_t Position() { return Seek(0, SeekOrigin::Current); }
+  void SetPosition(int64_t pos) { Seek(pos, SeekOrigin::Begin); }
+  void ReadBuffer(void* buffer, int64_t count);
+  void WriteBuffer(const void* buffer, int64_t count);
+  void WriteBytes(std::span<const uint8_t> bytes) {
+    WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+  }
+  // Everything from the current position to the end.
+  std::vector<uint8_t> ReadToEnd();
+  // Copies `count` bytes from `source` (all that remains when count < 0).
+  int64_t CopyFrom(Stream& source, int64_t count = -1);
+};
+
+// A growable buffer in memory.
+class MemoryStream : public Stream {
+ public:
+  MemoryStream() = default;
+  explicit MemoryStream(std::vector<uint8_t> data) : data_(std::move(data)) {}
+  MemoryStream(const void* data, size_t size);
+
+  int64_t Read(void* buffer, int64_t count) override;
+  int64_t Write(const void* buffer, int64_t count) override;
+  int64_t Seek(int64_t offset, SeekOrigin origin) override;
+  int64_t Size() override { return static_cast<int64_t>(data_.size()); }
+
+  const std::vector<uint8_t>& Data() const { return data_; }
+  std::vector<uint8_t>& Data() { return data_; }
+  void Clear() {
+    data_.clear();
+    pos_ = 0;
+  }
+
+ private:
+  std::vector<uint8_t> data_;
+  size_t pos_ = 0;
+};
+
+// A read-only view over bytes the caller keeps alive (embedded resources, mapped data).
+class ReadOnlyMemoryStream : public Stream {
+ public:
+  explicit ReadOnlyMemoryStream(std::span<const uint8_t> data) : data_(data) {}
+  int64_t Read(void* buffer, int64_t count) override;
+  int64_t Write(const void* buffer, int64_t count) override;
+  int64_t Seek(int64_t offset, SeekOrigin origin) override;
+  int64_t Size() override { return static_cast<int64_t>(data_.size()); }
+
+ private:
+  std::span<const uint8_t> data_;
+  size_t pos_ = 0;
+};
+
+enum class FileMode { OpenRead, Create, OpenReadWrite };
+
+// A file on disk. Create truncates or makes the file; errors throw IOException naming it.
+class FileStream : public Stream {
+ public:
+  FileStream(const String& path, FileMode mode);
+  ~FileStream() override;
+  FileStream(const FileStream&) = delete;
+  FileStream& operator=(const FileStream&) = delete;
+
+  int64_t Read(void* buffer, int64_t count) override;
+  int64_t Write(const void* buffer, int64_t count) override;
+  int64_t Seek(int64_t offset, SeekOrigin origin) override;
+  // Writes buffered data through to the disk.
+  void Flush();
+
+ private:
+  String path_;
+  std::FILE* file_ = nullptr;
+};
+
+}  // namespace qv::core

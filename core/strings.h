@@ -1,0 +1,45 @@
+// The engines' string type (UTF-16, counted in code units) and its conversions.
+// Text enters and leaves as UTF-8 only at the edges: files, the UI, the OS.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qv::core {
+
+using String = std::u16string;
+using StringView = std::u16string_view;
+
+// UTF-8 <-> UTF-16. Invalid sequences become U+FFFD; nothing throws.
+String Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(StringView utf16);
+
+// Shorthands for the conversions at the edges.
+inline String U16(std::string_view utf8) { return Utf8ToUtf16(utf8); }
+inline std::string U8(StringView utf16) { return Utf16ToUtf8(utf16); }
+
+// Removes leading and trailing blanks and control characters (code units <= U+0020).
+String Trim(StringView s);
+String TrimLeft(StringView s);
+String TrimRight(StringView s);
+
+// Replaces every occurrence of `from` (non-empty) in `s` by `to`, scanning left to right.
+String ReplaceAll(StringView s, StringView from, StringView to);
+
+bool StartsWith(StringView s, StringView prefix);
+bool EndsWith(StringView s, StringView suffix);
+
+// ASCII-only case mapping, for keys and identifiers that are ASCII by definition.
+// Locale-aware mapping of user text lives in platform/text.
+String AsciiLower(StringView s);
+bool AsciiEqualsIgnoreCase(StringView a, StringView b);
+
+// Decimal text of an integer, and parsing of an optionally signed decimal integer.
+String IntToStr(int64_t value);
+// Accepts surrounding blanks, a sign and decimal digits (or "0x"/"$" hex as Delphi does);
+// returns false on anything else or on overflow of 32 bits.
+bool TryStrToInt(StringView s, int32_t& value);
+int32_t StrToIntDef(StringView s, int32_t def);
+
+}  // namespace qv::core

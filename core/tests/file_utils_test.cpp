@@ -1,0 +1,70 @@
+#include "core/file_utils.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "core/exception.h"
+#include "core/text_file.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::core {
+namespace {
+
+TEST(FileUtils, PathPieces) {
+  EXPECT_EQ(ExtractFileName(u"/a/b/c.txt"), u"c.txt");
+  EXPECT_EQ(ExtractFilePath(u"/a/b/c.txt"), u"/a/b/");
+  EXPECT_EQ(ExtractFileDir(u"/a/b/c.txt"), u"/a/b");
+  EXPECT_EQ(ExtractFileDir(u"/c.txt"), u"/");
+  EXPECT_EQ(ExtractFileExt(u"/a.b/c"), u"");
+  EXPECT_EQ(ExtractFileExt(u"/a/c.tar.GZ"), u".GZ");
+  EXPECT_EQ(ChangeFileExt(u"/a/c.txt", u".pdf"), u"/a/c.pdf");
+  EXPECT_EQ(IncludeTrailingPathDelimiter(u"/a"), u"/a/");
+  EXPECT_EQ(IncludeTrailingPathDelimiter(u"/a/"), u"/a/");
+}
+
+TEST(FileUtils, ForceDirectoriesAndExistence) {
+  test::TempDir dir;
+  const String deep = dir.File(u"x/y/z");
+  EXPECT_TRUE(ForceDirectories(deep));
+  EXPECT_TRUE(DirectoryExists(deep));
+  EXPECT_FALSE(FileExists(deep));  // a folder is not a file
+  const String file = dir.Write(u"x/f.txt", "1");
+  EXPECT_TRUE(FileExists(file));
+  EXPECT_FALSE(ForceDirectories(file + u"/sub"));  // cannot make a folder below a file
+}
+
+TEST(FileUtils, AtomicWriteReplacesAndKeepsOldFileOnFailure) {
+  test::TempDir dir;
+  const String target = dir.File(u"settings.ini");
+  WriteFileAtomic(target, std::string_view("old"));
+  WriteFileAtomic(target, std::string_view("new"));
+  EXPECT_EQ(test::ReadFile(target), "new");
+
+  // A read-only folder makes the temporary file impossible: the old file survives.
+  const String ro = dir.File(u"ro");
+  ForceDirectories(ro);
+  const String roFile = ro + u"/f.txt";
+  WriteFileAtomic(roFile, std::string_view("keep"));
+  chmod(U8(ro).c_str(), 0500);
+  if (access(U8(ro).c_str(), W_OK) != 0) {  // root can write anyway; skip the check then
+    EXPECT_THROW(WriteFileAtomic(roFile, std::string_view("lost")), IOException);
+    EXPECT_EQ(test::ReadFile(roFile), "keep");
+  }
+  chmod(U8(ro).c_str(), 0700);
+  // Writing into a missing folder fails without creating anything.
+  EXPECT_THROW(WriteFileAtomic(dir.File(u"nope/f.txt"), std::string_view("x")), IOException);
+}
+
+TEST(TextFile, LinesWithBomAndCrLf) {
+  test::TempDir dir;
+  const String path = dir.File(u"recent.ini");
+  SaveLinesUtf8(path, {u"/a/Ш.docx", u"/b/c.xlsx"});
+  EXPECT_EQ(test::ReadFile(path), "\xEF\xBB\xBF/a/\xD0\xA8.docx\r\n/b/c.xlsx\r\n");
+  EXPECT_EQ(LoadLinesUtf8(path), (std::vector<String>{u"/a/Ш.docx", u"/b/c.xlsx"}));
+  EXPECT_EQ(SplitLines(u"a\nb\r\nc\rd"), (std::vector<String>{u"a", u"b", u"c", u"d"}));
+  EXPECT_EQ(SplitLines(u"a\r\n\r\n"), (std::vector<String>{u"a", u""}));
+  EXPECT_THROW(LoadLinesUtf8(dir.File(u"none")), IOException);
+}
+
+}  // namespace
+}  // namespace qv::core

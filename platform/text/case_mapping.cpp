@@ -1,0 +1,78 @@
+// Case mapping and collation over ICU.
+#include "platform/text/case_mapping.h"
+
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+namespace qv::platform::text {
+
+namespace {
+const UChar* U(StringView s) { return reinterpret_cast<const UChar*>(s.data()); }
+
+template <typename Fn>
+String MapCase(StringView s, Fn fn) {
+  if (s.empty()) return String();
+  const char* locale = icu::Locale::getDefault().getName();
+  String out(s.size() + 8, u'\0');
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t n = fn(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
+                         U(s), static_cast<int32_t>(s.size()), locale, &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+      out.assign(static_cast<size_t>(n), u'\0');
+      continue;
+    }
+    if (U_FAILURE(status)) return String(s);
+    out.resize(static_cast<size_t>(n));
+    return out;
+  }
+  return String(s);
+}
+
+icu::Collator* SharedCollator() {
+  static std::unique_ptr<icu::Collator> collator = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    // The C and POSIX locales map to en_US_POSIX, whose collation is plain code-point
+    // order (upper case before all lower case); users of those get the root order.
+    icu::Locale locale = icu::Locale::getDefault();
+    if (std::string_view(locale.getName()) == "en_US_POSIX") locale = icu::Locale::getRoot();
+    std::unique_ptr<icu::Collator> c(icu::Collator::createInstance(locale, status));
+    if (U_FAILURE(status)) c.reset();
+    if (c) c->setStrength(icu::Collator::SECONDARY);
+    return c;
+  }();
+  return collator.get();
+}
+std::mutex collatorMutex;  // icu::Collator::compare is not guaranteed thread-safe
+}  // namespace
+
+String ToLower(StringView s) { return MapCase(s, u_strToLower); }
+String ToUpper(StringView s) { return MapCase(s, u_strToUpper); }
+
+bool EqualsIgnoreCase(StringView a, StringView b) {
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t r = u_strCaseCompare(U(a), static_cast<int32_t>(a.size()), U(b),
+                                     static_cast<int32_t>(b.size()), U_FOLD_CASE_DEFAULT, &status);
+  return U_SUCCESS(status) && r == 0;
+}
+
+int CompareText(StringView a, StringView b) {
+  if (icu::Collator* c = SharedCollator()) {
+    std::lock_guard lock(collatorMutex);
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult r = c->compare(U(a), static_cast<int32_t>(a.size()), U(b),
+                                          static_cast<int32_t>(b.size()), status);
+    if (U_SUCCESS(status)) return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  return u_strCaseCompare(U(a), static_cast<int32_t>(a.size()), U(b),
+                          static_cast<int32_t>(b.size()), U_FOLD_CASE_DEFAULT, &status);
+}
+
+}  // namespace qv::platform::text

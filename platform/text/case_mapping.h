@@ -1,0 +1,21 @@
+// Locale-aware case mapping and comparison of user text (ICU, the user's locale).
+#pragma once
+
+#include "core/strings.h"
+
+namespace qv::platform::text {
+
+using core::String;
+using core::StringView;
+
+// Lower and upper case in the user's locale (full mappings, so lengths may change).
+String ToLower(StringView s);
+String ToUpper(StringView s);
+
+// Equality without regard to case (full Unicode case folding).
+bool EqualsIgnoreCase(StringView a, StringView b);
+
+// Order of user-visible texts in the user's locale, ignoring case: <0, 0, >0.
+int CompareText(StringView a, StringView b);
+
+}  // namespace qv::platform::text

@@ -1,0 +1,82 @@
+// The application object over QApplication.
+#include "platform/ui/application.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QTimer>
+
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/ui/qt_bridge.h"
+
+namespace qv::platform::ui {
+
+namespace {
+Application* gInstance = nullptr;
+String& TitleStorage() {
+  static String title;
+  return title;
+}
+std::mutex titleMutex;
+}  // namespace
+
+struct Application::Impl {
+  std::unique_ptr<QApplication> app;
+};
+
+Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
+  impl_->app = std::make_unique<QApplication>(argc, argv);
+  gInstance = this;
+}
+
+Application::~Application() {
+  gInstance = nullptr;
+  impl_->app.reset();
+}
+
+Application* Application::Instance() { return gInstance; }
+
+int Application::Run() { return QApplication::exec(); }
+
+void Application::Quit(int code) { QCoreApplication::exit(code); }
+
+const String& ApplicationTitle() {
+  std::lock_guard lock(titleMutex);
+  return TitleStorage();
+}
+
+void SetApplicationTitle(StringView title) {
+  {
+    std::lock_guard lock(titleMutex);
+    TitleStorage() = String(title);
+  }
+  if (QCoreApplication::instance()) QCoreApplication::setApplicationName(ToQString(title));
+}
+
+bool HasDisplay() {
+  if (QGuiApplication::instance()) {
+    const QString p = QGuiApplication::platformName();
+    return p != QLatin1String("offscreen") && p != QLatin1String("minimal");
+  }
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform && (std::string(platform) == "offscreen" || std::string(platform) == "minimal"))
+    return false;
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
+
+void PostToUiThread(std::function<void()> fn) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;
+  QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+}
+
+void ProcessEvents() {
+  if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+}  // namespace qv::platform::ui

@@ -1,0 +1,95 @@
+// Combo box over QComboBox; codes ride in the item data.
+#include "platform/ui/combo_box.h"
+
+#include <QComboBox>
+
+#include "platform/text/case_mapping.h"
+#include "platform/ui/qt_bridge.h"
+
+namespace qv::platform::ui {
+
+namespace {
+QComboBox* Box(const Widget& w) { return static_cast<QComboBox*>(NativeWidget(w)); }
+}  // namespace
+
+ComboBox::ComboBox() : Widget(new QComboBox()) {
+  QComboBox* box = Box(*this);
+  box->setEditable(false);
+  QObject::connect(box, QOverload<int>::of(&QComboBox::activated), box, [this](int) {
+    if (!programmatic_ && OnChange) OnChange();
+  });
+}
+
+ComboBox::~ComboBox() = default;
+
+void ComboBox::Clear() {
+  if (QComboBox* box = Box(*this)) box->clear();
+}
+
+void ComboBox::SetSorted(bool sorted) {
+  sorted_ = sorted;
+  QComboBox* box = Box(*this);
+  if (!sorted || !box) return;
+  // Re-insert the present items in order.
+  std::vector<std::pair<String, String>> items;
+  for (int i = 0; i < box->count(); ++i) items.emplace_back(ItemCaption(i), ItemCode(i));
+  const String selected = ItemIndex() >= 0 ? ItemCode(ItemIndex()) : String();
+  const bool hadSelection = ItemIndex() >= 0;
+  box->clear();
+  for (auto& [caption, code] : items) AddItem(caption, code);
+  if (hadSelection) SetItemIndex(IndexOfCode(selected));
+}
+
+int ComboBox::AddItem(StringView caption, StringView code) {
+  QComboBox* box = Box(*this);
+  if (!box) return -1;
+  int at = box->count();
+  if (sorted_) {
+    at = 0;
+    while (at < box->count() && text::CompareText(ItemCaption(at), caption) <= 0) ++at;
+  }
+  programmatic_ = true;
+  const int before = box->currentIndex();
+  box->insertItem(at, ToQString(caption), ToQString(code));
+  // QComboBox selects the first item added to an empty box; keep "no selection".
+  if (before < 0) box->setCurrentIndex(-1);
+  programmatic_ = false;
+  return at;
+}
+
+int ComboBox::Count() const {
+  QComboBox* box = Box(*this);
+  return box ? box->count() : 0;
+}
+
+String ComboBox::ItemCaption(int index) const {
+  QComboBox* box = Box(*this);
+  return box && index >= 0 && index < box->count() ? FromQString(box->itemText(index)) : String();
+}
+
+String ComboBox::ItemCode(int index) const {
+  QComboBox* box = Box(*this);
+  return box && index >= 0 && index < box->count() ? FromQString(box->itemData(index).toString())
+                                                   : String();
+}
+
+int ComboBox::ItemIndex() const {
+  QComboBox* box = Box(*this);
+  return box ? box->currentIndex() : -1;
+}
+
+void ComboBox::SetItemIndex(int index) {
+  QComboBox* box = Box(*this);
+  if (!box) return;
+  programmatic_ = true;
+  box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
+  programmatic_ = false;
+}
+
+int ComboBox::IndexOfCode(StringView code) const {
+  for (int i = 0; i < Count(); ++i)
+    if (ItemCode(i) == code) return i;
+  return -1;
+}
+
+}  // namespace qv::platform::ui

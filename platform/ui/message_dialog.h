@@ -1,0 +1,83 @@
+// The standard message dialog: a kind, a message and a set of push buttons whose
+// captions can be replaced. Dialogs go through a replaceable presenter, so tests
+// answer them without a human and without a display.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <vector>
+
+#include "core/strings.h"
+
+namespace qv::platform::ui {
+
+using core::String;
+using core::StringView;
+
+enum class MsgDlgType { Warning, Error, Information, Confirmation, Custom };
+
+// In the standard order in which a dialog creates its buttons.
+enum class MsgDlgBtn { Yes, No, OK, Cancel, Abort, Retry, Ignore, All, NoToAll, YesToAll, Help, Close };
+
+class MsgDlgButtons {
+ public:
+  MsgDlgButtons() = default;
+  MsgDlgButtons(std::initializer_list<MsgDlgBtn> buttons) {
+    for (MsgDlgBtn b : buttons) bits_ |= Bit(b);
+  }
+  bool Has(MsgDlgBtn b) const { return (bits_ & Bit(b)) != 0; }
+  MsgDlgButtons& Add(MsgDlgBtn b) {
+    bits_ |= Bit(b);
+    return *this;
+  }
+  bool Empty() const { return bits_ == 0; }
+  // The buttons present, in the standard order.
+  std::vector<MsgDlgBtn> InStandardOrder() const;
+
+ private:
+  static uint32_t Bit(MsgDlgBtn b) { return 1u << static_cast<int>(b); }
+  uint32_t bits_ = 0;
+};
+
+// The standard caption and modal result of each button.
+String StandardButtonCaption(MsgDlgBtn button);
+int ButtonModalResult(MsgDlgBtn button);
+
+struct MessageDialogButton {
+  MsgDlgBtn kind;
+  String caption;
+  int modalResult;
+};
+
+// What a presenter is asked to show.
+struct MessageDialogRequest {
+  String title;
+  String message;
+  MsgDlgType type = MsgDlgType::Information;
+  std::vector<MessageDialogButton> buttons;  // in the order the dialog shows them
+};
+
+// Shows a dialog modally and answers its modal result (0 when closed without a button
+// and no Cancel button exists).
+class MessageDialogPresenter {
+ public:
+  virtual ~MessageDialogPresenter() = default;
+  virtual int Present(const MessageDialogRequest& request) = 0;
+};
+
+// Installs a presenter (not owned); null restores the toolkit's dialog. Returns the
+// previous one.
+MessageDialogPresenter* SetMessageDialogPresenter(MessageDialogPresenter* presenter);
+
+// Builds the dialog for `buttons` in the standard order, gives the first buttons the
+// given captions one by one while captions remain (the rest keep their standard
+// captions), uses the application title as the dialog's caption, shows it modally and
+// returns the modal result.
+int MessageDlg(StringView message, MsgDlgType type, MsgDlgButtons buttons,
+               std::span<const String> captions = {});
+
+// An information message with an OK button.
+void ShowMessage(StringView message);
+
+}  // namespace qv::platform::ui

@@ -1,0 +1,26 @@
+// Conversions between the system's types and Qt's, for the implementation of
+// platform/ui and of the views built on it. Engines and the shell never include this.
+#pragma once
+
+#include <QString>
+
+#include "core/strings.h"
+
+class QWidget;
+
+namespace qv::platform::ui {
+
+class Widget;
+
+inline QString ToQString(core::StringView s) {
+  return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size()));
+}
+
+inline core::String FromQString(const QString& s) {
+  return core::String(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<size_t>(s.size()));
+}
+
+// The toolkit widget behind a Widget (null when it is gone).
+QWidget* NativeWidget(const Widget& w);
+
+}  // namespace qv::platform::ui

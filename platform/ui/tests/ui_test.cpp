@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/application.h"
+#include "platform/ui/combo_box.h"
+#include "platform/ui/message_dialog.h"
+#include "platform/ui/paths.h"
+#include "platform/ui/widget.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::platform::ui {
+namespace {
+
+class RecordingPresenter : public MessageDialogPresenter {
+ public:
+  int answer = ModalResult::None;
+  MessageDialogRequest last;
+  int Present(const MessageDialogRequest& r) override {
+    last = r;
+    return answer;
+  }
+};
+
+struct PresenterScope {
+  RecordingPresenter p;
+  MessageDialogPresenter* old;
+  PresenterScope() { old = SetMessageDialogPresenter(&p); }
+  ~PresenterScope() { SetMessageDialogPresenter(old); }
+};
+
+TEST(MessageDialog, CaptionsFollowTheStandardOrderByIdentity) {
+  PresenterScope scope;
+  scope.p.answer = ModalResult::No;
+  const String two[] = {u"Da", u"Ne"};
+  // The set is given out of order; the dialog still creates Yes, No, Cancel.
+  const int r = MessageDlg(u"Save?", MsgDlgType::Warning,
+                           {MsgDlgBtn::Cancel, MsgDlgBtn::No, MsgDlgBtn::Yes}, two);
+  EXPECT_EQ(r, ModalResult::No);
+  const auto& b = scope.p.last.buttons;
+  ASSERT_EQ(b.size(), 3u);
+  EXPECT_EQ(b[0].kind, MsgDlgBtn::Yes);
+  EXPECT_EQ(b[0].caption, u"Da");
+  EXPECT_EQ(b[0].modalResult, 6);
+  EXPECT_EQ(b[1].caption, u"Ne");
+  EXPECT_EQ(b[1].modalResult, 7);
+  EXPECT_EQ(b[2].caption, u"Cancel");  // no third caption: the standard one stays
+  EXPECT_EQ(b[2].modalResult, 2);
+  EXPECT_EQ(scope.p.last.title, ApplicationTitle());
+
+  const String three[] = {u"Да", u"Не", u"Откажи"};
+  MessageDlg(u"Save?", MsgDlgType::Warning, {MsgDlgBtn::Yes, MsgDlgBtn::No, MsgDlgBtn::Cancel},
+             three);
+  EXPECT_EQ(scope.p.last.buttons[2].caption, u"Откажи");
+
+  // OK and Cancel: captions go to OK first, since OK precedes Cancel in the standard order.
+  const String one[] = {u"U redu"};
+  MessageDlg(u"x", MsgDlgType::Information, {MsgDlgBtn::Cancel, MsgDlgBtn::OK}, one);
+  EXPECT_EQ(scope.p.last.buttons[0].kind, MsgDlgBtn::OK);
+  EXPECT_EQ(scope.p.last.buttons[0].caption, u"U redu");
+  EXPECT_EQ(scope.p.last.buttons[0].modalResult, 1);
+}
+
+TEST(ComboBox, SortedItemsWithCodes) {
+  ComboBox c;
+  c.SetSorted(true);
+  c.AddItem(u"Српски (ћирилица)", u"srb_cyr");
+  c.AddItem(u"English", u"eng");
+  c.AddItem(u"Srpski (latinica)", u"srb_lat");
+  ASSERT_EQ(c.Count(), 3);
+  EXPECT_EQ(c.ItemCode(0), u"eng");
+  EXPECT_EQ(c.ItemCode(1), u"srb_lat");
+  EXPECT_EQ(c.ItemCode(2), u"srb_cyr");
+  EXPECT_EQ(c.ItemIndex(), -1);  // adding selects nothing
+  EXPECT_EQ(c.IndexOfCode(u"SRB_LAT"), -1);  // codes match exactly
+  c.SetItemIndex(c.IndexOfCode(u"srb_lat"));
+  EXPECT_EQ(c.ItemCaption(c.ItemIndex()), u"Srpski (latinica)");
+}
+
+TEST(Form, ModalResultClosesTheModalLoop) {
+  Form f;
+  f.SetCaption(u"Modal");
+  PostToUiThread([&] { f.SetModalResult(ModalResult::OK); });
+  EXPECT_EQ(f.ShowModal(), ModalResult::OK);
+  EXPECT_FALSE(f.Visible());
+}
+
+TEST(Form, CloseQueryCanRefuseAndCloseHandlerCanFree) {
+  Form f;
+  bool mayClose = false;
+  int freed = 0;
+  f.OnCloseQuery = [&] { return mayClose; };
+  f.OnClose = [](CloseAction& a) { a = CloseAction::Free; };
+  f.OnFreeRequested = [&] { ++freed; };
+  f.ShowWindow();
+  f.Close();
+  EXPECT_TRUE(f.Visible());
+  EXPECT_EQ(freed, 0);
+  mayClose = true;
+  f.Close();
+  EXPECT_FALSE(f.Visible());
+  EXPECT_EQ(freed, 1);
+}
+
+TEST(Form, EmbeddedFormFillsItsContainerAndSurvivesIt) {
+  auto container = std::make_unique<Container>();
+  Form f;
+  f.EmbedIn(container.get());
+  EXPECT_EQ(f.EmbeddedIn(), container.get());
+  container->SetSize(300, 200);
+  container->Show();
+  f.ShowWindow();
+  ProcessEvents();
+  EXPECT_EQ(f.Width(), 300);
+  EXPECT_EQ(f.Height(), 200);
+  f.EmbedIn(nullptr);
+  container.reset();  // the form left the container first, so it lives on
+  f.SetCaption(u"still here");
+  EXPECT_EQ(f.Caption(), u"still here");
+}
+
+TEST(Paths, RoamingFolderFollowsXdgConfigHomeOnlyWhenAbsolute) {
+  {
+    test::ScopedEnv env("XDG_CONFIG_HOME", "/tmp/cfg/");
+    EXPECT_EQ(RoamingAppDataFolder(), u"/tmp/cfg");
+  }
+  {
+    test::ScopedEnv env("XDG_CONFIG_HOME", "relative/cfg");
+    test::ScopedEnv home("HOME", "/home/u");
+    EXPECT_EQ(RoamingAppDataFolder(), u"/home/u/.config");
+  }
+  EXPECT_TRUE(core::EndsWith(ProgramFolder(), u"/"));
+}
+
+}  // namespace
+}  // namespace qv::platform::ui

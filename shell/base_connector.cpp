@@ -1,0 +1,229 @@
+// The application framework: designer bookkeeping and the connector's configuration.
+#include "shell/base_connector.h"
+
+#include "core/file_utils.h"
+#include "platform/ui/application.h"
+#include "platform/ui/paths.h"
+#include "platform/ui/widget.h"
+#include "shell/base_settings.h"
+#include "shell/language_loader.h"
+
+namespace qv::shell {
+
+using platform::ui::Container;
+using platform::ui::Form;
+
+// ---- BaseFormDesigner ----
+
+BaseFormDesigner::BaseFormDesigner(Form* form)
+    : applicationInfo_(std::make_unique<BaseApplicationInfo>()),
+      formData_(std::make_unique<BaseSourceFormData>(form)),
+      languageLoader_(std::make_unique<LanguageLoader>()),
+      rootPath_(platform::ui::ProgramFolder()) {
+  // The settings read the designer's paths, so they come after every member.
+  settings_ = std::make_unique<BaseSettings>(this);
+}
+
+BaseFormDesigner::~BaseFormDesigner() = default;
+
+void BaseFormDesigner::SetApplicationInfo(std::unique_ptr<BaseApplicationInfo> info) {
+  applicationInfo_ = std::move(info);
+}
+
+void BaseFormDesigner::SetSettings(std::unique_ptr<BaseSettings> settings) {
+  settings_ = std::move(settings);
+  settings_->SetBaseFormDesigner(this);
+  settings_->FillFilePaths();
+}
+
+String BaseFormDesigner::NormaliseRoot(StringView path) {
+  String s = path.empty() ? core::CurrentDirectory() + u"/" : String(path);
+  return core::IncludeTrailingPathDelimiter(s);
+}
+
+void BaseFormDesigner::SetRootPath(StringView path) {
+  rootPath_ = NormaliseRoot(path);
+  applicationInfo_->RootPath = rootPath_;
+  UpdatePaths();
+}
+
+void BaseFormDesigner::SetLocalAppDataRootPath(StringView path) {
+  localAppDataRootPath_ = NormaliseRoot(path);
+  applicationInfo_->LocalAppDataRootPath = localAppDataRootPath_;
+  UpdatePaths();
+}
+
+void BaseFormDesigner::SetUserID(StringView userId) {
+  userId_ = String(userId);
+  UpdatePaths();
+}
+
+void BaseFormDesigner::UpdatePaths() {
+  rootPath_ = NormaliseRoot(rootPath_);
+  localAppDataRootPath_ = NormaliseRoot(localAppDataRootPath_);
+  settings_->FillFilePaths();
+}
+
+String BaseFormDesigner::ExternalFileName() const {
+  return baseConnector_ ? baseConnector_->FileName : String();
+}
+
+bool BaseFormDesigner::IsExternalFileNameStatic() const {
+  return baseConnector_ && baseConnector_->FileNameIsStatic;
+}
+
+void BaseFormDesigner::AppendToRecentFiles(const String& path) {
+  settings_->AppendToRecentFiles(path);
+}
+
+void BaseFormDesigner::LoadSettings() { settings_->Load(); }
+void BaseFormDesigner::SaveSettings() { settings_->Save(); }
+
+void BaseFormDesigner::LoadLanguage() {
+  languageLoader_->FileXML = settings_->LanguageFile;
+  languageLoader_->LanguageCode = settings_->LanguageCode;
+  languageLoader_->Open();
+}
+
+void BaseFormDesigner::UpdateFormTitle() {
+  Form* form = formData_->Form();
+  if (!form) return;
+  form->SetCaption(formData_->FormDefaultCaption);
+  if (!fileName_.empty())
+    form->SetCaption(form->Caption() + u" (" + core::ExtractFileName(fileName_) + u")");
+}
+
+void BaseFormDesigner::UpdateCurrentFileName(const String& path) {
+  const String name = IsExternalFileNameStatic() ? baseConnector_->FileName : path;
+  fileName_ = name;
+  AppendToRecentFiles(name);
+  UpdateFormTitle();
+}
+
+void BaseFormDesigner::DoFileAfterLoad(const String& path) {
+  if (formData_->FormProcedureSetModifyToFalse) formData_->FormProcedureSetModifyToFalse();
+  modified_ = IsExternalFileNameStatic();  // a caller-owned file counts as changed at once
+  UpdateCurrentFileName(path);
+  if (baseConnector_ && baseConnector_->OnFileAfterLoadEvent)
+    baseConnector_->OnFileAfterLoadEvent();
+}
+
+void BaseFormDesigner::DoFileAfterSave(const String& path) {
+  if (formData_->FormProcedureSetModifyToFalse) formData_->FormProcedureSetModifyToFalse();
+  modified_ = false;
+  UpdateCurrentFileName(path);
+  if (baseConnector_ && baseConnector_->OnFileAfterSaveEvent)
+    baseConnector_->OnFileAfterSaveEvent();
+}
+
+void BaseFormDesigner::DoFileAfterClose() {
+  modified_ = false;
+  UpdateCurrentFileName(String());
+  if (baseConnector_ && baseConnector_->OnFileFileAfterClose)
+    baseConnector_->OnFileFileAfterClose();
+}
+
+void BaseFormDesigner::DoFileUploadToServer() {
+  if (baseConnector_ && baseConnector_->OnFileUploadToServerEvent)
+    baseConnector_->OnFileUploadToServerEvent();
+}
+
+void BaseFormDesigner::DoFormAfterClose() {
+  if (baseConnector_ && baseConnector_->OnFormAfterCloseEvent)
+    baseConnector_->OnFormAfterCloseEvent();
+}
+
+void BaseFormDesigner::DoFormEmbedding(Container* parent) {
+  if (Form* form = formData_->Form()) form->EmbedIn(parent);
+}
+
+bool BaseFormDesigner::CheckDocumentClosing() {
+  if (readOnlyMode_ || !modified_) return true;
+  using platform::ui::MsgDlgBtn;
+  const String captions[] = {settings_->ButtonYesCaption, settings_->ButtonNoCaption,
+                             settings_->ButtonCancelCaption};
+  const int answer = languageLoader_->MessageDlgLang(
+      settings_->SaveDocumentQueryText, platform::ui::MsgDlgType::Warning, captions,
+      {MsgDlgBtn::Yes, MsgDlgBtn::No, MsgDlgBtn::Cancel});
+  if (answer == platform::ui::ModalResult::Yes)
+    return formData_->FormProcedureSave ? formData_->FormProcedureSave() : false;
+  return answer == platform::ui::ModalResult::No;
+}
+
+// ---- BaseConnector ----
+
+BaseConnector::BaseConnector(std::unique_ptr<platform::ui::Form> form)
+    : form_(std::move(form)), serverInfo_(std::make_unique<BaseServerInfo>()) {
+  if (form_) form_->OnFreeRequested = [this] { ReleaseClosedForm(); };
+}
+
+BaseConnector::~BaseConnector() {
+  if (formDesigner_ && formDesigner_->GetBaseConnector() == this)
+    formDesigner_->SetBaseConnector(nullptr);
+  form_.reset();
+}
+
+void BaseConnector::SetFormDesigner(BaseFormDesigner* designer) {
+  formDesigner_ = designer;
+  if (designer) designer->SetBaseConnector(this);
+}
+
+void BaseConnector::ReleaseClosedForm() {
+  // The window closed and frees itself: from now on the connector has no window. The
+  // destruction waits until the close event that asked for it has finished.
+  std::shared_ptr<platform::ui::Form> closing(form_.release());
+  formDesigner_ = nullptr;
+  if (platform::ui::Application::Instance())
+    platform::ui::PostToUiThread([closing] {});
+}
+
+int BaseConnector::ShowForm() { return ShowFormInternal(false); }
+int BaseConnector::ShowFormModal() { return ShowFormInternal(true); }
+
+int BaseConnector::ShowFormInternal(bool modal) {
+  if (!form_) return 0;
+  if (formParent_) {
+    form_->EmbedIn(formParent_);
+    form_->SetState(platform::ui::WindowState::Maximized);
+  }
+  ApplyToDesigner();
+  if (!form_) return 0;  // the window closed itself during Init
+  if (modal && !formParent_) return form_->ShowModal();
+  form_->ShowWindow();
+  return 0;
+}
+
+void BaseConnector::ApplyToDesigner() {
+  BaseFormDesigner* d = formDesigner_;
+  if (!d) return;
+  d->SetRootPath(RootPath);
+  d->SetLocalAppDataRootPath(LocalAppDataRootPath);
+  d->FormData().FormRibbonColorSchemeName = u"OfficeWhite";
+  d->SetUserID(UserID);
+  d->SetUserDetails(UserDetail);
+  BaseSettings& settings = d->Settings();
+  settings.SetBaseFormDesigner(d);
+  settings.LanguageCode = LanguageCode;
+  settings.SetServerUsersRoot(serverInfo_->UsersRootPath);
+  d->UpdatePaths();
+  settings.DownloadFunc = DownloadFunc;
+  settings.UploadFunc = UploadFunc;
+  d->SetReadOnlyMode(ReadOnlyMode);
+  if (!core::Trim(FileName).empty()) d->SetFileName(FileName);
+  if (!core::Trim(HomePage).empty()) d->SetHomePage(HomePage);
+  d->LoadSettings();
+  if (!RootPath.empty() || !UserID.empty()) {
+    if (LanguageCode.empty()) LanguageCode = u"eng";
+    settings.LanguageCode = LanguageCode;
+    if (d->FormData().FormProcedureLoadLanguage) d->FormData().FormProcedureLoadLanguage();
+  }
+  d->OnFileAfterLoadEvent = OnFileAfterLoadEvent;
+  d->OnFileFileAfterClose = OnFileFileAfterClose;
+  d->OnFileAfterSaveEvent = OnFileAfterSaveEvent;
+  d->OnFileUploadToServerEvent = OnFileUploadToServerEvent;
+  d->OnFormAfterCloseEvent = OnFormAfterCloseEvent;
+  d->FormData().FormRibbonShowTabGroups = FormRibbonShowTabGroups;
+  if (d->FormData().FormProcedureInit) d->FormData().FormProcedureInit();
+}
+
+}  // namespace qv::shell

@@ -1,0 +1,54 @@
+// Temporary folders and environment overrides for tests.
+#include "tests/support/temp_dir.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "core/file_utils.h"
+
+namespace qv::test {
+
+TempDir::TempDir() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "qvtest.XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = core::U16(tmpl);
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(core::U8(path_), ec);
+}
+
+core::String TempDir::File(core::StringView relative) const {
+  return path_ + u"/" + core::String(relative);
+}
+
+core::String TempDir::Write(core::StringView relative, std::string_view content) const {
+  const core::String p = File(relative);
+  core::ForceDirectories(core::ExtractFileDir(p));
+  std::ofstream out(core::U8(p), std::ios::binary);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  return p;
+}
+
+std::string ReadFile(const core::String& path) {
+  std::ifstream in(core::U8(path), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
+  const char* old = std::getenv(name);
+  hadOld_ = old != nullptr;
+  if (old) old_ = old;
+  if (value) setenv(name, value, 1);
+  else unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (hadOld_) setenv(name_.c_str(), old_.c_str(), 1);
+  else unsetenv(name_.c_str());
+}
+
+}  // namespace qv::test

@@ -1,0 +1,41 @@
+// A temporary folder for one test, removed with everything in it at the end.
+#pragma once
+
+#include "core/strings.h"
+
+namespace qv::test {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  // The folder, without a trailing '/'.
+  const core::String& Path() const { return path_; }
+  // Path() + "/" + relative.
+  core::String File(core::StringView relative) const;
+  // Writes a file (creating its folders) and returns its path.
+  core::String Write(core::StringView relative, std::string_view content) const;
+
+ private:
+  core::String path_;
+};
+
+// Reads a whole file as bytes in a string; empty when it does not exist.
+std::string ReadFile(const core::String& path);
+
+// Sets an environment variable for the lifetime of the object, then restores it.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value);
+  ~ScopedEnv();
+
+ private:
+  std::string name_;
+  std::string old_;
+  bool hadOld_;
+};
+
+}  // namespace qv::test

@@ -1,0 +1,7 @@
+// GoogleTest entry for tests without a user interface.
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,15 @@
+// GoogleTest entry for tests of windows: runs inside the application object on Qt's
+// offscreen platform unless the caller chose another.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/ui/application.h"
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  testing::InitGoogleTest(&argc, argv);
+  qv::platform::ui::Application app(argc, argv);
+  qv::platform::ui::SetApplicationTitle(u"QV Office");
+  return RUN_ALL_TESTS();
+}
