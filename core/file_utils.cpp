@@ -16,14 +16,18 @@ namespace qv::core {
 namespace fs = std::filesystem;
 
 namespace {
-fs::path ToPath(const String& p) { return fs::path(U8(p)); }
+fs::path ToPath(const String& p) {
+  return fs::path(U8(p));
+}
 
 [[noreturn]] void ThrowErrno(const String& path, const char* action, int err) {
   throw IOException(U16(std::string(action) + " \"") + path + U16("\": ") +
                     U16(std::strerror(err)));
 }
 
-size_t LastDelim(StringView path) { return path.find_last_of(kPathDelim); }
+size_t LastDelim(StringView path) {
+  return path.find_last_of(kPathDelim);
+}
 }  // namespace
 
 bool FileExists(const String& path) {
@@ -51,7 +55,9 @@ String CurrentDirectory() {
   return ec ? String() : U16(p.string());
 }
 
-bool DeleteFileAt(const String& path) { return ::unlink(U8(path).c_str()) == 0; }
+bool DeleteFileAt(const String& path) {
+  return ::unlink(U8(path).c_str()) == 0;
+}
 
 std::vector<uint8_t> ReadFileBytes(const String& path) {
   const std::string p = U8(path);
@@ -80,8 +86,8 @@ std::vector<uint8_t> ReadFileBytes(const String& path) {
 void WriteFileAtomic(const String& path, std::span<const uint8_t> data) {
   const std::string target = U8(path);
   const String dir = ExtractFileDir(path);
-  std::string tmpl = U8(dir.empty() ? String(u".") : dir) + "/." + U8(ExtractFileName(path)) +
-                     ".XXXXXX";
+  std::string tmpl =
+      U8(dir.empty() ? String(u".") : dir) + "/." + U8(ExtractFileName(path)) + ".XXXXXX";
   const int fd = ::mkstemp(tmpl.data());
   if (fd < 0) ThrowErrno(path, "Cannot write file", errno);
   auto fail = [&](int err) {
@@ -121,8 +127,8 @@ void WriteFileAtomic(const String& path, std::span<const uint8_t> data) {
 }
 
 void WriteFileAtomic(const String& path, std::string_view data) {
-  WriteFileAtomic(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.data()),
-                                                 data.size()));
+  WriteFileAtomic(
+      path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
 }
 
 String ExtractFileName(StringView path) {

@@ -12,7 +12,7 @@ namespace qv::core {
 
 inline constexpr char16_t kPathDelim = u'/';
 
-bool FileExists(const String& path);       // exists and is not a directory
+bool FileExists(const String& path);  // exists and is not a directory
 bool DirectoryExists(const String& path);
 // Creates the folder and every missing parent; false when it cannot be made.
 bool ForceDirectories(const String& path);

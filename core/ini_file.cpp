@@ -90,7 +90,9 @@ bool IniFile::ValueExists(StringView section, StringView key) const {
   return s && FindKey(*s, key);
 }
 
-bool IniFile::SectionExists(StringView section) const { return FindSection(section) != nullptr; }
+bool IniFile::SectionExists(StringView section) const {
+  return FindSection(section) != nullptr;
+}
 
 std::vector<String> IniFile::ReadSection(StringView section) const {
   std::vector<String> keys;
@@ -128,12 +130,14 @@ void IniFile::WriteBool(StringView section, StringView key, bool value) {
 void IniFile::DeleteKey(StringView section, StringView key) {
   for (auto& s : sections_) {
     if (!AsciiEqualsIgnoreCase(s.name, section)) continue;
-    std::erase_if(s.lines, [&](const Line& l) { return !l.raw && AsciiEqualsIgnoreCase(l.key, key); });
+    std::erase_if(s.lines,
+                  [&](const Line& l) { return !l.raw && AsciiEqualsIgnoreCase(l.key, key); });
   }
 }
 
 void IniFile::EraseSection(StringView section) {
-  std::erase_if(sections_, [&](const Section& s) { return AsciiEqualsIgnoreCase(s.name, section); });
+  std::erase_if(sections_,
+                [&](const Section& s) { return AsciiEqualsIgnoreCase(s.name, section); });
 }
 
 String IniFile::ToText() const {

@@ -138,10 +138,11 @@ int64_t FileStream::Write(const void* buffer, int64_t count) {
 }
 
 int64_t FileStream::Seek(int64_t offset, SeekOrigin origin) {
-  const int whence = origin == SeekOrigin::Begin ? SEEK_SET
+  const int whence = origin == SeekOrigin::Begin     ? SEEK_SET
                      : origin == SeekOrigin::Current ? SEEK_CUR
                                                      : SEEK_END;
-  if (fseeko(file_, offset, whence) != 0) throw IOException(ErrnoText(path_, "Cannot seek in file"));
+  if (fseeko(file_, offset, whence) != 0)
+    throw IOException(ErrnoText(path_, "Cannot seek in file"));
   return ftello(file_);
 }
 

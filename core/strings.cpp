@@ -18,7 +18,9 @@ void AppendCodePoint(String& out, uint32_t cp) {
   }
 }
 
-bool IsBlank(char16_t c) { return c <= u' '; }
+bool IsBlank(char16_t c) {
+  return c <= u' ';
+}
 }  // namespace
 
 String Utf8ToUtf16(std::string_view in) {
@@ -133,7 +135,9 @@ String ReplaceAll(StringView s, StringView from, StringView to) {
   return out;
 }
 
-bool StartsWith(StringView s, StringView prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool StartsWith(StringView s, StringView prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
 
 bool EndsWith(StringView s, StringView suffix) {
   return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
@@ -178,16 +182,20 @@ bool TryStrToInt(StringView text, int32_t& value) {
   for (; i < s.size(); ++i) {
     const char16_t c = s[i];
     int d;
-    if (c >= u'0' && c <= u'9') d = c - u'0';
-    else if (base == 16 && c >= u'a' && c <= u'f') d = c - u'a' + 10;
-    else if (base == 16 && c >= u'A' && c <= u'F') d = c - u'A' + 10;
-    else return false;
+    if (c >= u'0' && c <= u'9')
+      d = c - u'0';
+    else if (base == 16 && c >= u'a' && c <= u'f')
+      d = c - u'a' + 10;
+    else if (base == 16 && c >= u'A' && c <= u'F')
+      d = c - u'A' + 10;
+    else
+      return false;
     acc = acc * base + d;
     if (acc > static_cast<int64_t>(std::numeric_limits<uint32_t>::max())) return false;
   }
   if (negative) acc = -acc;
-  if (base == 10 && (acc > std::numeric_limits<int32_t>::max() ||
-                     acc < std::numeric_limits<int32_t>::min()))
+  if (base == 10 &&
+      (acc > std::numeric_limits<int32_t>::max() || acc < std::numeric_limits<int32_t>::min()))
     return false;
   value = static_cast<int32_t>(base == 16 ? static_cast<uint32_t>(acc) : acc);
   return true;

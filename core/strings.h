@@ -16,8 +16,12 @@ String Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(StringView utf16);
 
 // Shorthands for the conversions at the edges.
-inline String U16(std::string_view utf8) { return Utf8ToUtf16(utf8); }
-inline std::string U8(StringView utf16) { return Utf16ToUtf8(utf16); }
+inline String U16(std::string_view utf8) {
+  return Utf8ToUtf16(utf8);
+}
+inline std::string U8(StringView utf16) {
+  return Utf16ToUtf8(utf16);
+}
 
 // Removes leading and trailing blanks and control characters (code units <= U+0020).
 String Trim(StringView s);

@@ -76,8 +76,12 @@ void BaseFormDesigner::AppendToRecentFiles(const String& path) {
   settings_->AppendToRecentFiles(path);
 }
 
-void BaseFormDesigner::LoadSettings() { settings_->Load(); }
-void BaseFormDesigner::SaveSettings() { settings_->Save(); }
+void BaseFormDesigner::LoadSettings() {
+  settings_->Load();
+}
+void BaseFormDesigner::SaveSettings() {
+  settings_->Save();
+}
 
 void BaseFormDesigner::LoadLanguage() {
   languageLoader_->FileXML = settings_->LanguageFile;
@@ -173,12 +177,15 @@ void BaseConnector::ReleaseClosedForm() {
   // destruction waits until the close event that asked for it has finished.
   std::shared_ptr<platform::ui::Form> closing(form_.release());
   formDesigner_ = nullptr;
-  if (platform::ui::Application::Instance())
-    platform::ui::PostToUiThread([closing] {});
+  if (platform::ui::Application::Instance()) platform::ui::PostToUiThread([closing] {});
 }
 
-int BaseConnector::ShowForm() { return ShowFormInternal(false); }
-int BaseConnector::ShowFormModal() { return ShowFormInternal(true); }
+int BaseConnector::ShowForm() {
+  return ShowFormInternal(false);
+}
+int BaseConnector::ShowFormModal() {
+  return ShowFormInternal(true);
+}
 
 int BaseConnector::ShowFormInternal(bool modal) {
   if (!form_) return 0;

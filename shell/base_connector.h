@@ -35,13 +35,13 @@ class BaseApplicationInfo {
  public:
   virtual ~BaseApplicationInfo() = default;
 
-  int32_t Code = 0;               // 1 to 10; also the tab icon index
-  String Folder;                  // with a leading '/', e.g. "/qvdocs"
-  String RootPath;                // program-side root; its "/data" holds "/lang.xml"
-  String LocalAppDataRootPath;    // per-user data root
-  String Name;                    // display name, e.g. "Docs"
-  String Ext1, Ext2, Ext3;        // lower-case extensions with the dot; empty when unused
-  String FileDialogFilter;        // "caption (*.x)|*.x|..." filter of open and save dialogs
+  int32_t Code = 0;             // 1 to 10; also the tab icon index
+  String Folder;                // with a leading '/', e.g. "/qvdocs"
+  String RootPath;              // program-side root; its "/data" holds "/lang.xml"
+  String LocalAppDataRootPath;  // per-user data root
+  String Name;                  // display name, e.g. "Docs"
+  String Ext1, Ext2, Ext3;      // lower-case extensions with the dot; empty when unused
+  String FileDialogFilter;      // "caption (*.x)|*.x|..." filter of open and save dialogs
 };
 
 // The application's folders on a server of an outside host.

@@ -39,7 +39,9 @@ int IndexOfIgnoreCase(const std::vector<String>& lines, const String& path) {
 }
 }  // namespace
 
-BaseSettings::BaseSettings(BaseFormDesigner* designer) : designer_(designer) { FillFilePaths(); }
+BaseSettings::BaseSettings(BaseFormDesigner* designer) : designer_(designer) {
+  FillFilePaths();
+}
 
 BaseSettings::~BaseSettings() = default;
 
@@ -85,9 +87,9 @@ void BaseSettings::FillFilePaths() {
   // written for it, and it never falls back to the shared folder.
   const bool safeUser = IsSafeUserId(userId);
   if (safeUser) {
-    const String userBase =
-        userId.empty() ? d->localAppDataRootPath_
-                       : d->localAppDataRootPath_ + u"/users" + u"/" + d->userId_ + u"/";
+    const String userBase = userId.empty()
+                                ? d->localAppDataRootPath_
+                                : d->localAppDataRootPath_ + u"/users" + u"/" + d->userId_ + u"/";
     settingsFile_ = userBase + u"/data" + u"/" + u"/settings.ini";
     recentFile_ = userBase + u"/data" + u"/" + u"/recent.ini";
     pinnedFile_ = userBase + u"/data" + u"/" + u"/pinned.ini";
@@ -96,8 +98,8 @@ void BaseSettings::FillFilePaths() {
     serverUsersRoot_ = c->ServerInfo().UsersRootPath;
     if (safeUser && !core::Trim(serverUsersRoot_).empty() && !userId.empty()) {
       const String serverData = serverUsersRoot_ + u"/" + d->userId_ + u"/" +
-                                c->ServerInfo().AppFolder + u"/" + u"/apps" + u"/" +
-                                info.Folder + u"/" + u"/data";
+                                c->ServerInfo().AppFolder + u"/" + u"/apps" + u"/" + info.Folder +
+                                u"/" + u"/data";
       serverSettingsFile_ = serverData + u"/" + u"/settings.ini";
       serverRecentFile_ = serverData + u"/" + u"/recent.ini";
       serverPinnedFile_ = serverData + u"/" + u"/pinned.ini";
@@ -107,12 +109,14 @@ void BaseSettings::FillFilePaths() {
   } else {
     serverUsersRoot_.clear();
   }
-  for (String* p : {&LanguageFile, &settingsFile_, &recentFile_, &pinnedFile_,
-                    &serverSettingsFile_, &serverRecentFile_, &serverPinnedFile_})
+  for (String* p : {&LanguageFile, &settingsFile_, &recentFile_, &pinnedFile_, &serverSettingsFile_,
+                    &serverRecentFile_, &serverPinnedFile_})
     *p = NormalisePath(*p);
 }
 
-bool BaseSettings::HasServer() const { return !core::Trim(serverUsersRoot_).empty(); }
+bool BaseSettings::HasServer() const {
+  return !core::Trim(serverUsersRoot_).empty();
+}
 
 void BaseSettings::Download(const String& server, const String& local) {
   if (DownloadFunc && !server.empty() && !local.empty()) DownloadFunc(server, local, true);
@@ -122,7 +126,9 @@ void BaseSettings::Upload(const String& local, const String& server) {
   if (UploadFunc && !server.empty() && !local.empty()) UploadFunc(local, server, true);
 }
 
-core::IniFile BaseSettings::OpenSettingsForRead() const { return core::IniFile(settingsFile_); }
+core::IniFile BaseSettings::OpenSettingsForRead() const {
+  return core::IniFile(settingsFile_);
+}
 
 std::unique_ptr<core::IniFile> BaseSettings::OpenSettingsForWrite() {
   settingsFile_ = core::Trim(NormalisePath(settingsFile_));
@@ -162,8 +168,8 @@ void BaseSettings::AppendFileToList(const String& listFileIn, const String& path
   if (listFile.empty()) return;
   const String folderName = core::Trim(core::ExtractFileName(core::ExtractFileDir(path)));
   const String fileName = core::ExtractFileName(path);
-  const String baseName =
-      core::Trim(StringView(fileName).substr(0, fileName.size() - core::ExtractFileExt(fileName).size()));
+  const String baseName = core::Trim(
+      StringView(fileName).substr(0, fileName.size() - core::ExtractFileExt(fileName).size()));
   // Temporary copies never enter a list.
   if (baseName.empty() || baseName.front() == u'{' || folderName == u"tmp" || folderName == u"temp")
     return;

@@ -26,9 +26,9 @@ struct LanguageLoaderRecord {
 // and one child per language code ("eng", "srb_lat", "srb_cyr") with the text.
 class LanguageLoader {
  public:
-  String FileXML;                          // a language file; empty = none
-  core::Stream* FileStreamXML = nullptr;   // read when the file is absent; not owned
-  String LanguageCode;                     // empty means "eng"; lower-cased by Open
+  String FileXML;                         // a language file; empty = none
+  core::Stream* FileStreamXML = nullptr;  // read when the file is absent; not owned
+  String LanguageCode;                    // empty means "eng"; lower-cased by Open
 
   // Reads the file, else the stream; with neither, the texts stay as they were. Throws
   // platform::storage::XmlException when the table is not well-formed.

@@ -9,9 +9,10 @@ namespace {
 
 TEST(IniFile, WritesBomCrLfAndPreservesForeignKeysAndSections) {
   test::TempDir dir;
-  const String path = dir.Write(u"settings.ini",
-                                "; kept comment\r\n[other]\r\nx=1\r\n\r\n[APP]\r\nLanguage=srb_lat\r\n"
-                                "foreign=keep me\r\n");
+  const String path =
+      dir.Write(u"settings.ini",
+                "; kept comment\r\n[other]\r\nx=1\r\n\r\n[APP]\r\nLanguage=srb_lat\r\n"
+                "foreign=keep me\r\n");
   IniFile ini(path);
   EXPECT_EQ(ini.ReadString(u"app", u"LANGUAGE", u"eng"), u"srb_lat");  // case-insensitive
   ini.WriteString(u"app", u"language", u"eng");

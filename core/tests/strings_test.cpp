@@ -17,10 +17,12 @@ TEST(Strings, InvalidUtf8BecomesReplacement) {
     std::string in;
     String out;
   } cases[] = {
-      {"a\xFF" "b", u"a\uFFFDb"},
-      {"\xC3", u"\uFFFD"},                  // truncated sequence
-      {"\xC0\xAF", u"\uFFFD"},              // overlong form of '/'
-      {"\xED\xA0\x80", u"\uFFFD"},          // encoded surrogate
+      {"a\xFF"
+       "b",
+       u"a\uFFFDb"},
+      {"\xC3", u"\uFFFD"},          // truncated sequence
+      {"\xC0\xAF", u"\uFFFD"},      // overlong form of '/'
+      {"\xED\xA0\x80", u"\uFFFD"},  // encoded surrogate
   };
   for (const auto& c : cases) EXPECT_EQ(U16(c.in), c.out) << c.in;
   EXPECT_EQ(U8(String(1, char16_t(0xD800))), "\xEF\xBF\xBD");  // lone surrogate
@@ -37,8 +39,8 @@ TEST(Strings, StrToIntDef) {
   struct Case {
     String in;
     int32_t out;
-  } cases[] = {{u"42", 42},       {u" -7 ", -7},  {u"+3", 3},        {u"1x", 99},
-               {u"", 99},         {u"$1F", 31},   {u"0x10", 16},     {u"2147483647", 2147483647},
+  } cases[] = {{u"42", 42},         {u" -7 ", -7}, {u"+3", 3},    {u"1x", 99},
+               {u"", 99},           {u"$1F", 31},  {u"0x10", 16}, {u"2147483647", 2147483647},
                {u"2147483648", 99}, {u"-", 99}};
   for (const auto& c : cases) EXPECT_EQ(StrToIntDef(c.in, 99), c.out) << U8(c.in);
 }

@@ -28,7 +28,9 @@ void InitLibxml() {
   });
 }
 
-xmlNodePtr N(void* p) { return static_cast<xmlNodePtr>(p); }
+xmlNodePtr N(void* p) {
+  return static_cast<xmlNodePtr>(p);
+}
 
 String FromXml(const xmlChar* s) {
   return s ? core::U16(reinterpret_cast<const char*>(s)) : String();
@@ -46,7 +48,8 @@ void CollectText(xmlNodePtr node, std::string& out) {
 
 std::string QualifiedName(xmlNodePtr n) {
   std::string name = reinterpret_cast<const char*>(n->name);
-  if (n->ns && n->ns->prefix) name = std::string(reinterpret_cast<const char*>(n->ns->prefix)) + ":" + name;
+  if (n->ns && n->ns->prefix)
+    name = std::string(reinterpret_cast<const char*>(n->ns->prefix)) + ":" + name;
   return name;
 }
 
@@ -57,7 +60,9 @@ xmlNodePtr NextElement(xmlNodePtr n) {
 
 }  // namespace
 
-String XmlElement::Name() const { return node_ ? core::U16(QualifiedName(N(node_))) : String(); }
+String XmlElement::Name() const {
+  return node_ ? core::U16(QualifiedName(N(node_))) : String();
+}
 
 String XmlElement::Text() const {
   if (!node_) return String();
@@ -138,7 +143,9 @@ std::unique_ptr<XmlDocument> XmlDocument::LoadFromFile(const String& path) {
   return Parse(bytes, path);
 }
 
-XmlDocument::~XmlDocument() { xmlFreeDoc(static_cast<xmlDocPtr>(doc_)); }
+XmlDocument::~XmlDocument() {
+  xmlFreeDoc(static_cast<xmlDocPtr>(doc_));
+}
 
 XmlElement XmlDocument::DocumentElement() const {
   return XmlElement(xmlDocGetRootElement(static_cast<xmlDocPtr>(doc_)));

@@ -13,7 +13,9 @@
 namespace qv::platform::text {
 
 namespace {
-const UChar* U(StringView s) { return reinterpret_cast<const UChar*>(s.data()); }
+const UChar* U(StringView s) {
+  return reinterpret_cast<const UChar*>(s.data());
+}
 
 template <typename Fn>
 String MapCase(StringView s, Fn fn) {
@@ -52,8 +54,12 @@ icu::Collator* SharedCollator() {
 std::mutex collatorMutex;  // icu::Collator::compare is not guaranteed thread-safe
 }  // namespace
 
-String ToLower(StringView s) { return MapCase(s, u_strToLower); }
-String ToUpper(StringView s) { return MapCase(s, u_strToUpper); }
+String ToLower(StringView s) {
+  return MapCase(s, u_strToLower);
+}
+String ToUpper(StringView s) {
+  return MapCase(s, u_strToUpper);
+}
 
 bool EqualsIgnoreCase(StringView a, StringView b) {
   UErrorCode status = U_ZERO_ERROR;

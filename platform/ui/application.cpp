@@ -37,11 +37,17 @@ Application::~Application() {
   impl_->app.reset();
 }
 
-Application* Application::Instance() { return gInstance; }
+Application* Application::Instance() {
+  return gInstance;
+}
 
-int Application::Run() { return QApplication::exec(); }
+int Application::Run() {
+  return QApplication::exec();
+}
 
-void Application::Quit(int code) { QCoreApplication::exit(code); }
+void Application::Quit(int code) {
+  QCoreApplication::exit(code);
+}
 
 const String& ApplicationTitle() {
   std::lock_guard lock(titleMutex);

@@ -9,7 +9,9 @@
 namespace qv::platform::ui {
 
 namespace {
-QComboBox* Box(const Widget& w) { return static_cast<QComboBox*>(NativeWidget(w)); }
+QComboBox* Box(const Widget& w) {
+  return static_cast<QComboBox*>(NativeWidget(w));
+}
 }  // namespace
 
 ComboBox::ComboBox() : Widget(new QComboBox()) {

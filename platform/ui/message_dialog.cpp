@@ -14,10 +14,10 @@
 namespace qv::platform::ui {
 
 namespace {
-constexpr MsgDlgBtn kStandardOrder[] = {
-    MsgDlgBtn::Yes,    MsgDlgBtn::No,      MsgDlgBtn::OK,       MsgDlgBtn::Cancel,
-    MsgDlgBtn::Abort,  MsgDlgBtn::Retry,   MsgDlgBtn::Ignore,   MsgDlgBtn::All,
-    MsgDlgBtn::NoToAll, MsgDlgBtn::YesToAll, MsgDlgBtn::Help,   MsgDlgBtn::Close};
+constexpr MsgDlgBtn kStandardOrder[] = {MsgDlgBtn::Yes,      MsgDlgBtn::No,    MsgDlgBtn::OK,
+                                        MsgDlgBtn::Cancel,   MsgDlgBtn::Abort, MsgDlgBtn::Retry,
+                                        MsgDlgBtn::Ignore,   MsgDlgBtn::All,   MsgDlgBtn::NoToAll,
+                                        MsgDlgBtn::YesToAll, MsgDlgBtn::Help,  MsgDlgBtn::Close};
 
 struct ButtonInfo {
   const char16_t* caption;
@@ -26,18 +26,30 @@ struct ButtonInfo {
 
 ButtonInfo Info(MsgDlgBtn b) {
   switch (b) {
-    case MsgDlgBtn::Yes: return {u"Yes", ModalResult::Yes};
-    case MsgDlgBtn::No: return {u"No", ModalResult::No};
-    case MsgDlgBtn::OK: return {u"OK", ModalResult::OK};
-    case MsgDlgBtn::Cancel: return {u"Cancel", ModalResult::Cancel};
-    case MsgDlgBtn::Abort: return {u"Abort", ModalResult::Abort};
-    case MsgDlgBtn::Retry: return {u"Retry", ModalResult::Retry};
-    case MsgDlgBtn::Ignore: return {u"Ignore", ModalResult::Ignore};
-    case MsgDlgBtn::All: return {u"All", ModalResult::All};
-    case MsgDlgBtn::NoToAll: return {u"No to All", ModalResult::NoToAll};
-    case MsgDlgBtn::YesToAll: return {u"Yes to All", ModalResult::YesToAll};
-    case MsgDlgBtn::Help: return {u"Help", ModalResult::Help};
-    case MsgDlgBtn::Close: return {u"Close", ModalResult::Close};
+    case MsgDlgBtn::Yes:
+      return {u"Yes", ModalResult::Yes};
+    case MsgDlgBtn::No:
+      return {u"No", ModalResult::No};
+    case MsgDlgBtn::OK:
+      return {u"OK", ModalResult::OK};
+    case MsgDlgBtn::Cancel:
+      return {u"Cancel", ModalResult::Cancel};
+    case MsgDlgBtn::Abort:
+      return {u"Abort", ModalResult::Abort};
+    case MsgDlgBtn::Retry:
+      return {u"Retry", ModalResult::Retry};
+    case MsgDlgBtn::Ignore:
+      return {u"Ignore", ModalResult::Ignore};
+    case MsgDlgBtn::All:
+      return {u"All", ModalResult::All};
+    case MsgDlgBtn::NoToAll:
+      return {u"No to All", ModalResult::NoToAll};
+    case MsgDlgBtn::YesToAll:
+      return {u"Yes to All", ModalResult::YesToAll};
+    case MsgDlgBtn::Help:
+      return {u"Help", ModalResult::Help};
+    case MsgDlgBtn::Close:
+      return {u"Close", ModalResult::Close};
   }
   return {u"", ModalResult::None};
 }
@@ -51,11 +63,21 @@ class QtPresenter : public MessageDialogPresenter {
     box.setWindowTitle(ToQString(r.title));
     box.setText(ToQString(r.message));
     switch (r.type) {
-      case MsgDlgType::Warning: box.setIcon(QMessageBox::Warning); break;
-      case MsgDlgType::Error: box.setIcon(QMessageBox::Critical); break;
-      case MsgDlgType::Information: box.setIcon(QMessageBox::Information); break;
-      case MsgDlgType::Confirmation: box.setIcon(QMessageBox::Question); break;
-      case MsgDlgType::Custom: box.setIcon(QMessageBox::NoIcon); break;
+      case MsgDlgType::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+      case MsgDlgType::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+      case MsgDlgType::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+      case MsgDlgType::Confirmation:
+        box.setIcon(QMessageBox::Question);
+        break;
+      case MsgDlgType::Custom:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
     }
     std::map<QAbstractButton*, int> results;
     QPushButton* cancel = nullptr;
@@ -82,8 +104,12 @@ std::vector<MsgDlgBtn> MsgDlgButtons::InStandardOrder() const {
   return out;
 }
 
-String StandardButtonCaption(MsgDlgBtn button) { return Info(button).caption; }
-int ButtonModalResult(MsgDlgBtn button) { return Info(button).result; }
+String StandardButtonCaption(MsgDlgBtn button) {
+  return Info(button).caption;
+}
+int ButtonModalResult(MsgDlgBtn button) {
+  return Info(button).result;
+}
 
 MessageDialogPresenter* SetMessageDialogPresenter(MessageDialogPresenter* presenter) {
   MessageDialogPresenter* old = gPresenter;

@@ -18,7 +18,20 @@ using core::StringView;
 enum class MsgDlgType { Warning, Error, Information, Confirmation, Custom };
 
 // In the standard order in which a dialog creates its buttons.
-enum class MsgDlgBtn { Yes, No, OK, Cancel, Abort, Retry, Ignore, All, NoToAll, YesToAll, Help, Close };
+enum class MsgDlgBtn {
+  Yes,
+  No,
+  OK,
+  Cancel,
+  Abort,
+  Retry,
+  Ignore,
+  All,
+  NoToAll,
+  YesToAll,
+  Help,
+  Close
+};
 
 class MsgDlgButtons {
  public:

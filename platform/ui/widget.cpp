@@ -17,13 +17,17 @@ struct NativeHandle {
   static QWidget* Get(const Widget& w) { return w.handle_ ? w.handle_->widget.data() : nullptr; }
 };
 
-QWidget* NativeWidget(const Widget& w) { return NativeHandle::Get(w); }
+QWidget* NativeWidget(const Widget& w) {
+  return NativeHandle::Get(w);
+}
 
 Widget::Widget(void* nativeWidget) : handle_(std::make_unique<NativeHandle>()) {
   handle_->widget = static_cast<QWidget*>(nativeWidget);
 }
 
-void Widget::SetNative(void* nativeWidget) { handle_->widget = static_cast<QWidget*>(nativeWidget); }
+void Widget::SetNative(void* nativeWidget) {
+  handle_->widget = static_cast<QWidget*>(nativeWidget);
+}
 
 Widget::~Widget() {
   // Deleting the widget also deletes its children; an embedded form that belongs to a
@@ -86,7 +90,9 @@ class FormWidget : public QWidget {
   Form* owner_;
 };
 
-Form::Form() : Widget(nullptr) { SetNative(new FormWidget(this)); }
+Form::Form() : Widget(nullptr) {
+  SetNative(new FormWidget(this));
+}
 
 Form::~Form() {
   if (auto* w = static_cast<FormWidget*>(NativeWidget(*this))) {

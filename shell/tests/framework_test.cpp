@@ -32,8 +32,8 @@ TEST(SaveQuestion, AnswersFollowModeModifiedStateAndTheUsersChoice) {
     bool expected;
     bool saves;
   } cases[] = {
-      {ModalResult::Yes, true, true, true},     {ModalResult::Yes, false, false, true},
-      {ModalResult::No, true, true, false},     {ModalResult::Cancel, true, false, false},
+      {ModalResult::Yes, true, true, true},    {ModalResult::Yes, false, false, true},
+      {ModalResult::No, true, true, false},    {ModalResult::Cancel, true, false, false},
       {ModalResult::None, true, false, false},  // the dialog was closed
   };
   for (const auto& k : cases) {

@@ -4,6 +4,7 @@
 
 #include "core/stream.h"
 #include "platform/storage/xml_document.h"
+#include "shell/tests/embedded_resources.h"
 #include "shell/tests/framework_fixtures.h"
 #include "tests/support/temp_dir.h"
 
@@ -13,7 +14,8 @@ namespace {
 constexpr char kTable[] =
     "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<lang>\n"
-    " <item><code>sHome</code><eng>Home</eng><srb_lat>Početna</srb_lat><srb_cyr>Почетна</srb_cyr></item>\n"
+    " <item><code>sHome</code><eng>Home</eng><srb_lat>Početna</srb_lat><srb_cyr>Почетна</srb_cyr></"
+    "item>\n"
     " <item><code>sTwo</code><eng>one&#10;two</eng><SRB_LAT>capital</SRB_LAT></item>\n"
     " <item><code>sHome</code><eng>Second home</eng></item>\n"
     "</lang>\n";
@@ -73,6 +75,18 @@ TEST(LanguageLoader, MalformedTableRaisesNamingFileAndLineAndEntitiesStayUnexpan
   l.FileXML = dir.Write(u"nolang.xml", "<other><item><code>a</code><eng>x</eng></item></other>");
   l.Open();
   EXPECT_TRUE(l.Records().empty());
+}
+
+TEST(LanguageLoader, ReadsATableCompiledIntoTheProgram) {
+  const auto bytes = test::FindTestResource("SAMPLE_LANG_XML");
+  ASSERT_FALSE(bytes.empty());
+  EXPECT_TRUE(test::FindTestResource("NO_SUCH_TABLE").empty());
+  core::ReadOnlyMemoryStream stream(bytes);
+  LanguageLoader l;
+  l.FileStreamXML = &stream;
+  l.LanguageCode = u"srb_cyr";
+  l.Open();
+  EXPECT_EQ(l.GetText(u"sHome"), u"Почетна");
 }
 
 TEST(LanguageLoader, MessageDlgLangRelabelsButtons) {

@@ -47,11 +47,12 @@ TEST_F(SettingsTest, PathsForRootsUserAndDoubledSlashes) {
 }
 
 TEST_F(SettingsTest, UnsafeUserIdGetsNoPathsAtAll) {
-  for (const String bad : {String(u"../x"), String(u"a/b"), String(u"a\\b"), String(u".."), String(u"a\nb")}) {
+  for (const String bad :
+       {String(u"../x"), String(u"a/b"), String(u"a\\b"), String(u".."), String(u"a\nb")}) {
     c.FormDesigner()->SetUserID(bad);
     EXPECT_EQ(S().SettingsFilePath(), u"") << core::U8(bad);
     EXPECT_EQ(S().RecentFilesPath(), u"");
-    S().Save();                                    // writes nothing
+    S().Save();                                     // writes nothing
     S().AppendToRecentFiles(NewFile(u"doc.docx"));  // adds nothing
   }
   EXPECT_FALSE(core::DirectoryExists(dir.File(u"data/data")));
@@ -111,7 +112,8 @@ TEST_F(SettingsTest, RecentListOrderCaseCapAndExclusions) {
   EXPECT_EQ(Recent().front(), tempUpper);
 
   // The 51st entry drops the oldest.
-  for (int i = 0; i < 60; ++i) S().AppendToRecentFiles(NewFile(u"many/f" + core::IntToStr(i) + u".txt"));
+  for (int i = 0; i < 60; ++i)
+    S().AppendToRecentFiles(NewFile(u"many/f" + core::IntToStr(i) + u".txt"));
   const Lines all = Recent();
   ASSERT_EQ(all.size(), 50u);
   EXPECT_EQ(all.front(), dir.File(u"many/f59.txt"));
@@ -159,15 +161,16 @@ TEST_F(SettingsTest, PinnedListDeletesAndServerCopies) {
   c.ServerInfo().AppFolder = u"/office";
   c.ShowForm();
   EXPECT_EQ(S().ServerSettingsFilePath(), u"/srv/users/u7/office/apps/qvtest/data/settings.ini");
-  EXPECT_EQ(calls, (std::vector<std::string>{"down settings.ini>settings.ini",
-                                             "down recent.ini>recent.ini",
-                                             "down pinned.ini>pinned.ini"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"down settings.ini>settings.ini",
+                                      "down recent.ini>recent.ini", "down pinned.ini>pinned.ini"}));
   calls.clear();
   S().DeleteFromPinnedFiles(u"/x");  // no pinned list: nothing changes, nothing uploaded
   EXPECT_TRUE(calls.empty());
   const String f = NewFile(u"docs/p.docx");
   S().AppendToPinnedFiles(f);  // downloaded before the first addition, uploaded after
-  EXPECT_EQ(calls, (std::vector<std::string>{"down pinned.ini>pinned.ini", "up pinned.ini>pinned.ini"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"down pinned.ini>pinned.ini", "up pinned.ini>pinned.ini"}));
   EXPECT_EQ(core::LoadLinesUtf8(S().PinnedFilesPath()), Lines{f});
   calls.clear();
   S().DeleteFromPinnedFiles(core::String(f));

@@ -69,7 +69,7 @@ TEST(ComboBox, SortedItemsWithCodes) {
   EXPECT_EQ(c.ItemCode(0), u"eng");
   EXPECT_EQ(c.ItemCode(1), u"srb_lat");
   EXPECT_EQ(c.ItemCode(2), u"srb_cyr");
-  EXPECT_EQ(c.ItemIndex(), -1);  // adding selects nothing
+  EXPECT_EQ(c.ItemIndex(), -1);              // adding selects nothing
   EXPECT_EQ(c.IndexOfCode(u"SRB_LAT"), -1);  // codes match exactly
   c.SetItemIndex(c.IndexOfCode(u"srb_lat"));
   EXPECT_EQ(c.ItemCaption(c.ItemIndex()), u"Srpski (latinica)");
