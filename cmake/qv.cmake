@@ -60,6 +60,9 @@ endfunction()
 # returns a resource's bytes, or an empty span for an unknown name.
 function(qv_embed_resources target)
   cmake_parse_arguments(ARG "" "FUNCTION;HEADER" "FILES" ${ARGN})
+  if(NOT TARGET ${target})
+    return()  # a test target in a build without tests
+  endif()
   string(MAKE_C_IDENTIFIER "${target}_resources" stem)
   set(out "${CMAKE_CURRENT_BINARY_DIR}/${stem}.cpp")
   set(inputs "")
