@@ -1,0 +1,55 @@
+// Helpers shared by the codecs: little/big-endian reads, size checks, growing byte sinks.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/imaging/bitmap.h"
+#include "platform/imaging/image_codecs.h"
+
+namespace qv::platform::imaging::detail {
+
+inline uint16_t Le16(const uint8_t* p) {
+  return uint16_t(p[0] | (p[1] << 8));
+}
+inline uint32_t Le32(const uint8_t* p) {
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+inline uint32_t Be32(const uint8_t* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+inline void PutLe16(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(uint8_t(v));
+  out.push_back(uint8_t(v >> 8));
+}
+inline void PutLe32(std::vector<uint8_t>& out, uint32_t v) {
+  PutLe16(out, v & 0xFFFF);
+  PutLe16(out, v >> 16);
+}
+
+// Refuses an image of `width` x `height` that breaks the bitmap limits or the caller's
+// MaxPixels, or, when `maxPixelsForData` is given, claims more pixels than the data can hold.
+// `format` names the format in the message ("PNG").
+void CheckDecodeSize(const char* format, int64_t width, int64_t height,
+                     const DecodeOptions& options, std::optional<int64_t> maxPixelsForData);
+
+[[noreturn]] void Fail(const char* format, const std::string& what);
+
+// The DIB decoder behind DecodeBmp and DecodePackedDib. `bitsOffset` is the offset of the
+// pixel bits inside `block` when a file header gives it; otherwise the bits follow the colour
+// table.
+Bitmap DecodeDib(const char* format, std::span<const uint8_t> block,
+                 std::optional<uint32_t> bitsOffset, const DecodeOptions& options);
+
+// Blends a pixel that is not opaque onto white (for formats without alpha).
+inline void BlendOnWhite(const uint8_t* bgra, uint8_t* rgbOut) {
+  const unsigned a = bgra[3];
+  for (int c = 0; c < 3; ++c)
+    rgbOut[c] = uint8_t((bgra[2 - c] * a + 255u * (255u - a) + 127u) / 255u);
+}
+
+}  // namespace qv::platform::imaging::detail

@@ -1,0 +1,170 @@
+// Round trips through the JPEG, PNG, GIF and BMP codecs, their errors, and the written files
+// as ImageMagick reads them.
+#include "platform/imaging/image_codecs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/file_utils.h"
+#include "platform/imaging/tests/test_images.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::platform::imaging {
+namespace {
+
+using test::Gradient;
+using test::MeanAbsDifference;
+using test::Stripes;
+
+Bitmap WithAlpha(Bitmap b) {
+  for (int32_t y = 0; y < b.Height(); ++y)
+    for (int32_t x = 0; x < b.Width(); ++x)
+      if ((x + y) % 3 == 0) b.ScanLine(y)[x * 4 + 3] = uint8_t(x % 2 ? 0 : 200);
+  return b;
+}
+
+TEST(CodecsTest, LosslessFormatsRoundTripExactly) {
+  const Bitmap opaque = Gradient(37, 23);
+  const Bitmap translucent = WithAlpha(Gradient(19, 11));
+  for (ImageFormat f : {ImageFormat::Png, ImageFormat::Bmp}) {
+    for (const Bitmap* b : {&opaque, &translucent}) {
+      const std::vector<uint8_t> bytes = EncodeImage(*b, f);
+      EXPECT_EQ(DetectImageFormat(bytes), f);
+      EXPECT_EQ(DecodeImage(bytes), *b) << int(f);
+    }
+  }
+}
+
+TEST(CodecsTest, GifKeepsFewColoursExactlyAndQuantisesMany) {
+  const Bitmap few = Stripes(40, 9, 200);
+  EXPECT_EQ(DecodeGif(EncodeGif(few)), few);
+
+  const Bitmap many = Gradient(64, 64);  // thousands of colours
+  const Bitmap back = DecodeGif(EncodeGif(many));
+  ASSERT_EQ(back.Width(), 64);
+  ASSERT_EQ(back.Height(), 64);
+  EXPECT_LT(MeanAbsDifference(back, many), 6.0);
+
+  // Transparent pixels keep their transparency; the others their colour.
+  Bitmap holes = Stripes(10, 4, 5);
+  holes.SetPixel(3, 2, MakeArgb(1, 2, 3, 0));
+  const Bitmap decoded = DecodeGif(EncodeGif(holes));
+  EXPECT_EQ(decoded.Pixel(3, 2) >> 24, 0u);
+  EXPECT_EQ(decoded.Pixel(4, 2), holes.Pixel(4, 2));
+}
+
+TEST(CodecsTest, JpegIsCloseAndQualityMatters) {
+  const Bitmap b = Gradient(120, 80);
+  const std::vector<uint8_t> high = EncodeJpeg(b, 95);
+  const std::vector<uint8_t> low = EncodeJpeg(b, 10);
+  EXPECT_LT(low.size(), high.size());
+  const Bitmap back = DecodeJpeg(high);
+  ASSERT_EQ(back.Width(), 120);
+  ASSERT_EQ(back.Height(), 80);
+  EXPECT_FALSE(back.HasAlpha());
+  EXPECT_LT(MeanAbsDifference(back, b), 4.0);
+  // Transparent pixels are written on white.
+  const Bitmap clear(16, 16, MakeArgb(0, 0, 0, 0));
+  EXPECT_GT(DecodeJpeg(EncodeJpeg(clear, 90)).Pixel(8, 8) & 0xFF, 250u);
+}
+
+TEST(CodecsTest, MalformedInputGivesClearErrors) {
+  const std::vector<uint8_t> png = EncodePng(Gradient(30, 30));
+  const std::vector<uint8_t> jpeg = EncodeJpeg(Gradient(30, 30), 80);
+  const std::vector<uint8_t> gif = EncodeGif(Gradient(30, 30));
+  const std::vector<uint8_t> bmp = EncodeBmp(Gradient(30, 30));
+  auto truncated = [](std::vector<uint8_t> v) {
+    v.resize(v.size() * 2 / 3);
+    return v;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> data;
+    Bitmap (*decode)(std::span<const uint8_t>, const DecodeOptions&);
+    const char* expected;
+  };
+  std::vector<uint8_t> jpegHuge = jpeg;  // SOF0 height/width at offsets found below
+  for (size_t i = 2; i + 8 < jpegHuge.size(); ++i)
+    if (jpegHuge[i] == 0xFF && jpegHuge[i + 1] == 0xC0) {
+      jpegHuge[i + 5] = jpegHuge[i + 6] = jpegHuge[i + 7] = jpegHuge[i + 8] = 0xFF;
+      break;
+    }
+  std::vector<uint8_t> bmpHuge = bmp;
+  bmpHuge[18] = bmpHuge[19] = 0xFF;  // width 65535
+  bmpHuge[22] = bmpHuge[23] = 0xFF;  // height 65535
+  std::vector<uint8_t> pngHuge = png;
+  pngHuge[18] = pngHuge[22] = 0x7F;  // width and height near 8 million (CRC now wrong)
+  const Case cases[] = {
+      {"empty", {}, DecodePng, "signature"},
+      {"png truncated", truncated(png), DecodePng, "PNG"},
+      {"png huge", pngHuge, DecodePng, "PNG"},
+      {"jpeg truncated", truncated(jpeg), DecodeJpeg, "JPEG"},
+      {"jpeg huge", jpegHuge, DecodeJpeg, "JPEG"},
+      {"jpeg not jpeg", png, DecodeJpeg, "JPEG marker"},
+      {"gif truncated", truncated(gif), DecodeGif, "GIF"},
+      {"gif not gif", bmp, DecodeGif, "GIF"},
+      {"bmp truncated", truncated(bmp), DecodeBmp, "shorter"},
+      {"bmp huge", bmpHuge, DecodeBmp, "too large"},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.decode(c.data, DecodeOptions{});
+      ADD_FAILURE() << c.name << " decoded";
+    } catch (const ImagingException& e) {
+      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos)
+          << c.name << ": " << e.what();
+    }
+  }
+  EXPECT_THROW(DecodeImage(std::vector<uint8_t>{1, 2, 3, 4}), ImagingException);
+  EXPECT_THROW(EncodePng(Bitmap()), ImagingException);
+  // The caller's pixel limit is honoured before anything is decoded.
+  DecodeOptions small;
+  small.MaxPixels = 100;
+  EXPECT_THROW(DecodePng(png, small), ImagingException);
+}
+
+TEST(CodecsTest, SavedFilesOpenInImageMagick) {
+  qv::test::TempDir dir;
+  const Bitmap b = Gradient(123, 45);
+  const struct {
+    ImageFormat format;
+    const char* file;
+    const char* magick;
+  } files[] = {{ImageFormat::Jpeg, "a.jpeg", "JPEG"},
+               {ImageFormat::Png, "a.png", "PNG"},
+               {ImageFormat::Gif, "a.gif", "GIF"},
+               {ImageFormat::Bmp, "a.bmp", "BMP3"}};
+  for (const auto& f : files) {
+    const core::String path = dir.File(core::U16(f.file));
+    SaveImageToFile(b, path, f.format, EncodeOptions{60});
+    EXPECT_EQ(LoadImageFromFile(path).Width(), 123);
+  }
+  if (std::system("command -v identify >/dev/null 2>&1") != 0) {
+    GTEST_LOG_(INFO) << "ImageMagick identify is not installed; peer check skipped";
+    return;
+  }
+  for (const auto& f : files) {
+    const std::string cmd =
+        "identify -format '%m %w %h' '" + core::U8(dir.File(core::U16(f.file))) + "' 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[256] = {};
+    const size_t n = fread(buf, 1, sizeof buf - 1, p);
+    EXPECT_EQ(pclose(p), 0) << buf;
+    EXPECT_EQ(std::string(buf, n), std::string(f.magick) + " 123 45");
+  }
+}
+
+TEST(CodecsTest, FailedSaveKeepsTheOldFile) {
+  qv::test::TempDir dir;
+  const core::String path = dir.Write(u"keep.png", "old");
+  EXPECT_THROW(SaveImageToFile(Bitmap(), path, ImageFormat::Png), ImagingException);
+  EXPECT_EQ(qv::test::ReadFile(path), "old");
+  EXPECT_THROW(SaveImageToFile(Gradient(4, 4), dir.File(u"missing/x.png"), ImageFormat::Png),
+               core::IOException);
+}
+
+}  // namespace
+}  // namespace qv::platform::imaging
