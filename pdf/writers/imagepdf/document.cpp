@@ -1,0 +1,383 @@
+// The image-to-PDF document: skeleton, pages, XObject registry, font table and saving.
+#include "pdf/writers/imagepdf/document.h"
+
+#include <algorithm>
+
+#include "core/file_utils.h"
+#include "pdf/writers/imagepdf/canvas.h"
+#include "pdf/writers/imagepdf/errors.h"
+#include "pdf/writers/imagepdf/info.h"
+#include "platform/fonts/font_families.h"
+
+namespace qv::pdf {
+
+namespace {
+
+struct PaperEntry {
+  uint32_t width, height;
+};
+constexpr PaperEntry kPaper[] = {{595, 842},   {419, 595},   {842, 1190}, {1190, 1683},
+                                 {1683, 2382}, {2382, 3369}, {612, 792},  {612, 1008}};
+
+int32_t CharSetOfCodePage(uint32_t codePage) {
+  switch (codePage) {
+    case 874:
+      return 222;
+    case 932:
+      return 128;
+    case 936:
+      return 134;
+    case 949:
+      return 129;
+    case 1250:
+      return 238;
+    case 1251:
+      return 204;
+    case 1253:
+      return 161;
+    case 1254:
+      return 162;
+    case 1255:
+      return 177;
+    case 1256:
+      return 178;
+    case 1257:
+      return 186;
+    case 1258:
+      return 163;
+    default:
+      return 0;
+  }
+}
+
+int CompareAsciiNoCase(std::string_view a, std::string_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+void WriteHeader(PdfWrite& w, PdfFileFormat format) {
+  switch (format) {
+    case PdfFileFormat::pdf13:
+      w.Add(std::string_view("%PDF-1.3\n"));
+      break;
+    case PdfFileFormat::pdf14:
+      w.Add(std::string_view("%PDF-1.4\n%\xE4\xE5\xE6\xF0\n"));
+      break;
+    case PdfFileFormat::pdf15:
+      w.Add(std::string_view("%PDF-1.5\n%\xF1\xF2\xF3\xF4\n"));
+      break;
+    case PdfFileFormat::pdf16:
+      w.Add(std::string_view("%PDF-1.6\n%\xF5\xF6\xF7\xF8\n"));
+      break;
+  }
+}
+
+}  // namespace
+
+// ---- PdfPage ----
+
+PdfPage::PdfPage(PdfDocument* doc) : PdfDictionary(doc ? &doc->Xref() : nullptr), doc_(doc) {
+  if (!doc) return;
+  mediaBox_ = std::make_shared<PdfArray>(
+      &doc->Xref(), std::vector<int32_t>{0, 0, int32_t(doc->DefaultPageWidth()),
+                                         int32_t(doc->DefaultPageHeight())});
+  AddItem("MediaBox", mediaBox_);
+}
+
+int32_t PdfPage::PageWidth() const {
+  const auto* n = mediaBox_ ? dynamic_cast<PdfNumber*>(mediaBox_->GetItems(2)) : nullptr;
+  return n ? n->Value() : 0;
+}
+
+int32_t PdfPage::PageHeight() const {
+  const auto* n = mediaBox_ ? dynamic_cast<PdfNumber*>(mediaBox_->GetItems(3)) : nullptr;
+  return n ? n->Value() : 0;
+}
+
+void PdfPage::SetPageWidth(int32_t width) {
+  if (auto* n = mediaBox_ ? dynamic_cast<PdfNumber*>(mediaBox_->GetItems(2)) : nullptr)
+    n->SetValue(width);
+}
+
+void PdfPage::SetPageHeight(int32_t height) {
+  if (auto* n = mediaBox_ ? dynamic_cast<PdfNumber*>(mediaBox_->GetItems(3)) : nullptr)
+    n->SetValue(height);
+}
+
+void PdfPage::SetPageLandscape(bool landscape) {
+  if (landscape == PageLandscape()) return;
+  const int32_t w = PageWidth(), h = PageHeight();
+  SetPageWidth(h);
+  SetPageHeight(w);
+}
+
+// ---- PdfDocument ----
+
+PdfDocument::PdfDocument(int32_t codePage) {
+  codePage_ = codePage != 0 ? uint32_t(codePage) : 1252;
+  charSet_ = CharSetOfCodePage(codePage_);
+  SetDefaultPaperSize(PdfPaperSize::psA4);
+  canvas_ = std::make_unique<PdfCanvas>(this);
+  // The installed font families are read on the first use of the font table.
+  compression_ = PdfCompressionMethod::cmFlateDecode;
+  useFontFallBack_ = true;
+  NewDoc();
+}
+
+PdfDocument::~PdfDocument() = default;
+
+void PdfDocument::NewDoc() {
+  canvas_->SetPage(nullptr);
+  rawPages_.clear();
+  xobjects_.clear();
+  currentPages_ = nullptr;
+  info_.reset();
+  root_.reset();
+  trailer_.reset();
+  xref_ = std::make_unique<PdfXref>();
+  trailer_ = std::make_unique<PdfTrailer>(xref_.get());
+
+  root_ = std::make_unique<PdfCatalog>(this);
+  auto catalog = std::make_shared<PdfDictionary>(xref_.get());
+  xref_->AddObject(catalog);
+  catalog->AddItem("Type", std::string_view("Catalog"));
+  root_->SetData(catalog);
+  trailer_->Attributes().AddItem("Root", catalog);
+  root_->SetPageLayout(PdfPageLayout::plSinglePage);
+
+  Info();
+  currentPages_ = &CreatePages(nullptr);
+}
+
+PdfInfo& PdfDocument::Info() {
+  if (!info_) {
+    info_ = std::make_unique<PdfInfo>();
+    auto dict = std::make_shared<PdfDictionary>(xref_.get());
+    xref_->AddObject(dict);
+    dict->AddItemText("Producer", kPdfProducer);
+    info_->SetData(dict);
+    trailer_->Attributes().AddItem("Info", dict);
+    info_->SetCreationDate(NowLocalDateTime());
+  }
+  return *info_;
+}
+
+PdfDictionary& PdfDocument::CreatePages(PdfDictionary* parent) {
+  auto pages = std::make_shared<PdfDictionary>(xref_.get());
+  xref_->AddObject(pages);
+  pages->SetSaveAtTheEnd(true);
+  pages->AddItem("Type", std::string_view("Pages"));
+  pages->AddItem("Kids", std::make_shared<PdfArray>(xref_.get()));
+  pages->AddItem("Count", 0);
+  if (!parent || parent->TypeOf() == "Pages") {
+    root_->SetPages(pages);
+  } else if (PdfArray* kids = parent->PdfArrayByName("Kids")) {
+    kids->AddItem(pages);
+  }
+  return *pages;
+}
+
+void PdfDocument::SetDefaultPaperSize(PdfPaperSize size) {
+  paperSize_ = size;
+  if (size == PdfPaperSize::psUserDefined) return;
+  defaultWidth_ = kPaper[int(size)].width;
+  defaultHeight_ = kPaper[int(size)].height;
+}
+
+void PdfDocument::SetDefaultPageWidth(uint32_t width) {
+  defaultWidth_ = width;
+  paperSize_ = PdfPaperSize::psUserDefined;
+}
+
+void PdfDocument::SetDefaultPageHeight(uint32_t height) {
+  defaultHeight_ = height;
+  paperSize_ = PdfPaperSize::psUserDefined;
+}
+
+void PdfDocument::SetDefaultPageLandscape(bool landscape) {
+  if (landscape != DefaultPageLandscape()) std::swap(defaultWidth_, defaultHeight_);
+}
+
+PdfPage& PdfDocument::AddPage() {
+  if (!currentPages_) throw PdfInvalidOperation("AddPage");
+  auto page = std::make_shared<PdfPage>(this);
+  xref_->AddObject(page);
+  page->SetSaveAtTheEnd(true);
+  rawPages_.push_back(page.get());
+  PdfArray* kids = currentPages_->PdfArrayByName("Kids");
+  if (!kids) throw PdfInvalidOperation("AddPage");
+  kids->AddItem(page);
+  currentPages_->AddItem("Count", kids->ItemCount());
+
+  page->AddItem("Type", std::string_view("Page"));
+  page->AddItem("Parent", std::make_shared<PdfVirtualObject>(currentPages_->ObjectNumber()));
+  auto resources = std::make_shared<PdfDictionary>(xref_.get());
+  resources->AddItem("Font", std::make_shared<PdfDictionary>(xref_.get()));
+  resources->AddItem("XObject", std::make_shared<PdfDictionary>(xref_.get()));
+  resources->AddItem("ProcSet", PdfArray::CreateNames(xref_.get(), {"PDF", "Text", "ImageC"}));
+  page->AddItem("Resources", resources);
+  page->AddItem("Contents", PdfStream::Create(this));
+  canvas_->SetPage(page.get());
+  return *page;
+}
+
+int32_t PdfDocument::GetXObjectIndex(std::string_view name) const {
+  for (size_t i = 0; i < xobjects_.size(); ++i) {
+    const PdfName* n = xobjects_[i]->Attributes().PdfNameByName("Name");
+    if (n && n->Value() == name) return int32_t(i);
+  }
+  return -1;
+}
+
+PdfXObject* PdfDocument::GetXObject(std::string_view name) const {
+  const int32_t i = GetXObjectIndex(name);
+  return i < 0 ? nullptr : xobjects_[size_t(i)].get();
+}
+
+void PdfDocument::AddXObject(const std::string& name, const std::shared_ptr<PdfXObject>& xobject) {
+  if (GetXObjectIndex(name) >= 0) throw PdfInvalidValue("AddXObject: dup name " + name);
+  if (!xobject || xobject->Attributes().TypeOf() != "XObject" ||
+      !xobject->Attributes().ValueByName("Subtype"))
+    throw PdfInvalidValue("AddXObject: invalid TPdfImage " + name);
+  xref_->AddObject(xobject);
+  RegisterXObject(xobject, name);
+}
+
+int32_t PdfDocument::RegisterXObject(const std::shared_ptr<PdfXObject>& object,
+                                     const std::string& name) {
+  if (!object) throw PdfInvalidValue("RegisterXObject: no AObject");
+  if (object->Attributes().TypeOf() != "XObject")
+    throw PdfInvalidValue("RegisterXObject: no XObject");
+  if (object->ObjectType() == PdfObjectType::otDirectObject) xref_->AddObject(object);
+  if (object->Attributes().ValueByName("Name")) return -1;
+  if (GetXObjectIndex(name) >= 0) throw PdfInvalidValue("RegisterXObject: dup name " + name);
+  xobjects_.push_back(object);
+  object->Attributes().AddItem("Name", std::string_view(name));
+  return int32_t(xobjects_.size() - 1);
+}
+
+void PdfDocument::LoadFontTable() {
+  if (trueTypeFonts_) return;
+  std::vector<std::string> names;
+  for (const core::String& family : platform::fonts::InstalledFontFamilies()) {
+    std::string name = core::U8(family);
+    if (name.empty() || name[0] == '@') continue;  // vertical-writing faces
+    names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return CompareAsciiNoCase(a, b) < 0;
+  });
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  trueTypeFonts_ = std::move(names);
+}
+
+const std::vector<std::string>& PdfDocument::TrueTypeFonts() {
+  LoadFontTable();
+  return *trueTypeFonts_;
+}
+
+int32_t PdfDocument::GetTrueTypeFontIndex(std::string_view name) {
+  if (!fontLastName_.empty() && fontLastName_ == name) return fontLastIndex_;
+  const std::vector<std::string>& fonts = TrueTypeFonts();
+  size_t lo = 0, hi = fonts.size();
+  int32_t found = -1;
+  while (lo < hi) {
+    const size_t mid = (lo + hi) / 2;
+    const int c = CompareAsciiNoCase(fonts[mid], name);
+    if (c == 0) {
+      found = int32_t(mid);
+      break;
+    }
+    if (c < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  if (found >= 0) {
+    fontLastName_ = std::string(name);
+    fontLastIndex_ = found;
+  }
+  return found;
+}
+
+int32_t PdfDocument::FontFallBackIndex() {
+  if (!fontFallBackIndex_) {
+    int32_t index = GetTrueTypeFontIndex("Arial Unicode MS");
+    if (index < 0) {
+      const std::vector<std::string>& fonts = TrueTypeFonts();
+      for (size_t i = 0; i < fonts.size(); ++i)
+        if (fonts[i].find("Unicode") != std::string::npos) {
+          index = int32_t(i);
+          break;
+        }
+    }
+    fontFallBackIndex_ = index;
+  }
+  return *fontFallBackIndex_;
+}
+
+bool PdfDocument::SaveToFile(const core::String& fileName) {
+  try {
+    core::MemoryStream buffer;
+    SaveToStream(buffer);
+    core::WriteFileAtomic(fileName, buffer.Data());
+    return true;
+  } catch (const std::exception&) {
+    saveWriter_.reset();
+    return false;
+  }
+}
+
+void PdfDocument::SaveToStream(core::Stream& stream, double forceModDate) {
+  if (!canvas_->HasPage()) throw PdfInvalidOperation("GetPage");
+  try {
+    SaveToStreamDirectBegin(stream, forceModDate);
+    SaveToStreamDirectEnd();
+  } catch (...) {
+    saveWriter_.reset();
+    throw;
+  }
+}
+
+void PdfDocument::SaveToStreamDirectBegin(core::Stream& stream, double forceModDate) {
+  if (saveWriter_) throw PdfInvalidOperation("SaveToStreamDirectBegin called twice");
+  Info().SetModDate(forceModDate != 0 ? forceModDate : NowLocalDateTime());
+  root_->Data().RemoveItem("OpenAction");  // no open-action destination is set
+  saveWriter_ = std::make_unique<PdfWrite>(this, stream);
+  WriteHeader(*saveWriter_, fileFormat_);
+}
+
+void PdfDocument::SaveToStreamDirectPageFlush(bool flushCurrentPageNow) {
+  if (!saveWriter_ || !canvas_->HasPage()) throw PdfInvalidOperation("SaveToStreamDirectPageFlush");
+  if (flushCurrentPageNow) canvas_->Page().ForceSaveNow();
+  for (int32_t i = 1; i < xref_->ItemCount(); ++i) {
+    PdfXrefEntry& e = xref_->GetItem(i);
+    if (e.ByteOffset >= 0 || !e.Value || e.Value->SaveAtTheEnd()) continue;
+    e.ByteOffset = saveWriter_->Position();
+    e.Value->WriteValueTo(*saveWriter_);
+  }
+}
+
+void PdfDocument::SaveToStreamDirectEnd() {
+  if (!saveWriter_) throw PdfInvalidOperation("SaveToStreamDirectEnd");
+  PdfWrite& w = *saveWriter_;
+  for (int32_t i = 1; i < xref_->ItemCount(); ++i) {
+    PdfXrefEntry& e = xref_->GetItem(i);
+    if (e.ByteOffset >= 0 || !e.Value) continue;
+    e.ByteOffset = w.Position();
+    e.Value->WriteValueTo(w);
+  }
+  trailer_->SetXrefAddress(w.Position());
+  xref_->SaveToPdfWrite(w);
+  trailer_->SaveToPdfWrite(w);
+  w.Save();
+  saveWriter_.reset();
+}
+
+}  // namespace qv::pdf

@@ -1,0 +1,244 @@
+// Number formatting, escaping and buffering of the output writer.
+#include "pdf/writers/imagepdf/output_writer.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace qv::pdf {
+
+namespace {
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+bool NameByteNeedsEscape(uint8_t b) {
+  if (b <= 32 || b >= 127) return true;
+  switch (b) {
+    case '#':
+    case '%':
+    case '(':
+    case ')':
+    case '/':
+    case '<':
+    case '>':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::string PdfRealText(double value) {
+  // Rounded to hundredths, half away from zero; the sign stays even when the rounded
+  // value is zero (-0.004 gives -0).
+  const bool negative = std::signbit(value) && value != 0;
+  const double hundredths = std::round(std::fabs(value) * 100.0);
+  if (!std::isfinite(hundredths) || hundredths > 9.0e17) return negative ? "-0" : "0";
+  const int64_t r = int64_t(hundredths);
+  std::string out = negative ? "-" : "";
+  out += std::to_string(r / 100);
+  const int frac = int(r % 100);
+  if (frac != 0) {
+    out += '.';
+    out += char('0' + frac / 10);
+    if (frac % 10 != 0) out += char('0' + frac % 10);
+  }
+  return out;
+}
+
+PdfWrite::PdfWrite(PdfDocument* doc, core::Stream& destination)
+    : doc_(doc), dest_(destination), start_(destination.Position()) {}
+
+PdfWrite::~PdfWrite() = default;
+
+void PdfWrite::Save() {
+  if (used_ == 0) return;
+  dest_.WriteBuffer(buffer_, int64_t(used_));
+  flushed_ += int64_t(used_);
+  used_ = 0;
+}
+
+std::string PdfWrite::ToPDFString() {
+  if (flushed_ == 0) return std::string(buffer_, used_);
+  Save();
+  const int64_t end = dest_.Position();
+  dest_.SetPosition(start_);
+  std::string out(size_t(flushed_), '\0');
+  dest_.ReadBuffer(out.data(), flushed_);
+  dest_.SetPosition(end);
+  return out;
+}
+
+PdfWrite& PdfWrite::Add(char c) {
+  Room(1);
+  buffer_[used_++] = c;
+  return *this;
+}
+
+PdfWrite& PdfWrite::Add(int32_t value) {
+  Room(12);
+  const auto r = std::to_chars(buffer_ + used_, buffer_ + sizeof buffer_, value);
+  used_ = size_t(r.ptr - buffer_);
+  return *this;
+}
+
+PdfWrite& PdfWrite::Add(std::string_view text) {
+  return Add(text.data(), text.size());
+}
+
+PdfWrite& PdfWrite::Add(const void* data, size_t size) {
+  if (size == 0) return *this;
+  if (used_ + size <= sizeof buffer_) {
+    std::memcpy(buffer_ + used_, data, size);
+    used_ += size;
+    return *this;
+  }
+  Save();
+  if (size <= sizeof buffer_ / 2) {
+    std::memcpy(buffer_, data, size);
+    used_ = size;
+  } else {
+    dest_.WriteBuffer(data, int64_t(size));
+    flushed_ += int64_t(size);
+  }
+  return *this;
+}
+
+PdfWrite& PdfWrite::Add(int64_t value, int digits) {
+  char tmp[16];
+  const auto r = std::to_chars(tmp, tmp + sizeof tmp, value < 0 ? int64_t{0} : value);
+  const int len = int(r.ptr - tmp);
+  Room(size_t(std::max(digits, len)) + 1);
+  for (int i = len; i < digits; ++i) buffer_[used_++] = '0';
+  std::memcpy(buffer_ + used_, tmp, size_t(len));
+  used_ += size_t(len);
+  buffer_[used_++] = ' ';
+  return *this;
+}
+
+PdfWrite& PdfWrite::Add(double value) {
+  return Add(std::string_view(PdfRealText(value)));
+}
+
+PdfWrite& PdfWrite::AddWithSpace(double value) {
+  if (std::fabs(value) < 0.01) return Add(std::string_view("0 "));
+  Add(double(value));
+  return Add(' ');
+}
+
+PdfWrite& PdfWrite::AddWithSpace(double value, int decimals) {
+  char tmp[64];
+  auto r = std::to_chars(tmp, tmp + sizeof tmp, value, std::chars_format::fixed, decimals);
+  if (r.ec != std::errc()) return Add(std::string_view("0 "));
+  *r.ptr++ = ' ';
+  return Add(tmp, size_t(r.ptr - tmp));
+}
+
+PdfWrite& PdfWrite::AddWithSpace(int32_t value) {
+  Add(value);
+  return Add(' ');
+}
+
+PdfWrite& PdfWrite::AddColorStr(int32_t color) {
+  // System colours (negative values) have no counterpart here; their low byte is used.
+  const uint32_t c = color < 0 ? uint32_t(color) & 0xFF : uint32_t(color);
+  AddWithSpace(double(c & 0xFF) / 255.0);
+  AddWithSpace(double((c >> 8) & 0xFF) / 255.0);
+  return AddWithSpace(double((c >> 16) & 0xFF) / 255.0);
+}
+
+PdfWrite& PdfWrite::AddEscape(std::string_view text) {
+  for (char ch : text) {
+    Room(4);
+    switch (ch) {
+      case '\0':
+        std::memcpy(buffer_ + used_, "\\000", 4);
+        used_ += 4;
+        break;
+      case '\b':
+        buffer_[used_++] = '\\';
+        buffer_[used_++] = 'b';
+        break;
+      case '\t':
+        buffer_[used_++] = '\\';
+        buffer_[used_++] = 't';
+        break;
+      case '\n':
+        buffer_[used_++] = '\\';
+        buffer_[used_++] = 'n';
+        break;
+      case '\f':
+        buffer_[used_++] = '\\';
+        buffer_[used_++] = 'f';
+        break;
+      case '\r':
+        buffer_[used_++] = '\\';
+        buffer_[used_++] = 'r';
+        break;
+      case '(':
+      case ')':
+      case '\\':
+        buffer_[used_++] = '\\';
+        buffer_[used_++] = ch;
+        break;
+      default:
+        buffer_[used_++] = ch;
+    }
+  }
+  return *this;
+}
+
+PdfWrite& PdfWrite::AddEscapeContent(std::string_view text) {
+  // No security handler exists yet: the bytes are only escaped.
+  return AddEscape(text);
+}
+
+PdfWrite& PdfWrite::AddEscapeName(std::string_view name) {
+  for (char ch : name) {
+    const uint8_t b = uint8_t(ch);
+    if (b == 0) break;
+    Room(3);
+    if (NameByteNeedsEscape(b)) {
+      buffer_[used_++] = '#';
+      buffer_[used_++] = kHex[b >> 4];
+      buffer_[used_++] = kHex[b & 15];
+    } else {
+      buffer_[used_++] = ch;
+    }
+  }
+  return *this;
+}
+
+PdfWrite& PdfWrite::AddHex(std::string_view bytes) {
+  for (char ch : bytes) {
+    Room(2);
+    buffer_[used_++] = kHex[uint8_t(ch) >> 4];
+    buffer_[used_++] = kHex[uint8_t(ch) & 15];
+  }
+  return *this;
+}
+
+PdfWrite& PdfWrite::AddHex4(uint16_t value) {
+  Room(4);
+  for (int shift = 12; shift >= 0; shift -= 4) buffer_[used_++] = kHex[(value >> shift) & 15];
+  return *this;
+}
+
+PdfWrite& PdfWrite::AddUnicodeHex(core::StringView text) {
+  Add(std::string_view("<FEFF"));
+  for (char16_t u : text) AddHex4(uint16_t(u));
+  return Add('>');
+}
+
+PdfWrite& PdfWrite::AddIntegerBin(uint32_t value, int bytes) {
+  Room(size_t(bytes));
+  for (int i = bytes - 1; i >= 0; --i) buffer_[used_++] = char((value >> (8 * i)) & 0xFF);
+  return *this;
+}
+
+}  // namespace qv::pdf

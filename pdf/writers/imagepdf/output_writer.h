@@ -1,0 +1,78 @@
+// The buffered output writer of the image-to-PDF writer: numbers, escapes and hexadecimal
+// text written straight into a small buffer in front of a stream.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/stream.h"
+#include "core/strings.h"
+
+namespace qv::pdf {
+
+class PdfDocument;
+
+// Writes PDF syntax into `destination` through a 512-byte buffer; blocks that do not fit
+// go to the destination directly. Position() counts from where the destination stood when
+// the writer was made. Every Add returns the writer so that calls chain.
+class PdfWrite {
+ public:
+  PdfWrite(PdfDocument* doc, core::Stream& destination);
+  ~PdfWrite();
+  PdfWrite(const PdfWrite&) = delete;
+  PdfWrite& operator=(const PdfWrite&) = delete;
+
+  PdfWrite& Add(char c);
+  PdfWrite& Add(int32_t value);
+  PdfWrite& Add(std::string_view text);
+  PdfWrite& Add(const void* data, size_t size);
+  // `value` (0 when negative) in exactly `digits` digits with leading zeros, then a space.
+  PdfWrite& Add(int64_t value, int digits);
+  // A real as a value: two decimals at most, trailing zeros and a bare point dropped.
+  PdfWrite& Add(double value);
+  // Content-stream numbers: a real in the value form, "0" below 0.01, then a space; a real
+  // with exactly `decimals` decimals and a space; an integer and a space.
+  PdfWrite& AddWithSpace(double value);
+  PdfWrite& AddWithSpace(double value, int decimals);
+  PdfWrite& AddWithSpace(int32_t value);
+  // A colour 0x00BBGGRR as red, green and blue between 0 and 1, each followed by a space.
+  PdfWrite& AddColorStr(int32_t color);
+  // Literal-string escapes: NUL, backspace, tab, line feed, form feed, carriage return,
+  // parentheses and the backslash.
+  PdfWrite& AddEscape(std::string_view text);
+  // The bytes of a string object (where a security handler would encrypt them), escaped.
+  PdfWrite& AddEscapeContent(std::string_view text);
+  // A name without its slash: delimiters, blanks, controls and bytes above 126 as #XX; the
+  // name ends at the first zero byte.
+  PdfWrite& AddEscapeName(std::string_view name);
+  PdfWrite& AddHex(std::string_view bytes);
+  PdfWrite& AddHex4(uint16_t value);
+  // "<FEFF", every UTF-16 code unit as four digits, ">".
+  PdfWrite& AddUnicodeHex(core::StringView text);
+  // The lowest `bytes` bytes of `value`, most significant first.
+  PdfWrite& AddIntegerBin(uint32_t value, int bytes);
+
+  int64_t Position() const { return flushed_ + int64_t(used_); }
+  void Save();  // flushes the buffer
+  // Everything written so far, read back from the destination after a flush.
+  std::string ToPDFString();
+  PdfDocument* Doc() const { return doc_; }
+
+ private:
+  void Room(size_t n) {
+    if (used_ + n > sizeof buffer_) Save();
+  }
+
+  PdfDocument* doc_;
+  core::Stream& dest_;
+  int64_t start_ = 0;
+  int64_t flushed_ = 0;
+  size_t used_ = 0;
+  char buffer_[512];
+};
+
+// Two-decimal value form of a real (the text Add(double) writes).
+std::string PdfRealText(double value);
+
+}  // namespace qv::pdf
