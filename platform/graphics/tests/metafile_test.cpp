@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "core/file_utils.h"
 #include "platform/graphics/tests/metafile_samples.h"
+#include "tests/support/temp_dir.h"
 
 namespace qv::platform::graphics {
 namespace {
@@ -319,6 +323,38 @@ TEST(MetafileReaders, HostileBytesGiveClearErrors) {
   EXPECT_FALSE(Metafile::HasMetafileSignature(Bytes("\x89PNG")));
   EXPECT_TRUE(Metafile::HasMetafileSignature(emf));
   EXPECT_TRUE(Metafile::HasMetafileSignature(wmf));
+}
+
+TEST(MetafileWriters, PeersOpenTheOutput) {
+  qv::test::TempDir dir;
+  const EmfMetafile emf = test::SampleEmf(64, 48);
+  core::WriteFileAtomic(dir.File(u"picture.emf"), emf.Write());
+  core::WriteFileAtomic(dir.File(u"picture.wmf"),
+                        ConvertEmfToWmf(emf, MapMode::Anisotropic, true).Write());
+  core::WriteFileAtomic(dir.File(u"bits.emf"), ConvertWmfToEmf(test::SampleWmf()).Write());
+  const std::string folder = core::U8(dir.Path());
+  bool checked = false;
+  if (std::system("command -v soffice >/dev/null 2>&1") == 0) {
+    checked = true;
+    for (const char* name : {"picture.emf", "picture.wmf", "bits.emf"}) {
+      const std::string out = folder + "/png-" + name;
+      const std::string cmd = "soffice -env:UserInstallation=file://" + folder +
+                              "/profile --headless --convert-to png --outdir '" + out + "' '" +
+                              folder + "/" + name + "' >/dev/null 2>&1";
+      EXPECT_EQ(std::system(cmd.c_str()), 0) << name;
+      const std::string png =
+          out + "/" + std::string(name).substr(0, std::string(name).find('.')) + ".png";
+      EXPECT_TRUE(core::FileExists(core::U16(png))) << name;
+    }
+  }
+  if (std::system("identify -list format 2>/dev/null | grep -q ' WMF'") == 0) {
+    checked = true;
+    const std::string cmd = "identify '" + folder + "/picture.wmf' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+  }
+  if (!checked)
+    GTEST_LOG_(INFO)
+        << "No metafile peer (LibreOffice, ImageMagick with WMF) installed; peer check skipped";
 }
 
 }  // namespace
