@@ -32,10 +32,6 @@ xmlNodePtr N(void* p) {
   return static_cast<xmlNodePtr>(p);
 }
 
-String FromXml(const xmlChar* s) {
-  return s ? core::U16(reinterpret_cast<const char*>(s)) : String();
-}
-
 void CollectText(xmlNodePtr node, std::string& out) {
   for (xmlNodePtr c = node->children; c; c = c->next) {
     if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) {

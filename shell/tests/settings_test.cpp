@@ -47,7 +47,7 @@ TEST_F(SettingsTest, PathsForRootsUserAndDoubledSlashes) {
 }
 
 TEST_F(SettingsTest, UnsafeUserIdGetsNoPathsAtAll) {
-  for (const String bad :
+  for (const String& bad :
        {String(u"../x"), String(u"a/b"), String(u"a\\b"), String(u".."), String(u"a\nb")}) {
     c.FormDesigner()->SetUserID(bad);
     EXPECT_EQ(S().SettingsFilePath(), u"") << core::U8(bad);
