@@ -2,6 +2,10 @@
 #include "pdf/writers/imagepdf/document.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 #include "core/file_utils.h"
 #include "pdf/writers/imagepdf/canvas.h"
@@ -364,8 +368,39 @@ void PdfDocument::SaveToStreamDirectPageFlush(bool flushCurrentPageNow) {
   }
 }
 
+void PdfDocument::PrepareStreams() {
+  std::vector<PdfStream*> streams;
+  for (int32_t i = 1; i < xref_->ItemCount(); ++i) {
+    PdfXrefEntry& e = xref_->GetItem(i);
+    if (e.ByteOffset >= 0) continue;
+    if (auto* s = dynamic_cast<PdfStream*>(e.Value.get())) streams.push_back(s);
+  }
+  const size_t workers =
+      std::min<size_t>(streams.size(), std::max(1u, std::thread::hardware_concurrency()));
+  if (workers <= 1) return;  // writing compresses them one by one
+  std::atomic<size_t> next{0};
+  std::exception_ptr failure;
+  std::mutex failureLock;
+  auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < streams.size();) {
+      try {
+        streams[i]->PrepareData();
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(failureLock);
+        if (!failure) failure = std::current_exception();
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  for (size_t t = 1; t < workers; ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
 void PdfDocument::SaveToStreamDirectEnd() {
   if (!saveWriter_) throw PdfInvalidOperation("SaveToStreamDirectEnd");
+  PrepareStreams();
   PdfWrite& w = *saveWriter_;
   for (int32_t i = 1; i < xref_->ItemCount(); ++i) {
     PdfXrefEntry& e = xref_->GetItem(i);

@@ -132,6 +132,9 @@ class PdfDocument {
 
  private:
   void LoadFontTable();
+  // Compresses the data of every stream still to be written, on all cores; the written
+  // bytes are the same as compressing each stream while writing it.
+  void PrepareStreams();
 
   std::unique_ptr<PdfCatalog> root_;
   PdfDictionary* currentPages_ = nullptr;

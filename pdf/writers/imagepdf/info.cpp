@@ -78,7 +78,7 @@ std::string DateTimeToPdfDate(double localDateTime) {
   const std::time_t when = std::mktime(&local);
   std::tm u{};
   gmtime_r(&when, &u);
-  char buf[32];
+  char buf[96];
   std::snprintf(buf, sizeof buf, "D:%04d%02d%02d%02d%02d%02dZ", u.tm_year + 1900, u.tm_mon + 1,
                 u.tm_mday, u.tm_hour, u.tm_min, u.tm_sec);
   return buf;

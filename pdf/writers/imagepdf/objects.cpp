@@ -343,35 +343,38 @@ std::shared_ptr<PdfStream> PdfStream::Create(PdfDocument* doc, bool dontAddToFXr
   return s;
 }
 
-void PdfStream::WriteBody(PdfWrite& w) {
-  PdfObject::WriteBody(w);
+void PdfStream::PrepareData() {
+  if (prepared_) return;
   writer_->Save();
   std::vector<uint8_t>& data = data_->Data();
-  const uint8_t* bytes = data.data();
-  size_t size = data.size();
-  std::vector<uint8_t> deflated;
   if (filter_ == "FlateDecode") {
-    if (size > kFlateThreshold) {
-      uLongf out = compressBound(uLong(size));
-      deflated.resize(out);
-      if (compress2(deflated.data(), &out, bytes, uLong(size), kFlateLevel) != Z_OK)
+    if (data.size() > kFlateThreshold) {
+      uLongf out = compressBound(uLong(data.size()));
+      std::vector<uint8_t> deflated(out);
+      if (compress2(deflated.data(), &out, data.data(), uLong(data.size()), kFlateLevel) != Z_OK)
         throw PdfInvalidOperation("Cannot compress a stream");
       deflated.resize(out);
-      bytes = deflated.data();
-      size = deflated.size();
+      data = std::move(deflated);
     } else {
       filter_.clear();
     }
   }
-  if (size > size_t(INT32_MAX)) throw PdfInvalidValue("The stream is too long");
+  prepared_ = true;
+}
+
+void PdfStream::WriteBody(PdfWrite& w) {
+  PdfObject::WriteBody(w);
+  PrepareData();
+  std::vector<uint8_t>& data = data_->Data();
+  if (data.size() > size_t(INT32_MAX)) throw PdfInvalidValue("The stream is too long");
   if (PdfNumber* length = attributes_->PdfNumberByName("Length"))
-    length->SetValue(int32_t(size));
+    length->SetValue(int32_t(data.size()));
   else
-    attributes_->AddItem("Length", int32_t(size));
+    attributes_->AddItem("Length", int32_t(data.size()));
   if (!filter_.empty()) attributes_->AddItem("Filter", std::string_view(filter_));
   attributes_->WriteTo(w);
   w.Add(std::string_view("\nstream\n"));
-  w.Add(bytes, size);
+  w.Add(data.data(), data.size());
   w.Add(std::string_view("\nendstream"));
   data_->Clear();
   data.shrink_to_fit();

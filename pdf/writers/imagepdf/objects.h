@@ -262,6 +262,9 @@ class PdfStream : public PdfObject {
   void SetDoNotEncrypt(bool v) { doNotEncrypt_ = v; }
 
   void WriteBody(PdfWrite& w) override;
+  // Applies the filter to the data now (writing does it otherwise). Streams of one document
+  // may be prepared on several threads at once, each stream by one thread.
+  void PrepareData();
 
  protected:
   // Registers `self` (this object) in the document's table unless told not to.
@@ -274,6 +277,7 @@ class PdfStream : public PdfObject {
   std::string filter_;
   std::unique_ptr<core::MemoryStream> data_;
   std::unique_ptr<PdfWrite> writer_;
+  bool prepared_ = false;
 };
 
 // Base of image and form XObjects.
