@@ -41,6 +41,7 @@ set(QV_TEST_ENV
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
   "QV_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
+  "SANE_CONFIG_DIR=${PROJECT_SOURCE_DIR}/tests/sane"
   CACHE INTERNAL "")
 
 # qv_add_benchmark(<name> SOURCES ... DEPS ...)

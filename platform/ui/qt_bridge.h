@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "core/strings.h"
+#include "platform/ui/message_window.h"
 
 class QWidget;
 
@@ -22,5 +23,8 @@ inline core::String FromQString(const QString& s) {
 
 // The toolkit widget behind a Widget (null when it is gone).
 QWidget* NativeWidget(const Widget& w);
+
+// The top-level window a handle names; null for a handle that names no live window.
+QWidget* WidgetFromHandle(WindowHandle handle);
 
 }  // namespace qv::platform::ui

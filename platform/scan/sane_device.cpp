@@ -1,0 +1,266 @@
+// SANE calls behind the device layer.
+#include "platform/scan/sane_device.h"
+
+#include <sane/sane.h>
+
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+namespace qv::platform::scan::sane {
+
+namespace {
+
+struct Library {
+  bool initialised = false;
+  int version = 0;
+};
+
+Library& TheLibrary() {
+  static Library library;
+  return library;
+}
+
+std::once_flag initOnce;
+
+std::string Text(SANE_String_Const s) {
+  return s ? std::string(s) : std::string();
+}
+
+}  // namespace
+
+bool EnsureInitialised() {
+  std::call_once(initOnce, [] {
+    SANE_Int version = 0;
+    // No authorisation callback: devices that need a password are not offered one.
+    if (sane_init(&version, nullptr) == SANE_STATUS_GOOD) {
+      TheLibrary().initialised = true;
+      TheLibrary().version = version;
+    }
+  });
+  return TheLibrary().initialised;
+}
+
+int VersionCode() {
+  return TheLibrary().version;
+}
+
+std::vector<DeviceInfo> ListDevices() {
+  std::vector<DeviceInfo> out;
+  if (!EnsureInitialised()) return out;
+  const SANE_Device** list = nullptr;
+  if (sane_get_devices(&list, SANE_FALSE) != SANE_STATUS_GOOD || !list) return out;
+  for (const SANE_Device** d = list; *d; ++d) {
+    if (!(*d)->name || !*(*d)->name) continue;
+    out.push_back({Text((*d)->name), Text((*d)->vendor), Text((*d)->model), Text((*d)->type)});
+  }
+  return out;
+}
+
+std::string StatusText(int status) {
+  return Text(sane_strstatus(static_cast<SANE_Status>(status)));
+}
+
+bool Option::IsScalar() const {
+  return (Type == ValueType::Bool || Type == ValueType::Int || Type == ValueType::Fixed) &&
+         Size == static_cast<int>(sizeof(SANE_Word));
+}
+
+std::unique_ptr<Device> Device::Open(const std::string& name, int& status) {
+  status = SANE_STATUS_INVAL;
+  if (!EnsureInitialised()) return nullptr;
+  SANE_Handle h = nullptr;
+  status = sane_open(name.c_str(), &h);
+  if (status != SANE_STATUS_GOOD || !h) {
+    if (status == SANE_STATUS_GOOD) status = SANE_STATUS_INVAL;
+    return nullptr;
+  }
+  std::unique_ptr<Device> d(new Device(h, name));
+  d->ReloadOptions();
+  return d;
+}
+
+Device::~Device() {
+  sane_cancel(handle_);
+  sane_close(handle_);
+}
+
+void Device::ReloadOptions() {
+  options_.clear();
+  // Option 0 holds the number of options.
+  SANE_Int count = 0;
+  if (sane_control_option(handle_, 0, SANE_ACTION_GET_VALUE, &count, nullptr) != SANE_STATUS_GOOD)
+    return;
+  for (SANE_Int i = 1; i < count; ++i) {
+    const SANE_Option_Descriptor* d = sane_get_option_descriptor(handle_, i);
+    if (!d) continue;
+    Option o;
+    o.Index = i;
+    o.Name = Text(d->name);
+    o.Title = Text(d->title);
+    o.Description = Text(d->desc);
+    switch (d->type) {
+      case SANE_TYPE_BOOL:
+        o.Type = ValueType::Bool;
+        break;
+      case SANE_TYPE_INT:
+        o.Type = ValueType::Int;
+        break;
+      case SANE_TYPE_FIXED:
+        o.Type = ValueType::Fixed;
+        break;
+      case SANE_TYPE_STRING:
+        o.Type = ValueType::String;
+        break;
+      case SANE_TYPE_BUTTON:
+        o.Type = ValueType::Button;
+        break;
+      default:
+        o.Type = ValueType::Group;
+        break;
+    }
+    o.Unit = d->unit;
+    o.Size = d->size;
+    o.Active = SANE_OPTION_IS_ACTIVE(d->cap);
+    o.Settable = SANE_OPTION_IS_SETTABLE(d->cap);
+    o.Advanced = (d->cap & SANE_CAP_ADVANCED) != 0;
+    const bool fixed = d->type == SANE_TYPE_FIXED;
+    auto number = [fixed](SANE_Word w) { return fixed ? SANE_UNFIX(w) : static_cast<double>(w); };
+    if (d->constraint_type == SANE_CONSTRAINT_RANGE && d->constraint.range) {
+      o.Constraint = ConstraintType::Range;
+      o.Min = number(d->constraint.range->min);
+      o.Max = number(d->constraint.range->max);
+      o.Quant = number(d->constraint.range->quant);
+    } else if (d->constraint_type == SANE_CONSTRAINT_WORD_LIST && d->constraint.word_list) {
+      o.Constraint = ConstraintType::WordList;
+      const SANE_Word n = d->constraint.word_list[0];
+      for (SANE_Word k = 1; k <= n && k <= 4096; ++k)
+        o.Words.push_back(number(d->constraint.word_list[k]));
+    } else if (d->constraint_type == SANE_CONSTRAINT_STRING_LIST && d->constraint.string_list) {
+      o.Constraint = ConstraintType::StringList;
+      for (const SANE_String_Const* s = d->constraint.string_list; *s && o.Strings.size() < 4096;
+           ++s)
+        o.Strings.push_back(*s);
+    }
+    options_.push_back(std::move(o));
+  }
+}
+
+const Option* Device::Find(const std::string& name) const {
+  for (const Option& o : options_)
+    if (o.Name == name) return &o;
+  return nullptr;
+}
+
+bool Device::GetNumber(const std::string& name, double& value) const {
+  const Option* o = Find(name);
+  if (!o || !o->Active || !o->IsScalar()) return false;
+  SANE_Word w = 0;
+  if (sane_control_option(handle_, o->Index, SANE_ACTION_GET_VALUE, &w, nullptr) !=
+      SANE_STATUS_GOOD)
+    return false;
+  value = o->Type == ValueType::Fixed ? SANE_UNFIX(w) : static_cast<double>(w);
+  return true;
+}
+
+bool Device::SetNumber(const std::string& name, double value) {
+  const Option* o = Find(name);
+  if (!o || !o->Active || !o->Settable || !o->IsScalar()) return false;
+  const double limit = o->Type == ValueType::Fixed ? 32767.0 : 2147483647.0;
+  if (!std::isfinite(value) || std::fabs(value) > limit) return false;
+  SANE_Word w = 0;
+  if (o->Type == ValueType::Fixed)
+    w = static_cast<SANE_Word>(std::lround(value * 65536.0));
+  else if (o->Type == ValueType::Bool)
+    w = value != 0 ? SANE_TRUE : SANE_FALSE;
+  else
+    w = static_cast<SANE_Word>(std::lround(value));
+  return Control(*o, &w);
+}
+
+bool Device::GetString(const std::string& name, std::string& value) const {
+  const Option* o = Find(name);
+  if (!o || !o->Active || o->Type != ValueType::String || o->Size <= 0 || o->Size > 65536)
+    return false;
+  std::string buf(static_cast<size_t>(o->Size) + 1, '\0');
+  if (sane_control_option(handle_, o->Index, SANE_ACTION_GET_VALUE, buf.data(), nullptr) !=
+      SANE_STATUS_GOOD)
+    return false;
+  value.assign(buf.c_str());
+  return true;
+}
+
+bool Device::SetString(const std::string& name, const std::string& value) {
+  const Option* o = Find(name);
+  if (!o || !o->Active || !o->Settable || o->Type != ValueType::String || o->Size <= 0 ||
+      o->Size > 65536)
+    return false;
+  if (value.size() + 1 > static_cast<size_t>(o->Size)) return false;
+  std::string buf(static_cast<size_t>(o->Size), '\0');
+  std::memcpy(buf.data(), value.data(), value.size());
+  return Control(*o, buf.data());
+}
+
+bool Device::Press(const std::string& name) {
+  const Option* o = Find(name);
+  if (!o || !o->Active || !o->Settable || o->Type != ValueType::Button) return false;
+  return Control(*o, nullptr);
+}
+
+bool Device::Control(const Option& option, void* value) {
+  SANE_Int info = 0;
+  const SANE_Status st =
+      sane_control_option(handle_, option.Index, SANE_ACTION_SET_VALUE, value, &info);
+  // Setting one option may change which others are active and what they allow.
+  if (info & SANE_INFO_RELOAD_OPTIONS) ReloadOptions();
+  return st == SANE_STATUS_GOOD;
+}
+
+int Device::Start() {
+  return sane_start(handle_);
+}
+
+int Device::GetParameters(Parameters& p) {
+  SANE_Parameters sp{};
+  const SANE_Status st = sane_get_parameters(handle_, &sp);
+  if (st != SANE_STATUS_GOOD) return st;
+  switch (sp.format) {
+    case SANE_FRAME_GRAY:
+      p.Kind = FrameKind::Gray;
+      break;
+    case SANE_FRAME_RGB:
+      p.Kind = FrameKind::Rgb;
+      break;
+    case SANE_FRAME_RED:
+      p.Kind = FrameKind::Red;
+      break;
+    case SANE_FRAME_GREEN:
+      p.Kind = FrameKind::Green;
+      break;
+    case SANE_FRAME_BLUE:
+      p.Kind = FrameKind::Blue;
+      break;
+    default:
+      p.Kind = FrameKind::Other;
+      break;
+  }
+  p.LastFrame = sp.last_frame != SANE_FALSE;
+  p.BytesPerLine = sp.bytes_per_line;
+  p.PixelsPerLine = sp.pixels_per_line;
+  p.Lines = sp.lines;
+  p.Depth = sp.depth;
+  return SANE_STATUS_GOOD;
+}
+
+int Device::Read(unsigned char* data, int max, int& length) {
+  SANE_Int n = 0;
+  const SANE_Status st = sane_read(handle_, data, max, &n);
+  length = st == SANE_STATUS_GOOD ? n : 0;
+  return st;
+}
+
+void Device::Cancel() {
+  sane_cancel(handle_);
+}
+
+}  // namespace qv::platform::scan::sane

@@ -1,0 +1,132 @@
+// A thin layer over SANE: the process-wide initialisation, the device list, and one
+// opened device with its options and its acquisition calls.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qv::platform::scan::sane {
+
+// Initialises SANE on the first call in the process; later calls answer the first
+// result. SANE stays initialised until the process ends.
+bool EnsureInitialised();
+// The version code sane_init reported (0 before a successful initialisation).
+int VersionCode();
+
+struct DeviceInfo {
+  std::string Name;    // unique device name, e.g. "test:0"
+  std::string Vendor;  // e.g. "Noname"
+  std::string Model;   // e.g. "frontend-tester"
+  std::string Type;    // e.g. "virtual device"
+};
+
+// Asks SANE for the devices now present (local and remote).
+std::vector<DeviceInfo> ListDevices();
+
+// Status codes as SANE gives them.
+enum Status {
+  kGood = 0,
+  kUnsupported = 1,
+  kCancelled = 2,
+  kDeviceBusy = 3,
+  kInvalid = 4,
+  kEof = 5,
+  kJammed = 6,
+  kNoDocs = 7,
+  kCoverOpen = 8,
+  kIoError = 9,
+  kNoMem = 10,
+  kAccessDenied = 11
+};
+std::string StatusText(int status);
+
+enum class ValueType { Bool, Int, Fixed, String, Button, Group };
+enum class ConstraintType { None, Range, WordList, StringList };
+
+struct Option {
+  int Index = 0;
+  std::string Name;
+  std::string Title;
+  std::string Description;
+  ValueType Type = ValueType::Int;
+  int Unit = 0;  // SANE's unit: 0 none, 1 pixel, 2 bit, 3 mm, 4 dpi, 5 percent, 6 us
+  int Size = 0;
+  bool Active = false;
+  bool Settable = false;
+  bool Advanced = false;
+  ConstraintType Constraint = ConstraintType::None;
+  double Min = 0, Max = 0, Quant = 0;  // a range, in the option's unit
+  std::vector<double> Words;           // a word list
+  std::vector<std::string> Strings;    // a string list
+  // A single value (not an array) of a number or Boolean type.
+  bool IsScalar() const;
+};
+
+// What a frame holds, as sane_get_parameters reports it.
+enum class FrameKind { Gray, Rgb, Red, Green, Blue, Other };
+struct Parameters {
+  FrameKind Kind = FrameKind::Gray;
+  bool LastFrame = true;
+  int BytesPerLine = 0;
+  int PixelsPerLine = 0;
+  int Lines = 0;  // -1 when unknown in advance
+  int Depth = 8;
+};
+
+// One opened device. Options are read and set on the thread that owns the device; the
+// acquisition calls (Start, GetParameters, Read) may run on a worker thread while no
+// other call is made, except Cancel, which may come from any thread at any time.
+class Device {
+ public:
+  // Opens the named device; null with the SANE status in `status` when it cannot.
+  static std::unique_ptr<Device> Open(const std::string& name, int& status);
+  ~Device();
+  Device(const Device&) = delete;
+  Device& operator=(const Device&) = delete;
+
+  const std::string& Name() const { return name_; }
+
+  // The option list, read anew from the device.
+  const std::vector<Option>& Options() const { return options_; }
+  void ReloadOptions();
+  const Option* Find(const std::string& name) const;
+
+  // Scalar values (Bool, Int and Fixed options); Fixed values are unfixed to doubles.
+  bool GetNumber(const std::string& name, double& value) const;
+  bool SetNumber(const std::string& name, double value);
+  bool GetString(const std::string& name, std::string& value) const;
+  bool SetString(const std::string& name, const std::string& value);
+  // Presses a button option.
+  bool Press(const std::string& name);
+
+  int Start();
+  int GetParameters(Parameters& p);
+  // Reads at most `max` bytes; `length` receives how many arrived.
+  int Read(unsigned char* data, int max, int& length);
+  void Cancel();
+
+ private:
+  Device(void* handle, std::string name) : handle_(handle), name_(std::move(name)) {}
+  // Sets a raw value; reloads the option list when the device asks.
+  bool Control(const Option& option, void* value);
+
+  void* handle_;
+  std::string name_;
+  std::vector<Option> options_;
+};
+
+// Well-known option names.
+inline constexpr const char* kOptResolution = "resolution";
+inline constexpr const char* kOptXResolution = "x-resolution";
+inline constexpr const char* kOptYResolution = "y-resolution";
+inline constexpr const char* kOptMode = "mode";
+inline constexpr const char* kOptDepth = "depth";
+inline constexpr const char* kOptSource = "source";
+inline constexpr const char* kOptTlX = "tl-x";
+inline constexpr const char* kOptTlY = "tl-y";
+inline constexpr const char* kOptBrX = "br-x";
+inline constexpr const char* kOptBrY = "br-y";
+inline constexpr const char* kOptPreview = "preview";
+
+}  // namespace qv::platform::scan::sane
