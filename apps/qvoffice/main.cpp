@@ -1,8 +1,13 @@
-// Entry of the qvoffice executable.
+// Entry of the qvoffice executable: the application object, the table of the ten
+// applications and the main window.
 #include <cstdio>
+#include <vector>
 
+#include "apps/qvoffice/applications.h"
+#include "core/strings.h"
 #include "platform/ui/application.h"
-#include "platform/ui/widget.h"
+#include "shell/connector_factories.h"
+#include "shell/office_form.h"
 
 int main(int argc, char** argv) {
   qv::platform::ui::Application app(argc, argv);
@@ -11,9 +16,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   qv::platform::ui::SetApplicationTitle(u"QV Office");
-  qv::platform::ui::Form main;
-  main.SetCaption(u"QV OFFICE");
-  main.SetSize(1200, 800);
+  qv::shell::ConnectorFactories factories;
+  qv::apps::RegisterApplications(factories);
+  std::vector<qv::core::String> arguments;
+  for (int i = 1; i < argc; ++i) arguments.push_back(qv::core::U16(argv[i]));
+  qv::shell::FormQVOffice main(factories, std::move(arguments));
   main.ShowWindow();
   return app.Run();
 }

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/exception.h"
 #include "core/file_utils.h"
+#include "core/text_file.h"
 
 namespace qv::platform::ui {
 
@@ -23,6 +25,32 @@ core::String RoamingAppDataFolder() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   if (xdg && xdg[0] == '/') return core::ExcludeTrailingPathDelimiter(core::U16(xdg));
   return HomeFolder() + u"/.config";
+}
+
+core::String DocumentsFolder() {
+  const core::String home = HomeFolder();
+  std::vector<core::String> lines;
+  try {
+    lines = core::LoadLinesUtf8(RoamingAppDataFolder() + u"/user-dirs.dirs");
+  } catch (const core::IOException&) {
+    return home;
+  }
+  // Lines read XDG_DOCUMENTS_DIR="$HOME/Documents" or XDG_DOCUMENTS_DIR="/abs/path".
+  for (const core::String& raw : lines) {
+    const core::String line = core::Trim(raw);
+    const core::StringView key = u"XDG_DOCUMENTS_DIR=";
+    if (!core::StartsWith(line, key)) continue;
+    core::String value = line.substr(key.size());
+    if (value.size() >= 2 && value.front() == u'"' && value.back() == u'"')
+      value = value.substr(1, value.size() - 2);
+    if (core::StartsWith(value, u"$HOME"))
+      value = home + value.substr(5);
+    else if (value.empty() || value.front() != u'/')
+      continue;
+    value = core::ExcludeTrailingPathDelimiter(value);
+    if (core::DirectoryExists(value)) return value;
+  }
+  return home;
 }
 
 core::String ProgramFolder() {

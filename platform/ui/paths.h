@@ -12,5 +12,8 @@ core::String RoamingAppDataFolder();
 core::String ProgramFolder();
 // The user's home folder ($HOME, else the password database); no trailing '/'.
 core::String HomeFolder();
+// The user's documents folder: XDG_DOCUMENTS_DIR of the user's "user-dirs.dirs" when that
+// folder exists, otherwise the home folder; no trailing '/'.
+core::String DocumentsFolder();
 
 }  // namespace qv::platform::ui

@@ -1,24 +1,41 @@
 // Widgets, containers and forms over Qt Widgets.
 #include "platform/ui/widget.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QLayout>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPixmap>
 #include <QPointer>
-#include <QVBoxLayout>
+#include <QScreen>
 #include <QWidget>
+#include <QWindow>
+
+#include <cmath>
 
 #include "platform/ui/qt_bridge.h"
+#include "platform/ui/qt_dock_layout.h"
 
 namespace qv::platform::ui {
 
 struct NativeHandle {
   QPointer<QWidget> widget;
+  bool visibleIntent = true;  // a child appears with its parent unless hidden
   static QWidget* Get(const Widget& w) { return w.handle_ ? w.handle_->widget.data() : nullptr; }
+  static NativeHandle& Of(Widget& w) { return *w.handle_; }
 };
 
 QWidget* NativeWidget(const Widget& w) {
   return NativeHandle::Get(w);
+}
+
+bool Snapshot::SavePng(const String& path) const {
+  if (Width <= 0 || Height <= 0) return false;
+  QImage image(reinterpret_cast<const uchar*>(Pixels.data()), Width, Height, Width * 4,
+               QImage::Format_ARGB32);
+  return image.save(ToQString(path), "PNG");
 }
 
 Widget::Widget(void* nativeWidget) : handle_(std::make_unique<NativeHandle>()) {
@@ -36,12 +53,23 @@ Widget::~Widget() {
 }
 
 void Widget::SetVisible(bool visible) {
+  handle_->visibleIntent = visible;
   if (QWidget* w = NativeWidget(*this)) w->setVisible(visible);
 }
 
 bool Widget::Visible() const {
   QWidget* w = NativeWidget(*this);
-  return w && w->isVisible();
+  if (!w) return false;
+  return w->isWindow() ? w->isVisible() : !w->isHidden();
+}
+
+bool Widget::Enabled() const {
+  QWidget* w = NativeWidget(*this);
+  return w && w->isEnabled();
+}
+
+void Widget::SetEnabled(bool enabled) {
+  if (QWidget* w = NativeWidget(*this)) w->setEnabled(enabled);
 }
 
 int Widget::Width() const {
@@ -58,24 +86,179 @@ void Widget::SetSize(int width, int height) {
   if (QWidget* w = NativeWidget(*this)) w->resize(width, height);
 }
 
-namespace {
-QWidget* NewContainerWidget() {
-  auto* w = new QWidget();
-  auto* layout = new QVBoxLayout(w);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  return w;
+void Widget::SetWidth(int width) {
+  QWidget* w = NativeWidget(*this);
+  if (!w) return;
+  w->setProperty(kPreferredWidth, width);
+  w->resize(width, w->height());
+  if (QWidget* p = w->parentWidget(); p && p->layout()) p->layout()->invalidate();
 }
+
+void Widget::SetHeight(int height) {
+  QWidget* w = NativeWidget(*this);
+  if (!w) return;
+  w->setProperty(kPreferredHeight, height);
+  w->resize(w->width(), height);
+  if (QWidget* p = w->parentWidget(); p && p->layout()) p->layout()->invalidate();
+}
+
+Rect Widget::Bounds() const {
+  QWidget* w = NativeWidget(*this);
+  if (!w) return {};
+  const QRect g = w->geometry();
+  return {g.x(), g.y(), g.width(), g.height()};
+}
+
+void Widget::SetBounds(const Rect& r) {
+  if (QWidget* w = NativeWidget(*this)) w->setGeometry(r.Left, r.Top, r.Width, r.Height);
+}
+
+Rect Widget::BoundsIn(const Widget& ancestor) const {
+  QWidget* w = NativeWidget(*this);
+  QWidget* a = NativeWidget(ancestor);
+  if (!w || !a) return {};
+  const QPoint p = w->mapTo(a, QPoint(0, 0));
+  return {p.x(), p.y(), w->width(), w->height()};
+}
+
+void Widget::SetHint(StringView hint) {
+  if (QWidget* w = NativeWidget(*this)) w->setToolTip(ToQString(hint));
+}
+
+void Widget::SetFocus() {
+  if (QWidget* w = NativeWidget(*this)) w->setFocus();
+}
+
+void Widget::SetParent(Widget& parent, Align align) {
+  QWidget* w = NativeWidget(*this);
+  QWidget* p = NativeWidget(parent);
+  if (!w || !p) return;
+  w->setParent(p);  // also takes it out of the old parent's layout
+  if (align != Align::None) DockLayout::Of(p)->AddWidget(w, align);
+  w->setVisible(handle_->visibleIntent);
+}
+
+void Widget::SetAlign(Align align) {
+  QWidget* w = NativeWidget(*this);
+  QWidget* p = w ? w->parentWidget() : nullptr;
+  if (!p) return;
+  DockLayout::Of(p)->SetAlign(w, align);
+}
+
+Snapshot Widget::Grab() const {
+  Snapshot s;
+  QWidget* w = NativeWidget(*this);
+  if (!w) return s;
+  if (w->layout()) w->layout()->activate();
+  const QImage image = w->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  s.Width = image.width();
+  s.Height = image.height();
+  s.Pixels.resize(static_cast<size_t>(s.Width) * s.Height);
+  for (int y = 0; y < s.Height; ++y) {
+    const auto* line = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+    std::copy(line, line + s.Width, s.Pixels.begin() + static_cast<ptrdiff_t>(y) * s.Width);
+  }
+  return s;
+}
+
+// ---- Container ----
+
+namespace {
+// The toolkit widget of a Container: reports presses and double clicks on itself.
+class ContainerWidget : public QWidget {
+ public:
+  explicit ContainerWidget(Container* owner) : owner_(owner) {
+    new DockLayout(this);
+    setAttribute(Qt::WA_StyledBackground, true);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    if (!owner_->OnMouseDown) return QWidget::mousePressEvent(e);
+    const MouseButton b = e->button() == Qt::RightButton    ? MouseButton::Right
+                          : e->button() == Qt::MiddleButton ? MouseButton::Middle
+                                                            : MouseButton::Left;
+    const QPoint p = e->position().toPoint();
+    auto handler = owner_->OnMouseDown;
+    handler(b, p.x(), p.y());
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    if (e->button() != Qt::LeftButton || !owner_->OnDblClick)
+      return QWidget::mouseDoubleClickEvent(e);
+    auto handler = owner_->OnDblClick;
+    handler();
+  }
+
+ private:
+  Container* owner_;
+};
 }  // namespace
 
-Container::Container() : Widget(NewContainerWidget()) {}
+Container::Container() : Widget(nullptr) {
+  SetNative(new ContainerWidget(this));
+}
+
 Container::~Container() = default;
 
-// The toolkit window of a Form; routes the close request to the Form's handlers.
+void Container::SetPadding(int left, int top, int right, int bottom) {
+  padding_[0] = left, padding_[1] = top, padding_[2] = right, padding_[3] = bottom;
+  ApplyMargins();
+}
+
+void Container::ApplyMargins() {
+  const int b = border_ ? 1 : 0;
+  if (QWidget* w = NativeWidget(*this))
+    DockLayout::Of(w)->setContentsMargins(padding_[0] + b, padding_[1] + b, padding_[2] + b,
+                                          padding_[3] + b);
+}
+
+void Container::SetSpacing(int spacing) {
+  if (QWidget* w = NativeWidget(*this)) DockLayout::Of(w)->setSpacing(spacing);
+}
+
+void Container::SetBorder(bool border) {
+  border_ = border;
+  ApplyStyle();
+  ApplyMargins();
+}
+
+void Container::SetColor(int32_t rgb) {
+  color_ = rgb;
+  ApplyStyle();
+}
+
+void Container::ApplyStyle() {
+  QWidget* w = NativeWidget(*this);
+  if (!w) return;
+  // The object name scopes the style to this panel, so children keep their own look.
+  if (w->objectName().isEmpty())
+    w->setObjectName(QStringLiteral("qvpanel%1").arg(reinterpret_cast<quintptr>(w), 0, 16));
+  QString style;
+  if (color_ >= 0)
+    style += QStringLiteral("background-color: #%1;").arg(color_, 6, 16, QLatin1Char('0'));
+  if (border_) style += QStringLiteral("border: 1px solid #b0b0b0;");
+  w->setStyleSheet(style.isEmpty() ? QString()
+                                   : QStringLiteral("#%1 { %2 }").arg(w->objectName(), style));
+}
+
+// ---- Form ----
+
+// The toolkit window of a Form: routes the close request, show and resize to the Form's
+// handlers, and watches the mouse over the whole window for the resize zones.
 class FormWidget : public QWidget {
  public:
-  explicit FormWidget(Form* owner) : owner_(owner) {}
+  explicit FormWidget(Form* owner) : owner_(owner) { new DockLayout(this); }
+  // The mouse is watched only for windows that move or resize themselves.
+  void WatchMouse() {
+    if (watching_ || !qApp) return;
+    qApp->installEventFilter(this);
+    watching_ = true;
+  }
+  ~FormWidget() override {
+    if (cursorOverridden_) QGuiApplication::restoreOverrideCursor();
+  }
   void Detach() { owner_ = nullptr; }
+  bool movePending = false;
 
  protected:
   void closeEvent(QCloseEvent* event) override {
@@ -85,9 +268,97 @@ class FormWidget : public QWidget {
     }
     event->accept();
   }
+  void showEvent(QShowEvent* event) override {
+    QWidget::showEvent(event);
+    if (owner_ && owner_->OnHitTest) WatchMouse();
+    if (owner_ && !event->spontaneous() && owner_->OnShow) {
+      auto handler = owner_->OnShow;
+      handler();
+    }
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    Resized();
+  }
+  void changeEvent(QEvent* event) override {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) Resized();
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type t = event->type();
+    if (t != QEvent::MouseMove && t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease)
+      return false;
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (!owner_ || !target || target->window() != this || !isWindow()) return false;
+    auto* me = static_cast<QMouseEvent*>(event);
+    if (t == QEvent::MouseButtonRelease) {
+      movePending = false;
+      return false;
+    }
+    if (movePending && t == QEvent::MouseMove && (me->buttons() & Qt::LeftButton)) {
+      movePending = false;
+      if (windowHandle()) windowHandle()->startSystemMove();
+      return true;
+    }
+    if (!owner_->OnHitTest) return false;
+    const QPoint p = mapFromGlobal(me->globalPosition().toPoint());
+    const HitZone zone = owner_->OnHitTest(p.x(), p.y());
+    if (t == QEvent::MouseMove && !(me->buttons() & Qt::LeftButton)) {
+      SetZoneCursor(zone);
+      return false;
+    }
+    if (t == QEvent::MouseButtonPress && me->button() == Qt::LeftButton &&
+        zone != HitZone::Client && zone != HitZone::Caption) {
+      owner_->StartSystemResize(zone);
+      return true;
+    }
+    return false;
+  }
 
  private:
+  void Resized() {
+    if (owner_ && owner_->OnResize) {
+      auto handler = owner_->OnResize;
+      handler();
+    }
+  }
+  void SetZoneCursor(HitZone zone) {
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    bool edge = true;
+    switch (zone) {
+      case HitZone::Left:
+      case HitZone::Right:
+        shape = Qt::SizeHorCursor;
+        break;
+      case HitZone::Top:
+      case HitZone::Bottom:
+        shape = Qt::SizeVerCursor;
+        break;
+      case HitZone::TopLeft:
+      case HitZone::BottomRight:
+        shape = Qt::SizeFDiagCursor;
+        break;
+      case HitZone::TopRight:
+      case HitZone::BottomLeft:
+        shape = Qt::SizeBDiagCursor;
+        break;
+      default:
+        edge = false;
+    }
+    if (edge && !cursorOverridden_) {
+      QGuiApplication::setOverrideCursor(QCursor(shape));
+      cursorOverridden_ = true;
+    } else if (edge) {
+      QGuiApplication::changeOverrideCursor(QCursor(shape));
+    } else if (cursorOverridden_) {
+      QGuiApplication::restoreOverrideCursor();
+      cursorOverridden_ = false;
+    }
+  }
+
   Form* owner_;
+  bool cursorOverridden_ = false;
+  bool watching_ = false;
 };
 
 Form::Form() : Widget(nullptr) {
@@ -147,8 +418,14 @@ void Form::Close() {
   if (QWidget* w = NativeWidget(*this)) w->close();
 }
 
+bool Form::CloseQuery() {
+  if (!OnCloseQuery) return true;
+  auto query = OnCloseQuery;
+  return query();
+}
+
 bool Form::HandleCloseRequest() {
-  if (OnCloseQuery && !OnCloseQuery()) {
+  if (!CloseQuery()) {
     if (inModalLoop_) modalResult_ = ModalResult::None;
     return false;
   }
@@ -188,6 +465,73 @@ void Form::SetState(WindowState state) {
   w->setWindowState(s);
 }
 
+void Form::SetBorderless(bool borderless) {
+  QWidget* w = NativeWidget(*this);
+  if (!w) return;
+  w->setWindowFlag(Qt::FramelessWindowHint, borderless);
+}
+
+void Form::CenterOnScreen() {
+  QWidget* w = NativeWidget(*this);
+  if (!w || !CanPlaceItself()) return;
+  const Rect s = PrimaryScreenRect();
+  w->move(s.Left + (s.Width - w->width()) / 2, s.Top + (s.Height - w->height()) / 2);
+}
+
+void Form::StartSystemMove() {
+  if (auto* w = static_cast<FormWidget*>(NativeWidget(*this))) {
+    w->WatchMouse();
+    w->movePending = true;
+  }
+}
+
+void Form::StartSystemResize(HitZone zone) {
+  QWidget* w = NativeWidget(*this);
+  if (!w || !w->windowHandle()) return;
+  Qt::Edges edges;
+  switch (zone) {
+    case HitZone::Left:
+      edges = Qt::LeftEdge;
+      break;
+    case HitZone::Right:
+      edges = Qt::RightEdge;
+      break;
+    case HitZone::Top:
+      edges = Qt::TopEdge;
+      break;
+    case HitZone::Bottom:
+      edges = Qt::BottomEdge;
+      break;
+    case HitZone::TopLeft:
+      edges = Qt::TopEdge | Qt::LeftEdge;
+      break;
+    case HitZone::TopRight:
+      edges = Qt::TopEdge | Qt::RightEdge;
+      break;
+    case HitZone::BottomLeft:
+      edges = Qt::BottomEdge | Qt::LeftEdge;
+      break;
+    case HitZone::BottomRight:
+      edges = Qt::BottomEdge | Qt::RightEdge;
+      break;
+    default:
+      return;
+  }
+  w->windowHandle()->startSystemResize(edges);
+}
+
+bool Form::CanPlaceItself() {
+  return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void Form::FitToWorkArea() {
+  QWidget* w = NativeWidget(*this);
+  if (!w || State() != WindowState::Maximized || !CanPlaceItself() || parent_) return;
+  const Rect a = PrimaryWorkArea();
+  const QRect target(a.Left, a.Top, a.Width, a.Height);
+  if (a.Width > 0 && w->geometry() != target) w->setGeometry(target);
+}
+
 void Form::EmbedIn(Container* parent) {
   QWidget* w = NativeWidget(*this);
   if (!w) return;
@@ -195,12 +539,33 @@ void Form::EmbedIn(Container* parent) {
     QWidget* host = NativeWidget(*parent);
     if (!host) return;
     w->setParent(host, Qt::Widget);
-    if (host->layout()) host->layout()->addWidget(w);
+    DockLayout::Of(host)->AddWidget(w, Align::Client);
     parent_ = parent;
   } else {
     w->setParent(nullptr, Qt::Window);
     parent_ = nullptr;
   }
+}
+
+// ---- Screens ----
+
+Rect PrimaryScreenRect() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  if (!s) return {0, 0, 1024, 768};
+  const QRect g = s->geometry();
+  return {g.x(), g.y(), g.width(), g.height()};
+}
+
+Rect PrimaryWorkArea() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  if (!s) return {0, 0, 1024, 768};
+  const QRect g = s->availableGeometry();
+  return {g.x(), g.y(), g.width(), g.height()};
+}
+
+int ScreenDpi() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? static_cast<int>(std::lround(s->logicalDotsPerInch())) : 96;
 }
 
 }  // namespace qv::platform::ui

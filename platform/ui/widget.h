@@ -1,9 +1,12 @@
-// Windows and containers: the base handle, a container that other windows embed in,
-// and forms (windows shown on their own, modally, or embedded in a container).
+// Windows and containers: the base handle, containers that place their children by
+// alignment (as docked controls), and forms (windows shown on their own, modally, or
+// embedded in a container).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/strings.h"
 
@@ -29,6 +32,49 @@ inline constexpr int NoToAll = 13;
 inline constexpr int YesToAll = 14;
 }  // namespace ModalResult
 
+struct Rect {
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;
+  int Height = 0;
+  bool Contains(int x, int y) const {
+    return x >= Left && y >= Top && x < Left + Width && y < Top + Height;
+  }
+  bool operator==(const Rect&) const = default;
+};
+
+// How a child is placed in its parent: Top and Bottom children take their height across
+// the parent, Left and Right their width along what remains, Client fills the rest. They
+// are placed in the order Top, Bottom, Left, Right, Client, each kind in the order the
+// children were added. None leaves the child where SetBounds puts it.
+enum class Align { None, Top, Bottom, Left, Right, Client };
+
+enum class MouseButton { Left, Right, Middle };
+
+// Where a point of a window lies for moving and resizing it.
+enum class HitZone {
+  Client,
+  Caption,
+  Left,
+  Right,
+  Top,
+  Bottom,
+  TopLeft,
+  TopRight,
+  BottomLeft,
+  BottomRight
+};
+
+// A picture of a widget as 32-bit ARGB pixels, row by row.
+struct Snapshot {
+  int Width = 0;
+  int Height = 0;
+  std::vector<uint32_t> Pixels;
+  uint32_t Pixel(int x, int y) const { return Pixels[static_cast<size_t>(y) * Width + x]; }
+  // Writes a PNG file; false when it cannot be written.
+  bool SavePng(const String& path) const;
+};
+
 struct NativeHandle;
 
 // Base of every window handle. Owns its toolkit widget unless the widget has been
@@ -39,13 +85,36 @@ class Widget {
   Widget(const Widget&) = delete;
   Widget& operator=(const Widget&) = delete;
 
-  void SetVisible(bool visible);
+  // A window: whether it is on screen. A child: whether it is meant to be shown (it
+  // appears with its parent).
   bool Visible() const;
+  void SetVisible(bool visible);
   void Show() { SetVisible(true); }
   void Hide() { SetVisible(false); }
+  bool Enabled() const;
+  void SetEnabled(bool enabled);
   int Width() const;
   int Height() const;
   void SetSize(int width, int height);
+  // The size a Left or Right child keeps across its parent, and a Top or Bottom child
+  // along it.
+  void SetWidth(int width);
+  void SetHeight(int height);
+  // Position and size in the parent (in the screen for a window).
+  Rect Bounds() const;
+  void SetBounds(const Rect& r);
+  // Position and size in the coordinates of `ancestor`.
+  Rect BoundsIn(const Widget& ancestor) const;
+  void SetHint(StringView hint);
+  void SetFocus();
+
+  // Puts this widget into `parent`, placed by `align`.
+  void SetParent(Widget& parent, Align align);
+  // Places the widget anew in its present parent.
+  void SetAlign(Align align);
+
+  // Paints the widget (and its children) into a picture, also when it is not on screen.
+  Snapshot Grab() const;
 
  protected:
   // Takes ownership of a toolkit widget (a QWidget*; may be set later with SetNative).
@@ -57,11 +126,34 @@ class Widget {
   std::unique_ptr<NativeHandle> handle_;
 };
 
-// A plain panel that can host one embedded form filling it (a tab's page, a dock).
+// A panel: holds children placed by their alignment, and can host one embedded form
+// filling it (a tab's page, a dock).
 class Container : public Widget {
  public:
   Container();
   ~Container() override;
+
+  // Space kept free inside the border, and between aligned children.
+  void SetPadding(int left, int top, int right, int bottom);
+  void SetPadding(int all) { SetPadding(all, all, all, all); }
+  void SetSpacing(int spacing);
+  // A flat one-pixel border around the panel, inside which the children are placed.
+  void SetBorder(bool border);
+  bool Border() const { return border_; }
+  // Background colour as 0xRRGGBB; a negative value uses the parent's.
+  void SetColor(int32_t rgb);
+
+  // A mouse button pressed on the panel itself (not on a child that took it), in the
+  // panel's coordinates; and a double click with the left button.
+  std::function<void(MouseButton button, int x, int y)> OnMouseDown;
+  std::function<void()> OnDblClick;
+
+ private:
+  bool border_ = false;
+  int32_t color_ = -1;
+  int padding_[4] = {0, 0, 0, 0};
+  void ApplyStyle();
+  void ApplyMargins();
 };
 
 enum class WindowState { Normal, Minimized, Maximized };
@@ -70,7 +162,7 @@ enum class CloseAction { None, Hide, Free, Minimize };
 class FormWidget;
 
 // A top-level window. Host windows derive from it; the derived constructor is the
-// window's creation handler.
+// window's creation handler. Children are placed in it by alignment as in a Container.
 class Form : public Widget {
  public:
   Form();
@@ -91,14 +183,33 @@ class Form : public Widget {
 
   // Asks the window to close: the close query runs, then the close handler.
   void Close();
+  // Runs the close query alone: true when the window may close.
+  bool CloseQuery();
 
   WindowState State() const;
   void SetState(WindowState state);
 
+  // A window without the system's frame: it draws its own title bar, and moves and
+  // resizes through StartSystemMove and the zones OnHitTest reports.
+  void SetBorderless(bool borderless);
+  void CenterOnScreen();
+  // Lets the window manager move the window with the mouse: the move starts when the
+  // mouse moves with the left button still held, so a double click still arrives.
+  void StartSystemMove();
+  // Lets the window manager resize the window from an edge or corner zone.
+  void StartSystemResize(HitZone zone);
+  // Where the window can be placed by itself (on Wayland it cannot).
+  static bool CanPlaceItself();
+  // A maximized window is given the work area of its screen where the window manager
+  // does not do so itself.
+  void FitToWorkArea();
+
   // Puts the window into `parent`, filling it, without frame or border. Null takes it
   // back out as a window of its own.
-  void EmbedIn(Container* parent);
-  Container* EmbeddedIn() const { return parent_; }
+  void EmbedIn(class Container* parent);
+  class Container* EmbeddedIn() const {
+    return parent_;
+  }
 
   // Close query: return false to keep the window open. Empty = may close.
   std::function<bool()> OnCloseQuery;
@@ -107,15 +218,29 @@ class Form : public Widget {
   // Called when the close handler chose Free. The owner of the form must destroy it
   // (later, not inside this call); without a handler the form is left hidden.
   std::function<void()> OnFreeRequested;
+  // The window is being shown (not when the system merely restores it).
+  std::function<void()> OnShow;
+  // The window's size or state changed.
+  std::function<void()> OnResize;
+  // The zone of a point in window coordinates; asked while the mouse moves over the
+  // window or presses a button on it. Empty = every point is Client.
+  std::function<HitZone(int x, int y)> OnHitTest;
 
  private:
   friend class FormWidget;
   bool HandleCloseRequest();  // true when the window may close (and has been handled)
 
-  Container* parent_ = nullptr;
+  class Container* parent_ = nullptr;
   int modalResult_ = ModalResult::None;
   bool inModalLoop_ = false;
   void* loop_ = nullptr;  // the running modal QEventLoop
 };
+
+// The primary screen and the part of it that windows may cover (without panels and
+// docks), in the toolkit's logical pixels.
+Rect PrimaryScreenRect();
+Rect PrimaryWorkArea();
+// Dots per inch of the primary screen's logical pixels (96 unless a screen says so).
+int ScreenDpi();
 
 }  // namespace qv::platform::ui

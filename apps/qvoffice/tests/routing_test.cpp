@@ -1,0 +1,231 @@
+#include <QApplication>
+#include <QWidget>
+
+#include "apps/qvoffice/tests/shell_fixture.h"
+#include "apps/webbrowser/webbrowser_connector.h"
+#include "core/text_file.h"
+#include "shell/base_settings.h"
+
+namespace qv::apps::test {
+namespace {
+
+using core::StringView;
+
+TEST_F(ShellTest, TheApplicationTableAndItsDialogFilters) {
+  Start();
+  struct Row {
+    int code;
+    const char16_t *name, *folder, *ext1, *ext2, *ext3, *filter;
+  } rows[] = {
+      {1, u"Docs", u"/qvdocs", u".docx", u".doc", u".rtf",
+       u"Doc Files (*.docx)|*.docx|Doc Files (*.doc)|*.doc|RTF Files (*.rtf)|*.rtf"},
+      {2, u"Sheets", u"/qvsheets", u".xlsx", u".xls", u"",
+       u"Sheet Files (*.xlsx)|*.xlsx|Sheet Files (*.xls)|*.xls"},
+      {3, u"PDF", u"/qvpdf", u".pdf", u"", u"", u"PDF Files (*.pdf)|*.pdf"},
+      {4, u"Scanner", u"/qvscanner", u"", u"", u"", u""},
+      {5, u"Calendar", u"/qvcalendar", u".qvcal", u"", u"", u"Calendar Files (*.qvcal)|*.qvcal"},
+      {6, u"Project", u"/qvproject", u".qvmpp", u"", u"", u"Project Files (*.qvmpp)|*.qvmpp"},
+      {7, u"Web Browser", u"/qvwebbrowser", u".url", u".html", u"",
+       u"Url Files (*.url)|*.url|HTML Files (*.html)|*.html"},
+      {8, u"ZVadeVavo", u"/qvzvadevavo", u".mdc", u"", u"", u"VadeVavo Files (*.mdc)|*.mdc"},
+      {9, u"ZRavaVodavi Viewer", u"/qvzravavodavi/viewer", u".zrp", u".zrt", u"",
+       u"RavaVodavi Prepared Files (*.zrp)|*.zrp|RavaVodavi Files (*.zrt)|*.zrt"},
+      {10, u"ZRavaVodavi Designer", u"/qvzravavodavi/designer", u".zrt", u"", u"",
+       u"RavaVodavi Files (*.zrt)|*.zrt"},
+  };
+  ASSERT_EQ(Host().AppsCollection().size(), 10u);
+  for (size_t i = 0; i < 10; ++i) {
+    const shell::BaseApplicationInfo& info = Host().AppsCollection()[i]->ApplicationInfo();
+    const Row& r = rows[i];
+    EXPECT_EQ(info.Code, r.code);
+    EXPECT_EQ(info.Name, r.name);
+    EXPECT_EQ(info.Folder, r.folder);
+    EXPECT_EQ(info.Ext1, r.ext1);
+    EXPECT_EQ(info.Ext2, r.ext2);
+    EXPECT_EQ(info.Ext3, r.ext3);
+    EXPECT_EQ(info.FileDialogFilter, r.filter) << r.code;
+    // Each record carries the shell's roots below "apps" and its folder.
+    EXPECT_EQ(shell::BaseSettings::NormalisePath(info.LocalAppDataRootPath),
+              DataRoot() + u"/apps" + r.folder);
+  }
+}
+
+TEST_F(ShellTest, RoutingByLowerCasedExtensionForEveryRow) {
+  Start();
+  struct Case {
+    const char16_t* ext;
+    int code;  // 0 = no application
+  } cases[] = {{u".docx", 1}, {u".DOC", 1},  {u".Rtf", 1},   {u".xlsx", 2},
+               {u".XLS", 2},  {u".pdf", 3},  {u".qvcal", 5}, {u".QVMPP", 6},
+               {u".url", 7},  {u".html", 7}, {u".mdc", 8},   {u".zrp", 9},
+               {u".ZRT", 9},  {u".txt", 0},  {u"", 0},       {u".htm", 0}};
+  for (const auto& c : cases) {
+    shell::OfficeAppItem* app = Host().FindAppByExtension(c.ext);
+    EXPECT_EQ(app ? app->ApplicationInfo().Code : 0, c.code) << core::U8(c.ext);
+  }
+
+  // Opening routes the same way, except that templates go to the designer.
+  struct Open {
+    const char16_t* file;
+    int code;
+  } opens[] = {{u"Letter.DOCX", 1}, {u"old.doc", 1}, {u"a.rtf", 1},   {u"Book.xlsx", 2},
+               {u"b.xls", 2},       {u"c.PDF", 3},   {u"d.qvcal", 5}, {u"e.qvmpp", 6},
+               {u"f.url", 7},       {u"g.html", 7},  {u"h.mdc", 8},   {u"i.zrp", 9},
+               {u"Report.ZRT", 10}};
+  int tabs = 1;
+  for (const auto& o : opens) {
+    const String path = Write(String(u"home/") + o.file);
+    Host().OpenFile(path);
+    ASSERT_EQ(Tabs().Count(), ++tabs) << core::U8(o.file);
+    EXPECT_EQ(Tabs().Tab(tabs - 1).ImageIndex(), o.code) << core::U8(o.file);
+    EXPECT_EQ(Caption(tabs - 1), o.file);
+    EXPECT_EQ(Tabs().ActiveTabIndex(), tabs - 1);
+    shell::BaseConnector& c = *Host().TagOf(tabs - 1)->Connector;
+    EXPECT_EQ(c.FileName, path);
+    EXPECT_EQ(c.FormDesigner()->FileName(), path);
+    if (o.code == 7) {
+      EXPECT_EQ(c.HomePage, path);  // the browser gets the address as its start page
+      EXPECT_EQ(c.FormDesigner()->HomePage(), path);
+    }
+  }
+  // A text file opens nothing, without a message.
+  Host().OpenFile(Write(u"home/notes.txt"));
+  EXPECT_EQ(Tabs().Count(), tabs);
+  EXPECT_TRUE(dialogs.messages.empty());
+  // The opened file is in its application's recent list.
+  const auto recent = core::LoadLinesUtf8(DataRoot() + u"/apps/qvdocs/data/recent.ini");
+  ASSERT_FALSE(recent.empty());
+  EXPECT_EQ(recent.front(), dir.File(u"home/a.rtf"));
+}
+
+TEST_F(ShellTest, NewDocumentsOfEveryApplicationAreNumbered) {
+  Start();
+  const char16_t* news[] = {u".docx",  u".xlsx", u".pdf", u".scanner", u".qvcal",
+                            u".qvmpp", u".url",  u".mdc", u".zrp",     u".zrt"};
+  int code = 0;
+  for (const char16_t* ext : news) {
+    Host().NewFile(ext);
+    ++code;
+    ASSERT_EQ(Tabs().Count(), code + 1);
+    EXPECT_EQ(Tabs().Tab(code).ImageIndex(), code) << core::U8(ext);
+    EXPECT_EQ(Caption(code), u"Document " + core::IntToStr(code));
+    EXPECT_EQ(Host().TagOf(code)->Connector->FileName, u"");  // a bare extension is new
+  }
+  EXPECT_EQ(Host().DocCounter(), 10);
+  // Every window is embedded in its page; the close button takes each tab away.
+  for (int i = Tabs().Count() - 1; i >= 1; --i) Tabs().UserClickClose(i);
+  EXPECT_EQ(Tabs().Count(), 1);
+  EXPECT_EQ(Tabs().ActiveTabIndex(), 0);
+  EXPECT_EQ(form->PageControl.ActivePageIndex(), 0);
+}
+
+TEST_F(ShellTest, TabsActivateDragAndCloseAndTheHomeTabStaysFirst) {
+  Start();
+  Host().NewFile(u".xlsx");
+  Host().NewFile(u".pdf");
+  Host().OpenFile(Write(u"home/Letter.docx"));
+  ASSERT_EQ(Tabs().Count(), 4);
+  EXPECT_EQ(Caption(1), u"Document 1");
+  EXPECT_EQ(Caption(2), u"Document 2");
+  EXPECT_EQ(Caption(3), u"Letter.docx");
+  EXPECT_TRUE(form->PageControl.IsActivePage(*Host().TagOf(3)->TabSheet));
+  Tabs().UserClickTab(1);
+  EXPECT_TRUE(form->PageControl.IsActivePage(*Host().TagOf(1)->TabSheet));
+
+  Tabs().UserDragTab(3, 0);  // in front of the Home tab: it ends at index 1
+  EXPECT_EQ(Caption(0), u"Home");
+  EXPECT_EQ(Caption(1), u"Letter.docx");
+  EXPECT_EQ(Tabs().ActiveTabIndex(), 1);
+  Tabs().UserDragTab(0, 3);  // the Home tab cannot be dragged
+  EXPECT_EQ(Caption(0), u"Home");
+
+  Tabs().UserClickClose(0);  // never closes
+  EXPECT_EQ(Tabs().Count(), 4);
+  Tabs().UserClickTab(0);
+  EXPECT_EQ(form->PageControl.ActivePageIndex(), 0);
+  Tabs().UserClickClose(2);  // a background tab closes while Home stays active
+  EXPECT_EQ(Tabs().Count(), 3);
+  EXPECT_EQ(Tabs().ActiveTabIndex(), 0);
+  EXPECT_EQ(Caption(2), u"Document 2");
+
+  Host().NewFile(u".docx");
+  EXPECT_EQ(Caption(3), u"Document 3");  // the counter only grows
+}
+
+TEST_F(ShellTest, ARefusingDocumentKeepsItsTabAndTheWindowOpen) {
+  Start();
+  for (int i = 0; i < 3; ++i) Host().NewFile(u".docx");
+  for (int i = 1; i <= 3; ++i) Host().TagOf(i)->Connector->FormDesigner()->SetModified(true);
+  std::vector<String> asked;
+  dialogs.answer = [&](const platform::ui::MessageDialogRequest& r) {
+    EXPECT_EQ(r.message, u"Do you want to save changes to file?");
+    const String active = Caption(Tabs().ActiveTabIndex());
+    asked.push_back(active);
+    return active == u"Document 2" ? platform::ui::ModalResult::Cancel
+                                   : platform::ui::ModalResult::No;
+  };
+  form->Close();
+  EXPECT_EQ(asked, (std::vector<String>{u"Document 3", u"Document 2", u"Document 1"}));
+  EXPECT_TRUE(form->Visible());
+  ASSERT_EQ(Tabs().Count(), 2);
+  EXPECT_EQ(Caption(1), u"Document 2");
+
+  // The refusing tab's own close button asks too.
+  Tabs().UserClickClose(1);
+  EXPECT_EQ(Tabs().Count(), 2);
+  dialogs.answer = nullptr;
+  Host().TagOf(1)->Connector->FormDesigner()->SetModified(false);
+  form->Close();
+  EXPECT_FALSE(form->Visible());
+  EXPECT_EQ(Tabs().Count(), 1);
+}
+
+TEST_F(ShellTest, OnlyTheFirstCommandLineArgumentIsOpened) {
+  const String a = Write(u"home/first.docx"), b = Write(u"home/second.xlsx");
+  Start({a, b});
+  ASSERT_EQ(Tabs().Count(), 2);
+  EXPECT_EQ(Caption(1), u"first.docx");
+  EXPECT_FALSE(form->DoOpenFileFromParam());
+  EXPECT_FALSE(form->Designer().Modified());
+}
+
+TEST_F(ShellTest, AMissingCommandLineFileOpensNothingWhileFilesIsSelected) {
+  Start({dir.File(u"home/gone.docx")});
+  EXPECT_EQ(dialogs.messages, (std::vector<String>{u"File not exists."}));
+  EXPECT_EQ(Tabs().Count(), 1);
+}
+
+TEST_F(ShellTest, LaunchRunsTheApplicationModallyAndAddsNoTab) {
+  Start();
+  for (int code : {5, 9, 10}) {
+    bool sawModal = false;
+    platform::ui::PostToUiThread([&] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        sawModal = true;
+        modal->close();
+      }
+    });
+    form->PopupMenuLaunch.ClickItem(code - 1);
+    platform::ui::ProcessEvents();
+    EXPECT_TRUE(sawModal) << code;
+    EXPECT_EQ(Tabs().Count(), 1);
+  }
+  // Start launches the active Home application; with Files it is disabled.
+  EXPECT_FALSE(form->ButtonStart.Enabled());
+  form->SelectHomeApp(3);
+  EXPECT_TRUE(form->ButtonStart.Enabled());
+  EXPECT_EQ(form->ButtonStart.Caption(), u"PDF");
+  bool sawModal = false;
+  platform::ui::PostToUiThread([&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      sawModal = modal->windowTitle() == QStringLiteral("QV PDF");
+      modal->close();
+    }
+  });
+  form->ButtonStart.Click();
+  platform::ui::ProcessEvents();
+  EXPECT_TRUE(sawModal);
+}
+
+}  // namespace
+}  // namespace qv::apps::test

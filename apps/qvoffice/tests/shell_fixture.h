@@ -1,0 +1,93 @@
+// The main window over the suite's real application table, in a temporary home and
+// roaming folder, with dialogs answered by the test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "apps/qvoffice/applications.h"
+#include "core/file_utils.h"
+#include "platform/ui/application.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/message_dialog.h"
+#include "shell/connector_factories.h"
+#include "shell/office_form.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::apps::test {
+
+using core::String;
+using core::StringView;
+
+// Answers message dialogs through `answer` (default: the first button) and records them.
+class Dialogs : public platform::ui::MessageDialogPresenter {
+ public:
+  Dialogs() { old_ = platform::ui::SetMessageDialogPresenter(this); }
+  ~Dialogs() override { platform::ui::SetMessageDialogPresenter(old_); }
+  int Present(const platform::ui::MessageDialogRequest& r) override {
+    messages.push_back(r.message);
+    if (answer) return answer(r);
+    return r.buttons.empty() ? 0 : r.buttons.front().modalResult;
+  }
+  std::function<int(const platform::ui::MessageDialogRequest&)> answer;
+  std::vector<String> messages;
+
+ private:
+  platform::ui::MessageDialogPresenter* old_;
+};
+
+// Answers the open dialog with `choice` and records the request.
+class FileDialogs : public platform::ui::FileDialogPresenter {
+ public:
+  FileDialogs() { old_ = platform::ui::SetFileDialogPresenter(this); }
+  ~FileDialogs() override { platform::ui::SetFileDialogPresenter(old_); }
+  String PresentOpen(const platform::ui::OpenDialogRequest& r) override {
+    requests.push_back(r);
+    return choice;
+  }
+  String choice;
+  std::vector<platform::ui::OpenDialogRequest> requests;
+
+ private:
+  platform::ui::FileDialogPresenter* old_;
+};
+
+class ShellTest : public ::testing::Test {
+ protected:
+  qv::test::TempDir dir;
+  qv::test::ScopedEnv cfg{"XDG_CONFIG_HOME", core::U8(dir.File(u"cfg")).c_str()};
+  qv::test::ScopedEnv home{"HOME", core::U8(dir.File(u"home")).c_str()};
+  Dialogs dialogs;
+  FileDialogs files;
+  shell::ConnectorFactories apps;
+  std::unique_ptr<shell::FormQVOffice> form;
+
+  ShellTest() {
+    core::ForceDirectories(dir.File(u"home"));
+    RegisterApplications(apps);
+  }
+  ~ShellTest() override {
+    form.reset();
+    platform::ui::ProcessEvents();
+  }
+  // Creates the main window and shows it (the show sequence runs).
+  shell::FormQVOffice& Start(std::vector<String> arguments = {}) {
+    form = std::make_unique<shell::FormQVOffice>(apps, std::move(arguments));
+    form->ShowWindow();
+    platform::ui::ProcessEvents();
+    return *form;
+  }
+  shell::OfficeFormDesignerHelper& Host() { return form->Helper(); }
+  platform::ui::TabStrip& Tabs() { return form->ChromeTabs; }
+  String Caption(int tab) { return Tabs().Tab(tab).Caption(); }
+  // The shell's data root.
+  String DataRoot() { return dir.File(u"cfg/Terrow Soft/QV Office/version 1"); }
+  String Write(StringView relative, std::string_view content = "x") {
+    return dir.Write(relative, content);
+  }
+};
+
+}  // namespace qv::apps::test

@@ -1,0 +1,39 @@
+// The ZRavaVodavi application's record and designer.
+#include "apps/reports/zravavodavi_designer.h"
+
+#include "shell/base_settings.h"
+
+namespace qv::apps::reports {
+
+ZRavaVodaviViewerApplication::ZRavaVodaviViewerApplication() {
+  Code = 9;
+  Folder = u"/qvzravavodavi/viewer";
+  Name = u"ZRavaVodavi Viewer";
+  Ext1 = u".zrp";
+  Ext2 = u".zrt";
+  FileDialogFilter = u"RavaVodavi Prepared Files (*.zrp)|*.zrp|RavaVodavi Files (*.zrt)|*.zrt";
+}
+
+ZRavaVodaviDesignerApplication::ZRavaVodaviDesignerApplication() {
+  Code = 10;
+  Folder = u"/qvzravavodavi/designer";
+  Name = u"ZRavaVodavi Designer";
+  Ext1 = u".zrt";
+  FileDialogFilter = u"RavaVodavi Files (*.zrt)|*.zrt";
+}
+
+ZRavaVodaviFormDesigner::ZRavaVodaviFormDesigner(platform::ui::Form* form)
+    : BaseFormDesigner(form) {
+  SetReportMode(ZRavaVodaviMode::frmViewer);
+}
+
+void ZRavaVodaviFormDesigner::SetReportMode(ZRavaVodaviMode mode) {
+  reportMode_ = mode;
+  if (mode == ZRavaVodaviMode::frmViewer)
+    SetApplicationInfo(std::make_unique<ZRavaVodaviViewerApplication>());
+  else
+    SetApplicationInfo(std::make_unique<ZRavaVodaviDesignerApplication>());
+  Settings().FillFilePaths();
+}
+
+}  // namespace qv::apps::reports

@@ -1,0 +1,35 @@
+// The ZRavaVodavi application's record and designer.
+#pragma once
+
+#include "shell/base_connector.h"
+
+namespace qv::apps::reports {
+
+// Whether the window prepares and shows reports or edits report templates.
+enum class ZRavaVodaviMode { frmViewer, frmDesigner };
+
+// The ZRavaVodavi Viewer application's fixed facts.
+class ZRavaVodaviViewerApplication : public shell::BaseApplicationInfo {
+ public:
+  ZRavaVodaviViewerApplication();
+};
+
+// The ZRavaVodavi Designer application's fixed facts.
+class ZRavaVodaviDesignerApplication : public shell::BaseApplicationInfo {
+ public:
+  ZRavaVodaviDesignerApplication();
+};
+
+// The ZRavaVodavi window's state and file bookkeeping.
+class ZRavaVodaviFormDesigner : public shell::BaseFormDesigner {
+ public:
+  explicit ZRavaVodaviFormDesigner(platform::ui::Form* form);
+  ZRavaVodaviMode ReportMode() const { return reportMode_; }
+  // Stores the mode and puts the viewer's or the designer's record in place.
+  void SetReportMode(ZRavaVodaviMode mode);
+
+ private:
+  ZRavaVodaviMode reportMode_ = ZRavaVodaviMode::frmViewer;
+};
+
+}  // namespace qv::apps::reports

@@ -1,0 +1,90 @@
+// Simple controls: a text label, a push button (optionally checkable, with a picture)
+// and a one-line edit box.
+#pragma once
+
+#include <functional>
+
+#include "platform/ui/widget.h"
+
+namespace qv::platform::ui {
+
+class ImageList;
+
+enum class TextAlign { Left, Center, Right };
+
+class Label : public Widget {
+ public:
+  explicit Label(StringView text = {});
+  ~Label() override;
+
+  String Text() const;
+  void SetText(StringView text);
+  void SetFontSize(int points);
+  void SetBold(bool bold);
+  void SetWordWrap(bool wrap);
+  void SetAlignment(TextAlign align);
+  // Text colour as 0xRRGGBB.
+  void SetTextColor(uint32_t rgb);
+};
+
+class Button : public Widget {
+ public:
+  explicit Button(StringView caption = {});
+  ~Button() override;
+
+  String Caption() const;
+  void SetCaption(StringView caption);
+  // A picture from `images` (not owned; it must outlive the button); -1 = none.
+  void SetImage(const ImageList* images, int index);
+  int ImageIndex() const { return imageIndex_; }
+  // The picture above the caption instead of beside it.
+  void SetImageAbove(bool above);
+  // A flat button shows its frame only under the mouse and while pressed or checked.
+  void SetFlat(bool flat);
+  void SetCheckable(bool checkable);
+  bool Checked() const;
+  void SetChecked(bool checked);
+
+  // Presses the button as the user does: nothing while it is disabled.
+  void Click();
+  // Raised when the user presses the button (not when the program checks it).
+  std::function<void()> OnClick;
+
+ private:
+  int imageIndex_ = -1;
+};
+
+class Edit : public Widget {
+ public:
+  Edit();
+  ~Edit() override;
+
+  String Text() const;
+  void SetText(StringView text);
+  void SetReadOnly(bool readOnly);
+};
+
+// A bar the user drags to resize the control it belongs to: a Left or Right control
+// changes its width, a Top or Bottom control its height.
+class Splitter : public Widget {
+ public:
+  Splitter();
+  ~Splitter() override;
+
+  // The control to resize (not owned) and whether it lies across (Top or Bottom), so the
+  // bar is horizontal and moves up and down.
+  void SetControl(Widget* control, bool horizontalBar);
+  // The control lies after the bar (Right or Bottom), so moving the bar the other way
+  // makes it larger.
+  void SetControlAfter(bool after) { sign_ = after ? -1 : 1; }
+  // Gives the control a new size along the bar's direction of movement, at least 20.
+  void MoveBy(int delta);
+
+ private:
+  friend class SplitterWidget;
+  Widget* control_ = nullptr;
+  bool horizontal_ = false;
+  int sign_ = 1;
+};
+
+}  // namespace qv::platform::ui

@@ -1,0 +1,101 @@
+// The open-file dialog over QFileDialog.
+#include "platform/ui/file_dialog.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QStringList>
+
+#include "platform/ui/application.h"
+#include "platform/ui/qt_bridge.h"
+
+namespace qv::platform::ui {
+
+std::vector<FileFilter> ParseFileDialogFilter(StringView filter) {
+  std::vector<String> parts;
+  size_t start = 0;
+  while (start <= filter.size()) {
+    const size_t bar = filter.find(u'|', start);
+    const size_t end = bar == StringView::npos ? filter.size() : bar;
+    parts.emplace_back(filter.substr(start, end - start));
+    if (bar == StringView::npos) break;
+    start = bar + 1;
+  }
+  std::vector<FileFilter> out;
+  for (size_t i = 0; i < parts.size(); i += 2) {
+    FileFilter f;
+    f.Caption = core::Trim(parts[i]);
+    f.Patterns = i + 1 < parts.size() ? core::Trim(parts[i + 1]) : String();
+    if (f.Caption.empty() && f.Patterns.empty()) continue;
+    if (f.Patterns.empty()) f.Patterns = u"*";
+    out.push_back(std::move(f));
+  }
+  return out;
+}
+
+String NativeNameFilter(const FileFilter& filter) {
+  String caption = filter.Caption;
+  // Qt reads the patterns from the last parentheses, so the caption's own go.
+  if (!caption.empty() && caption.back() == u')') {
+    const size_t open = caption.rfind(u'(');
+    if (open != String::npos) caption = core::TrimRight(StringView(caption).substr(0, open));
+  }
+  String patterns;
+  size_t start = 0;
+  const StringView all = filter.Patterns;
+  while (start <= all.size()) {
+    const size_t semi = all.find(u';', start);
+    const size_t end = semi == StringView::npos ? all.size() : semi;
+    String p = core::Trim(all.substr(start, end - start));
+    if (p == u"*.*") p = u"*";
+    if (!p.empty()) {
+      if (!patterns.empty()) patterns += u' ';
+      patterns += p;
+    }
+    if (semi == StringView::npos) break;
+    start = semi + 1;
+  }
+  if (patterns.empty()) patterns = u"*";
+  if (caption.empty()) return patterns;
+  return caption + u" (" + patterns + u")";
+}
+
+namespace {
+class QtFileDialogPresenter : public FileDialogPresenter {
+ public:
+  String PresentOpen(const OpenDialogRequest& r) override {
+    if (!QApplication::instance()) return String();
+    QFileDialog dialog(QApplication::activeWindow(), ToQString(r.Title), ToQString(r.InitialDir));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    QStringList filters;
+    for (const FileFilter& f : ParseFileDialogFilter(r.Filter))
+      filters << ToQString(NativeNameFilter(f));
+    if (!filters.isEmpty()) {
+      dialog.setNameFilters(filters);
+      const int index = r.FilterIndex >= 1 && r.FilterIndex <= filters.size() ? r.FilterIndex : 1;
+      dialog.selectNameFilter(filters[index - 1]);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return String();
+    return FromQString(dialog.selectedFiles().first());
+  }
+};
+
+QtFileDialogPresenter gQtPresenter;
+FileDialogPresenter* gPresenter = nullptr;
+}  // namespace
+
+FileDialogPresenter* SetFileDialogPresenter(FileDialogPresenter* presenter) {
+  FileDialogPresenter* old = gPresenter;
+  gPresenter = presenter;
+  return old;
+}
+
+bool ExecuteOpenDialog(const OpenDialogRequest& request, String& fileName) {
+  OpenDialogRequest r = request;
+  if (r.Title.empty()) r.Title = ApplicationTitle();
+  FileDialogPresenter* p = gPresenter ? gPresenter : &gQtPresenter;
+  fileName = p->PresentOpen(r);
+  return !fileName.empty();
+}
+
+}  // namespace qv::platform::ui

@@ -1,0 +1,34 @@
+// A list of small pictures used by index: tab icons and button images.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/strings.h"
+
+namespace qv::platform::ui {
+
+// Pictures are drawn by the list itself: a rounded square in a colour with a short text
+// on it, so no image files are needed.
+class ImageList {
+ public:
+  ImageList();
+  ~ImageList();
+  ImageList(const ImageList&) = delete;
+  ImageList& operator=(const ImageList&) = delete;
+
+  // Adds a picture of `rgb` (0xRRGGBB) with up to three letters; returns its index.
+  int AddGlyph(uint32_t rgb, core::StringView letters);
+  // The symbols of a window's title-bar buttons, drawn in dark lines.
+  enum class Symbol { Minimize, Maximize, Restore, Close };
+  int AddSymbol(Symbol symbol);
+  int Count() const;
+
+  struct Impl;
+  const Impl& Pictures() const { return *impl_; }
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace qv::platform::ui

@@ -1,0 +1,83 @@
+// Context menus over QMenu. Separators take no index, so indexes count commands only.
+#include "platform/ui/popup_menu.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+#include <QPointer>
+
+#include "platform/ui/qt_bridge.h"
+#include "platform/ui/qt_image_list.h"
+
+namespace qv::platform::ui {
+
+struct PopupMenu::Impl {
+  std::unique_ptr<QMenu> menu = std::make_unique<QMenu>();
+  std::vector<QAction*> actions;  // owned by the menu
+  std::vector<std::function<void()>> handlers;
+};
+
+PopupMenu::PopupMenu() : impl_(std::make_unique<Impl>()) {}
+PopupMenu::~PopupMenu() = default;
+
+int PopupMenu::AddItem(StringView caption, std::function<void()> onClick) {
+  QAction* a = impl_->menu->addAction(ToQString(caption));
+  const int index = static_cast<int>(impl_->actions.size());
+  impl_->actions.push_back(a);
+  impl_->handlers.push_back(std::move(onClick));
+  // Queued, so the handler runs after the menu has closed and may show windows.
+  QObject::connect(
+      a, &QAction::triggered, impl_->menu.get(),
+      [this, index] {
+        if (auto h = impl_->handlers[static_cast<size_t>(index)]) h();
+      },
+      Qt::QueuedConnection);
+  return index;
+}
+
+void PopupMenu::AddSeparator() {
+  impl_->menu->addSeparator();
+}
+
+int PopupMenu::Count() const {
+  return static_cast<int>(impl_->actions.size());
+}
+
+String PopupMenu::ItemCaption(int index) const {
+  if (index < 0 || index >= Count()) return String();
+  return FromQString(impl_->actions[static_cast<size_t>(index)]->text());
+}
+
+void PopupMenu::SetItemCaption(int index, StringView caption) {
+  if (index >= 0 && index < Count())
+    impl_->actions[static_cast<size_t>(index)]->setText(ToQString(caption));
+}
+
+bool PopupMenu::ItemEnabled(int index) const {
+  return index >= 0 && index < Count() && impl_->actions[static_cast<size_t>(index)]->isEnabled();
+}
+
+void PopupMenu::SetItemEnabled(int index, bool enabled) {
+  if (index >= 0 && index < Count())
+    impl_->actions[static_cast<size_t>(index)]->setEnabled(enabled);
+}
+
+void PopupMenu::SetItemImage(int index, const ImageList* images, int imageIndex) {
+  if (index >= 0 && index < Count())
+    impl_->actions[static_cast<size_t>(index)]->setIcon(IconOf(images, imageIndex));
+}
+
+void PopupMenu::ClickItem(int index) {
+  if (!ItemEnabled(index)) return;
+  if (auto h = impl_->handlers[static_cast<size_t>(index)]) h();
+}
+
+void PopupMenu::Popup(int screenX, int screenY) {
+  impl_->menu->popup(QPoint(screenX, screenY));
+}
+
+void PopupMenu::PopupAtCursor() {
+  impl_->menu->popup(QCursor::pos());
+}
+
+}  // namespace qv::platform::ui

@@ -1,0 +1,41 @@
+// A context menu of commands: captions, enabled state and a handler each.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/ui/widget.h"
+
+namespace qv::platform::ui {
+
+class ImageList;
+
+class PopupMenu {
+ public:
+  PopupMenu();
+  ~PopupMenu();
+  PopupMenu(const PopupMenu&) = delete;
+  PopupMenu& operator=(const PopupMenu&) = delete;
+
+  // Adds a command; returns its index.
+  int AddItem(StringView caption, std::function<void()> onClick);
+  void AddSeparator();
+  int Count() const;
+  String ItemCaption(int index) const;
+  void SetItemCaption(int index, StringView caption);
+  bool ItemEnabled(int index) const;
+  void SetItemEnabled(int index, bool enabled);
+  void SetItemImage(int index, const ImageList* images, int imageIndex);
+
+  // Runs a command as the user does from the menu: nothing while it is disabled.
+  void ClickItem(int index);
+  // Shows the menu at a point of the screen, or at the mouse, without waiting.
+  void Popup(int screenX, int screenY);
+  void PopupAtCursor();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace qv::platform::ui

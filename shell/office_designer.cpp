@@ -1,0 +1,267 @@
+// The tab host: application table, routing, document tabs and Launch.
+#include "shell/office_designer.h"
+
+#include <algorithm>
+
+#include "core/exception.h"
+#include "core/file_utils.h"
+#include "platform/text/case_mapping.h"
+#include "platform/ui/message_dialog.h"
+#include "platform/ui/page_control.h"
+#include "platform/ui/tab_strip.h"
+#include "platform/ui/widget.h"
+#include "shell/connector_factories.h"
+
+namespace qv::shell {
+
+namespace {
+constexpr int32_t kScannerCode = 4;
+constexpr int32_t kWebBrowserCode = 7;
+constexpr int32_t kReportViewerCode = 9;
+constexpr int32_t kReportDesignerCode = 10;
+}  // namespace
+
+// ---- OfficeTagObject ----
+
+OfficeTagObject::OfficeTagObject(OfficeFormDesignerHelper& designer) : designer_(designer) {}
+
+OfficeTagObject::~OfficeTagObject() {
+  Connector.reset();  // frees the window and its document
+  TabSheet.reset();
+}
+
+bool OfficeTagObject::CheckDocumentClosing() {
+  platform::ui::Form* form = Connector ? Connector->Form() : nullptr;
+  return !form || form->CloseQuery();
+}
+
+void OfficeTagObject::UpdateTabCaption() {
+  if (!ChromeTab) return;
+  BaseFormDesigner* d = Connector ? Connector->FormDesigner() : nullptr;
+  if (d && !d->FileName().empty()) {
+    ChromeTab->SetCaption(core::ExtractFileName(d->FileName()));
+    return;
+  }
+  ChromeTab->SetCaption(u"Document " + core::IntToStr(designer_.NextDocCounter()));
+}
+
+void OfficeTagObject::UpdateTabCaptionAfterSave() {
+  if (!ChromeTab) return;
+  BaseFormDesigner* d = Connector ? Connector->FormDesigner() : nullptr;
+  if (d && !d->FileName().empty()) ChromeTab->SetCaption(core::ExtractFileName(d->FileName()));
+}
+
+// ---- OfficeFormDesignerHelper ----
+
+OfficeFormDesignerHelper::OfficeFormDesignerHelper(OfficeFormDesigner& designer)
+    : designer_(designer) {}
+
+OfficeFormDesignerHelper::~OfficeFormDesignerHelper() {
+  // Documents still open when the shell goes away close with it.
+  while (!tags_.empty()) tags_.pop_back();
+}
+
+String OfficeFormDesignerHelper::AppPath(const String& root,
+                                         const BaseApplicationInfo& info) const {
+  return root + u"/apps" + u"/" + info.Folder;
+}
+
+void OfficeFormDesignerHelper::InitApps() {
+  apps_.clear();
+  ActiveHomeApp = nullptr;
+  if (!factories_) return;
+  for (int32_t code = 1; code <= 10; ++code) {
+    const ApplicationFactory* f = factories_->Find(code);
+    if (!f || !f->CreateApplicationInfo) continue;
+    std::unique_ptr<BaseApplicationInfo> info = f->CreateApplicationInfo();
+    if (!info) continue;
+    info->RootPath = AppPath(designer_.RootPath(), *info);
+    info->LocalAppDataRootPath = AppPath(designer_.LocalAppDataRootPath(), *info);
+    apps_.push_back(std::make_unique<OfficeAppItem>(*this, std::move(info)));
+  }
+}
+
+OfficeAppItem* OfficeFormDesignerHelper::FindAppByCode(int32_t code) const {
+  for (const auto& app : apps_)
+    if (app->ApplicationInfo().Code == code) return app.get();
+  return nullptr;
+}
+
+OfficeAppItem* OfficeFormDesignerHelper::FindAppByExtension(StringView ext) const {
+  if (ext.empty()) return nullptr;
+  const String lower = platform::text::ToLower(ext);
+  for (const auto& app : apps_) {
+    const BaseApplicationInfo& info = app->ApplicationInfo();
+    if (info.Ext1 == lower || info.Ext2 == lower || info.Ext3 == lower) return app.get();
+  }
+  return nullptr;
+}
+
+std::unique_ptr<BaseConnector> OfficeFormDesignerHelper::CreateConnector(int32_t code) const {
+  const ApplicationFactory* f = factories_ ? factories_->Find(code) : nullptr;
+  if (!f || !f->CreateConnector) return nullptr;
+  return f->CreateConnector();
+}
+
+void OfficeFormDesignerHelper::OpenFile(const String& pathIn) {
+  String path = pathIn;
+  if (!core::FileExists(path)) {
+    platform::ui::ShowMessage(u"File not exists.");
+    path.clear();
+  }
+  OpenFileInTab(path);
+}
+
+void OfficeFormDesignerHelper::NewFile(const String& ext) {
+  OpenFileInTab(ext);
+}
+
+void OfficeFormDesignerHelper::OpenFileInTab(const String& pathIn) {
+  if (!ChromeTabs || !PageControl) return;
+  String path = pathIn;
+  const String lowerPath = platform::text::ToLower(path);
+  const String lowerExt = platform::text::ToLower(core::ExtractFileExt(path));
+  OfficeAppItem* app = nullptr;
+  if (path.empty())
+    app = ActiveHomeApp;
+  else if (lowerPath == u".scanner")
+    app = FindAppByCode(kScannerCode);
+  else
+    app = FindAppByExtension(lowerExt);
+  if (!app) return;
+  // Report templates always open in the designer, prepared reports in the viewer.
+  if (lowerExt == u".zrt" && app->ApplicationInfo().Code == kReportViewerCode)
+    if (OfficeAppItem* designerApp = FindAppByCode(kReportDesignerCode)) app = designerApp;
+  if (lowerExt == lowerPath) path.clear();  // a bare extension: a new document
+  const BaseApplicationInfo& info = app->ApplicationInfo();
+
+  std::unique_ptr<BaseConnector> connector = CreateConnector(info.Code);
+  if (!connector) return;
+
+  auto tagOwner = std::make_unique<OfficeTagObject>(*this);
+  OfficeTagObject* tag = tagOwner.get();
+  tags_.push_back(std::move(tagOwner));
+  platform::ui::TabStripTab& tab = ChromeTabs->Add();
+  tab.SetImageIndex(info.Code);
+  tab.SetData(tag);
+  tag->ChromeTab = &tab;
+  tag->TabSheet = std::make_unique<platform::ui::Container>();
+  PageControl->AddPage(*tag->TabSheet);
+  tag->Connector = std::move(connector);
+
+  BaseConnector& c = *tag->Connector;
+  if (info.Code == kWebBrowserCode) c.HomePage = path;
+  c.SetFormParent(tag->TabSheet.get());
+  c.FileName = path;
+  c.UserID = designer_.UserID();
+  c.RootPath = AppPath(designer_.RootPath(), info);
+  c.LocalAppDataRootPath = AppPath(designer_.LocalAppDataRootPath(), info);
+  if (BaseConnector* shell = designer_.GetBaseConnector()) {
+    c.ServerInfo().AppFolder = shell->ServerInfo().AppFolder;
+    c.ServerInfo().UsersRootPath = shell->ServerInfo().UsersRootPath;
+    c.DownloadFunc = shell->DownloadFunc;
+    c.UploadFunc = shell->UploadFunc;
+  }
+  c.OnFileAfterLoadEvent = [tag] { tag->UpdateTabCaption(); };
+  c.OnFileAfterSaveEvent = [tag] { tag->UpdateTabCaptionAfterSave(); };
+  c.ReadOnlyMode = false;
+  try {
+    c.ShowForm();
+  } catch (const std::exception& e) {
+    // A window that fails to come up takes its tab with it.
+    const int index = ChromeTabs->IndexOf(&tab);
+    FreeTag(tag);
+    ChromeTabs->Delete(index);
+    const core::Exception* qe = dynamic_cast<const core::Exception*>(&e);
+    platform::ui::MessageDlg(qe ? qe->Message() : core::U16(e.what()),
+                             platform::ui::MsgDlgType::Error, {platform::ui::MsgDlgBtn::OK});
+    return;
+  }
+  if (path.empty()) tag->UpdateTabCaption();
+  ChromeTabs->SetActiveTabIndex(-1);
+  ChromeTabs->SetActiveTabIndex(ChromeTabs->IndexOf(&tab));
+}
+
+void OfficeFormDesignerHelper::LanchApp(int32_t code) {
+  OfficeAppItem* app = FindAppByCode(code);
+  if (!app) return;
+  std::unique_ptr<BaseConnector> connector = CreateConnector(code);
+  if (!connector) return;
+  const BaseApplicationInfo& info = app->ApplicationInfo();
+  connector->UserID = designer_.UserID();
+  connector->RootPath = AppPath(designer_.RootPath(), info);
+  connector->LocalAppDataRootPath = AppPath(designer_.LocalAppDataRootPath(), info);
+  connector->ShowFormModal();
+  // A window that closed has freed itself; the connector frees only one still there.
+  connector.reset();
+}
+
+OfficeTagObject* OfficeFormDesignerHelper::TagOf(int index) const {
+  if (!ChromeTabs || index <= 0 || index >= ChromeTabs->Count()) return nullptr;
+  return static_cast<OfficeTagObject*>(ChromeTabs->Tab(index).Data());
+}
+
+void OfficeFormDesignerHelper::FreeTag(OfficeTagObject* tag) {
+  auto it =
+      std::find_if(tags_.begin(), tags_.end(), [tag](const auto& t) { return t.get() == tag; });
+  if (it == tags_.end()) return;
+  std::unique_ptr<OfficeTagObject> owned = std::move(*it);
+  tags_.erase(it);
+  if (owned->ChromeTab) owned->ChromeTab->SetData(nullptr);
+  owned.reset();
+}
+
+bool OfficeFormDesignerHelper::CloseAllTabs() {
+  if (!ChromeTabs) return true;
+  bool all = true;
+  for (int i = ChromeTabs->Count() - 1; i >= 1; --i) {
+    ChromeTabs->SetActiveTabIndex(i);
+    OfficeTagObject* tag = TagOf(i);
+    if (tag && !tag->CheckDocumentClosing()) {
+      all = false;
+      continue;
+    }
+    FreeTag(tag);
+    ChromeTabs->Delete(i);
+  }
+  return all;
+}
+
+void OfficeFormDesignerHelper::ActiveTabChanged(int index) {
+  if (!PageControl) return;
+  if (index == 0) {
+    PageControl->SetActivePageIndex(0);
+    if (OnHomeTabActivated) OnHomeTabActivated();
+    return;
+  }
+  if (OfficeTagObject* tag = TagOf(index); tag && tag->TabSheet)
+    PageControl->SetActivePage(*tag->TabSheet);
+}
+
+void OfficeFormDesignerHelper::CloseTabClick(int index, bool& close) {
+  close = false;
+  if (index <= 0) return;  // the Home tab never closes
+  OfficeTagObject* tag = TagOf(index);
+  if (tag && !tag->CheckDocumentClosing()) return;
+  FreeTag(tag);
+  close = true;
+}
+
+void OfficeFormDesignerHelper::StartTabDrag(int, bool& allow) {
+  allow = ChromeTabs && ChromeTabs->ActiveTabIndex() != 0;
+}
+
+void OfficeFormDesignerHelper::EndTabDrag(int) {
+  // The Home tab stays first.
+  if (ChromeTabs && ChromeTabs->ActiveTabIndex() == 0 && ChromeTabs->Count() > 1)
+    ChromeTabs->Move(0, 1);
+}
+
+// ---- OfficeFormDesigner ----
+
+OfficeFormDesigner::OfficeFormDesigner(platform::ui::Form* form)
+    : BaseFormDesigner(form), helper_(std::make_unique<OfficeFormDesignerHelper>(*this)) {}
+
+OfficeFormDesigner::~OfficeFormDesigner() = default;
+
+}  // namespace qv::shell
