@@ -27,4 +27,52 @@ class IOException : public Exception {
   using Exception::Exception;
 };
 
+// The run time's general errors, shared by every engine.
+
+// An argument has a value the callee does not accept.
+class ArgumentException : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// A required argument is missing; the message names it.
+class ArgumentNullException : public ArgumentException {
+ public:
+  explicit ArgumentNullException(StringView argumentName);
+  const String& ArgumentName() const noexcept { return argumentName_; }
+
+ private:
+  String argumentName_;
+};
+
+// An index or count lies outside the valid range.
+class ArgumentOutOfRangeException : public ArgumentException {
+ public:
+  using ArgumentException::ArgumentException;
+};
+
+// The call is not valid in the object's current state.
+class InvalidOperationException : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// The operation exists but is not implemented.
+class NotImplementedException : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// A value cannot be converted to the requested type.
+class InvalidCastException : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// A text cannot be converted to a number or date.
+class ConvertException : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 }  // namespace qv::core

@@ -1,6 +1,9 @@
 // UTF conversions and small string helpers of the engines' string type.
 #include "core/strings.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace qv::core {
@@ -204,6 +207,122 @@ bool TryStrToInt(StringView text, int32_t& value) {
 int32_t StrToIntDef(StringView s, int32_t def) {
   int32_t v;
   return TryStrToInt(s, v) ? v : def;
+}
+
+String FloatToStr(double value, char16_t decimalSeparator, int precision) {
+  if (std::isnan(value)) return u"NAN";
+  if (std::isinf(value)) return value > 0 ? u"INF" : u"-INF";
+  if (value == 0) return u"0";
+  if (precision < 1) precision = 1;
+  if (precision > 18) precision = 18;
+  // d.ddd...e<exp> with `precision` significant digits, rounded by the C library.
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*e", precision - 1, value);
+  const std::string_view text(buf);
+  const size_t ePos = text.find('e');
+  std::string digits;
+  for (size_t i = 0; i < ePos; ++i)
+    if (text[i] >= '0' && text[i] <= '9') digits.push_back(text[i]);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const int exponent = std::atoi(buf + ePos + 1);  // value = d.ddd x 10^exponent
+  const int intDigits = exponent + 1;
+  String out;
+  if (value < 0) out.push_back(u'-');
+  auto put = [&out](std::string_view part) { out.append(part.begin(), part.end()); };
+  if (intDigits > precision || intDigits < -3) {
+    out.push_back(static_cast<char16_t>(digits[0]));
+    if (digits.size() > 1) {
+      out.push_back(decimalSeparator);
+      put(std::string_view(digits).substr(1));
+    }
+    out.push_back(u'E');
+    put(std::to_string(exponent));
+  } else if (intDigits <= 0) {
+    out.push_back(u'0');
+    out.push_back(decimalSeparator);
+    out.append(static_cast<size_t>(-intDigits), u'0');
+    put(digits);
+  } else {
+    const size_t n = static_cast<size_t>(intDigits);
+    if (digits.size() <= n) {
+      put(digits);
+      out.append(n - digits.size(), u'0');
+    } else {
+      put(std::string_view(digits).substr(0, n));
+      out.push_back(decimalSeparator);
+      put(std::string_view(digits).substr(n));
+    }
+  }
+  return out;
+}
+
+bool TryStrToFloat(StringView text, double& value, char16_t decimalSeparator) {
+  size_t i = 0, n = text.size();
+  while (i < n && text[i] == u' ') ++i;
+  while (n > i && text[n - 1] == u' ') --n;
+  std::string ascii;
+  if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+    if (text[i] == u'-') ascii.push_back('-');
+    ++i;
+  }
+  bool anyDigit = false;
+  while (i < n && text[i] >= u'0' && text[i] <= u'9') {
+    ascii.push_back(static_cast<char>(text[i++]));
+    anyDigit = true;
+  }
+  if (i < n && text[i] == decimalSeparator) {
+    ascii.push_back('.');
+    ++i;
+    while (i < n && text[i] >= u'0' && text[i] <= u'9') {
+      ascii.push_back(static_cast<char>(text[i++]));
+      anyDigit = true;
+    }
+  }
+  if (!anyDigit) return false;
+  if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+    ascii.push_back('e');
+    ++i;
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+      ascii.push_back(static_cast<char>(text[i++]));
+    bool expDigit = false;
+    while (i < n && text[i] >= u'0' && text[i] <= u'9') {
+      ascii.push_back(static_cast<char>(text[i++]));
+      expDigit = true;
+    }
+    if (!expDigit) return false;
+  }
+  if (i != n) return false;
+  double parsed = 0;
+  const char* first = ascii.data();
+  const char* last = first + ascii.size();
+  const auto result = std::from_chars(first, last, parsed);
+  if (result.ec != std::errc() || result.ptr != last) return false;
+  value = parsed;
+  return true;
+}
+
+String Format(StringView pattern, std::initializer_list<StringView> args) {
+  String out;
+  out.reserve(pattern.size() + 16);
+  auto next = args.begin();
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    const char16_t c = pattern[i];
+    if (c == u'%' && i + 1 < pattern.size()) {
+      const char16_t spec = pattern[i + 1];
+      if (spec == u'%') {
+        out.push_back(u'%');
+        ++i;
+        continue;
+      }
+      if (spec == u's' || spec == u'd') {
+        if (next != args.end()) out.append(*next++);
+        ++i;
+        continue;
+      }
+    }
+    out.push_back(c);
+  }
+  return out;
 }
 
 }  // namespace qv::core

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -45,5 +46,19 @@ String IntToStr(int64_t value);
 // returns false on anything else or on overflow of 32 bits.
 bool TryStrToInt(StringView s, int32_t& value);
 int32_t StrToIntDef(StringView s, int32_t def);
+
+// Text of a floating-point value as the Delphi run time writes it in its general
+// format: at most `precision` significant digits, no trailing zeros, fixed notation
+// unless the exponent is above the precision or the value is below 0.0001 ("1E20",
+// "1.5E-5"); "NAN", "INF" and "-INF" for the special values.
+String FloatToStr(double value, char16_t decimalSeparator = u'.', int precision = 15);
+// Reads an optionally signed decimal number with `decimalSeparator` and an optional
+// exponent ("E" or "e"), with blanks allowed around it. False for anything else,
+// including values outside the range of a double. Independent of the C locale.
+bool TryStrToFloat(StringView s, double& value, char16_t decimalSeparator = u'.');
+
+// Fills "%s" and "%d" placeholders in order with `args` ("%%" is a percent sign).
+// Placeholders without an argument become empty; other text is copied unchanged.
+String Format(StringView pattern, std::initializer_list<StringView> args);
 
 }  // namespace qv::core

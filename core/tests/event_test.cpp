@@ -39,6 +39,35 @@ TEST(Event, ListenerMayRemoveItselfWhileRunning) {
   EXPECT_EQ(calls, 1);
 }
 
+TEST(Event, SameHandlerAddedTwiceIsCalledTwiceAndRemovedOnce) {
+  Event<> e;
+  int calls = 0;
+  auto handler = [&] { ++calls; };
+  auto first = e.Add(handler);
+  e.Add(handler);
+  e.Invoke();
+  e.Remove(first);
+  e.Invoke();
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(e.Count(), 1u);
+}
+
+TEST(Event, CloneSharesListenersButNotLaterChanges) {
+  Event<int> e;
+  std::string log;
+  auto a = e.Add([&](int v) { log += "a" + std::to_string(v); });
+  Event<int> c = e.Clone();
+  e.Add([&](int v) { log += "b" + std::to_string(v); });
+  c.Invoke(1);
+  c.Remove(a);
+  c.Invoke(2);
+  e.Invoke(3);
+  EXPECT_EQ(log, "a1a3b3");
+  Event<int> d;
+  d.Assign(e);
+  EXPECT_EQ(d.Count(), 2u);
+}
+
 TEST(Event, ConcurrentAddAndRemoveKeepTheListConsistent) {
   Event<> e;
   auto worker = [&] {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace qv::core {
 namespace {
 
@@ -43,6 +45,60 @@ TEST(Strings, StrToIntDef) {
                {u"", 99},           {u"$1F", 31},  {u"0x10", 16}, {u"2147483647", 2147483647},
                {u"2147483648", 99}, {u"-", 99}};
   for (const auto& c : cases) EXPECT_EQ(StrToIntDef(c.in, 99), c.out) << U8(c.in);
+}
+
+TEST(Strings, FloatToStrWritesTheGeneralFormat) {
+  struct Case {
+    double in;
+    char16_t sep;
+    String out;
+  } cases[] = {
+      {0, u'.', u"0"},
+      {1, u'.', u"1"},
+      {-2.5, u'.', u"-2.5"},
+      {2.5, u',', u"2,5"},
+      {0.1 + 0.2, u'.', u"0.3"},                              // 15 significant digits
+      {static_cast<float>(0.1), u'.', u"0.100000001490116"},  // a single widened
+      {123456789012345.0, u'.', u"123456789012345"},
+      {1e15, u'.', u"1E15"},
+      {1.5e20, u'.', u"1.5E20"},
+      {0.0001, u'.', u"0.0001"},
+      {0.00001, u'.', u"1E-5"},
+      {-1.25e-7, u',', u"-1,25E-7"},
+      {std::numeric_limits<double>::infinity(), u'.', u"INF"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.in, c.sep), c.out) << c.in;
+}
+
+TEST(Strings, TryStrToFloatReadsTheSeparatorGivenAndNothingElse) {
+  struct Case {
+    String in;
+    char16_t sep;
+    bool ok;
+    double value;
+  } cases[] = {
+      {u"1.5", u'.', true, 1.5},  {u" -2.25 ", u'.', true, -2.25}, {u"1,5", u',', true, 1.5},
+      {u"1,5", u'.', false, 0},   {u"1.5", u',', false, 0},        {u".5", u'.', true, 0.5},
+      {u"5.", u'.', true, 5},     {u"+1e3", u'.', true, 1000},     {u"2E-2", u'.', true, 0.02},
+      {u"1e", u'.', false, 0},    {u"", u'.', false, 0},           {u"-", u'.', false, 0},
+      {u"1.5.2", u'.', false, 0}, {u"1e999", u'.', false, 0},      {u"12pt", u'.', false, 0},
+  };
+  for (const auto& c : cases) {
+    double v = -1;
+    EXPECT_EQ(TryStrToFloat(c.in, v, c.sep), c.ok) << U8(c.in);
+    if (c.ok) {
+      EXPECT_DOUBLE_EQ(v, c.value) << U8(c.in);
+    }
+  }
+}
+
+TEST(Strings, FormatFillsPlaceholdersInOrder) {
+  EXPECT_EQ(Format(u"'%s' is not a valid value for '%s'", {u"5", u"Index"}),
+            u"'5' is not a valid value for 'Index'");
+  EXPECT_EQ(Format(u"(cx: %d, cy: %d)", {u"3", u"4"}), u"(cx: 3, cy: 4)");
+  EXPECT_EQ(Format(u"100%% of %s", {u"x"}), u"100% of x");
+  EXPECT_EQ(Format(u"%s and %s", {u"one"}), u"one and ");  // a missing argument is empty
+  EXPECT_EQ(Format(u"no placeholder %", {u"x"}), u"no placeholder %");
 }
 
 }  // namespace

@@ -5,11 +5,14 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMetaObject>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/display/screen.h"
+#include "platform/threading/ui_thread.h"
 #include "platform/ui/qt_bridge.h"
 
 namespace qv::platform::ui {
@@ -30,9 +33,17 @@ struct Application::Impl {
 Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
   impl_->app = std::make_unique<QApplication>(argc, argv);
   gInstance = this;
+  // Work that engines hand to the UI thread now runs in the event loop.
+  threading::SetUiThreadPoster([](threading::UiWork work) { PostToUiThread(std::move(work)); });
+  // The engines read the resolution of a real screen once, at start-up.
+  if (HasDisplay()) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+      display::SetScreenDpi(static_cast<float>(screen->logicalDotsPerInchY()));
+  }
 }
 
 Application::~Application() {
+  threading::SetUiThreadPoster(nullptr);
   gInstance = nullptr;
   impl_->app.reset();
 }

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "core/css_colors.h"
+#include "core/exception.h"
+#include "core/resource_strings.h"
+#include "core/variant.h"
+
+namespace qv::core {
+namespace {
+
+TEST(Variant, HoldsOneKindAndRefusesOthers) {
+  EXPECT_TRUE(Variant().IsEmpty());
+  EXPECT_TRUE(Variant::Null().IsNull());
+  EXPECT_EQ(Variant(int32_t{7}).AsInteger(), 7);
+  EXPECT_EQ(Variant(int64_t{1} << 40).AsInt64(), int64_t{1} << 40);
+  EXPECT_EQ(Variant(2.5).AsDouble(), 2.5);
+  EXPECT_EQ(Variant(u"abc").AsString(), u"abc");
+  EXPECT_EQ(Variant::FromCurrency(12345).Type(), VariantType::Currency);
+  EXPECT_EQ(Variant::FromDate(45000.5).AsDate(), 45000.5);
+  EXPECT_THROW(Variant(2.5).AsInteger(), InvalidCastException);
+  EXPECT_THROW(Variant::FromDate(1).AsDouble(), InvalidCastException);
+  EXPECT_EQ(Variant(u"x"), Variant(String(u"x")));
+  EXPECT_FALSE(Variant(1.0) == Variant::FromDate(1.0));
+  Variant v(true);
+  v.Clear();
+  EXPECT_TRUE(v.IsEmpty());
+}
+
+TEST(ResourceStrings, RegisteredNamesAreReplacedAndRestored) {
+  ResourceStringRepository repo;
+  repo.Register({{u"sGreeting", u"Hello"}, {u"sBye", u"Bye"}});
+  EXPECT_EQ(repo.Get(u"sGreeting"), u"Hello");
+  EXPECT_EQ(repo.Get(u"sMissing"), u"sMissing");  // shows what is missing
+  EXPECT_TRUE(repo.Replace(u"sGreeting", u"Zdravo"));
+  EXPECT_FALSE(repo.Replace(u"sMissing", u"x"));
+  EXPECT_EQ(repo.Get(u"sGreeting"), u"Zdravo");
+  EXPECT_EQ(repo.GetDefault(u"sGreeting"), u"Hello");
+  repo.Register({{u"sGreeting", u"Hi"}});  // a new default keeps the replacement
+  EXPECT_EQ(repo.Get(u"sGreeting"), u"Zdravo");
+  repo.Restore(u"sGreeting");
+  EXPECT_EQ(repo.Get(u"sGreeting"), u"Hi");
+  EXPECT_EQ(repo.Names(), (std::vector<String>{u"sGreeting", u"sBye"}));
+  repo.Clear();
+  EXPECT_FALSE(repo.IsRegistered(u"sBye"));
+}
+
+TEST(CssColors, NamesAreFoundWithoutRegardToCase) {
+  uint32_t c = 0;
+  ASSERT_TRUE(LookupCssColor(u"AliceBlue", c));
+  EXPECT_EQ(c, 0xFFF0F8FFu);
+  ASSERT_TRUE(LookupCssColor(u"GREY", c));
+  EXPECT_EQ(c, 0xFF808080u);
+  ASSERT_TRUE(LookupCssColor(u"WindowText", c));
+  EXPECT_EQ(c, 0xFF000000u);
+  EXPECT_FALSE(LookupCssColor(u"nosuchcolour", c));
+  EXPECT_FALSE(LookupCssColor(u"", c));
+  EXPECT_FALSE(LookupCssColor(u"\u0433ray", c));
+  EXPECT_GE(CssColorCount(), 169);
+}
+
+}  // namespace
+}  // namespace qv::core

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "core/exception.h"
+#include "platform/text/encoding.h"
+#include "platform/text/locale_format.h"
+
+namespace qv::platform::text {
+namespace {
+
+TEST(LocaleFormat, ReplacedSettingsApplyToFloatTextUntilReset) {
+  SetUserFormatSettings({u',', u'.'});
+  EXPECT_EQ(UserFormatSettings().DecimalSeparator, u',');
+  EXPECT_EQ(FloatToStrLocale(1.5), u"1,5");
+  double v = 0;
+  EXPECT_TRUE(TryStrToFloatLocale(u"2,25", v));
+  EXPECT_DOUBLE_EQ(v, 2.25);
+  EXPECT_FALSE(TryStrToFloatLocale(u"2.25", v));
+  ResetUserFormatSettings();
+  const char16_t sep = UserFormatSettings().DecimalSeparator;
+  EXPECT_TRUE(sep == u'.' || sep == u',' || sep == u'\u066B');
+}
+
+TEST(LocaleFormat, OnlyTheUnitedStatesSystemIsNotMetric) {
+  EXPECT_FALSE(LocaleUsesMetricSystem("en_US"));
+  EXPECT_TRUE(LocaleUsesMetricSystem("de_DE"));
+  EXPECT_TRUE(LocaleUsesMetricSystem("en_GB"));
+  EXPECT_TRUE(LocaleUsesMetricSystem("sr_Latn_RS"));
+  EXPECT_TRUE(LocaleUsesMetricSystem("zz_not_a_locale"));  // unknown counts as metric
+}
+
+TEST(Encoding, RoundTripsAndSubstitutesWhatACodePageLacks) {
+  const core::String text = u"Zdravo \u0161\u0111 \u20AC";
+  EXPECT_EQ(Encoding::UTF8().GetString(Encoding::UTF8().GetBytes(text)), text);
+  const auto le = Encoding::Unicode().GetBytes(u"A\u0416");
+  EXPECT_EQ(le, (std::vector<uint8_t>{0x41, 0x00, 0x16, 0x04}));
+  EXPECT_EQ(Encoding::BigEndianUnicode().GetString(std::vector<uint8_t>{0x04, 0x16}), u"\u0416");
+  const Encoding& cp1252 = Encoding::GetEncoding(1252);
+  EXPECT_EQ(cp1252.GetBytes(u"\u20AC\u00E9"), (std::vector<uint8_t>{0x80, 0xE9}));
+  EXPECT_EQ(cp1252.GetString(std::vector<uint8_t>{0x80, 0xE9}), u"\u20AC\u00E9");
+  EXPECT_EQ(cp1252.GetBytes(u"\u0416").size(), 1u);  // substituted, not dropped
+  EXPECT_EQ(Encoding::GetEncoding(437).GetString(std::vector<uint8_t>{0x81}), u"\u00FC");
+  EXPECT_EQ(&Encoding::GetEncoding(65001), &Encoding::UTF8());
+  EXPECT_THROW(Encoding::GetEncoding(999999), core::ArgumentException);
+}
+
+}  // namespace
+}  // namespace qv::platform::text

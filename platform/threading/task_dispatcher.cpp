@@ -1,0 +1,145 @@
+// The task dispatcher: a fixed set of worker threads over one queue.
+#include "platform/threading/task_dispatcher.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/threading/ui_thread.h"
+
+namespace qv::platform::threading {
+
+namespace {
+struct Job {
+  std::shared_ptr<ITask> Task;
+  bool CompleteOnUiThread = false;
+  std::shared_ptr<std::atomic<bool>> Cancelled = std::make_shared<std::atomic<bool>>(false);
+};
+
+void Complete(const std::shared_ptr<ITask>& task, TaskCompletedStatus status) {
+  try {
+    task->OnComplete(status);
+  } catch (...) {
+    // A completion handler must not take the worker or the UI loop down with it.
+  }
+}
+}  // namespace
+
+struct TaskDispatcher::Impl {
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::condition_variable idle;
+  std::deque<std::shared_ptr<Job>> queue;
+  std::vector<std::shared_ptr<Job>> running;
+  std::vector<std::thread> workers;
+  bool stopping = false;
+
+  void WorkerLoop() {
+    for (;;) {
+      std::shared_ptr<Job> job;
+      {
+        std::unique_lock lock(mutex);
+        wake.wait(lock, [&] { return stopping || !queue.empty(); });
+        if (queue.empty()) return;  // stopping and drained
+        job = std::move(queue.front());
+        queue.pop_front();
+        if (stopping) job->Cancelled->store(true);
+        running.push_back(job);
+      }
+      Execute(*job);
+      {
+        std::lock_guard lock(mutex);
+        running.erase(std::find(running.begin(), running.end(), job));
+        if (queue.empty() && running.empty()) idle.notify_all();
+      }
+    }
+  }
+
+  static void Execute(Job& job) {
+    auto cancelled = job.Cancelled;
+    const TaskCancelCallback isCancelled = [cancelled] { return cancelled->load(); };
+    TaskCompletedStatus status;
+    try {
+      status = job.Task->Run(isCancelled);
+    } catch (...) {
+      status = TaskCompletedStatus::Fail;
+    }
+    if (job.CompleteOnUiThread) {
+      PostToUiThread([task = job.Task, status] { Complete(task, status); });
+    } else {
+      Complete(job.Task, status);
+    }
+  }
+};
+
+TaskDispatcher::TaskDispatcher(int threadCount) : impl_(std::make_unique<Impl>()) {
+  if (threadCount <= 0)
+    threadCount = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 2, 8);
+  impl_->workers.reserve(static_cast<size_t>(threadCount));
+  for (int i = 0; i < threadCount; ++i)
+    impl_->workers.emplace_back([this] { impl_->WorkerLoop(); });
+}
+
+TaskDispatcher::~TaskDispatcher() {
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->stopping = true;
+    for (auto& job : impl_->queue) job->Cancelled->store(true);
+    for (auto& job : impl_->running) job->Cancelled->store(true);
+  }
+  impl_->wake.notify_all();
+  for (auto& worker : impl_->workers) worker.join();
+}
+
+void TaskDispatcher::Run(std::shared_ptr<ITask> task) {
+  if (!task) return;
+  auto job = std::make_shared<Job>();
+  job->Task = std::move(task);
+  job->CompleteOnUiThread = IsUiThread();
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->stopping) job->Cancelled->store(true);
+    impl_->queue.push_back(std::move(job));
+  }
+  impl_->wake.notify_one();
+}
+
+bool TaskDispatcher::Cancel(const ITask* task) {
+  std::lock_guard lock(impl_->mutex);
+  bool found = false;
+  auto mark = [&](const std::shared_ptr<Job>& job) {
+    if (job->Task.get() != task) return;
+    job->Cancelled->store(true);
+    found = true;
+  };
+  for (auto& job : impl_->queue) mark(job);
+  for (auto& job : impl_->running) mark(job);
+  return found;
+}
+
+void TaskDispatcher::CancelAll() {
+  std::lock_guard lock(impl_->mutex);
+  for (auto& job : impl_->queue) job->Cancelled->store(true);
+  for (auto& job : impl_->running) job->Cancelled->store(true);
+}
+
+bool TaskDispatcher::WaitIdle(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(impl_->mutex);
+  return impl_->idle.wait_for(lock, timeout,
+                              [&] { return impl_->queue.empty() && impl_->running.empty(); });
+}
+
+int TaskDispatcher::ThreadCount() const {
+  return static_cast<int>(impl_->workers.size());
+}
+
+TaskDispatcher& TaskDispatcher::Instance() {
+  static TaskDispatcher* instance = new TaskDispatcher();
+  return *instance;
+}
+
+}  // namespace qv::platform::threading

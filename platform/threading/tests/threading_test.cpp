@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/threading/task_dispatcher.h"
+#include "platform/threading/ui_thread.h"
+
+namespace qv::platform::threading {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Pumps the UI queue until `done` holds or a generous deadline passes.
+template <typename Pred>
+bool PumpUntil(Pred done) {
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    PumpUiThread(10ms);
+  }
+  return true;
+}
+
+TEST(UiThread, PostedWorkRunsInOrderOnThePumpingThread) {
+  ASSERT_TRUE(IsUiThread());
+  std::string log;
+  std::thread worker([&] {
+    EXPECT_FALSE(IsUiThread());
+    PostToUiThread([&] { log += "a"; });
+    PostToUiThread([&] { log += "b"; });
+  });
+  worker.join();
+  EXPECT_EQ(log, "");  // nothing runs until the UI thread pumps
+  EXPECT_EQ(PumpUiThread(), 2);
+  EXPECT_EQ(log, "ab");
+  EXPECT_EQ(PumpUiThread(), 0);
+}
+
+TEST(UiThread, AnInstalledPosterReceivesTheWorkAndQueuedWorkMovesToIt) {
+  int queued = 0;
+  PostToUiThread([&] { ++queued; });
+  std::vector<UiWork> received;
+  SetUiThreadPoster([&](UiWork w) { received.push_back(std::move(w)); });
+  PostToUiThread([&] { ++queued; });
+  SetUiThreadPoster(nullptr);
+  ASSERT_EQ(received.size(), 2u);
+  for (auto& w : received) w();
+  EXPECT_EQ(queued, 2);
+  EXPECT_EQ(PumpUiThread(), 0);
+}
+
+TEST(UiThread, WorkAfterAFailingItemStaysQueued) {
+  int ran = 0;
+  PostToUiThread([] { throw std::runtime_error("boom"); });
+  PostToUiThread([&] { ++ran; });
+  EXPECT_THROW(PumpUiThread(), std::runtime_error);
+  EXPECT_EQ(PumpUiThread(), 1);
+  EXPECT_EQ(ran, 1);
+}
+
+// A task that records where and how it ran; it can wait for a gate before finishing.
+class RecordingTask : public ITask {
+ public:
+  std::function<TaskCompletedStatus(const TaskCancelCallback&)> Body = [](const auto&) {
+    return TaskCompletedStatus::Success;
+  };
+  std::atomic<bool> Completed{false};
+  std::atomic<bool> CompletedOnUiThread{false};
+  std::atomic<bool> RunOnUiThread{true};
+  TaskCompletedStatus Status = TaskCompletedStatus::Fail;
+
+  TaskCompletedStatus Run(const TaskCancelCallback& isCancelled) override {
+    RunOnUiThread = IsUiThread();
+    return Body(isCancelled);
+  }
+  void OnComplete(TaskCompletedStatus status) override {
+    Status = status;
+    CompletedOnUiThread = IsUiThread();
+    Completed = true;
+  }
+};
+
+TEST(TaskDispatcher, CompletionOfATaskFromTheUiThreadWaitsForThePump) {
+  TaskDispatcher dispatcher(2);
+  auto task = std::make_shared<RecordingTask>();
+  dispatcher.Run(task);
+  ASSERT_TRUE(dispatcher.WaitIdle(20s));
+  EXPECT_FALSE(task->RunOnUiThread);
+  EXPECT_FALSE(task->Completed);  // posted, not yet run
+  ASSERT_TRUE(PumpUntil([&] { return task->Completed.load(); }));
+  EXPECT_TRUE(task->CompletedOnUiThread);
+  EXPECT_EQ(task->Status, TaskCompletedStatus::Success);
+}
+
+TEST(TaskDispatcher, ATaskFromAWorkerCompletesOnTheWorker) {
+  TaskDispatcher dispatcher(2);
+  auto task = std::make_shared<RecordingTask>();
+  std::thread([&] { dispatcher.Run(task); }).join();
+  ASSERT_TRUE(dispatcher.WaitIdle(20s));
+  EXPECT_TRUE(task->Completed);
+  EXPECT_FALSE(task->CompletedOnUiThread);
+}
+
+TEST(TaskDispatcher, ExceptionsFailAndCancellingReachesRunningAndQueuedTasks) {
+  TaskDispatcher dispatcher(1);
+  auto failing = std::make_shared<RecordingTask>();
+  failing->Body = [](const auto&) -> TaskCompletedStatus { throw std::runtime_error("x"); };
+  std::atomic<bool> started{false};
+  auto running = std::make_shared<RecordingTask>();
+  running->Body = [&](const TaskCancelCallback& cancelled) {
+    started = true;
+    while (!cancelled()) std::this_thread::sleep_for(1ms);
+    return TaskCompletedStatus::Cancelled;
+  };
+  auto queued = std::make_shared<RecordingTask>();
+  bool queuedSawCancel = false;
+  queued->Body = [&](const TaskCancelCallback& cancelled) {
+    queuedSawCancel = cancelled();
+    return queuedSawCancel ? TaskCompletedStatus::Cancelled : TaskCompletedStatus::Success;
+  };
+  dispatcher.Run(failing);
+  dispatcher.Run(running);
+  dispatcher.Run(queued);
+  while (!started) std::this_thread::sleep_for(1ms);
+  EXPECT_TRUE(dispatcher.Cancel(queued.get()));
+  EXPECT_TRUE(dispatcher.Cancel(running.get()));
+  ASSERT_TRUE(dispatcher.WaitIdle(20s));
+  EXPECT_FALSE(dispatcher.Cancel(running.get()));  // no longer held
+  ASSERT_TRUE(PumpUntil([&] { return queued->Completed.load(); }));
+  EXPECT_EQ(failing->Status, TaskCompletedStatus::Fail);
+  EXPECT_EQ(running->Status, TaskCompletedStatus::Cancelled);
+  EXPECT_TRUE(queuedSawCancel);
+  EXPECT_EQ(queued->Status, TaskCompletedStatus::Cancelled);
+}
+
+TEST(TaskDispatcher, DestroyingTheDispatcherCancelsWhatItRuns) {
+  auto task = std::make_shared<RecordingTask>();
+  std::atomic<bool> started{false};
+  task->Body = [&](const TaskCancelCallback& cancelled) {
+    started = true;
+    while (!cancelled()) std::this_thread::sleep_for(1ms);
+    return TaskCompletedStatus::Cancelled;
+  };
+  {
+    TaskDispatcher dispatcher(1);
+    dispatcher.Run(task);
+    while (!started) std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return task->Completed.load(); }));
+  EXPECT_EQ(task->Status, TaskCompletedStatus::Cancelled);
+}
+
+}  // namespace
+}  // namespace qv::platform::threading

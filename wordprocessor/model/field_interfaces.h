@@ -1,0 +1,31 @@
+// Interfaces of the fields and mail-merge layer that the model's events carry. The
+// field and mail-merge code implements them.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "core/strings.h"
+
+namespace qv::wp {
+
+// One argument of a field instruction.
+class IArgument {
+ public:
+  virtual ~IArgument() = default;
+};
+
+using ArgumentList = std::vector<std::shared_ptr<IArgument>>;
+
+// The name of one merge field offered to the host: the data column's name and the text
+// shown for it.
+class IRichTextMergeFieldName {
+ public:
+  virtual ~IRichTextMergeFieldName() = default;
+  virtual core::String GetDisplayName() const = 0;
+  virtual core::String GetName() const = 0;
+  virtual void SetDisplayName(const core::String& value) = 0;
+  virtual void SetName(const core::String& value) = 0;
+};
+
+}  // namespace qv::wp
