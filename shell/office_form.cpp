@@ -4,14 +4,12 @@
 #include <random>
 
 #include "core/exception.h"
-#include "core/stream.h"
 #include "platform/ui/message_dialog.h"
 #include "platform/ui/paths.h"
 #include "shell/base_settings.h"
 #include "shell/connector_factories.h"
 #include "shell/data_root.h"
 #include "shell/file_explorer.h"
-#include "shell/language_loader.h"
 #include "shell/main_window_rules.h"
 #include "shell/shell_resources.h"
 
