@@ -1,8 +1,10 @@
 // Widgets, containers and forms over Qt Widgets.
 #include "platform/ui/widget.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
@@ -10,11 +12,13 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QWidget>
 #include <QWindow>
 
 #include <cmath>
 
+#include "platform/ui/controls.h"
 #include "platform/ui/qt_bridge.h"
 #include "platform/ui/qt_dock_layout.h"
 
@@ -187,6 +191,13 @@ class ContainerWidget : public QWidget {
       return QWidget::mouseDoubleClickEvent(e);
     auto handler = owner_->OnDblClick;
     handler();
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    if (owner_->OnResize) {
+      auto handler = owner_->OnResize;
+      handler();
+    }
   }
 
  private:
@@ -471,6 +482,39 @@ void Form::SetBorderless(bool borderless) {
   w->setWindowFlag(Qt::FramelessWindowHint, borderless);
 }
 
+void Form::SetDialogBorder() {
+  QWidget* w = NativeWidget(*this);
+  if (!w) return;
+  w->setWindowFlags((w->windowFlags() & ~(Qt::WindowMinMaxButtonsHint)) | Qt::Dialog |
+                    Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                    Qt::WindowCloseButtonHint);
+}
+
+void Form::CenterOnScreenOfCursor() {
+  QWidget* w = NativeWidget(*this);
+  if (!w || !CanPlaceItself()) return;
+  const Rect a = WorkAreaAtCursor();
+  w->move(a.Left + (a.Width - w->width()) / 2, a.Top + (a.Height - w->height()) / 2);
+}
+
+void Form::SetDefaultButton(Button* button) {
+  QWidget* w = NativeWidget(*this);
+  if (!w) return;
+  for (QShortcut* old : w->findChildren<QShortcut*>(QStringLiteral("qvDefaultButton"))) delete old;
+  QWidget* target = button ? NativeWidget(*button) : nullptr;
+  if (!target) return;
+  QPointer<QWidget> guard = target;
+  for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+    auto* shortcut = new QShortcut(key, w);
+    shortcut->setObjectName(QStringLiteral("qvDefaultButton"));
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, w, [guard] {
+      if (auto* b = qobject_cast<QAbstractButton*>(guard.data()))
+        if (b->isEnabled()) b->click();
+    });
+  }
+}
+
 void Form::CenterOnScreen() {
   QWidget* w = NativeWidget(*this);
   if (!w || !CanPlaceItself()) return;
@@ -559,6 +603,13 @@ Rect PrimaryScreenRect() {
 Rect PrimaryWorkArea() {
   QScreen* s = QGuiApplication::primaryScreen();
   if (!s) return {0, 0, 1024, 768};
+  const QRect g = s->availableGeometry();
+  return {g.x(), g.y(), g.width(), g.height()};
+}
+
+Rect WorkAreaAtCursor() {
+  QScreen* s = QGuiApplication::screenAt(QCursor::pos());
+  if (!s) return PrimaryWorkArea();
   const QRect g = s->availableGeometry();
   return {g.x(), g.y(), g.width(), g.height()};
 }

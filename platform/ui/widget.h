@@ -147,6 +147,8 @@ class Container : public Widget {
   // panel's coordinates; and a double click with the left button.
   std::function<void(MouseButton button, int x, int y)> OnMouseDown;
   std::function<void()> OnDblClick;
+  // The panel's size changed.
+  std::function<void()> OnResize;
 
  private:
   bool border_ = false;
@@ -192,7 +194,14 @@ class Form : public Widget {
   // A window without the system's frame: it draws its own title bar, and moves and
   // resizes through StartSystemMove and the zones OnHitTest reports.
   void SetBorderless(bool borderless);
+  // A dialog's frame: a title bar with the close box only (no minimize or maximize).
+  void SetDialogBorder();
   void CenterOnScreen();
+  // Centres the window on the work area of the screen that holds the mouse pointer.
+  void CenterOnScreenOfCursor();
+  // The button that Enter presses while the window has the focus (not owned); null for
+  // none.
+  void SetDefaultButton(class Button* button);
   // Lets the window manager move the window with the mouse: the move starts when the
   // mouse moves with the left button still held, so a double click still arrives.
   void StartSystemMove();
@@ -240,6 +249,8 @@ class Form : public Widget {
 // docks), in the toolkit's logical pixels.
 Rect PrimaryScreenRect();
 Rect PrimaryWorkArea();
+// The work area of the screen that holds the mouse pointer (the primary one when none).
+Rect WorkAreaAtCursor();
 // Dots per inch of the primary screen's logical pixels (96 unless a screen says so).
 int ScreenDpi();
 

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "apps/scanner/select_source_form.h"
 #include "apps/scanner/twain_manager.h"
 #include "platform/imaging/bitmap.h"
 #include "platform/scan/source_manager.h"
@@ -380,6 +381,48 @@ TEST_F(ScriptedSession, CapabilityContainersAreLaidOutAsTheStandardGivesThem) {
   EXPECT_EQ(s->GetICapUnits(unit, units), CapabilityRet::crInvalidContainer);
   script_.status = TWCC_CAPUNSUPPORTED;
   EXPECT_EQ(s->GetOneValue(ICAP_ORIENTATION, type, text), CapabilityRet::crUnsupported);
+}
+
+TEST_F(ScriptedSession, TheSelectSourceDialogListsTheSourcesAndGivesTheChoice) {
+  TwainManager m;
+  ASSERT_TRUE(m.LoadLibrary());
+  m.SetSourceManagerLoaded(true);
+  m.SetSelectedSourceIndex(5);
+  platform::ui::PostToUiThread([] {
+    FormSelectSource* f = FormSelectSource::Active();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Caption(), u"Select source");
+    EXPECT_EQ(f->Width(), 300);
+    EXPECT_EQ(f->Height(), 200);
+    ASSERT_EQ(f->LBSources.Count(), 12);
+    EXPECT_EQ(f->LBSources.Item(11), u"Source 11");
+    EXPECT_EQ(f->LBSources.ItemIndex(), 5);  // the selection, within the list
+    EXPECT_EQ(f->BtnOK.Caption(), u"&OK");
+    EXPECT_EQ(f->BtnCancel.Caption(), u"&Cancel");
+    // Cancel 6 pixels from the right edge, OK 6 pixels left of it, both centred.
+    EXPECT_EQ(f->PnlBottom.Height(), 41);
+    const platform::ui::Rect ok = f->BtnOK.Bounds(), cancel = f->BtnCancel.Bounds();
+    EXPECT_EQ(cancel.Left + cancel.Width + 6, f->PnlBottom.Width());
+    EXPECT_EQ(ok.Left + ok.Width + 6, cancel.Left);
+    EXPECT_EQ(ok.Top, (41 - ok.Height) / 2);
+    f->LBSources.SetItemIndex(7);
+    f->BtnOK.Click();
+  });
+  EXPECT_EQ(m.SelectSource(), 7);
+  EXPECT_EQ(m.SelectedSourceIndex(), 7);
+  EXPECT_EQ(m.SelectedSource()->ProductName(), u"Source 7");
+
+  platform::ui::PostToUiThread([] { FormSelectSource::Active()->BtnCancel.Click(); });
+  EXPECT_EQ(m.SelectSource(), -1);
+  platform::ui::PostToUiThread([] { FormSelectSource::Active()->LBSources.DoubleClickItem(2); });
+  EXPECT_EQ(m.SelectSource(), 2);
+  // An index outside the list leaves item 0 selected.
+  m.SetSelectedSourceIndex(40);
+  platform::ui::PostToUiThread([] {
+    EXPECT_EQ(FormSelectSource::Active()->LBSources.ItemIndex(), 0);
+    FormSelectSource::Active()->BtnOK.Click();
+  });
+  EXPECT_EQ(m.SelectSource(), 0);
 }
 
 TEST_F(ScriptedSession, LoadingFailsWithoutTheManager) {
