@@ -13,7 +13,7 @@ Bitmap DecodeBmp(std::span<const uint8_t> data, const DecodeOptions& options) {
   return detail::DecodeDib("BMP", data.subspan(14), offBits - 14, options);
 }
 
-std::vector<uint8_t> EncodeBmp(const Bitmap& bitmap) {
+std::vector<uint8_t> EncodeBmp(const Bitmap& bitmap, Resolution dpi) {
   if (bitmap.Empty()) throw ImagingException("BMP: cannot write an empty image");
   const bool alpha = bitmap.HasAlpha();
   const uint32_t w = uint32_t(bitmap.Width()), h = uint32_t(bitmap.Height());
@@ -36,8 +36,10 @@ std::vector<uint8_t> EncodeBmp(const Bitmap& bitmap) {
   detail::PutLe16(out, alpha ? 32 : 24);
   detail::PutLe32(out, alpha ? 3 : 0);  // bit fields / none
   detail::PutLe32(out, uint32_t(imageSize));
-  detail::PutLe32(out, 3780);  // 96 dpi
-  detail::PutLe32(out, 3780);
+  const uint32_t ppmX = detail::DpiToPixelsPerMetre(dpi.X),
+                 ppmY = detail::DpiToPixelsPerMetre(dpi.Y);
+  detail::PutLe32(out, ppmX && ppmY ? ppmX : 3780);  // 96 dpi unless given
+  detail::PutLe32(out, ppmX && ppmY ? ppmY : 3780);
   detail::PutLe32(out, 0);
   detail::PutLe32(out, 0);
   if (alpha) {

@@ -10,6 +10,7 @@
 
 #include "platform/imaging/bitmap.h"
 #include "platform/imaging/image_codecs.h"
+#include "platform/imaging/image_info.h"
 
 namespace qv::platform::imaging::detail {
 
@@ -44,6 +45,15 @@ void CheckDecodeSize(const char* format, int64_t width, int64_t height,
 // table.
 Bitmap DecodeDib(const char* format, std::span<const uint8_t> block,
                  std::optional<uint32_t> bitsOffset, const DecodeOptions& options);
+
+// TIFF's signature ("II*\0", "MM\0*" and the BigTIFF forms) and its header reader.
+bool HasTiffSignature(std::span<const uint8_t> data);
+ImageInfo ReadTiffInfo(std::span<const uint8_t> data, const DecodeOptions& options);
+
+// Pixels per metre of a resolution in dots per inch (rounded); 0 for none.
+inline uint32_t DpiToPixelsPerMetre(double dpi) {
+  return dpi > 0 && dpi < 1e6 ? uint32_t(dpi / 0.0254 + 0.5) : 0;
+}
 
 // Blends a pixel that is not opaque onto white (for formats without alpha).
 inline void BlendOnWhite(const uint8_t* bgra, uint8_t* rgbOut) {

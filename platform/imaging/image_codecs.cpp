@@ -17,6 +17,7 @@ ImageFormat DetectImageFormat(std::span<const uint8_t> data) {
       (std::memcmp(data.data(), "GIF87a", 6) == 0 || std::memcmp(data.data(), "GIF89a", 6) == 0))
     return ImageFormat::Gif;
   if (data.size() >= 2 && data[0] == 'B' && data[1] == 'M') return ImageFormat::Bmp;
+  if (detail::HasTiffSignature(data)) return ImageFormat::Tiff;
   return ImageFormat::Unknown;
 }
 
@@ -30,6 +31,8 @@ Bitmap DecodeImage(std::span<const uint8_t> data, const DecodeOptions& options) 
       return DecodeGif(data, options);
     case ImageFormat::Bmp:
       return DecodeBmp(data, options);
+    case ImageFormat::Tiff:
+      return DecodeTiff(data, options);
     case ImageFormat::Unknown:
       break;
   }
@@ -49,13 +52,15 @@ std::vector<uint8_t> EncodeImage(const Bitmap& bitmap, ImageFormat format,
                                  const EncodeOptions& options) {
   switch (format) {
     case ImageFormat::Png:
-      return EncodePng(bitmap);
+      return EncodePng(bitmap, options.Dpi);
     case ImageFormat::Jpeg:
-      return EncodeJpeg(bitmap, options.JpegQuality);
+      return EncodeJpeg(bitmap, options.JpegQuality, options.Dpi);
     case ImageFormat::Gif:
       return EncodeGif(bitmap);
     case ImageFormat::Bmp:
-      return EncodeBmp(bitmap);
+      return EncodeBmp(bitmap, options.Dpi);
+    case ImageFormat::Tiff:
+      return EncodeTiff(bitmap, options.Dpi);
     case ImageFormat::Unknown:
       break;
   }

@@ -1,4 +1,4 @@
-// Reading and writing JPEG, PNG, GIF and BMP files into and from Bitmap.
+// Reading and writing JPEG, PNG, GIF, BMP and TIFF files into and from Bitmap.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,14 @@
 
 namespace qv::platform::imaging {
 
-enum class ImageFormat { Unknown, Bmp, Jpeg, Png, Gif };
+enum class ImageFormat { Unknown, Bmp, Jpeg, Png, Gif, Tiff };
+
+// A resolution in dots per inch; 0 where a file states none.
+struct Resolution {
+  double X = 0;
+  double Y = 0;
+  bool operator==(const Resolution&) const = default;
+};
 
 // Limits a decoder applies before it allocates. Besides MaxPixels every decoder refuses a
 // size its data cannot plausibly hold (an uncompressed bitmap shorter than its rows, a
@@ -19,34 +26,44 @@ struct DecodeOptions {
   int64_t MaxPixels = kMaxBitmapPixels;
 };
 
-// The format from the first bytes ("BM", FF D8 FF, the PNG signature, "GIF87a"/"GIF89a").
+// The format from the first bytes ("BM", FF D8 FF, the PNG signature, "GIF87a"/"GIF89a",
+// "II*\0"/"MM\0*" and the BigTIFF forms "II+\0"/"MM\0+").
 ImageFormat DetectImageFormat(std::span<const uint8_t> data);
 
 // Decoders. Each returns an opaque or alpha-carrying 32-bit bitmap and throws
 // ImagingException with a clear message on malformed, truncated, unsupported or
-// oversized input. A GIF gives its first frame on its logical screen.
+// oversized input. A GIF gives its first frame on its logical screen, a TIFF its first
+// page.
 Bitmap DecodeImage(std::span<const uint8_t> data, const DecodeOptions& options = {});
 Bitmap DecodeJpeg(std::span<const uint8_t> data, const DecodeOptions& options = {});
 Bitmap DecodePng(std::span<const uint8_t> data, const DecodeOptions& options = {});
 Bitmap DecodeGif(std::span<const uint8_t> data, const DecodeOptions& options = {});
 Bitmap DecodeBmp(std::span<const uint8_t> data, const DecodeOptions& options = {});
+// TIFF with no, CCITT (RLE, Group 3, Group 4), LZW, Deflate, PackBits or JPEG compression,
+// in every photometric interpretation libtiff turns into RGBA, strips or tiles.
+Bitmap DecodeTiff(std::span<const uint8_t> data, const DecodeOptions& options = {});
 // Reads the file and decodes it by its content; IOException when it cannot be read.
 Bitmap LoadImageFromFile(const core::String& path, const DecodeOptions& options = {});
 
-// Encoders; each throws ImagingException for an empty bitmap.
+// Encoders; each throws ImagingException for an empty bitmap. A resolution of 0 writes
+// none where the format may go without one (BMP writes 96 dots per inch, TIFF 96).
 // JPEG: baseline, 4:2:0, quality 1 to 100 (clamped); pixels that are not opaque are
-// blended onto white.
-std::vector<uint8_t> EncodeJpeg(const Bitmap& bitmap, int32_t quality);
-// PNG: 8-bit RGB, or RGBA when the bitmap has alpha.
-std::vector<uint8_t> EncodePng(const Bitmap& bitmap);
+// blended onto white; a resolution goes into the JFIF header.
+std::vector<uint8_t> EncodeJpeg(const Bitmap& bitmap, int32_t quality, Resolution dpi = {});
+// PNG: 8-bit RGB, or RGBA when the bitmap has alpha; a resolution becomes a pHYs chunk.
+std::vector<uint8_t> EncodePng(const Bitmap& bitmap, Resolution dpi = {});
 // GIF89a of one frame, quantised to at most 256 colours (exact when the image has no more);
 // pixels with alpha below 128 become the transparent colour.
 std::vector<uint8_t> EncodeGif(const Bitmap& bitmap);
 // BMP: 24-bit bottom-up, or 32-bit with an alpha mask when the bitmap has alpha.
-std::vector<uint8_t> EncodeBmp(const Bitmap& bitmap);
+std::vector<uint8_t> EncodeBmp(const Bitmap& bitmap, Resolution dpi = {});
+// TIFF: one page of 8-bit RGB, or RGB with unassociated alpha, LZW with the horizontal
+// predictor.
+std::vector<uint8_t> EncodeTiff(const Bitmap& bitmap, Resolution dpi = {});
 
 struct EncodeOptions {
   int32_t JpegQuality = 75;
+  Resolution Dpi;
 };
 std::vector<uint8_t> EncodeImage(const Bitmap& bitmap, ImageFormat format,
                                  const EncodeOptions& options = {});

@@ -133,7 +133,7 @@ struct Encoder {
   }
 };
 
-bool WritePixels(Encoder& e, const Bitmap& bitmap, int quality) {
+bool WritePixels(Encoder& e, const Bitmap& bitmap, int quality, Resolution dpi) {
   InitErrors(e.err);
   e.info.err = &e.err.pub;
   if (setjmp(e.err.jump)) return false;
@@ -146,6 +146,11 @@ bool WritePixels(Encoder& e, const Bitmap& bitmap, int quality) {
   e.info.in_color_space = JCS_EXT_BGRA;
   jpeg_set_defaults(&e.info);
   jpeg_set_quality(&e.info, quality, TRUE);
+  if (dpi.X >= 0.5 && dpi.Y >= 0.5 && dpi.X < 65535.5 && dpi.Y < 65535.5) {
+    e.info.density_unit = 1;  // dots per inch
+    e.info.X_density = UINT16(dpi.X + 0.5);
+    e.info.Y_density = UINT16(dpi.Y + 0.5);
+  }
   jpeg_start_compress(&e.info, TRUE);
   while (e.info.next_scanline < e.info.image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(bitmap.ScanLine(int32_t(e.info.next_scanline)));
@@ -168,7 +173,7 @@ Bitmap DecodeJpeg(std::span<const uint8_t> data, const DecodeOptions& options) {
   return out;
 }
 
-std::vector<uint8_t> EncodeJpeg(const Bitmap& bitmap, int32_t quality) {
+std::vector<uint8_t> EncodeJpeg(const Bitmap& bitmap, int32_t quality, Resolution dpi) {
   if (bitmap.Empty()) throw ImagingException("JPEG: cannot write an empty image");
   quality = std::clamp(quality, 1, 100);
   Bitmap blended;
@@ -190,7 +195,7 @@ std::vector<uint8_t> EncodeJpeg(const Bitmap& bitmap, int32_t quality) {
     source = &blended;
   }
   Encoder e;
-  if (!WritePixels(e, *source, quality)) detail::Fail("JPEG", e.err.message);
+  if (!WritePixels(e, *source, quality, dpi)) detail::Fail("JPEG", e.err.message);
   return std::vector<uint8_t>(e.buffer, e.buffer + e.size);
 }
 

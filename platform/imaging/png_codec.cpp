@@ -119,7 +119,7 @@ struct Writer {
   }
 };
 
-bool WriteImage(Writer& w, const Bitmap& bitmap, bool alpha, png_bytepp rows) {
+bool WriteImage(Writer& w, const Bitmap& bitmap, bool alpha, Resolution dpi, png_bytepp rows) {
   w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &w.ctx, OnError, OnWarning);
   if (!w.png) return false;
   w.info = png_create_info_struct(w.png);
@@ -129,6 +129,9 @@ bool WriteImage(Writer& w, const Bitmap& bitmap, bool alpha, png_bytepp rows) {
   png_set_IHDR(w.png, w.info, png_uint_32(bitmap.Width()), png_uint_32(bitmap.Height()), 8,
                alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  const uint32_t ppmX = detail::DpiToPixelsPerMetre(dpi.X),
+                 ppmY = detail::DpiToPixelsPerMetre(dpi.Y);
+  if (ppmX && ppmY) png_set_pHYs(w.png, w.info, ppmX, ppmY, PNG_RESOLUTION_METER);
   png_write_info(w.png, w.info);
   png_set_bgr(w.png);
   if (!alpha) png_set_filler(w.png, 0, PNG_FILLER_AFTER);  // drops the fourth byte
@@ -160,13 +163,13 @@ Bitmap DecodePng(std::span<const uint8_t> data, const DecodeOptions& options) {
   return out;
 }
 
-std::vector<uint8_t> EncodePng(const Bitmap& bitmap) {
+std::vector<uint8_t> EncodePng(const Bitmap& bitmap, Resolution dpi) {
   if (bitmap.Empty()) throw ImagingException("PNG: cannot write an empty image");
   std::vector<png_bytep> rows(size_t(bitmap.Height()));
   for (int32_t y = 0; y < bitmap.Height(); ++y)
     rows[size_t(y)] = const_cast<png_bytep>(bitmap.ScanLine(y));
   Writer w;
-  if (!WriteImage(w, bitmap, bitmap.HasAlpha(), rows.data()))
+  if (!WriteImage(w, bitmap, bitmap.HasAlpha(), dpi, rows.data()))
     detail::Fail("PNG", w.ctx.message[0] ? w.ctx.message : "cannot create the encoder");
   return std::vector<uint8_t>(w.ctx.out, w.ctx.out + w.ctx.outSize);
 }

@@ -138,7 +138,7 @@ TEST(CodecsTest, SavedFilesOpenInImageMagick) {
                {ImageFormat::Bmp, "a.bmp", "BMP3"}};
   for (const auto& f : files) {
     const core::String path = dir.File(core::U16(f.file));
-    SaveImageToFile(b, path, f.format, EncodeOptions{60});
+    SaveImageToFile(b, path, f.format, EncodeOptions{60, {}});
     EXPECT_EQ(LoadImageFromFile(path).Width(), 123);
   }
   if (std::system("command -v identify >/dev/null 2>&1") != 0) {

@@ -6,6 +6,7 @@
 
 #include "platform/imaging/dib.h"
 #include "platform/imaging/image_codecs.h"
+#include "platform/imaging/image_info.h"
 #include "platform/imaging/tests/test_images.h"
 
 namespace qv::platform::imaging {
@@ -94,6 +95,46 @@ TEST(MutationTest, Bmp) {
   MutateAndDecode("BMP",
                   {EncodeBmp(test::Gradient(7, 5)), EncodeBmp(WithAlpha(test::Stripes(5, 3, 4)))},
                   DecodeBmp);
+}
+
+std::vector<std::vector<uint8_t>> TiffSeeds() {
+  // Our own LZW RGB and RGBA pages, and hand-built bilevel, palette PackBits and grey pages.
+  std::vector<test::TiffEntry> bilevel = {{256, 4, {10}}, {257, 4, {2}}, {258, 3, {1}},
+                                          {259, 3, {1}},  {262, 3, {0}}, {278, 4, {2}}};
+  std::vector<test::TiffEntry> palette = {{256, 4, {3}},
+                                          {257, 4, {1}},
+                                          {258, 3, {4}},
+                                          {259, 3, {32773}},
+                                          {262, 3, {3}},
+                                          {278, 4, {1}},
+                                          {320, 3, std::vector<uint32_t>(48, 0x4000)}};
+  std::vector<test::TiffEntry> grey = {{256, 4, {2}},     {257, 4, {2}},    {258, 3, {16}},
+                                       {259, 3, {1}},     {262, 3, {1}},    {278, 4, {2}},
+                                       {282, 5, {72, 1}}, {283, 5, {72, 1}}};
+  return {EncodeTiff(test::Gradient(12, 9)), EncodeTiff(WithAlpha(test::Stripes(9, 9, 4))),
+          test::BuildTiff(bilevel, {0xF0, 0x00, 0x00, 0x40}),
+          test::BuildTiff(palette, {0x01, 0x01, 0x20}),
+          test::BuildTiff(grey, {0, 0, 0xFF, 0xFF, 1, 2, 3, 4})};
+}
+
+TEST(MutationTest, Tiff) {
+  MutateAndDecode("TIFF", TiffSeeds(), DecodeTiff);
+}
+
+// The header reader meets the same mutations; whatever it accepts, the decoder either
+// decodes or refuses cleanly.
+TEST(MutationTest, HeaderReader) {
+  std::vector<std::vector<uint8_t>> seeds = TiffSeeds();
+  seeds.push_back(EncodePng(test::Gradient(20, 14), Resolution{300, 300}));
+  seeds.push_back(EncodeJpeg(test::Gradient(24, 16), 80, Resolution{72, 72}));
+  seeds.push_back(EncodeGif(test::Stripes(9, 9, 4)));
+  seeds.push_back(EncodeBmp(test::Gradient(7, 5)));
+  MutateAndDecode("header", seeds, [](std::span<const uint8_t> data, const DecodeOptions& options) {
+    const ImageInfo info = ReadImageInfo(data, options);
+    EXPECT_GT(info.Width, 0);
+    EXPECT_GT(info.Height, 0);
+    return DecodeImage(data, options);
+  });
 }
 
 TEST(MutationTest, PackedDib) {
