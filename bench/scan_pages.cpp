@@ -1,11 +1,12 @@
-// Scanned pages at scale: reducing A4 scans at 300 dpi, JPEG encoding and saving a
-// 100-page picture PDF.
+// Scanned pages at scale: reducing A4 scans at 300 dpi, the Scanner's thumbnails and PDF
+// page sizes, JPEG encoding and saving a 100-page picture PDF.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
 
+#include "apps/scanner/scanner_helper.h"
 #include "core/stream.h"
 #include "pdf/writers/imagepdf/document.h"
 #include "pdf/writers/imagepdf/picture_pages.h"
@@ -78,6 +79,33 @@ void BM_EncodeJpeg(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_EncodeJpeg)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The Scanner's thumbnail of an A4 scan (200 x 280 on white) and its reduction of a page
+// for the PDF (600 x 848), as the scanner logic makes them.
+void BM_ThumbnailA4Page(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();  // the scanner logic works on its own copy of the scan
+    Bitmap page = A4Scan();
+    state.ResumeTiming();
+    qv::apps::scanner::ScannerFormDesignerHelper::MakeThumbnail(
+        page, 200, qv::platform::imaging::MakeArgb(255, 255, 255), 280);
+    benchmark::DoNotOptimize(page.Bits());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ThumbnailA4Page)->Unit(benchmark::kMillisecond);
+
+void BM_ResizeA4PageForPdf(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Bitmap page = A4Scan();
+    state.ResumeTiming();
+    qv::apps::scanner::ScannerFormDesignerHelper::ResizeBitmap(page);
+    benchmark::DoNotOptimize(page.Bits());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ResizeA4PageForPdf)->Unit(benchmark::kMillisecond);
 
 // The Scanner's save: 100 pages, each a 600 x 848 picture, into one PDF.
 void BM_Save100PagePdf(benchmark::State& state) {

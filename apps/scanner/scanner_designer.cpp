@@ -1,8 +1,9 @@
 // The Scanner application's record and designer.
 #include "apps/scanner/scanner_designer.h"
 
+#include "apps/scanner/scanner_helper.h"
+#include "apps/scanner/scanner_settings.h"
 #include "platform/ui/paths.h"
-#include "shell/base_settings.h"
 
 namespace qv::apps::scanner {
 
@@ -13,11 +14,21 @@ ScannerApplication::ScannerApplication() {
 }
 
 ScannerFormDesigner::ScannerFormDesigner(platform::ui::Form* form) : BaseFormDesigner(form) {
-  SetApplicationInfo(std::make_unique<ScannerApplication>());
   // A window made without a connector keeps its data in the user's own folder.
   SetLocalAppDataRootPath(platform::ui::RoamingAppDataFolder() + u"/" + u"Terrow Soft" + u"/" +
-                          ApplicationInfo().Folder);
+                          u"/qvscanner");
+  helper_ = std::make_unique<ScannerFormDesignerHelper>(this);
+  SetApplicationInfo(std::make_unique<ScannerApplication>());
+  SetSettings(std::make_unique<ScannerFormDesignerSettings>(this));
   Settings().FillFilePaths();
+}
+
+ScannerFormDesigner::~ScannerFormDesigner() {
+  helper_.reset();
+}
+
+ScannerFormDesignerSettings& ScannerFormDesigner::ScannerSettings() const {
+  return static_cast<ScannerFormDesignerSettings&>(Settings());
 }
 
 }  // namespace qv::apps::scanner

@@ -1,12 +1,15 @@
-// The open-file dialog over QFileDialog.
+// The open-file, save-file and folder dialogs over QFileDialog.
 #include "platform/ui/file_dialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QStringList>
 
+#include "core/file_utils.h"
 #include "platform/ui/application.h"
+#include "platform/ui/message_dialog.h"
 #include "platform/ui/qt_bridge.h"
+#include "platform/ui/widget.h"
 
 namespace qv::platform::ui {
 
@@ -78,6 +81,35 @@ class QtFileDialogPresenter : public FileDialogPresenter {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return String();
     return FromQString(dialog.selectedFiles().first());
   }
+
+  SaveDialogAnswer PresentSave(const SaveDialogRequest& r) override {
+    SaveDialogAnswer answer;
+    if (!QApplication::instance()) return answer;
+    QFileDialog dialog(QApplication::activeWindow(), ToQString(r.Title), ToQString(r.InitialDir));
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    QStringList filters;
+    for (const FileFilter& f : ParseFileDialogFilter(r.Filter))
+      filters << ToQString(NativeNameFilter(f));
+    if (!filters.isEmpty()) {
+      dialog.setNameFilters(filters);
+      const int index = r.FilterIndex >= 1 && r.FilterIndex <= filters.size() ? r.FilterIndex : 1;
+      dialog.selectNameFilter(filters[index - 1]);
+    }
+    if (!r.FileName.empty()) dialog.selectFile(ToQString(r.FileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
+    answer.FileName = FromQString(dialog.selectedFiles().first());
+    answer.FilterIndex =
+        std::max(1, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1);
+    return answer;
+  }
+
+  String PresentFolder(const String& title, const String& initialDir) override {
+    if (!QApplication::instance()) return String();
+    return FromQString(QFileDialog::getExistingDirectory(QApplication::activeWindow(),
+                                                         ToQString(title), ToQString(initialDir)));
+  }
 };
 
 QtFileDialogPresenter gQtPresenter;
@@ -96,6 +128,39 @@ bool ExecuteOpenDialog(const OpenDialogRequest& request, String& fileName) {
   FileDialogPresenter* p = gPresenter ? gPresenter : &gQtPresenter;
   fileName = p->PresentOpen(r);
   return !fileName.empty();
+}
+
+bool ExecuteSaveDialog(const SaveDialogRequest& request, String& fileName, int* filterIndex) {
+  SaveDialogRequest r = request;
+  if (r.Title.empty()) r.Title = ApplicationTitle();
+  FileDialogPresenter* p = gPresenter ? gPresenter : &gQtPresenter;
+  for (;;) {
+    const SaveDialogAnswer answer = p->PresentSave(r);
+    if (answer.FileName.empty()) return false;
+    String name = answer.FileName;
+    if (r.SettleName)
+      name = r.SettleName(name, answer.FilterIndex);
+    else if (core::ExtractFileExt(name).empty() && !r.DefaultExt.empty())
+      name += r.DefaultExt;
+    if (name.empty()) return false;
+    // The question concerns the file that will really be written.
+    if (core::FileExists(name) &&
+        MessageDlg(core::ExtractFileName(name) + u" already exists.\nDo you want to replace it?",
+                   MsgDlgType::Warning, {MsgDlgBtn::Yes, MsgDlgBtn::No}) != ModalResult::Yes) {
+      r.FileName = name;
+      r.FilterIndex = answer.FilterIndex;
+      continue;
+    }
+    fileName = name;
+    if (filterIndex) *filterIndex = answer.FilterIndex;
+    return true;
+  }
+}
+
+bool ExecuteFolderDialog(StringView title, StringView initialDir, String& folder) {
+  FileDialogPresenter* p = gPresenter ? gPresenter : &gQtPresenter;
+  folder = p->PresentFolder(title.empty() ? ApplicationTitle() : String(title), String(initialDir));
+  return !folder.empty();
 }
 
 }  // namespace qv::platform::ui

@@ -1,8 +1,9 @@
-// The open-file dialog. Filters are given in the form "caption (*.x)|*.x|caption|*.y;*.z"
-// (pairs of a caption and its patterns, joined by '|'). Dialogs go through a replaceable
-// presenter, so tests answer them without a human and without a display.
+// The open-file, save-file and folder dialogs. Filters are given in the form "caption
+// (*.x)|*.x|caption|*.y;*.z" (pairs of a caption and its patterns, joined by '|'). Dialogs go
+// through a replaceable presenter, so tests answer them without a human and without a display.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "core/strings.h"
@@ -30,11 +31,34 @@ struct OpenDialogRequest {
   String InitialDir;
 };
 
+struct SaveDialogRequest {
+  String Title;
+  String Filter;        // the '|' form above
+  int FilterIndex = 1;  // the entry selected first, counted from 1
+  String DefaultExt;    // with its dot; given to a chosen name that has no extension
+  String InitialDir;
+  String FileName;  // proposed
+  // The name the file will really be written under, from the name as chosen and the
+  // chosen filter entry (counted from 1): the caller settles the extension here (DefaultExt
+  // is then the caller's to apply), before the question whether to replace an existing
+  // file is asked. Empty = the name as chosen, with DefaultExt when it has no extension.
+  std::function<String(const String& name, int filterIndex)> SettleName;
+};
+
+struct SaveDialogAnswer {
+  String FileName;  // empty when cancelled
+  int FilterIndex = 1;
+};
+
 class FileDialogPresenter {
  public:
   virtual ~FileDialogPresenter() = default;
   // Shows the dialog; returns the chosen file, or an empty text when cancelled.
   virtual String PresentOpen(const OpenDialogRequest& request) = 0;
+  // Shows the save dialog without its own overwrite question.
+  virtual SaveDialogAnswer PresentSave(const SaveDialogRequest&) { return {}; }
+  // Shows the folder dialog; the chosen folder, or an empty text when cancelled.
+  virtual String PresentFolder(const String& /*title*/, const String& /*initialDir*/) { return {}; }
 };
 
 // Installs a presenter (not owned); null restores the toolkit's dialog. Returns the
@@ -43,5 +67,13 @@ FileDialogPresenter* SetFileDialogPresenter(FileDialogPresenter* presenter);
 
 // Shows the open dialog modally; false when the user cancelled.
 bool ExecuteOpenDialog(const OpenDialogRequest& request, String& fileName);
+// Shows the save dialog modally. The chosen name passes SettleName (or gets DefaultExt
+// when it has no extension); when a file of the settled name exists, the user is
+// asked whether to replace it, and No shows the dialog again. false when the user
+// cancelled; otherwise `fileName` is the settled name.
+bool ExecuteSaveDialog(const SaveDialogRequest& request, String& fileName,
+                       int* filterIndex = nullptr);
+// Shows the folder dialog modally; false when the user cancelled.
+bool ExecuteFolderDialog(StringView title, StringView initialDir, String& folder);
 
 }  // namespace qv::platform::ui

@@ -1,0 +1,47 @@
+// The Scanner with SANE present but no device (SANE_CONFIG_DIR points at a configuration
+// without backends).
+#include <gtest/gtest.h>
+
+#include "apps/scanner/form_scanner.h"
+#include "apps/scanner/scanner_helper.h"
+#include "core/file_utils.h"
+#include "platform/ui/application.h"
+#include "platform/ui/message_dialog.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::apps::scanner {
+namespace {
+
+class CountingPresenter : public platform::ui::MessageDialogPresenter {
+ public:
+  CountingPresenter() { old_ = platform::ui::SetMessageDialogPresenter(this); }
+  ~CountingPresenter() override { platform::ui::SetMessageDialogPresenter(old_); }
+  int Present(const platform::ui::MessageDialogRequest&) override {
+    ++shown;
+    return platform::ui::ModalResult::OK;
+  }
+  int shown = 0;
+
+ private:
+  platform::ui::MessageDialogPresenter* old_;
+};
+
+TEST(ScannerWithoutDevices, TheSourceListIsEmptyAndScanningDoesNothing) {
+  test::TempDir dir;
+  test::ScopedEnv cfg("XDG_CONFIG_HOME", core::U8(dir.File(u"cfg")).c_str());
+  CountingPresenter dialogs;
+  FormScanner form;
+  EXPECT_EQ(dialogs.shown, 0);  // TWAIN is there, it lists nothing
+  EXPECT_TRUE(form.Helper().DeviceList().empty());
+  EXPECT_EQ(form.BarComboDevices.Count(), 0);
+  form.ActionScanning.Execute();
+  form.ActionScanningWithDialog.Execute();
+  for (int i = 0; i < 20; ++i) platform::ui::ProcessEvents();
+  EXPECT_TRUE(form.Helper().ActivePageEmpty());
+  EXPECT_FALSE(form.Designer().Modified());
+  EXPECT_EQ(form.Helper().Twain().SourcesLoaded(), 0);
+  EXPECT_EQ(form.Helper().Twain().SourceCount(), 0);
+}
+
+}  // namespace
+}  // namespace qv::apps::scanner

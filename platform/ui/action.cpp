@@ -1,0 +1,29 @@
+// Actions and the buttons that show them.
+#include "platform/ui/action.h"
+
+namespace qv::platform::ui {
+
+void Action::Bind(Button& button) {
+  buttons_.push_back(&button);
+  button.SetCaption(caption_);
+  button.SetEnabled(enabled_);
+  button.OnClick = [this] { Execute(); };
+}
+
+void Action::SetCaption(StringView caption) {
+  caption_ = String(caption);
+  for (Button* b : buttons_) b->SetCaption(caption);
+}
+
+void Action::SetEnabled(bool enabled) {
+  enabled_ = enabled;
+  for (Button* b : buttons_) b->SetEnabled(enabled);
+}
+
+void Action::Execute() {
+  if (!enabled_ || !OnExecute) return;
+  auto handler = OnExecute;
+  handler();
+}
+
+}  // namespace qv::platform::ui

@@ -1,0 +1,34 @@
+// A command shown by one or more buttons: its caption and enabled state are the
+// buttons', and clicking any of them executes it.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/ui/controls.h"
+
+namespace qv::platform::ui {
+
+class Action {
+ public:
+  Action() = default;
+  Action(const Action&) = delete;
+  Action& operator=(const Action&) = delete;
+
+  // Shows the action by `button` (not owned; it must outlive the action's use).
+  void Bind(Button& button);
+  String Caption() const { return caption_; }
+  void SetCaption(StringView caption);
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Runs the command as a click does: nothing while disabled.
+  void Execute();
+  std::function<void()> OnExecute;
+
+ private:
+  std::vector<Button*> buttons_;
+  String caption_;
+  bool enabled_ = true;
+};
+
+}  // namespace qv::platform::ui

@@ -1,0 +1,214 @@
+// Check boxes, spin boxes, radio groups and folder boxes over Qt Widgets.
+#include "platform/ui/input_controls.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/qt_bridge.h"
+
+namespace qv::platform::ui {
+
+// ---- CheckBox ----
+
+namespace {
+QCheckBox* C(const Widget& w) {
+  return static_cast<QCheckBox*>(NativeWidget(w));
+}
+QSpinBox* S(const Widget& w) {
+  return static_cast<QSpinBox*>(NativeWidget(w));
+}
+QGroupBox* G(const Widget& w) {
+  return static_cast<QGroupBox*>(NativeWidget(w));
+}
+}  // namespace
+
+CheckBox::CheckBox(StringView caption) : Widget(new QCheckBox(ToQString(caption))) {
+  QObject::connect(C(*this), &QCheckBox::toggled, C(*this), [this](bool) {
+    if (programmatic_ || !OnClick) return;
+    auto handler = OnClick;
+    handler();
+  });
+}
+CheckBox::~CheckBox() = default;
+
+String CheckBox::Caption() const {
+  QCheckBox* c = C(*this);
+  return c ? FromQString(c->text()) : String();
+}
+void CheckBox::SetCaption(StringView caption) {
+  if (QCheckBox* c = C(*this)) c->setText(ToQString(caption));
+}
+bool CheckBox::Checked() const {
+  QCheckBox* c = C(*this);
+  return c && c->isChecked();
+}
+void CheckBox::SetChecked(bool checked) {
+  programmatic_ = true;
+  if (QCheckBox* c = C(*this)) c->setChecked(checked);
+  programmatic_ = false;
+}
+void CheckBox::Click() {
+  if (QCheckBox* c = C(*this); c && c->isEnabled()) c->click();
+}
+
+// ---- SpinEdit ----
+
+SpinEdit::SpinEdit() : Widget(new QSpinBox()) {
+  QSpinBox* s = S(*this);
+  s->setKeyboardTracking(false);
+  QObject::connect(s, &QSpinBox::valueChanged, s, [this](int) {
+    if (programmatic_ || !OnChange) return;
+    auto handler = OnChange;
+    handler();
+  });
+}
+SpinEdit::~SpinEdit() = default;
+
+void SpinEdit::SetRange(int min, int max) {
+  programmatic_ = true;
+  if (QSpinBox* s = S(*this)) s->setRange(min, max);
+  programmatic_ = false;
+}
+int SpinEdit::Value() const {
+  QSpinBox* s = S(*this);
+  return s ? s->value() : 0;
+}
+void SpinEdit::SetValue(int value) {
+  programmatic_ = true;
+  if (QSpinBox* s = S(*this)) s->setValue(value);
+  programmatic_ = false;
+}
+void SpinEdit::UserSetValue(int value) {
+  if (QSpinBox* s = S(*this); s && s->isEnabled()) s->setValue(value);
+}
+
+// ---- RadioGroup ----
+
+struct RadioGroup::Impl {
+  QButtonGroup* buttons = nullptr;
+  QVBoxLayout* layout = nullptr;
+};
+
+RadioGroup::RadioGroup() : Widget(new QGroupBox()), impl_(std::make_unique<Impl>()) {
+  QGroupBox* g = G(*this);
+  impl_->layout = new QVBoxLayout(g);
+  impl_->buttons = new QButtonGroup(g);
+  impl_->buttons->setExclusive(true);
+  QObject::connect(impl_->buttons, &QButtonGroup::idToggled, g, [this](int, bool on) {
+    if (!on || programmatic_ || !OnClick) return;
+    auto handler = OnClick;
+    handler();
+  });
+}
+RadioGroup::~RadioGroup() = default;
+
+String RadioGroup::Caption() const {
+  QGroupBox* g = G(*this);
+  return g ? FromQString(g->title()) : String();
+}
+void RadioGroup::SetCaption(StringView caption) {
+  if (QGroupBox* g = G(*this)) g->setTitle(ToQString(caption));
+}
+
+void RadioGroup::SetItems(const std::vector<String>& items) {
+  QGroupBox* g = G(*this);
+  if (!g) return;
+  programmatic_ = true;
+  for (QAbstractButton* b : impl_->buttons->buttons()) {
+    impl_->buttons->removeButton(b);
+    delete b;
+  }
+  int id = 0;
+  for (const String& item : items) {
+    auto* b = new QRadioButton(ToQString(item), g);
+    impl_->buttons->addButton(b, id++);
+    impl_->layout->addWidget(b);
+  }
+  programmatic_ = false;
+}
+
+int RadioGroup::Count() const {
+  return static_cast<int>(impl_->buttons->buttons().size());
+}
+String RadioGroup::Item(int index) const {
+  QAbstractButton* b = impl_->buttons->button(index);
+  return b ? FromQString(b->text()) : String();
+}
+int RadioGroup::ItemIndex() const {
+  return impl_->buttons->checkedId();
+}
+void RadioGroup::SetItemIndex(int index) {
+  programmatic_ = true;
+  if (QAbstractButton* b = impl_->buttons->button(index)) {
+    b->setChecked(true);
+  } else if (QAbstractButton* checked = impl_->buttons->checkedButton()) {
+    impl_->buttons->setExclusive(false);
+    checked->setChecked(false);
+    impl_->buttons->setExclusive(true);
+  }
+  programmatic_ = false;
+}
+void RadioGroup::Click(int index) {
+  if (QAbstractButton* b = impl_->buttons->button(index); b && b->isEnabled()) b->click();
+}
+
+// ---- DirectoryEdit ----
+
+namespace {
+class DirectoryEditWidget : public QWidget {
+ public:
+  DirectoryEditWidget() {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    edit = new QLineEdit(this);
+    button = new QToolButton(this);
+    button->setText(QStringLiteral("..."));
+    layout->addWidget(edit);
+    layout->addWidget(button);
+  }
+  QLineEdit* edit;
+  QToolButton* button;
+};
+DirectoryEditWidget* D(const Widget& w) {
+  return static_cast<DirectoryEditWidget*>(NativeWidget(w));
+}
+}  // namespace
+
+DirectoryEdit::DirectoryEdit() : Widget(new DirectoryEditWidget()) {
+  DirectoryEditWidget* d = D(*this);
+  QObject::connect(d->edit, &QLineEdit::textChanged, d, [this](const QString&) {
+    if (programmatic_ || !OnChange) return;
+    auto handler = OnChange;
+    handler();
+  });
+  QObject::connect(d->button, &QToolButton::clicked, d, [this] { Browse(); });
+}
+DirectoryEdit::~DirectoryEdit() = default;
+
+String DirectoryEdit::Directory() const {
+  DirectoryEditWidget* d = D(*this);
+  return d ? FromQString(d->edit->text()) : String();
+}
+void DirectoryEdit::SetDirectory(StringView folder) {
+  programmatic_ = true;
+  if (DirectoryEditWidget* d = D(*this)) d->edit->setText(ToQString(folder));
+  programmatic_ = false;
+}
+void DirectoryEdit::Browse() {
+  const String start = Directory().empty() ? initialDir_ : Directory();
+  String folder;
+  if (ExecuteFolderDialog({}, start, folder)) UserSetDirectory(folder);
+}
+void DirectoryEdit::UserSetDirectory(StringView folder) {
+  if (DirectoryEditWidget* d = D(*this)) d->edit->setText(ToQString(folder));
+}
+
+}  // namespace qv::platform::ui

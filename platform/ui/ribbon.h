@@ -1,0 +1,99 @@
+// A ribbon: an application button and tabs in a header row, and below it the active
+// tab's groups of commands, each group with its caption under it. And the backstage
+// view the application button opens: a column of sheet buttons beside the active sheet.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/controls.h"
+#include "platform/ui/page_control.h"
+#include "platform/ui/widget.h"
+
+namespace qv::platform::ui {
+
+class RibbonGroup {
+ public:
+  RibbonGroup(Container& tabPage, StringView caption);
+  String Caption() const { return caption_.Text(); }
+  void SetCaption(StringView caption) { caption_.SetText(caption); }
+  // Puts a control (not owned) after the ones already in the group.
+  void Add(Widget& control);
+  Container& Panel() { return panel_; }
+
+ private:
+  Container panel_;
+  Label caption_;
+  Container content_;
+};
+
+class RibbonTab {
+ public:
+  RibbonTab(Container& header, PageControl& pages, StringView caption);
+  String Caption() const { return button_.Caption(); }
+  void SetCaption(StringView caption) { button_.SetCaption(caption); }
+  RibbonGroup& AddGroup(StringView caption);
+  size_t GroupCount() const { return groups_.size(); }
+  RibbonGroup& Group(size_t index) { return *groups_.at(index); }
+  Button& TabButton() { return button_; }
+  Container& Page() { return page_; }
+
+ private:
+  Button button_;
+  Container page_;
+  std::vector<std::unique_ptr<RibbonGroup>> groups_;
+};
+
+class Ribbon : public Container {
+ public:
+  Ribbon();
+  ~Ribbon() override;
+
+  Button& ApplicationButton() { return applicationButton_; }
+  RibbonTab& AddTab(StringView caption);
+  size_t TabCount() const { return tabs_.size(); }
+  RibbonTab& Tab(size_t index) { return *tabs_.at(index); }
+  int ActiveTab() const { return pages_.ActivePageIndex(); }
+  void SetActiveTab(int index);
+  // Without tab groups only the header row shows.
+  bool ShowTabGroups() const { return showTabGroups_; }
+  void SetShowTabGroups(bool show);
+
+ private:
+  Container header_;
+  Button applicationButton_;
+  PageControl pages_;
+  std::vector<std::unique_ptr<RibbonTab>> tabs_;
+  bool showTabGroups_ = true;
+};
+
+class BackstageView : public Container {
+ public:
+  BackstageView();
+  ~BackstageView() override;
+
+  // A sheet (owned by the view) with its button in the column.
+  Container& AddSheet(StringView caption);
+  size_t SheetCount() const { return sheets_.size(); }
+  Container& Sheet(size_t index) { return sheets_.at(index)->page; }
+  String SheetCaption(size_t index) const { return sheets_.at(index)->button.Caption(); }
+  void SetSheetCaption(size_t index, StringView caption);
+  int ActiveSheetIndex() const { return pages_.ActivePageIndex(); }
+  void SetActiveSheetIndex(int index);
+  // The button that leaves the backstage.
+  Button& BackButton() { return back_; }
+  std::function<void()> OnBack;
+
+ private:
+  struct SheetEntry {
+    Button button;
+    Container page;
+  };
+  Container column_;
+  Button back_;
+  PageControl pages_;
+  std::vector<std::unique_ptr<SheetEntry>> sheets_;
+};
+
+}  // namespace qv::platform::ui
