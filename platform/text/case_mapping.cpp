@@ -61,6 +61,25 @@ String ToUpper(StringView s) {
   return MapCase(s, u_strToUpper);
 }
 
+String FoldCase(StringView s) {
+  if (s.empty()) return String();
+  String out(s.size() + 8, u'\0');
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t n =
+        u_strFoldCase(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), U(s),
+                      static_cast<int32_t>(s.size()), U_FOLD_CASE_DEFAULT, &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+      out.assign(static_cast<size_t>(n), u'\0');
+      continue;
+    }
+    if (U_FAILURE(status)) return String(s);
+    out.resize(static_cast<size_t>(n));
+    return out;
+  }
+  return String(s);
+}
+
 bool EqualsIgnoreCase(StringView a, StringView b) {
   UErrorCode status = U_ZERO_ERROR;
   const int32_t r = u_strCaseCompare(U(a), static_cast<int32_t>(a.size()), U(b),

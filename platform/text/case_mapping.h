@@ -12,6 +12,10 @@ using core::StringView;
 String ToLower(StringView s);
 String ToUpper(StringView s);
 
+// Full Unicode case folding (the default mapping, not the Turkic one): two texts are
+// equal without regard to case exactly when their foldings are equal.
+String FoldCase(StringView s);
+
 // Equality without regard to case (full Unicode case folding).
 bool EqualsIgnoreCase(StringView a, StringView b);
 

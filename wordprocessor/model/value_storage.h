@@ -158,6 +158,12 @@ class IndexBasedObjectB : public IndexBasedObjectT<TInfo, TOptions> {
       : IndexBasedObjectT<TInfo, TOptions>(documentModel, info, options), pieceTable_(pieceTable) {}
   CustomPieceTable* PieceTable() const { return pieceTable_; }
 
+  void CopyFrom(const Cloneable& source) override {
+    IndexBasedObjectT<TInfo, TOptions>::CopyFrom(source);
+    if (const auto* s = dynamic_cast<const IndexBasedObjectB*>(&source))
+      pieceTable_ = s->pieceTable_;
+  }
+
  private:
   CustomPieceTable* pieceTable_ = nullptr;
 };

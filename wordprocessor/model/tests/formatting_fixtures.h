@@ -1,0 +1,131 @@
+// Test stand-ins for the formatting tests: a document model with the full document
+// cache and switchable capabilities, and property owners that report a run range.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "wordprocessor/model/character_formatting.h"
+#include "wordprocessor/model/document_cache.h"
+#include "wordprocessor/model/tests/model_fixtures.h"
+
+namespace qv::wp::test {
+
+// Every capability the formatting Parts consult, each switchable.
+class FormattingCapabilities : public SimpleDocumentCapabilitiesOptions {
+ public:
+  bool characterStyles = true, paragraphStyles = true, tabs = true, frames = true;
+  bool CharacterStyleAllowed() const override { return characterStyles; }
+  bool ParagraphStyleAllowed() const override { return paragraphStyles; }
+  bool ParagraphTabsAllowed() const override { return tabs; }
+  bool ParagraphFramesAllowed() const override { return frames; }
+};
+
+// A model over a TestPieceTable main story with a DocumentCache. It records the
+// change actions applied to run ranges.
+class FormattingModel : public CustomDocumentModel {
+ public:
+  struct AppliedChange {
+    DocumentModelChangeActions Actions;
+    int32_t First, Last;
+  };
+
+  FormattingModel() {
+    Initialize();
+    SubscribeOptionsEvents();
+    mainContentType_ = new TestContentType(this);  // the content-type list owns it
+    ClearDocumentContent();
+    SwitchToNormalHistory(false);
+  }
+  ~FormattingModel() override {
+    BeginDestruction();
+    DisposeCore();
+    DestroyDocumentObjects();
+    mainContentType_ = nullptr;
+  }
+
+  TestPieceTable* Main() const {
+    return static_cast<TestPieceTable*>(mainContentType_->PieceTable());
+  }
+  DocumentCache& Caches() const { return static_cast<DocumentCache&>(*Cache()); }
+  FormattingCapabilities& Capabilities() const {
+    return static_cast<FormattingCapabilities&>(*DocumentCapabilities());
+  }
+  int32_t HistoryCount() const { return History()->Count(); }
+
+  HistoryItem* AddHistoryItem(std::unique_ptr<HistoryItem> item) override {
+    return History()->Add(std::move(item));
+  }
+  RichTextDocumentFormat AutodetectDocumentFormat(const core::String&, bool) override {
+    return RichTextDocumentFormat::Undefined;
+  }
+  void ApplyChanges(CustomPieceTable*, DocumentModelChangeType, int32_t, int32_t) override {}
+  void ApplyChangesCore(CustomPieceTable*, DocumentModelChangeActions actions, int32_t first,
+                        int32_t last) override {
+    if (recordChanges) applied.push_back({actions, first, last});
+  }
+  void ApplySectionFormatting(int32_t, int32_t, SectionPropertyModifierBase*) override {}
+  std::unique_ptr<CustomPieceTable> CreatePieceTable(ContentTypeBase* contentType) override {
+    return std::make_unique<TestPieceTable>(this, contentType);
+  }
+  std::unique_ptr<CustomSection> CreateSection() override {
+    return std::make_unique<TestSection>(this, -1, -1);
+  }
+  void ResetDocumentFormattingCaches(ResetFormattingCacheType) override { ++cacheResets; }
+  int32_t LookupSectionIndexByParagraphIndex(int32_t) override { return 0; }
+  std::vector<CustomPieceTable*> GetPieceTables(bool) override { return {Main()}; }
+
+  using CustomDocumentModel::ClearDocumentContent;
+  std::vector<AppliedChange> applied;
+  bool recordChanges = true;
+  int cacheResets = 0;
+
+ protected:
+  std::unique_ptr<CustomDocumentModelDeferredChanges> CreateDeferredChanges() override {
+    return std::make_unique<CustomDocumentModelDeferredChanges>(this);
+  }
+  std::unique_ptr<CustomSectionCollection> CreateSectionCollection() override {
+    return std::make_unique<CustomSectionCollection>();
+  }
+  CustomPieceTable* GetMainPart() const override {
+    return mainContentType_ ? mainContentType_->PieceTable() : nullptr;
+  }
+  std::unique_ptr<CustomDocumentCapabilitiesOptions> CreateDocumentCapabilitiesOptions() override {
+    return std::make_unique<FormattingCapabilities>();
+  }
+  std::unique_ptr<CustomDocumentCache> CreateDocumentCache() override {
+    return std::make_unique<DocumentCache>();
+  }
+  void OnHistoryOperationCompleted(void*, EventArgs&) override {}
+  void OnHistoryModifiedChanged(void*, EventArgs&) override {}
+
+ private:
+  TestContentType* mainContentType_ = nullptr;
+};
+
+// An owner of character properties covering a fixed run range.
+class CharacterOwner : public ICharacterPropertiesContainer, public IObtainAffectedRangeListener {
+ public:
+  CharacterOwner(CustomPieceTable* pieceTable, int32_t first = 0, int32_t last = 0)
+      : pieceTable_(pieceTable), first_(first), last_(last), properties(this) {}
+  CustomPieceTable* GetPropertiesPieceTable() override { return pieceTable_; }
+  std::unique_ptr<IndexChangedHistoryItemCore> CreateCharacterPropertiesChangedHistoryItem()
+      override {
+    return std::make_unique<IndexChangedHistoryItem>(pieceTable_, &properties);
+  }
+  void OnCharacterPropertiesChanged() override { ++changes; }
+  void NotifyObtainAffectedRange(ObtainAffectedRangeEventArgs& args) override {
+    args.SetStart(first_);
+    args.SetEnd(last_);
+  }
+
+ private:
+  CustomPieceTable* pieceTable_;
+  int32_t first_, last_;
+
+ public:
+  CharacterProperties properties;
+  int changes = 0;
+};
+
+}  // namespace qv::wp::test
