@@ -1,7 +1,12 @@
 // Creation order of the document's formatting caches.
 #include "wordprocessor/model/document_cache.h"
 
+#include "wordprocessor/model/borders.h"
 #include "wordprocessor/model/character_formatting.h"
+#include "wordprocessor/model/frame_formatting.h"
+#include "wordprocessor/model/paragraph_formatting.h"
+#include "wordprocessor/model/tab_formatting.h"
+#include "wordprocessor/model/width_units.h"
 
 namespace qv::wp {
 
@@ -16,6 +21,30 @@ void SimpleDocumentCache::Initialize(CustomDocumentModel* documentModel) {
       std::make_unique<CharacterFormattingInfoCache>(converter, documentModel);
   characterFormattingCache_ =
       std::make_unique<CharacterFormattingCache>(documentModel, *characterFormattingInfoCache_);
+  paragraphFormattingInfoCache_ = CreateParagraphFormattingInfoCache(documentModel);
+  paragraphFrameFormattingCache_ = std::make_unique<ParagraphFrameFormattingCache>(documentModel);
+  mergedParagraphFormattingInfoCache_ = CreateParagraphFormattingInfoCache(documentModel);
+  paragraphFormattingCache_ = CreateParagraphFormattingCache(documentModel);
+  unitInfoCache_ = std::make_unique<WidthUnitInfoCache>(converter, documentModel);
+  borderInfoCache_ = std::make_unique<BorderInfoCache>(converter, documentModel);
+  heightUnitInfoCache_ = std::make_unique<HeightUnitInfoCache>(converter, documentModel);
+  tabFormattingInfoCache_ = std::make_unique<TabFormattingInfoCache>(converter, documentModel);
+  // The default items are made now, so a cache built while the plain-text switch is on
+  // keeps that default.
+  paragraphFormattingInfoCache_->Count();
+  mergedParagraphFormattingInfoCache_->Count();
+  paragraphFormattingCache_->Count();
+}
+
+std::unique_ptr<ParagraphFormattingInfoCache>
+SimpleDocumentCache::CreateParagraphFormattingInfoCache(CustomDocumentModel* documentModel) {
+  return std::make_unique<ParagraphFormattingInfoCache>(documentModel->GetUnitConverter(),
+                                                        documentModel);
+}
+
+std::unique_ptr<ParagraphFormattingCache> SimpleDocumentCache::CreateParagraphFormattingCache(
+    CustomDocumentModel* documentModel) {
+  return std::make_unique<ParagraphFormattingCache>(documentModel, *paragraphFormattingInfoCache_);
 }
 
 DocumentCache::DocumentCache() = default;
@@ -23,6 +52,11 @@ DocumentCache::~DocumentCache() = default;
 
 void DocumentCache::Initialize(CustomDocumentModel* documentModel) {
   SimpleDocumentCache::Initialize(documentModel);
+  const DocumentModelUnitConverter* converter = documentModel->GetUnitConverter();
+  paragraphFrameFormattingInfoCache_ =
+      std::make_unique<ParagraphFrameFormattingInfoCache>(converter, documentModel);
+  mergedParagraphFrameFormattingInfoCache_ =
+      std::make_unique<ParagraphFrameFormattingInfoCache>(converter, documentModel);
 }
 
 }  // namespace qv::wp

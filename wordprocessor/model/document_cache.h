@@ -8,8 +8,16 @@
 
 namespace qv::wp {
 
+class BorderInfoCache;
 class CharacterFormattingCache;
 class CharacterFormattingInfoCache;
+class HeightUnitInfoCache;
+class ParagraphFormattingCache;
+class ParagraphFormattingInfoCache;
+class ParagraphFrameFormattingCache;
+class ParagraphFrameFormattingInfoCache;
+class TabFormattingInfoCache;
+class WidthUnitInfoCache;
 
 // Creates its caches in Initialize, each after the caches whose default item it takes.
 // Freed and made anew when the document is cleared.
@@ -29,20 +37,62 @@ class SimpleDocumentCache : public CustomDocumentCache {
   CharacterFormattingCache& GetCharacterFormattingCache() const {
     return *characterFormattingCache_;
   }
+  ParagraphFormattingInfoCache& GetParagraphFormattingInfoCache() const {
+    return *paragraphFormattingInfoCache_;
+  }
+  ParagraphFormattingInfoCache& GetMergedParagraphFormattingInfoCache() const {
+    return *mergedParagraphFormattingInfoCache_;
+  }
+  ParagraphFormattingCache& GetParagraphFormattingCache() const {
+    return *paragraphFormattingCache_;
+  }
+  ParagraphFrameFormattingCache& GetParagraphFrameFormattingCache() const {
+    return *paragraphFrameFormattingCache_;
+  }
+  TabFormattingInfoCache& GetTabFormattingInfoCache() const { return *tabFormattingInfoCache_; }
+  WidthUnitInfoCache& GetUnitInfoCache() const { return *unitInfoCache_; }
+  BorderInfoCache& GetBorderInfoCache() const { return *borderInfoCache_; }
+  HeightUnitInfoCache& GetHeightUnitInfoCache() const { return *heightUnitInfoCache_; }
+
+ protected:
+  // Factories a derived cache may replace.
+  virtual std::unique_ptr<ParagraphFormattingInfoCache> CreateParagraphFormattingInfoCache(
+      CustomDocumentModel* documentModel);
+  virtual std::unique_ptr<ParagraphFormattingCache> CreateParagraphFormattingCache(
+      CustomDocumentModel* documentModel);
 
  private:
   std::unique_ptr<CharacterFormattingInfoCache> mergedCharacterFormattingInfoCache_;
   std::unique_ptr<CharacterFormattingInfoCache> characterFormattingInfoCache_;
   std::unique_ptr<CharacterFormattingCache> characterFormattingCache_;
+  std::unique_ptr<ParagraphFormattingInfoCache> paragraphFormattingInfoCache_;
+  std::unique_ptr<ParagraphFrameFormattingCache> paragraphFrameFormattingCache_;
+  std::unique_ptr<ParagraphFormattingInfoCache> mergedParagraphFormattingInfoCache_;
+  std::unique_ptr<ParagraphFormattingCache> paragraphFormattingCache_;
+  std::unique_ptr<WidthUnitInfoCache> unitInfoCache_;
+  std::unique_ptr<BorderInfoCache> borderInfoCache_;
+  std::unique_ptr<HeightUnitInfoCache> heightUnitInfoCache_;
+  std::unique_ptr<TabFormattingInfoCache> tabFormattingInfoCache_;
 };
 
-// The full model's cache.
+// The full model's cache: the simple one and the two frame info caches.
 class DocumentCache : public SimpleDocumentCache {
  public:
   DocumentCache();
   ~DocumentCache() override;
 
   void Initialize(CustomDocumentModel* documentModel) override;
+
+  ParagraphFrameFormattingInfoCache& GetParagraphFrameFormattingInfoCache() const {
+    return *paragraphFrameFormattingInfoCache_;
+  }
+  ParagraphFrameFormattingInfoCache& GetMergedParagraphFrameFormattingInfoCache() const {
+    return *mergedParagraphFrameFormattingInfoCache_;
+  }
+
+ private:
+  std::unique_ptr<ParagraphFrameFormattingInfoCache> paragraphFrameFormattingInfoCache_;
+  std::unique_ptr<ParagraphFrameFormattingInfoCache> mergedParagraphFrameFormattingInfoCache_;
 };
 
 // The model's formatting caches; every concrete model's cache is a SimpleDocumentCache.

@@ -7,7 +7,11 @@
 
 #include "wordprocessor/model/character_formatting.h"
 #include "wordprocessor/model/document_cache.h"
+#include "wordprocessor/model/frame_formatting.h"
+#include "wordprocessor/model/paragraph_formatting.h"
+#include "wordprocessor/model/tab_formatting.h"
 #include "wordprocessor/model/tests/model_fixtures.h"
+#include "wordprocessor/model/width_units.h"
 
 namespace qv::wp::test {
 
@@ -126,6 +130,104 @@ class CharacterOwner : public ICharacterPropertiesContainer, public IObtainAffec
  public:
   CharacterProperties properties;
   int changes = 0;
+};
+
+// An owner of paragraph, tab and frame properties covering a fixed run range.
+class ParagraphOwner : public IParagraphPropertiesContainer, public IObtainAffectedRangeListener {
+ public:
+  ParagraphOwner(CustomPieceTable* pieceTable, int32_t first = 0, int32_t last = 0)
+      : pieceTable_(pieceTable),
+        first_(first),
+        last_(last),
+        properties(this),
+        tabs(this),
+        frame(this) {}
+  CustomPieceTable* GetPropertiesPieceTable() override { return pieceTable_; }
+  std::unique_ptr<IndexChangedHistoryItemCore> CreateParagraphPropertiesChangedHistoryItem()
+      override {
+    return std::make_unique<IndexChangedHistoryItem>(pieceTable_, &properties);
+  }
+  void OnParagraphPropertiesChanged() override { ++changes; }
+  void NotifyObtainAffectedRange(ObtainAffectedRangeEventArgs& args) override {
+    args.SetStart(first_);
+    args.SetEnd(last_);
+  }
+
+ private:
+  CustomPieceTable* pieceTable_;
+  int32_t first_, last_;
+
+ public:
+  ParagraphProperties properties;
+  TabProperties tabs;
+  FrameProperties frame;
+  int changes = 0;
+};
+
+// A table or cell properties object as the tables will be: use flags set by
+// BeginChanging, transactions around single changes, collected actions inside a
+// properties update.
+class TablePropertiesOwner : public ICellMarginsContainer {
+ public:
+  TablePropertiesOwner(CustomDocumentModel* model, CustomPieceTable* pieceTable)
+      : model_(model),
+        margins(pieceTable, this),
+        preferredWidth(pieceTable, this),
+        height(pieceTable, this),
+        left(pieceTable, this) {}
+  void BeginChanging(Properties property) override {
+    used |= 1ull << static_cast<unsigned>(property);
+    ++beginChanging;
+    if (updates == 0) model_->History()->BeginTransaction();
+  }
+  void EndChanging() override {
+    ++endChanging;
+    if (updates == 0) model_->History()->EndTransaction();
+  }
+  void BeginPropertiesUpdate() override {
+    if (updates++ == 0) {
+      model_->History()->BeginTransaction();
+      collected = {};
+    }
+  }
+  void EndPropertiesUpdate() override {
+    if (--updates == 0) {
+      if (!collected.Empty()) applied.push_back(collected);
+      model_->History()->EndTransaction();
+    }
+  }
+  void RaiseObtainAffectedRange(ObtainAffectedRangeEventArgs& args) override {
+    args.SetStart(0);
+    args.SetEnd(9);
+  }
+  void ResetPropertyUse(Properties property) override {
+    used &= ~(1ull << static_cast<unsigned>(property));
+  }
+  void ApplyChanges(DocumentModelChangeActions actions) override {
+    if (actions.Empty()) return;
+    if (updates > 0)
+      collected |= actions;
+    else
+      applied.push_back(actions);
+  }
+  bool Uses(Properties p) const { return (used >> static_cast<unsigned>(p)) & 1; }
+  bool GetUseLeftMargin() const override { return Uses(Properties::LeftMargin); }
+  bool GetUseRightMargin() const override { return Uses(Properties::RightMargin); }
+  bool GetUseTopMargin() const override { return Uses(Properties::TopMargin); }
+  bool GetUseBottomMargin() const override { return Uses(Properties::BottomMargin); }
+
+ private:
+  CustomDocumentModel* model_;
+
+ public:
+  uint64_t used = 0;
+  int beginChanging = 0, endChanging = 0, updates = 0;
+  DocumentModelChangeActions collected;
+  std::vector<DocumentModelChangeActions> applied;
+  CellMargins margins;
+  PreferredWidth preferredWidth;
+  HeightUnit height;
+  LeftBorder left;
 };
 
 }  // namespace qv::wp::test
