@@ -9,6 +9,7 @@
 #include "wordprocessor/model/document_cache.h"
 #include "wordprocessor/model/frame_formatting.h"
 #include "wordprocessor/model/paragraph_formatting.h"
+#include "wordprocessor/model/styles.h"
 #include "wordprocessor/model/tab_formatting.h"
 #include "wordprocessor/model/tests/model_fixtures.h"
 #include "wordprocessor/model/width_units.h"
@@ -23,6 +24,67 @@ class FormattingCapabilities : public SimpleDocumentCapabilitiesOptions {
   bool ParagraphStyleAllowed() const override { return paragraphStyles; }
   bool ParagraphTabsAllowed() const override { return tabs; }
   bool ParagraphFramesAllowed() const override { return frames; }
+};
+
+// Paragraphs and runs with style indexes, set undoably as the story's will be.
+class StyledParagraph : public TestParagraph, public IStyledParagraph {
+ public:
+  using TestParagraph::TestParagraph;
+  int32_t ParagraphStyleIndex() const override { return styleIndex; }
+  void SetParagraphStyleIndex(int32_t index) override {
+    if (index == styleIndex) return;
+    CustomDocumentModel* model = PieceTable()->DocumentModel();
+    model->BeginUpdate();
+    model
+        ->AddHistoryItem(std::make_unique<ChangeParagraphStyleIndexHistoryItem>(
+            PieceTable(), index, styleIndex, Index()))
+        ->Execute();
+    model->EndUpdate();
+  }
+  void SetParagraphStyleIndexCore(int32_t index) override { styleIndex = index; }
+  int32_t styleIndex = 0;
+};
+
+class StyledRun : public TestRun, public IStyledRun {
+ public:
+  using TestRun::TestRun;
+  int32_t CharacterStyleIndex() const override { return styleIndex; }
+  void SetCharacterStyleIndex(int32_t index) override {
+    if (index == styleIndex) return;
+    CustomDocumentModel* model = PieceTable()->DocumentModel();
+    model->BeginUpdate();
+    model
+        ->AddHistoryItem(std::make_unique<ChangeCharacterStyleIndexHistoryItem>(
+            PieceTable(), index, styleIndex, GetRunIndex()))
+        ->Execute();
+    model->EndUpdate();
+  }
+  void SetCharacterStyleIndexCore(int32_t index) override { styleIndex = index; }
+  int32_t styleIndex = 0;
+};
+
+class StyledPieceTable : public TestPieceTable {
+ public:
+  using TestPieceTable::TestPieceTable;
+  // Paragraphs of one text run (length 3) and the paragraph mark each.
+  void BuildStyled(int32_t paragraphCount) {
+    Clear();
+    auto& list = static_cast<TestParagraphCollection&>(Paragraphs()).items;
+    for (int32_t i = 0; i < paragraphCount; ++i) {
+      auto paragraph = std::make_unique<StyledParagraph>(this, i);
+      paragraph->logPosition = i * 4;
+      paragraph->firstRun = Runs().Count();
+      Runs().Add(std::make_unique<StyledRun>(paragraph.get(), i * 4, 3));
+      Runs().Add(std::make_unique<TestParagraphMarkRun>(paragraph.get(), i * 4 + 3));
+      paragraph->lastRun = Runs().Count() - 1;
+      paragraph->SetLength(4);
+      list.push_back(std::move(paragraph));
+    }
+  }
+  StyledParagraph& Paragraph(int32_t i) {
+    return static_cast<StyledParagraph&>(*Paragraphs().GetItemBase(i));
+  }
+  StyledRun& Run(int32_t i) { return static_cast<StyledRun&>(*Runs().Items(i)); }
 };
 
 // A model over a TestPieceTable main story with a DocumentCache. It records the
@@ -48,8 +110,8 @@ class FormattingModel : public CustomDocumentModel {
     mainContentType_ = nullptr;
   }
 
-  TestPieceTable* Main() const {
-    return static_cast<TestPieceTable*>(mainContentType_->PieceTable());
+  StyledPieceTable* Main() const {
+    return static_cast<StyledPieceTable*>(mainContentType_->PieceTable());
   }
   DocumentCache& Caches() const { return static_cast<DocumentCache&>(*Cache()); }
   FormattingCapabilities& Capabilities() const {
@@ -70,7 +132,7 @@ class FormattingModel : public CustomDocumentModel {
   }
   void ApplySectionFormatting(int32_t, int32_t, SectionPropertyModifierBase*) override {}
   std::unique_ptr<CustomPieceTable> CreatePieceTable(ContentTypeBase* contentType) override {
-    return std::make_unique<TestPieceTable>(this, contentType);
+    return std::make_unique<StyledPieceTable>(this, contentType);
   }
   std::unique_ptr<CustomSection> CreateSection() override {
     return std::make_unique<TestSection>(this, -1, -1);
@@ -228,6 +290,45 @@ class TablePropertiesOwner : public ICellMarginsContainer {
   PreferredWidth preferredWidth;
   HeightUnit height;
   LeftBorder left;
+};
+
+// A model holding its styles and defaults, as the story core's simple model will.
+class StylesModel : public FormattingModel,
+                    public IStylesContainer,
+                    public ICharacterPropertiesContainer,
+                    public IParagraphPropertiesContainer {
+ public:
+  StylesModel()
+      : defaultCharacter_(std::make_unique<CharacterProperties>(this)),
+        defaultParagraph_(std::make_unique<ParagraphProperties>(this)),
+        characterStyles_(std::make_unique<CharacterStyleCollection>(this)),
+        paragraphStyles_(std::make_unique<ParagraphStyleCollection>(this)),
+        links_(std::make_unique<StyleLinkManager>(this)) {}
+
+  CharacterStyleCollection& CharacterStyles() override { return *characterStyles_; }
+  CharacterProperties& DefaultCharacterProperties() override { return *defaultCharacter_; }
+  ParagraphProperties& DefaultParagraphProperties() override { return *defaultParagraph_; }
+  ParagraphStyleCollection& ParagraphStyles() override { return *paragraphStyles_; }
+  StyleLinkManager& GetStyleLinkManager() override { return *links_; }
+
+  CustomPieceTable* GetPropertiesPieceTable() override { return MainPart(); }
+  std::unique_ptr<IndexChangedHistoryItemCore> CreateCharacterPropertiesChangedHistoryItem()
+      override {
+    return std::make_unique<IndexChangedHistoryItem>(MainPart(), defaultCharacter_.get());
+  }
+  void OnCharacterPropertiesChanged() override {}
+  std::unique_ptr<IndexChangedHistoryItemCore> CreateParagraphPropertiesChangedHistoryItem()
+      override {
+    return std::make_unique<IndexChangedHistoryItem>(MainPart(), defaultParagraph_.get());
+  }
+  void OnParagraphPropertiesChanged() override {}
+
+ private:
+  std::unique_ptr<CharacterProperties> defaultCharacter_;
+  std::unique_ptr<ParagraphProperties> defaultParagraph_;
+  std::unique_ptr<CharacterStyleCollection> characterStyles_;
+  std::unique_ptr<ParagraphStyleCollection> paragraphStyles_;
+  std::unique_ptr<StyleLinkManager> links_;
 };
 
 }  // namespace qv::wp::test
