@@ -172,8 +172,8 @@ void Image::Clear() {
 }
 
 std::unique_ptr<Image> Image::Clone() const {
-  auto copy = std::make_unique<Image>();
-  copy->CopyFrom(*this);
+  std::unique_ptr<Image> copy = CreateInstance();
+  copy->Assign(*this);
   return copy;
 }
 

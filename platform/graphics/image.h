@@ -74,8 +74,8 @@ class Image {
   virtual void Assign(const Image& source);
   // Empties the picture.
   virtual void Clear();
-  // A new picture of the same class with the same data.
-  virtual std::unique_ptr<Image> Clone() const;
+  // A new picture of the same class with the same data (through Assign).
+  std::unique_ptr<Image> Clone() const;
 
   bool Empty() const { return format_ == ImageDataFormat::Unknown; }
   ImageDataFormat DataFormat() const { return format_; }
@@ -85,7 +85,7 @@ class Image {
   // Pixels of a raster image; for a metafile its bounds in the units of its resolution.
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }
-  core::Size Size() const { return {width_, height_}; }
+  core::Size PixelSize() const { return {width_, height_}; }
   // Dots per inch: as the file states it, else 96; a metafile's own units per inch; 96 for
   // an empty picture.
   float HorizontalResolution() const { return dpiX_; }
@@ -120,6 +120,8 @@ class Image {
   // Before and after every change of the picture.
   virtual void Changing() {}
   virtual void Changed() {}
+  // A new, empty picture of the receiver's own class.
+  virtual std::unique_ptr<Image> CreateInstance() const { return std::make_unique<Image>(); }
 
  private:
   void CopyFrom(const Image& source);

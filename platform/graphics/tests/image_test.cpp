@@ -39,7 +39,7 @@ TEST(ImageTest, LoadsEveryRasterFormatWithItsHeaderFacts) {
     Image image;
     image.LoadFromBytes(bytes);
     EXPECT_EQ(image.DataFormat(), c.format);
-    EXPECT_EQ(image.Size(), (core::Size{21, 13}));
+    EXPECT_EQ(image.PixelSize(), (core::Size{21, 13}));
     EXPECT_NEAR(image.HorizontalResolution(), c.dpiX, 0.05);
     EXPECT_NEAR(image.VerticalResolution(), c.dpiY, 0.05);
     EXPECT_EQ(image.PhysicalDimension(), (SizeF{21, 13}));
@@ -116,7 +116,7 @@ TEST(ImageTest, MetafilesReportTheirBoundsResolutionAndPhysicalSize) {
   emf.LoadFromBytes(emfBytes);
   EXPECT_EQ(emf.DataFormat(), ImageDataFormat::Emf);
   EXPECT_TRUE(emf.IsMetafile());
-  EXPECT_EQ(emf.Size(), (core::Size{200, 100}));
+  EXPECT_EQ(emf.PixelSize(), (core::Size{200, 100}));
   EXPECT_FLOAT_EQ(emf.HorizontalResolution(), 96);
   EXPECT_EQ(emf.PhysicalDimension(), (SizeF{5292, 2646}));
   EXPECT_EQ(emf.Data(), emfBytes);
@@ -127,7 +127,7 @@ TEST(ImageTest, MetafilesReportTheirBoundsResolutionAndPhysicalSize) {
   Image wmf;
   wmf.LoadFromBytes(test::SampleWmf().Write());
   EXPECT_EQ(wmf.DataFormat(), ImageDataFormat::Wmf);
-  EXPECT_EQ(wmf.Size(), (core::Size{300, 150}));
+  EXPECT_EQ(wmf.PixelSize(), (core::Size{300, 150}));
 }
 
 TEST(ImageTest, BitmapsRecordedAsMetafilesKeepTheirFrame) {
