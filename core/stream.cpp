@@ -43,6 +43,20 @@ void Stream::WriteBuffer(const void* buffer, int64_t count) {
 
 std::vector<uint8_t> Stream::ReadToEnd() {
   std::vector<uint8_t> out;
+  // Read what the size promises straight into place, then whatever follows it.
+  const int64_t position = Position();
+  const int64_t size = Size();
+  if (size > position) {
+    out.resize(static_cast<size_t>(size - position));
+    size_t filled = 0;
+    while (filled < out.size()) {
+      const int64_t got = Read(out.data() + filled, static_cast<int64_t>(out.size() - filled));
+      if (got <= 0) break;
+      filled += static_cast<size_t>(got);
+    }
+    out.resize(filled);
+    if (filled < static_cast<size_t>(size - position)) return out;
+  }
   uint8_t chunk[65536];
   for (;;) {
     const int64_t got = Read(chunk, sizeof chunk);

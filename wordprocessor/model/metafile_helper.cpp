@@ -33,8 +33,7 @@ uint16_t Le16(const uint8_t* p) {
 }
 
 std::unique_ptr<OfficeImage> DecodeBmpFile(std::vector<uint8_t> file) {
-  core::MemoryStream stream(std::move(file));
-  return CreateImageFromStream(stream);
+  return OfficeImage::CreateImage(std::move(file));
 }
 
 }  // namespace

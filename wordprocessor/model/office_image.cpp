@@ -107,12 +107,14 @@ int32_t AtLeastOne(int64_t v) {
 
 std::unique_ptr<OfficeImage> OfficeImage::CreateImage(core::Stream& stream) {
   const int64_t start = stream.Position();
-  std::vector<uint8_t> bytes = stream.ReadToEnd();
+  std::unique_ptr<OfficeImage> image = CreateImage(stream.ReadToEnd());
+  if (!image) stream.SetPosition(start);
+  return image;
+}
+
+std::unique_ptr<OfficeImage> OfficeImage::CreateImage(std::vector<uint8_t> bytes) {
   const gfx::ImageDataFormat format = gfx::DetectImageDataFormat(bytes);
-  if (format == gfx::ImageDataFormat::Unknown) {
-    stream.SetPosition(start);
-    return nullptr;
-  }
+  if (format == gfx::ImageDataFormat::Unknown) return nullptr;
   std::unique_ptr<OfficeImage> image;
   if (format == gfx::ImageDataFormat::Emf)
     image = std::make_unique<OfficeEmfImage>();
@@ -123,7 +125,6 @@ std::unique_ptr<OfficeImage> OfficeImage::CreateImage(core::Stream& stream) {
   try {
     image->LoadFromBytes(std::move(bytes));
   } catch (const core::Exception&) {
-    stream.SetPosition(start);
     return nullptr;
   }
   return image;
@@ -556,8 +557,7 @@ bool IsImageStream(core::Stream& stream) {
 }
 
 std::unique_ptr<OfficeImage> CreateImageFromStream(core::Stream& stream) {
-  core::MemoryStream copy(stream.ReadToEnd());
-  return OfficeImage::CreateImage(copy);
+  return OfficeImage::CreateImage(stream.ReadToEnd());
 }
 
 RectF CalculateImageBounds(const RectF& box, Size imageSize, ImageSizeMode sizeMode) {

@@ -63,6 +63,8 @@ class OfficeImage : public platform::graphics::Image {
   // raster office image; null (and the stream back where it was) when the bytes are no
   // picture or do not load. Never throws for bad bytes.
   static std::unique_ptr<OfficeImage> CreateImage(core::Stream& stream);
+  // The same from bytes the image takes over (no copy).
+  static std::unique_ptr<OfficeImage> CreateImage(std::vector<uint8_t> bytes);
   // "image/png", "png" and so on; empty for None and Exif.
   static String GetContentType(OfficeImageFormat format);
   static String GetExtension(OfficeImageFormat format);
