@@ -4,6 +4,7 @@
 #include "wordprocessor/model/borders.h"
 #include "wordprocessor/model/character_formatting.h"
 #include "wordprocessor/model/frame_formatting.h"
+#include "wordprocessor/model/inline_object_properties.h"
 #include "wordprocessor/model/paragraph_formatting.h"
 #include "wordprocessor/model/tab_formatting.h"
 #include "wordprocessor/model/width_units.h"
@@ -25,6 +26,9 @@ void SimpleDocumentCache::Initialize(CustomDocumentModel* documentModel) {
   paragraphFrameFormattingCache_ = std::make_unique<ParagraphFrameFormattingCache>(documentModel);
   mergedParagraphFormattingInfoCache_ = CreateParagraphFormattingInfoCache(documentModel);
   paragraphFormattingCache_ = CreateParagraphFormattingCache(documentModel);
+  inlinePictureInfoCache_ = std::make_unique<InlinePictureInfoCache>(converter, documentModel);
+  inlineCustomObjectInfoCache_ =
+      std::make_unique<InlineCustomObjectInfoCache>(converter, documentModel);
   unitInfoCache_ = std::make_unique<WidthUnitInfoCache>(converter, documentModel);
   borderInfoCache_ = std::make_unique<BorderInfoCache>(converter, documentModel);
   heightUnitInfoCache_ = std::make_unique<HeightUnitInfoCache>(converter, documentModel);

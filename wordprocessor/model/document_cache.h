@@ -12,6 +12,8 @@ class BorderInfoCache;
 class CharacterFormattingCache;
 class CharacterFormattingInfoCache;
 class HeightUnitInfoCache;
+class InlineCustomObjectInfoCache;
+class InlinePictureInfoCache;
 class ParagraphFormattingCache;
 class ParagraphFormattingInfoCache;
 class ParagraphFrameFormattingCache;
@@ -50,6 +52,10 @@ class SimpleDocumentCache : public CustomDocumentCache {
     return *paragraphFrameFormattingCache_;
   }
   TabFormattingInfoCache& GetTabFormattingInfoCache() const { return *tabFormattingInfoCache_; }
+  InlinePictureInfoCache& GetInlinePictureInfoCache() const { return *inlinePictureInfoCache_; }
+  InlineCustomObjectInfoCache& GetInlineCustomObjectInfoCache() const {
+    return *inlineCustomObjectInfoCache_;
+  }
   WidthUnitInfoCache& GetUnitInfoCache() const { return *unitInfoCache_; }
   BorderInfoCache& GetBorderInfoCache() const { return *borderInfoCache_; }
   HeightUnitInfoCache& GetHeightUnitInfoCache() const { return *heightUnitInfoCache_; }
@@ -69,6 +75,8 @@ class SimpleDocumentCache : public CustomDocumentCache {
   std::unique_ptr<ParagraphFrameFormattingCache> paragraphFrameFormattingCache_;
   std::unique_ptr<ParagraphFormattingInfoCache> mergedParagraphFormattingInfoCache_;
   std::unique_ptr<ParagraphFormattingCache> paragraphFormattingCache_;
+  std::unique_ptr<InlinePictureInfoCache> inlinePictureInfoCache_;
+  std::unique_ptr<InlineCustomObjectInfoCache> inlineCustomObjectInfoCache_;
   std::unique_ptr<WidthUnitInfoCache> unitInfoCache_;
   std::unique_ptr<BorderInfoCache> borderInfoCache_;
   std::unique_ptr<HeightUnitInfoCache> heightUnitInfoCache_;
