@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -78,6 +79,41 @@ std::vector<uint8_t> ReadFileBytes(const String& path) {
     }
     if (n == 0) break;
     out.insert(out.end(), buf, buf + n);
+  }
+  ::close(fd);
+  return out;
+}
+
+std::optional<std::vector<uint8_t>> ReadRegularFile(const String& path, int64_t maxBytes) {
+  if (path.empty() || maxBytes < 0) return std::nullopt;
+  const int fd = ::open(U8(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::vector<uint8_t>> out;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxBytes) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
+    size_t filled = 0;
+    bool failed = false;
+    // A file that grows while it is read is read up to the cap and refused beyond it.
+    for (;;) {
+      if (filled == bytes.size()) {
+        if (static_cast<int64_t>(bytes.size()) >= maxBytes + 1) break;
+        bytes.resize(std::min<size_t>(static_cast<size_t>(maxBytes) + 1,
+                                      std::max<size_t>(bytes.size() * 2, 65536)));
+      }
+      const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        failed = true;
+        break;
+      }
+      if (n == 0) break;
+      filled += static_cast<size_t>(n);
+    }
+    if (!failed && static_cast<int64_t>(filled) <= maxBytes) {
+      bytes.resize(filled);
+      out = std::move(bytes);
+    }
   }
   ::close(fd);
   return out;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,11 @@ bool DeleteFileAt(const String& path);
 
 // Reads a whole file; throws IOException naming the file when it cannot be read.
 std::vector<uint8_t> ReadFileBytes(const String& path);
+
+// Reads a regular file of at most `maxBytes` bytes (symbolic links followed); nullopt for a
+// missing file, a folder, a FIFO, a device or socket, a larger file, or a read error. The
+// check is made on the opened file, and opening does not wait for a FIFO's writer.
+std::optional<std::vector<uint8_t>> ReadRegularFile(const String& path, int64_t maxBytes);
 
 // Writes `data` to a temporary file in the target's folder, flushes it to disk and
 // renames it over `path`, so the previous file survives any failure. Throws

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/exception.h"
 #include "core/text_file.h"
@@ -53,6 +54,24 @@ TEST(FileUtils, AtomicWriteReplacesAndKeepsOldFileOnFailure) {
   chmod(U8(ro).c_str(), 0700);
   // Writing into a missing folder fails without creating anything.
   EXPECT_THROW(WriteFileAtomic(dir.File(u"nope/f.txt"), std::string_view("x")), IOException);
+}
+
+TEST(FileUtils, ReadRegularFileRefusesWhatIsNoRegularFileOrTooLarge) {
+  test::TempDir dir;
+  const String file = dir.Write(u"a.bin", "abcdef");
+  EXPECT_EQ(ReadRegularFile(file, 6), (std::vector<uint8_t>{'a', 'b', 'c', 'd', 'e', 'f'}));
+  EXPECT_EQ(ReadRegularFile(file, 5), std::nullopt);
+  EXPECT_EQ(ReadRegularFile(dir.Write(u"empty", ""), 0), std::vector<uint8_t>{});
+  const String link = dir.File(u"link");
+  ASSERT_EQ(::symlink(U8(file).c_str(), U8(link).c_str()), 0);
+  EXPECT_EQ(ReadRegularFile(link, 100)->size(), 6u);
+  // A FIFO without a writer would block a plain read for ever.
+  const String fifo = dir.File(u"fifo");
+  ASSERT_EQ(::mkfifo(U8(fifo).c_str(), 0600), 0);
+  EXPECT_EQ(ReadRegularFile(fifo, 100), std::nullopt);
+  EXPECT_EQ(ReadRegularFile(u"/dev/zero", 100), std::nullopt);
+  EXPECT_EQ(ReadRegularFile(dir.Path(), 100), std::nullopt);
+  EXPECT_EQ(ReadRegularFile(dir.File(u"missing"), 100), std::nullopt);
 }
 
 TEST(TextFile, LinesWithBomAndCrLf) {
