@@ -3,6 +3,7 @@
 
 #include "wordprocessor/model/borders.h"
 #include "wordprocessor/model/character_formatting.h"
+#include "wordprocessor/model/document_settings.h"
 #include "wordprocessor/model/frame_formatting.h"
 #include "wordprocessor/model/inline_object_properties.h"
 #include "wordprocessor/model/paragraph_formatting.h"
@@ -16,6 +17,7 @@ SimpleDocumentCache::~SimpleDocumentCache() = default;
 
 void SimpleDocumentCache::Initialize(CustomDocumentModel* documentModel) {
   const DocumentModelUnitConverter* converter = documentModel->GetUnitConverter();
+  documentInfoCache_ = std::make_unique<DocumentInfoCache>(converter, documentModel);
   mergedCharacterFormattingInfoCache_ =
       std::make_unique<CharacterFormattingInfoCache>(converter, documentModel);
   characterFormattingInfoCache_ =

@@ -9,6 +9,7 @@
 namespace qv::wp {
 
 class BorderInfoCache;
+class DocumentInfoCache;
 class CharacterFormattingCache;
 class CharacterFormattingInfoCache;
 class HeightUnitInfoCache;
@@ -30,6 +31,7 @@ class SimpleDocumentCache : public CustomDocumentCache {
 
   void Initialize(CustomDocumentModel* documentModel) override;
 
+  DocumentInfoCache& GetDocumentInfoCache() const { return *documentInfoCache_; }
   CharacterFormattingInfoCache& GetCharacterFormattingInfoCache() const {
     return *characterFormattingInfoCache_;
   }
@@ -68,6 +70,7 @@ class SimpleDocumentCache : public CustomDocumentCache {
       CustomDocumentModel* documentModel);
 
  private:
+  std::unique_ptr<DocumentInfoCache> documentInfoCache_;
   std::unique_ptr<CharacterFormattingInfoCache> mergedCharacterFormattingInfoCache_;
   std::unique_ptr<CharacterFormattingInfoCache> characterFormattingInfoCache_;
   std::unique_ptr<CharacterFormattingCache> characterFormattingCache_;

@@ -112,12 +112,12 @@ HistoryItem* DocumentHistory::EndTransaction() {
   std::unique_ptr<CompositeHistoryItem> collector = std::move(transaction_);
   if (!collector) return nullptr;
   if (collector->Count() >= 2) return Add(std::move(collector));
-  if (collector->Count() == 1) return CommitAsSingleItem(*collector);
+  if (collector->Count() == 1) return CommitAsSingleItem(std::move(collector));
   return nullptr;
 }
 
-HistoryItem* DocumentHistory::CommitAsSingleItem(CompositeHistoryItem& collector) {
-  return CommitSingleItem(collector.ExtractItem(0));
+HistoryItem* DocumentHistory::CommitAsSingleItem(std::unique_ptr<CompositeHistoryItem> collector) {
+  return CommitSingleItem(collector->ExtractItem(0));
 }
 
 HistoryItem* DocumentHistory::CommitSingleItem(std::unique_ptr<HistoryItem> item) {

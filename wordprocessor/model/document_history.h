@@ -160,7 +160,8 @@ class DocumentHistory {
   virtual void BeginUndoCurrent() {}
   virtual void EndUndoCurrent() {}
   virtual void RedoCore();
-  virtual HistoryItem* CommitAsSingleItem(CompositeHistoryItem& collector);
+  // A transaction that collected exactly one item.
+  virtual HistoryItem* CommitAsSingleItem(std::unique_ptr<CompositeHistoryItem> collector);
   // Base: adds the item and returns it; a descendant may return null to drop it.
   virtual HistoryItem* CommitSingleItem(std::unique_ptr<HistoryItem> item);
   // Runs before the redo tail is dropped.

@@ -2,6 +2,8 @@
 #include "wordprocessor/model/piece_table_base.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include "wordprocessor/model/document_model.h"
 #include "wordprocessor/model/exceptions.h"
@@ -10,36 +12,86 @@ namespace qv::wp {
 
 // Runs.
 
+int32_t RunCollection::FindBlock(int32_t index) const {
+  if (index < 0 || index >= count_)
+    throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+  const auto hint = static_cast<size_t>(lastBlock_.load(std::memory_order_relaxed));
+  if (hint < blocks_.size()) {
+    const Block& block = blocks_[hint];
+    if (block.Start <= index && index < block.Start + static_cast<int32_t>(block.Runs.size()))
+      return static_cast<int32_t>(hint);
+  }
+  const auto after = std::upper_bound(blocks_.begin(), blocks_.end(), index,
+                                      [](int32_t i, const Block& b) { return i < b.Start; });
+  const auto found = static_cast<int32_t>(after - blocks_.begin()) - 1;
+  lastBlock_.store(found, std::memory_order_relaxed);
+  return found;
+}
+
+void RunCollection::ShiftStarts(size_t fromBlock, int32_t delta) {
+  for (size_t b = fromBlock; b < blocks_.size(); ++b) blocks_[b].Start += delta;
+}
+
 void RunCollection::SetItems(int32_t index, std::unique_ptr<RunBase> run) {
-  runs_.at(static_cast<size_t>(index)) = std::move(run);
+  Block& block = blocks_[static_cast<size_t>(FindBlock(index))];
+  block.Runs[static_cast<size_t>(index - block.Start)] = std::move(run);
 }
 
 int32_t RunCollection::Add(std::unique_ptr<RunBase> run) {
-  runs_.push_back(std::move(run));
-  return Count() - 1;
+  Insert(count_, std::move(run));
+  return count_ - 1;
 }
 
 void RunCollection::Insert(int32_t index, std::unique_ptr<RunBase> run) {
-  if (index < 0 || index > Count()) RaiseArgumentException(u"index", index);
-  runs_.insert(runs_.begin() + index, std::move(run));
+  if (index < 0 || index > count_) RaiseArgumentException(u"index", index);
+  if (blocks_.empty()) blocks_.emplace_back();
+  // The end goes into the last block; any other index into the block holding it.
+  const size_t b = index == count_ ? blocks_.size() - 1 : static_cast<size_t>(FindBlock(index));
+  Block& block = blocks_[b];
+  block.Runs.insert(block.Runs.begin() + (index - block.Start), std::move(run));
+  ++count_;
+  ShiftStarts(b + 1, 1);
+  if (block.Runs.size() <= kMaxBlockSize) return;
+  // A full block splits in halves.
+  Block tail;
+  const size_t half = block.Runs.size() / 2;
+  tail.Start = block.Start + static_cast<int32_t>(half);
+  tail.Runs.assign(std::make_move_iterator(block.Runs.begin() + static_cast<ptrdiff_t>(half)),
+                   std::make_move_iterator(block.Runs.end()));
+  block.Runs.resize(half);
+  blocks_.insert(blocks_.begin() + static_cast<ptrdiff_t>(b) + 1, std::move(tail));
 }
 
 void RunCollection::Delete(int32_t index) {
-  if (index < 0 || index >= Count()) RaiseArgumentException(u"index", index);
-  runs_.erase(runs_.begin() + index);
+  Extract(index);
 }
 
 std::unique_ptr<RunBase> RunCollection::Extract(int32_t index) {
-  if (index < 0 || index >= Count()) RaiseArgumentException(u"index", index);
-  std::unique_ptr<RunBase> run = std::move(runs_[static_cast<size_t>(index)]);
-  runs_.erase(runs_.begin() + index);
+  if (index < 0 || index >= count_) RaiseArgumentException(u"index", index);
+  const auto b = static_cast<size_t>(FindBlock(index));
+  Block& block = blocks_[b];
+  const auto at = block.Runs.begin() + (index - block.Start);
+  std::unique_ptr<RunBase> run = std::move(*at);
+  block.Runs.erase(at);
+  --count_;
+  ShiftStarts(b + 1, -1);
+  if (block.Runs.empty()) blocks_.erase(blocks_.begin() + static_cast<ptrdiff_t>(b));
   return run;
 }
 
 int32_t RunCollection::IndexOf(const RunBase* run) const {
-  for (int32_t i = Count() - 1; i >= 0; --i)
-    if (runs_[static_cast<size_t>(i)].get() == run) return i;
+  for (size_t b = blocks_.size(); b-- > 0;) {
+    const Block& block = blocks_[b];
+    for (size_t i = block.Runs.size(); i-- > 0;)
+      if (block.Runs[i].get() == run) return block.Start + static_cast<int32_t>(i);
+  }
   return -1;
+}
+
+void RunCollection::Clear() {
+  blocks_.clear();
+  count_ = 0;
+  lastBlock_.store(0, std::memory_order_relaxed);
 }
 
 void RunBase::SetParagraph(ParagraphBase* paragraph) {
@@ -138,6 +190,18 @@ void CustomSection::CopyFrom(const CustomSection& source) {
 int32_t CustomSectionCollection::Add(std::unique_ptr<CustomSection> section) {
   sections_.push_back(std::move(section));
   return Count() - 1;
+}
+
+void CustomSectionCollection::Insert(int32_t index, std::unique_ptr<CustomSection> section) {
+  if (index < 0 || index > Count()) RaiseArgumentException(u"index", index);
+  sections_.insert(sections_.begin() + index, std::move(section));
+}
+
+std::unique_ptr<CustomSection> CustomSectionCollection::Extract(int32_t index) {
+  if (index < 0 || index >= Count()) RaiseArgumentException(u"index", index);
+  std::unique_ptr<CustomSection> section = std::move(sections_[static_cast<size_t>(index)]);
+  sections_.erase(sections_.begin() + index);
+  return section;
 }
 
 // The piece table.

@@ -5,6 +5,7 @@
 // the story's text buffer.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -21,19 +22,28 @@ class ParagraphBase;
 class RunBase;
 class SectionPropertyModifierBase;
 
-// The runs of a story, owned.
+// The runs of a story, owned, in blocks of at most 1024 with the index of each block's first
+// run beside them: an insertion or removal anywhere moves at most one block's pointers
+// and one number per block, so it costs the same at the start of a long story as at its
+// end. Reading by index finds the block by a binary search, or at once when it lies in
+// the block read last (runs are mostly read in order).
 class RunCollection {
  public:
-  RunCollection() { runs_.reserve(16384); }
+  RunCollection() = default;
   RunCollection(const RunCollection&) = delete;
   RunCollection& operator=(const RunCollection&) = delete;
+  virtual ~RunCollection() = default;
 
-  int32_t Count() const { return static_cast<int32_t>(runs_.size()); }
-  RunBase* Items(int32_t index) const { return runs_.at(static_cast<size_t>(index)).get(); }
+  int32_t Count() const { return count_; }
+  // std::out_of_range outside the list.
+  RunBase* Items(int32_t index) const {
+    const Block& block = blocks_[static_cast<size_t>(FindBlock(index))];
+    return block.Runs[static_cast<size_t>(index - block.Start)].get();
+  }
   // Replaces (and frees) the run at the index.
   void SetItems(int32_t index, std::unique_ptr<RunBase> run);
-  RunBase* First() const { return runs_.empty() ? nullptr : runs_.front().get(); }
-  RunBase* Last() const { return runs_.empty() ? nullptr : runs_.back().get(); }
+  RunBase* First() const { return count_ == 0 ? nullptr : blocks_.front().Runs.front().get(); }
+  RunBase* Last() const { return count_ == 0 ? nullptr : blocks_.back().Runs.back().get(); }
   int32_t Add(std::unique_ptr<RunBase> run);
   void Insert(int32_t index, std::unique_ptr<RunBase> run);
   void Delete(int32_t index);
@@ -41,10 +51,22 @@ class RunCollection {
   std::unique_ptr<RunBase> Extract(int32_t index);
   // Searches from the end; -1 when absent.
   int32_t IndexOf(const RunBase* run) const;
-  void Clear() { runs_.clear(); }
+  void Clear();
 
  private:
-  std::vector<std::unique_ptr<RunBase>> runs_;
+  static constexpr size_t kMaxBlockSize = 1024;
+  struct Block {
+    int32_t Start = 0;
+    std::vector<std::unique_ptr<RunBase>> Runs;
+  };
+  // The block holding the index (std::out_of_range outside the list).
+  int32_t FindBlock(int32_t index) const;
+  void ShiftStarts(size_t fromBlock, int32_t delta);
+
+  std::vector<Block> blocks_;
+  int32_t count_ = 0;
+  // Only a hint: any value is safe.
+  mutable std::atomic<int32_t> lastBlock_{0};
 };
 
 // The paragraphs of a story (the concrete collection is the paragraph tree).
@@ -85,6 +107,9 @@ class RunBase {
   // Computed on first read and kept until reset.
   int32_t FontCacheIndex();
   void ResetFontCacheIndex() { fontCacheIndex_ = -1; }
+  // The stored index, -1 when not computed (runs that inherit formatting copy it).
+  int32_t FontCacheIndexCore() const { return fontCacheIndex_; }
+  void SetFontCacheIndex(int32_t value) { fontCacheIndex_ = value; }
   virtual bool IsValidLength(int32_t length) const { return length >= 0; }
   virtual void ResetCachedData() { ResetFontCacheIndex(); }
   // The run's index in its story; the internal error when it is in no run list.
@@ -209,6 +234,9 @@ class CustomSectionCollection {
     return sections_.at(static_cast<size_t>(index)).get();
   }
   int32_t Add(std::unique_ptr<CustomSection> section);
+  void Insert(int32_t index, std::unique_ptr<CustomSection> section);
+  // Removes without freeing.
+  std::unique_ptr<CustomSection> Extract(int32_t index);
   void Clear() { sections_.clear(); }
 
  private:

@@ -1,0 +1,243 @@
+// The piece-table command framework and the insertion commands.
+#include "wordprocessor/model/editing/commands.h"
+
+#include "wordprocessor/model/document_history.h"
+#include "wordprocessor/model/exceptions.h"
+#include "wordprocessor/model/inline_object_runs.h"
+#include "wordprocessor/model/simple_document_model.h"
+
+namespace qv::wp {
+
+CustomPieceTableCommand::CustomPieceTableCommand(CustomPieceTable* pieceTable)
+    : pieceTable_(pieceTable) {}
+
+CustomPieceTableCommand::~CustomPieceTableCommand() = default;
+
+CustomDocumentModel* CustomPieceTableCommand::DocumentModel() const {
+  return pieceTable_->DocumentModel();
+}
+
+void CustomPieceTableCommand::Execute() {
+  BeginExecute();
+  try {
+    ExecuteCore();
+  } catch (...) {
+    EndExecute();
+    throw;
+  }
+  EndExecute();
+}
+
+void CustomPieceTableCommand::CloseExecution() {
+  transaction_.reset();
+  DocumentModel()->EndUpdate();
+}
+
+void CustomPieceTableCommand::BeginExecute() {
+  DocumentModel()->BeginUpdate();
+  transaction_ = std::make_unique<HistoryTransaction>(DocumentModel()->History());
+  try {
+    PrepareExecution();
+    PrepareChanges();
+  } catch (...) {
+    CloseExecution();
+    throw;
+  }
+}
+
+void CustomPieceTableCommand::EndExecute() {
+  try {
+    FinishChanges();
+  } catch (...) {
+    CloseExecution();
+    throw;
+  }
+  CloseExecution();
+}
+
+// Insertion at one place.
+
+void PieceTableInsertObjectCommand::PrepareChanges() {
+  CustomPieceTable* pieceTable = PieceTable();
+  const int32_t section = pieceTable->LookupSectionIndexByParagraphIndex(paragraphIndex_);
+  applyChangesParagraphIndex_ = paragraphIndex_;
+  const CustomSectionCollection* sections = DocumentModel()->Sections();
+  if (section > 0 && sections && section < sections->Count() &&
+      paragraphIndex_ == sections->Items(section)->LastParagraphIndex() && paragraphIndex_ > 0)
+    applyChangesParagraphIndex_ = paragraphIndex_ - 1;
+  const ParagraphBaseCollection& paragraphs = pieceTable->Paragraphs();
+  pieceTable->ApplyChanges(GetDocumentChangeType(),
+                           paragraphs.GetItemBase(applyChangesParagraphIndex_)->FirstRunIndex(),
+                           paragraphs.GetItemBase(paragraphIndex_)->LastRunIndex() + 1);
+}
+
+void PieceTableInsertObjectCommand::FinishChanges() {
+  CustomPieceTable* pieceTable = PieceTable();
+  const ParagraphBaseCollection& paragraphs = pieceTable->Paragraphs();
+  pieceTable->ApplyChanges(GetDocumentChangeType(),
+                           paragraphs.GetItemBase(applyChangesParagraphIndex_)->FirstRunIndex(),
+                           paragraphs.GetItemBase(paragraphIndex_)->LastRunIndex());
+}
+
+PieceTableInsertObjectAtLogPositionCommand::PieceTableInsertObjectAtLogPositionCommand(
+    CustomPieceTable* pieceTable, int32_t logPosition, bool forceVisible)
+    : PieceTableInsertObjectCommand(pieceTable),
+      forceVisible_(forceVisible),
+      logPosition_(logPosition) {
+  if (logPosition < 0) RaiseArgumentException(u"logPosition", logPosition);
+}
+
+int32_t PieceTableInsertObjectAtLogPositionCommand::FindTargetParagraphIndex() {
+  return PieceTable()->FindParagraphIndex(logPosition_);
+}
+
+SimplePieceTable* SimplePieceTableCommand::PieceTable() const {
+  return static_cast<SimplePieceTable*>(CustomPieceTableCommand::PieceTable());
+}
+
+SimplePieceTable* SimplePieceTableInsertObjectCommand::PieceTable() const {
+  return static_cast<SimplePieceTable*>(CustomPieceTableCommand::PieceTable());
+}
+
+SimplePieceTable* SimplePieceTableInsertObjectAtLogPositionCommand::PieceTable() const {
+  return static_cast<SimplePieceTable*>(CustomPieceTableCommand::PieceTable());
+}
+
+// Text.
+
+PieceTableInsertTextAtLogPositionCommand::PieceTableInsertTextAtLogPositionCommand(
+    SimplePieceTable* pieceTable, int32_t logPosition, const String& text, bool forceVisible)
+    : SimplePieceTableInsertObjectAtLogPositionCommand(pieceTable, logPosition, forceVisible),
+      text_(text) {
+  if (text.empty()) RaiseArgumentExceptionText(u"text", u"");
+}
+
+void PieceTableInsertTextAtLogPositionCommand::ExecuteCore() {
+  PieceTable()->InsertTextCore(paragraphIndex_, logPosition_, forceVisible_, text_);
+}
+
+namespace {
+// Calls `line` for each line and `lineBreak` after each break (CR, LF or CR LF).
+template <typename Line, typename Break>
+void ForEachLine(const String& text, Line line, Break lineBreak) {
+  size_t start = 0;
+  const size_t length = text.size();
+  while (true) {
+    size_t end = start;
+    while (end < length && text[end] != u'\r' && text[end] != u'\n') ++end;
+    if (end > start) line(text.substr(start, end - start));
+    if (end >= length) return;
+    size_t next = end + 1;
+    if (text[end] == u'\r' && next < length && text[next] == u'\n') ++next;
+    lineBreak();
+    start = next;
+  }
+}
+}  // namespace
+
+void PieceTableInsertPlainTextAtLogPositionCommand::InsertLines() {
+  SimplePieceTable* pieceTable = PieceTable();
+  int32_t position = logPosition_;
+  TextRunBase* first = nullptr;
+  ForEachLine(
+      text_,
+      [&](const String& line) {
+        pieceTable->InsertText(position, line, forceVisible_);
+        TextRunBase* run = pieceTable->GetLastInsertedRunInfo().Run();
+        if (!first) {
+          first = run;
+        } else if (run) {
+          const CharacterFormattingBase& record = first->GetCharacterProperties().Info();
+          run->ApplyFormatting(*record.Info(), record.Options(), first->CharacterStyleIndex(),
+                               forceVisible_);
+        }
+        position += static_cast<int32_t>(line.size());
+      },
+      [&] {
+        pieceTable->InsertParagraph(position, forceVisible_);
+        ++position;
+      });
+}
+
+PieceTableInsertObjectAtInputPositionCommand::PieceTableInsertObjectAtInputPositionCommand(
+    SimplePieceTable* pieceTable, InputPosition* position, bool forceVisible)
+    : SimplePieceTableInsertObjectCommand(pieceTable),
+      forceVisible_(forceVisible),
+      position_(position) {
+  if (position->LogPosition() < 0) RaiseArgumentException(u"logPosition", position->LogPosition());
+}
+
+int32_t PieceTableInsertObjectAtInputPositionCommand::FindTargetParagraphIndex() {
+  return position_->ParagraphIndex();
+}
+
+PieceTableInsertTextAtInputPositionCommand::PieceTableInsertTextAtInputPositionCommand(
+    SimplePieceTable* pieceTable, InputPosition* position, const String& text, bool forceVisible)
+    : PieceTableInsertObjectAtInputPositionCommand(pieceTable, position, forceVisible),
+      text_(text) {
+  if (text.empty()) RaiseArgumentExceptionText(u"text", u"");
+}
+
+void PieceTableInsertTextAtInputPositionCommand::ExecuteCore() {
+  PieceTable()->InsertTextCore(*position_, text_, forceVisible_);
+}
+
+PieceTableInsertPlainTextAtInputPositionCommand::PieceTableInsertPlainTextAtInputPositionCommand(
+    SimplePieceTable* pieceTable, InputPosition* position, const String& text, bool forceVisible)
+    : PieceTableInsertObjectAtInputPositionCommand(pieceTable, position, forceVisible),
+      text_(text) {
+  if (text.empty()) RaiseArgumentExceptionText(u"text", u"");
+}
+
+void PieceTableInsertPlainTextAtInputPositionCommand::InsertLines() {
+  SimplePieceTable* pieceTable = PieceTable();
+  ForEachLine(
+      text_, [&](const String& line) { pieceTable->InsertTextCore(*position_, line, false); },
+      [&] { pieceTable->InsertParagraphCore(*position_); });
+}
+
+// Paragraphs.
+
+void PieceTableInsertParagraphAtLogPositionCommand::ExecuteCore() {
+  SimplePieceTable* pieceTable = PieceTable();
+  pieceTable->InsertParagraphCore(paragraphIndex_, logPosition_, forceVisible_);
+  pieceTable->ApplyNumberingToInsertedParagraph(paragraphIndex_);
+}
+
+PieceTableInsertParagraphAtInputPositionCommand::PieceTableInsertParagraphAtInputPositionCommand(
+    SimplePieceTable* pieceTable, InputPosition* inputPosition, int32_t logPosition,
+    bool forceVisible)
+    : SimplePieceTableInsertObjectAtLogPositionCommand(pieceTable, logPosition, forceVisible),
+      inputPosition_(inputPosition) {}
+
+void PieceTableInsertParagraphAtInputPositionCommand::ExecuteCore() {
+  SimplePieceTable* pieceTable = PieceTable();
+  const int32_t runIndex =
+      pieceTable->InsertParagraphCore(paragraphIndex_, logPosition_, forceVisible_);
+  pieceTable->Runs().GetItem(runIndex)->ApplyFormatting(*inputPosition_, false);
+  pieceTable->ApplyNumberingToInsertedParagraph(paragraphIndex_);
+}
+
+// Pictures.
+
+PieceTableInsertInlinePictureAtLogPositionCommand::
+    PieceTableInsertInlinePictureAtLogPositionCommand(SimplePieceTable* pieceTable,
+                                                      int32_t logPosition,
+                                                      const OfficeImageReference& image,
+                                                      int32_t scaleX, int32_t scaleY,
+                                                      bool forceVisible)
+    : SimplePieceTableInsertObjectAtLogPositionCommand(pieceTable, logPosition, forceVisible),
+      scaleX_(scaleX),
+      scaleY_(scaleY),
+      image_(image.Clone(pieceTable->DocumentModel()->GetImageCache())) {}
+
+PieceTableInsertInlinePictureAtLogPositionCommand::
+    ~PieceTableInsertInlinePictureAtLogPositionCommand() = default;
+
+void PieceTableInsertInlinePictureAtLogPositionCommand::ExecuteCore() {
+  SetResult(PieceTable()->InsertInlineImageCore(paragraphIndex_, logPosition_, *image_,
+                                                static_cast<float>(scaleX_),
+                                                static_cast<float>(scaleY_), forceVisible_));
+}
+
+}  // namespace qv::wp

@@ -1,0 +1,516 @@
+// Run and paragraph history items.
+#include "wordprocessor/model/editing/history_items.h"
+
+#include "wordprocessor/model/document_history.h"
+#include "wordprocessor/model/exceptions.h"
+#include "wordprocessor/model/inline_object_runs.h"
+#include "wordprocessor/model/runs.h"
+
+namespace qv::wp {
+
+namespace {
+DocumentHistory* HistoryOf(const RichTextHistoryItem& item) {
+  return item.DocumentModel()->History();
+}
+
+int32_t TakeNotificationId(const RichTextHistoryItem& item, int32_t& id) {
+  if (id == 0) id = HistoryOf(item)->GetNotificationId();
+  return id;
+}
+
+bool IsSeparator(const RunBase* run) {
+  return dynamic_cast<const SeparatorTextRun*>(run) != nullptr;
+}
+}  // namespace
+
+// Bases.
+
+Table* ParagraphBaseHistoryItem::FindTable() const {
+  return PieceTable()->GetTableCore(TableIndex);
+}
+
+TableCell* ParagraphBaseHistoryItem::FindTableCell() const {
+  return nullptr;
+}
+
+void ParagraphBaseHistoryItem::SetTableCell(TableCell* cell) {
+  if (cell) return;  // the full story's tables record their cells
+  TableIndex = -1;
+  TableRowIndex = -1;
+  TableCellIndex = -1;
+}
+
+void TextRunInsertedBaseHistoryItem::InheritNeighbourFormatting(TextRunBase& run) {
+  const TextRunCollection& runs = PieceTable()->Runs();
+  int32_t i = RunIndex - 1;
+  while (i >= 0 && IsSeparator(runs.Items(i))) --i;
+  if (i < 0 || dynamic_cast<const ParagraphRun*>(runs.Items(i))) {
+    i = RunIndex + 1;
+    while (i < runs.Count() && IsSeparator(runs.Items(i))) ++i;
+  }
+  if (i >= runs.Count()) return;
+  run.InheritStyleAndFormattingFromCore(*runs.GetItem(i), ForceVisible);
+}
+
+// Text runs.
+
+std::unique_ptr<TextRunBase> TextRunInsertedHistoryItem::CreateTextRun(SimpleParagraph* paragraph) {
+  return std::make_unique<TextRun>(paragraph, StartIndex, NewLength);
+}
+
+void TextRunInsertedHistoryItem::RedoCore() {
+  SimplePieceTable* pieceTable = PieceTable();
+  std::unique_ptr<TextRunBase> created =
+      CreateTextRun(pieceTable->Paragraphs().GetItem(ParagraphIndex));
+  TextRunBase* run = created.get();
+  pieceTable->Runs().Insert(RunIndex, std::move(created));
+  InheritNeighbourFormatting(*run);
+  pieceTable->OnRunInserted(pieceTable, ParagraphIndex, RunIndex, NewLength,
+                            TakeNotificationId(*this, NotificationId));
+  LastInsertedRunInfo& info = pieceTable->GetLastInsertedRunInfo();
+  info.SetRun(run);
+  info.SetRunIndex(RunIndex);
+  info.SetHistoryItem(this);
+  run->AfterRunInserted();
+  pieceTable->ApplyChangesCore({DocumentModelChangeAction::RaiseContentChanged}, -1, -1);
+}
+
+void TextRunInsertedHistoryItem::UndoCore() {
+  SimplePieceTable* pieceTable = PieceTable();
+  pieceTable->Runs().GetItem(RunIndex)->BeforeRunRemoved();
+  pieceTable->Runs().Delete(RunIndex);
+  DocumentModel()->ResetMerging();
+  pieceTable->OnRunRemoved(pieceTable, ParagraphIndex, RunIndex, NewLength, NotificationId);
+  pieceTable->ApplyChangesCore({DocumentModelChangeAction::RaiseContentChanged}, -1, -1);
+}
+
+void TextRunAppendTextHistoryItem::RedoCore() {
+  SimplePieceTable* pieceTable = PieceTable();
+  LastInsertedRunInfo& info = pieceTable->GetLastInsertedRunInfo();
+  historyItem_ = static_cast<TextRunInsertedHistoryItem*>(info.GetHistoryItem());
+  info.SetLogPosition(LogPosition + TextLength);
+  TextRunBase* run = info.Run();
+  run->SetLength(run->GetLength() + TextLength);
+  historyItem_->NewLength += TextLength;
+  HistoryOf(*this)->RaiseOperationCompleted();
+  pieceTable->OnRunMerged(pieceTable, ParagraphIndex, RunIndex, TextLength);
+}
+
+void TextRunAppendTextHistoryItem::UndoCore() {
+  SimplePieceTable* pieceTable = PieceTable();
+  LastInsertedRunInfo& info = pieceTable->GetLastInsertedRunInfo();
+  TextRunBase* run = pieceTable->Runs().GetItem(RunIndex);
+  info.SetRun(run);
+  info.SetRunIndex(RunIndex);
+  info.SetHistoryItem(historyItem_);
+  info.SetLogPosition(LogPosition);
+  run->SetLength(run->GetLength() - TextLength);
+  historyItem_->NewLength -= TextLength;
+  HistoryOf(*this)->RaiseOperationCompleted();
+  pieceTable->OnRunUnmerged(pieceTable, ParagraphIndex, RunIndex, -TextLength);
+}
+
+// Mark runs.
+
+void MarkRunInsertedHistoryItemBase::RedoCore() {
+  SimplePieceTable* pieceTable = PieceTable();
+  std::unique_ptr<TextRunBase> created =
+      CreateRun(pieceTable->Runs().GetItem(RunIndex)->Paragraph());
+  TextRunBase* run = created.get();
+  run->SetStartIndex(StartIndex);
+  pieceTable->Runs().Insert(RunIndex, std::move(created));
+  InheritNeighbourFormatting(*run);
+  DocumentModel()->ResetMerging();
+  pieceTable->OnRunInserted(pieceTable, ParagraphIndex, RunIndex, 1,
+                            TakeNotificationId(*this, NotificationId));
+  RememberInsertedRun(*run);
+  run->AfterRunInserted();
+}
+
+void MarkRunInsertedHistoryItemBase::UndoCore() {
+  SimplePieceTable* pieceTable = PieceTable();
+  pieceTable->Runs().GetItem(RunIndex)->BeforeRunRemoved();
+  pieceTable->Runs().Delete(RunIndex);
+  DocumentModel()->ResetMerging();
+  pieceTable->OnRunRemoved(pieceTable, ParagraphIndex, RunIndex, 1, NotificationId);
+}
+
+std::unique_ptr<TextRunBase> ParagraphRunInsertedHistoryItem::CreateRun(
+    SimpleParagraph* paragraph) {
+  return std::make_unique<ParagraphRun>(paragraph, StartIndex);
+}
+
+std::unique_ptr<TextRunBase> FieldCodeStartRunInsertedHistoryItem::CreateRun(
+    SimpleParagraph* paragraph) {
+  return std::make_unique<FieldCodeStartRun>(paragraph, StartIndex);
+}
+
+std::unique_ptr<TextRunBase> FieldCodeEndRunInsertedHistoryItem::CreateRun(
+    SimpleParagraph* paragraph) {
+  return std::make_unique<FieldCodeEndRun>(paragraph, StartIndex);
+}
+
+std::unique_ptr<TextRunBase> FieldResultEndRunInsertedHistoryItem::CreateRun(
+    SimpleParagraph* paragraph) {
+  return std::make_unique<FieldResultEndRun>(paragraph, StartIndex);
+}
+
+std::unique_ptr<TextRunBase> SeparatorRunInsertedHistoryItem::CreateRun(
+    SimpleParagraph* paragraph) {
+  return std::make_unique<SeparatorTextRun>(paragraph, StartIndex, 1);
+}
+
+void SeparatorRunInsertedHistoryItem::RememberInsertedRun(TextRunBase& run) {
+  LastInsertedSeparatorRunInfo& info = PieceTable()->GetLastInsertedSeparatorRunInfo();
+  info.SetRun(&run);
+  info.SetRunIndex(RunIndex);
+  info.SetHistoryItem(this);
+}
+
+// Inline pictures.
+
+InlinePictureRunInsertedHistoryItem::~InlinePictureRunInsertedHistoryItem() = default;
+
+void InlinePictureRunInsertedHistoryItem::SetImage(const OfficeImageReference& image) {
+  image_ = image.Clone(DocumentModel()->GetImageCache());
+}
+
+std::unique_ptr<InlinePictureRun> InlinePictureRunInsertedHistoryItem::CreateRun(
+    SimpleParagraph* paragraph, const OfficeImageReference& image) {
+  return std::make_unique<InlinePictureRun>(paragraph, StartIndex, image);
+}
+
+void InlinePictureRunInsertedHistoryItem::RememberInsertedRun(InlinePictureRun& run) {
+  LastInsertedInlinePictureRunInfo& info = PieceTable()->GetLastInsertedInlinePictureRunInfo();
+  info.SetRun(&run);
+  info.SetRunIndex(RunIndex);
+  info.SetHistoryItem(this);
+}
+
+void InlinePictureRunInsertedHistoryItem::RedoCore() {
+  SimplePieceTable* pieceTable = PieceTable();
+  std::unique_ptr<InlinePictureRun> created =
+      CreateRun(pieceTable->Runs().GetItem(RunIndex)->Paragraph(), *image_);
+  InlinePictureRun* run = created.get();
+  pieceTable->Runs().Insert(RunIndex, std::move(created));
+  DocumentModel()->ResetMerging();
+  pieceTable->OnRunInserted(pieceTable, ParagraphIndex, RunIndex, 1,
+                            TakeNotificationId(*this, NotificationId));
+  RememberInsertedRun(*run);
+  run->AfterRunInserted();
+}
+
+void InlinePictureRunInsertedHistoryItem::UndoCore() {
+  SimplePieceTable* pieceTable = PieceTable();
+  pieceTable->Runs().GetItem(RunIndex)->BeforeRunRemoved();
+  pieceTable->Runs().Delete(RunIndex);
+  DocumentModel()->ResetMerging();
+  pieceTable->OnRunRemoved(pieceTable, ParagraphIndex, RunIndex, 1, NotificationId);
+}
+
+// Paragraph split.
+
+ParagraphInsertedBaseHistoryItem::~ParagraphInsertedBaseHistoryItem() = default;
+
+void ParagraphInsertedBaseHistoryItem::Execute() {
+  newParagraph_ = PieceTable()->CreateParagraph();
+  RedoCore();
+}
+
+void ParagraphInsertedBaseHistoryItem::RedoCore() {
+  SimplePieceTable* pieceTable = PieceTable();
+  SimpleParagraphCollection& paragraphs = pieceTable->Paragraphs();
+  SimpleParagraph* old = paragraphs.GetItem(ParagraphIndex);
+  const int32_t section = pieceTable->LookupSectionIndexByParagraphIndex(ParagraphIndex);
+  SimpleParagraph* paragraph = newParagraph_.get();
+  paragraph->SetParagraphStyleIndexCore(old->ParagraphStyleIndex());
+  const int32_t oldFirst = old->FirstRunIndex();
+  const int32_t oldPosition = old->LogPosition();
+  const int32_t length = LogPosition - oldPosition + 1;
+  old->SetRelativeFirstRunIndex(ParagraphMarkRunIndex + 1);
+  old->SetLength(old->Length() - length);
+  old->SetRelativeLogPosition(oldPosition + length);
+  paragraphs.Insert(ParagraphIndex, std::move(newParagraph_));
+  paragraph->SetLength(length);
+  paragraph->SetRelativeFirstRunIndex(oldFirst);
+  paragraph->SetRelativeLastRunIndex(ParagraphMarkRunIndex);
+  paragraph->SetRelativeLogPosition(oldPosition);
+  TextRunCollection& runs = pieceTable->Runs();
+  for (int32_t i = ParagraphMarkRunIndex; i >= 0 && runs.Items(i)->Paragraph() == old; --i)
+    runs.Items(i)->SetParagraph(paragraph);
+  pieceTable->OnParagraphInserted(pieceTable, section, ParagraphIndex, ParagraphMarkRunIndex + 1,
+                                  FindTableCell(), false, ParagraphIndex,
+                                  TakeNotificationId(*this, NotificationId));
+  paragraph->InheritStyleAndFormattingFromCore(old);
+}
+
+void ParagraphInsertedBaseHistoryItem::UndoCore() {
+  SimplePieceTable* pieceTable = PieceTable();
+  SimpleParagraphCollection& paragraphs = pieceTable->Paragraphs();
+  SimpleParagraph* old = paragraphs.GetItem(ParagraphIndex + 1);
+  SimpleParagraph* paragraph = paragraphs.GetItem(ParagraphIndex);
+  const int32_t section = pieceTable->LookupSectionIndexByParagraphIndex(ParagraphIndex);
+  const int32_t first = paragraph->FirstRunIndex();
+  const int32_t last = paragraph->LastRunIndex();
+  const int32_t position = paragraph->LogPosition();
+  old->SetRelativeFirstRunIndex(first);
+  old->SetLength(old->Length() + paragraph->Length());
+  old->SetRelativeLogPosition(position);
+  TextRunCollection& runs = pieceTable->Runs();
+  for (int32_t i = last; i >= 0 && runs.Items(i)->Paragraph() == paragraph; --i)
+    runs.Items(i)->SetParagraph(old);
+  pieceTable->OnParagraphRemoved(pieceTable, section, ParagraphIndex, ParagraphMarkRunIndex + 1,
+                                 NotificationId);
+  std::unique_ptr<CustomParagraph> removed = paragraphs.RemoveAt(ParagraphIndex);
+  newParagraph_.reset(static_cast<SimpleParagraph*>(removed.release()));
+}
+
+// Splits and joins.
+
+void TextRunSplitHistoryItem::RedoCore() {
+  SimplePieceTable* pieceTable = PieceTable();
+  TextRunCollection& runs = pieceTable->Runs();
+  auto* run = dynamic_cast<TextRun*>(runs.GetItem(RunIndex));
+  if (!run) RaiseInternalError();
+  std::unique_ptr<TextRun> tail = run->CreateRun(
+      run->RunBase::Paragraph(), run->StartIndex() + SplitOffset, run->GetLength() - SplitOffset);
+  TextRun* second = tail.get();
+  runs.Insert(RunIndex + 1, std::move(tail));
+  run->SetLength(SplitOffset);
+  second->InheritStyleAndFormattingFromCore(*run, false);
+  pieceTable->OnRunSplit(pieceTable, ParagraphIndex, RunIndex, SplitOffset);
+  pieceTable->ApplyChanges(DocumentModelChangeType::SplitRun, RunIndex, RunIndex + 1);
+  DocumentModel()->ResetMerging();
+}
+
+void TextRunSplitHistoryItem::UndoCore() {
+  SimplePieceTable* pieceTable = PieceTable();
+  TextRunCollection& runs = pieceTable->Runs();
+  std::unique_ptr<RunBase> second = runs.Extract(RunIndex + 1);
+  RunBase* first = runs.Items(RunIndex);
+  first->SetLength(first->GetLength() + second->GetLength());
+  pieceTable->OnRunJoined(pieceTable, ParagraphIndex, RunIndex, SplitOffset, second->GetLength());
+  second.reset();
+  pieceTable->ApplyChanges(DocumentModelChangeType::JoinRun, RunIndex, RunIndex);
+  DocumentModel()->ResetMerging();
+}
+
+void TextRunsJoinedHistoryItem::RedoCore() {
+  SimplePieceTable* pieceTable = PieceTable();
+  TextRunCollection& runs = pieceTable->Runs();
+  RunBase* first = runs.Items(RunIndex);
+  SplitOffset = first->GetLength();
+  const int32_t tail = runs.Items(RunIndex + 1)->GetLength();
+  runs.Delete(RunIndex + 1);
+  first->SetLength(SplitOffset + tail);
+  pieceTable->OnRunJoined(pieceTable, ParagraphIndex, RunIndex, SplitOffset, tail);
+  pieceTable->ApplyChanges(DocumentModelChangeType::JoinRun, RunIndex, RunIndex);
+  DocumentModel()->ResetMerging();
+}
+
+void TextRunsJoinedHistoryItem::UndoCore() {
+  SimplePieceTable* pieceTable = PieceTable();
+  TextRunCollection& runs = pieceTable->Runs();
+  auto* first = dynamic_cast<TextRun*>(runs.GetItem(RunIndex));
+  if (!first) RaiseInternalError();
+  std::unique_ptr<TextRun> tail =
+      first->CreateRun(first->RunBase::Paragraph(), first->StartIndex() + SplitOffset,
+                       first->GetLength() - SplitOffset);
+  TextRun* second = tail.get();
+  runs.Insert(RunIndex + 1, std::move(tail));
+  first->SetLength(SplitOffset);
+  second->InheritStyleAndFormattingFromCore(*first, false);
+  pieceTable->OnRunSplit(pieceTable, ParagraphIndex, RunIndex, SplitOffset);
+  pieceTable->ApplyChanges(DocumentModelChangeType::SplitRun, RunIndex, RunIndex + 1);
+  DocumentModel()->ResetMerging();
+}
+
+// Runs deleted.
+
+SimpleTextRunsDeletedHistoryItem::~SimpleTextRunsDeletedHistoryItem() = default;
+
+void SimpleTextRunsDeletedHistoryItem::RedoCore() {
+  SimplePieceTable* pieceTable = PieceTable();
+  SimpleDocumentModel* model = DocumentModel();
+  model->ResetMerging();
+  const bool forExport = model->ModelForExport();
+  if (!forExport) {
+    BeforeRedoCore();
+    deletedRuns_.clear();
+    DeltaLength = 0;
+    if (notificationIds_.empty())
+      for (int32_t k = 0; k < DeletedRunCount; ++k)
+        notificationIds_.push_back(model->History()->GetNotificationId());
+  }
+  TextRunCollection& runs = pieceTable->Runs();
+  for (int32_t k = DeletedRunCount - 1; k >= 0; --k) {
+    const int32_t index = RunIndex + k;
+    TextRunBase* run = runs.GetItem(index);
+    const int32_t length = run->GetLength();
+    const int32_t paragraphIndex = run->Paragraph()->Index();
+    run->BeforeRunRemoved();
+    if (forExport) {
+      runs.Delete(index);
+    } else {
+      deletedRuns_.push_back(runs.Extract(index));
+      DeltaLength += length;
+    }
+    pieceTable->OnRunRemoved(pieceTable, paragraphIndex, index, length,
+                             forExport ? 0 : notificationIds_[static_cast<size_t>(k)]);
+  }
+}
+
+void SimpleTextRunsDeletedHistoryItem::UndoCore() {
+  SimplePieceTable* pieceTable = PieceTable();
+  TextRunCollection& runs = pieceTable->Runs();
+  for (int32_t k = 0; k < static_cast<int32_t>(deletedRuns_.size()); ++k) {
+    std::unique_ptr<RunBase>& slot = deletedRuns_[deletedRuns_.size() - 1 - static_cast<size_t>(k)];
+    auto* run = static_cast<TextRunBase*>(slot.get());
+    const int32_t index = RunIndex + k;
+    runs.Insert(index, std::move(slot));
+    pieceTable->OnRunInserted(pieceTable, run->Paragraph()->Index(), index, run->GetLength(),
+                              notificationIds_[static_cast<size_t>(k)]);
+    run->AfterRunInserted();
+  }
+  deletedRuns_.clear();
+  AfterUndoCore();
+}
+
+// Paragraphs deleted.
+
+ParagraphsDeletedHistoryItem::~ParagraphsDeletedHistoryItem() = default;
+
+void ParagraphsDeletedHistoryItem::RedoCore() {
+  SimplePieceTable* pieceTable = PieceTable();
+  SimpleDocumentModel* model = DocumentModel();
+  SimpleParagraphCollection& paragraphs = pieceTable->Paragraphs();
+  deletedParagraphs_.clear();
+  if (notificationIds_.empty())
+    for (int32_t k = 0; k < DeletedParagraphsCount; ++k)
+      notificationIds_.push_back(model->History()->GetNotificationId());
+  for (int32_t k = DeletedParagraphsCount - 1; k >= 0; --k) {
+    const int32_t index = ParagraphIndex + k;
+    SimpleParagraph* paragraph = paragraphs.GetItem(index);
+    const int32_t first = paragraph->FirstRunIndex();
+    const int32_t last = paragraph->LastRunIndex();
+    const int32_t position = paragraph->LogPosition();
+    pieceTable->OnParagraphRemoved(pieceTable, SectionIndex, index, first,
+                                   notificationIds_[static_cast<size_t>(k)]);
+    std::unique_ptr<CustomParagraph> removed = paragraphs.RemoveAt(index);
+    removed->AfterRemove(first, last, position);
+    model->NotifyNumberingListParagraphRemoved(paragraph->GetOwnNumberingListIndex());
+    deletedParagraphs_.push_back(std::move(removed));
+  }
+}
+
+void ParagraphsDeletedHistoryItem::UndoCore() {
+  SimplePieceTable* pieceTable = PieceTable();
+  SimpleDocumentModel* model = DocumentModel();
+  SimpleParagraphCollection& paragraphs = pieceTable->Paragraphs();
+  for (int32_t k = 0; k < static_cast<int32_t>(deletedParagraphs_.size()); ++k) {
+    std::unique_ptr<CustomParagraph>& slot =
+        deletedParagraphs_[deletedParagraphs_.size() - 1 - static_cast<size_t>(k)];
+    auto* paragraph = static_cast<SimpleParagraph*>(slot.get());
+    const int32_t index = ParagraphIndex + k;
+    paragraphs.Insert(index, std::move(slot));
+    paragraph->AfterUndoRemove();
+    pieceTable->OnParagraphInserted(pieceTable, SectionIndex, index, paragraph->FirstRunIndex(),
+                                    FindTableCell(), false, index,
+                                    notificationIds_[static_cast<size_t>(k)]);
+    model->NotifyNumberingListParagraphAdded(paragraph->GetOwnNumberingListIndex());
+  }
+  deletedParagraphs_.clear();
+}
+
+// Paragraphs merged.
+
+MergeParagraphsHistoryItem::~MergeParagraphsHistoryItem() = default;
+
+void MergeParagraphsHistoryItem::RedoCore() {
+  SimplePieceTable* pieceTable = PieceTable();
+  TextRunCollection& runs = pieceTable->Runs();
+  const int32_t first = EndParagraph->FirstRunIndex();
+  const int32_t last = EndParagraph->LastRunIndex();
+  const int32_t position = EndParagraph->LogPosition();
+  index_ = last - first + 1;
+  int32_t length = 0;
+  for (int32_t i = first; i <= last; ++i) {
+    runs.Items(i)->SetParagraph(StartParagraph);
+    length += runs.Items(i)->GetLength();
+  }
+  StartParagraph->SetLength(StartParagraph->Length() + length);
+  if (!UseFirstParagraphStyle) {
+    paragraphStyleIndex_ = StartParagraph->ParagraphStyleIndex();
+    StartParagraph->SetParagraphStyleIndexCore(EndParagraph->ParagraphStyleIndex());
+  }
+  StartParagraph->SetRelativeLastRunIndex(last);
+  endParagraphIndex_ = EndParagraph->Index();
+  pieceTable->OnParagraphMerged(
+      pieceTable, pieceTable->LookupSectionIndexByParagraphIndex(endParagraphIndex_),
+      endParagraphIndex_, first, TakeNotificationId(*this, notificationId_));
+  ownedParagraph_ = pieceTable->Paragraphs().RemoveAt(endParagraphIndex_);
+  ownedParagraph_->AfterRemove(first, last, position);
+}
+
+void MergeParagraphsHistoryItem::UndoCore() {
+  SimplePieceTable* pieceTable = PieceTable();
+  TextRunCollection& runs = pieceTable->Runs();
+  pieceTable->Paragraphs().Insert(endParagraphIndex_, std::move(ownedParagraph_));
+  EndParagraph->AfterUndoRemove();
+  pieceTable->OnParagraphInserted(
+      pieceTable, pieceTable->LookupSectionIndexByParagraphIndex(endParagraphIndex_ - 1),
+      endParagraphIndex_, EndParagraph->FirstRunIndex(), FindTableCell(), true, endParagraphIndex_,
+      notificationId_);
+  if (!UseFirstParagraphStyle) {
+    EndParagraph->SetParagraphStyleIndexCore(StartParagraph->ParagraphStyleIndex());
+    StartParagraph->SetParagraphStyleIndexCore(paragraphStyleIndex_);
+  }
+  const int32_t last = StartParagraph->LastRunIndex();
+  int32_t length = 0;
+  for (int32_t i = last - index_ + 1; i <= last; ++i) {
+    runs.Items(i)->SetParagraph(EndParagraph);
+    length += runs.Items(i)->GetLength();
+  }
+  StartParagraph->SetLength(StartParagraph->Length() - length);
+  StartParagraph->SetRelativeLastRunIndex(last - index_);
+}
+
+// Sections deleted.
+
+SectionsDeletedHistoryItem::~SectionsDeletedHistoryItem() = default;
+
+void SectionsDeletedHistoryItem::RedoCore() {
+  SimpleDocumentModel* model = DocumentModel();
+  deletedSections_.clear();
+  for (int32_t k = DeletedSectionsCount - 1; k >= 0; --k) {
+    deletedSections_.push_back(model->Sections()->Extract(SectionIndex + k));
+    model->OnSectionRemoved(SectionIndex + k);
+  }
+}
+
+void SectionsDeletedHistoryItem::UndoCore() {
+  SimpleDocumentModel* model = DocumentModel();
+  for (int32_t k = 0; k < static_cast<int32_t>(deletedSections_.size()); ++k) {
+    model->Sections()->Insert(
+        SectionIndex + k,
+        std::move(deletedSections_[deletedSections_.size() - 1 - static_cast<size_t>(k)]));
+    model->OnSectionInserted(SectionIndex + k);
+  }
+  deletedSections_.clear();
+}
+
+// Run properties.
+
+IndexBasedObject* RunCharacterPropertiesChangedHistoryItem::GetObject() const {
+  auto* pieceTable = static_cast<SimplePieceTable*>(PieceTable());
+  return &pieceTable->Runs().GetItem(RunIndex)->GetCharacterProperties();
+}
+
+IndexBasedObject* RunInlinePicturePropertiesChangedHistoryItem::GetObject() const {
+  auto* pieceTable = static_cast<SimplePieceTable*>(PieceTable());
+  auto* run = dynamic_cast<InlinePictureRun*>(pieceTable->Runs().GetItem(RunIndex));
+  if (!run) RaiseInternalError();
+  return &run->PictureProperties();
+}
+
+}  // namespace qv::wp

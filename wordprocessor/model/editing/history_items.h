@@ -1,0 +1,301 @@
+// The undo steps of a story's runs and paragraphs: text, mark and separator runs inserted,
+// text appended to the run typed last, a run split and two runs joined, runs deleted, a
+// paragraph split off, paragraphs deleted or merged, sections deleted, and a run's
+// character properties changed. Each is created with its story, filled with indexes,
+// added to the history and executed (executing is redoing); structural items take their
+// notification ids at the first redo and reuse them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "wordprocessor/model/simple_document_model.h"
+#include "wordprocessor/model/value_storage.h"
+
+namespace qv::wp {
+
+class CustomSection;
+class InlinePictureRun;
+class OfficeImageReference;
+class Table;
+class TableCell;
+class TextRunBase;
+
+class ParagraphBaseHistoryItem : public RichTextHistoryItem {
+ public:
+  using RichTextHistoryItem::RichTextHistoryItem;
+
+  int32_t ParagraphIndex = -1;
+  int32_t SectionIndex = -1;
+  int32_t TableCellIndex = -1;
+  int32_t TableRowIndex = -1;
+  int32_t TableIndex = -1;
+
+  // The story's table and cell recorded here; none without tables.
+  virtual Table* FindTable() const;
+  virtual TableCell* FindTableCell() const;
+  // Stores where the cell lies (-1 in all three for none).
+  virtual void SetTableCell(TableCell* cell);
+};
+
+class TextRunBaseHistoryItem : public ParagraphBaseHistoryItem {
+ public:
+  using ParagraphBaseHistoryItem::ParagraphBaseHistoryItem;
+  int32_t RunIndex = -1;
+};
+
+class TextRunInsertedBaseHistoryItem : public TextRunBaseHistoryItem {
+ public:
+  using TextRunBaseHistoryItem::TextRunBaseHistoryItem;
+
+  // Where the run's first character lies in the story's buffer.
+  int32_t StartIndex = -1;
+  bool ForceVisible = false;
+
+  // The run takes the style and formatting of the run before it (skipping separators), or
+  // of the one after it at the story start or after a paragraph mark.
+  virtual void InheritNeighbourFormatting(TextRunBase& run);
+};
+
+class TextRunInsertedHistoryItem : public TextRunInsertedBaseHistoryItem {
+ public:
+  using TextRunInsertedBaseHistoryItem::TextRunInsertedBaseHistoryItem;
+
+  // Grows with every character appended to the run by typing.
+  int32_t NewLength = -1;
+  int32_t NotificationId = 0;
+
+  virtual std::unique_ptr<TextRunBase> CreateTextRun(SimpleParagraph* paragraph);
+
+ protected:
+  void UndoCore() override;
+  void RedoCore() override;
+};
+
+// Typed text appended to the run inserted last.
+class TextRunAppendTextHistoryItem : public TextRunBaseHistoryItem {
+ public:
+  using TextRunBaseHistoryItem::TextRunBaseHistoryItem;
+
+  int32_t TextLength = 0;
+  int32_t LogPosition = 0;
+
+ protected:
+  void UndoCore() override;
+  void RedoCore() override;
+
+ private:
+  TextRunInsertedHistoryItem* historyItem_ = nullptr;
+};
+
+// A one-character run: paragraph mark, field delimiter or separator.
+class MarkRunInsertedHistoryItemBase : public TextRunInsertedBaseHistoryItem {
+ public:
+  using TextRunInsertedBaseHistoryItem::TextRunInsertedBaseHistoryItem;
+  int32_t NotificationId = 0;
+
+  virtual void RememberInsertedRun(TextRunBase& /*run*/) {}
+  virtual std::unique_ptr<TextRunBase> CreateRun(SimpleParagraph* paragraph) = 0;
+
+ protected:
+  void UndoCore() override;
+  void RedoCore() override;
+};
+
+class ParagraphRunInsertedHistoryItem : public MarkRunInsertedHistoryItemBase {
+ public:
+  using MarkRunInsertedHistoryItemBase::MarkRunInsertedHistoryItemBase;
+  std::unique_ptr<TextRunBase> CreateRun(SimpleParagraph* paragraph) override;
+};
+
+class FieldCodeStartRunInsertedHistoryItem : public MarkRunInsertedHistoryItemBase {
+ public:
+  using MarkRunInsertedHistoryItemBase::MarkRunInsertedHistoryItemBase;
+  std::unique_ptr<TextRunBase> CreateRun(SimpleParagraph* paragraph) override;
+};
+
+class FieldCodeEndRunInsertedHistoryItem : public MarkRunInsertedHistoryItemBase {
+ public:
+  using MarkRunInsertedHistoryItemBase::MarkRunInsertedHistoryItemBase;
+  std::unique_ptr<TextRunBase> CreateRun(SimpleParagraph* paragraph) override;
+};
+
+class FieldResultEndRunInsertedHistoryItem : public MarkRunInsertedHistoryItemBase {
+ public:
+  using MarkRunInsertedHistoryItemBase::MarkRunInsertedHistoryItemBase;
+  std::unique_ptr<TextRunBase> CreateRun(SimpleParagraph* paragraph) override;
+};
+
+class SeparatorRunInsertedHistoryItem : public MarkRunInsertedHistoryItemBase {
+ public:
+  using MarkRunInsertedHistoryItemBase::MarkRunInsertedHistoryItemBase;
+  std::unique_ptr<TextRunBase> CreateRun(SimpleParagraph* paragraph) override;
+  // The story's last inserted separator.
+  void RememberInsertedRun(TextRunBase& run) override;
+};
+
+// An inline picture run; it inherits no formatting. Owns its image reference.
+class InlinePictureRunInsertedHistoryItem : public TextRunInsertedBaseHistoryItem {
+ public:
+  using TextRunInsertedBaseHistoryItem::TextRunInsertedBaseHistoryItem;
+  ~InlinePictureRunInsertedHistoryItem() override;
+
+  int32_t NotificationId = 0;
+  // Keeps a reference made for the model's image cache.
+  void SetImage(const OfficeImageReference& image);
+  virtual std::unique_ptr<InlinePictureRun> CreateRun(SimpleParagraph* paragraph,
+                                                      const OfficeImageReference& image);
+  virtual void RememberInsertedRun(InlinePictureRun& run);
+
+ protected:
+  void UndoCore() override;
+  void RedoCore() override;
+
+ private:
+  std::unique_ptr<OfficeImageReference> image_;
+};
+
+// A paragraph split off after its new mark: the new paragraph takes the text up to and
+// including the mark, at the old paragraph's index. Owns the new paragraph while it is out
+// of the tree.
+class ParagraphInsertedBaseHistoryItem : public ParagraphBaseHistoryItem {
+ public:
+  using ParagraphBaseHistoryItem::ParagraphBaseHistoryItem;
+  ~ParagraphInsertedBaseHistoryItem() override;
+
+  // The log position of the new mark.
+  int32_t LogPosition = -1;
+  int32_t ParagraphMarkRunIndex = -1;
+  int32_t NotificationId = 0;
+
+  void Execute() override;
+
+ protected:
+  void UndoCore() override;
+  void RedoCore() override;
+
+ private:
+  std::unique_ptr<SimpleParagraph> newParagraph_;
+};
+
+class TextRunSplitHistoryItem : public TextRunBaseHistoryItem {
+ public:
+  using TextRunBaseHistoryItem::TextRunBaseHistoryItem;
+  int32_t SplitOffset = -1;
+
+ protected:
+  void UndoCore() override;
+  void RedoCore() override;
+};
+
+class TextRunsJoinedHistoryItem : public TextRunBaseHistoryItem {
+ public:
+  using TextRunBaseHistoryItem::TextRunBaseHistoryItem;
+  int32_t SplitOffset = -1;
+
+ protected:
+  void UndoCore() override;
+  void RedoCore() override;
+};
+
+// Runs taken out of the story and kept (so undo puts the same run objects back); in a
+// model for export they are freed at once.
+class SimpleTextRunsDeletedHistoryItem : public TextRunBaseHistoryItem {
+ public:
+  using TextRunBaseHistoryItem::TextRunBaseHistoryItem;
+  ~SimpleTextRunsDeletedHistoryItem() override;
+
+  int32_t DeletedRunCount = -1;
+  int32_t DeltaLength = 0;
+
+ protected:
+  void UndoCore() override;
+  void RedoCore() override;
+  virtual void AfterUndoCore() {}
+  virtual void BeforeRedoCore() {}
+
+ private:
+  // From the last deleted run to the first.
+  std::vector<std::unique_ptr<RunBase>> deletedRuns_;
+  std::vector<int32_t> notificationIds_;
+};
+
+// Paragraphs taken out of the tree (their runs are deleted by a separate item).
+class ParagraphsDeletedHistoryItem : public ParagraphBaseHistoryItem {
+ public:
+  using ParagraphBaseHistoryItem::ParagraphBaseHistoryItem;
+  ~ParagraphsDeletedHistoryItem() override;
+
+  int32_t DeletedParagraphsCount = -1;
+
+ protected:
+  void UndoCore() override;
+  void RedoCore() override;
+
+ private:
+  // From the last deleted paragraph to the first.
+  std::vector<std::unique_ptr<CustomParagraph>> deletedParagraphs_;
+  std::vector<int32_t> notificationIds_;
+};
+
+// The end paragraph's runs moved into the start paragraph; the end paragraph is owned by
+// the item while it is out of the tree.
+class MergeParagraphsHistoryItem : public ParagraphBaseHistoryItem {
+ public:
+  using ParagraphBaseHistoryItem::ParagraphBaseHistoryItem;
+  ~MergeParagraphsHistoryItem() override;
+
+  SimpleParagraph* StartParagraph = nullptr;
+  SimpleParagraph* EndParagraph = nullptr;
+  bool UseFirstParagraphStyle = false;
+
+ protected:
+  void UndoCore() override;
+  void RedoCore() override;
+
+ private:
+  int32_t index_ = 0;  // the number of runs moved
+  int32_t endParagraphIndex_ = -1;
+  int32_t paragraphStyleIndex_ = 0;
+  int32_t notificationId_ = 0;
+  std::unique_ptr<CustomParagraph> ownedParagraph_;
+};
+
+// Sections taken out of the model's section collection and kept for undo.
+class SectionsDeletedHistoryItem : public ParagraphBaseHistoryItem {
+ public:
+  using ParagraphBaseHistoryItem::ParagraphBaseHistoryItem;
+  ~SectionsDeletedHistoryItem() override;
+  int32_t DeletedSectionsCount = 0;
+
+ protected:
+  void UndoCore() override;
+  void RedoCore() override;
+
+ private:
+  std::vector<std::unique_ptr<CustomSection>> deletedSections_;
+};
+
+// A run's property object, addressed by run index so that it survives the run object
+// being recreated by undo and redo.
+class RunPropertiesChangedHistoryItemBase : public IndexChangedHistoryItemCore {
+ public:
+  RunPropertiesChangedHistoryItemBase(CustomPieceTable* pieceTable, int32_t runIndex)
+      : IndexChangedHistoryItemCore(pieceTable), RunIndex(runIndex) {}
+  int32_t RunIndex;
+};
+
+class RunCharacterPropertiesChangedHistoryItem : public RunPropertiesChangedHistoryItemBase {
+ public:
+  using RunPropertiesChangedHistoryItemBase::RunPropertiesChangedHistoryItemBase;
+  IndexBasedObject* GetObject() const override;
+};
+
+class RunInlinePicturePropertiesChangedHistoryItem : public RunPropertiesChangedHistoryItemBase {
+ public:
+  using RunPropertiesChangedHistoryItemBase::RunPropertiesChangedHistoryItemBase;
+  IndexBasedObject* GetObject() const override;
+};
+
+}  // namespace qv::wp

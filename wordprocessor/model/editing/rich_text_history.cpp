@@ -1,0 +1,107 @@
+// The rich-edit history.
+#include "wordprocessor/model/editing/rich_text_history.h"
+
+#include "wordprocessor/model/editing/history_items.h"
+
+namespace qv::wp {
+
+void RichTextSelectionHistoryItem::Restore() {
+  if (!info_) return;
+  SimpleDocumentModel* model = DocumentModel();
+  if (model->GetActivePieceTableCore() != info_->PieceTable) return;
+  if (SimpleSelection* selection = model->Selection()) selection->RestoreSelection(*info_);
+}
+
+void RichTextSelectionHistoryItem::RedoCore() {
+  if (info_) {
+    Restore();
+    return;
+  }
+  if (SimpleSelection* selection = DocumentModel()->Selection())
+    info_ = selection->GetSelectionPersistentInfo();
+}
+
+RichTextCompositeHistoryItem::RichTextCompositeHistoryItem(SimpleDocumentModel* documentModel)
+    : CompositeHistoryItem(documentModel->MainPart()), documentModel_(documentModel) {
+  firstSelection_ =
+      std::make_unique<RichTextSelectionHistoryItem>(documentModel->GetActivePieceTableCore());
+  firstSelection_->Execute();
+}
+
+RichTextCompositeHistoryItem::~RichTextCompositeHistoryItem() = default;
+
+bool RichTextCompositeHistoryItem::NeedStoreSelection() const {
+  for (int32_t i = 0; i < Count(); ++i)
+    if (GetItem(i)->NeedStoreSelection()) return true;
+  return false;
+}
+
+void RichTextCompositeHistoryItem::UndoCore() {
+  const bool selections = NeedStoreSelection();
+  if (selections && lastSelection_) lastSelection_->Undo();
+  CompositeHistoryItem::UndoCore();
+  if (selections) firstSelection_->Undo();
+}
+
+void RichTextCompositeHistoryItem::RedoCore() {
+  const bool selections = NeedStoreSelection();
+  if (selections) firstSelection_->Redo();
+  CompositeHistoryItem::RedoCore();
+  if (!selections) return;
+  if (!lastSelection_)
+    lastSelection_ =
+        std::make_unique<RichTextSelectionHistoryItem>(documentModel_->GetActivePieceTableCore());
+  lastSelection_->Redo();
+}
+
+std::unique_ptr<HistoryItem> RichTextDocumentHistory::AddRangeTextAppendedHistoryItem(
+    std::unique_ptr<TextRunAppendTextHistoryItem> item) {
+  if (TransactionLevel() > 0) {
+    Add(std::move(item));
+    return nullptr;
+  }
+  NotifyTextAppended(true);
+  CutOffHistory();
+  return item;
+}
+
+std::unique_ptr<CompositeHistoryItem> RichTextDocumentHistory::CreateCompositeHistoryItem() {
+  return std::make_unique<RichTextCompositeHistoryItem>(documentModel_);
+}
+
+HistoryItem* RichTextDocumentHistory::CommitAsSingleItem(
+    std::unique_ptr<CompositeHistoryItem> collector) {
+  HistoryItem* item = collector->GetItem(0);
+  if (dynamic_cast<TextRunAppendTextHistoryItem*>(item)) {
+    collector.reset();
+    NotifyTextAppended(true);
+    // The text changed the document after the undone steps: redoing them would apply them
+    // to a story they were not recorded on.
+    CutOffHistory();
+    return nullptr;
+  }
+  if (item->NeedStoreSelection()) return Add(std::move(collector));
+  return CommitSingleItem(collector->ExtractItem(0));
+}
+
+void RichTextDocumentHistory::SuppressSyntaxHighlight() {
+  if (SimpleDocumentModelDeferredChanges* deferred = documentModel_->DeferredChanges())
+    deferred->SetSuppressSyntaxHighlight(true);
+}
+
+void RichTextDocumentHistory::UndoCore() {
+  SuppressSyntaxHighlight();
+  DocumentHistory::UndoCore();
+}
+
+void RichTextDocumentHistory::RedoCore() {
+  SuppressSyntaxHighlight();
+  DocumentHistory::RedoCore();
+}
+
+void RichTextDocumentHistory::AfterUndoCore() {
+  if (!documentModel_->ValidateActivePieceTable())
+    documentModel_->SetActivePieceTable(documentModel_->MainPart());
+}
+
+}  // namespace qv::wp

@@ -1,0 +1,85 @@
+// Field intervals, fields and the field collection.
+#include "wordprocessor/model/fields/field.h"
+
+#include "wordprocessor/model/exceptions.h"
+
+namespace qv::wp {
+
+void FieldRunInterval::SetInterval(int32_t start, int32_t end) {
+  if (start < 0) RaiseArgumentException(u"start", start);
+  if (end < 0 || end < start) RaiseArgumentException(u"end", end);
+  start_ = start;
+  end_ = end;
+}
+
+bool FieldRunInterval::Contains(const Field& field) const {
+  return field.FirstRunIndex() >= start_ && field.LastRunIndex() <= end_;
+}
+
+void FieldRunInterval::ShiftRunIndex(int32_t offset) {
+  if (start_ + offset < 0) RaiseArgumentException(u"offset", offset);
+  start_ += offset;
+  end_ += offset;
+}
+
+void FieldRunInterval::ShiftEndRunIndex(int32_t offset) {
+  if (end_ + offset < start_) RaiseArgumentException(u"offset", offset);
+  end_ += offset;
+}
+
+void FieldRunInterval::CopyFrom(const Cloneable& source) {
+  const auto& s = static_cast<const FieldRunInterval&>(source);
+  start_ = s.start_;
+  end_ = s.end_;
+}
+
+void Field::CopyFrom(const Cloneable& source) {
+  const auto& s = static_cast<const Field&>(source);
+  code_.CopyFrom(s.code_);
+  result_.CopyFrom(s.result_);
+  bitProperties_ = s.bitProperties_;
+  disableUpdate_ = s.disableUpdate_;
+  hideByParent_ = s.hideByParent_;
+}
+
+Field* Field::GetTopLevelParent() {
+  Field* field = this;
+  while (field->parent_) field = field->parent_;
+  return field;
+}
+
+int32_t FieldCollectionBase::IndexOf(const Field* field) const {
+  for (size_t i = 0; i < fields_.size(); ++i)
+    if (fields_[i].get() == field) return static_cast<int32_t>(i);
+  return -1;
+}
+
+void FieldCollectionBase::Add(std::unique_ptr<Field> field) {
+  ClearCounters();
+  fields_.push_back(std::move(field));
+}
+
+void FieldCollectionBase::Insert(int32_t index, std::unique_ptr<Field> field) {
+  if (index < 0 || index > Count()) RaiseArgumentException(u"index", index);
+  ClearCounters();
+  fields_.insert(fields_.begin() + index, std::move(field));
+}
+
+void FieldCollectionBase::RemoveAt(int32_t index) {
+  ExtractAt(index);
+}
+
+std::unique_ptr<Field> FieldCollectionBase::ExtractAt(int32_t index) {
+  if (index < 0 || index >= Count()) RaiseArgumentException(u"index", index);
+  ClearCounters();
+  std::unique_ptr<Field> field = std::move(fields_[static_cast<size_t>(index)]);
+  fields_.erase(fields_.begin() + index);
+  return field;
+}
+
+void FieldCollectionBase::Clear() {
+  ClearCounters();
+  fields_.clear();
+}
+
+}  // namespace qv::wp

@@ -1,0 +1,135 @@
+// Fields as the story sees them: a field is a stretch of runs made of a code part
+// ("{" mark, code, "}" mark) and a result part (the result and its closing mark), held
+// as two intervals of run indexes, with its parent field and its place in the story's
+// field collection, which keeps the fields ordered by their last run.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "wordprocessor/model/value_storage.h"
+
+namespace qv::wp {
+
+class CustomPieceTable;
+
+// An inclusive range of run indexes; -1 and -1 while unset.
+class FieldRunInterval : public CloneableOf<FieldRunInterval> {
+ public:
+  FieldRunInterval() = default;
+  FieldRunInterval(int32_t start, int32_t end) { SetInterval(start, end); }
+
+  int32_t Start() const { return start_; }
+  int32_t End() const { return end_; }
+  // The argument error for "start" below 0, for "end" below 0 or below the start; the
+  // interval stays as it was.
+  void SetInterval(int32_t start, int32_t end);
+  bool Contains(int32_t runIndex) const { return start_ <= runIndex && runIndex <= end_; }
+  bool Contains(const class Field& field) const;
+  // Both ends; the argument error for "offset" when the start would drop below 0.
+  void ShiftRunIndex(int32_t offset);
+  // The end only; the argument error for "offset" when it would drop below the start.
+  void ShiftEndRunIndex(int32_t offset);
+
+  void CopyFrom(const Cloneable& source) override;
+
+ private:
+  int32_t start_ = -1;
+  int32_t end_ = -1;
+};
+
+// One field of one story. The collection owns it.
+class Field : public Cloneable {
+ public:
+  Field(CustomPieceTable* pieceTable, int32_t index) : pieceTable_(pieceTable), index_(index) {}
+
+  std::unique_ptr<Cloneable> CreateInstance() const override {
+    return std::make_unique<Field>(pieceTable_, -1);
+  }
+  // The intervals and the flags; never the parent or the index.
+  void CopyFrom(const Cloneable& source) override;
+
+  CustomPieceTable* PieceTable() const { return pieceTable_; }
+  // The code start mark to the code end mark.
+  FieldRunInterval& Code() { return code_; }
+  const FieldRunInterval& Code() const { return code_; }
+  // The first result run to the result end mark.
+  FieldRunInterval& Result() { return result_; }
+  const FieldRunInterval& Result() const { return result_; }
+  int32_t FirstRunIndex() const { return code_.Start(); }
+  int32_t LastRunIndex() const { return result_.End(); }
+  // The innermost field strictly containing this one; null at the top level.
+  Field* Parent() const { return parent_; }
+  void SetParent(Field* value) { parent_ = value; }
+  Field* GetTopLevelParent();
+  // The place in the collection; -1 outside one.
+  int32_t Index() const { return index_; }
+  void SetIndex(int32_t value) { index_ = value; }
+  // Shows its code instead of its result.
+  bool IsCodeView() const { return (bitProperties_ & kCodeViewBit) != 0; }
+  void SetIsCodeView(bool value) { SetBit(kCodeViewBit, value); }
+  // Keeps its result when fields are updated.
+  bool Locked() const { return (bitProperties_ & kLockedBit) != 0; }
+  void SetLocked(bool value) { SetBit(kLockedBit, value); }
+  bool DisableUpdate() const { return disableUpdate_; }
+  bool HideByParent() const { return hideByParent_; }
+  void SetHideByParent(bool value) { hideByParent_ = value; }
+
+  // Strictly: a field never contains itself or one with the same first run.
+  bool ContainsField(const Field& field) const {
+    return FirstRunIndex() < field.FirstRunIndex() && field.LastRunIndex() < LastRunIndex();
+  }
+
+ private:
+  static constexpr uint8_t kCodeViewBit = 1;
+  static constexpr uint8_t kLockedBit = 2;
+  void SetBit(uint8_t bit, bool value) {
+    bitProperties_ = value ? static_cast<uint8_t>(bitProperties_ | bit)
+                           : static_cast<uint8_t>(bitProperties_ & ~bit);
+  }
+
+  FieldRunInterval code_;
+  FieldRunInterval result_;
+  CustomPieceTable* pieceTable_;
+  uint8_t bitProperties_ = 0;
+  Field* parent_ = nullptr;
+  int32_t index_;
+  bool disableUpdate_ = false;
+  bool hideByParent_ = false;
+};
+
+// The fields of one story, ordered by last run index: a nested field comes before the
+// field containing it. Owns its fields. Every change first clears the counters.
+class FieldCollectionBase {
+ public:
+  explicit FieldCollectionBase(CustomPieceTable* pieceTable) : pieceTable_(pieceTable) {}
+  FieldCollectionBase(const FieldCollectionBase&) = delete;
+  FieldCollectionBase& operator=(const FieldCollectionBase&) = delete;
+  virtual ~FieldCollectionBase() = default;
+
+  CustomPieceTable* PieceTable() const { return pieceTable_; }
+  int32_t Count() const { return static_cast<int32_t>(fields_.size()); }
+  Field* GetItem(int32_t index) const { return fields_.at(static_cast<size_t>(index)).get(); }
+  Field* First() const { return fields_.empty() ? nullptr : fields_.front().get(); }
+  Field* Last() const { return fields_.empty() ? nullptr : fields_.back().get(); }
+  Field* GetLast() const { return Last(); }
+  const std::vector<std::unique_ptr<Field>>& InnerList() const { return fields_; }
+  // -1 when absent.
+  int32_t IndexOf(const Field* field) const;
+
+  void Add(std::unique_ptr<Field> field);
+  void Insert(int32_t index, std::unique_ptr<Field> field);
+  void RemoveAt(int32_t index);
+  std::unique_ptr<Field> ExtractAt(int32_t index);
+  void Clear();
+
+  // The counters of numbered fields (SEQ) that a change makes stale; nothing here.
+  virtual void ClearCounters() {}
+
+ private:
+  CustomPieceTable* pieceTable_;
+  std::vector<std::unique_ptr<Field>> fields_;
+};
+
+}  // namespace qv::wp

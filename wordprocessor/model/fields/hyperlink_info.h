@@ -1,0 +1,75 @@
+// The targets of a story's HYPERLINK fields, kept by field index.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "core/strings.h"
+#include "wordprocessor/model/value_storage.h"
+
+namespace qv::wp {
+
+// The target of one hyperlink.
+class HyperlinkInfo : public CloneableOf<HyperlinkInfo> {
+ public:
+  // One shared empty info for fields that have none; never changed or freed.
+  static const HyperlinkInfo& Empty();
+
+  const core::String& Anchor() const { return anchor_; }
+  void SetAnchor(const core::String& value) { anchor_ = value; }
+  const core::String& NavigateUri() const { return navigateUri_; }
+  void SetNavigateUri(const core::String& value) { navigateUri_ = value; }
+  const core::String& Target() const { return target_; }
+  void SetTarget(const core::String& value) { target_ = value; }
+  const core::String& ToolTip() const { return toolTip_; }
+  void SetToolTip(const core::String& value) { toolTip_ = value; }
+  bool Visited() const { return visited_; }
+  void SetVisited(bool value) { visited_ = value; }
+
+  void CopyFrom(const Cloneable& source) override;
+
+ private:
+  core::String anchor_;
+  core::String navigateUri_;
+  core::String target_;
+  core::String toolTip_;
+  bool visited_ = false;
+};
+
+// Owns every info ever stored (an info stays when its key is taken out, so an undo can
+// register it again); a field is a hyperlink exactly when its index is a key.
+class HyperlinkInfoCollection {
+ public:
+  HyperlinkInfoCollection() = default;
+  HyperlinkInfoCollection(const HyperlinkInfoCollection&) = delete;
+  HyperlinkInfoCollection& operator=(const HyperlinkInfoCollection&) = delete;
+
+  // The number of infos held, not of keys.
+  int32_t Count() const { return static_cast<int32_t>(infos_.size()); }
+  // Takes the info (or finds it when already held) under the field index; an index that is
+  // already a key raises core::ArgumentException "Duplicates not allowed".
+  void Add(int32_t fieldIndex, std::unique_ptr<HyperlinkInfo> info);
+  // The same, overwriting an existing key; null keeps the key without an info.
+  void SetItem(int32_t fieldIndex, std::unique_ptr<HyperlinkInfo> info);
+  // Takes the key out; the info stays held and is returned (null for no key).
+  HyperlinkInfo* Remove(int32_t fieldIndex);
+  bool IsHyperlink(int32_t fieldIndex) const { return indexes_.count(fieldIndex) != 0; }
+  bool TryGetHyperlinkInfo(int32_t fieldIndex, HyperlinkInfo*& info) const;
+  // core::ArgumentOutOfRangeException when the index is no key.
+  HyperlinkInfo* GetItem(int32_t fieldIndex) const;
+  void Clear();
+  // Keys from `from` on move by `deltaIndex`.
+  virtual void RecalcKeys(int32_t from, int32_t deltaIndex);
+  virtual ~HyperlinkInfoCollection() = default;
+
+ private:
+  int32_t Hold(std::unique_ptr<HyperlinkInfo> info);
+
+  std::vector<std::unique_ptr<HyperlinkInfo>> infos_;
+  // Field index to list index; -1 for a key without an info.
+  std::unordered_map<int32_t, int32_t> indexes_;
+};
+
+}  // namespace qv::wp
