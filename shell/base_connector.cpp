@@ -30,6 +30,11 @@ void BaseFormDesigner::SetApplicationInfo(std::unique_ptr<BaseApplicationInfo> i
   applicationInfo_ = std::move(info);
 }
 
+void BaseFormDesigner::UseStandaloneDataRoot(StringView appFolder) {
+  SetLocalAppDataRootPath(platform::ui::RoamingAppDataFolder() + u"/" + u"Terrow Soft" + u"/" +
+                          String(appFolder));
+}
+
 void BaseFormDesigner::SetSettings(std::unique_ptr<BaseSettings> settings) {
   settings_ = std::move(settings);
   settings_->SetBaseFormDesigner(this);

@@ -137,6 +137,9 @@ class BaseFormDesigner {
  protected:
   // An application designer puts its own record and settings classes in place.
   void SetApplicationInfo(std::unique_ptr<BaseApplicationInfo> info);
+  // Keeps the data of a window made without a connector in the user's roaming folder,
+  // below "Terrow Soft" and `appFolder` ("/qvdocs"); a connector's roots replace it.
+  void UseStandaloneDataRoot(StringView appFolder);
   void SetSettings(std::unique_ptr<BaseSettings> settings);
 
  private:

@@ -1,7 +1,6 @@
 // The Calendar application's record and designer.
 #include "apps/calendar/calendar_designer.h"
 
-#include "platform/ui/paths.h"
 #include "shell/base_settings.h"
 
 namespace qv::apps::calendar {
@@ -16,10 +15,7 @@ CalendarApplication::CalendarApplication() {
 
 CalendarFormDesigner::CalendarFormDesigner(platform::ui::Form* form) : BaseFormDesigner(form) {
   SetApplicationInfo(std::make_unique<CalendarApplication>());
-  // A window made without a connector keeps its data in the user's own folder.
-  SetLocalAppDataRootPath(platform::ui::RoamingAppDataFolder() + u"/" + u"Terrow Soft" + u"/" +
-                          ApplicationInfo().Folder);
-  Settings().FillFilePaths();
+  UseStandaloneDataRoot(ApplicationInfo().Folder);
 }
 
 }  // namespace qv::apps::calendar

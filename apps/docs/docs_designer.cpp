@@ -1,7 +1,6 @@
 // The Docs application's record and designer.
 #include "apps/docs/docs_designer.h"
 
-#include "platform/ui/paths.h"
 #include "shell/base_settings.h"
 
 namespace qv::apps::docs {
@@ -18,10 +17,7 @@ DocsApplication::DocsApplication() {
 
 DocsFormDesigner::DocsFormDesigner(platform::ui::Form* form) : BaseFormDesigner(form) {
   SetApplicationInfo(std::make_unique<DocsApplication>());
-  // A window made without a connector keeps its data in the user's own folder.
-  SetLocalAppDataRootPath(platform::ui::RoamingAppDataFolder() + u"/" + u"Terrow Soft" + u"/" +
-                          ApplicationInfo().Folder);
-  Settings().FillFilePaths();
+  UseStandaloneDataRoot(ApplicationInfo().Folder);
 }
 
 }  // namespace qv::apps::docs

@@ -1,7 +1,6 @@
 // The PDF application's record and designer.
 #include "apps/pdf/pdf_designer.h"
 
-#include "platform/ui/paths.h"
 #include "shell/base_settings.h"
 
 namespace qv::apps::pdf {
@@ -16,10 +15,7 @@ PdfApplication::PdfApplication() {
 
 PdfFormDesigner::PdfFormDesigner(platform::ui::Form* form) : BaseFormDesigner(form) {
   SetApplicationInfo(std::make_unique<PdfApplication>());
-  // A window made without a connector keeps its data in the user's own folder.
-  SetLocalAppDataRootPath(platform::ui::RoamingAppDataFolder() + u"/" + u"Terrow Soft" + u"/" +
-                          ApplicationInfo().Folder);
-  Settings().FillFilePaths();
+  UseStandaloneDataRoot(ApplicationInfo().Folder);
 }
 
 }  // namespace qv::apps::pdf

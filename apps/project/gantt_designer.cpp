@@ -1,7 +1,6 @@
 // The Project application's record and designer.
 #include "apps/project/gantt_designer.h"
 
-#include "platform/ui/paths.h"
 #include "shell/base_settings.h"
 
 namespace qv::apps::project {
@@ -16,10 +15,7 @@ GanttApplication::GanttApplication() {
 
 GanttFormDesigner::GanttFormDesigner(platform::ui::Form* form) : BaseFormDesigner(form) {
   SetApplicationInfo(std::make_unique<GanttApplication>());
-  // A window made without a connector keeps its data in the user's own folder.
-  SetLocalAppDataRootPath(platform::ui::RoamingAppDataFolder() + u"/" + u"Terrow Soft" + u"/" +
-                          ApplicationInfo().Folder);
-  Settings().FillFilePaths();
+  UseStandaloneDataRoot(ApplicationInfo().Folder);
 }
 
 }  // namespace qv::apps::project

@@ -3,7 +3,6 @@
 
 #include "apps/scanner/scanner_helper.h"
 #include "apps/scanner/scanner_settings.h"
-#include "platform/ui/paths.h"
 
 namespace qv::apps::scanner {
 
@@ -14,9 +13,7 @@ ScannerApplication::ScannerApplication() {
 }
 
 ScannerFormDesigner::ScannerFormDesigner(platform::ui::Form* form) : BaseFormDesigner(form) {
-  // A window made without a connector keeps its data in the user's own folder.
-  SetLocalAppDataRootPath(platform::ui::RoamingAppDataFolder() + u"/" + u"Terrow Soft" + u"/" +
-                          u"/qvscanner");
+  UseStandaloneDataRoot(u"/qvscanner");
   helper_ = std::make_unique<ScannerFormDesignerHelper>(this);
   SetApplicationInfo(std::make_unique<ScannerApplication>());
   SetSettings(std::make_unique<ScannerFormDesignerSettings>(this));

@@ -1,7 +1,6 @@
 // The Sheets application's record and designer.
 #include "apps/sheets/sheets_designer.h"
 
-#include "platform/ui/paths.h"
 #include "shell/base_settings.h"
 
 namespace qv::apps::sheets {
@@ -17,10 +16,7 @@ SheetsApplication::SheetsApplication() {
 
 SheetsFormDesigner::SheetsFormDesigner(platform::ui::Form* form) : BaseFormDesigner(form) {
   SetApplicationInfo(std::make_unique<SheetsApplication>());
-  // A window made without a connector keeps its data in the user's own folder.
-  SetLocalAppDataRootPath(platform::ui::RoamingAppDataFolder() + u"/" + u"Terrow Soft" + u"/" +
-                          ApplicationInfo().Folder);
-  Settings().FillFilePaths();
+  UseStandaloneDataRoot(ApplicationInfo().Folder);
 }
 
 }  // namespace qv::apps::sheets

@@ -8,44 +8,12 @@
 #include "platform/imaging/image_codecs.h"
 #include "platform/imaging/image_info.h"
 #include "platform/imaging/tests/test_images.h"
+#include "tests/support/byte_mutator.h"
 
 namespace qv::platform::imaging {
 namespace {
 
 constexpr int kRounds = 3000;
-
-std::vector<uint8_t> Mutate(const std::vector<uint8_t>& seed, std::mt19937& rng) {
-  std::vector<uint8_t> v = seed;
-  auto pick = [&](size_t n) {
-    return size_t(std::uniform_int_distribution<size_t>(0, n - 1)(rng));
-  };
-  const int edits = 1 + int(pick(8));
-  for (int i = 0; i < edits && !v.empty(); ++i) {
-    // Headers carry the sizes, so half of the edits land in the first 64 bytes.
-    const size_t at = pick(2) ? pick(std::min<size_t>(v.size(), 64)) : pick(v.size());
-    switch (pick(6)) {
-      case 0:
-        v[at] ^= uint8_t(1u << pick(8));
-        break;
-      case 1:
-        v[at] = uint8_t(pick(256));
-        break;
-      case 2:
-        v[at] = pick(2) ? 0xFF : 0x00;
-        break;
-      case 3:
-        v.resize(at + 1);
-        break;
-      case 4:
-        v.insert(v.begin() + std::ptrdiff_t(at), uint8_t(pick(256)));
-        break;
-      case 5:
-        v.erase(v.begin() + std::ptrdiff_t(at));
-        break;
-    }
-  }
-  return v;
-}
 
 void MutateAndDecode(const char* name, const std::vector<std::vector<uint8_t>>& seeds,
                      Bitmap (*decode)(std::span<const uint8_t>, const DecodeOptions&)) {
@@ -54,7 +22,8 @@ void MutateAndDecode(const char* name, const std::vector<std::vector<uint8_t>>& 
   options.MaxPixels = 1 << 22;  // keeps each round small
   int decoded = 0, refused = 0;
   for (int round = 0; round < kRounds; ++round) {
-    const std::vector<uint8_t> input = Mutate(seeds[size_t(round) % seeds.size()], rng);
+    const std::vector<uint8_t> input =
+        qv::test::MutateBytes(seeds[size_t(round) % seeds.size()], rng);
     try {
       const Bitmap b = decode(input, options);
       EXPECT_FALSE(b.Empty());
