@@ -1,5 +1,6 @@
 // WMF <-> EMF conversion: embedding comments and the record-level translation.
 #include "platform/graphics/metafile_convert.h"
+#include "core/byte_order.h"
 
 #include <algorithm>
 #include <array>
@@ -28,7 +29,7 @@ int32_t Clamp32(double v) {
 uint16_t Checksum(std::span<const uint8_t> bytes) {
   uint16_t x = 0;
   size_t i = 0;
-  for (; i + 1 < bytes.size(); i += 2) x ^= LoadU16(bytes.data() + i);
+  for (; i + 1 < bytes.size(); i += 2) x ^= core::LoadLe16(bytes.data() + i);
   if (i < bytes.size()) x ^= bytes[i];
   return static_cast<uint16_t>(~x);
 }
@@ -57,16 +58,16 @@ RectL BoundsOf(const std::vector<PointL>& points) {
 // table. nullopt when they do not fit in the DIB.
 std::optional<size_t> DibInfoSize(std::span<const uint8_t> dib, uint32_t usage) {
   if (dib.size() < 12) return std::nullopt;
-  const uint32_t headerSize = LoadU32(dib.data());
+  const uint32_t headerSize = core::LoadLe32(dib.data());
   uint64_t total = 0;
   if (headerSize == 12) {
-    const uint16_t bitCount = LoadU16(dib.data() + 10);
+    const uint16_t bitCount = core::LoadLe16(dib.data() + 10);
     const uint64_t colours = (bitCount >= 1 && bitCount <= 8) ? (uint64_t{1} << bitCount) : 0;
     total = 12 + colours * (usage == 1 ? 2 : 3);
   } else if (headerSize >= 40 && headerSize <= dib.size()) {
-    const uint16_t bitCount = LoadU16(dib.data() + 14);
-    const uint32_t compression = LoadU32(dib.data() + 16);
-    const uint32_t used = LoadU32(dib.data() + 32);
+    const uint16_t bitCount = core::LoadLe16(dib.data() + 14);
+    const uint32_t compression = core::LoadLe32(dib.data() + 16);
+    const uint32_t used = core::LoadLe32(dib.data() + 32);
     const uint64_t colours =
         used != 0 ? used : ((bitCount >= 1 && bitCount <= 8) ? (uint64_t{1} << bitCount) : 0);
     uint64_t masks = 0;

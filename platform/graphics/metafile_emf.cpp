@@ -1,5 +1,6 @@
 // Reading and writing EMF bits.
 #include "platform/graphics/metafile_emf.h"
+#include "core/byte_order.h"
 
 #include <algorithm>
 #include <climits>
@@ -71,8 +72,8 @@ EmfMetafile EmfMetafile::CreateWithPixelFrame(int32_t width, int32_t height, dou
 }
 
 bool EmfMetafile::HasEmfSignature(std::span<const uint8_t> data) {
-  return data.size() >= kBaseHeaderSize && LoadU32(data.data()) == emf::kHeader &&
-         LoadU32(data.data() + 40) == emf::kSignature;
+  return data.size() >= kBaseHeaderSize && core::LoadLe32(data.data()) == emf::kHeader &&
+         core::LoadLe32(data.data() + 40) == emf::kSignature;
 }
 
 EmfMetafile EmfMetafile::Read(std::span<const uint8_t> data) {
@@ -139,8 +140,8 @@ EmfMetafile EmfMetafile::Read(std::span<const uint8_t> data) {
   size_t pos = headerSize;
   for (;;) {
     if (body.size() - pos < 8) throw MetafileException("The enhanced metafile has no end record");
-    const uint32_t type = LoadU32(body.data() + pos);
-    const uint32_t size = LoadU32(body.data() + pos + 4);
+    const uint32_t type = core::LoadLe32(body.data() + pos);
+    const uint32_t size = core::LoadLe32(body.data() + pos + 4);
     if (size < 8 || size % 4 != 0 || size > body.size() - pos)
       throw MetafileException("An enhanced metafile record" + At(pos) +
                               " has a size outside the file");
@@ -183,7 +184,7 @@ std::vector<uint8_t> EmfMetafile::Write() const {
   for (const auto& rec : records_) {
     total += 8 + PaddedSize(rec.Params.size());
     if (CreatesObject(rec.Type) && rec.Params.size() >= 4) {
-      const uint32_t index = LoadU32(rec.Params.data());
+      const uint32_t index = core::LoadLe32(rec.Params.data());
       if (index < 0xFFFF) handles = std::max(handles, index + 1);
     }
   }
@@ -236,16 +237,16 @@ std::vector<uint8_t> EmfMetafile::Write() const {
 std::optional<SizeL> EmfMetafile::WindowExtent() const {
   for (const auto& rec : records_)
     if (rec.Type == emf::kSetWindowExtEx && rec.Params.size() >= 8)
-      return SizeL{static_cast<int32_t>(LoadU32(rec.Params.data())),
-                   static_cast<int32_t>(LoadU32(rec.Params.data() + 4))};
+      return SizeL{static_cast<int32_t>(core::LoadLe32(rec.Params.data())),
+                   static_cast<int32_t>(core::LoadLe32(rec.Params.data() + 4))};
   return std::nullopt;
 }
 
 std::optional<PointL> EmfMetafile::WindowOrigin() const {
   for (const auto& rec : records_)
     if (rec.Type == emf::kSetWindowOrgEx && rec.Params.size() >= 8)
-      return PointL{static_cast<int32_t>(LoadU32(rec.Params.data())),
-                    static_cast<int32_t>(LoadU32(rec.Params.data() + 4))};
+      return PointL{static_cast<int32_t>(core::LoadLe32(rec.Params.data())),
+                    static_cast<int32_t>(core::LoadLe32(rec.Params.data() + 4))};
   return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 // Bounds-checked reading and writing of metafile record values.
 #include "platform/graphics/metafile_records.h"
+#include "core/byte_order.h"
 
 #include <string>
 
@@ -43,11 +44,11 @@ uint8_t ByteReader::U8() {
 }
 
 uint16_t ByteReader::U16() {
-  return LoadU16(Bytes(2).data());
+  return core::LoadLe16(Bytes(2).data());
 }
 
 uint32_t ByteReader::U32() {
-  return LoadU32(Bytes(4).data());
+  return core::LoadLe32(Bytes(4).data());
 }
 
 PointL ByteReader::Point32() {

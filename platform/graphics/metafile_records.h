@@ -114,13 +114,4 @@ class ByteWriter {
   std::vector<uint8_t>& out_;
 };
 
-// Reads a 16- or 32-bit value at a byte offset; the caller has checked the bounds.
-inline uint16_t LoadU16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-inline uint32_t LoadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
 }  // namespace qv::platform::graphics

@@ -1,5 +1,6 @@
 // Reading and writing WMF bits and the placeable header.
 #include "platform/graphics/metafile_wmf.h"
+#include "core/byte_order.h"
 
 #include <algorithm>
 
@@ -32,7 +33,7 @@ uint16_t CountObjects(const std::vector<WmfRecord>& records) {
     if (wmf::CreatesObject(rec.Function))
       table.Add();
     else if (rec.Function == wmf::kDeleteObject && rec.Params.size() >= 2)
-      table.Remove(LoadU16(rec.Params.data()));
+      table.Remove(core::LoadLe16(rec.Params.data()));
   }
   return static_cast<uint16_t>(std::min<uint32_t>(table.Size(), 0xFFFF));
 }
@@ -41,8 +42,8 @@ std::optional<PointL> FirstPair(const std::vector<WmfRecord>& records, uint16_t 
   for (const auto& rec : records) {
     if (rec.Function != function || rec.Params.size() < 4) continue;
     // The parameters come in reverse order: y, then x.
-    const auto y = static_cast<int16_t>(LoadU16(rec.Params.data()));
-    const auto x = static_cast<int16_t>(LoadU16(rec.Params.data() + 2));
+    const auto y = static_cast<int16_t>(core::LoadLe16(rec.Params.data()));
+    const auto x = static_cast<int16_t>(core::LoadLe16(rec.Params.data() + 2));
     return PointL{x, y};
   }
   return std::nullopt;
@@ -100,16 +101,16 @@ uint16_t WmfPlaceableHeader::ComputeChecksum() const {
 }
 
 bool WmfMetafile::HasWmfSignature(std::span<const uint8_t> data) {
-  if (data.size() >= 4 && LoadU32(data.data()) == wmf::kPlaceableKey) return true;
+  if (data.size() >= 4 && core::LoadLe32(data.data()) == wmf::kPlaceableKey) return true;
   if (data.size() < kHeaderSize) return false;
-  const uint16_t type = LoadU16(data.data());
-  const uint16_t words = LoadU16(data.data() + 2);
-  const uint16_t version = LoadU16(data.data() + 4);
+  const uint16_t type = core::LoadLe16(data.data());
+  const uint16_t words = core::LoadLe16(data.data() + 2);
+  const uint16_t version = core::LoadLe16(data.data() + 4);
   return (type == 1 || type == 2) && words == 9 && (version == 0x0100 || version == 0x0300);
 }
 
 WmfMetafile WmfMetafile::ReadBits(std::span<const uint8_t> data) {
-  if (data.size() >= 4 && LoadU32(data.data()) == wmf::kPlaceableKey)
+  if (data.size() >= 4 && core::LoadLe32(data.data()) == wmf::kPlaceableKey)
     throw MetafileException("The metafile bits begin with a placeable header");
   return Read(data);
 }
@@ -117,7 +118,7 @@ WmfMetafile WmfMetafile::ReadBits(std::span<const uint8_t> data) {
 WmfMetafile WmfMetafile::Read(std::span<const uint8_t> data) {
   WmfMetafile m;
   size_t start = 0;
-  if (data.size() >= 4 && LoadU32(data.data()) == wmf::kPlaceableKey) {
+  if (data.size() >= 4 && core::LoadLe32(data.data()) == wmf::kPlaceableKey) {
     ByteReader r(data, "The placeable metafile header");
     r.Skip(4);
     WmfPlaceableHeader p;
@@ -148,8 +149,8 @@ WmfMetafile WmfMetafile::Read(std::span<const uint8_t> data) {
   size_t pos = kHeaderSize;
   bool ended = false;
   while (pos + kRecordPrefix <= body.size()) {
-    const uint64_t words = LoadU32(body.data() + pos);
-    const uint16_t function = LoadU16(body.data() + pos + 4);
+    const uint64_t words = core::LoadLe32(body.data() + pos);
+    const uint16_t function = core::LoadLe16(body.data() + pos + 4);
     const uint64_t bytes = words * 2;
     if (words < 3 || bytes > body.size() - pos)
       throw MetafileException("A metafile record at byte " + std::to_string(pos + start) +
@@ -238,7 +239,7 @@ std::optional<SizeL> WmfMetafile::WindowExtent() const {
 std::optional<MapMode> WmfMetafile::FirstMapMode() const {
   for (const auto& rec : records_) {
     if (rec.Function != wmf::kSetMapMode || rec.Params.size() < 2) continue;
-    const uint16_t mode = LoadU16(rec.Params.data());
+    const uint16_t mode = core::LoadLe16(rec.Params.data());
     if (mode >= 1 && mode <= 8) return static_cast<MapMode>(mode);
     return std::nullopt;
   }

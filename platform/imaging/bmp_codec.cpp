@@ -1,5 +1,6 @@
 // BMP files: the 14-byte file header over a DIB, read through the DIB decoder; writing
 // 24-bit bottom-up bitmaps, or 32-bit ones with an alpha mask.
+#include "core/byte_order.h"
 #include "platform/imaging/codec_support.h"
 
 namespace qv::platform::imaging {
@@ -7,7 +8,7 @@ namespace qv::platform::imaging {
 Bitmap DecodeBmp(std::span<const uint8_t> data, const DecodeOptions& options) {
   if (data.size() < 14 + 12) detail::Fail("BMP", "the file is truncated");
   if (data[0] != 'B' || data[1] != 'M') detail::Fail("BMP", "the file does not start with BM");
-  const uint32_t offBits = detail::Le32(data.data() + 10);
+  const uint32_t offBits = core::LoadLe32(data.data() + 10);
   if (offBits < 14 + 12 || offBits >= data.size())
     detail::Fail("BMP", "the offset of the bits lies outside the file");
   return detail::DecodeDib("BMP", data.subspan(14), offBits - 14, options);
@@ -26,28 +27,28 @@ std::vector<uint8_t> EncodeBmp(const Bitmap& bitmap, Resolution dpi) {
   out.reserve(size_t(fileSize));
   out.push_back('B');
   out.push_back('M');
-  detail::PutLe32(out, uint32_t(fileSize));
-  detail::PutLe32(out, 0);
-  detail::PutLe32(out, 14 + headerSize);
-  detail::PutLe32(out, headerSize);
-  detail::PutLe32(out, w);
-  detail::PutLe32(out, h);  // bottom-up
-  detail::PutLe16(out, 1);
-  detail::PutLe16(out, alpha ? 32 : 24);
-  detail::PutLe32(out, alpha ? 3 : 0);  // bit fields / none
-  detail::PutLe32(out, uint32_t(imageSize));
+  core::AppendLe32(out, uint32_t(fileSize));
+  core::AppendLe32(out, 0);
+  core::AppendLe32(out, 14 + headerSize);
+  core::AppendLe32(out, headerSize);
+  core::AppendLe32(out, w);
+  core::AppendLe32(out, h);  // bottom-up
+  core::AppendLe16(out, 1);
+  core::AppendLe16(out, alpha ? 32 : 24);
+  core::AppendLe32(out, alpha ? 3 : 0);  // bit fields / none
+  core::AppendLe32(out, uint32_t(imageSize));
   const uint32_t ppmX = detail::DpiToPixelsPerMetre(dpi.X),
                  ppmY = detail::DpiToPixelsPerMetre(dpi.Y);
-  detail::PutLe32(out, ppmX && ppmY ? ppmX : 3780);  // 96 dpi unless given
-  detail::PutLe32(out, ppmX && ppmY ? ppmY : 3780);
-  detail::PutLe32(out, 0);
-  detail::PutLe32(out, 0);
+  core::AppendLe32(out, ppmX && ppmY ? ppmX : 3780);  // 96 dpi unless given
+  core::AppendLe32(out, ppmX && ppmY ? ppmY : 3780);
+  core::AppendLe32(out, 0);
+  core::AppendLe32(out, 0);
   if (alpha) {
-    detail::PutLe32(out, 0x00FF0000);
-    detail::PutLe32(out, 0x0000FF00);
-    detail::PutLe32(out, 0x000000FF);
-    detail::PutLe32(out, 0xFF000000);
-    detail::PutLe32(out, 0x73524742);     // 'sRGB'
+    core::AppendLe32(out, 0x00FF0000);
+    core::AppendLe32(out, 0x0000FF00);
+    core::AppendLe32(out, 0x000000FF);
+    core::AppendLe32(out, 0xFF000000);
+    core::AppendLe32(out, 0x73524742);    // 'sRGB'
     out.resize(out.size() + 36 + 12, 0);  // end points and gamma, unused for sRGB
   }
   const size_t rowStart = out.size();

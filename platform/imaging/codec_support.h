@@ -8,29 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "core/byte_order.h"
 #include "platform/imaging/bitmap.h"
 #include "platform/imaging/image_codecs.h"
 #include "platform/imaging/image_info.h"
 
 namespace qv::platform::imaging::detail {
-
-inline uint16_t Le16(const uint8_t* p) {
-  return uint16_t(p[0] | (p[1] << 8));
-}
-inline uint32_t Le32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-inline uint32_t Be32(const uint8_t* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-inline void PutLe16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(uint8_t(v));
-  out.push_back(uint8_t(v >> 8));
-}
-inline void PutLe32(std::vector<uint8_t>& out, uint32_t v) {
-  PutLe16(out, v & 0xFFFF);
-  PutLe16(out, v >> 16);
-}
 
 // Refuses an image of `width` x `height` that breaks the bitmap limits or the caller's
 // MaxPixels, or, when `maxPixelsForData` is given, claims more pixels than the data can hold.

@@ -1,6 +1,7 @@
 // Decoding of device-independent bitmaps (packed or inside a BMP file), with every header
 // field checked against the block before anything is read or allocated.
 #include "platform/imaging/dib.h"
+#include "core/byte_order.h"
 
 #include <array>
 #include <bit>
@@ -75,7 +76,7 @@ Bitmap DecodeDib(const char* format, std::span<const uint8_t> block,
   const size_t n = block.size();
   if (n < 12) Fail(format, "the header is truncated");
   Header h;
-  h.size = Le32(d);
+  h.size = core::LoadLe32(d);
   switch (h.size) {
     case 12:
     case 40:
@@ -90,19 +91,19 @@ Bitmap DecodeDib(const char* format, std::span<const uint8_t> block,
   }
   if (h.size > n) Fail(format, "the header is truncated");
   if (h.size == 12) {
-    h.width = Le16(d + 4);
-    h.height = Le16(d + 6);
-    h.bpp = Le16(d + 10);
+    h.width = core::LoadLe16(d + 4);
+    h.height = core::LoadLe16(d + 6);
+    h.bpp = core::LoadLe16(d + 10);
   } else {
-    h.width = int32_t(Le32(d + 4));
-    const int32_t rawHeight = int32_t(Le32(d + 8));
+    h.width = int32_t(core::LoadLe32(d + 4));
+    const int32_t rawHeight = int32_t(core::LoadLe32(d + 8));
     if (rawHeight == INT32_MIN) Fail(format, "the image height is not valid");
     h.topDown = rawHeight < 0;
     h.height = rawHeight < 0 ? -int64_t(rawHeight) : rawHeight;
-    h.bpp = Le16(d + 14);
-    h.compression = Le32(d + 16);
-    h.sizeImage = Le32(d + 20);
-    h.colorsUsed = Le32(d + 32);
+    h.bpp = core::LoadLe16(d + 14);
+    h.compression = core::LoadLe32(d + 16);
+    h.sizeImage = core::LoadLe32(d + 20);
+    h.colorsUsed = core::LoadLe32(d + 32);
   }
   if (h.width == 0 || h.height == 0) Fail(format, "the image is empty (0 x 0)");
   if (h.width < 0) Fail(format, "the image width is negative");
@@ -143,8 +144,8 @@ Bitmap DecodeDib(const char* format, std::span<const uint8_t> block,
       m = d + tableStart;
       tableStart += size_t(count) * 4;
     }
-    for (int i = 0; i < count; ++i) h.masks[i] = Le32(m + i * 4);
-    if (h.size >= 56 && h.size != 64 && count == 3) h.masks[3] = Le32(d + 52);
+    for (int i = 0; i < count; ++i) h.masks[i] = core::LoadLe32(m + i * 4);
+    if (h.size >= 56 && h.size != 64 && count == 3) h.masks[3] = core::LoadLe32(d + 52);
     h.hasMasks = true;
   } else if (h.bpp == 16) {
     h.masks = {0x7C00, 0x03E0, 0x001F, 0};
@@ -285,7 +286,8 @@ Bitmap DecodeDib(const char* format, std::span<const uint8_t> block,
       case 16:
       case 32:
         for (int32_t x = 0; x < w; ++x) {
-          const uint32_t px = h.bpp == 16 ? Le16(s + x * 2) : Le32(s + size_t(x) * 4);
+          const uint32_t px =
+              h.bpp == 16 ? core::LoadLe16(s + x * 2) : core::LoadLe32(s + size_t(x) * 4);
           if (!h.hasMasks) {  // plain 32-bit: B, G, R and an unused byte
             o[x * 4] = uint8_t(px);
             o[x * 4 + 1] = uint8_t(px >> 8);

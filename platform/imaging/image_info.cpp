@@ -2,6 +2,7 @@
 // Exif resolutions), GIF blocks up to the first frame, the BMP headers and the first TIFF
 // directory, bounds-checked at every step.
 #include "platform/imaging/image_info.h"
+#include "core/byte_order.h"
 
 #include <cmath>
 #include <cstring>
@@ -12,14 +13,7 @@ namespace qv::platform::imaging {
 
 namespace {
 
-using detail::Be32;
 using detail::Fail;
-using detail::Le16;
-using detail::Le32;
-
-uint16_t Be16(const uint8_t* p) {
-  return uint16_t((p[0] << 8) | p[1]);
-}
 
 double MetresToInches(uint32_t perMetre) {
   return perMetre * 0.0254;
@@ -28,11 +22,11 @@ double MetresToInches(uint32_t perMetre) {
 ImageInfo ReadPngInfo(std::span<const uint8_t> data, const DecodeOptions& options) {
   const uint8_t* d = data.data();
   const size_t n = data.size();
-  if (n < 33 || Be32(d + 8) != 13 || std::memcmp(d + 12, "IHDR", 4) != 0)
+  if (n < 33 || core::LoadBe32(d + 8) != 13 || std::memcmp(d + 12, "IHDR", 4) != 0)
     Fail("PNG", "the header chunk is missing");
   ImageInfo info;
   info.Format = ImageFormat::Png;
-  const uint32_t w = Be32(d + 16), h = Be32(d + 20);
+  const uint32_t w = core::LoadBe32(d + 16), h = core::LoadBe32(d + 20);
   const unsigned depth = d[24], colorType = d[25];
   unsigned channels = 0;
   switch (colorType) {
@@ -67,14 +61,15 @@ ImageInfo ReadPngInfo(std::span<const uint8_t> data, const DecodeOptions& option
   info.Height = int32_t(h);
   // Chunks up to the image data: the palette and the physical pixel size.
   for (size_t pos = 33; pos + 12 <= n;) {
-    const uint32_t length = Be32(d + pos);
+    const uint32_t length = core::LoadBe32(d + pos);
     const uint8_t* type = d + pos + 4;
     if (length > n - pos - 12) break;  // a truncated chunk: the decoder reports it
     const uint8_t* body = d + pos + 8;
     if (std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "IEND", 4) == 0) break;
     if (std::memcmp(type, "PLTE", 4) == 0 && colorType == 3) info.PaletteSize = int32_t(length / 3);
     if (std::memcmp(type, "pHYs", 4) == 0 && length == 9 && body[8] == 1)
-      info.Dpi = Resolution{MetresToInches(Be32(body)), MetresToInches(Be32(body + 4))};
+      info.Dpi = Resolution{MetresToInches(core::LoadBe32(body)),
+                            MetresToInches(core::LoadBe32(body + 4))};
     pos += size_t(length) + 12;
   }
   if (colorType == 3 && info.PaletteSize == 0) Fail("PNG", "the palette is missing");
@@ -86,8 +81,12 @@ Resolution ReadExifResolution(const uint8_t* t, size_t n) {
   if (n < 8) return {};
   const bool little = t[0] == 'I' && t[1] == 'I';
   if (!little && !(t[0] == 'M' && t[1] == 'M')) return {};
-  auto u16 = [&](size_t at) -> uint32_t { return little ? Le16(t + at) : Be16(t + at); };
-  auto u32 = [&](size_t at) -> uint32_t { return little ? Le32(t + at) : Be32(t + at); };
+  auto u16 = [&](size_t at) -> uint32_t {
+    return little ? core::LoadLe16(t + at) : core::LoadBe16(t + at);
+  };
+  auto u32 = [&](size_t at) -> uint32_t {
+    return little ? core::LoadLe32(t + at) : core::LoadBe32(t + at);
+  };
   if (u16(2) != 42) return {};
   const uint32_t ifd = u32(4);
   if (ifd > n - 2) return {};
@@ -130,13 +129,13 @@ ImageInfo ReadJpegInfo(std::span<const uint8_t> data, const DecodeOptions& optio
     if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
     if (marker == 0xD9 || marker == 0xDA) Fail("JPEG", "the frame header is missing");
     if (pos + 2 > n) Fail("JPEG", "the file ends inside a marker");
-    const size_t length = Be16(d + pos);
+    const size_t length = core::LoadBe16(d + pos);
     if (length < 2 || length > n - pos) Fail("JPEG", "a marker segment is truncated");
     const uint8_t* body = d + pos + 2;
     const size_t bodySize = length - 2;
     if (marker == 0xE0 && bodySize >= 12 && std::memcmp(body, "JFIF\0", 5) == 0) {
       const unsigned unit = body[7];
-      const unsigned x = Be16(body + 8), y = Be16(body + 10);
+      const unsigned x = core::LoadBe16(body + 8), y = core::LoadBe16(body + 10);
       if ((unit == 1 || unit == 2) && x > 0 && y > 0) {
         const double scale = unit == 2 ? 2.54 : 1.0;
         jfif = Resolution{x * scale, y * scale};
@@ -146,7 +145,7 @@ ImageInfo ReadJpegInfo(std::span<const uint8_t> data, const DecodeOptions& optio
     } else if ((marker >= 0xC0 && marker <= 0xCF) && marker != 0xC4 && marker != 0xC8 &&
                marker != 0xCC) {
       if (bodySize < 6) Fail("JPEG", "the frame header is truncated");
-      const uint32_t h = Be16(body + 1), w = Be16(body + 3);
+      const uint32_t h = core::LoadBe16(body + 1), w = core::LoadBe16(body + 3);
       if (h == 0) Fail("JPEG", "an image without a height in its frame header is not supported");
       detail::CheckDecodeSize("JPEG", w, h, options, std::nullopt);
       info.Width = int32_t(w);
@@ -163,7 +162,7 @@ ImageInfo ReadGifInfo(std::span<const uint8_t> data, const DecodeOptions& option
   const size_t n = data.size();
   if (n < 13 || (std::memcmp(d, "GIF87a", 6) != 0 && std::memcmp(d, "GIF89a", 6) != 0))
     Fail("GIF", "the file does not start with GIF");
-  const int64_t screenW = Le16(d + 6), screenH = Le16(d + 8);
+  const int64_t screenW = core::LoadLe16(d + 6), screenH = core::LoadLe16(d + 8);
   const uint8_t flags = d[10];
   int32_t globalColors = 0;
   size_t pos = 13;
@@ -183,8 +182,8 @@ ImageInfo ReadGifInfo(std::span<const uint8_t> data, const DecodeOptions& option
     }
     if (kind != 0x2C) break;  // the trailer, or garbage
     if (pos + 9 > n) Fail("GIF", "the image descriptor is truncated");
-    const int64_t left = Le16(d + pos), top = Le16(d + pos + 2);
-    const int64_t w = Le16(d + pos + 4), h = Le16(d + pos + 6);
+    const int64_t left = core::LoadLe16(d + pos), top = core::LoadLe16(d + pos + 2);
+    const int64_t w = core::LoadLe16(d + pos + 4), h = core::LoadLe16(d + pos + 6);
     const uint8_t local = d[pos + 8];
     detail::CheckDecodeSize("GIF", w, h, options, dataLimit);
     const int64_t cw = std::max(screenW, left + w), ch = std::max(screenH, top + h);
@@ -205,8 +204,8 @@ ImageInfo ReadBmpInfo(std::span<const uint8_t> data, const DecodeOptions& option
   const size_t n = data.size();
   if (n < 14 + 12) Fail("BMP", "the file is truncated");
   if (d[0] != 'B' || d[1] != 'M') Fail("BMP", "the file does not start with BM");
-  const uint32_t offBits = Le32(d + 10);
-  const uint32_t headerSize = Le32(d + 14);
+  const uint32_t offBits = core::LoadLe32(d + 10);
+  const uint32_t headerSize = core::LoadLe32(d + 14);
   if (headerSize < 12 || headerSize > n - 14) Fail("BMP", "the header is truncated");
   if (offBits < 14 + headerSize || offBits >= n)
     Fail("BMP", "the offset of the bits lies outside the file");
@@ -215,21 +214,21 @@ ImageInfo ReadBmpInfo(std::span<const uint8_t> data, const DecodeOptions& option
   ImageInfo info;
   info.Format = ImageFormat::Bmp;
   if (headerSize == 12) {
-    w = Le16(d + 18);
-    h = Le16(d + 20);
-    bpp = Le16(d + 24);
+    w = core::LoadLe16(d + 18);
+    h = core::LoadLe16(d + 20);
+    bpp = core::LoadLe16(d + 24);
   } else {
     if (headerSize < 40)
       Fail("BMP", "the header size " + std::to_string(headerSize) + " is not supported");
-    w = int32_t(Le32(d + 18));
-    const int32_t rawHeight = int32_t(Le32(d + 22));
+    w = int32_t(core::LoadLe32(d + 18));
+    const int32_t rawHeight = int32_t(core::LoadLe32(d + 22));
     if (rawHeight == INT32_MIN) Fail("BMP", "the image height is not valid");
     h = rawHeight < 0 ? -int64_t(rawHeight) : rawHeight;
-    bpp = Le16(d + 28);
-    compression = Le32(d + 30);
-    const uint32_t xppm = Le32(d + 38), yppm = Le32(d + 42);
+    bpp = core::LoadLe16(d + 28);
+    compression = core::LoadLe32(d + 30);
+    const uint32_t xppm = core::LoadLe32(d + 38), yppm = core::LoadLe32(d + 42);
     if (xppm > 0 && yppm > 0) info.Dpi = Resolution{MetresToInches(xppm), MetresToInches(yppm)};
-    colorsUsed = Le32(d + 46);
+    colorsUsed = core::LoadLe32(d + 46);
   }
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
     Fail("BMP", "the bit depth " + std::to_string(bpp) + " is not supported");

@@ -1,5 +1,6 @@
 // Frame collection and DIB layout.
 #include "platform/scan/dib_builder.h"
+#include "core/byte_order.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,14 +9,6 @@
 namespace qv::platform::scan {
 
 namespace {
-
-void Put16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 // One 8-bit sample: sample `index` of a line (pixel × channels + channel).
 uint8_t Sample(const uint8_t* line, size_t index, int depth) {
@@ -153,17 +146,17 @@ std::vector<uint8_t> DibBuilder::Build(double dpiX, double dpiY) {
 
   std::vector<uint8_t> dib(static_cast<size_t>(headerSize + imageSize), 0);
   uint8_t* h = dib.data();
-  Put32(h + 0, kBitmapInfoHeaderSize);
-  Put32(h + 4, static_cast<uint32_t>(width));
-  Put32(h + 8, static_cast<uint32_t>(height));  // positive: bottom-up
-  Put16(h + 12, 1);
-  Put16(h + 14, static_cast<uint16_t>(bitCount));
-  Put32(h + 16, 0);  // BI_RGB
-  Put32(h + 20, static_cast<uint32_t>(imageSize));
-  Put32(h + 24, static_cast<uint32_t>(PelsPerMeter(dpiX)));
-  Put32(h + 28, static_cast<uint32_t>(PelsPerMeter(dpiY)));
-  Put32(h + 32, static_cast<uint32_t>(colors));
-  Put32(h + 36, 0);
+  core::StoreLe32(h + 0, kBitmapInfoHeaderSize);
+  core::StoreLe32(h + 4, static_cast<uint32_t>(width));
+  core::StoreLe32(h + 8, static_cast<uint32_t>(height));  // positive: bottom-up
+  core::StoreLe16(h + 12, 1);
+  core::StoreLe16(h + 14, static_cast<uint16_t>(bitCount));
+  core::StoreLe32(h + 16, 0);  // BI_RGB
+  core::StoreLe32(h + 20, static_cast<uint32_t>(imageSize));
+  core::StoreLe32(h + 24, static_cast<uint32_t>(PelsPerMeter(dpiX)));
+  core::StoreLe32(h + 28, static_cast<uint32_t>(PelsPerMeter(dpiY)));
+  core::StoreLe32(h + 32, static_cast<uint32_t>(colors));
+  core::StoreLe32(h + 36, 0);
   uint8_t* palette = h + kBitmapInfoHeaderSize;
   for (int i = 0; i < colors; ++i) {
     const uint8_t v = static_cast<uint8_t>(colors == 2 ? i * 255 : i);

@@ -1,5 +1,6 @@
 // scanimage runs, PNM reading and DIB decoding for scanner tests.
 #include "tests/support/scan_reference.h"
+#include "core/byte_order.h"
 
 #include "tests/support/run_program.h"
 
@@ -15,14 +16,6 @@
 extern char** environ;
 
 namespace qv::test {
-
-namespace {
-
-uint32_t Get32(const uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-}  // namespace
 
 bool HasScanimage() {
   return !FindProgram("scanimage").empty();
@@ -115,13 +108,13 @@ bool ReadPnm(std::span<const uint8_t> data, RgbImage& out) {
 }
 
 bool DecodeDib(std::span<const uint8_t> dib, RgbImage& out) {
-  if (dib.size() < 40 || Get32(dib.data()) != 40) return false;
-  const auto w = static_cast<int32_t>(Get32(dib.data() + 4));
-  const auto hRaw = static_cast<int32_t>(Get32(dib.data() + 8));
+  if (dib.size() < 40 || core::LoadLe32(dib.data()) != 40) return false;
+  const auto w = static_cast<int32_t>(core::LoadLe32(dib.data() + 4));
+  const auto hRaw = static_cast<int32_t>(core::LoadLe32(dib.data() + 8));
   const int bits = dib[14] | (dib[15] << 8);
-  if (Get32(dib.data() + 16) != 0 || w <= 0 || hRaw == 0) return false;
+  if (core::LoadLe32(dib.data() + 16) != 0 || w <= 0 || hRaw == 0) return false;
   const int h = hRaw < 0 ? -hRaw : hRaw;
-  uint32_t colors = Get32(dib.data() + 32);
+  uint32_t colors = core::LoadLe32(dib.data() + 32);
   if (colors == 0 && bits <= 8) colors = 1u << bits;
   const size_t bitsOffset = 40 + 4 * static_cast<size_t>(colors);
   const size_t stride = ((static_cast<size_t>(w) * bits + 31) / 32) * 4;

@@ -1,5 +1,6 @@
 // Metafile pictures from bits, declared metafile sizes, and BMP files around bitmaps.
 #include "wordprocessor/model/metafile_helper.h"
+#include "core/byte_order.h"
 
 #include <cstdlib>
 #include <optional>
@@ -13,24 +14,6 @@ using platform::imaging::Argb;
 using platform::imaging::MakeArgb;
 
 namespace {
-
-void PutLe16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(uint8_t(v));
-  out.push_back(uint8_t(v >> 8));
-}
-
-void PutLe32(std::vector<uint8_t>& out, uint32_t v) {
-  PutLe16(out, v & 0xFFFF);
-  PutLe16(out, v >> 16);
-}
-
-uint32_t Le32(const uint8_t* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-uint16_t Le16(const uint8_t* p) {
-  return uint16_t(p[0] | (p[1] << 8));
-}
 
 std::unique_ptr<OfficeImage> DecodeBmpFile(std::vector<uint8_t> file) {
   return OfficeImage::CreateImage(std::move(file));
@@ -103,7 +86,8 @@ Size MetafilePhysicalDimensionCalculator::CalculateWmfPhysicalDimension(
     // Parameters are signed 16-bit words; a negative extent flips an axis and measures
     // its absolute value.
     if (r.Function == gfx::wmf::kSetWindowExt && r.Params.size() >= 4) {
-      const int16_t y = int16_t(Le16(r.Params.data())), x = int16_t(Le16(r.Params.data() + 2));
+      const int16_t y = int16_t(core::LoadLe16(r.Params.data())),
+                    x = int16_t(core::LoadLe16(r.Params.data() + 2));
       windowExtent_ = Size{std::abs(int32_t{x}), std::abs(int32_t{y})};
     } else if (r.Function == gfx::wmf::kSetMapMode && r.Params.size() >= 2) {
       mapMode_ = r.Params[0];
@@ -119,7 +103,8 @@ Size MetafilePhysicalDimensionCalculator::CalculateEmfPhysicalDimension(
     const OfficeMetafile& metafile, const gfx::EmfMetafile& emf) {
   for (const gfx::EmfRecord& r : emf.Records())
     if (r.Type == gfx::emf::kSetWindowExtEx && r.Params.size() >= 8)
-      windowExtent_ = Size{int32_t(Le32(r.Params.data())), int32_t(Le32(r.Params.data() + 4))};
+      windowExtent_ = Size{int32_t(core::LoadLe32(r.Params.data())),
+                           int32_t(core::LoadLe32(r.Params.data() + 4))};
   Size result = windowExtent_;
   if (result == Size{}) result = metafile.GetSizeInPixels();
   return ConvertLogicalUnitsToHundredthsOfMillimeter(result);
@@ -139,18 +124,19 @@ std::unique_ptr<OfficeImage> CreateImageFromDib(core::Stream& stream) {
   stream.SetPosition(0);
   const std::vector<uint8_t> dib = stream.ReadToEnd();
   if (dib.size() < 12) return nullptr;
-  const uint32_t headerSize = Le32(dib.data());
+  const uint32_t headerSize = core::LoadLe32(dib.data());
   if (headerSize < 12 || headerSize > dib.size() || dib.size() > UINT32_MAX - 14) return nullptr;
   // The bits follow the header, the bit masks of a 40-byte header with bit fields and the
   // colour table.
   uint64_t offset = uint64_t{14} + headerSize;
   if (headerSize == 12) {
-    const uint32_t bpp = Le16(dib.data() + 10);
+    const uint32_t bpp = core::LoadLe16(dib.data() + 10);
     if (bpp <= 8) offset += uint64_t{3} << bpp;
   } else {
     if (headerSize < 40) return nullptr;
-    const uint32_t bpp = Le16(dib.data() + 14), compression = Le32(dib.data() + 16);
-    const uint32_t colorsUsed = Le32(dib.data() + 32);
+    const uint32_t bpp = core::LoadLe16(dib.data() + 14),
+                   compression = core::LoadLe32(dib.data() + 16);
+    const uint32_t colorsUsed = core::LoadLe32(dib.data() + 32);
     if (headerSize == 40 && compression == 3) offset += 12;
     if (headerSize == 40 && compression == 6) offset += 16;
     const uint64_t colors = colorsUsed ? colorsUsed : (bpp <= 8 ? uint64_t{1} << bpp : 0);
@@ -161,9 +147,9 @@ std::unique_ptr<OfficeImage> CreateImageFromDib(core::Stream& stream) {
   file.reserve(dib.size() + 14);
   file.push_back('B');
   file.push_back('M');
-  PutLe32(file, uint32_t(dib.size() + 14));
-  PutLe32(file, 0);
-  PutLe32(file, uint32_t(offset));
+  core::AppendLe32(file, uint32_t(dib.size() + 14));
+  core::AppendLe32(file, 0);
+  core::AppendLe32(file, uint32_t(offset));
   file.insert(file.end(), dib.begin(), dib.end());
   return DecodeBmpFile(std::move(file));
 }
@@ -198,20 +184,20 @@ std::unique_ptr<OfficeImage> CreateImageFromBitmapBits(core::Stream& stream, int
   file.reserve(size_t(imageSize + 4 * n + 54));
   file.push_back('B');
   file.push_back('M');
-  PutLe32(file, uint32_t(imageSize + 4 * n + 54));
-  PutLe32(file, 0);
-  PutLe32(file, uint32_t(4 * n + 54));
-  PutLe32(file, 40);
-  PutLe32(file, uint32_t(width));
-  PutLe32(file, uint32_t(height));
-  PutLe16(file, uint32_t(planes));
-  PutLe16(file, uint32_t(bitsPerPixel));
-  PutLe32(file, 0);
-  PutLe32(file, uint32_t(imageSize));
-  PutLe32(file, 0);
-  PutLe32(file, 0);
-  PutLe32(file, uint32_t(n));
-  PutLe32(file, 0);
+  core::AppendLe32(file, uint32_t(imageSize + 4 * n + 54));
+  core::AppendLe32(file, 0);
+  core::AppendLe32(file, uint32_t(4 * n + 54));
+  core::AppendLe32(file, 40);
+  core::AppendLe32(file, uint32_t(width));
+  core::AppendLe32(file, uint32_t(height));
+  core::AppendLe16(file, uint32_t(planes));
+  core::AppendLe16(file, uint32_t(bitsPerPixel));
+  core::AppendLe32(file, 0);
+  core::AppendLe32(file, uint32_t(imageSize));
+  core::AppendLe32(file, 0);
+  core::AppendLe32(file, 0);
+  core::AppendLe32(file, uint32_t(n));
+  core::AppendLe32(file, 0);
   for (const Argb c : palette) {
     file.push_back(uint8_t(c));
     file.push_back(uint8_t(c >> 8));

@@ -1,4 +1,5 @@
 #include "platform/graphics/metafile.h"
+#include "core/byte_order.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +94,7 @@ TEST(EmfMetafile, HeaderWithoutExtensionsTakesResolutionFromMillimetres) {
 TEST(WmfMetafile, BuiltBitsReadBackWithTheirWindowAndSize) {
   const WmfMetafile built = test::SampleWmf();
   const std::vector<uint8_t> bits = built.WriteBits();
-  EXPECT_EQ(LoadU32(bits.data() + 6) * 2, bits.size());  // the header's size in words
+  EXPECT_EQ(core::LoadLe32(bits.data() + 6) * 2, bits.size());  // the header's size in words
   const WmfMetafile m = WmfMetafile::ReadBits(bits);
   EXPECT_FALSE(m.Placeable());
   EXPECT_EQ(m.Header().NumberOfObjects, 3);  // pen, brush (its slot reused) and font
@@ -122,7 +123,7 @@ TEST(WmfMetafile, PlaceableHeaderRoundTripsWithItsChecksum) {
   ASSERT_EQ(bytes.size(), 22 + built.WriteBits().size());
   // Key 0x9AC6CDD7, then handle 0, box 0 0 1440 720, inch 1440, reserved 0.
   const uint16_t expected = 0xCDD7 ^ 0x9AC6 ^ 1440 ^ 720 ^ 1440;
-  EXPECT_EQ(LoadU16(bytes.data() + 20), expected);
+  EXPECT_EQ(core::LoadLe16(bytes.data() + 20), expected);
 
   const WmfMetafile m = WmfMetafile::Read(bytes);
   ASSERT_TRUE(m.Placeable());
@@ -168,7 +169,7 @@ TEST(MetafileConvert, WmfToEmfAndBackKeepsTheBits) {
   EXPECT_EQ(ByteReader(polygon->Params).Rect32(), (RectL{10, 20, 310, 170}));
   const EmfRecord* pen = FindEmf(emf, emf::kCreatePen);
   ASSERT_TRUE(pen);
-  EXPECT_EQ(LoadU32(pen->Params.data()), 1u);  // WMF slot 0 is EMF index 1
+  EXPECT_EQ(core::LoadLe32(pen->Params.data()), 1u);  // WMF slot 0 is EMF index 1
   EXPECT_TRUE(FindEmf(emf, emf::kStretchDiBits));
 
   const WmfMetafile back = ConvertEmfToWmf(emf, MapMode::Anisotropic);
@@ -196,7 +197,7 @@ TEST(MetafileConvert, MetafilePictGivesTheFrame) {
     if (c.Pict.Mm != MapMode::Text) {
       const EmfRecord* mode = FindEmf(emf, emf::kSetMapMode);
       ASSERT_TRUE(mode);
-      EXPECT_EQ(LoadU32(mode->Params.data()), static_cast<uint32_t>(c.Pict.Mm));
+      EXPECT_EQ(core::LoadLe32(mode->Params.data()), static_cast<uint32_t>(c.Pict.Mm));
     }
   }
   // A placeable WMF without a suggested size keeps its bounding box.
@@ -271,8 +272,8 @@ TEST(MetafileReaders, HostileBytesGiveClearErrors) {
     d[at + 1] = static_cast<uint8_t>(v >> 8);
     return d;
   };
-  const size_t emfFirst = LoadU32(emf.data() + 4);  // the first record after the header
-  const size_t emfEnd = emf.size() - LoadU32(emf.data() + emf.size() - 4);  // the end record
+  const size_t emfFirst = core::LoadLe32(emf.data() + 4);  // the first record after the header
+  const size_t emfEnd = emf.size() - core::LoadLe32(emf.data() + emf.size() - 4);  // the end record
   const size_t wmfFirst = 18;
   std::vector<Case> cases = {
       {"short EMF", std::vector<uint8_t>(emf.begin(), emf.begin() + 40), true},
