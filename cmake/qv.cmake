@@ -83,4 +83,6 @@ function(qv_embed_resources target)
     DEPENDS ${inputs} "${PROJECT_SOURCE_DIR}/cmake/embed_resources.cmake"
     COMMENT "Embedding resources of ${target}")
   target_sources(${target} PRIVATE "${out}")
+  # Data arrays gain nothing from sharing a unit, and their names are file-local.
+  set_source_files_properties("${out}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()

@@ -8,10 +8,6 @@
 namespace qv::platform::graphics {
 namespace {
 
-int32_t Clamp32(double v) {
-  return static_cast<int32_t>(std::clamp(std::round(v), -2147483648.0, 2147483647.0));
-}
-
 // Logical units per inch of plain WMF bits.
 double WmfUnitsPerInch(const WmfMetafile& wmf) {
   const auto mode = wmf.FirstMapMode();
@@ -40,8 +36,8 @@ RectL Metafile::Bounds() const {
   if (const auto* emf = Emf()) {
     const EmfHeader& h = emf->Header();
     const SizeL size = emf->FrameSizeInPixels();
-    const int32_t left = Clamp32(h.Frame.Left * h.DpiX() / 2540);
-    const int32_t top = Clamp32(h.Frame.Top * h.DpiY() / 2540);
+    const int32_t left = RoundToInt32(h.Frame.Left * h.DpiX() / 2540);
+    const int32_t top = RoundToInt32(h.Frame.Top * h.DpiY() / 2540);
     return RectL{
         left, top,
         static_cast<int32_t>(std::clamp<int64_t>(int64_t{left} + size.Cx, INT32_MIN, INT32_MAX)),

@@ -22,10 +22,6 @@ int16_t Clamp16(int64_t v) {
   return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX));
 }
 
-int32_t Clamp32(double v) {
-  return static_cast<int32_t>(std::clamp(std::round(v), -2147483648.0, 2147483647.0));
-}
-
 uint16_t Checksum(std::span<const uint8_t> bytes) {
   uint16_t x = 0;
   size_t i = 0;
@@ -696,9 +692,9 @@ EmfMetafile ConvertWmfToEmf(const WmfMetafile& wmf, const MetafilePict& pict) {
   EmfMetafile out;
   const SizeF frame = FrameOf(wmf, pict);
   EmfHeader& h = out.Header();
-  h.Frame = {0, 0, Clamp32(frame.Width), Clamp32(frame.Height)};
-  const SizeL pixels{Clamp32(frame.Width * h.DpiX() / 2540),
-                     Clamp32(frame.Height * h.DpiY() / 2540)};
+  h.Frame = {0, 0, RoundToInt32(frame.Width), RoundToInt32(frame.Height)};
+  const SizeL pixels{RoundToInt32(frame.Width * h.DpiX() / 2540),
+                     RoundToInt32(frame.Height * h.DpiY() / 2540)};
   h.Bounds = {0, 0, pixels.Cx - 1, pixels.Cy - 1};
 
   const std::vector<uint8_t> bits = wmf.WriteBits();
@@ -735,8 +731,8 @@ WmfMetafile ConvertEmfToWmf(const EmfMetafile& emf, MapMode mapMode, bool placea
         "anisotropic mapping modes only");
   const EmfHeader& h = emf.Header();
   const SizeL size = emf.FrameSizeInPixels();
-  const PointL origin{Clamp32(h.Frame.Left * h.DpiX() / 2540),
-                      Clamp32(h.Frame.Top * h.DpiY() / 2540)};
+  const PointL origin{RoundToInt32(h.Frame.Left * h.DpiX() / 2540),
+                      RoundToInt32(h.Frame.Top * h.DpiY() / 2540)};
 
   WmfMetafile out;
   if (auto embedded = EmbeddedWmf(emf)) {

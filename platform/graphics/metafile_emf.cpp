@@ -255,10 +255,7 @@ SizeL EmfMetafile::FrameSizeInPixels() const {
       (static_cast<double>(header_.Frame.Right) - header_.Frame.Left) * header_.DpiX() / 2540.0;
   const double h =
       (static_cast<double>(header_.Frame.Bottom) - header_.Frame.Top) * header_.DpiY() / 2540.0;
-  auto clamp = [](double v) {
-    return static_cast<int32_t>(std::clamp(std::round(v), -2147483648.0, 2147483647.0));
-  };
-  return SizeL{clamp(w), clamp(h)};
+  return SizeL{RoundToInt32(w), RoundToInt32(h)};
 }
 
 EmfRecord MakeStretchDiBits(const StretchDiBitsPlacement& p, std::span<const uint8_t> bitmapInfo,

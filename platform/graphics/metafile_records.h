@@ -3,6 +3,8 @@
 // of record parameters.
 #pragma once
 
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -11,6 +13,14 @@
 #include "core/exception.h"
 
 namespace qv::platform::graphics {
+
+// Rounds to the nearest 32-bit integer, saturating at the ends of the range (NaN gives 0).
+inline int32_t RoundToInt32(double v) {
+  if (!(v == v)) return 0;
+  if (v <= -2147483648.0) return INT32_MIN;
+  if (v >= 2147483647.0) return INT32_MAX;
+  return static_cast<int32_t>(std::round(v));
+}
 
 // A metafile that is malformed, truncated or asks for more than its bytes hold.
 class MetafileException : public core::Exception {

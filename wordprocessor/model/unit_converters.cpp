@@ -12,7 +12,7 @@ namespace qv::wp {
 namespace {
 using Ext = long double;
 
-float F(Ext value) {
+float AsSingle(Ext value) {
   return static_cast<float>(value);
 }
 
@@ -112,7 +112,7 @@ int32_t DocumentLayoutUnitDocumentConverter::PixelsToLayoutUnits(int32_t v, floa
   return PixelsToDocuments(v, dpi);
 }
 float DocumentLayoutUnitDocumentConverter::PixelsToLayoutUnitsF(float v, float dpi) const {
-  return F(SafeDiv(static_cast<Ext>(v) * 300, dpi));
+  return AsSingle(SafeDiv(static_cast<Ext>(v) * 300, dpi));
 }
 int32_t DocumentLayoutUnitDocumentConverter::PointsToFontUnits(int32_t v) const {
   return SaturateToInt32(static_cast<int64_t>(v) * 25 / 6);
@@ -199,7 +199,7 @@ int32_t DocumentLayoutUnitTwipsConverter::PixelsToLayoutUnitsForSize(int32_t v, 
 // The pixel converter at its own resolution D. A D of 0 gives 0 where it divides.
 
 float DocumentLayoutUnitPixelsConverter::FontSizeScale() const {
-  return F(72.0L / dpi_);
+  return AsSingle(72.0L / dpi_);
 }
 float DocumentLayoutUnitPixelsConverter::DocumentsToFontUnitsF(float v) const {
   return DocumentsToPointsF(v);
@@ -216,7 +216,7 @@ float DocumentLayoutUnitPixelsConverter::InchesToFontUnitsF(float v) const {
 }
 RectF DocumentLayoutUnitPixelsConverter::LayoutUnitsToDocuments(const RectF& v) const {
   const Ext d = dpi_ == 0 ? 300 : dpi_;
-  auto c = [d](float x) { return F(static_cast<Ext>(x) * 300 / d); };
+  auto c = [d](float x) { return AsSingle(static_cast<Ext>(x) * 300 / d); };
   return {c(v.Left), c(v.Top), c(v.Right), c(v.Bottom)};
 }
 Rect DocumentLayoutUnitPixelsConverter::LayoutUnitsToDocuments(const Rect& v) const {
@@ -231,7 +231,7 @@ int32_t DocumentLayoutUnitPixelsConverter::LayoutUnitsToPixels(int32_t v, float 
   return TruncToInt32(SafeDiv(static_cast<Ext>(v) * dpi, dpi_));
 }
 float DocumentLayoutUnitPixelsConverter::LayoutUnitsToPixelsF(float v, float dpi) const {
-  return F(SafeDiv(static_cast<Ext>(v) * dpi, dpi_));
+  return AsSingle(SafeDiv(static_cast<Ext>(v) * dpi, dpi_));
 }
 float DocumentLayoutUnitPixelsConverter::LayoutUnitsToPointsF(float v) const {
   return PixelsToPointsF(v, dpi_);
@@ -249,13 +249,13 @@ int32_t DocumentLayoutUnitPixelsConverter::PixelsToLayoutUnits(int32_t v, float 
   return TruncToInt32(SafeDiv(static_cast<Ext>(v) * dpi_, dpi));
 }
 float DocumentLayoutUnitPixelsConverter::PixelsToLayoutUnitsF(float v, float dpi) const {
-  return F(SafeDiv(static_cast<Ext>(v) * dpi_, dpi));
+  return AsSingle(SafeDiv(static_cast<Ext>(v) * dpi_, dpi));
 }
 int32_t DocumentLayoutUnitPixelsConverter::PointsToLayoutUnits(int32_t v) const {
   return TruncAway(static_cast<Ext>(v) * dpi_ / 72, v);
 }
 float DocumentLayoutUnitPixelsConverter::PointsToLayoutUnitsF(float v) const {
-  return F(static_cast<Ext>(dpi_) * v / 72);
+  return AsSingle(static_cast<Ext>(dpi_) * v / 72);
 }
 int64_t DocumentLayoutUnitPixelsConverter::TwipsToLayoutUnits(int64_t v) const {
   return TruncToInt64(static_cast<Ext>(v) * dpi_ / 1440 + 0.99L);
@@ -309,10 +309,10 @@ int32_t DocumentModelUnitConverter::ModelUnitsToDegree(int32_t v) const {
   return v / 60000;
 }
 float DocumentModelUnitConverter::ModelUnitsToDegreeF(int32_t v) const {
-  return F(static_cast<Ext>(v) / 60000);
+  return AsSingle(static_cast<Ext>(v) / 60000);
 }
 float DocumentModelUnitConverter::ModelUnitsToRadians(int32_t v) const {
-  return F(static_cast<Ext>(v) / 60000 * std::numbers::pi_v<Ext> / 180);
+  return AsSingle(static_cast<Ext>(v) / 60000 * std::numbers::pi_v<Ext> / 180);
 }
 
 UIUnit DocumentModelUnitConverter::ToUIUnit(int32_t value, RichTextDocumentUnit type,

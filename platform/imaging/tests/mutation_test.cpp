@@ -37,15 +37,16 @@ void MutateAndDecode(const char* name, const std::vector<std::vector<uint8_t>>& 
   EXPECT_EQ(decoded + refused, kRounds) << name;
 }
 
-Bitmap WithAlpha(Bitmap b) {
+Bitmap WithTransparentPixel(Bitmap b) {
   b.SetPixel(1, 1, MakeArgb(0, 0, 0, 0));
   return b;
 }
 
 TEST(MutationTest, Png) {
-  MutateAndDecode("PNG",
-                  {EncodePng(test::Gradient(20, 14)), EncodePng(WithAlpha(test::Stripes(9, 9, 4)))},
-                  DecodePng);
+  MutateAndDecode(
+      "PNG",
+      {EncodePng(test::Gradient(20, 14)), EncodePng(WithTransparentPixel(test::Stripes(9, 9, 4)))},
+      DecodePng);
 }
 
 TEST(MutationTest, Jpeg) {
@@ -55,15 +56,17 @@ TEST(MutationTest, Jpeg) {
 }
 
 TEST(MutationTest, Gif) {
-  MutateAndDecode("GIF",
-                  {EncodeGif(test::Gradient(20, 14)), EncodeGif(WithAlpha(test::Stripes(9, 9, 4)))},
-                  DecodeGif);
+  MutateAndDecode(
+      "GIF",
+      {EncodeGif(test::Gradient(20, 14)), EncodeGif(WithTransparentPixel(test::Stripes(9, 9, 4)))},
+      DecodeGif);
 }
 
 TEST(MutationTest, Bmp) {
-  MutateAndDecode("BMP",
-                  {EncodeBmp(test::Gradient(7, 5)), EncodeBmp(WithAlpha(test::Stripes(5, 3, 4)))},
-                  DecodeBmp);
+  MutateAndDecode(
+      "BMP",
+      {EncodeBmp(test::Gradient(7, 5)), EncodeBmp(WithTransparentPixel(test::Stripes(5, 3, 4)))},
+      DecodeBmp);
 }
 
 std::vector<std::vector<uint8_t>> TiffSeeds() {
@@ -80,7 +83,8 @@ std::vector<std::vector<uint8_t>> TiffSeeds() {
   std::vector<test::TiffEntry> grey = {{256, 4, {2}},     {257, 4, {2}},    {258, 3, {16}},
                                        {259, 3, {1}},     {262, 3, {1}},    {278, 4, {2}},
                                        {282, 5, {72, 1}}, {283, 5, {72, 1}}};
-  return {EncodeTiff(test::Gradient(12, 9)), EncodeTiff(WithAlpha(test::Stripes(9, 9, 4))),
+  return {EncodeTiff(test::Gradient(12, 9)),
+          EncodeTiff(WithTransparentPixel(test::Stripes(9, 9, 4))),
           test::BuildTiff(bilevel, {0xF0, 0x00, 0x00, 0x40}),
           test::BuildTiff(palette, {0x01, 0x01, 0x20}),
           test::BuildTiff(grey, {0, 0, 0xFF, 0xFF, 1, 2, 3, 4})};

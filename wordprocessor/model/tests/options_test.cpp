@@ -5,7 +5,7 @@
 namespace qv::wp {
 namespace {
 
-using A = RichTextOptionsAction;
+using OptionsAction = RichTextOptionsAction;
 using C = DocumentCapability;
 
 class CapabilitiesEvents : public testing::Test {
@@ -23,7 +23,7 @@ class CapabilitiesEvents : public testing::Test {
 TEST_F(CapabilitiesEvents, ASetterReportsItsIdentifierOnlyWhenTheValueChanges) {
   options.SetUndo(C::Disabled);
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0], (RichTextOptionsActions{A::Undo}));
+  EXPECT_EQ(reports[0], (RichTextOptionsActions{OptionsAction::Undo}));
   options.SetUndo(C::Disabled);
   EXPECT_EQ(reports.size(), 1u);
 }
@@ -35,7 +35,7 @@ TEST_F(CapabilitiesEvents, BracketsReportOnceAndCancelKeepsTheChangesForLater) {
   EXPECT_TRUE(reports.empty());
   options.EndUpdate();
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0], (RichTextOptionsActions{A::Paragraphs, A::Undo}));
+  EXPECT_EQ(reports[0], (RichTextOptionsActions{OptionsAction::Paragraphs, OptionsAction::Undo}));
 
   options.BeginUpdate();
   options.SetHyperlinks(C::Disabled);
@@ -43,7 +43,7 @@ TEST_F(CapabilitiesEvents, BracketsReportOnceAndCancelKeepsTheChangesForLater) {
   EXPECT_EQ(reports.size(), 1u);
   options.SetInlinePictures(C::Disabled);
   ASSERT_EQ(reports.size(), 2u);
-  EXPECT_EQ(reports[1], (RichTextOptionsActions{A::Hyperlinks, A::InlinePictures}));
+  EXPECT_EQ(reports[1], (RichTextOptionsActions{OptionsAction::Hyperlinks, OptionsAction::InlinePictures}));
 }
 
 TEST_F(CapabilitiesEvents, ResetAndAssign) {
@@ -51,7 +51,7 @@ TEST_F(CapabilitiesEvents, ResetAndAssign) {
   reports.clear();
   options.Reset();
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0], (RichTextOptionsActions{A::Paragraphs}));
+  EXPECT_EQ(reports[0], (RichTextOptionsActions{OptionsAction::Paragraphs}));
   options.Reset();  // nothing changed: nothing reported
   EXPECT_EQ(reports.size(), 1u);
 
@@ -60,7 +60,7 @@ TEST_F(CapabilitiesEvents, ResetAndAssign) {
   source.SetUndo(C::Hidden);
   options.Assign(&source);
   ASSERT_EQ(reports.size(), 2u);
-  EXPECT_EQ(reports[1], (RichTextOptionsActions{A::CharacterFormatting, A::Undo}));
+  EXPECT_EQ(reports[1], (RichTextOptionsActions{OptionsAction::CharacterFormatting, OptionsAction::Undo}));
   EXPECT_FALSE(options.CharacterFormattingAllowed());
 
   CustomDocumentCapabilitiesOptions custom;  // a less derived source: only its own part
@@ -120,9 +120,9 @@ TEST(NotificationOptions, NestedOptionsReportThroughTheirOwner) {
   outer.inner.SetSpace(RichTextFormattingMarkVisibility::Visible);
   outer.EndUpdate();
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0], (RichTextOptionsActions{A::ShowHiddenText, A::Space}));
-  EXPECT_EQ(static_cast<int>(A::WrapContentInGroup), kRichTextOptionsActionCount - 1);
-  EXPECT_EQ(static_cast<int>(A::Undo), 158);
+  EXPECT_EQ(reports[0], (RichTextOptionsActions{OptionsAction::ShowHiddenText, OptionsAction::Space}));
+  EXPECT_EQ(static_cast<int>(OptionsAction::WrapContentInGroup), kRichTextOptionsActionCount - 1);
+  EXPECT_EQ(static_cast<int>(OptionsAction::Undo), 158);
 }
 
 TEST(NotificationOptions, UnbalancedEndsReportAtOnce) {

@@ -44,7 +44,7 @@ const std::vector<uint8_t>& Png() {
   return png;
 }
 
-void Route(const HttpTestServer::Request& req, HttpTestServer::Connection& c) {
+void RoutePictures(const HttpTestServer::Request& req, HttpTestServer::Connection& c) {
   const std::string body(Png().begin(), Png().end());
   if (req.Target == "/a.png") {
     c.Send(HttpTestServer::Response(200, "image/png", body));
@@ -81,7 +81,7 @@ class UriOfficeImageTest : public ::testing::Test {
   }
 
   qv::test::ScopedEnv noProxy{"no_proxy", "127.0.0.1"};
-  HttpTestServer server{Route};
+  HttpTestServer server{RoutePictures};
   qv::test::TempDir dir;
   ImageCache cache;
   ServiceManager services;

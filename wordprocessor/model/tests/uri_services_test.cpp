@@ -111,7 +111,7 @@ TEST(UriStreamServiceTest, LocalFilesOnlyAsRegularFilesAndRelativePathsOnlyAgain
   EXPECT_EQ(service.GetStream(u"/dev/zero", 0), nullptr);
 }
 
-void Route(const HttpTestServer::Request& req, HttpTestServer::Connection& c) {
+void RouteServices(const HttpTestServer::Request& req, HttpTestServer::Connection& c) {
   static const std::vector<uint8_t> png = test::Encoded(ImageFormat::Png, 4, 3);
   const std::string body(png.begin(), png.end());
   if (req.Target == "/a.png") {
@@ -133,7 +133,7 @@ void Route(const HttpTestServer::Request& req, HttpTestServer::Connection& c) {
 class WebProviderTest : public ::testing::Test {
  protected:
   qv::test::ScopedEnv noProxy_{"no_proxy", "127.0.0.1"};
-  HttpTestServer server_{Route};
+  HttpTestServer server_{RouteServices};
   UriStreamService service_;
   String Url(const char* path) { return core::U16(server_.Url(path)); }
 };

@@ -84,16 +84,16 @@ TEST(UniqueItemsCache, TheHashIndexGivesExactlyTheAnswersOfTheLinearSearch) {
   EXPECT_EQ(hashed.GetItemIndex(colliding), linear.GetItemIndex(colliding));
 }
 
-class Properties : public testing::Test {
+class IndexBasedProperties : public testing::Test {
  protected:
-  Properties() : model(), owner(4, 6), props(model.Main(), &owner) {}
+  IndexBasedProperties() : model(), owner(4, 6), props(model.Main(), &owner) {}
   int32_t HistoryCount() const { return model.History()->Count(); }
   TestDocumentModel model;
   TestRangeOwner owner;
   TestProperties props;
 };
 
-TEST_F(Properties, ANullStoryIsRefused) {
+TEST_F(IndexBasedProperties, ANullStoryIsRefused) {
   try {
     TestProperties orphan(nullptr, &owner);
     FAIL();
@@ -102,7 +102,7 @@ TEST_F(Properties, ANullStoryIsRefused) {
   }
 }
 
-TEST_F(Properties, ASetterChangesTheIndexWithOneUndoableItem) {
+TEST_F(IndexBasedProperties, ASetterChangesTheIndexWithOneUndoableItem) {
   EXPECT_EQ(props.Index(), 0);
   props.SetSize(11);  // the current value: no item
   EXPECT_EQ(HistoryCount(), 0);
@@ -125,7 +125,7 @@ TEST_F(Properties, ASetterChangesTheIndexWithOneUndoableItem) {
   EXPECT_EQ(HistoryCount(), 1);
 }
 
-TEST_F(Properties, AnUpdateBracketMakesOneItemAndAnInitBracketNone) {
+TEST_F(IndexBasedProperties, AnUpdateBracketMakesOneItemAndAnInitBracketNone) {
   props.BeginUpdate();
   props.SetSize(30);
   props.SetFontName(u"Arial");
@@ -154,7 +154,7 @@ TEST_F(Properties, AnUpdateBracketMakesOneItemAndAnInitBracketNone) {
   EXPECT_EQ(model.applied.size(), 1u);
 }
 
-TEST_F(Properties, CancelledBracketsAndSuppressedRecalculation) {
+TEST_F(IndexBasedProperties, CancelledBracketsAndSuppressedRecalculation) {
   props.BeginUpdate();
   props.SetSize(50);
   props.CancelUpdate();
@@ -173,7 +173,7 @@ TEST_F(Properties, CancelledBracketsAndSuppressedRecalculation) {
   EXPECT_EQ(props.InfoCore().Size, 52);
 }
 
-TEST_F(Properties, FakeAssignmentsAreNoticedOnceAtTheEndOfTheBracket) {
+TEST_F(IndexBasedProperties, FakeAssignmentsAreNoticedOnceAtTheEndOfTheBracket) {
   TestProperties other(model.Main(), &owner);
   props.BeginUpdate();
   props.CopyFrom(other);  // same index
@@ -200,7 +200,7 @@ TEST_F(Properties, FakeAssignmentsAreNoticedOnceAtTheEndOfTheBracket) {
   EXPECT_EQ(HistoryCount(), 3);
 }
 
-TEST_F(Properties, TheAffectedRangeComesFromTheOwnerOrTheSubscribers) {
+TEST_F(IndexBasedProperties, TheAffectedRangeComesFromTheOwnerOrTheSubscribers) {
   TestProperties lonely(model.Main(), nullptr);
   lonely.SetSize(70);  // no owner, no subscribers: the change reaches no layout
   EXPECT_EQ(lonely.Index(), 1);
@@ -230,7 +230,7 @@ TEST_F(Properties, TheAffectedRangeComesFromTheOwnerOrTheSubscribers) {
   EXPECT_EQ(props.Index(), 0);
 }
 
-TEST_F(Properties, ChangesInsideAModelBatchBecomeOneStep) {
+TEST_F(IndexBasedProperties, ChangesInsideAModelBatchBecomeOneStep) {
   TestProperties second(model.Main(), &owner);
   model.BeginUpdate();
   props.SetSize(80);
