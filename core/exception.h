@@ -75,4 +75,12 @@ class ConvertException : public Exception {
   using Exception::Exception;
 };
 
+// A silent stop: the code that catches it ends what it was doing and shows nothing (a
+// reader that meets malformed input keeps what it built). The user interface never
+// reports it.
+class AbortException : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 }  // namespace qv::core

@@ -96,10 +96,18 @@ TaskDispatcher::~TaskDispatcher() {
 }
 
 void TaskDispatcher::Run(std::shared_ptr<ITask> task) {
+  Queue(std::move(task), IsUiThread());
+}
+
+void TaskDispatcher::RunDetached(std::shared_ptr<ITask> task) {
+  Queue(std::move(task), false);
+}
+
+void TaskDispatcher::Queue(std::shared_ptr<ITask> task, bool completeOnUiThread) {
   if (!task) return;
   auto job = std::make_shared<Job>();
   job->Task = std::move(task);
-  job->CompleteOnUiThread = IsUiThread();
+  job->CompleteOnUiThread = completeOnUiThread;
   {
     std::lock_guard lock(impl_->mutex);
     if (impl_->stopping) job->Cancelled->store(true);

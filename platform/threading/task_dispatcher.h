@@ -39,6 +39,9 @@ class TaskDispatcher {
 
   // Queues the task and returns at once. A null task is ignored.
   void Run(std::shared_ptr<ITask> task);
+  // Queues the task like Run, but its completion runs on the worker right after Run
+  // whichever thread queued it (for callers that wait for the task themselves).
+  void RunDetached(std::shared_ptr<ITask> task);
   // Cancels a queued or running task; false when the dispatcher does not hold it.
   bool Cancel(const ITask* task);
   void CancelAll();
@@ -53,6 +56,7 @@ class TaskDispatcher {
 
  private:
   struct Impl;
+  void Queue(std::shared_ptr<ITask> task, bool completeOnUiThread);
   std::unique_ptr<Impl> impl_;
 };
 

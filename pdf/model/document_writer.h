@@ -1,0 +1,75 @@
+// The writer of a whole document file: header, the objects numbered in the order they
+// are first registered, the cross-reference table, the trailer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "core/stream.h"
+#include "pdf/model/model_object.h"
+#include "pdf/objects/writer.h"
+
+namespace qv::pdf {
+
+class PDFDocumentWritingContext;
+class PDFWriterDictionary;
+class PDFWriterHelper;
+
+// The objects of one save in registration order; membership is tested through a hash
+// set, so registering is constant time on average.
+class PDFWriteObjectList {
+ public:
+  PDFWriteObjectList();
+  // Appends the object; returns its 0-based position.
+  int32_t Add(PDFObject* item);
+  bool Contains(const PDFObject* item) const { return set_.contains(item); }
+  void Clear();
+  int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+  PDFObject* Items(int32_t index) const { return items_[static_cast<size_t>(index)]; }
+
+ private:
+  std::vector<PDFObject*> items_;
+  std::unordered_set<const PDFObject*> set_;
+};
+
+// One save of a document. A subclass writes the header, registers the root objects
+// and fills the trailer; Write does the rest. Only one object's written form exists at
+// a time.
+class PDFDocumentCustomWriter : public PDFWriter {
+ public:
+  // Writes to the stream (not owned); the encryption interface, when given, encrypts
+  // strings and stream data per object.
+  PDFDocumentCustomWriter(core::Stream* stream, PDFEncryptionInfoPtr encryptionInfo);
+  ~PDFDocumentCustomWriter() override;
+
+  PDFWriteObjectList& WriteObjectList() { return writeObjectList_; }
+  PDFWriterHelper& Helper() { return *helper_; }
+  PDFDocumentWritingContext& Context() { return *context_; }
+  const std::vector<int64_t>& ObjectsOffsets() const { return objectsOffsets_; }
+
+  // The whole file: header, objects, cross-reference table, trailer, "%%EOF".
+  virtual void Write();
+
+ protected:
+  virtual void WriteHeader() = 0;
+  // Registers the root objects (information, catalog, encryption) in that order.
+  virtual void RegisterRootObjects() {}
+  virtual void FillTrailer(PDFWriterDictionary& trailer) = 0;
+  // After each object, with the number of objects written so far.
+  virtual void Progress(int32_t writtenCount) { (void)writtenCount; }
+
+  // "%PDF-" and the version, then the comment line of four bytes above 127.
+  void WriteStandardHeader(core::StringView version);
+  // Gives the object its number in this save (registering it on first sight).
+  int32_t RegisterObject(PDFObject* object);
+
+ private:
+  std::unique_ptr<PDFDocumentWritingContext> context_;
+  std::unique_ptr<PDFWriterHelper> helper_;
+  std::vector<int64_t> objectsOffsets_;
+  PDFWriteObjectList writeObjectList_;
+};
+
+}  // namespace qv::pdf

@@ -1,0 +1,99 @@
+// Big-endian byte streams: the output of the PDF token writer and the reader and
+// writer of binary font tables.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "core/stream.h"
+#include "core/strings.h"
+
+namespace qv::pdf {
+
+// Wraps a byte stream, owned or not. Multi-byte values are big-endian. Writes are
+// collected in a small buffer that goes to the wrapped stream before any read, seek,
+// position or size query, on Flush and on destruction.
+class PDFCustomStream {
+ public:
+  // Over a new in-memory stream it owns.
+  PDFCustomStream();
+  PDFCustomStream(core::Stream* stream, bool freeStream);
+  virtual ~PDFCustomStream();
+  PDFCustomStream(const PDFCustomStream&) = delete;
+  PDFCustomStream& operator=(const PDFCustomStream&) = delete;
+
+  int64_t Position();
+  void SetPosition(int64_t position);
+  int64_t Size();
+  void Flush();
+
+  // Two bytes as a signed 16-bit number; a byte past the end reads as -1 (so at the
+  // very end the result is -257).
+  int16_t ReadShort();
+  uint16_t ReadUShort();
+  // The whole stream from position 0, padded with zeros to a multiple of 4 bytes.
+  std::vector<uint8_t> ToAlignedArray();
+
+  void WriteByte(uint8_t value) {
+    buffer_.push_back(value);
+    if (buffer_.size() >= kBufferSize) Flush();
+  }
+  void WriteShort(int16_t value);
+  void WriteInt(int32_t value);
+  void WriteLong(int64_t value);
+  // A 16.16 fixed-point number (the real × 65536 truncated, clamped to 32 bits).
+  void WriteFixed(float value);
+  // The real in the PDF number format.
+  void WriteDouble(double value);
+  // One byte per character, its low byte.
+  void WriteString(core::StringView value);
+  void WriteString(std::string_view bytes) { WriteArray(bytes.data(), bytes.size()); }
+  void WriteSpace() { WriteByte(' '); }
+  void WriteEmptyArray(int32_t length);
+  void WriteArray(std::span<const uint8_t> bytes) { WriteArray(bytes.data(), bytes.size()); }
+  void WriteArray(const void* buffer, size_t count);
+  void WriteShortArray(std::span<const int16_t> values);
+  void WriteShortArrayEx(std::span<const uint16_t> values);
+
+ protected:
+  core::Stream& Wrapped() { return *stream_; }
+
+ private:
+  static constexpr size_t kBufferSize = 64 * 1024;
+  int ReadByteOrMinusOne();
+
+  std::unique_ptr<core::Stream> owned_;
+  core::Stream* stream_;
+  std::vector<uint8_t> buffer_;
+};
+
+// The stream the token writer writes to.
+class PDFDocumentCustomStream : public PDFCustomStream {
+ public:
+  using PDFCustomStream::PDFCustomStream;
+  // The wrapped stream, its buffered bytes written through.
+  core::Stream* GetStream() {
+    Flush();
+    return &Wrapped();
+  }
+};
+
+// A document stream over bytes in memory that it owns.
+class PDFMemoryStream : public PDFDocumentCustomStream {
+ public:
+  PDFMemoryStream();
+  // Starts with the bytes, at position 0.
+  explicit PDFMemoryStream(std::vector<uint8_t> data);
+  // The bytes written so far.
+  const std::vector<uint8_t>& Data();
+  // Takes the bytes out, leaving the stream empty.
+  std::vector<uint8_t> TakeData();
+
+ private:
+  core::MemoryStream* memory_;
+};
+
+}  // namespace qv::pdf

@@ -1,0 +1,34 @@
+// The default texts of the PDF engine.
+#include "pdf/objects/resource_strings.h"
+
+#include <iterator>
+
+namespace qv::pdf {
+
+namespace {
+
+constexpr core::ResourceStringEntry kPdfResourceStrings[] = {
+    {sqePDFDocumentIncorrectPassword, u"The password you supplied is not correct."},
+    {sqePDFDocumentInvalidFormatMessage, u"The document format is not recognized as valid PDF."},
+    {sqePDFFileSizeBytes, u"bytes"},
+    {sqePDFFileSizeKB, u"KB"},
+    {sqePDFFileSizeMB, u"MB"},
+    {sqePDFFileSizeGB, u"GB"},
+};
+
+}  // namespace
+
+core::ResourceStringRepository& ResourceStrings() {
+  struct Registered {
+    core::ResourceStringRepository Repository;
+    Registered() { Repository.Register(kPdfResourceStrings, std::size(kPdfResourceStrings)); }
+  };
+  static Registered registered;
+  return registered.Repository;
+}
+
+core::String ResourceString(core::StringView name) {
+  return ResourceStrings().Get(name);
+}
+
+}  // namespace qv::pdf

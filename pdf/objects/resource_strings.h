@@ -1,0 +1,23 @@
+// The PDF engine's localisable texts, registered with their defaults in the engine's
+// repository on first use and read through it whenever they are shown or raised.
+#pragma once
+
+#include "core/resource_strings.h"
+#include "core/strings.h"
+
+namespace qv::pdf {
+
+inline constexpr char16_t sqePDFDocumentIncorrectPassword[] = u"sqePDFDocumentIncorrectPassword";
+inline constexpr char16_t sqePDFDocumentInvalidFormatMessage[] =
+    u"sqePDFDocumentInvalidFormatMessage";
+// The units of file sizes.
+inline constexpr char16_t sqePDFFileSizeBytes[] = u"sqePDFFileSizeBytes";
+inline constexpr char16_t sqePDFFileSizeKB[] = u"sqePDFFileSizeKB";
+inline constexpr char16_t sqePDFFileSizeMB[] = u"sqePDFFileSizeMB";
+inline constexpr char16_t sqePDFFileSizeGB[] = u"sqePDFFileSizeGB";
+
+core::ResourceStringRepository& ResourceStrings();
+// The current text of a name (its replacement, else its default).
+core::String ResourceString(core::StringView name);
+
+}  // namespace qv::pdf
