@@ -24,6 +24,8 @@ std::vector<int32_t> PDFBaseReferences::Keys() const {
 }
 
 void PDFBaseReferences::Add(int32_t key, PDFReferencedObject* value) {
+  // Held for the call, so a refused object that nobody keeps is freed.
+  const Ref<PDFReferencedObject> hold(value);
   if (!items_.try_emplace(key, value).second)
     throw core::ArgumentException(std::string_view("Duplicates not allowed"));
   if (key > maxKey_) maxKey_ = key;

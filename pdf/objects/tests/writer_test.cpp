@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pdf/objects/custom_stream.h"
+#include "pdf/objects/dictionary.h"
+#include "pdf/objects/geometry.h"
+#include "pdf/objects/objects.h"
+#include "pdf/objects/tests/test_objects.h"
+#include "pdf/objects/writer.h"
+
+namespace qv::pdf {
+namespace {
+
+using test::Bytes;
+using test::Serialize;
+
+Ref<PDFDictionary> DictionaryOf(core::StringView key, PDFBase* value) {
+  auto dictionary = MakeRef<PDFDictionary>();
+  dictionary->Add(key, value);
+  return dictionary;
+}
+
+TEST(TokenWriter, BytesEachClassWrites) {
+  auto array = MakeRef<PDFArray>();
+  array->Add(int32_t{1});
+  array->AddName(u"N");
+  array->Add(u"s");
+  auto streamDictionary = MakeRef<PDFDictionary>();
+  auto stream = MakeRef<PDFStream>(PDFBytesArray{'x', 'y'}, nullptr, streamDictionary.get());
+  streamDictionary->SetStreamRef(stream.get());
+  auto emptyStreamDictionary = MakeRef<PDFDictionary>();
+  auto emptyStream = MakeRef<PDFStream>(PDFBytesArray{}, nullptr, emptyStreamDictionary.get());
+  emptyStreamDictionary->SetStreamRef(emptyStream.get());
+
+  struct Case {
+    const char* What;
+    Ref<PDFBase> Object;
+    std::string Expected;
+  } cases[] = {
+      {"true", MakeRef<PDFBoolean>(true), "true"},
+      {"false", MakeRef<PDFBoolean>(false), "false"},
+      {"null", MakeRef<PDFNull>(), "null"},
+      {"integer", MakeRef<PDFInteger>(-42), "-42"},
+      {"real 1", MakeRef<PDFDouble>(1.0), "1"},
+      {"real 0.5", MakeRef<PDFNumericObject>(0.5), "0.5"},
+      {"real rounded", MakeRef<PDFDouble>(1.23456789), "1.234568"},
+      {"real negative", MakeRef<PDFDouble>(-2.5), "-2.5"},
+      {"real near zero", MakeRef<PDFDouble>(-0.0000001), "0"},
+      {"real large", MakeRef<PDFDouble>(1e20), "100000000000000000000"},
+      {"real infinite", MakeRef<PDFDouble>(1.0 / 0.0), "0"},
+      {"name", MakeRef<PDFName>(u"Type"), "/Type"},
+      {"name escapes", MakeRef<PDFName>(u"A B/C(D)E%F"), "/A#20B#2FC#28D#29E#25F"},
+      // Mended: "#", the other delimiters, white space and bytes outside 0x21..0x7E.
+      {"name hash", MakeRef<PDFName>(u"A#B"), "/A#23B"},
+      {"name delimiters", MakeRef<PDFName>(u"<>[]{}"), "/#3C#3E#5B#5D#7B#7D"},
+      {"name white space", MakeRef<PDFName>(u"a\tb\nc"), "/a#09b#0Ac"},
+      {"name high bytes", MakeRef<PDFName>(core::String{u'x', u'\u00E9'}), "/x#E9"},
+      {"literal string", MakeRef<PDFString>(u"a(b)c\n"), "(a\\(b\\)c\\n)"},
+      {"literal escapes", MakeRef<PDFString>(u"\\\r\x01"),
+       Bytes({'(', '\\', '\\', '\\', 'r', 1, ')'})},
+      {"text 233", MakeRef<PDFString>(u"\u00E9"), "<FEFF00E9>"},
+      {"text 127", MakeRef<PDFString>(u"\u007F"), "<FEFF007F>"},
+      // Mended: bytes are written unchanged; hexadecimal once one is 127 or above.
+      {"bytes ascii", MakeRef<PDFString>(PDFBytesArray{'a', '(', 'b'}), "(a\\(b)"},
+      {"bytes high", MakeRef<PDFString>(PDFBytesArray{0x41, 0xE9}), "<41E9>"},
+      {"comment", MakeRef<PDFComment>(u"note"), "%note"},
+      {"custom bytes", MakeRef<PDFCustomBytes>(PDFBytesArray{0x0A, 0xFF}), "<0AFF>"},
+      {"bytes empty", MakeRef<PDFBytes>(PDFBytesArray{}), "<>"},
+      {"special bytes", MakeRef<PDFSpecialBytes>(PDFBytesArray{0x01}), "<01>"},
+      {"reference", MakeRef<PDFReference>(12, 3), "12 3 R"},
+      {"stream element", MakeRef<PDFStreamElement>(7, 2), "7 0 R"},
+      {"empty array", MakeRef<PDFArray>(), "[]"},
+      {"array", array, "[1 /N (s)]"},
+      {"empty dictionary", MakeRef<PDFDictionary>(), "<<>> "},
+      {"dictionary", DictionaryOf(u"Type", MakeRef<PDFName>(u"Page").get()), "<</Type /Page>> "},
+      {"stream", stream, "<<>> \r\nstream\r\nxy\r\nendstream"},
+      // Mended: an empty stream stays a stream.
+      {"empty stream", emptyStream, "<<>> \r\nstream\r\n\r\nendstream"},
+      {"value", MakeRef<PDFValue>(), ""},
+      {"base stream", MakeRef<PDFBaseStream>(PDFBytesArray{1}), ""},
+      {"indirect object", MakeRef<PDFIndirectObject>(1, 0, PDFBytesArray{1}), ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Serialize(c.Object.get()), c.Expected) << c.What;
+
+  // Entries of a dictionary are separated by one space, in the order they were added.
+  auto two = MakeRef<PDFDictionary>();
+  two->Add(u"A", int32_t{1});
+  two->Add(u"B", true);
+  EXPECT_EQ(Serialize(two.get()), "<</A 1 /B true>> ");
+}
+
+TEST(TokenWriter, StringsAndBytesAreEncryptedForTheCurrentObject) {
+  auto encryption = std::make_shared<test::XorEncryption>();
+  const int32_t number = 5;
+  auto cipher = [&](std::string s) {
+    const PDFBytesArray data = test::XorEncryption::Apply(
+        std::span(reinterpret_cast<const uint8_t*>(s.data()), s.size()), number);
+    return std::string(data.begin(), data.end());
+  };
+  auto hex = [](const std::string& s) {
+    std::string out = "<";
+    for (unsigned char c : s) {
+      static const char* digits = "0123456789ABCDEF";
+      out += digits[c >> 4];
+      out += digits[c & 15];
+    }
+    return out + ">";
+  };
+  // A string: its bytes encrypted, written literally (with escapes).
+  const std::string literal = Serialize(MakeRef<PDFString>(u"ab").get(), encryption, number);
+  EXPECT_EQ(literal, "(" + cipher("ab") + ")");
+  // A byte string is encrypted; the special and custom ones never are.
+  EXPECT_EQ(Serialize(MakeRef<PDFBytes>(PDFBytesArray{1, 2}).get(), encryption, number),
+            hex(cipher(Bytes({1, 2}))));
+  EXPECT_EQ(Serialize(MakeRef<PDFSpecialBytes>(PDFBytesArray{1, 2}).get(), encryption, number),
+            "<0102>");
+  EXPECT_EQ(Serialize(MakeRef<PDFCustomBytes>(PDFBytesArray{1, 2}).get(), encryption, number),
+            "<0102>");
+  // A text with characters of 127 or above: FE FF UTF-16BE, encrypted, hexadecimal.
+  EXPECT_EQ(Serialize(MakeRef<PDFString>(u"\u00E9").get(), encryption, number),
+            hex(cipher(Bytes({0xFE, 0xFF, 0x00, 0xE9}))));
+}
+
+TEST(TokenWriter, ObjectsPlaceholdersAndMatrices) {
+  PDFMemoryStream stream;
+  {
+    PDFWriter writer(&stream, false);
+    EXPECT_EQ(writer.CurrentObjectNumber(), kNotSetValue);
+    writer.BeginWriteObject(3);
+    EXPECT_EQ(writer.CurrentObjectNumber(), 3);
+    writer.WriteInteger(0);
+    writer.EndWriteObject();
+    EXPECT_EQ(writer.CurrentObjectNumber(), kNotSetValue);
+    writer.WriteString(u"ab", true);
+    writer.WriteHexadecimalString({});
+  }
+  const auto& data = stream.Data();
+  EXPECT_EQ(std::string(data.begin(), data.end()), "3 0 obj\r\n0\r\nendobj\r\nab\r\n<>");
+
+  // A placeholder of 4 bytes written after 100 bytes of output records offset 100.
+  PDFMemoryStream output;
+  auto placeholder = MakeRef<PDFPlaceHolder>(4);
+  EXPECT_FALSE(placeholder->IsValid());
+  {
+    PDFWriter writer(&output, false);
+    writer.WriteBytes(PDFBytesArray(100, ' '));
+    placeholder->Write(writer);
+  }
+  EXPECT_TRUE(placeholder->IsValid());
+  EXPECT_EQ(placeholder->Offset(), 100);
+  EXPECT_EQ(placeholder->Size(), 4);
+  EXPECT_EQ(output.Data().size(), 104u);
+
+  PDFMemoryStream matrixOutput;
+  {
+    PDFWriter writer(&matrixOutput, false);
+    PDFTransformationMatrix(1, 0, 0, 1, 0.5f, -2).Write(writer);
+  }
+  EXPECT_EQ(std::string(matrixOutput.Data().begin(), matrixOutput.Data().end()), " 1 0 0 1 0.5 -2");
+}
+
+TEST(FormatDouble, SixDecimalsWithoutTrailingZeros) {
+  struct Case {
+    double Value;
+    const char16_t* Text;
+  } cases[] = {{0, u"0"},
+               {1, u"1"},
+               {-1, u"-1"},
+               {0.1, u"0.1"},
+               {0.0000006, u"0.000001"},
+               {0.0000004, u"0"},
+               {123456.789, u"123456.789"},
+               {2.675, u"2.675"},
+               {1e-7, u"0"},
+               {4294967296.5, u"4294967296.5"},
+               {1234567890123456.0, u"1234567890123456"},
+               {-0.000001, u"-0.000001"}};
+  for (const Case& c : cases) EXPECT_EQ(FormatDouble(c.Value), c.Text) << c.Value;
+  EXPECT_EQ(RoundValue(1.0000005), 1.000001);
+  EXPECT_EQ(RoundValue(2.5e-7), 0);
+}
+
+std::string StreamBytes(PDFMemoryStream& stream) {
+  return std::string(stream.Data().begin(), stream.Data().end());
+}
+
+TEST(BigEndianStreams, FieldsReadAndWrite) {
+  struct Case {
+    const char* What;
+    void (*Write)(PDFCustomStream&);
+    std::string Expected;
+  } cases[] = {
+      {"short -2", [](PDFCustomStream& s) { s.WriteShort(-2); }, Bytes({0xFF, 0xFE})},
+      {"int 1", [](PDFCustomStream& s) { s.WriteInt(1); }, Bytes({0, 0, 0, 1})},
+      {"long 1", [](PDFCustomStream& s) { s.WriteLong(1); }, Bytes({0, 0, 0, 0, 0, 0, 0, 1})},
+      {"fixed 1.5", [](PDFCustomStream& s) { s.WriteFixed(1.5f); }, Bytes({0, 1, 0x80, 0})},
+      {"fixed clamps", [](PDFCustomStream& s) { s.WriteFixed(1e9f); },
+       Bytes({0x7F, 0xFF, 0xFF, 0xFF})},
+      {"double", [](PDFCustomStream& s) { s.WriteDouble(2.5); }, "2.5"},
+      {"string low bytes", [](PDFCustomStream& s) { s.WriteString(u"\u0141a"); }, "Aa"},
+      {"empty array", [](PDFCustomStream& s) { s.WriteEmptyArray(3); }, Bytes({0, 0, 0})},
+      {"shorts",
+       [](PDFCustomStream& s) {
+         const int16_t v[] = {1, -1};
+         s.WriteShortArray(v);
+         const uint16_t u[] = {0xABCD};
+         s.WriteShortArrayEx(u);
+       },
+       Bytes({0, 1, 0xFF, 0xFF, 0xAB, 0xCD})},
+  };
+  for (const Case& c : cases) {
+    PDFMemoryStream stream;
+    c.Write(stream);
+    EXPECT_EQ(StreamBytes(stream), c.Expected) << c.What;
+  }
+
+  PDFMemoryStream input(std::vector<uint8_t>{0xFF, 0xFE, 0x12});
+  EXPECT_EQ(input.ReadShort(), -2);
+  EXPECT_EQ(input.ReadShort(), static_cast<int16_t>(0x12 * 256 - 1));  // one byte left
+  EXPECT_EQ(input.ReadShort(), -257);                                  // at the very end
+  input.SetPosition(0);
+  EXPECT_EQ(input.ReadUShort(), 65534);
+
+  PDFMemoryStream five(std::vector<uint8_t>{1, 2, 3, 4, 5});
+  EXPECT_EQ(five.ToAlignedArray(), (std::vector<uint8_t>{1, 2, 3, 4, 5, 0, 0, 0}));
+
+  // Large writes and positions agree with what reached the stream.
+  PDFMemoryStream big;
+  big.WriteArray(std::vector<uint8_t>(200000, 7));
+  big.WriteByte(1);
+  EXPECT_EQ(big.Position(), 200001);
+  EXPECT_EQ(big.Size(), 200001);
+}
+
+}  // namespace
+}  // namespace qv::pdf
