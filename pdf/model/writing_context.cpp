@@ -91,11 +91,12 @@ int32_t PDFCloningContext::CloneObject(PDFObject* object) {
   if (!object) return kNotSetValue;
   startObjectNumber_ = std::max(1, repository_.MaxObjectNumber());
   int32_t number = writerHelper_->RegisterIndirectObject(object);
+  size_t written = 0;
   try {
     // The list grows while it is worked through: writing an object registers the
     // objects it refers to.
-    for (size_t i = 0; i < sourceObjectToCloneList_.size(); ++i) {
-      PDFObject* source = sourceObjectToCloneList_[i];
+    for (; written < sourceObjectToCloneList_.size(); ++written) {
+      PDFObject* source = sourceObjectToCloneList_[written];
       const int32_t copyNumber = sourceObjectToCloneNumberMap_.at(source);
       PDFMemoryStream stream;
       {
@@ -108,10 +109,15 @@ int32_t PDFCloningContext::CloneObject(PDFObject* object) {
       clonedObjects_[source] = copyNumber;
     }
   } catch (const core::Exception&) {
+    // The copies made so far refer to objects that were not written: take them back,
+    // so no later copy refers to them.
+    for (size_t i = 0; i < written; ++i) {
+      PDFObject* source = sourceObjectToCloneList_[i];
+      repository_.Remove(sourceObjectToCloneNumberMap_.at(source));
+      clonedObjects_.erase(source);
+    }
     number = kNotSetValue;
   }
-  // Objects that were waiting but never written must not lend their numbers to later
-  // copies; the ones written are in clonedObjects_.
   sourceObjectToCloneList_.clear();
   sourceObjectToCloneNumberMap_.clear();
   return number;

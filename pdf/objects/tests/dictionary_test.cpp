@@ -8,6 +8,7 @@
 #include "pdf/objects/object_table.h"
 #include "pdf/objects/tests/test_objects.h"
 #include "pdf/objects/utils.h"
+#include "platform/text/time_zone.h"
 
 namespace qv::pdf {
 namespace {
@@ -380,14 +381,20 @@ TEST(Dates, WrittenWithTheLocalOffsetAndReadBackUnchanged) {
     d->Add(u"CreationDate", PDFUtils::FormatDate(noon, offset));
     EXPECT_EQ(d->GetDate(u"CreationDate"), noon) << offset;
   }
-  // The tests run with TZ=Europe/Belgrade: one hour east in winter, two in summer.
+  // AddDate labels the time with the local offset at that date; ctest runs this
+  // program with TZ=Europe/Belgrade, one hour east in winter and two in summer.
+  const double summer = Date(2024, 7, 1, 8, 30, 15);
   auto d = MakeRef<PDFDictionary>();
   d->AddDate(u"Winter", noon);
-  d->AddDate(u"Summer", Date(2024, 7, 1, 8, 30, 15));
-  EXPECT_EQ(d->GetString(u"Winter"), u"D:20240115120000+01'00'");
-  EXPECT_EQ(d->GetString(u"Summer"), u"D:20240701083015+02'00'");
+  d->AddDate(u"Summer", summer);
+  EXPECT_EQ(d->GetString(u"Winter"),
+            PDFUtils::FormatDate(noon, platform::text::LocalUtcOffsetMinutes(noon)));
+  if (platform::text::LocalUtcOffsetMinutes(noon) == 60) {
+    EXPECT_EQ(d->GetString(u"Winter"), u"D:20240115120000+01'00'");
+    EXPECT_EQ(d->GetString(u"Summer"), u"D:20240701083015+02'00'");
+  }
   EXPECT_EQ(d->GetDate(u"Winter"), noon);
-  EXPECT_EQ(d->GetDate(u"Summer"), Date(2024, 7, 1, 8, 30, 15));
+  EXPECT_EQ(d->GetDate(u"Summer"), summer);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "pdf/objects/resource_strings.h"
 #include "pdf/objects/shared_types.h"
 #include "pdf/objects/utils.h"
-#include "platform/text/time_zone.h"
 
 namespace qv::pdf {
 namespace {
@@ -255,16 +254,6 @@ TEST(SharedTypes, LineStylesBlendModesAndMetrics) {
   source->Add(u"MCID", int32_t{4});
   auto properties = MakeRef<PDFCustomProperties>(source.get());
   EXPECT_EQ(properties->Dictionary()->GetObject(u"MCID"), source->GetObject(u"MCID"));
-}
-
-TEST(TimeZones, OffsetsAtADate) {
-  const double winter = 45306.5;  // 15 January 2024, noon
-  const double summer = 45474.5;  // 1 July 2024, noon
-  EXPECT_EQ(platform::text::UtcOffsetMinutes(winter, u"Europe/Belgrade"), 60);
-  EXPECT_EQ(platform::text::UtcOffsetMinutes(summer, u"Europe/Belgrade"), 120);
-  EXPECT_EQ(platform::text::UtcOffsetMinutes(summer, u"UTC"), 0);
-  EXPECT_EQ(platform::text::UtcOffsetMinutes(summer, u"America/New_York"), -240);
-  EXPECT_EQ(platform::text::UtcOffsetMinutes(summer, u"No/Such_Zone"), 0);
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "platform/threading/task_dispatcher.h"
+#include "platform/threading/task_group.h"
 #include "platform/threading/ui_thread.h"
 
 namespace qv::platform::threading {
@@ -153,6 +155,46 @@ TEST(TaskDispatcher, DestroyingTheDispatcherCancelsWhatItRuns) {
   }
   ASSERT_TRUE(PumpUntil([&] { return task->Completed.load(); }));
   EXPECT_EQ(task->Status, TaskCompletedStatus::Cancelled);
+}
+
+TEST(TaskGroup, WaitRunsEveryTaskAndRethrowsTheFirstFailure) {
+  TaskDispatcher dispatcher(2);
+  std::atomic<int> sum{0};
+  TaskGroup group(dispatcher);
+  for (int i = 1; i <= 100; ++i) group.Add([&sum, i] { sum += i; });
+  group.Run();
+  group.Wait();
+  EXPECT_EQ(sum, 5050);
+
+  TaskGroup failing(dispatcher);
+  std::atomic<int> ran{0};
+  for (int i = 0; i < 10; ++i)
+    failing.Add([&ran, i] {
+      ++ran;
+      if (i == 3) throw std::runtime_error("task 3");
+    });
+  failing.Run();
+  EXPECT_THROW(failing.Wait(), std::runtime_error);
+  EXPECT_EQ(ran, 10);  // the others still ran
+  failing.Wait();      // the error was reported once
+}
+
+TEST(TaskGroup, AGroupWaitedForOnEveryWorkerDoesNotDeadlock) {
+  // Both workers wait for inner groups; their own waiting runs the inner tasks.
+  TaskDispatcher dispatcher(2);
+  std::atomic<int> inner{0};
+  TaskGroup outer(dispatcher);
+  for (int i = 0; i < 4; ++i)
+    outer.Add([&] {
+      TaskGroup nested(dispatcher);
+      for (int k = 0; k < 8; ++k) nested.Add([&] { ++inner; });
+      nested.Run();
+      nested.Wait();
+    });
+  outer.Run();
+  outer.Wait();
+  EXPECT_EQ(inner, 32);
+  EXPECT_EQ(PumpUiThread(), 0);  // group tasks hand nothing back to the UI thread
 }
 
 }  // namespace
