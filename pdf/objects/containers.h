@@ -154,7 +154,7 @@ class PDFCustomReferencedObjectDictionary {
   auto end() const { return entries_.end(); }
 
  private:
-  static constexpr size_t kLinearLimit = 8;
+  static constexpr size_t kLinearLimit = 16;
 
   int32_t Find(core::StringView key) const {
     if (index_.empty()) {

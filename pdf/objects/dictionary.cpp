@@ -175,7 +175,6 @@ bool PDFDictionary::TryGetStream(core::StringView key, PDFStream*& value) const 
 }
 
 bool PDFDictionary::GetBoolean(core::StringView key, bool defaultValue) const {
-  if (!Contains(key)) return defaultValue;
   const PDFBase* value = GetObject(key);
   if (value && value->ObjectType() == PDFBaseType::Boolean)
     return static_cast<const PDFBoolean*>(value)->Value();
@@ -190,7 +189,6 @@ bool PDFDictionary::TryGetBoolean(core::StringView key, bool& value) const {
 }
 
 int32_t PDFDictionary::GetInteger(core::StringView key, int32_t defaultValue) const {
-  if (!Contains(key)) return defaultValue;
   const PDFBase* value = GetObject(key);
   if (value && value->ObjectType() == PDFBaseType::Integer)
     return static_cast<const PDFInteger*>(value)->Value();
@@ -204,7 +202,6 @@ int32_t PDFDictionary::GetInteger(core::StringView key, core::StringView alterna
 }
 
 double PDFDictionary::GetDouble(core::StringView key, double defaultValue) const {
-  if (!Contains(key)) return defaultValue;
   const PDFNumericObject* number = AsNumber(GetObject(key));
   return number ? number->AsDouble() : defaultValue;
 }
@@ -232,7 +229,6 @@ std::vector<double> PDFDictionary::CreateNumericList(core::StringView key) const
 }
 
 PDFBytesArray PDFDictionary::GetBytes(core::StringView key) const {
-  if (!Contains(key)) return {};
   const PDFBase* value = GetObject(key);
   if (const auto* string = dynamic_cast<const PDFString*>(value)) return string->Bytes();
   const auto* array = dynamic_cast<const PDFArray*>(value);

@@ -1,6 +1,7 @@
 // Not-set tests and the number routines of PDF output.
 #include "pdf/objects/types.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -46,17 +47,6 @@ size_t TrimFraction(char* text, size_t length) {
   return length;
 }
 
-size_t WriteUnsigned(uint64_t value, char* out) {
-  char digits[24];
-  size_t n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  for (size_t i = 0; i < n; ++i) out[i] = digits[n - 1 - i];
-  return n;
-}
-
 }  // namespace
 
 size_t FormatDouble(double value, char* buffer) {
@@ -66,38 +56,38 @@ size_t FormatDouble(double value, char* buffer) {
   }
   const double magnitude = std::fabs(value);
   if (magnitude < 9e12) {
-    // Millionths as an integer; a product that lies close to a half is left to the
-    // exact decimal conversion below, so the rounding is that of the stored value.
+    // Millionths as an integer, rounded as the stored value rounds: a product close to
+    // a half is decided by the product's exact rounding error.
     const double scaled = magnitude * 1e6;
     const double floor = std::floor(scaled);
     const double fraction = scaled - floor;
-    if (std::fabs(fraction - 0.5) > 1e-6) {
-      const uint64_t units = static_cast<uint64_t>(fraction > 0.5 ? floor + 1 : floor);
-      if (units == 0) {
-        buffer[0] = '0';
-        return 1;
-      }
-      size_t length = 0;
-      if (value < 0) buffer[length++] = '-';
-      length += WriteUnsigned(units / 1000000, buffer + length);
-      uint64_t decimals = units % 1000000;
-      if (decimals != 0) {
-        buffer[length++] = '.';
-        int width = 6;
-        while (decimals % 10 == 0) {
-          decimals /= 10;
-          --width;
-        }
-        char digits[8];
-        for (int i = width - 1; i >= 0; --i) {
-          digits[i] = static_cast<char>('0' + decimals % 10);
-          decimals /= 10;
-        }
-        std::memcpy(buffer + length, digits, static_cast<size_t>(width));
-        length += static_cast<size_t>(width);
-      }
-      return length;
+    bool up = fraction > 0.5;
+    if (std::fabs(fraction - 0.5) <= 1e-6) {
+      const double excess = (fraction - 0.5) + std::fma(magnitude, 1e6, -scaled);
+      up = excess > 0 || (excess == 0 && std::fmod(floor, 2) != 0);
     }
+    const uint64_t units = static_cast<uint64_t>(up ? floor + 1 : floor);
+    if (units == 0) {
+      buffer[0] = '0';
+      return 1;
+    }
+    char* out = buffer;
+    if (value < 0) *out++ = '-';
+    out = std::to_chars(out, out + 24, units / 1000000).ptr;
+    uint32_t decimals = static_cast<uint32_t>(units % 1000000);
+    if (decimals != 0) {
+      *out++ = '.';
+      char digits[6];
+      for (int i = 5; i >= 0; --i) {
+        digits[i] = static_cast<char>('0' + decimals % 10);
+        decimals /= 10;
+      }
+      int width = 6;
+      while (digits[width - 1] == '0') --width;
+      std::memcpy(out, digits, static_cast<size_t>(width));
+      out += width;
+    }
+    return static_cast<size_t>(out - buffer);
   }
   int written = std::snprintf(buffer, kFormatDoubleBufferSize, "%.6f", value);
   size_t length = TrimFraction(buffer, static_cast<size_t>(written));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "pdf/objects/custom_stream.h"
@@ -177,6 +178,23 @@ TEST(FormatDouble, SixDecimalsWithoutTrailingZeros) {
                {1234567890123456.0, u"1234567890123456"},
                {-0.000001, u"-0.000001"}};
   for (const Case& c : cases) EXPECT_EQ(FormatDouble(c.Value), c.Text) << c.Value;
+  // The fast path rounds exactly as the decimal conversion of the stored value does,
+  // also for products that fall close to a half.
+  uint64_t seed = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    const double value = (i % 2 ? 0.0000005 * static_cast<double>(seed >> 40)
+                                : static_cast<double>(static_cast<int64_t>(seed)) / 1e12);
+    char expected[400];
+    int n = std::snprintf(expected, sizeof expected, "%.6f", value);
+    std::string text(expected, static_cast<size_t>(n));
+    if (text.find('.') != std::string::npos) {
+      while (text.back() == '0') text.pop_back();
+      if (text.back() == '.') text.pop_back();
+    }
+    if (text == "-0") text = "0";
+    ASSERT_EQ(core::U8(FormatDouble(value)), text) << value;
+  }
   EXPECT_EQ(RoundValue(1.0000005), 1.000001);
   EXPECT_EQ(RoundValue(2.5e-7), 0);
 }
