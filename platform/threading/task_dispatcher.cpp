@@ -13,7 +13,8 @@
 
 namespace qv::platform::threading {
 
-namespace {
+// Named for the file, not anonymous: TaskDispatcher::Impl, a type with linkage, holds Jobs.
+namespace task_dispatcher_jobs {
 struct Job {
   std::shared_ptr<ITask> Task;
   bool CompleteOnUiThread = false;
@@ -27,20 +28,20 @@ void Complete(const std::shared_ptr<ITask>& task, TaskCompletedStatus status) {
     // A completion handler must not take the worker or the UI loop down with it.
   }
 }
-}  // namespace
+}  // namespace task_dispatcher_jobs
 
 struct TaskDispatcher::Impl {
   std::mutex mutex;
   std::condition_variable wake;
   std::condition_variable idle;
-  std::deque<std::shared_ptr<Job>> queue;
-  std::vector<std::shared_ptr<Job>> running;
+  std::deque<std::shared_ptr<task_dispatcher_jobs::Job>> queue;
+  std::vector<std::shared_ptr<task_dispatcher_jobs::Job>> running;
   std::vector<std::thread> workers;
   bool stopping = false;
 
   void WorkerLoop() {
     for (;;) {
-      std::shared_ptr<Job> job;
+      std::shared_ptr<task_dispatcher_jobs::Job> job;
       {
         std::unique_lock lock(mutex);
         wake.wait(lock, [&] { return stopping || !queue.empty(); });
@@ -59,7 +60,7 @@ struct TaskDispatcher::Impl {
     }
   }
 
-  static void Execute(Job& job) {
+  static void Execute(task_dispatcher_jobs::Job& job) {
     auto cancelled = job.Cancelled;
     const TaskCancelCallback isCancelled = [cancelled] { return cancelled->load(); };
     TaskCompletedStatus status;
@@ -69,9 +70,9 @@ struct TaskDispatcher::Impl {
       status = TaskCompletedStatus::Fail;
     }
     if (job.CompleteOnUiThread) {
-      PostToUiThread([task = job.Task, status] { Complete(task, status); });
+      PostToUiThread([task = job.Task, status] { task_dispatcher_jobs::Complete(task, status); });
     } else {
-      Complete(job.Task, status);
+      task_dispatcher_jobs::Complete(job.Task, status);
     }
   }
 };
@@ -105,7 +106,7 @@ void TaskDispatcher::RunDetached(std::shared_ptr<ITask> task) {
 
 void TaskDispatcher::Queue(std::shared_ptr<ITask> task, bool completeOnUiThread) {
   if (!task) return;
-  auto job = std::make_shared<Job>();
+  auto job = std::make_shared<task_dispatcher_jobs::Job>();
   job->Task = std::move(task);
   job->CompleteOnUiThread = completeOnUiThread;
   {
@@ -119,7 +120,7 @@ void TaskDispatcher::Queue(std::shared_ptr<ITask> task, bool completeOnUiThread)
 bool TaskDispatcher::Cancel(const ITask* task) {
   std::lock_guard lock(impl_->mutex);
   bool found = false;
-  auto mark = [&](const std::shared_ptr<Job>& job) {
+  auto mark = [&](const std::shared_ptr<task_dispatcher_jobs::Job>& job) {
     if (job->Task.get() != task) return;
     job->Cancelled->store(true);
     found = true;
