@@ -55,6 +55,12 @@ set(QV_TEST_ENV
   "SANE_CONFIG_DIR=${PROJECT_SOURCE_DIR}/tests/sane"
   CACHE INTERNAL "")
 
+# Tests that run the web engine: its own code reports a new-delete type mismatch under
+# AddressSanitizer (its leaks are suppressed in tests/lsan.supp).
+set(QV_WEB_ENGINE_TEST_ENV
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:new_delete_type_mismatch=0"
+  CACHE INTERNAL "")
+
 # qv_add_benchmark(<name> SOURCES ... DEPS ...)
 function(qv_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})

@@ -1,7 +1,7 @@
 // The Web Browser application's record and designer.
 #include "apps/webbrowser/webbrowser_designer.h"
 
-#include "shell/base_settings.h"
+#include "apps/webbrowser/webbrowser_settings.h"
 
 namespace qv::apps::webbrowser {
 
@@ -16,7 +16,12 @@ WebBrowserApplication::WebBrowserApplication() {
 
 WebBrowserFormDesigner::WebBrowserFormDesigner(platform::ui::Form* form) : BaseFormDesigner(form) {
   SetApplicationInfo(std::make_unique<WebBrowserApplication>());
+  SetSettings(std::make_unique<WebBrowserFormDesignerSettings>(this));
   Settings().FillFilePaths();
+}
+
+WebBrowserFormDesignerSettings& WebBrowserFormDesigner::BrowserSettings() const {
+  return static_cast<WebBrowserFormDesignerSettings&>(Settings());
 }
 
 }  // namespace qv::apps::webbrowser

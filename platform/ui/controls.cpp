@@ -137,7 +137,11 @@ void Button::Click() {
 
 // ---- Edit ----
 
-Edit::Edit() : Widget(new QLineEdit()) {}
+Edit::Edit() : Widget(new QLineEdit()) {
+  QObject::connect(E(*this), &QLineEdit::returnPressed, [this] {
+    if (OnReturn) OnReturn();
+  });
+}
 Edit::~Edit() = default;
 
 String Edit::Text() const {

@@ -62,6 +62,8 @@ class Edit : public Widget {
   String Text() const;
   void SetText(StringView text);
   void SetReadOnly(bool readOnly);
+  // Raised when the user presses Enter in the box; the key goes no further.
+  std::function<void()> OnReturn;
 };
 
 // A bar the user drags to resize the control it belongs to: a Left or Right control

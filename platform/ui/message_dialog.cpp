@@ -2,6 +2,7 @@
 #include "platform/ui/message_dialog.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -91,10 +92,23 @@ class QtPresenter : public MessageDialogPresenter {
     auto it = results.find(box.clickedButton());
     return it == results.end() ? ModalResult::None : it->second;
   }
+  bool PresentInput(const InputDialogRequest& r, String& text) override {
+    if (!QApplication::instance()) return false;
+    bool ok = false;
+    const QString entered =
+        QInputDialog::getText(QApplication::activeWindow(), ToQString(r.title), ToQString(r.prompt),
+                              QLineEdit::Normal, ToQString(r.defaultText), &ok);
+    if (ok) text = FromQString(entered);
+    return ok;
+  }
 };
 
 QtPresenter gQtPresenter;
 MessageDialogPresenter* gPresenter = nullptr;
+
+MessageDialogPresenter& ActiveMessagePresenter() {
+  return gPresenter ? *gPresenter : gQtPresenter;
+}
 }  // namespace
 
 std::vector<MsgDlgBtn> MsgDlgButtons::InStandardOrder() const {
@@ -128,12 +142,26 @@ int MessageDlg(StringView message, MsgDlgType type, MsgDlgButtons buttons,
     String caption = next < captions.size() ? captions[next++] : StandardButtonCaption(b);
     request.buttons.push_back({b, std::move(caption), ButtonModalResult(b)});
   }
-  MessageDialogPresenter* p = gPresenter ? gPresenter : &gQtPresenter;
-  return p->Present(request);
+  return ActiveMessagePresenter().Present(request);
 }
 
 void ShowMessage(StringView message) {
   MessageDlg(message, MsgDlgType::Information, {MsgDlgBtn::OK});
+}
+
+int MessageBox(StringView message, StringView caption, MsgDlgType type, MsgDlgButtons buttons) {
+  MessageDialogRequest request;
+  request.title = String(caption);
+  request.message = String(message);
+  request.type = type;
+  for (MsgDlgBtn b : buttons.InStandardOrder())
+    request.buttons.push_back({b, StandardButtonCaption(b), ButtonModalResult(b)});
+  return ActiveMessagePresenter().Present(request);
+}
+
+bool InputQuery(StringView caption, StringView prompt, String& text) {
+  InputDialogRequest request{String(caption), String(prompt), text};
+  return ActiveMessagePresenter().PresentInput(request, text);
 }
 
 }  // namespace qv::platform::ui

@@ -71,12 +71,24 @@ struct MessageDialogRequest {
   std::vector<MessageDialogButton> buttons;  // in the order the dialog shows them
 };
 
+// What an input box asks: one line of text under a prompt (which may span lines).
+struct InputDialogRequest {
+  String title;
+  String prompt;
+  String defaultText;  // proposed in the edit box
+};
+
 // Shows a dialog modally and answers its modal result (0 when closed without a button
 // and no Cancel button exists).
 class MessageDialogPresenter {
  public:
   virtual ~MessageDialogPresenter() = default;
   virtual int Present(const MessageDialogRequest& request) = 0;
+  // Shows an input box; true with the entered text in `text` on OK, false when
+  // cancelled. Presenters that do not answer input boxes cancel them.
+  virtual bool PresentInput(const InputDialogRequest& /*request*/, String& /*text*/) {
+    return false;
+  }
 };
 
 // Installs a presenter (not owned); null restores the toolkit's dialog. Returns the
@@ -92,5 +104,13 @@ int MessageDlg(StringView message, MsgDlgType type, MsgDlgButtons buttons,
 
 // An information message with an OK button.
 void ShowMessage(StringView message);
+
+// A message box with a caption of its own instead of the application title; returns the
+// modal result of the button chosen.
+int MessageBox(StringView message, StringView caption, MsgDlgType type, MsgDlgButtons buttons);
+
+// An input box with `caption` and `prompt`, proposing `text`; on OK `text` is the entered
+// text and the result is true, on Cancel it is left unchanged.
+bool InputQuery(StringView caption, StringView prompt, String& text);
 
 }  // namespace qv::platform::ui

@@ -1,4 +1,5 @@
-// Context menus over QMenu. Separators take no index, so indexes count commands only.
+// Context menus over QMenu. Separators and submenus take no index, so indexes count
+// commands only.
 #include "platform/ui/popup_menu.h"
 
 #include <QAction>
@@ -37,6 +38,11 @@ int PopupMenu::AddItem(StringView caption, std::function<void()> onClick) {
 
 void PopupMenu::AddSeparator() {
   impl_->menu->addSeparator();
+}
+
+void PopupMenu::AddSubMenu(StringView caption, PopupMenu& sub) {
+  sub.impl_->menu->setTitle(ToQString(caption));
+  impl_->menu->addMenu(sub.impl_->menu.get());
 }
 
 int PopupMenu::Count() const {

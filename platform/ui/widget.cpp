@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QEventLoop>
@@ -18,6 +19,8 @@
 
 #include <cmath>
 
+#include "core/exception.h"
+#include "core/file_utils.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_bridge.h"
 #include "platform/ui/qt_dock_layout.h"
@@ -39,7 +42,15 @@ bool Snapshot::SavePng(const String& path) const {
   if (Width <= 0 || Height <= 0) return false;
   QImage image(reinterpret_cast<const uchar*>(Pixels.data()), Width, Height, Width * 4,
                QImage::Format_ARGB32);
-  return image.save(ToQString(path), "PNG");
+  QByteArray png;
+  QBuffer buffer(&png);
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return false;
+  try {
+    core::WriteFileAtomic(path, std::string_view(png.constData(), static_cast<size_t>(png.size())));
+  } catch (const core::Exception&) {
+    return false;
+  }
+  return true;
 }
 
 Widget::Widget(void* nativeWidget) : handle_(std::make_unique<NativeHandle>()) {

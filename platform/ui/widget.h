@@ -71,7 +71,8 @@ struct Snapshot {
   int Height = 0;
   std::vector<uint32_t> Pixels;
   uint32_t Pixel(int x, int y) const { return Pixels[static_cast<size_t>(y) * Width + x]; }
-  // Writes a PNG file; false when it cannot be written.
+  // Writes a PNG file (atomically, so a failed write keeps the previous file); false when
+  // it cannot be written.
   bool SavePng(const String& path) const;
 };
 

@@ -74,7 +74,9 @@ TEST_F(ShellTest, RoutingByLowerCasedExtensionForEveryRow) {
                {u"Report.ZRT", 10}};
   int tabs = 1;
   for (const auto& o : opens) {
-    const String path = Write(String(u"home/") + o.file);
+    // The browser opens a shortcut's address, so a shortcut must hold one.
+    const String path = Write(String(u"home/") + o.file,
+                              o.code == 7 ? "[InternetShortcut]\r\nURL=about:blank\r\n" : "x");
     Host().OpenFile(path);
     ASSERT_EQ(Tabs().Count(), ++tabs) << core::U8(o.file);
     EXPECT_EQ(Tabs().Tab(tabs - 1).ImageIndex(), o.code) << core::U8(o.file);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/ui/application.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/message_dialog.h"
@@ -17,6 +19,13 @@ class RecordingPresenter : public MessageDialogPresenter {
   int Present(const MessageDialogRequest& r) override {
     last = r;
     return answer;
+  }
+  InputDialogRequest lastInput;
+  std::optional<String> inputAnswer;  // empty = Cancel
+  bool PresentInput(const InputDialogRequest& r, String& text) override {
+    lastInput = r;
+    if (inputAnswer) text = *inputAnswer;
+    return inputAnswer.has_value();
   }
 };
 
@@ -57,6 +66,29 @@ TEST(MessageDialog, CaptionsFollowTheStandardOrderByIdentity) {
   EXPECT_EQ(scope.p.last.buttons[0].kind, MsgDlgBtn::OK);
   EXPECT_EQ(scope.p.last.buttons[0].caption, u"U redu");
   EXPECT_EQ(scope.p.last.buttons[0].modalResult, 1);
+}
+
+TEST(MessageDialog, CaptionedBoxesAndInputBoxesGoThroughThePresenter) {
+  PresenterScope scope;
+  scope.p.answer = ModalResult::Yes;
+  EXPECT_EQ(MessageBox(u"Allow?", u"Permission Request", MsgDlgType::Warning,
+                       {MsgDlgBtn::No, MsgDlgBtn::Yes}),
+            ModalResult::Yes);
+  EXPECT_EQ(scope.p.last.title, u"Permission Request");
+  EXPECT_EQ(scope.p.last.message, u"Allow?");
+  ASSERT_EQ(scope.p.last.buttons.size(), 2u);
+  EXPECT_EQ(scope.p.last.buttons[0].caption, u"Yes");
+
+  String text = u"proposed";
+  scope.p.inputAnswer = u"typed";
+  EXPECT_TRUE(InputQuery(u"Title", u"Line one:\nline two", text));
+  EXPECT_EQ(text, u"typed");
+  EXPECT_EQ(scope.p.lastInput.title, u"Title");
+  EXPECT_EQ(scope.p.lastInput.prompt, u"Line one:\nline two");
+  EXPECT_EQ(scope.p.lastInput.defaultText, u"proposed");
+  scope.p.inputAnswer.reset();
+  EXPECT_FALSE(InputQuery(u"Title", u"Prompt", text));
+  EXPECT_EQ(text, u"typed");  // Cancel leaves the text alone
 }
 
 TEST(ComboBox, SortedItemsWithCodes) {
