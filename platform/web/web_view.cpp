@@ -252,6 +252,8 @@ class EngineView : public QWebEngineView {
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override {
     QMenu* menu = createStandardContextMenu();
+    // Downloads are not saved, so the menu does not offer to save the page.
+    menu->removeAction(page()->action(QWebEnginePage::SavePage));
     QAction* inspect = page()->action(QWebEnginePage::InspectElement);
     if (!impl_.owner.DevToolsEnabled()) {
       menu->removeAction(inspect);

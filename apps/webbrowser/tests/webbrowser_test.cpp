@@ -139,15 +139,19 @@ class FileDialogs : public ui::FileDialogPresenter {
 // up. The engine's own work arrives through the event loop, so it must keep running.
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
   if (done()) return true;
+  bool met = false;
   QEventLoop loop;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done()) loop.quit();
+    if (!met && done()) {
+      met = true;
+      loop.quit();
+    }
   });
   QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
   poll.start(5);
   loop.exec();
-  return done();
+  return met;
 }
 
 constexpr char kPicture[] = "GIF89a\x01\x00\x01\x00\x00\x00\x00;";
@@ -242,22 +246,32 @@ class WebBrowserTest : public ::testing::Test {
     form->EditAddress.SetText(text);
     QTest::keyClick(ui::NativeWidget(form->EditAddress), Qt::Key_Return);
   }
-  // Runs script in the page and returns its result as JSON.
-  String Eval(StringView code) {
+  // Runs script in the page and returns its result as JSON ("<no result>" when none
+  // came within the time, as when the page changed meanwhile).
+  String Eval(StringView code, int timeoutMs = 20000) {
     auto old = form->EdgeBrowser.OnExecuteScript;
-    std::optional<String> result;
-    form->EdgeBrowser.OnExecuteScript = [&](int32_t, const String& json) { result = json; };
+    auto result = std::make_shared<std::optional<String>>();
+    form->EdgeBrowser.OnExecuteScript = [result](int32_t, const String& json) { *result = json; };
     form->EdgeBrowser.ExecuteScript(code);
-    WaitUntil([&] { return result.has_value(); });
+    WaitUntil([&] { return result->has_value(); }, timeoutMs);
     form->EdgeBrowser.OnExecuteScript = old;
-    return result.value_or(u"<no result>");
+    return result->value_or(u"<no result>");
   }
-  bool WaitForBody(StringView html) {
+  // Waits until the page is the inline page `html`; says what it saw when it is not.
+  ::testing::AssertionResult WaitForBody(StringView html) {
     const String expected = u"\"" + String(html) + u"\"";
-    return WaitUntil([&] {
-      return form->EdgeBrowser.LocationURL() == u"about:blank" &&
-             Eval(u"document.body ? document.body.innerHTML : ''") == expected;
-    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    String address, body;
+    while (std::chrono::steady_clock::now() < end) {
+      address = form->EdgeBrowser.LocationURL();
+      if (address == u"about:blank") {
+        body = Eval(u"document.body ? document.body.innerHTML : ''", 1000);
+        if (body == expected) return ::testing::AssertionSuccess();
+      }
+      WaitUntil([] { return false; }, 20);
+    }
+    return ::testing::AssertionFailure()
+           << "address " << core::U8(address) << ", body " << core::U8(body);
   }
 };
 
@@ -546,6 +560,23 @@ TEST_F(WebBrowserTest, DiagnosticCommandsReportWithThePartsTexts) {
   EXPECT_EQ(dialogs.requests.back().title, u"Browser Version Info Before WebView Creation");
   form->MenuWindow.ClickItem(0);
   EXPECT_TRUE(form->EdgeBrowser.WebViewCreated());
+}
+
+TEST_F(WebBrowserTest, ANewWindowSharesTheDataRootAndIsFreedWhenItCloses) {
+  WriteSettings("HomePage=" + core::U8(Url("/two")) + "\r\n");
+  Start();
+  ASSERT_TRUE(WaitForTitle(u"Two"));  // the home page of the settings
+  form->MenuWindow.ClickItem(2);      // Create New Window
+  ASSERT_EQ(form->NewWindows().size(), 1u);
+  FormWebBrowser& other = *form->NewWindows().front();
+  EXPECT_TRUE(other.Visible());
+  EXPECT_EQ(other.Designer().LocalAppDataRootPath(), form->Designer().LocalAppDataRootPath());
+  EXPECT_EQ(other.EdgeBrowser.UserDataFolder(), form->EdgeBrowser.UserDataFolder());
+  ASSERT_TRUE(WaitUntil([&] { return other.EdgeBrowser.DocumentTitle() == u"Two"; }));
+  other.MenuWindow.ClickItem(3);  // Close Window
+  EXPECT_TRUE(form->NewWindows().empty());
+  ui::ProcessEvents();
+  EXPECT_TRUE(WaitForTitle(u"Two"));  // this window goes on
 }
 
 TEST_F(WebBrowserTest, ReadOnlyKeepsTheAddressBoxDisabled) {
