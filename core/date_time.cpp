@@ -1,7 +1,9 @@
 // Gregorian calendar arithmetic over day numbers (civil-from-days and back).
 #include "core/date_time.h"
 
+#include <chrono>
 #include <cmath>
+#include <ctime>
 
 namespace qv::core {
 
@@ -79,6 +81,28 @@ DateTimeParts DecodeDateTime(double value) {
   parts.Minute = static_cast<int32_t>(ms % 60);
   parts.Hour = static_cast<int32_t>(ms / 60);
   return parts;
+}
+
+int32_t DayOfWeek(double value) {
+  // Day 0, 30 December 1899, was a Saturday.
+  const double whole = std::trunc(value);
+  if (!std::isfinite(whole) || std::fabs(whole) > 1e12) return 6;
+  const auto day = static_cast<int64_t>(whole);
+  return static_cast<int32_t>(((day + 6) % 7 + 7) % 7);
+}
+
+double DateTimeNow() {
+  const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+  const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const int64_t day =
+      DaysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) + kUnixEpochDay;
+  const int64_t msOfDay =
+      (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * int64_t{1000} + ms % 1000;
+  return static_cast<double>(day) + static_cast<double>(msOfDay) / static_cast<double>(kMsPerDay);
 }
 
 }  // namespace qv::core

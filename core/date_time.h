@@ -29,4 +29,10 @@ DateTimeParts DecodeDateTime(double value);
 bool IsLeapYear(int32_t year);
 int32_t DaysInMonth(int32_t year, int32_t month);
 
+// The day of the week of a date-time value, 0 Sunday to 6 Saturday.
+int32_t DayOfWeek(double value);
+
+// The current local date and time, to the millisecond.
+double DateTimeNow();
+
 }  // namespace qv::core

@@ -32,5 +32,19 @@ TEST(DateTime, EncodesAndDecodesGregorianDates) {
   EXPECT_EQ(DecodeDateTime(1e300), DateTimeParts{});
 }
 
+TEST(DateTime, DaysOfTheWeekAndTheLocalClock) {
+  EXPECT_EQ(DayOfWeek(0), 6);        // 30 December 1899, a Saturday
+  EXPECT_EQ(DayOfWeek(30682.9), 0);  // 1 January 1984, a Sunday
+  EXPECT_EQ(DayOfWeek(45292), 1);    // 1 January 2024, a Monday
+  EXPECT_EQ(DayOfWeek(-1.25), 5);    // 29 December 1899, a Friday
+  EXPECT_EQ(DayOfWeek(2958465), 5);  // 31 December 9999, a Friday
+  double from = 0, to = 0;
+  ASSERT_TRUE(TryEncodeDateTime({2020, 1, 1}, from));
+  ASSERT_TRUE(TryEncodeDateTime({2200, 1, 1}, to));
+  const double now = DateTimeNow();
+  EXPECT_GT(now, from);
+  EXPECT_LT(now, to);
+}
+
 }  // namespace
 }  // namespace qv::core

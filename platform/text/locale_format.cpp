@@ -1,10 +1,16 @@
-// The user's number format and measurement system over ICU.
+// The user's number, currency, list and date formats and measurement system over ICU.
 #include "platform/text/locale_format.h"
 
+#include <unicode/calendar.h>
 #include <unicode/dcfmtsym.h>
+#include <unicode/decimfmt.h>
 #include <unicode/locid.h>
+#include <unicode/numfmt.h>
+#include <unicode/smpdtfmt.h>
 #include <unicode/ulocdata.h>
 
+#include <algorithm>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -18,23 +24,88 @@ char16_t FirstUnit(const icu::UnicodeString& s, char16_t fallback) {
   return s.length() == 1 ? static_cast<char16_t>(s.charAt(0)) : fallback;
 }
 
-FormatSettings ReadLocaleSettings() {
+String FromIcuString(const icu::UnicodeString& s) {
+  return String(reinterpret_cast<const char16_t*>(s.getBuffer()), static_cast<size_t>(s.length()));
+}
+
+bool IsSpaceUnit(char16_t c) {
+  return c == u' ' || c == u'\u00A0' || c == u'\u202F';
+}
+
+// The currency part of the locale: its symbol's position and spacing (read off the
+// positive currency pattern, "\u00A4#,##0.00" or "#,##0.00\u00A0\u00A4") and its decimals.
+void ReadCurrency(const icu::Locale& locale, FormatSettings& result) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::NumberFormat> format(
+      icu::NumberFormat::createCurrencyInstance(locale, status));
+  if (U_FAILURE(status) || !format) return;
+  result.CurrencyDecimals =
+      static_cast<uint8_t>(std::clamp(format->getMaximumFractionDigits(), 0, 9));
+  auto* decimal = dynamic_cast<icu::DecimalFormat*>(format.get());
+  if (!decimal) return;
+  icu::UnicodeString pattern;
+  decimal->toPattern(pattern);
+  String text = FromIcuString(pattern);
+  text = text.substr(0, text.find(u';'));
+  const size_t sign = text.find(u'\u00A4');
+  const size_t number = text.find_first_of(u"#0");
+  if (sign == String::npos || number == String::npos) return;
+  if (sign < number) {
+    const bool space = sign + 1 < text.size() && IsSpaceUnit(text[sign + 1]);
+    result.CurrencyFormat = space ? 2 : 0;
+  } else {
+    const bool space = sign > 0 && IsSpaceUnit(text[sign - 1]);
+    result.CurrencyFormat = space ? 3 : 1;
+  }
+}
+
+String ReadDatePattern(const icu::Locale& locale, bool time) {
+  std::unique_ptr<icu::DateFormat> format(
+      time ? icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, locale)
+           : icu::DateFormat::createDateInstance(icu::DateFormat::kShort, locale));
+  auto* simple = dynamic_cast<icu::SimpleDateFormat*>(format.get());
+  if (!simple) return {};
+  icu::UnicodeString pattern;
+  simple->toPattern(pattern);
+  return FromIcuString(pattern);
+}
+
+FormatSettings ReadLocaleSettings(const icu::Locale& locale) {
   FormatSettings result;
   UErrorCode status = U_ZERO_ERROR;
-  icu::DecimalFormatSymbols symbols(icu::Locale::getDefault(), status);
-  if (U_FAILURE(status)) return result;
-  result.DecimalSeparator =
-      FirstUnit(symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol), u'.');
-  result.ThousandSeparator =
-      FirstUnit(symbols.getSymbol(icu::DecimalFormatSymbols::kGroupingSeparatorSymbol), u',');
+  icu::DecimalFormatSymbols symbols(locale, status);
+  if (U_SUCCESS(status)) {
+    result.DecimalSeparator =
+        FirstUnit(symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol), u'.');
+    result.ThousandSeparator =
+        FirstUnit(symbols.getSymbol(icu::DecimalFormatSymbols::kGroupingSeparatorSymbol), u',');
+    const String currency =
+        FromIcuString(symbols.getSymbol(icu::DecimalFormatSymbols::kCurrencySymbol));
+    if (!currency.empty()) result.CurrencyString = currency;
+  }
+  result.ListSeparator = result.DecimalSeparator == u',' ? u';' : u',';
+  ReadCurrency(locale, result);
+  if (String date = ReadDatePattern(locale, false); !date.empty()) result.ShortDateFormat = date;
+  if (String time = ReadDatePattern(locale, true); !time.empty()) result.ShortTimeFormat = time;
+  status = U_ZERO_ERROR;
+  std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(locale, status));
+  if (U_SUCCESS(status) && calendar) {
+    const int first = calendar->getFirstDayOfWeek(status);
+    if (U_SUCCESS(status) && first >= UCAL_SUNDAY && first <= UCAL_SATURDAY)
+      result.FirstDayOfWeek = static_cast<uint8_t>(first - UCAL_SUNDAY);
+  }
   return result;
 }
 }  // namespace
 
 FormatSettings UserFormatSettings() {
   std::lock_guard lock(settingsMutex);
-  if (!settings) settings = ReadLocaleSettings();
+  if (!settings) settings = ReadLocaleSettings(icu::Locale::getDefault());
   return *settings;
+}
+
+FormatSettings LocaleFormatSettings(const char* localeName) {
+  return ReadLocaleSettings(localeName ? icu::Locale(localeName) : icu::Locale::getDefault());
 }
 
 void SetUserFormatSettings(const FormatSettings& value) {

@@ -1,6 +1,9 @@
-// The user's locale as the engines read it: the number format (decimal separator) and
-// whether lengths are measured in metric units (ICU).
+// The user's locale as the engines read it: the number, currency and list format, the short
+// date and time patterns, the first day of the week, and whether lengths are measured in
+// metric units (ICU).
 #pragma once
+
+#include <cstdint>
 
 #include "core/strings.h"
 
@@ -9,14 +12,30 @@ namespace qv::platform::text {
 using core::String;
 using core::StringView;
 
-// The characters of numbers in the user's locale. Read from the locale on first use;
-// a program or a test may replace them (as a program may change its format settings).
+// The format facts of the user's locale. Read from the locale on first use; a program or
+// a test may replace them (as a program may change its format settings, or set its own
+// first day of the week).
 struct FormatSettings {
   char16_t DecimalSeparator = u'.';
   char16_t ThousandSeparator = u',';
+  // Between the items of a list ("1,2" or "1;2"): ';' where the decimal separator is ','.
+  char16_t ListSeparator = u',';
+  String CurrencyString = u"$";
+  // Where the currency string stands: 0 before the amount ("$1"), 1 after it ("1$"),
+  // 2 before it with a space ("$ 1"), 3 after it with a space ("1 $").
+  uint8_t CurrencyFormat = 0;
+  // Decimals of a currency amount.
+  uint8_t CurrencyDecimals = 2;
+  // Short date and time patterns in the Unicode (CLDR) pattern language ("M/d/yy").
+  String ShortDateFormat = u"M/d/yy";
+  String ShortTimeFormat = u"h:mm a";
+  // The first day of the week, 0 Sunday to 6 Saturday.
+  uint8_t FirstDayOfWeek = 0;
 };
 
 FormatSettings UserFormatSettings();
+// The settings of a named locale ("de_DE"); the user's locale when `localeName` is null.
+FormatSettings LocaleFormatSettings(const char* localeName);
 void SetUserFormatSettings(const FormatSettings& settings);
 // Forgets a replacement, so the next read takes the locale's settings again.
 void ResetUserFormatSettings();

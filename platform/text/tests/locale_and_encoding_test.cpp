@@ -20,6 +20,42 @@ TEST(LocaleFormat, ReplacedSettingsApplyToFloatTextUntilReset) {
   EXPECT_TRUE(sep == u'.' || sep == u',' || sep == u'\u066B');
 }
 
+TEST(LocaleFormat, CultureFactsOfNamedLocales) {
+  const FormatSettings us = LocaleFormatSettings("en_US");
+  EXPECT_EQ(us.DecimalSeparator, u'.');
+  EXPECT_EQ(us.ListSeparator, u',');
+  EXPECT_EQ(us.CurrencyString, u"$");
+  EXPECT_EQ(us.CurrencyFormat, 0);
+  EXPECT_EQ(us.CurrencyDecimals, 2);
+  EXPECT_EQ(us.FirstDayOfWeek, 0);
+  EXPECT_EQ(us.ShortDateFormat, u"M/d/yy");
+  EXPECT_EQ(us.ShortTimeFormat.substr(0, 4), u"h:mm");
+
+  const FormatSettings de = LocaleFormatSettings("de_DE");
+  EXPECT_EQ(de.DecimalSeparator, u',');
+  EXPECT_EQ(de.ListSeparator, u';');
+  EXPECT_EQ(de.CurrencyString, u"\u20AC");
+  EXPECT_EQ(de.CurrencyFormat, 3);  // "1,00 €"
+  EXPECT_EQ(de.FirstDayOfWeek, 1);
+  EXPECT_EQ(de.ShortDateFormat, u"dd.MM.yy");
+  EXPECT_EQ(de.ShortTimeFormat, u"HH:mm");
+
+  EXPECT_EQ(LocaleFormatSettings("ja_JP").CurrencyDecimals, 0);
+  EXPECT_EQ(LocaleFormatSettings("ar_KW").CurrencyDecimals, 3);
+  EXPECT_EQ(LocaleFormatSettings("ar_EG").FirstDayOfWeek, 6);
+}
+
+TEST(LocaleFormat, ReplacedFirstDayOfWeekHoldsUntilReset) {
+  FormatSettings settings = UserFormatSettings();
+  settings.FirstDayOfWeek = 3;
+  settings.CurrencyString = u"din.";
+  SetUserFormatSettings(settings);
+  EXPECT_EQ(UserFormatSettings().FirstDayOfWeek, 3);
+  EXPECT_EQ(UserFormatSettings().CurrencyString, u"din.");
+  ResetUserFormatSettings();
+  EXPECT_LE(UserFormatSettings().FirstDayOfWeek, 6);
+}
+
 TEST(LocaleFormat, OnlyTheUnitedStatesSystemIsNotMetric) {
   EXPECT_FALSE(LocaleUsesMetricSystem("en_US"));
   EXPECT_TRUE(LocaleUsesMetricSystem("de_DE"));
