@@ -1,0 +1,75 @@
+// Default texts of the project engine's resource strings.
+#include "project/model/resource_strings.h"
+
+#include <iterator>
+
+namespace qv::prj {
+
+namespace {
+
+const core::ResourceStringEntry kProjectTexts[] = {
+    {u"sqeGanttControlDurationFormatElapsedTimePrefix", u"e"},
+    {u"sqeGanttControlDurationFormatEstimatedTimePostfix", u"?"},
+    {u"sqeGanttControlDurationFormatMinuteExtraShort", u"m"},
+    {u"sqeGanttControlDurationFormatMinute", u"minute"},
+    {u"sqeGanttControlDurationFormatMinutes", u"minutes"},
+    {u"sqeGanttControlDurationFormatMinuteShort", u"min"},
+    {u"sqeGanttControlDurationFormatMinutesShort", u"mins"},
+    {u"sqeGanttControlDurationFormatHourExtraShort", u"h"},
+    {u"sqeGanttControlDurationFormatHour", u"hour"},
+    {u"sqeGanttControlDurationFormatHours", u"hours"},
+    {u"sqeGanttControlDurationFormatHourShort", u"hr"},
+    {u"sqeGanttControlDurationFormatHoursShort", u"hrs"},
+    {u"sqeGanttControlDurationFormatDayExtraShort", u"d"},
+    {u"sqeGanttControlDurationFormatDay", u"day"},
+    {u"sqeGanttControlDurationFormatDays", u"days"},
+    {u"sqeGanttControlDurationFormatWeekExtraShort", u"w"},
+    {u"sqeGanttControlDurationFormatWeek", u"week"},
+    {u"sqeGanttControlDurationFormatWeeks", u"weeks"},
+    {u"sqeGanttControlDurationFormatWeekShort", u"wk"},
+    {u"sqeGanttControlDurationFormatWeeksShort", u"wks"},
+    {u"sqeGanttControlDurationFormatMonthExtraShort", u"mo"},
+    {u"sqeGanttControlDurationFormatMonth", u"month"},
+    {u"sqeGanttControlDurationFormatMonths", u"months"},
+    {u"sqeGanttControlDurationFormatMonthShort", u"mon"},
+    {u"sqeGanttControlDurationFormatMonthsShort", u"mons"},
+    {u"sqeGanttControlExceptionImageNotFound", u"Image not found"},
+    {u"sqeGanttControlExceptionInvalidDuration", u"'%s' is invalid duration"},
+    {u"sqeGanttControlExceptionInvalidDurationFormat", u"Invalid duration format"},
+    {u"sqeGanttControlExceptionInvalidFileFormat", u"Invalid file format"},
+    {u"sqeGanttControlExceptionUnsupportedFileFormat", u"The file format is not supported"},
+    {u"sqeGanttControlExceptionTasksAreAlreadyLinked",
+     u"These tasks are already linked to each other."},
+    {u"sqeGanttControlExceptionTasksAreAlreadyLinkedThroughAnotherTaskChain",
+     u"You cannot link these tasks because they are already linked through another task "
+     u"chain."},
+    {u"sqeGanttControlExceptionTasksCannotBeLinkedTwice",
+     u"You cannot link a predecessor task to the same successor task twice."},
+    {u"sqeGanttControlExceptionOutlineChangeWouldCreateCircularRelationship",
+     u"This outline change will generate a circular relationship. To eliminate illogical "
+     u"relationships between individual tasks, check dependencies for tasks from which you "
+     u"are indenting, and try again."},
+    {u"sqeGanttControlExceptionCannotLinkSummaryTaskToItsSubtask",
+     u"You cannot link a summary to its subtask. Outdent the subtask to the summary\u2019s "
+     u"outline level and try again."},
+    {u"sqeGanttControlExceptionPositionChangeWouldCreateCircularRelationship",
+     u"This position change will generate a circular relationship. To eliminate illogical "
+     u"relationships between individuals tasks, review associated task dependencies and try "
+     u"again."},
+    {u"sqeGanttControlStandardCalendarName", u"Standard"},
+    {u"sqeGanttControlNightCalendarName", u"Night Shift"},
+    {u"sqeGanttControl24HoursCalendarName", u"24 Hours"},
+};
+
+}  // namespace
+
+core::ResourceStringRepository& ResourceStrings() {
+  static core::ResourceStringRepository* repository = [] {
+    auto* r = new core::ResourceStringRepository();
+    r->Register(kProjectTexts, std::size(kProjectTexts));
+    return r;
+  }();
+  return *repository;
+}
+
+}  // namespace qv::prj

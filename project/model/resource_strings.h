@@ -1,0 +1,63 @@
+// The project engine's localisable texts, registered by name with their defaults in the
+// engine's repository and read whenever they are shown or raised, so a localizer's
+// replacement applies at once.
+#pragma once
+
+#include "core/resource_strings.h"
+#include "core/strings.h"
+
+namespace qv::prj {
+
+#define QV_PRJ_RESOURCE_NAMES(X)                                           \
+  X(sqeGanttControlDurationFormatElapsedTimePrefix)                        \
+  X(sqeGanttControlDurationFormatEstimatedTimePostfix)                     \
+  X(sqeGanttControlDurationFormatMinuteExtraShort)                         \
+  X(sqeGanttControlDurationFormatMinute)                                   \
+  X(sqeGanttControlDurationFormatMinutes)                                  \
+  X(sqeGanttControlDurationFormatMinuteShort)                              \
+  X(sqeGanttControlDurationFormatMinutesShort)                             \
+  X(sqeGanttControlDurationFormatHourExtraShort)                           \
+  X(sqeGanttControlDurationFormatHour)                                     \
+  X(sqeGanttControlDurationFormatHours)                                    \
+  X(sqeGanttControlDurationFormatHourShort)                                \
+  X(sqeGanttControlDurationFormatHoursShort)                               \
+  X(sqeGanttControlDurationFormatDayExtraShort)                            \
+  X(sqeGanttControlDurationFormatDay)                                      \
+  X(sqeGanttControlDurationFormatDays)                                     \
+  X(sqeGanttControlDurationFormatWeekExtraShort)                           \
+  X(sqeGanttControlDurationFormatWeek)                                     \
+  X(sqeGanttControlDurationFormatWeeks)                                    \
+  X(sqeGanttControlDurationFormatWeekShort)                                \
+  X(sqeGanttControlDurationFormatWeeksShort)                               \
+  X(sqeGanttControlDurationFormatMonthExtraShort)                          \
+  X(sqeGanttControlDurationFormatMonth)                                    \
+  X(sqeGanttControlDurationFormatMonths)                                   \
+  X(sqeGanttControlDurationFormatMonthShort)                               \
+  X(sqeGanttControlDurationFormatMonthsShort)                              \
+  X(sqeGanttControlExceptionImageNotFound)                                 \
+  X(sqeGanttControlExceptionInvalidDuration)                               \
+  X(sqeGanttControlExceptionInvalidDurationFormat)                         \
+  X(sqeGanttControlExceptionInvalidFileFormat)                             \
+  X(sqeGanttControlExceptionUnsupportedFileFormat)                         \
+  X(sqeGanttControlExceptionTasksAreAlreadyLinked)                         \
+  X(sqeGanttControlExceptionTasksAreAlreadyLinkedThroughAnotherTaskChain)  \
+  X(sqeGanttControlExceptionTasksCannotBeLinkedTwice)                      \
+  X(sqeGanttControlExceptionOutlineChangeWouldCreateCircularRelationship)  \
+  X(sqeGanttControlExceptionCannotLinkSummaryTaskToItsSubtask)             \
+  X(sqeGanttControlExceptionPositionChangeWouldCreateCircularRelationship) \
+  X(sqeGanttControlStandardCalendarName)                                   \
+  X(sqeGanttControlNightCalendarName)                                      \
+  X(sqeGanttControl24HoursCalendarName)
+
+#define QV_PRJ_DECLARE_RESOURCE_NAME(name) inline constexpr core::StringView name = u"" #name;
+QV_PRJ_RESOURCE_NAMES(QV_PRJ_DECLARE_RESOURCE_NAME)
+#undef QV_PRJ_DECLARE_RESOURCE_NAME
+
+// The engine's repository with every default registered.
+core::ResourceStringRepository& ResourceStrings();
+
+inline core::String GetResString(core::StringView name) {
+  return ResourceStrings().Get(name);
+}
+
+}  // namespace qv::prj
