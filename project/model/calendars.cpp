@@ -322,6 +322,29 @@ const GanttControlCalendarWeekDays::DayIndex& GanttControlCalendarWeekDays::Inde
   return *index_;
 }
 
+int64_t GanttControlCalendarWeekDays::PlainDays(double date, bool forward) const {
+  constexpr int64_t kMany = int64_t{1} << 31;
+  if (!CalendarDateInRange(date)) return 0;
+  const DayIndex& index = Index();
+  const std::vector<double>& bounds = index.Bounds;
+  if (bounds.empty()) return kMany;
+  const auto next = std::upper_bound(bounds.begin(), bounds.end(), date);
+  const bool covered =
+      next != bounds.begin() && next != bounds.end() &&
+      std::any_of(index.Covering[static_cast<size_t>(next - bounds.begin() - 1)].begin(),
+                  index.Covering[static_cast<size_t>(next - bounds.begin() - 1)].end(),
+                  [](int32_t p) { return p >= 0; });
+  if (covered) return 0;
+  if (forward) {
+    // Dates date + j with date + j < the next bound.
+    if (next == bounds.end()) return kMany;
+    return std::min<int64_t>(kMany, static_cast<int64_t>(std::ceil(*next - date)));
+  }
+  // Dates date - j at or after the stretch's first bound.
+  if (next == bounds.begin()) return kMany;
+  return std::min<int64_t>(kMany, static_cast<int64_t>(std::floor(date - *(next - 1))) + 1);
+}
+
 GanttControlCalendarWeekDay* GanttControlCalendarWeekDays::DefaultWorkdayPattern() const {
   const int32_t position = Index().DefaultPattern;
   return position < 0 ? nullptr : GetItem(position);

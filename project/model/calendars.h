@@ -157,6 +157,10 @@ class GanttControlCalendarWeekDays : public GanttControlElementCustomOwnedList {
   // without working times fails with the list's index error.
   GanttControlDayTime GetStartTime(double date) const;
   GanttControlDayTime GetFinishTime(double date) const;
+  // How many consecutive dates from `date` on (or back, `date` included) no dated week
+  // day covers, so that the day of the week alone decides them: the walks of the
+  // duration arithmetic cross such weeks at once. Up to 2^31 days.
+  int64_t PlainDays(double date, bool forward) const;
 
  private:
   struct DayIndex;

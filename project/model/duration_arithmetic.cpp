@@ -78,6 +78,37 @@ int64_t ArithmeticDaySeconds(const GanttControlCalendar* calendar, double day, d
   return ArithmeticDayWorkMs(calendar, day, start, finish) / 1000;
 }
 
+// Whole weeks a walk can cross at once: where no dated week day covers a week, every such
+// week holds the same working time, that of the undated week days.
+class ArithmeticWeeks {
+ public:
+  explicit ArithmeticWeeks(const GanttControlCalendar* calendar) : calendar_(calendar) {}
+
+  // Consumes whole weeks from `day` (whole days in the walk's direction) while more than
+  // a week's work is left, so the last week is still walked day by day; at most
+  // `maxDays` days. Returns the weeks crossed.
+  int64_t Skip(double day, bool forward, int64_t& rest, double maxDays) {
+    const int64_t plain =
+        std::min<int64_t>(calendar_->WeekDays()->PlainDays(day, forward),
+                          static_cast<int64_t>(std::max(0.0, std::floor(maxDays))));
+    if (plain < 14) return 0;
+    if (weekMs_ < 0) {
+      weekMs_ = 0;
+      for (int d = 0; d < 7; ++d)
+        weekMs_ += ArithmeticDayWorkMs(calendar_, forward ? day + d : day - d, 0, kEndOfDay);
+    }
+    if (weekMs_ == 0) return 0;  // the day walk meets the ten-year limit on its own
+    const int64_t weeks = std::min((plain / 7) - 1, (rest - 1) / weekMs_);
+    if (weeks <= 0) return 0;
+    rest -= weeks * weekMs_;
+    return weeks;
+  }
+
+ private:
+  const GanttControlCalendar* calendar_;
+  int64_t weekMs_ = -1;
+};
+
 double ArithmeticMoment(double day, int64_t ms) {
   if (ms >= kArithmeticDayMs) return day + kEndOfDay;
   return day + static_cast<double>(ms) / static_cast<double>(kArithmeticDayMs);
@@ -153,8 +184,16 @@ double GanttControlDuration::GetWorkFinish(double workStart, const GanttControlC
     startTime = 0;
   }
   double lastWorked = day;
+  ArithmeticWeeks weeks(c);
   for (;;) {
     if (day > kLastDate) return kMaxDateTime;
+    if (startTime == 0) {
+      const int64_t skipped = weeks.Skip(day, true, rest, kLastDate + 1 - day);
+      if (skipped > 0) {
+        day += 7.0 * static_cast<double>(skipped);
+        lastWorked = day - 1;
+      }
+    }
     if (const GanttControlCalendarWeekDay* worked =
             ArithmeticWorkingDay(c, day, startTime, kEndOfDay)) {
       const int64_t e = ArithmeticTimeMs(startTime);
@@ -195,8 +234,16 @@ double GanttControlDuration::GetWorkStart(double workFinish, const GanttControlC
   double day = DateOf(x);
   double finishTime = TimeOf(x);
   double lastWorked = day;
+  ArithmeticWeeks weeks(c);
   for (;;) {
     if (day < kFirstDate) return kFirstDate;
+    if (finishTime >= 1) {
+      const int64_t skipped = weeks.Skip(day, false, rest, day - kFirstDate + 1);
+      if (skipped > 0) {
+        day -= 7.0 * static_cast<double>(skipped);
+        lastWorked = day + 1;
+      }
+    }
     if (const GanttControlCalendarWeekDay* worked = ArithmeticWorkingDay(c, day, 0, finishTime)) {
       const int64_t e = finishTime >= 1 || std::fabs(finishTime - kEndOfDay) <= kTolerance
                             ? kArithmeticDayMs
