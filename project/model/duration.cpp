@@ -13,7 +13,7 @@ namespace qv::prj {
 namespace {
 
 // Seconds of one unit of a format; 0 for a code that is not a time unit.
-int64_t SecondsPerUnit(DurationFormatCode format) {
+int64_t DurationSecondsPerUnit(DurationFormatCode format) {
   switch (format) {
     case 3:
     case 4:
@@ -51,7 +51,7 @@ int64_t SecondsPerUnit(DurationFormatCode format) {
 }
 
 // A run of decimal digits that fits `max`.
-bool ReadDigits(core::StringView s, uint64_t max, uint64_t& value) {
+bool DurationReadDigits(core::StringView s, uint64_t max, uint64_t& value) {
   if (s.empty()) return false;
   uint64_t result = 0;
   for (char16_t c : s) {
@@ -108,7 +108,7 @@ GanttControlDuration::GanttControlDuration(double start, double finish,
     : GanttControlDuration(start, finish, calendar, IsElapsedFormat(durationFormat)) {}
 
 GanttControlDuration::GanttControlDuration(DurationFormatCode durationFormat, double value) {
-  const int64_t unit = SecondsPerUnit(durationFormat);
+  const int64_t unit = DurationSecondsPerUnit(durationFormat);
   if (unit == 0) RaiseInvalidDurationFormat();
   const double seconds = std::round(std::fabs(value) * static_cast<double>(unit));
   constexpr double kMaxSeconds = 4294967295.0 * 3600 + 3599;
@@ -148,9 +148,9 @@ bool GanttControlDuration::Decode(core::StringView duration, uint32_t& hour, uin
   uint64_t minutes = 0;
   uint64_t seconds = 0;
   const core::StringView v(s);
-  if (!ReadDigits(v.substr(2, h - 2), std::numeric_limits<uint32_t>::max(), hours) ||
-      !ReadDigits(v.substr(h + 1, m - h - 1), std::numeric_limits<uint16_t>::max(), minutes) ||
-      !ReadDigits(v.substr(m + 1, s.size() - m - 2), std::numeric_limits<uint16_t>::max(), seconds))
+  if (!DurationReadDigits(v.substr(2, h - 2), std::numeric_limits<uint32_t>::max(), hours) ||
+      !DurationReadDigits(v.substr(h + 1, m - h - 1), std::numeric_limits<uint16_t>::max(), minutes) ||
+      !DurationReadDigits(v.substr(m + 1, s.size() - m - 2), std::numeric_limits<uint16_t>::max(), seconds))
     return false;
   hour = static_cast<uint32_t>(hours);
   minute = static_cast<uint16_t>(minutes);
@@ -187,7 +187,7 @@ bool GanttControlDuration::IsElapsedFormat(DurationFormatCode f) {
 
 double GanttControlDuration::GetDurationValue(core::StringView duration,
                                               DurationFormatCode durationFormat) {
-  const int64_t unit = SecondsPerUnit(durationFormat);
+  const int64_t unit = DurationSecondsPerUnit(durationFormat);
   if (unit == 0) RaiseInvalidDurationFormat();
   const GanttControlDuration d(duration);
   return static_cast<double>(d.TotalSeconds()) / static_cast<double>(unit);

@@ -106,7 +106,7 @@ const Catalogue& TheCatalogue() {
   return catalogue;
 }
 
-bool StartsWithIgnoringAsciiCase(core::StringView s, core::StringView prefix) {
+bool CatalogueStartsWith(core::StringView s, core::StringView prefix) {
   return s.size() >= prefix.size() &&
          core::AsciiEqualsIgnoreCase(s.substr(0, prefix.size()), prefix);
 }
@@ -143,7 +143,7 @@ GanttControlExtendedAttributeCFType GetExtendedAttributeCFType(int32_t fieldID) 
   const core::String name = GetExtendedAttributeFieldName(fieldID);
   if (name.empty()) return GanttControlExtendedAttributeCFType::Unknown;
   for (size_t i = 0; i < std::size(kCatalogueTypeNames); ++i)
-    if (StartsWithIgnoringAsciiCase(name, kCatalogueTypeNames[i]))
+    if (CatalogueStartsWith(name, kCatalogueTypeNames[i]))
       return static_cast<GanttControlExtendedAttributeCFType>(i);
   return GanttControlExtendedAttributeCFType::Unknown;
 }

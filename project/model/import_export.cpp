@@ -58,22 +58,22 @@ ClassRegistry<GanttControlExporterClass>& Exporters() {
   return registry;
 }
 
-core::String LowerExtensionOf(core::StringView fileName) {
+core::String LowerFileExtensionOf(core::StringView fileName) {
   if (fileName.find(u'\0') != core::StringView::npos)
     throw core::ArgumentException(std::string_view("Invalid characters in file name"));
   return core::AsciiLower(core::ExtractFileExt(fileName));
 }
 
 template <class Class>
-const Class* FindByExtension(ClassRegistry<Class>& registry, core::StringView fileName) {
-  const core::String extension = LowerExtensionOf(fileName);
+const Class* FindClassByExtension(ClassRegistry<Class>& registry, core::StringView fileName) {
+  const core::String extension = LowerFileExtensionOf(fileName);
   for (const Class* c : registry.Snapshot())
     for (const core::String& e : c->GetFileExtensions())
       if (core::AsciiLower(e) == extension) return c;
   return nullptr;
 }
 
-GanttControlCustomDataModel& ModelOf(GanttControlBase& control) {
+GanttControlCustomDataModel& ExportModelOf(GanttControlBase& control) {
   return control.DataModel();
 }
 
@@ -86,7 +86,7 @@ void UnregisterImporter(const GanttControlImporterClass& importerClass) {
   Importers().Remove(importerClass);
 }
 const GanttControlImporterClass* FindImporter(core::StringView fileName) {
-  return FindByExtension(Importers(), fileName);
+  return FindClassByExtension(Importers(), fileName);
 }
 
 void ImportFromStream(core::Stream& stream, const GanttControlImporterClass& importerClass,
@@ -122,7 +122,7 @@ void UnregisterExporter(const GanttControlExporterClass& exporterClass) {
   Exporters().Remove(exporterClass);
 }
 const GanttControlExporterClass* FindExporter(core::StringView fileName) {
-  return FindByExtension(Exporters(), fileName);
+  return FindClassByExtension(Exporters(), fileName);
 }
 
 void ExportToStream(core::Stream& stream, const GanttControlExporterClass& exporterClass,
@@ -156,7 +156,7 @@ void ExportToFile(const core::String& fileName, GanttControlCustomDataModel& dat
 }
 
 void ExportToFile(const core::String& fileName, GanttControlBase& control) {
-  ExportToFile(fileName, ModelOf(control));
+  ExportToFile(fileName, ExportModelOf(control));
 }
 
 const GanttControlImporterClass* DocumentImporterClass() {

@@ -119,8 +119,10 @@ TEST_F(CalendarFixture, EmptyAndDerivedCalendars) {
   EXPECT_TRUE(SameMoment(derived->GetPreviousWorkTime(Mon(8, 0, 1)), Sat(11)));
   EXPECT_TRUE(SameMoment(derived->GetPreviousWorkTime(Tue(8)), Mon(17)));
 
-  GanttControlCalendars other(nullptr);
+  auto other = CreateObject<GanttControlCalendars>(nullptr);
   derived->SetBaseCalendar(nullptr);
+  EXPECT_TRUE(derived->IsBaseCalendar());
+  derived->SetBaseCalendar(other->GetItem(0));  // another list's calendar is ignored
   EXPECT_TRUE(derived->IsBaseCalendar());
   derived->SetBaseCalendar(&standard);
   calendars.Remove(&standard);
