@@ -84,21 +84,21 @@ class ArithmeticWeeks {
  public:
   explicit ArithmeticWeeks(const GanttControlCalendar* calendar) : calendar_(calendar) {}
 
-  // Consumes whole weeks from `day` (whole days in the walk's direction) while more than
-  // a week's work is left, so the last week is still walked day by day; at most
-  // `maxDays` days. Returns the weeks crossed.
+  // Consumes whole plain weeks from `day` (whole days in the walk's direction), leaving
+  // some work for the day-by-day walk that follows; at most `maxDays` days. Returns the
+  // weeks crossed.
   int64_t Skip(double day, bool forward, int64_t& rest, double maxDays) {
     const int64_t plain =
         std::min<int64_t>(calendar_->WeekDays()->PlainDays(day, forward),
                           static_cast<int64_t>(std::max(0.0, std::floor(maxDays))));
-    if (plain < 14) return 0;
+    if (plain < 7) return 0;
     if (weekMs_ < 0) {
       weekMs_ = 0;
       for (int d = 0; d < 7; ++d)
         weekMs_ += ArithmeticDayWorkMs(calendar_, forward ? day + d : day - d, 0, kEndOfDay);
     }
     if (weekMs_ == 0) return 0;  // the day walk meets the ten-year limit on its own
-    const int64_t weeks = std::min((plain / 7) - 1, (rest - 1) / weekMs_);
+    const int64_t weeks = std::min(plain / 7, (rest - 1) / weekMs_);
     if (weeks <= 0) return 0;
     rest -= weeks * weekMs_;
     return weeks;
