@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "wordprocessor/model/office_image.h"
+#include "wordprocessor/model/pictures/office_image.h"
 #include "wordprocessor/model/tests/picture_fixtures.h"
 
 namespace {

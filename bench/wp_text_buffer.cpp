@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "wordprocessor/model/chunked_string_builder.h"
+#include "wordprocessor/model/units/chunked_string_builder.h"
 
 namespace {
 

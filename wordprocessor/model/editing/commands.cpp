@@ -1,10 +1,10 @@
 // The piece-table command framework and the insertion commands.
 #include "wordprocessor/model/editing/commands.h"
 
-#include "wordprocessor/model/document_history.h"
-#include "wordprocessor/model/exceptions.h"
-#include "wordprocessor/model/inline_object_runs.h"
-#include "wordprocessor/model/simple_document_model.h"
+#include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/story/inline_object_runs.h"
+#include "wordprocessor/model/story/simple_document_model.h"
+#include "wordprocessor/model/units/exceptions.h"
 
 namespace qv::wp {
 

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "core/strings.h"
-#include "wordprocessor/model/change_actions.h"
-#include "wordprocessor/model/utils_types.h"
+#include "wordprocessor/model/base/change_actions.h"
+#include "wordprocessor/model/units/utils_types.h"
 
 namespace qv::wp {
 

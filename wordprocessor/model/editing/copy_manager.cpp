@@ -1,7 +1,7 @@
 // The copy manager.
 #include "wordprocessor/model/editing/copy_manager.h"
 
-#include "wordprocessor/model/simple_piece_table.h"
+#include "wordprocessor/model/story/simple_piece_table.h"
 
 namespace qv::wp {
 

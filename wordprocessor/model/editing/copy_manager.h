@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "wordprocessor/model/piece_table_base.h"
+#include "wordprocessor/model/base/piece_table_base.h"
 
 namespace qv::wp {
 

@@ -1,10 +1,10 @@
 // Run and paragraph history items.
 #include "wordprocessor/model/editing/history_items.h"
 
-#include "wordprocessor/model/document_history.h"
-#include "wordprocessor/model/exceptions.h"
-#include "wordprocessor/model/inline_object_runs.h"
-#include "wordprocessor/model/runs.h"
+#include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/story/inline_object_runs.h"
+#include "wordprocessor/model/story/runs.h"
+#include "wordprocessor/model/units/exceptions.h"
 
 namespace qv::wp {
 

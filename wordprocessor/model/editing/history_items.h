@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "wordprocessor/model/simple_document_model.h"
-#include "wordprocessor/model/value_storage.h"
+#include "wordprocessor/model/base/value_storage.h"
+#include "wordprocessor/model/story/simple_document_model.h"
 
 namespace qv::wp {
 

@@ -3,9 +3,9 @@
 
 #include "wordprocessor/model/editing/history_items.h"
 #include "wordprocessor/model/editing/rich_text_history.h"
-#include "wordprocessor/model/exceptions.h"
-#include "wordprocessor/model/inline_object_runs.h"
-#include "wordprocessor/model/simple_document_model.h"
+#include "wordprocessor/model/story/inline_object_runs.h"
+#include "wordprocessor/model/story/simple_document_model.h"
+#include "wordprocessor/model/units/exceptions.h"
 
 namespace qv::wp {
 

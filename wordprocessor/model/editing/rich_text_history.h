@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "wordprocessor/model/document_history.h"
+#include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/editing/selection.h"
-#include "wordprocessor/model/simple_document_model.h"
+#include "wordprocessor/model/story/simple_document_model.h"
 
 namespace qv::wp {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "wordprocessor/model/batch_update_helper.h"
-#include "wordprocessor/model/utils_types.h"
+#include "wordprocessor/model/base/batch_update_helper.h"
+#include "wordprocessor/model/units/utils_types.h"
 
 namespace qv::wp {
 

@@ -1,7 +1,7 @@
 // Field intervals, fields and the field collection.
 #include "wordprocessor/model/fields/field.h"
 
-#include "wordprocessor/model/exceptions.h"
+#include "wordprocessor/model/units/exceptions.h"
 
 namespace qv::wp {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "wordprocessor/model/value_storage.h"
+#include "wordprocessor/model/base/value_storage.h"
 
 namespace qv::wp {
 

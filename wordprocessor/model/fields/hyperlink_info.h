@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/strings.h"
-#include "wordprocessor/model/value_storage.h"
+#include "wordprocessor/model/base/value_storage.h"
 
 namespace qv::wp {
 

@@ -5,14 +5,14 @@
 #include <memory>
 #include <vector>
 
-#include "wordprocessor/model/character_formatting.h"
-#include "wordprocessor/model/document_cache.h"
-#include "wordprocessor/model/frame_formatting.h"
-#include "wordprocessor/model/paragraph_formatting.h"
-#include "wordprocessor/model/styles.h"
-#include "wordprocessor/model/tab_formatting.h"
+#include "wordprocessor/model/formatting/character_formatting.h"
+#include "wordprocessor/model/formatting/document_cache.h"
+#include "wordprocessor/model/formatting/frame_formatting.h"
+#include "wordprocessor/model/formatting/paragraph_formatting.h"
+#include "wordprocessor/model/formatting/tab_formatting.h"
+#include "wordprocessor/model/formatting/width_units.h"
+#include "wordprocessor/model/styles/styles.h"
 #include "wordprocessor/model/tests/model_fixtures.h"
-#include "wordprocessor/model/width_units.h"
 
 namespace qv::wp::test {
 

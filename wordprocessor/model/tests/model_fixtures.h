@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "core/strings.h"
-#include "wordprocessor/model/document_history.h"
-#include "wordprocessor/model/document_model.h"
-#include "wordprocessor/model/options_base.h"
-#include "wordprocessor/model/piece_table_base.h"
-#include "wordprocessor/model/value_storage.h"
+#include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/base/document_model.h"
+#include "wordprocessor/model/base/options_base.h"
+#include "wordprocessor/model/base/piece_table_base.h"
+#include "wordprocessor/model/base/value_storage.h"
 
 namespace qv::wp::test {
 

@@ -15,7 +15,7 @@
 #include "platform/graphics/metafile_emf.h"
 #include "platform/imaging/bitmap.h"
 #include "platform/imaging/image_codecs.h"
-#include "wordprocessor/model/office_image.h"
+#include "wordprocessor/model/pictures/office_image.h"
 
 namespace qv::wp::test {
 

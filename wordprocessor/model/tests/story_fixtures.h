@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "wordprocessor/model/document_settings.h"
-#include "wordprocessor/model/simple_document_model.h"
-#include "wordprocessor/model/simple_piece_table.h"
+#include "wordprocessor/model/base/document_settings.h"
+#include "wordprocessor/model/story/simple_document_model.h"
+#include "wordprocessor/model/story/simple_piece_table.h"
 
 namespace qv::wp::test {
 

@@ -1,0 +1,68 @@
+// Creation order of the document's formatting caches.
+#include "wordprocessor/model/formatting/document_cache.h"
+
+#include "wordprocessor/model/base/document_settings.h"
+#include "wordprocessor/model/formatting/borders.h"
+#include "wordprocessor/model/formatting/character_formatting.h"
+#include "wordprocessor/model/formatting/frame_formatting.h"
+#include "wordprocessor/model/formatting/paragraph_formatting.h"
+#include "wordprocessor/model/formatting/tab_formatting.h"
+#include "wordprocessor/model/formatting/width_units.h"
+#include "wordprocessor/model/pictures/inline_object_properties.h"
+
+namespace qv::wp {
+
+SimpleDocumentCache::SimpleDocumentCache() = default;
+SimpleDocumentCache::~SimpleDocumentCache() = default;
+
+void SimpleDocumentCache::Initialize(CustomDocumentModel* documentModel) {
+  const DocumentModelUnitConverter* converter = documentModel->GetUnitConverter();
+  documentInfoCache_ = std::make_unique<DocumentInfoCache>(converter, documentModel);
+  mergedCharacterFormattingInfoCache_ =
+      std::make_unique<CharacterFormattingInfoCache>(converter, documentModel);
+  characterFormattingInfoCache_ =
+      std::make_unique<CharacterFormattingInfoCache>(converter, documentModel);
+  characterFormattingCache_ =
+      std::make_unique<CharacterFormattingCache>(documentModel, *characterFormattingInfoCache_);
+  paragraphFormattingInfoCache_ = CreateParagraphFormattingInfoCache(documentModel);
+  paragraphFrameFormattingCache_ = std::make_unique<ParagraphFrameFormattingCache>(documentModel);
+  mergedParagraphFormattingInfoCache_ = CreateParagraphFormattingInfoCache(documentModel);
+  paragraphFormattingCache_ = CreateParagraphFormattingCache(documentModel);
+  inlinePictureInfoCache_ = std::make_unique<InlinePictureInfoCache>(converter, documentModel);
+  inlineCustomObjectInfoCache_ =
+      std::make_unique<InlineCustomObjectInfoCache>(converter, documentModel);
+  unitInfoCache_ = std::make_unique<WidthUnitInfoCache>(converter, documentModel);
+  borderInfoCache_ = std::make_unique<BorderInfoCache>(converter, documentModel);
+  heightUnitInfoCache_ = std::make_unique<HeightUnitInfoCache>(converter, documentModel);
+  tabFormattingInfoCache_ = std::make_unique<TabFormattingInfoCache>(converter, documentModel);
+  // The default items are made now, so a cache built while the plain-text switch is on
+  // keeps that default.
+  paragraphFormattingInfoCache_->Count();
+  mergedParagraphFormattingInfoCache_->Count();
+  paragraphFormattingCache_->Count();
+}
+
+std::unique_ptr<ParagraphFormattingInfoCache>
+SimpleDocumentCache::CreateParagraphFormattingInfoCache(CustomDocumentModel* documentModel) {
+  return std::make_unique<ParagraphFormattingInfoCache>(documentModel->GetUnitConverter(),
+                                                        documentModel);
+}
+
+std::unique_ptr<ParagraphFormattingCache> SimpleDocumentCache::CreateParagraphFormattingCache(
+    CustomDocumentModel* documentModel) {
+  return std::make_unique<ParagraphFormattingCache>(documentModel, *paragraphFormattingInfoCache_);
+}
+
+DocumentCache::DocumentCache() = default;
+DocumentCache::~DocumentCache() = default;
+
+void DocumentCache::Initialize(CustomDocumentModel* documentModel) {
+  SimpleDocumentCache::Initialize(documentModel);
+  const DocumentModelUnitConverter* converter = documentModel->GetUnitConverter();
+  paragraphFrameFormattingInfoCache_ =
+      std::make_unique<ParagraphFrameFormattingInfoCache>(converter, documentModel);
+  mergedParagraphFrameFormattingInfoCache_ =
+      std::make_unique<ParagraphFrameFormattingInfoCache>(converter, documentModel);
+}
+
+}  // namespace qv::wp

@@ -1,0 +1,114 @@
+// The per-document set of formatting caches. The concrete document models create a
+// DocumentCache; every property object finds its kind's cache here.
+#pragma once
+
+#include <memory>
+
+#include "wordprocessor/model/base/document_model.h"
+
+namespace qv::wp {
+
+class BorderInfoCache;
+class DocumentInfoCache;
+class CharacterFormattingCache;
+class CharacterFormattingInfoCache;
+class HeightUnitInfoCache;
+class InlineCustomObjectInfoCache;
+class InlinePictureInfoCache;
+class ParagraphFormattingCache;
+class ParagraphFormattingInfoCache;
+class ParagraphFrameFormattingCache;
+class ParagraphFrameFormattingInfoCache;
+class TabFormattingInfoCache;
+class WidthUnitInfoCache;
+
+// Creates its caches in Initialize, each after the caches whose default item it takes.
+// Freed and made anew when the document is cleared.
+class SimpleDocumentCache : public CustomDocumentCache {
+ public:
+  SimpleDocumentCache();
+  ~SimpleDocumentCache() override;
+
+  void Initialize(CustomDocumentModel* documentModel) override;
+
+  DocumentInfoCache& GetDocumentInfoCache() const { return *documentInfoCache_; }
+  CharacterFormattingInfoCache& GetCharacterFormattingInfoCache() const {
+    return *characterFormattingInfoCache_;
+  }
+  CharacterFormattingInfoCache& GetMergedCharacterFormattingInfoCache() const {
+    return *mergedCharacterFormattingInfoCache_;
+  }
+  CharacterFormattingCache& GetCharacterFormattingCache() const {
+    return *characterFormattingCache_;
+  }
+  ParagraphFormattingInfoCache& GetParagraphFormattingInfoCache() const {
+    return *paragraphFormattingInfoCache_;
+  }
+  ParagraphFormattingInfoCache& GetMergedParagraphFormattingInfoCache() const {
+    return *mergedParagraphFormattingInfoCache_;
+  }
+  ParagraphFormattingCache& GetParagraphFormattingCache() const {
+    return *paragraphFormattingCache_;
+  }
+  ParagraphFrameFormattingCache& GetParagraphFrameFormattingCache() const {
+    return *paragraphFrameFormattingCache_;
+  }
+  TabFormattingInfoCache& GetTabFormattingInfoCache() const { return *tabFormattingInfoCache_; }
+  InlinePictureInfoCache& GetInlinePictureInfoCache() const { return *inlinePictureInfoCache_; }
+  InlineCustomObjectInfoCache& GetInlineCustomObjectInfoCache() const {
+    return *inlineCustomObjectInfoCache_;
+  }
+  WidthUnitInfoCache& GetUnitInfoCache() const { return *unitInfoCache_; }
+  BorderInfoCache& GetBorderInfoCache() const { return *borderInfoCache_; }
+  HeightUnitInfoCache& GetHeightUnitInfoCache() const { return *heightUnitInfoCache_; }
+
+ protected:
+  // Factories a derived cache may replace.
+  virtual std::unique_ptr<ParagraphFormattingInfoCache> CreateParagraphFormattingInfoCache(
+      CustomDocumentModel* documentModel);
+  virtual std::unique_ptr<ParagraphFormattingCache> CreateParagraphFormattingCache(
+      CustomDocumentModel* documentModel);
+
+ private:
+  std::unique_ptr<DocumentInfoCache> documentInfoCache_;
+  std::unique_ptr<CharacterFormattingInfoCache> mergedCharacterFormattingInfoCache_;
+  std::unique_ptr<CharacterFormattingInfoCache> characterFormattingInfoCache_;
+  std::unique_ptr<CharacterFormattingCache> characterFormattingCache_;
+  std::unique_ptr<ParagraphFormattingInfoCache> paragraphFormattingInfoCache_;
+  std::unique_ptr<ParagraphFrameFormattingCache> paragraphFrameFormattingCache_;
+  std::unique_ptr<ParagraphFormattingInfoCache> mergedParagraphFormattingInfoCache_;
+  std::unique_ptr<ParagraphFormattingCache> paragraphFormattingCache_;
+  std::unique_ptr<InlinePictureInfoCache> inlinePictureInfoCache_;
+  std::unique_ptr<InlineCustomObjectInfoCache> inlineCustomObjectInfoCache_;
+  std::unique_ptr<WidthUnitInfoCache> unitInfoCache_;
+  std::unique_ptr<BorderInfoCache> borderInfoCache_;
+  std::unique_ptr<HeightUnitInfoCache> heightUnitInfoCache_;
+  std::unique_ptr<TabFormattingInfoCache> tabFormattingInfoCache_;
+};
+
+// The full model's cache: the simple one and the two frame info caches.
+class DocumentCache : public SimpleDocumentCache {
+ public:
+  DocumentCache();
+  ~DocumentCache() override;
+
+  void Initialize(CustomDocumentModel* documentModel) override;
+
+  ParagraphFrameFormattingInfoCache& GetParagraphFrameFormattingInfoCache() const {
+    return *paragraphFrameFormattingInfoCache_;
+  }
+  ParagraphFrameFormattingInfoCache& GetMergedParagraphFrameFormattingInfoCache() const {
+    return *mergedParagraphFrameFormattingInfoCache_;
+  }
+
+ private:
+  std::unique_ptr<ParagraphFrameFormattingInfoCache> paragraphFrameFormattingInfoCache_;
+  std::unique_ptr<ParagraphFrameFormattingInfoCache> mergedParagraphFrameFormattingInfoCache_;
+};
+
+// The model's formatting caches; every concrete model's cache is a SimpleDocumentCache.
+inline SimpleDocumentCache& GetDocumentCache(const CustomDocumentModel* documentModel) {
+  return *static_cast<SimpleDocumentCache*>(documentModel->Cache());
+}
+
+}  // namespace qv::wp

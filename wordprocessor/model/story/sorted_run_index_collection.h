@@ -1,0 +1,42 @@
+// Run indexes of one story kept sorted and following the story's run changes, so that
+// the runs they name can be handled later (the split by character set at the end of an
+// update).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "wordprocessor/model/story/structure_changed_listener.h"
+
+namespace qv::wp {
+
+class SortedRunIndexCollection : public DocumentModelStructureChangedListenerBase {
+ public:
+  explicit SortedRunIndexCollection(CustomPieceTable* pieceTable) : pieceTable_(pieceTable) {}
+
+  CustomPieceTable* PieceTable() const { return pieceTable_; }
+  const std::vector<int32_t>& Indices() const { return indices_; }
+  int32_t Count() const { return static_cast<int32_t>(indices_.size()); }
+  int32_t GetItem(int32_t index) const { return indices_.at(static_cast<size_t>(index)); }
+  // At its sorted place; nothing when present.
+  void Add(int32_t runIndex);
+
+  void OnRunInserted(CustomPieceTable* pieceTable, int32_t paragraphIndex, int32_t newRunIndex,
+                     int32_t length, int32_t historyNotificationId) override;
+  void OnRunRemoved(CustomPieceTable* pieceTable, int32_t paragraphIndex, int32_t runIndex,
+                    int32_t length, int32_t historyNotificationId) override;
+  void OnRunSplit(CustomPieceTable* pieceTable, int32_t paragraphIndex, int32_t runIndex,
+                  int32_t splitOffset) override;
+  void OnRunJoined(CustomPieceTable* pieceTable, int32_t paragraphIndex, int32_t joinedRunIndex,
+                   int32_t splitOffset, int32_t tailRunLength) override;
+
+ private:
+  // Adds `delta` to every index from position `from` on.
+  void Shift(size_t from, int32_t delta);
+
+  CustomPieceTable* pieceTable_;
+  std::vector<int32_t> indices_;
+};
+
+}  // namespace qv::wp
