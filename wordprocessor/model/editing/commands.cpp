@@ -1,7 +1,13 @@
 // The piece-table command framework and the insertion commands.
 #include "wordprocessor/model/editing/commands.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/editing/delete_content.h"
+#include "wordprocessor/model/fields/field.h"
+#include "wordprocessor/model/fields/field_history_items.h"
 #include "wordprocessor/model/story/inline_object_runs.h"
 #include "wordprocessor/model/story/simple_document_model.h"
 #include "wordprocessor/model/units/exceptions.h"
@@ -238,6 +244,144 @@ void PieceTableInsertInlinePictureAtLogPositionCommand::ExecuteCore() {
   SetResult(PieceTable()->InsertInlineImageCore(paragraphIndex_, logPosition_, *image_,
                                                 static_cast<float>(scaleX_),
                                                 static_cast<float>(scaleY_), forceVisible_));
+}
+
+// Fields.
+
+namespace commands_impl {
+// Adds and executes the item that makes the field over its three marks; the new field.
+Field* AddField(SimplePieceTable* pieceTable, int32_t codeStart, int32_t codeEnd,
+                int32_t resultEnd) {
+  auto item = std::make_unique<AddFieldHistoryItem>(pieceTable);
+  item->CodeStartRunIndex = codeStart;
+  item->CodeEndRunIndex = codeEnd;
+  item->ResultEndRunIndex = resultEnd;
+  AddFieldHistoryItem* added = static_cast<AddFieldHistoryItem*>(
+      pieceTable->DocumentModel()->AddHistoryItem(std::move(item)));
+  added->Execute();
+  return pieceTable->Fields().GetItem(added->InsertedFieldIndex());
+}
+}  // namespace commands_impl
+
+PieceTableCreateFieldCommand::PieceTableCreateFieldCommand(SimplePieceTable* pieceTable,
+                                                           int32_t logPosition, int32_t length,
+                                                           bool forceVisible)
+    : SimplePieceTableInsertObjectAtLogPositionCommand(pieceTable, logPosition, forceVisible),
+      length_(length) {}
+
+void PieceTableCreateFieldCommand::ExecuteCore() {
+  SimplePieceTable* pieceTable = PieceTable();
+  const int32_t end = static_cast<int32_t>(
+      std::min<int64_t>(int64_t{logPosition_} + length_, pieceTable->DocumentEndLogPosition()));
+  const int32_t endParagraph = pieceTable->FindParagraphIndex(end);
+  HistoryTransaction transaction(DocumentModel()->History());
+  const int32_t codeStart =
+      pieceTable->InsertFieldCodeStartRunCore(paragraphIndex_, logPosition_, forceVisible_);
+  const int32_t codeEnd =
+      pieceTable->InsertFieldCodeEndRunCore(endParagraph, end + 1, forceVisible_);
+  const int32_t resultEnd =
+      pieceTable->InsertFieldResultEndRunCore(endParagraph, end + 2, forceVisible_);
+  insertedField_ = commands_impl::AddField(pieceTable, codeStart, codeEnd, resultEnd);
+}
+
+PieceTableCreateFieldWithResultCommand::PieceTableCreateFieldWithResultCommand(
+    SimplePieceTable* pieceTable, int32_t startCode, int32_t endCode, int32_t resultLength,
+    bool forceVisible)
+    : SimplePieceTableInsertObjectCommand(pieceTable),
+      startCode_(startCode),
+      endCode_(endCode),
+      resultLength_(resultLength),
+      forceVisible_(forceVisible) {
+  if (startCode < 0) RaiseArgumentException(u"logPosition", startCode);
+}
+
+int32_t PieceTableCreateFieldWithResultCommand::FindTargetParagraphIndex() {
+  return PieceTable()->FindParagraphIndex(startCode_);
+}
+
+int32_t PieceTableCreateFieldWithResultCommand::InsertCodeStartRun() {
+  return PieceTable()->InsertFieldCodeStartRunCore(paragraphIndex_, startCode_, forceVisible_);
+}
+
+int32_t PieceTableCreateFieldWithResultCommand::InsertCodeEndRun() {
+  SimplePieceTable* pieceTable = PieceTable();
+  codeEndPosition_ = static_cast<int32_t>(
+      std::min<int64_t>(int64_t{endCode_} + 1, pieceTable->DocumentEndLogPosition()));
+  return pieceTable->InsertFieldCodeEndRunCore(pieceTable->FindParagraphIndex(codeEndPosition_),
+                                               codeEndPosition_, forceVisible_);
+}
+
+int32_t PieceTableCreateFieldWithResultCommand::InsertResultEndRun() {
+  SimplePieceTable* pieceTable = PieceTable();
+  const int32_t position = static_cast<int32_t>(std::min<int64_t>(
+      int64_t{codeEndPosition_} + resultLength_ + 1, pieceTable->DocumentEndLogPosition()));
+  return pieceTable->InsertFieldResultEndRunCore(pieceTable->FindParagraphIndex(position), position,
+                                                 forceVisible_);
+}
+
+void PieceTableCreateFieldWithResultCommand::ExecuteCore() {
+  HistoryTransaction transaction(DocumentModel()->History());
+  const int32_t codeStart = InsertCodeStartRun();
+  const int32_t codeEnd = InsertCodeEndRun();
+  const int32_t resultEnd = InsertResultEndRun();
+  insertedField_ = commands_impl::AddField(PieceTable(), codeStart, codeEnd, resultEnd);
+}
+
+PieceTableDeleteFieldWithoutResultCommand::PieceTableDeleteFieldWithoutResultCommand(
+    SimplePieceTable* pieceTable, Field* field)
+    : SimplePieceTableCommand(pieceTable), field_(field) {}
+
+void PieceTableDeleteFieldWithoutResultCommand::PrepareChanges() {
+  runIndex_ = field_->FirstRunIndex();
+}
+
+void PieceTableDeleteFieldWithoutResultCommand::ExecuteCore() {
+  SimplePieceTable* pieceTable = PieceTable();
+  const int32_t codeStart = field_->Code().Start();
+  const int32_t codeEnd = field_->Code().End();
+  const int32_t resultEnd = field_->Result().End();
+  pieceTable->RemoveField(*field_);
+  UnsafeDocumentModelEditor& editor = pieceTable->DocumentModel()->UnsafeEditor();
+  const int32_t codeRuns = codeEnd - codeStart + 1;
+  editor.DeleteRuns(pieceTable, codeStart, codeRuns);
+  editor.DeleteRuns(pieceTable, resultEnd - codeRuns, 1);
+}
+
+void PieceTableDeleteFieldWithoutResultCommand::FinishChanges() {
+  PieceTable()->ApplyChanges(DocumentModelChangeType::DeleteContent, runIndex_, INT32_MAX);
+}
+
+// Deleting text.
+
+PieceTableDeleteTextCommand::PieceTableDeleteTextCommand(SimplePieceTable* pieceTable,
+                                                         int32_t logPosition, int32_t length)
+    : SimplePieceTableCommand(pieceTable), length_(length), logPosition_(logPosition) {}
+
+void PieceTableDeleteTextCommand::PrepareChanges() {
+  paragraphIndex_ = PieceTable()->FindParagraphIndex(logPosition_);
+}
+
+void PieceTableDeleteTextCommand::ExecuteCore() {
+  std::unique_ptr<DeleteContentOperation> operation = PieceTable()->CreateDeleteContentOperation();
+  operation->AllowPartiallyDeletingField = AllowPartiallyDeletingField;
+  operation->LeaveFieldIfResultIsRemoved = LeaveFieldIfResultIsRemoved;
+  operation->ForceRemoveInnerFields = ForceRemoveInnerFields;
+  operation->BackspacePressed = BackspacePressed;
+  sectionBreakDeleted_ = operation->Execute(logPosition_, length_, DocumentLastParagraphSelected);
+}
+
+void PieceTableDeleteTextCommand::FinishChanges() {
+  SimplePieceTable* pieceTable = PieceTable();
+  const SimpleParagraphCollection& paragraphs = pieceTable->Paragraphs();
+  if (sectionBreakDeleted_) {
+    const int32_t section =
+        DocumentModel()->FindSectionIndex(paragraphs.GetItem(paragraphIndex_)->LogPosition());
+    if (section >= 0)
+      paragraphIndex_ = DocumentModel()->Sections()->Items(section)->FirstParagraphIndex();
+  }
+  paragraphIndex_ = std::min(paragraphIndex_, paragraphs.Count() - 1);
+  pieceTable->ApplyChanges(DocumentModelChangeType::DeleteContent,
+                           paragraphs.GetItem(paragraphIndex_)->FirstRunIndex(), INT32_MAX);
 }
 
 }  // namespace qv::wp

@@ -15,6 +15,7 @@ namespace qv::wp {
 
 class CustomDocumentModel;
 class CustomPieceTable;
+class Field;
 class HistoryTransaction;
 class InputPosition;
 class OfficeImageReference;
@@ -230,6 +231,95 @@ class PieceTableInsertInlinePictureAtLogPositionCommand
   int32_t scaleX_;
   int32_t scaleY_;
   std::unique_ptr<OfficeImageReference> image_;
+};
+
+// A field over the range from the log position: "{" before it, "}" right after it (at the
+// story's end at most) and the result end mark one further; the range becomes the code and
+// the result is empty.
+class PieceTableCreateFieldCommand : public SimplePieceTableInsertObjectAtLogPositionCommand {
+ public:
+  PieceTableCreateFieldCommand(SimplePieceTable* pieceTable, int32_t logPosition, int32_t length,
+                               bool forceVisible);
+  Field* InsertedField() const { return insertedField_; }
+
+ protected:
+  DocumentModelChangeType GetDocumentChangeType() const override {
+    return DocumentModelChangeType::InsertText;
+  }
+  void ExecuteCore() override;
+
+ private:
+  int32_t length_;
+  Field* insertedField_ = nullptr;
+};
+
+// A field over text already in the story: the code from the start of code to the end of
+// code (just behind its last character), then `resultLength` characters of result.
+class PieceTableCreateFieldWithResultCommand : public SimplePieceTableInsertObjectCommand {
+ public:
+  PieceTableCreateFieldWithResultCommand(SimplePieceTable* pieceTable, int32_t startCode,
+                                         int32_t endCode, int32_t resultLength, bool forceVisible);
+  Field* InsertedField() const { return insertedField_; }
+
+ protected:
+  DocumentModelChangeType GetDocumentChangeType() const override {
+    return DocumentModelChangeType::InsertText;
+  }
+  int32_t FindTargetParagraphIndex() override;
+  void ExecuteCore() override;
+  virtual int32_t InsertCodeStartRun();
+  virtual int32_t InsertCodeEndRun();
+  virtual int32_t InsertResultEndRun();
+
+ private:
+  Field* insertedField_ = nullptr;
+  int32_t startCode_;
+  int32_t endCode_;
+  int32_t resultLength_;
+  bool forceVisible_;
+  int32_t codeEndPosition_ = 0;
+};
+
+// Removes the field with its code and marks; the result text stays.
+class PieceTableDeleteFieldWithoutResultCommand : public SimplePieceTableCommand {
+ public:
+  PieceTableDeleteFieldWithoutResultCommand(SimplePieceTable* pieceTable, Field* field);
+
+ protected:
+  void PrepareExecution() override {}
+  void PrepareChanges() override;
+  void ExecuteCore() override;
+  void FinishChanges() override;
+
+ private:
+  Field* field_;
+  int32_t runIndex_ = 0;
+};
+
+// Deletes a range through the story's content deletion. The caller sets the flags before
+// executing.
+class PieceTableDeleteTextCommand : public SimplePieceTableCommand {
+ public:
+  PieceTableDeleteTextCommand(SimplePieceTable* pieceTable, int32_t logPosition, int32_t length);
+
+  bool ForceRemoveInnerFields = false;
+  bool BackspacePressed = false;
+  bool DocumentLastParagraphSelected = false;
+  bool AllowPartiallyDeletingField = false;
+  bool LeaveFieldIfResultIsRemoved = false;
+  bool SectionBreakDeleted() const { return sectionBreakDeleted_; }
+
+ protected:
+  void PrepareExecution() override {}
+  void PrepareChanges() override;
+  void ExecuteCore() override;
+  void FinishChanges() override;
+
+ private:
+  int32_t length_;
+  int32_t logPosition_;
+  int32_t paragraphIndex_ = 0;
+  bool sectionBreakDeleted_ = false;
 };
 
 }  // namespace qv::wp

@@ -33,7 +33,7 @@ TableCell* ParagraphBaseHistoryItem::FindTableCell() const {
   return nullptr;
 }
 
-void ParagraphBaseHistoryItem::SetTableCell(TableCell* cell) {
+void ParagraphBaseHistoryItem::SetTableCell(CustomTableCell* cell) {
   if (cell) return;  // the full story's tables record their cells
   TableIndex = -1;
   TableRowIndex = -1;

@@ -19,6 +19,7 @@ class CustomSection;
 class InlinePictureRun;
 class OfficeImageReference;
 class Table;
+class CustomTableCell;
 class TableCell;
 class TextRunBase;
 
@@ -36,7 +37,7 @@ class ParagraphBaseHistoryItem : public RichTextHistoryItem {
   virtual Table* FindTable() const;
   virtual TableCell* FindTableCell() const;
   // Stores where the cell lies (-1 in all three for none).
-  virtual void SetTableCell(TableCell* cell);
+  virtual void SetTableCell(CustomTableCell* cell);
 };
 
 class TextRunBaseHistoryItem : public ParagraphBaseHistoryItem {

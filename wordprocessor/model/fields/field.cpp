@@ -1,6 +1,10 @@
 // Field intervals, fields and the field collection.
 #include "wordprocessor/model/fields/field.h"
 
+#include <algorithm>
+
+#include "wordprocessor/model/fields/field_history_items.h"
+#include "wordprocessor/model/story/simple_document_model.h"
 #include "wordprocessor/model/units/exceptions.h"
 
 namespace qv::wp {
@@ -27,6 +31,12 @@ void FieldRunInterval::ShiftEndRunIndex(int32_t offset) {
   end_ += offset;
 }
 
+core::String FieldRunInterval::GetText(const SimplePieceTable& pieceTable) const {
+  core::String text;
+  for (int32_t i = start_; i <= end_; ++i) text += pieceTable.GetRunPlainText(i);
+  return text;
+}
+
 void FieldRunInterval::CopyFrom(const Cloneable& source) {
   const auto& s = static_cast<const FieldRunInterval&>(source);
   start_ = s.start_;
@@ -40,6 +50,43 @@ void Field::CopyFrom(const Cloneable& source) {
   bitProperties_ = s.bitProperties_;
   disableUpdate_ = s.disableUpdate_;
   hideByParent_ = s.hideByParent_;
+}
+
+std::unique_ptr<Field> Field::CloneField() const {
+  return CloneToNewPieceTable(pieceTable_);
+}
+
+std::unique_ptr<Field> Field::CloneToNewPieceTable(CustomPieceTable* pieceTable) const {
+  auto field = std::make_unique<Field>(pieceTable, -1);
+  field->CopyFrom(*this);
+  return field;
+}
+
+void Field::SetDisableUpdate(bool value) {
+  if (value == disableUpdate_) return;
+  if (index_ < 0) {
+    disableUpdate_ = value;
+    return;
+  }
+  auto* story = static_cast<SimplePieceTable*>(pieceTable_);
+  SimpleDocumentModel* model = story->DocumentModel();
+  model->BeginUpdate();
+  try {
+    auto item = std::make_unique<DisableUpdateChangedHistoryItem>(story);
+    item->FieldIndex = index_;
+    model->AddHistoryItem(std::move(item))->Execute();
+  } catch (...) {
+    model->EndUpdate();
+    throw;
+  }
+  model->EndUpdate();
+}
+
+int32_t Field::GetResultLength(const SimplePieceTable& pieceTable) const {
+  int32_t length = 0;
+  for (int32_t i = result_.Start(); i < result_.End(); ++i)
+    length += pieceTable.Runs().GetItem(i)->GetLength();
+  return length;
 }
 
 Field* Field::GetTopLevelParent() {
@@ -77,9 +124,41 @@ std::unique_ptr<Field> FieldCollectionBase::ExtractAt(int32_t index) {
   return field;
 }
 
+void FieldCollectionBase::SetItem(int32_t index, std::unique_ptr<Field> field) {
+  if (index < 0 || index >= Count()) RaiseArgumentException(u"index", index);
+  ClearCounters();
+  fields_[static_cast<size_t>(index)] = std::move(field);
+}
+
+bool FieldCollectionBase::Remove(const Field* field) {
+  ClearCounters();
+  const int32_t index = IndexOf(field);
+  if (index < 0) return false;
+  fields_.erase(fields_.begin() + index);
+  return true;
+}
+
+std::unique_ptr<Field> FieldCollectionBase::Extract(const Field* field) {
+  const int32_t index = IndexOf(field);
+  if (index < 0) return nullptr;
+  std::unique_ptr<Field> result = std::move(fields_[static_cast<size_t>(index)]);
+  fields_.erase(fields_.begin() + index);
+  return result;
+}
+
 void FieldCollectionBase::Clear() {
   ClearCounters();
   fields_.clear();
+}
+
+void FieldCollectionBase::ForEach(const std::function<void(Field&)>& action) const {
+  for (const auto& field : fields_) action(*field);
+}
+
+int32_t FieldCollectionBase::LookupParentFieldIndex(int32_t index) const {
+  for (int32_t i = std::max(index, 0); i < Count(); ++i)
+    if (!fields_[static_cast<size_t>(i)]->Parent()) return i;
+  RaiseInternalError();
 }
 
 }  // namespace qv::wp

@@ -5,14 +5,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "core/strings.h"
 #include "wordprocessor/model/base/value_storage.h"
 
 namespace qv::wp {
 
 class CustomPieceTable;
+class SimplePieceTable;
 
 // An inclusive range of run indexes; -1 and -1 while unset.
 class FieldRunInterval : public CloneableOf<FieldRunInterval> {
@@ -31,6 +34,9 @@ class FieldRunInterval : public CloneableOf<FieldRunInterval> {
   void ShiftRunIndex(int32_t offset);
   // The end only; the argument error for "offset" when it would drop below the start.
   void ShiftEndRunIndex(int32_t offset);
+  // The plain texts of the runs from the start to the end (the marks give U+0013, U+0015
+  // and nothing).
+  core::String GetText(const SimplePieceTable& pieceTable) const;
 
   void CopyFrom(const Cloneable& source) override;
 
@@ -49,6 +55,9 @@ class Field : public Cloneable {
   }
   // The intervals and the flags; never the parent or the index.
   void CopyFrom(const Cloneable& source) override;
+  // A copy with index -1, of this story or of another one.
+  std::unique_ptr<Field> CloneField() const;
+  std::unique_ptr<Field> CloneToNewPieceTable(CustomPieceTable* pieceTable) const;
 
   CustomPieceTable* PieceTable() const { return pieceTable_; }
   // The code start mark to the code end mark.
@@ -73,6 +82,10 @@ class Field : public Cloneable {
   bool Locked() const { return (bitProperties_ & kLockedBit) != 0; }
   void SetLocked(bool value) { SetBit(kLockedBit, value); }
   bool DisableUpdate() const { return disableUpdate_; }
+  // Nothing when unchanged; in a collection, undoably inside one model update.
+  void SetDisableUpdate(bool value);
+  // Without history.
+  void ToggleDisableUpdate() { disableUpdate_ = !disableUpdate_; }
   bool HideByParent() const { return hideByParent_; }
   void SetHideByParent(bool value) { hideByParent_ = value; }
 
@@ -80,6 +93,9 @@ class Field : public Cloneable {
   bool ContainsField(const Field& field) const {
     return FirstRunIndex() < field.FirstRunIndex() && field.LastRunIndex() < LastRunIndex();
   }
+  bool Inside(const Field& field) const { return field.ContainsField(*this); }
+  // The result's runs without the result end mark; 0 for an empty result.
+  int32_t GetResultLength(const SimplePieceTable& pieceTable) const;
 
  private:
   static constexpr uint8_t kCodeViewBit = 1;
@@ -118,11 +134,23 @@ class FieldCollectionBase {
   // -1 when absent.
   int32_t IndexOf(const Field* field) const;
 
+  bool Contains(const Field* field) const { return IndexOf(field) >= 0; }
+
   void Add(std::unique_ptr<Field> field);
   void Insert(int32_t index, std::unique_ptr<Field> field);
   void RemoveAt(int32_t index);
   std::unique_ptr<Field> ExtractAt(int32_t index);
+  // The old field at the index is freed.
+  void SetItem(int32_t index, std::unique_ptr<Field> field);
+  // True when the field was there (it is freed).
+  bool Remove(const Field* field);
+  // The field taken out without clearing the counters; null when absent.
+  std::unique_ptr<Field> Extract(const Field* field);
   void Clear();
+  void ForEach(const std::function<void(Field&)>& action) const;
+  // The first field from the index on without a parent: the top-level field that closes
+  // the nesting group holding the index (the caller guarantees there is one).
+  int32_t LookupParentFieldIndex(int32_t index) const;
 
   // The counters of numbered fields (SEQ) that a change makes stale; nothing here.
   virtual void ClearCounters() {}

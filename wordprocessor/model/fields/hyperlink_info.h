@@ -27,6 +27,8 @@ class HyperlinkInfo : public CloneableOf<HyperlinkInfo> {
   void SetToolTip(const core::String& value) { toolTip_ = value; }
   bool Visited() const { return visited_; }
   void SetVisited(bool value) { visited_ = value; }
+  // Empty without an address; the address and "#" and the anchor when there is an anchor.
+  core::String CreateUrl() const;
 
   void CopyFrom(const Cloneable& source) override;
 
@@ -48,11 +50,16 @@ class HyperlinkInfoCollection {
 
   // The number of infos held, not of keys.
   int32_t Count() const { return static_cast<int32_t>(infos_.size()); }
-  // Takes the info (or finds it when already held) under the field index; an index that is
-  // already a key raises core::ArgumentException "Duplicates not allowed".
+  // Takes the info under the field index; an index that is already a key raises
+  // core::ArgumentException "Duplicates not allowed".
   void Add(int32_t fieldIndex, std::unique_ptr<HyperlinkInfo> info);
   // The same, overwriting an existing key; null keeps the key without an info.
   void SetItem(int32_t fieldIndex, std::unique_ptr<HyperlinkInfo> info);
+  // Registers an info the collection already holds (the internal error for another one);
+  // the undo steps use it, so one info object is never held twice.
+  void SetItem(int32_t fieldIndex, HyperlinkInfo* heldInfo);
+  // Takes the info into the collection and answers it.
+  HyperlinkInfo* Hold(std::unique_ptr<HyperlinkInfo> info);
   // Takes the key out; the info stays held and is returned (null for no key).
   HyperlinkInfo* Remove(int32_t fieldIndex);
   bool IsHyperlink(int32_t fieldIndex) const { return indexes_.count(fieldIndex) != 0; }
@@ -65,11 +72,27 @@ class HyperlinkInfoCollection {
   virtual ~HyperlinkInfoCollection() = default;
 
  private:
-  int32_t Hold(std::unique_ptr<HyperlinkInfo> info);
+  int32_t IndexOfInfo(const HyperlinkInfo* info) const;
 
   std::vector<std::unique_ptr<HyperlinkInfo>> infos_;
   // Field index to list index; -1 for a key without an info.
   std::unordered_map<int32_t, int32_t> indexes_;
+};
+
+// Writes the HYPERLINK field instruction of an info: the address in quotes with doubled
+// backslashes, then the switches \l (anchor), \o (tooltip) and \t (target) in that order,
+// empty ones left out. Refers to the info without owning it.
+class HyperlinkInstructionBuilder {
+ public:
+  explicit HyperlinkInstructionBuilder(const HyperlinkInfo& info) : info_(info) {}
+  static core::String FieldType() { return u"HYPERLINK"; }
+  core::String GetFieldInstruction() const;
+
+ private:
+  core::String GetSwitches() const;
+  core::String GetLocation() const;
+
+  const HyperlinkInfo& info_;
 };
 
 }  // namespace qv::wp

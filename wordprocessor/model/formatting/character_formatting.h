@@ -17,7 +17,7 @@
 
 namespace qv::wp {
 
-class TableCell;
+class CustomTableCell;
 
 enum class CharacterFormattingScript : uint8_t { Normal, Subscript, Superscript };
 
@@ -479,7 +479,7 @@ class MergedCharacterProperties
 class ParagraphMergedCharacterPropertiesCachedResult {
  public:
   int32_t ParagraphStyleIndex = -1;
-  const wp::TableCell* TableCell = nullptr;
+  const CustomTableCell* TableCell = nullptr;
   const MergedCharacterProperties* GetMergedCharacterProperties() const { return merged_.get(); }
   void SetMergedCharacterProperties(std::unique_ptr<MergedCharacterProperties> value) {
     merged_ = std::move(value);

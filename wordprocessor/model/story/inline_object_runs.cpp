@@ -54,10 +54,10 @@ void InlineObjectRun::SetActualSize(core::Size value) {
 
 // Picture content.
 
-PictureFloatingObjectContent::PictureFloatingObjectContent(InlinePictureRun* run,
+PictureFloatingObjectContent::PictureFloatingObjectContent(IPictureContainerRun* container,
                                                            const OfficeImageReference& image)
-    : run_(run) {
-  SimpleDocumentModel* model = run->DocumentModel();
+    : CustomObjectContent(container->GetRun()), container_(container) {
+  SimpleDocumentModel* model = container->GetDocumentModel();
   image_ = image.Clone(model->GetImageCache());
   originalSize_ = image_->CalculateImageSizeInModelUnits(*model->GetUnitConverter());
   originalSize_.Width = std::max(originalSize_.Width, 1);
@@ -75,8 +75,8 @@ void PictureFloatingObjectContent::SetOriginalSize(core::Size value) {
 }
 
 std::unique_ptr<PictureFloatingObjectContent> PictureFloatingObjectContent::Clone(
-    InlinePictureRun* run) const {
-  return std::make_unique<PictureFloatingObjectContent>(run, *image_);
+    IPictureContainerRun* container) const {
+  return std::make_unique<PictureFloatingObjectContent>(container, *image_);
 }
 
 void PictureFloatingObjectContent::SubscribeImageEvents() {
@@ -96,12 +96,12 @@ void PictureFloatingObjectContent::UnsubscribeImageEvents() {
 }
 
 void PictureFloatingObjectContent::OnNativeImageChanging() {
-  SimpleDocumentModel* model = run_->DocumentModel();
+  SimpleDocumentModel* model = DocumentModel();
   if (!model->IsDestroying()) model->BeginUpdate();
 }
 
 void PictureFloatingObjectContent::OnNativeImageChanged(const NativeImageChangedEventArgs& args) {
-  SimpleDocumentModel* model = run_->DocumentModel();
+  SimpleDocumentModel* model = DocumentModel();
   if (model->IsDestroying()) return;
   try {
     if (image_->GetImage()) {
@@ -125,18 +125,18 @@ void PictureFloatingObjectContent::OnNativeImageChanged(const NativeImageChanged
 }
 
 core::Size PictureFloatingObjectContent::CalculateActualSize(core::Size desired) const {
-  const IDocumentModelUnitConverter& converter = *run_->DocumentModel()->GetUnitConverter();
+  const IDocumentModelUnitConverter& converter = *DocumentModel()->GetUnitConverter();
   if (desired.Width <= 0 && desired.Height <= 0) {
     core::Size size;
     if (isScreenDpiUsed_) {
       const core::Size pixels = image_->GetSizeInPixels();
-      const SimpleDocumentModel* model = run_->DocumentModel();
+      const SimpleDocumentModel* model = DocumentModel();
       size = {converter.PixelsToModelUnits(pixels.Width, model->ScreenDpiX()),
               converter.PixelsToModelUnits(pixels.Height, model->ScreenDpiY())};
     } else {
       size = image_->CalculateImageSizeInModelUnits(converter);
     }
-    const float scaleX = run_->GetScaleX(), scaleY = run_->GetScaleY();
+    const float scaleX = container_->GetScaleX(), scaleY = container_->GetScaleY();
     if (scaleX > 0)
       size.Width = std::max(static_cast<int32_t>(std::lround(scaleX * size.Width / 100.0f)), 1);
     if (scaleY > 0)
@@ -155,24 +155,24 @@ core::Size PictureFloatingObjectContent::CalculateActualSize(core::Size desired)
 
 void PictureFloatingObjectContent::OnNativeImageChangedCore(
     const NativeImageChangedEventArgs& args) {
-  SimplePieceTable* pieceTable = run_->PieceTable();
-  const int32_t runIndex = pieceTable->CalculateRunIndex(run_, -1);
+  SimplePieceTable* pieceTable = RunPieceTable();
+  const int32_t runIndex = pieceTable->CalculateRunIndex(Run(), -1);
   if (runIndex < 0) return;
-  const IDocumentModelUnitConverter& converter = *run_->DocumentModel()->GetUnitConverter();
+  const IDocumentModelUnitConverter& converter = *DocumentModel()->GetUnitConverter();
   const core::Size natural = image_->CalculateImageSizeInModelUnits(converter);
   originalSize_ = {std::max(natural.Width, 1), std::max(natural.Height, 1)};
   const core::Size actual = CalculateActualSize(args.DesiredImageSizeInTwips());
-  if (!(actual == run_->GetActualSize())) run_->SetActualSizeInternal(actual);
+  if (!(actual == container_->GetActualSize())) container_->SetActualSizeInternal(actual);
   if (image_->GetIsLoaded() && image_->GetShouldSetDesiredSizeAfterLoad())
-    run_->SetActualSize(image_->GetDesiredSizeAfterLoad());
-  pieceTable->ApplyChangesCore(run_->GetBatchUpdateChangeActions(), runIndex, runIndex);
+    container_->SetActualSize(image_->GetDesiredSizeAfterLoad());
+  pieceTable->ApplyChangesCore(container_->GetBatchUpdateChangeActions(), runIndex, runIndex);
 }
 
 // Inline picture runs.
 
 InlinePictureRun::InlinePictureRun(ParagraphBase* paragraph, int32_t startIndex,
                                    const OfficeImageReference& image)
-    : InlineObjectRun(paragraph, startIndex) {
+    : InlineObjectRunBase(paragraph, startIndex) {
   properties_ = std::make_unique<InlinePictureProperties>(this);
   imageContent_ = std::make_unique<PictureFloatingObjectContent>(this, image);
   rangeToken_ = properties_->OnObtainAffectedRange.Add(
@@ -194,12 +194,12 @@ DocumentModelChangeActions InlinePictureRun::GetBatchUpdateChangeActions() const
 }
 
 void InlinePictureRun::SetScaleX(float value) {
-  if (value != properties_->ScaleX()) properties_->SetScaleX(value);
+  InlineObjectRunBase::SetScaleX(value);
   if (!Image()->GetIsLoaded()) Image()->SetShouldSetDesiredSizeAfterLoad(false);
 }
 
 void InlinePictureRun::SetScaleY(float value) {
-  if (value != properties_->ScaleY()) properties_->SetScaleY(value);
+  InlineObjectRunBase::SetScaleY(value);
   if (!Image()->GetIsLoaded()) Image()->SetShouldSetDesiredSizeAfterLoad(false);
 }
 
@@ -225,7 +225,8 @@ void InlinePictureRun::SetResizingShadowDisplayMode(wp::ResizingShadowDisplayMod
 }
 
 void InlinePictureRun::Export(ISimpleDocumentModelExporter& exporter) {
-  Image()->EnsureLoadComplete(-1);
+  // A picture that does not arrive in time is written as its placeholder.
+  Image()->EnsureLoadComplete(kPictureExportWaitMs);
   InlineObjectRun::Export(exporter);
 }
 
@@ -257,6 +258,30 @@ TextRunBase* InlinePictureRun::Copy(DocumentModelCopyManager& copyManager) {
     copy->SetCharacterStyleIndex(GetCharacterStyle()->Copy(targetModel));
   copy->SetOriginalSize(GetOriginalSize());
   return copy;
+}
+
+// Custom objects.
+
+InlineCustomObjectRun::InlineCustomObjectRun(ParagraphBase* paragraph, int32_t startIndex,
+                                             std::shared_ptr<IInlineCustomObject> customObject)
+    : InlineObjectRunBase(paragraph, startIndex), customObject_(std::move(customObject)) {
+  properties_ = std::make_unique<InlineCustomObjectProperties>(PieceTable());
+  if (customObject_)
+    originalSize_ = customObject_->GetOriginalSize(*DocumentModel()->GetUnitConverter());
+  CreateCustomObjectContent();
+  InsertCustomObjectCopy();
+}
+
+void InlineCustomObjectRun::CreateCustomObjectContent() {
+  RaiseNotImplemented(u"");
+}
+
+void InlineCustomObjectRun::InsertCustomObjectCopy() {
+  RaiseNotImplemented(u"");
+}
+
+TextRunBase* InlineCustomObjectRun::Copy(DocumentModelCopyManager&) {
+  RaiseNotImplemented(u"");
 }
 
 bool InlinePictureRun::ShouldExportInlinePictureRunCharacterProperties(

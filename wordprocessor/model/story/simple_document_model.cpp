@@ -163,7 +163,7 @@ void UnsafeDocumentModelEditor::DeleteAllRunsInParagraph(SimplePieceTable* piece
 }
 
 void UnsafeDocumentModelEditor::DeleteParagraphs(SimplePieceTable* pieceTable,
-                                                 int32_t startParagraphIndex, TableCell* cell,
+                                                 int32_t startParagraphIndex, CustomTableCell* cell,
                                                  int32_t count) {
   auto item = std::make_unique<ParagraphsDeletedHistoryItem>(pieceTable);
   item->SectionIndex = pieceTable->LookupSectionIndexByParagraphIndex(startParagraphIndex);
@@ -184,7 +184,8 @@ void UnsafeDocumentModelEditor::DeleteSections(int32_t startSectionIndex, int32_
 
 void UnsafeDocumentModelEditor::MergeParagraphs(SimplePieceTable* pieceTable,
                                                 SimpleParagraph* first, SimpleParagraph* second,
-                                                bool useFirstParagraphStyle, TableCell* cell) {
+                                                bool useFirstParagraphStyle,
+                                                CustomTableCell* cell) {
   auto item = std::make_unique<MergeParagraphsHistoryItem>(pieceTable);
   item->StartParagraph = first;
   item->EndParagraph = second;

@@ -146,11 +146,11 @@ class UnsafeDocumentModelEditor {
   void InsertFirstSection();
   void DeleteRuns(SimplePieceTable* pieceTable, int32_t startRunIndex, int32_t count);
   void DeleteAllRunsInParagraph(SimplePieceTable* pieceTable, int32_t paragraphIndex);
-  void DeleteParagraphs(SimplePieceTable* pieceTable, int32_t startParagraphIndex, TableCell* cell,
-                        int32_t count);
+  void DeleteParagraphs(SimplePieceTable* pieceTable, int32_t startParagraphIndex,
+                        CustomTableCell* cell, int32_t count);
   void DeleteSections(int32_t startSectionIndex, int32_t count);
   void MergeParagraphs(SimplePieceTable* pieceTable, SimpleParagraph* first,
-                       SimpleParagraph* second, bool useFirstParagraphStyle, TableCell* cell);
+                       SimpleParagraph* second, bool useFirstParagraphStyle, CustomTableCell* cell);
   // A paragraph mark at the index becomes the section run (the mark freed, U+001D written).
   void ReplaceParagraphRunWithSectionRun(SimplePieceTable* pieceTable,
                                          std::unique_ptr<SectionRun> sectionRun, int32_t runIndex);
@@ -206,6 +206,10 @@ class SimpleDocumentModel : public CustomDocumentModel,
   SimpleSelection* Selection() const { return selection_.get(); }
   SimpleFormattingMarkVisibilityOptions& FormattingMarkVisibilityOptions() const {
     return *formattingMarkVisibilityOptions_;
+  }
+  // The formatting marks show hidden text (false before the options exist).
+  bool ShowsHiddenText() const {
+    return formattingMarkVisibilityOptions_ && formattingMarkVisibilityOptions_->ShowHiddenText();
   }
   LastInsertedRunInfo& GetLastInsertedRunInfo() const { return *lastInsertedRunInfo_; }
   LastInsertedInlinePictureRunInfo& GetLastInsertedInlinePictureRunInfo() const {

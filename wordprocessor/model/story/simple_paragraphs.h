@@ -20,7 +20,7 @@ namespace qv::wp {
 
 class SimpleDocumentModel;
 class SimplePieceTable;
-class TableCell;
+class CustomTableCell;
 
 class SimpleParagraph : public CustomParagraph,
                         public IParagraphPropertiesContainer,
@@ -159,7 +159,7 @@ class SimpleParagraph : public CustomParagraph,
   virtual bool MatchesMergedCachedResult(
       const ParagraphMergedCharacterPropertiesCachedResult& cached) const;
   virtual void StoreMergedCachedResult(ParagraphMergedCharacterPropertiesCachedResult& cached);
-  virtual TableCell* GetCellCore() const { return nullptr; }
+  virtual CustomTableCell* GetCellCore() const { return nullptr; }
   virtual bool IsInCell() const { return false; }
   // New tab info: own tabs merged over the style's (caller frees).
   virtual std::unique_ptr<TabFormattingInfo> GetTabs() const;

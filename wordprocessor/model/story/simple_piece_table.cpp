@@ -20,6 +20,12 @@ SimplePieceTable::SimplePieceTable(CustomDocumentModel* documentModel, ContentTy
   textInserter_ = SimplePieceTable::CreateTextInserter();
   hyperlinkInfos_ = std::make_unique<HyperlinkInfoCollection>();
   paragraphInserter_ = std::make_unique<qv::wp::ParagraphInserter>(this);
+  // Every story has its filter from the start, the one the model's options ask for.
+  const auto* model = static_cast<const SimpleDocumentModel*>(documentModel);
+  if (model && model->ShowsHiddenText())
+    visibleTextFilter_ = std::make_unique<EmptyTextFilter>(this);
+  else
+    visibleTextFilter_ = std::make_unique<qv::wp::VisibleTextFilter>(this);
 }
 
 SimplePieceTable::~SimplePieceTable() {
@@ -77,6 +83,17 @@ LastInsertedSeparatorRunInfo& SimplePieceTable::GetLastInsertedSeparatorRunInfo(
   LastInsertedSeparatorRunInfo& info = DocumentModel()->GetLastInsertedSeparatorRunInfo();
   if (info.PieceTable() != this) info.Reset(this);
   return info;
+}
+
+void SimplePieceTable::AddStructureChangedDependent(
+    IDocumentModelStructureChangedListener* listener) {
+  dependents_.push_back(listener);
+}
+
+void SimplePieceTable::RemoveStructureChangedDependent(
+    IDocumentModelStructureChangedListener* listener) {
+  const auto it = std::find(dependents_.begin(), dependents_.end(), listener);
+  if (it != dependents_.end()) dependents_.erase(it);
 }
 
 void SimplePieceTable::Clear() {
@@ -279,9 +296,14 @@ void SimplePieceTable::OnParagraphInserted(CustomPieceTable* pieceTable, int32_t
                                            int32_t paragraphIndex, int32_t runIndex,
                                            TableCell* cell, bool isParagraphMerged,
                                            int32_t actualParagraphIndex, int32_t id) {
-  if (ShouldNotifyDependents())
+  if (ShouldNotifyDependents()) {
+    NotifyDependents([&](IDocumentModelStructureChangedListener& l) {
+      l.OnParagraphInserted(pieceTable, sectionIndex, paragraphIndex, runIndex, cell,
+                            isParagraphMerged, actualParagraphIndex, id);
+    });
     OnParagraphInsertedNotifyDependents(sectionIndex, paragraphIndex, runIndex, cell,
                                         isParagraphMerged, actualParagraphIndex, id);
+  }
   OnParagraphInsertedCore(sectionIndex, paragraphIndex, runIndex, cell, isParagraphMerged,
                           actualParagraphIndex, id);
   DocumentModel()->OnParagraphInserted(pieceTable, sectionIndex, paragraphIndex, runIndex, cell,
@@ -290,16 +312,24 @@ void SimplePieceTable::OnParagraphInserted(CustomPieceTable* pieceTable, int32_t
 
 void SimplePieceTable::OnParagraphRemoved(CustomPieceTable* pieceTable, int32_t sectionIndex,
                                           int32_t paragraphIndex, int32_t runIndex, int32_t id) {
-  if (ShouldNotifyDependents())
+  if (ShouldNotifyDependents()) {
+    NotifyDependents([&](IDocumentModelStructureChangedListener& l) {
+      l.OnParagraphRemoved(pieceTable, sectionIndex, paragraphIndex, runIndex, id);
+    });
     OnParagraphRemovedNotifyDependents(sectionIndex, paragraphIndex, runIndex, id);
+  }
   OnParagraphRemovedCore(sectionIndex, paragraphIndex, runIndex, id);
   DocumentModel()->OnParagraphRemoved(pieceTable, sectionIndex, paragraphIndex, runIndex, id);
 }
 
 void SimplePieceTable::OnParagraphMerged(CustomPieceTable* pieceTable, int32_t sectionIndex,
                                          int32_t paragraphIndex, int32_t runIndex, int32_t id) {
-  if (ShouldNotifyDependents())
+  if (ShouldNotifyDependents()) {
+    NotifyDependents([&](IDocumentModelStructureChangedListener& l) {
+      l.OnParagraphMerged(pieceTable, sectionIndex, paragraphIndex, runIndex, id);
+    });
     OnParagraphMergedNotifyDependents(sectionIndex, paragraphIndex, runIndex, id);
+  }
   OnParagraphMergedCore(sectionIndex, paragraphIndex, runIndex, id);
   DocumentModel()->OnParagraphMerged(pieceTable, sectionIndex, paragraphIndex, runIndex, id);
 }
@@ -308,8 +338,12 @@ void SimplePieceTable::OnRunInserted(CustomPieceTable* pieceTable, int32_t parag
                                      int32_t newRunIndex, int32_t length, int32_t id) {
   UpdateParagraph(paragraphIndex, length, 1);
   UpdateFields(newRunIndex, 1);
-  if (ShouldNotifyDependents())
+  if (ShouldNotifyDependents()) {
+    NotifyDependents([&](IDocumentModelStructureChangedListener& l) {
+      l.OnRunInserted(pieceTable, paragraphIndex, newRunIndex, length, id);
+    });
     OnRunInsertedNotifyDependents(paragraphIndex, newRunIndex, length, id);
+  }
   OnRunInsertedCore(paragraphIndex, newRunIndex, length, id);
   DocumentModel()->OnRunInserted(pieceTable, paragraphIndex, newRunIndex, length, id);
 }
@@ -318,7 +352,12 @@ void SimplePieceTable::OnRunRemoved(CustomPieceTable* pieceTable, int32_t paragr
                                     int32_t runIndex, int32_t length, int32_t id) {
   UpdateParagraph(paragraphIndex, -length, -1);
   UpdateFields(runIndex, -1);
-  if (ShouldNotifyDependents()) OnRunRemovedNotifyDependents(paragraphIndex, runIndex, length, id);
+  if (ShouldNotifyDependents()) {
+    NotifyDependents([&](IDocumentModelStructureChangedListener& l) {
+      l.OnRunRemoved(pieceTable, paragraphIndex, runIndex, length, id);
+    });
+    OnRunRemovedNotifyDependents(paragraphIndex, runIndex, length, id);
+  }
   OnRunRemovedCore(paragraphIndex, runIndex, length, id);
   DocumentModel()->OnRunRemoved(pieceTable, paragraphIndex, runIndex, length, id);
 }
@@ -327,7 +366,12 @@ void SimplePieceTable::OnRunSplit(CustomPieceTable* pieceTable, int32_t paragrap
                                   int32_t runIndex, int32_t splitOffset) {
   UpdateParagraph(paragraphIndex, 0, 1);
   UpdateFields(runIndex, 1);
-  if (ShouldNotifyDependents()) OnRunSplitNotifyDependents(paragraphIndex, runIndex, splitOffset);
+  if (ShouldNotifyDependents()) {
+    NotifyDependents([&](IDocumentModelStructureChangedListener& l) {
+      l.OnRunSplit(pieceTable, paragraphIndex, runIndex, splitOffset);
+    });
+    OnRunSplitNotifyDependents(paragraphIndex, runIndex, splitOffset);
+  }
   OnRunSplitCore(paragraphIndex, runIndex, splitOffset);
   DocumentModel()->OnRunSplit(pieceTable, paragraphIndex, runIndex, splitOffset);
 }
@@ -337,8 +381,12 @@ void SimplePieceTable::OnRunJoined(CustomPieceTable* pieceTable, int32_t paragra
                                    int32_t tailRunLength) {
   UpdateParagraph(paragraphIndex, 0, -1);
   UpdateFields(joinedRunIndex, -1);
-  if (ShouldNotifyDependents())
+  if (ShouldNotifyDependents()) {
+    NotifyDependents([&](IDocumentModelStructureChangedListener& l) {
+      l.OnRunJoined(pieceTable, paragraphIndex, joinedRunIndex, splitOffset, tailRunLength);
+    });
     OnRunJoinedNotifyDependents(paragraphIndex, joinedRunIndex, splitOffset, tailRunLength);
+  }
   OnRunJoinedCore(paragraphIndex, joinedRunIndex, splitOffset, tailRunLength);
   DocumentModel()->OnRunJoined(pieceTable, paragraphIndex, joinedRunIndex, splitOffset,
                                tailRunLength);
@@ -348,8 +396,12 @@ void SimplePieceTable::OnRunMerged(CustomPieceTable* pieceTable, int32_t paragra
                                    int32_t runIndex, int32_t deltaRunLength) {
   UpdateParagraph(paragraphIndex, deltaRunLength, 0);
   DocumentModel()->OnRunMerged(pieceTable, paragraphIndex, runIndex, deltaRunLength);
-  if (ShouldNotifyDependents())
+  if (ShouldNotifyDependents()) {
+    NotifyDependents([&](IDocumentModelStructureChangedListener& l) {
+      l.OnRunMerged(pieceTable, paragraphIndex, runIndex, deltaRunLength);
+    });
     OnRunMergedNotifyDependents(paragraphIndex, runIndex, deltaRunLength);
+  }
   OnRunMergedCore(paragraphIndex, runIndex, deltaRunLength);
 }
 
@@ -357,8 +409,12 @@ void SimplePieceTable::OnRunUnmerged(CustomPieceTable* pieceTable, int32_t parag
                                      int32_t runIndex, int32_t deltaRunLength) {
   UpdateParagraph(paragraphIndex, deltaRunLength, 0);
   DocumentModel()->OnRunUnmerged(pieceTable, paragraphIndex, runIndex, deltaRunLength);
-  if (ShouldNotifyDependents())
+  if (ShouldNotifyDependents()) {
+    NotifyDependents([&](IDocumentModelStructureChangedListener& l) {
+      l.OnRunUnmerged(pieceTable, paragraphIndex, runIndex, deltaRunLength);
+    });
     OnRunUnmergedNotifyDependents(paragraphIndex, runIndex, deltaRunLength);
+  }
   OnRunUnmergedCore(paragraphIndex, runIndex, deltaRunLength);
 }
 
@@ -366,6 +422,9 @@ void SimplePieceTable::OnFieldInserted(CustomPieceTable* pieceTable, int32_t fie
   for (int32_t i = fieldIndex + 1; i < fields_->Count(); ++i)
     fields_->GetItem(i)->SetIndex(fields_->GetItem(i)->Index() + 1);
   hyperlinkInfos_->RecalcKeys(fieldIndex, 1);
+  NotifyDependents([&](IDocumentModelStructureChangedListener& l) {
+    l.OnFieldInserted(pieceTable, fieldIndex);
+  });
   OnFieldInsertedCore(fieldIndex);
   DocumentModel()->OnFieldInserted(pieceTable, fieldIndex);
 }
@@ -374,6 +433,8 @@ void SimplePieceTable::OnFieldRemoved(CustomPieceTable* pieceTable, int32_t fiel
   for (int32_t i = fieldIndex; i < fields_->Count(); ++i)
     fields_->GetItem(i)->SetIndex(fields_->GetItem(i)->Index() - 1);
   hyperlinkInfos_->RecalcKeys(fieldIndex, -1);
+  NotifyDependents(
+      [&](IDocumentModelStructureChangedListener& l) { l.OnFieldRemoved(pieceTable, fieldIndex); });
   OnFieldRemovedCore(fieldIndex);
   DocumentModel()->OnFieldRemoved(pieceTable, fieldIndex);
 }

@@ -25,6 +25,8 @@ namespace qv::wp {
 
 class DeleteContentOperation;
 class HistoryItem;
+class MergedCharacterProperties;
+class RunPropertyModifierBase;
 class IInlineCustomObject;
 class InlinePictureRun;
 class InputPosition;
@@ -106,7 +108,8 @@ class SimplePieceTable : public CustomPieceTable, public IDocumentModelStructure
   FieldCollectionBase& Fields() const { return *fields_; }
   HyperlinkInfoCollection& HyperlinkInfos() const { return *hyperlinkInfos_; }
   ChunkedStringBuilder& TextBuffer() const { return *textBuffer_; }
-  // None until SetShowHiddenText is first called.
+  // The empty filter while the model's formatting marks show hidden text, else the
+  // visible-text filter.
   VisibleTextFilterBase* VisibleTextFilter() const { return visibleTextFilter_.get(); }
   ObjectInserter& TextInserter() const { return *textInserter_; }
   ObjectInserter& ParagraphInserter() const { return *paragraphInserter_; }
@@ -118,6 +121,12 @@ class SimplePieceTable : public CustomPieceTable, public IDocumentModelStructure
   LastInsertedSeparatorRunInfo& GetLastInsertedSeparatorRunInfo();
 
   int32_t MultipleRunSplitCount() const { return multipleRunSplitCount_; }
+
+  // Listeners that follow the story's structure (position anchors and the like), told of
+  // every structure change after paragraphs and fields, except while a loader fills the
+  // model. Not owned; a listener removes itself before it goes.
+  void AddStructureChangedDependent(IDocumentModelStructureChangedListener* listener);
+  void RemoveStructureChangedDependent(IDocumentModelStructureChangedListener* listener);
 
   // Clears paragraphs and runs, then the fields, the hyperlink infos and the buffer.
   void Clear() override;
@@ -239,6 +248,56 @@ class SimplePieceTable : public CustomPieceTable, public IDocumentModelStructure
                                         int32_t scaleX = 100, int32_t scaleY = 100,
                                         bool forceVisible = false);
 
+  // Fields, hyperlinks and text replacement. Every operation of several steps runs inside
+  // one history transaction (most inside one model update too), so a failure part-way
+  // leaves the steps done so far inside one undo step.
+  // The range becomes the code of a new field with an empty result, in code view.
+  Field* CreateField(int32_t logPosition, int32_t length, bool forceVisible = false);
+  // The code from the start to the end of code, the result the next characters.
+  Field* CreateFieldWithResult(int32_t startCode, int32_t endCode, bool forceVisible,
+                               int32_t resultLength);
+  // The field, its code and marks go; the result text stays.
+  void DeleteFieldWithoutResult(Field& field);
+  // The field object (and its hyperlink info) goes; its runs stay as text.
+  void RemoveField(Field& field);
+  // The existing text becomes the shown result of a HYPERLINK field in the "Hyperlink"
+  // style.
+  void CreateHyperlink(int32_t start, int32_t length, bool forceVisible, const HyperlinkInfo& info);
+  Field* CreateHyperlinkField(int32_t start, int32_t length, bool forceVisible,
+                              const HyperlinkInfo& info);
+  // The result text stays, with what the hyperlink style gave it as its own formatting;
+  // the argument error for "AField" for a field that is no hyperlink.
+  void DeleteHyperlink(Field& field);
+  // The info stored for the field index (a copy of the given one).
+  HyperlinkInfo* InsertHyperlinkInfo(int32_t fieldIndex, const HyperlinkInfo& info);
+  void RemoveHyperlinkInfo(int32_t fieldIndex);
+  void ReplaceHyperlinkInfo(int32_t fieldIndex, const HyperlinkInfo& newInfo);
+  void ModifyHyperlinkCode(Field& field, const HyperlinkInfo& info);
+  void ModifyHyperlinkResult(Field& field, const String& text);
+  void UpdateHyperlinkFieldCode(Field& field);
+  // The "Hyperlink" style for the runs, their old style's formatting kept as their own;
+  // nothing without that style; the argument error for "runInfo" for none or a reversed
+  // one.
+  void ApplyHyperlinkStyle(const RunInfo* runInfo, bool applyDefaultHyperlinkStyle);
+  // Over the field's result; nothing for an empty result.
+  void ApplyHyperlinkStyle(const Field& hyperlinkField, bool applyDefaultHyperlinkStyle);
+  // Runs of the "Hyperlink" style get the source's values for what the style set and the
+  // default style; then the runs that became alike are joined.
+  void ApplyEmptyStyle(const MergedCharacterProperties& sourceProperties, const RunInfo& runInfo);
+  void ReplaceFieldCode(Field& field, const String& text);
+  void ReplaceFieldResult(Field& field, const String& text);
+  // The text goes in behind the range, then the range is deleted (a field whose result is
+  // replaced stays); RichTextException "position %d" for a negative position.
+  void ReplaceText(int32_t position, int32_t length, const String& text);
+  void ToggleFieldCodes(const Field& field);
+  // Every field whose view differs, in list order; none, no undo step.
+  void ToggleAllFieldCodes(bool showCodes);
+  void ToggleFieldLocked(const Field& field);
+  // The modifier for every run of the range, in order.
+  void ApplyRunModifier(const RunInfo& runInfo, RunPropertyModifierBase& modifier);
+  // Joins the runs of the range that can join, paragraph marks never.
+  void JoinRunsInRange(const RunInfo& runInfo);
+
   // The structure-change notifications: paragraphs and fields brought up to date, the two
   // hooks, then the document model.
   void OnParagraphInserted(CustomPieceTable* pieceTable, int32_t sectionIndex,
@@ -311,7 +370,12 @@ class SimplePieceTable : public CustomPieceTable, public IDocumentModelStructure
   int32_t InsertFieldRunCore(int32_t paragraphIndex, int32_t logPosition, bool forceVisible,
                              char16_t mark, int kind);
   void AfterTextInserted(bool merged, StringView text, bool splitNow);
+  template <typename F>
+  void NotifyDependents(F notify) {
+    for (size_t i = 0; i < dependents_.size(); ++i) notify(*dependents_[i]);
+  }
 
+  std::vector<IDocumentModelStructureChangedListener*> dependents_;
   std::unique_ptr<FieldCollectionBase> fields_;
   std::unique_ptr<HyperlinkInfoCollection> hyperlinkInfos_;
   int32_t lastDeltaLength_ = 0;

@@ -8,10 +8,39 @@
 #include <vector>
 
 #include "wordprocessor/model/base/document_settings.h"
+#include "wordprocessor/model/editing/delete_content.h"
 #include "wordprocessor/model/story/simple_document_model.h"
 #include "wordprocessor/model/story/simple_piece_table.h"
+#include "wordprocessor/model/tables/custom_table.h"
+#include "wordprocessor/model/units/exceptions.h"
 
 namespace qv::wp::test {
+
+// A table cell as far as the stories ask: where it ends and whether it continues a
+// vertical merge.
+class TestCell : public CustomTableCell {
+ public:
+  TestCell(int32_t endParagraphIndex, bool continueVerticalMerging)
+      : endParagraphIndex_(endParagraphIndex), continueVerticalMerging_(continueVerticalMerging) {}
+  bool IsContinueVerticalMerging() const override { return continueVerticalMerging_; }
+  int32_t GetEndParagraphIndexCore() const override { return endParagraphIndex_; }
+
+ private:
+  int32_t endParagraphIndex_;
+  bool continueVerticalMerging_;
+};
+
+// A paragraph that a test can place in a cell.
+class CellParagraph : public SimpleParagraph {
+ public:
+  using SimpleParagraph::SimpleParagraph;
+  CustomTableCell* GetCellCore() const override { return cell_; }
+  bool IsInCell() const override { return cell_ != nullptr; }
+  void SetCell(CustomTableCell* cell) { cell_ = cell; }
+
+ private:
+  CustomTableCell* cell_ = nullptr;
+};
 
 class StoryPieceTable : public SimplePieceTable {
  public:
@@ -30,6 +59,19 @@ class StoryPieceTable : public SimplePieceTable {
   }
   bool CanEditRange(int32_t, int32_t) override { return true; }
   void ResetParagraphs(int32_t, int32_t) override {}
+  std::unique_ptr<SimpleParagraph> CreateParagraph() override {
+    return std::make_unique<CellParagraph>(this);
+  }
+  std::unique_ptr<DeleteContentOperation> CreateDeleteContentOperation() override {
+    if (failContentDeletion) throw RichTextException(u"deletion refused");
+    return std::make_unique<DeleteContentOperation>(this);
+  }
+  // Makes every content deletion fail, to test steps that fail part-way.
+  bool failContentDeletion = false;
+  // Places the paragraph in the cell (null: outside tables).
+  void SetCell(int32_t paragraphIndex, CustomTableCell* cell) {
+    static_cast<CellParagraph*>(Paragraphs().GetItem(paragraphIndex))->SetCell(cell);
+  }
 };
 
 // A second story kind (a header, as far as merging cares).
@@ -177,6 +219,13 @@ inline std::vector<core::String> RunTexts(const SimplePieceTable& story) {
   std::vector<core::String> texts;
   for (int32_t i = 0; i < story.Runs().Count(); ++i) texts.push_back(story.GetRunNonEmptyText(i));
   return texts;
+}
+
+// The story's text, structural runs by their buffer characters.
+inline core::String StoryText(const SimplePieceTable& story) {
+  core::String text;
+  for (int32_t i = 0; i < story.Runs().Count(); ++i) text += story.GetRunNonEmptyText(i);
+  return text;
 }
 
 inline std::vector<int32_t> ParagraphLengths(const SimplePieceTable& story) {

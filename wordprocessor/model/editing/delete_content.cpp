@@ -1,0 +1,174 @@
+// Content deletion with its field rules.
+#include "wordprocessor/model/editing/delete_content.h"
+
+#include <algorithm>
+
+#include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/editing/selection_based_operations.h"
+#include "wordprocessor/model/fields/field.h"
+#include "wordprocessor/model/story/runs.h"
+#include "wordprocessor/model/story/simple_document_model.h"
+
+namespace qv::wp {
+
+namespace delete_content_impl {
+const FieldRunInterval& HiddenPart(const Field& field) {
+  return field.IsCodeView() ? field.Result() : field.Code();
+}
+}  // namespace delete_content_impl
+
+SimpleDocumentModel* CustomDeleteContentOperation::DocumentModel() const {
+  return pieceTable_->DocumentModel();
+}
+
+bool DeleteContentOperationBase::Execute(int32_t startLogPosition, int32_t length,
+                                         bool documentLastParagraphSelected) {
+  // Nothing reaches the story's last mark: the story keeps its last paragraph.
+  const int64_t room = int64_t{PieceTable()->DocumentEndLogPosition()} - startLogPosition;
+  length = static_cast<int32_t>(std::min<int64_t>(length, room));
+  if (length < 1 || startLogPosition < 0) return false;
+  std::unique_ptr<RunInfo> info = PieceTable()->ObtainAffectedRunInfo(startLogPosition, length);
+  deletingResult_ = false;
+  HistoryTransaction transaction(DocumentModel()->History());
+  PrepareDeletion(*info);
+  DeleteContentCore(*info, documentLastParagraphSelected);
+  FinishDeletion();
+  return deletingResult_;
+}
+
+void DeleteContentOperationBase::DeleteBetween(const DocumentModelPosition& start,
+                                               const DocumentModelPosition& end,
+                                               bool documentLastParagraphSelected) {
+  DeleteRange(start.LogPosition, end.LogPosition - start.LogPosition + 1,
+              documentLastParagraphSelected);
+}
+
+void DeleteContentOperationBase::DeleteRange(int32_t startLogPosition, int32_t length,
+                                             bool documentLastParagraphSelected) {
+  std::unique_ptr<SelectionBasedOperation> operation = CreateSectionOperation();
+  const bool result = operation->Execute(startLogPosition, length, documentLastParagraphSelected);
+  deletingResult_ = result || deletingResult_;
+}
+
+// The operation every deletion runs.
+
+std::unique_ptr<SelectionBasedOperation> DeleteContentOperation::CreateSectionOperation() {
+  auto operation = std::make_unique<DeleteSectionOperation>(PieceTable());
+  operation->SetBackspacePressed(BackspacePressed);
+  return operation;
+}
+
+void DeleteContentOperation::DeleteContentCore(RunInfo& info, bool documentLastParagraphSelected) {
+  if (SuppressFieldDelete || !DeleteWithFields(info, documentLastParagraphSelected))
+    DeleteBetween(info.Start, info.End, documentLastParagraphSelected);
+}
+
+bool DeleteContentOperation::DeleteWithFields(RunInfo& info, bool documentLastParagraphSelected) {
+  SimplePieceTable* pieceTable = PieceTable();
+  const Field* first = pieceTable->FindFieldByRunIndex(info.Start.RunIndex);
+  const Field* last = pieceTable->FindFieldByRunIndex(info.End.RunIndex);
+  DeleteContentWithFieldsOperation helper(pieceTable);
+  helper.AllowPartiallyDeletingField = AllowPartiallyDeletingField;
+  helper.ForceRemoveInnerFields = ForceRemoveInnerFields;
+  if (!first && !last) {
+    helper.RemoveFieldsInRange(info);
+    return false;
+  }
+  if (first == last && !first->IsCodeView() && first->Result().Start() < first->Result().End() &&
+      info.Start.RunIndex == first->Result().Start() &&
+      info.End.RunIndex == first->Result().End() - 1 &&
+      info.End.LogPosition == info.End.RunStartLogPosition +
+                                  pieceTable->Runs().GetItem(info.End.RunIndex)->GetLength() - 1 &&
+      !LeaveFieldIfResultIsRemoved) {
+    // Exactly the shown result: the whole field goes, code and marks too.
+    const int32_t firstRun = first->FirstRunIndex();
+    const int32_t lastRun = first->LastRunIndex();
+    info.Start = DocumentModelPosition::FromRunStart(pieceTable, firstRun);
+    info.End = DocumentModelPosition::FromRunStart(pieceTable, lastRun);
+    helper.RemoveFieldsInRange(info);
+    return false;
+  }
+  helper.DeleteContentCore(info, documentLastParagraphSelected);
+  return true;
+}
+
+// The field-aware helper.
+
+std::unique_ptr<SelectionBasedOperation>
+DeleteContentWithFieldsOperation::CreateSectionOperation() {
+  return std::make_unique<DeleteSectionOperation>(PieceTable());
+}
+
+void DeleteContentWithFieldsOperation::DeleteContentCore(RunInfo& info,
+                                                         bool documentLastParagraphSelected) {
+  RemoveFieldsInRange(info);
+  DeleteRunsSparingFields(info.Start, info.End, documentLastParagraphSelected);
+}
+
+void DeleteContentWithFieldsOperation::RemoveFieldsInRange(const RunInfo& info) {
+  for (Field* field : CollectFieldsToRemove(info)) PieceTable()->RemoveField(*field);
+}
+
+std::vector<Field*> DeleteContentWithFieldsOperation::CollectFieldsToRemove(
+    const RunInfo& info) const {
+  std::vector<Field*> result;
+  const FieldCollectionBase& fields = PieceTable()->Fields();
+  for (int32_t i = fields.Count() - 1; i >= 0; --i) {
+    Field* field = fields.GetItem(i);
+    if (!IsFieldInsideRange(info, *field)) continue;
+    if (ForceRemoveInnerFields || !IsFieldInHiddenPartOfParent(*field) ||
+        IsParentFieldInsideRange(*field, info))
+      result.push_back(field);
+  }
+  return result;
+}
+
+bool DeleteContentWithFieldsOperation::IsFieldInsideRange(const RunInfo& info,
+                                                          const Field& field) const {
+  return field.FirstRunIndex() >= info.Start.RunIndex && field.LastRunIndex() <= info.End.RunIndex;
+}
+
+bool DeleteContentWithFieldsOperation::IsParentFieldInsideRange(const Field& field,
+                                                                const RunInfo& info) const {
+  return field.Parent() && IsFieldInsideRange(info, *field.Parent());
+}
+
+bool DeleteContentWithFieldsOperation::IsFieldInHiddenPartOfParent(const Field& field) const {
+  return field.Parent() && delete_content_impl::HiddenPart(*field.Parent()).Contains(field);
+}
+
+bool DeleteContentWithFieldsOperation::IsProtectedFieldRun(int32_t runIndex) const {
+  const Field* field = PieceTable()->FindFieldByRunIndex(runIndex);
+  if (!field) return false;
+  return runIndex == field->Code().Start() || runIndex == field->Code().End() ||
+         runIndex == field->Result().End() || IsFieldInHiddenPartOfParent(*field) ||
+         delete_content_impl::HiddenPart(*field).Contains(runIndex);
+}
+
+void DeleteContentWithFieldsOperation::DeleteRunsSparingFields(const DocumentModelPosition& start,
+                                                               const DocumentModelPosition& end,
+                                                               bool documentLastParagraphSelected) {
+  if (AllowPartiallyDeletingField) {
+    DeleteBetween(start, end, documentLastParagraphSelected);
+    return;
+  }
+  const TextRunCollection& runs = PieceTable()->Runs();
+  int32_t position = end.LogPosition;
+  int32_t block = 0;
+  for (int32_t i = end.RunIndex; i >= start.RunIndex; --i) {
+    const int32_t length = runs.GetItem(i)->GetLength();
+    if (!IsProtectedFieldRun(i)) {
+      block += length;
+      continue;
+    }
+    if (block > 0) {
+      position -= block;
+      DeleteRange(position + 1, block, documentLastParagraphSelected);
+      block = 0;
+    }
+    position -= length;
+  }
+  if (block > 0) DeleteRange(position - block + 1, block, documentLastParagraphSelected);
+}
+
+}  // namespace qv::wp

@@ -1,0 +1,535 @@
+// Position anchors, document intervals and interval collections.
+#include "wordprocessor/model/story/document_intervals.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "wordprocessor/model/story/simple_document_model.h"
+#include "wordprocessor/model/story/simple_piece_table.h"
+
+namespace qv::wp {
+
+// Anchors.
+
+DocumentModelPositionAnchor::DocumentModelPositionAnchor(DocumentModelPosition& position)
+    : DocumentModelPositionAnchor(position, nullptr) {}
+
+DocumentModelPositionAnchor::DocumentModelPositionAnchor(DocumentModelPosition& position,
+                                                         NotificationIdList* notChangeIds)
+    : position_(position), notChangeIds_(notChangeIds) {}
+
+DocumentModelPositionAnchor::~DocumentModelPositionAnchor() = default;
+
+bool DocumentModelPositionAnchor::MayMove(int32_t id) const {
+  return !notChangeIds_ || id == 0 ||
+         !std::binary_search(notChangeIds_->begin(), notChangeIds_->end(), id);
+}
+
+void DocumentModelPositionAnchor::AddNotChangeId(int32_t id) {
+  if (id == 0) return;
+  if (!notChangeIds_) {
+    ownedIds_ = std::make_unique<NotificationIdList>();
+    notChangeIds_ = ownedIds_.get();
+  }
+  const auto it = std::lower_bound(notChangeIds_->begin(), notChangeIds_->end(), id);
+  if (it == notChangeIds_->end() || *it != id) notChangeIds_->insert(it, id);
+}
+
+void DocumentModelPositionAnchor::OnParagraphInserted(CustomPieceTable* pieceTable, int32_t,
+                                                      int32_t paragraphIndex, int32_t runIndex,
+                                                      TableCell*, bool, int32_t, int32_t id) {
+  if (!Handles(pieceTable)) return;
+  positionChanged_ = false;
+  if (paragraphIndex < position_.ParagraphIndex || runIndex < position_.RunIndex ||
+      (runIndex == position_.RunIndex && MayMove(id))) {
+    ++position_.ParagraphIndex;
+    positionChanged_ = true;
+  }
+}
+
+void DocumentModelPositionAnchor::OnParagraphRemoved(CustomPieceTable* pieceTable, int32_t,
+                                                     int32_t paragraphIndex, int32_t, int32_t id) {
+  if (!Handles(pieceTable)) return;
+  positionChanged_ = false;
+  if (paragraphIndex < position_.ParagraphIndex && position_.ParagraphIndex > 0) {
+    --position_.ParagraphIndex;
+    positionChanged_ = true;
+  } else if (paragraphIndex == position_.ParagraphIndex) {
+    AddNotChangeId(id);
+  }
+}
+
+void DocumentModelPositionAnchor::OnParagraphMerged(CustomPieceTable* pieceTable, int32_t,
+                                                    int32_t paragraphIndex, int32_t runIndex,
+                                                    int32_t id) {
+  if (!Handles(pieceTable)) return;
+  positionChanged_ = false;
+  if (paragraphIndex == position_.ParagraphIndex && position_.RunIndex < runIndex) return;
+  if (paragraphIndex > position_.ParagraphIndex) {
+    if (paragraphIndex == position_.ParagraphIndex + 1 && runIndex == position_.RunIndex)
+      AddNotChangeId(id);
+    return;
+  }
+  if (position_.ParagraphIndex >= 1) {
+    --position_.ParagraphIndex;
+    positionChanged_ = true;
+  }
+}
+
+void DocumentModelPositionAnchor::OnRunInserted(CustomPieceTable* pieceTable, int32_t,
+                                                int32_t newRunIndex, int32_t length, int32_t id) {
+  if (!Handles(pieceTable)) return;
+  positionChanged_ = false;
+  if (newRunIndex < position_.RunIndex || (newRunIndex == position_.RunIndex && MayMove(id))) {
+    ++position_.RunIndex;
+    position_.RunStartLogPosition += length;
+    position_.LogPosition += length;
+    positionChanged_ = true;
+  }
+}
+
+void DocumentModelPositionAnchor::OnRunRemoved(CustomPieceTable* pieceTable, int32_t,
+                                               int32_t runIndex, int32_t length, int32_t id) {
+  if (!Handles(pieceTable)) return;
+  positionChanged_ = false;
+  if (runIndex == position_.RunIndex) {
+    if (position_.RunOffset() == 0)
+      AddNotChangeId(id);
+    else
+      position_.LogPosition = position_.RunStartLogPosition;
+    positionChanged_ = true;
+  } else if (runIndex < position_.RunIndex) {
+    --position_.RunIndex;
+    position_.RunStartLogPosition -= length;
+    position_.LogPosition -= length;
+    positionChanged_ = true;
+  }
+}
+
+void DocumentModelPositionAnchor::OnRunSplit(CustomPieceTable* pieceTable, int32_t,
+                                             int32_t runIndex, int32_t splitOffset) {
+  if (!Handles(pieceTable)) return;
+  positionChanged_ = false;
+  if (runIndex < position_.RunIndex) {
+    ++position_.RunIndex;
+    positionChanged_ = true;
+  } else if (runIndex == position_.RunIndex && position_.RunOffset() >= splitOffset) {
+    position_.RunStartLogPosition += pieceTable->Runs().Items(runIndex)->GetLength();
+    ++position_.RunIndex;
+    positionChanged_ = true;
+  }
+}
+
+void DocumentModelPositionAnchor::OnRunJoined(CustomPieceTable* pieceTable, int32_t,
+                                              int32_t joinedRunIndex, int32_t,
+                                              int32_t tailRunLength) {
+  if (!Handles(pieceTable)) return;
+  positionChanged_ = false;
+  if (position_.RunIndex == joinedRunIndex + 1) {
+    --position_.RunIndex;
+    position_.RunStartLogPosition -=
+        pieceTable->Runs().Items(joinedRunIndex)->GetLength() - tailRunLength;
+    positionChanged_ = true;
+  } else if (joinedRunIndex < position_.RunIndex) {
+    --position_.RunIndex;
+    positionChanged_ = true;
+  }
+}
+
+void DocumentModelPositionAnchor::OnRunMerged(CustomPieceTable* pieceTable, int32_t,
+                                              int32_t runIndex, int32_t deltaRunLength) {
+  if (!Handles(pieceTable)) return;
+  positionChanged_ = false;
+  if (runIndex < position_.RunIndex) {
+    position_.LogPosition += deltaRunLength;
+    position_.RunStartLogPosition += deltaRunLength;
+    positionChanged_ = true;
+  }
+}
+
+void DocumentModelPositionAnchor::OnRunUnmerged(CustomPieceTable* pieceTable, int32_t paragraph,
+                                                int32_t runIndex, int32_t deltaRunLength) {
+  OnRunMerged(pieceTable, paragraph, runIndex, deltaRunLength);
+}
+
+// Intervals.
+
+CustomDocumentInterval::CustomDocumentInterval(SimplePieceTable* pieceTable)
+    : pieceTable_(pieceTable), interval_(pieceTable) {}
+
+CustomDocumentInterval::~CustomDocumentInterval() = default;
+
+SimpleDocumentModel* CustomDocumentInterval::DocumentModel() const {
+  return pieceTable_->DocumentModel();
+}
+
+int32_t CustomDocumentInterval::Length() const {
+  return std::abs(End() - Start());
+}
+
+void CustomDocumentInterval::SetStartCore(const DocumentModelPosition& position) {
+  if (position == interval_.Start) return;
+  interval_.Start = position;
+  OnChanged(true, false);
+}
+
+void CustomDocumentInterval::SetEndCore(const DocumentModelPosition& position) {
+  if (position == interval_.End) return;
+  interval_.End = position;
+  OnChanged(false, true);
+}
+
+void CustomDocumentInterval::SetStartLogPosition(int32_t logPosition) {
+  if (logPosition == interval_.Start.LogPosition) return;
+  interval_.Start.LogPosition = logPosition;
+  UpdateStartPosition();
+  OnChanged(true, false);
+}
+
+void CustomDocumentInterval::SetEndLogPosition(int32_t logPosition) {
+  if (logPosition == interval_.End.LogPosition) return;
+  interval_.End.LogPosition = logPosition;
+  UpdateEndPosition();
+  OnChanged(false, true);
+}
+
+void CustomDocumentInterval::UpdateStartPosition() {
+  pieceTable_->CalculateRunInfoStart(interval_.Start.LogPosition, interval_);
+}
+
+void CustomDocumentInterval::UpdateEndPosition() {
+  pieceTable_->CalculateRunInfoEnd(interval_.End.LogPosition, interval_);
+}
+
+void CustomDocumentInterval::OnChanged(bool startChanged, bool endChanged) {
+  if (startChanged || endChanged) OnChangedCore();
+}
+
+bool CustomDocumentInterval::Contains(const CustomDocumentInterval* interval) const {
+  return interval && Contains(interval->NormalizedStart(), interval->NormalizedEnd());
+}
+
+bool CustomDocumentInterval::IntersectsWith(const CustomDocumentInterval* interval) const {
+  return interval && IntersectsWith(interval->NormalizedStart(), interval->NormalizedEnd());
+}
+
+bool CustomDocumentInterval::IntersectsWithExcludingBounds(
+    const CustomDocumentInterval* interval) const {
+  if (!interval) return false;
+  if (Length() == 0 && interval->Length() == 0 && NormalizedStart() == interval->NormalizedStart())
+    return true;
+  return NormalizedStart() < interval->NormalizedEnd() &&
+         interval->NormalizedStart() < NormalizedEnd();
+}
+
+void CustomDocumentInterval::OnParagraphInserted(CustomPieceTable* pieceTable, int32_t section,
+                                                 int32_t paragraph, int32_t run, TableCell* cell,
+                                                 bool merged, int32_t actual, int32_t id) {
+  if (pieceTable == pieceTable_)
+    ParagraphInserted(section, paragraph, run, cell, merged, actual, id);
+}
+
+void CustomDocumentInterval::OnParagraphRemoved(CustomPieceTable* pieceTable, int32_t section,
+                                                int32_t paragraph, int32_t run, int32_t id) {
+  if (pieceTable == pieceTable_) ParagraphRemoved(section, paragraph, run, id);
+}
+
+void CustomDocumentInterval::OnParagraphMerged(CustomPieceTable* pieceTable, int32_t section,
+                                               int32_t paragraph, int32_t run, int32_t id) {
+  if (pieceTable == pieceTable_) ParagraphMerged(section, paragraph, run, id);
+}
+
+void CustomDocumentInterval::OnRunInserted(CustomPieceTable* pieceTable, int32_t paragraph,
+                                           int32_t run, int32_t length, int32_t id) {
+  if (pieceTable == pieceTable_) RunInserted(paragraph, run, length, id);
+}
+
+void CustomDocumentInterval::OnRunRemoved(CustomPieceTable* pieceTable, int32_t paragraph,
+                                          int32_t run, int32_t length, int32_t id) {
+  if (pieceTable == pieceTable_) RunRemoved(paragraph, run, length, id);
+}
+
+void CustomDocumentInterval::OnRunSplit(CustomPieceTable* pieceTable, int32_t paragraph,
+                                        int32_t run, int32_t offset) {
+  if (pieceTable == pieceTable_) RunSplit(paragraph, run, offset);
+}
+
+void CustomDocumentInterval::OnRunJoined(CustomPieceTable* pieceTable, int32_t paragraph,
+                                         int32_t run, int32_t offset, int32_t tail) {
+  if (pieceTable == pieceTable_) RunJoined(paragraph, run, offset, tail);
+}
+
+void CustomDocumentInterval::OnRunMerged(CustomPieceTable* pieceTable, int32_t paragraph,
+                                         int32_t run, int32_t delta) {
+  if (pieceTable == pieceTable_) RunMerged(paragraph, run, delta);
+}
+
+void CustomDocumentInterval::OnRunUnmerged(CustomPieceTable* pieceTable, int32_t paragraph,
+                                           int32_t run, int32_t delta) {
+  if (pieceTable == pieceTable_) RunUnmerged(paragraph, run, delta);
+}
+
+void CustomDocumentInterval::OnFieldRemoved(CustomPieceTable* pieceTable, int32_t fieldIndex) {
+  if (pieceTable == pieceTable_) FieldRemoved(fieldIndex);
+}
+
+void CustomDocumentInterval::OnFieldInserted(CustomPieceTable* pieceTable, int32_t fieldIndex) {
+  if (pieceTable == pieceTable_) FieldInserted(fieldIndex);
+}
+
+// Intervals that follow the story.
+
+namespace document_intervals_impl {
+std::unique_ptr<NotificationIdList> CopyOf(const NotificationIdList* ids) {
+  return ids ? std::make_unique<NotificationIdList>(*ids) : nullptr;
+}
+}  // namespace document_intervals_impl
+
+void DocumentInterval::Update(bool withIds,
+                              const std::function<void(DocumentModelPositionAnchor&)>& notify) {
+  DocumentModelPositionAnchor start(Interval().Start, withIds ? NotChangedStartIds() : nullptr);
+  DocumentModelPositionAnchor end(Interval().End, withIds ? NotChangedEndIds() : nullptr);
+  notify(start);
+  notify(end);
+  if (withIds) {
+    // The anchors extended the lists in place, or made their own when there were none.
+    if (start.IsOwnerOfNotChangeNotificationIds())
+      SetNotChangedStartIds(document_intervals_impl::CopyOf(start.NotChangeNotificationIds()));
+    if (end.IsOwnerOfNotChangeNotificationIds())
+      SetNotChangedEndIds(document_intervals_impl::CopyOf(end.NotChangeNotificationIds()));
+  }
+  OnChanged(start.PositionChanged(), end.PositionChanged());
+}
+
+void DocumentInterval::ParagraphInserted(int32_t section, int32_t paragraph, int32_t run,
+                                         TableCell* cell, bool merged, int32_t actual, int32_t id) {
+  Update(true, [&](DocumentModelPositionAnchor& anchor) {
+    anchor.OnParagraphInserted(PieceTable(), section, paragraph, run, cell, merged, actual, id);
+  });
+}
+
+void DocumentInterval::ParagraphRemoved(int32_t section, int32_t paragraph, int32_t run,
+                                        int32_t id) {
+  Update(true, [&](DocumentModelPositionAnchor& anchor) {
+    anchor.OnParagraphRemoved(PieceTable(), section, paragraph, run, id);
+  });
+}
+
+void DocumentInterval::ParagraphMerged(int32_t section, int32_t paragraph, int32_t run,
+                                       int32_t id) {
+  Update(true, [&](DocumentModelPositionAnchor& anchor) {
+    anchor.OnParagraphMerged(PieceTable(), section, paragraph, run, id);
+  });
+}
+
+void DocumentInterval::RunInserted(int32_t paragraph, int32_t run, int32_t length, int32_t id) {
+  Update(true, [&](DocumentModelPositionAnchor& anchor) {
+    anchor.OnRunInserted(PieceTable(), paragraph, run, length, id);
+  });
+}
+
+void DocumentInterval::RunRemoved(int32_t paragraph, int32_t run, int32_t length, int32_t id) {
+  Update(true, [&](DocumentModelPositionAnchor& anchor) {
+    anchor.OnRunRemoved(PieceTable(), paragraph, run, length, id);
+  });
+}
+
+void DocumentInterval::RunJoined(int32_t paragraph, int32_t run, int32_t offset, int32_t tail) {
+  Update(false, [&](DocumentModelPositionAnchor& anchor) {
+    anchor.OnRunJoined(PieceTable(), paragraph, run, offset, tail);
+  });
+}
+
+void DocumentInterval::RunSplit(int32_t paragraph, int32_t run, int32_t offset) {
+  Update(false, [&](DocumentModelPositionAnchor& anchor) {
+    anchor.OnRunSplit(PieceTable(), paragraph, run, offset);
+  });
+}
+
+void DocumentInterval::RunMerged(int32_t paragraph, int32_t run, int32_t delta) {
+  Update(false, [&](DocumentModelPositionAnchor& anchor) {
+    anchor.OnRunMerged(PieceTable(), paragraph, run, delta);
+  });
+}
+
+void DocumentInterval::RunUnmerged(int32_t paragraph, int32_t run, int32_t delta) {
+  Update(false, [&](DocumentModelPositionAnchor& anchor) {
+    anchor.OnRunUnmerged(PieceTable(), paragraph, run, delta);
+  });
+}
+
+// Comparer.
+
+int DocumentIntervalComparer::Compare(const CustomDocumentInterval& x,
+                                      const CustomDocumentInterval& y) {
+  if (x.Start() != y.Start()) return x.Start() < y.Start() ? -1 : 1;
+  if (x.End() != y.End()) return x.End() < y.End() ? -1 : 1;
+  return 0;
+}
+
+// Collections.
+
+DocumentIntervalCollection::~DocumentIntervalCollection() = default;
+
+bool DocumentIntervalCollection::Handles(const CustomPieceTable* pieceTable) const {
+  return pieceTable == pieceTable_;
+}
+
+int32_t DocumentIntervalCollection::Add(std::unique_ptr<DocumentInterval> interval) {
+  return AddCore(std::move(interval));
+}
+
+int32_t DocumentIntervalCollection::AddCore(std::unique_ptr<DocumentInterval> interval) {
+  // After every interval that compares equal, so equal ones keep their order of addition.
+  const auto it = std::upper_bound(
+      items_.begin(), items_.end(), interval,
+      [](const std::unique_ptr<DocumentInterval>& a, const std::unique_ptr<DocumentInterval>& b) {
+        return DocumentIntervalComparer::Compare(*a, *b) < 0;
+      });
+  const auto index = static_cast<int32_t>(it - items_.begin());
+  Insert(index, std::move(interval));
+  return index;
+}
+
+void DocumentIntervalCollection::Insert(int32_t index, std::unique_ptr<DocumentInterval> interval) {
+  InsertCore(index, std::move(interval));
+  OnIntervalInserted(index);
+}
+
+void DocumentIntervalCollection::InsertCore(int32_t index,
+                                            std::unique_ptr<DocumentInterval> interval) {
+  items_.insert(items_.begin() + index, std::move(interval));
+}
+
+void DocumentIntervalCollection::OnIntervalInserted(int32_t index) {
+  if (OnInserted.Count() == 0) return;
+  DocumentIntervalEventArgs args(index);
+  OnInserted.Invoke(this, args);
+}
+
+void DocumentIntervalCollection::OnIntervalRemoved(int32_t index) {
+  if (OnRemoved.Count() == 0) return;
+  DocumentIntervalEventArgs args(index);
+  OnRemoved.Invoke(this, args);
+}
+
+std::unique_ptr<DocumentInterval> DocumentIntervalCollection::Delete(int32_t index, bool owns) {
+  std::unique_ptr<DocumentInterval> result = DeleteCore(index, owns);
+  OnIntervalRemoved(index);
+  return result;
+}
+
+std::unique_ptr<DocumentInterval> DocumentIntervalCollection::DeleteCore(int32_t index, bool owns) {
+  std::unique_ptr<DocumentInterval> interval = std::move(items_.at(static_cast<size_t>(index)));
+  items_.erase(items_.begin() + index);
+  if (owns) interval.reset();
+  return interval;
+}
+
+void DocumentIntervalCollection::ForEach(
+    const std::function<void(DocumentInterval&)>& action) const {
+  for (const auto& interval : items_) action(*interval);
+}
+
+int32_t DocumentIntervalCollection::IndexOf(const DocumentInterval* interval) const {
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (items_[i].get() == interval) return static_cast<int32_t>(i);
+  return -1;
+}
+
+int32_t DocumentIntervalCollection::BinarySearch(
+    const std::function<int(const DocumentInterval&)>& predicate) const {
+  int32_t low = 0, high = Count() - 1;
+  while (low <= high) {
+    const int32_t middle = low + (high - low) / 2;
+    const int result = predicate(*items_[static_cast<size_t>(middle)]);
+    if (result == 0) return middle;
+    if (result < 0)
+      low = middle + 1;
+    else
+      high = middle - 1;
+  }
+  return ~low;
+}
+
+void DocumentIntervalCollection::OnParagraphInserted(CustomPieceTable* pieceTable, int32_t section,
+                                                     int32_t paragraph, int32_t run,
+                                                     TableCell* cell, bool merged, int32_t actual,
+                                                     int32_t id) {
+  if (!Handles(pieceTable)) return;
+  ForEachInterval([&](DocumentInterval& interval) {
+    interval.OnParagraphInserted(pieceTable, section, paragraph, run, cell, merged, actual, id);
+  });
+}
+
+void DocumentIntervalCollection::OnParagraphRemoved(CustomPieceTable* pieceTable, int32_t section,
+                                                    int32_t paragraph, int32_t run, int32_t id) {
+  if (!Handles(pieceTable)) return;
+  ForEachInterval([&](DocumentInterval& interval) {
+    interval.OnParagraphRemoved(pieceTable, section, paragraph, run, id);
+  });
+}
+
+void DocumentIntervalCollection::OnParagraphMerged(CustomPieceTable* pieceTable, int32_t section,
+                                                   int32_t paragraph, int32_t run, int32_t id) {
+  if (!Handles(pieceTable)) return;
+  ForEachInterval([&](DocumentInterval& interval) {
+    interval.OnParagraphMerged(pieceTable, section, paragraph, run, id);
+  });
+}
+
+void DocumentIntervalCollection::OnRunInserted(CustomPieceTable* pieceTable, int32_t paragraph,
+                                               int32_t run, int32_t length, int32_t id) {
+  if (Handles(pieceTable)) RunInserted(paragraph, run, length, id);
+}
+
+void DocumentIntervalCollection::RunInserted(int32_t paragraph, int32_t run, int32_t length,
+                                             int32_t id) {
+  ForEachInterval([&](DocumentInterval& interval) {
+    interval.OnRunInserted(pieceTable_, paragraph, run, length, id);
+  });
+}
+
+void DocumentIntervalCollection::OnRunRemoved(CustomPieceTable* pieceTable, int32_t paragraph,
+                                              int32_t run, int32_t length, int32_t id) {
+  if (!Handles(pieceTable)) return;
+  ForEachInterval([&](DocumentInterval& interval) {
+    interval.OnRunRemoved(pieceTable, paragraph, run, length, id);
+  });
+}
+
+void DocumentIntervalCollection::OnRunSplit(CustomPieceTable* pieceTable, int32_t paragraph,
+                                            int32_t run, int32_t offset) {
+  if (!Handles(pieceTable)) return;
+  ForEachInterval(
+      [&](DocumentInterval& interval) { interval.OnRunSplit(pieceTable, paragraph, run, offset); });
+}
+
+void DocumentIntervalCollection::OnRunJoined(CustomPieceTable* pieceTable, int32_t paragraph,
+                                             int32_t run, int32_t offset, int32_t tail) {
+  if (!Handles(pieceTable)) return;
+  ForEachInterval([&](DocumentInterval& interval) {
+    interval.OnRunJoined(pieceTable, paragraph, run, offset, tail);
+  });
+}
+
+void DocumentIntervalCollection::OnRunMerged(CustomPieceTable* pieceTable, int32_t paragraph,
+                                             int32_t run, int32_t delta) {
+  if (Handles(pieceTable)) RunMerged(paragraph, run, delta);
+}
+
+void DocumentIntervalCollection::RunMerged(int32_t paragraph, int32_t run, int32_t delta) {
+  ForEachInterval([&](DocumentInterval& interval) {
+    interval.OnRunMerged(pieceTable_, paragraph, run, delta);
+  });
+}
+
+void DocumentIntervalCollection::OnRunUnmerged(CustomPieceTable* pieceTable, int32_t paragraph,
+                                               int32_t run, int32_t delta) {
+  if (!Handles(pieceTable)) return;
+  ForEachInterval([&](DocumentInterval& interval) {
+    interval.OnRunUnmerged(pieceTable, paragraph, run, delta);
+  });
+}
+
+}  // namespace qv::wp

@@ -1,0 +1,323 @@
+// Stretches of a story and single positions that stay attached to the same text while
+// the story is edited. Both follow the structure-change notifications that the story
+// sends after every change of its paragraphs and runs: an anchor moves one position, an
+// interval moves its two ends through two anchors, and a collection hands every
+// notification to its intervals. An anchor records the history step that removed the text
+// it stood before, so that undoing that step puts the text back after the position.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/event.h"
+#include "wordprocessor/model/base/piece_table_base.h"
+#include "wordprocessor/model/story/structure_changed_listener.h"
+#include "wordprocessor/model/units/utils_types.h"
+
+namespace qv::wp {
+
+class IDocumentIntervalVisitor;
+class SimpleDocumentModel;
+class SimplePieceTable;
+
+// Sorted history notification ids.
+using NotificationIdList = std::vector<int32_t>;
+
+// Keeps one position up to date in place; the caller owns the position, which must outlive
+// the anchor. Listens only to the position's own story.
+class DocumentModelPositionAnchor : public IDocumentModelStructureChangedListener {
+ public:
+  explicit DocumentModelPositionAnchor(DocumentModelPosition& position);
+  // The caller's id list (may be null) is used and extended in place, never freed.
+  DocumentModelPositionAnchor(DocumentModelPosition& position, NotificationIdList* notChangeIds);
+  DocumentModelPositionAnchor(const DocumentModelPositionAnchor&) = delete;
+  DocumentModelPositionAnchor& operator=(const DocumentModelPositionAnchor&) = delete;
+  ~DocumentModelPositionAnchor() override;
+
+  DocumentModelPosition GetPosition() const { return position_; }
+  // Whether the last handled notification moved the position.
+  bool PositionChanged() const { return positionChanged_; }
+  // Ids for which an insertion at the position does not move it; null when none.
+  const NotificationIdList* NotChangeNotificationIds() const { return notChangeIds_; }
+  bool IsOwnerOfNotChangeNotificationIds() const { return ownedIds_ != nullptr; }
+
+  void OnParagraphInserted(CustomPieceTable* pieceTable, int32_t sectionIndex,
+                           int32_t paragraphIndex, int32_t runIndex, TableCell* cell,
+                           bool isParagraphMerged, int32_t actualParagraphIndex,
+                           int32_t historyNotificationId) override;
+  void OnParagraphRemoved(CustomPieceTable* pieceTable, int32_t sectionIndex,
+                          int32_t paragraphIndex, int32_t runIndex,
+                          int32_t historyNotificationId) override;
+  void OnParagraphMerged(CustomPieceTable* pieceTable, int32_t sectionIndex, int32_t paragraphIndex,
+                         int32_t runIndex, int32_t historyNotificationId) override;
+  void OnRunInserted(CustomPieceTable* pieceTable, int32_t paragraphIndex, int32_t newRunIndex,
+                     int32_t length, int32_t historyNotificationId) override;
+  void OnRunRemoved(CustomPieceTable* pieceTable, int32_t paragraphIndex, int32_t runIndex,
+                    int32_t length, int32_t historyNotificationId) override;
+  void OnRunSplit(CustomPieceTable* pieceTable, int32_t paragraphIndex, int32_t runIndex,
+                  int32_t splitOffset) override;
+  void OnRunJoined(CustomPieceTable* pieceTable, int32_t paragraphIndex, int32_t joinedRunIndex,
+                   int32_t splitOffset, int32_t tailRunLength) override;
+  void OnRunMerged(CustomPieceTable* pieceTable, int32_t paragraphIndex, int32_t runIndex,
+                   int32_t deltaRunLength) override;
+  void OnRunUnmerged(CustomPieceTable* pieceTable, int32_t paragraphIndex, int32_t runIndex,
+                     int32_t deltaRunLength) override;
+  void OnFieldRemoved(CustomPieceTable*, int32_t) override {}
+  void OnFieldInserted(CustomPieceTable*, int32_t) override {}
+  void OnBeginMultipleRunSplit(CustomPieceTable*) override {}
+  void OnEndMultipleRunSplit(CustomPieceTable*) override {}
+
+ private:
+  bool Handles(const CustomPieceTable* pieceTable) const {
+    return pieceTable == position_.PieceTable;
+  }
+  // No list, id 0 or an id not in the list.
+  bool MayMove(int32_t id) const;
+  void AddNotChangeId(int32_t id);
+
+  bool positionChanged_ = false;
+  DocumentModelPosition& position_;
+  NotificationIdList* notChangeIds_;
+  std::unique_ptr<NotificationIdList> ownedIds_;
+};
+
+// A stretch of a story between two positions (the end may lie before the start). Owns its
+// run info and its two id lists.
+class CustomDocumentInterval : public IDocumentModelStructureChangedListener {
+ public:
+  explicit CustomDocumentInterval(SimplePieceTable* pieceTable);
+  CustomDocumentInterval(const CustomDocumentInterval&) = delete;
+  CustomDocumentInterval& operator=(const CustomDocumentInterval&) = delete;
+  ~CustomDocumentInterval() override;
+
+  SimplePieceTable* PieceTable() const { return pieceTable_; }
+  SimpleDocumentModel* DocumentModel() const;
+  RunInfo& Interval() { return interval_; }
+  const RunInfo& Interval() const { return interval_; }
+  int32_t Start() const { return GetStart(); }
+  int32_t End() const { return GetEnd(); }
+  int32_t NormalizedStart() const { return interval_.NormalizedStart().LogPosition; }
+  int32_t NormalizedEnd() const { return interval_.NormalizedEnd().LogPosition; }
+  int32_t Length() const;
+  NotificationIdList* NotChangedStartIds() const { return notChangedStartIds_.get(); }
+  NotificationIdList* NotChangedEndIds() const { return notChangedEndIds_.get(); }
+
+  virtual int32_t GetStart() const { return interval_.Start.LogPosition; }
+  virtual int32_t GetEnd() const { return interval_.End.LogPosition; }
+
+  // A position with another log position is copied whole; an equal one changes nothing.
+  void SetStartCore(const DocumentModelPosition& position);
+  void SetEndCore(const DocumentModelPosition& position);
+  // The rest of the position is computed by the story.
+  void SetStartLogPosition(int32_t logPosition);
+  void SetEndLogPosition(int32_t logPosition);
+
+  bool Contains(int32_t start, int32_t end) const {
+    return start >= NormalizedStart() && end <= NormalizedEnd();
+  }
+  bool Contains(const CustomDocumentInterval* interval) const;
+  // Touching counts.
+  bool IntersectsWith(int32_t start, int32_t end) const {
+    return end >= NormalizedStart() && start <= NormalizedEnd();
+  }
+  bool IntersectsWith(const CustomDocumentInterval* interval) const;
+  // Two empty intervals at one place intersect; touching ones do not.
+  bool IntersectsWithExcludingBounds(const CustomDocumentInterval* interval) const;
+
+  virtual void FieldInserted(int32_t /*fieldIndex*/) {}
+  virtual void FieldRemoved(int32_t /*fieldIndex*/) {}
+
+  // Each notification of the interval's own story goes to the handler of the same name.
+  void OnParagraphInserted(CustomPieceTable* pieceTable, int32_t sectionIndex,
+                           int32_t paragraphIndex, int32_t runIndex, TableCell* cell,
+                           bool isParagraphMerged, int32_t actualParagraphIndex,
+                           int32_t historyNotificationId) override;
+  void OnParagraphRemoved(CustomPieceTable* pieceTable, int32_t sectionIndex,
+                          int32_t paragraphIndex, int32_t runIndex,
+                          int32_t historyNotificationId) override;
+  void OnParagraphMerged(CustomPieceTable* pieceTable, int32_t sectionIndex, int32_t paragraphIndex,
+                         int32_t runIndex, int32_t historyNotificationId) override;
+  void OnRunInserted(CustomPieceTable* pieceTable, int32_t paragraphIndex, int32_t newRunIndex,
+                     int32_t length, int32_t historyNotificationId) override;
+  void OnRunRemoved(CustomPieceTable* pieceTable, int32_t paragraphIndex, int32_t runIndex,
+                    int32_t length, int32_t historyNotificationId) override;
+  void OnRunSplit(CustomPieceTable* pieceTable, int32_t paragraphIndex, int32_t runIndex,
+                  int32_t splitOffset) override;
+  void OnRunJoined(CustomPieceTable* pieceTable, int32_t paragraphIndex, int32_t joinedRunIndex,
+                   int32_t splitOffset, int32_t tailRunLength) override;
+  void OnRunMerged(CustomPieceTable* pieceTable, int32_t paragraphIndex, int32_t runIndex,
+                   int32_t deltaRunLength) override;
+  void OnRunUnmerged(CustomPieceTable* pieceTable, int32_t paragraphIndex, int32_t runIndex,
+                     int32_t deltaRunLength) override;
+  void OnFieldRemoved(CustomPieceTable* pieceTable, int32_t fieldIndex) override;
+  void OnFieldInserted(CustomPieceTable* pieceTable, int32_t fieldIndex) override;
+  void OnBeginMultipleRunSplit(CustomPieceTable*) override {}
+  void OnEndMultipleRunSplit(CustomPieceTable*) override {}
+
+ protected:
+  // Calls OnChangedCore when either end moved.
+  virtual void OnChanged(bool startChanged, bool endChanged);
+  virtual void UpdateStartPosition();
+  virtual void UpdateEndPosition();
+  virtual void OnChangedCore() = 0;
+
+  // The structure handlers: nothing here.
+  virtual void ParagraphInserted(int32_t, int32_t, int32_t, TableCell*, bool, int32_t, int32_t) {}
+  virtual void ParagraphRemoved(int32_t, int32_t, int32_t, int32_t) {}
+  virtual void ParagraphMerged(int32_t, int32_t, int32_t, int32_t) {}
+  virtual void RunInserted(int32_t, int32_t, int32_t, int32_t) {}
+  virtual void RunJoined(int32_t, int32_t, int32_t, int32_t) {}
+  virtual void RunRemoved(int32_t, int32_t, int32_t, int32_t) {}
+  virtual void RunSplit(int32_t, int32_t, int32_t) {}
+  virtual void RunMerged(int32_t, int32_t, int32_t) {}
+  virtual void RunUnmerged(int32_t, int32_t, int32_t) {}
+
+  void SetNotChangedStartIds(std::unique_ptr<NotificationIdList> ids) {
+    notChangedStartIds_ = std::move(ids);
+  }
+  void SetNotChangedEndIds(std::unique_ptr<NotificationIdList> ids) {
+    notChangedEndIds_ = std::move(ids);
+  }
+
+ private:
+  SimplePieceTable* pieceTable_;
+  RunInfo interval_;
+  std::unique_ptr<NotificationIdList> notChangedStartIds_;
+  std::unique_ptr<NotificationIdList> notChangedEndIds_;
+};
+
+// Moves both ends through anchors with every structure notification.
+class DocumentInterval : public CustomDocumentInterval {
+ public:
+  using CustomDocumentInterval::CustomDocumentInterval;
+
+ protected:
+  void ParagraphInserted(int32_t sectionIndex, int32_t paragraphIndex, int32_t runIndex,
+                         TableCell* cell, bool isParagraphMerged, int32_t actualParagraphIndex,
+                         int32_t historyNotificationId) override;
+  void ParagraphRemoved(int32_t sectionIndex, int32_t paragraphIndex, int32_t runIndex,
+                        int32_t historyNotificationId) override;
+  void ParagraphMerged(int32_t sectionIndex, int32_t paragraphIndex, int32_t runIndex,
+                       int32_t historyNotificationId) override;
+  void RunInserted(int32_t paragraphIndex, int32_t newRunIndex, int32_t length,
+                   int32_t historyNotificationId) override;
+  void RunJoined(int32_t paragraphIndex, int32_t joinedRunIndex, int32_t splitOffset,
+                 int32_t tailRunLength) override;
+  void RunRemoved(int32_t paragraphIndex, int32_t runIndex, int32_t length,
+                  int32_t historyNotificationId) override;
+  void RunSplit(int32_t paragraphIndex, int32_t runIndex, int32_t splitOffset) override;
+  void RunMerged(int32_t paragraphIndex, int32_t runIndex, int32_t deltaRunLength) override;
+  void RunUnmerged(int32_t paragraphIndex, int32_t runIndex, int32_t deltaRunLength) override;
+
+ private:
+  // Both anchors get the notification (start first); with ids, the interval's lists go to
+  // the anchors and come back as copies.
+  void Update(bool withIds, const std::function<void(DocumentModelPositionAnchor&)>& notify);
+};
+
+// An interval that a visitor can visit (bookmarks and range permissions).
+class VisitableDocumentInterval : public DocumentInterval {
+ public:
+  using DocumentInterval::DocumentInterval;
+  virtual void Visit(IDocumentIntervalVisitor& visitor) = 0;
+};
+
+// By start, then by end.
+struct DocumentIntervalComparer {
+  static int Compare(const CustomDocumentInterval& x, const CustomDocumentInterval& y);
+};
+
+class DocumentIntervalEventArgs : public EventArgs {
+ public:
+  explicit DocumentIntervalEventArgs(int32_t index) : index_(index) {}
+  int32_t Index() const { return index_; }
+
+ private:
+  int32_t index_;
+};
+
+using DocumentIntervalEvent = core::Event<void*, DocumentIntervalEventArgs&>;
+
+// The intervals of one story in the comparer's order; owns them. Intervals with equal
+// bounds keep their order of addition.
+class DocumentIntervalCollection : public IDocumentModelStructureChangedListener {
+ public:
+  explicit DocumentIntervalCollection(SimplePieceTable* pieceTable) : pieceTable_(pieceTable) {}
+  DocumentIntervalCollection(const DocumentIntervalCollection&) = delete;
+  DocumentIntervalCollection& operator=(const DocumentIntervalCollection&) = delete;
+  ~DocumentIntervalCollection() override;
+
+  SimplePieceTable* PieceTable() const { return pieceTable_; }
+  int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+  DocumentInterval* GetItem(int32_t index) const {
+    return items_.at(static_cast<size_t>(index)).get();
+  }
+  const std::vector<std::unique_ptr<DocumentInterval>>& InnerList() const { return items_; }
+
+  // The index where it went.
+  virtual int32_t Add(std::unique_ptr<DocumentInterval> interval);
+  void Insert(int32_t index, std::unique_ptr<DocumentInterval> interval);
+  // With `owns` the interval is freed (null returned); otherwise handed to the caller.
+  std::unique_ptr<DocumentInterval> Delete(int32_t index, bool owns);
+  void ForEach(const std::function<void(DocumentInterval&)>& action) const;
+  // -1 when absent.
+  int32_t IndexOf(const DocumentInterval* interval) const;
+  // The predicate answers negative for an interval before the sought place, 0 on a match
+  // and positive after it; the index of a match, else the complement of the insertion index.
+  int32_t BinarySearch(const std::function<int(const DocumentInterval&)>& predicate) const;
+
+  void OnParagraphInserted(CustomPieceTable* pieceTable, int32_t sectionIndex,
+                           int32_t paragraphIndex, int32_t runIndex, TableCell* cell,
+                           bool isParagraphMerged, int32_t actualParagraphIndex,
+                           int32_t historyNotificationId) override;
+  void OnParagraphRemoved(CustomPieceTable* pieceTable, int32_t sectionIndex,
+                          int32_t paragraphIndex, int32_t runIndex,
+                          int32_t historyNotificationId) override;
+  void OnParagraphMerged(CustomPieceTable* pieceTable, int32_t sectionIndex, int32_t paragraphIndex,
+                         int32_t runIndex, int32_t historyNotificationId) override;
+  void OnRunInserted(CustomPieceTable* pieceTable, int32_t paragraphIndex, int32_t newRunIndex,
+                     int32_t length, int32_t historyNotificationId) override;
+  void OnRunRemoved(CustomPieceTable* pieceTable, int32_t paragraphIndex, int32_t runIndex,
+                    int32_t length, int32_t historyNotificationId) override;
+  void OnRunSplit(CustomPieceTable* pieceTable, int32_t paragraphIndex, int32_t runIndex,
+                  int32_t splitOffset) override;
+  void OnRunJoined(CustomPieceTable* pieceTable, int32_t paragraphIndex, int32_t joinedRunIndex,
+                   int32_t splitOffset, int32_t tailRunLength) override;
+  void OnRunMerged(CustomPieceTable* pieceTable, int32_t paragraphIndex, int32_t runIndex,
+                   int32_t deltaRunLength) override;
+  void OnRunUnmerged(CustomPieceTable* pieceTable, int32_t paragraphIndex, int32_t runIndex,
+                     int32_t deltaRunLength) override;
+  void OnFieldRemoved(CustomPieceTable*, int32_t) override {}
+  void OnFieldInserted(CustomPieceTable*, int32_t) override {}
+  void OnBeginMultipleRunSplit(CustomPieceTable*) override {}
+  void OnEndMultipleRunSplit(CustomPieceTable*) override {}
+
+  DocumentIntervalEvent OnInserted;
+  DocumentIntervalEvent OnRemoved;
+
+ protected:
+  virtual int32_t AddCore(std::unique_ptr<DocumentInterval> interval);
+  virtual void InsertCore(int32_t index, std::unique_ptr<DocumentInterval> interval);
+  virtual void OnIntervalInserted(int32_t index);
+  virtual void OnIntervalRemoved(int32_t index);
+  virtual std::unique_ptr<DocumentInterval> DeleteCore(int32_t index, bool owns);
+  // The two notifications that derived collections handle themselves; by default every
+  // interval gets them.
+  virtual void RunInserted(int32_t paragraphIndex, int32_t newRunIndex, int32_t length,
+                           int32_t historyNotificationId);
+  virtual void RunMerged(int32_t paragraphIndex, int32_t runIndex, int32_t deltaRunLength);
+
+ private:
+  bool Handles(const CustomPieceTable* pieceTable) const;
+  template <typename F>
+  void ForEachInterval(F f) {
+    for (const auto& interval : items_) f(*interval);
+  }
+
+  SimplePieceTable* pieceTable_;
+  std::vector<std::unique_ptr<DocumentInterval>> items_;
+};
+
+}  // namespace qv::wp

@@ -1,0 +1,210 @@
+// Position anchors and document intervals following a story through insertions,
+// deletions, splits, joins, merges and their undo; interval comparisons and collections.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "wordprocessor/model/story/document_intervals.h"
+#include "wordprocessor/model/tests/story_fixtures.h"
+
+namespace qv::wp {
+namespace document_intervals_test {
+
+using test::StoryModel;
+using test::StoryPieceTable;
+
+class CountingInterval : public DocumentInterval {
+ public:
+  CountingInterval(SimplePieceTable* pieceTable, int32_t start, int32_t end)
+      : DocumentInterval(pieceTable) {
+    Interval().Start = DocumentModelPosition::FromLogPosition(pieceTable, start);
+    Interval().End = DocumentModelPosition::FromLogPosition(pieceTable, end);
+  }
+  int changes = 0;
+
+ protected:
+  void OnChangedCore() override { ++changes; }
+};
+
+// An anchor registered with its story for as long as it lives.
+struct Anchored {
+  Anchored(StoryPieceTable* story, int32_t logPosition)
+      : story(story),
+        position(DocumentModelPosition::FromLogPosition(story, logPosition)),
+        anchor(position) {
+    story->AddStructureChangedDependent(&anchor);
+  }
+  ~Anchored() { story->RemoveStructureChangedDependent(&anchor); }
+  StoryPieceTable* story;
+  DocumentModelPosition position;
+  DocumentModelPositionAnchor anchor;
+};
+
+// Three runs: "abc ", "def", " ghi".
+void ThreeRuns(StoryModel& model, StoryPieceTable* story) {
+  story->InsertText(0, u"abc ");
+  model.ResetMerging();
+  story->InsertText(4, u"def");
+  model.ResetMerging();
+  story->InsertText(7, u" ghi");
+  ASSERT_EQ(test::RunTexts(*story), (std::vector<core::String>{u"abc ", u"def", u" ghi", u"\r"}));
+}
+
+TEST(DocumentIntervalsTest, TextInsertedWhereARunStartsMovesThePositionAfterIt) {
+  StoryModel model;
+  StoryPieceTable* story = model.Main();
+  ThreeRuns(model, story);
+  Anchored start(story, 4), inside(story, 1), before(story, 2);
+  DocumentIntervalCollection intervals(story);
+  story->AddStructureChangedDependent(&intervals);
+  auto* empty = static_cast<CountingInterval*>(
+      intervals.GetItem(intervals.Add(std::make_unique<CountingInterval>(story, 4, 4))));
+  story->InsertText(4, u"XY");
+  EXPECT_EQ(start.position.LogPosition, 6);
+  EXPECT_TRUE(start.anchor.PositionChanged());
+  EXPECT_EQ(inside.position.LogPosition, 1);  // before the insertion: unchanged
+  EXPECT_EQ(empty->Start(), 6);
+  EXPECT_EQ(empty->End(), 6);
+  EXPECT_EQ(empty->Length(), 0);
+  EXPECT_GT(empty->changes, 0);
+  // Inside a run: the split moves the position to the tail, text after it moves it on.
+  story->InsertText(2, u"Q");
+  EXPECT_EQ(inside.position.LogPosition, 1);
+  EXPECT_EQ(before.position.LogPosition, 3);
+  EXPECT_EQ(start.position.LogPosition, 7);
+  const DocumentModelPosition fresh = DocumentModelPosition::FromLogPosition(story, 3);
+  EXPECT_EQ(before.position.RunIndex, fresh.RunIndex);
+  EXPECT_EQ(before.position.RunStartLogPosition, fresh.RunStartLogPosition);
+  story->RemoveStructureChangedDependent(&intervals);
+}
+
+TEST(DocumentIntervalsTest, DeletionAtAnAnchoredPositionRecordsItsStepForTheUndo) {
+  StoryModel model;
+  StoryPieceTable* story = model.Main();
+  ThreeRuns(model, story);
+  Anchored atStart(story, 4), inMiddle(story, 5);
+  DocumentIntervalCollection intervals(story);
+  story->AddStructureChangedDependent(&intervals);
+  auto* def = static_cast<CountingInterval*>(
+      intervals.GetItem(intervals.Add(std::make_unique<CountingInterval>(story, 4, 7))));
+
+  story->ReplaceText(4, 3, u"");  // "def" goes
+  EXPECT_EQ(test::StoryText(*story), u"abc  ghi\r");
+  EXPECT_EQ(atStart.position.LogPosition, 4);
+  ASSERT_TRUE(atStart.anchor.NotChangeNotificationIds());
+  EXPECT_EQ(atStart.anchor.NotChangeNotificationIds()->size(), 1u);
+  EXPECT_EQ(inMiddle.position.LogPosition, 4);  // to where the run began
+  EXPECT_EQ(def->Start(), 4);
+  EXPECT_EQ(def->End(), 4);
+  ASSERT_TRUE(def->NotChangedStartIds());
+
+  // Undo puts the text back after the position that recorded the step.
+  model.Undo();
+  EXPECT_EQ(test::StoryText(*story), u"abc def ghi\r");
+  EXPECT_EQ(atStart.position.LogPosition, 4);
+  EXPECT_EQ(inMiddle.position.LogPosition, 7);
+  EXPECT_EQ(def->Start(), 4);
+  EXPECT_EQ(def->End(), 7);
+  story->RemoveStructureChangedDependent(&intervals);
+}
+
+TEST(DocumentIntervalsTest, ComparisonsOrderAndSearch) {
+  StoryModel model;
+  StoryPieceTable* story = model.Main();
+  story->InsertText(0, u"0123456789");
+  const CountingInterval a(story, 2, 2), b(story, 2, 2), c(story, 2, 5), d(story, 5, 8);
+  const CountingInterval reversed(story, 8, 5);
+  EXPECT_TRUE(a.IntersectsWithExcludingBounds(&b));   // two empty ones at one place
+  EXPECT_FALSE(c.IntersectsWithExcludingBounds(&d));  // touching only
+  EXPECT_TRUE(c.IntersectsWith(&d));
+  EXPECT_FALSE(c.IntersectsWithExcludingBounds(nullptr));
+  EXPECT_TRUE(d.Contains(&reversed));
+  EXPECT_EQ(reversed.NormalizedStart(), 5);
+  EXPECT_EQ(reversed.Length(), 3);
+  EXPECT_FALSE(c.Contains(nullptr));
+
+  DocumentIntervalCollection intervals(story);
+  EXPECT_EQ(intervals.BinarySearch([](const DocumentInterval&) { return 0; }), -1);
+  std::vector<DocumentInterval*> equal;
+  for (int i = 0; i < 3; ++i) {
+    auto interval = std::make_unique<CountingInterval>(story, 3, 4);
+    equal.push_back(interval.get());
+    intervals.Add(std::move(interval));
+  }
+  intervals.Add(std::make_unique<CountingInterval>(story, 1, 9));
+  intervals.Add(std::make_unique<CountingInterval>(story, 3, 3));
+  int inserted = 0;
+  intervals.OnInserted.Add([&](void*, DocumentIntervalEventArgs& e) { inserted = e.Index(); });
+  EXPECT_EQ(intervals.Add(std::make_unique<CountingInterval>(story, 6, 7)), 5);
+  EXPECT_EQ(inserted, 5);
+  ASSERT_EQ(intervals.Count(), 6);
+  EXPECT_EQ(intervals.GetItem(0)->Start(), 1);
+  EXPECT_EQ(intervals.GetItem(1)->End(), 3);
+  EXPECT_EQ(intervals.GetItem(2), equal[0]);  // equal bounds keep their order of addition
+  EXPECT_EQ(intervals.GetItem(3), equal[1]);
+  EXPECT_EQ(intervals.GetItem(4), equal[2]);
+  const int32_t found = intervals.BinarySearch([](const DocumentInterval& i) {
+    return i.Start() < 6 ? -1 : i.Start() > 6 ? 1 : 0;
+  });
+  EXPECT_EQ(found, 5);
+  EXPECT_EQ(
+      intervals.BinarySearch([](const DocumentInterval& i) { return i.Start() < 2 ? -1 : 1; }), ~1);
+  std::unique_ptr<DocumentInterval> taken = intervals.Delete(2, false);
+  EXPECT_EQ(taken.get(), equal[0]);
+  EXPECT_EQ(intervals.IndexOf(equal[0]), -1);
+  EXPECT_EQ(intervals.IndexOf(equal[1]), 2);
+}
+
+// Random edits with anchors everywhere: every anchored position keeps the paragraph, run and
+// run start of its log position, and stays inside the story.
+TEST(DocumentIntervalsTest, AnchorsStayConsistentThroughRandomEditsAndUndo) {
+  for (const unsigned seed : {7u, 1234u}) {
+    std::mt19937 random(seed);
+    StoryModel model;
+    StoryPieceTable* story = model.Main();
+    story->InsertPlainText(0, u"alpha beta\rgamma delta\repsilon");
+    std::vector<std::unique_ptr<Anchored>> anchors;
+    for (int32_t i = 0; i <= story->DocumentEndLogPosition(); i += 2)
+      anchors.push_back(std::make_unique<Anchored>(story, i));
+    const auto pick = [&](int32_t n) {
+      return static_cast<int32_t>(random() % static_cast<uint32_t>(std::max(n, 1)));
+    };
+    for (int step = 0; step < 400; ++step) {
+      const int32_t end = story->DocumentEndLogPosition();
+      switch (pick(6)) {
+        case 0:
+          story->InsertText(pick(end + 1), u"xy");
+          break;
+        case 1:
+          story->InsertParagraph(pick(end + 1));
+          break;
+        case 2:
+          story->ReplaceText(pick(end), 1 + pick(6), u"");
+          break;
+        case 3:
+          story->ReplaceText(pick(end), pick(4), u"zz");
+          break;
+        case 4:
+          model.Undo();
+          break;
+        default:
+          model.Redo();
+          break;
+      }
+      const int32_t newEnd = story->DocumentEndLogPosition();
+      for (const auto& a : anchors) {
+        const DocumentModelPosition& p = a->position;
+        ASSERT_GE(p.LogPosition, 0) << seed << "/" << step;
+        ASSERT_LE(p.LogPosition, newEnd) << seed << "/" << step;
+        const DocumentModelPosition fresh =
+            DocumentModelPosition::FromLogPosition(story, p.LogPosition);
+        ASSERT_EQ(p.ParagraphIndex, fresh.ParagraphIndex) << seed << "/" << step;
+        ASSERT_EQ(p.RunIndex, fresh.RunIndex) << seed << "/" << step;
+        ASSERT_EQ(p.RunStartLogPosition, fresh.RunStartLogPosition) << seed << "/" << step;
+      }
+    }
+  }
+}
+
+}  // namespace document_intervals_test
+}  // namespace qv::wp
