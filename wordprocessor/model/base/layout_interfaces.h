@@ -21,6 +21,19 @@ struct BoxInfo {
   core::Size Size;
 };
 
+// A piece of a laid-out row between two formatter positions; the layout engine's boxes
+// derive from it.
+class Box {
+ public:
+  virtual ~Box() = default;
+  FormatterPosition StartPos;
+  FormatterPosition EndPos;
+  core::Rect Bounds;
+};
+
+// The box of an inline picture.
+class InlinePictureBox : public Box {};
+
 // An object laid out as one box (an inline picture).
 class IRectangularObject {
  public:

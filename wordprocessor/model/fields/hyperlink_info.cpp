@@ -82,10 +82,14 @@ void HyperlinkInfoCollection::Clear() {
 }
 
 void HyperlinkInfoCollection::RecalcKeys(int32_t from, int32_t deltaIndex) {
-  std::unordered_map<int32_t, int32_t> moved;
-  moved.reserve(indexes_.size());
-  for (const auto& [key, value] : indexes_) moved[key < from ? key : key + deltaIndex] = value;
-  indexes_ = std::move(moved);
+  if (deltaIndex == 0) return;
+  std::vector<std::map<int32_t, int32_t>::node_type> moved;
+  for (auto it = indexes_.lower_bound(from); it != indexes_.end();)
+    moved.push_back(indexes_.extract(it++));
+  for (auto& node : moved) {
+    node.key() += deltaIndex;
+    indexes_.insert_or_assign(node.key(), node.mapped());
+  }
 }
 
 // Instructions.

@@ -2,8 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "core/strings.h"
@@ -75,8 +75,9 @@ class HyperlinkInfoCollection {
   int32_t IndexOfInfo(const HyperlinkInfo* info) const;
 
   std::vector<std::unique_ptr<HyperlinkInfo>> infos_;
-  // Field index to list index; -1 for a key without an info.
-  std::unordered_map<int32_t, int32_t> indexes_;
+  // Field index to list index; -1 for a key without an info. Ordered, so that shifting the
+  // keys after an index touches only those.
+  std::map<int32_t, int32_t> indexes_;
 };
 
 // Writes the HYPERLINK field instruction of an info: the address in quotes with doubled

@@ -209,6 +209,11 @@ class InlinePictureRun : public InlineObjectRunBase<InlinePictureProperties>,
   // Waits (kPictureExportWaitMs at most) for the image to load first.
   void Export(ISimpleDocumentModelExporter& exporter) override;
   void Measure(BoxInfo& boxInfo, IObjectMeasurer& measurer) override;
+  core::Size MeasureRun(IObjectMeasurer& measurer) {
+    return measurer.MeasureRectangularObject(*this);
+  }
+  // A new box of the layout for the run.
+  virtual std::unique_ptr<Box> CreateBox() const { return std::make_unique<InlinePictureBox>(); }
   IRectangularObject* GetRectangularObject() override { return this; }
   core::Size GetActualSize() const override { return InlineObjectRun::GetActualSize(); }
   ActualSizeF GetActualSizeF() const override { return InlineObjectRun::GetActualSizeF(); }

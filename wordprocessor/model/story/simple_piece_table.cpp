@@ -171,9 +171,20 @@ Field* SimplePieceTable::FindFieldByRunIndex(int32_t runIndex) const {
   return index < 0 ? nullptr : fields_->GetItem(index);
 }
 
+int32_t SimplePieceTable::FirstFieldEndingAfter(int32_t runIndex) const {
+  const auto& fields = fields_->InnerList();
+  const auto it = std::upper_bound(
+      fields.begin(), fields.end(), runIndex,
+      [](int32_t run, const std::unique_ptr<Field>& field) { return run < field->LastRunIndex(); });
+  return static_cast<int32_t>(it - fields.begin());
+}
+
+// The fields never overlap partially and are ordered by their last run, so the fields that
+// end before a field's first run can be passed by a binary search: the scans below give
+// the answers a scan from the first field gives.
 std::vector<int32_t> SimplePieceTable::GetChildFieldIndexes(const Field& field) const {
   std::vector<int32_t> result;
-  for (int32_t i = 0; i < fields_->Count(); ++i) {
+  for (int32_t i = FirstFieldEndingAfter(field.FirstRunIndex()); i < fields_->Count(); ++i) {
     const Field& f = *fields_->GetItem(i);
     if (f.FirstRunIndex() <= field.FirstRunIndex()) continue;
     if (f.LastRunIndex() >= field.LastRunIndex()) break;
@@ -183,7 +194,7 @@ std::vector<int32_t> SimplePieceTable::GetChildFieldIndexes(const Field& field) 
 }
 
 int32_t SimplePieceTable::GetInsertIndex(const Field& field) const {
-  for (int32_t i = 0; i < fields_->Count(); ++i) {
+  for (int32_t i = FirstFieldEndingAfter(field.FirstRunIndex() - 1); i < fields_->Count(); ++i) {
     const Field& f = *fields_->GetItem(i);
     if (f.FirstRunIndex() >= field.FirstRunIndex()) return ~i;
     if (f.LastRunIndex() > field.LastRunIndex()) return i;

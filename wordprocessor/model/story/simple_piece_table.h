@@ -367,6 +367,8 @@ class SimplePieceTable : public CustomPieceTable, public IDocumentModelStructure
   // Checks the characters from `firstOffset` on: earlier ones were checked already when
   // the run grew by typing.
   void SplitTextRunByCharsetCore(int32_t runIndex, int32_t firstOffset);
+  // The first field whose last run lies after the run (Count when none does).
+  int32_t FirstFieldEndingAfter(int32_t runIndex) const;
   int32_t InsertFieldRunCore(int32_t paragraphIndex, int32_t logPosition, bool forceVisible,
                              char16_t mark, int kind);
   void AfterTextInserted(bool merged, StringView text, bool splitNow);

@@ -6,6 +6,7 @@
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/editing/commands.h"
 #include "wordprocessor/model/fields/field.h"
+#include "wordprocessor/model/fields/field_history_items.h"
 #include "wordprocessor/model/fields/hyperlink_info.h"
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/tests/story_fixtures.h"
@@ -118,6 +119,35 @@ TEST(StoryFieldsTest, NewFieldsFindTheirParentsAndChildren) {
   second.Undo();
   ASSERT_EQ(s->Fields().Count(), 2);
   EXPECT_EQ(nested->Parent(), s->Fields().GetItem(1));
+}
+
+TEST(StoryFieldsTest, AFieldObjectInsertedBackIsOwnedOnceWhereverItIs) {
+  StoryModel model;
+  StoryPieceTable* story = model.Main();
+  story->InsertText(0, u"ab cd");
+  Field* field = story->CreateField(0, 2);
+  field->SetLocked(true);
+  std::unique_ptr<Field> copy = field->CloneField();
+  EXPECT_EQ(copy->Index(), -1);
+  EXPECT_TRUE(copy->Locked());
+  EXPECT_EQ(copy->Code().End(), field->Code().End());
+  Field* copied = copy.get();
+  story->RemoveField(*field);
+  model.BeginUpdate();
+  model.AddHistoryItem(std::make_unique<InsertFieldHistoryItem>(story, 0, std::move(copy)))
+      ->Execute();
+  model.EndUpdate();
+  ASSERT_EQ(story->Fields().Count(), 1);
+  EXPECT_EQ(story->Fields().GetItem(0), copied);
+  EXPECT_EQ(copied->Index(), 0);
+  model.Undo();  // out again, held by the undo step
+  EXPECT_EQ(story->Fields().Count(), 0);
+  model.Redo();
+  EXPECT_EQ(story->Fields().GetItem(0), copied);
+  model.Undo();
+  model.Undo();  // the removal undone: the first field object is back
+  ASSERT_EQ(story->Fields().Count(), 1);
+  EXPECT_EQ(story->Fields().GetItem(0), field);
 }
 
 TEST(StoryFieldsTest, HyperlinkInstructionsWriteTheSwitchesInTheirOrder) {
