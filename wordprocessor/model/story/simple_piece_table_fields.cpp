@@ -45,10 +45,6 @@ class CodeViewScope {
 
 }  // namespace simple_piece_table_fields_impl
 
-using simple_piece_table_fields_impl::CodeViewScope;
-using simple_piece_table_fields_impl::kHyperlinkStyleName;
-using simple_piece_table_fields_impl::ModelUpdate;
-
 // Fields.
 
 Field* SimplePieceTable::CreateField(int32_t logPosition, int32_t length, bool forceVisible) {
@@ -79,20 +75,20 @@ void SimplePieceTable::RemoveField(Field& field) {
 }
 
 void SimplePieceTable::ToggleFieldCodes(const Field& field) {
-  ModelUpdate update(DocumentModel());
+  simple_piece_table_fields_impl::ModelUpdate update(DocumentModel());
   DocumentModel()
       ->AddHistoryItem(std::make_unique<ToggleFieldCodesHistoryItem>(this, field.Index()))
       ->Execute();
 }
 
 void SimplePieceTable::ToggleAllFieldCodes(bool showCodes) {
-  ModelUpdate update(DocumentModel());
+  simple_piece_table_fields_impl::ModelUpdate update(DocumentModel());
   for (int32_t i = 0; i < fields_->Count(); ++i)
     if (fields_->GetItem(i)->IsCodeView() != showCodes) ToggleFieldCodes(*fields_->GetItem(i));
 }
 
 void SimplePieceTable::ToggleFieldLocked(const Field& field) {
-  ModelUpdate update(DocumentModel());
+  simple_piece_table_fields_impl::ModelUpdate update(DocumentModel());
   DocumentModel()
       ->AddHistoryItem(std::make_unique<ToggleFieldLockedHistoryItem>(this, field.Index()))
       ->Execute();
@@ -135,7 +131,7 @@ Field* SimplePieceTable::CreateHyperlinkField(int32_t start, int32_t length, boo
 
 void SimplePieceTable::CreateHyperlink(int32_t start, int32_t length, bool forceVisible,
                                        const HyperlinkInfo& info) {
-  ModelUpdate update(DocumentModel());
+  simple_piece_table_fields_impl::ModelUpdate update(DocumentModel());
   Field* field = CreateHyperlinkField(start, length, forceVisible, info);
   ApplyHyperlinkStyle(*field, true);
   // A new field shows its code; the hyperlink shows its result.
@@ -144,7 +140,7 @@ void SimplePieceTable::CreateHyperlink(int32_t start, int32_t length, bool force
 
 void SimplePieceTable::DeleteHyperlink(Field& field) {
   if (!IsHyperlinkField(field)) RaiseArgumentExceptionObject(u"AField", &field);
-  ModelUpdate update(DocumentModel());
+  simple_piece_table_fields_impl::ModelUpdate update(DocumentModel());
   const std::unique_ptr<MergedCharacterProperties> source =
       Runs().GetItem(field.FirstRunIndex())->GetMergedCharacterProperties();
   const std::unique_ptr<RunInfo> result = GetFieldResultRunInfo(field);
@@ -153,7 +149,7 @@ void SimplePieceTable::DeleteHyperlink(Field& field) {
 }
 
 void SimplePieceTable::ModifyHyperlinkCode(Field& field, const HyperlinkInfo& info) {
-  ModelUpdate update(DocumentModel());
+  simple_piece_table_fields_impl::ModelUpdate update(DocumentModel());
   HistoryTransaction transaction(DocumentModel()->History());
   ReplaceHyperlinkInfo(field.Index(), info);
   UpdateHyperlinkFieldCode(field);
@@ -165,7 +161,7 @@ void SimplePieceTable::UpdateHyperlinkFieldCode(Field& field) {
 }
 
 void SimplePieceTable::ModifyHyperlinkResult(Field& field, const String& text) {
-  ModelUpdate update(DocumentModel());
+  simple_piece_table_fields_impl::ModelUpdate update(DocumentModel());
   HistoryTransaction transaction(DocumentModel()->History());
   ReplaceFieldResult(field, text);
   if (text.empty()) return;
@@ -178,7 +174,8 @@ void SimplePieceTable::ApplyHyperlinkStyle(const RunInfo* runInfo,
                                            bool applyDefaultHyperlinkStyle) {
   if (!runInfo || runInfo->NormalizedEnd().RunIndex < runInfo->NormalizedStart().RunIndex)
     RaiseArgumentExceptionObject(u"runInfo", runInfo);
-  const int32_t style = DocumentModel()->CharacterStyles().GetStyleIndexByName(kHyperlinkStyleName);
+  const int32_t style = DocumentModel()->CharacterStyles().GetStyleIndexByName(
+      simple_piece_table_fields_impl::kHyperlinkStyleName);
   if (style < 0) return;
   HistoryTransaction transaction(DocumentModel()->History());
   RunCharacterStyleKeepOldStylePropertiesModifier modifier(style, applyDefaultHyperlinkStyle);
@@ -197,7 +194,8 @@ void SimplePieceTable::ApplyHyperlinkStyle(const Field& hyperlinkField,
 
 void SimplePieceTable::ApplyEmptyStyle(const MergedCharacterProperties& sourceProperties,
                                        const RunInfo& runInfo) {
-  const int32_t style = DocumentModel()->CharacterStyles().GetStyleIndexByName(kHyperlinkStyleName);
+  const int32_t style = DocumentModel()->CharacterStyles().GetStyleIndexByName(
+      simple_piece_table_fields_impl::kHyperlinkStyleName);
   if (runInfo.Start.RunIndex < 0 || runInfo.Start.RunIndex > runInfo.End.RunIndex) return;
   HistoryTransaction transaction(DocumentModel()->History());
   ReplaceRunCharacterStylePropertiesModifier modifier(style, sourceProperties);
@@ -208,20 +206,20 @@ void SimplePieceTable::ApplyEmptyStyle(const MergedCharacterProperties& sourcePr
 // Replacing text.
 
 void SimplePieceTable::ReplaceFieldCode(Field& field, const String& text) {
-  CodeViewScope codes(field, true);
+  simple_piece_table_fields_impl::CodeViewScope codes(field, true);
   const int32_t start = GetRunLogPosition(field.Code().Start()) + 1;
   ReplaceText(start, GetRunLogPosition(field.Code().End()) - start, text);
 }
 
 void SimplePieceTable::ReplaceFieldResult(Field& field, const String& text) {
-  CodeViewScope result(field, false);
+  simple_piece_table_fields_impl::CodeViewScope result(field, false);
   const int32_t start = GetRunLogPosition(field.Result().Start());
   ReplaceText(start, GetRunLogPosition(field.Result().End()) - start, text);
 }
 
 void SimplePieceTable::ReplaceText(int32_t position, int32_t length, const String& text) {
   if (position < 0) throw RichTextException(u"position " + core::IntToStr(position));
-  ModelUpdate update(DocumentModel());
+  simple_piece_table_fields_impl::ModelUpdate update(DocumentModel());
   HistoryTransaction transaction(DocumentModel()->History());
   const int32_t end = DocumentEndLogPosition();
   const bool reachesPastEnd = int64_t{position} + std::max(length, 0) > end;

@@ -35,10 +35,6 @@ void SetToRunStart(DocumentModelPosition& position, const SimplePieceTable& piec
 
 }  // namespace visible_text_filter_impl
 
-using visible_text_filter_impl::AtRunStart;
-using visible_text_filter_impl::RunIs;
-using visible_text_filter_impl::SetToRunStart;
-
 // Run visibility.
 
 bool VisibleTextFilterBase::IsFieldRunVisibleCore(int32_t runIndex, const Field& field) {
@@ -120,7 +116,7 @@ int32_t VisibleTextFilterBase::RunLength(int32_t runIndex) const {
 }
 
 bool VisibleTextFilterBase::IsParagraphRun(int32_t runIndex) const {
-  return RunIs<ParagraphRun>(*pieceTable_, runIndex);
+  return visible_text_filter_impl::RunIs<ParagraphRun>(*pieceTable_, runIndex);
 }
 
 int32_t VisibleTextFilterBase::FindVisibleRunForward(int32_t runIndex) const {
@@ -150,21 +146,27 @@ int32_t VisibleTextFilterBase::FindVisibleParagraphRunForward(int32_t runIndex) 
 // Position tests.
 
 int32_t VisibleTextFilterBase::RunAfter(const DocumentModelPosition& position) const {
-  return AtRunStart(position) ? position.RunIndex : position.RunIndex + 1;
+  return visible_text_filter_impl::AtRunStart(position) ? position.RunIndex : position.RunIndex + 1;
 }
 
 bool VisibleTextFilterBase::IsPositionAfterFieldCodeEndRun(
     const DocumentModelPosition& position) const {
   const int32_t i = position.RunIndex;
-  if (position.RunOffset() == RunLength(i) && RunIs<FieldCodeEndRun>(*pieceTable_, i)) return true;
-  return AtRunStart(position) && i > 0 && RunIs<FieldCodeEndRun>(*pieceTable_, i - 1);
+  if (position.RunOffset() == RunLength(i) &&
+      visible_text_filter_impl::RunIs<FieldCodeEndRun>(*pieceTable_, i))
+    return true;
+  return visible_text_filter_impl::AtRunStart(position) && i > 0 &&
+         visible_text_filter_impl::RunIs<FieldCodeEndRun>(*pieceTable_, i - 1);
 }
 
 bool VisibleTextFilterBase::IsPositionBeforeFieldResultEndRun(
     const DocumentModelPosition& position) const {
   const int32_t i = position.RunIndex;
-  if (AtRunStart(position) && RunIs<FieldResultEndRun>(*pieceTable_, i)) return true;
-  return position.RunOffset() == RunLength(i) && RunIs<FieldResultEndRun>(*pieceTable_, i + 1);
+  if (visible_text_filter_impl::AtRunStart(position) &&
+      visible_text_filter_impl::RunIs<FieldResultEndRun>(*pieceTable_, i))
+    return true;
+  return position.RunOffset() == RunLength(i) &&
+         visible_text_filter_impl::RunIs<FieldResultEndRun>(*pieceTable_, i + 1);
 }
 
 bool VisibleTextFilterBase::IsPositionVisible(int32_t fieldCodeStartRunIndex) const {
@@ -179,9 +181,11 @@ bool VisibleTextFilterBase::IsPositionBeforeInvisibleFieldCodeStartRun(
     const DocumentModelPosition& position) const {
   const int32_t i = position.RunIndex;
   int32_t codeStart = -1;
-  if (AtRunStart(position) && RunIs<FieldCodeStartRun>(*pieceTable_, i))
+  if (visible_text_filter_impl::AtRunStart(position) &&
+      visible_text_filter_impl::RunIs<FieldCodeStartRun>(*pieceTable_, i))
     codeStart = i;
-  else if (position.RunOffset() == RunLength(i) && RunIs<FieldCodeStartRun>(*pieceTable_, i + 1))
+  else if (position.RunOffset() == RunLength(i) &&
+           visible_text_filter_impl::RunIs<FieldCodeStartRun>(*pieceTable_, i + 1))
     codeStart = i + 1;
   return codeStart >= 0 && !IsPositionVisible(codeStart);
 }
@@ -195,7 +199,7 @@ bool VisibleTextFilterBase::IsPositionOnInvisibleCellParagraph(
     const DocumentModelPosition& position) const {
   const int32_t i = position.RunIndex;
   int32_t run = -1;
-  if (AtRunStart(position))
+  if (visible_text_filter_impl::AtRunStart(position))
     run = i;
   else if (position.RunOffset() == RunLength(i))
     run = i + 1;
@@ -237,7 +241,7 @@ VisibleStepResult VisibleTextFilterBase::GetNextVisibleLogPositionCore(
     if (IsRunVisible(i)) {
       ++pos.LogPosition;
       if (pos.RunOffset() >= length && i < last)
-        SetToRunStart(pos, *pieceTable_, i + 1, pos.LogPosition);
+        visible_text_filter_impl::SetToRunStart(pos, *pieceTable_, i + 1, pos.LogPosition);
       result.VisibleCharacterPassed = true;
       return result;
     }
@@ -248,13 +252,15 @@ VisibleStepResult VisibleTextFilterBase::GetNextVisibleLogPositionCore(
     const int32_t next = i + 1;
     const int32_t nextStart = pos.RunStartLogPosition + RunLength(i);
     if (next == last || IsRunVisible(next)) {
-      SetToRunStart(pos, *pieceTable_, next, nextStart);
+      visible_text_filter_impl::SetToRunStart(pos, *pieceTable_, next, nextStart);
       return result;
     }
-    SetToRunStart(pos, *pieceTable_, next, nextStart);
+    visible_text_filter_impl::SetToRunStart(pos, *pieceTable_, next, nextStart);
     pos.LogPosition = nextStart + RunLength(next);
     i = next;
-    if (breakAfterFieldResultEndRun && RunIs<FieldResultEndRun>(*pieceTable_, i)) return result;
+    if (breakAfterFieldResultEndRun &&
+        visible_text_filter_impl::RunIs<FieldResultEndRun>(*pieceTable_, i))
+      return result;
   }
   return result;
 }
@@ -276,13 +282,16 @@ VisibleStepResult VisibleTextFilterBase::GetPrevVisiblePositionCore(
   while (i > 0) {
     const int32_t previous = i - 1;
     const int32_t length = RunLength(previous);
-    SetToRunStart(pos, *pieceTable_, previous, pos.RunStartLogPosition - length);
+    visible_text_filter_impl::SetToRunStart(pos, *pieceTable_, previous,
+                                            pos.RunStartLogPosition - length);
     if (IsRunVisible(previous)) {
       pos.LogPosition += length;  // the end of the visible run
       return result;
     }
     i = previous;
-    if (breakOnFieldCodeStart && RunIs<FieldCodeStartRun>(*pieceTable_, i)) return result;
+    if (breakOnFieldCodeStart &&
+        visible_text_filter_impl::RunIs<FieldCodeStartRun>(*pieceTable_, i))
+      return result;
   }
   return result;
 }
