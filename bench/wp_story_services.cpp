@@ -71,7 +71,9 @@ void BM_VisibleStepAcrossHiddenRuns(benchmark::State& state) {
     story->Runs().GetItem(i + 1)->SetHidden(true);
   }
   model.EndUpdate();
-  story->InsertText(runs + 1, u"b");
+  model.ResetMerging();
+  story->InsertText(runs + 1, u"b");  // takes the hidden formatting of the run before it
+  story->Runs().GetItem(runs + 1)->SetHidden(false);
   model.History()->Clear();
   const VisibleTextFilter filter(story);
   for (auto _ : state) {
