@@ -24,6 +24,10 @@ String ErrnoText(const String& path, const char* action) {
 }
 }  // namespace
 
+void Stream::SetSize(int64_t) {
+  throw IOException("The stream cannot change its size");
+}
+
 int64_t Stream::Size() {
   const int64_t pos = Position();
   const int64_t end = Seek(0, SeekOrigin::End);
@@ -103,6 +107,12 @@ int64_t MemoryStream::Write(const void* buffer, int64_t count) {
   return count;
 }
 
+void MemoryStream::SetSize(int64_t size) {
+  if (size < 0) throw IOException("Negative stream size");
+  data_.resize(static_cast<size_t>(size));
+  pos_ = std::min(pos_, data_.size());
+}
+
 int64_t MemoryStream::Seek(int64_t offset, SeekOrigin origin) {
   pos_ = static_cast<size_t>(
       ComputeSeek(static_cast<int64_t>(pos_), static_cast<int64_t>(data_.size()), offset, origin));
@@ -128,7 +138,10 @@ int64_t ReadOnlyMemoryStream::Seek(int64_t offset, SeekOrigin origin) {
 }
 
 FileStream::FileStream(const String& path, FileMode mode) : path_(path) {
-  const char* m = mode == FileMode::OpenRead ? "rb" : mode == FileMode::Create ? "wb" : "r+b";
+  const char* m = mode == FileMode::OpenRead          ? "rb"
+                  : mode == FileMode::Create          ? "wb"
+                  : mode == FileMode::CreateReadWrite ? "w+b"
+                                                      : "r+b";
   file_ = std::fopen(U8(path).c_str(), m);
   if (!file_) throw IOException(ErrnoText(path, "Cannot open file"));
 }
@@ -139,6 +152,9 @@ FileStream::~FileStream() {
 
 int64_t FileStream::Read(void* buffer, int64_t count) {
   if (count <= 0) return 0;
+  if (lastOp_ == LastOp::Write && std::fflush(file_) != 0)
+    throw IOException(ErrnoText(path_, "Cannot write file"));
+  lastOp_ = LastOp::Read;
   const size_t n = std::fread(buffer, 1, static_cast<size_t>(count), file_);
   if (n == 0 && std::ferror(file_)) throw IOException(ErrnoText(path_, "Cannot read file"));
   return static_cast<int64_t>(n);
@@ -146,6 +162,9 @@ int64_t FileStream::Read(void* buffer, int64_t count) {
 
 int64_t FileStream::Write(const void* buffer, int64_t count) {
   if (count <= 0) return 0;
+  if (lastOp_ == LastOp::Read && fseeko(file_, 0, SEEK_CUR) != 0)
+    throw IOException(ErrnoText(path_, "Cannot seek in file"));
+  lastOp_ = LastOp::Write;
   const size_t n = std::fwrite(buffer, 1, static_cast<size_t>(count), file_);
   if (n != static_cast<size_t>(count)) throw IOException(ErrnoText(path_, "Cannot write file"));
   return static_cast<int64_t>(n);
@@ -157,7 +176,16 @@ int64_t FileStream::Seek(int64_t offset, SeekOrigin origin) {
                                                      : SEEK_END;
   if (fseeko(file_, offset, whence) != 0)
     throw IOException(ErrnoText(path_, "Cannot seek in file"));
+  lastOp_ = LastOp::None;
   return ftello(file_);
+}
+
+void FileStream::SetSize(int64_t size) {
+  if (size < 0) throw IOException(ErrnoText(path_, "Cannot resize file"));
+  const int64_t pos = Position();
+  if (std::fflush(file_) != 0 || ftruncate(fileno(file_), static_cast<off_t>(size)) != 0)
+    throw IOException(ErrnoText(path_, "Cannot resize file"));
+  Seek(std::min(pos, size), SeekOrigin::Begin);
 }
 
 void FileStream::Flush() {

@@ -22,6 +22,9 @@ class Stream {
   // Returns the new position; throws IOException for a position before the start.
   virtual int64_t Seek(int64_t offset, SeekOrigin origin) = 0;
   virtual int64_t Size();
+  // Cuts or extends the stream to `size` bytes (new bytes are zeros); the position stays
+  // unless it lies beyond the new end. Throws IOException for streams of fixed size.
+  virtual void SetSize(int64_t size);
 
   int64_t Position() { return Seek(0, SeekOrigin::Current); }
   void SetPosition(int64_t pos) { Seek(pos, SeekOrigin::Begin); }
@@ -47,6 +50,7 @@ class MemoryStream : public Stream {
   int64_t Write(const void* buffer, int64_t count) override;
   int64_t Seek(int64_t offset, SeekOrigin origin) override;
   int64_t Size() override { return static_cast<int64_t>(data_.size()); }
+  void SetSize(int64_t size) override;
 
   const std::vector<uint8_t>& Data() const { return data_; }
   std::vector<uint8_t>& Data() { return data_; }
@@ -74,9 +78,11 @@ class ReadOnlyMemoryStream : public Stream {
   size_t pos_ = 0;
 };
 
-enum class FileMode { OpenRead, Create, OpenReadWrite };
+// Create and CreateReadWrite truncate or make the file; CreateReadWrite also reads.
+enum class FileMode { OpenRead, Create, OpenReadWrite, CreateReadWrite };
 
-// A file on disk. Create truncates or makes the file; errors throw IOException naming it.
+// A file on disk; errors throw IOException naming it. Reads and writes may alternate
+// freely (the stream repositions between them as the C library requires).
 class FileStream : public Stream {
  public:
   FileStream(const String& path, FileMode mode);
@@ -87,12 +93,16 @@ class FileStream : public Stream {
   int64_t Read(void* buffer, int64_t count) override;
   int64_t Write(const void* buffer, int64_t count) override;
   int64_t Seek(int64_t offset, SeekOrigin origin) override;
+  void SetSize(int64_t size) override;
   // Writes buffered data through to the disk.
   void Flush();
+  const String& Path() const { return path_; }
 
  private:
+  enum class LastOp : uint8_t { None, Read, Write };
   String path_;
   std::FILE* file_ = nullptr;
+  LastOp lastOp_ = LastOp::None;
 };
 
 }  // namespace qv::core

@@ -204,6 +204,45 @@ bool TryStrToInt(StringView text, int32_t& value) {
   return true;
 }
 
+bool TryStrToInt64(StringView text, int64_t& value) {
+  const String s = Trim(text);
+  size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) negative = s[i++] == u'-';
+  unsigned base = 10;
+  if (i < s.size() && s[i] == u'$') {
+    base = 16, ++i;
+  } else if (i + 1 < s.size() && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
+    base = 16, i += 2;
+  }
+  if (i >= s.size()) return false;
+  uint64_t acc = 0;
+  for (; i < s.size(); ++i) {
+    const char16_t c = s[i];
+    unsigned d;
+    if (c >= u'0' && c <= u'9')
+      d = c - u'0';
+    else if (base == 16 && c >= u'a' && c <= u'f')
+      d = c - u'a' + 10;
+    else if (base == 16 && c >= u'A' && c <= u'F')
+      d = c - u'A' + 10;
+    else
+      return false;
+    if (acc > (std::numeric_limits<uint64_t>::max() - d) / base) return false;
+    acc = acc * base + d;
+  }
+  if (base == 16) {
+    // Hexadecimal text gives the bit pattern, as for 32 bits.
+    const auto bits = static_cast<int64_t>(acc);
+    value = negative ? static_cast<int64_t>(0 - acc) : bits;
+    return true;
+  }
+  constexpr uint64_t kMaxPositive = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+  if (acc > kMaxPositive + (negative ? 1 : 0)) return false;
+  value = negative ? static_cast<int64_t>(0 - acc) : static_cast<int64_t>(acc);
+  return true;
+}
+
 int32_t StrToIntDef(StringView s, int32_t def) {
   int32_t v;
   return TryStrToInt(s, v) ? v : def;

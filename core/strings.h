@@ -46,6 +46,8 @@ String IntToStr(int64_t value);
 // returns false on anything else or on overflow of 32 bits.
 bool TryStrToInt(StringView s, int32_t& value);
 int32_t StrToIntDef(StringView s, int32_t def);
+// The same for 64 bits.
+bool TryStrToInt64(StringView s, int64_t& value);
 
 // Text of a floating-point value as the Delphi run time writes it in its general
 // format: at most `precision` significant digits, no trailing zeros, fixed notation

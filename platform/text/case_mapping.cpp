@@ -61,6 +61,20 @@ String ToUpper(StringView s) {
   return MapCase(s, u_strToUpper);
 }
 
+char16_t ToUpperChar(char16_t c) {
+  if (c < 0x80) return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+  if (c >= 0xD800 && c <= 0xDFFF) return c;
+  const UChar32 u = u_toupper(c);
+  return u <= 0xFFFF ? static_cast<char16_t>(u) : c;
+}
+
+char16_t ToLowerChar(char16_t c) {
+  if (c < 0x80) return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+  if (c >= 0xD800 && c <= 0xDFFF) return c;
+  const UChar32 u = u_tolower(c);
+  return u <= 0xFFFF ? static_cast<char16_t>(u) : c;
+}
+
 String FoldCase(StringView s) {
   if (s.empty()) return String();
   String out(s.size() + 8, u'\0');

@@ -12,6 +12,11 @@ using core::StringView;
 String ToLower(StringView s);
 String ToUpper(StringView s);
 
+// Simple (one-to-one) upper and lower case of one UTF-16 code unit, so a text mapped
+// unit by unit keeps its length and positions; surrogates are returned unchanged.
+char16_t ToUpperChar(char16_t c);
+char16_t ToLowerChar(char16_t c);
+
 // Full Unicode case folding (the default mapping, not the Turkic one): two texts are
 // equal without regard to case exactly when their foldings are equal.
 String FoldCase(StringView s);

@@ -7,12 +7,15 @@
 #include <unicode/locid.h>
 #include <unicode/numfmt.h>
 #include <unicode/smpdtfmt.h>
+#include <unicode/uloc.h>
 #include <unicode/ulocdata.h>
 
 #include <algorithm>
 #include <memory>
 #include <mutex>
 #include <optional>
+
+#include "core/date_time.h"
 
 namespace qv::platform::text {
 
@@ -124,6 +127,57 @@ bool LocaleUsesMetricSystem(const char* localeName) {
   const UMeasurementSystem system = ulocdata_getMeasurementSystem(name, &status);
   if (U_FAILURE(status)) return true;
   return system != UMS_US;
+}
+
+uint32_t UserLocaleId() {
+  const uint32_t id = uloc_getLCID(uloc_getDefault());
+  return id == 0 ? 1033 : id;
+}
+
+String FormatShortDate(StringView pattern, int year, int month, int day) {
+  auto digits = [](int value, size_t width) {
+    String s = core::IntToStr(value);
+    while (s.size() < width) s.insert(s.begin(), u'0');
+    return s;
+  };
+  String out;
+  bool quoted = false;
+  for (size_t i = 0; i < pattern.size();) {
+    const char16_t c = pattern[i];
+    if (c == u'\'') {
+      if (i + 1 < pattern.size() && pattern[i + 1] == u'\'') {
+        out.push_back(c);
+        i += 2;
+        continue;
+      }
+      quoted = !quoted;
+      ++i;
+      continue;
+    }
+    if (quoted) {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    size_t run = 1;
+    while (i + run < pattern.size() && pattern[i + run] == c) ++run;
+    if (c == u'd') {
+      out += digits(day, run >= 2 ? 2 : 1);
+    } else if (c == u'M' || c == u'L') {
+      out += digits(month, run >= 2 ? 2 : 1);
+    } else if (c == u'y') {
+      out += run == 2 ? digits(((year % 100) + 100) % 100, 2) : digits(year, run);
+    } else {
+      out += String(run, c);
+    }
+    i += run;
+  }
+  return out;
+}
+
+String DateToStrLocale(double dateTime) {
+  const core::DateTimeParts d = core::DecodeDateTime(dateTime);
+  return FormatShortDate(UserFormatSettings().ShortDateFormat, d.Year, d.Month, d.Day);
 }
 
 String FloatToStrLocale(double value) {

@@ -45,6 +45,17 @@ void ResetUserFormatSettings();
 // system cannot be read counts as metric.
 bool LocaleUsesMetricSystem(const char* localeName = nullptr);
 
+// The Windows locale identifier (LCID) of the user's locale (1033 for US English);
+// 1033 when ICU knows none for it.
+uint32_t UserLocaleId();
+
+// The date part of a date-time (days since 1899-12-30) in the user's short date pattern.
+String DateToStrLocale(double dateTime);
+// A date in a pattern of the Unicode pattern language, numeric fields only: "d" and "dd"
+// the day, "M" and "MM" the month ("MMM" and longer as "MM"), "y" and "yyyy" the full
+// year, "yy" its last two digits; quoted text and other characters are copied.
+String FormatShortDate(StringView pattern, int year, int month, int day);
+
 // Floating-point text and parsing with the user's decimal separator (core::FloatToStr
 // and core::TryStrToFloat with UserFormatSettings()).
 String FloatToStrLocale(double value);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
+#include "platform/text/case_mapping.h"
 #include "platform/text/encoding.h"
 #include "platform/text/locale_format.h"
 
@@ -54,6 +55,26 @@ TEST(LocaleFormat, ReplacedFirstDayOfWeekHoldsUntilReset) {
   EXPECT_EQ(UserFormatSettings().CurrencyString, u"din.");
   ResetUserFormatSettings();
   EXPECT_LE(UserFormatSettings().FirstDayOfWeek, 6);
+}
+
+TEST(LocaleFormat, ShortDatesAndLocaleIds) {
+  EXPECT_EQ(FormatShortDate(u"M/d/yy", 2023, 3, 5), u"3/5/23");
+  EXPECT_EQ(FormatShortDate(u"dd.MM.y", 2023, 3, 5), u"05.03.2023");
+  EXPECT_EQ(FormatShortDate(u"y'年'M'月'd'日'", 2023, 3, 5), u"2023\u5E743\u67085\u65E5");
+  FormatSettings fs;
+  fs.ShortDateFormat = u"yyyy-MM-dd";
+  SetUserFormatSettings(fs);
+  EXPECT_EQ(DateToStrLocale(45000.99), u"2023-03-15");
+  ResetUserFormatSettings();
+  EXPECT_GT(UserLocaleId(), 0u);
+}
+
+TEST(CaseMapping, SingleCodeUnits) {
+  EXPECT_EQ(ToUpperChar(u'a'), u'A');
+  EXPECT_EQ(ToUpperChar(u'\u0436'), u'\u0416');
+  EXPECT_EQ(ToLowerChar(u'\u0416'), u'\u0436');
+  EXPECT_EQ(ToUpperChar(u'\u00DF'), u'\u00DF');  // no one-unit upper case: unchanged
+  EXPECT_EQ(ToUpperChar(char16_t{0xD83D}), char16_t{0xD83D});
 }
 
 TEST(LocaleFormat, OnlyTheUnitedStatesSystemIsNotMetric) {

@@ -1,0 +1,202 @@
+// Component ownership, names, notifications and the global component list.
+#include "platform/components/component.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "platform/text/case_mapping.h"
+
+namespace qv::platform::components {
+
+namespace {
+
+bool SameComponentName(core::StringView a, core::StringView b) {
+  return core::AsciiEqualsIgnoreCase(a, b) ||
+         (a.size() == b.size() && text::EqualsIgnoreCase(a, b));
+}
+
+struct GlobalComponents {
+  std::mutex Mutex;
+  std::vector<Component*> Items;
+};
+
+GlobalComponents& Globals() {
+  static GlobalComponents globals;
+  return globals;
+}
+
+}  // namespace
+
+bool IsValidIdent(core::StringView name) {
+  if (name.empty()) return false;
+  auto alpha = [](char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+  };
+  if (!alpha(name[0])) return false;
+  return std::all_of(name.begin() + 1, name.end(),
+                     [&](char16_t c) { return alpha(c) || (c >= u'0' && c <= u'9'); });
+}
+
+Component::Component(Component* owner) {
+  if (owner) owner->InsertComponent(this);
+}
+
+Component::~Component() {
+  Destroying();
+  // Tell the watchers first, so none of them keeps a pointer to this component.
+  while (!freeNotifies_.empty()) {
+    Component* other = freeNotifies_.back();
+    freeNotifies_.pop_back();
+    auto& theirs = other->freeNotifies_;
+    theirs.erase(std::remove(theirs.begin(), theirs.end(), this), theirs.end());
+    other->Notification(this, Operation::Remove);
+  }
+  DestroyComponents();
+  if (owner_) owner_->RemoveComponent(this);
+  UnregisterGlobalComponent(this);
+}
+
+void Component::Destroying() {
+  if (state_.Has(ComponentStateFlag::Destroying)) return;
+  state_.Include(ComponentStateFlag::Destroying);
+  for (Component* c : components_) c->Destroying();
+}
+
+void Component::DestroyComponents() {
+  // Each component leaves the list before it is freed, so no sibling is told of it
+  // and freeing many components stays linear.
+  while (!components_.empty()) {
+    Component* c = components_.back();
+    components_.pop_back();
+    c->owner_ = nullptr;
+    delete c;
+  }
+}
+
+void Component::SetName(const core::String& name) {
+  if (name == name_) return;
+  if (!name.empty() && !IsValidIdent(name))
+    throw ComponentError(core::Format(u"\"%s\" is not a valid component name", {name}));
+  if (!name.empty() && owner_) {
+    Component* other = owner_->FindComponent(name);
+    if (other && other != this)
+      throw ComponentError(core::Format(u"A component named %s already exists", {name}));
+  }
+  name_ = name;
+}
+
+Component* Component::Components(int32_t index) const {
+  if (index < 0 || index >= ComponentCount()) ThrowListError(kListIndexError, index);
+  return components_[static_cast<size_t>(index)];
+}
+
+int32_t Component::ComponentIndex() const {
+  if (!owner_) return -1;
+  const auto& list = owner_->components_;
+  const auto it = std::find(list.begin(), list.end(), this);
+  return it == list.end() ? -1 : static_cast<int32_t>(it - list.begin());
+}
+
+Component* Component::FindComponent(core::StringView name) const {
+  if (name.empty()) return nullptr;
+  for (Component* c : components_)
+    if (SameComponentName(c->name_, name)) return c;
+  return nullptr;
+}
+
+void Component::InsertComponent(Component* component) {
+  if (!component || component->owner_ == this) return;
+  if (!component->name_.empty()) {
+    Component* other = FindComponent(component->name_);
+    if (other)
+      throw ComponentError(
+          core::Format(u"A component named %s already exists", {component->name_}));
+  }
+  if (component->owner_) component->owner_->RemoveComponent(component);
+  Insert(component);
+  component->Notification(this, Operation::Insert);
+  Notification(component, Operation::Insert);
+}
+
+void Component::RemoveComponent(Component* component) {
+  if (!component || component->owner_ != this) return;
+  Notification(component, Operation::Remove);
+  Remove(component);
+}
+
+void Component::Insert(Component* component) {
+  components_.push_back(component);
+  component->owner_ = this;
+}
+
+void Component::Remove(Component* component) {
+  const auto it = std::find(components_.rbegin(), components_.rend(), component);
+  if (it != components_.rend()) components_.erase(std::next(it).base());
+  component->owner_ = nullptr;
+}
+
+void Component::SetComponentStateFlag(ComponentStateFlag flag, bool on) {
+  if (on)
+    state_.Include(flag);
+  else
+    state_.Exclude(flag);
+}
+
+void Component::SetDesigning(bool on, bool setChildren) {
+  SetComponentStateFlag(ComponentStateFlag::Designing, on);
+  if (setChildren)
+    for (Component* c : components_) c->SetDesigning(on, true);
+}
+
+void Component::FreeNotification(Component* component) {
+  if (!component || component == this) return;
+  if (std::find(freeNotifies_.begin(), freeNotifies_.end(), component) == freeNotifies_.end())
+    freeNotifies_.push_back(component);
+  auto& theirs = component->freeNotifies_;
+  if (std::find(theirs.begin(), theirs.end(), this) == theirs.end()) theirs.push_back(this);
+  state_.Include(ComponentStateFlag::FreeNotification);
+}
+
+void Component::RemoveFreeNotification(Component* component) {
+  if (!component) return;
+  RemoveNotification(component);
+  component->RemoveNotification(this);
+}
+
+void Component::RemoveNotification(Component* component) {
+  freeNotifies_.erase(std::remove(freeNotifies_.begin(), freeNotifies_.end(), component),
+                      freeNotifies_.end());
+  if (freeNotifies_.empty()) state_.Exclude(ComponentStateFlag::FreeNotification);
+}
+
+void Component::Notification(Component* component, Operation operation) {
+  if (operation != Operation::Remove || !component) return;
+  RemoveFreeNotification(component);
+  for (size_t i = components_.size(); i-- > 0;)
+    if (i < components_.size()) components_[i]->Notification(component, operation);
+}
+
+void RegisterGlobalComponent(Component* component) {
+  if (!component) return;
+  GlobalComponents& g = Globals();
+  std::lock_guard lock(g.Mutex);
+  if (std::find(g.Items.begin(), g.Items.end(), component) == g.Items.end())
+    g.Items.push_back(component);
+}
+
+void UnregisterGlobalComponent(Component* component) {
+  GlobalComponents& g = Globals();
+  std::lock_guard lock(g.Mutex);
+  g.Items.erase(std::remove(g.Items.begin(), g.Items.end(), component), g.Items.end());
+}
+
+Component* FindGlobalComponent(core::StringView name) {
+  if (name.empty()) return nullptr;
+  GlobalComponents& g = Globals();
+  std::lock_guard lock(g.Mutex);
+  for (Component* c : g.Items)
+    if (SameComponentName(c->Name(), name)) return c;
+  return nullptr;
+}
+
+}  // namespace qv::platform::components

@@ -1,0 +1,57 @@
+// The root of the component platform's classes and the platform's list, string-list,
+// component and class-lookup errors.
+#pragma once
+
+#include <cstdint>
+
+#include "core/exception.h"
+#include "core/strings.h"
+
+namespace qv::platform::components {
+
+// Base of the platform's objects: a virtual destructor, the class name under which
+// files and messages know the class, and a hash code (the object's identity).
+class Object {
+ public:
+  Object() = default;
+  Object(const Object&) = default;
+  Object& operator=(const Object&) = default;
+  virtual ~Object() = default;
+
+  virtual core::String ClassName() const { return u"TObject"; }
+  virtual uint32_t GetHashCode() const;
+};
+
+// A bad index, count or capacity of a list, or a missing or duplicate item.
+class ListError : public core::Exception {
+ public:
+  using core::Exception::Exception;
+};
+
+// A string list's own misuse (duplicates, changing a sorted list by position).
+class StringListError : public ListError {
+ public:
+  using ListError::ListError;
+};
+
+// A component name that is invalid or already taken.
+class ComponentError : public core::Exception {
+ public:
+  using core::Exception::Exception;
+};
+
+// A class or component looked up by name does not exist.
+class ClassNotFound : public core::Exception {
+ public:
+  using core::Exception::Exception;
+};
+
+// The texts of the list errors, each with "%d" for the offending value.
+inline constexpr char16_t kListIndexError[] = u"List index out of bounds (%d)";
+inline constexpr char16_t kListCapacityError[] = u"List capacity out of bounds (%d)";
+inline constexpr char16_t kListCountError[] = u"List count out of bounds (%d)";
+
+// Throws ListError with `pattern` filled with `value`.
+[[noreturn]] void ThrowListError(core::StringView pattern, int64_t value);
+
+}  // namespace qv::platform::components

@@ -1,0 +1,242 @@
+// The component platform stand-in: pointer lists, components, collections and string
+// lists.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/components/collection.h"
+#include "platform/components/component.h"
+#include "platform/components/pointer_list.h"
+#include "platform/components/string_list.h"
+
+namespace qv::platform::components {
+namespace {
+
+using core::String;
+
+// ---- pointer list ----
+
+class RecordingList : public PointerList {
+ public:
+  ~RecordingList() override { Clear(); }
+  std::vector<std::pair<void*, ListNotification>> Events;
+
+ protected:
+  void Notify(void* item, ListNotification action) override { Events.emplace_back(item, action); }
+};
+
+TEST(PointerList, BadIndexesRaiseAndLeaveTheListAlone) {
+  int a = 0, b = 0;
+  PointerList list;
+  list.Add(&a);
+  list.Add(&b);
+  try {
+    list.Delete(2);
+    FAIL();
+  } catch (const ListError& e) {
+    EXPECT_EQ(e.Message(), u"List index out of bounds (2)");
+  }
+  EXPECT_THROW(list.Insert(3, &a), ListError);
+  EXPECT_THROW(list.Get(-1), ListError);
+  EXPECT_THROW(list.SetCapacity(1), ListError);
+  EXPECT_THROW(list.SetCount(-1), ListError);
+  EXPECT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.Get(0), &a);
+}
+
+TEST(PointerList, NotifiesNonNullItemsAndPacks) {
+  int a = 0, b = 0;
+  RecordingList list;
+  list.Add(&a);
+  list.Add(nullptr);
+  list.Add(&b);
+  list.Pack();
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.Get(1), &b);
+  EXPECT_EQ(list.Extract(&a), &a);
+  list.Delete(0);
+  const std::vector<std::pair<void*, ListNotification>> expected = {
+      {&a, ListNotification::Added},
+      {&b, ListNotification::Added},
+      {&a, ListNotification::Extracted},
+      {&b, ListNotification::Deleted}};
+  EXPECT_EQ(list.Events, expected);
+}
+
+// ---- components ----
+
+class Watcher : public Component {
+ public:
+  using Component::Component;
+  std::vector<Component*> Removed;
+
+ protected:
+  void Notification(Component* c, Operation op) override {
+    Component::Notification(c, op);
+    if (op == Operation::Remove) Removed.push_back(c);
+  }
+};
+
+TEST(Component, OwnerFreesItsComponentsAndNamesAreUnique) {
+  auto owner = std::make_unique<Component>();
+  auto* a = new Component(owner.get());
+  a->SetName(u"Alpha");
+  auto* b = new Component(owner.get());
+  EXPECT_THROW(b->SetName(u"alpha"), ComponentError);  // names compare without case
+  EXPECT_THROW(b->SetName(u"1x"), ComponentError);
+  b->SetName(u"Beta");
+  EXPECT_EQ(owner->FindComponent(u"BETA"), b);
+  EXPECT_EQ(b->ComponentIndex(), 1);
+  delete a;  // leaves its owner
+  EXPECT_EQ(owner->ComponentCount(), 1);
+  EXPECT_EQ(owner->Components(0), b);
+  owner.reset();  // frees b (leak checks catch it otherwise)
+}
+
+TEST(Component, FreeNotificationReachesWatchers) {
+  Component root;
+  auto watcher = std::make_unique<Watcher>();
+  auto* watched = new Component(&root);
+  watched->FreeNotification(watcher.get());
+  delete watched;
+  ASSERT_EQ(watcher->Removed.size(), 1u);
+  EXPECT_EQ(watcher->Removed[0], watched);
+  // A watcher that goes first is forgotten by what it watched.
+  auto* other = new Component(&root);
+  auto w2 = std::make_unique<Watcher>();
+  other->FreeNotification(w2.get());
+  w2.reset();
+  delete other;
+}
+
+TEST(Component, GlobalComponentsByName) {
+  auto form = std::make_unique<Component>();
+  form->SetName(u"MainForm");
+  RegisterGlobalComponent(form.get());
+  EXPECT_EQ(FindGlobalComponent(u"mainform"), form.get());
+  form.reset();  // destruction unregisters
+  EXPECT_EQ(FindGlobalComponent(u"MainForm"), nullptr);
+}
+
+// ---- collections ----
+
+class NamedItem : public CollectionItem {
+ public:
+  String Label;
+  void Assign(const Persistent& source) override {
+    if (auto* o = dynamic_cast<const NamedItem*>(&source))
+      Label = o->Label;
+    else
+      CollectionItem::Assign(source);
+  }
+};
+
+TEST(Collection, ItemsJoinLeaveAndCopy) {
+  int updates = 0;
+  class Counting : public Collection {
+   public:
+    Counting(int& n) : Collection([] { return std::make_unique<NamedItem>(); }), n_(n) {}
+
+   protected:
+    void Update(CollectionItem*) override { ++n_; }
+
+   private:
+    int& n_;
+  } c(updates);
+  auto* first = static_cast<NamedItem*>(c.Add());
+  first->Label = u"one";
+  c.BeginUpdate();
+  static_cast<NamedItem*>(c.Add())->Label = u"two";
+  static_cast<NamedItem*>(c.Insert(0))->Label = u"zero";
+  const int before = updates;
+  c.EndUpdate();
+  EXPECT_EQ(updates, before + 1);  // one update for the bracket
+  EXPECT_EQ(first->Index(), 1);
+  EXPECT_EQ(c.FindItemID(first->ID()), first);
+  delete first;  // an item freed leaves its collection
+  EXPECT_EQ(c.Count(), 2);
+  EXPECT_THROW(c.Items(2), ListError);
+
+  Collection copy([] { return std::make_unique<NamedItem>(); });
+  copy.Assign(c);
+  ASSERT_EQ(copy.Count(), 2);
+  EXPECT_EQ(static_cast<NamedItem*>(copy.Items(0))->Label, u"zero");
+  EXPECT_EQ(static_cast<NamedItem*>(copy.Items(1))->Label, u"two");
+}
+
+// ---- string lists ----
+
+TEST(StringList, SortedDuplicatesAndCase) {
+  StringList list;
+  list.SetSorted(true);
+  list.Add(u"pear");
+  list.Add(u"Apple");
+  list.Add(u"fig");
+  EXPECT_EQ(list.Add(u"apple"), 0);  // ignored, found without regard to case
+  EXPECT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.Get(0), u"Apple");
+  EXPECT_EQ(list.Get(2), u"pear");
+  EXPECT_THROW(list.Insert(0, u"x"), StringListError);
+  list.SetDuplicates(Duplicates::Error);
+  EXPECT_THROW(list.Add(u"FIG"), StringListError);
+  list.SetCaseSensitive(true);
+  EXPECT_EQ(list.IndexOf(u"apple"), -1);
+  EXPECT_EQ(list.IndexOf(u"Apple"), 0);
+}
+
+TEST(StringList, TextCommaAndDelimitedForms) {
+  StringList list;
+  list.SetText(u"a\r\nb\nc\rd");
+  EXPECT_EQ(list.Count(), 4);
+  EXPECT_EQ(list.Text(), u"a\r\nb\r\nc\r\nd\r\n");
+
+  struct Case {
+    const char16_t* Input;
+    std::vector<String> Items;
+  };
+  const Case cases[] = {
+      {u"a,b,c", {u"a", u"b", u"c"}},
+      {u"a b", {u"a", u"b"}},  // blanks separate too
+      {u"\"a b\",c", {u"a b", u"c"}},
+      {u"\"say \"\"hi\"\"\"", {u"say \"hi\""}},
+      {u"a,,b", {u"a", u"", u"b"}},
+      {u"a,", {u"a", u""}},
+      {u"", {}},
+  };
+  for (const Case& c : cases) {
+    list.SetCommaText(c.Input);
+    std::vector<String> got;
+    for (int32_t i = 0; i < list.Count(); ++i) got.push_back(list.Get(i));
+    EXPECT_EQ(got, c.Items) << core::U8(c.Input);
+  }
+  list.Clear();
+  list.Add(u"x y");
+  list.Add(u"q\"z");
+  list.Add(u"plain");
+  EXPECT_EQ(list.CommaText(), u"\"x y\",\"q\"\"z\",plain");
+  list.SetDelimiter(u';');
+  list.SetStrictDelimiter(true);
+  list.SetDelimitedText(u"a b; c");
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.Get(0), u"a b");
+  EXPECT_EQ(list.Get(1), u" c");
+}
+
+TEST(StringList, NamesAndValuesAndOwnedObjects) {
+  StringList list(true);
+  list.Add(u"Left=10");
+  list.AddObject(u"Top=20", new Object);
+  EXPECT_EQ(list.Values(u"top"), u"20");
+  EXPECT_EQ(list.Names(0), u"Left");
+  list.SetValues(u"Width", u"5");
+  EXPECT_EQ(list.Get(2), u"Width=5");
+  list.SetValues(u"Left", u"");  // an empty value deletes the line
+  EXPECT_EQ(list.IndexOfName(u"Left"), -1);
+  EXPECT_EQ(list.ValueFromIndex(0), u"20");
+  list.Delete(0);  // frees its object
+  EXPECT_EQ(list.Count(), 1);
+}
+
+}  // namespace
+}  // namespace qv::platform::components

@@ -1,0 +1,101 @@
+// The font object.
+#include "platform/fonts/font.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace qv::platform::fonts {
+
+namespace {
+// a * b / c rounded half away from zero, as the platform's MulDiv.
+int32_t FontMulDiv(int32_t a, int32_t b, int32_t c) {
+  if (c == 0) return 0;
+  const int64_t p = int64_t{a} * b;
+  const int64_t q = (std::llabs(p) + std::llabs(c) / 2) / std::llabs(c);
+  return static_cast<int32_t>((p < 0) != (c < 0) ? -q : q);
+}
+}  // namespace
+
+Font::Font() : height_(-FontMulDiv(kDefaultSize, 96, 72)) {}
+
+void Font::Assign(const components::Persistent& source) {
+  const auto* other = dynamic_cast<const Font*>(&source);
+  if (!other) {
+    Persistent::Assign(source);
+    return;
+  }
+  if (other == this) return;
+  name_ = other->name_;
+  if (other->pixelsPerInch_ == pixelsPerInch_ || other->isScreenFont_)
+    height_ = other->height_;
+  else
+    height_ = -FontMulDiv(other->Size(), pixelsPerInch_, 72);
+  style_ = other->style_;
+  color_ = other->color_;
+  charset_ = other->charset_;
+  Changed();
+}
+
+void Font::SetName(const core::String& name) {
+  if (name.empty() || name == name_) return;
+  name_ = name;
+  Changed();
+}
+
+int32_t Font::Size() const {
+  return -FontMulDiv(height_, 72, pixelsPerInch_);
+}
+
+void Font::SetSize(int32_t points) {
+  SetHeight(-FontMulDiv(points, pixelsPerInch_, 72));
+}
+
+void Font::SetHeight(int32_t pixels) {
+  if (pixels == height_) return;
+  height_ = pixels;
+  Changed();
+}
+
+void Font::SetPixelsPerInch(int32_t ppi) {
+  if (ppi <= 0 || ppi == pixelsPerInch_) return;
+  const int32_t size = Size();
+  pixelsPerInch_ = ppi;
+  height_ = -FontMulDiv(size, ppi, 72);
+  Changed();
+}
+
+void Font::SetStyle(FontStyles style) {
+  if (style == style_) return;
+  style_ = style;
+  Changed();
+}
+
+void Font::SetColor(uint32_t color) {
+  if (color == color_) return;
+  color_ = color;
+  Changed();
+}
+
+void Font::SetCharset(uint8_t charset) {
+  if (charset == charset_) return;
+  charset_ = charset;
+  Changed();
+}
+
+FontDescription Font::Description() const {
+  FontDescription d;
+  d.Name = name_;
+  d.SizeInPoints = static_cast<float>(-height_) * 72.0f / static_cast<float>(pixelsPerInch_);
+  if (d.SizeInPoints < 0) d.SizeInPoints = -d.SizeInPoints;
+  d.Bold = style_.Has(FontStyle::Bold);
+  d.Italic = style_.Has(FontStyle::Italic);
+  d.Underline = style_.Has(FontStyle::Underline);
+  d.StrikeOut = style_.Has(FontStyle::StrikeOut);
+  return d;
+}
+
+void Font::Changed() {
+  if (OnChange) OnChange(*this);
+}
+
+}  // namespace qv::platform::fonts

@@ -1,0 +1,144 @@
+// MD5 through platform/crypto, Base64 of our own, CRC-32 through zlib, the ELF hash.
+#include "reports/foundation/digests.h"
+
+#include <zlib.h>
+
+#include "core/stream.h"
+#include "platform/crypto/md5.h"
+
+namespace qv::report::foundation {
+
+namespace {
+
+constexpr char kBase64Alphabet[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string DigestHex(const std::array<uint8_t, 16>& d) {
+  static constexpr char kHexLower[] = "0123456789abcdef";
+  std::string s;
+  s.reserve(32);
+  for (const uint8_t b : d) {
+    s.push_back(kHexLower[b >> 4]);
+    s.push_back(kHexLower[b & 15]);
+  }
+  return s;
+}
+
+// Reads a whole stream from its start in pieces, restoring the position afterwards.
+template <typename Fn>
+void ForEachPiece(core::Stream& stream, size_t pieceSize, Fn&& fn) {
+  const int64_t saved = stream.Position();
+  stream.SetPosition(0);
+  std::string piece(pieceSize, '\0');
+  for (;;) {
+    const int64_t n = stream.Read(piece.data(), static_cast<int64_t>(pieceSize));
+    if (n <= 0) break;
+    fn(reinterpret_cast<const uint8_t*>(piece.data()), static_cast<size_t>(n));
+  }
+  stream.SetPosition(saved);
+}
+
+}  // namespace
+
+MD5::MD5() : md5_(std::make_unique<platform::crypto::Md5>()) {}
+
+MD5::~MD5() = default;
+
+void MD5::Init() {
+  md5_->Init();
+}
+
+void MD5::Update(const void* data, size_t length) {
+  md5_->Update(data, length);
+}
+
+void MD5::Finalize() {
+  digest_ = md5_->Final();
+}
+
+std::string MD5String(std::string_view bytes) {
+  return DigestHex(
+      platform::crypto::Md5::Of({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}));
+}
+
+std::string MD5Stream(core::Stream& stream) {
+  platform::crypto::Md5 md5;
+  ForEachPiece(stream, 256, [&](const uint8_t* p, size_t n) { md5.Update(p, n); });
+  return DigestHex(md5.Final());
+}
+
+void MD5Buffer(const void* data, size_t length, uint8_t digest[16]) {
+  platform::crypto::Md5 md5;
+  md5.Update(data, length);
+  const auto d = md5.Final();
+  std::copy(d.begin(), d.end(), digest);
+}
+
+std::string Base64Encode(std::string_view bytes) {
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  size_t i = 0;
+  for (; i + 2 < bytes.size(); i += 3) {
+    const uint32_t v = (uint32_t(uint8_t(bytes[i])) << 16) |
+                       (uint32_t(uint8_t(bytes[i + 1])) << 8) | uint8_t(bytes[i + 2]);
+    out.push_back(kBase64Alphabet[(v >> 18) & 63]);
+    out.push_back(kBase64Alphabet[(v >> 12) & 63]);
+    out.push_back(kBase64Alphabet[(v >> 6) & 63]);
+    out.push_back(kBase64Alphabet[v & 63]);
+  }
+  if (i < bytes.size()) {
+    uint32_t v = uint32_t(uint8_t(bytes[i])) << 16;
+    if (i + 1 < bytes.size()) v |= uint32_t(uint8_t(bytes[i + 1])) << 8;
+    out.push_back(kBase64Alphabet[(v >> 18) & 63]);
+    out.push_back(kBase64Alphabet[(v >> 12) & 63]);
+    out.push_back(i + 1 < bytes.size() ? kBase64Alphabet[(v >> 6) & 63] : '=');
+    out.push_back('=');
+  }
+  return out;
+}
+
+std::string Base64Decode(std::string_view text) {
+  size_t len = text.size();
+  while (len > 0 && text[len - 1] == '=') --len;
+  auto sextet = [](char c) -> uint32_t {
+    if (c >= 'A' && c <= 'Z') return uint32_t(c - 'A');
+    if (c >= 'a' && c <= 'z') return uint32_t(c - 'a' + 26);
+    if (c >= '0' && c <= '9') return uint32_t(c - '0' + 52);
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return 0;
+  };
+  const size_t outLen = len * 3 / 4;
+  std::string out;
+  out.reserve(outLen);
+  uint32_t acc = 0;
+  int bits = 0;
+  for (size_t i = 0; i < len && out.size() < outLen; ++i) {
+    acc = (acc << 6) | sextet(text[i]);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back(static_cast<char>((acc >> bits) & 0xFF));
+    }
+  }
+  return out;
+}
+
+uint32_t StreamCRC32(core::Stream& stream) {
+  uLong crc = crc32(0L, Z_NULL, 0);
+  ForEachPiece(stream, 65536,
+               [&](const uint8_t* p, size_t n) { crc = crc32(crc, p, static_cast<uInt>(n)); });
+  return static_cast<uint32_t>(crc);
+}
+
+uint32_t ELFHash(core::StringView text) {
+  uint32_t h = 0;
+  for (const char16_t c : text) {
+    h = (h << 4) + c;
+    const uint32_t g = h & 0xF0000000u;
+    if (g != 0) h = (h ^ (g >> 24)) & ~0xF0000000u;
+  }
+  return h;
+}
+
+}  // namespace qv::report::foundation

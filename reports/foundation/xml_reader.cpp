@@ -1,0 +1,413 @@
+// Reading report XML: tags, elements with the unload marker, and the forgiving reader of
+// foreign XML files.
+#include <algorithm>
+
+#include "core/stream.h"
+#include "platform/text/encoding.h"
+#include "reports/foundation/xml_codecs.h"
+#include "reports/foundation/xml_reader_writer.h"
+
+namespace qv::report::foundation {
+
+namespace {
+
+constexpr int32_t kReaderBufferSize = 4096;
+
+bool IsAscii(const std::string& bytes) {
+  return std::all_of(bytes.begin(), bytes.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Element names are written in the system ANSI code page (Windows-1252).
+String DecodeAnsi(const std::string& bytes) {
+  if (IsAscii(bytes)) return String(bytes.begin(), bytes.end());
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  return platform::text::Encoding::GetEncoding(1252).GetString({p, bytes.size()});
+}
+
+// The position of the unload marker ld="0" as a whole attribute, compared without
+// regard to case; npos when absent.
+size_t FindUnloadMarker(StringView text) {
+  for (size_t p = text.find(u"=\"0\""); p != StringView::npos; p = text.find(u"=\"0\"", p + 1)) {
+    if (p < 2) continue;
+    const size_t start = p - 2;
+    if (start > 0 && text[start - 1] != u' ') continue;
+    const char16_t l = text[start], d = text[start + 1];
+    if ((l == u'l' || l == u'L') && (d == u'd' || d == u'D')) return start;
+  }
+  return StringView::npos;
+}
+
+}  // namespace
+
+XMLReader::XMLReader(core::Stream& stream) : stream_(stream), buffer_(kReaderBufferSize) {
+  size_ = stream_.Size();
+  position_ = stream_.Position();
+}
+
+XMLReader::~XMLReader() {
+  try {
+    stream_.SetPosition(position_);
+  } catch (const core::Exception&) {
+    // A stream that can no longer seek is left where it is.
+  }
+}
+
+void XMLReader::SetPosition(int64_t position) {
+  position_ = position < 0 ? 0 : position;
+  stream_.SetPosition(position_);
+  bufPos_ = bufEnd_ = 0;
+}
+
+void XMLReader::RefillBuffer() {
+  const int64_t n = stream_.Read(buffer_.data(), kReaderBufferSize);
+  bufPos_ = 0;
+  bufEnd_ = static_cast<int32_t>(n > 0 ? n : 0);
+}
+
+bool XMLReader::NextByte(uint8_t& b) {
+  if (position_ >= size_) return false;
+  if (bufPos_ >= bufEnd_) {
+    RefillBuffer();
+    if (bufEnd_ == 0) {
+      // A stream shorter than its reported size ends the input here.
+      size_ = position_;
+      return false;
+    }
+  }
+  ++position_;
+  b = buffer_[static_cast<size_t>(bufPos_++)];
+  return true;
+}
+
+void XMLReader::RaiseException() const {
+  throw InvalidXMLException();
+}
+
+String XMLReader::DecodeText(const std::string& bytes) const {
+  if (bytes.empty()) return String();
+  if (oldFormat_) return DecodeAnsi(bytes);
+  if (IsAscii(bytes)) return String(bytes.begin(), bytes.end());
+  return core::U16(bytes);
+}
+
+// Skips a processing instruction ("<?" ... "?>") or a document type declaration, its
+// internal subset, quoted literals and comments included, without interpreting any of it.
+void XMLReader::SkipDeclaration(bool doctype) {
+  int subsetDepth = 0;
+  uint8_t quote = 0;
+  uint8_t prev = 0;
+  uint8_t b = 0;
+  while (NextByte(b)) {
+    if (!doctype) {
+      if (b == '>' && prev == '?') return;
+      prev = b;
+      continue;
+    }
+    if (quote) {
+      if (b == quote) quote = 0;
+    } else if (b == '"' || b == '\'') {
+      quote = b;
+    } else if (b == '[') {
+      ++subsetDepth;
+    } else if (b == ']') {
+      if (subsetDepth > 0) --subsetDepth;
+    } else if (b == '<' && subsetDepth > 0) {
+      // A declaration, processing instruction or comment inside the subset: its own
+      // quotes must not leak into ours, so comments are skipped whole.
+      std::string head;
+      uint8_t c = 0;
+      while (head.size() < 3 && NextByte(c)) {
+        head.push_back(static_cast<char>(c));
+        if (head[0] != '!' || (head.size() >= 2 && head[1] != '-')) break;
+      }
+      if (head == "!--") {
+        int dashes = 0;
+        while (NextByte(c)) {
+          if (c == '>' && dashes >= 2) break;
+          dashes = c == '-' ? dashes + 1 : 0;
+        }
+      } else if (!head.empty() && (head.back() == '"' || head.back() == '\'')) {
+        quote = static_cast<uint8_t>(head.back());
+      }
+    } else if (b == '>' && subsetDepth == 0) {
+      return;
+    }
+  }
+  RaiseException();
+}
+
+void XMLReader::ReadTag(String& name, String& text, String& value) {
+  enum class State { Text, Tag, Comment };
+  State state = State::Text;
+  text.clear();
+  tagBytes_.clear();
+  valueBytes_.clear();
+  bool valueHasContent = false;
+  bool complete = false;
+  int dashes = 0;
+  uint8_t b = 0;
+  while (!complete && NextByte(b)) {
+    switch (state) {
+      case State::Text:
+        if (b == '<') {
+          state = State::Tag;
+        } else {
+          valueBytes_.push_back(static_cast<char>(b));
+          if (b > ' ') valueHasContent = true;
+        }
+        break;
+      case State::Tag:
+        if (b == '>') {
+          complete = true;
+          break;
+        }
+        if (b == '<') RaiseException();
+        tagBytes_.push_back(static_cast<char>(b));
+        if (tagBytes_.size() == 3 && tagBytes_ == "!--") {
+          tagBytes_.clear();
+          state = State::Comment;
+          dashes = 0;
+        } else if (headerRead_ && tagBytes_.size() == 1 && tagBytes_[0] == '?') {
+          SkipDeclaration(false);
+          tagBytes_.clear();
+          state = State::Text;
+        } else if (headerRead_ && tagBytes_.size() == 8 && tagBytes_ == "!DOCTYPE") {
+          SkipDeclaration(true);
+          tagBytes_.clear();
+          state = State::Text;
+        }
+        break;
+      case State::Comment:
+        if (dashes >= 2) {
+          if (b == '>') state = State::Text;
+          dashes = 0;
+        } else {
+          dashes = b == '-' ? dashes + 1 : 0;
+        }
+        break;
+    }
+  }
+  if (!complete) {
+    if (state == State::Tag) RaiseException();
+    name.clear();
+  } else {
+    size_t len = tagBytes_.size();
+    if (len > 0 && tagBytes_[len - 1] == ' ') --len;
+    const size_t blank = tagBytes_.find(' ');
+    if (blank == std::string::npos || blank >= len) {
+      name = DecodeAnsi(tagBytes_.substr(0, len));
+    } else {
+      name = DecodeAnsi(tagBytes_.substr(0, blank));
+      text = DecodeText(tagBytes_.substr(blank + 1, len - blank - 1));
+    }
+  }
+  value = valueHasContent ? XMLUnescape(DecodeText(valueBytes_)) : String();
+}
+
+void XMLReader::ReadHeader() {
+  String name, text, value;
+  ReadTag(name, text, value);
+  if (name.substr(0, 4) != u"?xml") RaiseException();
+  const size_t v = text.find(u"version=");
+  if (v != String::npos) {
+    const String version = text.substr(v + 9, 3);
+    if (version == u"1.0" && text.find(u"standalone=") == String::npos) oldFormat_ = true;
+  }
+  headerRead_ = true;
+}
+
+void XMLReader::ReadRootItem(XMLItem& item, bool readChildren) {
+  headerRead_ = true;
+  lastTagName_.clear();
+  ReadItem(item, readChildren, 0);
+}
+
+bool XMLReader::ReadItem(XMLItem& item, bool readChildren, int depth) {
+  const int64_t start = position_;
+  ReadTag(item.name_, item.text_, item.value_);
+  lastTagName_ = item.name_;
+  if (item.name_.empty() || item.name_[0] == u'/') return true;
+  bool hasContent = true;
+  if (item.name_.back() == u'/') {
+    item.name_.pop_back();
+    hasContent = false;
+  } else if (!item.text_.empty() && item.text_.back() == u'/') {
+    item.text_.pop_back();
+    hasContent = false;
+  }
+  if (hasContent) {
+    if (depth >= kMaxXMLDepth) RaiseException();
+    for (;;) {
+      auto child = std::make_unique<XMLItem>();
+      if (ReadItem(*child, readChildren, depth + 1)) {
+        item.value_ = std::move(child->value_);
+        break;
+      }
+      item.AddItem(child.release());
+    }
+    // An element still open at the end of the input is a truncated file.
+    if (lastTagName_.empty()) RaiseException();
+    const StringView end(lastTagName_);
+    if (end.empty() || end[0] != u'/' || !XMLSameName(end.substr(1), item.name_)) RaiseException();
+    lastTagName_.clear();
+  }
+  const size_t marker = FindUnloadMarker(item.text_);
+  if (marker != String::npos) {
+    if (marker == 0)
+      item.text_.erase(0, item.text_.size() > 6 && item.text_[6] == u' ' ? 7 : 6);
+    else
+      item.text_.erase(marker - 1, 7);
+    if (!readChildren) {
+      item.Clear();
+      item.offset_ = start;
+      item.unloadable_ = true;
+      item.loaded_ = false;
+      item.store_ = store_;
+    }
+  }
+  return false;
+}
+
+// ---- ValuedXMLReader ----
+
+void ValuedXMLReader::ReadValuedTag(String& name, String& value, String& text) {
+  name.clear();
+  value.clear();
+  text.clear();
+  if (EndOfStream()) return;
+  std::string valueBytes;
+  valueBytes.reserve(512);
+  bool sawTag = false;
+  uint8_t b = 0;
+  while (NextByte(b)) {
+    if (b == '<') {
+      sawTag = true;
+      break;
+    }
+    valueBytes.push_back(static_cast<char>(b));
+  }
+  value = core::U16(valueBytes);
+  if (!sawTag) return;
+  std::string tag;
+  tag.reserve(512);
+  bool closed = false;
+  while (NextByte(b)) {
+    if (b == '>') {
+      closed = true;
+      break;
+    }
+    if (b == '<') {
+      SkipNestedTag();
+      continue;
+    }
+    tag.push_back(static_cast<char>(b));
+    if (tag.size() == 3 && tag == "!--") tag.push_back(' ');
+  }
+  if (!closed) {
+    name = DecodeAnsi(tag);
+    return;
+  }
+  const size_t sep = tag.find_first_of(" \t\r\n");
+  if (sep == std::string::npos) {
+    name = DecodeAnsi(tag);
+    return;
+  }
+  name = DecodeAnsi(tag.substr(0, sep));
+  size_t rest = sep + 1;
+  if (tag[sep] == '\r' && rest < tag.size() && tag[rest] == '\n') ++rest;
+  text = core::U16(std::string_view(tag).substr(rest));
+}
+
+std::unique_ptr<XMLItem> ValuedXMLReader::NewElement() {
+  return std::make_unique<XMLItem>();
+}
+
+bool ValuedXMLReader::IsReadValuedXMLRootItem(XMLItem& item) {
+  String name, value, text, collected;
+  for (;;) {
+    ReadValuedTag(name, value, text);
+    const String piece = core::Trim(value);
+    if (!piece.empty()) {
+      if (!collected.empty()) collected.push_back(u' ');
+      collected += piece;
+    }
+    if (!(name.empty() && text.empty()) && name != u"?xml" && name != u"!--" && name != u"!DOCTYPE")
+      break;
+    if (EndOfStream()) break;
+  }
+  // Single-quoted values become double-quoted (their double quotes become apostrophes).
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'"') {
+      const size_t close = text.find(u'"', i + 1);
+      if (close == String::npos) break;
+      i = close;
+    } else if (text[i] == u'\'') {
+      const size_t close = text.find(u'\'', i + 1);
+      if (close == String::npos) break;
+      text[i] = u'"';
+      for (size_t k = i + 1; k < close; ++k)
+        if (text[k] == u'"') text[k] = u'\'';
+      text[close] = u'"';
+      i = close;
+    }
+  }
+  const bool opened = !(name.empty() && text.empty()) && (name.empty() || name[0] != u'/');
+  item.SetData(std::move(name), std::move(text), std::move(collected));
+  return opened;
+}
+
+bool ValuedXMLReader::IsReadValuedXMLItem(XMLItem& item) {
+  return ReadValuedItem(item, 0);
+}
+
+bool ValuedXMLReader::ReadValuedItem(XMLItem& item, int depth) {
+  const bool opened = IsReadValuedXMLRootItem(item);
+  const String& name = item.Name();
+  const String& text = item.Text();
+  if (!opened || (!text.empty() && text.back() == u'/') || (!name.empty() && name[0] == u'#') ||
+      (!name.empty() && name.back() == u'/') || name == u"![CDATA[")
+    return opened;
+  if (depth >= kMaxXMLDepth) RaiseException();
+  for (;;) {
+    std::unique_ptr<XMLItem> child = NewElement();
+    if (ReadValuedItem(*child, depth + 1)) {
+      item.AddItem(child.release());
+      continue;
+    }
+    if (!child->Name().empty() && child->Name()[0] == u'/') item.SetValue(child->Value());
+    break;
+  }
+  return opened;
+}
+
+// ---- ValuedXMLDocument ----
+
+ValuedXMLDocument::ValuedXMLDocument() = default;
+
+ValuedXMLDocument::~ValuedXMLDocument() {
+  reader_.reset();
+  file_.reset();
+}
+
+void ValuedXMLDocument::InitValuedXMLFile(const String& fileName) {
+  DeleteTempFile();
+  reader_.reset();
+  file_ = std::make_unique<core::FileStream>(fileName, core::FileMode::OpenRead);
+  reader_ = CreateValuedXMLReader(*file_);
+  Root().Clear();
+  Root().SetOffset(0);
+  PrepareValuedXMLFile();
+  reader_->IsReadValuedXMLRootItem(Root());
+}
+
+bool ValuedXMLDocument::IsReadItem(XMLItem& item) {
+  return reader_ && reader_->IsReadValuedXMLItem(item);
+}
+
+void ValuedXMLDocument::DoneValuedXMLFile() {
+  reader_.reset();
+  if (file_) AdoptSourceStream(std::move(file_), false);
+}
+
+}  // namespace qv::report::foundation
