@@ -133,7 +133,7 @@ BENCHMARK(BM_SetProp)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_DictionaryInsertAndLookup(benchmark::State& state) {
   std::vector<String> keys;
   keys.reserve(1000000);
-  for (int i = 0; i < 1000000; ++i) keys.push_back(u"Name_" + qv::core::IntToStr(i * 7919));
+  for (int64_t i = 0; i < 1000000; ++i) keys.push_back(u"Name_" + qv::core::IntToStr(i * 7919));
   for (auto _ : state) {
     rf::StringDictionary d(false);
     for (const String& k : keys) d.Add(k, k);

@@ -157,7 +157,7 @@ void Map::StoreEntry(const void* key, const void* value, bool duplicateIsError) 
   while (*link) link = &(*link)->Next;
   *link = item;
   ++count_;
-  if (static_cast<size_t>(count_) > 4 * chains_.size()) Grow();
+  if (static_cast<size_t>(count_) > chains_.size()) Grow();
 }
 
 void Map::Grow() {

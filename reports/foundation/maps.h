@@ -22,7 +22,7 @@ using core::StringView;
 // KeySize and ValueSize bytes they point to; procedures (or overrides in subclasses) may
 // store other forms. Entries of one chain keep their insertion order; the stored hash is
 // compared before the key. The map starts with 691 chains and doubles them whenever it
-// holds more than four entries per chain, so lookups stay short at any size.
+// holds more entries than chains, so lookups stay short at any size.
 class Map {
  public:
   using HashProc = uint32_t (*)(const void* key);
