@@ -89,7 +89,9 @@ TEST(Strings, Int64Parsing) {
   for (const Case& c : cases) {
     int64_t v = 0;
     EXPECT_EQ(TryStrToInt64(c.Text, v), c.Ok) << U8(c.Text);
-    if (c.Ok) EXPECT_EQ(v, c.Value) << U8(c.Text);
+    if (c.Ok) {
+      EXPECT_EQ(v, c.Value) << U8(c.Text);
+    }
   }
 }
 
