@@ -90,6 +90,8 @@ class XMLWriter {
 
  private:
   void EmitLine(std::string_view line);
+  // Ends the line built in the buffer (CR LF with AutoIndent) and flushes a full buffer.
+  void EndLine();
   void EmptyBuffer();
   void WriteStartTag(const XMLItem& item, int level);
   void WriteItem(XMLItem& item, int level);

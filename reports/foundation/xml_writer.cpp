@@ -13,11 +13,13 @@ namespace {
 
 constexpr size_t kWriterFlushSize = 4096;
 
-std::string EncodeName(StringView name) {
-  if (std::all_of(name.begin(), name.end(), [](char16_t c) { return c < 0x80; }))
-    return std::string(name.begin(), name.end());
+void AppendName(std::string& out, StringView name) {
+  if (std::all_of(name.begin(), name.end(), [](char16_t c) { return c < 0x80; })) {
+    out.append(name.begin(), name.end());
+    return;
+  }
   const std::vector<uint8_t> bytes = platform::text::Encoding::GetEncoding(1252).GetBytes(name);
-  return std::string(bytes.begin(), bytes.end());
+  out.append(bytes.begin(), bytes.end());
 }
 
 void AppendUtf8(std::string& out, StringView text) {
@@ -33,6 +35,10 @@ XMLWriter::XMLWriter(core::Stream& stream) : stream_(stream), outPosition_(strea
 
 void XMLWriter::EmitLine(std::string_view line) {
   buffer_.append(line);
+  EndLine();
+}
+
+void XMLWriter::EndLine() {
   if (autoIndent_) buffer_ += "\r\n";
   if (buffer_.size() > kWriterFlushSize) EmptyBuffer();
 }
@@ -51,30 +57,29 @@ void XMLWriter::WriteHeader() {
   EmitLine(R"(<?xml version="1.0" encoding="utf-8" standalone="no"?>)");
 }
 
+// Lines are built straight in the output buffer.
 void XMLWriter::WriteStartTag(const XMLItem& item, int level) {
-  std::string line(autoIndent_ ? static_cast<size_t>(level) : 0, ' ');
-  line.push_back('<');
-  const std::string name = EncodeName(item.name_);
-  line += name;
+  if (autoIndent_) buffer_.append(static_cast<size_t>(level), ' ');
+  buffer_.push_back('<');
+  AppendName(buffer_, item.name_);
   if (!item.text_.empty() || item.unloadable_) {
-    std::string attributes;
-    AppendUtf8(attributes, item.text_);
-    if (item.unloadable_) attributes += R"( ld="0")";
-    if (attributes.front() != ' ') line.push_back(' ');
-    line += attributes;
+    // A blank before the attributes; the marker brings its own.
+    if (!item.text_.empty() && item.text_.front() != u' ') buffer_.push_back(' ');
+    AppendUtf8(buffer_, item.text_);
+    if (item.unloadable_) buffer_ += R"( ld="0")";
   }
   if (!item.items_.empty()) {
-    line.push_back('>');
+    buffer_.push_back('>');
   } else if (!item.value_.empty()) {
-    line.push_back('>');
-    AppendUtf8(line, XMLEscape(item.value_));
-    line += "</";
-    line += name;
-    line.push_back('>');
+    buffer_.push_back('>');
+    AppendUtf8(buffer_, XMLEscape(item.value_));
+    buffer_ += "</";
+    AppendName(buffer_, item.name_);
+    buffer_.push_back('>');
   } else {
-    line += "/>";
+    buffer_ += "/>";
   }
-  EmitLine(line);
+  EndLine();
 }
 
 void XMLWriter::WriteItem(XMLItem& item, int level) {
@@ -101,11 +106,11 @@ void XMLWriter::WriteItem(XMLItem& item, int level) {
   WriteStartTag(item, level);
   for (XMLItem* child : item.items_) WriteItem(*child, level + 2);
   if (!item.items_.empty()) {
-    std::string line(autoIndent_ ? static_cast<size_t>(level) : 0, ' ');
-    line += "</";
-    line += EncodeName(item.name_);
-    line.push_back('>');
-    EmitLine(line);
+    if (autoIndent_) buffer_.append(static_cast<size_t>(level), ' ');
+    buffer_ += "</";
+    AppendName(buffer_, item.name_);
+    buffer_.push_back('>');
+    EndLine();
   }
   if (reread) item.Clear();
 }
