@@ -3,9 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 
-#include "core/date_time.h"
 #include "core/exception.h"
 #include "core/stream.h"
 #include "platform/components/collection.h"
@@ -13,6 +11,7 @@
 #include "platform/components/string_list.h"
 #include "platform/graphics/color.h"
 #include "platform/text/locale_format.h"
+#include "platform/text/time_zone.h"
 #include "reports/foundation/lists.h"
 #include "reports/foundation/resources.h"
 #include "reports/foundation/xml_codecs.h"
@@ -200,19 +199,7 @@ String SlashesToBackslashes(StringView text) {
 }
 
 double LocalToUTC(double localDateTime) {
-  const core::DateTimeParts d = core::DecodeDateTime(localDateTime);
-  std::tm local{};
-  local.tm_year = d.Year - 1900;
-  local.tm_mon = d.Month - 1;
-  local.tm_mday = d.Day;
-  local.tm_hour = d.Hour;
-  local.tm_min = d.Minute;
-  local.tm_sec = d.Second;
-  local.tm_isdst = -1;
-  const std::time_t utc = std::mktime(&local);
-  if (utc == static_cast<std::time_t>(-1)) return localDateTime;
-  // Seconds since 1970 to days since 1899-12-30.
-  return static_cast<double>(utc) / 86400.0 + 25569.0 + d.Millisecond / 86400000.0;
+  return localDateTime - platform::text::LocalUtcOffsetMinutes(localDateTime) / 1440.0;
 }
 
 String ResourceString(StringView name) {
