@@ -131,29 +131,18 @@ MessageDialogPresenter* SetMessageDialogPresenter(MessageDialogPresenter* presen
   return old;
 }
 
-namespace {
-int PresentMessage(StringView message, StringView caption, MsgDlgType type, MsgDlgButtons buttons,
-                   std::span<const String> captions) {
+int MessageDlg(StringView message, MsgDlgType type, MsgDlgButtons buttons,
+               std::span<const String> captions) {
   MessageDialogRequest request;
-  request.title = String(caption);
+  request.title = ApplicationTitle();
   request.message = String(message);
   request.type = type;
   size_t next = 0;
   for (MsgDlgBtn b : buttons.InStandardOrder()) {
-    String text = next < captions.size() ? captions[next++] : StandardButtonCaption(b);
-    request.buttons.push_back({b, std::move(text), ButtonModalResult(b)});
+    String caption = next < captions.size() ? captions[next++] : StandardButtonCaption(b);
+    request.buttons.push_back({b, std::move(caption), ButtonModalResult(b)});
   }
   return ActiveMessagePresenter().Present(request);
-}
-}  // namespace
-
-int MessageDlg(StringView message, MsgDlgType type, MsgDlgButtons buttons,
-               std::span<const String> captions) {
-  return PresentMessage(message, ApplicationTitle(), type, buttons, captions);
-}
-
-int MessageBox(StringView message, StringView caption, MsgDlgType type, MsgDlgButtons buttons) {
-  return PresentMessage(message, caption, type, buttons, {});
 }
 
 void ShowMessage(StringView message) {

@@ -102,9 +102,6 @@ MessageDialogPresenter* SetMessageDialogPresenter(MessageDialogPresenter* presen
 int MessageDlg(StringView message, MsgDlgType type, MsgDlgButtons buttons,
                std::span<const String> captions = {});
 
-// The same dialog with its own caption instead of the application title.
-int MessageBox(StringView message, StringView caption, MsgDlgType type, MsgDlgButtons buttons);
-
 // An information message with an OK button.
 void ShowMessage(StringView message);
 
