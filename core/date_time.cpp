@@ -105,4 +105,63 @@ double DateTimeNow() {
   return static_cast<double>(day) + static_cast<double>(msOfDay) / static_cast<double>(kMsPerDay);
 }
 
+namespace {
+
+// A day number in a range whose dates stay representable (about +-4 billion days).
+int64_t ClampedDayNumber(double dateTime) {
+  if (!(dateTime == dateTime)) return 0;
+  if (dateTime > 4e9) return 4000000000LL;
+  if (dateTime < -4e9) return -4000000000LL;
+  return static_cast<int64_t>(std::trunc(dateTime));
+}
+
+}  // namespace
+
+bool TryEncodeDate(int32_t year, int32_t month, int32_t day, double& date) {
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
+      day > DaysInMonth(year, month))
+    return false;
+  date = static_cast<double>(DaysFromCivil(year, month, day) + kUnixEpochDay);
+  return true;
+}
+
+double EncodeDate(int32_t year, int32_t month, int32_t day) {
+  double d = 0;
+  return TryEncodeDate(year, month, day, d) ? d : 0;
+}
+
+double EncodeTime(int32_t hour, int32_t minute, int32_t second, int32_t millisecond) {
+  return (hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + millisecond) /
+         static_cast<double>(kMsPerDay);
+}
+
+void DecodeDate(double dateTime, int32_t& year, int32_t& month, int32_t& day) {
+  CivilFromDays(ClampedDayNumber(dateTime) - kUnixEpochDay, year, month, day);
+}
+
+void DecodeTime(double dateTime, int32_t& hour, int32_t& minute, int32_t& second,
+                int32_t& millisecond) {
+  double ms = std::round(TimeOf(dateTime) * static_cast<double>(kMsPerDay));
+  if (!(ms < static_cast<double>(kMsPerDay))) ms = static_cast<double>(kMsPerDay - 1);
+  auto total = static_cast<int64_t>(ms);
+  millisecond = static_cast<int32_t>(total % 1000);
+  total /= 1000;
+  second = static_cast<int32_t>(total % 60);
+  total /= 60;
+  minute = static_cast<int32_t>(total % 60);
+  hour = static_cast<int32_t>(total / 60);
+}
+
+double DateOf(double dateTime) {
+  return std::trunc(dateTime);
+}
+
+double TimeOf(double dateTime) {
+  return std::fabs(dateTime - std::trunc(dateTime));
+}
+
+double ComposeDateTime(double date, double time) {
+  return date < 0 ? date - time : date + time;
+}
+
 }  // namespace qv::core

@@ -35,4 +35,25 @@ int32_t DayOfWeek(double value);
 // The current local date and time, to the millisecond.
 double DateTimeNow();
 
+// Day arithmetic for calendars, which step through day numbers and decode them often.
+inline constexpr double kMinutesPerDay = 1440.0;
+inline constexpr double kSecondsPerDay = 86400.0;
+
+// Day number of a date; false for a year outside 1 to 9999 or a month or day out of range.
+bool TryEncodeDate(int32_t year, int32_t month, int32_t day, double& date);
+// As TryEncodeDate; an invalid date gives 0.
+double EncodeDate(int32_t year, int32_t month, int32_t day);
+double EncodeTime(int32_t hour, int32_t minute, int32_t second, int32_t millisecond);
+// Year, month and day of the day that `dateTime` falls on, for any day number (not only the
+// years 1 to 9999), so callers never see garbage for extreme values.
+void DecodeDate(double dateTime, int32_t& year, int32_t& month, int32_t& day);
+// The time of day (the absolute fraction), to the millisecond.
+void DecodeTime(double dateTime, int32_t& hour, int32_t& minute, int32_t& second,
+                int32_t& millisecond);
+// The day (truncated toward zero) and the time of day (the absolute fraction).
+double DateOf(double dateTime);
+double TimeOf(double dateTime);
+// A day number and a time of day joined the way the encoding requires for negative days.
+double ComposeDateTime(double date, double time);
+
 }  // namespace qv::core

@@ -1,6 +1,8 @@
 // The engines' variant value.
 #include "core/variant.h"
 
+#include <cmath>
+
 #include "core/exception.h"
 
 namespace qv::core {
@@ -44,8 +46,283 @@ const std::shared_ptr<void>& Variant::AsUnknown() const {
   return Get<std::shared_ptr<void>>(value_);
 }
 
+int8_t Variant::AsInt8() const {
+  return Get<Int8Value>(value_).Value;
+}
+int16_t Variant::AsInt16() const {
+  return Get<Int16Value>(value_).Value;
+}
+float Variant::AsSingle() const {
+  return Get<SingleValue>(value_).Value;
+}
+const std::string& Variant::AsByteString() const {
+  return Get<ByteStringValue>(value_).Value;
+}
+const std::vector<Variant>& Variant::AsArray() const {
+  return *Get<ArrayValue>(value_).Items;
+}
+
+Variant Variant::FromArray(std::vector<Variant> items) {
+  return Variant(ArrayValue{std::make_shared<const std::vector<Variant>>(std::move(items))});
+}
+
+bool Variant::ArrayValue::operator==(const ArrayValue& other) const {
+  return Items == other.Items || *Items == *other.Items;
+}
+
 bool Variant::operator==(const Variant& other) const {
   return value_ == other.value_;
+}
+
+bool Variant::IsNumeric() const {
+  switch (Type()) {
+    case VariantType::Integer:
+    case VariantType::Int64:
+    case VariantType::Int8:
+    case VariantType::Int16:
+    case VariantType::Double:
+    case VariantType::Single:
+    case VariantType::Currency:
+    case VariantType::Date:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Variant::IsOrdinal() const {
+  switch (Type()) {
+    case VariantType::Integer:
+    case VariantType::Int64:
+    case VariantType::Int8:
+    case VariantType::Int16:
+    case VariantType::Boolean:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Variant::TryAsInt64(int64_t& out) const {
+  switch (Type()) {
+    case VariantType::Empty:
+      out = 0;
+      return true;
+    case VariantType::Boolean:
+      out = AsBoolean() ? -1 : 0;
+      return true;
+    case VariantType::Integer:
+      out = AsInteger();
+      return true;
+    case VariantType::Int64:
+      out = AsInt64();
+      return true;
+    case VariantType::Int8:
+      out = AsInt8();
+      return true;
+    case VariantType::Int16:
+      out = AsInt16();
+      return true;
+    case VariantType::String:
+    case VariantType::ByteString: {
+      double d = 0;
+      if (!TryAsDouble(d)) return false;
+      if (d != std::floor(d) || std::fabs(d) > 9.2e18) return false;
+      out = static_cast<int64_t>(d);
+      return true;
+    }
+    default: {
+      double d = 0;
+      if (!TryAsDouble(d) || d != std::floor(d) || std::fabs(d) > 9.2e18) return false;
+      out = static_cast<int64_t>(d);
+      return true;
+    }
+  }
+}
+
+bool Variant::TryAsDouble(double& out) const {
+  switch (Type()) {
+    case VariantType::Empty:
+      out = 0;
+      return true;
+    case VariantType::Boolean:
+      out = AsBoolean() ? -1 : 0;
+      return true;
+    case VariantType::Integer:
+      out = AsInteger();
+      return true;
+    case VariantType::Int64:
+      out = static_cast<double>(AsInt64());
+      return true;
+    case VariantType::Int8:
+      out = AsInt8();
+      return true;
+    case VariantType::Int16:
+      out = AsInt16();
+      return true;
+    case VariantType::Double:
+      out = AsDouble();
+      return true;
+    case VariantType::Single:
+      out = AsSingle();
+      return true;
+    case VariantType::Currency:
+      out = static_cast<double>(AsCurrency()) / 10000.0;
+      return true;
+    case VariantType::Date:
+      out = AsDate();
+      return true;
+    case VariantType::String:
+      return TryStrToFloat(AsString(), out);
+    case VariantType::ByteString:
+      return TryStrToFloat(VariantToText(*this), out);
+    default:
+      return false;
+  }
+}
+
+namespace {
+
+// Windows-1252 characters of the bytes 0x80 to 0x9F (the rest map to U+0000 to U+00FF).
+constexpr char16_t kVariantCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// Kind ranks of the order: empty-like, numbers, texts, arrays, everything else.
+int VariantRank(const Variant& v) {
+  if (v.IsEmpty() || v.IsNull()) return 0;
+  if (v.IsNumeric() || v.Type() == VariantType::Boolean) return 1;
+  if (v.IsText()) return 2;
+  if (v.IsArray()) return 3;
+  return 4;
+}
+
+int CompareDoubles(double a, double b) {
+  return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+}  // namespace
+
+bool VariantEquals(const Variant& a, const Variant& b) {
+  if (a.IsNull() || b.IsNull()) return a.IsNull() && b.IsNull();
+  if (a.IsArray() || b.IsArray()) {
+    if (!a.IsArray() || !b.IsArray()) return false;
+    const auto& x = a.AsArray();
+    const auto& y = b.AsArray();
+    if (x.size() != y.size()) return false;
+    for (size_t i = 0; i < x.size(); ++i)
+      if (!VariantEquals(x[i], y[i])) return false;
+    return true;
+  }
+  if (a.IsEmpty() && b.IsEmpty()) return true;
+  if (a.IsText() && b.IsText()) return VariantToText(a) == VariantToText(b);
+  if (a.IsEmpty() && b.IsText()) return VariantToText(b).empty();
+  if (b.IsEmpty() && a.IsText()) return VariantToText(a).empty();
+  double x = 0, y = 0;
+  if (a.TryAsDouble(x) && b.TryAsDouble(y) && !(a.IsText() && b.IsText())) {
+    if (a.IsOrdinal() && b.IsOrdinal()) {
+      int64_t i = 0, j = 0;
+      a.TryAsInt64(i);
+      b.TryAsInt64(j);
+      return i == j;
+    }
+    return x == y;
+  }
+  if (a.Type() == VariantType::Unknown || b.Type() == VariantType::Unknown) return a == b;
+  return VariantToText(a) == VariantToText(b);
+}
+
+int VariantCompare(const Variant& a, const Variant& b) {
+  // Values the loose equality takes as equal (Empty and 0, a number and its text) are equal.
+  if (VariantEquals(a, b)) return 0;
+  const int ra = VariantRank(a), rb = VariantRank(b);
+  if (ra == 1 && rb == 2) {
+    double y = 0;
+    if (b.TryAsDouble(y)) {
+      double x = 0;
+      a.TryAsDouble(x);
+      return CompareDoubles(x, y);
+    }
+  }
+  if (ra == 2 && rb == 1) return -VariantCompare(b, a);
+  if (ra != rb) return ra < rb ? -1 : 1;
+  switch (ra) {
+    case 0:
+      return a.IsNull() == b.IsNull() ? 0 : (a.IsEmpty() ? -1 : 1);
+    case 1: {
+      if (a.IsOrdinal() && b.IsOrdinal()) {
+        int64_t i = 0, j = 0;
+        a.TryAsInt64(i);
+        b.TryAsInt64(j);
+        return i < j ? -1 : (i > j ? 1 : 0);
+      }
+      double x = 0, y = 0;
+      a.TryAsDouble(x);
+      b.TryAsDouble(y);
+      return CompareDoubles(x, y);
+    }
+    case 2:
+      return VariantToText(a).compare(VariantToText(b)) < 0
+                 ? -1
+                 : (VariantToText(a) == VariantToText(b) ? 0 : 1);
+    case 3: {
+      const auto& x = a.AsArray();
+      const auto& y = b.AsArray();
+      for (size_t i = 0; i < x.size() && i < y.size(); ++i)
+        if (int c = VariantCompare(x[i], y[i])) return c;
+      return x.size() < y.size() ? -1 : (x.size() > y.size() ? 1 : 0);
+    }
+    default:
+      return 0;
+  }
+}
+
+String VariantToText(const Variant& v) {
+  switch (v.Type()) {
+    case VariantType::Empty:
+    case VariantType::Null:
+    case VariantType::Unknown:
+      return String();
+    case VariantType::Boolean:
+      return v.AsBoolean() ? u"True" : u"False";
+    case VariantType::Integer:
+      return IntToStr(v.AsInteger());
+    case VariantType::Int64:
+      return IntToStr(v.AsInt64());
+    case VariantType::Int8:
+      return IntToStr(v.AsInt8());
+    case VariantType::Int16:
+      return IntToStr(v.AsInt16());
+    case VariantType::Double:
+      return FloatToStr(v.AsDouble());
+    case VariantType::Single:
+      return FloatToStr(v.AsSingle(), u'.', 7);
+    case VariantType::Currency:
+      return FloatToStr(static_cast<double>(v.AsCurrency()) / 10000.0);
+    case VariantType::Date:
+      return FloatToStr(v.AsDate());
+    case VariantType::String:
+      return v.AsString();
+    case VariantType::ByteString: {
+      String out;
+      out.reserve(v.AsByteString().size());
+      for (unsigned char c : v.AsByteString())
+        out.push_back(c >= 0x80 && c <= 0x9F ? kVariantCp1252High[c - 0x80] : char16_t(c));
+      return out;
+    }
+    case VariantType::Array: {
+      String out;
+      bool first = true;
+      for (const auto& item : v.AsArray()) {
+        if (!first) out += u", ";
+        first = false;
+        out += VariantToText(item);
+      }
+      return out;
+    }
+  }
+  return String();
 }
 
 }  // namespace qv::core

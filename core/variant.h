@@ -1,11 +1,14 @@
 // A value of one of a few kinds: the engines' variant (field results, report values,
-// cells read from data sources). Conversions between kinds are done by the callers
-// that know their rules; the accessors only hand out what is stored.
+// cells read from data sources, calendar fields). The accessors only hand out what is
+// stored; VariantEquals, VariantCompare and VariantToText give the loose comparison and
+// text form that variant-keyed data (event and resource IDs) relies on.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <variant>
+#include <vector>
 
 #include "core/strings.h"
 
@@ -22,6 +25,11 @@ enum class VariantType : uint8_t {
   Date,      // days since 1899-12-30, the fraction being the time of day
   String,
   Unknown,  // an interface (shared object) whose type the holder knows
+  Int8,
+  Int16,
+  Single,
+  ByteString,  // single-byte characters, kept as bytes
+  Array,       // one-dimensional, indexed from 0
 };
 
 class Variant {
@@ -49,6 +57,13 @@ class Variant {
   }
   static Variant FromDate(double days) { return Variant(DateValue{days}); }
   static Variant FromUnknown(std::shared_ptr<void> object) { return Variant(std::move(object)); }
+  static Variant FromInt8(int8_t v) { return Variant(Int8Value{v}); }
+  static Variant FromInt16(int16_t v) { return Variant(Int16Value{v}); }
+  static Variant FromSingle(float v) { return Variant(SingleValue{v}); }
+  static Variant FromByteString(std::string bytes) {
+    return Variant(ByteStringValue{std::move(bytes)});
+  }
+  static Variant FromArray(std::vector<Variant> items);
 
   VariantType Type() const { return static_cast<VariantType>(value_.index()); }
   bool IsEmpty() const { return Type() == VariantType::Empty; }
@@ -64,6 +79,25 @@ class Variant {
   double AsDate() const;
   const String& AsString() const;
   const std::shared_ptr<void>& AsUnknown() const;
+  int8_t AsInt8() const;
+  int16_t AsInt16() const;
+  float AsSingle() const;
+  const std::string& AsByteString() const;
+  // The elements of an array (shared between copies; arrays are never changed in place).
+  const std::vector<Variant>& AsArray() const;
+
+  bool IsArray() const { return Type() == VariantType::Array; }
+  // Integers of every width, floats, currency and dates.
+  bool IsNumeric() const;
+  // Integers of every width (and Booleans, which count as 0 and -1).
+  bool IsOrdinal() const;
+  bool IsText() const { return Type() == VariantType::String || Type() == VariantType::ByteString; }
+  // The value as a number (Empty 0, Boolean 0 or -1, currency scaled back); false for
+  // other kinds and texts that are no number.
+  bool TryAsDouble(double& out) const;
+  // The value as an integer: ordinals as they are, floats when whole and in range,
+  // texts holding a decimal integer; false otherwise.
+  bool TryAsInt64(int64_t& out) const;
 
   // Same kind and equal value (no conversions).
   bool operator==(const Variant& other) const;
@@ -80,15 +114,56 @@ class Variant {
     double Value;
     bool operator==(const DateValue&) const = default;
   };
+  struct Int8Value {
+    int8_t Value;
+    bool operator==(const Int8Value&) const = default;
+  };
+  struct Int16Value {
+    int16_t Value;
+    bool operator==(const Int16Value&) const = default;
+  };
+  struct SingleValue {
+    float Value;
+    bool operator==(const SingleValue&) const = default;
+  };
+  struct ByteStringValue {
+    std::string Value;
+    bool operator==(const ByteStringValue&) const = default;
+  };
+  struct ArrayValue {
+    std::shared_ptr<const std::vector<Variant>> Items;
+    bool operator==(const ArrayValue& other) const;
+  };
   using Storage = std::variant<std::monostate, NullTag, bool, int32_t, int64_t, double,
-                               CurrencyValue, DateValue, String, std::shared_ptr<void>>;
+                               CurrencyValue, DateValue, String, std::shared_ptr<void>, Int8Value,
+                               Int16Value, SingleValue, ByteStringValue, ArrayValue>;
 
   explicit Variant(NullTag v) : value_(v) {}
+  explicit Variant(Int8Value v) : value_(v) {}
+  explicit Variant(Int16Value v) : value_(v) {}
+  explicit Variant(SingleValue v) : value_(v) {}
+  explicit Variant(ByteStringValue v) : value_(std::move(v)) {}
+  explicit Variant(ArrayValue v) : value_(std::move(v)) {}
   explicit Variant(CurrencyValue v) : value_(v) {}
   explicit Variant(DateValue v) : value_(v) {}
   explicit Variant(std::shared_ptr<void> v) : value_(std::move(v)) {}
 
   Storage value_;
 };
+
+// Loose equality as variant-keyed data compares: Empty equals Empty, 0 and the empty text;
+// Null equals only Null; numbers of every kind (Booleans as 0 and -1) compare by value;
+// texts compare exactly, a single-byte text by its characters; a number and a text compare
+// as numbers when the text is one, else as texts; arrays compare element by element.
+bool VariantEquals(const Variant& a, const Variant& b);
+
+// An order consistent with VariantEquals: Empty and Null first, then numbers by value,
+// then texts by code unit, then arrays element by element; <0, 0 or >0.
+int VariantCompare(const Variant& a, const Variant& b);
+
+// The text form: Empty and Null give the empty text; integers in decimal; floats, dates and
+// currency as FloatToStr writes their number; Booleans "True" and "False"; single-byte
+// texts decoded as Windows-1252; arrays their elements' texts joined by ", ".
+String VariantToText(const Variant& v);
 
 }  // namespace qv::core

@@ -46,5 +46,22 @@ TEST(DateTime, DaysOfTheWeekAndTheLocalClock) {
   EXPECT_LT(now, to);
 }
 
+TEST(DateTime, DaysAndTimes) {
+  EXPECT_EQ(EncodeDate(1899, 12, 30), 0);
+  EXPECT_EQ(EncodeDate(2024, 3, 5), 45356);
+  EXPECT_EQ(EncodeDate(100, 1, 1), -657434);
+  EXPECT_EQ(EncodeDate(2023, 2, 29), 0);  // no such day
+  int32_t y = 0, m = 0, d = 0;
+  DecodeDate(-1.25, y, m, d);  // a day before 1899-12-30, at 06:00
+  EXPECT_EQ(y * 10000 + m * 100 + d, 18991229);
+  DecodeDate(2958465.99999999, y, m, d);
+  EXPECT_EQ(y * 10000 + m * 100 + d, 99991231);
+  int32_t h = 0, n = 0, s2 = 0, ms = 0;
+  DecodeTime(EncodeDate(2024, 1, 1) + EncodeTime(13, 45, 30, 250), h, n, s2, ms);
+  EXPECT_EQ(h * 10000000 + n * 100000 + s2 * 1000 + ms, 134530250);
+  EXPECT_EQ(DaysInMonth(2024, 2), 29);
+  EXPECT_EQ(DaysInMonth(1900, 2), 28);
+}
+
 }  // namespace
 }  // namespace qv::core

@@ -26,6 +26,48 @@ TEST(Variant, HoldsOneKindAndRefusesOthers) {
   EXPECT_TRUE(v.IsEmpty());
 }
 
+TEST(Variant, NarrowKindsArraysAndLooseEquality) {
+  const Variant small = Variant::FromInt8(5);
+  EXPECT_EQ(small.Type(), VariantType::Int8);
+  EXPECT_EQ(Variant::FromInt16(-300).AsInt16(), -300);
+  EXPECT_EQ(Variant::FromSingle(1.5f).AsSingle(), 1.5f);
+  EXPECT_EQ(Variant::FromByteString("ab").AsByteString(), "ab");
+  const Variant array = Variant::FromArray({Variant(1), Variant(u"R2")});
+  ASSERT_TRUE(array.IsArray());
+  EXPECT_EQ(array.AsArray().size(), 2u);
+  // Loose equality: numbers by value, texts by characters, Null only with Null.
+  struct Case {
+    Variant A, B;
+    bool Equal;
+  } cases[] = {
+      {small, Variant(5), true},
+      {Variant(5), Variant(5.0), true},
+      {Variant::FromInt16(5), Variant(int64_t{5}), true},
+      {Variant(5), Variant(u"5"), true},
+      {Variant(5), Variant(u"x"), false},
+      {Variant::FromByteString("\x80"), Variant(u"\u20AC"), true},
+      {Variant::Null(), Variant::Null(), true},
+      {Variant::Null(), Variant(), false},
+      {Variant(), Variant(0), true},
+      {Variant(), Variant(u""), true},
+      {array, Variant::FromArray({Variant::FromInt8(1), Variant(u"R2")}), true},
+      {array, Variant::FromArray({Variant(1)}), false},
+      {Variant(true), Variant(-1), true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(VariantEquals(c.A, c.B), c.Equal) << U8(VariantToText(c.A));
+    if (c.Equal) {
+      EXPECT_EQ(VariantCompare(c.A, c.B), 0) << U8(VariantToText(c.A));
+    }
+  }
+  EXPECT_LT(VariantCompare(Variant::Null(), Variant(1)), 0);
+  EXPECT_LT(VariantCompare(Variant(2), Variant(10)), 0);
+  EXPECT_LT(VariantCompare(Variant(10), Variant(u"abc")), 0);
+  EXPECT_EQ(VariantToText(array), u"1, R2");
+  EXPECT_EQ(VariantToText(Variant(2.5)), u"2.5");
+  EXPECT_EQ(VariantToText(Variant::Null()), u"");
+}
+
 TEST(ResourceStrings, RegisteredNamesAreReplacedAndRestored) {
   ResourceStringRepository repo;
   repo.Register({{u"sGreeting", u"Hello"}, {u"sBye", u"Bye"}});

@@ -12,6 +12,8 @@ extern char** environ;
 namespace qv::test {
 
 std::string FindProgram(const std::string& name) {
+  if (name.find('/') != std::string::npos)
+    return access(name.c_str(), X_OK) == 0 ? name : std::string();
   const char* path = std::getenv("PATH");
   const std::string dirs = path ? path : "/usr/bin:/bin";
   size_t start = 0;

@@ -6,7 +6,8 @@
 
 namespace qv::test {
 
-// The program's path when it is on PATH; empty otherwise.
+// The program's path when it is on PATH (or, for a name with a slash, when it is executable);
+// empty otherwise.
 std::string FindProgram(const std::string& name);
 // Runs argv[0] (looked up on PATH) with the arguments, no shell involved; the standard
 // output and error in `output`. Returns the exit status, or -1 when it cannot run.
