@@ -11,20 +11,21 @@ namespace {
 struct NamedColor {
   std::string_view Name;  // lower case, sorted
   uint32_t Rgb;
+  bool System = false;  // a CSS2 system colour
 };
 
 // CSS Color keywords (with both spellings of grey), then the CSS2 system colours; the
 // table is sorted by name for the lookup.
 constexpr NamedColor kColors[] = {
-    {"activeborder", 0xB4B4B4},
-    {"activecaption", 0x99B4D1},
+    {"activeborder", 0xB4B4B4, true},
+    {"activecaption", 0x99B4D1, true},
     {"aliceblue", 0xF0F8FF},
     {"antiquewhite", 0xFAEBD7},
-    {"appworkspace", 0xABABAB},
+    {"appworkspace", 0xABABAB, true},
     {"aqua", 0x00FFFF},
     {"aquamarine", 0x7FFFD4},
     {"azure", 0xF0FFFF},
-    {"background", 0x000000},
+    {"background", 0x000000, true},
     {"beige", 0xF5F5DC},
     {"bisque", 0xFFE4C4},
     {"black", 0x000000},
@@ -33,12 +34,12 @@ constexpr NamedColor kColors[] = {
     {"blueviolet", 0x8A2BE2},
     {"brown", 0xA52A2A},
     {"burlywood", 0xDEB887},
-    {"buttonface", 0xF0F0F0},
-    {"buttonhighlight", 0xFFFFFF},
-    {"buttonshadow", 0xA0A0A0},
-    {"buttontext", 0x000000},
+    {"buttonface", 0xF0F0F0, true},
+    {"buttonhighlight", 0xFFFFFF, true},
+    {"buttonshadow", 0xA0A0A0, true},
+    {"buttontext", 0x000000, true},
     {"cadetblue", 0x5F9EA0},
-    {"captiontext", 0x000000},
+    {"captiontext", 0x000000, true},
     {"chartreuse", 0x7FFF00},
     {"chocolate", 0xD2691E},
     {"coral", 0xFF7F50},
@@ -79,21 +80,21 @@ constexpr NamedColor kColors[] = {
     {"gold", 0xFFD700},
     {"goldenrod", 0xDAA520},
     {"gray", 0x808080},
-    {"graytext", 0x6D6D6D},
+    {"graytext", 0x6D6D6D, true},
     {"green", 0x008000},
     {"greenyellow", 0xADFF2F},
     {"grey", 0x808080},
-    {"highlight", 0x0078D7},
-    {"highlighttext", 0xFFFFFF},
+    {"highlight", 0x0078D7, true},
+    {"highlighttext", 0xFFFFFF, true},
     {"honeydew", 0xF0FFF0},
     {"hotpink", 0xFF69B4},
-    {"inactiveborder", 0xF4F7FC},
-    {"inactivecaption", 0xBFCDDB},
-    {"inactivecaptiontext", 0x000000},
+    {"inactiveborder", 0xF4F7FC, true},
+    {"inactivecaption", 0xBFCDDB, true},
+    {"inactivecaptiontext", 0x000000, true},
     {"indianred", 0xCD5C5C},
     {"indigo", 0x4B0082},
-    {"infobackground", 0xFFFFE1},
-    {"infotext", 0x000000},
+    {"infobackground", 0xFFFFE1, true},
+    {"infotext", 0x000000, true},
     {"ivory", 0xFFFFF0},
     {"khaki", 0xF0E68C},
     {"lavender", 0xE6E6FA},
@@ -129,8 +130,8 @@ constexpr NamedColor kColors[] = {
     {"mediumspringgreen", 0x00FA9A},
     {"mediumturquoise", 0x48D1CC},
     {"mediumvioletred", 0xC71585},
-    {"menu", 0xF0F0F0},
-    {"menutext", 0x000000},
+    {"menu", 0xF0F0F0, true},
+    {"menutext", 0x000000, true},
     {"midnightblue", 0x191970},
     {"mintcream", 0xF5FFFA},
     {"mistyrose", 0xFFE4E1},
@@ -160,7 +161,7 @@ constexpr NamedColor kColors[] = {
     {"saddlebrown", 0x8B4513},
     {"salmon", 0xFA8072},
     {"sandybrown", 0xF4A460},
-    {"scrollbar", 0xC8C8C8},
+    {"scrollbar", 0xC8C8C8, true},
     {"seagreen", 0x2E8B57},
     {"seashell", 0xFFF5EE},
     {"sienna", 0xA0522D},
@@ -175,20 +176,20 @@ constexpr NamedColor kColors[] = {
     {"tan", 0xD2B48C},
     {"teal", 0x008080},
     {"thistle", 0xD8BFD8},
-    {"threeddarkshadow", 0x696969},
-    {"threedface", 0xF0F0F0},
-    {"threedhighlight", 0xFFFFFF},
-    {"threedlightshadow", 0xE3E3E3},
-    {"threedshadow", 0xA0A0A0},
+    {"threeddarkshadow", 0x696969, true},
+    {"threedface", 0xF0F0F0, true},
+    {"threedhighlight", 0xFFFFFF, true},
+    {"threedlightshadow", 0xE3E3E3, true},
+    {"threedshadow", 0xA0A0A0, true},
     {"tomato", 0xFF6347},
     {"turquoise", 0x40E0D0},
     {"violet", 0xEE82EE},
     {"wheat", 0xF5DEB3},
     {"white", 0xFFFFFF},
     {"whitesmoke", 0xF5F5F5},
-    {"window", 0xFFFFFF},
-    {"windowframe", 0x646464},
-    {"windowtext", 0x000000},
+    {"window", 0xFFFFFF, true},
+    {"windowframe", 0x646464, true},
+    {"windowtext", 0x000000, true},
     {"yellow", 0xFFFF00},
     {"yellowgreen", 0x9ACD32},
 };
@@ -214,6 +215,23 @@ bool LookupCssColor(StringView name, uint32_t& argb) {
                        [](const NamedColor& a, const std::string& b) { return a.Name < b; });
   if (it == std::end(kColors) || it->Name != key) return false;
   argb = 0xFF000000u | it->Rgb;
+  return true;
+}
+
+bool FindCssColorName(uint32_t argb, String& name) {
+  const uint32_t rgb = argb & 0xFFFFFFu;
+  // Of several keywords of one colour the common spelling wins (cyan, magenta, gray), as
+  // other programs that read colour names know those best.
+  const auto rank = [](std::string_view n) {
+    return n == "aqua" || n == "fuchsia" || n.find("grey") != std::string_view::npos ? 1 : 0;
+  };
+  const NamedColor* best = nullptr;
+  for (const NamedColor& c : kColors) {
+    if (c.System || c.Rgb != rgb) continue;
+    if (!best || rank(c.Name) < rank(best->Name)) best = &c;
+  }
+  if (!best) return false;
+  name.assign(best->Name.begin(), best->Name.end());
   return true;
 }
 

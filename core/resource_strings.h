@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/event.h"
 #include "core/strings.h"
 
 namespace qv::core {
@@ -19,7 +20,9 @@ struct ResourceStringEntry {
 // The texts of one engine by name. Each engine owns one repository, registers its
 // default texts when it starts and reads a text through the repository whenever it
 // shows or raises it, so a replacement takes effect at once. Thread-safe: errors are
-// raised (and their texts read) on worker threads too.
+// raised (and their texts read) on worker threads too. Whoever switches the language
+// replaces the texts and then calls NotifyLanguageChanged once, so that holders of
+// texts read ahead of time (cached words, translated names) reload them.
 class ResourceStringRepository {
  public:
   // Registers defaults; a name registered again keeps its replacement, if any, and
@@ -41,6 +44,10 @@ class ResourceStringRepository {
   void RestoreAll();
   // The registered names in the order they were first registered.
   std::vector<String> Names() const;
+
+  // Raised by NotifyLanguageChanged, on the caller's thread, in order of addition.
+  Event<> OnLanguageChanged;
+  void NotifyLanguageChanged() { OnLanguageChanged.Invoke(); }
 
  private:
   struct Item {

@@ -66,6 +66,39 @@ Variant Variant::FromArray(std::vector<Variant> items) {
   return Variant(ArrayValue{std::make_shared<const std::vector<Variant>>(std::move(items))});
 }
 
+const VariantArray2D& Variant::AsArray2D() const {
+  return *Get<Array2DValue>(value_).Items;
+}
+
+Variant Variant::FromArray2D(VariantArray2D array) {
+  return Variant(Array2DValue{std::make_shared<const VariantArray2D>(std::move(array))});
+}
+
+bool Variant::Array2DValue::operator==(const Array2DValue& other) const {
+  return Items == other.Items || (Items && other.Items && *Items == *other.Items);
+}
+
+VariantArray2D::VariantArray2D(int32_t rowCount, int32_t columnCount) {
+  if (rowCount < 0 || columnCount < 0 || static_cast<int64_t>(rowCount) * columnCount > INT32_MAX)
+    throw ArgumentOutOfRangeException(u"Invalid array size");
+  rows_ = rowCount;
+  columns_ = columnCount;
+  items_.resize(static_cast<size_t>(rowCount) * static_cast<size_t>(columnCount));
+}
+
+size_t VariantArray2D::IndexOf(int32_t row, int32_t column) const {
+  if (row < 0 || row >= rows_ || column < 0 || column >= columns_)
+    throw ArgumentOutOfRangeException(u"Array index out of bounds");
+  return static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(column);
+}
+
+const Variant& VariantArray2D::At(int32_t row, int32_t column) const {
+  return items_[IndexOf(row, column)];
+}
+Variant& VariantArray2D::At(int32_t row, int32_t column) {
+  return items_[IndexOf(row, column)];
+}
+
 bool Variant::ArrayValue::operator==(const ArrayValue& other) const {
   return Items == other.Items || *Items == *other.Items;
 }
@@ -195,7 +228,8 @@ int VariantRank(const Variant& v) {
   if (v.IsNumeric() || v.Type() == VariantType::Boolean) return 1;
   if (v.IsText()) return 2;
   if (v.IsArray()) return 3;
-  return 4;
+  if (v.IsArray2D()) return 4;
+  return 5;
 }
 
 int CompareDoubles(double a, double b) {
@@ -206,6 +240,16 @@ int CompareDoubles(double a, double b) {
 
 bool VariantEquals(const Variant& a, const Variant& b) {
   if (a.IsNull() || b.IsNull()) return a.IsNull() && b.IsNull();
+  if (a.IsArray2D() || b.IsArray2D()) {
+    if (!a.IsArray2D() || !b.IsArray2D()) return false;
+    const VariantArray2D& x = a.AsArray2D();
+    const VariantArray2D& y = b.AsArray2D();
+    if (x.RowCount() != y.RowCount() || x.ColumnCount() != y.ColumnCount()) return false;
+    for (int32_t r = 0; r < x.RowCount(); ++r)
+      for (int32_t c = 0; c < x.ColumnCount(); ++c)
+        if (!VariantEquals(x.At(r, c), y.At(r, c))) return false;
+    return true;
+  }
   if (a.IsArray() || b.IsArray()) {
     if (!a.IsArray() || !b.IsArray()) return false;
     const auto& x = a.AsArray();
@@ -273,6 +317,16 @@ int VariantCompare(const Variant& a, const Variant& b) {
         if (int c = VariantCompare(x[i], y[i])) return c;
       return x.size() < y.size() ? -1 : (x.size() > y.size() ? 1 : 0);
     }
+    case 4: {
+      const VariantArray2D& x = a.AsArray2D();
+      const VariantArray2D& y = b.AsArray2D();
+      if (x.RowCount() != y.RowCount()) return x.RowCount() < y.RowCount() ? -1 : 1;
+      if (x.ColumnCount() != y.ColumnCount()) return x.ColumnCount() < y.ColumnCount() ? -1 : 1;
+      for (int32_t r = 0; r < x.RowCount(); ++r)
+        for (int32_t c = 0; c < x.ColumnCount(); ++c)
+          if (int d = VariantCompare(x.At(r, c), y.At(r, c))) return d;
+      return 0;
+    }
     default:
       return 0;
   }
@@ -309,6 +363,16 @@ String VariantToText(const Variant& v) {
       out.reserve(v.AsByteString().size());
       for (unsigned char c : v.AsByteString())
         out.push_back(c >= 0x80 && c <= 0x9F ? kVariantCp1252High[c - 0x80] : char16_t(c));
+      return out;
+    }
+    case VariantType::Array2D: {
+      String out;
+      const VariantArray2D& array = v.AsArray2D();
+      for (int32_t r = 0; r < array.RowCount(); ++r)
+        for (int32_t c = 0; c < array.ColumnCount(); ++c) {
+          if (r > 0 || c > 0) out += u", ";
+          out += VariantToText(array.At(r, c));
+        }
       return out;
     }
     case VariantType::Array: {

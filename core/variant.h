@@ -14,6 +14,8 @@
 
 namespace qv::core {
 
+class VariantArray2D;
+
 enum class VariantType : uint8_t {
   Empty,  // never assigned
   Null,   // an explicit "no value"
@@ -30,6 +32,7 @@ enum class VariantType : uint8_t {
   Single,
   ByteString,  // single-byte characters, kept as bytes
   Array,       // one-dimensional, indexed from 0
+  Array2D,     // rows and columns (VariantArray2D), as array constants and ranges hold them
 };
 
 class Variant {
@@ -64,6 +67,8 @@ class Variant {
     return Variant(ByteStringValue{std::move(bytes)});
   }
   static Variant FromArray(std::vector<Variant> items);
+  // The array moves into shared, immutable storage: copies of the variant share it.
+  static Variant FromArray2D(VariantArray2D array);
 
   VariantType Type() const { return static_cast<VariantType>(value_.index()); }
   bool IsEmpty() const { return Type() == VariantType::Empty; }
@@ -85,8 +90,10 @@ class Variant {
   const std::string& AsByteString() const;
   // The elements of an array (shared between copies; arrays are never changed in place).
   const std::vector<Variant>& AsArray() const;
+  const VariantArray2D& AsArray2D() const;
 
   bool IsArray() const { return Type() == VariantType::Array; }
+  bool IsArray2D() const { return Type() == VariantType::Array2D; }
   // Integers of every width, floats, currency and dates.
   bool IsNumeric() const;
   // Integers of every width (and Booleans, which count as 0 and -1).
@@ -134,9 +141,13 @@ class Variant {
     std::shared_ptr<const std::vector<Variant>> Items;
     bool operator==(const ArrayValue& other) const;
   };
+  struct Array2DValue {
+    std::shared_ptr<const VariantArray2D> Items;
+    bool operator==(const Array2DValue& other) const;
+  };
   using Storage = std::variant<std::monostate, NullTag, bool, int32_t, int64_t, double,
                                CurrencyValue, DateValue, String, std::shared_ptr<void>, Int8Value,
-                               Int16Value, SingleValue, ByteStringValue, ArrayValue>;
+                               Int16Value, SingleValue, ByteStringValue, ArrayValue, Array2DValue>;
 
   explicit Variant(NullTag v) : value_(v) {}
   explicit Variant(Int8Value v) : value_(v) {}
@@ -144,6 +155,7 @@ class Variant {
   explicit Variant(SingleValue v) : value_(v) {}
   explicit Variant(ByteStringValue v) : value_(std::move(v)) {}
   explicit Variant(ArrayValue v) : value_(std::move(v)) {}
+  explicit Variant(Array2DValue v) : value_(std::move(v)) {}
   explicit Variant(CurrencyValue v) : value_(v) {}
   explicit Variant(DateValue v) : value_(v) {}
   explicit Variant(std::shared_ptr<void> v) : value_(std::move(v)) {}
@@ -151,19 +163,45 @@ class Variant {
   Storage value_;
 };
 
+// A rectangular array of values, row by row, with 0-based indexes (array constants and
+// the values of cell ranges). Every item starts Empty.
+class VariantArray2D {
+ public:
+  VariantArray2D() = default;
+  // Throws ArgumentOutOfRangeException for a negative size or more than 2^31-1 items.
+  VariantArray2D(int32_t rowCount, int32_t columnCount);
+
+  int32_t RowCount() const { return rows_; }
+  int32_t ColumnCount() const { return columns_; }
+  // Throws ArgumentOutOfRangeException outside the array.
+  const Variant& At(int32_t row, int32_t column) const;
+  Variant& At(int32_t row, int32_t column);
+
+  bool operator==(const VariantArray2D& other) const = default;
+
+ private:
+  size_t IndexOf(int32_t row, int32_t column) const;
+
+  int32_t rows_ = 0;
+  int32_t columns_ = 0;
+  std::vector<Variant> items_;
+};
+
 // Loose equality as variant-keyed data compares: Empty equals Empty, 0 and the empty text;
 // Null equals only Null; numbers of every kind (Booleans as 0 and -1) compare by value;
 // texts compare exactly, a single-byte text by its characters; a number and a text compare
-// as numbers when the text is one, else as texts; arrays compare element by element.
+// as numbers when the text is one, else as texts; arrays compare element by element (two-
+// dimensional ones when their sizes agree).
 bool VariantEquals(const Variant& a, const Variant& b);
 
 // An order consistent with VariantEquals: Empty and Null first, then numbers by value,
-// then texts by code unit, then arrays element by element; <0, 0 or >0.
+// then texts by code unit, then arrays element by element, then two-dimensional arrays by
+// size and elements; <0, 0 or >0.
 int VariantCompare(const Variant& a, const Variant& b);
 
 // The text form: Empty and Null give the empty text; integers in decimal; floats, dates and
 // currency as FloatToStr writes their number; Booleans "True" and "False"; single-byte
-// texts decoded as Windows-1252; arrays their elements' texts joined by ", ".
+// texts decoded as Windows-1252; arrays their elements' texts joined by ", " (row by row).
 String VariantToText(const Variant& v);
 
 }  // namespace qv::core

@@ -118,6 +118,7 @@ void WriteVariantAt(ByteWriter& out, const core::Variant& v, int depth) {
       WriteByteString(out, v.AsByteString());
       return;
     case VariantType::Unknown:
+    case VariantType::Array2D:  // the stream has no two-dimensional arrays
       RaiseStreamWriteError();
   }
   RaiseStreamWriteError();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "core/css_colors.h"
 #include "core/exception.h"
 #include "core/resource_strings.h"
@@ -68,6 +70,28 @@ TEST(Variant, NarrowKindsArraysAndLooseEquality) {
   EXPECT_EQ(VariantToText(Variant::Null()), u"");
 }
 
+TEST(Variant, TwoDimensionalArraysAreSharedValues) {
+  VariantArray2D array(2, 3);
+  array.At(1, 2) = Variant(u"x");
+  EXPECT_TRUE(array.At(0, 0).IsEmpty());
+  EXPECT_THROW(array.At(2, 0), ArgumentOutOfRangeException);
+  EXPECT_THROW(VariantArray2D(-1, 2), ArgumentOutOfRangeException);
+  EXPECT_THROW(VariantArray2D(65536, 65536), ArgumentOutOfRangeException);
+  const Variant v = Variant::FromArray2D(array);
+  ASSERT_TRUE(v.IsArray2D());
+  EXPECT_EQ(v.AsArray2D().RowCount(), 2);
+  EXPECT_EQ(v.AsArray2D().ColumnCount(), 3);
+  EXPECT_EQ(v.AsArray2D().At(1, 2), Variant(u"x"));
+  const Variant copy = v;
+  EXPECT_EQ(&copy.AsArray2D(), &v.AsArray2D());
+  EXPECT_EQ(Variant::FromArray2D(array), v);  // item by item
+  EXPECT_TRUE(VariantEquals(Variant::FromArray2D(array), v));
+  EXPECT_EQ(VariantToText(v), u", , , , , x");
+  array.At(0, 0) = Variant(1.0);
+  EXPECT_FALSE(Variant::FromArray2D(array) == v);
+  EXPECT_THROW(Variant(1.0).AsArray2D(), InvalidCastException);
+}
+
 TEST(ResourceStrings, RegisteredNamesAreReplacedAndRestored) {
   ResourceStringRepository repo;
   repo.Register({{u"sGreeting", u"Hello"}, {u"sBye", u"Bye"}});
@@ -82,6 +106,10 @@ TEST(ResourceStrings, RegisteredNamesAreReplacedAndRestored) {
   repo.Restore(u"sGreeting");
   EXPECT_EQ(repo.Get(u"sGreeting"), u"Hi");
   EXPECT_EQ(repo.Names(), (std::vector<String>{u"sGreeting", u"sBye"}));
+  int changes = 0;
+  repo.OnLanguageChanged.Add([&] { ++changes; });
+  repo.NotifyLanguageChanged();
+  EXPECT_EQ(changes, 1);
   repo.Clear();
   EXPECT_FALSE(repo.IsRegistered(u"sBye"));
 }
@@ -98,6 +126,14 @@ TEST(CssColors, NamesAreFoundWithoutRegardToCase) {
   EXPECT_FALSE(LookupCssColor(u"", c));
   EXPECT_FALSE(LookupCssColor(u"\u0433ray", c));
   EXPECT_GE(CssColorCount(), 169);
+  String name;
+  ASSERT_TRUE(FindCssColorName(0xFF000000u, name));
+  EXPECT_EQ(name, u"black");  // never the system colour of the same value
+  ASSERT_TRUE(FindCssColorName(0x00FFFFu, name));
+  EXPECT_EQ(name, u"cyan");
+  ASSERT_TRUE(FindCssColorName(0x808080u, name));
+  EXPECT_EQ(name, u"gray");
+  EXPECT_FALSE(FindCssColorName(0x123456u, name));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
+#include <unicode/utf16.h>
 
 #include <memory>
 #include <mutex>
@@ -37,21 +38,56 @@ String MapCase(StringView s, Fn fn) {
   return String(s);
 }
 
+std::unique_ptr<icu::Collator> CreateCollator(icu::Collator::ECollationStrength strength) {
+  UErrorCode status = U_ZERO_ERROR;
+  // The C and POSIX locales map to en_US_POSIX, whose collation is plain code-point
+  // order (upper case before all lower case); users of those get the root order.
+  icu::Locale locale = icu::Locale::getDefault();
+  if (std::string_view(locale.getName()) == "en_US_POSIX") locale = icu::Locale::getRoot();
+  std::unique_ptr<icu::Collator> c(icu::Collator::createInstance(locale, status));
+  if (U_FAILURE(status)) c.reset();
+  if (c) c->setStrength(strength);
+  return c;
+}
 icu::Collator* SharedCollator() {
-  static std::unique_ptr<icu::Collator> collator = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    // The C and POSIX locales map to en_US_POSIX, whose collation is plain code-point
-    // order (upper case before all lower case); users of those get the root order.
-    icu::Locale locale = icu::Locale::getDefault();
-    if (std::string_view(locale.getName()) == "en_US_POSIX") locale = icu::Locale::getRoot();
-    std::unique_ptr<icu::Collator> c(icu::Collator::createInstance(locale, status));
-    if (U_FAILURE(status)) c.reset();
-    if (c) c->setStrength(icu::Collator::SECONDARY);
-    return c;
-  }();
+  static std::unique_ptr<icu::Collator> collator = CreateCollator(icu::Collator::SECONDARY);
+  return collator.get();
+}
+icu::Collator* SharedCaseSensitiveCollator() {
+  static std::unique_ptr<icu::Collator> collator = CreateCollator(icu::Collator::TERTIARY);
   return collator.get();
 }
 std::mutex collatorMutex;  // icu::Collator::compare is not guaranteed thread-safe
+
+int Collate(icu::Collator* c, StringView a, StringView b) {
+  std::lock_guard lock(collatorMutex);
+  UErrorCode status = U_ZERO_ERROR;
+  const UCollationResult r = c->compare(U(a), static_cast<int32_t>(a.size()), U(b),
+                                        static_cast<int32_t>(b.size()), status);
+  if (U_FAILURE(status)) return a.compare(b) < 0 ? -1 : a == b ? 0 : 1;
+  return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+}
+
+template <typename Map>
+String MapBuffer(StringView s, Map map) {
+  String out(s);
+  const size_t n = out.size();
+  for (size_t i = 0; i < n; ++i) {
+    const char16_t c = out[i];
+    if (U16_IS_LEAD(c) && i + 1 < n && U16_IS_TRAIL(out[i + 1])) {
+      const UChar32 mapped = map(U16_GET_SUPPLEMENTARY(c, out[i + 1]));
+      if (U_IS_SUPPLEMENTARY(mapped)) {
+        out[i] = U16_LEAD(mapped);
+        out[i + 1] = U16_TRAIL(mapped);
+      }
+      ++i;
+    } else if (!U16_IS_SURROGATE(c)) {
+      const UChar32 mapped = map(c);
+      if (!U_IS_SUPPLEMENTARY(mapped)) out[i] = static_cast<char16_t>(mapped);
+    }
+  }
+  return out;
+}
 }  // namespace
 
 String ToLower(StringView s) {
@@ -102,16 +138,22 @@ bool EqualsIgnoreCase(StringView a, StringView b) {
 }
 
 int CompareText(StringView a, StringView b) {
-  if (icu::Collator* c = SharedCollator()) {
-    std::lock_guard lock(collatorMutex);
-    UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult r = c->compare(U(a), static_cast<int32_t>(a.size()), U(b),
-                                          static_cast<int32_t>(b.size()), status);
-    if (U_SUCCESS(status)) return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
-  }
+  if (icu::Collator* c = SharedCollator()) return Collate(c, a, b);
   UErrorCode status = U_ZERO_ERROR;
   return u_strCaseCompare(U(a), static_cast<int32_t>(a.size()), U(b),
                           static_cast<int32_t>(b.size()), U_FOLD_CASE_DEFAULT, &status);
+}
+
+int CompareStr(StringView a, StringView b) {
+  if (icu::Collator* c = SharedCaseSensitiveCollator()) return Collate(c, a, b);
+  return a.compare(b) < 0 ? -1 : a == b ? 0 : 1;
+}
+
+String ToUpperBuffer(StringView s) {
+  return MapBuffer(s, [](UChar32 c) { return u_toupper(c); });
+}
+String ToLowerBuffer(StringView s) {
+  return MapBuffer(s, [](UChar32 c) { return u_tolower(c); });
 }
 
 }  // namespace qv::platform::text

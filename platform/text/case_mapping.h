@@ -12,8 +12,12 @@ using core::StringView;
 String ToLower(StringView s);
 String ToUpper(StringView s);
 
-// Simple (one-to-one) upper and lower case of one UTF-16 code unit, so a text mapped
-// unit by unit keeps its length and positions; surrogates are returned unchanged.
+// Simple (one-to-one) upper and lower case of one UTF-16 code unit, and of a text unit by
+// unit as a system cases a character buffer in place: the text keeps its length, so a
+// position found in the cased text holds in the original. A surrogate pair is cased as
+// one character when its mapping stays a pair; lone surrogates stay as they are.
+String ToUpperBuffer(StringView s);
+String ToLowerBuffer(StringView s);
 char16_t ToUpperChar(char16_t c);
 char16_t ToLowerChar(char16_t c);
 
@@ -26,5 +30,8 @@ bool EqualsIgnoreCase(StringView a, StringView b);
 
 // Order of user-visible texts in the user's locale, ignoring case: <0, 0, >0.
 int CompareText(StringView a, StringView b);
+// The same order with letter case significant (lower case before upper case where the
+// letters are otherwise equal): <0, 0, >0.
+int CompareStr(StringView a, StringView b);
 
 }  // namespace qv::platform::text

@@ -21,4 +21,21 @@ bool IsLetterOrDigit(char16_t c) {
   }
 }
 
+bool IsAlphaChar(char32_t c) {
+  return u_isUAlphabetic(static_cast<UChar32>(c)) != 0;
+}
+
+bool IsDigitChar(char32_t c) {
+  return u_isdigit(static_cast<UChar32>(c)) != 0;
+}
+
+int DigitValue(char32_t c) {
+  return u_charDigitValue(static_cast<UChar32>(c));
+}
+
+bool IsSpaceChar(char32_t c) {
+  return u_isUWhiteSpace(static_cast<UChar32>(c)) != 0 ||
+         u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
+}
+
 }  // namespace qv::platform::text

@@ -1,4 +1,5 @@
-// Unicode classes of single UTF-16 code units (ICU's character properties).
+// Character classes of Unicode text, as a system classifies characters (ICU's character
+// properties).
 #pragma once
 
 namespace qv::platform::text {
@@ -6,5 +7,13 @@ namespace qv::platform::text {
 // A letter (upper, lower, title case, modifier or other letter) or a decimal digit. A lone
 // surrogate is neither.
 bool IsLetterOrDigit(char16_t c);
+// A letter of any script (the alphabetic property).
+bool IsAlphaChar(char32_t c);
+// A decimal digit of any script (general category Nd).
+bool IsDigitChar(char32_t c);
+// The value of a decimal digit of any script, -1 for other characters.
+int DigitValue(char32_t c);
+// A blank: white space and every space separator, the no-break spaces included.
+bool IsSpaceChar(char32_t c);
 
 }  // namespace qv::platform::text

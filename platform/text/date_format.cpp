@@ -9,11 +9,14 @@
 #include <unicode/timezone.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "core/date_time.h"
+#include "platform/text/locale_format.h"
 
 namespace qv::platform::text {
 
@@ -21,6 +24,7 @@ namespace {
 
 std::mutex dateSettingsMutex;
 std::optional<DateFormatSettings> dateSettings;
+std::map<uint32_t, DateFormatSettings> dateSettingsById;
 
 String ToString(const icu::UnicodeString& s) {
   return String(reinterpret_cast<const char16_t*>(s.getBuffer()), size_t(s.length()));
@@ -393,12 +397,47 @@ bool HebrewLeapYear(int32_t year) {
   return ((7 * static_cast<int64_t>(year) + 1) % 19 + 19) % 19 < 7;
 }
 
+// The invariant locale: the invariant culture's patterns and English names.
+DateFormatSettings InvariantDateSettings() {
+  DateFormatSettings s = ReadDateSettings(icu::Locale::getEnglish());
+  s.ShortDateFormat = u"mm/dd/yyyy";
+  s.LongDateFormat = u"dddd, dd mmmm yyyy";
+  s.ShortTimeFormat = u"hh:nn";
+  s.LongTimeFormat = u"hh:nn:ss";
+  s.TimeFormat = u"HH:mm:ss";
+  s.DateSeparator = u'/';
+  s.TimeSeparator = u':';
+  s.LongDateOrder = 1;
+  return s;
+}
+
+const DateFormatSettings& DatesByIdLocked(uint32_t localeId) {
+  std::string name;
+  if (!LocaleNameOfId(localeId, name) || name == "root") localeId = kInvariantLocaleId;
+  const uint32_t key = localeId & 0xFFFF;
+  auto it = dateSettingsById.find(key);
+  if (it == dateSettingsById.end())
+    it = dateSettingsById
+             .emplace(key, key == kInvariantLocaleId ? InvariantDateSettings()
+                                                     : ReadDateSettings(icu::Locale(name.c_str())))
+             .first;
+  return it->second;
+}
+
 }  // namespace
 
 DateFormatSettings UserDateFormatSettings() {
+  const uint32_t chosen = ChosenUserLocaleId();
   std::lock_guard lock(dateSettingsMutex);
-  if (!dateSettings) dateSettings = ReadDateSettings(icu::Locale::getDefault());
+  if (!dateSettings)
+    dateSettings =
+        chosen != 0 ? DatesByIdLocked(chosen) : ReadDateSettings(icu::Locale::getDefault());
   return *dateSettings;
+}
+
+DateFormatSettings LocaleIdDateFormatSettings(uint32_t localeId) {
+  std::lock_guard lock(dateSettingsMutex);
+  return DatesByIdLocked(localeId);
 }
 
 void SetUserDateFormatSettings(const DateFormatSettings& settings) {
@@ -409,6 +448,7 @@ void SetUserDateFormatSettings(const DateFormatSettings& settings) {
 void ResetUserDateFormatSettings() {
   std::lock_guard lock(dateSettingsMutex);
   dateSettings.reset();
+  dateSettingsById.clear();
 }
 
 DateFormatSettings DateFormatSettingsForLocale(const char* localeName) {

@@ -35,15 +35,22 @@ struct DateFormatSettings {
   String ShortDayNames[7];
   String LongDayNames[7];
   int32_t LongDateOrder = 0;  // 0 month-day-year, 1 day-month-year, 2 year-month-day
+  // Two-digit years read as the hundred years that end this many years after today.
+  int32_t TwoDigitYearCenturyWindow = 50;
 };
 
-// The user's locale's settings (read from ICU on first use); a program or a test may
-// replace them.
+// The user's locale's settings (read from ICU on first use: the locale SetUserLocaleId
+// chose, else the process locale); a program or a test may replace them.
 DateFormatSettings UserDateFormatSettings();
 void SetUserDateFormatSettings(const DateFormatSettings& settings);
+// Forgets a replacement and everything read, so the next reads take the locales again.
 void ResetUserDateFormatSettings();
 // The settings of a named ICU locale ("de_DE", "en_US").
 DateFormatSettings DateFormatSettingsForLocale(const char* localeName);
+// The settings of a Windows locale id; 127 and ids ICU does not know give the invariant
+// locale's ("mm/dd/yyyy", "dddd, dd mmmm yyyy", 24-hour times, English names). Cached per
+// id until the regional settings change.
+DateFormatSettings LocaleIdDateFormatSettings(uint32_t localeId);
 
 // `dateTime` (days since 1899-12-30) written with `format`.
 String FormatDateTime(StringView format, double dateTime, const DateFormatSettings& settings);

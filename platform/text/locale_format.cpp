@@ -1,27 +1,32 @@
-// The user's number, currency, list and date formats and measurement system over ICU.
+// The locale layer over ICU's locale data: format settings by name and by Windows locale
+// id, the user's settings, the regional-change hook and the measurement system.
 #include "platform/text/locale_format.h"
 
+#include "platform/text/date_format.h"
+
 #include <unicode/calendar.h>
+#include <unicode/datefmt.h>
 #include <unicode/dcfmtsym.h>
 #include <unicode/decimfmt.h>
 #include <unicode/locid.h>
 #include <unicode/numfmt.h>
 #include <unicode/smpdtfmt.h>
+#include <unicode/uchar.h>
 #include <unicode/uloc.h>
 #include <unicode/ulocdata.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "core/date_time.h"
 
 namespace qv::platform::text {
 
-namespace {
-std::mutex settingsMutex;
-std::optional<FormatSettings> settings;
+namespace locale_format_detail {
 
 char16_t FirstUnit(const icu::UnicodeString& s, char16_t fallback) {
   return s.length() == 1 ? static_cast<char16_t>(s.charAt(0)) : fallback;
@@ -32,11 +37,38 @@ String FromIcuString(const icu::UnicodeString& s) {
 }
 
 bool IsSpaceUnit(char16_t c) {
-  return c == u' ' || c == u'\u00A0' || c == u'\u202F';
+  return c == u' ' || c == u'\u00A0' || c == u'\u202F' || u_charType(c) == U_SPACE_SEPARATOR;
+}
+
+// The shape of a currency subpattern: "$" for the symbol, "n" for the number, and the
+// minus sign, parentheses and blanks around them.
+String CurrencyShape(const String& pattern) {
+  String shape;
+  bool quoted = false;
+  for (const char16_t c : pattern) {
+    if (c == u'\'') {
+      quoted = !quoted;
+      continue;
+    }
+    if (quoted) continue;
+    if (c == u'\u00A4') {
+      shape.push_back(u'$');
+    } else if (c == u'#' || c == u',' || c == u'.' || (c >= u'0' && c <= u'9')) {
+      if (shape.empty() || shape.back() != u'n') shape.push_back(u'n');
+    } else if (c == u'-' || c == u'(' || c == u')') {
+      shape.push_back(c);
+    } else if (IsSpaceUnit(c)) {
+      if (!shape.empty() && shape.back() != u' ') shape.push_back(u' ');
+    }
+  }
+  while (!shape.empty() && shape.back() == u' ') shape.pop_back();
+  return shape;
 }
 
 // The currency part of the locale: its symbol's position and spacing (read off the
-// positive currency pattern, "\u00A4#,##0.00" or "#,##0.00\u00A0\u00A4") and its decimals.
+// positive currency pattern, "\u00A4#,##0.00" or "#,##0.00\u00A0\u00A4"), the negative
+// order by the pattern's shape (a minus before the positive form when the pattern has no
+// negative part of its own) and its decimals.
 void ReadCurrency(const icu::Locale& locale, FormatSettings& result) {
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::NumberFormat> format(
@@ -48,8 +80,9 @@ void ReadCurrency(const icu::Locale& locale, FormatSettings& result) {
   if (!decimal) return;
   icu::UnicodeString pattern;
   decimal->toPattern(pattern);
-  String text = FromIcuString(pattern);
-  text = text.substr(0, text.find(u';'));
+  const String whole = FromIcuString(pattern);
+  const size_t semicolon = whole.find(u';');
+  const String text = whole.substr(0, semicolon);
   const size_t sign = text.find(u'\u00A4');
   const size_t number = text.find_first_of(u"#0");
   if (sign == String::npos || number == String::npos) return;
@@ -60,12 +93,19 @@ void ReadCurrency(const icu::Locale& locale, FormatSettings& result) {
     const bool space = sign > 0 && IsSpaceUnit(text[sign - 1]);
     result.CurrencyFormat = space ? 3 : 1;
   }
+  static constexpr const char16_t* kNegative[] = {
+      u"($n)", u"-$n",  u"$-n",  u"$n-",  u"(n$)", u"-n$",  u"n-$",   u"n$-",
+      u"-n $", u"-$ n", u"n $-", u"$ n-", u"$ -n", u"n- $", u"($ n)", u"(n $)"};
+  const String negative = semicolon == String::npos ? u"-" + CurrencyShape(text)
+                                                    : CurrencyShape(whole.substr(semicolon + 1));
+  for (uint8_t i = 0; i < 16; ++i)
+    if (negative == kNegative[i]) result.NegCurrFormat = i;
 }
 
-String ReadDatePattern(const icu::Locale& locale, bool time) {
-  std::unique_ptr<icu::DateFormat> format(
-      time ? icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, locale)
-           : icu::DateFormat::createDateInstance(icu::DateFormat::kShort, locale));
+String DatePattern(const icu::Locale& locale, bool time, icu::DateFormat::EStyle style) {
+  std::unique_ptr<icu::DateFormat> format(time
+                                              ? icu::DateFormat::createTimeInstance(style, locale)
+                                              : icu::DateFormat::createDateInstance(style, locale));
   auto* simple = dynamic_cast<icu::SimpleDateFormat*>(format.get());
   if (!simple) return {};
   icu::UnicodeString pattern;
@@ -88,8 +128,17 @@ FormatSettings ReadLocaleSettings(const icu::Locale& locale) {
   }
   result.ListSeparator = result.DecimalSeparator == u',' ? u';' : u',';
   ReadCurrency(locale, result);
-  if (String date = ReadDatePattern(locale, false); !date.empty()) result.ShortDateFormat = date;
-  if (String time = ReadDatePattern(locale, true); !time.empty()) result.ShortTimeFormat = time;
+  if (std::string_view(locale.getName()).empty()) {
+    // Root's dates are ISO; the invariant locale writes them as systems' invariant
+    // culture does.
+    result.ShortDateFormat = u"MM/dd/yyyy";
+    result.ShortTimeFormat = u"HH:mm";
+  } else {
+    using Style = icu::DateFormat::EStyle;
+    if (String p = DatePattern(locale, false, Style::kShort); !p.empty())
+      result.ShortDateFormat = p;
+    if (String p = DatePattern(locale, true, Style::kShort); !p.empty()) result.ShortTimeFormat = p;
+  }
   status = U_ZERO_ERROR;
   std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(locale, status));
   if (U_SUCCESS(status) && calendar) {
@@ -99,26 +148,148 @@ FormatSettings ReadLocaleSettings(const icu::Locale& locale) {
   }
   return result;
 }
-}  // namespace
+
+// The ICU locale of a Windows locale id; false when ICU knows none.
+bool IcuLocaleName(uint32_t localeId, std::string& name) {
+  const uint32_t languageId = localeId & 0xFFFF;
+  if (languageId == kInvariantLocaleId) {
+    name = "root";
+    return true;
+  }
+  if (languageId == 0) return false;
+  char buffer[ULOC_FULLNAME_CAPACITY] = {};
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t length = uloc_getLocaleForLCID(languageId, buffer, sizeof buffer, &status);
+  if (U_FAILURE(status) || length <= 0 || std::string_view(buffer) == "root") return false;
+  name.assign(buffer, static_cast<size_t>(length));
+  return true;
+}
+
+uint32_t ProcessLocaleId() {
+  const uint32_t id = uloc_getLCID(icu::Locale::getDefault().getName());
+  return id == 0 ? 1033 : id;
+}
+
+// Everything read so far, under one lock.
+struct State {
+  std::mutex Mutex;
+  std::optional<FormatSettings> Replacement;
+  std::shared_ptr<const FormatSettings> User;
+  std::map<uint32_t, std::shared_ptr<const FormatSettings>> ById;
+  uint32_t UserLocaleId = 0;  // 0: the process locale
+};
+
+State& TheState() {
+  static State state;
+  return state;
+}
+
+std::shared_ptr<const FormatSettings> ByIdLocked(State& state, uint32_t localeId) {
+  std::string name;
+  if (!IcuLocaleName(localeId, name)) name = "root";
+  const uint32_t key = name == "root" ? kInvariantLocaleId : localeId & 0xFFFF;
+  if (const auto it = state.ById.find(key); it != state.ById.end()) return it->second;
+  const icu::Locale locale = name == "root" ? icu::Locale::getRoot() : icu::Locale(name.c_str());
+  auto settings = std::make_shared<const FormatSettings>(ReadLocaleSettings(locale));
+  state.ById.emplace(key, settings);
+  return settings;
+}
+
+const FormatSettings& UserLocked(State& state) {
+  if (state.Replacement) return *state.Replacement;
+  if (!state.User)
+    state.User =
+        state.UserLocaleId != 0
+            ? ByIdLocked(state, state.UserLocaleId)
+            : std::make_shared<const FormatSettings>(ReadLocaleSettings(icu::Locale::getDefault()));
+  return *state.User;
+}
+
+}  // namespace locale_format_detail
 
 FormatSettings UserFormatSettings() {
-  std::lock_guard lock(settingsMutex);
-  if (!settings) settings = ReadLocaleSettings(icu::Locale::getDefault());
-  return *settings;
+  auto& state = locale_format_detail::TheState();
+  std::lock_guard lock(state.Mutex);
+  return locale_format_detail::UserLocked(state);
+}
+
+char16_t UserDecimalSeparator() {
+  auto& state = locale_format_detail::TheState();
+  std::lock_guard lock(state.Mutex);
+  return locale_format_detail::UserLocked(state).DecimalSeparator;
 }
 
 FormatSettings LocaleFormatSettings(const char* localeName) {
-  return ReadLocaleSettings(localeName ? icu::Locale(localeName) : icu::Locale::getDefault());
+  return locale_format_detail::ReadLocaleSettings(localeName ? icu::Locale(localeName)
+                                                             : icu::Locale::getDefault());
 }
 
 void SetUserFormatSettings(const FormatSettings& value) {
-  std::lock_guard lock(settingsMutex);
-  settings = value;
+  auto& state = locale_format_detail::TheState();
+  std::lock_guard lock(state.Mutex);
+  state.Replacement = value;
 }
 
 void ResetUserFormatSettings() {
-  std::lock_guard lock(settingsMutex);
-  settings.reset();
+  auto& state = locale_format_detail::TheState();
+  std::lock_guard lock(state.Mutex);
+  state.Replacement.reset();
+}
+
+bool IsValidLocaleId(uint32_t localeId) {
+  std::string name;
+  return locale_format_detail::IcuLocaleName(localeId, name);
+}
+
+FormatSettings LocaleIdFormatSettings(uint32_t localeId) {
+  auto& state = locale_format_detail::TheState();
+  std::lock_guard lock(state.Mutex);
+  return *locale_format_detail::ByIdLocked(state, localeId);
+}
+
+uint32_t UserLocaleId() {
+  auto& state = locale_format_detail::TheState();
+  {
+    std::lock_guard lock(state.Mutex);
+    if (state.UserLocaleId != 0) return state.UserLocaleId;
+  }
+  return locale_format_detail::ProcessLocaleId();
+}
+
+uint32_t ChosenUserLocaleId() {
+  auto& state = locale_format_detail::TheState();
+  std::lock_guard lock(state.Mutex);
+  return state.UserLocaleId;
+}
+
+bool LocaleNameOfId(uint32_t localeId, std::string& name) {
+  return locale_format_detail::IcuLocaleName(localeId, name);
+}
+
+void SetUserLocaleId(uint32_t localeId) {
+  {
+    auto& state = locale_format_detail::TheState();
+    std::lock_guard lock(state.Mutex);
+    state.UserLocaleId = localeId;
+  }
+  NotifyRegionalSettingsChanged();
+}
+
+core::Event<>& RegionalSettingsChanged() {
+  static core::Event<> event;
+  return event;
+}
+
+void NotifyRegionalSettingsChanged() {
+  {
+    auto& state = locale_format_detail::TheState();
+    std::lock_guard lock(state.Mutex);
+    state.Replacement.reset();
+    state.User.reset();
+    state.ById.clear();
+  }
+  ResetUserDateFormatSettings();
+  RegionalSettingsChanged().Invoke();
 }
 
 bool LocaleUsesMetricSystem(const char* localeName) {
@@ -127,11 +298,6 @@ bool LocaleUsesMetricSystem(const char* localeName) {
   const UMeasurementSystem system = ulocdata_getMeasurementSystem(name, &status);
   if (U_FAILURE(status)) return true;
   return system != UMS_US;
-}
-
-uint32_t UserLocaleId() {
-  const uint32_t id = uloc_getLCID(uloc_getDefault());
-  return id == 0 ? 1033 : id;
 }
 
 String FormatShortDate(StringView pattern, int year, int month, int day) {
@@ -181,11 +347,11 @@ String DateToStrLocale(double dateTime) {
 }
 
 String FloatToStrLocale(double value) {
-  return core::FloatToStr(value, UserFormatSettings().DecimalSeparator);
+  return core::FloatToStr(value, UserDecimalSeparator());
 }
 
 bool TryStrToFloatLocale(StringView s, double& value) {
-  return core::TryStrToFloat(s, value, UserFormatSettings().DecimalSeparator);
+  return core::TryStrToFloat(s, value, UserDecimalSeparator());
 }
 
 }  // namespace qv::platform::text

@@ -1,0 +1,158 @@
+// Font metrics and advance widths over FreeType, faces and sizes cached for the process.
+#include "platform/fonts/font_metrics.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+
+namespace qv::platform::fonts {
+
+namespace font_metrics_detail {
+
+// One font at one size: its metrics and the advances measured so far.
+struct SizedFace {
+  FT_Face Face = nullptr;
+  FontMetrics Metrics;
+  std::unordered_map<char32_t, int> Advances;
+  ~SizedFace() {
+    if (Face) FT_Done_Face(Face);
+  }
+};
+
+class FaceCache {
+ public:
+  static FaceCache& Instance() {
+    static FaceCache cache;
+    return cache;
+  }
+
+  // Runs `fn` on the sized face under the cache's lock; false when there is none.
+  template <typename Fn>
+  bool With(const FontDescription& font, int dpi, Fn fn) {
+    std::lock_guard lock(mutex_);
+    SizedFace* face = Find(font, dpi);
+    if (!face) return false;
+    fn(*face);
+    return true;
+  }
+
+  int Advance(SizedFace& face, char32_t c) {
+    if (const auto it = face.Advances.find(c); it != face.Advances.end()) return it->second;
+    int advance = 0;
+    const FT_UInt glyph = FT_Get_Char_Index(face.Face, c);
+    // The unhinted advance at the exact size, rounded: a system's widths at 96 DPI (the
+    // hinting of substitute fonts differs from the originals').
+    if (FT_Load_Glyph(face.Face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0)
+      advance = static_cast<int>((face.Face->glyph->linearHoriAdvance + 0x8000) >> 16);
+    face.Advances.emplace(c, advance);
+    return advance;
+  }
+
+ private:
+  FaceCache() {
+    if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+    FcInit();
+  }
+  ~FaceCache() = default;  // faces and the library live until the process ends
+
+  using Key = std::tuple<std::string, bool, bool, int, int>;
+
+  SizedFace* Find(const FontDescription& font, int dpi) {
+    if (!library_ || dpi <= 0 || !(font.SizeInPoints > 0) || font.SizeInPoints > 4096)
+      return nullptr;
+    const int size64 = static_cast<int>(std::lround(font.SizeInPoints * 64));
+    Key key{core::U8(font.Name), font.Bold, font.Italic, size64, dpi};
+    if (const auto it = faces_.find(key); it != faces_.end()) return it->second.get();
+    std::unique_ptr<SizedFace> face = Open(std::get<0>(key), font.Bold, font.Italic, size64, dpi);
+    SizedFace* result = face.get();
+    faces_.emplace(std::move(key), std::move(face));
+    return result;
+  }
+
+  std::unique_ptr<SizedFace> Open(const std::string& family, bool bold, bool italic, int size64,
+                                  int dpi) {
+    std::string file;
+    int index = 0;
+    if (!Resolve(family, bold, italic, file, index)) return nullptr;
+    auto face = std::make_unique<SizedFace>();
+    if (FT_New_Face(library_, file.c_str(), index, &face->Face) != 0) {
+      face->Face = nullptr;
+      return nullptr;
+    }
+    if (FT_Set_Char_Size(face->Face, 0, size64, static_cast<FT_UInt>(dpi),
+                         static_cast<FT_UInt>(dpi)) != 0)
+      return nullptr;
+    const double pixelsPerUnit =
+        face->Face->units_per_EM ? size64 / 64.0 * dpi / 72.0 / face->Face->units_per_EM : 0;
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face->Face, FT_SFNT_OS2));
+    if (os2 && os2->version != 0xFFFF && (os2->usWinAscent || os2->usWinDescent)) {
+      face->Metrics.Ascent = static_cast<int>(std::lround(os2->usWinAscent * pixelsPerUnit));
+      face->Metrics.Descent = static_cast<int>(std::lround(os2->usWinDescent * pixelsPerUnit));
+    } else {
+      face->Metrics.Ascent = static_cast<int>((face->Face->size->metrics.ascender + 32) >> 6);
+      face->Metrics.Descent = static_cast<int>((-face->Face->size->metrics.descender + 32) >> 6);
+    }
+    return face;
+  }
+
+  static bool Resolve(const std::string& family, bool bold, bool italic, std::string& file,
+                      int& index) {
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern) return false;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return false;
+    FcChar8* path = nullptr;
+    const bool found = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path;
+    if (found) {
+      file = reinterpret_cast<const char*>(path);
+      if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+    }
+    FcPatternDestroy(match);
+    return found;
+  }
+
+  std::mutex mutex_;
+  FT_Library library_ = nullptr;
+  std::map<Key, std::unique_ptr<SizedFace>> faces_;
+};
+
+}  // namespace font_metrics_detail
+
+bool GetFontMetrics(const FontDescription& font, FontMetrics& metrics, int dpi) {
+  return font_metrics_detail::FaceCache::Instance().With(
+      font, dpi, [&](font_metrics_detail::SizedFace& face) { metrics = face.Metrics; });
+}
+
+int TextWidth(const FontDescription& font, core::StringView text, int dpi) {
+  auto& cache = font_metrics_detail::FaceCache::Instance();
+  int width = 0;
+  cache.With(font, dpi, [&](font_metrics_detail::SizedFace& face) {
+    for (size_t i = 0; i < text.size(); ++i) {
+      char32_t c = text[i];
+      if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+          text[i + 1] <= 0xDFFF)
+        c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+      width += cache.Advance(face, c);
+    }
+  });
+  return width;
+}
+
+}  // namespace qv::platform::fonts

@@ -1,0 +1,26 @@
+// Measuring text in a font at a resolution, in whole pixels as a system's text functions
+// give them (FreeType; fonts found through fontconfig, so Calibri measures as Carlito and
+// Arial as Liberation Sans).
+#pragma once
+
+#include "core/strings.h"
+#include "platform/fonts/font_description.h"
+
+namespace qv::platform::fonts {
+
+struct FontMetrics {
+  int Ascent = 0;   // pixels above the baseline
+  int Descent = 0;  // pixels below it
+  int Height() const { return Ascent + Descent; }
+};
+
+// The metrics of the font the description resolves to, from the font's Windows metrics
+// where it has them (as a system's text metrics), else from its horizontal header. False
+// when no font can be opened.
+bool GetFontMetrics(const FontDescription& font, FontMetrics& metrics, int dpi = 96);
+
+// The width of a line of text: the sum of its characters' advance widths, each rounded to
+// whole pixels, without kerning. 0 when no font can be opened.
+int TextWidth(const FontDescription& font, core::StringView text, int dpi = 96);
+
+}  // namespace qv::platform::fonts

@@ -1,0 +1,136 @@
+// The digit buffer and the run time's float patterns over it.
+#include "spreadsheet/values/decimal_digits.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace qv::sheet {
+
+void DigitBuffer::Load(double value) {
+  std::memset(Digits, 0, sizeof Digits);
+  Negative = false;
+  Point = 0;
+  Length = 0;
+  if (!std::isfinite(value) || value == 0) return;
+  Negative = value < 0;
+  char text[40];
+  const auto result =
+      std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific, 17);
+  const char* end = result.ptr;
+  int count = 0;
+  const char* p = text;
+  for (; p < end && *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9' && count < 18) Digits[count++] = static_cast<int8_t>(*p - '0');
+  const int exponent = p < end ? std::atoi(p + 1) : 0;
+  Point = exponent + 1;
+  int last = -1;
+  for (int i = 0; i < count; ++i)
+    if (Digits[i] != 0) last = i;
+  Length = last + 1 > Point ? last + 1 : Point;
+}
+
+bool DigitBuffer::IsZero() const {
+  return FirstNonZero() < 0;
+}
+
+int DigitBuffer::FirstNonZero() const {
+  for (int i = 0; i < kSize; ++i)
+    if (Digits[i] != 0) return i;
+  return -1;
+}
+
+void DigitBuffer::Round(int decimals) {
+  int p = Point + decimals;
+  if (p >= Length) return;
+  if (p < 0) {
+    std::memset(Digits, 0, sizeof Digits);
+    Negative = false;
+    Point = 0;
+    Length = 0;
+    return;
+  }
+  if (Point < 0) {
+    const int shift = -Point;
+    for (int i = kSize - 1; i >= 0; --i)
+      Digits[i] = static_cast<int8_t>(i - shift >= 0 ? Digits[i - shift] : 0);
+    Point = 0;
+    p = decimals;
+  }
+  // A tail of nines to the end of the precision rounds like the digit after it was one
+  // more: 0.4999999999999 is taken as 0.5.
+  int i = p + 1;
+  while (i < kSize && Digits[i] == 9) ++i;
+  if (i >= 17 && p < kSize && Digits[p] < 9) ++Digits[p];
+  if (p < kSize && Digits[p] >= 5) {
+    int j = p - 1;
+    while (j >= 0 && Digits[j] == 9) Digits[j--] = 0;
+    if (j >= 0) {
+      ++Digits[j];
+      for (int k = j + 1; k < kSize; ++k) Digits[k] = 0;
+    } else {
+      std::memset(Digits, 0, sizeof Digits);
+      Digits[0] = 1;
+      ++Point;
+    }
+  } else {
+    for (int k = p; k < kSize; ++k) Digits[k] = 0;
+  }
+  const int limit = Point + decimals < kSize ? Point + decimals : kSize;
+  int last = -1;
+  for (int k = 0; k < limit; ++k)
+    if (Digits[k] != 0) last = k;
+  Length = last + 1 > Point ? last + 1 : Point;
+}
+
+core::String FormatFloatFixed(double value, int maxDecimals, char16_t decimalSeparator) {
+  if (std::isnan(value)) return u"NAN";
+  if (std::isinf(value)) return value > 0 ? u"INF" : u"-INF";
+  DigitBuffer b;
+  b.Load(value);
+  b.Round(maxDecimals);
+  core::String out;
+  if (b.Negative && !b.IsZero()) out.push_back(u'-');
+  if (b.Point <= 0) out.push_back(u'0');
+  for (int i = 0; i < b.Point; ++i) out.push_back(static_cast<char16_t>(u'0' + b.Digit(i)));
+  if (b.Length > b.Point) {
+    out.push_back(decimalSeparator);
+    for (int i = b.Point; i < b.Length; ++i)
+      out.push_back(static_cast<char16_t>(u'0' + b.Digit(i)));
+  }
+  return out;
+}
+
+core::String FormatFloatScientific(double value, int maxDecimals, char16_t decimalSeparator) {
+  if (std::isnan(value)) return u"NAN";
+  if (std::isinf(value)) return value > 0 ? u"INF" : u"-INF";
+  DigitBuffer b;
+  b.Load(value);
+  int exponent = 0;
+  if (!b.IsZero()) {
+    // Rounded to 1 + maxDecimals significant digits with the point after the first.
+    const int shift = b.Point - 1;
+    b.Point = 1;
+    b.Round(maxDecimals);
+    exponent = shift + b.Point - 1;
+  }
+  core::String out;
+  if (b.Negative && !b.IsZero()) out.push_back(u'-');
+  out.push_back(static_cast<char16_t>(u'0' + b.Digit(0)));
+  int last = 0;
+  for (int i = 1; i <= maxDecimals; ++i)
+    if (b.Digit(i) != 0) last = i;
+  if (last > 0) {
+    out.push_back(decimalSeparator);
+    for (int i = 1; i <= last; ++i) out.push_back(static_cast<char16_t>(u'0' + b.Digit(i)));
+  }
+  out.push_back(u'E');
+  out.push_back(exponent < 0 ? u'-' : u'+');
+  const int magnitude = std::abs(exponent);
+  if (magnitude < 10) out.push_back(u'0');
+  for (const char c : std::to_string(magnitude)) out.push_back(static_cast<char16_t>(c));
+  return out;
+}
+
+}  // namespace qv::sheet

@@ -1,0 +1,43 @@
+// The decimal digit buffer of the number formats: a value's first 18 significant digits,
+// its sign and the place of its decimal point, with rounding half away from zero on the
+// decimal digits; and the fixed and scientific float texts built on it.
+#pragma once
+
+#include <cstdint>
+
+#include "core/strings.h"
+
+namespace qv::sheet {
+
+struct DigitBuffer {
+  static constexpr int kSize = 19;
+
+  int8_t Digits[kSize] = {};
+  bool Negative = false;
+  int32_t Point = 0;   // digits before the decimal point (0 or negative below 1)
+  int32_t Length = 0;  // the index after the last digit that counts
+
+  // The value's 18 significant digits (the exact binary value rounded once); zero has
+  // no digits, Point 0. NaN and the infinities load as zero.
+  void Load(double value);
+  // Outside 0..18 a position reads 0; writes there, and digits outside 0..9, do nothing.
+  int Digit(int index) const { return index >= 0 && index < kSize ? Digits[index] : 0; }
+  void SetDigit(int index, int digit) {
+    if (index >= 0 && index < kSize && digit >= 0 && digit <= 9)
+      Digits[index] = static_cast<int8_t>(digit);
+  }
+  // Rounds half away from zero to `decimals` places; a value that rounds to zero by more
+  // than one place loses its sign.
+  void Round(int decimals);
+  bool IsZero() const;
+  // The index of the first non-zero digit, -1 when there is none.
+  int FirstNonZero() const;
+};
+
+// A number in the run time's fixed pattern "0." followed by `maxDecimals` "#": at least
+// one integer digit, no trailing zeros, no thousands separators.
+core::String FormatFloatFixed(double value, int maxDecimals, char16_t decimalSeparator);
+// A number in the scientific pattern "0." followed by `maxDecimals` "#" and "E+00".
+core::String FormatFloatScientific(double value, int maxDecimals, char16_t decimalSeparator);
+
+}  // namespace qv::sheet

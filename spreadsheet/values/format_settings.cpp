@@ -1,0 +1,113 @@
+// Format settings and the General text of numbers.
+#include "spreadsheet/values/format_settings.h"
+
+#include <cmath>
+
+#include "core/strings.h"
+#include "platform/text/case_mapping.h"
+#include "platform/text/date_time_text.h"
+#include "spreadsheet/values/decimal_digits.h"
+#include "spreadsheet/values/spreadsheet_resources.h"
+
+namespace qv::sheet {
+
+SpreadSheetCustomFormatSettings::SpreadSheetCustomFormatSettings() {
+  ReadLocale();
+}
+
+uint32_t SpreadSheetCustomFormatSettings::GetLocaleID() const {
+  return platform::text::kInvariantLocaleId;
+}
+
+void SpreadSheetCustomFormatSettings::Assign(const SpreadSheetCustomFormatSettings& source) {
+  Data = source.Data;
+  Dates = source.Dates;
+  DateTimeSystem = source.DateTimeSystem;
+}
+
+void SpreadSheetCustomFormatSettings::UpdateSettings() {
+  ReadLocale();
+}
+
+void SpreadSheetCustomFormatSettings::ReadLocale() {
+  Data = platform::text::LocaleIdFormatSettings(GetLocaleID());
+  Dates = platform::text::LocaleIdDateFormatSettings(GetLocaleID());
+  DateTimeSystem = SpreadSheetDateTimeSystem::dts1900;
+}
+
+SpreadSheetFormatSettings::SpreadSheetFormatSettings() {
+  ReadFormulaSettings();
+}
+
+void SpreadSheetFormatSettings::Assign(const SpreadSheetCustomFormatSettings& source) {
+  SpreadSheetCustomFormatSettings::Assign(source);
+  if (const auto* s = dynamic_cast<const SpreadSheetFormatSettings*>(&source)) {
+    ArraySeparator = s->ArraySeparator;
+    BreakChars = s->BreakChars;
+    CurrencyFormat = s->CurrencyFormat;
+    Operations = s->Operations;
+    R1C1Reference = s->R1C1Reference;
+  }
+}
+
+void SpreadSheetFormatSettings::UpdateSettings() {
+  SpreadSheetCustomFormatSettings::UpdateSettings();
+  ReadFormulaSettings();
+}
+
+void SpreadSheetFormatSettings::ReadFormulaSettings() {
+  CurrencyFormat = Data.CurrencyString;
+  ArraySeparator = u';';
+  R1C1Reference = false;
+  ResetOperations();
+}
+
+void SpreadSheetFormatSettings::ResetOperations() {
+  static constexpr const char16_t* kTexts[kFormulaOperationCount] = {
+      u"+", u"-",  u"*", u"/", u"^", u"&", u"<", u"<=", u"=", u">=",
+      u">", u"<>", u" ", u",", u":", u"",  u"-", u"%",  u""};
+  for (int i = 0; i < kFormulaOperationCount; ++i) Operations[i] = kTexts[i];
+  Operations[static_cast<size_t>(SpreadSheetFormulaOperation::opRange)] = u":";
+  RebuildBreakChars();
+}
+
+void SpreadSheetFormatSettings::RebuildBreakChars() {
+  String chars = u"\t\n\r$\"!:'(){}";
+  chars.push_back(ArraySeparator);
+  chars.push_back(Data.ListSeparator);
+  if (!R1C1Reference) chars += u"[]";
+  for (const String& op : Operations)
+    if (op.size() == 1) chars += op;
+  BreakChars = std::move(chars);
+}
+
+String SpreadSheetFormatSettings::GetFunctionName(StringView resourceName) const {
+  return platform::text::ToUpper(SpreadSheetText(resourceName));
+}
+
+String FloatToGeneralText(const SpreadSheetCustomFormatSettings& settings, double value) {
+  const char16_t separator = settings.Data.DecimalSeparator;
+  const double a = std::fabs(value);
+  if (std::isfinite(value)) {
+    const bool scientific =
+        a > 1e11 || (a > 0 && a < 1e-10) ||
+        (a >= 1e-10 && a < 1e-8 && FormatFloatFixed(a, 12, separator).size() > 11);
+    if (scientific) return FormatFloatScientific(value, 5, separator);
+  }
+  const int integerDigits = static_cast<int>(FormatFloatFixed(a, 0, separator).size());
+  return FormatFloatFixed(value, integerDigits < 10 ? 10 - integerDigits : 0, separator);
+}
+
+bool TryTextToFloat(StringView text, double& value,
+                    const SpreadSheetCustomFormatSettings& settings) {
+  return core::TryStrToFloat(text, value, settings.Data.DecimalSeparator);
+}
+
+bool TryTextToNumeric(StringView text, double& value) {
+  const char16_t decimal = platform::text::UserDecimalSeparator();
+  if (core::TryStrToFloat(text, value, decimal)) return true;
+  return platform::text::TryReadDateTime(text, platform::text::UserDateFormatSettings(), decimal,
+                                         value);
+}
+
+}  // namespace qv::sheet

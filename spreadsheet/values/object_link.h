@@ -1,0 +1,55 @@
+// Links from formula references to sheets and external links that survive the target's
+// deletion, and the one marker that a released link points to.
+#pragma once
+
+#include <memory>
+
+namespace qv::sheet {
+
+// Base of everything a reference can name (sheets, defined names, external links) and of
+// the invalid-object marker.
+class LinkedObject {
+ public:
+  virtual ~LinkedObject() = default;
+};
+
+// Reference-counted (held through std::shared_ptr).
+class ISpreadSheetObjectLink {
+ public:
+  virtual ~ISpreadSheetObjectLink() = default;
+  virtual LinkedObject* GetObject() const = 0;
+  // The target is going away.
+  virtual void ReleaseObject() = 0;
+};
+
+// A link to a live object; released, it points to the invalid-object marker.
+class SpreadSheetObjectLink final : public ISpreadSheetObjectLink {
+ public:
+  explicit SpreadSheetObjectLink(LinkedObject* object) : object_(object) {}
+  LinkedObject* GetObject() const override { return object_; }
+  void ReleaseObject() override;
+
+ private:
+  LinkedObject* object_;
+};
+
+// The single marker for a deleted or unknown target; references to it are #REF!. As a
+// link it answers itself and ignores releases.
+class SpreadSheetInvalidObject final : public LinkedObject, public ISpreadSheetObjectLink {
+ public:
+  static SpreadSheetInvalidObject* Instance();
+  // The marker as a link (never freed).
+  static std::shared_ptr<ISpreadSheetObjectLink> Link();
+  static void AssignTo(LinkedObject*& object) { object = Instance(); }
+  static bool IsInvalid(const LinkedObject* object) { return object && object == Instance(); }
+  // Neither null nor the marker.
+  static bool IsLive(const LinkedObject* object) { return object && object != Instance(); }
+
+  LinkedObject* GetObject() const override { return Instance(); }
+  void ReleaseObject() override {}
+
+ private:
+  SpreadSheetInvalidObject() = default;
+};
+
+}  // namespace qv::sheet

@@ -1,0 +1,20 @@
+// The exceptions of the spreadsheet engine.
+#pragma once
+
+#include "core/exception.h"
+
+namespace qv::sheet {
+
+// An operation of the engine cannot be done; the message says why.
+class SpreadSheetError : public core::Exception {
+ public:
+  using core::Exception::Exception;
+};
+
+// A value cannot be formatted by a number format.
+class SpreadSheetNumberFormatError : public core::Exception {
+ public:
+  using core::Exception::Exception;
+};
+
+}  // namespace qv::sheet
