@@ -2,6 +2,8 @@
 #include "wordprocessor/model/editing/history_items.h"
 
 #include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/numbering/numbering_lists.h"
+#include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/inline_object_runs.h"
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/units/exceptions.h"
@@ -511,6 +513,48 @@ IndexBasedObject* RunInlinePicturePropertiesChangedHistoryItem::GetObject() cons
   auto* run = dynamic_cast<InlinePictureRun*>(pieceTable->Runs().GetItem(RunIndex));
   if (!run) RaiseInternalError();
   return &run->PictureProperties();
+}
+
+// Numbering lists added.
+
+AddAbstractNumberingListHistoryItem::AddAbstractNumberingListHistoryItem(
+    SimplePieceTable* pieceTable, std::unique_ptr<AbstractNumberingList> list)
+    : RichTextHistoryItem(pieceTable),
+      abstractList_(list.get()),
+      ownedAbstractList_(std::move(list)) {}
+
+AddAbstractNumberingListHistoryItem::~AddAbstractNumberingListHistoryItem() = default;
+
+void AddAbstractNumberingListHistoryItem::UndoCore() {
+  auto* model = static_cast<wp::DocumentModel*>(DocumentModel());
+  abstractList_->SetDeleted(true);
+  ownedAbstractList_ = model->AbstractNumberingLists().Extract(abstractList_);
+}
+
+void AddAbstractNumberingListHistoryItem::RedoCore() {
+  if (!ownedAbstractList_) return;
+  auto* model = static_cast<wp::DocumentModel*>(DocumentModel());
+  abstractList_->SetDeleted(false);
+  model->AbstractNumberingLists().Add(std::move(ownedAbstractList_));
+}
+
+AddNumberingListHistoryItem::AddNumberingListHistoryItem(SimplePieceTable* pieceTable,
+                                                         std::unique_ptr<NumberingList> list)
+    : RichTextHistoryItem(pieceTable),
+      numberingList_(list.get()),
+      ownedNumberingList_(std::move(list)) {}
+
+AddNumberingListHistoryItem::~AddNumberingListHistoryItem() = default;
+
+void AddNumberingListHistoryItem::UndoCore() {
+  auto* model = static_cast<wp::DocumentModel*>(DocumentModel());
+  ownedNumberingList_ = model->NumberingLists().Extract(numberingList_);
+}
+
+void AddNumberingListHistoryItem::RedoCore() {
+  if (!ownedNumberingList_) return;
+  auto* model = static_cast<wp::DocumentModel*>(DocumentModel());
+  model->NumberingLists().Add(std::move(ownedNumberingList_));
 }
 
 }  // namespace qv::wp

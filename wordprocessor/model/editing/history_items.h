@@ -1,7 +1,7 @@
 // The undo steps of a story's runs and paragraphs: text, mark and separator runs inserted,
 // text appended to the run typed last, a run split and two runs joined, runs deleted, a
-// paragraph split off, paragraphs deleted or merged, sections deleted, and a run's
-// character properties changed. Each is created with its story, filled with indexes,
+// paragraph split off, paragraphs deleted or merged, sections deleted, a run's character
+// properties changed, and numbering lists added. Each is created with its story, filled with indexes,
 // added to the history and executed (executing is redoing); structural items take their
 // notification ids at the first redo and reuse them.
 #pragma once
@@ -15,8 +15,10 @@
 
 namespace qv::wp {
 
+class AbstractNumberingList;
 class CustomSection;
 class InlinePictureRun;
+class NumberingList;
 class OfficeImageReference;
 class Table;
 class CustomTableCell;
@@ -297,6 +299,40 @@ class RunInlinePicturePropertiesChangedHistoryItem : public RunPropertiesChanged
  public:
   using RunPropertiesChangedHistoryItemBase::RunPropertiesChangedHistoryItemBase;
   IndexBasedObject* GetObject() const override;
+};
+
+// An abstract numbering list appended to the full model's lists: undo takes it out and
+// marks it deleted (the item owns it then), redo appends it again.
+class AddAbstractNumberingListHistoryItem : public RichTextHistoryItem {
+ public:
+  AddAbstractNumberingListHistoryItem(SimplePieceTable* pieceTable,
+                                      std::unique_ptr<AbstractNumberingList> list);
+  ~AddAbstractNumberingListHistoryItem() override;
+  AbstractNumberingList* AbstractList() const { return abstractList_; }
+
+ protected:
+  void UndoCore() override;
+  void RedoCore() override;
+
+ private:
+  AbstractNumberingList* abstractList_;
+  std::unique_ptr<AbstractNumberingList> ownedAbstractList_;
+};
+
+// The same for a numbering list (no deleted mark).
+class AddNumberingListHistoryItem : public RichTextHistoryItem {
+ public:
+  AddNumberingListHistoryItem(SimplePieceTable* pieceTable, std::unique_ptr<NumberingList> list);
+  ~AddNumberingListHistoryItem() override;
+  NumberingList* GetNumberingList() const { return numberingList_; }
+
+ protected:
+  void UndoCore() override;
+  void RedoCore() override;
+
+ private:
+  NumberingList* numberingList_;
+  std::unique_ptr<NumberingList> ownedNumberingList_;
 };
 
 }  // namespace qv::wp

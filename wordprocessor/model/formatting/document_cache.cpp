@@ -8,6 +8,7 @@
 #include "wordprocessor/model/formatting/paragraph_formatting.h"
 #include "wordprocessor/model/formatting/tab_formatting.h"
 #include "wordprocessor/model/formatting/width_units.h"
+#include "wordprocessor/model/numbering/list_level_info.h"
 #include "wordprocessor/model/pictures/inline_object_properties.h"
 
 namespace qv::wp {
@@ -63,6 +64,7 @@ void DocumentCache::Initialize(CustomDocumentModel* documentModel) {
       std::make_unique<ParagraphFrameFormattingInfoCache>(converter, documentModel);
   mergedParagraphFrameFormattingInfoCache_ =
       std::make_unique<ParagraphFrameFormattingInfoCache>(converter, documentModel);
+  listLevelInfoCache_ = std::make_unique<ListLevelInfoCache>(converter, documentModel);
 }
 
 }  // namespace qv::wp

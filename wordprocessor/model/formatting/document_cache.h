@@ -15,6 +15,7 @@ class CharacterFormattingInfoCache;
 class HeightUnitInfoCache;
 class InlineCustomObjectInfoCache;
 class InlinePictureInfoCache;
+class ListLevelInfoCache;
 class ParagraphFormattingCache;
 class ParagraphFormattingInfoCache;
 class ParagraphFrameFormattingCache;
@@ -86,7 +87,8 @@ class SimpleDocumentCache : public CustomDocumentCache {
   std::unique_ptr<TabFormattingInfoCache> tabFormattingInfoCache_;
 };
 
-// The full model's cache: the simple one and the two frame info caches.
+// The full model's cache: the simple one, the two frame info caches and the list level
+// infos.
 class DocumentCache : public SimpleDocumentCache {
  public:
   DocumentCache();
@@ -100,15 +102,22 @@ class DocumentCache : public SimpleDocumentCache {
   ParagraphFrameFormattingInfoCache& GetMergedParagraphFrameFormattingInfoCache() const {
     return *mergedParagraphFrameFormattingInfoCache_;
   }
+  ListLevelInfoCache& GetListLevelInfoCache() const { return *listLevelInfoCache_; }
 
  private:
   std::unique_ptr<ParagraphFrameFormattingInfoCache> paragraphFrameFormattingInfoCache_;
   std::unique_ptr<ParagraphFrameFormattingInfoCache> mergedParagraphFrameFormattingInfoCache_;
+  std::unique_ptr<ListLevelInfoCache> listLevelInfoCache_;
 };
 
 // The model's formatting caches; every concrete model's cache is a SimpleDocumentCache.
 inline SimpleDocumentCache& GetDocumentCache(const CustomDocumentModel* documentModel) {
   return *static_cast<SimpleDocumentCache*>(documentModel->Cache());
+}
+
+// The full model's caches (list levels and the other kinds only the full model has).
+inline DocumentCache& GetFullDocumentCache(const CustomDocumentModel* documentModel) {
+  return *static_cast<DocumentCache*>(documentModel->Cache());
 }
 
 }  // namespace qv::wp

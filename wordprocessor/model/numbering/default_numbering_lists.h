@@ -1,0 +1,32 @@
+// The ready-made lists of a template document: a numbered, a bulleted and a multilevel
+// list, each an abstract list of nine levels with one numbering list over it.
+#pragma once
+
+#include <cstdint>
+
+namespace qv::wp {
+
+class DocumentModel;
+class IDocumentModelUnitConverter;
+
+class DefaultNumberingListHelper {
+ public:
+  // The numbered, the bulleted and the multilevel list, in that order, each added undoably.
+  static void InsertNumberingLists(DocumentModel* documentModel,
+                                   const IDocumentModelUnitConverter& unitConverter,
+                                   int32_t defaultTabWidth);
+  // Left indents of 150 documents a level, hanging by half the tab width, "%i:s.", a new
+  // template code per level.
+  static void InsertDefaultSimpleNumberingList(DocumentModel* documentModel,
+                                               const IDocumentModelUnitConverter& unitConverter,
+                                               int32_t defaultTabWidth);
+  // As the numbered list, in the font "Symbol" with "·" and "o" in turn, format Bullet.
+  static void InsertDefaultBulletNumberingList(DocumentModel* documentModel,
+                                               const IDocumentModelUnitConverter& unitConverter,
+                                               int32_t defaultTabWidth);
+  // Growing indents, "%0:s.%1:s." and so on, no template codes.
+  static void InsertDefaultMultilevelNumberingList(DocumentModel* documentModel,
+                                                   const IDocumentModelUnitConverter& unitConverter);
+};
+
+}  // namespace qv::wp

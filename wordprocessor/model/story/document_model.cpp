@@ -1,0 +1,147 @@
+// The full document model's cache set and numbering.
+#include "wordprocessor/model/story/document_model.h"
+
+#include <algorithm>
+
+#include "wordprocessor/model/editing/history_items.h"
+#include "wordprocessor/model/numbering/numbering_counters.h"
+
+namespace qv::wp {
+
+DocumentModel::~DocumentModel() = default;
+
+std::unique_ptr<CustomDocumentCache> DocumentModel::CreateDocumentCache() {
+  return std::make_unique<DocumentCache>();
+}
+
+void DocumentModel::CreateDocumentObjects() {
+  SimpleDocumentModel::CreateDocumentObjects();
+  numberingLists_ = std::make_unique<NumberingListCollection>();
+  abstractNumberingLists_ = std::make_unique<AbstractNumberingListCollection>();
+  abstractNumberingListIdProvider_ = std::make_unique<AbstractNumberingListIdProvider>(this);
+  numberingListIdProvider_ = std::make_unique<NumberingListIdProvider>(this);
+}
+
+void DocumentModel::DestroyDocumentObjects() {
+  numberingListStyles_.reset();
+  numberingListIdProvider_.reset();
+  // The numbering lists' reference levels point into the abstract lists.
+  numberingLists_.reset();
+  abstractNumberingLists_.reset();
+  abstractNumberingListIdProvider_.reset();
+  SimpleDocumentModel::DestroyDocumentObjects();
+}
+
+void DocumentModel::ClearDocumentContent() {
+  SimpleDocumentModel::ClearDocumentContent();
+  if (abstractNumberingListIdProvider_) abstractNumberingListIdProvider_->Reset();
+  if (numberingListIdProvider_) numberingListIdProvider_->Reset();
+  if (numberingLists_) numberingLists_->Clear();
+  if (abstractNumberingLists_) abstractNumberingLists_->Clear();
+}
+
+void DocumentModel::CreateStyles() {
+  SimpleDocumentModel::CreateStyles();
+  numberingListStyles_ = std::make_unique<NumberingListStyleCollection>(this);
+}
+
+void DocumentModel::AddAbstractNumberingListUsingHistory(
+    std::unique_ptr<AbstractNumberingList> list) {
+  auto* pieceTable = static_cast<SimplePieceTable*>(GetActivePieceTableCore());
+  BeginUpdate();
+  try {
+    AddHistoryItem(std::make_unique<AddAbstractNumberingListHistoryItem>(pieceTable, std::move(list)))
+        ->Execute();
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void DocumentModel::AddNumberingListUsingHistory(std::unique_ptr<NumberingList> list) {
+  auto* pieceTable = static_cast<SimplePieceTable*>(GetActivePieceTableCore());
+  BeginUpdate();
+  try {
+    AddHistoryItem(std::make_unique<AddNumberingListHistoryItem>(pieceTable, std::move(list)))
+        ->Execute();
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void DocumentModel::DeleteDefaultNumberingList(const NumberingListCollection& numberingLists) {
+  if (numberingLists.Count() > 0 && numberingLists_->Count() > 0) numberingLists_->Delete(0);
+}
+
+void DocumentModel::NotifyNumberingListParagraphAdded(int32_t index) {
+  if (index >= 0 && index < numberingLists_->Count()) numberingLists_->GetItem(index)->OnParagraphAdded();
+}
+
+void DocumentModel::NotifyNumberingListParagraphRemoved(int32_t index) {
+  if (index >= 0 && index < numberingLists_->Count())
+    numberingLists_->GetItem(index)->OnParagraphRemoved();
+}
+
+std::unique_ptr<NumberingListCountersCalculator>
+DocumentModel::CreateNumberingListCountersCalculator(AbstractNumberingList* list) {
+  return std::make_unique<NumberingListCountersCalculator>(list);
+}
+
+int32_t DocumentModel::GetAbstractNumberingListIndex(DocumentModel* target,
+                                                     int32_t sourceListIndex) {
+  const int32_t id = numberingLists_->GetItem(sourceListIndex)->GetAbstractNumberingList()->Id();
+  AbstractNumberingListCollection& targetLists = target->AbstractNumberingLists();
+  for (int32_t i = 0; i < targetLists.Count(); ++i)
+    if (targetLists.GetItem(i)->Id() == id) return i;
+  CreateAbstractNumberingList(target, id, sourceListIndex);
+  return targetLists.Count() - 1;
+}
+
+void DocumentModel::CreateAbstractNumberingList(DocumentModel* target, int32_t numberingListId,
+                                                int32_t sourceListIndex) {
+  auto list = std::make_unique<AbstractNumberingList>(target);
+  AbstractNumberingList* added = list.get();
+  target->AddAbstractNumberingListUsingHistory(std::move(list));
+  added->CopyFrom(*numberingLists_->GetItem(sourceListIndex)->GetAbstractNumberingList());
+  added->SetId(numberingListId);
+}
+
+bool DocumentModel::CheckIsOverrideEquals(NumberingList& target, NumberingList& source) {
+  const ListLevelCollection& targetLevels = target.OwnLevels();
+  const ListLevelCollection& sourceLevels = source.OwnLevels();
+  if (targetLevels.Count() != sourceLevels.Count()) return false;
+  for (int32_t i = 0; i < targetLevels.Count(); ++i) {
+    AbstractListLevel* t = targetLevels.GetItem(i);
+    AbstractListLevel* s = sourceLevels.GetItem(i);
+    if (t->OverrideStart() != s->OverrideStart() || t->NewStart() != s->NewStart()) return false;
+  }
+  return true;
+}
+
+int32_t DocumentModel::GetNumberingListIndex(CustomDocumentModel* targetModel,
+                                             int32_t sourceListIndex,
+                                             int32_t maxNumberingListIndex) {
+  auto* target = dynamic_cast<DocumentModel*>(targetModel);
+  if (!target) return -1;
+  const int32_t abstractIndex = GetAbstractNumberingListIndex(target, sourceListIndex);
+  NumberingList* source = numberingLists_->GetItem(sourceListIndex);
+  const int32_t id = target->AbstractNumberingLists().GetItem(abstractIndex)->Id();
+  NumberingListCollection& targetLists = target->NumberingLists();
+  const int32_t last = std::min(maxNumberingListIndex, targetLists.Count() - 1);
+  for (int32_t i = 0; i <= last; ++i) {
+    NumberingList* candidate = targetLists.GetItem(i);
+    if (candidate->GetAbstractNumberingList()->Id() == id && CheckIsOverrideEquals(*candidate, *source))
+      return i;
+  }
+  auto copy = std::make_unique<NumberingList>(target, 9, abstractIndex);
+  NumberingList* added = copy.get();
+  added->CopyFrom(*source);
+  target->AddNumberingListUsingHistory(std::move(copy));
+  added->SetId(targetLists.Count());
+  return targetLists.Count() - 1;
+}
+
+}  // namespace qv::wp

@@ -1,0 +1,87 @@
+// The full model's paragraph: numbering membership and list-number text.
+#include "wordprocessor/model/story/paragraph.h"
+
+#include "wordprocessor/model/numbering/display_format.h"
+#include "wordprocessor/model/numbering/number_converters.h"
+#include "wordprocessor/model/numbering/numbering_lists.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/styles/styles.h"
+
+namespace qv::wp {
+
+wp::DocumentModel* Paragraph::DocumentModel() const {
+  return static_cast<wp::DocumentModel*>(SimpleParagraph::DocumentModel());
+}
+
+int32_t Paragraph::GetNumberingListIndex() const {
+  const int32_t own = GetOwnNumberingListIndex();
+  if (own >= 0 || own == -2) return own;
+  ParagraphStyle* style = GetParagraphStyle();
+  return style ? style->GetNumberingListIndex() : own;
+}
+
+int32_t Paragraph::GetListLevelIndex() const {
+  if (GetOwnNumberingListIndex() >= 0) return GetOwnListLevelIndex();
+  ParagraphStyle* style = GetParagraphStyle();
+  return style ? style->GetListLevelIndex() : GetOwnListLevelIndex();
+}
+
+bool Paragraph::IsInList() const {
+  const int32_t listIndex = GetNumberingListIndex();
+  const NumberingListCollection& lists = DocumentModel()->NumberingLists();
+  if (listIndex < 0 || listIndex >= lists.Count()) return false;
+  const ListLevelCollection& levels = lists.GetItem(listIndex)->Levels();
+  const int32_t levelIndex = GetListLevelIndex();
+  if (levelIndex < 0 || levelIndex >= levels.Count()) return false;
+  return levels.GetItem(levelIndex)->GetListLevelProperties().Format() !=
+         RichTextNumberingFormat::None;
+}
+
+wp::AbstractNumberingList* Paragraph::GetAbstractNumberingList() const {
+  const int32_t listIndex = GetNumberingListIndex();
+  const NumberingListCollection& lists = DocumentModel()->NumberingLists();
+  if (listIndex < 0 || listIndex >= lists.Count()) return nullptr;
+  return lists.GetItem(listIndex)->GetAbstractNumberingList();
+}
+
+int32_t Paragraph::GetAbstractNumberingListIndex() const {
+  const int32_t listIndex = GetNumberingListIndex();
+  const NumberingListCollection& lists = DocumentModel()->NumberingLists();
+  if (listIndex < 0 || listIndex >= lists.Count()) return -1;
+  return lists.GetItem(listIndex)->AbstractNumberingListIndex();
+}
+
+String Paragraph::GetNumberingListText(const std::vector<int32_t>& counters) const {
+  NumberingList* list = DocumentModel()->NumberingLists().GetItem(GetNumberingListIndex());
+  const ListLevelCollection& levels = list->Levels();
+  AbstractListLevel* level = levels.GetItem(GetListLevelIndex());
+  const ListLevelProperties& properties = level->GetListLevelProperties();
+  String text = Format(properties.DisplayFormatString(), counters, levels, 1033,
+                       properties.ConvertPreviousLevelNumberingToDecimal());
+  if (level->BulletLevel() && text.size() > 1) text.resize(1);
+  return text;
+}
+
+String Paragraph::Format(const String& formatString, const std::vector<int32_t>& counters,
+                         const ListLevelCollection& levels, int32_t languageId,
+                         bool displayAllLevelsUsingArabicNumerals) {
+  using F = RichTextNumberingFormat;
+  std::vector<String> texts;
+  texts.reserve(counters.size());
+  for (size_t i = 0; i < counters.size(); ++i) {
+    F format = F::Decimal;
+    if (static_cast<int32_t>(i) < levels.Count())
+      format = levels.GetItem(static_cast<int32_t>(i))->GetListLevelProperties().Format();
+    if (displayAllLevelsUsingArabicNumerals && format != F::Decimal && format != F::DecimalZero)
+      format = F::Decimal;
+    texts.push_back(
+        OrdinalBasedNumberConverter::CreateConverter(format, languageId)->ConvertNumber(counters[i]));
+  }
+  try {
+    return FormatDisplayString(formatString, texts.data(), texts.size());
+  } catch (const core::Exception&) {
+    return texts.empty() ? String() : texts.front();
+  }
+}
+
+}  // namespace qv::wp

@@ -1,0 +1,48 @@
+// The paragraph of the full model's stories: the simple paragraph with its membership in
+// numbering lists (its own list or its style's) and its list-number text.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/strings.h"
+#include "wordprocessor/model/story/simple_paragraphs.h"
+
+namespace qv::wp {
+
+class AbstractNumberingList;
+class DocumentModel;
+class ListLevelCollection;
+
+// Numbering list index 0 or more: a list of the document; -1: the paragraph style's list
+// applies; -2: no list, even when the style has one.
+class Paragraph : public SimpleParagraph {
+ public:
+  using SimpleParagraph::SimpleParagraph;
+
+  wp::DocumentModel* DocumentModel() const;
+
+  // The own index when it is 0 or more or -2, else the paragraph style's.
+  int32_t GetNumberingListIndex() const override;
+  // The style's level while the own list index is negative, else the own level.
+  int32_t GetListLevelIndex() const override;
+  // A list of the document whose level at GetListLevelIndex has a format other than None.
+  bool IsInList() const override;
+  // The abstract list of the numbering list at GetNumberingListIndex; null (-1) outside
+  // lists or for an index the document does not have.
+  wp::AbstractNumberingList* GetAbstractNumberingList() const;
+  int32_t GetAbstractNumberingListIndex() const override;
+
+  // The level's display format filled with the counters converted by their levels'
+  // formats; only the first character for a bullet level.
+  String GetNumberingListText(const std::vector<int32_t>& counters) const;
+
+  // Each counter converted with the converter of its level's format (Decimal for every
+  // format but Decimal and DecimalZero when `displayAllLevelsUsingArabicNumerals`), then
+  // the format string formatted with the texts; on a format error the first text.
+  static String Format(const String& formatString, const std::vector<int32_t>& counters,
+                       const ListLevelCollection& levels, int32_t languageId,
+                       bool displayAllLevelsUsingArabicNumerals);
+};
+
+}  // namespace qv::wp
