@@ -1,8 +1,8 @@
 // The undo steps of a story's runs and paragraphs: text, mark and separator runs inserted,
 // text appended to the run typed last, a run split and two runs joined, runs deleted, a
 // paragraph split off, paragraphs deleted or merged, sections deleted, a run's character
-// properties changed, and numbering lists added. Each is created with its story, filled with indexes,
-// added to the history and executed (executing is redoing); structural items take their
+// properties changed, and numbering lists added. Each is created with its story, filled with
+// indexes, added to the history and executed (executing is redoing); structural items take their
 // notification ids at the first redo and reuse them.
 #pragma once
 

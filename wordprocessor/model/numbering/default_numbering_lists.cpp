@@ -15,7 +15,7 @@ namespace qv::wp {
 namespace default_numbering_lists {
 
 constexpr std::array<const char16_t*, 2> kBulletTexts = {u"\x00B7", u"o"};
-constexpr std::array<int32_t, 9> kMultilevelLeftIndents = {75, 165, 255, 360, 465,
+constexpr std::array<int32_t, 9> kMultilevelLeftIndents = {75,  165, 255, 360, 465,
                                                            570, 675, 780, 900};
 
 // Runs `edit` inside the object's initialisation bracket (no history), closed also when it
@@ -109,7 +109,8 @@ void DefaultNumberingListHelper::InsertDefaultMultilevelNumberingList(
     auto level = std::make_unique<ListLevel>(documentModel);
     const int32_t leftIndent =
         unitConverter.DocumentsToModelUnits(kMultilevelLeftIndents[std::min<size_t>(i, 8)]);
-    SetParagraphIndents(*level, leftIndent, leftIndent - i * unitConverter.DocumentsToModelUnits(75));
+    SetParagraphIndents(*level, leftIndent,
+                        leftIndent - i * unitConverter.DocumentsToModelUnits(75));
     displayFormat += LevelPlaceholder(i);
     InInit(level->GetListLevelProperties(), [&](ListLevelProperties& properties) {
       properties.SetDisplayFormatString(displayFormat);

@@ -25,8 +25,8 @@ class DefaultNumberingListHelper {
                                                const IDocumentModelUnitConverter& unitConverter,
                                                int32_t defaultTabWidth);
   // Growing indents, "%0:s.%1:s." and so on, no template codes.
-  static void InsertDefaultMultilevelNumberingList(DocumentModel* documentModel,
-                                                   const IDocumentModelUnitConverter& unitConverter);
+  static void InsertDefaultMultilevelNumberingList(
+      DocumentModel* documentModel, const IDocumentModelUnitConverter& unitConverter);
 };
 
 }  // namespace qv::wp

@@ -29,8 +29,8 @@ constexpr std::array<const char16_t*, 1> kCardinalQuadrillion = {u"quadrillion"}
 constexpr std::array<const char16_t*, 1> kCardinalQuintillion = {u"quintillion"};
 
 constexpr std::array<const char16_t*, 10> kOrdinalSingles = {
-    u"first",   u"second",  u"third",  u"fourth", u"fifth",
-    u"sixth",   u"seventh", u"eighth", u"ninth",  u"zeroth"};
+    u"first", u"second",  u"third",  u"fourth", u"fifth",
+    u"sixth", u"seventh", u"eighth", u"ninth",  u"zeroth"};
 constexpr std::array<const char16_t*, 10> kOrdinalTeens = {
     u"tenth",     u"eleventh",  u"twelfth",     u"thirteenth", u"fourteenth",
     u"fifteenth", u"sixteenth", u"seventeenth", u"eighteenth", u"nineteenth"};
@@ -38,9 +38,8 @@ constexpr std::array<const char16_t*, 8> kOrdinalTenths = {
     u"twentieth", u"thirtieth",  u"fortieth",  u"fiftieth",
     u"sixtieth",  u"seventieth", u"eightieth", u"ninetieth"};
 constexpr std::array<const char16_t*, 9> kOrdinalHundreds = {
-    u"one hundredth", u"two hundredth",   u"three hundredth",
-    u"four hundredth", u"five hundredth", u"six hundredth",
-    u"seven hundredth", u"eight hundredth", u"nine hundredth"};
+    u"one hundredth", u"two hundredth",   u"three hundredth", u"four hundredth", u"five hundredth",
+    u"six hundredth", u"seven hundredth", u"eight hundredth", u"nine hundredth"};
 constexpr std::array<const char16_t*, 1> kOrdinalThousands = {u"thousandth"};
 constexpr std::array<const char16_t*, 1> kOrdinalMillion = {u"millionth"};
 constexpr std::array<const char16_t*, 1> kOrdinalBillion = {u"billionth"};
@@ -146,7 +145,8 @@ String DescriptiveNumberConverterBase::ConvertNumberCore(int64_t value) const {
 
 void DescriptiveNumberConverterBase::AddBlankSeparator(DigitInfoCollection& digits,
                                                        NumericsProviderRef provider) {
-  if (!digits.empty()) digits.push_back(std::make_unique<SeparatorDigitInfo>(std::move(provider), 0));
+  if (!digits.empty())
+    digits.push_back(std::make_unique<SeparatorDigitInfo>(std::move(provider), 0));
 }
 
 template <typename Word>
@@ -162,19 +162,19 @@ void DescriptiveNumberConverterBase::GenerateScaleDigits(
   flag = false;
 }
 
-#define QV_DESCRIPTIVE_SCALE(Name, Word, flag)                                                 \
-  void DescriptiveNumberConverterBase::Add##Name##Separator(                                   \
-      DigitInfoCollection& digits, NumericsProviderRef provider, int64_t) const {              \
-    AddBlankSeparator(digits, std::move(provider));                                            \
-  }                                                                                            \
-  NumericsProviderRef DescriptiveNumberConverterBase::Get##Name##Provider() const {            \
-    return CardinalEnglishNumericsProvider::Instance();                                        \
-  }                                                                                            \
-  void DescriptiveNumberConverterBase::Generate##Name##Digits(DigitInfoCollection& digits,     \
-                                                              int64_t value) const {           \
-    GenerateScaleDigits<Word>(digits, value, flag,                                             \
-                              &DescriptiveNumberConverterBase::Get##Name##Provider,            \
-                              &DescriptiveNumberConverterBase::Add##Name##Separator);          \
+#define QV_DESCRIPTIVE_SCALE(Name, Word, flag)                                             \
+  void DescriptiveNumberConverterBase::Add##Name##Separator(                               \
+      DigitInfoCollection& digits, NumericsProviderRef provider, int64_t) const {          \
+    AddBlankSeparator(digits, std::move(provider));                                        \
+  }                                                                                        \
+  NumericsProviderRef DescriptiveNumberConverterBase::Get##Name##Provider() const {        \
+    return CardinalEnglishNumericsProvider::Instance();                                    \
+  }                                                                                        \
+  void DescriptiveNumberConverterBase::Generate##Name##Digits(DigitInfoCollection& digits, \
+                                                              int64_t value) const {       \
+    GenerateScaleDigits<Word>(digits, value, flag,                                         \
+                              &DescriptiveNumberConverterBase::Get##Name##Provider,        \
+                              &DescriptiveNumberConverterBase::Add##Name##Separator);      \
   }
 
 QV_DESCRIPTIVE_SCALE(Quintillion, QuintillionDigitInfo, flagQuintillion_)

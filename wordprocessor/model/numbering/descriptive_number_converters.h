@@ -123,7 +123,8 @@ class SingleNumeralDigitInfo : public DigitInfo {
 };
 class SingleDigitInfo : public DigitInfo {
  public:
-  SingleDigitInfo(NumericsProviderRef provider, int64_t n) : DigitInfo(std::move(provider), n - 1) {}
+  SingleDigitInfo(NumericsProviderRef provider, int64_t n)
+      : DigitInfo(std::move(provider), n - 1) {}
   DigitType GetDigitType() const override { return DigitType::Single; }
   NumericsWords GetWords() const override { return Provider().GetSingles(); }
 };
@@ -135,7 +136,8 @@ class TeensDigitInfo : public DigitInfo {
 };
 class TenthsDigitInfo : public DigitInfo {
  public:
-  TenthsDigitInfo(NumericsProviderRef provider, int64_t n) : DigitInfo(std::move(provider), n - 2) {}
+  TenthsDigitInfo(NumericsProviderRef provider, int64_t n)
+      : DigitInfo(std::move(provider), n - 2) {}
   DigitType GetDigitType() const override { return DigitType::Tenth; }
   NumericsWords GetWords() const override { return Provider().GetTenths(); }
 };
@@ -254,8 +256,9 @@ class DescriptiveNumberConverterBase : public OrdinalBasedNumberConverter {
   template <typename Word>
   void GenerateScaleDigits(DigitInfoCollection& digits, int64_t value, bool& flag,
                            NumericsProviderRef (DescriptiveNumberConverterBase::*provider)() const,
-                           void (DescriptiveNumberConverterBase::*separator)(
-                               DigitInfoCollection&, NumericsProviderRef, int64_t) const) const;
+                           void (DescriptiveNumberConverterBase::*separator)(DigitInfoCollection&,
+                                                                             NumericsProviderRef,
+                                                                             int64_t) const) const;
 
   mutable bool flagThousand_ = false;
   mutable bool flagMillion_ = false;

@@ -23,8 +23,8 @@ bool ReadNumber(StringView pattern, size_t& i, int32_t bound, int32_t& value) {
   if (i >= pattern.size() || !IsDigit(pattern[i])) return false;
   value = 0;
   while (i < pattern.size() && IsDigit(pattern[i])) {
-    value = static_cast<int32_t>(
-        std::min<int64_t>(bound, int64_t{value} * 10 + (pattern[i] - u'0')));
+    value =
+        static_cast<int32_t>(std::min<int64_t>(bound, int64_t{value} * 10 + (pattern[i] - u'0')));
     ++i;
   }
   return true;
@@ -74,7 +74,8 @@ String FormatDisplayString(StringView pattern, const String* args, size_t count)
       ++i;
       if (!ReadNumber(pattern, i, INT32_MAX / 10, precision)) precision = 0;
     }
-    if (i >= pattern.size() || (pattern[i] != u's' && pattern[i] != u'S')) RaiseInvalidFormat(pattern);
+    if (i >= pattern.size() || (pattern[i] != u's' && pattern[i] != u'S'))
+      RaiseInvalidFormat(pattern);
     ++i;
     if (next >= count) RaiseInvalidFormat(pattern);
     StringView text = args[next++];

@@ -145,8 +145,7 @@ void ListLevelProperties::SetLegacySpace(int32_t value) {
 }
 
 void ListLevelProperties::InternalSetOriginalLeftIndent(int32_t value) {
-  SetValue(value, &ListLevelInfo::OriginalLeftIndent, &ListLevelInfo::SetOriginalLeftIndent,
-           false);
+  SetValue(value, &ListLevelInfo::OriginalLeftIndent, &ListLevelInfo::SetOriginalLeftIndent, false);
 }
 
 }  // namespace qv::wp

@@ -140,9 +140,7 @@ class ListLevelInfo : public CloneableOf<ListLevelInfo>, public IListLevelProper
   void SetStart(int32_t value) override { start_ = value; }
   void SetFormat(RichTextNumberingFormat value) override { format_ = value; }
   void SetAlignment(ListNumberAlignment value) override { alignment_ = value; }
-  void SetConvertPreviousLevelNumberingToDecimal(bool value) override {
-    convertToDecimal_ = value;
-  }
+  void SetConvertPreviousLevelNumberingToDecimal(bool value) override { convertToDecimal_ = value; }
   void SetSeparator(char16_t value) override { separator_ = value; }
   void SetSuppressRestart(bool value) override { suppressRestart_ = value; }
   void SetSuppressBulletResize(bool value) override { suppressBulletResize_ = value; }

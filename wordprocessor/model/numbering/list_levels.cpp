@@ -20,15 +20,19 @@ bool DisplayFormatHasNoPlaceholder(const String& displayFormat) {
 
 // AbstractListLevel: getters read the merged formatting, setters the own properties.
 
-#define QV_LIST_LEVEL_CHARACTER(Type, Name)                                     \
-  Type AbstractListLevel::Name() { return FormattingLevel().MergedCharacterFormatting().Name(); } \
-  void AbstractListLevel::Set##Name(Type value) {                               \
-    FormattingLevel().GetCharacterProperties().Set##Name(value);                \
+#define QV_LIST_LEVEL_CHARACTER(Type, Name)                      \
+  Type AbstractListLevel::Name() {                               \
+    return FormattingLevel().MergedCharacterFormatting().Name(); \
+  }                                                              \
+  void AbstractListLevel::Set##Name(Type value) {                \
+    FormattingLevel().GetCharacterProperties().Set##Name(value); \
   }
-#define QV_LIST_LEVEL_PARAGRAPH(Type, Name)                                     \
-  Type AbstractListLevel::Name() { return FormattingLevel().MergedParagraphFormatting().Name(); } \
-  void AbstractListLevel::Set##Name(Type value) {                               \
-    FormattingLevel().GetParagraphProperties().Set##Name(value);                \
+#define QV_LIST_LEVEL_PARAGRAPH(Type, Name)                      \
+  Type AbstractListLevel::Name() {                               \
+    return FormattingLevel().MergedParagraphFormatting().Name(); \
+  }                                                              \
+  void AbstractListLevel::Set##Name(Type value) {                \
+    FormattingLevel().GetParagraphProperties().Set##Name(value); \
   }
 
 QV_LIST_LEVEL_CHARACTER(int32_t, DoubleFontSize)
@@ -101,12 +105,12 @@ void AbstractListLevel::SetBottomBorder(const BorderInfo& value) {
 
 // ListLevel
 
-ListLevel::ListLevel(wp::DocumentModel* documentModel)
-    : paragraphProperties_(std::make_unique<ParagraphProperties>(this)),
-      characterProperties_(std::make_unique<CharacterProperties>(this)),
-      listLevelProperties_(std::make_unique<ListLevelProperties>(documentModel)),
-      documentModel_(documentModel),
-      tabs_(std::make_unique<TabProperties>(this)) {
+ListLevel::ListLevel(wp::DocumentModel* documentModel) : documentModel_(documentModel) {
+  // After the model is known: the property objects ask their container for its story.
+  paragraphProperties_ = std::make_unique<ParagraphProperties>(this);
+  characterProperties_ = std::make_unique<CharacterProperties>(this);
+  listLevelProperties_ = std::make_unique<ListLevelProperties>(documentModel);
+  tabs_ = std::make_unique<TabProperties>(this);
   listLevelRangeToken_ = listLevelProperties_->OnObtainAffectedRange.Add(
       [this](void*, ObtainAffectedRangeEventArgs& args) { NotifyObtainAffectedRange(args); });
 }
@@ -150,9 +154,9 @@ void ListLevel::SetParagraphStyleIndex(int32_t value) {
 int32_t ListLevel::MergedCharacterFormattingCacheIndex() {
   if (mergedCharacterFormattingCacheIndex_ < 0) {
     const std::unique_ptr<MergedCharacterProperties> merged = GetMergedCharacterProperties();
-    mergedCharacterFormattingCacheIndex_ =
-        GetDocumentCache(documentModel_).GetMergedCharacterFormattingInfoCache().GetItemIndex(
-            merged->Info());
+    mergedCharacterFormattingCacheIndex_ = GetDocumentCache(documentModel_)
+                                               .GetMergedCharacterFormattingInfoCache()
+                                               .GetItemIndex(merged->Info());
   }
   return mergedCharacterFormattingCacheIndex_;
 }
@@ -160,9 +164,9 @@ int32_t ListLevel::MergedCharacterFormattingCacheIndex() {
 int32_t ListLevel::MergedParagraphFormattingCacheIndex() {
   if (mergedParagraphFormattingCacheIndex_ < 0) {
     const std::unique_ptr<MergedParagraphProperties> merged = GetMergedParagraphProperties();
-    mergedParagraphFormattingCacheIndex_ =
-        GetDocumentCache(documentModel_).GetMergedParagraphFormattingInfoCache().GetItemIndex(
-            merged->Info());
+    mergedParagraphFormattingCacheIndex_ = GetDocumentCache(documentModel_)
+                                               .GetMergedParagraphFormattingInfoCache()
+                                               .GetItemIndex(merged->Info());
   }
   return mergedParagraphFormattingCacheIndex_;
 }
@@ -218,7 +222,8 @@ bool ListLevel::Equals(ListLevel& other) {
   if (!characterProperties_->Info().Equals(other.characterProperties_->Info())) return false;
   if (!paragraphProperties_->Equals(*other.paragraphProperties_)) return false;
   if (!tabs_->Info().Equals(other.tabs_->Info())) return false;
-  if (documentModel_ == other.documentModel_) return paragraphStyleIndex_ == other.paragraphStyleIndex_;
+  if (documentModel_ == other.documentModel_)
+    return paragraphStyleIndex_ == other.paragraphStyleIndex_;
   ParagraphStyle* style = GetParagraphStyle();
   ParagraphStyle* otherStyle = other.GetParagraphStyle();
   if (!style || !otherStyle) return !style && !otherStyle;

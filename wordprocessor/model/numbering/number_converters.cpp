@@ -31,8 +31,8 @@ constexpr std::array<const char16_t*, 13> kUpperRomans = {
 constexpr std::array<const char16_t*, 13> kLowerRomans = {
     u"i", u"iv", u"v", u"ix", u"x", u"xl", u"l", u"xc", u"c", u"cd", u"d", u"cm", u"m"};
 constexpr std::array<F, 14> kSupportedFormats = {
-    F::Decimal,      F::UpperRoman,  F::LowerRoman,  F::UpperLetter,
-    F::LowerLetter,  F::Ordinal,     F::CardinalText, F::OrdinalText,
+    F::Decimal,      F::UpperRoman,   F::LowerRoman,   F::UpperLetter,
+    F::LowerLetter,  F::Ordinal,      F::CardinalText, F::OrdinalText,
     F::DecimalZero,  F::RussianUpper, F::RussianLower, F::DecimalEnclosedParentheses,
     F::NumberInDash, F::Chicago};
 

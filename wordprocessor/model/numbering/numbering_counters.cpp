@@ -166,7 +166,7 @@ bool NumberingListHelper::IsHybridList(const AbstractNumberingList& list) {
 RichTextNumberingType NumberingListHelper::GetLevelType(const AbstractNumberingList& list,
                                                         int32_t levelIndex) {
   return IsBulletLikeLevel(*list.Levels().GetItem(levelIndex)) ? RichTextNumberingType::Bullet
-                                                                : RichTextNumberingType::Simple;
+                                                               : RichTextNumberingType::Simple;
 }
 
 bool NumberingListHelper::IsBulletLikeLevel(AbstractListLevel& level) {
@@ -238,8 +238,8 @@ void NumberingListHelper::SetListType(AbstractNumberingList& list, RichTextNumbe
     SetListLevelsFormat(list, RichTextNumberingFormat::Decimal);
 }
 
-int32_t NumberingListHelper::GetAbstractListIndexByType(const AbstractNumberingListCollection& lists,
-                                                        RichTextNumberingType listType) {
+int32_t NumberingListHelper::GetAbstractListIndexByType(
+    const AbstractNumberingListCollection& lists, RichTextNumberingType listType) {
   for (int32_t i = 0; i < lists.Count(); ++i)
     if (GetListType(*lists.GetItem(i)) == listType) return i;
   RaiseArgumentException(u"type", static_cast<int32_t>(listType));

@@ -83,7 +83,7 @@ AbstractNumberingList::AbstractNumberingList(wp::DocumentModel* documentModel)
 NumberingListStyle* AbstractNumberingList::StyleLink() const {
   NumberingListStyleCollection& styles = DocumentModel()->NumberingListStyles();
   return styleLinkIndex_ >= 0 && styleLinkIndex_ < styles.Count() ? styles.GetItem(styleLinkIndex_)
-                                                                   : nullptr;
+                                                                  : nullptr;
 }
 
 NumberingListStyle* AbstractNumberingList::NumberingStyleReference() const {
@@ -143,7 +143,8 @@ void AbstractNumberingList::CopyLevelsFrom(const ListLevelCollection& sourceLeve
 
 NumberingList::NumberingList(wp::DocumentModel* documentModel, int32_t levelCount,
                              int32_t abstractNumberingListIndex)
-    : NumberingListBaseImpl(documentModel), abstractNumberingListIndex_(abstractNumberingListIndex) {
+    : NumberingListBaseImpl(documentModel),
+      abstractNumberingListIndex_(abstractNumberingListIndex) {
   if (abstractNumberingListIndex < 0 ||
       abstractNumberingListIndex >= documentModel->AbstractNumberingLists().Count())
     RaiseArgumentException(u"abstractNumberingListIndex", abstractNumberingListIndex);
@@ -239,8 +240,8 @@ bool AbstractNumberingListCollection::HasListOfType(RichTextNumberingType listTy
 namespace numbering_lists {
 
 std::mt19937& RandomGenerator() {
-  static std::mt19937 generator(static_cast<uint32_t>(
-      std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+  static std::mt19937 generator(
+      static_cast<uint32_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
   return generator;
 }
 
@@ -274,7 +275,8 @@ NumberingListIdProvider::NumberingListIdProvider(wp::DocumentModel* documentMode
 int32_t NumberingListIdProvider::GetNextId() {
   const NumberingListCollection& lists = DocumentModel()->NumberingLists();
   int32_t largest = -1;
-  for (int32_t i = 0; i < lists.Count(); ++i) largest = std::max(largest, lists.GetItem(i)->GetId());
+  for (int32_t i = 0; i < lists.Count(); ++i)
+    largest = std::max(largest, lists.GetItem(i)->GetId());
   // The next id past both the last one given and the largest stored, in one step.
   const int32_t floor = std::max(lastId_, largest);
   if (floor == INT32_MAX) RaiseInvalidOperation(u"No numbering list id is left above 2147483647");
@@ -323,10 +325,9 @@ int32_t NumberingListStyle::Copy(CustomDocumentModel* target) {
 }
 
 std::unique_ptr<NumberingListStyle> NumberingListStyle::CreateCopy(wp::DocumentModel* target) {
-  const int32_t index = numberingListIndex_ == -2
-                            ? -2
-                            : DocumentModel()->GetNumberingListIndex(target, numberingListIndex_,
-                                                                     INT32_MAX);
+  const int32_t index = numberingListIndex_ == -2 ? -2
+                                                  : DocumentModel()->GetNumberingListIndex(
+                                                        target, numberingListIndex_, INT32_MAX);
   return std::make_unique<NumberingListStyle>(target, StyleName(), index < 0 ? -2 : index);
 }
 

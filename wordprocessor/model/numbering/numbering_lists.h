@@ -218,7 +218,9 @@ class NumberingListStyle : public StyleBase {
   void SetNumberingListIndex(int32_t value) { numberingListIndex_ = value; }
   // Null for -2 or an index past the document's lists.
   wp::NumberingList* GetNumberingList() const;
-  NumberingListStyle* Parent() const { return static_cast<NumberingListStyle*>(StyleBase::Parent()); }
+  NumberingListStyle* Parent() const {
+    return static_cast<NumberingListStyle*>(StyleBase::Parent());
+  }
   void CopyProperties(const NumberingListStyle& source) {
     numberingListIndex_ = source.numberingListIndex_;
   }

@@ -50,7 +50,8 @@ void DocumentModel::AddAbstractNumberingListUsingHistory(
   auto* pieceTable = static_cast<SimplePieceTable*>(GetActivePieceTableCore());
   BeginUpdate();
   try {
-    AddHistoryItem(std::make_unique<AddAbstractNumberingListHistoryItem>(pieceTable, std::move(list)))
+    AddHistoryItem(
+        std::make_unique<AddAbstractNumberingListHistoryItem>(pieceTable, std::move(list)))
         ->Execute();
   } catch (...) {
     EndUpdate();
@@ -77,7 +78,8 @@ void DocumentModel::DeleteDefaultNumberingList(const NumberingListCollection& nu
 }
 
 void DocumentModel::NotifyNumberingListParagraphAdded(int32_t index) {
-  if (index >= 0 && index < numberingLists_->Count()) numberingLists_->GetItem(index)->OnParagraphAdded();
+  if (index >= 0 && index < numberingLists_->Count())
+    numberingLists_->GetItem(index)->OnParagraphAdded();
 }
 
 void DocumentModel::NotifyNumberingListParagraphRemoved(int32_t index) {
@@ -133,7 +135,8 @@ int32_t DocumentModel::GetNumberingListIndex(CustomDocumentModel* targetModel,
   const int32_t last = std::min(maxNumberingListIndex, targetLists.Count() - 1);
   for (int32_t i = 0; i <= last; ++i) {
     NumberingList* candidate = targetLists.GetItem(i);
-    if (candidate->GetAbstractNumberingList()->Id() == id && CheckIsOverrideEquals(*candidate, *source))
+    if (candidate->GetAbstractNumberingList()->Id() == id &&
+        CheckIsOverrideEquals(*candidate, *source))
       return i;
   }
   auto copy = std::make_unique<NumberingList>(target, 9, abstractIndex);

@@ -31,9 +31,7 @@ class DocumentModel : public SimpleDocumentModel {
   AbstractNumberingListIdProvider& GetAbstractNumberingListIdProvider() const {
     return *abstractNumberingListIdProvider_;
   }
-  NumberingListIdProvider& GetNumberingListIdProvider() const {
-    return *numberingListIdProvider_;
-  }
+  NumberingListIdProvider& GetNumberingListIdProvider() const { return *numberingListIdProvider_; }
 
   // Appends the list through an undoable item on the active story (one model update).
   void AddAbstractNumberingListUsingHistory(std::unique_ptr<AbstractNumberingList> list);

@@ -74,8 +74,8 @@ String Paragraph::Format(const String& formatString, const std::vector<int32_t>&
       format = levels.GetItem(static_cast<int32_t>(i))->GetListLevelProperties().Format();
     if (displayAllLevelsUsingArabicNumerals && format != F::Decimal && format != F::DecimalZero)
       format = F::Decimal;
-    texts.push_back(
-        OrdinalBasedNumberConverter::CreateConverter(format, languageId)->ConvertNumber(counters[i]));
+    texts.push_back(OrdinalBasedNumberConverter::CreateConverter(format, languageId)
+                        ->ConvertNumber(counters[i]));
   }
   try {
     return FormatDisplayString(formatString, texts.data(), texts.size());
