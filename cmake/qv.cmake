@@ -99,7 +99,8 @@ function(qv_embed_resources target)
     COMMAND ${CMAKE_COMMAND} "-DOUT=${out}" "-DFUNC=${ARG_FUNCTION}" "-DHEADER=${ARG_HEADER}"
             "-DPAIRS=${pairs_arg}" -P "${PROJECT_SOURCE_DIR}/cmake/embed_resources.cmake"
     DEPENDS ${inputs} "${PROJECT_SOURCE_DIR}/cmake/embed_resources.cmake"
-    COMMENT "Embedding resources of ${target}")
+    COMMENT "Embedding resources of ${target}"
+    VERBATIM)  # the "|" between resources must reach CMake, not the shell
   target_sources(${target} PRIVATE "${out}")
   # Data arrays gain nothing from sharing a unit, and their names are file-local.
   set_source_files_properties("${out}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -1,0 +1,48 @@
+// The default texts of the interpreter's messages.
+#include "reports/script/messages.h"
+
+namespace qv::script {
+
+core::ResourceStringRepository& ScriptMessages() {
+  static core::ResourceStringRepository repository;
+  static const bool registered = [] {
+    repository.Register({
+        {msg::kLanguageNotFound, u"Language '%s' not found"},
+        {msg::kInvalidLanguage, u"Invalid language definition"},
+        {msg::kIdentRedeclared, u"Identifier redeclared: "},
+        {msg::kUnknownType, u"Unknown type: "},
+        {msg::kIncompatibleTypes, u"Incompatible types"},
+        {msg::kUndeclaredIdent, u"Undeclared identifier: "},
+        {msg::kClassTypeRequired, u"Class type required"},
+        {msg::kIndexRequired, u"Index required"},
+        {msg::kStringHasNoMembers, u"Strings doesn't have properties or methods"},
+        {msg::kNoDefaultProperty, u"Class %s does not have a default property"},
+        {msg::kArrayTypeRequired, u"Array type required"},
+        {msg::kVariableRequired, u"Variable required"},
+        {msg::kNotEnoughParams, u"Not enough actual parameters"},
+        {msg::kTooManyParams, u"Too many actual parameters"},
+        {msg::kLeftSideNotAssignable, u"Left side cannot be assigned to"},
+        {msg::kForLoopVarNotNumeric, u"For loop variable must be numeric variable"},
+        {msg::kEventHandlerNotProcedure, u"Event handler must be a procedure"},
+        {msg::kCannotAssignComponentField, u"Can not assign value to component field %s"},
+        {msg::kInvalidFileFormat, u"Invalid file format"},
+        {msg::kOLEError, u"OLE error "},
+        {msg::kNestingTooDeep, u"Nesting too deep"},
+        {msg::kSyntaxError, u"Syntax error"},
+    });
+    return true;
+  }();
+  (void)registered;
+  return repository;
+}
+
+String ScriptMessage(StringView name, std::initializer_list<StringView> args) {
+  const String text = ScriptMessages().Get(name);
+  return args.size() == 0 ? text : core::Format(text, args);
+}
+
+void RaiseScriptError(StringView name, std::initializer_list<StringView> args) {
+  throw ScriptException(ScriptMessage(name, args));
+}
+
+}  // namespace qv::script

@@ -1,0 +1,231 @@
+// The interpreter's XML model: attribute escaping and access, children, the writer's
+// two layouts, reading back, malformed and hostile documents.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "core/exception.h"
+#include "core/stream.h"
+#include "reports/script/messages.h"
+#include "reports/script/xml_document.h"
+#include "tests/support/byte_mutator.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::script {
+namespace {
+
+std::string SaveText(const XMLDocument& doc) {
+  core::MemoryStream stream;
+  doc.SaveToStream(stream);
+  return std::string(stream.Data().begin(), stream.Data().end());
+}
+
+void LoadText(XMLDocument& doc, std::string_view bytes) {
+  core::MemoryStream stream(bytes.data(), bytes.size());
+  doc.LoadFromStream(stream);
+}
+
+TEST(ScriptXML, EscapingTable) {
+  struct Case {
+    const char16_t* Value;
+    const char16_t* Stored;
+  };
+  const Case cases[] = {
+      {u"a\"b<c", u"a&#34;b&#60;c"},
+      {u"x>y\r\n", u"x&#62;y&#13;&#10;"},
+      // The ampersand is written as a reference too, so "&#65;" reads back as written.
+      {u"&#65;", u"&#38;#65;"},
+      {u"&quot; \t", u"&#38;quot; &#9;"},
+      {u"\u0416\u20AC", u"\u0416\u20AC"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(XMLEscape(c.Value), c.Stored);
+    EXPECT_EQ(XMLUnescape(c.Stored), c.Value);
+  }
+  // Reading is unchanged: references and "&quot;" decode, anything else stays as written.
+  EXPECT_EQ(XMLUnescape(u"&#65;&quot;&#128512;"), u"A\"\U0001F600");
+  EXPECT_EQ(XMLUnescape(u"&#; &#12 &amp; &#99999999999;"), u"&#; &#12 &amp; &#99999999999;");
+}
+
+TEST(ScriptXML, Attributes) {
+  XMLItem item(u"x");
+  item.SetProp(u"name", u"a\"b");
+  item.SetProp(u"pos", u"1:1");
+  EXPECT_EQ(item.Text(), u"name=\"a&#34;b\" pos=\"1:1\"");
+  EXPECT_EQ(item.Prop(u"NAME"), u"a\"b");
+  item.SetProp(u"Name", u"longer value");  // replaced in place, spelled as given
+  EXPECT_EQ(item.Text(), u"Name=\"longer value\" pos=\"1:1\"");
+  EXPECT_TRUE(item.PropExists(u"pos"));
+  EXPECT_FALSE(item.PropExists(u"os"));  // not the tail of a longer name
+  EXPECT_EQ(item.Prop(u"missing"), u"");
+  item.SetText(u"a=\"1\"  b=\"2\"");
+  EXPECT_EQ(item.Prop(u"b"), u"2");
+}
+
+TEST(ScriptXML, Children) {
+  XMLItem root(u"root");
+  XMLItem* a = root.Add(u"a");
+  XMLItem* b = root.Add(u"b");
+  EXPECT_EQ(root.Find(u"B"), 1);
+  EXPECT_EQ(root.Find(u"c"), -1);
+  XMLItem* c = root.FindItem(u"c");  // added when missing
+  EXPECT_EQ(root.Count(), 3);
+  EXPECT_EQ(c->Name(), u"c");
+  EXPECT_EQ(root.FindItem(u"A"), a);
+  b->AddItem(a);  // moves from its parent
+  EXPECT_EQ(root.Count(), 2);
+  EXPECT_EQ(a->Parent(), b);
+  EXPECT_EQ(a->Root(), &root);
+  root.InsertItem(0, a);
+  EXPECT_EQ(root.Items(0), a);
+  EXPECT_EQ(b->Count(), 0);
+  delete c;  // a freed child leaves its parent
+  EXPECT_EQ(root.Count(), 2);
+  int data = 7;
+  a->SetData(&data);
+  a->SetProp(u"k", u"v");
+  a->Add(u"grandchild")->Add(u"deeper");
+  XMLItem copy;
+  copy.Assign(*a);
+  EXPECT_EQ(copy.Name(), u"a");
+  EXPECT_EQ(copy.Prop(u"k"), u"v");
+  EXPECT_EQ(copy.Data(), &data);
+  ASSERT_EQ(copy.Count(), 1);
+  EXPECT_EQ(copy.Items(0)->Items(0)->Name(), u"deeper");
+  EXPECT_EQ(copy.Items(5), nullptr);
+}
+
+TEST(ScriptXML, WriterLayoutsAndReadingBack) {
+  XMLDocument doc;
+  doc.Root().SetName(u"program");
+  XMLItem* stmt = doc.Root().Add(u"stmt");
+  stmt->SetProp(u"pos", u"1:1");
+  stmt->Add(u"leaf")->SetProp(u"text", u"<&>");
+  doc.Root().Add(u"types");
+  EXPECT_EQ(SaveText(doc),
+            "<?xml version=\"1.0\"?><program><stmt pos=\"1:1\"><leaf text=\"&#60;&#38;&#62;\"/>"
+            "</stmt><types/></program>");
+  doc.SetAutoIndent(true);
+  const std::string indented = SaveText(doc);
+  EXPECT_EQ(indented,
+            "<?xml version=\"1.0\"?>\r\n<program>\r\n  <stmt pos=\"1:1\">\r\n    <leaf "
+            "text=\"&#60;&#38;&#62;\"/>\r\n  </stmt>\r\n  <types/>\r\n</program>\r\n");
+  XMLDocument back;
+  LoadText(back, indented);
+  EXPECT_EQ(back.Root().Name(), u"program");
+  ASSERT_EQ(back.Root().Count(), 2);
+  EXPECT_EQ(back.Root().Items(0)->Items(0)->Prop(u"text"), u"<&>");
+
+  // Comments between items, a byte-order mark, text between tags and closing tags of
+  // another case are read; names outside Windows-1252 do not survive, values do.
+  LoadText(back,
+           "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<R>text<a v=\"\xD0\x96\"/><!-- <not> an item "
+           "--><B></b><c\xC3\xA9 /></r>");
+  ASSERT_EQ(back.Root().Count(), 3);
+  EXPECT_EQ(back.Root().Items(0)->Prop(u"v"), u"\u0416");
+  EXPECT_EQ(back.Root().Items(1)->Name(), u"B");
+  EXPECT_EQ(back.Root().Items(2)->Name(), u"c\u00C3\u00A9");  // the bytes as Windows-1252
+  XMLDocument names;
+  names.Root().SetName(u"r");
+  names.Root().Add(u"\u0416\u00E9\u20AC")->SetProp(u"v", u"\u0416");
+  LoadText(back, SaveText(names));
+  EXPECT_EQ(back.Root().Items(0)->Name(), u"?\u00E9\u20AC");
+  EXPECT_EQ(back.Root().Items(0)->Prop(u"v"), u"\u0416");
+}
+
+TEST(ScriptXML, ReaderLeavesTheStreamAfterWhatItConsumed) {
+  const std::string data = "<?xml version=\"1.0\"?><a><b/></a>rest of the stream";
+  core::MemoryStream stream(data.data(), data.size());
+  {
+    XMLReader reader(stream);
+    EXPECT_EQ(reader.Size(), static_cast<int64_t>(data.size()));
+    reader.ReadHeader();
+    XMLItem item;
+    reader.ReadRootItem(item);
+    EXPECT_EQ(item.Count(), 1);
+  }
+  EXPECT_EQ(stream.Position(), static_cast<int64_t>(data.find("rest")));
+}
+
+TEST(ScriptXML, MalformedDocumentsAreRefused) {
+  const std::string deep = "<?xml?>" + [] {
+    std::string s;
+    for (int i = 0; i < kMaxXMLDepth + 1; ++i) s += "<e>";
+    for (int i = 0; i < kMaxXMLDepth + 1; ++i) s += "</e>";
+    return s;
+  }();
+  const std::string cases[] = {
+      "<program/>",                        // no header
+      "<?xml?><a><b</a>",                  // "<" inside a tag
+      "<?xml?><a><b",                      // the data ends inside a tag
+      "<?xml?><a></b>",                    // mismatched closing tag
+      "<?xml?><a><b></b>",                 // ends before its closing tags
+      "<?xml?><program><stmt><expr/>",     // a truncated tree
+      "<?xml?></a>",                       // a closing tag first
+      "<?xml?><a><!-- never closed </a>",  // a comment without its end
+      deep,                                // nested too deep
+  };
+  for (const std::string& c : cases) {
+    XMLDocument doc;
+    doc.Root().Add(u"old");
+    try {
+      LoadText(doc, c);
+      ADD_FAILURE() << "accepted: " << c.substr(0, 60);
+    } catch (const ScriptException& e) {
+      EXPECT_EQ(e.Message(), u"Invalid file format");
+    }
+    EXPECT_EQ(doc.Root().Count(), 0);
+  }
+  // Nesting up to the limit reads, writes, copies and frees without recursion.
+  std::string ok = "<?xml?>";
+  for (int i = 0; i < kMaxXMLDepth; ++i) ok += "<e>";
+  for (int i = 0; i < kMaxXMLDepth; ++i) ok += "</e>";
+  XMLDocument doc;
+  LoadText(doc, ok);
+  XMLItem copy;
+  copy.Assign(doc.Root());
+  std::string written = "<?xml version=\"1.0\"?>";
+  for (int i = 1; i < kMaxXMLDepth; ++i) written += "<e>";
+  written += "<e/>";
+  for (int i = 1; i < kMaxXMLDepth; ++i) written += "</e>";
+  EXPECT_EQ(SaveText(doc), written);
+}
+
+TEST(ScriptXML, MutatedDocumentsLoadOrFail) {
+  XMLDocument doc;
+  doc.Root().SetName(u"program");
+  for (int i = 0; i < 20; ++i) {
+    XMLItem* s = doc.Root().Add(u"assignstmt");
+    s->SetProp(u"pos", u"1:" + core::IntToStr(i));
+    s->Add(u"dsgn")->Add(u"node")->SetProp(u"text", u"x<y>");
+  }
+  const std::string saved = SaveText(doc);
+  const std::vector<uint8_t> seed(saved.begin(), saved.end());
+  std::mt19937 rng(31);
+  for (int round = 0; round < 500; ++round) {
+    const std::vector<uint8_t> bytes = qv::test::MutateBytes(seed, rng);
+    XMLDocument back;
+    core::MemoryStream stream(bytes.data(), bytes.size());
+    try {
+      back.LoadFromStream(stream);
+    } catch (const ScriptException&) {
+    }
+  }
+}
+
+TEST(ScriptXML, Files) {
+  qv::test::TempDir dir;
+  XMLDocument doc;
+  doc.Root().SetName(u"r");
+  doc.Root().Add(u"a")->SetProp(u"v", u"1");
+  const String path = dir.File(u"tree.xml");
+  doc.SaveToFile(path);
+  XMLDocument back;
+  back.LoadFromFile(path);
+  EXPECT_EQ(back.Root().Items(0)->Prop(u"v"), u"1");
+  EXPECT_THROW(back.LoadFromFile(dir.File(u"missing.xml")), core::IOException);
+  EXPECT_THROW(doc.SaveToFile(dir.File(u"no/such/folder/tree.xml")), core::IOException);
+}
+
+}  // namespace
+}  // namespace qv::script
