@@ -159,9 +159,11 @@ class ILWalker {
     TakeBack(mark);
   }
   // With ignored errors nothing is taken back, so the tree keeps what was matched.
-  [[gnu::noinline]] void TakeBack(size_t mark) {
-    if (!ignore_ && out_.size() > mark)
-      out_.erase(out_.begin() + static_cast<ptrdiff_t>(mark), out_.end());
+  void TakeBack(size_t mark) {
+    if (!ignore_ && out_.size() > mark) Cut(mark);
+  }
+  [[gnu::noinline]] void Cut(size_t mark) {
+    out_.erase(out_.begin() + static_cast<ptrdiff_t>(mark), out_.end());
   }
   [[gnu::noinline]] void Emit(int32_t name, String text, int32_t pos) {
     Record r;
@@ -191,6 +193,25 @@ class ILWalker {
   [[gnu::noinline]] void IncludeUnits(size_t mark);
   std::unique_ptr<XMLItem> IncludeUnit(const String& name);
   String PointText(int32_t pos) const { return Parser::FormatPoint(tok_.PointAt(pos)); }
+  // name="line:column" without temporaries: the tree holds one per element.
+  void AppendPointAttribute(String& out, StringView name, int32_t pos) const {
+    const TextPoint point = tok_.PointAt(pos);
+    out += name;
+    AppendNumber(out, point.Line);
+    out.push_back(u':');
+    AppendNumber(out, point.Column);
+    out.push_back(u'"');
+  }
+  static void AppendNumber(String& out, int32_t value) {
+    char16_t digits[12];
+    int n = 0;
+    auto v = static_cast<uint32_t>(std::max(value, 0));
+    do {
+      digits[n++] = static_cast<char16_t>(u'0' + v % 10);
+      v /= 10;
+    } while (v != 0);
+    while (n > 0) out.push_back(digits[--n]);
+  }
 
   ILParser& owner_;
   const Grammar& grammar_;
@@ -432,18 +453,24 @@ void ILWalker::BuildTree(XMLItem& root) {
     for (int32_t k = firstOpen[i + 1] - 1; k >= firstOpen[i]; --k) {
       const Record& w = out_[static_cast<size_t>(opens[static_cast<size_t>(k)])];
       XMLItem* item = open.back()->Add(grammar_.Name(w.Name));
-      String text = u"pos=\"" + PointText(w.Pos) + u"\"";
-      if (w.Pos1 >= 0) text += u" pos1=\"" + PointText(w.Pos1) + u"\"";
+      String text;
+      AppendPointAttribute(text, u"pos=\"", w.Pos);
+      if (w.Pos1 >= 0) AppendPointAttribute(text, u" pos1=\"", w.Pos1);
       item->SetText(std::move(text));
       open.push_back(item);
     }
     Record& r = out_[i];
     switch (r.Kind) {
-      case RecordKind::Leaf:
-        open.back()
-            ->Add(grammar_.Name(r.Name))
-            ->SetText(u"text=\"" + XMLEscape(r.Text) + u"\" pos=\"" + PointText(r.Pos) + u"\"");
+      case RecordKind::Leaf: {
+        String text;
+        text.reserve(r.Text.size() + 24);
+        text += u"text=\"";
+        AppendXMLEscaped(text, r.Text);
+        text.push_back(u'"');
+        AppendPointAttribute(text, u" pos=\"", r.Pos);
+        open.back()->Add(grammar_.Name(r.Name))->SetText(std::move(text));
         break;
+      }
       case RecordKind::Wrap:
         if (open.size() > 1) open.pop_back();
         break;

@@ -81,13 +81,13 @@ void Parser::Clear() {
   skipEOL_ = true;
   stringQuotes_ = u"'";
   skipSpace_ = true;
-  skipCacheFrom_ = -1;
+  ForgetSkips();
 }
 
 void Parser::SetText(StringView text) {
   text_ = String(text);
   position_ = lastPosition_ = 1;
-  skipCacheFrom_ = -1;
+  ForgetSkips();
   lineStarts_.assign(1, 0);
   for (size_t i = 0; i < text_.size(); ++i)
     if (text_[i] == u'\n') lineStarts_.push_back(static_cast<int32_t>(i + 1));
@@ -123,34 +123,34 @@ bool Parser::IsKeyWord(StringView s) const {
 
 void Parser::SetSkipEOL(bool on) {
   skipEOL_ = on;
-  skipCacheFrom_ = -1;
+  ForgetSkips();
 }
 
 void Parser::SetSkipChar(StringView s) {
   skipChar_ = String(s);
-  skipCacheFrom_ = -1;
+  ForgetSkips();
 }
 
 void Parser::SetCommentLine1(StringView s) {
   commentLine1_ = String(s);
-  skipCacheFrom_ = -1;
+  ForgetSkips();
 }
 
 void Parser::SetCommentLine2(StringView s) {
   commentLine2_ = String(s);
-  skipCacheFrom_ = -1;
+  ForgetSkips();
 }
 
 void Parser::SetCommentBlock1(StringView s) {
   commentBlock1_ = String(s);
   script_tokenizer::SplitBlock(s, block1Open_, block1Close_);
-  skipCacheFrom_ = -1;
+  ForgetSkips();
 }
 
 void Parser::SetCommentBlock2(StringView s) {
   commentBlock2_ = String(s);
   script_tokenizer::SplitBlock(s, block2Open_, block2Close_);
-  skipCacheFrom_ = -1;
+  ForgetSkips();
 }
 
 void Parser::ConstructCharset(StringView s) {
@@ -168,10 +168,11 @@ bool Parser::IsHexDigit(char16_t c) const {
 }
 
 int32_t Parser::SkipFrom(int32_t position) const {
-  if (position == skipCacheFrom_) return skipCacheTo_;
+  for (const SkipAnswer& answer : skipCache_)
+    if (answer.From == position) return answer.To;
   const int32_t end = SkipUncached(position);
-  skipCacheFrom_ = position;
-  skipCacheTo_ = end;
+  skipCache_[skipCacheNext_] = {position, end};
+  skipCacheNext_ ^= 1;
   return end;
 }
 

@@ -143,10 +143,15 @@ class Parser {
   String block1Open_, block1Close_, block2Open_, block2Close_;
   IdentifierCharset identChars_;
 
-  // The last white-space skip: rules that fail go back and skip the same white space
-  // (a long comment, say) again, so the answer is kept.
-  mutable int32_t skipCacheFrom_ = -1;
-  mutable int32_t skipCacheTo_ = -1;
+  // The last two white-space skips: rules that fail go back and skip the same white
+  // space (a long comment, say) again, so the answers are kept.
+  void ForgetSkips() const { skipCache_[0].From = skipCache_[1].From = -1; }
+  struct SkipAnswer {
+    int32_t From = -1;
+    int32_t To = -1;
+  };
+  mutable SkipAnswer skipCache_[2];
+  mutable uint8_t skipCacheNext_ = 0;
 };
 
 }  // namespace qv::script

@@ -69,12 +69,10 @@ void AppendCodePoint(String& out, uint32_t code) {
 
 }  // namespace script_xml
 
-String XMLEscape(StringView value) {
+void AppendXMLEscaped(String& out, StringView value) {
   auto special = [](char16_t c) {
     return c < 32 || c == u'"' || c == u'<' || c == u'>' || c == u'&';
   };
-  String out;
-  out.reserve(value.size());
   size_t i = 0;
   while (i < value.size()) {
     size_t end = i;
@@ -86,6 +84,12 @@ String XMLEscape(StringView value) {
     out.push_back(u';');
     i = end + 1;
   }
+}
+
+String XMLEscape(StringView value) {
+  String out;
+  out.reserve(value.size());
+  AppendXMLEscaped(out, value);
   return out;
 }
 
@@ -176,17 +180,18 @@ void XMLItem::InsertItem(int32_t index, XMLItem* item) {
 
 void XMLItem::Clear() {
   if (items_.empty()) return;
-  // Every descendant is detached first and then freed childless, so freeing a deep tree
-  // costs no native stack.
-  std::vector<XMLItem*> doomed;
-  doomed.swap(items_);
-  for (size_t i = 0; i < doomed.size(); ++i) {
-    XMLItem* item = doomed[i];
+  // Depth first with an explicit stack: each item is freed childless, its children
+  // detached and waiting on the stack, so freeing a deep tree costs no native stack.
+  std::vector<XMLItem*> pending;
+  pending.swap(items_);
+  while (!pending.empty()) {
+    XMLItem* item = pending.back();
+    pending.pop_back();
     item->parent_ = nullptr;
-    doomed.insert(doomed.end(), item->items_.begin(), item->items_.end());
+    pending.insert(pending.end(), item->items_.begin(), item->items_.end());
     item->items_.clear();
+    delete item;
   }
-  for (XMLItem* item : doomed) delete item;
 }
 
 XMLItem* XMLItem::Extract(int32_t index) {

@@ -27,6 +27,7 @@ inline constexpr int32_t kMaxXMLDepth = 4096;
 // Attribute values as the model stores them: line feed, carriage return and the other
 // control characters, the double quote, "<", ">" and "&" become "&#" + code + ";".
 String XMLEscape(StringView value);
+void AppendXMLEscaped(String& out, StringView value);
 // Every "&#" + decimal code + ";" becomes that character and "&quot;" a double quote;
 // anything else stays as it is.
 String XMLUnescape(StringView text);

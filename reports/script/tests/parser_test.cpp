@@ -270,6 +270,11 @@ TEST(BasicGrammar, Trees) {
           {"set x = new TFoo : y = 0xFF \\ 2 mod 3 and not z",
            "assignstmt(dsgn(node:x) expr(new(dsgn(node:TFoo)))) assignstmt(dsgn("
            "node:y) expr(number:$FF op:div number:2 op:mod number:3 op:and op:not dsgn(node:z)))"},
+          // ":" ends a line of a block as a line end does.
+          {"for i = 1 to 3 : f(i) : next : while a : a = 0 : wend",
+           "vbforstmt(ident:i expr(number:1) expr(number:3) compoundstmt(callstmt(dsgn(node:f "
+           "expr(dsgn(node:i)))))) whilestmt(expr(dsgn(node:a)) compoundstmt(assignstmt(dsgn("
+           "node:a) expr(number:0))))"},
           // Comments, line continuations and empty lines.
           {"' first\r\nx = 1 ' rest\r\n\r\nrem whole line\r\ny = 2 + _\r\n  3\r\n"
            "z = addressof P /\\ block\r\n comment /\\",
