@@ -60,6 +60,10 @@ String XmlElement::Name() const {
   return node_ ? core::U16(QualifiedName(N(node_))) : String();
 }
 
+std::string XmlElement::NameUtf8() const {
+  return node_ ? QualifiedName(N(node_)) : std::string();
+}
+
 String XmlElement::Text() const {
   if (!node_) return String();
   std::string out;

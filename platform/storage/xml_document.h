@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/exception.h"
@@ -33,6 +34,8 @@ class XmlElement {
   explicit operator bool() const { return node_ != nullptr; }
 
   String Name() const;  // qualified name as written ("w:p")
+  // The same in UTF-8, as the document holds it.
+  std::string NameUtf8() const;
   // The concatenated character data below the element. Entity references are not
   // expanded and contribute nothing; character references are already resolved.
   String Text() const;

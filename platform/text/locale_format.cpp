@@ -11,11 +11,13 @@
 #include <unicode/locid.h>
 #include <unicode/numfmt.h>
 #include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
 #include <unicode/uchar.h>
 #include <unicode/uloc.h>
 #include <unicode/ulocdata.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -352,6 +354,23 @@ String FloatToStrLocale(double value) {
 
 bool TryStrToFloatLocale(StringView s, double& value) {
   return core::TryStrToFloat(s, value, UserDecimalSeparator());
+}
+
+String FormatDateTimePattern(double dateTime, StringView pattern) {
+  // 0001-01-01 and 9999-12-31 as date-time values.
+  if (!std::isfinite(dateTime) || dateTime < -693593 || dateTime >= 2958466) return {};
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::UnicodeString icuPattern(reinterpret_cast<const UChar*>(pattern.data()),
+                                      static_cast<int32_t>(pattern.size()));
+  icu::SimpleDateFormat format(icuPattern, icu::Locale::getDefault(), status);
+  if (U_FAILURE(status)) return {};
+  // The value is a wall time: formatting it in GMT shows it unchanged.
+  format.adoptTimeZone(icu::TimeZone::createTimeZone("GMT"));
+  // Milliseconds since 1970-01-01, the time of day rounded to the millisecond.
+  const UDate ms = std::round((dateTime - 25569.0) * 86400000.0);
+  icu::UnicodeString out;
+  format.format(ms, out);
+  return locale_format_detail::FromIcuString(out);
 }
 
 }  // namespace qv::platform::text

@@ -95,4 +95,9 @@ String FormatShortDate(StringView pattern, int year, int month, int day);
 String FloatToStrLocale(double value);
 bool TryStrToFloatLocale(StringView s, double& value);
 
+// A date-time value (days since 1899-12-30, read as wall time without a zone) in a
+// date pattern of the Unicode (CLDR) pattern language ("M/d/yy h:mm a") with the
+// user's locale's month and day names; empty for values outside the years 1 to 9999.
+String FormatDateTimePattern(double dateTime, StringView pattern);
+
 }  // namespace qv::platform::text

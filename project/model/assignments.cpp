@@ -1,7 +1,18 @@
 // Assignments, assignment baselines and the assignment list.
 #include "project/model/assignments.h"
 
+#include <algorithm>
+
 namespace qv::prj {
+
+void GanttControlAssignment::SetTaskUID(const int32_t& value) {
+  const int32_t old = fields_.TaskUID;
+  SetAssigned(assignedValues_, GanttAssignmentAssignedValue::TaskUID, fields_.TaskUID, value);
+  if (old == value) return;
+  if (auto* list = dynamic_cast<GanttControlAssignments*>(Owner());
+      list && list->IndexOf(this) >= 0)
+    list->TaskUIDChanged(this, old);
+}
 
 GanttControlAssignment::GanttControlAssignment(GanttControlModelElementList* owner)
     : GanttControlModelUIDElement(owner),
@@ -43,7 +54,8 @@ void GanttControlAssignment::AssignContent(const GanttControlPersistent& source)
   if (const auto* a = dynamic_cast<const GanttControlAssignment*>(&source)) {
 #define QV_PRJ_ASSIGNMENT_COPY(N, T, D) Set##N(a->fields_.N);
 #define QV_PRJ_ASSIGNMENT_COPY_R(N) Set##N(a->fields_.N);
-    QV_PRJ_ASSIGNMENT_FIELDS(QV_PRJ_ASSIGNMENT_COPY, QV_PRJ_ASSIGNMENT_COPY_R)
+    QV_PRJ_ASSIGNMENT_FIELDS(QV_PRJ_ASSIGNMENT_COPY, QV_PRJ_ASSIGNMENT_COPY_R,
+                             QV_PRJ_ASSIGNMENT_COPY)
 #undef QV_PRJ_ASSIGNMENT_COPY
 #undef QV_PRJ_ASSIGNMENT_COPY_R
     SetBaselines(a->baselines_.get());
@@ -106,6 +118,88 @@ std::unique_ptr<GanttControlModelElementListItem> GanttControlAssignmentBaseline
 
 std::unique_ptr<GanttControlModelElementListItem> GanttControlAssignments::CreateItem() {
   return CreateObject<GanttControlAssignment>(this);
+}
+
+// The index by task: each task's assignments sorted by their position in the list.
+
+namespace {
+
+bool AssignmentBefore(const GanttControlAssignment* a, const GanttControlAssignment* b) {
+  return a->Index() < b->Index();
+}
+
+}  // namespace
+
+void GanttControlAssignments::IndexAdd(GanttControlAssignment* assignment) {
+  std::vector<GanttControlAssignment*>& list = byTask_[assignment->TaskUID()];
+  list.insert(std::upper_bound(list.begin(), list.end(), assignment, AssignmentBefore), assignment);
+}
+
+void GanttControlAssignments::IndexRemove(GanttControlAssignment* assignment, int32_t taskUID) {
+  const auto found = byTask_.find(taskUID);
+  if (found == byTask_.end()) return;
+  std::vector<GanttControlAssignment*>& list = found->second;
+  list.erase(std::remove(list.begin(), list.end(), assignment), list.end());
+  if (list.empty()) byTask_.erase(found);
+}
+
+const std::vector<GanttControlAssignment*>& GanttControlAssignments::AssignmentsOfTask(
+    int32_t taskUID) const {
+  static const std::vector<GanttControlAssignment*> kNone;
+  if (!byTaskValid_) {
+    byTask_.clear();
+    for (int32_t i = 0; i < Count(); ++i) byTask_[GetItem(i)->TaskUID()].push_back(GetItem(i));
+    byTaskValid_ = true;
+  }
+  const auto found = byTask_.find(taskUID);
+  return found == byTask_.end() ? kNone : found->second;
+}
+
+void GanttControlAssignments::TaskUIDChanged(GanttControlAssignment* assignment, int32_t oldUID) {
+  if (!byTaskValid_) return;
+  IndexRemove(assignment, oldUID);
+  IndexAdd(assignment);
+}
+
+void GanttControlAssignments::AddItem(std::unique_ptr<Item> item) {
+  auto* assignment = static_cast<GanttControlAssignment*>(item.get());
+  GanttControlModelUIDElementList::AddItem(std::move(item));
+  if (byTaskValid_) IndexAdd(assignment);
+}
+
+void GanttControlAssignments::Insert(int32_t index, std::unique_ptr<Item> item) {
+  auto* assignment = static_cast<GanttControlAssignment*>(item.get());
+  GanttControlModelUIDElementList::Insert(index, std::move(item));
+  if (byTaskValid_) IndexAdd(assignment);
+}
+
+std::unique_ptr<GanttControlModelElementListItem> GanttControlAssignments::Extract(Item* item) {
+  if (IndexOf(item) >= 0 && byTaskValid_) {
+    auto* assignment = static_cast<GanttControlAssignment*>(item);
+    IndexRemove(assignment, assignment->TaskUID());
+  }
+  return GanttControlModelUIDElementList::Extract(item);
+}
+
+void GanttControlAssignments::Remove(Item* item) {
+  if (IndexOf(item) < 0) return;
+  if (byTaskValid_) {
+    auto* assignment = static_cast<GanttControlAssignment*>(item);
+    IndexRemove(assignment, assignment->TaskUID());
+  }
+  GanttControlModelUIDElementList::Remove(item);
+}
+
+void GanttControlAssignments::Clear() {
+  byTask_.clear();
+  byTaskValid_ = true;
+  GanttControlModelUIDElementList::Clear();
+}
+
+void GanttControlAssignments::Move(Item* item, int32_t newIndex) {
+  GanttControlModelUIDElementList::Move(item, newIndex);
+  byTaskValid_ = false;
+  byTask_.clear();
 }
 
 void GanttControlAssignments::ItemChanged(Item* item) {

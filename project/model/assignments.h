@@ -1,9 +1,12 @@
 // Assignments: one task tied to one resource by UIDs, with its work, cost, dates,
-// baselines and custom field values; the data model's assignment list.
+// baselines and custom field values; the data model's assignment list with its index of
+// the assignments by task.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "core/strings.h"
 #include "project/model/baselines.h"
@@ -15,10 +18,11 @@
 namespace qv::prj {
 
 // Every field of the assignment has a bit, in declaration (and bit) order. A: assigned
-// field (name, type, default); R: real, compared with the same-value test.
-#define QV_PRJ_ASSIGNMENT_FIELDS(FIELD, REAL)                                     \
+// field (name, type, default); R: real, compared with the same-value test; S: assigned,
+// with a setter of its own (TaskUID keeps the list's index by task in step).
+#define QV_PRJ_ASSIGNMENT_FIELDS(FIELD, REAL, SPECIAL)                            \
   FIELD(GUID, core::String, )                                                     \
-  FIELD(TaskUID, int32_t, 0)                                                      \
+  SPECIAL(TaskUID, int32_t, 0)                                                    \
   FIELD(ResourceUID, int32_t, 0)                                                  \
   FIELD(PercentWorkComplete, int32_t, 0)                                          \
   REAL(ActualCost)                                                                \
@@ -83,7 +87,7 @@ namespace qv::prj {
 enum class GanttAssignmentAssignedValue : uint8_t {
 #define QV_PRJ_ASSIGNMENT_BIT(N, ...) N,
 #define QV_PRJ_ASSIGNMENT_BIT_R(N) N,
-  QV_PRJ_ASSIGNMENT_FIELDS(QV_PRJ_ASSIGNMENT_BIT, QV_PRJ_ASSIGNMENT_BIT_R)
+  QV_PRJ_ASSIGNMENT_FIELDS(QV_PRJ_ASSIGNMENT_BIT, QV_PRJ_ASSIGNMENT_BIT_R, QV_PRJ_ASSIGNMENT_BIT)
 #undef QV_PRJ_ASSIGNMENT_BIT
 #undef QV_PRJ_ASSIGNMENT_BIT_R
 };
@@ -112,9 +116,16 @@ class GanttControlAssignment : public GanttControlModelUIDElement {
   void Set##N(double value) {                                                            \
     SetAssignedReal(assignedValues_, GanttAssignmentAssignedValue::N, fields_.N, value); \
   }
-  QV_PRJ_ASSIGNMENT_FIELDS(QV_PRJ_ASSIGNMENT_A, QV_PRJ_ASSIGNMENT_R)
+#define QV_PRJ_ASSIGNMENT_S(N, T, D) \
+  const T& N() const {               \
+    return fields_.N;                \
+  }
+  QV_PRJ_ASSIGNMENT_FIELDS(QV_PRJ_ASSIGNMENT_A, QV_PRJ_ASSIGNMENT_R, QV_PRJ_ASSIGNMENT_S)
 #undef QV_PRJ_ASSIGNMENT_A
 #undef QV_PRJ_ASSIGNMENT_R
+#undef QV_PRJ_ASSIGNMENT_S
+
+  void SetTaskUID(const int32_t& value);
 
   GanttControlAssignmentBaselines* Baselines() const {
     return baselines_.get();
@@ -149,7 +160,8 @@ class GanttControlAssignment : public GanttControlModelUIDElement {
   struct Fields {
 #define QV_PRJ_ASSIGNMENT_FIELD(N, T, D) T N{D};
 #define QV_PRJ_ASSIGNMENT_FIELD_R(N) double N = 0;
-    QV_PRJ_ASSIGNMENT_FIELDS(QV_PRJ_ASSIGNMENT_FIELD, QV_PRJ_ASSIGNMENT_FIELD_R)
+    QV_PRJ_ASSIGNMENT_FIELDS(QV_PRJ_ASSIGNMENT_FIELD, QV_PRJ_ASSIGNMENT_FIELD_R,
+                             QV_PRJ_ASSIGNMENT_FIELD)
 #undef QV_PRJ_ASSIGNMENT_FIELD
 #undef QV_PRJ_ASSIGNMENT_FIELD_R
   };
@@ -245,8 +257,29 @@ class GanttControlAssignments : public GanttControlModelUIDElementList {
   }
   std::unique_ptr<Item> CreateItem() override;
 
+  // The assignments whose TaskUID is `taskUID`, in list order; kept in step with the list
+  // and the assignments' TaskUID.
+  const std::vector<GanttControlAssignment*>& AssignmentsOfTask(int32_t taskUID) const;
+
+  void AddItem(std::unique_ptr<Item> item) override;
+  void Insert(int32_t index, std::unique_ptr<Item> item) override;
+  std::unique_ptr<Item> Extract(Item* item) override;
+  void Remove(Item* item) override;
+  void Clear() override;
+  void Move(Item* item, int32_t newIndex) override;
+
  protected:
   void ItemChanged(Item* item) override;
+
+ private:
+  friend class GanttControlAssignment;
+  void TaskUIDChanged(GanttControlAssignment* assignment, int32_t oldUID);
+  void IndexAdd(GanttControlAssignment* assignment);
+  void IndexRemove(GanttControlAssignment* assignment, int32_t taskUID);
+
+  mutable std::unordered_map<int32_t, std::vector<GanttControlAssignment*>> byTask_;
+  // False after a change of order the index does not follow (a move); rebuilt on use.
+  mutable bool byTaskValid_ = true;
 };
 
 }  // namespace qv::prj

@@ -132,6 +132,13 @@ int32_t GanttControlCustomBaselines::InsertPosition(int32_t number) const {
   return Count();
 }
 
+void GanttControlCustomBaselines::SortByNumber() {
+  Sort([](const Item* a, const Item* b) {
+    return static_cast<const GanttControlCustomBaseline*>(a)->number_ <
+           static_cast<const GanttControlCustomBaseline*>(b)->number_;
+  });
+}
+
 void GanttControlCustomBaselines::ItemAdded(Item* item) {
   auto* baseline = static_cast<GanttControlCustomBaseline*>(item);
   if (baseline->number_ == -1) baseline->number_ = currentNumber_;
@@ -150,6 +157,11 @@ void GanttControlCustomBaselines::ItemAdded(Item* item) {
     UpdateIndexes(position, Count() - 1);
   }
   GanttControlModelElementList::ItemAdded(item);
+}
+
+void GanttControlCustomBaselines::AssignContent(const GanttControlPersistent& source) {
+  GanttControlModelElementList::AssignContent(source);
+  SortByNumber();
 }
 
 void GanttControlCustomBaselines::ItemChanged(Item*) {

@@ -16,6 +16,9 @@ class GanttControlCustomBaseline : public GanttControlModelElementListItem {
  public:
   // The baseline's number; -1 after a reset.
   int32_t Number() const { return number_; }
+  // Stores the number as a document gives it, without a notification and without moving
+  // the baseline: the reader sorts the list once it has read it (SortByNumber).
+  void SetNumber(int32_t value) { number_ = value; }
   GanttControlCustomBaselines* Owner() const;
 
   // Captures the current values of `owner` (the element the baseline list belongs to)
@@ -94,6 +97,8 @@ class GanttControlCustomBaselines : public GanttControlModelElementList {
   // Where a baseline with `number` belongs: the first position whose baseline has a
   // greater number, else Count.
   int32_t InsertPosition(int32_t number) const;
+  // Puts the baselines back in ascending number order (stable).
+  void SortByNumber();
 
  protected:
   GanttControlCustomBaselines(GanttControlCustomDataModel* dataModel,
@@ -102,6 +107,9 @@ class GanttControlCustomBaselines : public GanttControlModelElementList {
 
   void ItemAdded(Item* item) override;
   void ItemChanged(Item* item) override;
+  // The list copy, then the numbers' order again: each copied baseline is numbered only
+  // after it was added (and placed by the current number).
+  void AssignContent(const GanttControlPersistent& source) override;
 
  private:
   GanttControlPersistent* owner_;

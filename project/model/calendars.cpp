@@ -550,6 +550,15 @@ void GanttControlCalendarWorkWeek::SetTimePeriod(const GanttControlTimePeriod* v
   Changed();
 }
 
+GanttControlTimePeriod* GanttControlCalendarWorkWeek::CreateTimePeriod() {
+  if (!timePeriod_) {
+    assignedValues_.Include(GanttCalendarWorkWeekAssignedValue::TimePeriod);
+    timePeriod_ = CreateObject<GanttControlTimePeriod>(this);
+    Changed();
+  }
+  return timePeriod_.get();
+}
+
 void GanttControlCalendarWorkWeek::DoReset() {
   GanttControlModelElementListItem::DoReset();
   assignedValues_.Clear();

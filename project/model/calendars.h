@@ -287,6 +287,8 @@ class GanttControlCalendarWorkWeek : public GanttControlModelElementListItem {
   GanttControlTimePeriod* TimePeriod() const { return timePeriod_.get(); }
   // A period sets the bit and is copied; null clears the bit and frees the own one.
   void SetTimePeriod(const GanttControlTimePeriod* value);
+  // The own period, made (and its bit set) when there is none.
+  GanttControlTimePeriod* CreateTimePeriod();
   GanttControlCalendarWeekDays* WeekDays() const { return weekDays_.get(); }
 
   bool IsValueAssigned(GanttCalendarWorkWeekAssignedValue value) const {

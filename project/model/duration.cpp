@@ -149,8 +149,10 @@ bool GanttControlDuration::Decode(core::StringView duration, uint32_t& hour, uin
   uint64_t seconds = 0;
   const core::StringView v(s);
   if (!DurationReadDigits(v.substr(2, h - 2), std::numeric_limits<uint32_t>::max(), hours) ||
-      !DurationReadDigits(v.substr(h + 1, m - h - 1), std::numeric_limits<uint16_t>::max(), minutes) ||
-      !DurationReadDigits(v.substr(m + 1, s.size() - m - 2), std::numeric_limits<uint16_t>::max(), seconds))
+      !DurationReadDigits(v.substr(h + 1, m - h - 1), std::numeric_limits<uint16_t>::max(),
+                          minutes) ||
+      !DurationReadDigits(v.substr(m + 1, s.size() - m - 2), std::numeric_limits<uint16_t>::max(),
+                          seconds))
     return false;
   hour = static_cast<uint32_t>(hours);
   minute = static_cast<uint16_t>(minutes);

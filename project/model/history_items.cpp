@@ -4,6 +4,7 @@
 #include "project/model/baselines.h"
 #include "project/model/data_model.h"
 #include "project/model/model_element.h"
+#include "project/model/tasks.h"
 
 namespace qv::prj {
 
@@ -66,6 +67,22 @@ void GanttControlCreateBaselineHistoryItem::DoRedo() {
 
 void GanttControlCreateBaselineHistoryItem::DoUndo() {
   if (created_) UndoCreate();
+}
+
+GanttControlCreatePredecessorHistoryItem::GanttControlCreatePredecessorHistoryItem(
+    GanttControlHistory* history, GanttControlTask* task)
+    : GanttControlCreateItemHistoryItem(history, nullptr), task_(task) {}
+
+GanttControlModelElementList* GanttControlCreatePredecessorHistoryItem::GetList() const {
+  return task_->PredecessorLinks();
+}
+
+GanttControlRemovePredecessorHistoryItem::GanttControlRemovePredecessorHistoryItem(
+    GanttControlHistory* history, GanttControlTask* task)
+    : GanttControlRemoveItemHistoryItem(history, nullptr), task_(task) {}
+
+GanttControlModelElementList* GanttControlRemovePredecessorHistoryItem::GetList() const {
+  return task_->PredecessorLinks();
 }
 
 void GanttControlDataModelBaselineChangeCreatedHistoryItem::DoRedo() {

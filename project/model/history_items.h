@@ -14,6 +14,8 @@ class GanttControlModelElementList;
 class GanttControlModelElementListItem;
 class GanttControlCustomBaselines;
 class GanttControlDataModelBaseline;
+class GanttControlTask;
+class GanttControlTaskPredecessorLink;
 
 class GanttControlListItemHistoryItem : public GanttControlHistoryItem {
  public:
@@ -91,6 +93,40 @@ class GanttControlCreateBaselineHistoryItem : public GanttControlCreateItemHisto
   // False when the baseline already existed at the first redo: then nothing was created
   // and undo must not take the existing baseline away.
   bool created_ = true;
+};
+
+// Creates a predecessor link of a task at Index (the task's link list, read at each use).
+class GanttControlCreatePredecessorHistoryItem : public GanttControlCreateItemHistoryItem {
+ public:
+  GanttControlCreatePredecessorHistoryItem(GanttControlHistory* history, GanttControlTask* task);
+  GanttControlModelElementList* GetList() const override;
+  GanttControlTask* Task() const { return task_; }
+
+ private:
+  GanttControlTask* task_;
+};
+
+// Removes the predecessor link of a task at Index.
+class GanttControlRemovePredecessorHistoryItem : public GanttControlRemoveItemHistoryItem {
+ public:
+  GanttControlRemovePredecessorHistoryItem(GanttControlHistory* history, GanttControlTask* task);
+  GanttControlModelElementList* GetList() const override;
+  GanttControlTask* Task() const { return task_; }
+
+ private:
+  GanttControlTask* task_;
+};
+
+// The base of the history items that change a property of one predecessor link.
+class GanttControlTaskPredecessorLinkHistoryItem : public GanttControlHistoryItem {
+ public:
+  GanttControlTaskPredecessorLinkHistoryItem(GanttControlHistory* history,
+                                             GanttControlTaskPredecessorLink* link)
+      : GanttControlHistoryItem(history), link_(link) {}
+  GanttControlTaskPredecessorLink* Link() const { return link_; }
+
+ protected:
+  GanttControlTaskPredecessorLink* link_;
 };
 
 class GanttControlDataModelBaselineChangeCreatedHistoryItem : public GanttControlHistoryItem {

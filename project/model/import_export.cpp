@@ -11,6 +11,8 @@
 #include "project/model/data_model.h"
 #include "project/model/exceptions.h"
 #include "project/model/gantt_control_base.h"
+#include "project/xml/xml_exporter.h"
+#include "project/xml/xml_importer.h"
 
 namespace qv::prj {
 
@@ -48,13 +50,16 @@ struct ClassRegistry {
   }
 };
 
+// The project document's reader and writer are registered for the whole run.
 ClassRegistry<GanttControlImporterClass>& Importers() {
-  static ClassRegistry<GanttControlImporterClass> registry;
+  static ClassRegistry<GanttControlImporterClass> registry{
+      {}, {&ImporterClassOf<GanttControlXMLImporter>()}};
   return registry;
 }
 
 ClassRegistry<GanttControlExporterClass>& Exporters() {
-  static ClassRegistry<GanttControlExporterClass> registry;
+  static ClassRegistry<GanttControlExporterClass> registry{
+      {}, {&ExporterClassOf<GanttControlXMLExporter>()}};
   return registry;
 }
 
@@ -160,11 +165,11 @@ void ExportToFile(const core::String& fileName, GanttControlBase& control) {
 }
 
 const GanttControlImporterClass* DocumentImporterClass() {
-  return FindImporter(u"project.xml");
+  return &ImporterClassOf<GanttControlXMLImporter>();
 }
 
 const GanttControlExporterClass* DocumentExporterClass() {
-  return FindExporter(u"project.xml");
+  return &ExporterClassOf<GanttControlXMLExporter>();
 }
 
 }  // namespace qv::prj

@@ -95,8 +95,8 @@ void ExportToStream(core::Stream& stream, const GanttControlExporterClass& expor
 void StampProject(const core::String& fileName, const GanttControlExporterClass& exporterClass,
                   GanttControlCustomDataModel& dataModel);
 
-// The classes the data model's stream load and save use: the registered classes of the
-// project document (".xml").
+// The classes the data model's stream load and save use: the project document's reader
+// and writer (registered for ".xml" too).
 const GanttControlImporterClass* DocumentImporterClass();
 const GanttControlExporterClass* DocumentExporterClass();
 

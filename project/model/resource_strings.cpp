@@ -57,6 +57,18 @@ const core::ResourceStringEntry kProjectTexts[] = {
      u"relationships between individuals tasks, review associated task dependencies and try "
      u"again."},
     {u"sqeGanttControlStandardCalendarName", u"Standard"},
+    {u"sqeGanttControlConfirmationDeleteSummary",
+     u"'%s' is a summary task. If you delete it, all its subtasks will be deleted as well. Do "
+     u"you wish to continue?"},
+    {u"sqeGanttControlConfirmationDeleteTask", u"Are you sure you want to delete the '%s' task?"},
+    {u"sqeGanttControlHintDuration", u"Duration:"},
+    {u"sqeGanttControlHintTaskStart", u"Task Start:"},
+    {u"sqeGanttControlHintTaskFinish", u"Task Finish:"},
+    {u"sqeGanttControlHintPercentComplete", u"% Complete:"},
+    {u"sqeGanttControlPredecessorLinkTypeFF", u"FF"},
+    {u"sqeGanttControlPredecessorLinkTypeFS", u"FS"},
+    {u"sqeGanttControlPredecessorLinkTypeSF", u"SF"},
+    {u"sqeGanttControlPredecessorLinkTypeSS", u"SS"},
     {u"sqeGanttControlNightCalendarName", u"Night Shift"},
     {u"sqeGanttControl24HoursCalendarName", u"24 Hours"},
 };

@@ -46,6 +46,16 @@ namespace qv::prj {
   X(sqeGanttControlExceptionCannotLinkSummaryTaskToItsSubtask)             \
   X(sqeGanttControlExceptionPositionChangeWouldCreateCircularRelationship) \
   X(sqeGanttControlStandardCalendarName)                                   \
+  X(sqeGanttControlConfirmationDeleteSummary)                              \
+  X(sqeGanttControlConfirmationDeleteTask)                                 \
+  X(sqeGanttControlHintDuration)                                           \
+  X(sqeGanttControlHintTaskStart)                                          \
+  X(sqeGanttControlHintTaskFinish)                                         \
+  X(sqeGanttControlHintPercentComplete)                                    \
+  X(sqeGanttControlPredecessorLinkTypeFF)                                  \
+  X(sqeGanttControlPredecessorLinkTypeFS)                                  \
+  X(sqeGanttControlPredecessorLinkTypeSF)                                  \
+  X(sqeGanttControlPredecessorLinkTypeSS)                                  \
   X(sqeGanttControlNightCalendarName)                                      \
   X(sqeGanttControl24HoursCalendarName)
 

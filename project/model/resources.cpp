@@ -1,18 +1,102 @@
-// Resources, resource baselines and the resource list.
+// Resources, their availability periods, rates and baselines, and the resource list.
 #include "project/model/resources.h"
 
 #include "core/date_time.h"
 #include "platform/text/case_mapping.h"
+#include "project/model/calendars.h"
 #include "project/model/data_model.h"
+#include "project/model/exceptions.h"
 #include "project/model/utils.h"
 
 namespace qv::prj {
+
+// Availability periods and rates
+
+void GanttControlResourceAvailabilityPeriod::SetAvailableFrom(double value) {
+  SetAssigned(assignedValues_, GanttResourceAvailabilityPeriodAssignedValue::AvailableFrom,
+              availableFrom_, value);
+}
+void GanttControlResourceAvailabilityPeriod::SetAvailableTo(double value) {
+  SetAssigned(assignedValues_, GanttResourceAvailabilityPeriodAssignedValue::AvailableTo,
+              availableTo_, value);
+}
+void GanttControlResourceAvailabilityPeriod::SetAvailableUnits(double value) {
+  SetAssignedReal(assignedValues_, GanttResourceAvailabilityPeriodAssignedValue::AvailableUnits,
+                  availableUnits_, value);
+}
+
+void GanttControlResourceAvailabilityPeriod::DoReset() {
+  GanttControlModelElementListItem::DoReset();
+  assignedValues_.Clear();
+}
+
+void GanttControlResourceAvailabilityPeriod::AssignContent(const GanttControlPersistent& source) {
+  if (const auto* p = dynamic_cast<const GanttControlResourceAvailabilityPeriod*>(&source)) {
+    SetAvailableFrom(p->availableFrom_);
+    SetAvailableTo(p->availableTo_);
+    SetAvailableUnits(p->availableUnits_);
+    assignedValues_ = p->assignedValues_;
+  }
+  GanttControlModelElementListItem::AssignContent(source);
+}
+
+void GanttControlResourceRate::SetRatesTo(double value) {
+  SetAssigned(assignedValues_, GanttResourceRateAssignedValue::RatesTo, ratesTo_, value);
+}
+void GanttControlResourceRate::SetRateTable(GanttControlCostRateTable value) {
+  SetAssigned(assignedValues_, GanttResourceRateAssignedValue::RateTable, rateTable_, value);
+}
+void GanttControlResourceRate::SetStandardRate(double value) {
+  SetAssignedReal(assignedValues_, GanttResourceRateAssignedValue::StandardRate, standardRate_,
+                  value);
+}
+void GanttControlResourceRate::SetStandardRateFormat(int32_t value) {
+  SetAssigned(assignedValues_, GanttResourceRateAssignedValue::StandardRateFormat,
+              standardRateFormat_, value);
+}
+void GanttControlResourceRate::SetOvertimeRate(double value) {
+  SetAssignedReal(assignedValues_, GanttResourceRateAssignedValue::OvertimeRate, overtimeRate_,
+                  value);
+}
+void GanttControlResourceRate::SetOvertimeRateFormat(int32_t value) {
+  SetAssigned(assignedValues_, GanttResourceRateAssignedValue::OvertimeRateFormat,
+              overtimeRateFormat_, value);
+}
+void GanttControlResourceRate::SetCostPerUse(double value) {
+  SetAssignedReal(assignedValues_, GanttResourceRateAssignedValue::CostPerUse, costPerUse_, value);
+}
+
+void GanttControlResourceRate::DoReset() {
+  GanttControlModelElementListItem::DoReset();
+  ratesFrom_ = kFirstDate;
+  assignedValues_.Clear();
+}
+
+void GanttControlResourceRate::AssignContent(const GanttControlPersistent& source) {
+  if (const auto* r = dynamic_cast<const GanttControlResourceRate*>(&source)) {
+    SetRatesFrom(r->ratesFrom_);
+    SetRatesTo(r->ratesTo_);
+    SetRateTable(r->rateTable_);
+    SetStandardRate(r->standardRate_);
+    SetStandardRateFormat(r->standardRateFormat_);
+    SetOvertimeRate(r->overtimeRate_);
+    SetOvertimeRateFormat(r->overtimeRateFormat_);
+    SetCostPerUse(r->costPerUse_);
+    assignedValues_ = r->assignedValues_;
+  }
+  GanttControlModelElementListItem::AssignContent(source);
+}
+
+// Resources
 
 GanttControlResource::GanttControlResource(GanttControlModelElementList* owner)
     : GanttControlModelUIDElement(owner),
       extendedAttributes_(CreateObject<GanttControlExtendedResourceAttributeValues>(this)),
       baselines_(CreateObject<GanttControlResourceBaselines>(this)),
-      timephasedDataItems_(CreateObject<GanttControlTimephasedDataItems>(this)) {}
+      timephasedDataItems_(CreateObject<GanttControlTimephasedDataItems>(this)),
+      outlineCodes_(CreateObject<GanttControlOutlineCodeReferences>(this)),
+      availabilityPeriods_(CreateObject<GanttControlResourceAvailabilityPeriods>(this)),
+      rates_(CreateObject<GanttControlResourceRates>(this)) {}
 
 GanttControlResource::~GanttControlResource() = default;
 
@@ -33,12 +117,37 @@ void GanttControlResource::SetTimephasedDataItems(const GanttControlTimephasedDa
   if (value != timephasedDataItems_.get()) timephasedDataItems_->Assign(value);
 }
 
+void GanttControlResource::SetOutlineCodes(const GanttControlOutlineCodeReferences* value) {
+  if (value != outlineCodes_.get()) outlineCodes_->Assign(value);
+}
+
+void GanttControlResource::SetAvailabilityPeriods(
+    const GanttControlResourceAvailabilityPeriods* value) {
+  if (value != availabilityPeriods_.get()) availabilityPeriods_->Assign(value);
+}
+
+void GanttControlResource::SetRates(const GanttControlResourceRates* value) {
+  if (value != rates_.get()) rates_->Assign(value);
+}
+
+GanttControlCalendar* GanttControlResource::RealCalendar() const {
+  auto* model = dynamic_cast<GanttControlDataModel*>(DataModel());
+  if (!model) return nullptr;
+  if (IsValueAssigned(GanttResourceAssignedValue::CalendarUID))
+    if (GanttControlCalendar* calendar = model->Calendars()->GetCalendarByUID(CalendarUID()))
+      return calendar;
+  return model->ActiveCalendar();
+}
+
 void GanttControlResource::DoReset() {
   GanttControlModelUIDElement::DoReset();
   guid_ = GanttControlUtils::GenerateGUID();
   created_ = core::DateTimeNow();
+  availabilityPeriods_->Reset();
   extendedAttributes_->Reset();
   baselines_->Reset();
+  outlineCodes_->Reset();
+  rates_->Reset();
   timephasedDataItems_->Reset();
   assignedValues_.Clear();
 }
@@ -58,6 +167,9 @@ void GanttControlResource::AssignContent(const GanttControlPersistent& source) {
     SetCreated(resource->created_);
     SetExtendedAttributes(resource->extendedAttributes_.get());
     SetBaselines(resource->baselines_.get());
+    SetOutlineCodes(resource->outlineCodes_.get());
+    SetAvailabilityPeriods(resource->availabilityPeriods_.get());
+    SetRates(resource->rates_.get());
     SetTimephasedDataItems(resource->timephasedDataItems_.get());
     assignedValues_ = resource->assignedValues_;
   }
@@ -91,6 +203,27 @@ GanttControlResource* GanttControlResources::AppendBlank() {
   GanttControlResource* resource = Append();
   resource->SetBlank(true);
   return resource;
+}
+
+GanttControlResource* GanttControlResources::Insert(int32_t index) {
+  if (index < 0) RaiseListIndexError(index);
+  GanttControlResource* resource = nullptr;
+  BeginUpdate();
+  try {
+    while (index >= Count()) AppendBlank();
+    resource = Append();
+    if (GanttControlResource* there = GetItem(index); there->Blank()) Remove(there);
+    resource->SetID(index);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+  return resource;
+}
+
+void GanttControlResources::Delete(int32_t index) {
+  Remove(GetItem(index));
 }
 
 GanttControlResource* GanttControlResources::GetItemByName(core::StringView name) const {

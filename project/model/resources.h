@@ -1,6 +1,7 @@
-// Resources: the resource element with its fields and assigned bits, its baselines and
-// custom field values, and the data model's resource list, which always holds the
-// default resource (UID 0) at position 0.
+// Resources: the resource element with its fields and assigned bits, its availability
+// periods, cost rate tables, baselines, custom field values and outline codes, and the
+// data model's resource list, which always holds the default resource (UID 0) at
+// position 0.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "project/model/baselines.h"
 #include "project/model/extended_attributes.h"
 #include "project/model/model_element.h"
+#include "project/model/outline_codes.h"
 #include "project/model/timephased_data.h"
 
 namespace qv::prj {
@@ -99,6 +101,119 @@ class GanttControlResources;
 class GanttControlResourceBaselines;
 class GanttControlExtendedResourceAttributeValues;
 
+enum class GanttResourceAvailabilityPeriodAssignedValue : uint8_t {
+  AvailableFrom,
+  AvailableTo,
+  AvailableUnits
+};
+
+// A stretch in which the resource is available with some units (1 = 100 %).
+class GanttControlResourceAvailabilityPeriod : public GanttControlModelElementListItem {
+ public:
+  double AvailableFrom() const { return availableFrom_; }
+  void SetAvailableFrom(double value);
+  double AvailableTo() const { return availableTo_; }
+  void SetAvailableTo(double value);
+  double AvailableUnits() const { return availableUnits_; }
+  void SetAvailableUnits(double value);
+
+  bool IsValueAssigned(GanttResourceAvailabilityPeriodAssignedValue value) const {
+    return assignedValues_.Contains(value);
+  }
+  void ResetValue(GanttResourceAvailabilityPeriodAssignedValue value) {
+    ResetAssigned(assignedValues_, value);
+  }
+
+ protected:
+  explicit GanttControlResourceAvailabilityPeriod(GanttControlModelElementList* owner)
+      : GanttControlModelElementListItem(owner) {}
+  void DoReset() override;
+  void AssignContent(const GanttControlPersistent& source) override;
+
+ private:
+  AssignedValueSet<GanttResourceAvailabilityPeriodAssignedValue, 3> assignedValues_;
+  double availableFrom_ = 0;
+  double availableTo_ = 0;
+  double availableUnits_ = 0;
+};
+
+enum class GanttResourceRateAssignedValue : uint8_t {
+  RatesTo,
+  RateTable,
+  StandardRate,
+  StandardRateFormat,
+  OvertimeRate,
+  OvertimeRateFormat,
+  CostPerUse
+};
+
+// One row of a cost rate table: the rates that apply from RatesFrom to RatesTo.
+class GanttControlResourceRate : public GanttControlModelElementListItem {
+ public:
+  // No bit; 1984-01-01 after a reset.
+  double RatesFrom() const { return ratesFrom_; }
+  void SetRatesFrom(double value) { SetPlain(ratesFrom_, value); }
+  double RatesTo() const { return ratesTo_; }
+  void SetRatesTo(double value);
+  GanttControlCostRateTable RateTable() const { return rateTable_; }
+  void SetRateTable(GanttControlCostRateTable value);
+  double StandardRate() const { return standardRate_; }
+  void SetStandardRate(double value);
+  int32_t StandardRateFormat() const { return standardRateFormat_; }
+  void SetStandardRateFormat(int32_t value);
+  double OvertimeRate() const { return overtimeRate_; }
+  void SetOvertimeRate(double value);
+  int32_t OvertimeRateFormat() const { return overtimeRateFormat_; }
+  void SetOvertimeRateFormat(int32_t value);
+  double CostPerUse() const { return costPerUse_; }
+  void SetCostPerUse(double value);
+
+  bool IsValueAssigned(GanttResourceRateAssignedValue value) const {
+    return assignedValues_.Contains(value);
+  }
+  void ResetValue(GanttResourceRateAssignedValue value) { ResetAssigned(assignedValues_, value); }
+
+ protected:
+  explicit GanttControlResourceRate(GanttControlModelElementList* owner)
+      : GanttControlModelElementListItem(owner) {}
+  void DoReset() override;
+  void AssignContent(const GanttControlPersistent& source) override;
+
+ private:
+  AssignedValueSet<GanttResourceRateAssignedValue, 7> assignedValues_;
+  double ratesFrom_ = kFirstDate;
+  double ratesTo_ = 0;
+  GanttControlCostRateTable rateTable_ = GanttControlCostRateTable::A;
+  double standardRate_ = 0;
+  int32_t standardRateFormat_ = 0;
+  double overtimeRate_ = 0;
+  int32_t overtimeRateFormat_ = 0;
+  double costPerUse_ = 0;
+};
+
+// The owned lists of the two kinds above.
+template <class T>
+class GanttControlResourceItemList : public GanttControlElementCustomOwnedList {
+ public:
+  explicit GanttControlResourceItemList(GanttControlModelElement* owner)
+      : GanttControlElementCustomOwnedList(owner) {}
+  T* Append() { return static_cast<T*>(GanttControlModelElementList::Append()); }
+  T* GetItem(int32_t index) const {
+    return static_cast<T*>(GanttControlModelElementList::GetItem(index));
+  }
+  std::unique_ptr<Item> CreateItem() override { return CreateObject<T>(this); }
+};
+
+class GanttControlResourceAvailabilityPeriods
+    : public GanttControlResourceItemList<GanttControlResourceAvailabilityPeriod> {
+ public:
+  using GanttControlResourceItemList::GanttControlResourceItemList;
+};
+class GanttControlResourceRates : public GanttControlResourceItemList<GanttControlResourceRate> {
+ public:
+  using GanttControlResourceItemList::GanttControlResourceItemList;
+};
+
 class GanttControlResource : public GanttControlModelUIDElement {
  public:
   ~GanttControlResource() override;
@@ -151,6 +266,22 @@ class GanttControlResource : public GanttControlModelUIDElement {
     return timephasedDataItems_.get();
   }
   void SetTimephasedDataItems(const GanttControlTimephasedDataItems* value);
+  GanttControlOutlineCodeReferences* OutlineCodes() const {
+    return outlineCodes_.get();
+  }
+  void SetOutlineCodes(const GanttControlOutlineCodeReferences* value);
+  GanttControlResourceAvailabilityPeriods* AvailabilityPeriods() const {
+    return availabilityPeriods_.get();
+  }
+  void SetAvailabilityPeriods(const GanttControlResourceAvailabilityPeriods* value);
+  GanttControlResourceRates* Rates() const {
+    return rates_.get();
+  }
+  void SetRates(const GanttControlResourceRates* value);
+
+  // The calendar CalendarUID names when it is set and exists, else the data model's
+  // active calendar.
+  GanttControlCalendar* RealCalendar() const;
 
   bool IsValueAssigned(GanttResourceAssignedValue value) const {
     return assignedValues_.Contains(value);
@@ -180,6 +311,9 @@ class GanttControlResource : public GanttControlModelUIDElement {
   std::unique_ptr<GanttControlExtendedResourceAttributeValues> extendedAttributes_;
   std::unique_ptr<GanttControlResourceBaselines> baselines_;
   std::unique_ptr<GanttControlTimephasedDataItems> timephasedDataItems_;
+  std::unique_ptr<GanttControlOutlineCodeReferences> outlineCodes_;
+  std::unique_ptr<GanttControlResourceAvailabilityPeriods> availabilityPeriods_;
+  std::unique_ptr<GanttControlResourceRates> rates_;
 };
 
 class GanttControlResourceBaseline : public GanttControlElementBaseline {
@@ -237,6 +371,13 @@ class GanttControlResources : public GanttControlModelUIDElementList {
     return static_cast<GanttControlResource*>(GanttControlModelElementList::Append());
   }
   GanttControlResource* AppendBlank();
+  // A new resource at `index`: a blank row there is replaced, another resource moves
+  // down by one, and a list too short is padded with blank rows. A negative index fails
+  // with the list's index error.
+  GanttControlResource* Insert(int32_t index);
+  using GanttControlModelUIDElementList::Insert;
+  // Removes and frees the resource at `index`.
+  void Delete(int32_t index);
   std::unique_ptr<Item> CreateItem() override;
 
   // The default resource (UID 0 at position 0, a work resource with zero work and costs);

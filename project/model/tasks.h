@@ -1,16 +1,25 @@
-// Tasks: the task element with its fields and assigned bits, its baselines and custom
-// field values, and the data model's task list, which always starts with the root task
-// (UID 0, outline level 0, a summary) that stands for the whole project.
+// Tasks: the task element with its fields and assigned bits, its lazily made lists
+// (baselines, custom field values, outline codes, predecessor links, timephased data),
+// its recurrence pattern and the values it derives (real calendar and duration, the
+// duration's display text, hint lines, resources), and the data model's task list,
+// which always starts with the root task (UID 0, outline level 0, a summary) standing
+// for the whole project, and keeps the successor cache and the late-as-possible tasks.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "core/strings.h"
+#include "core/variant.h"
 #include "project/model/baselines.h"
 #include "project/model/enterprise_attributes.h"
 #include "project/model/extended_attributes.h"
 #include "project/model/model_element.h"
+#include "project/model/outline_codes.h"
+#include "project/model/recurrence_pattern.h"
+#include "project/model/task_links.h"
 #include "project/model/timephased_data.h"
 
 namespace qv::prj {
@@ -146,7 +155,8 @@ static_assert(static_cast<size_t>(GanttTaskAssignedValue::TimephasedDataItems) +
               kGanttTaskAssignedValueCount);
 
 // The task's plain fields in declaration order. A: assigned field (name, type, default);
-// R: real, compared with the same-value test; S: assigned, with a setter of its own.
+// R: real, compared with the same-value test; S: assigned, with a setter of its own (the
+// root-task rules, the late-as-possible registry, the duration display cache).
 #define QV_PRJ_TASK_FIELDS(FIELD, REAL, SPECIAL)                                          \
   FIELD(Active, bool, false)                                                              \
   REAL(ActualCost)                                                                        \
@@ -168,8 +178,8 @@ static_assert(static_cast<size_t>(GanttTaskAssignedValue::TimephasedDataItems) +
         GanttControlTaskCommitmentType::TheTaskHasNoDeliverableOrDependencyOnDeliverable) \
   FIELD(CompleteDuration, int32_t, 0)                                                     \
   FIELD(ConstraintDate, double, 0)                                                        \
-  FIELD(ConstraintType, GanttControlTaskConstraintType,                                   \
-        GanttControlTaskConstraintType::AsSoonAsPossible)                                 \
+  SPECIAL(ConstraintType, GanttControlTaskConstraintType,                                 \
+          GanttControlTaskConstraintType::AsSoonAsPossible)                               \
   FIELD(Contact, core::String, )                                                          \
   REAL(Cost)                                                                              \
   FIELD(Critical, bool, false)                                                            \
@@ -177,8 +187,8 @@ static_assert(static_cast<size_t>(GanttTaskAssignedValue::TimephasedDataItems) +
   FIELD(Deadline, double, 0)                                                              \
   FIELD(DisplayAsSummary, bool, false)                                                    \
   FIELD(DisplayOnTimeline, bool, false)                                                   \
-  FIELD(Duration, core::String, )                                                         \
-  FIELD(DurationFormat, DurationFormatCode, 0)                                            \
+  SPECIAL(Duration, core::String, )                                                       \
+  SPECIAL(DurationFormat, DurationFormatCode, 0)                                          \
   FIELD(EarlyFinish, double, 0)                                                           \
   FIELD(EarlyStart, double, 0)                                                            \
   FIELD(EarnedValueMethod, GanttControlTaskEarnedValueMethod,                             \
@@ -187,7 +197,7 @@ static_assert(static_cast<size_t>(GanttTaskAssignedValue::TimephasedDataItems) +
   FIELD(Estimated, bool, false)                                                           \
   FIELD(ExternalTask, bool, false)                                                        \
   FIELD(ExternalTaskProject, core::String, )                                              \
-  FIELD(Finish, double, 0)                                                                \
+  SPECIAL(Finish, double, 0)                                                              \
   FIELD(FinishSlack, int32_t, 0)                                                          \
   FIELD(FinishVariance, int32_t, 0)                                                       \
   REAL(FixedCost)                                                                         \
@@ -239,7 +249,7 @@ static_assert(static_cast<size_t>(GanttTaskAssignedValue::TimephasedDataItems) +
   FIELD(Resume, double, 0)                                                                \
   FIELD(ResumeValid, bool, false)                                                         \
   FIELD(Rollup, bool, false)                                                              \
-  FIELD(Start, double, 0)                                                                 \
+  SPECIAL(Start, double, 0)                                                               \
   FIELD(StartSlack, int32_t, 0)                                                           \
   FIELD(StartVariance, int32_t, 0)                                                        \
   FIELD(StatusManager, core::String, )                                                    \
@@ -271,6 +281,8 @@ class GanttControlTask : public GanttControlModelUIDElement {
   // The task's position in its list; writing moves it there.
   int32_t ID() const { return Index(); }
   void SetID(int32_t value) { SetIndex(value); }
+  // Marks the new UID's successors out of date.
+  void SetUID(int32_t uid) override;
 
 #define QV_PRJ_TASK_A(N, T, D)                                                 \
   const T& N() const {                                                         \
@@ -299,6 +311,13 @@ class GanttControlTask : public GanttControlModelUIDElement {
   void SetOutlineLevel(int32_t value);
   // The root task stays a summary.
   void SetSummary(bool value);
+  // Keeps the list's late-as-possible tasks in step.
+  void SetConstraintType(const GanttControlTaskConstraintType& value);
+  // These four empty the duration display cache when they change something.
+  void SetDuration(const core::String& value);
+  void SetDurationFormat(const DurationFormatCode& value);
+  void SetStart(const double& value);
+  void SetFinish(const double& value);
 
   // Without bits: stored and notified when they differ.
   uint32_t Color() const {
@@ -322,8 +341,52 @@ class GanttControlTask : public GanttControlModelUIDElement {
   void SetExtendedAttributes(const GanttControlTaskExtendedAttributeValues* value);
   GanttControlEnterpriseExtendedAttributes* EnterpriseExtendedAttributes();
   void SetEnterpriseExtendedAttributes(const GanttControlEnterpriseExtendedAttributes* value);
+  GanttControlOutlineCodeReferences* OutlineCodes();
+  void SetOutlineCodes(const GanttControlOutlineCodeReferences* value);
+  GanttControlTaskPredecessorLinks* PredecessorLinks();
+  void SetPredecessorLinks(const GanttControlTaskPredecessorLinks* value);
   GanttControlTimephasedDataItems* TimephasedDataItems();
   void SetTimephasedDataItems(const GanttControlTimephasedDataItems* value);
+  // Always present; changed through its own setters or Assign.
+  GanttControlRecurrencePattern* RecurrencePattern() const {
+    return recurrencePattern_.get();
+  }
+
+  // The successor cache: the tasks whose links name this task, valid while the task list
+  // does not hold this task's UID as out of date (GanttControlTasks::UpdateTaskLinks).
+  const std::vector<GanttControlTask*>& Links() const {
+    return links_;
+  }
+
+  // The calendar CalendarUID names when it is set and exists, else the data model's
+  // active calendar.
+  GanttControlCalendar* RealCalendar() const;
+  // Duration when set; else the working time from Start to Finish on the real calendar
+  // when both are set; else empty.
+  core::String RealDuration() const;
+  // Manual when set, else the project's MarkNewTasksAsManuallyScheduled.
+  bool RealManual() const;
+  // DurationFormat when set, else the project's (7, days, when it has none).
+  DurationFormatCode GetRealDurationFormat() const;
+  int32_t GetRealPercentComplete() const;
+  int32_t GetRealPercentWorkComplete() const;
+  // "2.5 days", kept until Start, Finish, Duration or DurationFormat change. Throws
+  // "Invalid duration format" for a format that is no unit, and a malformed duration as
+  // the duration text does.
+  core::Variant DurationAsDisplayValue() const;
+  // Hint lines of the task's bar: "Duration: 2 days", "Task Start: <short date-time>",
+  // "Task Finish: ...", "% Complete: 40%" (the last three empty without the value).
+  core::String GetDurationInfo() const;
+  core::String GetStartInfo() const;
+  core::String GetFinishInfo() const;
+  core::String GetPercentCompleteInfo() const;
+  // Not blank, recurring, a summary, with a pattern that is not empty.
+  bool IsRecurrencePattern() const;
+  // The UIDs of the existing resources (other than UID 0) the task's assignments name,
+  // in first-seen order; their names; the names joined by the list separator and a space.
+  std::vector<int32_t> Resources() const;
+  std::vector<core::String> ResourceNames() const;
+  core::String ResourceName() const;
 
   bool IsValueAssigned(GanttTaskAssignedValue value) const {
     return assignedValues_.Contains(value);
@@ -337,6 +400,8 @@ class GanttControlTask : public GanttControlModelUIDElement {
   void AssignContent(const GanttControlPersistent& source) override;
 
  private:
+  friend class GanttControlTasks;
+
   struct Fields {
 #define QV_PRJ_TASK_FIELD(N, T, D) T N{D};
 #define QV_PRJ_TASK_FIELD_R(N) double N = 0;
@@ -345,14 +410,23 @@ class GanttControlTask : public GanttControlModelUIDElement {
 #undef QV_PRJ_TASK_FIELD_R
   };
   void FreeList(GanttTaskAssignedValue value);
+  bool HasList(GanttTaskAssignedValue value) const;
+  // Sets the field like SetAssigned and empties the display cache when it changed.
+  template <class T>
+  void SetDurationInput(GanttTaskAssignedValue bit, T& field, const T& value);
 
   AssignedValueSet<GanttTaskAssignedValue, kGanttTaskAssignedValueCount> assignedValues_;
   Fields fields_;
   uint32_t color_ = kGanttControlDefaultColor;
   double created_ = 0;
+  mutable core::Variant durationAsDisplayValue_ = core::Variant::Null();
+  std::unique_ptr<GanttControlRecurrencePattern> recurrencePattern_;
+  std::vector<GanttControlTask*> links_;
   std::unique_ptr<GanttControlTaskBaselines> baselines_;
   std::unique_ptr<GanttControlTaskExtendedAttributeValues> extendedAttributes_;
   std::unique_ptr<GanttControlEnterpriseExtendedAttributes> enterpriseExtendedAttributes_;
+  std::unique_ptr<GanttControlOutlineCodeReferences> outlineCodes_;
+  std::unique_ptr<GanttControlTaskPredecessorLinks> predecessorLinks_;
   std::unique_ptr<GanttControlTimephasedDataItems> timephasedDataItems_;
 };
 
@@ -444,8 +518,8 @@ class GanttControlTaskExtendedAttributeValues : public GanttControlExtendedAttri
 
 class GanttControlTasks : public GanttControlModelUIDElementList {
  public:
-  explicit GanttControlTasks(GanttControlCustomDataModel* dataModel)
-      : GanttControlModelUIDElementList(dataModel) {}
+  explicit GanttControlTasks(GanttControlCustomDataModel* dataModel);
+  ~GanttControlTasks() override;
 
   GanttControlTask* GetItem(int32_t index) const {
     return static_cast<GanttControlTask*>(GanttControlModelElementList::GetItem(index));
@@ -458,15 +532,55 @@ class GanttControlTasks : public GanttControlModelUIDElementList {
   }
   // Append, then Blank.
   GanttControlTask* AppendBlank();
+  // A new task at `index`: a list shorter than that is padded with blank tasks, a task
+  // already there moves down by one. A negative index fails with the list's index error.
+  GanttControlTask* Insert(int32_t index);
+  using GanttControlModelUIDElementList::Insert;
+  // Removes and frees the task at `index`.
+  void Delete(int32_t index);
   std::unique_ptr<Item> CreateItem() override;
   // Adds the root task and sets the UID counter back, so the next generated UID is 1.
   virtual GanttControlTask* CreateRootTask();
+
+  // The successor cache. A UID marked out of date stays so until its task's links are
+  // rebuilt; UpdateLinks rebuilds every task's (when anything is out of date).
+  void MarkTaskDirty(int32_t uid);
+  bool IsTaskDirty(const GanttControlTask* task) const;
+  void UpdateTaskLinks(GanttControlTask* task);
+  void UpdateLinks();
+
+  // The tasks of the list whose constraint is AsLateAsPossible.
+  const std::vector<GanttControlTask*>& LateAsPossibleTasks() const { return lateAsPossible_; }
+
+  void AddItem(std::unique_ptr<Item> item) override;
+  void Insert(int32_t index, std::unique_ptr<Item> item) override;
+  std::unique_ptr<Item> Extract(Item* item) override;
+  void Remove(Item* item) override;
+  void Clear() override;
 
  protected:
   void ItemChanged(Item* item) override;
   void DoReset() override;
   // Keeps the own root task: a source root (UID 0) is copied onto it and skipped.
   int32_t PrepareAssign(const GanttControlModelElementList& source) override;
+
+ private:
+  friend class GanttControlTask;
+  struct SuccessorIndex;
+
+  void Register(GanttControlTask* task);
+  void Unregister(GanttControlTask* task);
+  // Which tasks link to each predecessor UID, built once per state of the model, so that
+  // rebuilding the cache of every task in turn costs one walk of the links.
+  const SuccessorIndex& Successors();
+
+  std::set<int32_t> dirtyTasks_;
+  std::vector<GanttControlTask*> lateAsPossible_;
+  std::unique_ptr<SuccessorIndex> successors_;
 };
+
+// The question asked before `task` is deleted: the summary or the task question with the
+// task's name, or "(ID n)" for a task without a name.
+core::String GetDeleteTaskConfirmationText(const GanttControlTask& task);
 
 }  // namespace qv::prj

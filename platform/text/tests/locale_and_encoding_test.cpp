@@ -77,6 +77,15 @@ TEST(CaseMapping, SingleCodeUnits) {
   EXPECT_EQ(ToUpperChar(char16_t{0xD83D}), char16_t{0xD83D});
 }
 
+TEST(LocaleFormat, DateTimesInAPattern) {
+  // 2024-03-05 14:07:30 (45356 is 2024-03-05); the value is wall time, shown unchanged.
+  const double value = 45356 + (14 * 3600 + 7 * 60 + 30) / 86400.0;
+  EXPECT_EQ(FormatDateTimePattern(value, u"yyyy-MM-dd HH:mm:ss"), u"2024-03-05 14:07:30");
+  EXPECT_EQ(FormatDateTimePattern(value - 0.4 / 86400000.0, u"HH:mm:ss.SSS"), u"14:07:30.000");
+  EXPECT_EQ(FormatDateTimePattern(45356 + 0.5, u"d/M/yy h:mm"), u"5/3/24 12:00");
+  EXPECT_EQ(FormatDateTimePattern(-700000, u"yyyy"), u"");
+}
+
 TEST(LocaleFormat, OnlyTheUnitedStatesSystemIsNotMetric) {
   EXPECT_FALSE(LocaleUsesMetricSystem("en_US"));
   EXPECT_TRUE(LocaleUsesMetricSystem("de_DE"));

@@ -202,11 +202,11 @@ TEST(DataModel, CopyingAModelCopiesEveryPart) {
   EXPECT_EQ(target->Properties()->GUID(), source->Properties()->GUID());
 }
 
-// A stand-in for the project document reader and writer: a one-line text naming the
+// An importer and exporter of another format (".ttl"): a one-line text naming the
 // project's title.
 class TitleImporter : public GanttControlImporter {
  public:
-  static std::vector<core::String> GetFileExtensions() { return {u".xml"}; }
+  static std::vector<core::String> GetFileExtensions() { return {u".ttl"}; }
   void Import(core::Stream& stream, GanttControlCustomDataModel& dataModel) override {
     const std::vector<uint8_t> bytes = stream.ReadToEnd();
     const std::string text(bytes.begin(), bytes.end());
@@ -220,7 +220,7 @@ class TitleImporter : public GanttControlImporter {
 class TitleExporter : public GanttControlExporter {
  public:
   static inline bool fail = false;
-  static std::vector<core::String> GetFileExtensions() { return {u".XML"}; }
+  static std::vector<core::String> GetFileExtensions() { return {u".TTL"}; }
   static bool StampsProject() { return true; }
   void Export(core::Stream& stream, GanttControlCustomDataModel& dataModel) override {
     const std::string text =
@@ -257,12 +257,13 @@ TEST_F(RegistryFixture, FilesAreFoundByExtensionAndSavingStampsTheProject) {
   EXPECT_THROW(model->SaveToFile(dir.File(u"plan.mpp")), GanttControlException);
   EXPECT_THROW(FindImporter(core::String(u"a\0b.xml", 7)), core::ArgumentException);
 
-  model->LoadFromFile(dir.Write(u"PLAN.XML", "title:Bridge"));
+  model->LoadFromFile(dir.Write(u"PLAN.TTL", "title:Bridge"));
   EXPECT_EQ(model->Properties()->Title(), u"Bridge");
   EXPECT_EQ(loaded, 1);
-  EXPECT_THROW(model->LoadFromFile(dir.Write(u"bad.xml", "nonsense")), GanttControlException);
+  EXPECT_THROW(model->LoadFromFile(dir.Write(u"bad.ttl", "nonsense")), GanttControlException);
   EXPECT_EQ(loaded, 1);  // a failed load raises no loaded event
 
+  // The stream calls always speak the project document.
   core::MemoryStream stream;
   model->SaveToStream(stream);
   EXPECT_FALSE(model->Properties()->IsValueAssigned(GanttPropertiesAssignedValue::Name));
@@ -272,15 +273,15 @@ TEST_F(RegistryFixture, FilesAreFoundByExtensionAndSavingStampsTheProject) {
   other->LoadFromStream(stream);
   EXPECT_EQ(other->Properties()->Title(), u"Bridge");
 
-  const core::String plan = dir.File(u"plan.xml");
+  const core::String plan = dir.File(u"plan.ttl");
   model->SaveToFile(plan);
-  EXPECT_EQ(model->Properties()->Name(), u"plan.xml");
+  EXPECT_EQ(model->Properties()->Name(), u"plan.ttl");
   EXPECT_NEAR(model->Properties()->LastSaved(), core::DateTimeNow(), 1.0 / 24);
   EXPECT_EQ(qv::test::ReadFile(plan), "title:Bridge");
 }
 
 TEST_F(RegistryFixture, AFailedSaveLeavesThePreviousFile) {
-  const core::String plan = dir.File(u"plan.xml");
+  const core::String plan = dir.File(u"plan.ttl");
   model->Properties()->SetTitle(u"Old");
   model->SaveToFile(plan);
   model->Properties()->SetTitle(u"New");

@@ -1,0 +1,21 @@
+// Conversions of XML element text to values: booleans and XML Schema date-times.
+#pragma once
+
+#include "core/strings.h"
+
+namespace qv::platform::storage {
+
+// A non-zero integer, or "true" in any letter case; anything else is false. Blanks
+// around the text are ignored.
+bool XmlTextToBoolean(core::StringView text);
+
+// An XML Schema date-time: "YYYY-MM-DD", optionally "T" and "hh:mm:ss" with an optional
+// decimal fraction of the second, optionally "Z" or an offset "+hh", "+hh:mm", "-hh:mm"
+// (which is subtracted: 10:00+02:00 gives 08:00), as days since 1899-12-30. Blanks
+// around the text are ignored; 24:00:00 is the end of the day. Throws
+// core::ConvertException: "Unexpected token was found ("<character>" in "<text>")" for a
+// text of another form ("#0" standing for the end of the text), or
+// "'<text>' is not a valid date and time" when the numbers form no date or time.
+double XmlTextToDateTime(core::StringView text);
+
+}  // namespace qv::platform::storage
