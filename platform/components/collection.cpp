@@ -3,7 +3,19 @@
 
 #include <algorithm>
 
+#include "platform/components/type_info.h"
+
 namespace qv::platform::components {
+
+const ClassInfo& CollectionItem::StaticClassInfo() {
+  static const ClassInfo info(u"TCollectionItem", &Persistent::StaticClassInfo(), {});
+  return info;
+}
+
+const ClassInfo& Collection::StaticClassInfo() {
+  static const ClassInfo info(u"TCollection", &Persistent::StaticClassInfo(), {});
+  return info;
+}
 
 CollectionItem::~CollectionItem() {
   if (collection_) collection_->RemoveItem(this);

@@ -27,6 +27,8 @@ class CollectionItem : public Persistent {
   ~CollectionItem() override;
 
   core::String ClassName() const override { return u"TCollectionItem"; }
+  static const ClassInfo& StaticClassInfo();
+  const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
   Persistent* GetOwner() const override;
   core::String GetNamePath() const override;
 
@@ -63,6 +65,8 @@ class Collection : public Persistent {
   Collection& operator=(const Collection&) = delete;
 
   core::String ClassName() const override { return u"TCollection"; }
+  static const ClassInfo& StaticClassInfo();
+  const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
   Persistent* GetOwner() const override { return owner_; }
   // Copies the items of another collection: cleared, then one new item per source
   // item, each assigned from its source.

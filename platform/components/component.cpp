@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <mutex>
+#include <unordered_map>
 
+#include "platform/components/type_info.h"
 #include "platform/text/case_mapping.h"
 
 namespace qv::platform::components {
@@ -25,7 +27,37 @@ GlobalComponents& Globals() {
   return globals;
 }
 
+// Names are identifiers (ASCII), so upper-casing the ASCII letters is their key.
+core::String ComponentNameKey(core::StringView name) {
+  core::String key(name);
+  for (char16_t& c : key)
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+  return key;
+}
+
+// Owners with fewer components search their list.
+constexpr size_t kNameMapThreshold = 16;
+
 }  // namespace
+
+struct Component::NameMap {
+  std::unordered_map<core::String, Component*> Items;
+};
+
+const ClassInfo& Component::StaticClassInfo() {
+  static const ClassInfo info(
+      u"TComponent", &Persistent::StaticClassInfo(),
+      PropertyTable<Component>()
+          .String(u"Name", &Component::Name,
+                  [](Component& c, const core::String& v) { c.SetName(v); })
+          .NotStored()
+          .Integer(
+              u"Tag", [](const Component& c) { return static_cast<int64_t>(c.Tag()); },
+              [](Component& c, int64_t v) { c.SetTag(static_cast<intptr_t>(v)); })
+          .Default(0)
+          .Take());
+  return info;
+}
 
 bool IsValidIdent(core::StringView name) {
   if (name.empty()) return false;
@@ -65,6 +97,7 @@ void Component::Destroying() {
 void Component::DestroyComponents() {
   // Each component leaves the list before it is freed, so no sibling is told of it
   // and freeing many components stays linear.
+  nameMap_.reset();
   while (!components_.empty()) {
     Component* c = components_.back();
     components_.pop_back();
@@ -82,7 +115,33 @@ void Component::SetName(const core::String& name) {
     if (other && other != this)
       throw ComponentError(core::Format(u"A component named %s already exists", {name}));
   }
+  if (owner_) owner_->UnindexName(this);
   name_ = name;
+  if (owner_) owner_->IndexName(this);
+}
+
+void Component::Loaded() {
+  state_.Exclude(ComponentStateFlag::Loading);
+}
+
+Component::NameMap* Component::EnsureNameMap() const {
+  if (!nameMap_ && components_.size() >= kNameMapThreshold) {
+    nameMap_ = std::make_unique<NameMap>();
+    for (Component* c : components_)
+      if (!c->name_.empty()) nameMap_->Items.emplace(ComponentNameKey(c->name_), c);
+  }
+  return nameMap_.get();
+}
+
+void Component::IndexName(Component* component) {
+  if (nameMap_ && !component->name_.empty())
+    nameMap_->Items.emplace(ComponentNameKey(component->name_), component);
+}
+
+void Component::UnindexName(const Component* component) {
+  if (!nameMap_ || component->name_.empty()) return;
+  const auto it = nameMap_->Items.find(ComponentNameKey(component->name_));
+  if (it != nameMap_->Items.end() && it->second == component) nameMap_->Items.erase(it);
 }
 
 Component* Component::Components(int32_t index) const {
@@ -99,6 +158,12 @@ int32_t Component::ComponentIndex() const {
 
 Component* Component::FindComponent(core::StringView name) const {
   if (name.empty()) return nullptr;
+  if (const NameMap* map = EnsureNameMap()) {
+    const auto it = map->Items.find(ComponentNameKey(name));
+    if (it != map->Items.end()) return it->second;
+    // Only identifiers are indexed; anything else is compared the slow way.
+    if (IsValidIdent(name)) return nullptr;
+  }
   for (Component* c : components_)
     if (SameComponentName(c->name_, name)) return c;
   return nullptr;
@@ -127,9 +192,11 @@ void Component::RemoveComponent(Component* component) {
 void Component::Insert(Component* component) {
   components_.push_back(component);
   component->owner_ = this;
+  IndexName(component);
 }
 
 void Component::Remove(Component* component) {
+  UnindexName(component);
   const auto it = std::find(components_.rbegin(), components_.rend(), component);
   if (it != components_.rend()) components_.erase(std::next(it).base());
   component->owner_ = nullptr;
@@ -172,6 +239,7 @@ void Component::RemoveNotification(Component* component) {
 void Component::Notification(Component* component, Operation operation) {
   if (operation != Operation::Remove || !component) return;
   RemoveFreeNotification(component);
+  if (state_.Has(ComponentStateFlag::Destroying)) return;
   for (size_t i = components_.size(); i-- > 0;)
     if (i < components_.size()) components_[i]->Notification(component, operation);
 }

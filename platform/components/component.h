@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/components/persistent.h"
@@ -52,6 +53,9 @@ class Component : public Persistent {
   Component& operator=(const Component&) = delete;
 
   core::String ClassName() const override { return u"TComponent"; }
+  // "Name" (never stored through the table: files store it their own way) and "Tag".
+  static const ClassInfo& StaticClassInfo();
+  const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
   Persistent* GetOwner() const override { return owner_; }
   core::String GetNamePath() const override { return name_; }
 
@@ -85,10 +89,14 @@ class Component : public Persistent {
 
   virtual ContainerKind GetContainerKind() const { return ContainerKind::None; }
 
+  // Called when the component has been read from a file: clears the Loading flag.
+  virtual void Loaded();
+
  protected:
   // A component was inserted into or removed from this one's owned list, or a
   // component this one watches is being destroyed. The base forwards removals to the
-  // owned components.
+  // owned components, except while this one is being destroyed (then every owned
+  // component goes too, and forwarding would make freeing n components cost n²).
   virtual void Notification(Component* component, Operation operation);
   // Sets the Destroying flag on this component and its owned components.
   void Destroying();
@@ -99,7 +107,15 @@ class Component : public Persistent {
   void Remove(Component* component);
   void RemoveNotification(Component* component);
 
+  struct NameMap;
+  // Owned components by name, built once an owner holds many, so lookups by name and
+  // the duplicate test of each new name do not walk the list.
+  NameMap* EnsureNameMap() const;
+  void IndexName(Component* component);
+  void UnindexName(const Component* component);
+
   Component* owner_ = nullptr;
+  mutable std::unique_ptr<NameMap> nameMap_;
   core::String name_;
   intptr_t tag_ = 0;
   ComponentState state_;

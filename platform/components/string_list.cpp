@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "platform/components/filer.h"
+#include "platform/components/type_info.h"
 #include "platform/text/case_mapping.h"
 
 namespace qv::platform::components {
@@ -32,6 +34,44 @@ int CompareOrdinal(core::StringView a, core::StringView b) {
 }
 
 }  // namespace
+
+const ClassInfo& StringList::StaticClassInfo() {
+  static const ClassInfo info(u"TStringList", &Persistent::StaticClassInfo(), {},
+                              [](Component*) -> Persistent* { return new StringList(); });
+  return info;
+}
+
+const ClassInfo& WideStringList::StaticClassInfo() {
+  static const ClassInfo info(u"TWideStringList", &StringList::StaticClassInfo(), {},
+                              [](Component*) -> Persistent* { return new WideStringList(); });
+  return info;
+}
+
+void StringList::DefineProperties(Filer& filer) {
+  const auto* ancestor = dynamic_cast<const StringList*>(filer.Ancestor());
+  const bool hasData = ancestor ? !Equals(*ancestor) : Count() > 0;
+  filer.DefineProperty(
+      u"Strings",
+      [this](Reader& reader) {
+        reader.ReadListBegin();
+        BeginUpdate();
+        try {
+          Clear();
+          while (!reader.EndOfList()) Add(reader.ReadString());
+        } catch (...) {
+          EndUpdate();
+          throw;
+        }
+        EndUpdate();
+        reader.ReadListEnd();
+      },
+      [this](Writer& writer) {
+        writer.WriteListBegin();
+        for (int32_t i = 0; i < Count(); ++i) writer.WriteString(Get(i));
+        writer.WriteListEnd();
+      },
+      hasData);
+}
 
 StringList::~StringList() {
   OnChange = nullptr;

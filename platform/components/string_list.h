@@ -29,6 +29,11 @@ class StringList : public Persistent {
   ~StringList() override;
 
   core::String ClassName() const override { return u"TStringList"; }
+  static const ClassInfo& StaticClassInfo();
+  const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+  // Streams the lines as the property "Strings" (a list of strings), written when they
+  // differ from the ancestor's or, without an ancestor, when there are any.
+  void DefineProperties(Filer& filer) override;
   // From another string list: its strings and objects (not their ownership), its text
   // settings and, both being string lists, its sorting, duplicates and case rules.
   void Assign(const Persistent& source) override;
@@ -154,6 +159,8 @@ class WideStringList : public StringList {
  public:
   using StringList::StringList;
   core::String ClassName() const override { return u"TWideStringList"; }
+  static const ClassInfo& StaticClassInfo();
+  const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 };
 
 }  // namespace qv::platform::components

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/components/type_info.h"
+
 namespace qv::platform::fonts {
 
 namespace {
@@ -17,6 +19,33 @@ int32_t FontMulDiv(int32_t a, int32_t b, int32_t c) {
 }  // namespace
 
 Font::Font() : height_(-FontMulDiv(kDefaultSize, 96, 72)) {}
+
+const components::ClassInfo& Font::StaticClassInfo() {
+  static const components::EnumInfo styles{
+      u"TFontStyles", {u"fsBold", u"fsItalic", u"fsUnderline", u"fsStrikeOut"}};
+  static const components::ClassInfo info(
+      u"TFont", &components::Persistent::StaticClassInfo(),
+      components::PropertyTable<Font>()
+          .Integer(u"Charset", &Font::Charset, &Font::SetCharset)
+          .Integer(
+              u"Color", [](const Font& f) { return static_cast<int32_t>(f.Color()); },
+              [](Font& f, int32_t v) { f.SetColor(static_cast<uint32_t>(v)); })
+          .Integer(u"Height", &Font::Height, &Font::SetHeight)
+          .String(u"Name", &Font::Name, &Font::SetName)
+          .Integer(u"Size", &Font::Size, &Font::SetSize)
+          .NotStored()
+          .Set(
+              u"Style", styles, [](const Font& f) { return f.Style().Bits(); },
+              [](Font& f, uint8_t bits) {
+                FontStyles s;
+                for (uint8_t b = 0; b < 4; ++b)
+                  if (bits & (1u << b)) s.Include(static_cast<FontStyle>(1u << b));
+                f.SetStyle(s);
+              })
+          .Take(),
+      [](components::Component*) -> components::Persistent* { return new Font(); });
+  return info;
+}
 
 void Font::Assign(const components::Persistent& source) {
   const auto* other = dynamic_cast<const Font*>(&source);

@@ -60,6 +60,9 @@ class Font : public components::Persistent {
   Font& operator=(const Font&) = delete;
 
   core::String ClassName() const override { return u"TFont"; }
+  // Charset, Color, Height, Name, Size (not stored: Height holds it) and Style.
+  static const components::ClassInfo& StaticClassInfo();
+  const components::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
   // Copies every attribute of another font. The pixel height is copied as it is when
   // both fonts have the same resolution or the source is a screen font; otherwise the
   // size in points is copied, so the text keeps its physical size.

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "platform/components/string_list.h"
+#include "platform/components/type_info.h"
 #include "reports/foundation/maps.h"
 
 namespace qv::report::foundation {
@@ -301,6 +302,30 @@ void OwnObjList::Clear() {
 }
 
 // ---- CollectionItem ----
+
+const platform::components::ClassInfo& CustomComponent::StaticClassInfo() {
+  static const platform::components::ClassInfo info(
+      u"TrfCustomComponent", &platform::components::Component::StaticClassInfo(), {});
+  return info;
+}
+
+const platform::components::ClassInfo& Component::StaticClassInfo() {
+  static const platform::components::ClassInfo info(u"TrfComponent",
+                                                    &CustomComponent::StaticClassInfo(), {});
+  return info;
+}
+
+const platform::components::ClassInfo& CollectionItem::StaticClassInfo() {
+  static const platform::components::ClassInfo info(
+      u"TrfCollectionItem", &platform::components::CollectionItem::StaticClassInfo(), {});
+  return info;
+}
+
+const platform::components::ClassInfo& Collection::StaticClassInfo() {
+  static const platform::components::ClassInfo info(
+      u"TrfCollection", &platform::components::Collection::StaticClassInfo(), {});
+  return info;
+}
 
 String CollectionItem::InheritedName() const {
   return u"rpUIN" + core::IntToStr(uniqueIndex_);

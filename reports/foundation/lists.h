@@ -211,12 +211,16 @@ class CustomComponent : public platform::components::Component {
  public:
   using Component::Component;
   core::String ClassName() const override { return u"TrfCustomComponent"; }
+  static const platform::components::ClassInfo& StaticClassInfo();
+  const platform::components::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 };
 
 class Component : public CustomComponent {
  public:
   using CustomComponent::CustomComponent;
   core::String ClassName() const override { return u"TrfComponent"; }
+  static const platform::components::ClassInfo& StaticClassInfo();
+  const platform::components::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 };
 
 class Collection;
@@ -228,6 +232,8 @@ class Collection;
 class CollectionItem : public platform::components::CollectionItem {
  public:
   core::String ClassName() const override { return u"TrfCollectionItem"; }
+  static const platform::components::ClassInfo& StaticClassInfo();
+  const platform::components::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
   virtual String InheritedName() const;
   virtual void SetInheritedName(const String& name);
@@ -258,6 +264,8 @@ class Collection : public platform::components::Collection {
  public:
   using platform::components::Collection::Collection;
   core::String ClassName() const override { return u"TrfCollection"; }
+  static const platform::components::ClassInfo& StaticClassInfo();
+  const platform::components::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
   // The first item whose internal name equals the name exactly, or null.
   virtual CollectionItem* FindByName(StringView name) const;

@@ -8,7 +8,9 @@
 #include "core/stream.h"
 #include "platform/components/collection.h"
 #include "platform/components/component.h"
+#include "platform/components/filer.h"
 #include "platform/components/string_list.h"
+#include "platform/components/type_info.h"
 #include "platform/graphics/color.h"
 #include "platform/text/locale_format.h"
 #include "platform/text/time_zone.h"
@@ -411,6 +413,90 @@ void ReadCollectionFromXML(platform::components::Collection& collection, const X
     throw;
   }
   collection.EndUpdate();
+}
+
+namespace {
+
+// Character 1 followed by a character stands for the character 128 above it.
+String DecodeHighCharacters(StringView text) {
+  String out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\x01' && i + 1 < text.size()) {
+      out.push_back(static_cast<char16_t>(text[i + 1] + 128));
+      ++i;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
+void DecodeItemTexts(platform::components::Persistent& item) {
+  using platform::components::PropertyKind;
+  for (const platform::components::PropertyInfo* p : item.GetClassInfo().Properties()) {
+    if (p->Kind == PropertyKind::String && p->Text != platform::components::StringType::Unicode &&
+        p->SetString) {
+      const String v = p->GetString(item);
+      if (v.find(u'\x01') != String::npos) p->SetString(item, DecodeHighCharacters(v));
+    } else if (p->Kind == PropertyKind::Variant && p->SetVariant) {
+      const core::Variant v = p->GetVariant(item);
+      if (v.Type() == core::VariantType::String && v.AsString().find(u'\x01') != String::npos)
+        p->SetVariant(item, core::Variant(DecodeHighCharacters(v.AsString())));
+    }
+  }
+}
+
+}  // namespace
+
+void WriteCollection(const platform::components::Collection& collection,
+                     platform::components::Writer& writer, ITemplateSerializer* serializer) {
+  if (!serializer) {
+    writer.WriteCollection(collection);
+    return;
+  }
+  writer.WriteListBegin();
+  for (int32_t i = 0; i < collection.Count(); ++i) {
+    writer.WriteListBegin();
+    writer.WriteString(core::TrimLeft(serializer->ObjToXML(*collection.Items(i), nullptr)));
+    writer.WriteListEnd();
+  }
+  writer.WriteListEnd();
+}
+
+void ReadCollection(platform::components::Collection& collection,
+                    platform::components::Reader& reader, ITemplateSerializer& serializer) {
+  if (reader.NextValue() == platform::components::ValueType::Collection) {
+    reader.ReadCollection(collection);
+    for (int32_t i = 0; i < collection.Count(); ++i) DecodeItemTexts(*collection.Items(i));
+    return;
+  }
+  reader.ReadListBegin();
+  collection.BeginUpdate();
+  try {
+    collection.Clear();
+    while (!reader.EndOfList()) {
+      reader.ReadListBegin();
+      const String text = reader.ReadString();
+      reader.ReadListEnd();
+      serializer.XMLToObj(text, *collection.Add());
+    }
+  } catch (...) {
+    collection.EndUpdate();
+    throw;
+  }
+  collection.EndUpdate();
+  reader.ReadListEnd();
+}
+
+void WritePersistent(const platform::components::Persistent& object,
+                     platform::components::Writer& writer, ITemplateSerializer& serializer) {
+  writer.WriteString(core::TrimLeft(serializer.ObjToXML(object, nullptr)));
+}
+
+void ReadPersistent(platform::components::Persistent& object, platform::components::Reader& reader,
+                    ITemplateSerializer& serializer) {
+  serializer.XMLToObj(reader.ReadString(), object);
 }
 
 }  // namespace qv::report::foundation

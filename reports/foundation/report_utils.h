@@ -17,7 +17,9 @@ namespace qv::platform::components {
 class Collection;
 class Component;
 class Persistent;
+class Reader;
 class StringList;
+class Writer;
 }  // namespace qv::platform::components
 
 namespace qv::report::foundation {
@@ -157,5 +159,23 @@ XMLItem* WriteCollectionToXML(platform::components::Collection& collection, Stri
 // update the items of that internal name.
 void ReadCollectionFromXML(platform::components::Collection& collection, const XMLItem& element,
                            ITemplateSerializer& serializer, bool ancestorRead);
+
+// Collections and settings objects inside the platform's binary component stream. With
+// a serializer (the owning component is being written by the template serializer) a
+// collection is written as a list of lists, each holding one string: an item's
+// attribute text; without one, in the platform's collection form.
+void WriteCollection(const platform::components::Collection& collection,
+                     platform::components::Writer& writer, ITemplateSerializer* serializer);
+// Reads either form. After the platform's form, the texts of byte-string, wide-string
+// and string-variant properties of every item are decoded (character 1 followed by a
+// character stands for the character 128 above it); the list form clears the collection
+// and applies each string to a new item.
+void ReadCollection(platform::components::Collection& collection,
+                    platform::components::Reader& reader, ITemplateSerializer& serializer);
+// The object's published properties as one string, its attribute text; and back.
+void WritePersistent(const platform::components::Persistent& object,
+                     platform::components::Writer& writer, ITemplateSerializer& serializer);
+void ReadPersistent(platform::components::Persistent& object, platform::components::Reader& reader,
+                    ITemplateSerializer& serializer);
 
 }  // namespace qv::report::foundation

@@ -10,6 +10,11 @@ core::ResourceStringRepository& ReportMessages() {
         {u"mbError", u"Error"},
         {u"mbConfirm", u"Confirm"},
         {u"mbInfo", u"Information"},
+        {u"prDupl", u"Duplicate name"},
+        {u"clCantRen", u"Could not rename %s, it was introduced in the ancestor report"},
+        {u"xrCantFindClass", u"Cannot find class"},
+        {u"obReport", u"Report object"},
+        {u"clRecSubNotAllow", u"Recursive link to subreport is not allowed"},
     });
     return true;
   }();

@@ -10,6 +10,8 @@
 
 #include "core/exception.h"
 #include "core/file_utils.h"
+#include "platform/components/filer.h"
+#include "platform/components/type_info.h"
 #include "platform/text/encoding.h"
 #include "platform/text/locale_format.h"
 
@@ -237,6 +239,53 @@ void ZeroMemory(void* address, size_t length) {
 }
 
 // ---- WideStrings ----
+
+const platform::components::ClassInfo& WideStrings::StaticClassInfo() {
+  static const platform::components::ClassInfo info(
+      u"TrfWideStrings", &platform::components::WideStringList::StaticClassInfo(), {},
+      [](platform::components::Component*) -> Persistent* { return new WideStrings(); });
+  return info;
+}
+
+void WideStrings::DefineProperties(platform::components::Filer& filer) {
+  using platform::components::Reader;
+  using platform::components::Writer;
+  filer.DefineProperty(
+      u"Strings",
+      [this](Reader& reader) {
+        std::vector<String> lines;
+        reader.ReadListBegin();
+        while (!reader.EndOfList()) lines.push_back(reader.ReadString());
+        reader.ReadListEnd();
+        ReadStringsProperty(lines);
+      },
+      nullptr, false);
+  filer.DefineProperty(
+      u"UTF8",
+      [this](Reader& reader) {
+        std::vector<std::string> lines;
+        reader.ReadListBegin();
+        while (!reader.EndOfList()) lines.push_back(reader.ReadByteString());
+        reader.ReadListEnd();
+        ReadUTF8Property(lines);
+      },
+      nullptr, false);
+  filer.DefineProperty(
+      u"UTF8W",
+      [this](Reader& reader) {
+        std::vector<String> lines;
+        reader.ReadListBegin();
+        while (!reader.EndOfList()) lines.push_back(reader.ReadString());
+        reader.ReadListEnd();
+        ReadUTF8WProperty(lines);
+      },
+      [this](Writer& writer) {
+        writer.WriteListBegin();
+        for (const String& line : WriteUTF8WProperty()) writer.WriteString(line);
+        writer.WriteListEnd();
+      },
+      UTF8WStored(filer.Ancestor()));
+}
 
 String WideStrings::Get(int32_t index) const {
   if (index < 0 || index >= Count()) return String();

@@ -68,6 +68,10 @@ class WideStrings : public platform::components::WideStringList {
  public:
   using WideStringList::WideStringList;
   core::String ClassName() const override { return u"TrfWideStrings"; }
+  static const platform::components::ClassInfo& StaticClassInfo();
+  const platform::components::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+  // Reads "Strings", "UTF8" and "UTF8W"; writes "UTF8W" (see UTF8WStored).
+  void DefineProperties(platform::components::Filer& filer) override;
 
   String Get(int32_t index) const override;
   void Put(int32_t index, const String& s) override;

@@ -1,0 +1,44 @@
+// Sets of enumeration members as bit masks (member n is bit n), the form in which the
+// component platform stores set-typed properties.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+namespace qv::platform::components {
+
+template <typename E>
+class EnumSet {
+ public:
+  constexpr EnumSet() = default;
+  constexpr EnumSet(std::initializer_list<E> members) {
+    for (E m : members) bits_ |= Bit(m);
+  }
+  static constexpr EnumSet FromBits(uint32_t bits) {
+    EnumSet s;
+    s.bits_ = bits;
+    return s;
+  }
+
+  constexpr bool Has(E m) const { return (bits_ & Bit(m)) != 0; }
+  constexpr EnumSet& Include(E m) {
+    bits_ |= Bit(m);
+    return *this;
+  }
+  constexpr EnumSet& Exclude(E m) {
+    bits_ &= ~Bit(m);
+    return *this;
+  }
+  constexpr EnumSet& Set(E m, bool on) { return on ? Include(m) : Exclude(m); }
+  constexpr bool Empty() const { return bits_ == 0; }
+  constexpr uint32_t Bits() const { return bits_; }
+  constexpr bool operator==(const EnumSet&) const = default;
+  constexpr EnumSet operator|(EnumSet other) const { return FromBits(bits_ | other.bits_); }
+  constexpr EnumSet operator&(EnumSet other) const { return FromBits(bits_ & other.bits_); }
+
+ private:
+  static constexpr uint32_t Bit(E m) { return uint32_t{1} << static_cast<uint32_t>(m); }
+  uint32_t bits_ = 0;
+};
+
+}  // namespace qv::platform::components

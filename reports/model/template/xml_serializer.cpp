@@ -1,0 +1,747 @@
+// The template serializer: writing and reading attribute texts and component trees.
+#include "reports/model/template/xml_serializer.h"
+
+#include <cmath>
+#include <mutex>
+#include <new>
+
+#include "core/stream.h"
+#include "core/variant.h"
+#include "platform/components/filer.h"
+#include "platform/components/string_list.h"
+#include "platform/components/type_info.h"
+#include "platform/text/encoding.h"
+#include "platform/text/locale_format.h"
+#include "reports/foundation/digests.h"
+#include "reports/foundation/functions.h"
+#include "reports/foundation/resources.h"
+#include "reports/foundation/xml_codecs.h"
+#include "reports/foundation/xml_document.h"
+#include "reports/foundation/xml_reader_writer.h"
+#include "reports/model/bands/band.h"
+#include "reports/model/pages/page.h"
+#include "reports/model/template/report.h"
+#include "reports/model/template/variables.h"
+#include "reports/model/views/view.h"
+
+namespace qv::report {
+
+using platform::components::PropertyInfo;
+using platform::components::PropertyKind;
+using Persistent = platform::components::Persistent;
+
+namespace {
+
+// The binary form of an empty "Value" string of an old variable, and of "default".
+constexpr char16_t kOldEmptyVariable[] = u"0556616C75650600";
+constexpr char16_t kOldDefaultVariable[] = u"0556616C7565060764656661756C74";
+
+void RegisterModelClasses() {
+  using platform::components::RegisterClass;
+  RegisterClass(Report::StaticClassInfo());
+  RegisterClass(ReportPage::StaticClassInfo());
+  RegisterClass(DialogPage::StaticClassInfo());
+  RegisterClass(NullBand::StaticClassInfo());
+  RegisterClass(Subreport::StaticClassInfo());
+  RegisterClass(MemoView::StaticClassInfo());
+  RegisterClass(LineView::StaticClassInfo());
+}
+
+void AppendAttribute(String& out, StringView prefix, StringView name, StringView value) {
+  out += u' ';
+  out += prefix;
+  out += name;
+  out += u"=\"";
+  out += value;
+  out += u'"';
+}
+
+String VariantToText(const core::Variant& v, char16_t decimalSeparator) {
+  switch (v.Type()) {
+    case core::VariantType::Boolean:
+      return v.AsBoolean() ? u"True" : u"False";
+    case core::VariantType::Integer:
+      return core::IntToStr(v.AsInteger());
+    case core::VariantType::Int64:
+      return core::IntToStr(v.AsInt64());
+    case core::VariantType::Double:
+      return core::FloatToStr(v.AsDouble(), decimalSeparator);
+    case core::VariantType::Currency:
+      return core::FloatToStr(static_cast<double>(v.AsCurrency()) / 10000.0, decimalSeparator);
+    case core::VariantType::Date:
+      return platform::text::DateToStrLocale(v.AsDate());
+    case core::VariantType::String:
+      return v.AsString();
+    default:
+      return String();
+  }
+}
+
+// The text of an old-format document holds each byte as one character: the bytes
+// decoded as UTF-8.
+String DecodeOldUTF8(StringView text) {
+  const std::vector<uint8_t> bytes = platform::text::Encoding::GetEncoding(1252).GetBytes(text);
+  return platform::text::Encoding::UTF8().GetString(bytes);
+}
+
+String StringListText(const platform::components::StringList& list) {
+  String text = list.Text();
+  const String& lineBreak = list.LineBreak();
+  if (!lineBreak.empty() && text.size() >= lineBreak.size() &&
+      StringView(text).substr(text.size() - lineBreak.size()) == lineBreak)
+    text.resize(text.size() - lineBreak.size());
+  return text;
+}
+
+[[noreturn]] void ThrowNotInteger(StringView value) {
+  throw core::ConvertException(core::Format(u"'%s' is not a valid integer value", {value}));
+}
+
+const PropertyInfo* SameProperty(const Persistent* ancestor, const PropertyInfo& prop) {
+  if (!ancestor) return nullptr;
+  const PropertyInfo* p = ancestor->GetClassInfo().FindProperty(prop.Name);
+  return p && p->Kind == prop.Kind ? p : nullptr;
+}
+
+// Marks the objects being written (and the serializer state they ask for) for the
+// duration of one ObjToXML, also when it fails.
+class WritingScope {
+ public:
+  WritingScope(const Persistent& object, const Persistent* ancestor) {
+    Mark(object);
+    if (ancestor) Mark(*ancestor);
+  }
+  ~WritingScope() {
+    for (int i = 0; i < count_; ++i) marked_[i]->SetIsWriting(false);
+  }
+  WritingScope(const WritingScope&) = delete;
+  WritingScope& operator=(const WritingScope&) = delete;
+
+ private:
+  void Mark(const Persistent& object) {
+    auto* c = const_cast<Component*>(dynamic_cast<const Component*>(&object));
+    if (!c || c->IsWriting()) return;
+    c->SetIsWriting(true);
+    marked_[count_++] = c;
+  }
+  Component* marked_[2] = {};
+  int count_ = 0;
+};
+
+// The message of a failure while reading one attribute or reference.
+String FailureMessage(const std::exception& e) {
+  if (const auto* own = dynamic_cast<const core::Exception*>(&e)) return own->Message();
+  return core::U16(e.what());
+}
+
+}  // namespace
+
+const platform::components::ClassInfo* FindReportClass(StringView name) {
+  static std::once_flag registered;
+  std::call_once(registered, RegisterModelClasses);
+  return platform::components::FindClass(name);
+}
+
+struct XMLSerializer::WriteContext {
+  bool WritingAncestorInstead = false;
+};
+
+XMLSerializer::XMLSerializer(core::Stream* stream)
+    : errors_(std::make_unique<platform::components::StringList>()), stream_(stream) {
+  errors_->SetSorted(true);
+  errors_->SetDuplicates(platform::components::Duplicates::Ignore);
+  decimalSeparator_ = platform::text::UserFormatSettings().DecimalSeparator;
+}
+
+XMLSerializer::~XMLSerializer() = default;
+
+// ---- writing ---------------------------------------------------------------
+
+String XMLSerializer::ObjToXML(const Persistent& object, const Persistent* ancestor) {
+  return ObjToXML(object, u"", ancestor);
+}
+
+String XMLSerializer::ObjToXML(const Persistent& object, StringView prefix,
+                               const Persistent* ancestor) {
+  const auto* component = dynamic_cast<const Component*>(&object);
+  if (component && !ancestor && OnGetAncestor) ancestor = OnGetAncestor(component->Name());
+  const SerializeState savedState = serializeState_;
+  if (component) {
+    if (component->RfComponentState().Has(ComponentStateFlag::SerializeToDict))
+      serializeState_ = SerializeState::PreviewDictionary;
+    else if (component->RfComponentState().Has(ComponentStateFlag::SerializeToPreviewPages))
+      serializeState_ = SerializeState::PreviewPages;
+  }
+  struct StateRestore {
+    SerializeState& State;
+    SerializeState Saved;
+    ~StateRestore() { State = Saved; }
+  } restore{serializeState_, savedState};
+  WritingScope writing(object, ancestor);
+
+  WriteContext context;
+  const Persistent* source = &object;
+  if (saveAncestorOnly_ && dynamic_cast<const Component*>(ancestor)) {
+    source = ancestor;
+    context.WritingAncestorInstead = true;
+  }
+  String out;
+  if (const auto* c = dynamic_cast<const Component*>(source)) {
+    const bool writeName =
+        serializeNamesState_ == SerializeNamesState::SerializeAll ||
+        (serializeNamesState_ == SerializeNamesState::SerializeExceptRoot && c != root_);
+    if (writeName && !c->Name().empty())
+      AppendAttribute(out, prefix, u"Name", foundation::XMLEscape(c->Name()));
+  }
+  WriteProperties(*source, prefix, ancestor, out, context);
+  if (const auto* memo = dynamic_cast<const CustomMemoView*>(source)) {
+    String text = memo->GetText();
+    if (text.size() >= 2 && text.compare(text.size() - 2, 2, u"\r\n") == 0)
+      text.resize(text.size() - 2);
+    const auto* ancestorMemo = dynamic_cast<const CustomMemoView*>(ancestor);
+    bool skip = false;
+    if (ancestor && !context.WritingAncestorInstead) {
+      String other = ancestorMemo ? ancestorMemo->GetText() : String();
+      if (other.size() >= 2 && other.compare(other.size() - 2, 2, u"\r\n") == 0)
+        other.resize(other.size() - 2);
+      skip = other == text;
+    }
+    if (!skip) AppendAttribute(out, prefix, u"Text", foundation::XMLEscape(text));
+  }
+  bool empty = true;
+  const String hex = PropDataOf(*source, empty);
+  if (!empty) {
+    bool skip = false;
+    if (component &&
+        component->RfComponentStyle().Has(ComponentStyleFlag::HandlesNestedProperties) &&
+        handleNestedProperties_)
+      skip = true;
+    if (!skip && ancestor && !context.WritingAncestorInstead) {
+      core::MemoryStream mine, theirs;
+      foundation::HexToStream(hex, mine);
+      platform::components::Writer writer(theirs);
+      writer.SetRoot(owner_);
+      writer.WriteDefinedProperties(*ancestor);
+      skip = foundation::StreamCRC32(mine) == foundation::StreamCRC32(theirs);
+    }
+    if (!skip) AppendAttribute(out, prefix, u"PropData", hex);
+  }
+  if (auto* custom =
+          dynamic_cast<ICustomSerializablePersistent*>(const_cast<Persistent*>(source))) {
+    String name(prefix);
+    String value;
+    custom->WriteCustomAttribute(name, value, serializeState_);
+    if (!name.empty() && !value.empty()) {
+      out += u' ';
+      out += name;
+      out += u"=\"";
+      out += value;
+      out += u'"';
+    }
+  }
+  return out;
+}
+
+String XMLSerializer::PropDataOf(const Persistent& object, bool& empty) {
+  core::MemoryStream stream;
+  platform::components::Writer writer(stream);
+  writer.SetRoot(owner_);
+  writer.WriteDefinedProperties(object);
+  empty = stream.Size() == 0;
+  return empty ? String() : foundation::StreamToHex(stream);
+}
+
+void XMLSerializer::WriteProperties(const Persistent& object, StringView prefix,
+                                    const Persistent* ancestor, String& out,
+                                    const WriteContext& context) {
+  for (const PropertyInfo* p : object.GetClassInfo().Properties())
+    if (p->IsStored(object)) WriteProperty(object, *p, prefix, ancestor, out, context);
+}
+
+void XMLSerializer::WriteProperty(const Persistent& object, const PropertyInfo& prop,
+                                  StringView prefix, const Persistent* ancestor, String& out,
+                                  const WriteContext& context) {
+  const PropertyInfo* ap = SameProperty(ancestor, prop);
+  switch (prop.Kind) {
+    case PropertyKind::Integer:
+    case PropertyKind::Char:
+    case PropertyKind::WideChar:
+    case PropertyKind::Enumeration:
+    case PropertyKind::Set:
+    case PropertyKind::Int64: {
+      const int64_t v = prop.GetOrdinal(object);
+      if (ap) {
+        if (ap->GetOrdinal(*ancestor) == v) return;
+      } else if (!serializeDefaultValues_ && prop.Default && *prop.Default == v) {
+        return;
+      }
+      String text;
+      if (prop.Kind == PropertyKind::Enumeration) {
+        text = prop.Enum ? prop.Enum->NameOf(v) : String();
+        if (text.empty()) text = core::IntToStr(v);
+      } else {
+        text = core::IntToStr(prop.Kind == PropertyKind::Integer ? static_cast<int32_t>(v) : v);
+      }
+      AppendAttribute(out, prefix, prop.Name, text);
+      return;
+    }
+    case PropertyKind::Float: {
+      const long double v = prop.GetFloat(object);
+      if (ap && std::fabs(static_cast<double>(v - ap->GetFloat(*ancestor))) < 0.000001) return;
+      AppendAttribute(out, prefix, prop.Name,
+                      core::FloatToStr(static_cast<double>(v), decimalSeparator_, 15));
+      return;
+    }
+    case PropertyKind::String: {
+      const String v = prop.GetString(object);
+      if (ap) {
+        if (ap->GetString(*ancestor) == v) return;
+      } else if (v.empty() && !serializeDefaultValues_) {
+        return;
+      }
+      AppendAttribute(out, prefix, prop.Name, foundation::XMLEscape(v));
+      return;
+    }
+    case PropertyKind::Variant: {
+      const core::Variant v = prop.GetVariant(object);
+      if (ap && ap->GetVariant(*ancestor) == v) return;
+      AppendAttribute(out, prefix, prop.Name,
+                      foundation::XMLEscape(VariantToText(v, decimalSeparator_)));
+      return;
+    }
+    case PropertyKind::Component: {
+      const platform::components::Component* ref = prop.GetComponent(object);
+      const platform::components::Component* reportOwner =
+          dynamic_cast<const Report*>(owner_) ? owner_->Owner() : nullptr;
+      const platform::components::Component* theirs = ap ? ap->GetComponent(*ancestor) : nullptr;
+      if (!ref) {
+        if (theirs) AppendAttribute(out, prefix, prop.Name, u"nil");
+        return;
+      }
+      const String name = foundation::ReferenceName(ref, owner_, reportOwner);
+      if (name.empty()) return;
+      if (theirs && foundation::ReferenceName(theirs, owner_, reportOwner) == name) return;
+      AppendAttribute(out, prefix, prop.Name, foundation::XMLEscape(name));
+      return;
+    }
+    case PropertyKind::Object: {
+      const Persistent* held = prop.GetObject(object);
+      if (!held || dynamic_cast<const platform::components::Component*>(held)) return;
+      const Persistent* theirs = ap ? ap->GetObject(*ancestor) : nullptr;
+      if (const auto* list = dynamic_cast<const platform::components::StringList*>(held)) {
+        const String text = StringListText(*list);
+        const auto* other = dynamic_cast<const platform::components::StringList*>(theirs);
+        if (other && StringListText(*other) == text) return;
+        AppendAttribute(out, prefix, prop.Name + u".Text", foundation::XMLEscape(text));
+        return;
+      }
+      const String nested = String(prefix) + prop.Name + u".";
+      WriteProperties(*held, nested, theirs, out, context);
+      bool empty = true;
+      const String hex = PropDataOf(*held, empty);
+      if (!empty) AppendAttribute(out, nested, u"PropData", hex);
+      return;
+    }
+    case PropertyKind::Method:
+      return;
+  }
+}
+
+void XMLSerializer::WriteElement(foundation::XMLItem& item, Component& component, bool isRoot,
+                                 bool saveChildren) {
+  Component* ancestor = OnGetAncestor ? OnGetAncestor(component.Name()) : nullptr;
+  item.SetName(ancestor && !isRoot ? String(u"inherited") : component.ClassName());
+  const AncestorEvent saved = std::move(OnGetAncestor);
+  OnGetAncestor = nullptr;
+  try {
+    item.SetText(core::TrimLeft(ObjToXML(component, u"", ancestor)));
+  } catch (...) {
+    OnGetAncestor = saved;
+    throw;
+  }
+  OnGetAncestor = saved;
+  if (handleNestedProperties_ &&
+      component.RfComponentStyle().Has(ComponentStyleFlag::HandlesNestedProperties))
+    component.WriteNestedProperties(item, ancestor);
+  if (!saveChildren) return;
+  for (int32_t i = 0; i < component.ObjectCount(); ++i)
+    WriteElement(*item.Add(), *component.ObjectAt(i), false, true);
+}
+
+void XMLSerializer::WriteRootComponent(Component& root, bool saveChildren,
+                                       foundation::XMLItem* item) {
+  std::unique_ptr<foundation::XMLDocument> document;
+  if (!item) {
+    document = std::make_unique<foundation::XMLDocument>();
+    document->SetAutoIndent(true);
+    item = &document->Root();
+  }
+  if (!owner_) owner_ = &root;
+  root_ = &root;
+  decimalSeparator_ = platform::text::UserFormatSettings().DecimalSeparator;
+  WriteElement(*item, root, true, saveChildren);
+  if (OnSaveCustomDataEvent) OnSaveCustomDataEvent(*item->Add(u"RpCustomData"));
+  if (document && stream_) document->SaveToStream(*stream_);
+}
+
+String XMLSerializer::WriteComponentStr(Component& component, Component* ancestor) {
+  return component.ClassName() + ObjToXML(component, u"", ancestor);
+}
+
+void XMLSerializer::WriteComponent(Component& component, Component* ancestor) {
+  if (!stream_) return;
+  const std::string bytes = "<" + core::U8(WriteComponentStr(component, ancestor)) + "/>";
+  stream_->WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+}
+
+// ---- reading ---------------------------------------------------------------
+
+void XMLSerializer::XMLToObj(StringView text, Persistent& object) {
+  size_t pos = 0;
+  const size_t n = text.size();
+  while (pos < n) {
+    while (pos < n && text[pos] == u' ') ++pos;
+    const size_t eq = text.find(u'=', pos);
+    if (eq == StringView::npos) return;
+    size_t nameEnd = eq;
+    while (nameEnd > pos && text[nameEnd - 1] == u' ') --nameEnd;
+    const StringView name = text.substr(pos, nameEnd - pos);
+    if (name.empty()) return;
+    const size_t open = text.find(u'"', eq + 1);
+    if (open == StringView::npos) return;
+    size_t close = text.find(u'"', open + 1);
+    if (close == StringView::npos) close = n;
+    const StringView value = text.substr(open + 1, close - open - 1);
+    pos = close + 1;
+    try {
+      ApplyAttribute(object, name, value);
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception& e) {
+      errors_->Add(FailureMessage(e));
+    }
+  }
+}
+
+void XMLSerializer::ApplyAttribute(Persistent& top, StringView name, StringView value) {
+  auto* component = dynamic_cast<Component*>(&top);
+  if (name.size() == 1) {
+    auto* memo = dynamic_cast<CustomMemoView*>(&top);
+    switch (name[0]) {
+      case u'l':
+        if (component) component->SetLeft(foundation::TextToFloat(value));
+        return;
+      case u't':
+        if (component) component->SetTop(foundation::TextToFloat(value));
+        return;
+      case u'w':
+        if (component) component->SetWidth(foundation::TextToFloat(value));
+        return;
+      case u'h':
+        if (component) component->SetHeight(foundation::TextToFloat(value));
+        return;
+      case u'x':
+        if (memo) memo->SetText(foundation::XMLUnescape(value));
+        return;
+      case u'u':
+        if (memo) {
+          const String text = foundation::XMLUnescape(value);
+          memo->SetText(oldFormat_ ? DecodeOldUTF8(text) : text);
+        }
+        return;
+      default:
+        break;
+    }
+  }
+  Persistent* current = &top;
+  StringView rest = name;
+  String path;
+  for (size_t dot = rest.find(u'.'); dot != StringView::npos; dot = rest.find(u'.')) {
+    const PropertyInfo* p = current->GetClassInfo().FindProperty(rest.substr(0, dot));
+    Persistent* held = p && p->Kind == PropertyKind::Object ? p->GetObject(*current) : nullptr;
+    if (!held) break;
+    path += rest.substr(0, dot + 1);
+    current = held;
+    rest = rest.substr(dot + 1);
+  }
+  if (core::AsciiEqualsIgnoreCase(rest, u"Text")) {
+    if (auto* list = dynamic_cast<platform::components::StringList*>(current)) {
+      list->SetText(foundation::XMLUnescape(value));
+      return;
+    }
+    if (auto* memo = dynamic_cast<CustomMemoView*>(current)) {
+      const String text = foundation::XMLUnescape(value);
+      memo->SetText(oldFormat_ ? DecodeOldUTF8(text) : text);
+      return;
+    }
+  } else if (core::AsciiEqualsIgnoreCase(rest, u"PropData")) {
+    ReadPropData(*current, value);
+    return;
+  } else if (current == &top && dynamic_cast<Report*>(current) &&
+             core::AsciiEqualsIgnoreCase(rest, u"Name")) {
+    return;
+  }
+  const PropertyInfo* p =
+      rest.find(u'.') == StringView::npos ? current->GetClassInfo().FindProperty(rest) : nullptr;
+  if (!p) {
+    if (auto* custom = dynamic_cast<ICustomSerializablePersistent*>(&top))
+      custom->ReadCustomAttribute(name, value);
+    return;
+  }
+  if (!p->IsWritable()) return;
+  ApplyValue(top, *current, *p, path, value);
+}
+
+void XMLSerializer::ApplyValue(Persistent& top, Persistent& object, const PropertyInfo& prop,
+                               StringView path, StringView value) {
+  switch (prop.Kind) {
+    case PropertyKind::Integer:
+    case PropertyKind::Char:
+    case PropertyKind::WideChar:
+    case PropertyKind::Set: {
+      int32_t v = 0;
+      if (!core::TryStrToInt(value, v)) ThrowNotInteger(value);
+      int64_t ordinal = v;
+      if (prop.Kind == PropertyKind::Set) {
+        const int32_t members = prop.Enum ? prop.Enum->Count() : 32;
+        const uint32_t mask = members >= 32 ? 0xFFFFFFFFu : (1u << members) - 1;
+        ordinal = static_cast<uint32_t>(v) & mask;
+      }
+      prop.SetOrdinal(object, ordinal);
+      return;
+    }
+    case PropertyKind::Int64: {
+      int64_t v = 0;
+      if (!core::TryStrToInt64(value, v)) ThrowNotInteger(value);
+      prop.SetOrdinal(object, v);
+      return;
+    }
+    case PropertyKind::Enumeration: {
+      int32_t v = 0;
+      const int32_t count = prop.Enum ? prop.Enum->Count() : 0;
+      if (!core::TryStrToInt(value, v)) v = prop.Enum ? prop.Enum->ValueOf(value) : -1;
+      if (v < 0 || v >= count)
+        throw core::ConvertException(core::Format(u"'%s' is not a valid value of %s",
+                                                  {value, prop.Enum ? prop.Enum->Name : u""}));
+      prop.SetOrdinal(object, v);
+      return;
+    }
+    case PropertyKind::Float:
+      prop.SetFloat(object, foundation::TextToFloat(foundation::XMLUnescape(value)));
+      return;
+    case PropertyKind::String:
+      prop.SetString(object, foundation::XMLUnescape(value));
+      return;
+    case PropertyKind::Variant:
+      prop.SetVariant(object, core::Variant(foundation::XMLUnescape(value)));
+      return;
+    case PropertyKind::Component:
+      fixups_.push_back(
+          FixupItem{&object, &prop, foundation::XMLUnescape(value), &top, String(path)});
+      return;
+    case PropertyKind::Object:
+    case PropertyKind::Method:
+      return;
+  }
+}
+
+void XMLSerializer::ReadPropData(Persistent& object, StringView hex) {
+  try {
+    if (auto* variable = dynamic_cast<Variable*>(&object)) {
+      const StringView text = hex == kOldEmptyVariable ? StringView(kOldDefaultVariable) : hex;
+      core::MemoryStream bytes;
+      foundation::HexToStream(text, bytes);
+      const std::vector<uint8_t>& data = bytes.Data();
+      if (data.size() < 8) return;
+      variable->SetValue(core::Variant(platform::text::Encoding::UTF8().GetString(
+          std::span<const uint8_t>(data.data() + 8, data.size() - 8))));
+      return;
+    }
+    core::MemoryStream bytes;
+    foundation::HexToStream(hex, bytes);
+    bytes.SetPosition(0);
+    platform::components::Reader reader(bytes);
+    reader.SetRoot(owner_);
+    reader.OnFindComponent = [this](StringView name) -> platform::components::Component* {
+      return FindReferenced(name);
+    };
+    while (!reader.AtEnd()) reader.ReadProperty(object);
+  } catch (const std::exception&) {
+    // Extra binary properties that cannot be read are dropped without a message.
+  }
+}
+
+Component* XMLSerializer::FindReferenced(StringView name) const {
+  if (name.empty()) return nullptr;
+  if (owner_)
+    if (Component* c = owner_->FindObject(name)) return c;
+  try {
+    return dynamic_cast<Component*>(foundation::FindComponent(owner_, name));
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+void XMLSerializer::ReadElement(Component& object, foundation::XMLItem& item) {
+  object.SetIsLoading(true);
+  loaded_.push_back(&object);
+  XMLToObj(item.Text(), object);
+  const bool nested = handleNestedProperties_ &&
+                      object.RfComponentStyle().Has(ComponentStyleFlag::HandlesNestedProperties);
+  for (int32_t i = 0; i < item.Count(); ++i) {
+    foundation::XMLItem& child = *item.GetItems(i);
+    if (foundation::XMLSameName(child.Name(), u"RpCustomData")) {
+      if (GetCustomDataEvent) GetCustomDataEvent(child);
+      continue;
+    }
+    if (nested && object.ReadNestedProperty(child)) continue;
+    ReadChild(object, child);
+  }
+}
+
+void XMLSerializer::ReadChild(Component& parent, foundation::XMLItem& item) {
+  const bool inherited = foundation::XMLSameName(item.Name(), u"inherited");
+  const platform::components::ClassInfo* info = nullptr;
+  if (!inherited) {
+    info = FindReportClass(item.Name());
+    if (!info || !info->CanCreate() || !info->InheritsFrom(Component::StaticClassInfo())) {
+      errors_->Add(foundation::ResourceString(u"xrCantFindClass") + u" " + item.Name());
+      return;
+    }
+  }
+  Component* component = nullptr;
+  if (serializeNamesState_ != SerializeNamesState::NeverSerialize) {
+    const String name = item.GetProp(u"Name");
+    if (!name.empty()) {
+      Report* report = owner_ ? owner_->GetReport() : nullptr;
+      if (report)
+        component = dynamic_cast<Component*>(report->FindComponent(name));
+      else if (owner_)
+        component = owner_->FindObject(name);
+    }
+  }
+  if (inherited) {
+    if (!component) return;
+    // The file's order of inherited objects wins.
+    if (Component* p = component->Parent()) {
+      component->SetParent(nullptr);
+      component->SetParent(p);
+    }
+  } else if (!component) {
+    Persistent* made = info->Create(&parent);
+    component = dynamic_cast<Component*>(made);
+    if (!component) {
+      delete made;
+      errors_->Add(foundation::ResourceString(u"xrCantFindClass") + u" " + item.Name());
+      return;
+    }
+  }
+  ReadElement(*component, item);
+}
+
+void XMLSerializer::ResolveFixups() {
+  std::vector<FixupItem> pending;
+  pending.swap(fixups_);
+  for (const FixupItem& f : pending) {
+    // The waiting object is reached again from its root, in case a setter replaced a
+    // nested object after the reference was read.
+    Persistent* object = f.Root ? f.Root : f.Obj;
+    StringView path = f.Path;
+    for (size_t dot = path.find(u'.'); object && dot != StringView::npos; dot = path.find(u'.')) {
+      const PropertyInfo* p = object->GetClassInfo().FindProperty(path.substr(0, dot));
+      object = p && p->Kind == PropertyKind::Object ? p->GetObject(*object) : nullptr;
+      path = path.substr(dot + 1);
+    }
+    if (!object || !f.PropInfo->SetComponent) continue;
+    Component* target = FindReferenced(f.Value);
+    if (!target) continue;
+    if (f.PropInfo->ValueClass && !target->GetClassInfo().InheritsFrom(*f.PropInfo->ValueClass))
+      continue;
+    try {
+      f.PropInfo->SetComponent(*object, target);
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception& e) {
+      errors_->Add(FailureMessage(e));
+    }
+  }
+}
+
+void XMLSerializer::FinishLoaded() {
+  std::vector<Component*> loaded;
+  loaded.swap(loaded_);
+  for (Component* c : loaded) {
+    c->SetIsLoading(false);
+    if (!dynamic_cast<Report*>(c)) c->Loaded();
+  }
+}
+
+void XMLSerializer::ReadRootComponent(Component& root, foundation::XMLItem* item) {
+  std::unique_ptr<foundation::XMLDocument> document;
+  if (!item) {
+    if (!stream_) return;
+    document = std::make_unique<foundation::XMLDocument>();
+    document->LoadFromStream(*stream_);
+    oldFormat_ = document->OldVersion();
+    item = &document->Root();
+  }
+  if (!owner_) owner_ = &root;
+  root_ = &root;
+  decimalSeparator_ = platform::text::UserFormatSettings().DecimalSeparator;
+  try {
+    ReadElement(root, *item);
+    ResolveFixups();
+  } catch (...) {
+    fixups_.clear();
+    FinishLoaded();
+    throw;
+  }
+  FinishLoaded();
+}
+
+Component* XMLSerializer::ReadComponentStr(Component* root, StringView text, bool noFixup) {
+  const String trimmed = core::Trim(text);
+  if (trimmed.empty()) return nullptr;
+  const size_t blank = trimmed.find(u' ');
+  const StringView className = StringView(trimmed).substr(0, blank);
+  const StringView attributes =
+      blank == String::npos ? StringView() : StringView(trimmed).substr(blank + 1);
+  const platform::components::ClassInfo* info = FindReportClass(className);
+  if (!info || !info->CanCreate() || !info->InheritsFrom(Component::StaticClassInfo())) {
+    errors_->Add(foundation::ResourceString(u"xrCantFindClass") + u" " + String(className));
+    return nullptr;
+  }
+  Persistent* made = info->Create(root);
+  auto* component = dynamic_cast<Component*>(made);
+  if (!component) {
+    delete made;
+    return nullptr;
+  }
+  if (!owner_) owner_ = root ? root : component;
+  component->SetIsLoading(true);
+  XMLToObj(attributes, *component);
+  component->SetIsLoading(false);
+  if (!noFixup) ResolveFixups();
+  if (!dynamic_cast<Report*>(component)) component->Loaded();
+  return component;
+}
+
+Component* XMLSerializer::ReadComponent(Component* root) {
+  if (!stream_) return nullptr;
+  foundation::XMLReader reader(*stream_);
+  foundation::XMLItem item;
+  reader.ReadRootItem(item, true);
+  return ReadComponentStr(root, item.Name() + u" " + item.Text());
+}
+
+void XMLSerializer::ReadPersistentStr(Component* root, Persistent& object, StringView text) {
+  if (!owner_) owner_ = root;
+  XMLToObj(text, object);
+  ResolveFixups();
+}
+
+void XMLSerializer::CopyFixupList(std::vector<FixupItem>& list) const {
+  list.insert(list.end(), fixups_.begin(), fixups_.end());
+}
+
+}  // namespace qv::report

@@ -1,0 +1,168 @@
+// The template serializer: a tree of report components to the XML of a template and
+// back, and single objects to the attribute text of one element and back. Every
+// published property is an attribute under its name; nested objects add dotted names;
+// extra binary properties travel as hexadecimal "PropData"; references are resolved
+// after the whole document is read.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/strings.h"
+#include "reports/foundation/report_utils.h"
+
+namespace qv::core {
+class Stream;
+}
+namespace qv::platform::components {
+class ClassInfo;
+class Component;
+class Persistent;
+class StringList;
+struct PropertyInfo;
+}  // namespace qv::platform::components
+namespace qv::report::foundation {
+class XMLItem;
+}
+
+namespace qv::report {
+
+using core::String;
+using core::StringView;
+
+class Component;
+
+enum class SerializeNamesState : uint8_t { NeverSerialize, SerializeExceptRoot, SerializeAll };
+enum class SerializeState : uint8_t { Template, PreviewPages, PreviewDictionary };
+
+// Objects that add one attribute of their own to their element and receive attributes
+// that match no published property.
+class ICustomSerializablePersistent {
+ public:
+  // `name` comes in holding the current name prefix.
+  virtual void WriteCustomAttribute(String& name, String& value, SerializeState state) = 0;
+  virtual void ReadCustomAttribute(StringView name, StringView value) = 0;
+
+ protected:
+  ~ICustomSerializablePersistent() = default;
+};
+
+// An object reference waiting to be resolved: the object whose property waits (reached
+// again from Root by Path when the reference is resolved), the property and the name.
+struct FixupItem {
+  platform::components::Persistent* Obj = nullptr;
+  const platform::components::PropertyInfo* PropInfo = nullptr;
+  String Value;
+  platform::components::Persistent* Root = nullptr;
+  String Path;
+};
+
+class XMLSerializer : public foundation::ITemplateSerializer {
+ public:
+  using AncestorEvent = std::function<Component*(StringView name)>;
+  using CustomDataEvent = std::function<void(foundation::XMLItem& item)>;
+
+  // `stream` (kept by the caller) is read and written by the root and component
+  // operations; the text operations need none.
+  explicit XMLSerializer(core::Stream* stream = nullptr);
+  ~XMLSerializer();
+  XMLSerializer(const XMLSerializer&) = delete;
+  XMLSerializer& operator=(const XMLSerializer&) = delete;
+
+  // The attribute text of the object, each attribute preceded by a blank, names
+  // prefixed by `prefix`; with an ancestor only what differs from it.
+  String ObjToXML(const platform::components::Persistent& object,
+                  const platform::components::Persistent* ancestor) override;
+  String ObjToXML(const platform::components::Persistent& object, StringView prefix,
+                  const platform::components::Persistent* ancestor);
+  // Applies an attribute text to the object; each bad attribute adds its message to
+  // Errors and reading goes on.
+  void XMLToObj(StringView text, platform::components::Persistent& object) override;
+
+  // Writes the tree into `item`, or into a new document saved to the stream.
+  void WriteRootComponent(Component& root, bool saveChildren = true,
+                          foundation::XMLItem* item = nullptr);
+  // Reads the tree from `item`, or from a document loaded from the stream (a document
+  // that fails to load raises its error).
+  void ReadRootComponent(Component& root, foundation::XMLItem* item = nullptr);
+  // The class name followed directly by the attribute text.
+  String WriteComponentStr(Component& component, Component* ancestor = nullptr);
+  // Creates an object of the class named before the first blank, owned by `root`,
+  // applies the rest and resolves references (or, with noFixup, keeps them for
+  // CopyFixupList). Null for an empty text or an unknown class.
+  Component* ReadComponentStr(Component* root, StringView text, bool noFixup = false);
+  // One element "<...../>" written to and read from the stream.
+  void WriteComponent(Component& component, Component* ancestor = nullptr);
+  Component* ReadComponent(Component* root);
+  // Applies attributes to an object that is not a component and resolves its
+  // references.
+  void ReadPersistentStr(Component* root, platform::components::Persistent& object,
+                         StringView text);
+  void CopyFixupList(std::vector<FixupItem>& list) const;
+
+  platform::components::StringList& Errors() const { return *errors_; }
+  Component* Owner() const { return owner_; }
+  void SetOwner(Component* owner) { owner_ = owner; }
+  bool SerializeDefaultValues() const { return serializeDefaultValues_; }
+  void SetSerializeDefaultValues(bool on) { serializeDefaultValues_ = on; }
+  bool OldFormat() const { return oldFormat_; }
+  void SetOldFormat(bool on) { oldFormat_ = on; }
+  bool HandleNestedProperties() const { return handleNestedProperties_; }
+  void SetHandleNestedProperties(bool on) { handleNestedProperties_ = on; }
+  bool SaveAncestorOnly() const { return saveAncestorOnly_; }
+  void SetSaveAncestorOnly(bool on) { saveAncestorOnly_ = on; }
+  SerializeNamesState GetSerializeNamesState() const { return serializeNamesState_; }
+  void SetSerializeNamesState(SerializeNamesState s) { serializeNamesState_ = s; }
+  SerializeState GetSerializeState() const { return serializeState_; }
+  void SetSerializeState(SerializeState s) { serializeState_ = s; }
+
+  AncestorEvent OnGetAncestor;
+  CustomDataEvent GetCustomDataEvent;
+  CustomDataEvent OnSaveCustomDataEvent;
+
+ private:
+  struct WriteContext;
+  void WriteProperties(const platform::components::Persistent& object, StringView prefix,
+                       const platform::components::Persistent* ancestor, String& out,
+                       const WriteContext& context);
+  void WriteProperty(const platform::components::Persistent& object,
+                     const platform::components::PropertyInfo& prop, StringView prefix,
+                     const platform::components::Persistent* ancestor, String& out,
+                     const WriteContext& context);
+  String PropDataOf(const platform::components::Persistent& object, bool& empty);
+  void WriteElement(foundation::XMLItem& item, Component& component, bool isRoot,
+                    bool saveChildren);
+
+  void ApplyAttribute(platform::components::Persistent& top, StringView name, StringView value);
+  void ApplyValue(platform::components::Persistent& top, platform::components::Persistent& object,
+                  const platform::components::PropertyInfo& prop, StringView path,
+                  StringView value);
+  void ReadPropData(platform::components::Persistent& object, StringView hex);
+  void ReadElement(Component& object, foundation::XMLItem& item);
+  void ReadChild(Component& parent, foundation::XMLItem& item);
+  void ResolveFixups();
+  void FinishLoaded();
+  Component* FindReferenced(StringView name) const;
+
+  std::unique_ptr<platform::components::StringList> errors_;
+  std::vector<FixupItem> fixups_;
+  std::vector<Component*> loaded_;
+  Component* owner_ = nullptr;
+  Component* root_ = nullptr;
+  core::Stream* stream_;
+  bool serializeDefaultValues_ = false;
+  bool oldFormat_ = false;
+  bool handleNestedProperties_ = false;
+  bool saveAncestorOnly_ = false;
+  SerializeNamesState serializeNamesState_ = SerializeNamesState::SerializeExceptRoot;
+  SerializeState serializeState_ = SerializeState::Template;
+  char16_t decimalSeparator_ = u'.';
+};
+
+// The report model's classes by the names templates give them (the model's own
+// classes are registered on first use). Null for a name no class has.
+const platform::components::ClassInfo* FindReportClass(StringView name);
+
+}  // namespace qv::report

@@ -1,0 +1,603 @@
+// The component base: tree, name index, names, bounds and anchors, font inheritance,
+// state and prepared-page differences.
+#include "reports/model/tree/component.h"
+
+#include <cmath>
+
+#include "core/strings.h"
+#include "platform/components/type_info.h"
+#include "platform/fonts/font.h"
+#include "platform/text/locale_format.h"
+#include "reports/foundation/report_utils.h"
+#include "reports/foundation/resources.h"
+#include "reports/foundation/xml_codecs.h"
+#include "reports/model/bands/band.h"
+#include "reports/model/pages/page.h"
+#include "reports/model/template/report.h"
+#include "reports/model/tree/name_index.h"
+#include "reports/model/tree/objects_notify_list.h"
+#include "reports/model/views/view.h"
+#include "reports/text/draw_text.h"
+
+namespace qv::report {
+
+using platform::components::ListNotification;
+
+namespace {
+
+platform::components::Component* PlatformOwnerOf(platform::components::Component* owner) {
+  if (auto* c = dynamic_cast<Component*>(owner)) return c->GetReport();
+  return owner;
+}
+
+// Restores the child list's search direction when Clear ends, also on failure.
+class SearchFromEndScope {
+ public:
+  explicit SearchFromEndScope(ObjectsNotifyList& list) : list_(list), saved_(list.Direction()) {
+    list_.SetDirection(ListSearchDirection::FromEnd);
+  }
+  ~SearchFromEndScope() { list_.SetDirection(saved_); }
+  SearchFromEndScope(const SearchFromEndScope&) = delete;
+  SearchFromEndScope& operator=(const SearchFromEndScope&) = delete;
+
+ private:
+  ObjectsNotifyList& list_;
+  ListSearchDirection saved_;
+};
+
+String DiffFloatText(long double value) {
+  return core::FloatToStr(static_cast<double>(value),
+                          platform::text::UserFormatSettings().DecimalSeparator);
+}
+
+void AppendDiff(String& out, StringView name, StringView value) {
+  out += u" ";
+  out += name;
+  out += u"=\"";
+  out += value;
+  out += u"\"";
+}
+
+}  // namespace
+
+int64_t RoundHalfEven(long double value) {
+  return static_cast<int64_t>(std::nearbyintl(value));
+}
+
+const platform::components::EnumInfo& RestrictionsInfo() {
+  static const platform::components::EnumInfo info{
+      u"TrpRestrictions",
+      {u"rfDontModify", u"rfDontSize", u"rfDontMove", u"rfDontDelete", u"rfDontEdit",
+       u"rfDontEditInPreview", u"rfDontCopy"}};
+  return info;
+}
+
+const platform::components::EnumInfo& EditableRightsInfo() {
+  static const platform::components::EnumInfo info{u"TrpEditableRights",
+                                                   {u"ferAllowInPreview", u"ferAllowInExport"}};
+  return info;
+}
+
+const platform::components::EnumInfo& AnchorsInfo() {
+  static const platform::components::EnumInfo info{
+      u"TrpAnchors", {u"fraLeft", u"fraTop", u"fraRight", u"fraBottom"}};
+  return info;
+}
+
+const ClassInfo& Component::StaticClassInfo() {
+  static const ClassInfo info(u"TrpComponent", &foundation::CustomComponent::StaticClassInfo(), {});
+  return info;
+}
+
+bool& Component::DesignCreating() {
+  thread_local bool designCreating = false;
+  return designCreating;
+}
+
+Component::Component(platform::components::Component* owner)
+    : foundation::CustomComponent(PlatformOwnerOf(owner)) {
+  if (DesignCreating()) {
+    state_.Include(ComponentStateFlag::Designing);
+    DesignCreating() = false;
+  }
+  objects_ = std::make_unique<ObjectsNotifyList>();
+  objects_->OnNotifyList = [this](void* item, ListNotification action) {
+    ObjectListNotify(item, action);
+  };
+  font_ = std::make_unique<platform::fonts::Font>();
+  font_->SetPixelsPerInch(96);
+  font_->SetName(u"Arial");
+  font_->SetSize(10);
+  font_->SetColor(0);
+  font_->SetCharset(1);
+  font_->OnChange = [this](platform::fonts::Font&) { AfterFontChange(); };
+  SetParentFont(true);
+  if (auto* parent = dynamic_cast<Component*>(owner)) SetParent(parent);
+}
+
+Component::~Component() {
+  destroying_ = true;
+  // Everything this object owns goes with it: removals need not be forwarded.
+  Destroying();
+  componentEditors_ = nullptr;
+  sortedObjects_.reset();
+  SetParent(nullptr);
+  // A destroyed parent keeps no children, not even those of an ancestor template.
+  FreeChildren(false);
+  font_->OnChange = nullptr;
+  objects_->OnNotifyList = nullptr;
+  SetIsSelected(false);
+}
+
+String Component::ClassName() const {
+  return GetClassInfo().Name();
+}
+
+// ---- tree ------------------------------------------------------------------
+
+int32_t Component::ObjectCount() const {
+  return objects_->Count();
+}
+
+Component* Component::ObjectAt(int32_t index) const {
+  return objects_->Get(index);
+}
+
+void Component::CollectAll(std::vector<Component*>& out) const {
+  for (int32_t i = 0; i < objects_->Count(); ++i) {
+    Component* c = objects_->Get(i);
+    out.push_back(c);
+    c->CollectAll(out);
+  }
+}
+
+const std::vector<Component*>& Component::AllObjects() {
+  allObjects_.clear();
+  CollectAll(allObjects_);
+  return allObjects_;
+}
+
+bool Component::IsDescendant(const Component* object) const {
+  for (const Component* p = object ? object->parent_ : nullptr; p; p = p->parent_)
+    if (p == this) return true;
+  return false;
+}
+
+void Component::SetParent(Component* parent) {
+  if (parent == parent_) return;
+  if (parent == this || (parent && IsDescendant(parent)))
+    throw core::ArgumentException(u"An object cannot become a child of itself");
+  if (parent_) parent_->objects_->Remove(this);
+  if (parent) parent->objects_->Add(this);
+  parent_ = parent;
+  if (parent_) SetParentFont(parentFont_);
+}
+
+Page* Component::GetPage() const {
+  for (const Component* c = this; c; c = c->parent_)
+    if (auto* page = dynamic_cast<const Page*>(c)) return const_cast<Page*>(page);
+  return nullptr;
+}
+
+Report* Component::GetReport() const {
+  return parent_ ? parent_->GetReport() : nullptr;
+}
+
+Report* Component::GetGlobalReport() const {
+  if (Report* report = GetReport()) return report;
+  for (const Component* c = this; c; c = c->parent_)
+    if (dynamic_cast<const ReportPage*>(c)) return dynamic_cast<Report*>(c->Owner());
+  return nullptr;
+}
+
+Component* Component::TopParent() const {
+  if (!parent_) return nullptr;
+  const Component* c = this;
+  while (c->parent_) c = c->parent_;
+  return const_cast<Component*>(c);
+}
+
+Component* Component::FindObject(StringView name) {
+  if (name.empty()) return nullptr;
+  if (NameIndex* index = GetNameIndex()) {
+    Component* found = nullptr;
+    if (!index->Find(name, found)) return nullptr;
+    if (found && found != this && IsDescendant(found)) return found;
+  }
+  // A probe entry, or a name the index gives to an object elsewhere in the tree.
+  for (Component* c : AllObjects())
+    if (core::AsciiEqualsIgnoreCase(c->Name(), name)) return c;
+  return nullptr;
+}
+
+void Component::GetChildren(const std::function<void(Component*)>& proc) {
+  for (int32_t i = 0; i < objects_->Count(); ++i) proc(objects_->Get(i));
+}
+
+void Component::FreeChildren(bool keepAncestors) {
+  SearchFromEndScope scope(*objects_);
+  for (int32_t i = objects_->Count() - 1; i >= 0; --i) {
+    if (i >= objects_->Count()) continue;
+    Component* c = objects_->Get(i);
+    if (keepAncestors && c->platform::components::Component::GetComponentState().Has(
+                             platform::components::ComponentStateFlag::Ancestor))
+      c->Clear();
+    else
+      delete c;
+  }
+}
+
+void Component::DestroyChildren() {
+  destroying_ = true;
+  sortedObjects_.reset();
+  FreeChildren(false);
+}
+
+void Component::Clear() {
+  sortedObjects_.reset();
+  FreeChildren(true);
+}
+
+bool Component::IsAcceptControl(Component* control) {
+  if (!control) return true;
+  return IsAcceptControls() && control != this && control->IsAcceptAsChild(this) &&
+         !control->RfComponentStyle().Has(ComponentStyleFlag::Contained);
+}
+
+bool Component::IsAcceptControls() const {
+  return style_.Has(ComponentStyleFlag::AcceptsFrxComponents);
+}
+
+bool Component::IsAcceptAsChild(Component*) const {
+  return false;
+}
+
+bool Component::ContainerAdd(Component*) {
+  return false;
+}
+
+// ---- names -----------------------------------------------------------------
+
+NameIndex* Component::ExistingTreeIndex() {
+  Component* root = this;
+  while (root->parent_) root = root->parent_;
+  return root->sortedObjects_.get();
+}
+
+NameIndex* Component::GetNameIndex() {
+  Component* root = this;
+  while (root->parent_) root = root->parent_;
+  if (!root->sortedObjects_) {
+    if (root->destroying_) return nullptr;
+    root->sortedObjects_ = std::make_unique<NameIndex>();
+    root->AddTreeNames(*root->sortedObjects_, root);
+  }
+  return root->sortedObjects_.get();
+}
+
+void Component::AddTreeNames(NameIndex& index, Component* item) const {
+  if (!item->Name().empty() && !index.Add(item->Name(), item)) {
+    Component* existing = nullptr;
+    if (index.Find(item->Name(), existing) && !existing) index.SetComponent(item->Name(), item);
+  }
+  for (int32_t i = 0; i < item->objects_->Count(); ++i) AddTreeNames(index, item->objects_->Get(i));
+}
+
+void Component::RemoveTreeNames(NameIndex& index, Component* item) const {
+  if (!item->Name().empty()) {
+    Component* existing = nullptr;
+    if (index.Find(item->Name(), existing) && (existing == item || !existing))
+      index.Remove(item->Name());
+  }
+  for (int32_t i = 0; i < item->objects_->Count(); ++i)
+    RemoveTreeNames(index, item->objects_->Get(i));
+}
+
+void Component::ObjectListNotify(void* item, ListNotification action) {
+  auto* c = static_cast<Component*>(item);
+  if (!c) return;
+  if (action == ListNotification::Deleted) {
+    if (NameIndex* index = ExistingTreeIndex()) RemoveTreeNames(*index, c);
+  } else if (action == ListNotification::Added) {
+    if (NameIndex* index = GetNameIndex()) AddTreeNames(*index, c);
+    c->sortedObjects_.reset();
+  }
+}
+
+void Component::SetName(const String& name) {
+  const String old = Name();
+  if (core::AsciiEqualsIgnoreCase(name, old)) return;
+  if (!name.empty() && !platform::components::IsValidIdent(name)) {
+    CustomComponent::SetName(name);  // refuses it with the platform's message
+    return;
+  }
+  NameIndex* index = nullptr;
+  if (!name.empty() && GetReport()) {
+    index = GetNameIndex();
+    Component* other = nullptr;
+    if (index && index->Find(name, other) && other && other != this)
+      throw DuplicateName(foundation::ResourceString(u"prDupl"));
+    if (IsAncestor())
+      throw core::Exception(core::Format(foundation::ResourceString(u"clCantRen"), {old}));
+  } else {
+    index = ExistingTreeIndex();
+  }
+  CustomComponent::SetName(name);
+  if (!index) return;
+  if (!old.empty()) {
+    Component* existing = nullptr;
+    if (index->Find(old, existing) && existing == this) index->Remove(old);
+  }
+  if (!name.empty() && !index->Add(name, this)) {
+    Component* existing = nullptr;
+    if (index->Find(name, existing) && !existing) index->SetComponent(name, this);
+  }
+}
+
+String Component::BaseName() const {
+  if (!baseName_.empty()) return baseName_;
+  String name = ClassName();
+  if (const size_t p = name.find(u"Trp"); p != String::npos) name.erase(p, 3);
+  if (const size_t p = name.find(u"View"); p != String::npos) name.erase(p, 4);
+  return name;
+}
+
+void Component::CreateUniqueName(Component* defaultReport) {
+  NameIndex* own = GetNameIndex();
+  NameIndex* list = defaultReport ? defaultReport->GetNameIndex() : own;
+  if (!list) return;
+  // The names of this object's own tree that the other index lacks join it for the
+  // duration, and leave it again however the operation ends.
+  std::vector<String> borrowed;
+  struct BorrowedNames {
+    NameIndex* List;
+    std::vector<String>& Names;
+    ~BorrowedNames() {
+      for (const String& n : Names) List->Remove(n);
+    }
+  } cleanup{list, borrowed};
+  if (defaultReport && list != own) {
+    Component* root = this;
+    while (root->parent_) root = root->parent_;
+    std::vector<Component*> tree{root};
+    root->CollectAll(tree);
+    for (Component* c : tree)
+      if (!c->Name().empty() && list->Add(c->Name(), c)) borrowed.push_back(c->Name());
+  }
+  const String base = BaseName();
+  auto numbered = [&base](int64_t n) { return base + core::IntToStr(n); };
+  int64_t n = 1;
+  if (list->Count() >= 4) {
+    list->Add(base + u"0", nullptr);
+    list->Add(base + u"A", nullptr);
+    n = list->IndexOf(base + u"A") - list->IndexOf(base + u"0") - 1;
+    while (n > 0 && !list->Contains(numbered(n))) --n;
+  }
+  while (list->Contains(numbered(n))) ++n;
+  const String name = numbered(n);
+  SetName(name);
+  NameIndex* target = defaultReport && list != own ? own : list;
+  if (target && !target->Add(name, this)) target->SetComponent(name, this);
+}
+
+// ---- bounds ----------------------------------------------------------------
+
+void Component::SetLeft(long double value) {
+  if (IsDesigning() && GetRestrictions().Has(Restriction::DontMove)) return;
+  left_ = value;
+}
+
+void Component::SetTop(long double value) {
+  if (IsDesigning() && GetRestrictions().Has(Restriction::DontMove)) return;
+  top_ = value;
+}
+
+void Component::SetWidth(long double value) {
+  if (IsDesigning() && GetRestrictions().Has(Restriction::DontSize)) return;
+  if (objects_->Count() > 0 && std::fabs(value - width_) > 0.01L) UpdateAnchors(value - width_, 0);
+  width_ = value;
+}
+
+void Component::SetHeight(long double value) {
+  if (IsDesigning() && GetRestrictions().Has(Restriction::DontSize)) return;
+  if (objects_->Count() > 0 && std::fabs(value - height_) > 0.01L)
+    UpdateAnchors(0, value - height_);
+  height_ = value;
+}
+
+void Component::SetBounds(long double left, long double top, long double width,
+                          long double height) {
+  SetLeft(left);
+  SetTop(top);
+  SetWidth(width);
+  SetHeight(height);
+}
+
+long double Component::AbsLeft() const {
+  long double x = left_;
+  for (const Component* p = parent_; p; p = p->parent_) {
+    if (dynamic_cast<const DialogPage*>(p)) break;
+    x += p->left_;
+  }
+  return x;
+}
+
+long double Component::AbsTop() const {
+  long double y = top_;
+  for (const Component* p = parent_; p; p = p->parent_) {
+    if (dynamic_cast<const DialogPage*>(p)) break;
+    y += p->top_;
+  }
+  return y;
+}
+
+foundation::RectF Component::GetClientArea() const {
+  return foundation::MakeRectF(0, 0, width_, height_);
+}
+
+void Component::UpdateBounds(bool) {}
+
+void Component::SetAnchors(Anchors value) {
+  anchors_ = value;
+}
+
+void Component::UpdateAnchors(long double dX, long double dY) {
+  if (anchorsUpdating_) return;
+  anchorsUpdating_ = true;
+  struct AnchorsGuard {
+    bool& Flag;
+    ~AnchorsGuard() { Flag = false; }
+  } guard{anchorsUpdating_};
+  for (int32_t i = 0; i < objects_->Count(); ++i) {
+    Component* c = objects_->Get(i);
+    if (c->anchorsUpdating_) continue;
+    const Anchors a = c->anchors_;
+    if (a.Has(AnchorKind::Right)) {
+      if (a.Has(AnchorKind::Left))
+        c->SetWidth(c->Width() + dX);
+      else
+        c->SetLeft(c->Left() + dX);
+    } else if (!a.Has(AnchorKind::Left)) {
+      c->SetLeft(c->Left() + static_cast<long double>(RoundHalfEven(dX / 1.18L)));
+    }
+    if (a.Has(AnchorKind::Bottom)) {
+      if (a.Has(AnchorKind::Top))
+        c->SetHeight(c->Height() + dY);
+      else
+        c->SetTop(c->Top() + dY);
+    } else if (!a.Has(AnchorKind::Top)) {
+      c->SetTop(c->Top() + static_cast<long double>(RoundHalfEven(dY / 1.18L)));
+    }
+  }
+}
+
+// ---- font ------------------------------------------------------------------
+
+void Component::SetFont(const platform::fonts::Font& font) {
+  font_->Assign(font);
+  parentFont_ = false;
+}
+
+void Component::SetParentFont(bool value) {
+  if (value && parent_) SetFont(*parent_->font_);
+  parentFont_ = value;
+}
+
+void Component::AfterFontChange() {
+  parentFont_ = false;
+  for (int32_t i = 0; i < objects_->Count(); ++i) {
+    Component* c = objects_->Get(i);
+    if (c->parentFont_) c->SetParentFont(true);
+  }
+}
+
+// ---- state -----------------------------------------------------------------
+
+void Component::SetVisible(bool value) {
+  visible_ = value;
+}
+
+bool Component::IsLoading() const {
+  return isLoading_ || platform::components::Component::GetComponentState().Has(
+                           platform::components::ComponentStateFlag::Loading);
+}
+
+bool Component::IsAncestor() const {
+  return ancestor_ || platform::components::Component::GetComponentState().Has(
+                          platform::components::ComponentStateFlag::Ancestor);
+}
+
+void Component::SetIsSelected(bool on) {
+  if (on) {
+    Report* report = GetGlobalReport();
+    if (!report) return;
+    if (report->DesignerSelection())
+      selectList_ = report->DesignerSelection();
+    else if (report->PreviewSelection())
+      selectList_ = report->PreviewSelection();
+    return;
+  }
+  if (selectList_) {
+    ISelectionList* list = selectList_;
+    selectList_ = nullptr;
+    list->Remove(this);
+  }
+}
+
+String Component::GetDescription() const {
+  return ClassName();
+}
+
+text::DrawText& Component::GetDrawTextObject() const {
+  if (Report* report = GetGlobalReport()) return report->GetReportDrawText();
+  return text::SharedDrawText();
+}
+
+Component* Component::FindDataSet(Component*, StringView) {
+  return nullptr;
+}
+
+void Component::AssignOriginals(Component* source) {
+  if (!source) return;
+  aliasName_ = source->aliasName_;
+  originalComponent_ = source->originalComponent_;
+}
+
+void Component::AssignApperence(Component* source) {
+  if (source) SetFont(source->Font());
+}
+
+void Component::AssignApperence(Component* source, bool assignChilds) {
+  if (!source) return;
+  AssignApperence(source);
+  if (!assignChilds) return;
+  const int32_t n = std::min(objects_->Count(), source->objects_->Count());
+  for (int32_t i = 0; i < n; ++i) {
+    Component* mine = objects_->Get(i);
+    Component* theirs = source->objects_->Get(i);
+    if (&mine->GetClassInfo() == &theirs->GetClassInfo()) mine->AssignApperence(theirs, true);
+  }
+}
+
+void Component::WriteNestedProperties(foundation::XMLItem&, Component*) {}
+
+bool Component::ReadNestedProperty(foundation::XMLItem&) {
+  return false;
+}
+
+// ---- prepared-page differences ---------------------------------------------
+
+void Component::WriteFontDiff(String& out, const platform::fonts::Font& other) const {
+  const platform::fonts::Font& f = *font_;
+  if (f.Name() != other.Name()) AppendDiff(out, u"Font.Name", foundation::XMLEscape(f.Name()));
+  if (f.Size() != other.Size()) AppendDiff(out, u"Font.Size", core::IntToStr(f.Size()));
+  if (f.Color() != other.Color())
+    AppendDiff(out, u"Font.Color", core::IntToStr(static_cast<int32_t>(f.Color())));
+  if (f.Style().Bits() != other.Style().Bits())
+    AppendDiff(out, u"Font.Style", core::IntToStr(f.Style().Bits()));
+  if (f.Charset() != other.Charset()) AppendDiff(out, u"Font.Charset", core::IntToStr(f.Charset()));
+}
+
+String Component::Diff(Component* d) {
+  String out;
+  if (!d) return out;
+  if (foundation::FloatDiffers(left_, d->left_) && IsLeftStored())
+    AppendDiff(out, u"l", DiffFloatText(left_));
+  if ((dynamic_cast<const Band*>(this) || foundation::FloatDiffers(top_, d->top_)) && IsTopStored())
+    AppendDiff(out, u"t", DiffFloatText(top_));
+  const auto* memo = dynamic_cast<const CustomMemoView*>(this);
+  if (IsWidthStored() && foundation::FloatDiffers(width_, d->width_) &&
+      !(memo && memo->AutoWidth()))
+    AppendDiff(out, u"w", DiffFloatText(width_));
+  if (foundation::FloatDiffers(height_, d->height_) && IsHeightStored())
+    AppendDiff(out, u"h", DiffFloatText(height_));
+  if (visible_ != d->visible_) AppendDiff(out, u"Visible", visible_ ? u"1" : u"0");
+  if (!parentFont_) WriteFontDiff(out, *d->font_);
+  if (parentFont_ != d->parentFont_) AppendDiff(out, u"ParentFont", parentFont_ ? u"1" : u"0");
+  if (Tag() != d->Tag()) AppendDiff(out, u"Tag", core::IntToStr(Tag()));
+  if (allowMirrorMode_ != d->allowMirrorMode_)
+    AppendDiff(out, u"AllowMirrorMode", allowMirrorMode_ ? u"1" : u"0");
+  return out;
+}
+
+}  // namespace qv::report
