@@ -62,8 +62,10 @@ struct PropertyInfo {
   PropertyKind Kind = PropertyKind::Integer;
   const EnumInfo* Enum = nullptr;
   // The class of the value: of a referenced component (which must belong to it) or of
-  // a held object.
+  // a held object; given directly or, for classes that refer to themselves, as the
+  // function that answers it.
   const ClassInfo* ValueClass = nullptr;
+  const ClassInfo& (*ValueClassOf)() = nullptr;
   // Ordinal kinds: the declared default; none means the value is always stored.
   std::optional<int64_t> Default;
   FloatType Float = FloatType::Extended;
@@ -86,6 +88,9 @@ struct PropertyInfo {
   std::function<Persistent*(const Persistent&)> GetObject;
 
   bool IsOrdinal() const { return Kind <= PropertyKind::Int64; }
+  const ClassInfo* GetValueClass() const {
+    return ValueClass ? ValueClass : ValueClassOf ? &ValueClassOf() : nullptr;
+  }
   bool IsStored(const Persistent& object) const {
     return StoredFlag && (!StoredTest || StoredTest(object));
   }
@@ -243,12 +248,12 @@ class PropertyTable {
       };
     return *this;
   }
-  // A reference to a component of class T (whose class information is `info`); a
-  // component of another class is not stored into it.
+  // A reference to a component of class T (which answers its class information from
+  // T::StaticClassInfo); a component of another class is not stored into it.
   template <typename T, typename G, typename S>
-  PropertyTable& Reference(core::String name, const ClassInfo& info, G get, S set) {
+  PropertyTable& Reference(core::String name, G get, S set) {
     PropertyInfo& p = Add(std::move(name), PropertyKind::Component);
-    p.ValueClass = &info;
+    p.ValueClassOf = &T::StaticClassInfo;
     p.GetComponent = [get](const Persistent& o) -> Component* {
       return std::invoke(get, static_cast<const C&>(o));
     };

@@ -9,6 +9,7 @@
 #include "platform/components/component.h"
 #include "platform/components/pointer_list.h"
 #include "platform/components/string_list.h"
+#include "platform/components/type_info.h"
 
 namespace qv::platform::components {
 namespace {
@@ -92,6 +93,56 @@ TEST(Component, OwnerFreesItsComponentsAndNamesAreUnique) {
   EXPECT_EQ(owner->ComponentCount(), 1);
   EXPECT_EQ(owner->Components(0), b);
   owner.reset();  // frees b (leak checks catch it otherwise)
+}
+
+TEST(Component, ManyOwnedComponentsAreFoundByName) {
+  Component owner;
+  std::vector<Component*> items;
+  for (int i = 0; i < 100; ++i) {
+    items.push_back(new Component(&owner));
+    items.back()->SetName(u"Item" + core::IntToStr(i));
+  }
+  EXPECT_EQ(owner.FindComponent(u"ITEM42"), items[42]);
+  EXPECT_THROW(items[1]->SetName(u"item2"), ComponentError);
+  items[42]->SetName(u"Renamed");
+  EXPECT_EQ(owner.FindComponent(u"Item42"), nullptr);
+  EXPECT_EQ(owner.FindComponent(u"renamed"), items[42]);
+  delete items[42];
+  EXPECT_EQ(owner.FindComponent(u"Renamed"), nullptr);
+  auto* moved = items[7];
+  Component other;
+  other.InsertComponent(moved);
+  EXPECT_EQ(owner.FindComponent(u"Item7"), nullptr);
+  EXPECT_EQ(other.FindComponent(u"Item7"), moved);
+  EXPECT_EQ(owner.FindComponent(u"Item 7"), nullptr);  // not an identifier
+}
+
+TEST(TypeInfo, ClassesByNameWithTheirProperties) {
+  const ClassInfo& info = Component::StaticClassInfo();
+  ASSERT_EQ(info.Properties().size(), 2u);
+  EXPECT_EQ(info.FindProperty(u"tag"), info.Properties()[1]);
+  Component sample;
+  EXPECT_FALSE(info.FindProperty(u"Name")->IsStored(sample));
+  EXPECT_EQ(info.FindProperty(u"Nope"), nullptr);
+  EXPECT_TRUE(info.InheritsFrom(Persistent::StaticClassInfo()));
+  EXPECT_FALSE(Persistent::StaticClassInfo().InheritsFrom(info));
+
+  static const ClassInfo derived(u"TDerivedThing", &info,
+                                 PropertyTable<Component>()
+                                     .Integer(u"TAG", &Component::Tag, &Component::SetTag)
+                                     .Default(5)
+                                     .Take(),
+                                 ComponentFactory<Component>());
+  ASSERT_EQ(derived.Properties().size(), 2u);  // declared again: in the base's place
+  EXPECT_EQ(*derived.Properties()[1]->Default, 5);
+  RegisterClass(derived);
+  EXPECT_EQ(FindClass(u"tderivedthing"), &derived);
+  std::unique_ptr<Persistent> made(FindClass(u"TDerivedThing")->Create(nullptr));
+  EXPECT_NE(dynamic_cast<Component*>(made.get()), nullptr);
+  UnregisterClass(derived);
+  EXPECT_EQ(FindClass(u"TDerivedThing"), nullptr);
+  EXPECT_EQ(BooleanEnumInfo().ValueOf(u"true"), 1);
+  EXPECT_EQ(BooleanEnumInfo().NameOf(2), u"");
 }
 
 TEST(Component, FreeNotificationReachesWatchers) {

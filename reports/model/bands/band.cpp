@@ -24,8 +24,7 @@ const ClassInfo& Subreport::StaticClassInfo() {
   static const ClassInfo info(
       u"TrpSubreport", &View::StaticClassInfo(),
       platform::components::PropertyTable<Subreport>()
-          .Reference<ReportPage>(u"Page", ReportPage::StaticClassInfo(), &Subreport::PrintedPage,
-                                 &Subreport::SetPage)
+          .Reference<ReportPage>(u"Page", &Subreport::PrintedPage, &Subreport::SetPage)
           .Take(),
       platform::components::ComponentFactory<Subreport>());
   return info;

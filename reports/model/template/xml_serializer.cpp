@@ -164,7 +164,8 @@ String XMLSerializer::ObjToXML(const Persistent& object, const Persistent* ances
 String XMLSerializer::ObjToXML(const Persistent& object, StringView prefix,
                                const Persistent* ancestor) {
   const auto* component = dynamic_cast<const Component*>(&object);
-  if (component && !ancestor && OnGetAncestor) ancestor = OnGetAncestor(component->Name());
+  if (component && !ancestor && OnGetAncestor && !component->Name().empty())
+    ancestor = OnGetAncestor(component->Name());
   const SerializeState savedState = serializeState_;
   if (component) {
     if (component->RfComponentState().Has(ComponentStateFlag::SerializeToDict))
@@ -320,7 +321,17 @@ void XMLSerializer::WriteProperty(const Persistent& object, const PropertyInfo& 
       }
       const String name = foundation::ReferenceName(ref, owner_, reportOwner);
       if (name.empty()) return;
-      if (theirs && foundation::ReferenceName(theirs, owner_, reportOwner) == name) return;
+      if (theirs) {
+        // The ancestor's reference is named relative to the ancestor's own report.
+        const auto* ancestorComponent = dynamic_cast<const Component*>(ancestor);
+        const Component* theirOwner =
+            ancestorComponent && ancestorComponent->GetReport()
+                ? static_cast<const Component*>(ancestorComponent->GetReport())
+                : owner_;
+        const platform::components::Component* theirReportOwner =
+            dynamic_cast<const Report*>(theirOwner) ? theirOwner->Owner() : nullptr;
+        if (foundation::ReferenceName(theirs, theirOwner, theirReportOwner) == name) return;
+      }
       AppendAttribute(out, prefix, prop.Name, foundation::XMLEscape(name));
       return;
     }
@@ -349,7 +360,8 @@ void XMLSerializer::WriteProperty(const Persistent& object, const PropertyInfo& 
 
 void XMLSerializer::WriteElement(foundation::XMLItem& item, Component& component, bool isRoot,
                                  bool saveChildren) {
-  Component* ancestor = OnGetAncestor ? OnGetAncestor(component.Name()) : nullptr;
+  Component* ancestor =
+      OnGetAncestor && !component.Name().empty() ? OnGetAncestor(component.Name()) : nullptr;
   item.SetName(ancestor && !isRoot ? String(u"inherited") : component.ClassName());
   const AncestorEvent saved = std::move(OnGetAncestor);
   OnGetAncestor = nullptr;
@@ -620,6 +632,9 @@ void XMLSerializer::ReadChild(Component& parent, foundation::XMLItem& item) {
         component = owner_->FindObject(name);
     }
   }
+  // A class element describes an object at this place: one of that name elsewhere in
+  // the report is another object, which a copy must not overwrite.
+  if (!inherited && component && component->Parent() != &parent) component = nullptr;
   if (inherited) {
     if (!component) return;
     // The file's order of inherited objects wins.
