@@ -212,6 +212,46 @@ void Writer::WriteVariant(const core::Variant& value) {
     case core::VariantType::String:
       WriteString(value.AsString());
       break;
+    case core::VariantType::Int8:
+      WriteInteger(value.AsInt8());
+      break;
+    case core::VariantType::Int16:
+      WriteInteger(value.AsInt16());
+      break;
+    case core::VariantType::Single:
+      WriteSingle(value.AsSingle());
+      break;
+    case core::VariantType::ByteString: {
+      const std::string& bytes = value.AsByteString();
+      if (bytes.size() <= 255) {
+        WriteValue(ValueType::String);
+        const auto n = static_cast<uint8_t>(bytes.size());
+        WriteBytes(&n, 1);
+      } else {
+        WriteValue(ValueType::LString);
+        const auto n = static_cast<uint32_t>(bytes.size());
+        WriteBytes(&n, 4);
+      }
+      WriteBytes(bytes.data(), bytes.size());
+      break;
+    }
+    case core::VariantType::Array:
+      WriteListBegin();
+      for (const core::Variant& item : value.AsArray()) WriteVariant(item);
+      WriteListEnd();
+      break;
+    case core::VariantType::Array2D: {
+      // Row by row, each row a list of its own.
+      const core::VariantArray2D& array = value.AsArray2D();
+      WriteListBegin();
+      for (int32_t r = 0; r < array.RowCount(); ++r) {
+        WriteListBegin();
+        for (int32_t c = 0; c < array.ColumnCount(); ++c) WriteVariant(array.At(r, c));
+        WriteListEnd();
+      }
+      WriteListEnd();
+      break;
+    }
   }
 }
 
@@ -624,6 +664,14 @@ core::Variant Reader::ReadVariant() {
     case ValueType::WString:
     case ValueType::UTF8String:
       return core::Variant(ReadString());
+    case ValueType::List: {
+      const FilerDepthGuard guard(depth_);
+      ReadListBegin();
+      std::vector<core::Variant> items;
+      while (!EndOfList()) items.push_back(ReadVariant());
+      ReadListEnd();
+      return core::Variant::FromArray(std::move(items));
+    }
     default:
       InvalidValue();
   }

@@ -56,24 +56,19 @@ void AppendAttribute(String& out, StringView prefix, StringView name, StringView
   out += u'"';
 }
 
-String VariantToText(const core::Variant& v, char16_t decimalSeparator) {
+// The variant's text form, numbers with the user's decimal separator.
+String VariantAttributeText(const core::Variant& v, char16_t decimalSeparator) {
   switch (v.Type()) {
-    case core::VariantType::Boolean:
-      return v.AsBoolean() ? u"True" : u"False";
-    case core::VariantType::Integer:
-      return core::IntToStr(v.AsInteger());
-    case core::VariantType::Int64:
-      return core::IntToStr(v.AsInt64());
     case core::VariantType::Double:
       return core::FloatToStr(v.AsDouble(), decimalSeparator);
+    case core::VariantType::Single:
+      return core::FloatToStr(v.AsSingle(), decimalSeparator, 7);
     case core::VariantType::Currency:
       return core::FloatToStr(static_cast<double>(v.AsCurrency()) / 10000.0, decimalSeparator);
     case core::VariantType::Date:
       return platform::text::DateToStrLocale(v.AsDate());
-    case core::VariantType::String:
-      return v.AsString();
     default:
-      return String();
+      return core::VariantToText(v);
   }
 }
 
@@ -307,7 +302,7 @@ void XMLSerializer::WriteProperty(const Persistent& object, const PropertyInfo& 
       const core::Variant v = prop.GetVariant(object);
       if (ap && ap->GetVariant(*ancestor) == v) return;
       AppendAttribute(out, prefix, prop.Name,
-                      foundation::XMLEscape(VariantToText(v, decimalSeparator_)));
+                      foundation::XMLEscape(VariantAttributeText(v, decimalSeparator_)));
       return;
     }
     case PropertyKind::Component: {

@@ -656,6 +656,8 @@ TEST(ReportFiler, PropertiesAndListsRoundTrip) {
   writer.WriteVariant(core::Variant::FromCurrency(12345));
   writer.WriteIdent(u"nil");
   writer.WriteString(std::u16string(300, u'x'));
+  writer.WriteVariant(core::Variant::FromArray(
+      {core::Variant(int32_t{1}), core::Variant::FromInt8(-2), core::Variant(u"a")}));
   stream.SetPosition(0);
   platform::components::Reader reader(stream);
   foundation::WideStrings copy;
@@ -670,6 +672,11 @@ TEST(ReportFiler, PropertiesAndListsRoundTrip) {
   EXPECT_EQ(reader.ReadVariant().AsCurrency(), 12345);
   EXPECT_EQ(reader.ReadIdent(), u"nil");
   EXPECT_EQ(reader.ReadString().size(), 300u);
+  const core::Variant array = reader.ReadVariant();
+  ASSERT_TRUE(array.IsArray());
+  ASSERT_EQ(array.AsArray().size(), 3u);
+  EXPECT_EQ(array.AsArray()[1].AsInteger(), -2);
+  EXPECT_EQ(array.AsArray()[2].AsString(), u"a");
   EXPECT_TRUE(reader.AtEnd());
 
   // The older UTF-8 list form of wide strings.
