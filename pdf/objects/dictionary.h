@@ -15,6 +15,8 @@
 
 namespace qv::pdf {
 
+class PDFCustomRepository;
+
 // A dictionary. Keys are names without "/"; storing a value takes a reference,
 // replacing or removing it releases it. StreamRef is a plain link to the stream whose
 // dictionary this is.
@@ -66,6 +68,9 @@ class PDFDictionary : public PDFBase {
   virtual void AddReference(core::StringView key, std::span<const uint8_t> data, bool skipIfNull);
   // True and the value when present and an array (not resolved here).
   virtual bool TryGetArray(core::StringView key, PDFArray*& array) const;
+  // The repository a dictionary read from a file resolves references through; none for
+  // a dictionary built in memory.
+  virtual PDFCustomRepository* Repository() const { return nullptr; }
 
   PDFBaseType ObjectType() const override { return PDFBaseType::Dictionary; }
   void Write(PDFWriter& writer) override;

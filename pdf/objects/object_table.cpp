@@ -108,6 +108,10 @@ void PDFCustomRepository::Add(int32_t number, PDFReferencedObject* object, bool 
   references_.Add(number, object);
 }
 
+Ref<PDFDictionary> PDFCustomRepository::CreateDictionary() {
+  return MakeRef<PDFDictionary>();
+}
+
 void PDFCustomRepository::Remove(int32_t number) {
   if (references_.ContainsKey(number)) references_.Remove(number);
 }

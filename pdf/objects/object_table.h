@@ -80,9 +80,20 @@ class PDFCustomRepository : public PDFReferencedObject {
   void Add(int32_t number, PDFReferencedObject* object, bool canReplace);
   // Removes and releases the entry when present.
   void Remove(int32_t number);
+  // The table's entry as it stands (a cross-reference entry is not loaded); null when
+  // the number has none.
+  PDFReferencedObject* Entry(int32_t number) const { return references_.Items(number); }
+  bool ContainsNumber(int32_t number) const { return references_.ContainsKey(number); }
   virtual void Clear() { references_.Clear(); }
   void TrimExcess() { references_.TrimExcess(); }
   virtual core::String DecryptString(const core::String& s) { return s; }
+
+  // A new dictionary for the parsers; a document repository makes dictionaries that
+  // resolve references through it.
+  virtual Ref<PDFDictionary> CreateDictionary();
+  // The encryption interface the parsers hand to streams and decrypt strings with; none
+  // for a repository of an unencrypted document.
+  virtual PDFEncryptionInfoPtr GetEncryptionInfo() const { return nullptr; }
 
  protected:
   // The object under the number, or null; the document repository loads it here.

@@ -244,7 +244,17 @@ void PDFStream::SetDictionary(PDFDictionary* dictionary) {
 
 PDFBytesArray PDFStream::DecryptedData() const {
   if (!encryptionInfo_ || Data().empty()) return Data();
-  return encryptionInfo_->Decrypt(Data(), Number());
+  if (dictionary_) {
+    const PDFBase* type = dictionary_->GetValue(u"Type");
+    const auto* name = type && type->ObjectType() == PDFBaseType::Name
+                           ? static_cast<const PDFName*>(type)
+                           : nullptr;
+    if (name && (name->Value() == u"XRef" ||
+                 (name->Value() == u"Metadata" && !encryptionInfo_->EncryptMetadata())))
+      return Data();
+  }
+  const int32_t generation = IsIntegerValid(Generation()) ? Generation() : 0;
+  return encryptionInfo_->Decrypt(Data(), Number(), generation);
 }
 
 PDFBytesArray PDFStream::UncompressData(bool decryptData) const {

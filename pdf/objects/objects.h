@@ -43,14 +43,21 @@ enum class PDFBaseType : uint8_t {
   ObjectStream
 };
 
-// What streams and the token writer ask of the security handler: the data of one
-// object decrypted or encrypted by that object's number, and whether metadata streams
-// are encrypted.
+// What streams, parsers and the token writer ask of the security handler: the data of
+// one object decrypted or encrypted with that object's key (made from its number and
+// generation), strings and stream data each through their own crypt filter, and whether
+// metadata streams are encrypted.
 class IPDFEncryptionInfo {
  public:
   virtual ~IPDFEncryptionInfo() = default;
-  virtual PDFBytesArray Decrypt(std::span<const uint8_t> data, int32_t number) = 0;
-  virtual PDFBytesArray Encrypt(std::span<const uint8_t> data, int32_t number) = 0;
+  // Stream data.
+  virtual PDFBytesArray Decrypt(std::span<const uint8_t> data, int32_t number,
+                                int32_t generation) = 0;
+  virtual PDFBytesArray DecryptString(std::span<const uint8_t> data, int32_t number,
+                                      int32_t generation) = 0;
+  // Strings and stream data alike (the writer uses one cipher for both).
+  virtual PDFBytesArray Encrypt(std::span<const uint8_t> data, int32_t number,
+                                int32_t generation) = 0;
   virtual bool EncryptMetadata() const = 0;
 };
 using PDFEncryptionInfoPtr = std::shared_ptr<IPDFEncryptionInfo>;
@@ -351,8 +358,9 @@ class PDFStream : public PDFBaseStream {
   const PDFEncryptionInfoPtr& EncryptionInfo() const { return encryptionInfo_; }
   void SetEncryptionInfo(PDFEncryptionInfoPtr info) { encryptionInfo_ = std::move(info); }
 
-  // The data decrypted with this object's number (unchanged without encryption or when
-  // empty).
+  // The data decrypted with this object's number and generation; unchanged without
+  // encryption, when empty, for a cross-reference stream (never encrypted) and for a
+  // metadata stream of a document that leaves metadata clear.
   PDFBytesArray DecryptedData() const;
   // The data (decrypted when asked) passed through the filters the dictionary names.
   PDFBytesArray UncompressData(bool decryptData) const;

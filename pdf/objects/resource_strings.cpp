@@ -10,6 +10,13 @@ namespace {
 constexpr core::ResourceStringEntry kPdfResourceStrings[] = {
     {sqePDFDocumentIncorrectPassword, u"The password you supplied is not correct."},
     {sqePDFDocumentInvalidFormatMessage, u"The document format is not recognized as valid PDF."},
+    {sqePDFEncryptionUnsupportedHandler,
+     u"The document is protected by a security handler that is not supported."},
+    {sqePDFEncryptionAESNotSupported, u"The AES algorithm is not supported for file encryption"},
+    {sqePDFStreamDecodeLimitExceeded,
+     u"The decoded data of a stream exceed the size the stream filters allow."},
+    {sqePDFUnsupportedBitsPerComponent,
+     u"The number of bits per component of the stream data is not supported."},
     {sqePDFFileSizeBytes, u"bytes"},
     {sqePDFFileSizeKB, u"KB"},
     {sqePDFFileSizeMB, u"MB"},

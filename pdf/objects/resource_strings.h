@@ -10,6 +10,12 @@ namespace qv::pdf {
 inline constexpr char16_t sqePDFDocumentIncorrectPassword[] = u"sqePDFDocumentIncorrectPassword";
 inline constexpr char16_t sqePDFDocumentInvalidFormatMessage[] =
     u"sqePDFDocumentInvalidFormatMessage";
+inline constexpr char16_t sqePDFEncryptionUnsupportedHandler[] =
+    u"sqePDFEncryptionUnsupportedHandler";
+inline constexpr char16_t sqePDFEncryptionAESNotSupported[] = u"sqePDFEncryptionAESNotSupported";
+inline constexpr char16_t sqePDFStreamDecodeLimitExceeded[] = u"sqePDFStreamDecodeLimitExceeded";
+inline constexpr char16_t sqePDFUnsupportedBitsPerComponent[] =
+    u"sqePDFUnsupportedBitsPerComponent";
 // The units of file sizes.
 inline constexpr char16_t sqePDFFileSizeBytes[] = u"sqePDFFileSizeBytes";
 inline constexpr char16_t sqePDFFileSizeKB[] = u"sqePDFFileSizeKB";

@@ -2,21 +2,44 @@
 #include "pdf/objects/stream_filters.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "pdf/objects/containers.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/exceptions.h"
+#include "pdf/objects/filters.h"
+#include "pdf/objects/object_table.h"
+#include "pdf/objects/resource_strings.h"
 #include "pdf/objects/utils.h"
 
 namespace qv::pdf {
 
 namespace {
 
-// The filter classes in registration order. Decoders register here as they are built;
-// a name without a class passes its data through.
-constexpr std::span<const PDFStreamFilterClass> RegisteredFilterClasses() {
-  return {};
+template <typename T>
+PDFCustomStreamFilter* CreateFilterOf() {
+  return new T();
 }
+
+// The filter classes in registration order; a name without a class passes its data
+// through.
+constexpr PDFStreamFilterClass kRegisteredFilterClasses[] = {
+    {u"FlateDecode", u"Fl", CreateFilterOf<PDFFlateDecodeFilter>},
+    {u"LZWDecode", u"LZW", CreateFilterOf<PDFLZWDecodeFilter>},
+    {u"ASCIIHexDecode", u"AHx", CreateFilterOf<PDFASCIIHexDecodeFilter>},
+    {u"ASCII85Decode", u"A85", CreateFilterOf<PDFASCII85DecodeFilter>},
+    {u"RunLengthDecode", u"RL", CreateFilterOf<PDFRunLengthDecodeFilter>},
+    {u"DCTDecode", u"DCT", CreateFilterOf<PDFDCTDecodeFilter>},
+    {u"CCITTFaxDecode", u"CCF", CreateFilterOf<PDFCCITTFaxDecodeFilter>},
+    {u"JBIG2Decode", u"JBIG2Decode", CreateFilterOf<PDFJBIG2DecodeFilter>},
+    {u"JPXDecode", u"JPX", CreateFilterOf<PDFJPXDecodeFilter>},
+};
+
+constexpr std::span<const PDFStreamFilterClass> RegisteredFilterClasses() {
+  return kRegisteredFilterClasses;
+}
+
+std::atomic<int64_t> maxDecodedStreamSize{int64_t{512} << 20};
 
 using FilterRegistry = PDFFactory<PDFCustomStreamFilter* (*)()>;
 
@@ -36,6 +59,26 @@ const FilterRegistry& Registry() {
 }
 
 }  // namespace
+
+int64_t MaxDecodedStreamSize() {
+  return maxDecodedStreamSize.load(std::memory_order_relaxed);
+}
+
+void SetMaxDecodedStreamSize(int64_t size) {
+  maxDecodedStreamSize.store(std::max<int64_t>(size, 0), std::memory_order_relaxed);
+}
+
+void CheckDecodedStreamSize(int64_t size) {
+  if (size > MaxDecodedStreamSize())
+    PDFUtils::RaiseException(ResourceString(sqePDFStreamDecodeLimitExceeded));
+}
+
+PDFScanlineTransformationResult PDFCustomStreamFilter::CreateScanlineSource(
+    const IPDFDocumentImage& image, int32_t componentCount, std::span<const uint8_t> data) {
+  return PDFScanlineTransformationResult(
+      PDFCommonImageScanlineSource::CreateImageScanlineSource(Decode(data), image, componentCount),
+      PDFPixelFormat::Argb24bpp);
+}
 
 PDFBytesArray PDFCustomStreamFilter::Decode(std::span<const uint8_t> data) {
   try {
@@ -76,8 +119,11 @@ std::unique_ptr<PDFStreamFilters> PDFStreamFilterFactory::CreateFilterChain(
                                      : nullptr;
     for (int32_t i = 0; i < names->Count(); ++i) {
       PDFBase* elementParameters = nullptr;
-      if (parameterArray && parameterArray->Count() > 0)
+      if (parameterArray && parameterArray->Count() > 0) {
         elementParameters = parameterArray->Elements(std::min(i, parameterArray->Count() - 1));
+        if (PDFCustomRepository* repository = dictionary->Repository())
+          elementParameters = repository->ResolveReference(elementParameters);
+      }
       chain->Add(Create(PDFUtils::ConvertToStr(names->Elements(i)), elementParameters).get());
     }
   } else if (const auto* name = dynamic_cast<const PDFString*>(filter);

@@ -6,12 +6,21 @@
 #include <span>
 
 #include "core/strings.h"
+#include "pdf/objects/image_scanline.h"
 #include "pdf/objects/objects.h"
 #include "pdf/objects/shared_types.h"
 
 namespace qv::pdf {
 
 class PDFDictionary;
+
+// The most bytes one filter may produce for one stream: a process-wide setting (512 MiB
+// at start), checked before the output grows past it, so a few bytes of compressed data
+// cannot ask for gigabytes.
+int64_t MaxDecodedStreamSize();
+void SetMaxDecodedStreamSize(int64_t size);
+// Raises PDFException with a clear message when `size` exceeds the setting.
+void CheckDecodedStreamSize(int64_t size);
 
 // One decode filter with what it read from its decode parameters. Reference-counted
 // like every PDF object; created by the factory, which reads the parameters.
@@ -30,6 +39,11 @@ class PDFCustomStreamFilter : public PDFReferencedObject {
   virtual void Write(PDFDictionary& parameters) const;
   virtual core::String GetName() const { return {}; }
   virtual core::String GetShortName() const { return {}; }
+  // The first link of the image pipeline over the encoded data: here the data decoded
+  // and handed on row by row as 24-bit pixels.
+  virtual PDFScanlineTransformationResult CreateScanlineSource(const IPDFDocumentImage& image,
+                                                               int32_t componentCount,
+                                                               std::span<const uint8_t> data);
 
  protected:
   virtual std::unique_ptr<PDFTokenDescription> CreateEODToken() const { return nullptr; }

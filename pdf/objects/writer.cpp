@@ -70,7 +70,7 @@ void PDFWriter::EndWriteObject() {
 
 PDFBytesArray PDFWriter::Encrypt(std::span<const uint8_t> bytes) {
   if (!encryptionInfo_) return PDFBytesArray(bytes.begin(), bytes.end());
-  return encryptionInfo_->Encrypt(bytes, currentObjectNumber_);
+  return encryptionInfo_->Encrypt(bytes, currentObjectNumber_, 0);
 }
 
 void PDFWriter::WriteInteger(int64_t value) {

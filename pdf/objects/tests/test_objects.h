@@ -26,11 +26,15 @@ class TrackedObject : public PDFBase {
 // gives the input back; counts its calls.
 class XorEncryption : public IPDFEncryptionInfo {
  public:
-  PDFBytesArray Decrypt(std::span<const uint8_t> data, int32_t number) override {
+  PDFBytesArray Decrypt(std::span<const uint8_t> data, int32_t number, int32_t) override {
     ++decryptCalls;
     return Apply(data, number);
   }
-  PDFBytesArray Encrypt(std::span<const uint8_t> data, int32_t number) override {
+  PDFBytesArray DecryptString(std::span<const uint8_t> data, int32_t number, int32_t) override {
+    ++decryptCalls;
+    return Apply(data, number);
+  }
+  PDFBytesArray Encrypt(std::span<const uint8_t> data, int32_t number, int32_t) override {
     ++encryptCalls;
     return Apply(data, number);
   }

@@ -1,0 +1,150 @@
+// The image filters: DCTDecode (JPEG), JPXDecode (JPEG 2000) and JBIG2Decode, whose
+// pixels the platform's decoders produce.
+#include <algorithm>
+#include <vector>
+
+#include "pdf/objects/dictionary.h"
+#include "pdf/objects/filters.h"
+#include "pdf/objects/object_table.h"
+#include "pdf/objects/utils.h"
+#include "platform/imaging/jbig2.h"
+#include "platform/imaging/jpeg2000.h"
+
+namespace qv::pdf {
+
+namespace filter_image_detail {
+
+platform::imaging::DecodeOptions ImageDecodeOptions() {
+  platform::imaging::DecodeOptions options;
+  options.MaxPixels = std::min(options.MaxPixels, std::max<int64_t>(MaxDecodedStreamSize(), 1));
+  return options;
+}
+
+// The streams whose "JBIG2Globals" are being read on this thread, so that globals leading
+// back to one of them are refused instead of read without end.
+thread_local std::vector<const PDFBase*> globalsInProgress;
+
+class GlobalsGuard {
+ public:
+  explicit GlobalsGuard(const PDFBase* stream) {
+    if (std::find(globalsInProgress.begin(), globalsInProgress.end(), stream) !=
+            globalsInProgress.end() ||
+        globalsInProgress.size() >= 8)
+      PDFUtils::Abort();
+    globalsInProgress.push_back(stream);
+  }
+  ~GlobalsGuard() { globalsInProgress.pop_back(); }
+  GlobalsGuard(const GlobalsGuard&) = delete;
+  GlobalsGuard& operator=(const GlobalsGuard&) = delete;
+};
+
+}  // namespace filter_image_detail
+
+namespace fid = filter_image_detail;
+
+// --- DCT -----------------------------------------------------------------------------------
+
+void PDFDCTDecodeFilter::ReadParameters(const PDFDictionary* parameters) {
+  PDFCustomStreamFilter::ReadParameters(parameters);
+  colorTransform_ = false;
+  if (!parameters || !parameters->Contains(u"ColorTransform")) return;
+  const int32_t value = parameters->GetInteger(u"ColorTransform", kNotSetValue);
+  if (value != 0 && value != 1) PDFUtils::Abort();
+  colorTransform_ = value == 1;
+}
+
+void PDFDCTDecodeFilter::Write(PDFDictionary& parameters) const {
+  if (colorTransform_) parameters.Add(u"ColorTransform", 1);
+}
+
+PDFScanlineTransformationResult PDFDCTDecodeFilter::CreateScanlineSource(
+    const IPDFDocumentImage& image, int32_t componentCount, std::span<const uint8_t> data) {
+  size_t start = 0;
+  while (start < data.size() && PDFUtils::IsWhiteSpace(data[start])) ++start;
+  if (start == data.size()) start = 0;
+  return PDFScanlineTransformationResult(
+      PDFDCTDecoder::CreateScanlineSource(data.subspan(start), image, componentCount),
+      PDFPixelFormat::Argb24bpp);
+}
+
+// --- JPX -----------------------------------------------------------------------------------
+
+PDFBytesArray PDFJPXDecodeFilter::DoDecode(std::span<const uint8_t>) {
+  PDFUtils::Abort();
+}
+
+PDFScanlineTransformationResult PDFJPXDecodeFilter::CreateScanlineSource(
+    const IPDFDocumentImage& image, int32_t, std::span<const uint8_t> data) {
+  platform::imaging::Jpeg2000Image decoded;
+  try {
+    decoded = platform::imaging::DecodeJpeg2000(data, fid::ImageDecodeOptions());
+  } catch (const core::Exception&) {
+    PDFUtils::Abort();
+  }
+  const auto components = static_cast<int32_t>(decoded.Components.size());
+  if (components == 4 && image.HasSMaskInData())
+    return PDFScanlineTransformationResult(
+        std::make_shared<PDFJPXImageScanlineSource>(std::move(decoded), true, components),
+        PDFPixelFormat::Argb32bpp);
+  return PDFScanlineTransformationResult(
+      std::make_shared<PDFJPXImageScanlineSource>(std::move(decoded), false, components),
+      components == 1 ? PDFPixelFormat::Gray8bit : PDFPixelFormat::Argb24bpp);
+}
+
+// --- JBIG2 ---------------------------------------------------------------------------------
+
+Ref<PDFJBIG2GlobalSegments> PDFJBIG2GlobalSegments::Parse(PDFCustomRepository* repository,
+                                                          PDFBase* value) {
+  if (value && value->ObjectType() == PDFBaseType::IndirectReference && repository)
+    value = repository->GetObject(value->Number());
+  if (value && value->ObjectType() == PDFBaseType::Dictionary) {
+    if (PDFStream* stream = static_cast<PDFDictionary*>(value)->StreamRef()) value = stream;
+  }
+  if (!value) PDFUtils::Abort();
+  if (value->ObjectType() == PDFBaseType::Stream) {
+    const fid::GlobalsGuard guard(value);
+    return MakeRef<PDFJBIG2GlobalSegments>(static_cast<PDFStream*>(value)->UncompressedData());
+  }
+  if (value->ObjectType() == PDFBaseType::String)
+    return MakeRef<PDFJBIG2GlobalSegments>(static_cast<PDFString*>(value)->Bytes());
+  PDFUtils::Abort();
+}
+
+void PDFJBIG2DecodeFilter::ReadParameters(const PDFDictionary* parameters) {
+  PDFCustomStreamFilter::ReadParameters(parameters);
+  globalSegments_ = nullptr;
+  // Only a dictionary read from a file has globals to resolve.
+  if (!parameters || !parameters->Repository()) return;
+  PDFBase* globals = parameters->GetValue(u"JBIG2Globals");
+  if (globals) globalSegments_ = PDFJBIG2GlobalSegments::Parse(parameters->Repository(), globals);
+}
+
+void PDFJBIG2DecodeFilter::Write(PDFDictionary& parameters) const {
+  if (globalSegments_ && !globalSegments_->Data().empty())
+    parameters.AddReference(u"JBIG2Globals", globalSegments_->Data(), true);
+}
+
+PDFBytesArray PDFJBIG2DecodeFilter::DoDecode(std::span<const uint8_t> data) {
+  platform::imaging::Jbig2Page page;
+  try {
+    page = platform::imaging::DecodeJbig2(data,
+                                          globalSegments_
+                                              ? std::span<const uint8_t>(globalSegments_->Data())
+                                              : std::span<const uint8_t>(),
+                                          fid::ImageDecodeOptions());
+  } catch (const core::Exception&) {
+    return {};
+  }
+  // Rows of whole bytes, 0 for black as the image pipeline reads gray samples.
+  const size_t rowBytes = (static_cast<size_t>(page.Width) + 7) / 8;
+  CheckDecodedStreamSize(static_cast<int64_t>(rowBytes) * page.Height);
+  PDFBytesArray out(rowBytes * static_cast<size_t>(page.Height));
+  for (int32_t y = 0; y < page.Height; ++y) {
+    const uint8_t* source = page.Data.data() + static_cast<size_t>(y) * page.Stride;
+    uint8_t* target = out.data() + static_cast<size_t>(y) * rowBytes;
+    for (size_t k = 0; k < rowBytes; ++k) target[k] = static_cast<uint8_t>(~source[k]);
+  }
+  return out;
+}
+
+}  // namespace qv::pdf

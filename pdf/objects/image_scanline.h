@@ -1,0 +1,120 @@
+// The first links of the image pipeline that the image filters create: the image a
+// filter decodes for, the source that hands decoded rows on, its pixel format, and the
+// sources over decoded sample data, JPEG and JPEG 2000 images.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "pdf/objects/objects.h"
+
+namespace qv::platform::imaging {
+struct Jpeg2000Image;
+}
+
+namespace qv::pdf {
+
+enum class PDFPixelFormat : uint8_t { Unknown, Gray1bit, Gray8bit, Argb24bpp, Argb32bpp };
+
+// Delivers an image one row of 8-bit components at a time, top to bottom.
+class IPDFImageScanlineSource {
+ public:
+  virtual ~IPDFImageScanlineSource() = default;
+  // Bytes per pixel of the rows, alpha included.
+  virtual int32_t ComponentCount() const = 0;
+  // Each pixel ends with an alpha byte.
+  virtual bool HasAlpha() const = 0;
+  // Overwrites the buffer (width x ComponentCount bytes, allocated once by the caller)
+  // with the next row.
+  virtual void GetNextScanline(std::vector<uint8_t>& buffer) = 0;
+};
+using PDFImageScanlineSourcePtr = std::shared_ptr<IPDFImageScanlineSource>;
+
+// A source and its pixel format.
+struct PDFScanlineTransformationResult {
+  PDFPixelFormat PixelFormat = PDFPixelFormat::Unknown;
+  PDFImageScanlineSourcePtr ScanlineSource;
+  bool IsNull = false;
+
+  PDFScanlineTransformationResult() = default;
+  explicit PDFScanlineTransformationResult(PDFImageScanlineSourcePtr source,
+                                           PDFPixelFormat format = PDFPixelFormat::Argb24bpp)
+      : PixelFormat(format), ScanlineSource(std::move(source)) {}
+  static PDFScanlineTransformationResult Null() {
+    PDFScanlineTransformationResult result;
+    result.IsNull = true;
+    return result;
+  }
+};
+
+// What the filters ask of the image they decode for (the document's image object).
+class IPDFDocumentImage {
+ public:
+  virtual ~IPDFDocumentImage() = default;
+  virtual int32_t GetWidth() const = 0;
+  virtual int32_t GetHeight() const = 0;
+  virtual int32_t GetBitsPerComponent() const = 0;
+  // The colour space's component count; 0 without a colour space.
+  virtual int32_t ComponentCount() const = 0;
+  // The image's "SMaskInData" is not 0.
+  virtual bool HasSMaskInData() const = 0;
+};
+
+// The rows of decoded sample data: 1, 2 or 4 bits per component widened to 8 bits
+// (rows start on a byte boundary), 16 bits cut to their high byte. Rows past the data
+// read as 255.
+class PDFCommonImageScanlineSource : public IPDFImageScanlineSource {
+ public:
+  static PDFImageScanlineSourcePtr CreateImageScanlineSource(PDFBytesArray sourceData,
+                                                             const IPDFDocumentImage& image,
+                                                             int32_t componentCount);
+  PDFCommonImageScanlineSource(PDFBytesArray sourceData, int32_t width, int32_t componentCount,
+                               int32_t bitsPerComponent);
+
+  int32_t ComponentCount() const override { return componentCount_; }
+  bool HasAlpha() const override { return false; }
+  void GetNextScanline(std::vector<uint8_t>& buffer) override;
+  void Reset() { sourceOffset_ = 0; }
+
+ private:
+  PDFBytesArray sourceData_;
+  int64_t sourceOffset_ = 0;
+  int32_t width_;
+  int32_t componentCount_;
+  int32_t bitsPerComponent_;
+  int64_t sourceStride_;
+};
+
+// The rows of a decoded JPEG 2000 image: every component brought to the image's size
+// and to 8 bits, YCC turned into RGB; with alpha the last component is the alpha byte.
+class PDFJPXImageScanlineSource : public IPDFImageScanlineSource {
+ public:
+  PDFJPXImageScanlineSource(platform::imaging::Jpeg2000Image image, bool hasAlpha,
+                            int32_t componentCount);
+  ~PDFJPXImageScanlineSource() override;
+
+  int32_t ComponentCount() const override { return componentCount_; }
+  bool HasAlpha() const override { return hasAlpha_; }
+  void GetNextScanline(std::vector<uint8_t>& buffer) override;
+  int32_t Width() const;
+  int32_t Height() const;
+
+ private:
+  std::unique_ptr<platform::imaging::Jpeg2000Image> image_;
+  int32_t componentCount_;
+  bool hasAlpha_;
+  int32_t row_ = 0;
+};
+
+// JPEG images decoded through the platform's codec into RGB rows.
+class PDFDCTDecoder {
+ public:
+  // Decoding errors abort.
+  static PDFImageScanlineSourcePtr CreateScanlineSource(std::span<const uint8_t> imageData,
+                                                        const IPDFDocumentImage& image,
+                                                        int32_t componentCount);
+};
+
+}  // namespace qv::pdf

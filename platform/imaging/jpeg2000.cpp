@@ -1,0 +1,166 @@
+// JPEG 2000 decoding through OpenJPEG, reading from memory.
+#include "platform/imaging/jpeg2000.h"
+
+#include <openjpeg.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/imaging/codec_support.h"
+
+namespace qv::platform::imaging {
+
+namespace {
+
+constexpr uint8_t kJp2Signature[] = {0, 0, 0, 0x0C, 'j', 'P', ' ', ' ', 0x0D, 0x0A, 0x87, 0x0A};
+constexpr uint32_t kMaxJpeg2000Components = 256;
+
+struct Jpeg2000Input {
+  std::span<const uint8_t> data;
+  size_t position = 0;
+};
+
+OPJ_SIZE_T ReadJpeg2000Input(void* buffer, OPJ_SIZE_T count, void* user) {
+  auto* input = static_cast<Jpeg2000Input*>(user);
+  const size_t left = input->data.size() - input->position;
+  if (left == 0) return static_cast<OPJ_SIZE_T>(-1);
+  const size_t n = std::min<size_t>(left, count);
+  std::memcpy(buffer, input->data.data() + input->position, n);
+  input->position += n;
+  return n;
+}
+
+OPJ_OFF_T SkipJpeg2000Input(OPJ_OFF_T count, void* user) {
+  auto* input = static_cast<Jpeg2000Input*>(user);
+  if (count < 0) return -1;
+  const size_t left = input->data.size() - input->position;
+  const size_t n = std::min<size_t>(left, static_cast<size_t>(count));
+  input->position += n;
+  return static_cast<OPJ_OFF_T>(n);
+}
+
+OPJ_BOOL SeekJpeg2000Input(OPJ_OFF_T offset, void* user) {
+  auto* input = static_cast<Jpeg2000Input*>(user);
+  if (offset < 0 || static_cast<uint64_t>(offset) > input->data.size()) return OPJ_FALSE;
+  input->position = static_cast<size_t>(offset);
+  return OPJ_TRUE;
+}
+
+void KeepJpeg2000Error(const char* message, void* user) {
+  auto* text = static_cast<std::string*>(user);
+  if (text->empty() && message) {
+    *text = message;
+    while (!text->empty() && (text->back() == '\n' || text->back() == '\r')) text->pop_back();
+  }
+}
+
+void IgnoreJpeg2000Message(const char*, void*) {}
+
+struct Jpeg2000Decoder {
+  opj_codec_t* codec = nullptr;
+  opj_stream_t* stream = nullptr;
+  opj_image_t* image = nullptr;
+  ~Jpeg2000Decoder() {
+    if (image) opj_image_destroy(image);
+    if (stream) opj_stream_destroy(stream);
+    if (codec) opj_destroy_codec(codec);
+  }
+};
+
+Jpeg2000ColorSpace ColorSpaceOf(OPJ_COLOR_SPACE space) {
+  switch (space) {
+    case OPJ_CLRSPC_SRGB:
+      return Jpeg2000ColorSpace::SRGB;
+    case OPJ_CLRSPC_GRAY:
+      return Jpeg2000ColorSpace::Gray;
+    case OPJ_CLRSPC_SYCC:
+      return Jpeg2000ColorSpace::SYCC;
+    case OPJ_CLRSPC_EYCC:
+      return Jpeg2000ColorSpace::EYCC;
+    case OPJ_CLRSPC_CMYK:
+      return Jpeg2000ColorSpace::CMYK;
+    default:
+      return Jpeg2000ColorSpace::Unspecified;
+  }
+}
+
+}  // namespace
+
+bool IsJpeg2000(std::span<const uint8_t> data) {
+  if (data.size() >= sizeof kJp2Signature &&
+      std::memcmp(data.data(), kJp2Signature, sizeof kJp2Signature) == 0)
+    return true;
+  return data.size() >= 4 && data[0] == 0xFF && data[1] == 0x4F && data[2] == 0xFF &&
+         data[3] == 0x51;
+}
+
+Jpeg2000Image DecodeJpeg2000(std::span<const uint8_t> data, const DecodeOptions& options) {
+  if (!IsJpeg2000(data))
+    detail::Fail("JPEG 2000", "the data is neither a JP2 file nor a codestream");
+  const bool jp2 = data[0] == 0;
+  Jpeg2000Decoder d;
+  std::string error;
+  Jpeg2000Input input{data, 0};
+  d.codec = opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);
+  d.stream = opj_stream_create(64 * 1024, OPJ_TRUE);
+  if (!d.codec || !d.stream) detail::Fail("JPEG 2000", "the decoder could not be created");
+  opj_set_error_handler(d.codec, KeepJpeg2000Error, &error);
+  opj_set_warning_handler(d.codec, IgnoreJpeg2000Message, nullptr);
+  opj_set_info_handler(d.codec, IgnoreJpeg2000Message, nullptr);
+  opj_stream_set_user_data(d.stream, &input, nullptr);
+  opj_stream_set_user_data_length(d.stream, data.size());
+  opj_stream_set_read_function(d.stream, ReadJpeg2000Input);
+  opj_stream_set_skip_function(d.stream, SkipJpeg2000Input);
+  opj_stream_set_seek_function(d.stream, SeekJpeg2000Input);
+  opj_dparameters_t parameters;
+  opj_set_default_decoder_parameters(&parameters);
+  auto failed = [&](const char* what) {
+    detail::Fail("JPEG 2000", error.empty() ? std::string(what) : error);
+  };
+  if (!opj_setup_decoder(d.codec, &parameters)) failed("the decoder could not be set up");
+  if (!opj_read_header(d.stream, d.codec, &d.image) || !d.image) failed("the header is malformed");
+
+  // Sizes are checked before anything of the image data is allocated.
+  const opj_image_t& header = *d.image;
+  if (header.numcomps == 0 || header.numcomps > kMaxJpeg2000Components)
+    detail::Fail("JPEG 2000", "the image has " + std::to_string(header.numcomps) + " components");
+  if (header.x1 <= header.x0 || header.y1 <= header.y0) failed("the image area is empty");
+  detail::CheckDecodeSize("JPEG 2000", int64_t{header.x1} - header.x0,
+                          int64_t{header.y1} - header.y0, options, std::nullopt);
+  int64_t samples = 0;
+  for (uint32_t c = 0; c < header.numcomps; ++c) {
+    const opj_image_comp_t& comp = header.comps[c];
+    const int64_t count = int64_t{comp.w} * comp.h;
+    if (count > options.MaxPixels || comp.prec == 0 || comp.prec > 31)
+      failed("a component is too large");
+    samples += count;
+  }
+  if (samples > 4 * options.MaxPixels) failed("the components are too large");
+
+  if (!opj_decode(d.codec, d.stream, d.image) || !opj_end_decompress(d.codec, d.stream))
+    failed("the data could not be decoded");
+
+  Jpeg2000Image result;
+  result.Width = static_cast<int32_t>(d.image->x1 - d.image->x0);
+  result.Height = static_cast<int32_t>(d.image->y1 - d.image->y0);
+  result.ColorSpace = ColorSpaceOf(d.image->color_space);
+  result.Components.resize(d.image->numcomps);
+  for (uint32_t c = 0; c < d.image->numcomps; ++c) {
+    const opj_image_comp_t& comp = d.image->comps[c];
+    Jpeg2000Component& out = result.Components[c];
+    out.Width = static_cast<int32_t>(comp.w);
+    out.Height = static_cast<int32_t>(comp.h);
+    out.Dx = static_cast<int32_t>(std::max<uint32_t>(comp.dx, 1));
+    out.Dy = static_cast<int32_t>(std::max<uint32_t>(comp.dy, 1));
+    out.Precision = static_cast<int32_t>(comp.prec);
+    out.Signed = comp.sgnd != 0;
+    out.IsAlpha = comp.alpha != 0;
+    if (!comp.data) failed("a component has no data");
+    out.Data.assign(comp.data, comp.data + size_t{comp.w} * comp.h);
+  }
+  return result;
+}
+
+}  // namespace qv::platform::imaging
