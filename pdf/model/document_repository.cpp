@@ -1,15 +1,179 @@
-// The document repository.
+// The document repository and the resolution of its entries.
 #include "pdf/model/document_repository.h"
 
+#include "pdf/model/reader_dictionary.h"
+#include "pdf/model/reader_object_stream.h"
+#include "pdf/objects/dictionary.h"
+#include "pdf/objects/file_parser.h"
+#include "pdf/objects/parser.h"
+
 namespace qv::pdf {
+
+namespace document_repository_detail {
+
+// Loads nested deeper than this (a "Length" inside an object stream inside ...) give
+// nothing, so hostile chains cannot exhaust the stack.
+constexpr size_t kMaxLoadingDepth = 64;
+
+class LoadingMark {
+ public:
+  LoadingMark(std::unordered_set<int32_t>& loading, int32_t number)
+      : loading_(loading), number_(number) {
+    loading_.insert(number);
+  }
+  ~LoadingMark() { loading_.erase(number_); }
+  LoadingMark(const LoadingMark&) = delete;
+  LoadingMark& operator=(const LoadingMark&) = delete;
+
+ private:
+  std::unordered_set<int32_t>& loading_;
+  int32_t number_;
+};
+
+}  // namespace document_repository_detail
+
+namespace drd = document_repository_detail;
 
 PDFCustomRepository* PDFDocumentRepositoryParent::GetRepository() const {
   return repository_;
 }
 
-PDFDocumentRepository::PDFDocumentRepository()
-    : parent_(MakeRef<PDFDocumentRepositoryParent>(this)) {}
+PDFDocumentRepository::PDFDocumentRepository(std::vector<uint8_t> file)
+    : file_(std::move(file)),
+      parser_(std::make_unique<PDFDocumentParser>(this, file_)),
+      parent_(MakeRef<PDFDocumentRepositoryParent>(this)) {}
 
-PDFDocumentRepository::~PDFDocumentRepository() = default;
+PDFDocumentRepository::~PDFDocumentRepository() {
+  Clear();
+}
+
+void PDFDocumentRepository::SetEncryptionInfo(PDFEncryptionInfoPtr info) {
+  std::lock_guard lock(lock_);
+  encryptionInfo_ = std::move(info);
+  securityHandler_ = std::dynamic_pointer_cast<PDFEncryptionInfo>(encryptionInfo_);
+}
+
+Ref<PDFDictionary> PDFDocumentRepository::CreateDictionary() {
+  return MakeRef<PDFReaderDictionary>(this);
+}
+
+void PDFDocumentRepository::ReadEncryptionInfo(const PDFDictionary& dictionary,
+                                               const PDFDocumentID& documentID) {
+  SetEncryptionInfo(nullptr);
+  SetEncryptionInfo(std::make_shared<PDFEncryptionInfo>(documentID, dictionary));
+}
+
+bool PDFDocumentRepository::CheckPassword(int32_t attemptsLimit,
+                                          const PDFGetPasswordEvent& onGetPassword) {
+  return securityHandler_ && securityHandler_->CheckPassword(attemptsLimit, onGetPassword);
+}
+
+void PDFDocumentRepository::AddStreamElement(int32_t number, PDFReferencedObject* element) {
+  std::lock_guard lock(lock_);
+  Add(number, element, false);
+}
+
+void PDFDocumentRepository::RemoveCorruptedObjects() {
+  std::lock_guard lock(lock_);
+  for (const int32_t number : References().Keys()) {
+    const auto* entry = dynamic_cast<const PDFBase*>(References().Items(number));
+    if (!entry || entry->ObjectType() != PDFBaseType::StreamElement) Remove(number);
+  }
+  xReferences_.clear();
+}
+
+bool PDFDocumentRepository::TryGetObject(int32_t number, PDFBase*& object) {
+  object = GetObject(number);
+  return object != nullptr;
+}
+
+bool PDFDocumentRepository::TryGetDictionaryObject(int32_t number, PDFDictionary*& dictionary) {
+  dictionary = GetDictionary(number);
+  return dictionary != nullptr;
+}
+
+PDFReferencedObject* PDFDocumentRepository::FetchObject(int32_t number) {
+  std::lock_guard lock(lock_);
+  PDFReferencedObject* entry = References().Items(number);
+  auto* object = dynamic_cast<PDFBase*>(entry);
+  if (!object) return entry;
+  const PDFBaseType type = object->ObjectType();
+  const bool crossReference =
+      type == PDFBaseType::IndirectReference &&
+      (static_cast<PDFReference*>(object)->IsSlot() || static_cast<PDFReference*>(object)->IsFree());
+  if (!crossReference && type != PDFBaseType::IndirectObject && type != PDFBaseType::StreamElement)
+    return object;
+  if (loading_.contains(number) || loading_.size() >= drd::kMaxLoadingDepth) return nullptr;
+  const drd::LoadingMark mark(loading_, number);
+  // Held for the call: resolving replaces the entry in the table.
+  const Ref<PDFBase> hold(object);
+  switch (type) {
+    case PDFBaseType::IndirectReference:
+      return ResolveEntry(number, static_cast<PDFReference*>(object));
+    case PDFBaseType::IndirectObject:
+      return ParseAndStore(number, *static_cast<PDFIndirectObject*>(object));
+    default:
+      return FetchElement(number, *static_cast<PDFStreamElement*>(object));
+  }
+}
+
+PDFReferencedObject* PDFDocumentRepository::ResolveEntry(int32_t number, PDFReference* entry) {
+  if (entry->IsFree()) return nullptr;
+  Ref<PDFIndirectObject> indirect;
+  if (entry->IsSlot() && parser_->IsValidReference(*entry)) {
+    indirect = parser_->ReadIndirectObject(entry->Offset());
+  } else {
+    auto found = xReferences_.find(number);
+    if (found == xReferences_.end()) {
+      int64_t offset = 0;
+      if (parser_->TryFindObjectOffset(number, entry->Generation(), offset))
+        found = xReferences_.emplace(number, offset).first;
+    }
+    if (found == xReferences_.end()) return nullptr;
+    indirect = parser_->ReadIndirectObject(found->second);
+  }
+  return ParseAndStore(number, *indirect);
+}
+
+PDFBase* PDFDocumentRepository::ParseAndStore(int32_t number, const PDFIndirectObject& object) {
+  const int32_t generation = IsIntegerValid(object.Generation()) ? object.Generation() : 0;
+  Ref<PDFBase> value;
+  if (encryptionInfo_) {
+    PDFEncryptedStructureParser parser(this, number, generation);
+    value = parser.ReadObject(object.Data(), 0);
+  } else {
+    PDFStructureParser parser(this);
+    value = parser.ReadObject(object.Data(), 0);
+  }
+  if (!value) return nullptr;
+  value->SetNumber(number);
+  value->SetGeneration(generation);
+  Add(number, value.get(), true);
+  return value.get();
+}
+
+PDFBase* PDFDocumentRepository::FetchElement(int32_t number, const PDFStreamElement& element) {
+  const int32_t streamNumber = element.Number();
+  if (streamNumber == number) return nullptr;
+  PDFBase* holder = GetObject(streamNumber);
+  if (!holder) return nullptr;
+  auto* objectStream = holder->ObjectType() == PDFBaseType::ObjectStream
+                           ? static_cast<PDFReaderObjectStream*>(holder)
+                           : nullptr;
+  if (!objectStream) {
+    PDFStream* stream = holder->ObjectType() == PDFBaseType::Stream
+                            ? static_cast<PDFStream*>(holder)
+                            : nullptr;
+    if (!stream && holder->ObjectType() == PDFBaseType::Dictionary)
+      stream = static_cast<PDFDictionary*>(holder)->StreamRef();
+    if (!stream) return nullptr;
+    stream->SetNumber(streamNumber);
+    // Decoded once: the object stream takes the stream's place in the table.
+    auto opened = MakeRef<PDFReaderObjectStream>(this, streamNumber, stream);
+    Add(streamNumber, opened.get(), true);
+    objectStream = opened.get();
+  }
+  return objectStream->Objects(element.Index());
+}
 
 }  // namespace qv::pdf

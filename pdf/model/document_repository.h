@@ -1,14 +1,24 @@
-// The repository of one document: its object table, the security handler's
-// encryption interface, and the root parent through which every model object finds
-// the repository.
+// The repository of one document: the object table of its file, parsed lazily on first
+// access, the file parser over the in-memory copy of the file, the security handler,
+// and the root parent through which every model object finds the repository.
 #pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "pdf/model/model_object.h"
 #include "pdf/objects/object_table.h"
+#include "pdf/objects/security_handler.h"
 
 namespace qv::pdf {
 
+class PDFDocumentParser;
 class PDFDocumentRepository;
+class PDFIndirectObject;
 
 // The parent of every top-level model object; it answers the repository.
 class PDFDocumentRepositoryParent : public PDFObject {
@@ -21,22 +31,60 @@ class PDFDocumentRepositoryParent : public PDFObject {
   PDFDocumentRepository* repository_;
 };
 
+// Maps object numbers to what the file holds under them. A cross-reference entry is read
+// and parsed the first time it is asked for and replaced by the value; an entry whose
+// offset does not lead to its header is found by searching the file. Resolution runs
+// under a re-entrant lock, so the viewer's background threads may resolve objects too.
 class PDFDocumentRepository : public PDFCustomRepository {
  public:
-  PDFDocumentRepository();
+  // A repository over the file's bytes, which it owns (none for a new document).
+  explicit PDFDocumentRepository(std::vector<uint8_t> file = {});
 
   // The encryption interface of the document's security handler; null for a document
   // without encryption.
   const PDFEncryptionInfoPtr& EncryptionInfo() const { return encryptionInfo_; }
-  void SetEncryptionInfo(PDFEncryptionInfoPtr info) { encryptionInfo_ = std::move(info); }
+  void SetEncryptionInfo(PDFEncryptionInfoPtr info);
+  // The standard security handler read from the file, or null.
+  PDFEncryptionInfo* SecurityHandler() const { return securityHandler_.get(); }
   PDFObject* Parent() const { return parent_.get(); }
+  PDFDocumentParser& Parser() const { return *parser_; }
+  const std::vector<uint8_t>& File() const { return file_; }
+
+  PDFEncryptionInfoPtr GetEncryptionInfo() const override { return encryptionInfo_; }
+  Ref<PDFDictionary> CreateDictionary() override;
+
+  // Replaces the security handler by one for the "Encrypt" dictionary and the file
+  // identifier.
+  void ReadEncryptionInfo(const PDFDictionary& dictionary, const PDFDocumentID& documentID);
+  // The security handler's password check; false without a handler.
+  bool CheckPassword(int32_t attemptsLimit, const PDFGetPasswordEvent& onGetPassword);
+  // Files an object-stream element unless the number has an entry already.
+  void AddStreamElement(int32_t number, PDFReferencedObject* element);
+  // Drops every entry but the object-stream elements, before a rebuild.
+  void RemoveCorruptedObjects();
+  bool TryGetObject(int32_t number, PDFBase*& object);
+  bool TryGetDictionaryObject(int32_t number, PDFDictionary*& dictionary);
 
  protected:
   ~PDFDocumentRepository() override;
+  PDFReferencedObject* FetchObject(int32_t number) override;
 
  private:
+  PDFReferencedObject* ResolveEntry(int32_t number, PDFReference* entry);
+  PDFBase* ParseAndStore(int32_t number, const PDFIndirectObject& object);
+  PDFBase* FetchElement(int32_t number, const PDFStreamElement& element);
+
+  std::vector<uint8_t> file_;
+  std::unique_ptr<PDFDocumentParser> parser_;
   PDFEncryptionInfoPtr encryptionInfo_;
+  std::shared_ptr<PDFEncryptionInfo> securityHandler_;
   Ref<PDFDocumentRepositoryParent> parent_;
+  std::recursive_mutex lock_;
+  // Offsets found by searching the file for objects whose entry was wrong.
+  std::unordered_map<int32_t, int64_t> xReferences_;
+  // The numbers being loaded on this thread: a "Length" or an object stream that leads
+  // back to one of them resolves to nothing instead of recursing.
+  std::unordered_set<int32_t> loading_;
 };
 
 }  // namespace qv::pdf

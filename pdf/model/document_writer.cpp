@@ -5,6 +5,7 @@
 
 #include "pdf/model/writer_helper.h"
 #include "pdf/model/writing_context.h"
+#include "pdf/objects/security_handler.h"
 
 namespace qv::pdf {
 
@@ -27,6 +28,7 @@ void PDFWriteObjectList::Clear() {
 PDFDocumentCustomWriter::PDFDocumentCustomWriter(core::Stream* stream,
                                                  PDFEncryptionInfoPtr encryptionInfo)
     : PDFWriter(stream, false, encryptionInfo),
+      securityHandler_(std::dynamic_pointer_cast<PDFEncryptionInfo>(encryptionInfo)),
       context_(std::make_unique<PDFDocumentWritingContext>(*this)),
       helper_(std::make_unique<PDFWriterHelper>(context_.get(), encryptionInfo)) {
   objectsOffsets_.reserve(1024);
@@ -51,6 +53,12 @@ void PDFDocumentCustomWriter::Write() {
   objectsOffsets_.clear();
   writeObjectList_.Clear();
   RegisterRootObjects();
+  if (securityHandler_) {
+    Ref<PDFWriterDictionary> dictionary = helper_->CreateDictionary();
+    securityHandler_->SaveToDictionary(*dictionary);
+    encryption_ = MakeRef<PDFWriterDataObject>(dictionary.get());
+    RegisterObject(encryption_.get());
+  }
   // The list grows while objects are written: writing one registers those it refers to.
   for (int32_t i = 0; i < writeObjectList_.Count(); ++i) {
     PDFObject* object = writeObjectList_.Items(i);
@@ -77,6 +85,7 @@ void PDFDocumentCustomWriter::Write() {
   {
     Ref<PDFWriterDictionary> trailer = helper_->CreateDictionary();
     FillTrailer(*trailer);
+    if (encryption_) trailer->AddReference(u"Encrypt", encryption_.get());
     trailer->Write(*this);
   }
   WriteLineFeed();

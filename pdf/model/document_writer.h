@@ -14,6 +14,7 @@
 namespace qv::pdf {
 
 class PDFDocumentWritingContext;
+class PDFEncryptionInfo;
 class PDFWriterDictionary;
 class PDFWriterHelper;
 
@@ -36,7 +37,8 @@ class PDFWriteObjectList {
 
 // One save of a document. A subclass writes the header, registers the root objects
 // and fills the trailer; Write does the rest. Only one object's written form exists at
-// a time.
+// a time. A standard security handler given as the encryption also writes its "Encrypt"
+// dictionary, as the last root object, and the trailer's reference to it.
 class PDFDocumentCustomWriter : public PDFWriter {
  public:
   // Writes to the stream (not owned); the encryption interface, when given, encrypts
@@ -66,6 +68,8 @@ class PDFDocumentCustomWriter : public PDFWriter {
   int32_t RegisterObject(PDFObject* object);
 
  private:
+  std::shared_ptr<PDFEncryptionInfo> securityHandler_;
+  Ref<PDFObject> encryption_;
   std::unique_ptr<PDFDocumentWritingContext> context_;
   std::unique_ptr<PDFWriterHelper> helper_;
   std::vector<int64_t> objectsOffsets_;

@@ -40,8 +40,9 @@ class SharedImage : public PDFObject {
   core::String GetTypeName() const override { return kPDFDocumentImageTypeName; }
 };
 
+// The bytes of a copy as the target files them (before it is parsed on first access).
 std::string CopyBytes(PDFDocumentRepository& repository, int32_t number) {
-  auto* copy = dynamic_cast<PDFIndirectObject*>(repository.GetObject(number));
+  auto* copy = dynamic_cast<PDFIndirectObject*>(repository.Entry(number));
   if (!copy) return {};
   EXPECT_EQ(copy->Number(), number);
   return std::string(copy->Data().begin(), copy->Data().end());

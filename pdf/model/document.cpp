@@ -1,0 +1,218 @@
+// The document's load sequence and its recovery.
+#include "pdf/model/document.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "core/exception.h"
+#include "core/file_utils.h"
+#include "pdf/model/document_repository.h"
+#include "pdf/objects/dictionary.h"
+#include "pdf/objects/exceptions.h"
+#include "pdf/objects/file_parser.h"
+#include "pdf/objects/resource_strings.h"
+#include "pdf/objects/utils.h"
+
+namespace qv::pdf {
+
+namespace document_detail {
+
+// An offset of the file as a trailer states it. Integers wrap at 32 bits in PDF syntax,
+// so an offset between 2 and 4 GiB reads negative: it is taken back as unsigned.
+int64_t TrailerOffset(const PDFDictionary& trailer, core::StringView key) {
+  const PDFBase* value = trailer.GetValue(key);
+  if (!value || value->ObjectType() != PDFBaseType::Integer) return kNotSetValue;
+  const int32_t offset = static_cast<const PDFInteger*>(value)->Value();
+  if (!IsIntegerValid(offset)) return kNotSetValue;
+  return offset >= 0 ? offset : static_cast<int64_t>(static_cast<uint32_t>(offset));
+}
+
+}  // namespace document_detail
+
+namespace dd = document_detail;
+
+PDFDocument::PDFDocument() {
+  Clear();
+}
+
+PDFDocument::~PDFDocument() = default;
+
+PDFDocumentParser& PDFDocument::Parser() const {
+  return repository_->Parser();
+}
+
+PDFEncryptionInfo* PDFDocument::EncryptionInfo() const {
+  return repository_->SecurityHandler();
+}
+
+int64_t PDFDocument::FileSize() const {
+  return static_cast<int64_t>(repository_->File().size());
+}
+
+bool PDFDocument::AllowContentExtraction() const {
+  const PDFEncryptionInfo* handler = EncryptionInfo();
+  return !handler || handler->AllowContentExtraction();
+}
+
+bool PDFDocument::AllowPrinting() const {
+  const PDFEncryptionInfo* handler = EncryptionInfo();
+  return !handler || handler->AllowPrinting();
+}
+
+int32_t PDFDocument::PageCount() const {
+  if (!catalog_) return 0;
+  const PDFDictionary* pages = catalog_->GetDictionary(u"Pages");
+  return pages ? std::max(pages->GetInteger(u"Count", 0), 0) : 0;
+}
+
+void PDFDocument::RecreateRepository(std::vector<uint8_t> file) {
+  catalog_ = nullptr;
+  information_ = nullptr;
+  repository_ = MakeRef<PDFDocumentRepository>(std::move(file));
+}
+
+void PDFDocument::Clear() {
+  id_ = {};
+  encryptionDictionaryNumber_ = kNotSetValue;
+  rootObjectNumber_ = kNotSetValue;
+  infoObjectNumber_ = kNotSetValue;
+  encryptionDictionary_ = nullptr;
+  fileName_.clear();
+  version_ = PDFVersion::v1_7;
+  securityOptions_.Reset();
+  RecreateRepository({});
+}
+
+void PDFDocument::LoadFromFile(const core::String& fileName) {
+  std::vector<uint8_t> file = core::ReadFileBytes(fileName);
+  LoadDocument(std::move(file), fileName);
+}
+
+void PDFDocument::LoadFromStream(core::Stream& stream) {
+  stream.SetPosition(0);
+  LoadDocument(stream.ReadToEnd(), {});
+}
+
+void PDFDocument::LoadDocument(std::vector<uint8_t> file, core::String fileName) {
+  Clear();
+  fileName_ = std::move(fileName);
+  RecreateRepository(std::move(file));
+  try {
+    Read();
+  } catch (...) {
+    Clear();
+    throw;
+  }
+}
+
+void PDFDocument::Read() {
+  PDFDocumentParser& parser = Parser();
+  int64_t positionOffset = 0;
+  bool negativePositionOffset = true;
+  try {
+    version_ = parser.ReadVersion();
+    parser.SaveStartPosition();
+    positionOffset = parser.PositionOffset();
+    negativePositionOffset = parser.IsNegativePositionOffset();
+    ReadCrossReferences();
+    ReadDocument();
+    return;
+  } catch (const PDFEncryptionException&) {
+    throw;  // no recovery after a password failure
+  } catch (const core::Exception&) {
+  }
+  // The second attempt: rebuild the cross-reference data by scanning the whole file.
+  try {
+    catalog_ = nullptr;
+    information_ = nullptr;
+    parser.SetPositionOffsets(positionOffset, negativePositionOffset);
+    RecoverStructure();
+    ReadDocument();
+  } catch (const PDFAbortException&) {
+    PDFUtils::RaiseException(ResourceString(sqePDFDocumentInvalidFormatMessage));
+  }
+}
+
+void PDFDocument::ReadCrossReferences() {
+  PDFDocumentParser& parser = Parser();
+  int64_t offset = parser.ReadCrossReferencesOffset();
+  if (offset <= 0) return;
+  // A "Prev" that leads back to a section already read ends the chain.
+  std::unordered_set<int64_t> visited;
+  bool first = true;
+  while (offset >= 0 && visited.insert(offset).second) {
+    const Ref<PDFDictionary> trailer = parser.ReadTrailer(offset);
+    if (first) {
+      ReadTrailer(trailer.get());
+      first = false;
+    }
+    if (!trailer) break;
+    // A hybrid file's cross-reference stream comes after its table, before "Prev".
+    const int64_t hybrid = dd::TrailerOffset(*trailer, u"XRefStm");
+    if (hybrid > 0 && visited.insert(hybrid).second) parser.ReadHybridCrossReferenceStream(hybrid);
+    offset = dd::TrailerOffset(*trailer, u"Prev");
+  }
+}
+
+void PDFDocument::ReadTrailer(const PDFDictionary* trailer) {
+  if (!trailer) PDFUtils::Abort();
+  if (const PDFBase* root = trailer->GetValue(u"Root")) rootObjectNumber_ = root->Number();
+  if (const PDFBase* info = trailer->GetValue(u"Info")) infoObjectNumber_ = info->Number();
+  if (const PDFBase* value = trailer->GetValue(u"ID")) {
+    if (value->ObjectType() != PDFBaseType::Array)
+      throw core::InvalidCastException(std::string_view("Invalid class typecast"));
+    const auto* array = static_cast<const PDFArray*>(value);
+    if (array->Count() < 2) PDFUtils::RaiseException();
+    for (int32_t i = 0; i < 2; ++i) {
+      const PDFBase* element = Repository().ResolveReference(array->Elements(i));
+      const auto* text = dynamic_cast<const PDFString*>(element);
+      id_[static_cast<size_t>(i)] = text ? text->Bytes() : PDFBytesArray{};
+    }
+  }
+  if (!encryptionDictionary_) {
+    PDFBase* encrypt = trailer->GetValue(u"Encrypt");
+    if (encrypt && encrypt->ObjectType() == PDFBaseType::Dictionary) {
+      encryptionDictionary_ = static_cast<PDFDictionary*>(encrypt);
+    } else if (encrypt && !IsIntegerValid(encryptionDictionaryNumber_)) {
+      encryptionDictionaryNumber_ = encrypt->Number();
+    }
+  }
+}
+
+void PDFDocument::RecoverStructure() {
+  PDFDocumentRepository& repository = Repository();
+  PDFDocumentParser& parser = Parser();
+  repository.RemoveCorruptedObjects();
+  parser.FindObjects();
+  if (!parser.FindToken(u"trailer")) return;
+  const PDFBytesArray data = parser.ReadTrailerData();
+  const Ref<PDFDictionary> trailer = parser.ReadDictionary(data);
+  parser.SetData({});
+  ReadTrailer(trailer.get());
+}
+
+void PDFDocument::ReadDocument() {
+  PDFDocumentRepository& repository = Repository();
+  if (!encryptionDictionary_ && IsIntegerValid(encryptionDictionaryNumber_))
+    encryptionDictionary_ = repository.GetDictionary(encryptionDictionaryNumber_);
+  if (encryptionDictionary_) {
+    repository.ReadEncryptionInfo(*encryptionDictionary_, id_);
+    if (!repository.CheckPassword(passwordAttemptsLimit_, OnGetPassword))
+      PDFUtils::RaiseException<PDFEncryptionException>(
+          ResourceString(sqePDFDocumentIncorrectPassword));
+  }
+  PDFDictionary* root = IsIntegerValid(rootObjectNumber_)
+                            ? repository.GetDictionary(rootObjectNumber_)
+                            : nullptr;
+  if (!root) PDFUtils::Abort();
+  catalog_ = root;
+  if (IsIntegerValid(infoObjectNumber_)) information_ = repository.GetDictionary(infoObjectNumber_);
+  securityOptions_.Reset();
+  if (const PDFEncryptionInfo* handler = repository.SecurityHandler()) {
+    securityOptions_.Enabled = true;
+    securityOptions_.Algorithm = handler->GetType();
+    securityOptions_.Permissions = handler->Permissions();
+  }
+}
+
+}  // namespace qv::pdf

@@ -1,0 +1,90 @@
+// The PDF document as far as opening a file goes: the load sequence from the header to
+// the catalog, the recovery of damaged files by a rebuild scan, and the password check of
+// encrypted files.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/stream.h"
+#include "core/strings.h"
+#include "pdf/model/security_options.h"
+#include "pdf/objects/referenced_object.h"
+#include "pdf/objects/security_handler.h"
+#include "pdf/objects/types.h"
+
+namespace qv::pdf {
+
+class PDFDictionary;
+class PDFDocumentParser;
+class PDFDocumentRepository;
+
+// Owns one repository over an in-memory copy of the file; the catalog is the "Root"
+// dictionary until the model's catalog takes its place. Used from the thread that owns
+// it; the repository guards object resolution for other threads.
+class PDFDocument {
+ public:
+  PDFDocument();
+  ~PDFDocument();
+  PDFDocument(const PDFDocument&) = delete;
+  PDFDocument& operator=(const PDFDocument&) = delete;
+
+  // Reads the file whole, then loads it: a file that cannot be read leaves the previous
+  // document loaded. A document that fails to load is cleared and the error passes on:
+  // PDFEncryptionException with "The password you supplied is not correct." after the
+  // allowed attempts, PDFException "The document format is not recognized as valid
+  // PDF." when even the rebuild finds no readable document.
+  void LoadFromFile(const core::String& fileName);
+  // Loads a copy of the whole stream, from its beginning.
+  void LoadFromStream(core::Stream& stream);
+  void Clear();
+
+  PDFDocumentRepository& Repository() const { return *repository_; }
+  PDFDocumentParser& Parser() const;
+  // The file's security handler, null for a file without encryption.
+  PDFEncryptionInfo* EncryptionInfo() const;
+  const PDFDocumentID& ID() const { return id_; }
+  int32_t RootObjectNumber() const { return rootObjectNumber_; }
+  int32_t InfoObjectNumber() const { return infoObjectNumber_; }
+  PDFVersion Version() const { return version_; }
+  PDFDictionary* Catalog() const { return catalog_.get(); }
+  PDFDictionary* Information() const { return information_.get(); }
+  // The "Count" of the catalog's page tree.
+  int32_t PageCount() const;
+  bool AllowContentExtraction() const;
+  bool AllowPrinting() const;
+  // How often the password event is asked before loading fails; 0 asks without limit.
+  int32_t PasswordAttemptsLimit() const { return passwordAttemptsLimit_; }
+  void SetPasswordAttemptsLimit(int32_t limit) { passwordAttemptsLimit_ = limit; }
+  const PDFSecurityOptions& SecurityOptions() const { return securityOptions_; }
+  void SetSecurityOptions(const PDFSecurityOptions& options) { securityOptions_ = options; }
+  const core::String& FileName() const { return fileName_; }
+  int64_t FileSize() const;
+
+  // Asked for a password when the empty one does not open the file.
+  PDFGetPasswordEvent OnGetPassword;
+
+ private:
+  void RecreateRepository(std::vector<uint8_t> file);
+  void LoadDocument(std::vector<uint8_t> file, core::String fileName);
+  void Read();
+  void ReadCrossReferences();
+  void ReadTrailer(const PDFDictionary* trailer);
+  void RecoverStructure();
+  void ReadDocument();
+
+  Ref<PDFDocumentRepository> repository_;
+  Ref<PDFDictionary> catalog_;
+  Ref<PDFDictionary> information_;
+  Ref<PDFDictionary> encryptionDictionary_;
+  int32_t encryptionDictionaryNumber_;
+  PDFDocumentID id_;
+  int32_t infoObjectNumber_;
+  int32_t rootObjectNumber_;
+  int32_t passwordAttemptsLimit_ = 3;
+  PDFSecurityOptions securityOptions_;
+  PDFVersion version_ = PDFVersion::v1_7;
+  core::String fileName_;
+};
+
+}  // namespace qv::pdf
