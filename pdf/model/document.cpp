@@ -201,9 +201,8 @@ void PDFDocument::ReadDocument() {
       PDFUtils::RaiseException<PDFEncryptionException>(
           ResourceString(sqePDFDocumentIncorrectPassword));
   }
-  PDFDictionary* root = IsIntegerValid(rootObjectNumber_)
-                            ? repository.GetDictionary(rootObjectNumber_)
-                            : nullptr;
+  PDFDictionary* root =
+      IsIntegerValid(rootObjectNumber_) ? repository.GetDictionary(rootObjectNumber_) : nullptr;
   if (!root) PDFUtils::Abort();
   catalog_ = root;
   if (IsIntegerValid(infoObjectNumber_)) information_ = repository.GetDictionary(infoObjectNumber_);

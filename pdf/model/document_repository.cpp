@@ -99,8 +99,8 @@ PDFReferencedObject* PDFDocumentRepository::FetchObject(int32_t number) {
   if (!object) return entry;
   const PDFBaseType type = object->ObjectType();
   const bool crossReference =
-      type == PDFBaseType::IndirectReference &&
-      (static_cast<PDFReference*>(object)->IsSlot() || static_cast<PDFReference*>(object)->IsFree());
+      type == PDFBaseType::IndirectReference && (static_cast<PDFReference*>(object)->IsSlot() ||
+                                                 static_cast<PDFReference*>(object)->IsFree());
   if (!crossReference && type != PDFBaseType::IndirectObject && type != PDFBaseType::StreamElement)
     return object;
   if (loading_.contains(number) || loading_.size() >= drd::kMaxLoadingDepth) return nullptr;
@@ -161,9 +161,8 @@ PDFBase* PDFDocumentRepository::FetchElement(int32_t number, const PDFStreamElem
                            ? static_cast<PDFReaderObjectStream*>(holder)
                            : nullptr;
   if (!objectStream) {
-    PDFStream* stream = holder->ObjectType() == PDFBaseType::Stream
-                            ? static_cast<PDFStream*>(holder)
-                            : nullptr;
+    PDFStream* stream =
+        holder->ObjectType() == PDFBaseType::Stream ? static_cast<PDFStream*>(holder) : nullptr;
     if (!stream && holder->ObjectType() == PDFBaseType::Dictionary)
       stream = static_cast<PDFDictionary*>(holder)->StreamRef();
     if (!stream) return nullptr;
