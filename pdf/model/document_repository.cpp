@@ -145,6 +145,16 @@ PDFBase* PDFDocumentRepository::ParseAndStore(int32_t number, const PDFIndirectO
     PDFStructureParser parser(this);
     value = parser.ReadObject(object.Data(), 0);
   }
+  // A cross-reference stream is never encrypted, strings of its dictionary included.
+  if (encryptionInfo_ && value && value->ObjectType() == PDFBaseType::Stream) {
+    const PDFDictionary* dictionary = static_cast<const PDFStream*>(value.get())->Dictionary();
+    const PDFBase* type = dictionary ? dictionary->GetValue(u"Type") : nullptr;
+    if (type && type->ObjectType() == PDFBaseType::Name &&
+        static_cast<const PDFName*>(type)->Value() == u"XRef") {
+      PDFStructureParser parser(this);
+      value = parser.ReadObject(object.Data(), 0);
+    }
+  }
   if (!value) return nullptr;
   value->SetNumber(number);
   value->SetGeneration(generation);

@@ -23,6 +23,8 @@ class PDFReaderObjectStream : public PDFBase {
     return index >= 0 && index < objects_.Count() ? objects_.Items(index) : nullptr;
   }
   PDFBaseType ObjectType() const override { return PDFBaseType::ObjectStream; }
+  // The stream the objects were read from.
+  PDFStream* Stream() const { return stream_.get(); }
 
  private:
   // Kept alive with its objects: the table holds the object stream in its place.
