@@ -566,10 +566,8 @@ Ref<PDFDictionary> PDFDocumentParser::ReadCrossReferenceStream(
           break;
         case 2:
           if (second <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
-            repository->Add(
-                number,
-                new PDFStreamElement(static_cast<int32_t>(second), static_cast<int32_t>(third)),
-                false);
+            file(number,
+                 new PDFStreamElement(static_cast<int32_t>(second), static_cast<int32_t>(third)));
           break;
         default:
           break;
