@@ -116,6 +116,11 @@ TEST(FileStructure, TableSubsectionsAndEntryEndings) {
     }
   }
 
+  // Offsets keep 64 bits.
+  ParsedFile large("xref\n0 1\n4000000000 00000 n\r\ntrailer\n<< /Size 1 >>\n");
+  ASSERT_TRUE(large.parser.ReadTrailer(0));
+  EXPECT_EQ(large.Entry(0)->Offset(), 4000000000LL);
+
   // Sections read newest first: the entry read first wins.
   ParsedFile newest("xref\n0 2\n" + TableEntry(0, 65535, 'f') + TableEntry(10, 0, 'n') +
                     "trailer\n<< /Size 2 >>\n");

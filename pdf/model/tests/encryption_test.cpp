@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/stream.h"
+#include "pdf/model/document.h"
+#include "pdf/model/document_repository.h"
+#include "pdf/model/security_options.h"
+#include "pdf/model/tests/peer_files.h"
+#include "pdf/model/writing_context.h"
+#include "pdf/objects/dictionary.h"
+#include "pdf/objects/exceptions.h"
+#include "tests/support/pdf_test_model.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::pdf {
+namespace {
+
+// The identifier the test writer puts in the trailer.
+const PDFDocumentID kWriterID = {PDFBytesArray{0x01, 0x23, 0x45, 0x67},
+                                 PDFBytesArray{0x89, 0xAB, 0xCD, 0xEF}};
+
+std::string SaveProtected(test::TestDocument& document, PDFEncryptionAlgorithmType algorithm) {
+  PDFSecurityOptions options;
+  options.Enabled = true;
+  options.Algorithm = algorithm;
+  options.UserPassword = u"user";
+  options.OwnerPassword = u"owner";
+  core::MemoryStream stream;
+  {
+    test::TestDocumentWriter writer(&stream, document, CreateEncryptionInfo(options, kWriterID));
+    writer.Write();
+  }
+  return std::string(stream.Data().begin(), stream.Data().end());
+}
+
+TEST(ProtectedSaves, Rc4DocumentsOpenInPeersAndHereWithTheirPasswords) {
+  for (auto algorithm :
+       {PDFEncryptionAlgorithmType::RC40Bit, PDFEncryptionAlgorithmType::RC128Bit}) {
+    test::TestDocument document;
+    document.AddPage("Protected text");
+    document.info->title = u"Secret title";
+    const std::string pdf = SaveProtected(document, algorithm);
+    EXPECT_EQ(pdf.find("Protected text"), std::string::npos);
+    EXPECT_NE(pdf.find("/Encrypt "), std::string::npos);
+
+    PDFDocument reader;
+    test::LoadBytes(reader, pdf, "user");
+    EXPECT_EQ(reader.PageCount(), 1);
+    ASSERT_TRUE(reader.EncryptionInfo());
+    EXPECT_EQ(reader.EncryptionInfo()->GetType(), algorithm);
+    ASSERT_TRUE(reader.Information());
+    EXPECT_EQ(reader.Information()->GetTextString(u"Title"), u"Secret title");
+
+    if (!test::HaveQpdf() || qv::test::FindProgram("pdftotext").empty()) continue;
+    qv::test::TempDir dir;
+    const std::string path = core::U8(dir.Write(u"protected.pdf", pdf));
+    std::string output;
+    EXPECT_EQ(qv::test::RunProgram({"qpdf", "--check", "--password=user", path}, output), 0)
+        << output;
+    EXPECT_NE(output.find("No syntax or stream encoding errors"), std::string::npos) << output;
+    EXPECT_EQ(qv::test::RunProgram({"pdftotext", "-upw", "user", path, "-"}, output), 0) << output;
+    EXPECT_NE(output.find("Protected text"), std::string::npos) << output;
+  }
+  // Saving with AES is refused before anything is written.
+  PDFSecurityOptions aes;
+  aes.Enabled = true;
+  aes.Algorithm = PDFEncryptionAlgorithmType::AES;
+  EXPECT_THROW(CreateEncryptionInfo(aes, kWriterID), PDFEncryptionException);
+  EXPECT_EQ(CreateEncryptionInfo(PDFSecurityOptions(), kWriterID), nullptr);
+}
+
+TEST(ProtectedSaves, CopiesIntoPlainAndEncryptedTargetsReadBack) {
+  for (bool encrypted : {false, true}) {
+    test::TestDocument source;
+    test::TestPage& page = source.AddPage("Copied text");
+    page.extra.emplace_back(u"Label", MakeRef<PDFString>(u"A label"));
+    auto target = MakeRef<PDFDocumentRepository>();
+    if (encrypted)
+      target->SetEncryptionInfo(
+          std::make_shared<PDFEncryptionInfo>(kWriterID, PDFEncryptionAlgorithmType::RC128Bit, u"",
+                                              u"", PDFDocumentPermissions::All()));
+    PDFCloningContext context(*target);
+    PDFDictionary* copy = nullptr;
+    context.CloneTo(&page, [&](PDFBase* object) { copy = dynamic_cast<PDFDictionary*>(object); });
+    ASSERT_TRUE(copy) << encrypted;
+    EXPECT_EQ(copy->GetTextString(u"Label"), u"A label") << encrypted;
+    // The page's contents, copied with it, decrypt and decode to the content stream.
+    const PDFBase* reference = copy->GetValue(u"Contents");
+    ASSERT_TRUE(reference) << encrypted;
+    PDFStream* contents = target->GetStream(reference->Number());
+    ASSERT_TRUE(contents) << encrypted;
+    const PDFBytesArray data = contents->UncompressedData();
+    const std::string text(data.begin(), data.end());
+    EXPECT_NE(text.find("(Copied text) Tj"), std::string::npos) << encrypted << " " << text;
+  }
+}
+
+}  // namespace
+}  // namespace qv::pdf
