@@ -11,6 +11,7 @@
 #include "pdf/objects/utils.h"
 #include "platform/crypto/cipher.h"
 #include "platform/crypto/hash.h"
+#include "platform/crypto/md5.h"
 #include "platform/text/encoding.h"
 
 namespace qv::pdf {
@@ -43,7 +44,8 @@ constexpr int32_t kBaseFlagsRevision2 = -64;
 constexpr int32_t kBaseFlagsRevision3 = -3904;
 
 PDFBytesArray Md5(std::span<const uint8_t> data) {
-  return crypto::ComputeHash(crypto::HashAlgorithm::MD5, data);
+  const crypto::Md5Digest digest = crypto::Md5::Of(data);
+  return PDFBytesArray(digest.begin(), digest.end());
 }
 
 PDFBytesArray Rc4(std::span<const uint8_t> key, std::span<const uint8_t> data) {

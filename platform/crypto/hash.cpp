@@ -11,8 +11,6 @@ namespace {
 
 const EVP_MD* DigestOf(HashAlgorithm algorithm) {
   switch (algorithm) {
-    case HashAlgorithm::MD5:
-      return EVP_md5();
     case HashAlgorithm::SHA256:
       return EVP_sha256();
     case HashAlgorithm::SHA384:

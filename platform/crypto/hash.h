@@ -1,5 +1,5 @@
-// Message digests: MD5 and the SHA-2 family (SHA-256, SHA-384, SHA-512), in one call or
-// fed piece by piece (OpenSSL).
+// The SHA-2 digests (SHA-256, SHA-384, SHA-512), in one call or fed piece by piece
+// (OpenSSL). MD5 is md5.h.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +9,9 @@
 
 namespace qv::platform::crypto {
 
-enum class HashAlgorithm { MD5, SHA256, SHA384, SHA512 };
+enum class HashAlgorithm { SHA256, SHA384, SHA512 };
 
-// The digest size in bytes (16, 32, 48, 64).
+// The digest size in bytes (32, 48, 64).
 int32_t HashSize(HashAlgorithm algorithm);
 
 // A digest computed over data given in pieces. Final returns the digest and starts the
@@ -32,8 +32,5 @@ class Hash {
 };
 
 std::vector<uint8_t> ComputeHash(HashAlgorithm algorithm, std::span<const uint8_t> data);
-inline std::vector<uint8_t> MD5(std::span<const uint8_t> data) {
-  return ComputeHash(HashAlgorithm::MD5, data);
-}
 
 }  // namespace qv::platform::crypto

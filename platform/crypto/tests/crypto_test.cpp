@@ -18,7 +18,7 @@ std::vector<uint8_t> FromHex(std::string_view hex) {
   return bytes;
 }
 
-std::vector<uint8_t> Bytes(std::string_view text) {
+std::vector<uint8_t> AsciiBytes(std::string_view text) {
   return std::vector<uint8_t>(text.begin(), text.end());
 }
 
@@ -27,7 +27,6 @@ TEST(Hashes, KnownDigestsOfAbcInOneCallAndInPieces) {
     HashAlgorithm algorithm;
     const char* digest;
   } cases[] = {
-      {HashAlgorithm::MD5, "900150983cd24fb0d6963f7d28e17f72"},
       {HashAlgorithm::SHA256, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
       {HashAlgorithm::SHA384,
        "cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed8086072ba1e7cc2358baeca1"
@@ -37,14 +36,14 @@ TEST(Hashes, KnownDigestsOfAbcInOneCallAndInPieces) {
        "feebbd454d4423643ce80e2a9ac94fa54ca49f"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ComputeHash(c.algorithm, Bytes("abc")), FromHex(c.digest));
+    EXPECT_EQ(ComputeHash(c.algorithm, AsciiBytes("abc")), FromHex(c.digest));
     EXPECT_EQ(HashSize(c.algorithm) * 2, static_cast<int32_t>(std::string_view(c.digest).size()));
     Hash hash(c.algorithm);
-    hash.Update(Bytes("a"));
+    hash.Update(AsciiBytes("a"));
     hash.Update({});
-    hash.Update(Bytes("bc"));
+    hash.Update(AsciiBytes("bc"));
     EXPECT_EQ(hash.Final(), FromHex(c.digest));
-    hash.Update(Bytes("abc"));  // Final started the hash afresh
+    hash.Update(AsciiBytes("abc"));  // Final started the hash afresh
     EXPECT_EQ(hash.Final(), FromHex(c.digest));
   }
 }
@@ -65,15 +64,15 @@ TEST(Aes, CbcKnownAnswersAndPadding) {
     EXPECT_EQ(AesCbcEncrypt(key, iv, plain, false), FromHex(c.cipher));
     EXPECT_EQ(AesCbcDecrypt(key, iv, FromHex(c.cipher), false), plain);
     // With padding a whole block gains a block of padding, which decrypting removes.
-    const auto padded = AesCbcEncrypt(key, iv, Bytes("seven b"), true);
+    const auto padded = AesCbcEncrypt(key, iv, AsciiBytes("seven b"), true);
     EXPECT_EQ(padded.size(), 16u);
-    EXPECT_EQ(AesCbcDecrypt(key, iv, padded, true), Bytes("seven b"));
+    EXPECT_EQ(AesCbcDecrypt(key, iv, padded, true), AsciiBytes("seven b"));
     EXPECT_EQ(AesCbcEncrypt(key, iv, plain, true).size(), 32u);
   }
   const auto key = FromHex(cases[0].key);
   EXPECT_THROW(AesCbcEncrypt(FromHex("0011"), iv, plain, false), core::Exception);
   EXPECT_THROW(AesCbcEncrypt(key, FromHex("0011"), plain, false), core::Exception);
-  EXPECT_THROW(AesCbcEncrypt(key, iv, Bytes("short"), false), core::Exception);
+  EXPECT_THROW(AesCbcEncrypt(key, iv, AsciiBytes("short"), false), core::Exception);
   // Bad padding is refused, not returned.
   EXPECT_THROW(AesCbcDecrypt(key, iv, FromHex(cases[0].cipher), true), core::Exception);
 }
@@ -81,13 +80,15 @@ TEST(Aes, CbcKnownAnswersAndPadding) {
 TEST(Rc4, KnownKeystreamsAndStateAcrossCalls) {
   EXPECT_EQ(RC4Transform(FromHex("0102030405"), std::vector<uint8_t>(16)),
             FromHex("b2396305f03dc027ccc3524a0a1118a8"));
-  EXPECT_EQ(RC4Transform(Bytes("Key"), Bytes("Plaintext")), FromHex("bbf316e8d940af0ad3"));
-  RC4 rc4(Bytes("Key"));
-  auto data = Bytes("Plaintext");
+  EXPECT_EQ(RC4Transform(AsciiBytes("Key"), AsciiBytes("Plaintext")),
+            FromHex("bbf316e8d940af0ad3"));
+  RC4 rc4(AsciiBytes("Key"));
+  auto data = AsciiBytes("Plaintext");
   rc4.Apply(std::span(data).first(4));
   rc4.Apply(std::span(data).subspan(4));
   EXPECT_EQ(data, FromHex("bbf316e8d940af0ad3"));
-  EXPECT_EQ(RC4Transform(Bytes("Key"), FromHex("bbf316e8d940af0ad3")), Bytes("Plaintext"));
+  EXPECT_EQ(RC4Transform(AsciiBytes("Key"), FromHex("bbf316e8d940af0ad3")),
+            AsciiBytes("Plaintext"));
   EXPECT_THROW(RC4(std::span<const uint8_t>()), core::ArgumentException);
 }
 
