@@ -284,17 +284,18 @@ TEST_F(WebBrowserTest, TypedAddressesOpenAndHistoryEnablesBackAndForward) {
 
   Type(core::U16("127.0.0.1:" + Port() + "/one"));
   ASSERT_TRUE(WaitForTitle(u"One"));
-  EXPECT_EQ(form->EditAddress.Text(), Url("/one"));                   // the scheme was put in front
+  // the scheme was put in front
+  EXPECT_TRUE(WaitUntil([&] { return form->EditAddress.Text() == Url("/one"); }));
   EXPECT_TRUE(WaitUntil([&] { return form->Caption() == u"One"; }));  // the title
   Type(Url("/two"));
   ASSERT_TRUE(WaitForTitle(u"Two"));
   EXPECT_TRUE(WaitUntil([&] { return form->tbBack.Enabled(); }));
-  EXPECT_FALSE(form->tbForward.Enabled());
+  EXPECT_TRUE(WaitUntil([&] { return !form->tbForward.Enabled(); }));
 
   form->tbBack.Click();
   ASSERT_TRUE(WaitForTitle(u"One"));
   EXPECT_TRUE(WaitUntil([&] { return form->tbForward.Enabled(); }));
-  EXPECT_EQ(form->EditAddress.Text(), Url("/one"));
+  EXPECT_TRUE(WaitUntil([&] { return form->EditAddress.Text() == Url("/one"); }));
   form->tbForward.Click();
   ASSERT_TRUE(WaitForTitle(u"Two"));
   EXPECT_TRUE(WaitUntil([&] { return !form->tbForward.Enabled(); }));
