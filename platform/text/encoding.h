@@ -25,6 +25,9 @@ class Encoding {
   virtual uint32_t CodePage() const = 0;
 
   static const Encoding& UTF8();
+  // The system's default text encoding, for text that declares none: UTF-8, as on every
+  // Linux desktop (the same object as UTF8()).
+  static const Encoding& Default() { return UTF8(); }
   static const Encoding& Unicode();  // UTF-16, little-endian
   static const Encoding& BigEndianUnicode();
   // The encoding of a Windows code page number; throws core::ArgumentException for a

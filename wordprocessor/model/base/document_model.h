@@ -31,8 +31,6 @@ class HistoryItem;
 class RichTextNotificationOptionsChangedArgs;
 class SectionPropertyModifierBase;
 
-enum class RichTextDocumentFormat : uint8_t { Undefined, PlainText, Rtf, Html, OpenXml, Doc };
-
 enum class ResetFormattingCacheType : uint8_t { Character, Paragraph, All };
 
 // What one batch collects for its end; exists only while a batch is open. The concrete

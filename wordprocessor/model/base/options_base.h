@@ -267,6 +267,18 @@ class RichTextNotificationOptions {
     field = value;
     DoChanged(action);
   }
+  // Runs `body` inside one update bracket, closed also when it throws.
+  template <typename F>
+  void InUpdate(F&& body) {
+    BeginUpdate();
+    try {
+      body();
+    } catch (...) {
+      EndUpdate();
+      throw;
+    }
+    EndUpdate();
+  }
 
  private:
   RichTextOptionsActions changes_;

@@ -2,10 +2,31 @@
 #include "wordprocessor/model/editing/selection_based_operations.h"
 
 #include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/options/capability_options.h"
+#include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/story/simple_document_model.h"
 
 namespace qv::wp {
+
+namespace {
+
+const RichTextEditingOptions* EditingOptionsOf(SimpleDocumentModel* model) {
+  const auto* full = dynamic_cast<const wp::DocumentModel*>(model);
+  return full ? &full->EditingOptions() : nullptr;
+}
+
+}  // namespace
+
+bool DeleteParagraphOperation::MergeParagraphsContent() const {
+  const RichTextEditingOptions* options = EditingOptionsOf(DocumentModel());
+  return !options || options->MergeParagraphsContent();
+}
+
+bool DeleteParagraphOperation::MergeUseFirstParagraphStyle() const {
+  const RichTextEditingOptions* options = EditingOptionsOf(DocumentModel());
+  return !options || options->MergeUseFirstParagraphStyle();
+}
 
 SimpleDocumentModel* SelectionBasedOperation::DocumentModel() const {
   return pieceTable_->DocumentModel();

@@ -67,9 +67,9 @@ class DeleteParagraphOperation : public SelectionBasedOperation {
   void SetIsDeletedSomeSections(bool value) { isDeletedSomeSections_ = value; }
 
  protected:
-  // The document's editing options; both on by default.
-  virtual bool MergeParagraphsContent() const { return true; }
-  virtual bool MergeUseFirstParagraphStyle() const { return true; }
+  // The full model's editing options; both on in a model without them.
+  virtual bool MergeParagraphsContent() const;
+  virtual bool MergeUseFirstParagraphStyle() const;
 
   bool RangeEndsWithUnitMark(const RunInfo& info) const override;
   bool RangeIsPartOfOneUnit(const RunInfo& info) const override;

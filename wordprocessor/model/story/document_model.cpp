@@ -5,10 +5,124 @@
 
 #include "wordprocessor/model/editing/history_items.h"
 #include "wordprocessor/model/numbering/numbering_counters.h"
+#include "wordprocessor/model/options/capability_options.h"
+#include "wordprocessor/model/options/document_options.h"
+#include "wordprocessor/model/options/import_export_options.h"
+#include "wordprocessor/model/options/view_options.h"
 
 namespace qv::wp {
 
+DocumentModel::DocumentModel() = default;
+
+DocumentModel::DocumentModel(float dpiX, float dpiY) : SimpleDocumentModel(dpiX, dpiY) {}
+
 DocumentModel::~DocumentModel() = default;
+
+// Options.
+
+DocumentCapabilitiesOptions* DocumentModel::DocumentCapabilities() const {
+  return static_cast<DocumentCapabilitiesOptions*>(CustomDocumentModel::DocumentCapabilities());
+}
+
+FormattingMarkVisibilityOptions& DocumentModel::GetFormattingMarkVisibilityOptions() const {
+  return static_cast<wp::FormattingMarkVisibilityOptions&>(FormattingMarkVisibilityOptions());
+}
+
+std::unique_ptr<CustomDocumentCapabilitiesOptions>
+DocumentModel::CreateDocumentCapabilitiesOptions() {
+  return std::make_unique<DocumentCapabilitiesOptions>();
+}
+
+std::unique_ptr<SimpleFormattingMarkVisibilityOptions>
+DocumentModel::CreateFormattingMarkVisibilityOptions() {
+  return std::make_unique<wp::FormattingMarkVisibilityOptions>();
+}
+
+void DocumentModel::CreateOptions() {
+  SimpleDocumentModel::CreateOptions();
+  editingOptions_ = std::make_unique<RichTextEditingOptions>();
+  copyPasteOptions_ = std::make_unique<CopyPasteOptions>();
+  clipboardFormatOptions_ = std::make_unique<DataFormatOptions>();
+  fieldOptions_ = std::make_unique<FieldOptions>();
+  mailMergeOptions_ = std::make_unique<RichTextMailMergeOptions>();
+  documentSaveOptions_ = std::make_unique<DocumentSaveOptions>();
+  layoutOptions_ = std::make_unique<RichTextLayoutOptions>();
+  documentImportOptions_ = std::make_unique<RichTextDocumentImportOptions>();
+  documentExportOptions_ = std::make_unique<RichTextDocumentExportOptions>();
+  bookmarkOptions_ = std::make_unique<BookmarkOptions>();
+  rangePermissionOptions_ = std::make_unique<RangePermissionOptions>();
+  searchOptions_ = std::make_unique<DocumentSearchOptions>();
+  authenticationOptions_ = std::make_unique<AuthenticationOptions>();
+  tableOptions_ = std::make_unique<TableOptions>();
+  autoCorrectOptions_ = std::make_unique<AutoCorrectOptions>();
+  behaviorOptions_ = std::make_unique<RichTextBehaviorOptions>();
+  printingOptions_ = std::make_unique<PrintingOptions>();
+  spellCheckerOptions_ = std::make_unique<SpellCheckerOptions>();
+}
+
+void DocumentModel::SubscribeOptionsEvents() {
+  SimpleDocumentModel::SubscribeOptionsEvents();
+  layoutOptionsToken_ =
+      layoutOptions_->Changed.Add([this](void*, RichTextNotificationOptionsChangedArgs& args) {
+        OnLayoutOptionsChanged(args.Actions());
+      });
+  tableOptionsToken_ =
+      tableOptions_->Changed.Add([this](void*, RichTextNotificationOptionsChangedArgs& args) {
+        OnTableOptionsChanged(args.Actions());
+      });
+}
+
+void DocumentModel::OnLayoutOptionsChanged(const RichTextOptionsActions& actions) {
+  if (!actions.Contains(RichTextOptionsAction::AllowTablesToExtendIntoMargins) &&
+      !actions.Contains(RichTextOptionsAction::MatchHorizontalTableIndentsToTextEdge))
+    return;
+  using A = DocumentModelChangeAction;
+  BeginUpdate();
+  try {
+    MainPieceTable()->ApplyChangesCore(
+        {A::Redraw, A::ResetAllPrimaryLayout, A::ResetSelectionLayout,
+         A::ResetCaretInputPositionFormatting, A::ForceResetHorizontalRuler,
+         A::ForceResetVerticalRuler},
+        0, INT32_MAX);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void DocumentModel::OnTableOptionsChanged(const RichTextOptionsActions& actions) {
+  if (actions.Contains(RichTextOptionsAction::GridLines)) RefreshShowHiddenText();
+}
+
+bool DocumentModel::GetUseFontSubstitution() const {
+  return behaviorOptions_ && behaviorOptions_->UseFontSubstitution();
+}
+
+void DocumentModel::DestroyOptions() {
+  if (layoutOptions_) layoutOptions_->Changed.Remove(layoutOptionsToken_);
+  if (tableOptions_) tableOptions_->Changed.Remove(tableOptionsToken_);
+  editingOptions_.reset();
+  copyPasteOptions_.reset();
+  clipboardFormatOptions_.reset();
+  fieldOptions_.reset();
+  mailMergeOptions_.reset();
+  documentSaveOptions_.reset();
+  layoutOptions_.reset();
+  documentImportOptions_.reset();
+  documentExportOptions_.reset();
+  bookmarkOptions_.reset();
+  rangePermissionOptions_.reset();
+  searchOptions_.reset();
+  authenticationOptions_.reset();
+  tableOptions_.reset();
+  autoCorrectOptions_.reset();
+  behaviorOptions_.reset();
+  printingOptions_.reset();
+  spellCheckerOptions_.reset();
+}
+
+// Document objects.
 
 std::unique_ptr<CustomDocumentCache> DocumentModel::CreateDocumentCache() {
   return std::make_unique<DocumentCache>();
@@ -29,6 +143,7 @@ void DocumentModel::DestroyDocumentObjects() {
   numberingLists_.reset();
   abstractNumberingLists_.reset();
   abstractNumberingListIdProvider_.reset();
+  DestroyOptions();
   SimpleDocumentModel::DestroyDocumentObjects();
 }
 

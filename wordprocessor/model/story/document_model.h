@@ -1,6 +1,9 @@
-// The full word-processing document model over the simple one: so far its full cache set
-// and its numbering (abstract and concrete numbering lists, numbering styles, the id
-// providers, undoable additions of lists and the transfer of lists into another model).
+// The full word-processing document model over the simple one: so far its full cache set,
+// its option groups (capabilities, behaviour, editing, clipboard, fields, mail merge,
+// saving, layout, import and export, bookmarks, permissions, search, spell checking,
+// authentication, tables, auto-correction, printing) and its numbering (abstract and
+// concrete numbering lists, numbering styles, the id providers, undoable additions of
+// lists and the transfer of lists into another model).
 #pragma once
 
 #include <cstdint>
@@ -12,16 +15,63 @@
 
 namespace qv::wp {
 
+class AuthenticationOptions;
+class AutoCorrectOptions;
+class BookmarkOptions;
+class CopyPasteOptions;
+class DataFormatOptions;
+class DocumentCapabilitiesOptions;
+class DocumentSaveOptions;
+class DocumentSearchOptions;
+class FieldOptions;
+class FormattingMarkVisibilityOptions;
 class NumberingListCountersCalculator;
+class PrintingOptions;
+class RangePermissionOptions;
+class RichTextBehaviorOptions;
+class RichTextDocumentExportOptions;
+class RichTextDocumentImportOptions;
+class RichTextEditingOptions;
+class RichTextLayoutOptions;
+class RichTextMailMergeOptions;
+class SpellCheckerOptions;
+class TableOptions;
 
 // Owns its numbering objects. As for the simple model, the most derived model calls
 // CreateModel in its constructor and DestroyModel first in its destructor.
 class DocumentModel : public SimpleDocumentModel {
  public:
-  using SimpleDocumentModel::SimpleDocumentModel;
+  // Out of line, so that the option groups' types stay incomplete here.
+  DocumentModel();
+  DocumentModel(float dpiX, float dpiY);
   ~DocumentModel() override;
 
   DocumentCache& Cache() const { return GetFullDocumentCache(this); }
+
+  // The option groups, created with the model and freed with it.
+  DocumentCapabilitiesOptions* DocumentCapabilities() const;
+  wp::FormattingMarkVisibilityOptions& GetFormattingMarkVisibilityOptions() const;
+  RichTextEditingOptions& EditingOptions() const { return *editingOptions_; }
+  CopyPasteOptions& GetCopyPasteOptions() const { return *copyPasteOptions_; }
+  DataFormatOptions& ClipboardFormatOptions() const { return *clipboardFormatOptions_; }
+  FieldOptions& GetFieldOptions() const { return *fieldOptions_; }
+  RichTextMailMergeOptions& MailMergeOptions() const { return *mailMergeOptions_; }
+  DocumentSaveOptions& GetDocumentSaveOptions() const { return *documentSaveOptions_; }
+  RichTextLayoutOptions& LayoutOptions() const { return *layoutOptions_; }
+  RichTextDocumentImportOptions& DocumentImportOptions() const { return *documentImportOptions_; }
+  RichTextDocumentExportOptions& DocumentExportOptions() const { return *documentExportOptions_; }
+  BookmarkOptions& GetBookmarkOptions() const { return *bookmarkOptions_; }
+  RangePermissionOptions& GetRangePermissionOptions() const { return *rangePermissionOptions_; }
+  DocumentSearchOptions& SearchOptions() const { return *searchOptions_; }
+  AuthenticationOptions& GetAuthenticationOptions() const { return *authenticationOptions_; }
+  TableOptions& GetTableOptions() const { return *tableOptions_; }
+  AutoCorrectOptions& GetAutoCorrectOptions() const { return *autoCorrectOptions_; }
+  RichTextBehaviorOptions& BehaviorOptions() const { return *behaviorOptions_; }
+  PrintingOptions& GetPrintingOptions() const { return *printingOptions_; }
+  SpellCheckerOptions& GetSpellCheckerOptions() const { return *spellCheckerOptions_; }
+
+  // The behaviour options' UseFontSubstitution.
+  bool GetUseFontSubstitution() const override;
 
   AbstractNumberingListCollection& AbstractNumberingLists() const {
     return *abstractNumberingLists_;
@@ -62,11 +112,44 @@ class DocumentModel : public SimpleDocumentModel {
   void ClearDocumentContent() override;
   // The base's styles, then the numbering styles.
   void CreateStyles() override;
+  std::unique_ptr<CustomDocumentCapabilitiesOptions> CreateDocumentCapabilitiesOptions() override;
+  std::unique_ptr<SimpleFormattingMarkVisibilityOptions> CreateFormattingMarkVisibilityOptions()
+      override;
+  // The base's capabilities and formatting marks, then the eighteen groups.
+  void CreateOptions() override;
+  // The base's, then the layout and table options.
+  void SubscribeOptionsEvents() override;
 
  private:
   void CreateAbstractNumberingList(DocumentModel* target, int32_t numberingListId,
                                    int32_t sourceListIndex);
   static bool CheckIsOverrideEquals(NumberingList& target, NumberingList& source);
+  // A change of how tables meet the margins lays the whole document out again.
+  void OnLayoutOptionsChanged(const RichTextOptionsActions& actions);
+  // A change of the grid lines refreshes hidden text and the layout.
+  void OnTableOptionsChanged(const RichTextOptionsActions& actions);
+  void DestroyOptions();
+
+  std::unique_ptr<RichTextEditingOptions> editingOptions_;
+  std::unique_ptr<CopyPasteOptions> copyPasteOptions_;
+  std::unique_ptr<DataFormatOptions> clipboardFormatOptions_;
+  std::unique_ptr<FieldOptions> fieldOptions_;
+  std::unique_ptr<RichTextMailMergeOptions> mailMergeOptions_;
+  std::unique_ptr<DocumentSaveOptions> documentSaveOptions_;
+  std::unique_ptr<RichTextLayoutOptions> layoutOptions_;
+  std::unique_ptr<RichTextDocumentImportOptions> documentImportOptions_;
+  std::unique_ptr<RichTextDocumentExportOptions> documentExportOptions_;
+  std::unique_ptr<BookmarkOptions> bookmarkOptions_;
+  std::unique_ptr<RangePermissionOptions> rangePermissionOptions_;
+  std::unique_ptr<DocumentSearchOptions> searchOptions_;
+  std::unique_ptr<AuthenticationOptions> authenticationOptions_;
+  std::unique_ptr<TableOptions> tableOptions_;
+  std::unique_ptr<AutoCorrectOptions> autoCorrectOptions_;
+  std::unique_ptr<RichTextBehaviorOptions> behaviorOptions_;
+  std::unique_ptr<PrintingOptions> printingOptions_;
+  std::unique_ptr<SpellCheckerOptions> spellCheckerOptions_;
+  uint64_t layoutOptionsToken_ = 0;
+  uint64_t tableOptionsToken_ = 0;
 
   std::unique_ptr<NumberingListStyleCollection> numberingListStyles_;
   std::unique_ptr<AbstractNumberingListIdProvider> abstractNumberingListIdProvider_;

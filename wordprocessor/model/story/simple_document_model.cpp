@@ -518,6 +518,10 @@ void SimpleDocumentModel::OnFormattingMarkVisibilityChanged(const RichTextOption
   if (!actions.Contains(RichTextOptionsAction::HiddenText) &&
       !actions.Contains(RichTextOptionsAction::ShowHiddenText))
     return;
+  RefreshShowHiddenText();
+}
+
+void SimpleDocumentModel::RefreshShowHiddenText() {
   using A = DocumentModelChangeAction;
   BeginUpdate();
   try {

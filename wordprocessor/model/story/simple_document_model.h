@@ -339,6 +339,9 @@ class SimpleDocumentModel : public CustomDocumentModel,
 
   void OnSelectionChangedCore();
   void OnFormattingMarkVisibilityChanged(const RichTextOptionsActions& actions);
+  // Every story takes the show-hidden-text setting again and the whole document is laid
+  // out anew, in one update.
+  void RefreshShowHiddenText();
 
  private:
   ContentTypeBase* contentType_ = nullptr;  // owned through the model's content-type list

@@ -255,6 +255,16 @@ class DocumentModelTwipsToLayoutTwipsConverter final
   float ToModelUnits(float value) const override { return value; }
 };
 
+// For a model kept in documents units laid out in documents units: values unchanged.
+class DocumentModelDocumentsToLayoutDocumentsConverter final
+    : public DocumentModelUnitToLayoutUnitConverter {
+ public:
+  int32_t ToLayoutUnits(int32_t value) const override { return value; }
+  float ToLayoutUnits(float value) const override { return value; }
+  int32_t ToModelUnits(int32_t value) const override { return value; }
+  float ToModelUnits(float value) const override { return value; }
+};
+
 class DocumentModelTwipsToLayoutDocumentsConverter final
     : public DocumentModelUnitToLayoutUnitConverter {
  public:

@@ -86,6 +86,9 @@ class BeginNextSectionFormattingEventArgs : public EventArgs {
   int32_t sectionIndex_;
 };
 
+// The document formats the readers and writers know, by their stored values.
+enum class RichTextDocumentFormat : uint8_t { Undefined, PlainText, Rtf, Html, OpenXml, Doc };
+
 // Base of the arguments with which options report their changes.
 class OptionChangedEventArgs : public EventArgs {};
 
