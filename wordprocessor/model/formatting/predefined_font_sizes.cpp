@@ -2,17 +2,12 @@
 #include "wordprocessor/model/formatting/predefined_font_sizes.h"
 
 #include <cmath>
-#include <limits>
+
+#include "wordprocessor/model/units/measurement_units.h"
 
 namespace qv::wp {
 
 namespace {
-
-int32_t SaturateToInt32(int64_t value) {
-  if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(value);
-}
 
 int32_t ClampDoubleFontSize(int64_t value) {
   if (value < PredefinedFontSizeCollection::kMinDoubleFontSize)

@@ -26,7 +26,7 @@ const TextEncoding* EncodingForCodePageOrDefault(uint16_t codePage) {
 
 const char16_t kDefaultNoteNumberStringFormat[] = u"[%0:s]";
 
-core::String TextOr(const core::String& text, core::StringView fallback) {
+core::String TextOrFallback(const core::String& text, core::StringView fallback) {
   return text.empty() ? core::String(fallback) : text;
 }
 
@@ -325,11 +325,11 @@ void PlainTextDocumentExporterOptions::SetEncoding(uint16_t value) {
 }
 
 core::String PlainTextDocumentExporterOptions::GetActualFootNoteNumberStringFormat() const {
-  return TextOr(footNoteNumberStringFormat_, kDefaultNoteNumberStringFormat);
+  return TextOrFallback(footNoteNumberStringFormat_, kDefaultNoteNumberStringFormat);
 }
 
 core::String PlainTextDocumentExporterOptions::GetActualEndNoteNumberStringFormat() const {
-  return TextOr(endNoteNumberStringFormat_, kDefaultNoteNumberStringFormat);
+  return TextOrFallback(endNoteNumberStringFormat_, kDefaultNoteNumberStringFormat);
 }
 
 core::String PlainTextDocumentExporterOptions::GetActualFootNoteSeparator() const {
@@ -387,19 +387,19 @@ void HtmlDocumentExporterOptions::SetEncoding(uint16_t value) {
 }
 
 core::String HtmlDocumentExporterOptions::GetActualFootNoteNumberStringFormat() const {
-  return TextOr(footNoteNumberStringFormat_, kDefaultNoteNumberStringFormat);
+  return TextOrFallback(footNoteNumberStringFormat_, kDefaultNoteNumberStringFormat);
 }
 
 core::String HtmlDocumentExporterOptions::GetActualEndNoteNumberStringFormat() const {
-  return TextOr(endNoteNumberStringFormat_, kDefaultNoteNumberStringFormat);
+  return TextOrFallback(endNoteNumberStringFormat_, kDefaultNoteNumberStringFormat);
 }
 
 core::String HtmlDocumentExporterOptions::GetActualFootNoteNamePrefix() const {
-  return TextOr(footNoteNamePrefix_, u"_ftn");
+  return TextOrFallback(footNoteNamePrefix_, u"_ftn");
 }
 
 core::String HtmlDocumentExporterOptions::GetActualEndNoteNamePrefix() const {
-  return TextOr(endNoteNamePrefix_, u"_endn");
+  return TextOrFallback(endNoteNamePrefix_, u"_endn");
 }
 
 bool HtmlDocumentExporterOptions::IsDefaultEncoding() const {
