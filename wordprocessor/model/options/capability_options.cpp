@@ -38,12 +38,24 @@ void NumberingOptions::DoReset() {
 
 // Detailed character formatting.
 
-#define QV_WP_DETAILED_FIELDS(X)                                                                   \
-  X(AllCaps)                                                                                       \
-  X(BackColor)                                                                                     \
-  X(FontBold) X(FontItalic) X(FontName) X(FontSize) X(FontStrikeout) X(FontUnderline) X(ForeColor) \
-      X(Hidden) X(Script) X(StrikeoutColor) X(StrikeoutWordsOnly) X(UnderlineColor)                \
-          X(UnderlineWordsOnly)
+// clang-format off
+#define QV_WP_DETAILED_FIELDS(X) \
+  X(AllCaps) \
+  X(BackColor) \
+  X(FontBold) \
+  X(FontItalic) \
+  X(FontName) \
+  X(FontSize) \
+  X(FontStrikeout) \
+  X(FontUnderline) \
+  X(ForeColor) \
+  X(Hidden) \
+  X(Script) \
+  X(StrikeoutColor) \
+  X(StrikeoutWordsOnly) \
+  X(UnderlineColor) \
+  X(UnderlineWordsOnly)
+// clang-format on
 
 void CharacterFormattingDetailedOptions::Assign(const RichTextNotificationOptions* source) {
   InUpdate([&] {
@@ -66,12 +78,24 @@ void CharacterFormattingDetailedOptions::DoReset() {
 
 // Full document capabilities.
 
-#define QV_WP_DOCUMENT_FIELDS(X)                                                               \
-  X(Bookmarks)                                                                                 \
-  X(CharacterStyle)                                                                            \
-  X(EndNotes) X(Fields) X(FloatingObjects) X(FootNotes) X(HeadersFooters) X(ParagraphFrames)   \
-      X(ParagraphStyle) X(ParagraphTabs) X(Sections) X(TableCellStyle) X(Tables) X(TableStyle) \
-          X(TabSymbol)
+// clang-format off
+#define QV_WP_DOCUMENT_FIELDS(X) \
+  X(Bookmarks) \
+  X(CharacterStyle) \
+  X(EndNotes) \
+  X(Fields) \
+  X(FloatingObjects) \
+  X(FootNotes) \
+  X(HeadersFooters) \
+  X(ParagraphFrames) \
+  X(ParagraphStyle) \
+  X(ParagraphTabs) \
+  X(Sections) \
+  X(TableCellStyle) \
+  X(Tables) \
+  X(TableStyle) \
+  X(TabSymbol)
+// clang-format on
 
 DocumentCapabilitiesOptions::DocumentCapabilitiesOptions() {
   Initialize();
