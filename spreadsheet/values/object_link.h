@@ -6,11 +6,16 @@
 
 namespace qv::sheet {
 
+class ISpreadSheetObjectLink;
+
 // Base of everything a reference can name (sheets, defined names, external links) and of
 // the invalid-object marker.
 class LinkedObject {
  public:
   virtual ~LinkedObject() = default;
+  // The shared link through which references reach the object; null for an object that
+  // references cannot name.
+  virtual std::shared_ptr<ISpreadSheetObjectLink> GetObjectLink() { return nullptr; }
 };
 
 // Reference-counted (held through std::shared_ptr).
@@ -47,9 +52,29 @@ class SpreadSheetInvalidObject final : public LinkedObject, public ISpreadSheetO
 
   LinkedObject* GetObject() const override { return Instance(); }
   void ReleaseObject() override {}
+  std::shared_ptr<ISpreadSheetObjectLink> GetObjectLink() override { return Link(); }
 
  private:
   SpreadSheetInvalidObject() = default;
+};
+
+// An object that references can name: its link is made on first request and released
+// when the object goes, so references then see the invalid-object marker.
+class LinkableObject : public LinkedObject {
+ public:
+  LinkableObject() = default;
+  ~LinkableObject() override {
+    if (link_) link_->ReleaseObject();
+  }
+  LinkableObject(const LinkableObject&) = delete;
+  LinkableObject& operator=(const LinkableObject&) = delete;
+  std::shared_ptr<ISpreadSheetObjectLink> GetObjectLink() override {
+    if (!link_) link_ = std::make_shared<SpreadSheetObjectLink>(this);
+    return link_;
+  }
+
+ private:
+  std::shared_ptr<SpreadSheetObjectLink> link_;
 };
 
 }  // namespace qv::sheet

@@ -1,0 +1,114 @@
+// The accumulators that aggregating functions hand to value enumeration: counts of the
+// values visited by kind, a numeric list and a running result; and the accumulator of
+// conditional functions with its criterion and further (range, criterion) pairs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/variant.h"
+#include "spreadsheet/formulas/formula_tokens.h"
+
+namespace qv::sheet {
+
+struct SpreadSheetEnumValuesProcessingInfo {
+  bool ErrorIfNonReferenceToken = false;
+  bool ForSubTotal = false;
+  bool IgnoreHiddenRows = false;
+  bool NumericListSortedInAscendingOrder = true;
+  bool PopulateNumericListWhenAccumulateResult = false;
+
+  void Init(bool errorIfNonReferenceToken, bool forSubTotal, bool ignoreHiddenRows,
+            bool numericListSortedInAscendingOrder, bool populateNumericListWhenAccumulateResult) {
+    ErrorIfNonReferenceToken = errorIfNonReferenceToken;
+    ForSubTotal = forSubTotal;
+    IgnoreHiddenRows = ignoreHiddenRows;
+    NumericListSortedInAscendingOrder = numericListSortedInAscendingOrder;
+    PopulateNumericListWhenAccumulateResult = populateNumericListWhenAccumulateResult;
+  }
+};
+
+// Counts what an enumeration visited. The format settings are not owned.
+class SpreadSheetEnumValues : public SpreadSheetForEachData {
+ public:
+  SpreadSheetEnumValues(const SpreadSheetFormatSettings* settings,
+                        const SpreadSheetEnumValuesProcessingInfo& info)
+      : SpreadSheetEnumValues(settings, core::Variant(int32_t{0}), info) {}
+  SpreadSheetEnumValues(const SpreadSheetFormatSettings* settings, core::Variant initialResult,
+                        const SpreadSheetEnumValuesProcessingInfo& info)
+      : formatSettings_(settings), processingInfo_(info), resultValue_(std::move(initialResult)) {}
+
+  // Empty cells of a sparse range passed without a visit each.
+  void IncrementPassedCellCount(int32_t count) {
+    emptyCount_ += count;
+    count_ += count;
+  }
+  bool IsFinalResult() const { return calculated_ || errorCode_ != FormulaError::ecNone; }
+  void SetCalculated(bool value) { calculated_ = value; }
+  void SetErrorCode(FormulaError code) { errorCode_ = code; }
+  bool Validate() const { return errorCode_ == FormulaError::ecNone; }
+
+  int32_t Count() const { return count_; }
+  int32_t EmptyCount() const { return emptyCount_; }
+  FormulaError ErrorCode() const { return errorCode_; }
+  const core::Variant& ResultValue() const { return resultValue_; }
+  void SetResultValue(core::Variant value) { resultValue_ = std::move(value); }
+  const SpreadSheetFormatSettings* FormatSettings() const { return formatSettings_; }
+  const SpreadSheetEnumValuesProcessingInfo& ProcessingInfo() const { return processingInfo_; }
+  std::vector<double>& NumericList() { return numericList_; }
+
+ protected:
+  int32_t index_ = 0;
+  int32_t count_ = 0;
+  int32_t emptyCount_ = 0;
+  int32_t nullCount_ = 0;
+  int32_t numericCount_ = 0;
+  int32_t stringCount_ = 0;
+  int32_t trueCount_ = 0;
+  FormulaError errorCode_ = FormulaError::ecNone;
+  const SpreadSheetFormatSettings* formatSettings_;
+  bool calculated_ = false;
+  std::vector<double> numericList_;
+  SpreadSheetEnumValuesProcessingInfo processingInfo_;
+  core::Variant resultValue_;
+};
+
+// A further (range, criterion) pair of a conditional function; the range is not owned.
+struct SpreadSheetAdditionalCondition {
+  SpreadSheetFormulaToken* Range = nullptr;
+  core::Variant Value;
+  SpreadSheetFormulaOperation Operation = SpreadSheetFormulaOperation::opEQ;
+};
+
+// The accumulator of conditional functions. The ranges are not owned.
+class SpreadSheetEnumValuesWithCondition : public SpreadSheetForEachData {
+ public:
+  void AddAdditionalCondition(SpreadSheetFormulaToken* range, core::Variant value,
+                              SpreadSheetFormulaOperation operation) {
+    AdditionalConditions.push_back(std::make_unique<SpreadSheetAdditionalCondition>(
+        SpreadSheetAdditionalCondition{range, std::move(value), operation}));
+  }
+  // Before each use.
+  void Reset() {
+    ResultValue = core::Variant(int32_t{0});
+    ErrorCode = FormulaError::ecNone;
+    CountValues = 0;
+    ConditionValue = core::Variant();
+    Operation = SpreadSheetFormulaOperation::opEQ;
+  }
+
+  std::vector<std::unique_ptr<SpreadSheetAdditionalCondition>> AdditionalConditions;
+  core::Variant ConditionValue;
+  int32_t CountValues = 0;
+  int32_t Iteration = 0;
+  FormulaError ErrorCode = FormulaError::ecNone;
+  SpreadSheetFormulaOperation Operation = SpreadSheetFormulaOperation::opEQ;
+  core::Variant ResultValue = core::Variant(int32_t{0});
+  core::Variant Value1;
+  core::Variant Value2;
+  SpreadSheetFormulaToken* ConditionRange = nullptr;
+  SpreadSheetFormulaToken* ResultRange = nullptr;
+};
+
+}  // namespace qv::sheet

@@ -1,0 +1,329 @@
+// How operators compute: arithmetic, concatenation and comparison of values (one result,
+// or element by element in array mode), and the range, union and intersection of
+// references.
+#include <cfloat>
+#include <cmath>
+
+#include "spreadsheet/formulas/formula_result.h"
+#include "spreadsheet/formulas/formulas.h"
+#include "spreadsheet/formulas/reference_tokens.h"
+#include "spreadsheet/values/format_settings.h"
+#include "spreadsheet/values/value_utils.h"
+
+namespace qv::sheet {
+
+using core::Variant;
+using core::VariantType;
+
+namespace formula_operators_detail {
+
+using Op = SpreadSheetFormulaOperation;
+
+bool IsUnary(Op op) {
+  return op == Op::opUplus || op == Op::opUminus || op == Op::opPercent || op == Op::opParen;
+}
+
+bool IsArrayConstant(SpreadSheetFormulaToken* token) {
+  return dynamic_cast<SpreadSheetFormulaArrayToken*>(token) != nullptr;
+}
+
+// Empty and null count as FALSE against a Boolean; otherwise the engine's ordering of
+// values, texts without regard to case.
+int CompareOperands(const Variant& left, const Variant& right) {
+  const bool leftEmpty = IsEmptyOrNullVariant(left), rightEmpty = IsEmptyOrNullVariant(right);
+  if (leftEmpty && right.Type() == VariantType::Boolean)
+    return CompareOperands(Variant(false), right);
+  if (rightEmpty && left.Type() == VariantType::Boolean)
+    return CompareOperands(left, Variant(false));
+  return VarCompare(leftEmpty ? Variant() : left, rightEmpty ? Variant() : right, false);
+}
+
+// A number result: integers stay integers while they fit; a fault gives `fault`.
+void NumberResult(double value, bool integers, Variant& out, FormulaError& error,
+                  FormulaError fault = FormulaError::ecNUM) {
+  if (!std::isfinite(value)) {
+    error = fault;
+    return;
+  }
+  if (integers && value >= INT32_MIN && value <= INT32_MAX)
+    out = Variant(static_cast<int32_t>(value));
+  else
+    out = Variant(value);
+}
+
+// One result of the operation; `stack` lends its conversions (its error is kept).
+void Compute(Op op, Variant left, Variant right, FormulaError& error, Variant& out,
+             SpreadSheetFormulaResult& stack) {
+  out = Variant();
+  if (error != FormulaError::ecNone) return;
+  const char16_t decimal = stack.FormatSettings().DecimalSeparator();
+  switch (op) {
+    case Op::opConcat:
+      out = Variant(FormulaValueToText(left, decimal) + FormulaValueToText(right, decimal));
+      return;
+    case Op::opLT:
+    case Op::opLE:
+    case Op::opEQ:
+    case Op::opGE:
+    case Op::opGT:
+    case Op::opNE: {
+      const int c = CompareOperands(left, right);
+      bool r = false;
+      switch (op) {
+        case Op::opLT:
+          r = c < 0;
+          break;
+        case Op::opLE:
+          r = c <= 0;
+          break;
+        case Op::opEQ:
+          r = c == 0;
+          break;
+        case Op::opGE:
+          r = c >= 0;
+          break;
+        case Op::opGT:
+          r = c > 0;
+          break;
+        default:
+          r = c != 0;
+          break;
+      }
+      out = Variant(r);
+      return;
+    }
+    case Op::opParen:
+      out = Variant::Null();
+      return;
+    case Op::opUplus:
+      out = IsEmptyOrNullVariant(right) ? Variant(int32_t{0}) : right;
+      return;
+    default:
+      break;
+  }
+  if ((op == Op::opAdd || op == Op::opSub || op == Op::opMul) && IsEmptyOrNullVariant(left) &&
+      IsEmptyOrNullVariant(right)) {
+    out = Variant(int32_t{0});
+    return;
+  }
+  const FormulaError saved = stack.ErrorCode();
+  stack.SetError(FormulaError::ecNone);
+  const bool binary = !IsUnary(op);
+  const bool converted = stack.ConvertToNumeric(right, true, false) &&
+                         (!binary || stack.ConvertToNumeric(left, true, false));
+  stack.SetError(saved);
+  if (!converted) {
+    error = FormulaError::ecValue;
+    return;
+  }
+  double l = 0, r = 0;
+  left.TryAsDouble(l);
+  right.TryAsDouble(r);
+  const bool integers =
+      right.Type() == VariantType::Integer && (!binary || left.Type() == VariantType::Integer);
+  switch (op) {
+    case Op::opAdd:
+      NumberResult(l + r, integers, out, error);
+      return;
+    case Op::opSub:
+      NumberResult(l - r, integers, out, error);
+      return;
+    case Op::opMul:
+      NumberResult(l * r, integers, out, error);
+      return;
+    case Op::opDiv:
+      if (std::fabs(r) <= DBL_MIN) {
+        error = FormulaError::ecDivByZero;
+        return;
+      }
+      NumberResult(l / r, false, out, error, FormulaError::ecDivByZero);
+      return;
+    case Op::opPower:
+      if (l == 0 && r == 0) {
+        error = FormulaError::ecNUM;
+        return;
+      }
+      NumberResult(std::pow(l, r), false, out, error);
+      return;
+    case Op::opUminus:
+      NumberResult(-r, integers, out, error);
+      return;
+    case Op::opPercent:
+      NumberResult(r / 100.0, false, out, error);
+      return;
+    default:
+      error = FormulaError::ecValue;
+      return;
+  }
+}
+
+SpreadSheetFormulaToken* ResultToken(const Variant& value, FormulaError error) {
+  if (error != FormulaError::ecNone) return new SpreadSheetFormulaErrorValueToken(error);
+  return new SpreadSheetFormulaVariantToken(value);
+}
+
+// Reads the top operand's value in place and removes it from the stack.
+void PopOperand(SpreadSheetFormulaResult& stack, Variant& value, FormulaError& error) {
+  SpreadSheetFormulaToken* top = stack.LastItem();
+  value = Variant::Null();
+  if (!top) return;
+  FormulaError local = FormulaError::ecNone;
+  SpreadSheetCustomFormula* owner = stack.Owner();
+  const core::Point anchor = owner ? owner->Anchor() : core::Point{0, 0};
+  top->GetValueRelatedWithCell(anchor, value, local);
+  if (error == FormulaError::ecNone) error = local;
+  stack.Delete(stack.Count() - 1);
+}
+
+}  // namespace formula_operators_detail
+
+void SpreadSheetFormulaOperationToken::Calculate(SpreadSheetFormulaResult& result) {
+  using Op = SpreadSheetFormulaOperation;
+  if (operation_ == Op::opIsect || operation_ == Op::opUnion || operation_ == Op::opRange)
+    CalculateReferences(result);
+  else
+    CalculateValues(result);
+}
+
+void SpreadSheetFormulaOperationToken::CalculateValues(SpreadSheetFormulaResult& result) {
+  using namespace formula_operators_detail;
+  if (result.Count() == 0) {
+    result.SetError(FormulaError::ecValue);
+    return;
+  }
+  const bool binary = !IsUnary(operation_);
+  SpreadSheetCustomFormula* owner = Owner();
+  bool arrayMode = owner && (owner->IsArrayFormula() || owner->NeedCalculateParamsAsArray());
+  SpreadSheetFormulaToken* right = result.LastItem();
+  SpreadSheetFormulaToken* left =
+      binary && result.Count() >= 2 ? result.Item(result.Count() - 2) : nullptr;
+  SpreadSheetFormulaTokenDimension dimension;
+  dimension.SetDimension(1, 1);
+  FormulaError error = FormulaError::ecNone;
+  if (arrayMode || IsArrayConstant(right)) {
+    arrayMode = true;
+    const SpreadSheetFormulaTokenDimension d = right->GetDimension(error);
+    if (error != FormulaError::ecNone) {
+      result.SetError(error);
+      return;
+    }
+    dimension = d;
+  }
+  if (left && (arrayMode || IsArrayConstant(left))) {
+    arrayMode = true;
+    const SpreadSheetFormulaTokenDimension d = left->GetDimension(error);
+    if (error != FormulaError::ecNone) {
+      result.SetError(error);
+      return;
+    }
+    dimension.SetDimension(std::max(dimension.RowCount, d.RowCount),
+                           std::max(dimension.ColumnCount, d.ColumnCount));
+  }
+
+  if (!arrayMode) {
+    Variant r, l;
+    PopOperand(result, r, error);
+    if (binary) {
+      if (error == FormulaError::ecNone)
+        PopOperand(result, l, error);
+      else if (result.Count() > 0)
+        result.Delete(result.Count() - 1);
+    }
+    Variant value;
+    Compute(operation_, std::move(l), std::move(r), error, value, result);
+    if (error != FormulaError::ecNone) {
+      result.AddTemporary(std::make_unique<SpreadSheetFormulaErrorValueToken>(error));
+      result.SetError(error);
+    } else {
+      result.AddTemporary(std::make_unique<SpreadSheetFormulaVariantToken>(std::move(value)));
+    }
+    return;
+  }
+
+  // Element by element: rows x columns allocations are refused past a fixed count.
+  if (dimension.Count() > kMaxFormulaArrayElements) {
+    result.SetError(FormulaError::ecNUM);
+    return;
+  }
+  auto array = std::make_unique<SpreadSheetFormulaArrayToken>();
+  SpreadSheetFormulaArrayToken* out = array.get();
+  result.AddTemporary(std::move(array));
+  std::vector<SpreadSheetFormulaToken*> containers;
+  containers.reserve(static_cast<size_t>(dimension.Count()));
+  for (int pass = 0; pass < 2; ++pass) {
+    size_t index = 0;
+    for (int32_t row = 0; row < dimension.RowCount; ++row) {
+      if (pass == 0 && row > 0) out->AddRowSeparator();
+      for (int32_t column = 0; column < dimension.ColumnCount; ++column) {
+        Variant r, l;
+        FormulaError elementError = FormulaError::ecNone;
+        SpreadSheetFormulaToken::GetValueFromArray(right, row, column, r, elementError);
+        if (binary && elementError == FormulaError::ecNone && left)
+          SpreadSheetFormulaToken::GetValueFromArray(left, row, column, l, elementError);
+        Variant value;
+        Compute(operation_, std::move(l), std::move(r), elementError, value, result);
+        SpreadSheetFormulaToken* element = ResultToken(value, elementError);
+        if (pass == 0) {
+          out->AddElement(element);
+          containers.push_back(out->LastChild());
+        } else {
+          SpreadSheetFormulaToken* old = containers[index]->FirstChild();
+          SpreadSheetFormulaToken::DestroyTokens(old);
+          SpreadSheetFormulaToken::AddChild(containers[index], element);
+        }
+        ++index;
+      }
+    }
+    out->SetOwner(owner);
+    out->ClearDimensionCache();
+    if (!out->IsDirty()) break;
+    out->SetDirty(false);
+  }
+  // The operands lie below the result.
+  result.Delete(result.Count() - 2);
+  if (left) result.Delete(result.Count() - 2);
+}
+
+void SpreadSheetFormulaOperationToken::CalculateReferences(SpreadSheetFormulaResult& result) {
+  using Op = SpreadSheetFormulaOperation;
+  if (!result.Validate()) return;
+  const auto take = [&result](LinkedObject*& sheet, Area& area) {
+    SpreadSheetFormulaToken* top = result.LastItem();
+    if (!top) return false;
+    auto* reference = dynamic_cast<SpreadSheetFormulaReferenceToken*>(top);
+    const bool ok = reference && reference->GetArea(sheet, area);
+    result.Delete(result.Count() - 1);
+    if (ok) area = NormalizeArea(area);
+    return ok;
+  };
+  LinkedObject *rightSheet = nullptr, *leftSheet = nullptr;
+  Area right, left;
+  const bool rightOk = take(rightSheet, right);
+  const bool leftOk = rightOk && take(leftSheet, left);
+  if (!rightOk || !leftOk) {
+    result.SetError(FormulaError::ecRefErr);
+    return;
+  }
+  LinkedObject* sheet = leftSheet ? leftSheet : rightSheet;
+  if (!sheet && Owner()) sheet = Owner()->View();
+  Area area;
+  switch (operation_) {
+    case Op::opIsect:
+      area = Area{std::max(left.Left, right.Left), std::max(left.Top, right.Top),
+                  std::min(left.Right, right.Right), std::min(left.Bottom, right.Bottom)};
+      if (area.Left > area.Right || area.Top > area.Bottom) {
+        area = kInvalidArea;
+        result.SetError(FormulaError::ecNull);
+      }
+      break;
+    case Op::opUnion:
+      area = UnionAreas(left, right);
+      break;
+    default:
+      area = NormalizeArea(Area{left.Left, left.Top, right.Right, right.Bottom});
+      break;
+  }
+  AddReferenceToResult(result, sheet, area);
+}
+
+}  // namespace qv::sheet

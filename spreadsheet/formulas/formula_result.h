@@ -1,0 +1,134 @@
+// The value stack of one evaluation, with the argument extractors and the coercions that
+// every function procedure uses.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/variant.h"
+#include "spreadsheet/formulas/formula_tokens.h"
+
+namespace qv::sheet {
+
+// A stack of tokens: the formula's own tokens are pushed as they are, tokens the stack
+// creates are owned by it. The first error stops the chain being evaluated.
+class SpreadSheetFormulaResult {
+ public:
+  explicit SpreadSheetFormulaResult(SpreadSheetCustomFormula* owner);
+  ~SpreadSheetFormulaResult();
+  SpreadSheetFormulaResult(const SpreadSheetFormulaResult&) = delete;
+  SpreadSheetFormulaResult& operator=(const SpreadSheetFormulaResult&) = delete;
+
+  int32_t Count() const { return static_cast<int32_t>(values_.size()); }
+  FormulaError ErrorCode() const { return errorCode_; }
+  void SetError(FormulaError code) { errorCode_ = code; }
+  bool Validate() const { return errorCode_ == FormulaError::ecNone; }
+  bool HasCircularReferences() const { return hasCircularReferences_; }
+  void SetHasCircularReferences(bool value) { hasCircularReferences_ = value; }
+  SpreadSheetCustomFormula* Owner() const { return owner_; }
+  const SpreadSheetFormatSettings& FormatSettings() const;
+
+  SpreadSheetFormulaToken* FirstItem() const;
+  SpreadSheetFormulaToken* LastItem() const;
+  SpreadSheetFormulaToken* Item(int32_t index) const { return values_[index].Token; }
+  bool IsOwned(int32_t index) const { return values_[index].Owned; }
+
+  // The value of the top token for the owner's anchor cell; an empty stack gives
+  // #VALUE!, and any error gives its text.
+  core::Variant Value();
+  core::String ValueAsText();
+  // Empty, or the top token is not an enumeration.
+  bool IsSingleValue() const;
+
+  void Add(SpreadSheetFormulaToken* token);
+  void AddTemporary(std::unique_ptr<SpreadSheetFormulaToken> token);
+  void AddValue(double value);
+  void AddExtendedValue(long double value);
+  void AddValue(int32_t value);
+  void AddValue(core::String value);
+  void AddDateTimeValue(double value);
+  void AddValue(const core::Variant& value);
+  // Appends the other stack's tokens, or takes its error; null gives #VALUE!.
+  void AddResultValue(std::unique_ptr<SpreadSheetFormulaResult> other);
+  // Resolves a single top value once so that an error found there becomes the stack's.
+  void CheckValue();
+  void Clear();
+  void ClearValues();
+  void Delete(int32_t index);
+  // Removes the token; `owned` tells whether the caller now owns it.
+  SpreadSheetFormulaToken* ExtractToken(SpreadSheetFormulaToken* token, bool& owned);
+  SpreadSheetFormulaToken* ExtractValueToken(bool& owned);
+  core::Variant ExtractValue(bool& canConvertStrToNumber);
+
+  // ---- Arguments (counted from 0; `params` is the first argument's container) ------
+  static int32_t GetParamsCount(SpreadSheetFormulaToken* params);
+  static SpreadSheetFormulaToken* GetParam(SpreadSheetFormulaToken* params, int32_t index);
+  bool ParameterExists(SpreadSheetFormulaToken* params, int32_t index) const {
+    return index < GetParamsCount(params);
+  }
+  bool ParameterIsNull(core::Variant& value, SpreadSheetFormulaToken* params, int32_t index);
+
+  bool ExtractParameter(core::Variant& value, bool& canConvertStrToNumber, int32_t index,
+                        SpreadSheetFormulaToken* params);
+  bool ExtractParameter(core::Variant& value, SpreadSheetFormulaToken* params, int32_t index);
+  bool ExtractParameterDef(core::Variant& value, const core::Variant& defaultIfNull, int32_t index,
+                           SpreadSheetFormulaToken* params);
+  bool ExtractParameterDef(core::Variant& value, const core::Variant& defaultIfAbsent,
+                           int32_t index, SpreadSheetFormulaToken* params,
+                           const core::Variant& defaultIfNull);
+  bool ExtractNumericParameter(core::Variant& value, SpreadSheetFormulaToken* params,
+                               int32_t index);
+  bool ExtractNumericParameterWithoutBoolean(core::Variant& value, SpreadSheetFormulaToken* params,
+                                             int32_t index);
+  bool ExtractNumericParameterDef(core::Variant& value, const core::Variant& defaultIfAbsent,
+                                  int32_t index, SpreadSheetFormulaToken* params,
+                                  const core::Variant& defaultIfNull);
+  bool ExtractNumericParameterDefWithoutBoolean(core::Variant& value,
+                                                const core::Variant& defaultValue, int32_t index,
+                                                SpreadSheetFormulaToken* params);
+  core::String ExtractStringParameter(SpreadSheetFormulaToken* params, int32_t index);
+  bool ExtractDateTimeParameter(core::Variant& value, SpreadSheetFormulaToken* params,
+                                int32_t index);
+  bool ExtractDateTimeParameterWithoutBoolean(core::Variant& value, SpreadSheetFormulaToken* params,
+                                              int32_t index);
+  bool ExtractDateTimeOnlyParameter(core::Variant& value, SpreadSheetFormulaToken* params,
+                                    int32_t index);
+  FormulaError ExtractErrorCode(SpreadSheetFormulaToken* chain);
+  bool ExtractCondition(SpreadSheetFormulaToken* params, int32_t maxCount,
+                        SpreadSheetFormulaOperation& operation, core::Variant& conditionValue,
+                        int32_t index);
+  std::unique_ptr<SpreadSheetVector> ExtractColumnFromRange(SpreadSheetFormulaToken* range,
+                                                            int32_t index, FormulaError& error);
+  std::unique_ptr<SpreadSheetVector> ExtractRowFromRange(SpreadSheetFormulaToken* range,
+                                                         int32_t index, FormulaError& error);
+  // Visits the values of one argument (its container).
+  bool ForEach(SpreadSheetFormulaToken* param, const SpreadSheetForEachCallBack& callback,
+               SpreadSheetForEachData* data);
+  // Text, Booleans, empty values to a number (see the cpp); sets #VALUE! on failure.
+  bool ConvertToNumeric(core::Variant& value, bool canConvertText, bool withoutBoolean);
+
+ private:
+  struct Entry {
+    SpreadSheetFormulaToken* Token;
+    bool Owned;
+  };
+  bool ExtractDateTimeParameterCore(core::Variant& value, SpreadSheetFormulaToken* params,
+                                    int32_t index, bool withoutBoolean);
+  void FreeEntry(const Entry& entry);
+
+  SpreadSheetCustomFormula* owner_;
+  std::vector<Entry> values_;
+  FormulaError errorCode_ = FormulaError::ecNone;
+  bool hasCircularReferences_ = false;
+};
+
+// Calculates every token of a chain onto the stack; with `nullToZero`, a null or empty
+// variant on top becomes 0.
+void CalculateChain(SpreadSheetFormulaToken* first, SpreadSheetFormulaResult& result,
+                    bool nullToZero);
+// A token that is no reference is calculated and replaced by the stack's top; true when
+// the token is now a reference token.
+bool TryGetReferenceToken(SpreadSheetFormulaToken*& token, SpreadSheetFormulaResult& result);
+
+}  // namespace qv::sheet

@@ -1,0 +1,842 @@
+// Formulas (limits, evaluation, results, array cells) and the controller (the list, the
+// recalculation pass, circular chains, iteration, array formulas and cell reads).
+#include "spreadsheet/formulas/formulas.h"
+
+#include <stdexcept>
+
+#include "core/resource_strings.h"
+#include "platform/text/locale_format.h"
+#include "spreadsheet/formulas/formula_parser.h"
+#include "spreadsheet/formulas/formula_result.h"
+#include "spreadsheet/formulas/function_repository.h"
+#include "spreadsheet/formulas/reference_tokens.h"
+#include "spreadsheet/values/format_settings.h"
+#include "spreadsheet/values/spreadsheet_resources.h"
+#include "spreadsheet/values/value_utils.h"
+
+namespace qv::sheet {
+
+using core::String;
+using core::StringView;
+using core::Variant;
+
+namespace formulas_detail {
+
+const core::ResourceStringEntry kFormulaTexts[] = {
+    {u"sqeErrorCircularMessage",
+     u"Warning\r\nOne or more formulas contain a circular reference and may not calculate "
+     u"correctly. Circular references are any references within a formula that depend upon the "
+     u"results of that same formula. For example, a cell that refers to its own value or a cell "
+     u"that refers to another cell which depends on the original cell's value both contain "
+     u"circular references.\r\n\r\nClick OK to create a circular reference and continue."},
+    {u"sqeErrorCircularPathPrefix", u"The "},
+    {u"sqeErrorInvalidReference", u"The \"%s\" reference at position %d is invalid"},
+};
+
+void RegisterFormulaTexts() {
+  static const bool done = [] {
+    SpreadSheetResources().Register(kFormulaTexts, std::size(kFormulaTexts));
+    return true;
+  }();
+  (void)done;
+}
+
+// Past this many nested formula reads, the formula that is needed is calculated first
+// from the controller's work list and the outer evaluation is retried, so a long chain
+// of formulas never exhausts the native stack.
+constexpr int32_t kMaxNativeFormulaDepth = 400;
+
+// Thrown to unwind to the work list; never leaves the controller.
+struct FormulaDeferral {
+  SpreadSheetCustomFormula* Formula;
+};
+
+// The largest iteration count whose nested evaluations stay within the native stack.
+constexpr int32_t kMaxIterationCount = 1001;
+
+const SpreadSheetFormatSettings& DefaultSettings() {
+  static const SpreadSheetFormatSettings* settings = new SpreadSheetFormatSettings;
+  return *settings;
+}
+
+FormulaError ErrorOfException(const std::exception& e) {
+  if (dynamic_cast<const std::range_error*>(&e) || dynamic_cast<const std::overflow_error*>(&e) ||
+      dynamic_cast<const std::underflow_error*>(&e) || dynamic_cast<const std::out_of_range*>(&e) ||
+      dynamic_cast<const std::length_error*>(&e) || dynamic_cast<const std::domain_error*>(&e) ||
+      dynamic_cast<const std::bad_alloc*>(&e) ||
+      dynamic_cast<const core::ArgumentOutOfRangeException*>(&e))
+    return FormulaError::ecNUM;
+  return FormulaError::ecValue;
+}
+
+}  // namespace formulas_detail
+
+// ---- Formula ------------------------------------------------------------------------------
+
+SpreadSheetCustomFormula::SpreadSheetCustomFormula(SpreadSheetCustomFormulaController* controller)
+    : controller_(controller) {
+  UpdateAnchorAndBounds();
+}
+
+SpreadSheetCustomFormula::~SpreadSheetCustomFormula() {
+  resultValue_.reset();
+  DestroyTokens();
+  if (controller_) controller_->Remove(this);
+}
+
+void SpreadSheetCustomFormula::ResetResult() {
+  cachedResultValueIsValid_ = false;
+  cachedResultValue_ = Variant();
+  iteration_ = 0;
+  resultValue_.reset();
+}
+
+void SpreadSheetCustomFormula::SetTokens(SpreadSheetFormulaToken* tokens) {
+  DestroyTokens();
+  tokens_ = tokens;
+  if (tokens_) tokens_->SetOwner(this);
+}
+
+void SpreadSheetCustomFormula::DestroyTokens() {
+  SpreadSheetFormulaToken::DestroyTokens(tokens_);
+}
+
+void SpreadSheetCustomFormula::SetAnchor(int32_t row, int32_t column) {
+  anchorRow_ = row;
+  anchorColumn_ = column;
+  UpdateAnchorAndBounds();
+}
+
+void SpreadSheetCustomFormula::SetError(FormulaError code, int32_t position) {
+  errorCode_ = code;
+  errorIndex_ = position;
+}
+
+void SpreadSheetCustomFormula::SetIsArrayFormula(bool value) {
+  if (isArrayFormula_ == value) return;
+  isArrayFormula_ = value;
+  ResetResult();
+  if (controller_) controller_->ArrayFormulaAreasChanged();
+}
+
+void SpreadSheetCustomFormula::SetArrayFormulaSize(const core::Size& size) {
+  arrayFormulaSize_ = size;
+  SetIsArrayFormula(true);
+  UpdateAnchorAndBounds();
+}
+
+void SpreadSheetCustomFormula::UpdateAnchorAndBounds() {
+  arrayFormulaArea_ = Area{anchorColumn_, anchorRow_, anchorColumn_ + arrayFormulaSize_.Width - 1,
+                           anchorRow_ + arrayFormulaSize_.Height - 1};
+  if (isArrayFormula_ && controller_) controller_->ArrayFormulaAreasChanged();
+}
+
+const SpreadSheetFormatSettings& SpreadSheetCustomFormula::FormatSettings() const {
+  SpreadSheetCustomFormulaController* controller = Controller();
+  return controller ? controller->FormatSettings() : formulas_detail::DefaultSettings();
+}
+
+SpreadSheetFormulaResult* SpreadSheetCustomFormula::ResultValue() {
+  if (!resultValue_) CalculateResult();
+  return resultValue_.get();
+}
+
+SpreadSheetFormulaResult* SpreadSheetCustomFormula::CurrentResult() {
+  if (calculatingSubResult_ && calculatingSubResult_->Count() > 0) return calculatingSubResult_;
+  return ResultValue();
+}
+
+bool SpreadSheetCustomFormula::EnterIteration(int32_t& outerCount) {
+  outerCount = iteration_;
+  ++iteration_;
+  const int32_t maxCount = controller_ ? controller_->MaxIterationCount() : 1;
+  const bool allowed = outerCount == 0 || outerCount + 1 < maxCount;
+  if (!allowed && maxCount == 1 && controller_) {
+    controller_->circularReference_ = true;
+    if (resultValue_) resultValue_->SetHasCircularReferences(true);
+    controller_->NoteIterationCircle(this);
+  }
+  return allowed;
+}
+
+namespace formulas_detail {
+
+// Puts the nesting count back when the outermost evaluation ends, also on an exception.
+class IterationRestore {
+ public:
+  IterationRestore(int32_t& iteration, int32_t outer) : iteration_(iteration), outer_(outer) {}
+  ~IterationRestore() {
+    if (outer_ == 0) iteration_ = 0;
+  }
+  IterationRestore(const IterationRestore&) = delete;
+  IterationRestore& operator=(const IterationRestore&) = delete;
+
+ private:
+  int32_t& iteration_;
+  int32_t outer_;
+};
+
+}  // namespace formulas_detail
+
+void SpreadSheetCustomFormula::StoreResult(std::unique_ptr<SpreadSheetFormulaResult> result) {
+  if (result->IsSingleValue()) {
+    cachedResultValue_ = result->Value();
+    cachedResultValueIsValid_ = true;
+  } else {
+    cachedResultValueIsValid_ = false;
+  }
+  resultValue_ = std::move(result);
+}
+
+void SpreadSheetCustomFormula::CalculateResult() {
+  int32_t outer;
+  const bool allowed = EnterIteration(outer);
+  formulas_detail::IterationRestore restore(iteration_, outer);
+  std::unique_ptr<SpreadSheetFormulaResult> result;
+  if (allowed) {
+    result = EvaluateChain(tokens_);
+  } else {
+    result = std::make_unique<SpreadSheetFormulaResult>(this);
+    result->AddValue(int32_t{0});
+  }
+  if (controller_ && controller_->circularReference_) {
+    result->Clear();
+    result->SetHasCircularReferences(true);
+    result->AddValue(int32_t{0});
+  }
+  StoreResult(std::move(result));
+  if (outer == 0) {
+    iteration_ = 0;
+    WriteArrayValues();
+  }
+}
+
+Variant SpreadSheetCustomFormula::GetValue() {
+  if (cachedResultValueIsValid_) return cachedResultValue_;
+  SpreadSheetCustomFormulaController* controller = Controller();
+  if (controller && controller->CalculationInProcess()) return ResultValue()->Value();
+  if (!resultValue_) return Variant(int32_t{0});
+  int32_t outer;
+  const bool allowed = EnterIteration(outer);
+  formulas_detail::IterationRestore restore(iteration_, outer);
+  cachedResultValue_ = allowed ? resultValue_->Value() : Variant(int32_t{0});
+  cachedResultValueIsValid_ = true;
+  return cachedResultValue_;
+}
+
+FormulaError SpreadSheetCustomFormula::ActualErrorCode() {
+  if (errorCode_ != FormulaError::ecNone || !resultValue_) return errorCode_;
+  return resultValue_->ErrorCode();
+}
+
+Variant SpreadSheetCustomFormula::ActualValue() {
+  Variant value = GetValue();
+  if (IsEmptyOrNullVariant(value)) return Variant(int32_t{0});
+  return value;
+}
+
+String SpreadSheetCustomFormula::GetResultValueAsText() {
+  if (resultValue_) return resultValue_->ValueAsText();
+  return FormulaValueToText(GetValue(), FormatSettings().DecimalSeparator());
+}
+
+String SpreadSheetCustomFormula::AsText() {
+  if (errorIndex_ != 0) return AddFormulaPrefix(sourceText_);
+  return FormatSettings().Operation(SpreadSheetFormulaOperation::opEQ) +
+         SpreadSheetFormulaToken::ChainText(tokens_);
+}
+
+void SpreadSheetCustomFormula::Validate() {
+  if (sourceText_.empty()) sourceText_ = AsText();
+  bool fails = exceedsLimits_ || static_cast<int64_t>(sourceText_.size()) > kMaxFormulaTextLength;
+  if (!fails && tokens_) {
+    int32_t references = 0, longest = 0, depth = 0;
+    struct Level {
+      SpreadSheetFormulaToken* Chain;
+      int32_t Depth;
+    };
+    std::vector<Level> pending{{tokens_, 0}};
+    while (!pending.empty() && !fails) {
+      const Level level = pending.back();
+      pending.pop_back();
+      depth = std::max(depth, level.Depth + 1);
+      int32_t length = 0;
+      for (auto* t = level.Chain; t; t = t->Next()) {
+        ++length;
+        if (dynamic_cast<SpreadSheetFormulaReferenceToken*>(t)) ++references;
+        if (t->FirstChild()) pending.push_back({t->FirstChild(), level.Depth + 1});
+      }
+      longest = std::max(longest, length);
+      fails = references > kMaxFormulaReferenceTokens || longest > kMaxFormulaChainLength ||
+              depth > kMaxFormulaDepth;
+    }
+  }
+  if (fails) throw SpreadSheetFormulaIsTooLongError(sourceText_);
+}
+
+void SpreadSheetCustomFormula::EnumReferences(const SpreadSheetFormulaEnumReferenceTokensProc& proc,
+                                              bool followDefinedNames) {
+  for (auto* t = tokens_; t; t = t->Next()) t->EnumReferences(proc, followDefinedNames);
+}
+
+namespace formulas_detail {
+
+void OffsetTree(SpreadSheetFormulaToken* chain, int32_t rowDelta, int32_t columnDelta) {
+  for (auto* t = chain; t; t = t->Next()) {
+    t->OffsetReferences(rowDelta, columnDelta);
+    OffsetTree(t->FirstChild(), rowDelta, columnDelta);
+  }
+}
+
+}  // namespace formulas_detail
+
+void SpreadSheetCustomFormula::OffsetReferences(int32_t rowDelta, int32_t columnDelta) {
+  formulas_detail::OffsetTree(tokens_, rowDelta, columnDelta);
+}
+
+void SpreadSheetCustomFormula::ClearCachedResults() {
+  for (auto* t = tokens_; t; t = t->Next()) t->ClearCachedResults();
+}
+
+bool SpreadSheetCustomFormula::UpdateReferences(LinkedObject* sheet, const Area& area,
+                                                SpreadSheetFormulaUpdateReferencesMode mode,
+                                                const core::Point& target) {
+  bool modified = false;
+  for (auto* t = tokens_; t; t = t->Next())
+    t->UpdateReferences(sheet, area, modified, mode, target);
+  return modified;
+}
+
+void SpreadSheetCustomFormula::DropByHolder() {
+  if (controller_) controller_->Remove(this);
+}
+
+std::unique_ptr<SpreadSheetFormulaResult> SpreadSheetCustomFormula::EvaluateChain(
+    SpreadSheetFormulaToken* first) {
+  auto result = std::make_unique<SpreadSheetFormulaResult>(this);
+  struct Registration {
+    SpreadSheetFormulaResult*& Slot;
+    bool Registered;
+    ~Registration() {
+      if (Registered) Slot = nullptr;
+    }
+  } registration{calculatingSubResult_, isArrayFormula_ && !calculatingSubResult_};
+  if (registration.Registered) calculatingSubResult_ = result.get();
+  if (!first) {
+    result->SetError(errorCode_);
+    return result;
+  }
+  try {
+    for (auto* t = first; t && result->Validate(); t = t->Next()) t->Calculate(*result);
+    result->CheckValue();
+  } catch (const std::exception& e) {
+    // A fault inside a token or function becomes the formula's error. (The work list's
+    // deferral is no std::exception and passes through to the controller.)
+    result->SetError(formulas_detail::ErrorOfException(e));
+  }
+  return result;
+}
+
+std::unique_ptr<SpreadSheetFormulaResult> SpreadSheetCustomFormula::EvaluateChainAsArray(
+    SpreadSheetFormulaToken* first) {
+  const bool previous = needCalculateParamsAsArray_;
+  needCalculateParamsAsArray_ = true;
+  struct Restore {
+    bool& Flag;
+    bool Value;
+    ~Restore() { Flag = Value; }
+  } restore{needCalculateParamsAsArray_, previous};
+  return EvaluateChain(first);
+}
+
+void SpreadSheetCustomFormula::WriteArrayValues() {
+  if (!isArrayFormula_ || arrayFormulaSize_.Width <= 0 || arrayFormulaSize_.Height <= 0) return;
+  SpreadSheetCustomFormulaController* controller = controller_;
+  if (!controller) return;
+  if (controller->circularReference_ && !controller->circularPath_) return;
+  LinkedObject* sheet = View();
+  if (!sheet) return;
+  ISpreadSheetViewData* viewData = RequireViewData(sheet);
+  struct Flag {
+    bool& Value;
+    ~Flag() { Value = false; }
+  } flag{controller->updatingSlaveCells_};
+  controller->updatingSlaveCells_ = true;
+  for (int32_t row = arrayFormulaArea_.Top; row <= arrayFormulaArea_.Bottom; ++row)
+    for (int32_t column = arrayFormulaArea_.Left; column <= arrayFormulaArea_.Right; ++column) {
+      if (row == anchorRow_ && column == anchorColumn_) continue;
+      if (!IsValidCell(row, column)) continue;
+      Variant value;
+      FormulaError error = FormulaError::ecNone;
+      controller->GetArrayFormulaCellValue(this, row, column, value, error);
+      if (IsEmptyOrNullVariant(value)) value = Variant(int32_t{0});
+      viewData->SetCellValue(row, column, error, value);
+    }
+}
+
+// ---- Controller -----------------------------------------------------------------------
+
+struct SpreadSheetCustomFormulaController::SheetArrayFormulas {
+  std::vector<SpreadSheetCustomFormula*> Items;  // in order of addition
+  bool Dirty = true;
+  // Positions of the formulas touching each block of 64 x 64 cells, and of those that
+  // span too many blocks to be listed in each.
+  std::unordered_map<uint64_t, std::vector<int32_t>> Blocks;
+  std::vector<int32_t> Wide;
+};
+
+namespace formulas_detail {
+
+constexpr int kBlockShift = 6;
+constexpr int64_t kMaxBlocksPerFormula = 256;
+
+uint64_t BlockKey(int32_t row, int32_t column) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(row >> kBlockShift)) << 32) |
+         static_cast<uint32_t>(column >> kBlockShift);
+}
+
+}  // namespace formulas_detail
+
+SpreadSheetCustomFormulaController::SpreadSheetCustomFormulaController() {
+  formulas_detail::RegisterFormulaTexts();
+  languageToken_ = SpreadSheetResources().OnLanguageChanged.Add([this] {
+    UpdateFormatSettings();
+    SpreadSheetFunctionsRepository::Instance().TranslationChanged(&FormatSettings());
+  });
+  regionalToken_ =
+      platform::text::RegionalSettingsChanged().Add([this] { UpdateFormatSettings(); });
+}
+
+SpreadSheetCustomFormulaController::~SpreadSheetCustomFormulaController() {
+  SpreadSheetResources().OnLanguageChanged.Remove(languageToken_);
+  platform::text::RegionalSettingsChanged().Remove(regionalToken_);
+  for (SpreadSheetCustomFormula* f : items_)
+    if (f) {
+      f->controllerSlot_ = -1;
+      f->controller_ = nullptr;
+    }
+  for (auto& [sheet, list] : arrayFormulas_)
+    for (SpreadSheetCustomFormula* f : list->Items)
+      if (f) f->controller_ = nullptr;
+}
+
+void SpreadSheetCustomFormulaController::SetMaxIterationCount(int32_t count) {
+  maxIterationCount_ = std::clamp(count, 1, formulas_detail::kMaxIterationCount);
+}
+
+void SpreadSheetCustomFormulaController::ResetResults() {
+  for (SpreadSheetCustomFormula* f : items_)
+    if (f) f->ResetResult();
+}
+
+void SpreadSheetCustomFormulaController::UpdateFormatSettings() {
+  FormatSettings().UpdateSettings();
+}
+
+void SpreadSheetCustomFormulaController::Add(SpreadSheetCustomFormula* formula) {
+  if (!formula) return;
+  if (formula->controllerSlot_ >= 0 && formula->controller_ == this) return;
+  if (formula->controller_ && formula->controller_ != this) formula->controller_->Remove(formula);
+  formula->controller_ = this;
+  formula->controllerSlot_ = static_cast<int32_t>(items_.size());
+  items_.push_back(formula);
+}
+
+void SpreadSheetCustomFormulaController::Remove(SpreadSheetCustomFormula* formula) {
+  if (!formula) return;
+  for (auto it = arrayFormulas_.begin(); it != arrayFormulas_.end(); ++it) {
+    auto& items = it->second->Items;
+    auto found = std::find(items.begin(), items.end(), formula);
+    if (found == items.end()) continue;
+    items.erase(found);
+    if (items.empty())
+      arrayFormulas_.erase(it);
+    else
+      it->second->Dirty = true;
+    break;
+  }
+  if (formula->controllerSlot_ >= 0 &&
+      formula->controllerSlot_ < static_cast<int32_t>(items_.size()) &&
+      items_[formula->controllerSlot_] == formula) {
+    items_[formula->controllerSlot_] = nullptr;
+    ++holes_;
+  }
+  formula->controllerSlot_ = -1;
+  if (holes_ > 64 && holes_ * 2 > static_cast<int32_t>(items_.size()) && !calculationInProcess_)
+    Compact();
+}
+
+void SpreadSheetCustomFormulaController::Compact() {
+  if (holes_ == 0) return;
+  size_t out = 0;
+  for (SpreadSheetCustomFormula* f : items_)
+    if (f) {
+      f->controllerSlot_ = static_cast<int32_t>(out);
+      items_[out++] = f;
+    }
+  items_.resize(out);
+  holes_ = 0;
+}
+
+int32_t SpreadSheetCustomFormulaController::Count() {
+  if (!calculationInProcess_) Compact();
+  return static_cast<int32_t>(items_.size()) - holes_;
+}
+
+SpreadSheetCustomFormula* SpreadSheetCustomFormulaController::GetItem(int32_t index) {
+  if (!calculationInProcess_) Compact();
+  if (index < 0 || index >= static_cast<int32_t>(items_.size())) return nullptr;
+  return items_[index];
+}
+
+void SpreadSheetCustomFormulaController::UpdateAnchorsAndBounds() {
+  for (SpreadSheetCustomFormula* f : items_)
+    if (f) f->UpdateAnchorAndBounds();
+}
+
+bool SpreadSheetCustomFormulaController::UpdateReferences(
+    LinkedObject* sheet, const Area& area, SpreadSheetFormulaUpdateReferencesMode mode,
+    const core::Point& target) {
+  bool any = false;
+  for (SpreadSheetCustomFormula* f : items_)
+    if (f) any |= f->UpdateReferences(sheet, area, mode, target);
+  return any;
+}
+
+void SpreadSheetCustomFormulaController::NoteIterationCircle(SpreadSheetCustomFormula* formula) {
+  circularReferencePaths_.push_back(std::make_unique<SpreadSheetReferencePath>(
+      formula->AnchorRow(), formula->AnchorColumn(), formula->View()));
+}
+
+void SpreadSheetCustomFormulaController::RunWorkList(SpreadSheetCustomFormula* formula) {
+  if (workListActive_) {
+    formula->ResultValue();
+    return;
+  }
+  workListActive_ = true;
+  struct Reset {
+    SpreadSheetCustomFormulaController* Owner;
+    std::vector<SpreadSheetCustomFormula*>& Work;
+    ~Reset() {
+      for (SpreadSheetCustomFormula* f : Work) f->pendingInWorkList_ = false;
+      Owner->workListActive_ = false;
+      Owner->nativeDepth_ = 0;
+    }
+  };
+  std::vector<SpreadSheetCustomFormula*> work{formula};
+  formula->pendingInWorkList_ = true;
+  Reset reset{this, work};
+  while (!work.empty()) {
+    SpreadSheetCustomFormula* next = work.back();
+    try {
+      nativeDepth_ = 0;
+      next->ResultValue();
+      next->pendingInWorkList_ = false;
+      work.pop_back();
+    } catch (const formulas_detail::FormulaDeferral& deferral) {
+      deferral.Formula->pendingInWorkList_ = true;
+      work.push_back(deferral.Formula);
+    }
+  }
+}
+
+void SpreadSheetCustomFormulaController::CalculateFormula(SpreadSheetCustomFormula* formula) {
+  RunWorkList(formula);
+}
+
+void SpreadSheetCustomFormulaController::Calculate() {
+  struct End {
+    SpreadSheetCustomFormulaController* Owner;
+    ~End() {
+      for (SpreadSheetCustomFormula* f : Owner->items_)
+        if (f) f->ClearCachedResults();
+      Owner->calculationInProcess_ = false;
+      Owner->circularPath_.reset();
+      Owner->Compact();
+    }
+  };
+  Compact();
+  calculationInProcess_ = true;
+  End end{this};
+  circularReferencePaths_.clear();
+  circularReferencePaths_.reserve(items_.size());
+  circularPath_.reset();
+  ResetResults();
+  UpdateAnchorsAndBounds();
+  for (size_t i = 0; i < items_.size(); ++i) {
+    SpreadSheetCustomFormula* formula = items_[i];
+    if (!formula) continue;
+    if (!formula->IsArrayFormula()) {
+      Area area;
+      if (FindArrayFormulaCell(formula->View(), formula->AnchorRow(), formula->AnchorColumn(),
+                               nullptr, area) == 2) {
+        formula->DropByHolder();
+        continue;
+      }
+    }
+    circularReference_ = false;
+    CalculateFormula(formula);
+    if (!circularReference_) continue;
+    formula->ResetResult();
+    formula->ClearCachedResults();
+    circularReference_ = false;
+    circularPath_ = std::make_unique<SpreadSheetReferencePath>(
+        formula->AnchorRow(), formula->AnchorColumn(), formula->View());
+    CalculateFormula(formula);
+    if (circularReference_) circularReferencePaths_.push_back(std::move(circularPath_));
+    circularPath_.reset();
+  }
+  circularReference_ = false;
+}
+
+String SpreadSheetCustomFormulaController::CircularReferencePathsAsString() const {
+  String text;
+  for (size_t i = 0; i < circularReferencePaths_.size(); ++i) {
+    if (i > 0) text += u"\r\n";
+    text += SpreadSheetText(u"sqeErrorCircularPathPrefix");
+    for (const SpreadSheetReferencePath* node = circularReferencePaths_[i].get(); node;
+         node = node->Next()) {
+      if (node != circularReferencePaths_[i].get()) text += u" -> ";
+      text += node->ToString();
+    }
+  }
+  return text;
+}
+
+void SpreadSheetCustomFormulaController::CheckCircularReferences() {
+  if (hasCircularReferences_ && !circularReferencePaths_.empty()) return;
+  hasCircularReferences_ = !circularReferencePaths_.empty();
+  if (hasCircularReferences_)
+    throw SpreadSheetCircularReferencesError(SpreadSheetText(u"sqeErrorCircularMessage"));
+}
+
+// ---- Array formulas -------------------------------------------------------------------
+
+void SpreadSheetCustomFormulaController::AddArrayFormula(SpreadSheetCustomFormula* formula) {
+  if (!formula) return;
+  auto& list = arrayFormulas_[formula->View()];
+  if (!list) list = std::make_unique<SheetArrayFormulas>();
+  list->Items.push_back(formula);
+  list->Dirty = true;
+  if (!formula->controller_) formula->controller_ = this;
+}
+
+void SpreadSheetCustomFormulaController::EnumArrayFormulas(
+    LinkedObject* sheet, const std::function<bool(SpreadSheetCustomFormula*)>& func) {
+  auto it = arrayFormulas_.find(sheet);
+  if (it == arrayFormulas_.end()) return;
+  const std::vector<SpreadSheetCustomFormula*> items = it->second->Items;
+  for (SpreadSheetCustomFormula* f : items)
+    if (!func(f)) break;
+}
+
+void SpreadSheetCustomFormulaController::RebuildArrayIndex(SheetArrayFormulas& list) {
+  using namespace formulas_detail;
+  list.Blocks.clear();
+  list.Wide.clear();
+  for (size_t i = 0; i < list.Items.size(); ++i) {
+    const Area& a = list.Items[i]->ArrayFormulaArea();
+    if (a.Right < a.Left || a.Bottom < a.Top || a.Right < 0 || a.Bottom < 0) continue;
+    const int32_t top = std::clamp(a.Top, 0, kMaxRowIndex) >> kBlockShift;
+    const int32_t bottom = std::clamp(a.Bottom, 0, kMaxRowIndex) >> kBlockShift;
+    const int32_t left = std::clamp(a.Left, 0, kMaxColumnIndex) >> kBlockShift;
+    const int32_t right = std::clamp(a.Right, 0, kMaxColumnIndex) >> kBlockShift;
+    const int64_t blocks = (int64_t{bottom} - top + 1) * (int64_t{right} - left + 1);
+    if (blocks > kMaxBlocksPerFormula) {
+      list.Wide.push_back(static_cast<int32_t>(i));
+      continue;
+    }
+    for (int32_t r = top; r <= bottom; ++r)
+      for (int32_t c = left; c <= right; ++c)
+        list.Blocks[(static_cast<uint64_t>(static_cast<uint32_t>(r)) << 32) |
+                    static_cast<uint32_t>(c)]
+            .push_back(static_cast<int32_t>(i));
+  }
+  list.Dirty = false;
+}
+
+SpreadSheetCustomFormulaController::SheetArrayFormulas*
+SpreadSheetCustomFormulaController::ArrayFormulasOf(LinkedObject* sheet) {
+  if (arrayFormulas_.empty()) return nullptr;
+  if (arrayIndexDirty_) {
+    for (auto& [key, list] : arrayFormulas_) list->Dirty = true;
+    arrayIndexDirty_ = false;
+  }
+  auto it = arrayFormulas_.find(sheet);
+  if (it == arrayFormulas_.end()) return nullptr;
+  if (it->second->Dirty) RebuildArrayIndex(*it->second);
+  return it->second.get();
+}
+
+int32_t SpreadSheetCustomFormulaController::FindArrayFormulaCell(LinkedObject* sheet, int32_t row,
+                                                                 int32_t column,
+                                                                 SpreadSheetCustomFormula** formula,
+                                                                 Area& area) {
+  area = kInvalidArea;
+  if (formula) *formula = nullptr;
+  SheetArrayFormulas* list = ArrayFormulasOf(sheet);
+  if (!list || row < 0 || column < 0) return 0;
+  int32_t best = -1;
+  const auto scan = [&](const std::vector<int32_t>& positions) {
+    for (int32_t p : positions) {
+      if (best >= 0 && p >= best) return;
+      if (AreaContainsCell(list->Items[p]->ArrayFormulaArea(), row, column)) {
+        best = p;
+        return;
+      }
+    }
+  };
+  auto block = list->Blocks.find(formulas_detail::BlockKey(row, column));
+  if (block != list->Blocks.end()) scan(block->second);
+  scan(list->Wide);
+  if (best < 0) return 0;
+  SpreadSheetCustomFormula* found = list->Items[best];
+  area = found->ArrayFormulaArea();
+  if (formula) *formula = found;
+  return row == found->AnchorRow() && column == found->AnchorColumn() ? 1 : 2;
+}
+
+// ---- Cell reads ---------------------------------------------------------------------------
+
+void SpreadSheetCustomFormulaController::GetCellValue(ISpreadSheetViewData* viewData, int32_t row,
+                                                      int32_t column, Variant& value,
+                                                      FormulaError& error) {
+  if (!IsValidCell(row, column)) {
+    value = Variant();
+    error = FormulaError::ecRefErr;
+    return;
+  }
+  GetCellValueCore(viewData, dynamic_cast<LinkedObject*>(viewData), row, column, value, error);
+}
+
+// Counts the nested formula reads and, past the bound, defers the needed formula to the
+// work list; a formula that waits on the work list is met again only through a circle.
+class SpreadSheetCustomFormulaController::NativeDepthGuard {
+ public:
+  NativeDepthGuard(SpreadSheetCustomFormulaController* owner, SpreadSheetCustomFormula* formula)
+      : owner_(owner) {
+    if (owner->workListActive_ && !formula->HasResult() && formula->Iteration() == 0 &&
+        owner->nativeDepth_ >= formulas_detail::kMaxNativeFormulaDepth)
+      throw formulas_detail::FormulaDeferral{formula};
+    ++owner_->nativeDepth_;
+  }
+  ~NativeDepthGuard() { --owner_->nativeDepth_; }
+  NativeDepthGuard(const NativeDepthGuard&) = delete;
+  NativeDepthGuard& operator=(const NativeDepthGuard&) = delete;
+
+ private:
+  SpreadSheetCustomFormulaController* owner_;
+};
+
+void SpreadSheetCustomFormulaController::GetCellValueCore(ISpreadSheetViewData* viewData,
+                                                          LinkedObject* sheet, int32_t row,
+                                                          int32_t column, Variant& value,
+                                                          FormulaError& error) {
+  value = Variant();
+  error = FormulaError::ecNone;
+  const ISpreadSheetCellData* cell = viewData ? viewData->GetCellData(row, column) : nullptr;
+  if (!cell) return;
+  switch (cell->DataType()) {
+    case SpreadSheetCellDataType::cdtError:
+      error = cell->ErrorCode();
+      value = Variant(ErrorCodeToText(error));
+      return;
+    case SpreadSheetCellDataType::cdtDateTime:
+      value = Variant(cell->AsDateTime());
+      return;
+    case SpreadSheetCellDataType::cdtFormula:
+      break;
+    default:
+      value = cell->Value();
+      return;
+  }
+  SpreadSheetCustomFormula* formula = cell->Formula();
+  if (!formula) return;
+  if (circularPath_) circularPath_->Add(row, column, sheet);
+  struct PathRemoval {
+    SpreadSheetCustomFormulaController* Owner;
+    int32_t Row, Column;
+    LinkedObject* Sheet;
+    ~PathRemoval() {
+      if (!Owner->circularReference_ && Owner->circularPath_)
+        Owner->circularPath_->Remove(Row, Column, Sheet);
+    }
+  } removal{this, row, column, sheet};
+  if (formula->pendingInWorkList_ && formula->Iteration() == 0) {
+    // The formula waits for this one to be calculated: the two form a circle.
+    if (maxIterationCount_ == 1) {
+      circularReference_ = true;
+      NoteIterationCircle(formula);
+    }
+    value = Variant(int32_t{0});
+    return;
+  }
+  NativeDepthGuard depth(this, formula);
+  if (formula->HasResult() && formula->CurrentResult()->HasCircularReferences())
+    circularReference_ = true;
+  value = formula->ActualValue();
+  SpreadSheetFormulaResult* current = formula->HasResult() ? formula->CurrentResult() : nullptr;
+  error = current ? current->ErrorCode() : FormulaError::ecNone;
+}
+
+void SpreadSheetCustomFormulaController::GetArrayFormulaCellValue(SpreadSheetCustomFormula* formula,
+                                                                  int32_t row, int32_t column,
+                                                                  Variant& value,
+                                                                  FormulaError& error) {
+  value = Variant();
+  error = FormulaError::ecNone;
+  if (!formula) return;
+  SpreadSheetFormulaResult* current;
+  {
+    NativeDepthGuard depth(this, formula);
+    current = formula->CurrentResult();
+  }
+  if (!current) return;
+  if (!current->Validate()) {
+    error = current->ErrorCode();
+    value = Variant(ErrorCodeToText(error));
+    return;
+  }
+  SpreadSheetFormulaToken* top = current->LastItem();
+  if (!top) return;
+  FormulaError dimensionError;
+  if (top->GetDimension(dimensionError).RowCount == 0) top->SetDirty(true);
+  SpreadSheetFormulaToken::GetValueFromArray(top, row - formula->AnchorRow(),
+                                             column - formula->AnchorColumn(), value, error);
+}
+
+// ---- Parsing helpers ------------------------------------------------------------------
+
+void ParseFormulaOrRaise(StringView text, std::unique_ptr<SpreadSheetCustomFormula>& formula) {
+  formulas_detail::RegisterFormulaTexts();
+  String source = core::Trim(text);
+  if (source.empty() || source[0] != u'=') source.insert(source.begin(), u'=');
+  SpreadSheetCustomFormulaController* controller = formula ? formula->Controller() : nullptr;
+  bool parsed = false;
+  if (controller) {
+    std::unique_ptr<SpreadSheetAbstractFormulaParser> parser = controller->CreateParser();
+    parsed = parser && parser->ParseFormula(source, formula.get()) && formula->ErrorIndex() == 0;
+  }
+  if (parsed) return;
+  const int32_t position = formula ? formula->ErrorIndex() : 0;
+  formula.reset();
+  throw SpreadSheetError(core::Format(SpreadSheetText(u"sqeErrorInvalidReference"),
+                                      {source, core::IntToStr(position)}));
+}
+
+bool TryParseReference(StringView text, SpreadSheetCustomFormulaController* controller,
+                       LinkedObject*& sheet, Area& area) {
+  sheet = nullptr;
+  area = kInvalidArea;
+  const String source = core::Trim(text);
+  if (source.empty() || !controller) return false;
+  SpreadSheetFakeFormula formula(controller);
+  std::unique_ptr<SpreadSheetAbstractFormulaParser> parser = controller->CreateParser();
+  if (!parser || !parser->ParseFormula(u"=" + source, &formula) || formula.ErrorIndex() != 0)
+    return false;
+  auto* reference = dynamic_cast<SpreadSheetFormulaReferenceToken*>(formula.Tokens());
+  if (!reference || reference->HasChildren()) return false;
+  return reference->GetArea(sheet, area);
+}
+
+}  // namespace qv::sheet

@@ -1,0 +1,257 @@
+// A parsed formula with its anchor, parse error, array settings and last result; the
+// controller that lists a workbook's formulas, recalculates them, records circular
+// chains, limits self-recursion to the iteration count, keeps each sheet's array
+// formulas and reads cells for formula tokens.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "core/event.h"
+#include "core/exception.h"
+#include "core/geometry.h"
+#include "core/variant.h"
+#include "spreadsheet/formulas/formula_tokens.h"
+#include "spreadsheet/values/cell_references.h"
+#include "spreadsheet/values/spreadsheet_errors.h"
+
+namespace qv::sheet {
+
+class SpreadSheetAbstractFormulaParser;
+class SpreadSheetFormulaResult;
+
+// A formula beyond the limits; the message is its text.
+class SpreadSheetFormulaIsTooLongError : public SpreadSheetError {
+ public:
+  using SpreadSheetError::SpreadSheetError;
+};
+
+// The circular reference warning.
+class SpreadSheetCircularReferencesError : public SpreadSheetError {
+ public:
+  using SpreadSheetError::SpreadSheetError;
+};
+
+// The limits of one formula.
+inline constexpr int32_t kMaxFormulaTextLength = 8192;
+inline constexpr int32_t kMaxFormulaReferenceTokens = 2048;
+inline constexpr int32_t kMaxFormulaChainLength = 254;
+inline constexpr int32_t kMaxFormulaDepth = 64;
+// Element-by-element results above this many elements give #NUM!.
+inline constexpr int64_t kMaxFormulaArrayElements = int64_t{1} << 24;
+
+// A parsed formula. Its holder (a cell, a defined name, an expression) owns it; the
+// controller lists it without owning it.
+class SpreadSheetCustomFormula {
+ public:
+  explicit SpreadSheetCustomFormula(SpreadSheetCustomFormulaController* controller = nullptr);
+  virtual ~SpreadSheetCustomFormula();
+  SpreadSheetCustomFormula(const SpreadSheetCustomFormula&) = delete;
+  SpreadSheetCustomFormula& operator=(const SpreadSheetCustomFormula&) = delete;
+
+  // ---- Virtual operations -----------------------------------------------------------
+  virtual void ResetResult();
+  virtual void CalculateResult();
+  virtual SpreadSheetFormulaResult* ResultValue();
+  virtual core::Variant GetValue();
+  virtual bool IsLinkedToCell() const { return false; }
+  virtual void UpdateAnchorAndBounds();
+  virtual SpreadSheetCustomFormulaController* Controller() const { return controller_; }
+  virtual core::String GetResultValueAsText();
+  virtual LinkedObject* GetView() const { return nullptr; }
+  virtual bool UpdateReferences(LinkedObject* sheet, const Area& area,
+                                SpreadSheetFormulaUpdateReferencesMode mode,
+                                const core::Point& target);
+  // The controller frees the formula (a plain formula inside an array formula's area):
+  // the holder drops it. The base only leaves the controller's list.
+  virtual void DropByHolder();
+
+  // ---- Properties ------------------------------------------------------------------
+  SpreadSheetFormulaToken* Tokens() const { return tokens_; }
+  // Takes the chain (the previous one is destroyed) and becomes its owner.
+  void SetTokens(SpreadSheetFormulaToken* tokens);
+  void DestroyTokens();
+  const core::String& SourceText() const { return sourceText_; }
+  void SetSourceText(core::String text) { sourceText_ = std::move(text); }
+  int32_t AnchorColumn() const { return anchorColumn_; }
+  int32_t AnchorRow() const { return anchorRow_; }
+  core::Point Anchor() const { return core::Point{anchorColumn_, anchorRow_}; }
+  void SetAnchor(int32_t row, int32_t column);
+  FormulaError ErrorCode() const { return errorCode_; }
+  int32_t ErrorIndex() const { return errorIndex_; }
+  void SetError(FormulaError code, int32_t position);
+  // Set by the parser when a text goes beyond the limits; Validate then fails.
+  void SetExceedsLimits(bool value) { exceedsLimits_ = value; }
+  bool IsArrayFormula() const { return isArrayFormula_; }
+  void SetIsArrayFormula(bool value);
+  const core::Size& ArrayFormulaSize() const { return arrayFormulaSize_; }
+  void SetArrayFormulaSize(const core::Size& size);
+  const Area& ArrayFormulaArea() const { return arrayFormulaArea_; }
+  int32_t Iteration() const { return iteration_; }
+  bool NeedCalculateParamsAsArray() const { return needCalculateParamsAsArray_; }
+  const SpreadSheetFormatSettings& FormatSettings() const;
+  LinkedObject* View() const { return GetView(); }
+  bool HasResult() const { return resultValue_ != nullptr; }
+  // The partial result while an array formula evaluates, else the result.
+  SpreadSheetFormulaResult* CurrentResult();
+
+  FormulaError ActualErrorCode();
+  // GetValue with empty and null as 0.
+  core::Variant ActualValue();
+  core::String AsText();
+  // Raises SpreadSheetFormulaIsTooLongError beyond the four limits.
+  void Validate();
+
+  void EnumReferences(const SpreadSheetFormulaEnumReferenceTokensProc& proc,
+                      bool followDefinedNames);
+  void OffsetReferences(int32_t rowDelta, int32_t columnDelta);
+  void ClearCachedResults();
+
+  // A new stack (the caller frees it) with the chain evaluated on it.
+  std::unique_ptr<SpreadSheetFormulaResult> EvaluateChain(SpreadSheetFormulaToken* first);
+  std::unique_ptr<SpreadSheetFormulaResult> EvaluateChainAsArray(SpreadSheetFormulaToken* first);
+
+ protected:
+  void SetController(SpreadSheetCustomFormulaController* controller) { controller_ = controller; }
+
+ private:
+  friend class SpreadSheetCustomFormulaController;
+  // True when the evaluation may go on; the outer count is returned for the restore.
+  bool EnterIteration(int32_t& outerCount);
+  void WriteArrayValues();
+  void StoreResult(std::unique_ptr<SpreadSheetFormulaResult> result);
+
+  SpreadSheetCustomFormulaController* controller_;
+  SpreadSheetFormulaToken* tokens_ = nullptr;
+  core::String sourceText_;
+  int32_t anchorColumn_ = 0;
+  int32_t anchorRow_ = 0;
+  FormulaError errorCode_ = FormulaError::ecNone;
+  int32_t errorIndex_ = 0;
+  bool isArrayFormula_ = false;
+  bool exceedsLimits_ = false;
+  bool needCalculateParamsAsArray_ = false;
+  bool cachedResultValueIsValid_ = false;
+  bool pendingInWorkList_ = false;
+  core::Size arrayFormulaSize_;
+  Area arrayFormulaArea_{0, 0, -1, -1};
+  std::unique_ptr<SpreadSheetFormulaResult> resultValue_;
+  core::Variant cachedResultValue_;
+  SpreadSheetFormulaResult* calculatingSubResult_ = nullptr;
+  int32_t iteration_ = 0;
+  int32_t controllerSlot_ = -1;  // position in the controller's list, -1 when not listed
+};
+
+// A formula with only a controller, to parse a text without a cell.
+class SpreadSheetFakeFormula : public SpreadSheetCustomFormula {
+ public:
+  explicit SpreadSheetFakeFormula(SpreadSheetCustomFormulaController* controller)
+      : SpreadSheetCustomFormula(controller) {}
+};
+
+// The workbook's list of formulas (not owned) and their calculation.
+class SpreadSheetCustomFormulaController {
+ public:
+  SpreadSheetCustomFormulaController();
+  virtual ~SpreadSheetCustomFormulaController();
+  SpreadSheetCustomFormulaController(const SpreadSheetCustomFormulaController&) = delete;
+  SpreadSheetCustomFormulaController& operator=(const SpreadSheetCustomFormulaController&) = delete;
+
+  // ---- Virtual operations -----------------------------------------------------------
+  virtual void ResetResults();
+  virtual std::unique_ptr<SpreadSheetAbstractFormulaParser> CreateParser() = 0;
+  virtual SpreadSheetFormatSettings& FormatSettings() = 0;
+  virtual bool IsWriting() const { return false; }
+  virtual void UpdateFormatSettings();
+  virtual void Calculate();
+
+  // ---- The list ------------------------------------------------------------------------
+  // Lists the formula (it takes this controller).
+  void Add(SpreadSheetCustomFormula* formula);
+  // Unlists the formula (and its array registration) without freeing it.
+  void Remove(SpreadSheetCustomFormula* formula);
+  int32_t Count();
+  SpreadSheetCustomFormula* GetItem(int32_t index);
+
+  bool CalculationInProcess() const { return calculationInProcess_; }
+  int32_t MaxIterationCount() const { return maxIterationCount_; }
+  // At least 1; counts whose nested evaluations would not fit the native stack are cut.
+  void SetMaxIterationCount(int32_t count);
+  // The formula being calculated met a circular reference.
+  bool CircularReferenceDetected() const { return circularReference_; }
+  // The chains of the last calculation, each "The " and its nodes joined by " -> ",
+  // lines joined by CR LF.
+  core::String CircularReferencePathsAsString() const;
+  const std::vector<std::unique_ptr<SpreadSheetReferencePath>>& CircularReferencePaths() const {
+    return circularReferencePaths_;
+  }
+  // Raises SpreadSheetCircularReferencesError once per set of chains.
+  void CheckCircularReferences();
+
+  // ---- Array formulas ----------------------------------------------------------------
+  void AddArrayFormula(SpreadSheetCustomFormula* formula);
+  void EnumArrayFormulas(LinkedObject* sheet,
+                         const std::function<bool(SpreadSheetCustomFormula*)>& func);
+  // 1 at an array formula's anchor, 2 elsewhere in its area, 0 outside (the area then
+  // kInvalidArea). The first-added formula whose area holds the cell answers.
+  int32_t FindArrayFormulaCell(LinkedObject* sheet, int32_t row, int32_t column,
+                               SpreadSheetCustomFormula** formula, Area& area);
+  // The array formulas' areas changed.
+  void ArrayFormulaAreasChanged() { arrayIndexDirty_ = true; }
+  bool UpdatingSlaveCells() const { return updatingSlaveCells_; }
+
+  // ---- Cell reads for formula tokens ------------------------------------------------
+  void GetCellValue(ISpreadSheetViewData* viewData, int32_t row, int32_t column,
+                    core::Variant& value, FormulaError& error);
+  void GetCellValueCore(ISpreadSheetViewData* viewData, LinkedObject* sheet, int32_t row,
+                        int32_t column, core::Variant& value, FormulaError& error);
+  void GetArrayFormulaCellValue(SpreadSheetCustomFormula* formula, int32_t row, int32_t column,
+                                core::Variant& value, FormulaError& error);
+
+  void UpdateAnchorsAndBounds();
+  // Updates every listed formula's references; true when any changed.
+  bool UpdateReferences(LinkedObject* sheet, const Area& area,
+                        SpreadSheetFormulaUpdateReferencesMode mode, const core::Point& target);
+
+ protected:
+  int32_t maxIterationCount_ = 1;
+
+ private:
+  friend class SpreadSheetCustomFormula;
+  struct SheetArrayFormulas;
+  class NativeDepthGuard;
+
+  void Compact();
+  void CalculateFormula(SpreadSheetCustomFormula* formula);
+  void RunWorkList(SpreadSheetCustomFormula* formula);
+  void NoteIterationCircle(SpreadSheetCustomFormula* formula);
+  SheetArrayFormulas* ArrayFormulasOf(LinkedObject* sheet);
+  void RebuildArrayIndex(SheetArrayFormulas& list);
+
+  std::vector<SpreadSheetCustomFormula*> items_;  // null for a removed formula
+  int32_t holes_ = 0;
+  bool calculationInProcess_ = false;
+  bool circularReference_ = false;
+  std::unique_ptr<SpreadSheetReferencePath> circularPath_;
+  std::vector<std::unique_ptr<SpreadSheetReferencePath>> circularReferencePaths_;
+  bool hasCircularReferences_ = false;
+  bool updatingSlaveCells_ = false;
+  std::unordered_map<LinkedObject*, std::unique_ptr<SheetArrayFormulas>> arrayFormulas_;
+  bool arrayIndexDirty_ = false;
+  // Depth of nested formula reads and whether a work list drives the calculation.
+  int32_t nativeDepth_ = 0;
+  bool workListActive_ = false;
+  uint64_t languageToken_ = 0;
+  uint64_t regionalToken_ = 0;
+};
+
+// Parses a text ("=" added when missing) into the formula with the controller's parser;
+// on failure the formula is freed and SpreadSheetError is raised.
+void ParseFormulaOrRaise(core::StringView text, std::unique_ptr<SpreadSheetCustomFormula>& formula);
+// A reference text such as Sheet2!B3: its sheet (null for none) and area.
+bool TryParseReference(core::StringView text, SpreadSheetCustomFormulaController* controller,
+                       LinkedObject*& sheet, Area& area);
+
+}  // namespace qv::sheet
