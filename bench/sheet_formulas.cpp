@@ -113,14 +113,15 @@ void BM_ReferenceUpdatesOf100000FormulasForOneRow(benchmark::State& state) {
   TestWorkbook book;
   TestSheet* sheet = book.AddSheet(u"Sheet1");
   for (int r = 0; r < 100000; ++r)
-    sheet->SetFormula(r, 1, u"=" + Cell(u"A", r + 1) + u"+SUM(" + Cell(u"C", r + 1) + u":" +
-                                Cell(u"D", r + 5) + u")");
+    sheet->SetFormula(
+        r, 1,
+        u"=" + Cell(u"A", r + 1) + u"+SUM(" + Cell(u"C", r + 1) + u":" + Cell(u"D", r + 5) + u")");
   const Area row{0, 0, kMaxColumnIndex, 0};
   for (auto _ : state) {
-    book.Controller().UpdateReferences(sheet, row, SpreadSheetFormulaUpdateReferencesMode::urmInsert,
-                                       qv::core::Point{0, 1});
-    book.Controller().UpdateReferences(sheet, row, SpreadSheetFormulaUpdateReferencesMode::urmDelete,
-                                       qv::core::Point{0, -1});
+    book.Controller().UpdateReferences(
+        sheet, row, SpreadSheetFormulaUpdateReferencesMode::urmInsert, qv::core::Point{0, 1});
+    book.Controller().UpdateReferences(
+        sheet, row, SpreadSheetFormulaUpdateReferencesMode::urmDelete, qv::core::Point{0, -1});
   }
   state.SetItemsProcessed(state.iterations() * 200000);
 }

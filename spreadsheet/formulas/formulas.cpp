@@ -417,7 +417,10 @@ SpreadSheetCustomFormulaController::~SpreadSheetCustomFormulaController() {
     }
   for (auto& [sheet, list] : arrayFormulas_)
     for (SpreadSheetCustomFormula* f : list->Items)
-      if (f) f->controller_ = nullptr;
+      if (f) {
+        f->arrayRegistered_ = false;
+        f->controller_ = nullptr;
+      }
 }
 
 void SpreadSheetCustomFormulaController::SetMaxIterationCount(int32_t count) {
@@ -444,11 +447,13 @@ void SpreadSheetCustomFormulaController::Add(SpreadSheetCustomFormula* formula) 
 
 void SpreadSheetCustomFormulaController::Remove(SpreadSheetCustomFormula* formula) {
   if (!formula) return;
-  for (auto it = arrayFormulas_.begin(); it != arrayFormulas_.end(); ++it) {
+  for (auto it = arrayFormulas_.begin(); formula->arrayRegistered_ && it != arrayFormulas_.end();
+       ++it) {
     auto& items = it->second->Items;
     auto found = std::find(items.begin(), items.end(), formula);
     if (found == items.end()) continue;
     items.erase(found);
+    formula->arrayRegistered_ = false;
     if (items.empty())
       arrayFormulas_.erase(it);
     else
@@ -618,6 +623,7 @@ void SpreadSheetCustomFormulaController::AddArrayFormula(SpreadSheetCustomFormul
   if (!list) list = std::make_unique<SheetArrayFormulas>();
   list->Items.push_back(formula);
   list->Dirty = true;
+  formula->arrayRegistered_ = true;
   if (!formula->controller_) formula->controller_ = this;
 }
 

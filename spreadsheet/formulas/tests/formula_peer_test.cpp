@@ -39,18 +39,18 @@ constexpr const char kRecalcOnLoad[] = R"XML(<?xml version="1.0" encoding="UTF-8
 )XML";
 
 const char16_t* const kFormulas[] = {
-    u"=1+2*3",          u"=(1+2)*3",        u"=-2^2",          u"=2^3",
-    u"=2*3^2",          u"=10-4-3",         u"=1/0",           u"=A4+A4",
-    u"=A4*A4",          u"=A4/A4",          u"=A4^A4",         u"=A2+1",
-    u"=\"3\"+1",        u"=A3+1",           u"=TRUE+1",        u"=A5*2",
-    u"=50%",            u"=--1",            u"=1-+1",          u"=\"a\"&1&TRUE",
-    u"=1+2&\"x\"",      u"=A1&A4",          u"=A3=A6",         u"=\"abc\"<\"ABD\"",
-    u"=A4=\"\"",        u"=\"\"=A4",        u"=A4=0",          u"=1<\"a\"",
-    u"=\"a\">1",        u"=A1>A3",          u"=A4=FALSE",      u"=1<>1",
-    u"=A7+1",           u"=A7+A8",          u"=A8+A7",         u"=A8&A7",
-    u"=1E308*10",       u"=0.1+0.2",        u"=7/2",           u"=-A1",
-    u"=A1%",            u"=\"1.5\"*2",      u"=A2&A3",         u"=A1=\"3\"",
-    u"=\"a\"<TRUE",     u"=(-8)^(1/3)",     u"=0^0",
+    u"=1+2*3",      u"=(1+2)*3",    u"=-2^2",     u"=2^3",
+    u"=2*3^2",      u"=10-4-3",     u"=1/0",      u"=A4+A4",
+    u"=A4*A4",      u"=A4/A4",      u"=A4^A4",    u"=A2+1",
+    u"=\"3\"+1",    u"=A3+1",       u"=TRUE+1",   u"=A5*2",
+    u"=50%",        u"=--1",        u"=1-+1",     u"=\"a\"&1&TRUE",
+    u"=1+2&\"x\"",  u"=A1&A4",      u"=A3=A6",    u"=\"abc\"<\"ABD\"",
+    u"=A4=\"\"",    u"=\"\"=A4",    u"=A4=0",     u"=1<\"a\"",
+    u"=\"a\">1",    u"=A1>A3",      u"=A4=FALSE", u"=1<>1",
+    u"=A7+1",       u"=A7+A8",      u"=A8+A7",    u"=A8&A7",
+    u"=1E308*10",   u"=0.1+0.2",    u"=7/2",      u"=-A1",
+    u"=A1%",        u"=\"1.5\"*2",  u"=A2&A3",    u"=A1=\"3\"",
+    u"=\"a\"<TRUE", u"=(-8)^(1/3)", u"=0^0",
 };
 
 // Where LibreOffice differs from us on purpose: it takes Booleans as the numbers 1 and 0
@@ -58,8 +58,8 @@ const char16_t* const kFormulas[] = {
 // roots of negative numbers, gives 1 for 0^0, and lets the left operand's error win
 // (we read the right operand first).
 bool IsIntendedDifference(core::StringView formula) {
-  for (const char16_t* f : {u"=\"a\"<TRUE", u"=(-8)^(1/3)", u"=0^0", u"=A4^A4",
-                            u"=\"a\"&1&TRUE", u"=A7+A8", u"=A8+A7"})
+  for (const char16_t* f :
+       {u"=\"a\"<TRUE", u"=(-8)^(1/3)", u"=0^0", u"=A4^A4", u"=\"a\"&1&TRUE", u"=A7+A8", u"=A8+A7"})
     if (formula == f) return true;
   return false;
 }
@@ -159,11 +159,11 @@ TEST_F(FormulaPeerTest, PeersCalculateTheSameValues) {
   const std::string folder = core::U8(dir.Path());
   if (libreOffice) {
     dir.Write(u"profile/user/registrymodifications.xcu", kRecalcOnLoad);
-    ASSERT_EQ(test::RunProgram(
-                  {"soffice", "-env:UserInstallation=file://" + folder + "/profile", "--headless",
-                   "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true",
-                   "--outdir", folder, book},
-                  output),
+    ASSERT_EQ(test::RunProgram({"soffice", "-env:UserInstallation=file://" + folder + "/profile",
+                                "--headless", "--convert-to",
+                                "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true",
+                                "--outdir", folder, book},
+                               output),
               0)
         << output;
     Compare(CsvLines(test::ReadFile(core::U16(folder + "/cases.csv"))), "LibreOffice");
