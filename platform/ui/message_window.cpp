@@ -28,10 +28,11 @@ intptr_t MessageWindow::SendMessage(uint32_t message, uintptr_t wParam, intptr_t
   }
   // A snapshot: a hook may unhook itself or others while it runs.
   const auto hooks = hooks_;
-  for (const auto& [token, hook] : hooks) {
+  for (const auto& entry : hooks) {
+    const auto token = entry.first;
     const bool live =
         std::any_of(hooks_.begin(), hooks_.end(), [&](const auto& h) { return h.first == token; });
-    if (live && hook(m)) return m.Result;
+    if (live && entry.second(m)) return m.Result;
   }
   return 0;
 }

@@ -1,0 +1,31 @@
+// Report templates (".zrt": the report's object tree with attribute texts, nested
+// properties, variables, custom data and binary property data) through the template
+// loader. What loads must save and load again.
+#include "core/exception.h"
+#include "core/stream.h"
+#include "reports/model/template/report.h"
+#include "tests/fuzz/fuzz_support.h"
+#include "tests/fuzz/silent_dialogs.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  qv::fuzz::CloseEveryDialog();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  namespace report = qv::report;
+  if (size > qv::fuzz::kMaxInputSize) return 0;
+  report::Report loaded;
+  try {
+    qv::core::MemoryStream stream(data, size);
+    loaded.LoadFromStream(stream);
+  } catch (const qv::core::Exception&) {
+    return 0;  // a refused template: what the loader promises
+  }
+  qv::core::MemoryStream saved;
+  loaded.SaveToStream(saved);
+  saved.SetPosition(0);
+  report::Report again;
+  again.LoadFromStream(saved);
+  return 0;
+}
