@@ -326,8 +326,61 @@ double SchedulerEvent::TimeBias() const {
 }
 
 const EventCalculatedInfo& SchedulerEvent::Info() {
-  if (!isDataValid_) CalculateInfo();
+  if (!isDataValid_) {
+    if (ReadsOtherEvents()) RefreshReadEvents();
+    CalculateInfo();
+  }
   return info_;
+}
+
+bool SchedulerEvent::ReadsOtherEvents() const {
+  return parentGroup_ || (groupItems_ && groupItems_->Count() > 0) ||
+         (taskLinkOwners_ && taskLinkOwners_->Count() > 0);
+}
+
+void SchedulerEvent::AppendReadEvents(std::vector<SchedulerEvent*>& out) {
+  if (groupItems_ && (info_.Options & kEventOptionIsGroup) != 0)
+    for (SchedulerEvent* child : groupItems_->Snapshot()) out.push_back(child);
+  int32_t depth = 0;
+  for (SchedulerEvent* e = this; e && depth < 100000; e = e->parentGroup_, ++depth)
+    if (e->taskLinkOwners_)
+      for (SchedulerEvent* owner : e->taskLinkOwners_->Items()) out.push_back(owner);
+}
+
+void SchedulerEvent::RefreshReadEvents() {
+  // The stale events this one reads are brought up to date first, deepest first, with an
+  // explicit stack: chains of links or groups may be thousands long.
+  struct Frame {
+    SchedulerEvent* Event;
+    std::vector<SchedulerEvent*> Reads;
+    size_t Next = 0;
+  };
+  std::unordered_set<SchedulerEvent*> seen{this};
+  std::vector<Frame> stack;
+  stack.push_back({this, {}, 0});
+  // The options decide whether children count; read them without a full calculation.
+  auto reads = [](SchedulerEvent* e) {
+    std::vector<SchedulerEvent*> out;
+    e->info_.Options =
+        sed::AsInt(e->GetValueDef(InternalField::Options, core::Variant()), e->info_.Options);
+    e->AppendReadEvents(out);
+    return out;
+  };
+  stack.back().Reads = reads(this);
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.Next < top.Reads.size()) {
+      SchedulerEvent* next = top.Reads[top.Next++];
+      if (!next || next->isDataValid_ || !seen.insert(next).second) continue;
+      std::vector<SchedulerEvent*> nextReads =
+          next->ReadsOtherEvents() ? reads(next) : std::vector<SchedulerEvent*>();
+      stack.push_back({next, std::move(nextReads), 0});
+      continue;
+    }
+    SchedulerEvent* done = top.Event;
+    stack.pop_back();
+    if (done != this && !done->isDataValid_) done->CalculateInfo();
+  }
 }
 
 void SchedulerEvent::SetIsDataValid(bool v) {
@@ -397,6 +450,10 @@ void SchedulerEvent::CalculateInfo() {
           : 0;
   info.Options = sed::AsInt(GetValueDef(InternalField::Options, core::Variant()), optionsDefault);
   const double bias = TimeBias();
+  // The stored times first: the timing rules read the event's own duration.
+  info.Finish = sed::AsDouble(GetValueDef(InternalField::Finish, core::Variant()), 0) - bias;
+  info.Start = sed::AsDouble(GetValueDef(InternalField::Start, core::Variant()), 0) - bias;
+  info.Duration = info.Finish - info.Start;
   const bool timed = (info.Options & kEventOptionIsGroup) != 0 || parentGroup_ ||
                      (taskLinks_ && taskLinks_->Count() > 0) ||
                      (taskLinkOwners_ && taskLinkOwners_->Count() > 0);
@@ -406,10 +463,6 @@ void SchedulerEvent::CalculateInfo() {
     info.Start = calc.Start();
     info.Finish = calc.Finish();
     info.Duration = GetDateTimeHelper().RoundTime(calc.Duration());
-  } else {
-    info.Finish = sed::AsDouble(GetValueDef(InternalField::Finish, core::Variant()), 0) - bias;
-    info.Start = sed::AsDouble(GetValueDef(InternalField::Start, core::Variant()), 0) - bias;
-    info.Duration = info.Finish - info.Start;
   }
   auto day = [](double d) {
     return static_cast<int32_t>(std::trunc(std::clamp(d, -2147483647.0, 2147483647.0)));
@@ -1240,7 +1293,7 @@ bool SchedulerEvent::HasChildren() {
   return IsGroup() && groupItems_->HasChildren();
 }
 
-bool SchedulerEvent::IsGroupChild(const SchedulerEvent* event) {
+bool SchedulerEvent::IsGroupChild(SchedulerEvent* event) {
   return IsGroup() && event && event->parentGroup_ == this;
 }
 
@@ -1310,14 +1363,42 @@ void SchedulerEvent::GetValidTaskTimeRange(double& start, double& finish) {
 }
 
 void SchedulerEvent::CalculateValidTaskTimeRange(double& start, double& finish) {
-  // Links and groups narrow the range once their timing rules are in place; until then the
-  // range stays open.
-  (void)start;
-  (void)finish;
+  // This event's link owners, then each ancestor group's, up the groups.
+  int32_t depth = 0;
+  for (SchedulerEvent* e = this; e && depth < 100000; e = e->parentGroup_, ++depth) {
+    if (e->TaskStatus() == EventTaskStatus::tsComplete) continue;
+    EventList& owners = e == this ? TaskLinkOwners() : e->TaskLinkOwners();
+    for (SchedulerEvent* owner : std::vector<SchedulerEvent*>(owners.Items())) {
+      EventRelation relation;
+      if (e->GetTaskLinkOwnerRelation(owner, relation))
+        e->GetValidTaskTimeRangeByRelation(relation, owner, start, finish);
+    }
+  }
+}
+
+void SchedulerEvent::GetValidTaskTimeRangeByRelation(EventRelation relation, SchedulerEvent* owner,
+                                                     double& start, double& finish) {
+  if (!owner) return;
+  const double completed = GetCompletedTime();
+  switch (relation) {
+    case EventRelation::trFinishToStart:
+      start = std::max(owner->Finish() - completed, start);
+      break;
+    case EventRelation::trStartToStart:
+      start = std::max(owner->Start() - completed, start);
+      break;
+    case EventRelation::trFinishToFinish:
+      finish = std::min(owner->Finish(), finish);
+      break;
+    case EventRelation::trStartToFinish:
+      finish = std::min(owner->Start(), finish);
+      break;
+  }
 }
 
 double SchedulerEvent::GetCompletedTime() {
-  return TaskComplete() * Duration() / 100.0;
+  const int32_t complete = TaskComplete();
+  return complete == 0 ? 0 : complete * Duration() / 100.0;
 }
 
 }  // namespace qv::cal

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "calendar/storage/record_stream.h"
 #include "calendar/time/recurrence.h"
@@ -14,8 +15,10 @@
 namespace qv::cal {
 
 class CustomSchedulerStorage;
+class EventConflictsInfo;
 class EventGroupItems;
 class EventLinks;
+class FilteredEventList;
 class EventList;
 class SchedulerEvent;
 class StorageResourceItem;
@@ -98,6 +101,9 @@ class EventRecurrenceInfo : public CustomRecurrenceInfo {
   bool IsOwnerRecurring() const override;
   bool OccurrencesOverlap(double nextStart, double previousFinish) const override;
   void Validate() override;
+  // Fills `list` with the occurrences of the rule from `start`'s day to `finish`, exceptions
+  // disregarded (an occurrence or exception starts at its pattern's start); true when any.
+  bool CollectOccurrences(FilteredEventList& list, double start, double finish);
   SchedulerEvent* Event() const { return event_; }
 
  private:
@@ -117,7 +123,7 @@ class SchedulerEvent {
   // Identity.
   virtual core::Variant GetID() const { return id_; }
   void SetID(const core::Variant& id);
-  int32_t Index() const { return index_; }
+  virtual int32_t Index() const { return index_; }
   CustomSchedulerStorage* Storage() const { return storage_; }
   void* Data() const { return data_; }
   void SetData(void* data) { data_ = data; }
@@ -154,7 +160,7 @@ class SchedulerEvent {
   uint32_t ActualLabelColor();
   int32_t State();
   void SetState(int32_t v);
-  int32_t ParentID() const;
+  virtual int32_t ParentID() const;
   void SetParentID(const core::Variant& v);
   int32_t RecurrenceIndex() const;
   void SetRecurrenceIndex(int32_t v);
@@ -171,9 +177,9 @@ class SchedulerEvent {
   void SetTaskComplete(int32_t v);
   EventTaskStatus TaskStatus() const;
   void SetTaskStatus(EventTaskStatus v);
-  int32_t TaskIndex() const;
+  virtual int32_t TaskIndex() const;
   void SetTaskIndex(int32_t v);
-  bool ReadOnly();
+  virtual bool ReadOnly();
   bool IsEditing() const { return editCount_ > 0; }
   bool IsDataValid() const { return isDataValid_; }
   // Setting false makes the cache stale for this event and every event that depends on it.
@@ -188,9 +194,9 @@ class SchedulerEvent {
   void SetParentGroup(SchedulerEvent* group);
   EventRecurrenceInfo& RecurrenceInfo() { return *recurrenceInfo_; }
   void SetRecurrenceInfo(const CustomRecurrenceInfo& info) { recurrenceInfo_->Assign(info); }
-  EventLinks& TaskLinks() { return *taskLinks_; }
-  EventList& TaskLinkOwners() { return *taskLinkOwners_; }
-  EventGroupItems& GroupItems() { return *groupItems_; }
+  virtual EventLinks& TaskLinks() { return *taskLinks_; }
+  virtual EventList& TaskLinkOwners() { return *taskLinkOwners_; }
+  virtual EventGroupItems& GroupItems() { return *groupItems_; }
   EventRecord* RecordHandle() const { return record_.get(); }
   EventRecord* EditingRecordHandle() const { return editingRecord_.get(); }
   bool SkipExceptions() const { return skipExceptions_; }
@@ -244,7 +250,7 @@ class SchedulerEvent {
   // A new unposted occurrence on `date`'s day, or the chained event there; null when the
   // pattern has none that day.
   SchedulerEvent* GetOccurrence(double date);
-  void Delete();
+  virtual void Delete();
   void DeleteExceptions();
   void RemoveRecurrence();
   void AddException(SchedulerEvent* event);
@@ -268,28 +274,36 @@ class SchedulerEvent {
   // Groups and task timing.
   bool HasAsParentGroup(const SchedulerEvent* event) const;
   bool HasChildren();
-  bool IsGroupChild(const SchedulerEvent* event);
+  virtual bool IsGroupChild(SchedulerEvent* event);
   void UpdateParentGroup();
   void GetValidTaskTimeRange(double& start, double& finish);
   virtual void CalculateValidTaskTimeRange(double& start, double& finish);
   double GetCompletedTime();
+  void GetValidTaskTimeRangeByRelation(EventRelation relation, SchedulerEvent* owner, double& start,
+                                       double& finish);
   virtual void InternalMoveTo(double start);
 
   // Task links.
   bool AllowLink(const SchedulerEvent* event) const;
   bool CanLink(const SchedulerEvent* event) const;
-  bool GetTaskLinkOwnerRelation(SchedulerEvent* owner, EventRelation& relation) const;
-  void ValidateTaskLinks();
+  virtual bool GetTaskLinkOwnerRelation(SchedulerEvent* owner, EventRelation& relation);
+  virtual void ValidateTaskLinks();
   void RemoveLinksTo(const SchedulerEvent* event);
-  void RemoveFromLinkOwners();
+  virtual void RemoveFromLinkOwners();
   void TaskLinksChanged(EventLinks& links);
   void LoadTaskLinks();
   void ResetLinksAndGroup();
+  bool IsEventLinked(SchedulerEvent* header);
+
+  // Conflicts: whether another busy event overlaps this one (for a pattern, within 30 days
+  // after its finish), and the full search with free time.
+  bool Conflicts(bool exceptEventsWithoutResources);
+  std::unique_ptr<EventConflictsInfo> CreateConflictsInfo(bool exceptEventsWithoutResources);
 
  protected:
   void CalculateInfo();
-  void InvalidateDependents();
-  void PrepareEventType(cal::EventType type);
+  virtual void InvalidateDependents();
+  virtual void PrepareEventType(cal::EventType type);
   // Option bit write; true when the bit changed.
   bool SetOption(int32_t bit, bool on);
   void RefreshReminderResources();
@@ -304,6 +318,7 @@ class SchedulerEvent {
 
  private:
   friend class CustomSchedulerStorage;
+  friend class SchedulerControlEvent;
   friend class SchedulerStorage;
   friend class EventItemLink;
   friend class EventLinks;
@@ -311,6 +326,9 @@ class SchedulerEvent {
   friend class DoublyLinkedEventList;
   void CreateSubObjects();
   void FreeRecords();
+  bool ReadsOtherEvents() const;
+  void AppendReadEvents(std::vector<SchedulerEvent*>& out);
+  void RefreshReadEvents();
 
   std::unique_ptr<EventGroupItems> groupItems_;
   core::Variant id_;

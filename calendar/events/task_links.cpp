@@ -83,6 +83,26 @@ void EventItemLink::SetLinkData(const core::Variant& data) {
   if (items[2].TryAsInt64(index)) linkRecurrenceIndex_ = static_cast<int32_t>(index);
 }
 
+void EventItemLink::UpdateLinkedEventTime() {
+  SchedulerEvent* owner = Event();
+  SchedulerEvent* target = link_;
+  if (!owner || !target) return;
+  switch (relation_) {
+    case EventRelation::trFinishToStart:
+      if (target->Start() < owner->Finish()) target->MoveTo(owner->Finish());
+      break;
+    case EventRelation::trStartToStart:
+      if (target->Start() < owner->Start()) target->MoveTo(owner->Start());
+      break;
+    case EventRelation::trFinishToFinish:
+      if (target->Finish() > owner->Finish()) target->MoveTo(owner->Finish() - target->Duration());
+      break;
+    case EventRelation::trStartToFinish:
+      if (target->Finish() > owner->Start()) target->MoveTo(owner->Start() - target->Duration());
+      break;
+  }
+}
+
 bool EventItemLink::IsValid() const {
   const bool relationOk = relation_ == EventRelation::trFinishToStart ||
                           relation_ == EventRelation::trStartToStart ||
@@ -217,35 +237,56 @@ core::Variant EventLinks::StoredValue() const {
 
 // The controller.
 
-bool EventLinksController::AllowLink(const SchedulerEvent* event,
-                                     const SchedulerEvent* link) const {
+bool EventLinksController::AllowLink(const SchedulerEvent* constEvent,
+                                     const SchedulerEvent* constLink) const {
+  auto* event = const_cast<SchedulerEvent*>(constEvent);
+  auto* link = const_cast<SchedulerEvent*>(constLink);
   if (!event || !link || event->Storage() != link->Storage()) return false;
+  if (event->Pattern() && event->Pattern() == link->Pattern()) return false;
+  if (!event->IsSharedWithResource(link->ResourceID())) return false;
+  if (link == event || event->HasAsParentGroup(link) || link->HasAsParentGroup(event)) return false;
   return CanLinkWithoutCycle(event, link);
 }
 
-bool EventLinksController::CanLinkWithoutCycle(const SchedulerEvent*, const SchedulerEvent*) const {
+bool EventLinksController::CanLinkWithoutCycle(const SchedulerEvent* event,
+                                               const SchedulerEvent* link) const {
+  auto linkedOrParentLinked = [&](const SchedulerEvent* x) {
+    int32_t depth = 0;
+    for (; x && depth < 100000; x = x->ParentGroup(), ++depth)
+      if (IsLinked(x, link, true)) return true;
+    return false;
+  };
+  if (linkedOrParentLinked(event)) return false;
+  auto* e = const_cast<SchedulerEvent*>(event);
+  if (e->IsGroup())
+    for (SchedulerEvent* child : e->GroupItems().Snapshot())
+      if (linkedOrParentLinked(child)) return false;
   return true;
 }
 
 bool EventLinksController::IsLinked(const SchedulerEvent* event, const SchedulerEvent* header,
                                     bool withChildren) const {
-  // A walk over links, children and parent groups; each event is visited once, so even a
-  // graph with cycles ends.
+  // Whether `event` is the target of a link of a header reached from `header` through
+  // links, children (when asked) and parent groups. An explicit stack and the states seen
+  // (header, children asked) keep long chains off the native stack and visit a shared
+  // target once.
   struct Step {
     const SchedulerEvent* Header;
     bool WithChildren;
   };
   std::vector<Step> stack{{header, withChildren}};
-  std::unordered_set<const SchedulerEvent*> seen;
+  std::unordered_set<const SchedulerEvent*> seenWith, seenWithout;
   while (!stack.empty()) {
     const Step step = stack.back();
     stack.pop_back();
     const SchedulerEvent* h = step.Header;
     if (!h || h == event) continue;
+    auto& seen = step.WithChildren ? seenWith : seenWithout;
     if (!seen.insert(h).second) continue;
     auto* mh = const_cast<SchedulerEvent*>(h);
-    for (int32_t i = 0; i < mh->TaskLinks().Count(); ++i) {
-      const SchedulerEvent* target = mh->TaskLinks().ItemLink(i)->Link();
+    EventLinks& links = mh->TaskLinks();
+    for (int32_t i = 0; i < links.Count(); ++i) {
+      const SchedulerEvent* target = links.ItemLink(i)->Link();
       if (!target) continue;
       if (target == event) return true;
       stack.push_back({target, true});
@@ -268,8 +309,7 @@ bool SchedulerEvent::CanLink(const SchedulerEvent* event) const {
          const_cast<SchedulerEvent*>(event)->TaskLinkOwners().IndexOf(this) < 0;
 }
 
-bool SchedulerEvent::GetTaskLinkOwnerRelation(SchedulerEvent* owner,
-                                              EventRelation& relation) const {
+bool SchedulerEvent::GetTaskLinkOwnerRelation(SchedulerEvent* owner, EventRelation& relation) {
   if (!owner) return false;
   EventLinks& links = owner->TaskLinks();
   for (int32_t i = 0; i < links.Count(); ++i) {
@@ -282,8 +322,20 @@ bool SchedulerEvent::GetTaskLinkOwnerRelation(SchedulerEvent* owner,
 }
 
 void SchedulerEvent::ValidateTaskLinks() {
-  taskLinks_->DeleteInvalidLinks();
-  for (SchedulerEvent* child : groupItems_->Snapshot()) child->ValidateTaskLinks();
+  // The group tree without recursion.
+  std::vector<SchedulerEvent*> stack{this};
+  std::unordered_set<SchedulerEvent*> seen{this};
+  while (!stack.empty()) {
+    SchedulerEvent* e = stack.back();
+    stack.pop_back();
+    e->taskLinks_->DeleteInvalidLinks();
+    for (SchedulerEvent* child : e->groupItems_->Snapshot())
+      if (seen.insert(child).second) stack.push_back(child);
+  }
+}
+
+bool SchedulerEvent::IsEventLinked(SchedulerEvent* header) {
+  return storage_ && storage_->LinksController().IsLinked(this, header, true);
 }
 
 void SchedulerEvent::RemoveLinksTo(const SchedulerEvent* event) {

@@ -46,6 +46,8 @@ class EventItemLink {
   core::Variant GetLinkData() const;
   void SetLinkData(const core::Variant& data);
   bool IsValid() const;
+  // Moves the linked event so that the relation holds (within its valid range).
+  void UpdateLinkedEventTime();
 
  private:
   friend class EventLinks;
@@ -104,8 +106,9 @@ class EventLinks {
   std::mutex lock_;
 };
 
-// Decides which links a storage allows. Links refuse only a link to the event itself and a
-// second link to the same target; the resource, group and cycle rules complete it.
+// Decides which links a storage allows: events of one storage, not two occurrences of one
+// series, the linked event among the event's resources, no link within a group line, and
+// no cycle through links, children and parent groups.
 class EventLinksController {
  public:
   explicit EventLinksController(CustomSchedulerStorage* storage) : storage_(storage) {}

@@ -25,6 +25,9 @@ class Reminders {
   void SetReminderByResource(bool v) { reminderByResource_ = v; }
   CustomSchedulerStorage* Storage() const { return storage_; }
 
+  // The manager's clock.
+  virtual double GetNow();
+
   // Hooks of the storage.
   virtual void StopTimers() {}
   virtual void Refresh() {}

@@ -473,6 +473,16 @@ const std::vector<SchedulerEvent*>& CustomSchedulerStorage::GetSortedList() {
     if (a->info_.Finish != b->info_.Finish) return a->info_.Finish < b->info_.Finish;
     return a->index_ < b->index_;
   });
+  sortedApart_.clear();
+  maxShortDuration_ = 0;
+  for (size_t i = 0; i < sortedList_.size(); ++i) {
+    const EventCalculatedInfo& info = sortedList_[i]->info_;
+    const double duration = info.Finish - info.Start;
+    if (info.EventType == EventType::etPattern || !(duration <= kShortEventDays))
+      sortedApart_.push_back(i);
+    else
+      maxShortDuration_ = std::max(maxShortDuration_, duration);
+  }
   sortedListValid_ = true;
   return sortedList_;
 }

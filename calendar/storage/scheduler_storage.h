@@ -21,6 +21,9 @@ class Stream;
 
 namespace qv::cal {
 
+// Events up to this long are found by a range query from this far before the range.
+inline constexpr double kShortEventDays = 1.0;
+
 class DataController;
 class EditingEventInfoList;
 class EventLinksController;
@@ -86,9 +89,27 @@ class CustomSchedulerStorage : public IHolidaysListener {
   const EventList& Events() const { return eventsList_; }
   const EventList& NewEvents() const { return newEvents_; }
   bool IsEventBeingDeleted(const SchedulerEvent* event) const;
+
+  // Queries: the control events of a range (of one resource, or of any element of an array
+  // of resources; Null for all), and the events whose reminders fall before `date` + 14 days.
+  bool GetEvents(FilteredEventList& list, double start, double finish);
+  bool GetEvents(FilteredEventList& list, const core::Variant& resourceID, double start,
+                 double finish);
+  bool GetReminderEvents(FilteredEventList& list, double date);
+  // The first time at or after `start` where the event fits without conflicts; false (and
+  // the event's own times) when it has none now or no place is found.
+  bool FindAvailableTime(SchedulerEvent* event, bool exceptEventsWithoutResources, double& start,
+                         double& finish);
+  bool FindAvailableTime(double& start, double& finish, SchedulerEvent* excludedEvent,
+                         double duration, bool exceptEventsWithoutResources,
+                         const core::Variant& resourceID, bool allDay);
+  bool FindAvailableAllDay(double& start, double& finish, double duration,
+                           bool exceptEventsWithoutResources, const core::Variant& resourceID);
   bool IsEventEditing(const SchedulerEvent* event) const;
 
   // Fields.
+  // An empty record of this storage's columns.
+  std::unique_ptr<EventRecord> CreateRecord() const;
   StorageField* GetField(int32_t index) const { return fields_.at(size_t(index)); }
   int32_t FieldCount() const { return static_cast<int32_t>(fields_.size()); }
   StorageField* GetFieldByName(StringView name) const;
@@ -197,9 +218,10 @@ class CustomSchedulerStorage : public IHolidaysListener {
   void DoCancelEvent(SchedulerEvent* event);
   void FinishEventEdit(SchedulerEvent* event);
   void SetEventValue(SchedulerEvent* event, int32_t index, const core::Variant& value);
-  std::unique_ptr<EventRecord> CreateRecord() const;
   void LinkExceptionsToPatterns();
   void RemoveEventFromLists(SchedulerEvent* event);
+  void CollectEvents(FilteredEventList& list, const core::Variant& resourceID, double start,
+                     double finish);
   void InvalidateIDIndex() { idIndexValid_ = false; }
 
   bool active_ = true;
@@ -230,6 +252,10 @@ class CustomSchedulerStorage : public IHolidaysListener {
   bool isDestroying_ = false;
   EventList newEvents_;
   std::vector<SchedulerEvent*> sortedList_;
+  // Positions in the sorted list of the patterns and of events longer than a day, which a
+  // range query visits apart; the others start at most maxShortDuration_ before the range.
+  std::vector<size_t> sortedApart_;
+  double maxShortDuration_ = 0;
   bool sortedListValid_ = false;
   std::mutex sortedListLock_;
   int32_t lockCount_ = 0;

@@ -44,6 +44,21 @@ constexpr core::ResourceStringEntry kCalendarStrings[] = {
     {u"sqcOccurs", u"Occurs "},
     {u"sqcEffective", u" effective "},
     {u"sqcUntil", u" until "},
+    {u"sqcFrom", u" from "},
+    {u"sqcTo", u" to "},
+    {u"sqcFor", u" for "},
+    // Moving an occurrence.
+    {u"scxTwoOccurrencesPerDay", u"Two occurrences of \"%s\" cannot occur on the same day."},
+    {u"scxOccurrenceSkipsOver",
+     u"Cannot reschedule an occurrence of the recurring appointment \"%s\" if it skips over a "
+     u"later occurrence of the same appointment."},
+    // Reminders.
+    {u"sqcDueNow", u"Now"},
+    {u"sqcDueIn", u"%d %s%s"},
+    {u"sqcOverdue", u"%d %s%s overdue"},
+    {u"sqcPluralEnding", u"s"},
+    {u"sqcOneReminder", u"1 Reminder"},
+    {u"sqcReminders", u"%d Reminders"},
     // Durations.
     {u"sqcSuffixMinute", u"minute"},
     {u"sqcSuffixMinutes", u"minutes"},
