@@ -396,17 +396,15 @@ void SchedulerEvent::InvalidateDependents() {
   if (!parentGroup_ && (!taskLinks_ || taskLinks_->Count() == 0) &&
       (!groupItems_ || groupItems_->Count() == 0))
     return;
-  // Each dependant once, without recursion: groups and links may form long chains.
-  std::vector<SchedulerEvent*> stack;
-  std::unordered_set<SchedulerEvent*> seen;
+  // Each dependant once, without recursion: groups and links may form long chains. A stale
+  // event's dependants are stale already, so the walk stops there.
+  std::vector<SchedulerEvent*> stack{this};
   auto push = [&](SchedulerEvent* e) {
-    if (e && seen.insert(e).second) {
+    if (e && e->isDataValid_) {
       e->isDataValid_ = false;
       stack.push_back(e);
     }
   };
-  seen.insert(this);
-  stack.push_back(this);
   while (!stack.empty()) {
     SchedulerEvent* e = stack.back();
     stack.pop_back();

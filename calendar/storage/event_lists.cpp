@@ -487,7 +487,8 @@ void ContentNavigationCalculator::FindNavigationIntervals(
         (!hasResources || (showEventsWithoutResource && event->ResourceID().IsNull())))
       take(infos->back(), before, after);
   }
-  if (appended) {
+  // The appended entry folds into the others; alone, it is the answer.
+  if (appended && infos->size() > 1) {
     const ContentNavigationInfo last = infos->back();
     infos->pop_back();
     for (auto& info : *infos) take(info, last.IntervalBefore, last.IntervalAfter);
