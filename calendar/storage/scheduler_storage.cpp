@@ -335,6 +335,10 @@ void CustomSchedulerStorage::AddListener(IStorageListener* listener) {
     listeners_.push_back(listener);
 }
 
+bool CustomSchedulerStorage::HasListener(const IStorageListener* listener) const {
+  return std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end();
+}
+
 void CustomSchedulerStorage::RemoveListener(IStorageListener* listener) {
   listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
 }
@@ -547,6 +551,10 @@ void CustomSchedulerStorage::DoPostEditingData(SchedulerEvent* event) {
   int64_t id = 0;
   if (event->id_.IsOrdinal() && event->id_.TryAsInt64(id))
     event->record_->RecordID = static_cast<int32_t>(id);
+  // The edit ends after the notices below: until then reads go to the editing record, which
+  // must hold the posted values, not the replaced ones.
+  if (event->editingRecord_) *event->editingRecord_ = *event->record_;
+  event->SetIsDataValid(false);
   sortedListValid_ = false;
   NotifyListeners(event, false, false);
   NotifyChanged();

@@ -72,6 +72,7 @@ class CustomSchedulerStorage : public IHolidaysListener {
   void RebuildEventStructure();
   void AddListener(IStorageListener* listener);
   void RemoveListener(IStorageListener* listener);
+  bool HasListener(const IStorageListener* listener) const;
 
   // Events.
   SchedulerEvent* createEvent();

@@ -1,6 +1,7 @@
 // Timers over QTimer.
 #include "platform/ui/timer.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 namespace qv::platform::ui {
@@ -26,7 +27,8 @@ void Timer::SetInterval(int milliseconds) {
 
 void Timer::SetEnabled(bool enabled) {
   enabled_ = enabled;
-  if (enabled)
+  // Without an application there is no event loop to run the timer.
+  if (enabled && QCoreApplication::instance())
     impl_->timer.start();
   else
     impl_->timer.stop();
