@@ -213,7 +213,8 @@ std::vector<uint8_t> EmfMetafile::Write() const {
   w.U32(h.OpenGL ? 1 : 0);
   const SizeL micrometres = (h.Micrometers.Cx > 0 && h.Micrometers.Cy > 0)
                                 ? h.Micrometers
-                                : SizeL{h.Millimeters.Cx * 1000, h.Millimeters.Cy * 1000};
+                                : SizeL{RoundToInt32(h.Millimeters.Cx * 1000.0),
+                                        RoundToInt32(h.Millimeters.Cy * 1000.0)};
   w.Size32(micrometres);
   for (const char16_t c : h.Description) w.U16(c);
   w.PadTo(4);

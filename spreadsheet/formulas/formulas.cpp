@@ -214,7 +214,24 @@ void SpreadSheetCustomFormula::CalculateResult() {
 Variant SpreadSheetCustomFormula::GetValue() {
   if (cachedResultValueIsValid_) return cachedResultValue_;
   SpreadSheetCustomFormulaController* controller = Controller();
-  if (controller && controller->CalculationInProcess()) return ResultValue()->Value();
+  if (controller && controller->CalculationInProcess()) {
+    SpreadSheetFormulaResult* result = ResultValue();
+    if (readingValue_) {
+      // Back through its own cell (an area holding it, met by implicit intersection).
+      if (controller->MaxIterationCount() == 1) {
+        controller->circularReference_ = true;
+        result->SetHasCircularReferences(true);
+        controller->NoteIterationCircle(this);
+      }
+      return Variant(int32_t{0});
+    }
+    readingValue_ = true;
+    struct ReadingEnd {
+      bool& Flag;
+      ~ReadingEnd() { Flag = false; }
+    } readingEnd{readingValue_};
+    return result->Value();
+  }
   if (!resultValue_) return Variant(int32_t{0});
   int32_t outer;
   const bool allowed = EnterIteration(outer);

@@ -34,7 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const qv::core::Exception&) {
     return 0;  // a refused file: what the loader promises
   }
-  document.PageCount();
+  try {
+    // The page tree is read when asked for, so a damaged one fails here.
+    document.PageCount();
+  } catch (const qv::core::Exception&) {
+  }
   pdf::PDFDocumentRepository& repository = document.Repository();
   // The numbers a file may claim run far beyond the objects it holds.
   const int32_t last = std::min(repository.MaxObjectNumber(), 4096);

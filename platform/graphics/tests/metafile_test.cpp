@@ -89,6 +89,13 @@ TEST(EmfMetafile, HeaderWithoutExtensionsTakesResolutionFromMillimetres) {
   EXPECT_EQ(picture.PhysicalDimension(), (SizeF{10000, 5000}));
   EXPECT_EQ(picture.PixelSize(), (SizeL{378, 189}));
   EXPECT_EQ(picture.Bounds(), (RectL{0, 0, 472, 236}));  // frame at 120 per inch
+  // Written again, the header gains the size in micrometres, saturated where the
+  // millimetres are too large for it.
+  EXPECT_EQ(EmfMetafile::Read(m.Write()).Header().Micrometers, (SizeL{254000, 127000}));
+  b[80] = 0xFC;  // millimetres across: 0x3A0001FC
+  b[83] = 0x3A;
+  EXPECT_EQ(EmfMetafile::Read(EmfMetafile::Read(b).Write()).Header().Micrometers,
+            (SizeL{INT32_MAX, 127000}));
 }
 
 TEST(WmfMetafile, BuiltBitsReadBackWithTheirWindowAndSize) {

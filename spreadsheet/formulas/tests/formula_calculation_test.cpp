@@ -81,6 +81,18 @@ TEST_F(FormulaCalculationTest, IterationCountsSelfReference) {
   EXPECT_EQ(Number(fresh->GetValue()), 0);
 }
 
+TEST_F(FormulaCalculationTest, AnAreaHoldingItsOwnCellIsACircle) {
+  // B2 shows B1:B3 by implicit intersection, which is B2 itself; C2 reads it during the
+  // calculation, after it outside.
+  sheet_->SetValue(u"B1", Variant(int32_t{4}));
+  sheet_->SetFormula(u"B2", u"=B1:B3");
+  sheet_->SetFormula(u"C2", u"=B2+1");
+  book_.Controller().Calculate();
+  EXPECT_EQ(ValueAt(sheet_, u"B2"), 0);
+  EXPECT_EQ(ValueAt(sheet_, u"C2"), 0);
+  EXPECT_FALSE(book_.Controller().CircularReferencePaths().empty());
+}
+
 TEST_F(FormulaCalculationTest, ArrayFormulasFillTheirArea) {
   auto* f = sheet_->SetFormula(u"B2", u"={1,2;3,4}*10");
   f->SetArrayFormulaSize(core::Size{2, 2});
