@@ -463,6 +463,7 @@ void SchedulerEvent::CalculateInfo() {
     info.Duration = GetDateTimeHelper().RoundTime(calc.Duration());
   }
   auto day = [](double d) {
+    if (std::isnan(d)) return int32_t{0};  // a damaged time stored in a document
     return static_cast<int32_t>(std::trunc(std::clamp(d, -2147483647.0, 2147483647.0)));
   };
   info.DayStart = day(info.Start);
@@ -1142,6 +1143,7 @@ void SchedulerEvent::CalculateActualTimeRange() {
   }
   const double bias = TimeBias();
   auto day = [](double d) {
+    if (std::isnan(d)) return int32_t{0};  // a damaged time stored in a document
     return static_cast<int32_t>(std::trunc(std::clamp(d, -2147483647.0, 2147483647.0)));
   };
   SetValue(InternalField::ActualStart, core::Variant(day(a + bias)));

@@ -2,6 +2,7 @@
 // the calendar document with its older versions and failure paths.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 #include "calendar/events/task_links.h"
@@ -104,6 +105,15 @@ TEST(SchedulerStorageTest, NullFieldsReadTheirDefaults) {
   EXPECT_EQ(e->LabelColor(), kDefaultColor);
   EXPECT_EQ(e->TaskComplete(), 0);
   EXPECT_TRUE(e->GroupID().IsNull());
+}
+
+TEST(SchedulerStorageTest, TimesThatAreNotNumbersGiveDayZero) {
+  // As a damaged document can store them.
+  SchedulerStorage s;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  SchedulerEvent* e = AddEvent(s, nan, nan);
+  EXPECT_EQ(e->Info().DayStart, 0);
+  EXPECT_EQ(e->Info().DayFinish, 0);
 }
 
 TEST(SchedulerStorageTest, AllDaySwitchTable) {

@@ -7,6 +7,7 @@
 
 #include <png.h>
 
+#include "core/byte_order.h"
 #include "platform/imaging/codec_support.h"
 
 namespace qv::platform::imaging {
@@ -15,6 +16,27 @@ namespace {
 
 // Deflate never expands data by more than this factor.
 constexpr uint64_t kMaxDeflateRatio = 1032;
+// The most a text, profile or other chunk beside the image data may hold.
+constexpr uint32_t kMaxPngChunkBytes = 8u << 20;
+
+// libpng only warns about a chunk beyond its limit and then allocates and clears a buffer
+// of the length the chunk claims, so the lengths are checked first: a chunk other than
+// the image data may hold at most kMaxPngChunkBytes and no more than the file has left.
+// Image data is read as it streams and fails on its own when the file ends early.
+const char* CheckPngChunkLengths(std::span<const uint8_t> data) {
+  for (size_t pos = 8; pos + 8 <= data.size();) {
+    const uint32_t length = core::LoadBe32(data.data() + pos);
+    const uint8_t* type = data.data() + pos + 4;
+    const uint64_t end = uint64_t(pos) + 12 + length;
+    if (std::memcmp(type, "IDAT", 4) != 0) {
+      if (length > kMaxPngChunkBytes) return "a chunk is larger than the limit";
+      if (end > data.size()) return "the file is truncated";
+    }
+    if (std::memcmp(type, "IEND", 4) == 0 || end > data.size()) break;
+    pos = size_t(end);
+  }
+  return nullptr;
+}
 
 struct Context {
   const uint8_t* data = nullptr;
@@ -81,7 +103,7 @@ bool ReadHeader(Reader& r) {
   if (setjmp(png_jmpbuf(r.png))) return false;
   png_set_read_fn(r.png, &r.ctx, OnRead);
   png_set_user_limits(r.png, kMaxBitmapSide, kMaxBitmapSide);
-  png_set_chunk_malloc_max(r.png, 8u << 20);  // text and profile chunks
+  png_set_chunk_malloc_max(r.png, kMaxPngChunkBytes);
   png_set_chunk_cache_max(r.png, 1000);
   png_read_info(r.png, r.info);
   png_get_IHDR(r.png, r.info, &r.width, &r.height, &r.bitDepth, &r.colorType, &r.interlace, nullptr,
@@ -146,6 +168,7 @@ Bitmap DecodePng(std::span<const uint8_t> data, const DecodeOptions& options) {
   static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   if (data.size() < 8 || std::memcmp(data.data(), kSignature, 8) != 0)
     detail::Fail("PNG", "the file does not start with the PNG signature");
+  if (const char* fault = CheckPngChunkLengths(data)) detail::Fail("PNG", fault);
   Reader r;
   r.ctx.data = data.data();
   r.ctx.size = data.size();

@@ -96,8 +96,14 @@ TEST(CodecsTest, MalformedInputGivesClearErrors) {
   bmpHuge[22] = bmpHuge[23] = 0xFF;  // height 65535
   std::vector<uint8_t> pngHuge = png;
   pngHuge[18] = pngHuge[22] = 0x7F;  // width and height near 8 million (CRC now wrong)
+  // A text chunk after the header that claims 1.8 GB.
+  std::vector<uint8_t> pngLongText(png.begin(), png.begin() + 33);
+  const uint8_t longText[] = {0x6E, 0, 0, 0, 't', 'E', 'X', 't', 'd', 'a', 't', 'e', 0, '2'};
+  pngLongText.insert(pngLongText.end(), std::begin(longText), std::end(longText));
+  pngLongText.insert(pngLongText.end(), png.begin() + 33, png.end());
   const Case cases[] = {
       {"empty", {}, DecodePng, "signature"},
+      {"png long text", pngLongText, DecodePng, "larger than the limit"},
       {"png truncated", truncated(png), DecodePng, "PNG"},
       {"png huge", pngHuge, DecodePng, "PNG"},
       {"jpeg truncated", truncated(jpeg), DecodeJpeg, "JPEG"},
