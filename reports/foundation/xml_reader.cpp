@@ -210,7 +210,7 @@ void XMLReader::ReadHeader() {
   ReadTag(name, text, value);
   if (name.substr(0, 4) != u"?xml") RaiseException();
   const size_t v = text.find(u"version=");
-  if (v != String::npos) {
+  if (v != String::npos && v + 9 <= text.size()) {
     const String version = text.substr(v + 9, 3);
     if (version == u"1.0" && text.find(u"standalone=") == String::npos) oldFormat_ = true;
   }

@@ -415,8 +415,13 @@ void ExplicitNumericFractionNumberFormat::Approximate(double x, int64_t& denomin
   const double whole = std::floor(x);
   const int64_t d = divisorCount_ > 0 ? divisorCount_ : 1;
   denominator = d;
-  numerator = numeric_number_formats_detail::RoundHalfEven(whole) * d +
-              numeric_number_formats_detail::RoundHalfEven((x - whole) * static_cast<double>(d));
+  const int64_t w = numeric_number_formats_detail::RoundHalfEven(whole);
+  const int64_t part =
+      numeric_number_formats_detail::RoundHalfEven((x - whole) * static_cast<double>(d));
+  // Numbers too large for the numerator saturate it.
+  if (__builtin_mul_overflow(w, d, &numerator) ||
+      __builtin_add_overflow(numerator, part, &numerator))
+    numerator = w < 0 ? INT64_MIN : INT64_MAX;
 }
 
 void ExplicitNumericFractionNumberFormat::FormatDivisor(

@@ -84,6 +84,10 @@ TEST(XMLFile, OldHeaderReadsAnsiText) {
   Load(doc, "<?xml version=\"1.0\" standalone=\"yes\"?><r a=\"\xC3\xA9\"/>");
   EXPECT_FALSE(doc.OldVersion());
   EXPECT_EQ(doc.Root().GetProp(u"a"), u"\u00E9");
+  // A header that ends where its version would start names no version.
+  Load(doc, "<?xml version=><r/>");
+  EXPECT_FALSE(doc.OldVersion());
+  EXPECT_EQ(doc.Root().Name(), u"r");
 }
 
 TEST(XMLFile, EachInvalidFormatCase) {
