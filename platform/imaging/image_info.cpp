@@ -126,7 +126,9 @@ ImageInfo ReadJpegInfo(std::span<const uint8_t> data, const DecodeOptions& optio
     while (pos < n && d[pos] == 0xFF) ++pos;  // fill bytes
     if (pos >= n) Fail("JPEG", "the file ends before the frame header");
     const uint8_t marker = d[pos++];
-    if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+    // "FF 00" between segments is stray data, skipped as the decoder skips it.
+    if (marker == 0x00 || marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+      continue;
     if (marker == 0xD9 || marker == 0xDA) Fail("JPEG", "the frame header is missing");
     if (pos + 2 > n) Fail("JPEG", "the file ends inside a marker");
     const size_t length = core::LoadBe16(d + pos);

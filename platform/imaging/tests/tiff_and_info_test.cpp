@@ -183,6 +183,16 @@ TEST(ImageInfoTest, ExifResolutionCountsWhenJfifHasNone) {
   EXPECT_DOUBLE_EQ(info.Dpi.Y, 72);
 }
 
+TEST(ImageInfoTest, StrayBytesBetweenSegmentsAreSkippedAsTheDecoderSkipsThem) {
+  std::vector<uint8_t> j = EncodeJpeg(Gradient(30, 20), 80);
+  const uint8_t stray[] = {0xFF, 0x00, 0x00, 0x00, 0x02};
+  j.insert(j.begin() + 2, std::begin(stray), std::end(stray));
+  const ImageInfo info = ReadImageInfo(j);
+  EXPECT_EQ(info.Width, 30);
+  EXPECT_EQ(info.Height, 20);
+  EXPECT_EQ(DecodeImage(j).Width(), 30);
+}
+
 TEST(ImageInfoTest, BrokenHeadersAreRefused) {
   std::vector<uint8_t> png = EncodePng(Gradient(10, 10));
   png.resize(20);
