@@ -132,6 +132,13 @@ ImageInfo ReadJpegInfo(std::span<const uint8_t> data, const DecodeOptions& optio
     if (marker == 0xD9 || marker == 0xDA) Fail("JPEG", "the frame header is missing");
     if (pos + 2 > n) Fail("JPEG", "the file ends inside a marker");
     const size_t length = core::LoadBe16(d + pos);
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+                       marker != 0xCC;
+    if (length < 2 && !frame) {
+      // Covers no data: the decoder steps over the length and looks for the next marker.
+      pos += 2;
+      continue;
+    }
     if (length < 2 || length > n - pos) Fail("JPEG", "a marker segment is truncated");
     const uint8_t* body = d + pos + 2;
     const size_t bodySize = length - 2;
@@ -144,8 +151,7 @@ ImageInfo ReadJpegInfo(std::span<const uint8_t> data, const DecodeOptions& optio
       }
     } else if (marker == 0xE1 && bodySize > 6 && std::memcmp(body, "Exif\0\0", 6) == 0) {
       exif = ReadExifResolution(body + 6, bodySize - 6);
-    } else if ((marker >= 0xC0 && marker <= 0xCF) && marker != 0xC4 && marker != 0xC8 &&
-               marker != 0xCC) {
+    } else if (frame) {
       if (bodySize < 6) Fail("JPEG", "the frame header is truncated");
       const uint32_t h = core::LoadBe16(body + 1), w = core::LoadBe16(body + 3);
       if (h == 0) Fail("JPEG", "an image without a height in its frame header is not supported");

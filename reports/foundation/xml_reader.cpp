@@ -231,6 +231,8 @@ bool XMLReader::ReadItem(XMLItem& item, bool readChildren, int depth) {
   bool hasContent = true;
   if (item.name_.back() == u'/') {
     item.name_.pop_back();
+    // "<a//>": a name ending in '/' could not be written back.
+    if (!item.name_.empty() && item.name_.back() == u'/') RaiseException();
     hasContent = false;
   } else if (!item.text_.empty() && item.text_.back() == u'/') {
     item.text_.pop_back();

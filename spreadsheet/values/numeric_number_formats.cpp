@@ -260,7 +260,7 @@ void NumericFractionNumberFormat::Approximate(double x, int64_t& denominator,
   const double whole = std::floor(x);
   const int64_t w = numeric_number_formats_detail::RoundHalfEven(whole);
   const double f = x - whole;
-  if (f == 0 || f < 0.0000001) {
+  if (!(f >= 0.0000001)) {  // whole, or not a finite number
     denominator = 1;
     numerator = w;
     return;
@@ -315,7 +315,10 @@ void NumericFractionNumberFormat::Approximate(double x, int64_t& denominator,
       upper = m;
   }
   denominator = best.Den;
-  numerator = best.Num + w * best.Den;
+  // Numbers too large for the numerator saturate it.
+  if (__builtin_mul_overflow(w, best.Den, &numerator) ||
+      __builtin_add_overflow(numerator, best.Num, &numerator))
+    numerator = w < 0 ? INT64_MIN : INT64_MAX;
 }
 
 void NumericFractionNumberFormat::FormatDivisor(

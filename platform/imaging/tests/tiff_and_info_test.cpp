@@ -185,7 +185,8 @@ TEST(ImageInfoTest, ExifResolutionCountsWhenJfifHasNone) {
 
 TEST(ImageInfoTest, StrayBytesBetweenSegmentsAreSkippedAsTheDecoderSkipsThem) {
   std::vector<uint8_t> j = EncodeJpeg(Gradient(30, 20), 80);
-  const uint8_t stray[] = {0xFF, 0x00, 0x00, 0x00, 0x02};
+  // "FF 00" and a segment whose length of 0 covers no data, then more stray bytes.
+  const uint8_t stray[] = {0xFF, 0x00, 0x00, 0x00, 0x02, 0xFF, 0xE0, 0x00, 0x00, 0x07};
   j.insert(j.begin() + 2, std::begin(stray), std::end(stray));
   const ImageInfo info = ReadImageInfo(j);
   EXPECT_EQ(info.Width, 30);

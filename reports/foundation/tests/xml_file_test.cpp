@@ -100,6 +100,7 @@ TEST(XMLFile, EachInvalidFormatCase) {
       std::string(kHeader) + "<r><a></b></r>",  // wrong end tag
       std::string(kHeader) + "<r><a/><b>",      // elements still open at the end
       std::string(kHeader) + "<r><a/>",         // cut after a complete element
+      std::string(kHeader) + "<r><a//></r>",    // a name that ends in '/'
       deep,                                     // nested too deep
   };
   for (const std::string& bytes : cases) {

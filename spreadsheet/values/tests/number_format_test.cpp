@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 #include "core/exception.h"
@@ -119,6 +120,7 @@ TEST(NumberFormat, FractionsFindTheNearestFractionOrUseTheFixedDenominator) {
       {u"#,##0 ?/?", 12345.5, u"12,345 1/2"},
       {u"0 ?/?%", 0.015, u"1 1/2%"},
       {u"?/8", 1e300, u"9223372036854775810/8"},  // the numerator saturates (digits of a double)
+      {u"?/?", std::numeric_limits<double>::infinity(), u"9223372036854775810/1"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Text(c.Code, Variant(c.Value)), c.Expected) << core::U8(c.Code) << " of " << c.Value;
