@@ -62,8 +62,63 @@ const std::vector<Variant>& Variant::AsArray() const {
   return *Get<ArrayValue>(value_).Items;
 }
 
+std::vector<Variant>& Variant::MutableArray() {
+  Get<ArrayValue>(value_);
+  ArrayValue& array = std::get<ArrayValue>(value_);
+  if (array.Items.use_count() > 1)
+    array.Items = std::make_shared<std::vector<Variant>>(*array.Items);
+  return *array.Items;
+}
+
+int32_t Variant::ArrayDimCount() const {
+  const ArrayValue& array = Get<ArrayValue>(value_);
+  return array.Shape ? static_cast<int32_t>(array.Shape->Bounds.size()) : 1;
+}
+
+VariantBound Variant::ArrayBound(int32_t dimension) const {
+  const ArrayValue& array = Get<ArrayValue>(value_);
+  if (!array.Shape)
+    return dimension == 0 ? VariantBound{0, static_cast<int32_t>(array.Items->size()) - 1}
+                          : VariantBound{};
+  if (dimension < 0 || dimension >= static_cast<int32_t>(array.Shape->Bounds.size()))
+    return VariantBound{};
+  return array.Shape->Bounds[static_cast<size_t>(dimension)];
+}
+
+uint16_t Variant::ArrayElementCode() const {
+  const ArrayValue& array = Get<ArrayValue>(value_);
+  return array.Shape ? array.Shape->ElementCode : 12;
+}
+
+uint8_t Variant::AsByte() const {
+  return Get<ByteValue>(value_).Value;
+}
+uint16_t Variant::AsWord() const {
+  return Get<WordValue>(value_).Value;
+}
+uint32_t Variant::AsLongWord() const {
+  return Get<LongWordValue>(value_).Value;
+}
+
 Variant Variant::FromArray(std::vector<Variant> items) {
-  return Variant(ArrayValue{std::make_shared<const std::vector<Variant>>(std::move(items))});
+  return Variant(ArrayValue{std::make_shared<std::vector<Variant>>(std::move(items)), nullptr});
+}
+
+Variant Variant::FromArray(std::vector<Variant> items, std::vector<VariantBound> bounds,
+                           uint16_t elementCode) {
+  int64_t count = bounds.empty() ? 0 : 1;
+  for (const VariantBound& b : bounds) {
+    if (b.Count() < 0) throw ArgumentOutOfRangeException(u"Invalid array bounds");
+    count *= b.Count();
+    if (count > INT32_MAX) throw ArgumentOutOfRangeException(u"Invalid array size");
+  }
+  if (count != static_cast<int64_t>(items.size()))
+    throw ArgumentOutOfRangeException(u"Array items do not match the bounds");
+  auto shape = std::make_shared<ArrayShape>();
+  shape->Bounds = std::move(bounds);
+  shape->ElementCode = elementCode;
+  return Variant(
+      ArrayValue{std::make_shared<std::vector<Variant>>(std::move(items)), std::move(shape)});
 }
 
 const VariantArray2D& Variant::AsArray2D() const {
@@ -100,7 +155,56 @@ Variant& VariantArray2D::At(int32_t row, int32_t column) {
 }
 
 bool Variant::ArrayValue::operator==(const ArrayValue& other) const {
-  return Items == other.Items || *Items == *other.Items;
+  const bool sameShape =
+      Shape == other.Shape || (Shape && other.Shape && Shape->Bounds == other.Shape->Bounds) ||
+      (!Shape && other.Shape && other.Shape->Bounds.size() == 1 &&
+       other.Shape->Bounds[0].Low == 0) ||
+      (Shape && !other.Shape && Shape->Bounds.size() == 1 && Shape->Bounds[0].Low == 0);
+  return sameShape && (Items == other.Items || *Items == *other.Items);
+}
+
+uint16_t VariantTypeCode(const Variant& v) {
+  switch (v.Type()) {
+    case VariantType::Empty:
+      return 0;
+    case VariantType::Null:
+      return 1;
+    case VariantType::Int16:
+      return 2;
+    case VariantType::Integer:
+      return 3;
+    case VariantType::Single:
+      return 4;
+    case VariantType::Double:
+      return 5;
+    case VariantType::Currency:
+      return 6;
+    case VariantType::Date:
+      return 7;
+    case VariantType::Boolean:
+      return 11;
+    case VariantType::Unknown:
+      return 13;
+    case VariantType::Int8:
+      return 16;
+    case VariantType::Byte:
+      return 17;
+    case VariantType::Word:
+      return 18;
+    case VariantType::LongWord:
+      return 19;
+    case VariantType::Int64:
+      return 20;
+    case VariantType::ByteString:
+      return 256;
+    case VariantType::String:
+      return 258;
+    case VariantType::Array:
+      return static_cast<uint16_t>(8192 | v.ArrayElementCode());
+    case VariantType::Array2D:
+      return 8192 | 12;
+  }
+  return 0;
 }
 
 bool Variant::operator==(const Variant& other) const {
@@ -113,6 +217,9 @@ bool Variant::IsNumeric() const {
     case VariantType::Int64:
     case VariantType::Int8:
     case VariantType::Int16:
+    case VariantType::Byte:
+    case VariantType::Word:
+    case VariantType::LongWord:
     case VariantType::Double:
     case VariantType::Single:
     case VariantType::Currency:
@@ -129,6 +236,9 @@ bool Variant::IsOrdinal() const {
     case VariantType::Int64:
     case VariantType::Int8:
     case VariantType::Int16:
+    case VariantType::Byte:
+    case VariantType::Word:
+    case VariantType::LongWord:
     case VariantType::Boolean:
       return true;
     default:
@@ -155,6 +265,15 @@ bool Variant::TryAsInt64(int64_t& out) const {
       return true;
     case VariantType::Int16:
       out = AsInt16();
+      return true;
+    case VariantType::Byte:
+      out = AsByte();
+      return true;
+    case VariantType::Word:
+      out = AsWord();
+      return true;
+    case VariantType::LongWord:
+      out = AsLongWord();
       return true;
     case VariantType::String:
     case VariantType::ByteString: {
@@ -192,6 +311,15 @@ bool Variant::TryAsDouble(double& out) const {
       return true;
     case VariantType::Int16:
       out = AsInt16();
+      return true;
+    case VariantType::Byte:
+      out = AsByte();
+      return true;
+    case VariantType::Word:
+      out = AsWord();
+      return true;
+    case VariantType::LongWord:
+      out = AsLongWord();
       return true;
     case VariantType::Double:
       out = AsDouble();
@@ -348,6 +476,12 @@ String VariantToText(const Variant& v) {
       return IntToStr(v.AsInt8());
     case VariantType::Int16:
       return IntToStr(v.AsInt16());
+    case VariantType::Byte:
+      return IntToStr(v.AsByte());
+    case VariantType::Word:
+      return IntToStr(v.AsWord());
+    case VariantType::LongWord:
+      return IntToStr(static_cast<int64_t>(v.AsLongWord()));
     case VariantType::Double:
       return FloatToStr(v.AsDouble());
     case VariantType::Single:

@@ -33,6 +33,18 @@ enum class VariantType : uint8_t {
   ByteString,  // single-byte characters, kept as bytes
   Array,       // one-dimensional, indexed from 0
   Array2D,     // rows and columns (VariantArray2D), as array constants and ranges hold them
+  Byte,        // 8-bit unsigned
+  Word,        // 16-bit unsigned
+  LongWord,    // 32-bit unsigned
+};
+
+// The bounds of one dimension of an array: Low to High, both included (High = Low - 1
+// when the dimension is empty).
+struct VariantBound {
+  int32_t Low = 0;
+  int32_t High = -1;
+  bool operator==(const VariantBound&) const = default;
+  int64_t Count() const { return static_cast<int64_t>(High) - Low + 1; }
 };
 
 class Variant {
@@ -66,7 +78,17 @@ class Variant {
   static Variant FromByteString(std::string bytes) {
     return Variant(ByteStringValue{std::move(bytes)});
   }
+  static Variant FromByte(uint8_t v) { return Variant(ByteValue{v}); }
+  static Variant FromWord(uint16_t v) { return Variant(WordValue{v}); }
+  static Variant FromLongWord(uint32_t v) { return Variant(LongWordValue{v}); }
+  // A one-dimensional array indexed from 0.
   static Variant FromArray(std::vector<Variant> items);
+  // An array of any number of dimensions with bounds of its own, the items row by row
+  // (the last index runs fastest); `elementCode` is the type code of its elements (12,
+  // variants, for arrays of any values). Throws ArgumentOutOfRangeException when the
+  // item count does not match the bounds.
+  static Variant FromArray(std::vector<Variant> items, std::vector<VariantBound> bounds,
+                           uint16_t elementCode = 12);
   // The array moves into shared, immutable storage: copies of the variant share it.
   static Variant FromArray2D(VariantArray2D array);
 
@@ -90,6 +112,16 @@ class Variant {
   const std::string& AsByteString() const;
   // The elements of an array (shared between copies; arrays are never changed in place).
   const std::vector<Variant>& AsArray() const;
+  // The items for changing in place: the storage is copied first when other variants
+  // share it, so copies never see the change.
+  std::vector<Variant>& MutableArray();
+  // The dimensions of an array (one, from 0, unless it was made with bounds).
+  int32_t ArrayDimCount() const;
+  VariantBound ArrayBound(int32_t dimension) const;
+  uint16_t ArrayElementCode() const;
+  uint8_t AsByte() const;
+  uint16_t AsWord() const;
+  uint32_t AsLongWord() const;
   const VariantArray2D& AsArray2D() const;
 
   bool IsArray() const { return Type() == VariantType::Array; }
@@ -137,17 +169,35 @@ class Variant {
     std::string Value;
     bool operator==(const ByteStringValue&) const = default;
   };
+  struct ByteValue {
+    uint8_t Value;
+    bool operator==(const ByteValue&) const = default;
+  };
+  struct WordValue {
+    uint16_t Value;
+    bool operator==(const WordValue&) const = default;
+  };
+  struct LongWordValue {
+    uint32_t Value;
+    bool operator==(const LongWordValue&) const = default;
+  };
+  struct ArrayShape {
+    std::vector<VariantBound> Bounds;
+    uint16_t ElementCode = 12;
+  };
   struct ArrayValue {
-    std::shared_ptr<const std::vector<Variant>> Items;
+    std::shared_ptr<std::vector<Variant>> Items;
+    std::shared_ptr<const ArrayShape> Shape;  // null: one dimension from 0 of variants
     bool operator==(const ArrayValue& other) const;
   };
   struct Array2DValue {
     std::shared_ptr<const VariantArray2D> Items;
     bool operator==(const Array2DValue& other) const;
   };
-  using Storage = std::variant<std::monostate, NullTag, bool, int32_t, int64_t, double,
-                               CurrencyValue, DateValue, String, std::shared_ptr<void>, Int8Value,
-                               Int16Value, SingleValue, ByteStringValue, ArrayValue, Array2DValue>;
+  using Storage =
+      std::variant<std::monostate, NullTag, bool, int32_t, int64_t, double, CurrencyValue,
+                   DateValue, String, std::shared_ptr<void>, Int8Value, Int16Value, SingleValue,
+                   ByteStringValue, ArrayValue, Array2DValue, ByteValue, WordValue, LongWordValue>;
 
   explicit Variant(NullTag v) : value_(v) {}
   explicit Variant(Int8Value v) : value_(v) {}
@@ -157,6 +207,9 @@ class Variant {
   explicit Variant(ArrayValue v) : value_(std::move(v)) {}
   explicit Variant(Array2DValue v) : value_(std::move(v)) {}
   explicit Variant(CurrencyValue v) : value_(v) {}
+  explicit Variant(ByteValue v) : value_(v) {}
+  explicit Variant(WordValue v) : value_(v) {}
+  explicit Variant(LongWordValue v) : value_(v) {}
   explicit Variant(DateValue v) : value_(v) {}
   explicit Variant(std::shared_ptr<void> v) : value_(std::move(v)) {}
 
@@ -186,6 +239,12 @@ class VariantArray2D {
   int32_t columns_ = 0;
   std::vector<Variant> items_;
 };
+
+// The OLE Automation type code of a value: 0 empty, 1 null, 2 16-bit, 3 32-bit, 4 single,
+// 5 double, 6 currency, 7 date, 11 Boolean, 13 an interface, 16 8-bit, 17 byte, 18 word,
+// 19 32-bit unsigned, 20 64-bit, 256 a single-byte text, 258 a text; arrays 8192 plus
+// their element code.
+uint16_t VariantTypeCode(const Variant& v);
 
 // Loose equality as variant-keyed data compares: Empty equals Empty, 0 and the empty text;
 // Null equals only Null; numbers of every kind (Booleans as 0 and -1) compare by value;

@@ -218,6 +218,15 @@ void Writer::WriteVariant(const core::Variant& value) {
     case core::VariantType::Int16:
       WriteInteger(value.AsInt16());
       break;
+    case core::VariantType::Byte:
+      WriteInteger(value.AsByte());
+      break;
+    case core::VariantType::Word:
+      WriteInteger(value.AsWord());
+      break;
+    case core::VariantType::LongWord:
+      WriteInteger(static_cast<int64_t>(value.AsLongWord()));
+      break;
     case core::VariantType::Single:
       WriteSingle(value.AsSingle());
       break;

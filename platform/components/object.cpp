@@ -1,7 +1,56 @@
 // Object identity hashes and the list errors.
 #include "platform/components/object.h"
 
+#include <mutex>
+#include <unordered_map>
+
 namespace qv::platform::components {
+
+namespace {
+struct ObjectHandleTable {
+  std::mutex Lock;
+  std::unordered_map<int32_t, Object*> Objects;
+  std::unordered_map<const Object*, int32_t> Handles;
+  int32_t Next = 1;
+};
+ObjectHandleTable& ObjectHandles() {
+  static ObjectHandleTable* table = new ObjectHandleTable;  // outlives static objects
+  return *table;
+}
+}  // namespace
+
+Object::~Object() {
+  if (!hasHandle_) return;
+  ObjectHandleTable& table = ObjectHandles();
+  std::lock_guard lock(table.Lock);
+  auto it = table.Handles.find(this);
+  if (it == table.Handles.end()) return;
+  table.Objects.erase(it->second);
+  table.Handles.erase(it);
+}
+
+int32_t ObjectHandle(Object* object) {
+  if (!object) return 0;
+  ObjectHandleTable& table = ObjectHandles();
+  std::lock_guard lock(table.Lock);
+  if (object->hasHandle_) return table.Handles.at(object);
+  // Past the last handle, numbering starts again below live handles' gaps.
+  int32_t handle = table.Next;
+  while (table.Objects.count(handle)) handle = handle == INT32_MAX ? 1 : handle + 1;
+  table.Next = handle == INT32_MAX ? 1 : handle + 1;
+  table.Objects.emplace(handle, object);
+  table.Handles.emplace(object, handle);
+  object->hasHandle_ = true;
+  return handle;
+}
+
+Object* ObjectFromHandle(int64_t handle) {
+  if (handle <= 0 || handle > INT32_MAX) return nullptr;
+  ObjectHandleTable& table = ObjectHandles();
+  std::lock_guard lock(table.Lock);
+  auto it = table.Objects.find(static_cast<int32_t>(handle));
+  return it == table.Objects.end() ? nullptr : it->second;
+}
 
 uint32_t Object::GetHashCode() const {
   // The address folded to 32 bits; objects are at least 8-byte aligned.

@@ -14,13 +14,27 @@ namespace qv::platform::components {
 class Object {
  public:
   Object() = default;
-  Object(const Object&) = default;
-  Object& operator=(const Object&) = default;
-  virtual ~Object() = default;
+  // A copy is another object: it has no handle of its own yet.
+  Object(const Object&) {}
+  Object& operator=(const Object&) { return *this; }
+  virtual ~Object();
 
   virtual core::String ClassName() const { return u"TObject"; }
   virtual uint32_t GetHashCode() const;
+
+ private:
+  friend int32_t ObjectHandle(Object* object);
+  bool hasHandle_ = false;
 };
+
+// Handles that stand for live objects where a number must carry one (script values): the
+// handle of an object (0 for null) is made on first request and stays its own until the
+// object is destroyed, which takes it out of the table; handles are not reused until the
+// numbering wraps after 2^31 - 1 of them.
+// Thread-safe.
+int32_t ObjectHandle(Object* object);
+// The live object of a handle; null for 0 and for a handle that names none.
+Object* ObjectFromHandle(int64_t handle);
 
 // A bad index, count or capacity of a list, or a missing or duplicate item.
 class ListError : public core::Exception {

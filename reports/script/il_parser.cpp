@@ -561,14 +561,6 @@ bool ILParser::MakeILScript(StringView text, bool ignoreScriptErrors) {
   return built;
 }
 
-bool ILParser::ParseILScript() {
-  program_.SetErrorUnit(String());
-  unitName_.clear();
-  usesList_->Clear();
-  program_.SetErrorPos(String());
-  return true;
-}
-
 String ILParser::UnitText(const String& unitName) {
   if (program_.OnGetUnit) {
     String text;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/strings.h"
+#include "reports/script/items.h"
 #include "reports/script/tokenizer.h"
 #include "reports/script/xml_document.h"
 
@@ -15,6 +16,16 @@ namespace qv::script {
 
 class Grammar;
 class Script;
+class Designator;
+class Expression;
+class Statement;
+class CustomVariable;
+class ProcVariable;
+class WithStmt;
+
+// What a designator of a new or delete expression appends: the class's constructor or
+// the destructor.
+enum class EmitOp : uint8_t { emNone, emCreate, emFree };
 
 // Names of the units already included into one compile, shared by the parsers of the
 // main text and of its units, so each unit is included once.
@@ -49,10 +60,14 @@ class ILParser {
   // the script. A grammar naming a missing rule throws "Invalid language definition";
   // a unit file that cannot be read throws core::IOException.
   bool MakeILScript(StringView text, bool ignoreScriptErrors = false);
-  // Builds the program from ILScript into the script. So far it only resets the
-  // builder's state and the script's ErrorUnit and answers true; the program builder
-  // completes it.
+  // Builds the program from ILScript into the script: items and statements. A failure
+  // is stored in the script's error fields (not thrown); false then.
   bool ParseILScript();
+  // Resolves a designator element for scope `prog` (also used at run time by late-bound
+  // designators); throws ScriptException.
+  std::unique_ptr<Designator> DoDesignator(const XMLItem& xi, Script& prog, EmitOp emitOp);
+  // A finalized expression; throws ScriptException.
+  std::unique_ptr<Expression> BuildExpression(const XMLItem& element, Script& scope);
 
   XMLDocument& ILScript() { return ilScript_; }
   Parser& Tokenizer() { return parser_; }
@@ -69,6 +84,26 @@ class ILParser {
   // The unit's text from the script's OnGetUnit, else from the include folders.
   String UnitText(const String& unitName);
 
+  // The builder (program_builder.cpp).
+  void BuildProgram(const XMLItem& element, Script& scope);
+  void DeclareHeads(const XMLItem& element, Script& scope);
+  void DeclareHead(const XMLItem& element, Script& scope);
+  void BuildStatement(const XMLItem& element, Script& scope, Statement& list);
+  void BuildVar(const XMLItem& element, Script& scope, Statement* list, ProcVariable* params,
+                bool varParams);
+  void BuildWith(const XMLItem& element, Script& scope, Statement& list);
+  void BuildUses(const XMLItem& element, Script& scope);
+  void BuildAssignment(const XMLItem* dsgn, const XMLItem* modificator, const XMLItem& expr,
+                       Script& scope, Statement& list);
+  std::unique_ptr<Statement> BuildBlock(const XMLItem* element, Script& scope);
+  CustomVariable* FindOrDeclare(const String& name, Script& scope);
+  VarType KindOfTypeName(const String& typeName, Script& scope, String& resolved);
+  void TypeTest(const CustomVariable& target, const CustomVariable& source);
+  bool WithResolve(const XMLItem& node, Script& prog, Designator& d, const XMLItem& xi);
+  void NoteStatement(Statement& s);
+  String SourceBetween(const String& pos, const String& pos1) const;
+  void SetErrorPos(const XMLItem& element);
+
   Script& program_;
   Parser parser_;
   std::shared_ptr<const Grammar> grammar_;
@@ -77,6 +112,16 @@ class ILParser {
   bool needDeclareVars_ = true;
   std::shared_ptr<UsesList> usesList_;
   String unitName_;
+  // Builder state.
+  const XMLItem* progRoot_ = nullptr;
+  String errorPos_;
+  struct WithEntry {
+    String Name;
+    CustomVariable* Variable;
+    WithStmt* Stmt;
+  };
+  std::vector<WithEntry> withList_;
+  const XMLItem* typesOfTree_ = nullptr;
   int32_t baseDepth_ = 0;  // nesting already used by the parsers that include this unit
 };
 

@@ -29,6 +29,14 @@ core::ResourceStringRepository& ScriptMessages() {
         {msg::kOLEError, u"OLE error "},
         {msg::kNestingTooDeep, u"Nesting too deep"},
         {msg::kSyntaxError, u"Syntax error"},
+        {msg::kCallDepthExceeded, u"Too many nested calls (more than %s)"},
+        {msg::kExpressionTooComplex, u"Expression too complex"},
+        {msg::kArrayTooLarge, u"Array too large (%s elements)"},
+        {msg::kStringTooLong, u"Text too long (%s characters)"},
+        {msg::kArrayIndexOutOfBounds, u"Variant or safe array index out of bounds"},
+        {msg::kStringIndexOutOfBounds, u"Range check error"},
+        {msg::kInvalidObject, u"Invalid object reference"},
+        {msg::kNotSupported, u"%s is not supported"},
     });
     return true;
   }();

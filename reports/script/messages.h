@@ -38,6 +38,15 @@ inline constexpr char16_t kOLEError[] = u"scOLEError";
 // failed without naming an error.
 inline constexpr char16_t kNestingTooDeep[] = u"scNestingTooDeep";
 inline constexpr char16_t kSyntaxError[] = u"scSyntaxError";
+// Ours: the limits that stop hostile scripts, bad indexes and object references.
+inline constexpr char16_t kCallDepthExceeded[] = u"scCallDepthExceeded";
+inline constexpr char16_t kExpressionTooComplex[] = u"scExpressionTooComplex";
+inline constexpr char16_t kArrayTooLarge[] = u"scArrayTooLarge";
+inline constexpr char16_t kStringTooLong[] = u"scStringTooLong";
+inline constexpr char16_t kArrayIndexOutOfBounds[] = u"scArrayIndexOutOfBounds";
+inline constexpr char16_t kStringIndexOutOfBounds[] = u"scStringIndexOutOfBounds";
+inline constexpr char16_t kInvalidObject[] = u"scInvalidObject";
+inline constexpr char16_t kNotSupported[] = u"scNotSupported";
 }  // namespace msg
 
 // The repository of the interpreter's messages, filled when first used.
