@@ -442,3 +442,201 @@ TEST_F(ScriptRunFixture, SystemFunctions) {
 
 }  // namespace
 }  // namespace qv::script
+
+namespace qv::script {
+namespace {
+
+TEST_F(ScriptRunFixture, VariablesConvertAndVeto) {
+  Variable v(u"i", VarType::fvtInt, u"Integer");
+  v.SetValue(Variant(u"12"));
+  EXPECT_EQ(v.GetValue().AsInteger(), 12);
+  v.SetIsReadOnly(true);
+  v.SetValue(Variant(5));
+  EXPECT_EQ(v.GetValue().AsInteger(), 12);
+  v.SetIsReadOnly(false);
+  v.OnSetVarValue = [](const String&, VarType, const Variant&, const Variant& n, bool& accept) {
+    accept = fd::VarToInt32(n) < 100;
+  };
+  v.SetValue(Variant(500));
+  EXPECT_EQ(v.GetValue().AsInteger(), 12);
+  v.SetValue(Variant(50));
+  EXPECT_EQ(v.GetValue().AsInteger(), 50);
+}
+
+TEST_F(ScriptRunFixture, ClearLocalVarsKeepsTheResult) {
+  Script s;
+  s.SetClearLocalVars(true);
+  const RunOutcome out =
+      RunScript(s, kDiraruRizazu,
+                "var r: String; function F: String; var t: String; begin t := 'abc'; Result := "
+                "t end; begin r := F end.");
+  ASSERT_TRUE(out.Compiled) << out.Error;
+  EXPECT_EQ(out.Result, "abc");
+  auto* f = static_cast<ProcVariable*>(s.Find(u"F"));
+  EXPECT_EQ(core::U8(fd::VarToText(f->Prog().FindLocal(u"t")->GetValue())), "");
+  EXPECT_EQ(core::U8(fd::VarToText(f->Prog().FindLocal(u"Result")->GetValue())), "abc");
+}
+
+TEST_F(ScriptRunFixture, LateBindingWithAndAddresses) {
+  // A Variant that is Null at compile time resolves against what it holds at run time.
+  ExpectResults(
+      kDiraruRizazu,
+      {
+          {"var o, r: Variant; begin o := TObject.Create; r := o.ClassName; o.Free end.",
+           "TObject"},
+          {"var o: TObject; r: Variant; begin o := TObject.Create; with o do r := "
+           "ClassName; o.Free end.",
+           "TObject"},
+          {"var r: String; procedure Handler; begin end; begin r := @Handler end.", "Handler"},
+      });
+  const RunOutcome addr = RunScript(kDiraruRizazu, "var r, a: Variant; begin r := @a.b end.");
+  EXPECT_EQ(addr.Error, "Variable required");
+  Script s;
+  const RunOutcome nested = RunScript(
+      s, kDiraruRizazu,
+      "var a, b: TObject; r: Variant; begin a := TObject.Create; b := TObject.Create; with a do "
+      "with b do r := ClassName; a.Free; b.Free end.");
+  ASSERT_TRUE(nested.Compiled) << nested.Error;
+  EXPECT_NE(s.FindLocal(u"_WithList_0"), nullptr);
+  EXPECT_NE(s.FindLocal(u"_WithList_1"), nullptr);
+  // A member the class lacks: an error at compile time, or resolved at run time.
+  const RunOutcome strict =
+      RunScript(kDiraruRizazu, "var o: TObject; begin o := TObject.Create; o.Nothing end.");
+  EXPECT_EQ(strict.Error, "Undeclared identifier: 'Nothing'");
+  Script late;
+  late.SetUseClassLateBinding(true);
+  const RunOutcome lateOut =
+      RunScript(late, kDiraruRizazu, "var o: TObject; begin o := TObject.Create; o.Nothing end.");
+  EXPECT_TRUE(lateOut.Compiled) << lateOut.Error;
+  EXPECT_EQ(lateOut.Thrown, "Undeclared identifier: 'Nothing'");
+}
+
+TEST_F(ScriptRunFixture, DeclarationsAndClassMembers) {
+  Script s;
+  s.AddRTTI();
+  MethodHelper* show =
+      s.AddMethod(u"procedure Show(const S: String; Modal: Boolean = False)", CallMethodEvent());
+  ASSERT_EQ(show->ParamCount(), 2);
+  EXPECT_FALSE(show->Params(0)->IsOptional());
+  EXPECT_TRUE(show->Params(1)->IsOptional());
+  EXPECT_EQ(show->Params(1)->DefValue(), Variant(false));
+  EXPECT_EQ(show->Params(1)->Typ(), VarType::fvtBool);
+  MethodHelper* f = s.AddMethod(u"function F(A, B: Integer = 0): String", CallMethodEvent());
+  EXPECT_FALSE(f->Params(0)->IsOptional());
+  EXPECT_TRUE(f->Params(1)->IsOptional());
+  EXPECT_EQ(f->Typ(), VarType::fvtString);
+  MethodHelper* copy =
+      s.AddMethod(u"function Copy2(s: String; Index, Count: Integer): String", CallMethodEvent());
+  EXPECT_EQ(copy->GetNumberOfRequiredParams(), 3);
+  MethodHelper* macro = s.AddMethod(u"macrofunction M(x: Variant): Variant", CallMethodEvent());
+  EXPECT_TRUE(macro->IsMacro());
+  // Members are found up the ancestors; component members only when asked.
+  ClassVariable* base = s.AddClass(u"TScriptBase", u"TObject");
+  ClassVariable* derived = s.AddClass(u"TScriptDerived", u"TScriptBase");
+  base->AddMethod(u"procedure Ping", CallMethodEvent());
+  EXPECT_NE(derived->Find(u"ping"), nullptr);
+  EXPECT_NE(derived->Find(u"Free"), nullptr);
+  platform::components::Component owner;
+  auto* child = new platform::components::Component(&owner);
+  child->SetName(u"Button1");
+  derived->AddComponent(*child);
+  EXPECT_EQ(derived->Find(u"Button1"), nullptr);
+  EXPECT_NE(derived->Find(u"Button1", true), nullptr);
+  // Clear keeps registrations; ClearRTTI removes them.
+  s.AddVariable(u"Mine", u"Integer", Variant(1));
+  s.Clear();
+  EXPECT_NE(s.Find(u"IntToStr"), nullptr);
+  EXPECT_EQ(s.Find(u"Mine"), nullptr);
+  s.ClearRTTI();
+  EXPECT_EQ(s.Find(u"IntToStr"), nullptr);
+}
+
+// An adapter for a notify event of the test widget.
+class ScriptTestNotifyEvent : public CustomEvent {
+ public:
+  ScriptTestNotifyEvent(ScriptTestWidget& widget, ProcVariable& handler)
+      : CustomEvent(widget, handler) {
+    widget.OnPing = [this] { CallHandler({ValueOfObject(Instance())}); };
+    unhook_ = [&widget] { widget.OnPing = nullptr; };
+  }
+};
+
+TEST_F(ScriptRunFixture, EventMembers) {
+  Script s;
+  s.AddRTTI();
+  ClassVariable* cls = s.AddClass(ScriptTestWidget::StaticClassInfo(), u"TObject");
+  cls->AddEvent(u"OnPing", [](HostObject& instance, ProcVariable& handler) {
+    return std::make_unique<ScriptTestNotifyEvent>(static_cast<ScriptTestWidget&>(instance),
+                                                   handler);
+  });
+  ScriptTestWidget widget;
+  s.AddObject(u"W", &widget);
+  const RunOutcome out = RunScript(
+      s, kDiraruRizazu,
+      "var r: Integer; procedure Ping(Sender: Variant); begin r := r + 1 end;\nbegin r := 0; "
+      "W.OnPing := 'Ping' end.");
+  ASSERT_TRUE(out.Compiled) << out.Error;
+  ASSERT_TRUE(widget.OnPing);
+  widget.OnPing();
+  widget.OnPing();
+  EXPECT_EQ(fd::VarToInt32(s.GetVariable(u"r")), 2);
+  EXPECT_EQ(core::U8(fd::VarToText(s.Evaluate(u"W.OnPing"))), "");
+  // "0" unbinds: the adapter is freed and unhooks.
+  Script clear;
+  clear.SetParent(&s);
+  clear.Lines().SetText(u"begin W.OnPing := '0' end.");
+  ASSERT_TRUE(clear.Compile()) << core::U8(clear.ErrorMsg());
+  clear.Execute();
+  EXPECT_FALSE(widget.OnPing);
+  Script s2;
+  s2.AddRTTI();
+  ClassVariable* cls2 = s2.AddClass(ScriptTestWidget::StaticClassInfo(), u"TObject");
+  cls2->AddEvent(u"OnPing", EventFactory());
+  s2.AddObject(u"W", &widget);
+  const RunOutcome notProc =
+      RunScript(s2, kDiraruRizazu, "var v: Integer; begin W.OnPing := 'v' end.");
+  EXPECT_EQ(notProc.Thrown, "Event handler must be a procedure");
+}
+
+TEST_F(ScriptRunFixture, RunLineTerminateAndContexts) {
+  Script s;
+  int lines = 0;
+  s.OnRunLine = [&](Script& sender, const String&, const String&) {
+    if (++lines == 3) sender.Terminate();
+  };
+  const RunOutcome out =
+      RunScript(s, kDiraruRizazu, "var r: Integer; begin r := 1; r := 2; r := 3; r := 4 end.");
+  ASSERT_TRUE(out.Compiled);
+  EXPECT_EQ(out.Result, "2");
+  EXPECT_TRUE(s.IsExecutableLine(1));
+  EXPECT_FALSE(s.IsExecutableLine(2));
+  // Evaluate from a host function sees the running procedure's locals.
+  Script e;
+  e.AddRTTI();
+  e.AddMethod(u"function Peek(x: String): Variant",
+              CallMethodNewEvent([&e](HostObject*, const String&, const String&, MethodHelper& m) {
+                return e.Evaluate(fd::VarToText(m.GetVParam(0)));
+              }));
+  const RunOutcome peek = RunScript(
+      e, kDiraruRizazu,
+      "var r: Variant; procedure P; var local: Integer; begin local := 41; r := Peek('local + "
+      "1') end; begin P end.");
+  ASSERT_TRUE(peek.Compiled) << peek.Error;
+  EXPECT_EQ(peek.Result, "42");
+  // A procedure called again while it runs keeps its outer call's locals.
+  Script c;
+  c.AddRTTI();
+  c.AddMethod(u"function Again: Variant",
+              CallMethodNewEvent([&c](HostObject*, const String&, const String&, MethodHelper&) {
+                return c.CallFunction(u"Q", Variant::FromArray({Variant(0)}));
+              }));
+  const RunOutcome again = RunScript(
+      c, kDiraruRizazu,
+      "var r: Variant; function Q(n: Integer): Integer; var k: Integer; begin k := n * 10; if n "
+      "> 0 then Again; Result := k end; begin r := Q(5) end.");
+  ASSERT_TRUE(again.Compiled) << again.Error;
+  EXPECT_EQ(again.Result, "50");
+}
+
+}  // namespace
+}  // namespace qv::script
