@@ -42,6 +42,10 @@ double Variant::AsDate() const {
 const String& Variant::AsString() const {
   return Get<String>(value_);
 }
+String& Variant::MutableString() {
+  Get<String>(value_);
+  return std::get<String>(value_);
+}
 const std::shared_ptr<void>& Variant::AsUnknown() const {
   return Get<std::shared_ptr<void>>(value_);
 }

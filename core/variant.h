@@ -105,6 +105,9 @@ class Variant {
   int64_t AsCurrency() const;
   double AsDate() const;
   const String& AsString() const;
+  // The text for changing in place (appending to a long text); throws
+  // InvalidCastException for another kind.
+  String& MutableString();
   const std::shared_ptr<void>& AsUnknown() const;
   int8_t AsInt8() const;
   int16_t AsInt16() const;

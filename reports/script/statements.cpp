@@ -55,6 +55,19 @@ void AssignmentStmt::Execute() {
   if (!Notify()) return;
   CustomVariable& target = var_ ? *var_ : static_cast<CustomVariable&>(*designator_);
   Variant value = expr_ ? expr_->GetValue() : expression_->GetValue();
+  // Appending to a text variable changes it in place, so building a long text stays
+  // linear.
+  if (op_ == u'+' && var_ && value.Type() == core::VariantType::String && !var_->IsReadOnly() &&
+      !var_->OnGetVarValue && !var_->OnSetVarValue) {
+    if (var_->Kind() == ItemKind::StringVariable) {
+      static_cast<StringVariable*>(var_)->Str() += value.AsString();
+      return;
+    }
+    if (var_->Kind() == ItemKind::Variable && var_->PValue()->Type() == core::VariantType::String) {
+      var_->PValue()->MutableString() += value.AsString();
+      return;
+    }
+  }
   if (op_) {
     fd::VariantOp op = fd::VariantOp::Add;
     switch (op_) {
