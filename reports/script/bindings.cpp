@@ -12,6 +12,7 @@
 #include "reports/script/messages.h"
 #include "reports/script/script.h"
 #include "reports/script/tokenizer.h"
+#include "reports/script/xml_document.h"
 
 namespace qv::script {
 
@@ -483,6 +484,75 @@ bool ClassVariable::InheritsFrom(StringView name) const {
     c = c->program_->FindClass(c->ancestor_);
   }
   return false;
+}
+
+// ---- descriptions ----------------------------------------------------------------------
+
+void DescribeItems(Script& script, XMLItem& root, bool onlyFunctions) {
+  XMLItem* functions = root.FindItem(u"Functions");
+  XMLItem* classes = root.FindItem(u"Classes");
+  XMLItem* types = root.FindItem(u"Types");
+  XMLItem* variables = root.FindItem(u"Variables");
+  XMLItem* constants = root.FindItem(u"Constants");
+  for (int32_t i = 0; i < script.Count(); ++i) {
+    auto* item = dynamic_cast<CustomVariable*>(script.GetItem(i));
+    if (!item || item->Name().empty()) continue;
+    if (auto* m = dynamic_cast<MethodHelper*>(item)) {
+      XMLItem* category = functions->FindItem(m->Category);
+      category->SetProp(u"text", m->Category);
+      XMLItem* entry = category->Add(u"item");
+      entry->SetProp(u"text", m->Syntax);
+      entry->SetProp(u"description", m->Description);
+      continue;
+    }
+    if (onlyFunctions) continue;
+    if (auto* cls = dynamic_cast<ClassVariable*>(item)) {
+      XMLItem* entry = classes->Add(u"item");
+      entry->SetProp(u"text", cls->Name() + u" = class(" + cls->Ancestor() + u")");
+      for (int32_t j = 0; j < cls->MembersCount(); ++j) {
+        CustomVariable* member = cls->Members(j);
+        String text;
+        if (auto* method = dynamic_cast<MethodHelper*>(member)) {
+          text = method->Syntax;
+          if (method->IndexMethod) {
+            const size_t blank = text.find(u' ');
+            text = u"index property" + (blank == String::npos ? String() : text.substr(blank));
+          }
+        } else if (dynamic_cast<EventHelper*>(member)) {
+          text = u"event " + member->Name();
+        } else if (dynamic_cast<PropertyHelper*>(member)) {
+          text = u"property " + member->Name() + u": " + member->GetFullTypeName();
+        } else {
+          continue;
+        }
+        entry->Add(u"item")->SetProp(u"text", text);
+      }
+      continue;
+    }
+    if (item->Typ() == VarType::fvtEnum && item->IsReadOnly()) {
+      XMLItem* type = types->FindItem(item->TypeName());
+      const String names = type->Prop(u"names");
+      type->SetProp(u"names", names.empty() ? item->Name() : names + u"," + item->Name());
+      continue;
+    }
+    if (item->Kind() != ItemKind::Variable && item->Kind() != ItemKind::StringVariable) continue;
+    if (item->Typ() == VarType::fvtEnum && item->Name() == item->TypeName()) continue;
+    if (item->IsReadOnly()) {
+      constants->Add(u"item")->SetProp(
+          u"text", item->Name() + u": " + item->GetFullTypeName() + u" = " +
+                       fd::VarToText(item->GetValue().IsArray() ? Variant() : item->GetValue()));
+    } else {
+      variables->Add(u"item")->SetProp(u"text", item->Name() + u": " + item->GetFullTypeName());
+    }
+  }
+  for (int32_t i = 0; i < types->Count(); ++i) {
+    XMLItem* t = types->Items(i);
+    if (t->Name() == u"item") continue;
+    const String text = t->Name() + u": (" + t->Prop(u"names") + u")";
+    t->SetName(u"item");
+    t->SetText(String());
+    t->SetProp(u"text", text);
+  }
 }
 
 // ---- declarations ----------------------------------------------------------------------

@@ -205,6 +205,11 @@ class ClassVariable : public CustomVariable {
   Script* program_;
 };
 
+// Writes a description of the script's items into `root` for editors: children
+// "Functions" (by category), "Classes", "Types", "Variables" and "Constants"; with
+// `onlyFunctions` only the registered functions.
+void DescribeItems(Script& script, XMLItem& root, bool onlyFunctions);
+
 // Fills a method item from its declaration text (the script's declaration syntax).
 void ParseDeclaration(Script& script, StringView syntax, MethodHelper& method);
 

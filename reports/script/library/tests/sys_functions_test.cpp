@@ -19,6 +19,7 @@
 #include "reports/script/library/sys_functions.h"
 #include "reports/script/messages.h"
 #include "reports/script/script.h"
+#include "reports/script/xml_document.h"
 
 namespace qv::script {
 namespace {
@@ -636,6 +637,34 @@ TEST_F(ScriptRunFixture, RunLineTerminateAndContexts) {
       "> 0 then Again; Result := k end; begin r := Q(5) end.");
   ASSERT_TRUE(again.Compiled) << again.Error;
   EXPECT_EQ(again.Result, "50");
+}
+
+}  // namespace
+}  // namespace qv::script
+
+namespace qv::script {
+namespace {
+
+TEST_F(ScriptRunFixture, DescribeItemsForEditors) {
+  Script s;
+  s.AddRTTI();
+  s.AddEnum(u"TScriptColour", u"scRed, scGreen");
+  XMLItem root;
+  DescribeItems(s, root, false);
+  const XMLItem* functions = root.Items(root.Find(u"Functions"));
+  const XMLItem* math = functions->Items(functions->Find(u"ctMath"));
+  ASSERT_NE(math, nullptr);
+  // Items are kept sorted by name.
+  EXPECT_EQ(math->Items(0)->Prop(u"text"), u"function Abs(e: Extended): Extended");
+  const XMLItem* types = root.Items(root.Find(u"Types"));
+  EXPECT_EQ(types->Items(0)->Prop(u"text"), u"TScriptColour: (scGreen,scRed)");
+  const XMLItem* classes = root.Items(root.Find(u"Classes"));
+  EXPECT_EQ(classes->Items(0)->Prop(u"text"), u"TObject = class()");
+  const XMLItem* constants = root.Items(root.Find(u"Constants"));
+  bool sawTrue = false;
+  for (int32_t i = 0; i < constants->Count(); ++i)
+    sawTrue = sawTrue || constants->Items(i)->Prop(u"text") == u"True: Boolean = True";
+  EXPECT_TRUE(sawTrue);
 }
 
 }  // namespace
