@@ -85,7 +85,10 @@ void WriteVariantAt(ByteWriter& out, const core::Variant& v, int depth) {
     case VariantType::Integer:
     case VariantType::Int64:
     case VariantType::Int8:
-    case VariantType::Int16: {
+    case VariantType::Int16:
+    case VariantType::Byte:
+    case VariantType::Word:
+    case VariantType::LongWord: {
       int64_t n = 0;
       v.TryAsInt64(n);
       WriteCompactInteger(out, n);
