@@ -144,7 +144,8 @@ String FormatVariants(StringView format, const std::vector<core::Variant>& args,
     {
       size_t j = i;
       int value = 0;
-      if (number(j, value) && j < format.size() && format[j] == u':') {
+      if (format[i] >= u'0' && format[i] <= u'9' && number(j, value) && j < format.size() &&
+          format[j] == u':') {
         argIndex = static_cast<size_t>(std::max(value, 0));
         i = j + 1;
       }

@@ -9,6 +9,7 @@
 #include "core/exception.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "core/variant.h"
 #include "platform/components/component.h"
 #include "platform/components/string_list.h"
 #include "platform/display/screen.h"
@@ -20,6 +21,7 @@
 #include "reports/foundation/report_utils.h"
 #include "reports/foundation/resources.h"
 #include "reports/foundation/text_functions.h"
+#include "reports/foundation/variant_rules.h"
 #include "reports/foundation/xml_document.h"
 #include "tests/support/temp_dir.h"
 
@@ -529,6 +531,76 @@ TEST(ReportUtils, CollectionsInTemplatesWithInheritance) {
   XMLItem p2;
   EXPECT_EQ(WriteCollectionToXML(empty, u"Styles", p2, true, serializer, nullptr), &p2);
   EXPECT_EQ(p2.Count(), 0);
+}
+
+}  // namespace
+}  // namespace qv::report::foundation
+
+namespace qv::report::foundation {
+namespace {
+
+TEST(VariantRules, ConversionsOperationsAndComparisons) {
+  using core::Variant;
+  EXPECT_EQ(VarToInt32(Variant(u"12")), 12);
+  EXPECT_EQ(VarToInt32(Variant(2.5)), 2);  // halves to even
+  EXPECT_EQ(VarToInt32(Variant(3.5)), 4);
+  EXPECT_EQ(VarToInt32(Variant(true)), -1);
+  EXPECT_THROW(VarToInt32(Variant::Null()), VariantConversionError);
+  EXPECT_THROW(VarToInt32(Variant(u"x")), VariantConversionError);
+  EXPECT_THROW(VarToInt32(Variant(int64_t{1} << 40)), VariantConversionError);
+  EXPECT_TRUE(VarToBool(Variant(u"True")));
+  EXPECT_FALSE(VarToBool(Variant(0)));
+  struct OpCase {
+    VariantOp Op;
+    Variant A, B, Result;
+  };
+  const OpCase cases[] = {
+      {VariantOp::Add, Variant(u"ab"), Variant(u"cd"), Variant(u"abcd")},
+      {VariantOp::Add, Variant(u"1"), Variant(2), Variant(3)},
+      {VariantOp::Add, Variant(INT32_MAX), Variant(1), Variant(int64_t{INT32_MAX} + 1)},
+      {VariantOp::Divide, Variant(7), Variant(2), Variant(3.5)},
+      {VariantOp::IntDivide, Variant(-7), Variant(2), Variant(-3)},
+      {VariantOp::Modulus, Variant(-7), Variant(2), Variant(-1)},
+      {VariantOp::And, Variant(true), Variant(false), Variant(false)},
+      {VariantOp::And, Variant(6), Variant(3), Variant(2)},
+      {VariantOp::Xor, Variant(true), Variant(true), Variant(false)},
+      {VariantOp::Shl, Variant(1), Variant(4), Variant(16)},
+      {VariantOp::Multiply, Variant(2), Variant(1.5), Variant(3.0)},
+      {VariantOp::Subtract, Variant::Null(), Variant(1), Variant::Null()},
+  };
+  for (const OpCase& c : cases)
+    EXPECT_EQ(VarBinary(c.Op, c.A, c.B), c.Result) << static_cast<int>(c.Op);
+  EXPECT_THROW(VarBinary(VariantOp::IntDivide, Variant(1), Variant(0)), VariantArithmeticError);
+  EXPECT_THROW(VarBinary(VariantOp::Divide, Variant(1), Variant(0)), VariantArithmeticError);
+  EXPECT_THROW(VarBinary(VariantOp::Add, Variant(u"a"), Variant(1)), VariantConversionError);
+  EXPECT_EQ(VarNot(Variant(true)), Variant(false));
+  EXPECT_EQ(VarNot(Variant(0)), Variant(-1));
+  EXPECT_EQ(VarNegate(Variant(INT32_MIN)), Variant(int64_t{2147483648}));
+  EXPECT_EQ(VarCompare(Variant(u"10"), Variant(9)), VariantRelation::Greater);
+  EXPECT_EQ(VarCompare(Variant(1), Variant(1.0)), VariantRelation::Equal);
+  EXPECT_EQ(VarCompare(Variant::Null(), Variant(0)), VariantRelation::Less);
+  EXPECT_EQ(VarCompare(Variant::Null(), Variant::Null()), VariantRelation::Equal);
+  EXPECT_EQ(VarCompare(Variant(u"a"), Variant(u"b")), VariantRelation::Less);
+}
+
+TEST(VariantRules, KindsBoundsAndTypeCodes) {
+  using core::Variant;
+  EXPECT_EQ(core::VariantTypeCode(Variant(u"x")), 258);
+  EXPECT_EQ(core::VariantTypeCode(Variant::FromWord(7)), 18);
+  EXPECT_EQ(core::VariantTypeCode(Variant::FromLongWord(7)), 19);
+  EXPECT_EQ(VarToText(Variant::FromLongWord(4000000000u)), u"4000000000");
+  Variant a = Variant::FromArray(std::vector<Variant>(6), {{1, 2}, {0, 2}});
+  EXPECT_EQ(core::VariantTypeCode(a), 8192 + 12);
+  EXPECT_EQ(a.ArrayDimCount(), 2);
+  EXPECT_EQ(a.ArrayBound(0).Low, 1);
+  EXPECT_EQ(a.ArrayBound(1).High, 2);
+  // Changing in place never shows in copies.
+  const Variant copy = a;
+  a.MutableArray()[0] = Variant(5);
+  EXPECT_TRUE(copy.AsArray()[0].IsEmpty());
+  EXPECT_EQ(a.AsArray()[0], Variant(5));
+  EXPECT_THROW(Variant::FromArray(std::vector<Variant>(5), {{0, 2}}),
+               core::ArgumentOutOfRangeException);
 }
 
 }  // namespace
