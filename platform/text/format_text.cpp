@@ -10,14 +10,35 @@ namespace qv::platform::text {
 
 namespace format_text {
 
-// Digits of |value| rounded to `decimals` places: the integer part and the fraction.
+// Digits of |value| rounded to `decimals` places, halves away from zero as the run time
+// rounds its decimal digits (2.25 to one place is 2.3).
 void FixedDigits(double value, int decimals, std::string& integer, std::string& fraction) {
+  decimals = std::clamp(decimals, 0, 18);
   char buffer[400];
-  std::snprintf(buffer, sizeof buffer, "%.*f", std::clamp(decimals, 0, 18), std::fabs(value));
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals + 20, std::fabs(value));
   std::string s = buffer;
   const size_t point = s.find('.');
-  integer = s.substr(0, point);
-  fraction = point == std::string::npos ? std::string() : s.substr(point + 1);
+  std::string digits = s.substr(0, point) + s.substr(point + 1);
+  const size_t keep = point + static_cast<size_t>(decimals);
+  const bool up = keep < digits.size() && digits[keep] >= '5';
+  digits.resize(keep);
+  if (up) {
+    size_t i = digits.size();
+    while (i > 0) {
+      --i;
+      if (digits[i] == '9') {
+        digits[i] = '0';
+        if (i == 0) digits.insert(digits.begin(), '1');
+      } else {
+        ++digits[i];
+        break;
+      }
+    }
+    if (digits.empty()) digits = "1";
+  }
+  const size_t intLength = digits.size() - static_cast<size_t>(decimals);
+  integer = intLength == 0 ? std::string("0") : digits.substr(0, intLength);
+  fraction = digits.substr(intLength);
 }
 
 String Grouped(const std::string& integer, char16_t separator) {

@@ -32,7 +32,7 @@ TEST(FormatText, Directives) {
       {u"%x %X %u", {Variant(255), Variant(4096), Variant(-1)}, u"FF 1000 4294967295"},
       {u"%s|%.2s|%6s", {Variant(u"abc"), Variant(u"abc"), Variant(u"ab")}, u"abc|ab|    ab"},
       {u"%f %.1f %n",
-       {Variant(3.14159), Variant(2.26), Variant(1234567.891)},
+       {Variant(3.14159), Variant(2.25), Variant(1234567.891)},
        u"3.14 2.3 1,234,567.89"},
       {u"%e", {Variant(1234.5)}, u"1.23450000000000E+003"},
       {u"%g %g", {Variant(0.5), Variant(1e20)}, u"0.5 1E20"},
@@ -64,6 +64,8 @@ TEST(FormatText, NumberPicturesAndMasks) {
       {u"0.00E+00", 12345, u"1.23E+04"},
       {u"'Total: '0", 42, u"Total: 42"},
       {u"0", -3.6, u"-4"},
+      {u"0.0", 0.05, u"0.1"},
+      {u"0", 9.5, u"10"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(FormatFloat(c.Picture, c.Value, fs), c.Text) << core::U8(c.Picture);
