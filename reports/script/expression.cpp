@@ -111,6 +111,18 @@ using script_expression::ObjectIsA;
 using script_expression::OperatorEntry;
 using script_expression::SlotOf;
 
+ExpressionNode::~ExpressionNode() {
+  std::vector<std::unique_ptr<ExpressionNode>> pending;
+  if (Left) pending.push_back(std::move(Left));
+  if (Right) pending.push_back(std::move(Right));
+  while (!pending.empty()) {
+    std::unique_ptr<ExpressionNode> n = std::move(pending.back());
+    pending.pop_back();
+    if (n->Left) pending.push_back(std::move(n->Left));
+    if (n->Right) pending.push_back(std::move(n->Right));
+  }
+}
+
 Variant ExpressionNode::Evaluate() const {
   switch (Kind) {
     case NodeKind::Operand:

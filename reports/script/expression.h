@@ -38,6 +38,12 @@ enum class OperatorType : uint8_t {
 
 // A node: an operand (a constant, a designator, a set) or an operator with its children.
 struct ExpressionNode {
+  ExpressionNode() = default;
+  ExpressionNode(const ExpressionNode&) = delete;
+  ExpressionNode& operator=(const ExpressionNode&) = delete;
+  // Frees the subtree without recursion, so a very deep tree cannot exhaust the stack.
+  ~ExpressionNode();
+
   enum class NodeKind : uint8_t { Operand, Designator, Set, Operator };
   NodeKind Kind = NodeKind::Operand;
   OperatorType Op = OperatorType::opNone;

@@ -371,6 +371,13 @@ TEST_F(ScriptRunFixture, HostileProgramsEndWithAClearError) {
   const RunOutcome text =
       RunScript(kDiraruRizazu, "var s: Variant; begin s := 'a'; SetLength(s, 2000000000) end.");
   EXPECT_EQ(text.Thrown, "Text too long (2000000000 characters)");
+  // A very long expression is refused, not evaluated on a deep stack.
+  std::string sum = "var r: Variant; begin r := 1";
+  for (int i = 0; i < 200000; ++i) sum += "+1";
+  sum += " end.";
+  const RunOutcome deep = RunScript(kDiraruRizazu, sum);
+  EXPECT_FALSE(deep.Compiled);
+  EXPECT_EQ(deep.Error, "Expression too complex");
   // Endless loops, also with an empty body, are stopped by a watchdog.
   for (const char* source :
        {"begin while True do ; end.", "var i: Integer; begin repeat i := i + 1 until False end."}) {
