@@ -124,6 +124,16 @@ TEST_F(ScriptRunFixture, PascalPrograms) {
            ":= i * i; r := a[1] + a[2] + a[3] end.",
            "14"},
           {"var r: Variant; const K = Abs(-4) + 1; begin r := K end.", "5"},
+          {"var r, calls: Integer; a: Boolean; function F: Boolean; begin calls := calls + 1; "
+           "Result := True end; begin calls := 0; a := False; if a and F then r := 9; r := calls "
+           "end.",
+           "0"},
+          {"var r: Integer; function G(x: Integer): Integer; begin r := r + 1; Result := x end; "
+           "begin r := 0; if (G(0) and G(1)) = 0 then r := r * 10 end.",
+           "20"},
+          {"var o: TObject; r: Boolean; begin o := TObject.Create; r := (o is TObject) and not "
+           "(nil is TObject); o.Free end.",
+           "True"},
           {"var r, v: Variant; begin v := '2.5'; r := Round(v) end.", "2"},
           {"var r: Variant; begin r := Round(2.5) + Round(3.5) * 10 + Round(-0.5) * 100 end.",
            "42"},
