@@ -14,16 +14,6 @@ function(qv_add_library target)
   endif()
 endfunction()
 
-# In the sanitizer build the libraries are optimised (-O1) so the tests run fast, while the
-# test and benchmark programs' own code, mostly test macros that cost much to optimise and
-# little to run, compiles unoptimised: about half the compile time of a test file.
-# Benchmarks are timed in Release builds only.
-function(qv_fast_compile_in_sanitizer_build target)
-  if(QV_SANITIZE)
-    target_compile_options(${target} PRIVATE -O0)
-  endif()
-endfunction()
-
 # qv_add_test(<name> SOURCES ... DEPS ... [QT] [ENV var=value ...])
 # A GoogleTest program registered with ctest as one test. With QT the program runs
 # inside a QApplication on Qt's offscreen platform.
@@ -38,7 +28,6 @@ function(qv_add_test name)
   else()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} qv_test_main)
   endif()
-  qv_fast_compile_in_sanitizer_build(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "${QV_TEST_ENV};${ARG_ENV}"
@@ -69,7 +58,6 @@ function(qv_add_benchmark name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
-  qv_fast_compile_in_sanitizer_build(${name})
 endfunction()
 
 # qv_embed_resources(<target> FUNCTION <qualified name> HEADER <header path>
