@@ -12,6 +12,7 @@
 namespace qv::wp {
 
 struct FontInfo;
+class VisitableDocumentInterval;
 
 // A stretch of one run between two formatter positions (both included) and its size in
 // layout units.
@@ -33,6 +34,18 @@ class Box {
 
 // The box of an inline picture.
 class InlinePictureBox : public Box {};
+
+// The mark of a bookmark's or range permission's start or end in a row: its colour and
+// horizontal position (layout units) and the interval it marks (not owned).
+class VisitableDocumentIntervalBox {
+ public:
+  virtual ~VisitableDocumentIntervalBox() = default;
+  uint32_t Color = 0;
+  int32_t HorizontalPosition = 0;
+  VisitableDocumentInterval* Interval = nullptr;
+};
+class BookmarkStartBox : public VisitableDocumentIntervalBox {};
+class BookmarkEndBox : public VisitableDocumentIntervalBox {};
 
 // An object laid out as one box (an inline picture).
 class IRectangularObject {

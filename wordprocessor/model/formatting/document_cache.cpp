@@ -4,12 +4,14 @@
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/formatting/borders.h"
 #include "wordprocessor/model/formatting/character_formatting.h"
+#include "wordprocessor/model/formatting/document_protection.h"
 #include "wordprocessor/model/formatting/frame_formatting.h"
 #include "wordprocessor/model/formatting/paragraph_formatting.h"
 #include "wordprocessor/model/formatting/tab_formatting.h"
 #include "wordprocessor/model/formatting/width_units.h"
 #include "wordprocessor/model/numbering/list_level_info.h"
 #include "wordprocessor/model/pictures/inline_object_properties.h"
+#include "wordprocessor/model/sections/section_infos.h"
 
 namespace qv::wp {
 
@@ -65,6 +67,16 @@ void DocumentCache::Initialize(CustomDocumentModel* documentModel) {
   mergedParagraphFrameFormattingInfoCache_ =
       std::make_unique<ParagraphFrameFormattingInfoCache>(converter, documentModel);
   listLevelInfoCache_ = std::make_unique<ListLevelInfoCache>(converter, documentModel);
+  marginsInfoCache_ = std::make_unique<MarginsInfoCache>(converter, documentModel);
+  pageInfoCache_ = std::make_unique<PageInfoCache>(converter, documentModel);
+  generalSectionInfoCache_ = std::make_unique<GeneralSectionInfoCache>(converter, documentModel);
+  pageNumberingInfoCache_ = std::make_unique<PageNumberingInfoCache>(converter, documentModel);
+  lineNumberingInfoCache_ = std::make_unique<LineNumberingInfoCache>(converter, documentModel);
+  columnsInfoCache_ = std::make_unique<ColumnsInfoCache>(converter, documentModel);
+  footNoteInfoCache_ = std::make_unique<FootNoteInfoCache>(converter, documentModel);
+  documentProtectionInfoCache_ =
+      std::make_unique<DocumentProtectionInfoCache>(converter, documentModel);
+  rangePermissionInfoCache_ = std::make_unique<RangePermissionInfoCache>(converter, documentModel);
 }
 
 }  // namespace qv::wp

@@ -9,6 +9,15 @@
 namespace qv::wp {
 
 class BorderInfoCache;
+class ColumnsInfoCache;
+class DocumentProtectionInfoCache;
+class FootNoteInfoCache;
+class GeneralSectionInfoCache;
+class LineNumberingInfoCache;
+class MarginsInfoCache;
+class PageInfoCache;
+class PageNumberingInfoCache;
+class RangePermissionInfoCache;
 class DocumentInfoCache;
 class CharacterFormattingCache;
 class CharacterFormattingInfoCache;
@@ -87,8 +96,8 @@ class SimpleDocumentCache : public CustomDocumentCache {
   std::unique_ptr<TabFormattingInfoCache> tabFormattingInfoCache_;
 };
 
-// The full model's cache: the simple one, the two frame info caches and the list level
-// infos.
+// The full model's cache: the simple one, the two frame info caches, the list level
+// infos, the seven section values, document protection and range permissions.
 class DocumentCache : public SimpleDocumentCache {
  public:
   DocumentCache();
@@ -103,11 +112,33 @@ class DocumentCache : public SimpleDocumentCache {
     return *mergedParagraphFrameFormattingInfoCache_;
   }
   ListLevelInfoCache& GetListLevelInfoCache() const { return *listLevelInfoCache_; }
+  MarginsInfoCache& GetMarginsInfoCache() const { return *marginsInfoCache_; }
+  PageInfoCache& GetPageInfoCache() const { return *pageInfoCache_; }
+  GeneralSectionInfoCache& GetGeneralSectionInfoCache() const { return *generalSectionInfoCache_; }
+  PageNumberingInfoCache& GetPageNumberingInfoCache() const { return *pageNumberingInfoCache_; }
+  LineNumberingInfoCache& GetLineNumberingInfoCache() const { return *lineNumberingInfoCache_; }
+  ColumnsInfoCache& GetColumnsInfoCache() const { return *columnsInfoCache_; }
+  FootNoteInfoCache& GetFootNoteInfoCache() const { return *footNoteInfoCache_; }
+  DocumentProtectionInfoCache& GetDocumentProtectionInfoCache() const {
+    return *documentProtectionInfoCache_;
+  }
+  RangePermissionInfoCache& GetRangePermissionInfoCache() const {
+    return *rangePermissionInfoCache_;
+  }
 
  private:
   std::unique_ptr<ParagraphFrameFormattingInfoCache> paragraphFrameFormattingInfoCache_;
   std::unique_ptr<ParagraphFrameFormattingInfoCache> mergedParagraphFrameFormattingInfoCache_;
   std::unique_ptr<ListLevelInfoCache> listLevelInfoCache_;
+  std::unique_ptr<MarginsInfoCache> marginsInfoCache_;
+  std::unique_ptr<PageInfoCache> pageInfoCache_;
+  std::unique_ptr<GeneralSectionInfoCache> generalSectionInfoCache_;
+  std::unique_ptr<PageNumberingInfoCache> pageNumberingInfoCache_;
+  std::unique_ptr<LineNumberingInfoCache> lineNumberingInfoCache_;
+  std::unique_ptr<ColumnsInfoCache> columnsInfoCache_;
+  std::unique_ptr<FootNoteInfoCache> footNoteInfoCache_;
+  std::unique_ptr<DocumentProtectionInfoCache> documentProtectionInfoCache_;
+  std::unique_ptr<RangePermissionInfoCache> rangePermissionInfoCache_;
 };
 
 // The model's formatting caches; every concrete model's cache is a SimpleDocumentCache.

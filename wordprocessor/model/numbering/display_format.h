@@ -8,6 +8,9 @@
 
 namespace qv::wp {
 
+using core::String;
+using core::StringView;
+
 // Widths and precisions above this are taken as this (a pattern from a file cannot ask
 // for unbounded padding).
 constexpr int32_t kMaxDisplayFormatWidth = 1024;

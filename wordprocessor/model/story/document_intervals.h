@@ -303,6 +303,11 @@ class DocumentIntervalCollection : public IDocumentModelStructureChangedListener
   virtual void OnIntervalInserted(int32_t index);
   virtual void OnIntervalRemoved(int32_t index);
   virtual std::unique_ptr<DocumentInterval> DeleteCore(int32_t index, bool owns);
+  // Forgets every interval without freeing it (for lists that do not own their items).
+  void ReleaseItems() {
+    for (auto& interval : items_) static_cast<void>(interval.release());
+    items_.clear();
+  }
   // The two notifications that derived collections handle themselves; by default every
   // interval gets them.
   virtual void RunInserted(int32_t paragraphIndex, int32_t newRunIndex, int32_t length,

@@ -4,11 +4,13 @@
 #include <algorithm>
 
 #include "wordprocessor/model/editing/history_items.h"
+#include "wordprocessor/model/formatting/document_protection.h"
 #include "wordprocessor/model/numbering/numbering_counters.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/options/document_options.h"
 #include "wordprocessor/model/options/import_export_options.h"
 #include "wordprocessor/model/options/view_options.h"
+#include "wordprocessor/model/sections/section.h"
 
 namespace qv::wp {
 
@@ -134,9 +136,25 @@ void DocumentModel::CreateDocumentObjects() {
   abstractNumberingLists_ = std::make_unique<AbstractNumberingListCollection>();
   abstractNumberingListIdProvider_ = std::make_unique<AbstractNumberingListIdProvider>(this);
   numberingListIdProvider_ = std::make_unique<NumberingListIdProvider>(this);
+  protectionProperties_ = std::make_unique<DocumentProtectionProperties>(this);
+  // Protection governs the whole document.
+  protectionProperties_->OnObtainAffectedRange.Add([](void*, ObtainAffectedRangeEventArgs& args) {
+    args.SetStart(0);
+    args.SetEnd(INT32_MAX);
+  });
+}
+
+std::unique_ptr<CustomSection> DocumentModel::CreateSection() {
+  return std::make_unique<Section>(this);
+}
+
+bool DocumentModel::IsDocumentProtectionEnabled() const {
+  return protectionProperties_ && protectionProperties_->EnforceProtection() &&
+         protectionProperties_->ProtectionType() == DocumentProtectionType::ReadOnly;
 }
 
 void DocumentModel::DestroyDocumentObjects() {
+  protectionProperties_.reset();
   numberingListStyles_.reset();
   numberingListIdProvider_.reset();
   // The numbering lists' reference levels point into the abstract lists.
@@ -149,6 +167,8 @@ void DocumentModel::DestroyDocumentObjects() {
 
 void DocumentModel::ClearDocumentContent() {
   SimpleDocumentModel::ClearDocumentContent();
+  // The cache set is new: the default item again.
+  if (protectionProperties_) protectionProperties_->SetIndexInitial(0);
   if (abstractNumberingListIdProvider_) abstractNumberingListIdProvider_->Reset();
   if (numberingListIdProvider_) numberingListIdProvider_->Reset();
   if (numberingLists_) numberingLists_->Clear();

@@ -21,6 +21,7 @@ class BookmarkOptions;
 class CopyPasteOptions;
 class DataFormatOptions;
 class DocumentCapabilitiesOptions;
+class DocumentProtectionProperties;
 class DocumentSaveOptions;
 class DocumentSearchOptions;
 class FieldOptions;
@@ -69,6 +70,13 @@ class DocumentModel : public SimpleDocumentModel {
   RichTextBehaviorOptions& BehaviorOptions() const { return *behaviorOptions_; }
   PrintingOptions& GetPrintingOptions() const { return *printingOptions_; }
   SpellCheckerOptions& GetSpellCheckerOptions() const { return *spellCheckerOptions_; }
+
+  // The document's protection settings, created with the model.
+  DocumentProtectionProperties& ProtectionProperties() const { return *protectionProperties_; }
+  // Protection is enforced and read-only.
+  bool IsDocumentProtectionEnabled() const override;
+  // A full section (with its settings) over no paragraphs yet.
+  std::unique_ptr<CustomSection> CreateSection() override;
 
   // The behaviour options' UseFontSubstitution.
   bool GetUseFontSubstitution() const override;
@@ -151,6 +159,7 @@ class DocumentModel : public SimpleDocumentModel {
   uint64_t layoutOptionsToken_ = 0;
   uint64_t tableOptionsToken_ = 0;
 
+  std::unique_ptr<DocumentProtectionProperties> protectionProperties_;
   std::unique_ptr<NumberingListStyleCollection> numberingListStyles_;
   std::unique_ptr<AbstractNumberingListIdProvider> abstractNumberingListIdProvider_;
   std::unique_ptr<AbstractNumberingListCollection> abstractNumberingLists_;

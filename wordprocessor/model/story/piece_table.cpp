@@ -1,0 +1,120 @@
+// The full model's story.
+#include "wordprocessor/model/story/piece_table.h"
+
+#include "wordprocessor/model/editing/delete_content.h"
+#include "wordprocessor/model/options/document_options.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/paragraph.h"
+
+namespace qv::wp {
+
+namespace piece_table_impl {
+
+bool SameIgnoringAsciiCase(const String& a, const String& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char16_t x = a[i], y = b[i];
+    if (x >= u'a' && x <= u'z') x = static_cast<char16_t>(x - 32);
+    if (y >= u'a' && y <= u'z') y = static_cast<char16_t>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+}  // namespace piece_table_impl
+
+PieceTable::PieceTable(CustomDocumentModel* documentModel, ContentTypeBase* contentType)
+    : SimplePieceTable(documentModel, contentType),
+      bookmarks_(std::make_unique<BookmarkCollection>(this)),
+      rangePermissions_(std::make_unique<RangePermissionCollection>(this)) {
+  AddStructureChangedDependent(bookmarks_.get());
+  AddStructureChangedDependent(rangePermissions_.get());
+}
+
+PieceTable::~PieceTable() {
+  RemoveStructureChangedDependent(rangePermissions_.get());
+  RemoveStructureChangedDependent(bookmarks_.get());
+}
+
+wp::DocumentModel* PieceTable::DocumentModel() const {
+  return dynamic_cast<wp::DocumentModel*>(CustomPieceTable::DocumentModel());
+}
+
+int32_t PieceTable::DocumentEndLogPosition() const {
+  const SimpleParagraph* last = Paragraphs().Last();
+  return last ? last->EndLogPosition() : 0;
+}
+
+bool PieceTable::IsEmpty() const {
+  return Paragraphs().Count() <= 1 &&
+         (Paragraphs().Count() == 0 || Paragraphs().First()->IsEmpty());
+}
+
+void PieceTable::AddPieceTables(std::vector<CustomPieceTable*>& result, bool) {
+  result.push_back(this);
+}
+
+std::unique_ptr<SimpleParagraph> PieceTable::CreateParagraph() {
+  return std::make_unique<Paragraph>(this);
+}
+
+std::unique_ptr<DeleteContentOperation> PieceTable::CreateDeleteContentOperation() {
+  return std::make_unique<DeleteContentOperation>(this);
+}
+
+bool PieceTable::IsNote() const {
+  return ContentType() && ContentType()->IsNote();
+}
+
+void PieceTable::Clear() {
+  bookmarks_->Clear();
+  rangePermissions_->Clear();
+  SimplePieceTable::Clear();
+}
+
+BookmarkList PieceTable::GetBookmarks(bool includeHiddenBookmarks) const {
+  BookmarkList result;
+  result.reserve(static_cast<size_t>(bookmarks_->Count()));
+  for (int32_t i = 0; i < bookmarks_->Count(); ++i) {
+    Bookmark* bookmark = bookmarks_->GetItem(i);
+    if (includeHiddenBookmarks || !bookmark->IsHidden()) result.push_back(bookmark);
+  }
+  return result;
+}
+
+int32_t PieceTable::AddBookmarkCore(std::unique_ptr<Bookmark> bookmark) {
+  return bookmarks_->Add(std::move(bookmark));
+}
+
+int32_t PieceTable::AddRangePermissionCore(std::unique_ptr<RangePermission> permission) {
+  return rangePermissions_->Add(std::move(permission));
+}
+
+void PieceTable::DeleteBookmarkCore(int32_t index) {
+  bookmarks_->Delete(index, true);
+}
+
+void PieceTable::DeleteRangePermission(RangePermission* permission) {
+  const int32_t index = rangePermissions_->IndexOf(permission);
+  if (index >= 0) rangePermissions_->Delete(index, true);
+}
+
+bool PieceTable::IsPermissionGranted(const RangePermission& permission) const {
+  wp::DocumentModel* model = DocumentModel();
+  if (piece_table_impl::SameIgnoringAsciiCase(permission.Group(), u"Everyone")) return true;
+  if (!model) return false;
+  const AuthenticationOptions& options = model->GetAuthenticationOptions();
+  using piece_table_impl::SameIgnoringAsciiCase;
+  return (!options.UserName().empty() &&
+          SameIgnoringAsciiCase(options.UserName(), permission.UserName())) ||
+         (!options.EMail().empty() &&
+          SameIgnoringAsciiCase(options.EMail(), permission.UserName())) ||
+         (!options.Group().empty() && SameIgnoringAsciiCase(options.Group(), permission.Group()));
+}
+
+void PieceTable::UpdateIntervals() {
+  bookmarks_->UpdateIntervals();
+  rangePermissions_->UpdateIntervals();
+}
+
+}  // namespace qv::wp

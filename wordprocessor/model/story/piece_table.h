@@ -1,0 +1,60 @@
+// The story of the full model: the simple story with full paragraphs, its bookmarks and
+// range permissions (which follow every structure change outside set-content mode), the
+// permission check against the authentication options and the note stories it refers to.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "wordprocessor/model/story/bookmarks.h"
+#include "wordprocessor/model/story/simple_piece_table.h"
+
+namespace qv::wp {
+
+class DocumentModel;
+
+class PieceTable : public SimplePieceTable {
+ public:
+  PieceTable(CustomDocumentModel* documentModel, ContentTypeBase* contentType);
+  ~PieceTable() override;
+
+  wp::DocumentModel* DocumentModel() const;
+  BookmarkCollection& Bookmarks() const { return *bookmarks_; }
+  RangePermissionCollection& RangePermissions() const { return *rangePermissions_; }
+
+  int32_t DocumentStartLogPosition() const override { return 0; }
+  int32_t DocumentEndLogPosition() const override;
+  bool IsEmpty() const override;
+  // The story itself.
+  void AddPieceTables(std::vector<CustomPieceTable*>& result, bool includeUnreferenced) override;
+  bool CanEditRange(int32_t, int32_t) override { return true; }
+  void ResetParagraphs(int32_t, int32_t) override {}
+  std::unique_ptr<SimpleParagraph> CreateParagraph() override;
+  std::unique_ptr<DeleteContentOperation> CreateDeleteContentOperation() override;
+  // A footnote or endnote story.
+  bool IsNote() const;
+  // Clears bookmarks and permissions, then the base.
+  void Clear() override;
+
+  // The story's bookmarks in collection order, hidden ones only when asked for.
+  BookmarkList GetBookmarks(bool includeHiddenBookmarks) const;
+  // Adds the bookmark (or permission) to its collection; its index there.
+  int32_t AddBookmarkCore(std::unique_ptr<Bookmark> bookmark);
+  int32_t AddRangePermissionCore(std::unique_ptr<RangePermission> permission);
+  // Removes and frees the bookmark at the index.
+  void DeleteBookmarkCore(int32_t index);
+  void DeleteRangePermission(RangePermission* permission);
+  // The authentication options' user name or e-mail is the permission's user name, the
+  // permission's group is "Everyone" or the options' group; ASCII case is ignored and empty
+  // options never match.
+  bool IsPermissionGranted(const RangePermission& permission) const;
+  // Every bookmark and permission computes its positions (after a loader filled the story).
+  void UpdateIntervals();
+
+ private:
+  std::unique_ptr<BookmarkCollection> bookmarks_;
+  std::unique_ptr<RangePermissionCollection> rangePermissions_;
+};
+
+}  // namespace qv::wp
