@@ -11,6 +11,7 @@
 #include "wordprocessor/model/options/import_export_options.h"
 #include "wordprocessor/model/options/view_options.h"
 #include "wordprocessor/model/sections/section.h"
+#include "wordprocessor/model/story/footnotes.h"
 
 namespace qv::wp {
 
@@ -137,6 +138,8 @@ void DocumentModel::CreateDocumentObjects() {
   abstractNumberingListIdProvider_ = std::make_unique<AbstractNumberingListIdProvider>(this);
   numberingListIdProvider_ = std::make_unique<NumberingListIdProvider>(this);
   protectionProperties_ = std::make_unique<DocumentProtectionProperties>(this);
+  footNotes_ = std::make_unique<FootNoteCollection>();
+  endNotes_ = std::make_unique<EndNoteCollection>();
   // Protection governs the whole document.
   protectionProperties_->OnObtainAffectedRange.Add([](void*, ObtainAffectedRangeEventArgs& args) {
     args.SetStart(0);
@@ -154,6 +157,9 @@ bool DocumentModel::IsDocumentProtectionEnabled() const {
 }
 
 void DocumentModel::DestroyDocumentObjects() {
+  // The notes leave the content-type list before the base frees what is left in it.
+  footNotes_.reset();
+  endNotes_.reset();
   protectionProperties_.reset();
   numberingListStyles_.reset();
   numberingListIdProvider_.reset();
@@ -166,6 +172,8 @@ void DocumentModel::DestroyDocumentObjects() {
 }
 
 void DocumentModel::ClearDocumentContent() {
+  if (footNotes_) footNotes_->Clear();
+  if (endNotes_) endNotes_->Clear();
   SimpleDocumentModel::ClearDocumentContent();
   // The cache set is new: the default item again.
   if (protectionProperties_) protectionProperties_->SetIndexInitial(0);

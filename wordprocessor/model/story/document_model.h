@@ -23,6 +23,8 @@ class DataFormatOptions;
 class DocumentCapabilitiesOptions;
 class DocumentProtectionProperties;
 class DocumentSaveOptions;
+class EndNoteCollection;
+class FootNoteCollection;
 class DocumentSearchOptions;
 class FieldOptions;
 class FormattingMarkVisibilityOptions;
@@ -75,6 +77,9 @@ class DocumentModel : public SimpleDocumentModel {
   DocumentProtectionProperties& ProtectionProperties() const { return *protectionProperties_; }
   // Protection is enforced and read-only.
   bool IsDocumentProtectionEnabled() const override;
+  // The notes of the document, in order (each owns its story).
+  FootNoteCollection& FootNotes() const { return *footNotes_; }
+  EndNoteCollection& EndNotes() const { return *endNotes_; }
   // A full section (with its settings) over no paragraphs yet.
   std::unique_ptr<CustomSection> CreateSection() override;
 
@@ -160,6 +165,8 @@ class DocumentModel : public SimpleDocumentModel {
   uint64_t tableOptionsToken_ = 0;
 
   std::unique_ptr<DocumentProtectionProperties> protectionProperties_;
+  std::unique_ptr<FootNoteCollection> footNotes_;
+  std::unique_ptr<EndNoteCollection> endNotes_;
   std::unique_ptr<NumberingListStyleCollection> numberingListStyles_;
   std::unique_ptr<AbstractNumberingListIdProvider> abstractNumberingListIdProvider_;
   std::unique_ptr<AbstractNumberingListCollection> abstractNumberingLists_;

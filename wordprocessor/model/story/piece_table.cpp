@@ -2,8 +2,11 @@
 #include "wordprocessor/model/story/piece_table.h"
 
 #include "wordprocessor/model/editing/delete_content.h"
+#include "wordprocessor/model/editing/history_items.h"
+#include "wordprocessor/model/editing/inserters.h"
 #include "wordprocessor/model/options/document_options.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/footnotes.h"
 #include "wordprocessor/model/story/paragraph.h"
 
 namespace qv::wp {
@@ -19,6 +22,79 @@ bool SameIgnoringAsciiCase(const String& a, const String& b) {
     if (x != y) return false;
   }
   return true;
+}
+
+enum class NoteRunKind : uint8_t { LayoutDependent, FootNote, EndNote };
+
+// Inserts a "#" run of one of the three kinds; undo takes it out again.
+class NoteRunInsertedHistoryItem : public MarkRunInsertedHistoryItemBase {
+ public:
+  NoteRunInsertedHistoryItem(SimplePieceTable* pieceTable, NoteRunKind kind, int32_t noteIndex,
+                             std::unique_ptr<FieldResultFormatting> formatting)
+      : MarkRunInsertedHistoryItemBase(pieceTable),
+        kind_(kind),
+        noteIndex_(noteIndex),
+        formatting_(std::move(formatting)) {}
+  std::unique_ptr<TextRunBase> CreateRun(SimpleParagraph* paragraph) override {
+    switch (kind_) {
+      case NoteRunKind::FootNote:
+        return std::make_unique<FootNoteRun>(paragraph, StartIndex, noteIndex_);
+      case NoteRunKind::EndNote:
+        return std::make_unique<EndNoteRun>(paragraph, StartIndex, noteIndex_);
+      case NoteRunKind::LayoutDependent:
+        break;
+    }
+    return std::make_unique<LayoutDependentTextRun>(paragraph, StartIndex,
+                                                    formatting_ ? formatting_->Clone() : nullptr);
+  }
+
+ private:
+  NoteRunKind kind_;
+  int32_t noteIndex_;
+  std::unique_ptr<FieldResultFormatting> formatting_;
+};
+
+class NoteRunInserter : public SingleCharacterInserter {
+ public:
+  NoteRunInserter(SimplePieceTable* pieceTable, NoteRunKind kind, int32_t noteIndex,
+                  std::unique_ptr<FieldResultFormatting> formatting)
+      : SingleCharacterInserter(pieceTable),
+        kind_(kind),
+        noteIndex_(noteIndex),
+        formatting_(std::move(formatting)) {}
+  void PerformInsert(SimpleParagraph* paragraph, int32_t runIndex, bool forceVisible,
+                     int32_t) override {
+    auto item = std::make_unique<NoteRunInsertedHistoryItem>(PieceTable(), kind_, noteIndex_,
+                                                             std::move(formatting_));
+    item->ForceVisible = forceVisible;
+    item->RunIndex = runIndex;
+    item->StartIndex = PieceTable()->TextBuffer().Length() - 1;
+    item->ParagraphIndex = paragraph->Index();
+    DocumentModel()->AddHistoryItem(std::move(item))->Execute();
+  }
+
+ private:
+  NoteRunKind kind_;
+  int32_t noteIndex_;
+  std::unique_ptr<FieldResultFormatting> formatting_;
+};
+
+TextRunBase* InsertNoteRun(wp::PieceTable& pieceTable, NoteRunKind kind, int32_t paragraphIndex,
+                           int32_t logPosition, int32_t noteIndex,
+                           std::unique_ptr<FieldResultFormatting> formatting) {
+  SimpleDocumentModel* model = static_cast<SimpleDocumentModel*>(pieceTable.DocumentModel());
+  model->BeginUpdate();
+  int32_t runIndex = -1;
+  try {
+    pieceTable.TextBuffer().Append(u'#');
+    NoteRunInserter inserter(&pieceTable, kind, noteIndex, std::move(formatting));
+    runIndex = pieceTable.InsertObjectCore(inserter, paragraphIndex, false, logPosition);
+  } catch (...) {
+    model->EndUpdate();
+    throw;
+  }
+  model->EndUpdate();
+  return pieceTable.Runs().GetItem(runIndex);
 }
 
 }  // namespace piece_table_impl
@@ -110,6 +186,28 @@ bool PieceTable::IsPermissionGranted(const RangePermission& permission) const {
          (!options.EMail().empty() &&
           SameIgnoringAsciiCase(options.EMail(), permission.UserName())) ||
          (!options.Group().empty() && SameIgnoringAsciiCase(options.Group(), permission.Group()));
+}
+
+FootNoteRun* PieceTable::InsertFootNoteRun(int32_t paragraphIndex, int32_t logPosition,
+                                           int32_t noteIndex) {
+  return static_cast<FootNoteRun*>(
+      piece_table_impl::InsertNoteRun(*this, piece_table_impl::NoteRunKind::FootNote,
+                                      paragraphIndex, logPosition, noteIndex, nullptr));
+}
+
+EndNoteRun* PieceTable::InsertEndNoteRun(int32_t paragraphIndex, int32_t logPosition,
+                                         int32_t noteIndex) {
+  return static_cast<EndNoteRun*>(
+      piece_table_impl::InsertNoteRun(*this, piece_table_impl::NoteRunKind::EndNote, paragraphIndex,
+                                      logPosition, noteIndex, nullptr));
+}
+
+LayoutDependentTextRun* PieceTable::InsertLayoutDependentTextRun(
+    int32_t paragraphIndex, int32_t logPosition,
+    std::unique_ptr<FieldResultFormatting> formatting) {
+  return static_cast<LayoutDependentTextRun*>(
+      piece_table_impl::InsertNoteRun(*this, piece_table_impl::NoteRunKind::LayoutDependent,
+                                      paragraphIndex, logPosition, -1, std::move(formatting)));
 }
 
 void PieceTable::UpdateIntervals() {

@@ -13,6 +13,10 @@
 namespace qv::wp {
 
 class DocumentModel;
+class EndNoteRun;
+class FieldResultFormatting;
+class FootNoteRun;
+class LayoutDependentTextRun;
 
 class PieceTable : public SimplePieceTable {
  public:
@@ -49,6 +53,14 @@ class PieceTable : public SimplePieceTable {
   // permission's group is "Everyone" or the options' group; ASCII case is ignored and empty
   // options never match.
   bool IsPermissionGranted(const RangePermission& permission) const;
+  // A note reference ("#") at the position, one undo step; the run.
+  FootNoteRun* InsertFootNoteRun(int32_t paragraphIndex, int32_t logPosition, int32_t noteIndex);
+  EndNoteRun* InsertEndNoteRun(int32_t paragraphIndex, int32_t logPosition, int32_t noteIndex);
+  // A run whose text the layout computes; it owns the formatting.
+  LayoutDependentTextRun* InsertLayoutDependentTextRun(
+      int32_t paragraphIndex, int32_t logPosition,
+      std::unique_ptr<FieldResultFormatting> formatting);
+
   // Every bookmark and permission computes its positions (after a loader filled the story).
   void UpdateIntervals();
 

@@ -25,7 +25,7 @@ class FullModel : public DocumentModel {
   Section* GetSection(int32_t index) const {
     return static_cast<Section*>(Sections()->Items(index));
   }
-  // The text of a story, marks included.
+  // The text of a story (structural marks are not text).
   static String Text(const SimplePieceTable& story) {
     String text;
     for (int32_t i = 0; i < story.Runs().Count(); ++i) text += story.GetRunText(i);
@@ -33,11 +33,17 @@ class FullModel : public DocumentModel {
   }
   // Paragraphs of the given texts at the end of the story (the first fills the last
   // paragraph).
+  // The main story's last section grows with it (the structure notifications that keep
+  // sections in step come with the later model).
   void AppendParagraphs(PieceTable* story, const std::vector<String>& texts) {
     for (size_t i = 0; i < texts.size(); ++i) {
       if (i > 0) story->InsertParagraph(story->DocumentEndLogPosition());
       story->InsertText(story->DocumentEndLogPosition(), texts[i]);
     }
+    if (story == Main() && Sections()->Count() > 0)
+      Sections()
+          ->Items(Sections()->Count() - 1)
+          ->SetLastParagraphIndex(story->Paragraphs().Count() - 1);
   }
   Bookmark* AddBookmark(PieceTable* story, int32_t start, int32_t end, const String& name) {
     auto bookmark = std::make_unique<Bookmark>(story, start, end);

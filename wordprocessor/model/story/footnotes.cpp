@@ -1,0 +1,186 @@
+// Notes, note reference runs and note number formatting.
+#include "wordprocessor/model/story/footnotes.h"
+
+#include "wordprocessor/model/editing/copy_manager.h"
+#include "wordprocessor/model/sections/section.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/units/exceptions.h"
+
+namespace qv::wp {
+
+PieceTable* FootNoteBase::GetPieceTable() const {
+  return static_cast<wp::PieceTable*>(PieceTable());
+}
+
+int32_t FootNoteBaseCollection::Add(std::unique_ptr<FootNoteBase> note) {
+  items_.push_back(std::move(note));
+  return Count() - 1;
+}
+
+void FootNoteBaseCollection::GetPieceTables(std::vector<CustomPieceTable*>& result,
+                                            bool includeUnreferenced) const {
+  for (const auto& note : items_) note->PieceTable()->AddPieceTables(result, includeUnreferenced);
+}
+
+// Layout-dependent text.
+
+LayoutDependentTextRun::LayoutDependentTextRun(ParagraphBase* paragraph, int32_t startIndex,
+                                               std::unique_ptr<FieldResultFormatting> formatting)
+    : TextRun(paragraph, startIndex, 1), formatting_(std::move(formatting)) {}
+
+LayoutDependentTextRun::~LayoutDependentTextRun() = default;
+
+std::unique_ptr<TextRun> LayoutDependentTextRun::CreateRun(ParagraphBase*, int32_t, int32_t) const {
+  RaiseInternalError();
+}
+
+RowProcessingFlags LayoutDependentTextRun::GetRowProcessingFlags() const {
+  RowProcessingFlags flags = TextRun::GetRowProcessingFlags();
+  flags.Include(RowProcessingFlag::ProcessLayoutDependentText);
+  return flags;
+}
+
+void LayoutDependentTextRun::InheritRowProcessingFlags(const TextRunBase& run) {
+  TextRun::InheritRowProcessingFlags(run);
+  RowProcessingFlags flags = TextRunBase::GetRowProcessingFlags();
+  flags.Include(RowProcessingFlag::ProcessLayoutDependentText);
+  SetRowProcessingFlags(flags);
+}
+
+TextRunBase* LayoutDependentTextRun::Copy(DocumentModelCopyManager& copyManager) {
+  auto* target = static_cast<wp::PieceTable*>(copyManager.TargetPieceTable());
+  const DocumentModelPosition& position = copyManager.TargetPosition();
+  return target->InsertLayoutDependentTextRun(
+      position.ParagraphIndex, position.LogPosition,
+      formatting_ ? formatting_->Clone() : std::unique_ptr<FieldResultFormatting>());
+}
+
+// Note references.
+
+FootNoteRunBase::FootNoteRunBase(ParagraphBase* paragraph, int32_t startIndex, int32_t noteIndex,
+                                 std::unique_ptr<FieldResultFormatting> formatting)
+    : LayoutDependentTextRun(paragraph, startIndex, std::move(formatting)), noteIndex_(noteIndex) {}
+
+FootNoteBase* FootNoteRunBase::GetNote() const {
+  auto* model = dynamic_cast<wp::DocumentModel*>(DocumentModel());
+  if (!model || noteIndex_ < 0) return nullptr;
+  FootNoteBaseCollection& notes = GetNoteCollection(model);
+  return noteIndex_ < notes.Count() ? notes.GetItem(noteIndex_) : nullptr;
+}
+
+void FootNoteRunBase::AfterRunInserted() {
+  if (FootNoteBase* note = GetNote()) note->SetReferenceRun(this);
+}
+
+void FootNoteRunBase::BeforeRunRemoved() {
+  FootNoteBase* note = GetNote();
+  if (note && note->ReferenceRun() == this) note->SetReferenceRun(nullptr);
+}
+
+namespace footnotes_impl {
+
+// The whole text of a story into an empty one, paragraph by paragraph (plain text).
+void CopyWholeStory(const wp::PieceTable& source, wp::PieceTable& target) {
+  auto* targetModel = static_cast<SimpleDocumentModel*>(target.DocumentModel());
+  if (target.Paragraphs().Count() == 0) targetModel->UnsafeEditor().InsertFirstParagraph(&target);
+  const SimpleParagraphCollection& paragraphs = source.Paragraphs();
+  for (int32_t p = 0; p < paragraphs.Count(); ++p) {
+    const SimpleParagraph* paragraph = paragraphs.GetItem(p);
+    if (p > 0) target.InsertParagraph(target.DocumentEndLogPosition());
+    String text;
+    for (int32_t r = paragraph->FirstRunIndex(); r < paragraph->LastRunIndex(); ++r)
+      text += source.GetRunPlainText(r);
+    if (!text.empty()) target.InsertText(target.DocumentEndLogPosition(), text);
+  }
+}
+
+}  // namespace footnotes_impl
+
+TextRunBase* FootNoteRunBase::Copy(DocumentModelCopyManager& copyManager) {
+  auto* target = static_cast<wp::PieceTable*>(copyManager.TargetPieceTable());
+  const DocumentModelPosition position = copyManager.TargetPosition();
+  FootNoteBase* source = GetNote();
+  auto* targetModel = dynamic_cast<wp::DocumentModel*>(copyManager.TargetModel());
+  if (target->IsNote() || !source || !targetModel)
+    return InsertNoteRun(copyManager, position.ParagraphIndex, -1, position.LogPosition);
+  std::unique_ptr<FootNoteBase> note = CreateNote(targetModel);
+  footnotes_impl::CopyWholeStory(*source->GetPieceTable(), *note->GetPieceTable());
+  const int32_t index = GetNoteCollection(targetModel).Add(std::move(note));
+  return InsertNoteRun(copyManager, position.ParagraphIndex, index, position.LogPosition);
+}
+
+FootNoteRun::FootNoteRun(ParagraphBase* paragraph, int32_t startIndex, int32_t noteIndex)
+    : FootNoteRunBase(paragraph, startIndex, noteIndex,
+                      std::make_unique<FootNoteNumberResultFormatting>()) {}
+
+std::unique_ptr<FootNoteBase> FootNoteRun::CreateNote(wp::DocumentModel* documentModel) const {
+  return std::make_unique<FootNote>(documentModel);
+}
+
+FootNoteBaseCollection& FootNoteRun::GetNoteCollection(wp::DocumentModel* documentModel) const {
+  return documentModel->FootNotes();
+}
+
+TextRunBase* FootNoteRun::InsertNoteRun(DocumentModelCopyManager& copyManager,
+                                        int32_t paragraphIndex, int32_t noteIndex,
+                                        int32_t logPosition) const {
+  return static_cast<wp::PieceTable*>(copyManager.TargetPieceTable())
+      ->InsertFootNoteRun(paragraphIndex, logPosition, noteIndex);
+}
+
+EndNoteRun::EndNoteRun(ParagraphBase* paragraph, int32_t startIndex, int32_t noteIndex)
+    : FootNoteRunBase(paragraph, startIndex, noteIndex,
+                      std::make_unique<EndNoteNumberResultFormatting>()) {}
+
+std::unique_ptr<FootNoteBase> EndNoteRun::CreateNote(wp::DocumentModel* documentModel) const {
+  return std::make_unique<EndNote>(documentModel);
+}
+
+FootNoteBaseCollection& EndNoteRun::GetNoteCollection(wp::DocumentModel* documentModel) const {
+  return documentModel->EndNotes();
+}
+
+TextRunBase* EndNoteRun::InsertNoteRun(DocumentModelCopyManager& copyManager,
+                                       int32_t paragraphIndex, int32_t noteIndex,
+                                       int32_t logPosition) const {
+  return static_cast<wp::PieceTable*>(copyManager.TargetPieceTable())
+      ->InsertEndNoteRun(paragraphIndex, logPosition, noteIndex);
+}
+
+// Note numbers.
+
+String FootNoteNumberResultFormattingBase::FormatNumber(const Section& section,
+                                                        int32_t number) const {
+  return GetNoteProperties(section).FormatCounterValue(number);
+}
+
+namespace footnotes_impl {
+template <typename Note>
+int32_t ReferenceLogPosition(const wp::PieceTable& pieceTable) {
+  const auto* note = dynamic_cast<const Note*>(pieceTable.ContentType());
+  if (!note || !note->ReferenceRun()) return -1;
+  const TextRunBase* run = note->ReferenceRun();
+  return run->PieceTable()->GetRunLogPosition(run);
+}
+}  // namespace footnotes_impl
+
+int32_t FootNoteNumberResultFormatting::GetReferenceLogPosition(
+    const wp::PieceTable& pieceTable) const {
+  return footnotes_impl::ReferenceLogPosition<FootNote>(pieceTable);
+}
+
+SectionFootNote& FootNoteNumberResultFormatting::GetNoteProperties(const Section& section) const {
+  return section.FootNote();
+}
+
+int32_t EndNoteNumberResultFormatting::GetReferenceLogPosition(
+    const wp::PieceTable& pieceTable) const {
+  return footnotes_impl::ReferenceLogPosition<EndNote>(pieceTable);
+}
+
+SectionFootNote& EndNoteNumberResultFormatting::GetNoteProperties(const Section& section) const {
+  return section.EndNote();
+}
+
+}  // namespace qv::wp

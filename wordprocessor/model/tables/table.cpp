@@ -1,0 +1,37 @@
+// Tables, rows and cells.
+#include "wordprocessor/model/tables/table.h"
+
+namespace qv::wp {
+
+wp::Table* TableCell::GetTable() const {
+  return row_ ? row_->Table() : nullptr;
+}
+CustomTableRow* TableCell::GetRowCore() const {
+  return row_;
+}
+CustomTable* TableCell::GetTableCore() const {
+  return GetTable();
+}
+
+TableCell* TableRow::AddCell(int32_t startParagraphIndex, int32_t endParagraphIndex) {
+  cells_.push_back(std::make_unique<TableCell>(this, startParagraphIndex, endParagraphIndex));
+  return cells_.back().get();
+}
+
+Table::Table(TableCell* parentCell)
+    : parentCell_(parentCell),
+      nestedLevel_(parentCell && parentCell->GetTable() ? parentCell->GetTable()->NestedLevel() + 1
+                                                        : 0) {}
+
+TableRow* Table::AddRow() {
+  rows_.push_back(std::make_unique<TableRow>(this));
+  return rows_.back().get();
+}
+
+int32_t Table::GetEndParagraphIndex() const {
+  if (rows_.empty() || rows_.back()->CellCount() == 0) return -1;
+  const TableRow& last = *rows_.back();
+  return last.GetCell(last.CellCount() - 1)->EndParagraphIndex();
+}
+
+}  // namespace qv::wp
