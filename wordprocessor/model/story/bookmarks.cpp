@@ -103,6 +103,7 @@ void BookmarkBase::UpdateInterval() {
 }
 
 void BookmarkBase::RunInserted(int32_t, int32_t newRunIndex, int32_t length, int32_t id) {
+  if (EndsBefore(newRunIndex)) return;
   bookmarks_impl::HistoryNotificationsAccessor startIds(startIds_), endIds(endIds_);
   const bool startChanged =
       bookmarks_impl::InsertionMoves(Interval().Start, newRunIndex, length, startIds, id);
@@ -112,6 +113,7 @@ void BookmarkBase::RunInserted(int32_t, int32_t newRunIndex, int32_t length, int
 }
 
 void BookmarkBase::RunRemoved(int32_t, int32_t runIndex, int32_t length, int32_t id) {
+  if (EndsBefore(runIndex)) return;
   bookmarks_impl::HistoryNotificationsAccessor startIds(startIds_), endIds(endIds_);
   const bool startChanged =
       bookmarks_impl::RemovalMoves(Interval().Start, runIndex, length, startIds, id);

@@ -322,37 +322,57 @@ void DocumentInterval::ParagraphMerged(int32_t section, int32_t paragraph, int32
   });
 }
 
+void DocumentInterval::ShiftEnds(int32_t runDelta, int32_t logDelta) {
+  for (DocumentModelPosition* position : {&Interval().Start, &Interval().End}) {
+    position->RunIndex += runDelta;
+    position->RunStartLogPosition += logDelta;
+    position->LogPosition += logDelta;
+  }
+  OnChanged(true, true);
+}
+
 void DocumentInterval::RunInserted(int32_t paragraph, int32_t run, int32_t length, int32_t id) {
+  if (EndsBefore(run)) return;
+  if (EndsAfter(run)) return ShiftEnds(1, length);
   Update(true, [&](DocumentModelPositionAnchor& anchor) {
     anchor.OnRunInserted(PieceTable(), paragraph, run, length, id);
   });
 }
 
 void DocumentInterval::RunRemoved(int32_t paragraph, int32_t run, int32_t length, int32_t id) {
+  if (EndsBefore(run)) return;
   Update(true, [&](DocumentModelPositionAnchor& anchor) {
     anchor.OnRunRemoved(PieceTable(), paragraph, run, length, id);
   });
 }
 
 void DocumentInterval::RunJoined(int32_t paragraph, int32_t run, int32_t offset, int32_t tail) {
+  if (EndsBefore(run + 1)) return;
+  if (EndsAfter(run + 1)) return ShiftEnds(-1, 0);
   Update(false, [&](DocumentModelPositionAnchor& anchor) {
     anchor.OnRunJoined(PieceTable(), paragraph, run, offset, tail);
   });
 }
 
 void DocumentInterval::RunSplit(int32_t paragraph, int32_t run, int32_t offset) {
+  if (EndsBefore(run)) return;
+  if (EndsAfter(run)) return ShiftEnds(1, 0);
   Update(false, [&](DocumentModelPositionAnchor& anchor) {
     anchor.OnRunSplit(PieceTable(), paragraph, run, offset);
   });
 }
 
 void DocumentInterval::RunMerged(int32_t paragraph, int32_t run, int32_t delta) {
+  if (EndsBefore(run + 1)) return;
+  if (EndsAfter(run)) return ShiftEnds(0, delta);
   Update(false, [&](DocumentModelPositionAnchor& anchor) {
     anchor.OnRunMerged(PieceTable(), paragraph, run, delta);
   });
 }
 
 void DocumentInterval::RunUnmerged(int32_t paragraph, int32_t run, int32_t delta) {
+  if (EndsBefore(run + 1)) return;
+  if (EndsAfter(run)) return ShiftEnds(0, delta);
   Update(false, [&](DocumentModelPositionAnchor& anchor) {
     anchor.OnRunUnmerged(PieceTable(), paragraph, run, delta);
   });

@@ -211,6 +211,17 @@ class DocumentInterval : public CustomDocumentInterval {
   void RunMerged(int32_t paragraphIndex, int32_t runIndex, int32_t deltaRunLength) override;
   void RunUnmerged(int32_t paragraphIndex, int32_t runIndex, int32_t deltaRunLength) override;
 
+  // Both ends lie in runs before the run: a change at or after it leaves them alone, so the
+  // handlers return at once (a story's intervals all hear every change).
+  bool EndsBefore(int32_t runIndex) {
+    return Interval().Start.RunIndex < runIndex && Interval().End.RunIndex < runIndex;
+  }
+  // Both ends lie in runs after the run: they only move by whole runs and characters.
+  bool EndsAfter(int32_t runIndex) {
+    return Interval().Start.RunIndex > runIndex && Interval().End.RunIndex > runIndex;
+  }
+  void ShiftEnds(int32_t runDelta, int32_t logDelta);
+
  private:
   // Both anchors get the notification (start first); with ids, the interval's lists go to
   // the anchors and come back as copies.
