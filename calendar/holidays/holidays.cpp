@@ -617,7 +617,8 @@ void SchedulerHolidays::SaveToStream(core::Stream& stream) {
   for (const auto& l : locations_) {
     std::vector<String> lines;
     for (const auto& h : l->holidays_)
-      if (DoExportHoliday(h.get())) lines.push_back(h->FileLine());
+      // A holiday of a calendar no handler converted has no date a file can hold.
+      if (h->Date() != kNullDate && DoExportHoliday(h.get())) lines.push_back(h->FileLine());
     if (lines.empty()) continue;
     text += l->FileHeader() + u" " + core::IntToStr(int64_t(lines.size())) + u"\r\n";
     for (const String& line : lines) text += line + u"\r\n";

@@ -87,6 +87,16 @@ TEST(HolidaysTest, UnknownCalendarsAskTheHandler) {
   EXPECT_EQ(calls, 1);
   ASSERT_EQ(h.Count(), 1);
   EXPECT_EQ(h.Item(0)->Date(), Date(2024, 1, 2));
+  // Left without a date, a holiday is not written, and what is written reads again.
+  SchedulerHolidays undated;
+  LoadText(undated, u"[X] 2\r\nOdd,2024/01/01,3\r\nEven,2024/01/02\r\n");
+  core::MemoryStream saved;
+  undated.SaveToStream(saved);
+  saved.SetPosition(0);
+  SchedulerHolidays again;
+  again.LoadFromStream(saved);
+  ASSERT_EQ(again.Count(), 1);
+  EXPECT_EQ(again.Item(0)->Name(), u"Even");
 }
 
 TEST(HolidaysTest, HijriAndHebrewMatchConvertdate) {

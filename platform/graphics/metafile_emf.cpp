@@ -211,10 +211,10 @@ std::vector<uint8_t> EmfMetafile::Write() const {
   w.U32(static_cast<uint32_t>(h.PixelFormat.size()));
   w.U32(h.PixelFormat.empty() ? 0 : kHeaderExtension2Size + descriptionBytes);
   w.U32(h.OpenGL ? 1 : 0);
-  const SizeL micrometres = (h.Micrometers.Cx > 0 && h.Micrometers.Cy > 0)
-                                ? h.Micrometers
-                                : SizeL{RoundToInt32(h.Millimeters.Cx * 1000.0),
-                                        RoundToInt32(h.Millimeters.Cy * 1000.0)};
+  const SizeL micrometres =
+      (h.Micrometers.Cx > 0 && h.Micrometers.Cy > 0)
+          ? h.Micrometers
+          : SizeL{RoundToInt32(h.Millimeters.Cx * 1000.0), RoundToInt32(h.Millimeters.Cy * 1000.0)};
   w.Size32(micrometres);
   for (const char16_t c : h.Description) w.U16(c);
   w.PadTo(4);

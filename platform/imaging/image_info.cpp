@@ -132,8 +132,8 @@ ImageInfo ReadJpegInfo(std::span<const uint8_t> data, const DecodeOptions& optio
     if (marker == 0xD9 || marker == 0xDA) Fail("JPEG", "the frame header is missing");
     if (pos + 2 > n) Fail("JPEG", "the file ends inside a marker");
     const size_t length = core::LoadBe16(d + pos);
-    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-                       marker != 0xCC;
+    const bool frame =
+        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
     if (length < 2 && !frame) {
       // Covers no data: the decoder steps over the length and looks for the next marker.
       pos += 2;

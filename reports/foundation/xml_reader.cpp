@@ -230,14 +230,16 @@ bool XMLReader::ReadItem(XMLItem& item, bool readChildren, int depth) {
   if (item.name_.empty() || item.name_[0] == u'/') return true;
   bool hasContent = true;
   if (item.name_.back() == u'/') {
+    // "<a/ b>" ends the element before its attributes.
+    if (!item.text_.empty()) RaiseException();
     item.name_.pop_back();
-    // "<a//>": a name ending in '/' could not be written back.
-    if (!item.name_.empty() && item.name_.back() == u'/') RaiseException();
     hasContent = false;
   } else if (!item.text_.empty() && item.text_.back() == u'/') {
     item.text_.pop_back();
     hasContent = false;
   }
+  // "<a//>": a name that ends in '/' could not be written back.
+  if (!item.name_.empty() && item.name_.back() == u'/') RaiseException();
   if (hasContent) {
     if (depth >= kMaxXMLDepth) RaiseException();
     for (;;) {

@@ -135,7 +135,7 @@ class SpreadSheetCustomFormula {
   bool needCalculateParamsAsArray_ = false;
   bool cachedResultValueIsValid_ = false;
   bool pendingInWorkList_ = false;
-  bool readingValue_ = false;  // its result's value is being read during a calculation
+  bool readingValue_ = false;     // its result's value is being read during a calculation
   bool arrayRegistered_ = false;  // in the controller's array formulas of its sheet
   core::Size arrayFormulaSize_;
   Area arrayFormulaArea_{0, 0, -1, -1};
