@@ -49,6 +49,16 @@ String TwoDigits(int32_t v) {
   return s.size() < 2 ? u"0" + s : s;
 }
 
+// Dates the file's Gregorian "yyyy/mm/dd" holds and reads back as they are: none for a
+// holiday of a calendar no handler converted, and none before the year 100, whose years
+// would read as two-digit ones.
+bool IsHolidayDateWritable(double date) {
+  if (date == kNullDate) return false;
+  int32_t y = 0, m = 0, d = 0;
+  core::DecodeDate(date, y, m, d);
+  return y >= 100 && y <= 9999;
+}
+
 String HolidayDateText(double date) {
   int32_t y = 0, m = 0, d = 0;
   core::DecodeDate(date, y, m, d);
@@ -617,8 +627,8 @@ void SchedulerHolidays::SaveToStream(core::Stream& stream) {
   for (const auto& l : locations_) {
     std::vector<String> lines;
     for (const auto& h : l->holidays_)
-      // A holiday of a calendar no handler converted has no date a file can hold.
-      if (h->Date() != kNullDate && DoExportHoliday(h.get())) lines.push_back(h->FileLine());
+      if (hd::IsHolidayDateWritable(h->Date()) && DoExportHoliday(h.get()))
+        lines.push_back(h->FileLine());
     if (lines.empty()) continue;
     text += l->FileHeader() + u" " + core::IntToStr(int64_t(lines.size())) + u"\r\n";
     for (const String& line : lines) text += line + u"\r\n";

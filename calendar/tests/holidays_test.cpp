@@ -87,9 +87,10 @@ TEST(HolidaysTest, UnknownCalendarsAskTheHandler) {
   EXPECT_EQ(calls, 1);
   ASSERT_EQ(h.Count(), 1);
   EXPECT_EQ(h.Item(0)->Date(), Date(2024, 1, 2));
-  // Left without a date, a holiday is not written, and what is written reads again.
+  // Left without a date, or dated before the year 100 (the Hebrew year 402), a holiday is
+  // not written, and what is written reads again.
   SchedulerHolidays undated;
-  LoadText(undated, u"[X] 2\r\nOdd,2024/01/01,3\r\nEven,2024/01/02\r\n");
+  LoadText(undated, u"[X] 3\r\nOdd,2024/01/01,3\r\nOld,402/2/2,8\r\nEven,2024/01/02\r\n");
   core::MemoryStream saved;
   undated.SaveToStream(saved);
   saved.SetPosition(0);
