@@ -38,4 +38,9 @@ bool IsSpaceChar(char32_t c) {
          u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
 }
 
+UnicodeCategory GetUnicodeCategory(char32_t c) {
+  // ICU's UCharCategory numbers the categories in the order of the enumeration.
+  return static_cast<UnicodeCategory>(u_charType(static_cast<UChar32>(c)));
+}
+
 }  // namespace qv::platform::text

@@ -16,4 +16,39 @@ int DigitValue(char32_t c);
 // A blank: white space and every space separator, the no-break spaces included.
 bool IsSpaceChar(char32_t c);
 
+// The Unicode general category of a character.
+enum class UnicodeCategory {
+  Unassigned,
+  UppercaseLetter,
+  LowercaseLetter,
+  TitlecaseLetter,
+  ModifierLetter,
+  OtherLetter,
+  NonSpacingMark,
+  EnclosingMark,
+  SpacingMark,
+  DecimalNumber,
+  LetterNumber,
+  OtherNumber,
+  SpaceSeparator,
+  LineSeparator,
+  ParagraphSeparator,
+  Control,
+  Format,
+  PrivateUse,
+  Surrogate,
+  DashPunctuation,
+  OpenPunctuation,
+  ClosePunctuation,
+  ConnectorPunctuation,
+  OtherPunctuation,
+  MathSymbol,
+  CurrencySymbol,
+  ModifierSymbol,
+  OtherSymbol,
+  InitialPunctuation,
+  FinalPunctuation
+};
+UnicodeCategory GetUnicodeCategory(char32_t c);
+
 }  // namespace qv::platform::text

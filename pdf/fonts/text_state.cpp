@@ -1,0 +1,120 @@
+// The text state, the font width data and the character tests of text extraction.
+#include "pdf/fonts/text_state.h"
+
+#include <cmath>
+
+#include "pdf/fonts/bidi.h"
+#include "pdf/fonts/pdf_font.h"
+#include "pdf/objects/utils.h"
+#include "platform/text/character_classes.h"
+
+namespace qv::pdf {
+
+void PDFTextState::Assign(const PDFTextState& other) {
+  CharacterSpacing = other.CharacterSpacing;
+  WordSpacing = other.WordSpacing;
+  HorizontalScaling = other.HorizontalScaling;
+  Leading = other.Leading;
+  font_ = other.font_;
+  FontSize = other.FontSize;
+  RenderingMode = other.RenderingMode;
+  Rise = other.Rise;
+  Knockout = other.Knockout;
+}
+
+double PDFTextState::AbsoluteFontSize() const {
+  return std::fabs(FontSize);
+}
+double PDFTextState::AbsoluteHorizontalScaling() const {
+  return std::fabs(HorizontalScaling);
+}
+
+const PDFTransformationMatrix& PDFTextState::GetTextSpaceMatrix() {
+  TextSpaceMatrix =
+      PDFTransformationMatrix(static_cast<float>(FontSize * HorizontalScaling / 100), 0, 0,
+                              static_cast<float>(FontSize), 0, static_cast<float>(Rise));
+  return TextSpaceMatrix;
+}
+
+PDFFontData::PDFFontData(const PDFCustomFont* font, double missingWidth, std::vector<double> widths,
+                         int32_t firstChar)
+    : font_(font),
+      metrics_(font ? font->Metrics() : PDFFontMetricsMetadata()),
+      firstChar_(firstChar),
+      widths_(std::move(widths)),
+      missingWidth_(static_cast<float>(std::max(missingWidth, 1.0))) {}
+
+std::unique_ptr<PDFFontData> PDFFontData::CreateFontData(const PDFCustomFont* font) {
+  const PDFCustomFontDescriptor* descriptor = font ? font->FontDescriptor() : nullptr;
+  if (const auto* simple = dynamic_cast<const PDFSimpleFont*>(font)) {
+    double missing = 0;
+    if (descriptor)
+      missing = descriptor->MissingWidth != 0 ? descriptor->MissingWidth : descriptor->AvgWidth;
+    return std::make_unique<PDFFontData>(font, missing, simple->Widths, simple->FirstChar);
+  }
+  if (const auto* type0 = dynamic_cast<const PDFType0Font*>(font)) {
+    double missing = type0->DefaultWidth;
+    if (missing == 0 && descriptor) missing = descriptor->AvgWidth;
+    return std::make_unique<PDFFontData>(font, missing, type0->Widths, 0);
+  }
+  PDFUtils::Abort();
+}
+
+bool PDFBaseTextUtils::IsCJK(char16_t c) {
+  return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3040 && c <= 0x30FF) ||
+         (c >= 0xAC00 && c <= 0xD7A3);
+}
+
+bool PDFBaseTextUtils::HasCJKMarker(core::StringView text) {
+  for (char16_t c : text)
+    if (IsCJK(c)) return true;
+  return false;
+}
+
+bool PDFBaseTextUtils::HasRTLMarker(core::StringView text) {
+  const BiDiCharacterClasses& classes = BiDiCharacterClasses::Instance();
+  for (char16_t c : text)
+    if (classes.GetCharacterClass(c) == BiDiCharacterClass::bccRTL) return true;
+  return false;
+}
+
+bool PDFBaseTextUtils::IsSeparator(core::StringView text) {
+  // ASCII punctuation but the apostrophe and the tilde.
+  static constexpr char16_t kSeparators[] = u"!\"#$%&()*+,-./:;<=>?@[\\]^_`{|}\\\"";
+  if (text.empty()) return false;
+  return core::StringView(kSeparators).find(text[0]) != core::StringView::npos;
+}
+
+bool PDFBaseTextUtils::IsWhiteSpace(core::StringView text) {
+  if (text.empty()) return false;
+  const char16_t c = text[0];
+  if ((c >= 9 && c <= 13) || c == 0x20 || c == 0x85 || c == 0xA0) return true;
+  if (c <= 0xFF) return false;
+  using platform::text::UnicodeCategory;
+  const UnicodeCategory category = platform::text::GetUnicodeCategory(c);
+  return category == UnicodeCategory::SpaceSeparator ||
+         category == UnicodeCategory::LineSeparator ||
+         category == UnicodeCategory::ParagraphSeparator;
+}
+
+bool PDFBaseTextUtils::IsWrapSymbol(core::StringView text) {
+  return text.find_first_of(u"\u2010\u00AD\u002D") != core::StringView::npos;
+}
+
+core::PointF PDFBaseTextUtils::RotatePoint(core::PointF point, float angle) {
+  return PDFUtils::RotatePoint(point, angle);
+}
+
+float PDFBaseTextUtils::GetOrientedDistance(core::PointF a, core::PointF b, float angle) {
+  return PDFUtils::OrientedDistance(a, b, angle);
+}
+
+bool PDFBaseTextUtils::StartsWith(core::StringView text, core::StringView prefix) {
+  return PDFUtils::StartsWith(text, prefix);
+}
+
+bool PDFBaseTextUtils::EndsWith(core::StringView text, core::StringView suffix) {
+  return PDFUtils::EndsWith(text, suffix);
+}
+
+}  // namespace qv::pdf
