@@ -31,13 +31,15 @@ std::vector<uint8_t> CffTestRead(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The "CFF " table of an OpenType file.
+// The "CFF " table of an OpenType file (of the first font of a collection).
 std::vector<uint8_t> CffTestTable(const std::vector<uint8_t>& font) {
   auto u16 = [&](size_t p) { return static_cast<uint32_t>(font[p] << 8 | font[p + 1]); };
   auto u32 = [&](size_t p) { return u16(p) << 16 | u16(p + 2); };
-  const uint32_t count = u16(4);
+  const size_t directory =
+      font.size() > 16 && std::string(font.begin(), font.begin() + 4) == "ttcf" ? u32(12) : 0;
+  const uint32_t count = u16(directory + 4);
   for (uint32_t i = 0; i < count; ++i) {
-    const size_t record = 12 + 16 * i;
+    const size_t record = directory + 12 + 16 * i;
     if (std::string(font.begin() + static_cast<ptrdiff_t>(record),
                     font.begin() + static_cast<ptrdiff_t>(record) + 4) == "CFF ")
       return {font.begin() + u32(record + 8), font.begin() + u32(record + 8) + u32(record + 12)};
@@ -423,6 +425,25 @@ TEST(CffProgramTest, GhostscriptType1CFontsAgreeWithFreeType) {
   }
   EXPECT_EQ(found, 3);
   std::filesystem::remove_all(temp);
+}
+
+TEST(CffProgramTest, NotoCjkFontAgreesWithFreeType) {
+  const char* candidates[] = {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+                              "/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc"};
+  std::filesystem::path path;
+  for (const char* candidate : candidates)
+    if (std::filesystem::exists(candidate)) path = candidate;
+  if (path.empty()) GTEST_SKIP() << "fonts-noto-cjk is not installed";
+  const std::vector<uint8_t> cff = CffTestTable(CffTestRead(path));
+  ASSERT_FALSE(cff.empty());
+  const Ref<Type1FontCompactFontProgram> program = Type1FontCompactFontProgram::Parse(cff);
+  ASSERT_TRUE(dynamic_cast<Type1FontCompactCIDFontProgram*>(program.get()));
+  const CffTestFace face(cff);
+  CffTestCompare(*program, face, "Noto CJK");
+  CffTestSameOutlines(face, CffTestFace(CompactFontFormatTopDictIndexWriter::Write(*program)),
+                      "Noto CJK writer");
+  CffTestSameOutlines(face, CffTestFace(PDFCompactFontFormatTopDictIndexWriter::Write(*program)),
+                      "Noto CJK PDF writer");
 }
 
 TEST(CffProgramTest, LargeCidFontRoundTrips) {

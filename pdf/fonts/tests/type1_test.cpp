@@ -22,6 +22,7 @@
 #include "pdf/fonts/postscript.h"
 #include "pdf/fonts/type1_file_data.h"
 #include "pdf/fonts/type1_program.h"
+#include "pdf/objects/dictionary.h"
 #include "pdf/objects/exceptions.h"
 
 namespace qv::pdf {
@@ -128,6 +129,27 @@ TEST(Type1FileDataTest, LengthsAreCorrectedFromTheData) {
   record = PDFType1FontFileData::Create(blocks, 0, 0, 0);
   EXPECT_EQ(record.CipherTextLength, 200);
   EXPECT_EQ(record.NullSegmentLength, 32);
+}
+
+TEST(Type1FileDataTest, ParsesTheDescriptorsFontFile) {
+  Ref<PDFDictionary> descriptor = MakeRef<PDFDictionary>();
+  EXPECT_TRUE(PDFType1FontFileData::Parse(*descriptor).IsNull());
+  const std::string clear = T1Clear("");
+  std::vector<uint8_t> data = T1Bytes(clear);
+  const std::vector<uint8_t> cipher = T1EncryptBinary(kT1Eexec);
+  data.insert(data.end(), cipher.begin(), cipher.end());
+  Ref<PDFDictionary> streamDictionary = MakeRef<PDFDictionary>();
+  streamDictionary->Add(u"Length1", MakeRef<PDFInteger>(static_cast<int32_t>(clear.size())));
+  streamDictionary->Add(u"Length2", MakeRef<PDFInteger>(static_cast<int32_t>(cipher.size())));
+  Ref<PDFStream> stream = MakeRef<PDFStream>(data, nullptr, streamDictionary.get());
+  descriptor->Add(u"FontFile", stream);
+  // Length3 missing: the parse aborts.
+  EXPECT_THROW(PDFType1FontFileData::Parse(*descriptor), PDFAbortException);
+  streamDictionary->Add(u"Length3", MakeRef<PDFInteger>(0));
+  const PDFType1FontFileData record = PDFType1FontFileData::Parse(*descriptor);
+  EXPECT_FALSE(record.IsNull());
+  EXPECT_EQ(record.CipherTextLength, static_cast<int32_t>(cipher.size()));
+  EXPECT_TRUE(PDFType1FontClassicFontProgram::Parse(u"Test", record));
 }
 
 TEST(Type1CipherTest, HexadecimalOrBinary) {
