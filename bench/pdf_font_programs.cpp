@@ -107,7 +107,7 @@ Ref<PDFType1FontClassicFontProgram> LargeType1Program() {
   std::string eexec =
       "dup /Private 8 dict dup begin\n/RD {string currentfile exch readstring pop} executeonly "
       "def\n"
-      "/ND {noaccess def} executeonly def\n/NP {noaccess put} executeonly def\nend\n"
+      "/ND {noaccess def} executeonly def\n/NP {noaccess put} executeonly def\n"
       "2 index /CharStrings 3001 dict dup begin\n/.notdef 4 RD abcd ND\n";
   for (int g = 0; g < 3000; ++g) eexec += "/g" + std::to_string(g) + " 4 RD abcd ND\n";
   eexec +=
