@@ -22,6 +22,7 @@
 #include "pdf/model/document_repository.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/exceptions.h"
+#include "tests/support/temp_dir.h"
 
 namespace qv::pdf {
 namespace {
@@ -392,8 +393,8 @@ TEST(CffProgramTest, UrwOpenTypeFontsAgreeWithFreeType) {
 TEST(CffProgramTest, GhostscriptType1CFontsAgreeWithFreeType) {
   if (std::system("command -v ps2pdf >/dev/null") != 0)
     GTEST_SKIP() << "ghostscript is not installed";
-  const std::filesystem::path temp = std::filesystem::temp_directory_path() / "qv_cff_ps2pdf";
-  std::filesystem::create_directories(temp);
+  const test::TempDir tempDir;
+  const std::filesystem::path temp = core::U8(tempDir.Path());
   {
     std::ofstream ps(temp / "fonts.ps");
     ps << "%!PS\n/NimbusSans-Regular findfont 24 scalefont setfont 72 700 moveto (Hello CFF) show\n"
@@ -424,7 +425,6 @@ TEST(CffProgramTest, GhostscriptType1CFontsAgreeWithFreeType) {
     ++found;
   }
   EXPECT_EQ(found, 3);
-  std::filesystem::remove_all(temp);
 }
 
 TEST(CffProgramTest, NotoCjkFontAgreesWithFreeType) {

@@ -24,6 +24,7 @@
 #include "pdf/fonts/type1_program.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/exceptions.h"
+#include "tests/support/temp_dir.h"
 
 namespace qv::pdf {
 namespace {
@@ -351,8 +352,8 @@ TEST(Type1ProgramTest, UrwFontsAgreeWithFreeType) {
   const auto fonts = T1UrwFonts();
   if (fonts.empty()) GTEST_SKIP() << "fonts-urw-base35 is not installed";
   const bool t1utils = T1Run("command -v t1ascii >/dev/null && command -v t1binary >/dev/null");
-  const std::filesystem::path temp = std::filesystem::temp_directory_path() / "qv_type1_test";
-  std::filesystem::create_directories(temp);
+  const test::TempDir tempDir;
+  const std::filesystem::path temp = core::U8(tempDir.Path());
   T1FreeType ft;
   for (const auto& path : fonts) {
     const std::string label = path.filename().string();
@@ -461,7 +462,6 @@ TEST(Type1ProgramTest, UrwFontsAgreeWithFreeType) {
     T1ExpectSameGlyphs(face, T1Face(ft.library, T1Rebuild(*fromPfa, reencrypted, pfaTrailer)),
                        label + " re-encrypted");
   }
-  std::filesystem::remove_all(temp);
 }
 
 }  // namespace
