@@ -76,7 +76,14 @@ std::string T1Clear(const std::string& extra) {
 TEST(Type1FileDataTest, LengthsAreCorrectedFromTheData) {
   // Length1 stopping before "eexec" ends one character after it.
   const std::string clear = T1Clear("");
-  const std::vector<uint8_t> cipher = T1EncryptBinary(kT1Eexec);
+  // The walk back from "cleartomark" takes zeros and white space: a cipher ending in one
+  // of them would lose it, so the fixture picks a cipher that does not.
+  std::vector<uint8_t> cipher;
+  do {
+    cipher = T1EncryptBinary(kT1Eexec);
+  } while (std::string(" 0\r\n\t\f", 7).find(static_cast<char>(cipher.back())) !=
+               std::string::npos ||
+           cipher.back() == 0);
   std::vector<uint8_t> data = T1Bytes(clear);
   data.insert(data.end(), cipher.begin(), cipher.end());
   const std::string trailer = std::string(512, '0') + "\r\n" + "cleartomark";
