@@ -270,6 +270,9 @@ bool EventLinksController::IsLinked(const SchedulerEvent* event, const Scheduler
   // links, children (when asked) and parent groups. An explicit stack and the states seen
   // (header, children asked) keep long chains off the native stack and visit a shared
   // target once.
+  // Only an event that something links to can be reached: loading a chain whose links point
+  // back to events loaded before stays linear.
+  if (!event || const_cast<SchedulerEvent*>(event)->TaskLinkOwners().Count() == 0) return false;
   struct Step {
     const SchedulerEvent* Header;
     bool WithChildren;

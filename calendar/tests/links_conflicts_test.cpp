@@ -142,7 +142,8 @@ std::vector<uint8_t> SaveDocument(SchedulerStorage& s) {
 TEST(TaskLinksTest, LongChainsAndLayeredGraphsLoadAndGiveTimes) {
   struct Case {
     int Layers, Width;
-  } cases[] = {{10000, 1}, {40, 12}};
+    bool Backward;  // links from each layer to the one before
+  } cases[] = {{10000, 1, false}, {10000, 1, true}, {40, 12, false}, {40, 12, true}};
   for (const auto& c : cases) {
     SchedulerStorage s;
     s.BeginUpdate();
@@ -154,19 +155,22 @@ TEST(TaskLinksTest, LongChainsAndLayeredGraphsLoadAndGiveTimes) {
     for (int l = 0; l + 1 < c.Layers; ++l)
       for (SchedulerEvent* from : layers[size_t(l)])
         for (SchedulerEvent* to : layers[size_t(l + 1)])
-          ASSERT_NE(from->TaskLinks().Add(to, EventRelation::trFinishToStart), nullptr);
+          if (c.Backward)
+            ASSERT_NE(to->TaskLinks().Add(from, EventRelation::trFinishToStart), nullptr);
+          else
+            ASSERT_NE(from->TaskLinks().Add(to, EventRelation::trFinishToStart), nullptr);
     s.EndUpdate();
     const std::vector<uint8_t> bytes = SaveDocument(s);
     SchedulerStorage loaded;
     core::MemoryStream m(bytes);
     loaded.LoadFromStream(m);
     ASSERT_EQ(loaded.EventCount(), c.Layers * c.Width);
-    // Every event of layer l starts l hours after the first.
+    // Every event starts one hour after the events it follows.
     const auto& sorted = loaded.GetSortedList();
     ASSERT_EQ(sorted.size(), size_t(c.Layers * c.Width));
     for (int i = 0; i < loaded.EventCount(); ++i) {
       SchedulerEvent* e = loaded.GetEvent(i);
-      const int layer = i / c.Width;
+      const int layer = c.Backward ? c.Layers - 1 - i / c.Width : i / c.Width;
       EXPECT_NEAR(e->Start(), At(8) + layer * kH, 1e-6) << i;
       if (e->Start() != At(8) + layer * kH) break;
     }
