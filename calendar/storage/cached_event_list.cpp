@@ -147,6 +147,7 @@ void CachedEventList::ItemAdded(SchedulerEvent* event) {
 
 void CachedEventList::DestroyItem(SchedulerEvent* event) {
   Forget(event);
+  DetachClonesFrom(event);
   delete event;
 }
 
@@ -206,6 +207,21 @@ void CachedEventList::SetSelFinish(double v) {
 void CachedEventList::EventRemoved(SchedulerEvent* event) {
   for (SchedulerControlEvent* item : absoluteItems_)
     if (item->Source() == event) item->DetachSource();
+  // The removed event is freed at the end of the storage's batch, before the view asks
+  // again: no copy may keep pointing at it (identities read the pattern).
+  for (FilteredEventList* list : {static_cast<FilteredEventList*>(this), &clones_})
+    for (SchedulerEvent* e : list->Items()) {
+      auto* copy = static_cast<SchedulerControlEvent*>(e);
+      if (copy->Source() == event) copy->DetachSource();
+      if (copy->Pattern() == event) copy->SetPattern(nullptr);
+    }
+}
+
+void CachedEventList::DetachClonesFrom(SchedulerEvent* item) {
+  for (SchedulerEvent* e : clones_.Items()) {
+    auto* clone = static_cast<SchedulerControlEvent*>(e);
+    if (!item || clone->Source() == item) clone->DetachSource();
+  }
 }
 
 void CachedEventList::Add(SchedulerControlEvent* event, ShiftState shift) {
@@ -269,6 +285,8 @@ void CachedEventList::InitRange(CustomSchedulerStorage* storage, bool destroyIte
   if (destroyItems) {
     dictionary_.clear();
     occurrenceKeys_.clear();
+    // The clones are made again from the selection; their sources go now.
+    DetachClonesFrom(nullptr);
   }
   FilteredEventList::InitRange(storage, destroyItems, start, finish);
   timeBias_ =

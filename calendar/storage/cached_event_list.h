@@ -159,6 +159,8 @@ class CachedEventList : public FilteredEventList,
   bool IsEventOfVisibleResource(SchedulerEvent* event);
   bool EventsIntersect(SchedulerEvent* a, SchedulerEvent* b);
   void Forget(SchedulerEvent* event);
+  // Clones made from `item` (every clone for none) lose their source before it is freed.
+  void DetachClonesFrom(SchedulerEvent* item);
   void DestroyAll();
 
   std::vector<SchedulerControlEvent*> absoluteItems_;

@@ -184,6 +184,30 @@ TEST(CachedEventListTest, ClicksSelectAndNewEventsAreSelected) {
   EXPECT_EQ(day.size(), 4u);
 }
 
+TEST(CachedEventListTest, RefreshesDuringADragAndDeletedPatterns) {
+  SchedulerStorage s;
+  SchedulerEvent* p = AddSeries(s, Date(2026, 5, 4, 9), Recurrence::qcreDaily);
+  AddEvent(s, Date(2026, 5, 5, 13), Date(2026, 5, 5, 14));
+  ListedView view(s);
+  view.Show(Date(2026, 5, 5), Date(2026, 5, 5, 23, 59));
+  SchedulerControlEvent* occurrence = view.Find(Date(2026, 5, 5, 9));
+  ASSERT_NE(occurrence, nullptr);
+  view.list.Add(occurrence, 0);
+  view.list.CreateClones();
+  // The items are made anew while clones exist: the clones follow the selection.
+  view.list.SetNeedForceUpdate(true);
+  view.Show(Date(2026, 5, 5), Date(2026, 5, 5, 23, 59));
+  ASSERT_EQ(view.list.Clones().Count(), 1);
+  EXPECT_EQ(view.list.Clones().ControlEvent(0)->Source(), view.Find(Date(2026, 5, 5, 9)));
+  view.list.CancelClones();
+  // A pattern deleted while its occurrences are listed and selected.
+  p->Delete();
+  view.list.Selection().Update();
+  view.Show(Date(2026, 5, 5), Date(2026, 5, 5, 23, 59));
+  EXPECT_EQ(view.list.Count(), 1);
+  EXPECT_EQ(view.list.Selection().Count(), 0);
+}
+
 // Editors as the platform would keep them.
 class FakeEditor : public IEventEditorForm {
  public:
