@@ -48,6 +48,16 @@ void BM_ScriptBuildText1M(benchmark::State& state) {
 }
 BENCHMARK(BM_ScriptBuildText1M)->Unit(benchmark::kMillisecond);
 
+void BM_ScriptArrayFill1M(benchmark::State& state) {
+  sc::Script s;
+  ScriptRunPrepare(s,
+                   "var i: Integer; a: array[0..999999] of Integer; v: Variant; begin for i := 0 "
+                   "to 999999 do a[i] := i; v := VarArrayCreate([0, 999999], 12); for i := 0 to "
+                   "999999 do v[i] := a[i] end.");
+  for (auto _ : state) s.Execute();
+}
+BENCHMARK(BM_ScriptArrayFill1M)->Unit(benchmark::kMillisecond);
+
 void BM_ScriptHostCalls1M(benchmark::State& state) {
   sc::Script s;
   sc::library::RegisterScriptLibrary();

@@ -421,10 +421,10 @@ void ArrayHelper::SetValue(const Variant& v) {
     copy = parentValue_;
     target = &copy;
   }
+  parentValue_ = Variant();  // drop the evaluation's reference, so no copy is made
   if (!target->IsArray()) return;
   const int64_t offset = ScriptArrayOffset(*target, indexes);
   if (offset < 0) ScriptArrayIndexError();
-  parentValue_ = Variant();  // drop the evaluation's reference, so no copy is made
   target->MutableArray()[static_cast<size_t>(offset)] = v;
   if (target == &copy) parentRef_->SetValue(copy);
 }
@@ -583,9 +583,24 @@ Variant Designator::GetValue() {
         RaiseScriptError(msg::kStringIndexOutOfBounds);
       return Variant(String(1, var->Str()[static_cast<size_t>(index - 1)]));
     }
+    case DesignatorKind::dkArray:
+      return AccessArray(false, Variant());
     default:
       return Evaluate(false, Variant(), true);
   }
+}
+
+Variant Designator::AccessArray(bool write, const Variant& v) {
+  auto* helper = static_cast<CustomHelper*>(ref1_);
+  const int32_t n = std::min(helper->ParamCount(), ref2_->Count());
+  for (int32_t a = 0; a < n; ++a) helper->Params(a)->SetValue(ref2_->Arg(a)->GetValue());
+  // A write changes the variable's own array, so the context holds no second reference.
+  helper->SetContext(refItem_, write ? Variant() : *refItem_->PValue(), program_);
+  if (write) {
+    helper->SetValue(v);
+    return Variant();
+  }
+  return helper->GetValue();
 }
 
 void Designator::Call() {
@@ -609,6 +624,9 @@ void Designator::SetValue(const Variant& v) {
       if (!c.empty() && !var->IsReadOnly()) var->Str()[static_cast<size_t>(index - 1)] = c[0];
       return;
     }
+    case DesignatorKind::dkArray:
+      AccessArray(true, v);
+      return;
     default:
       Evaluate(true, v, true);
   }
@@ -655,6 +673,7 @@ Variant Designator::Evaluate(bool write, const Variant& v, bool needResult) {
         if (helper->IsAutoReference()) noted.push_back(helper);
       }
       if (last && write) {
+        o = Variant();  // the step writes through its context; no extra reference
         item->SetValue(v);
       } else {
         item->SetNeedResult(!last || needResult);

@@ -332,6 +332,7 @@ class Designator : public CustomVariable {
  private:
   void ResolveLateBinding();
   Variant Evaluate(bool write, const Variant& v, bool needResult);
+  Variant AccessArray(bool write, const Variant& v);
 
   DesignatorKind dkind_ = DesignatorKind::dkOther;
   Script* program_;

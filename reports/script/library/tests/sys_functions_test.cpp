@@ -686,3 +686,40 @@ TEST_F(ScriptRunFixture, DescribeItemsForEditors) {
 
 }  // namespace
 }  // namespace qv::script
+
+namespace qv::script {
+namespace {
+
+TEST_F(ScriptRunFixture, UnitsFromTextAndFromTrees) {
+  Script unitTree;
+  unitTree.AddRTTI();
+  unitTree.Lines().SetText(u"function Eight: Integer; begin Result := 8 end; begin end.");
+  core::MemoryStream tree;
+  ASSERT_TRUE(unitTree.GetILCode(tree));
+  const std::vector<uint8_t>& bytes = tree.Data();
+  const String treeText = core::U16(std::string(bytes.begin(), bytes.end()));
+
+  Script s;
+  s.OnGetUnit = [](Script&, const String& name, String& text) {
+    if (name == u"u.pas") text = u"function Seven: Integer; begin Result := 7 end; begin end.";
+    if (name == u"v.pas") text = u"begin end.";
+    if (name == u"w.pas") text = u"begin x := 1 end.";
+  };
+  s.OnGetILUnit = [&treeText](Script&, const String& name, String& text) {
+    if (name == u"v.pas") text = treeText;
+  };
+  const RunOutcome out =
+      RunScript(s, kDiraruRizazu,
+                "uses 'u.pas', 'v.pas'; var r: Integer; begin r := Seven * 10 + Eight end.");
+  ASSERT_TRUE(out.Compiled) << out.Error << " at " << out.Position;
+  EXPECT_EQ(out.Result, "78");
+  Script bad;
+  bad.OnGetUnit = s.OnGetUnit;
+  const RunOutcome failed = RunScript(bad, kDiraruRizazu, "uses 'w.pas'; begin end.");
+  EXPECT_FALSE(failed.Compiled);
+  EXPECT_EQ(failed.Error, "Undeclared identifier: 'x'");
+  EXPECT_EQ(core::U8(bad.ErrorUnit()), "w.pas");
+}
+
+}  // namespace
+}  // namespace qv::script
