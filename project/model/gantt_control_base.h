@@ -4,12 +4,22 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+
+#include "core/strings.h"
 
 namespace qv::prj {
 
 class GanttControlDataModel;
 class GanttControlHistory;
+
+// The modal boxes of the commands: a question with Yes and No, a warning or an
+// information with OK.
+enum class GanttControlMessageKind : uint8_t { Confirmation, Warning, Information };
+// Shows the box; the answer is true for Yes (and for OK).
+using GanttControlMessageBoxHandler =
+    std::function<bool(GanttControlMessageKind kind, const core::String& text)>;
 
 class GanttControlBase {
  public:
@@ -34,6 +44,18 @@ class GanttControlBase {
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool value) { readOnly_ = value; }
 
+  // The behaviour option ConfirmDelete: deleting a task or resource asks first.
+  bool ConfirmDelete() const { return confirmDelete_; }
+  void SetConfirmDelete(bool value) { confirmDelete_ = value; }
+  // Where the commands' boxes go (the host shows them through platform/ui). Without a
+  // handler a question is answered Yes and a message is not shown.
+  void SetMessageBoxHandler(GanttControlMessageBoxHandler handler) {
+    messageBoxHandler_ = std::move(handler);
+  }
+  bool ShowMessageBox(GanttControlMessageKind kind, const core::String& text) const {
+    return messageBoxHandler_ ? messageBoxHandler_(kind, text) : true;
+  }
+
   // Closes an open in-place editor without storing its value (before undo and redo).
   virtual void HideEditing() {}
 
@@ -48,6 +70,8 @@ class GanttControlBase {
   int32_t updateCount_ = 0;
   bool enabled_ = true;
   bool readOnly_ = false;
+  bool confirmDelete_ = true;
+  GanttControlMessageBoxHandler messageBoxHandler_;
 };
 
 }  // namespace qv::prj

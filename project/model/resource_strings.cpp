@@ -69,6 +69,19 @@ const core::ResourceStringEntry kProjectTexts[] = {
     {u"sqeGanttControlPredecessorLinkTypeFS", u"FS"},
     {u"sqeGanttControlPredecessorLinkTypeSF", u"SF"},
     {u"sqeGanttControlPredecessorLinkTypeSS", u"SS"},
+    {u"sqeGanttControlConfirmationDeleteResource",
+     u"Are you sure you want to delete the '%s' resource?"},
+    {u"sqeGanttControlMessageInvalidPredecessorInformation",
+     u"Invalid predecessor information.\r\nTo resolve this issue, try the following:.\r\n- Only "
+     u"enter positive integers for relationships between tasks in the same project..\r\n- To "
+     u"include a dependency type and a lead time, specify the predecessor ID, dependency type, "
+     u"\"+\"  and lead or lag time (for example, 2FS+3d)."},
+    {u"sqeGanttControlMessageTwiceResourcesInformation",
+     u"You cannot assign the same resource to a task twice. To associate the same resource "
+     u"with different tasks, use resource contouring."},
+    {u"sqeGanttControlTaskModeManuallyScheduled", u"Manually Scheduled"},
+    {u"sqeGanttControlResourceTypeMaterial", u"Material"},
+    {u"sqeGanttControlResourceTypeCost", u"Cost"},
     {u"sqeGanttControlNightCalendarName", u"Night Shift"},
     {u"sqeGanttControl24HoursCalendarName", u"24 Hours"},
 };

@@ -56,6 +56,12 @@ namespace qv::prj {
   X(sqeGanttControlPredecessorLinkTypeFS)                                  \
   X(sqeGanttControlPredecessorLinkTypeSF)                                  \
   X(sqeGanttControlPredecessorLinkTypeSS)                                  \
+  X(sqeGanttControlConfirmationDeleteResource)                             \
+  X(sqeGanttControlMessageInvalidPredecessorInformation)                   \
+  X(sqeGanttControlMessageTwiceResourcesInformation)                       \
+  X(sqeGanttControlTaskModeManuallyScheduled)                              \
+  X(sqeGanttControlResourceTypeMaterial)                                   \
+  X(sqeGanttControlResourceTypeCost)                                       \
   X(sqeGanttControlNightCalendarName)                                      \
   X(sqeGanttControl24HoursCalendarName)
 

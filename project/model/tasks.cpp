@@ -224,6 +224,23 @@ bool GanttControlTask::HasList(GanttTaskAssignedValue value) const {
   }
 }
 
+void GanttControlTask::RestoreValue(GanttTaskAssignedValue value) {
+  switch (value) {
+#define QV_PRJ_TASK_RESTORE(N, ...)  \
+  case GanttTaskAssignedValue::N: { \
+    const auto kept = fields_.N;     \
+    Set##N(kept);                    \
+    break;                           \
+  }
+#define QV_PRJ_TASK_RESTORE_R(N) QV_PRJ_TASK_RESTORE(N)
+    QV_PRJ_TASK_FIELDS(QV_PRJ_TASK_RESTORE, QV_PRJ_TASK_RESTORE_R, QV_PRJ_TASK_RESTORE)
+#undef QV_PRJ_TASK_RESTORE
+#undef QV_PRJ_TASK_RESTORE_R
+    default:
+      break;
+  }
+}
+
 void GanttControlTask::ResetValue(GanttTaskAssignedValue value) {
   if (!assignedValues_.Contains(value)) return;
   if (value == GanttTaskAssignedValue::Duration || value == GanttTaskAssignedValue::DurationFormat)

@@ -393,6 +393,9 @@ class GanttControlTask : public GanttControlModelUIDElement {
   }
   // Clears the bit; for a list's bit the list is freed too.
   void ResetValue(GanttTaskAssignedValue value);
+  // Sets a plain field's bit again through its setter, keeping the stored value (the undo
+  // of a clear); nothing for a list's bit.
+  void RestoreValue(GanttTaskAssignedValue value);
 
  protected:
   explicit GanttControlTask(GanttControlModelElementList* owner);
