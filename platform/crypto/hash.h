@@ -1,5 +1,5 @@
-// The SHA-2 digests (SHA-256, SHA-384, SHA-512), in one call or fed piece by piece
-// (OpenSSL). MD5 is md5.h.
+// Message digests in one call or fed piece by piece: the SHA-2 family, SHA-1 and MD5
+// (OpenSSL), and MD4 and MD2 of our own (legacy_digests.h). md5.h keeps a fixed-size MD5.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +9,9 @@
 
 namespace qv::platform::crypto {
 
-enum class HashAlgorithm { SHA256, SHA384, SHA512 };
+enum class HashAlgorithm { SHA256, SHA384, SHA512, SHA1, MD5, MD4, MD2 };
 
-// The digest size in bytes (32, 48, 64).
+// The digest size in bytes (32, 48, 64, 20, 16, 16, 16).
 int32_t HashSize(HashAlgorithm algorithm);
 
 // A digest computed over data given in pieces. Final returns the digest and starts the

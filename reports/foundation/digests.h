@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/base64.h"
 #include "core/strings.h"
 
 namespace qv::core {
@@ -44,12 +45,9 @@ std::string MD5String(std::string_view bytes);
 std::string MD5Stream(core::Stream& stream);
 void MD5Buffer(const void* data, size_t length, uint8_t digest[16]);
 
-// RFC 4648 Base64 with padding.
-std::string Base64Encode(std::string_view bytes);
-// Forgiving decode: trailing "=" are dropped, the rest gives three bytes per four
-// characters (a partial group its whole bytes), and characters outside the alphabet
-// count as zero bits.
-std::string Base64Decode(std::string_view text);
+// RFC 4648 Base64 (core/base64.h).
+using core::Base64Decode;
+using core::Base64Encode;
 
 // CRC-32 as in ZIP (zlib) of a whole stream, read from its start; the position is
 // restored.
