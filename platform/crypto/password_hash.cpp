@@ -58,8 +58,7 @@ uint16_t PasswordHashCodeCalculator::CalculateKeyHighWord(std::span<const uint8_
   uint16_t key = kPasswordInitialCode[n - 1];
   for (size_t i = 0; i < n; ++i)
     for (int bit = 0; bit < 7; ++bit)
-      if (bytes[i] & (1 << bit))
-        key ^= PasswordMatrixEntry(static_cast<int>(15 - n + i), bit);
+      if (bytes[i] & (1 << bit)) key ^= PasswordMatrixEntry(static_cast<int>(15 - n + i), bit);
   return key;
 }
 
@@ -74,8 +73,8 @@ uint16_t PasswordHashCodeCalculator::CalculateKeyLowWord(std::span<const uint8_t
 uint32_t PasswordHashCodeCalculator::CalculateLegacyKey(core::StringView password) {
   if (password.empty()) return 0;
   const std::vector<uint8_t> bytes = CalculatePasswordBytes(password);
-  const uint32_t key = (static_cast<uint32_t>(CalculateKeyHighWord(bytes)) << 16) |
-                       CalculateKeyLowWord(bytes);
+  const uint32_t key =
+      (static_cast<uint32_t>(CalculateKeyHighWord(bytes)) << 16) | CalculateKeyLowWord(bytes);
   return ((key & 0xFF) << 24) | ((key & 0xFF00) << 8) | ((key >> 8) & 0xFF00) | (key >> 24);
 }
 
@@ -93,8 +92,8 @@ std::vector<uint8_t> PasswordHashCodeCalculator::CalculateOpenOfficePasswordHash
 }
 
 std::vector<uint8_t> PasswordHashCodeCalculator::CalculatePasswordHash(
-    std::span<const uint8_t> password, std::span<const uint8_t> salt, int32_t spinCount,
-    Hash& hash, bool iteratorFirst) {
+    std::span<const uint8_t> password, std::span<const uint8_t> salt, int32_t spinCount, Hash& hash,
+    bool iteratorFirst) {
   hash.Final();  // starts afresh
   hash.Update(salt);
   hash.Update(password);

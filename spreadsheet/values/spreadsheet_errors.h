@@ -17,4 +17,11 @@ class SpreadSheetNumberFormatError : public core::Exception {
   using core::Exception::Exception;
 };
 
+// Native records that are truncated, hold a count beyond the bytes left or a value
+// outside its range.
+class SpreadSheetFormatError : public SpreadSheetError {
+ public:
+  using SpreadSheetError::SpreadSheetError;
+};
+
 }  // namespace qv::sheet

@@ -34,7 +34,8 @@ TEST(LegacyAndOwnDigests, KnownDigests) {
       {HashAlgorithm::MD5, "abc", "900150983cd24fb0d6963f7d28e17f72"},
       {HashAlgorithm::MD4, "", "31d6cfe0d16ae931b73c59d7e0c089c0"},
       {HashAlgorithm::MD4, "abc", "a448017aaf21d8525fc10ae87aa6729d"},
-      {HashAlgorithm::MD4, "12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+      {HashAlgorithm::MD4,
+       "12345678901234567890123456789012345678901234567890123456789012345678901234567890",
        "e33b4ddc9c38f2199c3e7b164fcc0536"},
       {HashAlgorithm::MD2, "", "8350e5a3e24c153df2275c9f80692773"},
       {HashAlgorithm::MD2, "abc", "da853b0d3f88d99b30283a69e6ded6bb"},
@@ -62,7 +63,8 @@ TEST(PasswordHashes, LegacyVerifierAndKey) {
   EXPECT_EQ(Calc::CalculateKeyLowWord({}), 0xCE4B);
   // Only 15 characters count; a character whose low byte is 0 gives its high byte.
   EXPECT_EQ(Calc::CalculatePasswordBytes(u"abcdefghijklmnopq").size(), 15u);
-  EXPECT_EQ(Calc::CalculateLegacyKey(u"abcdefghijklmnopq"), Calc::CalculateLegacyKey(u"abcdefghijklmno"));
+  EXPECT_EQ(Calc::CalculateLegacyKey(u"abcdefghijklmnopq"),
+            Calc::CalculateLegacyKey(u"abcdefghijklmno"));
   EXPECT_EQ(Calc::CalculatePasswordBytes(u"\u4E00\u0141"), (std::vector<uint8_t>{0x4E, 0x41}));
   EXPECT_EQ(Calc::CalculateLegacyKey(u""), 0u);
   EXPECT_TRUE(Calc::CalculateLegacyPasswordHash(u"").empty());
@@ -72,11 +74,12 @@ TEST(PasswordHashes, LegacyVerifierAndKey) {
   EXPECT_EQ(key >> 24, 0xAFu);
   EXPECT_EQ((key >> 16) & 0xFF, 0x83u);
   EXPECT_EQ(key & 0xFFFF, static_cast<uint32_t>(((Calc::CalculateKeyHighWord(bytes) & 0xFF) << 8) |
-                                                 (Calc::CalculateKeyHighWord(bytes) >> 8)));
+                                                (Calc::CalculateKeyHighWord(bytes) >> 8)));
   const std::vector<uint8_t> hash = Calc::CalculateLegacyPasswordHash(u"password");
   ASSERT_EQ(hash.size(), 4u);
   EXPECT_EQ(hash[3], 0xAF);
-  EXPECT_EQ(Calc::CalculateRichTextPasswordHash(u"password", {}, 10, HashAlgorithmType::None), hash);
+  EXPECT_EQ(Calc::CalculateRichTextPasswordHash(u"password", {}, 10, HashAlgorithmType::None),
+            hash);
 }
 
 TEST(PasswordHashes, SaltedIterationAndAlgorithms) {
@@ -88,18 +91,20 @@ TEST(PasswordHashes, SaltedIterationAndAlgorithms) {
   once.insert(once.end(), {'p', 0, 'w', 0});
   EXPECT_EQ(Calc::CalculatePasswordHash(u"pw", salt, -3, HashAlgorithmType::SHA256),
             ComputeHash(HashAlgorithm::SHA256, once));
-  EXPECT_EQ(Calc::CalculateOpenOfficePasswordHash(u"pw"), ComputeHash(HashAlgorithm::SHA1, std::vector<uint8_t>{'p', 0, 'w', 0}));
+  EXPECT_EQ(Calc::CalculateOpenOfficePasswordHash(u"pw"),
+            ComputeHash(HashAlgorithm::SHA1, std::vector<uint8_t>{'p', 0, 'w', 0}));
   for (const HashAlgorithmType type : {HashAlgorithmType::MAC, HashAlgorithmType::HMAC}) {
     try {
       Calc::GetHashAlgorithm(type);
       FAIL();
     } catch (const core::Exception& e) {
       EXPECT_EQ(core::U8(e.Message()), "Unsupported hash algorithm (Code: " +
-                                            std::to_string(static_cast<int>(type)) + ").");
+                                           std::to_string(static_cast<int>(type)) + ").");
     }
   }
   EXPECT_FALSE(Calc::GetHashAlgorithm(HashAlgorithmType::None).has_value());
-  EXPECT_EQ(Calc::CalculateRichTextPasswordHash(u"pw", salt, 5, HashAlgorithmType::SHA512).size(), 64u);
+  EXPECT_EQ(Calc::CalculateRichTextPasswordHash(u"pw", salt, 5, HashAlgorithmType::SHA512).size(),
+            64u);
 }
 
 }  // namespace
