@@ -58,4 +58,8 @@ bool SetClipboardData(core::StringView format, const std::vector<uint8_t>& bytes
   return true;
 }
 
+void ClearClipboard() {
+  if (QClipboard* clipboard = ApplicationClipboard()) clipboard->clear();
+}
+
 }  // namespace qv::platform::ui

@@ -19,5 +19,8 @@ bool GetClipboardData(core::StringView format, std::vector<uint8_t>& data);
 // Replaces the clipboard's content with the data of the format; false when there is no
 // clipboard (no application object).
 bool SetClipboardData(core::StringView format, const std::vector<uint8_t>& data);
+// Empties the clipboard (when the data put there goes away); nothing without an
+// application object.
+void ClearClipboard();
 
 }  // namespace qv::platform::ui

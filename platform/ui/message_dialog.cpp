@@ -95,9 +95,9 @@ class QtPresenter : public MessageDialogPresenter {
   bool PresentInput(const InputDialogRequest& r, String& text) override {
     if (!QApplication::instance()) return false;
     bool ok = false;
-    const QString entered =
-        QInputDialog::getText(QApplication::activeWindow(), ToQString(r.title), ToQString(r.prompt),
-                              QLineEdit::Normal, ToQString(r.defaultText), &ok);
+    const QString entered = QInputDialog::getText(
+        QApplication::activeWindow(), ToQString(r.title), ToQString(r.prompt),
+        r.password ? QLineEdit::Password : QLineEdit::Normal, ToQString(r.defaultText), &ok);
     if (ok) text = FromQString(entered);
     return ok;
   }
@@ -162,6 +162,14 @@ int MessageBox(StringView message, StringView caption, MsgDlgType type, MsgDlgBu
 bool InputQuery(StringView caption, StringView prompt, String& text) {
   InputDialogRequest request{String(caption), String(prompt), text};
   return ActiveMessagePresenter().PresentInput(request, text);
+}
+
+bool PasswordQuery(StringView caption, StringView prompt, String& password) {
+  InputDialogRequest request{String(caption), String(prompt), String(), true};
+  String entered;
+  if (!ActiveMessagePresenter().PresentInput(request, entered)) return false;
+  password = std::move(entered);
+  return true;
 }
 
 }  // namespace qv::platform::ui

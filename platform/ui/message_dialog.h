@@ -75,7 +75,8 @@ struct MessageDialogRequest {
 struct InputDialogRequest {
   String title;
   String prompt;
-  String defaultText;  // proposed in the edit box
+  String defaultText;     // proposed in the edit box
+  bool password = false;  // the text is a password: the box shows no characters
 };
 
 // Shows a dialog modally and answers its modal result (0 when closed without a button
@@ -112,5 +113,8 @@ int MessageBox(StringView message, StringView caption, MsgDlgType type, MsgDlgBu
 // An input box with `caption` and `prompt`, proposing `text`; on OK `text` is the entered
 // text and the result is true, on Cancel it is left unchanged.
 bool InputQuery(StringView caption, StringView prompt, String& text);
+
+// A password box: an input box whose text is not shown; true with the password on OK.
+bool PasswordQuery(StringView caption, StringView prompt, String& password);
 
 }  // namespace qv::platform::ui

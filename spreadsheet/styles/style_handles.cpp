@@ -23,17 +23,6 @@ void HashFoldAnsiName(uint32_t& key, StringView name) {
   HashFold(key, bytes.data(), bytes.size());
 }
 
-bool SameNameIgnoringAsciiCase(StringView a, StringView b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char16_t x = a[i], y = b[i];
-    if (x >= u'a' && x <= u'z') x = static_cast<char16_t>(x - 32);
-    if (y >= u'a' && y <= u'z') y = static_cast<char16_t>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // The size in points of a font whose cell height is `cellHeightPoints`: the cell height
 // over the em height of the font, measured at a large size for precision.
 int32_t FontSizeFromCellHeight(StringView name, FontStyles style, int32_t cellHeightPoints) {
@@ -102,6 +91,17 @@ constexpr PredefinedFormatRow kPredefinedFormatRows[] = {
 
 // ---- Font handle ----------------------------------------------------------------------
 
+bool SameTextIgnoringAsciiCase(StringView a, StringView b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char16_t x = a[i], y = b[i];
+    if (x >= u'a' && x <= u'z') x = static_cast<char16_t>(x - 32);
+    if (y >= u'a' && y <= u'z') y = static_cast<char16_t>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
 void SpreadSheetFontHandle::CalculateHash(uint32_t& key) const {
   HashFoldAnsiName(key, Name);
   HashFoldByte(key, Charset);
@@ -115,7 +115,7 @@ void SpreadSheetFontHandle::CalculateHash(uint32_t& key) const {
 bool SpreadSheetFontHandle::DoIsEqual(const HashTableItem& other) const {
   const auto& o = static_cast<const SpreadSheetFontHandle&>(other);
   return Charset == o.Charset && Color == o.Color && Size == o.Size && Pitch == o.Pitch &&
-         Style == o.Style && Script == o.Script && SameNameIgnoringAsciiCase(Name, o.Name);
+         Style == o.Style && Script == o.Script && SameTextIgnoringAsciiCase(Name, o.Name);
 }
 
 void SpreadSheetFontHandle::Initialize(StringView name, uint8_t charset, FontStyles style,

@@ -79,6 +79,9 @@ inline constexpr uint8_t kCellBorderStyleCount = 15;
 enum class Border : uint8_t { bLeft, bTop, bRight, bBottom };
 inline constexpr int kBorderCount = 4;
 
+// Font names compare so: the same length and the same letters, ASCII case ignored.
+bool SameTextIgnoringAsciiCase(StringView a, StringView b);
+
 // ---- Handles --------------------------------------------------------------------------
 
 class SpreadSheetFontHandle final : public HashTableItem {
