@@ -9,6 +9,7 @@
 #include "wordprocessor/model/formatting/paragraph_formatting.h"
 #include "wordprocessor/model/formatting/tab_formatting.h"
 #include "wordprocessor/model/formatting/width_units.h"
+#include "wordprocessor/model/floating/floating_object_formatting.h"
 #include "wordprocessor/model/numbering/list_level_info.h"
 #include "wordprocessor/model/pictures/inline_object_properties.h"
 #include "wordprocessor/model/sections/section_infos.h"
@@ -77,6 +78,8 @@ void DocumentCache::Initialize(CustomDocumentModel* documentModel) {
   documentProtectionInfoCache_ =
       std::make_unique<DocumentProtectionInfoCache>(converter, documentModel);
   rangePermissionInfoCache_ = std::make_unique<RangePermissionInfoCache>(converter, documentModel);
+  floatingObjectInfoCache_ = std::make_unique<FloatingObjectInfoCache>(converter, documentModel);
+  floatingObjectFormattingCache_ = std::make_unique<FloatingObjectFormattingCache>(documentModel);
 }
 
 }  // namespace qv::wp

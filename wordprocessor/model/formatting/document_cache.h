@@ -11,6 +11,8 @@ namespace qv::wp {
 class BorderInfoCache;
 class ColumnsInfoCache;
 class DocumentProtectionInfoCache;
+class FloatingObjectFormattingCache;
+class FloatingObjectInfoCache;
 class FootNoteInfoCache;
 class GeneralSectionInfoCache;
 class LineNumberingInfoCache;
@@ -97,7 +99,8 @@ class SimpleDocumentCache : public CustomDocumentCache {
 };
 
 // The full model's cache: the simple one, the two frame info caches, the list level
-// infos, the seven section values, document protection and range permissions.
+// infos, the seven section values, document protection, range permissions and floating
+// objects.
 class DocumentCache : public SimpleDocumentCache {
  public:
   DocumentCache();
@@ -125,6 +128,10 @@ class DocumentCache : public SimpleDocumentCache {
   RangePermissionInfoCache& GetRangePermissionInfoCache() const {
     return *rangePermissionInfoCache_;
   }
+  FloatingObjectInfoCache& GetFloatingObjectInfoCache() const { return *floatingObjectInfoCache_; }
+  FloatingObjectFormattingCache& GetFloatingObjectFormattingCache() const {
+    return *floatingObjectFormattingCache_;
+  }
 
  private:
   std::unique_ptr<ParagraphFrameFormattingInfoCache> paragraphFrameFormattingInfoCache_;
@@ -139,6 +146,8 @@ class DocumentCache : public SimpleDocumentCache {
   std::unique_ptr<FootNoteInfoCache> footNoteInfoCache_;
   std::unique_ptr<DocumentProtectionInfoCache> documentProtectionInfoCache_;
   std::unique_ptr<RangePermissionInfoCache> rangePermissionInfoCache_;
+  std::unique_ptr<FloatingObjectInfoCache> floatingObjectInfoCache_;
+  std::unique_ptr<FloatingObjectFormattingCache> floatingObjectFormattingCache_;
 };
 
 // The model's formatting caches; every concrete model's cache is a SimpleDocumentCache.

@@ -1,6 +1,7 @@
 // Small types the whole word-processing engine shares: shared objects with atomic
 // reference counts, the event-argument bases, the engine's multicast event, the
-// border-type byte, the floating-point rectangle and generic-value helpers.
+// border-type byte, the floating-point rectangle, generic-value helpers and the
+// z-ordered object.
 #pragma once
 
 #include <atomic>
@@ -137,5 +138,16 @@ bool IsStringValue(const core::Variant& value);
 // value (currency divided by 10000), an empty value gives 0; anything else raises
 // core::InvalidCastException.
 long double ValueToFloat(const core::Variant& value);
+
+// An object in the stacking order of floating objects: higher z-orders are drawn over
+// lower ones; objects behind the text form their own order.
+class IZOrderedObject {
+ public:
+  virtual ~IZOrderedObject() = default;
+  virtual bool IsBehindDoc() const = 0;
+  virtual void SetIsBehindDoc(bool value) = 0;
+  virtual int32_t ZOrder() const = 0;
+  virtual void SetZOrder(int32_t value) = 0;
+};
 
 }  // namespace qv::wp
