@@ -39,8 +39,6 @@ bool WrapsAtSides(DrawingObjectTextWrapType type) {
 }
 }  // namespace floating_object_formatting_impl
 
-using namespace floating_object_formatting_impl;
-
 // Info.
 
 void FloatingObjectInfo::CopyFrom(const Cloneable& source) {
@@ -60,7 +58,8 @@ bool FloatingObjectInfo::Equals(const Cloneable& other) const {
 
 size_t FloatingObjectInfo::GetHashCode() const {
   size_t hash = 0;
-#define QV_WP_FLOATING_INFO_HASH(Name, Type, Flag) hash = HashCombine(hash, HashOf(f##Name##_));
+#define QV_WP_FLOATING_INFO_HASH(Name, Type, Flag) \
+  hash = HashCombine(hash, floating_object_formatting_impl::HashOf(f##Name##_));
   QV_WP_FLOATING_OBJECT_VALUES(QV_WP_FLOATING_INFO_HASH)
 #undef QV_WP_FLOATING_INFO_HASH
   return hash;
@@ -125,7 +124,7 @@ DocumentModelChangeActions GetFloatingObjectChangeActions(FloatingObjectChangeTy
     case FloatingObjectChangeType::LockAspectRatio:
       return {DocumentModelChangeAction::RaiseContentChanged};
     default:
-      return DocumentModelChangeActions::FromBits(kLayoutActions);
+      return DocumentModelChangeActions::FromBits(floating_object_formatting_impl::kLayoutActions);
   }
 }
 
@@ -204,15 +203,18 @@ void FloatingObjectProperties::SetPercentVerticalOffset(int32_t value) {
 }
 
 bool FloatingObjectProperties::CanPutTextAtLeft() const {
-  return WrapsAtSides(TextWrapType()) && TextWrapSide() != DrawingObjectTextWrapSide::Right;
+  return floating_object_formatting_impl::WrapsAtSides(TextWrapType()) &&
+         TextWrapSide() != DrawingObjectTextWrapSide::Right;
 }
 
 bool FloatingObjectProperties::CanPutTextAtRight() const {
-  return WrapsAtSides(TextWrapType()) && TextWrapSide() != DrawingObjectTextWrapSide::Left;
+  return floating_object_formatting_impl::WrapsAtSides(TextWrapType()) &&
+         TextWrapSide() != DrawingObjectTextWrapSide::Left;
 }
 
 bool FloatingObjectProperties::PutTextAtLargestSide() const {
-  return WrapsAtSides(TextWrapType()) && TextWrapSide() == DrawingObjectTextWrapSide::Largest;
+  return floating_object_formatting_impl::WrapsAtSides(TextWrapType()) &&
+         TextWrapSide() == DrawingObjectTextWrapSide::Largest;
 }
 
 void FloatingObjectProperties::Reset() {
