@@ -2,8 +2,22 @@
 // with the template section "Variables".
 #pragma once
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "core/variant.h"
 #include "reports/foundation/lists.h"
+
+namespace qv::core {
+class Stream;
+}
+namespace qv::platform::components {
+class StringList;
+}
+namespace qv::report::foundation {
+class XMLItem;
+}
 
 namespace qv::report {
 
@@ -34,13 +48,20 @@ class Variable : public foundation::CollectionItem {
   bool isStateStored_ = false;
 };
 
-// The variables of a report.
+// The variables of a report, grouped in categories: a variable whose name begins with a
+// blank heads the category named by the rest of its name, up to the next such header.
+// Names compare without regard to case in the user's locale. Chosen variables can be
+// saved under a named state and restored later.
 class Variables : public foundation::Collection {
  public:
   Variables();
+  ~Variables() override;
   core::String ClassName() const override { return u"TrpVariables"; }
 
   Variable* Add() { return static_cast<Variable*>(foundation::Collection::Add()); }
+  Variable* Insert(int32_t index) {
+    return static_cast<Variable*>(foundation::Collection::Insert(index));
+  }
   Variable* Items(int32_t index) const {
     return static_cast<Variable*>(foundation::Collection::Items(index));
   }
@@ -50,6 +71,61 @@ class Variables : public foundation::Collection {
   core::Variant GetVariable(StringView name) const;
   // Sets the value of the variable of that name, or appends one.
   void SetVariable(StringView name, const core::Variant& value);
+
+  // Sets the value of the variable of that name wherever it stands, else inserts it at
+  // the end of the category; nothing when the category does not exist.
+  void AddVariable(StringView category, StringView name, const core::Variant& value);
+  // The category's header and its variables; nothing when there is no such category.
+  void DeleteCategory(StringView name);
+  void DeleteVariable(StringView name);
+  void GetCategoriesList(platform::components::StringList& list, bool clearList = true) const;
+  // The names of the category's variables; an empty name lists those before the first
+  // header; an unknown category gives an empty list.
+  void GetVariablesList(StringView category, platform::components::StringList& list) const;
+
+  // A "variables" document (root named so in any case); another root leaves the
+  // collection empty. Malformed XML raises foundation::InvalidXMLException.
+  void LoadFromFile(const String& fileName);
+  void LoadFromStream(core::Stream& stream);
+  // One variable per "item" child; other children are ignored.
+  void LoadFromXMLItem(const foundation::XMLItem& item, bool oldFormat = false);
+  // Writes through a temporary file renamed over the target, so a failed save keeps
+  // the old file.
+  void SaveToFile(const String& fileName) const;
+  void SaveToStream(core::Stream& stream) const;
+  void SaveToXMLItem(foundation::XMLItem& item) const;
+
+  void SetVariableStateStored(StringView name, bool on);
+  // Saves the marked variables under the state's name (replacing what it held).
+  void SaveState(StringView stateName);
+  // Restores a saved state, recreating missing variables; an unknown state changes
+  // nothing.
+  void LoadState(StringView stateName);
+  void RemoveState(StringView stateName);
+
+ private:
+  // The index of the category's header, or -1.
+  int32_t IndexOfCategory(StringView category) const;
+  // One past the last variable of the category whose header is at `header`.
+  int32_t CategoryEnd(int32_t header) const;
+  // The position of the state in the sorted list, and whether it is there.
+  std::pair<size_t, bool> FindState(StringView stateName) const;
+
+  std::vector<std::pair<String, std::unique_ptr<foundation::XMLItem>>> states_;
+};
+
+// Values addressed by the text form of a variant key (case ignored).
+class Array : public foundation::Collection {
+ public:
+  Array();
+  core::String ClassName() const override { return u"TrpArray"; }
+
+  Variable* Items(int32_t index) const {
+    return static_cast<Variable*>(foundation::Collection::Items(index));
+  }
+  int32_t IndexOf(const core::Variant& key) const;
+  core::Variant GetVariable(const core::Variant& key) const;
+  void SetVariable(const core::Variant& key, const core::Variant& value);
 };
 
 }  // namespace qv::report
