@@ -1,14 +1,281 @@
-// The Calendar host window.
+// The Calendar host window: opening, saving and copying calendar documents, the
+// modified flag from the storage's change handlers, and read-only mode.
 #include "apps/calendar/form_calendar.h"
 
-#include "shell/empty_host_form.h"
+#include "calendar/events/resources.h"
+#include "calendar/holidays/holidays.h"
+#include "calendar/storage/scheduler_storage.h"
+#include "core/exception.h"
+#include "platform/ui/message_dialog.h"
+#include "shell/base_settings.h"
 
 namespace qv::apps::calendar {
 
-FormCalendar::FormCalendar() : designer_(std::make_unique<CalendarFormDesigner>(this)) {
-  shell::WireEmptyHostForm(*this, *designer_, u"QV CALENDAR");
+namespace ui = platform::ui;
+namespace cal = qv::cal;
+using core::String;
+
+namespace form_calendar_detail {
+
+constexpr char16_t kExt[] = u".qvcal";
+constexpr char16_t kFilter[] = u"QV Calendar files | *.qvcal";
+
+String ErrorText(const std::exception& e) {
+  const auto* ce = dynamic_cast<const core::Exception*>(&e);
+  return ce ? ce->Message() : core::U16(e.what());
 }
 
-FormCalendar::~FormCalendar() = default;
+}  // namespace form_calendar_detail
+
+FormCalendar::FormCalendar()
+    : holidays_(std::make_unique<cal::SchedulerHolidays>()),
+      storage_(std::make_unique<cal::SchedulerStorage>()) {
+  // FormCreate: a maximised window (the ribbon form's glass effect has no counterpart).
+  SetCaption(kCaption);
+  SetSize(1200, 800);
+  storage_->SetHolidays(holidays_.get());
+  BuildRibbon();
+  BuildBackstage();
+  SetState(ui::WindowState::Maximized);
+
+  designer_ = std::make_unique<CalendarFormDesigner>(this);
+  shell::BaseSourceFormData& data = designer_->FormData();
+  data.FormDefaultCaption = kCaption;
+  data.FormProcedureInit = [this] { Init(); };
+  data.FormProcedureSave = [this] { return Save(); };
+  data.FormProcedureSetModifyToFalse = [this] { designer_->SetModified(false); };
+  WireActions();
+  WireStorage();
+  OnCloseQuery = [this] { return designer_->CheckDocumentClosing(); };
+  OnClose = [this](ui::CloseAction& action) {
+    designer_->DoFormAfterClose();
+    action = ui::CloseAction::Free;
+  };
+  Init();
+  Ribbon.SetActiveTab(0);
+  RibbonBackstageView.SetActiveSheetIndex(1);
+}
+
+FormCalendar::~FormCalendar() {
+  designer_.reset();
+  storage_->SetHolidays(nullptr);
+  storage_.reset();
+}
+
+// ---------------------------------------------------------------------------------------
+// Building the window
+
+void FormCalendar::BuildRibbon() {
+  Views.SetParent(*this, ui::Align::Client);
+  Views.AddPage(WorkPage);
+  Views.AddPage(BackstagePage);
+  Views.SetActivePage(WorkPage);
+
+  Ribbon.SetParent(WorkPage, ui::Align::Top);
+  Ribbon.SetHeight(128);
+  Ribbon.ApplicationButton().OnClick = [this] { ShowBackstage(true); };
+  RibbonTabHome = &Ribbon.AddTab(u"Home");
+  RibbonTabView = &Ribbon.AddTab(u"View");
+  ui::RibbonGroup& file = RibbonTabHome->AddGroup(u"File");
+  for (ui::Button* b : {&ButtonNew, &ButtonOpen, &ButtonSave, &ButtonSaveAs,
+                        &ButtonUploadToServer}) {
+    b->SetFlat(true);
+    file.Add(*b);
+  }
+  ui::RibbonGroup& holidays = RibbonTabHome->AddGroup(u"Holidays");
+  ButtonHolydaysEditor.SetFlat(true);
+  holidays.Add(ButtonHolydaysEditor);
+
+  SchedulerArea.SetParent(WorkPage, ui::Align::Client);
+}
+
+void FormCalendar::BuildBackstage() {
+  RibbonBackstageView.SetParent(BackstagePage, ui::Align::Client);
+  RibbonBackstageView.OnBack = [this] { ShowBackstage(false); };
+  RibbonBackstageViewTabSheetExport = &RibbonBackstageView.AddSheet(u"Export");
+  RibbonBackstageViewTabSheetRecent = &RibbonBackstageView.AddSheet(u"Recent");
+
+  ExportItems.AddGroup().items.push_back({u"Export To File...", String()});
+  ExportItems.NotifyChanged();
+  qeRibbonBackstageViewGalleryControlExport = std::make_unique<ui::GalleryView>(ExportItems);
+  qeRibbonBackstageViewGalleryControlExport->SetParent(*RibbonBackstageViewTabSheetExport,
+                                                       ui::Align::Client);
+  // qeRibbonBackstageViewGalleryControlExportItemClick: the export of the clicked item.
+  ExportItems.OnItemClick = [this](size_t group, size_t item) {
+    if (group == 0 && item == 0) ActionExportToFile.Execute();
+  };
+
+  qeRibbonBackstageViewGalleryControlRecentFiles = std::make_unique<ui::GalleryView>(RecentFiles);
+  qeRibbonBackstageViewGalleryControlRecentFiles->SetParent(*RibbonBackstageViewTabSheetRecent,
+                                                            ui::Align::Client);
+  RecentFiles.OnItemClick = [this](size_t group, size_t item) { RecentFileClick(group, item); };
+}
+
+void FormCalendar::WireActions() {
+  struct Entry {
+    ui::Action& action;
+    ui::Button* button;
+    const char16_t* caption;
+    const char16_t* hint;
+    std::function<void()> run;
+  };
+  const Entry entries[] = {
+      {ActionNew, &ButtonNew, u"New", u"New file", [this] { ActionNewExecute(); }},
+      {ActionOpen, &ButtonOpen, u"Open", u"Open file...", [this] { ActionOpenExecute(); }},
+      {ActionSave, &ButtonSave, u"Save", u"Save file", [this] { Save(); }},
+      {ActionSaveAs, &ButtonSaveAs, u"Save As", u"Save file as...", [this] { SaveAs(); }},
+      {ActionUploadToServer, &ButtonUploadToServer, u"Upload To Server", u"",
+       [this] { ActionUploadToServerExecute(); }},
+      {ActionExport, nullptr, u"Export", u"", [] {}},
+      {ActionExportToFile, nullptr, u"Export To File...", u"",
+       [this] { ActionExportToFileExecute(); }},
+      // The holiday editor comes with the calendar's dialogs.
+      {ActionHolydaysEditor, &ButtonHolydaysEditor, u"Holydays", u"", [] {}},
+  };
+  for (const Entry& e : entries) {
+    e.action.SetCaption(e.caption);
+    e.action.SetHint(e.hint);
+    e.action.OnExecute = e.run;
+    if (e.button) e.action.Bind(*e.button);
+  }
+}
+
+void FormCalendar::WireStorage() {
+  // The five change handlers set the modified flag.
+  auto modified = [this](cal::CustomSchedulerStorage*, cal::SchedulerEvent*, bool&) {
+    designer_->SetModified(true);
+  };
+  storage_->OnEventDeleted = modified;
+  storage_->OnEventInserted = modified;
+  storage_->OnEventModified = modified;
+  storage_->OnEventIntersect = [this](cal::CustomSchedulerStorage*, cal::SchedulerEvent*,
+                                      cal::SchedulerEvent*, bool&) {
+    designer_->SetModified(true);
+  };
+  storage_->Resources().OnResourceVisibleChanged = [this](cal::CustomSchedulerStorage*,
+                                                          cal::StorageResourceItem*) {
+    designer_->SetModified(true);
+  };
+}
+
+// ---------------------------------------------------------------------------------------
+// Handlers
+
+void FormCalendar::Init() {
+  designer_->LoadSettings();
+  designer_->Settings().LoadRecentFilesToGallery(RecentFiles);
+  LoadFile(designer_->FileName());
+  ApplyReadOnlyMode();
+  designer_->SetModified(false);
+  Ribbon.SetShowTabGroups(designer_->FormData().FormRibbonShowTabGroups);
+}
+
+void FormCalendar::LoadFile(const String& name) {
+  using namespace form_calendar_detail;
+  if (name.empty()) return;
+  try {
+    storage_->LoadFromFile(name);
+  } catch (const std::exception& e) {
+    ui::ShowMessage(kErrorOpening);
+    ui::ShowMessage(ErrorText(e));
+    // A failed open leaves a new, empty document without a name, so a later Save cannot
+    // write the previous events over the file that failed to open.
+    storage_->Clear();
+    designer_->DoFileAfterLoad(String());
+    designer_->SetModified(false);
+    designer_->Settings().LoadRecentFilesToGallery(RecentFiles);
+    return;
+  }
+  designer_->DoFileAfterLoad(name);
+  designer_->Settings().LoadRecentFilesToGallery(RecentFiles);
+}
+
+bool FormCalendar::Save() {
+  if (designer_->ReadOnlyMode()) return false;
+  if (!designer_->FileName().empty()) return SaveFile(designer_->FileName());
+  return SaveAs();
+}
+
+void FormCalendar::PrepareSaveDialog() {
+  using namespace form_calendar_detail;
+  SaveDialog.DefaultExt = kExt;
+  SaveDialog.Filter = kFilter;
+  SaveDialog.FileName = u"Calendar";
+}
+
+bool FormCalendar::SaveAs() {
+  if (designer_->ReadOnlyMode()) return false;
+  PrepareSaveDialog();
+  String name;
+  if (!ui::ExecuteSaveDialog(SaveDialog, name)) return false;
+  return SaveFile(name);
+}
+
+bool FormCalendar::SaveFile(const String& name) {
+  using namespace form_calendar_detail;
+  try {
+    storage_->SaveToFile(name);
+  } catch (const std::exception& e) {
+    ui::ShowMessage(kErrorSaving);
+    ui::ShowMessage(ErrorText(e));
+    return false;
+  }
+  designer_->DoFileAfterSave(name);
+  designer_->Settings().LoadRecentFilesToGallery(RecentFiles);
+  return true;
+}
+
+void FormCalendar::ApplyReadOnlyMode() {
+  const bool readOnly = designer_->ReadOnlyMode();
+  for (ui::Action* a : {&ActionNew, &ActionOpen, &ActionSave, &ActionSaveAs,
+                        &ActionHolydaysEditor})
+    a->SetEnabled(!readOnly);
+  ActionUploadToServer.SetEnabled(designer_->ConnectedToServer() && !readOnly);
+}
+
+void FormCalendar::ActionNewExecute() {
+  if (designer_->ReadOnlyMode() || !designer_->CheckDocumentClosing()) return;
+  designer_->SetModified(false);
+  storage_->Clear();
+  designer_->DoFileAfterLoad(String());
+  designer_->SetModified(false);
+}
+
+void FormCalendar::ActionOpenExecute() {
+  using namespace form_calendar_detail;
+  if (designer_->ReadOnlyMode() || !designer_->CheckDocumentClosing()) return;
+  OpenDialog.Filter = kFilter;
+  String name;
+  if (ui::ExecuteOpenDialog(OpenDialog, name)) LoadFile(name);
+}
+
+void FormCalendar::ActionExportToFileExecute() {
+  using namespace form_calendar_detail;
+  if (designer_->FileName().empty()) return;
+  PrepareSaveDialog();
+  String name;
+  if (!ui::ExecuteSaveDialog(SaveDialog, name)) return;
+  // A copy: the document's name and the recent list stay as they are.
+  try {
+    storage_->SaveToFile(name);
+  } catch (const std::exception& e) {
+    ui::ShowMessage(ErrorText(e));
+  }
+}
+
+void FormCalendar::ActionUploadToServerExecute() {
+  if (Save()) designer_->DoFileUploadToServer();
+}
+
+void FormCalendar::RecentFileClick(size_t group, size_t item) {
+  ShowBackstage(false);
+  const ui::GalleryItem* i = RecentFiles.ItemAt(group, item);
+  if (!i || designer_->ReadOnlyMode() || !designer_->CheckDocumentClosing()) return;
+  LoadFile(i->description);
+}
+
+void FormCalendar::ShowBackstage(bool show) {
+  Views.SetActivePage(show ? BackstagePage : WorkPage);
+}
 
 }  // namespace qv::apps::calendar

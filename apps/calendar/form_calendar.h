@@ -1,11 +1,24 @@
-// The Calendar host window. Its calendar engine is not built yet, so the window is
-// empty; it follows the host-window pattern so that tabs, Launch and closing work.
+// The Calendar host window: a ribbon with the tabs "Home" and "View", a backstage with the
+// sheets "Export" and "Recent", and the calendar document (storage and holidays) it opens,
+// saves and copies.
 #pragma once
 
 #include <memory>
 
 #include "apps/calendar/calendar_designer.h"
+#include "platform/ui/action.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/gallery.h"
+#include "platform/ui/gallery_view.h"
+#include "platform/ui/page_control.h"
+#include "platform/ui/ribbon.h"
 #include "platform/ui/widget.h"
+
+namespace qv::cal {
+class SchedulerStorage;
+class SchedulerHolidays;
+}  // namespace qv::cal
 
 namespace qv::apps::calendar {
 
@@ -15,7 +28,61 @@ class FormCalendar : public platform::ui::Form {
   ~FormCalendar() override;
   CalendarFormDesigner& Designer() const { return *designer_; }
 
+  static constexpr char16_t kCaption[] = u"QV CALENDAR";
+  static constexpr char16_t kErrorOpening[] = u"Error opening file. File is not opened.";
+  static constexpr char16_t kErrorSaving[] = u"Error saving file. File is not saved.";
+
+  qv::cal::SchedulerStorage& qcSchedulerStorage() const { return *storage_; }
+  qv::cal::SchedulerHolidays& qcSchedulerHolidays() const { return *holidays_; }
+
+  // The window's controls, by the names of its resource.
+  platform::ui::PageControl Views;  // the work area, or the backstage
+  platform::ui::Container WorkPage;
+  platform::ui::Container BackstagePage;
+  platform::ui::Ribbon Ribbon;
+  platform::ui::RibbonTab* RibbonTabHome = nullptr;
+  platform::ui::RibbonTab* RibbonTabView = nullptr;
+  platform::ui::Button ButtonNew, ButtonOpen, ButtonSave, ButtonSaveAs, ButtonUploadToServer,
+      ButtonHolydaysEditor;
+  platform::ui::Container SchedulerArea;  // holds the scheduler view
+
+  platform::ui::BackstageView RibbonBackstageView;
+  platform::ui::Container* RibbonBackstageViewTabSheetExport = nullptr;
+  platform::ui::Container* RibbonBackstageViewTabSheetRecent = nullptr;
+  platform::ui::Gallery ExportItems;
+  std::unique_ptr<platform::ui::GalleryView> qeRibbonBackstageViewGalleryControlExport;
+  platform::ui::Gallery RecentFiles;
+  std::unique_ptr<platform::ui::GalleryView> qeRibbonBackstageViewGalleryControlRecentFiles;
+
+  platform::ui::OpenDialogRequest OpenDialog;
+  platform::ui::SaveDialogRequest SaveDialog;
+
+  platform::ui::Action ActionNew, ActionOpen, ActionSave, ActionSaveAs, ActionUploadToServer,
+      ActionExport, ActionExportToFile, ActionHolydaysEditor;
+
+  // The handlers, as the window's events call them.
+  void Init();
+  void LoadFile(const core::String& name);
+  bool Save();
+  bool SaveAs();
+  bool SaveFile(const core::String& name);
+  void ApplyReadOnlyMode();
+  void ActionNewExecute();
+  void ActionOpenExecute();
+  void ActionExportToFileExecute();
+  void ActionUploadToServerExecute();
+  void RecentFileClick(size_t group, size_t item);
+  void ShowBackstage(bool show);
+
  private:
+  void BuildRibbon();
+  void BuildBackstage();
+  void WireActions();
+  void WireStorage();
+  void PrepareSaveDialog();
+
+  std::unique_ptr<qv::cal::SchedulerHolidays> holidays_;
+  std::unique_ptr<qv::cal::SchedulerStorage> storage_;
   std::unique_ptr<CalendarFormDesigner> designer_;
 };
 

@@ -6,6 +6,7 @@ namespace qv::platform::ui {
 void Action::Bind(Button& button) {
   buttons_.push_back(&button);
   button.SetCaption(caption_);
+  button.SetHint(hint_);
   button.SetEnabled(enabled_);
   button.OnClick = [this] { Execute(); };
 }
@@ -13,6 +14,11 @@ void Action::Bind(Button& button) {
 void Action::SetCaption(StringView caption) {
   caption_ = String(caption);
   for (Button* b : buttons_) b->SetCaption(caption);
+}
+
+void Action::SetHint(StringView hint) {
+  hint_ = String(hint);
+  for (Button* b : buttons_) b->SetHint(hint);
 }
 
 void Action::SetEnabled(bool enabled) {

@@ -19,6 +19,9 @@ class Action {
   void Bind(Button& button);
   String Caption() const { return caption_; }
   void SetCaption(StringView caption);
+  // The hint the bound buttons show over themselves.
+  String Hint() const { return hint_; }
+  void SetHint(StringView hint);
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   // Runs the command as a click does: nothing while disabled.
@@ -28,6 +31,7 @@ class Action {
  private:
   std::vector<Button*> buttons_;
   String caption_;
+  String hint_;
   bool enabled_ = true;
 };
 

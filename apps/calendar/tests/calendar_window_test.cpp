@@ -1,0 +1,162 @@
+// The Calendar window: opening, saving, copying, the modified flag and read-only mode,
+// with the dialogs answered by the test.
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "apps/calendar/form_calendar.h"
+#include "calendar/events/scheduler_event.h"
+#include "calendar/storage/scheduler_storage.h"
+#include "platform/ui/application.h"
+#include "platform/ui/message_dialog.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::apps::calendar {
+namespace {
+
+namespace ui = platform::ui;
+using core::String;
+
+class Messages : public ui::MessageDialogPresenter {
+ public:
+  Messages() { old_ = ui::SetMessageDialogPresenter(this); }
+  ~Messages() override { ui::SetMessageDialogPresenter(old_); }
+  int Present(const ui::MessageDialogRequest& r) override {
+    texts.push_back(r.message);
+    return r.buttons.empty() ? 0 : r.buttons.front().modalResult;
+  }
+  std::vector<String> texts;
+
+ private:
+  ui::MessageDialogPresenter* old_;
+};
+
+class Files : public ui::FileDialogPresenter {
+ public:
+  Files() { old_ = ui::SetFileDialogPresenter(this); }
+  ~Files() override { ui::SetFileDialogPresenter(old_); }
+  String PresentOpen(const ui::OpenDialogRequest&) override {
+    if (opens.empty()) return {};
+    String a = opens.front();
+    opens.pop_front();
+    return a;
+  }
+  ui::SaveDialogAnswer PresentSave(const ui::SaveDialogRequest& r) override {
+    saves.push_back(r);
+    if (answers.empty()) return {};
+    ui::SaveDialogAnswer a{answers.front(), 1};
+    answers.pop_front();
+    return a;
+  }
+  std::deque<String> opens, answers;
+  std::vector<ui::SaveDialogRequest> saves;
+
+ private:
+  ui::FileDialogPresenter* old_;
+};
+
+class CalendarWindow : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  test::ScopedEnv cfg{"XDG_CONFIG_HOME", core::U8(dir.File(u"cfg")).c_str()};
+  Messages messages;
+  Files files;
+  std::unique_ptr<FormCalendar> form = std::make_unique<FormCalendar>();
+
+  void TearDown() override {
+    form->Designer().SetModified(false);
+    form.reset();
+    ui::ProcessEvents();
+  }
+  cal::SchedulerStorage& S() { return form->qcSchedulerStorage(); }
+  void AddEvent(const char16_t* caption, double start) {
+    cal::SchedulerEvent* e = S().createEvent();
+    e->SetCaption(caption);
+    e->SetStart(start);
+    e->SetFinish(start + 1.0 / 24);
+    e->Post();
+  }
+};
+
+TEST_F(CalendarWindow, SaveWithoutANameProposesCalendarAndReopens) {
+  AddEvent(u"Meeting", 46000.5);
+  EXPECT_TRUE(form->Designer().Modified());
+  const String name = dir.File(u"week.qvcal");
+  files.answers.push_back(name);
+  ASSERT_TRUE(form->Save());
+  ASSERT_EQ(files.saves.size(), 1u);
+  EXPECT_EQ(files.saves[0].FileName, u"Calendar");
+  EXPECT_EQ(files.saves[0].DefaultExt, u".qvcal");
+  EXPECT_EQ(form->Designer().FileName(), name);
+  EXPECT_FALSE(form->Designer().Modified());
+
+  form->ActionNew.Execute();
+  EXPECT_EQ(S().EventCount(), 0);
+  EXPECT_TRUE(form->Designer().FileName().empty());
+  files.opens.push_back(name);
+  form->ActionOpen.Execute();
+  ASSERT_EQ(S().EventCount(), 1);
+  EXPECT_EQ(S().GetEvent(0)->Caption(), u"Meeting");
+  EXPECT_EQ(form->Designer().FileName(), name);
+  EXPECT_TRUE(messages.texts.empty());
+}
+
+TEST_F(CalendarWindow, ADamagedFileShowsTwoMessagesAndLeavesAnUntitledEmptyDocument) {
+  AddEvent(u"Kept before", 46000.5);
+  const String bad = dir.Write(u"bad.qvcal", "not a calendar");
+  files.opens.push_back(bad);
+  form->Designer().SetModified(false);
+  form->ActionOpen.Execute();
+  ASSERT_EQ(messages.texts.size(), 2u);
+  EXPECT_EQ(messages.texts[0], FormCalendar::kErrorOpening);
+  EXPECT_FALSE(messages.texts[1].empty());
+  EXPECT_EQ(S().EventCount(), 0);
+  EXPECT_TRUE(form->Designer().FileName().empty());
+}
+
+TEST_F(CalendarWindow, AFailedSaveKeepsTheOldFileAndTheModifiedFlag) {
+  AddEvent(u"One", 46000.5);
+  const String name = dir.File(u"a.qvcal");
+  ASSERT_TRUE(form->SaveFile(name));
+  const std::string before = test::ReadFile(name);
+  AddEvent(u"Two", 46001.5);
+  EXPECT_FALSE(form->SaveFile(dir.File(u"missing/folder/b.qvcal")));
+  ASSERT_EQ(messages.texts.size(), 2u);
+  EXPECT_EQ(messages.texts[0], FormCalendar::kErrorSaving);
+  EXPECT_TRUE(form->Designer().Modified());
+  EXPECT_EQ(test::ReadFile(name), before);
+  EXPECT_EQ(form->Designer().FileName(), name);
+}
+
+TEST_F(CalendarWindow, ExportToFileWritesACopyAndKeepsTheName) {
+  form->ActionExportToFile.Execute();  // no name: nothing
+  EXPECT_TRUE(files.saves.empty());
+  AddEvent(u"One", 46000.5);
+  const String name = dir.File(u"a.qvcal"), copy = dir.File(u"copy.qvcal");
+  ASSERT_TRUE(form->SaveFile(name));
+  files.answers.push_back(copy);
+  form->ExportItems.OnItemClick(0, 0);
+  EXPECT_EQ(test::ReadFile(copy), test::ReadFile(name));
+  EXPECT_EQ(form->Designer().FileName(), name);
+  const ui::GalleryItem* first = form->RecentFiles.ItemAt(0, 0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->description, name);
+}
+
+TEST_F(CalendarWindow, ReadOnlyModeDisablesTheFileCommandsAndTheHolidayEditor) {
+  EXPECT_EQ(form->ActionNew.Caption(), u"New");
+  EXPECT_EQ(form->ActionOpen.Hint(), u"Open file...");
+  EXPECT_TRUE(form->ActionSave.Enabled());
+  EXPECT_FALSE(form->ActionUploadToServer.Enabled());  // not connected to a server
+  form->Designer().SetReadOnlyMode(true);
+  form->ApplyReadOnlyMode();
+  for (ui::Action* a : {&form->ActionNew, &form->ActionOpen, &form->ActionSave,
+                        &form->ActionSaveAs, &form->ActionHolydaysEditor,
+                        &form->ActionUploadToServer})
+    EXPECT_FALSE(a->Enabled()) << core::U8(a->Caption());
+  EXPECT_FALSE(form->Save());
+  EXPECT_TRUE(files.saves.empty());
+}
+
+}  // namespace
+}  // namespace qv::apps::calendar
