@@ -1,0 +1,212 @@
+// The scheduler view: where items are painted in day columns and month cells, and what
+// synthesized mouse and key input reports.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/date_time.h"
+#include "platform/ui/application.h"
+#include "platform/ui/views/scheduler_view.h"
+
+namespace qv::platform::ui {
+namespace {
+
+constexpr uint32_t kAllDay = 0x80C0FF, kSeries = 0x90EE90, kLeft = 0xFFB060, kRight = 0xE080E0;
+
+double SvAt(double day, int hour, int minute = 0) {
+  return day + (hour * 60 + minute) / 1440.0;
+}
+
+SchedulerViewItem SvItem(double start, double finish, uint32_t color, bool allDay = false) {
+  SchedulerViewItem i;
+  i.Start = start;
+  i.Finish = finish;
+  i.Color = color;
+  i.AllDay = allDay;
+  i.Caption = u"x";
+  return i;
+}
+
+// The share of the pixels of `r` below its first text line and left of its series mark that
+// have `color`.
+double SvCoverage(const Snapshot& s, const Rect& r, uint32_t color) {
+  int hit = 0, all = 0;
+  for (int y = r.Top + 17; y < r.Top + r.Height - 2; ++y)
+    for (int x = r.Left + 2; x < r.Left + r.Width - 14; ++x, ++all)
+      if ((s.Pixel(x, y) & 0xFFFFFF) == color) ++hit;
+  return all ? double(hit) / all : 0;
+}
+
+class SchedulerViewTest : public ::testing::Test {
+ protected:
+  const double monday = core::EncodeDate(2026, 3, 2);  // a Monday
+  SchedulerView view;
+  void Week() {
+    std::vector<double> days;
+    for (int d = 0; d < 7; ++d) days.push_back(monday + d);
+    view.SetSize(SchedulerView::kRulerWidth + 7 * 100, 1000);
+    view.SetLayout(SchedulerViewLayout::DayColumns, days);
+    view.SetTimeScale(30);
+  }
+  // The rectangle the week's grid gives a timed item of day `d` from `from` to `to` minutes.
+  Rect Expected(int d, int from, int to) const {
+    const int top = SchedulerView::kHeaderHeight + view.AllDayAreaHeight();
+    return {SchedulerView::kRulerWidth + d * 100, top + from / 30 * SchedulerView::kRowHeight, 100,
+            (to - from) / 30 * SchedulerView::kRowHeight};
+  }
+};
+
+TEST_F(SchedulerViewTest, TheWeekPaintsEachLabelColourOverItsSlotsOverlapsSideBySide) {
+  Week();
+  std::vector<SchedulerViewItem> items = {
+      SvItem(monday, monday + 1, kAllDay, true),
+      SvItem(SvAt(monday + 1, 9), SvAt(monday + 1, 10), kSeries),
+      SvItem(SvAt(monday + 3, 9), SvAt(monday + 3, 10), kSeries),
+      SvItem(SvAt(monday + 2, 10), SvAt(monday + 2, 12), kLeft),
+      SvItem(SvAt(monday + 2, 11), SvAt(monday + 2, 13), kRight),
+  };
+  items[1].Recurring = items[2].Recurring = true;
+  view.SetItems(items);
+  const Snapshot s = view.Grab();
+  ASSERT_EQ(s.Width, view.Width());
+  s.SavePng(u"scheduler_week.png");
+
+  // The all-day event fills Monday's all-day row.
+  const Rect allDay{SchedulerView::kRulerWidth, SchedulerView::kHeaderHeight, 100,
+                    SchedulerView::kAllDayRowHeight};
+  int allDayHits = 0;
+  for (int x = allDay.Left + 4; x < allDay.Left + allDay.Width - 4; ++x)
+    allDayHits += (s.Pixel(x, allDay.Top + allDay.Height - 3) & 0xFFFFFF) == kAllDay;
+  EXPECT_GT(allDayHits, 85);
+
+  struct Case {
+    int day, from, to;
+    uint32_t color;
+    int half;  // 0 the whole column, 1 its left half, 2 its right half
+  } cases[] = {
+      {1, 540, 600, kSeries, 0}, {3, 540, 600, kSeries, 0},
+      {2, 600, 720, kLeft, 1},   {2, 660, 780, kRight, 2},
+  };
+  for (const Case& c : cases) {
+    Rect r = Expected(c.day, c.from, c.to);
+    if (c.half) r = {r.Left + (c.half == 1 ? 2 : 50), r.Top, 48, r.Height};
+    EXPECT_GT(SvCoverage(s, r, c.color), 0.8) << c.day << " " << c.from;
+    // Nothing of the colour just above its start row or below its finish row.
+    for (int x = r.Left + 4; x < r.Left + r.Width - 4; x += 7) {
+      EXPECT_NE(s.Pixel(x, r.Top - 3) & 0xFFFFFF, c.color);
+      EXPECT_NE(s.Pixel(x, r.Top + r.Height + 3) & 0xFFFFFF, c.color);
+    }
+  }
+  // Where the two overlap, each keeps to its half.
+  const Rect both = Expected(2, 690, 720);
+  EXPECT_NE(s.Pixel(both.Left + 75, both.Top + 10) & 0xFFFFFF, kLeft);
+  EXPECT_NE(s.Pixel(both.Left + 25, both.Top + 10) & 0xFFFFFF, kRight);
+}
+
+TEST_F(SchedulerViewTest, TheMonthPutsBarsInTheirCellsAndBreaksThemAtWeekEnds) {
+  std::vector<double> days;
+  for (int d = 0; d < 35; ++d) days.push_back(monday + d);
+  view.SetSize(7 * 100, SchedulerView::kHeaderHeight + 5 * 120);
+  view.SetLayout(SchedulerViewLayout::Month, days);
+  view.SetItems({SvItem(SvAt(monday + 9, 10), SvAt(monday + 9, 11), kLeft),
+                 SvItem(monday + 5, monday + 9, kAllDay, true)});  // Saturday to Tuesday
+  const Snapshot s = view.Grab();
+  s.SavePng(u"scheduler_month.png");
+  const Rect cell = view.DayCellRect(9);
+  EXPECT_EQ(cell.Left, 200);
+  EXPECT_EQ(cell.Top, SchedulerView::kHeaderHeight + 120);
+  const std::vector<Rect> timed = view.ItemRects(0);
+  ASSERT_EQ(timed.size(), 1u);
+  EXPECT_EQ(timed[0].Left, cell.Left + 2);
+  EXPECT_EQ(s.Pixel(cell.Left + 90, timed[0].Top + 8) & 0xFFFFFF, kLeft);
+  const std::vector<Rect> spans = view.ItemRects(1);
+  ASSERT_EQ(spans.size(), 2u);  // Saturday and Sunday, then Monday and Tuesday
+  EXPECT_EQ(spans[0].Left, 5 * 100 + 2);
+  EXPECT_EQ(spans[0].Width, 2 * 100 - 4);
+  EXPECT_EQ(spans[1].Left, 2);
+  EXPECT_EQ(spans[1].Width, 2 * 100 - 4);
+  EXPECT_EQ(s.Pixel(650, spans[0].Top + 8) & 0xFFFFFF, kAllDay);
+}
+
+TEST_F(SchedulerViewTest, SynthesizedInputReportsSelectionsDragsResizesAndCreation) {
+  Week();
+  view.SetItems({SvItem(SvAt(monday + 1, 9), SvAt(monday + 1, 10), kLeft)});
+  const Rect r = view.ItemRects(0).at(0);
+  std::vector<SchedulerDrag> drops;
+  std::vector<std::pair<double, double>> created;
+  int clicks = 0, opened = 0, cancels = 0, deletes = 0;
+  view.OnItemClick = [&](size_t, MouseButton, SchedulerShift) { ++clicks; };
+  view.OnItemOpen = [&](size_t) { ++opened; };
+  view.OnDrop = [&](const SchedulerDrag& d) { drops.push_back(d); };
+  view.OnDragCancel = [&] { ++cancels; };
+  view.OnCreate = [&](double a, double b, bool) { created.emplace_back(a, b); };
+  view.OnKey = [&](SchedulerKey k) { deletes += k == SchedulerKey::Delete; };
+  const double slot = 30 / 1440.0;
+  const int cx = r.Left + r.Width / 2, cy = r.Top + r.Height / 2;
+
+  struct Case {
+    int pressY;
+    bool ctrl;
+    SchedulerDragKind kind;
+  } cases[] = {
+      {cy, false, SchedulerDragKind::Move},
+      {cy, true, SchedulerDragKind::Copy},
+      {r.Top + 1, false, SchedulerDragKind::ResizeStart},
+      {r.Top + r.Height - 2, false, SchedulerDragKind::ResizeFinish},
+  };
+  for (const Case& c : cases) {
+    drops.clear();
+    view.UserMouseDown(MouseButton::Left, cx, c.pressY, {false, c.ctrl});
+    view.UserMouseMove(cx, c.pressY + SchedulerView::kRowHeight, {false, c.ctrl});
+    view.UserMouseUp(MouseButton::Left, cx, c.pressY + SchedulerView::kRowHeight, {false, c.ctrl});
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_EQ(drops[0].Kind, c.kind);
+    EXPECT_NEAR(drops[0].Time - drops[0].PressTime, slot, 1e-9);  // one slot down
+  }
+  EXPECT_EQ(clicks, 4);
+
+  // Escape ends a drag without a drop.
+  drops.clear();
+  view.UserMouseDown(MouseButton::Left, cx, cy, {});
+  view.UserMouseMove(cx + 100, cy, {});
+  EXPECT_TRUE(view.Dragging());
+  view.UserKey(SchedulerKey::Escape);
+  view.UserMouseUp(MouseButton::Left, cx + 100, cy, {});
+  EXPECT_TRUE(drops.empty());
+  EXPECT_EQ(cancels, 1);
+
+  // Marking three slots of Wednesday and pressing Enter creates over them; a double-click
+  // on a free slot creates over that slot; one on the item opens it.
+  const Rect w8 = view.SlotRect(2, 16);
+  view.UserMouseDown(MouseButton::Left, w8.Left + 5, w8.Top + 5, {});
+  view.UserMouseMove(w8.Left + 5, w8.Top + 5 + 2 * SchedulerView::kRowHeight, {});
+  view.UserMouseUp(MouseButton::Left, w8.Left + 5, w8.Top + 5 + 2 * SchedulerView::kRowHeight, {});
+  view.UserKey(SchedulerKey::Enter);
+  view.UserDoubleClick(w8.Left + 5, w8.Top - 5);
+  view.UserDoubleClick(cx, cy);
+  ASSERT_EQ(created.size(), 2u);
+  EXPECT_NEAR(created[0].first, SvAt(monday + 2, 8), 1e-9);
+  EXPECT_NEAR(created[0].second, SvAt(monday + 2, 9, 30), 1e-9);
+  EXPECT_NEAR(created[1].first, SvAt(monday + 2, 7, 30), 1e-9);
+  EXPECT_NEAR(created[1].second, SvAt(monday + 2, 8), 1e-9);
+  EXPECT_EQ(opened, 1);
+  view.UserKey(SchedulerKey::Delete);
+  EXPECT_EQ(deletes, 1);
+
+  // The time under the mouse, with work time only and a 15-minute scale.
+  view.SetVisibleMinutes(8 * 60, 17 * 60);
+  view.SetTimeScale(15);
+  double t;
+  bool allDay;
+  const Rect s0 = view.SlotRect(4, 0), s5 = view.SlotRect(4, 5);
+  ASSERT_TRUE(view.TimeAt(s0.Left + 1, s0.Top + 1, t, allDay));
+  EXPECT_NEAR(t, SvAt(monday + 4, 8), 1e-9);
+  ASSERT_TRUE(view.TimeAt(s5.Left + 1, s5.Top + s5.Height - 1, t, allDay));
+  EXPECT_NEAR(t, SvAt(monday + 4, 9, 15), 1e-9);
+  EXPECT_FALSE(allDay);
+  EXPECT_FALSE(view.TimeAt(5, s0.Top, t, allDay));  // the ruler
+  EXPECT_FALSE(view.TimeAt(s0.Left, view.SlotRect(4, 36).Top + 1, t, allDay));  // after 17:00
+}
+
+}  // namespace
+}  // namespace qv::platform::ui

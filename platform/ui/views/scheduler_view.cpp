@@ -1,0 +1,584 @@
+// The scheduler view over a painted QWidget: the layout of items in day columns (side by
+// side where they overlap) and month cells, painting, and the mouse and keys as reports.
+#include "platform/ui/views/scheduler_view.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+#include "core/date_time.h"
+#include "platform/ui/qt_bridge.h"
+
+namespace qv::platform::ui {
+
+namespace scheduler_view_detail {
+
+constexpr double kMinutesPerDay = 24 * 60;
+constexpr int kEdge = 4;         // how near an edge a press resizes
+constexpr int kDragStart = 3;    // how far the mouse moves before a drag starts
+constexpr int kMonthBar = 16;
+constexpr int kMonthDayLine = 18;
+
+QColor Rgb(uint32_t c) {
+  return QColor(int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF));
+}
+
+SchedulerShift ShiftOf(Qt::KeyboardModifiers m) {
+  return {bool(m & Qt::ShiftModifier), bool(m & Qt::ControlModifier)};
+}
+
+MouseButton ButtonOf(Qt::MouseButton b) {
+  return b == Qt::RightButton ? MouseButton::Right
+         : b == Qt::MiddleButton ? MouseButton::Middle
+                                 : MouseButton::Left;
+}
+
+// Lanes for spans [first, last] given in order of their start: each span takes the first
+// lane free at its start; returns the lane of each and the number of lanes.
+template <typename Span>
+int AssignLanes(const std::vector<Span>& spans, std::vector<int>& lanes) {
+  std::vector<int> laneEnd;  // the last index each lane holds
+  lanes.assign(spans.size(), 0);
+  for (size_t i = 0; i < spans.size(); ++i) {
+    size_t lane = 0;
+    while (lane < laneEnd.size() && laneEnd[lane] >= spans[i].first) ++lane;
+    if (lane == laneEnd.size()) laneEnd.push_back(0);
+    laneEnd[lane] = spans[i].last;
+    lanes[i] = int(lane);
+  }
+  return int(laneEnd.size());
+}
+
+struct DaySpan {
+  size_t item;
+  int first, last;  // day indices covered
+};
+
+}  // namespace scheduler_view_detail
+
+class SchedulerViewWidget : public QWidget {
+ public:
+  explicit SchedulerViewWidget(SchedulerView* owner) : owner_(owner) {
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+  void Detach() { owner_ = nullptr; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    if (owner_) owner_->Relayout();
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    if (!owner_) return;
+    const QPoint p = e->position().toPoint();
+    owner_->UserMouseDown(scheduler_view_detail::ButtonOf(e->button()), p.x(), p.y(),
+                          scheduler_view_detail::ShiftOf(e->modifiers()));
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (!owner_) return;
+    const QPoint p = e->position().toPoint();
+    owner_->UserMouseMove(p.x(), p.y(), scheduler_view_detail::ShiftOf(e->modifiers()));
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (!owner_) return;
+    const QPoint p = e->position().toPoint();
+    owner_->UserMouseUp(scheduler_view_detail::ButtonOf(e->button()), p.x(), p.y(),
+                        scheduler_view_detail::ShiftOf(e->modifiers()));
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    if (!owner_ || e->button() != Qt::LeftButton) return;
+    const QPoint p = e->position().toPoint();
+    owner_->UserDoubleClick(p.x(), p.y());
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (!owner_) return;
+    if (e->matches(QKeySequence::Copy))
+      owner_->UserKey(SchedulerKey::Copy);
+    else if (e->matches(QKeySequence::Cut))
+      owner_->UserKey(SchedulerKey::Cut);
+    else if (e->matches(QKeySequence::Paste))
+      owner_->UserKey(SchedulerKey::Paste);
+    else if (e->key() == Qt::Key_Delete)
+      owner_->UserKey(SchedulerKey::Delete);
+    else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+      owner_->UserKey(SchedulerKey::Enter);
+    else if (e->key() == Qt::Key_Escape)
+      owner_->UserKey(SchedulerKey::Escape);
+    else
+      QWidget::keyPressEvent(e);
+  }
+
+ private:
+  SchedulerView* owner_;
+};
+
+namespace {
+SchedulerViewWidget* SV(const Widget& w) {
+  return static_cast<SchedulerViewWidget*>(NativeWidget(w));
+}
+}  // namespace
+
+void SchedulerViewWidget::paintEvent(QPaintEvent*) {
+  using namespace scheduler_view_detail;
+  QPainter p(this);
+  p.fillRect(rect(), Qt::white);
+  if (!owner_) return;
+  const SchedulerView& v = *owner_;
+  const QColor line(0xD0, 0xD0, 0xD0), header(0xF0, 0xF0, 0xF0), text(0x20, 0x20, 0x20);
+  const auto headerText = [&](double day) {
+    if (v.DayHeaderText) return ToQString(v.DayHeaderText(day));
+    int32_t y, m, d;
+    core::DecodeDate(day, y, m, d);
+    return QString::number(d);
+  };
+  if (v.layout_ == SchedulerViewLayout::DayColumns) {
+    const int gridTop = SchedulerView::kHeaderHeight + v.AllDayAreaHeight();
+    p.fillRect(0, 0, width(), gridTop, header);
+    const int rows = v.RowCount();
+    p.setPen(text);
+    for (int r = 0; r < rows; ++r) {
+      const int minute = v.firstMinute_ + r * v.scale_;
+      const int y = gridTop + r * SchedulerView::kRowHeight;
+      p.setPen(line);
+      p.drawLine(0, y, width(), y);
+      if (minute % 60 == 0) {
+        p.setPen(text);
+        p.drawText(QRect(2, y, SchedulerView::kRulerWidth - 4, SchedulerView::kRowHeight),
+                   Qt::AlignRight | Qt::AlignVCenter,
+                   QStringLiteral("%1:00").arg(minute / 60, 2, 10, QLatin1Char('0')));
+      }
+    }
+    for (size_t d = 0; d < v.days_.size(); ++d) {
+      const Rect c = v.SlotRect(d, 0);
+      p.setPen(line);
+      p.drawLine(c.Left, 0, c.Left, height());
+      p.setPen(text);
+      p.drawText(QRect(c.Left + 2, 0, c.Width - 4, SchedulerView::kHeaderHeight),
+                 Qt::AlignCenter, headerText(v.days_[d]));
+    }
+  } else {
+    for (size_t d = 0; d < v.days_.size(); ++d) {
+      const Rect c = v.DayCellRect(d);
+      p.setPen(line);
+      p.drawRect(c.Left, c.Top, c.Width, c.Height);
+      p.setPen(text);
+      p.drawText(QRect(c.Left + 2, c.Top, c.Width - 4, kMonthDayLine),
+                 Qt::AlignLeft | Qt::AlignVCenter, headerText(v.days_[d]));
+    }
+  }
+  // The marked time range.
+  if (v.selFinish_ > v.selStart_) {
+    for (size_t d = 0; d < v.days_.size(); ++d) {
+      if (v.layout_ == SchedulerViewLayout::Month) {
+        if (v.days_[d] >= v.selStart_ && v.days_[d] < v.selFinish_) {
+          const Rect c = v.DayCellRect(d);
+          p.fillRect(c.Left + 1, c.Top + 1, c.Width - 1, kMonthDayLine - 1, QColor(0xCC, 0xE4, 0xF7));
+        }
+        continue;
+      }
+      for (int r = 0; r < v.RowCount(); ++r) {
+        const double t = v.days_[d] + (v.firstMinute_ + r * v.scale_) / kMinutesPerDay;
+        if (t + 1e-9 < v.selStart_ || t + 1e-9 >= v.selFinish_) continue;
+        const Rect s = v.SlotRect(d, r);
+        p.fillRect(s.Left + 1, s.Top + 1, s.Width - 1, s.Height - 1, QColor(0xCC, 0xE4, 0xF7));
+      }
+    }
+  }
+  // The items, clones last so they stay on top.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const SchedulerView::Placed& placed : v.placed_) {
+      const SchedulerViewItem& item = v.items_[placed.item];
+      if (item.Clone != (pass == 1)) continue;
+      const Rect& r = placed.rect;
+      const QRect qr(r.Left, r.Top, r.Width, r.Height);
+      p.fillRect(qr, Rgb(item.Color));
+      p.setPen(item.Selected ? QPen(Qt::black, 2) : QPen(QColor(0x80, 0x80, 0x80), 1));
+      p.drawRect(qr.adjusted(0, 0, -1, -1));
+      p.setPen(text);
+      QString caption = ToQString(item.Caption);
+      if (!item.Location.empty()) caption += QStringLiteral(" (") + ToQString(item.Location) + ')';
+      const QRect textRect = qr.adjusted(3, 1, -14, -1);
+      p.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption);
+      if (item.Recurring || item.Exception) {
+        // The series mark: a ring, struck through for a changed occurrence.
+        const QRect mark(qr.right() - 11, qr.top() + 3, 8, 8);
+        p.drawEllipse(mark);
+        if (item.Exception) p.drawLine(mark.bottomLeft(), mark.topRight());
+      }
+    }
+  }
+}
+
+SchedulerView::SchedulerView() : Widget(nullptr) {
+  SetNative(new SchedulerViewWidget(this));
+}
+
+SchedulerView::~SchedulerView() {
+  if (SchedulerViewWidget* w = SV(*this)) w->Detach();
+}
+
+void SchedulerView::SetLayout(SchedulerViewLayout layout, std::vector<double> days) {
+  layout_ = layout;
+  days_ = std::move(days);
+  for (double& d : days_) d = std::floor(d);
+  Relayout();
+}
+
+void SchedulerView::SetTimeScale(int minutes) {
+  scale_ = std::clamp(minutes, 1, 60);
+  Relayout();
+}
+
+void SchedulerView::SetVisibleMinutes(int firstMinute, int lastMinute) {
+  firstMinute_ = std::clamp(firstMinute, 0, 24 * 60 - 1);
+  lastMinute_ = std::clamp(lastMinute, firstMinute_ + 1, 24 * 60);
+  Relayout();
+}
+
+void SchedulerView::SetItems(std::vector<SchedulerViewItem> items) {
+  items_ = std::move(items);
+  Relayout();
+}
+
+void SchedulerView::UpdateItem(size_t index, const SchedulerViewItem& item) {
+  if (index >= items_.size()) return;
+  items_[index] = item;
+  Relayout();
+}
+
+void SchedulerView::SetSelection(double start, double finish) {
+  selStart_ = start;
+  selFinish_ = std::max(start, finish);
+  Repaint();
+  if (OnSelectionChanged) OnSelectionChanged(selStart_, selFinish_);
+}
+
+int SchedulerView::RowCount() const {
+  return (lastMinute_ - firstMinute_ + scale_ - 1) / scale_;
+}
+
+int SchedulerView::ColumnWidth() const {
+  if (days_.empty()) return 0;
+  if (layout_ == SchedulerViewLayout::Month) return std::max(1, Width() / 7);
+  return std::max(1, (Width() - kRulerWidth) / int(days_.size()));
+}
+
+int SchedulerView::AllDayAreaHeight() const {
+  return layout_ == SchedulerViewLayout::DayColumns ? allDayRows_ * kAllDayRowHeight : 0;
+}
+
+Rect SchedulerView::SlotRect(size_t day, int row) const {
+  const int w = ColumnWidth();
+  const int top = kHeaderHeight + AllDayAreaHeight() + row * kRowHeight;
+  return {kRulerWidth + int(day) * w, top, w, kRowHeight};
+}
+
+Rect SchedulerView::DayCellRect(size_t day) const {
+  const int w = ColumnWidth();
+  if (layout_ == SchedulerViewLayout::DayColumns)
+    return {kRulerWidth + int(day) * w, kHeaderHeight, w, Height() - kHeaderHeight};
+  const int weeks = std::max<int>(1, int(days_.size() + 6) / 7);
+  const int h = std::max(1, (Height() - kHeaderHeight) / weeks);
+  return {int(day % 7) * w, kHeaderHeight + int(day / 7) * h, w, h};
+}
+
+int SchedulerView::DayIndexOf(double day) const {
+  // Days are in order; the index of the day holding `day`, or -1.
+  const double d = std::floor(day);
+  auto it = std::lower_bound(days_.begin(), days_.end(), d);
+  return it != days_.end() && *it == d ? int(it - days_.begin()) : -1;
+}
+
+void SchedulerView::Relayout() {
+  placed_.clear();
+  if (!days_.empty()) {
+    if (layout_ == SchedulerViewLayout::DayColumns)
+      LayoutDayColumns();
+    else
+      LayoutMonth();
+  }
+  Repaint();
+}
+
+void SchedulerView::Repaint() {
+  if (SchedulerViewWidget* w = SV(*this)) w->update();
+}
+
+namespace scheduler_view_detail {
+
+// The day indices [first, last] an item covers among `days` (sorted); false when none.
+bool CoveredDays(const std::vector<double>& days, double start, double finish, int& first,
+                 int& last) {
+  const double lastDay = finish > start ? std::ceil(finish) - 1 : std::floor(start);
+  auto lo = std::lower_bound(days.begin(), days.end(), std::floor(start));
+  auto hi = std::upper_bound(days.begin(), days.end(), lastDay);
+  if (lo >= hi) return false;
+  first = int(lo - days.begin());
+  last = int(hi - days.begin()) - 1;
+  return true;
+}
+
+}  // namespace scheduler_view_detail
+
+void SchedulerView::LayoutDayColumns() {
+  using namespace scheduler_view_detail;
+  // Items of a day or longer and all-day items go to the all-day area, in lanes.
+  std::vector<DaySpan> spans;
+  std::vector<std::vector<size_t>> timed(days_.size());
+  for (size_t i = 0; i < items_.size(); ++i) {
+    const SchedulerViewItem& it = items_[i];
+    if (it.AllDay || it.Finish - it.Start >= 1.0) {
+      DaySpan s{i, 0, 0};
+      if (CoveredDays(days_, it.Start, it.Finish, s.first, s.last)) spans.push_back(s);
+      continue;
+    }
+    int first, last;
+    if (!CoveredDays(days_, it.Start, it.Finish, first, last)) continue;
+    for (int d = first; d <= last; ++d) timed[size_t(d)].push_back(i);
+  }
+  std::stable_sort(spans.begin(), spans.end(),
+                   [](const DaySpan& a, const DaySpan& b) { return a.first < b.first; });
+  std::vector<int> lanes;
+  allDayRows_ = std::max(1, AssignLanes(spans, lanes));
+  const int w = ColumnWidth();
+  for (size_t k = 0; k < spans.size(); ++k) {
+    const DaySpan& s = spans[k];
+    placed_.push_back({s.item, {kRulerWidth + s.first * w + 2, kHeaderHeight + lanes[k] * kAllDayRowHeight + 1,
+                                (s.last - s.first + 1) * w - 4, kAllDayRowHeight - 2}});
+  }
+
+  // Timed items: their part of each day, side by side where they overlap.
+  const int gridTop = kHeaderHeight + AllDayAreaHeight();
+  const double pxPerMinute = double(kRowHeight) / scale_;
+  for (size_t d = 0; d < days_.size(); ++d) {
+    struct Seg {
+      size_t item;
+      double from, to;  // minutes of the day, clipped to the visible hours
+    };
+    std::vector<Seg> segs;
+    for (size_t i : timed[d]) {
+      const double from = std::max((items_[i].Start - days_[d]) * kMinutesPerDay, double(firstMinute_));
+      const double to = std::min((items_[i].Finish - days_[d]) * kMinutesPerDay, double(lastMinute_));
+      if (to > from || (to == from && items_[i].Start == items_[i].Finish && from >= firstMinute_ &&
+                        from < lastMinute_))
+        segs.push_back({i, from, std::max(to, from)});
+    }
+    std::stable_sort(segs.begin(), segs.end(), [](const Seg& a, const Seg& b) {
+      return a.from != b.from ? a.from < b.from : a.to > b.to;
+    });
+    // Clusters of segments that overlap one another share the column's width.
+    size_t begin = 0;
+    while (begin < segs.size()) {
+      size_t end = begin;
+      double clusterEnd = segs[begin].to;
+      std::vector<double> laneEnd;
+      std::vector<int> lane;
+      while (end < segs.size() && (end == begin || segs[end].from < clusterEnd)) {
+        size_t l = 0;
+        while (l < laneEnd.size() && laneEnd[l] > segs[end].from) ++l;
+        if (l == laneEnd.size()) laneEnd.push_back(0);
+        laneEnd[l] = std::max(segs[end].to, segs[end].from + 1e-6);
+        lane.push_back(int(l));
+        clusterEnd = std::max(clusterEnd, segs[end].to);
+        ++end;
+      }
+      const int lanesInCluster = int(laneEnd.size());
+      const int laneW = std::max(1, (w - 4) / lanesInCluster);
+      for (size_t k = begin; k < end; ++k) {
+        const int top = gridTop + int(std::lround((segs[k].from - firstMinute_) * pxPerMinute));
+        const int bottom = gridTop + int(std::lround((segs[k].to - firstMinute_) * pxPerMinute));
+        placed_.push_back({segs[k].item,
+                           {kRulerWidth + int(d) * w + 2 + lane[k - begin] * laneW, top, laneW,
+                            std::max(4, bottom - top)}});
+      }
+      begin = end;
+    }
+  }
+}
+
+void SchedulerView::LayoutMonth() {
+  using namespace scheduler_view_detail;
+  // Each item is a bar over the days it covers, broken at the end of a week.
+  std::vector<std::vector<DaySpan>> weeks((days_.size() + 6) / 7);
+  for (size_t i = 0; i < items_.size(); ++i) {
+    int first, last;
+    if (!CoveredDays(days_, items_[i].Start, items_[i].Finish, first, last)) continue;
+    for (int d = first; d <= last; d = (d / 7 + 1) * 7)
+      weeks[size_t(d / 7)].push_back({i, d, std::min(last, (d / 7) * 7 + 6)});
+  }
+  for (auto& spans : weeks) {
+    std::stable_sort(spans.begin(), spans.end(),
+                     [](const DaySpan& a, const DaySpan& b) { return a.first < b.first; });
+    std::vector<int> lanes;
+    AssignLanes(spans, lanes);
+    for (size_t k = 0; k < spans.size(); ++k) {
+      const Rect cell = DayCellRect(size_t(spans[k].first));
+      const int top = cell.Top + kMonthDayLine + lanes[k] * (kMonthBar + 1);
+      if (top + kMonthBar > cell.Top + cell.Height) continue;  // no room in the cell
+      const Rect last = DayCellRect(size_t(spans[k].last));
+      placed_.push_back({spans[k].item, {cell.Left + 2, top, last.Left + last.Width - cell.Left - 4,
+                                         kMonthBar}});
+    }
+  }
+}
+
+std::vector<Rect> SchedulerView::ItemRects(size_t index) const {
+  std::vector<Rect> out;
+  for (const Placed& p : placed_)
+    if (p.item == index) out.push_back(p.rect);
+  return out;
+}
+
+bool SchedulerView::TimeAt(int x, int y, double& time, bool& allDayArea) const {
+  using namespace scheduler_view_detail;
+  if (days_.empty() || y < kHeaderHeight) return false;
+  const int w = ColumnWidth();
+  if (layout_ == SchedulerViewLayout::Month) {
+    const Rect first = DayCellRect(0);
+    if (x < 0 || x >= 7 * w) return false;
+    const size_t d = size_t((y - kHeaderHeight) / std::max(1, first.Height)) * 7 + size_t(x / w);
+    if (d >= days_.size()) return false;
+    time = days_[d];
+    allDayArea = true;
+    return true;
+  }
+  if (x < kRulerWidth) return false;
+  const size_t d = size_t((x - kRulerWidth) / w);
+  if (d >= days_.size()) return false;
+  const int gridTop = kHeaderHeight + AllDayAreaHeight();
+  if (y < gridTop) {
+    time = days_[d];
+    allDayArea = true;
+    return true;
+  }
+  const int row = (y - gridTop) / kRowHeight;
+  if (row >= RowCount()) return false;
+  time = days_[d] + (firstMinute_ + row * scale_) / kMinutesPerDay;
+  allDayArea = false;
+  return true;
+}
+
+bool SchedulerView::ItemAt(int x, int y, size_t& index) const {
+  // Clones are never hit: they follow the mouse.
+  for (auto it = placed_.rbegin(); it != placed_.rend(); ++it) {
+    if (items_[it->item].Clone || !it->rect.Contains(x, y)) continue;
+    index = it->item;
+    return true;
+  }
+  return false;
+}
+
+void SchedulerView::UserMouseDown(MouseButton button, int x, int y, SchedulerShift shift) {
+  using namespace scheduler_view_detail;
+  if (SchedulerViewWidget* w = SV(*this)) w->setFocus();
+  pressed_ = button == MouseButton::Left;
+  dragging_ = false;
+  selecting_ = false;
+  pressX_ = x;
+  pressY_ = y;
+  bool allDay = false;
+  const bool onTime = TimeAt(x, y, pressTime_, allDay);
+  size_t index;
+  if (ItemAt(x, y, index)) {
+    if (OnItemClick) OnItemClick(index, button, shift);
+    drag_ = {};
+    drag_.Item = index;
+    drag_.PressTime = pressTime_;
+    drag_.AllDayArea = allDay;
+    drag_.Kind = shift.Ctrl ? SchedulerDragKind::Copy : SchedulerDragKind::Move;
+    if (layout_ == SchedulerViewLayout::DayColumns && !allDay) {
+      for (const Placed& p : placed_) {
+        if (p.item != index || !p.rect.Contains(x, y)) continue;
+        if (y < p.rect.Top + kEdge)
+          drag_.Kind = SchedulerDragKind::ResizeStart;
+        else if (y >= p.rect.Top + p.rect.Height - kEdge)
+          drag_.Kind = SchedulerDragKind::ResizeFinish;
+      }
+    }
+    return;
+  }
+  if (!onTime || button != MouseButton::Left) return;
+  selecting_ = true;
+  const double slot = allDay ? 1.0 : scale_ / kMinutesPerDay;
+  SetSelection(pressTime_, pressTime_ + slot);
+}
+
+void SchedulerView::UserMouseMove(int x, int y, SchedulerShift shift) {
+  using namespace scheduler_view_detail;
+  if (!pressed_) return;
+  double t;
+  bool allDay = false;
+  if (selecting_) {
+    if (!TimeAt(x, y, t, allDay)) return;
+    const double slot = allDay || layout_ == SchedulerViewLayout::Month ? 1.0 : scale_ / kMinutesPerDay;
+    SetSelection(std::min(t, pressTime_), std::max(t, pressTime_) + slot);
+    return;
+  }
+  if (!dragging_) {
+    if (std::abs(x - pressX_) < kDragStart && std::abs(y - pressY_) < kDragStart) return;
+    if (!TimeAt(pressX_, pressY_, t, allDay)) return;
+    dragging_ = true;
+    drag_.Time = drag_.PressTime;
+    if (OnDragStart) OnDragStart(drag_);
+  }
+  if (!TimeAt(x, y, t, allDay)) return;
+  if (drag_.Kind == SchedulerDragKind::Move || drag_.Kind == SchedulerDragKind::Copy)
+    drag_.Kind = shift.Ctrl ? SchedulerDragKind::Copy : SchedulerDragKind::Move;
+  drag_.Time = t;
+  drag_.AllDayArea = allDay;
+  if (OnDragMove) OnDragMove(drag_);
+}
+
+void SchedulerView::UserMouseUp(MouseButton button, int x, int y, SchedulerShift shift) {
+  if (button != MouseButton::Left) return;
+  if (dragging_) {
+    UserMouseMove(x, y, shift);
+    dragging_ = false;
+    if (OnDrop) OnDrop(drag_);
+  }
+  pressed_ = false;
+  selecting_ = false;
+}
+
+void SchedulerView::UserDoubleClick(int x, int y) {
+  using namespace scheduler_view_detail;
+  pressed_ = dragging_ = selecting_ = false;
+  size_t index;
+  if (ItemAt(x, y, index)) {
+    if (OnItemOpen) OnItemOpen(index);
+    return;
+  }
+  double t;
+  bool allDay = false;
+  if (!TimeAt(x, y, t, allDay)) return;
+  if (selFinish_ > selStart_ && t >= selStart_ && t < selFinish_) {
+    if (OnCreate) OnCreate(selStart_, selFinish_, allDay);
+    return;
+  }
+  const double slot = allDay ? 1.0 : scale_ / kMinutesPerDay;
+  SetSelection(t, t + slot);
+  if (OnCreate) OnCreate(t, t + slot, allDay);
+}
+
+void SchedulerView::UserKey(SchedulerKey key) {
+  if (key == SchedulerKey::Escape && dragging_) {
+    dragging_ = pressed_ = false;
+    if (OnDragCancel) OnDragCancel();
+    return;
+  }
+  if (key == SchedulerKey::Enter && selFinish_ > selStart_) {
+    const bool allDay = layout_ == SchedulerViewLayout::Month ||
+                        (selStart_ == std::floor(selStart_) && selFinish_ - selStart_ >= 1.0);
+    if (OnCreate) OnCreate(selStart_, selFinish_, allDay);
+    return;
+  }
+  if (OnKey) OnKey(key);
+}
+
+}  // namespace qv::platform::ui

@@ -1,0 +1,149 @@
+// The scheduler view: paints the calendar items an adapter hands it in day columns (day,
+// work week, week, next seven days) or in month cells, and reports what the user does
+// with them. It knows no calendar engine: items are times, texts and colours, and the
+// caller maps them to its events.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/ui/widget.h"
+
+namespace qv::platform::ui {
+
+// One painted item. Times are date-time values (days; the fraction is the time of day).
+struct SchedulerViewItem {
+  double Start = 0;
+  double Finish = 0;
+  String Caption;
+  String Location;
+  uint32_t Color = 0xFFFFFF;  // the label colour, 0xRRGGBB
+  bool AllDay = false;
+  bool Recurring = false;   // an occurrence of a series
+  bool Exception = false;   // a changed occurrence of a series
+  bool Selected = false;
+  bool Clone = false;       // a copy following the mouse while dragging
+};
+
+enum class SchedulerViewLayout { DayColumns, Month };
+
+// Modifier keys held with a mouse action.
+struct SchedulerShift {
+  bool Shift = false;
+  bool Ctrl = false;
+};
+
+enum class SchedulerDragKind { Move, Copy, ResizeStart, ResizeFinish };
+
+// A drag in progress: the item it started on and the time under the mouse.
+struct SchedulerDrag {
+  SchedulerDragKind Kind = SchedulerDragKind::Move;
+  size_t Item = 0;
+  double PressTime = 0;  // the time under the mouse when the button went down
+  double Time = 0;       // the time under the mouse now
+  bool AllDayArea = false;
+};
+
+enum class SchedulerKey { Delete, Copy, Cut, Paste, Enter, Escape };
+
+class SchedulerView : public Widget {
+ public:
+  SchedulerView();
+  ~SchedulerView() override;
+
+  // What is shown: the days in order (whole date values), one column each, or the weeks
+  // of a month view (a multiple of seven days).
+  void SetLayout(SchedulerViewLayout layout, std::vector<double> days);
+  SchedulerViewLayout Layout() const { return layout_; }
+  const std::vector<double>& Days() const { return days_; }
+  // The time scale in minutes and the hours shown (work time only shows fewer rows).
+  void SetTimeScale(int minutes);
+  int TimeScale() const { return scale_; }
+  void SetVisibleMinutes(int firstMinute, int lastMinute);
+  int FirstMinute() const { return firstMinute_; }
+  int LastMinute() const { return lastMinute_; }
+  // The text over each day column or month cell; empty gives the day number.
+  std::function<String(double day)> DayHeaderText;
+
+  void SetItems(std::vector<SchedulerViewItem> items);
+  const std::vector<SchedulerViewItem>& Items() const { return items_; }
+  // Replaces one item in place (a clone following the mouse) and repaints.
+  void UpdateItem(size_t index, const SchedulerViewItem& item);
+  // The selected time range (a slot range the user marked), empty when Start == Finish.
+  double SelStart() const { return selStart_; }
+  double SelFinish() const { return selFinish_; }
+  void SetSelection(double start, double finish);
+
+  // Geometry, in the view's coordinates.
+  static constexpr int kHeaderHeight = 22;
+  static constexpr int kRulerWidth = 48;
+  static constexpr int kRowHeight = 18;
+  static constexpr int kAllDayRowHeight = 20;
+  // The rectangles of an item (one per day column or week row it covers; none when it is
+  // not visible).
+  std::vector<Rect> ItemRects(size_t index) const;
+  // The rectangle of the time slot of `day` (its index in Days()) and `row` (counted from
+  // FirstMinute()), or of a month cell.
+  Rect SlotRect(size_t day, int row) const;
+  Rect DayCellRect(size_t day) const;
+  int AllDayAreaHeight() const;
+  // The time under a point (snapped to the start of its slot) and whether the point lies
+  // in the all-day area or a month cell; false outside the days.
+  bool TimeAt(int x, int y, double& time, bool& allDayArea) const;
+  // The topmost item under a point; false when there is none.
+  bool ItemAt(int x, int y, size_t& index) const;
+
+  // What the user does, reported to the owner.
+  std::function<void(size_t item, MouseButton button, SchedulerShift shift)> OnItemClick;
+  std::function<void(size_t item)> OnItemOpen;
+  std::function<void(double start, double finish, bool allDay)> OnCreate;
+  std::function<void(double start, double finish)> OnSelectionChanged;
+  std::function<void(const SchedulerDrag& drag)> OnDragStart;
+  std::function<void(const SchedulerDrag& drag)> OnDragMove;
+  std::function<void(const SchedulerDrag& drag)> OnDrop;
+  std::function<void()> OnDragCancel;
+  std::function<void(SchedulerKey key)> OnKey;
+
+  // The input as the toolkit delivers it; tests call them to synthesize the user.
+  void UserMouseDown(MouseButton button, int x, int y, SchedulerShift shift);
+  void UserMouseMove(int x, int y, SchedulerShift shift);
+  void UserMouseUp(MouseButton button, int x, int y, SchedulerShift shift);
+  void UserDoubleClick(int x, int y);
+  void UserKey(SchedulerKey key);
+  bool Dragging() const { return dragging_; }
+
+ private:
+  friend class SchedulerViewWidget;
+  struct Placed {
+    size_t item;
+    Rect rect;
+  };
+  void Relayout();
+  void Repaint();
+  int ColumnWidth() const;
+  int RowCount() const;
+  int DayIndexOf(double day) const;
+  void LayoutDayColumns();
+  void LayoutMonth();
+
+  SchedulerViewLayout layout_ = SchedulerViewLayout::DayColumns;
+  std::vector<double> days_;
+  int scale_ = 30;
+  int firstMinute_ = 0;
+  int lastMinute_ = 24 * 60;
+  std::vector<SchedulerViewItem> items_;
+  std::vector<Placed> placed_;
+  int allDayRows_ = 1;
+  double selStart_ = 0, selFinish_ = 0;
+
+  // The mouse.
+  bool pressed_ = false;
+  bool dragging_ = false;
+  bool selecting_ = false;
+  int pressX_ = 0, pressY_ = 0;
+  double pressTime_ = 0;
+  SchedulerDrag drag_;
+};
+
+}  // namespace qv::platform::ui
