@@ -2,6 +2,9 @@
 // modified flag from the storage's change handlers, and read-only mode.
 #include "apps/calendar/form_calendar.h"
 
+#include "apps/calendar/scheduler_adapter.h"
+#include "core/date_time.h"
+#include "platform/text/locale_format.h"
 #include "calendar/events/resources.h"
 #include "calendar/holidays/holidays.h"
 #include "calendar/storage/scheduler_storage.h"
@@ -58,6 +61,7 @@ FormCalendar::FormCalendar()
 
 FormCalendar::~FormCalendar() {
   designer_.reset();
+  adapter_.reset();
   storage_->SetHolidays(nullptr);
   storage_.reset();
 }
@@ -87,6 +91,11 @@ void FormCalendar::BuildRibbon() {
   holidays.Add(ButtonHolydaysEditor);
 
   SchedulerArea.SetParent(WorkPage, ui::Align::Client);
+  Scheduler.SetParent(SchedulerArea, ui::Align::Client);
+  adapter_ = std::make_unique<SchedulerAdapter>(*storage_, Scheduler);
+  adapter_->ShowDays(ui::SchedulerViewLayout::DayColumns,
+                     SchedulerAdapter::WeekDays(core::DateTimeNow(),
+                                                platform::text::UserFormatSettings().FirstDayOfWeek));
 }
 
 void FormCalendar::BuildBackstage() {
@@ -184,8 +193,10 @@ void FormCalendar::LoadFile(const String& name) {
     designer_->DoFileAfterLoad(String());
     designer_->SetModified(false);
     designer_->Settings().LoadRecentFilesToGallery(RecentFiles);
+    adapter_->Refresh();
     return;
   }
+  adapter_->Refresh();
   designer_->DoFileAfterLoad(name);
   designer_->Settings().LoadRecentFilesToGallery(RecentFiles);
 }
@@ -227,6 +238,7 @@ bool FormCalendar::SaveFile(const String& name) {
 
 void FormCalendar::ApplyReadOnlyMode() {
   const bool readOnly = designer_->ReadOnlyMode();
+  adapter_->ReadOnly = readOnly;
   for (ui::Action* a : {&ActionNew, &ActionOpen, &ActionSave, &ActionSaveAs,
                         &ActionHolydaysEditor})
     a->SetEnabled(!readOnly);
@@ -237,6 +249,7 @@ void FormCalendar::ActionNewExecute() {
   if (designer_->ReadOnlyMode() || !designer_->CheckDocumentClosing()) return;
   designer_->SetModified(false);
   storage_->Clear();
+  adapter_->Refresh();
   designer_->DoFileAfterLoad(String());
   designer_->SetModified(false);
 }

@@ -13,6 +13,7 @@
 #include "platform/ui/gallery_view.h"
 #include "platform/ui/page_control.h"
 #include "platform/ui/ribbon.h"
+#include "platform/ui/views/scheduler_view.h"
 #include "platform/ui/widget.h"
 
 namespace qv::cal {
@@ -21,6 +22,8 @@ class SchedulerHolidays;
 }  // namespace qv::cal
 
 namespace qv::apps::calendar {
+
+class SchedulerAdapter;
 
 class FormCalendar : public platform::ui::Form {
  public:
@@ -34,6 +37,7 @@ class FormCalendar : public platform::ui::Form {
 
   qv::cal::SchedulerStorage& qcSchedulerStorage() const { return *storage_; }
   qv::cal::SchedulerHolidays& qcSchedulerHolidays() const { return *holidays_; }
+  SchedulerAdapter& Adapter() const { return *adapter_; }
 
   // The window's controls, by the names of its resource.
   platform::ui::PageControl Views;  // the work area, or the backstage
@@ -45,6 +49,7 @@ class FormCalendar : public platform::ui::Form {
   platform::ui::Button ButtonNew, ButtonOpen, ButtonSave, ButtonSaveAs, ButtonUploadToServer,
       ButtonHolydaysEditor;
   platform::ui::Container SchedulerArea;  // holds the scheduler view
+  platform::ui::SchedulerView Scheduler;
 
   platform::ui::BackstageView RibbonBackstageView;
   platform::ui::Container* RibbonBackstageViewTabSheetExport = nullptr;
@@ -83,6 +88,7 @@ class FormCalendar : public platform::ui::Form {
 
   std::unique_ptr<qv::cal::SchedulerHolidays> holidays_;
   std::unique_ptr<qv::cal::SchedulerStorage> storage_;
+  std::unique_ptr<SchedulerAdapter> adapter_;
   std::unique_ptr<CalendarFormDesigner> designer_;
 };
 

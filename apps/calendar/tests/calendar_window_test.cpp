@@ -2,12 +2,15 @@
 // with the dialogs answered by the test.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
 
 #include "apps/calendar/form_calendar.h"
 #include "calendar/events/scheduler_event.h"
 #include "calendar/storage/scheduler_storage.h"
+#include "core/date_time.h"
 #include "platform/ui/application.h"
+#include "apps/calendar/tests/recorded_messages.h"
 #include "platform/ui/message_dialog.h"
 #include "tests/support/temp_dir.h"
 
@@ -16,20 +19,6 @@ namespace {
 
 namespace ui = platform::ui;
 using core::String;
-
-class Messages : public ui::MessageDialogPresenter {
- public:
-  Messages() { old_ = ui::SetMessageDialogPresenter(this); }
-  ~Messages() override { ui::SetMessageDialogPresenter(old_); }
-  int Present(const ui::MessageDialogRequest& r) override {
-    texts.push_back(r.message);
-    return r.buttons.empty() ? 0 : r.buttons.front().modalResult;
-  }
-  std::vector<String> texts;
-
- private:
-  ui::MessageDialogPresenter* old_;
-};
 
 class Files : public ui::FileDialogPresenter {
  public:
@@ -59,7 +48,7 @@ class CalendarWindow : public ::testing::Test {
  protected:
   test::TempDir dir;
   test::ScopedEnv cfg{"XDG_CONFIG_HOME", core::U8(dir.File(u"cfg")).c_str()};
-  Messages messages;
+  calendar_test::RecordedMessages messages;
   Files files;
   std::unique_ptr<FormCalendar> form = std::make_unique<FormCalendar>();
 
@@ -156,6 +145,21 @@ TEST_F(CalendarWindow, ReadOnlyModeDisablesTheFileCommandsAndTheHolidayEditor) {
     EXPECT_FALSE(a->Enabled()) << core::U8(a->Caption());
   EXPECT_FALSE(form->Save());
   EXPECT_TRUE(files.saves.empty());
+}
+
+TEST_F(CalendarWindow, TheWeekViewShowsTheEventsOfTheOpenedFile) {
+  const double today = std::floor(core::DateTimeNow());
+  AddEvent(u"Today", today + 10.0 / 24);
+  const String name = dir.File(u"today.qvcal");
+  ASSERT_TRUE(form->SaveFile(name));
+  form->ActionNew.Execute();
+  EXPECT_TRUE(form->Scheduler.Items().empty());
+  files.opens.push_back(name);
+  form->ActionOpen.Execute();
+  ASSERT_EQ(form->Scheduler.Items().size(), 1u);
+  EXPECT_EQ(form->Scheduler.Items()[0].Caption, u"Today");
+  EXPECT_EQ(form->Scheduler.Days().size(), 7u);
+  EXPECT_TRUE(today >= form->Scheduler.Days().front() && today <= form->Scheduler.Days().back());
 }
 
 }  // namespace

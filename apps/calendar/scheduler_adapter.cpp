@@ -1,0 +1,189 @@
+// The scheduler view over the calendar storage.
+#include "apps/calendar/scheduler_adapter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "calendar/events/event_groups.h"
+#include "calendar/time/date_time_helper.h"
+#include "core/date_time.h"
+#include "platform/ui/message_dialog.h"
+
+namespace qv::apps::calendar {
+
+namespace ui = platform::ui;
+using core::String;
+
+namespace scheduler_adapter_detail {
+
+constexpr uint32_t kDefaultItemColor = 0xD8E6F5;  // a pale blue for events without a label
+constexpr double kMinute = 1.0 / 1440;
+
+}  // namespace scheduler_adapter_detail
+
+SchedulerAdapter::SchedulerAdapter(cal::SchedulerStorage& storage, ui::SchedulerView& view)
+    : storage_(storage), view_(view) {
+  storage_.AddListener(&list_);
+  view_.OnItemClick = [this](size_t index, ui::MouseButton button, ui::SchedulerShift shift) {
+    cal::SchedulerControlEvent* e = EventOfItem(index);
+    if (!e) return;
+    cal::ShiftState state = 0;
+    if (shift.Shift) state |= cal::kShiftShift;
+    if (shift.Ctrl) state |= cal::kShiftCtrl;
+    // A right click on a selected event keeps the selection for its menu.
+    if (button == ui::MouseButton::Right && e->Selected()) return;
+    list_.Add(e, state);
+    Rebuild();
+  };
+  view_.OnItemOpen = [this](size_t index) {
+    if (cal::SchedulerControlEvent* e = EventOfItem(index); e && OnOpenEvent) OnOpenEvent(e);
+  };
+  view_.OnDragStart = [this](const ui::SchedulerDrag& d) { DragStart(d); };
+  view_.OnDragMove = [this](const ui::SchedulerDrag& d) { DragMove(d); };
+  view_.OnDrop = [this](const ui::SchedulerDrag& d) { Drop(d); };
+  view_.OnDragCancel = [this] { CancelDrag(); };
+}
+
+SchedulerAdapter::~SchedulerAdapter() {
+  for (auto* f : {&view_.OnDragStart, &view_.OnDragMove, &view_.OnDrop}) *f = nullptr;
+  view_.OnItemClick = nullptr;
+  view_.OnItemOpen = nullptr;
+  view_.OnDragCancel = nullptr;
+  storage_.RemoveListener(&list_);
+}
+
+uint32_t SchedulerAdapter::ItemColor(uint32_t labelColor) {
+  if (labelColor == cal::kDefaultColor || (labelColor >> 24) != 0)
+    return scheduler_adapter_detail::kDefaultItemColor;
+  return ((labelColor & 0xFF) << 16) | (labelColor & 0xFF00) | ((labelColor >> 16) & 0xFF);
+}
+
+std::vector<double> SchedulerAdapter::WeekDays(double date, int firstDayOfWeek, int count) {
+  double first = std::floor(date);
+  while (core::DayOfWeek(first) != firstDayOfWeek) first -= 1;
+  std::vector<double> days;
+  for (int d = 0; d < count; ++d) days.push_back(first + d);
+  return days;
+}
+
+void SchedulerAdapter::ShowDays(ui::SchedulerViewLayout layout, std::vector<double> days) {
+  view_.SetLayout(layout, std::move(days));
+  Refresh();
+}
+
+void SchedulerAdapter::Refresh() {
+  const std::vector<double>& days = view_.Days();
+  if (days.empty()) {
+    itemEvents_.clear();
+    view_.SetItems({});
+    return;
+  }
+  const double start = days.front(), finish = days.back() + 1 - scheduler_adapter_detail::kMinute;
+  list_.SetSelStart(start);
+  list_.SetSelFinish(finish);
+  // A load or a clear replaces the events without a change notice to the list.
+  list_.SetNeedForceUpdate(true);
+  storage_.GetEvents(list_, start, finish);
+  Rebuild();
+}
+
+cal::SchedulerControlEvent* SchedulerAdapter::EventOfItem(size_t index) const {
+  return index < itemEvents_.size() ? itemEvents_[index] : nullptr;
+}
+
+void SchedulerAdapter::Rebuild() {
+  std::vector<ui::SchedulerViewItem> items;
+  itemEvents_.clear();
+  auto add = [&](cal::SchedulerControlEvent* e, bool clone) {
+    ui::SchedulerViewItem item;
+    item.Start = e->Start();
+    item.Finish = e->Finish();
+    item.Caption = e->Caption();
+    item.Location = e->Location();
+    item.Color = ItemColor(e->ActualLabelColor());
+    item.AllDay = e->AllDayEvent();
+    item.Recurring = e->EventType() == cal::EventType::etOccurrence;
+    item.Exception = e->EventType() == cal::EventType::etCustom;
+    item.Selected = !clone && list_.IsSelected(e);
+    item.Clone = clone;
+    items.push_back(std::move(item));
+    itemEvents_.push_back(clone ? nullptr : e);
+  };
+  for (int32_t i = 0; i < list_.Count(); ++i) add(list_.ControlEvent(i), false);
+  for (int32_t i = 0; i < list_.Clones().Count(); ++i) add(list_.Clones().ControlEvent(i), true);
+  view_.SetItems(std::move(items));
+}
+
+void SchedulerAdapter::DragStart(const ui::SchedulerDrag& drag) {
+  if (ReadOnly) return;
+  cal::SchedulerControlEvent* e = EventOfItem(drag.Item);
+  if (!e) return;
+  const bool resize = drag.Kind == ui::SchedulerDragKind::ResizeStart ||
+                      drag.Kind == ui::SchedulerDragKind::ResizeFinish;
+  if (resize ? !cal::CanResizeEvent(*e) : !cal::CanMoveEvent(*e)) return;
+  if (!e->Selected()) list_.Add(e, 0);
+  list_.CreateClones();
+  clones_.clear();
+  for (int32_t i = 0; i < list_.Clones().Count(); ++i) {
+    cal::SchedulerControlEvent* c = list_.Clones().ControlEvent(i);
+    clones_.push_back({c, c->Start(), c->Finish()});
+  }
+  Rebuild();
+}
+
+void SchedulerAdapter::DragMove(const ui::SchedulerDrag& drag) {
+  if (clones_.empty()) return;
+  const double delta = drag.Time - drag.PressTime;
+  const double slot = view_.TimeScale() * scheduler_adapter_detail::kMinute;
+  for (const CloneStart& c : clones_) {
+    double start = c.start, finish = c.finish;
+    switch (drag.Kind) {
+      case ui::SchedulerDragKind::Move:
+      case ui::SchedulerDragKind::Copy:
+        start += delta;
+        finish += delta;
+        break;
+      case ui::SchedulerDragKind::ResizeStart:
+        start = std::min(start + delta, finish - slot);
+        break;
+      case ui::SchedulerDragKind::ResizeFinish:
+        finish = std::max(finish + delta, start + slot);
+        break;
+    }
+    c.clone->SetStart(start);
+    c.clone->SetFinish(finish);
+  }
+  Rebuild();
+}
+
+void SchedulerAdapter::Drop(const ui::SchedulerDrag& drag) {
+  if (clones_.empty()) return;
+  DragMove(drag);
+  const bool copy = drag.Kind == ui::SchedulerDragKind::Copy;
+  if (!copy) {
+    // An occurrence may not move past its neighbours in the series.
+    for (const CloneStart& c : clones_) {
+      cal::SchedulerControlEvent* source = c.clone;
+      if (!source->IsRecurring()) continue;
+      const cal::OccurrenceDateStatus status = cal::ValidateTimeBoundsForOccurrence(
+          *source, c.start, c.finish, source->Start(), source->Finish());
+      if (status == cal::OccurrenceDateStatus::odsValid) continue;
+      const String message = cal::OccurrenceValidationMessage(*source, status);
+      CancelDrag();
+      ui::ShowMessage(message);
+      return;
+    }
+  }
+  clones_.clear();
+  list_.PostClones(copy);
+  Refresh();
+}
+
+void SchedulerAdapter::CancelDrag() {
+  if (clones_.empty()) return;
+  clones_.clear();
+  list_.CancelClones();
+  Rebuild();
+}
+
+}  // namespace qv::apps::calendar

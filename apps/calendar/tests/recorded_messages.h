@@ -1,0 +1,24 @@
+// Message dialogs answered with their first button and recorded, for the Calendar's tests.
+#pragma once
+
+#include <vector>
+
+#include "platform/ui/message_dialog.h"
+
+namespace qv::apps::calendar::calendar_test {
+
+class RecordedMessages : public platform::ui::MessageDialogPresenter {
+ public:
+  RecordedMessages() { old_ = platform::ui::SetMessageDialogPresenter(this); }
+  ~RecordedMessages() override { platform::ui::SetMessageDialogPresenter(old_); }
+  int Present(const platform::ui::MessageDialogRequest& r) override {
+    texts.push_back(r.message);
+    return r.buttons.empty() ? 0 : r.buttons.front().modalResult;
+  }
+  std::vector<core::String> texts;
+
+ private:
+  platform::ui::MessageDialogPresenter* old_;
+};
+
+}  // namespace qv::apps::calendar::calendar_test
