@@ -3,6 +3,7 @@
 
 #include "apps/qvoffice/tests/shell_fixture.h"
 #include "apps/webbrowser/webbrowser_connector.h"
+#include "calendar/storage/scheduler_storage.h"
 #include "core/text_file.h"
 #include "shell/base_settings.h"
 
@@ -77,6 +78,8 @@ TEST_F(ShellTest, RoutingByLowerCasedExtensionForEveryRow) {
     // The browser opens a shortcut's address, so a shortcut must hold one.
     const String path = Write(String(u"home/") + o.file,
                               o.code == 7 ? "[InternetShortcut]\r\nURL=about:blank\r\n" : "x");
+    // The Calendar opens only calendar documents: a damaged one leaves an untitled document.
+    if (o.code == 5) cal::SchedulerStorage().SaveToFile(path);
     Host().OpenFile(path);
     ASSERT_EQ(Tabs().Count(), ++tabs) << core::U8(o.file);
     EXPECT_EQ(Tabs().Tab(tabs - 1).ImageIndex(), o.code) << core::U8(o.file);
