@@ -10,6 +10,7 @@
 #include "wordprocessor/model/formatting/tab_formatting.h"
 #include "wordprocessor/model/formatting/width_units.h"
 #include "wordprocessor/model/floating/floating_object_formatting.h"
+#include "wordprocessor/model/floating/text_box_formatting.h"
 #include "wordprocessor/model/numbering/list_level_info.h"
 #include "wordprocessor/model/pictures/inline_object_properties.h"
 #include "wordprocessor/model/sections/section_infos.h"
@@ -80,6 +81,8 @@ void DocumentCache::Initialize(CustomDocumentModel* documentModel) {
   rangePermissionInfoCache_ = std::make_unique<RangePermissionInfoCache>(converter, documentModel);
   floatingObjectInfoCache_ = std::make_unique<FloatingObjectInfoCache>(converter, documentModel);
   floatingObjectFormattingCache_ = std::make_unique<FloatingObjectFormattingCache>(documentModel);
+  textBoxInfoCache_ = std::make_unique<TextBoxInfoCache>(converter, documentModel);
+  textBoxFormattingCache_ = std::make_unique<TextBoxFormattingCache>(documentModel);
 }
 
 }  // namespace qv::wp

@@ -14,6 +14,8 @@ class DocumentProtectionInfoCache;
 class FloatingObjectFormattingCache;
 class FloatingObjectInfoCache;
 class FootNoteInfoCache;
+class TextBoxFormattingCache;
+class TextBoxInfoCache;
 class GeneralSectionInfoCache;
 class LineNumberingInfoCache;
 class MarginsInfoCache;
@@ -99,8 +101,8 @@ class SimpleDocumentCache : public CustomDocumentCache {
 };
 
 // The full model's cache: the simple one, the two frame info caches, the list level
-// infos, the seven section values, document protection, range permissions and floating
-// objects.
+// infos, the seven section values, document protection, range permissions, floating
+// objects and text boxes.
 class DocumentCache : public SimpleDocumentCache {
  public:
   DocumentCache();
@@ -132,6 +134,8 @@ class DocumentCache : public SimpleDocumentCache {
   FloatingObjectFormattingCache& GetFloatingObjectFormattingCache() const {
     return *floatingObjectFormattingCache_;
   }
+  TextBoxInfoCache& GetTextBoxInfoCache() const { return *textBoxInfoCache_; }
+  TextBoxFormattingCache& GetTextBoxFormattingCache() const { return *textBoxFormattingCache_; }
 
  private:
   std::unique_ptr<ParagraphFrameFormattingInfoCache> paragraphFrameFormattingInfoCache_;
@@ -148,6 +152,8 @@ class DocumentCache : public SimpleDocumentCache {
   std::unique_ptr<RangePermissionInfoCache> rangePermissionInfoCache_;
   std::unique_ptr<FloatingObjectInfoCache> floatingObjectInfoCache_;
   std::unique_ptr<FloatingObjectFormattingCache> floatingObjectFormattingCache_;
+  std::unique_ptr<TextBoxInfoCache> textBoxInfoCache_;
+  std::unique_ptr<TextBoxFormattingCache> textBoxFormattingCache_;
 };
 
 // The model's formatting caches; every concrete model's cache is a SimpleDocumentCache.

@@ -1,9 +1,10 @@
-// Floating-object properties: defaults, set flags, history, change actions, capability
-// gating, fit-to-text resizing without history and reset.
+// Floating-object and text box properties: defaults, set flags, history, change actions,
+// capability gating, fit-to-text resizing without history and reset.
 #include <gtest/gtest.h>
 
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/floating/floating_object_formatting.h"
+#include "wordprocessor/model/floating/text_box_formatting.h"
 #include "wordprocessor/model/formatting/document_cache.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/tests/full_model_fixtures.h"
@@ -217,6 +218,76 @@ TEST_F(FloatingObjectsFixture, ResetIsOneUndoStep) {
 
 TEST_F(FloatingObjectsFixture, OwnerWithoutStoryIsRefused) {
   EXPECT_THROW(TestFloatingObject{nullptr}, core::ArgumentNullException);
+}
+
+// Stands for the text box content of a floating object.
+class TestTextBox : public ITextBoxPropertiesContainer {
+ public:
+  explicit TestTextBox(CustomPieceTable* pieceTable) : pieceTable_(pieceTable), properties_(this) {}
+  TextBoxProperties& Properties() { return properties_; }
+  CustomPieceTable* GetPieceTable() const override { return pieceTable_; }
+  std::unique_ptr<IndexChangedHistoryItemCore> CreateTextBoxChangedHistoryItem() override {
+    return std::make_unique<IndexChangedHistoryItem>(pieceTable_, &properties_);
+  }
+  void OnTextBoxChanged() override { ++changes; }
+  int changes = 0;
+
+ private:
+  CustomPieceTable* pieceTable_;
+  TextBoxProperties properties_;
+};
+
+TEST_F(FloatingObjectsFixture, TextBoxDefaultsFlagsAndResets) {
+  TestTextBox box{model.MainPieceTable()};
+  TextBoxProperties& t = box.Properties();
+  EXPECT_EQ(t.LeftMargin(), 144);
+  EXPECT_EQ(t.RightMargin(), 144);
+  EXPECT_EQ(t.TopMargin(), 72);
+  EXPECT_EQ(t.BottomMargin(), 72);
+  EXPECT_TRUE(t.WrapText());
+  EXPECT_FALSE(t.ResizeShapeToFitText());
+  EXPECT_FALSE(t.Upright());
+  EXPECT_EQ(t.VerticalAlignment(), VerticalAlignment::Top);
+  EXPECT_EQ(t.Info().Options().Val, 0);
+
+  const int32_t before = HistoryCount();
+  t.SetWrapText(true);
+  EXPECT_EQ(HistoryCount(), before + 1);
+  EXPECT_EQ(t.Info().Options().Val, TextBoxOptions::Bit(UseTextBoxOption::UseWrapText));
+  EXPECT_EQ(box.changes, 1);
+  t.SetWrapText(true);
+  EXPECT_EQ(HistoryCount(), before + 1);
+
+  TestTextBox other{model.MainPieceTable()};
+  EXPECT_FALSE(t.Equals(other.Properties()));  // equal values, different masks
+  other.Properties().SetWrapText(true);
+  EXPECT_TRUE(t.Equals(other.Properties()));
+  EXPECT_EQ(t.GetHashCode(), other.Properties().GetHashCode());
+
+  t.SetLeftMargin(10);
+  t.SetRightMargin(11);
+  t.SetTopMargin(12);
+  t.SetBottomMargin(13);
+  t.SetResizeShapeToFitText(true);
+  t.SetUpright(true);
+  t.SetVerticalAlignment(VerticalAlignment::Bottom);
+  EXPECT_EQ(t.Info().Options().Val, 0xFF);
+  t.ResetAllUse();
+  EXPECT_EQ(t.Info().Options().Val, 0);
+  EXPECT_EQ(t.LeftMargin(), 10);
+  EXPECT_EQ(t.VerticalAlignment(), VerticalAlignment::Bottom);
+
+  t.SetLeftMargin(20);
+  t.ResetUse(TextBoxOptions::Create(TextBoxOptions::Bit(UseTextBoxOption::UseTopMargin)));
+  EXPECT_TRUE(t.UseLeftMargin());
+
+  const int32_t beforeReset = HistoryCount();
+  t.Reset();
+  EXPECT_EQ(t.Index(), 0);
+  EXPECT_EQ(t.LeftMargin(), 144);
+  EXPECT_EQ(HistoryCount(), beforeReset + 1);
+  model.Undo();
+  EXPECT_EQ(t.LeftMargin(), 20);
 }
 
 }  // namespace
