@@ -2,6 +2,9 @@
 // modified flag from the storage's change handlers, and read-only mode.
 #include "apps/calendar/form_calendar.h"
 
+#include <cmath>
+#include <string>
+
 #include "apps/calendar/scheduler_adapter.h"
 #include "core/date_time.h"
 #include "platform/text/locale_format.h"
@@ -93,9 +96,116 @@ void FormCalendar::BuildRibbon() {
   SchedulerArea.SetParent(WorkPage, ui::Align::Client);
   Scheduler.SetParent(SchedulerArea, ui::Align::Client);
   adapter_ = std::make_unique<SchedulerAdapter>(*storage_, Scheduler);
-  adapter_->ShowDays(ui::SchedulerViewLayout::DayColumns,
-                     SchedulerAdapter::WeekDays(core::DateTimeNow(),
-                                                platform::text::UserFormatSettings().FirstDayOfWeek));
+  BuildViewTab();
+  ShowView(ViewKind::Week, core::DateTimeNow());
+}
+
+void FormCalendar::BuildViewTab() {
+  struct Entry {
+    ui::Action& action;
+    const char16_t* caption;
+    std::function<void()> run;
+  };
+  const Entry views[] = {
+      {ActionDayView, u"Day", [this] { ShowView(ViewKind::Day, viewDate_); }},
+      {ActionWorkWeekView, u"Work Week", [this] { ShowView(ViewKind::WorkWeek, viewDate_); }},
+      {ActionWeekView, u"Week", [this] { ShowView(ViewKind::Week, viewDate_); }},
+      {ActionNextSevenDays, u"Next 7 Days",
+       [this] { ShowView(ViewKind::NextSevenDays, viewDate_); }},
+      {ActionMonthView, u"Month", [this] { ShowView(ViewKind::Month, viewDate_); }},
+      {ActionBackward, u"Backward", [this] { GoBy(-1); }},
+      {ActionForward, u"Forward", [this] { GoBy(1); }},
+      {ActionToday, u"Today", [this] { ShowView(viewKind_, core::DateTimeNow()); }},
+  };
+  size_t b = 0;
+  ui::RibbonGroup& navigate = RibbonTabView->AddGroup(u"Navigate");
+  ui::RibbonGroup& arrange = RibbonTabView->AddGroup(u"Arrange");
+  ui::RibbonGroup& scale = RibbonTabView->AddGroup(u"Time Scale");
+  for (const Entry& e : views) {
+    e.action.SetCaption(e.caption);
+    e.action.OnExecute = e.run;
+    ViewButtons[b].SetFlat(true);
+    e.action.Bind(ViewButtons[b]);
+    (b < 5 ? arrange : navigate).Add(ViewButtons[b]);
+    ++b;
+  }
+  static constexpr int kScales[] = {60, 30, 15, 10, 6, 5};
+  for (size_t i = 0; i < 6; ++i) {
+    const int minutes = kScales[i];
+    ActionTimeScale[i].SetCaption(core::U16(std::to_string(minutes) + " Minutes"));
+    ActionTimeScale[i].OnExecute = [this, minutes] { Scheduler.SetTimeScale(minutes); };
+    ViewButtons[b].SetFlat(true);
+    ActionTimeScale[i].Bind(ViewButtons[b]);
+    scale.Add(ViewButtons[b++]);
+  }
+  ActionWorkTimeOnly.SetCaption(u"Working Hours");
+  ActionWorkTimeOnly.OnExecute = [this] {
+    workTimeOnly_ = !workTimeOnly_;
+    if (workTimeOnly_)
+      Scheduler.SetVisibleMinutes(8 * 60, 17 * 60);
+    else
+      Scheduler.SetVisibleMinutes(0, 24 * 60);
+  };
+  ViewButtons[b].SetFlat(true);
+  ActionWorkTimeOnly.Bind(ViewButtons[b]);
+  scale.Add(ViewButtons[b]);
+}
+
+void FormCalendar::ShowView(ViewKind kind, double date) {
+  viewKind_ = kind;
+  viewDate_ = std::floor(date);
+  const int firstDay = platform::text::UserFormatSettings().FirstDayOfWeek;
+  std::vector<double> days;
+  ui::SchedulerViewLayout layout = ui::SchedulerViewLayout::DayColumns;
+  switch (kind) {
+    case ViewKind::Day:
+      days = {viewDate_};
+      break;
+    case ViewKind::WorkWeek:
+      days = SchedulerAdapter::WeekDays(viewDate_, 1, 5);  // Monday to Friday
+      break;
+    case ViewKind::Week:
+      days = SchedulerAdapter::WeekDays(viewDate_, firstDay);
+      break;
+    case ViewKind::NextSevenDays:
+      for (int d = 0; d < 7; ++d) days.push_back(viewDate_ + d);
+      break;
+    case ViewKind::Month: {
+      // Whole weeks from the one holding the month's first day to the one holding its last.
+      int32_t y, m, d;
+      core::DecodeDate(viewDate_, y, m, d);
+      const double first = core::EncodeDate(y, m, 1);
+      const double last = first + core::DaysInMonth(y, m) - 1;
+      days = SchedulerAdapter::WeekDays(first, firstDay, 7);
+      while (days.back() < last)
+        for (int k = 0; k < 7; ++k) days.push_back(days.back() + 1);
+      layout = ui::SchedulerViewLayout::Month;
+      break;
+    }
+  }
+  adapter_->ShowDays(layout, std::move(days));
+}
+
+void FormCalendar::GoBy(int direction) {
+  double date = viewDate_;
+  switch (viewKind_) {
+    case ViewKind::Day:
+      date += direction;
+      break;
+    case ViewKind::Month: {
+      int32_t y, m, d;
+      core::DecodeDate(viewDate_, y, m, d);
+      m += direction;
+      if (m < 1) m = 12, --y;
+      if (m > 12) m = 1, ++y;
+      date = core::EncodeDate(y, m, std::min(d, core::DaysInMonth(y, m)));
+      break;
+    }
+    default:
+      date += 7 * direction;
+      break;
+  }
+  ShowView(viewKind_, date);
 }
 
 void FormCalendar::BuildBackstage() {

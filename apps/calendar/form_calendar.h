@@ -65,6 +65,19 @@ class FormCalendar : public platform::ui::Form {
   platform::ui::Action ActionNew, ActionOpen, ActionSave, ActionSaveAs, ActionUploadToServer,
       ActionExport, ActionExportToFile, ActionHolydaysEditor;
 
+  // The views of the "View" tab and the day they show.
+  enum class ViewKind { Day, WorkWeek, Week, NextSevenDays, Month };
+  ViewKind CurrentView() const { return viewKind_; }
+  double ViewDate() const { return viewDate_; }
+  void ShowView(ViewKind kind, double date);
+  // Backward (-1) or forward (+1) by the view's own step: a day, a week or a month.
+  void GoBy(int direction);
+  platform::ui::Action ActionDayView, ActionWorkWeekView, ActionWeekView, ActionNextSevenDays,
+      ActionMonthView, ActionBackward, ActionForward, ActionToday;
+  platform::ui::Action ActionTimeScale[6];  // 60, 30, 15, 10, 6 and 5 minutes
+  platform::ui::Action ActionWorkTimeOnly;
+  platform::ui::Button ViewButtons[8 + 6 + 1];
+
   // The handlers, as the window's events call them.
   void Init();
   void LoadFile(const core::String& name);
@@ -88,7 +101,11 @@ class FormCalendar : public platform::ui::Form {
 
   std::unique_ptr<qv::cal::SchedulerHolidays> holidays_;
   std::unique_ptr<qv::cal::SchedulerStorage> storage_;
+  void BuildViewTab();
   std::unique_ptr<SchedulerAdapter> adapter_;
+  ViewKind viewKind_ = ViewKind::Week;
+  double viewDate_ = 0;
+  bool workTimeOnly_ = false;
   std::unique_ptr<CalendarFormDesigner> designer_;
 };
 

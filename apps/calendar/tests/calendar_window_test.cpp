@@ -162,5 +162,43 @@ TEST_F(CalendarWindow, TheWeekViewShowsTheEventsOfTheOpenedFile) {
   EXPECT_TRUE(today >= form->Scheduler.Days().front() && today <= form->Scheduler.Days().back());
 }
 
+TEST_F(CalendarWindow, TheViewTabShowsDaysWeeksAndMonthsAndStepsThroughThem) {
+  const double wednesday = core::EncodeDate(2026, 4, 29);  // April's last Wednesday
+  using V = FormCalendar::ViewKind;
+  struct Case {
+    V kind;
+    size_t count;
+    int firstWeekDay;  // -1: the date itself
+    double afterForward;
+  } cases[] = {
+      {V::Day, 1, -1, wednesday + 1},
+      {V::WorkWeek, 5, 1, wednesday + 7},
+      {V::NextSevenDays, 7, -1, wednesday + 7},
+      {V::Month, 35, -2, core::EncodeDate(2026, 5, 29)},
+  };
+  for (const Case& c : cases) {
+    form->ShowView(c.kind, wednesday);
+    const auto& days = form->Scheduler.Days();
+    ASSERT_EQ(days.size(), c.count) << int(c.kind);
+    if (c.firstWeekDay == -1) EXPECT_EQ(days.front(), wednesday);
+    if (c.firstWeekDay >= 0) EXPECT_EQ(core::DayOfWeek(days.front()), c.firstWeekDay);
+    if (c.kind == V::Month) {
+      EXPECT_LE(days.front(), core::EncodeDate(2026, 4, 1));
+      EXPECT_GE(days.back(), core::EncodeDate(2026, 4, 30));
+      EXPECT_EQ(form->Scheduler.Layout(), ui::SchedulerViewLayout::Month);
+    }
+    form->ActionForward.Execute();
+    EXPECT_EQ(form->ViewDate(), c.afterForward) << int(c.kind);
+    form->ActionBackward.Execute();
+    EXPECT_EQ(form->ViewDate(), wednesday);
+  }
+  form->ActionTimeScale[2].Execute();
+  EXPECT_EQ(form->Scheduler.TimeScale(), 15);
+  form->ActionWorkTimeOnly.Execute();
+  EXPECT_EQ(form->Scheduler.FirstMinute(), 8 * 60);
+  form->ActionToday.Execute();
+  EXPECT_EQ(form->ViewDate(), std::floor(core::DateTimeNow()));
+}
+
 }  // namespace
 }  // namespace qv::apps::calendar
