@@ -1,0 +1,152 @@
+// The Project window's document operations: open, save, the failures of both and
+// read-only mode, with dialogs answered by the test.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "apps/project/form_gantt.h"
+#include "apps/project/gantt_control.h"
+#include "core/file_utils.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/message_dialog.h"
+#include "project/model/data_model.h"
+#include "project/model/tasks.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::apps::project {
+namespace {
+
+namespace ui = platform::ui;
+using core::String;
+
+// Answers message dialogs with the first button and records their texts.
+class FormGanttDialogs : public ui::MessageDialogPresenter {
+ public:
+  FormGanttDialogs() { old_ = ui::SetMessageDialogPresenter(this); }
+  ~FormGanttDialogs() override { ui::SetMessageDialogPresenter(old_); }
+  int Present(const ui::MessageDialogRequest& r) override {
+    messages.push_back(r.message);
+    return r.buttons.empty() ? 0 : r.buttons.front().modalResult;
+  }
+  std::vector<String> messages;
+
+ private:
+  ui::MessageDialogPresenter* old_;
+};
+
+// Answers save dialogs from a queue (an empty queue cancels).
+class FormGanttFileDialogs : public ui::FileDialogPresenter {
+ public:
+  FormGanttFileDialogs() { old_ = ui::SetFileDialogPresenter(this); }
+  ~FormGanttFileDialogs() override { ui::SetFileDialogPresenter(old_); }
+  String PresentOpen(const ui::OpenDialogRequest&) override { return {}; }
+  ui::SaveDialogAnswer PresentSave(const ui::SaveDialogRequest& r) override {
+    requests.push_back(r);
+    if (answers.empty()) return {};
+    ui::SaveDialogAnswer a{answers.front(), 1};
+    answers.pop_front();
+    return a;
+  }
+  std::deque<String> answers;
+  std::vector<ui::SaveDialogRequest> requests;
+
+ private:
+  ui::FileDialogPresenter* old_;
+};
+
+String FixturePath(const char* name) {
+  return core::U16(std::string(QV_PROJECT_FIXTURES) + "/" + name);
+}
+
+int32_t TaskCount(FormGantt& form) { return form.Gantt().DataModel().Tasks()->Count(); }
+
+TEST(FormGanttDocument, OpensSavesAndReopensAPlanAnotherProgramWrote) {
+  FormGanttDialogs dialogs;
+  FormGanttFileDialogs files;
+  qv::test::TempDir dir;
+  const String source = dir.File(u"launch.qvmpp");
+  core::WriteFileAtomic(source, core::ReadFileBytes(FixturePath("msp_summary.xml")));
+
+  FormGantt form;
+  form.Designer().SetFileName(source);
+  form.Init();
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(form.Designer().FileName(), source);
+  const int32_t tasks = TaskCount(form);
+  ASSERT_GT(tasks, 1);
+
+  // Save As proposes "Project" with the window's own extension.
+  const String copy = dir.File(u"copy.qvmpp");
+  files.answers.push_back(copy);
+  ASSERT_TRUE(form.ActionSaveAsExecute());
+  ASSERT_EQ(files.requests.size(), 1u);
+  EXPECT_EQ(files.requests[0].FileName, u"Project");
+  EXPECT_EQ(files.requests[0].DefaultExt, u".qvmpp");
+  EXPECT_EQ(form.Designer().FileName(), copy);
+
+  FormGantt reopened;
+  reopened.LoadFile(copy);
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(TaskCount(reopened), tasks);
+}
+
+TEST(FormGanttDocument, ABrokenFileLeavesAnUntitledEmptyProject) {
+  FormGanttDialogs dialogs;
+  qv::test::TempDir dir;
+  const String broken = dir.Write(u"broken.qvmpp", "<Project><Tasks><Task>");
+  FormGantt form;
+  form.Designer().SetFileName(broken);
+  form.Init();
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[0], u"Error opening file. File is not open.");
+  EXPECT_FALSE(dialogs.messages[1].empty());
+  EXPECT_TRUE(form.Designer().FileName().empty());
+  EXPECT_LE(TaskCount(form), 1);
+  // Saving now asks for a name instead of writing over the file that failed to open.
+  FormGanttFileDialogs files;
+  EXPECT_FALSE(form.ActionSaveExecute());
+  EXPECT_EQ(files.requests.size(), 1u);
+  EXPECT_EQ(core::ReadFileBytes(broken).size(), std::string("<Project><Tasks><Task>").size());
+}
+
+TEST(FormGanttDocument, AFailedSaveKeepsTheOldFile) {
+  FormGanttDialogs dialogs;
+  qv::test::TempDir dir;
+  // The longest name a folder entry takes: the file exists, but no temporary file can be
+  // made beside it, so the write fails before anything replaces it.
+  const String target = dir.Write(String(250, u'p'), "old content");
+  FormGantt form;
+  EXPECT_FALSE(form.SaveFile(target));
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[0], u"Error saving file. File is not saved.");
+  const std::vector<uint8_t> kept = core::ReadFileBytes(target);
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), "old content");
+  EXPECT_TRUE(form.Designer().FileName().empty());
+}
+
+TEST(FormGanttDocument, ReadOnlyRefusesNewSaveAndSaveAs) {
+  FormGanttDialogs dialogs;
+  FormGanttFileDialogs files;
+  qv::test::TempDir dir;
+  const String source = dir.File(u"launch.qvmpp");
+  core::WriteFileAtomic(source, core::ReadFileBytes(FixturePath("msp_summary.xml")));
+  FormGantt form;
+  form.Designer().SetFileName(source);
+  form.Designer().SetReadOnlyMode(true);
+  form.Init();
+  EXPECT_TRUE(form.Gantt().ReadOnly());
+  EXPECT_FALSE(form.Gantt().IsEditable());
+  const int32_t tasks = TaskCount(form);
+  form.ActionNewExecute();
+  EXPECT_EQ(TaskCount(form), tasks);
+  files.answers.push_back(dir.File(u"other.qvmpp"));
+  EXPECT_FALSE(form.ActionSaveExecute());
+  EXPECT_FALSE(form.ActionSaveAsExecute());
+  EXPECT_TRUE(files.requests.empty());
+  EXPECT_FALSE(core::FileExists(dir.File(u"other.qvmpp")));
+}
+
+}  // namespace
+}  // namespace qv::apps::project
