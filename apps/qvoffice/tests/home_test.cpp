@@ -301,7 +301,8 @@ TEST_F(ShellTest, PinUnpinAndRemoveChangeTheApplicationsLists) {
 
 TEST_F(ShellTest, AFileDoubleClickedInMyDocumentsOpensInATab) {
   Write(u"cfg/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n");
-  const String plan = Write(u"home/Documents/plan.qvmpp");
+  const String plan = Write(u"home/Documents/plan.qvmpp",
+                            "<Project xmlns=\"http://schemas.microsoft.com/project\"/>");
   Write(u"home/Documents/other.docx");
   Start();
   form->SelectHomeApp(6);

@@ -10,6 +10,9 @@
 namespace qv::apps::test {
 namespace {
 
+// The least project document Project opens.
+constexpr char kRoutingEmptyPlan[] = "<Project xmlns=\"http://schemas.microsoft.com/project\"/>";
+
 using core::StringView;
 
 TEST_F(ShellTest, TheApplicationTableAndItsDialogFilters) {
@@ -75,9 +78,12 @@ TEST_F(ShellTest, RoutingByLowerCasedExtensionForEveryRow) {
                {u"Report.ZRT", 10}};
   int tabs = 1;
   for (const auto& o : opens) {
-    // The browser opens a shortcut's address, so a shortcut must hold one.
+    // The browser opens a shortcut's address and Project reads its plan, so those files
+    // hold one.
     const String path = Write(String(u"home/") + o.file,
-                              o.code == 7 ? "[InternetShortcut]\r\nURL=about:blank\r\n" : "x");
+                              o.code == 7   ? "[InternetShortcut]\r\nURL=about:blank\r\n"
+                              : o.code == 6 ? kRoutingEmptyPlan
+                                            : "x");
     // The Calendar opens only calendar documents: a damaged one leaves an untitled document.
     if (o.code == 5) cal::SchedulerStorage().SaveToFile(path);
     Host().OpenFile(path);
@@ -117,7 +123,11 @@ TEST_F(ShellTest, NewDocumentsOfEveryApplicationAreNumbered) {
     EXPECT_EQ(Host().TagOf(code)->Connector->FileName, u"");  // a bare extension is new
   }
   EXPECT_EQ(Host().DocCounter(), 10);
-  // Every window is embedded in its page; the close button takes each tab away.
+  // Every window is embedded in its page; the close button takes each tab away (Project
+  // always offers to save: No).
+  dialogs.answer = [](const platform::ui::MessageDialogRequest&) {
+    return platform::ui::ModalResult::No;
+  };
   for (int i = Tabs().Count() - 1; i >= 1; --i) Tabs().UserClickClose(i);
   EXPECT_EQ(Tabs().Count(), 1);
   EXPECT_EQ(Tabs().ActiveTabIndex(), 0);
