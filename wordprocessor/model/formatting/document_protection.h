@@ -9,30 +9,15 @@
 #include <vector>
 
 #include "core/strings.h"
+#include "platform/crypto/password_hash.h"
 #include "wordprocessor/model/base/value_storage.h"
 
 namespace qv::wp {
 
 enum class DocumentProtectionType : uint8_t { None, ReadOnly };
 
-// Numbered as the algorithm identifiers of Office Open XML document protection.
-enum class HashAlgorithmType : uint8_t {
-  None,
-  MD2,
-  MD4,
-  MD5,
-  SHA1,
-  MAC,
-  Ripemd,
-  Ripemd160,
-  Reserved1,
-  HMAC,
-  Reserved2,
-  Reserved3,
-  SHA256,
-  SHA384,
-  SHA512,
-};
+// The Office Open XML algorithm numbers, shared with the password hashes.
+using HashAlgorithmType = platform::crypto::HashAlgorithmType;
 
 // Stored arrays are replaced as a whole, never edited in place, so copies share them.
 using ProtectionBytes = std::shared_ptr<const std::vector<uint8_t>>;
