@@ -15,6 +15,13 @@ core::ResourceStringRepository& ReportMessages() {
         {u"xrCantFindClass", u"Cannot find class"},
         {u"obReport", u"Report object"},
         {u"clRecSubNotAllow", u"Recursive link to subreport is not allowed"},
+        {u"clErrors", u"The following error(s) have occured:"},
+        {u"prDefault", u"Default"},
+        {u"prInvProp", u"Invalid property value"},
+        {u"rpPassword", u"Password"},
+        {u"rpEnterPassword", u"Enter the report's password:"},
+        {u"rpInvalidPassword", u"Invalid password"},
+        {u"clDSNotIncl", u"(dataset is not included in Report.DataSets)"},
     });
     return true;
   }();

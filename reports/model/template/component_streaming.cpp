@@ -7,6 +7,7 @@
 #include "platform/components/string_list.h"
 #include "platform/text/locale_format.h"
 #include "reports/model/bands/band.h"
+#include "reports/model/options/report_options.h"
 #include "reports/model/template/report.h"
 #include "reports/model/template/xml_serializer.h"
 #include "reports/model/tree/component.h"

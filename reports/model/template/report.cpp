@@ -1,19 +1,75 @@
-// The report root as the object tree and the serializer use it.
+// The report root: creation, Clear, the published properties and nested template
+// sections, the settings store.
 #include "reports/model/template/report.h"
 
+#include "core/ini_file.h"
 #include "platform/components/string_list.h"
 #include "platform/components/type_info.h"
+#include "platform/storage/component_storage.h"
 #include "reports/foundation/resources.h"
 #include "reports/foundation/xml_codecs.h"
 #include "reports/foundation/xml_document.h"
+#include "reports/model/options/report_options.h"
 #include "reports/model/template/template_collections.h"
 #include "reports/model/template/variables.h"
 #include "reports/text/draw_text.h"
 
 namespace qv::report {
 
+namespace {
+
+// The host program's callbacks among the published events: never written to templates.
+constexpr const char16_t* kReportCallbackEvents[] = {
+    u"OnAfterPrint",      u"OnBeforeConnect", u"OnAfterDisconnect",  u"OnBeforePrint",
+    u"OnBeginDoc",        u"OnClickObject",   u"OnDblClickObject",   u"OnEndDoc",
+    u"OnGetValue",        u"OnNewGetValue",   u"OnManualBuild",      u"OnObjectManualBuild",
+    u"OnMouseOverObject", u"OnMouseEnter",    u"OnMouseLeave",       u"OnPreview",
+    u"OnPrintPage",       u"OnPrintReport",   u"OnAfterPrintReport", u"OnProgressStart",
+    u"OnProgress",        u"OnProgressStop"};
+constexpr const char16_t* kReportCallbackEventsAfter[] = {
+    u"OnUserFunction", u"OnLoadTemplate", u"OnLoadDetailTemplate", u"OnClosePreview"};
+constexpr const char16_t* kReportCallbackEventsLast[] = {u"OnAfterScriptCompile",
+                                                         u"OnGetCustomData", u"OnSaveCustomData"};
+
+std::vector<platform::components::PropertyInfo> ReportProperties() {
+  using R = Report;
+  platform::components::PropertyTable<R> t;
+  t.String(u"Version", &R::Version, &R::SetVersion)
+      .String(u"ParentReport", &R::ParentReport, &R::SetParentReport)
+      .Boolean(u"DotMatrixReport", &R::DotMatrixReport, &R::SetDotMatrixReport)
+      .Default(0)
+      .Object(u"EngineOptions", [](R& r) { return &r.GetEngineOptions(); })
+      .String(u"IniFile", &R::IniFile, &R::SetIniFile)
+      .Boolean(u"OldStyleProgress", &R::OldStyleProgress, &R::SetOldStyleProgress)
+      .Default(0)
+      .Object(u"PreviewOptions", [](R& r) { return &r.GetPreviewOptions(); })
+      .Object(u"PrintOptions", [](R& r) { return &r.GetPrintOptions(); })
+      .Object(u"ReportOptions", [](R& r) { return &r.GetReportOptions(); })
+      .String(u"ScriptLanguage", &R::ScriptLanguage, &R::SetScriptLanguage)
+      .Object(u"ScriptText", [](R& r) { return &r.ScriptText(); })
+      .Boolean(u"ShowProgress", &R::ShowProgress, &R::SetShowProgress)
+      .Default(1)
+      .Boolean(u"StoreInDFM", &R::StoreInDFM, &R::SetStoreInDFM)
+      .Default(1);
+  auto scriptEvent = [&t](const char16_t* name, String R::*field) {
+    t.String(
+        name, [field](const R& r) { return r.*field; },
+        [field](R& r, const String& v) { r.*field = v; });
+  };
+  for (const char16_t* name : kReportCallbackEvents) t.Method(name);
+  scriptEvent(u"OnRunDialogs", &R::OnRunDialogs);
+  scriptEvent(u"OnStartReport", &R::OnStartReport);
+  scriptEvent(u"OnStopReport", &R::OnStopReport);
+  for (const char16_t* name : kReportCallbackEventsAfter) t.Method(name);
+  scriptEvent(u"OnReportPrint", &R::OnReportPrint);
+  for (const char16_t* name : kReportCallbackEventsLast) t.Method(name);
+  return t.Take();
+}
+
+}  // namespace
+
 const ClassInfo& Report::StaticClassInfo() {
-  static const ClassInfo info(u"TrpReport", &Component::StaticClassInfo(), {},
+  static const ClassInfo info(u"TrpReport", &Component::StaticClassInfo(), ReportProperties(),
                               platform::components::ComponentFactory<Report>());
   return info;
 }
@@ -22,10 +78,17 @@ Report::Report(platform::components::Component* owner)
     : Component(owner),
       errors_(std::make_unique<platform::components::StringList>()),
       variables_(std::make_unique<Variables>()),
-      drawText_(std::make_unique<text::DrawText>()) {
+      drawText_(std::make_unique<text::DrawText>()),
+      engineOptions_(std::make_unique<EngineOptions>()),
+      previewOptions_(std::make_unique<PreviewOptions>()),
+      printOptions_(std::make_unique<PrintOptions>()),
+      reportOptions_(std::make_unique<ReportOptions>(this)),
+      scriptText_(std::make_unique<platform::components::StringList>()),
+      iniFile_(u"\\Software\\QV Office\\Reports") {
   SetRfComponentStyle(RfComponentStyle().Include(ComponentStyleFlag::HandlesNestedProperties));
   errors_->SetSorted(true);
   errors_->SetDuplicates(platform::components::Duplicates::Ignore);
+  Clear();
 }
 
 Report::~Report() {
@@ -36,6 +99,46 @@ Report::~Report() {
 void Report::Clear() {
   Component::Clear();
   variables_->Clear();
+  engineOptions_->Clear();
+  previewOptions_->Clear();
+  printOptions_->Clear();
+  reportOptions_->Clear();
+  SetParentReport(String());
+  scriptLanguage_ = u"DiraruRizazu";
+  scriptText_->SetText(u"begin\n\nend.");
+  OnRunDialogs.clear();
+  OnStartReport.clear();
+  OnStopReport.clear();
+}
+
+void Report::SetEngineOptions(const EngineOptions& value) {
+  engineOptions_->Assign(value);
+}
+void Report::SetPreviewOptions(const PreviewOptions& value) {
+  previewOptions_->Assign(value);
+}
+void Report::SetPrintOptions(const PrintOptions& value) {
+  printOptions_->Assign(value);
+}
+void Report::SetReportOptions(const ReportOptions& value) {
+  reportOptions_->Assign(value);
+}
+
+void Report::SetParentReport(const String& path) {
+  if (path != parentReport_) parentReportObject_.reset();
+  parentReport_ = path;
+  if (path.empty()) parentReportObject_.reset();
+}
+
+void Report::SetScriptText(const platform::components::StringList& lines) {
+  scriptText_->Assign(lines);
+}
+
+std::unique_ptr<core::IniFile> Report::GetIniFile() const {
+  if (iniFile_.starts_with(u"\\Software\\"))
+    return std::make_unique<core::IniFile>(platform::storage::ComponentStorage::FileNameOf(
+        platform::storage::StorageKind::Registry, iniFile_));
+  return std::make_unique<core::IniFile>(iniFile_);
 }
 
 String Report::GetDescription() const {

@@ -1,8 +1,7 @@
-// The report: the root of one template's object tree. This is the part the object tree
-// and the template serializer rely on: the error list, the variables section, the
-// custom-data callbacks, the ancestor lookup of inherited templates, the selection
-// lists of an attached designer or preview, the engine options a load reads, and the
-// report's own text layout object.
+// The report: the root of one template's object tree and the owner of what a report
+// needs at run time: the error list, variables, the four option objects, the script
+// text, the custom-data callbacks, the ancestor lookup of inherited templates, the
+// selection lists of an attached designer or preview, and its own text layout object.
 #pragma once
 
 #include <functional>
@@ -12,6 +11,9 @@
 #include "reports/foundation/report_utils.h"
 #include "reports/model/tree/component.h"
 
+namespace qv::core {
+class IniFile;
+}
 namespace qv::platform::components {
 class StringList;
 }
@@ -20,14 +22,10 @@ namespace qv::report {
 
 class Variables;
 class XMLSerializer;
-
-// The engine options a load and the error reporting read.
-struct EngineOptions {
-  // Template reads run under the report library's global lock.
-  bool EnableThreadSafe = false;
-  bool UseGlobalDataSetList = false;
-  foundation::SilentMode SilentMode = foundation::SilentMode::MessageBoxes;
-};
+class EngineOptions;
+class PreviewOptions;
+class PrintOptions;
+class ReportOptions;
 
 class Report : public Component {
  public:
@@ -39,7 +37,8 @@ class Report : public Component {
   const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 
   Report* GetReport() const override { return const_cast<Report*>(this); }
-  // The tree (pages and their objects) and the variables.
+  // The tree (pages and their objects), the variables and the options; the script
+  // becomes "begin", an empty line and "end." in DiraruRizazu.
   void Clear() override;
   // "Report object".
   String GetDescription() const override;
@@ -47,8 +46,43 @@ class Report : public Component {
   // The messages of loading and preparing: sorted, each distinct message once.
   platform::components::StringList& Errors() const { return *errors_; }
   Variables& GetVariables() const { return *variables_; }
-  EngineOptions& GetEngineOptions() { return engineOptions_; }
-  const EngineOptions& GetEngineOptions() const { return engineOptions_; }
+  EngineOptions& GetEngineOptions() const { return *engineOptions_; }
+  PreviewOptions& GetPreviewOptions() const { return *previewOptions_; }
+  PrintOptions& GetPrintOptions() const { return *printOptions_; }
+  ReportOptions& GetReportOptions() const { return *reportOptions_; }
+  // Copy into the owned objects.
+  void SetEngineOptions(const EngineOptions& value);
+  void SetPreviewOptions(const PreviewOptions& value);
+  void SetPrintOptions(const PrintOptions& value);
+  void SetReportOptions(const ReportOptions& value);
+
+  // Always "1.0.0": the setter ignores its argument.
+  const String& Version() const { return version_; }
+  void SetVersion(const String&) {}
+  // The path of the parent template; changing it frees a loaded parent.
+  const String& ParentReport() const { return parentReport_; }
+  void SetParentReport(const String& path);
+  const String& ScriptLanguage() const { return scriptLanguage_; }
+  void SetScriptLanguage(const String& value) { scriptLanguage_ = value; }
+  platform::components::StringList& ScriptText() const { return *scriptText_; }
+  void SetScriptText(const platform::components::StringList& lines);
+  // The settings location: a registry-style path beginning "\Software\" or an INI
+  // file's name.
+  const String& IniFile() const { return iniFile_; }
+  void SetIniFile(const String& value) { iniFile_ = value; }
+  // The settings store IniFile names: for a "\Software\" path the per-user INI file
+  // that stands for that key (sections are its subkeys), otherwise that INI file.
+  std::unique_ptr<core::IniFile> GetIniFile() const;
+  bool DotMatrixReport() const { return dotMatrixReport_; }
+  void SetDotMatrixReport(bool on) { dotMatrixReport_ = on; }
+  bool OldStyleProgress() const { return oldStyleProgress_; }
+  void SetOldStyleProgress(bool on) { oldStyleProgress_ = on; }
+  bool ShowProgress() const { return showProgress_; }
+  void SetShowProgress(bool on) { showProgress_ = on; }
+  bool StoreInDFM() const { return storeInDFM_; }
+  void SetStoreInDFM(bool on) { storeInDFM_ = on; }
+  // The names of the script procedures run for these events.
+  String OnRunDialogs, OnStartReport, OnStopReport, OnReportPrint;
 
   // Writes "Variables" (one "item" per variable) when there are any; with a parent
   // template and an ancestor, only what differs from the parent's variables.
@@ -78,13 +112,27 @@ class Report : public Component {
   // Read and write the "RpCustomData" element of a template.
   CustomDataEvent OnGetCustomData;
   CustomDataEvent OnSaveCustomData;
+  // Receives each saved connection string of the report options' ConnectionName.
+  std::function<void(const String& connection)> OnSetConnection;
 
  private:
   std::unique_ptr<platform::components::StringList> errors_;
   std::unique_ptr<Variables> variables_;
   std::unique_ptr<Report> parentReportObject_;
   std::unique_ptr<text::DrawText> drawText_;
-  EngineOptions engineOptions_;
+  std::unique_ptr<EngineOptions> engineOptions_;
+  std::unique_ptr<PreviewOptions> previewOptions_;
+  std::unique_ptr<PrintOptions> printOptions_;
+  std::unique_ptr<ReportOptions> reportOptions_;
+  std::unique_ptr<platform::components::StringList> scriptText_;
+  String version_ = u"1.0.0";
+  String parentReport_;
+  String scriptLanguage_;
+  String iniFile_;
+  bool dotMatrixReport_ = false;
+  bool oldStyleProgress_ = false;
+  bool showProgress_ = true;
+  bool storeInDFM_ = true;
   XMLSerializer* serializer_ = nullptr;
   ISelectionList* designerSelection_ = nullptr;
   ISelectionList* previewSelection_ = nullptr;

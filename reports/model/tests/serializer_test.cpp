@@ -17,6 +17,7 @@
 #include "reports/foundation/text_functions.h"
 #include "reports/foundation/xml_document.h"
 #include "reports/model/pages/page.h"
+#include "reports/model/options/report_options.h"
 #include "reports/model/template/report.h"
 #include "reports/model/template/template_collections.h"
 #include "reports/model/template/variables.h"
@@ -175,6 +176,8 @@ void LoadText(Component& root, const std::string& text) {
 
 // Report > Page1 > W1 (linked to W2, defined later), W2 > W3.
 void BuildFixture(Report& report) {
+  report.GetReportOptions().CreateDate = 46000.5;
+  report.GetReportOptions().LastChange = 46001.25;
   auto* page = new ReportPage(&report);
   page->SetName(u"Page1");
   page->SetBounds(0, 0, 794, 1123);
@@ -221,7 +224,7 @@ std::string CrLf(std::string_view text) {
 }
 
 const char kFixtureTemplate[] = R"(<?xml version="1.0" encoding="utf-8" standalone="no"?>
-<TrpReport>
+<TrpReport Version="1.0.0" IniFile="\Software\QV Office\Reports" PreviewOptions.Buttons="364543" PreviewOptions.Zoom="1" PrintOptions.PrintOnSheet="0" ReportOptions.CreateDate="46000.5" ReportOptions.Description.Text="" ReportOptions.LastChange="46001.25" ScriptLanguage="DiraruRizazu" ScriptText.Text="begin&#13;&#10;&#13;&#10;end.">
   <TrpReportPage Name="Page1" Font.Charset="1" Font.Color="0" Font.Height="-13" Font.Name="Arial" Font.Style="0" HGuides.Text="10" VGuides.Text="">
     <TTestWidget Name="W1" Left="10" Top="20.5" Width="100" Height="18.9" Font.Charset="1" Font.Color="-16777208" Font.Height="-16" Font.Name="Courier New" Font.Style="3" Frame.Color="255" Frame.Style="lsDot" Frame.Width="0.5" Lines.Text="first&#13;&#10;second &#34;quoted&#34; &#38; &#60;tagged&#62;" Kind="tkFramed" Options="5" Ratio="1.25" Link="W2" Caption="Grüße&#13;&#10;zweite Zeile" Enabled="False" Big="-9000000000" Data="v" PropData="054578747261032C0104426C6F620A030000000102AB"/>
     <TTestWidget Name="W2" Anchors="7" Left="0" Top="0" Width="0" Height="0" Font.Charset="1" Font.Color="0" Font.Height="-13" Font.Name="Arial" Font.Style="0" Frame.Width="1" Lines.Text="" Ratio="0" Data="">
