@@ -2,6 +2,9 @@
 #include "wordprocessor/model/formatting/document_cache.h"
 
 #include "wordprocessor/model/base/document_settings.h"
+#include "wordprocessor/model/floating/floating_object_formatting.h"
+#include "wordprocessor/model/floating/shape_formatting.h"
+#include "wordprocessor/model/floating/text_box_formatting.h"
 #include "wordprocessor/model/formatting/borders.h"
 #include "wordprocessor/model/formatting/character_formatting.h"
 #include "wordprocessor/model/formatting/document_protection.h"
@@ -9,11 +12,10 @@
 #include "wordprocessor/model/formatting/paragraph_formatting.h"
 #include "wordprocessor/model/formatting/tab_formatting.h"
 #include "wordprocessor/model/formatting/width_units.h"
-#include "wordprocessor/model/floating/floating_object_formatting.h"
-#include "wordprocessor/model/floating/text_box_formatting.h"
 #include "wordprocessor/model/numbering/list_level_info.h"
 #include "wordprocessor/model/pictures/inline_object_properties.h"
 #include "wordprocessor/model/sections/section_infos.h"
+#include "wordprocessor/model/tables/table_infos.h"
 
 namespace qv::wp {
 
@@ -63,26 +65,34 @@ DocumentCache::~DocumentCache() = default;
 
 void DocumentCache::Initialize(CustomDocumentModel* documentModel) {
   SimpleDocumentCache::Initialize(documentModel);
-  const DocumentModelUnitConverter* converter = documentModel->GetUnitConverter();
-  paragraphFrameFormattingInfoCache_ =
-      std::make_unique<ParagraphFrameFormattingInfoCache>(converter, documentModel);
+  const DocumentModelUnitConverter* c = documentModel->GetUnitConverter();
+  CustomDocumentModel* m = documentModel;
+  marginsInfoCache_ = std::make_unique<MarginsInfoCache>(c, m);
+  columnsInfoCache_ = std::make_unique<ColumnsInfoCache>(c, m);
+  pageInfoCache_ = std::make_unique<PageInfoCache>(c, m);
+  generalSectionInfoCache_ = std::make_unique<GeneralSectionInfoCache>(c, m);
+  pageNumberingInfoCache_ = std::make_unique<PageNumberingInfoCache>(c, m);
+  lineNumberingInfoCache_ = std::make_unique<LineNumberingInfoCache>(c, m);
+  paragraphFrameFormattingInfoCache_ = std::make_unique<ParagraphFrameFormattingInfoCache>(c, m);
   mergedParagraphFrameFormattingInfoCache_ =
-      std::make_unique<ParagraphFrameFormattingInfoCache>(converter, documentModel);
-  listLevelInfoCache_ = std::make_unique<ListLevelInfoCache>(converter, documentModel);
-  marginsInfoCache_ = std::make_unique<MarginsInfoCache>(converter, documentModel);
-  pageInfoCache_ = std::make_unique<PageInfoCache>(converter, documentModel);
-  generalSectionInfoCache_ = std::make_unique<GeneralSectionInfoCache>(converter, documentModel);
-  pageNumberingInfoCache_ = std::make_unique<PageNumberingInfoCache>(converter, documentModel);
-  lineNumberingInfoCache_ = std::make_unique<LineNumberingInfoCache>(converter, documentModel);
-  columnsInfoCache_ = std::make_unique<ColumnsInfoCache>(converter, documentModel);
-  footNoteInfoCache_ = std::make_unique<FootNoteInfoCache>(converter, documentModel);
-  documentProtectionInfoCache_ =
-      std::make_unique<DocumentProtectionInfoCache>(converter, documentModel);
-  rangePermissionInfoCache_ = std::make_unique<RangePermissionInfoCache>(converter, documentModel);
-  floatingObjectInfoCache_ = std::make_unique<FloatingObjectInfoCache>(converter, documentModel);
-  floatingObjectFormattingCache_ = std::make_unique<FloatingObjectFormattingCache>(documentModel);
-  textBoxInfoCache_ = std::make_unique<TextBoxInfoCache>(converter, documentModel);
-  textBoxFormattingCache_ = std::make_unique<TextBoxFormattingCache>(documentModel);
+      std::make_unique<ParagraphFrameFormattingInfoCache>(c, m);
+  tablePropertiesOptionsCache_ = std::make_unique<TablePropertiesOptionsCache>(c, m);
+  listLevelInfoCache_ = std::make_unique<ListLevelInfoCache>(c, m);
+  tableGeneralSettingsInfoCache_ = std::make_unique<TableGeneralSettingsInfoCache>(c, m);
+  tableFloatingPositionInfoCache_ = std::make_unique<TableFloatingPositionInfoCache>(c, m);
+  tableCellGeneralSettingsInfoCache_ = std::make_unique<TableCellGeneralSettingsInfoCache>(c, m);
+  tableCellPropertiesOptionsCache_ = std::make_unique<TableCellPropertiesOptionsCache>(c, m);
+  tableRowGeneralSettingsInfoCache_ = std::make_unique<TableRowGeneralSettingsInfoCache>(c, m);
+  tableRowPropertiesOptionsCache_ = std::make_unique<TableRowPropertiesOptionsCache>(c, m);
+  rangePermissionInfoCache_ = std::make_unique<RangePermissionInfoCache>(c, m);
+  documentProtectionInfoCache_ = std::make_unique<DocumentProtectionInfoCache>(c, m);
+  footNoteInfoCache_ = std::make_unique<FootNoteInfoCache>(c, m);
+  floatingObjectInfoCache_ = std::make_unique<FloatingObjectInfoCache>(c, m);
+  floatingObjectFormattingCache_ = std::make_unique<FloatingObjectFormattingCache>(m);
+  shapeInfoCache_ = std::make_unique<ShapeInfoCache>(c, m);
+  shapeFormattingCache_ = std::make_unique<ShapeFormattingCache>(m);
+  textBoxInfoCache_ = std::make_unique<TextBoxInfoCache>(c, m);
+  textBoxFormattingCache_ = std::make_unique<TextBoxFormattingCache>(m);
 }
 
 }  // namespace qv::wp

@@ -34,6 +34,15 @@ class ParagraphFormattingInfoCache;
 class ParagraphFrameFormattingCache;
 class ParagraphFrameFormattingInfoCache;
 class TabFormattingInfoCache;
+class ShapeFormattingCache;
+class ShapeInfoCache;
+class TableCellGeneralSettingsInfoCache;
+class TableCellPropertiesOptionsCache;
+class TableFloatingPositionInfoCache;
+class TableGeneralSettingsInfoCache;
+class TablePropertiesOptionsCache;
+class TableRowGeneralSettingsInfoCache;
+class TableRowPropertiesOptionsCache;
 class WidthUnitInfoCache;
 
 // Creates its caches in Initialize, each after the caches whose default item it takes.
@@ -100,9 +109,11 @@ class SimpleDocumentCache : public CustomDocumentCache {
   std::unique_ptr<TabFormattingInfoCache> tabFormattingInfoCache_;
 };
 
-// The full model's cache: the simple one, the two frame info caches, the list level
-// infos, the seven section values, document protection, range permissions, floating
-// objects and text boxes.
+// The full model's cache: the simple one, then (in this order) the section values, the
+// two frame info caches, the table options and settings with the list levels among them,
+// range permissions, document protection, notes, floating objects, shapes and text boxes.
+// Each formatting cache follows the info cache of its kind; fields are destroyed in
+// reverse order.
 class DocumentCache : public SimpleDocumentCache {
  public:
   DocumentCache();
@@ -110,48 +121,80 @@ class DocumentCache : public SimpleDocumentCache {
 
   void Initialize(CustomDocumentModel* documentModel) override;
 
+  MarginsInfoCache& GetMarginsInfoCache() const { return *marginsInfoCache_; }
+  ColumnsInfoCache& GetColumnsInfoCache() const { return *columnsInfoCache_; }
+  PageInfoCache& GetPageInfoCache() const { return *pageInfoCache_; }
+  GeneralSectionInfoCache& GetGeneralSectionInfoCache() const { return *generalSectionInfoCache_; }
+  PageNumberingInfoCache& GetPageNumberingInfoCache() const { return *pageNumberingInfoCache_; }
+  LineNumberingInfoCache& GetLineNumberingInfoCache() const { return *lineNumberingInfoCache_; }
   ParagraphFrameFormattingInfoCache& GetParagraphFrameFormattingInfoCache() const {
     return *paragraphFrameFormattingInfoCache_;
   }
   ParagraphFrameFormattingInfoCache& GetMergedParagraphFrameFormattingInfoCache() const {
     return *mergedParagraphFrameFormattingInfoCache_;
   }
+  TablePropertiesOptionsCache& GetTablePropertiesOptionsCache() const {
+    return *tablePropertiesOptionsCache_;
+  }
   ListLevelInfoCache& GetListLevelInfoCache() const { return *listLevelInfoCache_; }
-  MarginsInfoCache& GetMarginsInfoCache() const { return *marginsInfoCache_; }
-  PageInfoCache& GetPageInfoCache() const { return *pageInfoCache_; }
-  GeneralSectionInfoCache& GetGeneralSectionInfoCache() const { return *generalSectionInfoCache_; }
-  PageNumberingInfoCache& GetPageNumberingInfoCache() const { return *pageNumberingInfoCache_; }
-  LineNumberingInfoCache& GetLineNumberingInfoCache() const { return *lineNumberingInfoCache_; }
-  ColumnsInfoCache& GetColumnsInfoCache() const { return *columnsInfoCache_; }
-  FootNoteInfoCache& GetFootNoteInfoCache() const { return *footNoteInfoCache_; }
-  DocumentProtectionInfoCache& GetDocumentProtectionInfoCache() const {
-    return *documentProtectionInfoCache_;
+  TableGeneralSettingsInfoCache& GetTableGeneralSettingsInfoCache() const {
+    return *tableGeneralSettingsInfoCache_;
+  }
+  TableFloatingPositionInfoCache& GetTableFloatingPositionInfoCache() const {
+    return *tableFloatingPositionInfoCache_;
+  }
+  TableCellGeneralSettingsInfoCache& GetTableCellGeneralSettingsInfoCache() const {
+    return *tableCellGeneralSettingsInfoCache_;
+  }
+  TableCellPropertiesOptionsCache& GetTableCellPropertiesOptionsCache() const {
+    return *tableCellPropertiesOptionsCache_;
+  }
+  TableRowGeneralSettingsInfoCache& GetTableRowGeneralSettingsInfoCache() const {
+    return *tableRowGeneralSettingsInfoCache_;
+  }
+  TableRowPropertiesOptionsCache& GetTableRowPropertiesOptionsCache() const {
+    return *tableRowPropertiesOptionsCache_;
   }
   RangePermissionInfoCache& GetRangePermissionInfoCache() const {
     return *rangePermissionInfoCache_;
   }
+  DocumentProtectionInfoCache& GetDocumentProtectionInfoCache() const {
+    return *documentProtectionInfoCache_;
+  }
+  FootNoteInfoCache& GetFootNoteInfoCache() const { return *footNoteInfoCache_; }
   FloatingObjectInfoCache& GetFloatingObjectInfoCache() const { return *floatingObjectInfoCache_; }
   FloatingObjectFormattingCache& GetFloatingObjectFormattingCache() const {
     return *floatingObjectFormattingCache_;
   }
+  ShapeInfoCache& GetShapeInfoCache() const { return *shapeInfoCache_; }
+  ShapeFormattingCache& GetShapeFormattingCache() const { return *shapeFormattingCache_; }
   TextBoxInfoCache& GetTextBoxInfoCache() const { return *textBoxInfoCache_; }
   TextBoxFormattingCache& GetTextBoxFormattingCache() const { return *textBoxFormattingCache_; }
 
  private:
-  std::unique_ptr<ParagraphFrameFormattingInfoCache> paragraphFrameFormattingInfoCache_;
-  std::unique_ptr<ParagraphFrameFormattingInfoCache> mergedParagraphFrameFormattingInfoCache_;
-  std::unique_ptr<ListLevelInfoCache> listLevelInfoCache_;
   std::unique_ptr<MarginsInfoCache> marginsInfoCache_;
+  std::unique_ptr<ColumnsInfoCache> columnsInfoCache_;
   std::unique_ptr<PageInfoCache> pageInfoCache_;
   std::unique_ptr<GeneralSectionInfoCache> generalSectionInfoCache_;
   std::unique_ptr<PageNumberingInfoCache> pageNumberingInfoCache_;
   std::unique_ptr<LineNumberingInfoCache> lineNumberingInfoCache_;
-  std::unique_ptr<ColumnsInfoCache> columnsInfoCache_;
-  std::unique_ptr<FootNoteInfoCache> footNoteInfoCache_;
-  std::unique_ptr<DocumentProtectionInfoCache> documentProtectionInfoCache_;
+  std::unique_ptr<ParagraphFrameFormattingInfoCache> paragraphFrameFormattingInfoCache_;
+  std::unique_ptr<ParagraphFrameFormattingInfoCache> mergedParagraphFrameFormattingInfoCache_;
+  std::unique_ptr<TablePropertiesOptionsCache> tablePropertiesOptionsCache_;
+  std::unique_ptr<ListLevelInfoCache> listLevelInfoCache_;
+  std::unique_ptr<TableGeneralSettingsInfoCache> tableGeneralSettingsInfoCache_;
+  std::unique_ptr<TableFloatingPositionInfoCache> tableFloatingPositionInfoCache_;
+  std::unique_ptr<TableCellGeneralSettingsInfoCache> tableCellGeneralSettingsInfoCache_;
+  std::unique_ptr<TableCellPropertiesOptionsCache> tableCellPropertiesOptionsCache_;
+  std::unique_ptr<TableRowGeneralSettingsInfoCache> tableRowGeneralSettingsInfoCache_;
+  std::unique_ptr<TableRowPropertiesOptionsCache> tableRowPropertiesOptionsCache_;
   std::unique_ptr<RangePermissionInfoCache> rangePermissionInfoCache_;
+  std::unique_ptr<DocumentProtectionInfoCache> documentProtectionInfoCache_;
+  std::unique_ptr<FootNoteInfoCache> footNoteInfoCache_;
   std::unique_ptr<FloatingObjectInfoCache> floatingObjectInfoCache_;
   std::unique_ptr<FloatingObjectFormattingCache> floatingObjectFormattingCache_;
+  std::unique_ptr<ShapeInfoCache> shapeInfoCache_;
+  std::unique_ptr<ShapeFormattingCache> shapeFormattingCache_;
   std::unique_ptr<TextBoxInfoCache> textBoxInfoCache_;
   std::unique_ptr<TextBoxFormattingCache> textBoxFormattingCache_;
 };

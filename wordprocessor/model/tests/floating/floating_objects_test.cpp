@@ -1,9 +1,10 @@
-// Floating-object and text box properties: defaults, set flags, history, change actions,
+// Floating-object, shape and text box properties: defaults, set flags, history, change actions,
 // capability gating, fit-to-text resizing without history and reset.
 #include <gtest/gtest.h>
 
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/floating/floating_object_formatting.h"
+#include "wordprocessor/model/floating/shape_formatting.h"
 #include "wordprocessor/model/floating/text_box_formatting.h"
 #include "wordprocessor/model/formatting/document_cache.h"
 #include "wordprocessor/model/options/capability_options.h"
@@ -288,6 +289,99 @@ TEST_F(FloatingObjectsFixture, TextBoxDefaultsFlagsAndResets) {
   EXPECT_EQ(HistoryCount(), beforeReset + 1);
   model.Undo();
   EXPECT_EQ(t.LeftMargin(), 20);
+}
+
+// Stands for the floating object that owns a shape.
+class TestShapeOwner : public IShapeContainer {
+ public:
+  explicit TestShapeOwner(CustomPieceTable* pieceTable) : pieceTable_(pieceTable), shape_(this) {}
+  wp::Shape& Shape() { return shape_; }
+  CustomPieceTable* GetPieceTable() const override { return pieceTable_; }
+  void OnShapeChanged() override { ++changes; }
+  std::unique_ptr<IndexChangedHistoryItemCore> CreateShapeChangedHistoryItem() override {
+    return std::make_unique<IndexChangedHistoryItem>(pieceTable_, &shape_);
+  }
+  int changes = 0;
+
+ private:
+  CustomPieceTable* pieceTable_;
+  wp::Shape shape_;
+};
+
+TEST_F(FloatingObjectsFixture, ShapeFlagsHistoryAndSharing) {
+  TestShapeOwner owner{model.MainPieceTable()};
+  wp::Shape& s = owner.Shape();
+  EXPECT_EQ(s.Index(), 0);
+  EXPECT_EQ(s.FillColor() | s.OutlineColor(), 0u);
+  EXPECT_EQ(s.OutlineWidth() | s.Rotation(), 0);
+  EXPECT_FALSE(s.GetUseFillColor() || s.GetUseOutlineColor() || s.GetUseOutlineWidth() ||
+               s.GetUseRotation());
+
+  // An equal value with its flag clear is still a change; the same value again is not.
+  const int32_t before = HistoryCount();
+  s.SetRotation(0);
+  EXPECT_TRUE(s.GetUseRotation());
+  EXPECT_NE(s.Index(), 0);
+  EXPECT_EQ(HistoryCount(), before + 1);
+  EXPECT_EQ(owner.changes, 1);
+  EXPECT_EQ(GetShapeChangeActions().Bits(), 0x4001Bu);
+  s.SetRotation(0);
+  EXPECT_EQ(HistoryCount(), before + 1);
+  s.SetRotation(45 * 60000);
+  EXPECT_EQ(s.Rotation(), 2700000);
+  model.Undo();
+  EXPECT_EQ(s.Rotation(), 0);
+  EXPECT_TRUE(s.GetUseRotation());
+
+  s.SetFillColor(0xFF112233);
+  s.SetOutlineColor(0xFF445566);
+  s.SetOutlineWidth(20);
+  EXPECT_EQ(s.Info().Options().Val, 0x0F);
+  s.ResetUse(ShapeOptions::Create(ShapeOptions::Bit(UsedShapeOption::UseOutlineColor)));
+  EXPECT_FALSE(s.GetUseOutlineColor());
+  EXPECT_EQ(s.OutlineColor(), 0xFF445566u);
+  EXPECT_TRUE(s.GetUseFillColor());
+
+  TestShapeOwner other{model.MainPieceTable()};
+  EXPECT_FALSE(s.Equals(other.Shape()));
+  other.Shape().BeginUpdate();
+  other.Shape().SetFillColor(0xFF112233);
+  other.Shape().SetOutlineColor(0xFF445566);
+  other.Shape().SetOutlineWidth(20);
+  other.Shape().SetRotation(0);
+  other.Shape().EndUpdate();
+  other.Shape().ResetUse(ShapeOptions::Create(ShapeOptions::Bit(UsedShapeOption::UseOutlineColor)));
+  EXPECT_TRUE(s.Equals(other.Shape()));
+  EXPECT_EQ(s.Index(), other.Shape().Index());
+
+  s.ResetAllUse();
+  EXPECT_EQ(s.Info().Options().Val, 0);
+  EXPECT_EQ(s.OutlineWidth(), 20);
+  const int32_t beforeReset = HistoryCount();
+  s.Reset();
+  EXPECT_EQ(s.Index(), 0);
+  EXPECT_EQ(HistoryCount(), beforeReset + 1);
+  model.Undo();
+  EXPECT_EQ(s.FillColor(), 0xFF112233u);
+
+  model.DocumentCapabilities()->SetFloatingObjects(DocumentCapability::Disabled);
+  s.SetFillColor(0xFF000000);
+  EXPECT_EQ(s.FillColor(), 0xFF112233u);
+  EXPECT_TRUE(s.GetUseFillColor());
+
+  // Writers fill a new shape without history.
+  TestShapeOwner read{model.MainPieceTable()};
+  model.DocumentCapabilities()->SetFloatingObjects(DocumentCapability::Enabled);
+  const int32_t beforeInit = HistoryCount();
+  read.Shape().BeginInit();
+  read.Shape().SetOutlineWidth(7);
+  read.Shape().EndInit();
+  EXPECT_EQ(read.Shape().OutlineWidth(), 7);
+  EXPECT_EQ(HistoryCount(), beforeInit);
+}
+
+TEST_F(FloatingObjectsFixture, ShapeOwnerWithoutStoryIsRefused) {
+  EXPECT_THROW(TestShapeOwner{nullptr}, core::ArgumentNullException);
 }
 
 }  // namespace
