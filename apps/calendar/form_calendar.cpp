@@ -2,6 +2,7 @@
 // modified flag from the storage's change handlers, and read-only mode.
 #include "apps/calendar/form_calendar.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -88,6 +89,11 @@ void FormCalendar::BuildRibbon() {
                         &ButtonUploadToServer}) {
     b->SetFlat(true);
     file.Add(*b);
+  }
+  ui::RibbonGroup& events = RibbonTabHome->AddGroup(u"Events");
+  for (ui::Button* b : {&ButtonNewEvent, &ButtonNewRecurringEvent}) {
+    b->SetFlat(true);
+    events.Add(*b);
   }
   ui::RibbonGroup& holidays = RibbonTabHome->AddGroup(u"Holidays");
   ButtonHolydaysEditor.SetFlat(true);
@@ -250,6 +256,10 @@ void FormCalendar::WireActions() {
        [this] { ActionExportToFileExecute(); }},
       // The holiday editor comes with the calendar's dialogs.
       {ActionHolydaysEditor, &ButtonHolydaysEditor, u"Holydays", u"", [] {}},
+      {ActionNewEvent, &ButtonNewEvent, u"New Event", u"Create a new event",
+       [this] { NewEventExecute(false); }},
+      {ActionNewRecurringEvent, &ButtonNewRecurringEvent, u"New Recurring Event",
+       u"Create a new recurring event", [this] { NewEventExecute(true); }},
   };
   for (const Entry& e : entries) {
     e.action.SetCaption(e.caption);
@@ -350,7 +360,7 @@ void FormCalendar::ApplyReadOnlyMode() {
   const bool readOnly = designer_->ReadOnlyMode();
   adapter_->ReadOnly = readOnly;
   for (ui::Action* a : {&ActionNew, &ActionOpen, &ActionSave, &ActionSaveAs,
-                        &ActionHolydaysEditor})
+                        &ActionHolydaysEditor, &ActionNewEvent, &ActionNewRecurringEvent})
     a->SetEnabled(!readOnly);
   ActionUploadToServer.SetEnabled(designer_->ConnectedToServer() && !readOnly);
 }
@@ -362,6 +372,13 @@ void FormCalendar::ActionNewExecute() {
   adapter_->Refresh();
   designer_->DoFileAfterLoad(String());
   designer_->SetModified(false);
+}
+
+void FormCalendar::NewEventExecute(bool recurring) {
+  const double now = core::DateTimeNow();
+  double start = viewDate_ + 9.0 / 24;
+  if (viewDate_ == std::floor(now)) start = std::min(std::ceil(now * 24) / 24, viewDate_ + 23.0 / 24);
+  adapter_->NewEvent(start, start + 1.0 / 24, false, recurring);
 }
 
 void FormCalendar::ActionOpenExecute() {

@@ -47,7 +47,7 @@ class FormCalendar : public platform::ui::Form {
   platform::ui::RibbonTab* RibbonTabHome = nullptr;
   platform::ui::RibbonTab* RibbonTabView = nullptr;
   platform::ui::Button ButtonNew, ButtonOpen, ButtonSave, ButtonSaveAs, ButtonUploadToServer,
-      ButtonHolydaysEditor;
+      ButtonHolydaysEditor, ButtonNewEvent, ButtonNewRecurringEvent;
   platform::ui::Container SchedulerArea;  // holds the scheduler view
   platform::ui::SchedulerView Scheduler;
 
@@ -74,6 +74,8 @@ class FormCalendar : public platform::ui::Form {
   void GoBy(int direction);
   platform::ui::Action ActionDayView, ActionWorkWeekView, ActionWeekView, ActionNextSevenDays,
       ActionMonthView, ActionBackward, ActionForward, ActionToday;
+  // New events over the shown day: at the next full hour today, at 9:00 on another day.
+  platform::ui::Action ActionNewEvent, ActionNewRecurringEvent;
   platform::ui::Action ActionTimeScale[6];  // 60, 30, 15, 10, 6 and 5 minutes
   platform::ui::Action ActionWorkTimeOnly;
   platform::ui::Button ViewButtons[8 + 6 + 1];
@@ -87,6 +89,7 @@ class FormCalendar : public platform::ui::Form {
   void ApplyReadOnlyMode();
   void ActionNewExecute();
   void ActionOpenExecute();
+  void NewEventExecute(bool recurring);
   void ActionExportToFileExecute();
   void ActionUploadToServerExecute();
   void RecentFileClick(size_t group, size_t item);

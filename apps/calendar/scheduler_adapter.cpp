@@ -1,9 +1,13 @@
 // The scheduler view over the calendar storage.
 #include "apps/calendar/scheduler_adapter.h"
 
+
 #include <algorithm>
 #include <cmath>
 
+#include "apps/calendar/calendar_dialogs.h"
+#include "apps/calendar/event_editor.h"
+#include "calendar/events/editing_event_infos.h"
 #include "calendar/events/event_groups.h"
 #include "calendar/time/date_time_helper.h"
 #include "core/date_time.h"
@@ -36,7 +40,13 @@ SchedulerAdapter::SchedulerAdapter(cal::SchedulerStorage& storage, ui::Scheduler
     Rebuild();
   };
   view_.OnItemOpen = [this](size_t index) {
-    if (cal::SchedulerControlEvent* e = EventOfItem(index); e && OnOpenEvent) OnOpenEvent(e);
+    if (cal::SchedulerControlEvent* e = EventOfItem(index)) OpenEvent(e);
+  };
+  view_.OnCreate = [this](double start, double finish, bool allDay) {
+    NewEvent(start, finish, allDay);
+  };
+  view_.OnKey = [this](ui::SchedulerKey key) {
+    if (key == ui::SchedulerKey::Delete) DeleteSelection();
   };
   view_.OnDragStart = [this](const ui::SchedulerDrag& d) { DragStart(d); };
   view_.OnDragMove = [this](const ui::SchedulerDrag& d) { DragMove(d); };
@@ -49,6 +59,8 @@ SchedulerAdapter::~SchedulerAdapter() {
   view_.OnItemClick = nullptr;
   view_.OnItemOpen = nullptr;
   view_.OnDragCancel = nullptr;
+  view_.OnCreate = nullptr;
+  view_.OnKey = nullptr;
   storage_.RemoveListener(&list_);
 }
 
@@ -176,6 +188,89 @@ void SchedulerAdapter::Drop(const ui::SchedulerDrag& drag) {
   }
   clones_.clear();
   list_.PostClones(copy);
+  Refresh();
+}
+
+void SchedulerAdapter::OpenEvent(cal::SchedulerControlEvent* event) {
+  if (!event) return;
+  bool series = false;
+  const cal::EventType type = event->EventType();
+  if (type == cal::EventType::etOccurrence || type == cal::EventType::etCustom) {
+    const RecurringChoice choice = AskRecurringChoice(event->Caption(), false);
+    if (choice == RecurringChoice::Cancel) return;
+    series = choice == RecurringChoice::Series;
+  }
+  InstallEventEditor();
+  cal::EventEditInfo info;
+  info.Event = event;
+  info.ForcePatternEditing = series;
+  info.ReadOnly = ReadOnly;
+  info.AllowDelete = !ReadOnly;
+  bool modified = false;
+  storage_.EditingEventInfos().ShowEditor(info, modified);
+  if (modified) Refresh();
+}
+
+bool SchedulerAdapter::NewEvent(double start, double finish, bool allDay, bool recurring) {
+  if (ReadOnly) return false;
+  InstallEventEditor();
+  cal::SchedulerControlEvent event(&storage_);
+  event.SetAllDayEvent(allDay);
+  event.SetStart(start);
+  event.SetFinish(finish);
+  if (recurring) {
+    event.RecurrenceInfo().ApplyPatternDefaults();
+    event.SetEventType(cal::EventType::etPattern);
+  }
+  cal::EventEditInfo info;
+  info.Event = &event;
+  bool modified = false;
+  const bool posted = storage_.EditingEventInfos().ShowEditor(info, modified);
+  if (posted) Refresh();
+  return posted;
+}
+
+std::vector<cal::SchedulerControlEvent*> SchedulerAdapter::SelectedEvents() const {
+  std::vector<cal::SchedulerControlEvent*> selected;
+  for (cal::SchedulerControlEvent* e : itemEvents_)
+    if (e && const_cast<cal::CachedEventList&>(list_).IsSelected(e)) selected.push_back(e);
+  return selected;
+}
+
+void SchedulerAdapter::DeleteSelection() {
+  if (ReadOnly) return;
+  const std::vector<cal::SchedulerControlEvent*> selected = SelectedEvents();
+  if (selected.empty()) return;
+  // Ask every question first: the events stay valid until the batch ends.
+  std::vector<cal::SchedulerEvent*> series;
+  std::vector<cal::SchedulerControlEvent*> single;
+  for (cal::SchedulerControlEvent* e : selected) {
+    const cal::EventType type = e->EventType();
+    if ((type == cal::EventType::etOccurrence || type == cal::EventType::etCustom) &&
+        e->Pattern()) {
+      if (std::find(series.begin(), series.end(), e->Pattern()) != series.end()) continue;
+      const RecurringChoice choice = AskRecurringChoice(e->Caption(), true);
+      if (choice == RecurringChoice::Cancel) continue;
+      if (choice == RecurringChoice::Series) {
+        series.push_back(e->Pattern());
+        continue;
+      }
+    }
+    single.push_back(e);
+  }
+  storage_.BeginUpdate();
+  try {
+    for (cal::SchedulerControlEvent* e : single)
+      if (std::find(series.begin(), series.end(), e->Pattern()) == series.end())
+        list_.DeleteEvent(e);
+    for (cal::SchedulerEvent* p : series) p->Delete();
+  } catch (...) {
+    storage_.EndUpdate();
+    Refresh();
+    throw;
+  }
+  storage_.EndUpdate();
+  list_.Selection().Clear();
   Refresh();
 }
 

@@ -29,10 +29,18 @@ class SchedulerAdapter {
   // The control event behind the view's item `index` (null for a clone).
   cal::SchedulerControlEvent* EventOfItem(size_t index) const;
 
-  // Event operations are refused while read-only.
+  // Event operations are refused while read-only (the editor opens read-only).
   bool ReadOnly = false;
-  // Asked before an item opens in the editor; the owner shows the event editor.
-  std::function<void(cal::SchedulerControlEvent* event)> OnOpenEvent;
+
+  // Opens the event editor on a shown event; an occurrence asks first whether the
+  // occurrence or the series is meant.
+  void OpenEvent(cal::SchedulerControlEvent* event);
+  // Opens the editor on a new event over the range (a recurring one starts in the
+  // recurrence editor); true when it was posted.
+  bool NewEvent(double start, double finish, bool allDay, bool recurring = false);
+  // Deletes the selected events; each occurrence asks: this one or the series.
+  void DeleteSelection();
+  std::vector<cal::SchedulerControlEvent*> SelectedEvents() const;
 
   // The colour the view paints for an event's label colour (a 0x00BBGGRR value, or the
   // default colour).

@@ -1,9 +1,10 @@
-// Labels, buttons and edit boxes over QLabel, QToolButton and QLineEdit.
+// Labels, buttons and edit boxes over QLabel, QToolButton, QLineEdit and QPlainTextEdit.
 #include "platform/ui/controls.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QToolButton>
 
 #include "platform/ui/qt_bridge.h"
@@ -155,6 +156,25 @@ void Edit::SetText(StringView text) {
 
 void Edit::SetReadOnly(bool readOnly) {
   if (QLineEdit* e = E(*this)) e->setReadOnly(readOnly);
+}
+
+// ---- Memo ----
+
+Memo::Memo() : Widget(new QPlainTextEdit()) {}
+Memo::~Memo() = default;
+
+String Memo::Text() const {
+  auto* e = static_cast<QPlainTextEdit*>(NativeWidget(*this));
+  return e ? FromQString(e->toPlainText()) : String();
+}
+
+void Memo::SetText(StringView text) {
+  if (auto* e = static_cast<QPlainTextEdit*>(NativeWidget(*this)))
+    e->setPlainText(ToQString(text));
+}
+
+void Memo::SetReadOnly(bool readOnly) {
+  if (auto* e = static_cast<QPlainTextEdit*>(NativeWidget(*this))) e->setReadOnly(readOnly);
 }
 
 // ---- Splitter ----

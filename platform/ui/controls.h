@@ -1,5 +1,5 @@
 // Simple controls: a text label, a push button (optionally checkable, with a picture)
-// and a one-line edit box.
+// a one-line edit box and a multi-line one.
 #pragma once
 
 #include <functional>
@@ -64,6 +64,17 @@ class Edit : public Widget {
   void SetReadOnly(bool readOnly);
   // Raised when the user presses Enter in the box; the key goes no further.
   std::function<void()> OnReturn;
+};
+
+// A multi-line plain text box.
+class Memo : public Widget {
+ public:
+  Memo();
+  ~Memo() override;
+
+  String Text() const;
+  void SetText(StringView text);
+  void SetReadOnly(bool readOnly);
 };
 
 // A bar the user drags to resize the control it belongs to: a Left or Right control

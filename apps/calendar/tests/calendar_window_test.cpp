@@ -4,8 +4,12 @@
 
 #include <cmath>
 #include <deque>
+#include <map>
 
+#include "apps/calendar/event_editor.h"
 #include "apps/calendar/form_calendar.h"
+#include "apps/calendar/recurrence_editor.h"
+#include "apps/calendar/tests/scripted_dialogs.h"
 #include "calendar/events/scheduler_event.h"
 #include "calendar/storage/scheduler_storage.h"
 #include "core/date_time.h"
@@ -198,6 +202,88 @@ TEST_F(CalendarWindow, TheViewTabShowsDaysWeeksAndMonthsAndStepsThroughThem) {
   EXPECT_EQ(form->Scheduler.FirstMinute(), 8 * 60);
   form->ActionToday.Execute();
   EXPECT_EQ(form->ViewDate(), std::floor(core::DateTimeNow()));
+}
+
+TEST_F(CalendarWindow, EventsAndASeriesMadeInTheWindowComeBackFromTheSavedFile) {
+  calendar_test::ScriptedDialogs dialogs;
+  const double monday = core::EncodeDate(2026, 3, 2), hour = 1.0 / 24;
+  form->Scheduler.SetSize(ui::SchedulerView::kRulerWidth + 5 * 100, 1000);
+  form->ShowView(FormCalendar::ViewKind::WorkWeek, monday);
+  ASSERT_EQ(form->Scheduler.Days().front(), monday);
+
+  // A double-clicked slot on Tuesday at 10:00 and a weekly series on Mondays at 9:00.
+  dialogs.Then<FormEventEditor>([](FormEventEditor& e) {
+    e.Subject.SetText(u"Review");
+    e.BtnOK.Click();
+    return e.GetModalResult();
+  });
+  const ui::Rect slot = form->Scheduler.SlotRect(1, 20);
+  form->Scheduler.UserDoubleClick(slot.Left + 5, slot.Top + 3);
+  dialogs.Then<FormRecurrenceEditor>([](FormRecurrenceEditor& r) {
+    EXPECT_EQ(r.Kind.ItemIndex(), 1);  // weekly on the start's weekday
+    r.BtnOK.Click();
+    return r.GetModalResult();
+  });
+  dialogs.Then<FormEventEditor>([](FormEventEditor& e) {
+    e.Subject.SetText(u"Standup");
+    e.BtnOK.Click();
+    return e.GetModalResult();
+  });
+  form->ActionNewRecurringEvent.Execute();
+  ASSERT_EQ(form->Scheduler.Items().size(), 2u);
+  EXPECT_TRUE(form->Designer().Modified());
+
+  auto itemOf = [&](const char16_t* caption) {
+    const auto& items = form->Scheduler.Items();
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].Caption == caption) return i;
+    ADD_FAILURE() << "no item";
+    return size_t{0};
+  };
+  // Next week's occurrence deleted (this occurrence only), the week after's dragged down
+  // by one slot.
+  form->ActionForward.Execute();
+  ui::Rect r = form->Scheduler.ItemRects(itemOf(u"Standup")).at(0);
+  form->Scheduler.UserMouseDown(ui::MouseButton::Left, r.Left + 5, r.Top + 5, {});
+  form->Scheduler.UserMouseUp(ui::MouseButton::Left, r.Left + 5, r.Top + 5, {});
+  form->Scheduler.UserKey(ui::SchedulerKey::Delete);
+  EXPECT_TRUE(form->Scheduler.Items().empty());
+  form->ActionForward.Execute();
+  r = form->Scheduler.ItemRects(itemOf(u"Standup")).at(0);
+  const int x = r.Left + r.Width / 2, y = r.Top + 18, dy = ui::SchedulerView::kRowHeight;
+  form->Scheduler.UserMouseDown(ui::MouseButton::Left, x, y, {});
+  form->Scheduler.UserMouseMove(x, y + 4, {});
+  form->Scheduler.UserMouseMove(x, y + dy, {});
+  form->Scheduler.UserMouseUp(ui::MouseButton::Left, x, y + dy, {});
+
+  const String name = dir.File(u"round.qvcal");
+  files.answers.push_back(name);
+  ASSERT_TRUE(form->SaveAs());
+  FormCalendar second;
+  second.LoadFile(name);
+  cal::SchedulerStorage& s = second.qcSchedulerStorage();
+  std::map<cal::EventType, std::vector<cal::SchedulerEvent*>> byType;
+  for (int32_t i = 0; i < s.EventCount(); ++i) byType[s.GetEvent(i)->EventType()].push_back(s.GetEvent(i));
+  ASSERT_EQ(s.EventCount(), 4);
+  ASSERT_EQ(byType[cal::EventType::etNone].size(), 1u);
+  EXPECT_EQ(byType[cal::EventType::etNone][0]->Caption(), u"Review");
+  EXPECT_NEAR(byType[cal::EventType::etNone][0]->Start(), monday + 1 + 10 * hour, 1e-9);
+  ASSERT_EQ(byType[cal::EventType::etPattern].size(), 1u);
+  cal::SchedulerEvent* pattern = byType[cal::EventType::etPattern][0];
+  EXPECT_EQ(pattern->RecurrenceInfo().Recurrence(), cal::Recurrence::qcreWeekly);
+  EXPECT_NEAR(pattern->Start(), monday + 9 * hour, 1e-9);
+  ASSERT_EQ(byType[cal::EventType::etException].size(), 1u);
+  EXPECT_EQ(byType[cal::EventType::etException][0]->ParentID(), pattern->GetID().AsInteger());
+  ASSERT_EQ(byType[cal::EventType::etCustom].size(), 1u);
+  EXPECT_NEAR(byType[cal::EventType::etCustom][0]->Start(), monday + 14 + 9.5 * hour, 1e-9);
+
+  // The reopened window shows the series with its gap and its changed occurrence.
+  second.ShowView(FormCalendar::ViewKind::WorkWeek, monday + 7);
+  EXPECT_TRUE(second.Scheduler.Items().empty());
+  second.ShowView(FormCalendar::ViewKind::WorkWeek, monday + 14);
+  ASSERT_EQ(second.Scheduler.Items().size(), 1u);
+  EXPECT_TRUE(second.Scheduler.Items()[0].Exception);
+  second.Designer().SetModified(false);
 }
 
 }  // namespace

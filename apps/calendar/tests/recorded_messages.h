@@ -1,4 +1,4 @@
-// Message dialogs answered with their first button and recorded, for the Calendar's tests.
+// Message dialogs answered with their first button (or a chosen one) and recorded, for the Calendar's tests.
 #pragma once
 
 #include <vector>
@@ -13,9 +13,13 @@ class RecordedMessages : public platform::ui::MessageDialogPresenter {
   ~RecordedMessages() override { platform::ui::SetMessageDialogPresenter(old_); }
   int Present(const platform::ui::MessageDialogRequest& r) override {
     texts.push_back(r.message);
+    for (const auto& b : r.buttons)
+      if (answer && b.modalResult == answer) return answer;
     return r.buttons.empty() ? 0 : r.buttons.front().modalResult;
   }
   std::vector<core::String> texts;
+  // The button answered when the dialog has it (0: the first button).
+  int answer = 0;
 
  private:
   platform::ui::MessageDialogPresenter* old_;

@@ -1,0 +1,64 @@
+// The dialog presenter and the occurrence-or-series question.
+#include "apps/calendar/calendar_dialogs.h"
+
+#include <vector>
+
+#include "platform/ui/controls.h"
+#include "platform/ui/message_dialog.h"
+#include "platform/ui/widget.h"
+
+namespace qv::apps::calendar {
+
+namespace ui = platform::ui;
+
+namespace calendar_dialogs_detail {
+
+DialogPresenter& Presenter() {
+  static DialogPresenter presenter;
+  return presenter;
+}
+
+}  // namespace calendar_dialogs_detail
+
+DialogPresenter SetDialogPresenter(DialogPresenter presenter) {
+  DialogPresenter previous = std::move(calendar_dialogs_detail::Presenter());
+  calendar_dialogs_detail::Presenter() = std::move(presenter);
+  return previous;
+}
+
+int ShowCalendarDialog(ui::Form& dialog) {
+  if (const DialogPresenter& p = calendar_dialogs_detail::Presenter()) return p(dialog);
+  return dialog.ShowModal();
+}
+
+void PlaceControl(ui::Widget& w, ui::Widget& parent, int x, int y, int width, int height) {
+  w.SetParent(parent, ui::Align::None);
+  w.SetBounds({x, y, width, height});
+}
+
+ui::Label& AddCaption(std::vector<std::unique_ptr<ui::Label>>& labels, ui::Widget& parent,
+                      core::StringView text, int x, int y, int width) {
+  labels.push_back(std::make_unique<ui::Label>(text));
+  PlaceControl(*labels.back(), parent, x, y + 3, width, 20);
+  return *labels.back();
+}
+
+RecurringChoice AskRecurringChoice(core::StringView caption, bool forDelete) {
+  core::String message = u"\"";
+  message += caption;
+  message += forDelete ? u"\" is a recurring event. Do you want to delete only this "
+                         u"occurrence or the series?"
+                       : u"\" is a recurring event. Do you want to open only this "
+                         u"occurrence or the series?";
+  const std::vector<core::String> captions =
+      forDelete ? std::vector<core::String>{u"Delete this occurrence", u"Delete the series"}
+                : std::vector<core::String>{u"Open this occurrence", u"Open the series"};
+  const int result = ui::MessageDlg(message, ui::MsgDlgType::Confirmation,
+                                    {ui::MsgDlgBtn::Yes, ui::MsgDlgBtn::No, ui::MsgDlgBtn::Cancel},
+                                    captions);
+  if (result == ui::ModalResult::Yes) return RecurringChoice::Occurrence;
+  if (result == ui::ModalResult::No) return RecurringChoice::Series;
+  return RecurringChoice::Cancel;
+}
+
+}  // namespace qv::apps::calendar

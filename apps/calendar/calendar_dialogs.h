@@ -1,0 +1,40 @@
+// How the Calendar's dialogs are shown: modally through a replaceable presenter, so tests
+// fill and confirm them without a human; and the question an occurrence asks before it is
+// opened or deleted.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/strings.h"
+
+namespace qv::platform::ui {
+class Form;
+class Label;
+class Widget;
+}  // namespace qv::platform::ui
+
+namespace qv::apps::calendar {
+
+// Shows `dialog` modally and answers its modal result. The default runs the dialog's own
+// loop; a test's presenter fills the dialog, presses its buttons and answers the result.
+using DialogPresenter = std::function<int(platform::ui::Form& dialog)>;
+// Installs a presenter (empty: the default); returns the previous one.
+DialogPresenter SetDialogPresenter(DialogPresenter presenter);
+int ShowCalendarDialog(platform::ui::Form& dialog);
+
+// Puts `w` into `parent` at a fixed place (the dialogs are laid out in code).
+void PlaceControl(platform::ui::Widget& w, platform::ui::Widget& parent, int x, int y, int width,
+                  int height = 24);
+// A caption label at a place in `parent`, kept in `labels`.
+platform::ui::Label& AddCaption(std::vector<std::unique_ptr<platform::ui::Label>>& labels,
+                                platform::ui::Widget& parent, core::StringView text, int x, int y,
+                                int width);
+
+enum class RecurringChoice { Occurrence, Series, Cancel };
+// Asks whether to open (or, with `forDelete`, delete) only this occurrence of the series
+// `caption` or the whole series.
+RecurringChoice AskRecurringChoice(core::StringView caption, bool forDelete);
+
+}  // namespace qv::apps::calendar

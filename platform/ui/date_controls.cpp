@@ -1,0 +1,147 @@
+// Date edits, time edits and the month calendar over Qt Widgets.
+#include "platform/ui/date_controls.h"
+
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QTextCharFormat>
+#include <QTimeEdit>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/qt_bridge.h"
+
+namespace qv::platform::ui {
+
+namespace date_controls_detail {
+
+const QDate kEpoch(1899, 12, 30);
+
+QDate ToQDate(double date) {
+  return kEpoch.addDays(static_cast<qint64>(std::floor(date)));
+}
+double FromQDate(const QDate& d) {
+  return static_cast<double>(kEpoch.daysTo(d));
+}
+QDateEdit* D(const Widget& w) {
+  return static_cast<QDateEdit*>(NativeWidget(w));
+}
+QTimeEdit* T(const Widget& w) {
+  return static_cast<QTimeEdit*>(NativeWidget(w));
+}
+QCalendarWidget* M(const Widget& w) {
+  return static_cast<QCalendarWidget*>(NativeWidget(w));
+}
+Qt::DayOfWeek QtDay(int day) {
+  return day == 0 ? Qt::Sunday : static_cast<Qt::DayOfWeek>(day);
+}
+
+}  // namespace date_controls_detail
+
+using namespace date_controls_detail;
+
+// ---- DateEdit ----
+
+DateEdit::DateEdit() : Widget(new QDateEdit()) {
+  QDateEdit* e = D(*this);
+  e->setCalendarPopup(true);
+  e->setMinimumDate(QDate(100, 1, 1));
+  e->setMaximumDate(QDate(9999, 12, 31));
+  e->setDisplayFormat(QStringLiteral("ddd dd.MM.yyyy"));
+  QObject::connect(e, &QDateEdit::dateChanged, e, [this](const QDate&) {
+    if (programmatic_ || !OnChange) return;
+    auto handler = OnChange;
+    handler();
+  });
+}
+DateEdit::~DateEdit() = default;
+
+double DateEdit::Date() const {
+  QDateEdit* e = D(*this);
+  return e ? FromQDate(e->date()) : 0;
+}
+void DateEdit::SetDate(double date) {
+  programmatic_ = true;
+  if (QDateEdit* e = D(*this)) e->setDate(ToQDate(date));
+  programmatic_ = false;
+}
+void DateEdit::UserSetDate(double date) {
+  if (QDateEdit* e = D(*this); e && e->isEnabled() && !e->isReadOnly()) e->setDate(ToQDate(date));
+}
+void DateEdit::SetReadOnly(bool readOnly) {
+  if (QDateEdit* e = D(*this)) e->setReadOnly(readOnly);
+}
+
+// ---- TimeEdit ----
+
+TimeEdit::TimeEdit() : Widget(new QTimeEdit()) {
+  QTimeEdit* e = T(*this);
+  e->setDisplayFormat(QStringLiteral("HH:mm"));
+  QObject::connect(e, &QTimeEdit::timeChanged, e, [this](const QTime&) {
+    if (programmatic_ || !OnChange) return;
+    auto handler = OnChange;
+    handler();
+  });
+}
+TimeEdit::~TimeEdit() = default;
+
+int TimeEdit::Minutes() const {
+  QTimeEdit* e = T(*this);
+  if (!e) return 0;
+  const QTime t = e->time();
+  return t.hour() * 60 + t.minute();
+}
+void TimeEdit::SetMinutes(int minutes) {
+  programmatic_ = true;
+  minutes = std::clamp(minutes, 0, 1439);
+  if (QTimeEdit* e = T(*this)) e->setTime(QTime(minutes / 60, minutes % 60));
+  programmatic_ = false;
+}
+void TimeEdit::UserSetMinutes(int minutes) {
+  minutes = std::clamp(minutes, 0, 1439);
+  if (QTimeEdit* e = T(*this); e && e->isEnabled() && !e->isReadOnly())
+    e->setTime(QTime(minutes / 60, minutes % 60));
+}
+void TimeEdit::SetReadOnly(bool readOnly) {
+  if (QTimeEdit* e = T(*this)) e->setReadOnly(readOnly);
+}
+
+// ---- MonthCalendar ----
+
+MonthCalendar::MonthCalendar() : Widget(new QCalendarWidget()) {
+  QCalendarWidget* c = M(*this);
+  c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+  c->setGridVisible(false);
+  QObject::connect(c, &QCalendarWidget::selectionChanged, c, [this] {
+    if (programmatic_ || !OnChange) return;
+    auto handler = OnChange;
+    handler();
+  });
+}
+MonthCalendar::~MonthCalendar() = default;
+
+double MonthCalendar::Date() const {
+  QCalendarWidget* c = M(*this);
+  return c ? FromQDate(c->selectedDate()) : 0;
+}
+void MonthCalendar::SetDate(double date) {
+  programmatic_ = true;
+  if (QCalendarWidget* c = M(*this)) c->setSelectedDate(ToQDate(date));
+  programmatic_ = false;
+}
+void MonthCalendar::UserSetDate(double date) {
+  if (QCalendarWidget* c = M(*this); c && c->isEnabled()) c->setSelectedDate(ToQDate(date));
+}
+void MonthCalendar::SetFirstDayOfWeek(int day) {
+  if (QCalendarWidget* c = M(*this)) c->setFirstDayOfWeek(QtDay(day));
+}
+void MonthCalendar::SetBoldDays(const std::vector<double>& days) {
+  QCalendarWidget* c = M(*this);
+  if (!c) return;
+  for (double d : bold_) c->setDateTextFormat(ToQDate(d), QTextCharFormat());
+  bold_ = days;
+  QTextCharFormat bold;
+  bold.setFontWeight(QFont::Bold);
+  for (double d : bold_) c->setDateTextFormat(ToQDate(d), bold);
+}
+
+}  // namespace qv::platform::ui

@@ -1,0 +1,63 @@
+// Date and time controls: a date edit with a drop-down calendar, a time edit and a month
+// calendar. Dates are date-time values (days since 1899-12-30); times are minutes of the day.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/ui/widget.h"
+
+namespace qv::platform::ui {
+
+class DateEdit : public Widget {
+ public:
+  DateEdit();
+  ~DateEdit() override;
+  // The whole day of the shown date.
+  double Date() const;
+  void SetDate(double date);  // raises nothing
+  // Sets the date as the user does (raises OnChange when it changes).
+  void UserSetDate(double date);
+  void SetReadOnly(bool readOnly);
+  std::function<void()> OnChange;
+
+ private:
+  bool programmatic_ = false;
+};
+
+class TimeEdit : public Widget {
+ public:
+  TimeEdit();
+  ~TimeEdit() override;
+  // Minutes from midnight (0 to 1439).
+  int Minutes() const;
+  void SetMinutes(int minutes);  // raises nothing
+  void UserSetMinutes(int minutes);
+  void SetReadOnly(bool readOnly);
+  std::function<void()> OnChange;
+
+ private:
+  bool programmatic_ = false;
+};
+
+// A month of days to pick one from; the first day of the week follows the locale.
+class MonthCalendar : public Widget {
+ public:
+  MonthCalendar();
+  ~MonthCalendar() override;
+  double Date() const;
+  void SetDate(double date);  // raises nothing
+  // Picks a day as the user does (raises OnChange).
+  void UserSetDate(double date);
+  // 0 Sunday to 6 Saturday.
+  void SetFirstDayOfWeek(int day);
+  // Days shown in bold (holidays, days with events), replacing the previous ones.
+  void SetBoldDays(const std::vector<double>& days);
+  std::function<void()> OnChange;
+
+ private:
+  std::vector<double> bold_;
+  bool programmatic_ = false;
+};
+
+}  // namespace qv::platform::ui
