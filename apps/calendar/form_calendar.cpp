@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "apps/calendar/holidays_editor.h"
+#include "apps/calendar/reminders_window.h"
 #include "apps/calendar/scheduler_adapter.h"
 #include "core/date_time.h"
 #include "platform/text/locale_format.h"
@@ -53,6 +55,7 @@ FormCalendar::FormCalendar()
   data.FormProcedureSetModifyToFalse = [this] { designer_->SetModified(false); };
   WireActions();
   WireStorage();
+  WireReminders();
   OnCloseQuery = [this] { return designer_->CheckDocumentClosing(); };
   OnClose = [this](ui::CloseAction& action) {
     designer_->DoFormAfterClose();
@@ -65,6 +68,9 @@ FormCalendar::FormCalendar()
 
 FormCalendar::~FormCalendar() {
   designer_.reset();
+  remindersWindow_.reset();
+  storage_->GetReminders().ReminderWindowFactory = nullptr;
+  storage_->GetReminders().OnOpenEvent = nullptr;
   adapter_.reset();
   storage_->SetHolidays(nullptr);
   storage_.reset();
@@ -254,8 +260,8 @@ void FormCalendar::WireActions() {
       {ActionExport, nullptr, u"Export", u"", [] {}},
       {ActionExportToFile, nullptr, u"Export To File...", u"",
        [this] { ActionExportToFileExecute(); }},
-      // The holiday editor comes with the calendar's dialogs.
-      {ActionHolydaysEditor, &ButtonHolydaysEditor, u"Holydays", u"", [] {}},
+      {ActionHolydaysEditor, &ButtonHolydaysEditor, u"Holydays", u"",
+       [this] { ActionHolydaysEditorExecute(); }},
       {ActionNewEvent, &ButtonNewEvent, u"New Event", u"Create a new event",
        [this] { NewEventExecute(false); }},
       {ActionNewRecurringEvent, &ButtonNewRecurringEvent, u"New Recurring Event",
@@ -284,6 +290,18 @@ void FormCalendar::WireStorage() {
   storage_->Resources().OnResourceVisibleChanged = [this](cal::CustomSchedulerStorage*,
                                                           cal::StorageResourceItem*) {
     designer_->SetModified(true);
+  };
+}
+
+void FormCalendar::WireReminders() {
+  cal::Reminders& reminders = storage_->GetReminders();
+  // One window for the document, made when the first reminder falls due.
+  reminders.ReminderWindowFactory = [this](cal::Reminders* r) -> cal::IReminderWindow* {
+    if (!remindersWindow_) remindersWindow_ = std::make_unique<FormReminders>(*r);
+    return remindersWindow_.get();
+  };
+  reminders.OnOpenEvent = [this](cal::Reminders*, cal::SchedulerControlEvent* event) {
+    adapter_->OpenEvent(event);
   };
 }
 
@@ -372,6 +390,11 @@ void FormCalendar::ActionNewExecute() {
   adapter_->Refresh();
   designer_->DoFileAfterLoad(String());
   designer_->SetModified(false);
+}
+
+void FormCalendar::ActionHolydaysEditorExecute() {
+  if (designer_->ReadOnlyMode()) return;
+  if (FormHolidaysEditor::Edit(*holidays_)) adapter_->Refresh();
 }
 
 void FormCalendar::NewEventExecute(bool recurring) {

@@ -24,6 +24,7 @@ class SchedulerHolidays;
 namespace qv::apps::calendar {
 
 class SchedulerAdapter;
+class FormReminders;
 
 class FormCalendar : public platform::ui::Form {
  public:
@@ -38,6 +39,8 @@ class FormCalendar : public platform::ui::Form {
   qv::cal::SchedulerStorage& qcSchedulerStorage() const { return *storage_; }
   qv::cal::SchedulerHolidays& qcSchedulerHolidays() const { return *holidays_; }
   SchedulerAdapter& Adapter() const { return *adapter_; }
+  // The reminders window, once a reminder has fallen due (null before).
+  FormReminders* RemindersWindow() const { return remindersWindow_.get(); }
 
   // The window's controls, by the names of its resource.
   platform::ui::PageControl Views;  // the work area, or the backstage
@@ -90,6 +93,7 @@ class FormCalendar : public platform::ui::Form {
   void ActionNewExecute();
   void ActionOpenExecute();
   void NewEventExecute(bool recurring);
+  void ActionHolydaysEditorExecute();
   void ActionExportToFileExecute();
   void ActionUploadToServerExecute();
   void RecentFileClick(size_t group, size_t item);
@@ -100,12 +104,14 @@ class FormCalendar : public platform::ui::Form {
   void BuildBackstage();
   void WireActions();
   void WireStorage();
+  void WireReminders();
   void PrepareSaveDialog();
 
   std::unique_ptr<qv::cal::SchedulerHolidays> holidays_;
   std::unique_ptr<qv::cal::SchedulerStorage> storage_;
   void BuildViewTab();
   std::unique_ptr<SchedulerAdapter> adapter_;
+  std::unique_ptr<FormReminders> remindersWindow_;
   ViewKind viewKind_ = ViewKind::Week;
   double viewDate_ = 0;
   bool workTimeOnly_ = false;

@@ -8,6 +8,7 @@
 
 #include "apps/calendar/calendar_dialogs.h"
 #include "calendar/events/scheduler_event.h"
+#include "calendar/holidays/holidays.h"
 #include "calendar/time/recurrence.h"
 #include "calendar/time/scheduler_exception.h"
 #include "core/date_time.h"
@@ -63,8 +64,62 @@ void FillMonths(ui::ComboBox& box) {
 namespace red = recurrence_editor_detail;
 
 FormRecurrenceEditor::FormRecurrenceEditor(cal::SchedulerEvent& event, bool readOnly)
-    : BtnOK(u"OK"), BtnCancel(u"Cancel"), BtnRemove(u"Remove Recurrence"), event_(event) {
+    : BtnOK(u"OK"), BtnCancel(u"Cancel"), BtnRemove(u"Remove Recurrence") {
   SetCaption(u"Event Recurrence");
+  cal::SchedulerEvent* e = &event;
+  owner_.Info = &event.RecurrenceInfo();
+  owner_.Recurring = event.EventType() == cal::EventType::etPattern;
+  owner_.Start = [e] { return e->Start(); };
+  const core::Variant rule = event.GetValueDef(cal::InternalField::RecurrenceInfo,
+                                               core::Variant::Null());
+  const cal::EventType type = event.EventType();
+  const double start = event.Start(), finish = event.Finish();
+  owner_.MoveTo = [e, start, finish](double day) {
+    const double moved = std::floor(day) + (start - std::floor(start));
+    e->SetStart(moved);
+    e->SetFinish(moved + (finish - start));
+  };
+  const bool recurring = owner_.Recurring;
+  owner_.MakeRecurring = [e, recurring] {
+    if (!recurring) e->RecurrenceInfo().ApplyPatternDefaults();
+    e->SetEventType(cal::EventType::etPattern);
+  };
+  owner_.Remove = [e] {
+    e->SetValue(cal::InternalField::RecurrenceInfo, core::Variant::Null());
+    e->SetEventType(cal::EventType::etNone);
+  };
+  owner_.Restore = [e, rule, type, start, finish] {
+    e->SetValue(cal::InternalField::RecurrenceInfo, rule);
+    e->SetEventType(type);
+    e->SetStart(start);
+    e->SetFinish(finish);
+  };
+  Build(readOnly);
+}
+
+FormRecurrenceEditor::FormRecurrenceEditor(cal::SchedulerHolidaysLocationHoliday& holiday)
+    : BtnOK(u"OK"), BtnCancel(u"Cancel"), BtnRemove(u"Remove Recurrence") {
+  SetCaption(u"Holiday Recurrence");
+  cal::SchedulerHolidaysLocationHoliday* h = &holiday;
+  owner_.Info = &holiday.RecurrenceInfo();
+  owner_.Recurring = holiday.IsRecurring();
+  owner_.Start = [h] { return h->Date(); };
+  owner_.MoveTo = [h](double day) { h->SetDate(std::floor(day)); };
+  const bool recurring = owner_.Recurring;
+  owner_.MakeRecurring = [h, recurring] {
+    if (!recurring) h->RecurrenceInfo().ApplyPatternDefaults();
+  };
+  owner_.Remove = [h] { h->RemoveRecurrence(); };
+  const std::string data = holiday.RecurrenceData();
+  const double date = holiday.Date();
+  owner_.Restore = [h, data, date] {
+    h->SetRecurrenceData(data);
+    h->SetDate(date);
+  };
+  Build(false);
+}
+
+void FormRecurrenceEditor::Build(bool readOnly) {
   SetDialogBorder();
   SetSize(520, 380);
   auto& labels = labels_;
@@ -142,18 +197,11 @@ FormRecurrenceEditor::FormRecurrenceEditor(cal::SchedulerEvent& event, bool read
   };
   BtnCancel.OnClick = [this] { SetModalResult(ui::ModalResult::Cancel); };
   BtnRemove.OnClick = [this] {
-    event_.SetValue(cal::InternalField::RecurrenceInfo, core::Variant::Null());
-    event_.SetEventType(cal::EventType::etNone);
+    owner_.Remove();
     SetModalResult(kRemoved);
   };
-
-  wasRecurring_ = event_.EventType() == cal::EventType::etPattern;
-  oldRule_ = event_.GetValueDef(cal::InternalField::RecurrenceInfo, core::Variant::Null());
-  oldType_ = static_cast<int>(event_.EventType());
-  oldStart_ = event_.Start();
-  oldFinish_ = event_.Finish();
   Fill();
-  BtnRemove.SetEnabled(wasRecurring_ && !readOnly);
+  BtnRemove.SetEnabled(owner_.Recurring && !readOnly);
   BtnOK.SetEnabled(!readOnly);
   CenterOnScreenOfCursor();
 }
@@ -162,17 +210,18 @@ FormRecurrenceEditor::~FormRecurrenceEditor() = default;
 
 void FormRecurrenceEditor::Fill() {
   cal::RecurrenceInfoRecord r;
-  if (wasRecurring_) {
-    event_.RecurrenceInfo().GetData(r);
+  const double ownerStart = owner_.Start();
+  if (owner_.Recurring) {
+    owner_.Info->GetData(r);
   } else {
     // A new pattern: weekly on the event's weekday, without an end.
     r.Recurrence = static_cast<uint8_t>(cal::Recurrence::qcreWeekly);
-    r.OccurDays = static_cast<cal::Days>(1u << core::DayOfWeek(event_.Start()));
+    r.OccurDays = static_cast<cal::Days>(1u << core::DayOfWeek(ownerStart));
     r.Count = -1;
     r.Periodicity = 1;
   }
   int32_t y, m, d;
-  core::DecodeDate(event_.Start(), y, m, d);
+  core::DecodeDate(ownerStart, y, m, d);
   const auto recurrence = static_cast<cal::Recurrence>(r.Recurrence);
   const auto dayType = static_cast<cal::DayType>(r.DayType);
   Kind.SetItemIndex(static_cast<int>(recurrence));
@@ -185,7 +234,7 @@ void FormRecurrenceEditor::Fill() {
   WeeklyPeriod.SetValue(recurrence == cal::Recurrence::qcreWeekly ? period : 1);
   const cal::Days days = recurrence == cal::Recurrence::qcreWeekly
                              ? r.OccurDays
-                             : static_cast<cal::Days>(1u << core::DayOfWeek(event_.Start()));
+                             : static_cast<cal::Days>(1u << core::DayOfWeek(ownerStart));
   for (int k = 0; k < 7; ++k) WeekDays[k].SetChecked((days >> k) & 1);
   const bool monthly = recurrence == cal::Recurrence::qcreMonthly;
   const bool monthlyByDay = !monthly || dayType == cal::DayType::qcdtDay;
@@ -204,12 +253,11 @@ void FormRecurrenceEditor::Fill() {
   YearlyDay.SetValue(yearly && yearlyByDay ? r.DayNumber : d);
   YearlyWeek.SetItemIndex(yearly && !yearlyByDay ? std::clamp(r.DayNumber, 1, 5) - 1 : 0);
   YearlyDayKind.SetItemIndex(yearly && !yearlyByDay ? red::KindOfDayType(dayType) : 0);
-  RangeStart.SetDate(event_.Start());
+  RangeStart.SetDate(ownerStart);
   RangeEnd.SetItemIndex(r.Count < 0 ? 0 : r.Count > 0 ? 1 : 2);
   RangeCount.SetValue(r.Count > 0 ? r.Count : 10);
-  RangeFinish.SetDate(r.Count == 0 && wasRecurring_ ? event_.RecurrenceInfo().Finish()
-                                                   : event_.Start() + 70);
-  Status.SetText(wasRecurring_ ? cal::RecurrencePatternText(event_.RecurrenceInfo()) : String());
+  RangeFinish.SetDate(r.Count == 0 && owner_.Recurring ? owner_.Info->Finish() : ownerStart + 70);
+  Status.SetText(owner_.Recurring ? cal::RecurrencePatternText(*owner_.Info) : String());
   ShowKind();
 }
 
@@ -222,21 +270,14 @@ void FormRecurrenceEditor::ShowKind() {
 }
 
 void FormRecurrenceEditor::Restore() {
-  event_.SetValue(cal::InternalField::RecurrenceInfo, oldRule_);
-  event_.SetEventType(static_cast<cal::EventType>(oldType_));
-  event_.SetStart(oldStart_);
-  event_.SetFinish(oldFinish_);
+  owner_.Restore();
 }
 
 bool FormRecurrenceEditor::Apply() {
-  // The range starts on the chosen day at the event's time of day.
-  const double duration = oldFinish_ - oldStart_;
-  const double start = std::floor(RangeStart.Date()) + (oldStart_ - std::floor(oldStart_));
-  event_.SetStart(start);
-  event_.SetFinish(start + duration);
-  if (!wasRecurring_) event_.RecurrenceInfo().ApplyPatternDefaults();
-  event_.SetEventType(cal::EventType::etPattern);
-  cal::CustomRecurrenceInfo& info = event_.RecurrenceInfo();
+  // The range starts on the chosen day at the owner's time of day.
+  owner_.MoveTo(RangeStart.Date());
+  owner_.MakeRecurring();
+  cal::CustomRecurrenceInfo& info = *owner_.Info;
   info.SetYearPeriodicity(1);
   switch (Kind.ItemIndex()) {
     case 0:

@@ -4,10 +4,10 @@
 // valid.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
-#include "core/variant.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/date_controls.h"
@@ -15,8 +15,10 @@
 #include "platform/ui/widget.h"
 
 namespace qv::cal {
+class CustomRecurrenceInfo;
 class SchedulerEvent;
-}
+class SchedulerHolidaysLocationHoliday;
+}  // namespace qv::cal
 
 namespace qv::apps::calendar {
 
@@ -25,6 +27,8 @@ class FormRecurrenceEditor : public platform::ui::Form {
   // Edits the pattern of `event` (an editing copy); a non-recurring event gets a weekly
   // pattern on its own weekday to start from.
   explicit FormRecurrenceEditor(cal::SchedulerEvent& event, bool readOnly = false);
+  // Edits the pattern of a holiday (a holiday has no time of day and no duration).
+  explicit FormRecurrenceEditor(cal::SchedulerHolidaysLocationHoliday& holiday);
   ~FormRecurrenceEditor() override;
 
   // Modal results beside OK and Cancel: the recurrence was removed.
@@ -53,6 +57,17 @@ class FormRecurrenceEditor : public platform::ui::Form {
   platform::ui::Button BtnOK, BtnCancel, BtnRemove;
 
  private:
+  // What is edited: the pattern of an event or of a holiday, with the owner's start.
+  struct Owner {
+    cal::CustomRecurrenceInfo* Info = nullptr;
+    bool Recurring = false;
+    std::function<double()> Start;
+    std::function<void(double day)> MoveTo;  // onto that day, keeping time and duration
+    std::function<void()> MakeRecurring;
+    std::function<void()> Remove;
+    std::function<void()> Restore;
+  };
+  void Build(bool readOnly);
   void Fill();
   void ShowKind();
   // Writes the controls into the event and checks the pattern: false (the event as it was,
@@ -61,11 +76,7 @@ class FormRecurrenceEditor : public platform::ui::Form {
   void Restore();
 
   std::vector<std::unique_ptr<platform::ui::Label>> labels_;
-  cal::SchedulerEvent& event_;
-  bool wasRecurring_ = false;
-  core::Variant oldRule_;
-  int oldType_ = 0;
-  double oldStart_ = 0, oldFinish_ = 0;
+  Owner owner_;
 };
 
 }  // namespace qv::apps::calendar
