@@ -1,12 +1,16 @@
 // Z-order normalisation of 10,000 floating objects: on plain values (the manager's own
-// cost) and on floating object properties, where every write is an undoable change.
+// cost) and on floating object properties, where every write is an undoable change; and
+// the bookmark marks of 100,000 laid-out rows.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "wordprocessor/model/floating/floating_object_formatting.h"
 #include "wordprocessor/model/floating/z_order_manager.h"
+#include "wordprocessor/model/options/document_options.h"
+#include "wordprocessor/model/story/bookmark_boxes.h"
 #include "wordprocessor/model/tests/full_model_fixtures.h"
 
 namespace {
@@ -89,5 +93,54 @@ void BM_NormalizeProperties(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_NormalizeProperties)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Bookmark marks of a laid-out story: 100,000 rows of ten characters in two boxes each,
+// with 10,000 bookmarks that start and end inside boxes (every mark measures text).
+class BenchMeasurer : public BoxMeasurer, public IBoxMeasurerProvider {
+ public:
+  void MeasureText(BoxInfo& boxInfo) override {
+    boxInfo.Size.Width = (boxInfo.EndPos.Offset - boxInfo.StartPos.Offset + 1) * 10;
+  }
+  BoxMeasurer* GetMeasurer() override { return this; }
+};
+
+void BM_BookmarkBoxes(benchmark::State& state) {
+  constexpr int32_t kRows = 100000;
+  constexpr int32_t kBookmarks = 10000;
+  test::FullModel model;
+  PieceTable* story = model.Main();
+  story->InsertText(0, String(static_cast<size_t>(kRows) * 10, u'x'));
+  for (int32_t k = 0; k < kBookmarks; ++k) {
+    const int32_t start = k * (kRows * 10 / kBookmarks) + 3;
+    model.AddBookmark(story, start, start + 5, u"b" + qv::core::IntToStr(k));
+  }
+  model.GetBookmarkOptions().SetVisibility(RichTextBookmarkVisibility::Visible);
+  // The rows follow the runs as the piece table holds them.
+  std::vector<std::unique_ptr<SimpleRow>> rows;
+  rows.reserve(kRows);
+  for (int32_t run = 0; run < story->Runs().Count() - 1; ++run) {
+    const int32_t length = story->Runs().Items(run)->Length();
+    for (int32_t offset = 0; offset < length; offset += 10) {
+      SimpleRow& row = *rows.emplace_back(std::make_unique<SimpleRow>());
+      for (int32_t first = offset; first < std::min(offset + 10, length); first += 5) {
+        auto box = std::make_unique<Box>();
+        box->StartPos = FormatterPosition::Create(run, first, 0);
+        box->EndPos = FormatterPosition::Create(run, std::min(first + 4, length - 1), 0);
+        box->Bounds = qv::core::Rect{(first - offset) * 10, 0, (first - offset + 5) * 10, 20};
+        row.Boxes.push_back(std::move(box));
+      }
+    }
+  }
+  BookmarkBoxCalculator calculator(story, std::make_shared<BenchMeasurer>());
+  for (auto _ : state) {
+    calculator.Reset();
+    for (const auto& row : rows) calculator.Calculate(*row);
+  }
+  size_t marks = 0;
+  for (const auto& row : rows) marks += row->GetBookmarkBoxesCore().size();
+  state.counters["rows"] = static_cast<double>(rows.size());
+  state.counters["marks"] = static_cast<double>(marks);
+}
+BENCHMARK(BM_BookmarkBoxes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

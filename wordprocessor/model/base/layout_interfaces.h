@@ -1,9 +1,12 @@
 // What the model knows of the layout engine: the box a run is measured into, the
-// measurer the layout hands to runs, the rectangular objects it measures and a
-// paragraph's cached boxes. The layout engine implements and extends them.
+// measurers the layout hands to runs and box calculators, the rectangular objects it
+// measures, a paragraph's cached boxes and a laid-out row with its boxes and its bookmark
+// and range-permission marks. The layout engine implements and extends them.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "core/geometry.h"
 #include "core/strings.h"
@@ -32,6 +35,41 @@ class Box {
   core::Rect Bounds;
 };
 
+// Finds a formatter position among a row's boxes (in order, not overlapping): compares
+// as 1 when the position lies before a box, 0 inside it (both ends included), -1 after.
+class BoxAndFormatterPositionComparable {
+ public:
+  explicit BoxAndFormatterPositionComparable(FormatterPosition position) : position_(position) {}
+  int CompareTo(const Box& box) const {
+    if (position_ < box.StartPos) return 1;
+    return position_ <= box.EndPos ? 0 : -1;
+  }
+  // Binary search: true with the box's index when one contains the position, else false
+  // with the index where the position would go.
+  template <typename BoxList>
+  bool Find(const BoxList& boxes, int32_t& index) const {
+    int32_t low = 0;
+    int32_t high = static_cast<int32_t>(boxes.size()) - 1;
+    while (low <= high) {
+      const int32_t middle = low + (high - low) / 2;
+      const int compare = CompareTo(*boxes[static_cast<size_t>(middle)]);
+      if (compare == 0) {
+        index = middle;
+        return true;
+      }
+      if (compare > 0)
+        high = middle - 1;
+      else
+        low = middle + 1;
+    }
+    index = low;
+    return false;
+  }
+
+ private:
+  FormatterPosition position_;
+};
+
 // The box of an inline picture.
 class InlinePictureBox : public Box {};
 
@@ -46,6 +84,31 @@ class VisitableDocumentIntervalBox {
 };
 class BookmarkStartBox : public VisitableDocumentIntervalBox {};
 class BookmarkEndBox : public VisitableDocumentIntervalBox {};
+using VisitableDocumentIntervalBoxList = std::vector<std::unique_ptr<VisitableDocumentIntervalBox>>;
+
+// A laid-out line of text: its boxes in order and the bookmark and range-permission marks
+// that fall in it (the row owns all of them).
+class SimpleRow {
+ public:
+  virtual ~SimpleRow() = default;
+  std::vector<std::unique_ptr<Box>> Boxes;
+
+  VisitableDocumentIntervalBoxList& GetBookmarkBoxesCore() { return bookmarkBoxes_; }
+  VisitableDocumentIntervalBoxList& GetRangePermissionBoxesCore() { return rangePermissionBoxes_; }
+  void ClearBookmarkBoxes() { bookmarkBoxes_.clear(); }
+  void ClearRangePermissionBoxes() { rangePermissionBoxes_.clear(); }
+  // The first and last characters' positions (run 0, offset 0 for a row without boxes).
+  FormatterPosition GetFirstFormatterPosition() const {
+    return Boxes.empty() ? FormatterPosition() : Boxes.front()->StartPos;
+  }
+  FormatterPosition GetLastFormatterPosition() const {
+    return Boxes.empty() ? FormatterPosition() : Boxes.back()->EndPos;
+  }
+
+ private:
+  VisitableDocumentIntervalBoxList bookmarkBoxes_;
+  VisitableDocumentIntervalBoxList rangePermissionBoxes_;
+};
 
 // An object laid out as one box (an inline picture).
 class IRectangularObject {
@@ -65,6 +128,28 @@ class IObjectMeasurer {
   // one character fits.
   virtual bool TryAdjustEndPositionToFit(BoxInfo& boxInfo, core::StringView text,
                                          const FontInfo& font, int32_t maxWidth) = 0;
+};
+
+// Measures the text of its story between two formatter positions; the layout sets the
+// story it works on.
+class BoxMeasurer {
+ public:
+  virtual ~BoxMeasurer() = default;
+  CustomPieceTable* PieceTable() const { return pieceTable_; }
+  void SetPieceTable(CustomPieceTable* value) { pieceTable_ = value; }
+  // Fills the box's size with the extent of the text from its start to its end position
+  // (both included).
+  virtual void MeasureText(BoxInfo& boxInfo) = 0;
+
+ private:
+  CustomPieceTable* pieceTable_ = nullptr;
+};
+
+// Supplies the layout's current measurer.
+class IBoxMeasurerProvider {
+ public:
+  virtual ~IBoxMeasurerProvider() = default;
+  virtual BoxMeasurer* GetMeasurer() = 0;
 };
 
 // The layout's boxes of one paragraph; the layout keeps them and the model drops them

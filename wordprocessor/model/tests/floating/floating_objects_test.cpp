@@ -1,11 +1,14 @@
-// Floating-object, shape and text box properties: defaults, set flags, history, change actions,
-// capability gating, fit-to-text resizing without history and reset.
+// Floating-object, shape and text box properties, z-order commands over them: defaults, set flags,
+// history, change actions, capability gating, fit-to-text resizing without history and reset.
 #include <gtest/gtest.h>
+
+#include <limits>
 
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/floating/floating_object_formatting.h"
 #include "wordprocessor/model/floating/shape_formatting.h"
 #include "wordprocessor/model/floating/text_box_formatting.h"
+#include "wordprocessor/model/floating/z_order_manager.h"
 #include "wordprocessor/model/formatting/document_cache.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/tests/full_model_fixtures.h"
@@ -382,6 +385,42 @@ TEST_F(FloatingObjectsFixture, ShapeFlagsHistoryAndSharing) {
 
 TEST_F(FloatingObjectsFixture, ShapeOwnerWithoutStoryIsRefused) {
   EXPECT_THROW(TestShapeOwner{nullptr}, core::ArgumentNullException);
+}
+
+// The arrangement commands over real properties: each command is one undo step when the
+// caller wraps it in a transaction, and undo gives back every z-order it wrote, also
+// after the list had to be normalised.
+TEST_F(FloatingObjectsFixture, ZOrderCommandsUndoOverProperties) {
+  TestFloatingObject second{model.MainPieceTable()};
+  TestFloatingObject third{model.MainPieceTable()};
+  FloatingObjectProperties* objects[] = {&p, &second.Properties(), &third.Properties()};
+  const int32_t start[] = {-3, 2, std::numeric_limits<int32_t>::max()};
+  for (int k = 0; k < 3; ++k) objects[k]->SetZOrder(start[k]);
+  auto zorders = [&] {
+    return std::vector<int32_t>{p.ZOrder(), second.Properties().ZOrder(),
+                                third.Properties().ZOrder()};
+  };
+  const std::vector<int32_t> before = zorders();
+  ZOrderManager::ObjectList list(std::begin(objects), std::end(objects));
+  struct Case {
+    void (ZOrderManager::*Command)(const ZOrderManager::ObjectList&, int32_t);
+    int32_t Index;
+  };
+  ZOrderManager manager;
+  for (const Case& c :
+       {Case{&ZOrderManager::BringToFront, 0}, Case{&ZOrderManager::SendToBack, 2},
+        Case{&ZOrderManager::BringForward, 1}, Case{&ZOrderManager::SendBackward, 1}}) {
+    {
+      HistoryTransaction transaction(model.History());
+      (manager.*c.Command)(list, c.Index);
+    }
+    EXPECT_NE(zorders(), before) << c.Index;
+    model.Undo();
+    EXPECT_EQ(zorders(), before) << c.Index;
+    model.Redo();
+    EXPECT_NE(zorders(), before);
+    model.Undo();
+  }
 }
 
 }  // namespace
