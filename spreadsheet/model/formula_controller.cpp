@@ -1,7 +1,13 @@
-// The workbook's formula controller, parser and format settings so far.
+// Cell formulas, the workbook-bound parser, the formula controller and its settings.
 #include "spreadsheet/model/formula_controller.h"
 
+#include <vector>
+
 #include "platform/text/locale_format.h"
+#include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/defined_name_token.h"
+#include "spreadsheet/model/defined_names.h"
+#include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/model/workbook_options.h"
 
@@ -28,13 +34,170 @@ void SpreadSheetControlFormatSettings::UpdateSettings() {
   ResetOperations();
 }
 
+// ---- Cell formula ---------------------------------------------------------------------
+
+SpreadSheetFormula::SpreadSheetFormula(SpreadSheetCell* cell)
+    : SpreadSheetCustomFormula(nullptr), cell_(cell) {
+  if (cell_) {
+    bound_ = true;
+    UpdateAnchorAndBounds();
+    cell_->SpreadSheet()->FormulaController().Add(this);
+  }
+}
+
+SpreadSheetFormula::~SpreadSheetFormula() {
+  if (cell_ && bound_) cell_->FormulaDetached(this);
+}
+
+void SpreadSheetFormula::Bind(SpreadSheetCell* cell) {
+  cell_ = cell;
+  bound_ = true;
+  UpdateAnchorAndBounds();
+  cell->SpreadSheet()->FormulaController().Add(this);
+  SetSourceText(AsText());
+}
+
+void SpreadSheetFormula::Rebind(SpreadSheetCell* cell) {
+  cell_ = cell;
+  UpdateAnchorAndBounds();
+  ResetResult();
+}
+
+void SpreadSheetFormula::AttachForParsing(SpreadSheetCell* cell) {
+  cell_ = cell;
+  bound_ = false;
+  if (cell_) UpdateAnchorAndBounds();
+}
+
+std::unique_ptr<SpreadSheetFormula> SpreadSheetFormula::Clone() const {
+  auto* self = const_cast<SpreadSheetFormula*>(this);
+  auto clone = std::make_unique<SpreadSheetFormula>(nullptr);
+  clone->SetAnchor(AnchorRow(), AnchorColumn());
+  clone->AttachForParsing(cell_);
+  if (SpreadSheetCustomFormulaController* controller = Controller()) {
+    std::unique_ptr<SpreadSheetAbstractFormulaParser> parser = controller->CreateParser();
+    parser->ParseFormula(self->AsText(), clone.get());
+  }
+  clone->AttachForParsing(nullptr);
+  clone->SetError(ErrorCode(), ErrorIndex());
+  return clone;
+}
+
+void SpreadSheetFormula::ResetResult() {
+  SpreadSheetCustomFormula::ResetResult();
+  if (cell_ && bound_) cell_->DropDisplayValue();
+}
+
+void SpreadSheetFormula::UpdateAnchorAndBounds() {
+  if (cell_) {
+    const int32_t row = cell_->RowIndex(), column = cell_->ColumnIndex();
+    if (row != AnchorRow() || column != AnchorColumn()) {
+      SetAnchor(row, column);  // comes back here with the anchor in place
+      return;
+    }
+  }
+  SpreadSheetCustomFormula::UpdateAnchorAndBounds();
+}
+
+SpreadSheetCustomFormulaController* SpreadSheetFormula::Controller() const {
+  if (cell_) return &cell_->SpreadSheet()->FormulaController();
+  return SpreadSheetCustomFormula::Controller();
+}
+
+LinkedObject* SpreadSheetFormula::GetView() const {
+  return cell_ ? cell_->View() : nullptr;
+}
+
+void SpreadSheetFormula::DropByHolder() {
+  if (!cell_ || !bound_) {
+    SpreadSheetCustomFormula::DropByHolder();
+    return;
+  }
+  SpreadSheetCell* cell = cell_;
+  cell->FormulaDetached(this);
+  cell_ = nullptr;
+  delete this;
+}
+
+// ---- Parser ---------------------------------------------------------------------------
+
 SpreadSheetFormulaParser::SpreadSheetFormulaParser(CustomSpreadSheet* spreadSheet)
     : SpreadSheetCustomFormulaParser(&spreadSheet->FormatSettings()), spreadSheet_(spreadSheet) {}
 
-bool SpreadSheetFormulaParser::TryGetSheetByName(const core::String& name, LinkedObject*& sheet) {
-  sheet = spreadSheet_->GetSheetByName(name);
-  return sheet != nullptr;
+bool SpreadSheetFormulaParser::ParseFormula(core::StringView text, SpreadSheetCell* cell) {
+  auto formula = std::make_unique<SpreadSheetFormula>(nullptr);
+  formula->SetAnchor(cell->RowIndex(), cell->ColumnIndex());
+  formula->AttachForParsing(cell);
+  bool parsed;
+  try {
+    parsed = ParseFormula(text, formula.get());
+  } catch (...) {
+    SetError(static_cast<int32_t>(text.size()), SpreadSheetFormulaParserErrorCode::pecNone);
+    return false;
+  }
+  formula->AttachForParsing(nullptr);
+  if (!parsed) return false;
+  cell->SetAsFormula(formula.release());
+  return true;
 }
+
+bool SpreadSheetFormulaParser::TryGetSheetByName(const core::String& name, LinkedObject*& sheet) {
+  sheet = nullptr;
+  for (int32_t i = 0; i < spreadSheet_->SheetCount(); ++i) {
+    SpreadSheetCustomView* view = spreadSheet_->Sheets(i);
+    const core::String& caption = view->GetCaption();
+    if (caption.size() != name.size()) continue;
+    bool same = true;
+    for (size_t k = 0; k < name.size() && same; ++k) {
+      char16_t a = caption[k], b = name[k];
+      if (a >= u'a' && a <= u'z') a = static_cast<char16_t>(a - 32);
+      if (b >= u'a' && b <= u'z') b = static_cast<char16_t>(b - 32);
+      same = a == b;
+    }
+    if (same) {
+      sheet = view;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::unique_ptr<SpreadSheet3DReferenceCustomLink> SpreadSheetFormulaParser::GetDefaultLink() {
+  if (!formula_) return nullptr;
+  auto* cellFormula = dynamic_cast<SpreadSheetFormula*>(formula_);
+  if (cellFormula && cellFormula->Cell()) return nullptr;
+  LinkedObject* sheet = dynamic_cast<SpreadSheetTableView*>(formula_->GetView());
+  if (!sheet) sheet = spreadSheet_->ActiveSheetAsTable();
+  if (!sheet) return nullptr;
+  return std::make_unique<SpreadSheet3DReferenceAutoLink>(sheet);
+}
+
+std::unique_ptr<SpreadSheet3DReferenceCustomLink> SpreadSheetFormulaParser::CreateExternalLink(
+    int32_t bookIndex, const core::String& sheetName) {
+  SpreadSheetExternalLinks& links = spreadSheet_->ExternalLinks();
+  LinkedObject* target = bookIndex >= 1 && bookIndex <= links.Count()
+                             ? static_cast<LinkedObject*>(links.GetItem(bookIndex - 1))
+                             : SpreadSheetInvalidObject::Instance();
+  return std::make_unique<SpreadSheet3DExternalReferenceLink>(target, sheetName,
+                                                              &spreadSheet_->DefinedNames());
+}
+
+SpreadSheetFormulaToken* SpreadSheetFormulaParser::TryCreateDefinedNameToken(
+    const core::String& name, std::unique_ptr<SpreadSheet3DReferenceCustomLink>& link) {
+  SpreadSheetDefinedNames& names = spreadSheet_->DefinedNames();
+  if (link) {
+    auto* scope = dynamic_cast<SpreadSheetCustomView*>(link->ActualData());
+    if (!scope || !dynamic_cast<SpreadSheet3DReferenceLink*>(link.get()) ||
+        !names.Contains(name, scope))
+      return nullptr;
+    return new SpreadSheetFormulaDefinedNameToken(name, &names, std::move(link));
+  }
+  auto* sheet = formula_ ? dynamic_cast<SpreadSheetCustomView*>(formula_->GetView()) : nullptr;
+  if (!(sheet && names.Contains(name, sheet)) && !names.Contains(name, nullptr)) return nullptr;
+  return new SpreadSheetFormulaDefinedNameToken(name, &names, nullptr);
+}
+
+// ---- Controller -----------------------------------------------------------------------
 
 std::unique_ptr<SpreadSheetAbstractFormulaParser> SpreadSheetFormulaController::CreateParser() {
   return std::make_unique<SpreadSheetFormulaParser>(spreadSheet_);
@@ -54,6 +217,50 @@ void SpreadSheetFormulaController::Calculate() {
                                                      : 1);
   SpreadSheetCustomFormulaController::Calculate();
   if (Count() > 0) spreadSheet_->AddChanges({SpreadSheetChange::sscData});
+}
+
+void SpreadSheetFormulaController::AutomaticCalculate() {
+  if (!spreadSheet_->OptionsBehavior().AutomaticCalculation) return;
+  spreadSheet_->BeginUpdate();
+  try {
+    Calculate();
+  } catch (...) {
+    spreadSheet_->EndUpdate();
+    throw;
+  }
+  spreadSheet_->EndUpdate();
+}
+
+bool SpreadSheetFormulaController::UpdateReferences(SpreadSheetCustomFormula* formula,
+                                                    LinkedObject* sheet,
+                                                    SpreadSheetFormulaUpdateReferencesMode mode,
+                                                    const core::Point& target, const Area& area) {
+  if (!formula) return false;
+  // The formula-changed command of a delete or move comes with the history's commands.
+  return formula->UpdateReferences(sheet, area, mode, target);
+}
+
+void SpreadSheetFormulaController::VisitTokens(
+    const std::function<bool(SpreadSheetFormulaToken*)>& visitor) {
+  std::vector<SpreadSheetFormulaToken*> stack;
+  for (int32_t i = 0; i < Count(); ++i) {
+    SpreadSheetCustomFormula* formula = GetItem(i);
+    if (!formula || !formula->Tokens()) continue;
+    bool changed = false;
+    stack.assign(1, formula->Tokens());
+    while (!stack.empty()) {
+      SpreadSheetFormulaToken* t = stack.back();
+      stack.pop_back();
+      for (; t; t = t->Next()) {
+        if (visitor(t)) changed = true;
+        if (t->FirstChild()) stack.push_back(t->FirstChild());
+      }
+    }
+    if (!changed) continue;
+    formula->SetSourceText(formula->AsText());
+    if (auto* cellFormula = dynamic_cast<SpreadSheetFormula*>(formula))
+      if (SpreadSheetCell* cell = cellFormula->Cell()) cell->DropDisplayValue();
+  }
 }
 
 }  // namespace qv::sheet

@@ -1,9 +1,9 @@
-// The workbook's formula controller and the locale settings it gives formulas, so far:
-// the parser finds the workbook's sheets by name, calculation follows the workbook's
-// options, the settings follow the platform and the workbook's view options (cell
-// formulas and reference updates come with the worksheet work).
+// Cell formulas, the workbook-bound parser (sheets, defined names, external workbooks,
+// default links), the workbook's formula controller with its reference updates and token
+// visits, and the locale settings it gives formulas.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "spreadsheet/formulas/formula_parser.h"
@@ -13,6 +13,8 @@
 namespace qv::sheet {
 
 class CustomSpreadSheet;
+class SpreadSheetCell;
+class SpreadSheetFormula;
 
 class SpreadSheetControlFormatSettings final : public SpreadSheetFormatSettings {
  public:
@@ -26,12 +28,54 @@ class SpreadSheetControlFormatSettings final : public SpreadSheetFormatSettings 
   CustomSpreadSheet* owner_;
 };
 
-class SpreadSheetFormulaParser final : public SpreadSheetCustomFormulaParser {
+// The formula a cell holds. Detached (no cell) when a parser or Clone made it; bound to
+// one cell and listed in the controller once a cell takes it.
+class SpreadSheetFormula : public SpreadSheetCustomFormula {
+ public:
+  explicit SpreadSheetFormula(SpreadSheetCell* cell);
+  // A cell that still holds the formula becomes blank (no history, no report).
+  ~SpreadSheetFormula() override;
+
+  SpreadSheetCell* Cell() const { return cell_; }
+  // Binds a detached formula: anchor, controller, source text from its tokens.
+  void Bind(SpreadSheetCell* cell);
+  // The formula moved to another cell (exchanging cells).
+  void Rebind(SpreadSheetCell* cell);
+  // Resolves relative references against a cell without binding (parsing and cloning).
+  void AttachForParsing(SpreadSheetCell* cell);
+  // A detached copy parsed again from the text, with the same error.
+  std::unique_ptr<SpreadSheetFormula> Clone() const;
+
+  void ResetResult() override;
+  bool IsLinkedToCell() const override { return cell_ != nullptr && bound_; }
+  void UpdateAnchorAndBounds() override;
+  SpreadSheetCustomFormulaController* Controller() const override;
+  LinkedObject* GetView() const override;
+  void DropByHolder() override;
+
+ private:
+  SpreadSheetCell* cell_;
+  bool bound_ = false;
+};
+
+// The parser of one workbook: its sheets by caption, its defined names, its external
+// links and the default sheet link of formulas that belong to no cell.
+class SpreadSheetFormulaParser : public SpreadSheetCustomFormulaParser {
  public:
   explicit SpreadSheetFormulaParser(CustomSpreadSheet* spreadSheet);
+  using SpreadSheetCustomFormulaParser::ParseFormula;
+  // A new formula for the cell; the cell takes it (even with a parse error) unless the
+  // text is no formula text or parsing raised.
+  bool ParseFormula(core::StringView text, SpreadSheetCell* cell);
+  CustomSpreadSheet* SpreadSheet() const { return spreadSheet_; }
 
  protected:
   bool TryGetSheetByName(const core::String& name, LinkedObject*& sheet) override;
+  std::unique_ptr<SpreadSheet3DReferenceCustomLink> GetDefaultLink() override;
+  std::unique_ptr<SpreadSheet3DReferenceCustomLink> CreateExternalLink(
+      int32_t bookIndex, const core::String& sheetName) override;
+  SpreadSheetFormulaToken* TryCreateDefinedNameToken(
+      const core::String& name, std::unique_ptr<SpreadSheet3DReferenceCustomLink>& link) override;
 
  private:
   CustomSpreadSheet* spreadSheet_;
@@ -48,6 +92,20 @@ class SpreadSheetFormulaController final : public SpreadSheetCustomFormulaContro
   // hears of new data when formulas exist.
   void Calculate() override;
   CustomSpreadSheet* SpreadSheet() const { return spreadSheet_; }
+  SpreadSheetFormula* GetItemAsCellFormula(int32_t index) {
+    return dynamic_cast<SpreadSheetFormula*>(GetItem(index));
+  }
+  // Calculate inside a workbook batch when automatic calculation is on.
+  void AutomaticCalculate();
+  // One formula's references after cells were inserted, deleted or moved; true when the
+  // formula changed.
+  bool UpdateReferences(SpreadSheetCustomFormula* formula, LinkedObject* sheet,
+                        SpreadSheetFormulaUpdateReferencesMode mode, const core::Point& target,
+                        const Area& area);
+  using SpreadSheetCustomFormulaController::UpdateReferences;
+  // Walks every token of every listed formula (token, children, next sibling); a formula
+  // for which the visitor answered true has its cell's display refreshed.
+  void VisitTokens(const std::function<bool(SpreadSheetFormulaToken*)>& visitor);
 
  private:
   CustomSpreadSheet* spreadSheet_;

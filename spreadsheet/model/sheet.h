@@ -109,6 +109,7 @@ class SpreadSheetCustomView : public SpreadSheetPersistentObject,
 
  protected:
   virtual void ProcessChanges();
+  void ExcludeChange(SpreadSheetChange change) { changes_.Exclude(change); }
   virtual void ValidateCaption();
   // The sheet's options; a sheet kind installs its own in its constructor.
   void SetOptions(std::unique_ptr<SpreadSheetCustomViewOptions> options);

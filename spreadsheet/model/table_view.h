@@ -1,6 +1,6 @@
-// The worksheet, so far as the workbook needs it: its view options, print options and
-// protection, and the sheet interfaces of the formula engine over a sheet without cells
-// yet (the cells, rows and columns come with the worksheet model).
+// The worksheet: rows, columns and their cells, merged areas, frozen panes, the style at a
+// position, the used area, view, print and protection options, and the sheet interfaces
+// the formula engine reads cells through.
 #pragma once
 
 #include <array>
@@ -8,12 +8,19 @@
 #include <memory>
 
 #include "spreadsheet/formulas/sheet_data.h"
+#include "spreadsheet/model/merged_cells.h"
 #include "spreadsheet/model/print_options.h"
 #include "spreadsheet/model/protection.h"
 #include "spreadsheet/model/sheet.h"
 
 namespace qv::sheet {
 
+class SpreadSheetCell;
+class SpreadSheetCellStyle;
+class SpreadSheetCellStyleHandle;
+class SpreadSheetCustomFormula;
+class SpreadSheetTableColumns;
+class SpreadSheetTableRows;
 class SpreadSheetTableView;
 
 // A worksheet's view options: default sizes, zoom and seven settings that may follow the
@@ -93,14 +100,84 @@ class SpreadSheetTableView : public SpreadSheetCustomView, public ISpreadSheetVi
   String ClassName() const override { return u"TqeSpreadSheetTableView"; }
   bool IsRightToLeft() const override;
   int32_t GetZoomFactor() const override { return Options().ZoomFactor(); }
+  // Frozen panes, first visible cell, options and print options, caption and visibility
+  // (not the cells).
+  void Assign(const SpreadSheetTableView& source);
+  void AfterLoad() override {}
+  void DataChanged() override;
+  void UpdateRowHeights() override;
+  void Pack() override;
+  bool CanEditContainers() const override;
 
   SpreadSheetTableViewOptions& Options() const {
     return static_cast<SpreadSheetTableViewOptions&>(SpreadSheetCustomView::Options());
   }
   SpreadSheetTableViewOptionsPrint& OptionsPrint() const { return *optionsPrint_; }
   SpreadSheetSheetProtectionOptions& OptionsProtection() const { return *optionsProtection_; }
+  SpreadSheetTableRows& Rows() const { return *rows_; }
+  SpreadSheetTableColumns& Columns() const { return *columns_; }
+  SpreadSheetMergedCellList& MergedCells() const { return *mergedCells_; }
+  // The braced GUID the workbook finds the sheet by.
+  const String& GUID() const { return guid_; }
 
-  // The formula engine's view of the cells: a sheet without cells yet.
+  // ---- Cells -------------------------------------------------------------------------------
+  // Never creates.
+  SpreadSheetCell* GetCell(int32_t row, int32_t column) const;
+  // The existing cell, else a new one (its row and column items made as needed).
+  SpreadSheetCell* CreateCell(int32_t row, int32_t column);
+  // An A1 reference; "The "%s" cell reference is invalid" otherwise.
+  SpreadSheetCell* CreateCell(StringView reference);
+  void ForEachCell(const std::function<void(SpreadSheetCell*)>& proc);
+  void ForEachCell(const Area& area, const std::function<void(SpreadSheetCell*)>& proc,
+                   bool forward = true);
+  void ForEachCell(StringView areaReference, const std::function<void(SpreadSheetCell*)>& proc,
+                   bool forward = true);
+  // An A1 area text as an area; "The "%s" cells reference is invalid" otherwise.
+  static Area AreaFromReference(StringView reference);
+  // Exchanges value and style (borders stay with the position) of two cells.
+  void ExchangeCells(SpreadSheetCell* cell1, SpreadSheetCell* cell2);
+  void ExchangeCells(int32_t row1, int32_t column1, int32_t row2, int32_t column2);
+  // The cell is being destroyed.
+  void CellRemoving(SpreadSheetCell* cell);
+  // Registers the formula as an array formula over the area.
+  void AddArrayFormula(SpreadSheetCustomFormula* formula, const Area& area);
+  // The existing top-left cell of a merged area holding the position, else the cell there.
+  SpreadSheetCell* GetActiveCell(int32_t row, int32_t column) const;
+
+  // ---- Used area and frozen panes ----------------------------------------------------------
+  // (0, 0, last column with a cell, last row) united with the merged areas.
+  Area Dimensions();
+  int32_t FrozenColumn() const { return frozenColumn_; }
+  void SetFrozenColumn(int32_t value);
+  int32_t FrozenRow() const { return frozenRow_; }
+  void SetFrozenRow(int32_t value);
+  void FreezePanes(int32_t row, int32_t column);
+  void FreezePanes(StringView cellReference);
+  void FreezeColumns(int32_t column) { FreezePanes(-1, column); }
+  void FreezeColumns(StringView columnName);
+  void FreezeRows(int32_t row) { FreezePanes(row, -1); }
+  void UnfreezePanes() { FreezePanes(-1, -1); }
+  Area PrintArea() const;
+
+  // ---- Styles ------------------------------------------------------------------------------
+  // The cell's, else the row's (unless default), else the column's, else the default.
+  SpreadSheetCellStyleHandle* GetCellStyleHandle(int32_t row, int32_t column) const;
+  // 0: no locked cell in the area, 1: all locked, 2: mixed.
+  int32_t GetLockedStateOfCellsInArea(const Area& area) const;
+  int32_t MergeCellStylesLockCount() const { return mergeCellStylesLockCount_; }
+  void BeginMergeCellStyles() { ++mergeCellStylesLockCount_; }
+  void EndMergeCellStyles() { --mergeCellStylesLockCount_; }
+
+  // ---- Permissions -------------------------------------------------------------------------
+  bool IsDeletingAllowed() const;
+  bool IsInsertingAllowed() const;
+  bool CanSort() const;
+
+  // ---- Positions ---------------------------------------------------------------------------
+  // The cell under an absolute pixel point; false outside the sheet.
+  bool CellAtPoint(const core::Point& point, int32_t& row, int32_t& column);
+
+  // ---- The formula engine's view -----------------------------------------------------------
   const ISpreadSheetCellData* GetCellData(int32_t row, int32_t column) override;
   void SetCellValue(int32_t row, int32_t column, SpreadSheetFormulaErrorCode error,
                     const core::Variant& value) override;
@@ -111,9 +188,30 @@ class SpreadSheetTableView : public SpreadSheetCustomView, public ISpreadSheetVi
                    const std::function<void(int32_t, int32_t, const ISpreadSheetCellData&)>& proc,
                    bool forward) override;
 
+  // ---- Called by rows, columns and cells ---------------------------------------------------
+  void RowAdded(int32_t row);
+  void CellAdded(int32_t row, int32_t column);
+  // Rows or cells went: the used area is walked again when next asked.
+  void DimensionChanged();
+  // Display values made before this generation are stale.
+  uint32_t DisplayGeneration() const { return displayGeneration_; }
+
+ protected:
+  void ProcessChanges() override;
+
  private:
+  void ProtectionChanged();
   std::unique_ptr<SpreadSheetTableViewOptionsPrint> optionsPrint_;
   std::unique_ptr<SpreadSheetSheetProtectionOptions> optionsProtection_;
+  std::unique_ptr<SpreadSheetTableRows> rows_;
+  std::unique_ptr<SpreadSheetTableColumns> columns_;
+  std::unique_ptr<SpreadSheetMergedCellList> mergedCells_;
+  String guid_;
+  int32_t frozenColumn_ = -1;
+  int32_t frozenRow_ = -1;
+  Area dimensions_{0, 0, 0, 0};
+  bool dimensionsDirty_ = false;
+  uint32_t displayGeneration_ = 1;
 };
 
 }  // namespace qv::sheet

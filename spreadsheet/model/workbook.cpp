@@ -8,6 +8,7 @@
 #include "platform/ui/message_dialog.h"
 #include "spreadsheet/model/containers.h"
 #include "spreadsheet/model/default_cell_style.h"
+#include "spreadsheet/model/defined_name_helper.h"
 #include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/formula_controller.h"
 #include "spreadsheet/model/history.h"
@@ -389,8 +390,14 @@ void CustomSpreadSheet::CreateNew() {
   });
 }
 
-core::Variant CustomSpreadSheet::EvaluateExpression(StringView, SpreadSheetCustomView*) {
-  return core::Variant::Null();
+core::Variant CustomSpreadSheet::EvaluateExpression(StringView expression,
+                                                    SpreadSheetCustomView* sheet) {
+  auto* table = dynamic_cast<SpreadSheetTableView*>(sheet ? sheet : ActiveSheet());
+  if (!table) return core::Variant::Null();
+  SpreadSheetExpression formula(table);
+  if (!formula.Calculate(expression) || formula.ActualErrorCode() != FormulaError::ecNone)
+    return core::Variant::Null();
+  return formula.ActualValue();
 }
 
 void CustomSpreadSheet::Protect() {

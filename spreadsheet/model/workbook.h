@@ -115,7 +115,8 @@ class CustomSpreadSheet : public ISpreadSheetCellStyleOwner {
   void CreateNew();
   // Leaves no sheet and ActiveSheetIndex -1.
   void ClearAll();
-  // Null until expressions are evaluated against sheets.
+  // A formula text evaluated once against the sheet (the active one by default); null
+  // for a text that does not parse or gives an error.
   core::Variant EvaluateExpression(StringView expression, SpreadSheetCustomView* sheet = nullptr);
   // Asks for a password (optional) and protects the workbook.
   void Protect();

@@ -23,6 +23,25 @@ const core::ResourceStringEntry kDefaults[] = {
     {u"sqeSpreadSheetInternalError", u"Internal error: "},
     {u"sqeSpreadSheetCannotFormatVariant", u"cannot format variant"},
     {u"sqeSpreadSheetVarCompareError", u"Internal error in qeSpreadSheetVarCompareCore"},
+    // The worksheet model.
+    {u"sqeSpreadSheetColumnIndexIsInvalid", u"The \"%s\" column index is invalid"},
+    {u"sqeSpreadSheetCellReferenceIsInvalid", u"The \"%s\" cell reference is invalid"},
+    {u"sqeSpreadSheetCellsReferenceIsInvalid", u"The \"%s\" cells reference is invalid"},
+    {u"sqeSpreadSheetCellAlreadyExists", u"Cell with \"%d\" index already exists"},
+    {u"sqeSpreadSheetCannotChangePartOfArray", u"You cannot change part of an array."},
+    {u"sqeSpreadSheetInvalidDateTime", u"'%s' is not a valid date and time"},
+    {u"sqeSpreadSheetFormulaIsInvalid", u"The \"%s\" formula is invalid"},
+    {u"sqeSpreadSheetUnsupportedOperation", u"Unsupported operation"},
+    {u"sqeSpreadSheetInvalidCellRecord", u"The cell record is invalid"},
+    {u"sqeSpreadSheetFormulaAreaTooLarge",
+     u"The \"%s\" formula covers an area outside the sheet or too large"},
+    {u"sqeSpreadSheetDefinedNameSheetIndexIsInvalid", u"The defined name \"%s\" names no sheet"},
+    {u"sqeSpreadSheetDefinedNameIsInvalid",
+     u"The syntax of this name is incorrect.\r\n\r\nVerify that the name:\r\n - Starts with a "
+     u"letter or underscore\r\n - Does not include a space or unallowed character\r\n - Does "
+     u"not conflict with an existing name in the workbook."},
+    {u"sqeSpreadSheetDuplicateDefinedName", u"Duplicate name \"%s\" is found"},
+    {u"sqeSpreadSheetReferenceIsInvalid", u"The \"%s\" reference at position %d is invalid"},
 };
 
 }  // namespace spreadsheet_resources_detail

@@ -201,7 +201,7 @@ TEST(WorkbookBatches, ObjectListsReportTheirChanges) {
   CountingListener listener;
   book.AddListener(&listener);
   SpreadSheetDefinedNames& names = book.DefinedNames();
-  for (const char16_t* name : {u"A", u"B", u"C"}) names.Add(name, book.Sheets(0));
+  for (const char16_t* name : {u"A", u"B", u"C"}) names.Add(name, {}, book.Sheets(0));
   const int before = listener.NameChanges;
   delete names.GetItem(1);
   EXPECT_EQ(names.Count(), 2);
@@ -218,7 +218,7 @@ TEST(WorkbookBatches, ObjectListsReportTheirChanges) {
 
   // A sheet's names get workbook scope when it goes.
   SpreadSheetCustomView* extra = book.AddSheet(u"Extra");
-  SpreadSheetDefinedName* scoped = names.Add(u"Local", extra);
+  SpreadSheetDefinedName* scoped = names.Add(u"Local", {}, extra);
   std::shared_ptr<ISpreadSheetObjectLink> link = extra->GetObjectLink();
   book.DeleteSheet(extra);
   EXPECT_EQ(scoped->Scope(), nullptr);
@@ -239,7 +239,7 @@ TEST(WorkbookBatches, NewDocumentsAndMetadata) {
   EXPECT_FALSE(book.Modified());
   EXPECT_EQ(book.OptionsMetadata().Date(SpreadSheetOptionsMetadata::LastModified), 0);
   EXPECT_TRUE(book.OptionsMetadata().HasData());
-  EXPECT_TRUE(book.EvaluateExpression(u"=1+1").IsNull());
+  EXPECT_TRUE(core::VariantEquals(book.EvaluateExpression(u"=1+1"), core::Variant(2.0)));
 }
 
 TEST(ChangeAggregator, OneCallAfterASeries) {

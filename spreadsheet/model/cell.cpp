@@ -1,0 +1,823 @@
+// The worksheet cell.
+#include "spreadsheet/model/cell.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/exception.h"
+#include "platform/text/locale_format.h"
+#include "spreadsheet/formulas/formula_parser.h"
+#include "spreadsheet/model/formula_controller.h"
+#include "spreadsheet/model/formula_text_records.h"
+#include "spreadsheet/model/history.h"
+#include "spreadsheet/model/shared_strings.h"
+#include "spreadsheet/model/table_items.h"
+#include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/workbook.h"
+#include "spreadsheet/model/workbook_options.h"
+#include "spreadsheet/values/native_stream.h"
+#include "spreadsheet/values/spreadsheet_resources.h"
+#include "spreadsheet/values/value_utils.h"
+
+namespace qv::sheet {
+
+namespace {
+
+using CellType = SpreadSheetCellDataType;
+
+constexpr double kCellNullDate = -700000;
+constexpr double kCellMinDate = -657434;
+constexpr double kCellMaxDate = 2958465.99999999;
+
+bool IsLineBreakText(StringView text) {
+  return text.find_first_of(u"\r\n") != StringView::npos;
+}
+
+String WithoutLineBreaks(StringView text) {
+  String result;
+  result.reserve(text.size());
+  for (char16_t c : text)
+    if (c != u'\r' && c != u'\n') result += c;
+  return result;
+}
+
+// The date-time text of a serial: the date, and the time when there is one.
+String CellDateTimeText(double dateTime, bool timeOnly) {
+  const platform::text::FormatSettings settings = platform::text::UserFormatSettings();
+  if (timeOnly) return platform::text::FormatDateTimePattern(dateTime, settings.ShortTimeFormat);
+  const double day = std::floor(dateTime);
+  String text = platform::text::FormatDateTimePattern(dateTime, settings.ShortDateFormat);
+  if (dateTime - day > 1e-9)
+    text += u' ' + platform::text::FormatDateTimePattern(dateTime, settings.ShortTimeFormat);
+  return text;
+}
+
+bool VariantIsZeroNumber(const core::Variant& v) {
+  double d = 1;
+  return v.TryAsDouble(d) && d == 0;
+}
+
+int64_t RoundToEvenInt64(double v) {
+  return static_cast<int64_t>(std::nearbyint(v));
+}
+
+}  // namespace
+
+SpreadSheetCell::SpreadSheetCell(SpreadSheetTableRowCells* owner, int32_t column)
+    : DynamicListItem(owner, column) {
+  styleHandle_ = owner->Row()->View()->SpreadSheet()->CellStyles().DefaultStyle();
+  styleHandle_->AddRef();
+}
+
+SpreadSheetCell::~SpreadSheetCell() {
+  SpreadSheetTableView* view = View();
+  if (!view->IsDestroying()) view->CellRemoving(this);
+  ReleaseValue();
+  style_.reset();
+  if (styleHandle_) styleHandle_->Release();
+  displayValue_.reset();
+}
+
+// ---- Position -----------------------------------------------------------------------------
+
+SpreadSheetTableRow* SpreadSheetCell::Row() const {
+  return static_cast<SpreadSheetTableRowCells*>(OwnerList())->Row();
+}
+
+int32_t SpreadSheetCell::RowIndex() const {
+  return Row()->Index();
+}
+
+SpreadSheetTableView* SpreadSheetCell::View() const {
+  return Row()->View();
+}
+
+CustomSpreadSheet* SpreadSheetCell::SpreadSheet() const {
+  return View()->SpreadSheet();
+}
+
+void SpreadSheetCell::SetColumnIndex(int32_t column) {
+  MoveTo(RowIndex(), column);
+}
+
+void SpreadSheetCell::SetRowIndex(int32_t row) {
+  MoveTo(row, ColumnIndex());
+}
+
+void SpreadSheetCell::MoveTo(int32_t row, int32_t column) {
+  row = std::clamp(row, 0, kMaxRowIndex);
+  column = std::clamp(column, 0, kMaxColumnIndex);
+  SpreadSheetTableView* view = View();
+  SpreadSheetTableRow* target = view->Rows().CreateRow(row);
+  view->Columns().CreateColumn(column);
+  if (target == Row() && column == ColumnIndex()) return;
+  if (target->GetCell(column))
+    throw SpreadSheetError(core::Format(SpreadSheetText(u"sqeSpreadSheetCellAlreadyExists"),
+                                        {core::IntToStr(column)}));
+  OwnerList()->RemoveItem(this);
+  SetIndex(column);
+  target->CellsNeeded().InsertItem(this);
+  SetOwnerList(target->Cells());
+  if (IsFormula()) value_.Formula->UpdateAnchorAndBounds();
+  view->DimensionChanged();
+  view->CellAdded(row, column);
+  Changed({SpreadSheetChange::sscData, SpreadSheetChange::sscLayout,
+           SpreadSheetChange::sscDimension, SpreadSheetChange::sscModified});
+}
+
+// ---- Getters ------------------------------------------------------------------------------
+
+double SpreadSheetCell::GetAsFloat() const {
+  switch (dataType_) {
+    case CellType::cdtBoolean:
+      return value_.Boolean ? 1 : 0;
+    case CellType::cdtCurrency:
+      return static_cast<double>(value_.Currency) / 10000.0;
+    case CellType::cdtFloat:
+    case CellType::cdtDateTime:
+      return value_.Float;
+    case CellType::cdtInteger:
+      return value_.Integer;
+    case CellType::cdtFormula: {
+      double d = 0;
+      core::Variant v = value_.Formula->ActualValue();
+      if (v.Type() == core::VariantType::Boolean) return v.AsBoolean() ? 1 : 0;
+      if (v.IsNumeric() && v.TryAsDouble(d)) return d;
+      if (v.Type() == core::VariantType::String &&
+          core::TryStrToFloat(v.AsString(), d, platform::text::UserDecimalSeparator()))
+        return d;
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+bool SpreadSheetCell::GetAsBoolean() const {
+  switch (dataType_) {
+    case CellType::cdtBoolean:
+      return value_.Boolean;
+    case CellType::cdtString:
+    case CellType::cdtBlank:
+      return false;
+    default:
+      return GetAsFloat() != 0;
+  }
+}
+
+int32_t SpreadSheetCell::GetAsInteger() const {
+  if (dataType_ == CellType::cdtInteger) return value_.Integer;
+  const double f = std::trunc(GetAsFloat());
+  if (f >= 2147483647.0) return INT32_MAX;
+  if (f <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(f);
+}
+
+int64_t SpreadSheetCell::GetAsCurrency() const {
+  if (dataType_ == CellType::cdtCurrency) return value_.Currency;
+  const double scaled = GetAsFloat() * 10000.0;
+  if (!(std::fabs(scaled) < 9.2e18)) return scaled < 0 ? INT64_MIN : INT64_MAX;
+  return RoundToEvenInt64(scaled);
+}
+
+SpreadSheetFormulaErrorCode SpreadSheetCell::GetAsError() const {
+  switch (dataType_) {
+    case CellType::cdtError:
+      return static_cast<SpreadSheetFormulaErrorCode>(value_.Error);
+    case CellType::cdtString:
+    case CellType::cdtBlank:
+      return SpreadSheetFormulaErrorCode::ecNone;
+    case CellType::cdtFormula: {
+      const FormulaError e = value_.Formula->ActualErrorCode();
+      if (e != FormulaError::ecNone) return e;
+      break;
+    }
+    default:
+      break;
+  }
+  const int32_t i = GetAsInteger();
+  return i >= 0 && i <= static_cast<int32_t>(SpreadSheetFormulaErrorCode::ecNA)
+             ? static_cast<SpreadSheetFormulaErrorCode>(i)
+             : SpreadSheetFormulaErrorCode::ecNone;
+}
+
+SpreadSheetFormula* SpreadSheetCell::GetAsFormula() const {
+  return dataType_ == CellType::cdtFormula ? value_.Formula : nullptr;
+}
+
+SpreadSheetSharedString* SpreadSheetCell::GetAsSharedString() const {
+  return dataType_ == CellType::cdtString ? value_.String : nullptr;
+}
+
+const SpreadSheetFormatHandle* SpreadSheetCell::FormatHandle() const {
+  return StyleHandle()->DataFormat();
+}
+
+bool SpreadSheetCell::IsDateTimeFormat() const {
+  const SpreadSheetFormatHandle* format = FormatHandle();
+  return format && format->IsDateTime();
+}
+
+bool SpreadSheetCell::ActualShowFormula() const {
+  if (showFormula_ != DefaultBoolean::bDefault) return showFormula_ == DefaultBoolean::bTrue;
+  return View()->Options().Actual(SpreadSheetTableViewOptions::ShowFormulas);
+}
+
+String SpreadSheetCell::GetAsString() const {
+  switch (dataType_) {
+    case CellType::cdtBoolean:
+      return value_.Boolean ? u"TRUE" : u"FALSE";
+    case CellType::cdtError:
+      return ErrorCodeToText(static_cast<SpreadSheetFormulaErrorCode>(value_.Error));
+    case CellType::cdtCurrency:
+      return platform::text::FloatToStrLocale(static_cast<double>(value_.Currency) / 10000.0);
+    case CellType::cdtFloat: {
+      const SpreadSheetFormatHandle* format = FormatHandle();
+      const SpreadSheetDateTimeSystem system = SpreadSheet()->OptionsView().ActualDateTimeSystem();
+      if (format && format->IsTime())
+        return CellDateTimeText(CellDateTimeToDateTime(system, value_.Float), true);
+      if (format && format->IsDateTime() && value_.Float >= 0 && value_.Float <= kCellMaxDate)
+        return CellDateTimeText(CellDateTimeToDateTime(system, value_.Float), false);
+      return core::FloatToStr(value_.Float, platform::text::UserDecimalSeparator());
+    }
+    case CellType::cdtDateTime:
+      return CellDateTimeText(
+          CellDateTimeToDateTime(SpreadSheet()->OptionsView().ActualDateTimeSystem(), value_.Float),
+          false);
+    case CellType::cdtInteger:
+      return core::IntToStr(value_.Integer);
+    case CellType::cdtString:
+      return value_.String->Value();
+    case CellType::cdtFormula:
+      if (ActualShowFormula()) return value_.Formula->AsText();
+      return value_.Formula->GetResultValueAsText();
+    default:
+      return String();
+  }
+}
+
+core::Variant SpreadSheetCell::GetAsVariant() const {
+  switch (dataType_) {
+    case CellType::cdtBoolean:
+      return core::Variant(value_.Boolean);
+    case CellType::cdtError:
+      return core::Variant(static_cast<int32_t>(value_.Error));
+    case CellType::cdtCurrency:
+      return core::Variant::FromCurrency(value_.Currency);
+    case CellType::cdtFloat:
+      if (IsDateTimeFormat() && value_.Float >= 0 && value_.Float <= kCellMaxDate)
+        return core::Variant::FromDate(std::round(value_.Float * 1e9) / 1e9);
+      return core::Variant(value_.Float);
+    case CellType::cdtDateTime:
+      return core::Variant::FromDate(value_.Float);
+    case CellType::cdtInteger:
+      return core::Variant(value_.Integer);
+    case CellType::cdtString:
+      return core::Variant(value_.String->Value());
+    case CellType::cdtFormula:
+      return value_.Formula->ActualValue();
+    default:
+      return core::Variant::Null();
+  }
+}
+
+bool SpreadSheetCell::HasValue() const {
+  switch (dataType_) {
+    case CellType::cdtBlank:
+    case CellType::cdtError:
+      return false;
+    case CellType::cdtString:
+      return !value_.String->Value().empty();
+    default:
+      return true;
+  }
+}
+
+// ---- Setters ------------------------------------------------------------------------------
+
+void SpreadSheetCell::ReleaseValue() {
+  const CellType type = dataType_;
+  dataType_ = CellType::cdtBlank;
+  if (type == CellType::cdtString) {
+    SpreadSheetSharedString* s = value_.String;
+    value_.String = nullptr;
+    s->Release();
+  } else if (type == CellType::cdtFormula) {
+    SpreadSheetFormula* f = value_.Formula;
+    value_.Formula = nullptr;
+    delete f;
+  }
+  std::memset(&value_, 0, sizeof value_);
+  rawTail_[0] = rawTail_[1] = 0;
+}
+
+void SpreadSheetCell::StoreValue(CellType type, const ValueSlot& value) {
+  ReleaseValue();
+  value_ = value;
+  dataType_ = type;
+}
+
+void SpreadSheetCell::Changed(SpreadSheetChanges changes) {
+  if (changes.Has(SpreadSheetChange::sscData) || changes.Has(SpreadSheetChange::sscStyle)) {
+    displayValue_.reset();
+    SpreadSheetTableRow* row = Row();
+    if (!row->IsCustomSize()) row->SetBestFitIsDirty(true);
+  }
+  if (changes.Has(SpreadSheetChange::sscData) && IsArraySlave())
+    changes.Exclude(SpreadSheetChange::sscData);
+  View()->AddChanges(changes);
+}
+
+bool SpreadSheetCell::IsArraySlave() const {
+  Area area;
+  return SpreadSheet()->FormulaController().FindArrayFormulaCell(View(), RowIndex(), ColumnIndex(),
+                                                                 nullptr, area) == 2;
+}
+
+void SpreadSheetCell::SetAsBoolean(bool v) {
+  if (dataType_ == CellType::cdtBoolean && value_.Boolean == v) return;
+  ValueSlot slot{};
+  slot.Boolean = v;
+  StoreValue(CellType::cdtBoolean, slot);
+  Changed({SpreadSheetChange::sscData, SpreadSheetChange::sscModified});
+}
+
+void SpreadSheetCell::SetAsCurrency(int64_t scaled) {
+  if (dataType_ == CellType::cdtCurrency && value_.Currency == scaled) return;
+  ValueSlot slot{};
+  slot.Currency = scaled;
+  StoreValue(CellType::cdtCurrency, slot);
+  CheckDataFormat();
+  Changed({SpreadSheetChange::sscData, SpreadSheetChange::sscModified});
+}
+
+void SpreadSheetCell::SetAsDateTime(double v) {
+  if (v == kCellNullDate) {
+    Clear();
+    return;
+  }
+  if (!(v >= kCellMinDate && v <= kCellMaxDate))
+    throw core::ConvertException(
+        core::Format(SpreadSheetText(u"sqeSpreadSheetInvalidDateTime"), {core::FloatToStr(v)}));
+  v = std::round(v * 1e9) / 1e9;
+  if (v >= 1 && v < 61) v -= 1;
+  if (dataType_ == CellType::cdtDateTime && value_.Float == v) return;
+  ValueSlot slot{};
+  slot.Float = v;
+  StoreValue(CellType::cdtDateTime, slot);
+  CheckDataFormat();
+  Changed({SpreadSheetChange::sscData, SpreadSheetChange::sscModified});
+}
+
+void SpreadSheetCell::CheckDataFormat() {
+  if (dataType_ == CellType::cdtCurrency) {
+    Style().DataFormat().SetFormatCodeID(7);
+    return;
+  }
+  if (dataType_ != CellType::cdtDateTime || IsDateTimeFormat()) return;
+  const double v = value_.Float;
+  if (v != std::floor(v) || v == 0)
+    Style().DataFormat().SetFormatCode(SpreadSheetDateTimeFormatHelper::GetDefaultFormat(v));
+  else
+    Style().DataFormat().SetFormatCodeID(14);
+}
+
+void SpreadSheetCell::SetAsError(SpreadSheetFormulaErrorCode v) {
+  if (dataType_ == CellType::cdtError && value_.Error == static_cast<uint8_t>(v)) return;
+  ValueSlot slot{};
+  slot.Error = static_cast<uint8_t>(v);
+  StoreValue(CellType::cdtError, slot);
+  Changed({SpreadSheetChange::sscData, SpreadSheetChange::sscModified});
+}
+
+void SpreadSheetCell::SetAsFloat(double v) {
+  if (dataType_ == CellType::cdtFloat && value_.Float == v) return;
+  ValueSlot slot{};
+  slot.Float = v;
+  StoreValue(CellType::cdtFloat, slot);
+  Changed({SpreadSheetChange::sscData, SpreadSheetChange::sscModified});
+}
+
+void SpreadSheetCell::SetAsInteger(int32_t v) {
+  if (dataType_ == CellType::cdtInteger && value_.Integer == v) return;
+  ValueSlot slot{};
+  slot.Integer = v;
+  StoreValue(CellType::cdtInteger, slot);
+  Changed({SpreadSheetChange::sscData, SpreadSheetChange::sscModified});
+}
+
+void SpreadSheetCell::SetAsFormula(SpreadSheetFormula* formula) {
+  if (!formula) {
+    Clear();
+    return;
+  }
+  if (dataType_ == CellType::cdtFormula && value_.Formula == formula) return;
+  ValueSlot slot{};
+  slot.Formula = formula;
+  StoreValue(CellType::cdtFormula, slot);
+  if (!formula->Cell()) formula->Bind(this);
+  Changed({SpreadSheetChange::sscData, SpreadSheetChange::sscModified});
+}
+
+void SpreadSheetCell::FormulaDetached(SpreadSheetFormula* formula) {
+  if (dataType_ != CellType::cdtFormula || value_.Formula != formula) return;
+  value_.Formula = nullptr;
+  dataType_ = CellType::cdtBlank;
+  displayValue_.reset();
+}
+
+void SpreadSheetCell::SetAsSharedString(SpreadSheetSharedString* v) {
+  if (!v) {
+    Clear();
+    return;
+  }
+  if (dataType_ == CellType::cdtString && value_.String == v) return;
+  v->AddRef();
+  ValueSlot slot{};
+  slot.String = v;
+  StoreValue(CellType::cdtString, slot);
+  Changed({SpreadSheetChange::sscData, SpreadSheetChange::sscModified});
+}
+
+void SpreadSheetCell::SetAsString(StringView v) {
+  SetAsSharedString(SpreadSheet()->StringTable().Add(v));
+}
+
+void SpreadSheetCell::SetAsVariant(const core::Variant& v) {
+  using VT = core::VariantType;
+  switch (v.Type()) {
+    case VT::Empty:
+    case VT::Null:
+      Clear();
+      return;
+    case VT::Int8:
+      SetAsInteger(v.AsInt8());
+      return;
+    case VT::Int16:
+      SetAsInteger(v.AsInt16());
+      return;
+    case VT::Integer:
+      SetAsInteger(v.AsInteger());
+      return;
+    case VT::Byte:
+      SetAsInteger(v.AsByte());
+      return;
+    case VT::Word:
+      SetAsInteger(v.AsWord());
+      return;
+    case VT::Single:
+      SetAsFloat(v.AsSingle());
+      return;
+    case VT::Double:
+      SetAsFloat(v.AsDouble());
+      return;
+    case VT::LongWord:
+      SetAsFloat(static_cast<double>(v.AsLongWord()));
+      return;
+    case VT::Int64:
+      SetAsFloat(static_cast<double>(v.AsInt64()));
+      return;
+    case VT::Currency:
+      SetAsCurrency(v.AsCurrency());
+      return;
+    case VT::Date:
+      SetAsDateTime(v.AsDate());
+      return;
+    case VT::Boolean:
+      SetAsBoolean(v.AsBoolean());
+      return;
+    default:
+      SetText(core::VariantToText(v), true);
+      return;
+  }
+}
+
+void SpreadSheetCell::Clear() {
+  const bool hadValue = dataType_ != CellType::cdtBlank;
+  ReleaseValue();
+  if (hadValue)
+    Changed({SpreadSheetChange::sscData, SpreadSheetChange::sscModified});
+  else
+    Changed({SpreadSheetChange::sscData});
+}
+
+void SpreadSheetCell::Assign(const SpreadSheetCell& source) {
+  if (&source == this) return;
+  switch (source.dataType_) {
+    case CellType::cdtString:
+      SetAsSharedString(SpreadSheet()->StringTable().Add(source.value_.String->Value()));
+      break;
+    case CellType::cdtFormula: {
+      std::unique_ptr<SpreadSheetFormula> clone = source.value_.Formula->Clone();
+      SetAsFormula(clone.release());
+      break;
+    }
+    default:
+      SetAsVariant(source.GetAsVariant());
+      break;
+  }
+  SetStyleHandle(SpreadSheet()->CellStyles().AddClone(source.StyleHandle()));
+}
+
+void SpreadSheetCell::ExchangeValues(SpreadSheetCell& other) {
+  std::swap(value_, other.value_);
+  std::swap(dataType_, other.dataType_);
+  std::swap(rawTail_, other.rawTail_);
+  if (IsFormula()) value_.Formula->Rebind(this);
+  if (other.IsFormula()) other.value_.Formula->Rebind(&other);
+}
+
+// ---- Typing -------------------------------------------------------------------------------
+
+void SpreadSheetCell::SetText(StringView text, bool formulaChecking) {
+  SpreadSheetFormulaController& controller = SpreadSheet()->FormulaController();
+  if (!controller.UpdatingSlaveCells()) {
+    Area area;
+    if (controller.FindArrayFormulaCell(View(), RowIndex(), ColumnIndex(), nullptr, area) != 0 &&
+        !IsSingleCellArea(area))
+      throw SpreadSheetCannotChangePartOfArrayError(
+          SpreadSheetText(u"sqeSpreadSheetCannotChangePartOfArray"));
+  }
+  const bool isArray = formulaChecking && IsFormula() && value_.Formula->IsArrayFormula();
+  SpreadSheetTableView* view = View();
+  view->BeginUpdate();
+  try {
+    SetTextCore(text, formulaChecking, isArray);
+  } catch (...) {
+    view->EndUpdate();
+    throw;
+  }
+  view->EndUpdate();
+}
+
+void SpreadSheetCell::SetTextCore(StringView text, bool formulaChecking, bool isArray) {
+  CustomSpreadSheet* book = SpreadSheet();
+  SpreadSheetFormulaErrorCode code;
+  core::Variant value;
+  const SpreadSheetFormatHandle* format = FormatHandle();
+  if (TryTextToErrorCode(text, code) && code != SpreadSheetFormulaErrorCode::ecNone) {
+    SetAsError(code);
+  } else if (format && format->IsText() && !text.empty()) {
+    SetAsString(text);
+  } else if (TryTextToCellValue(text, value, book->GetFormatSettings())) {
+    SetAsVariant(value);
+  } else if (formulaChecking && IsFormulaText(text)) {
+    if (!book->History().InProcess() && IsFormula() && !isArray &&
+        value_.Formula->SourceText() == text)
+      return;
+    SpreadSheetFormulaParser parser(book);
+    auto formula = std::make_unique<SpreadSheetFormula>(nullptr);
+    formula->SetAnchor(RowIndex(), ColumnIndex());
+    formula->AttachForParsing(this);
+    const bool parsed = parser.ParseFormula(text, formula.get()) &&
+                        parser.ErrorCode() == SpreadSheetFormulaParserErrorCode::pecNone;
+    formula->AttachForParsing(nullptr);
+    if (parsed) {
+      formula->Validate();
+      SetAsFormula(formula.release());
+    } else {
+      SetAsString(text);
+    }
+  } else {
+    SetAsString(text);
+  }
+  if (dataType_ == CellType::cdtString && IsLineBreakText(value_.String->Value()) &&
+      !Style().WordWrap())
+    Style().SetWordWrap(true);
+}
+
+// ---- Display ------------------------------------------------------------------------------
+
+void SpreadSheetCell::SetShowFormula(DefaultBoolean v) {
+  if (v == showFormula_) return;
+  showFormula_ = v;
+  Changed({SpreadSheetChange::sscData, SpreadSheetChange::sscModified});
+}
+
+bool SpreadSheetCell::IsNumericValue() {
+  const CellType t = DisplayValueDataType();
+  return t == CellType::cdtCurrency || t == CellType::cdtFloat || t == CellType::cdtDateTime ||
+         t == CellType::cdtInteger;
+}
+
+bool SpreadSheetCell::IsMultiline() {
+  SpreadSheetCellStyleHandle* h = StyleHandle();
+  const bool byStyle = HasState(h->States(), SpreadSheetCellState::csWordWrap) ||
+                       h->AlignVert() == SpreadSheetDataAlignVert::ssavJustify ||
+                       h->AlignVert() == SpreadSheetDataAlignVert::ssavDistributed;
+  return byStyle && !IsNumericValue();
+}
+
+bool SpreadSheetCell::IsMerged() const {
+  return View()->MergedCells().Contains(RowIndex(), ColumnIndex());
+}
+
+const SpreadSheetCellDisplayValue& SpreadSheetCell::DisplayValue() {
+  if (!displayValue_) displayValue_ = std::make_unique<SpreadSheetCellDisplayValue>();
+  SpreadSheetCellDisplayValue& dv = *displayValue_;
+  SpreadSheetTableView* view = View();
+  if (!dv.IsDirty && dv.Generation == view->DisplayGeneration()) return dv;
+  dv.IsDirty = false;
+  dv.Generation = view->DisplayGeneration();
+  dv.Font = nullptr;
+  if (IsFormula() && ActualShowFormula()) {
+    dv.FormattedValue.Reset();
+    dv.FormattedValue.Text = value_.Formula->AsText();
+    dv.FormattedValue.IsText = DefaultBoolean::bTrue;
+    dv.HasValue = false;
+    return dv;
+  }
+  const core::Variant value = GetAsVariant();
+  SpreadSheetFormatHandle* format = StyleHandle()->DataFormat();
+  const String& code = format->FormatCode();
+  if (dv.HasValue && dv.FormatCode == code && dv.Value.Type() == value.Type() &&
+      core::VariantEquals(dv.Value, value))
+    return dv;
+  dv.FormatCode = code;
+  dv.Value = value;
+  dv.HasValue = true;
+  dv.FormattedValue.Reset();
+  const bool zero = value.Type() != core::VariantType::Boolean && IsNumericVariant(value) &&
+                    VariantIsZeroNumber(value);
+  if (zero && !view->Options().Actual(SpreadSheetTableViewOptions::ZeroValues)) return dv;
+  CellType type = dataType_;
+  if (type == CellType::cdtFormula) {
+    type = value_.Formula->ActualErrorCode() != FormulaError::ecNone ? CellType::cdtError
+                                                                     : DataTypeOfVariant(value);
+  }
+  format->Format(value, type, dv.FormattedValue, SpreadSheet()->GetFormatSettings());
+  const bool isText =
+      dv.FormattedValue.IsText == DefaultBoolean::bTrue ||
+      (dv.FormattedValue.IsText == DefaultBoolean::bDefault && dataType_ == CellType::cdtString);
+  if (isText && IsLineBreakText(dv.FormattedValue.Text) && !IsMultiline())
+    dv.FormattedValue.Text = WithoutLineBreaks(dv.FormattedValue.Text);
+  return dv;
+}
+
+SpreadSheetCellDataType SpreadSheetCell::DisplayValueDataType() {
+  CellType type = dataType_;
+  if (type == CellType::cdtFormula) {
+    type = value_.Formula->ActualErrorCode() != FormulaError::ecNone
+               ? CellType::cdtError
+               : DataTypeOfVariant(value_.Formula->ActualValue());
+  }
+  const SpreadSheetCellDisplayValue& dv = DisplayValue();
+  if (dv.FormattedValue.IsText == DefaultBoolean::bTrue) return CellType::cdtString;
+  return type;
+}
+
+void SpreadSheetCell::Dormant() {
+  displayValue_.reset();
+  if (style_) {
+    SpreadSheetCellStyleHandle* handle = style_->Handle();
+    handle->AddRef();
+    style_.reset();
+    if (styleHandle_) styleHandle_->Release();
+    styleHandle_ = handle;
+  }
+}
+
+// ---- Style --------------------------------------------------------------------------------
+
+SpreadSheetCellStyle& SpreadSheetCell::Style() {
+  if (!style_) {
+    style_ = std::make_unique<SpreadSheetCellStyle>(this, styleHandle_);
+    styleHandle_->Release();
+    styleHandle_ = nullptr;
+  }
+  return *style_;
+}
+
+SpreadSheetCellStyleHandle* SpreadSheetCell::StyleHandle() const {
+  return style_ ? style_->Handle() : styleHandle_;
+}
+
+void SpreadSheetCell::SetStyleHandle(SpreadSheetCellStyleHandle* handle) {
+  if (!handle) return;
+  if (style_) {
+    style_->SetHandle(handle);
+    return;
+  }
+  if (SwapHandle(styleHandle_, handle)) CellStyleChanged();
+}
+
+const SpreadSheetCustomFormatSettings& SpreadSheetCell::GetFormatSettings() {
+  return SpreadSheet()->GetFormatSettings();
+}
+
+SpreadSheetCellStyles& SpreadSheetCell::GetCellStyles() {
+  return SpreadSheet()->CellStyles();
+}
+
+void SpreadSheetCell::CellStyleChanged() {
+  Changed({SpreadSheetChange::sscLayout, SpreadSheetChange::sscStyle});
+}
+
+void SpreadSheetCell::ProcessStyleChanges(SpreadSheetCellStyleHandle*,
+                                          SpreadSheetCellStyleHandle*) {
+  Changed({SpreadSheetChange::sscStyle, SpreadSheetChange::sscModified});
+}
+
+// ---- Text ---------------------------------------------------------------------------------
+
+String SpreadSheetCell::GetReference(SpreadSheetCellReferenceOptions options) const {
+  return GetReference(options, SpreadSheet()->OptionsView().R1C1Reference());
+}
+
+String SpreadSheetCell::GetReference(SpreadSheetCellReferenceOptions options, bool r1c1) const {
+  String text;
+  CellToReferenceText(RowIndex(), ColumnIndex(), r1c1, text, View()->GetCaption(), options);
+  return text;
+}
+
+// ---- The formula engine's view ------------------------------------------------------------
+
+SpreadSheetFormulaErrorCode SpreadSheetCell::ErrorCode() const {
+  return GetAsError();
+}
+
+SpreadSheetCustomFormula* SpreadSheetCell::Formula() const {
+  return GetAsFormula();
+}
+
+bool SpreadSheetCell::IsNumeric() const {
+  const SpreadSheetFormatHandle* format = FormatHandle();
+  if (format && format->IsText()) return false;
+  switch (dataType_) {
+    case CellType::cdtCurrency:
+    case CellType::cdtFloat:
+    case CellType::cdtDateTime:
+    case CellType::cdtInteger:
+      return true;
+    case CellType::cdtFormula:
+      return value_.Formula->ActualValue().IsNumeric();
+    default:
+      return false;
+  }
+}
+
+// ---- Native stream form -------------------------------------------------------------------
+
+void SpreadSheetCell::LoadFromStream(Reader& reader, SpreadSheetFormulaAsTextInfoList* formulas) {
+  Clear();
+  const uint8_t kind = reader.ReadByte();
+  if (kind > static_cast<uint8_t>(CellType::cdtFormula))
+    throw SpreadSheetFormatError(SpreadSheetText(u"sqeSpreadSheetInvalidCellRecord"));
+  const CellType type = static_cast<CellType>(kind);
+  if (type == CellType::cdtString) {
+    SetAsSharedString(SpreadSheet()->StringTable().LoadItemFromStream(reader));
+  } else if (type == CellType::cdtFormula) {
+    if (!formulas)
+      throw SpreadSheetFormatError(SpreadSheetText(u"sqeSpreadSheetInvalidCellRecord"));
+    formulas->AddFromStream(this, reader);
+  } else if (type != CellType::cdtBlank) {
+    std::vector<uint8_t> raw = reader.ReadBytes(10);
+    ValueSlot slot{};
+    std::memcpy(slot.Raw, raw.data(), 8);
+    if (type == CellType::cdtBoolean) slot.Boolean = raw[0] != 0;
+    if (type == CellType::cdtError &&
+        raw[0] > static_cast<uint8_t>(SpreadSheetFormulaErrorCode::ecNA))
+      throw SpreadSheetFormatError(SpreadSheetText(u"sqeSpreadSheetInvalidCellRecord"));
+    if ((type == CellType::cdtFloat || type == CellType::cdtDateTime) && !std::isfinite(slot.Float))
+      throw SpreadSheetFormatError(SpreadSheetText(u"sqeSpreadSheetInvalidCellRecord"));
+    StoreValue(type, slot);
+    rawTail_[0] = raw[8];
+    rawTail_[1] = raw[9];
+  } else if (reader.Version() <= 8) {
+    reader.Skip(10);
+  }
+  Changed({SpreadSheetChange::sscData});
+}
+
+void SpreadSheetCell::SaveToStream(Writer& writer) {
+  writer.WriteByte(static_cast<uint8_t>(dataType_));
+  switch (dataType_) {
+    case CellType::cdtBlank:
+      return;
+    case CellType::cdtString:
+      value_.String->SaveToStream(writer);  // its kind first
+      return;
+    case CellType::cdtFormula:
+      SpreadSheetFormulaAsTextInfo::SaveFormulaToStream(value_.Formula, writer);
+      return;
+    default: {
+      uint8_t raw[10] = {};
+      std::memcpy(raw, value_.Raw, 8);
+      if (dataType_ == CellType::cdtBoolean) {
+        std::memset(raw, 0, 8);
+        raw[0] = value_.Boolean ? 1 : 0;
+      } else if (dataType_ == CellType::cdtError) {
+        std::memset(raw, 0, 8);
+        raw[0] = value_.Error;
+      } else if (dataType_ == CellType::cdtInteger) {
+        std::memset(raw + 4, 0, 4);
+      }
+      raw[8] = rawTail_[0];
+      raw[9] = rawTail_[1];
+      writer.WriteBytes(raw, 10);
+      return;
+    }
+  }
+}
+
+}  // namespace qv::sheet

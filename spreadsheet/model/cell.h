@@ -1,0 +1,185 @@
+// A worksheet cell: a typed value or a formula, its style (a shared handle, or a private
+// editable style once the style is asked for), the cached display text, typing of text,
+// moving between positions and the cell's native stream form.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/variant.h"
+#include "spreadsheet/formulas/sheet_data.h"
+#include "spreadsheet/model/dynamic_list.h"
+#include "spreadsheet/model/workbook_infrastructure.h"
+#include "spreadsheet/styles/cell_style.h"
+#include "spreadsheet/values/spreadsheet_errors.h"
+#include "spreadsheet/values/spreadsheet_number_format.h"
+#include "spreadsheet/values/spreadsheet_types.h"
+
+namespace qv::sheet {
+
+class CustomSpreadSheet;
+class Reader;
+class Writer;
+class SpreadSheetFormula;
+class SpreadSheetFormulaAsTextInfoList;
+class SpreadSheetSharedString;
+class SpreadSheetTableRow;
+class SpreadSheetTableRowCells;
+class SpreadSheetTableView;
+
+// Typing into part of an array formula.
+class SpreadSheetCannotChangePartOfArrayError : public SpreadSheetError {
+ public:
+  using SpreadSheetError::SpreadSheetError;
+};
+
+// The display text of a cell and what it was formatted from.
+struct SpreadSheetCellDisplayValue {
+  SpreadSheetFontHandle* Font = nullptr;
+  String FormatCode;
+  SpreadSheetNumberFormatResult FormattedValue;
+  core::Variant Value;
+  bool HasValue = false;
+  bool IsDirty = true;
+  uint32_t Generation = 0;  // the sheet's display generation it was made in
+  int32_t ShrinkToFitCacheContentWidth = 0;
+};
+
+class SpreadSheetCell final : public DynamicListItem,
+                              public ISpreadSheetCellStyleOwner,
+                              public ISpreadSheetCellData {
+ public:
+  SpreadSheetCell(SpreadSheetTableRowCells* owner, int32_t column);
+  ~SpreadSheetCell() override;
+
+  // ---- Position ---------------------------------------------------------------------------
+  int32_t ColumnIndex() const { return Index(); }
+  int32_t RowIndex() const;
+  SpreadSheetTableRow* Row() const;
+  SpreadSheetTableView* View() const;
+  CustomSpreadSheet* SpreadSheet() const;
+  // Moving the cell; "Cell with "%d" index already exists" when the target is taken.
+  void SetColumnIndex(int32_t column);
+  void SetRowIndex(int32_t row);
+  void MoveTo(int32_t row, int32_t column);
+  SpreadSheetCell* Next() const { return static_cast<SpreadSheetCell*>(NextItem()); }
+  SpreadSheetCell* Prev() const { return static_cast<SpreadSheetCell*>(PrevItem()); }
+
+  // ---- Values ----------------------------------------------------------------------------
+  SpreadSheetCellDataType DataType() const override { return dataType_; }
+  bool GetAsBoolean() const;
+  int64_t GetAsCurrency() const;  // scaled by 10000
+  double GetAsDateTime() const { return GetAsFloat(); }
+  SpreadSheetFormulaErrorCode GetAsError() const;
+  double GetAsFloat() const;
+  SpreadSheetFormula* GetAsFormula() const;
+  int32_t GetAsInteger() const;
+  SpreadSheetSharedString* GetAsSharedString() const;
+  String GetAsString() const;
+  core::Variant GetAsVariant() const;
+
+  void SetAsBoolean(bool v);
+  void SetAsCurrency(int64_t scaled);
+  void SetAsDateTime(double v);
+  void SetAsError(SpreadSheetFormulaErrorCode v);
+  void SetAsFloat(double v);
+  // Takes the formula over.
+  void SetAsFormula(SpreadSheetFormula* formula);
+  void SetAsInteger(int32_t v);
+  void SetAsSharedString(SpreadSheetSharedString* v);
+  void SetAsString(StringView v);
+  void SetAsVariant(const core::Variant& v);
+  // Typed text: an error literal, text for a text format, a value, a formula, else text.
+  void SetText(StringView text, bool formulaChecking = true);
+  void Clear();
+  // Value (a formula as a clone) and style handle of another cell.
+  void Assign(const SpreadSheetCell& source);
+
+  bool HasValue() const;
+  bool IsEmptyValue() const { return dataType_ == SpreadSheetCellDataType::cdtBlank; }
+  void SetIsEmpty(bool v) {
+    if (v) Clear();
+  }
+  bool IsFormula() const { return dataType_ == SpreadSheetCellDataType::cdtFormula; }
+  bool IsMerged() const;
+  bool IsMultiline();
+  bool IsNumericValue();
+  DefaultBoolean ShowFormula() const { return showFormula_; }
+  void SetShowFormula(DefaultBoolean v);
+  bool ActualShowFormula() const;
+
+  // ---- Display ---------------------------------------------------------------------------
+  const SpreadSheetCellDisplayValue& DisplayValue();
+  String DisplayText() { return DisplayValue().FormattedValue.Text; }
+  SpreadSheetCellDataType DisplayValueDataType();
+  void DropDisplayValue() { displayValue_.reset(); }
+  // Drops the display value and turns a private style back into a handle.
+  void Dormant();
+
+  // ---- Style -----------------------------------------------------------------------------
+  SpreadSheetCellStyle& Style();
+  SpreadSheetCellStyleHandle* StyleHandle() const;
+  void SetStyleHandle(SpreadSheetCellStyleHandle* handle);
+
+  // ---- Text ------------------------------------------------------------------------------
+  String GetReference(SpreadSheetCellReferenceOptions options = 0) const;
+  String GetReference(SpreadSheetCellReferenceOptions options, bool r1c1) const;
+
+  // ---- Native stream form ------------------------------------------------------------------
+  void LoadFromStream(Reader& reader, SpreadSheetFormulaAsTextInfoList* formulas);
+  void SaveToStream(Writer& writer);
+
+  // ---- Called by the model -----------------------------------------------------------------
+  void Changed(SpreadSheetChanges changes);
+  // The formula goes without touching the cell's history (the formula is freed elsewhere).
+  void FormulaDetached(SpreadSheetFormula* formula);
+  // Exchanges value kind and storage with another cell (formulas move along).
+  void ExchangeValues(SpreadSheetCell& other);
+
+  // ---- Style owner -------------------------------------------------------------------------
+  const SpreadSheetCustomFormatSettings& GetFormatSettings() override;
+  void CellStyleChanged() override;
+  void CellStyleChanging() override {}
+  void ProcessStyleChanges(SpreadSheetCellStyleHandle* prevStyle,
+                           SpreadSheetCellStyleHandle* newStyle) override;
+  SpreadSheetCellStyles& GetCellStyles() override;
+
+  // ---- The formula engine's view -----------------------------------------------------------
+  bool IsEmpty() const override { return dataType_ == SpreadSheetCellDataType::cdtBlank; }
+  SpreadSheetFormulaErrorCode ErrorCode() const override;
+  double AsDateTime() const override { return GetAsFloat(); }
+  SpreadSheetCustomFormula* Formula() const override;
+  core::Variant Value() const override { return GetAsVariant(); }
+  bool IsNumeric() const override;
+  double AsFloat() const override { return GetAsFloat(); }
+
+ private:
+  union ValueSlot {
+    bool Boolean;
+    uint8_t Error;
+    int64_t Currency;
+    double Float;
+    int32_t Integer;
+    SpreadSheetSharedString* String;
+    SpreadSheetFormula* Formula;
+    uint8_t Raw[8];
+  };
+  // Releases the value (no history, no report).
+  void ReleaseValue();
+  void StoreValue(SpreadSheetCellDataType type, const ValueSlot& value);
+  void SetTextCore(StringView text, bool formulaChecking, bool isArray);
+  bool IsArraySlave() const;
+  void CheckDataFormat();
+  const SpreadSheetFormatHandle* FormatHandle() const;
+  bool IsDateTimeFormat() const;
+
+  ValueSlot value_{};
+  uint8_t rawTail_[2] = {0, 0};
+  SpreadSheetCellDataType dataType_ = SpreadSheetCellDataType::cdtBlank;
+  DefaultBoolean showFormula_ = DefaultBoolean::bDefault;
+  std::unique_ptr<SpreadSheetCellDisplayValue> displayValue_;
+  SpreadSheetCellStyleHandle* styleHandle_ = nullptr;
+  std::unique_ptr<SpreadSheetCellStyle> style_;
+};
+
+}  // namespace qv::sheet

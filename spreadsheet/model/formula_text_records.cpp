@@ -1,0 +1,156 @@
+// Formula text records and their resolution after loading.
+#include "spreadsheet/model/formula_text_records.h"
+
+#include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/formula_controller.h"
+#include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/workbook.h"
+#include "spreadsheet/values/native_stream.h"
+#include "spreadsheet/values/spreadsheet_resources.h"
+#include "spreadsheet/values/value_utils.h"
+
+namespace qv::sheet {
+
+namespace {
+
+// An area a shared or array record may cover: inside the sheet and not too many cells.
+void CheckFormulaRecordArea(const Area& area, StringView formula) {
+  const bool inside = area.Left >= 0 && area.Top >= 0 && area.Right <= kMaxColumnIndex &&
+                      area.Bottom <= kMaxRowIndex && area.Left <= area.Right &&
+                      area.Top <= area.Bottom;
+  if (!inside || static_cast<int64_t>(area.Right - area.Left + 1) *
+                         static_cast<int64_t>(area.Bottom - area.Top + 1) >
+                     kMaxFormulaRecordCells)
+    throw SpreadSheetFormatError(
+        core::Format(SpreadSheetText(u"sqeSpreadSheetFormulaAreaTooLarge"), {formula}));
+}
+
+}  // namespace
+
+SpreadSheetFormulaAsTextInfo::SpreadSheetFormulaAsTextInfo(SpreadSheetCustomFormula* formula) {
+  if (!formula) return;
+  Formula = formula->AsText();
+  FormulaResult = formula->ActualValue();
+  Anchor = formula->Anchor();
+  IsArray = formula->IsArrayFormula();
+  // The area goes along so that an array formula read back covers its cells again.
+  if (IsArray) Reference = formula->ArrayFormulaArea();
+}
+
+void SpreadSheetFormulaAsTextInfo::ResolveReferences(SpreadSheetFormulaParser& parser) {
+  if (!Cell || Formula.empty()) return;
+  if (IsArray || IsShared) CheckFormulaRecordArea(Reference, Formula);
+  if (!parser.ParseFormula(Formula, Cell) || !Cell->GetAsFormula())
+    throw SpreadSheetError(
+        core::Format(SpreadSheetText(u"sqeSpreadSheetFormulaIsInvalid"), {Formula}));
+  SpreadSheetFormula* formula = Cell->GetAsFormula();
+  if (!parser.R1C1Reference())
+    formula->OffsetReferences(Cell->RowIndex() - Anchor.Y, Cell->ColumnIndex() - Anchor.X);
+  formula->SetIsArrayFormula(IsArray);
+  formula->SetSourceText(formula->AsText());
+  SpreadSheetTableView* view = Cell->View();
+  if (IsArray) view->AddArrayFormula(formula, Reference);
+  if (IsShared) {
+    const int32_t row = Cell->RowIndex(), column = Cell->ColumnIndex();
+    for (int32_t r = Reference.Top; r <= Reference.Bottom; ++r)
+      for (int32_t c = Reference.Left; c <= Reference.Right; ++c) {
+        if (r == row && c == column) continue;
+        view->CreateCell(r, c)->SetAsFormula(formula->Clone().release());
+      }
+  }
+}
+
+void SpreadSheetFormulaAsTextInfo::ResolveValue() {
+  if (Cell) Cell->SetAsVariant(FormulaResult);
+}
+
+void SpreadSheetFormulaAsTextInfo::SaveFormulaToStream(SpreadSheetCustomFormula* formula,
+                                                       Writer& writer) {
+  SpreadSheetFormulaAsTextInfo(formula).SaveToStream(writer);
+}
+
+void SpreadSheetFormulaAsTextInfo::SaveToStream(Writer& writer) const {
+  if (writer.Version() > 7) writer.WriteVariant(FormulaResult);
+  writer.WritePoint(Anchor);
+  writer.WriteWideString(Formula);
+  writer.WriteBoolean(IsArray);
+  writer.WriteBoolean(IsShared);
+  writer.WriteRect(Reference);
+}
+
+void SpreadSheetFormulaAsTextInfo::LoadFromStream(Reader& reader) {
+  if (reader.Version() < 4)
+    throw SpreadSheetFormatError(SpreadSheetText(u"sqeSpreadSheetUnsupportedOperation"));
+  FormulaResult = reader.Version() < 8 ? core::Variant::Null() : reader.ReadVariant();
+  Anchor = reader.ReadPoint();
+  Formula = reader.ReadWideString();
+  IsArray = reader.ReadBoolean();
+  IsShared = reader.ReadBoolean();
+  Reference = reader.ReadRect();
+}
+
+// ---- The list ---------------------------------------------------------------------------
+
+SpreadSheetFormulaAsTextInfoList::~SpreadSheetFormulaAsTextInfoList() = default;
+
+std::unique_ptr<SpreadSheetFormulaAsTextInfo> SpreadSheetFormulaAsTextInfoList::CreateItem() {
+  return std::make_unique<SpreadSheetFormulaAsTextInfo>();
+}
+
+std::unique_ptr<SpreadSheetFormulaParser> SpreadSheetFormulaAsTextInfoList::CreateParser() {
+  return std::make_unique<SpreadSheetFormulaParser>(spreadSheet_);
+}
+
+SpreadSheetFormulaAsTextInfo* SpreadSheetFormulaAsTextInfoList::Append(
+    std::unique_ptr<SpreadSheetFormulaAsTextInfo> item) {
+  if (item->Cell) cells_.insert(item->Cell);
+  items_.push_back(std::move(item));
+  return items_.back().get();
+}
+
+SpreadSheetFormulaAsTextInfo* SpreadSheetFormulaAsTextInfoList::Add(SpreadSheetCell* cell,
+                                                                    StringView formula,
+                                                                    const Area& reference,
+                                                                    bool isShared, bool isArray) {
+  return Add(cell, core::Point{cell->ColumnIndex(), cell->RowIndex()}, reference, isShared, isArray,
+             formula);
+}
+
+SpreadSheetFormulaAsTextInfo* SpreadSheetFormulaAsTextInfoList::Add(SpreadSheetCell* cell,
+                                                                    const core::Point& anchor,
+                                                                    const Area& reference,
+                                                                    bool isShared, bool isArray,
+                                                                    StringView formula) {
+  std::unique_ptr<SpreadSheetFormulaAsTextInfo> item = CreateItem();
+  item->Cell = cell;
+  item->Anchor = anchor;
+  item->Reference = reference;
+  item->IsShared = isShared;
+  item->IsArray = isArray;
+  item->Formula = String(formula);
+  return Append(std::move(item));
+}
+
+SpreadSheetFormulaAsTextInfo* SpreadSheetFormulaAsTextInfoList::AddFromStream(SpreadSheetCell* cell,
+                                                                              Reader& reader) {
+  std::unique_ptr<SpreadSheetFormulaAsTextInfo> item = CreateItem();
+  item->Cell = cell;
+  item->LoadFromStream(reader);
+  return Append(std::move(item));
+}
+
+void SpreadSheetFormulaAsTextInfoList::ResolveReferences() {
+  std::unique_ptr<SpreadSheetFormulaParser> parser = CreateParser();
+  for (auto& item : items_) item->ResolveReferences(*parser);
+}
+
+void SpreadSheetFormulaAsTextInfoList::ResolveValues() {
+  for (auto& item : items_) item->ResolveValue();
+}
+
+void SpreadSheetFormulaAsTextInfoList::Clear() {
+  items_.clear();
+  cells_.clear();
+}
+
+}  // namespace qv::sheet

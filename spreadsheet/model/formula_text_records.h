@@ -1,0 +1,87 @@
+// Formulas kept as text while a file is read, resolved once every sheet and name exists
+// (references first, then the cached values); also the native record of a cell formula.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "core/geometry.h"
+#include "core/variant.h"
+#include "spreadsheet/values/spreadsheet_types.h"
+
+namespace qv::sheet {
+
+class CustomSpreadSheet;
+class Reader;
+class Writer;
+class SpreadSheetCell;
+class SpreadSheetCustomFormula;
+class SpreadSheetFormulaParser;
+
+// The most cells one shared or array formula record may cover.
+inline constexpr int64_t kMaxFormulaRecordCells = int64_t{1} << 24;
+
+class SpreadSheetFormulaAsTextInfo {
+ public:
+  SpreadSheetFormulaAsTextInfo() = default;
+  // A record for writing the formula: its text, value, anchor, array flag and area.
+  explicit SpreadSheetFormulaAsTextInfo(SpreadSheetCustomFormula* formula);
+  virtual ~SpreadSheetFormulaAsTextInfo() = default;
+
+  // Parses the text for the cell, adapted from the anchor; "The "%s" formula is invalid".
+  virtual void ResolveReferences(SpreadSheetFormulaParser& parser);
+  // The cell takes the cached value instead of the formula.
+  virtual void ResolveValue();
+
+  static void SaveFormulaToStream(SpreadSheetCustomFormula* formula, Writer& writer);
+  void SaveToStream(Writer& writer) const;
+  // Versions below 4: "Unsupported operation"; below 8 the value is null.
+  void LoadFromStream(Reader& reader);
+
+  core::Point Anchor;  // X the column, Y the row
+  SpreadSheetCell* Cell = nullptr;
+  String Formula;
+  core::Variant FormulaResult = core::Variant::Null();
+  bool IsArray = false;
+  bool IsShared = false;
+  Area Reference{0, 0, 0, 0};
+};
+
+class SpreadSheetFormulaAsTextInfoList {
+ public:
+  explicit SpreadSheetFormulaAsTextInfoList(CustomSpreadSheet* spreadSheet)
+      : spreadSheet_(spreadSheet) {}
+  virtual ~SpreadSheetFormulaAsTextInfoList();
+  SpreadSheetFormulaAsTextInfoList(const SpreadSheetFormulaAsTextInfoList&) = delete;
+  SpreadSheetFormulaAsTextInfoList& operator=(const SpreadSheetFormulaAsTextInfoList&) = delete;
+
+  virtual std::unique_ptr<SpreadSheetFormulaAsTextInfo> CreateItem();
+  virtual std::unique_ptr<SpreadSheetFormulaParser> CreateParser();
+  virtual void ResolveReferences();
+  virtual void ResolveValues();
+
+  // A record anchored at the cell itself.
+  SpreadSheetFormulaAsTextInfo* Add(SpreadSheetCell* cell, StringView formula,
+                                    const Area& reference, bool isShared, bool isArray);
+  SpreadSheetFormulaAsTextInfo* Add(SpreadSheetCell* cell, const core::Point& anchor,
+                                    const Area& reference, bool isShared, bool isArray,
+                                    StringView formula);
+  SpreadSheetFormulaAsTextInfo* AddFromStream(SpreadSheetCell* cell, Reader& reader);
+  bool HasCell(SpreadSheetCell* cell) const { return cells_.count(cell) != 0; }
+  int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+  SpreadSheetFormulaAsTextInfo* Items(int32_t index) const {
+    return items_[static_cast<size_t>(index)].get();
+  }
+  void Clear();
+  CustomSpreadSheet* SpreadSheet() const { return spreadSheet_; }
+
+ private:
+  SpreadSheetFormulaAsTextInfo* Append(std::unique_ptr<SpreadSheetFormulaAsTextInfo> item);
+  CustomSpreadSheet* spreadSheet_;
+  std::vector<std::unique_ptr<SpreadSheetFormulaAsTextInfo>> items_;
+  std::unordered_set<const SpreadSheetCell*> cells_;
+};
+
+}  // namespace qv::sheet

@@ -1,0 +1,301 @@
+// Cells: typing, the getter table, date serials, moving, display, the native record;
+// cell formulas and their recalculation, formula text records, text measuring.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/stream.h"
+#include "platform/text/locale_format.h"
+#include "spreadsheet/formulas/formulas.h"
+#include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/formula_controller.h"
+#include "spreadsheet/model/formula_text_records.h"
+#include "spreadsheet/model/shared_strings.h"
+#include "spreadsheet/model/table_items.h"
+#include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/text_service.h"
+#include "spreadsheet/model/workbook.h"
+#include "spreadsheet/model/workbook_options.h"
+#include "spreadsheet/values/native_stream.h"
+
+namespace qv::sheet {
+namespace {
+
+using CT = SpreadSheetCellDataType;
+
+// The invariant locale for typed texts, whatever the machine's locale.
+class CellTestLocale : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::text::FormatSettings s;
+    s.ShortDateFormat = u"M/d/yyyy";
+    platform::text::SetUserFormatSettings(s);
+    book_ = std::make_unique<CustomSpreadSheet>();
+  }
+  void TearDown() override {
+    book_.reset();
+    platform::text::ResetUserFormatSettings();
+  }
+  SpreadSheetTableView& Sheet() { return *book_->ActiveSheetAsTable(); }
+  SpreadSheetCell* Cell(StringView a1) { return Sheet().CreateCell(a1); }
+  std::unique_ptr<CustomSpreadSheet> book_;
+};
+
+TEST_F(CellTestLocale, SetTextTriesErrorTextValueFormulaThenText) {
+  struct Case {
+    const char16_t* Text;
+    CT Type;
+  };
+  const Case cases[] = {
+      {u"#N/A", CT::cdtError},   {u"12.5", CT::cdtFloat},         {u"42", CT::cdtFloat},
+      {u"TRUE", CT::cdtBoolean}, {u"1/15/2024", CT::cdtDateTime}, {u"=1+", CT::cdtString},
+      {u"=1+2", CT::cdtFormula}, {u"hello", CT::cdtString},       {u"", CT::cdtBlank},
+  };
+  for (const Case& c : cases) {
+    SpreadSheetCell* cell = Cell(u"A1");
+    cell->SetText(c.Text);
+    EXPECT_EQ(cell->DataType(), c.Type) << core::U8(c.Text);
+  }
+  SpreadSheetCell* cell = Cell(u"A1");
+  cell->SetText(u"#N/A");
+  EXPECT_EQ(cell->GetAsError(), SpreadSheetFormulaErrorCode::ecNA);
+  cell->SetText(u"=1+");
+  EXPECT_EQ(cell->GetAsString(), u"=1+");
+
+  SpreadSheetCell* text = Cell(u"B1");
+  text->Style().DataFormat().SetFormatCode(u"@");
+  text->SetText(u"123");
+  EXPECT_EQ(text->DataType(), CT::cdtString);
+
+  SpreadSheetCell* wrapped = Cell(u"C1");
+  EXPECT_FALSE(wrapped->Style().WordWrap());
+  wrapped->SetText(u"two\nlines");
+  EXPECT_EQ(wrapped->DataType(), CT::cdtString);
+  EXPECT_TRUE(wrapped->Style().WordWrap());
+
+  SpreadSheetCell* date = Cell(u"D1");
+  date->SetText(u"1/15/2024");
+  EXPECT_EQ(date->StyleHandle()->DataFormat()->FormatCodeID(), 14);
+}
+
+TEST_F(CellTestLocale, ArrayAreaRefusesTypingIntoPart) {
+  Cell(u"A1")->SetText(u"=1+1");
+  SpreadSheetFormula* formula = Cell(u"A1")->GetAsFormula();
+  Sheet().AddArrayFormula(formula, Area{0, 0, 1, 1});
+  book_->BeginUpdate();
+  book_->EndUpdate();
+  EXPECT_THROW(Cell(u"B2")->SetText(u"5"), SpreadSheetCannotChangePartOfArrayError);
+  try {
+    Cell(u"B1")->SetText(u"5");
+  } catch (const SpreadSheetCannotChangePartOfArrayError& e) {
+    EXPECT_EQ(core::String(e.Message()), u"You cannot change part of an array.");
+  }
+  EXPECT_NO_THROW(Cell(u"C3")->SetText(u"5"));
+}
+
+TEST_F(CellTestLocale, GetterTableAndDateSerials) {
+  SpreadSheetCell* cell = Cell(u"A1");
+  cell->SetAsFloat(-2.7);
+  EXPECT_EQ(cell->GetAsInteger(), -2);
+  cell->SetAsFloat(1.23456);
+  EXPECT_EQ(cell->GetAsCurrency(), 12346);
+  cell->SetAsFloat(3.9);
+  EXPECT_EQ(cell->GetAsError(), SpreadSheetFormulaErrorCode::ecValue);
+  EXPECT_TRUE(cell->GetAsBoolean());
+  cell->SetAsBoolean(true);
+  EXPECT_EQ(cell->GetAsFloat(), 1);
+  EXPECT_EQ(cell->GetAsString(), u"TRUE");
+  cell->SetAsString(u"x");
+  EXPECT_EQ(cell->GetAsFloat(), 0);
+  EXPECT_FALSE(cell->GetAsBoolean());
+  EXPECT_EQ(cell->GetAsError(), SpreadSheetFormulaErrorCode::ecNone);
+  cell->SetAsError(SpreadSheetFormulaErrorCode::ecDivByZero);
+  EXPECT_EQ(cell->GetAsString(), u"#DIV/0!");
+  EXPECT_EQ(cell->GetAsVariant().AsInteger(), 2);
+  cell->Clear();
+  EXPECT_TRUE(cell->GetAsVariant().IsNull());
+
+  // 15 January 1900 is 16 in the platform's numbering and 15 as a serial; 1 March 1900
+  // is 61 in both (serial 60 is the 29 February the 1900 system counts).
+  cell->SetAsDateTime(16);
+  EXPECT_EQ(cell->GetAsDateTime(), 15);
+  cell->SetAsDateTime(61);
+  EXPECT_EQ(cell->GetAsDateTime(), 61);
+  EXPECT_THROW(cell->SetAsDateTime(3e6), core::ConvertException);
+
+  SpreadSheetCell* general = Cell(u"B1");
+  general->SetAsDateTime(45000);
+  EXPECT_EQ(general->StyleHandle()->DataFormat()->FormatCodeID(), 14);
+  SpreadSheetCell* withTime = Cell(u"B2");
+  withTime->SetAsDateTime(45000.5);
+  EXPECT_NE(withTime->StyleHandle()->DataFormat()->FormatCodeID(), 14);
+  EXPECT_TRUE(withTime->StyleHandle()->DataFormat()->IsDateTime());
+  SpreadSheetCell* money = Cell(u"B3");
+  money->Style().DataFormat().SetFormatCodeID(14);
+  money->SetAsCurrency(12345);
+  EXPECT_EQ(money->StyleHandle()->DataFormat()->FormatCodeID(), 7);
+}
+
+TEST_F(CellTestLocale, MovingOntoAnOccupiedCellRaises) {
+  SpreadSheetCell* a = Cell(u"A1");
+  a->SetAsFloat(1);
+  SpreadSheetCell* c = Cell(u"C1");
+  c->SetAsFloat(3);
+  try {
+    a->SetColumnIndex(2);
+    FAIL();
+  } catch (const SpreadSheetError& e) {
+    EXPECT_EQ(core::String(e.Message()), u"Cell with \"2\" index already exists");
+  }
+  EXPECT_EQ(a->ColumnIndex(), 0);
+  EXPECT_EQ(c->GetAsFloat(), 3);
+  a->SetRowIndex(5);
+  EXPECT_EQ(Sheet().GetCell(5, 0), a);
+  EXPECT_EQ(Sheet().GetCell(0, 0), nullptr);
+  EXPECT_EQ(a->GetAsFloat(), 1);
+}
+
+TEST_F(CellTestLocale, DisplayTextZeroValuesAndShowFormulas) {
+  SpreadSheetCell* cell = Cell(u"A1");
+  cell->SetAsFloat(0.5);
+  cell->Style().DataFormat().SetFormatCode(u"0.00");
+  EXPECT_EQ(cell->DisplayText(), u"0.50");
+  cell->SetAsFloat(0);
+  book_->OptionsView().SetZeroValues(false);
+  EXPECT_EQ(cell->DisplayText(), u"");
+  cell->SetAsBoolean(false);
+  EXPECT_EQ(cell->DisplayText(), u"FALSE");
+  SpreadSheetCell* formula = Cell(u"B1");
+  formula->SetText(u"=2*3");
+  EXPECT_EQ(formula->DisplayText(), u"6");
+  formula->SetShowFormula(DefaultBoolean::bTrue);
+  EXPECT_EQ(formula->DisplayText(), u"=2*3");
+}
+
+TEST_F(CellTestLocale, FormulasCalculateAtTheOutermostEndUpdate) {
+  book_->BeginUpdate();
+  Cell(u"A1")->SetAsFloat(2);
+  Cell(u"B1")->SetText(u"=A1*10");
+  book_->BeginUpdate();
+  Cell(u"A1")->SetAsFloat(3);
+  book_->EndUpdate();
+  EXPECT_FALSE(Cell(u"B1")->GetAsFormula()->HasResult());
+  book_->EndUpdate();
+  EXPECT_EQ(Cell(u"B1")->GetAsFloat(), 30);
+  Cell(u"A1")->SetAsFloat(4);  // outside a batch: at once
+  EXPECT_EQ(Cell(u"B1")->DisplayText(), u"40");
+
+  // A circle warns once, at the end of the batch that made it.
+  int warnings = 0;
+  try {
+    Cell(u"C1")->SetText(u"=D1+1");
+    Cell(u"D1")->SetText(u"=C1+1");
+  } catch (const SpreadSheetCircularReferencesError&) {
+    ++warnings;
+  }
+  try {
+    Cell(u"A1")->SetAsFloat(5);
+  } catch (const SpreadSheetCircularReferencesError&) {
+    ++warnings;
+  }
+  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(Cell(u"B1")->GetAsFloat(), 50);
+}
+
+TEST_F(CellTestLocale, CrossSheetFormulaAndExchange) {
+  auto* sheet2 = static_cast<SpreadSheetTableView*>(book_->AddSheet(u"Data"));
+  sheet2->CreateCell(u"A1")->SetAsFloat(7);
+  Cell(u"A1")->SetText(u"=data!$A$1*2");
+  EXPECT_EQ(Cell(u"A1")->GetAsFloat(), 14);
+  EXPECT_EQ(Cell(u"A1")->GetAsFormula()->AsText(), u"=Data!$A$1*2");
+  Cell(u"B5")->SetAsString(u"moved");
+  Sheet().ExchangeCells(0, 0, 4, 1);
+  EXPECT_EQ(Cell(u"A1")->GetAsString(), u"moved");
+  EXPECT_EQ(Cell(u"B5")->GetAsFloat(), 14);
+  EXPECT_EQ(Cell(u"B5")->GetAsFormula()->Cell(), Cell(u"B5"));
+}
+
+TEST_F(CellTestLocale, NativeRecordsRoundTripAndRefuseBadKinds) {
+  Cell(u"A1")->SetAsFloat(2.5);
+  Cell(u"A2")->SetAsString(u"text");
+  Cell(u"A3")->SetAsError(SpreadSheetFormulaErrorCode::ecNA);
+  Cell(u"A4")->SetText(u"=A1*2");
+  core::MemoryStream stream;
+  Writer writer(stream);
+  for (const char16_t* a1 : {u"A1", u"A2", u"A3", u"A4"}) Cell(a1)->SaveToStream(writer);
+  stream.SetPosition(0);
+  Reader reader(stream);
+  SpreadSheetFormulaAsTextInfoList formulas(book_.get());
+  for (const char16_t* a1 : {u"B1", u"B2", u"B3", u"B4"})
+    Cell(a1)->LoadFromStream(reader, &formulas);
+  formulas.ResolveReferences();
+  EXPECT_EQ(Cell(u"B1")->GetAsFloat(), 2.5);
+  EXPECT_EQ(Cell(u"B2")->GetAsString(), u"text");
+  EXPECT_EQ(Cell(u"B3")->GetAsError(), SpreadSheetFormulaErrorCode::ecNA);
+  // Written for A4 and read into B4: the reference follows (A1 becomes B1).
+  EXPECT_EQ(Cell(u"B4")->GetAsFormula()->AsText(), u"=B1*2");
+
+  for (const std::vector<uint8_t>& bad :
+       {std::vector<uint8_t>{9}, std::vector<uint8_t>{2, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0}}) {
+    core::MemoryStream s(bad);
+    Reader r(s);
+    EXPECT_THROW(Cell(u"C1")->LoadFromStream(r, &formulas), SpreadSheetFormatError);
+  }
+}
+
+TEST_F(CellTestLocale, FormulaTextRecordsAdaptToTheirCells) {
+  SpreadSheetFormulaAsTextInfoList list(book_.get());
+  list.Add(Cell(u"A2"), core::Point{0, 0}, Area{0, 0, 0, 0}, false, false, u"=B1");
+  list.Add(Cell(u"C1"), u"=D1+1", Area{2, 0, 2, 2}, true, false);
+  EXPECT_TRUE(list.HasCell(Cell(u"A2")));
+  list.ResolveReferences();
+  EXPECT_EQ(Cell(u"A2")->GetAsFormula()->AsText(), u"=B2");
+  EXPECT_EQ(Cell(u"C1")->GetAsFormula()->AsText(), u"=D1+1");
+  EXPECT_EQ(Cell(u"C2")->GetAsFormula()->AsText(), u"=D2+1");
+  EXPECT_EQ(Cell(u"C3")->GetAsFormula()->AsText(), u"=D3+1");
+
+  // Areas outside the sheet or above the cell limit are refused before anything is made.
+  SpreadSheetFormulaAsTextInfoList huge(book_.get());
+  huge.Add(Cell(u"E1"), u"=1", Area{4, 0, kMaxColumnIndex, kMaxRowIndex}, true, false);
+  EXPECT_THROW(huge.ResolveReferences(), SpreadSheetFormatError);
+  SpreadSheetFormulaAsTextInfoList outside(book_.get());
+  outside.Add(Cell(u"E1"), u"={1}", Area{4, 0, kMaxColumnIndex + 1, 0}, false, true);
+  EXPECT_THROW(outside.ResolveReferences(), SpreadSheetFormatError);
+  EXPECT_EQ(Sheet().GetCell(1, 4), nullptr);
+
+  SpreadSheetFormulaAsTextInfoList values(book_.get());
+  values.Add(Cell(u"F1"), u"=1", Area{}, false, false)->FormulaResult = core::Variant(9.0);
+  values.Add(nullptr, core::Point{}, Area{}, false, false, u"=2");
+  values.ResolveValues();
+  EXPECT_EQ(Cell(u"F1")->GetAsFloat(), 9);
+}
+
+TEST_F(CellTestLocale, MeasureSizeAndRowHeights) {
+  SpreadSheetCell* empty = Cell(u"A1");
+  int32_t width = -1;
+  SpreadSheetTextService::MeasureSize(*empty, nullptr, nullptr, &width);
+  EXPECT_EQ(width, 0);
+  SpreadSheetCell* one = Cell(u"B1");
+  one->SetAsString(u"x");
+  int32_t oneHeight = 0;
+  SpreadSheetTextService::MeasureSize(*one, nullptr, &oneHeight, nullptr);
+  ASSERT_GT(oneHeight, 1);
+  SpreadSheetCell* three = Cell(u"C1");
+  three->SetText(u"a\nb\nc");  // word wrap turned on: three rows
+  int32_t threeHeight = 0;
+  SpreadSheetTextService::MeasureSize(*three, nullptr, &threeHeight, nullptr);
+  EXPECT_EQ(threeHeight - 1, 3 * (oneHeight - 1));
+  Sheet().MergedCells().Add(Area{3, 0, 4, 0});
+  int32_t h = -1, w = -1;
+  SpreadSheetTextService::MeasureSize(*Cell(u"E1"), nullptr, &h, &w);
+  EXPECT_EQ(h, 0);
+  EXPECT_EQ(w, 0);
+  Sheet().UpdateRowHeights();
+  EXPECT_EQ(Sheet().Rows().Items(0)->Size(), std::max(20, threeHeight));
+  String rtf = u"x";
+  EXPECT_FALSE(SpreadSheetTextService::Current().GetAsRTF(*one, rtf));
+  EXPECT_TRUE(rtf.empty());
+}
+
+}  // namespace
+}  // namespace qv::sheet

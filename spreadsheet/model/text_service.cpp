@@ -1,0 +1,167 @@
+// Measuring cell texts, shrink to fit and the default (plain) text service.
+#include "spreadsheet/model/text_service.h"
+
+#include <algorithm>
+
+#include "platform/fonts/font_metrics.h"
+#include "platform/text/line_break.h"
+#include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/table_items.h"
+#include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/workbook.h"
+
+namespace qv::sheet {
+
+namespace {
+
+std::unique_ptr<SpreadSheetTextService>& CurrentTextServiceSlot() {
+  static std::unique_ptr<SpreadSheetTextService> service =
+      std::make_unique<SpreadSheetTextService>();
+  return service;
+}
+
+platform::fonts::FontDescription TextServiceFont(const SpreadSheetFontHandle& font) {
+  platform::fonts::FontDescription d;
+  d.Name = font.Name;
+  d.SizeInPoints = static_cast<float>(font.Size);
+  d.Bold = HasStyle(font.Style, FontStyle::fsBold);
+  d.Italic = HasStyle(font.Style, FontStyle::fsItalic);
+  d.Underline = HasStyle(font.Style, FontStyle::fsUnderline);
+  d.StrikeOut = HasStyle(font.Style, FontStyle::fsStrikeOut);
+  return d;
+}
+
+int32_t BorderLineWidth(SpreadSheetCellBorderStyle style) {
+  using S = SpreadSheetCellBorderStyle;
+  if (style == S::sscbsNone) return 0;
+  if (style == S::sscbsThick || style == S::sscbsDouble) return 3;
+  if (style >= S::sscbsMediumDashDotDot) return 2;
+  return 1;
+}
+
+// The size of a row or column as the measuring area uses it.
+int32_t MeasuredItemSize(SpreadSheetTableItems& items, int32_t index) {
+  SpreadSheetTableItem* item = items.Items(index);
+  if (!item) return items.DefaultSize();
+  if (item->Visible()) return item->Size();
+  return item->DefaultSize() ? items.DefaultSize() : item->CustomSize();
+}
+
+}  // namespace
+
+SpreadSheetTextService& SpreadSheetTextService::Current() {
+  return *CurrentTextServiceSlot();
+}
+
+void SpreadSheetTextService::SetCurrent(std::unique_ptr<SpreadSheetTextService> service) {
+  CurrentTextServiceSlot() =
+      service ? std::move(service) : std::make_unique<SpreadSheetTextService>();
+}
+
+void SpreadSheetTextService::MeasureSize(SpreadSheetCell& cell,
+                                         SpreadSheetCellDisplayStyle* displayStyle, int32_t* height,
+                                         int32_t* width) {
+  if (height) *height = 0;
+  if (width) *width = 0;
+  bool hasText = !cell.IsEmpty() && !cell.DisplayText().empty();
+  if (!hasText && !height) return;
+  SpreadSheetCellStyleHandle* style = cell.StyleHandle();
+  if (displayStyle) {
+    displayStyle->Reset();
+    displayStyle->SetHandle(style);
+    if (!displayStyle->ShowCellValue()) hasText = false;
+    style = displayStyle->Handle();
+  }
+  if (!hasText && !height) return;
+  SpreadSheetTableView* view = cell.View();
+  const int32_t row = cell.RowIndex(), column = cell.ColumnIndex();
+  Area merged;
+  const bool isMerged = view->MergedCells().Contains(row, column, &merged);
+  int32_t areaWidth, areaHeight;
+  if (isMerged) {
+    if ((height && merged.Bottom > merged.Top) || (width && merged.Right > merged.Left) ||
+        merged.Left != column || merged.Top != row)
+      return;
+    areaWidth = view->Columns().GetDistance(merged.Left, merged.Right);
+    areaHeight = view->Rows().GetDistance(merged.Top, merged.Bottom);
+  } else {
+    areaWidth = MeasuredItemSize(view->Columns(), column);
+    areaHeight = MeasuredItemSize(view->Rows(), row);
+  }
+  int32_t padLeft = 3;
+  const int32_t padTop = 1, padRight = 2;
+  const int32_t padBottom =
+      BorderLineWidth(style->Borders()->BorderStyle[static_cast<size_t>(Border::bBottom)]) / 2;
+  if (displayStyle && displayStyle->IconIndex() >= 0) padLeft += 16 + 2;
+  core::Rect content{padLeft, padTop, areaWidth - padRight, areaHeight - padBottom};
+  content.Right = std::max(content.Left + 1, content.Right - style->AlignHorzIndent());
+  CalculateSize(cell, style, height, width, isMerged, content);
+  if (height) *height += padTop + padBottom;
+  if (width) *width = hasText ? *width + padLeft + padRight + style->AlignHorzIndent() : 0;
+}
+
+void SpreadSheetTextService::CalculateSize(SpreadSheetCell& cell, SpreadSheetCellStyleHandle* style,
+                                           int32_t* height, int32_t* width, bool merged,
+                                           const core::Rect& content) {
+  const bool wordBreak = cell.IsMultiline() && !(merged && height && !width);
+  const platform::fonts::FontDescription font = TextServiceFont(*style->Font());
+  platform::fonts::FontMetrics metrics;
+  if (!platform::fonts::GetFontMetrics(font, metrics))
+    metrics.Ascent = style->Font()->Size * 96 / 72;
+  const int32_t rowHeight = std::max(1, metrics.Height());
+  const int32_t fitting = std::max(1, (content.Bottom - content.Top) / rowHeight);
+  const String text = cell.DisplayText();
+  auto measure = [&](core::StringView s) { return platform::fonts::TextWidth(font, s); };
+  const std::vector<String> rows = platform::text::BreakTextIntoRows(
+      text, std::max(1, content.Right - content.Left), wordBreak, measure);
+  if (height) *height = static_cast<int32_t>(rows.size()) * rowHeight;
+  if (width) {
+    int32_t widest = 0;
+    if (static_cast<int32_t>(rows.size()) > fitting && wordBreak) {
+      // The text laid out into the rows that fit: widen until it does.
+      int32_t w = std::max(1, content.Right - content.Left);
+      const int32_t full = measure(text);
+      while (w<full&& static_cast<int32_t>(
+                 platform::text::BreakTextIntoRows(text, w, true, measure).size())>
+                 fitting)
+        w = std::min(full, w + std::max(1, w / 4));
+      for (const String& r : platform::text::BreakTextIntoRows(text, w, true, measure))
+        widest = std::max(widest, measure(r));
+    } else {
+      for (const String& r : rows) widest = std::max(widest, measure(r));
+    }
+    *width = widest + 2;
+  }
+}
+
+std::unique_ptr<SpreadSheetShrinkToFitCalculator>
+SpreadSheetTextService::CreateShrinkToFitCalculator(SpreadSheetCell& cell,
+                                                    SpreadSheetCellDisplayStyle& style) {
+  return std::make_unique<SpreadSheetShrinkToFitCalculator>(cell, style);
+}
+
+// ---- Shrink to fit ------------------------------------------------------------------------
+
+SpreadSheetShrinkToFitCalculator::SpreadSheetShrinkToFitCalculator(
+    SpreadSheetCell& cell, SpreadSheetCellDisplayStyle& style)
+    : cell_(cell), style_(style), zoomFactor_(cell.View()->GetZoomFactor()) {}
+
+SpreadSheetFontHandle* SpreadSheetShrinkToFitCalculator::Calculate(int32_t width) {
+  SpreadSheetFontHandle* source = style_.Handle()->Font();
+  platform::fonts::FontDescription font = TextServiceFont(*source);
+  const String text = cell_.DisplayText();
+  int32_t size = source->Size;
+  const int32_t target = width * 100 / std::max(1, zoomFactor_);
+  while (size > 1) {
+    font.SizeInPoints = static_cast<float>(size);
+    if (platform::fonts::TextWidth(font, text) <= target) break;
+    --size;
+  }
+  SpreadSheetFontHandle* clone = source->Clone();
+  clone->Size = size;
+  SpreadSheetFontHandle* interned = cell_.SpreadSheet()->CellStyles().Fonts().Add(clone);
+  interned->AddRef();
+  return interned;
+}
+
+}  // namespace qv::sheet

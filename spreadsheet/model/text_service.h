@@ -1,0 +1,63 @@
+// The workbook's text service: the size a cell's displayed text needs (automatic row
+// heights and column widths), rich-text access to cells (none by default) and the font
+// size at which a cell's text fits its width (shrink to fit).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/geometry.h"
+#include "core/strings.h"
+
+namespace qv::sheet {
+
+class SpreadSheetCell;
+class SpreadSheetCellDisplayStyle;
+class SpreadSheetCellStyleHandle;
+class SpreadSheetFontHandle;
+
+// Finds the largest font size, from the display style's down, at which the cell's text
+// fits a width.
+class SpreadSheetShrinkToFitCalculator {
+ public:
+  SpreadSheetShrinkToFitCalculator(SpreadSheetCell& cell, SpreadSheetCellDisplayStyle& style);
+  // An interned font handle with a reference for the caller.
+  SpreadSheetFontHandle* Calculate(int32_t width);
+
+ private:
+  SpreadSheetCell& cell_;
+  SpreadSheetCellDisplayStyle& style_;
+  int32_t zoomFactor_;
+};
+
+class SpreadSheetTextService {
+ public:
+  virtual ~SpreadSheetTextService() = default;
+  // The service in use; a rich-text service may take its place (null restores the default).
+  static SpreadSheetTextService& Current();
+  static void SetCurrent(std::unique_ptr<SpreadSheetTextService> service);
+
+  // The content size of a cell at 96 dots per inch with its padding; either output may
+  // be null. A display style, when given, takes the cell's style first.
+  static void MeasureSize(SpreadSheetCell& cell, SpreadSheetCellDisplayStyle* displayStyle,
+                          int32_t* height, int32_t* width);
+  // The rows of the display text within the content rectangle.
+  static void CalculateSize(SpreadSheetCell& cell, SpreadSheetCellStyleHandle* style,
+                            int32_t* height, int32_t* width, bool merged,
+                            const core::Rect& content);
+  static std::unique_ptr<SpreadSheetShrinkToFitCalculator> CreateShrinkToFitCalculator(
+      SpreadSheetCell& cell, SpreadSheetCellDisplayStyle& style);
+
+  virtual bool IsRTFSupported() const { return false; }
+  virtual bool IsFormattedTextValue(SpreadSheetCell&) const { return false; }
+  virtual bool IsFormattedEditValue(core::StringView) const { return false; }
+  virtual bool GetAsRTF(SpreadSheetCell&, core::String& text, bool /*richEditCompatible*/) {
+    text.clear();
+    return false;
+  }
+  bool GetAsRTF(SpreadSheetCell& cell, core::String& text) { return GetAsRTF(cell, text, true); }
+  virtual bool SetAsRTF(SpreadSheetCell&, core::StringView) { return false; }
+  virtual bool ForceSetAsRTF(SpreadSheetCell&, core::StringView) { return false; }
+};
+
+}  // namespace qv::sheet
