@@ -6,9 +6,12 @@
 #include "platform/components/string_list.h"
 #include "platform/components/type_info.h"
 #include "platform/storage/component_storage.h"
+#include "platform/text/case_mapping.h"
 #include "reports/foundation/resources.h"
 #include "reports/foundation/xml_codecs.h"
 #include "reports/foundation/xml_document.h"
+#include "reports/model/data/dataset.h"
+#include "reports/model/data/report_datasets.h"
 #include "reports/model/options/report_options.h"
 #include "reports/model/template/template_collections.h"
 #include "reports/model/template/variables.h"
@@ -36,6 +39,8 @@ std::vector<platform::components::PropertyInfo> ReportProperties() {
   platform::components::PropertyTable<R> t;
   t.String(u"Version", &R::Version, &R::SetVersion)
       .String(u"ParentReport", &R::ParentReport, &R::SetParentReport)
+      .Reference<DataSet>(u"DataSet", &R::DataSet, &R::SetDataSet)
+      .String(u"DataSetName", &R::DataSetName, &R::SetDataSetName)
       .Boolean(u"DotMatrixReport", &R::DotMatrixReport, &R::SetDotMatrixReport)
       .Default(0)
       .Object(u"EngineOptions", [](R& r) { return &r.GetEngineOptions(); })
@@ -84,6 +89,8 @@ Report::Report(platform::components::Component* owner)
       printOptions_(std::make_unique<PrintOptions>()),
       reportOptions_(std::make_unique<ReportOptions>(this)),
       scriptText_(std::make_unique<platform::components::StringList>()),
+      dataSets_(std::make_unique<ReportDataSets>(this)),
+      enabledDataSets_(std::make_unique<ReportDataSets>(this)),
       iniFile_(u"\\Software\\QV Office\\Reports") {
   SetRfComponentStyle(RfComponentStyle().Include(ComponentStyleFlag::HandlesNestedProperties));
   errors_->SetSorted(true);
@@ -98,6 +105,9 @@ Report::~Report() {
 
 void Report::Clear() {
   Component::Clear();
+  dataSets_->Clear();
+  dataSet_ = nullptr;
+  dataSetName_.clear();
   variables_->Clear();
   engineOptions_->Clear();
   previewOptions_->Clear();
@@ -145,7 +155,117 @@ String Report::GetDescription() const {
   return foundation::ResourceString(u"obReport");
 }
 
+Component* Report::FindObject(StringView name) {
+  Component* found = Component::FindObject(name);
+  if (found || !IsLoading() || engineOptions_->UseGlobalDataSetList ||
+      enabledDataSets_->Count() == 0)
+    return found;
+  const size_t point = name.rfind(u'.');
+  const DataSetItem* item =
+      enabledDataSets_->Find(point == StringView::npos ? name : name.substr(point + 1));
+  return item ? item->DataSet() : nullptr;
+}
+
+void Report::SetDataSet(report::DataSet* dataSet) {
+  dataSet_ = dataSet;
+  dataSetName_ = dataSet ? dataSet->UserName() : String();
+}
+
+String Report::DataSetName() const {
+  return dataSet_ ? dataSet_->UserName() : dataSetName_;
+}
+
+void Report::SetDataSetName(const String& name) {
+  dataSetName_ = name;
+  dataSet_ = FindDataSet(dataSet_, name);
+}
+
+report::DataSet* Report::GetDataset(StringView alias) const {
+  for (int32_t i = 0; i < dataSets_->Count(); ++i) {
+    report::DataSet* d = dataSets_->Items(i)->DataSet();
+    if (d && platform::text::EqualsIgnoreCase(d->UserName(), alias)) return d;
+  }
+  return nullptr;
+}
+
+void Report::GetDatasetAndField(StringView complexName, report::DataSet*& dataSet,
+                                String& field) const {
+  dataSet = nullptr;
+  field.clear();
+  const size_t at = complexName.find(u".\"");
+  if (at == StringView::npos) return;
+  dataSet = GetDataset(complexName.substr(0, at));
+  if (complexName.size() > at + 2)
+    field = String(complexName.substr(at + 2, complexName.size() - at - 3));
+}
+
+String Report::GetAlias(const report::DataSet* dataSet) const {
+  if (!dataSet) return String();
+  const DataSetItem* item = dataSets_->Find(dataSet);
+  return item ? item->DataSetName() : foundation::ResourceString(u"clDSNotIncl");
+}
+
+void Report::GetDataSetList(platform::components::StringList& list, bool onlyDB) const {
+  list.Clear();
+  for (int32_t i = 0; i < dataSets_->Count(); ++i) {
+    report::DataSet* d = dataSets_->Items(i)->DataSet();
+    if (!d || (onlyDB && dynamic_cast<UserDataSet*>(d))) continue;
+    list.AddObject(dataSets_->Items(i)->DataSetName(), d);
+  }
+}
+
+void Report::GetActiveDataSetList(platform::components::StringList& list) const {
+  if (engineOptions_->UseGlobalDataSetList && enabledDataSets_->Count() == 0) {
+    GetGlobalDataSetList(list);
+    return;
+  }
+  list.Clear();
+  list.BeginUpdate();
+  for (int32_t i = 0; i < enabledDataSets_->Count(); ++i) {
+    const DataSetItem& item = *enabledDataSets_->Items(i);
+    if (item.DataSet()) list.AddObject(item.DataSetName(), item.DataSet());
+  }
+  list.EndUpdate();
+}
+
+void Report::RebindDataSets() {
+  if (engineOptions_->UseGlobalDataSetList) return;
+  std::vector<report::DataSet*> kept;
+  for (int32_t i = 0; i < dataSets_->Count(); ++i) {
+    report::DataSet* d = dataSets_->Items(i)->DataSet();
+    if (!d) continue;
+    const DataSetItem* enabled = enabledDataSets_->Find(dataSets_->Items(i)->DataSetName());
+    if (enabled && enabled->DataSet())
+      kept.push_back(enabled->DataSet());
+    else if (!(d->Owner() && !dynamic_cast<Report*>(d->Owner())))
+      kept.push_back(d);
+  }
+  dataSets_->BeginUpdate();
+  dataSets_->Clear();
+  for (report::DataSet* d : kept) dataSets_->Add(d);
+  dataSets_->EndUpdate();
+}
+
+void Report::Notification(platform::components::Component* component,
+                          platform::components::Operation operation) {
+  if (operation == platform::components::Operation::Remove && component) {
+    // The dataset part of a component being destroyed may be gone already: compare
+    // addresses only.
+    auto same = [component](report::DataSet* d) {
+      return d && static_cast<platform::components::Component*>(d) == component;
+    };
+    for (ReportDataSets* list : {dataSets_.get(), enabledDataSets_.get()})
+      for (int32_t i = list->Count() - 1; i >= 0; --i)
+        if (same(list->Items(i)->DataSet())) list->Delete(i);
+    if (same(dataSet_)) dataSet_ = nullptr;
+  }
+  Component::Notification(component, operation);
+}
+
 void Report::WriteNestedProperties(foundation::XMLItem& item, Component* ancestor) {
+  if (dataSets_->Count() > 0)
+    WriteCollectionToXML(*dataSets_, u"Datasets", item, true, SerializeState::Template, nullptr,
+                         this);
   const Variables* ancestorVariables = nullptr;
   if (ancestor && parentReportObject_) ancestorVariables = &parentReportObject_->GetVariables();
   if (variables_->Count() == 0 && (!ancestorVariables || ancestorVariables->Count() == 0)) return;
@@ -154,6 +274,11 @@ void Report::WriteNestedProperties(foundation::XMLItem& item, Component* ancesto
 }
 
 bool Report::ReadNestedProperty(foundation::XMLItem& item) {
+  if (foundation::XMLSameName(item.Name(), u"Datasets")) {
+    if (parentReportObject_) dataSets_->Clear();
+    ReadCollectionFromXML(*dataSets_, item, this);
+    return true;
+  }
   if (foundation::XMLSameName(item.Name(), u"Variables")) {
     ReadCollectionFromXML(*variables_, item, this);
     return true;

@@ -22,6 +22,9 @@ namespace qv::report {
 
 class Variables;
 class XMLSerializer;
+class DataSet;
+class ReportDataSets;
+class CustomDatabase;
 class EngineOptions;
 class PreviewOptions;
 class PrintOptions;
@@ -42,6 +45,37 @@ class Report : public Component {
   void Clear() override;
   // "Report object".
   String GetDescription() const override;
+  // The tree's object of that name; while loading, without the process-wide dataset
+  // list and with enabled datasets, else the enabled dataset named by the text after
+  // the name's last point.
+  Component* FindObject(StringView name) override;
+
+  // ---- datasets ----
+  // The datasets the template uses, and those the host enables for this report.
+  ReportDataSets& DataSets() const { return *dataSets_; }
+  ReportDataSets& EnabledDataSets() const { return *enabledDataSets_; }
+  // The main dataset; setting it takes its user name as DataSetName.
+  report::DataSet* DataSet() const { return dataSet_; }
+  void SetDataSet(report::DataSet* dataSet);
+  // The main dataset's user name when one is set, else the stored name.
+  String DataSetName() const;
+  void SetDataSetName(const String& name);
+  // The dataset whose entry in DataSets has that user name, or null.
+  report::DataSet* GetDataset(StringView alias) const;
+  // Splits `Alias."Field"` into the dataset and the field; both empty without a point
+  // followed by a double quote.
+  void GetDatasetAndField(StringView complexName, report::DataSet*& dataSet, String& field) const;
+  // The user name of the dataset's entry, or "(dataset is not included in
+  // Report.DataSets)"; empty for null.
+  String GetAlias(const report::DataSet* dataSet) const;
+  // (user name, dataset) of the entries with a dataset; onlyDB skips user datasets.
+  void GetDataSetList(platform::components::StringList& list, bool onlyDB = false) const;
+  // The process-wide list when the report uses it and enables none, else the enabled
+  // datasets.
+  void GetActiveDataSetList(platform::components::StringList& list) const;
+  // After a load: entries take the enabled dataset of their name; entries of a form's
+  // dataset without an enabled counterpart are dropped.
+  void RebindDataSets();
 
   // The messages of loading and preparing: sorted, each distinct message once.
   platform::components::StringList& Errors() const { return *errors_; }
@@ -112,8 +146,17 @@ class Report : public Component {
   // Read and write the "RpCustomData" element of a template.
   CustomDataEvent OnGetCustomData;
   CustomDataEvent OnSaveCustomData;
+  // Asked before a database of the report connects (it may refuse), told after it
+  // disconnected.
+  std::function<void(CustomDatabase& database, bool& connected)> OnBeforeConnect;
+  std::function<void(CustomDatabase& database)> OnAfterDisconnect;
   // Receives each saved connection string of the report options' ConnectionName.
   std::function<void(const String& connection)> OnSetConnection;
+
+ protected:
+  // Drops every reference to a dataset that is being destroyed.
+  void Notification(platform::components::Component* component,
+                    platform::components::Operation operation) override;
 
  private:
   std::unique_ptr<platform::components::StringList> errors_;
@@ -125,6 +168,10 @@ class Report : public Component {
   std::unique_ptr<PrintOptions> printOptions_;
   std::unique_ptr<ReportOptions> reportOptions_;
   std::unique_ptr<platform::components::StringList> scriptText_;
+  std::unique_ptr<ReportDataSets> dataSets_;
+  std::unique_ptr<ReportDataSets> enabledDataSets_;
+  report::DataSet* dataSet_ = nullptr;
+  String dataSetName_;
   String version_ = u"1.0.0";
   String parentReport_;
   String scriptLanguage_;

@@ -533,10 +533,6 @@ text::DrawText& Component::GetDrawTextObject() const {
   return text::SharedDrawText();
 }
 
-Component* Component::FindDataSet(Component*, StringView) {
-  return nullptr;
-}
-
 void Component::AssignOriginals(Component* source) {
   if (!source) return;
   aliasName_ = source->aliasName_;

@@ -43,6 +43,7 @@ class NameIndex;
 class ObjectsNotifyList;
 class Report;
 class Page;
+class DataSet;
 
 enum class Restriction : uint8_t {
   DontModify,
@@ -275,8 +276,10 @@ class Component : public foundation::CustomComponent {
   }
   // The text layout object of the object's report, or the shared one.
   text::DrawText& GetDrawTextObject() const;
-  // The dataset of that user name for this object's report (null: none).
-  Component* FindDataSet(Component* dataSet, StringView dsName);
+  // The dataset of that user name for this object's report: from the process-wide list
+  // without a report or when the report uses it (`dataSet` when none matches there),
+  // else from the report's enabled datasets (null: none).
+  DataSet* FindDataSet(DataSet* dataSet, StringView dsName);
 
   // ---- copies ----
   // The published properties of another report component (children untouched).
