@@ -12,6 +12,7 @@
 #include "wordprocessor/model/options/view_options.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/footnotes.h"
+#include "wordprocessor/model/tables/table_row_properties.h"
 
 namespace qv::wp {
 
@@ -138,6 +139,7 @@ void DocumentModel::CreateDocumentObjects() {
   abstractNumberingListIdProvider_ = std::make_unique<AbstractNumberingListIdProvider>(this);
   numberingListIdProvider_ = std::make_unique<NumberingListIdProvider>(this);
   protectionProperties_ = std::make_unique<DocumentProtectionProperties>(this);
+  CreateDefaultTableProperties();
   footNotes_ = std::make_unique<FootNoteCollection>();
   endNotes_ = std::make_unique<EndNoteCollection>();
   // Protection governs the whole document.
@@ -161,6 +163,7 @@ void DocumentModel::DestroyDocumentObjects() {
   footNotes_.reset();
   endNotes_.reset();
   protectionProperties_.reset();
+  defaultTableRowProperties_.reset();
   numberingListStyles_.reset();
   numberingListIdProvider_.reset();
   // The numbering lists' reference levels point into the abstract lists.
@@ -177,10 +180,16 @@ void DocumentModel::ClearDocumentContent() {
   SimpleDocumentModel::ClearDocumentContent();
   // The cache set is new: the default item again.
   if (protectionProperties_) protectionProperties_->SetIndexInitial(0);
+  if (defaultTableRowProperties_) CreateDefaultTableProperties();
   if (abstractNumberingListIdProvider_) abstractNumberingListIdProvider_->Reset();
   if (numberingListIdProvider_) numberingListIdProvider_->Reset();
   if (numberingLists_) numberingLists_->Clear();
   if (abstractNumberingLists_) abstractNumberingLists_->Clear();
+}
+
+void DocumentModel::CreateDefaultTableProperties() {
+  defaultTableRowProperties_ = std::make_unique<TableRowProperties>(MainPart());
+  defaultTableRowProperties_->SetIndexInitial(1);  // every use bit
 }
 
 void DocumentModel::CreateStyles() {

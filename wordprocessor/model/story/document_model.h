@@ -12,6 +12,7 @@
 #include "wordprocessor/model/formatting/document_cache.h"
 #include "wordprocessor/model/numbering/numbering_lists.h"
 #include "wordprocessor/model/story/simple_document_model.h"
+#include "wordprocessor/model/tables/default_table_properties.h"
 
 namespace qv::wp {
 
@@ -39,10 +40,11 @@ class RichTextLayoutOptions;
 class RichTextMailMergeOptions;
 class SpellCheckerOptions;
 class TableOptions;
+class TableRowProperties;
 
 // Owns its numbering objects. As for the simple model, the most derived model calls
 // CreateModel in its constructor and DestroyModel first in its destructor.
-class DocumentModel : public SimpleDocumentModel {
+class DocumentModel : public SimpleDocumentModel, public IDefaultTablePropertiesContainer {
  public:
   // Out of line, so that the option groups' types stay incomplete here.
   DocumentModel();
@@ -77,6 +79,11 @@ class DocumentModel : public SimpleDocumentModel {
   DocumentProtectionProperties& ProtectionProperties() const { return *protectionProperties_; }
   // Protection is enforced and read-only.
   bool IsDocumentProtectionEnabled() const override;
+  // The document's default row formatting: default values with every use bit set, bound
+  // to the main story; made anew with every cache set.
+  TableRowProperties& GetDefaultTableRowProperties() override {
+    return *defaultTableRowProperties_;
+  }
   // The notes of the document, in order (each owns its story).
   FootNoteCollection& FootNotes() const { return *footNotes_; }
   EndNoteCollection& EndNotes() const { return *endNotes_; }
@@ -142,6 +149,7 @@ class DocumentModel : public SimpleDocumentModel {
   // A change of the grid lines refreshes hidden text and the layout.
   void OnTableOptionsChanged(const RichTextOptionsActions& actions);
   void DestroyOptions();
+  void CreateDefaultTableProperties();
 
   std::unique_ptr<RichTextEditingOptions> editingOptions_;
   std::unique_ptr<CopyPasteOptions> copyPasteOptions_;
@@ -165,6 +173,7 @@ class DocumentModel : public SimpleDocumentModel {
   uint64_t tableOptionsToken_ = 0;
 
   std::unique_ptr<DocumentProtectionProperties> protectionProperties_;
+  std::unique_ptr<TableRowProperties> defaultTableRowProperties_;
   std::unique_ptr<FootNoteCollection> footNotes_;
   std::unique_ptr<EndNoteCollection> endNotes_;
   std::unique_ptr<NumberingListStyleCollection> numberingListStyles_;
