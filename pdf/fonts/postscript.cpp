@@ -7,6 +7,8 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "pdf/fonts/glyph_names.h"
 #include "pdf/fonts/type1_program.h"
@@ -75,6 +77,130 @@ std::vector<uint8_t> PsBytes(core::StringView text) {
   for (size_t i = 0; i < text.size(); ++i) bytes[i] = static_cast<uint8_t>(text[i]);
   return bytes;
 }
+
+// --- Composites -----------------------------------------------------------------------
+
+// The objects whose references a program can change, and so make into cycles.
+enum class PsCompositeKind : uint8_t { None, Dictionary, Array, FontProgram };
+
+PsCompositeKind PsKindOf(const PDFReferencedObject* object) {
+  const auto* base = dynamic_cast<const PDFBase*>(object);
+  if (!base) return PsCompositeKind::None;
+  switch (base->ObjectType()) {
+    case PDFBaseType::Array:
+      return dynamic_cast<const PDFArray*>(base) ? PsCompositeKind::Array : PsCompositeKind::None;
+    case PDFBaseType::Null:
+      if (dynamic_cast<const PostScriptDictionary*>(base)) return PsCompositeKind::Dictionary;
+      if (dynamic_cast<const PDFType1FontClassicFontProgram*>(base))
+        return PsCompositeKind::FontProgram;
+      return PsCompositeKind::None;
+    default:
+      return PsCompositeKind::None;
+  }
+}
+
+// A composite's references as numbered slots: a dictionary's values, an array's elements,
+// a font program's character strings and metrics.
+int32_t PsSlotCount(const PDFBase* node, PsCompositeKind kind) {
+  switch (kind) {
+    case PsCompositeKind::Dictionary:
+      return static_cast<const PostScriptDictionary*>(node)->Count();
+    case PsCompositeKind::Array:
+      return static_cast<const PDFArray*>(node)->Count();
+    case PsCompositeKind::FontProgram:
+      return 2;
+    case PsCompositeKind::None:
+      break;
+  }
+  return 0;
+}
+
+PDFBase* PsSlot(const PDFBase* node, PsCompositeKind kind, int32_t slot) {
+  switch (kind) {
+    case PsCompositeKind::Dictionary:
+      return static_cast<const PostScriptDictionary*>(node)->GetItem(slot).Value.get();
+    case PsCompositeKind::Array:
+      return static_cast<const PDFArray*>(node)->Elements(slot);
+    case PsCompositeKind::FontProgram: {
+      const auto* program = static_cast<const PDFType1FontClassicFontProgram*>(node);
+      return slot == 0 ? program->CharStrings() : program->Metrics();
+    }
+    case PsCompositeKind::None:
+      break;
+  }
+  return nullptr;
+}
+
+// Puts the null object into the slot (a font program keeps no dictionary there).
+void PsDropSlot(PDFBase* node, PsCompositeKind kind, int32_t slot, PDFBase* null) {
+  switch (kind) {
+    case PsCompositeKind::Dictionary:
+      static_cast<PostScriptDictionary*>(node)->SetItemValue(slot, null);
+      break;
+    case PsCompositeKind::Array:
+      static_cast<PDFArray*>(node)->SetElements(slot, null);
+      break;
+    case PsCompositeKind::FontProgram: {
+      auto* program = static_cast<PDFType1FontClassicFontProgram*>(node);
+      if (slot == 0)
+        program->SetCharStrings(nullptr);
+      else
+        program->SetMetrics(nullptr);
+      break;
+    }
+    case PsCompositeKind::None:
+      break;
+  }
+}
+
+}  // namespace
+
+// Every composite an operand stack has held, each kept until the interpreter ends (or
+// until nothing else holds it), so that the cycles among them can be broken.
+class PostScriptCompositeLog {
+ public:
+  void Note(PDFReferencedObject* object) {
+    if (PsKindOf(object) == PsCompositeKind::None) return;
+    auto* base = dynamic_cast<PDFBase*>(object);
+    if (known_.insert(base).second) objects_.emplace_back(base);
+  }
+
+  // Once the log has doubled, lets go of the composites only the log still holds: they
+  // are in no cycle. Each composite it still holds keeps the ones it refers to alive,
+  // so freeing one never runs down a long chain.
+  void Prune() {
+    if (objects_.size() < pruneAt_) return;
+    std::vector<Ref<PDFBase>> kept, dropped;
+    kept.reserve(objects_.size());
+    for (Ref<PDFBase>& object : objects_) {
+      if (object->ReferenceCount() > 1) {
+        kept.push_back(std::move(object));
+      } else {
+        known_.erase(object.get());
+        dropped.push_back(std::move(object));
+      }
+    }
+    objects_ = std::move(kept);
+    dropped.clear();
+    pruneAt_ = std::max(kFirstPrune, 2 * objects_.size());
+  }
+
+  std::vector<Ref<PDFBase>> Take() {
+    known_.clear();
+    pruneAt_ = kFirstPrune;
+    std::vector<Ref<PDFBase>> taken;
+    taken.swap(objects_);
+    return taken;
+  }
+
+ private:
+  static constexpr size_t kFirstPrune = 1024;
+  std::vector<Ref<PDFBase>> objects_;
+  std::unordered_set<const PDFBase*> known_;
+  size_t pruneAt_ = kFirstPrune;
+};
+
+namespace {
 
 // --- Operators ------------------------------------------------------------------------
 
@@ -582,6 +708,7 @@ void PDFPostScriptType1FontCustomOperator::Execute(PostScriptInterpreter& interp
 // --- Stack ----------------------------------------------------------------------------
 
 void PostScriptStack::Push(PDFReferencedObject* object) {
+  if (log_ && object) log_->Note(object);
   if (static_cast<size_t>(count_) < list_.size())
     list_[static_cast<size_t>(count_)].Reset(object);
   else
@@ -902,11 +1029,104 @@ Ref<PDFPostScriptOperator> PostScriptOperatorFactory::Create(core::StringView na
 // --- Interpreter ----------------------------------------------------------------------
 
 PostScriptInterpreter::PostScriptInterpreter()
-    : fontDirectory_(MakeRef<PostScriptDictionary>()),
+    : composites_(std::make_unique<PostScriptCompositeLog>()),
+      stack_(composites_.get()),
+      fontDirectory_(MakeRef<PostScriptDictionary>()),
       systemDictionary_(MakeRef<PostScriptDictionary>()),
       userDictionary_(MakeRef<PostScriptDictionary>()) {}
 
-PostScriptInterpreter::~PostScriptInterpreter() = default;
+PostScriptInterpreter::~PostScriptInterpreter() {
+  BreakReferenceCycles();
+}
+
+void PostScriptInterpreter::BreakReferenceCycles() {
+  composites_->Note(fontDirectory_.get());
+  composites_->Note(systemDictionary_.get());
+  composites_->Note(userDictionary_.get());
+  stack_.Clear();
+  dictionaryStack_.Clear();
+  fontDirectory_.Reset();
+  systemDictionary_.Reset();
+  userDictionary_.Reset();
+  parser_.Reset();
+
+  // The composites of the run and the ones they hold. This list holds each once; every
+  // other reference to one either comes from a slot of another or from outside.
+  std::vector<Ref<PDFBase>> nodes = composites_->Take();
+  std::vector<PsCompositeKind> kinds;
+  std::unordered_map<const PDFBase*, size_t> indexOf;
+  for (const Ref<PDFBase>& node : nodes) {
+    indexOf.emplace(node.get(), kinds.size());
+    kinds.push_back(PsKindOf(node.get()));
+  }
+  std::vector<int32_t> inner(nodes.size(), 0);
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    PDFBase* node = nodes[i].get();
+    const PsCompositeKind kind = kinds[i];
+    for (int32_t slot = 0, count = PsSlotCount(node, kind); slot < count; ++slot) {
+      PDFBase* child = PsSlot(node, kind, slot);
+      const PsCompositeKind childKind = PsKindOf(child);
+      if (childKind == PsCompositeKind::None) continue;
+      const auto [it, added] = indexOf.emplace(child, nodes.size());
+      if (added) {
+        nodes.emplace_back(child);
+        kinds.push_back(childKind);
+        inner.push_back(0);
+      }
+      ++inner[it->second];
+    }
+  }
+  std::vector<bool> heldOutside(nodes.size());
+  for (size_t i = 0; i < nodes.size(); ++i)
+    heldOutside[i] = nodes[i]->ReferenceCount() > inner[i] + 1;
+
+  // Depth first from what is held outside: a slot that refers to a composite on the
+  // current path closes a cycle and gets the null object.
+  enum : uint8_t { kUnseen, kOnPath, kDone };
+  std::vector<uint8_t> state(nodes.size(), kUnseen);
+  struct PsPathStep {
+    size_t Node;
+    int32_t Slot;
+  };
+  std::vector<PsPathStep> path;
+  const Ref<PDFBase> null = MakeRef<PDFNull>();
+  for (size_t root = 0; root < nodes.size(); ++root) {
+    if (!heldOutside[root] || state[root] != kUnseen) continue;
+    state[root] = kOnPath;
+    path.push_back({root, 0});
+    while (!path.empty()) {
+      const size_t at = path.back().Node;
+      PDFBase* node = nodes[at].get();
+      const int32_t slot = path.back().Slot++;
+      if (slot >= PsSlotCount(node, kinds[at])) {
+        state[at] = kDone;
+        path.pop_back();
+        continue;
+      }
+      const auto it = indexOf.find(PsSlot(node, kinds[at], slot));
+      if (it == indexOf.end()) continue;
+      if (state[it->second] == kOnPath) {
+        PsDropSlot(node, kinds[at], slot, null.get());
+      } else if (state[it->second] == kUnseen) {
+        state[it->second] = kOnPath;
+        path.push_back({it->second, 0});
+      }
+    }
+  }
+
+  // Nothing outside reaches the rest: emptied, each is then held by this list alone and
+  // goes with it.
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    if (state[i] != kUnseen) continue;
+    PDFBase* node = nodes[i].get();
+    if (kinds[i] == PsCompositeKind::Dictionary) {
+      static_cast<PostScriptDictionary*>(node)->Clear();
+      continue;
+    }
+    for (int32_t slot = 0, count = PsSlotCount(node, kinds[i]); slot < count; ++slot)
+      PsDropSlot(node, kinds[i], slot, nullptr);
+  }
+}
 
 void PostScriptInterpreter::Error(const char* what) {
   throw PDFException(u"PostScript error: " + core::String(what, what + std::strlen(what)));
@@ -924,6 +1144,7 @@ void PostScriptInterpreter::AddProgramLength(size_t length) {
 void PostScriptInterpreter::ExecuteObject(PDFBase* object) {
   if (!object) return;
   Step();
+  composites_->Prune();
   if (auto* op = dynamic_cast<PDFPostScriptOperator*>(object)) {
     const Ref<PDFBase> keep(object);
     op->Execute(*this);

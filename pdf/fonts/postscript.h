@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -15,6 +16,7 @@
 
 namespace qv::pdf {
 
+class PostScriptCompositeLog;
 class PostScriptInterpreter;
 
 // A string read from PostScript text in parentheses.
@@ -84,6 +86,10 @@ class PDFPostScriptType1FontCustomOperator : public PDFPostScriptOperator {
 // reference.
 class PostScriptStack {
  public:
+  PostScriptStack() = default;
+  // Every dictionary, array or font program pushed is also noted in the log.
+  explicit PostScriptStack(PostScriptCompositeLog* log) : log_(log) {}
+
   void Push(PDFReferencedObject* object);
   Ref<PDFReferencedObject> Pop();
   PDFReferencedObject* Peek() const { return count_ > 0 ? list_[count_ - 1].get() : nullptr; }
@@ -101,6 +107,7 @@ class PostScriptStack {
  private:
   std::vector<Ref<PDFReferencedObject>> list_;
   int32_t count_ = 0;
+  PostScriptCompositeLog* log_ = nullptr;
 };
 
 // One entry of a PostScript dictionary.
@@ -140,6 +147,9 @@ class PostScriptDictionary : public PDFBase {
   int32_t Count() const { return static_cast<int32_t>(items_.size()); }
   const PostScriptDictionaryEntry& GetItem(int32_t index) const {
     return items_[static_cast<size_t>(index)];
+  }
+  void SetItemValue(int32_t index, PDFBase* value) {
+    items_[static_cast<size_t>(index)].Value.Reset(value);
   }
 
  private:
@@ -188,6 +198,12 @@ class PostScriptOperatorFactory {
 // nesting limit, and the sizes it allocates are bounded by the length of the program it
 // was given; beyond them it stops with a PDFException, as it does for the errors the
 // operators raise.
+//
+// Programs can make dictionaries and arrays hold each other ("currentdict" defined in
+// itself, say), which reference counts alone never free. The interpreter notes every
+// composite its operand stack has held and, when it ends, frees those nobody outside
+// holds any longer and breaks the cycles among those still held: a reference that closes
+// a cycle becomes null, so what the caller keeps stays whole up to that reference.
 class PostScriptInterpreter {
  public:
   static constexpr int32_t kMaxExecutionDepth = 256;
@@ -223,7 +239,9 @@ class PostScriptInterpreter {
 
  private:
   void AddProgramLength(size_t length);
+  void BreakReferenceCycles();
 
+  std::unique_ptr<PostScriptCompositeLog> composites_;
   PostScriptStack stack_;
   PostScriptStack dictionaryStack_;
   Ref<PostScriptDictionary> fontDirectory_;

@@ -348,13 +348,21 @@ void PDFType1FontClassicFontProgram::Read(const PostScriptDictionary& dictionary
       if (const auto* array = dynamic_cast<const PDFArray*>(value))
         fontBBox_ = PDFUtils::ArrayToRectF(array);
     } else if (key == u"Metrics") {
-      metrics_ = dynamic_cast<PostScriptDictionary*>(value);
+      SetMetrics(dynamic_cast<PostScriptDictionary*>(value));
     } else if (key == u"CharStrings") {
-      charStrings_ = dynamic_cast<PostScriptDictionary*>(value);
-      glyphNumbersBuilt_ = false;
+      SetCharStrings(dynamic_cast<PostScriptDictionary*>(value));
     }
   }
   privateData_ = std::make_unique<Type1FontClassicFontPrivateData>();
+}
+
+void PDFType1FontClassicFontProgram::SetCharStrings(PostScriptDictionary* charStrings) {
+  charStrings_ = charStrings;
+  glyphNumbersBuilt_ = false;
+}
+
+void PDFType1FontClassicFontProgram::SetMetrics(PostScriptDictionary* metrics) {
+  metrics_ = metrics;
 }
 
 const std::unordered_map<core::String, uint16_t, PDFKeyHash, std::equal_to<>>&

@@ -228,8 +228,10 @@ class PDFType1FontClassicFontProgram : public Type1CustomFontProgram {
   void Validate(const PDFCustomFont& font);
 
   PostScriptDictionary* CharStrings() const { return charStrings_.get(); }
+  void SetCharStrings(PostScriptDictionary* charStrings);
   const std::vector<core::String>& Encoding() const { return encoding_; }
   PostScriptDictionary* Metrics() const { return metrics_.get(); }
+  void SetMetrics(PostScriptDictionary* metrics);
   // Glyph name to glyph number: ".notdef" 0, the other charstrings 1, 2, ... in order.
   const std::unordered_map<core::String, uint16_t, PDFKeyHash, std::equal_to<>>& GlyphNumbers();
 

@@ -206,6 +206,62 @@ TEST(PostScriptTest, StreamedEexecPartStoresSubroutines) {
   EXPECT_EQ(first->Bytes()[14], 0xFF);
 }
 
+// A kept object after the run, dictionaries with their entries.
+std::string PsTestKeptText(const PDFBase* object, int depth = 0) {
+  if (depth > 8) return "...";
+  if (const auto* dict = dynamic_cast<const PostScriptDictionary*>(object)) {
+    std::string text = "<<";
+    for (int32_t i = 0; i < dict->Count(); ++i)
+      text += (i ? " /" : "/") + core::U8(dict->GetItem(i).Key) + " " +
+              PsTestKeptText(dict->GetItem(i).Value.get(), depth + 1);
+    return text + ">>";
+  }
+  if (const auto* array = dynamic_cast<const PDFArray*>(object)) {
+    std::string text = "[";
+    for (int32_t i = 0; i < array->Count(); ++i)
+      text += (i ? " " : "") + PsTestKeptText(array->Elements(i), depth + 1);
+    return text + "]";
+  }
+  if (object && object->ObjectType() == PDFBaseType::Null) return "null";
+  return PsTestObjectText(object);
+}
+
+// Programs whose dictionaries and arrays hold each other. When the interpreter ends, what
+// nobody else holds is freed (the leak check of the test run reports anything left over),
+// and what the caller kept loses only the references that closed a cycle.
+TEST(PostScriptTest, CyclesAreBrokenWhenTheRunEnds) {
+  const struct {
+    const char* Program;
+    const char* Kept;  // the top of the stack, kept past the run
+  } cases[] = {
+      // A FontInfo dictionary never ended: the second def defines it in itself.
+      {"/FontInfo 2 dict dup begin /Notice (n) def def currentdict end",
+       "<</Notice (n) /FontInfo null>>"},
+      {"1 array dup 0 2 index put", "[null]"},
+      {"[1 2] dup 0 2 index put", "[null 2]"},
+      // Two dictionaries holding each other.
+      {"1 dict 1 dict dup /y 3 index put 1 index /x 2 index put pop", "<</x <</y null>>>>"},
+      // Shared without a cycle: both references stay.
+      {"1 array 1 dict dup /a 3 index put dup /b 3 index put exch pop", "<</a [0] /b [0]>>"},
+      // Cycles nobody keeps: a dictionary left begun, one popped.
+      {"1 dict begin /me currentdict def 1 dict dup dup /self exch put pop 5", "5"},
+      {"userdict /u userdict put FontDirectory begin /f currentdict def 6", "6"},
+  };
+  for (const auto& c : cases) {
+    Ref<PDFBase> kept;
+    {
+      const std::string program = c.Program;
+      PostScriptInterpreter ps;
+      PostScriptFileParser parser(PsTestBytes(program), 0);
+      ps.Execute(parser.Read());
+      kept = dynamic_cast<PDFBase*>(ps.Stack().Peek());
+    }
+    ASSERT_TRUE(kept) << c.Program;
+    EXPECT_EQ(PsTestKeptText(kept.get()), c.Kept) << c.Program;
+    EXPECT_EQ(kept->ReferenceCount(), 1) << c.Program;
+  }
+}
+
 TEST(PostScriptTest, DictionaryTakesTheFirstEntry) {
   Ref<PostScriptDictionary> dict = MakeRef<PostScriptDictionary>(2);
   dict->Add(u"k", int32_t{1});

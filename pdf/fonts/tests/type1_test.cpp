@@ -285,6 +285,30 @@ TEST(Type1ProgramTest, ProgramsWithoutDictionaryOrCipher) {
       PDFException);
 }
 
+TEST(Type1ProgramTest, CyclesAmongItsDictionariesAreBroken) {
+  // The FontInfo dictionary is never ended: the second def defines it in itself and the
+  // font's own entries go into it. The character strings then get the program itself.
+  const std::string clear =
+      "%!PS-AdobeFont-1.0: Test 001\n11 dict begin\n"
+      "/FontInfo 2 dict dup begin /Notice (a) def def\n/FontName /Test def\n/FontType 1 def\n"
+      "currentdict end\ncurrentfile eexec\n";
+  std::string eexec = kT1Eexec;
+  eexec.insert(eexec.find("mark currentfile"),
+               "/Test findfont /CharStrings get /Self /Test findfont put\n");
+  const Ref<PDFType1FontClassicFontProgram> program =
+      PDFType1FontClassicFontProgram::Parse(u"Test", T1MakeProgram(clear, eexec));
+  ASSERT_TRUE(program);
+  ASSERT_TRUE(program->FontInfo());
+  EXPECT_EQ(program->FontInfo()->Notice, u"a");
+  // What the program keeps stays whole but for the reference back to the program, and
+  // nothing but the caller holds it.
+  ASSERT_TRUE(program->CharStrings());
+  EXPECT_EQ(program->CharStrings()->Count(), 4);
+  EXPECT_TRUE(dynamic_cast<const PDFNull*>(program->CharStrings()->GetObject(u"Self")));
+  EXPECT_EQ(program->ReferenceCount(), 1);
+  EXPECT_EQ(program->CharStrings()->ReferenceCount(), 1);
+}
+
 // --- Against FreeType -----------------------------------------------------------------
 
 struct T1FreeType {
