@@ -83,8 +83,7 @@ std::vector<uint8_t> PsBytes(core::StringView text) {
 // The objects whose references a program can change, and so make into cycles.
 enum class PsCompositeKind : uint8_t { None, Dictionary, Array, FontProgram };
 
-PsCompositeKind PsKindOf(const PDFReferencedObject* object) {
-  const auto* base = dynamic_cast<const PDFBase*>(object);
+PsCompositeKind PsKindOf(const PDFBase* base) {
   if (!base) return PsCompositeKind::None;
   switch (base->ObjectType()) {
     case PDFBaseType::Array:
@@ -159,10 +158,9 @@ void PsDropSlot(PDFBase* node, PsCompositeKind kind, int32_t slot, PDFBase* null
 // until nothing else holds it), so that the cycles among them can be broken.
 class PostScriptCompositeLog {
  public:
-  void Note(PDFReferencedObject* object) {
-    if (PsKindOf(object) == PsCompositeKind::None) return;
-    auto* base = dynamic_cast<PDFBase*>(object);
-    if (known_.insert(base).second) objects_.emplace_back(base);
+  void Note(PDFBase* object) {
+    if (PsKindOf(object) != PsCompositeKind::None && known_.insert(object).second)
+      objects_.emplace_back(object);
   }
 
   // Once the log has doubled, lets go of the composites only the log still holds: they
@@ -708,7 +706,16 @@ void PDFPostScriptType1FontCustomOperator::Execute(PostScriptInterpreter& interp
 // --- Stack ----------------------------------------------------------------------------
 
 void PostScriptStack::Push(PDFReferencedObject* object) {
+  if (log_ && object) log_->Note(dynamic_cast<PDFBase*>(object));
+  Place(object);
+}
+
+void PostScriptStack::Push(PDFBase* object) {
   if (log_ && object) log_->Note(object);
+  Place(object);
+}
+
+void PostScriptStack::Place(PDFReferencedObject* object) {
   if (static_cast<size_t>(count_) < list_.size())
     list_[static_cast<size_t>(count_)].Reset(object);
   else
@@ -1089,6 +1096,7 @@ void PostScriptInterpreter::BreakReferenceCycles() {
     int32_t Slot;
   };
   std::vector<PsPathStep> path;
+  std::vector<size_t> finished;
   const Ref<PDFBase> null = MakeRef<PDFNull>();
   for (size_t root = 0; root < nodes.size(); ++root) {
     if (!heldOutside[root] || state[root] != kUnseen) continue;
@@ -1100,6 +1108,7 @@ void PostScriptInterpreter::BreakReferenceCycles() {
       const int32_t slot = path.back().Slot++;
       if (slot >= PsSlotCount(node, kinds[at])) {
         state[at] = kDone;
+        finished.push_back(at);
         path.pop_back();
         continue;
       }
@@ -1114,10 +1123,29 @@ void PostScriptInterpreter::BreakReferenceCycles() {
     }
   }
 
+  // What is left is nested no deeper than the parser reads, as freeing it recurses: in
+  // an order that puts each composite after all that refer to it (the reverse of the
+  // finishing order), a slot that would lie deeper gets the null object.
+  std::vector<int32_t> depth(nodes.size(), -1);
+  for (size_t i = 0; i < nodes.size(); ++i)
+    if (heldOutside[i]) depth[i] = 0;
+  for (auto at = finished.rbegin(); at != finished.rend(); ++at) {
+    if (depth[*at] < 0) continue;
+    PDFBase* node = nodes[*at].get();
+    for (int32_t slot = 0, count = PsSlotCount(node, kinds[*at]); slot < count; ++slot) {
+      const auto it = indexOf.find(PsSlot(node, kinds[*at], slot));
+      if (it == indexOf.end()) continue;
+      if (depth[*at] >= PDFBaseParser::kMaxNestingDepth)
+        PsDropSlot(node, kinds[*at], slot, null.get());
+      else
+        depth[it->second] = std::max(depth[it->second], depth[*at] + 1);
+    }
+  }
+
   // Nothing outside reaches the rest: emptied, each is then held by this list alone and
   // goes with it.
   for (size_t i = 0; i < nodes.size(); ++i) {
-    if (state[i] != kUnseen) continue;
+    if (depth[i] >= 0) continue;
     PDFBase* node = nodes[i].get();
     if (kinds[i] == PsCompositeKind::Dictionary) {
       static_cast<PostScriptDictionary*>(node)->Clear();

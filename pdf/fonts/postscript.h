@@ -91,6 +91,8 @@ class PostScriptStack {
   explicit PostScriptStack(PostScriptCompositeLog* log) : log_(log) {}
 
   void Push(PDFReferencedObject* object);
+  // The same for a PDF object, which needs no cast to be noted.
+  void Push(PDFBase* object);
   Ref<PDFReferencedObject> Pop();
   PDFReferencedObject* Peek() const { return count_ > 0 ? list_[count_ - 1].get() : nullptr; }
   // 0 is the top; null outside the items in use.
@@ -105,6 +107,8 @@ class PostScriptStack {
   PDFReferencedObject* Slot(int32_t index) const { return list_[static_cast<size_t>(index)].get(); }
 
  private:
+  void Place(PDFReferencedObject* object);
+
   std::vector<Ref<PDFReferencedObject>> list_;
   int32_t count_ = 0;
   PostScriptCompositeLog* log_ = nullptr;
@@ -203,11 +207,14 @@ class PostScriptOperatorFactory {
 // itself, say), which reference counts alone never free. The interpreter notes every
 // composite its operand stack has held and, when it ends, frees those nobody outside
 // holds any longer and breaks the cycles among those still held: a reference that closes
-// a cycle becomes null, so what the caller keeps stays whole up to that reference.
+// a cycle becomes the null object, as does one nested deeper than the parser reads
+// (freeing recurses), so what the caller keeps stays whole up to that reference.
 class PostScriptInterpreter {
  public:
   static constexpr int32_t kMaxExecutionDepth = 256;
-  static constexpr int64_t kBaseStepBudget = 10'000'000;
+  // Steps allowed before the length of the streamed program adds four per byte: far
+  // more than the loops of real fonts take (filling an encoding, some 1,500 steps).
+  static constexpr int64_t kBaseStepBudget = 1'000'000;
 
   PostScriptInterpreter();
   ~PostScriptInterpreter();

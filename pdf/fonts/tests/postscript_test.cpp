@@ -161,6 +161,8 @@ TEST(PostScriptTest, ErrorsStopTheRun) {
   EXPECT_THROW(PsTestRun("1 dict begin /RD {RD} def RD"), PDFException);
   EXPECT_THROW(PsTestRun("{dup exec} dup exec"), PDFException);
   EXPECT_THROW(PsTestRun("1e300 1 2e300 {pop} for"), PDFException);
+  // A short program gets a million steps, not minutes of loops.
+  EXPECT_THROW(PsTestRun("0 1 1000000 {pop} for"), PDFException);
   EXPECT_THROW(PsTestRun(std::string(100000, '{')), PDFException);
   EXPECT_THROW(PsTestRun("2000000000 array"), PDFException);
   EXPECT_THROW(PsTestRun("2000000000 string"), PDFException);
@@ -260,6 +262,24 @@ TEST(PostScriptTest, CyclesAreBrokenWhenTheRunEnds) {
     EXPECT_EQ(PsTestKeptText(kept.get()), c.Kept) << c.Program;
     EXPECT_EQ(kept->ReferenceCount(), 1) << c.Program;
   }
+}
+
+TEST(PostScriptTest, WhatTheCallerKeepsIsNestedNoDeeperThanTheParserReads) {
+  // A chain of 1000 arrays, each holding the one before: the kept head holds 256 levels,
+  // the rest goes with the interpreter.
+  const std::string program = "1 array 0 1 999 {pop 1 array dup 0 4 -1 roll put} for";
+  Ref<PDFBase> kept;
+  {
+    PostScriptInterpreter ps;
+    ps.Execute(PsTestBytes(program));
+    kept = dynamic_cast<PDFBase*>(ps.Stack().Peek());
+  }
+  int32_t levels = 0;
+  for (const auto* array = dynamic_cast<const PDFArray*>(kept.get()); array;
+       array = dynamic_cast<const PDFArray*>(array->Elements(0)))
+    ++levels;
+  EXPECT_EQ(levels, PDFBaseParser::kMaxNestingDepth + 1);
+  EXPECT_EQ(kept->ReferenceCount(), 1);
 }
 
 TEST(PostScriptTest, DictionaryTakesTheFirstEntry) {
