@@ -86,16 +86,22 @@ enum class PsCompositeKind : uint8_t { None, Dictionary, Array, FontProgram };
 PsCompositeKind PsKindOf(const PDFBase* base) {
   if (!base) return PsCompositeKind::None;
   switch (base->ObjectType()) {
-    case PDFBaseType::Array:
-      return dynamic_cast<const PDFArray*>(base) ? PsCompositeKind::Array : PsCompositeKind::None;
-    case PDFBaseType::Null:
-      if (dynamic_cast<const PostScriptDictionary*>(base)) return PsCompositeKind::Dictionary;
-      if (dynamic_cast<const PDFType1FontClassicFontProgram*>(base))
-        return PsCompositeKind::FontProgram;
+    // The values that hold nothing are told without a cast.
+    case PDFBaseType::Boolean:
+    case PDFBaseType::Double:
+    case PDFBaseType::Integer:
+    case PDFBaseType::Name:
+    case PDFBaseType::String:
+    case PDFBaseType::Comment:
       return PsCompositeKind::None;
     default:
-      return PsCompositeKind::None;
+      break;
   }
+  if (dynamic_cast<const PDFArray*>(base)) return PsCompositeKind::Array;
+  if (dynamic_cast<const PostScriptDictionary*>(base)) return PsCompositeKind::Dictionary;
+  if (dynamic_cast<const PDFType1FontClassicFontProgram*>(base))
+    return PsCompositeKind::FontProgram;
+  return PsCompositeKind::None;
 }
 
 // A composite's references as numbered slots: a dictionary's values, an array's elements,
@@ -243,6 +249,7 @@ void PsRoll(PostScriptInterpreter& ps) {
   int64_t shift = PsClampToInt(PsNumber(j.get())) % count;
   if (shift < 0) shift += count;
   if (shift == 0) return;
+  ps.Step(count);
   std::vector<Ref<PDFReferencedObject>> items(static_cast<size_t>(count));
   for (int32_t i = count - 1; i >= 0; --i) items[static_cast<size_t>(i)] = ps.Stack().Pop();
   for (int32_t i = 0; i < count; ++i)
@@ -254,6 +261,7 @@ void PsCopy(PostScriptInterpreter& ps) {
   if (!PsIsInteger(n.get())) return;
   const int32_t count = PsInteger(n.get());
   if (count <= 0 || count > ps.Stack().Count()) return;
+  ps.Step(count);
   std::vector<PDFReferencedObject*> items;
   for (int32_t i = count - 1; i >= 0; --i) items.push_back(ps.Stack().PeekAtIndex(i));
   for (PDFReferencedObject* item : items) ps.Stack().Push(item);
@@ -395,6 +403,7 @@ bool PsSizeOperand(PostScriptInterpreter& ps, int32_t& size) {
   if (!PsIsInteger(n.get())) return false;
   size = std::max(PsInteger(n.get()), 0);
   if (size > ps.SizeLimit()) PostScriptInterpreter::Error("the size exceeds the program");
+  ps.Step(size);
   return true;
 }
 
@@ -403,6 +412,7 @@ void PsDict(PostScriptInterpreter& ps) {
   if (!PsIsNumber(n.get())) return;
   const int32_t size = std::max(PsClampToInt(PsNumber(n.get())), 0);
   if (size > ps.SizeLimit()) PostScriptInterpreter::Error("the size exceeds the program");
+  ps.Step(size);
   ps.Stack().Push(new PostScriptDictionary(size));
 }
 
@@ -493,6 +503,7 @@ void PsUserDict(PostScriptInterpreter& ps) {
 }
 
 void PsStandardEncoding(PostScriptInterpreter& ps) {
+  ps.Step(256);
   Ref<PDFArray> array = MakeRef<PDFArray>();
   for (int32_t code = 0; code < 256; ++code) {
     const core::String& name = PostScriptStandardEncodingName(code);
@@ -511,6 +522,7 @@ void PsReadString(PostScriptInterpreter& ps) {
   const PDFString* buffer = PsString(string.get());
   auto* parser = dynamic_cast<PostScriptFileParser*>(file.get());
   if (!buffer || !parser) return;
+  ps.Step(static_cast<int64_t>(buffer->Value().size()));
   std::vector<uint8_t> bytes(buffer->Value().size());
   const int32_t read = parser->ReadString(bytes);
   bytes.resize(static_cast<size_t>(read));
@@ -755,9 +767,8 @@ PostScriptDictionary::PostScriptDictionary(int32_t capacity) {
 }
 
 int32_t PostScriptDictionary::Find(core::StringView key) const {
-  for (size_t i = 0; i < items_.size(); ++i)
-    if (items_[i].Key == key) return static_cast<int32_t>(i);
-  return -1;
+  const auto it = first_.find(key);
+  return it == first_.end() ? -1 : it->second;
 }
 
 bool PostScriptDictionary::TryGetValue(core::StringView key, PDFBase*& value) const {
@@ -809,6 +820,7 @@ core::RectF PostScriptDictionary::GetRectangle(core::StringView key) const {
 
 void PostScriptDictionary::Add(core::StringView key, PDFBase* value) {
   items_.push_back({core::String(key), Ref<PDFBase>(value)});
+  first_.try_emplace(items_.back().Key, static_cast<int32_t>(items_.size() - 1));
 }
 void PostScriptDictionary::Add(core::StringView key, core::StringView text) {
   Add(key, new PDFString(core::String(text)));
@@ -834,7 +846,11 @@ bool PostScriptDictionary::Contains(const PDFBase* key) const {
 }
 void PostScriptDictionary::Remove(core::StringView key) {
   const int32_t i = Find(key);
-  if (i >= 0) items_.erase(items_.begin() + i);
+  if (i < 0) return;
+  items_.erase(items_.begin() + i);
+  first_.clear();
+  for (size_t k = 0; k < items_.size(); ++k)
+    first_.try_emplace(items_[k].Key, static_cast<int32_t>(k));
 }
 
 // --- Tokenizer ------------------------------------------------------------------------
@@ -1160,8 +1176,9 @@ void PostScriptInterpreter::Error(const char* what) {
   throw PDFException(u"PostScript error: " + core::String(what, what + std::strlen(what)));
 }
 
-void PostScriptInterpreter::Step() {
-  if (++steps_ > stepBudget_) Error("the program runs too long");
+void PostScriptInterpreter::Step(int64_t count) {
+  steps_ += count;
+  if (steps_ > stepBudget_) Error("the program runs too long");
 }
 
 void PostScriptInterpreter::AddProgramLength(size_t length) {

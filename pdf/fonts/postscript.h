@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "core/geometry.h"
@@ -147,7 +148,10 @@ class PostScriptDictionary : public PDFBase {
   void Add(PDFBase* key, PDFBase* value);
   bool Contains(const PDFBase* key) const;
   void Remove(core::StringView key);
-  void Clear() { items_.clear(); }
+  void Clear() {
+    items_.clear();
+    first_.clear();
+  }
   int32_t Count() const { return static_cast<int32_t>(items_.size()); }
   const PostScriptDictionaryEntry& GetItem(int32_t index) const {
     return items_[static_cast<size_t>(index)];
@@ -159,6 +163,8 @@ class PostScriptDictionary : public PDFBase {
  private:
   int32_t Find(core::StringView key) const;
   std::vector<PostScriptDictionaryEntry> items_;
+  // Where each key's first entry stands, so that lookups take no scan.
+  std::unordered_map<core::String, int32_t, PDFKeyHash, std::equal_to<>> first_;
 };
 
 // The PostScript tokenizer. Words become operators (a registered class, else a word that
@@ -239,8 +245,9 @@ class PostScriptInterpreter {
 
   // The largest array, string or dictionary this run may create.
   int64_t SizeLimit() const { return sizeLimit_; }
-  // Counts one step against the budget; beyond it the run stops.
-  void Step();
+  // Counts steps against the budget; beyond it the run stops. Operators that allocate
+  // or copy count one step per element.
+  void Step(int64_t count = 1);
   // Raises the interpreter's error.
   [[noreturn]] static void Error(const char* what);
 

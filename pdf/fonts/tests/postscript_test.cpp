@@ -161,8 +161,11 @@ TEST(PostScriptTest, ErrorsStopTheRun) {
   EXPECT_THROW(PsTestRun("1 dict begin /RD {RD} def RD"), PDFException);
   EXPECT_THROW(PsTestRun("{dup exec} dup exec"), PDFException);
   EXPECT_THROW(PsTestRun("1e300 1 2e300 {pop} for"), PDFException);
-  // A short program gets a million steps, not minutes of loops.
+  // A short program gets a million steps, not minutes of loops; what an operator
+  // allocates or copies counts an element a step.
   EXPECT_THROW(PsTestRun("0 1 1000000 {pop} for"), PDFException);
+  EXPECT_THROW(PsTestRun("0 1 100000 {pop 60000 array pop} for"), PDFException);
+  EXPECT_THROW(PsTestRun("0 1 100000 {pop 60000 string pop} for"), PDFException);
   EXPECT_THROW(PsTestRun(std::string(100000, '{')), PDFException);
   EXPECT_THROW(PsTestRun("2000000000 array"), PDFException);
   EXPECT_THROW(PsTestRun("2000000000 string"), PDFException);
