@@ -43,6 +43,29 @@ ui::Label& AddCaption(std::vector<std::unique_ptr<ui::Label>>& labels, ui::Widge
   return *labels.back();
 }
 
+FormGoToDate::FormGoToDate(core::StringView caption, double date)
+    : BtnOK(u"OK"), BtnCancel(u"Cancel") {
+  SetCaption(caption);
+  SetDialogBorder();
+  SetSize(280, 90);
+  AddCaption(labels_, *this, u"Date:", 8, 8, 50);
+  PlaceControl(Date, *this, 60, 8, 210);
+  PlaceControl(BtnOK, *this, 104, 52, 80, 26);
+  PlaceControl(BtnCancel, *this, 190, 52, 80, 26);
+  SetDefaultButton(&BtnOK);
+  Date.SetDate(date);
+  BtnOK.OnClick = [this] { SetModalResult(ui::ModalResult::OK); };
+  BtnCancel.OnClick = [this] { SetModalResult(ui::ModalResult::Cancel); };
+  CenterOnScreenOfCursor();
+}
+
+bool AskDate(core::StringView caption, double& date) {
+  FormGoToDate form(caption, date);
+  if (ShowCalendarDialog(form) != ui::ModalResult::OK) return false;
+  date = form.Date.Date();
+  return true;
+}
+
 RecurringChoice AskRecurringChoice(core::StringView caption, bool forDelete) {
   core::String message = u"\"";
   message += caption;

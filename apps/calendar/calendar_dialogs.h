@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "core/strings.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/date_controls.h"
+#include "platform/ui/widget.h"
 
 namespace qv::platform::ui {
 class Form;
@@ -31,6 +34,18 @@ void PlaceControl(platform::ui::Widget& w, platform::ui::Widget& parent, int x, 
 platform::ui::Label& AddCaption(std::vector<std::unique_ptr<platform::ui::Label>>& labels,
                                 platform::ui::Widget& parent, core::StringView text, int x, int y,
                                 int width);
+
+// Asks for a date (Go to Date); true with the chosen day in `date` on OK.
+class FormGoToDate : public platform::ui::Form {
+ public:
+  explicit FormGoToDate(core::StringView caption, double date);
+  platform::ui::DateEdit Date;
+  platform::ui::Button BtnOK, BtnCancel;
+
+ private:
+  std::vector<std::unique_ptr<platform::ui::Label>> labels_;
+};
+bool AskDate(core::StringView caption, double& date);
 
 enum class RecurringChoice { Occurrence, Series, Cancel };
 // Asks whether to open (or, with `forDelete`, delete) only this occurrence of the series

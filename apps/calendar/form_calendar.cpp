@@ -6,13 +6,16 @@
 #include <cmath>
 #include <string>
 
+#include "apps/calendar/calendar_dialogs.h"
 #include "apps/calendar/holidays_editor.h"
 #include "apps/calendar/reminders_window.h"
 #include "apps/calendar/scheduler_adapter.h"
 #include "core/date_time.h"
+#include "platform/text/date_format.h"
 #include "platform/text/locale_format.h"
 #include "calendar/events/resources.h"
 #include "calendar/holidays/holidays.h"
+#include "calendar/time/date_time_helper.h"
 #include "calendar/storage/scheduler_storage.h"
 #include "core/exception.h"
 #include "platform/ui/message_dialog.h"
@@ -106,7 +109,12 @@ void FormCalendar::BuildRibbon() {
   holidays.Add(ButtonHolydaysEditor);
 
   SchedulerArea.SetParent(WorkPage, ui::Align::Client);
+  DateNavigator.SetParent(SchedulerArea, ui::Align::Left);
+  DateNavigator.SetWidth(240);
+  DateNavigator.SetFirstDayOfWeek(platform::text::UserFormatSettings().FirstDayOfWeek);
+  DateNavigator.OnChange = [this] { ShowView(viewKind_, DateNavigator.Date()); };
   Scheduler.SetParent(SchedulerArea, ui::Align::Client);
+  Scheduler.DayHeaderText = [this](double day) { return DayHeader(day); };
   adapter_ = std::make_unique<SchedulerAdapter>(*storage_, Scheduler);
   BuildViewTab();
   ShowView(ViewKind::Week, core::DateTimeNow());
@@ -125,10 +133,18 @@ void FormCalendar::BuildViewTab() {
       {ActionNextSevenDays, u"Next 7 Days",
        [this] { ShowView(ViewKind::NextSevenDays, viewDate_); }},
       {ActionMonthView, u"Month", [this] { ShowView(ViewKind::Month, viewDate_); }},
+      {ActionTimeGridView, u"Time Grid", [this] { ShowView(ViewKind::TimeGrid, viewDate_); }},
+      {ActionYearView, u"Year", [this] { ShowView(ViewKind::Year, viewDate_); }},
+      {ActionAgendaView, u"Agenda", [this] { ShowView(ViewKind::Agenda, viewDate_); }},
       {ActionBackward, u"Backward", [this] { GoBy(-1); }},
       {ActionForward, u"Forward", [this] { GoBy(1); }},
       {ActionToday, u"Today", [this] { ShowView(viewKind_, core::DateTimeNow()); }},
+      {ActionGoToDate, u"Go to Date", [this] {
+         double date = viewDate_;
+         if (AskDate(u"Go to Date", date)) ShowView(viewKind_, date);
+       }},
   };
+  constexpr size_t kArrangeCount = 8;
   size_t b = 0;
   ui::RibbonGroup& navigate = RibbonTabView->AddGroup(u"Navigate");
   ui::RibbonGroup& arrange = RibbonTabView->AddGroup(u"Arrange");
@@ -138,7 +154,7 @@ void FormCalendar::BuildViewTab() {
     e.action.OnExecute = e.run;
     ViewButtons[b].SetFlat(true);
     e.action.Bind(ViewButtons[b]);
-    (b < 5 ? arrange : navigate).Add(ViewButtons[b]);
+    (b < kArrangeCount ? arrange : navigate).Add(ViewButtons[b]);
     ++b;
   }
   static constexpr int kScales[] = {60, 30, 15, 10, 6, 5};
@@ -160,7 +176,52 @@ void FormCalendar::BuildViewTab() {
   };
   ViewButtons[b].SetFlat(true);
   ActionWorkTimeOnly.Bind(ViewButtons[b]);
-  scale.Add(ViewButtons[b]);
+  scale.Add(ViewButtons[b++]);
+
+  ui::RibbonGroup& layout = RibbonTabView->AddGroup(u"Layout");
+  ActionCompressWeekends.SetCaption(u"Compress Weekends");
+  ActionCompressWeekends.OnExecute = [this] {
+    Scheduler.SetCompressWeekends(!Scheduler.CompressWeekends());
+    if (viewKind_ == ViewKind::Month) ShowView(viewKind_, viewDate_);
+  };
+  ActionSnapToSlots.SetCaption(u"Snap Events to Time Slots");
+  ActionSnapToSlots.OnExecute = [this] { adapter_->SnapToSlots = !adapter_->SnapToSlots; };
+  ActionDateNavigator.SetCaption(u"Date Navigator");
+  ActionDateNavigator.OnExecute = [this] { DateNavigator.SetVisible(!DateNavigator.Visible()); };
+  for (ui::Action* a : {&ActionCompressWeekends, &ActionSnapToSlots, &ActionDateNavigator}) {
+    ViewButtons[b].SetFlat(true);
+    a->Bind(ViewButtons[b]);
+    layout.Add(ViewButtons[b++]);
+  }
+}
+
+core::String FormCalendar::DayHeader(double day) const {
+  const platform::text::DateFormatSettings f = platform::text::UserDateFormatSettings();
+  int32_t y, m, d;
+  core::DecodeDate(day, y, m, d);
+  String text;
+  switch (Scheduler.Layout()) {
+    case ui::SchedulerViewLayout::DayColumns:
+      text = platform::text::FormatDateTime(
+          Scheduler.Days().size() == 1 ? u"dddd d mmmm" : u"ddd d mmm", day, f);
+      break;
+    case ui::SchedulerViewLayout::Timeline:
+      text = platform::text::FormatDateTime(u"ddd d mmm", day, f);
+      break;
+    case ui::SchedulerViewLayout::Month:
+      text = d == 1 || day == Scheduler.Days().front()
+                 ? platform::text::FormatDateTime(u"d mmmm", day, f)
+                 : core::IntToStr(d);
+      break;
+    case ui::SchedulerViewLayout::Year:
+      return core::IntToStr(d);  // no room for names in a year's cells
+    case ui::SchedulerViewLayout::Agenda:
+      text = platform::text::FormatDateTime(u"dddd d mmmm yyyy", day, f);
+      break;
+  }
+  String names;
+  if (storage_->GetHolidayNamesByDate(day, names) && !names.empty()) text += u"  " + names;
+  return text;
 }
 
 void FormCalendar::ShowView(ViewKind kind, double date) {
@@ -192,10 +253,39 @@ void FormCalendar::ShowView(ViewKind kind, double date) {
       while (days.back() < last)
         for (int k = 0; k < 7; ++k) days.push_back(days.back() + 1);
       layout = ui::SchedulerViewLayout::Month;
+      // Compressed weekends share the last column: the weeks run Monday to Sunday.
+      if (Scheduler.CompressWeekends()) {
+        days = SchedulerAdapter::WeekDays(first, 1, 7);
+        while (days.back() < last)
+          for (int k = 0; k < 7; ++k) days.push_back(days.back() + 1);
+      }
       break;
     }
+    case ViewKind::TimeGrid:
+      days = SchedulerAdapter::WeekDays(viewDate_, firstDay);
+      layout = ui::SchedulerViewLayout::Timeline;
+      break;
+    case ViewKind::Year: {
+      int32_t y, m, d;
+      core::DecodeDate(viewDate_, y, m, d);
+      const double first = core::EncodeDate(y, 1, 1), next = core::EncodeDate(y + 1, 1, 1);
+      for (double day = first; day < next; day += 1) days.push_back(day);
+      layout = ui::SchedulerViewLayout::Year;
+      break;
+    }
+    case ViewKind::Agenda:
+      for (int d = 0; d < 14; ++d) days.push_back(viewDate_ + d);
+      layout = ui::SchedulerViewLayout::Agenda;
+      break;
   }
   adapter_->ShowDays(layout, std::move(days));
+  // The navigator shows the day, holidays in bold.
+  DateNavigator.SetDate(viewDate_);
+  cal::DateList holidays;
+  storage_->PopulateHolidayDates(holidays, viewDate_ - 62, viewDate_ + 62);
+  std::vector<double> bold;
+  for (int32_t i = 0; i < holidays.Count(); ++i) bold.push_back(holidays.Item(i));
+  DateNavigator.SetBoldDays(bold);
 }
 
 void FormCalendar::GoBy(int direction) {
@@ -203,6 +293,16 @@ void FormCalendar::GoBy(int direction) {
   switch (viewKind_) {
     case ViewKind::Day:
       date += direction;
+      break;
+    case ViewKind::Year: {
+      int32_t y, m, d;
+      core::DecodeDate(viewDate_, y, m, d);
+      y += direction;
+      date = core::EncodeDate(y, m, std::min(d, core::DaysInMonth(y, m)));
+      break;
+    }
+    case ViewKind::Agenda:
+      date += 14 * direction;
       break;
     case ViewKind::Month: {
       int32_t y, m, d;

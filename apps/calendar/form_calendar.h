@@ -8,6 +8,7 @@
 #include "apps/calendar/calendar_designer.h"
 #include "platform/ui/action.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/date_controls.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/gallery.h"
 #include "platform/ui/gallery_view.h"
@@ -69,19 +70,26 @@ class FormCalendar : public platform::ui::Form {
       ActionExport, ActionExportToFile, ActionHolydaysEditor;
 
   // The views of the "View" tab and the day they show.
-  enum class ViewKind { Day, WorkWeek, Week, NextSevenDays, Month };
+  enum class ViewKind { Day, WorkWeek, Week, NextSevenDays, Month, TimeGrid, Year, Agenda };
   ViewKind CurrentView() const { return viewKind_; }
   double ViewDate() const { return viewDate_; }
   void ShowView(ViewKind kind, double date);
-  // Backward (-1) or forward (+1) by the view's own step: a day, a week or a month.
+  // Backward (-1) or forward (+1) by the view's own step: a day, a week, a month or a year.
   void GoBy(int direction);
+  // The text over a day in the current view: its date in the view's day-month format and
+  // the names of its visible holidays.
+  core::String DayHeader(double day) const;
   platform::ui::Action ActionDayView, ActionWorkWeekView, ActionWeekView, ActionNextSevenDays,
-      ActionMonthView, ActionBackward, ActionForward, ActionToday;
+      ActionMonthView, ActionTimeGridView, ActionYearView, ActionAgendaView, ActionBackward,
+      ActionForward, ActionToday, ActionGoToDate;
+  platform::ui::Action ActionCompressWeekends, ActionSnapToSlots, ActionDateNavigator;
   // New events over the shown day: at the next full hour today, at 9:00 on another day.
   platform::ui::Action ActionNewEvent, ActionNewRecurringEvent;
   platform::ui::Action ActionTimeScale[6];  // 60, 30, 15, 10, 6 and 5 minutes
   platform::ui::Action ActionWorkTimeOnly;
-  platform::ui::Button ViewButtons[8 + 6 + 1];
+  platform::ui::Button ViewButtons[12 + 6 + 4];
+  // The date navigator beside the view: a click shows that day in the current view.
+  platform::ui::MonthCalendar DateNavigator;
 
   // The handlers, as the window's events call them.
   void Init();

@@ -46,7 +46,22 @@ SchedulerAdapter::SchedulerAdapter(cal::SchedulerStorage& storage, ui::Scheduler
     NewEvent(start, finish, allDay);
   };
   view_.OnKey = [this](ui::SchedulerKey key) {
-    if (key == ui::SchedulerKey::Delete) DeleteSelection();
+    switch (key) {
+      case ui::SchedulerKey::Delete:
+        DeleteSelection();
+        break;
+      case ui::SchedulerKey::Copy:
+        Copy();
+        break;
+      case ui::SchedulerKey::Cut:
+        Cut();
+        break;
+      case ui::SchedulerKey::Paste:
+        Paste();
+        break;
+      default:
+        break;
+    }
   };
   view_.OnDragStart = [this](const ui::SchedulerDrag& d) { DragStart(d); };
   view_.OnDragMove = [this](const ui::SchedulerDrag& d) { DragMove(d); };
@@ -145,7 +160,10 @@ void SchedulerAdapter::DragStart(const ui::SchedulerDrag& drag) {
 
 void SchedulerAdapter::DragMove(const ui::SchedulerDrag& drag) {
   if (clones_.empty()) return;
-  const double delta = drag.Time - drag.PressTime;
+  const double delta =
+      SnapToSlots ? drag.Time - drag.PressTime
+                  : std::round((drag.ExactTime - drag.ExactPressTime) * 1440) *
+                        scheduler_adapter_detail::kMinute;
   const double slot = view_.TimeScale() * scheduler_adapter_detail::kMinute;
   for (const CloneStart& c : clones_) {
     double start = c.start, finish = c.finish;
@@ -185,6 +203,10 @@ void SchedulerAdapter::Drop(const ui::SchedulerDrag& drag) {
       ui::ShowMessage(message);
       return;
     }
+  }
+  if (!AllowIntersections && list_.HasConflict(copy, false)) {
+    CancelDrag();
+    return;
   }
   clones_.clear();
   list_.PostClones(copy);
@@ -230,11 +252,40 @@ bool SchedulerAdapter::NewEvent(double start, double finish, bool allDay, bool r
   return posted;
 }
 
-std::vector<cal::SchedulerControlEvent*> SchedulerAdapter::SelectedEvents() const {
+std::vector<cal::SchedulerControlEvent*> SchedulerAdapter::SelectedEvents() {
   std::vector<cal::SchedulerControlEvent*> selected;
   for (cal::SchedulerControlEvent* e : itemEvents_)
-    if (e && const_cast<cal::CachedEventList&>(list_).IsSelected(e)) selected.push_back(e);
+    if (e && list_.IsSelected(e)) selected.push_back(e);
   return selected;
+}
+
+cal::CustomSchedulerStorage* SchedulerAdapter::Storage() {
+  return &storage_;
+}
+
+double SchedulerAdapter::SelectionStart() {
+  if (view_.SelFinish() > view_.SelStart()) return view_.SelStart();
+  return view_.Days().empty() ? std::floor(core::DateTimeNow()) : view_.Days().front();
+}
+
+void SchedulerAdapter::DeleteSelectedEvents() {
+  const std::vector<cal::SchedulerControlEvent*> selected = SelectedEvents();
+  if (!ReadOnly && !selected.empty()) DeleteEvents(selected, {});
+}
+
+void SchedulerAdapter::Copy() {
+  clipboard_.Copy();
+}
+
+void SchedulerAdapter::Cut() {
+  if (ReadOnly) return;
+  clipboard_.Cut();
+}
+
+void SchedulerAdapter::Paste() {
+  if (ReadOnly) return;
+  clipboard_.Paste();
+  Refresh();
 }
 
 void SchedulerAdapter::DeleteSelection() {
@@ -258,6 +309,11 @@ void SchedulerAdapter::DeleteSelection() {
     }
     single.push_back(e);
   }
+  DeleteEvents(single, series);
+}
+
+void SchedulerAdapter::DeleteEvents(const std::vector<cal::SchedulerControlEvent*>& single,
+                                    const std::vector<cal::SchedulerEvent*>& series) {
   storage_.BeginUpdate();
   try {
     for (cal::SchedulerControlEvent* e : single)

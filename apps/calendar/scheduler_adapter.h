@@ -1,21 +1,22 @@
 // The bridge between the scheduler view and the calendar storage: the view's cached event
-// list, the items handed to the view, the selection, and drags posted as moves, copies
-// and resizes of events and occurrences.
+// list, the items handed to the view, the selection, drags posted as moves, copies and
+// resizes of events and occurrences, the editors, deleting, and the clipboard keys.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "calendar/exchange/event_clipboard.h"
 #include "calendar/storage/cached_event_list.h"
 #include "platform/ui/views/scheduler_view.h"
 
 namespace qv::apps::calendar {
 
-class SchedulerAdapter {
+class SchedulerAdapter : public cal::ISchedulerClipboardControl {
  public:
   SchedulerAdapter(cal::SchedulerStorage& storage, platform::ui::SchedulerView& view);
-  ~SchedulerAdapter();
+  ~SchedulerAdapter() override;
   SchedulerAdapter(const SchedulerAdapter&) = delete;
   SchedulerAdapter& operator=(const SchedulerAdapter&) = delete;
 
@@ -31,6 +32,10 @@ class SchedulerAdapter {
 
   // Event operations are refused while read-only (the editor opens read-only).
   bool ReadOnly = false;
+  // Drags move by whole time slots; off, by the minute under the mouse.
+  bool SnapToSlots = true;
+  // Off: a drop whose events would overlap others is refused.
+  bool AllowIntersections = true;
 
   // Opens the event editor on a shown event; an occurrence asks first whether the
   // occurrence or the series is meant.
@@ -40,7 +45,23 @@ class SchedulerAdapter {
   bool NewEvent(double start, double finish, bool allDay, bool recurring = false);
   // Deletes the selected events; each occurrence asks: this one or the series.
   void DeleteSelection();
-  std::vector<cal::SchedulerControlEvent*> SelectedEvents() const;
+  // The clipboard: the selected events copied or cut, and pasted at the start of the
+  // marked time range (or of the first shown day).
+  cal::SchedulerClipboardController& Clipboard() { return clipboard_; }
+  void Copy();
+  void Cut();
+  void Paste();
+
+  // The view as the clipboard sees it.
+  cal::CustomSchedulerStorage* Storage() override;
+  std::vector<cal::SchedulerControlEvent*> SelectedEvents() override;
+  double SelectionStart() override;
+  cal::StorageResourceItem* SelectedResource() override { return nullptr; }
+  bool CanCreateEvents() override { return !ReadOnly; }
+  bool CanDeleteEvents() override { return !ReadOnly; }
+  bool CanIntersectEvents() override { return AllowIntersections; }
+  // Deletes the selection without questions (a cut occurrence leaves an exception).
+  void DeleteSelectedEvents() override;
 
   // The colour the view paints for an event's label colour (a 0x00BBGGRR value, or the
   // default colour).
@@ -52,6 +73,9 @@ class SchedulerAdapter {
   void DragMove(const platform::ui::SchedulerDrag& drag);
   void Drop(const platform::ui::SchedulerDrag& drag);
   void CancelDrag();
+  // Deletes `single` events (occurrences leave exceptions) and whole `series` in one batch.
+  void DeleteEvents(const std::vector<cal::SchedulerControlEvent*>& single,
+                    const std::vector<cal::SchedulerEvent*>& series);
 
   struct CloneStart {
     cal::SchedulerControlEvent* clone;
@@ -62,6 +86,7 @@ class SchedulerAdapter {
   cal::CachedEventList list_;
   std::vector<cal::SchedulerControlEvent*> itemEvents_;  // per view item; null for clones
   std::vector<CloneStart> clones_;
+  cal::SchedulerClipboardController clipboard_{this};
 };
 
 }  // namespace qv::apps::calendar

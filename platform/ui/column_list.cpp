@@ -16,10 +16,10 @@ QTreeWidget* L(const Widget& w) {
 
 }  // namespace column_list_detail
 
-using column_list_detail::L;
+namespace cld = column_list_detail;
 
 ColumnList::ColumnList() : Widget(new QTreeWidget()) {
-  QTreeWidget* t = L(*this);
+  QTreeWidget* t = cld::L(*this);
   t->setRootIsDecorated(false);
   t->setItemsExpandable(false);
   t->setUniformRowHeights(true);
@@ -34,18 +34,18 @@ ColumnList::ColumnList() : Widget(new QTreeWidget()) {
   QObject::connect(t, &QTreeWidget::itemChanged, t, [this](QTreeWidgetItem* item, int column) {
     if (programmatic_ || column != 0 || !OnCheck) return;
     auto handler = OnCheck;
-    handler(L(*this)->indexOfTopLevelItem(item));
+    handler(cld::L(*this)->indexOfTopLevelItem(item));
   });
   QObject::connect(t, &QTreeWidget::itemDoubleClicked, t, [this](QTreeWidgetItem* item, int) {
     if (!OnDblClick) return;
     auto handler = OnDblClick;
-    handler(L(*this)->indexOfTopLevelItem(item));
+    handler(cld::L(*this)->indexOfTopLevelItem(item));
   });
 }
 ColumnList::~ColumnList() = default;
 
 void ColumnList::SetColumns(const std::vector<String>& captions) {
-  QTreeWidget* t = L(*this);
+  QTreeWidget* t = cld::L(*this);
   if (!t) return;
   QStringList labels;
   for (const String& c : captions) labels << ToQString(c);
@@ -54,7 +54,7 @@ void ColumnList::SetColumns(const std::vector<String>& captions) {
 }
 
 void ColumnList::SetColumnWidth(int column, int width) {
-  if (QTreeWidget* t = L(*this)) t->setColumnWidth(column, width);
+  if (QTreeWidget* t = cld::L(*this)) t->setColumnWidth(column, width);
 }
 
 void ColumnList::SetCheckable(bool checkable) {
@@ -62,19 +62,19 @@ void ColumnList::SetCheckable(bool checkable) {
 }
 
 void ColumnList::SetMultiSelect(bool multi) {
-  if (QTreeWidget* t = L(*this))
+  if (QTreeWidget* t = cld::L(*this))
     t->setSelectionMode(multi ? QAbstractItemView::ExtendedSelection
                               : QAbstractItemView::SingleSelection);
 }
 
 void ColumnList::Clear() {
   programmatic_ = true;
-  if (QTreeWidget* t = L(*this)) t->clear();
+  if (QTreeWidget* t = cld::L(*this)) t->clear();
   programmatic_ = false;
 }
 
 int ColumnList::AddRow(const std::vector<String>& cells) {
-  QTreeWidget* t = L(*this);
+  QTreeWidget* t = cld::L(*this);
   if (!t) return -1;
   programmatic_ = true;
   auto* item = new QTreeWidgetItem();
@@ -89,18 +89,18 @@ int ColumnList::AddRow(const std::vector<String>& cells) {
 }
 
 int ColumnList::Count() const {
-  QTreeWidget* t = L(*this);
+  QTreeWidget* t = cld::L(*this);
   return t ? t->topLevelItemCount() : 0;
 }
 
 String ColumnList::Cell(int row, int column) const {
-  QTreeWidget* t = L(*this);
+  QTreeWidget* t = cld::L(*this);
   QTreeWidgetItem* item = t ? t->topLevelItem(row) : nullptr;
   return item ? FromQString(item->text(column)) : String();
 }
 
 void ColumnList::SetCell(int row, int column, StringView text) {
-  QTreeWidget* t = L(*this);
+  QTreeWidget* t = cld::L(*this);
   programmatic_ = true;
   if (QTreeWidgetItem* item = t ? t->topLevelItem(row) : nullptr)
     item->setText(column, ToQString(text));
@@ -108,7 +108,7 @@ void ColumnList::SetCell(int row, int column, StringView text) {
 }
 
 void ColumnList::SetBold(int row, bool bold) {
-  QTreeWidget* t = L(*this);
+  QTreeWidget* t = cld::L(*this);
   QTreeWidgetItem* item = t ? t->topLevelItem(row) : nullptr;
   if (!item) return;
   programmatic_ = true;
@@ -121,13 +121,13 @@ void ColumnList::SetBold(int row, bool bold) {
 }
 
 bool ColumnList::Checked(int row) const {
-  QTreeWidget* t = L(*this);
+  QTreeWidget* t = cld::L(*this);
   QTreeWidgetItem* item = t ? t->topLevelItem(row) : nullptr;
   return item && item->checkState(0) == Qt::Checked;
 }
 
 void ColumnList::SetChecked(int row, bool checked) {
-  QTreeWidget* t = L(*this);
+  QTreeWidget* t = cld::L(*this);
   programmatic_ = true;
   if (QTreeWidgetItem* item = t ? t->topLevelItem(row) : nullptr)
     item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
@@ -135,14 +135,14 @@ void ColumnList::SetChecked(int row, bool checked) {
 }
 
 void ColumnList::UserSetChecked(int row, bool checked) {
-  QTreeWidget* t = L(*this);
+  QTreeWidget* t = cld::L(*this);
   if (!t || !t->isEnabled()) return;
   if (QTreeWidgetItem* item = t->topLevelItem(row))
     item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
 }
 
 int ColumnList::ItemIndex() const {
-  QTreeWidget* t = L(*this);
+  QTreeWidget* t = cld::L(*this);
   if (!t) return -1;
   const QList<QTreeWidgetItem*> sel = t->selectedItems();
   QTreeWidgetItem* item = t->currentItem();
@@ -151,7 +151,7 @@ int ColumnList::ItemIndex() const {
 }
 
 void ColumnList::SetItemIndex(int row) {
-  QTreeWidget* t = L(*this);
+  QTreeWidget* t = cld::L(*this);
   if (!t) return;
   programmatic_ = true;
   t->clearSelection();
@@ -164,7 +164,7 @@ void ColumnList::SetItemIndex(int row) {
 
 std::vector<int> ColumnList::SelectedRows() const {
   std::vector<int> rows;
-  QTreeWidget* t = L(*this);
+  QTreeWidget* t = cld::L(*this);
   if (!t) return rows;
   for (int r = 0; r < t->topLevelItemCount(); ++r)
     if (t->topLevelItem(r)->isSelected()) rows.push_back(r);
@@ -172,14 +172,14 @@ std::vector<int> ColumnList::SelectedRows() const {
 }
 
 void ColumnList::SetSelected(int row, bool selected) {
-  QTreeWidget* t = L(*this);
+  QTreeWidget* t = cld::L(*this);
   programmatic_ = true;
   if (QTreeWidgetItem* item = t ? t->topLevelItem(row) : nullptr) item->setSelected(selected);
   programmatic_ = false;
 }
 
 void ColumnList::UserSelect(int row, bool add) {
-  QTreeWidget* t = L(*this);
+  QTreeWidget* t = cld::L(*this);
   if (!t || !t->isEnabled()) return;
   QTreeWidgetItem* item = t->topLevelItem(row);
   if (!item) return;
@@ -193,7 +193,7 @@ void ColumnList::UserSelect(int row, bool add) {
 }
 
 void ColumnList::DoubleClickRow(int row) {
-  QTreeWidget* t = L(*this);
+  QTreeWidget* t = cld::L(*this);
   if (!t || !t->isEnabled() || row < 0 || row >= t->topLevelItemCount()) return;
   if (OnDblClick) {
     auto handler = OnDblClick;

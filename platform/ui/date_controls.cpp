@@ -37,12 +37,12 @@ Qt::DayOfWeek QtDay(int day) {
 
 }  // namespace date_controls_detail
 
-using namespace date_controls_detail;
+namespace dcd = date_controls_detail;
 
 // ---- DateEdit ----
 
 DateEdit::DateEdit() : Widget(new QDateEdit()) {
-  QDateEdit* e = D(*this);
+  QDateEdit* e = dcd::D(*this);
   e->setCalendarPopup(true);
   e->setMinimumDate(QDate(100, 1, 1));
   e->setMaximumDate(QDate(9999, 12, 31));
@@ -56,25 +56,25 @@ DateEdit::DateEdit() : Widget(new QDateEdit()) {
 DateEdit::~DateEdit() = default;
 
 double DateEdit::Date() const {
-  QDateEdit* e = D(*this);
-  return e ? FromQDate(e->date()) : 0;
+  QDateEdit* e = dcd::D(*this);
+  return e ? dcd::FromQDate(e->date()) : 0;
 }
 void DateEdit::SetDate(double date) {
   programmatic_ = true;
-  if (QDateEdit* e = D(*this)) e->setDate(ToQDate(date));
+  if (QDateEdit* e = dcd::D(*this)) e->setDate(dcd::ToQDate(date));
   programmatic_ = false;
 }
 void DateEdit::UserSetDate(double date) {
-  if (QDateEdit* e = D(*this); e && e->isEnabled() && !e->isReadOnly()) e->setDate(ToQDate(date));
+  if (QDateEdit* e = dcd::D(*this); e && e->isEnabled() && !e->isReadOnly()) e->setDate(dcd::ToQDate(date));
 }
 void DateEdit::SetReadOnly(bool readOnly) {
-  if (QDateEdit* e = D(*this)) e->setReadOnly(readOnly);
+  if (QDateEdit* e = dcd::D(*this)) e->setReadOnly(readOnly);
 }
 
 // ---- TimeEdit ----
 
 TimeEdit::TimeEdit() : Widget(new QTimeEdit()) {
-  QTimeEdit* e = T(*this);
+  QTimeEdit* e = dcd::T(*this);
   e->setDisplayFormat(QStringLiteral("HH:mm"));
   QObject::connect(e, &QTimeEdit::timeChanged, e, [this](const QTime&) {
     if (programmatic_ || !OnChange) return;
@@ -85,7 +85,7 @@ TimeEdit::TimeEdit() : Widget(new QTimeEdit()) {
 TimeEdit::~TimeEdit() = default;
 
 int TimeEdit::Minutes() const {
-  QTimeEdit* e = T(*this);
+  QTimeEdit* e = dcd::T(*this);
   if (!e) return 0;
   const QTime t = e->time();
   return t.hour() * 60 + t.minute();
@@ -93,22 +93,22 @@ int TimeEdit::Minutes() const {
 void TimeEdit::SetMinutes(int minutes) {
   programmatic_ = true;
   minutes = std::clamp(minutes, 0, 1439);
-  if (QTimeEdit* e = T(*this)) e->setTime(QTime(minutes / 60, minutes % 60));
+  if (QTimeEdit* e = dcd::T(*this)) e->setTime(QTime(minutes / 60, minutes % 60));
   programmatic_ = false;
 }
 void TimeEdit::UserSetMinutes(int minutes) {
   minutes = std::clamp(minutes, 0, 1439);
-  if (QTimeEdit* e = T(*this); e && e->isEnabled() && !e->isReadOnly())
+  if (QTimeEdit* e = dcd::T(*this); e && e->isEnabled() && !e->isReadOnly())
     e->setTime(QTime(minutes / 60, minutes % 60));
 }
 void TimeEdit::SetReadOnly(bool readOnly) {
-  if (QTimeEdit* e = T(*this)) e->setReadOnly(readOnly);
+  if (QTimeEdit* e = dcd::T(*this)) e->setReadOnly(readOnly);
 }
 
 // ---- MonthCalendar ----
 
 MonthCalendar::MonthCalendar() : Widget(new QCalendarWidget()) {
-  QCalendarWidget* c = M(*this);
+  QCalendarWidget* c = dcd::M(*this);
   c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   c->setGridVisible(false);
   QObject::connect(c, &QCalendarWidget::selectionChanged, c, [this] {
@@ -120,28 +120,28 @@ MonthCalendar::MonthCalendar() : Widget(new QCalendarWidget()) {
 MonthCalendar::~MonthCalendar() = default;
 
 double MonthCalendar::Date() const {
-  QCalendarWidget* c = M(*this);
-  return c ? FromQDate(c->selectedDate()) : 0;
+  QCalendarWidget* c = dcd::M(*this);
+  return c ? dcd::FromQDate(c->selectedDate()) : 0;
 }
 void MonthCalendar::SetDate(double date) {
   programmatic_ = true;
-  if (QCalendarWidget* c = M(*this)) c->setSelectedDate(ToQDate(date));
+  if (QCalendarWidget* c = dcd::M(*this)) c->setSelectedDate(dcd::ToQDate(date));
   programmatic_ = false;
 }
 void MonthCalendar::UserSetDate(double date) {
-  if (QCalendarWidget* c = M(*this); c && c->isEnabled()) c->setSelectedDate(ToQDate(date));
+  if (QCalendarWidget* c = dcd::M(*this); c && c->isEnabled()) c->setSelectedDate(dcd::ToQDate(date));
 }
 void MonthCalendar::SetFirstDayOfWeek(int day) {
-  if (QCalendarWidget* c = M(*this)) c->setFirstDayOfWeek(QtDay(day));
+  if (QCalendarWidget* c = dcd::M(*this)) c->setFirstDayOfWeek(dcd::QtDay(day));
 }
 void MonthCalendar::SetBoldDays(const std::vector<double>& days) {
-  QCalendarWidget* c = M(*this);
+  QCalendarWidget* c = dcd::M(*this);
   if (!c) return;
-  for (double d : bold_) c->setDateTextFormat(ToQDate(d), QTextCharFormat());
+  for (double d : bold_) c->setDateTextFormat(dcd::ToQDate(d), QTextCharFormat());
   bold_ = days;
   QTextCharFormat bold;
   bold.setFontWeight(QFont::Bold);
-  for (double d : bold_) c->setDateTextFormat(ToQDate(d), bold);
+  for (double d : bold_) c->setDateTextFormat(dcd::ToQDate(d), bold);
 }
 
 }  // namespace qv::platform::ui

@@ -6,11 +6,14 @@
 #include <deque>
 #include <map>
 
+#include "apps/calendar/calendar_dialogs.h"
 #include "apps/calendar/event_editor.h"
+#include "apps/calendar/scheduler_adapter.h"
 #include "apps/calendar/form_calendar.h"
 #include "apps/calendar/recurrence_editor.h"
 #include "apps/calendar/tests/scripted_dialogs.h"
 #include "calendar/events/scheduler_event.h"
+#include "calendar/holidays/holidays.h"
 #include "calendar/storage/scheduler_storage.h"
 #include "core/date_time.h"
 #include "platform/ui/application.h"
@@ -179,6 +182,9 @@ TEST_F(CalendarWindow, TheViewTabShowsDaysWeeksAndMonthsAndStepsThroughThem) {
       {V::WorkWeek, 5, 1, wednesday + 7},
       {V::NextSevenDays, 7, -1, wednesday + 7},
       {V::Month, 35, -2, core::EncodeDate(2026, 5, 29)},
+      {V::TimeGrid, 7, -3, wednesday + 7},
+      {V::Year, 365, -4, core::EncodeDate(2027, 4, 29)},
+      {V::Agenda, 14, -1, wednesday + 14},
   };
   for (const Case& c : cases) {
     form->ShowView(c.kind, wednesday);
@@ -186,6 +192,9 @@ TEST_F(CalendarWindow, TheViewTabShowsDaysWeeksAndMonthsAndStepsThroughThem) {
     ASSERT_EQ(days.size(), c.count) << int(c.kind);
     if (c.firstWeekDay == -1) EXPECT_EQ(days.front(), wednesday);
     if (c.firstWeekDay >= 0) EXPECT_EQ(core::DayOfWeek(days.front()), c.firstWeekDay);
+    if (c.firstWeekDay == -3)
+      EXPECT_EQ(form->Scheduler.Layout(), ui::SchedulerViewLayout::Timeline);
+    if (c.firstWeekDay == -4) EXPECT_EQ(days.front(), core::EncodeDate(2026, 1, 1));
     if (c.kind == V::Month) {
       EXPECT_LE(days.front(), core::EncodeDate(2026, 4, 1));
       EXPECT_GE(days.back(), core::EncodeDate(2026, 4, 30));
@@ -202,6 +211,33 @@ TEST_F(CalendarWindow, TheViewTabShowsDaysWeeksAndMonthsAndStepsThroughThem) {
   EXPECT_EQ(form->Scheduler.FirstMinute(), 8 * 60);
   form->ActionToday.Execute();
   EXPECT_EQ(form->ViewDate(), std::floor(core::DateTimeNow()));
+}
+
+TEST_F(CalendarWindow, GoToDateTheNavigatorCompressedWeekendsAndHolidayNamesInTheHeaders) {
+  calendar_test::ScriptedDialogs dialogs;
+  const double labourDay = core::EncodeDate(2026, 5, 1);  // a Friday
+  form->qcSchedulerHolidays().AddLocation(u"Germany")->SetVisible(true);
+  form->qcSchedulerHolidays().AddHoliday(u"Germany", u"Labour Day", labourDay);
+  dialogs.Then<FormGoToDate>([&](FormGoToDate& f) {
+    f.Date.SetDate(labourDay);
+    f.BtnOK.Click();
+    return f.GetModalResult();
+  });
+  form->ShowView(FormCalendar::ViewKind::Day, core::EncodeDate(2026, 1, 5));
+  form->ActionGoToDate.Execute();
+  EXPECT_EQ(form->ViewDate(), labourDay);
+  EXPECT_EQ(form->DateNavigator.Date(), labourDay);
+  EXPECT_NE(form->DayHeader(labourDay).find(u"Labour Day (Germany)"), String::npos);
+  EXPECT_EQ(form->DayHeader(labourDay + 1).find(u"Labour"), String::npos);
+
+  form->DateNavigator.UserSetDate(labourDay + 3);
+  EXPECT_EQ(form->ViewDate(), labourDay + 3);
+  form->ShowView(FormCalendar::ViewKind::Month, labourDay);
+  form->ActionCompressWeekends.Execute();
+  EXPECT_TRUE(form->Scheduler.CompressWeekends());
+  EXPECT_EQ(core::DayOfWeek(form->Scheduler.Days().front()), 1);  // weeks from Monday
+  form->ActionSnapToSlots.Execute();
+  EXPECT_FALSE(form->Adapter().SnapToSlots);
 }
 
 TEST_F(CalendarWindow, EventsAndASeriesMadeInTheWindowComeBackFromTheSavedFile) {

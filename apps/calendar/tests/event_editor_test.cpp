@@ -266,5 +266,34 @@ TEST_F(EventEditorTest, ReadOnlyRefusesEveryEventOperation) {
   EXPECT_NEAR(e->Start(), monday + 9 * kHour, 1e-9);
 }
 
+TEST_F(EventEditorTest, CopyCutAndPasteThroughTheViewsKeys) {
+  cal::SchedulerEvent* e = storage.createEvent();
+  e->SetCaption(u"Copied");
+  e->SetStart(monday + 9 * kHour);
+  e->SetFinish(monday + 10 * kHour);
+  e->Post();
+  adapter->Refresh();
+  Click(0);
+  view.UserKey(ui::SchedulerKey::Copy);
+  view.SetSelection(monday + 3 + 14 * kHour, monday + 3 + 14.5 * kHour);  // Thursday 14:00
+  view.UserKey(ui::SchedulerKey::Paste);
+  ASSERT_EQ(storage.EventCount(), 2);
+  EXPECT_NEAR(storage.GetEvent(1)->Start(), monday + 3 + 14 * kHour, 1e-9);
+  EXPECT_EQ(storage.GetEvent(1)->Caption(), u"Copied");
+  ASSERT_EQ(view.Items().size(), 2u);
+
+  // Cut removes the original; read-only refuses cutting and pasting.
+  Click(ItemOn(monday));
+  view.UserKey(ui::SchedulerKey::Cut);
+  ASSERT_EQ(storage.EventCount(), 1);
+  adapter->ReadOnly = true;
+  view.UserKey(ui::SchedulerKey::Paste);
+  EXPECT_EQ(storage.EventCount(), 1);
+  adapter->ReadOnly = false;
+  view.SetSelection(monday + 4 + 8 * kHour, monday + 4 + 8.5 * kHour);
+  view.UserKey(ui::SchedulerKey::Paste);
+  EXPECT_EQ(storage.EventCount(), 2);
+}
+
 }  // namespace
 }  // namespace qv::apps::calendar

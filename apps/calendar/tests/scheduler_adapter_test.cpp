@@ -128,6 +128,28 @@ TEST_F(SchedulerAdapterTest, AnOccurrenceDroppedOnTheNextOnesDayShowsTheMessageA
   EXPECT_TRUE(view.Items()[moved].Exception);
 }
 
+TEST_F(SchedulerAdapterTest, UnsnappedDragsMoveByTheMinuteAndConflictsCanBeRefused) {
+  cal::SchedulerEvent* e = Add(AdHour(monday, 9), AdHour(monday, 10), u"Free");
+  Add(AdHour(monday, 11), AdHour(monday, 12), u"Fixed");
+  adapter->Refresh();
+  // Half a row (a quarter of an hour at 30 minutes a slot) below the press point.
+  adapter->SnapToSlots = false;
+  const ui::Rect r = view.ItemRects(ItemOf(u"Free", e->Start())).at(0);
+  const int x = r.Left + 10, y = r.Top + 18, half = ui::SchedulerView::kRowHeight / 2;
+  view.UserMouseDown(ui::MouseButton::Left, x, y, {});
+  view.UserMouseMove(x, y + 4, {});
+  view.UserMouseUp(ui::MouseButton::Left, x, y + half, {});
+  EXPECT_DOUBLE_EQ(e->Start(), AdHour(monday, 9, 15));
+
+  // With intersections forbidden, a drop onto "Fixed" is refused.
+  adapter->SnapToSlots = true;
+  adapter->AllowIntersections = false;
+  Drag(ItemOf(u"Free", e->Start()), 18, 4, 0, false);
+  EXPECT_DOUBLE_EQ(e->Start(), AdHour(monday, 9, 15));
+  Drag(ItemOf(u"Free", e->Start()), 18, 1, 0, false);  // still clear of it
+  EXPECT_DOUBLE_EQ(e->Start(), AdHour(monday, 9, 45));
+}
+
 TEST(SchedulerAdapterColors, LabelColoursBecomeTheViewsRgb) {
   EXPECT_EQ(SchedulerAdapter::ItemColor(0x0000FF), 0xFF0000u);  // red as 0x00BBGGRR
   EXPECT_EQ(SchedulerAdapter::ItemColor(0x804020), 0x204080u);

@@ -208,5 +208,78 @@ TEST_F(SchedulerViewTest, SynthesizedInputReportsSelectionsDragsResizesAndCreati
   EXPECT_FALSE(view.TimeAt(s0.Left, view.SlotRect(4, 36).Top + 1, t, allDay));  // after 17:00
 }
 
+TEST_F(SchedulerViewTest, TimelineYearAgendaAndCompressedWeekendsPlaceItemsOnTheirDays) {
+  const std::vector<SchedulerViewItem> items = {
+      SvItem(SvAt(monday + 1, 9), SvAt(monday + 1, 12), kLeft),       // Tuesday morning
+      SvItem(monday + 5, monday + 7, kAllDay, true),                   // the weekend
+      SvItem(SvAt(monday + 1, 10), SvAt(monday + 1, 11), kRight),      // overlaps the first
+  };
+  std::vector<double> week;
+  for (int d = 0; d < 7; ++d) week.push_back(monday + d);
+
+  // The timeline: 7 days of 24 hourly slots, 6 pixels each; overlapping bars in two lanes.
+  view.SetSize(7 * 24 * 6, 300);
+  view.SetTimeScale(60);
+  view.SetLayout(SchedulerViewLayout::Timeline, week);
+  view.SetItems(items);
+  ASSERT_EQ(view.ItemRects(0).size(), 1u);
+  const Rect morning = view.ItemRects(0)[0], overlap = view.ItemRects(2)[0];
+  EXPECT_EQ(morning.Left, (24 + 9) * 6 + 1);
+  EXPECT_EQ(morning.Width, 3 * 6 - 2);
+  EXPECT_EQ(overlap.Left, (24 + 10) * 6 + 1);
+  EXPECT_GT(overlap.Top, morning.Top);
+  EXPECT_EQ(view.ItemRects(1)[0].Left, 5 * 24 * 6 + 1);
+  EXPECT_EQ(view.ItemRects(1)[0].Width, 2 * 24 * 6 - 2);
+  double t = 0;
+  bool allDay = true;
+  ASSERT_TRUE(view.TimeAt((24 + 9) * 6 + 3, 100, t, allDay));
+  EXPECT_NEAR(t, SvAt(monday + 1, 9), 1e-9);
+  ASSERT_TRUE(view.TimeAt((24 + 9) * 6 + 3, 100, t, allDay, true));
+  EXPECT_NEAR(t, SvAt(monday + 1, 9, 30), 1e-9);  // half through the slot
+  Snapshot shot = view.Grab();
+  EXPECT_EQ(shot.Pixel(morning.Left + 3, morning.Top + 8) & 0xFFFFFF, kLeft);
+
+  // The year: March's row, cells aligned by weekday (1 March 2026 is a Sunday).
+  std::vector<double> year;
+  for (double d = core::EncodeDate(2026, 1, 1); d < core::EncodeDate(2027, 1, 1); d += 1)
+    year.push_back(d);
+  view.SetSize(80 + 37 * 20, 12 * 40 + SchedulerView::kHeaderHeight);
+  view.SetLayout(SchedulerViewLayout::Year, year);
+  const Rect tuesday = view.DayCellRect(size_t(monday + 1 - year.front()));
+  EXPECT_EQ(tuesday.Left, 80 + 2 * 20);
+  EXPECT_EQ(tuesday.Top, SchedulerView::kHeaderHeight + 2 * 40);
+  ASSERT_EQ(view.ItemRects(0).size(), 1u);
+  EXPECT_EQ(view.ItemRects(0)[0].Left, tuesday.Left + 1);
+  ASSERT_TRUE(view.TimeAt(tuesday.Left + 5, tuesday.Top + 5, t, allDay));
+  EXPECT_EQ(t, monday + 1);
+
+  // The agenda lists Tuesday (two items by start) and the weekend days.
+  view.SetSize(600, 400);
+  view.SetLayout(SchedulerViewLayout::Agenda, week);
+  ASSERT_EQ(view.ItemRects(0).size(), 1u);
+  EXPECT_LT(view.ItemRects(0)[0].Top, view.ItemRects(2)[0].Top);
+  EXPECT_EQ(view.ItemRects(1).size(), 2u);  // Saturday and Sunday
+  EXPECT_EQ(view.DayCellRect(0).Height, 0);  // Monday has nothing
+  ASSERT_TRUE(view.TimeAt(10, view.ItemRects(2)[0].Top + 5, t, allDay));
+  EXPECT_EQ(t, monday + 1);
+
+  // A month with weekends compressed: six columns, Saturday over Sunday in the last.
+  std::vector<double> month;
+  for (int d = 0; d < 35; ++d) month.push_back(monday - 7 + d);
+  view.SetSize(600, 500);
+  view.SetCompressWeekends(true);
+  view.SetLayout(SchedulerViewLayout::Month, month);
+  const Rect saturday = view.DayCellRect(12), sunday = view.DayCellRect(13);
+  EXPECT_EQ(saturday.Left, 5 * 100);
+  EXPECT_EQ(sunday.Left, 5 * 100);
+  EXPECT_EQ(sunday.Top, saturday.Top + saturday.Height);
+  ASSERT_EQ(view.ItemRects(1).size(), 2u);  // the weekend bar split into its two cells
+  EXPECT_EQ(view.ItemRects(1)[1].Top - view.ItemRects(1)[0].Top, saturday.Height);
+  ASSERT_TRUE(view.TimeAt(saturday.Left + 5, sunday.Top + 5, t, allDay));
+  EXPECT_EQ(t, monday + 6);
+  shot = view.Grab();
+  shot.SavePng(u"scheduler_month_compressed.png");
+}
+
 }  // namespace
 }  // namespace qv::platform::ui

@@ -3,6 +3,7 @@
 #include "platform/ui/views/scheduler_view.h"
 
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
@@ -21,9 +22,21 @@ constexpr int kEdge = 4;         // how near an edge a press resizes
 constexpr int kDragStart = 3;    // how far the mouse moves before a drag starts
 constexpr int kMonthBar = 16;
 constexpr int kMonthDayLine = 18;
+constexpr int kYearMonthColumn = 80;  // the month names of the year view
+constexpr int kYearColumns = 37;      // a month's days aligned by weekday
+constexpr int kAgendaDayLine = 22;
+constexpr int kAgendaItemLine = 20;
+constexpr int kAgendaTimeColumn = 110;
 
 QColor Rgb(uint32_t c) {
   return QColor(int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF));
+}
+
+// The time of day as hours and minutes (24-hour clock).
+QString TimeText(double t) {
+  const int minutes = int(std::lround((t - std::floor(t)) * kMinutesPerDay)) % 1440;
+  return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10,
+                                                                              QLatin1Char('0'));
 }
 
 SchedulerShift ShiftOf(Qt::KeyboardModifiers m) {
@@ -162,6 +175,49 @@ void SchedulerViewWidget::paintEvent(QPaintEvent*) {
       p.drawText(QRect(c.Left + 2, 0, c.Width - 4, SchedulerView::kHeaderHeight),
                  Qt::AlignCenter, headerText(v.days_[d]));
     }
+  } else if (v.layout_ == SchedulerViewLayout::Timeline) {
+    p.fillRect(0, 0, width(), 2 * SchedulerView::kHeaderHeight, header);
+    const int sw = v.TimelineSlotWidth(), rows = v.RowCount();
+    for (size_t d = 0; d < v.days_.size(); ++d) {
+      const Rect c = v.DayCellRect(d);
+      p.setPen(text);
+      p.drawText(QRect(c.Left + 2, 0, c.Width - 4, SchedulerView::kHeaderHeight),
+                 Qt::AlignCenter, headerText(v.days_[d]));
+      for (int r = 0; r < rows; ++r) {
+        const int x = c.Left + r * sw, minute = v.firstMinute_ + r * v.scale_;
+        p.setPen(r == 0 ? text : line);
+        p.drawLine(x, r == 0 ? 0 : SchedulerView::kHeaderHeight, x, height());
+        if (minute % 60 == 0 && sw * 60 / v.scale_ >= 28) {
+          p.setPen(text);
+          p.drawText(QRect(x + 2, SchedulerView::kHeaderHeight, 40, SchedulerView::kHeaderHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, QString::number(minute / 60));
+        }
+      }
+    }
+  } else if (v.layout_ == SchedulerViewLayout::Year) {
+    const int h = std::max(1, (height() - SchedulerView::kHeaderHeight) / 12);
+    QString monthNames[12];
+    for (size_t d = 0; d < v.days_.size(); ++d) {
+      const Rect c = v.DayCellRect(d);
+      p.setPen(line);
+      p.drawRect(c.Left, c.Top, c.Width, c.Height);
+      p.setPen(text);
+      p.drawText(QRect(c.Left + 1, c.Top, c.Width - 2, 14), Qt::AlignLeft | Qt::AlignTop,
+                 headerText(v.days_[d]));
+      int32_t y, m, day;
+      core::DecodeDate(v.days_[d], y, m, day);
+      if (day == 1) monthNames[m - 1] = QLocale().standaloneMonthName(m);
+    }
+    for (int m = 0; m < 12; ++m)
+      p.drawText(QRect(2, SchedulerView::kHeaderHeight + m * h, kYearMonthColumn - 4, h),
+                 Qt::AlignLeft | Qt::AlignVCenter, monthNames[m]);
+  } else if (v.layout_ == SchedulerViewLayout::Agenda) {
+    for (const auto& [index, top] : v.agendaDays_) {
+      p.fillRect(0, top, width(), kAgendaDayLine, header);
+      p.setPen(text);
+      p.drawText(QRect(4, top, width() - 8, kAgendaDayLine), Qt::AlignLeft | Qt::AlignVCenter,
+                 headerText(v.days_[index]));
+    }
   } else {
     for (size_t d = 0; d < v.days_.size(); ++d) {
       const Rect c = v.DayCellRect(d);
@@ -175,7 +231,16 @@ void SchedulerViewWidget::paintEvent(QPaintEvent*) {
   // The marked time range.
   if (v.selFinish_ > v.selStart_) {
     for (size_t d = 0; d < v.days_.size(); ++d) {
-      if (v.layout_ == SchedulerViewLayout::Month) {
+      if (v.layout_ == SchedulerViewLayout::Timeline) {
+        for (int r = 0; r < v.RowCount(); ++r) {
+          const double t = v.days_[d] + (v.firstMinute_ + r * v.scale_) / kMinutesPerDay;
+          if (t + 1e-9 < v.selStart_ || t + 1e-9 >= v.selFinish_) continue;
+          const Rect s = v.SlotRect(d, r);
+          p.fillRect(s.Left + 1, s.Top, s.Width - 1, s.Height, QColor(0xCC, 0xE4, 0xF7));
+        }
+        continue;
+      }
+      if (v.layout_ != SchedulerViewLayout::DayColumns) {
         if (v.days_[d] >= v.selStart_ && v.days_[d] < v.selFinish_) {
           const Rect c = v.DayCellRect(d);
           p.fillRect(c.Left + 1, c.Top + 1, c.Width - 1, kMonthDayLine - 1, QColor(0xCC, 0xE4, 0xF7));
@@ -203,6 +268,13 @@ void SchedulerViewWidget::paintEvent(QPaintEvent*) {
       p.setPen(text);
       QString caption = ToQString(item.Caption);
       if (!item.Location.empty()) caption += QStringLiteral(" (") + ToQString(item.Location) + ')';
+      if (v.layout_ == SchedulerViewLayout::Agenda) {
+        const QString when =
+            item.AllDay ? QStringLiteral("All day")
+                        : TimeText(item.Start) + QStringLiteral(" - ") + TimeText(item.Finish);
+        p.drawText(QRect(4, r.Top, kAgendaTimeColumn - 8, r.Height), Qt::AlignLeft | Qt::AlignVCenter,
+                   when);
+      }
       const QRect textRect = qr.adjusted(3, 1, -14, -1);
       p.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption);
       if (item.Recurring || item.Exception) {
@@ -264,9 +336,57 @@ int SchedulerView::RowCount() const {
 }
 
 int SchedulerView::ColumnWidth() const {
+  using namespace scheduler_view_detail;
   if (days_.empty()) return 0;
-  if (layout_ == SchedulerViewLayout::Month) return std::max(1, Width() / 7);
-  return std::max(1, (Width() - kRulerWidth) / int(days_.size()));
+  switch (layout_) {
+    case SchedulerViewLayout::Month:
+      return std::max(1, Width() / (compressWeekends_ && WeekendShared(0) ? 6 : 7));
+    case SchedulerViewLayout::Timeline:
+      return TimelineSlotWidth() * RowCount();
+    case SchedulerViewLayout::Year:
+      return std::max(1, (Width() - kYearMonthColumn) / kYearColumns);
+    case SchedulerViewLayout::Agenda:
+      return Width();
+    default:
+      return std::max(1, (Width() - kRulerWidth) / int(days_.size()));
+  }
+}
+
+bool SchedulerView::WeekendShared(size_t day) const {
+  // Saturday and Sunday neighbours in the week row of `day`: the week starts on Monday.
+  if (layout_ != SchedulerViewLayout::Month || !compressWeekends_ || days_.empty()) return false;
+  const size_t rowStart = day / 7 * 7;
+  return rowStart < days_.size() && core::DayOfWeek(days_[rowStart]) == 1;
+}
+
+void SchedulerView::SetCompressWeekends(bool compress) {
+  compressWeekends_ = compress;
+  Relayout();
+}
+
+int SchedulerView::TimelineSlotWidth() const {
+  const int slotCount = std::max(1, int(days_.size()) * RowCount());
+  return std::max(2, Width() / slotCount);
+}
+
+int SchedulerView::TimelineSlot(double time, bool end) const {
+  // The slot index along the timeline of a time (the slot before it for an end), clipped
+  // to the shown hours of its day.
+  const double day = std::floor(time - (end ? 1e-9 : 0));
+  const int d = DayIndexOf(day);
+  if (d < 0) return day < days_.front() ? -1 : int(days_.size()) * RowCount();
+  // To the second, so a time on a slot boundary lands on it.
+  const double minute = std::clamp(std::round((time - day) * 1440.0 * 60) / 60,
+                                   double(firstMinute_), double(lastMinute_));
+  const double position = (minute - firstMinute_) / scale_;
+  int slot = end ? int(std::ceil(position)) - 1 : int(std::floor(position));
+  slot = std::clamp(slot, end ? -1 : 0, RowCount() - 1);
+  return d * RowCount() + slot;
+}
+
+bool SchedulerView::CanDrag() const {
+  return layout_ == SchedulerViewLayout::DayColumns || layout_ == SchedulerViewLayout::Month ||
+         layout_ == SchedulerViewLayout::Timeline;
 }
 
 int SchedulerView::AllDayAreaHeight() const {
@@ -274,18 +394,49 @@ int SchedulerView::AllDayAreaHeight() const {
 }
 
 Rect SchedulerView::SlotRect(size_t day, int row) const {
+  if (layout_ == SchedulerViewLayout::Timeline) {
+    const int sw = TimelineSlotWidth();
+    const int top = 2 * kHeaderHeight;
+    return {(int(day) * RowCount() + row) * sw, top, sw, std::max(1, Height() - top)};
+  }
+  if (layout_ != SchedulerViewLayout::DayColumns) return DayCellRect(day);
   const int w = ColumnWidth();
   const int top = kHeaderHeight + AllDayAreaHeight() + row * kRowHeight;
   return {kRulerWidth + int(day) * w, top, w, kRowHeight};
 }
 
 Rect SchedulerView::DayCellRect(size_t day) const {
+  using namespace scheduler_view_detail;
   const int w = ColumnWidth();
-  if (layout_ == SchedulerViewLayout::DayColumns)
-    return {kRulerWidth + int(day) * w, kHeaderHeight, w, Height() - kHeaderHeight};
+  switch (layout_) {
+    case SchedulerViewLayout::DayColumns:
+      return {kRulerWidth + int(day) * w, kHeaderHeight, w, Height() - kHeaderHeight};
+    case SchedulerViewLayout::Timeline:
+      return {int(day) * w, kHeaderHeight, w, Height() - kHeaderHeight};
+    case SchedulerViewLayout::Year: {
+      if (day >= days_.size()) return {};
+      int32_t y, m, d;
+      core::DecodeDate(days_[day], y, m, d);
+      const int offset = core::DayOfWeek(core::EncodeDate(y, m, 1));
+      const int h = std::max(1, (Height() - kHeaderHeight) / 12);
+      return {kYearMonthColumn + (offset + d - 1) * w, kHeaderHeight + (m - 1) * h, w, h};
+    }
+    case SchedulerViewLayout::Agenda:
+      for (const auto& [index, top] : agendaDays_)
+        if (index == day) return {0, top, Width(), kAgendaDayLine};
+      return {};
+    default:
+      break;
+  }
   const int weeks = std::max<int>(1, int(days_.size() + 6) / 7);
   const int h = std::max(1, (Height() - kHeaderHeight) / weeks);
-  return {int(day % 7) * w, kHeaderHeight + int(day / 7) * h, w, h};
+  const int top = kHeaderHeight + int(day / 7) * h;
+  if (WeekendShared(day) && day % 7 >= 5) {
+    // Saturday over Sunday in the last column.
+    const int half = h / 2;
+    return day % 7 == 5 ? Rect{5 * w, top, w, half} : Rect{5 * w, top + half, w, h - half};
+  }
+  return {int(day % 7) * w, top, w, h};
 }
 
 int SchedulerView::DayIndexOf(double day) const {
@@ -298,10 +449,23 @@ int SchedulerView::DayIndexOf(double day) const {
 void SchedulerView::Relayout() {
   placed_.clear();
   if (!days_.empty()) {
-    if (layout_ == SchedulerViewLayout::DayColumns)
-      LayoutDayColumns();
-    else
-      LayoutMonth();
+    switch (layout_) {
+      case SchedulerViewLayout::DayColumns:
+        LayoutDayColumns();
+        break;
+      case SchedulerViewLayout::Month:
+        LayoutMonth();
+        break;
+      case SchedulerViewLayout::Timeline:
+        LayoutTimeline();
+        break;
+      case SchedulerViewLayout::Year:
+        LayoutYear();
+        break;
+      case SchedulerViewLayout::Agenda:
+        LayoutAgenda();
+        break;
+    }
   }
   Repaint();
 }
@@ -409,8 +573,17 @@ void SchedulerView::LayoutMonth() {
   for (size_t i = 0; i < items_.size(); ++i) {
     int first, last;
     if (!CoveredDays(days_, items_[i].Start, items_[i].Finish, first, last)) continue;
-    for (int d = first; d <= last; d = (d / 7 + 1) * 7)
-      weeks[size_t(d / 7)].push_back({i, d, std::min(last, (d / 7) * 7 + 6)});
+    for (int d = first; d <= last; d = (d / 7 + 1) * 7) {
+      const int end = std::min(last, (d / 7) * 7 + 6);
+      if (!WeekendShared(size_t(d))) {
+        weeks[size_t(d / 7)].push_back({i, d, end});
+        continue;
+      }
+      // Saturday and Sunday are cells of their own in the shared column.
+      const int saturday = (d / 7) * 7 + 5;
+      if (d < saturday) weeks[size_t(d / 7)].push_back({i, d, std::min(end, saturday - 1)});
+      for (int k = std::max(d, saturday); k <= end; ++k) weeks[size_t(d / 7)].push_back({i, k, k});
+    }
   }
   for (auto& spans : weeks) {
     std::stable_sort(spans.begin(), spans.end(),
@@ -428,6 +601,94 @@ void SchedulerView::LayoutMonth() {
   }
 }
 
+void SchedulerView::LayoutTimeline() {
+  using namespace scheduler_view_detail;
+  // Bars along the time axis, in lanes below the two header lines.
+  struct Span {
+    size_t item;
+    int first, last;  // slotCount
+  };
+  std::vector<Span> spans;
+  const int slotCount = int(days_.size()) * RowCount();
+  for (size_t i = 0; i < items_.size(); ++i) {
+    const SchedulerViewItem& it = items_[i];
+    const int first = std::max(0, TimelineSlot(it.Start, false));
+    const int last = std::min(slotCount - 1, TimelineSlot(std::max(it.Finish, it.Start), true));
+    if (first >= slotCount || last < 0 || last < first - 1) continue;
+    spans.push_back({i, first, std::max(first, last)});
+  }
+  std::stable_sort(spans.begin(), spans.end(),
+                   [](const Span& a, const Span& b) { return a.first < b.first; });
+  std::vector<int> lanes;
+  AssignLanes(spans, lanes);
+  const int sw = TimelineSlotWidth(), top = 2 * kHeaderHeight;
+  for (size_t k = 0; k < spans.size(); ++k) {
+    const int y = top + 2 + lanes[k] * (kMonthBar + 2);
+    if (y + kMonthBar > Height()) continue;
+    placed_.push_back({spans[k].item, {spans[k].first * sw + 1, y,
+                                       (spans[k].last - spans[k].first + 1) * sw - 2, kMonthBar}});
+  }
+}
+
+void SchedulerView::LayoutYear() {
+  using namespace scheduler_view_detail;
+  // Per month row, bars over the item's days of that month, in lanes inside the cells.
+  std::vector<std::vector<DaySpan>> months(12);
+  for (size_t i = 0; i < items_.size(); ++i) {
+    int first, last;
+    if (!CoveredDays(days_, items_[i].Start, items_[i].Finish, first, last)) continue;
+    for (int d = first; d <= last;) {
+      int32_t y, m, day;
+      core::DecodeDate(days_[size_t(d)], y, m, day);
+      const int end = std::min(last, d + core::DaysInMonth(y, m) - day);
+      months[size_t(m - 1)].push_back({i, d, end});
+      d = end + 1;
+    }
+  }
+  const int bar = 6;
+  for (auto& spans : months) {
+    std::stable_sort(spans.begin(), spans.end(),
+                     [](const DaySpan& a, const DaySpan& b) { return a.first < b.first; });
+    std::vector<int> lanes;
+    AssignLanes(spans, lanes);
+    for (size_t k = 0; k < spans.size(); ++k) {
+      const Rect a = DayCellRect(size_t(spans[k].first)), b = DayCellRect(size_t(spans[k].last));
+      const int top = a.Top + 14 + lanes[k] * (bar + 1);
+      if (top + bar > a.Top + a.Height) continue;
+      placed_.push_back({spans[k].item, {a.Left + 1, top, b.Left + b.Width - a.Left - 2, bar}});
+    }
+  }
+}
+
+void SchedulerView::LayoutAgenda() {
+  using namespace scheduler_view_detail;
+  // The days that hold items, each with a header line and a line per item by start.
+  agendaDays_.clear();
+  std::vector<std::vector<size_t>> perDay(days_.size());
+  for (size_t i = 0; i < items_.size(); ++i) {
+    int first, last;
+    if (items_[i].Clone || !CoveredDays(days_, items_[i].Start, items_[i].Finish, first, last))
+      continue;
+    for (int d = first; d <= last; ++d) perDay[size_t(d)].push_back(i);
+  }
+  int y = kHeaderHeight;
+  for (size_t d = 0; d < days_.size(); ++d) {
+    if (perDay[d].empty()) continue;
+    agendaDays_.push_back({d, y});
+    y += kAgendaDayLine;
+    std::stable_sort(perDay[d].begin(), perDay[d].end(), [&](size_t a, size_t b) {
+      return items_[a].AllDay != items_[b].AllDay ? items_[a].AllDay
+                                                  : items_[a].Start < items_[b].Start;
+    });
+    for (size_t i : perDay[d]) {
+      if (y + kAgendaItemLine <= Height())
+        placed_.push_back({i, {kAgendaTimeColumn, y + 1, Width() - kAgendaTimeColumn - 4,
+                               kAgendaItemLine - 2}});
+      y += kAgendaItemLine;
+    }
+  }
+}
+
 std::vector<Rect> SchedulerView::ItemRects(size_t index) const {
   std::vector<Rect> out;
   for (const Placed& p : placed_)
@@ -435,18 +696,46 @@ std::vector<Rect> SchedulerView::ItemRects(size_t index) const {
   return out;
 }
 
-bool SchedulerView::TimeAt(int x, int y, double& time, bool& allDayArea) const {
+bool SchedulerView::TimeAt(int x, int y, double& time, bool& allDayArea, bool exact) const {
   using namespace scheduler_view_detail;
   if (days_.empty() || y < kHeaderHeight) return false;
   const int w = ColumnWidth();
-  if (layout_ == SchedulerViewLayout::Month) {
-    const Rect first = DayCellRect(0);
-    if (x < 0 || x >= 7 * w) return false;
-    const size_t d = size_t((y - kHeaderHeight) / std::max(1, first.Height)) * 7 + size_t(x / w);
-    if (d >= days_.size()) return false;
-    time = days_[d];
-    allDayArea = true;
-    return true;
+  switch (layout_) {
+    case SchedulerViewLayout::Month:
+    case SchedulerViewLayout::Year:
+    case SchedulerViewLayout::Agenda:
+      // Whole days: the cell (or agenda block) under the point.
+      for (size_t d = 0; d < days_.size(); ++d) {
+        Rect c = DayCellRect(d);
+        if (layout_ == SchedulerViewLayout::Agenda && c.Height > 0) {
+          // The block runs from the day's header to the next listed day's.
+          c.Height = Height() - c.Top;
+          for (const auto& [index, top] : agendaDays_)
+            if (top > c.Top) {
+              c.Height = top - c.Top;
+              break;
+            }
+        }
+        if (!c.Contains(x, y)) continue;
+        time = days_[d];
+        allDayArea = true;
+        return true;
+      }
+      return false;
+    case SchedulerViewLayout::Timeline: {
+      const int sw = TimelineSlotWidth(), rows = RowCount();
+      if (y < 2 * kHeaderHeight || x < 0) return false;
+      const int slot = x / sw;
+      const size_t d = size_t(slot / rows);
+      if (d >= days_.size()) return false;
+      double minute = firstMinute_ + (slot % rows) * scale_;
+      if (exact) minute += std::floor(double(x % sw) / sw * scale_);
+      time = days_[d] + minute / kMinutesPerDay;
+      allDayArea = false;
+      return true;
+    }
+    default:
+      break;
   }
   if (x < kRulerWidth) return false;
   const size_t d = size_t((x - kRulerWidth) / w);
@@ -459,7 +748,9 @@ bool SchedulerView::TimeAt(int x, int y, double& time, bool& allDayArea) const {
   }
   const int row = (y - gridTop) / kRowHeight;
   if (row >= RowCount()) return false;
-  time = days_[d] + (firstMinute_ + row * scale_) / kMinutesPerDay;
+  double minute = firstMinute_ + row * scale_;
+  if (exact) minute += std::floor(double((y - gridTop) % kRowHeight) / kRowHeight * scale_);
+  time = days_[d] + minute / kMinutesPerDay;
   allDayArea = false;
   return true;
 }
@@ -490,6 +781,9 @@ void SchedulerView::UserMouseDown(MouseButton button, int x, int y, SchedulerShi
     drag_ = {};
     drag_.Item = index;
     drag_.PressTime = pressTime_;
+    bool exactAllDay = false;
+    drag_.ExactPressTime = pressTime_;
+    TimeAt(x, y, drag_.ExactPressTime, exactAllDay, true);
     drag_.AllDayArea = allDay;
     drag_.Kind = shift.Ctrl ? SchedulerDragKind::Copy : SchedulerDragKind::Move;
     if (layout_ == SchedulerViewLayout::DayColumns && !allDay) {
@@ -521,16 +815,21 @@ void SchedulerView::UserMouseMove(int x, int y, SchedulerShift shift) {
     return;
   }
   if (!dragging_) {
+    if (!CanDrag()) return;
     if (std::abs(x - pressX_) < kDragStart && std::abs(y - pressY_) < kDragStart) return;
     if (!TimeAt(pressX_, pressY_, t, allDay)) return;
     dragging_ = true;
     drag_.Time = drag_.PressTime;
+    drag_.ExactTime = drag_.ExactPressTime;
     if (OnDragStart) OnDragStart(drag_);
   }
   if (!TimeAt(x, y, t, allDay)) return;
   if (drag_.Kind == SchedulerDragKind::Move || drag_.Kind == SchedulerDragKind::Copy)
     drag_.Kind = shift.Ctrl ? SchedulerDragKind::Copy : SchedulerDragKind::Move;
   drag_.Time = t;
+  bool exactAllDay = false;
+  drag_.ExactTime = t;
+  TimeAt(x, y, drag_.ExactTime, exactAllDay, true);
   drag_.AllDayArea = allDay;
   if (OnDragMove) OnDragMove(drag_);
 }

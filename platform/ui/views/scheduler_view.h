@@ -1,11 +1,13 @@
 // The scheduler view: paints the calendar items an adapter hands it in day columns (day,
-// work week, week, next seven days) or in month cells, and reports what the user does
-// with them. It knows no calendar engine: items are times, texts and colours, and the
+// work week, week, next seven days), month cells (weekends optionally compressed into one
+// column), a timeline, a year of month rows or an agenda list, and reports what the user
+// does with them. It knows no calendar engine: items are times, texts and colours, and the
 // caller maps them to its events.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/widget.h"
@@ -26,7 +28,11 @@ struct SchedulerViewItem {
   bool Clone = false;       // a copy following the mouse while dragging
 };
 
-enum class SchedulerViewLayout { DayColumns, Month };
+// DayColumns: a column per day with a time ruler. Month: weeks of seven cells. Timeline:
+// the days side by side along one time axis, items as bars in lanes. Year: a row per month
+// of the days' year, a cell per day aligned by weekday. Agenda: the days with items, each
+// with its items one per line.
+enum class SchedulerViewLayout { DayColumns, Month, Timeline, Year, Agenda };
 
 // Modifier keys held with a mouse action.
 struct SchedulerShift {
@@ -42,6 +48,9 @@ struct SchedulerDrag {
   size_t Item = 0;
   double PressTime = 0;  // the time under the mouse when the button went down
   double Time = 0;       // the time under the mouse now
+  // The same times to the minute, not snapped to slot starts.
+  double ExactPressTime = 0;
+  double ExactTime = 0;
   bool AllDayArea = false;
 };
 
@@ -63,6 +72,10 @@ class SchedulerView : public Widget {
   void SetVisibleMinutes(int firstMinute, int lastMinute);
   int FirstMinute() const { return firstMinute_; }
   int LastMinute() const { return lastMinute_; }
+  // In the month view, Saturday and Sunday share one column (when they are neighbours in
+  // the week).
+  void SetCompressWeekends(bool compress);
+  bool CompressWeekends() const { return compressWeekends_; }
   // The text over each day column or month cell; empty gives the day number.
   std::function<String(double day)> DayHeaderText;
 
@@ -88,9 +101,10 @@ class SchedulerView : public Widget {
   Rect SlotRect(size_t day, int row) const;
   Rect DayCellRect(size_t day) const;
   int AllDayAreaHeight() const;
-  // The time under a point (snapped to the start of its slot) and whether the point lies
-  // in the all-day area or a month cell; false outside the days.
-  bool TimeAt(int x, int y, double& time, bool& allDayArea) const;
+  // The time under a point (snapped to the start of its slot unless `exact`, then to the
+  // minute) and whether the point lies in the all-day area or a whole-day cell; false
+  // outside the days.
+  bool TimeAt(int x, int y, double& time, bool& allDayArea, bool exact = false) const;
   // The topmost item under a point; false when there is none.
   bool ItemAt(int x, int y, size_t& index) const;
 
@@ -126,6 +140,14 @@ class SchedulerView : public Widget {
   int DayIndexOf(double day) const;
   void LayoutDayColumns();
   void LayoutMonth();
+  void LayoutTimeline();
+  void LayoutYear();
+  void LayoutAgenda();
+  bool WeekendShared(size_t day) const;
+  int TimelineSlotWidth() const;
+  int TimelineSlot(double time, bool end) const;
+  // Whether drags may start: the views with a time or day position along their axis.
+  bool CanDrag() const;
 
   SchedulerViewLayout layout_ = SchedulerViewLayout::DayColumns;
   std::vector<double> days_;
@@ -135,6 +157,9 @@ class SchedulerView : public Widget {
   std::vector<SchedulerViewItem> items_;
   std::vector<Placed> placed_;
   int allDayRows_ = 1;
+  bool compressWeekends_ = false;
+  // Agenda: the header line of each listed day (index into days_, top).
+  std::vector<std::pair<size_t, int>> agendaDays_;
   double selStart_ = 0, selFinish_ = 0;
 
   // The mouse.
