@@ -214,7 +214,7 @@ class HeightUnit : public RichTextIndexBasedObject<HeightUnitInfo> {
 };
 
 // The owner of cell margins: table and cell properties.
-class ICellMarginsContainer : public IPropertiesContainer {
+class ICellMarginsContainer : public virtual IPropertiesContainer {
  public:
   virtual bool GetUseLeftMargin() const = 0;
   virtual bool GetUseRightMargin() const = 0;

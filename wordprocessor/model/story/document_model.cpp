@@ -12,6 +12,8 @@
 #include "wordprocessor/model/options/view_options.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/footnotes.h"
+#include "wordprocessor/model/tables/table_cell_properties.h"
+#include "wordprocessor/model/tables/table_properties.h"
 #include "wordprocessor/model/tables/table_row_properties.h"
 
 namespace qv::wp {
@@ -164,6 +166,8 @@ void DocumentModel::DestroyDocumentObjects() {
   endNotes_.reset();
   protectionProperties_.reset();
   defaultTableRowProperties_.reset();
+  defaultTableCellProperties_.reset();
+  defaultTableProperties_.reset();
   numberingListStyles_.reset();
   numberingListIdProvider_.reset();
   // The numbering lists' reference levels point into the abstract lists.
@@ -180,7 +184,7 @@ void DocumentModel::ClearDocumentContent() {
   SimpleDocumentModel::ClearDocumentContent();
   // The cache set is new: the default item again.
   if (protectionProperties_) protectionProperties_->SetIndexInitial(0);
-  if (defaultTableRowProperties_) CreateDefaultTableProperties();
+  if (defaultTableProperties_) CreateDefaultTableProperties();
   if (abstractNumberingListIdProvider_) abstractNumberingListIdProvider_->Reset();
   if (numberingListIdProvider_) numberingListIdProvider_->Reset();
   if (numberingLists_) numberingLists_->Clear();
@@ -188,8 +192,13 @@ void DocumentModel::ClearDocumentContent() {
 }
 
 void DocumentModel::CreateDefaultTableProperties() {
+  // Index 1 of each options cache: every use bit.
+  defaultTableProperties_ = std::make_unique<TableProperties>(MainPart());
+  defaultTableProperties_->SetIndexInitial(1);
+  defaultTableCellProperties_ = std::make_unique<TableCellProperties>(MainPart(), nullptr);
+  defaultTableCellProperties_->SetIndexInitial(1);
   defaultTableRowProperties_ = std::make_unique<TableRowProperties>(MainPart());
-  defaultTableRowProperties_->SetIndexInitial(1);  // every use bit
+  defaultTableRowProperties_->SetIndexInitial(1);
 }
 
 void DocumentModel::CreateStyles() {

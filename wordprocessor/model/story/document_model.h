@@ -40,6 +40,8 @@ class RichTextLayoutOptions;
 class RichTextMailMergeOptions;
 class SpellCheckerOptions;
 class TableOptions;
+class TableCellProperties;
+class TableProperties;
 class TableRowProperties;
 
 // Owns its numbering objects. As for the simple model, the most derived model calls
@@ -79,8 +81,12 @@ class DocumentModel : public SimpleDocumentModel, public IDefaultTableProperties
   DocumentProtectionProperties& ProtectionProperties() const { return *protectionProperties_; }
   // Protection is enforced and read-only.
   bool IsDocumentProtectionEnabled() const override;
-  // The document's default row formatting: default values with every use bit set, bound
-  // to the main story; made anew with every cache set.
+  // The document's default table, cell and row formatting: default values with every use
+  // bit set, bound to the main story; made anew with every cache set.
+  TableProperties& GetDefaultTableProperties() override { return *defaultTableProperties_; }
+  TableCellProperties& GetDefaultTableCellProperties() override {
+    return *defaultTableCellProperties_;
+  }
   TableRowProperties& GetDefaultTableRowProperties() override {
     return *defaultTableRowProperties_;
   }
@@ -173,6 +179,8 @@ class DocumentModel : public SimpleDocumentModel, public IDefaultTableProperties
   uint64_t tableOptionsToken_ = 0;
 
   std::unique_ptr<DocumentProtectionProperties> protectionProperties_;
+  std::unique_ptr<TableProperties> defaultTableProperties_;
+  std::unique_ptr<TableCellProperties> defaultTableCellProperties_;
   std::unique_ptr<TableRowProperties> defaultTableRowProperties_;
   std::unique_ptr<FootNoteCollection> footNotes_;
   std::unique_ptr<EndNoteCollection> endNotes_;

@@ -4,12 +4,16 @@
 
 namespace qv::wp {
 
+class TableCellProperties;
+class TableProperties;
 class TableRowProperties;
 
+// Each default's use mask sets every bit.
 class IDefaultTablePropertiesContainer {
  public:
   virtual ~IDefaultTablePropertiesContainer() = default;
-  // Its use mask sets every bit.
+  virtual TableProperties& GetDefaultTableProperties() = 0;
+  virtual TableCellProperties& GetDefaultTableCellProperties() = 0;
   virtual TableRowProperties& GetDefaultTableRowProperties() = 0;
 };
 

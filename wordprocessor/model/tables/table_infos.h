@@ -160,6 +160,17 @@ class TablePropertiesOptions : public TableOptionsMask<TablePropertiesOptions> {
   QV_WP_TABLE_MASK_PROPERTY(UseTableAlignment, 0x100000)
   QV_WP_TABLE_MASK_PROPERTY(UseAvoidDoubleBorders, 0x200000)
   QV_WP_TABLE_MASK_PROPERTY(UseBorders, 0x7E000)
+
+  // The mask that applies to one cell: unchanged for a cell on the table's edge; inside,
+  // the left and right border bits become the inside vertical one and the top and bottom
+  // bits the inside horizontal one.
+  static constexpr int32_t OuterOrInside(int32_t mask, bool isBorderCell) {
+    if (isBorderCell) return mask;
+    if (mask & (MaskUseLeftBorder | MaskUseRightBorder)) mask |= MaskUseInsideVerticalBorder;
+    if (mask & (MaskUseTopBorder | MaskUseBottomBorder)) mask |= MaskUseInsideHorizontalBorder;
+    return mask &
+           ~(MaskUseLeftBorder | MaskUseRightBorder | MaskUseTopBorder | MaskUseBottomBorder);
+  }
 };
 
 class TableCellPropertiesOptions : public TableOptionsMask<TableCellPropertiesOptions> {

@@ -14,6 +14,27 @@
 
 namespace qv::wp {
 
+// A properties container that answers for its use mask.
+class IPropertiesContainerWithMask : public virtual IPropertiesContainer {
+ public:
+  // Whether any bit of `mask` is set.
+  virtual bool GetUse(int32_t mask) const = 0;
+};
+
+// Ends a container's properties batch also when an exception passes.
+class PropertiesUpdateScope {
+ public:
+  explicit PropertiesUpdateScope(IPropertiesContainer& container) : container_(container) {
+    container_.BeginPropertiesUpdate();
+  }
+  ~PropertiesUpdateScope() { container_.EndPropertiesUpdate(); }
+  PropertiesUpdateScope(const PropertiesUpdateScope&) = delete;
+  PropertiesUpdateScope& operator=(const PropertiesUpdateScope&) = delete;
+
+ private:
+  IPropertiesContainer& container_;
+};
+
 // One use bit of a mask: reads and writes it.
 template <typename TOptions>
 struct BoolPropertyAccessor {
@@ -23,7 +44,8 @@ struct BoolPropertyAccessor {
 };
 
 template <typename TOptions>
-class PropertiesBase : public RichTextIndexBasedObject<TOptions>, public IPropertiesContainer {
+class PropertiesBase : public RichTextIndexBasedObject<TOptions>,
+                       public virtual IPropertiesContainerWithMask {
  public:
   using Base = RichTextIndexBasedObject<TOptions>;
   using Accessor = BoolPropertyAccessor<TOptions>;
@@ -33,7 +55,7 @@ class PropertiesBase : public RichTextIndexBasedObject<TOptions>, public IProper
   CustomPieceTable* PieceTable() const { return this->GetDocumentModelPart(); }
   bool IsSuspended() const { return suspendCount_ > 0; }
   // Whether any bit of `mask` is set.
-  bool GetUse(int32_t mask) const { return this->Info().GetValue(mask); }
+  bool GetUse(int32_t mask) const override { return this->Info().GetValue(mask); }
   int32_t UseValue() const { return this->Info().Value(); }
   // Clears the bits of `mask` (values stay), undoably.
   void ResetUse(int32_t mask) {
@@ -103,6 +125,8 @@ class PropertiesBase : public RichTextIndexBasedObject<TOptions>, public IProper
     return *clone;
   }
   DocumentHistory* History() const { return this->DocumentModel()->History(); }
+  // The mask becomes the other's (the batch copy inside a properties batch).
+  void CopyMaskFrom(const PropertiesBase& other) { ReplaceMask(other.Info()); }
 
  private:
   // The edited mask with the property's bit set to `value`; null when the bit already
@@ -127,6 +151,65 @@ class PropertiesBase : public RichTextIndexBasedObject<TOptions>, public IProper
 
   int32_t suspendCount_ = 0;
   DocumentModelChangeActions deferredChanges_;
+};
+
+// The general settings of a properties kind: an undoable value whose writes announce their
+// property to the owner (which marks its use bit, also for an unchanged value, and makes
+// bit and value one undo step) and whose change actions and affected range go through the
+// owner.
+template <typename TInfo>
+class TableSettingsBase : public RichTextIndexBasedObject<TInfo> {
+ public:
+  TableSettingsBase(CustomPieceTable* pieceTable, IPropertiesContainer* owner)
+      : RichTextIndexBasedObject<TInfo>(pieceTable), owner_(owner) {}
+  IPropertiesContainer* Owner() const { return owner_; }
+
+ protected:
+  void ApplyChanges(DocumentModelChangeActions changeActions) override {
+    owner_->ApplyChanges(changeActions);
+  }
+  void RaiseObtainAffectedRange(ObtainAffectedRangeEventArgs& args) override {
+    owner_->RaiseObtainAffectedRange(args);
+  }
+  virtual void BeginChange(Properties property) { owner_->BeginChanging(property); }
+  virtual void EndChange() { owner_->EndChanging(); }
+
+  // Announces the property, writes the value when it differs from `current`, and ends the
+  // announcement also when the write fails.
+  template <typename V>
+  void Write(Properties property, V value, V current, void (TInfo::*set)(V),
+             DocumentModelChangeActions actions) {
+    BeginChange(property);
+    try {
+      if (current != value)
+        this->SetPropertyValue(
+            [set, actions](TInfo& info, const V& v) {
+              (info.*set)(v);
+              return actions;
+            },
+            value);
+    } catch (...) {
+      EndChange();
+      throw;
+    }
+    EndChange();
+  }
+  // `body` inside one properties batch of the owner and one update of this object.
+  template <typename Body>
+  void InBatch(Body body) {
+    PropertiesUpdateScope batch(*owner_);
+    this->BeginUpdate();
+    try {
+      body();
+    } catch (...) {
+      this->EndUpdate();
+      throw;
+    }
+    this->EndUpdate();
+  }
+
+ private:
+  IPropertiesContainer* owner_;
 };
 
 }  // namespace qv::wp

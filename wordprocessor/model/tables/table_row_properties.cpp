@@ -47,26 +47,6 @@ DocumentModelChangeActions TableRowGeneralSettings::GetBatchUpdateChangeActions(
   return table_row_properties_impl::kRowLayoutAndRulerActions;
 }
 
-template <typename V>
-void TableRowGeneralSettings::Write(Properties property, V value, V current,
-                                    void (TableRowGeneralSettingsInfo::*set)(V),
-                                    DocumentModelChangeActions actions) {
-  BeginChange(property);
-  try {
-    if (current != value)
-      SetPropertyValue(
-          [set, actions](TableRowGeneralSettingsInfo& info, const V& v) {
-            (info.*set)(v);
-            return actions;
-          },
-          value);
-  } catch (...) {
-    EndChange();
-    throw;
-  }
-  EndChange();
-}
-
 void TableRowGeneralSettings::SetCantSplit(bool value) {
   Write(Properties::CantSplit, value, CantSplit(), &TableRowGeneralSettingsInfo::SetCantSplit,
         table_row_properties_impl::kRowLayoutActions);
@@ -97,26 +77,14 @@ void TableRowGeneralSettings::SetTableRowAlignment(RichTextTableRowAlignment val
 }
 
 void TableRowGeneralSettings::CopyFrom(const TableRowGeneralSettings& other) {
-  owner_->BeginPropertiesUpdate();
-  try {
-    BeginUpdate();
-    try {
-      SetCantSplit(other.CantSplit());
-      SetHideCellMark(other.HideCellMark());
-      SetHeader(other.Header());
-      SetGridBefore(other.GridBefore());
-      SetGridAfter(other.GridAfter());
-      SetTableRowAlignment(other.TableRowAlignment());
-    } catch (...) {
-      EndUpdate();
-      throw;
-    }
-    EndUpdate();
-  } catch (...) {
-    owner_->EndPropertiesUpdate();
-    throw;
-  }
-  owner_->EndPropertiesUpdate();
+  InBatch([&] {
+    SetCantSplit(other.CantSplit());
+    SetHideCellMark(other.HideCellMark());
+    SetHeader(other.Header());
+    SetGridBefore(other.GridBefore());
+    SetGridAfter(other.GridAfter());
+    SetTableRowAlignment(other.TableRowAlignment());
+  });
 }
 
 TableRowProperties::TableRowProperties(CustomPieceTable* pieceTable)
@@ -163,24 +131,8 @@ std::optional<TableRowProperties::Accessor> TableRowProperties::GetAccessor(
   }
 }
 
-namespace table_row_properties_impl {
-// Ends the properties batch also when an exception passes.
-class PropertiesUpdateScope {
- public:
-  explicit PropertiesUpdateScope(IPropertiesContainer& container) : container_(container) {
-    container_.BeginPropertiesUpdate();
-  }
-  ~PropertiesUpdateScope() { container_.EndPropertiesUpdate(); }
-  PropertiesUpdateScope(const PropertiesUpdateScope&) = delete;
-  PropertiesUpdateScope& operator=(const PropertiesUpdateScope&) = delete;
-
- private:
-  IPropertiesContainer& container_;
-};
-}  // namespace table_row_properties_impl
-
 void TableRowProperties::CopyFrom(const TableRowProperties& other) {
-  table_row_properties_impl::PropertiesUpdateScope batch(*this);
+  PropertiesUpdateScope batch(*this);
   if (DocumentModel() == other.DocumentModel()) {
     height_->CopyFrom(*other.height_);
     widthBefore_->CopyFrom(*other.widthBefore_);
@@ -194,14 +146,12 @@ void TableRowProperties::CopyFrom(const TableRowProperties& other) {
     cellSpacing_->CopyFrom(other.cellSpacing_->Info());
     generalSettings_->CopyFrom(other.generalSettings_->Info());
   }
-  std::unique_ptr<TableRowPropertiesOptions> clone;
-  GetEditableInfo(clone).CopyFrom(other.Info());
-  if (clone) ReplaceInfo(*clone, BatchUpdateChangeActions());
+  CopyMaskFrom(other);
 }
 
 void TableRowProperties::Merge(const TableRowProperties& other) {
   using O = TableRowPropertiesOptions;
-  table_row_properties_impl::PropertiesUpdateScope batch(*this);
+  PropertiesUpdateScope batch(*this);
   auto take = [&](int32_t mask) { return !GetUse(mask) && other.GetUse(mask); };
   if (take(O::MaskUseCantSplit)) SetCantSplit(other.CantSplit());
   if (take(O::MaskUseCellSpacing)) cellSpacing_->CopyFrom(*other.cellSpacing_);

@@ -51,10 +51,9 @@ class RowHeight : public HeightUnit {
 
 // The row's values other than widths and height; each write marks its use bit in the
 // owner, also when the value does not change.
-class TableRowGeneralSettings : public RichTextIndexBasedObject<TableRowGeneralSettingsInfo> {
+class TableRowGeneralSettings : public TableSettingsBase<TableRowGeneralSettingsInfo> {
  public:
-  TableRowGeneralSettings(CustomPieceTable* pieceTable, IPropertiesContainer* owner)
-      : RichTextIndexBasedObject(pieceTable), owner_(owner) {}
+  using TableSettingsBase::TableSettingsBase;
 
   bool CantSplit() const { return Info().CantSplit(); }
   bool HideCellMark() const { return Info().HideCellMark(); }
@@ -71,27 +70,12 @@ class TableRowGeneralSettings : public RichTextIndexBasedObject<TableRowGeneralS
   void SetTableRowAlignment(RichTextTableRowAlignment value);
   // Writes all six values (all six use bits end set) as one properties batch.
   void CopyFrom(const TableRowGeneralSettings& other);
-  using RichTextIndexBasedObject::CopyFrom;
+  using TableSettingsBase::CopyFrom;
 
  protected:
-  void ApplyChanges(DocumentModelChangeActions changeActions) override {
-    owner_->ApplyChanges(changeActions);
-  }
   UniqueItemsCache<TableRowGeneralSettingsInfo>& GetCache(
       CustomDocumentModel* documentModel) const override;
   DocumentModelChangeActions GetBatchUpdateChangeActions() const override;
-  void RaiseObtainAffectedRange(ObtainAffectedRangeEventArgs& args) override {
-    owner_->RaiseObtainAffectedRange(args);
-  }
-  virtual void BeginChange(Properties property) { owner_->BeginChanging(property); }
-  virtual void EndChange() { owner_->EndChanging(); }
-
- private:
-  template <typename V>
-  void Write(Properties property, V value, V current, void (TableRowGeneralSettingsInfo::*set)(V),
-             DocumentModelChangeActions actions);
-
-  IPropertiesContainer* owner_;
 };
 
 class TableRowProperties : public PropertiesBase<TableRowPropertiesOptions> {
