@@ -5,10 +5,11 @@
 #include "core/exception.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
-#include "platform/ui/file_dialog.h"
 #include "platform/ui/message_dialog.h"
 #include "project/model/data_model.h"
 #include "project/model/history.h"
+#include "project/model/import_export.h"
+#include "shell/base_settings.h"
 
 namespace qv::apps::project {
 
@@ -27,33 +28,220 @@ String FormGanttErrorText(const std::exception& error) {
 
 }  // namespace
 
-FormGantt::FormGantt()
-    : designer_(std::make_unique<GanttFormDesigner>(this)),
-      ganttControl_(std::make_unique<GanttControl>()) {
-  SetCaption(u"QV PROJECT");
+FormGantt::FormGantt() : ganttControl_(std::make_unique<GanttControl>()) {
+  // FormCreate: a maximised window (the ribbon form's glass effect has no counterpart).
+  SetCaption(kCaption);
+  SetSize(1200, 800);
+  BuildWindow();
+  BuildBackstage();
+  SetState(ui::WindowState::Maximized);
+
+  designer_ = std::make_unique<GanttFormDesigner>(this);
   shell::BaseSourceFormData& data = designer_->FormData();
-  data.FormDefaultCaption = u"QV PROJECT";
+  data.FormDefaultCaption = kCaption;
   data.FormProcedureInit = [this] { Init(); };
   data.FormProcedureSave = [this] { return Save(); };
   data.FormProcedureSetModifyToFalse = [this] { designer_->SetModified(false); };
+  WireActions();
   OnCloseQuery = [this] { return CloseQuery(); };
   OnClose = [this](ui::CloseAction& action) {
     designer_->DoFormAfterClose();
     action = ui::CloseAction::Free;
   };
+  Init();
+  Ribbon.SetActiveTab(0);
+  RibbonBackstageView.SetActiveSheetIndex(1);
+  ToolBar.Hide();
+  ActionGanttChart.Execute();
   Gantt().DataModel().Properties()->SetMarkNewTasksAsManuallyScheduled(false);
+  ActionManagerUpdate();
 }
 
-FormGantt::~FormGantt() = default;
+FormGantt::~FormGantt() {
+  designer_.reset();
+  ganttControl_.reset();
+}
+
+// ---------------------------------------------------------------------------------------
+// Building the window
+
+void FormGantt::BuildWindow() {
+  Views.SetParent(*this, ui::Align::Client);
+  Views.AddPage(WorkPage);
+  Views.AddPage(BackstagePage);
+  Views.SetActivePage(WorkPage);
+
+  Ribbon.SetParent(WorkPage, ui::Align::Top);
+  Ribbon.SetHeight(128);
+  Ribbon.ApplicationButton().OnClick = [this] { ShowBackstage(true); };
+  RibbonTabHome = &Ribbon.AddTab(u"Home");
+  // The groups of the "Home" tab and which of the ribbon's buttons each holds.
+  struct Group {
+    const char16_t* caption;
+    std::initializer_list<int> buttons;
+  };
+  const Group groups[] = {{u"File", {0, 1, 2, 3, 4}},
+                          {u"Export", {6, 7, 8}},
+                          {u"View", {9, 10, 11, 15}},
+                          {u"Undo", {13, 14}},
+                          {u"Options", {12}}};
+  for (const Group& g : groups) {
+    ui::RibbonGroup& group = RibbonTabHome->AddGroup(g.caption);
+    for (int b : g.buttons) {
+      RibbonButtons[b].SetFlat(true);
+      group.Add(RibbonButtons[b]);
+    }
+  }
+  ToolBar.SetParent(WorkPage, ui::Align::Top);
+  ToolBar.SetHeight(28);
+  for (ui::Button& b : ToolButtons) {
+    b.SetFlat(true);
+    b.SetParent(ToolBar, ui::Align::Left);
+    b.SetWidth(72);
+  }
+
+  GanttArea.SetParent(WorkPage, ui::Align::Client);
+  Gantt().Widget().SetParent(GanttArea, ui::Align::Client);
+  Gantt().OnChanged = [this] { ActionManagerUpdate(); };
+  Gantt().Widget().OnContextMenu = [this](int, int) { PopupMenu.PopupAtCursor(); };
+}
+
+void FormGantt::BuildBackstage() {
+  RibbonBackstageView.SetParent(BackstagePage, ui::Align::Client);
+  RibbonBackstageView.OnBack = [this] { ShowBackstage(false); };
+  RibbonBackstageViewTabSheetExport = &RibbonBackstageView.AddSheet(u"Export");
+  RibbonBackstageViewTabSheetRecent = &RibbonBackstageView.AddSheet(u"Recent");
+
+  ui::GalleryGroup& exports = ExportItems.AddGroup();
+  for (const char16_t* caption :
+       {u"Export To File...", u"Export To XML File...", u"Export To SVG File..."})
+    exports.items.push_back({caption, String()});
+  ExportItems.NotifyChanged();
+  qeRibbonBackstageViewGalleryControlExport = std::make_unique<ui::GalleryView>(ExportItems);
+  qeRibbonBackstageViewGalleryControlExport->SetParent(*RibbonBackstageViewTabSheetExport,
+                                                       ui::Align::Client);
+  // qeRibbonBackstageViewGalleryControlExportItemClick: the export of the clicked item.
+  ExportItems.OnItemClick = [this](size_t group, size_t item) {
+    if (group != 0) return;
+    if (item == 0) ActionExportToFile.Execute();
+    if (item == 1) ActionExportToXML.Execute();
+    if (item == 2) ActionExportToSVG.Execute();
+  };
+
+  qeRibbonBackstageViewGalleryControlRecentFiles = std::make_unique<ui::GalleryView>(RecentFiles);
+  qeRibbonBackstageViewGalleryControlRecentFiles->SetParent(*RibbonBackstageViewTabSheetRecent,
+                                                            ui::Align::Client);
+  RecentFiles.OnItemClick = [this](size_t group, size_t item) { RecentFileClick(group, item); };
+}
+
+void FormGantt::WireActions() {
+  using prj::GanttControlViewType;
+  struct Entry {
+    ui::Action& action;
+    const char16_t* caption;
+    const char16_t* hint;
+    std::function<void()> run;
+  };
+  const auto activate = [this](GanttControlViewType type) {
+    return [this, type] {
+      prj::GanttControlActivateViewCommand::SetActiveView(&Gantt(), type);
+      ActionManagerUpdate();
+    };
+  };
+  // In the order of RibbonButtons.
+  const Entry entries[] = {
+      {ActionNew, u"New", u"New file", [this] { ActionNewExecute(); }},
+      {ActionOpen, u"Open", u"Open file...", [this] { ActionOpenExecute(); }},
+      {ActionSave, u"Save", u"Save file", [this] { ActionSaveExecute(); }},
+      {ActionSaveAs, u"Save As...", u"Save file as...", [this] { ActionSaveAsExecute(); }},
+      {ActionUploadToServer, u"Upload To Server", u"", [this] { ActionUploadToServerExecute(); }},
+      {ActionExport, u"Export", u"", [] {}},
+      {ActionExportToFile, u"Export To File...", u"", [this] { ActionExportToFileExecute(); }},
+      {ActionExportToXML, u"Export To XML...", u"", [this] { ActionExportToXMLExecute(); }},
+      {ActionExportToSVG, u"Export To SVG...", u"", [] {}},
+      {ActionGanttChart, u"Gantt Chart", u"", activate(GanttControlViewType::Chart)},
+      {ActionTimeline, u"Timeline", u"", activate(GanttControlViewType::Timeline)},
+      {ActionResourceSheet, u"Resource Sheet", u"", activate(GanttControlViewType::ResourceSheet)},
+      {ActionSettings, u"Settings", u"", [] {}},
+      {ActionUndo, u"Undo", u"", [this] { ActionUndoExecute(); }},
+      {ActionRedo, u"Redo", u"", [this] { ActionRedoExecute(); }},
+      {ActionOnlyShowExplicitlyAddedTasks, u"Explicitly added tasks", u"",
+       [this] {
+         GanttTimelineView& timeline = Gantt().ViewTimeline();
+         timeline.SetShowOnlyExplicitlyAddedTasks(!timeline.ShowOnlyExplicitlyAddedTasks());
+         ActionManagerUpdate();
+       }},
+  };
+  int b = 0;
+  for (const Entry& e : entries) {
+    e.action.SetCaption(e.caption);
+    e.action.SetHint(e.hint);
+    e.action.OnExecute = e.run;
+    if (&e.action != &ActionExport) e.action.Bind(RibbonButtons[b]);
+    ++b;
+  }
+  RibbonButtons[5].Hide();  // the drop-down holder: its commands have buttons of their own
+  // Export To SVG and Settings have no behaviour yet.
+  ActionExportToSVG.SetEnabled(false);
+  ActionSettings.SetEnabled(false);
+  ui::Action* tools[] = {&ActionNew,    &ActionOpen, &ActionSave,
+                         &ActionSaveAs, &ActionUndo, &ActionRedo};
+  for (int i = 0; i < 6; ++i) tools[i]->Bind(ToolButtons[i]);
+  // The popup menu repeats the file, export and undo commands.
+  for (ui::Action* a : {&ActionNew, &ActionOpen, &ActionSave, &ActionSaveAs}) {
+    PopupMenu.AddItem(a->Caption(), [a] { a->Execute(); });
+  }
+  PopupMenu.AddSeparator();
+  for (ui::Action* a : {&ActionExportToFile, &ActionExportToXML, &ActionExportToSVG}) {
+    PopupMenu.AddItem(a->Caption(), [a] { a->Execute(); });
+  }
+  PopupMenu.AddSeparator();
+  for (ui::Action* a : {&ActionUndo, &ActionRedo}) {
+    PopupMenu.AddItem(a->Caption(), [a] { a->Execute(); });
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Handlers
 
 void FormGantt::Init() {
+  designer_->LoadSettings();
+  designer_->LoadLanguage();
+  designer_->Settings().LoadRecentFilesToGallery(RecentFiles);
   LoadFile(designer_->FileName());
   ApplyReadOnlyMode();
   designer_->SetModified(false);
   designer_->UpdateFormTitle();
+  Ribbon.SetShowTabGroups(designer_->FormData().FormRibbonShowTabGroups);
 }
 
-void FormGantt::ApplyReadOnlyMode() { Gantt().SetReadOnly(designer_->ReadOnlyMode()); }
+void FormGantt::ApplyReadOnlyMode() {
+  const bool readOnly = designer_->ReadOnlyMode();
+  Gantt().ApplyReadOnly(readOnly);
+  for (ui::Action* a : {&ActionNew, &ActionOpen, &ActionSave, &ActionSaveAs})
+    a->SetEnabled(!readOnly);
+  ActionUploadToServer.SetEnabled(designer_->ConnectedToServer() && !readOnly);
+  ActionManagerUpdate();
+}
+
+void FormGantt::ActionManagerUpdate() {
+  if (!designer_) return;  // still being built
+  const bool timeline = Gantt().ViewTimeline().Active();
+  ActionOnlyShowExplicitlyAddedTasks.SetEnabled(timeline);
+  ActionOnlyShowExplicitlyAddedTasks.SetChecked(
+      Gantt().ViewTimeline().ShowOnlyExplicitlyAddedTasks());
+  ActionUndo.SetEnabled(ActionUndoEnabled());
+  ActionRedo.SetEnabled(ActionRedoEnabled());
+  ActionGanttChart.SetChecked(Gantt().ViewChart().Active());
+  ActionTimeline.SetChecked(timeline);
+  ActionResourceSheet.SetChecked(Gantt().ViewResourceSheet().Active());
+  if (PopupMenu.Count() < 9) return;
+  const int undo = PopupMenu.Count() - 2;
+  PopupMenu.SetItemEnabled(undo, ActionUndo.Enabled());
+  PopupMenu.SetItemEnabled(undo + 1, ActionRedo.Enabled());
+  for (int i = 0; i < 4; ++i) PopupMenu.SetItemEnabled(i, !designer_->ReadOnlyMode());
+  PopupMenu.SetItemEnabled(6, false);  // Export To SVG
+}
 
 bool FormGantt::CloseQuery() {
   // The window tracks no changes of its own, so closing always offers to save, except
@@ -69,6 +257,8 @@ void FormGantt::LoadFile(const String& fileName) {
     core::FileStream stream(fileName, core::FileMode::OpenRead);
     stream.SetPosition(0);
     Gantt().DataModel().LoadFromStream(stream);
+    Gantt().ViewChart().RetrieveMissingExtendedAttributeColumns();
+    Gantt().ViewResourceSheet().RetrieveMissingExtendedAttributeColumns();
   } catch (const std::exception& error) {
     ui::ShowMessage(u"Error opening file. File is not open.");
     ui::ShowMessage(FormGanttErrorText(error));
@@ -77,6 +267,8 @@ void FormGantt::LoadFile(const String& fileName) {
     loadedName.clear();
   }
   designer_->DoFileAfterLoad(loadedName);
+  designer_->Settings().LoadRecentFilesToGallery(RecentFiles);
+  ActionManagerUpdate();
 }
 
 bool FormGantt::WriteProject(const String& fileName) {
@@ -95,6 +287,7 @@ bool FormGantt::WriteProject(const String& fileName) {
 bool FormGantt::SaveFile(const String& fileName) {
   if (!WriteProject(fileName)) return false;
   designer_->DoFileAfterSave(fileName);
+  designer_->Settings().LoadRecentFilesToGallery(RecentFiles);
   return true;
 }
 
@@ -105,11 +298,10 @@ bool FormGantt::Save() {
 }
 
 bool FormGantt::ExecuteSaveDialog(String& fileName) {
-  ui::SaveDialogRequest request;
-  request.DefaultExt = kFormGanttExt;
-  request.Filter = kFormGanttFilter;
-  request.FileName = u"Project";
-  return ui::ExecuteSaveDialog(request, fileName);
+  SaveDialog.DefaultExt = kFormGanttExt;
+  SaveDialog.Filter = kFormGanttFilter;
+  SaveDialog.FileName = u"Project";
+  return ui::ExecuteSaveDialog(SaveDialog, fileName);
 }
 
 bool FormGantt::SaveAs() {
@@ -124,14 +316,14 @@ void FormGantt::ActionNewExecute() {
   Gantt().DataModel().Reset();
   Gantt().History().Clear();
   designer_->DoFileAfterLoad(String());
+  ActionManagerUpdate();
 }
 
 void FormGantt::ActionOpenExecute() {
   if (designer_->ReadOnlyMode() || !designer_->CheckDocumentClosing()) return;
-  ui::OpenDialogRequest request;
-  request.Filter = kFormGanttFilter;
+  OpenDialog.Filter = kFormGanttFilter;
   String fileName;
-  if (ui::ExecuteOpenDialog(request, fileName)) LoadFile(fileName);
+  if (ui::ExecuteOpenDialog(OpenDialog, fileName)) LoadFile(fileName);
 }
 
 bool FormGantt::ActionSaveExecute() {
@@ -139,7 +331,9 @@ bool FormGantt::ActionSaveExecute() {
   return save && save();
 }
 
-bool FormGantt::ActionSaveAsExecute() { return SaveAs(); }
+bool FormGantt::ActionSaveAsExecute() {
+  return SaveAs();
+}
 
 void FormGantt::ActionExportToFileExecute() {
   // A copy under another name: nothing about the document's own file changes.
@@ -148,17 +342,59 @@ void FormGantt::ActionExportToFileExecute() {
   if (ExecuteSaveDialog(fileName)) WriteProject(fileName);
 }
 
+void FormGantt::ActionExportToXMLExecute() {
+  // A copy as a project XML file, written by the exporter registered for ".xml"; the
+  // document's name and its recorded state stay as they are.
+  ui::SaveDialogRequest request;
+  request.DefaultExt = u".xml";
+  request.Filter = u"XML files | *.xml";
+  request.FileName = u"Project";
+  String fileName;
+  if (!ui::ExecuteSaveDialog(request, fileName)) return;
+  try {
+    const prj::GanttControlExporterClass* exporter = prj::FindExporter(u".xml");
+    if (!exporter) throw core::Exception(u"No exporter is registered for XML files.");
+    core::MemoryStream buffer;
+    prj::ExportToStream(buffer, *exporter, Gantt().DataModel());
+    core::WriteFileAtomic(fileName, buffer.Data());
+  } catch (const std::exception& error) {
+    ui::ShowMessage(u"Error saving file. File is not saved.");
+    ui::ShowMessage(FormGanttErrorText(error));
+  }
+}
+
+void FormGantt::ActionUploadToServerExecute() {
+  if (Save()) designer_->DoFileUploadToServer();
+}
+
 void FormGantt::ActionUndoExecute() {
   Gantt().HideEditing();
   if (Gantt().History().CanUndo()) Gantt().History().Undo();
+  ActionManagerUpdate();
 }
 
 void FormGantt::ActionRedoExecute() {
   Gantt().HideEditing();
   if (Gantt().History().CanRedo()) Gantt().History().Redo();
+  ActionManagerUpdate();
 }
 
-bool FormGantt::ActionUndoEnabled() const { return Gantt().History().CanUndo(); }
-bool FormGantt::ActionRedoEnabled() const { return Gantt().History().CanRedo(); }
+bool FormGantt::ActionUndoEnabled() const {
+  return Gantt().History().CanUndo();
+}
+bool FormGantt::ActionRedoEnabled() const {
+  return Gantt().History().CanRedo();
+}
+
+void FormGantt::RecentFileClick(size_t group, size_t item) {
+  ShowBackstage(false);
+  const ui::GalleryItem* i = RecentFiles.ItemAt(group, item);
+  if (!i || designer_->ReadOnlyMode() || !designer_->CheckDocumentClosing()) return;
+  LoadFile(i->description);
+}
+
+void FormGantt::ShowBackstage(bool show) {
+  Views.SetActivePage(show ? BackstagePage : WorkPage);
+}
 
 }  // namespace qv::apps::project

@@ -1,11 +1,19 @@
 // The Project host window: one project plan in the Gantt control, opened from and saved
-// to ".qvmpp" files (MS Project XML). The planning view and the ribbon are not built yet;
-// the window holds the document operations and the framework's bookkeeping.
+// to ".qvmpp" files (MS Project XML), under a ribbon with the "Home" tab, a backstage with
+// the sheets "Export" and "Recent", a hidden tool bar and a popup menu over the view.
 #pragma once
 
 #include <memory>
 
 #include "apps/project/gantt_designer.h"
+#include "platform/ui/action.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/gallery.h"
+#include "platform/ui/gallery_view.h"
+#include "platform/ui/page_control.h"
+#include "platform/ui/popup_menu.h"
+#include "platform/ui/ribbon.h"
 #include "platform/ui/widget.h"
 
 namespace qv::apps::project {
@@ -19,16 +27,51 @@ class FormGantt : public platform::ui::Form {
   GanttFormDesigner& Designer() const { return *designer_; }
   GanttControl& Gantt() const { return *ganttControl_; }
 
+  static constexpr char16_t kCaption[] = u"QV PROJECT";
+
+  // The window's controls, by the names of its resource.
+  platform::ui::PageControl Views;  // the work area, or the backstage
+  platform::ui::Container WorkPage;
+  platform::ui::Container BackstagePage;
+  platform::ui::Ribbon Ribbon;
+  platform::ui::RibbonTab* RibbonTabHome = nullptr;
+  platform::ui::Container ToolBar;
+  platform::ui::Container GanttArea;  // holds the Gantt view
+  platform::ui::PopupMenu PopupMenu;
+  platform::ui::BackstageView RibbonBackstageView;
+  platform::ui::Container* RibbonBackstageViewTabSheetExport = nullptr;
+  platform::ui::Container* RibbonBackstageViewTabSheetRecent = nullptr;
+  platform::ui::Gallery ExportItems;
+  std::unique_ptr<platform::ui::GalleryView> qeRibbonBackstageViewGalleryControlExport;
+  platform::ui::Gallery RecentFiles;
+  std::unique_ptr<platform::ui::GalleryView> qeRibbonBackstageViewGalleryControlRecentFiles;
+  platform::ui::OpenDialogRequest OpenDialog;
+  platform::ui::SaveDialogRequest SaveDialog;
+
+  platform::ui::Action ActionNew, ActionOpen, ActionSave, ActionSaveAs, ActionUploadToServer,
+      ActionExport, ActionExportToFile, ActionExportToXML, ActionExportToSVG, ActionGanttChart,
+      ActionTimeline, ActionResourceSheet, ActionSettings, ActionUndo, ActionRedo,
+      ActionOnlyShowExplicitlyAddedTasks;
+  // The ribbon's buttons (one per action above, in that order) and the tool bar's.
+  platform::ui::Button RibbonButtons[16];
+  platform::ui::Button ToolButtons[6];
+
   // The window's commands (the actions' handlers).
   void ActionNewExecute();
   void ActionOpenExecute();
   bool ActionSaveExecute();
   bool ActionSaveAsExecute();
   void ActionExportToFileExecute();
+  void ActionExportToXMLExecute();
+  void ActionUploadToServerExecute();
   void ActionUndoExecute();
   void ActionRedoExecute();
   bool ActionUndoEnabled() const;
   bool ActionRedoEnabled() const;
+  // Enables and ticks the actions that follow the control's state.
+  void ActionManagerUpdate();
+  void RecentFileClick(size_t group, size_t item);
+  void ShowBackstage(bool show);
 
   // Reads `fileName` into the model; a file that cannot be read leaves a new empty
   // project without a file name, so saving cannot write it over the file.
@@ -41,6 +84,9 @@ class FormGantt : public platform::ui::Form {
   void Init();
 
  private:
+  void BuildWindow();
+  void BuildBackstage();
+  void WireActions();
   bool Save();
   bool SaveAs();
   bool ExecuteSaveDialog(core::String& fileName);

@@ -1,16 +1,484 @@
-// The Project window's Gantt control.
+// The Project window's Gantt control: the sheets' columns with the model command each
+// edited cell runs, the rows and bars handed to the Gantt view, the timeline, the keys,
+// and one refresh of the view after the outermost update.
 #include "apps/project/gantt_control.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/exception.h"
+#include "platform/text/date_format.h"
+#include "platform/text/date_time_text.h"
+#include "platform/text/locale_format.h"
 #include "platform/ui/message_dialog.h"
-#include "platform/ui/widget.h"
+#include "project/commands/extended_attribute_commands.h"
+#include "project/commands/resource_commands.h"
+#include "project/commands/task_predecessor_commands.h"
+#include "project/commands/task_structure_commands.h"
+#include "project/model/calendars.h"
 #include "project/model/data_model.h"
+#include "project/model/extended_attributes.h"
 #include "project/model/history.h"
+#include "project/model/resources.h"
+#include "project/model/tasks.h"
 
 namespace qv::apps::project {
 
+namespace ui = platform::ui;
+using core::String;
+using prj::GanttControlModelElementListItem;
+using prj::GanttControlResource;
+using prj::GanttControlTask;
+using prj::GanttTaskAssignedValue;
+
+// A column of a sheet: the text of its cells and the command that stores an edit.
+class GanttSheetColumn : public prj::GanttControlSheetColumn {
+ public:
+  using TextFn = std::function<String(GanttControlModelElementListItem*)>;
+  using MakeFn = std::function<std::unique_ptr<prj::GanttControlCommand>(
+      prj::GanttControlBase*, GanttControlModelElementListItem*, const String&)>;
+  GanttSheetColumn(String caption, int32_t width, TextFn text, MakeFn make)
+      : text_(std::move(text)), make_(std::move(make)) {
+    SetCaption(std::move(caption));
+    SetWidth(width);
+  }
+  bool CanEdit() const override { return bool(make_); }
+  std::unique_ptr<prj::GanttControlCommand> CreateChangeCommand(
+      prj::GanttControlBase* control, GanttControlModelElementListItem* item,
+      const core::Variant& value) const override {
+    return make_ ? make_(control, item, prj::VariantToString(value)) : nullptr;
+  }
+  String Text(GanttControlModelElementListItem* item) const { return text_(item); }
+  bool RightAligned = false;
+  String FieldName;  // the custom field a column shows; empty for the built-in ones
+
+ private:
+  TextFn text_;
+  MakeFn make_;
+};
+
+namespace gantt_control_detail {
+
+// The rows of a sheet: a task or resource list, without its first item when that is the
+// project's own (the root task, the default resource, UID 0).
+class ListProvider : public prj::GanttControlSheetCustomDataProvider {
+ public:
+  ListProvider(prj::GanttControlModelElementList* list, std::function<void()> appendBlank)
+      : list_(list), appendBlank_(std::move(appendBlank)) {}
+  int32_t Offset() const {
+    if (list_->Count() == 0) return 0;
+    auto* first = static_cast<prj::GanttControlModelUIDElement*>(list_->GetItem(0));
+    return first->UID() == 0 ? 1 : 0;
+  }
+  int32_t Count() const override { return list_->Count() - Offset(); }
+  GanttControlModelElementListItem* GetItem(int32_t index) const override {
+    return list_->GetItem(index + Offset());
+  }
+  int32_t IndexOf(const GanttControlModelElementListItem* item) const override {
+    const int32_t i = list_->IndexOf(item);
+    return i < 0 ? -1 : i - Offset();
+  }
+  GanttControlModelElementListItem* AppendBlank() override {
+    appendBlank_();
+    return list_->GetItem(list_->Count() - 1);
+  }
+  std::unique_ptr<GanttControlModelElementListItem> Extract(int32_t index) override {
+    return list_->Extract(GetItem(index));
+  }
+  void Insert(int32_t index, std::unique_ptr<GanttControlModelElementListItem> item) override {
+    list_->Insert(index + Offset(), std::move(item));
+  }
+
+ private:
+  prj::GanttControlModelElementList* list_;
+  std::function<void()> appendBlank_;
+};
+
+GanttControlTask* AsTask(GanttControlModelElementListItem* item) {
+  return static_cast<GanttControlTask*>(item);
+}
+GanttControlResource* AsResource(GanttControlModelElementListItem* item) {
+  return static_cast<GanttControlResource*>(item);
+}
+
+String DateText(const GanttControlTask* task, GanttTaskAssignedValue bit, double value) {
+  return task->IsValueAssigned(bit) ? platform::text::DateToStrLocale(value) : String();
+}
+
+String DurationText(const GanttControlTask* task) {
+  try {
+    const core::Variant v = task->DurationAsDisplayValue();
+    return v.IsNull() ? String() : prj::VariantToString(v);
+  } catch (const std::exception&) {
+    return String();  // a value that cannot be shown stays empty
+  }
+}
+
+String ExtendedValueText(prj::GanttControlExtendedAttributeValues* values, const String& field) {
+  if (!values) return String();
+  prj::GanttControlExtendedAttributeValue* v = values->GetItem(core::Variant(field));
+  if (!v) return String();
+  try {
+    const core::Variant shown = v->DurationAsDisplayValue();
+    if (!shown.IsNull()) return prj::VariantToString(shown);
+    return prj::VariantToString(v->Value());
+  } catch (const std::exception&) {
+    return String();
+  }
+}
+
+// A typed date in the user's short patterns; an empty text clears the date.
+bool ParseDateCell(const String& text, core::Variant& value) {
+  if (core::Trim(text).empty()) {
+    value = core::Variant::Null();
+    return true;
+  }
+  double date = 0;
+  if (!platform::text::TryReadDateTime(text, platform::text::UserDateFormatSettings(),
+                                       platform::text::UserDecimalSeparator(), date))
+    return false;
+  value = core::Variant::FromDate(date);
+  return true;
+}
+
+template <class Command>
+GanttSheetColumn::MakeFn TaskCommand() {
+  return [](prj::GanttControlBase* c, GanttControlModelElementListItem* item,
+            const String& text) -> std::unique_ptr<prj::GanttControlCommand> {
+    return std::make_unique<Command>(c, AsTask(item), core::Variant(text));
+  };
+}
+
+template <class Command>
+GanttSheetColumn::MakeFn TaskDateCommand() {
+  return [](prj::GanttControlBase* c, GanttControlModelElementListItem* item,
+            const String& text) -> std::unique_ptr<prj::GanttControlCommand> {
+    core::Variant value;
+    if (!ParseDateCell(text, value)) {
+      c->ShowMessageBox(prj::GanttControlMessageKind::Warning,
+                        u"\"" + text + u"\" is not a valid date.");
+      return nullptr;
+    }
+    return std::make_unique<Command>(c, AsTask(item), value);
+  };
+}
+
+template <class Command>
+GanttSheetColumn::MakeFn ResourceCommand() {
+  return [](prj::GanttControlBase* c, GanttControlModelElementListItem* item,
+            const String& text) -> std::unique_ptr<prj::GanttControlCommand> {
+    return std::make_unique<Command>(c, AsResource(item), core::Variant(text));
+  };
+}
+
+std::unique_ptr<GanttSheetColumn> MakeColumn(String caption, int32_t width,
+                                             GanttSheetColumn::TextFn text,
+                                             GanttSheetColumn::MakeFn make = nullptr) {
+  return std::make_unique<GanttSheetColumn>(std::move(caption), width, std::move(text),
+                                            std::move(make));
+}
+
+// The chart's columns: ID, mode, name, duration, start, finish, predecessors, resources.
+void AddTaskColumns(GanttSheetView& sheet) {
+  auto id = MakeColumn(u"ID", 40, [](GanttControlModelElementListItem* item) {
+    return core::U16(std::to_string(AsTask(item)->ID()));
+  });
+  id->RightAligned = true;
+  sheet.AddColumn(std::move(id));
+  const auto unlessBlank = [](String (*text)(GanttControlTask*)) {
+    return [text](GanttControlModelElementListItem* item) {
+      GanttControlTask* task = AsTask(item);
+      return task->Blank() ? String() : text(task);
+    };
+  };
+  sheet.AddColumn(MakeColumn(u"Task Mode", 110, unlessBlank([](GanttControlTask* t) {
+                               return String(t->RealManual() ? u"Manually Scheduled"
+                                                             : u"Auto Scheduled");
+                             }),
+                             TaskCommand<prj::GanttControlChangeTaskManualCommand>()));
+  sheet.AddColumn(MakeColumn(u"Task Name", 220,
+                             unlessBlank([](GanttControlTask* t) { return t->Name(); }),
+                             TaskCommand<prj::GanttControlChangeTaskNameCommand>()));
+  sheet.AddColumn(
+      MakeColumn(u"Duration", 80, unlessBlank([](GanttControlTask* t) { return DurationText(t); }),
+                 [](prj::GanttControlBase* c, GanttControlModelElementListItem* item,
+                    const String& text) -> std::unique_ptr<prj::GanttControlCommand> {
+                   return std::make_unique<prj::GanttControlChangeTaskDurationValueCommand>(
+                       c, AsTask(item), core::Variant(text));
+                 }));
+  sheet.AddColumn(MakeColumn(u"Start", 90, unlessBlank([](GanttControlTask* t) {
+                               return DateText(t, GanttTaskAssignedValue::Start, t->Start());
+                             }),
+                             TaskDateCommand<prj::GanttControlChangeTaskStartCommand>()));
+  sheet.AddColumn(MakeColumn(u"Finish", 90, unlessBlank([](GanttControlTask* t) {
+                               return DateText(t, GanttTaskAssignedValue::Finish, t->Finish());
+                             }),
+                             TaskDateCommand<prj::GanttControlChangeTaskFinishCommand>()));
+  sheet.AddColumn(MakeColumn(u"Predecessors", 100, unlessBlank([](GanttControlTask* t) {
+                               // Reading the list makes it, so only an existing one is read.
+                               return t->IsValueAssigned(GanttTaskAssignedValue::PredecessorLinks)
+                                          ? t->PredecessorLinks()->ToString()
+                                          : String();
+                             }),
+                             TaskCommand<prj::GanttControlChangeTaskPredecessorsCommand>()));
+  sheet.AddColumn(MakeColumn(u"Resource Names", 140,
+                             unlessBlank([](GanttControlTask* t) { return t->ResourceName(); }),
+                             TaskCommand<prj::GanttControlChangeTaskResourcesCommand>()));
+}
+
+void AddResourceColumns(GanttSheetView& sheet, prj::GanttControlDataModel& model) {
+  const auto unlessBlank = [](std::function<String(GanttControlResource*)> text) {
+    return [text](GanttControlModelElementListItem* item) {
+      GanttControlResource* r = AsResource(item);
+      return r->Blank() ? String() : text(r);
+    };
+  };
+  sheet.AddColumn(MakeColumn(u"Resource Name", 180,
+                             unlessBlank([](GanttControlResource* r) { return r->Name(); }),
+                             ResourceCommand<prj::GanttControlChangeResourceNameCommand>()));
+  sheet.AddColumn(MakeColumn(u"Type", 80, unlessBlank([](GanttControlResource* r) {
+                               switch (r->Type()) {
+                                 case prj::GanttControlResourceType::Material:
+                                   return String(u"Material");
+                                 case prj::GanttControlResourceType::Cost:
+                                   return String(u"Cost");
+                                 default:
+                                   return String(u"Work");
+                               }
+                             }),
+                             ResourceCommand<prj::GanttControlChangeResourceTypeCommand>()));
+  sheet.AddColumn(MakeColumn(u"Group", 110,
+                             unlessBlank([](GanttControlResource* r) { return r->Group(); }),
+                             ResourceCommand<prj::GanttControlChangeResourceGroupCommand>()));
+  sheet.AddColumn(
+      MakeColumn(u"Base Calendar", 120, unlessBlank([&model](GanttControlResource* r) {
+                   if (!r->IsValueAssigned(prj::GanttResourceAssignedValue::CalendarUID))
+                     return String();
+                   auto* c = static_cast<prj::GanttControlCalendar*>(
+                       model.Calendars()->GetItemByUID(r->CalendarUID()));
+                   return c ? c->Name() : String();
+                 }),
+                 ResourceCommand<prj::GanttControlChangeResourceCalendarUIDCommand>()));
+}
+
+}  // namespace gantt_control_detail
+
+// ---------------------------------------------------------------------------------------
+// The sheets
+
+GanttSheetView::GanttSheetView(GanttControl* control, prj::GanttControlViewType type,
+                               uint8_t elemType)
+    : prj::GanttControlView(control), owner_(control), type_(type), elemType_(elemType) {
+  using gantt_control_detail::ListProvider;
+  prj::GanttControlDataModel& model = control->DataModel();
+  if (elemType == prj::kExtendedAttributeTaskElemType) {
+    provider_ =
+        std::make_unique<ListProvider>(model.Tasks(), [&model] { model.Tasks()->AppendBlank(); });
+    gantt_control_detail::AddTaskColumns(*this);
+  } else {
+    provider_ = std::make_unique<ListProvider>(model.Resources(),
+                                               [&model] { model.Resources()->AppendBlank(); });
+    gantt_control_detail::AddResourceColumns(*this, model);
+  }
+}
+
+GanttSheetView::~GanttSheetView() = default;
+
+prj::GanttControlBase* GanttSheetView::Control() const {
+  return owner_;
+}
+
+int32_t GanttSheetView::FocusedRowIndex() const {
+  const int32_t row = Active() ? owner_->view_.FocusedRow() : savedRow_;
+  return ItemIndexOfRow(row);
+}
+
+int32_t GanttSheetView::FocusedColumnIndex() const {
+  return Active() ? owner_->view_.FocusedColumn() : savedColumn_;
+}
+
+void GanttSheetView::SetFocusedCell(int32_t column, int32_t row) {
+  const int32_t viewRow = RowOfItemIndex(row);
+  if (Active())
+    owner_->view_.SetFocusedCell(viewRow, column);
+  else
+    savedRow_ = viewRow, savedColumn_ = column;
+}
+
+int32_t GanttSheetView::FirstVisibleRowIndex() const {
+  return ItemIndexOfRow(Active() ? owner_->view_.TopRow() : savedTop_);
+}
+
+void GanttSheetView::SetFirstVisibleRowIndex(int32_t value) {
+  if (Active())
+    owner_->view_.SetTopRow(RowOfItemIndex(value));
+  else
+    savedTop_ = RowOfItemIndex(value);
+}
+
+prj::GanttControlSheetColumn* GanttSheetView::FocusedColumn() const {
+  const int32_t c = FocusedColumnIndex();
+  return c >= 0 && size_t(c) < columns_.size() ? columns_[size_t(c)].get() : nullptr;
+}
+
+bool GanttSheetView::ReadOnly() const {
+  return owner_->ReadOnly();
+}
+
+int32_t GanttSheetView::ColumnIndexOf(core::StringView caption) const {
+  for (size_t i = 0; i < columns_.size(); ++i)
+    if (columns_[i]->Caption() == caption) return int32_t(i);
+  return -1;
+}
+
+void GanttSheetView::AddColumn(std::unique_ptr<GanttSheetColumn> column) {
+  column->SetIndex(int32_t(columns_.size()));
+  columns_.push_back(std::move(column));
+}
+
+void GanttSheetView::RetrieveMissingExtendedAttributeColumns() {
+  prj::GanttControlExtendedAttributes* defs = owner_->DataModel().ExtendedAttributes();
+  const bool tasks = elemType_ == prj::kExtendedAttributeTaskElemType;
+  bool added = false;
+  for (int32_t i = 0; i < defs->Count(); ++i) {
+    prj::GanttControlExtendedAttribute* def = defs->GetItem(i);
+    if (def->ElemType() != elemType_ || def->FieldName().empty()) continue;
+    const String field = def->FieldName();
+    if (std::any_of(columns_.begin(), columns_.end(),
+                    [&](const auto& c) { return c->FieldName == field; }))
+      continue;
+    String caption = def->Alias().empty() ? field : def->Alias();
+    GanttSheetColumn::TextFn text;
+    GanttSheetColumn::MakeFn make;
+    if (tasks) {
+      text = [field](GanttControlModelElementListItem* item) {
+        GanttControlTask* t = gantt_control_detail::AsTask(item);
+        if (t->Blank() || !t->IsValueAssigned(GanttTaskAssignedValue::ExtendedAttributes))
+          return String();
+        return gantt_control_detail::ExtendedValueText(t->ExtendedAttributes(), field);
+      };
+      make = [field](prj::GanttControlBase* c, GanttControlModelElementListItem* item,
+                     const String& value) -> std::unique_ptr<prj::GanttControlCommand> {
+        return std::make_unique<prj::GanttControlChangeTaskExtendedAttributeValueCommand>(
+            c, gantt_control_detail::AsTask(item), field, core::Variant(value));
+      };
+    } else {
+      text = [field](GanttControlModelElementListItem* item) {
+        GanttControlResource* r = gantt_control_detail::AsResource(item);
+        return r->Blank() ? String()
+                          : gantt_control_detail::ExtendedValueText(r->ExtendedAttributes(), field);
+      };
+      make = [field](prj::GanttControlBase* c, GanttControlModelElementListItem* item,
+                     const String& value) -> std::unique_ptr<prj::GanttControlCommand> {
+        return std::make_unique<prj::GanttControlChangeResourceExtendedAttributeValueCommand>(
+            c, gantt_control_detail::AsResource(item), field, core::Variant(value));
+      };
+    }
+    auto column = std::make_unique<GanttSheetColumn>(std::move(caption), 100, std::move(text),
+                                                     std::move(make));
+    column->FieldName = field;
+    AddColumn(std::move(column));
+    added = true;
+  }
+  if (added && Active()) owner_->view_.SetColumns(ViewColumns());
+}
+
+std::vector<ui::GanttViewColumn> GanttSheetView::ViewColumns() const {
+  std::vector<ui::GanttViewColumn> out;
+  for (const auto& c : columns_) {
+    ui::GanttViewColumn v;
+    v.Caption = c->Caption();
+    v.Width = c->Width();
+    v.ReadOnly = !c->CanEdit();
+    v.RightAligned = c->RightAligned;
+    out.push_back(std::move(v));
+  }
+  return out;
+}
+
+void GanttSheetView::RebuildRows() {
+  rows_.clear();
+  const int32_t count = provider_->Count();
+  rebuiltCount_ = count;
+  rows_.reserve(size_t(count));
+  const bool tasks = elemType_ == prj::kExtendedAttributeTaskElemType;
+  int32_t hiddenBelow = -1;  // rows deeper than this outline level are hidden
+  for (int32_t i = 0; i < count; ++i) {
+    if (!tasks || collapsed_.empty()) {
+      rows_.push_back(i);
+      continue;
+    }
+    GanttControlTask* t = gantt_control_detail::AsTask(provider_->GetItem(i));
+    const int32_t level = t->OutlineLevel();
+    if (hiddenBelow >= 0 && level > hiddenBelow) continue;
+    hiddenBelow = -1;
+    rows_.push_back(i);
+    if (t->Summary() && std::binary_search(collapsed_.begin(), collapsed_.end(), t->UID()))
+      hiddenBelow = level;
+  }
+}
+
+int32_t GanttSheetView::ItemIndexOfRow(int32_t row) const {
+  if (row < 0) return row;
+  if (row < int32_t(rows_.size())) return rows_[size_t(row)];
+  // Counted from the list as the rows were built, so that rows appended during an edit
+  // do not move the row being edited.
+  return rebuiltCount_ + (row - int32_t(rows_.size()));
+}
+
+int32_t GanttSheetView::RowOfItemIndex(int32_t index) const {
+  const auto it = std::lower_bound(rows_.begin(), rows_.end(), index);
+  if (it != rows_.end() && *it == index) return int32_t(it - rows_.begin());
+  if (index >= rebuiltCount_) return int32_t(rows_.size()) + (index - rebuiltCount_);
+  return int32_t(it - rows_.begin());  // a hidden row: the next visible one
+}
+
+void GanttSheetView::ToggleExpanded(int32_t row) {
+  const int32_t index = ItemIndexOfRow(row);
+  if (index < 0 || index >= provider_->Count()) return;
+  auto* t = gantt_control_detail::AsTask(provider_->GetItem(index));
+  if (!t->Summary()) return;
+  const auto it = std::lower_bound(collapsed_.begin(), collapsed_.end(), t->UID());
+  if (it != collapsed_.end() && *it == t->UID())
+    collapsed_.erase(it);
+  else
+    collapsed_.insert(it, t->UID());
+}
+
+// ---------------------------------------------------------------------------------------
+// The timeline
+
+void GanttTimelineView::SetShowOnlyExplicitlyAddedTasks(bool value) {
+  onlyExplicit_ = value;
+  Rebuild();
+  if (Active()) static_cast<GanttControl*>(Control())->Refresh();
+}
+
+void GanttTimelineView::Rebuild() {
+  tasks_.clear();
+  prj::GanttControlTasks* list = Control()->DataModel().Tasks();
+  for (int32_t i = 0; i < list->Count(); ++i) {
+    GanttControlTask* t = list->GetItem(i);
+    if (t->UID() == 0 || t->Blank()) continue;
+    if (!t->IsValueAssigned(GanttTaskAssignedValue::Start) ||
+        !t->IsValueAssigned(GanttTaskAssignedValue::Finish))
+      continue;
+    const bool added =
+        t->IsValueAssigned(GanttTaskAssignedValue::DisplayOnTimeline) && t->DisplayOnTimeline();
+    if (added || (!onlyExplicit_ && t->OutlineLevel() == 1)) tasks_.push_back(t);
+  }
+  // A selected task that left the strip is no longer selected.
+  std::erase_if(selected_, [this](GanttControlTask* t) {
+    return std::find(tasks_.begin(), tasks_.end(), t) == tasks_.end();
+  });
+}
+
+// ---------------------------------------------------------------------------------------
+// The control
+
 GanttControl::GanttControl() {
-  namespace ui = platform::ui;
-  SetMessageBoxHandler([](prj::GanttControlMessageKind kind, const core::String& text) {
+  SetMessageBoxHandler([](prj::GanttControlMessageKind kind, const String& text) {
     switch (kind) {
       case prj::GanttControlMessageKind::Confirmation:
         return ui::MessageDlg(text, ui::MsgDlgType::Confirmation,
@@ -24,12 +492,286 @@ GanttControl::GanttControl() {
     }
     return true;
   });
+  chart_ = std::make_unique<GanttSheetView>(this, prj::GanttControlViewType::Chart,
+                                            prj::kExtendedAttributeTaskElemType);
+  resourceSheet_ = std::make_unique<GanttSheetView>(this, prj::GanttControlViewType::ResourceSheet,
+                                                    prj::kExtendedAttributeResourceElemType);
+  timeline_ = std::make_unique<GanttTimelineView>(this);
+
   // The history's items hold tasks that a reset or a load frees, so both clear it. The
   // model is owned here and dies with the control, so the listeners are never removed.
-  DataModel().AfterResetHandlers().Add([this](prj::GanttControlPersistent*) { History().Clear(); });
-  DataModel().LoadedHandlers().Add([this](prj::GanttControlDataModel*) { History().Clear(); });
+  prj::GanttControlDataModel& model = DataModel();
+  model.AfterResetHandlers().Add([this](prj::GanttControlPersistent*) {
+    History().Clear();
+    for (GanttSheetView* s : {chart_.get(), resourceSheet_.get()}) s->collapsed_.clear();
+    ModelChanged();
+  });
+  model.LoadedHandlers().Add([this](prj::GanttControlDataModel*) {
+    History().Clear();
+    for (GanttSheetView* s : {chart_.get(), resourceSheet_.get()}) s->collapsed_.clear();
+    ModelChanged();
+    ScrollToProjectStart();
+  });
+  model.TaskChangedHandlers().Add(
+      [this](prj::GanttControlDataModel*, GanttControlTask*) { ModelChanged(); });
+  model.ResourceChangedHandlers().Add(
+      [this](prj::GanttControlDataModel*, GanttControlResource*) { ModelChanged(); });
+  model.AssignmentChangedHandlers().Add(
+      [this](prj::GanttControlDataModel*, prj::GanttControlAssignment*) { ModelChanged(); });
+  model.PropertiesChangedHandlers().Add([this](prj::GanttControlDataModel*) { ModelChanged(); });
+
+  view_.RowData = [this](int32_t row, ui::GanttViewRow& out) { FillRow(row, out); };
+  view_.CanEditCell = [this](int32_t, int column) {
+    GanttSheetView* sheet = ActiveSheet();
+    return IsEditable() && sheet && size_t(column) < sheet->ColumnCount() &&
+           sheet->Column(size_t(column)).CanEdit();
+  };
+  view_.OnCellEdit = [this](int32_t row, int column, const String& text) {
+    EditCell(row, column, text);
+  };
+  view_.OnKey = [this](ui::GanttViewKey key) { HandleKey(key); };
+  view_.OnToggleExpand = [this](int32_t row) {
+    if (GanttSheetView* sheet = ActiveSheet()) {
+      sheet->ToggleExpanded(row);
+      Refresh();
+    }
+  };
+  view_.OnTimelineClick = [this](size_t item) {
+    if (item >= timeline_->tasks_.size()) return;
+    timeline_->selected_.assign(1, timeline_->tasks_[item]);
+    Refresh();
+  };
+  view_.IsNonWorkingDay = [this](double day) {
+    const prj::GanttControlCalendar* calendar = DataModel().ActiveCalendar();
+    return calendar && !calendar->IsWorkday(day);
+  };
+  view_.SetTreeColumn(2);
+  Refresh();
+  ScrollToProjectStart();
 }
 
-GanttControl::~GanttControl() = default;
+GanttControl::~GanttControl() {
+  view_.RowData = nullptr;
+  view_.IsNonWorkingDay = nullptr;
+}
+
+prj::GanttControlView* GanttControl::View(prj::GanttControlViewType type) const {
+  switch (type) {
+    case prj::GanttControlViewType::Chart:
+      return chart_.get();
+    case prj::GanttControlViewType::ResourceSheet:
+      return resourceSheet_.get();
+    case prj::GanttControlViewType::Timeline:
+      return timeline_.get();
+    default:
+      return nullptr;
+  }
+}
+
+GanttSheetView* GanttControl::ActiveSheet() const {
+  if (activeView_ == chart_.get()) return chart_.get();
+  if (activeView_ == resourceSheet_.get()) return resourceSheet_.get();
+  return nullptr;
+}
+
+void GanttControl::MakeViewActive(prj::GanttControlViewType type) {
+  prj::GanttControlView* next = View(type);
+  if (!next || next == activeView_) return;
+  view_.HideEditor();
+  if (GanttSheetView* sheet = ActiveSheet()) {
+    sheet->savedRow_ = view_.FocusedRow();
+    sheet->savedColumn_ = view_.FocusedColumn();
+    sheet->savedTop_ = view_.TopRow();
+  }
+  activeView_ = next;
+  ShowActiveView();
+}
+
+void GanttControl::ShowActiveView() {
+  GanttSheetView* sheet = ActiveSheet();
+  if (sheet) {
+    view_.SetMode(sheet == chart_.get() ? ui::GanttViewMode::Chart : ui::GanttViewMode::Sheet);
+    view_.SetTreeColumn(sheet == chart_.get() ? 2 : -1);
+    view_.SetColumns(sheet->ViewColumns());
+  } else {
+    view_.SetMode(ui::GanttViewMode::Timeline);
+  }
+  Refresh();
+  if (sheet) {
+    view_.SetFocusedCell(sheet->savedRow_, sheet->savedColumn_);
+    view_.SetTopRow(sheet->savedTop_);
+  }
+}
+
+void GanttControl::HideEditing() {
+  view_.HideEditor();
+}
+
+void GanttControl::ApplyReadOnly(bool readOnly) {
+  SetReadOnly(readOnly);
+  view_.SetReadOnly(readOnly);
+}
+
+void GanttControl::ModelChanged() {
+  if (IsUpdating()) {
+    dirty_ = true;
+    return;
+  }
+  Refresh();
+}
+
+void GanttControl::ProcessViewChanges() {
+  if (!dirty_) return;
+  Refresh();
+}
+
+void GanttControl::Refresh() {
+  dirty_ = false;
+  ++refreshCount_;
+  prj::GanttControlDataModel& model = DataModel();
+  GanttSheetView* sheet = ActiveSheet();
+  if (sheet) {
+    sheet->RebuildRows();
+    // A page of empty rows below the data to type into.
+    view_.SetRowCount(sheet->VisibleItemCount() + 60);
+  }
+  if (activeView_ == chart_.get() || !sheet) {
+    const double start = model.RealProjectStart(), finish = model.RealProjectFinish();
+    if (std::isfinite(start) && std::isfinite(finish) && start > -600000 && finish > -600000)
+      view_.SetDateRange(std::floor(start) - 14, std::max(finish, start) + 60);
+  }
+  if (activeView_ == timeline_.get()) {
+    timeline_->Rebuild();
+    std::vector<ui::GanttTimelineItem> items;
+    for (GanttControlTask* t : timeline_->tasks_) {
+      ui::GanttTimelineItem item;
+      item.Start = t->Start();
+      item.Finish = t->Finish();
+      item.Caption = t->Name();
+      item.Milestone = t->Milestone();
+      item.Selected = std::find(timeline_->selected_.begin(), timeline_->selected_.end(), t) !=
+                      timeline_->selected_.end();
+      items.push_back(std::move(item));
+    }
+    view_.SetTimeline(model.RealProjectStart(), model.RealProjectFinish(), std::move(items));
+  }
+  view_.Invalidate();
+  if (OnChanged) OnChanged();
+}
+
+void GanttControl::ScrollToProjectStart() {
+  const double start = DataModel().RealProjectStart();
+  if (std::isfinite(start) && start > -600000) view_.SetFirstVisibleDate(std::floor(start) - 2);
+}
+
+void GanttControl::FillRow(int32_t row, ui::GanttViewRow& out) {
+  GanttSheetView* sheet = ActiveSheet();
+  if (!sheet || row >= sheet->VisibleItemCount()) return;
+  GanttControlModelElementListItem* item = sheet->provider_->GetItem(sheet->ItemIndexOfRow(row));
+  out.Cells.reserve(sheet->ColumnCount());
+  for (size_t c = 0; c < sheet->ColumnCount(); ++c)
+    out.Cells.push_back(sheet->Column(c).Text(item));
+  if (sheet != chart_.get()) return;
+  GanttControlTask* t = gantt_control_detail::AsTask(item);
+  if (t->Blank()) return;
+  out.Level = std::max(0, t->OutlineLevel() - 1);
+  out.HasChildren = t->Summary();
+  out.Expanded = !std::binary_search(sheet->collapsed_.begin(), sheet->collapsed_.end(), t->UID());
+  if (!t->IsValueAssigned(GanttTaskAssignedValue::Start) ||
+      !t->IsValueAssigned(GanttTaskAssignedValue::Finish))
+    return;
+  out.Start = t->Start();
+  out.Finish = t->Finish();
+  out.Bar = t->Summary()     ? ui::GanttBarKind::Summary
+            : t->Milestone() ? ui::GanttBarKind::Milestone
+                             : ui::GanttBarKind::Task;
+  out.Progress = t->GetRealPercentComplete();
+  out.Manual = t->RealManual();
+  if (!t->IsValueAssigned(GanttTaskAssignedValue::PredecessorLinks)) return;
+  prj::GanttControlTaskPredecessorLinks* links = t->PredecessorLinks();
+  prj::GanttControlTasks* tasks = DataModel().Tasks();
+  for (int32_t i = 0; i < links->Count(); ++i) {
+    const prj::GanttControlTaskPredecessorLink* link = links->GetItem(i);
+    GanttControlTask* from = tasks->GetItemByUID(link->PredecessorUID());
+    if (!from || from->Blank() || !from->IsValueAssigned(GanttTaskAssignedValue::Start) ||
+        !from->IsValueAssigned(GanttTaskAssignedValue::Finish))
+      continue;
+    const int32_t fromIndex = sheet->provider_->IndexOf(from);
+    if (fromIndex < 0) continue;
+    ui::GanttViewLink v;
+    v.FromRow = sheet->RowOfItemIndex(fromIndex);
+    v.FromStart = from->Start();
+    v.FromFinish = from->Finish();
+    v.Kind = static_cast<ui::GanttLinkKind>(link->Type());
+    out.Predecessors.push_back(v);
+  }
+}
+
+void GanttControl::RunCommand(prj::GanttControlCommand& command) {
+  try {
+    command.Execute();
+  } catch (const std::exception& e) {
+    const auto* own = dynamic_cast<const core::Exception*>(&e);
+    ShowMessageBox(prj::GanttControlMessageKind::Warning,
+                   own ? own->Message() : core::U16(e.what()));
+  }
+}
+
+void GanttControl::EditCell(int32_t row, int32_t column, const String& text) {
+  GanttSheetView* sheet = ActiveSheet();
+  if (!sheet || !IsEditable()) return;
+  if (view_.FocusedRow() != row || view_.FocusedColumn() != column)
+    view_.SetFocusedCell(row, column);
+  prj::GanttControlSheetChangeCellValueCommand command(sheet, core::Variant(text));
+  RunCommand(command);
+}
+
+void GanttControl::HandleKey(ui::GanttViewKey key) {
+  GanttSheetView* sheet = ActiveSheet();
+  switch (key) {
+    case ui::GanttViewKey::Undo:
+      HideEditing();
+      if (History().CanUndo()) History().Undo();
+      return;
+    case ui::GanttViewKey::Redo:
+      HideEditing();
+      if (History().CanRedo()) History().Redo();
+      return;
+    default:
+      break;
+  }
+  if (!sheet) return;
+  GanttControlModelElementListItem* item = sheet->FocusedDataItem();
+  if (!item) return;
+  const bool chart = sheet == chart_.get();
+  switch (key) {
+    case ui::GanttViewKey::Delete:
+      if (chart) {
+        prj::GanttControlDeleteTaskCommand command(this, gantt_control_detail::AsTask(item));
+        RunCommand(command);
+      } else {
+        prj::GanttControlDeleteResourceCommand command(this,
+                                                       gantt_control_detail::AsResource(item));
+        RunCommand(command);
+      }
+      return;
+    case ui::GanttViewKey::Indent:
+      if (chart) {
+        prj::GanttControlIncreaseTaskOutlineLevelCommand command(
+            this, gantt_control_detail::AsTask(item));
+        RunCommand(command);
+      }
+      return;
+    case ui::GanttViewKey::Outdent:
+      if (chart) {
+        prj::GanttControlDecreaseTaskOutlineLevelCommand command(
+            this, gantt_control_detail::AsTask(item));
+        RunCommand(command);
+      }
+      return;
+    default:
+      return;
+  }
+}
 
 }  // namespace qv::apps::project

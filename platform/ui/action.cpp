@@ -8,6 +8,10 @@ void Action::Bind(Button& button) {
   button.SetCaption(caption_);
   button.SetHint(hint_);
   button.SetEnabled(enabled_);
+  if (checked_) {
+    button.SetCheckable(true);
+    button.SetChecked(true);
+  }
   button.OnClick = [this] { Execute(); };
 }
 
@@ -24,6 +28,14 @@ void Action::SetHint(StringView hint) {
 void Action::SetEnabled(bool enabled) {
   enabled_ = enabled;
   for (Button* b : buttons_) b->SetEnabled(enabled);
+}
+
+void Action::SetChecked(bool checked) {
+  checked_ = checked;
+  for (Button* b : buttons_) {
+    b->SetCheckable(true);
+    b->SetChecked(checked);
+  }
 }
 
 void Action::Execute() {

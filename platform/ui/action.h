@@ -24,6 +24,9 @@ class Action {
   void SetHint(StringView hint);
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
+  // Shown ticked: the bound buttons stay pressed.
+  bool Checked() const { return checked_; }
+  void SetChecked(bool checked);
   // Runs the command as a click does: nothing while disabled.
   void Execute();
   std::function<void()> OnExecute;
@@ -33,6 +36,7 @@ class Action {
   String caption_;
   String hint_;
   bool enabled_ = true;
+  bool checked_ = false;
 };
 
 }  // namespace qv::platform::ui

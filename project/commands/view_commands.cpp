@@ -4,14 +4,60 @@
 #include "core/strings.h"
 #include "platform/text/locale_format.h"
 #include "project/model/duration.h"
+#include "project/model/gantt_control_base.h"
+#include "project/model/history.h"
 
 namespace qv::prj {
+
+void GanttControlActivateViewHistoryItem::DoRedo() {
+  view_->Control()->MakeViewActive(view_->ViewType());
+}
+
+void GanttControlActivateViewHistoryItem::DoUndo() {
+  if (oldActiveView_) oldActiveView_->Control()->MakeViewActive(oldActiveView_->ViewType());
+}
+
+bool GanttControlActivateViewCommand::IsChecked() const {
+  GanttControlView* view = GetView();
+  return view && view->Active();
+}
+
+void GanttControlActivateViewCommand::DoExecute() {
+  GanttControlView* view = GetView();
+  if (!view || view->Active()) return;
+  GanttControlView* old = Control()->ActiveView();
+  auto item =
+      std::make_unique<GanttControlActivateViewHistoryItem>(&Control()->History(), view, old);
+  if (old) {
+    RecordAndExecute(Control(), std::move(item));
+  } else {
+    item->Execute();  // the first activation, as the control is first shown, is not recorded
+  }
+}
+
+void GanttControlActivateViewCommand::SetActiveView(GanttControlBase* control,
+                                                    GanttControlViewType type) {
+  switch (type) {
+    case GanttControlViewType::None:
+      return;
+    case GanttControlViewType::ResourceSheet:
+      GanttControlActivateResourceSheetViewCommand(control).Execute();
+      return;
+    case GanttControlViewType::Timeline:
+      GanttControlActivateTimelineViewCommand(control).Execute();
+      return;
+    default:
+      GanttControlActivateChartViewCommand(control).Execute();
+      return;
+  }
+}
 
 GanttControlChangeTaskDurationValueCommand::GanttControlChangeTaskDurationValueCommand(
     GanttControlBase* control, GanttControlTask* task, core::Variant newValue)
     : GanttControlChangeTaskPropertyCommand(control, task, std::move(newValue)) {
   const DurationFormatCode d = task->GetRealDurationFormat();
-  const core::String text = newValue_.IsNull() ? core::String() : core::Trim(VariantToString(newValue_));
+  const core::String text =
+      newValue_.IsNull() ? core::String() : core::Trim(VariantToString(newValue_));
   if (text.empty()) {
     durationFormat_ = d;
     duration_ = core::Variant::Null();

@@ -1,10 +1,79 @@
-// The Duration cell of the chart sheet: "3 wks", "2", "1.5 ed?" typed into the cell
+// The view commands: switching the active view (recorded, so undo switches back), and
+// the Duration cell of the chart sheet, where "3 wks", "2", "1.5 ed?" typed into the cell
 // become the task's duration format, duration and estimated flag in one edit.
 #pragma once
 
 #include "project/commands/task_commands.h"
+#include "project/model/gantt_control_base.h"
 
 namespace qv::prj {
+
+enum class GanttControlViewType : uint8_t { None, Chart, ResourceSheet, Timeline };
+
+// One view of the control; it lives as long as the control.
+class GanttControlView {
+ public:
+  explicit GanttControlView(GanttControlBase* control) : control_(control) {}
+  virtual ~GanttControlView() = default;
+  GanttControlBase* Control() const { return control_; }
+  virtual GanttControlViewType ViewType() const = 0;
+  bool Active() const { return control_->ActiveView() == this; }
+
+ private:
+  GanttControlBase* control_;
+};
+
+class GanttControlViewCommand : public GanttControlCommand {
+ public:
+  using GanttControlCommand::GanttControlCommand;
+  virtual GanttControlView* GetView() const = 0;
+  virtual core::String GetMenuCaption() const { return core::String(); }
+  virtual core::String GetMenuDescription() const { return core::String(); }
+  virtual bool IsChecked() const { return false; }
+};
+
+class GanttControlActivateViewHistoryItem : public GanttControlHistoryItem {
+ public:
+  GanttControlActivateViewHistoryItem(GanttControlHistory* history, GanttControlView* view,
+                                      GanttControlView* oldActiveView)
+      : GanttControlHistoryItem(history), view_(view), oldActiveView_(oldActiveView) {}
+
+ protected:
+  void DoRedo() override;
+  void DoUndo() override;
+
+ private:
+  GanttControlView* view_;
+  GanttControlView* oldActiveView_;
+};
+
+// Makes its view active: recorded when another view was active, unrecorded the first time.
+class GanttControlActivateViewCommand : public GanttControlViewCommand {
+ public:
+  using GanttControlViewCommand::GanttControlViewCommand;
+  // Switching views is allowed in a read-only control too.
+  bool Enabled() const override { return true; }
+  bool IsChecked() const override;
+  // The control's way of switching views: None does nothing, every other type runs its
+  // activate command.
+  static void SetActiveView(GanttControlBase* control, GanttControlViewType type);
+
+ protected:
+  void DoExecute() override;
+};
+
+#define QV_PRJ_ACTIVATE_VIEW_COMMAND(Class, Type)                           \
+  class Class : public GanttControlActivateViewCommand {                    \
+   public:                                                                  \
+    using GanttControlActivateViewCommand::GanttControlActivateViewCommand; \
+    GanttControlView* GetView() const override {                            \
+      return Control()->View(GanttControlViewType::Type);                   \
+    }                                                                       \
+  };
+QV_PRJ_ACTIVATE_VIEW_COMMAND(GanttControlActivateChartViewCommand, Chart)
+QV_PRJ_ACTIVATE_VIEW_COMMAND(GanttControlActivateResourceSheetViewCommand, ResourceSheet)
+QV_PRJ_ACTIVATE_VIEW_COMMAND(GanttControlActivateTimelineViewCommand, Timeline)
+#undef QV_PRJ_ACTIVATE_VIEW_COMMAND
 
 class GanttControlChangeTaskDurationValueCommand : public GanttControlChangeTaskPropertyCommand {
  public:

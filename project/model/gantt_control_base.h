@@ -13,6 +13,8 @@ namespace qv::prj {
 
 class GanttControlDataModel;
 class GanttControlHistory;
+class GanttControlView;
+enum class GanttControlViewType : uint8_t;
 
 // The modal boxes of the commands: a question with Yes and No, a warning or an
 // information with OK.
@@ -58,6 +60,13 @@ class GanttControlBase {
 
   // Closes an open in-place editor without storing its value (before undo and redo).
   virtual void HideEditing() {}
+
+  // The views a host's control shows (chart, resource sheet, timeline); a control
+  // without views has none active.
+  virtual GanttControlView* ActiveView() const { return nullptr; }
+  virtual GanttControlView* View(GanttControlViewType) const { return nullptr; }
+  // Makes the view of that type the active one (the activate-view items call it).
+  virtual void MakeViewActive(GanttControlViewType) {}
 
  protected:
   // Runs when the outermost update has ended: the views take up what changed.

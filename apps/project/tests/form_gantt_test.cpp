@@ -8,6 +8,7 @@
 
 #include "apps/project/form_gantt.h"
 #include "apps/project/gantt_control.h"
+#include "apps/project/tests/form_gantt_test_support.h"
 #include "core/file_utils.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/message_dialog.h"
@@ -21,46 +22,13 @@ namespace {
 namespace ui = platform::ui;
 using core::String;
 
-// Answers message dialogs with the first button and records their texts.
-class FormGanttDialogs : public ui::MessageDialogPresenter {
- public:
-  FormGanttDialogs() { old_ = ui::SetMessageDialogPresenter(this); }
-  ~FormGanttDialogs() override { ui::SetMessageDialogPresenter(old_); }
-  int Present(const ui::MessageDialogRequest& r) override {
-    messages.push_back(r.message);
-    return r.buttons.empty() ? 0 : r.buttons.front().modalResult;
-  }
-  std::vector<String> messages;
-
- private:
-  ui::MessageDialogPresenter* old_;
-};
-
-// Answers save dialogs from a queue (an empty queue cancels).
-class FormGanttFileDialogs : public ui::FileDialogPresenter {
- public:
-  FormGanttFileDialogs() { old_ = ui::SetFileDialogPresenter(this); }
-  ~FormGanttFileDialogs() override { ui::SetFileDialogPresenter(old_); }
-  String PresentOpen(const ui::OpenDialogRequest&) override { return {}; }
-  ui::SaveDialogAnswer PresentSave(const ui::SaveDialogRequest& r) override {
-    requests.push_back(r);
-    if (answers.empty()) return {};
-    ui::SaveDialogAnswer a{answers.front(), 1};
-    answers.pop_front();
-    return a;
-  }
-  std::deque<String> answers;
-  std::vector<ui::SaveDialogRequest> requests;
-
- private:
-  ui::FileDialogPresenter* old_;
-};
-
 String FixturePath(const char* name) {
   return core::U16(std::string(QV_PROJECT_FIXTURES) + "/" + name);
 }
 
-int32_t TaskCount(FormGantt& form) { return form.Gantt().DataModel().Tasks()->Count(); }
+int32_t TaskCount(FormGantt& form) {
+  return form.Gantt().DataModel().Tasks()->Count();
+}
 
 TEST(FormGanttDocument, OpensSavesAndReopensAPlanAnotherProgramWrote) {
   FormGanttDialogs dialogs;

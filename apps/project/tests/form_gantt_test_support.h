@@ -1,0 +1,47 @@
+// What the Project window's tests share: dialogs answered by the test.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/message_dialog.h"
+
+namespace qv::apps::project {
+
+// Answers message dialogs with the first button and records their texts.
+class FormGanttDialogs : public platform::ui::MessageDialogPresenter {
+ public:
+  FormGanttDialogs() { old_ = platform::ui::SetMessageDialogPresenter(this); }
+  ~FormGanttDialogs() override { platform::ui::SetMessageDialogPresenter(old_); }
+  int Present(const platform::ui::MessageDialogRequest& r) override {
+    messages.push_back(r.message);
+    return r.buttons.empty() ? 0 : r.buttons.front().modalResult;
+  }
+  std::vector<core::String> messages;
+
+ private:
+  platform::ui::MessageDialogPresenter* old_;
+};
+
+// Answers save dialogs from a queue (an empty queue cancels).
+class FormGanttFileDialogs : public platform::ui::FileDialogPresenter {
+ public:
+  FormGanttFileDialogs() { old_ = platform::ui::SetFileDialogPresenter(this); }
+  ~FormGanttFileDialogs() override { platform::ui::SetFileDialogPresenter(old_); }
+  core::String PresentOpen(const platform::ui::OpenDialogRequest&) override { return {}; }
+  platform::ui::SaveDialogAnswer PresentSave(const platform::ui::SaveDialogRequest& r) override {
+    requests.push_back(r);
+    if (answers.empty()) return {};
+    platform::ui::SaveDialogAnswer a{answers.front(), 1};
+    answers.pop_front();
+    return a;
+  }
+  std::deque<core::String> answers;
+  std::vector<platform::ui::SaveDialogRequest> requests;
+
+ private:
+  platform::ui::FileDialogPresenter* old_;
+};
+
+}  // namespace qv::apps::project

@@ -1,0 +1,295 @@
+// The Project window's planning view: cell edits through the model's commands, keys,
+// views, read-only mode, the chart's picture and a plan typed in, saved and reopened.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "apps/project/form_gantt.h"
+#include "apps/project/gantt_control.h"
+#include "apps/project/tests/form_gantt_test_support.h"
+#include "core/file_utils.h"
+#include "platform/text/locale_format.h"
+#include "platform/ui/views/gantt_view.h"
+#include "project/model/data_model.h"
+#include "project/model/history.h"
+#include "project/model/resources.h"
+#include "project/model/task_links.h"
+#include "project/model/tasks.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::apps::project {
+namespace {
+
+namespace ui = platform::ui;
+using core::String;
+using core::StringView;
+
+enum PlanColumn { kId, kMode, kName, kDuration, kStart, kFinish, kPredecessors, kResources };
+
+// Types into a cell as the user does: focus it, type, Enter.
+void TypeCell(GanttControl& g, int32_t row, int column, StringView text) {
+  ui::GanttView& v = g.Widget();
+  v.SetFocusedCell(row, column);
+  v.UserType(text);
+  v.UserKey(ui::GanttViewKey::Enter);
+}
+
+void PressKeyOnRow(GanttControl& g, int32_t row, ui::GanttViewKey key) {
+  g.Widget().SetFocusedCell(row, kName);
+  g.Widget().UserKey(key);
+}
+
+prj::GanttControlTask* TaskOfRow(GanttControl& g, int32_t row) {
+  return g.DataModel().Tasks()->GetItem(row + 1);
+}
+
+// 20 tasks: a summary over rows 1-5, finish-to-start and start-to-start links, a
+// milestone at the end.
+void TypeTwentyTaskPlan(GanttControl& g) {
+  TypeCell(g, 0, kName, u"Launch");
+  for (int r = 1; r < 19; ++r) {
+    TypeCell(g, r, kName, u"Task " + core::U16(std::to_string(r)));
+    TypeCell(g, r, kDuration, u"2d");
+  }
+  TypeCell(g, 19, kName, u"Done");
+  TypeCell(g, 19, kDuration, u"0d");
+  TypeCell(g, 2, kPredecessors, u"2");    // row 1 finish to row 2 start
+  TypeCell(g, 3, kPredecessors, u"3SS");  // row 2 start to row 3 start
+  TypeCell(g, 19, kPredecessors, u"19");
+  for (int r = 1; r <= 5; ++r) PressKeyOnRow(g, r, ui::GanttViewKey::Indent);
+}
+
+TEST(ProjectPlanningView, TheChartPaintsBarsSummaryMilestoneAndArrowsWhereItsMappingSays) {
+  FormGanttDialogs dialogs;
+  qv::test::TempDir dir;
+  FormGantt typed;
+  TypeTwentyTaskPlan(typed.Gantt());
+  ASSERT_TRUE(dialogs.messages.empty()) << core::U8(dialogs.messages.front());
+  const String file = dir.File(u"plan.qvmpp");
+  ASSERT_TRUE(typed.WriteProject(file));
+
+  FormGantt form;
+  form.SetSize(1400, 760);
+  form.ShowWindow();
+  form.LoadFile(file);
+  GanttControl& g = form.Gantt();
+  ui::GanttView& v = g.Widget();
+  ASSERT_TRUE(TaskOfRow(g, 0)->Summary());
+  ASSERT_TRUE(TaskOfRow(g, 19)->Milestone());
+  v.SetSheetWidth(420);
+  v.SetFirstVisibleDate(std::floor(TaskOfRow(g, 0)->Start()) - 1);
+  const ui::Snapshot shot = v.Grab();
+  ASSERT_GT(shot.Width, 0);
+  EXPECT_TRUE(shot.SavePng(core::U16(QV_PROJECT_SHOT_DIR "/gantt_chart.png")));
+  const auto colourAt = [&](int x, int y) { return shot.Pixel(x, y) & 0xFFFFFF; };
+
+  // A task bar: its colour inside the rectangle the mapping gives.
+  const ui::Rect bar = v.BarRect(1);
+  ASSERT_GT(bar.Width, 4);
+  EXPECT_EQ(bar.Left, v.DateToX(TaskOfRow(g, 1)->Start()));
+  EXPECT_EQ(colourAt(bar.Left + bar.Width / 2, bar.Top + 1), ui::GanttView::kTaskBarColor);
+  // The summary bracket over its subtasks, with a foot below the bar at its start.
+  const ui::Rect summary = v.BarRect(0);
+  EXPECT_EQ(colourAt(summary.Left + summary.Width / 2, summary.Top + 1),
+            ui::GanttView::kSummaryColor);
+  EXPECT_EQ(colourAt(summary.Left + 1, summary.Top + summary.Height - 3),
+            ui::GanttView::kSummaryColor);
+  // The milestone diamond at its date.
+  const ui::Rect milestone = v.BarRect(19);
+  EXPECT_EQ(colourAt(milestone.Left + milestone.Width / 2, milestone.Top + milestone.Height / 2),
+            ui::GanttView::kMilestoneColor);
+  // The arrows end at the successors' starts: finish-to-start into row 2, start-to-start
+  // into row 3, each with its head just left of the bar.
+  for (int32_t row : {2, 3}) {
+    const int y = v.RowTop(row) + ui::GanttView::kRowHeight / 2;
+    const int x = v.DateToX(TaskOfRow(g, row)->Start());
+    EXPECT_EQ(colourAt(x - 2, y), ui::GanttView::kLinkColor) << "row " << row;
+  }
+  // The start-to-start path leaves row 2's start to the left.
+  const int ssX = v.DateToX(TaskOfRow(g, 2)->Start()) - 8;
+  EXPECT_EQ(colourAt(ssX, v.RowTop(2) + ui::GanttView::kRowHeight / 2 + 4),
+            ui::GanttView::kLinkColor);
+  form.Hide();
+}
+
+TEST(ProjectPlanningView, APlanTypedInTheWindowSurvivesSaveAsAndReopening) {
+  FormGanttDialogs dialogs;
+  FormGanttFileDialogs files;
+  qv::test::TempDir dir;
+  FormGantt form;
+  GanttControl& g = form.Gantt();
+  TypeCell(g, 0, kName, u"Plan");
+  TypeCell(g, 1, kName, u"Build");
+  TypeCell(g, 2, kName, u"Test");
+  // A name typed three rows below the last task appends the rows between; one undo takes
+  // the name and the rows away again, redo brings them back.
+  const int32_t before = g.DataModel().Tasks()->Count();
+  TypeCell(g, 5, kName, u"Ship");
+  EXPECT_EQ(g.DataModel().Tasks()->Count(), before + 3);
+  EXPECT_EQ(TaskOfRow(g, 5)->Name(), u"Ship");
+  g.Widget().UserKey(ui::GanttViewKey::Undo);
+  EXPECT_EQ(g.DataModel().Tasks()->Count(), before);
+  EXPECT_EQ(g.Widget().FocusedRow(), 5);  // the focus as it was before the edit
+  g.Widget().UserKey(ui::GanttViewKey::Redo);
+  ASSERT_EQ(g.DataModel().Tasks()->Count(), before + 3);
+  EXPECT_EQ(TaskOfRow(g, 5)->Name(), u"Ship");
+
+  TypeCell(g, 1, kDuration, u"3d");
+  TypeCell(g, 2, kDuration, u"2w");
+  TypeCell(g, 2, kPredecessors, u"2FS+1d");
+  // Resource names are separated by the locale's list separator; Bob is a new resource.
+  const char16_t separator = platform::text::UserFormatSettings().ListSeparator;
+  TypeCell(g, 1, kResources, String(u"Alice") + separator + u" Bob");
+  PressKeyOnRow(g, 1, ui::GanttViewKey::Indent);
+  PressKeyOnRow(g, 2, ui::GanttViewKey::Indent);
+  ASSERT_TRUE(TaskOfRow(g, 0)->Summary());
+  EXPECT_EQ(TaskOfRow(g, 1)->Duration(), u"PT24H0M0S");
+  EXPECT_EQ(TaskOfRow(g, 2)->Duration(), u"PT80H0M0S");
+  EXPECT_EQ(TaskOfRow(g, 2)->PredecessorLinks()->ToString(), u"2FS+1 day");
+  EXPECT_GT(TaskOfRow(g, 2)->Start(), TaskOfRow(g, 1)->Finish());
+  EXPECT_EQ(TaskOfRow(g, 1)->ResourceNames(), (std::vector<String>{u"Alice", u"Bob"}));
+  EXPECT_NE(g.DataModel().Resources()->GetItemByName(u"Bob"), nullptr);
+  // A duration edit reschedules its successor and refreshes the view once.
+  const uint64_t refreshes = g.RefreshCount();
+  const double oldStart = TaskOfRow(g, 2)->Start();
+  TypeCell(g, 1, kDuration, u"4d");
+  EXPECT_EQ(g.RefreshCount(), refreshes + 1);
+  EXPECT_GT(TaskOfRow(g, 2)->Start(), oldStart);
+
+  const String file = dir.File(u"typed.qvmpp");
+  files.answers.push_back(file);
+  ASSERT_TRUE(form.ActionSaveAsExecute());
+  ASSERT_TRUE(dialogs.messages.empty()) << core::U8(dialogs.messages.front());
+
+  FormGantt reopened;
+  reopened.LoadFile(file);
+  GanttControl& r = reopened.Gantt();
+  ASSERT_EQ(r.DataModel().Tasks()->Count(), g.DataModel().Tasks()->Count());
+  for (int32_t row = 0; row < 6; ++row) {
+    const prj::GanttControlTask* a = TaskOfRow(g, row);
+    const prj::GanttControlTask* b = TaskOfRow(r, row);
+    SCOPED_TRACE(row);
+    EXPECT_EQ(b->Blank(), a->Blank());
+    if (a->Blank()) continue;
+    EXPECT_EQ(b->Name(), a->Name());
+    EXPECT_EQ(b->OutlineLevel(), a->OutlineLevel());
+    EXPECT_EQ(b->Summary(), a->Summary());
+    EXPECT_NEAR(b->Start(), a->Start(), 1e-6);
+    EXPECT_NEAR(b->Finish(), a->Finish(), 1e-6);
+    EXPECT_EQ(b->Duration(), a->Duration());
+    EXPECT_EQ(b->ResourceName(), a->ResourceName());
+  }
+  EXPECT_EQ(TaskOfRow(r, 2)->PredecessorLinks()->ToString(), u"2FS+1 day");
+  EXPECT_NE(r.DataModel().Resources()->GetItemByName(u"Bob"), nullptr);
+  if (std::system("command -v xmllint >/dev/null 2>&1") == 0) {
+    const std::string command = "xmllint --noout '" + core::U8(file) + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+}
+
+TEST(ProjectPlanningView, ReadOnlyStopsEveryEditButNotZoomOrViews) {
+  FormGanttDialogs dialogs;
+  qv::test::TempDir dir;
+  const String source = dir.File(u"plan.qvmpp");
+  {
+    FormGantt typed;
+    TypeTwentyTaskPlan(typed.Gantt());
+    ASSERT_TRUE(typed.WriteProject(source));
+  }
+  FormGantt form;
+  form.Designer().SetFileName(source);
+  form.Designer().SetReadOnlyMode(true);
+  form.Init();
+  GanttControl& g = form.Gantt();
+  ui::GanttView& v = g.Widget();
+  for (ui::Action* a : {&form.ActionNew, &form.ActionOpen, &form.ActionSave, &form.ActionSaveAs})
+    EXPECT_FALSE(a->Enabled());
+  const String name = TaskOfRow(g, 1)->Name();
+  const int32_t level = TaskOfRow(g, 1)->OutlineLevel();
+  const int32_t count = g.DataModel().Tasks()->Count();
+  // Typing, F2, a direct cell edit, Delete and outdent all leave the plan as it was.
+  v.SetFocusedCell(1, kName);
+  v.UserType(u"x");
+  EXPECT_FALSE(v.Editing());
+  v.UserKey(ui::GanttViewKey::F2);
+  EXPECT_FALSE(v.Editing());
+  g.EditCell(1, kName, u"Changed");
+  v.UserKey(ui::GanttViewKey::Delete);
+  v.UserKey(ui::GanttViewKey::Outdent);
+  EXPECT_EQ(TaskOfRow(g, 1)->Name(), name);
+  EXPECT_EQ(TaskOfRow(g, 1)->OutlineLevel(), level);
+  EXPECT_EQ(g.DataModel().Tasks()->Count(), count);
+  EXPECT_FALSE(form.ActionUndo.Enabled());
+  // Zoom, scrolling and switching views still work.
+  const int zoom = v.ZoomLevel();
+  v.UserKey(ui::GanttViewKey::ZoomOut);
+  EXPECT_EQ(v.ZoomLevel(), zoom + 1);
+  form.ActionResourceSheet.Execute();
+  EXPECT_TRUE(g.ViewResourceSheet().Active());
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST(ProjectPlanningView, ViewsKeysAndTheTimeline) {
+  FormGanttDialogs dialogs;
+  FormGantt form;
+  GanttControl& g = form.Gantt();
+  ui::GanttView& v = g.Widget();
+  // The first activation, as the window opens, is not recorded.
+  EXPECT_TRUE(g.ViewChart().Active());
+  EXPECT_EQ(g.History().Count(), 0);
+  EXPECT_FALSE(form.ActionOnlyShowExplicitlyAddedTasks.Enabled());
+  TypeTwentyTaskPlan(g);
+  const int32_t entries = g.History().Count();
+
+  // Esc drops an edit; F2 opens the editor on the cell's text.
+  v.SetFocusedCell(2, kName);
+  v.UserType(u"Renamed");
+  EXPECT_TRUE(v.Editing());
+  v.UserKey(ui::GanttViewKey::Escape);
+  EXPECT_FALSE(v.Editing());
+  EXPECT_EQ(TaskOfRow(g, 2)->Name(), u"Task 2");
+  v.UserKey(ui::GanttViewKey::F2);
+  EXPECT_EQ(v.EditorText(), u"Task 2");
+  v.UserKey(ui::GanttViewKey::Escape);
+  EXPECT_EQ(g.History().Count(), entries);
+
+  // Outdent and indent; Delete asks first.
+  PressKeyOnRow(g, 3, ui::GanttViewKey::Outdent);
+  EXPECT_EQ(TaskOfRow(g, 3)->OutlineLevel(), 1);
+  PressKeyOnRow(g, 3, ui::GanttViewKey::Indent);
+  EXPECT_EQ(TaskOfRow(g, 3)->OutlineLevel(), 2);
+  const int32_t count = g.DataModel().Tasks()->Count();
+  PressKeyOnRow(g, 10, ui::GanttViewKey::Delete);
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(g.DataModel().Tasks()->Count(), count - 1);
+
+  // Collapsing the summary hides its rows; the rows below move up.
+  v.UserClick(v.CellRect(0, kName).Left + 5, v.CellRect(0, kName).Top + 8);
+  EXPECT_EQ(v.RowCount(), 19 - 5 + 60);
+  EXPECT_EQ(g.ViewChart().ItemIndexOfRow(1), 6);
+
+  // The timeline: the top-level tasks, or only those added to it.
+  form.ActionTimeline.Execute();
+  EXPECT_TRUE(g.ViewTimeline().Active());
+  EXPECT_TRUE(form.ActionOnlyShowExplicitlyAddedTasks.Enabled());
+  EXPECT_EQ(v.Mode(), ui::GanttViewMode::Timeline);
+  EXPECT_FALSE(g.ViewTimeline().Tasks().empty());
+  form.ActionOnlyShowExplicitlyAddedTasks.Execute();
+  EXPECT_TRUE(form.ActionOnlyShowExplicitlyAddedTasks.Checked());
+  EXPECT_TRUE(g.ViewTimeline().Tasks().empty());
+  form.ActionOnlyShowExplicitlyAddedTasks.Execute();
+  // Switching is recorded: undo goes back to the chart, switching to the active view
+  // records nothing.
+  const int32_t switched = g.History().Count();
+  form.ActionTimeline.Execute();
+  EXPECT_EQ(g.History().Count(), switched);
+  form.ActionUndo.Execute();
+  EXPECT_TRUE(g.ViewChart().Active());
+  EXPECT_FALSE(form.ActionOnlyShowExplicitlyAddedTasks.Enabled());
+  EXPECT_EQ(v.Mode(), ui::GanttViewMode::Chart);
+}
+
+}  // namespace
+}  // namespace qv::apps::project

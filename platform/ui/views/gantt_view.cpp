@@ -1,0 +1,1028 @@
+// The Gantt view over a painted QWidget with two scroll bars and a line editor: the time
+// scale's zoom levels and tiers, painting of the visible rows only, link routing, and the
+// keyboard and mouse as reports to the adapter.
+#include "platform/ui/views/gantt_view.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+#include "core/date_time.h"
+#include "platform/text/date_format.h"
+#include "platform/text/locale_format.h"
+#include "platform/ui/qt_bridge.h"
+
+namespace qv::platform::ui {
+
+namespace gantt_view_detail {
+
+struct ZoomStep {
+  double pixelsPerDay;
+  GanttScaleUnit major;
+  GanttScaleUnit minor;
+  int minorCount;  // units per minor cell
+};
+
+// From hours to years; each step shows its minor cells at a readable width.
+constexpr ZoomStep kZoomSteps[] = {
+    {960, GanttScaleUnit::Day, GanttScaleUnit::Hour, 1},
+    {160, GanttScaleUnit::Day, GanttScaleUnit::Hour, 6},
+    {48, GanttScaleUnit::Week, GanttScaleUnit::Day, 1},
+    {24, GanttScaleUnit::Week, GanttScaleUnit::Day, 1},
+    {6, GanttScaleUnit::Month, GanttScaleUnit::Week, 1},
+    {2, GanttScaleUnit::Quarter, GanttScaleUnit::Month, 1},
+    {0.6, GanttScaleUnit::Year, GanttScaleUnit::Quarter, 1},
+    {0.15, GanttScaleUnit::Year, GanttScaleUnit::Year, 1},
+};
+constexpr int kZoomStepCount = int(sizeof(kZoomSteps) / sizeof(kZoomSteps[0]));
+constexpr int kScrollBarSize = 16;
+constexpr int kIndent = 14;
+constexpr int kBarInset = 4;
+
+QColor Rgb(uint32_t c) {
+  return QColor(int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF));
+}
+
+// The start of the unit holding `date`.
+double UnitStart(double date, GanttScaleUnit unit) {
+  const double day = std::floor(date);
+  int32_t y, m, d;
+  switch (unit) {
+    case GanttScaleUnit::Hour:
+      return std::floor(date * 24 + 1e-7) / 24;
+    case GanttScaleUnit::Day:
+      return day;
+    case GanttScaleUnit::Week: {
+      const int first = platform::text::UserFormatSettings().FirstDayOfWeek;
+      return day - ((core::DayOfWeek(day) - first + 7) % 7);
+    }
+    case GanttScaleUnit::Month:
+      core::DecodeDate(day, y, m, d);
+      return core::EncodeDate(y, m, 1);
+    case GanttScaleUnit::Quarter:
+      core::DecodeDate(day, y, m, d);
+      return core::EncodeDate(y, (m - 1) / 3 * 3 + 1, 1);
+    case GanttScaleUnit::Year:
+      core::DecodeDate(day, y, m, d);
+      return core::EncodeDate(y, 1, 1);
+  }
+  return day;
+}
+
+double NextUnit(double start, GanttScaleUnit unit, int count) {
+  int32_t y, m, d;
+  switch (unit) {
+    case GanttScaleUnit::Hour:
+      return start + count / 24.0;
+    case GanttScaleUnit::Day:
+      return start + count;
+    case GanttScaleUnit::Week:
+      return start + 7.0 * count;
+    case GanttScaleUnit::Month:
+    case GanttScaleUnit::Quarter: {
+      core::DecodeDate(start, y, m, d);
+      m += (unit == GanttScaleUnit::Month ? 1 : 3) * count;
+      y += (m - 1) / 12;
+      m = (m - 1) % 12 + 1;
+      return core::EncodeDate(y, m, 1);
+    }
+    case GanttScaleUnit::Year:
+      core::DecodeDate(start, y, m, d);
+      return core::EncodeDate(y + count, 1, 1);
+  }
+  return start + 1;
+}
+
+QString UnitLabel(double start, GanttScaleUnit unit, bool major,
+                  const platform::text::DateFormatSettings& names) {
+  int32_t y, m, d;
+  core::DecodeDate(start, y, m, d);
+  const QString month = ToQString(names.ShortMonthNames[(m + 11) % 12]);
+  switch (unit) {
+    case GanttScaleUnit::Hour: {
+      const int hour = int(std::lround((start - std::floor(start)) * 24)) % 24;
+      return QString::number(hour);
+    }
+    case GanttScaleUnit::Day:
+      if (!major) return QString::number(d);
+      return ToQString(names.ShortDayNames[core::DayOfWeek(start)]) + ' ' +
+             ToQString(platform::text::DateToStrLocale(start));
+    case GanttScaleUnit::Week:
+      if (!major) return QString::number(d);
+      return month + ' ' + QString::number(d) + QStringLiteral(", ") + QString::number(y);
+    case GanttScaleUnit::Month:
+      return major ? month + ' ' + QString::number(y) : month;
+    case GanttScaleUnit::Quarter: {
+      const QString q = 'Q' + QString::number((m - 1) / 3 + 1);
+      return major ? q + ' ' + QString::number(y) : q;
+    }
+    case GanttScaleUnit::Year:
+      return QString::number(y);
+  }
+  return QString();
+}
+
+}  // namespace gantt_view_detail
+
+class GanttViewEditor : public QLineEdit {
+ public:
+  GanttViewEditor(QWidget* parent, GanttView* owner) : QLineEdit(parent), owner_(owner) {
+    setFrame(false);
+  }
+  void Detach() { owner_ = nullptr; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if (owner_) {
+      switch (e->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+          owner_->UserKey(GanttViewKey::Enter);
+          return;
+        case Qt::Key_Escape:
+          owner_->UserKey(GanttViewKey::Escape);
+          return;
+        case Qt::Key_Up:
+          owner_->PostEditor();
+          owner_->UserKey(GanttViewKey::Up);
+          return;
+        case Qt::Key_Down:
+          owner_->PostEditor();
+          owner_->UserKey(GanttViewKey::Down);
+          return;
+        default:
+          break;
+      }
+    }
+    QLineEdit::keyPressEvent(e);
+  }
+
+ private:
+  GanttView* owner_;
+};
+
+class GanttViewWidget : public QWidget {
+ public:
+  explicit GanttViewWidget(GanttView* owner) : owner_(owner) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    vertical_ = new QScrollBar(Qt::Vertical, this);
+    horizontal_ = new QScrollBar(Qt::Horizontal, this);
+    editor_ = new GanttViewEditor(this, owner);
+    editor_->hide();
+    QObject::connect(vertical_, &QScrollBar::valueChanged, [this](int value) {
+      if (!owner_ || owner_->syncing_) return;
+      owner_->SetTopRow(value);
+      if (owner_->OnScroll) owner_->OnScroll();
+    });
+    QObject::connect(horizontal_, &QScrollBar::valueChanged, [this](int value) {
+      if (!owner_ || owner_->syncing_) return;
+      owner_->SetFirstVisibleDate(owner_->rangeFirst_ + value / owner_->PixelsPerDay());
+      if (owner_->OnScroll) owner_->OnScroll();
+    });
+  }
+  void Detach() {
+    owner_ = nullptr;
+    editor_->Detach();
+  }
+  QScrollBar* vertical_;
+  QScrollBar* horizontal_;
+  GanttViewEditor* editor_;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    if (owner_) owner_->Relayout();
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    if (!owner_) return;
+    const QPoint p = e->position().toPoint();
+    if (e->button() == Qt::LeftButton) owner_->UserClick(p.x(), p.y());
+    if (e->button() == Qt::RightButton) {
+      owner_->UserClick(p.x(), p.y());
+      if (owner_ && owner_->OnContextMenu) owner_->OnContextMenu(p.x(), p.y());
+    }
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    if (!owner_ || e->button() != Qt::LeftButton) return;
+    owner_->UserKey(GanttViewKey::F2);
+  }
+  void wheelEvent(QWheelEvent* e) override {
+    if (!owner_) return;
+    const int steps = e->angleDelta().y() / 120;
+    if (steps) owner_->UserWheel(-steps, e->modifiers() & Qt::ControlModifier);
+  }
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  void PaintSheet(QPainter& p, const GanttView& v, int right,
+                  const std::vector<GanttViewRow>& rows) const;
+  void PaintChart(QPainter& p, const GanttView& v, const std::vector<GanttViewRow>& rows) const;
+  void PaintTimeline(QPainter& p, const GanttView& v) const;
+
+  GanttView* owner_;
+};
+
+namespace {
+GanttViewWidget* GV(const Widget& w) {
+  return static_cast<GanttViewWidget*>(NativeWidget(w));
+}
+}  // namespace
+
+void GanttViewWidget::keyPressEvent(QKeyEvent* e) {
+  if (!owner_) return;
+  const auto mods = e->modifiers();
+  const bool ctrl = mods & Qt::ControlModifier;
+  const bool altShift = (mods & Qt::AltModifier) && (mods & Qt::ShiftModifier);
+  GanttViewKey key;
+  switch (e->key()) {
+    case Qt::Key_Up:
+      key = GanttViewKey::Up;
+      break;
+    case Qt::Key_Down:
+      key = GanttViewKey::Down;
+      break;
+    case Qt::Key_Left:
+      key = altShift ? GanttViewKey::Outdent : GanttViewKey::Left;
+      break;
+    case Qt::Key_Right:
+      key = altShift ? GanttViewKey::Indent : GanttViewKey::Right;
+      break;
+    case Qt::Key_PageUp:
+      key = GanttViewKey::PageUp;
+      break;
+    case Qt::Key_PageDown:
+      key = GanttViewKey::PageDown;
+      break;
+    case Qt::Key_Home:
+      key = GanttViewKey::Home;
+      break;
+    case Qt::Key_End:
+      key = GanttViewKey::End;
+      break;
+    case Qt::Key_F2:
+      key = GanttViewKey::F2;
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      key = GanttViewKey::Enter;
+      break;
+    case Qt::Key_Escape:
+      key = GanttViewKey::Escape;
+      break;
+    case Qt::Key_Delete:
+      key = GanttViewKey::Delete;
+      break;
+    case Qt::Key_Insert:
+      key = GanttViewKey::Insert;
+      break;
+    case Qt::Key_Z:
+      if (!ctrl) goto text;
+      key = GanttViewKey::Undo;
+      break;
+    case Qt::Key_Y:
+      if (!ctrl) goto text;
+      key = GanttViewKey::Redo;
+      break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+      if (!ctrl) goto text;
+      key = GanttViewKey::ZoomIn;
+      break;
+    case Qt::Key_Minus:
+      if (!ctrl) goto text;
+      key = GanttViewKey::ZoomOut;
+      break;
+    default:
+      goto text;
+  }
+  owner_->UserKey(key);
+  return;
+text:
+  if (!ctrl && !(mods & Qt::AltModifier) && !e->text().isEmpty() && e->text()[0].isPrint()) {
+    owner_->UserType(FromQString(e->text()));
+    return;
+  }
+  QWidget::keyPressEvent(e);
+}
+
+void GanttViewWidget::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), Qt::white);
+  if (!owner_) return;
+  const GanttView& v = *owner_;
+  if (v.mode_ == GanttViewMode::Timeline) {
+    PaintTimeline(p, v);
+    return;
+  }
+  // Only the rows on screen are asked for.
+  std::vector<GanttViewRow> rows(size_t(std::max(0, v.VisibleRowCount())));
+  for (size_t i = 0; i < rows.size(); ++i) v.FetchRow(v.topRow_ + int32_t(i), rows[i]);
+  const int sheetRight = v.mode_ == GanttViewMode::Chart ? v.SheetWidth() : width();
+  PaintSheet(p, v, sheetRight, rows);
+  if (v.mode_ == GanttViewMode::Chart) {
+    p.setClipRect(v.ChartLeft(), 0, width() - gantt_view_detail::kScrollBarSize - v.ChartLeft(),
+                  height());
+    PaintChart(p, v, rows);
+    p.setClipping(false);
+    p.setPen(QColor(0x90, 0x90, 0x90));
+    p.drawLine(sheetRight, 0, sheetRight, height());
+  }
+}
+
+void GanttViewWidget::PaintSheet(QPainter& p, const GanttView& v, int right,
+                                 const std::vector<GanttViewRow>& rows) const {
+  p.save();
+  p.setClipRect(0, 0, right, height());
+  const QColor headerColor(0xF0, 0xF0, 0xF0), grid(0xDD, 0xDD, 0xDD), text(0x20, 0x20, 0x20);
+  p.fillRect(0, 0, right, GanttView::kHeaderHeight, headerColor);
+  int x = 0;
+  for (const GanttViewColumn& c : v.columns_) {
+    p.setPen(grid);
+    p.drawLine(x + c.Width - 1, 0, x + c.Width - 1, height());
+    p.setPen(text);
+    p.drawText(QRect(x + 3, 0, c.Width - 6, GanttView::kHeaderHeight),
+               Qt::AlignCenter | Qt::TextWordWrap, ToQString(c.Caption));
+    x += c.Width;
+  }
+  QFont normal = p.font(), bold = p.font();
+  bold.setBold(true);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const GanttViewRow& row = rows[i];
+    const int32_t r = v.topRow_ + int32_t(i);
+    const int y = v.RowTop(r);
+    p.setPen(grid);
+    p.drawLine(0, y + GanttView::kRowHeight - 1, right, y + GanttView::kRowHeight - 1);
+    p.setFont(row.Bar == GanttBarKind::Summary ? bold : normal);
+    x = 0;
+    for (size_t c = 0; c < v.columns_.size(); ++c) {
+      const GanttViewColumn& col = v.columns_[c];
+      int left = x + 3;
+      if (int(c) == v.treeColumn_) {
+        left += row.Level * gantt_view_detail::kIndent;
+        if (row.HasChildren) {
+          p.setPen(text);
+          const QRect glyph(left, y + 5, 9, 9);
+          p.drawRect(glyph);
+          p.drawLine(glyph.left() + 2, glyph.center().y(), glyph.right() - 2, glyph.center().y());
+          if (!row.Expanded)
+            p.drawLine(glyph.center().x(), glyph.top() + 2, glyph.center().x(), glyph.bottom() - 2);
+        }
+        left += gantt_view_detail::kIndent;
+      }
+      if (c < row.Cells.size() && !row.Cells[c].empty()) {
+        p.setPen(text);
+        p.drawText(QRect(left, y, x + col.Width - left - 3, GanttView::kRowHeight),
+                   (col.RightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                   ToQString(row.Cells[c]));
+      }
+      x += col.Width;
+    }
+  }
+  p.setFont(normal);
+  // The focused cell.
+  if (v.focusedRow_ >= v.topRow_ && v.focusedRow_ < v.topRow_ + int32_t(rows.size()) &&
+      v.focusedColumn_ < int(v.columns_.size())) {
+    const Rect c = v.CellRect(v.focusedRow_, v.focusedColumn_);
+    p.setPen(QPen(QColor(0x21, 0x73, 0x46), 2));
+    p.drawRect(c.Left + 1, c.Top + 1, c.Width - 2, c.Height - 2);
+  }
+  p.restore();
+}
+
+void GanttViewWidget::PaintChart(QPainter& p, const GanttView& v,
+                                 const std::vector<GanttViewRow>& rows) const {
+  using namespace gantt_view_detail;
+  const ZoomStep& step = kZoomSteps[v.zoom_];
+  const int left = v.ChartLeft();
+  const int right = width() - kScrollBarSize;
+  const double last = v.LastVisibleDate();
+  const QColor headerColor(0xF0, 0xF0, 0xF0), grid(0xC8, 0xC8, 0xC8), text(0x20, 0x20, 0x20);
+  // Shaded non-working days (only while a day is wide enough to see).
+  if (v.IsNonWorkingDay && step.pixelsPerDay >= 6) {
+    for (double day = std::floor(v.firstDate_); day < last; day += 1) {
+      if (!v.IsNonWorkingDay(day)) continue;
+      const int x0 = v.DateToX(day), x1 = v.DateToX(day + 1);
+      p.fillRect(x0, GanttView::kHeaderHeight, x1 - x0, height(), Rgb(GanttView::kNonWorkingColor));
+    }
+  }
+  // The two tiers.
+  const platform::text::DateFormatSettings names = platform::text::UserDateFormatSettings();
+  p.fillRect(left, 0, right - left, GanttView::kHeaderHeight, headerColor);
+  for (int tier = 0; tier < 2; ++tier) {
+    const GanttScaleUnit unit = tier == 0 ? step.major : step.minor;
+    const int count = tier == 0 ? 1 : step.minorCount;
+    const int top = tier * GanttView::kTierHeight;
+    for (double d = UnitStart(v.firstDate_, unit); d < last;) {
+      const double next = NextUnit(d, unit, count);
+      const int x0 = v.DateToX(d), x1 = v.DateToX(next);
+      p.setPen(grid);
+      p.drawLine(x0, top, x0, top + GanttView::kTierHeight);
+      if (tier == 1) p.drawLine(x0, GanttView::kHeaderHeight, x0, GanttView::kHeaderHeight + 3);
+      p.setPen(text);
+      p.drawText(QRect(x0 + 2, top, x1 - x0 - 4, GanttView::kTierHeight),
+                 (tier == 0 ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter,
+                 UnitLabel(d, unit, tier == 0, names));
+      d = next;
+    }
+  }
+  p.setPen(grid);
+  p.drawLine(left, GanttView::kTierHeight, right, GanttView::kTierHeight);
+  p.drawLine(left, GanttView::kHeaderHeight - 1, right, GanttView::kHeaderHeight - 1);
+  p.setClipRect(left, GanttView::kHeaderHeight, right - left,
+                height() - GanttView::kHeaderHeight - kScrollBarSize);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  // The link arrows into the visible rows, under the bars.
+  p.setPen(QPen(Rgb(GanttView::kLinkColor), 1));
+  p.setBrush(Rgb(GanttView::kLinkColor));
+  const int half = GanttView::kRowHeight / 2;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const GanttViewRow& row = rows[i];
+    if (row.Bar == GanttBarKind::None) continue;
+    const int32_t r = v.topRow_ + int32_t(i);
+    const int ys = v.RowTop(r) + half;
+    int xs = v.DateToX(row.Start), xf = v.DateToX(row.Finish);
+    if (row.Bar == GanttBarKind::Milestone) {
+      // Into the diamond's tip, not its middle.
+      const int tip = (GanttView::kRowHeight - 2 * kBarInset) / 2;
+      xs -= tip;
+      xf += tip;
+    }
+    for (const GanttViewLink& link : row.Predecessors) {
+      const int yp = v.RowTop(link.FromRow) + half;
+      const int ps = v.DateToX(link.FromStart), pf = v.DateToX(link.FromFinish);
+      // Between the rows, where a path that must turn back runs.
+      const int mid = link.FromRow < r ? ys - half : ys + half;
+      QPolygon path;
+      bool pointsRight = true;
+      int endX = xs;
+      switch (link.Kind) {
+        case GanttLinkKind::FinishToStart:
+          if (xs >= pf + 8)
+            path << QPoint(pf, yp) << QPoint(pf + 6, yp) << QPoint(pf + 6, ys) << QPoint(xs, ys);
+          else
+            path << QPoint(pf, yp) << QPoint(pf + 6, yp) << QPoint(pf + 6, mid)
+                 << QPoint(xs - 8, mid) << QPoint(xs - 8, ys) << QPoint(xs, ys);
+          break;
+        case GanttLinkKind::StartToStart: {
+          const int x = std::min(ps, xs) - 8;
+          path << QPoint(ps, yp) << QPoint(x, yp) << QPoint(x, ys) << QPoint(xs, ys);
+          break;
+        }
+        case GanttLinkKind::FinishToFinish: {
+          const int x = std::max(pf, xf) + 8;
+          path << QPoint(pf, yp) << QPoint(x, yp) << QPoint(x, ys) << QPoint(xf, ys);
+          pointsRight = false;
+          endX = xf;
+          break;
+        }
+        case GanttLinkKind::StartToFinish:
+          path << QPoint(ps, yp) << QPoint(ps - 8, yp) << QPoint(ps - 8, mid) << QPoint(xf + 8, mid)
+               << QPoint(xf + 8, ys) << QPoint(xf, ys);
+          pointsRight = false;
+          endX = xf;
+          break;
+      }
+      p.drawPolyline(path);
+      const int dir = pointsRight ? -1 : 1;
+      const QPoint head[3] = {QPoint(endX, ys), QPoint(endX + 5 * dir, ys - 3),
+                              QPoint(endX + 5 * dir, ys + 3)};
+      p.drawPolygon(head, 3);
+    }
+  }
+  // The bars.
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const GanttViewRow& row = rows[i];
+    const Rect b = v.BarRect(v.topRow_ + int32_t(i), row);
+    if (row.Bar == GanttBarKind::None || b.Width <= 0) continue;
+    switch (row.Bar) {
+      case GanttBarKind::Task: {
+        p.fillRect(b.Left, b.Top, b.Width, b.Height,
+                   Rgb(row.Manual ? GanttView::kManualBarColor : GanttView::kTaskBarColor));
+        const int done = int(std::lround(b.Width * std::clamp(row.Progress, 0, 100) / 100.0));
+        if (done > 0)
+          p.fillRect(b.Left, b.Top + b.Height / 2 - 2, done, 4, Rgb(GanttView::kProgressColor));
+        break;
+      }
+      case GanttBarKind::Summary: {
+        const QColor c = Rgb(GanttView::kSummaryColor);
+        p.fillRect(b.Left, b.Top, b.Width, b.Height / 2, c);
+        // The bracket's feet at both ends.
+        for (const int x : {b.Left, b.Left + b.Width - 1}) {
+          const QPointF foot[3] = {QPointF(x - 4, b.Top + b.Height / 2.0),
+                                   QPointF(x + 4, b.Top + b.Height / 2.0),
+                                   QPointF(x, b.Top + b.Height)};
+          p.setPen(Qt::NoPen);
+          p.setBrush(c);
+          p.drawPolygon(foot, 3);
+        }
+        break;
+      }
+      case GanttBarKind::Milestone: {
+        const int cx = b.Left + b.Width / 2, cy = b.Top + b.Height / 2, h = b.Height / 2;
+        const QPoint diamond[4] = {QPoint(cx, cy - h), QPoint(cx + h, cy), QPoint(cx, cy + h),
+                                   QPoint(cx - h, cy)};
+        p.setPen(Qt::NoPen);
+        p.setBrush(Rgb(GanttView::kMilestoneColor));
+        p.drawPolygon(diamond, 4);
+        break;
+      }
+      case GanttBarKind::None:
+        break;
+    }
+  }
+}
+
+void GanttViewWidget::PaintTimeline(QPainter& p, const GanttView& v) const {
+  using gantt_view_detail::Rgb;
+  const QColor text(0x20, 0x20, 0x20);
+  p.fillRect(0, 0, width(), GanttView::kTimelineHeight, QColor(0xF7, 0xF9, 0xFC));
+  p.setPen(QColor(0xC8, 0xC8, 0xC8));
+  p.drawLine(0, GanttView::kTimelineHeight - 1, width(), GanttView::kTimelineHeight - 1);
+  const Rect span = v.TimelineSpanRect();
+  p.fillRect(span.Left, span.Top, span.Width, span.Height, Rgb(GanttView::kTimelineSpanColor));
+  p.setPen(text);
+  const int labelTop = span.Top + span.Height;
+  if (v.timelineFinish_ > v.timelineStart_) {
+    p.drawText(QRect(span.Left, labelTop, span.Width / 2, 16), Qt::AlignLeft | Qt::AlignVCenter,
+               ToQString(platform::text::DateToStrLocale(v.timelineStart_)));
+    p.drawText(QRect(span.Left + span.Width / 2, labelTop, span.Width / 2, 16),
+               Qt::AlignRight | Qt::AlignVCenter,
+               ToQString(platform::text::DateToStrLocale(v.timelineFinish_)));
+  }
+  for (size_t i = 0; i < v.timelineItems_.size(); ++i) {
+    const GanttTimelineItem& item = v.timelineItems_[i];
+    const Rect r = v.TimelineItemRect(i);
+    if (item.Milestone) {
+      const int cx = r.Left + r.Width / 2, cy = r.Top + r.Height / 2, h = r.Height / 2;
+      const QPoint diamond[4] = {QPoint(cx, cy - h), QPoint(cx + h, cy), QPoint(cx, cy + h),
+                                 QPoint(cx - h, cy)};
+      p.setPen(Qt::NoPen);
+      p.setBrush(Rgb(GanttView::kMilestoneColor));
+      p.drawPolygon(diamond, 4);
+      p.setPen(text);
+      p.drawText(QRect(r.Left + r.Width + 2, r.Top, 160, r.Height),
+                 Qt::AlignLeft | Qt::AlignVCenter, ToQString(item.Caption));
+      continue;
+    }
+    p.fillRect(r.Left, r.Top, r.Width, r.Height, Rgb(GanttView::kTimelineItemColor));
+    if (item.Selected) {
+      p.setPen(QPen(QColor(0x21, 0x73, 0x46), 2));
+      p.drawRect(r.Left + 1, r.Top + 1, r.Width - 2, r.Height - 2);
+    }
+    p.setPen(text);
+    p.drawText(QRect(r.Left + 3, r.Top, r.Width - 6, r.Height), Qt::AlignLeft | Qt::AlignVCenter,
+               ToQString(item.Caption));
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+
+GanttView::GanttView() : Widget(nullptr) {
+  SetNative(new GanttViewWidget(this));
+}
+
+GanttView::~GanttView() {
+  if (GanttViewWidget* w = GV(*this)) w->Detach();
+}
+
+void GanttView::Repaint() {
+  if (GanttViewWidget* w = GV(*this)) w->update();
+}
+
+void GanttView::Invalidate() {
+  Repaint();
+}
+
+void GanttView::SetMode(GanttViewMode mode) {
+  if (mode_ == mode) return;
+  HideEditor();
+  mode_ = mode;
+  Relayout();
+}
+
+void GanttView::SetColumns(std::vector<GanttViewColumn> columns) {
+  HideEditor();
+  columns_ = std::move(columns);
+  if (focusedColumn_ >= int(columns_.size()))
+    focusedColumn_ = std::max(0, int(columns_.size()) - 1);
+  Relayout();
+}
+
+void GanttView::SetRowCount(int32_t count) {
+  rowCount_ = std::max<int32_t>(0, count);
+  if (focusedRow_ >= rowCount_) focusedRow_ = std::max<int32_t>(0, rowCount_ - 1);
+  SetTopRow(topRow_);
+  SyncScrollBars();
+  Repaint();
+}
+
+void GanttView::SetDateRange(double first, double last) {
+  rangeFirst_ = first;
+  rangeLast_ = std::max(first + 1, last);
+  SyncScrollBars();
+}
+
+void GanttView::SetFirstVisibleDate(double date) {
+  firstDate_ = date;
+  SyncScrollBars();
+  Repaint();
+}
+
+double GanttView::LastVisibleDate() const {
+  const int right = Width() - gantt_view_detail::kScrollBarSize;
+  return XToDate(std::max(right, ChartLeft()));
+}
+
+int GanttView::ZoomLevelCount() {
+  return gantt_view_detail::kZoomStepCount;
+}
+
+void GanttView::SetZoomLevel(int level) {
+  level = std::clamp(level, 0, ZoomLevelCount() - 1);
+  if (level == zoom_) return;
+  // Keep the moment at the chart's middle where it is.
+  const int chartWidth = std::max(0, Width() - gantt_view_detail::kScrollBarSize - ChartLeft());
+  const double middle = firstDate_ + chartWidth / 2.0 / PixelsPerDay();
+  zoom_ = level;
+  firstDate_ = middle - chartWidth / 2.0 / PixelsPerDay();
+  SyncScrollBars();
+  Repaint();
+}
+
+double GanttView::PixelsPerDay() const {
+  return gantt_view_detail::kZoomSteps[zoom_].pixelsPerDay;
+}
+GanttScaleUnit GanttView::MajorUnit() const {
+  return gantt_view_detail::kZoomSteps[zoom_].major;
+}
+GanttScaleUnit GanttView::MinorUnit() const {
+  return gantt_view_detail::kZoomSteps[zoom_].minor;
+}
+
+int GanttView::SheetWidth() const {
+  const int available = Width() - gantt_view_detail::kScrollBarSize;
+  if (mode_ == GanttViewMode::Sheet) return std::max(0, available);
+  int total = 0;
+  for (const GanttViewColumn& c : columns_) total += c.Width;
+  if (sheetWidth_ >= 0) return std::clamp(sheetWidth_, 0, std::max(0, available - 50));
+  return std::min(total, available / 2);
+}
+
+void GanttView::SetSheetWidth(int width) {
+  sheetWidth_ = width;
+  Relayout();
+}
+
+int GanttView::ChartLeft() const {
+  return SheetWidth() + 1;
+}
+int GanttView::BodyTop() const {
+  return kHeaderHeight;
+}
+
+int GanttView::BodyHeight() const {
+  const int bottom = mode_ == GanttViewMode::Chart ? gantt_view_detail::kScrollBarSize : 0;
+  return std::max(0, Height() - kHeaderHeight - bottom);
+}
+
+int GanttView::VisibleRowCount() const {
+  if (mode_ == GanttViewMode::Timeline) return 0;
+  const int fit = (BodyHeight() + kRowHeight - 1) / kRowHeight;
+  return std::max(0, std::min<int32_t>(fit, rowCount_ - topRow_));
+}
+
+void GanttView::SetTopRow(int32_t row) {
+  const int page = std::max(1, BodyHeight() / kRowHeight);
+  const int32_t maxTop = std::max<int32_t>(0, rowCount_ - page);
+  row = std::clamp<int32_t>(row, 0, maxTop);
+  if (row == topRow_) return;
+  topRow_ = row;
+  if (editing_) PostEditor();
+  SyncScrollBars();
+  Repaint();
+}
+
+void GanttView::SetFocusedCell(int32_t row, int column) {
+  if (editing_) PostEditor();
+  row = std::clamp<int32_t>(row, 0, std::max<int32_t>(0, rowCount_ - 1));
+  column = std::clamp(column, 0, std::max(0, int(columns_.size()) - 1));
+  if (row == focusedRow_ && column == focusedColumn_) return;
+  focusedRow_ = row;
+  focusedColumn_ = column;
+  ScrollToFocused();
+  Repaint();
+  if (OnFocusChanged) OnFocusChanged(row, column);
+}
+
+void GanttView::ScrollToFocused() {
+  const int page = std::max(1, BodyHeight() / kRowHeight);
+  if (focusedRow_ < topRow_)
+    SetTopRow(focusedRow_);
+  else if (focusedRow_ >= topRow_ + page)
+    SetTopRow(focusedRow_ - page + 1);
+}
+
+void GanttView::SetReadOnly(bool value) {
+  readOnly_ = value;
+  if (value) HideEditor();
+}
+
+bool GanttView::ShowEditor(StringView text, bool selectAll) {
+  if (readOnly_ || mode_ == GanttViewMode::Timeline || columns_.empty() || focusedRow_ >= rowCount_)
+    return false;
+  if (columns_[size_t(focusedColumn_)].ReadOnly) return false;
+  if (CanEditCell && !CanEditCell(focusedRow_, focusedColumn_)) return false;
+  ScrollToFocused();
+  GanttViewWidget* w = GV(*this);
+  if (!w) return false;
+  const Rect c = CellRect(focusedRow_, focusedColumn_);
+  w->editor_->setGeometry(c.Left + 1, c.Top + 1, std::max(10, c.Width - 2), c.Height - 2);
+  w->editor_->setText(ToQString(text));
+  if (selectAll)
+    w->editor_->selectAll();
+  else
+    w->editor_->end(false);
+  w->editor_->show();
+  w->editor_->setFocus();
+  editing_ = true;
+  return true;
+}
+
+void GanttView::HideEditor() {
+  if (!editing_) return;
+  editing_ = false;
+  if (GanttViewWidget* w = GV(*this)) {
+    const bool hadFocus = w->editor_->hasFocus();
+    w->editor_->hide();
+    if (hadFocus) w->setFocus();
+  }
+}
+
+String GanttView::EditorText() const {
+  GanttViewWidget* w = GV(*this);
+  return w && editing_ ? FromQString(w->editor_->text()) : String();
+}
+
+void GanttView::PostEditor() {
+  if (!editing_) return;
+  const String text = EditorText();
+  const int32_t row = focusedRow_;
+  const int column = focusedColumn_;
+  HideEditor();
+  if (OnCellEdit) OnCellEdit(row, column, text);
+}
+
+int GanttView::DateToX(double date) const {
+  return ChartLeft() + int(std::lround((date - firstDate_) * PixelsPerDay()));
+}
+
+double GanttView::XToDate(int x) const {
+  return firstDate_ + (x - ChartLeft()) / PixelsPerDay();
+}
+
+int GanttView::RowTop(int32_t row) const {
+  return BodyTop() + (row - topRow_) * kRowHeight;
+}
+
+Rect GanttView::CellRect(int32_t row, int column) const {
+  int x = 0;
+  for (int c = 0; c < column && c < int(columns_.size()); ++c) x += columns_[size_t(c)].Width;
+  const int w = column < int(columns_.size()) ? columns_[size_t(column)].Width : 0;
+  return {x, RowTop(row), w, kRowHeight};
+}
+
+Rect GanttView::BarRect(int32_t row) const {
+  GanttViewRow data;
+  FetchRow(row, data);
+  return BarRect(row, data);
+}
+
+Rect GanttView::BarRect(int32_t row, const GanttViewRow& data) const {
+  const int top = RowTop(row) + gantt_view_detail::kBarInset;
+  const int height = kRowHeight - 2 * gantt_view_detail::kBarInset;
+  switch (data.Bar) {
+    case GanttBarKind::None:
+      return {};
+    case GanttBarKind::Milestone: {
+      const int x = DateToX(data.Start);
+      return {x - height / 2, top, height, height};
+    }
+    default: {
+      const int x0 = DateToX(data.Start), x1 = DateToX(std::max(data.Start, data.Finish));
+      return {x0, top, std::max(1, x1 - x0), height};
+    }
+  }
+}
+
+bool GanttView::CellAt(int x, int y, int32_t& row, int& column) const {
+  if (mode_ == GanttViewMode::Timeline || y < BodyTop() || x >= SheetWidth()) return false;
+  row = topRow_ + (y - BodyTop()) / kRowHeight;
+  if (row >= rowCount_) return false;
+  int left = 0;
+  for (size_t c = 0; c < columns_.size(); ++c) {
+    if (x < left + columns_[c].Width) {
+      column = int(c);
+      return true;
+    }
+    left += columns_[c].Width;
+  }
+  return false;
+}
+
+void GanttView::FetchRow(int32_t row, GanttViewRow& out) const {
+  out = GanttViewRow();
+  if (!RowData || row < 0 || row >= rowCount_) return;
+  ++rowRequests_;
+  RowData(row, out);
+}
+
+void GanttView::SetTimeline(double start, double finish, std::vector<GanttTimelineItem> items) {
+  timelineStart_ = start;
+  timelineFinish_ = finish;
+  timelineItems_ = std::move(items);
+  Relayout();
+}
+
+Rect GanttView::TimelineSpanRect() const {
+  return {10, kTimelineHeight - 36, std::max(0, Width() - 20), 18};
+}
+
+Rect GanttView::TimelineItemRect(size_t item) const {
+  return item < timelineRects_.size() ? timelineRects_[item] : Rect();
+}
+
+void GanttView::Relayout() {
+  // The timeline's items in lanes above the span, each in the first lane free at its start.
+  timelineRects_.clear();
+  const Rect span = TimelineSpanRect();
+  const double length = timelineFinish_ - timelineStart_;
+  std::vector<int> laneEnd;
+  for (const GanttTimelineItem& item : timelineItems_) {
+    const auto xOf = [&](double d) {
+      return span.Left +
+             (length > 0 ? int(std::lround((d - timelineStart_) / length * span.Width)) : 0);
+    };
+    int x0 = xOf(item.Start), x1 = std::max(x0 + 1, xOf(item.Finish));
+    if (item.Milestone) x0 -= 7, x1 = x0 + 14;
+    size_t lane = 0;
+    while (lane < laneEnd.size() && laneEnd[lane] > x0 && lane < 2) ++lane;
+    if (lane == laneEnd.size()) laneEnd.push_back(0);
+    laneEnd[lane] = std::max(laneEnd[lane], x1);
+    timelineRects_.push_back({x0, span.Top - 20 * int(lane + 1), x1 - x0, 18});
+  }
+  if (GanttViewWidget* w = GV(*this)) {
+    const int sb = gantt_view_detail::kScrollBarSize;
+    const bool rows = mode_ != GanttViewMode::Timeline;
+    w->vertical_->setVisible(rows);
+    w->vertical_->setGeometry(Width() - sb, kHeaderHeight, sb, std::max(0, BodyHeight()));
+    w->horizontal_->setVisible(mode_ == GanttViewMode::Chart);
+    w->horizontal_->setGeometry(ChartLeft(), Height() - sb, std::max(0, Width() - sb - ChartLeft()),
+                                sb);
+    if (editing_) {
+      const Rect c = CellRect(focusedRow_, focusedColumn_);
+      w->editor_->setGeometry(c.Left + 1, c.Top + 1, std::max(10, c.Width - 2), c.Height - 2);
+    }
+  }
+  SyncScrollBars();
+  Repaint();
+}
+
+void GanttView::SyncScrollBars() {
+  GanttViewWidget* w = GV(*this);
+  if (!w) return;
+  syncing_ = true;
+  const int page = std::max(1, BodyHeight() / kRowHeight);
+  w->vertical_->setRange(0, std::max(0, rowCount_ - page));
+  w->vertical_->setPageStep(page);
+  w->vertical_->setValue(topRow_);
+  const double ppd = PixelsPerDay();
+  const int chartWidth = std::max(1, Width() - gantt_view_detail::kScrollBarSize - ChartLeft());
+  const double span = (rangeLast_ - rangeFirst_) * ppd;
+  const int maxValue = int(std::min(2e9, std::max(0.0, span - chartWidth)));
+  w->horizontal_->setRange(
+      0, std::max(maxValue, int(std::clamp((firstDate_ - rangeFirst_) * ppd, 0.0, 2e9))));
+  w->horizontal_->setPageStep(chartWidth);
+  w->horizontal_->setSingleStep(std::max(1, int(ppd)));
+  w->horizontal_->setValue(int(std::clamp((firstDate_ - rangeFirst_) * ppd, 0.0, 2e9)));
+  syncing_ = false;
+}
+
+// ---------------------------------------------------------------------------------------
+// The user
+
+void GanttView::UserKey(GanttViewKey key) {
+  const int page = std::max(1, BodyHeight() / kRowHeight);
+  const int lastColumn = std::max(0, int(columns_.size()) - 1);
+  switch (key) {
+    case GanttViewKey::Up:
+      SetFocusedCell(focusedRow_ - 1, focusedColumn_);
+      return;
+    case GanttViewKey::Down:
+      SetFocusedCell(focusedRow_ + 1, focusedColumn_);
+      return;
+    case GanttViewKey::Left:
+      SetFocusedCell(focusedRow_, focusedColumn_ - 1);
+      return;
+    case GanttViewKey::Right:
+      SetFocusedCell(focusedRow_, std::min(lastColumn, focusedColumn_ + 1));
+      return;
+    case GanttViewKey::PageUp:
+      SetFocusedCell(focusedRow_ - page, focusedColumn_);
+      return;
+    case GanttViewKey::PageDown:
+      SetFocusedCell(focusedRow_ + page, focusedColumn_);
+      return;
+    case GanttViewKey::Home:
+      SetFocusedCell(focusedRow_, 0);
+      return;
+    case GanttViewKey::End:
+      SetFocusedCell(focusedRow_, lastColumn);
+      return;
+    case GanttViewKey::F2: {
+      if (editing_ || columns_.empty()) return;
+      String text;
+      if (EditText) {
+        text = EditText(focusedRow_, focusedColumn_);
+      } else {
+        GanttViewRow row;
+        FetchRow(focusedRow_, row);
+        if (size_t(focusedColumn_) < row.Cells.size()) text = row.Cells[size_t(focusedColumn_)];
+      }
+      ShowEditor(text, false);
+      return;
+    }
+    case GanttViewKey::Enter:
+      if (editing_) PostEditor();
+      SetFocusedCell(focusedRow_ + 1, focusedColumn_);
+      return;
+    case GanttViewKey::Escape:
+      HideEditor();
+      break;
+    case GanttViewKey::ZoomIn:
+    case GanttViewKey::ZoomOut: {
+      const int before = zoom_;
+      SetZoomLevel(zoom_ + (key == GanttViewKey::ZoomIn ? -1 : 1));
+      if (zoom_ != before && OnZoom) OnZoom(zoom_);
+      return;
+    }
+    default:
+      if (editing_) return;  // the editor keeps Delete and the others to itself
+      break;
+  }
+  if (OnKey) OnKey(key);
+}
+
+void GanttView::UserType(StringView text) {
+  if (editing_) {
+    if (GanttViewWidget* w = GV(*this)) w->editor_->insert(ToQString(text));
+    return;
+  }
+  ShowEditor(text, false);
+}
+
+void GanttView::UserClick(int x, int y) {
+  if (mode_ == GanttViewMode::Timeline) {
+    for (size_t i = 0; i < timelineRects_.size(); ++i)
+      if (timelineRects_[i].Contains(x, y)) {
+        if (OnTimelineClick) OnTimelineClick(i);
+        return;
+      }
+    return;
+  }
+  int32_t row;
+  int column;
+  if (!CellAt(x, y, row, column)) return;
+  if (column == treeColumn_) {
+    GanttViewRow data;
+    FetchRow(row, data);
+    const Rect c = CellRect(row, column);
+    const int glyph = c.Left + 3 + data.Level * gantt_view_detail::kIndent;
+    if (data.HasChildren && x >= glyph && x < glyph + gantt_view_detail::kIndent) {
+      if (editing_) PostEditor();
+      if (OnToggleExpand) OnToggleExpand(row);
+      return;
+    }
+  }
+  SetFocusedCell(row, column);
+  if (GanttViewWidget* w = GV(*this); w && !editing_) w->setFocus();
+}
+
+void GanttView::UserWheel(int steps, bool ctrl) {
+  if (ctrl) {
+    UserKey(steps < 0 ? GanttViewKey::ZoomIn : GanttViewKey::ZoomOut);
+    return;
+  }
+  const int32_t before = topRow_;
+  SetTopRow(topRow_ + 3 * steps);
+  if (topRow_ != before && OnScroll) OnScroll();
+}
+
+}  // namespace qv::platform::ui

@@ -1,0 +1,233 @@
+// The Gantt view: a task or resource sheet with in-place editing beside a bar chart on a
+// two-tier time scale (bars with progress, summary brackets, milestone diamonds, link
+// arrows, shaded non-working days), or the sheet alone, or a timeline strip. It knows no
+// project engine: an adapter hands it columns, rows (asked for only while they are
+// painted) and timeline items, and hears what the user does.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/ui/widget.h"
+
+namespace qv::platform::ui {
+
+enum class GanttViewMode : uint8_t { Chart, Sheet, Timeline };
+enum class GanttBarKind : uint8_t { None, Task, Summary, Milestone };
+// The four link types, by the values project documents give them.
+enum class GanttLinkKind : uint8_t { FinishToFinish, FinishToStart, StartToFinish, StartToStart };
+
+struct GanttViewColumn {
+  String Caption;
+  int Width = 80;
+  bool ReadOnly = false;
+  bool RightAligned = false;
+};
+
+// A link into a row: the predecessor's row and bar ends.
+struct GanttViewLink {
+  int32_t FromRow = 0;
+  double FromStart = 0;
+  double FromFinish = 0;
+  GanttLinkKind Kind = GanttLinkKind::FinishToStart;
+};
+
+// One row as the adapter describes it.
+struct GanttViewRow {
+  std::vector<String> Cells;
+  int Level = 0;  // the indent of the tree column
+  bool HasChildren = false;
+  bool Expanded = true;
+  GanttBarKind Bar = GanttBarKind::None;
+  double Start = 0;  // date-time values (days since 1899-12-30)
+  double Finish = 0;
+  int Progress = 0;  // percent complete
+  bool Manual = false;
+  std::vector<GanttViewLink> Predecessors;
+};
+
+struct GanttTimelineItem {
+  double Start = 0;
+  double Finish = 0;
+  String Caption;
+  bool Milestone = false;
+  bool Selected = false;
+};
+
+// The scale units of the two tiers.
+enum class GanttScaleUnit : uint8_t { Hour, Day, Week, Month, Quarter, Year };
+
+// What the view reports of the keyboard; navigation, F2, Enter and Esc it handles itself.
+enum class GanttViewKey : uint8_t {
+  Up,
+  Down,
+  Left,
+  Right,
+  PageUp,
+  PageDown,
+  Home,
+  End,
+  F2,
+  Enter,
+  Escape,
+  Delete,
+  Insert,
+  Indent,
+  Outdent,
+  Undo,
+  Redo,
+  ZoomIn,
+  ZoomOut
+};
+
+class GanttView : public Widget {
+ public:
+  GanttView();
+  ~GanttView() override;
+
+  void SetMode(GanttViewMode mode);
+  GanttViewMode Mode() const { return mode_; }
+
+  // The sheet.
+  void SetColumns(std::vector<GanttViewColumn> columns);
+  const std::vector<GanttViewColumn>& Columns() const { return columns_; }
+  // The column showing the outline (indent and the expand glyph); -1 for none.
+  void SetTreeColumn(int column) { treeColumn_ = column; }
+  int TreeColumn() const { return treeColumn_; }
+  // Rows shown (the data's rows, then blank rows to fill the page); rows are asked for
+  // through RowData only while they are painted or measured.
+  void SetRowCount(int32_t count);
+  int32_t RowCount() const { return rowCount_; }
+  std::function<void(int32_t row, GanttViewRow& out)> RowData;
+  // The rows' content changed: everything visible is asked for again when painted.
+  void Invalidate();
+
+  // The chart.
+  // The dates the horizontal scroll bar covers.
+  void SetDateRange(double first, double last);
+  double RangeFirst() const { return rangeFirst_; }
+  double RangeLast() const { return rangeLast_; }
+  double FirstVisibleDate() const { return firstDate_; }
+  void SetFirstVisibleDate(double date);
+  // The moment at the right edge of the chart.
+  double LastVisibleDate() const;
+  // Zoom from hours (0) to years (ZoomLevelCount() - 1).
+  static int ZoomLevelCount();
+  int ZoomLevel() const { return zoom_; }
+  void SetZoomLevel(int level);
+  double PixelsPerDay() const;
+  GanttScaleUnit MajorUnit() const;
+  GanttScaleUnit MinorUnit() const;
+  // Whole days to shade (asked for the days on screen while the scale shows days).
+  std::function<bool(double day)> IsNonWorkingDay;
+  // The sheet's share of the width in chart mode.
+  int SheetWidth() const;
+  void SetSheetWidth(int width);
+
+  // The timeline strip: the span it covers and the items on it.
+  void SetTimeline(double start, double finish, std::vector<GanttTimelineItem> items);
+  const std::vector<GanttTimelineItem>& TimelineItems() const { return timelineItems_; }
+  std::function<void(size_t item)> OnTimelineClick;
+
+  // Scrolling and the focused cell.
+  int32_t TopRow() const { return topRow_; }
+  void SetTopRow(int32_t row);
+  int VisibleRowCount() const;
+  int32_t FocusedRow() const { return focusedRow_; }
+  int FocusedColumn() const { return focusedColumn_; }
+  void SetFocusedCell(int32_t row, int column);
+
+  // The in-place editor. Asked before it opens; null allows every cell.
+  std::function<bool(int32_t row, int column)> CanEditCell;
+  // The text an editor opened with F2 starts with; null takes the cell's text.
+  std::function<String(int32_t row, int column)> EditText;
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool value);
+  bool Editing() const { return editing_; }
+  // Opens the editor on the focused cell; false when the cell may not be edited.
+  bool ShowEditor(StringView text, bool selectAll);
+  // Closes the editor without storing its text.
+  void HideEditor();
+  // Closes the editor and reports its text through OnCellEdit.
+  void PostEditor();
+  String EditorText() const;
+
+  // Geometry, in the view's coordinates.
+  static constexpr int kRowHeight = 20;
+  static constexpr int kTierHeight = 20;
+  static constexpr int kHeaderHeight = 2 * kTierHeight;
+  static constexpr int kTimelineHeight = 96;
+  // The colours of what the chart paints (0xRRGGBB).
+  static constexpr uint32_t kTaskBarColor = 0x7FA7E0;
+  static constexpr uint32_t kManualBarColor = 0x5FC2B8;
+  static constexpr uint32_t kProgressColor = 0x1F4E9A;
+  static constexpr uint32_t kSummaryColor = 0x404040;
+  static constexpr uint32_t kMilestoneColor = 0x101010;
+  static constexpr uint32_t kLinkColor = 0x1030C0;
+  static constexpr uint32_t kNonWorkingColor = 0xECECEC;
+  static constexpr uint32_t kTimelineSpanColor = 0xC9D7EA;
+  static constexpr uint32_t kTimelineItemColor = 0x9CC0EC;
+  int DateToX(double date) const;
+  double XToDate(int x) const;
+  // The top of a row (which may lie outside the visible area).
+  int RowTop(int32_t row) const;
+  Rect CellRect(int32_t row, int column) const;
+  // The bar of a row as painted (empty without a bar).
+  Rect BarRect(int32_t row) const;
+  Rect TimelineItemRect(size_t item) const;
+  Rect TimelineSpanRect() const;
+  // The cell under a point; false outside the sheet's rows.
+  bool CellAt(int x, int y, int32_t& row, int& column) const;
+  // How many times RowData was called (so tests and benchmarks see what a paint asks).
+  uint64_t RowRequests() const { return rowRequests_; }
+
+  // What the user does.
+  std::function<void(int32_t row, int column, const String& text)> OnCellEdit;
+  std::function<void(GanttViewKey key)> OnKey;
+  std::function<void(int32_t row)> OnToggleExpand;
+  std::function<void()> OnScroll;
+  std::function<void(int level)> OnZoom;
+  std::function<void(int32_t row, int column)> OnFocusChanged;
+  std::function<void(int x, int y)> OnContextMenu;
+
+  // The input as the toolkit delivers it; tests call these to act as the user.
+  void UserKey(GanttViewKey key);
+  // Typing printable text: opens the editor with it (or adds it to an open editor).
+  void UserType(StringView text);
+  void UserClick(int x, int y);
+  void UserWheel(int steps, bool ctrl);
+
+ private:
+  friend class GanttViewWidget;
+  void Repaint();
+  void Relayout();
+  void FetchRow(int32_t row, GanttViewRow& out) const;
+  Rect BarRect(int32_t row, const GanttViewRow& data) const;
+  void ScrollToFocused();
+  int ChartLeft() const;
+  int BodyTop() const;
+  int BodyHeight() const;
+  void SyncScrollBars();
+
+  GanttViewMode mode_ = GanttViewMode::Chart;
+  std::vector<GanttViewColumn> columns_;
+  int treeColumn_ = -1;
+  int32_t rowCount_ = 0;
+  int32_t topRow_ = 0;
+  int32_t focusedRow_ = 0;
+  int focusedColumn_ = 0;
+  double rangeFirst_ = 0, rangeLast_ = 0;
+  double firstDate_ = 0;
+  int zoom_ = 3;
+  int sheetWidth_ = -1;  // -1: the columns' width, at most half of the view
+  double timelineStart_ = 0, timelineFinish_ = 0;
+  std::vector<GanttTimelineItem> timelineItems_;
+  std::vector<Rect> timelineRects_;
+  bool readOnly_ = false;
+  bool editing_ = false;
+  bool syncing_ = false;
+  mutable uint64_t rowRequests_ = 0;
+};
+
+}  // namespace qv::platform::ui
