@@ -7,8 +7,11 @@
 #include "platform/crypto/random.h"
 #include "spreadsheet/formulas/formulas.h"
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/conditional_formatting.h"
 #include "spreadsheet/model/formula_controller.h"
 #include "spreadsheet/model/history.h"
+#include "spreadsheet/model/hyperlinks.h"
+#include "spreadsheet/model/pack_helper.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/model/workbook_options.h"
@@ -177,6 +180,8 @@ SpreadSheetTableView::SpreadSheetTableView(CustomSpreadSheet* owner)
       rows_(std::make_unique<SpreadSheetTableRows>(this)),
       columns_(std::make_unique<SpreadSheetTableColumns>(this)),
       mergedCells_(std::make_unique<SpreadSheetMergedCellList>(this)),
+      conditionalFormatting_(std::make_unique<SpreadSheetConditionalFormatting>(this)),
+      hyperlinks_(std::make_unique<SpreadSheetHyperlinks>(this)),
       guid_(NewSheetGuid()) {
   SetOptions(std::make_unique<SpreadSheetTableViewOptions>(this));
 }
@@ -219,7 +224,12 @@ void SpreadSheetTableView::ProcessChanges() {
 }
 
 void SpreadSheetTableView::DataChanged() {
+  conditionalFormatting_->FlushCache();
   ++displayGeneration_;
+}
+
+SpreadSheetCustomFormulaController& SpreadSheetTableView::GetFormulaController() {
+  return SpreadSheet()->FormulaController();
 }
 
 void SpreadSheetTableView::UpdateRowHeights() {
@@ -235,8 +245,8 @@ void SpreadSheetTableView::UpdateRowHeights() {
 }
 
 void SpreadSheetTableView::Pack() {
-  DimensionChanged();
   AddChanges({SpreadSheetChange::sscDimension});
+  SpreadSheetTableViewPackHelper::Pack(*this);
 }
 
 bool SpreadSheetTableView::CanEditContainers() const {

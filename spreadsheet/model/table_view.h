@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "spreadsheet/conditionalformatting/conditional_formatting.h"
 #include "spreadsheet/formulas/sheet_data.h"
 #include "spreadsheet/model/merged_cells.h"
 #include "spreadsheet/model/print_options.h"
@@ -18,7 +19,9 @@ namespace qv::sheet {
 class SpreadSheetCell;
 class SpreadSheetCellStyle;
 class SpreadSheetCellStyleHandle;
+class SpreadSheetConditionalFormatting;
 class SpreadSheetCustomFormula;
+class SpreadSheetHyperlinks;
 class SpreadSheetTableColumns;
 class SpreadSheetTableRows;
 class SpreadSheetTableView;
@@ -92,7 +95,8 @@ class SpreadSheetTableViewOptionsPrint final : public SpreadSheetCustomViewOptio
   std::unique_ptr<SpreadSheetTableViewOptionsPrintSource> source_;
 };
 
-class SpreadSheetTableView : public SpreadSheetCustomView, public ISpreadSheetViewData {
+class SpreadSheetTableView : public SpreadSheetCustomView,
+                             public ISpreadSheetConditionalFormattingOwner {
  public:
   explicit SpreadSheetTableView(CustomSpreadSheet* owner);
   ~SpreadSheetTableView() override;
@@ -117,6 +121,10 @@ class SpreadSheetTableView : public SpreadSheetCustomView, public ISpreadSheetVi
   SpreadSheetTableRows& Rows() const { return *rows_; }
   SpreadSheetTableColumns& Columns() const { return *columns_; }
   SpreadSheetMergedCellList& MergedCells() const { return *mergedCells_; }
+  SpreadSheetConditionalFormatting& ConditionalFormatting() const {
+    return *conditionalFormatting_;
+  }
+  SpreadSheetHyperlinks& Hyperlinks() const { return *hyperlinks_; }
   // The braced GUID the workbook finds the sheet by.
   const String& GUID() const { return guid_; }
 
@@ -188,6 +196,14 @@ class SpreadSheetTableView : public SpreadSheetCustomView, public ISpreadSheetVi
                    const std::function<void(int32_t, int32_t, const ISpreadSheetCellData&)>& proc,
                    bool forward) override;
 
+  // ---- The conditional formatting's owner ------------------------------------------------
+  SpreadSheetCellStyles& GetCellStyles() override { return CellStyles(); }
+  SpreadSheetCustomFormulaController& GetFormulaController() override;
+  void BeginUpdate() override { SpreadSheetCustomView::BeginUpdate(); }
+  void EndUpdate() override { SpreadSheetCustomView::EndUpdate(); }
+  // The first cell until the sheet keeps a selection.
+  Area GetSelectionArea() override { return Area{0, 0, 0, 0}; }
+
   // ---- Called by rows, columns and cells ---------------------------------------------------
   void RowAdded(int32_t row);
   void CellAdded(int32_t row, int32_t column);
@@ -206,6 +222,8 @@ class SpreadSheetTableView : public SpreadSheetCustomView, public ISpreadSheetVi
   std::unique_ptr<SpreadSheetTableRows> rows_;
   std::unique_ptr<SpreadSheetTableColumns> columns_;
   std::unique_ptr<SpreadSheetMergedCellList> mergedCells_;
+  std::unique_ptr<SpreadSheetConditionalFormatting> conditionalFormatting_;
+  std::unique_ptr<SpreadSheetHyperlinks> hyperlinks_;
   String guid_;
   int32_t frozenColumn_ = -1;
   int32_t frozenRow_ = -1;

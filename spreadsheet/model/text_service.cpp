@@ -6,6 +6,7 @@
 #include "platform/fonts/font_metrics.h"
 #include "platform/text/line_break.h"
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/conditional_formatting.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
@@ -69,6 +70,8 @@ void SpreadSheetTextService::MeasureSize(SpreadSheetCell& cell,
   if (displayStyle) {
     displayStyle->Reset();
     displayStyle->SetHandle(style);
+    cell.View()->ConditionalFormatting().CalculateStyle(*displayStyle, cell.RowIndex(),
+                                                        cell.ColumnIndex(), &cell);
     if (!displayStyle->ShowCellValue()) hasText = false;
     style = displayStyle->Handle();
   }

@@ -461,8 +461,11 @@ const SpreadSheetCustomFormatSettings& CustomSpreadSheet::GetFormatSettings() {
 }
 
 void CustomSpreadSheet::CellStyleChanged() {
-  // The default cell style changed (its undo command comes with the history's commands).
+  // The default cell style changed (its undo command comes with the history's commands):
+  // the rows of the active sheet are measured again.
   InWorkbookUpdate(*this, [&] {
+    if (SpreadSheetTableView* sheet = ActiveSheetAsTable()) sheet->UpdateRowHeights();
+    for (SpreadSheetCustomView* sheet : sheets_) sheet->DataChanged();
     AddChanges({SpreadSheetChange::sscLayout, SpreadSheetChange::sscModified});
   });
 }

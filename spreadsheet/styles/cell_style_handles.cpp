@@ -160,6 +160,13 @@ SpreadSheetCellStyleHandle* SpreadSheetCellStyles::AddStyle(SpreadSheetCellStyle
   return static_cast<SpreadSheetCellStyleHandle*>(AddItem(handle));
 }
 
+void SpreadSheetCellStyles::AssignDefaultStyle(const SpreadSheetCellStyleHandle& source) {
+  if (&source == defaultStyle_) return;
+  defaultStyle_->Assign(source);
+  defaultStyle_->isDefault_ = true;
+  defaultStyle_->CalculateKey();
+}
+
 SpreadSheetCellStyleHandle* SpreadSheetCellStyles::AddClone(
     const SpreadSheetCellStyleHandle* handle) {
   if (!handle) return nullptr;

@@ -142,6 +142,9 @@ class SpreadSheetCellStyles final : public HashTable {
   SpreadSheetFonts& Fonts() { return *fonts_; }
   SpreadSheetFormats& Formats() { return *formats_; }
   SpreadSheetCellStyleHandle* DefaultStyle() const { return defaultStyle_; }
+  // The default style takes the content of another handle in place (every holder of the
+  // default style sees the change).
+  void AssignDefaultStyle(const SpreadSheetCellStyleHandle& source);
 
   core::Event<SpreadSheetCellStyles*> OnChange;
   // The XLS palette of the file read (empty: the default palette).

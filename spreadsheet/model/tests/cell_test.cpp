@@ -8,6 +8,7 @@
 #include "platform/text/locale_format.h"
 #include "spreadsheet/formulas/formulas.h"
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/default_cell_style.h"
 #include "spreadsheet/model/formula_controller.h"
 #include "spreadsheet/model/formula_text_records.h"
 #include "spreadsheet/model/shared_strings.h"
@@ -295,6 +296,34 @@ TEST_F(CellTestLocale, MeasureSizeAndRowHeights) {
   String rtf = u"x";
   EXPECT_FALSE(SpreadSheetTextService::Current().GetAsRTF(*one, rtf));
   EXPECT_TRUE(rtf.empty());
+}
+
+TEST_F(CellTestLocale, DefaultStyleEditsReachEveryDefaultCell) {
+  SpreadSheetCell* cell = Cell(u"A1");
+  cell->SetAsFloat(1);
+  SpreadSheetCellStyleHandle* handle = cell->StyleHandle();
+  book_->DefaultCellStyle().Font().SetSize(20);
+  EXPECT_EQ(cell->StyleHandle(), handle);  // the same handle, changed in place
+  EXPECT_EQ(cell->StyleHandle()->Font()->Size, 20);
+  book_->DefaultCellStyle().Reset();
+  EXPECT_EQ(cell->StyleHandle()->Font()->Size, 11);
+  // A new style equal to the default is the default.
+  SpreadSheetCell* other = Cell(u"B1");
+  other->Style().Font().SetSize(20);
+  other->Style().Font().SetSize(11);
+  EXPECT_EQ(other->StyleHandle(), book_->CellStyles().DefaultStyle());
+}
+
+TEST_F(CellTestLocale, PackFreesWhatHoldsNothing) {
+  Cell(u"A1")->SetAsFloat(1);
+  Cell(u"C3");  // blank, default style
+  Sheet().Rows().CreateRow(7);
+  Sheet().Pack();
+  EXPECT_EQ(Sheet().GetCell(2, 2), nullptr);
+  EXPECT_EQ(Sheet().Rows().Items(7), nullptr);
+  EXPECT_EQ(Sheet().Columns().Items(2), nullptr);
+  EXPECT_NE(Sheet().GetCell(0, 0), nullptr);
+  EXPECT_EQ(Sheet().Dimensions(), (Area{0, 0, 0, 0}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "spreadsheet/model/defined_name_helper.h"
 #include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/formula_controller.h"
+#include "spreadsheet/model/formula_references.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/values/native_stream.h"
@@ -178,6 +179,23 @@ TEST_F(DefinedNamesTestBook, ExpressionsLeaveTheFormulaListAlone) {
   EXPECT_TRUE(book_.EvaluateExpression(u"=1/0", sheet1_).IsNull());
   EXPECT_TRUE(book_.EvaluateExpression(u"=(", sheet1_).IsNull());
   EXPECT_EQ(book_.FormulaController().Count(), before);
+}
+
+TEST_F(DefinedNamesTestBook, ReferencesOfAFormulaBeingTyped) {
+  SpreadSheetFormulaReferences refs;
+  const core::String text = u"=SUM(A1:B2,Sheet2!C3)+Z9";
+  refs.Initialize(sheet1_->CreateCell(u"D1"), text);
+  ASSERT_EQ(refs.Count(), 2);
+  EXPECT_EQ(refs.GetItem(0).Area, (Area{0, 0, 1, 1}));
+  EXPECT_EQ(text.substr(static_cast<size_t>(refs.GetItem(0).PositionInText - 1),
+                        static_cast<size_t>(refs.GetItem(0).Length)),
+            u"A1:B2");
+  EXPECT_EQ(refs.GetItem(1).Area, (Area{25, 8, 25, 8}));
+  // An unfinished text still gives its references.
+  refs.Initialize(sheet1_->CreateCell(u"D1"), u"=A1+(B2");
+  EXPECT_EQ(refs.Count(), 2);
+  refs.Initialize(sheet1_->CreateCell(u"D1"), u"A1");
+  EXPECT_EQ(refs.Count(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,260 @@
+// The worksheet model at scale: typed text into 1,000,000 cells in one batch (row order
+// and random order), display texts of 1,000,000 cells, random cell lookups among
+// 1,000,000 rows, one edit recalculating 100,000 formulas, a sum over A:A among 1,000,000
+// used rows, resolving 100,000 formula records, row heights of 100,000 text rows, and
+// positions and hit tests among 10,000 custom row heights.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "platform/ui/application.h"
+#include "spreadsheet/formulas/formula_result.h"
+#include "spreadsheet/formulas/function_repository.h"
+#include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/formula_controller.h"
+#include "spreadsheet/model/formula_text_records.h"
+#include "spreadsheet/model/table_items.h"
+#include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/workbook.h"
+#include "spreadsheet/values/spreadsheet_resources.h"
+
+namespace {
+
+using qv::core::IntToStr;
+using qv::core::String;
+using qv::core::Variant;
+using namespace qv::sheet;
+
+constexpr int32_t kBenchRows = 10000;
+constexpr int32_t kBenchColumns = 100;
+
+// The bench's own sum until the function library: numbers of every argument's values.
+void RegisterModelBenchSum() {
+  static const bool done = [] {
+    SpreadSheetResources().Register({{u"benchModelSUM", u"MSUM"}});
+    SpreadSheetFunctionsRepository::Instance().Add(
+        u"benchModelSUM",
+        [](SpreadSheetFormulaResult& sender, SpreadSheetFormulaToken* params) {
+          double total = 0;
+          const int32_t count = SpreadSheetFormulaResult::GetParamsCount(params);
+          for (int32_t i = 0; i < count && sender.Validate(); ++i)
+            sender.ForEach(
+                SpreadSheetFormulaResult::GetParam(params, i),
+                [&total](Variant& value, bool, FormulaError& error, SpreadSheetForEachData*,
+                         const SpreadSheetCellInfo*) {
+                  double d;
+                  if (error == FormulaError::ecNone && value.IsNumeric() && value.TryAsDouble(d))
+                    total += d;
+                  return error == FormulaError::ecNone;
+                },
+                nullptr);
+          if (sender.Validate()) sender.AddValue(total);
+        },
+        [](int32_t& count, SpreadSheetFunctionParamKindInfo& kinds) {
+          count = 1;
+          kinds = {SpreadSheetFunctionParamKind::fpkUnlimited};
+        },
+        SpreadSheetFunctionResultKind::frkNonArrayValue, 255, SpreadSheetFunctionType::ftMath);
+    return true;
+  }();
+  (void)done;
+}
+
+std::vector<String> BenchTexts() {
+  std::vector<String> texts;
+  texts.reserve(1000);
+  for (int32_t i = 0; i < 1000; ++i)
+    texts.push_back(i % 3 == 0 ? u"Item " + IntToStr(i) : IntToStr(i * 7) + u".5");
+  return texts;
+}
+
+void FillInOrder(SpreadSheetTableView& sheet, const std::vector<String>& texts) {
+  for (int32_t r = 0; r < kBenchRows; ++r)
+    for (int32_t c = 0; c < kBenchColumns; ++c)
+      sheet.CreateCell(r, c)->SetText(texts[static_cast<size_t>((r * 31 + c) % 1000)]);
+}
+
+void BM_SetTextMillionCellsInRowOrder(benchmark::State& state) {
+  const std::vector<String> texts = BenchTexts();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto book = std::make_unique<CustomSpreadSheet>();
+    state.ResumeTiming();
+    book->BeginUpdate();
+    FillInOrder(*book->ActiveSheetAsTable(), texts);
+    book->EndUpdate();
+    state.PauseTiming();
+    book.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kBenchRows * kBenchColumns);
+}
+BENCHMARK(BM_SetTextMillionCellsInRowOrder)->Unit(benchmark::kMillisecond);
+
+void BM_SetTextMillionCellsInRandomOrder(benchmark::State& state) {
+  const std::vector<String> texts = BenchTexts();
+  std::vector<int32_t> order(static_cast<size_t>(kBenchRows) * kBenchColumns);
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
+  std::mt19937 rng(7);
+  std::shuffle(order.begin(), order.end(), rng);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto book = std::make_unique<CustomSpreadSheet>();
+    state.ResumeTiming();
+    SpreadSheetTableView& sheet = *book->ActiveSheetAsTable();
+    book->BeginUpdate();
+    for (int32_t i : order)
+      sheet.CreateCell(i / kBenchColumns * 100, i % kBenchColumns)
+          ->SetText(texts[static_cast<size_t>(i % 1000)]);
+    book->EndUpdate();
+    state.PauseTiming();
+    book.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kBenchRows * kBenchColumns);
+}
+BENCHMARK(BM_SetTextMillionCellsInRandomOrder)->Unit(benchmark::kMillisecond);
+
+void BM_DisplayTextMillionCells(benchmark::State& state) {
+  CustomSpreadSheet book;
+  SpreadSheetTableView& sheet = *book.ActiveSheetAsTable();
+  book.BeginUpdate();
+  FillInOrder(sheet, BenchTexts());
+  book.EndUpdate();
+  for (auto _ : state) {
+    sheet.DataChanged();  // every display text is made again
+    size_t length = 0;
+    sheet.ForEachCell([&](SpreadSheetCell* cell) { length += cell->DisplayText().size(); });
+    benchmark::DoNotOptimize(length);
+  }
+  state.SetItemsProcessed(state.iterations() * kBenchRows * kBenchColumns);
+}
+BENCHMARK(BM_DisplayTextMillionCells)->Unit(benchmark::kMillisecond);
+
+void BM_RandomGetCellMillionRows(benchmark::State& state) {
+  CustomSpreadSheet book;
+  SpreadSheetTableView& sheet = *book.ActiveSheetAsTable();
+  book.BeginUpdate();
+  for (int32_t r = 0; r < 1000000; ++r) sheet.CreateCell(r, r % 4)->SetAsFloat(r);
+  book.EndUpdate();
+  std::mt19937 rng(11);
+  std::vector<int32_t> rows(1000000);
+  for (int32_t& r : rows) r = static_cast<int32_t>(rng() % 1000000);
+  for (auto _ : state) {
+    int64_t found = 0;
+    for (int32_t r : rows) found += sheet.GetCell(r, r % 4) != nullptr;
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetItemsProcessed(state.iterations() * 1000000);
+}
+BENCHMARK(BM_RandomGetCellMillionRows)->Unit(benchmark::kMillisecond);
+
+void BM_EditRecalculates100000Formulas(benchmark::State& state) {
+  CustomSpreadSheet book;
+  SpreadSheetTableView& sheet = *book.ActiveSheetAsTable();
+  book.BeginUpdate();
+  sheet.CreateCell(0, 0)->SetAsFloat(1);
+  for (int32_t r = 0; r < 100000; ++r)
+    sheet.CreateCell(r, 1)->SetText(u"=$A$1*2+" + IntToStr(r % 100));
+  book.EndUpdate();
+  double v = 1;
+  for (auto _ : state) {
+    sheet.GetCell(0, 0)->SetAsFloat(v += 1);
+    benchmark::DoNotOptimize(sheet.GetCell(99999, 1)->GetAsFloat());
+  }
+  state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_EditRecalculates100000Formulas)->Unit(benchmark::kMillisecond);
+
+void BM_SumOverColumnAmongMillionRows(benchmark::State& state) {
+  RegisterModelBenchSum();
+  CustomSpreadSheet book;
+  SpreadSheetTableView& sheet = *book.ActiveSheetAsTable();
+  book.BeginUpdate();
+  for (int32_t r = 0; r < 1000000; ++r) sheet.CreateCell(r, 2)->SetAsFloat(1);
+  for (int32_t r = 0; r < 1000; ++r) sheet.CreateCell(r * 1000, 0)->SetAsFloat(r);
+  sheet.CreateCell(0, 4)->SetText(u"=MSUM(A:A)");
+  book.EndUpdate();
+  for (auto _ : state) {
+    book.FormulaController().Calculate();
+    benchmark::DoNotOptimize(sheet.GetCell(0, 4)->GetAsFloat());
+  }
+}
+BENCHMARK(BM_SumOverColumnAmongMillionRows)->Unit(benchmark::kMillisecond);
+
+void BM_Resolve100000FormulaRecords(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto book = std::make_unique<CustomSpreadSheet>();
+    SpreadSheetTableView& sheet = *book->ActiveSheetAsTable();
+    SpreadSheetFormulaAsTextInfoList list(book.get());
+    book->BeginUpdate();
+    for (int32_t r = 0; r < 50000; ++r)
+      list.Add(sheet.CreateCell(r, 1), u"=A" + IntToStr(r + 1) + u"*2", Area{}, false, false);
+    for (int32_t r = 0; r < 5000; ++r)  // shared over ten rows each: 50,000 more formulas
+      list.Add(sheet.CreateCell(r * 10, 2), u"=B" + IntToStr(r * 10 + 1) + u"+1",
+               Area{2, r * 10, 2, r * 10 + 9}, true, false);
+    state.ResumeTiming();
+    list.ResolveReferences();
+    book->EndUpdate();
+    state.PauseTiming();
+    benchmark::DoNotOptimize(book->FormulaController().Count());
+    book.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_Resolve100000FormulaRecords)->Unit(benchmark::kMillisecond);
+
+void BM_RowHeightsOf100000TextRows(benchmark::State& state) {
+  CustomSpreadSheet book;
+  SpreadSheetTableView& sheet = *book.ActiveSheetAsTable();
+  book.BeginUpdate();
+  for (int32_t r = 0; r < 100000; ++r) {
+    sheet.CreateCell(r, 0)->SetText(u"Text of row " + IntToStr(r));
+    if (r % 10 == 0) sheet.CreateCell(r, 1)->SetText(u"two\nlines");
+  }
+  book.EndUpdate();
+  for (auto _ : state) sheet.UpdateRowHeights();
+  state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_RowHeightsOf100000TextRows)->Unit(benchmark::kMillisecond);
+
+void BM_PositionsAndHitTestsAmongCustomHeights(benchmark::State& state) {
+  CustomSpreadSheet book;
+  SpreadSheetTableView& sheet = *book.ActiveSheetAsTable();
+  std::mt19937 rng(13);
+  book.BeginUpdate();
+  for (int32_t i = 0; i < 10000; ++i)
+    sheet.Rows().CreateRow(static_cast<int32_t>(rng() % kMaxRowIndex))->SetSize(10 + i % 40);
+  book.EndUpdate();
+  std::vector<int32_t> rows(100000);
+  for (int32_t& r : rows) r = static_cast<int32_t>(rng() % kMaxRowIndex);
+  for (auto _ : state) {
+    int64_t sum = 0;
+    for (int32_t r : rows) {
+      const int32_t y = sheet.Rows().GetPosition(r);
+      int32_t row = 0, column = 0;
+      sheet.CellAtPoint(qv::core::Point{5, y + 1}, row, column);
+      sum += row;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_PositionsAndHitTestsAmongCustomHeights)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  qv::platform::ui::Application app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
