@@ -13,6 +13,7 @@
 #include "spreadsheet/model/shared_strings.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/text_service.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/model/workbook_options.h"
 #include "spreadsheet/values/native_stream.h"
@@ -104,12 +105,13 @@ void SpreadSheetCell::SetRowIndex(int32_t row) {
   MoveTo(row, ColumnIndex());
 }
 
-void SpreadSheetCell::MoveTo(int32_t row, int32_t column) {
+void SpreadSheetCell::MoveTo(int32_t row, int32_t column, bool createItems) {
   row = std::clamp(row, 0, kMaxRowIndex);
   column = std::clamp(column, 0, kMaxColumnIndex);
   SpreadSheetTableView* view = View();
-  SpreadSheetTableRow* target = view->Rows().CreateRow(row);
-  view->Columns().CreateColumn(column);
+  SpreadSheetTableRow* target = createItems ? view->Rows().CreateRow(row) : view->Rows().Items(row);
+  if (!target) return;
+  if (createItems) view->Columns().CreateColumn(column);
   if (target == Row() && column == ColumnIndex()) return;
   if (target->GetCell(column))
     throw SpreadSheetError(core::Format(SpreadSheetText(u"sqeSpreadSheetCellAlreadyExists"),
@@ -713,9 +715,31 @@ void SpreadSheetCell::CellStyleChanged() {
   Changed({SpreadSheetChange::sscLayout, SpreadSheetChange::sscStyle});
 }
 
-void SpreadSheetCell::ProcessStyleChanges(SpreadSheetCellStyleHandle*,
-                                          SpreadSheetCellStyleHandle*) {
+void SpreadSheetCell::ProcessStyleChanges(SpreadSheetCellStyleHandle* prevStyle,
+                                          SpreadSheetCellStyleHandle* newStyle) {
+  // The runs of a rich text follow a change of the cell font, on a copy: the interned
+  // original may be shared by other cells.
+  if (prevStyle && newStyle && prevStyle->Font() != newStyle->Font() &&
+      dataType_ == CellType::cdtString && value_.String->GetKind() == 1) {
+    auto* shared = static_cast<SpreadSheetFormattedSharedString*>(value_.String);
+    auto* copy =
+        static_cast<SpreadSheetFormattedSharedString*>(shared->CreateObject(shared->Value()));
+    SpreadSheetSharedStringTable& table = SpreadSheet()->StringTable();
+    copy->SetTable(&table);
+    copy->Runs().Assign(shared->Runs());
+    copy->UpdateRunFonts(prevStyle->Font(), newStyle->Font());
+    SetAsSharedString(table.Add(copy));
+  }
   Changed({SpreadSheetChange::sscStyle, SpreadSheetChange::sscModified});
+}
+
+bool SpreadSheetCell::GetAsRTF(String& text) {
+  text.clear();
+  return SpreadSheetTextService::Current().GetAsRTF(*this, text);
+}
+
+bool SpreadSheetCell::SetAsRTF(StringView text) {
+  return SpreadSheetTextService::Current().SetAsRTF(*this, text);
 }
 
 // ---- Text ---------------------------------------------------------------------------------

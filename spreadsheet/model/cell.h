@@ -61,7 +61,8 @@ class SpreadSheetCell final : public DynamicListItem,
   // Moving the cell; "Cell with "%d" index already exists" when the target is taken.
   void SetColumnIndex(int32_t column);
   void SetRowIndex(int32_t row);
-  void MoveTo(int32_t row, int32_t column);
+  // `createItems` false moves within existing row and column items (a column shifting).
+  void MoveTo(int32_t row, int32_t column, bool createItems = true);
   SpreadSheetCell* Next() const { return static_cast<SpreadSheetCell*>(NextItem()); }
   SpreadSheetCell* Prev() const { return static_cast<SpreadSheetCell*>(PrevItem()); }
 
@@ -124,6 +125,10 @@ class SpreadSheetCell final : public DynamicListItem,
   // ---- Text ------------------------------------------------------------------------------
   String GetReference(SpreadSheetCellReferenceOptions options = 0) const;
   String GetReference(SpreadSheetCellReferenceOptions options, bool r1c1) const;
+
+  // ---- Rich text (through the text service; none by default) ---------------------------
+  bool GetAsRTF(String& text);
+  bool SetAsRTF(StringView text);
 
   // ---- Native stream form ------------------------------------------------------------------
   void LoadFromStream(Reader& reader, SpreadSheetFormulaAsTextInfoList* formulas);

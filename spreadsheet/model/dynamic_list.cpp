@@ -22,49 +22,62 @@ DynamicItemList::~DynamicItemList() {
 }
 
 void DynamicItemList::Locate(int32_t index, size_t& chunk, size_t& position) const {
-  auto it = std::lower_bound(chunks_.begin(), chunks_.end(), index,
-                             [](const Chunk& c, int32_t i) { return c.back()->index_ < i; });
-  chunk = static_cast<size_t>(it - chunks_.begin());
-  if (it == chunks_.end()) {
+  chunk = static_cast<size_t>(std::lower_bound(chunkLast_.begin(), chunkLast_.end(), index) -
+                              chunkLast_.begin());
+  if (chunk == chunks_.size()) {
     position = 0;
     return;
   }
-  auto pos =
-      std::lower_bound(it->begin(), it->end(), index,
-                       [](const DynamicListItem* item, int32_t i) { return item->index_ < i; });
-  position = static_cast<size_t>(pos - it->begin());
+  const std::vector<int32_t>& keys = chunks_[chunk].Keys;
+  position = static_cast<size_t>(std::lower_bound(keys.begin(), keys.end(), index) - keys.begin());
 }
 
 void DynamicItemList::IndexInsert(DynamicListItem* item) {
   if (chunks_.empty()) {
     chunks_.emplace_back();
-    chunks_.back().reserve(16);
-    chunks_.back().push_back(item);
+    chunkLast_.push_back(item->index_);
+    chunks_.back().Keys.push_back(item->index_);
+    chunks_.back().Items.push_back(item);
     return;
   }
   size_t c, p;
   Locate(item->index_, c, p);
   if (c == chunks_.size()) {
     c = chunks_.size() - 1;
-    p = chunks_[c].size();
+    p = chunks_[c].Keys.size();
   }
   Chunk& chunk = chunks_[c];
-  chunk.insert(chunk.begin() + static_cast<std::ptrdiff_t>(p), item);
-  if (chunk.size() > kDynamicListChunkSize) {
-    Chunk upper(chunk.begin() + static_cast<std::ptrdiff_t>(chunk.size() / 2), chunk.end());
-    chunk.resize(chunk.size() / 2);
+  chunk.Keys.insert(chunk.Keys.begin() + static_cast<std::ptrdiff_t>(p), item->index_);
+  chunk.Items.insert(chunk.Items.begin() + static_cast<std::ptrdiff_t>(p), item);
+  chunkLast_[c] = chunk.Keys.back();
+  if (chunk.Keys.size() > kDynamicListChunkSize) {
+    const auto half = static_cast<std::ptrdiff_t>(chunk.Keys.size() / 2);
+    Chunk upper;
+    upper.Keys.assign(chunk.Keys.begin() + half, chunk.Keys.end());
+    upper.Items.assign(chunk.Items.begin() + half, chunk.Items.end());
+    chunk.Keys.resize(static_cast<size_t>(half));
+    chunk.Items.resize(static_cast<size_t>(half));
+    chunkLast_[c] = chunk.Keys.back();
+    const int32_t upperLast = upper.Keys.back();
     chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(c + 1), std::move(upper));
+    chunkLast_.insert(chunkLast_.begin() + static_cast<std::ptrdiff_t>(c + 1), upperLast);
   }
 }
 
 void DynamicItemList::IndexRemove(DynamicListItem* item) {
   size_t c, p;
   Locate(item->index_, c, p);
-  if (c >= chunks_.size() || p >= chunks_[c].size() || chunks_[c][p] != item)
+  if (c >= chunks_.size() || p >= chunks_[c].Items.size() || chunks_[c].Items[p] != item)
     throw core::Exception(u"DynamicItemList.RemoveItem");
   Chunk& chunk = chunks_[c];
-  chunk.erase(chunk.begin() + static_cast<std::ptrdiff_t>(p));
-  if (chunk.empty()) chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(c));
+  chunk.Keys.erase(chunk.Keys.begin() + static_cast<std::ptrdiff_t>(p));
+  chunk.Items.erase(chunk.Items.begin() + static_cast<std::ptrdiff_t>(p));
+  if (chunk.Keys.empty()) {
+    chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(c));
+    chunkLast_.erase(chunkLast_.begin() + static_cast<std::ptrdiff_t>(c));
+  } else {
+    chunkLast_[c] = chunk.Keys.back();
+  }
 }
 
 void DynamicItemList::Link(DynamicListItem* item, DynamicListItem* before) {
@@ -102,8 +115,7 @@ DynamicListItem* DynamicItemList::GetItem(int32_t index) {
   if (last_->index_ == index) return cursor_ = last_;
   size_t c, p;
   Locate(index, c, p);
-  if (c < chunks_.size() && p < chunks_[c].size() && chunks_[c][p]->index_ == index)
-    return cursor_ = chunks_[c][p];
+  if (c < chunks_.size() && chunks_[c].Keys[p] == index) return cursor_ = chunks_[c].Items[p];
   return nullptr;
 }
 
@@ -111,7 +123,7 @@ DynamicListItem* DynamicItemList::FindNearest(int32_t index, bool forward) {
   if (!first_) return nullptr;
   size_t c, p;
   Locate(index, c, p);
-  DynamicListItem* at = c < chunks_.size() ? chunks_[c][p] : nullptr;
+  DynamicListItem* at = c < chunks_.size() ? chunks_[c].Items[p] : nullptr;
   if (forward) return at;
   if (at && at->index_ == index) return at;
   return at ? at->prev_ : last_;
@@ -179,12 +191,19 @@ void DynamicItemList::ForEach(const std::function<void(DynamicListItem*)>& proc,
 
 void DynamicItemList::ShiftIndexes(int32_t from, int32_t delta) {
   if (delta == 0 || !first_) return;
+  size_t chunk, position;
+  Locate(from, chunk, position);  // the first shifted item, by the old indexes
   if (delta > 0) {
     for (DynamicListItem* item = last_; item && item->index_ >= from; item = item->prev_)
       item->ShiftIndex(delta);
   } else {
     for (DynamicListItem* item = FindNearest(from, true); item; item = item->next_)
       item->ShiftIndex(delta);
+  }
+  for (; chunk < chunks_.size(); ++chunk, position = 0) {
+    std::vector<int32_t>& keys = chunks_[chunk].Keys;
+    for (size_t k = position; k < keys.size(); ++k) keys[k] += delta;
+    chunkLast_[chunk] = keys.back();
   }
 }
 
@@ -194,6 +213,7 @@ void DynamicItemList::Clear() {
   DynamicListItem* item = first_;
   first_ = last_ = cursor_ = nullptr;
   chunks_.clear();
+  chunkLast_.clear();
   itemCount_ = 0;
   while (item) {
     DynamicListItem* next = item->next_;

@@ -87,7 +87,11 @@ class DynamicItemList {
   virtual void FreeItem(DynamicListItem* item) { delete item; }
 
  private:
-  using Chunk = std::vector<DynamicListItem*>;
+  // Sorted runs of the items with their indexes beside them, so a search reads no item.
+  struct Chunk {
+    std::vector<int32_t> Keys;
+    std::vector<DynamicListItem*> Items;
+  };
   // The chunk and position of the first item whose index is at or above `index`.
   void Locate(int32_t index, size_t& chunk, size_t& position) const;
   void IndexInsert(DynamicListItem* item);
@@ -101,6 +105,7 @@ class DynamicItemList {
   bool isDeletion_ = false;
   size_t itemCount_ = 0;
   std::vector<Chunk> chunks_;
+  std::vector<int32_t> chunkLast_;  // the last index of each chunk
 };
 
 }  // namespace qv::sheet

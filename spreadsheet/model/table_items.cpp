@@ -262,7 +262,7 @@ void SpreadSheetTableColumn::ShiftIndex(int32_t delta) {
       [&](DynamicListItem* item) {
         auto* row = static_cast<SpreadSheetTableRow*>(item);
         SpreadSheetCell* cell = row->GetCell(old);
-        if (cell) cell->MoveTo(row->Index(), old + delta);
+        if (cell) cell->MoveTo(row->Index(), old + delta, false);
       },
       0, kMaxRowIndex);
 }

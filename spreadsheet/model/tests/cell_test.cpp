@@ -326,5 +326,24 @@ TEST_F(CellTestLocale, PackFreesWhatHoldsNothing) {
   EXPECT_EQ(Sheet().Dimensions(), (Area{0, 0, 0, 0}));
 }
 
+TEST_F(CellTestLocale, RichTextRunsFollowTheCellFontOnACopy) {
+  SpreadSheetFontHandle* font = book_->CellStyles().Fonts().DefaultFont();
+  auto* rich = new SpreadSheetFormattedSharedString(u"ab");
+  rich->Runs().Add(1, font);
+  SpreadSheetCell* a = Cell(u"A1");
+  SpreadSheetCell* b = Cell(u"B1");
+  a->SetAsSharedString(book_->StringTable().Add(rich));
+  b->SetAsSharedString(a->GetAsSharedString());
+  a->Style().Font().SetSize(14);
+  auto* moved = static_cast<SpreadSheetFormattedSharedString*>(a->GetAsSharedString());
+  auto* kept = static_cast<SpreadSheetFormattedSharedString*>(b->GetAsSharedString());
+  EXPECT_NE(moved, kept);
+  EXPECT_EQ(moved->Runs().GetItem(0)->FontHandle()->Size, 14);
+  EXPECT_EQ(kept->Runs().GetItem(0)->FontHandle()->Size, 11);
+  String rtf = u"x";
+  EXPECT_FALSE(a->GetAsRTF(rtf));
+  EXPECT_TRUE(rtf.empty());
+}
+
 }  // namespace
 }  // namespace qv::sheet

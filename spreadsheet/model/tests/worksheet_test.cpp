@@ -211,5 +211,23 @@ TEST(WorksheetTest, EngineViewNextCellsAndVisibility) {
   EXPECT_EQ(seen, (std::vector<int32_t>{4003, 209, 203}));
 }
 
+TEST(WorksheetListTest, ShiftingIndexesMovesRowsColumnsAndCells) {
+  CustomSpreadSheet book;
+  SpreadSheetTableView& sheet = FirstWorksheet(book);
+  sheet.CreateCell(0, 2)->SetAsFloat(2);
+  sheet.CreateCell(1, 5)->SetAsFloat(5);
+  sheet.Columns().ShiftIndexes(2, 3);
+  EXPECT_EQ(sheet.GetCell(0, 2), nullptr);
+  EXPECT_EQ(sheet.GetCell(0, 5)->GetAsFloat(), 2);
+  EXPECT_EQ(sheet.GetCell(1, 8)->GetAsFloat(), 5);
+  EXPECT_EQ(sheet.Columns().Items(2), nullptr);
+  EXPECT_NE(sheet.Columns().Items(8), nullptr);
+  sheet.Rows().ShiftIndexes(0, 10);
+  EXPECT_EQ(sheet.GetCell(11, 8)->GetAsFloat(), 5);
+  sheet.Rows().ShiftIndexes(5, -5);
+  EXPECT_EQ(sheet.GetCell(5, 5)->GetAsFloat(), 2);
+  EXPECT_EQ(sheet.Rows().Count(), 7);
+}
+
 }  // namespace
 }  // namespace qv::sheet

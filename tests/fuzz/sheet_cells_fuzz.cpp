@@ -1,0 +1,51 @@
+// The worksheet's native records: cell records (values, strings and formulas kept as
+// text), defined-name records and formula text records read into a workbook at a stream
+// version, then resolved and calculated. A damaged record may only raise the
+// spreadsheet's errors.
+#include "core/stream.h"
+#include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/defined_names.h"
+#include "spreadsheet/model/formula_text_records.h"
+#include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/workbook.h"
+#include "spreadsheet/values/native_stream.h"
+#include "spreadsheet/values/spreadsheet_errors.h"
+#include "tests/fuzz/fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  namespace sheet = qv::sheet;
+  if (size < 2 || size > 64 * 1024) return 0;
+  const int32_t version = 1 + data[0] % sheet::kNativeStreamVersion;
+  qv::core::ReadOnlyMemoryStream stream(std::span<const uint8_t>(data + 1, size - 1));
+  sheet::Reader reader(stream, version);
+  sheet::CustomSpreadSheet book;
+  sheet::SpreadSheetTableView* view = book.ActiveSheetAsTable();
+  sheet::SpreadSheetFormulaAsTextInfoList formulas(&book);
+  try {
+    book.BeginUpdate();
+    try {
+      while (reader.BytesLeft() > 0) {
+        const uint8_t kind = reader.ReadByte() % 3;
+        if (kind == 1) {
+          book.DefinedNames().AddFromStream(reader);
+          continue;
+        }
+        const int32_t row = reader.ReadByte() % 64;
+        const int32_t column = reader.ReadByte() % 16;
+        sheet::SpreadSheetCell* cell = view->CreateCell(row, column);
+        if (kind == 0)
+          cell->LoadFromStream(reader, &formulas);
+        else
+          formulas.AddFromStream(cell, reader);
+      }
+      formulas.ResolveReferences();
+      formulas.ResolveValues();
+    } catch (...) {
+      book.EndUpdate();
+      throw;
+    }
+    book.EndUpdate();
+  } catch (const sheet::SpreadSheetError&) {
+  }
+  return 0;
+}
