@@ -146,6 +146,7 @@ void FormCalendar::BuildViewTab() {
   };
   constexpr size_t kArrangeCount = 8;
   size_t b = 0;
+  std::vector<ui::Button*> arrangeButtons, navigateButtons, scaleButtons, layoutButtons;
   ui::RibbonGroup& navigate = RibbonTabView->AddGroup(u"Navigate");
   ui::RibbonGroup& arrange = RibbonTabView->AddGroup(u"Arrange");
   ui::RibbonGroup& scale = RibbonTabView->AddGroup(u"Time Scale");
@@ -154,7 +155,7 @@ void FormCalendar::BuildViewTab() {
     e.action.OnExecute = e.run;
     ViewButtons[b].SetFlat(true);
     e.action.Bind(ViewButtons[b]);
-    (b < kArrangeCount ? arrange : navigate).Add(ViewButtons[b]);
+    (b < kArrangeCount ? arrangeButtons : navigateButtons).push_back(&ViewButtons[b]);
     ++b;
   }
   static constexpr int kScales[] = {60, 30, 15, 10, 6, 5};
@@ -164,7 +165,7 @@ void FormCalendar::BuildViewTab() {
     ActionTimeScale[i].OnExecute = [this, minutes] { Scheduler.SetTimeScale(minutes); };
     ViewButtons[b].SetFlat(true);
     ActionTimeScale[i].Bind(ViewButtons[b]);
-    scale.Add(ViewButtons[b++]);
+    scaleButtons.push_back(&ViewButtons[b++]);
   }
   ActionWorkTimeOnly.SetCaption(u"Working Hours");
   ActionWorkTimeOnly.OnExecute = [this] {
@@ -176,7 +177,7 @@ void FormCalendar::BuildViewTab() {
   };
   ViewButtons[b].SetFlat(true);
   ActionWorkTimeOnly.Bind(ViewButtons[b]);
-  scale.Add(ViewButtons[b++]);
+  scaleButtons.push_back(&ViewButtons[b++]);
 
   ui::RibbonGroup& layout = RibbonTabView->AddGroup(u"Layout");
   ActionCompressWeekends.SetCaption(u"Compress Weekends");
@@ -191,7 +192,24 @@ void FormCalendar::BuildViewTab() {
   for (ui::Action* a : {&ActionCompressWeekends, &ActionSnapToSlots, &ActionDateNavigator}) {
     ViewButtons[b].SetFlat(true);
     a->Bind(ViewButtons[b]);
-    layout.Add(ViewButtons[b++]);
+    layoutButtons.push_back(&ViewButtons[b++]);
+  }
+  AddInColumns(arrange, arrangeButtons, 96);
+  AddInColumns(navigate, navigateButtons, 96);
+  AddInColumns(scale, scaleButtons, 110);
+  AddInColumns(layout, layoutButtons, 190);
+}
+
+void FormCalendar::AddInColumns(ui::RibbonGroup& group, const std::vector<ui::Button*>& buttons,
+                                int width) {
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    if (i % 3 == 0) {
+      ribbonColumns_.push_back(std::make_unique<ui::Container>());
+      ribbonColumns_.back()->SetWidth(width);
+      group.Add(*ribbonColumns_.back());
+    }
+    buttons[i]->SetParent(*ribbonColumns_.back(), ui::Align::Top);
+    buttons[i]->SetHeight(22);
   }
 }
 
@@ -279,6 +297,8 @@ void FormCalendar::ShowView(ViewKind kind, double date) {
       break;
   }
   adapter_->ShowDays(layout, std::move(days));
+  if (layout == ui::SchedulerViewLayout::DayColumns && Scheduler.TopRow() == 0)
+    Scheduler.ScrollToMinute(8 * 60);
   // The navigator shows the day, holidays in bold.
   DateNavigator.SetDate(viewDate_);
   cal::DateList holidays;

@@ -118,6 +118,10 @@ class FormCalendar : public platform::ui::Form {
   std::unique_ptr<qv::cal::SchedulerHolidays> holidays_;
   std::unique_ptr<qv::cal::SchedulerStorage> storage_;
   void BuildViewTab();
+  // Puts `buttons` into `group` in columns of three, each `width` wide.
+  void AddInColumns(platform::ui::RibbonGroup& group, const std::vector<platform::ui::Button*>& buttons,
+                    int width);
+  std::vector<std::unique_ptr<platform::ui::Container>> ribbonColumns_;
   std::unique_ptr<SchedulerAdapter> adapter_;
   std::unique_ptr<FormReminders> remindersWindow_;
   ViewKind viewKind_ = ViewKind::Week;

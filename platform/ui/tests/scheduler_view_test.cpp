@@ -281,5 +281,32 @@ TEST_F(SchedulerViewTest, TimelineYearAgendaAndCompressedWeekendsPlaceItemsOnThe
   shot.SavePng(u"scheduler_month_compressed.png");
 }
 
+TEST_F(SchedulerViewTest, TheTimeGridScrollsWhenItsRowsDoNotFit) {
+  Week();
+  view.SetSize(SchedulerView::kRulerWidth + 7 * 100, 300);
+  view.SetItems({SvItem(SvAt(monday, 1), SvAt(monday, 2), kLeft),
+                 SvItem(SvAt(monday, 8), SvAt(monday, 9), kRight)});
+  view.ScrollToMinute(8 * 60);
+  ASSERT_EQ(view.TopRow(), 16);
+  const int top = SchedulerView::kHeaderHeight + view.AllDayAreaHeight();
+  EXPECT_EQ(view.SlotRect(0, 16).Top, top);
+  EXPECT_EQ(view.ItemRects(1).at(0).Top, top);
+  double t = 0;
+  bool allDay = false;
+  ASSERT_TRUE(view.TimeAt(SchedulerView::kRulerWidth + 5, top + 2, t, allDay));
+  EXPECT_NEAR(t, SvAt(monday, 8), 1e-9);
+  // The 1:00 item lies above the visible grid: the header there is not the item.
+  size_t hit = 99;
+  const Rect early = view.ItemRects(0).at(0);
+  EXPECT_LT(early.Top + early.Height, top);
+  EXPECT_FALSE(view.ItemAt(early.Left + 5, SchedulerView::kHeaderHeight - 2, hit) && hit == 0);
+  const Snapshot shot = view.Grab();
+  EXPECT_NE(shot.Pixel(early.Left + 5, SchedulerView::kHeaderHeight + 2) & 0xFFFFFF, kLeft);
+  view.UserScroll(-3);
+  EXPECT_EQ(view.TopRow(), 13);
+  view.SetTopRow(1000);  // no further than the last rows filling the grid
+  EXPECT_EQ(view.TopRow(), 48 - (300 - top) / SchedulerView::kRowHeight);
+}
+
 }  // namespace
 }  // namespace qv::platform::ui

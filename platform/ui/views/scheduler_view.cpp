@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
@@ -85,7 +86,9 @@ class SchedulerViewWidget : public QWidget {
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
-    if (owner_) owner_->Relayout();
+    if (!owner_) return;
+    owner_->SetTopRow(owner_->topRow_);  // the rows that fit may have changed
+    owner_->Relayout();
   }
   void mousePressEvent(QMouseEvent* e) override {
     if (!owner_) return;
@@ -108,6 +111,11 @@ class SchedulerViewWidget : public QWidget {
     if (!owner_ || e->button() != Qt::LeftButton) return;
     const QPoint p = e->position().toPoint();
     owner_->UserDoubleClick(p.x(), p.y());
+  }
+  void wheelEvent(QWheelEvent* e) override {
+    if (!owner_) return;
+    const int steps = e->angleDelta().y() / 120;
+    if (steps) owner_->UserScroll(-3 * steps);
   }
   void keyPressEvent(QKeyEvent* e) override {
     if (!owner_) return;
@@ -151,13 +159,13 @@ void SchedulerViewWidget::paintEvent(QPaintEvent*) {
     return QString::number(d);
   };
   if (v.layout_ == SchedulerViewLayout::DayColumns) {
-    const int gridTop = SchedulerView::kHeaderHeight + v.AllDayAreaHeight();
-    p.fillRect(0, 0, width(), gridTop, header);
+    const int gridTop = v.GridTop(), visibleTop = v.VisibleGridTop();
     const int rows = v.RowCount();
     p.setPen(text);
-    for (int r = 0; r < rows; ++r) {
+    for (int r = v.topRow_; r < rows; ++r) {
       const int minute = v.firstMinute_ + r * v.scale_;
       const int y = gridTop + r * SchedulerView::kRowHeight;
+      if (y >= height()) break;
       p.setPen(line);
       p.drawLine(0, y, width(), y);
       if (minute % 60 == 0) {
@@ -167,6 +175,7 @@ void SchedulerViewWidget::paintEvent(QPaintEvent*) {
                    QStringLiteral("%1:00").arg(minute / 60, 2, 10, QLatin1Char('0')));
       }
     }
+    p.fillRect(0, 0, width(), visibleTop, header);
     for (size_t d = 0; d < v.days_.size(); ++d) {
       const Rect c = v.SlotRect(d, 0);
       p.setPen(line);
@@ -219,6 +228,20 @@ void SchedulerViewWidget::paintEvent(QPaintEvent*) {
                  headerText(v.days_[index]));
     }
   } else {
+    // The weekday names over the month's columns (a shared weekend column names both).
+    p.fillRect(0, 0, width(), SchedulerView::kHeaderHeight, header);
+    p.setPen(text);
+    const QLocale locale;
+    for (size_t d = 0; d < std::min<size_t>(7, v.days_.size()); ++d) {
+      const Rect c = v.DayCellRect(d);
+      const int qtDay = core::DayOfWeek(v.days_[d]) == 0 ? 7 : core::DayOfWeek(v.days_[d]);
+      QString name = locale.dayName(qtDay, QLocale::ShortFormat);
+      if (v.WeekendShared(d) && d == 5)
+        name += QStringLiteral("/") + locale.dayName(7, QLocale::ShortFormat);
+      else if (v.WeekendShared(d) && d == 6)
+        continue;
+      p.drawText(QRect(c.Left, 0, c.Width, SchedulerView::kHeaderHeight), Qt::AlignCenter, name);
+    }
     for (size_t d = 0; d < v.days_.size(); ++d) {
       const Rect c = v.DayCellRect(d);
       p.setPen(line);
@@ -247,7 +270,7 @@ void SchedulerViewWidget::paintEvent(QPaintEvent*) {
         }
         continue;
       }
-      for (int r = 0; r < v.RowCount(); ++r) {
+      for (int r = v.topRow_; r < v.RowCount(); ++r) {
         const double t = v.days_[d] + (v.firstMinute_ + r * v.scale_) / kMinutesPerDay;
         if (t + 1e-9 < v.selStart_ || t + 1e-9 >= v.selFinish_) continue;
         const Rect s = v.SlotRect(d, r);
@@ -262,6 +285,13 @@ void SchedulerViewWidget::paintEvent(QPaintEvent*) {
       if (item.Clone != (pass == 1)) continue;
       const Rect& r = placed.rect;
       const QRect qr(r.Left, r.Top, r.Width, r.Height);
+      // Timed items of the day columns stay inside the visible grid.
+      const bool clipped = v.layout_ == SchedulerViewLayout::DayColumns && r.Top >= v.GridTop() &&
+                           !(item.AllDay || item.Finish - item.Start >= 1.0);
+      if (clipped)
+        p.setClipRect(0, v.VisibleGridTop(), width(), height() - v.VisibleGridTop());
+      else
+        p.setClipping(false);
       p.fillRect(qr, Rgb(item.Color));
       p.setPen(item.Selected ? QPen(Qt::black, 2) : QPen(QColor(0x80, 0x80, 0x80), 1));
       p.drawRect(qr.adjusted(0, 0, -1, -1));
@@ -335,6 +365,30 @@ int SchedulerView::RowCount() const {
   return (lastMinute_ - firstMinute_ + scale_ - 1) / scale_;
 }
 
+int SchedulerView::VisibleGridTop() const {
+  return kHeaderHeight + AllDayAreaHeight();
+}
+
+int SchedulerView::GridTop() const {
+  return VisibleGridTop() - topRow_ * kRowHeight;
+}
+
+void SchedulerView::SetTopRow(int row) {
+  const int visible = std::max(1, (Height() - VisibleGridTop()) / kRowHeight);
+  const int top = std::clamp(row, 0, std::max(0, RowCount() - visible));
+  if (top == topRow_) return;
+  topRow_ = top;
+  Relayout();
+}
+
+void SchedulerView::ScrollToMinute(int minute) {
+  SetTopRow((minute - firstMinute_) / scale_);
+}
+
+void SchedulerView::UserScroll(int rows) {
+  if (layout_ == SchedulerViewLayout::DayColumns) SetTopRow(topRow_ + rows);
+}
+
 int SchedulerView::ColumnWidth() const {
   using namespace scheduler_view_detail;
   if (days_.empty()) return 0;
@@ -394,6 +448,7 @@ int SchedulerView::AllDayAreaHeight() const {
 }
 
 Rect SchedulerView::SlotRect(size_t day, int row) const {
+  using namespace scheduler_view_detail;
   if (layout_ == SchedulerViewLayout::Timeline) {
     const int sw = TimelineSlotWidth();
     const int top = 2 * kHeaderHeight;
@@ -401,7 +456,7 @@ Rect SchedulerView::SlotRect(size_t day, int row) const {
   }
   if (layout_ != SchedulerViewLayout::DayColumns) return DayCellRect(day);
   const int w = ColumnWidth();
-  const int top = kHeaderHeight + AllDayAreaHeight() + row * kRowHeight;
+  const int top = GridTop() + row * kRowHeight;
   return {kRulerWidth + int(day) * w, top, w, kRowHeight};
 }
 
@@ -518,7 +573,7 @@ void SchedulerView::LayoutDayColumns() {
   }
 
   // Timed items: their part of each day, side by side where they overlap.
-  const int gridTop = kHeaderHeight + AllDayAreaHeight();
+  const int gridTop = GridTop();
   const double pxPerMinute = double(kRowHeight) / scale_;
   for (size_t d = 0; d < days_.size(); ++d) {
     struct Seg {
@@ -740,8 +795,8 @@ bool SchedulerView::TimeAt(int x, int y, double& time, bool& allDayArea, bool ex
   if (x < kRulerWidth) return false;
   const size_t d = size_t((x - kRulerWidth) / w);
   if (d >= days_.size()) return false;
-  const int gridTop = kHeaderHeight + AllDayAreaHeight();
-  if (y < gridTop) {
+  const int gridTop = GridTop();
+  if (y < VisibleGridTop()) {
     time = days_[d];
     allDayArea = true;
     return true;
@@ -759,6 +814,11 @@ bool SchedulerView::ItemAt(int x, int y, size_t& index) const {
   // Clones are never hit: they follow the mouse.
   for (auto it = placed_.rbegin(); it != placed_.rend(); ++it) {
     if (items_[it->item].Clone || !it->rect.Contains(x, y)) continue;
+    // A timed item scrolled under the header is not hit there.
+    if (layout_ == SchedulerViewLayout::DayColumns && it->rect.Top >= GridTop() &&
+        y < VisibleGridTop() && !(items_[it->item].AllDay ||
+                                 items_[it->item].Finish - items_[it->item].Start >= 1.0))
+      continue;
     index = it->item;
     return true;
   }

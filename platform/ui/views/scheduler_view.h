@@ -72,6 +72,12 @@ class SchedulerView : public Widget {
   void SetVisibleMinutes(int firstMinute, int lastMinute);
   int FirstMinute() const { return firstMinute_; }
   int LastMinute() const { return lastMinute_; }
+  // The first time row shown at the top of the day columns' grid (the grid scrolls when
+  // its rows do not fit); clamped to the rows there are.
+  void SetTopRow(int row);
+  int TopRow() const { return topRow_; }
+  // Scrolls the grid so the row holding `minute` of the day comes first.
+  void ScrollToMinute(int minute);
   // In the month view, Saturday and Sunday share one column (when they are neighbours in
   // the week).
   void SetCompressWeekends(bool compress);
@@ -125,6 +131,8 @@ class SchedulerView : public Widget {
   void UserMouseUp(MouseButton button, int x, int y, SchedulerShift shift);
   void UserDoubleClick(int x, int y);
   void UserKey(SchedulerKey key);
+  // The mouse wheel: `rows` up (negative) or down.
+  void UserScroll(int rows);
   bool Dragging() const { return dragging_; }
 
  private:
@@ -137,6 +145,10 @@ class SchedulerView : public Widget {
   void Repaint();
   int ColumnWidth() const;
   int RowCount() const;
+  // The top of row 0 of the time grid (above the visible grid once scrolled) and the top
+  // of the visible grid.
+  int GridTop() const;
+  int VisibleGridTop() const;
   int DayIndexOf(double day) const;
   void LayoutDayColumns();
   void LayoutMonth();
@@ -157,6 +169,7 @@ class SchedulerView : public Widget {
   std::vector<SchedulerViewItem> items_;
   std::vector<Placed> placed_;
   int allDayRows_ = 1;
+  int topRow_ = 0;
   bool compressWeekends_ = false;
   // Agenda: the header line of each listed day (index into days_, top).
   std::vector<std::pair<size_t, int>> agendaDays_;
