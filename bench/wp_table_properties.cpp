@@ -1,6 +1,6 @@
 // Table cell properties at scale: one property written on 1,000,000 cells whose values
-// fall into 10 or 10,000 distinct cache items, and the merge of a 1,000 x 20 table's cells
-// with a style and the document's defaults.
+// fall into 10 or 10,000 distinct cache items, and the resolution of a 1,000 x 20 table's
+// cells (each cell merged with a style and the document's defaults).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -9,6 +9,7 @@
 
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/tables/default_table_properties.h"
+#include "wordprocessor/model/tables/merged_table_properties.h"
 #include "wordprocessor/model/tables/table_cell_properties.h"
 #include "wordprocessor/model/tests/full_model_fixtures.h"
 
@@ -65,11 +66,10 @@ void BM_MergeTableCells(benchmark::State& state) {
       static_cast<IDefaultTablePropertiesContainer&>(model).GetDefaultTableCellProperties();
   for (auto _ : state) {
     for (const auto& cell : cells) {
-      TableCellProperties merged(story, nullptr);
-      merged.CopyFrom(*cell);
+      MergedTableCellProperties merged(*cell);
       merged.Merge(style);
       merged.Merge(defaults);
-      benchmark::DoNotOptimize(merged.UseValue());
+      benchmark::DoNotOptimize(merged.Options().Value());
     }
   }
   state.counters["cells"] = static_cast<double>(cells.size());

@@ -145,6 +145,13 @@ CombinedCellBordersInfo::CombinedCellBordersInfo(const TableCellBorders& borders
       fTopLeftDiagonalBorder_(&borders.TopLeftDiagonalBorder().Info()),
       fTopRightDiagonalBorder_(&borders.TopRightDiagonalBorder().Info()) {}
 
+void CombinedCellBordersInfo::EnsureOwner() {
+  if (isOwner_) return;
+  CombinedCellBordersInfo own;
+  own.CopyFrom(*this);
+  *this = std::move(own);
+}
+
 void CombinedCellBordersInfo::CopyFrom(const Cloneable& source) {
   const auto* s = dynamic_cast<const CombinedCellBordersInfo*>(&source);
   if (!s || s == this) return;

@@ -154,8 +154,25 @@ class CombinedCellBordersInfo : public CloneableOf<CombinedCellBordersInfo> {
   QV_WP_CELL_BORDER_SNAPSHOT(TopLeftDiagonalBorder)
   QV_WP_CELL_BORDER_SNAPSHOT(TopRightDiagonalBorder)
 #undef QV_WP_CELL_BORDER_SNAPSHOT
+  // Writable values (a view takes copies of its own first).
+#define QV_WP_CELL_BORDER_MUTABLE(Name)          \
+  BorderInfo& Mutable##Name() {                  \
+    EnsureOwner();                               \
+    return const_cast<BorderInfo&>(*f##Name##_); \
+  }
+  QV_WP_CELL_BORDER_MUTABLE(BottomBorder)
+  QV_WP_CELL_BORDER_MUTABLE(LeftBorder)
+  QV_WP_CELL_BORDER_MUTABLE(RightBorder)
+  QV_WP_CELL_BORDER_MUTABLE(TopBorder)
+  QV_WP_CELL_BORDER_MUTABLE(InsideHorizontalBorder)
+  QV_WP_CELL_BORDER_MUTABLE(InsideVerticalBorder)
+  QV_WP_CELL_BORDER_MUTABLE(TopLeftDiagonalBorder)
+  QV_WP_CELL_BORDER_MUTABLE(TopRightDiagonalBorder)
+#undef QV_WP_CELL_BORDER_MUTABLE
 
  private:
+  void EnsureOwner();
+
   bool isOwner_;
   // The eight values when owning (in the order of the fields below).
   std::unique_ptr<BorderInfo[]> own_;

@@ -4,6 +4,7 @@
 
 #include "wordprocessor/model/formatting/document_cache.h"
 #include "wordprocessor/model/tables/default_table_properties.h"
+#include "wordprocessor/model/tables/merged_table_properties.h"
 #include "wordprocessor/model/units/exceptions.h"
 
 namespace qv::wp {
@@ -168,6 +169,17 @@ void TableCellProperties::CopyFrom(const TableCellProperties& other) {
     throw;
   }
   model->EndUpdate();
+}
+
+void TableCellProperties::CopyFrom(const MergedTableCellProperties& merged) {
+  PropertiesUpdateScope batch(*this);
+  const CombinedCellPropertiesInfo& info = merged.Info();
+  generalSettings_->CopyFrom(info.GeneralSettings);
+  borders_->CopyFrom(info.Borders);
+  cellMargins_->CopyFrom(info.CellMargins);
+  preferredWidth_->CopyFrom(info.PreferredWidth);
+  std::unique_ptr<TableCellPropertiesOptions> clone;
+  GetEditableInfo(clone).CopyFrom(merged.Options());
 }
 
 void TableCellProperties::Merge(const TableCellProperties& other) {

@@ -14,6 +14,7 @@
 
 namespace qv::wp {
 
+class MergedTableCellProperties;
 class TableCellProperties;
 
 // The holder of cell properties: creates the history item of their changes (a table cell
@@ -143,6 +144,8 @@ class TableCellProperties : public PropertiesBase<TableCellPropertiesOptions>,
   // Values and use mask equal to the other's, as one step: cache indexes within one
   // document, values across documents.
   void CopyFrom(const TableCellProperties& other);
+  // The merged values and exactly the merged use mask, as one properties batch.
+  void CopyFrom(const MergedTableCellProperties& merged);
   // Takes each value the other sets and this one does not (one document); shading, column
   // span and vertical merging are never merged.
   void Merge(const TableCellProperties& other);
