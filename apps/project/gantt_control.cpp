@@ -730,12 +730,12 @@ void GanttControl::HandleKey(ui::GanttViewKey key) {
   GanttSheetView* sheet = ActiveSheet();
   switch (key) {
     case ui::GanttViewKey::Undo:
-      HideEditing();
-      if (History().CanUndo()) History().Undo();
-      return;
     case ui::GanttViewKey::Redo:
       HideEditing();
-      if (History().CanRedo()) History().Redo();
+      if (key == ui::GanttViewKey::Undo && History().CanUndo()) History().Undo();
+      if (key == ui::GanttViewKey::Redo && History().CanRedo()) History().Redo();
+      // The refresh inside ran before the history moved its position.
+      if (OnChanged) OnChanged();
       return;
     default:
       break;

@@ -80,8 +80,11 @@ TEST(ProjectPlanningView, TheChartPaintsBarsSummaryMilestoneAndArrowsWhereItsMap
   ASSERT_TRUE(TaskOfRow(g, 19)->Milestone());
   v.SetSheetWidth(420);
   v.SetFirstVisibleDate(std::floor(TaskOfRow(g, 0)->Start()) - 1);
+  const uint64_t asked = v.RowRequests();
   const ui::Snapshot shot = v.Grab();
   ASSERT_GT(shot.Width, 0);
+  // A paint asks for the rows on screen only (the page of blank rows below included).
+  EXPECT_LE(v.RowRequests() - asked, uint64_t(v.VisibleRowCount()));
   EXPECT_TRUE(shot.SavePng(core::U16(QV_PROJECT_SHOT_DIR "/gantt_chart.png")));
   const auto colourAt = [&](int x, int y) { return shot.Pixel(x, y) & 0xFFFFFF; };
 
@@ -131,6 +134,7 @@ TEST(ProjectPlanningView, APlanTypedInTheWindowSurvivesSaveAsAndReopening) {
   EXPECT_EQ(TaskOfRow(g, 5)->Name(), u"Ship");
   g.Widget().UserKey(ui::GanttViewKey::Undo);
   EXPECT_EQ(g.DataModel().Tasks()->Count(), before);
+  EXPECT_TRUE(form.ActionRedo.Enabled());
   EXPECT_EQ(g.Widget().FocusedRow(), 5);  // the focus as it was before the edit
   g.Widget().UserKey(ui::GanttViewKey::Redo);
   ASSERT_EQ(g.DataModel().Tasks()->Count(), before + 3);
@@ -289,6 +293,13 @@ TEST(ProjectPlanningView, ViewsKeysAndTheTimeline) {
   EXPECT_TRUE(g.ViewChart().Active());
   EXPECT_FALSE(form.ActionOnlyShowExplicitlyAddedTasks.Enabled());
   EXPECT_EQ(v.Mode(), ui::GanttViewMode::Chart);
+  // The ribbon's buttons switch too, back and forth.
+  form.RibbonButtons[10].Click();
+  EXPECT_TRUE(g.ViewTimeline().Active());
+  form.RibbonButtons[9].Click();
+  EXPECT_TRUE(g.ViewChart().Active());
+  EXPECT_TRUE(form.ActionGanttChart.Checked());
+  EXPECT_FALSE(form.ActionTimeline.Checked());
 }
 
 }  // namespace

@@ -172,6 +172,7 @@ class GanttViewWidget : public QWidget {
   explicit GanttViewWidget(GanttView* owner) : owner_(owner) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
     vertical_ = new QScrollBar(Qt::Vertical, this);
     horizontal_ = new QScrollBar(Qt::Horizontal, this);
     editor_ = new GanttViewEditor(this, owner);
@@ -201,9 +202,28 @@ class GanttViewWidget : public QWidget {
     QWidget::resizeEvent(e);
     if (owner_) owner_->Relayout();
   }
+  // Whether a point lies on the divider between the sheet and the chart.
+  bool OnDivider(const QPoint& p) const {
+    return owner_ && owner_->mode_ == GanttViewMode::Chart &&
+           std::abs(p.x() - owner_->SheetWidth()) <= 3;
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (!owner_) return;
+    const QPoint p = e->position().toPoint();
+    if (dividing_) {
+      owner_->SetSheetWidth(std::max(0, p.x()));
+      return;
+    }
+    setCursor(OnDivider(p) ? Qt::SplitHCursor : Qt::ArrowCursor);
+  }
+  void mouseReleaseEvent(QMouseEvent*) override { dividing_ = false; }
   void mousePressEvent(QMouseEvent* e) override {
     if (!owner_) return;
     const QPoint p = e->position().toPoint();
+    if (e->button() == Qt::LeftButton && OnDivider(p)) {
+      dividing_ = true;  // dragging the divider moves the sheet's share of the width
+      return;
+    }
     if (e->button() == Qt::LeftButton) owner_->UserClick(p.x(), p.y());
     if (e->button() == Qt::RightButton) {
       owner_->UserClick(p.x(), p.y());
@@ -228,6 +248,7 @@ class GanttViewWidget : public QWidget {
   void PaintTimeline(QPainter& p, const GanttView& v) const;
 
   GanttView* owner_;
+  bool dividing_ = false;
 };
 
 namespace {
@@ -427,7 +448,9 @@ void GanttViewWidget::PaintChart(QPainter& p, const GanttView& v,
       p.drawLine(x0, top, x0, top + GanttView::kTierHeight);
       if (tier == 1) p.drawLine(x0, GanttView::kHeaderHeight, x0, GanttView::kHeaderHeight + 3);
       p.setPen(text);
-      p.drawText(QRect(x0 + 2, top, x1 - x0 - 4, GanttView::kTierHeight),
+      // A unit cut by the chart's left edge keeps its label in view.
+      const int labelLeft = std::max(x0, left);
+      p.drawText(QRect(labelLeft + 2, top, std::max(0, x1 - labelLeft - 4), GanttView::kTierHeight),
                  (tier == 0 ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter,
                  UnitLabel(d, unit, tier == 0, names));
       d = next;
