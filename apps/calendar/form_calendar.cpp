@@ -18,6 +18,8 @@
 #include "calendar/time/date_time_helper.h"
 #include "calendar/storage/scheduler_storage.h"
 #include "core/exception.h"
+#include "core/file_utils.h"
+#include "core/stream.h"
 #include "platform/ui/message_dialog.h"
 #include "shell/base_settings.h"
 
@@ -430,6 +432,7 @@ void FormCalendar::WireReminders() {
 
 void FormCalendar::Init() {
   designer_->LoadSettings();
+  LoadHolidays();
   designer_->Settings().LoadRecentFilesToGallery(RecentFiles);
   LoadFile(designer_->FileName());
   ApplyReadOnlyMode();
@@ -514,7 +517,39 @@ void FormCalendar::ActionNewExecute() {
 
 void FormCalendar::ActionHolydaysEditorExecute() {
   if (designer_->ReadOnlyMode()) return;
-  if (FormHolidaysEditor::Edit(*holidays_)) adapter_->Refresh();
+  if (!FormHolidaysEditor::Edit(*holidays_)) return;
+  SaveHolidays();
+  ShowView(viewKind_, viewDate_);
+}
+
+core::String FormCalendar::HolidaysFilePath() const {
+  const String& settings = designer_->Settings().SettingsFilePath();
+  return settings.empty() ? String() : core::ExtractFilePath(settings) + u"holidays.dat";
+}
+
+void FormCalendar::LoadHolidays() {
+  // The holiday list is the user's, kept beside the settings (documents hold none).
+  const String path = HolidaysFilePath();
+  if (path.empty() || !core::FileExists(path)) return;
+  try {
+    core::FileStream stream(path, core::FileMode::OpenRead);
+    holidays_->RestoreFromStream(stream);
+  } catch (const std::exception&) {
+    holidays_->Clear();  // a damaged list is dropped, not half read
+  }
+}
+
+void FormCalendar::SaveHolidays() {
+  const String path = HolidaysFilePath();
+  if (path.empty()) return;
+  try {
+    core::MemoryStream stream;
+    holidays_->StoreToStream(stream);
+    core::ForceDirectories(core::ExtractFileDir(path));
+    core::WriteFileAtomic(path, stream.Data());
+  } catch (const std::exception& e) {
+    ui::ShowMessage(form_calendar_detail::ErrorText(e));
+  }
 }
 
 void FormCalendar::NewEventExecute(bool recurring) {

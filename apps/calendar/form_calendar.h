@@ -102,6 +102,10 @@ class FormCalendar : public platform::ui::Form {
   void ActionOpenExecute();
   void NewEventExecute(bool recurring);
   void ActionHolydaysEditorExecute();
+  // The user's holiday list, kept beside the settings file; empty without a data root.
+  core::String HolidaysFilePath() const;
+  void LoadHolidays();
+  void SaveHolidays();
   void ActionExportToFileExecute();
   void ActionUploadToServerExecute();
   void RecentFileClick(size_t group, size_t item);

@@ -135,6 +135,15 @@ TEST_F(CalendarDialogs, HolidaysAreAddedWithARecurrenceAndEdited) {
   String names;
   EXPECT_TRUE(form->qcSchedulerStorage().GetHolidayNamesByDate(core::EncodeDate(2030, 5, 1), names));
   EXPECT_EQ(names, u"May Day (Home)");
+
+  // The list is the user's: the next window has it, with its visibility and recurrence.
+  FormCalendar next;
+  cal::SchedulerHolidays& kept = next.qcSchedulerHolidays();
+  ASSERT_EQ(kept.LocationCount(), 1);
+  EXPECT_TRUE(kept.Location(0)->Visible());
+  ASSERT_EQ(kept.Location(0)->Count(), 1);
+  EXPECT_TRUE(kept.Location(0)->Holiday(0)->IsRecurring());
+  EXPECT_TRUE(next.qcSchedulerStorage().GetHolidayNamesByDate(core::EncodeDate(2031, 5, 1), names));
 }
 
 TEST_F(CalendarDialogs, ADueReminderOpensTheWindowAndDismissClearsIt) {
