@@ -18,10 +18,14 @@ TableCell* TableRow::AddCell(int32_t startParagraphIndex, int32_t endParagraphIn
   return cells_.back().get();
 }
 
-Table::Table(TableCell* parentCell)
-    : parentCell_(parentCell),
-      nestedLevel_(parentCell && parentCell->GetTable() ? parentCell->GetTable()->NestedLevel() + 1
-                                                        : 0) {}
+Table::Table(TableCell* parentCell) {
+  SetParentCell(parentCell);
+}
+
+void Table::SetParentCell(TableCell* value) {
+  parentCell_ = value;
+  nestedLevel_ = value && value->GetTable() ? value->GetTable()->NestedLevel() + 1 : 0;
+}
 
 TableRow* Table::AddRow() {
   rows_.push_back(std::make_unique<TableRow>(this));

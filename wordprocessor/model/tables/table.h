@@ -26,6 +26,8 @@ class TableCell : public CustomTableCell {
   wp::Table* GetTable() const;
   int32_t StartParagraphIndex() const { return startParagraphIndex_; }
   int32_t EndParagraphIndex() const { return endParagraphIndex_; }
+  void SetStartParagraphIndex(int32_t value) { startParagraphIndex_ = value; }
+  void SetEndParagraphIndex(int32_t value) { endParagraphIndex_ = value; }
   // Empty (0) when not set.
   uint32_t BackgroundColor() const { return backgroundColor_; }
   void SetBackgroundColor(uint32_t value) { backgroundColor_ = value; }
@@ -64,6 +66,8 @@ class Table : public CustomTable {
   explicit Table(TableCell* parentCell = nullptr);
 
   TableCell* ParentCell() const { return parentCell_; }
+  // Moves the table into another cell (null: the top level); its nesting level follows.
+  void SetParentCell(TableCell* value);
   // 0 for a top-level table.
   int32_t NestedLevel() const { return nestedLevel_; }
   int32_t RowCount() const { return static_cast<int32_t>(rows_.size()); }
@@ -77,8 +81,8 @@ class Table : public CustomTable {
   CustomTableCell* GetParentCellCore() const override { return parentCell_; }
 
  private:
-  TableCell* parentCell_;
-  int32_t nestedLevel_;
+  TableCell* parentCell_ = nullptr;
+  int32_t nestedLevel_ = 0;
   uint32_t backgroundColor_ = 0;
   std::vector<std::unique_ptr<TableRow>> rows_;
 };

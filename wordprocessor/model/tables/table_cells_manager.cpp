@@ -1,0 +1,225 @@
+// The cell tree of a story: adding and removing cells with their nesting, lookups by
+// paragraph, and the range changes of paragraph insertions and removals.
+#include "wordprocessor/model/tables/table_cells_manager.h"
+
+#include <algorithm>
+
+#include "wordprocessor/model/tables/table.h"
+
+namespace qv::wp {
+
+namespace table_cells_manager_impl {
+int32_t Level(const TableCell* cell) {
+  const Table* table = cell->GetTable();
+  return table ? table->NestedLevel() : 0;
+}
+// Binary search of the children: `compare` answers negative when the child lies before
+// what is sought, 0 when found, positive after; not found gives the one's complement of
+// the insertion point.
+template <typename Compare>
+int32_t Search(const std::vector<std::unique_ptr<TableCellNode>>& children, Compare compare) {
+  int32_t low = 0;
+  int32_t high = static_cast<int32_t>(children.size()) - 1;
+  while (low <= high) {
+    const int32_t middle = low + (high - low) / 2;
+    const int32_t result = compare(*children[static_cast<size_t>(middle)]->Cell());
+    if (result == 0) return middle;
+    if (result < 0)
+      low = middle + 1;
+    else
+      high = middle - 1;
+  }
+  return ~low;
+}
+// The tables below `node` take their parent cells' levels again, top down.
+void UpdateLevels(const TableCellNode& node) {
+  for (int32_t i = 0; i < node.ChildCount(); ++i) {
+    const TableCellNode& child = *node.Child(i);
+    if (Table* table = child.Cell()->GetTable()) table->SetParentCell(node.Cell());
+    UpdateLevels(child);
+  }
+}
+}  // namespace table_cells_manager_impl
+
+int32_t TableCellNode::FindByParagraph(int32_t paragraphIndex) const {
+  return table_cells_manager_impl::Search(children_, [paragraphIndex](const TableCell& c) {
+    if (paragraphIndex < c.StartParagraphIndex()) return 1;
+    if (c.EndParagraphIndex() < paragraphIndex) return -1;
+    return 0;
+  });
+}
+
+void TableCellNode::InsertSorted(std::unique_ptr<TableCellNode> node) {
+  const int32_t start = node->Cell()->StartParagraphIndex();
+  auto at = std::lower_bound(children_.begin(), children_.end(), start,
+                             [](const std::unique_ptr<TableCellNode>& child, int32_t value) {
+                               return child->Cell()->StartParagraphIndex() < value;
+                             });
+  if (at != children_.end() && (*at)->Cell()->StartParagraphIndex() == start) return;
+  children_.insert(at, std::move(node));
+}
+
+void TableCellNode::Add(TableCell* cell) {
+  using table_cells_manager_impl::Level;
+  if (children_.empty()) {
+    children_.push_back(std::make_unique<TableCellNode>(cell));
+    return;
+  }
+  const int32_t start = cell->StartParagraphIndex();
+  const int32_t end = cell->EndParagraphIndex();
+  const int32_t found = table_cells_manager_impl::Search(children_, [&](const TableCell& q) {
+    if (q.StartParagraphIndex() <= start && end <= q.EndParagraphIndex()) return 0;
+    if (start <= q.StartParagraphIndex() && q.EndParagraphIndex() <= end) return 1;
+    return q.StartParagraphIndex() - start;
+  });
+  if (found >= 0) {
+    TableCellNode& inner = *children_[static_cast<size_t>(found)];
+    if (Level(inner.Cell()) < Level(cell)) {
+      inner.Add(cell);
+      return;
+    }
+    // The new cell holds the one found (the same range): it goes between.
+    std::unique_ptr<TableCellNode> held = std::move(children_[static_cast<size_t>(found)]);
+    children_.erase(children_.begin() + found);
+    auto node = std::make_unique<TableCellNode>(cell);
+    if (Table* table = held->Cell()->GetTable()) table->SetParentCell(cell);
+    table_cells_manager_impl::UpdateLevels(*held);
+    node->children_.push_back(std::move(held));
+    InsertSorted(std::move(node));
+    return;
+  }
+  const int32_t at = ~found;
+  if (at < ChildCount() && children_[static_cast<size_t>(at)]->Cell()->EndParagraphIndex() < end) {
+    // The new cell covers the children from `at` on: they move under it.
+    auto node = std::make_unique<TableCellNode>(cell);
+    while (at < ChildCount()) {
+      TableCell* child = children_[static_cast<size_t>(at)]->Cell();
+      if (child->EndParagraphIndex() > end) break;
+      if (child->EndParagraphIndex() == end && Level(child) <= Level(cell)) break;
+      std::unique_ptr<TableCellNode> moved = std::move(children_[static_cast<size_t>(at)]);
+      children_.erase(children_.begin() + at);
+      if (Table* table = child->GetTable()) table->SetParentCell(cell);
+      table_cells_manager_impl::UpdateLevels(*moved);
+      node->children_.push_back(std::move(moved));
+    }
+    InsertSorted(std::move(node));
+    return;
+  }
+  children_.insert(children_.begin() + at, std::make_unique<TableCellNode>(cell));
+}
+
+void TableCellNode::Remove(TableCell* cell) {
+  using table_cells_manager_impl::Level;
+  for (int32_t i = 0; i < ChildCount(); ++i) {
+    TableCellNode& child = *children_[static_cast<size_t>(i)];
+    if (child.Cell() == cell) {
+      RemoveAt(i);
+      return;
+    }
+    if (child.Cell()->StartParagraphIndex() <= cell->StartParagraphIndex() &&
+        cell->EndParagraphIndex() <= child.Cell()->EndParagraphIndex() &&
+        Level(child.Cell()) < Level(cell)) {
+      child.Remove(cell);
+      return;
+    }
+  }
+}
+
+void TableCellNode::RemoveAt(int32_t index) {
+  std::unique_ptr<TableCellNode> removed = std::move(children_[static_cast<size_t>(index)]);
+  children_.erase(children_.begin() + index);
+  // Its children come up to this node: their tables now lie in this node's cell.
+  for (std::unique_ptr<TableCellNode>& child : removed->children_) {
+    if (Table* table = child->Cell()->GetTable()) table->SetParentCell(cell_);
+    table_cells_manager_impl::UpdateLevels(*child);
+    InsertSorted(std::move(child));
+  }
+}
+
+TableCell* TableCellNode::GetCellByParagraphIndex(int32_t paragraphIndex) const {
+  const int32_t found = children_.empty() ? -1 : FindByParagraph(paragraphIndex);
+  if (found < 0) return cell_;
+  return children_[static_cast<size_t>(found)]->GetCellByParagraphIndex(paragraphIndex);
+}
+
+TableCell* TableCellNode::GetCellByNestingLevel(int32_t paragraphIndex, int32_t nestingLevel,
+                                                TableCell* cellFromPreviousLevel) const {
+  const int32_t found = children_.empty() ? -1 : FindByParagraph(paragraphIndex);
+  if (found < 0) return cellFromPreviousLevel;
+  const TableCellNode& child = *children_[static_cast<size_t>(found)];
+  if (table_cells_manager_impl::Level(child.Cell()) == nestingLevel) return child.Cell();
+  return child.GetCellByNestingLevel(paragraphIndex, nestingLevel, child.Cell());
+}
+
+void TableCellNode::GetCellsByParagraphIndexCore(int32_t paragraphIndex, int32_t nestedLevel,
+                                                 std::vector<TableCell*>& result) const {
+  const int32_t found = children_.empty() ? -1 : FindByParagraph(paragraphIndex);
+  if (found < 0) return;
+  const TableCellNode& child = *children_[static_cast<size_t>(found)];
+  if (table_cells_manager_impl::Level(child.Cell()) >= nestedLevel) result.push_back(child.Cell());
+  child.GetCellsByParagraphIndexCore(paragraphIndex, nestedLevel, result);
+}
+
+bool TableCellNode::IsParagraphInCell(int32_t paragraphIndex) const {
+  return !children_.empty() && FindByParagraph(paragraphIndex) >= 0;
+}
+
+void TableCellNode::Shift(int32_t delta) {
+  if (cell_) {
+    cell_->SetStartParagraphIndex(cell_->StartParagraphIndex() + delta);
+    cell_->SetEndParagraphIndex(cell_->EndParagraphIndex() + delta);
+  }
+  for (const std::unique_ptr<TableCellNode>& child : children_) child->Shift(delta);
+}
+
+TableCellNode* TableCellNode::OnParagraphInserted(int32_t index, bool cellToInsert) {
+  if (cell_) cell_->SetEndParagraphIndex(cell_->EndParagraphIndex() + 1);
+  if (children_.empty()) return nullptr;
+  const int32_t found = FindByParagraph(index);
+  const int32_t first = found < 0 ? ~found : (cellToInsert ? found : found + 1);
+  for (int32_t k = first; k < ChildCount(); ++k) children_[static_cast<size_t>(k)]->Shift(1);
+  return found >= 0 && !cellToInsert ? children_[static_cast<size_t>(found)].get() : nullptr;
+}
+
+void TableCellNode::OnParagraphRemove(int32_t index) {
+  if (cell_) cell_->SetEndParagraphIndex(cell_->EndParagraphIndex() - 1);
+  if (children_.empty()) return;
+  const int32_t found = FindByParagraph(index);
+  int32_t first = ~found;
+  if (found >= 0) {
+    children_[static_cast<size_t>(found)]->OnParagraphRemove(index);
+    first = found + 1;
+  }
+  for (int32_t k = first; k < ChildCount(); ++k) children_[static_cast<size_t>(k)]->Shift(-1);
+}
+
+void TableCellsManager::InitializeTableCell(TableCell* cell, int32_t startParagraphIndex,
+                                            int32_t endParagraphIndex) {
+  cell->SetStartParagraphIndex(startParagraphIndex);
+  cell->SetEndParagraphIndex(endParagraphIndex);
+  root_->Add(cell);
+}
+
+std::vector<TableCell*> TableCellsManager::GetCellsByParagraphIndex(int32_t paragraphIndex,
+                                                                    int32_t nestedLevel) const {
+  std::vector<TableCell*> result;
+  root_->GetCellsByParagraphIndexCore(paragraphIndex, nestedLevel, result);
+  return result;
+}
+
+TableCellNode* TableCellsManager::NodeOf(TableCell* cell, int32_t index) {
+  if (!cell) return root_.get();
+  const Table* table = cell->GetTable();
+  TableCellNode* parent = NodeOf(table ? table->ParentCell() : nullptr, index);
+  return parent ? parent->OnParagraphInserted(index, false) : nullptr;
+}
+
+void TableCellsManager::OnParagraphInserted(int32_t paragraphIndex, TableCell* cell,
+                                            bool paragraphMerged) {
+  int32_t index = paragraphMerged ? paragraphIndex - 1 : paragraphIndex;
+  if (cell)
+    index = std::max(cell->StartParagraphIndex(), std::min(index, cell->EndParagraphIndex()));
+  if (TableCellNode* node = NodeOf(cell, index)) node->OnParagraphInserted(index, true);
+}
+
+}  // namespace qv::wp

@@ -1,0 +1,90 @@
+// Which table cell holds a paragraph of a story, at every nesting level: a tree whose root
+// stands for the story, whose children are the cells of the top-level tables and whose
+// deeper nodes are the cells of tables nested in them. Siblings cover disjoint paragraph
+// ranges sorted by start, so a lookup is one binary search per level; paragraph insertions
+// and removals grow, shrink and shift the cells' ranges.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace qv::wp {
+
+class TableCell;
+
+// Not owning its cell; owns its children (and so its whole subtree).
+class TableCellNode {
+ public:
+  explicit TableCellNode(TableCell* cell = nullptr) : cell_(cell) {}
+  TableCellNode(const TableCellNode&) = delete;
+  TableCellNode& operator=(const TableCellNode&) = delete;
+
+  TableCell* Cell() const { return cell_; }
+  int32_t ChildCount() const { return static_cast<int32_t>(children_.size()); }
+  TableCellNode* Child(int32_t index) const { return children_[static_cast<size_t>(index)].get(); }
+
+  void Add(TableCell* cell);
+  void Remove(TableCell* cell);
+  TableCell* GetCellByParagraphIndex(int32_t paragraphIndex) const;
+  TableCell* GetCellByNestingLevel(int32_t paragraphIndex, int32_t nestingLevel,
+                                   TableCell* cellFromPreviousLevel) const;
+  void GetCellsByParagraphIndexCore(int32_t paragraphIndex, int32_t nestedLevel,
+                                    std::vector<TableCell*>& result) const;
+  bool IsParagraphInCell(int32_t paragraphIndex) const;
+  // Grows this node's cell and shifts the children after the index; answers the child
+  // holding the index when `cellToInsert` is false (the path goes on there).
+  TableCellNode* OnParagraphInserted(int32_t index, bool cellToInsert);
+  void OnParagraphRemove(int32_t index);
+
+ private:
+  // The child holding the paragraph, or the one's complement of the insertion point.
+  int32_t FindByParagraph(int32_t paragraphIndex) const;
+  void RemoveAt(int32_t index);
+  void InsertSorted(std::unique_ptr<TableCellNode> node);
+  void Shift(int32_t delta);
+
+  TableCell* cell_;
+  std::vector<std::unique_ptr<TableCellNode>> children_;
+};
+
+// The cells of one story. The cells and tables belong to the table model.
+class TableCellsManager {
+ public:
+  TableCellsManager() : root_(std::make_unique<TableCellNode>()) {}
+
+  void Clear() { root_ = std::make_unique<TableCellNode>(); }
+  const TableCellNode& Root() const { return *root_; }
+
+  // Gives the cell its paragraph range and adds it to the tree.
+  void InitializeTableCell(TableCell* cell, int32_t startParagraphIndex, int32_t endParagraphIndex);
+  void AddCell(TableCell* cell) { root_->Add(cell); }
+  void RemoveTableCell(TableCell* cell) { root_->Remove(cell); }
+
+  // Whether the paragraph lies in a cell of a top-level table.
+  bool IsInCell(int32_t paragraphIndex) const { return root_->IsParagraphInCell(paragraphIndex); }
+  // The innermost cell holding the paragraph; null outside tables.
+  TableCell* GetCell(int32_t paragraphIndex) const {
+    return root_->GetCellByParagraphIndex(paragraphIndex);
+  }
+  // The cell at that nesting level holding the paragraph, else the innermost one.
+  TableCell* GetCellByNestingLevel(int32_t paragraphIndex, int32_t nestingLevel) const {
+    return root_->GetCellByNestingLevel(paragraphIndex, nestingLevel, nullptr);
+  }
+  // Every cell holding the paragraph whose table is nested at least that deep, outer first.
+  std::vector<TableCell*> GetCellsByParagraphIndex(int32_t paragraphIndex,
+                                                   int32_t nestedLevel) const;
+
+  // The story's paragraph changes. `cell` is the cell the inserted paragraph belongs to
+  // (null outside tables); a merged insertion counts as one at the previous paragraph.
+  void OnParagraphInserted(int32_t paragraphIndex, TableCell* cell, bool paragraphMerged);
+  void OnParagraphRemoved(int32_t paragraphIndex) { root_->OnParagraphRemove(paragraphIndex); }
+  void OnParagraphMerged(int32_t paragraphIndex) { root_->OnParagraphRemove(paragraphIndex - 1); }
+
+ private:
+  TableCellNode* NodeOf(TableCell* cell, int32_t index);
+
+  std::unique_ptr<TableCellNode> root_;
+};
+
+}  // namespace qv::wp
