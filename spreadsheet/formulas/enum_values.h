@@ -57,6 +57,13 @@ class SpreadSheetEnumValues : public SpreadSheetForEachData {
   const SpreadSheetFormatSettings* FormatSettings() const { return formatSettings_; }
   const SpreadSheetEnumValuesProcessingInfo& ProcessingInfo() const { return processingInfo_; }
   std::vector<double>& NumericList() { return numericList_; }
+  int32_t NullCount() const { return nullCount_; }
+  int32_t NumericCount() const { return numericCount_; }
+  int32_t StringCount() const { return stringCount_; }
+  int32_t TrueCount() const { return trueCount_; }
+  // Whether a logical function accepts the value (`direct`: given in the formula, not read
+  // from a range); the output is a Boolean or empty (ignored). Counts what it saw.
+  bool CheckValueOnLogical(const core::Variant& value, bool direct, core::Variant& output);
 
  protected:
   int32_t index_ = 0;

@@ -6,6 +6,7 @@
 #include "core/resource_strings.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/message_dialog.h"
+#include "spreadsheet/functions/functions.h"
 #include "spreadsheet/model/containers.h"
 #include "spreadsheet/model/default_cell_style.h"
 #include "spreadsheet/model/defined_name_helper.h"
@@ -55,6 +56,7 @@ String FormatSheetCaption(int32_t n) {
 }  // namespace
 
 CustomSpreadSheet::CustomSpreadSheet() {
+  RegisterSpreadSheetFunctions();
   listeners_ = std::make_unique<SpreadSheetListeners>();
   styles_ = std::make_unique<SpreadSheetStyles>(this);
   history_ = std::make_unique<SpreadSheetHistory>(this);

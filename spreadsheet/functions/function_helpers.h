@@ -1,0 +1,27 @@
+// Small pieces the function families share: parameter declarations and the two pushes
+// that clear the stack's error.
+#pragma once
+
+#include <initializer_list>
+
+#include "core/variant.h"
+#include "spreadsheet/formulas/formula_result.h"
+#include "spreadsheet/formulas/function_repository.h"
+
+namespace qv::sheet::function_helpers {
+
+using Kind = SpreadSheetFunctionParamKind;
+
+// Pushes the value and then clears the error.
+inline void AddValueClearingError(SpreadSheetFormulaResult& sender, const core::Variant& value) {
+  sender.AddValue(value);
+  sender.SetError(FormulaError::ecNone);
+}
+
+// Clears the error and then pushes the value.
+inline void ClearErrorAddValue(SpreadSheetFormulaResult& sender, const core::Variant& value) {
+  sender.SetError(FormulaError::ecNone);
+  sender.AddValue(value);
+}
+
+}  // namespace qv::sheet::function_helpers

@@ -1,0 +1,16 @@
+// The spreadsheet function library: one explicit registration of every family in the
+// program's order (statistical, math, compatibility, date and time, financial,
+// information, logical, lookup and reference, the recognised-only names, text), so
+// lookups by BIFF number see the same first entries on every run.
+#pragma once
+
+namespace qv::sheet {
+
+// Registers every family once per process; later calls do nothing.
+void RegisterSpreadSheetFunctions();
+
+// The families (each appends its entries in its table's order).
+void RegisterInformationFunctions();
+void RegisterLogicalFunctions();
+
+}  // namespace qv::sheet
