@@ -24,4 +24,22 @@ inline void ClearErrorAddValue(SpreadSheetFormulaResult& sender, const core::Var
   sender.AddValue(value);
 }
 
+// Parameter declarations several families share.
+inline void NoParams(int32_t& count, SpreadSheetFunctionParamKindInfo& kinds) {
+  count = 0;
+  kinds.clear();
+}
+inline void OneValue(int32_t& count, SpreadSheetFunctionParamKindInfo& kinds) {
+  count = 1;
+  kinds = {Kind::fpkValue};
+}
+inline void TwoValues(int32_t& count, SpreadSheetFunctionParamKindInfo& kinds) {
+  count = 2;
+  kinds = {Kind::fpkValue, Kind::fpkValue};
+}
+inline void UnlimitedValues(int32_t& count, SpreadSheetFunctionParamKindInfo& kinds) {
+  count = 1;
+  kinds = {Kind::fpkUnlimited};
+}
+
 }  // namespace qv::sheet::function_helpers

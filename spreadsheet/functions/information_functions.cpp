@@ -19,16 +19,6 @@ using function_helpers::Kind;
 using Result = SpreadSheetFormulaResult;
 using Token = SpreadSheetFormulaToken;
 
-void InformationOneValue(int32_t& count, SpreadSheetFunctionParamKindInfo& kinds) {
-  count = 1;
-  kinds = {Kind::fpkValue};
-}
-
-void InformationNoValue(int32_t& count, SpreadSheetFunctionParamKindInfo& kinds) {
-  count = 0;
-  kinds.clear();
-}
-
 void fnIsBlank(Result& sender, Token* params) {
   Variant v;
   if (sender.ExtractParameter(v, params, 0)) sender.AddValue(Variant(v.IsEmpty() || v.IsNull()));
@@ -166,20 +156,20 @@ void RegisterInformationFunctions() {
       {u"sfnCELL", u"CELL", 125, 0, nullptr, nullptr},
       {u"sfnERRORTYPE", u"ERROR.TYPE", 261, 0, nullptr, nullptr},
       {u"sfnINFO", u"INFO", 244, 0, nullptr, nullptr},
-      {u"sfnISBLANK", u"ISBLANK", 129, 0, fnIsBlank, InformationOneValue},
-      {u"sfnISERR", u"ISERR", 126, 0, fnIsErr, InformationOneValue},
-      {u"sfnISERROR", u"ISERROR", 3, 0, fnIsError, InformationOneValue},
-      {u"sfnISEVEN", u"ISEVEN", kNoBiffFunctionToken, 0, fnIsEven, InformationOneValue},
+      {u"sfnISBLANK", u"ISBLANK", 129, 0, fnIsBlank, function_helpers::OneValue},
+      {u"sfnISERR", u"ISERR", 126, 0, fnIsErr, function_helpers::OneValue},
+      {u"sfnISERROR", u"ISERROR", 3, 0, fnIsError, function_helpers::OneValue},
+      {u"sfnISEVEN", u"ISEVEN", kNoBiffFunctionToken, 0, fnIsEven, function_helpers::OneValue},
       {u"sfnISFORMULA", u"ISFORMULA", kNoBiffFunctionToken, 0, nullptr, nullptr},
-      {u"sfnISLOGICAL", u"ISLOGICAL", 198, 0, fnIsLogical, InformationOneValue},
-      {u"sfnISNA", u"ISNA", 2, 0, fnIsNA, InformationOneValue},
-      {u"sfnISNONTEXT", u"ISNONTEXT", 190, 0, fnIsNonText, InformationOneValue},
-      {u"sfnISNUMBER", u"ISNUMBER", 128, 0, fnIsNumber, InformationOneValue},
-      {u"sfnISODD", u"ISODD", kNoBiffFunctionToken, 0, fnIsOdd, InformationOneValue},
-      {u"sfnISREF", u"ISREF", 105, 0, fnIsRef, InformationOneValue},
-      {u"sfnISTEXT", u"ISTEXT", 127, 0, fnIsText, InformationOneValue},
-      {u"sfnN", u"N", 131, 0, fnN, InformationOneValue},
-      {u"sfnNA", u"NA", 10, 0, fnNA, InformationNoValue},
+      {u"sfnISLOGICAL", u"ISLOGICAL", 198, 0, fnIsLogical, function_helpers::OneValue},
+      {u"sfnISNA", u"ISNA", 2, 0, fnIsNA, function_helpers::OneValue},
+      {u"sfnISNONTEXT", u"ISNONTEXT", 190, 0, fnIsNonText, function_helpers::OneValue},
+      {u"sfnISNUMBER", u"ISNUMBER", 128, 0, fnIsNumber, function_helpers::OneValue},
+      {u"sfnISODD", u"ISODD", kNoBiffFunctionToken, 0, fnIsOdd, function_helpers::OneValue},
+      {u"sfnISREF", u"ISREF", 105, 0, fnIsRef, function_helpers::OneValue},
+      {u"sfnISTEXT", u"ISTEXT", 127, 0, fnIsText, function_helpers::OneValue},
+      {u"sfnN", u"N", 131, 0, fnN, function_helpers::OneValue},
+      {u"sfnNA", u"NA", 10, 0, fnNA, function_helpers::NoParams},
       {u"sfnSHEET", u"SHEET", kNoBiffFunctionToken, 1, nullptr, nullptr},
       {u"sfnSHEETS", u"SHEETS", kNoBiffFunctionToken, 1, nullptr, nullptr},
       {u"sfnTYPE", u"TYPE", 86, 0, nullptr, nullptr},

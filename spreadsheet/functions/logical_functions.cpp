@@ -162,22 +162,6 @@ void fnIfNA(Result& sender, Token* params) {
   IfErrorKind(sender, params, true);
 }
 
-void LogicalNoValue(int32_t& count, SpreadSheetFunctionParamKindInfo& kinds) {
-  count = 0;
-  kinds.clear();
-}
-void LogicalOneValue(int32_t& count, SpreadSheetFunctionParamKindInfo& kinds) {
-  count = 1;
-  kinds = {Kind::fpkValue};
-}
-void LogicalTwoValues(int32_t& count, SpreadSheetFunctionParamKindInfo& kinds) {
-  count = 2;
-  kinds = {Kind::fpkValue, Kind::fpkValue};
-}
-void LogicalUnlimited(int32_t& count, SpreadSheetFunctionParamKindInfo& kinds) {
-  count = 1;
-  kinds = {Kind::fpkUnlimited};
-}
 void LogicalIfParams(int32_t& count, SpreadSheetFunctionParamKindInfo& kinds) {
   count = 3;
   kinds = {Kind::fpkValue, Kind::fpkNonRequiredValue, Kind::fpkNonRequiredValue};
@@ -198,16 +182,18 @@ struct LogicalEntry {
 void RegisterLogicalFunctions() {
   using RK = SpreadSheetFunctionResultKind;
   static const LogicalEntry kEntries[] = {
-      {u"sfnAND", u"AND", 36, 0, fnAnd, LogicalUnlimited, RK::frkValue},
-      {u"sfnFALSE", u"FALSE", 35, 0, fnFalse, LogicalNoValue, RK::frkValue},
+      {u"sfnAND", u"AND", 36, 0, fnAnd, function_helpers::UnlimitedValues, RK::frkValue},
+      {u"sfnFALSE", u"FALSE", 35, 0, fnFalse, function_helpers::NoParams, RK::frkValue},
       {u"sfnIF", u"IF", 1, 0, fnIf, LogicalIfParams, RK::frkParamValue},
-      {u"sfnIFERROR", u"IFERROR", kNoBiffFunctionToken, 0, fnIfError, LogicalTwoValues,
+      {u"sfnIFERROR", u"IFERROR", kNoBiffFunctionToken, 0, fnIfError, function_helpers::TwoValues,
        RK::frkParamValue},
-      {u"sfnIFNA", u"IFNA", kNoBiffFunctionToken, 1, fnIfNA, LogicalTwoValues, RK::frkParamValue},
-      {u"sfnNOT", u"NOT", 38, 0, fnNot, LogicalOneValue, RK::frkValue},
-      {u"sfnOR", u"OR", 37, 0, fnOr, LogicalUnlimited, RK::frkValue},
-      {u"sfnTRUE", u"TRUE", 34, 0, fnTrue, LogicalNoValue, RK::frkValue},
-      {u"sfnXOR", u"XOR", kNoBiffFunctionToken, 1, fnXor, LogicalUnlimited, RK::frkValue},
+      {u"sfnIFNA", u"IFNA", kNoBiffFunctionToken, 1, fnIfNA, function_helpers::TwoValues,
+       RK::frkParamValue},
+      {u"sfnNOT", u"NOT", 38, 0, fnNot, function_helpers::OneValue, RK::frkValue},
+      {u"sfnOR", u"OR", 37, 0, fnOr, function_helpers::UnlimitedValues, RK::frkValue},
+      {u"sfnTRUE", u"TRUE", 34, 0, fnTrue, function_helpers::NoParams, RK::frkValue},
+      {u"sfnXOR", u"XOR", kNoBiffFunctionToken, 1, fnXor, function_helpers::UnlimitedValues,
+       RK::frkValue},
   };
   SpreadSheetFunctionsRepository& repository = SpreadSheetFunctionsRepository::Instance();
   for (const LogicalEntry& e : kEntries) {
