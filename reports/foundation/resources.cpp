@@ -22,6 +22,9 @@ core::ResourceStringRepository& ReportMessages() {
         {u"rpEnterPassword", u"Enter the report's password:"},
         {u"rpInvalidPassword", u"Invalid password"},
         {u"clDSNotIncl", u"(dataset is not included in Report.DataSets)"},
+        {u"163", u"File"},
+        {u"dsComprRepFilter", u"Compressed report (*.zrt)|*.zrt"},
+        {u"clComprPreparedRepFilter", u"Compressed prepared report (*.zrp)|*.zrp"},
     });
     return true;
   }();

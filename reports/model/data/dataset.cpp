@@ -376,7 +376,7 @@ bool CustomDBDataSet::SyncFieldDefs(report::FieldDefs& defs, bool deleteMissing,
     needSourceUpdate = false;
   }
   if (deleteMissing)
-    for (auto& [key, def] : unmatched) delete def;
+    for (auto& [key, def] : unmatched) defs.Delete(def->Index());
   defs.EndUpdate();
   return source.Count() > 0;
 }

@@ -20,7 +20,10 @@ const pc::EnumInfo& FieldTypeInfo() {
 // ---- FieldDef ----
 
 FieldDef::FieldDef() = default;
-FieldDef::~FieldDef() = default;
+FieldDef::~FieldDef() {
+  // A definition deleted directly leaves its collection after this part is gone.
+  if (FieldDefs* defs = Defs()) defs->Forget(*this);
+}
 
 const pc::ClassInfo& FieldDef::StaticClassInfo() {
   using D = FieldDef;
@@ -157,14 +160,21 @@ void FieldDefs::Notify(pc::CollectionItem* item, pc::CollectionNotification acti
   auto* def = dynamic_cast<FieldDef*>(item);
   if (!def) return;
   if (action == pc::CollectionNotification::Added) {
+    def->indexed_ = true;
     IndexAdd(fieldsSorted_, def->FieldName(), def);
     IndexAdd(aliasesSorted_, def->GetInternalName(), def);
     if (!def->FieldName().empty()) UpdateLegacyLine(def->FieldName(), def);
   } else {
-    IndexRemove(fieldsSorted_, def->FieldName(), def);
-    IndexRemove(aliasesSorted_, def->GetInternalName(), def);
-    UpdateLegacyLine(def->FieldName(), nullptr);
+    Forget(*def);
   }
+}
+
+void FieldDefs::Forget(FieldDef& def) {
+  if (!def.indexed_) return;
+  def.indexed_ = false;
+  IndexRemove(fieldsSorted_, def.FieldName(), &def);
+  IndexRemove(aliasesSorted_, def.GetInternalName(), &def);
+  UpdateLegacyLine(def.FieldName(), nullptr);
 }
 
 void FieldDefs::AssignAll(const FieldDefs& source) {

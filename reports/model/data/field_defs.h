@@ -10,7 +10,8 @@
 
 namespace qv::platform::components {
 class StringList;
-}
+struct EnumInfo;
+}  // namespace qv::platform::components
 
 namespace qv::report {
 
@@ -62,6 +63,7 @@ class FieldDef : public foundation::CollectionItem {
   static std::unique_ptr<platform::components::StringList> DataBindingClassNames();
 
  private:
+  friend class FieldDefs;
   FieldDefs* Defs() const;
 
   bool active_ = true;
@@ -70,6 +72,8 @@ class FieldDef : public foundation::CollectionItem {
   String bindComponent_;
   report::FieldType fieldType_ = FieldType::fftNumeric;
   int32_t size_ = 10;
+  // In its collection's indexes.
+  bool indexed_ = false;
 };
 
 class FieldDefs : public foundation::Collection {
@@ -114,6 +118,8 @@ class FieldDefs : public foundation::Collection {
   using Index = std::unordered_map<String, FieldDef*>;
   static void IndexRemove(Index& index, StringView key, const FieldDef* def);
   static void IndexAdd(Index& index, StringView key, FieldDef* def);
+  // Takes a definition out of the indexes and the legacy lines.
+  void Forget(FieldDef& def);
   // A definition's names are about to change from the old to the new ones.
   void Renaming(FieldDef& def, const String& oldName, const String& oldInternal,
                 const String& newName, const String& newInternal);

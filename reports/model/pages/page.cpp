@@ -115,4 +115,10 @@ const ClassInfo& DialogPage::StaticClassInfo() {
   return info;
 }
 
+const ClassInfo& DataPage::StaticClassInfo() {
+  static const ClassInfo info(u"TrpDataPage", &Page::StaticClassInfo(), {},
+                              platform::components::ComponentFactory<DataPage>());
+  return info;
+}
+
 }  // namespace qv::report

@@ -1,5 +1,5 @@
 // Pages: the common base with the designer's guide lines, the report page with the
-// subreports that print it, the dialog page, and the subreport list.
+// subreports that print it, the dialog page, the data page and the subreport list.
 #pragma once
 
 #include <memory>
@@ -92,6 +92,14 @@ class DialogPage : public Page {
   static const ClassInfo& StaticClassInfo();
   const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
   bool IsSupportsGuidlines() const override { return true; }
+};
+
+// The page that holds a report's non-visual components (datasets, connections).
+class DataPage : public Page {
+ public:
+  using Page::Page;
+  static const ClassInfo& StaticClassInfo();
+  const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 };
 
 }  // namespace qv::report

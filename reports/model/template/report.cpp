@@ -2,19 +2,31 @@
 // sections, the settings store.
 #include "reports/model/template/report.h"
 
+#include "core/file_utils.h"
 #include "core/ini_file.h"
 #include "platform/components/string_list.h"
 #include "platform/components/type_info.h"
+#include "platform/printing/printers.h"
 #include "platform/storage/component_storage.h"
 #include "platform/text/case_mapping.h"
+#include "platform/ui/paths.h"
 #include "reports/foundation/resources.h"
 #include "reports/foundation/xml_codecs.h"
 #include "reports/foundation/xml_document.h"
+#include "reports/graphics/picture_cache_options.h"
 #include "reports/model/data/dataset.h"
 #include "reports/model/data/report_datasets.h"
+#include "reports/model/dialogs/dialog_component.h"
 #include "reports/model/options/report_options.h"
+#include "reports/model/pages/page.h"
+#include "reports/model/styles/styles.h"
+#include "reports/model/styles/watermarks.h"
+#include "reports/model/template/preview_pages_list.h"
+#include "reports/model/template/report_contracts.h"
 #include "reports/model/template/template_collections.h"
 #include "reports/model/template/variables.h"
+#include "reports/model/tree/objects_notify_list.h"
+#include "reports/script/script.h"
 #include "reports/text/draw_text.h"
 
 namespace qv::report {
@@ -73,6 +85,23 @@ std::vector<platform::components::PropertyInfo> ReportProperties() {
 
 }  // namespace
 
+namespace {
+
+std::function<void(script::Script&)>& ReportScriptSetupHook() {
+  static std::function<void(script::Script&)> setup;
+  return setup;
+}
+
+constexpr const char16_t* kReportSystemVariables[] = {
+    u"Date", u"Time",  u"Page",      u"Page#",    u"TotalPages", u"TotalPages#",
+    u"Line", u"Line#", u"CopyName#", u"TableRow", u"TableColumn"};
+
+}  // namespace
+
+void SetReportScriptSetup(std::function<void(script::Script&)> setup) {
+  ReportScriptSetupHook() = std::move(setup);
+}
+
 const ClassInfo& Report::StaticClassInfo() {
   static const ClassInfo info(u"TrpReport", &Component::StaticClassInfo(), ReportProperties(),
                               platform::components::ComponentFactory<Report>());
@@ -91,16 +120,29 @@ Report::Report(platform::components::Component* owner)
       scriptText_(std::make_unique<platform::components::StringList>()),
       dataSets_(std::make_unique<ReportDataSets>(this)),
       enabledDataSets_(std::make_unique<ReportDataSets>(this)),
+      script_(std::make_unique<script::Script>()),
+      styles_(std::make_unique<report::Styles>(this)),
+      watermarks_(std::make_unique<report::Watermarks>(this)),
+      sysVariables_(std::make_unique<platform::components::StringList>()),
       iniFile_(u"\\Software\\QV Office\\Reports") {
   SetRfComponentStyle(RfComponentStyle().Include(ComponentStyleFlag::HandlesNestedProperties));
   errors_->SetSorted(true);
   errors_->SetDuplicates(platform::components::Duplicates::Ignore);
+  script_->SetExtendedCharset(true);
+  if (const auto& setup = ReportScriptSetupHook()) setup(*script_);
+  if (EngineFactory make = GetEngineFactory()) engine_ = make(*this);
+  previewPagesList_ = std::make_unique<PreviewPagesList>(this);
+  if (engine_) engine_->SetPreviewPages(previewPagesList_->Current());
   Clear();
 }
 
 Report::~Report() {
+  if (designer_) designer_->SetReport(nullptr);
   Destroying();
   DestroyChildren();
+  parentReportObject_.reset();
+  previewPagesList_.reset();
+  engine_.reset();
 }
 
 void Report::Clear() {
@@ -114,8 +156,13 @@ void Report::Clear() {
   printOptions_->Clear();
   reportOptions_->Clear();
   SetParentReport(String());
+  isScriptObjectsAdded_ = false;
+  styles_->ClearAll();
+  watermarks_->Clear();
   scriptLanguage_ = u"DiraruRizazu";
   scriptText_->SetText(u"begin\n\nend.");
+  sysVariables_->Clear();
+  for (const char16_t* name : kReportSystemVariables) sysVariables_->Add(name);
   OnRunDialogs.clear();
   OnStartReport.clear();
   OnStopReport.clear();
@@ -246,6 +293,79 @@ void Report::RebindDataSets() {
   dataSets_->EndUpdate();
 }
 
+CustomPreviewPages* Report::PreviewPages() const {
+  return previewPagesList_ ? previewPagesList_->Current() : nullptr;
+}
+
+void Report::SetPreviewPages(CustomPreviewPages* pages) {
+  if (previewPagesList_) previewPagesList_->SetCurrent(pages);
+}
+
+CustomPreviewPages* Report::MainPreviewPages() const {
+  return previewPagesList_ ? previewPagesList_->Main() : nullptr;
+}
+
+void Report::PreviewPagesSwitched() {
+  if (engine_) engine_->SetPreviewPages(PreviewPages());
+  // The script sees "Report", "PreviewPages", "Engine" and "Outline" of the new set once
+  // they are registered again.
+  isScriptObjectsAdded_ = false;
+}
+
+PictureCacheOptions* Report::GetPictureCacheOptions() const {
+  CustomPreviewPages* pages = PreviewPages();
+  return pages ? &pages->PictureCacheOptions() : nullptr;
+}
+
+void Report::SetStyles(const report::Styles* value) {
+  if (value)
+    styles_->Assign(*value);
+  else
+    styles_->ClearAll();
+}
+
+void Report::SetWatermarks(const report::Watermarks* value) {
+  if (value)
+    watermarks_->Assign(*value);
+  else
+    watermarks_->Clear();
+}
+
+void Report::CheckDataPage() {
+  for (int32_t i = 0; i < ObjectCount(); ++i)
+    if (dynamic_cast<DataPage*>(ObjectAt(i))) return;
+  auto* page = new DataPage(this);
+  if (FindObject(u"Data"))
+    page->CreateUniqueName();
+  else
+    page->SetName(u"Data");
+  Objects().Move(Objects().IndexOf(page), 0);
+  std::vector<DialogComponent*> components;
+  for (Component* c : AllObjects())
+    if (auto* d = dynamic_cast<DialogComponent*>(c)) components.push_back(d);
+  long double left = 60;
+  for (DialogComponent* d : components) {
+    d->SetParent(page);
+    d->SetLeft(left);
+    d->SetTop(20);
+    left += 64;
+  }
+}
+
+void Report::SelectPrinter() {
+  const String& name = printOptions_->Printer;
+  if (platform::printing::PrinterIndex(name) >= 0) platform::printing::SetCurrentPrinter(name);
+}
+
+String Report::GetApplicationFolder() const {
+  if (IsDesigning()) {
+    String folder = core::CurrentDirectory();
+    if (folder.empty() || folder.back() != u'/') folder += u'/';
+    return folder;
+  }
+  return platform::ui::ProgramFolder();
+}
+
 void Report::Notification(platform::components::Component* component,
                           platform::components::Operation operation) {
   if (operation == platform::components::Operation::Remove && component) {
@@ -254,10 +374,15 @@ void Report::Notification(platform::components::Component* component,
     auto same = [component](report::DataSet* d) {
       return d && static_cast<platform::components::Component*>(d) == component;
     };
+    bool removed = same(dataSet_);
     for (ReportDataSets* list : {dataSets_.get(), enabledDataSets_.get()})
       for (int32_t i = list->Count() - 1; i >= 0; --i)
-        if (same(list->Items(i)->DataSet())) list->Delete(i);
+        if (same(list->Items(i)->DataSet())) {
+          list->Delete(i);
+          removed = true;
+        }
     if (same(dataSet_)) dataSet_ = nullptr;
+    if (designer_ && removed) designer_->UpdateDataTree();
   }
   Component::Notification(component, operation);
 }
@@ -266,11 +391,25 @@ void Report::WriteNestedProperties(foundation::XMLItem& item, Component* ancesto
   if (dataSets_->Count() > 0)
     WriteCollectionToXML(*dataSets_, u"Datasets", item, true, SerializeState::Template, nullptr,
                          this);
-  const Variables* ancestorVariables = nullptr;
-  if (ancestor && parentReportObject_) ancestorVariables = &parentReportObject_->GetVariables();
-  if (variables_->Count() == 0 && (!ancestorVariables || ancestorVariables->Count() == 0)) return;
-  WriteCollectionToXML(*variables_, u"Variables", item, true, SerializeState::Template,
-                       ancestorVariables, this);
+  const Report* parent = ancestor ? parentReportObject_.get() : nullptr;
+  const Variables* ancestorVariables = parent ? &parent->GetVariables() : nullptr;
+  if (variables_->Count() > 0 || (ancestorVariables && ancestorVariables->Count() > 0))
+    WriteCollectionToXML(*variables_, u"Variables", item, true, SerializeState::Template,
+                         ancestorVariables, this);
+  if (styles_->Count() > 0) {
+    foundation::XMLItem* section =
+        WriteCollectionToXML(*styles_, u"Styles", item, true, SerializeState::Template,
+                             parent ? &parent->GetStyles() : nullptr, this);
+    if (section && !styles_->Name().empty()) section->SetProp(u"Name", styles_->Name());
+    if (section && !styles_->StyleBookMode().Empty())
+      section->SetPropAsInteger(u"StyleBookMode",
+                                static_cast<int32_t>(styles_->StyleBookMode().Bits()));
+    if (section && !styles_->ActiveStyleSheet().empty())
+      section->SetProp(u"ActiveStyleSheet", styles_->ActiveStyleSheet());
+  }
+  if (watermarks_->Count() > 0)
+    WriteCollectionToXML(*watermarks_, u"Watermarks", item, true, SerializeState::Template,
+                         parent ? &parent->GetWatermarks() : nullptr, this);
 }
 
 bool Report::ReadNestedProperty(foundation::XMLItem& item) {
@@ -281,6 +420,19 @@ bool Report::ReadNestedProperty(foundation::XMLItem& item) {
   }
   if (foundation::XMLSameName(item.Name(), u"Variables")) {
     ReadCollectionFromXML(*variables_, item, this);
+    return true;
+  }
+  if (foundation::XMLSameName(item.Name(), u"Styles")) {
+    if (!parentReportObject_) styles_->ClearAll();
+    styles_->SetName(item.GetProp(u"Name"));
+    ReadCollectionFromXML(*styles_, item, this);
+    styles_->SetStyleBookMode(
+        StyleBookModes::FromBits(static_cast<uint32_t>(item.GetPropAsInteger(u"StyleBookMode"))));
+    styles_->SetActiveStyleSheet(item.GetProp(u"ActiveStyleSheet"));
+    return true;
+  }
+  if (foundation::XMLSameName(item.Name(), u"Watermarks")) {
+    ReadCollectionFromXML(*watermarks_, item, this);
     return true;
   }
   return false;

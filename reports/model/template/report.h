@@ -1,7 +1,8 @@
 // The report: the root of one template's object tree and the owner of what a report
-// needs at run time: the error list, variables, the four option objects, the script
-// text, the custom-data callbacks, the ancestor lookup of inherited templates, the
-// selection lists of an attached designer or preview, and its own text layout object.
+// needs at run time: its datasets, variables, styles and watermarks, the script and its
+// text, the engine and the sets of prepared pages, the four option objects, the error
+// list, the system variables, the ancestor lookup of inherited templates, the selection
+// lists of an attached designer or preview, and its own text layout object.
 #pragma once
 
 #include <functional>
@@ -17,6 +18,9 @@ class IniFile;
 namespace qv::platform::components {
 class StringList;
 }
+namespace qv::script {
+class Script;
+}
 
 namespace qv::report {
 
@@ -29,6 +33,13 @@ class EngineOptions;
 class PreviewOptions;
 class PrintOptions;
 class ReportOptions;
+class CustomEngine;
+class CustomPreviewPages;
+class CustomDesigner;
+class PreviewPagesList;
+class PictureCacheOptions;
+class Styles;
+class Watermarks;
 
 class Report : public Component {
  public:
@@ -76,6 +87,49 @@ class Report : public Component {
   // After a load: entries take the enabled dataset of their name; entries of a form's
   // dataset without an enabled counterpart are dropped.
   void RebindDataSets();
+  // Makes sure the first page is a data page: a new one named "Data" (or a free name)
+  // takes the report's dialog components, placed from left 60 in steps of 64 at top 20.
+  void CheckDataPage();
+  // Makes the print options' printer current when the system has it.
+  void SelectPrinter();
+  // The program's folder, or the current folder while the report is designed; ends in '/'.
+  String GetApplicationFolder() const;
+
+  // ---- run-time parts ----
+  // Made by the registered engine class; null when none is registered.
+  CustomEngine* GetEngine() const { return engine_.get(); }
+  PreviewPagesList* PreviewPagesListObject() const { return previewPagesList_.get(); }
+  // The current and the main set of prepared pages (null without a registered class).
+  CustomPreviewPages* PreviewPages() const;
+  void SetPreviewPages(CustomPreviewPages* pages);
+  CustomPreviewPages* MainPreviewPages() const;
+  // The list made another set current: the engine fills it and scripts see it.
+  void PreviewPagesSwitched();
+  // Those of the current prepared pages.
+  PictureCacheOptions* GetPictureCacheOptions() const;
+  script::Script& GetScript() const { return *script_; }
+  // Whether the report's objects are registered in its script.
+  bool IsScriptObjectsAdded() const { return isScriptObjectsAdded_; }
+  void SetIsScriptObjectsAdded(bool on) { isScriptObjectsAdded_ = on; }
+  report::Styles& GetStyles() const { return *styles_; }
+  // Copies the styles; null clears them.
+  void SetStyles(const report::Styles* value);
+  report::Watermarks& GetWatermarks() const { return *watermarks_; }
+  void SetWatermarks(const report::Watermarks* value);
+  // "Date", "Time", "Page", "Page#", "TotalPages", "TotalPages#", "Line", "Line#",
+  // "CopyName#", "TableRow", "TableColumn", in this order.
+  const platform::components::StringList& SysVariables() const { return *sysVariables_; }
+  // The open designer (not owned).
+  CustomDesigner* Designer() const { return designer_; }
+  void SetDesigner(CustomDesigner* designer) { designer_ = designer; }
+  bool Modified() const { return modified_; }
+  void SetModified(bool on) { modified_ = on; }
+  bool Terminated() const { return terminated_; }
+  void SetTerminated(bool on) { terminated_ = on; }
+  bool Preparing() const { return preparing_; }
+  void SetPreparing(bool on) { preparing_ = on; }
+  // The name of the object whose expression is being evaluated.
+  String CurObject;
 
   // The messages of loading and preparing: sorted, each distinct message once.
   platform::components::StringList& Errors() const { return *errors_; }
@@ -118,10 +172,10 @@ class Report : public Component {
   // The names of the script procedures run for these events.
   String OnRunDialogs, OnStartReport, OnStopReport, OnReportPrint;
 
-  // Writes "Variables" (one "item" per variable) when there are any; with a parent
-  // template and an ancestor, only what differs from the parent's variables.
+  // Writes "Datasets", "Variables", "Styles" and "Watermarks" when not empty; with a
+  // parent template and an ancestor, only what differs from the parent's collections.
   void WriteNestedProperties(foundation::XMLItem& item, Component* ancestor) override;
-  // Takes "Variables" (any letter case); other elements are components.
+  // Takes those four sections (any letter case); other elements are components.
   bool ReadNestedProperty(foundation::XMLItem& item) override;
 
   // The loaded parent template of an inherited one; owned.
@@ -170,6 +224,17 @@ class Report : public Component {
   std::unique_ptr<platform::components::StringList> scriptText_;
   std::unique_ptr<ReportDataSets> dataSets_;
   std::unique_ptr<ReportDataSets> enabledDataSets_;
+  std::unique_ptr<script::Script> script_;
+  std::unique_ptr<report::Styles> styles_;
+  std::unique_ptr<report::Watermarks> watermarks_;
+  std::unique_ptr<platform::components::StringList> sysVariables_;
+  std::unique_ptr<CustomEngine> engine_;
+  std::unique_ptr<PreviewPagesList> previewPagesList_;
+  CustomDesigner* designer_ = nullptr;
+  bool isScriptObjectsAdded_ = false;
+  bool modified_ = false;
+  bool terminated_ = false;
+  bool preparing_ = false;
   report::DataSet* dataSet_ = nullptr;
   String dataSetName_;
   String version_ = u"1.0.0";
@@ -188,5 +253,9 @@ class Report : public Component {
 // The report library's global lock: serialises template reads of reports whose engine
 // options ask for thread safety.
 std::recursive_mutex& ReportLibraryLock();
+
+// Run on every new report's script: the script library adds its standard class
+// bindings through it.
+void SetReportScriptSetup(std::function<void(script::Script& script)> setup);
 
 }  // namespace qv::report

@@ -30,9 +30,21 @@ void Variable::Assign(const platform::components::Persistent& source) {
     foundation::CollectionItem::Assign(source);
     return;
   }
-  name_ = other->name_;
+  SetName(other->name_);
   value_ = other->value_;
   SetIsInherited(other->IsInherited());
+}
+
+Variable::~Variable() {
+  // The collection hears of the removal only after this part is gone.
+  if (auto* owner = dynamic_cast<Variables*>(GetCollection())) owner->indexValid_ = false;
+}
+
+void Variable::SetName(const String& name) {
+  if (name == name_) return;
+  const String old = std::move(name_);
+  name_ = name;
+  if (auto* owner = dynamic_cast<Variables*>(GetCollection())) owner->Renamed(*this, old);
 }
 
 String Variable::InheritedName() const {
@@ -41,7 +53,9 @@ String Variable::InheritedName() const {
 
 namespace {
 
-bool VariablesIsHeader(const Variable& v) { return !v.Name().empty() && v.Name()[0] == u' '; }
+bool VariablesIsHeader(const Variable& v) {
+  return !v.Name().empty() && v.Name()[0] == u' ';
+}
 
 // A header's category name: its name without the blank, at most 255 characters.
 String VariablesCategoryName(const Variable& header) {
@@ -54,28 +68,69 @@ Variables::Variables() : foundation::Collection([] { return std::make_unique<Var
 
 Variables::~Variables() = default;
 
+Variable* Variables::FindVariable(StringView name) const {
+  if (!indexValid_) {
+    index_.clear();
+    for (int32_t i = 0; i < Count(); ++i)
+      if (!Items(i)->Name().empty())
+        index_.emplace(platform::text::FoldCase(Items(i)->Name()), Items(i));
+    indexValid_ = true;
+  }
+  auto it = index_.find(platform::text::FoldCase(name));
+  return it == index_.end() ? nullptr : it->second;
+}
+
 int32_t Variables::IndexOf(StringView name) const {
-  for (int32_t i = 0; i < Count(); ++i)
-    if (platform::text::EqualsIgnoreCase(Items(i)->Name(), name)) return i;
-  return -1;
+  const Variable* v = FindVariable(name);
+  return v ? v->Index() : -1;
+}
+
+void Variables::Renamed(Variable& variable, const String& oldName) {
+  if (!indexValid_) return;
+  if (!oldName.empty()) {
+    auto it = index_.find(platform::text::FoldCase(oldName));
+    // Another variable of the old name may stand behind this one.
+    if (it != index_.end() && it->second == &variable) {
+      indexValid_ = false;
+      return;
+    }
+  }
+  if (variable.Name().empty()) return;
+  auto [it, added] = index_.emplace(platform::text::FoldCase(variable.Name()), &variable);
+  if (!added && it->second != &variable && it->second->Index() > variable.Index())
+    it->second = &variable;
+}
+
+void Variables::Notify(platform::components::CollectionItem* item,
+                       platform::components::CollectionNotification action) {
+  foundation::Collection::Notify(item, action);
+  if (action != platform::components::CollectionNotification::Added) {
+    indexValid_ = false;
+    return;
+  }
+  auto* v = dynamic_cast<Variable*>(item);
+  if (v && !v->Name().empty()) Renamed(*v, String());
 }
 
 core::Variant Variables::GetVariable(StringView name) const {
-  const int32_t i = IndexOf(name);
-  return i < 0 ? core::Variant::Null() : Items(i)->Value();
+  const Variable* v = FindVariable(name);
+  return v ? v->Value() : core::Variant::Null();
 }
 
 void Variables::SetVariable(StringView name, const core::Variant& value) {
-  const int32_t i = IndexOf(name);
-  Variable* v = i < 0 ? Add() : Items(i);
-  if (i < 0) v->SetName(String(name));
+  Variable* v = FindVariable(name);
+  if (!v) {
+    v = Add();
+    v->SetName(String(name));
+  }
   v->SetValue(value);
 }
 
 int32_t Variables::IndexOfCategory(StringView category) const {
   for (int32_t i = 0; i < Count(); ++i) {
     const Variable& v = *Items(i);
-    if (VariablesIsHeader(v) && platform::text::EqualsIgnoreCase(VariablesCategoryName(v), category))
+    if (VariablesIsHeader(v) &&
+        platform::text::EqualsIgnoreCase(VariablesCategoryName(v), category))
       return i;
   }
   return -1;
@@ -188,9 +243,10 @@ void Variables::SetVariableStateStored(StringView name, bool on) {
 }
 
 std::pair<size_t, bool> Variables::FindState(StringView stateName) const {
-  const auto it = std::lower_bound(
-      states_.begin(), states_.end(), stateName,
-      [](const auto& entry, StringView key) { return platform::text::CompareText(entry.first, key) < 0; });
+  const auto it = std::lower_bound(states_.begin(), states_.end(), stateName,
+                                   [](const auto& entry, StringView key) {
+                                     return platform::text::CompareText(entry.first, key) < 0;
+                                   });
   const size_t at = static_cast<size_t>(it - states_.begin());
   return {at, it != states_.end() && platform::text::CompareText(it->first, stateName) == 0};
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,8 @@ using core::StringView;
 // A named value (Null when created). Variables never store a unique number.
 class Variable : public foundation::CollectionItem {
  public:
+  Variable() = default;
+  ~Variable() override;
   static const platform::components::ClassInfo& StaticClassInfo();
   const platform::components::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
   core::String ClassName() const override { return u"TrpVariable"; }
@@ -34,7 +37,7 @@ class Variable : public foundation::CollectionItem {
   void Assign(const platform::components::Persistent& source) override;
 
   const String& Name() const { return name_; }
-  void SetName(const String& name) { name_ = name; }
+  void SetName(const String& name);
   const core::Variant& Value() const { return value_; }
   void SetValue(const core::Variant& value) { value_ = value; }
   bool IsStateStored() const { return isStateStored_; }
@@ -67,6 +70,8 @@ class Variables : public foundation::Collection {
   }
   // The first variable of that name (without regard to case), or -1.
   int32_t IndexOf(StringView name) const;
+  // That variable, or null.
+  Variable* FindVariable(StringView name) const;
   // The value of the variable of that name; Null when there is none.
   core::Variant GetVariable(StringView name) const;
   // Sets the value of the variable of that name, or appends one.
@@ -103,7 +108,14 @@ class Variables : public foundation::Collection {
   void LoadState(StringView stateName);
   void RemoveState(StringView stateName);
 
+ protected:
+  void Notify(platform::components::CollectionItem* item,
+              platform::components::CollectionNotification action) override;
+
  private:
+  friend class Variable;
+  // A variable was renamed (or joined with its name).
+  void Renamed(Variable& variable, const String& oldName);
   // The index of the category's header, or -1.
   int32_t IndexOfCategory(StringView category) const;
   // One past the last variable of the category whose header is at `header`.
@@ -112,6 +124,10 @@ class Variables : public foundation::Collection {
   std::pair<size_t, bool> FindState(StringView stateName) const;
 
   std::vector<std::pair<String, std::unique_ptr<foundation::XMLItem>>> states_;
+  // Folded name → the first variable of that name; rebuilt on demand after changes it
+  // cannot follow.
+  mutable std::unordered_map<String, Variable*> index_;
+  mutable bool indexValid_ = false;
 };
 
 // Values addressed by the text form of a variant key (case ignored).

@@ -8,10 +8,13 @@
 #include "core/stream.h"
 #include "platform/components/component.h"
 #include "platform/components/string_list.h"
+#include "platform/printing/printers.h"
 #include "reports/model/data/dataset.h"
 #include "reports/model/data/report_datasets.h"
 #include "reports/model/options/report_options.h"
 #include "reports/model/pages/page.h"
+#include "reports/model/styles/styles.h"
+#include "reports/model/styles/watermarks.h"
 #include "reports/model/template/report.h"
 #include "reports/model/template/variables.h"
 
@@ -156,6 +159,83 @@ TEST(ReportRootTest, DatasetsSectionAndLoadingFallback) {
   copy.RebindDataSets();
   ASSERT_EQ(copy.DataSets().Count(), 1);
   EXPECT_EQ(copy.DataSets().Items(0)->DataSet(), own);
+}
+
+TEST(ReportRootTest, CheckDataPageAndPrinters) {
+  Report report;
+  auto* first = new ReportPage(&report);
+  first->SetName(u"Data");  // the name is taken
+  auto* dialog = new DialogPage(&report);
+  auto* a = new UserDataSet(dialog);
+  auto* b = new UserDataSet(first);
+  report.CheckDataPage();
+  ASSERT_EQ(report.ObjectCount(), 3);
+  auto* data = dynamic_cast<DataPage*>(report.ObjectAt(0));
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->Name(), u"DataPage1");
+  EXPECT_EQ(a->Parent(), data);
+  EXPECT_EQ(b->Parent(), data);
+  EXPECT_EQ(b->Left(), 60);  // in the order of the report's objects
+  EXPECT_EQ(a->Left(), 124);
+  EXPECT_EQ(a->Top(), 20);
+  a->SetLeft(300);
+  report.CheckDataPage();  // there is one: nothing changes
+  EXPECT_EQ(report.ObjectCount(), 3);
+  EXPECT_EQ(a->Left(), 300);
+
+  auto old = platform::printing::SetPrinterSource([] {
+    return std::vector<String>{u"Office", u"Label printer"};
+  });
+  report.GetPrintOptions().Printer = u"Label printer";
+  report.SelectPrinter();
+  EXPECT_EQ(platform::printing::CurrentPrinter(), u"Label printer");
+  report.GetPrintOptions().Printer = u"Gone";
+  report.SelectPrinter();
+  EXPECT_EQ(platform::printing::CurrentPrinter(), u"Label printer");
+  platform::printing::SetPrinterSource(old);
+
+  const pc::StringList& sys = report.SysVariables();
+  ASSERT_EQ(sys.Count(), 11);
+  EXPECT_EQ(sys.Strings(0), u"Date");
+  EXPECT_EQ(sys.Strings(8), u"CopyName#");
+  EXPECT_EQ(sys.Strings(10), u"TableColumn");
+}
+
+TEST(ReportRootTest, NestedSectionsOnlyWhenNotEmptyAndAgainstTheParent) {
+  auto saveText = [](Report& r) {
+    core::MemoryStream stream;
+    r.SaveToStream(stream);
+    return std::string(stream.Data().begin(), stream.Data().end());
+  };
+  Report empty;
+  const std::string bare = saveText(empty);
+  for (const char* section : {"<Datasets", "<Variables", "<Styles", "<Watermarks"})
+    EXPECT_EQ(bare.find(section), std::string::npos) << section;
+
+  auto parent = std::make_unique<Report>();
+  parent->GetVariables().SetVariable(u"Shared", core::Variant(u"p"));
+  parent->GetStyles().Add()->SetName(u"Title");
+  parent->GetWatermarks().Add()->SetName(u"Draft");
+  Report child;
+  child.SetName(u"Report1");
+  child.GetVariables().SetVariable(u"Shared", core::Variant(u"p"));
+  child.GetVariables().SetVariable(u"Own", core::Variant(u"c"));
+  child.GetStyles().Add()->SetName(u"Title");
+  child.GetStyles().SetStyleBookMode({StyleBookModeFlag::fsbPreview});
+  child.GetWatermarks().Add()->SetName(u"Draft");
+  child.SetParentReportObject(std::move(parent));
+  const std::string text = saveText(child);
+  EXPECT_NE(text.find(R"(<Styles StyleBookMode="2">)"), std::string::npos) << text;
+  EXPECT_NE(text.find("InheritedName=\"Shared\""), std::string::npos) << text;
+  EXPECT_NE(text.find("InheritedName=\"Title\""), std::string::npos) << text;
+  EXPECT_NE(text.find("InheritedName=\"Draft\""), std::string::npos) << text;
+  EXPECT_NE(text.find(R"(Name="Own" Value="c")"), std::string::npos) << text;
+
+  Report copy;
+  core::MemoryStream stream(std::vector<uint8_t>(text.begin(), text.end()));
+  copy.LoadFromStream(stream);
+  EXPECT_EQ(copy.GetStyles().StyleBookMode(), StyleBookModes{StyleBookModeFlag::fsbPreview});
+  EXPECT_EQ(copy.GetVariables().GetVariable(u"own").AsString(), u"c");
 }
 
 }  // namespace

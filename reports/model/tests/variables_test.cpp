@@ -200,5 +200,25 @@ TEST(VariablesTest, ArrayKeyedByTextForm) {
   EXPECT_TRUE(a.GetVariable(core::Variant(13)).IsNull());
 }
 
+TEST(VariablesTest, LookupsFollowRenamesInsertsAndDeletes) {
+  Variables v;
+  v.SetVariable(u"A", core::Variant(1));
+  v.SetVariable(u"B", core::Variant(2));
+  EXPECT_EQ(v.GetVariable(u"a").AsInteger(), 1);
+  v.Items(0)->SetName(u"C");
+  EXPECT_TRUE(v.GetVariable(u"A").IsNull());
+  EXPECT_EQ(v.GetVariable(u"c").AsInteger(), 1);
+  Variable* first = v.Insert(0);  // an earlier variable of the same name wins
+  first->SetName(u"b");
+  first->SetValue(core::Variant(3));
+  EXPECT_EQ(v.GetVariable(u"B").AsInteger(), 3);
+  EXPECT_EQ(v.IndexOf(u"B"), 0);
+  v.Delete(0);
+  EXPECT_EQ(v.GetVariable(u"B").AsInteger(), 2);
+  delete v.Items(0);  // "C", freed directly
+  EXPECT_TRUE(v.GetVariable(u"C").IsNull());
+  EXPECT_EQ(v.Count(), 1);
+}
+
 }  // namespace
 }  // namespace qv::report

@@ -1,0 +1,14 @@
+// Path helpers of the report side: removing a folder tree.
+#pragma once
+
+#include "core/strings.h"
+
+namespace qv::report::foundation {
+
+// Deletes every file in the folder (failures ignored), removes its sub-folders the same
+// way, then the folder itself (failure ignored); nothing when it does not exist. A
+// symbolic link is removed as the link, never followed, so nothing outside the tree is
+// touched.
+void DeleteFolder(const core::String& folder);
+
+}  // namespace qv::report::foundation
