@@ -9,6 +9,7 @@
 #include "platform/printing/printers.h"
 #include "platform/storage/component_storage.h"
 #include "platform/text/case_mapping.h"
+#include "platform/ui/cursors.h"
 #include "platform/ui/paths.h"
 #include "reports/foundation/resources.h"
 #include "reports/foundation/xml_codecs.h"
@@ -98,6 +99,15 @@ constexpr const char16_t* kReportSystemVariables[] = {
 
 }  // namespace
 
+void StartReportUnit() {
+  static std::once_flag started;
+  std::call_once(started, [] {
+    platform::ui::SetScreenCursor(kReportHandCursor, platform::ui::CursorShape::Hand);
+    platform::ui::SetScreenCursor(kReportZoomCursor, platform::ui::CursorShape::Zoom);
+    platform::ui::SetScreenCursor(kReportFormatCursor, platform::ui::CursorShape::Format);
+  });
+}
+
 void SetReportScriptSetup(std::function<void(script::Script&)> setup) {
   ReportScriptSetupHook() = std::move(setup);
 }
@@ -125,6 +135,7 @@ Report::Report(platform::components::Component* owner)
       watermarks_(std::make_unique<report::Watermarks>(this)),
       sysVariables_(std::make_unique<platform::components::StringList>()),
       iniFile_(u"\\Software\\QV Office\\Reports") {
+  StartReportUnit();
   SetRfComponentStyle(RfComponentStyle().Include(ComponentStyleFlag::HandlesNestedProperties));
   errors_->SetSorted(true);
   errors_->SetDuplicates(platform::components::Duplicates::Ignore);

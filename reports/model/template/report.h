@@ -254,6 +254,14 @@ class Report : public Component {
 // options ask for thread safety.
 std::recursive_mutex& ReportLibraryLock();
 
+// The cursors the report unit installs in the program's cursor table: a hand, a
+// magnifier and a format brush.
+inline constexpr int32_t kReportHandCursor = 150;
+inline constexpr int32_t kReportZoomCursor = 151;
+inline constexpr int32_t kReportFormatCursor = 152;
+// Sets up, once, what every report of the program shares (made by the first report).
+void StartReportUnit();
+
 // Run on every new report's script: the script library adds its standard class
 // bindings through it.
 void SetReportScriptSetup(std::function<void(script::Script& script)> setup);

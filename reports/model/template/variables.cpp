@@ -290,6 +290,11 @@ void Variables::RemoveState(StringView stateName) {
 
 Array::Array() : foundation::Collection([] { return std::make_unique<Variable>(); }) {}
 
+Variables& GlobalVariables() {
+  static Variables variables;
+  return variables;
+}
+
 int32_t Array::IndexOf(const core::Variant& key) const {
   const String name = foundation::VarToText(key);
   for (int32_t i = 0; i < Count(); ++i)

@@ -130,6 +130,9 @@ class Variables : public foundation::Collection {
   mutable bool indexValid_ = false;
 };
 
+// The program-wide variables every report's expressions can read ("CopyName0", ...).
+Variables& GlobalVariables();
+
 // Values addressed by the text form of a variant key (case ignored).
 class Array : public foundation::Collection {
  public:

@@ -19,6 +19,7 @@
 #include "reports/foundation/xml_document.h"
 #include "reports/foundation/xml_reader_writer.h"
 #include "reports/model/bands/band.h"
+#include "reports/model/data/dataset.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
 #include "reports/model/template/variables.h"
@@ -41,6 +42,8 @@ void RegisterModelClasses() {
   RegisterClass(Report::StaticClassInfo());
   RegisterClass(ReportPage::StaticClassInfo());
   RegisterClass(DialogPage::StaticClassInfo());
+  RegisterClass(DataPage::StaticClassInfo());
+  RegisterClass(UserDataSet::StaticClassInfo());
   RegisterClass(NullBand::StaticClassInfo());
   RegisterClass(Subreport::StaticClassInfo());
   RegisterClass(MemoView::StaticClassInfo());

@@ -9,6 +9,7 @@
 #include "platform/components/component.h"
 #include "platform/components/string_list.h"
 #include "platform/printing/printers.h"
+#include "platform/ui/cursors.h"
 #include "reports/model/data/dataset.h"
 #include "reports/model/data/report_datasets.h"
 #include "reports/model/options/report_options.h"
@@ -41,6 +42,9 @@ TEST(ReportRootTest, CreateAndClearState) {
     EXPECT_TRUE(report.OnStartReport.empty());
   };
   expectFresh();
+  EXPECT_EQ(platform::ui::ScreenCursor(kReportHandCursor), platform::ui::CursorShape::Hand);
+  EXPECT_EQ(platform::ui::ScreenCursor(kReportFormatCursor), platform::ui::CursorShape::Format);
+  EXPECT_EQ(&GlobalVariables(), &GlobalVariables());
   report.SetVersion(u"2.5");
   EXPECT_EQ(report.Version(), u"1.0.0");
   report.ScriptText().SetText(u"x := 1;");
@@ -182,6 +186,13 @@ TEST(ReportRootTest, CheckDataPageAndPrinters) {
   report.CheckDataPage();  // there is one: nothing changes
   EXPECT_EQ(report.ObjectCount(), 3);
   EXPECT_EQ(a->Left(), 300);
+  core::MemoryStream stream;
+  report.SaveToStream(stream);
+  stream.SetPosition(0);
+  Report copy;
+  copy.LoadFromStream(stream);
+  EXPECT_EQ(copy.Errors().Count(), 0) << core::U8(copy.Errors().Text());
+  EXPECT_NE(dynamic_cast<DataPage*>(copy.ObjectAt(0)), nullptr);
 
   auto old = platform::printing::SetPrinterSource([] {
     return std::vector<String>{u"Office", u"Label printer"};
