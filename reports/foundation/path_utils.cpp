@@ -33,6 +33,26 @@ void DeleteFolderTree(const std::filesystem::path& folder) {
 
 }  // namespace
 
+core::String NormalizePath(const core::String& path) {
+  if (path.empty() || path.front() != u'/') return path;
+  std::vector<core::String> parts;
+  size_t start = 1;
+  while (start <= path.size()) {
+    size_t end = path.find(u'/', start);
+    if (end == core::String::npos) end = path.size();
+    const core::StringView part = core::StringView(path).substr(start, end - start);
+    if (part == u"..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (part != u"." && !(part.empty() && end < path.size())) {
+      parts.emplace_back(part);
+    }
+    start = end + 1;
+  }
+  core::String out;
+  for (const core::String& p : parts) out += u"/" + p;
+  return out.empty() ? core::String(u"/") : out;
+}
+
 void DeleteFolder(const core::String& folder) {
   if (folder.empty()) return;
   const std::filesystem::path path(core::U8(folder));

@@ -1,9 +1,15 @@
-// Path helpers of the report side: removing a folder tree.
+// Path helpers of the report side: collapsing "." and ".." in absolute paths, removing a
+// folder tree.
 #pragma once
 
 #include "core/strings.h"
 
 namespace qv::report::foundation {
+
+// An absolute path ("/...") without its "." components and with each ".." taken away
+// together with the folder before it (".." at the root stays at the root); other paths
+// come back unchanged.
+core::String NormalizePath(const core::String& path);
 
 // Deletes every file in the folder (failures ignored), removes its sub-folders the same
 // way, then the folder itself (failure ignored); nothing when it does not exist. A

@@ -77,6 +77,20 @@ TEST(Aes, CbcKnownAnswersAndPadding) {
   EXPECT_THROW(AesCbcDecrypt(key, iv, FromHex(cases[0].cipher), true), core::Exception);
 }
 
+TEST(Aes, EcbAndCfb1KnownAnswers) {
+  // NIST SP 800-38A, F.1.1 (ECB-AES128) and F.3.1 (CFB1-AES128, the first 8 bits).
+  const auto key = FromHex("2b7e151628aed2a6abf7158809cf4f3c");
+  const auto iv = FromHex("000102030405060708090a0b0c0d0e0f");
+  const auto plain = FromHex("6bc1bee22e409f96e93d7e117393172a");
+  EXPECT_EQ(AesEncrypt(AesMode::ECB, key, {}, plain), FromHex("3ad77bb40d7a3660a89ecaf32466ef97"));
+  EXPECT_EQ(AesDecrypt(AesMode::ECB, key, {}, FromHex("3ad77bb40d7a3660a89ecaf32466ef97")), plain);
+  EXPECT_EQ(AesEncrypt(AesMode::CFB1, key, iv, FromHex("6b")), FromHex("68"));
+  const auto odd = AsciiBytes("seven b");  // any length in 1-bit CFB
+  EXPECT_EQ(AesDecrypt(AesMode::CFB1, key, iv, AesEncrypt(AesMode::CFB1, key, iv, odd)), odd);
+  EXPECT_EQ(AesEncrypt(AesMode::CBC, key, iv, plain), AesCbcEncrypt(key, iv, plain, false));
+  EXPECT_THROW(AesEncrypt(AesMode::ECB, key, {}, odd), core::Exception);
+}
+
 TEST(Rc4, KnownKeystreamsAndStateAcrossCalls) {
   EXPECT_EQ(RC4Transform(FromHex("0102030405"), std::vector<uint8_t>(16)),
             FromHex("b2396305f03dc027ccc3524a0a1118a8"));

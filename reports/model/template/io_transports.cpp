@@ -456,6 +456,10 @@ void SaveToCompressedFilter::Init() {
   SetDefaultExt(u".zrp");
 }
 
+std::unique_ptr<SaveToCompressedFilter> SaveToCompressedFilter::CreateNoRegister() {
+  return std::unique_ptr<SaveToCompressedFilter>(new SaveToCompressedFilter(NoRegister{}, nullptr));
+}
+
 std::unique_ptr<CustomIOTransport> SaveToCompressedFilter::NewInstance() const {
   return std::unique_ptr<CustomIOTransport>(new SaveToCompressedFilter(NoRegister{}, nullptr));
 }

@@ -200,6 +200,8 @@ class IOTransportFile : public CustomIOTransport {
 class SaveToCompressedFilter : public IOTransportFile {
  public:
   explicit SaveToCompressedFilter(platform::components::Component* owner = nullptr);
+  // Not entered in the program-wide transport list.
+  static std::unique_ptr<SaveToCompressedFilter> CreateNoRegister();
   String ClassName() const override { return u"TrpSaveToCompressedFilter"; }
   String GetDescription() const override;
   // The prepared-report filter when made from the preview, else the template one.

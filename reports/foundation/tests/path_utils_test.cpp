@@ -1,0 +1,30 @@
+// Collapsing "." and ".." in absolute paths.
+#include <gtest/gtest.h>
+
+#include "reports/foundation/path_utils.h"
+
+namespace qv::report::foundation {
+namespace {
+
+TEST(PathUtilsTest, NormalizePath) {
+  struct Case {
+    const char16_t* Path;
+    const char16_t* Expected;
+  };
+  const Case cases[] = {
+      {u"/a/b/../c", u"/a/c"},
+      {u"/a/./c", u"/a/c"},
+      {u"/a/b/c/../../d.zrt", u"/a/d.zrt"},
+      {u"/../x", u"/x"},  // nothing above the root
+      {u"/a//b", u"/a/b"},
+      {u"/a/b/", u"/a/b/"},
+      {u"/", u"/"},
+      {u"reports/a.zrt", u"reports/a.zrt"},  // relative: unchanged
+      {u"../a.zrt", u"../a.zrt"},
+      {u"", u""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NormalizePath(c.Path), c.Expected) << core::U8(c.Path);
+}
+
+}  // namespace
+}  // namespace qv::report::foundation
