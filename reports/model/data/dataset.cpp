@@ -81,12 +81,11 @@ DataSet* FindGlobalDataSet(DataSet* dataSet, StringView dsName, pc::Component* o
 void GetGlobalDataSetList(pc::StringList& list) {
   list.Clear();
   GlobalDataSetList& global = GlobalDataSets();
-  global.Lock();
+  std::lock_guard lock(global.mutex_);
   list.BeginUpdate();
   for (DataSet* d : global.Items())
     if (!d->UserName().empty() && d->Enabled()) list.AddObject(d->UserName(), d);
   list.EndUpdate();
-  global.Unlock();
 }
 
 DataSet* Component::FindDataSet(DataSet* dataSet, StringView dsName) {

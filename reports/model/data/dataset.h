@@ -256,6 +256,7 @@ class GlobalDataSetList {
   void Remove(DataSet* dataSet);
   void Rename(DataSet* dataSet, StringView oldName, StringView newName);
   friend DataSet* FindGlobalDataSet(DataSet*, StringView, platform::components::Component*);
+  friend void GetGlobalDataSetList(platform::components::StringList&);
 
   std::recursive_mutex mutex_;
   std::vector<DataSet*> items_;

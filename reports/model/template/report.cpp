@@ -22,6 +22,7 @@
 #include "reports/model/pages/page.h"
 #include "reports/model/styles/styles.h"
 #include "reports/model/styles/watermarks.h"
+#include "reports/model/template/delayed_commands.h"
 #include "reports/model/template/preview_pages_list.h"
 #include "reports/model/template/report_contracts.h"
 #include "reports/model/template/template_collections.h"
@@ -144,6 +145,7 @@ Report::Report(platform::components::Component* owner)
   if (EngineFactory make = GetEngineFactory()) engine_ = make(*this);
   previewPagesList_ = std::make_unique<PreviewPagesList>(this);
   if (engine_) engine_->SetPreviewPages(previewPagesList_->Current());
+  commandManager_ = std::make_unique<DelayedCommandManager>();
   Clear();
 }
 
@@ -361,6 +363,14 @@ void Report::CheckDataPage() {
     d->SetTop(20);
     left += 64;
   }
+}
+
+bool Report::IsReportActionRunning() const {
+  return (engine_ && engine_->Running) || script_->ProgRunning() || preparing_;
+}
+
+void Report::RunDelayedCommands() {
+  commandManager_->RunAll();
 }
 
 void Report::SelectPrinter() {

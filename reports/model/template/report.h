@@ -40,6 +40,7 @@ class PreviewPagesList;
 class PictureCacheOptions;
 class Styles;
 class Watermarks;
+class DelayedCommandManager;
 
 class Report : public Component {
  public:
@@ -130,6 +131,11 @@ class Report : public Component {
   void SetPreparing(bool on) { preparing_ = on; }
   // The name of the object whose expression is being evaluated.
   String CurObject;
+  // Requests made while an action runs wait here.
+  DelayedCommandManager& CommandManager() const { return *commandManager_; }
+  // The engine runs, the script runs a program, or the report prepares.
+  bool IsReportActionRunning() const;
+  void RunDelayedCommands();
 
   // The messages of loading and preparing: sorted, each distinct message once.
   platform::components::StringList& Errors() const { return *errors_; }
@@ -230,6 +236,7 @@ class Report : public Component {
   std::unique_ptr<platform::components::StringList> sysVariables_;
   std::unique_ptr<CustomEngine> engine_;
   std::unique_ptr<PreviewPagesList> previewPagesList_;
+  std::unique_ptr<DelayedCommandManager> commandManager_;
   CustomDesigner* designer_ = nullptr;
   bool isScriptObjectsAdded_ = false;
   bool modified_ = false;

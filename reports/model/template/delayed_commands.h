@@ -1,0 +1,87 @@
+// Requests made to a report while one of its actions runs (load, prepare, show, refresh):
+// queued as commands, at most one of each kind, and run in the order of their names once
+// the action has ended.
+#pragma once
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "core/strings.h"
+
+namespace qv::core {
+class MemoryStream;
+class Stream;
+}  // namespace qv::core
+
+namespace qv::report {
+
+using core::String;
+class EngineOptions;
+class Report;
+
+// A queued request. The manager owns the commands it queues.
+class DelayedCommand {
+ public:
+  virtual ~DelayedCommand() = default;
+  virtual void Run() = 0;
+  // The kind's name; the queue keeps one command per name.
+  virtual String GetName() const = 0;
+};
+
+class DelayedCommandManager {
+ public:
+  DelayedCommandManager();
+  ~DelayedCommandManager();
+  DelayedCommandManager(const DelayedCommandManager&) = delete;
+  DelayedCommandManager& operator=(const DelayedCommandManager&) = delete;
+
+  // Queues the command, replacing a queued one of the same name; dropped while the
+  // queue runs.
+  void AddCommand(std::unique_ptr<DelayedCommand> command);
+  // Runs the queued commands in the order of their names (case ignored); nothing while
+  // it already runs. A command that raises stops the run; the rest stay queued.
+  void RunAll();
+  void Clear();
+  int32_t Count() const { return static_cast<int32_t>(commands_.size()); }
+  bool IsRunning() const { return isRunning_; }
+
+ private:
+  std::vector<std::pair<String, std::unique_ptr<DelayedCommand>>> commands_;
+  bool isRunning_ = false;
+};
+
+// Loads the report from the rest of a stream, copied when the request is made.
+class LoadFromStreamCommand : public DelayedCommand {
+ public:
+  LoadFromStreamCommand(Report& report, core::Stream& source);
+  ~LoadFromStreamCommand() override;
+  void Run() override;
+  String GetName() const override { return u"TrpLoadFromStreamCommand"; }
+  core::MemoryStream& Stream() const { return *stream_; }
+
+ private:
+  Report& report_;
+  std::unique_ptr<core::MemoryStream> stream_;
+};
+
+// The prepare-family base: keeps the engine options in force when the request was made
+// and restores them before the action runs.
+class BasePrepareReportCommand : public DelayedCommand {
+ public:
+  BasePrepareReportCommand(Report& report, bool clearLast);
+  ~BasePrepareReportCommand() override;
+  void Run() override;
+  String GetName() const override { return u"TrpBasePrepareReportCommand"; }
+  bool ClearLast() const { return clearLast_; }
+  const report::EngineOptions& EngineOptions() const { return *engineOptions_; }
+
+ protected:
+  Report& report_;
+
+ private:
+  bool clearLast_;
+  std::unique_ptr<report::EngineOptions> engineOptions_;
+};
+
+}  // namespace qv::report
