@@ -64,8 +64,8 @@ namespace gantt_control_detail {
 // project's own (the root task, the default resource, UID 0).
 class ListProvider : public prj::GanttControlSheetCustomDataProvider {
  public:
-  ListProvider(prj::GanttControlModelElementList* list, std::function<void()> appendBlank)
-      : list_(list), appendBlank_(std::move(appendBlank)) {}
+  ListProvider(GanttSheetView* sheet, prj::GanttControlModelElementList* list, bool tasks)
+      : sheet_(sheet), list_(list), tasks_(tasks) {}
   int32_t Offset() const {
     if (list_->Count() == 0) return 0;
     auto* first = static_cast<prj::GanttControlModelUIDElement*>(list_->GetItem(0));
@@ -80,9 +80,31 @@ class ListProvider : public prj::GanttControlSheetCustomDataProvider {
     return i < 0 ? -1 : i - Offset();
   }
   GanttControlModelElementListItem* AppendBlank() override {
-    appendBlank_();
+    if (tasks_)
+      static_cast<prj::GanttControlTasks*>(list_)->AppendBlank();
+    else
+      static_cast<prj::GanttControlResources*>(list_)->AppendBlank();
     return list_->GetItem(list_->Count() - 1);
   }
+  void InsertBlank(int32_t index) override {
+    if (tasks_) {
+      prj::GanttControlTask* task =
+          static_cast<prj::GanttControlTasks*>(list_)->Insert(index + Offset());
+      task->SetBlank(true);
+    } else {
+      prj::GanttControlResource* r =
+          static_cast<prj::GanttControlResources*>(list_)->Insert(index + Offset());
+      r->SetBlank(true);
+    }
+  }
+  void Move(GanttControlModelElementListItem* item, int32_t newIndex) override;
+  bool IsBlank(const GanttControlModelElementListItem* item) const override {
+    return tasks_ ? static_cast<const GanttControlTask*>(item)->Blank()
+                  : static_cast<const GanttControlResource*>(item)->Blank();
+  }
+  bool IsExpanded(const GanttControlModelElementListItem* item) const override;
+  void Expand(GanttControlModelElementListItem* item) override { SetExpanded(item, true); }
+  void Collapse(GanttControlModelElementListItem* item) override { SetExpanded(item, false); }
   std::unique_ptr<GanttControlModelElementListItem> Extract(int32_t index) override {
     return list_->Extract(GetItem(index));
   }
@@ -91,8 +113,11 @@ class ListProvider : public prj::GanttControlSheetCustomDataProvider {
   }
 
  private:
+  void SetExpanded(GanttControlModelElementListItem* item, bool expanded);
+
+  GanttSheetView* sheet_;
   prj::GanttControlModelElementList* list_;
-  std::function<void()> appendBlank_;
+  bool tasks_;
 };
 
 GanttControlTask* AsTask(GanttControlModelElementListItem* item) {
@@ -273,12 +298,10 @@ GanttSheetView::GanttSheetView(GanttControl* control, prj::GanttControlViewType 
   using gantt_control_detail::ListProvider;
   prj::GanttControlDataModel& model = control->DataModel();
   if (elemType == prj::kExtendedAttributeTaskElemType) {
-    provider_ =
-        std::make_unique<ListProvider>(model.Tasks(), [&model] { model.Tasks()->AppendBlank(); });
+    provider_ = std::make_unique<ListProvider>(this, model.Tasks(), true);
     gantt_control_detail::AddTaskColumns(*this);
   } else {
-    provider_ = std::make_unique<ListProvider>(model.Resources(),
-                                               [&model] { model.Resources()->AppendBlank(); });
+    provider_ = std::make_unique<ListProvider>(this, model.Resources(), false);
     gantt_control_detail::AddResourceColumns(*this, model);
   }
 }
@@ -318,8 +341,42 @@ void GanttSheetView::SetFirstVisibleRowIndex(int32_t value) {
 }
 
 prj::GanttControlSheetColumn* GanttSheetView::FocusedColumn() const {
-  const int32_t c = FocusedColumnIndex();
-  return c >= 0 && size_t(c) < columns_.size() ? columns_[size_t(c)].get() : nullptr;
+  const int32_t c = ColumnOfViewPosition(FocusedColumnIndex());
+  return c >= 0 ? columns_[size_t(c)].get() : nullptr;
+}
+
+int32_t GanttSheetView::ColumnOfViewPosition(int32_t position) const {
+  if (position < 0) return -1;
+  for (size_t i = 0; i < columns_.size(); ++i)
+    if (columns_[i]->Visible() && position-- == 0) return int32_t(i);
+  return -1;
+}
+
+prj::GanttControlSheetColumn* GanttSheetView::Column(int32_t index) const {
+  return index >= 0 && size_t(index) < columns_.size() ? columns_[size_t(index)].get() : nullptr;
+}
+
+void GanttSheetView::MoveColumn(int32_t fromIndex, int32_t toIndex) {
+  const int32_t count = int32_t(columns_.size());
+  if (fromIndex < 0 || fromIndex >= count) return;
+  toIndex = std::clamp(toIndex, 0, count - 1);
+  auto column = std::move(columns_[size_t(fromIndex)]);
+  columns_.erase(columns_.begin() + fromIndex);
+  columns_.insert(columns_.begin() + toIndex, std::move(column));
+  for (size_t i = 0; i < columns_.size(); ++i) columns_[i]->SetIndex(int32_t(i));
+  ColumnsChanged();
+}
+
+void GanttSheetView::ColumnsChanged() {
+  if (!Active()) return;
+  owner_->view_.SetColumns(ViewColumns());
+  owner_->view_.SetTreeColumn(owner_->TreeViewColumn());
+  owner_->view_.Invalidate();
+}
+
+bool GanttSheetView::CanToggleExpand(const prj::GanttControlModelElementListItem* item) const {
+  return item && elemType_ == prj::kExtendedAttributeTaskElemType &&
+         static_cast<const GanttControlTask*>(item)->Summary();
 }
 
 bool GanttSheetView::ReadOnly() const {
@@ -381,12 +438,13 @@ void GanttSheetView::RetrieveMissingExtendedAttributeColumns() {
     AddColumn(std::move(column));
     added = true;
   }
-  if (added && Active()) owner_->view_.SetColumns(ViewColumns());
+  if (added) ColumnsChanged();
 }
 
 std::vector<ui::GanttViewColumn> GanttSheetView::ViewColumns() const {
   std::vector<ui::GanttViewColumn> out;
   for (const auto& c : columns_) {
+    if (!c->Visible()) continue;
     ui::GanttViewColumn v;
     v.Caption = c->Caption();
     v.Width = c->Width();
@@ -434,17 +492,62 @@ int32_t GanttSheetView::RowOfItemIndex(int32_t index) const {
   return int32_t(it - rows_.begin());  // a hidden row: the next visible one
 }
 
-void GanttSheetView::ToggleExpanded(int32_t row) {
-  const int32_t index = ItemIndexOfRow(row);
-  if (index < 0 || index >= provider_->Count()) return;
-  auto* t = gantt_control_detail::AsTask(provider_->GetItem(index));
-  if (!t->Summary()) return;
-  const auto it = std::lower_bound(collapsed_.begin(), collapsed_.end(), t->UID());
-  if (it != collapsed_.end() && *it == t->UID())
-    collapsed_.erase(it);
-  else
-    collapsed_.insert(it, t->UID());
+bool GanttSheetView::IsItemExpanded(const GanttControlModelElementListItem* item) const {
+  const int32_t uid = static_cast<const prj::GanttControlModelUIDElement*>(item)->UID();
+  return !std::binary_search(collapsed_.begin(), collapsed_.end(), uid);
 }
+
+void GanttSheetView::SetItemExpanded(const GanttControlModelElementListItem* item, bool expanded) {
+  const int32_t uid = static_cast<const prj::GanttControlModelUIDElement*>(item)->UID();
+  const auto it = std::lower_bound(collapsed_.begin(), collapsed_.end(), uid);
+  const bool present = it != collapsed_.end() && *it == uid;
+  if (expanded && present) collapsed_.erase(it);
+  if (!expanded && !present) collapsed_.insert(it, uid);
+  owner_->ModelChanged();
+}
+
+namespace gantt_control_detail {
+
+void ListProvider::Move(GanttControlModelElementListItem* item, int32_t newIndex) {
+  prj::GanttControlBase* control = sheet_->Control();
+  if (tasks_) {
+    auto* task = static_cast<GanttControlTask*>(item);
+    prj::GanttControlMoveTaskCommand(control, task, newIndex + Offset(), task->OutlineLevel())
+        .Execute();
+  } else {
+    prj::GanttControlMoveResourceCommand(control, static_cast<GanttControlResource*>(item),
+                                         newIndex + Offset())
+        .Execute();
+  }
+}
+
+bool ListProvider::IsExpanded(const GanttControlModelElementListItem* item) const {
+  return sheet_->IsItemExpanded(item);
+}
+
+void ListProvider::SetExpanded(GanttControlModelElementListItem* item, bool expanded) {
+  sheet_->SetItemExpanded(item, expanded);
+}
+
+// The chart's and the resource sheet's delete-focused-item commands.
+class DeleteFocusedItemCommand : public prj::GanttControlSheetDeleteFocusedItemCommand {
+ public:
+  DeleteFocusedItemCommand(GanttSheetView* sheet, bool tasks)
+      : prj::GanttControlSheetDeleteFocusedItemCommand(sheet), tasks_(tasks) {}
+
+ protected:
+  void DoExecute() override {
+    if (tasks_)
+      prj::GanttControlDeleteTaskCommand(Control(), AsTask(data_)).Execute();
+    else
+      prj::GanttControlDeleteResourceCommand(Control(), AsResource(data_)).Execute();
+  }
+
+ private:
+  bool tasks_;
+};
+
+}  // namespace gantt_control_detail
 
 // ---------------------------------------------------------------------------------------
 // The timeline
@@ -523,18 +626,19 @@ GanttControl::GanttControl() {
   view_.RowData = [this](int32_t row, ui::GanttViewRow& out) { FillRow(row, out); };
   view_.CanEditCell = [this](int32_t, int column) {
     GanttSheetView* sheet = ActiveSheet();
-    return IsEditable() && sheet && size_t(column) < sheet->ColumnCount() &&
-           sheet->Column(size_t(column)).CanEdit();
+    const int32_t c = sheet ? sheet->ColumnOfViewPosition(column) : -1;
+    return IsEditable() && c >= 0 && sheet->SheetColumn(size_t(c)).CanEdit();
   };
   view_.OnCellEdit = [this](int32_t row, int column, const String& text) {
     EditCell(row, column, text);
   };
   view_.OnKey = [this](ui::GanttViewKey key) { HandleKey(key); };
   view_.OnToggleExpand = [this](int32_t row) {
-    if (GanttSheetView* sheet = ActiveSheet()) {
-      sheet->ToggleExpanded(row);
-      Refresh();
-    }
+    GanttSheetView* sheet = ActiveSheet();
+    if (!sheet) return;
+    view_.SetFocusedCell(row, view_.FocusedColumn());
+    prj::GanttControlSheetToggleItemExpandStateCommand command(sheet);
+    RunCommand(command);
   };
   view_.OnTimelineClick = [this](size_t item) {
     if (item >= timeline_->tasks_.size()) return;
@@ -545,7 +649,7 @@ GanttControl::GanttControl() {
     const prj::GanttControlCalendar* calendar = DataModel().ActiveCalendar();
     return calendar && !calendar->IsWorkday(day);
   };
-  view_.SetTreeColumn(2);
+  view_.SetTreeColumn(TreeViewColumn());
   Refresh();
   ScrollToProjectStart();
 }
@@ -566,6 +670,18 @@ prj::GanttControlView* GanttControl::View(prj::GanttControlViewType type) const 
     default:
       return nullptr;
   }
+}
+
+int GanttControl::TreeViewColumn() const {
+  if (ActiveSheet() != chart_.get()) return -1;
+  int position = 0;
+  for (int32_t i = 0; i < chart_->ColumnCount(); ++i) {
+    const GanttSheetColumn& c = chart_->SheetColumn(size_t(i));
+    if (!c.Visible()) continue;
+    if (c.FieldName.empty() && c.Caption() == u"Task Name") return position;
+    ++position;
+  }
+  return -1;
 }
 
 GanttSheetView* GanttControl::ActiveSheet() const {
@@ -591,7 +707,7 @@ void GanttControl::ShowActiveView() {
   GanttSheetView* sheet = ActiveSheet();
   if (sheet) {
     view_.SetMode(sheet == chart_.get() ? ui::GanttViewMode::Chart : ui::GanttViewMode::Sheet);
-    view_.SetTreeColumn(sheet == chart_.get() ? 2 : -1);
+    view_.SetTreeColumn(TreeViewColumn());
     view_.SetColumns(sheet->ViewColumns());
   } else {
     view_.SetMode(ui::GanttViewMode::Timeline);
@@ -668,9 +784,9 @@ void GanttControl::FillRow(int32_t row, ui::GanttViewRow& out) {
   GanttSheetView* sheet = ActiveSheet();
   if (!sheet || row >= sheet->VisibleItemCount()) return;
   GanttControlModelElementListItem* item = sheet->provider_->GetItem(sheet->ItemIndexOfRow(row));
-  out.Cells.reserve(sheet->ColumnCount());
-  for (size_t c = 0; c < sheet->ColumnCount(); ++c)
-    out.Cells.push_back(sheet->Column(c).Text(item));
+  out.Cells.reserve(size_t(sheet->ColumnCount()));
+  for (size_t c = 0; c < size_t(sheet->ColumnCount()); ++c)
+    if (sheet->SheetColumn(c).Visible()) out.Cells.push_back(sheet->SheetColumn(c).Text(item));
   if (sheet != chart_.get()) return;
   GanttControlTask* t = gantt_control_detail::AsTask(item);
   if (t->Blank()) return;
@@ -741,20 +857,20 @@ void GanttControl::HandleKey(ui::GanttViewKey key) {
       break;
   }
   if (!sheet) return;
+  if (key == ui::GanttViewKey::Insert) {
+    prj::GanttControlSheetInsertNewItemCommand command(sheet);
+    RunCommand(command);
+    return;
+  }
   GanttControlModelElementListItem* item = sheet->FocusedDataItem();
   if (!item) return;
   const bool chart = sheet == chart_.get();
   switch (key) {
-    case ui::GanttViewKey::Delete:
-      if (chart) {
-        prj::GanttControlDeleteTaskCommand command(this, gantt_control_detail::AsTask(item));
-        RunCommand(command);
-      } else {
-        prj::GanttControlDeleteResourceCommand command(this,
-                                                       gantt_control_detail::AsResource(item));
-        RunCommand(command);
-      }
+    case ui::GanttViewKey::Delete: {
+      gantt_control_detail::DeleteFocusedItemCommand command(sheet, chart);
+      RunCommand(command);
       return;
+    }
     case ui::GanttViewKey::Indent:
       if (chart) {
         prj::GanttControlIncreaseTaskOutlineLevelCommand command(

@@ -44,8 +44,18 @@ class GanttSheetView : public prj::GanttControlView, public prj::GanttControlShe
   prj::GanttControlSheetColumn* FocusedColumn() const override;
   bool ReadOnly() const override;
 
-  size_t ColumnCount() const { return columns_.size(); }
-  GanttSheetColumn& Column(size_t index) const { return *columns_[index]; }
+  int32_t ColumnCount() const override { return int32_t(columns_.size()); }
+  prj::GanttControlSheetColumn* Column(int32_t index) const override;
+  void MoveColumn(int32_t fromIndex, int32_t toIndex) override;
+  void ColumnsChanged() override;
+  int32_t RowHeaderWidth() const override { return rowHeaderWidth_; }
+  void SetRowHeaderWidth(int32_t value) override { rowHeaderWidth_ = value; }
+  bool CanToggleExpand(const prj::GanttControlModelElementListItem* item) const override;
+
+  GanttSheetColumn& SheetColumn(size_t index) const { return *columns_[index]; }
+  // The column (an index into the sheet's columns) shown at a position of the view; -1
+  // past the visible ones.
+  int32_t ColumnOfViewPosition(int32_t position) const;
   int32_t ColumnIndexOf(core::StringView caption) const;
   void AddColumn(std::unique_ptr<GanttSheetColumn> column);
   // Adds a column for each custom field of the sheet's kind that the project defines and
@@ -58,7 +68,8 @@ class GanttSheetView : public prj::GanttControlView, public prj::GanttControlShe
   // The provider index of a view row (rows below the data continue after the last item).
   int32_t ItemIndexOfRow(int32_t row) const;
   int32_t RowOfItemIndex(int32_t index) const;
-  void ToggleExpanded(int32_t row);
+  bool IsItemExpanded(const prj::GanttControlModelElementListItem* item) const;
+  void SetItemExpanded(const prj::GanttControlModelElementListItem* item, bool expanded);
   std::vector<platform::ui::GanttViewColumn> ViewColumns() const;
 
   // While the sheet is off screen it keeps its focused cell and scroll position here.
@@ -74,6 +85,7 @@ class GanttSheetView : public prj::GanttControlView, public prj::GanttControlShe
   std::vector<int32_t> rows_;       // provider index of each visible row
   int32_t rebuiltCount_ = 0;        // the provider's count when rows_ was built
   std::vector<int32_t> collapsed_;  // UIDs of collapsed summaries, sorted
+  int32_t rowHeaderWidth_ = 0;
 };
 
 class GanttTimelineView : public prj::GanttControlView {
@@ -111,12 +123,15 @@ class GanttControl : public prj::GanttControlBase {
   prj::GanttControlView* View(prj::GanttControlViewType type) const override;
   void MakeViewActive(prj::GanttControlViewType type) override;
   GanttSheetView* ActiveSheet() const;
+  // Where the chart's Task Name column shows among the visible columns (-1: hidden).
+  int TreeViewColumn() const;
 
   void HideEditing() override;
   // Read-only stops every edit (not scrolling or zoom).
   void ApplyReadOnly(bool readOnly);
 
-  // Stores `text` in a cell of the active sheet as the user's edit does.
+  // Stores `text` in a cell of the active sheet as the user's edit does (`column` is a
+  // position among the visible columns).
   void EditCell(int32_t row, int32_t column, const core::String& text);
   // The keys the view reports: Delete asks, indent and outdent, undo and redo.
   void HandleKey(platform::ui::GanttViewKey key);

@@ -29,6 +29,10 @@ class GanttControlSheetColumn {
   void SetIndex(int32_t value) { index_ = value; }
   // Whether the column's cells may be edited.
   virtual bool CanEdit() const { return true; }
+  // Whether it may be resized, hidden and shown again (the sheet's defaults resolved).
+  virtual bool AllowSize() const { return true; }
+  virtual bool AllowHide() const { return true; }
+  virtual bool AllowInsert() const { return true; }
   // The model command that stores `value` in the cell of `item`; null when the column
   // stores nothing.
   virtual std::unique_ptr<GanttControlCommand> CreateChangeCommand(
@@ -55,6 +59,14 @@ class GanttControlSheetCustomDataProvider {
   virtual std::unique_ptr<GanttControlModelElementListItem> Extract(int32_t index) = 0;
   // Puts an extracted item back at `index`.
   virtual void Insert(int32_t index, std::unique_ptr<GanttControlModelElementListItem> item) = 0;
+  // A new blank item at `index` (the items from there move down).
+  virtual void InsertBlank(int32_t index) = 0;
+  // Moves an item to `newIndex` through the model's move command.
+  virtual void Move(GanttControlModelElementListItem* item, int32_t newIndex) = 0;
+  virtual bool IsBlank(const GanttControlModelElementListItem* item) const = 0;
+  virtual bool IsExpanded(const GanttControlModelElementListItem* item) const = 0;
+  virtual void Expand(GanttControlModelElementListItem* item) = 0;
+  virtual void Collapse(GanttControlModelElementListItem* item) = 0;
 };
 
 // The sheet's controller: the focused cell, the scroll position and the rows.
@@ -74,6 +86,16 @@ class GanttControlSheetController {
   virtual GanttControlSheetColumn* FocusedColumn() const = 0;
   // The sheet's own read-only test.
   virtual bool ReadOnly() const = 0;
+  // The columns in their order (hidden ones included) and the move of one of them.
+  virtual int32_t ColumnCount() const = 0;
+  virtual GanttControlSheetColumn* Column(int32_t index) const = 0;
+  virtual void MoveColumn(int32_t fromIndex, int32_t toIndex) = 0;
+  // A column's width, caption or visibility changed: the sheet lays itself out again.
+  virtual void ColumnsChanged() = 0;
+  virtual int32_t RowHeaderWidth() const = 0;
+  virtual void SetRowHeaderWidth(int32_t value) = 0;
+  // Whether an item's row may be expanded or collapsed (a summary).
+  virtual bool CanToggleExpand(const GanttControlModelElementListItem* item) const = 0;
   // The provider's item at the focused row; null below the last item.
   GanttControlModelElementListItem* FocusedDataItem() const;
 };
@@ -122,6 +144,150 @@ class GanttControlAppendDataItemHistoryItem : public GanttControlDataItemHistory
   void DoUndo() override;
 };
 
+class GanttControlDeleteDataItemHistoryItem : public GanttControlDataItemHistoryItem {
+ public:
+  GanttControlDeleteDataItemHistoryItem(GanttControlSheetController* controller, int32_t index)
+      : GanttControlDataItemHistoryItem(controller) {
+    index_ = index;
+  }
+
+ protected:
+  void DoRedo() override;
+  void DoUndo() override;
+};
+
+class GanttControlInsertDataItemHistoryItem : public GanttControlDataItemHistoryItem {
+ public:
+  GanttControlInsertDataItemHistoryItem(GanttControlSheetController* controller, int32_t index)
+      : GanttControlDataItemHistoryItem(controller) {
+    index_ = index;
+  }
+
+ protected:
+  void DoRedo() override;
+  void DoUndo() override;
+};
+
+class GanttControlSheetResizeHistoryItem : public GanttControlSheetControllerHistoryItem {
+ public:
+  GanttControlSheetResizeHistoryItem(GanttControlSheetController* controller,
+                                     GanttControlSheetColumn* column, int32_t newWidth)
+      : GanttControlSheetControllerHistoryItem(controller), column_(column), newWidth_(newWidth) {}
+
+ protected:
+  void DoRedo() override;
+  void DoUndo() override;
+
+ private:
+  GanttControlSheetColumn* column_;
+  int32_t oldWidth_ = 0;
+  int32_t newWidth_;
+};
+
+class GanttControlSheetChangeRowHeaderWidthHistoryItem
+    : public GanttControlSheetControllerHistoryItem {
+ public:
+  GanttControlSheetChangeRowHeaderWidthHistoryItem(GanttControlSheetController* controller,
+                                                   int32_t newWidth)
+      : GanttControlSheetControllerHistoryItem(controller), newWidth_(newWidth) {}
+
+ protected:
+  void DoRedo() override;
+  void DoUndo() override;
+
+ private:
+  int32_t oldWidth_ = 0;
+  int32_t newWidth_;
+};
+
+class GanttControlSheetToggleItemExpandStateHistoryItem
+    : public GanttControlSheetControllerHistoryItem {
+ public:
+  GanttControlSheetToggleItemExpandStateHistoryItem(GanttControlSheetController* controller,
+                                                    GanttControlModelElementListItem* data,
+                                                    bool isExpanded)
+      : GanttControlSheetControllerHistoryItem(controller), data_(data), isExpanded_(isExpanded) {}
+
+ protected:
+  void DoRedo() override;
+  void DoUndo() override;
+
+ private:
+  void Apply(bool expand);
+  GanttControlModelElementListItem* data_;
+  bool isExpanded_;
+};
+
+class GanttControlSheetMoveColumnHistoryItem : public GanttControlSheetControllerHistoryItem {
+ public:
+  GanttControlSheetMoveColumnHistoryItem(GanttControlSheetController* controller,
+                                         int32_t currentIndex, int32_t newIndex,
+                                         int32_t firstVisibleColumnIndex,
+                                         int32_t newFirstVisibleColumnIndex)
+      : GanttControlSheetControllerHistoryItem(controller),
+        currentIndex_(currentIndex),
+        newIndex_(newIndex),
+        firstVisibleColumnIndex_(firstVisibleColumnIndex),
+        newFirstVisibleColumnIndex_(newFirstVisibleColumnIndex) {}
+
+ protected:
+  void DoRedo() override;
+  void DoUndo() override;
+
+ private:
+  int32_t currentIndex_, newIndex_, firstVisibleColumnIndex_, newFirstVisibleColumnIndex_;
+};
+
+class GanttControlSheetHideColumnHistoryItem : public GanttControlSheetControllerHistoryItem {
+ public:
+  GanttControlSheetHideColumnHistoryItem(GanttControlSheetController* controller,
+                                         int32_t columnIndex, int32_t firstVisibleColumnIndex,
+                                         int32_t newFirstVisibleColumnIndex)
+      : GanttControlSheetControllerHistoryItem(controller),
+        columnIndex_(columnIndex),
+        firstVisibleColumnIndex_(firstVisibleColumnIndex),
+        newFirstVisibleColumnIndex_(newFirstVisibleColumnIndex) {}
+
+ protected:
+  void DoRedo() override;
+  void DoUndo() override;
+
+ private:
+  int32_t columnIndex_, firstVisibleColumnIndex_, newFirstVisibleColumnIndex_;
+};
+
+class GanttControlSheetRenameColumnHistoryItem : public GanttControlSheetControllerHistoryItem {
+ public:
+  GanttControlSheetRenameColumnHistoryItem(GanttControlSheetController* controller,
+                                           int32_t columnIndex, core::String newValue)
+      : GanttControlSheetControllerHistoryItem(controller),
+        columnIndex_(columnIndex),
+        newValue_(std::move(newValue)) {}
+
+ protected:
+  void DoRedo() override;
+  void DoUndo() override;
+
+ private:
+  core::String oldValue_;
+  int32_t columnIndex_;
+  core::String newValue_;
+};
+
+class GanttControlSheetShowColumnHistoryItem : public GanttControlSheetControllerHistoryItem {
+ public:
+  GanttControlSheetShowColumnHistoryItem(GanttControlSheetController* controller,
+                                         int32_t columnIndex)
+      : GanttControlSheetControllerHistoryItem(controller), columnIndex_(columnIndex) {}
+
+ protected:
+  void DoRedo() override;
+  void DoUndo() override;
+
+ private:
+  int32_t columnIndex_;
+};
+
 class GanttControlSheetCommand : public GanttControlCommand {
  public:
   explicit GanttControlSheetCommand(GanttControlSheetController* controller)
@@ -136,6 +302,101 @@ class GanttControlSheetCommand : public GanttControlCommand {
   GanttControlSheetController* controller_;
 };
 
+// Commands of the column layout: they do not ask whether the control is editable, so a
+// read-only sheet can be laid out, and the change still enters the history.
+class GanttControlSheetColumnCommand : public GanttControlSheetCommand {
+ public:
+  GanttControlSheetColumnCommand(GanttControlSheetController* controller,
+                                 GanttControlSheetColumn* column)
+      : GanttControlSheetCommand(controller), column_(column) {}
+
+ protected:
+  GanttControlSheetColumn* column_;
+};
+
+class GanttControlSheetResizeColumnCommand : public GanttControlSheetColumnCommand {
+ public:
+  GanttControlSheetResizeColumnCommand(GanttControlSheetController* controller,
+                                       GanttControlSheetColumn* column, int32_t newWidth)
+      : GanttControlSheetColumnCommand(controller, column), newWidth_(newWidth) {}
+  bool Enabled() const override;
+
+ protected:
+  void DoExecute() override;
+
+ private:
+  int32_t newWidth_;
+};
+
+class GanttControlSheetRenameColumnCommand : public GanttControlSheetColumnCommand {
+ public:
+  GanttControlSheetRenameColumnCommand(GanttControlSheetController* controller,
+                                       GanttControlSheetColumn* column, core::String newValue)
+      : GanttControlSheetColumnCommand(controller, column), newValue_(std::move(newValue)) {}
+  bool Enabled() const override;
+
+ protected:
+  void DoExecute() override;
+
+ private:
+  core::String newValue_;
+};
+
+class GanttControlSheetChangeRowHeaderWidthCommand : public GanttControlSheetCommand {
+ public:
+  GanttControlSheetChangeRowHeaderWidthCommand(GanttControlSheetController* controller,
+                                               int32_t newWidth)
+      : GanttControlSheetCommand(controller), newWidth_(newWidth) {}
+  bool Enabled() const override;
+
+ protected:
+  void DoExecute() override;
+
+ private:
+  int32_t newWidth_;
+};
+
+class GanttControlSheetMoveColumnCommand : public GanttControlSheetCommand {
+ public:
+  // A first visible column of -1 takes the controller's present one.
+  GanttControlSheetMoveColumnCommand(GanttControlSheetController* controller, int32_t currentIndex,
+                                     int32_t newIndex, int32_t firstVisibleColumnIndex);
+  bool Enabled() const override { return currentIndex_ != newIndex_; }
+
+ protected:
+  void BeforeExecute() override { RecordFocusedCell(); }
+  void DoExecute() override;
+
+ private:
+  int32_t currentIndex_, newIndex_, firstVisibleColumnIndex_, newFirstVisibleColumnIndex_;
+};
+
+class GanttControlSheetHideColumnCommand : public GanttControlSheetCommand {
+ public:
+  GanttControlSheetHideColumnCommand(GanttControlSheetController* controller, int32_t columnIndex,
+                                     int32_t firstVisibleColumnIndex);
+  bool Enabled() const override;
+
+ protected:
+  void DoExecute() override;
+
+ private:
+  int32_t columnIndex_, firstVisibleColumnIndex_, newFirstVisibleColumnIndex_;
+};
+
+class GanttControlSheetShowColumnCommand : public GanttControlSheetCommand {
+ public:
+  GanttControlSheetShowColumnCommand(GanttControlSheetController* controller, int32_t columnIndex)
+      : GanttControlSheetCommand(controller), columnIndex_(columnIndex) {}
+  bool Enabled() const override;
+
+ protected:
+  void DoExecute() override;
+
+ private:
+  int32_t columnIndex_;
+};
+
 class GanttControlSheetChangeCellCommand : public GanttControlSheetCommand {
  public:
   explicit GanttControlSheetChangeCellCommand(GanttControlSheetController* controller);
@@ -145,6 +406,73 @@ class GanttControlSheetChangeCellCommand : public GanttControlSheetCommand {
  protected:
   GanttControlSheetColumn* column_;
   GanttControlModelElementListItem* data_;
+};
+
+// The base of deleting the focused row: records the focused cell; the sheet's subclass
+// runs the task or resource delete command.
+class GanttControlSheetDeleteFocusedItemCommand : public GanttControlSheetChangeCellCommand {
+ public:
+  using GanttControlSheetChangeCellCommand::GanttControlSheetChangeCellCommand;
+  bool Enabled() const override { return GanttControlSheetChangeCellCommand::Enabled() && data_; }
+
+ protected:
+  void BeforeExecute() override { RecordFocusedCell(); }
+};
+
+// A blank row at the focused row (the rows below move down), or blank rows appended up to
+// a focused row below the data.
+class GanttControlSheetInsertNewItemCommand : public GanttControlSheetChangeCellCommand {
+ public:
+  using GanttControlSheetChangeCellCommand::GanttControlSheetChangeCellCommand;
+
+ protected:
+  void BeforeExecute() override { RecordFocusedCell(); }
+  void DoExecute() override;
+};
+
+class GanttControlSheetToggleItemExpandStateCommand : public GanttControlSheetChangeCellCommand {
+ public:
+  using GanttControlSheetChangeCellCommand::GanttControlSheetChangeCellCommand;
+  // View state: allowed in a read-only sheet too.
+  bool Enabled() const override { return data_ && controller_->CanToggleExpand(data_); }
+
+ protected:
+  void DoExecute() override;
+};
+
+class GanttControlSheetExpandItemCommand : public GanttControlSheetToggleItemExpandStateCommand {
+ public:
+  using GanttControlSheetToggleItemExpandStateCommand::
+      GanttControlSheetToggleItemExpandStateCommand;
+  bool Enabled() const override;
+};
+
+class GanttControlSheetCollapseItemCommand : public GanttControlSheetToggleItemExpandStateCommand {
+ public:
+  using GanttControlSheetToggleItemExpandStateCommand::
+      GanttControlSheetToggleItemExpandStateCommand;
+  bool Enabled() const override;
+};
+
+class GanttControlSheetMoveFocusedItemCommand : public GanttControlSheetChangeCellCommand {
+ public:
+  GanttControlSheetMoveFocusedItemCommand(GanttControlSheetController* controller, int32_t newIndex,
+                                          int32_t newFocusedRowIndex)
+      : GanttControlSheetChangeCellCommand(controller),
+        newFocusedRowIndex_(newFocusedRowIndex),
+        newIndex_(newIndex) {}
+  bool Enabled() const override { return GanttControlSheetChangeCellCommand::Enabled() && data_; }
+
+ protected:
+  void BeforeExecute() override;
+  void DoExecute() override;
+  void AfterExecute() override;
+
+ private:
+  GanttControlModelElementListItem* dataItem_ = nullptr;
+  int32_t newFocusedRowIndex_;
+  int32_t newIndex_;
+  bool removed_ = false;
 };
 
 class GanttControlSheetChangeCellValueCommand : public GanttControlSheetChangeCellCommand {

@@ -302,5 +302,82 @@ TEST(ProjectPlanningView, ViewsKeysAndTheTimeline) {
   EXPECT_FALSE(form.ActionTimeline.Checked());
 }
 
+TEST(ProjectPlanningView, SheetRowAndColumnCommandsAreUndoable) {
+  FormGanttDialogs dialogs;
+  FormGantt form;
+  GanttControl& g = form.Gantt();
+  ui::GanttView& v = g.Widget();
+  GanttSheetView& sheet = g.ViewChart();
+  TypeTwentyTaskPlan(g);
+  prj::GanttControlHistory& history = g.History();
+
+  // Insert on the task with ID 4 puts a blank task there and moves the rest down; undo
+  // takes the blank row out again.
+  const int32_t count = g.DataModel().Tasks()->Count();
+  prj::GanttControlTask* fourth = TaskOfRow(g, 3);
+  PressKeyOnRow(g, 3, ui::GanttViewKey::Insert);
+  EXPECT_EQ(g.DataModel().Tasks()->Count(), count + 1);
+  EXPECT_TRUE(TaskOfRow(g, 3)->Blank());
+  EXPECT_EQ(fourth->ID(), 5);
+  v.UserKey(ui::GanttViewKey::Undo);
+  EXPECT_EQ(g.DataModel().Tasks()->Count(), count);
+  EXPECT_EQ(fourth->ID(), 4);
+
+  // A blank row moved below the last row is removed instead.
+  PressKeyOnRow(g, 3, ui::GanttViewKey::Insert);
+  ASSERT_TRUE(TaskOfRow(g, 3)->Blank());
+  prj::GanttControlSheetMoveFocusedItemCommand(&sheet, count + 3, 3).Execute();
+  EXPECT_EQ(g.DataModel().Tasks()->Count(), count);
+
+  // Collapsing through the glyph is one undoable step.
+  const int32_t rows = v.RowCount();
+  v.UserClick(v.CellRect(0, kName).Left + 5, v.CellRect(0, kName).Top + 8);
+  EXPECT_EQ(v.RowCount(), rows - 5);
+  v.UserKey(ui::GanttViewKey::Undo);
+  EXPECT_EQ(v.RowCount(), rows);
+
+  // Layout changes that change nothing leave no entry.
+  prj::GanttControlSheetColumn* duration = sheet.Column(kDuration);
+  const int32_t entries = history.CurrentIndex();
+  prj::GanttControlSheetResizeColumnCommand(&sheet, duration, duration->Width()).Execute();
+  prj::GanttControlSheetRenameColumnCommand(&sheet, duration, duration->Caption()).Execute();
+  prj::GanttControlSheetMoveColumnCommand(&sheet, kDuration, kDuration, -1).Execute();
+  EXPECT_EQ(history.CurrentIndex(), entries);
+  EXPECT_TRUE(history.CanRedo());  // nothing recorded, so the undone collapse stays redoable
+  // Resize, rename, move, hide: each one entry, and the view follows; undo restores.
+  prj::GanttControlSheetResizeColumnCommand(&sheet, duration, 140).Execute();
+  EXPECT_EQ(v.Columns()[kDuration].Width, 140);
+  prj::GanttControlSheetRenameColumnCommand(&sheet, duration, u"Length").Execute();
+  EXPECT_EQ(v.Columns()[kDuration].Caption, u"Length");
+  prj::GanttControlSheetMoveColumnCommand(&sheet, kDuration, kName, -1).Execute();
+  EXPECT_EQ(v.Columns()[kName].Caption, u"Length");
+  EXPECT_EQ(v.TreeColumn(), kName + 1);
+  prj::GanttControlSheetHideColumnCommand(&sheet, kMode, -1).Execute();
+  EXPECT_EQ(v.Columns().size(), sheet.ColumnCount() - 1u);
+  EXPECT_EQ(history.CurrentIndex(), entries + 4);
+  // Cell edits go to the column shown at the edited position.
+  TypeCell(g, 1, kName - 1, u"5d");  // "Length" now sits where Task Mode was hidden
+  EXPECT_EQ(TaskOfRow(g, 1)->Duration(), u"PT40H0M0S");
+  v.UserKey(ui::GanttViewKey::Undo);
+  for (int i = 0; i < 4; ++i) v.UserKey(ui::GanttViewKey::Undo);
+  EXPECT_EQ(v.Columns().size(), size_t(sheet.ColumnCount()));
+  EXPECT_EQ(v.Columns()[kDuration].Caption, u"Duration");
+  EXPECT_EQ(v.Columns()[kDuration].Width, 80);
+  EXPECT_EQ(v.TreeColumn(), int(kName));
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST(ProjectPlanningView, ALayoutChangeIsRecordedInAReadOnlySheet) {
+  FormGanttDialogs dialogs;
+  FormGantt form;
+  form.Designer().SetReadOnlyMode(true);
+  form.Init();
+  GanttControl& g = form.Gantt();
+  const int32_t entries = g.History().Count();
+  prj::GanttControlSheetHideColumnCommand(&g.ViewChart(), kResources, -1).Execute();
+  EXPECT_EQ(g.History().Count(), entries + 1);
+  EXPECT_FALSE(g.ViewChart().Column(kResources)->Visible());
+}
+
 }  // namespace
 }  // namespace qv::apps::project
