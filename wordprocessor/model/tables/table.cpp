@@ -18,6 +18,12 @@ TableCell* TableRow::AddCell(int32_t startParagraphIndex, int32_t endParagraphIn
   return cells_.back().get();
 }
 
+std::unique_ptr<TableCell> TableRow::ExtractCell(int32_t index) {
+  std::unique_ptr<TableCell> cell = std::move(cells_.at(static_cast<size_t>(index)));
+  cells_.erase(cells_.begin() + index);
+  return cell;
+}
+
 Table::Table(TableCell* parentCell) {
   SetParentCell(parentCell);
 }

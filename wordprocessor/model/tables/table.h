@@ -54,6 +54,8 @@ class TableRow : public CustomTableRow {
   int32_t CellCount() const { return static_cast<int32_t>(cells_.size()); }
   TableCell* GetCell(int32_t index) const { return cells_.at(static_cast<size_t>(index)).get(); }
   TableCell* AddCell(int32_t startParagraphIndex, int32_t endParagraphIndex);
+  // Takes the cell out of the row; the caller owns it.
+  std::unique_ptr<TableCell> ExtractCell(int32_t index);
 
  private:
   wp::Table* table_;

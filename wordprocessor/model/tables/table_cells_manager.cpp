@@ -200,6 +200,24 @@ void TableCellsManager::InitializeTableCell(TableCell* cell, int32_t startParagr
   root_->Add(cell);
 }
 
+void TableCellsManager::ConvertParagraphsIntoTableCells(TableRow* row, int32_t paragraphIndex,
+                                                        int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    TableCell* cell = row->AddCell(paragraphIndex + i, paragraphIndex + i);
+    root_->Add(cell);
+  }
+}
+
+std::vector<std::unique_ptr<TableCell>> TableCellsManager::RevertParagraphsFromTableCells(
+    TableRow* row) {
+  std::vector<std::unique_ptr<TableCell>> cells;
+  for (int32_t i = row->CellCount() - 1; i >= 0; --i) {
+    root_->Remove(row->GetCell(i));
+    cells.push_back(row->ExtractCell(i));
+  }
+  return cells;
+}
+
 std::vector<TableCell*> TableCellsManager::GetCellsByParagraphIndex(int32_t paragraphIndex,
                                                                     int32_t nestedLevel) const {
   std::vector<TableCell*> result;

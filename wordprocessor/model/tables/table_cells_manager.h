@@ -12,6 +12,7 @@
 namespace qv::wp {
 
 class TableCell;
+class TableRow;
 
 // Not owning its cell; owns its children (and so its whole subtree).
 class TableCellNode {
@@ -60,6 +61,12 @@ class TableCellsManager {
   void InitializeTableCell(TableCell* cell, int32_t startParagraphIndex, int32_t endParagraphIndex);
   void AddCell(TableCell* cell) { root_->Add(cell); }
   void RemoveTableCell(TableCell* cell) { root_->Remove(cell); }
+  // Appends to the row one cell of one paragraph for each of `count` paragraphs from
+  // `paragraphIndex` (nothing below 1).
+  void ConvertParagraphsIntoTableCells(TableRow* row, int32_t paragraphIndex, int32_t count);
+  // Takes the row's cells out of the tree and out of the row, last first; the caller gets
+  // them in that order.
+  std::vector<std::unique_ptr<TableCell>> RevertParagraphsFromTableCells(TableRow* row);
 
   // Whether the paragraph lies in a cell of a top-level table.
   bool IsInCell(int32_t paragraphIndex) const { return root_->IsParagraphInCell(paragraphIndex); }

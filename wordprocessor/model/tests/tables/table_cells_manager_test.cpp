@@ -111,5 +111,23 @@ TEST_F(TableCellsManagerFixture, NestingFollowsAddedAndRemovedCells) {
   EXPECT_EQ(later.GetCell(2), nullptr);
 }
 
+TEST_F(TableCellsManagerFixture, ParagraphsBecomeCellsAndBack) {
+  Table third;
+  TableRow* row = third.AddRow();
+  manager.ConvertParagraphsIntoTableCells(row, 10, 0);
+  EXPECT_EQ(row->CellCount(), 0);
+  manager.ConvertParagraphsIntoTableCells(row, 10, 3);
+  ASSERT_EQ(row->CellCount(), 3);
+  EXPECT_EQ(manager.GetCell(11), row->GetCell(1));
+  EXPECT_EQ(RangeOf(row->GetCell(2)), (Range{12, 12}));
+  const TableCell* last = row->GetCell(2);
+  std::vector<std::unique_ptr<TableCell>> cells = manager.RevertParagraphsFromTableCells(row);
+  EXPECT_EQ(row->CellCount(), 0);
+  ASSERT_EQ(cells.size(), 3u);
+  EXPECT_EQ(cells[0].get(), last);
+  EXPECT_EQ(manager.GetCell(11), nullptr);
+  EXPECT_EQ(manager.GetCell(7), c);
+}
+
 }  // namespace
 }  // namespace qv::wp
