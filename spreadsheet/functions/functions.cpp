@@ -5,8 +5,9 @@ namespace qv::sheet {
 
 void RegisterSpreadSheetFunctions() {
   static const bool registered = [] {
-    // The statistical, math, compatibility, date and time and financial families come
-    // before these, and lookup and reference, the recognised-only names and text after.
+    // The statistical family comes first, compatibility, date and time and financial
+    // after math, and lookup and reference, the recognised-only names and text last.
+    RegisterMathFunctions();
     RegisterInformationFunctions();
     RegisterLogicalFunctions();
     return true;

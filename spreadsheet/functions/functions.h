@@ -10,6 +10,7 @@ namespace qv::sheet {
 void RegisterSpreadSheetFunctions();
 
 // The families (each appends its entries in its table's order).
+void RegisterMathFunctions();
 void RegisterInformationFunctions();
 void RegisterLogicalFunctions();
 

@@ -1,0 +1,460 @@
+// The math and trigonometry functions of one value: elementary and trigonometric
+// functions with their domain tests, logarithms and powers, rounding to digits with its
+// tolerances, EVEN, ODD, INT, SIGN, MOD and FACT.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "spreadsheet/functions/function_helpers.h"
+#include "spreadsheet/functions/functions.h"
+#include "spreadsheet/values/spreadsheet_resources.h"
+
+namespace qv::sheet {
+
+namespace {
+
+using core::Variant;
+using function_helpers::Kind;
+using Result = SpreadSheetFormulaResult;
+using Token = SpreadSheetFormulaToken;
+using Extended = long double;
+
+constexpr Extended kMathPi = 3.14159265358979323846264338327950288L;
+
+double MathVariantNumber(const Variant& v) {
+  if (v.Type() == core::VariantType::Boolean) return v.AsBoolean() ? 1 : 0;
+  double d = 0;
+  v.TryAsDouble(d);
+  return d;
+}
+
+// N: a number (Booleans, empty values and number texts converted).
+bool MathNumber(Result& sender, Token* params, int32_t index, Extended& x) {
+  Variant v;
+  if (!sender.ExtractNumericParameter(v, params, index)) return false;
+  x = MathVariantNumber(v);
+  return true;
+}
+
+// N!: a number, a Boolean refused.
+bool MathNumberWithoutBoolean(Result& sender, Token* params, int32_t index, Extended& x) {
+  Variant v;
+  if (!sender.ExtractNumericParameterWithoutBoolean(v, params, index)) return false;
+  x = MathVariantNumber(v);
+  return true;
+}
+
+// N(absent, omitted): defaults for an argument the call lacks and for an empty one.
+bool MathNumberDef(Result& sender, Token* params, int32_t index, double absent, double omitted,
+                   Extended& x) {
+  Variant v;
+  if (!sender.ExtractNumericParameterDef(v, Variant(absent), index, params, Variant(omitted)))
+    return false;
+  x = MathVariantNumber(v);
+  return true;
+}
+
+void MathPush(Result& sender, Extended value) {
+  sender.AddValue(static_cast<double>(value));  // a value outside the double range is #NUM!
+}
+
+// A whole number toward zero as a 64-bit integer; false (a range fault) outside it.
+bool MathTrunc64(Extended x, int64_t& n) {
+  const Extended t = std::trunc(x);
+  if (!(t >= -9.2233720368547758e18L && t < 9.2233720368547758e18L)) return false;
+  n = static_cast<int64_t>(t);
+  return true;
+}
+
+Extended MathSign(Extended x) {
+  return x > 0 ? 1 : (x < 0 ? -1 : 0);
+}
+
+// One number in, one function of it out (no domain test).
+template <Extended (*F)(Extended)>
+void MathDirect(Result& sender, Token* params) {
+  Extended x;
+  if (MathNumber(sender, params, 0, x)) MathPush(sender, F(x));
+}
+
+Extended MathAbs(Extended x) {
+  return std::fabs(x);
+}
+Extended MathAsinh(Extended x) {
+  return std::asinh(x);
+}
+Extended MathAtan(Extended x) {
+  return std::atan(x);
+}
+Extended MathCos(Extended x) {
+  return std::cos(x);
+}
+Extended MathCosh(Extended x) {
+  return std::cosh(x);
+}
+Extended MathDegrees(Extended x) {
+  return x * 180 / kMathPi;
+}
+Extended MathExp(Extended x) {
+  return std::exp(x);
+}
+Extended MathRadians(Extended x) {
+  return x * kMathPi / 180;
+}
+Extended MathSec(Extended x) {
+  return 1 / std::cos(x);
+}
+Extended MathSech(Extended x) {
+  return 1 / std::cosh(x);
+}
+Extended MathSin(Extended x) {
+  return std::sin(x);
+}
+Extended MathSinh(Extended x) {
+  return std::sinh(x);
+}
+Extended MathTan(Extended x) {
+  return std::tan(x);
+}
+Extended MathTanh(Extended x) {
+  return std::tanh(x);
+}
+Extended MathAcot(Extended x) {
+  return kMathPi / 2 - std::atan(x);
+}
+
+// One number with a domain test: `bad` gives `error`.
+template <Extended (*F)(Extended), bool (*Bad)(Extended), FormulaError Error>
+void MathDomain(Result& sender, Token* params) {
+  Extended x;
+  if (!MathNumber(sender, params, 0, x)) return;
+  if (Bad(x)) {
+    sender.SetError(Error);
+    return;
+  }
+  MathPush(sender, F(x));
+}
+
+bool MathAbsAboveOne(Extended x) {
+  return std::fabs(x) > 1;
+}
+bool MathAbsBelowOne(Extended x) {
+  return std::fabs(x) < 1;
+}
+bool MathAbsAtLeastOne(Extended x) {
+  return std::fabs(x) >= 1;
+}
+bool MathAbsAtMostOne(Extended x) {
+  return std::fabs(x) <= 1;
+}
+bool MathIsZero(Extended x) {
+  return x == 0;
+}
+bool MathNotPositive(Extended x) {
+  return x <= 0;
+}
+bool MathNegative(Extended x) {
+  return x < 0;
+}
+
+Extended MathAcos(Extended x) {
+  return std::acos(x);
+}
+Extended MathAsin(Extended x) {
+  return std::asin(x);
+}
+Extended MathAcosh(Extended x) {
+  return std::acosh(x);
+}
+Extended MathAtanh(Extended x) {
+  return std::atanh(x);
+}
+Extended MathAcoth(Extended x) {
+  return std::log((x + 1) / (x - 1)) / 2;
+}
+Extended MathCot(Extended x) {
+  return 1 / std::tan(x);
+}
+Extended MathCoth(Extended x) {
+  return 1 / std::tanh(x);
+}
+Extended MathCsc(Extended x) {
+  return 1 / std::sin(x);
+}
+Extended MathCsch(Extended x) {
+  return 1 / std::sinh(x);
+}
+Extended MathLn(Extended x) {
+  return std::log(x);
+}
+Extended MathLog10(Extended x) {
+  return std::log10(x);
+}
+Extended MathSqrt(Extended x) {
+  return std::sqrt(x);
+}
+
+void fnSqrtPi(Result& sender, Token* params) {
+  Extended x;
+  if (!MathNumberWithoutBoolean(sender, params, 0, x)) return;
+  if (x < 0) {
+    sender.SetError(FormulaError::ecNUM);
+    return;
+  }
+  sender.AddValue(std::sqrt(static_cast<double>(x) * static_cast<double>(kMathPi)));
+}
+
+void fnSign(Result& sender, Token* params) {
+  Extended x;
+  if (MathNumber(sender, params, 0, x)) sender.AddValue(static_cast<int32_t>(MathSign(x)));
+}
+
+void fnInt(Result& sender, Token* params) {
+  Extended x;
+  if (MathNumber(sender, params, 0, x)) MathPush(sender, std::floor(x));
+}
+
+void fnPi(Result& sender, Token*) {
+  MathPush(sender, kMathPi);
+}
+
+void fnAtan2(Result& sender, Token* params) {
+  Extended x, y;
+  if (!MathNumber(sender, params, 0, x) || !MathNumber(sender, params, 1, y)) return;
+  if (x == 0 && y == 0) {
+    sender.SetError(FormulaError::ecDivByZero);
+    return;
+  }
+  MathPush(sender, std::atan2(y, x));
+}
+
+void fnLog(Result& sender, Token* params) {
+  Extended number, base;
+  if (!MathNumberDef(sender, params, 0, 0, 0, number) ||
+      !MathNumberDef(sender, params, 1, 10, 0, base))
+    return;
+  if (base == 1) {
+    sender.SetError(FormulaError::ecDivByZero);
+    return;
+  }
+  if (number <= 0 || base <= 0) {
+    sender.SetError(FormulaError::ecNUM);
+    return;
+  }
+  MathPush(sender, std::log(number) / std::log(base));
+}
+
+void fnPower(Result& sender, Token* params) {
+  Extended base, exponent;
+  if (!MathNumberDef(sender, params, 0, 0, 0, base) ||
+      !MathNumberDef(sender, params, 1, 0, 0, exponent))
+    return;
+  if (base == 0 && exponent == 0) {
+    sender.SetError(FormulaError::ecNUM);
+    return;
+  }
+  if (base == 0 && exponent < 0) {
+    sender.SetError(FormulaError::ecDivByZero);
+    return;
+  }
+  if (base < 0 && exponent < 0 && exponent != std::trunc(exponent)) {
+    sender.SetError(FormulaError::ecNUM);
+    return;
+  }
+  MathPush(sender, std::pow(base, exponent));
+}
+
+void fnMod(Result& sender, Token* params) {
+  Extended n, d;
+  if (!MathNumber(sender, params, 0, n) || !MathNumber(sender, params, 1, d)) return;
+  if (d == 0) {
+    sender.SetError(FormulaError::ecDivByZero);
+    return;
+  }
+  Extended r = n - d * std::floor(n / d);
+  if (d * r < 0) r = -r;
+  MathPush(sender, r);
+}
+
+// FACT stops at once where the product leaves the double range (170! is the last).
+void fnFact(Result& sender, Token* params) {
+  Extended x;
+  if (!MathNumber(sender, params, 0, x)) return;
+  const Extended n = std::trunc(x);
+  if (n < 0 || n > 170) {
+    sender.SetError(FormulaError::ecNUM);
+    return;
+  }
+  Extended product = 1;
+  for (int32_t i = 2; i <= static_cast<int32_t>(n); ++i) product = std::trunc(product * i);
+  MathPush(sender, product);
+}
+
+// The scale of ROUND, ROUNDDOWN, ROUNDUP and TRUNC: 10 to the truncated digit count.
+bool MathDigitScale(Result& sender, Extended digits, Extended& scale, bool& divide) {
+  int64_t n;
+  if (!MathTrunc64(digits, n) || n > 4000 || n < -4000) {
+    sender.SetError(FormulaError::ecNUM);
+    return false;
+  }
+  divide = n < 0;
+  scale = std::pow(10.0L, static_cast<Extended>(divide ? -n : n));
+  if (!std::isfinite(scale)) {
+    sender.SetError(FormulaError::ecNUM);
+    return false;
+  }
+  return true;
+}
+
+void fnRound(Result& sender, Token* params) {
+  Extended value, digits, scale;
+  bool divide;
+  if (!MathNumber(sender, params, 0, value) || !MathNumber(sender, params, 1, digits) ||
+      !MathDigitScale(sender, digits, scale, divide))
+    return;
+  const Extended a = divide ? value / scale : value * scale;
+  Extended b = std::trunc(a);
+  const Extended d = std::fabs(b + MathSign(value) * 0.5L);
+  const Extended t = std::max(1e-12L, std::min(d, std::fabs(a)) * 1e-12L);
+  if (std::fabs(a) >= d - t) b += MathSign(value);  // halves away from zero, with tolerance
+  MathPush(sender, divide ? b * scale : b / scale);
+}
+
+void MathRoundDown(Result& sender, Extended value, Extended digits) {
+  Extended scale;
+  bool divide;
+  if (!MathDigitScale(sender, digits, scale, divide)) return;
+  const Extended b = std::fabs(divide ? value / scale : value * scale);
+  Extended c = std::trunc(b);
+  if (std::fabs(std::fabs(b - c) - 1) <= 1e-10L) c += 1;
+  MathPush(sender, MathSign(value) * (divide ? c * scale : c / scale));
+}
+
+void fnRoundDown(Result& sender, Token* params) {
+  Extended value, digits;
+  if (MathNumber(sender, params, 0, value) && MathNumber(sender, params, 1, digits))
+    MathRoundDown(sender, value, digits);
+}
+
+void fnTrunc(Result& sender, Token* params) {
+  Extended value, digits;
+  if (MathNumberDef(sender, params, 0, 0, 0, value) &&
+      MathNumberDef(sender, params, 1, 0, 0, digits))
+    MathRoundDown(sender, value, digits);
+}
+
+void fnRoundUp(Result& sender, Token* params) {
+  Extended value, digits, scale;
+  bool divide;
+  if (!MathNumber(sender, params, 0, value) || !MathNumber(sender, params, 1, digits) ||
+      !MathDigitScale(sender, digits, scale, divide))
+    return;
+  const double product = divide ? static_cast<double>(value / scale)
+                                : static_cast<double>(value) * static_cast<double>(scale);
+  const Extended a = std::fabs(static_cast<Extended>(product));
+  Extended c = std::trunc(a);
+  if (a - c > 1e-12L) c += 1;
+  MathPush(sender, MathSign(value) * (divide ? c * scale : c / scale));
+}
+
+void fnEven(Result& sender, Token* params) {
+  Extended x;
+  if (!MathNumber(sender, params, 0, x)) return;
+  int64_t n;
+  if (!MathTrunc64(std::fabs(x), n) || n > INT64_MAX - 2) {
+    sender.SetError(FormulaError::ecNUM);
+    return;
+  }
+  if (n % 2 != 0)
+    n += 1;
+  else if (x != std::trunc(x))
+    n += 2;
+  sender.AddValue(Variant(x < 0 ? -n : n));
+}
+
+void fnOdd(Result& sender, Token* params) {
+  Extended x;
+  if (!MathNumber(sender, params, 0, x)) return;
+  const Extended away = x >= 0 ? 1 : -1;
+  if (x != std::trunc(x)) x = std::trunc(x + away);
+  if (std::fmod(std::trunc(x), 2.0L) == 0) x += away;
+  MathPush(sender, x);
+}
+
+struct MathEntry {
+  const char16_t* Resource;
+  const char16_t* Name;
+  uint16_t Biff;
+  int32_t Prefix;
+  void (*Proc)(Result&, Token*);
+  SpreadSheetFunctionParamInfo Params;
+};
+
+void MathValueAndOptional(int32_t& count, SpreadSheetFunctionParamKindInfo& kinds) {
+  count = 2;
+  kinds = {Kind::fpkValue, Kind::fpkNonRequiredValue};
+}
+
+}  // namespace
+
+void RegisterMathFunctions() {
+  using function_helpers::NoParams;
+  using function_helpers::OneValue;
+  using function_helpers::TwoValues;
+  constexpr uint16_t kNone = kNoBiffFunctionToken;
+  constexpr FormulaError kNum = FormulaError::ecNUM;
+  constexpr FormulaError kDiv = FormulaError::ecDivByZero;
+  // The implemented entries of the family, in its registration order.
+  static const MathEntry kEntries[] = {
+      {u"sfnABS", u"ABS", 24, 0, MathDirect<MathAbs>, OneValue},
+      {u"sfnACOS", u"ACOS", 99, 0, MathDomain<MathAcos, MathAbsAboveOne, kNum>, OneValue},
+      {u"sfnACOSH", u"ACOSH", 233, 0, MathDomain<MathAcosh, MathAbsBelowOne, kNum>, OneValue},
+      {u"sfnASIN", u"ASIN", 98, 0, MathDomain<MathAsin, MathAbsAboveOne, kNum>, OneValue},
+      {u"sfnASINH", u"ASINH", 232, 0, MathDirect<MathAsinh>, OneValue},
+      {u"sfnATAN", u"ATAN", 18, 0, MathDirect<MathAtan>, OneValue},
+      {u"sfnATANH", u"ATANH", 234, 0, MathDomain<MathAtanh, MathAbsAtLeastOne, kNum>, OneValue},
+      {u"sfnCOS", u"COS", 16, 0, MathDirect<MathCos>, OneValue},
+      {u"sfnCOSH", u"COSH", 230, 0, MathDirect<MathCosh>, OneValue},
+      {u"sfnDEGREES", u"DEGREES", 343, 0, MathDirect<MathDegrees>, OneValue},
+      {u"sfnEVEN", u"EVEN", 279, 0, fnEven, OneValue},
+      {u"sfnEXP", u"EXP", 21, 0, MathDirect<MathExp>, OneValue},
+      {u"sfnFACT", u"FACT", 184, 0, fnFact, OneValue},
+      {u"sfnINT", u"INT", 25, 0, fnInt, OneValue},
+      {u"sfnLN", u"LN", 22, 0, MathDomain<MathLn, MathNotPositive, kNum>, OneValue},
+      {u"sfnLOG", u"LOG", 109, 0, fnLog, OneValue},
+      {u"sfnLOG10", u"LOG10", 23, 0, MathDomain<MathLog10, MathNotPositive, kNum>, OneValue},
+      {u"sfnODD", u"ODD", 298, 0, fnOdd, OneValue},
+      {u"sfnRADIANS", u"RADIANS", 342, 0, MathDirect<MathRadians>, OneValue},
+      {u"sfnSIGN", u"SIGN", 26, 0, fnSign, OneValue},
+      {u"sfnSIN", u"SIN", 15, 0, MathDirect<MathSin>, OneValue},
+      {u"sfnSINH", u"SINH", 229, 0, MathDirect<MathSinh>, OneValue},
+      {u"sfnSQRT", u"SQRT", 20, 0, MathDomain<MathSqrt, MathNegative, kNum>, OneValue},
+      {u"sfnSQRTPI", u"SQRTPI", kNone, 0, fnSqrtPi, OneValue},
+      {u"sfnTAN", u"TAN", 17, 0, MathDirect<MathTan>, OneValue},
+      {u"sfnTANH", u"TANH", 231, 0, MathDirect<MathTanh>, OneValue},
+      {u"sfnACOT", u"ACOT", kNone, 1, MathDirect<MathAcot>, OneValue},
+      {u"sfnACOTH", u"ACOTH", kNone, 1, MathDomain<MathAcoth, MathAbsAtMostOne, kNum>, OneValue},
+      {u"sfnCOT", u"COT", kNone, 1, MathDomain<MathCot, MathIsZero, kDiv>, OneValue},
+      {u"sfnCOTH", u"COTH", kNone, 1, MathDomain<MathCoth, MathIsZero, kDiv>, OneValue},
+      {u"sfnCSC", u"CSC", kNone, 1, MathDomain<MathCsc, MathIsZero, kDiv>, OneValue},
+      {u"sfnCSCH", u"CSCH", kNone, 1, MathDomain<MathCsch, MathIsZero, kDiv>, OneValue},
+      {u"sfnSEC", u"SEC", kNone, 1, MathDirect<MathSec>, OneValue},
+      {u"sfnSECH", u"SECH", kNone, 1, MathDirect<MathSech>, OneValue},
+      {u"sfnATAN2", u"ATAN2", 97, 0, fnAtan2, TwoValues},
+      {u"sfnMOD", u"MOD", 39, 0, fnMod, TwoValues},
+      {u"sfnPOWER", u"POWER", 337, 0, fnPower, TwoValues},
+      {u"sfnROUND", u"ROUND", 27, 0, fnRound, TwoValues},
+      {u"sfnROUNDDOWN", u"ROUNDDOWN", 213, 0, fnRoundDown, TwoValues},
+      {u"sfnROUNDUP", u"ROUNDUP", 212, 0, fnRoundUp, TwoValues},
+      {u"sfnTRUNC", u"TRUNC", 197, 0, fnTrunc, MathValueAndOptional},
+      {u"sfnPI", u"PI", 19, 0, fnPi, NoParams},
+  };
+  SpreadSheetFunctionsRepository& repository = SpreadSheetFunctionsRepository::Instance();
+  for (const MathEntry& e : kEntries) {
+    SpreadSheetResources().Register({{e.Resource, e.Name}});
+    repository.Add(e.Resource, e.Proc, e.Params, SpreadSheetFunctionResultKind::frkValue, e.Biff,
+                   SpreadSheetFunctionType::ftMath, {}, e.Prefix);
+  }
+}
+
+}  // namespace qv::sheet
