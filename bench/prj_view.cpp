@@ -1,12 +1,13 @@
-// The Project window's planning view at scale, on Qt's offscreen platform: the first
-// paint of a 10,000-task plan, scrolling it page by page, every zoom step, and a duration
-// edit at the head of a 1,000-task chain rescheduling it with the repaint that follows.
+// The Project window's planning view at scale, on Qt's offscreen platform: loading and
+// first painting a 10,000-task plan, scrolling it page by page, every zoom step, and a
+// duration edit at the head of a 1,000-task chain rescheduling it with its repaint.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
 
 #include "apps/project/gantt_control.h"
+#include "core/stream.h"
 #include "platform/ui/application.h"
 #include "platform/ui/views/gantt_view.h"
 #include "project/model/data_model.h"
@@ -69,6 +70,22 @@ void BM_FirstPaint10000Tasks(benchmark::State& state) {
   state.counters["rows_per_paint"] = double(rows);
 }
 BENCHMARK(BM_FirstPaint10000Tasks)->Unit(benchmark::kMillisecond);
+
+// Loading a saved 10,000-task plan into a new control, up to its first paint.
+void BM_LoadAndPaint10000Tasks(benchmark::State& state) {
+  qv::core::MemoryStream saved;
+  MakePlan(10000, true)->DataModel().SaveToStream(saved);
+  for (auto _ : state) {
+    GanttControl control;
+    control.Widget().SetSize(1400, 800);
+    prj::GanttControlActivateViewCommand::SetActiveView(&control, prj::GanttControlViewType::Chart);
+    saved.SetPosition(0);
+    control.DataModel().LoadFromStream(saved);
+    benchmark::DoNotOptimize(control.Widget().Grab());
+    state.counters["refreshes"] = double(control.RefreshCount());
+  }
+}
+BENCHMARK(BM_LoadAndPaint10000Tasks)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollPageByPage10000Tasks(benchmark::State& state) {
   auto control = MakePlan(10000, true);
