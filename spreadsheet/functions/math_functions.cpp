@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <random>
+#include <string>
 
 #include "spreadsheet/functions/function_helpers.h"
 #include "spreadsheet/functions/functions.h"
 #include "spreadsheet/values/spreadsheet_resources.h"
+#include "spreadsheet/values/value_utils.h"
 
 namespace qv::sheet {
 
@@ -381,6 +384,302 @@ void fnOdd(Result& sender, Token* params) {
   MathPush(sender, x);
 }
 
+// ---- Combinatorics, quotients, random numbers, radix texts, multiples ----------------------
+
+// n·(n−2)·(n−4)·… over the factors above 1; beyond the double range #NUM! at once.
+void fnFactDouble(Result& sender, Token* params) {
+  Extended x;
+  if (!MathNumber(sender, params, 0, x)) return;
+  if (x < -1 || x > 300) {
+    sender.SetError(FormulaError::ecNUM);
+    return;
+  }
+  Extended product = 1;
+  for (int32_t i = static_cast<int32_t>(std::trunc(x)); i > 1; i -= 2)
+    product = std::trunc(product * i);
+  MathPush(sender, product);
+}
+
+// The product from..to of whole numbers, each partial product truncated; false past the
+// double range.
+bool MathProduct(Extended from, Extended to, Extended& product) {
+  product = 1;
+  if (to < from) return true;
+  if (to - from >= 171) return from < 1 ? (product = 0, true) : false;  // past 171! at least
+  const auto steps = static_cast<int32_t>(to - from);
+  for (int32_t i = 0; i <= steps; ++i) {
+    product = std::trunc(product * (from + i));
+    if (product > 1.7976931348623157e308L) return false;
+  }
+  return true;
+}
+
+void fnCombin(Result& sender, Token* params) {
+  Extended n, k;
+  if (!MathNumber(sender, params, 0, n) || !MathNumber(sender, params, 1, k)) return;
+  n = std::trunc(n);
+  k = std::trunc(k);
+  if (n < 0 || k < 0 || n < k) {
+    sender.SetError(FormulaError::ecNUM);
+    return;
+  }
+  if (n == k) {
+    sender.AddValue(1.0);
+    return;
+  }
+  const Extended smaller = k > std::trunc(n / 2) ? n - k : k;
+  Extended top, bottom;
+  if (!MathProduct(n - smaller + 1, n, top) || !MathProduct(2, smaller, bottom)) {
+    sender.SetError(FormulaError::ecNUM);
+    return;
+  }
+  MathPush(sender, top / bottom);
+}
+
+void fnCombinA(Result& sender, Token* params) {
+  Extended n, k;
+  if (!MathNumber(sender, params, 0, n) || !MathNumber(sender, params, 1, k)) return;
+  n = std::trunc(n);
+  k = std::trunc(k);
+  if (n < 0 || k < 0 || (n == 0 && k > 0)) {
+    sender.SetError(FormulaError::ecNUM);
+    return;
+  }
+  Extended top, bottom;
+  if (!MathProduct(n, n + k - 1, top) || !MathProduct(2, k, bottom)) {
+    sender.SetError(FormulaError::ecNUM);
+    return;
+  }
+  MathPush(sender, top / bottom);
+}
+
+// Both of the first two arguments must be given (MROUND, QUOTIENT, RANDBETWEEN).
+bool MathFirstTwoGiven(Result& sender, Token* params) {
+  Variant v;
+  if (Result::GetParamsCount(params) < 2 || sender.ParameterIsNull(v, params, 0) ||
+      sender.ParameterIsNull(v, params, 1)) {
+    sender.SetError(FormulaError::ecNA);
+    return false;
+  }
+  return true;
+}
+
+void fnQuotient(Result& sender, Token* params) {
+  Extended n, d;
+  if (!MathFirstTwoGiven(sender, params) || !MathNumber(sender, params, 0, n) ||
+      !MathNumberWithoutBoolean(sender, params, 1, d))
+    return;
+  if (d == 0) {
+    sender.SetError(FormulaError::ecDivByZero);
+    return;
+  }
+  int64_t q;
+  if (!MathTrunc64(n / d, q)) {
+    sender.SetError(FormulaError::ecNUM);
+    return;
+  }
+  sender.AddValue(Variant(q));
+}
+
+std::mt19937_64& MathRandomEngine() {
+  static std::mt19937_64 engine{std::random_device{}()};
+  return engine;
+}
+
+void fnRand(Result& sender, Token*) {
+  sender.AddValue(std::uniform_real_distribution<double>(0.0, 1.0)(MathRandomEngine()));
+}
+
+void fnRandBetween(Result& sender, Token* params) {
+  Extended bottom, top;
+  if (!MathFirstTwoGiven(sender, params) || !MathNumberWithoutBoolean(sender, params, 0, bottom) ||
+      !MathNumberWithoutBoolean(sender, params, 1, top))
+    return;
+  if (bottom > top) {
+    sender.SetError(FormulaError::ecNUM);
+    return;
+  }
+  int64_t lo, hi;
+  if (!MathTrunc64(bottom, lo) || !MathTrunc64(top, hi) || hi - lo > (int64_t{1} << 53)) {
+    sender.SetError(FormulaError::ecNUM);
+    return;
+  }
+  if (bottom < 0) --lo;
+  if (top < 0) --hi;
+  const int64_t r =
+      std::uniform_int_distribution<int64_t>(0, std::max<int64_t>(0, hi - lo))(MathRandomEngine());
+  Extended v = std::nearbyint(bottom + static_cast<Extended>(r));
+  if (v < bottom) v = static_cast<Extended>(lo + 1);
+  if (top - bottom >= 1)
+    v = std::min(v, static_cast<Extended>(hi));
+  else if (v > top)
+    v = std::min(v, static_cast<Extended>(hi + 1));
+  if (v < -2147483648.0L || v > 2147483647.0L)
+    sender.AddValue(static_cast<double>(v));
+  else
+    sender.AddValue(static_cast<int32_t>(v));
+}
+
+constexpr char16_t kMathDigits[] = u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+// BASE refuses lengths above 255 as other programs do.
+void fnBase(Result& sender, Token* params) {
+  Extended number, radix, minLength;
+  if (!MathNumber(sender, params, 0, number) || !MathNumber(sender, params, 1, radix) ||
+      !MathNumberDef(sender, params, 2, 0, 0, minLength))
+    return;
+  radix = std::trunc(radix);
+  int64_t n;
+  if (number < 0 || radix < 2 || radix > 36 || minLength < 0 || minLength > 255 ||
+      !MathTrunc64(number, n)) {
+    sender.SetError(FormulaError::ecNUM);
+    return;
+  }
+  const auto base = static_cast<uint64_t>(radix);
+  auto value = static_cast<uint64_t>(n);
+  String digits;
+  do {
+    digits.insert(digits.begin(), kMathDigits[value % base]);
+    value /= base;
+  } while (value > 0);
+  const auto length = static_cast<size_t>(std::trunc(minLength));
+  if (digits.size() < length) digits.insert(0, length - digits.size(), u'0');
+  sender.AddValue(digits);
+}
+
+void fnDecimal(Result& sender, Token* params) {
+  const String text = UpperCaseText(sender.ExtractStringParameter(params, 0));
+  if (!sender.Validate()) return;
+  Extended radix;
+  if (!MathNumber(sender, params, 1, radix)) return;
+  radix = std::trunc(radix);
+  if (radix < 2 || radix > 36) {
+    sender.SetError(FormulaError::ecNUM);
+    return;
+  }
+  const auto base = static_cast<int64_t>(radix);
+  int64_t value = 0;
+  for (char16_t c : text) {
+    const char16_t* at = std::char_traits<char16_t>::find(kMathDigits, 36, c);
+    const int64_t digit = at ? at - kMathDigits : 99;
+    if (digit >= base || value > (INT64_MAX - digit) / base) {
+      sender.SetError(FormulaError::ecNUM);
+      return;
+    }
+    value = value * base + digit;
+  }
+  sender.AddValue(Variant(value));
+}
+
+// q = |number/significance|, n = Trunc(q); the result sign(number)·|significance|·n after n
+// was raised by one where the rule says.
+enum class MathMultipleRule {
+  Ceiling,
+  Floor,
+  CeilingMath,
+  FloorMath,
+  CeilingPrecise,
+  FloorPrecise
+};
+
+void MathMultiple(Result& sender, Extended number, Extended significance, Extended mode,
+                  MathMultipleRule rule) {
+  using R = MathMultipleRule;
+  if (number == 0) {
+    sender.AddValue(int32_t{0});
+    return;
+  }
+  if ((rule == R::Ceiling || rule == R::Floor) && number > 0 && significance < 0) {
+    sender.SetError(FormulaError::ecNUM);
+    return;
+  }
+  if (significance == 0) {
+    if (rule == R::Floor)
+      sender.SetError(FormulaError::ecDivByZero);
+    else
+      sender.AddValue(int32_t{0});
+    return;
+  }
+  const double q = std::fabs(static_cast<double>(number) / static_cast<double>(significance));
+  Extended n = std::trunc(static_cast<Extended>(q));
+  const Extended frac = static_cast<Extended>(q) - n;
+  bool up = false;
+  switch (rule) {
+    case R::Ceiling:
+      up = frac > 1e-12L && number * significance > 0;
+      break;
+    case R::Floor:
+      up = frac > 1e-12L && number < 0 && significance > 0;
+      break;
+    case R::CeilingMath:
+      up = frac != 0 && (number > 0 || mode != 0);
+      break;
+    case R::FloorMath:
+      up = frac != 0 && number < 0 && mode == 0;
+      break;
+    case R::CeilingPrecise:
+      up = frac != 0 && number > 0;
+      break;
+    case R::FloorPrecise:
+      up = frac != 0 && number < 0;
+      break;
+  }
+  if (up) n += 1;
+  MathPush(sender, MathSign(number) * std::fabs(significance) * n);
+}
+
+void fnCeiling(Result& sender, Token* params) {
+  Extended number, significance;
+  if (MathNumber(sender, params, 0, number) && MathNumber(sender, params, 1, significance))
+    MathMultiple(sender, number, significance, 0, MathMultipleRule::Ceiling);
+}
+
+void fnFloor(Result& sender, Token* params) {
+  Extended number, significance;
+  if (MathNumber(sender, params, 0, number) && MathNumber(sender, params, 1, significance))
+    MathMultiple(sender, number, significance, 0, MathMultipleRule::Floor);
+}
+
+void MathMultipleWithDefaults(Result& sender, Token* params, MathMultipleRule rule, bool withMode) {
+  Extended number, significance, mode = 0;
+  if (!MathNumber(sender, params, 0, number) ||
+      !MathNumberDef(sender, params, 1, 1, 1, significance) ||
+      (withMode && !MathNumberDef(sender, params, 2, 0, 0, mode)))
+    return;
+  MathMultiple(sender, number, significance, mode, rule);
+}
+
+void fnCeilingMath(Result& sender, Token* params) {
+  MathMultipleWithDefaults(sender, params, MathMultipleRule::CeilingMath, true);
+}
+void fnFloorMath(Result& sender, Token* params) {
+  MathMultipleWithDefaults(sender, params, MathMultipleRule::FloorMath, true);
+}
+void fnCeilingPrecise(Result& sender, Token* params) {
+  MathMultipleWithDefaults(sender, params, MathMultipleRule::CeilingPrecise, false);
+}
+void fnFloorPrecise(Result& sender, Token* params) {
+  MathMultipleWithDefaults(sender, params, MathMultipleRule::FloorPrecise, false);
+}
+
+void fnMRound(Result& sender, Token* params) {
+  Extended number, multiple;
+  if (!MathFirstTwoGiven(sender, params) || !MathNumber(sender, params, 0, number) ||
+      !MathNumber(sender, params, 1, multiple))
+    return;
+  if (number * multiple < 0) {
+    sender.SetError(FormulaError::ecNUM);
+    return;
+  }
+  if (number == 0 || multiple == 0) {
+    sender.AddValue(int32_t{0});
+    return;
+  }
+  const Extended q = number / multiple;
+  const Extended t = std::trunc(q);
+  MathPush(sender, multiple * (q - t >= 0.5L ? t + 1 : t));
+}
+
 struct MathEntry {
   const char16_t* Resource;
   const char16_t* Name;
@@ -388,11 +687,24 @@ struct MathEntry {
   int32_t Prefix;
   void (*Proc)(Result&, Token*);
   SpreadSheetFunctionParamInfo Params;
+  bool Available = true;  // offered outside sheets too
 };
 
 void MathValueAndOptional(int32_t& count, SpreadSheetFunctionParamKindInfo& kinds) {
   count = 2;
   kinds = {Kind::fpkValue, Kind::fpkNonRequiredValue};
+}
+void MathTwoAndOptional(int32_t& count, SpreadSheetFunctionParamKindInfo& kinds) {
+  count = 3;
+  kinds = {Kind::fpkValue, Kind::fpkValue, Kind::fpkNonRequiredValue};
+}
+void MathValueAndTwoOptional(int32_t& count, SpreadSheetFunctionParamKindInfo& kinds) {
+  count = 3;
+  kinds = {Kind::fpkValue, Kind::fpkNonRequiredValue, Kind::fpkNonRequiredValue};
+}
+void MathThreeValues(int32_t& count, SpreadSheetFunctionParamKindInfo& kinds) {
+  count = 3;
+  kinds = {Kind::fpkValue, Kind::fpkValue, Kind::fpkValue};
 }
 
 }  // namespace
@@ -419,6 +731,7 @@ void RegisterMathFunctions() {
       {u"sfnEVEN", u"EVEN", 279, 0, fnEven, OneValue},
       {u"sfnEXP", u"EXP", 21, 0, MathDirect<MathExp>, OneValue},
       {u"sfnFACT", u"FACT", 184, 0, fnFact, OneValue},
+      {u"sfnFACTDOUBLE", u"FACTDOUBLE", kNone, 0, fnFactDouble, OneValue},
       {u"sfnINT", u"INT", 25, 0, fnInt, OneValue},
       {u"sfnLN", u"LN", 22, 0, MathDomain<MathLn, MathNotPositive, kNum>, OneValue},
       {u"sfnLOG", u"LOG", 109, 0, fnLog, OneValue},
@@ -441,19 +754,46 @@ void RegisterMathFunctions() {
       {u"sfnSEC", u"SEC", kNone, 1, MathDirect<MathSec>, OneValue},
       {u"sfnSECH", u"SECH", kNone, 1, MathDirect<MathSech>, OneValue},
       {u"sfnATAN2", u"ATAN2", 97, 0, fnAtan2, TwoValues},
+      {u"sfnCEILING", u"CEILING", 288, 0, fnCeiling, TwoValues},
+      {u"sfnCOMBIN", u"COMBIN", 276, 0, fnCombin, TwoValues},
+      {u"sfnFLOOR", u"FLOOR", 285, 0, fnFloor, TwoValues},
       {u"sfnMOD", u"MOD", 39, 0, fnMod, TwoValues},
+      {u"sfnMROUND", u"MROUND", kNone, 0, fnMRound, TwoValues},
       {u"sfnPOWER", u"POWER", 337, 0, fnPower, TwoValues},
+      {u"sfnQUOTIENT", u"QUOTIENT", kNone, 0, fnQuotient, TwoValues},
+      {u"sfnRANDBETWEEN", u"RANDBETWEEN", kNone, 0, fnRandBetween, TwoValues},
       {u"sfnROUND", u"ROUND", 27, 0, fnRound, TwoValues},
       {u"sfnROUNDDOWN", u"ROUNDDOWN", 213, 0, fnRoundDown, TwoValues},
       {u"sfnROUNDUP", u"ROUNDUP", 212, 0, fnRoundUp, TwoValues},
+      {u"sfnCOMBINA", u"COMBINA", kNone, 1, fnCombinA, TwoValues},
+      {u"sfnDECIMAL", u"DECIMAL", kNone, 1, fnDecimal, TwoValues},
       {u"sfnTRUNC", u"TRUNC", 197, 0, fnTrunc, MathValueAndOptional},
+      {u"sfnISOCEILING", u"ISO.CEILING", kNone, 0, fnCeilingPrecise, MathValueAndOptional},
+      {u"sfnCEILINGPRECISE", u"CEILING.PRECISE", kNone, 1, fnCeilingPrecise, MathValueAndOptional},
+      {u"sfnFLOORPRECISE", u"FLOOR.PRECISE", kNone, 1, fnFloorPrecise, MathValueAndOptional},
+      {u"sfnBASE", u"BASE", kNone, 1, fnBase, MathTwoAndOptional},
+      {u"sfnCEILINGMATH", u"CEILING.MATH", kNone, 1, fnCeilingMath, MathValueAndTwoOptional},
+      {u"sfnFLOORMATH", u"FLOOR.MATH", kNone, 1, fnFloorMath, MathThreeValues},
       {u"sfnPI", u"PI", 19, 0, fnPi, NoParams},
+      {u"sfnRAND", u"RAND", 63, 0, fnRand, NoParams},
+      // Recognised only.
+      {u"sfnAGGREGATE", u"AGGREGATE", kNone, 1, nullptr, nullptr},
+      {u"sfnARABIC", u"ARABIC", kNone, 0, nullptr, nullptr},
+      {u"sfnGCD", u"GCD", kNone, 0, nullptr, nullptr},
+      {u"sfnLCM", u"LCM", kNone, 0, nullptr, nullptr},
+      {u"sfnMDETERM", u"MDETERM", 163, 0, nullptr, nullptr, false},
+      {u"sfnMINVERSE", u"MINVERSE", 164, 0, nullptr, nullptr, false},
+      {u"sfnMULTINOMIAL", u"MULTINOMIAL", kNone, 0, nullptr, nullptr},
+      {u"sfnMUNIT", u"MUNIT", kNone, 1, nullptr, nullptr},
+      {u"sfnROMAN", u"ROMAN", 354, 0, nullptr, nullptr},
+      {u"sfnSERIESSUM", u"SERIESSUM", kNone, 0, nullptr, nullptr},
   };
   SpreadSheetFunctionsRepository& repository = SpreadSheetFunctionsRepository::Instance();
   for (const MathEntry& e : kEntries) {
     SpreadSheetResources().Register({{e.Resource, e.Name}});
-    repository.Add(e.Resource, e.Proc, e.Params, SpreadSheetFunctionResultKind::frkValue, e.Biff,
-                   SpreadSheetFunctionType::ftMath, {}, e.Prefix);
+    repository.Add(e.Resource, e.Proc ? SpreadSheetFunction(e.Proc) : SpreadSheetFunction(),
+                   e.Params, SpreadSheetFunctionResultKind::frkValue, e.Biff,
+                   SpreadSheetFunctionType::ftMath, {}, e.Prefix, e.Available);
   }
 }
 

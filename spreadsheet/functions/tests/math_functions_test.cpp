@@ -70,6 +70,18 @@ TEST_F(MathFunctionsBook, ValuesOfOneArgumentAndRounding) {
   }
 }
 
+TEST_F(MathFunctionsBook, TextsAndRandomNumbers) {
+  auto* base = Calculate(u"=BASE(255,16,4)");
+  EXPECT_EQ(base->ActualValue().AsString(), u"00FF");
+  for (int i = 0; i < 20; ++i) {
+    double d = -1;
+    Calculate(u"=RAND()")->ActualValue().TryAsDouble(d);
+    EXPECT_TRUE(d >= 0 && d < 1);
+    Calculate(u"=RANDBETWEEN(-2,2)")->ActualValue().TryAsDouble(d);
+    EXPECT_TRUE(d >= -2 && d <= 2 && d == std::trunc(d)) << d;
+  }
+}
+
 TEST_F(MathFunctionsBook, DomainErrors) {
   struct Case {
     const char16_t* Formula;
