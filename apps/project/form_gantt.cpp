@@ -103,7 +103,13 @@ void FormGantt::BuildWindow() {
   GanttArea.SetParent(WorkPage, ui::Align::Client);
   Gantt().Widget().SetParent(GanttArea, ui::Align::Client);
   Gantt().OnChanged = [this] { ActionManagerUpdate(); };
-  Gantt().Widget().OnContextMenu = [this](int, int) { PopupMenu.PopupAtCursor(); };
+  Gantt().Widget().OnContextMenu = [this](int, int) {
+    BuildViewPopupMenu();
+    if (ViewPopupMenu)
+      ViewPopupMenu->PopupAtCursor();
+    else
+      PopupMenu.PopupAtCursor();
+  };
 }
 
 void FormGantt::BuildBackstage() {
@@ -222,6 +228,39 @@ void FormGantt::ApplyReadOnlyMode() {
     a->SetEnabled(!readOnly);
   ActionUploadToServer.SetEnabled(designer_->ConnectedToServer() && !readOnly);
   ActionManagerUpdate();
+}
+
+void FormGantt::BuildViewPopupMenu() {
+  ViewPopupMenu.reset();
+  const bool chart = Gantt().ViewChart().Active();
+  if (!chart && !Gantt().ViewTimeline().Active()) return;
+  ViewPopupMenu = std::make_unique<ui::PopupMenu>();
+  // Each item runs a fresh command of its kind: the state the menu showed may be stale.
+  const auto add = [this](const prj::GanttControlViewCommand& probe, std::function<void()> run) {
+    if (!probe.Visible()) return;
+    const String caption = (probe.IsChecked() ? u"\u2713 " : u"") + probe.GetMenuCaption();
+    const int index = ViewPopupMenu->AddItem(caption, [this, run] {
+      try {
+        run();
+      } catch (const std::exception& error) {
+        ui::ShowMessage(FormGanttErrorText(error));
+      }
+      ActionManagerUpdate();
+    });
+    ViewPopupMenu->SetItemEnabled(index, probe.Enabled());
+  };
+  GanttControl* g = &Gantt();
+  if (chart) {
+    add(prj::GanttControlScrollToTaskCommand(g),
+        [g] { prj::GanttControlScrollToTaskCommand(g).Execute(); });
+    add(prj::GanttControlAddTaskToTimelineCommand(g),
+        [g] { prj::GanttControlAddTaskToTimelineCommand(g).Execute(); });
+  } else {
+    add(prj::GanttControlRemoveTaskFromTimelineCommand(g),
+        [g] { prj::GanttControlRemoveTaskFromTimelineCommand(g).Execute(); });
+  }
+  ViewPopupMenu->AddSeparator();
+  ViewPopupMenu->AddSubMenu(u"File", PopupMenu);
 }
 
 void FormGantt::ActionManagerUpdate() {

@@ -38,6 +38,10 @@ class FormGantt : public platform::ui::Form {
   platform::ui::Container ToolBar;
   platform::ui::Container GanttArea;  // holds the Gantt view
   platform::ui::PopupMenu PopupMenu;
+  // The active view's commands (made anew each time it opens), with the window's own
+  // commands under "File"; the resource sheet shows the window's menu alone.
+  std::unique_ptr<platform::ui::PopupMenu> ViewPopupMenu;
+  void BuildViewPopupMenu();
   platform::ui::BackstageView RibbonBackstageView;
   platform::ui::Container* RibbonBackstageViewTabSheetExport = nullptr;
   platform::ui::Container* RibbonBackstageViewTabSheetRecent = nullptr;

@@ -374,6 +374,23 @@ void GanttSheetView::ColumnsChanged() {
   owner_->view_.Invalidate();
 }
 
+GanttControlTask* GanttSheetView::FocusedTask() const {
+  if (elemType_ != prj::kExtendedAttributeTaskElemType) return nullptr;
+  return gantt_control_detail::AsTask(FocusedDataItem());
+}
+
+double GanttSheetView::FirstVisibleDateTime() const {
+  return owner_->view_.FirstVisibleDate();
+}
+
+void GanttSheetView::SetFirstVisibleDateTime(double value) {
+  owner_->view_.SetFirstVisibleDate(value);
+}
+
+double GanttSheetView::LastVisibleDateTime() const {
+  return owner_->view_.LastVisibleDate();
+}
+
 bool GanttSheetView::CanToggleExpand(const prj::GanttControlModelElementListItem* item) const {
   return item && elemType_ == prj::kExtendedAttributeTaskElemType &&
          static_cast<const GanttControlTask*>(item)->Summary();
@@ -558,6 +575,18 @@ void GanttTimelineView::SetShowOnlyExplicitlyAddedTasks(bool value) {
   if (Active()) static_cast<GanttControl*>(Control())->Refresh();
 }
 
+void GanttTimelineView::EndTimelineUpdate() {
+  if (--updateCount_ > 0 || !changed_) return;
+  changed_ = false;
+  if (Active()) static_cast<GanttControl*>(Control())->Refresh();
+}
+
+void GanttTimelineView::SelectItem(size_t item) {
+  selected_.clear();
+  if (item < tasks_.size()) selected_.push_back(tasks_[item]);
+  if (Active()) static_cast<GanttControl*>(Control())->Refresh();
+}
+
 void GanttTimelineView::Rebuild() {
   tasks_.clear();
   prj::GanttControlTasks* list = Control()->DataModel().Tasks();
@@ -640,11 +669,7 @@ GanttControl::GanttControl() {
     prj::GanttControlSheetToggleItemExpandStateCommand command(sheet);
     RunCommand(command);
   };
-  view_.OnTimelineClick = [this](size_t item) {
-    if (item >= timeline_->tasks_.size()) return;
-    timeline_->selected_.assign(1, timeline_->tasks_[item]);
-    Refresh();
-  };
+  view_.OnTimelineClick = [this](size_t item) { timeline_->SelectItem(item); };
   view_.IsNonWorkingDay = [this](double day) {
     const prj::GanttControlCalendar* calendar = DataModel().ActiveCalendar();
     return calendar && !calendar->IsWorkday(day);

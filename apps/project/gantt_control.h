@@ -23,7 +23,9 @@ class GanttSheetColumn;
 
 // A sheet view: its columns, its rows (a list of the model through a data provider) and
 // the focused cell, which the Gantt view holds while the sheet is on screen.
-class GanttSheetView : public prj::GanttControlView, public prj::GanttControlSheetController {
+class GanttSheetView : public prj::GanttControlView,
+                       public prj::GanttControlSheetController,
+                       public prj::IGanttControlChartView {
  public:
   GanttSheetView(GanttControl* control, prj::GanttControlViewType type, uint8_t elemType);
   ~GanttSheetView() override;
@@ -51,6 +53,12 @@ class GanttSheetView : public prj::GanttControlView, public prj::GanttControlShe
   int32_t RowHeaderWidth() const override { return rowHeaderWidth_; }
   void SetRowHeaderWidth(int32_t value) override { rowHeaderWidth_ = value; }
   bool CanToggleExpand(const prj::GanttControlModelElementListItem* item) const override;
+
+  // The chart view (the resource sheet answers as an empty chart).
+  prj::GanttControlTask* FocusedTask() const override;
+  double FirstVisibleDateTime() const override;
+  void SetFirstVisibleDateTime(double value) override;
+  double LastVisibleDateTime() const override;
 
   GanttSheetColumn& SheetColumn(size_t index) const { return *columns_[index]; }
   // The column (an index into the sheet's columns) shown at a position of the view; -1
@@ -88,9 +96,15 @@ class GanttSheetView : public prj::GanttControlView, public prj::GanttControlShe
   int32_t rowHeaderWidth_ = 0;
 };
 
-class GanttTimelineView : public prj::GanttControlView {
+class GanttTimelineView : public prj::GanttControlView, public prj::IGanttControlTimelineView {
  public:
   using prj::GanttControlView::GanttControlView;
+  std::vector<prj::GanttControlTask*> SelectedTaskList() const override { return selected_; }
+  void BeginTimelineUpdate() override { ++updateCount_; }
+  void TimelineChanged() override { changed_ = true; }
+  void EndTimelineUpdate() override;
+  // Selects the task at a position of the strip alone (none for an invalid position).
+  void SelectItem(size_t item);
   prj::GanttControlViewType ViewType() const override {
     return prj::GanttControlViewType::Timeline;
   }
@@ -106,6 +120,8 @@ class GanttTimelineView : public prj::GanttControlView {
   bool onlyExplicit_ = false;
   std::vector<prj::GanttControlTask*> tasks_;
   std::vector<prj::GanttControlTask*> selected_;
+  int updateCount_ = 0;
+  bool changed_ = false;
 };
 
 class GanttControl : public prj::GanttControlBase {

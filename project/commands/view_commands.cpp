@@ -6,6 +6,7 @@
 #include "project/model/duration.h"
 #include "project/model/gantt_control_base.h"
 #include "project/model/history.h"
+#include "project/model/resource_strings.h"
 
 namespace qv::prj {
 
@@ -33,6 +34,110 @@ void GanttControlActivateViewCommand::DoExecute() {
   } else {
     item->Execute();  // the first activation, as the control is first shown, is not recorded
   }
+}
+
+namespace {
+bool ViewMenuItemAllows(GanttControlViewPopupMenuItem item) {
+  return item == GanttControlViewPopupMenuItem::Default;
+}
+}  // namespace
+
+IGanttControlChartView* GanttControlViewChartCommand::Chart() const {
+  return dynamic_cast<IGanttControlChartView*>(GetView());
+}
+
+bool GanttControlViewChartCommand::ChartActive() const {
+  GanttControlView* view = GetView();
+  return view && view->Active() && Chart();
+}
+
+GanttControlTask* GanttControlViewChartCommand::FocusedRealTask() const {
+  GanttControlTask* task = Chart() ? Chart()->FocusedTask() : nullptr;
+  return task && !task->Blank() ? task : nullptr;
+}
+
+bool GanttControlScrollToTaskCommand::Enabled() const {
+  if (!ChartActive() || !ViewMenuItemAllows(Chart()->PopupMenuItems.ScrollToTask)) return false;
+  GanttControlTask* task = FocusedRealTask();
+  return task && task->IsValueAssigned(GanttTaskAssignedValue::Start) &&
+         task->IsValueAssigned(GanttTaskAssignedValue::Finish);
+}
+
+bool GanttControlScrollToTaskCommand::Visible() const {
+  return !Chart() || Chart()->PopupMenuItems.ScrollToTask != GanttControlViewPopupMenuItem::Hidden;
+}
+
+core::String GanttControlScrollToTaskCommand::GetMenuCaption() const {
+  return GetResString(sqeGanttControlCommandScrollToTaskCaption);
+}
+
+void GanttControlScrollToTaskCommand::DoExecute() {
+  IGanttControlChartView* chart = Chart();
+  const double start = FocusedRealTask()->Start();
+  // Already visible: from the first visible moment up to, not including, the last.
+  if (start >= chart->FirstVisibleDateTime() && start < chart->LastVisibleDateTime()) return;
+  chart->SetFirstVisibleDateTime(start);
+}
+
+bool GanttControlAddTaskToTimelineCommand::Enabled() const {
+  return ChartActive() && Control()->IsEditable() && FocusedRealTask() &&
+         ViewMenuItemAllows(Chart()->PopupMenuItems.AddToTimeline);
+}
+
+bool GanttControlAddTaskToTimelineCommand::Visible() const {
+  return !Chart() || Chart()->PopupMenuItems.AddToTimeline != GanttControlViewPopupMenuItem::Hidden;
+}
+
+core::String GanttControlAddTaskToTimelineCommand::GetMenuCaption() const {
+  return GetResString(sqeGanttControlCommandAddTaskToTimelineCaption);
+}
+
+bool GanttControlAddTaskToTimelineCommand::IsChecked() const {
+  GanttControlTask* task = FocusedRealTask();
+  return task && task->IsValueAssigned(GanttTaskAssignedValue::DisplayOnTimeline) &&
+         task->DisplayOnTimeline();
+}
+
+void GanttControlAddTaskToTimelineCommand::DoExecute() {
+  GanttControlChangeTaskDisplayOnTimelineCommand(Control(), FocusedRealTask(), !IsChecked())
+      .Execute();
+}
+
+IGanttControlTimelineView* GanttControlViewTimelineCommand::Timeline() const {
+  return dynamic_cast<IGanttControlTimelineView*>(GetView());
+}
+
+bool GanttControlViewTimelineCommand::TimelineActive() const {
+  GanttControlView* view = GetView();
+  return view && view->Active() && Timeline();
+}
+
+bool GanttControlRemoveTaskFromTimelineCommand::Enabled() const {
+  return TimelineActive() && !Timeline()->SelectedTaskList().empty() && Control()->IsEditable() &&
+         ViewMenuItemAllows(Timeline()->PopupMenuItems.RemoveTask);
+}
+
+bool GanttControlRemoveTaskFromTimelineCommand::Visible() const {
+  return !Timeline() ||
+         Timeline()->PopupMenuItems.RemoveTask != GanttControlViewPopupMenuItem::Hidden;
+}
+
+core::String GanttControlRemoveTaskFromTimelineCommand::GetMenuCaption() const {
+  return GetResString(sqeGanttControlCommandRemoveFromTimelineCaption);
+}
+
+void GanttControlRemoveTaskFromTimelineCommand::DoExecute() {
+  IGanttControlTimelineView* timeline = Timeline();
+  timeline->BeginTimelineUpdate();
+  try {
+    for (GanttControlTask* task : timeline->SelectedTaskList())
+      GanttControlChangeTaskDisplayOnTimelineCommand(Control(), task, false).Execute();
+    timeline->TimelineChanged();
+  } catch (...) {
+    timeline->EndTimelineUpdate();
+    throw;
+  }
+  timeline->EndTimelineUpdate();
 }
 
 void GanttControlActivateViewCommand::SetActiveView(GanttControlBase* control,

@@ -6,6 +6,8 @@
 #include "project/commands/task_commands.h"
 #include "project/model/gantt_control_base.h"
 
+#include <vector>
+
 namespace qv::prj {
 
 enum class GanttControlViewType : uint8_t { None, Chart, ResourceSheet, Timeline };
@@ -21,6 +23,50 @@ class GanttControlView {
 
  private:
   GanttControlBase* control_;
+};
+
+// How a view's popup menu offers one of its commands.
+enum class GanttControlViewPopupMenuItem : uint8_t { Default, Disabled, Hidden };
+
+struct GanttControlChartViewPopupMenuItems {
+  GanttControlViewPopupMenuItem AddToTimeline = GanttControlViewPopupMenuItem::Default;
+  GanttControlViewPopupMenuItem DeleteTask = GanttControlViewPopupMenuItem::Default;
+  GanttControlViewPopupMenuItem InsertRecurringTask = GanttControlViewPopupMenuItem::Default;
+  GanttControlViewPopupMenuItem InsertTask = GanttControlViewPopupMenuItem::Default;
+  GanttControlViewPopupMenuItem ScrollToTask = GanttControlViewPopupMenuItem::Default;
+  GanttControlViewPopupMenuItem ShowTaskInformationDialog = GanttControlViewPopupMenuItem::Default;
+};
+
+struct GanttControlTimelineViewPopupMenuItems {
+  GanttControlViewPopupMenuItem GoToTask = GanttControlViewPopupMenuItem::Default;
+  GanttControlViewPopupMenuItem RemoveTask = GanttControlViewPopupMenuItem::Default;
+  GanttControlViewPopupMenuItem ShowTaskInformationDialog = GanttControlViewPopupMenuItem::Default;
+};
+
+// What the commands need of the chart view beyond being a view.
+class IGanttControlChartView {
+ public:
+  virtual ~IGanttControlChartView() = default;
+  // The chart sheet's task at the focused row; null below the last task.
+  virtual GanttControlTask* FocusedTask() const = 0;
+  virtual double FirstVisibleDateTime() const = 0;
+  virtual void SetFirstVisibleDateTime(double value) = 0;
+  // The moment at the end of the time scale's visible part.
+  virtual double LastVisibleDateTime() const = 0;
+  GanttControlChartViewPopupMenuItems PopupMenuItems;
+};
+
+// What the commands need of the timeline view.
+class IGanttControlTimelineView {
+ public:
+  virtual ~IGanttControlTimelineView() = default;
+  // In selection order.
+  virtual std::vector<GanttControlTask*> SelectedTaskList() const = 0;
+  virtual void BeginTimelineUpdate() = 0;
+  // Marks the timeline changed; EndTimelineUpdate then tells its listeners once.
+  virtual void TimelineChanged() = 0;
+  virtual void EndTimelineUpdate() = 0;
+  GanttControlTimelineViewPopupMenuItems PopupMenuItems;
 };
 
 class GanttControlViewCommand : public GanttControlCommand {
@@ -74,6 +120,67 @@ QV_PRJ_ACTIVATE_VIEW_COMMAND(GanttControlActivateChartViewCommand, Chart)
 QV_PRJ_ACTIVATE_VIEW_COMMAND(GanttControlActivateResourceSheetViewCommand, ResourceSheet)
 QV_PRJ_ACTIVATE_VIEW_COMMAND(GanttControlActivateTimelineViewCommand, Timeline)
 #undef QV_PRJ_ACTIVATE_VIEW_COMMAND
+
+class GanttControlViewChartCommand : public GanttControlViewCommand {
+ public:
+  using GanttControlViewCommand::GanttControlViewCommand;
+  GanttControlView* GetView() const override {
+    return Control()->View(GanttControlViewType::Chart);
+  }
+
+ protected:
+  IGanttControlChartView* Chart() const;
+  bool ChartActive() const;
+  // The focused task when it is not blank; null otherwise.
+  GanttControlTask* FocusedRealTask() const;
+};
+
+class GanttControlScrollToTaskCommand : public GanttControlViewChartCommand {
+ public:
+  using GanttControlViewChartCommand::GanttControlViewChartCommand;
+  bool Enabled() const override;
+  bool Visible() const override;
+  core::String GetMenuCaption() const override;
+
+ protected:
+  void DoExecute() override;
+};
+
+// A toggle: adds the focused task to the timeline, or takes it off when it is there.
+class GanttControlAddTaskToTimelineCommand : public GanttControlViewChartCommand {
+ public:
+  using GanttControlViewChartCommand::GanttControlViewChartCommand;
+  bool Enabled() const override;
+  bool Visible() const override;
+  core::String GetMenuCaption() const override;
+  bool IsChecked() const override;
+
+ protected:
+  void DoExecute() override;
+};
+
+class GanttControlViewTimelineCommand : public GanttControlViewCommand {
+ public:
+  using GanttControlViewCommand::GanttControlViewCommand;
+  GanttControlView* GetView() const override {
+    return Control()->View(GanttControlViewType::Timeline);
+  }
+
+ protected:
+  IGanttControlTimelineView* Timeline() const;
+  bool TimelineActive() const;
+};
+
+class GanttControlRemoveTaskFromTimelineCommand : public GanttControlViewTimelineCommand {
+ public:
+  using GanttControlViewTimelineCommand::GanttControlViewTimelineCommand;
+  bool Enabled() const override;
+  bool Visible() const override;
+  core::String GetMenuCaption() const override;
+
+ protected:
+  void DoExecute() override;
+};
 
 class GanttControlChangeTaskDurationValueCommand : public GanttControlChangeTaskPropertyCommand {
  public:

@@ -63,7 +63,10 @@ namespace qv::prj {
   X(sqeGanttControlResourceTypeMaterial)                                   \
   X(sqeGanttControlResourceTypeCost)                                       \
   X(sqeGanttControlNightCalendarName)                                      \
-  X(sqeGanttControl24HoursCalendarName)
+  X(sqeGanttControl24HoursCalendarName)                                    \
+  X(sqeGanttControlCommandScrollToTaskCaption)                             \
+  X(sqeGanttControlCommandAddTaskToTimelineCaption)                        \
+  X(sqeGanttControlCommandRemoveFromTimelineCaption)
 
 #define QV_PRJ_DECLARE_RESOURCE_NAME(name) inline constexpr core::StringView name = u"" #name;
 QV_PRJ_RESOURCE_NAMES(QV_PRJ_DECLARE_RESOURCE_NAME)

@@ -379,5 +379,60 @@ TEST(ProjectPlanningView, ALayoutChangeIsRecordedInAReadOnlySheet) {
   EXPECT_FALSE(g.ViewChart().Column(kResources)->Visible());
 }
 
+TEST(ProjectPlanningView, TheChartAndTimelineMenusScrollAddAndRemove) {
+  FormGanttDialogs dialogs;
+  FormGantt form;
+  form.SetSize(1400, 760);
+  GanttControl& g = form.Gantt();
+  ui::GanttView& v = g.Widget();
+  TypeTwentyTaskPlan(g);
+  v.SetFocusedCell(4, kName);
+  prj::GanttControlTask* task = TaskOfRow(g, 4);
+
+  // Scroll to Task: nothing while the start is visible, the start at the left edge when
+  // it is not, and also when it lies exactly at the last visible moment.
+  const double first = std::floor(task->Start()) - 1;
+  v.SetFirstVisibleDate(first);
+  prj::GanttControlScrollToTaskCommand(&g).Execute();
+  EXPECT_EQ(v.FirstVisibleDate(), first);
+  v.SetFirstVisibleDate(task->Start() + 30);
+  prj::GanttControlScrollToTaskCommand(&g).Execute();
+  EXPECT_EQ(v.FirstVisibleDate(), task->Start());
+  v.SetFirstVisibleDate(task->Start() - (v.LastVisibleDate() - v.FirstVisibleDate()));
+  ASSERT_NEAR(v.LastVisibleDate(), task->Start(), 1e-9);
+  prj::GanttControlScrollToTaskCommand(&g).Execute();
+  EXPECT_EQ(v.FirstVisibleDate(), task->Start());
+
+  // Add to Timeline through the chart's menu, shown ticked afterwards.
+  form.BuildViewPopupMenu();
+  ASSERT_TRUE(form.ViewPopupMenu);
+  EXPECT_EQ(form.ViewPopupMenu->ItemCaption(0), u"Scroll to Task");
+  EXPECT_EQ(form.ViewPopupMenu->ItemCaption(1), u"Add to Timeline");
+  form.ViewPopupMenu->ClickItem(1);
+  EXPECT_TRUE(task->DisplayOnTimeline());
+  form.BuildViewPopupMenu();
+  EXPECT_EQ(form.ViewPopupMenu->ItemCaption(1), u"\u2713 Add to Timeline");
+
+  // On the timeline with only explicitly added tasks, select it and remove it: one
+  // undoable step, and the menu's command is disabled without a selection.
+  form.ActionTimeline.Execute();
+  form.ActionOnlyShowExplicitlyAddedTasks.Execute();
+  ASSERT_EQ(g.ViewTimeline().Tasks().size(), 1u);
+  form.BuildViewPopupMenu();
+  EXPECT_EQ(form.ViewPopupMenu->ItemCaption(0), u"Remove from Timeline");
+  EXPECT_FALSE(form.ViewPopupMenu->ItemEnabled(0));
+  const ui::Rect item = v.TimelineItemRect(0);
+  v.UserClick(item.Left + item.Width / 2, item.Top + item.Height / 2);
+  ASSERT_EQ(g.ViewTimeline().SelectedTasks().size(), 1u);
+  form.BuildViewPopupMenu();
+  form.ViewPopupMenu->ClickItem(0);
+  EXPECT_FALSE(task->DisplayOnTimeline());
+  EXPECT_TRUE(g.ViewTimeline().Tasks().empty());
+  form.ActionUndo.Execute();
+  EXPECT_TRUE(task->DisplayOnTimeline());
+  EXPECT_EQ(g.ViewTimeline().Tasks().size(), 1u);
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
 }  // namespace
 }  // namespace qv::apps::project
