@@ -1,6 +1,7 @@
 // The accumulators' classification of values.
 #include "spreadsheet/formulas/enum_values.h"
 
+#include "spreadsheet/values/format_settings.h"
 #include "spreadsheet/values/value_utils.h"
 
 namespace qv::sheet {
@@ -52,6 +53,55 @@ bool SpreadSheetEnumValues::CheckValueOnLogical(const core::Variant& value, bool
   }
   if (output.AsBoolean()) ++trueCount_;
   return true;
+}
+
+bool SpreadSheetEnumValues::CheckValueOnNumeric(const core::Variant& value, bool direct,
+                                                bool withoutSimilarNumericByReference,
+                                                double& output) {
+  ++count_;
+  output = 0;
+  switch (value.Type()) {
+    case core::VariantType::Empty:
+      ++emptyCount_;
+      return false;
+    case core::VariantType::Null:
+      if (!direct) {
+        ++nullCount_;
+        return false;
+      }
+      ++numericCount_;
+      return true;
+    case core::VariantType::Boolean:
+      if (withoutSimilarNumericByReference && !direct) return false;
+      ++numericCount_;
+      output = value.AsBoolean() ? 1 : 0;
+      return true;
+    case core::VariantType::String: {
+      core::Variant converted;
+      double d = 0;
+      static const SpreadSheetCustomFormatSettings kInvariant;
+      const SpreadSheetCustomFormatSettings& settings =
+          formatSettings_ ? static_cast<const SpreadSheetCustomFormatSettings&>(*formatSettings_)
+                          : kInvariant;
+      if (direct && !value.AsString().empty() &&
+          ((TryTextToCellValue(value.AsString(), converted, settings) && !converted.IsNull() &&
+            !converted.IsEmpty()) ||
+           (TryTextToDateTime(value.AsString(), d, settings) && d > 0))) {
+        if (converted.Type() == core::VariantType::Boolean)
+          output = converted.AsBoolean() ? 1 : 0;
+        else if (!converted.TryAsDouble(output))
+          output = d;
+        ++numericCount_;
+        return true;
+      }
+      ++stringCount_;
+      return false;
+    }
+    default:
+      if (!value.IsNumeric() || !value.TryAsDouble(output)) return false;
+      ++numericCount_;
+      return true;
+  }
 }
 
 }  // namespace qv::sheet

@@ -64,6 +64,10 @@ class SpreadSheetEnumValues : public SpreadSheetForEachData {
   // Whether a logical function accepts the value (`direct`: given in the formula, not read
   // from a range); the output is a Boolean or empty (ignored). Counts what it saw.
   bool CheckValueOnLogical(const core::Variant& value, bool direct, core::Variant& output);
+  // Whether the value counts as a number (`withoutSimilarNumericByReference`: a value from a
+  // range only when it is a number or a date); the output is the number.
+  bool CheckValueOnNumeric(const core::Variant& value, bool direct,
+                           bool withoutSimilarNumericByReference, double& output);
 
  protected:
   int32_t index_ = 0;

@@ -8,6 +8,7 @@ void RegisterSpreadSheetFunctions() {
     // The statistical family comes first, compatibility, date and time and financial
     // after math, and lookup and reference, the recognised-only names and text last.
     RegisterMathFunctions();
+    RegisterMathRangeFunctions();
     RegisterInformationFunctions();
     RegisterLogicalFunctions();
     return true;

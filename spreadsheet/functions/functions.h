@@ -11,6 +11,8 @@ void RegisterSpreadSheetFunctions();
 
 // The families (each appends its entries in its table's order).
 void RegisterMathFunctions();
+// SUM, SUMSQ and PRODUCT (registered with the math entries).
+void RegisterMathRangeFunctions();
 void RegisterInformationFunctions();
 void RegisterLogicalFunctions();
 

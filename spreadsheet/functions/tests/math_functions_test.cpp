@@ -70,6 +70,30 @@ TEST_F(MathFunctionsBook, ValuesOfOneArgumentAndRounding) {
   }
 }
 
+TEST_F(MathFunctionsBook, SumsAndProductsOverArguments) {
+  sheet_->SetValue(u"B1", core::Variant(int32_t{2}));
+  sheet_->SetValue(u"B2", core::Variant(core::String(u"5")));  // a text in a range: ignored
+  sheet_->SetValue(u"B3", core::Variant(true));                // a Boolean in a range: ignored
+  sheet_->SetValue(u"B4", core::Variant(3.5));
+  struct Case {
+    const char16_t* Formula;
+    const char16_t* Expected;
+  };
+  const Case cases[] = {
+      {u"=SUM(B1:B4)", u"5.5"},       {u"=SUM(B1:B4,\"1\",TRUE)", u"7.5"},
+      {u"=SUM(1,\"x\")", u"#VALUE!"}, {u"=SUMSQ(B1:B4)", u"16.25"},
+      {u"=PRODUCT(B1:B4)", u"7"},     {u"=PRODUCT(B2:B3)", u"0"},
+      {u"=SUM(B1,1/0)", u"#DIV/0!"},  {u"=SUM(B9:B12)", u"0"},
+  };
+  for (const Case& c : cases) {
+    auto* f = Calculate(c.Formula);
+    const core::String text = f->ActualErrorCode() != FormulaError::ecNone
+                                  ? ErrorCodeToText(f->ActualErrorCode())
+                                  : FormulaValueToText(f->ActualValue(), u'.');
+    EXPECT_EQ(core::U8(text), core::U8(c.Expected)) << core::U8(c.Formula);
+  }
+}
+
 TEST_F(MathFunctionsBook, TextsAndRandomNumbers) {
   auto* base = Calculate(u"=BASE(255,16,4)");
   EXPECT_EQ(base->ActualValue().AsString(), u"00FF");
