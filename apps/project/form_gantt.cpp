@@ -253,9 +253,15 @@ void FormGantt::BuildViewPopupMenu() {
   if (chart) {
     add(prj::GanttControlScrollToTaskCommand(g),
         [g] { prj::GanttControlScrollToTaskCommand(g).Execute(); });
+    add(prj::GanttControlInsertTaskViewCommand(g),
+        [g] { prj::GanttControlInsertTaskViewCommand(g).Execute(); });
+    add(prj::GanttControlDeleteTaskViewCommand(g),
+        [g] { prj::GanttControlDeleteTaskViewCommand(g).Execute(); });
     add(prj::GanttControlAddTaskToTimelineCommand(g),
         [g] { prj::GanttControlAddTaskToTimelineCommand(g).Execute(); });
   } else {
+    add(prj::GanttControlGoToTaskCommand(g),
+        [g] { prj::GanttControlGoToTaskCommand(g).Execute(); });
     add(prj::GanttControlRemoveTaskFromTimelineCommand(g),
         [g] { prj::GanttControlRemoveTaskFromTimelineCommand(g).Execute(); });
   }

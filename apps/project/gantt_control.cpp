@@ -391,6 +391,10 @@ double GanttSheetView::LastVisibleDateTime() const {
   return owner_->view_.LastVisibleDate();
 }
 
+void GanttSheetView::RefreshRows() {
+  if (Active()) owner_->Refresh();
+}
+
 bool GanttSheetView::CanToggleExpand(const prj::GanttControlModelElementListItem* item) const {
   return item && elemType_ == prj::kExtendedAttributeTaskElemType &&
          static_cast<const GanttControlTask*>(item)->Summary();
@@ -913,6 +917,10 @@ void GanttControl::HandleKey(ui::GanttViewKey key) {
     default:
       return;
   }
+}
+
+void GanttSheetView::DeleteFocusedTask() {
+  gantt_control_detail::DeleteFocusedItemCommand(this, true).Execute();
 }
 
 }  // namespace qv::apps::project

@@ -59,6 +59,9 @@ class GanttSheetView : public prj::GanttControlView,
   double FirstVisibleDateTime() const override;
   void SetFirstVisibleDateTime(double value) override;
   double LastVisibleDateTime() const override;
+  prj::GanttControlSheetController* SheetController() override { return this; }
+  void RefreshRows() override;
+  void DeleteFocusedTask() override;
 
   GanttSheetColumn& SheetColumn(size_t index) const { return *columns_[index]; }
   // The column (an index into the sheet's columns) shown at a position of the view; -1

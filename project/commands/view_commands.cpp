@@ -103,6 +103,40 @@ void GanttControlAddTaskToTimelineCommand::DoExecute() {
       .Execute();
 }
 
+bool GanttControlInsertTaskViewCommand::Enabled() const {
+  return ChartActive() && Control()->IsEditable() &&
+         ViewMenuItemAllows(Chart()->PopupMenuItems.InsertTask);
+}
+
+bool GanttControlInsertTaskViewCommand::Visible() const {
+  return !Chart() || Chart()->PopupMenuItems.InsertTask != GanttControlViewPopupMenuItem::Hidden;
+}
+
+core::String GanttControlInsertTaskViewCommand::GetMenuCaption() const {
+  return GetResString(sqeGanttControlCommandInsertTaskCaption);
+}
+
+void GanttControlInsertTaskViewCommand::DoExecute() {
+  GanttControlSheetInsertNewItemCommand(Chart()->SheetController()).Execute();
+}
+
+bool GanttControlDeleteTaskViewCommand::Enabled() const {
+  return ChartActive() && Control()->IsEditable() && Chart()->FocusedTask() &&
+         ViewMenuItemAllows(Chart()->PopupMenuItems.DeleteTask);
+}
+
+bool GanttControlDeleteTaskViewCommand::Visible() const {
+  return !Chart() || Chart()->PopupMenuItems.DeleteTask != GanttControlViewPopupMenuItem::Hidden;
+}
+
+core::String GanttControlDeleteTaskViewCommand::GetMenuCaption() const {
+  return GetResString(sqeGanttControlCommandDeleteTaskCaption);
+}
+
+void GanttControlDeleteTaskViewCommand::DoExecute() {
+  Chart()->DeleteFocusedTask();
+}
+
 IGanttControlTimelineView* GanttControlViewTimelineCommand::Timeline() const {
   return dynamic_cast<IGanttControlTimelineView*>(GetView());
 }
@@ -138,6 +172,51 @@ void GanttControlRemoveTaskFromTimelineCommand::DoExecute() {
     throw;
   }
   timeline->EndTimelineUpdate();
+}
+
+bool GanttControlGoToTaskCommand::Enabled() const {
+  return TimelineActive() && Timeline()->SelectedTaskList().size() == 1 &&
+         ViewMenuItemAllows(Timeline()->PopupMenuItems.GoToTask);
+}
+
+bool GanttControlGoToTaskCommand::Visible() const {
+  return !Timeline() ||
+         Timeline()->PopupMenuItems.GoToTask != GanttControlViewPopupMenuItem::Hidden;
+}
+
+core::String GanttControlGoToTaskCommand::GetMenuCaption() const {
+  return GetResString(sqeGanttControlCommandGoToTaskCaption);
+}
+
+void GanttControlGoToTaskCommand::DoExecute() {
+  GanttControlTask* task = Timeline()->SelectedTaskList().back();
+  GanttControlActivateChartViewCommand(Control()).Execute();
+  auto* chart = dynamic_cast<IGanttControlChartView*>(Control()->View(GanttControlViewType::Chart));
+  if (!chart) return;
+  chart->RefreshRows();
+  // The ancestors: each the nearest summary above one level up, to the project's own.
+  GanttControlTasks* tasks = DataModel().Tasks();
+  std::vector<GanttControlTask*> ancestors;
+  int32_t level = task->OutlineLevel();
+  for (int32_t i = task->ID() - 1; i > 0 && level > 1; --i) {
+    GanttControlTask* above = tasks->GetItem(i);
+    if (above->Summary() && above->OutlineLevel() == level - 1) {
+      ancestors.push_back(above);
+      level = above->OutlineLevel();
+    }
+  }
+  GanttControlSheetController* sheet = chart->SheetController();
+  GanttControlSheetCustomDataProvider* provider = sheet->DataProvider();
+  for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
+    if (provider->IsExpanded(*it)) continue;
+    sheet->SetFocusedCell(sheet->FocusedColumnIndex(), provider->IndexOf(*it));
+    GanttControlSheetExpandItemCommand(sheet).Execute();
+    chart->RefreshRows();
+  }
+  sheet->SetFocusedCell(sheet->FocusedColumnIndex(), provider->IndexOf(task));
+  const double start = task->Start();
+  if (start < chart->FirstVisibleDateTime() || start >= chart->LastVisibleDateTime())
+    chart->SetFirstVisibleDateTime(start);
 }
 
 void GanttControlActivateViewCommand::SetActiveView(GanttControlBase* control,

@@ -3,6 +3,7 @@
 // become the task's duration format, duration and estimated flag in one edit.
 #pragma once
 
+#include "project/commands/sheet_commands.h"
 #include "project/commands/task_commands.h"
 #include "project/model/gantt_control_base.h"
 
@@ -53,6 +54,12 @@ class IGanttControlChartView {
   virtual void SetFirstVisibleDateTime(double value) = 0;
   // The moment at the end of the time scale's visible part.
   virtual double LastVisibleDateTime() const = 0;
+  // The chart's task sheet.
+  virtual GanttControlSheetController* SheetController() = 0;
+  // The rows taken up again (after expanding a summary inside an update).
+  virtual void RefreshRows() = 0;
+  // The sheet's delete-focused-task action (the task delete command on the focused row).
+  virtual void DeleteFocusedTask() = 0;
   GanttControlChartViewPopupMenuItems PopupMenuItems;
 };
 
@@ -159,6 +166,28 @@ class GanttControlAddTaskToTimelineCommand : public GanttControlViewChartCommand
   void DoExecute() override;
 };
 
+class GanttControlInsertTaskViewCommand : public GanttControlViewChartCommand {
+ public:
+  using GanttControlViewChartCommand::GanttControlViewChartCommand;
+  bool Enabled() const override;
+  bool Visible() const override;
+  core::String GetMenuCaption() const override;
+
+ protected:
+  void DoExecute() override;
+};
+
+class GanttControlDeleteTaskViewCommand : public GanttControlViewChartCommand {
+ public:
+  using GanttControlViewChartCommand::GanttControlViewChartCommand;
+  bool Enabled() const override;
+  bool Visible() const override;
+  core::String GetMenuCaption() const override;
+
+ protected:
+  void DoExecute() override;
+};
+
 class GanttControlViewTimelineCommand : public GanttControlViewCommand {
  public:
   using GanttControlViewCommand::GanttControlViewCommand;
@@ -202,6 +231,20 @@ class GanttControlChangeTaskDurationValueCommand : public GanttControlChangeTask
   core::Variant duration_ = core::Variant::Null();
   DurationFormatCode durationFormat_ = 0;
   bool estimated_ = false;
+};
+
+// Shows the selected task in the chart: the chart activated, the task's collapsed
+// ancestors expanded outermost first, its row focused and its start scrolled into view.
+class GanttControlGoToTaskCommand : public GanttControlViewTimelineCommand {
+ public:
+  using GanttControlViewTimelineCommand::GanttControlViewTimelineCommand;
+  // View state only: allowed in a read-only control.
+  bool Enabled() const override;
+  bool Visible() const override;
+  core::String GetMenuCaption() const override;
+
+ protected:
+  void DoExecute() override;
 };
 
 }  // namespace qv::prj

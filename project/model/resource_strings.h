@@ -66,7 +66,10 @@ namespace qv::prj {
   X(sqeGanttControl24HoursCalendarName)                                    \
   X(sqeGanttControlCommandScrollToTaskCaption)                             \
   X(sqeGanttControlCommandAddTaskToTimelineCaption)                        \
-  X(sqeGanttControlCommandRemoveFromTimelineCaption)
+  X(sqeGanttControlCommandRemoveFromTimelineCaption)                       \
+  X(sqeGanttControlCommandGoToTaskCaption)                                 \
+  X(sqeGanttControlCommandInsertTaskCaption)                               \
+  X(sqeGanttControlCommandDeleteTaskCaption)
 
 #define QV_PRJ_DECLARE_RESOURCE_NAME(name) inline constexpr core::StringView name = u"" #name;
 QV_PRJ_RESOURCE_NAMES(QV_PRJ_DECLARE_RESOURCE_NAME)

@@ -407,11 +407,13 @@ TEST(ProjectPlanningView, TheChartAndTimelineMenusScrollAddAndRemove) {
   form.BuildViewPopupMenu();
   ASSERT_TRUE(form.ViewPopupMenu);
   EXPECT_EQ(form.ViewPopupMenu->ItemCaption(0), u"Scroll to Task");
-  EXPECT_EQ(form.ViewPopupMenu->ItemCaption(1), u"Add to Timeline");
-  form.ViewPopupMenu->ClickItem(1);
+  EXPECT_EQ(form.ViewPopupMenu->ItemCaption(1), u"Insert Task");
+  EXPECT_EQ(form.ViewPopupMenu->ItemCaption(2), u"Delete Task");
+  EXPECT_EQ(form.ViewPopupMenu->ItemCaption(3), u"Add to Timeline");
+  form.ViewPopupMenu->ClickItem(3);
   EXPECT_TRUE(task->DisplayOnTimeline());
   form.BuildViewPopupMenu();
-  EXPECT_EQ(form.ViewPopupMenu->ItemCaption(1), u"\u2713 Add to Timeline");
+  EXPECT_EQ(form.ViewPopupMenu->ItemCaption(3), u"\u2713 Add to Timeline");
 
   // On the timeline with only explicitly added tasks, select it and remove it: one
   // undoable step, and the menu's command is disabled without a selection.
@@ -419,18 +421,65 @@ TEST(ProjectPlanningView, TheChartAndTimelineMenusScrollAddAndRemove) {
   form.ActionOnlyShowExplicitlyAddedTasks.Execute();
   ASSERT_EQ(g.ViewTimeline().Tasks().size(), 1u);
   form.BuildViewPopupMenu();
-  EXPECT_EQ(form.ViewPopupMenu->ItemCaption(0), u"Remove from Timeline");
+  EXPECT_EQ(form.ViewPopupMenu->ItemCaption(0), u"Go to Task");
+  EXPECT_EQ(form.ViewPopupMenu->ItemCaption(1), u"Remove from Timeline");
   EXPECT_FALSE(form.ViewPopupMenu->ItemEnabled(0));
+  EXPECT_FALSE(form.ViewPopupMenu->ItemEnabled(1));
   const ui::Rect item = v.TimelineItemRect(0);
   v.UserClick(item.Left + item.Width / 2, item.Top + item.Height / 2);
   ASSERT_EQ(g.ViewTimeline().SelectedTasks().size(), 1u);
   form.BuildViewPopupMenu();
-  form.ViewPopupMenu->ClickItem(0);
+  form.ViewPopupMenu->ClickItem(1);
   EXPECT_FALSE(task->DisplayOnTimeline());
   EXPECT_TRUE(g.ViewTimeline().Tasks().empty());
   form.ActionUndo.Execute();
   EXPECT_TRUE(task->DisplayOnTimeline());
   EXPECT_EQ(g.ViewTimeline().Tasks().size(), 1u);
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST(ProjectPlanningView, GoToTaskExpandsCollapsedAncestorsAndFocusesTheTask) {
+  FormGanttDialogs dialogs;
+  FormGantt form;
+  form.SetSize(1400, 760);
+  GanttControl& g = form.Gantt();
+  ui::GanttView& v = g.Widget();
+  // Three levels: row 0 over rows 1-4, row 1 over rows 2-4, row 2 over rows 3-4.
+  TypeCell(g, 0, kName, u"Top");
+  TypeCell(g, 1, kName, u"Middle");
+  TypeCell(g, 2, kName, u"Inner");
+  TypeCell(g, 3, kName, u"Deep");
+  TypeCell(g, 3, kDuration, u"2d");
+  TypeCell(g, 4, kName, u"Deeper");
+  for (int32_t r = 1; r <= 4; ++r) PressKeyOnRow(g, r, ui::GanttViewKey::Indent);
+  for (int32_t r = 2; r <= 4; ++r) PressKeyOnRow(g, r, ui::GanttViewKey::Indent);
+  for (int32_t r = 3; r <= 4; ++r) PressKeyOnRow(g, r, ui::GanttViewKey::Indent);
+  prj::GanttControlTask* deep = TaskOfRow(g, 3);
+  ASSERT_EQ(deep->OutlineLevel(), 4);
+  v.SetFocusedCell(3, kName);
+  prj::GanttControlAddTaskToTimelineCommand(&g).Execute();
+  ASSERT_TRUE(deep->DisplayOnTimeline());
+  // Collapse all three summaries, innermost first, so each stays reachable.
+  for (int32_t r : {2, 1, 0}) {
+    v.SetFocusedCell(r, kName);
+    prj::GanttControlSheetCollapseItemCommand(&g.ViewChart()).Execute();
+  }
+  ASSERT_EQ(g.ViewChart().VisibleItemCount(), 1);
+  v.SetFirstVisibleDate(deep->Start() + 200);
+
+  form.ActionTimeline.Execute();
+  form.ActionOnlyShowExplicitlyAddedTasks.Execute();
+  ASSERT_EQ(g.ViewTimeline().Tasks().size(), 1u);
+  g.ViewTimeline().SelectItem(0);
+  prj::GanttControlGoToTaskCommand(&g).Execute();
+  EXPECT_TRUE(g.ViewChart().Active());
+  EXPECT_EQ(g.ViewChart().VisibleItemCount(), 5);
+  EXPECT_EQ(g.ViewChart().FocusedDataItem(), deep);
+  EXPECT_EQ(v.FocusedRow(), 3);
+  EXPECT_EQ(v.FirstVisibleDate(), deep->Start());
+  // One undo takes the expansions and the switch back.
+  form.ActionUndo.Execute();
+  EXPECT_TRUE(g.ViewTimeline().Active());
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
