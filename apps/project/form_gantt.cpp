@@ -103,7 +103,13 @@ void FormGantt::BuildWindow() {
   GanttArea.SetParent(WorkPage, ui::Align::Client);
   Gantt().Widget().SetParent(GanttArea, ui::Align::Client);
   Gantt().OnChanged = [this] { ActionManagerUpdate(); };
-  Gantt().Widget().OnContextMenu = [this](int, int) {
+  Gantt().Widget().OnContextMenu = [this](int x, int y) {
+    const int header = Gantt().Widget().HeaderColumnAt(x, y);
+    if (header >= 0) {
+      BuildHeaderPopupMenu(header);
+      if (HeaderPopupMenu) HeaderPopupMenu->PopupAtCursor();
+      return;
+    }
     BuildViewPopupMenu();
     if (ViewPopupMenu)
       ViewPopupMenu->PopupAtCursor();
@@ -267,6 +273,45 @@ void FormGantt::BuildViewPopupMenu() {
   }
   ViewPopupMenu->AddSeparator();
   ViewPopupMenu->AddSubMenu(u"File", PopupMenu);
+}
+
+void FormGantt::BuildHeaderPopupMenu(int position) {
+  HeaderPopupMenu.reset();
+  HeaderInsertMenu.reset();
+  GanttSheetView* sheet = Gantt().ActiveSheet();
+  if (!sheet) return;
+  const int32_t index = sheet->ColumnOfViewPosition(position);
+  prj::GanttControlSheetColumn* column = index >= 0 ? sheet->Column(index) : nullptr;
+  HeaderPopupMenu = std::make_unique<ui::PopupMenu>();
+  HeaderInsertMenu = std::make_unique<ui::PopupMenu>();
+  const auto guarded = [this](std::function<void()> run) {
+    return [this, run] {
+      try {
+        run();
+      } catch (const std::exception& error) {
+        ui::ShowMessage(FormGanttErrorText(error));
+      }
+      ActionManagerUpdate();
+    };
+  };
+  prj::GanttControlViewSheetHideColumnCommand hide(sheet, column);
+  if (hide.Visible())
+    HeaderPopupMenu->AddItem(hide.GetMenuCaption(), guarded([sheet, column] {
+                               prj::GanttControlViewSheetHideColumnCommand(sheet, column).Execute();
+                             }));
+  prj::GanttControlViewSheetInsertColumnCommand insert(sheet, column);
+  if (insert.Visible()) {
+    // The list of hidden columns, by caption.
+    for (prj::GanttControlSheetColumn* hidden : insert.InsertableColumns()) {
+      HeaderInsertMenu->AddItem(hidden->Caption(), guarded([sheet, column, hidden] {
+                                  prj::GanttControlViewSheetInsertColumnCommand command(sheet,
+                                                                                        column);
+                                  command.SetChosenColumn(hidden);
+                                  command.Execute();
+                                }));
+    }
+    HeaderPopupMenu->AddSubMenu(insert.GetMenuCaption(), *HeaderInsertMenu);
+  }
 }
 
 void FormGantt::ActionManagerUpdate() {

@@ -42,6 +42,9 @@ class FormGantt : public platform::ui::Form {
   // commands under "File"; the resource sheet shows the window's menu alone.
   std::unique_ptr<platform::ui::PopupMenu> ViewPopupMenu;
   void BuildViewPopupMenu();
+  // The column header's menu for the sheet's column shown at `position`.
+  std::unique_ptr<platform::ui::PopupMenu> HeaderPopupMenu, HeaderInsertMenu;
+  void BuildHeaderPopupMenu(int position);
   platform::ui::BackstageView RibbonBackstageView;
   platform::ui::Container* RibbonBackstageViewTabSheetExport = nullptr;
   platform::ui::Container* RibbonBackstageViewTabSheetRecent = nullptr;

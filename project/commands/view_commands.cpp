@@ -219,6 +219,44 @@ void GanttControlGoToTaskCommand::DoExecute() {
     chart->SetFirstVisibleDateTime(start);
 }
 
+core::String GanttControlViewSheetHideColumnCommand::GetMenuCaption() const {
+  return GetResString(sqeGanttControlCommandHideColumnCaption);
+}
+
+void GanttControlViewSheetHideColumnCommand::DoExecute() {
+  GanttControlSheetHideColumnCommand(sheet_, column_->Index(), -1).Execute();
+}
+
+core::String GanttControlViewSheetInsertColumnCommand::GetMenuCaption() const {
+  return GetResString(sqeGanttControlCommandInsertColumnCaption);
+}
+
+std::vector<GanttControlSheetColumn*> GanttControlViewSheetInsertColumnCommand::InsertableColumns()
+    const {
+  std::vector<GanttControlSheetColumn*> out;
+  for (int32_t i = 0; i < sheet_->ColumnCount(); ++i) {
+    GanttControlSheetColumn* c = sheet_->Column(i);
+    if (!c->Visible() && c->AllowInsert()) out.push_back(c);
+  }
+  return out;
+}
+
+void GanttControlViewSheetInsertColumnCommand::DoExecute() {
+  if (!chosen_) return;
+  const int32_t from = chosen_->Index();
+  GanttControlSheetShowColumnCommand(sheet_, from).Execute();
+  // Directly after the command's column, or after the last visible one.
+  int32_t after = -1;
+  if (column_) {
+    after = column_->Index();
+  } else {
+    for (int32_t i = 0; i < sheet_->ColumnCount(); ++i)
+      if (sheet_->Column(i)->Visible() && i != from) after = i;
+  }
+  const int32_t to = after < from ? after + 1 : after;
+  GanttControlSheetMoveColumnCommand(sheet_, from, to, -1).Execute();
+}
+
 void GanttControlActivateViewCommand::SetActiveView(GanttControlBase* control,
                                                     GanttControlViewType type) {
   switch (type) {

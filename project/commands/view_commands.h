@@ -247,4 +247,47 @@ class GanttControlGoToTaskCommand : public GanttControlViewTimelineCommand {
   void DoExecute() override;
 };
 
+// Commands on a sheet's columns, from the column header's menu; the layout may change in
+// a read-only control too.
+class GanttControlViewSheetColumnCommand : public GanttControlViewCommand {
+ public:
+  GanttControlViewSheetColumnCommand(GanttControlSheetController* sheet,
+                                     GanttControlSheetColumn* column)
+      : GanttControlViewCommand(sheet->Control()), sheet_(sheet), column_(column) {}
+  GanttControlView* GetView() const override { return dynamic_cast<GanttControlView*>(sheet_); }
+  bool Enabled() const override { return true; }
+
+ protected:
+  GanttControlSheetController* sheet_;
+  GanttControlSheetColumn* column_;
+};
+
+class GanttControlViewSheetHideColumnCommand : public GanttControlViewSheetColumnCommand {
+ public:
+  using GanttControlViewSheetColumnCommand::GanttControlViewSheetColumnCommand;
+  bool Visible() const override { return column_ && column_->AllowHide(); }
+  core::String GetMenuCaption() const override;
+
+ protected:
+  void DoExecute() override;
+};
+
+// Shows a hidden column directly after the command's column (after the last visible one
+// without a column), as one history step.
+class GanttControlViewSheetInsertColumnCommand : public GanttControlViewSheetColumnCommand {
+ public:
+  using GanttControlViewSheetColumnCommand::GanttControlViewSheetColumnCommand;
+  bool Visible() const override { return !InsertableColumns().empty(); }
+  core::String GetMenuCaption() const override;
+  // The hidden columns that may be shown, in column order.
+  std::vector<GanttControlSheetColumn*> InsertableColumns() const;
+  void SetChosenColumn(GanttControlSheetColumn* column) { chosen_ = column; }
+
+ protected:
+  void DoExecute() override;
+
+ private:
+  GanttControlSheetColumn* chosen_ = nullptr;
+};
+
 }  // namespace qv::prj

@@ -40,6 +40,8 @@ const core::ResourceStringEntry kProjectTexts[] = {
     {u"sqeGanttControlCommandGoToTaskCaption", u"Go to Task"},
     {u"sqeGanttControlCommandInsertTaskCaption", u"Insert Task"},
     {u"sqeGanttControlCommandDeleteTaskCaption", u"Delete Task"},
+    {u"sqeGanttControlCommandHideColumnCaption", u"Hide Column"},
+    {u"sqeGanttControlCommandInsertColumnCaption", u"Insert Column"},
     {u"sqeGanttControlExceptionInvalidDuration", u"'%s' is invalid duration"},
     {u"sqeGanttControlExceptionInvalidDurationFormat", u"Invalid duration format"},
     {u"sqeGanttControlExceptionInvalidFileFormat", u"Invalid file format"},

@@ -69,7 +69,9 @@ namespace qv::prj {
   X(sqeGanttControlCommandRemoveFromTimelineCaption)                       \
   X(sqeGanttControlCommandGoToTaskCaption)                                 \
   X(sqeGanttControlCommandInsertTaskCaption)                               \
-  X(sqeGanttControlCommandDeleteTaskCaption)
+  X(sqeGanttControlCommandDeleteTaskCaption)                               \
+  X(sqeGanttControlCommandHideColumnCaption)                               \
+  X(sqeGanttControlCommandInsertColumnCaption)
 
 #define QV_PRJ_DECLARE_RESOURCE_NAME(name) inline constexpr core::StringView name = u"" #name;
 QV_PRJ_RESOURCE_NAMES(QV_PRJ_DECLARE_RESOURCE_NAME)

@@ -483,5 +483,36 @@ TEST(ProjectPlanningView, GoToTaskExpandsCollapsedAncestorsAndFocusesTheTask) {
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
+TEST(ProjectPlanningView, TheColumnHeaderMenuHidesAndInsertsColumns) {
+  FormGanttDialogs dialogs;
+  FormGantt form;
+  form.SetSize(1400, 760);
+  GanttControl& g = form.Gantt();
+  ui::GanttView& v = g.Widget();
+  v.SetSheetWidth(900);
+  const size_t shown = v.Columns().size();
+  // Hide "Start" from its header's menu.
+  const ui::Rect start = v.CellRect(0, kStart);
+  ASSERT_EQ(v.HeaderColumnAt(start.Left + 3, 5), int(kStart));
+  form.BuildHeaderPopupMenu(kStart);
+  ASSERT_TRUE(form.HeaderPopupMenu);
+  EXPECT_EQ(form.HeaderPopupMenu->ItemCaption(0), u"Hide Column");
+  form.HeaderPopupMenu->ClickItem(0);
+  ASSERT_EQ(v.Columns().size(), shown - 1);
+  EXPECT_EQ(v.Columns()[kStart].Caption, u"Finish");
+  // Insert it again after "ID": one step, undone by one undo.
+  form.BuildHeaderPopupMenu(kId);
+  ASSERT_EQ(form.HeaderInsertMenu->Count(), 1);
+  EXPECT_EQ(form.HeaderInsertMenu->ItemCaption(0), u"Start");
+  form.HeaderInsertMenu->ClickItem(0);
+  ASSERT_EQ(v.Columns().size(), shown);
+  EXPECT_EQ(v.Columns()[1].Caption, u"Start");
+  form.ActionUndo.Execute();
+  EXPECT_EQ(v.Columns().size(), shown - 1);
+  form.ActionUndo.Execute();
+  EXPECT_EQ(v.Columns()[kStart].Caption, u"Start");
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
 }  // namespace
 }  // namespace qv::apps::project

@@ -860,6 +860,17 @@ bool GanttView::CellAt(int x, int y, int32_t& row, int& column) const {
   return false;
 }
 
+int GanttView::HeaderColumnAt(int x, int y) const {
+  if (mode_ == GanttViewMode::Timeline || y < 0 || y >= kHeaderHeight || x >= SheetWidth())
+    return -1;
+  int left = 0;
+  for (size_t c = 0; c < columns_.size(); ++c) {
+    if (x >= left && x < left + columns_[c].Width) return int(c);
+    left += columns_[c].Width;
+  }
+  return -1;
+}
+
 void GanttView::FetchRow(int32_t row, GanttViewRow& out) const {
   out = GanttViewRow();
   if (!RowData || row < 0 || row >= rowCount_) return;
