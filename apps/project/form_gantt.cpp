@@ -294,6 +294,17 @@ void FormGantt::BuildHeaderPopupMenu(int position) {
       ActionManagerUpdate();
     };
   };
+  prj::GanttControlViewSheetBestFitColumnCommand fit(sheet, column);
+  if (fit.Visible())
+    HeaderPopupMenu->AddItem(
+        fit.GetMenuCaption(), guarded([sheet, column] {
+          prj::GanttControlViewSheetBestFitColumnCommand(sheet, column).Execute();
+        }));
+  prj::GanttControlViewSheetBestFitAllColumnsCommand fitAll(sheet, column);
+  HeaderPopupMenu->AddItem(
+      fitAll.GetMenuCaption(), guarded([sheet, column] {
+        prj::GanttControlViewSheetBestFitAllColumnsCommand(sheet, column).Execute();
+      }));
   prj::GanttControlViewSheetHideColumnCommand hide(sheet, column);
   if (hide.Visible())
     HeaderPopupMenu->AddItem(hide.GetMenuCaption(), guarded([sheet, column] {

@@ -923,4 +923,24 @@ void GanttSheetView::DeleteFocusedTask() {
   gantt_control_detail::DeleteFocusedItemCommand(this, true).Execute();
 }
 
+int32_t GanttSheetView::MeasureColumnContentWidth(prj::GanttControlSheetColumn* column) const {
+  const ui::GanttView& view = owner_->view_;
+  const int32_t pad = 2 * TextPadding();
+  int32_t widest = view.TextWidth(column->Caption()) + pad;
+  auto* own = static_cast<GanttSheetColumn*>(column);
+  const bool tree = own->FieldName.empty() && own->Caption() == u"Task Name" &&
+                    elemType_ == prj::kExtendedAttributeTaskElemType;
+  for (int32_t i = 0; i < provider_->Count(); ++i) {
+    GanttControlModelElementListItem* item = provider_->GetItem(i);
+    int32_t width = view.TextWidth(own->Text(item)) + pad;
+    if (tree) {
+      // The outline's indent and the expand glyph's room.
+      const GanttControlTask* t = gantt_control_detail::AsTask(item);
+      width += (std::max(0, t->OutlineLevel() - 1) + 1) * 14;
+    }
+    widest = std::max(widest, width);
+  }
+  return widest;
+}
+
 }  // namespace qv::apps::project

@@ -53,6 +53,7 @@ class GanttSheetView : public prj::GanttControlView,
   int32_t RowHeaderWidth() const override { return rowHeaderWidth_; }
   void SetRowHeaderWidth(int32_t value) override { rowHeaderWidth_ = value; }
   bool CanToggleExpand(const prj::GanttControlModelElementListItem* item) const override;
+  int32_t MeasureColumnContentWidth(prj::GanttControlSheetColumn* column) const override;
 
   // The chart view (the resource sheet answers as an empty chart).
   prj::GanttControlTask* FocusedTask() const override;

@@ -94,6 +94,11 @@ class GanttControlSheetController {
   virtual void ColumnsChanged() = 0;
   virtual int32_t RowHeaderWidth() const = 0;
   virtual void SetRowHeaderWidth(int32_t value) = 0;
+  // The widest of a column's header and of its cell in every row, unscaled, including
+  // the sheet's text padding.
+  virtual int32_t MeasureColumnContentWidth(GanttControlSheetColumn* column) const = 0;
+  // The sheet's horizontal text padding.
+  virtual int32_t TextPadding() const { return 3; }
   // Whether an item's row may be expanded or collapsed (a summary).
   virtual bool CanToggleExpand(const GanttControlModelElementListItem* item) const = 0;
   // The provider's item at the focused row; null below the last item.

@@ -1,6 +1,8 @@
 // The Duration cell command.
 #include "project/commands/view_commands.h"
 
+#include <algorithm>
+
 #include "core/strings.h"
 #include "platform/text/locale_format.h"
 #include "project/model/duration.h"
@@ -255,6 +257,29 @@ void GanttControlViewSheetInsertColumnCommand::DoExecute() {
   }
   const int32_t to = after < from ? after + 1 : after;
   GanttControlSheetMoveColumnCommand(sheet_, from, to, -1).Execute();
+}
+
+core::String GanttControlViewSheetBestFitColumnCommand::GetMenuCaption() const {
+  return GetResString(sqeGanttControlCommandBestFitColumnCaption);
+}
+
+void GanttControlViewSheetBestFitColumnCommand::BestFit(GanttControlSheetController* sheet,
+                                                        GanttControlSheetColumn* column) {
+  const int32_t width =
+      std::max(sheet->MeasureColumnContentWidth(column), sheet->TextPadding() + 25);
+  GanttControlSheetResizeColumnCommand(sheet, column, width).Execute();
+}
+
+core::String GanttControlViewSheetBestFitAllColumnsCommand::GetMenuCaption() const {
+  return GetResString(sqeGanttControlCommandBestFitAllColumnsCaption);
+}
+
+void GanttControlViewSheetBestFitAllColumnsCommand::DoExecute() {
+  for (int32_t i = 0; i < sheet_->ColumnCount(); ++i) {
+    GanttControlSheetColumn* column = sheet_->Column(i);
+    if (column->Visible() && column->AllowSize())
+      GanttControlViewSheetBestFitColumnCommand::BestFit(sheet_, column);
+  }
 }
 
 void GanttControlActivateViewCommand::SetActiveView(GanttControlBase* control,

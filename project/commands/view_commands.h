@@ -290,4 +290,26 @@ class GanttControlViewSheetInsertColumnCommand : public GanttControlViewSheetCol
   GanttControlSheetColumn* chosen_ = nullptr;
 };
 
+// Best fit: the column as wide as its widest content, never below the text padding
+// plus 25, through the sheet's resize command.
+class GanttControlViewSheetBestFitColumnCommand : public GanttControlViewSheetColumnCommand {
+ public:
+  using GanttControlViewSheetColumnCommand::GanttControlViewSheetColumnCommand;
+  bool Visible() const override { return column_ && column_->AllowSize(); }
+  core::String GetMenuCaption() const override;
+  static void BestFit(GanttControlSheetController* sheet, GanttControlSheetColumn* column);
+
+ protected:
+  void DoExecute() override { BestFit(sheet_, column_); }
+};
+
+class GanttControlViewSheetBestFitAllColumnsCommand : public GanttControlViewSheetColumnCommand {
+ public:
+  using GanttControlViewSheetColumnCommand::GanttControlViewSheetColumnCommand;
+  core::String GetMenuCaption() const override;
+
+ protected:
+  void DoExecute() override;
+};
+
 }  // namespace qv::prj

@@ -42,6 +42,8 @@ const core::ResourceStringEntry kProjectTexts[] = {
     {u"sqeGanttControlCommandDeleteTaskCaption", u"Delete Task"},
     {u"sqeGanttControlCommandHideColumnCaption", u"Hide Column"},
     {u"sqeGanttControlCommandInsertColumnCaption", u"Insert Column"},
+    {u"sqeGanttControlCommandBestFitColumnCaption", u"Best Fit"},
+    {u"sqeGanttControlCommandBestFitAllColumnsCaption", u"Best Fit (all columns)"},
     {u"sqeGanttControlExceptionInvalidDuration", u"'%s' is invalid duration"},
     {u"sqeGanttControlExceptionInvalidDurationFormat", u"Invalid duration format"},
     {u"sqeGanttControlExceptionInvalidFileFormat", u"Invalid file format"},

@@ -71,7 +71,9 @@ namespace qv::prj {
   X(sqeGanttControlCommandInsertTaskCaption)                               \
   X(sqeGanttControlCommandDeleteTaskCaption)                               \
   X(sqeGanttControlCommandHideColumnCaption)                               \
-  X(sqeGanttControlCommandInsertColumnCaption)
+  X(sqeGanttControlCommandInsertColumnCaption)                             \
+  X(sqeGanttControlCommandBestFitColumnCaption)                            \
+  X(sqeGanttControlCommandBestFitAllColumnsCaption)
 
 #define QV_PRJ_DECLARE_RESOURCE_NAME(name) inline constexpr core::StringView name = u"" #name;
 QV_PRJ_RESOURCE_NAMES(QV_PRJ_DECLARE_RESOURCE_NAME)

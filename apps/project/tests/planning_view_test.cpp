@@ -496,8 +496,10 @@ TEST(ProjectPlanningView, TheColumnHeaderMenuHidesAndInsertsColumns) {
   ASSERT_EQ(v.HeaderColumnAt(start.Left + 3, 5), int(kStart));
   form.BuildHeaderPopupMenu(kStart);
   ASSERT_TRUE(form.HeaderPopupMenu);
-  EXPECT_EQ(form.HeaderPopupMenu->ItemCaption(0), u"Hide Column");
-  form.HeaderPopupMenu->ClickItem(0);
+  EXPECT_EQ(form.HeaderPopupMenu->ItemCaption(0), u"Best Fit");
+  EXPECT_EQ(form.HeaderPopupMenu->ItemCaption(1), u"Best Fit (all columns)");
+  EXPECT_EQ(form.HeaderPopupMenu->ItemCaption(2), u"Hide Column");
+  form.HeaderPopupMenu->ClickItem(2);
   ASSERT_EQ(v.Columns().size(), shown - 1);
   EXPECT_EQ(v.Columns()[kStart].Caption, u"Finish");
   // Insert it again after "ID": one step, undone by one undo.
@@ -511,6 +513,13 @@ TEST(ProjectPlanningView, TheColumnHeaderMenuHidesAndInsertsColumns) {
   EXPECT_EQ(v.Columns().size(), shown - 1);
   form.ActionUndo.Execute();
   EXPECT_EQ(v.Columns()[kStart].Caption, u"Start");
+  // Best fit: a long name widens Task Name; an empty column keeps the least width.
+  TypeCell(g, 0, kName, u"A task name far longer than the column is wide, to be fitted");
+  form.BuildHeaderPopupMenu(kName);
+  form.HeaderPopupMenu->ClickItem(0);
+  EXPECT_GT(v.Columns()[kName].Width, 220);
+  EXPECT_GE(v.Columns()[kName].Width,
+            v.TextWidth(u"A task name far longer than the column is wide, to be fitted"));
   EXPECT_TRUE(dialogs.messages.empty());
 }
 

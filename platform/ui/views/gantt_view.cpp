@@ -3,6 +3,7 @@
 // keyboard and mouse as reports to the adapter.
 #include "platform/ui/views/gantt_view.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -858,6 +859,14 @@ bool GanttView::CellAt(int x, int y, int32_t& row, int& column) const {
     left += columns_[c].Width;
   }
   return false;
+}
+
+int GanttView::TextWidth(StringView text, bool bold) const {
+  GanttViewWidget* w = GV(*this);
+  if (!w) return 0;
+  QFont font = w->font();
+  font.setBold(bold);
+  return QFontMetrics(font).horizontalAdvance(ToQString(text));
 }
 
 int GanttView::HeaderColumnAt(int x, int y) const {

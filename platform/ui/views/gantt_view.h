@@ -179,6 +179,8 @@ class GanttView : public Widget {
   Rect TimelineSpanRect() const;
   // The cell under a point; false outside the sheet's rows.
   bool CellAt(int x, int y, int32_t& row, int& column) const;
+  // The pixel width of a text in the sheet's font (bold for a summary row's cells).
+  int TextWidth(StringView text, bool bold = false) const;
   // The column whose header lies under a point; -1 elsewhere.
   int HeaderColumnAt(int x, int y) const;
   // How many times RowData was called (so tests and benchmarks see what a paint asks).
