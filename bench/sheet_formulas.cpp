@@ -7,6 +7,7 @@
 
 #include "spreadsheet/formulas/enum_values.h"
 #include "spreadsheet/formulas/function_repository.h"
+#include "spreadsheet/formulas/tests/test_functions.h"
 #include "spreadsheet/formulas/tests/test_sheet.h"
 #include "spreadsheet/values/spreadsheet_resources.h"
 
@@ -17,38 +18,6 @@ using qv::core::String;
 using qv::core::Variant;
 using namespace qv::sheet;
 using namespace qv::sheet::testing_sheet;
-
-// The bench's own sum: numbers of every argument's values.
-void RegisterBenchSum() {
-  static const bool done = [] {
-    SpreadSheetResources().Register({{u"benchBSUM", u"BSUM"}});
-    SpreadSheetFunctionsRepository::Instance().Add(
-        u"benchBSUM",
-        [](SpreadSheetFormulaResult& sender, SpreadSheetFormulaToken* params) {
-          double total = 0;
-          const int32_t count = SpreadSheetFormulaResult::GetParamsCount(params);
-          for (int32_t i = 0; i < count && sender.Validate(); ++i)
-            sender.ForEach(
-                SpreadSheetFormulaResult::GetParam(params, i),
-                [&total](Variant& value, bool, FormulaError& error, SpreadSheetForEachData*,
-                         const SpreadSheetCellInfo*) {
-                  double d;
-                  if (error == FormulaError::ecNone && value.IsNumeric() && value.TryAsDouble(d))
-                    total += d;
-                  return error == FormulaError::ecNone;
-                },
-                nullptr);
-          if (sender.Validate()) sender.AddValue(total);
-        },
-        [](int32_t& count, SpreadSheetFunctionParamKindInfo& kinds) {
-          count = 1;
-          kinds = {SpreadSheetFunctionParamKind::fpkUnlimited};
-        },
-        SpreadSheetFunctionResultKind::frkNonArrayValue, 255, SpreadSheetFunctionType::ftMath);
-    return true;
-  }();
-  (void)done;
-}
 
 String Cell(const char16_t* column, int64_t row) {
   return String(column) + IntToStr(row);
@@ -96,11 +65,11 @@ BENCHMARK(BM_Recalculate100000FormulasOver1MillionCells)->Unit(benchmark::kMilli
 
 // 10,000 values spread down a whole column.
 void BM_SumOverSparseWholeColumn(benchmark::State& state) {
-  RegisterBenchSum();
+  RegisterTestFunctions();
   TestWorkbook book;
   TestSheet* sheet = book.AddSheet(u"Sheet1");
   for (int i = 0; i < 10000; ++i) sheet->SetValue(i * 100, 0, Variant(static_cast<double>(i)));
-  auto* formula = sheet->SetFormula(0, 2, u"=BSUM(A:A)");
+  auto* formula = sheet->SetFormula(0, 2, u"=SUM(A:A)");
   for (auto _ : state) {
     auto result = formula->EvaluateChain(formula->Tokens());
     benchmark::DoNotOptimize(result->Value());

@@ -12,15 +12,12 @@
 #include <vector>
 
 #include "platform/ui/application.h"
-#include "spreadsheet/formulas/formula_result.h"
-#include "spreadsheet/formulas/function_repository.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/formula_controller.h"
 #include "spreadsheet/model/formula_text_records.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
-#include "spreadsheet/values/spreadsheet_resources.h"
 
 namespace {
 
@@ -31,38 +28,6 @@ using namespace qv::sheet;
 
 constexpr int32_t kBenchRows = 10000;
 constexpr int32_t kBenchColumns = 100;
-
-// The bench's own sum until the function library: numbers of every argument's values.
-void RegisterModelBenchSum() {
-  static const bool done = [] {
-    SpreadSheetResources().Register({{u"benchModelSUM", u"MSUM"}});
-    SpreadSheetFunctionsRepository::Instance().Add(
-        u"benchModelSUM",
-        [](SpreadSheetFormulaResult& sender, SpreadSheetFormulaToken* params) {
-          double total = 0;
-          const int32_t count = SpreadSheetFormulaResult::GetParamsCount(params);
-          for (int32_t i = 0; i < count && sender.Validate(); ++i)
-            sender.ForEach(
-                SpreadSheetFormulaResult::GetParam(params, i),
-                [&total](Variant& value, bool, FormulaError& error, SpreadSheetForEachData*,
-                         const SpreadSheetCellInfo*) {
-                  double d;
-                  if (error == FormulaError::ecNone && value.IsNumeric() && value.TryAsDouble(d))
-                    total += d;
-                  return error == FormulaError::ecNone;
-                },
-                nullptr);
-          if (sender.Validate()) sender.AddValue(total);
-        },
-        [](int32_t& count, SpreadSheetFunctionParamKindInfo& kinds) {
-          count = 1;
-          kinds = {SpreadSheetFunctionParamKind::fpkUnlimited};
-        },
-        SpreadSheetFunctionResultKind::frkNonArrayValue, 255, SpreadSheetFunctionType::ftMath);
-    return true;
-  }();
-  (void)done;
-}
 
 std::vector<String> BenchTexts() {
   std::vector<String> texts;
@@ -171,13 +136,12 @@ void BM_EditRecalculates100000Formulas(benchmark::State& state) {
 BENCHMARK(BM_EditRecalculates100000Formulas)->Unit(benchmark::kMillisecond);
 
 void BM_SumOverColumnAmongMillionRows(benchmark::State& state) {
-  RegisterModelBenchSum();
   CustomSpreadSheet book;
   SpreadSheetTableView& sheet = *book.ActiveSheetAsTable();
   book.BeginUpdate();
   for (int32_t r = 0; r < 1000000; ++r) sheet.CreateCell(r, 2)->SetAsFloat(1);
   for (int32_t r = 0; r < 1000; ++r) sheet.CreateCell(r * 1000, 0)->SetAsFloat(r);
-  sheet.CreateCell(0, 4)->SetText(u"=MSUM(A:A)");
+  sheet.CreateCell(0, 4)->SetText(u"=SUM(A:A)");
   book.EndUpdate();
   for (auto _ : state) {
     book.FormulaController().Calculate();
