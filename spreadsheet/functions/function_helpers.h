@@ -1,5 +1,5 @@
-// Small pieces the function families share: parameter declarations and the two pushes
-// that clear the stack's error.
+// Small pieces the function families share: parameter declarations, the two pushes
+// that clear the stack's error and the registration of entries over argument lists.
 #pragma once
 
 #include <initializer_list>
@@ -7,6 +7,7 @@
 #include "core/variant.h"
 #include "spreadsheet/formulas/formula_result.h"
 #include "spreadsheet/formulas/function_repository.h"
+#include "spreadsheet/values/spreadsheet_resources.h"
 
 namespace qv::sheet::function_helpers {
 
@@ -40,6 +41,25 @@ inline void TwoValues(int32_t& count, SpreadSheetFunctionParamKindInfo& kinds) {
 inline void UnlimitedValues(int32_t& count, SpreadSheetFunctionParamKindInfo& kinds) {
   count = 1;
   kinds = {Kind::fpkUnlimited};
+}
+
+// An entry over any number of arguments of any form, with a single-value result.
+struct UnlimitedEntry {
+  const char16_t* Resource;
+  const char16_t* Name;
+  uint16_t Biff;
+  void (*Proc)(SpreadSheetFormulaResult&, SpreadSheetFormulaToken*);
+};
+
+// Registers the entries' names and appends them to the repository in the given order.
+inline void RegisterUnlimitedEntries(std::initializer_list<UnlimitedEntry> entries,
+                                     SpreadSheetFunctionType type) {
+  SpreadSheetFunctionsRepository& repository = SpreadSheetFunctionsRepository::Instance();
+  for (const UnlimitedEntry& e : entries) {
+    SpreadSheetResources().Register({{e.Resource, e.Name}});
+    repository.Add(e.Resource, e.Proc, UnlimitedValues,
+                   SpreadSheetFunctionResultKind::frkNonArrayValue, e.Biff, type);
+  }
 }
 
 }  // namespace qv::sheet::function_helpers

@@ -5,8 +5,9 @@ namespace qv::sheet {
 
 void RegisterSpreadSheetFunctions() {
   static const bool registered = [] {
-    // The statistical family comes first, compatibility, date and time and financial
-    // after math, and lookup and reference, the recognised-only names and text last.
+    // Compatibility, date and time and financial come after math, and lookup and
+    // reference, the recognised-only names and text last.
+    RegisterStatisticalFunctions();
     RegisterMathFunctions();
     RegisterMathRangeFunctions();
     RegisterInformationFunctions();

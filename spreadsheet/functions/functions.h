@@ -10,6 +10,8 @@ namespace qv::sheet {
 void RegisterSpreadSheetFunctions();
 
 // The families (each appends its entries in its table's order).
+// COUNT, COUNTA, COUNTBLANK, AVERAGE, AVERAGEA, MAX, MAXA, MIN, MINA so far.
+void RegisterStatisticalFunctions();
 void RegisterMathFunctions();
 // SUM, SUMSQ and PRODUCT (registered with the math entries).
 void RegisterMathRangeFunctions();

@@ -2,7 +2,6 @@
 #include "spreadsheet/formulas/enum_values.h"
 #include "spreadsheet/functions/function_helpers.h"
 #include "spreadsheet/functions/functions.h"
-#include "spreadsheet/values/spreadsheet_resources.h"
 
 namespace qv::sheet {
 
@@ -85,24 +84,13 @@ void fnProduct(Result& sender, Token* params) {
 }  // namespace
 
 void RegisterMathRangeFunctions() {
-  struct Entry {
-    const char16_t* Resource;
-    const char16_t* Name;
-    uint16_t Biff;
-    void (*Proc)(Result&, Token*);
-  };
-  static const Entry kEntries[] = {
-      {u"sfnSUM", u"SUM", 4, fnSum},
-      {u"sfnSUMSQ", u"SUMSQ", 321, fnSumSq},
-      {u"sfnPRODUCT", u"PRODUCT", 183, fnProduct},
-  };
-  SpreadSheetFunctionsRepository& repository = SpreadSheetFunctionsRepository::Instance();
-  for (const Entry& e : kEntries) {
-    SpreadSheetResources().Register({{e.Resource, e.Name}});
-    repository.Add(e.Resource, e.Proc, function_helpers::UnlimitedValues,
-                   SpreadSheetFunctionResultKind::frkNonArrayValue, e.Biff,
-                   SpreadSheetFunctionType::ftMath);
-  }
+  function_helpers::RegisterUnlimitedEntries(
+      {
+          {u"sfnSUM", u"SUM", 4, fnSum},
+          {u"sfnSUMSQ", u"SUMSQ", 321, fnSumSq},
+          {u"sfnPRODUCT", u"PRODUCT", 183, fnProduct},
+      },
+      SpreadSheetFunctionType::ftMath);
 }
 
 }  // namespace qv::sheet
