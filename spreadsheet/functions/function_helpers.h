@@ -49,6 +49,7 @@ struct UnlimitedEntry {
   const char16_t* Name;
   uint16_t Biff;
   void (*Proc)(SpreadSheetFormulaResult&, SpreadSheetFormulaToken*);
+  int32_t Prefix = 0;  // 1: the file name carries "_xlfn."
 };
 
 // Registers the entries' names and appends them to the repository in the given order.
@@ -58,7 +59,7 @@ inline void RegisterUnlimitedEntries(std::initializer_list<UnlimitedEntry> entri
   for (const UnlimitedEntry& e : entries) {
     SpreadSheetResources().Register({{e.Resource, e.Name}});
     repository.Add(e.Resource, e.Proc, UnlimitedValues,
-                   SpreadSheetFunctionResultKind::frkNonArrayValue, e.Biff, type);
+                   SpreadSheetFunctionResultKind::frkNonArrayValue, e.Biff, type, {}, e.Prefix);
   }
 }
 

@@ -1,6 +1,9 @@
 // The statistical functions that count, average or pick the extreme of their arguments:
-// COUNT, COUNTA, COUNTBLANK, AVERAGE, AVERAGEA, MAX, MAXA, MIN, MINA.
+// COUNT, COUNTA, COUNTBLANK, AVERAGE, AVERAGEA, MAX, MAXA, MIN, MINA; and those that measure
+// spread around the mean: AVEDEV, DEVSQ, GEOMEAN and the STDEV and VAR families.
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "spreadsheet/formulas/enum_values.h"
 #include "spreadsheet/functions/function_helpers.h"
@@ -121,6 +124,111 @@ void StatMaxMin(Result& sender, Token* params, bool max, bool lenient) {
   sender.AddValue(result);
 }
 
+// Collects the numbers taken (a non-empty non-number from a range is 0 in the lenient form)
+// and their mean. Returns false when the walk ended in an error.
+bool StatCollect(Result& sender, Token* params, bool lenient, std::vector<double>& list,
+                 long double& mean) {
+  SpreadSheetEnumValues values(&sender.FormatSettings(), StatPlainInfo());
+  long double sum = 0;
+  if (!StatWalk(sender, params, {false, lenient}, values, [&](double d) {
+        sum += d;
+        list.push_back(d);
+      }))
+    return false;
+  mean = list.empty() ? 0 : sum / static_cast<long double>(list.size());
+  return true;
+}
+
+long double StatSquaredDeviations(const std::vector<double>& list, long double mean) {
+  long double ss = 0;
+  for (double x : list) ss += (x - mean) * (x - mean);
+  return ss;
+}
+
+// The variance (or its square root) with `freedom` subtracted from the count: 1 for the
+// sample forms, 0 for the population forms.
+void StatVariance(Result& sender, Token* params, int32_t freedom, bool lenient, bool root) {
+  std::vector<double> list;
+  long double mean;
+  if (!StatCollect(sender, params, lenient, list, mean)) return;
+  const int64_t m = static_cast<int64_t>(list.size()) - freedom;
+  if (m < 1) {
+    sender.SetError(FormulaError::ecDivByZero);
+    return;
+  }
+  const long double variance = StatSquaredDeviations(list, mean) / m;
+  sender.AddValue(static_cast<double>(root ? std::sqrt(variance) : variance));
+}
+
+void fnAveDev(Result& sender, Token* params) {
+  std::vector<double> list;
+  long double mean;
+  if (!StatCollect(sender, params, false, list, mean)) return;
+  if (list.empty()) {
+    sender.SetError(FormulaError::ecNUM);
+    return;
+  }
+  long double sum = 0;
+  for (double x : list) sum += std::fabs(x - mean);
+  sender.AddValue(static_cast<double>(sum / static_cast<long double>(list.size())));
+}
+
+void fnDevSq(Result& sender, Token* params) {
+  std::vector<double> list;
+  long double mean;
+  if (!StatCollect(sender, params, false, list, mean)) return;
+  sender.AddValue(static_cast<double>(StatSquaredDeviations(list, mean)));
+}
+
+void fnGeoMean(Result& sender, Token* params) {
+  std::vector<double> list;
+  long double mean;
+  if (!StatCollect(sender, params, false, list, mean)) return;
+  if (list.empty() || std::any_of(list.begin(), list.end(), [](double x) { return x <= 0; })) {
+    sender.SetError(FormulaError::ecNUM);
+    return;
+  }
+  const double exponent = 1.0 / static_cast<double>(list.size());
+  double product = 1;
+  for (double x : list) product *= x;
+  double result = std::pow(product, exponent);
+  // A product past the double range (or below it) still yields the mean through the roots.
+  if (!std::isfinite(product) || product == 0 || result == 0) {
+    result = 1;
+    for (double x : list) result *= std::pow(x, exponent);
+  }
+  if (!(result > 0) || !std::isfinite(result)) {
+    sender.SetError(FormulaError::ecNUM);
+    return;
+  }
+  sender.AddValue(result);
+}
+
+void fnStDevS(Result& sender, Token* params) {
+  StatVariance(sender, params, 1, false, true);
+}
+void fnStDevP(Result& sender, Token* params) {
+  StatVariance(sender, params, 0, false, true);
+}
+void fnStDevA(Result& sender, Token* params) {
+  StatVariance(sender, params, 1, true, true);
+}
+void fnStDevPA(Result& sender, Token* params) {
+  StatVariance(sender, params, 0, true, true);
+}
+void fnVarS(Result& sender, Token* params) {
+  StatVariance(sender, params, 1, false, false);
+}
+void fnVarP(Result& sender, Token* params) {
+  StatVariance(sender, params, 0, false, false);
+}
+void fnVarA(Result& sender, Token* params) {
+  StatVariance(sender, params, 1, true, false);
+}
+void fnVarPA(Result& sender, Token* params) {
+  StatVariance(sender, params, 0, true, false);
+}
+
 void fnCount(Result& sender, Token* params) {
   StatCount(sender, params, false, false);
 }
@@ -155,15 +263,26 @@ void RegisterStatisticalFunctions() {
   // In alphabetical order, as the whole family is registered.
   function_helpers::RegisterUnlimitedEntries(
       {
+          {u"sfnAVEDEV", u"AVEDEV", 269, fnAveDev},
           {u"sfnAVERAGE", u"AVERAGE", 5, fnAverage},
           {u"sfnAVERAGEA", u"AVERAGEA", 361, fnAverageA},
           {u"sfnCOUNT", u"COUNT", 0, fnCount},
           {u"sfnCOUNTA", u"COUNTA", 169, fnCountA},
           {u"sfnCOUNTBLANK", u"COUNTBLANK", 347, fnCountBlank},
+          {u"sfnDEVSQ", u"DEVSQ", 318, fnDevSq},
+          {u"sfnGEOMEAN", u"GEOMEAN", 319, fnGeoMean},
           {u"sfnMAX", u"MAX", 7, fnMax},
           {u"sfnMAXA", u"MAXA", 362, fnMaxA},
           {u"sfnMIN", u"MIN", 6, fnMin},
           {u"sfnMINA", u"MINA", 363, fnMinA},
+          {u"sfnSTDEVP", u"STDEV.P", 255, fnStDevP, 1},
+          {u"sfnSTDEVS", u"STDEV.S", 255, fnStDevS, 1},
+          {u"sfnSTDEVA", u"STDEVA", 366, fnStDevA},
+          {u"sfnSTDEVPA", u"STDEVPA", 364, fnStDevPA},
+          {u"sfnVARP", u"VAR.P", 255, fnVarP, 1},
+          {u"sfnVARS", u"VAR.S", 255, fnVarS, 1},
+          {u"sfnVARA", u"VARA", 367, fnVarA},
+          {u"sfnVARPA", u"VARPA", 365, fnVarPA},
       },
       SpreadSheetFunctionType::ftStatistical);
 }

@@ -47,6 +47,27 @@ TEST(StatisticalFunctions, CountsAveragesAndExtremes) {
       {u"=MIN(3000000000)", u"3000000000"},
       {u"=MAX(C1:C3)", u"#DIV/0!"},
       {u"=MIN(1,\"x\")", u"#VALUE!"},
+      // Spread around the mean.
+      {u"=AVEDEV(2,4,9)", u"2.66666666666667"},
+      {u"=AVEDEV(E1:E3)", u"#NUM!"},
+      {u"=DEVSQ(2,4,9)", u"26"},
+      {u"=DEVSQ(E1:E3)", u"0"},
+      {u"=DEVSQ(C1:C3)", u"#DIV/0!"},
+      {u"=GEOMEAN(2,8)", u"4"},
+      {u"=GEOMEAN(2,0)", u"#NUM!"},
+      {u"=GEOMEAN(E1:E3)", u"#NUM!"},
+      {u"=GEOMEAN(1E200,1E200)", u"1E200"},
+      {u"=STDEV.S(5)", u"#DIV/0!"},
+      {u"=STDEV.P(5)", u"0"},
+      {u"=STDEV.S(2,4,4,4,5,5,7,9)", u"2.1380899352994"},
+      {u"=STDEV.P(2,4,4,4,5,5,7,9)", u"2"},
+      {u"=VAR.S(B1:B3,3)", u"2"},
+      {u"=VARA(B1:B3,3)", u"1.58333333333333"},
+      {u"=VARPA(B1:B3,3)", u"1.1875"},
+      {u"=VAR.P(B1:B3,3)", u"1"},
+      {u"=STDEVA(1,\"x\")", u"#VALUE!"},
+      {u"=STDEVPA(D1:D2)", u"0"},
+      {u"=VARA(D1)", u"#DIV/0!"},
   };
   for (const Case& c : cases) {
     auto* f = sheet->SetFormula(u"A1", c.Formula);
