@@ -4,6 +4,7 @@
 // and the Duration cell.
 #include <gtest/gtest.h>
 
+#include "project/commands/task_baseline_commands.h"
 #include "project/commands/task_structure_commands.h"
 #include "project/commands/view_commands.h"
 #include "commands_test_support.h"
@@ -234,6 +235,77 @@ TEST_F(TaskCommandTest, DurationCell) {
     } else {
       EXPECT_FALSE(task->IsValueAssigned(V::Duration));
     }
+  }
+}
+
+// Setting a baseline: created whole and removed by one undo; an existing one follows the
+// task's moves, value by value, and is disabled once all eight agree.
+TEST_F(TaskCommandTest, SetBaselineCreatesThenUpdates) {
+  GanttControlTask* task = control.AddTask(u"A", Mon(8));
+  const std::string before = control.Document();
+  GanttControlTaskSetBaselineCommand(&control, task, 0).Execute();
+  GanttControlTaskBaseline* baseline = task->Baselines()->Find(0);
+  ASSERT_NE(baseline, nullptr);
+  EXPECT_TRUE(SameMoment(baseline->Start(), Mon(8)));
+  EXPECT_TRUE(SameMoment(baseline->Finish(), task->Finish()));
+  EXPECT_EQ(baseline->Duration(), task->Duration());
+  EXPECT_EQ(history.Count(), 1);
+  history.Undo();
+  EXPECT_EQ(task->Baselines()->Find(0), nullptr);
+  EXPECT_EQ(test::DocumentDifference(control.Document(), before), "");
+  history.Redo();
+  baseline = task->Baselines()->Find(0);
+  ASSERT_NE(baseline, nullptr);
+  EXPECT_FALSE(GanttControlTaskSetBaselineCommand(&control, task, 0).Enabled());
+
+  GanttControlChangeTaskStartCommand(&control, task, core::Variant::FromDate(Tue(8))).Execute();
+  const double finish = task->Finish();
+  const std::string moved = control.Document();
+  GanttControlTaskSetBaselineCommand(&control, task, 0).Execute();
+  EXPECT_TRUE(SameMoment(baseline->Start(), Tue(8)));
+  EXPECT_TRUE(SameMoment(baseline->Finish(), finish));
+  EXPECT_FALSE(GanttControlTaskSetBaselineCommand(&control, task, 0).Enabled());
+  history.Undo();
+  EXPECT_TRUE(SameMoment(baseline->Start(), Mon(8)));
+  EXPECT_EQ(test::DocumentDifference(control.Document(), moved), "");
+
+  GanttControlTask* blank = control.Tasks()->AppendBlank();
+  EXPECT_FALSE(GanttControlTaskSetBaselineCommand(&control, blank, 1).Enabled());
+}
+
+// One member of an existing baseline whose bit differs from the task's: the update and
+// its undo, which puts back exactly what the baseline had.
+TEST_F(TaskCommandTest, SetBaselineMemberBits) {
+  using BV = GanttTaskBaselineAssignedValue;
+  struct Case {
+    const char* name;
+    bool clearTaskDuration;  // else the baseline's Duration is cleared
+    bool baselineHasAfter;
+  };
+  const Case cases[] = {
+      {"task lacks the duration: the baseline loses it", true, false},
+      {"baseline lacks the duration: it receives the task's", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GanttControlTask* task = control.AddTask(u"A", Mon(8), u"PT16H0M0S");
+    GanttControlTaskSetBaselineCommand(&control, task, 0).Execute();
+    GanttControlTaskBaseline* baseline = task->Baselines()->Find(0);
+    ASSERT_NE(baseline, nullptr);
+    if (c.clearTaskDuration)
+      task->ResetValue(V::Duration);
+    else
+      baseline->ResetValue(BV::Duration);
+    const bool hadBefore = baseline->IsValueAssigned(BV::Duration);
+    const std::string before = control.Document();
+    GanttControlTaskSetBaselineCommand command(&control, task, 0);
+    EXPECT_TRUE(command.Enabled());
+    command.Execute();
+    EXPECT_EQ(baseline->IsValueAssigned(BV::Duration), c.baselineHasAfter);
+    EXPECT_EQ(baseline->Duration(), u"PT16H0M0S");
+    history.Undo();
+    EXPECT_EQ(baseline->IsValueAssigned(BV::Duration), hadBefore);
+    EXPECT_EQ(test::DocumentDifference(control.Document(), before), "");
   }
 }
 
