@@ -193,6 +193,48 @@ void TableCellNode::OnParagraphRemove(int32_t index) {
   for (int32_t k = first; k < ChildCount(); ++k) children_[static_cast<size_t>(k)]->Shift(-1);
 }
 
+std::unique_ptr<TableCellNode> TableCellNode::GetReference() {
+  return std::make_unique<TableCellNodeReference>(this);
+}
+
+std::unique_ptr<TableCellNode> TableCellNode::GetSubTree(int32_t start, int32_t end,
+                                                         int32_t fromLevel) {
+  if (children_.empty()) return nullptr;
+  auto result = std::make_unique<TableCellNode>();
+  const auto beforeEnd = [end](const TableCell* q) {
+    return q->StartParagraphIndex() <= end && q->EndParagraphIndex() <= end;
+  };
+  // The last child to look at: the one holding `end`, else the insertion point, at most the last.
+  const int32_t endFound = FindByParagraph(end);
+  const int32_t last = endFound >= 0 ? endFound : std::min(~endFound, ChildCount() - 1);
+  const int32_t found = FindByParagraph(start);
+  if (found < 0) {
+    for (int32_t k = ~found; k <= last; ++k)
+      if (beforeEnd(children_[static_cast<size_t>(k)]->Cell()))
+        result->children_.push_back(children_[static_cast<size_t>(k)]->GetReference());
+    return result;
+  }
+  TableCellNode& first = *children_[static_cast<size_t>(found)];
+  TableCell* cell = first.Cell();
+  if (table_cells_manager_impl::Level(cell) < fromLevel) {
+    // Above the asked level: each examined cell contributes its own subtree as a group.
+    const int32_t to = endFound >= 0 ? endFound : found;
+    for (int32_t k = found; k <= to; ++k)
+      if (auto sub = children_[static_cast<size_t>(k)]->GetSubTree(start, end, fromLevel))
+        result->children_.push_back(std::move(sub));
+  } else if (cell->EndParagraphIndex() == end) {
+    result->children_.push_back(first.GetReference());
+  } else if (cell->StartParagraphIndex() < start || cell->EndParagraphIndex() > end) {
+    return first.GetSubTree(start, end, fromLevel);
+  } else {
+    result->children_.push_back(first.GetReference());
+    for (int32_t k = found + 1; k <= last; ++k)
+      if (beforeEnd(children_[static_cast<size_t>(k)]->Cell()))
+        result->children_.push_back(children_[static_cast<size_t>(k)]->GetReference());
+  }
+  return result;
+}
+
 void TableCellsManager::InitializeTableCell(TableCell* cell, int32_t startParagraphIndex,
                                             int32_t endParagraphIndex) {
   cell->SetStartParagraphIndex(startParagraphIndex);

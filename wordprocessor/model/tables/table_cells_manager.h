@@ -20,10 +20,13 @@ class TableCellNode {
   explicit TableCellNode(TableCell* cell = nullptr) : cell_(cell) {}
   TableCellNode(const TableCellNode&) = delete;
   TableCellNode& operator=(const TableCellNode&) = delete;
+  virtual ~TableCellNode() = default;
 
   TableCell* Cell() const { return cell_; }
-  int32_t ChildCount() const { return static_cast<int32_t>(children_.size()); }
-  TableCellNode* Child(int32_t index) const { return children_[static_cast<size_t>(index)].get(); }
+  virtual int32_t ChildCount() const { return static_cast<int32_t>(children_.size()); }
+  virtual TableCellNode* Child(int32_t index) const {
+    return children_[static_cast<size_t>(index)].get();
+  }
 
   void Add(TableCell* cell);
   void Remove(TableCell* cell);
@@ -37,6 +40,11 @@ class TableCellNode {
   // holding the index when `cellToInsert` is false (the path goes on there).
   TableCellNode* OnParagraphInserted(int32_t index, bool cellToInsert);
   void OnParagraphRemove(int32_t index);
+  // The cells the paragraph range covers from nesting level `fromLevel` on: a new cell-less
+  // node over references to tree nodes and cell-less group nodes, one per cell examined above
+  // that level; null when this node has no children.
+  std::unique_ptr<TableCellNode> GetSubTree(int32_t start, int32_t end, int32_t fromLevel);
+  std::unique_ptr<TableCellNode> GetReference();
 
  private:
   // The child holding the paragraph, or the one's complement of the insertion point.
@@ -47,6 +55,19 @@ class TableCellNode {
 
   TableCell* cell_;
   std::vector<std::unique_ptr<TableCellNode>> children_;
+};
+
+// A node of a subtree handed to a caller: stands for a tree node, whose cell and children
+// it shows; freeing it frees nothing of the tree.
+class TableCellNodeReference : public TableCellNode {
+ public:
+  explicit TableCellNodeReference(TableCellNode* node) : TableCellNode(node->Cell()), node_(node) {}
+  int32_t ChildCount() const override { return node_->ChildCount(); }
+  TableCellNode* Child(int32_t index) const override { return node_->Child(index); }
+  TableCellNode* Node() const { return node_; }
+
+ private:
+  TableCellNode* node_;
 };
 
 // The cells of one story. The cells and tables belong to the table model.
@@ -81,6 +102,14 @@ class TableCellsManager {
   // Every cell holding the paragraph whose table is nested at least that deep, outer first.
   std::vector<TableCell*> GetCellsByParagraphIndex(int32_t paragraphIndex,
                                                    int32_t nestedLevel) const;
+
+  // The cells the paragraph range covers from that nesting level on, as a new node the
+  // caller owns (see TableCellNode::GetSubTree); null when the story has no tables.
+  std::unique_ptr<TableCellNode> GetCellSubTree(int32_t startParagraphIndex,
+                                                int32_t endParagraphIndex,
+                                                int32_t fromNestedLevel) {
+    return root_->GetSubTree(startParagraphIndex, endParagraphIndex, fromNestedLevel);
+  }
 
   // The story's paragraph changes. `cell` is the cell the inserted paragraph belongs to
   // (null outside tables); a merged insertion counts as one at the previous paragraph.

@@ -129,5 +129,42 @@ TEST_F(TableCellsManagerFixture, ParagraphsBecomeCellsAndBack) {
   EXPECT_EQ(manager.GetCell(7), c);
 }
 
+// The cells of a subtree node's children, in order (null for a group node).
+std::vector<const TableCell*> CellsOf(const TableCellNode& node) {
+  std::vector<const TableCell*> cells;
+  for (int32_t i = 0; i < node.ChildCount(); ++i) cells.push_back(node.Child(i)->Cell());
+  return cells;
+}
+using Cells = std::vector<const TableCell*>;
+
+TEST_F(TableCellsManagerFixture, SubTreesOfParagraphRanges) {
+  // Whole sibling cells: references, which show the tree's own children.
+  std::unique_ptr<TableCellNode> sub = manager.GetCellSubTree(0, 5, 0);
+  ASSERT_TRUE(sub);
+  EXPECT_EQ(sub->Cell(), nullptr);
+  EXPECT_EQ(CellsOf(*sub), (Cells{a, b}));
+  EXPECT_EQ(CellsOf(*sub->Child(0)), (Cells{n1, n2}));
+  // A range inside a cell gives that cell's inner subtree.
+  sub = manager.GetCellSubTree(1, 2, 0);
+  ASSERT_TRUE(sub);
+  EXPECT_EQ(CellsOf(*sub), (Cells{n1, n2}));
+  // From a deeper level, each examined outer cell becomes a cell-less group.
+  sub = manager.GetCellSubTree(1, 2, 1);
+  ASSERT_TRUE(sub);
+  ASSERT_EQ(CellsOf(*sub), (Cells{nullptr}));
+  EXPECT_EQ(CellsOf(*sub->Child(0)), (Cells{n1, n2}));
+  // Starting between tables: the whole cells up to the end.
+  sub = manager.GetCellSubTree(6, 8, 0);
+  ASSERT_TRUE(sub);
+  EXPECT_EQ(CellsOf(*sub), (Cells{c}));
+  // Inside a cell without nested cells there is no subtree.
+  EXPECT_FALSE(manager.GetCellSubTree(5, 8, 0));
+  EXPECT_FALSE(TableCellsManager().GetCellSubTree(0, 1, 0));
+  // Freeing a subtree leaves the tree whole.
+  sub.reset();
+  EXPECT_EQ(manager.GetCell(2), d);
+  EXPECT_EQ(manager.GetCellSubTree(0, 3, 0)->ChildCount(), 1);
+}
+
 }  // namespace
 }  // namespace qv::wp
