@@ -6,6 +6,7 @@
 #include "core/stream.h"
 #include "platform/text/case_mapping.h"
 #include "reports/model/options/report_options.h"
+#include "reports/model/template/io_transports.h"
 #include "reports/model/template/report.h"
 
 namespace qv::report {
@@ -44,6 +45,23 @@ void DelayedCommandManager::RunAll() {
 
 void DelayedCommandManager::Clear() {
   commands_.clear();
+}
+
+LoadFromCommand::LoadFromCommand(Report& report, const String& fileName,
+                                 const CustomIOTransport& transport)
+    : report_(report), transport_(transport.NewNoRegister()), fileName_(fileName) {
+  transport_->AssignFilter(transport);
+  transport_->AssignSharedProperties(transport);
+}
+
+LoadFromCommand::~LoadFromCommand() = default;
+
+void LoadFromCommand::Run() {
+  report_.LoadFromFilter(*transport_, fileName_);
+}
+
+void LoadFromFileCommand::Run() {
+  report_.LoadFromFile(fileName_, exceptionIfNotFound_);
 }
 
 LoadFromStreamCommand::LoadFromStreamCommand(Report& report, core::Stream& source)

@@ -17,6 +17,7 @@ class Stream;
 namespace qv::report {
 
 using core::String;
+class CustomIOTransport;
 class EngineOptions;
 class Report;
 
@@ -49,6 +50,38 @@ class DelayedCommandManager {
  private:
   std::vector<std::pair<String, std::unique_ptr<DelayedCommand>>> commands_;
   bool isRunning_ = false;
+};
+
+// Loads the report through its own copy of a transport: same class, filter and shared
+// settings; the caller's transport may go away.
+class LoadFromCommand : public DelayedCommand {
+ public:
+  LoadFromCommand(Report& report, const String& fileName, const CustomIOTransport& transport);
+  ~LoadFromCommand() override;
+  void Run() override;
+  String GetName() const override { return u"TrpLoadFromCommand"; }
+  CustomIOTransport& Transport() const { return *transport_; }
+  const String& FileName() const { return fileName_; }
+
+ private:
+  Report& report_;
+  std::unique_ptr<CustomIOTransport> transport_;
+  String fileName_;
+};
+
+class LoadFromFileCommand : public DelayedCommand {
+ public:
+  LoadFromFileCommand(Report& report, const String& fileName, bool exceptionIfNotFound)
+      : report_(report), fileName_(fileName), exceptionIfNotFound_(exceptionIfNotFound) {}
+  void Run() override;
+  String GetName() const override { return u"TrpLoadFromFileCommand"; }
+  const String& FileName() const { return fileName_; }
+  bool ExceptionIfNotFound() const { return exceptionIfNotFound_; }
+
+ private:
+  Report& report_;
+  String fileName_;
+  bool exceptionIfNotFound_;
 };
 
 // Loads the report from the rest of a stream, copied when the request is made.

@@ -47,6 +47,8 @@ class CustomIOTransport : public platform::components::Component {
   // A new transport of the same class (not registered), with this one's settings, that
   // knows it was made from this one.
   std::unique_ptr<CustomIOTransport> CreateFilterClone(FilterVisibleState createdFrom);
+  // A new, unregistered transport of the same class with default settings.
+  std::unique_ptr<CustomIOTransport> NewNoRegister() const { return NewInstance(); }
   // Report, dialog and prompt flags, default path, file name, extension and its text.
   virtual void AssignFilter(const CustomIOTransport& source);
   virtual void AssignSharedProperties(const CustomIOTransport& source) { (void)source; }

@@ -41,6 +41,8 @@ class PictureCacheOptions;
 class Styles;
 class Watermarks;
 class DelayedCommandManager;
+class CustomIOTransport;
+enum class FilterAccess : uint8_t;
 
 class Report : public Component {
  public:
@@ -136,6 +138,16 @@ class Report : public Component {
   // The engine runs, the script runs a program, or the report prepares.
   bool IsReportActionRunning() const;
   void RunDelayedCommands();
+  // The file the template was loaded from or saved to.
+  const String& FileName() const { return fileName_; }
+  void SetFileName(const String& name) { fileName_ = name; }
+  // Queued (false) while an action runs. Otherwise clears the report, forgets a stored
+  // file name other than this one and, when the file exists or a missing file must
+  // raise, reads it through a file transport. True when the file exists.
+  bool LoadFromFile(const String& fileName, bool exceptionIfNotFound = false);
+  // Queued (false) while an action runs; otherwise reads through the transport.
+  bool LoadFromFilter(CustomIOTransport& transport, const String& fileName);
+  bool SaveToFilter(CustomIOTransport& transport, const String& fileName);
 
   // The messages of loading and preparing: sorted, each distinct message once.
   platform::components::StringList& Errors() const { return *errors_; }
@@ -219,6 +231,11 @@ class Report : public Component {
                     platform::components::Operation operation) override;
 
  private:
+  // Opens the transport with the report attached, reads or writes the stream of the
+  // file and closes it again, also when an exception passes. False without a stream.
+  bool ProcessIOTransport(CustomIOTransport* transport, const String& fileName,
+                          FilterAccess access);
+
   std::unique_ptr<platform::components::StringList> errors_;
   std::unique_ptr<Variables> variables_;
   std::unique_ptr<Report> parentReportObject_;
@@ -237,6 +254,7 @@ class Report : public Component {
   std::unique_ptr<CustomEngine> engine_;
   std::unique_ptr<PreviewPagesList> previewPagesList_;
   std::unique_ptr<DelayedCommandManager> commandManager_;
+  String fileName_;
   CustomDesigner* designer_ = nullptr;
   bool isScriptObjectsAdded_ = false;
   bool modified_ = false;

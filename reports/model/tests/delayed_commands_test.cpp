@@ -1,5 +1,6 @@
 // The delayed-command queue: one command per kind, the order of names, requests dropped
-// while the queue runs, a failing command, the stream copy and the engine options kept.
+// while the queue runs, a failing command, the stream copy, the engine options kept and
+// the loads from a file and through a transport, at once or queued.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,11 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "core/file_utils.h"
+
 #include "core/stream.h"
 #include "reports/model/options/report_options.h"
 #include "reports/model/template/delayed_commands.h"
+#include "reports/model/template/io_transports.h"
 #include "reports/model/template/report.h"
 #include "reports/model/template/variables.h"
+#include "tests/support/temp_dir.h"
 
 namespace qv::report {
 namespace {
@@ -105,6 +110,54 @@ TEST(DelayedCommandsTest, StreamCopyAndEngineOptions) {
   report.RunDelayedCommands();
   EXPECT_EQ(report.CommandManager().Count(), 0);
   EXPECT_EQ(report.GetVariables().GetVariable(u"Loaded").AsString(), u"yes");
+}
+
+// Writes a template whose variable "Loaded" holds the value.
+void DelayedSaveTemplate(const String& path, const String& value) {
+  Report saved;
+  saved.GetVariables().SetVariable(u"Loaded", core::Variant(value));
+  std::unique_ptr<IOTransportFile> transport = IOTransportFile::CreateNoRegister();
+  ASSERT_TRUE(saved.SaveToFilter(*transport, path));
+}
+
+TEST(DelayedCommandsTest, LoadsFromFileAndThroughATransport) {
+  test::TempDir dir;
+  const String first = dir.Path() + u"/first.rpt";
+  const String second = dir.Path() + u"/second.rpt";
+  DelayedSaveTemplate(first, u"first");
+  DelayedSaveTemplate(second, u"second");
+
+  Report report;
+  EXPECT_TRUE(report.LoadFromFile(first));
+  EXPECT_EQ(report.FileName(), first);
+  EXPECT_EQ(report.GetVariables().GetVariable(u"Loaded").AsString(), u"first");
+  // A missing file clears the report and forgets its file name; with the flag it raises.
+  EXPECT_FALSE(report.LoadFromFile(dir.Path() + u"/missing.rpt"));
+  EXPECT_TRUE(report.FileName().empty());
+  EXPECT_EQ(report.GetVariables().IndexOf(u"Loaded"), -1);
+  EXPECT_ANY_THROW(report.LoadFromFile(dir.Path() + u"/missing.rpt", true));
+
+  // While an action runs both loads are queued; the transport load runs first, on its
+  // own copy of the caller's transport.
+  report.SetPreparing(true);
+  EXPECT_FALSE(report.LoadFromFile(second));
+  {
+    std::unique_ptr<IOTransportFile> transport = IOTransportFile::CreateNoRegister();
+    transport->SetDefaultPath(dir.Path());  // the copy keeps the default path
+    EXPECT_FALSE(report.LoadFromFilter(*transport, u"first.rpt"));
+  }
+  EXPECT_EQ(report.CommandManager().Count(), 2);
+  report.SetPreparing(false);
+  report.RunDelayedCommands();
+  EXPECT_EQ(report.CommandManager().Count(), 0);
+  EXPECT_EQ(report.FileName(), second);
+  EXPECT_EQ(report.GetVariables().GetVariable(u"Loaded").AsString(), u"second");
+
+  LoadFromCommand alone(report, u"first.rpt", *IOTransportFile::CreateNoRegister());
+  alone.Transport().SetDefaultPath(dir.Path());
+  alone.Run();
+  EXPECT_EQ(report.GetVariables().GetVariable(u"Loaded").AsString(), u"first");
+  EXPECT_FALSE(alone.Transport().Registered());
 }
 
 }  // namespace
