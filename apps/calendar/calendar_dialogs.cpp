@@ -1,6 +1,7 @@
 // The dialog presenter and the occurrence-or-series question.
 #include "apps/calendar/calendar_dialogs.h"
 
+#include <string>
 #include <vector>
 
 #include "platform/ui/controls.h"
@@ -82,6 +83,17 @@ RecurringChoice AskRecurringChoice(core::StringView caption, bool forDelete) {
   if (result == ui::ModalResult::Yes) return RecurringChoice::Occurrence;
   if (result == ui::ModalResult::No) return RecurringChoice::Series;
   return RecurringChoice::Cancel;
+}
+
+core::String DurationText(int minutes) {
+  auto n = [](int v, const char* one, const char* many) {
+    return core::U16(std::to_string(v) + " " + (v == 1 ? one : many));
+  };
+  if (minutes == 720) return u"0.5 days";
+  if (minutes >= 10080 && minutes % 10080 == 0) return n(minutes / 10080, "week", "weeks");
+  if (minutes >= 1440 && minutes % 1440 == 0) return n(minutes / 1440, "day", "days");
+  if (minutes >= 60 && minutes % 60 == 0) return n(minutes / 60, "hour", "hours");
+  return n(minutes, "minute", "minutes");
 }
 
 }  // namespace qv::apps::calendar

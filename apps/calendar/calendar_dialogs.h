@@ -47,6 +47,10 @@ class FormGoToDate : public platform::ui::Form {
 };
 bool AskDate(core::StringView caption, double& date);
 
+// A reminder or snooze interval as the lists show it: "0.5 days", else whole weeks, days or
+// hours where the minutes divide evenly, else minutes ("1 hour", "2 days").
+core::String DurationText(int minutes);
+
 enum class RecurringChoice { Occurrence, Series, Cancel };
 // Asks whether to open (or, with `forDelete`, delete) only this occurrence of the series
 // `caption` or the whole series.

@@ -2,7 +2,6 @@
 #include "apps/calendar/event_editor.h"
 
 #include <cmath>
-#include <string>
 
 #include "apps/calendar/calendar_dialogs.h"
 #include "apps/calendar/recurrence_editor.h"
@@ -26,16 +25,6 @@ constexpr char16_t kFinishBeforeStart[] =
     u"The end date you entered occurs before the start date.";
 const char16_t* const kStates[] = {u"Free", u"Tentative", u"Busy", u"Out of office"};
 
-String ReminderText(int minutes) {
-  auto n = [](int v, const char* one, const char* many) {
-    return core::U16(std::to_string(v) + " " + (v == 1 ? one : many));
-  };
-  if (minutes == 720) return u"0.5 days";
-  if (minutes >= 10080 && minutes % 10080 == 0) return n(minutes / 10080, "week", "weeks");
-  if (minutes >= 1440 && minutes % 1440 == 0) return n(minutes / 1440, "day", "days");
-  if (minutes >= 60 && minutes % 60 == 0) return n(minutes / 60, "hour", "hours");
-  return n(minutes, "minute", "minutes");
-}
 
 // An editor shown for the engine: the form, shown modally, posting on OK.
 class EventEditorForm : public cal::IEventEditorForm {
@@ -138,7 +127,7 @@ FormEventEditor::FormEventEditor(cal::SchedulerControlEvent& event, const cal::E
   for (const char16_t* s : eed::kStates) ShowTimeAs.AddItem(s, u"");
   cal::EventLabels& labels = cal::GlobalEventLabels();
   for (int32_t i = 0; i < labels.Count(); ++i) LabelBox.AddItem(labels.Item(i).Caption(), u"");
-  for (int m : ReminderChoices()) ReminderBefore.AddItem(eed::ReminderText(m), u"");
+  for (int m : ReminderChoices()) ReminderBefore.AddItem(DurationText(m), u"");
 
   SetDefaultButton(&BtnOK);
   BtnOK.OnClick = [this] {

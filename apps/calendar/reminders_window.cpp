@@ -18,16 +18,6 @@ namespace reminders_window_detail {
 
 constexpr double kMinute = 1.0 / 1440;
 
-String SnoozeText(int minutes) {
-  auto n = [](int v, const char* one, const char* many) {
-    return core::U16(std::to_string(v) + " " + (v == 1 ? one : many));
-  };
-  if (minutes == 720) return u"0.5 days";
-  if (minutes >= 10080 && minutes % 10080 == 0) return n(minutes / 10080, "week", "weeks");
-  if (minutes >= 1440 && minutes % 1440 == 0) return n(minutes / 1440, "day", "days");
-  if (minutes >= 60 && minutes % 60 == 0) return n(minutes / 60, "hour", "hours");
-  return n(minutes, "minute", "minutes");
-}
 
 }  // namespace reminders_window_detail
 
@@ -61,7 +51,7 @@ FormReminders::FormReminders(cal::Reminders& reminders)
   PlaceControl(SnoozeCaption, *this, 8, 252, 424, 20);
   PlaceControl(SnoozeTime, *this, 8, 276, 316, 24);
   PlaceControl(BtnSnooze, *this, 332, 276, 100, 26);
-  for (int m : SnoozeChoices()) SnoozeTime.AddItem(rwd::SnoozeText(m), u"");
+  for (int m : SnoozeChoices()) SnoozeTime.AddItem(DurationText(m), u"");
   SnoozeTime.SetItemIndex(0);
   Items.OnSelect = [this] { UpdateDetails(); };
   Items.OnDblClick = [this](int) { OpenItem(); };
