@@ -1,7 +1,10 @@
 // The accumulators' classification of values.
 #include "spreadsheet/formulas/enum_values.h"
 
+#include "platform/text/case_mapping.h"
 #include "spreadsheet/values/format_settings.h"
+#include "spreadsheet/values/mask_match.h"
+#include "spreadsheet/values/spreadsheet_errors.h"
 #include "spreadsheet/values/value_utils.h"
 
 namespace qv::sheet {
@@ -102,6 +105,88 @@ bool SpreadSheetEnumValues::CheckValueOnNumeric(const core::Variant& value, bool
       ++numericCount_;
       return true;
   }
+}
+
+namespace enum_values_detail {
+
+// A number, date, currency or Boolean as a number (a Boolean 1 or 0); a text that reads as
+// a number (not as a Boolean word) likewise. False for anything else.
+bool CriterionNumber(const core::Variant& value, const SpreadSheetFormatSettings& settings,
+                     double& number) {
+  if (value.Type() == core::VariantType::Boolean) {
+    number = value.AsBoolean() ? 1 : 0;
+    return true;
+  }
+  if (value.Type() == core::VariantType::String) {
+    core::Variant converted;
+    if (!TryTextToCellValue(value.AsString(), converted, settings) ||
+        converted.Type() == core::VariantType::Boolean || !converted.IsNumeric())
+      return false;
+    return converted.TryAsDouble(number);
+  }
+  return value.IsNumeric() && value.TryAsDouble(number);
+}
+
+// The ordering operators: false when the two values cannot be ordered.
+bool CriterionOrder(const core::Variant& value, SpreadSheetFormulaOperation operation,
+                    const core::Variant& criterion, const SpreadSheetFormatSettings& settings) {
+  int order = 0;
+  if (value.Type() == core::VariantType::String && criterion.Type() == core::VariantType::String) {
+    order = platform::text::CompareText(value.AsString(), criterion.AsString());
+  } else {
+    double a = 0, b = 0;
+    if (!CriterionNumber(value, settings, a) || !CriterionNumber(criterion, settings, b))
+      return false;
+    order = a < b ? -1 : (a > b ? 1 : 0);
+  }
+  using Op = SpreadSheetFormulaOperation;
+  switch (operation) {
+    case Op::opLT:
+      return order < 0;
+    case Op::opLE:
+      return order <= 0;
+    case Op::opGE:
+      return order >= 0;
+    case Op::opGT:
+      return order > 0;
+    default:
+      return false;
+  }
+}
+
+// Whether a criterion text can match other than by plain equality.
+bool HasPatternCharacters(const core::String& text) {
+  return text.find_first_of(u"*?~\"") != core::String::npos;
+}
+
+}  // namespace enum_values_detail
+
+bool MatchCriterion(const core::Variant& value, SpreadSheetFormulaOperation operation,
+                    const core::Variant& criterion, const SpreadSheetFormatSettings& settings) {
+  using Op = SpreadSheetFormulaOperation;
+  const core::Variant upper = value.Type() == core::VariantType::String
+                                  ? core::Variant(UpperCaseText(value.AsString()))
+                                  : value;
+  const bool valueEmpty = IsEmptyOrNullVariant(upper);
+  const bool criterionEmpty = IsEmptyOrNullVariant(criterion);
+  if (valueEmpty || criterionEmpty) {
+    const bool both = valueEmpty && criterionEmpty;
+    if (operation == Op::opNE) return !both;
+    return both && (operation == Op::opLE || operation == Op::opEQ || operation == Op::opGE);
+  }
+  if (operation != Op::opEQ && operation != Op::opNE)
+    return enum_values_detail::CriterionOrder(upper, operation, criterion, settings);
+  bool equal = false;
+  try {
+    equal = VarCompare(upper, criterion, true) == 0;
+  } catch (const SpreadSheetError&) {
+    return false;
+  }
+  if (!equal && criterion.Type() == core::VariantType::String &&
+      upper.Type() == core::VariantType::String &&
+      enum_values_detail::HasPatternCharacters(criterion.AsString()))
+    equal = MaskMatch(criterion, upper, 1, false, MaskMatchMode::WholeText) == 1;
+  return operation == Op::opEQ ? equal : !equal;
 }
 
 }  // namespace qv::sheet

@@ -8,8 +8,10 @@ void RegisterSpreadSheetFunctions() {
     // Compatibility, date and time and financial come after math, and lookup and
     // reference, the recognised-only names and text last.
     RegisterStatisticalFunctions();
+    RegisterConditionalFunctions();
     RegisterMathFunctions();
     RegisterMathRangeFunctions();
+    RegisterConditionalSumFunctions();
     RegisterInformationFunctions();
     RegisterLogicalFunctions();
     return true;

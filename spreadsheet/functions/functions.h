@@ -15,6 +15,10 @@ void RegisterStatisticalFunctions();
 void RegisterMathFunctions();
 // SUM, SUMSQ and PRODUCT (registered with the math entries).
 void RegisterMathRangeFunctions();
+// COUNTIF, COUNTIFS, AVERAGEIF, AVERAGEIFS (after the statistical entries) and SUMIF,
+// SUMIFS (after the math range entries).
+void RegisterConditionalFunctions();
+void RegisterConditionalSumFunctions();
 void RegisterInformationFunctions();
 void RegisterLogicalFunctions();
 
