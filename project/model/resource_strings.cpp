@@ -44,6 +44,7 @@ const core::ResourceStringEntry kProjectTexts[] = {
     {u"sqeGanttControlCommandInsertColumnCaption", u"Insert Column"},
     {u"sqeGanttControlCommandBestFitColumnCaption", u"Best Fit"},
     {u"sqeGanttControlCommandBestFitAllColumnsCaption", u"Best Fit (all columns)"},
+    {u"sqeGanttControlRecurringTaskHint", u"This task occurs %d times between %s and %s."},
     {u"sqeGanttControlExceptionInvalidDuration", u"'%s' is invalid duration"},
     {u"sqeGanttControlExceptionInvalidDurationFormat", u"Invalid duration format"},
     {u"sqeGanttControlExceptionInvalidFileFormat", u"Invalid file format"},

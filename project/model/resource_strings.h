@@ -73,7 +73,8 @@ namespace qv::prj {
   X(sqeGanttControlCommandHideColumnCaption)                               \
   X(sqeGanttControlCommandInsertColumnCaption)                             \
   X(sqeGanttControlCommandBestFitColumnCaption)                            \
-  X(sqeGanttControlCommandBestFitAllColumnsCaption)
+  X(sqeGanttControlCommandBestFitAllColumnsCaption)                       \
+  X(sqeGanttControlRecurringTaskHint)
 
 #define QV_PRJ_DECLARE_RESOURCE_NAME(name) inline constexpr core::StringView name = u"" #name;
 QV_PRJ_RESOURCE_NAMES(QV_PRJ_DECLARE_RESOURCE_NAME)
