@@ -25,6 +25,10 @@ inline void ClearErrorAddValue(SpreadSheetFormulaResult& sender, const core::Var
   sender.AddValue(value);
 }
 
+// ROUND's rounding to a number of digits (halves away from zero, with its tolerance);
+// false when the digit count or its power of ten is out of range.
+bool RoundToDigits(long double value, long double digits, long double& rounded);
+
 // Parameter declarations several families share.
 inline void NoParams(int32_t& count, SpreadSheetFunctionParamKindInfo& kinds) {
   count = 0;

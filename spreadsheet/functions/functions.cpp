@@ -14,6 +14,7 @@ void RegisterSpreadSheetFunctions() {
     RegisterConditionalSumFunctions();
     RegisterInformationFunctions();
     RegisterLogicalFunctions();
+    RegisterTextFunctions();
     return true;
   }();
   (void)registered;

@@ -21,5 +21,7 @@ void RegisterConditionalFunctions();
 void RegisterConditionalSumFunctions();
 void RegisterInformationFunctions();
 void RegisterLogicalFunctions();
+// The text family, recognised-only names included (registered last).
+void RegisterTextFunctions();
 
 }  // namespace qv::sheet

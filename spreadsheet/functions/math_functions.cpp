@@ -293,34 +293,30 @@ void fnFact(Result& sender, Token* params) {
   MathPush(sender, product);
 }
 
-// The scale of ROUND, ROUNDDOWN, ROUNDUP and TRUNC: 10 to the truncated digit count.
-bool MathDigitScale(Result& sender, Extended digits, Extended& scale, bool& divide) {
+// 10 to the truncated digit count; false when the count or the power is out of range.
+bool MathDigitScaleOf(Extended digits, Extended& scale, bool& divide) {
   int64_t n;
-  if (!MathTrunc64(digits, n) || n > 4000 || n < -4000) {
-    sender.SetError(FormulaError::ecNUM);
-    return false;
-  }
+  if (!MathTrunc64(digits, n) || n > 4000 || n < -4000) return false;
   divide = n < 0;
   scale = std::pow(10.0L, static_cast<Extended>(divide ? -n : n));
-  if (!std::isfinite(scale)) {
-    sender.SetError(FormulaError::ecNUM);
-    return false;
-  }
-  return true;
+  return std::isfinite(scale);
+}
+
+// The scale of ROUND, ROUNDDOWN, ROUNDUP and TRUNC.
+bool MathDigitScale(Result& sender, Extended digits, Extended& scale, bool& divide) {
+  if (MathDigitScaleOf(digits, scale, divide)) return true;
+  sender.SetError(FormulaError::ecNUM);
+  return false;
 }
 
 void fnRound(Result& sender, Token* params) {
-  Extended value, digits, scale;
-  bool divide;
-  if (!MathNumber(sender, params, 0, value) || !MathNumber(sender, params, 1, digits) ||
-      !MathDigitScale(sender, digits, scale, divide))
+  Extended value, digits, rounded;
+  if (!MathNumber(sender, params, 0, value) || !MathNumber(sender, params, 1, digits)) return;
+  if (!function_helpers::RoundToDigits(value, digits, rounded)) {
+    sender.SetError(FormulaError::ecNUM);
     return;
-  const Extended a = divide ? value / scale : value * scale;
-  Extended b = std::trunc(a);
-  const Extended d = std::fabs(b + MathSign(value) * 0.5L);
-  const Extended t = std::max(1e-12L, std::min(d, std::fabs(a)) * 1e-12L);
-  if (std::fabs(a) >= d - t) b += MathSign(value);  // halves away from zero, with tolerance
-  MathPush(sender, divide ? b * scale : b / scale);
+  }
+  MathPush(sender, rounded);
 }
 
 void MathRoundDown(Result& sender, Extended value, Extended digits) {
@@ -708,6 +704,19 @@ void MathThreeValues(int32_t& count, SpreadSheetFunctionParamKindInfo& kinds) {
 }
 
 }  // namespace
+
+bool function_helpers::RoundToDigits(long double value, long double digits, long double& rounded) {
+  Extended scale;
+  bool divide;
+  if (!MathDigitScaleOf(digits, scale, divide)) return false;
+  const Extended a = divide ? value / scale : value * scale;
+  Extended b = std::trunc(a);
+  const Extended d = std::fabs(b + MathSign(value) * 0.5L);
+  const Extended t = std::max(1e-12L, std::min(d, std::fabs(a)) * 1e-12L);
+  if (std::fabs(a) >= d - t) b += MathSign(value);  // halves away from zero, with tolerance
+  rounded = divide ? b * scale : b / scale;
+  return true;
+}
 
 void RegisterMathFunctions() {
   using function_helpers::NoParams;
