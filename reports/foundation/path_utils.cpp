@@ -33,6 +33,40 @@ void DeleteFolderTree(const std::filesystem::path& folder) {
 
 }  // namespace
 
+namespace {
+
+std::vector<core::String> PathSegments(const core::String& path) {
+  std::vector<core::String> parts;
+  size_t start = 1;
+  while (start < path.size()) {
+    size_t end = path.find(u'/', start);
+    if (end == core::String::npos) end = path.size();
+    if (end > start) parts.emplace_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+}  // namespace
+
+core::String ExtractRelativePath(const core::String& baseFolder, const core::String& path) {
+  if (path.empty() || path.front() != u'/' || baseFolder.empty() || baseFolder.front() != u'/')
+    return path;
+  const std::vector<core::String> base = PathSegments(NormalizePath(baseFolder));
+  const core::String target = NormalizePath(path);
+  const bool folderTarget = target.size() > 1 && target.back() == u'/';
+  const std::vector<core::String> parts = PathSegments(target);
+  size_t common = 0;
+  while (common < base.size() && common < parts.size() && base[common] == parts[common]) ++common;
+  core::String out;
+  for (size_t i = common; i < base.size(); ++i) out += u"../";
+  for (size_t i = common; i < parts.size(); ++i) {
+    out += parts[i];
+    if (i + 1 < parts.size() || folderTarget) out += u'/';
+  }
+  return out;
+}
+
 core::String NormalizePath(const core::String& path) {
   if (path.empty() || path.front() != u'/') return path;
   std::vector<core::String> parts;

@@ -11,6 +11,11 @@ namespace qv::report::foundation {
 // come back unchanged.
 core::String NormalizePath(const core::String& path);
 
+// The path of `path` as seen from the folder `baseFolder` (both absolute): the common
+// leading folders dropped, one ".." for each remaining folder of the base. A path that
+// is not absolute comes back unchanged.
+core::String ExtractRelativePath(const core::String& baseFolder, const core::String& path);
+
 // Deletes every file in the folder (failures ignored), removes its sub-folders the same
 // way, then the folder itself (failure ignored); nothing when it does not exist. A
 // symbolic link is removed as the link, never followed, so nothing outside the tree is

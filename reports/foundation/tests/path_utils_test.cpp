@@ -1,4 +1,4 @@
-// Collapsing "." and ".." in absolute paths.
+// Collapsing "." and ".." in absolute paths; paths relative to a folder.
 #include <gtest/gtest.h>
 
 #include "reports/foundation/path_utils.h"
@@ -24,6 +24,24 @@ TEST(PathUtilsTest, NormalizePath) {
       {u"", u""},
   };
   for (const Case& c : cases) EXPECT_EQ(NormalizePath(c.Path), c.Expected) << core::U8(c.Path);
+}
+
+TEST(PathUtilsTest, ExtractRelativePath) {
+  struct Case {
+    const char16_t* Base;
+    const char16_t* Path;
+    const char16_t* Expected;
+  };
+  const Case cases[] = {
+      {u"/r/child/", u"/r/child/parent.zrt", u"parent.zrt"},
+      {u"/r/child", u"/r/lib/parent.zrt", u"../lib/parent.zrt"},
+      {u"/r/a/b/", u"/x.zrt", u"../../../x.zrt"},
+      {u"/r/", u"/r/a/./b/../p.zrt", u"a/p.zrt"},
+      {u"/r/", u"lib/p.zrt", u"lib/p.zrt"},              // not absolute: unchanged
+      {u"/rep/", u"/report/p.zrt", u"../report/p.zrt"},  // whole segments only
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ExtractRelativePath(c.Base, c.Path), c.Expected) << core::U8(c.Path);
 }
 
 }  // namespace

@@ -347,10 +347,7 @@ bool ReportOptions::CheckPassword() {
   }
   if (!report_) return false;
   report_->Errors().Add(foundation::ResourceString(u"rpInvalidPassword"));
-  String message = foundation::ResourceString(u"clErrors");
-  for (int32_t i = 0; i < report_->Errors().Count(); ++i)
-    message += u"\n" + report_->Errors().Strings(i);
-  foundation::ReportError(message, report_->GetEngineOptions().NewSilentMode);
+  report_->ShowErrorReport();
   return false;
 }
 

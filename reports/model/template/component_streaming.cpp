@@ -60,25 +60,30 @@ void Component::SaveToStream(core::Stream& stream, bool saveChildren, bool saveD
 }
 
 void Component::LoadFromStream(core::Stream& stream) {
+  Report* report = GetReport();
+  // Clearing the report resets its engine options: the lock follows the ones in force.
+  const bool threadSafe = report && report->GetEngineOptions().EnableThreadSafe;
   if (!ancestorOnlyStream_) Clear();
   XMLSerializer serializer(&stream);
   serializer.SetHandleNestedProperties(true);
-  Report* report = GetReport();
   serializer.SetOwner(report);
+  // A parent template loads while its child is being read: the child's serializer
+  // comes back afterwards.
   struct LoadScope {
     Report* Target;
     XMLSerializer& Serializer;
+    XMLSerializer* Previous;
     ~LoadScope() {
       if (!Target) return;
       Target->Errors().AddStrings(Serializer.Errors());
-      Target->SetSerializer(nullptr);
+      Target->SetSerializer(Previous);
     }
-  } scope{report, serializer};
+  } scope{report, serializer, report ? report->Serializer() : nullptr};
   if (report) {
     report->SetSerializer(&serializer);
     serializer.GetCustomDataEvent = report->OnGetCustomData;
   }
-  if (report && report->GetEngineOptions().EnableThreadSafe) {
+  if (threadSafe) {
     std::lock_guard lock(ReportLibraryLock());
     serializer.ReadRootComponent(*this);
   } else {
@@ -89,18 +94,19 @@ void Component::LoadFromStream(core::Stream& stream) {
 void Component::Assign(const platform::components::Persistent& source) {
   auto* other = const_cast<Component*>(dynamic_cast<const Component*>(&source));
   if (!other || other == this) return;
+  // The base streaming: a copy is neither encrypted nor password-checked.
   core::MemoryStream stream;
-  other->SaveToStream(stream, false, true, false);
+  other->Component::SaveToStream(stream, false, true, false);
   stream.SetPosition(0);
-  LoadFromStream(stream);
+  Component::LoadFromStream(stream);
 }
 
 void Component::AssignAll(Component* source, bool streaming) {
   if (!source || source == this) return;
   core::MemoryStream stream;
-  source->SaveToStream(stream, true, true, streaming);
+  source->Component::SaveToStream(stream, true, true, streaming);
   stream.SetPosition(0);
-  LoadFromStream(stream);
+  Component::LoadFromStream(stream);
 }
 
 void Component::AssignAllWithOriginals(Component* source, bool streaming) {

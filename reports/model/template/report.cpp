@@ -195,12 +195,6 @@ void Report::SetReportOptions(const ReportOptions& value) {
   reportOptions_->Assign(value);
 }
 
-void Report::SetParentReport(const String& path) {
-  if (path != parentReport_) parentReportObject_.reset();
-  parentReport_ = path;
-  if (path.empty()) parentReportObject_.reset();
-}
-
 void Report::SetScriptText(const platform::components::StringList& lines) {
   scriptText_->Assign(lines);
 }
@@ -372,63 +366,6 @@ bool Report::IsReportActionRunning() const {
 
 void Report::RunDelayedCommands() {
   commandManager_->RunAll();
-}
-
-bool Report::LoadFromFile(const String& fileName, bool exceptionIfNotFound) {
-  if (IsReportActionRunning()) {
-    commandManager_->AddCommand(
-        std::make_unique<LoadFromFileCommand>(*this, fileName, exceptionIfNotFound));
-    return false;
-  }
-  Clear();
-  if (fileName != fileName_) fileName_.clear();
-  const bool exists = core::FileExists(fileName);
-  if (exists || exceptionIfNotFound) {
-    std::unique_ptr<IOTransportFile> transport = IOTransportFile::CreateNoRegister();
-    fileName_ = fileName;
-    ProcessIOTransport(transport.get(), fileName, FilterAccess::faRead);
-  }
-  return exists;
-}
-
-bool Report::LoadFromFilter(CustomIOTransport& transport, const String& fileName) {
-  if (IsReportActionRunning()) {
-    commandManager_->AddCommand(std::make_unique<LoadFromCommand>(*this, fileName, transport));
-    return false;
-  }
-  return ProcessIOTransport(&transport, fileName, FilterAccess::faRead);
-}
-
-bool Report::SaveToFilter(CustomIOTransport& transport, const String& fileName) {
-  return ProcessIOTransport(&transport, fileName, FilterAccess::faWrite);
-}
-
-bool Report::ProcessIOTransport(CustomIOTransport* transport, const String& fileName,
-                                FilterAccess access) {
-  if (!transport) return false;
-  transport->SetFilterAccess(access);
-  if (fileName.empty() && transport->FileName().empty())
-    transport->SetFileName(core::ExtractFileName(fileName_));
-  transport->SetReport(this);
-  struct TransportClose {
-    CustomIOTransport& Transport;
-    ~TransportClose() {
-      Transport.CloseFilter();
-      Transport.SetReport(nullptr);
-    }
-  } close{*transport};
-  if (!transport->OpenFilter()) return false;
-  core::Stream* stream = transport->GetStream(fileName);
-  if (!stream) return false;
-  if (!transport->FileName().empty()) fileName_ = transport->FileName();
-  if (!transport->DoFilterProcessStream(*stream, this)) {
-    if (access == FilterAccess::faWrite)
-      SaveToStream(*stream, true, false);
-    else
-      LoadFromStream(*stream);
-  }
-  transport->FreeStream(stream, fileName);
-  return true;
 }
 
 void Report::SelectPrinter() {

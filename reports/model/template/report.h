@@ -44,6 +44,10 @@ class DelayedCommandManager;
 class CustomIOTransport;
 enum class FilterAccess : uint8_t;
 
+// What InheritFromTemplate does with objects, variables and styles of the report whose
+// names the template has too: ask (imDefault), drop them, or give them new names.
+enum class InheriteMode : uint8_t { imDefault, imDelete, imRename };
+
 class Report : public Component {
  public:
   using CustomDataEvent = std::function<void(foundation::XMLItem& item)>;
@@ -148,6 +152,37 @@ class Report : public Component {
   // Queued (false) while an action runs; otherwise reads through the transport.
   bool LoadFromFilter(CustomIOTransport& transport, const String& fileName);
   bool SaveToFilter(CustomIOTransport& transport, const String& fileName);
+  // Reads a template: through the compressor and crypter classes when registered, the
+  // host's engine and preview options kept (those a template sets excepted), the
+  // password checked, the collected errors shown once. A failed load leaves an empty
+  // report. Queued while an action runs.
+  void LoadFromStream(core::Stream& stream) override;
+  // Writes the template, encrypted when it has a password and a crypter class is
+  // registered; without one the stored password is concealed. `noAncestorLookup`
+  // writes every object whole even with a parent template.
+  void SaveToStream(core::Stream& stream, bool saveChildren = true, bool saveDefaultValues = false,
+                    bool noAncestorLookup = false) override;
+  // Writes the file (replacing it only once the write succeeded); an absolute parent
+  // path becomes relative to the file's folder first.
+  void SaveToFile(const String& fileName);
+  // Whether the last load read its template completely (and its password was accepted).
+  bool StreamLoaded() const { return streamLoaded_; }
+  // Set while the report reloads its own template after a run: no password question.
+  bool Reloading() const { return reloading_; }
+  void SetReloading(bool on) { reloading_ = on; }
+  // Makes a relative parent path that is not found beside the program relative to the
+  // folder of the report's file (from the parent's own file name); nothing when the
+  // host loads templates itself.
+  void RelativizeParentReportPath();
+  // Makes the report inherit from the template file: the template becomes the parent
+  // and the report's own objects, datasets, variables and styles are added again (those
+  // whose names the template has are dropped or renamed as `mode` says, asked for
+  // imDefault); the former script follows the template's, commented out. False for the
+  // report's own file or when the question is cancelled (the report is then unchanged).
+  bool InheritFromTemplate(const String& templateName, InheriteMode mode = InheriteMode::imDefault);
+  // Shows the error list under "clErrors" as the engine's silent mode says; nothing
+  // when it is empty.
+  void ShowErrorReport();
 
   // The messages of loading and preparing: sorted, each distinct message once.
   platform::components::StringList& Errors() const { return *errors_; }
@@ -215,6 +250,9 @@ class Report : public Component {
 
   text::DrawText& GetReportDrawText() const { return *drawText_; }
 
+  // Loads a parent template's content into the report in place of the built-in lookup
+  // of its file.
+  std::function<void(Report& report, const String& templateName)> OnLoadTemplate;
   // Read and write the "RpCustomData" element of a template.
   CustomDataEvent OnGetCustomData;
   CustomDataEvent OnSaveCustomData;
@@ -235,6 +273,13 @@ class Report : public Component {
   // file and closes it again, also when an exception passes. False without a stream.
   bool ProcessIOTransport(CustomIOTransport* transport, const String& fileName,
                           FilterAccess access);
+  // Reads the plain template (the load hook or the component base); false when it
+  // raised (the message is in the error list).
+  bool ReadTemplateStream(core::Stream& stream, bool decrypted);
+  // Loads the parent template `path` into the report and keeps a copy of it as the
+  // parent object.
+  void LoadParentReport(const String& path);
+  void SetAncestorFlags(bool on);
 
   std::unique_ptr<platform::components::StringList> errors_;
   std::unique_ptr<Variables> variables_;
@@ -260,6 +305,8 @@ class Report : public Component {
   bool modified_ = false;
   bool terminated_ = false;
   bool preparing_ = false;
+  bool streamLoaded_ = false;
+  bool reloading_ = false;
   report::DataSet* dataSet_ = nullptr;
   String dataSetName_;
   String version_ = u"1.0.0";
@@ -286,6 +333,20 @@ inline constexpr int32_t kReportZoomCursor = 151;
 inline constexpr int32_t kReportFormatCursor = 152;
 // Sets up, once, what every report of the program shares (made by the first report).
 void StartReportUnit();
+
+// A process-wide hook that may read a template's plain stream in place of the component
+// base: true when it read it.
+using TemplateLoadHook = std::function<bool(Report& report, core::Stream& stream)>;
+void SetTemplateLoadHook(TemplateLoadHook hook);
+
+// The shift of each character of the password stored in a template without
+// encryption (a setting; writing and reading must agree on it).
+int32_t StoredPasswordShift();
+void SetStoredPasswordShift(int32_t shift);
+// The stored form of a password and back: characters from blank to U+D7FF rotate by
+// the shift within that range, others stay, so every stored form is valid XML text.
+String ConcealStoredPassword(StringView password);
+String RevealStoredPassword(StringView stored);
 
 // Run on every new report's script: the script library adds its standard class
 // bindings through it.

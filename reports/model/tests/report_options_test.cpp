@@ -157,7 +157,7 @@ TEST(ReportOptionsTest, PasswordAskedUntilEnteredOnce) {
         other.CheckPassword();
         ADD_FAILURE() << "no exception";
       } catch (const core::Exception& e) {
-        EXPECT_EQ(e.Message(), u"The following error(s) have occured:\nInvalid password");
+        EXPECT_EQ(e.Message(), u"The following error(s) have occured:\r\nInvalid password");
       }
     } else {
       EXPECT_FALSE(other.CheckPassword());  // cancelled
@@ -206,8 +206,10 @@ TEST(ReportOptionsTest, OptionsTravelWithTheTemplate) {
   report.GetReportOptions().Author = u"Ann & Bob";
   report.GetReportOptions().Description().Add(u"line");
   report.GetReportOptions().Password = u"pw";
+  // The component base's streaming: the report's own would encrypt or conceal the
+  // password (see the template loading tests).
   core::MemoryStream stream;
-  report.SaveToStream(stream);
+  report.Component::SaveToStream(stream);
   const std::string text(stream.Data().begin(), stream.Data().end());
   EXPECT_NE(text.find(R"(EngineOptions.DoublePass="True" EngineOptions.MaxMemSize="64" )"
                       R"(EngineOptions.NewSilentMode="simReThrow")"),
@@ -218,7 +220,7 @@ TEST(ReportOptionsTest, OptionsTravelWithTheTemplate) {
 
   Report copy;
   stream.SetPosition(0);
-  copy.LoadFromStream(stream);
+  copy.Component::LoadFromStream(stream);
   EXPECT_EQ(copy.Errors().Count(), 0) << core::U8(copy.Errors().Text());
   EXPECT_TRUE(copy.GetEngineOptions().DoublePass);
   EXPECT_EQ(copy.GetEngineOptions().MaxMemSize, 64);

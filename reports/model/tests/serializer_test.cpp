@@ -171,7 +171,9 @@ std::string SaveText(Component& root) {
 
 void LoadText(Component& root, const std::string& text) {
   core::MemoryStream stream(std::vector<uint8_t>(text.begin(), text.end()));
-  root.LoadFromStream(stream);
+  // The component base's read: the report's own load adds a data page and checks
+  // passwords, which these tests are not about.
+  root.Component::LoadFromStream(stream);
 }
 
 // Report > Page1 > W1 (linked to W2, defined later), W2 > W3.
