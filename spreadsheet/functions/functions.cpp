@@ -12,6 +12,7 @@ void RegisterSpreadSheetFunctions() {
     RegisterMathFunctions();
     RegisterMathRangeFunctions();
     RegisterConditionalSumFunctions();
+    RegisterCompatibilityFunctions();
     RegisterInformationFunctions();
     RegisterLogicalFunctions();
     RegisterTextFunctions();

@@ -10,15 +10,17 @@ namespace qv::sheet {
 void RegisterSpreadSheetFunctions();
 
 // The families (each appends its entries in its table's order).
-// COUNT, COUNTA, COUNTBLANK, AVERAGE, AVERAGEA, MAX, MAXA, MIN, MINA so far.
 void RegisterStatisticalFunctions();
 void RegisterMathFunctions();
-// SUM, SUMSQ and PRODUCT (registered with the math entries).
+// SUM, SUMSQ, PRODUCT, SUMPRODUCT, SUBTOTAL, SUMX2MY2, SUMX2PY2, SUMXMY2 and MMULT
+// (registered with the math entries).
 void RegisterMathRangeFunctions();
 // COUNTIF, COUNTIFS, AVERAGEIF, AVERAGEIFS (after the statistical entries) and SUMIF,
 // SUMIFS (after the math range entries).
 void RegisterConditionalFunctions();
 void RegisterConditionalSumFunctions();
+// STDEV, STDEVP, VAR, VARP and the legacy names only recognised.
+void RegisterCompatibilityFunctions();
 void RegisterInformationFunctions();
 void RegisterLogicalFunctions();
 // The text family, recognised-only names included (registered last).

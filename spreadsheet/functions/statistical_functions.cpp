@@ -1,16 +1,72 @@
 // The statistical functions that count, average or pick the extreme of their arguments:
 // COUNT, COUNTA, COUNTBLANK, AVERAGE, AVERAGEA, MAX, MAXA, MIN, MINA; and those that measure
-// spread around the mean: AVEDEV, DEVSQ, GEOMEAN and the STDEV and VAR families.
+// spread around the mean: AVEDEV, DEVSQ, GEOMEAN, SKEW, SKEW.P and the STDEV and VAR families;
+// with the aggregate entry points and the cell filter that SUBTOTAL shares.
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "spreadsheet/formulas/enum_values.h"
+#include "spreadsheet/formulas/formulas.h"
+#include "spreadsheet/formulas/function_token.h"
+#include "spreadsheet/formulas/reference_tokens.h"
 #include "spreadsheet/functions/function_helpers.h"
 #include "spreadsheet/functions/functions.h"
+#include "spreadsheet/functions/statistical_aggregates.h"
 #include "spreadsheet/values/value_utils.h"
 
 namespace qv::sheet {
+
+namespace {
+
+constexpr uint16_t kStatSubTotalBiff = 344;
+
+// Whether a chain calls SUBTOTAL, at any depth.
+bool StatCallsSubTotal(const SpreadSheetFormulaToken* chain) {
+  for (const SpreadSheetFormulaToken* t = chain; t; t = t->Next()) {
+    const auto* call = dynamic_cast<const SpreadSheetFormulaFunctionToken*>(t);
+    if (call && call->Information() && call->Information()->Token == kStatSubTotalBiff) return true;
+    if (t->FirstChild() && StatCallsSubTotal(t->FirstChild())) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+SpreadSheetEnumValuesProcessingInfo StatProcessingInfo(const StatAggregateFlags& flags) {
+  SpreadSheetEnumValuesProcessingInfo info;
+  info.Init(flags.ErrorIfNonReferenceToken, flags.ForSubTotal, flags.IgnoreHiddenRows, true, false);
+  return info;
+}
+
+bool StatCellFilter(const SpreadSheetEnumValuesProcessingInfo& info,
+                    const SpreadSheetCellInfo* cell) {
+  if (!cell || (!info.ForSubTotal && !info.IgnoreHiddenRows)) return true;
+  auto* view = dynamic_cast<ISpreadSheetViewData*>(cell->Sheet);
+  if (!view) return true;
+  if (info.IgnoreHiddenRows && !view->IsRowVisible(cell->Row)) return false;
+  if (info.ForSubTotal) {
+    const ISpreadSheetCellData* data = view->GetCellData(cell->Row, cell->Column);
+    if (data && data->DataType() == SpreadSheetCellDataType::cdtFormula && data->Formula() &&
+        StatCallsSubTotal(data->Formula()->Tokens()))
+      return false;
+  }
+  return true;
+}
+
+bool StatForEach(SpreadSheetFormulaResult& sender, SpreadSheetFormulaToken* param,
+                 const SpreadSheetForEachCallBack& callback, SpreadSheetEnumValues& values) {
+  const SpreadSheetEnumValuesProcessingInfo& info = values.ProcessingInfo();
+  SpreadSheetFormulaToken* first = param ? param->FirstChild() : nullptr;
+  if ((info.ForSubTotal || info.IgnoreHiddenRows) && sender.Validate() && first && !first->Next() &&
+      dynamic_cast<SpreadSheetFormulaReferenceToken*>(first)) {
+    FormulaError error = FormulaError::ecNone;
+    first->ForEachValue(callback, &values, error);
+    if (error != FormulaError::ecNone) sender.SetError(error);
+    return sender.Validate();
+  }
+  return sender.ForEach(param, callback, &values);
+}
 
 namespace {
 
@@ -25,22 +81,31 @@ struct StatWalkMode {
   bool Lenient = false;
 };
 
-// Walks every value of every argument; `take` receives each number taken (a non-empty
-// non-number from a range is 0 in the lenient form). Returns false when the walk ended in
+// Walks every value of the arguments from `params` on; `take` receives each number taken (a
+// non-empty non-number from a range is 0 in the lenient form). Returns false when the walk ended in
 // an error, which is then set on the stack.
 template <typename Take>
 bool StatWalk(Result& sender, Token* params, StatWalkMode mode, SpreadSheetEnumValues& values,
               Take take) {
-  const int32_t count = Result::GetParamsCount(params);
-  if (count == 0) {
+  if (!params) {
     sender.SetError(FormulaError::ecNA);
     return false;
   }
-  for (int32_t i = 0; i < count && !values.IsFinalResult(); ++i) {
-    sender.ForEach(
-        Result::GetParam(params, i),
+  // From the given argument to the last (SUBTOTAL starts at its second).
+  for (Token* param = params; param && !values.IsFinalResult(); param = param->Next()) {
+    StatForEach(
+        sender, param,
         [&](Variant& value, bool canConvert, FormulaError& error, SpreadSheetForEachData*,
             const SpreadSheetCellInfo* cell) {
+          // Values the filter rejects are skipped, errors and all.
+          if (!StatCellFilter(values.ProcessingInfo(), cell)) {
+            error = FormulaError::ecNone;
+            return true;
+          }
+          if (values.ProcessingInfo().ErrorIfNonReferenceToken && cell == nullptr) {
+            values.SetErrorCode(FormulaError::ecValue);
+            return false;
+          }
           const bool direct = canConvert && cell == nullptr;
           if (error != FormulaError::ecNone) {
             if (!mode.Count) {
@@ -64,7 +129,7 @@ bool StatWalk(Result& sender, Token* params, StatWalkMode mode, SpreadSheetEnumV
             take(0);
           return true;
         },
-        &values);
+        values);
     if (!mode.Count && !sender.Validate()) values.SetErrorCode(sender.ErrorCode());
   }
   if (mode.Count) sender.SetError(FormulaError::ecNone);
@@ -75,14 +140,9 @@ bool StatWalk(Result& sender, Token* params, StatWalkMode mode, SpreadSheetEnumV
   return true;
 }
 
-SpreadSheetEnumValuesProcessingInfo StatPlainInfo() {
-  SpreadSheetEnumValuesProcessingInfo info;
-  info.Init(false, false, false, true, false);
-  return info;
-}
-
-void StatCount(Result& sender, Token* params, bool blanks, bool lenient) {
-  SpreadSheetEnumValues values(&sender.FormatSettings(), StatPlainInfo());
+void StatCountKind(Result& sender, Token* params, const StatAggregateFlags& flags, bool blanks,
+                   bool lenient) {
+  SpreadSheetEnumValues values(&sender.FormatSettings(), StatProcessingInfo(flags));
   if (!StatWalk(sender, params, {true, lenient}, values, [](double) {})) return;
   if (!lenient)
     sender.AddValue(values.NumericCount());
@@ -92,43 +152,11 @@ void StatCount(Result& sender, Token* params, bool blanks, bool lenient) {
     sender.AddValue(values.Count() - values.EmptyCount() - values.NullCount());
 }
 
-void StatAverage(Result& sender, Token* params, bool lenient) {
-  SpreadSheetEnumValues values(&sender.FormatSettings(), StatPlainInfo());
-  long double sum = 0;
-  int32_t taken = 0;
-  if (!StatWalk(sender, params, {false, lenient}, values, [&](double d) {
-        sum += d;
-        ++taken;
-      }))
-    return;
-  if (taken < 1) {
-    sender.SetError(FormulaError::ecDivByZero);
-    return;
-  }
-  sender.AddValue(static_cast<double>(sum / taken));
-}
-
-void StatMaxMin(Result& sender, Token* params, bool max, bool lenient) {
-  SpreadSheetEnumValues values(&sender.FormatSettings(), StatPlainInfo());
-  double result = 0;
-  bool any = false;
-  if (!StatWalk(sender, params, {false, lenient}, values, [&](double d) {
-        if (!any || (max ? d > result : d < result)) result = d;
-        any = true;
-      }))
-    return;
-  if (!any) {
-    sender.AddValue(int32_t{0});
-    return;
-  }
-  sender.AddValue(result);
-}
-
 // Collects the numbers taken (a non-empty non-number from a range is 0 in the lenient form)
 // and their mean. Returns false when the walk ended in an error.
-bool StatCollect(Result& sender, Token* params, bool lenient, std::vector<double>& list,
-                 long double& mean) {
-  SpreadSheetEnumValues values(&sender.FormatSettings(), StatPlainInfo());
+bool StatCollect(Result& sender, Token* params, const StatAggregateFlags& flags, bool lenient,
+                 std::vector<double>& list, long double& mean) {
+  SpreadSheetEnumValues values(&sender.FormatSettings(), StatProcessingInfo(flags));
   long double sum = 0;
   if (!StatWalk(sender, params, {false, lenient}, values, [&](double d) {
         sum += d;
@@ -145,12 +173,11 @@ long double StatSquaredDeviations(const std::vector<double>& list, long double m
   return ss;
 }
 
-// The variance (or its square root) with `freedom` subtracted from the count: 1 for the
-// sample forms, 0 for the population forms.
-void StatVariance(Result& sender, Token* params, int32_t freedom, bool lenient, bool root) {
+void StatVarianceKind(Result& sender, Token* params, int32_t freedom,
+                      const StatAggregateFlags& flags, bool lenient, bool root) {
   std::vector<double> list;
   long double mean;
-  if (!StatCollect(sender, params, lenient, list, mean)) return;
+  if (!StatCollect(sender, params, flags, lenient, list, mean)) return;
   const int64_t m = static_cast<int64_t>(list.size()) - freedom;
   if (m < 1) {
     sender.SetError(FormulaError::ecDivByZero);
@@ -163,7 +190,7 @@ void StatVariance(Result& sender, Token* params, int32_t freedom, bool lenient, 
 void fnAveDev(Result& sender, Token* params) {
   std::vector<double> list;
   long double mean;
-  if (!StatCollect(sender, params, false, list, mean)) return;
+  if (!StatCollect(sender, params, {}, false, list, mean)) return;
   if (list.empty()) {
     sender.SetError(FormulaError::ecNUM);
     return;
@@ -176,14 +203,14 @@ void fnAveDev(Result& sender, Token* params) {
 void fnDevSq(Result& sender, Token* params) {
   std::vector<double> list;
   long double mean;
-  if (!StatCollect(sender, params, false, list, mean)) return;
+  if (!StatCollect(sender, params, {}, false, list, mean)) return;
   sender.AddValue(static_cast<double>(StatSquaredDeviations(list, mean)));
 }
 
 void fnGeoMean(Result& sender, Token* params) {
   std::vector<double> list;
   long double mean;
-  if (!StatCollect(sender, params, false, list, mean)) return;
+  if (!StatCollect(sender, params, {}, false, list, mean)) return;
   if (list.empty() || std::any_of(list.begin(), list.end(), [](double x) { return x <= 0; })) {
     sender.SetError(FormulaError::ecNUM);
     return;
@@ -204,60 +231,151 @@ void fnGeoMean(Result& sender, Token* params) {
   sender.AddValue(result);
 }
 
+// SKEW and SKEW.P (`population`): values in hidden rows do not take part.
+void StatSkew(Result& sender, Token* params, bool population) {
+  StatAggregateFlags flags;
+  flags.IgnoreHiddenRows = true;
+  std::vector<double> list;
+  long double mean;
+  if (!StatCollect(sender, params, flags, false, list, mean)) return;
+  const double n = static_cast<double>(list.size());
+  if (list.size() < 3) {
+    sender.SetError(FormulaError::ecDivByZero);
+    return;
+  }
+  const long double ss = StatSquaredDeviations(list, mean);
+  double cubes = 0;
+  for (double x : list) {
+    const long double d = x - mean;
+    cubes += static_cast<double>(d * d * d);
+  }
+  double result;
+  if (population) {
+    const double sigma = static_cast<double>(std::sqrt(ss / n));
+    result = (cubes / n) / (sigma * sigma * sigma);
+  } else {
+    const double s = static_cast<double>(std::sqrt(ss / (n - 1)));
+    result = n * cubes / (n - 1) / (n - 2) / (s * s * s);
+  }
+  if (!std::isfinite(result)) {
+    sender.SetError(FormulaError::ecDivByZero);  // every number equal: no spread
+    return;
+  }
+  sender.AddValue(result);
+}
+
+void fnSkew(Result& sender, Token* params) {
+  StatSkew(sender, params, false);
+}
+void fnSkewP(Result& sender, Token* params) {
+  StatSkew(sender, params, true);
+}
+
 void fnStDevS(Result& sender, Token* params) {
-  StatVariance(sender, params, 1, false, true);
+  StatVarianceKind(sender, params, 1, {}, false, true);
 }
 void fnStDevP(Result& sender, Token* params) {
-  StatVariance(sender, params, 0, false, true);
+  StatVarianceKind(sender, params, 0, {}, false, true);
 }
 void fnStDevA(Result& sender, Token* params) {
-  StatVariance(sender, params, 1, true, true);
+  StatVarianceKind(sender, params, 1, {}, true, true);
 }
 void fnStDevPA(Result& sender, Token* params) {
-  StatVariance(sender, params, 0, true, true);
+  StatVarianceKind(sender, params, 0, {}, true, true);
 }
 void fnVarS(Result& sender, Token* params) {
-  StatVariance(sender, params, 1, false, false);
+  StatVarianceKind(sender, params, 1, {}, false, false);
 }
 void fnVarP(Result& sender, Token* params) {
-  StatVariance(sender, params, 0, false, false);
+  StatVarianceKind(sender, params, 0, {}, false, false);
 }
 void fnVarA(Result& sender, Token* params) {
-  StatVariance(sender, params, 1, true, false);
+  StatVarianceKind(sender, params, 1, {}, true, false);
 }
 void fnVarPA(Result& sender, Token* params) {
-  StatVariance(sender, params, 0, true, false);
+  StatVarianceKind(sender, params, 0, {}, true, false);
 }
 
 void fnCount(Result& sender, Token* params) {
-  StatCount(sender, params, false, false);
+  StatCount(sender, params, {});
 }
 void fnCountA(Result& sender, Token* params) {
-  StatCount(sender, params, false, true);
+  StatCountA(sender, params, {});
 }
 void fnCountBlank(Result& sender, Token* params) {
-  StatCount(sender, params, true, true);
+  StatCountKind(sender, params, {}, true, true);
 }
 void fnAverage(Result& sender, Token* params) {
-  StatAverage(sender, params, false);
+  StatAverage(sender, params, {}, false);
 }
 void fnAverageA(Result& sender, Token* params) {
-  StatAverage(sender, params, true);
+  StatAverage(sender, params, {}, true);
 }
 void fnMax(Result& sender, Token* params) {
-  StatMaxMin(sender, params, true, false);
+  StatMaxMin(sender, params, true, {}, false);
 }
 void fnMaxA(Result& sender, Token* params) {
-  StatMaxMin(sender, params, true, true);
+  StatMaxMin(sender, params, true, {}, true);
 }
 void fnMin(Result& sender, Token* params) {
-  StatMaxMin(sender, params, false, false);
+  StatMaxMin(sender, params, false, {}, false);
 }
 void fnMinA(Result& sender, Token* params) {
-  StatMaxMin(sender, params, false, true);
+  StatMaxMin(sender, params, false, {}, true);
 }
 
 }  // namespace
+
+void StatAverage(Result& sender, Token* params, const StatAggregateFlags& flags, bool lenient) {
+  SpreadSheetEnumValues values(&sender.FormatSettings(), StatProcessingInfo(flags));
+  long double sum = 0;
+  int32_t taken = 0;
+  if (!StatWalk(sender, params, {false, lenient}, values, [&](double d) {
+        sum += d;
+        ++taken;
+      }))
+    return;
+  if (taken < 1) {
+    sender.SetError(FormulaError::ecDivByZero);
+    return;
+  }
+  sender.AddValue(static_cast<double>(sum / taken));
+}
+
+void StatCount(Result& sender, Token* params, const StatAggregateFlags& flags) {
+  StatCountKind(sender, params, flags, false, false);
+}
+
+void StatCountA(Result& sender, Token* params, const StatAggregateFlags& flags) {
+  StatCountKind(sender, params, flags, false, true);
+}
+
+void StatMaxMin(Result& sender, Token* params, bool max, const StatAggregateFlags& flags,
+                bool lenient) {
+  SpreadSheetEnumValues values(&sender.FormatSettings(), StatProcessingInfo(flags));
+  double result = 0;
+  bool any = false;
+  if (!StatWalk(sender, params, {false, lenient}, values, [&](double d) {
+        if (!any || (max ? d > result : d < result)) result = d;
+        any = true;
+      }))
+    return;
+  if (!any) {
+    sender.AddValue(int32_t{0});
+    return;
+  }
+  sender.AddValue(result);
+}
+
+void StatVariance(Result& sender, Token* params, int32_t freedom, const StatAggregateFlags& flags,
+                  bool lenient) {
+  StatVarianceKind(sender, params, freedom, flags, lenient, false);
+}
+
+void StatStdDev(Result& sender, Token* params, int32_t freedom, const StatAggregateFlags& flags,
+                bool lenient) {
+  StatVarianceKind(sender, params, freedom, flags, lenient, true);
+}
 
 void RegisterStatisticalFunctions() {
   // In alphabetical order, as the whole family is registered.
@@ -275,6 +393,8 @@ void RegisterStatisticalFunctions() {
           {u"sfnMAXA", u"MAXA", 362, fnMaxA},
           {u"sfnMIN", u"MIN", 6, fnMin},
           {u"sfnMINA", u"MINA", 363, fnMinA},
+          {u"sfnSKEW", u"SKEW", 323, fnSkew},
+          {u"sfnSKEWP", u"SKEW.P", 255, fnSkewP, 1},
           {u"sfnSTDEVP", u"STDEV.P", 255, fnStDevP, 1},
           {u"sfnSTDEVS", u"STDEV.S", 255, fnStDevS, 1},
           {u"sfnSTDEVA", u"STDEVA", 366, fnStDevA},

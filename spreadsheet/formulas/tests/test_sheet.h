@@ -111,7 +111,13 @@ class TestSheet final : public LinkableObject,
                ? static_cast<int32_t>(it->first & 0xFFFFFFFF)
                : -1;
   }
-  bool IsRowVisible(int32_t) override { return true; }
+  bool IsRowVisible(int32_t row) override { return hiddenRows_.count(row) == 0; }
+  void SetRowHidden(int32_t row, bool hidden) {
+    if (hidden)
+      hiddenRows_.insert(row);
+    else
+      hiddenRows_.erase(row);
+  }
   void ForEachCell(const Area& area,
                    const std::function<void(int32_t, int32_t, const ISpreadSheetCellData&)>& proc,
                    bool) override {
@@ -197,6 +203,7 @@ class TestSheet final : public LinkableObject,
   core::String caption_;
   std::map<uint64_t, TestCell> cells_;  // by column, then row
   std::set<uint64_t> byRow_;            // by row, then column
+  std::set<int32_t> hiddenRows_;
 };
 
 class TestParser final : public SpreadSheetCustomFormulaParser {
