@@ -1,7 +1,11 @@
 // The accumulators' classification of values.
 #include "spreadsheet/formulas/enum_values.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/text/case_mapping.h"
+#include "spreadsheet/formulas/formula_result.h"
 #include "spreadsheet/values/format_settings.h"
 #include "spreadsheet/values/mask_match.h"
 #include "spreadsheet/values/spreadsheet_errors.h"
@@ -105,6 +109,70 @@ bool SpreadSheetEnumValues::CheckValueOnNumeric(const core::Variant& value, bool
       ++numericCount_;
       return true;
   }
+}
+
+bool SpreadSheetEnumValues::AddToNumericList(const core::Variant& value, bool valueIsChecked) {
+  double d = 0;
+  const bool take =
+      (valueIsChecked || (value.Type() != core::VariantType::Boolean && value.IsNumeric())) &&
+      (value.TryAsDouble(d) || value.Type() == core::VariantType::Null);
+  if (take) numericList_.push_back(d);
+  numericCount_ = static_cast<int32_t>(numericList_.size());
+  return take;
+}
+
+bool SpreadSheetEnumValues::InsertIntoNumericList(int32_t index, double number) {
+  const bool fits = index >= 0 && index <= static_cast<int32_t>(numericList_.size()) - 2;
+  if (fits) numericList_.insert(numericList_.begin() + index, number);
+  numericCount_ = static_cast<int32_t>(numericList_.size());
+  return fits;
+}
+
+bool SpreadSheetEnumValues::DeleteFromNumericList(int32_t index) {
+  const bool fits = index >= 0 && index < static_cast<int32_t>(numericList_.size());
+  if (fits) numericList_.erase(numericList_.begin() + index);
+  numericCount_ = static_cast<int32_t>(numericList_.size());
+  return fits;
+}
+
+void SpreadSheetEnumValues::SortNumericList() {
+  if (processingInfo_.NumericListSortedInAscendingOrder)
+    std::sort(numericList_.begin(), numericList_.end());
+  else
+    std::sort(numericList_.begin(), numericList_.end(), std::greater<double>());
+}
+
+FormulaError SpreadSheetEnumValues::PopulateNumericList(SpreadSheetFormulaResult& result,
+                                                        SpreadSheetFormulaToken* params,
+                                                        bool allArguments) {
+  const int32_t count = SpreadSheetFormulaResult::GetParamsCount(params);
+  if (count == 0) errorCode_ = FormulaError::ecNA;
+  for (int32_t i = 0; i < (allArguments ? count : std::min(count, 1)) && !IsFinalResult(); ++i) {
+    result.ForEach(
+        SpreadSheetFormulaResult::GetParam(params, i),
+        [&](core::Variant& value, bool canConvert, FormulaError& error, SpreadSheetForEachData*,
+            const SpreadSheetCellInfo* cell) {
+          if (error != FormulaError::ecNone) {
+            errorCode_ = error;
+            return false;
+          }
+          const bool direct = canConvert && cell == nullptr;
+          double d;
+          if (CheckValueOnNumeric(value, direct, true, d)) {
+            numericList_.push_back(d);
+            return true;
+          }
+          if (direct && !value.IsEmpty()) {
+            errorCode_ = FormulaError::ecValue;
+            return false;
+          }
+          return true;
+        },
+        this);
+    if (!result.Validate() && errorCode_ == FormulaError::ecNone) errorCode_ = result.ErrorCode();
+  }
+  numericCount_ = static_cast<int32_t>(numericList_.size());
+  return errorCode_;
 }
 
 namespace enum_values_detail {

@@ -69,6 +69,21 @@ class SpreadSheetEnumValues : public SpreadSheetForEachData {
   bool CheckValueOnNumeric(const core::Variant& value, bool direct,
                            bool withoutSimilarNumericByReference, double& output);
 
+  // ---- The numeric list (the numeric count follows its length) ------------------------
+  // Appends the value as a number when `valueIsChecked`, or when it is a number or a date
+  // (not a Boolean); true when it appended.
+  bool AddToNumericList(const core::Variant& value, bool valueIsChecked);
+  // Inserts at 0 to count - 2 only; false elsewhere.
+  bool InsertIntoNumericList(int32_t index, double number);
+  bool DeleteFromNumericList(int32_t index);
+  // Ascending, or descending when the processing info says so.
+  void SortNumericList();
+  // Fills the list from the first argument or from all: a value with an error stops with
+  // it, numbers and dates are taken, a direct value that is no number gives #VALUE!, and
+  // other range values are skipped. Returns the accumulator's error.
+  FormulaError PopulateNumericList(SpreadSheetFormulaResult& result,
+                                   SpreadSheetFormulaToken* params, bool allArguments);
+
  protected:
   int32_t index_ = 0;
   int32_t count_ = 0;

@@ -2,6 +2,7 @@
 // wildcards covering the whole text, the argument rules, and array formulas.
 #include <gtest/gtest.h>
 
+#include "spreadsheet/formulas/enum_values.h"
 #include "spreadsheet/formulas/tests/test_sheet.h"
 #include "spreadsheet/functions/functions.h"
 
@@ -129,6 +130,40 @@ TEST(ConditionalFunctions, ArrayFormulasTakeEachCriterionFromTheCriteria) {
     EXPECT_EQ(core::U8(text), core::U8(c.Second)) << core::U8(c.Formula);
     book.Controller().Remove(f);
   }
+}
+
+TEST(ConditionalFunctions, NumericListsTakeNumbersAndRefuseDirectTexts) {
+  RegisterSpreadSheetFunctions();
+  testing_sheet::TestWorkbook book;
+  testing_sheet::TestSheet* sheet = book.AddSheet(u"Sheet1");
+  ConditionalFixture(sheet);
+  SpreadSheetEnumValuesProcessingInfo descending;
+  descending.Init(false, false, false, false, false);
+  auto populate = [&](core::StringView text, bool all, SpreadSheetEnumValues& values) {
+    auto* f = sheet->SetFormula(u"H1", text);
+    book.Controller().Calculate();
+    SpreadSheetFormulaResult stack(f);
+    return values.PopulateNumericList(stack, f->Tokens()->FirstChild(), all);
+  };
+  SpreadSheetEnumValues values(&book.Settings(), descending);
+  EXPECT_EQ(populate(u"=SUM(B1:B10,5)", true, values), FormulaError::ecNone);
+  values.SortNumericList();
+  EXPECT_EQ(values.NumericList(), (std::vector<double>{10, 9, 8, 6, 5, 4, 3, 2, 1}));
+  EXPECT_EQ(values.NumericCount(), 9);
+  EXPECT_FALSE(values.InsertIntoNumericList(8, 0));
+  EXPECT_TRUE(values.InsertIntoNumericList(0, 11));
+  EXPECT_FALSE(values.DeleteFromNumericList(10));
+  EXPECT_TRUE(values.DeleteFromNumericList(9));
+  EXPECT_FALSE(values.AddToNumericList(Variant(true), false));
+  EXPECT_TRUE(values.AddToNumericList(Variant::FromDate(2), false));
+  EXPECT_EQ(values.NumericCount(), 10);
+  SpreadSheetEnumValues first(&book.Settings(), descending);
+  EXPECT_EQ(populate(u"=SUM(B1:B2,\"x\")", false, first), FormulaError::ecNone);
+  EXPECT_EQ(first.NumericCount(), 2);
+  SpreadSheetEnumValues text(&book.Settings(), descending);
+  EXPECT_EQ(populate(u"=SUM(B1:B2,\"x\")", true, text), FormulaError::ecValue);
+  SpreadSheetEnumValues error(&book.Settings(), descending);
+  EXPECT_EQ(populate(u"=SUM(D1:D3)", true, error), FormulaError::ecDivByZero);
 }
 
 }  // namespace
