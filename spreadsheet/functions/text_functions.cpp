@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "platform/text/case_mapping.h"
@@ -420,6 +421,18 @@ String TextUndouble(const String& text, char16_t quote) {
   return out;
 }
 
+// The format of a code, parsed once for a run of calls with the same code (a column of
+// TEXT calls usually shares one).
+const SpreadSheetNumberFormat& TextParsedFormat(const String& code) {
+  thread_local String lastCode;
+  thread_local std::unique_ptr<SpreadSheetNumberFormat> last;
+  if (!last || lastCode != code) {
+    last = std::make_unique<SpreadSheetNumberFormat>(code, -1);
+    lastCode = code;
+  }
+  return *last;
+}
+
 void fnText(Result& sender, Token* params) {
   Variant value, format;
   if (!sender.ExtractParameterDef(value, Variant(int32_t{0}), 0, params) ||
@@ -432,7 +445,7 @@ void fnText(Result& sender, Token* params) {
     return;
   }
   SpreadSheetNumberFormatResult result;
-  FormatValue(value, code, sender.FormatSettings(), result);
+  TextParsedFormat(code).Format(value, DataTypeOfVariant(value), result, sender.FormatSettings());
   if (result.IsError) return TextValueError(sender);
   sender.AddValue(std::move(result.Text));
 }
