@@ -254,4 +254,17 @@ class CustomDocumentModel : public DpiSupport,
   FontCache* currentFontCache_ = nullptr;
 };
 
+// Runs body inside a model batch, closed also when it throws.
+template <typename Body>
+void InModelBatch(CustomDocumentModel* model, Body body) {
+  model->BeginUpdate();
+  try {
+    body();
+  } catch (...) {
+    model->EndUpdate();
+    throw;
+  }
+  model->EndUpdate();
+}
+
 }  // namespace qv::wp

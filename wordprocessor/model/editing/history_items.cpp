@@ -6,6 +6,7 @@
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/inline_object_runs.h"
 #include "wordprocessor/model/story/runs.h"
+#include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/units/exceptions.h"
 
 namespace qv::wp {
@@ -32,14 +33,25 @@ Table* ParagraphBaseHistoryItem::FindTable() const {
 }
 
 TableCell* ParagraphBaseHistoryItem::FindTableCell() const {
-  return nullptr;
+  Table* table = FindTable();
+  if (!table || TableRowIndex < 0 || TableRowIndex >= table->Rows().Count()) return nullptr;
+  const TableCellCollection& cells = table->Rows().Items(TableRowIndex)->Cells();
+  return TableCellIndex >= 0 && TableCellIndex < cells.Count() ? cells.Items(TableCellIndex)
+                                                               : nullptr;
 }
 
 void ParagraphBaseHistoryItem::SetTableCell(CustomTableCell* cell) {
-  if (cell) return;  // the full story's tables record their cells
-  TableIndex = -1;
-  TableRowIndex = -1;
-  TableCellIndex = -1;
+  CustomTable* table = cell ? cell->GetTableCore() : nullptr;
+  CustomTableRow* row = cell ? cell->GetRowCore() : nullptr;
+  if (!table || !row) {
+    TableIndex = -1;
+    TableRowIndex = -1;
+    TableCellIndex = -1;
+    return;
+  }
+  TableIndex = table->GetIndexCore();
+  TableRowIndex = row->GetIndexCore();
+  TableCellIndex = cell->GetIndexCore();
 }
 
 void TextRunInsertedBaseHistoryItem::InheritNeighbourFormatting(TextRunBase& run) {

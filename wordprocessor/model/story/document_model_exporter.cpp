@@ -425,13 +425,13 @@ int32_t DocumentModelExporter::ExportRootTable(wp::Table& table) {
 int32_t DocumentModelExporter::ExportTable(const TableInfo& tableInfo) {
   wp::Table& table = *tableInfo.Table();
   PushTableBackgroundColor(table.GetActualBackgroundColor());
-  for (int32_t r = 0; r < table.RowCount(); ++r) ExportRow(*table.GetRow(r), tableInfo);
+  for (int32_t r = 0; r < table.Rows().Count(); ++r) ExportRow(*table.Rows().Items(r), tableInfo);
   PopTableBackgroundColor();
-  return table.GetEndParagraphIndex();
+  return table.EndParagraphIndex();
 }
 
 void DocumentModelExporter::ExportRow(TableRow& row, const TableInfo& tableInfo) {
-  for (int32_t c = 0; c < row.CellCount(); ++c) ExportCell(*row.GetCell(c), tableInfo);
+  for (int32_t c = 0; c < row.Cells().Count(); ++c) ExportCell(*row.Cells().Items(c), tableInfo);
 }
 
 void DocumentModelExporter::ExportCell(TableCell& cell, const TableInfo& tableInfo) {

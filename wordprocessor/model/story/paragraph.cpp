@@ -5,12 +5,21 @@
 #include "wordprocessor/model/numbering/number_converters.h"
 #include "wordprocessor/model/numbering/numbering_lists.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/styles/styles.h"
+#include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/model/tables/table_cells_manager.h"
 
 namespace qv::wp {
 
 wp::DocumentModel* Paragraph::DocumentModel() const {
   return static_cast<wp::DocumentModel*>(SimpleParagraph::DocumentModel());
+}
+
+CustomTableCell* Paragraph::GetCellCore() const {
+  const auto* pieceTable = dynamic_cast<const wp::PieceTable*>(PieceTable());
+  if (!pieceTable) return nullptr;
+  return pieceTable->GetTableCellsManager().GetCell(Index());
 }
 
 int32_t Paragraph::GetNumberingListIndex() const {

@@ -22,10 +22,10 @@ class Paragraph : public SimpleParagraph {
 
   wp::DocumentModel* DocumentModel() const;
 
-  // The innermost table cell holding the paragraph; null outside tables.
-  CustomTableCell* GetCellCore() const override { return cell_; }
-  bool IsInCell() const override { return cell_ != nullptr; }
-  void SetCell(CustomTableCell* cell) { cell_ = cell; }
+  // The innermost table cell holding the paragraph, from the story's cells map; null
+  // outside tables.
+  CustomTableCell* GetCellCore() const override;
+  bool IsInCell() const override { return GetCellCore() != nullptr; }
 
   // The own index when it is 0 or more or -2, else the paragraph style's.
   int32_t GetNumberingListIndex() const override;
@@ -48,9 +48,6 @@ class Paragraph : public SimpleParagraph {
   static String Format(const String& formatString, const std::vector<int32_t>& counters,
                        const ListLevelCollection& levels, int32_t languageId,
                        bool displayAllLevelsUsingArabicNumerals);
-
- private:
-  CustomTableCell* cell_ = nullptr;
 };
 
 }  // namespace qv::wp

@@ -1,6 +1,8 @@
 // The full model's story.
 #include "wordprocessor/model/story/piece_table.h"
 
+#include <algorithm>
+
 #include "wordprocessor/model/editing/delete_content.h"
 #include "wordprocessor/model/editing/history_items.h"
 #include "wordprocessor/model/editing/inserters.h"
@@ -8,6 +10,8 @@
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/footnotes.h"
 #include "wordprocessor/model/story/paragraph.h"
+#include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/model/tables/table_cells_manager.h"
 
 namespace qv::wp {
 
@@ -101,8 +105,10 @@ TextRunBase* InsertNoteRun(wp::PieceTable& pieceTable, NoteRunKind kind, int32_t
 
 PieceTable::PieceTable(CustomDocumentModel* documentModel, ContentTypeBase* contentType)
     : SimplePieceTable(documentModel, contentType),
+      tables_(std::make_unique<TableCollection>()),
       bookmarks_(std::make_unique<BookmarkCollection>(this)),
-      rangePermissions_(std::make_unique<RangePermissionCollection>(this)) {
+      rangePermissions_(std::make_unique<RangePermissionCollection>(this)),
+      tableCellsManager_(std::make_unique<TableCellsManager>(this)) {
   AddStructureChangedDependent(bookmarks_.get());
   AddStructureChangedDependent(rangePermissions_.get());
 }
@@ -143,9 +149,45 @@ bool PieceTable::IsNote() const {
 }
 
 void PieceTable::Clear() {
+  SimplePieceTable::Clear();
+  tables_->Clear();
   bookmarks_->Clear();
   rangePermissions_->Clear();
-  SimplePieceTable::Clear();
+  tableCellsManager_->Clear();
+}
+
+Table* PieceTable::GetTableCore(int32_t index) const {
+  return index >= 0 && index < tables_->Count() ? tables_->Items(index) : nullptr;
+}
+
+void PieceTable::FixParagraphFramesInTablesCore() {
+  tables_->ForEach([](Table& table) {
+    if (table.StartParagraphIndex() < table.EndParagraphIndex())
+      table.EnsureTableHasSameFrameProperties();
+  });
+}
+
+void PieceTable::ResetParagraphs(int32_t from, int32_t to) {
+  from = std::max(from, 0);
+  to = std::min(to, Paragraphs().Count() - 1);
+  tableCellsManager_->ResetCachedTableLayoutInfo(from, to);
+}
+
+void PieceTable::OnParagraphInsertedCore(int32_t sectionIndex, int32_t paragraphIndex,
+                                         int32_t runIndex, TableCell* cell, bool isParagraphMerged,
+                                         int32_t actualParagraphIndex, int32_t id) {
+  tableCellsManager_->OnParagraphInserted(this, sectionIndex, paragraphIndex, runIndex, cell,
+                                          isParagraphMerged, actualParagraphIndex, id);
+}
+
+void PieceTable::OnParagraphRemovedCore(int32_t sectionIndex, int32_t paragraphIndex,
+                                        int32_t runIndex, int32_t id) {
+  tableCellsManager_->OnParagraphRemoved(this, sectionIndex, paragraphIndex, runIndex, id);
+}
+
+void PieceTable::OnParagraphMergedCore(int32_t sectionIndex, int32_t paragraphIndex,
+                                       int32_t runIndex, int32_t id) {
+  tableCellsManager_->OnParagraphMerged(this, sectionIndex, paragraphIndex, runIndex, id);
 }
 
 BookmarkList PieceTable::GetBookmarks(bool includeHiddenBookmarks) const {

@@ -17,6 +17,9 @@ class EndNoteRun;
 class FieldResultFormatting;
 class FootNoteRun;
 class LayoutDependentTextRun;
+class Table;
+class TableCellsManager;
+class TableCollection;
 
 class PieceTable : public SimplePieceTable {
  public:
@@ -26,6 +29,9 @@ class PieceTable : public SimplePieceTable {
   wp::DocumentModel* DocumentModel() const;
   BookmarkCollection& Bookmarks() const { return *bookmarks_; }
   RangePermissionCollection& RangePermissions() const { return *rangePermissions_; }
+  // The story's tables and the map of its paragraphs to their cells.
+  TableCollection& Tables() const { return *tables_; }
+  TableCellsManager& GetTableCellsManager() const { return *tableCellsManager_; }
 
   int32_t DocumentStartLogPosition() const override { return 0; }
   int32_t DocumentEndLogPosition() const override;
@@ -33,13 +39,18 @@ class PieceTable : public SimplePieceTable {
   // The story itself.
   void AddPieceTables(std::vector<CustomPieceTable*>& result, bool includeUnreferenced) override;
   bool CanEditRange(int32_t, int32_t) override { return true; }
-  void ResetParagraphs(int32_t, int32_t) override {}
+  // The cached layouts of the tables the paragraphs touch go.
+  void ResetParagraphs(int32_t from, int32_t to) override;
   std::unique_ptr<SimpleParagraph> CreateParagraph() override;
   std::unique_ptr<DeleteContentOperation> CreateDeleteContentOperation() override;
   // A footnote or endnote story.
   bool IsNote() const;
-  // Clears bookmarks and permissions, then the base.
+  // Clears the base, then the tables, bookmarks, permissions and the cells map.
   void Clear() override;
+  // Null for an index outside the story's tables.
+  Table* GetTableCore(int32_t index) const override;
+  // Every table over more than one paragraph makes its paragraphs share one frame.
+  void FixParagraphFramesInTablesCore();
 
   // The story's bookmarks in collection order, hidden ones only when asked for.
   BookmarkList GetBookmarks(bool includeHiddenBookmarks) const;
@@ -64,9 +75,22 @@ class PieceTable : public SimplePieceTable {
   // Every bookmark and permission computes its positions (after a loader filled the story).
   void UpdateIntervals();
 
+ protected:
+  // The tables hooks: every paragraph change reaches the cells map (also while a loader
+  // fills the story).
+  void OnParagraphInsertedCore(int32_t sectionIndex, int32_t paragraphIndex, int32_t runIndex,
+                               TableCell* cell, bool isParagraphMerged,
+                               int32_t actualParagraphIndex, int32_t id) override;
+  void OnParagraphRemovedCore(int32_t sectionIndex, int32_t paragraphIndex, int32_t runIndex,
+                              int32_t id) override;
+  void OnParagraphMergedCore(int32_t sectionIndex, int32_t paragraphIndex, int32_t runIndex,
+                             int32_t id) override;
+
  private:
+  std::unique_ptr<TableCollection> tables_;
   std::unique_ptr<BookmarkCollection> bookmarks_;
   std::unique_ptr<RangePermissionCollection> rangePermissions_;
+  std::unique_ptr<TableCellsManager> tableCellsManager_;
 };
 
 }  // namespace qv::wp

@@ -24,18 +24,6 @@ std::vector<T*> ChainOf(T* style) {
   return chain;
 }
 
-// Runs body inside a model batch, closed also when it throws.
-template <typename Body>
-void InModelBatch(CustomDocumentModel* model, Body body) {
-  model->BeginUpdate();
-  try {
-    body();
-  } catch (...) {
-    model->EndUpdate();
-    throw;
-  }
-  model->EndUpdate();
-}
 }  // namespace
 
 IStylesContainer& GetStylesContainer(CustomDocumentModel* documentModel) {

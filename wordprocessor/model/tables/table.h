@@ -1,92 +1,419 @@
-// The tables of a story as far as the model walk reads them: rows of cells over ranges of
-// paragraphs, nested tables inside cells and their background colours. The table
-// structure's editing and layout build on these classes.
+// The tables of a story: tables, rows and cells laid over ranges of whole paragraphs, each
+// with its own properties, nested tables inside cells, the story's table collection and the
+// reset of the row and column types cached for table-style lookups.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "core/event.h"
 #include "wordprocessor/model/tables/custom_table.h"
+#include "wordprocessor/model/tables/widths_info.h"
 
 namespace qv::wp {
 
+class CustomDocumentModel;
+class ObtainAffectedRangeEventArgs;
+class SimpleDocumentModel;
+class SimplePieceTable;
 class Table;
+class TableCellProperties;
+class TableLayoutInfo;
+class TableProperties;
 class TableRow;
+class TableRowProperties;
+enum class MergingState : uint8_t;
 
-// Owned by its row.
+// A row's and a cell's classification for table-style lookups; Unknown: not computed yet.
+enum class ConditionalRowType : uint8_t {
+  Unknown,
+  FirstRow,
+  LastRow,
+  EvenRowBand,
+  OddRowBand,
+  Normal
+};
+enum class ConditionalColumnType : uint8_t {
+  Unknown,
+  FirstColumn,
+  LastColumn,
+  EvenColumnBand,
+  OddColumnBand,
+  Normal
+};
+
+// Grid before and after as the layout last computed them.
+struct TableRowLayoutProperties {
+  int32_t GridBefore = 0;
+  int32_t GridAfter = 0;
+};
+// The span and widths as the layout and the widths calculation last computed them.
+struct TableCellLayoutProperties {
+  int32_t ColumnSpan = 0;
+  WidthsContentInfo ContainerWidthsInfo;
+  WidthsContentInfo ContentWidthsInfo;
+};
+
+// Owned by its row; owns its properties.
 class TableCell : public CustomTableCell {
  public:
-  TableCell(TableRow* row, int32_t startParagraphIndex, int32_t endParagraphIndex)
-      : row_(row),
-        startParagraphIndex_(startParagraphIndex),
-        endParagraphIndex_(endParagraphIndex) {}
+  explicit TableCell(TableRow* row);
+  ~TableCell() override;
 
   TableRow* Row() const { return row_; }
   wp::Table* GetTable() const;
+  SimplePieceTable* PieceTable() const;
+  SimpleDocumentModel* DocumentModel() const;
+  TableCellProperties& Properties() const { return *properties_; }
+  TableCellLayoutProperties& LayoutProperties() { return layoutProperties_; }
+  const TableCellLayoutProperties& LayoutProperties() const { return layoutProperties_; }
+
   int32_t StartParagraphIndex() const { return startParagraphIndex_; }
   int32_t EndParagraphIndex() const { return endParagraphIndex_; }
   void SetStartParagraphIndex(int32_t value) { startParagraphIndex_ = value; }
   void SetEndParagraphIndex(int32_t value) { endParagraphIndex_ = value; }
-  // Empty (0) when not set.
-  uint32_t BackgroundColor() const { return backgroundColor_; }
-  void SetBackgroundColor(uint32_t value) { backgroundColor_ = value; }
-  void SetContinueVerticalMerging(bool value) { continueVerticalMerging_ = value; }
+  ConditionalColumnType ConditionalType() const { return conditionalType_; }
+  void SetConditionalType(ConditionalColumnType value) { conditionalType_ = value; }
+  void ResetConditionalType() { conditionalType_ = ConditionalColumnType::Unknown; }
 
-  bool IsContinueVerticalMerging() const override { return continueVerticalMerging_; }
+  // Index into the document's cell styles; 0 at creation. Setting it is one undo step; the
+  // argument error for "TableStyleIndex" below 0.
+  int32_t StyleIndex() const { return styleIndex_; }
+  void SetStyleIndex(int32_t value);
+  // The change itself, without history: the cell's paragraphs and the table's row and
+  // column types are reset and the cell's runs laid out again.
+  void SetTableCellStyleIndexCore(int32_t value);
+
+  // Position in the row (linear); the row's position in the table.
+  int32_t IndexInRow() const;
+  int32_t RowIndex() const;
+  bool IsFirstCellInRow() const;
+  bool IsLastCellInRow() const;
+  bool IsFirstRow() const;
+  bool IsLastRow() const;
+  bool IsFirstCellInTable() const;
+  bool IsLastCellInTable() const;
+  // The neighbours in reading order across rows; null past either end of the table.
+  TableCell* Next() const;
+  TableCell* Previous() const;
+  TableCell* NextCellInRow() const;
+  // Grid columns from the row's grid-before and the spans of the cells before this one.
+  int32_t GetStartColumnIndexConsiderRowGrid() const;
+  int32_t GetEndColumnIndexConsiderRowGrid(int32_t startColumnIndex) const;
+  int32_t GetEndColumnIndexConsiderRowGrid() const {
+    return GetEndColumnIndexConsiderRowGrid(GetStartColumnIndexConsiderRowGrid());
+  }
+  // This cell and, when it restarts a vertical merge, the cells below that continue it.
+  std::vector<TableCell*> GetVerticalSpanCells() const;
+
+  // The cell's own values, without style lookup.
+  int32_t ColumnSpan() const;
+  void SetColumnSpan(int32_t value);
+  MergingState VerticalMerging() const;
+  void SetVerticalMerging(MergingState value);
+  // The own background colour (empty, 0, when not set).
+  uint32_t BackgroundColor() const;
+  void SetBackgroundColor(uint32_t value);
+
+  bool IsContinueVerticalMerging() const override;
   int32_t GetEndParagraphIndexCore() const override { return endParagraphIndex_; }
+  int32_t GetIndexCore() const override { return IndexInRow(); }
   CustomTableRow* GetRowCore() const override;
   CustomTable* GetTableCore() const override;
 
  private:
+  void OnCellPropertiesObtainAffectedRange(void* sender, ObtainAffectedRangeEventArgs& args);
+
+  int32_t styleIndex_ = 0;
   TableRow* row_;
-  int32_t startParagraphIndex_;
-  int32_t endParagraphIndex_;
-  uint32_t backgroundColor_ = 0;
-  bool continueVerticalMerging_ = false;
+  std::unique_ptr<TableCellProperties> properties_;
+  TableCellLayoutProperties layoutProperties_;
+  ConditionalColumnType conditionalType_ = ConditionalColumnType::Unknown;
+  int32_t startParagraphIndex_ = -1;
+  int32_t endParagraphIndex_ = -1;
 };
 
-// Owned by its table; owns its cells.
+// The owned items of a table or a row, in order.
+template <typename T>
+class TableItemCollectionCore {
+ public:
+  int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+  T* Items(int32_t index) const { return items_.at(static_cast<size_t>(index)).get(); }
+  T* First() const { return items_.empty() ? nullptr : items_.front().get(); }
+  T* Last() const { return items_.empty() ? nullptr : items_.back().get(); }
+  void ForEach(const std::function<void(T&)>& action) const {
+    for (const std::unique_ptr<T>& item : items_) action(*item);
+  }
+
+ protected:
+  T* InsertItem(int32_t index, std::unique_ptr<T> item) {
+    T* result = item.get();
+    items_.insert(items_.begin() + index, std::move(item));
+    return result;
+  }
+  T* AppendItem(std::unique_ptr<T> item) {
+    items_.push_back(std::move(item));
+    return items_.back().get();
+  }
+  std::unique_ptr<T> ExtractItem(int32_t index) {
+    std::unique_ptr<T> item = std::move(items_.at(static_cast<size_t>(index)));
+    items_.erase(items_.begin() + index);
+    return item;
+  }
+  int32_t LinearIndexOf(const T* item) const {
+    for (size_t i = 0; i < items_.size(); ++i)
+      if (items_[i].get() == item) return static_cast<int32_t>(i);
+    return -1;
+  }
+
+  std::vector<std::unique_ptr<T>> items_;
+};
+
+// The cells of a row.
+class TableCellCollection : public TableItemCollectionCore<TableCell> {
+ public:
+  TableCell* AddCellCore(int32_t index, std::unique_ptr<TableCell> cell) {
+    return InsertItem(index, std::move(cell));
+  }
+  TableCell* AddInternal(std::unique_ptr<TableCell> cell) { return AppendItem(std::move(cell)); }
+  void DeleteInternal(TableCell* cell) { ExtractInternal(cell); }
+  // Takes the cell out; the caller owns it (null when absent).
+  std::unique_ptr<TableCell> ExtractInternal(TableCell* cell) {
+    const int32_t index = LinearIndexOf(cell);
+    return index < 0 ? nullptr : ExtractItem(index);
+  }
+  // Linear; -1 when absent.
+  int32_t IndexOf(const TableCell* cell) const { return LinearIndexOf(cell); }
+};
+
+// Owned by its table (see Table's destructor for rows moved to another table); owns its
+// cells, its properties and the table properties it overrides.
 class TableRow : public CustomTableRow {
  public:
-  explicit TableRow(wp::Table* table) : table_(table) {}
+  TableRow(wp::Table* table, int32_t cellCount);
+  ~TableRow() override;
+
   wp::Table* Table() const { return table_; }
-  int32_t CellCount() const { return static_cast<int32_t>(cells_.size()); }
-  TableCell* GetCell(int32_t index) const { return cells_.at(static_cast<size_t>(index)).get(); }
-  TableCell* AddCell(int32_t startParagraphIndex, int32_t endParagraphIndex);
-  // Takes the cell out of the row; the caller owns it.
-  std::unique_ptr<TableCell> ExtractCell(int32_t index);
+  // Moves the row to another table; nothing else changes.
+  void SetTable(wp::Table* table) { table_ = table; }
+  TableCellCollection& Cells() { return cells_; }
+  const TableCellCollection& Cells() const { return cells_; }
+  TableCell* FirstCell() const { return cells_.First(); }
+  TableCell* LastCell() const { return cells_.Last(); }
+  TableRowProperties& Properties() const { return *properties_; }
+  TableProperties& TablePropertiesException() const { return *tablePropertiesException_; }
+  TableRowLayoutProperties& LayoutProperties() { return layoutProperties_; }
+  const TableRowLayoutProperties& LayoutProperties() const { return layoutProperties_; }
+  ConditionalRowType ConditionalType() const { return conditionalType_; }
+  void SetConditionalType(ConditionalRowType value) { conditionalType_ = value; }
+  void ResetConditionalType() { conditionalType_ = ConditionalRowType::Unknown; }
+
+  int32_t IndexInTable() const;
+  int32_t GetIndexCore() const override { return IndexInTable(); }
+  bool IsFirstRowInTable() const;
+  bool IsLastRowInTable() const;
+  TableRow* Next() const;
+  TableRow* Previous() const;
+  // The first cell's start and the last cell's end; the runs at those ends.
+  int32_t StartParagraphIndex() const;
+  int32_t EndParagraphIndex() const;
+  int32_t FirstRunIndex() const;
+  int32_t LastRunIndex() const;
+  // The row's own grid before and after.
+  int32_t GridBefore() const;
+  int32_t GridAfter() const;
+
+ private:
+  void OnRowPropertiesObtainAffectedRange(void* sender, ObtainAffectedRangeEventArgs& args);
+
+  wp::Table* table_;
+  ConditionalRowType conditionalType_ = ConditionalRowType::Unknown;
+  std::unique_ptr<TableRowProperties> properties_;
+  TableRowLayoutProperties layoutProperties_;
+  TableCellCollection cells_;
+  std::unique_ptr<TableProperties> tablePropertiesException_;
+};
+
+// The rows of a table, in paragraph order.
+class TableRowCollection : public TableItemCollectionCore<TableRow> {
+ public:
+  TableRowCollection(wp::Table* table, int32_t cellCount, int32_t rowCount);
+
+  wp::Table* Table() const { return table_; }
+  TableRow* AddRowCore(int32_t index, std::unique_ptr<TableRow> row) {
+    return InsertItem(index, std::move(row));
+  }
+  TableRow* AddInternal(std::unique_ptr<TableRow> row) { return AppendItem(std::move(row)); }
+  void DeleteRowCore(int32_t index) { ExtractItem(index); }
+  // Takes the row out; the caller owns it.
+  std::unique_ptr<TableRow> ExtractRowCore(int32_t index) { return ExtractItem(index); }
+  // Removes and frees the row when present.
+  void RemoveInternal(TableRow* row) {
+    const int32_t index = LinearIndexOf(row);
+    if (index >= 0) ExtractItem(index);
+  }
+  // The row's position, -1 when absent. Large tables search by the rows' first paragraphs;
+  // rows without cells or out of paragraph order are still found, by a linear search.
+  int32_t IndexOf(const TableRow* row) const;
 
  private:
   wp::Table* table_;
-  std::vector<std::unique_ptr<TableCell>> cells_;
 };
 
-// Owns its rows. A nested table lies inside its parent cell.
+// Owns its rows, properties and cached layout info. A nested table lies inside its parent
+// cell, whose table is one nesting level up.
 class Table : public CustomTable {
  public:
-  explicit Table(TableCell* parentCell = nullptr);
+  // `rowCount` rows of `cellCount` cells whose paragraph indexes are -1.
+  Table(SimplePieceTable* pieceTable, int32_t cellCount, int32_t rowCount,
+        TableCell* parentCell = nullptr);
+  ~Table() override;
+
+  SimplePieceTable* PieceTable() const { return pieceTable_; }
+  SimpleDocumentModel* DocumentModel() const;
+  wp::TableProperties& GetTableProperties() const { return *properties_; }
+  TableRowCollection& Rows() { return rows_; }
+  const TableRowCollection& Rows() const { return rows_; }
+  TableRow* FirstRow() const { return rows_.First(); }
+  TableRow* LastRow() const { return rows_.Last(); }
+  // The first row's first cell's start, the last row's last cell's end; -1 without them.
+  int32_t StartParagraphIndex() const;
+  int32_t EndParagraphIndex() const;
+
+  // The place in the story's tables; -1 until added there. The argument error for "Index"
+  // below 0.
+  int32_t Index() const { return index_; }
+  void SetIndex(int32_t value);
+  // Index into the document's table styles; 0 at creation. Setting it is one undo step; the
+  // argument error for "TableStyleIndex" below 0.
+  int32_t StyleIndex() const { return styleIndex_; }
+  void SetStyleIndex(int32_t value);
+  // The change itself, without history: the table's paragraphs and row and column types
+  // are reset and its runs laid out again.
+  void SetTableStyleIndexCore(int32_t value);
 
   TableCell* ParentCell() const { return parentCell_; }
   // Moves the table into another cell (null: the top level); its nesting level follows.
   void SetParentCell(TableCell* value);
+  void RecalcNestedLevel();
   // 0 for a top-level table.
   int32_t NestedLevel() const { return nestedLevel_; }
-  int32_t RowCount() const { return static_cast<int32_t>(rows_.size()); }
-  TableRow* GetRow(int32_t index) const { return rows_.at(static_cast<size_t>(index)).get(); }
-  TableRow* AddRow();
-  uint32_t GetActualBackgroundColor() const { return backgroundColor_; }
-  void SetBackgroundColor(uint32_t value) { backgroundColor_ = value; }
-  // The last paragraph of the last cell of the last row; -1 without rows.
-  int32_t GetEndParagraphIndex() const;
+  // Whether `table` lies (at any depth) inside a cell of this table.
+  bool ContainsTable(const Table* table) const;
 
+  // The cell of the row that covers the grid column, else that of the nearest earlier row
+  // that reaches it; null when none does.
+  TableCell* GetCell(const TableRow* row, int32_t columnIndex) const;
+  // The internal error for a row index not below the row count.
+  TableCell* GetCell(int32_t rowIndex, int32_t columnIndex) const;
+  // The position in the row of the cell covering the grid column: 0 before the first cell,
+  // the cell count past the last. With `layoutIndex` the layout's grid-before and spans
+  // count. The internal error for a row without cells.
+  int32_t GetAbsoluteCellIndexInRow(const TableRow* row, int32_t columnIndex,
+                                    bool layoutIndex) const;
+  int32_t GetCellColumnIndexConsiderRowGrid(const TableCell* cell) const {
+    return cell->GetStartColumnIndexConsiderRowGrid();
+  }
+  int32_t GetStartCellColumnIndexConsiderRowGrid(const TableRow* row) const {
+    return row->GridBefore();
+  }
+  int32_t GetEndColumnIndex(const TableCell* lastCell) const {
+    return lastCell->GetEndColumnIndexConsiderRowGrid();
+  }
+  int32_t GetLastCellColumnIndexConsiderRowGrid(const TableRow* row, bool layoutIndex) const;
+  int32_t GetTotalCellsInRowConsiderGrid(const TableRow* row) const;
+  void ForEachRow(const std::function<void(TableRow&)>& action) const { rows_.ForEach(action); }
+  void ForEachCell(const std::function<void(TableCell&)>& action) const;
+
+  // The grid the grid calculator cached; null until stored.
+  TableLayoutInfo* CachedTableLayoutInfo() const { return cachedTableLayoutInfo_.get(); }
+  void SetCachedTableLayoutInfo(std::unique_ptr<TableLayoutInfo> value);
+  void ResetCachedLayoutInfo();
+
+  // The own background colour (empty, 0, when not set).
+  uint32_t GetActualBackgroundColor() const;
+  void SetBackgroundColor(uint32_t value);
+
+  // When the paragraphs before the last do not all share the first one's frame, every
+  // paragraph of the table loses its frame and the table counts as containing one.
+  void EnsureTableHasSameFrameProperties();
+  bool IsContainsFrame() const override { return isContainsFrame_; }
+  // Set by the own properties, with text wrapping around the table.
+  bool UseFloatingPosition() const override;
+
+  // The runs a change of the table's or a row's properties touches, after resetting the
+  // row and column types from that row on.
+  void OnPropertiesObtainAffectedRangeCore(ObtainAffectedRangeEventArgs& args,
+                                           int32_t firstRowIndex);
+
+  CustomTableCell* GetCellCore(int32_t rowIndex, int32_t columnIndex) const override;
+  // The position in the story's tables, searched.
+  int32_t GetIndexCore() const override;
   CustomTableCell* GetParentCellCore() const override { return parentCell_; }
 
  private:
+  // The rows and properties are made for the piece table, so it comes first.
+  SimplePieceTable* pieceTable_;
+  int32_t index_ = -1;
+  int32_t styleIndex_ = 0;
   TableCell* parentCell_ = nullptr;
   int32_t nestedLevel_ = 0;
-  uint32_t backgroundColor_ = 0;
-  std::vector<std::unique_ptr<TableRow>> rows_;
+  bool isContainsFrame_ = false;
+  std::unique_ptr<wp::TableProperties> properties_;
+  TableRowCollection rows_;
+  std::unique_ptr<TableLayoutInfo> cachedTableLayoutInfo_;
+};
+
+enum class TableCollectionChangedAction : uint8_t { Added, Removed, Extracted };
+
+// The tables of one story, each at the position its Index names. Owns the tables it holds;
+// a table taken out is handed to the caller.
+class TableCollection {
+ public:
+  TableCollection() = default;
+  TableCollection(const TableCollection&) = delete;
+  TableCollection& operator=(const TableCollection&) = delete;
+  ~TableCollection() { Clear(); }
+
+  int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+  Table* Items(int32_t index) const { return items_.at(static_cast<size_t>(index)).get(); }
+  Table* First() const { return items_.empty() ? nullptr : items_.front().get(); }
+  Table* Last() const { return items_.empty() ? nullptr : items_.back().get(); }
+  int32_t IndexOf(const Table* table) const;
+  bool Contains(const Table* table) const { return IndexOf(table) >= 0; }
+  // Appended when its Index is negative (which becomes the count), else inserted at its
+  // Index, the tables after it renumbered.
+  Table* Add(std::unique_ptr<Table> table);
+  // The tables after it renumbered, then taken out.
+  std::unique_ptr<Table> Remove(int32_t index);
+  // Undoes an append: no renumbering.
+  std::unique_ptr<Table> RemoveLast();
+  // Frees every table, the last first.
+  void Clear();
+  void ForEach(const std::function<void(Table&)>& action) const;
+
+  core::Event<Table*, TableCollectionChangedAction> CollectionChanged;
+
+ private:
+  std::vector<std::unique_ptr<Table>> items_;
+};
+
+// Clears the row and column types cached in one table (a row inserted, removed or restyled
+// changes the types of the rows after it) and the paragraphs' cached formatting indices.
+class TableConditionalFormattingReset {
+ public:
+  explicit TableConditionalFormattingReset(Table* table) : table_(table) {}
+  // From the row on (the previous last row too when the index is the row count).
+  void ResetFromRow(int32_t firstRowIndex);
+  void ResetRow(TableRow& row);
+  void ResetCellParagraphs(const TableCell& cell);
+  // Every table of every story of the model, from row 0.
+  static void ResetAllTables(CustomDocumentModel* documentModel);
+
+ private:
+  Table* table_;
 };
 
 }  // namespace qv::wp

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/tables/table.h"
 
 namespace qv::wp {
@@ -193,6 +194,38 @@ void TableCellNode::OnParagraphRemove(int32_t index) {
   for (int32_t k = first; k < ChildCount(); ++k) children_[static_cast<size_t>(k)]->Shift(-1);
 }
 
+void TableCellNode::ResetAllCachedTableLayoutInfo() {
+  if (cell_ && cell_->GetTable()) cell_->GetTable()->ResetCachedLayoutInfo();
+  for (const std::unique_ptr<TableCellNode>& child : children_)
+    child->ResetAllCachedTableLayoutInfo();
+}
+
+void TableCellNode::ResetCachedTableLayoutInfo(int32_t from, int32_t to) {
+  if (children_.empty()) return;
+  const auto dropOwn = [](const TableCellNode& child) {
+    if (Table* table = child.Cell()->GetTable()) table->ResetCachedLayoutInfo();
+  };
+  const int32_t first = FindByParagraph(from);
+  int32_t inner = ~first;
+  if (first >= 0) {
+    dropOwn(*children_[static_cast<size_t>(first)]);
+    children_[static_cast<size_t>(first)]->ResetCachedTableLayoutInfo(from, to);
+    inner = first + 1;
+  }
+  const int32_t last = FindByParagraph(to);
+  int32_t end = ~last;
+  // The child holding both ends was handled above.
+  if (last >= 0 && last != first) {
+    dropOwn(*children_[static_cast<size_t>(last)]);
+    children_[static_cast<size_t>(last)]->ResetCachedTableLayoutInfo(from, to);
+    end = last;
+  } else if (last >= 0) {
+    end = last;
+  }
+  for (int32_t k = inner; k < end; ++k)
+    children_[static_cast<size_t>(k)]->ResetAllCachedTableLayoutInfo();
+}
+
 std::unique_ptr<TableCellNode> TableCellNode::GetReference() {
   return std::make_unique<TableCellNodeReference>(this);
 }
@@ -245,17 +278,47 @@ void TableCellsManager::InitializeTableCell(TableCell* cell, int32_t startParagr
 void TableCellsManager::ConvertParagraphsIntoTableCells(TableRow* row, int32_t paragraphIndex,
                                                         int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
-    TableCell* cell = row->AddCell(paragraphIndex + i, paragraphIndex + i);
-    root_->Add(cell);
+    TableCell* cell = row->Cells().AddInternal(std::make_unique<TableCell>(row));
+    InitializeTableCell(cell, paragraphIndex + i, paragraphIndex + i);
   }
+}
+
+Table* TableCellsManager::CreateTableCore(int32_t firstParagraphIndex, int32_t rowCount,
+                                          int32_t cellCount) {
+  TableCell* parent = GetCell(firstParagraphIndex);
+  auto table = std::make_unique<Table>(pieceTable_, cellCount, rowCount, parent);
+  int32_t paragraphIndex = firstParagraphIndex;
+  table->ForEachCell([&](TableCell& cell) {
+    InitializeTableCell(&cell, paragraphIndex, paragraphIndex);
+    ++paragraphIndex;
+  });
+  return pieceTable_->Tables().Add(std::move(table));
+}
+
+Table* TableCellsManager::InsertTable(std::unique_ptr<Table> table) {
+  table->ForEachCell([this](TableCell& cell) { root_->Add(&cell); });
+  return pieceTable_->Tables().Add(std::move(table));
+}
+
+std::unique_ptr<Table> TableCellsManager::RemoveTable(Table* table) {
+  table->ForEachCell([this](TableCell& cell) { root_->Remove(&cell); });
+  return pieceTable_->Tables().Remove(table->Index());
+}
+
+void TableCellsManager::ResetCachedTableLayoutInfo(int32_t from, int32_t to) {
+  if (from < 1 && to >= pieceTable_->Paragraphs().Count() - 1) {
+    pieceTable_->Tables().ForEach([](Table& table) { table.ResetCachedLayoutInfo(); });
+    return;
+  }
+  root_->ResetCachedTableLayoutInfo(from, to);
 }
 
 std::vector<std::unique_ptr<TableCell>> TableCellsManager::RevertParagraphsFromTableCells(
     TableRow* row) {
   std::vector<std::unique_ptr<TableCell>> cells;
-  for (int32_t i = row->CellCount() - 1; i >= 0; --i) {
-    root_->Remove(row->GetCell(i));
-    cells.push_back(row->ExtractCell(i));
+  for (int32_t i = row->Cells().Count() - 1; i >= 0; --i) {
+    root_->Remove(row->Cells().Items(i));
+    cells.push_back(row->Cells().ExtractInternal(row->Cells().Items(i)));
   }
   return cells;
 }

@@ -9,8 +9,12 @@
 #include <memory>
 #include <vector>
 
+#include "wordprocessor/model/story/structure_changed_listener.h"
+
 namespace qv::wp {
 
+class PieceTable;
+class Table;
 class TableCell;
 class TableRow;
 
@@ -40,6 +44,8 @@ class TableCellNode {
   // holding the index when `cellToInsert` is false (the path goes on there).
   TableCellNode* OnParagraphInserted(int32_t index, bool cellToInsert);
   void OnParagraphRemove(int32_t index);
+  // The tables of the cells the paragraph range touches drop their cached layout.
+  void ResetCachedTableLayoutInfo(int32_t from, int32_t to);
   // The cells the paragraph range covers from nesting level `fromLevel` on: a new cell-less
   // node over references to tree nodes and cell-less group nodes, one per cell examined above
   // that level; null when this node has no children.
@@ -52,6 +58,8 @@ class TableCellNode {
   void RemoveAt(int32_t index);
   void InsertSorted(std::unique_ptr<TableCellNode> node);
   void Shift(int32_t delta);
+  // This node's table and the tables of its whole subtree.
+  void ResetAllCachedTableLayoutInfo();
 
   TableCell* cell_;
   std::vector<std::unique_ptr<TableCellNode>> children_;
@@ -70,10 +78,12 @@ class TableCellNodeReference : public TableCellNode {
   TableCellNode* node_;
 };
 
-// The cells of one story. The cells and tables belong to the table model.
-class TableCellsManager {
+// The cells of one story, told of its paragraph changes as a structure listener. The cells
+// and tables belong to the table model (the story's table collection).
+class TableCellsManager : public DocumentModelStructureChangedListenerBase {
  public:
-  TableCellsManager() : root_(std::make_unique<TableCellNode>()) {}
+  explicit TableCellsManager(wp::PieceTable* pieceTable)
+      : pieceTable_(pieceTable), root_(std::make_unique<TableCellNode>()) {}
 
   void Clear() { root_ = std::make_unique<TableCellNode>(); }
   const TableCellNode& Root() const { return *root_; }
@@ -82,6 +92,18 @@ class TableCellsManager {
   void InitializeTableCell(TableCell* cell, int32_t startParagraphIndex, int32_t endParagraphIndex);
   void AddCell(TableCell* cell) { root_->Add(cell); }
   void RemoveTableCell(TableCell* cell) { root_->Remove(cell); }
+  // A new table of `rowCount` rows of `cellCount` cells of one paragraph each, consecutive
+  // from the first paragraph, in the cell holding that paragraph; added to the story's
+  // tables, which own it.
+  Table* CreateTableCore(int32_t firstParagraphIndex, int32_t rowCount, int32_t cellCount);
+  // Every cell of the table into the tree as its ranges stand, then the table into the
+  // story's tables at its Index (undo and redo of table creation and deletion).
+  Table* InsertTable(std::unique_ptr<Table> table);
+  // Every cell out of the tree, then the table out of the story's tables; the caller owns it.
+  std::unique_ptr<Table> RemoveTable(Table* table);
+  // The tables a changed paragraph range touches drop their cached layout (all tables for
+  // the whole story).
+  void ResetCachedTableLayoutInfo(int32_t from, int32_t to);
   // Appends to the row one cell of one paragraph for each of `count` paragraphs from
   // `paragraphIndex` (nothing below 1).
   void ConvertParagraphsIntoTableCells(TableRow* row, int32_t paragraphIndex, int32_t count);
@@ -117,9 +139,24 @@ class TableCellsManager {
   void OnParagraphRemoved(int32_t paragraphIndex) { root_->OnParagraphRemove(paragraphIndex); }
   void OnParagraphMerged(int32_t paragraphIndex) { root_->OnParagraphRemove(paragraphIndex - 1); }
 
+  // The story's notifications; the run and field ones change no cell.
+  void OnParagraphInserted(CustomPieceTable*, int32_t, int32_t paragraphIndex, int32_t,
+                           TableCell* cell, bool isParagraphMerged, int32_t, int32_t) override {
+    OnParagraphInserted(paragraphIndex, cell, isParagraphMerged);
+  }
+  void OnParagraphRemoved(CustomPieceTable*, int32_t, int32_t paragraphIndex, int32_t,
+                          int32_t) override {
+    OnParagraphRemoved(paragraphIndex);
+  }
+  void OnParagraphMerged(CustomPieceTable*, int32_t, int32_t paragraphIndex, int32_t,
+                         int32_t) override {
+    OnParagraphMerged(paragraphIndex);
+  }
+
  private:
   TableCellNode* NodeOf(TableCell* cell, int32_t index);
 
+  wp::PieceTable* pieceTable_;
   std::unique_ptr<TableCellNode> root_;
 };
 

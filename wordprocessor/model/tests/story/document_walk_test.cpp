@@ -12,6 +12,7 @@
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/model/tables/table_cells_manager.h"
 #include "wordprocessor/model/tests/full_model_fixtures.h"
 
 namespace qv::wp {
@@ -243,20 +244,15 @@ TEST_F(WalkFixture, FieldCodesAndHiddenText) {
 TEST_F(WalkFixture, NestedTablesAndColours) {
   // Paragraphs 0 to 3: 0 and 3 in the outer cell, 1 and 2 in a nested table's cell.
   model.AppendParagraphs(story, {u"a", u"b", u"c", u"d", u"after"});
-  Table outer;
+  Table outer(story, 1, 1);
   outer.SetBackgroundColor(0xFF00FF00u);
-  TableCell* outerCell = outer.AddRow()->AddCell(0, 3);
+  TableCell* outerCell = outer.FirstRow()->FirstCell();
   outerCell->SetBackgroundColor(0x00FFFFFFu);
-  Table inner(outerCell);
-  TableCell* innerCell = inner.AddRow()->AddCell(1, 2);
+  Table inner(story, 1, 1, outerCell);
+  TableCell* innerCell = inner.FirstRow()->FirstCell();
   innerCell->SetBackgroundColor(0xFF0000FFu);
-  auto paragraph = [&](int32_t i) {
-    return static_cast<Paragraph*>(story->Paragraphs().GetItem(i));
-  };
-  paragraph(0)->SetCell(outerCell);
-  paragraph(1)->SetCell(innerCell);
-  paragraph(2)->SetCell(innerCell);
-  paragraph(3)->SetCell(outerCell);
+  story->GetTableCellsManager().InitializeTableCell(outerCell, 0, 3);
+  story->GetTableCellsManager().InitializeTableCell(innerCell, 1, 2);
 
   struct ColourExporter : RecordingExporter {
     using RecordingExporter::RecordingExporter;

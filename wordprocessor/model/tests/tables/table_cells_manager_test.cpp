@@ -1,11 +1,15 @@
 // The cell tree of a story: lookups at every nesting level, cells growing and shifting
-// with paragraph insertions and removals, and nesting rebuilt as cells come and go.
+// with paragraph insertions and removals, nesting rebuilt as cells come and go, tables
+// created over a story's paragraphs and following its edits, and dropped table layouts.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_cells_manager.h"
+#include "wordprocessor/model/tables/table_grid.h"
+#include "wordprocessor/model/tests/full_model_fixtures.h"
 
 namespace qv::wp {
 namespace {
@@ -17,26 +21,34 @@ Range RangeOf(const TableCell* cell) {
 
 // Paragraphs 0-3 and 4-5 are the cells A and B of a top-level table; A holds a table with
 // the one-paragraph cells N1 (1) and N2 (2), and N2 a table with the cell D (2); paragraphs
-// 7-8 are the cell C of a second top-level table.
+// 7-8 are the cell C of a second top-level table. The tables stand outside the story's
+// collection, so the manager here is a separate one over made-up paragraph indexes.
 class TableCellsManagerFixture : public ::testing::Test {
  protected:
   TableCellsManagerFixture() {
-    TableRow* row = outer.AddRow();
-    a = row->AddCell(0, 3);
-    b = row->AddCell(4, 5);
-    nested = std::make_unique<Table>(a);
-    TableRow* nestedRow = nested->AddRow();
-    n1 = nestedRow->AddCell(1, 1);
-    n2 = nestedRow->AddCell(2, 2);
-    deep = std::make_unique<Table>(n2);
-    d = deep->AddRow()->AddCell(2, 2);
-    c = second.AddRow()->AddCell(7, 8);
+    a = At(outer, 0, 0, 0, 3);
+    b = At(outer, 0, 1, 4, 5);
+    nested = std::make_unique<Table>(story, 2, 1, a);
+    n1 = At(*nested, 0, 0, 1, 1);
+    n2 = At(*nested, 0, 1, 2, 2);
+    deep = std::make_unique<Table>(story, 1, 1, n2);
+    d = At(*deep, 0, 0, 2, 2);
+    c = At(second, 0, 0, 7, 8);
     for (TableCell* cell : {a, b, n1, n2, d, c}) manager.AddCell(cell);
   }
-  Table outer, second;
+  // The cell at the row and position, given its paragraph range.
+  static TableCell* At(Table& table, int32_t row, int32_t column, int32_t start, int32_t end) {
+    TableCell* cell = table.Rows().Items(row)->Cells().Items(column);
+    cell->SetStartParagraphIndex(start);
+    cell->SetEndParagraphIndex(end);
+    return cell;
+  }
+  test::FullModel model;
+  PieceTable* story = model.Main();
+  Table outer{story, 2, 1}, second{story, 1, 1};
   std::unique_ptr<Table> nested, deep;
   TableCell *a, *b, *n1, *n2, *d, *c;
-  TableCellsManager manager;
+  TableCellsManager manager{story};
 };
 
 TEST_F(TableCellsManagerFixture, LookupsAtEveryLevel) {
@@ -95,12 +107,12 @@ TEST_F(TableCellsManagerFixture, NestingFollowsAddedAndRemovedCells) {
   manager.RemoveTableCell(a);  // not in the tree: nothing
 
   // An outer cell added after the cells inside it takes them under it.
-  TableCellsManager later;
-  Table inner;
-  TableCell* i1 = inner.AddRow()->AddCell(1, 1);
-  TableCell* i2 = inner.GetRow(0)->AddCell(2, 2);
-  Table host;
-  TableCell* h = host.AddRow()->AddCell(0, 3);
+  TableCellsManager later(story);
+  Table inner(story, 2, 1);
+  TableCell* i1 = At(inner, 0, 0, 1, 1);
+  TableCell* i2 = At(inner, 0, 1, 2, 2);
+  Table host(story, 1, 1);
+  TableCell* h = host.FirstRow()->FirstCell();
   later.AddCell(i1);
   later.AddCell(i2);
   later.InitializeTableCell(h, 0, 3);
@@ -112,17 +124,17 @@ TEST_F(TableCellsManagerFixture, NestingFollowsAddedAndRemovedCells) {
 }
 
 TEST_F(TableCellsManagerFixture, ParagraphsBecomeCellsAndBack) {
-  Table third;
-  TableRow* row = third.AddRow();
+  Table third(story, 0, 1);
+  TableRow* row = third.FirstRow();
   manager.ConvertParagraphsIntoTableCells(row, 10, 0);
-  EXPECT_EQ(row->CellCount(), 0);
+  EXPECT_EQ(row->Cells().Count(), 0);
   manager.ConvertParagraphsIntoTableCells(row, 10, 3);
-  ASSERT_EQ(row->CellCount(), 3);
-  EXPECT_EQ(manager.GetCell(11), row->GetCell(1));
-  EXPECT_EQ(RangeOf(row->GetCell(2)), (Range{12, 12}));
-  const TableCell* last = row->GetCell(2);
+  ASSERT_EQ(row->Cells().Count(), 3);
+  EXPECT_EQ(manager.GetCell(11), row->Cells().Items(1));
+  EXPECT_EQ(RangeOf(row->Cells().Items(2)), (Range{12, 12}));
+  const TableCell* last = row->Cells().Items(2);
   std::vector<std::unique_ptr<TableCell>> cells = manager.RevertParagraphsFromTableCells(row);
-  EXPECT_EQ(row->CellCount(), 0);
+  EXPECT_EQ(row->Cells().Count(), 0);
   ASSERT_EQ(cells.size(), 3u);
   EXPECT_EQ(cells[0].get(), last);
   EXPECT_EQ(manager.GetCell(11), nullptr);
@@ -159,11 +171,107 @@ TEST_F(TableCellsManagerFixture, SubTreesOfParagraphRanges) {
   EXPECT_EQ(CellsOf(*sub), (Cells{c}));
   // Inside a cell without nested cells there is no subtree.
   EXPECT_FALSE(manager.GetCellSubTree(5, 8, 0));
-  EXPECT_FALSE(TableCellsManager().GetCellSubTree(0, 1, 0));
+  EXPECT_FALSE(TableCellsManager(story).GetCellSubTree(0, 1, 0));
   // Freeing a subtree leaves the tree whole.
   sub.reset();
   EXPECT_EQ(manager.GetCell(2), d);
   EXPECT_EQ(manager.GetCellSubTree(0, 3, 0)->ChildCount(), 1);
+}
+
+// A story of ten paragraphs "p0".."p9".
+class StoryTablesFixture : public ::testing::Test {
+ protected:
+  StoryTablesFixture() {
+    std::vector<String> texts;
+    for (int i = 0; i < 10; ++i) texts.push_back(u"p" + String(1, char16_t(u'0' + i)));
+    model.AppendParagraphs(story, texts);
+  }
+  TableCellsManager& Cells() { return story->GetTableCellsManager(); }
+  Paragraph* ParagraphAt(int32_t index) {
+    return static_cast<Paragraph*>(story->Paragraphs().GetItem(index));
+  }
+  test::FullModel model;
+  PieceTable* story = model.Main();
+};
+
+TEST_F(StoryTablesFixture, CreatedTablesFollowTheStorysEdits) {
+  // Paragraphs 1-4: a 2 x 2 table; paragraph 2 holds a 1 x 1 table.
+  Table* table = Cells().CreateTableCore(1, 2, 2);
+  ASSERT_EQ(story->Tables().Count(), 1);
+  EXPECT_EQ(table->Index(), 0);
+  EXPECT_EQ(RangeOf(table->Rows().Items(1)->Cells().Items(0)), (Range{3, 3}));
+  Table* nestedTable = Cells().CreateTableCore(2, 1, 1);
+  EXPECT_EQ(nestedTable->ParentCell(), table->FirstRow()->Cells().Items(1));
+  EXPECT_EQ(nestedTable->NestedLevel(), 1);
+  EXPECT_EQ(nestedTable->Index(), 1);
+  EXPECT_EQ(ParagraphAt(2)->GetCellCore(), nestedTable->FirstRow()->FirstCell());
+  EXPECT_FALSE(ParagraphAt(5)->IsInCell());
+
+  // Splitting paragraph 2 (in the nested cell) grows it and its enclosing cell.
+  TableCell* holder = table->FirstRow()->Cells().Items(1);
+  TableCell* inner = nestedTable->FirstRow()->FirstCell();
+  story->InsertParagraph(ParagraphAt(2)->LogPosition() + 1);
+  EXPECT_EQ(RangeOf(inner), (Range{2, 3}));
+  EXPECT_EQ(RangeOf(holder), (Range{2, 3}));
+  EXPECT_EQ(table->EndParagraphIndex(), 5);
+  // A paragraph before the table moves it whole.
+  story->InsertParagraph(ParagraphAt(0)->LogPosition() + 1);
+  EXPECT_EQ(table->StartParagraphIndex(), 2);
+  EXPECT_EQ(RangeOf(inner), (Range{3, 4}));
+  // Undo takes both paragraphs out again.
+  model.Undo();
+  model.Undo();
+  EXPECT_EQ(RangeOf(inner), (Range{2, 2}));
+  EXPECT_EQ(table->EndParagraphIndex(), 4);
+  EXPECT_EQ(ParagraphAt(4)->GetCellCore(), table->LastRow()->LastCell());
+
+  // Removing the outer table lifts the nested one to the top level; inserting it back nests
+  // it again.
+  std::unique_ptr<Table> removed = Cells().RemoveTable(table);
+  EXPECT_EQ(story->Tables().Count(), 1);
+  EXPECT_EQ(nestedTable->Index(), 0);
+  EXPECT_EQ(nestedTable->NestedLevel(), 0);
+  EXPECT_EQ(Cells().GetCell(1), nullptr);
+  removed->SetIndex(0);
+  Cells().InsertTable(std::move(removed));
+  EXPECT_EQ(story->Tables().Items(0), table);
+  EXPECT_EQ(nestedTable->Index(), 1);
+  EXPECT_EQ(nestedTable->ParentCell(), holder);
+  EXPECT_EQ(Cells().GetCell(1), table->FirstRow()->FirstCell());
+
+  // Clearing the story clears its tables and cells.
+  story->Clear();
+  EXPECT_EQ(story->Tables().Count(), 0);
+  EXPECT_EQ(Cells().GetCell(2), nullptr);
+}
+
+TEST_F(StoryTablesFixture, ChangedParagraphsDropTheLayoutsOfTheirTables) {
+  Table* first = Cells().CreateTableCore(1, 1, 2);  // paragraphs 1-2
+  Table* nestedTable = Cells().CreateTableCore(2, 1, 1);
+  Table* last = Cells().CreateTableCore(5, 1, 1);
+  Table* after = Cells().CreateTableCore(8, 1, 1);
+  const auto cacheAll = [&] {
+    for (Table* table : {first, nestedTable, last, after})
+      table->SetCachedTableLayoutInfo(
+          std::make_unique<TableLayoutInfo>(std::make_unique<TableGrid>(), 100, false, false, 100));
+  };
+  const auto cached = [&] {
+    std::vector<bool> result;
+    for (Table* table : {first, nestedTable, last, after})
+      result.push_back(table->CachedTableLayoutInfo() != nullptr);
+    return result;
+  };
+  cacheAll();
+  story->ResetParagraphs(2, 5);  // the nested table, its holder and the table at 5
+  EXPECT_EQ(cached(), (std::vector<bool>{false, false, false, true}));
+  cacheAll();
+  story->ResetParagraphs(3, 4);  // between tables
+  EXPECT_EQ(cached(), (std::vector<bool>{true, true, true, true}));
+  Cells().ResetCachedTableLayoutInfo(0, story->Paragraphs().Count() - 1);
+  EXPECT_EQ(cached(), (std::vector<bool>{false, false, false, false}));
+  cacheAll();
+  Cells().ResetCachedTableLayoutInfo(1, 8);  // from the first to the last holding table
+  EXPECT_EQ(cached(), (std::vector<bool>{false, false, false, false}));
 }
 
 }  // namespace
