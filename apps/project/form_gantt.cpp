@@ -15,6 +15,7 @@ namespace qv::apps::project {
 
 namespace ui = platform::ui;
 using core::String;
+using core::StringView;
 
 namespace {
 
@@ -24,6 +25,11 @@ constexpr char16_t kFormGanttFilter[] = u"QV Project files | *.qvmpp";
 String FormGanttErrorText(const std::exception& error) {
   if (auto* own = dynamic_cast<const core::Exception*>(&error)) return own->Message();
   return core::U16(error.what());
+}
+
+// "Baseline", "Baseline 1" to "Baseline 10", as the plan's baselines are named.
+String FormGanttBaselineName(int32_t number) {
+  return number == 0 ? String(u"Baseline") : u"Baseline " + core::IntToStr(number);
 }
 
 }  // namespace
@@ -241,11 +247,14 @@ void FormGantt::BuildViewPopupMenu() {
   const bool chart = Gantt().ViewChart().Active();
   if (!chart && !Gantt().ViewTimeline().Active()) return;
   ViewPopupMenu = std::make_unique<ui::PopupMenu>();
+  ViewSubMenus.clear();
   // Each item runs a fresh command of its kind: the state the menu showed may be stale.
-  const auto add = [this](const prj::GanttControlViewCommand& probe, std::function<void()> run) {
+  const auto addTo = [this](ui::PopupMenu& menu, const prj::GanttControlViewCommand& probe,
+                            std::function<void()> run, StringView caption = {}) {
     if (!probe.Visible()) return;
-    const String caption = (probe.IsChecked() ? u"\u2713 " : u"") + probe.GetMenuCaption();
-    const int index = ViewPopupMenu->AddItem(caption, [this, run] {
+    const String text = (probe.IsChecked() ? u"\u2713 " : u"") +
+                        String(caption.empty() ? StringView(probe.GetMenuCaption()) : caption);
+    const int index = menu.AddItem(text, [this, run] {
       try {
         run();
       } catch (const std::exception& error) {
@@ -253,7 +262,11 @@ void FormGantt::BuildViewPopupMenu() {
       }
       ActionManagerUpdate();
     });
-    ViewPopupMenu->SetItemEnabled(index, probe.Enabled());
+    menu.SetItemEnabled(index, probe.Enabled());
+  };
+  const auto add = [this, addTo](const prj::GanttControlViewCommand& probe,
+                                 std::function<void()> run) {
+    addTo(*ViewPopupMenu, probe, std::move(run));
   };
   GanttControl* g = &Gantt();
   if (chart) {
@@ -265,6 +278,40 @@ void FormGantt::BuildViewPopupMenu() {
         [g] { prj::GanttControlDeleteTaskViewCommand(g).Execute(); });
     add(prj::GanttControlAddTaskToTimelineCommand(g),
         [g] { prj::GanttControlAddTaskToTimelineCommand(g).Execute(); });
+    // The baselines: set or clear one for the plan or the focused task, or show one.
+    ui::PopupMenu* baseline = ViewSubMenus.emplace_back(std::make_unique<ui::PopupMenu>()).get();
+    const auto numbered = [this, &baseline](StringView caption, auto&& fill) {
+      ui::PopupMenu* sub = ViewSubMenus.emplace_back(std::make_unique<ui::PopupMenu>()).get();
+      for (int32_t n = 0; n <= 10; ++n) fill(*sub, n, FormGanttBaselineName(n));
+      baseline->AddSubMenu(caption, *sub);
+    };
+    using SetBaselines = prj::GanttControlViewChartSetBaselinesCommand;
+    using ClearBaselines = prj::GanttControlViewChartClearBaselinesCommand;
+    for (const bool selected : {false, true}) {
+      numbered(selected ? u"Set Baseline for Task" : u"Set Baseline",
+               [&](ui::PopupMenu& sub, int32_t n, const String& name) {
+                 addTo(
+                     sub, SetBaselines(g, n, selected),
+                     [g, n, selected] { SetBaselines(g, n, selected).Execute(); }, name);
+               });
+    }
+    for (const bool selected : {false, true}) {
+      numbered(selected ? u"Clear Baseline for Task" : u"Clear Baseline",
+               [&](ui::PopupMenu& sub, int32_t n, const String& name) {
+                 addTo(
+                     sub, ClearBaselines(g, n, selected),
+                     [g, n, selected] { ClearBaselines(g, n, selected).Execute(); }, name);
+               });
+    }
+    ui::PopupMenu* show = ViewSubMenus.emplace_back(std::make_unique<ui::PopupMenu>()).get();
+    for (int32_t n = -1; n <= 10; ++n) {
+      using ShowBaselines = prj::GanttControlViewChartShowBaselinesCommand;
+      addTo(
+          *show, ShowBaselines(g, n), [g, n] { ShowBaselines(g, n).Execute(); },
+          n < 0 ? String(u"None") : FormGanttBaselineName(n));
+    }
+    baseline->AddSubMenu(u"Show Baseline", *show);
+    ViewPopupMenu->AddSubMenu(u"Baseline", *baseline);
   } else {
     add(prj::GanttControlGoToTaskCommand(g),
         [g] { prj::GanttControlGoToTaskCommand(g).Execute(); });
@@ -305,6 +352,18 @@ void FormGantt::BuildHeaderPopupMenu(int position) {
       fitAll.GetMenuCaption(), guarded([sheet, column] {
         prj::GanttControlViewSheetBestFitAllColumnsCommand(sheet, column).Execute();
       }));
+  prj::GanttControlViewSheetRenameColumnCommand rename(sheet, column);
+  if (rename.Visible())
+    HeaderPopupMenu->AddItem(
+        rename.GetMenuCaption(), guarded([sheet, column] {
+          prj::GanttControlViewSheetRenameColumnCommand(sheet, column).Execute();
+        }));
+  prj::GanttControlViewSheetWordWrapCommand wrap(sheet, column);
+  if (wrap.Visible())
+    HeaderPopupMenu->AddItem((wrap.IsChecked() ? u"\u2713 " : u"") + wrap.GetMenuCaption(),
+                             guarded([sheet, column] {
+                               prj::GanttControlViewSheetWordWrapCommand(sheet, column).Execute();
+                             }));
   prj::GanttControlViewSheetHideColumnCommand hide(sheet, column);
   if (hide.Visible())
     HeaderPopupMenu->AddItem(hide.GetMenuCaption(), guarded([sheet, column] {

@@ -41,6 +41,9 @@ class FormGantt : public platform::ui::Form {
   // The active view's commands (made anew each time it opens), with the window's own
   // commands under "File"; the resource sheet shows the window's menu alone.
   std::unique_ptr<platform::ui::PopupMenu> ViewPopupMenu;
+  // The view menu's submenus: the baseline menu, then its set, set for task, clear,
+  // clear for task and show menus.
+  std::vector<std::unique_ptr<platform::ui::PopupMenu>> ViewSubMenus;
   void BuildViewPopupMenu();
   // The column header's menu for the sheet's column shown at `position`.
   std::unique_ptr<platform::ui::PopupMenu> HeaderPopupMenu, HeaderInsertMenu;

@@ -44,6 +44,7 @@ class GanttSheetColumn : public prj::GanttControlSheetColumn {
     SetWidth(width);
   }
   bool CanEdit() const override { return bool(make_); }
+  bool AllowWordWrap() const override { return false; }
   std::unique_ptr<prj::GanttControlCommand> CreateChangeCommand(
       prj::GanttControlBase* control, GanttControlModelElementListItem* item,
       const core::Variant& value) const override {
@@ -389,6 +390,12 @@ void GanttSheetView::SetFirstVisibleDateTime(double value) {
 
 double GanttSheetView::LastVisibleDateTime() const {
   return owner_->view_.LastVisibleDate();
+}
+
+void GanttSheetView::SetBaselineNumber(int32_t value) {
+  if (baselineNumber_ == value) return;
+  baselineNumber_ = value;
+  owner_->ModelChanged();
 }
 
 void GanttSheetView::RefreshRows() {
@@ -832,6 +839,14 @@ void GanttControl::FillRow(int32_t row, ui::GanttViewRow& out) {
                              : ui::GanttBarKind::Task;
   out.Progress = t->GetRealPercentComplete();
   out.Manual = t->RealManual();
+  if (sheet->baselineNumber_ >= 0 && t->IsValueAssigned(GanttTaskAssignedValue::Baselines))
+    if (const prj::GanttControlTaskBaseline* b = t->Baselines()->Find(sheet->baselineNumber_);
+        b && b->IsValueAssigned(prj::GanttTaskBaselineAssignedValue::Start) &&
+        b->IsValueAssigned(prj::GanttTaskBaselineAssignedValue::Finish)) {
+      out.HasBaseline = true;
+      out.BaselineStart = b->Start();
+      out.BaselineFinish = b->Finish();
+    }
   if (!t->IsValueAssigned(GanttTaskAssignedValue::PredecessorLinks)) return;
   prj::GanttControlTaskPredecessorLinks* links = t->PredecessorLinks();
   prj::GanttControlTasks* tasks = DataModel().Tasks();
@@ -917,6 +932,13 @@ void GanttControl::HandleKey(ui::GanttViewKey key) {
     default:
       return;
   }
+}
+
+void GanttSheetView::ShowColumnCaptionEditor(prj::GanttControlSheetColumn* column) {
+  String caption = column->Caption();
+  if (!ui::InputQuery(u"Rename Column", u"Column name:", caption)) return;
+  prj::GanttControlSheetRenameColumnCommand command(this, column, caption);
+  owner_->RunCommand(command);
 }
 
 void GanttSheetView::DeleteFocusedTask() {

@@ -54,6 +54,10 @@ class GanttSheetView : public prj::GanttControlView,
   void SetRowHeaderWidth(int32_t value) override { rowHeaderWidth_ = value; }
   bool CanToggleExpand(const prj::GanttControlModelElementListItem* item) const override;
   int32_t MeasureColumnContentWidth(prj::GanttControlSheetColumn* column) const override;
+  // The rows have one height, so no column may wrap, and there is no column-details
+  // dialog; the caption editor is an input box.
+  bool AllowColumnDetailCustomization() const override { return false; }
+  void ShowColumnCaptionEditor(prj::GanttControlSheetColumn* column) override;
 
   // The chart view (the resource sheet answers as an empty chart).
   prj::GanttControlTask* FocusedTask() const override;
@@ -63,6 +67,8 @@ class GanttSheetView : public prj::GanttControlView,
   prj::GanttControlSheetController* SheetController() override { return this; }
   void RefreshRows() override;
   void DeleteFocusedTask() override;
+  int32_t BaselineNumber() const override { return baselineNumber_; }
+  void SetBaselineNumber(int32_t value) override;
 
   GanttSheetColumn& SheetColumn(size_t index) const { return *columns_[index]; }
   // The column (an index into the sheet's columns) shown at a position of the view; -1
@@ -98,6 +104,7 @@ class GanttSheetView : public prj::GanttControlView,
   int32_t rebuiltCount_ = 0;        // the provider's count when rows_ was built
   std::vector<int32_t> collapsed_;  // UIDs of collapsed summaries, sorted
   int32_t rowHeaderWidth_ = 0;
+  int32_t baselineNumber_ = -1;
 };
 
 class GanttTimelineView : public prj::GanttControlView, public prj::IGanttControlTimelineView {

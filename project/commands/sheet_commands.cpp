@@ -136,6 +136,17 @@ void GanttControlSheetHideColumnHistoryItem::DoUndo() {
   controller_->SetFirstVisibleColumnIndex(firstVisibleColumnIndex_);
 }
 
+void GanttControlSheetToggleWordWrapHistoryItem::DoRedo() {
+  oldValue_ = column_->WordWrap();
+  column_->SetWordWrap(!oldValue_);
+  controller_->ColumnsChanged();
+}
+
+void GanttControlSheetToggleWordWrapHistoryItem::DoUndo() {
+  column_->SetWordWrap(oldValue_);
+  controller_->ColumnsChanged();
+}
+
 void GanttControlSheetRenameColumnHistoryItem::DoRedo() {
   GanttControlSheetColumn* column = controller_->Column(columnIndex_);
   oldValue_ = column->Caption();

@@ -31,8 +31,13 @@ class GanttControlSheetColumn {
   virtual bool CanEdit() const { return true; }
   // Whether it may be resized, hidden and shown again (the sheet's defaults resolved).
   virtual bool AllowSize() const { return true; }
+  virtual bool AllowRename() const { return true; }
   virtual bool AllowHide() const { return true; }
   virtual bool AllowInsert() const { return true; }
+  virtual bool AllowWordWrap() const { return true; }
+  // Whether the column's cells wrap their text over several lines.
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool value) { wordWrap_ = value; }
   // The model command that stores `value` in the cell of `item`; null when the column
   // stores nothing.
   virtual std::unique_ptr<GanttControlCommand> CreateChangeCommand(
@@ -43,6 +48,7 @@ class GanttControlSheetColumn {
   core::String caption_;
   int32_t width_ = 80;
   bool visible_ = true;
+  bool wordWrap_ = false;
   int32_t index_ = 0;
 };
 
@@ -101,6 +107,15 @@ class GanttControlSheetController {
   virtual int32_t TextPadding() const { return 3; }
   // Whether an item's row may be expanded or collapsed (a summary).
   virtual bool CanToggleExpand(const GanttControlModelElementListItem* item) const = 0;
+  // The sheet's options: may columns be resized, may their details be chosen.
+  virtual bool AllowColumnSize() const { return true; }
+  virtual bool AllowColumnDetailCustomization() const { return true; }
+  // Whether the sheet is laid out on screen (its rows and columns measured).
+  virtual bool HasViewInfo() const { return true; }
+  // The sheet's actions: an editor over a column's header holding its caption (the
+  // rename command runs when it is committed) and the column-details dialog.
+  virtual void ShowColumnCaptionEditor(GanttControlSheetColumn* column) { (void)column; }
+  virtual void ShowColumnDetailsDialog() {}
   // The provider's item at the focused row; null below the last item.
   GanttControlModelElementListItem* FocusedDataItem() const;
 };
@@ -277,6 +292,22 @@ class GanttControlSheetRenameColumnHistoryItem : public GanttControlSheetControl
   core::String oldValue_;
   int32_t columnIndex_;
   core::String newValue_;
+};
+
+// Redo turns the column's word wrap over (keeping the old value); undo puts it back.
+class GanttControlSheetToggleWordWrapHistoryItem : public GanttControlSheetControllerHistoryItem {
+ public:
+  GanttControlSheetToggleWordWrapHistoryItem(GanttControlSheetController* controller,
+                                             GanttControlSheetColumn* column)
+      : GanttControlSheetControllerHistoryItem(controller), column_(column) {}
+
+ protected:
+  void DoRedo() override;
+  void DoUndo() override;
+
+ private:
+  GanttControlSheetColumn* column_;
+  bool oldValue_ = false;
 };
 
 class GanttControlSheetShowColumnHistoryItem : public GanttControlSheetControllerHistoryItem {

@@ -1,13 +1,18 @@
-// The Duration cell command.
+// The view commands: views, baselines, the chart's and the timeline's task commands, the
+// sheet's column commands and the Duration cell.
 #include "project/commands/view_commands.h"
 
 #include <algorithm>
 
 #include "core/strings.h"
 #include "platform/text/locale_format.h"
+#include "project/commands/task_baseline_commands.h"
+#include "project/model/baselines.h"
+#include "project/model/data_model.h"
 #include "project/model/duration.h"
 #include "project/model/gantt_control_base.h"
 #include "project/model/history.h"
+#include "project/model/history_items.h"
 #include "project/model/resource_strings.h"
 
 namespace qv::prj {
@@ -56,6 +61,101 @@ bool GanttControlViewChartCommand::ChartActive() const {
 GanttControlTask* GanttControlViewChartCommand::FocusedRealTask() const {
   GanttControlTask* task = Chart() ? Chart()->FocusedTask() : nullptr;
   return task && !task->Blank() ? task : nullptr;
+}
+
+void GanttControlViewChartShowBaselinesHistoryItem::DoRedo() {
+  oldValue_ = view_->BaselineNumber();
+  view_->SetBaselineNumber(newValue_);
+}
+
+void GanttControlViewChartShowBaselinesHistoryItem::DoUndo() {
+  view_->SetBaselineNumber(oldValue_);
+}
+
+bool GanttControlViewChartShowBaselinesCommand::Enabled() const {
+  return ChartActive() && Chart()->BaselineNumber() != number_;
+}
+
+bool GanttControlViewChartShowBaselinesCommand::IsChecked() const {
+  return Chart() && Chart()->BaselineNumber() == number_;
+}
+
+void GanttControlViewChartShowBaselinesCommand::DoExecute() {
+  RecordAndExecute(Control(), std::make_unique<GanttControlViewChartShowBaselinesHistoryItem>(
+                                  &Control()->History(), Chart(), number_));
+}
+
+void GanttControlViewChartBaselinesCustomCommand::BeforeExecute() {
+  GanttControlViewChartCommand::BeforeExecute();
+  needBaselineUpdateInformation_ = false;
+}
+
+void GanttControlViewChartBaselinesCustomCommand::DoExecute() {
+  const auto visit = [this](GanttControlTask* task) {
+    if (task && !task->Blank() && ChangeTaskBaseline(task)) needBaselineUpdateInformation_ = true;
+  };
+  if (selected_) {
+    visit(Chart()->FocusedTask());
+    return;
+  }
+  GanttControlTasks* tasks = DataModel().Tasks();
+  for (int32_t i = 0; i < tasks->Count(); ++i) visit(tasks->GetItem(i));
+}
+
+void GanttControlViewChartBaselinesCustomCommand::AfterExecute() {
+  GanttControlViewChartCommand::AfterExecute();
+  if (needBaselineUpdateInformation_) UpdateBaselineInformation();
+}
+
+void GanttControlViewChartBaselinesCustomCommand::UpdateBaselineInformation() {
+  GanttControlDataModelBaselines* baselines = DataModel().Baselines();
+  if (!baselines->Find(number_)) {
+    auto item =
+        std::make_unique<GanttControlCreateBaselineHistoryItem>(&Control()->History(), baselines);
+    item->SetNumber(number_);
+    RecordAndExecute(Control(), std::move(item));
+  }
+  auto* baseline = static_cast<GanttControlDataModelBaseline*>(baselines->Find(number_));
+  GanttControlDataModelBaselineUpdateCommand(Control(), baseline).Execute();
+}
+
+bool GanttControlViewChartSetBaselinesCommand::ChangeTaskBaseline(GanttControlTask* task) {
+  GanttControlTaskSetBaselineCommand command(Control(), task, number_);
+  const bool enabled = command.Enabled();
+  command.Execute();
+  return enabled;
+}
+
+namespace {
+// Removes the baseline with `number` of a baseline list through the history.
+bool RemoveBaseline(GanttControlBase* control, GanttControlCustomBaselines* baselines,
+                    int32_t number) {
+  GanttControlCustomBaseline* baseline = baselines->Find(number);
+  if (!baseline) return false;
+  auto item = std::make_unique<GanttControlRemoveItemHistoryItem>(&control->History(), baselines);
+  item->SetIndex(baselines->IndexOf(baseline));
+  RecordAndExecute(control, std::move(item));
+  return true;
+}
+}  // namespace
+
+// A clear changes the plan, so unlike set (whose task commands each ask) it asks for an
+// editable control itself.
+bool GanttControlViewChartClearBaselinesCommand::Enabled() const {
+  return ChartActive() && Control()->IsEditable() && DataModel().Baselines()->Find(number_);
+}
+
+bool GanttControlViewChartClearBaselinesCommand::ChangeTaskBaseline(GanttControlTask* task) {
+  // Asking a task without baselines for its list would give it an empty one.
+  if (!task->IsValueAssigned(GanttTaskAssignedValue::Baselines)) return false;
+  return RemoveBaseline(Control(), task->Baselines(), number_);
+}
+
+void GanttControlViewChartClearBaselinesCommand::UpdateBaselineInformation() {
+  if (selected_)
+    GanttControlViewChartBaselinesCustomCommand::UpdateBaselineInformation();
+  else
+    RemoveBaseline(Control(), DataModel().Baselines(), number_);
 }
 
 bool GanttControlScrollToTaskCommand::Enabled() const {
@@ -139,6 +239,34 @@ void GanttControlDeleteTaskViewCommand::DoExecute() {
   Chart()->DeleteFocusedTask();
 }
 
+bool GanttControlOpenTaskInformationDialogCommand::Enabled() const {
+  return ChartActive() && (Control()->IsEditable() || FocusedRealTask()) &&
+         ViewMenuItemAllows(Chart()->PopupMenuItems.ShowTaskInformationDialog);
+}
+
+bool GanttControlOpenTaskInformationDialogCommand::Visible() const {
+  return !Chart() ||
+         Chart()->PopupMenuItems.ShowTaskInformationDialog != GanttControlViewPopupMenuItem::Hidden;
+}
+
+core::String GanttControlOpenTaskInformationDialogCommand::GetMenuCaption() const {
+  return GetResString(sqeGanttControlCommandInformationCaption);
+}
+
+bool GanttControlInsertRecurringTaskCommand::Enabled() const {
+  return ChartActive() && Control()->IsEditable() &&
+         ViewMenuItemAllows(Chart()->PopupMenuItems.InsertRecurringTask);
+}
+
+bool GanttControlInsertRecurringTaskCommand::Visible() const {
+  return !Chart() ||
+         Chart()->PopupMenuItems.InsertRecurringTask != GanttControlViewPopupMenuItem::Hidden;
+}
+
+core::String GanttControlInsertRecurringTaskCommand::GetMenuCaption() const {
+  return GetResString(sqeGanttControlCommandInsertRecurringTaskCaption);
+}
+
 IGanttControlTimelineView* GanttControlViewTimelineCommand::Timeline() const {
   return dynamic_cast<IGanttControlTimelineView*>(GetView());
 }
@@ -174,6 +302,20 @@ void GanttControlRemoveTaskFromTimelineCommand::DoExecute() {
     throw;
   }
   timeline->EndTimelineUpdate();
+}
+
+bool GanttControlTimelineOpenTaskInformationDialogCommand::Enabled() const {
+  return TimelineActive() && Timeline()->SelectedTaskList().size() == 1 &&
+         ViewMenuItemAllows(Timeline()->PopupMenuItems.ShowTaskInformationDialog);
+}
+
+bool GanttControlTimelineOpenTaskInformationDialogCommand::Visible() const {
+  return !Timeline() || Timeline()->PopupMenuItems.ShowTaskInformationDialog !=
+                            GanttControlViewPopupMenuItem::Hidden;
+}
+
+core::String GanttControlTimelineOpenTaskInformationDialogCommand::GetMenuCaption() const {
+  return GetResString(sqeGanttControlCommandInformationCaption);
 }
 
 bool GanttControlGoToTaskCommand::Enabled() const {
@@ -219,6 +361,28 @@ void GanttControlGoToTaskCommand::DoExecute() {
   const double start = task->Start();
   if (start < chart->FirstVisibleDateTime() || start >= chart->LastVisibleDateTime())
     chart->SetFirstVisibleDateTime(start);
+}
+
+core::String GanttControlViewSheetRenameColumnCommand::GetMenuCaption() const {
+  return GetResString(sqeGanttControlCommandRenameColumnCaption);
+}
+
+void GanttControlViewSheetRenameColumnCommand::DoExecute() {
+  Control()->HideEditing();
+  if (column_->Visible()) sheet_->ShowColumnCaptionEditor(column_);
+}
+
+core::String GanttControlViewSheetWordWrapCommand::GetMenuCaption() const {
+  return GetResString(sqeGanttControlCommandWordWrapCaption);
+}
+
+void GanttControlViewSheetWordWrapCommand::DoExecute() {
+  RecordAndExecute(Control(),
+                   std::make_unique<GanttControlSheetToggleWordWrapHistoryItem>(sheet_, column_));
+}
+
+core::String GanttControlViewSheetShowChooseColumnDetailsDialogCommand::GetMenuCaption() const {
+  return GetResString(sqeGanttControlCommandShowChooseColumnDetailsDialogCaption);
 }
 
 core::String GanttControlViewSheetHideColumnCommand::GetMenuCaption() const {

@@ -60,6 +60,13 @@ class IGanttControlChartView {
   virtual void RefreshRows() = 0;
   // The sheet's delete-focused-task action (the task delete command on the focused row).
   virtual void DeleteFocusedTask() = 0;
+  // The baseline whose bars the chart draws under the task bars; -1 for none.
+  virtual int32_t BaselineNumber() const = 0;
+  virtual void SetBaselineNumber(int32_t value) = 0;
+  // The task information action for the focused task (the recurring-task dialog for a
+  // recurring summary), and the recurring-task dialog for a new task at the focused row.
+  virtual void ShowTaskInformation() {}
+  virtual void ShowNewRecurringTask() {}
   GanttControlChartViewPopupMenuItems PopupMenuItems;
 };
 
@@ -73,7 +80,28 @@ class IGanttControlTimelineView {
   // Marks the timeline changed; EndTimelineUpdate then tells its listeners once.
   virtual void TimelineChanged() = 0;
   virtual void EndTimelineUpdate() = 0;
+  // The timeline's task information action.
+  virtual void ShowTaskInformation(GanttControlTask* task) { (void)task; }
   GanttControlTimelineViewPopupMenuItems PopupMenuItems;
+};
+
+// The control's menu images, by number (its SVG resources of the same names).
+enum class GanttControlMenuImage : int8_t {
+  None = -1,
+  TaskAutoSchedule,
+  TaskManualSchedule,
+  TaskManualScheduleMoreInformationNeeded,
+  TaskCompleted,
+  TaskConstraintByStart,
+  TaskConstraintByFinish,
+  Info,
+  MenuScrollToTask,
+  MenuTaskInformation,
+  TaskRecurring,
+  MenuInsertColumn,
+  MenuHideColumn,
+  MenuRenameColumn,
+  MenuWordWrap
 };
 
 class GanttControlViewCommand : public GanttControlCommand {
@@ -82,6 +110,7 @@ class GanttControlViewCommand : public GanttControlCommand {
   virtual GanttControlView* GetView() const = 0;
   virtual core::String GetMenuCaption() const { return core::String(); }
   virtual core::String GetMenuDescription() const { return core::String(); }
+  virtual GanttControlMenuImage GetMenuImage() const { return GanttControlMenuImage::None; }
   virtual bool IsChecked() const { return false; }
 };
 
@@ -142,12 +171,92 @@ class GanttControlViewChartCommand : public GanttControlViewCommand {
   GanttControlTask* FocusedRealTask() const;
 };
 
+class GanttControlViewChartShowBaselinesHistoryItem : public GanttControlHistoryItem {
+ public:
+  GanttControlViewChartShowBaselinesHistoryItem(GanttControlHistory* history,
+                                                IGanttControlChartView* view, int32_t newValue)
+      : GanttControlHistoryItem(history), view_(view), newValue_(newValue) {}
+
+ protected:
+  void DoRedo() override;
+  void DoUndo() override;
+
+ private:
+  IGanttControlChartView* view_;
+  int32_t newValue_;
+  int32_t oldValue_ = -1;
+};
+
+// Shows the bars of baseline `number` (-1: none) in the chart, as view state that undo
+// takes back; allowed in a read-only control.
+class GanttControlViewChartShowBaselinesCommand : public GanttControlViewChartCommand {
+ public:
+  GanttControlViewChartShowBaselinesCommand(GanttControlBase* control, int32_t number)
+      : GanttControlViewChartCommand(control), number_(number) {}
+  bool Enabled() const override;
+  bool IsChecked() const override;
+
+ protected:
+  void DoExecute() override;
+
+ private:
+  int32_t number_;
+};
+
+// Sets or clears baseline `number` of the focused task (selected) or of every task, then
+// brings the project's baseline of that number up to date when a task's changed.
+class GanttControlViewChartBaselinesCustomCommand : public GanttControlViewChartCommand {
+ public:
+  GanttControlViewChartBaselinesCustomCommand(GanttControlBase* control, int32_t number,
+                                              bool selected)
+      : GanttControlViewChartCommand(control), number_(number), selected_(selected) {}
+
+ protected:
+  void BeforeExecute() override;
+  void DoExecute() override;
+  void AfterExecute() override;
+  // Whether the task's baseline changed.
+  virtual bool ChangeTaskBaseline(GanttControlTask* task) = 0;
+  // The project's baseline of the number, made when missing, stamped with the time.
+  virtual void UpdateBaselineInformation();
+
+  bool needBaselineUpdateInformation_ = false;
+  int32_t number_;
+  bool selected_;
+};
+
+class GanttControlViewChartSetBaselinesCommand
+    : public GanttControlViewChartBaselinesCustomCommand {
+ public:
+  using GanttControlViewChartBaselinesCustomCommand::GanttControlViewChartBaselinesCustomCommand;
+  // Each task's own command decides, so a read-only control changes nothing.
+  bool Enabled() const override { return ChartActive(); }
+
+ protected:
+  bool ChangeTaskBaseline(GanttControlTask* task) override;
+};
+
+class GanttControlViewChartClearBaselinesCommand
+    : public GanttControlViewChartBaselinesCustomCommand {
+ public:
+  using GanttControlViewChartBaselinesCustomCommand::GanttControlViewChartBaselinesCustomCommand;
+  bool Enabled() const override;
+
+ protected:
+  bool ChangeTaskBaseline(GanttControlTask* task) override;
+  // All tasks: the project's baseline goes too; the focused one: it is stamped again.
+  void UpdateBaselineInformation() override;
+};
+
 class GanttControlScrollToTaskCommand : public GanttControlViewChartCommand {
  public:
   using GanttControlViewChartCommand::GanttControlViewChartCommand;
   bool Enabled() const override;
   bool Visible() const override;
   core::String GetMenuCaption() const override;
+  GanttControlMenuImage GetMenuImage() const override {
+    return GanttControlMenuImage::MenuScrollToTask;
+  }
 
  protected:
   void DoExecute() override;
@@ -186,6 +295,34 @@ class GanttControlDeleteTaskViewCommand : public GanttControlViewChartCommand {
 
  protected:
   void DoExecute() override;
+};
+
+class GanttControlOpenTaskInformationDialogCommand : public GanttControlViewChartCommand {
+ public:
+  using GanttControlViewChartCommand::GanttControlViewChartCommand;
+  bool Enabled() const override;
+  bool Visible() const override;
+  core::String GetMenuCaption() const override;
+  GanttControlMenuImage GetMenuImage() const override {
+    return GanttControlMenuImage::MenuTaskInformation;
+  }
+
+ protected:
+  void DoExecute() override { Chart()->ShowTaskInformation(); }
+};
+
+class GanttControlInsertRecurringTaskCommand : public GanttControlViewChartCommand {
+ public:
+  using GanttControlViewChartCommand::GanttControlViewChartCommand;
+  bool Enabled() const override;
+  bool Visible() const override;
+  core::String GetMenuCaption() const override;
+  GanttControlMenuImage GetMenuImage() const override {
+    return GanttControlMenuImage::TaskRecurring;
+  }
+
+ protected:
+  void DoExecute() override { Chart()->ShowNewRecurringTask(); }
 };
 
 class GanttControlViewTimelineCommand : public GanttControlViewCommand {
@@ -233,6 +370,23 @@ class GanttControlChangeTaskDurationValueCommand : public GanttControlChangeTask
   bool estimated_ = false;
 };
 
+class GanttControlTimelineOpenTaskInformationDialogCommand
+    : public GanttControlViewTimelineCommand {
+ public:
+  using GanttControlViewTimelineCommand::GanttControlViewTimelineCommand;
+  bool Enabled() const override;
+  bool Visible() const override;
+  core::String GetMenuCaption() const override;
+  GanttControlMenuImage GetMenuImage() const override {
+    return GanttControlMenuImage::MenuTaskInformation;
+  }
+
+ protected:
+  void DoExecute() override {
+    Timeline()->ShowTaskInformation(Timeline()->SelectedTaskList().back());
+  }
+};
+
 // Shows the selected task in the chart: the chart activated, the task's collapsed
 // ancestors expanded outermost first, its row focused and its start scrolled into view.
 class GanttControlGoToTaskCommand : public GanttControlViewTimelineCommand {
@@ -255,11 +409,55 @@ class GanttControlViewSheetColumnCommand : public GanttControlViewCommand {
                                      GanttControlSheetColumn* column)
       : GanttControlViewCommand(sheet->Control()), sheet_(sheet), column_(column) {}
   GanttControlView* GetView() const override { return dynamic_cast<GanttControlView*>(sheet_); }
-  bool Enabled() const override { return true; }
+  bool Enabled() const override { return sheet_->HasViewInfo(); }
 
  protected:
   GanttControlSheetController* sheet_;
   GanttControlSheetColumn* column_;
+};
+
+// Opens the caption editor over the column's header; the edit records the rename.
+class GanttControlViewSheetRenameColumnCommand : public GanttControlViewSheetColumnCommand {
+ public:
+  using GanttControlViewSheetColumnCommand::GanttControlViewSheetColumnCommand;
+  bool Visible() const override { return column_ && column_->AllowRename(); }
+  core::String GetMenuCaption() const override;
+  GanttControlMenuImage GetMenuImage() const override {
+    return GanttControlMenuImage::MenuRenameColumn;
+  }
+
+ protected:
+  // No history transaction: the command itself records nothing.
+  void BeginUpdate() override {}
+  void EndUpdate() override {}
+  void DoExecute() override;
+};
+
+class GanttControlViewSheetWordWrapCommand : public GanttControlViewSheetColumnCommand {
+ public:
+  using GanttControlViewSheetColumnCommand::GanttControlViewSheetColumnCommand;
+  bool Visible() const override { return column_ && column_->AllowWordWrap(); }
+  bool IsChecked() const override { return column_ && column_->WordWrap(); }
+  core::String GetMenuCaption() const override;
+  GanttControlMenuImage GetMenuImage() const override {
+    return GanttControlMenuImage::MenuWordWrap;
+  }
+
+ protected:
+  void DoExecute() override;
+};
+
+class GanttControlViewSheetShowChooseColumnDetailsDialogCommand
+    : public GanttControlViewSheetColumnCommand {
+ public:
+  using GanttControlViewSheetColumnCommand::GanttControlViewSheetColumnCommand;
+  bool Visible() const override { return sheet_->AllowColumnDetailCustomization(); }
+  core::String GetMenuCaption() const override;
+
+ protected:
+  void BeginUpdate() override {}
+  void EndUpdate() override {}
+  void DoExecute() override { sheet_->ShowColumnDetailsDialog(); }
 };
 
 class GanttControlViewSheetHideColumnCommand : public GanttControlViewSheetColumnCommand {
@@ -267,6 +465,9 @@ class GanttControlViewSheetHideColumnCommand : public GanttControlViewSheetColum
   using GanttControlViewSheetColumnCommand::GanttControlViewSheetColumnCommand;
   bool Visible() const override { return column_ && column_->AllowHide(); }
   core::String GetMenuCaption() const override;
+  GanttControlMenuImage GetMenuImage() const override {
+    return GanttControlMenuImage::MenuHideColumn;
+  }
 
  protected:
   void DoExecute() override;
@@ -279,6 +480,9 @@ class GanttControlViewSheetInsertColumnCommand : public GanttControlViewSheetCol
   using GanttControlViewSheetColumnCommand::GanttControlViewSheetColumnCommand;
   bool Visible() const override { return !InsertableColumns().empty(); }
   core::String GetMenuCaption() const override;
+  GanttControlMenuImage GetMenuImage() const override {
+    return GanttControlMenuImage::MenuInsertColumn;
+  }
   // The hidden columns that may be shown, in column order.
   std::vector<GanttControlSheetColumn*> InsertableColumns() const;
   void SetChosenColumn(GanttControlSheetColumn* column) { chosen_ = column; }
@@ -306,6 +510,7 @@ class GanttControlViewSheetBestFitColumnCommand : public GanttControlViewSheetCo
 class GanttControlViewSheetBestFitAllColumnsCommand : public GanttControlViewSheetColumnCommand {
  public:
   using GanttControlViewSheetColumnCommand::GanttControlViewSheetColumnCommand;
+  bool Visible() const override { return sheet_->AllowColumnSize(); }
   core::String GetMenuCaption() const override;
 
  protected:

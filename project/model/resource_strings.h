@@ -74,7 +74,12 @@ namespace qv::prj {
   X(sqeGanttControlCommandInsertColumnCaption)                             \
   X(sqeGanttControlCommandBestFitColumnCaption)                            \
   X(sqeGanttControlCommandBestFitAllColumnsCaption)                       \
-  X(sqeGanttControlRecurringTaskHint)
+  X(sqeGanttControlRecurringTaskHint)                                      \
+  X(sqeGanttControlCommandInformationCaption)                              \
+  X(sqeGanttControlCommandInsertRecurringTaskCaption)                      \
+  X(sqeGanttControlCommandRenameColumnCaption)                             \
+  X(sqeGanttControlCommandWordWrapCaption)                                 \
+  X(sqeGanttControlCommandShowChooseColumnDetailsDialogCaption)
 
 #define QV_PRJ_DECLARE_RESOURCE_NAME(name) inline constexpr core::StringView name = u"" #name;
 QV_PRJ_RESOURCE_NAMES(QV_PRJ_DECLARE_RESOURCE_NAME)

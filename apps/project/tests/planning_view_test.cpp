@@ -80,6 +80,12 @@ TEST(ProjectPlanningView, TheChartPaintsBarsSummaryMilestoneAndArrowsWhereItsMap
   ASSERT_TRUE(TaskOfRow(g, 19)->Milestone());
   v.SetSheetWidth(420);
   v.SetFirstVisibleDate(std::floor(TaskOfRow(g, 0)->Start()) - 1);
+  // Baseline 0 captured and shown, then row 1 moved a day on: its baseline bar stays.
+  prj::GanttControlViewChartSetBaselinesCommand(&g, 0, false).Execute();
+  prj::GanttControlViewChartShowBaselinesCommand(&g, 0).Execute();
+  const double baselineStart = TaskOfRow(g, 1)->Start();
+  g.EditCell(1, kStart, platform::text::DateToStrLocale(baselineStart + 1));
+  ASSERT_GT(TaskOfRow(g, 1)->Start(), baselineStart + 0.5);
   const uint64_t asked = v.RowRequests();
   const ui::Snapshot shot = v.Grab();
   ASSERT_GT(shot.Width, 0);
@@ -93,6 +99,17 @@ TEST(ProjectPlanningView, TheChartPaintsBarsSummaryMilestoneAndArrowsWhereItsMap
   ASSERT_GT(bar.Width, 4);
   EXPECT_EQ(bar.Left, v.DateToX(TaskOfRow(g, 1)->Start()));
   EXPECT_EQ(colourAt(bar.Left + bar.Width / 2, bar.Top + 1), ui::GanttView::kTaskBarColor);
+  // Its baseline bar where the task was, showing below the bar's foot.
+  const ui::Rect baseline = v.BaselineRect(1);
+  ASSERT_GT(baseline.Width, 4);
+  EXPECT_EQ(baseline.Left, v.DateToX(baselineStart));
+  EXPECT_LT(baseline.Left, bar.Left);
+  EXPECT_EQ(colourAt(baseline.Left + 1, baseline.Top + baseline.Height - 1),
+            ui::GanttView::kBaselineColor);
+  ASSERT_LT(bar.Left + 1, baseline.Left + baseline.Width);
+  EXPECT_EQ(colourAt(bar.Left + 1, baseline.Top + baseline.Height - 1),
+            ui::GanttView::kBaselineColor);
+  EXPECT_EQ(colourAt(bar.Left + 1, bar.Top + 1), ui::GanttView::kTaskBarColor);
   // The summary bracket over its subtasks, with a foot below the bar at its start.
   const ui::Rect summary = v.BarRect(0);
   EXPECT_EQ(colourAt(summary.Left + summary.Width / 2, summary.Top + 1),
@@ -438,6 +455,88 @@ TEST(ProjectPlanningView, TheChartAndTimelineMenusScrollAddAndRemove) {
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
+TEST(ProjectPlanningView, BaselinesAreSetClearedAndShownFromTheChartMenu) {
+  FormGanttDialogs dialogs;
+  FormGantt form;
+  GanttControl& g = form.Gantt();
+  prj::GanttControlHistory& history = g.History();
+  TypeTwentyTaskPlan(g);
+  prj::GanttControlDataModelBaselines* project = g.DataModel().Baselines();
+  const auto hasBaseline = [](prj::GanttControlTask* t, int32_t n) {
+    return t->IsValueAssigned(prj::GanttTaskAssignedValue::Baselines) && t->Baselines()->Find(n);
+  };
+  const auto tasksWith = [&](int32_t n) {
+    int count = 0;
+    for (int32_t row = 0; row < 20; ++row) count += hasBaseline(TaskOfRow(g, row), n) ? 1 : 0;
+    return count;
+  };
+  // The menu: Baseline > Set Baseline, Set Baseline for Task, Clear Baseline, Clear
+  // Baseline for Task, Show Baseline; clearing is disabled while the plan has none.
+  form.BuildViewPopupMenu();
+  ASSERT_EQ(form.ViewSubMenus.size(), 6u);
+  ui::PopupMenu& set = *form.ViewSubMenus[1];
+  EXPECT_EQ(set.Count(), 11);
+  EXPECT_EQ(set.ItemCaption(0), u"Baseline");
+  EXPECT_EQ(set.ItemCaption(10), u"Baseline 10");
+  EXPECT_FALSE(form.ViewSubMenus[3]->ItemEnabled(0));
+  EXPECT_EQ(form.ViewSubMenus[5]->ItemCaption(0), u"\u2713 None");
+  EXPECT_FALSE(form.ViewSubMenus[5]->ItemEnabled(0));
+
+  // Set baseline 0 for the plan: every task and the project's baseline, stamped.
+  const size_t before = history.Count();
+  set.ClickItem(0);
+  EXPECT_EQ(history.Count(), before + 1);
+  EXPECT_EQ(tasksWith(0), 20);
+  ASSERT_TRUE(project->Find(0));
+  const double stamp =
+      static_cast<prj::GanttControlDataModelBaseline*>(project->Find(0))->Created();
+  EXPECT_GT(stamp, 0);
+  // Shown, ticked, and undone back to none.
+  form.BuildViewPopupMenu();
+  form.ViewSubMenus[5]->ClickItem(1);
+  EXPECT_EQ(g.ViewChart().BaselineNumber(), 0);
+  form.BuildViewPopupMenu();
+  EXPECT_EQ(form.ViewSubMenus[5]->ItemCaption(1), u"\u2713 Baseline");
+  form.ActionUndo.Execute();
+  EXPECT_EQ(g.ViewChart().BaselineNumber(), -1);
+
+  // Clearing for the focused task keeps the project's baseline; for the plan, each
+  // task's goes and then the project's; undo brings them back.
+  g.Widget().SetFocusedCell(4, kName);
+  prj::GanttControlViewChartClearBaselinesCommand(&g, 0, true).Execute();
+  EXPECT_FALSE(hasBaseline(TaskOfRow(g, 4), 0));
+  EXPECT_EQ(tasksWith(0), 19);
+  EXPECT_TRUE(project->Find(0));
+  prj::GanttControlViewChartClearBaselinesCommand(&g, 0, false).Execute();
+  EXPECT_EQ(tasksWith(0), 0);
+  EXPECT_FALSE(project->Find(0));
+  form.ActionUndo.Execute();
+  EXPECT_EQ(tasksWith(0), 19);
+  EXPECT_TRUE(project->Find(0));
+  // Set for the focused task alone gives it back.
+  prj::GanttControlViewChartSetBaselinesCommand(&g, 0, true).Execute();
+  EXPECT_EQ(tasksWith(0), 20);
+  // Nothing to set again: no step, no new stamp.
+  const size_t steps = history.Count();
+  prj::GanttControlViewChartSetBaselinesCommand(&g, 0, false).Execute();
+  EXPECT_EQ(history.Count(), steps);
+
+  // Clearing a number no task has leaves the project's baseline of it.
+  prj::GanttControlViewChartSetBaselinesCommand(&g, 3, true).Execute();
+  ASSERT_TRUE(project->Find(3));
+  TaskOfRow(g, 4)->Baselines()->Delete(3);
+  prj::GanttControlViewChartClearBaselinesCommand(&g, 3, false).Execute();
+  EXPECT_TRUE(project->Find(3));
+
+  // A read-only chart sets and clears nothing.
+  g.ApplyReadOnly(true);
+  prj::GanttControlViewChartSetBaselinesCommand(&g, 5, false).Execute();
+  EXPECT_FALSE(project->Find(5));
+  EXPECT_EQ(tasksWith(5), 0);
+  EXPECT_FALSE(prj::GanttControlViewChartClearBaselinesCommand(&g, 0, false).Enabled());
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST(ProjectPlanningView, GoToTaskExpandsCollapsedAncestorsAndFocusesTheTask) {
   FormGanttDialogs dialogs;
   FormGantt form;
@@ -498,8 +597,9 @@ TEST(ProjectPlanningView, TheColumnHeaderMenuHidesAndInsertsColumns) {
   ASSERT_TRUE(form.HeaderPopupMenu);
   EXPECT_EQ(form.HeaderPopupMenu->ItemCaption(0), u"Best Fit");
   EXPECT_EQ(form.HeaderPopupMenu->ItemCaption(1), u"Best Fit (all columns)");
-  EXPECT_EQ(form.HeaderPopupMenu->ItemCaption(2), u"Hide Column");
-  form.HeaderPopupMenu->ClickItem(2);
+  EXPECT_EQ(form.HeaderPopupMenu->ItemCaption(2), u"Rename Column");
+  EXPECT_EQ(form.HeaderPopupMenu->ItemCaption(3), u"Hide Column");
+  form.HeaderPopupMenu->ClickItem(3);
   ASSERT_EQ(v.Columns().size(), shown - 1);
   EXPECT_EQ(v.Columns()[kStart].Caption, u"Finish");
   // Insert it again after "ID": one step, undone by one undo.
@@ -513,6 +613,28 @@ TEST(ProjectPlanningView, TheColumnHeaderMenuHidesAndInsertsColumns) {
   EXPECT_EQ(v.Columns().size(), shown - 1);
   form.ActionUndo.Execute();
   EXPECT_EQ(v.Columns()[kStart].Caption, u"Start");
+  // Rename through the caption editor, which proposes the caption; undone in one step.
+  dialogs.inputAnswers.push_back(u"Begins");
+  form.BuildHeaderPopupMenu(kStart);
+  form.HeaderPopupMenu->ClickItem(2);
+  ASSERT_EQ(dialogs.inputs.size(), 1u);
+  EXPECT_EQ(dialogs.inputs[0], u"Start");
+  EXPECT_EQ(v.Columns()[kStart].Caption, u"Begins");
+  form.ActionUndo.Execute();
+  EXPECT_EQ(v.Columns()[kStart].Caption, u"Start");
+  // Word wrap: the toggle item turns it over and back (the sheet itself, with one row
+  // height, offers no Word Wrap item).
+  prj::GanttControlSheetColumn* name = g.ViewChart().Column(kName);
+  EXPECT_FALSE(prj::GanttControlViewSheetWordWrapCommand(&g.ViewChart(), name).Visible());
+  g.BeginUpdate();
+  prj::RecordAndExecute(
+      &g, std::make_unique<prj::GanttControlSheetToggleWordWrapHistoryItem>(&g.ViewChart(), name));
+  g.EndUpdate();
+  EXPECT_TRUE(name->WordWrap());
+  g.History().Undo();
+  EXPECT_FALSE(name->WordWrap());
+  g.History().Redo();
+  EXPECT_TRUE(name->WordWrap());
   // Best fit: a long name widens Task Name; an empty column keeps the least width.
   TypeCell(g, 0, kName, u"A task name far longer than the column is wide, to be fitted");
   form.BuildHeaderPopupMenu(kName);

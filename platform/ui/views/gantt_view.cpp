@@ -463,6 +463,11 @@ void GanttViewWidget::PaintChart(QPainter& p, const GanttView& v,
   p.setClipRect(left, GanttView::kHeaderHeight, right - left,
                 height() - GanttView::kHeaderHeight - kScrollBarSize);
   p.setRenderHint(QPainter::Antialiasing, false);
+  // The baseline bars, under the links and the task bars.
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Rect b = v.BaselineRect(v.topRow_ + int32_t(i), rows[i]);
+    if (b.Width > 0) p.fillRect(b.Left, b.Top, b.Width, b.Height, Rgb(GanttView::kBaselineColor));
+  }
   // The link arrows into the visible rows, under the bars.
   p.setPen(QPen(Rgb(GanttView::kLinkColor), 1));
   p.setBrush(Rgb(GanttView::kLinkColor));
@@ -844,6 +849,20 @@ Rect GanttView::BarRect(int32_t row, const GanttViewRow& data) const {
       return {x0, top, std::max(1, x1 - x0), height};
     }
   }
+}
+
+Rect GanttView::BaselineRect(int32_t row) const {
+  GanttViewRow data;
+  FetchRow(row, data);
+  return BaselineRect(row, data);
+}
+
+Rect GanttView::BaselineRect(int32_t row, const GanttViewRow& data) const {
+  if (!data.HasBaseline) return {};
+  const int bottom = RowTop(row) + kRowHeight - gantt_view_detail::kBarInset;
+  const int x0 = DateToX(data.BaselineStart);
+  const int x1 = DateToX(std::max(data.BaselineStart, data.BaselineFinish));
+  return {x0, bottom - 2, std::max(2, x1 - x0), 5};
 }
 
 bool GanttView::CellAt(int x, int y, int32_t& row, int& column) const {

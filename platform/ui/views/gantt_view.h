@@ -44,6 +44,10 @@ struct GanttViewRow {
   double Finish = 0;
   int Progress = 0;  // percent complete
   bool Manual = false;
+  // A baseline bar drawn under the task bar, from BaselineStart to BaselineFinish.
+  bool HasBaseline = false;
+  double BaselineStart = 0;
+  double BaselineFinish = 0;
   std::vector<GanttViewLink> Predecessors;
 };
 
@@ -165,6 +169,7 @@ class GanttView : public Widget {
   static constexpr uint32_t kSummaryColor = 0x404040;
   static constexpr uint32_t kMilestoneColor = 0x101010;
   static constexpr uint32_t kLinkColor = 0x1030C0;
+  static constexpr uint32_t kBaselineColor = 0x9A9A9A;
   static constexpr uint32_t kNonWorkingColor = 0xECECEC;
   static constexpr uint32_t kTimelineSpanColor = 0xC9D7EA;
   static constexpr uint32_t kTimelineItemColor = 0x9CC0EC;
@@ -175,6 +180,8 @@ class GanttView : public Widget {
   Rect CellRect(int32_t row, int column) const;
   // The bar of a row as painted (empty without a bar).
   Rect BarRect(int32_t row) const;
+  // The baseline bar of a row (empty without one): a band showing under the bar's foot.
+  Rect BaselineRect(int32_t row) const;
   Rect TimelineItemRect(size_t item) const;
   Rect TimelineSpanRect() const;
   // The cell under a point; false outside the sheet's rows.
@@ -208,6 +215,7 @@ class GanttView : public Widget {
   void Relayout();
   void FetchRow(int32_t row, GanttViewRow& out) const;
   Rect BarRect(int32_t row, const GanttViewRow& data) const;
+  Rect BaselineRect(int32_t row, const GanttViewRow& data) const;
   void ScrollToFocused();
   int ChartLeft() const;
   int BodyTop() const;
