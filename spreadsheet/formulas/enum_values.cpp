@@ -177,14 +177,10 @@ FormulaError SpreadSheetEnumValues::PopulateNumericList(SpreadSheetFormulaResult
 
 namespace enum_values_detail {
 
-// A number, date, currency or Boolean as a number (a Boolean 1 or 0); a text that reads as
-// a number (not as a Boolean word) likewise. False for anything else.
+// A number, date or currency as a number; a text that reads as one (not as a Boolean word)
+// likewise. False for anything else.
 bool CriterionNumber(const core::Variant& value, const SpreadSheetFormatSettings& settings,
                      double& number) {
-  if (value.Type() == core::VariantType::Boolean) {
-    number = value.AsBoolean() ? 1 : 0;
-    return true;
-  }
   if (value.Type() == core::VariantType::String) {
     core::Variant converted;
     if (!TryTextToCellValue(value.AsString(), converted, settings) ||
@@ -192,14 +188,22 @@ bool CriterionNumber(const core::Variant& value, const SpreadSheetFormatSettings
       return false;
     return converted.TryAsDouble(number);
   }
-  return value.IsNumeric() && value.TryAsDouble(number);
+  return value.Type() != core::VariantType::Boolean && value.IsNumeric() &&
+         value.TryAsDouble(number);
 }
 
 // The ordering operators: false when the two values cannot be ordered.
 bool CriterionOrder(const core::Variant& value, SpreadSheetFormulaOperation operation,
                     const core::Variant& criterion, const SpreadSheetFormatSettings& settings) {
   int order = 0;
-  if (value.Type() == core::VariantType::String && criterion.Type() == core::VariantType::String) {
+  const bool valueBoolean = value.Type() == core::VariantType::Boolean;
+  const bool criterionBoolean = criterion.Type() == core::VariantType::Boolean;
+  if (valueBoolean || criterionBoolean) {
+    // A Boolean orders only against a Boolean (FALSE before TRUE).
+    if (!valueBoolean || !criterionBoolean) return false;
+    order = static_cast<int>(value.AsBoolean()) - static_cast<int>(criterion.AsBoolean());
+  } else if (value.Type() == core::VariantType::String &&
+             criterion.Type() == core::VariantType::String) {
     order = platform::text::CompareText(value.AsString(), criterion.AsString());
   } else {
     double a = 0, b = 0;

@@ -140,10 +140,10 @@ class SpreadSheetEnumValuesWithCondition : public SpreadSheetForEachData {
 // The criterion test of the conditional functions: a cell value against an operation and
 // a criterion value read by the criterion reader (texts in capitals). Both empty matches
 // "<=", "=" and ">="; one empty matches only "<>". The ordering operators compare numbers,
-// texts in the locale's order, and a text against a number as the number it reads as
-// (`settings`); "=" and "<>" never equate a text with a number, and also take a text
-// criterion as a wildcard pattern that must cover the whole text. A comparison that
-// cannot be made is no match.
+// texts in the locale's order, Booleans only against Booleans, and a text against a number
+// as the number it reads as (`settings`); "=" and "<>" never equate a text with a number,
+// and also take a text criterion as a wildcard pattern that must cover the whole text. A
+// comparison that cannot be made is no match.
 bool MatchCriterion(const core::Variant& value, SpreadSheetFormulaOperation operation,
                     const core::Variant& criterion, const SpreadSheetFormatSettings& settings);
 

@@ -60,6 +60,8 @@ TEST(ConditionalFunctions, CountsSumsAndAverages) {
       {u"=COUNTIF(A1:A10,\"~*\")", u"1"},
       // Ordering converts a number written as text; equality never equates them.
       {u"=COUNTIF(A1:A10,\">=10\")", u"2"},
+      {u"=COUNTIF(B1:B10,\">0\")", u"8"},  // not TRUE, not the text x
+      {u"=COUNTIF(B1:B10,TRUE)", u"1"},
       {u"=COUNTIF(A1:A10,12)", u"1"},
       {u"=COUNTIF(A1:A10,\"12\")", u"1"},
       {u"=COUNTIF(A1:A10,\"<b\")", u"5"},  // the texts 12, abc, Apex, Apple and *
