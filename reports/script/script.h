@@ -89,6 +89,7 @@ class Script : public report::foundation::CustomComponent {
   Script* ProgRunning() const { return progRunning_; }
   void SetProgRunning(Script* s) { progRunning_ = s; }
   bool MainProg() const { return mainProg_; }
+  void SetMainProg(bool on) { mainProg_ = on; }
   // The name of the procedure running in the innermost running script.
   String ProgName() const;
   void SetProgName(const String& name);

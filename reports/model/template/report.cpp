@@ -23,6 +23,7 @@
 #include "reports/model/styles/styles.h"
 #include "reports/model/styles/watermarks.h"
 #include "reports/model/template/delayed_commands.h"
+#include "reports/model/template/expression_cache.h"
 #include "reports/model/template/io_transports.h"
 #include "reports/model/template/preview_pages_list.h"
 #include "reports/model/template/report_contracts.h"
@@ -142,11 +143,15 @@ Report::Report(platform::components::Component* owner)
   errors_->SetSorted(true);
   errors_->SetDuplicates(platform::components::Duplicates::Ignore);
   script_->SetExtendedCharset(true);
+  // The registration modules of the program (the script library's types, functions and
+  // classes).
+  script_->AddRTTI();
   if (const auto& setup = ReportScriptSetupHook()) setup(*script_);
   if (EngineFactory make = GetEngineFactory()) engine_ = make(*this);
   previewPagesList_ = std::make_unique<PreviewPagesList>(this);
   if (engine_) engine_->SetPreviewPages(previewPagesList_->Current());
   commandManager_ = std::make_unique<DelayedCommandManager>();
+  expressionCache_ = std::make_unique<ExpressionCache>(script_.get());
   Clear();
 }
 
@@ -157,6 +162,7 @@ Report::~Report() {
   parentReportObject_.reset();
   previewPagesList_.reset();
   engine_.reset();
+  expressionCache_.reset();
 }
 
 void Report::Clear() {

@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
+#include "core/variant.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/model/tree/component.h"
 
@@ -42,6 +44,7 @@ class Styles;
 class Watermarks;
 class DelayedCommandManager;
 class CustomIOTransport;
+class ExpressionCache;
 enum class FilterAccess : uint8_t;
 
 // What InheritFromTemplate does with objects, variables and styles of the report whose
@@ -184,6 +187,44 @@ class Report : public Component {
   // when it is empty.
   void ShowErrorReport();
 
+  // ---- expressions and script ----
+  // The value of an expression: a plain name (dataset field, system, report, global or
+  // script variable) directly, anything else through the expression cache with
+  // `script` (the report's when null) as its scope. A failure raises ReportScriptError
+  // (recorded under CurObject in the error list) unless IgnoreExprError gives the
+  // text back; an ignored division by zero gives Empty. `fromRunningScript`: called by
+  // running script code (the message then begins "Error in Calc expression:").
+  core::Variant Calc(const String& expression, script::Script* script = nullptr,
+                     bool fromRunningScript = false);
+  // A plain name's value; false when the name is none of those Calc looks up first.
+  bool ResolveValueByName(const String& name, core::Variant& value);
+  // Registers the report's objects ("Report", "Value", "Self" and the functions Get, Set,
+  // IIF, SUM, AVG, MIN, MAX and COUNT too) in the script and compiles the report's
+  // script, a parent template's first. `activeReport` (this one when null) is the
+  // report the registrations stand for. False with the error in the error list.
+  bool PrepareScript(Report* activeReport = nullptr);
+  // A script function whose calls go to OnUserFunction; re-added to a parent
+  // template's script by PrepareScript.
+  void AddFunction(const String& declaration, const String& category = String(),
+                   const String& description = String());
+  // Runs the script procedure `handler` with the object as its one parameter, when the
+  // engine runs or `runAlways` is set.
+  void DoNotifyEvent(platform::components::Object* object, const String& handler,
+                     bool runAlways = false);
+  // The same with a parameter array that the handler may change.
+  void DoParamEvent(const String& handler, core::Variant& params, bool runAlways = false);
+  // The host's callback, then the object's own script handler.
+  void DoBeforePrint(Component* object);
+  void DoAfterPrint(Component* object);
+  // The script variables "Value" (the value of the object being printed) and "Self".
+  core::Variant LocalValue() const;
+  void SetLocalValue(const core::Variant& value);
+  platform::components::Object* SelfValue() const;
+  void SetSelfValue(platform::components::Object* view);
+  ExpressionCache& GetExpressionCache() const { return *expressionCache_; }
+  bool CaseSensitiveExpressions() const;
+  void SetCaseSensitiveExpressions(bool on);
+
   // The messages of loading and preparing: sorted, each distinct message once.
   platform::components::StringList& Errors() const { return *errors_; }
   Variables& GetVariables() const { return *variables_; }
@@ -250,6 +291,14 @@ class Report : public Component {
 
   text::DrawText& GetReportDrawText() const { return *drawText_; }
 
+  // The host's values for names (a non-empty value is the result).
+  std::function<void(const String& name, core::Variant& value)> OnGetValue;
+  std::function<void(Report& report, const String& name, core::Variant& value)> OnNewGetValue;
+  // Answers the functions added with AddFunction.
+  std::function<core::Variant(const String& name, std::vector<core::Variant>& params)>
+      OnUserFunction;
+  std::function<void(Component& object)> OnBeforePrint;
+  std::function<void(Component& object)> OnAfterPrint;
   // Loads a parent template's content into the report in place of the built-in lookup
   // of its file.
   std::function<void(Report& report, const String& templateName)> OnLoadTemplate;
@@ -280,6 +329,14 @@ class Report : public Component {
   // parent object.
   void LoadParentReport(const String& path);
   void SetAncestorFlags(bool on);
+  // The functions of the script that the report answers itself.
+  void AddReportMethods(Report& handler);
+  core::Variant EvaluateMacroFunction(const String& name, const std::vector<core::Variant>& args);
+  core::Variant GetForScript(const String& name);
+
+  struct HostFunction {
+    String Declaration, Category, Description;
+  };
 
   std::unique_ptr<platform::components::StringList> errors_;
   std::unique_ptr<Variables> variables_;
@@ -299,6 +356,11 @@ class Report : public Component {
   std::unique_ptr<CustomEngine> engine_;
   std::unique_ptr<PreviewPagesList> previewPagesList_;
   std::unique_ptr<DelayedCommandManager> commandManager_;
+  std::unique_ptr<ExpressionCache> expressionCache_;
+  std::vector<HostFunction> hostFunctions_;
+  script::Script* firstParentScript_ = nullptr;
+  bool firstParentKept_ = false;
+  int32_t calcDepth_ = 0;
   String fileName_;
   CustomDesigner* designer_ = nullptr;
   bool isScriptObjectsAdded_ = false;
