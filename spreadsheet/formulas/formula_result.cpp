@@ -474,6 +474,11 @@ bool SpreadSheetFormulaResult::ExtractDateTimeParameterCore(Variant& value,
                                                             int32_t index, bool withoutBoolean) {
   bool canConvert;
   if (!ExtractParameter(value, canConvert, index, params)) return false;
+  return ConvertToDateTime(value, canConvert, withoutBoolean);
+}
+
+bool SpreadSheetFormulaResult::ConvertToDateTime(Variant& value, bool canConvert,
+                                                 bool withoutBoolean) {
   const Variant original = value;
   const bool is1904 = FormatSettings().DateTimeSystem == SpreadSheetDateTimeSystem::dts1904;
   if (ConvertToNumeric(value, canConvert, withoutBoolean)) {
@@ -651,6 +656,10 @@ bool SpreadSheetFormulaResult::ConvertToNumeric(Variant& value, bool canConvertT
 }
 
 // ---- Helpers ----------------------------------------------------------------------------
+
+bool TryUserDateText(StringView text, double& date) {
+  return formula_result_detail::TryPlatformDate(text, date);
+}
 
 void CalculateChain(SpreadSheetFormulaToken* first, SpreadSheetFormulaResult& result,
                     bool nullToZero) {

@@ -107,6 +107,9 @@ class SpreadSheetFormulaResult {
                SpreadSheetForEachData* data);
   // Text, Booleans, empty values to a number (see the cpp); sets #VALUE! on failure.
   bool ConvertToNumeric(core::Variant& value, bool canConvertText, bool withoutBoolean);
+  // A workbook serial (not negative, else #NUM!) or a date text of the user's locale to a
+  // calendar date-time, as the date extractors read their argument; sets #VALUE! on failure.
+  bool ConvertToDateTime(core::Variant& value, bool canConvertText, bool withoutBoolean);
 
  private:
   struct Entry {
@@ -122,6 +125,9 @@ class SpreadSheetFormulaResult {
   FormulaError errorCode_ = FormulaError::ecNone;
   bool hasCircularReferences_ = false;
 };
+
+// A date (and time) typed in the user's locale, after 1899-12-30: the calendar date-time.
+bool TryUserDateText(core::StringView text, double& date);
 
 // Calculates every token of a chain onto the stack; with `nullToZero`, a null or empty
 // variant on top becomes 0.

@@ -5,14 +5,15 @@ namespace qv::sheet {
 
 void RegisterSpreadSheetFunctions() {
   static const bool registered = [] {
-    // Compatibility, date and time and financial come after math, and lookup and
-    // reference, the recognised-only names and text last.
+    // Lookup and reference and the recognised-only names come before text.
     RegisterStatisticalFunctions();
     RegisterConditionalFunctions();
     RegisterMathFunctions();
     RegisterMathRangeFunctions();
     RegisterConditionalSumFunctions();
     RegisterCompatibilityFunctions();
+    RegisterDateTimeFunctions();
+    RegisterFinancialFunctions();
     RegisterInformationFunctions();
     RegisterLogicalFunctions();
     RegisterTextFunctions();

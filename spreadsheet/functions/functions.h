@@ -21,6 +21,9 @@ void RegisterConditionalFunctions();
 void RegisterConditionalSumFunctions();
 // STDEV, STDEVP, VAR, VARP and the legacy names only recognised.
 void RegisterCompatibilityFunctions();
+// The date and time family, the workday functions included.
+void RegisterDateTimeFunctions();
+void RegisterFinancialFunctions();
 void RegisterInformationFunctions();
 void RegisterLogicalFunctions();
 // The text family, recognised-only names included (registered last).
