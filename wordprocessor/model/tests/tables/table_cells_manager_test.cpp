@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "wordprocessor/model/editing/delete_content.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_cells_manager.h"
@@ -214,12 +215,15 @@ TEST_F(StoryTablesFixture, CreatedTablesFollowTheStorysEdits) {
   EXPECT_EQ(RangeOf(inner), (Range{2, 3}));
   EXPECT_EQ(RangeOf(holder), (Range{2, 3}));
   EXPECT_EQ(table->EndParagraphIndex(), 5);
-  // A paragraph before the table moves it whole.
+  // Deleting the new mark merges the halves again.
+  story->CreateDeleteContentOperation()->Execute(ParagraphAt(2)->EndLogPosition(), 1, false);
+  EXPECT_EQ(RangeOf(inner), (Range{2, 2}));
+  EXPECT_EQ(RangeOf(holder), (Range{2, 2}));
+  EXPECT_EQ(test::FullModel::Text(*story).substr(0, 9), u"p0p1p2p3p");
+  // A paragraph before the table moves it whole; undo takes it out again.
   story->InsertParagraph(ParagraphAt(0)->LogPosition() + 1);
   EXPECT_EQ(table->StartParagraphIndex(), 2);
-  EXPECT_EQ(RangeOf(inner), (Range{3, 4}));
-  // Undo takes both paragraphs out again.
-  model.Undo();
+  EXPECT_EQ(RangeOf(inner), (Range{3, 3}));
   model.Undo();
   EXPECT_EQ(RangeOf(inner), (Range{2, 2}));
   EXPECT_EQ(table->EndParagraphIndex(), 4);
