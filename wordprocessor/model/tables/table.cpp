@@ -166,6 +166,31 @@ void TableCell::SetBackgroundColor(uint32_t value) {
   properties_->SetBackgroundColor(value);
 }
 
+void TableCell::SetForegroundColor(uint32_t value) {
+  properties_->SetForegroundColor(value);
+}
+void TableCell::SetCellConditionalFormatting(uint16_t value) {
+  properties_->SetCellConditionalFormatting(value);
+}
+void TableCell::SetFitText(bool value) {
+  properties_->SetFitText(value);
+}
+void TableCell::SetHideCellMark(bool value) {
+  properties_->SetHideCellMark(value);
+}
+void TableCell::SetNoWrap(bool value) {
+  properties_->SetNoWrap(value);
+}
+void TableCell::SetShading(ShadingPattern value) {
+  properties_->SetShading(value);
+}
+void TableCell::SetTextDirection(wp::TextDirection value) {
+  properties_->SetTextDirection(value);
+}
+void TableCell::SetVerticalAlignment(wp::VerticalAlignment value) {
+  properties_->SetVerticalAlignment(value);
+}
+
 void TableCell::SetStyleIndex(int32_t value) {
   if (value < 0) RaiseArgumentException(u"TableStyleIndex", value);
   if (value == styleIndex_) return;
@@ -248,6 +273,25 @@ int32_t TableRow::GridBefore() const {
 }
 int32_t TableRow::GridAfter() const {
   return properties_->GridAfter();
+}
+
+void TableRow::SetCantSplit(bool value) {
+  properties_->SetCantSplit(value);
+}
+void TableRow::SetGridAfter(int32_t value) {
+  properties_->SetGridAfter(value);
+}
+void TableRow::SetGridBefore(int32_t value) {
+  properties_->SetGridBefore(value);
+}
+void TableRow::SetHeader(bool value) {
+  properties_->SetHeader(value);
+}
+void TableRow::SetHideCellMark(bool value) {
+  properties_->SetHideCellMark(value);
+}
+void TableRow::SetTableRowAlignment(RichTextTableRowAlignment value) {
+  properties_->SetTableRowAlignment(value);
 }
 
 void TableRow::OnRowPropertiesObtainAffectedRange(void*, ObtainAffectedRangeEventArgs& args) {
@@ -432,6 +476,24 @@ uint32_t Table::GetActualBackgroundColor() const {
 
 void Table::SetBackgroundColor(uint32_t value) {
   properties_->SetBackgroundColor(value);
+}
+void Table::SetTableLayout(RichTextTableLayoutType value) {
+  properties_->SetTableLayout(value);
+}
+void Table::SetTableAlignment(RichTextTableRowAlignment value) {
+  properties_->SetTableAlignment(value);
+}
+void Table::SetTableLook(uint8_t value) {
+  properties_->SetTableLook(value);
+}
+void Table::SetTableStyleColBandSize(int32_t value) {
+  properties_->SetTableStyleColBandSize(value);
+}
+void Table::SetTableStyleRowBandSize(int32_t value) {
+  properties_->SetTableStyleRowBandSize(value);
+}
+void Table::SetIsTableOverlap(bool value) {
+  properties_->SetIsTableOverlap(value);
 }
 
 void Table::EnsureTableHasSameFrameProperties() {

@@ -25,6 +25,11 @@ class TableProperties;
 class TableRow;
 class TableRowProperties;
 enum class MergingState : uint8_t;
+enum class RichTextTableLayoutType : uint8_t;
+enum class RichTextTableRowAlignment : uint8_t;
+enum class ShadingPattern : uint8_t;
+enum class TextDirection : uint8_t;
+enum class VerticalAlignment : uint8_t;
 
 // A row's and a cell's classification for table-style lookups; Unknown: not computed yet.
 enum class ConditionalRowType : uint8_t {
@@ -115,7 +120,16 @@ class TableCell : public CustomTableCell {
   void SetVerticalMerging(MergingState value);
   // The own background colour (empty, 0, when not set).
   uint32_t BackgroundColor() const;
+  // Writers of the own properties (each sets its use bit).
   void SetBackgroundColor(uint32_t value);
+  void SetForegroundColor(uint32_t value);
+  void SetCellConditionalFormatting(uint16_t value);
+  void SetFitText(bool value);
+  void SetHideCellMark(bool value);
+  void SetNoWrap(bool value);
+  void SetShading(ShadingPattern value);
+  void SetTextDirection(wp::TextDirection value);
+  void SetVerticalAlignment(wp::VerticalAlignment value);
 
   bool IsContinueVerticalMerging() const override;
   int32_t GetEndParagraphIndexCore() const override { return endParagraphIndex_; }
@@ -224,6 +238,13 @@ class TableRow : public CustomTableRow {
   // The row's own grid before and after.
   int32_t GridBefore() const;
   int32_t GridAfter() const;
+  // Writers of the own properties (each sets its use bit).
+  void SetCantSplit(bool value);
+  void SetGridAfter(int32_t value);
+  void SetGridBefore(int32_t value);
+  void SetHeader(bool value);
+  void SetHideCellMark(bool value);
+  void SetTableRowAlignment(RichTextTableRowAlignment value);
 
  private:
   void OnRowPropertiesObtainAffectedRange(void* sender, ObtainAffectedRangeEventArgs& args);
@@ -334,7 +355,14 @@ class Table : public CustomTable {
 
   // The own background colour (empty, 0, when not set).
   uint32_t GetActualBackgroundColor() const;
+  // Writers of the own properties (each sets its use bit).
   void SetBackgroundColor(uint32_t value);
+  void SetTableLayout(RichTextTableLayoutType value);
+  void SetTableAlignment(RichTextTableRowAlignment value);
+  void SetTableLook(uint8_t value);
+  void SetTableStyleColBandSize(int32_t value);
+  void SetTableStyleRowBandSize(int32_t value);
+  void SetIsTableOverlap(bool value);
 
   // When the paragraphs before the last do not all share the first one's frame, every
   // paragraph of the table loses its frame and the table counts as containing one.

@@ -207,14 +207,19 @@ TEST_F(TableStructureFixture, PropertyChangesReachTheirRuns) {
   };
   using T = ConditionalRowType;
   MarkAllTypes(*table);
-  table->Rows().Items(1)->Properties().SetCantSplit(true);  // the rows from row 1 on
+  table->Rows().Items(1)->SetCantSplit(true);  // the rows from row 1 on
+  EXPECT_TRUE(table->Rows().Items(1)->Properties().UseCantSplit());
   EXPECT_EQ(RowTypes(*table), (std::vector<T>{T::Normal, T::Unknown, T::Unknown}));
   EXPECT_EQ(model.lastRange, runsOf(1, 3));
-  table->GetTableProperties().SetTableLook(5);
+  table->SetTableLook(5);
+  EXPECT_TRUE(table->GetTableProperties().UseTableLook());
   EXPECT_EQ(table->FirstRow()->ConditionalType(), T::Unknown);
   EXPECT_EQ(model.lastRange, runsOf(1, 3));
   table->Rows().Items(1)->FirstCell()->SetBackgroundColor(0xFF112233u);
   EXPECT_EQ(model.lastRange, runsOf(2, 2));
+  table->LastRow()->FirstCell()->SetNoWrap(true);
+  EXPECT_TRUE(table->LastRow()->FirstCell()->Properties().UseNoWrap());
+  EXPECT_EQ(model.lastRange, runsOf(3, 3));
   EXPECT_EQ(table->Rows().Items(1)->FirstCell()->BackgroundColor(), 0xFF112233u);
 }
 
