@@ -98,4 +98,19 @@ void BasePrepareReportCommand::Run() {
   report_.GetEngineOptions().AssignThreadProps(*engineOptions_);
 }
 
+void PrepareReportCommand::Run() {
+  BasePrepareReportCommand::Run();
+  report_.PrepareReport(ClearLast());
+}
+
+void ShowReportCommand::Run() {
+  BasePrepareReportCommand::Run();
+  report_.ShowReport(ClearLast());
+}
+
+void RefreshReportCommand::Run() {
+  BasePrepareReportCommand::Run();
+  report_.RefreshActivePreviewedReport();
+}
+
 }  // namespace qv::report

@@ -117,4 +117,27 @@ class BasePrepareReportCommand : public DelayedCommand {
   std::unique_ptr<report::EngineOptions> engineOptions_;
 };
 
+// Prepares the report again with the options in force when the request was made.
+class PrepareReportCommand : public BasePrepareReportCommand {
+ public:
+  using BasePrepareReportCommand::BasePrepareReportCommand;
+  void Run() override;
+  String GetName() const override { return u"TrpPrepareReportCommand"; }
+};
+
+class ShowReportCommand : public BasePrepareReportCommand {
+ public:
+  using BasePrepareReportCommand::BasePrepareReportCommand;
+  void Run() override;
+  String GetName() const override { return u"TrpShowReportCommand"; }
+};
+
+// Refreshes the previewed report (always clearing the pages prepared before).
+class RefreshReportCommand : public BasePrepareReportCommand {
+ public:
+  explicit RefreshReportCommand(Report& report) : BasePrepareReportCommand(report, true) {}
+  void Run() override;
+  String GetName() const override { return u"TrpRefreshReportCommand"; }
+};
+
 }  // namespace qv::report

@@ -1,6 +1,7 @@
 // I/O transports: the container tree, stream hand-out, temporary containers, clones,
 // the file transport and the compressed-save transport.
 #include "reports/model/template/io_transports.h"
+#include "reports/model/template/export_filter.h"
 
 #include <stdlib.h>
 
@@ -27,6 +28,7 @@ struct TransportRegistryState {
   std::vector<CustomIOTransport*> Transports;
   IOTransportFactory DefaultClass;
   IOTransportFactory TempClass;
+  IOTransportFactory DialogClass;
 };
 
 TransportRegistryState& TransportRegistry() {
@@ -77,6 +79,18 @@ void SetDefaultIOTransportClass(IOTransportFactory factory) {
   TransportRegistryState& r = TransportRegistry();
   std::lock_guard lock(r.Mutex);
   r.DefaultClass = std::move(factory);
+}
+
+IOTransportFactory DialogIOTransportClass() {
+  TransportRegistryState& r = TransportRegistry();
+  std::lock_guard lock(r.Mutex);
+  return r.DialogClass;
+}
+
+void SetDialogIOTransportClass(IOTransportFactory factory) {
+  TransportRegistryState& r = TransportRegistry();
+  std::lock_guard lock(r.Mutex);
+  r.DialogClass = std::move(factory);
 }
 
 IOTransportFactory TempIOTransportClass() {
@@ -150,6 +164,18 @@ void CustomIOTransport::AssignFilter(const CustomIOTransport& source) {
   fileName_ = source.fileName_;
   defaultExt_ = source.defaultExt_;
   extDescription_ = source.extDescription_;
+}
+
+void CustomIOTransport::InitFromExport(CustomExportFilter& filter) {
+  defaultPath_ = filter.DefaultPath;
+  defaultExt_ = filter.DefaultExt();
+  fileName_ = filter.FileName();
+  report_ = filter.Report();
+  filterString_ = filter.FilterDesc;
+  overwritePrompt_ = filter.OverwritePrompt;
+  const String folder = core::ExtractFilePath(filter.FileName());
+  basePath_ = folder.empty() ? filter.DefaultPath : folder;
+  filterAccess_ = report::FilterAccess::faWrite;
 }
 
 void CustomIOTransport::AssignOriginalSharedProperties() {

@@ -18,6 +18,7 @@
 namespace qv::report {
 
 class Report;
+class CustomExportFilter;
 
 enum class FilterVisibleState : uint8_t {
   fvDesigner,
@@ -65,6 +66,10 @@ class CustomIOTransport : public platform::components::Component {
     return false;
   }
   virtual bool AllInOneContainer() { return false; }
+  // Takes the filter's default path, extension, file name, report, description and
+  // overwrite prompt; the base path becomes the file's folder (or the default path) and
+  // the access faWrite.
+  virtual void InitFromExport(CustomExportFilter& filter);
   virtual bool OpenFilter() { return true; }
   virtual void CloseFilter();
   virtual String GetDescription() const { return String(); }
@@ -235,5 +240,9 @@ IOTransportFactory DefaultIOTransportClass();
 void SetDefaultIOTransportClass(IOTransportFactory factory);
 IOTransportFactory TempIOTransportClass();
 void SetTempIOTransportClass(IOTransportFactory factory);
+// The transport that asks for the file in a save dialog (a user-interface library
+// registers it); empty when none is.
+IOTransportFactory DialogIOTransportClass();
+void SetDialogIOTransportClass(IOTransportFactory factory);
 
 }  // namespace qv::report

@@ -11,6 +11,8 @@
 #include "platform/text/case_mapping.h"
 #include "platform/ui/cursors.h"
 #include "platform/ui/paths.h"
+#include "platform/ui/progress_window.h"
+#include "platform/ui/timer.h"
 #include "reports/foundation/resources.h"
 #include "reports/foundation/xml_codecs.h"
 #include "reports/foundation/xml_document.h"
@@ -152,11 +154,19 @@ Report::Report(platform::components::Component* owner)
   if (engine_) engine_->SetPreviewPages(previewPagesList_->Current());
   commandManager_ = std::make_unique<DelayedCommandManager>();
   expressionCache_ = std::make_unique<ExpressionCache>(script_.get());
+  timer_ = std::make_unique<platform::ui::Timer>();
+  timer_->SetInterval(50);
+  timer_->OnTimer = [this] { ShowTimerTick(); };
   Clear();
 }
 
 Report::~Report() {
   if (designer_) designer_->SetReport(nullptr);
+  ownedDesigner_.reset();
+  timer_->SetEnabled(false);
+  previewWindow_.reset();
+  if (preview_) preview_->UnInit();
+  preview_ = nullptr;
   Destroying();
   DestroyChildren();
   parentReportObject_.reset();

@@ -23,6 +23,11 @@ class StringList;
 namespace qv::script {
 class Script;
 }
+namespace qv::platform::ui {
+class Container;
+class ProgressWindow;
+class Timer;
+}  // namespace qv::platform::ui
 
 namespace qv::report {
 
@@ -45,6 +50,25 @@ class Watermarks;
 class DelayedCommandManager;
 class CustomIOTransport;
 class ExpressionCache;
+class CustomPreview;
+class CustomExportFilter;
+class ReportPreviewWindow;
+
+class View;
+// The mouse events of the preview.
+enum class MouseIntEvent : uint8_t {
+  meClick,
+  meDbClick,
+  meMouseMove,
+  meMouseUp,
+  meMouseDown,
+  meDragOver,
+  meDragDrop,
+  meMouseWheel
+};
+
+// What a progress report is about.
+enum class ProgressType : uint8_t { ptRunning, ptExporting, ptPrinting };
 enum class FilterAccess : uint8_t;
 
 // What InheritFromTemplate does with objects, variables and styles of the report whose
@@ -135,7 +159,8 @@ class Report : public Component {
   bool Modified() const { return modified_; }
   void SetModified(bool on) { modified_ = on; }
   bool Terminated() const { return terminated_; }
-  void SetTerminated(bool on) { terminated_ = on; }
+  // Setting it also stops a running script.
+  void SetTerminated(bool on);
   bool Preparing() const { return preparing_; }
   void SetPreparing(bool on) { preparing_ = on; }
   // The name of the object whose expression is being evaluated.
@@ -225,6 +250,70 @@ class Report : public Component {
   bool CaseSensitiveExpressions() const;
   void SetCaseSensitiveExpressions(bool on);
 
+  // ---- preview interaction ----
+  // Each lets the object's component handling react, runs the view's script handler
+  // with a parameter array it may change, and calls the host's callback.
+  // [view, button, shift, modified] to OnPreviewClick or OnPreviewDblClick.
+  void DoPreviewClick(View* view, MouseButton button, ShiftState shift, bool& modified,
+                      InteractiveEventsParams& params, bool isDouble);
+  // [view, shift, x, y, modified, False] to OnMouseMove; the component handling runs
+  // only when the handler sets the last element (always without a handler).
+  void DoBaseMouseMove(View* view, int32_t x, int32_t y, ShiftState shift,
+                       InteractiveEventsParams& params);
+  // Mouse up and down: [view, x, y, button, shift, modified, False]; true when the
+  // handler suppressed the default handling (or mouse-down's own answer).
+  bool DoBaseMouseEvents(MouseIntEvent kind, View* view, int32_t x, int32_t y, MouseButton button,
+                         ShiftState shift, InteractiveEventsParams& params);
+  // [view, refresh] to OnMouseEnter / OnMouseLeave after the host's callback.
+  void DoMouseEnter(View* view, Component* previousObject, InteractiveEventsParams& params);
+  void DoMouseLeave(View* view, int32_t x, int32_t y, Component* nextObject,
+                    InteractiveEventsParams& params);
+
+  // ---- actions ----
+  // Builds the prepared pages: datasets checked, the script prepared and run, the engine
+  // run; with the engine option DestroyForms the template is reloaded afterwards (the
+  // run's errors kept). True when the engine finished and no error was recorded; the
+  // errors are shown once. Queued (false) while an action runs.
+  bool PrepareReport(bool clearLast = true);
+  // Runs the engine for one page, without dialogs.
+  bool PreparePage(Page* page);
+  // Shows the preview and prepares the pages while it is visible (after the timer's
+  // first tick without a running script); with old-style progress prepares first.
+  // Queued while an action runs.
+  void ShowReport(bool clearLast = true);
+  // Shows the prepared pages in the attached preview control, or in a preview window
+  // of the registered class (none: nothing shows).
+  void ShowPreparedReport();
+  bool Print();
+  bool Export(CustomExportFilter& filter);
+  // Opens the registered designer for the report (nothing when one is open or none is
+  // registered); modally it is freed when it closes.
+  void DesignReport(bool modal = true, bool mdiChild = false);
+  void DesignReportInPanel(platform::ui::Container& panel);
+  // A modal designer of the current prepared page; whether the report was modified.
+  bool DesignPreviewPage();
+  // Queued while an action runs; otherwise the attached preview builds the report again.
+  void RefreshActivePreviewedReport();
+  // A status text in the progress window and the report's own preview window.
+  void SetProgressMessage(const String& text, bool hint = false, bool handleMessages = false);
+  // The engine's and the exports' progress: host callbacks, the progress window, the
+  // attached preview.
+  virtual void InternalOnProgressStart(ProgressType type);
+  virtual void InternalOnProgress(ProgressType type, int32_t progress);
+  virtual void InternalOnProgressStop(ProgressType type);
+  // The attached preview control (not owned).
+  CustomPreview* Preview() const { return preview_; }
+  void SetPreview(CustomPreview* preview) { preview_ = preview; }
+  // The report's own preview window while one is shown; the window calls
+  // PreviewWindowClosed when it closes.
+  ReportPreviewWindow* PreviewWindow() const { return previewWindow_.get(); }
+  void PreviewWindowClosed();
+  // The prepared pages changed: the attached preview is told.
+  void PreviewPagesChanged();
+  // Drives ShowReport's deferred preparation.
+  platform::ui::Timer& ShowTimer() const { return *timer_; }
+  platform::ui::ProgressWindow* Progress() const { return progress_.get(); }
+
   // The messages of loading and preparing: sorted, each distinct message once.
   platform::components::StringList& Errors() const { return *errors_; }
   Variables& GetVariables() const { return *variables_; }
@@ -297,6 +386,19 @@ class Report : public Component {
   // Answers the functions added with AddFunction.
   std::function<core::Variant(const String& name, std::vector<core::Variant>& params)>
       OnUserFunction;
+  std::function<void(Report& report)> OnBeginDoc;
+  std::function<void(Report& report)> OnEndDoc;
+  std::function<void(Report& report)> OnAfterScriptCompile;
+  std::function<void(Report& report)> OnPreview;
+  std::function<void(Report& report, ProgressType type, int32_t progress)> OnProgressStart;
+  std::function<void(Report& report, ProgressType type, int32_t progress)> OnProgress;
+  std::function<void(Report& report, ProgressType type, int32_t progress)> OnProgressStop;
+  std::function<void(View& view, MouseButton button, ShiftState shift, bool& modified)>
+      OnClickObject;
+  std::function<void(View& view, MouseButton button, ShiftState shift, bool& modified)>
+      OnDblClickObject;
+  std::function<void(View& view)> OnMouseEnter;
+  std::function<void(View& view)> OnMouseLeave;
   std::function<void(Component& object)> OnBeforePrint;
   std::function<void(Component& object)> OnAfterPrint;
   // Loads a parent template's content into the report in place of the built-in lookup
@@ -334,6 +436,15 @@ class Report : public Component {
   core::Variant EvaluateMacroFunction(const String& name, const std::vector<core::Variant>& args);
   core::Variant GetForScript(const String& name);
 
+  void ShowTimerTick();
+  // Makes the designer of the registered class for the report (false: one is open or
+  // none is registered).
+  bool OpenDesigner();
+  // [view, refresh] to a mouse enter or leave handler; the refresh flag comes back.
+  void RunPreviewRefreshHandler(View& view, const String& handler, InteractiveEventsParams& params);
+  // Takes a copy of the template for the reload after a run; null without
+  // DestroyForms.
+  void ReloadAfterRun(core::Stream& snapshot);
   struct HostFunction {
     String Declaration, Category, Description;
   };
@@ -357,6 +468,11 @@ class Report : public Component {
   std::unique_ptr<PreviewPagesList> previewPagesList_;
   std::unique_ptr<DelayedCommandManager> commandManager_;
   std::unique_ptr<ExpressionCache> expressionCache_;
+  std::unique_ptr<platform::ui::Timer> timer_;
+  std::unique_ptr<platform::ui::ProgressWindow> progress_;
+  std::unique_ptr<ReportPreviewWindow> previewWindow_;
+  std::unique_ptr<CustomDesigner> ownedDesigner_;
+  CustomPreview* preview_ = nullptr;
   std::vector<HostFunction> hostFunctions_;
   script::Script* firstParentScript_ = nullptr;
   bool firstParentKept_ = false;

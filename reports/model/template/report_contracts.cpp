@@ -166,6 +166,7 @@ struct ContractFactories {
   PreviewPagesFactory PreviewPages;
   OutlineFactory Outline;
   DesignerFactory Designer;
+  PreviewWindowFactory PreviewWindow;
 };
 
 ContractFactories& Factories() {
@@ -204,6 +205,12 @@ void SetOutlineFactory(OutlineFactory factory) {
 }
 OutlineFactory GetOutlineFactory() {
   return GetFactory(&ContractFactories::Outline);
+}
+void SetPreviewWindowFactory(PreviewWindowFactory factory) {
+  SetFactory(&ContractFactories::PreviewWindow, std::move(factory));
+}
+PreviewWindowFactory GetPreviewWindowFactory() {
+  return GetFactory(&ContractFactories::PreviewWindow);
 }
 void SetDesignerFactory(DesignerFactory factory) {
   SetFactory(&ContractFactories::Designer, std::move(factory));

@@ -21,6 +21,9 @@ class ClassInfo;
 namespace qv::platform::graphics {
 class Canvas;
 }
+namespace qv::platform::ui {
+class Container;
+}
 namespace qv::report::foundation {
 class XMLItem;
 }
@@ -287,6 +290,11 @@ class CustomDesigner : public platform::components::Component {
   virtual void SetSelection(Component* component, const String& propertyName,
                             int32_t selectionStart, int32_t selectionEnd) = 0;
   virtual String GetDataSelectedAsExp() = 0;
+  // Shows the designer window (its first user message posted): modally, returning when
+  // it closes, or not; an MDI child when asked.
+  virtual void ShowDesigner(bool modal, bool mdiChild) { (void)modal, (void)mdiChild; }
+  // Places the designer's controls in a panel of the host (its outermost form hosts it).
+  virtual void HostControls(platform::ui::Container& panel) { (void)panel; }
 
   // The report's settings store unless the default one is asked for; null without a
   // report. The caller owns a store made from the report.
@@ -313,6 +321,40 @@ class CustomDesigner : public platform::components::Component {
   std::vector<Component*> objects_;
   std::vector<Component*> selectedObjects_;
   Page* page_ = nullptr;
+};
+
+// A preview control the host attaches to a report (not owned by the report).
+class CustomPreview {
+ public:
+  virtual ~CustomPreview() = default;
+  // Shows the prepared pages of the report.
+  virtual void Init(Report* report, CustomPreviewPages* pages) = 0;
+  // Lets go of the report.
+  virtual void UnInit() {}
+  // Builds the previewed report again.
+  virtual void RefreshReport() {}
+  // The engine's progress while it prepares pages (page numbers from 0).
+  virtual void InternalOnProgressStart() {}
+  virtual void InternalOnProgress(int32_t page) { (void)page; }
+  virtual void InternalOnProgressStop() {}
+  // The prepared pages changed.
+  virtual void PagesChanged() {}
+};
+
+// The report's own preview window, made through the factory the host registers.
+class ReportPreviewWindow {
+ public:
+  virtual ~ReportPreviewWindow() = default;
+  virtual CustomPreview& Preview() = 0;
+  // Sets the window up for the report's preview options (size, position, buttons).
+  virtual void Init() {}
+  // Returns when the window is closed.
+  virtual void ShowModal() = 0;
+  // Shows the window and returns; the window tells the report when it closes.
+  virtual void Show() = 0;
+  virtual void Close() = 0;
+  // A status text, or a hint.
+  virtual void SetMessage(const String& text, bool hint) { (void)text, (void)hint; }
 };
 
 // A wizard of the designer.
@@ -344,5 +386,10 @@ void SetOutlineFactory(OutlineFactory factory);
 OutlineFactory GetOutlineFactory();
 void SetDesignerFactory(DesignerFactory factory);
 DesignerFactory GetDesignerFactory();
+// The report's own preview window (`owner`: the open designer, or null).
+using PreviewWindowFactory =
+    std::function<std::unique_ptr<ReportPreviewWindow>(Report& report, CustomDesigner* owner)>;
+void SetPreviewWindowFactory(PreviewWindowFactory factory);
+PreviewWindowFactory GetPreviewWindowFactory();
 
 }  // namespace qv::report

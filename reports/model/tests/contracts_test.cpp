@@ -14,112 +14,20 @@
 #include "reports/model/template/preview_pages_list.h"
 #include "reports/model/template/report.h"
 #include "reports/model/template/report_contracts.h"
+#include "reports/model/tests/report_fakes.h"
 
 namespace qv::report {
 namespace {
 
-// An engine that records its runs.
-class ContractsTestEngine : public CustomEngine {
- public:
-  using CustomEngine::CustomEngine;
-  CustomAggregateList* Aggregates() override { return nullptr; }
-  long double CurColumnWidth() override { return 0; }
-  long double CurColumnPos() override { return 0; }
-  void EndPage() override {}
-  bool IsMultiColumnPage() override { return false; }
-  void NewColumn() override {}
-  void NewPage() override {}
-  void PrepareShiftTree(Component*) override {}
-  Band* ShowBand(Band* band) override { return band; }
-  void ShowBand(const platform::components::ClassInfo&) override {}
-  void Stretch(Band*, bool) override {}
-  void UnStretch(Band*) override {}
-  void InitializeSplit(Component*, std::vector<Component*>&, std::vector<Component*>&) override {}
-  bool SplitObjects(Component*, std::vector<Component*>&, std::vector<Component*>&,
-                    long double) override {
-    return false;
-  }
-  void FinalizeSplit(Component*, std::vector<Component*>&, std::vector<Component*>&,
-                     long double) override {}
-  long double HeaderHeight(bool) override { return 0; }
-  long double FooterHeight() override { return 0; }
-  long double FreeSpace() override { return 0; }
-  core::Variant GetAggregateValue(const String&, const String&, Component*, int32_t) override {
-    return core::Variant::Null();
-  }
-  Page* GetCurrentPage() override { return nullptr; }
-  void ProcessObject(View*) override {}
-  bool Run(bool, bool, Page*) override { return true; }
-};
-
-// Prepared pages holding only a page count.
-class ContractsTestPages : public CustomPreviewPages {
- public:
-  using CustomPreviewPages::CustomPreviewPages;
-  int32_t Count() override { return pages_; }
-  ReportPage* GetPage(int32_t) override { return nullptr; }
-  core::Point GetPageSize(int32_t) override { return {}; }
-  void Clear() override { pages_ = 0; }
-  void Initialize() override {}
-  void AddObject(Component*) override {}
-  void AddPage(ReportPage* page) override {
-    ++pages_;
-    CustomPreviewPages::AddPage(page);
-  }
-  void AddSourcePage(Page*) override {}
-  void AddToSourcePage(Component*) override {}
-  void BeginPass() override {}
-  void ClearFirstPassPages() override {}
-  void CutObjects(int32_t) override {}
-  void DeleteObjects(int32_t) override {}
-  void DeleteAnchors(int32_t) override {}
-  void IncLogicalPageNumber() override {}
-  bool IsCompositeReport() override { return false; }
-  void ResetLogicalPageNumber() override {}
-  void PasteObjects(long double, long double) override {}
-  void ShiftAnchors(int32_t, int32_t) override {}
-  void* GetPicture(CachedGraphicType, int32_t) override { return nullptr; }
-  void AddPicture(PictureView*) override {}
-  int32_t AddGraphic(void*) override { return 0; }
-  bool BandExists(Band*) override { return false; }
-  int32_t GetCurPosition() override { return 0; }
-  int32_t GetAnchorCurPosition() override { return 0; }
-  long double GetLastY(long double) override { return 0; }
-  int32_t GetLogicalPageNo() override { return 0; }
-  int32_t GetLogicalTotalPages() override { return 0; }
-  void AddEmptyPage(int32_t) override {}
-  void DeletePage(int32_t) override {}
-  void ModifyPage(int32_t, ReportPage*) override {}
-  void ModifyObject(Component*) override {}
-  void DrawPage(int32_t, platform::graphics::Canvas&, long double, long double, long double,
-                long double, bool) override {}
-  void ObjectOver(int32_t, int32_t, int32_t, MouseButton, uint32_t, long double, int32_t, int32_t,
-                  InteractiveEventsParams&) override {}
-  void AddFrom(report::Report*) override {}
-  void AddFromPreviewPages(CustomPreviewPages*) override {}
-  void LoadFromStream(core::Stream&, bool) override {}
-  void SaveToStream(core::Stream&) override {}
-  bool SaveToFilter(CustomIOTransport&, const String&) override { return false; }
-  bool LoadFromFile(const String&, bool) override { return false; }
-  void SaveToFile(const String&) override {}
-  bool Print() override { return true; }
-  bool Export(CustomExportFilter&) override { return false; }
-  int Refreshes = 0;
-  void RefreshPages() override {
-    ++Refreshes;
-    CustomPreviewPages::RefreshPages();
-  }
-
- private:
-  int32_t pages_ = 0;
-};
+using fakes::FakeEngine;
+using fakes::FakePreviewPages;
 
 // Registers the test classes for the duration of a test.
 class ContractsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetEngineFactory([](Report& r) { return std::make_unique<ContractsTestEngine>(&r); });
-    SetPreviewPagesFactory([](Report& r) { return std::make_unique<ContractsTestPages>(&r); });
+    SetEngineFactory([](Report& r) { return std::make_unique<FakeEngine>(&r); });
+    SetPreviewPagesFactory([](Report& r) { return std::make_unique<FakePreviewPages>(&r); });
   }
   void TearDown() override {
     SetEngineFactory(nullptr);
@@ -171,7 +79,7 @@ TEST_F(ContractsTest, PreparedPagesBaseBehaviours) {
   pages.SetWatermarks(nullptr);
   EXPECT_EQ(pages.Watermarks().Count(), 0);
 
-  auto& test = static_cast<ContractsTestPages&>(pages);
+  auto& test = static_cast<FakePreviewPages&>(pages);
   test.AddPage(nullptr);
   test.AddPage(nullptr);
   EXPECT_EQ(pages.PostProcessor().PageCount, 2);
@@ -225,7 +133,7 @@ TEST_F(ContractsTest, PreviewPagesListSwitching) {
   EXPECT_EQ(list.Current(), first);
 
   // A new main entry goes first and the current entry stays current.
-  auto outside = std::make_unique<ContractsTestPages>(&report);
+  auto outside = std::make_unique<FakePreviewPages>(&report);
   CustomPreviewPages* main = outside.get();
   list.SetMain(std::move(outside));
   EXPECT_EQ(list.Main(), main);

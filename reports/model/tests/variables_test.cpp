@@ -46,19 +46,14 @@ TEST(VariablesTest, CategoryOperations) {
        [](Variables& v) { v.AddVariable(u"B", u"b2", core::Variant(1)); },
        u"u1| A|a1|a2| B|b1|b2|"},
       {"add into a missing category adds nothing",
-       [](Variables& v) { v.AddVariable(u"C", u"c1", core::Variant(1)); },
-       u"u1| A|a1|a2| B|b1|"},
+       [](Variables& v) { v.AddVariable(u"C", u"c1", core::Variant(1)); }, u"u1| A|a1|a2| B|b1|"},
       {"a name of another category keeps its place",
-       [](Variables& v) { v.AddVariable(u"A", u"B1", core::Variant(7)); },
-       u"u1| A|a1|a2| B|b1|"},
-      {"delete the first category", [](Variables& v) { v.DeleteCategory(u"A"); },
-       u"u1| B|b1|"},
-      {"delete the last category", [](Variables& v) { v.DeleteCategory(u"b"); },
-       u"u1| A|a1|a2|"},
+       [](Variables& v) { v.AddVariable(u"A", u"B1", core::Variant(7)); }, u"u1| A|a1|a2| B|b1|"},
+      {"delete the first category", [](Variables& v) { v.DeleteCategory(u"A"); }, u"u1| B|b1|"},
+      {"delete the last category", [](Variables& v) { v.DeleteCategory(u"b"); }, u"u1| A|a1|a2|"},
       {"delete a missing category", [](Variables& v) { v.DeleteCategory(u"C"); },
        u"u1| A|a1|a2| B|b1|"},
-      {"delete a variable", [](Variables& v) { v.DeleteVariable(u"A2"); },
-       u"u1| A|a1| B|b1|"},
+      {"delete a variable", [](Variables& v) { v.DeleteVariable(u"A2"); }, u"u1| A|a1| B|b1|"},
       {"a header is no plain name", [](Variables& v) { v.DeleteVariable(u"A"); },
        u"u1| A|a1|a2| B|b1|"},
   };
@@ -83,7 +78,7 @@ TEST(VariablesTest, Lists) {
     std::u16string names;
   };
   const Case cases[] = {
-      {true, u"", u"u1|"},  {false, u"", u""},   {true, u"a", u"a1|a2|"},
+      {true, u"", u"u1|"},  {false, u"", u""}, {true, u"a", u"a1|a2|"},
       {true, u"B", u"b1|"}, {true, u"C", u""},
   };
   for (const Case& c : cases) {

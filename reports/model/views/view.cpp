@@ -54,6 +54,11 @@ const ClassInfo& View::StaticClassInfo() {
                   &ReportComponent::SetOnBeforePrint)
           .String(u"OnContentChanged", &ReportComponent::OnContentChanged,
                   &ReportComponent::SetOnContentChanged)
+          .String(u"OnMouseEnter", &View::OnMouseEnter, &View::SetOnMouseEnter)
+          .String(u"OnMouseLeave", &View::OnMouseLeave, &View::SetOnMouseLeave)
+          .String(u"OnMouseDown", &View::OnMouseDown, &View::SetOnMouseDown)
+          .String(u"OnMouseMove", &View::OnMouseMove, &View::SetOnMouseMove)
+          .String(u"OnMouseUp", &View::OnMouseUp, &View::SetOnMouseUp)
           .String(u"OnPreviewClick", &ReportComponent::OnPreviewClick,
                   &ReportComponent::SetOnPreviewClick)
           .String(u"OnPreviewDblClick", &ReportComponent::OnPreviewDblClick,

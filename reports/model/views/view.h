@@ -26,12 +26,24 @@ class View : public ReportComponent {
 
   Align GetAlign() const { return align_; }
   void SetAlign(Align value) { align_ = value; }
+  // The script procedures run for the mouse in the preview (names; empty: none).
+  const String& OnMouseEnter() const { return onMouseEnter_; }
+  void SetOnMouseEnter(const String& v) { onMouseEnter_ = v; }
+  const String& OnMouseLeave() const { return onMouseLeave_; }
+  void SetOnMouseLeave(const String& v) { onMouseLeave_ = v; }
+  const String& OnMouseDown() const { return onMouseDown_; }
+  void SetOnMouseDown(const String& v) { onMouseDown_ = v; }
+  const String& OnMouseMove() const { return onMouseMove_; }
+  void SetOnMouseMove(const String& v) { onMouseMove_ = v; }
+  const String& OnMouseUp() const { return onMouseUp_; }
+  void SetOnMouseUp(const String& v) { onMouseUp_ = v; }
 
   void Draw(platform::graphics::Canvas& canvas, long double scaleX, long double scaleY,
             long double offsetX, long double offsetY) override;
 
  private:
   Align align_ = Align::None;
+  String onMouseEnter_, onMouseLeave_, onMouseDown_, onMouseMove_, onMouseUp_;
 };
 
 // A text object: its lines, written to templates as the attribute "Text".
