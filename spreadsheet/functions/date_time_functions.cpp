@@ -50,8 +50,7 @@ double DateVariantNumber(const Variant& v) {
 }
 
 // T and T!: a date argument as a calendar date-time.
-bool DateArgument(Result& sender, Token* params, int32_t index, bool withoutBoolean,
-                  double& date) {
+bool DateArgument(Result& sender, Token* params, int32_t index, bool withoutBoolean, double& date) {
   Variant v;
   const bool ok = withoutBoolean ? sender.ExtractDateTimeParameterWithoutBoolean(v, params, index)
                                  : sender.ExtractDateTimeParameter(v, params, index);
@@ -179,8 +178,8 @@ void fnDate(Result& sender, Token* params) {
   if (y < 1900) y += 1900;
   // From 1900-01-01 by whole years, then by months (carrying into years), then by days.
   double first;
-  if (y < 1 || y > 9999 || !DateAddMonths(core::EncodeDate(static_cast<int32_t>(y), 1, 1),
-                                          m - 1, first)) {
+  if (y < 1 || y > 9999 ||
+      !DateAddMonths(core::EncodeDate(static_cast<int32_t>(y), 1, 1), m - 1, first)) {
     sender.SetError(FormulaError::ecNUM);
     return;
   }
@@ -322,7 +321,8 @@ void fnEOMonth(Result& sender, Token* params) {
 
 void fnDays(Result& sender, Token* params) {
   double end, start;
-  if (!DateArgument(sender, params, 0, false, end) || !DateArgument(sender, params, 1, false, start))
+  if (!DateArgument(sender, params, 0, false, end) ||
+      !DateArgument(sender, params, 1, false, start))
     return;
   int64_t e, s;
   if (!DateTrunc(sender, end, 1e15L, e) || !DateTrunc(sender, start, 1e15L, s)) return;
@@ -384,7 +384,8 @@ bool YearFracLeap(int32_t year) {
 void fnYearFrac(Result& sender, Token* params) {
   double start, end;
   Extended basisValue;
-  if (!DateArgument(sender, params, 0, true, start) || !DateArgument(sender, params, 1, true, end) ||
+  if (!DateArgument(sender, params, 0, true, start) ||
+      !DateArgument(sender, params, 1, true, end) ||
       !DateNumberDefWithoutBoolean(sender, params, 2, 0, basisValue))
     return;
   start = std::trunc(start);

@@ -142,8 +142,7 @@ void fnNPV(Result& sender, Token* params) {
   SpreadSheetEnumValuesProcessingInfo info;
   info.Init(false, false, false, false, false);
   SpreadSheetEnumValues values(&sender.FormatSettings(), info);
-  const FormulaError error =
-      values.PopulateNumericList(sender, Result::GetParam(params, 1), true);
+  const FormulaError error = values.PopulateNumericList(sender, Result::GetParam(params, 1), true);
   if (error != FormulaError::ecNone) return FinanceFail(sender, error);
   Extended sum = 0;
   int32_t i = 0;
@@ -158,8 +157,12 @@ void FinanceFiveParams(int32_t& count, SpreadSheetFunctionParamKindInfo& kinds) 
 }
 void FinanceSixParams(int32_t& count, SpreadSheetFunctionParamKindInfo& kinds) {
   count = 6;
-  kinds = {Kind::fpkValue,           Kind::fpkValue, Kind::fpkValue, Kind::fpkValue,
-           Kind::fpkNonRequiredValue, Kind::fpkNonRequiredValue};
+  kinds = {Kind::fpkValue,
+           Kind::fpkValue,
+           Kind::fpkValue,
+           Kind::fpkValue,
+           Kind::fpkNonRequiredValue,
+           Kind::fpkNonRequiredValue};
 }
 void FinanceValueAndList(int32_t& count, SpreadSheetFunctionParamKindInfo& kinds) {
   count = 2;

@@ -41,8 +41,8 @@ bool WorkdayReadWeekend(Result& sender, Token* params, bool international,
     if (!sender.ExtractParameter(v, canConvert, 2, params)) return false;
     if (v.Type() == core::VariantType::String) {
       const core::String& mask = v.AsString();
-      if (mask.size() != 7 ||
-          !std::all_of(mask.begin(), mask.end(), [](char16_t c) { return c == u'0' || c == u'1'; })) {
+      if (mask.size() != 7 || !std::all_of(mask.begin(), mask.end(),
+                                           [](char16_t c) { return c == u'0' || c == u'1'; })) {
         sender.SetError(FormulaError::ecValue);
         return false;
       }
@@ -153,7 +153,8 @@ void WorkdayNetwork(Result& sender, Token* params, bool international) {
   int64_t k = 0;  // weekend days among the days after the whole weeks
   for (int64_t i = 0; i < r; ++i) k += weekend.IsWeekend(s + 7 * f * p + i * p) ? 1 : 0;
   int64_t q = n - p * (k + f * weekend.PerWeek);
-  const double low = static_cast<double>(std::min(s, e)), high = static_cast<double>(std::max(s, e));
+  const double low = static_cast<double>(std::min(s, e)),
+               high = static_cast<double>(std::max(s, e));
   if (q != 0)
     for (double h : holidays)
       if (h >= low && h <= high && !weekend.IsWeekend(static_cast<int64_t>(h))) q -= p;
@@ -214,8 +215,9 @@ void WorkdayMove(Result& sender, Token* params, bool international) {
       // working day; the range grows as m moves, so later holidays see it.
       const auto visit = [&](double h) {
         if (m < 1) return;
-        const bool within = p == 1 ? h >= static_cast<double>(start + 1) && h <= static_cast<double>(m)
-                                   : h >= static_cast<double>(m) && h <= static_cast<double>(start - 1);
+        const bool within =
+            p == 1 ? h >= static_cast<double>(start + 1) && h <= static_cast<double>(m)
+                   : h >= static_cast<double>(m) && h <= static_cast<double>(start - 1);
         if (within && !weekend.IsWeekend(static_cast<int64_t>(h)))
           m += WorkdayAdvance(m, 1, p, weekend);
       };

@@ -75,20 +75,13 @@ TEST_F(FinancialFunctionsBook, AnnuitiesAndNetPresentValue) {
     const char16_t* Expected;
   };
   const ErrorCase errors[] = {
-      {u"=FV(-1,0,100)", u"#NUM!"},
-      {u"=FV(-1,-1,100)", u"#DIV/0!"},
-      {u"=FV(-2,0.5,1)", u"#NUM!"},
-      {u"=FV(\"x\",1,1)", u"#VALUE!"},
-      {u"=PV(-1,10,-100)", u"#DIV/0!"},
-      {u"=PMT(0.1,0,1000)", u"#NUM!"},
-      {u"=NPER(0.1,-100,1000)", u"#NUM!"},
-      {u"=NPER(0.1,-10,1000)", u"#NUM!"},
-      {u"=NPER(-1,-10,1000)", u"#NUM!"},
-      {u"=IPMT(0.1,0,2,100)", u"#NUM!"},
-      {u"=PPMT(0.1,1,0,100)", u"#NUM!"},
-      {u"=NPV(-1,1)", u"#DIV/0!"},
-      {u"=NPV(0.1,\"x\")", u"#VALUE!"},
-      {u"=NPV(0.1,1,1/0)", u"#DIV/0!"},
+      {u"=FV(-1,0,100)", u"#NUM!"},        {u"=FV(-1,-1,100)", u"#DIV/0!"},
+      {u"=FV(-2,0.5,1)", u"#NUM!"},        {u"=FV(\"x\",1,1)", u"#VALUE!"},
+      {u"=PV(-1,10,-100)", u"#DIV/0!"},    {u"=PMT(0.1,0,1000)", u"#NUM!"},
+      {u"=NPER(0.1,-100,1000)", u"#NUM!"}, {u"=NPER(0.1,-10,1000)", u"#NUM!"},
+      {u"=NPER(-1,-10,1000)", u"#NUM!"},   {u"=IPMT(0.1,0,2,100)", u"#NUM!"},
+      {u"=PPMT(0.1,1,0,100)", u"#NUM!"},   {u"=NPV(-1,1)", u"#DIV/0!"},
+      {u"=NPV(0.1,\"x\")", u"#VALUE!"},    {u"=NPV(0.1,1,1/0)", u"#DIV/0!"},
       {u"=FV(10,1000,-1)", u"#NUM!"},  // beyond the double range
   };
   for (const ErrorCase& c : errors) {
