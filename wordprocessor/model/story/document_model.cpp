@@ -15,6 +15,7 @@
 #include "wordprocessor/model/tables/table_cell_properties.h"
 #include "wordprocessor/model/tables/table_properties.h"
 #include "wordprocessor/model/tables/table_row_properties.h"
+#include "wordprocessor/model/tables/table_style_collections.h"
 
 namespace qv::wp {
 
@@ -169,6 +170,9 @@ void DocumentModel::DestroyDocumentObjects() {
   defaultTableCellProperties_.reset();
   defaultTableProperties_.reset();
   numberingListStyles_.reset();
+  // Their properties are bound to the main story.
+  tableCellStyles_.reset();
+  tableStyles_.reset();
   numberingListIdProvider_.reset();
   // The numbering lists' reference levels point into the abstract lists.
   numberingLists_.reset();
@@ -204,6 +208,8 @@ void DocumentModel::CreateDefaultTableProperties() {
 void DocumentModel::CreateStyles() {
   SimpleDocumentModel::CreateStyles();
   numberingListStyles_ = std::make_unique<NumberingListStyleCollection>(this);
+  tableStyles_ = std::make_unique<TableStyleCollection>(this, true);
+  tableCellStyles_ = std::make_unique<TableCellStyleCollection>(this, true);
 }
 
 void DocumentModel::AddAbstractNumberingListUsingHistory(

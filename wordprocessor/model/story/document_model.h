@@ -13,6 +13,7 @@
 #include "wordprocessor/model/numbering/numbering_lists.h"
 #include "wordprocessor/model/story/simple_document_model.h"
 #include "wordprocessor/model/tables/default_table_properties.h"
+#include "wordprocessor/model/tables/table_styles_container.h"
 
 namespace qv::wp {
 
@@ -46,7 +47,9 @@ class TableRowProperties;
 
 // Owns its numbering objects. As for the simple model, the most derived model calls
 // CreateModel in its constructor and DestroyModel first in its destructor.
-class DocumentModel : public SimpleDocumentModel, public IDefaultTablePropertiesContainer {
+class DocumentModel : public SimpleDocumentModel,
+                      public IDefaultTablePropertiesContainer,
+                      public ITableStylesContainer {
  public:
   // Out of line, so that the option groups' types stay incomplete here.
   DocumentModel();
@@ -104,6 +107,9 @@ class DocumentModel : public SimpleDocumentModel, public IDefaultTableProperties
   }
   NumberingListCollection& NumberingLists() const { return *numberingLists_; }
   NumberingListStyleCollection& NumberingListStyles() const { return *numberingListStyles_; }
+  // The table and table cell styles, made anew with the other styles.
+  TableStyleCollection& TableStyles() override { return *tableStyles_; }
+  TableCellStyleCollection& TableCellStyles() override { return *tableCellStyles_; }
   AbstractNumberingListIdProvider& GetAbstractNumberingListIdProvider() const {
     return *abstractNumberingListIdProvider_;
   }
@@ -136,7 +142,7 @@ class DocumentModel : public SimpleDocumentModel, public IDefaultTableProperties
   void DestroyDocumentObjects() override;
   // The base, then both id providers reset and the lists cleared.
   void ClearDocumentContent() override;
-  // The base's styles, then the numbering styles.
+  // The base's styles, then the numbering, table and table cell styles.
   void CreateStyles() override;
   std::unique_ptr<CustomDocumentCapabilitiesOptions> CreateDocumentCapabilitiesOptions() override;
   std::unique_ptr<SimpleFormattingMarkVisibilityOptions> CreateFormattingMarkVisibilityOptions()
@@ -185,6 +191,8 @@ class DocumentModel : public SimpleDocumentModel, public IDefaultTableProperties
   std::unique_ptr<FootNoteCollection> footNotes_;
   std::unique_ptr<EndNoteCollection> endNotes_;
   std::unique_ptr<NumberingListStyleCollection> numberingListStyles_;
+  std::unique_ptr<TableStyleCollection> tableStyles_;
+  std::unique_ptr<TableCellStyleCollection> tableCellStyles_;
   std::unique_ptr<AbstractNumberingListIdProvider> abstractNumberingListIdProvider_;
   std::unique_ptr<AbstractNumberingListCollection> abstractNumberingLists_;
   std::unique_ptr<NumberingListIdProvider> numberingListIdProvider_;

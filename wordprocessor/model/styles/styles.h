@@ -78,7 +78,7 @@ class ParagraphPropertiesBasedStyle : public StyleBase, public IParagraphPropert
   }
 
   // New accumulators owned by the caller; the chain is walked iteratively.
-  std::unique_ptr<MergedParagraphProperties> GetMergedParagraphProperties();
+  virtual std::unique_ptr<MergedParagraphProperties> GetMergedParagraphProperties();
   // Null without own frame properties.
   std::unique_ptr<MergedFrameProperties> GetMergedFrameProperties();
   std::unique_ptr<MergedParagraphProperties> GetMergedWithDefaultParagraphProperties();

@@ -47,8 +47,11 @@ TEST(DocumentCacheTest, NewSetHoldsEveryKindWithItsDefaults) {
   // The notes' cache holds the default footnote at 0 and the default endnote at 1; the
   // three masks hold nothing set at 0 and everything set at 1.
   EXPECT_EQ(c.GetFootNoteInfoCache().Count(), 2);
-  EXPECT_EQ(c.GetTablePropertiesOptionsCache().Count(), 2);
-  EXPECT_EQ(c.GetTableCellPropertiesOptionsCache().Count(), 2);
+  // The built-in table styles add their masks after those two.
+  EXPECT_EQ(c.GetTablePropertiesOptionsCache().Count(), 4);
+  EXPECT_EQ(c.GetTablePropertiesOptionsCache().GetItem(3).Value(), 516111);
+  EXPECT_EQ(c.GetTableCellPropertiesOptionsCache().Count(), 3);
+  EXPECT_EQ(c.GetTableCellPropertiesOptionsCache().GetItem(2).Value(), 258288);
   EXPECT_EQ(c.GetTableRowPropertiesOptionsCache().Count(), 2);
   EXPECT_EQ(c.GetTablePropertiesOptionsCache().GetItem(0).Value(), 0);
   EXPECT_EQ(c.GetTablePropertiesOptionsCache().GetItem(1).Value(), 0x7FFFFFFF);
