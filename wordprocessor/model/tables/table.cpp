@@ -159,9 +159,6 @@ void TableCell::SetVerticalMerging(MergingState value) {
 bool TableCell::IsContinueVerticalMerging() const {
   return VerticalMerging() == MergingState::Continue;
 }
-uint32_t TableCell::BackgroundColor() const {
-  return properties_->BackgroundColor();
-}
 void TableCell::SetBackgroundColor(uint32_t value) {
   properties_->SetBackgroundColor(value);
 }
@@ -267,12 +264,6 @@ int32_t TableRow::FirstRunIndex() const {
 }
 int32_t TableRow::LastRunIndex() const {
   return table_->PieceTable()->Paragraphs().GetItem(EndParagraphIndex())->LastRunIndex();
-}
-int32_t TableRow::GridBefore() const {
-  return properties_->GridBefore();
-}
-int32_t TableRow::GridAfter() const {
-  return properties_->GridAfter();
 }
 
 void TableRow::SetCantSplit(bool value) {
@@ -468,10 +459,6 @@ void Table::SetCachedTableLayoutInfo(std::unique_ptr<TableLayoutInfo> value) {
 
 void Table::ResetCachedLayoutInfo() {
   cachedTableLayoutInfo_.reset();
-}
-
-uint32_t Table::GetActualBackgroundColor() const {
-  return properties_->BackgroundColor();
 }
 
 void Table::SetBackgroundColor(uint32_t value) {

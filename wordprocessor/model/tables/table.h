@@ -14,22 +14,41 @@
 
 namespace qv::wp {
 
+class BorderBase;
+class BorderInfo;
+class CharacterProperties;
 class CustomDocumentModel;
+class HeightUnit;
+class MarginUnitBase;
+class MergedCharacterProperties;
+class MergedParagraphProperties;
+class MergedTableCellProperties;
+class MergedTableProperties;
+class MergedTableRowProperties;
 class ObtainAffectedRangeEventArgs;
+class ParagraphProperties;
 class SimpleDocumentModel;
 class SimplePieceTable;
 class Table;
 class TableCellProperties;
+class TableCellStyle;
 class TableLayoutInfo;
 class TableProperties;
 class TableRow;
 class TableRowProperties;
+class TableStyle;
+class WidthUnit;
+class WidthUnitInfo;
 enum class MergingState : uint8_t;
 enum class RichTextTableLayoutType : uint8_t;
 enum class RichTextTableRowAlignment : uint8_t;
+enum class RichTextUsedCharacterFormattingOption : uint8_t;
+enum class RichTextUsedParagraphFormattingOption : uint8_t;
 enum class ShadingPattern : uint8_t;
 enum class TextDirection : uint8_t;
 enum class VerticalAlignment : uint8_t;
+using RichTextConditionalTableStyleFormattingTypes = uint16_t;
+using RichTextTableLookTypes = uint8_t;
 
 // A row's and a cell's classification for table-style lookups; Unknown: not computed yet.
 enum class ConditionalRowType : uint8_t {
@@ -118,8 +137,6 @@ class TableCell : public CustomTableCell {
   void SetColumnSpan(int32_t value);
   MergingState VerticalMerging() const;
   void SetVerticalMerging(MergingState value);
-  // The own background colour (empty, 0, when not set).
-  uint32_t BackgroundColor() const;
   // Writers of the own properties (each sets its use bit).
   void SetBackgroundColor(uint32_t value);
   void SetForegroundColor(uint32_t value);
@@ -130,6 +147,48 @@ class TableCell : public CustomTableCell {
   void SetShading(ShadingPattern value);
   void SetTextDirection(wp::TextDirection value);
   void SetVerticalAlignment(wp::VerticalAlignment value);
+
+  // Effective values: the own properties, then the cell style, the table style's regions
+  // for the cell's row and column type, the document defaults.
+  TableCellStyle* GetTableCellStyle() const;
+  TableCellProperties& GetCellPropertiesSource(int32_t mask) const;
+  WidthUnit& GetPreferredWidth() const;
+  bool HideCellMark() const;
+  bool NoWrap() const;
+  bool FitText() const;
+  wp::TextDirection TextDirection() const;
+  wp::VerticalAlignment VerticalAlignment() const;
+  RichTextConditionalTableStyleFormattingTypes CellConditionalFormatting() const;
+  uint32_t BackgroundColor() const;
+  uint32_t ForegroundColor() const;
+  ShadingPattern Shading() const;
+  // The table style's regions that apply to the cell.
+  RichTextConditionalTableStyleFormattingTypes CellConditionalFormattingMasks() const;
+  // The borders, from the own, cell style, table style, row exception and table sources
+  // (outer or inside by the cell's place and the table's cell spacing); a nested table's
+  // doubled top or bottom border is empty when the table avoids double borders.
+  const BorderInfo& GetActualLeftCellBorder() const;
+  const BorderInfo& GetActualRightCellBorder() const;
+  const BorderInfo& GetActualTopCellBorder() const;
+  const BorderInfo& GetActualBottomCellBorder() const;
+  // The margins through the cell style chain, the table style chain's cell margins, the
+  // row exception, the table, the table style chain's table margins and the defaults.
+  MarginUnitBase& GetActualLeftMargin() const;
+  MarginUnitBase& GetActualRightMargin() const;
+  MarginUnitBase& GetActualTopMargin() const;
+  MarginUnitBase& GetActualBottomMargin() const;
+  // The foreground colour under solid shading, else the background; the table's own
+  // background when that is empty.
+  uint32_t GetActualBackgroundColor() const;
+  // The table's own setting.
+  bool AvoidDoubleBorders() const;
+  // Both margins and both side borders.
+  int32_t GetMinCellWidth() const;
+  // The cell style's merged formatting; new accumulators owned by the caller.
+  std::unique_ptr<MergedCharacterProperties> GetMergedCharacterProperties() const;
+  std::unique_ptr<MergedParagraphProperties> GetMergedParagraphProperties() const;
+  // Cell style, table style regions, defaults.
+  std::unique_ptr<MergedTableCellProperties> GetParentMergedTableCellProperties() const;
 
   bool IsContinueVerticalMerging() const override;
   int32_t GetEndParagraphIndexCore() const override { return endParagraphIndex_; }
@@ -235,7 +294,13 @@ class TableRow : public CustomTableRow {
   int32_t EndParagraphIndex() const;
   int32_t FirstRunIndex() const;
   int32_t LastRunIndex() const;
-  // The row's own grid before and after.
+
+  // Effective values: the own properties, then the table style's regions for the row's
+  // type, the document defaults.
+  TableRowProperties& GetRowPropertiesSource(int32_t mask) const;
+  HeightUnit& Height() const;
+  bool CantSplit() const;
+  bool HideCellMark() const;
   int32_t GridBefore() const;
   int32_t GridAfter() const;
   // Writers of the own properties (each sets its use bit).
@@ -245,6 +310,20 @@ class TableRow : public CustomTableRow {
   void SetHeader(bool value);
   void SetHideCellMark(bool value);
   void SetTableRowAlignment(RichTextTableRowAlignment value);
+  WidthUnit& GetWidthBefore() const;
+  WidthUnit& GetWidthAfter() const;
+  bool Header() const;
+  // The own spacing, the exception's, the table's; the style's row spacing only when the
+  // table's is the document default's own object.
+  WidthUnit& GetCellSpacing() const;
+  RichTextTableRowAlignment TableRowAlignment() const;
+  // The exception's margin when it sets one, else the table's.
+  MarginUnitBase& GetLeftCellMarginConsiderExceptions() const;
+  MarginUnitBase& GetRightCellMarginConsiderExceptions() const;
+  MarginUnitBase& GetTopCellMarginConsiderExceptions() const;
+  MarginUnitBase& GetBottomCellMarginConsiderExceptions() const;
+  // The table style's row formatting for the row's type, then the defaults.
+  std::unique_ptr<MergedTableRowProperties> GetParentMergedTableRowProperties() const;
 
  private:
   void OnRowPropertiesObtainAffectedRange(void* sender, ObtainAffectedRangeEventArgs& args);
@@ -353,8 +432,6 @@ class Table : public CustomTable {
   void SetCachedTableLayoutInfo(std::unique_ptr<TableLayoutInfo> value);
   void ResetCachedLayoutInfo();
 
-  // The own background colour (empty, 0, when not set).
-  uint32_t GetActualBackgroundColor() const;
   // Writers of the own properties (each sets its use bit).
   void SetBackgroundColor(uint32_t value);
   void SetTableLayout(RichTextTableLayoutType value);
@@ -363,6 +440,85 @@ class Table : public CustomTable {
   void SetTableStyleColBandSize(int32_t value);
   void SetTableStyleRowBandSize(int32_t value);
   void SetIsTableOverlap(bool value);
+
+  // The document's table style at StyleIndex; null without one.
+  TableStyle* GetTableStyle() const;
+  // Whether the style or one of its parents makes the first or last row (column) special.
+  static bool HasRowStyle(const TableStyle* style, ConditionalRowType type);
+  static bool HasColumnStyle(const TableStyle* style, ConditionalColumnType type);
+  // The row's (the cell's, by position in its row) type, computed once and cached.
+  ConditionalRowType GetRowTypeByIndex(int32_t rowIndex) const;
+  ConditionalColumnType GetColumnTypeByIndex(int32_t rowIndex, int32_t columnIndex) const;
+  ConditionalRowType GetCellRowType(const TableCell& cell) const;
+  ConditionalColumnType GetCellColumnType(const TableCell& cell) const;
+  RichTextConditionalTableStyleFormattingTypes GetTableCellConditionalTypes(
+      const TableCell& cell) const;
+
+  // The first of the own properties, the table style (regions for the types, then the
+  // chain) and the document defaults that sets the mask. For a cell off the table's edge
+  // (not isBorderCell) a border mask stands for the inside border; insideBorder tells the
+  // caller to read the inside border.
+  virtual TableProperties& GetTablePropertiesSource(int32_t mask, ConditionalRowType rowType,
+                                                    bool& insideBorder, bool isBorderCell,
+                                                    ConditionalColumnType columnType) const;
+  TableProperties& GetTablePropertiesSource(int32_t mask) const;
+  TableProperties& GetTablePropertiesSource(int32_t mask, ConditionalRowType rowType,
+                                            ConditionalColumnType columnType) const;
+  TableProperties& GetTablePropertiesSource(int32_t mask, int32_t rowIndex, bool& insideBorder,
+                                            bool isBorderCell, int32_t columnIndex) const;
+  TableProperties& GetTablePropertiesSource(int32_t mask, int32_t rowIndex,
+                                            int32_t columnIndex) const;
+  TableProperties& GetTablePropertiesSourceForCell(int32_t mask, const TableCell& cell,
+                                                   bool& insideBorder, bool isBorderCell) const;
+  TableProperties& GetTablePropertiesSourceForCell(int32_t mask, const TableCell& cell) const;
+  // The table style's masked lookups for the cell's (row's) types; null without a value.
+  TableCellProperties* GetTableCellProperties(int32_t mask, const TableCell& cell) const;
+  TableRowProperties* GetTableRowProperties(int32_t mask, const TableRow& row) const;
+  CharacterProperties* GetCharacterProperties(RichTextUsedCharacterFormattingOption mask,
+                                              const TableCell& cell) const;
+  ParagraphProperties* GetParagraphProperties(RichTextUsedParagraphFormattingOption mask,
+                                              const TableCell& cell) const;
+
+  // Effective values, through the property sources.
+  MarginUnitBase& LeftMargin() const;
+  MarginUnitBase& RightMargin() const;
+  MarginUnitBase& TopMargin() const;
+  MarginUnitBase& BottomMargin() const;
+  WidthUnit& GetCellSpacing() const;
+  WidthUnit& GetTableIndent() const;
+  RichTextTableLayoutType TableLayout() const;
+  RichTextTableLookTypes TableLook() const;
+  WidthUnit& GetPreferredWidth() const;
+  int32_t TableStyleColBandSize() const;
+  int32_t TableStyleRowBandSize() const;
+  bool IsTableOverlap() const;
+  BorderBase& GetActualLeftBorder() const;
+  BorderBase& GetActualRightBorder() const;
+  BorderBase& GetActualTopBorder() const;
+  BorderBase& GetActualBottomBorder() const;
+  BorderBase& GetActualInsideHorizontalBorder() const;
+  BorderBase& GetActualInsideVerticalBorder() const;
+  uint32_t BackgroundColor() const;
+  RichTextTableRowAlignment TableAlignment() const;
+  // Zero model units read as Nil.
+  WidthUnitInfo GetActualPreferredWidth() const;
+  // The effective background, else the own one.
+  uint32_t GetActualBackgroundColor() const;
+  // A margin in model units, else 0.
+  static int32_t GetLayoutMarginValue(const WidthUnit& margin);
+  // New accumulators owned by the caller: the own values over the style's; the style's
+  // over the defaults; the style's character and paragraph formatting for the cell.
+  virtual std::unique_ptr<MergedTableProperties> GetMergedWithStyleTableProperties() const;
+  virtual std::unique_ptr<MergedTableProperties> GetParentMergedTableProperties() const;
+  std::unique_ptr<MergedCharacterProperties> GetMergedCharacterProperties(
+      const TableCell& cell) const;
+  std::unique_ptr<MergedParagraphProperties> GetMergedParagraphProperties(
+      const TableCell& cell) const;
+  // The given style's formatting for a normal cell.
+  std::unique_ptr<MergedCharacterProperties> GetMergedCharacterProperties(
+      const TableCell& cell, TableStyle& tableStyle) const;
+  std::unique_ptr<MergedParagraphProperties> GetMergedParagraphProperties(
+      TableStyle& tableStyle, const TableCell& cell) const;
 
   // When the paragraphs before the last do not all share the first one's frame, every
   // paragraph of the table loses its frame and the table counts as containing one.
@@ -382,6 +538,9 @@ class Table : public CustomTable {
   CustomTableCell* GetParentCellCore() const override { return parentCell_; }
 
  private:
+  ConditionalRowType GetRowTypeByIndexCore(int32_t rowIndex) const;
+  ConditionalColumnType GetColumnTypeByIndexCore(int32_t rowIndex, int32_t columnIndex) const;
+
   // The rows and properties are made for the piece table, so it comes first.
   SimplePieceTable* pieceTable_;
   int32_t index_ = -1;

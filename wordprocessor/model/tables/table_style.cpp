@@ -1,6 +1,7 @@
 // Table styles, their region styles and the lookups along the style chain.
 #include "wordprocessor/model/tables/table_style.h"
 
+#include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/tables/default_table_properties.h"
 #include "wordprocessor/model/tables/merged_table_properties.h"
 #include "wordprocessor/model/tables/table_properties.h"
@@ -340,6 +341,9 @@ void TableConditionalStyleProperties::AddStyle(std::unique_ptr<TableConditionalS
   if ((kind == TableRegionKind::EvenRowBanding || kind == TableRegionKind::OddRowBanding) &&
       !table.UseTableStyleRowBandSize())
     table.SetTableStyleRowBandSize(1);
+  // Only the active story's tables forget their row and column types here.
+  if (auto* story = dynamic_cast<PieceTable*>(DocumentModel()->GetActivePieceTableCore()))
+    story->Tables().ForEach([](Table& t) { TableConditionalFormattingReset(&t).ResetFromRow(0); });
 }
 
 void TableConditionalStyleProperties::CopyFrom(
@@ -756,6 +760,7 @@ std::unique_ptr<TableStyle> TableStyle::CopyToWithDepth(CustomDocumentModel* tar
 
 void TableStyle::CopyProperties(ParagraphPropertiesBasedStyle& source) {
   ParagraphPropertiesBasedStyle::CopyProperties(source);
+  TableConditionalFormattingReset::ResetAllTables(DocumentModel());
   auto* style = dynamic_cast<TableStyle*>(&source);
   if (!style) return;
   tableProperties_->CopyFrom(*style->tableProperties_);

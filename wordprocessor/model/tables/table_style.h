@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "wordprocessor/model/styles/styles.h"
+#include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_cell_properties.h"
 #include "wordprocessor/model/tables/table_infos.h"
 #include "wordprocessor/model/tables/table_styles_container.h"

@@ -1,6 +1,7 @@
 // Table cell styles, the table and cell style collections and their built-in styles.
 #include "wordprocessor/model/tables/table_style_collections.h"
 
+#include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/tables/default_table_properties.h"
 #include "wordprocessor/model/tables/merged_table_properties.h"
 #include "wordprocessor/model/tables/table_properties.h"
@@ -273,7 +274,15 @@ int32_t TableStyleCollection::GetTableSimpleStyle() const {
   return index >= 0 && !GetItem(index)->Deleted() ? index : -1;
 }
 
-void TableStyleCollection::RemoveStyleUsagesInPieceTable(CustomPieceTable*, StyleBase*) {}
+void TableStyleCollection::RemoveStyleUsagesInPieceTable(CustomPieceTable* pieceTable,
+                                                         StyleBase* style) {
+  auto* story = dynamic_cast<PieceTable*>(pieceTable);
+  if (!story) return;
+  const int32_t styleIndex = IndexOf(style);
+  story->Tables().ForEach([styleIndex](Table& table) {
+    if (table.StyleIndex() == styleIndex) table.SetStyleIndex(GetDefaultItemIndex());
+  });
+}
 
 // Table cell styles.
 
@@ -306,6 +315,16 @@ std::unique_ptr<TableCellStyle> TableCellStyleCollection::CreateTableCellSimpleS
   return style;
 }
 
-void TableCellStyleCollection::RemoveStyleUsagesInPieceTable(CustomPieceTable*, StyleBase*) {}
+void TableCellStyleCollection::RemoveStyleUsagesInPieceTable(CustomPieceTable* pieceTable,
+                                                             StyleBase* style) {
+  auto* story = dynamic_cast<PieceTable*>(pieceTable);
+  if (!story) return;
+  const int32_t styleIndex = IndexOf(style);
+  story->Tables().ForEach([styleIndex](Table& table) {
+    table.ForEachCell([styleIndex](TableCell& cell) {
+      if (cell.StyleIndex() == styleIndex) cell.SetStyleIndex(GetDefaultItemIndex());
+    });
+  });
+}
 
 }  // namespace qv::wp
