@@ -6,6 +6,7 @@
 #include "platform/ui/combo_box.h"
 #include "platform/ui/message_dialog.h"
 #include "platform/ui/paths.h"
+#include "platform/ui/progress_window.h"
 #include "platform/ui/widget.h"
 #include "tests/support/temp_dir.h"
 
@@ -89,6 +90,22 @@ TEST(MessageDialog, CaptionedBoxesAndInputBoxesGoThroughThePresenter) {
   scope.p.inputAnswer.reset();
   EXPECT_FALSE(InputQuery(u"Title", u"Prompt", text));
   EXPECT_EQ(text, u"typed");  // Cancel leaves the text alone
+}
+
+TEST(ProgressWindow, StartTickMessageAndCancel) {
+  ProgressWindow progress;
+  progress.Start(3, u"Please wait");
+  EXPECT_TRUE(progress.Visible());
+  EXPECT_EQ(progress.Message(), u"Please wait");
+  for (int i = 0; i < 5; ++i) progress.Tick();
+  EXPECT_EQ(progress.Position(), 3);  // never past the maximum
+  progress.SetMessage(u"Exporting page 2");
+  EXPECT_EQ(progress.Message(), u"Exporting page 2");
+  EXPECT_FALSE(progress.Stopped());
+  progress.Cancel();
+  EXPECT_TRUE(progress.Stopped());
+  progress.Start(1, u"again");  // a new start forgets the cancel
+  EXPECT_FALSE(progress.Stopped());
 }
 
 TEST(ComboBox, SortedItemsWithCodes) {

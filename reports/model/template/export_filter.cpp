@@ -5,14 +5,18 @@
 #include <algorithm>
 #include <mutex>
 
+#include "core/date_time.h"
 #include "core/file_utils.h"
 #include "core/strings.h"
 #include "platform/components/string_list.h"
 #include "platform/components/type_info.h"
 #include "platform/text/case_mapping.h"
+#include "reports/foundation/report_utils.h"
 #include "reports/foundation/text_functions.h"
+#include "reports/model/pages/page.h"
 #include "reports/model/template/io_transports.h"
 #include "reports/model/template/report.h"
+#include "reports/model/template/report_contracts.h"
 
 namespace qv::report {
 
@@ -251,6 +255,68 @@ void CustomRTTIExportHelper::SetProp(const String& name, const String& type, con
     break;
   }
   WriteProp(n, t, v);
+}
+
+bool ExportPreparedPages(CustomPreviewPages& pages, CustomExportFilter& filter) {
+  report::Report* report = pages.Report();
+  filter.CreationTime = core::DateTimeNow();
+  filter.SetReport(report);
+  filter.SetDefaultIOTransport(nullptr);
+  pages.SetPrintCopyNo(1);
+  if (filter.OnBeforeExport) filter.OnBeforeExport(filter);
+  if (filter.ShowDialogOptions().Has(ExportDialogOption::doShowExportSettings) &&
+      filter.ShowModal() != 1)
+    return false;
+  CustomIOTransport& transport =
+      filter.IOTransport() ? *filter.IOTransport() : filter.DefaultIOTransport();
+  transport.InitFromExport(filter);
+  struct ExportClose {
+    CustomIOTransport& Transport;
+    CustomExportFilter& Filter;
+    ~ExportClose() {
+      Transport.CloseFilter();
+      Filter.ClearResources();
+    }
+  } close{transport, filter};
+  if (!transport.OpenFilter()) return false;
+  if (!transport.FileName().empty()) filter.SetFileName(transport.FileName());
+  if (filter.CurPage) filter.PageNumbers = core::IntToStr(pages.CurPreviewPage + 1);
+  if (report) report->SetTerminated(false);
+  const int32_t count = pages.Count();
+  std::vector<int32_t> range;
+  if (core::Trim(filter.PageNumbers).empty()) {
+    for (int32_t i = 0; i < count; ++i) range.push_back(i);
+  } else {
+    platform::components::StringList list;
+    foundation::PageRangeToList(filter.PageNumbers, list, count);
+    for (int32_t i = 0; i < list.Count(); ++i) {
+      const int32_t page = core::StrToIntDef(list.Strings(i), 0) - 1;
+      if (page >= 0 && page < count) range.push_back(page);
+    }
+  }
+  if (!filter.DoStart()) return false;
+  try {
+    for (int32_t index : range) {
+      if (filter.Terminated || (report && report->Terminated())) break;
+      ReportPage* page = pages.GetPage(index);
+      if (!page) continue;
+      filter.StartPage(page, index);
+      for (int32_t i = 0; i < page->ObjectCount(); ++i) filter.ExportObject(page->ObjectAt(i));
+      filter.FinishPage(page, index);
+    }
+  } catch (const core::Exception& e) {
+    if (report) {
+      report->Errors().Add(e.Message());
+      report->ShowErrorReport();
+    }
+  } catch (const std::exception& e) {
+    if (report) {
+      report->Errors().Add(core::U16(e.what()));
+      report->ShowErrorReport();
+    }
+  }
+  filter.DoFinish();
+  return true;
 }
 
 }  // namespace qv::report

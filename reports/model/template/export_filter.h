@@ -28,6 +28,7 @@ using core::StringView;
 class Component;
 class CustomExportFilter;
 class CustomIOTransport;
+class CustomPreviewPages;
 class Report;
 class ReportPage;
 class View;
@@ -181,6 +182,15 @@ class CustomExportFilter : public platform::components::Component {
   std::unique_ptr<std::unordered_map<std::string, int32_t>> pictureHashMap_;
   report::Report* report_ = nullptr;
 };
+
+// The export run as prepared pages drive it: the filter set up (creation time, report,
+// no default transport, copy number 1, OnBeforeExport), the settings dialog when asked
+// for, the transport initialized from the filter and opened, the page range (the current
+// preview page with CurPage), DoStart, each page (StartPage, ExportObject for each of its
+// objects, FinishPage) until terminated, DoFinish; the transport is closed and
+// ClearResources called on every path. A failure in the page loop goes to the report's
+// error list and is shown. False when the dialog, the transport or Start refused.
+bool ExportPreparedPages(CustomPreviewPages& pages, CustomExportFilter& filter);
 
 // The export filters that exist (those made registered), in order of creation.
 std::vector<CustomExportFilter*> ExportFilters();

@@ -1,14 +1,17 @@
 // The export filter base: the settings helper with its older names, file names of slave
 // exports and bare names, the dialog options, the program-wide list and the transport
-// set up from a filter.
+// set up from a filter, and the run over prepared pages.
 #include <gtest/gtest.h>
 
 #include "core/file_utils.h"
 #include "platform/components/type_info.h"
 #include "reports/foundation/text_functions.h"
+#include "reports/model/pages/page.h"
 #include "reports/model/template/export_filter.h"
 #include "reports/model/template/io_transports.h"
 #include "reports/model/template/report.h"
+#include "reports/model/tests/report_fakes.h"
+#include "reports/model/views/view.h"
 
 namespace qv::report {
 namespace {
@@ -148,6 +151,76 @@ TEST(ExportFilterTest, FileNamesDialogOptionsAndTheList) {
   EXPECT_TRUE(transport->OverwritePrompt());
   EXPECT_EQ(transport->Report(), &report);
   EXPECT_EQ(transport->FilterAccess(), FilterAccess::faWrite);
+}
+
+// Prepared pages of report pages with named objects, exported in the base's order.
+class ExportRunPages : public fakes::FakePreviewPages {
+ public:
+  explicit ExportRunPages(report::Report* report) : FakePreviewPages(report) {
+    for (int p = 0; p < 3; ++p) {
+      auto page = std::make_unique<ReportPage>(nullptr);
+      for (int i = 0; i < 2; ++i)
+        (new MemoView(page.get()))
+            ->SetName(u"P" + core::IntToStr(p + 1) + u"O" + core::IntToStr(i));
+      pages_.push_back(std::move(page));
+    }
+  }
+  int32_t Count() override { return static_cast<int32_t>(pages_.size()); }
+  ReportPage* GetPage(int32_t index) override { return pages_[static_cast<size_t>(index)].get(); }
+  bool Export(CustomExportFilter& filter) override { return ExportPreparedPages(*this, filter); }
+
+ private:
+  std::vector<std::unique_ptr<ReportPage>> pages_;
+};
+
+// Records the calls the pages make.
+class RecordingExport : public SettingsExport {
+ public:
+  bool Start() override {
+    Log.push_back(u"start");
+    return StartResult;
+  }
+  void StartPage(ReportPage*, int32_t index) override {
+    Log.push_back(u"page " + core::IntToStr(index));
+  }
+  void ExportObject(Component* c) override { Log.push_back(c->Name()); }
+  void FinishPage(ReportPage*, int32_t) override { Log.push_back(u"end page"); }
+  void Finish() override { Log.push_back(u"finish"); }
+  void ClearResources() override { Log.push_back(u"clear"); }
+  std::vector<String> Log;
+  bool StartResult = true;
+};
+
+TEST(ExportFilterTest, PreparedPagesExportInTheBaseOrder) {
+  Report report;
+  ExportRunPages pages(&report);
+  RecordingExport e;
+  e.SetShowDialog(false);
+  int before = 0;
+  e.OnBeforeExport = [&](CustomExportFilter&) { ++before; };
+  e.PageNumbers = u"2-3";
+  EXPECT_TRUE(pages.Export(e));
+  const std::vector<String> expected = {u"start",    u"page 1", u"P2O0", u"P2O1",
+                                        u"end page", u"page 2", u"P3O0", u"P3O1",
+                                        u"end page", u"finish", u"clear"};
+  EXPECT_EQ(e.Log, expected);
+  EXPECT_EQ(before, 1);
+  EXPECT_EQ(e.Report(), &report);
+  EXPECT_GT(e.CreationTime, 0);
+
+  RecordingExport current;
+  current.SetShowDialog(false);
+  current.CurPage = true;
+  pages.CurPreviewPage = 0;
+  pages.Export(current);
+  EXPECT_EQ(current.PageNumbers, u"1");
+  EXPECT_EQ(current.Log.size(), 7u);  // start, one page of two objects, finish, clear
+
+  RecordingExport refused;
+  refused.SetShowDialog(false);
+  refused.StartResult = false;
+  EXPECT_FALSE(pages.Export(refused));
+  EXPECT_EQ(refused.Log, (std::vector<String>{u"start", u"clear"}));
 }
 
 }  // namespace
