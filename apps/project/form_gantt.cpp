@@ -278,6 +278,10 @@ void FormGantt::BuildViewPopupMenu() {
         [g] { prj::GanttControlDeleteTaskViewCommand(g).Execute(); });
     add(prj::GanttControlAddTaskToTimelineCommand(g),
         [g] { prj::GanttControlAddTaskToTimelineCommand(g).Execute(); });
+    add(prj::GanttControlOpenTaskInformationDialogCommand(g),
+        [g] { prj::GanttControlOpenTaskInformationDialogCommand(g).Execute(); });
+    add(prj::GanttControlInsertRecurringTaskCommand(g),
+        [g] { prj::GanttControlInsertRecurringTaskCommand(g).Execute(); });
     // The baselines: set or clear one for the plan or the focused task, or show one.
     ui::PopupMenu* baseline = ViewSubMenus.emplace_back(std::make_unique<ui::PopupMenu>()).get();
     const auto numbered = [this, &baseline](StringView caption, auto&& fill) {
@@ -317,6 +321,8 @@ void FormGantt::BuildViewPopupMenu() {
         [g] { prj::GanttControlGoToTaskCommand(g).Execute(); });
     add(prj::GanttControlRemoveTaskFromTimelineCommand(g),
         [g] { prj::GanttControlRemoveTaskFromTimelineCommand(g).Execute(); });
+    add(prj::GanttControlTimelineOpenTaskInformationDialogCommand(g),
+        [g] { prj::GanttControlTimelineOpenTaskInformationDialogCommand(g).Execute(); });
   }
   ViewPopupMenu->AddSeparator();
   ViewPopupMenu->AddSubMenu(u"File", PopupMenu);

@@ -7,12 +7,14 @@
 #include <cmath>
 #include <string>
 
+#include "apps/project/gantt_dialogs.h"
 #include "core/exception.h"
 #include "platform/text/date_format.h"
 #include "platform/text/date_time_text.h"
 #include "platform/text/locale_format.h"
 #include "platform/ui/message_dialog.h"
 #include "project/commands/extended_attribute_commands.h"
+#include "project/commands/recurrence_commands.h"
 #include "project/commands/resource_commands.h"
 #include "project/commands/task_predecessor_commands.h"
 #include "project/commands/task_structure_commands.h"
@@ -398,6 +400,14 @@ void GanttSheetView::SetBaselineNumber(int32_t value) {
   owner_->ModelChanged();
 }
 
+void GanttSheetView::ShowTaskInformation() {
+  owner_->ShowTaskInformationDialog(FocusedTask());
+}
+
+void GanttSheetView::ShowNewRecurringTask() {
+  owner_->ShowRecurringTaskDialog(nullptr);
+}
+
 void GanttSheetView::RefreshRows() {
   if (Active()) owner_->Refresh();
 }
@@ -590,6 +600,10 @@ void GanttTimelineView::EndTimelineUpdate() {
   if (--updateCount_ > 0 || !changed_) return;
   changed_ = false;
   if (Active()) static_cast<GanttControl*>(Control())->Refresh();
+}
+
+void GanttTimelineView::ShowTaskInformation(prj::GanttControlTask* task) {
+  static_cast<GanttControl*>(Control())->ShowTaskInformationDialog(task);
 }
 
 void GanttTimelineView::SelectItem(size_t item) {
@@ -865,6 +879,65 @@ void GanttControl::FillRow(int32_t row, ui::GanttViewRow& out) {
     v.Kind = static_cast<ui::GanttLinkKind>(link->Type());
     out.Predecessors.push_back(v);
   }
+}
+
+namespace gantt_control_detail {
+
+// Copies the values a dialog gave a scratch task into `task`, or, with no task, into the
+// task of the chart's focused row (a blank row inserted there first when `insert`, blank
+// rows appended up to it when it lies below the last), all as one history step.
+template <class Fill>
+void AcceptTaskDialog(GanttControl& control, GanttControlTask* task, bool insert, Fill&& fill) {
+  auto scratch = prj::CreateObject<prj::GanttControlDataModel>();
+  GanttControlTask* values = scratch->Tasks()->Append();
+  String error;
+  if (!fill(*values, error)) {
+    control.ShowMessageBox(prj::GanttControlMessageKind::Warning, error);
+    return;
+  }
+  control.BeginUpdate();
+  try {
+    GanttSheetView& chart = control.ViewChart();
+    if (!task) {
+      if (insert || !chart.FocusedTask())
+        prj::GanttControlSheetInsertNewItemCommand(&chart).Execute();
+      task = chart.FocusedTask();
+    }
+    if (task) prj::GanttControlChangeTaskCommand(&control, task, values).Execute();
+  } catch (const std::exception& e) {
+    control.History().CancelTransaction();
+    control.EndUpdate();
+    const auto* own = dynamic_cast<const core::Exception*>(&e);
+    control.ShowMessageBox(prj::GanttControlMessageKind::Warning,
+                           own ? own->Message() : core::U16(e.what()));
+    return;
+  }
+  control.EndUpdate();
+}
+
+}  // namespace gantt_control_detail
+
+void GanttControl::ShowTaskInformationDialog(GanttControlTask* task) {
+  if (task && task->Recurring() && task->Summary()) {
+    ShowRecurringTaskDialog(task);
+    return;
+  }
+  if (!IsEditable() && (!task || task->Blank())) return;
+  if (OnShowTaskInformationDialog && OnShowTaskInformationDialog(task)) return;
+  FormTaskInformation form(DataModel(), task);
+  if (ShowGanttDialog(form) != ui::ModalResult::OK) return;
+  gantt_control_detail::AcceptTaskDialog(
+      *this, task, false,
+      [&](GanttControlTask& values, String& error) { return form.Apply(values, error); });
+}
+
+void GanttControl::ShowRecurringTaskDialog(GanttControlTask* task) {
+  if (OnShowRecurringTaskInformationDialog && OnShowRecurringTaskInformationDialog(task)) return;
+  FormRecurringTask form(DataModel(), task);
+  if (ShowGanttDialog(form) != ui::ModalResult::OK) return;
+  gantt_control_detail::AcceptTaskDialog(
+      *this, task, true,
+      [&](GanttControlTask& values, String& error) { return form.Apply(values, error); });
 }
 
 void GanttControl::RunCommand(prj::GanttControlCommand& command) {

@@ -69,6 +69,8 @@ class GanttSheetView : public prj::GanttControlView,
   void DeleteFocusedTask() override;
   int32_t BaselineNumber() const override { return baselineNumber_; }
   void SetBaselineNumber(int32_t value) override;
+  void ShowTaskInformation() override;
+  void ShowNewRecurringTask() override;
 
   GanttSheetColumn& SheetColumn(size_t index) const { return *columns_[index]; }
   // The column (an index into the sheet's columns) shown at a position of the view; -1
@@ -114,6 +116,7 @@ class GanttTimelineView : public prj::GanttControlView, public prj::IGanttContro
   void BeginTimelineUpdate() override { ++updateCount_; }
   void TimelineChanged() override { changed_ = true; }
   void EndTimelineUpdate() override;
+  void ShowTaskInformation(prj::GanttControlTask* task) override;
   // Selects the task at a position of the strip alone (none for an invalid position).
   void SelectItem(size_t item);
   prj::GanttControlViewType ViewType() const override {
@@ -171,6 +174,18 @@ class GanttControl : public prj::GanttControlBase {
   uint64_t RefreshCount() const { return refreshCount_; }
   // Raised after each refresh (the window updates its actions).
   std::function<void()> OnChanged;
+  // Raised before the task information or the recurring-task dialog opens, with the task
+  // (null for a new one); a handler that answers true has handled it and no dialog opens.
+  std::function<bool(prj::GanttControlTask*)> OnShowTaskInformationDialog;
+  std::function<bool(prj::GanttControlTask*)> OnShowRecurringTaskInformationDialog;
+
+  // The information dialog of a task: the recurring-task dialog for a recurring summary.
+  // A null task is a new one at the chart's focused row. Accepting copies the dialog's
+  // values into the task as one step.
+  void ShowTaskInformationDialog(prj::GanttControlTask* task);
+  // The recurring-task dialog; a null task is a new one inserted at the chart's focused
+  // row.
+  void ShowRecurringTaskDialog(prj::GanttControlTask* task);
 
  protected:
   void ProcessViewChanges() override;

@@ -466,12 +466,18 @@ void GanttControlActivateViewCommand::SetActiveView(GanttControlBase* control,
 GanttControlChangeTaskDurationValueCommand::GanttControlChangeTaskDurationValueCommand(
     GanttControlBase* control, GanttControlTask* task, core::Variant newValue)
     : GanttControlChangeTaskPropertyCommand(control, task, std::move(newValue)) {
-  const DurationFormatCode d = task->GetRealDurationFormat();
-  const core::String text =
-      newValue_.IsNull() ? core::String() : core::Trim(VariantToString(newValue_));
+  ParseDurationText(newValue_, task->GetRealDurationFormat(), duration_, durationFormat_);
+  estimated_ = durationFormat_ >= 35 && durationFormat_ <= 53;
+}
+
+void GanttControlChangeTaskDurationValueCommand::ParseDurationText(const core::Variant& value,
+                                                                   DurationFormatCode d,
+                                                                   core::Variant& duration,
+                                                                   DurationFormatCode& format) {
+  const core::String text = value.IsNull() ? core::String() : core::Trim(VariantToString(value));
   if (text.empty()) {
-    durationFormat_ = d;
-    duration_ = core::Variant::Null();
+    format = d;
+    duration = core::Variant::Null();
     return;
   }
   const char16_t decimal = platform::text::UserDecimalSeparator();
@@ -481,11 +487,10 @@ GanttControlChangeTaskDurationValueCommand::GanttControlChangeTaskDurationValueC
     ++end;
   DurationFormatCode f = DurationFormatFromUnitText(core::StringView(text).substr(end), d);
   if ((d == 21 && f == 7) || (d == 53 && f == 39)) f = d;
-  durationFormat_ = f;
-  double value = 0;
-  if (!core::TryStrToFloat(core::StringView(text).substr(0, end), value, decimal)) value = 0;
-  duration_ = GanttControlDuration(f, value).Duration();
-  estimated_ = durationFormat_ >= 35 && durationFormat_ <= 53;
+  format = f;
+  double number = 0;
+  if (!core::TryStrToFloat(core::StringView(text).substr(0, end), number, decimal)) number = 0;
+  duration = GanttControlDuration(f, number).Duration();
 }
 
 void GanttControlChangeTaskDurationValueCommand::BeforeExecute() {

@@ -359,6 +359,11 @@ class GanttControlChangeTaskDurationValueCommand : public GanttControlChangeTask
   const core::Variant& Duration() const { return duration_; }
   DurationFormatCode DurationFormat() const { return durationFormat_; }
   bool Estimated() const { return estimated_; }
+  // The duration text and format a typed text gives ("3", "2w", "1.5 h", "4d?"), the
+  // format `defaultFormat` when it names no unit; null for an empty text. Raises the
+  // invalid-format error for a percent unit.
+  static void ParseDurationText(const core::Variant& value, DurationFormatCode defaultFormat,
+                                core::Variant& duration, DurationFormatCode& format);
 
  protected:
   void BeforeExecute() override;

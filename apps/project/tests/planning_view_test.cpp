@@ -8,7 +8,9 @@
 
 #include "apps/project/form_gantt.h"
 #include "apps/project/gantt_control.h"
+#include "apps/project/gantt_dialogs.h"
 #include "apps/project/tests/form_gantt_test_support.h"
+#include "core/date_time.h"
 #include "core/file_utils.h"
 #include "platform/text/locale_format.h"
 #include "platform/ui/views/gantt_view.h"
@@ -534,6 +536,120 @@ TEST(ProjectPlanningView, BaselinesAreSetClearedAndShownFromTheChartMenu) {
   EXPECT_FALSE(project->Find(5));
   EXPECT_EQ(tasksWith(5), 0);
   EXPECT_FALSE(prj::GanttControlViewChartClearBaselinesCommand(&g, 0, false).Enabled());
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// Fills the dialogs the test is shown: `fill` answers each one's modal result.
+class ScriptedGanttDialogs {
+ public:
+  explicit ScriptedGanttDialogs(GanttDialogPresenter fill)
+      : old_(SetGanttDialogPresenter([this, fill](ui::Form& f) {
+          ++shown;
+          return fill(f);
+        })) {}
+  ~ScriptedGanttDialogs() { SetGanttDialogPresenter(std::move(old_)); }
+  int shown = 0;
+
+ private:
+  GanttDialogPresenter old_;
+};
+
+TEST(ProjectPlanningView, ARecurringTaskIsInsertedThroughItsDialogWithItsOccurrences) {
+  FormGanttDialogs dialogs;
+  FormGantt form;
+  GanttControl& g = form.Gantt();
+  TypeTwentyTaskPlan(g);
+  platform::text::FormatSettings settings;
+  settings.ShortDateFormat = u"yyyy-MM-dd";
+  settings.ShortTimeFormat = u"HH:mm";
+  platform::text::SetUserFormatSettings(settings);
+  const int32_t count = g.DataModel().Tasks()->Count();
+  prj::GanttControlTask* fourth = TaskOfRow(g, 4);
+  // A Monday, so that every second day of three is a working day.
+  double start = std::floor(g.DataModel().RealProjectStart());
+  while (core::DayOfWeek(start) != 1) start += 1;
+  String summary;
+  ScriptedGanttDialogs scripted([&](ui::Form& f) {
+    auto& r = dynamic_cast<FormRecurringTask&>(f);
+    r.Name.SetText(u"Review");
+    r.Duration.SetText(u"2h");
+    r.Kind.Click(0);  // daily
+    r.Interval.UserSetValue(2);
+    r.EndKind.Click(0);
+    r.Count.UserSetValue(3);
+    r.Start.UserSetDate(start);
+    summary = r.Summary.Text();
+    r.ShowWindow();
+    r.Grab().SavePng(core::U16(QV_PROJECT_SHOT_DIR "/recurring_task_dialog.png"));
+    r.Hide();
+    return int(ui::ModalResult::OK);
+  });
+  g.Widget().SetFocusedCell(4, kName);
+  form.BuildViewPopupMenu();
+  ASSERT_EQ(form.ViewPopupMenu->ItemCaption(5), u"Insert Recurring Task...");
+  form.ViewPopupMenu->ClickItem(5);
+  ASSERT_EQ(scripted.shown, 1);
+  EXPECT_EQ(summary,
+            u"This task occurs 3 times between " +
+                platform::text::FormatDateTimePattern(start + 8.0 / 24, u"yyyy-MM-dd HH:mm") +
+                u" and " + platform::text::DateToStrLocale(start + 4) + u".");
+  // The recurring summary at the focused row, its three occurrences below it, every
+  // second day at the pattern's time, and the row that was there after them.
+  prj::GanttControlTask* recurring = TaskOfRow(g, 4);
+  EXPECT_EQ(recurring->Name(), u"Review");
+  EXPECT_TRUE(recurring->IsRecurrencePattern());
+  for (int32_t i = 0; i < 3; ++i) {
+    prj::GanttControlTask* occurrence = TaskOfRow(g, 5 + i);
+    EXPECT_EQ(occurrence->Name(), u"Review " + core::IntToStr(i + 1));
+    EXPECT_EQ(occurrence->OutlineLevel(), recurring->OutlineLevel() + 1);
+    EXPECT_DOUBLE_EQ(occurrence->Start(), start + 2 * i + 8.0 / 24);
+    EXPECT_EQ(occurrence->Duration(), u"PT2H0M0S");
+  }
+  EXPECT_EQ(TaskOfRow(g, 8), fourth);
+  EXPECT_DOUBLE_EQ(recurring->Start(), start + 8.0 / 24);
+  // One step takes it all away.
+  form.ActionUndo.Execute();
+  EXPECT_EQ(g.DataModel().Tasks()->Count(), count);
+  EXPECT_EQ(TaskOfRow(g, 4), fourth);
+  platform::text::ResetUserFormatSettings();
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST(ProjectPlanningView, TaskInformationEditsTheFocusedTaskInOneStep) {
+  FormGanttDialogs dialogs;
+  FormGantt form;
+  GanttControl& g = form.Gantt();
+  TypeTwentyTaskPlan(g);
+  prj::GanttControlTask* task = TaskOfRow(g, 6);
+  const double start = task->Start();
+  String shownDuration;
+  ScriptedGanttDialogs scripted([&](ui::Form& f) {
+    auto& info = dynamic_cast<FormTaskInformation&>(f);
+    shownDuration = info.Duration.Text();
+    info.Name.SetText(u"Renamed");
+    info.Duration.SetText(u"3d");
+    return int(ui::ModalResult::OK);
+  });
+  g.Widget().SetFocusedCell(6, kName);
+  form.BuildViewPopupMenu();
+  ASSERT_EQ(form.ViewPopupMenu->ItemCaption(4), u"Information...");
+  form.ViewPopupMenu->ClickItem(4);
+  EXPECT_EQ(shownDuration, u"2 days");
+  EXPECT_EQ(task->Name(), u"Renamed");
+  EXPECT_EQ(task->Duration(), u"PT24H0M0S");
+  EXPECT_DOUBLE_EQ(task->Start(), start);  // the unchanged start keeps its time
+  form.ActionUndo.Execute();
+  EXPECT_EQ(task->Name(), u"Task 6");
+  EXPECT_EQ(task->Duration(), u"PT16H0M0S");
+  // A handler of the control's event takes the dialog's place.
+  prj::GanttControlTask* asked = nullptr;
+  g.OnShowTaskInformationDialog = [&](prj::GanttControlTask* t) {
+    asked = t;
+    return true;
+  };
+  prj::GanttControlOpenTaskInformationDialogCommand(&g).Execute();
+  EXPECT_EQ(asked, task);
+  EXPECT_EQ(scripted.shown, 1);
   EXPECT_TRUE(dialogs.messages.empty());
 }
 

@@ -1,0 +1,330 @@
+// The task information and recurring-task dialogs.
+#include "apps/project/gantt_dialogs.h"
+
+#include <cmath>
+
+#include "core/date_time.h"
+#include "core/exception.h"
+#include "platform/text/locale_format.h"
+#include "project/commands/recurrence_commands.h"
+#include "project/commands/view_commands.h"
+#include "project/model/calendars.h"
+#include "project/model/data_model.h"
+#include "project/model/duration.h"
+#include "project/model/tasks.h"
+
+namespace qv::apps::project {
+
+namespace ui = platform::ui;
+using core::String;
+using core::StringView;
+
+namespace gantt_dialogs_detail {
+
+GanttDialogPresenter& Presenter() {
+  static GanttDialogPresenter presenter;
+  return presenter;
+}
+
+void Place(ui::Widget& w, ui::Widget& parent, int x, int y, int width, int height = 24) {
+  w.SetParent(parent, ui::Align::None);
+  w.SetBounds({x, y, width, height});
+}
+
+void AddLabel(std::vector<std::unique_ptr<ui::Label>>& labels, ui::Widget& parent, StringView text,
+              int x, int y, int width) {
+  labels.push_back(std::make_unique<ui::Label>(text));
+  Place(*labels.back(), parent, x, y + 3, width, 20);
+}
+
+// "2 days", "1.5 hrs": a duration text in units of its format.
+String DurationShown(StringView duration, prj::DurationFormatCode format) {
+  const double value = prj::GanttControlDuration::GetDurationValue(duration, format);
+  const double shown = std::nearbyint(value * 10000) / 10000;
+  return core::FloatToStr(shown, platform::text::UserDecimalSeparator()) + u" " +
+         prj::GanttControlDuration::GetDurationMeasurementUnit(format, value != 1, true);
+}
+
+// The duration text and format typed into a box; false with a message when it is none.
+bool ParseDuration(StringView text, prj::DurationFormatCode defaultFormat, String& duration,
+                   prj::DurationFormatCode& format, String& error) {
+  try {
+    core::Variant value;
+    prj::GanttControlChangeTaskDurationValueCommand::ParseDurationText(String(text), defaultFormat,
+                                                                       value, format);
+    duration = value.IsNull() ? String(prj::kDefaultDurationText) : value.AsString();
+    return true;
+  } catch (const core::Exception& e) {
+    error = e.Message();
+    return false;
+  }
+}
+
+double WorkTime(const prj::GanttControlDataModel& model, bool start) {
+  const double t =
+      start ? model.Properties()->DefaultStartTime() : model.Properties()->DefaultFinishTime();
+  return t > 0 ? t : (start ? 8.0 : 17.0) / 24;
+}
+
+const char16_t* const kDayNames[] = {u"Sunday",   u"Monday", u"Tuesday", u"Wednesday",
+                                     u"Thursday", u"Friday", u"Saturday"};
+const char16_t* const kMonthNames[] = {u"January",   u"February", u"March",    u"April",
+                                       u"May",       u"June",     u"July",     u"August",
+                                       u"September", u"October",  u"November", u"December"};
+const char16_t* const kOrdinals[] = {u"first", u"second", u"third", u"fourth", u"last"};
+
+}  // namespace gantt_dialogs_detail
+
+using namespace gantt_dialogs_detail;
+
+GanttDialogPresenter SetGanttDialogPresenter(GanttDialogPresenter presenter) {
+  GanttDialogPresenter previous = std::move(Presenter());
+  Presenter() = std::move(presenter);
+  return previous;
+}
+
+int ShowGanttDialog(ui::Form& dialog) {
+  if (const GanttDialogPresenter& p = Presenter()) return p(dialog);
+  return dialog.ShowModal();
+}
+
+// ---------------------------------------------------------------------------------------
+// Task information
+
+FormTaskInformation::FormTaskInformation(prj::GanttControlDataModel& model,
+                                         const prj::GanttControlTask* task)
+    : Manual(u"Manually scheduled"),
+      DisplayOnTimeline(u"Display on timeline"),
+      BtnOK(u"OK"),
+      BtnCancel(u"Cancel"),
+      task_(task) {
+  SetCaption(u"Task Information");
+  SetDialogBorder();
+  SetSize(420, 250);
+  AddLabel(labels_, *this, u"Name:", 10, 10, 100);
+  Place(Name, *this, 120, 10, 290);
+  AddLabel(labels_, *this, u"Duration:", 10, 42, 100);
+  Place(Duration, *this, 120, 42, 120);
+  AddLabel(labels_, *this, u"Start:", 10, 74, 100);
+  Place(Start, *this, 120, 74, 150);
+  AddLabel(labels_, *this, u"% Complete:", 10, 106, 100);
+  Place(PercentComplete, *this, 120, 106, 80);
+  Place(Manual, *this, 120, 138, 200);
+  Place(DisplayOnTimeline, *this, 120, 166, 200);
+  Place(BtnOK, *this, 240, 212, 80, 26);
+  Place(BtnCancel, *this, 330, 212, 80, 26);
+  SetDefaultButton(&BtnOK);
+  PercentComplete.SetRange(0, 100);
+  const prj::GanttControlTask* shown = task && !task->Blank() ? task : nullptr;
+  if (shown) {
+    Name.SetText(shown->Name());
+    shownDuration_ = DurationShown(shown->RealDuration(), shown->GetRealDurationFormat());
+    shownStart_ = shown->Start();
+    PercentComplete.SetValue(shown->GetRealPercentComplete());
+    Manual.SetChecked(shown->RealManual());
+    DisplayOnTimeline.SetChecked(shown->DisplayOnTimeline());
+  } else {
+    shownDuration_ = DurationShown(prj::kDefaultDurationText, model.Properties()->DurationFormat());
+    shownStart_ = model.RealProjectStart();
+    Manual.SetChecked(model.Properties()->MarkNewTasksAsManuallyScheduled());
+  }
+  Duration.SetText(shownDuration_);
+  Start.SetDate(shownStart_);
+  BtnOK.OnClick = [this] { SetModalResult(ui::ModalResult::OK); };
+  BtnCancel.OnClick = [this] { SetModalResult(ui::ModalResult::Cancel); };
+}
+
+bool FormTaskInformation::Apply(prj::GanttControlTask& target, String& error) const {
+  target.SetName(Name.Text());
+  target.SetManual(Manual.Checked());
+  target.SetDisplayOnTimeline(DisplayOnTimeline.Checked());
+  target.SetPercentComplete(PercentComplete.Value());
+  // Only what the user changed is given, so an unchanged start keeps its time of day and
+  // an unchanged duration its exact value.
+  if (Duration.Text() != shownDuration_) {
+    String duration;
+    prj::DurationFormatCode format = 7;
+    const prj::DurationFormatCode current = task_ ? task_->GetRealDurationFormat() : 7;
+    if (!ParseDuration(Duration.Text(), current, duration, format, error)) return false;
+    target.SetDurationFormat(format);
+    target.SetDuration(duration);
+  }
+  if (Start.Date() != std::floor(shownStart_))
+    target.SetStart(core::ComposeDateTime(Start.Date(), core::TimeOf(shownStart_)));
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Recurring task
+
+FormRecurringTask::FormRecurringTask(prj::GanttControlDataModel& model,
+                                     const prj::GanttControlTask* task)
+    : WorkdaysOnly(u"Working days only"), BtnOK(u"OK"), BtnCancel(u"Cancel"), model_(model) {
+  SetCaption(u"Recurring Task Information");
+  SetDialogBorder();
+  SetSize(560, 470);
+  AddLabel(labels_, *this, u"Task name:", 10, 10, 90);
+  Place(Name, *this, 100, 10, 250);
+  AddLabel(labels_, *this, u"Duration:", 370, 10, 60);
+  Place(Duration, *this, 440, 10, 110);
+  Kind.SetCaption(u"Recurs");
+  Kind.SetItems({u"Daily", u"Weekly", u"Monthly", u"Yearly"});
+  Place(Kind, *this, 10, 44, 110, 130);
+  AddLabel(labels_, *this, u"Every:", 130, 50, 50);
+  Place(Interval, *this, 185, 50, 60);
+  Interval.SetRange(1, 12);
+  Place(WorkdaysOnly, *this, 260, 50, 200);
+  for (size_t d = 0; d < Days.size(); ++d) {
+    Days[d].SetCaption(StringView(kDayNames[d]).substr(0, 3));
+    Place(Days[d], *this, 130 + int(d % 4) * 100, 82 + int(d / 4) * 26, 95);
+  }
+  ByWeekday.SetCaption(u"On");
+  ByWeekday.SetItems({u"Day of the month", u"Weekday of the month"});
+  Place(ByWeekday, *this, 130, 138, 190, 76);
+  Place(DayOfMonth, *this, 330, 148, 60);
+  DayOfMonth.SetRange(1, 31);
+  Place(Index, *this, 330, 180, 80);
+  for (int i = 0; i < 5; ++i) Index.AddItem(kOrdinals[i], core::IntToStr(i));
+  Place(Weekday, *this, 415, 180, 125);
+  for (int i = 0; i < 7; ++i) Weekday.AddItem(kDayNames[i], core::IntToStr(i));
+  AddLabel(labels_, *this, u"Month:", 130, 222, 50);
+  Place(Month, *this, 185, 222, 135);
+  for (int i = 0; i < 12; ++i) Month.AddItem(kMonthNames[i], core::IntToStr(i + 1));
+  AddLabel(labels_, *this, u"Start:", 10, 262, 60);
+  Place(Start, *this, 100, 262, 150);
+  EndKind.SetCaption(u"Range of recurrence");
+  EndKind.SetItems({u"End after occurrences", u"End by"});
+  Place(EndKind, *this, 10, 294, 240, 76);
+  Place(Count, *this, 260, 304, 80);
+  Count.SetRange(1, 999);
+  Place(Finish, *this, 260, 336, 150);
+  AddLabel(labels_, *this, u"Calendar:", 10, 380, 80);
+  Place(Calendar, *this, 100, 380, 200);
+  Calendar.AddItem(u"None", u"-1");
+  const prj::GanttControlCalendars* calendars = model.Calendars();
+  for (int32_t i = 0; i < calendars->Count(); ++i)
+    Calendar.AddItem(calendars->GetItem(i)->Name(), core::IntToStr(calendars->GetItem(i)->UID()));
+  Summary.SetWordWrap(true);
+  Place(Summary, *this, 10, 410, 540, 20);
+  Place(BtnOK, *this, 380, 436, 80, 26);
+  Place(BtnCancel, *this, 470, 436, 80, 26);
+  SetDefaultButton(&BtnOK);
+
+  prj::GanttControlRecurrencePatternData p;
+  if (task && !task->RecurrencePattern()->IsEmpty()) {
+    task->RecurrencePattern()->GetData(p);
+    Name.SetText(task->Name());
+  } else {
+    // A new one: weekly on the start's weekday, ten times.
+    const double start = std::floor(model.RealProjectStart());
+    p.Type = prj::GanttControlRecurrenceType::Weekly;
+    p.Start = core::ComposeDateTime(start, WorkTime(model, true));
+    p.Finish = core::ComposeDateTime(start + 70, WorkTime(model, false));
+    p.Days = prj::Days(1u << core::DayOfWeek(start));
+    p.Count = 10;
+    p.Duration = String(prj::kDefaultDurationText);
+    p.DurationFormat = model.Properties()->DurationFormat();
+    p.CalendarUID = -1;
+  }
+  using RT = prj::GanttControlRecurrenceType;
+  const bool weekdayKind = p.Type == RT::RelativeMonthly || p.Type == RT::RelativeYearly;
+  Kind.SetItemIndex(p.Type == RT::Daily                                              ? 0
+                    : p.Type == RT::Weekly                                           ? 1
+                    : p.Type == RT::AbsoluteMonthly || p.Type == RT::RelativeMonthly ? 2
+                                                                                     : 3);
+  Interval.SetValue(std::max<int>(1, p.Interval));
+  WorkdaysOnly.SetChecked(p.DayType == prj::GanttControlRecurrenceDayType::Workday);
+  for (size_t d = 0; d < Days.size(); ++d) Days[d].SetChecked((p.Days >> d) & 1);
+  ByWeekday.SetItemIndex(weekdayKind ? 1 : 0);
+  DayOfMonth.SetValue(p.DayOfMonth > 0 ? p.DayOfMonth : 1);
+  Index.SetItemIndex(int(p.Index));
+  const int weekday = int(p.DayType) - int(prj::GanttControlRecurrenceDayType::Sunday);
+  Weekday.SetItemIndex(weekday >= 0 && weekday < 7 ? weekday : 1);
+  Month.SetItemIndex(std::clamp(p.Month, 1, 12) - 1);
+  Start.SetDate(p.Start);
+  EndKind.SetItemIndex(p.FinishType == prj::GanttControlRecurrenceFinishType::Date ? 1 : 0);
+  Count.SetValue(p.Count > 0 ? p.Count : 1);
+  Finish.SetDate(p.Finish);
+  const int calendar = Calendar.IndexOfCode(core::IntToStr(p.CalendarUID));
+  Calendar.SetItemIndex(calendar >= 0 ? calendar : 0);
+  Duration.SetText(DurationShown(p.Duration, p.DurationFormat));
+
+  const auto update = [this] { UpdateSummary(); };
+  for (ui::RadioGroup* g : {&Kind, &ByWeekday, &EndKind}) g->OnClick = update;
+  for (ui::SpinEdit* s : {&Interval, &DayOfMonth, &Count}) s->OnChange = update;
+  for (ui::ComboBox* c : {&Index, &Weekday, &Month, &Calendar}) c->OnChange = update;
+  for (ui::DateEdit* e : {&Start, &Finish}) e->OnChange = update;
+  WorkdaysOnly.OnClick = update;
+  for (ui::CheckBox& day : Days) day.OnClick = update;
+  BtnOK.OnClick = [this] { SetModalResult(ui::ModalResult::OK); };
+  BtnCancel.OnClick = [this] { SetModalResult(ui::ModalResult::Cancel); };
+  UpdateSummary();
+}
+
+prj::GanttControlRecurrencePatternData FormRecurringTask::Pattern(String* error) const {
+  using RT = prj::GanttControlRecurrenceType;
+  using DT = prj::GanttControlRecurrenceDayType;
+  prj::GanttControlRecurrencePatternData p;
+  p.IsEmpty = false;
+  const bool byWeekday = ByWeekday.ItemIndex() == 1;
+  switch (Kind.ItemIndex()) {
+    case 0:
+      p.Type = RT::Daily;
+      break;
+    case 1:
+      p.Type = RT::Weekly;
+      break;
+    case 2:
+      p.Type = byWeekday ? RT::RelativeMonthly : RT::AbsoluteMonthly;
+      break;
+    default:
+      p.Type = byWeekday ? RT::RelativeYearly : RT::AbsoluteYearly;
+      break;
+  }
+  p.Interval = uint16_t(Interval.Value());
+  if (p.Type == RT::Daily) p.DayType = WorkdaysOnly.Checked() ? DT::Workday : DT::Day;
+  if (byWeekday && (p.Type == RT::RelativeMonthly || p.Type == RT::RelativeYearly))
+    p.DayType = static_cast<DT>(int(DT::Sunday) + std::max(0, Weekday.ItemIndex()));
+  for (size_t d = 0; d < Days.size(); ++d)
+    if (Days[d].Checked()) p.Days = prj::Days(p.Days | (1u << d));
+  p.DayOfMonth = uint16_t(DayOfMonth.Value());
+  p.Index = static_cast<prj::GanttControlRecurrenceIndex>(std::max(0, Index.ItemIndex()));
+  p.Month = std::max(0, Month.ItemIndex()) + 1;
+  p.Start = core::ComposeDateTime(Start.Date(), WorkTime(model_, true));
+  p.Finish = core::ComposeDateTime(Finish.Date(), WorkTime(model_, false));
+  p.FinishType = EndKind.ItemIndex() == 1 ? prj::GanttControlRecurrenceFinishType::Date
+                                          : prj::GanttControlRecurrenceFinishType::Count;
+  p.Count = uint16_t(Count.Value());
+  p.CalendarUID = Calendar.ItemIndex() > 0
+                      ? core::StrToIntDef(Calendar.ItemCode(Calendar.ItemIndex()), -1)
+                      : -1;
+  String message, duration;
+  prj::DurationFormatCode format = model_.Properties()->DurationFormat();
+  const bool ok = ParseDuration(Duration.Text(), format, duration, format, message);
+  p.Duration = ok ? duration : String(prj::kDefaultDurationText);
+  p.DurationFormat = format;
+  if (error) *error = ok ? String() : message;
+  return p;
+}
+
+void FormRecurringTask::UpdateSummary() {
+  const prj::GanttControlRecurrencePatternData p = Pattern();
+  const prj::GanttControlCalendar* calendar =
+      p.CalendarUID >= 0 ? model_.Calendars()->GetCalendarByUID(p.CalendarUID) : nullptr;
+  if (!calendar) calendar = model_.ActiveCalendar();
+  const std::vector<double> dates = prj::GanttControlOccurrencesCalculator::Calculate(
+      p, calendar, int32_t(model_.Properties()->WeekStartDay()));
+  Summary.SetText(prj::GanttControlOccurrencesCalculator::Describe(p, dates));
+}
+
+bool FormRecurringTask::Apply(prj::GanttControlTask& target, String& error) const {
+  const prj::GanttControlRecurrencePatternData p = Pattern(&error);
+  if (!error.empty()) return false;
+  target.SetName(Name.Text());
+  target.SetSummary(true);
+  target.SetRecurring(true);
+  target.RecurrencePattern()->SetData(p);
+  return true;
+}
+
+}  // namespace qv::apps::project

@@ -1,0 +1,99 @@
+// The Project window's dialogs: the task information dialog and the recurring-task
+// dialog (its pattern fields and the summary line of the occurrences they give), shown
+// modally through a replaceable presenter, so tests fill and confirm them.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/strings.h"
+#include "platform/ui/combo_box.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/date_controls.h"
+#include "platform/ui/input_controls.h"
+#include "platform/ui/widget.h"
+#include "project/model/recurrence_pattern.h"
+
+namespace qv::prj {
+class GanttControlDataModel;
+class GanttControlTask;
+}  // namespace qv::prj
+
+namespace qv::apps::project {
+
+// Shows `dialog` modally and answers its modal result; a test's presenter fills the
+// dialog and answers instead.
+using GanttDialogPresenter = std::function<int(platform::ui::Form& dialog)>;
+// Installs a presenter (empty: the default); returns the previous one.
+GanttDialogPresenter SetGanttDialogPresenter(GanttDialogPresenter presenter);
+int ShowGanttDialog(platform::ui::Form& dialog);
+
+// A task's name, duration, start, progress, scheduling mode and timeline flag.
+class FormTaskInformation : public platform::ui::Form {
+ public:
+  // `task` null: a new task.
+  FormTaskInformation(prj::GanttControlDataModel& model, const prj::GanttControlTask* task);
+  // Gives `target` (a task of a scratch model) the values the dialog shows, for the
+  // composite task command to copy. False with a message when the duration is not one.
+  bool Apply(prj::GanttControlTask& target, core::String& error) const;
+
+  platform::ui::Edit Name;
+  platform::ui::Edit Duration;
+  platform::ui::DateEdit Start;
+  platform::ui::SpinEdit PercentComplete;
+  platform::ui::CheckBox Manual;
+  platform::ui::CheckBox DisplayOnTimeline;
+  platform::ui::Button BtnOK, BtnCancel;
+
+ private:
+  const prj::GanttControlTask* task_;
+  double shownStart_ = 0;
+  core::String shownDuration_;
+  std::vector<std::unique_ptr<platform::ui::Label>> labels_;
+};
+
+// A recurring task's name, its occurrences' duration and calendar, and its pattern.
+class FormRecurringTask : public platform::ui::Form {
+ public:
+  // `task` null: a new recurring task starting on the project's start.
+  FormRecurringTask(prj::GanttControlDataModel& model, const prj::GanttControlTask* task);
+  // The pattern the fields give, its duration from the Duration box (`error` tells when
+  // that is no duration).
+  prj::GanttControlRecurrencePatternData Pattern(core::String* error = nullptr) const;
+  // Gives `target` (a task of a scratch model) the name, the summary and recurring flags
+  // and the pattern.
+  bool Apply(prj::GanttControlTask& target, core::String& error) const;
+  // Shows the summary line of the fields' pattern.
+  void UpdateSummary();
+
+  platform::ui::Edit Name;
+  platform::ui::Edit Duration;
+  // Daily, Weekly, Monthly, Yearly.
+  platform::ui::RadioGroup Kind;
+  platform::ui::SpinEdit Interval;
+  platform::ui::CheckBox WorkdaysOnly;
+  // Sunday to Saturday, for the weekly kind.
+  std::array<platform::ui::CheckBox, 7> Days;
+  // Monthly and yearly: on a day of the month, or on the n-th weekday.
+  platform::ui::RadioGroup ByWeekday;
+  platform::ui::SpinEdit DayOfMonth;
+  platform::ui::ComboBox Index;    // First to Last
+  platform::ui::ComboBox Weekday;  // Sunday to Saturday
+  platform::ui::ComboBox Month;    // January to December
+  platform::ui::DateEdit Start;
+  // End after a count, or by a date.
+  platform::ui::RadioGroup EndKind;
+  platform::ui::SpinEdit Count;
+  platform::ui::DateEdit Finish;
+  platform::ui::ComboBox Calendar;  // "None" (the task's), then the plan's calendars
+  platform::ui::Label Summary;
+  platform::ui::Button BtnOK, BtnCancel;
+
+ private:
+  prj::GanttControlDataModel& model_;
+  std::vector<std::unique_ptr<platform::ui::Label>> labels_;
+};
+
+}  // namespace qv::apps::project
