@@ -303,5 +303,28 @@ TEST_F(EffectiveTableValues, DeletedStylesSendTablesAndCellsBackToTheDefault) {
   EXPECT_EQ(Cell(table, 0, 1)->StyleIndex(), cellStyleIndex);
 }
 
+TEST_F(EffectiveTableValues, StyleChangesResetCachedTypesAndReachTheWholeDocument) {
+  Table* table = AddTable(1, 2);
+  TableRow* row = table->Rows().First();
+  table->GetRowTypeByIndex(0);
+  ASSERT_NE(row->ConditionalType(), ConditionalRowType::Unknown);
+  TableStyle* style = AddStyle(u"Later regions");
+  style->ConditionalStyleProperties().AddStyle(
+      std::make_unique<TableConditionalStyle>(style, Region::FirstRow));
+  EXPECT_EQ(row->ConditionalType(), ConditionalRowType::Unknown);
+  table->GetRowTypeByIndex(0);
+  AddStyle(u"Copied")->CopyProperties(*style);
+  EXPECT_EQ(row->ConditionalType(), ConditionalRowType::Unknown);
+
+  // A region made the plain way (as readers and copies do) still lays out everything.
+  model.lastRange = {-1, -1};
+  style->ConditionalStyleProperties()
+      .GetStyleSafe(Region::LastRow)
+      .GetTableCellProperties()
+      .SetNoWrap(true);
+  EXPECT_EQ(model.lastRange.first, 0);
+  EXPECT_GE(model.lastRange.second, story->Runs().Count() - 1);
+}
+
 }  // namespace
 }  // namespace qv::wp
