@@ -3,6 +3,7 @@
 
 #include "wordprocessor/model/numbering/display_format.h"
 #include "wordprocessor/model/numbering/number_converters.h"
+#include "wordprocessor/model/numbering/numbering_counters.h"
 #include "wordprocessor/model/numbering/numbering_lists.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -58,6 +59,20 @@ int32_t Paragraph::GetAbstractNumberingListIndex() const {
   const NumberingListCollection& lists = DocumentModel()->NumberingLists();
   if (listIndex < 0 || listIndex >= lists.Count()) return -1;
   return lists.GetItem(listIndex)->AbstractNumberingListIndex();
+}
+
+String Paragraph::GetNumberingListText() const {
+  if (!IsInList()) return {};
+  auto* story = dynamic_cast<wp::PieceTable*>(PieceTable());
+  std::vector<int32_t> counters;
+  if (story) {
+    counters = story->GetRangeListCounters(*this);
+  } else {
+    NumberingListCountersCalculator calculator(GetAbstractNumberingList());
+    counters = calculator.CalculateCounters(*this);
+  }
+  if (counters.empty()) return {};
+  return GetNumberingListText(counters);
 }
 
 String Paragraph::GetNumberingListText(const std::vector<int32_t>& counters) const {

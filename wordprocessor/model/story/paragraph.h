@@ -38,6 +38,8 @@ class Paragraph : public SimpleParagraph {
   wp::AbstractNumberingList* GetAbstractNumberingList() const;
   int32_t GetAbstractNumberingListIndex() const override;
 
+  // The list text from the story's counter cache; empty outside lists.
+  String GetNumberingListText() const override;
   // The level's display format filled with the counters converted by their levels'
   // formats; only the first character for a bullet level.
   String GetNumberingListText(const std::vector<int32_t>& counters) const;

@@ -6,6 +6,7 @@
 #include "wordprocessor/model/editing/delete_content.h"
 #include "wordprocessor/model/editing/history_items.h"
 #include "wordprocessor/model/editing/inserters.h"
+#include "wordprocessor/model/numbering/numbering_list_calculator_cache.h"
 #include "wordprocessor/model/options/document_options.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/footnotes.h"
@@ -108,7 +109,9 @@ PieceTable::PieceTable(CustomDocumentModel* documentModel, ContentTypeBase* cont
       tables_(std::make_unique<TableCollection>()),
       bookmarks_(std::make_unique<BookmarkCollection>(this)),
       rangePermissions_(std::make_unique<RangePermissionCollection>(this)),
-      tableCellsManager_(std::make_unique<TableCellsManager>(this)) {
+      tableCellsManager_(std::make_unique<TableCellsManager>(this)),
+      calculatorCache_(std::make_unique<NumberingListCalculatorCache>(
+          static_cast<wp::DocumentModel*>(documentModel))) {
   AddStructureChangedDependent(bookmarks_.get());
   AddStructureChangedDependent(rangePermissions_.get());
 }
@@ -171,6 +174,11 @@ void PieceTable::ResetParagraphs(int32_t from, int32_t to) {
   from = std::max(from, 0);
   to = std::min(to, Paragraphs().Count() - 1);
   tableCellsManager_->ResetCachedTableLayoutInfo(from, to);
+  calculatorCache_->Clear();
+}
+
+std::vector<int32_t> PieceTable::GetRangeListCounters(const Paragraph& paragraph) {
+  return calculatorCache_->GetRangeListCounters(paragraph);
 }
 
 void PieceTable::OnParagraphInsertedCore(int32_t sectionIndex, int32_t paragraphIndex,

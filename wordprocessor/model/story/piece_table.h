@@ -17,6 +17,8 @@ class EndNoteRun;
 class FieldResultFormatting;
 class FootNoteRun;
 class LayoutDependentTextRun;
+class NumberingListCalculatorCache;
+class Paragraph;
 class Table;
 class TableCellsManager;
 class TableCollection;
@@ -39,7 +41,11 @@ class PieceTable : public SimplePieceTable {
   // The story itself.
   void AddPieceTables(std::vector<CustomPieceTable*>& result, bool includeUnreferenced) override;
   bool CanEditRange(int32_t, int32_t) override { return true; }
-  // The cached layouts of the tables the paragraphs touch go.
+  // The list counters of the paragraph from the story's counter cache (level 0 to the
+  // paragraph's level; empty outside lists).
+  std::vector<int32_t> GetRangeListCounters(const Paragraph& paragraph);
+  NumberingListCalculatorCache& CalculatorCache() const { return *calculatorCache_; }
+  // The cached layouts of the tables the paragraphs touch go, and the list counters.
   void ResetParagraphs(int32_t from, int32_t to) override;
   std::unique_ptr<SimpleParagraph> CreateParagraph() override;
   std::unique_ptr<DeleteContentOperation> CreateDeleteContentOperation() override;
@@ -91,6 +97,7 @@ class PieceTable : public SimplePieceTable {
   std::unique_ptr<BookmarkCollection> bookmarks_;
   std::unique_ptr<RangePermissionCollection> rangePermissions_;
   std::unique_ptr<TableCellsManager> tableCellsManager_;
+  std::unique_ptr<NumberingListCalculatorCache> calculatorCache_;
 };
 
 }  // namespace qv::wp
