@@ -169,7 +169,7 @@ Report::~Report() {
   preview_ = nullptr;
   Destroying();
   DestroyChildren();
-  parentReportObject_.reset();
+  SetParentReportObject(nullptr);
   previewPagesList_.reset();
   engine_.reset();
   expressionCache_.reset();
@@ -471,6 +471,9 @@ bool Report::ReadNestedProperty(foundation::XMLItem& item) {
 }
 
 void Report::SetParentReportObject(std::unique_ptr<Report> parent) {
+  // The script gets its previous parent back instead of keeping the freed one's script.
+  if (parentReportObject_ && script_->Parent() == &parentReportObject_->GetScript())
+    script_->SetParent(firstParentScript_);
   parentReportObject_ = std::move(parent);
 }
 

@@ -222,6 +222,8 @@ void Report::LoadFromStream(core::Stream& stream) {
     try {
       crypter = make();
       crypter->CreateStream();
+      // A thread-safe load never asks.
+      crypter->AskForPassword = !engineOptions_->EnableThreadSafe;
       if (crypter->Decrypt(*input, core::U8(reportOptions_->Password))) {
         input = &crypter->Stream();
         decrypted = true;
@@ -383,12 +385,12 @@ void Report::SetParentReport(const String& path) {
   if (path.empty()) {
     const bool had = !parentReport_.empty() || parentReportObject_;
     parentReport_.clear();
-    parentReportObject_.reset();
+    SetParentReportObject(nullptr);
     if (had) SetAncestorFlags(false);
     return;
   }
   parentReport_ = path;
-  parentReportObject_.reset();
+  SetParentReportObject(nullptr);
   LoadParentReport(path);
 }
 
@@ -438,6 +440,7 @@ void Report::LoadParentReport(const String& path) {
   parent->GetEngineOptions().AssignThreadProps(*engineOptions_);
   parent->SetFileName(fileName_);
   parent->OnLoadTemplate = OnLoadTemplate;
+  parent->GetScript().OnGetUnit = script_->OnGetUnit;
   {
     String stored = std::move(parentReport_);
     parentReport_.clear();
@@ -446,7 +449,7 @@ void Report::LoadParentReport(const String& path) {
     parent->SetParentReportObject(std::move(grandParent));
     parentReport_ = std::move(stored);
   }
-  parentReportObject_ = std::move(parent);
+  SetParentReportObject(std::move(parent));
   parentReport_ = path;
   fileName_ = ownFile;
   for (int32_t i = 0; i < variables_->Count(); ++i) variables_->Items(i)->SetIsInherited(true);

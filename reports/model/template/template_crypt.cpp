@@ -124,7 +124,7 @@ bool Crypter::Decrypt(core::Stream& source, const std::string& key) {
   source.SetPosition(start);
   if (got != 3 || !std::equal(std::begin(mark), std::end(mark), kRijMark)) return false;
   std::string usedKey;
-  if (key.empty()) {
+  if (key.empty() && AskForPassword) {
     String password;
     platform::ui::PasswordQuery(foundation::ResourceString(u"rpPassword"),
                                 foundation::ResourceString(u"rpEnterPassword"), password);

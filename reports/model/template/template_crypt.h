@@ -48,6 +48,8 @@ class CustomCrypter : public platform::components::Component {
   // The working stream (a memory stream, made on first use).
   core::Stream& Stream();
   void CreateStream();
+  // Whether an empty key may be asked for (off for thread-safe loads).
+  bool AskForPassword = true;
 
  protected:
   CustomCrypter(platform::components::Component* owner, CrypterFactory ownClass);
@@ -94,7 +96,8 @@ class Crypter : public CustomCrypter {
  public:
   explicit Crypter(platform::components::Component* owner = nullptr);
   String ClassName() const override { return u"TrpCrypt"; }
-  // Asks for the password when the key is empty and the source is encrypted.
+  // Asks for the password when the key is empty, the source is encrypted and asking is
+  // allowed.
   bool Decrypt(core::Stream& source, const std::string& key) override;
   void Crypt(core::Stream& destination, const std::string& key) override;
 };

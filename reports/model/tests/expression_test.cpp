@@ -180,7 +180,12 @@ TEST(ExpressionTest, AParentScriptIsPreparedFirst) {
   report.GetScript().Execute();
   EXPECT_EQ(report.GetVariables().GetVariable(u"FromParent").AsInteger(), 1);
 
-  report.ParentReportObject()->ScriptText().SetText(u"begin\n  Shared(;\nend.");
+  script::Script* parentScript = &report.ParentReportObject()->GetScript();
+  EXPECT_EQ(report.GetScript().Parent(), parentScript);
+  auto other = std::make_unique<Report>();
+  other->ScriptText().SetText(u"begin\n  Shared(;\nend.");
+  report.SetParentReportObject(std::move(other));  // the old parent's script is gone
+  EXPECT_NE(report.GetScript().Parent(), parentScript);
   EXPECT_FALSE(report.PrepareScript());
   bool found = false;
   for (int32_t i = 0; i < report.Errors().Count(); ++i)

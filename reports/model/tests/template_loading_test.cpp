@@ -437,6 +437,17 @@ TEST(TemplateLoadingCryptTest, EncryptedTemplates) {
     EXPECT_EQ(report.FindObject(u"Memo1"), nullptr);
   }
   {
+    // A thread-safe load never asks: without the hidden password it fails.
+    LoadingDialogs dialogs(u"secret");
+    Report report;
+    report.GetEngineOptions().EnableThreadSafe = true;
+    report.GetEngineOptions().NewSilentMode = foundation::SilentMode::Silent;
+    LoadingRead(report, bytes);
+    EXPECT_EQ(dialogs.Asked, 0);
+    EXPECT_FALSE(report.StreamLoaded());
+    EXPECT_NE(report.Errors().IndexOf(u"Invalid password"), -1);
+  }
+  {
     // A plain template still loads without a question.
     LoadingDialogs dialogs;
     Report plain;
