@@ -16,6 +16,7 @@ void RegisterSpreadSheetFunctions() {
     RegisterFinancialFunctions();
     RegisterInformationFunctions();
     RegisterLogicalFunctions();
+    RegisterLookupFunctions();
     RegisterTextFunctions();
     return true;
   }();

@@ -26,6 +26,7 @@ void RegisterDateTimeFunctions();
 void RegisterFinancialFunctions();
 void RegisterInformationFunctions();
 void RegisterLogicalFunctions();
+void RegisterLookupFunctions();
 // The text family, recognised-only names included (registered last).
 void RegisterTextFunctions();
 

@@ -1,5 +1,9 @@
 // The logical functions: AND, OR and XOR over every value of their arguments, NOT, the
-// constants, and IF, IFERROR and IFNA, which evaluate only the arguments they need.
+// constants, and IF, IFERROR and IFNA, which evaluate only the arguments they need and in
+// array formulas build their arrays element by element.
+#include <algorithm>
+#include <memory>
+
 #include "spreadsheet/formulas/enum_values.h"
 #include "spreadsheet/formulas/formulas.h"
 #include "spreadsheet/functions/function_helpers.h"
@@ -126,8 +130,156 @@ void CalculateArgument(Result& sender, Token* params, int32_t index, const Varia
   CalculateChain(param->FirstChild(), sender, true);
 }
 
+// ---- Array forms ------------------------------------------------------------------------
+
+// An argument of an array form: its stack, its value token and its dimension (or the error
+// of its evaluation or dimension).
+struct LogicalArrayPart {
+  std::unique_ptr<Result> Stack;
+  Token* Value = nullptr;
+  SpreadSheetFormulaTokenDimension Dimension;
+  FormulaError Error = FormulaError::ecNone;
+};
+
+// Evaluates an argument's chain, or takes `absent` when the call has no such argument.
+LogicalArrayPart LogicalEvaluatePart(Result& sender, Token* params, int32_t index,
+                                     const Variant& absent) {
+  LogicalArrayPart part;
+  part.Stack = std::make_unique<Result>(sender.Owner());
+  Token* param = index < Result::GetParamsCount(params) ? Result::GetParam(params, index) : nullptr;
+  if (!param)
+    part.Stack->AddValue(absent);
+  else if (!param->FirstChild())
+    part.Stack->AddValue(int32_t{0});
+  else
+    part.Stack = sender.Owner()->EvaluateChain(param->FirstChild());
+  part.Error = part.Stack->ErrorCode();
+  part.Value = part.Stack->LastItem();
+  if (part.Error == FormulaError::ecNone && !part.Value) part.Error = FormulaError::ecValue;
+  if (part.Error == FormulaError::ecNone) part.Dimension = part.Value->GetDimension(part.Error);
+  return part;
+}
+
+// The element of a part at a position: its error; its one value everywhere; #N/A outside
+// its rows or columns (`broadcast`: a single row or column repeats).
+void LogicalPartElement(const LogicalArrayPart& part, int32_t row, int32_t column, bool broadcast,
+                        Variant& value, FormulaError& error) {
+  value = Variant();
+  error = part.Error;
+  if (error != FormulaError::ecNone) return;
+  if (part.Dimension.Count() == 1) {
+    part.Value->GetValueAsArrayItem(0, 0, value, error);
+    return;
+  }
+  if (broadcast) {
+    if (part.Dimension.RowCount == 1) row = 0;
+    if (part.Dimension.ColumnCount == 1) column = 0;
+  }
+  if (row >= part.Dimension.RowCount || column >= part.Dimension.ColumnCount) {
+    error = FormulaError::ecNA;
+    return;
+  }
+  part.Value->GetValueAsArrayItem(row, column, value, error);
+}
+
+void LogicalWiden(SpreadSheetFormulaTokenDimension& dimension, const LogicalArrayPart& part) {
+  if (part.Error != FormulaError::ecNone) return;
+  dimension.RowCount = std::max(dimension.RowCount, part.Dimension.RowCount);
+  dimension.ColumnCount = std::max(dimension.ColumnCount, part.Dimension.ColumnCount);
+}
+
+// Builds the array of a dimension from each position's element and pushes it.
+template <typename Element>
+void LogicalPushArray(Result& sender, const SpreadSheetFormulaTokenDimension& dimension,
+                      Element element) {
+  if (dimension.Count() > kMaxFormulaArrayElements) {
+    sender.SetError(FormulaError::ecNUM);
+    return;
+  }
+  auto array = std::make_unique<SpreadSheetFormulaArrayToken>();
+  for (int32_t row = 0; row < dimension.RowCount; ++row) {
+    if (row > 0) array->AddRowSeparator();
+    for (int32_t column = 0; column < dimension.ColumnCount; ++column) {
+      Variant value;
+      FormulaError error = FormulaError::ecNone;
+      element(row, column, value, error);
+      if (error != FormulaError::ecNone)
+        array->AddElement(new SpreadSheetFormulaErrorValueToken(error));
+      else
+        array->AddElement(new SpreadSheetFormulaVariantToken(value));
+    }
+  }
+  sender.AddTemporary(std::move(array));
+}
+
+// The first argument of an array form when the formula is an array formula and the value
+// has two elements or more; otherwise the scalar form runs.
+bool LogicalArrayFirst(Result& sender, Token* params, LogicalArrayPart& first) {
+  SpreadSheetCustomFormula* owner = sender.Owner();
+  if (!owner || !owner->IsArrayFormula() || Result::GetParamsCount(params) == 0) return false;
+  first = LogicalEvaluatePart(sender, params, 0, Variant());
+  return first.Error == FormulaError::ecNone && first.Dimension.Count() >= 2;
+}
+
+// A condition element as a Boolean; false with #VALUE! for a text that is neither.
+bool LogicalConditionOf(Result& sender, const Variant& value, bool& out) {
+  if (value.Type() == core::VariantType::Boolean) {
+    out = value.AsBoolean();
+    return true;
+  }
+  Variant number = value;
+  if (!sender.ConvertToNumeric(number, true, false)) return false;
+  double d = 0;
+  number.TryAsDouble(d);
+  out = d != 0;
+  return true;
+}
+
+bool LogicalIfArray(Result& sender, Token* params) {
+  LogicalArrayPart condition;
+  if (!LogicalArrayFirst(sender, params, condition)) return false;
+  LogicalArrayPart whenTrue = LogicalEvaluatePart(sender, params, 1, Variant(true));
+  LogicalArrayPart whenFalse = LogicalEvaluatePart(sender, params, 2, Variant(false));
+  SpreadSheetFormulaTokenDimension dimension = condition.Dimension;
+  LogicalWiden(dimension, whenTrue);
+  LogicalWiden(dimension, whenFalse);
+  Result scratch(sender.Owner());
+  LogicalPushArray(
+      sender, dimension, [&](int32_t row, int32_t column, Variant& value, FormulaError& error) {
+        LogicalPartElement(condition, row, column, true, value, error);
+        if (error != FormulaError::ecNone) return;
+        bool chosen = false;
+        scratch.SetError(FormulaError::ecNone);
+        if (!LogicalConditionOf(scratch, value, chosen)) {
+          error = scratch.ErrorCode();
+          return;
+        }
+        LogicalPartElement(chosen ? whenTrue : whenFalse, row, column, true, value, error);
+      });
+  return true;
+}
+
+// IFERROR and IFNA (`onlyNA`) in array formulas.
+bool LogicalIfErrorArray(Result& sender, Token* params, bool onlyNA) {
+  LogicalArrayPart first;
+  if (!LogicalArrayFirst(sender, params, first)) return false;
+  LogicalArrayPart other = LogicalEvaluatePart(sender, params, 1, Variant(int32_t{0}));
+  SpreadSheetFormulaTokenDimension dimension = first.Dimension;
+  LogicalWiden(dimension, other);
+  LogicalPushArray(sender, dimension,
+                   [&](int32_t row, int32_t column, Variant& value, FormulaError& error) {
+                     LogicalPartElement(first, row, column, false, value, error);
+                     if (error != FormulaError::ecNone && (!onlyNA || error == FormulaError::ecNA))
+                       LogicalPartElement(other, row, column, true, value, error);
+                     if (error == FormulaError::ecNone && (value.IsEmpty() || value.IsNull()))
+                       value = Variant(int32_t{0});
+                   });
+  return true;
+}
+
 void fnIf(Result& sender, Token* params) {
   sender.SetError(FormulaError::ecNone);
+  if (LogicalIfArray(sender, params)) return;
   Variant condition;
   if (!sender.ExtractNumericParameter(condition, params, 0)) return;
   double d = 0;
@@ -143,6 +295,7 @@ void fnIf(Result& sender, Token* params) {
 
 void IfErrorKind(Result& sender, Token* params, bool onlyNA) {
   sender.SetError(FormulaError::ecNone);
+  if (LogicalIfErrorArray(sender, params, onlyNA)) return;
   Variant value;
   const bool ok = sender.ExtractParameterDef(value, Variant(int32_t{0}), 0, params);
   const bool replace = !ok && (!onlyNA || sender.ErrorCode() == FormulaError::ecNA);

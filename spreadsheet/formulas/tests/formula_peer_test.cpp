@@ -4,20 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <sstream>
 
 #include "platform/text/locale_format.h"
+#include "spreadsheet/formulas/tests/peer_recalc.h"
 #include "spreadsheet/formulas/tests/test_functions.h"
 #include "spreadsheet/formulas/tests/test_sheet.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_dir.h"
 
 namespace qv::sheet {
 namespace {
 
 using core::Variant;
-
-constexpr const char* kPython = "/usr/bin/python3";
 
 // Inputs in A1:A8, one formula a row from A11 on.
 constexpr const char kWriter[] = R"PY(
@@ -31,12 +27,6 @@ for row, formula in enumerate(formulas, start=11):
     sheet.cell(row=row, column=1, value=formula)
 book.save(sys.argv[2])
 )PY";
-
-constexpr const char kRecalcOnLoad[] = R"XML(<?xml version="1.0" encoding="UTF-8"?>
-<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
-</oor:items>
-)XML";
 
 const char16_t* const kFormulas[] = {
     u"=1+2*3",      u"=(1+2)*3",    u"=-2^2",     u"=2^3",
@@ -62,35 +52,6 @@ bool IsIntendedDifference(core::StringView formula) {
        {u"=\"a\"<TRUE", u"=(-8)^(1/3)", u"=0^0", u"=A4^A4", u"=\"a\"&1&TRUE", u"=A7+A8", u"=A8+A7"})
     if (formula == f) return true;
   return false;
-}
-
-// A number as shown, percentages included.
-bool TryShownNumber(core::StringView text, double& value) {
-  if (!text.empty() && text.back() == u'%') {
-    if (!core::TryStrToFloat(text.substr(0, text.size() - 1), value)) return false;
-    value /= 100;
-    return true;
-  }
-  return core::TryStrToFloat(text, value);
-}
-
-std::vector<core::String> CsvLines(const std::string& csv) {
-  std::vector<core::String> lines;
-  std::istringstream in(csv);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() >= 2 && line.front() == '"' && line.back() == '"') {
-      std::string unquoted;
-      for (size_t i = 1; i + 1 < line.size(); ++i) {
-        unquoted.push_back(line[i]);
-        if (line[i] == '"' && line[i + 1] == '"') ++i;
-      }
-      line = unquoted;
-    }
-    lines.push_back(core::U16(line));
-  }
-  return lines;
 }
 
 class FormulaPeerTest : public ::testing::Test {
@@ -127,7 +88,7 @@ class FormulaPeerTest : public ::testing::Test {
       const core::String& theirs = lines[10 + i];
       const core::String ours = OurText(i);
       double a, b;
-      if (TryShownNumber(theirs, a) && core::TryStrToFloat(ours, b)) {
+      if (testing_sheet::TryShownNumber(theirs, a) && core::TryStrToFloat(ours, b)) {
         EXPECT_NEAR(a, b, 1e-9 * std::max(1.0, std::fabs(a)))
             << peer << " " << core::U8(kFormulas[i]);
         continue;
@@ -141,38 +102,12 @@ class FormulaPeerTest : public ::testing::Test {
 };
 
 TEST_F(FormulaPeerTest, PeersCalculateTheSameValues) {
-  std::string output;
-  if (test::RunProgram({kPython, "-c", "import openpyxl"}, output) != 0)
-    GTEST_SKIP() << "python3-openpyxl is not installed";
-  const bool libreOffice = !test::FindProgram("soffice").empty();
-  const bool gnumeric = !test::FindProgram("ssconvert").empty();
-  if (!libreOffice && !gnumeric) GTEST_SKIP() << "neither LibreOffice nor Gnumeric is installed";
-
-  const test::TempDir dir;
-  std::string formulas;
-  for (const char16_t* f : kFormulas) formulas += core::U8(f) + "\n";
-  const std::string script = core::U8(dir.Write(u"write.py", kWriter));
-  const std::string list = core::U8(dir.Write(u"formulas.txt", formulas));
-  const std::string book = core::U8(dir.File(u"cases.xlsx"));
-  ASSERT_EQ(test::RunProgram({kPython, script, list, book}, output), 0) << output;
-  const test::ScopedEnv locale("LC_ALL", "C.UTF-8");
-  const std::string folder = core::U8(dir.Path());
-  if (libreOffice) {
-    dir.Write(u"profile/user/registrymodifications.xcu", kRecalcOnLoad);
-    ASSERT_EQ(test::RunProgram({"soffice", "-env:UserInstallation=file://" + folder + "/profile",
-                                "--headless", "--convert-to",
-                                "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true",
-                                "--outdir", folder, book},
-                               output),
-              0)
-        << output;
-    Compare(CsvLines(test::ReadFile(core::U16(folder + "/cases.csv"))), "LibreOffice");
-  }
-  if (gnumeric) {
-    const std::string csv = folder + "/gnumeric.csv";
-    ASSERT_EQ(test::RunProgram({"ssconvert", "--recalc", book, csv}, output), 0) << output;
-    Compare(CsvLines(test::ReadFile(core::U16(csv))), "Gnumeric");
-  }
+  const std::vector<core::String> formulas(std::begin(kFormulas), std::end(kFormulas));
+  std::string skip;
+  const std::vector<testing_sheet::PeerLines> peers =
+      testing_sheet::RecalculateInPeers(kWriter, formulas, skip);
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  for (const testing_sheet::PeerLines& peer : peers) Compare(peer.Lines, peer.Peer);
 }
 
 }  // namespace

@@ -1,26 +1,15 @@
 // SUBTOTAL with its filter, SKEW, SUMPRODUCT, the paired sums, MMULT and the legacy
 // statistical names.
-#include <gtest/gtest.h>
-
 #include "spreadsheet/formulas/function_repository.h"
-#include "spreadsheet/formulas/tests/test_sheet.h"
-#include "spreadsheet/functions/functions.h"
+#include "spreadsheet/functions/tests/function_test_book.h"
 
 namespace qv::sheet {
 namespace {
 
-struct AggregateCase {
-  const char16_t* Formula;
-  const char16_t* Expected;
-};
-
-class ArrayAggregatesBook : public ::testing::Test {
+class ArrayAggregatesBook : public testing_sheet::FunctionTestBook {
  protected:
-  using TestCellFormulaPtr = SpreadSheetCustomFormula*;
-
   void SetUp() override {
-    RegisterSpreadSheetFunctions();
-    sheet_ = book_.AddSheet(u"Sheet1");
+    FunctionTestBook::SetUp();
     // B1:B7 = 1, 2, 4 (hidden), a subtotal of B1:B2, "x", 10, #N/A (hidden).
     sheet_->SetValue(u"B1", core::Variant(int32_t{1}));
     sheet_->SetValue(u"B2", core::Variant(int32_t{2}));
@@ -38,48 +27,10 @@ class ArrayAggregatesBook : public ::testing::Test {
     sheet_->SetValue(u"E2", core::Variant(int32_t{5}));
     sheet_->SetValue(u"E3", core::Variant(int32_t{4}));
   }
-  core::String Text(TestCellFormulaPtr f) {
-    return f->ActualErrorCode() != FormulaError::ecNone
-               ? ErrorCodeToText(f->ActualErrorCode())
-               : FormulaValueToText(f->ActualValue(), u'.');
-  }
-  void Check(const AggregateCase* begin, const AggregateCase* end) {
-    for (const AggregateCase* c = begin; c != end; ++c) {
-      auto* f = sheet_->SetFormula(u"Z100", c->Formula);
-      book_.Controller().Calculate();
-      EXPECT_EQ(core::U8(Text(f)), core::U8(c->Expected)) << core::U8(c->Formula);
-    }
-  }
-  // The cells of an array formula's area, rows joined by ";" and columns by ",".
-  core::String ArrayText(core::StringView formula, int32_t rows, int32_t columns) {
-    auto* f = sheet_->SetFormula(u"H10", formula);
-    f->SetArrayFormulaSize(core::Size{columns, rows});
-    book_.Controller().AddArrayFormula(f);
-    book_.Controller().Calculate();
-    core::String text;
-    for (int32_t r = 0; r < rows; ++r) {
-      if (r > 0) text += u";";
-      for (int32_t c = 0; c < columns; ++c) {
-        if (c > 0) text += u",";
-        const ISpreadSheetCellData* cell = sheet_->GetCellData(9 + r, 7 + c);
-        if (!cell) continue;
-        if (cell->DataType() == SpreadSheetCellDataType::cdtError)
-          text += ErrorCodeToText(cell->ErrorCode());
-        else if (cell->DataType() == SpreadSheetCellDataType::cdtFormula)
-          text += Text(static_cast<TestCellFormulaPtr>(cell->Formula()));
-        else
-          text += FormulaValueToText(cell->Value(), u'.');
-      }
-    }
-    sheet_->DropFormula(9, 7);
-    return text;
-  }
-  testing_sheet::TestWorkbook book_;
-  testing_sheet::TestSheet* sheet_ = nullptr;
 };
 
 TEST_F(ArrayAggregatesBook, SubtotalSkipsNestedSubtotalsAndHiddenRows) {
-  const AggregateCase cases[] = {
+  Check({
       {u"=SUBTOTAL(9,B1:B6)", u"17"},
       {u"=SUBTOTAL(109,B1:B6)", u"13"},
       {u"=SUBTOTAL(9,B1:B7)", u"#N/A"},
@@ -115,12 +66,11 @@ TEST_F(ArrayAggregatesBook, SubtotalSkipsNestedSubtotalsAndHiddenRows) {
       {u"=SKEW(1,2)", u"#DIV/0!"},
       {u"=SKEW(2,2,2)", u"#DIV/0!"},
       {u"=SKEW(1,2,\"x\")", u"#VALUE!"},
-  };
-  Check(std::begin(cases), std::end(cases));
+  });
 }
 
 TEST_F(ArrayAggregatesBook, ProductSumsPairedSumsAndMatrixProducts) {
-  const AggregateCase cases[] = {
+  Check({
       {u"=SUMPRODUCT({1,2},{3,4})", u"11"},
       {u"=SUMPRODUCT({1,2},{3,4,5})", u"#VALUE!"},
       {u"=SUMPRODUCT({\"a\"})", u"#VALUE!"},
@@ -145,14 +95,13 @@ TEST_F(ArrayAggregatesBook, ProductSumsPairedSumsAndMatrixProducts) {
       {u"=MMULT({1,2},B6:B7)", u"#N/A"},
       // A product past the element cap of array results is refused before any cell is read.
       {u"=MMULT(J:J,2:2)", u"#NUM!"},
-  };
-  Check(std::begin(cases), std::end(cases));
+  });
   EXPECT_EQ(core::U8(ArrayText(u"=MMULT({1,2;3,4},{5,6;7,8})", 2, 2)), "19,22;43,50");
   EXPECT_EQ(core::U8(ArrayText(u"=MMULT(D1:E1,{1;1})", 1, 1)), "3");
 }
 
 TEST_F(ArrayAggregatesBook, LegacyNamesComputeAsTheirTwins) {
-  const AggregateCase cases[] = {
+  Check({
       {u"=VAR(1,2,3)", u"1"},
       {u"=STDEV(1,2,3,4)", u"1.29099444873581"},
       {u"=STDEVP(1,2,4)", u"1.24721912892465"},
@@ -160,8 +109,7 @@ TEST_F(ArrayAggregatesBook, LegacyNamesComputeAsTheirTwins) {
       {u"=STDEV(5)", u"#DIV/0!"},
       {u"=VAR(B1:B3,\"x\")", u"#VALUE!"},
       {u"=MODE(1,2,2)", u"#NAME?"},
-  };
-  Check(std::begin(cases), std::end(cases));
+  });
   SpreadSheetFunctionsRepository& repository = SpreadSheetFunctionsRepository::Instance();
   ASSERT_NE(repository.GetInfoByID(12), nullptr);
   EXPECT_EQ(core::U8(repository.GetInfoByID(12)->Name), "STDEV");
