@@ -2,6 +2,7 @@
 // recalculation pass, circular chains, iteration, array formulas and cell reads).
 #include "spreadsheet/formulas/formulas.h"
 
+#include <atomic>
 #include <stdexcept>
 
 #include "core/resource_strings.h"
@@ -21,6 +22,13 @@ using core::StringView;
 using core::Variant;
 
 namespace formulas_detail {
+
+// Passes are numbered across every controller of the process, so a number seen once never
+// comes back with another workbook.
+uint64_t NextCalculationPass() {
+  static std::atomic<uint64_t> next{0};
+  return ++next;
+}
 
 const core::ResourceStringEntry kFormulaTexts[] = {
     {u"sqeErrorCircularMessage",
@@ -579,6 +587,7 @@ void SpreadSheetCustomFormulaController::Calculate() {
   };
   Compact();
   calculationInProcess_ = true;
+  calculationPass_ = formulas_detail::NextCalculationPass();
   End end{this};
   circularReferencePaths_.clear();
   circularReferencePaths_.reserve(items_.size());
@@ -601,6 +610,7 @@ void SpreadSheetCustomFormulaController::Calculate() {
     if (!circularReference_) continue;
     formula->ResetResult();
     formula->ClearCachedResults();
+    calculationPass_ = formulas_detail::NextCalculationPass();
     circularReference_ = false;
     circularPath_ = std::make_unique<SpreadSheetReferencePath>(
         formula->AnchorRow(), formula->AnchorColumn(), formula->View());

@@ -178,6 +178,9 @@ class SpreadSheetCustomFormulaController {
   SpreadSheetCustomFormula* GetItem(int32_t index);
 
   bool CalculationInProcess() const { return calculationInProcess_; }
+  // Changes with every calculation and with each restart after a circular reference: what
+  // a function keeps for one pass is valid while this stays and the calculation runs.
+  uint64_t CalculationPass() const { return calculationPass_; }
   int32_t MaxIterationCount() const { return maxIterationCount_; }
   // At least 1; counts whose nested evaluations would not fit the native stack are cut.
   void SetMaxIterationCount(int32_t count);
@@ -235,6 +238,7 @@ class SpreadSheetCustomFormulaController {
   std::vector<SpreadSheetCustomFormula*> items_;  // null for a removed formula
   int32_t holes_ = 0;
   bool calculationInProcess_ = false;
+  uint64_t calculationPass_ = 0;
   bool circularReference_ = false;
   std::unique_ptr<SpreadSheetReferencePath> circularPath_;
   std::vector<std::unique_ptr<SpreadSheetReferencePath>> circularReferencePaths_;

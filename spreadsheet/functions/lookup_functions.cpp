@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <memory>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/text/case_mapping.h"
@@ -181,8 +182,90 @@ bool LookupHasWildcards(const Variant& value) {
   return false;
 }
 
-int32_t LookupExact(const SpreadSheetVector& vector, const Variant& value) {
+// Numbers that a double holds exactly as the comparison of values sees them.
+bool LookupIsPlainNumber(const Variant& value) {
+  switch (value.Type()) {
+    case VariantType::Integer:
+    case VariantType::Int8:
+    case VariantType::Int16:
+    case VariantType::Byte:
+    case VariantType::Word:
+    case VariantType::Double:
+    case VariantType::Single:
+    case VariantType::Date:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The first item equal to each number of a range's first column or row, kept for one
+// calculation pass so that many exact searches of numbers over the same range read it once.
+// It finds what the scan finds: items in the scan's order, the first of equal numbers kept;
+// ranges holding formulas (calculated as the scan reaches them) or numbers a double does not
+// hold exactly are scanned instead.
+struct LookupNumberIndex {
+  uint64_t Pass = 0;
+  LinkedObject* Sheet = nullptr;
+  Area Bounds;
+  bool Usable = false;
+  std::unordered_map<double, int32_t> First;
+};
+
+const LookupNumberIndex* LookupIndexFor(Result& sender, Token* source, bool row,
+                                        const SpreadSheetVector& vector) {
+  SpreadSheetCustomFormula* owner = sender.Owner();
+  SpreadSheetCustomFormulaController* controller = owner ? owner->Controller() : nullptr;
+  auto* reference = dynamic_cast<SpreadSheetFormulaAreaReferenceToken*>(source);
+  if (!controller || !controller->CalculationInProcess() || !reference) return nullptr;
+  int32_t fr, lr, fc, lc;
+  reference->GetBounds(fr, lr, fc, lc);
+  if (fr < 0 || fc < 0) return nullptr;
+  const Area bounds = row ? Area{fc, fr, std::min(lc, kMaxColumnIndex), fr}
+                          : Area{fc, fr, fc, std::min(lr, kMaxRowIndex)};
+  LinkedObject* sheet = reference->ReferencedView();
+  static thread_local LookupNumberIndex index;
+  if (index.Pass == controller->CalculationPass() && index.Sheet == sheet && index.Bounds == bounds)
+    return index.Usable ? &index : nullptr;
+  index.Pass = controller->CalculationPass();
+  index.Sheet = sheet;
+  index.Bounds = bounds;
+  index.Usable = false;
+  index.First.clear();
+  auto* view = dynamic_cast<ISpreadSheetViewData*>(sheet);
+  if (!view) return nullptr;
+  bool formulas = false;
+  view->ForEachCell(
+      bounds,
+      [&](int32_t, int32_t, const ISpreadSheetCellData& cell) {
+        formulas = formulas || cell.DataType() == SpreadSheetCellDataType::cdtFormula;
+      },
+      true);
+  if (formulas) return nullptr;
+  const int32_t length = vector.Length();
+  for (int32_t i = 0; i >= 0 && i < length; i = vector.GetNextItemIndex(i, true)) {
+    const SpreadSheetVectorValue item = vector.GetItem(i);
+    if (item.IsError() || !item.Value.IsNumeric()) continue;
+    if (!LookupIsPlainNumber(item.Value)) {
+      index.First.clear();
+      return nullptr;
+    }
+    index.First.emplace(LookupNumber(item.Value), i);
+  }
+  index.Usable = true;
+  return &index;
+}
+
+// `source` and `row`: the argument the vector was cut from, for the index.
+int32_t LookupExact(Result& sender, Token* source, bool row, const SpreadSheetVector& vector,
+                    const Variant& value) {
   if (LookupIsNull(value)) return vector.GetFirstZeroValueIndex();
+  // Zero also equals empty items, which the index leaves out.
+  if (LookupIsPlainNumber(value) && LookupNumber(value) != 0)
+    if (const LookupNumberIndex* index = LookupIndexFor(sender, source, row, vector)) {
+      const auto it = index->First.find(LookupNumber(value));
+      return it == index->First.end() ? -1 : it->second;
+    }
   return vector.GetItemIndex(value, LookupHasWildcards(value));
 }
 
@@ -281,8 +364,9 @@ class LookupApproximate {
 
 enum class LookupMode { Exact, Ascending, Descending };
 
-int32_t LookupFind(const SpreadSheetVector& vector, const Variant& value, LookupMode mode) {
-  if (mode == LookupMode::Exact) return LookupExact(vector, value);
+int32_t LookupFind(Result& sender, Token* source, bool row, const SpreadSheetVector& vector,
+                   const Variant& value, LookupMode mode) {
+  if (mode == LookupMode::Exact) return LookupExact(sender, source, row, vector, value);
   const LookupComparer comparer(value);
   if (!comparer.CanCompare() || vector.Length() == 0) return -1;
   LookupApproximate search(vector, comparer);
@@ -329,8 +413,8 @@ void LookupTable(Result& sender, Token* params, bool horizontal) {
     return;
   std::unique_ptr<SpreadSheetVector> keys = LookupCut(sender, table.Value, 0, horizontal);
   if (!keys) return;
-  const int32_t found =
-      LookupFind(*keys, value, approximate != 0 ? LookupMode::Ascending : LookupMode::Exact);
+  const int32_t found = LookupFind(sender, table.Value, horizontal, *keys, value,
+                                   approximate != 0 ? LookupMode::Ascending : LookupMode::Exact);
   if (found < 0) {
     sender.SetError(FormulaError::ecNA);
     return;
@@ -391,7 +475,7 @@ void fnLookup(Result& sender, Token* params) {
                         std::min(dimension.ColumnCount, dimension.RowCount) - 1, wide);
   }
   if (!results) return;
-  const int32_t found = LookupFind(*keys, value, LookupMode::Ascending);
+  const int32_t found = LookupFind(sender, source.Value, wide, *keys, value, LookupMode::Ascending);
   if (found < 0 || found >= results->Length()) {
     sender.SetError(FormulaError::ecNA);
     return;
@@ -417,7 +501,8 @@ void fnMatch(Result& sender, Token* params) {
   if (!keys) return;
   const LookupMode mode =
       type == 0 ? LookupMode::Exact : (type > 0 ? LookupMode::Ascending : LookupMode::Descending);
-  const int32_t found = LookupFind(*keys, value, mode);
+  const int32_t found = LookupFind(sender, source.Value, dimension.RowCount < dimension.ColumnCount,
+                                   *keys, value, mode);
   if (found < 0) {
     sender.SetError(FormulaError::ecNA);
     return;

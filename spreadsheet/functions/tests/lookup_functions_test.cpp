@@ -57,6 +57,35 @@ TEST_F(LookupFunctionsBook, SearchesFindTheirPositions) {
   });
 }
 
+// Exact searches of numbers in one calculation share an index of the range; it finds the
+// first of equal numbers and follows changes between calculations.
+TEST_F(LookupFunctionsBook, ExactSearchesInOneCalculationFindTheFirstMatch) {
+  const int32_t keys[] = {5, 7, 5, 9, 2};
+  for (int32_t row = 0; row < 5; ++row) {
+    sheet_->SetValue(row, 9, core::Variant(keys[row]));
+    sheet_->SetValue(row, 10, core::Variant(core::String(1, static_cast<char16_t>(u'a' + row))));
+  }
+  sheet_->SetValue(u"J6", core::Variant(2.5));
+  auto* first = sheet_->SetFormula(u"M1", u"=MATCH(5,J1:J6,0)");
+  auto* last = sheet_->SetFormula(u"M2", u"=MATCH(9,J1:J6,0)");
+  auto* table = sheet_->SetFormula(u"M3", u"=VLOOKUP(2,J1:K6,2,FALSE)");
+  auto* fraction = sheet_->SetFormula(u"M4", u"=MATCH(2.5,J1:J6,0)");
+  auto* missing = sheet_->SetFormula(u"M5", u"=MATCH(4,J1:J6,0)");
+  book_.Controller().Calculate();
+  EXPECT_EQ(core::U8(ResultText(first)), "1");
+  EXPECT_EQ(core::U8(ResultText(last)), "4");
+  EXPECT_EQ(core::U8(ResultText(table)), "e");
+  EXPECT_EQ(core::U8(ResultText(fraction)), "6");
+  EXPECT_EQ(core::U8(ResultText(missing)), "#N/A");
+  sheet_->SetValue(u"J1", core::Variant(int32_t{9}));
+  // A formula in the range is calculated as the scan reaches it.
+  sheet_->SetFormula(u"J2", u"=2+2");
+  book_.Controller().Calculate();
+  EXPECT_EQ(core::U8(ResultText(first)), "3");
+  EXPECT_EQ(core::U8(ResultText(last)), "1");
+  EXPECT_EQ(core::U8(ResultText(missing)), "2");
+}
+
 TEST_F(LookupFunctionsBook, ReferencesAndAddresses) {
   Check({
       {u"=INDEX({1,2;3,4},2,1)", u"3"},
