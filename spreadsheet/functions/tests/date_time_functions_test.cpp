@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/text/date_format.h"
+#include "spreadsheet/formulas/function_repository.h"
 #include "spreadsheet/formulas/tests/test_sheet.h"
 #include "spreadsheet/functions/functions.h"
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "spreadsheet/formulas/function_repository.h"
 #include "spreadsheet/formulas/tests/test_sheet.h"
 #include "spreadsheet/functions/functions.h"
 
