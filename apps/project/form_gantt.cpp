@@ -2,6 +2,7 @@
 #include "apps/project/form_gantt.h"
 
 #include "apps/project/gantt_control.h"
+#include "apps/project/gantt_menu_images.h"
 #include "core/exception.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
@@ -263,6 +264,8 @@ void FormGantt::BuildViewPopupMenu() {
       ActionManagerUpdate();
     });
     menu.SetItemEnabled(index, probe.Enabled());
+    if (probe.GetMenuImage() != prj::GanttControlMenuImage::None)
+      menu.SetItemImage(index, &GanttMenuImages(), int(probe.GetMenuImage()));
   };
   const auto add = [this, addTo](const prj::GanttControlViewCommand& probe,
                                  std::function<void()> run) {
@@ -358,23 +361,31 @@ void FormGantt::BuildHeaderPopupMenu(int position) {
       fitAll.GetMenuCaption(), guarded([sheet, column] {
         prj::GanttControlViewSheetBestFitAllColumnsCommand(sheet, column).Execute();
       }));
+  const auto withImage = [this](int item, const prj::GanttControlViewCommand& command) {
+    HeaderPopupMenu->SetItemImage(item, &GanttMenuImages(), int(command.GetMenuImage()));
+  };
   prj::GanttControlViewSheetRenameColumnCommand rename(sheet, column);
   if (rename.Visible())
-    HeaderPopupMenu->AddItem(
-        rename.GetMenuCaption(), guarded([sheet, column] {
-          prj::GanttControlViewSheetRenameColumnCommand(sheet, column).Execute();
-        }));
+    withImage(HeaderPopupMenu->AddItem(
+                  rename.GetMenuCaption(), guarded([sheet, column] {
+                    prj::GanttControlViewSheetRenameColumnCommand(sheet, column).Execute();
+                  })),
+              rename);
   prj::GanttControlViewSheetWordWrapCommand wrap(sheet, column);
   if (wrap.Visible())
-    HeaderPopupMenu->AddItem((wrap.IsChecked() ? u"\u2713 " : u"") + wrap.GetMenuCaption(),
-                             guarded([sheet, column] {
-                               prj::GanttControlViewSheetWordWrapCommand(sheet, column).Execute();
-                             }));
+    withImage(
+        HeaderPopupMenu->AddItem(
+            (wrap.IsChecked() ? u"\u2713 " : u"") + wrap.GetMenuCaption(), guarded([sheet, column] {
+              prj::GanttControlViewSheetWordWrapCommand(sheet, column).Execute();
+            })),
+        wrap);
   prj::GanttControlViewSheetHideColumnCommand hide(sheet, column);
   if (hide.Visible())
-    HeaderPopupMenu->AddItem(hide.GetMenuCaption(), guarded([sheet, column] {
-                               prj::GanttControlViewSheetHideColumnCommand(sheet, column).Execute();
-                             }));
+    withImage(HeaderPopupMenu->AddItem(
+                  hide.GetMenuCaption(), guarded([sheet, column] {
+                    prj::GanttControlViewSheetHideColumnCommand(sheet, column).Execute();
+                  })),
+              hide);
   prj::GanttControlViewSheetInsertColumnCommand insert(sheet, column);
   if (insert.Visible()) {
     // The list of hidden columns, by caption.

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "platform/imaging/bitmap.h"
 #include "platform/ui/qt_bridge.h"
 #include "platform/ui/qt_image_list.h"
 
@@ -69,6 +70,17 @@ int ImageList::AddSymbol(Symbol symbol) {
         break;
     }
     icon.addPixmap(pm);
+  }
+  impl_->icons.append(icon);
+  return static_cast<int>(impl_->icons.size()) - 1;
+}
+
+int ImageList::AddBitmap(const imaging::Bitmap& bitmap) {
+  QIcon icon;
+  if (!bitmap.Empty()) {
+    const QImage image(bitmap.Bits(), bitmap.Width(), bitmap.Height(), bitmap.Stride(),
+                       QImage::Format_ARGB32);
+    icon.addPixmap(QPixmap::fromImage(image.copy()));
   }
   impl_->icons.append(icon);
   return static_cast<int>(impl_->icons.size()) - 1;

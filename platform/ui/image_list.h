@@ -6,10 +6,14 @@
 
 #include "core/strings.h"
 
+namespace qv::platform::imaging {
+class Bitmap;
+}
+
 namespace qv::platform::ui {
 
-// Pictures are drawn by the list itself: a rounded square in a colour with a short text
-// on it, so no image files are needed.
+// Pictures are drawn by the list itself (a rounded square in a colour with a short text
+// on it, so no image files are needed) or given as bitmaps.
 class ImageList {
  public:
   ImageList();
@@ -22,6 +26,8 @@ class ImageList {
   // The symbols of a window's title-bar buttons, drawn in dark lines.
   enum class Symbol { Minimize, Maximize, Restore, Close };
   int AddSymbol(Symbol symbol);
+  // Adds a copy of a bitmap's pixels; returns its index.
+  int AddBitmap(const imaging::Bitmap& bitmap);
   int Count() const;
 
   struct Impl;

@@ -9,10 +9,12 @@
 #include "apps/project/form_gantt.h"
 #include "apps/project/gantt_control.h"
 #include "apps/project/gantt_dialogs.h"
+#include "apps/project/gantt_menu_images.h"
 #include "apps/project/tests/form_gantt_test_support.h"
 #include "core/date_time.h"
 #include "core/file_utils.h"
 #include "platform/text/locale_format.h"
+#include "platform/ui/image_list.h"
 #include "platform/ui/views/gantt_view.h"
 #include "project/model/data_model.h"
 #include "project/model/history.h"
@@ -759,6 +761,25 @@ TEST(ProjectPlanningView, TheColumnHeaderMenuHidesAndInsertsColumns) {
   EXPECT_GE(v.Columns()[kName].Width,
             v.TextWidth(u"A task name far longer than the column is wide, to be fitted"));
   EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST(ProjectPlanningView, TheFourteenMenuImagesAreDrawnOnceEach) {
+  EXPECT_STREQ(GanttMenuImageName(prj::GanttControlMenuImage::TaskRecurring), "TASKRECURRING");
+  EXPECT_STREQ(GanttMenuImageName(prj::GanttControlMenuImage::MenuWordWrap), "MENUWORDWRAP");
+  for (int n = 0; n < kGanttMenuImageCount; ++n) {
+    const auto image = static_cast<prj::GanttControlMenuImage>(n);
+    const platform::imaging::Bitmap& b = GanttMenuImage(image);
+    ASSERT_EQ(b.Width(), 16) << GanttMenuImageName(image);
+    int opaque = 0;
+    for (int32_t y = 0; y < 16; ++y)
+      for (int32_t x = 0; x < 16; ++x) opaque += (b.Pixel(x, y) >> 24) > 128 ? 1 : 0;
+    EXPECT_GT(opaque, 12) << GanttMenuImageName(image);
+    EXPECT_EQ(&GanttMenuImage(image), &b);  // kept, not drawn again
+  }
+  EXPECT_TRUE(GanttMenuImage(prj::GanttControlMenuImage::None).Empty());
+  EXPECT_EQ(GanttMenuImages().Count(), kGanttMenuImageCount);
+  EXPECT_EQ(prj::GanttControlScrollToTaskCommand(nullptr).GetMenuImage(),
+            prj::GanttControlMenuImage::MenuScrollToTask);
 }
 
 }  // namespace
