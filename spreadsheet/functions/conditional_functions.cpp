@@ -11,6 +11,7 @@
 #include "spreadsheet/formulas/reference_tokens.h"
 #include "spreadsheet/functions/function_helpers.h"
 #include "spreadsheet/functions/functions.h"
+#include "spreadsheet/functions/statistical_registration.h"
 #include "spreadsheet/values/format_settings.h"
 #include "spreadsheet/values/value_utils.h"
 
@@ -477,15 +478,20 @@ void CondRegister(std::initializer_list<CondEntry> entries, SpreadSheetFunctionT
 
 }  // namespace
 
-void RegisterConditionalFunctions() {
-  CondRegister(
+void AppendConditionalStatisticalEntries(std::vector<StatFunctionEntry>& entries) {
+  using RK = SpreadSheetFunctionResultKind;
+  entries.insert(
+      entries.end(),
       {
-          {u"sfnAVERAGEIF", u"AVERAGEIF", 255, fnAverageIf, CondRangeCriterionAndResult},
-          {u"sfnAVERAGEIFS", u"AVERAGEIFS", 255, fnAverageIfs, CondResultRangeCriterionAndPairs},
-          {u"sfnCOUNTIF", u"COUNTIF", 346, fnCountIf, CondRangeAndCriterion},
-          {u"sfnCOUNTIFS", u"COUNTIFS", 255, fnCountIfs, CondRangeCriterionAndPairs},
-      },
-      SpreadSheetFunctionType::ftStatistical);
+          {u"sfnAVERAGEIF", u"AVERAGEIF", 255, 0, fnAverageIf, CondRangeCriterionAndResult,
+           RK::frkNonArrayValue, false},
+          {u"sfnAVERAGEIFS", u"AVERAGEIFS", 255, 0, fnAverageIfs, CondResultRangeCriterionAndPairs,
+           RK::frkNonArrayValue, false},
+          {u"sfnCOUNTIF", u"COUNTIF", 346, 0, fnCountIf, CondRangeAndCriterion,
+           RK::frkNonArrayValue, false},
+          {u"sfnCOUNTIFS", u"COUNTIFS", 255, 0, fnCountIfs, CondRangeCriterionAndPairs,
+           RK::frkNonArrayValue, false},
+      });
 }
 
 void RegisterConditionalSumFunctions() {

@@ -7,7 +7,6 @@ void RegisterSpreadSheetFunctions() {
   static const bool registered = [] {
     // Lookup and reference and the recognised-only names come before text.
     RegisterStatisticalFunctions();
-    RegisterConditionalFunctions();
     RegisterMathFunctions();
     RegisterMathRangeFunctions();
     RegisterConditionalSumFunctions();

@@ -9,17 +9,16 @@ namespace qv::sheet {
 // Registers every family once per process; later calls do nothing.
 void RegisterSpreadSheetFunctions();
 
-// The families (each appends its entries in its table's order).
+// The families (each appends its entries in its table's order). The statistical family
+// takes in COUNTIF, COUNTIFS, AVERAGEIF, AVERAGEIFS and the distributions.
 void RegisterStatisticalFunctions();
 void RegisterMathFunctions();
 // SUM, SUMSQ, PRODUCT, SUMPRODUCT, SUBTOTAL, SUMX2MY2, SUMX2PY2, SUMXMY2 and MMULT
 // (registered with the math entries).
 void RegisterMathRangeFunctions();
-// COUNTIF, COUNTIFS, AVERAGEIF, AVERAGEIFS (after the statistical entries) and SUMIF,
-// SUMIFS (after the math range entries).
-void RegisterConditionalFunctions();
+// SUMIF and SUMIFS (after the math range entries).
 void RegisterConditionalSumFunctions();
-// STDEV, STDEVP, VAR, VARP and the legacy names only recognised.
+// The legacy names of the statistical functions.
 void RegisterCompatibilityFunctions();
 // The date and time family, the workday functions included.
 void RegisterDateTimeFunctions();

@@ -13,6 +13,7 @@
 #include "spreadsheet/functions/function_helpers.h"
 #include "spreadsheet/functions/functions.h"
 #include "spreadsheet/functions/statistical_aggregates.h"
+#include "spreadsheet/functions/statistical_registration.h"
 #include "spreadsheet/values/value_utils.h"
 
 namespace qv::sheet {
@@ -377,34 +378,35 @@ void StatStdDev(Result& sender, Token* params, int32_t freedom, const StatAggreg
   StatVarianceKind(sender, params, freedom, flags, lenient, true);
 }
 
-void RegisterStatisticalFunctions() {
-  // In alphabetical order, as the whole family is registered.
-  function_helpers::RegisterUnlimitedEntries(
-      {
-          {u"sfnAVEDEV", u"AVEDEV", 269, fnAveDev},
-          {u"sfnAVERAGE", u"AVERAGE", 5, fnAverage},
-          {u"sfnAVERAGEA", u"AVERAGEA", 361, fnAverageA},
-          {u"sfnCOUNT", u"COUNT", 0, fnCount},
-          {u"sfnCOUNTA", u"COUNTA", 169, fnCountA},
-          {u"sfnCOUNTBLANK", u"COUNTBLANK", 347, fnCountBlank},
-          {u"sfnDEVSQ", u"DEVSQ", 318, fnDevSq},
-          {u"sfnGEOMEAN", u"GEOMEAN", 319, fnGeoMean},
-          {u"sfnMAX", u"MAX", 7, fnMax},
-          {u"sfnMAXA", u"MAXA", 362, fnMaxA},
-          {u"sfnMIN", u"MIN", 6, fnMin},
-          {u"sfnMINA", u"MINA", 363, fnMinA},
-          {u"sfnSKEW", u"SKEW", 323, fnSkew},
-          {u"sfnSKEWP", u"SKEW.P", 255, fnSkewP, 1},
-          {u"sfnSTDEVP", u"STDEV.P", 255, fnStDevP, 1},
-          {u"sfnSTDEVS", u"STDEV.S", 255, fnStDevS, 1},
-          {u"sfnSTDEVA", u"STDEVA", 366, fnStDevA},
-          {u"sfnSTDEVPA", u"STDEVPA", 364, fnStDevPA},
-          {u"sfnVARP", u"VAR.P", 255, fnVarP, 1},
-          {u"sfnVARS", u"VAR.S", 255, fnVarS, 1},
-          {u"sfnVARA", u"VARA", 367, fnVarA},
-          {u"sfnVARPA", u"VARPA", 365, fnVarPA},
-      },
-      SpreadSheetFunctionType::ftStatistical);
+void AppendAggregateEntries(std::vector<StatFunctionEntry>& entries) {
+  static const function_helpers::UnlimitedEntry kEntries[] = {
+      {u"sfnAVEDEV", u"AVEDEV", 269, fnAveDev},
+      {u"sfnAVERAGE", u"AVERAGE", 5, fnAverage},
+      {u"sfnAVERAGEA", u"AVERAGEA", 361, fnAverageA},
+      {u"sfnCOUNT", u"COUNT", 0, fnCount},
+      {u"sfnCOUNTA", u"COUNTA", 169, fnCountA},
+      {u"sfnCOUNTBLANK", u"COUNTBLANK", 347, fnCountBlank},
+      {u"sfnDEVSQ", u"DEVSQ", 318, fnDevSq},
+      {u"sfnGEOMEAN", u"GEOMEAN", 319, fnGeoMean},
+      {u"sfnMAX", u"MAX", 7, fnMax},
+      {u"sfnMAXA", u"MAXA", 362, fnMaxA},
+      {u"sfnMIN", u"MIN", 6, fnMin},
+      {u"sfnMINA", u"MINA", 363, fnMinA},
+      {u"sfnSKEW", u"SKEW", 323, fnSkew},
+      {u"sfnSKEWP", u"SKEW.P", 255, fnSkewP, 1},
+      {u"sfnSTDEVP", u"STDEV.P", 255, fnStDevP, 1},
+      {u"sfnSTDEVS", u"STDEV.S", 255, fnStDevS, 1},
+      {u"sfnSTDEVA", u"STDEVA", 366, fnStDevA},
+      {u"sfnSTDEVPA", u"STDEVPA", 364, fnStDevPA},
+      {u"sfnVARP", u"VAR.P", 255, fnVarP, 1},
+      {u"sfnVARS", u"VAR.S", 255, fnVarS, 1},
+      {u"sfnVARA", u"VARA", 367, fnVarA},
+      {u"sfnVARPA", u"VARPA", 365, fnVarPA},
+  };
+  for (const function_helpers::UnlimitedEntry& e : kEntries)
+    entries.push_back({e.Resource, e.Name, e.Biff, e.Prefix, e.Proc,
+                       function_helpers::UnlimitedValues,
+                       SpreadSheetFunctionResultKind::frkNonArrayValue});
 }
 
 }  // namespace qv::sheet

@@ -405,7 +405,7 @@ StatFloat StatGammaDist(bool cumulative, StatFloat x, StatFloat alpha, StatFloat
                   x / beta);
 }
 
-StatFloat StatTDist(int32_t df, StatFloat t) {
+StatFloat StatTDist(int64_t df, StatFloat t) {
   if (t == 0) return 0.5L;
   const StatFloat rk = df;
   // The series below takes up to df/2 terms; many degrees of freedom go through the
@@ -428,7 +428,7 @@ StatFloat StatTDist(int32_t df, StatFloat t) {
   return t < 0 ? 0.5L - 0.5L * p : 0.5L + 0.5L * p;
 }
 
-StatFloat StatTDensity(int32_t df, bool cumulative, StatFloat t) {
+StatFloat StatTDensity(int64_t df, bool cumulative, StatFloat t) {
   if (cumulative) return StatTDist(df, t);
   const StatFloat rk = df;
   return std::exp(StatInvBeta(0.5L, rk / 2) - std::log(std::sqrt(rk)) -

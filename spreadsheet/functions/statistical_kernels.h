@@ -52,8 +52,8 @@ StatFloat StatIncompleteGammaC(StatFloat a, StatFloat x);
 // The gamma distribution function, or its density.
 StatFloat StatGammaDist(bool cumulative, StatFloat x, StatFloat alpha, StatFloat beta);
 // Student's t distribution function, df >= 1.
-StatFloat StatTDist(int32_t df, StatFloat t);
+StatFloat StatTDist(int64_t df, StatFloat t);
 // The t distribution function, or its density.
-StatFloat StatTDensity(int32_t df, bool cumulative, StatFloat t);
+StatFloat StatTDensity(int64_t df, bool cumulative, StatFloat t);
 
 }  // namespace qv::sheet

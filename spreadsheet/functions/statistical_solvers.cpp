@@ -415,7 +415,7 @@ StatFloat StatGammaInv(StatFloat p, StatFloat alpha, StatFloat beta) {
 
 // ---- The t distribution ---------------------------------------------------------------
 
-StatFloat StatTInv(int32_t df, StatFloat p) {
+StatFloat StatTInv(int64_t df, StatFloat p) {
   if (p == 0.5L) return 0;
   const StatFloat rk = df;
   if (p > 0.25L && p < 0.75L) {

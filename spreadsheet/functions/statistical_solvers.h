@@ -98,6 +98,6 @@ StatFloat StatBetaInv(StatFloat p, StatFloat a, StatFloat b, StatFloat lower, St
 // x with P(alpha, x / beta) = p; 0 for p = 0.
 StatFloat StatGammaInv(StatFloat p, StatFloat alpha, StatFloat beta);
 // t with StatTDist(df, t) = p.
-StatFloat StatTInv(int32_t df, StatFloat p);
+StatFloat StatTInv(int64_t df, StatFloat p);
 
 }  // namespace qv::sheet
