@@ -1,5 +1,6 @@
 // The legacy names of the statistical functions that older workbooks use: STDEV, STDEVP,
-// VAR and VARP compute as STDEV.S, STDEV.P, VAR.S and VAR.P, the distributions' legacy
+// VAR, VARP, PERCENTILE, QUARTILE, RANK and COVAR compute as their modern twins, the
+// distributions' legacy
 // names come with them; the legacy names whose statistics are not computed are only
 // recognised.
 #include "spreadsheet/functions/function_helpers.h"
@@ -27,6 +28,21 @@ void fnCompatVarP(Result& sender, Token* params) {
   StatVariance(sender, params, 0, {}, false);
 }
 
+void CompatArrayAndValue(int32_t& count, SpreadSheetFunctionParamKindInfo& kinds) {
+  count = 2;
+  kinds = {SpreadSheetFunctionParamKind::fpkArray, SpreadSheetFunctionParamKind::fpkValue};
+}
+void CompatTwoArrays(int32_t& count, SpreadSheetFunctionParamKindInfo& kinds) {
+  count = 2;
+  kinds = {SpreadSheetFunctionParamKind::fpkArray, SpreadSheetFunctionParamKind::fpkArray};
+}
+// RANK declares its second argument a value, unlike RANK.EQ.
+void CompatRankParams(int32_t& count, SpreadSheetFunctionParamKindInfo& kinds) {
+  count = 3;
+  kinds = {SpreadSheetFunctionParamKind::fpkValue, SpreadSheetFunctionParamKind::fpkValue,
+           SpreadSheetFunctionParamKind::fpkNonRequiredValue};
+}
+
 }  // namespace
 
 void RegisterCompatibilityFunctions() {
@@ -35,6 +51,8 @@ void RegisterCompatibilityFunctions() {
   using function_helpers::UnlimitedValues;
   std::vector<StatFunctionEntry> entries = {
       {u"sfnCompatCHITEST", u"CHITEST", 306, 0, nullptr, nullptr},
+      {u"sfnCompatCOVAR", u"COVAR", 308, 0, fnCovarianceP, CompatTwoArrays, RK::frkNonArrayValue,
+       false},
       {u"sfnCompatCRITBINOM", u"CRITBINOM", 278, 0, nullptr, nullptr},
       {u"sfnCompatFDIST", u"FDIST", 281, 0, nullptr, nullptr},
       {u"sfnCompatFINV", u"FINV", 282, 0, nullptr, nullptr},
@@ -43,7 +61,12 @@ void RegisterCompatibilityFunctions() {
       {u"sfnCompatLOGNORMDIST", u"LOGNORMDIST", 290, 0, nullptr, nullptr},
       {u"sfnCompatMODE", u"MODE", 330, 0, nullptr, nullptr},
       {u"sfnCompatNEGBINOMDIST", u"NEGBINOMDIST", 292, 0, nullptr, nullptr},
+      {u"sfnCompatPERCENTILE", u"PERCENTILE", 328, 0, fnPercentileInc, CompatArrayAndValue,
+       RK::frkValue, false},
       {u"sfnCompatPERCENTRANK", u"PERCENTRANK", 329, 0, nullptr, nullptr},
+      {u"sfnCompatQUARTILE", u"QUARTILE", 327, 0, fnQuartileInc, CompatArrayAndValue, RK::frkValue,
+       false},
+      {u"sfnCompatRANK", u"RANK", 216, 0, fnRankEq, CompatRankParams, RK::frkValue, true},
       {u"sfnCompatSTDEV", u"STDEV", 12, 0, fnCompatStDev, UnlimitedValues, RK::frkNonArrayValue},
       {u"sfnCompatSTDEVP", u"STDEVP", 193, 0, fnCompatStDevP, UnlimitedValues,
        RK::frkNonArrayValue},

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "spreadsheet/formulas/enum_values.h"
 #include "spreadsheet/formulas/formula_result.h"
@@ -34,6 +35,13 @@ bool StatCellFilter(const SpreadSheetEnumValuesProcessingInfo& info,
 bool StatForEach(SpreadSheetFormulaResult& sender, SpreadSheetFormulaToken* param,
                  const SpreadSheetForEachCallBack& callback, SpreadSheetEnumValues& values);
 
+// The numbers of the arguments from `params` on (that one alone with `firstOnly`) under the
+// plain rules: numbers and dates, Booleans and number texts given directly, numbers only
+// from ranges. False with the error set at the first error value or a direct text that is
+// no number.
+bool StatCollectNumbers(SpreadSheetFormulaResult& sender, SpreadSheetFormulaToken* params,
+                        bool firstOnly, std::vector<double>& list);
+
 // AVERAGE and AVERAGEA (`lenient`).
 void StatAverage(SpreadSheetFormulaResult& sender, SpreadSheetFormulaToken* params,
                  const StatAggregateFlags& flags, bool lenient);
@@ -52,5 +60,11 @@ void StatVariance(SpreadSheetFormulaResult& sender, SpreadSheetFormulaToken* par
                   int32_t freedom, const StatAggregateFlags& flags, bool lenient);
 void StatStdDev(SpreadSheetFormulaResult& sender, SpreadSheetFormulaToken* params, int32_t freedom,
                 const StatAggregateFlags& flags, bool lenient);
+
+// The procedures that legacy names share: PERCENTILE, QUARTILE, RANK and COVAR.
+void fnPercentileInc(SpreadSheetFormulaResult& sender, SpreadSheetFormulaToken* params);
+void fnQuartileInc(SpreadSheetFormulaResult& sender, SpreadSheetFormulaToken* params);
+void fnRankEq(SpreadSheetFormulaResult& sender, SpreadSheetFormulaToken* params);
+void fnCovarianceP(SpreadSheetFormulaResult& sender, SpreadSheetFormulaToken* params);
 
 }  // namespace qv::sheet

@@ -80,6 +80,7 @@ using Token = SpreadSheetFormulaToken;
 struct StatWalkMode {
   bool Count = false;
   bool Lenient = false;
+  bool Single = false;  // the first argument only
 };
 
 // Walks every value of the arguments from `params` on; `take` receives each number taken (a
@@ -93,7 +94,8 @@ bool StatWalk(Result& sender, Token* params, StatWalkMode mode, SpreadSheetEnumV
     return false;
   }
   // From the given argument to the last (SUBTOTAL starts at its second).
-  for (Token* param = params; param && !values.IsFinalResult(); param = param->Next()) {
+  for (Token* param = params; param && !values.IsFinalResult();
+       param = mode.Single ? nullptr : param->Next()) {
     StatForEach(
         sender, param,
         [&](Variant& value, bool canConvert, FormulaError& error, SpreadSheetForEachData*,
@@ -366,6 +368,13 @@ void StatMaxMin(Result& sender, Token* params, bool max, const StatAggregateFlag
     return;
   }
   sender.AddValue(result);
+}
+
+bool StatCollectNumbers(Result& sender, Token* params, bool firstOnly, std::vector<double>& list) {
+  SpreadSheetEnumValues values(&sender.FormatSettings(), StatProcessingInfo({}));
+  StatWalkMode mode;
+  mode.Single = firstOnly;
+  return StatWalk(sender, params, mode, values, [&](double d) { list.push_back(d); });
 }
 
 void StatVariance(Result& sender, Token* params, int32_t freedom, const StatAggregateFlags& flags,

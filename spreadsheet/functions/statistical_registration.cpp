@@ -78,6 +78,8 @@ void RegisterStatisticalFunctions() {
   AppendAggregateEntries(entries);
   AppendConditionalStatisticalEntries(entries);
   AppendDistributionEntries(entries);
+  AppendOrderStatisticsEntries(entries);
+  AppendPairedStatisticsEntries(entries);
   StatAppendRecognisedOnly(entries);
   RegisterStatEntries(std::move(entries), SpreadSheetFunctionType::ftStatistical);
 }

@@ -24,6 +24,8 @@ struct StatFunctionEntry {
 void AppendAggregateEntries(std::vector<StatFunctionEntry>& entries);
 void AppendConditionalStatisticalEntries(std::vector<StatFunctionEntry>& entries);
 void AppendDistributionEntries(std::vector<StatFunctionEntry>& entries);
+void AppendOrderStatisticsEntries(std::vector<StatFunctionEntry>& entries);
+void AppendPairedStatisticsEntries(std::vector<StatFunctionEntry>& entries);
 // The legacy names of the distribution functions.
 void AppendDistributionCompatibilityEntries(std::vector<StatFunctionEntry>& entries);
 

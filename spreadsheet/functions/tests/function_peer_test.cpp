@@ -84,6 +84,23 @@ const char16_t* const kFunctionFormulas[] = {
     u"=IFERROR(1/0,5)",
     u"=_xlfn.IFNA(1/0,5)",
     u"=_xlfn.IFNA(MATCH(9,B1:B3,0),\"none\")",
+    u"=MEDIAN(B1:B5)",
+    u"=LARGE(C1:C3,2)",
+    u"=SMALL(B1:B5,4)",
+    u"=_xlfn.RANK.EQ(2,B1:B5)",
+    u"=_xlfn.RANK.AVG(20,C1:C3,1)",
+    u"=_xlfn.PERCENTILE.INC(B1:B5,0.3)",
+    u"=_xlfn.PERCENTILE.EXC(B1:B5,0.3)",
+    u"=_xlfn.QUARTILE.EXC(B1:B5,1)",
+    u"=QUARTILE(B1:B5,3)",
+    u"=_xlfn.MODE.SNGL(1,2,2,3,3)",
+    u"=CORREL(B1:B5,C1:C5)",
+    u"=RSQ(C1:C3,{1;2;4})",
+    u"=SLOPE(C1:C3,B1:B3)",
+    u"=INTERCEPT(C1:C3,{1;2;4})",
+    u"=FORECAST(4,C1:C3,{1;2;4})",
+    u"=STEYX(C1:C3,{1;2;4})",
+    u"=_xlfn.COVARIANCE.S(B1:B3,C1:C3)",
 };
 
 // Where LibreOffice differs on purpose: a column or row index past the table gives its
