@@ -399,6 +399,12 @@ void FormGantt::BuildHeaderPopupMenu(int position) {
     }
     HeaderPopupMenu->AddSubMenu(insert.GetMenuCaption(), *HeaderInsertMenu);
   }
+  prj::GanttControlViewSheetShowChooseColumnDetailsDialogCommand details(sheet, column);
+  if (details.Visible())
+    HeaderPopupMenu->AddItem(
+        details.GetMenuCaption(), guarded([sheet, column] {
+          prj::GanttControlViewSheetShowChooseColumnDetailsDialogCommand(sheet, column).Execute();
+        }));
 }
 
 void FormGantt::ActionManagerUpdate() {

@@ -1014,6 +1014,11 @@ void GanttSheetView::ShowColumnCaptionEditor(prj::GanttControlSheetColumn* colum
   owner_->RunCommand(command);
 }
 
+void GanttSheetView::ShowColumnDetailsDialog() {
+  FormColumnDetails form(*this);
+  if (ShowGanttDialog(form) == ui::ModalResult::OK) form.Apply();
+}
+
 void GanttSheetView::DeleteFocusedTask() {
   gantt_control_detail::DeleteFocusedItemCommand(this, true).Execute();
 }

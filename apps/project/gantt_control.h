@@ -54,10 +54,9 @@ class GanttSheetView : public prj::GanttControlView,
   void SetRowHeaderWidth(int32_t value) override { rowHeaderWidth_ = value; }
   bool CanToggleExpand(const prj::GanttControlModelElementListItem* item) const override;
   int32_t MeasureColumnContentWidth(prj::GanttControlSheetColumn* column) const override;
-  // The rows have one height, so no column may wrap, and there is no column-details
-  // dialog; the caption editor is an input box.
-  bool AllowColumnDetailCustomization() const override { return false; }
+  // The rows have one height, so no column may wrap; the caption editor is an input box.
   void ShowColumnCaptionEditor(prj::GanttControlSheetColumn* column) override;
+  void ShowColumnDetailsDialog() override;
 
   // The chart view (the resource sheet answers as an empty chart).
   prj::GanttControlTask* FocusedTask() const override;

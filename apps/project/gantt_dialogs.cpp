@@ -7,10 +7,12 @@
 #include "core/exception.h"
 #include "platform/text/locale_format.h"
 #include "project/commands/recurrence_commands.h"
+#include "project/commands/sheet_commands.h"
 #include "project/commands/view_commands.h"
 #include "project/model/calendars.h"
 #include "project/model/data_model.h"
 #include "project/model/duration.h"
+#include "project/model/gantt_control_base.h"
 #include "project/model/tasks.h"
 
 namespace qv::apps::project {
@@ -325,6 +327,69 @@ bool FormRecurringTask::Apply(prj::GanttControlTask& target, String& error) cons
   target.SetRecurring(true);
   target.RecurrencePattern()->SetData(p);
   return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Column details
+
+FormColumnDetails::FormColumnDetails(prj::GanttControlSheetController& sheet)
+    : BtnOK(u"OK"), BtnCancel(u"Cancel"), sheet_(sheet) {
+  SetCaption(u"Column Details");
+  SetDialogBorder();
+  SetSize(360, 380);
+  Columns.SetColumns({u"Column", u"Width"});
+  Columns.SetColumnWidth(0, 220);
+  Columns.SetCheckable(true);
+  Place(Columns, *this, 10, 10, 340, 290);
+  AddLabel(labels_, *this, u"Width:", 10, 310, 60);
+  Place(Width, *this, 80, 310, 80);
+  Width.SetRange(1, 2000);
+  Place(BtnOK, *this, 180, 344, 80, 26);
+  Place(BtnCancel, *this, 270, 344, 80, 26);
+  SetDefaultButton(&BtnOK);
+  for (int32_t i = 0; i < sheet.ColumnCount(); ++i) {
+    const prj::GanttControlSheetColumn* c = sheet.Column(i);
+    widths_.push_back(c->Width());
+    const int row = Columns.AddRow({c->Caption(), core::IntToStr(c->Width())});
+    Columns.SetChecked(row, c->Visible());
+  }
+  Columns.OnSelect = [this] {
+    const int row = Columns.ItemIndex();
+    if (row >= 0) Width.SetValue(widths_[size_t(row)]);
+  };
+  Width.OnChange = [this] {
+    const int row = Columns.ItemIndex();
+    if (row < 0) return;
+    widths_[size_t(row)] = Width.Value();
+    Columns.SetCell(row, 1, core::IntToStr(Width.Value()));
+  };
+  if (!widths_.empty()) {
+    Columns.SetItemIndex(0);
+    Width.SetValue(widths_[0]);
+  }
+  BtnOK.OnClick = [this] { SetModalResult(ui::ModalResult::OK); };
+  BtnCancel.OnClick = [this] { SetModalResult(ui::ModalResult::Cancel); };
+}
+
+void FormColumnDetails::Apply() const {
+  prj::GanttControlBase* control = sheet_.Control();
+  control->BeginUpdate();
+  try {
+    for (int32_t i = 0; i < sheet_.ColumnCount(); ++i) {
+      prj::GanttControlSheetColumn* c = sheet_.Column(i);
+      const bool shown = Columns.Checked(i);
+      if (shown && !c->Visible()) prj::GanttControlSheetShowColumnCommand(&sheet_, i).Execute();
+      if (!shown && c->Visible() && c->AllowHide())
+        prj::GanttControlSheetHideColumnCommand(&sheet_, i, -1).Execute();
+      if (widths_[size_t(i)] != c->Width() && c->AllowSize())
+        prj::GanttControlSheetResizeColumnCommand(&sheet_, c, widths_[size_t(i)]).Execute();
+    }
+  } catch (...) {
+    control->History().CancelTransaction();
+    control->EndUpdate();
+    throw;
+  }
+  control->EndUpdate();
 }
 
 }  // namespace qv::apps::project

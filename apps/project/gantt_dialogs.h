@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/strings.h"
+#include "platform/ui/column_list.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/date_controls.h"
@@ -18,6 +19,7 @@
 
 namespace qv::prj {
 class GanttControlDataModel;
+class GanttControlSheetController;
 class GanttControlTask;
 }  // namespace qv::prj
 
@@ -93,6 +95,24 @@ class FormRecurringTask : public platform::ui::Form {
 
  private:
   prj::GanttControlDataModel& model_;
+  std::vector<std::unique_ptr<platform::ui::Label>> labels_;
+};
+
+// A sheet's columns: which are shown (the check boxes) and how wide each is (the width of
+// the selected one).
+class FormColumnDetails : public platform::ui::Form {
+ public:
+  explicit FormColumnDetails(prj::GanttControlSheetController& sheet);
+  // Shows, hides and resizes the columns through the sheet's commands, as one step.
+  void Apply() const;
+
+  platform::ui::ColumnList Columns;
+  platform::ui::SpinEdit Width;
+  platform::ui::Button BtnOK, BtnCancel;
+
+ private:
+  prj::GanttControlSheetController& sheet_;
+  std::vector<int32_t> widths_;
   std::vector<std::unique_ptr<platform::ui::Label>> labels_;
 };
 

@@ -753,6 +753,27 @@ TEST(ProjectPlanningView, TheColumnHeaderMenuHidesAndInsertsColumns) {
   EXPECT_FALSE(name->WordWrap());
   g.History().Redo();
   EXPECT_TRUE(name->WordWrap());
+  // Column details: Start unticked and Task Name widened, as one step.
+  {
+    ScriptedGanttDialogs scripted([&](ui::Form& f) {
+      auto& d = dynamic_cast<FormColumnDetails&>(f);
+      EXPECT_EQ(d.Columns.Cell(kStart, 0), u"Start");
+      d.Columns.UserSetChecked(kStart, false);
+      d.Columns.UserSelect(kName);
+      d.Width.UserSetValue(333);
+      return int(ui::ModalResult::OK);
+    });
+    form.BuildHeaderPopupMenu(kId);
+    const int more = form.HeaderPopupMenu->Count() - 1;
+    ASSERT_EQ(form.HeaderPopupMenu->ItemCaption(more), u"More...");
+    form.HeaderPopupMenu->ClickItem(more);
+    EXPECT_EQ(scripted.shown, 1);
+    EXPECT_FALSE(g.ViewChart().Column(kStart)->Visible());
+    EXPECT_EQ(g.ViewChart().Column(kName)->Width(), 333);
+    g.History().Undo();
+    EXPECT_TRUE(g.ViewChart().Column(kStart)->Visible());
+    EXPECT_NE(g.ViewChart().Column(kName)->Width(), 333);
+  }
   // Best fit: a long name widens Task Name; an empty column keeps the least width.
   TypeCell(g, 0, kName, u"A task name far longer than the column is wide, to be fitted");
   form.BuildHeaderPopupMenu(kName);
