@@ -10,14 +10,14 @@ namespace qv::report {
 
 // TGraphic, the abstract base of every graphic.
 const platform::components::ClassInfo& GraphicClassInfo();
-const platform::components::ClassInfo& MetafileClassInfo();     // TMetafile
-const platform::components::ClassInfo& RpMetafileClassInfo();   // TrpMetafile < TMetafile
-const platform::components::ClassInfo& PngImageClassInfo();     // TPngImage
-const platform::components::ClassInfo& GifGraphicClassInfo();   // TrpGIFGraphic
-const platform::components::ClassInfo& WicImageClassInfo();     // TWICImage
-const platform::components::ClassInfo& SvgGraphicClassInfo();   // TrpSVGGraphic
-const platform::components::ClassInfo& IconClassInfo();         // TIcon
-const platform::components::ClassInfo& JpegImageClassInfo();    // TJPEGImage
-const platform::components::ClassInfo& BitmapClassInfo();       // TBitmap
+const platform::components::ClassInfo& MetafileClassInfo();    // TMetafile
+const platform::components::ClassInfo& RpMetafileClassInfo();  // TrpMetafile < TMetafile
+const platform::components::ClassInfo& PngImageClassInfo();    // TPngImage
+const platform::components::ClassInfo& GifGraphicClassInfo();  // TrpGIFGraphic
+const platform::components::ClassInfo& WicImageClassInfo();    // TWICImage
+const platform::components::ClassInfo& SvgGraphicClassInfo();  // TrpSVGGraphic
+const platform::components::ClassInfo& IconClassInfo();        // TIcon
+const platform::components::ClassInfo& JpegImageClassInfo();   // TJPEGImage
+const platform::components::ClassInfo& BitmapClassInfo();      // TBitmap
 
 }  // namespace qv::report

@@ -69,10 +69,10 @@ const ClassInfo& GraphicClassInfo() {
   static const ClassInfo c(u"TGraphic", &platform::components::Persistent::StaticClassInfo(), {});
   return c;
 }
-#define QV_GRAPHIC_CLASS(fn, name, parent)                     \
-  const ClassInfo& fn() {                                      \
-    static const ClassInfo c(name, &parent(), {});            \
-    return c;                                                  \
+#define QV_GRAPHIC_CLASS(fn, name, parent)         \
+  const ClassInfo& fn() {                          \
+    static const ClassInfo c(name, &parent(), {}); \
+    return c;                                      \
   }
 QV_GRAPHIC_CLASS(MetafileClassInfo, u"TMetafile", GraphicClassInfo)
 QV_GRAPHIC_CLASS(RpMetafileClassInfo, u"TrpMetafile", MetafileClassInfo)
@@ -92,11 +92,21 @@ void CustomGraphicFormat::Abstract(const char* method) const {
                                        ClassName());
 }
 
-const ClassInfo& CustomGraphicFormat::GetGraphicClass() const { Abstract("GetGraphicClass"); }
-core::String CustomGraphicFormat::GetGraphicMime() const { Abstract("GetGraphicMime"); }
-core::String CustomGraphicFormat::GetGraphicName() const { Abstract("GetGraphicName"); }
-core::String CustomGraphicFormat::GetGraphicExt() const { Abstract("GetGraphicExt"); }
-int32_t CustomGraphicFormat::GetGraphicConst() const { Abstract("GetGraphicConst"); }
+const ClassInfo& CustomGraphicFormat::GetGraphicClass() const {
+  Abstract("GetGraphicClass");
+}
+core::String CustomGraphicFormat::GetGraphicMime() const {
+  Abstract("GetGraphicMime");
+}
+core::String CustomGraphicFormat::GetGraphicName() const {
+  Abstract("GetGraphicName");
+}
+core::String CustomGraphicFormat::GetGraphicExt() const {
+  Abstract("GetGraphicExt");
+}
+int32_t CustomGraphicFormat::GetGraphicConst() const {
+  Abstract("GetGraphicConst");
+}
 bool CustomGraphicFormat::IsSupportedFormat(core::Stream&) const {
   Abstract("IsSupportedFormat");
 }
@@ -112,10 +122,10 @@ GraphicFormatCaps CustomGraphicFormat::AllCaps() {
 
 // ---- the formats ----
 
-#define QV_FORMAT_INSTANCE(cls)   \
-  const cls& cls::Instance() {    \
-    static const cls instance;    \
-    return instance;              \
+#define QV_FORMAT_INSTANCE(cls) \
+  const cls& cls::Instance() {  \
+    static const cls instance;  \
+    return instance;            \
   }
 QV_FORMAT_INSTANCE(BitmapGraphicFormat)
 QV_FORMAT_INSTANCE(WMFGraphicFormat)
@@ -130,7 +140,9 @@ QV_FORMAT_INSTANCE(JPEGPictureFormat)
 QV_FORMAT_INSTANCE(DefaultGraphicFormat)
 #undef QV_FORMAT_INSTANCE
 
-const ClassInfo& BitmapGraphicFormat::GetGraphicClass() const { return BitmapClassInfo(); }
+const ClassInfo& BitmapGraphicFormat::GetGraphicClass() const {
+  return BitmapClassInfo();
+}
 bool BitmapGraphicFormat::IsSupportedFormat(core::Stream& stream) const {
   const auto head = Peek(stream, 16);
   return head.size() == 16 && head[0] == 'B' && head[1] == 'M';
@@ -155,16 +167,23 @@ bool EMFGraphicFormat::IsSupportedFormat(core::Stream& stream) const {
   return IsEmfHeader(stream);
 }
 
-const ClassInfo& RPEMFGraphicFormat::GetGraphicClass() const { return RpMetafileClassInfo(); }
+const ClassInfo& RPEMFGraphicFormat::GetGraphicClass() const {
+  return RpMetafileClassInfo();
+}
 
-const ClassInfo& PNGGraphicFormat::GetGraphicClass() const { return PngImageClassInfo(); }
+const ClassInfo& PNGGraphicFormat::GetGraphicClass() const {
+  return PngImageClassInfo();
+}
 bool PNGGraphicFormat::IsSupportedFormat(core::Stream& stream) const {
-  static constexpr std::array<uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  static constexpr std::array<uint8_t, 8> kSignature = {0x89, 'P',  'N',  'G',
+                                                        0x0D, 0x0A, 0x1A, 0x0A};
   const auto head = Peek(stream, 8);
   return head.size() == 8 && std::equal(head.begin(), head.end(), kSignature.begin());
 }
 
-const ClassInfo& GIFGraphicFormat::GetGraphicClass() const { return GifGraphicClassInfo(); }
+const ClassInfo& GIFGraphicFormat::GetGraphicClass() const {
+  return GifGraphicClassInfo();
+}
 bool GIFGraphicFormat::IsSupportedFormat(core::Stream& stream) const {
   auto head = Peek(stream, 6);
   if (head.size() != 6) return false;
@@ -173,14 +192,18 @@ bool GIFGraphicFormat::IsSupportedFormat(core::Stream& stream) const {
   return std::memcmp(head.data(), "GIF87A", 6) == 0 || std::memcmp(head.data(), "GIF89A", 6) == 0;
 }
 
-const ClassInfo& TIFFGraphicFormat::GetGraphicClass() const { return WicImageClassInfo(); }
+const ClassInfo& TIFFGraphicFormat::GetGraphicClass() const {
+  return WicImageClassInfo();
+}
 bool TIFFGraphicFormat::IsSupportedFormat(core::Stream& stream) const {
   // Little-endian files only, as the decoder behind this entry reads.
   const auto head = Peek(stream, 8);
   return head.size() == 8 && head[0] == 'I' && head[1] == 'I';
 }
 
-const ClassInfo& SVGGraphicFormat::GetGraphicClass() const { return SvgGraphicClassInfo(); }
+const ClassInfo& SVGGraphicFormat::GetGraphicClass() const {
+  return SvgGraphicClassInfo();
+}
 GraphicFormatCaps SVGGraphicFormat::GetFormatCapabilities() const {
   return AllCaps().Exclude(GraphicFormatCap::gcGetCanvas).Exclude(GraphicFormatCap::gcConvert);
 }
@@ -198,13 +221,15 @@ bool SVGGraphicFormat::IsSupportedFormat(core::Stream& stream) const {
       return false;
   }
   size_t lead = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-  while (lead < text.size() && (text[lead] == ' ' || text[lead] == '\t' || text[lead] == '\r' ||
-                                text[lead] == '\n'))
+  while (lead < text.size() &&
+         (text[lead] == ' ' || text[lead] == '\t' || text[lead] == '\r' || text[lead] == '\n'))
     ++lead;
   return lead < text.size() && text[lead] == '<';
 }
 
-const ClassInfo& ICOGraphicFormat::GetGraphicClass() const { return IconClassInfo(); }
+const ClassInfo& ICOGraphicFormat::GetGraphicClass() const {
+  return IconClassInfo();
+}
 bool ICOGraphicFormat::IsSupportedFormat(core::Stream& stream) const {
   const auto head = Peek(stream, 6);
   if (head.size() != 6) return false;
@@ -213,13 +238,17 @@ bool ICOGraphicFormat::IsSupportedFormat(core::Stream& stream) const {
   return reserved == 0 && (type == 0 || type == 1);
 }
 
-const ClassInfo& JPEGPictureFormat::GetGraphicClass() const { return JpegImageClassInfo(); }
+const ClassInfo& JPEGPictureFormat::GetGraphicClass() const {
+  return JpegImageClassInfo();
+}
 bool JPEGPictureFormat::IsSupportedFormat(core::Stream& stream) const {
   const auto head = Peek(stream, 2);
   return head.size() == 2 && head[0] == 0xFF && head[1] == 0xD8;
 }
 
-const ClassInfo& DefaultGraphicFormat::GetGraphicClass() const { return GraphicClassInfo(); }
+const ClassInfo& DefaultGraphicFormat::GetGraphicClass() const {
+  return GraphicClassInfo();
+}
 GraphicFormatCaps DefaultGraphicFormat::GetFormatCapabilities() const {
   return {GraphicFormatCap::gcLoadFrom, GraphicFormatCap::gcDraw};
 }
@@ -234,7 +263,7 @@ GraphicFormats& GraphicFormatList() {
     // Static libraries have no unit start that could register the formats, so the
     // first use registers the built-in ones in their fixed order.
     builtInsRegistered = true;
-    slot->formats_ = {&WMFGraphicFormat::Instance(),  &EMFGraphicFormat::Instance(),
+    slot->formats_ = {&WMFGraphicFormat::Instance(),   &EMFGraphicFormat::Instance(),
                       &RPEMFGraphicFormat::Instance(), &PNGGraphicFormat::Instance(),
                       &GIFGraphicFormat::Instance(),   &TIFFGraphicFormat::Instance(),
                       &SVGGraphicFormat::Instance(),   &ICOGraphicFormat::Instance(),
@@ -286,7 +315,8 @@ GraphicFormatClass GraphicFormats::FindByExt(core::StringView ext,
   return nullptr;
 }
 
-GraphicFormatClass GraphicFormats::FindByConst(int32_t index, GraphicFormatCaps requiredCaps) const {
+GraphicFormatClass GraphicFormats::FindByConst(int32_t index,
+                                               GraphicFormatCaps requiredCaps) const {
   for (GraphicFormatClass f : formats_)
     if (Qualifies(f, requiredCaps) && f->GetGraphicConst() == index) return f;
   return nullptr;
@@ -299,7 +329,9 @@ GraphicFormatClass GraphicFormats::FindByFormat(core::Stream& stream,
   return nullptr;
 }
 
-GraphicFormatClass GraphicFormats::GetDefault() { return &DefaultGraphicFormat::Instance(); }
+GraphicFormatClass GraphicFormats::GetDefault() {
+  return &DefaultGraphicFormat::Instance();
+}
 
 std::unique_ptr<platform::components::StringList> GraphicFormats::BuildFormatsStrings(
     GraphicStringType type, GraphicFormatCaps requiredCaps) const {
@@ -307,10 +339,18 @@ std::unique_ptr<platform::components::StringList> GraphicFormats::BuildFormatsSt
   for (GraphicFormatClass f : formats_) {
     if (!Qualifies(f, requiredCaps)) continue;
     switch (type) {
-      case GraphicStringType::stClassName: list->Add(f->ClassName()); break;
-      case GraphicStringType::stName: list->Add(f->GetGraphicName()); break;
-      case GraphicStringType::stExtension: list->Add(u"*" + f->GetGraphicExt()); break;
-      case GraphicStringType::stMime: list->Add(f->GetGraphicMime()); break;
+      case GraphicStringType::stClassName:
+        list->Add(f->ClassName());
+        break;
+      case GraphicStringType::stName:
+        list->Add(f->GetGraphicName());
+        break;
+      case GraphicStringType::stExtension:
+        list->Add(u"*" + f->GetGraphicExt());
+        break;
+      case GraphicStringType::stMime:
+        list->Add(f->GetGraphicMime());
+        break;
     }
   }
   return list;

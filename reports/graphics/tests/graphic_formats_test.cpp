@@ -174,23 +174,23 @@ TEST(GraphicFormatsTest, RegistrationAndAbstractOperations) {
 
   // Removing the last format frees the registry; the next use finds an empty one.
   std::vector<GraphicFormatClass> all;
-  for (int32_t i = 0; i < GraphicFormatList().Count(); ++i) all.push_back(GraphicFormatList().Items(i));
+  for (int32_t i = 0; i < GraphicFormatList().Count(); ++i)
+    all.push_back(GraphicFormatList().Items(i));
   for (GraphicFormatClass f : all) GraphicFormats::UnregisterFormat(f);
   EXPECT_EQ(GraphicFormatList().Count(), 0);
   EXPECT_EQ(GraphicFormatList().FindByExt(u".wmf"), nullptr);
 
   // Put the built-in formats back for the other tests.
-  for (GraphicFormatClass f :
-       {static_cast<GraphicFormatClass>(&WMFGraphicFormat::Instance()),
-        static_cast<GraphicFormatClass>(&EMFGraphicFormat::Instance()),
-        static_cast<GraphicFormatClass>(&RPEMFGraphicFormat::Instance()),
-        static_cast<GraphicFormatClass>(&PNGGraphicFormat::Instance()),
-        static_cast<GraphicFormatClass>(&GIFGraphicFormat::Instance()),
-        static_cast<GraphicFormatClass>(&TIFFGraphicFormat::Instance()),
-        static_cast<GraphicFormatClass>(&SVGGraphicFormat::Instance()),
-        static_cast<GraphicFormatClass>(&ICOGraphicFormat::Instance()),
-        static_cast<GraphicFormatClass>(&JPEGPictureFormat::Instance()),
-        static_cast<GraphicFormatClass>(&BitmapGraphicFormat::Instance())})
+  for (GraphicFormatClass f : {static_cast<GraphicFormatClass>(&WMFGraphicFormat::Instance()),
+                               static_cast<GraphicFormatClass>(&EMFGraphicFormat::Instance()),
+                               static_cast<GraphicFormatClass>(&RPEMFGraphicFormat::Instance()),
+                               static_cast<GraphicFormatClass>(&PNGGraphicFormat::Instance()),
+                               static_cast<GraphicFormatClass>(&GIFGraphicFormat::Instance()),
+                               static_cast<GraphicFormatClass>(&TIFFGraphicFormat::Instance()),
+                               static_cast<GraphicFormatClass>(&SVGGraphicFormat::Instance()),
+                               static_cast<GraphicFormatClass>(&ICOGraphicFormat::Instance()),
+                               static_cast<GraphicFormatClass>(&JPEGPictureFormat::Instance()),
+                               static_cast<GraphicFormatClass>(&BitmapGraphicFormat::Instance())})
     GraphicFormats::RegisterFormat(f);
   EXPECT_EQ(GraphicFormatList().Count(), 10);
 }
