@@ -1,4 +1,4 @@
-// Reading and writing JPEG, PNG, GIF, BMP and TIFF files into and from Bitmap.
+// Reading and writing JPEG, PNG, GIF, BMP and TIFF files into and from Bitmap; reading icons.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +42,9 @@ Bitmap DecodeBmp(std::span<const uint8_t> data, const DecodeOptions& options = {
 // TIFF with no, CCITT (RLE, Group 3, Group 4), LZW, Deflate, PackBits or JPEG compression,
 // in every photometric interpretation libtiff turns into RGBA, strips or tiles.
 Bitmap DecodeTiff(std::span<const uint8_t> data, const DecodeOptions& options = {});
+// An icon file: its largest image (the deepest of equal size), a PNG entry or a DIB entry
+// with its transparency mask (or, at 32 bits, its own alpha).
+Bitmap DecodeIco(std::span<const uint8_t> data, const DecodeOptions& options = {});
 // Reads the file and decodes it by its content; IOException when it cannot be read.
 Bitmap LoadImageFromFile(const core::String& path, const DecodeOptions& options = {});
 
