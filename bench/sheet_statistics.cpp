@@ -1,13 +1,21 @@
 // The statistical kernels and inversion solvers at scale: the normal distribution function
-// over 100,000 values (its Simpson loop), the beta and gamma inversions over 10,000.
+// over 100,000 values (its Simpson loop), the beta and gamma inversions over 10,000; and
+// cumulative BINOM.DIST formulas at large trial counts.
 #include <benchmark/benchmark.h>
 
+#include "spreadsheet/formulas/tests/test_sheet.h"
+#include "spreadsheet/functions/functions.h"
 #include "spreadsheet/functions/statistical_kernels.h"
 #include "spreadsheet/functions/statistical_solvers.h"
 
 namespace {
 
+using qv::core::FloatToStr;
+using qv::core::String;
+using qv::sheet::RegisterSpreadSheetFunctions;
 using qv::sheet::StatFloat;
+using qv::sheet::testing_sheet::TestSheet;
+using qv::sheet::testing_sheet::TestWorkbook;
 
 void BM_NormSDistOn100000Values(benchmark::State& state) {
   constexpr int kValues = 100000;
@@ -45,6 +53,25 @@ void BM_GammaInvOn10000Values(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kValues);
 }
 BENCHMARK(BM_GammaInvOn10000Values)->Unit(benchmark::kMillisecond);
+
+// Cumulative BINOM.DIST over 1,000 cells at large trial counts: 10^6 trials (the sum over
+// the terms that count, about 20,000 each) and 10^12 (the incomplete beta).
+void BM_BinomDistCumulativeLargeCounts(benchmark::State& state) {
+  RegisterSpreadSheetFunctions();
+  TestWorkbook book;
+  TestSheet* sheet = book.AddSheet(u"Sheet1");
+  constexpr int kCells = 1000;
+  const String trials = state.range(0) == 0 ? u"1000000" : u"1000000000000";
+  const double centre = state.range(0) == 0 ? 5e5 : 5e11;
+  const double spread = state.range(0) == 0 ? 2000 : 2e6;
+  for (int r = 0; r < kCells; ++r)
+    sheet->SetFormula(r, 0,
+                      u"=BINOM.DIST(" + FloatToStr(centre - spread + 2 * spread * r / kCells) +
+                          u"," + trials + u",0.5,TRUE)");
+  for (auto _ : state) book.Controller().Calculate();
+  state.SetItemsProcessed(state.iterations() * kCells);
+}
+BENCHMARK(BM_BinomDistCumulativeLargeCounts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // cells in bulk wherever every range involved is empty along the run; in an array
 // formula each element of the criteria argument gives one element of the result.
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -480,18 +481,17 @@ void CondRegister(std::initializer_list<CondEntry> entries, SpreadSheetFunctionT
 
 void AppendConditionalStatisticalEntries(std::vector<StatFunctionEntry>& entries) {
   using RK = SpreadSheetFunctionResultKind;
-  entries.insert(
-      entries.end(),
-      {
-          {u"sfnAVERAGEIF", u"AVERAGEIF", 255, 0, fnAverageIf, CondRangeCriterionAndResult,
-           RK::frkNonArrayValue, false},
-          {u"sfnAVERAGEIFS", u"AVERAGEIFS", 255, 0, fnAverageIfs, CondResultRangeCriterionAndPairs,
-           RK::frkNonArrayValue, false},
-          {u"sfnCOUNTIF", u"COUNTIF", 346, 0, fnCountIf, CondRangeAndCriterion,
-           RK::frkNonArrayValue, false},
-          {u"sfnCOUNTIFS", u"COUNTIFS", 255, 0, fnCountIfs, CondRangeCriterionAndPairs,
-           RK::frkNonArrayValue, false},
-      });
+  static const StatFunctionEntry kEntries[] = {
+      {u"sfnAVERAGEIF", u"AVERAGEIF", 255, 0, fnAverageIf, CondRangeCriterionAndResult,
+       RK::frkNonArrayValue, false},
+      {u"sfnAVERAGEIFS", u"AVERAGEIFS", 255, 0, fnAverageIfs, CondResultRangeCriterionAndPairs,
+       RK::frkNonArrayValue, false},
+      {u"sfnCOUNTIF", u"COUNTIF", 346, 0, fnCountIf, CondRangeAndCriterion, RK::frkNonArrayValue,
+       false},
+      {u"sfnCOUNTIFS", u"COUNTIFS", 255, 0, fnCountIfs, CondRangeCriterionAndPairs,
+       RK::frkNonArrayValue, false},
+  };
+  entries.insert(entries.end(), std::begin(kEntries), std::end(kEntries));
 }
 
 void RegisterConditionalSumFunctions() {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 #include "spreadsheet/functions/function_helpers.h"
 #include "spreadsheet/functions/statistical_kernels.h"
@@ -20,13 +21,13 @@ using core::Variant;
 using function_helpers::Kind;
 using Result = SpreadSheetFormulaResult;
 using Token = SpreadSheetFormulaToken;
-using F = StatFloat;
+using DistFloat = StatFloat;
 
-constexpr F kDistMaxDegrees = 1e10L;
+constexpr DistFloat kDistMaxDegrees = 1e10L;
 // Products and sums of the terms themselves stay below this many steps; beyond it the
 // terms come from log-gamma or the ratio of neighbours and the sums from the kernels.
-constexpr F kDistMaxSteps = 1e6L;
-constexpr F kDistNegligible = 1e-20L;  // a term this small against the sum no longer counts
+constexpr DistFloat kDistMaxSteps = 1e6L;
+constexpr DistFloat kDistNegligible = 1e-20L;  // a term this small against the sum no longer counts
 
 double DistVariantNumber(const Variant& v) {
   if (v.Type() == core::VariantType::Boolean) return v.AsBoolean() ? 1 : 0;
@@ -37,7 +38,7 @@ double DistVariantNumber(const Variant& v) {
 
 // Reads the first `count` arguments as numbers; false (the error set) at the first that
 // cannot be read.
-bool DistRead(Result& sender, Token* params, int32_t count, F* out) {
+bool DistRead(Result& sender, Token* params, int32_t count, DistFloat* out) {
   for (int32_t i = 0; i < count; ++i) {
     Variant v;
     if (!sender.ExtractNumericParameter(v, params, i)) return false;
@@ -47,7 +48,8 @@ bool DistRead(Result& sender, Token* params, int32_t count, F* out) {
 }
 
 // An optional argument: `fallback` when the call lacks it or it is empty.
-bool DistReadOptional(Result& sender, Token* params, int32_t index, double fallback, F& out) {
+bool DistReadOptional(Result& sender, Token* params, int32_t index, double fallback,
+                      DistFloat& out) {
   Variant v;
   if (!sender.ExtractNumericParameterDef(v, Variant(fallback), index, params, Variant(fallback)))
     return false;
@@ -61,12 +63,12 @@ bool DistFail(Result& sender, bool failed, FormulaError error = FormulaError::ec
   return failed;
 }
 
-void DistPush(Result& sender, F value) {
+void DistPush(Result& sender, DistFloat value) {
   sender.AddExtendedValue(value);  // outside the double range: #NUM!
 }
 
 // ln C(n, k), 0 <= k <= n.
-F DistLogCombination(F n, F k) {
+DistFloat DistLogCombination(DistFloat n, DistFloat k) {
   return StatGammaLn(n + 1) - StatGammaLn(k + 1) - StatGammaLn(n - k + 1);
 }
 
@@ -74,18 +76,20 @@ F DistLogCombination(F n, F k) {
 // mode, or the end of the range nearer to it) outward by the ratio of neighbours,
 // ratio(i) = term(i + 1) / term(i), while the terms still count.
 template <typename Ratio>
-F DistWalk(F lo, F hi, F start, F startTerm, Ratio ratio) {
-  F sum = startTerm;
-  F t = startTerm;
+DistFloat DistWalk(DistFloat lo, DistFloat hi, DistFloat start, DistFloat startTerm, Ratio ratio) {
+  DistFloat sum = startTerm;
+  DistFloat t = startTerm;
   int64_t steps = 0;
-  for (F i = start; i < hi && steps < 10 * static_cast<int64_t>(kDistMaxSteps); ++i, ++steps) {
+  for (DistFloat i = start; i < hi && steps < 10 * static_cast<int64_t>(kDistMaxSteps);
+       ++i, ++steps) {
     t *= ratio(i);
     sum += t;
     if (t <= sum * kDistNegligible) break;
   }
   t = startTerm;
   steps = 0;
-  for (F i = start; i > lo && steps < 10 * static_cast<int64_t>(kDistMaxSteps); --i, ++steps) {
+  for (DistFloat i = start; i > lo && steps < 10 * static_cast<int64_t>(kDistMaxSteps);
+       --i, ++steps) {
     t /= ratio(i - 1);
     sum += t;
     if (t <= sum * kDistNegligible) break;
@@ -96,11 +100,11 @@ F DistWalk(F lo, F hi, F start, F startTerm, Ratio ratio) {
 // ---- Binomial ---------------------------------------------------------------------------
 
 // p^k C(n, k) (1-p)^(n-k) for whole 0 <= k <= n.
-F DistBinomialMass(F k, F n, F p) {
+DistFloat DistBinomialMass(DistFloat k, DistFloat n, DistFloat p) {
   if (n <= kDistMaxSteps) {
-    const F c = StatCombination(static_cast<int32_t>(n), static_cast<int32_t>(k));
-    const F pk = std::pow(p, k);
-    const F qk = std::pow(1 - p, n - k);
+    const DistFloat c = StatCombination(static_cast<int32_t>(n), static_cast<int32_t>(k));
+    const DistFloat pk = std::pow(p, k);
+    const DistFloat qk = std::pow(1 - p, n - k);
     if (std::isfinite(c) && (pk != 0 || p == 0) && (qk != 0 || p == 1)) return pk * c * qk;
   }
   if (p == 0) return k == 0 ? 1 : 0;
@@ -109,106 +113,108 @@ F DistBinomialMass(F k, F n, F p) {
 }
 
 // The sum of the masses for i = lo..hi (0 <= lo <= hi <= n).
-F DistBinomialSum(F lo, F hi, F n, F p) {
+DistFloat DistBinomialSum(DistFloat lo, DistFloat hi, DistFloat n, DistFloat p) {
   if (n <= kDistMaxSteps && (hi - lo + 1) * (hi + 1) <= kDistMaxSteps) {
-    F sum = 0;
-    for (F i = lo; i <= hi; ++i) sum += DistBinomialMass(i, n, p);
+    DistFloat sum = 0;
+    for (DistFloat i = lo; i <= hi; ++i) sum += DistBinomialMass(i, n, p);
     return sum;
   }
   if (p == 0) return lo == 0 ? 1 : 0;
   if (p == 1) return hi == n ? 1 : 0;
-  const F sd = std::sqrt(n * p * (1 - p));
+  const DistFloat sd = std::sqrt(n * p * (1 - p));
   if (std::min(hi - lo + 1, 40 * sd + 100) <= kDistMaxSteps) {
-    const F start = std::clamp(std::floor((n + 1) * p), lo, hi);
-    const F odds = p / (1 - p);
+    const DistFloat start = std::clamp(std::floor((n + 1) * p), lo, hi);
+    const DistFloat odds = p / (1 - p);
     return DistWalk(lo, hi, start, DistBinomialMass(start, n, p),
-                    [&](F i) { return (n - i) / (i + 1) * odds; });
+                    [&](DistFloat i) { return (n - i) / (i + 1) * odds; });
   }
   // Through the incomplete beta, P(X <= k) = I_(1-p)(n - k, k + 1) and
   // P(X >= k) = I_p(k, n - k + 1), each sum taken from the tails on its own side.
-  const F mean = n * p;
-  const F above = hi >= n ? 0 : StatIncompleteBeta(p, hi + 1, n - hi);      // P(X > hi)
-  const F below = lo <= 0 ? 0 : StatIncompleteBeta(1 - p, n - lo + 1, lo);  // P(X < lo)
+  const DistFloat mean = n * p;
+  const DistFloat above = hi >= n ? 0 : StatIncompleteBeta(p, hi + 1, n - hi);      // P(X > hi)
+  const DistFloat below = lo <= 0 ? 0 : StatIncompleteBeta(1 - p, n - lo + 1, lo);  // P(X < lo)
   if (lo > mean) return StatIncompleteBeta(p, lo, n - lo + 1) - above;
   if (hi < mean) return (hi >= n ? 1 : StatIncompleteBeta(1 - p, n - hi, hi + 1)) - below;
   return 1 - above - below;
 }
 
 void fnBinomDist(Result& sender, Token* params) {
-  F a[4];
+  DistFloat a[4];
   if (!DistRead(sender, params, 4, a)) return;
-  const F k = a[0], n = a[1], p = a[2];
+  const DistFloat k = a[0], n = a[1], p = a[2];
   if (DistFail(sender, k < 0 || k > n || p < 0 || p > 1)) return;
-  const F kk = std::trunc(k), nn = std::trunc(n);
-  DistPush(sender,
-           a[3] != 0 ? std::min<F>(1, DistBinomialSum(0, kk, nn, p)) : DistBinomialMass(kk, nn, p));
+  const DistFloat kk = std::trunc(k), nn = std::trunc(n);
+  DistPush(sender, a[3] != 0 ? std::min<DistFloat>(1, DistBinomialSum(0, kk, nn, p))
+                             : DistBinomialMass(kk, nn, p));
 }
 
 void fnBinomDistRange(Result& sender, Token* params) {
-  F a[3];
+  DistFloat a[3];
   if (!DistRead(sender, params, 3, a)) return;
-  F s2;
+  DistFloat s2;
   if (!DistReadOptional(sender, params, 3, static_cast<double>(a[2]), s2)) return;
-  const F n = a[0], p = a[1], s1 = a[2];
+  const DistFloat n = a[0], p = a[1], s1 = a[2];
   if (DistFail(sender, n < 0 || p < 0 || p > 1 || s1 < 0 || s2 < 0)) return;
-  const F nn = std::trunc(n), t1 = std::trunc(s1), t2 = std::trunc(s2);
+  const DistFloat nn = std::trunc(n), t1 = std::trunc(s1), t2 = std::trunc(s2);
   if (DistFail(sender, t1 > nn || t2 < t1 || t2 > nn)) return;
-  DistPush(sender, std::clamp<F>(DistBinomialSum(t1, t2, nn, p), 0, 1));
+  DistPush(sender, std::clamp<DistFloat>(DistBinomialSum(t1, t2, nn, p), 0, 1));
 }
 
 // ---- Poisson ----------------------------------------------------------------------------
 
-F DistPoissonMass(F k, F mean) {
+DistFloat DistPoissonMass(DistFloat k, DistFloat mean) {
   if (mean == 0) return k == 0 ? 1 : 0;
   if (k <= 1700) {
-    const F e = std::exp(-mean), power = std::pow(mean, k);
-    const F factorial = StatFactorial(static_cast<int32_t>(k));
+    const DistFloat e = std::exp(-mean), power = std::pow(mean, k);
+    const DistFloat factorial = StatFactorial(static_cast<int32_t>(k));
     if (e != 0 && power != 0 && std::isfinite(power)) return e * power / factorial;
   }
   return std::exp(-mean + k * std::log(mean) - StatGammaLn(k + 1));
 }
 
 void fnPoissonDist(Result& sender, Token* params) {
-  F a[3];
+  DistFloat a[3];
   if (!DistRead(sender, params, 3, a)) return;
-  const F x = a[0], mean = a[1];
+  const DistFloat x = a[0], mean = a[1];
   if (DistFail(sender, x < 0 || mean < 0)) return;
-  const F k = std::trunc(x);
+  const DistFloat k = std::trunc(x);
   if (a[2] == 0) {
     DistPush(sender, DistPoissonMass(k, mean));
     return;
   }
-  F sum;
+  DistFloat sum;
   if ((k + 1) * (k + 1) <= kDistMaxSteps) {
     sum = 0;
-    for (F i = 0; i <= k; ++i) sum += DistPoissonMass(i, mean);
+    for (DistFloat i = 0; i <= k; ++i) sum += DistPoissonMass(i, mean);
   } else if (mean == 0) {
     sum = 1;
   } else if (std::min(k + 1, 40 * std::sqrt(mean) + 100) <= kDistMaxSteps) {
-    const F start = std::min(std::floor(mean), k);
-    sum = DistWalk(0, k, start, DistPoissonMass(start, mean), [&](F i) { return mean / (i + 1); });
+    const DistFloat start = std::min(std::floor(mean), k);
+    sum = DistWalk(0, k, start, DistPoissonMass(start, mean),
+                   [&](DistFloat i) { return mean / (i + 1); });
   } else {
     sum = StatIncompleteGammaC(k + 1, mean);  // P(X <= k) = Q(k + 1, mean)
   }
-  DistPush(sender, std::min<F>(1, sum));
+  DistPush(sender, std::min<DistFloat>(1, sum));
 }
 
 // ---- Hypergeometric ---------------------------------------------------------------------
 
 // C(M, k) C(N - M, n - k) / C(N, n) for k within the support.
-F DistHypGeomTerm(F k, F n, F M, F N) {
+DistFloat DistHypGeomTerm(DistFloat k, DistFloat n, DistFloat M, DistFloat N) {
   if (N <= kDistMaxSteps) {
-    const auto c = [](F top, F bottom) {
+    const auto c = [](DistFloat top, DistFloat bottom) {
       return StatCombination(static_cast<int32_t>(top), static_cast<int32_t>(bottom));
     };
-    const F num = c(M, k) * c(N - M, n - k), den = c(N, n);
+    const DistFloat num = c(M, k) * c(N - M, n - k), den = c(N, n);
     if (std::isfinite(num) && std::isfinite(den) && num != 0) return num / den;
   }
   return std::exp(DistLogCombination(M, k) + DistLogCombination(N - M, n - k) -
                   DistLogCombination(N, n));
 }
 
-bool DistHypGeomArgs(Result& sender, const F* a, F& k, F& n, F& M, F& N) {
+bool DistHypGeomArgs(Result& sender, const DistFloat* a, DistFloat& k, DistFloat& n, DistFloat& M,
+                     DistFloat& N) {
   if (DistFail(sender, a[0] < 0 || a[1] < 0 || a[2] < 0 || a[3] <= 0)) return false;
   k = std::trunc(a[0]);
   n = std::trunc(a[1]);
@@ -217,42 +223,42 @@ bool DistHypGeomArgs(Result& sender, const F* a, F& k, F& n, F& M, F& N) {
   return !DistFail(sender, M > N || n > N);
 }
 
-F DistHypGeomMass(F k, F n, F M, F N) {
-  if (k > std::min(n, M) || k < std::max<F>(0, n + M - N) || n == 0 || M == 0) return 0;
+DistFloat DistHypGeomMass(DistFloat k, DistFloat n, DistFloat M, DistFloat N) {
+  if (k > std::min(n, M) || k < std::max<DistFloat>(0, n + M - N) || n == 0 || M == 0) return 0;
   return DistHypGeomTerm(k, n, M, N);
 }
 
-F DistHypGeomCumulative(F k, F n, F M, F N) {
+DistFloat DistHypGeomCumulative(DistFloat k, DistFloat n, DistFloat M, DistFloat N) {
   if (k >= M) return 1;
-  const F lo = std::max<F>(0, n + M - N);
-  const F hi = std::min(k, n);  // terms past the sample size are 0
+  const DistFloat lo = std::max<DistFloat>(0, n + M - N);
+  const DistFloat hi = std::min(k, n);  // terms past the sample size are 0
   if (hi < lo) return 0;
   if (N <= 1000) {  // each term at most a few thousand steps
-    F sum = 0;
-    for (F i = lo; i <= hi; ++i) sum += DistHypGeomTerm(i, n, M, N);
-    return std::min<F>(1, sum);
+    DistFloat sum = 0;
+    for (DistFloat i = lo; i <= hi; ++i) sum += DistHypGeomTerm(i, n, M, N);
+    return std::min<DistFloat>(1, sum);
   }
-  const F mode = std::floor((n + 1) * (M + 1) / (N + 2));
-  const F start = std::clamp(mode, lo, hi);
-  const F sum = DistWalk(lo, hi, start, DistHypGeomTerm(start, n, M, N), [&](F i) {
+  const DistFloat mode = std::floor((n + 1) * (M + 1) / (N + 2));
+  const DistFloat start = std::clamp(mode, lo, hi);
+  const DistFloat sum = DistWalk(lo, hi, start, DistHypGeomTerm(start, n, M, N), [&](DistFloat i) {
     return (M - i) * (n - i) / ((i + 1) * (N - M - n + i + 1));
   });
-  return std::min<F>(1, sum);
+  return std::min<DistFloat>(1, sum);
 }
 
 void fnHypGeomDist(Result& sender, Token* params) {
-  F a[5];
+  DistFloat a[5];
   if (!DistRead(sender, params, 4, a)) return;
   if (!DistReadOptional(sender, params, 4, 0, a[4])) return;
-  F k, n, M, N;
+  DistFloat k, n, M, N;
   if (!DistHypGeomArgs(sender, a, k, n, M, N)) return;
   DistPush(sender, a[4] != 0 ? DistHypGeomCumulative(k, n, M, N) : DistHypGeomMass(k, n, M, N));
 }
 
 void fnCompatHypGeomDist(Result& sender, Token* params) {
-  F a[4];
+  DistFloat a[4];
   if (!DistRead(sender, params, 4, a)) return;
-  F k, n, M, N;
+  DistFloat k, n, M, N;
   if (!DistHypGeomArgs(sender, a, k, n, M, N)) return;
   DistPush(sender, DistHypGeomMass(k, n, M, N));
 }
@@ -262,15 +268,14 @@ void fnCompatHypGeomDist(Result& sender, Token* params) {
 // BETA.DIST (`always` false) and BETADIST (always cumulative, no cumulative argument).
 void DistBeta(Result& sender, Token* params, bool legacy) {
   const int32_t required = legacy ? 3 : 4;
-  F a[4];
+  DistFloat a[4];
   if (!DistRead(sender, params, required, a)) return;
-  F lower, upper;
+  DistFloat lower, upper;
   if (!DistReadOptional(sender, params, required, 0, lower) ||
       !DistReadOptional(sender, params, required + 1, 1, upper))
     return;
-  const F x = a[0], alpha = a[1], beta = a[2];
-  if (DistFail(sender, alpha <= 0 || beta <= 0 || x < lower || x > upper || lower == upper))
-    return;
+  const DistFloat x = a[0], alpha = a[1], beta = a[2];
+  if (DistFail(sender, alpha <= 0 || beta <= 0 || x < lower || x > upper || lower == upper)) return;
   DistPush(sender, StatBetaDist(legacy || a[3] != 0, x, alpha, beta, lower, upper));
 }
 
@@ -282,28 +287,28 @@ void fnCompatBetaDist(Result& sender, Token* params) {
 }
 
 void fnBetaInv(Result& sender, Token* params) {
-  F a[3];
+  DistFloat a[3];
   if (!DistRead(sender, params, 3, a)) return;
-  F lower, upper;
+  DistFloat lower, upper;
   if (!DistReadOptional(sender, params, 3, 0, lower) ||
       !DistReadOptional(sender, params, 4, 1, upper))
     return;
-  const F p = a[0], alpha = a[1], beta = a[2];
+  const DistFloat p = a[0], alpha = a[1], beta = a[2];
   if (DistFail(sender, alpha <= 0 || beta <= 0 || p <= 0 || p >= 1 || lower >= upper)) return;
   DistPush(sender, StatBetaInv(p, alpha, beta, lower, upper));
 }
 
 void fnGamma(Result& sender, Token* params) {
-  F x;
+  DistFloat x;
   if (!DistRead(sender, params, 1, &x)) return;
   if (DistFail(sender, (x < 1 && x == std::trunc(x)) || x > 171.6L || x < -172.6L)) return;
   DistPush(sender, StatGamma(x));
 }
 
 void fnGammaDist(Result& sender, Token* params) {
-  F a[4];
+  DistFloat a[4];
   if (!DistRead(sender, params, 4, a)) return;
-  const F x = a[0], alpha = a[1], beta = a[2];
+  const DistFloat x = a[0], alpha = a[1], beta = a[2];
   const bool cumulative = a[3] != 0;
   if (DistFail(sender, x < 0 || alpha <= 0 || beta <= 0 || (!cumulative && x == 0 && alpha <= 1)))
     return;
@@ -311,15 +316,15 @@ void fnGammaDist(Result& sender, Token* params) {
 }
 
 void fnGammaInv(Result& sender, Token* params) {
-  F a[3];
+  DistFloat a[3];
   if (!DistRead(sender, params, 3, a)) return;
-  const F p = a[0], alpha = a[1], beta = a[2];
+  const DistFloat p = a[0], alpha = a[1], beta = a[2];
   if (DistFail(sender, alpha <= 0 || beta <= 0 || p < 0 || p >= 1)) return;
   DistPush(sender, StatGammaInv(p, alpha, beta));
 }
 
 void fnGammaLn(Result& sender, Token* params) {
-  F x;
+  DistFloat x;
   if (!DistRead(sender, params, 1, &x)) return;
   if (DistFail(sender, x <= 0)) return;
   DistPush(sender, StatGammaLn(x));
@@ -328,13 +333,14 @@ void fnGammaLn(Result& sender, Token* params) {
 // ---- Chi-squared ------------------------------------------------------------------------
 
 void fnChiSqDist(Result& sender, Token* params) {
-  F a[3];
+  DistFloat a[3];
   if (!DistRead(sender, params, 3, a)) return;
-  const F x = a[0], df = a[1];
+  const DistFloat x = a[0], df = a[1];
   const bool cumulative = a[2] != 0;
-  if (DistFail(sender, x < 0 || df < 1 || df > kDistMaxDegrees || (!cumulative && x == 0 && df < 2)))
+  if (DistFail(sender,
+               x < 0 || df < 1 || df > kDistMaxDegrees || (!cumulative && x == 0 && df < 2)))
     return;
-  const F k = std::trunc(df);
+  const DistFloat k = std::trunc(df);
   if (x == 0) {
     DistPush(sender, 0);
     return;
@@ -344,26 +350,26 @@ void fnChiSqDist(Result& sender, Token* params) {
 }
 
 void fnChiSqDistRt(Result& sender, Token* params) {
-  F a[2];
+  DistFloat a[2];
   if (!DistRead(sender, params, 2, a)) return;
-  const F x = a[0], df = a[1];
+  const DistFloat x = a[0], df = a[1];
   if (DistFail(sender, x < 0 || df < 1 || df > kDistMaxDegrees)) return;
   // 1 - P(k/2, x/2), taken as Q itself so the far tail keeps its digits.
   DistPush(sender, x == 0 ? 1 : StatIncompleteGammaC(std::trunc(df) / 2, x / 2));
 }
 
 void fnChiSqInv(Result& sender, Token* params) {
-  F a[2];
+  DistFloat a[2];
   if (!DistRead(sender, params, 2, a)) return;
-  const F p = a[0], df = a[1];
+  const DistFloat p = a[0], df = a[1];
   if (DistFail(sender, p < 0 || p >= 1 || df < 1 || df > kDistMaxDegrees)) return;
   DistPush(sender, 2 * StatGammaInv(p, std::trunc(df) / 2, 1));
 }
 
 void fnChiSqInvRt(Result& sender, Token* params) {
-  F a[2];
+  DistFloat a[2];
   if (!DistRead(sender, params, 2, a)) return;
-  const F p = a[0], df = a[1];
+  const DistFloat p = a[0], df = a[1];
   if (DistFail(sender, p <= 0 || p > 1 || df < 1)) return;
   if (p == 1) {
     DistPush(sender, 0);
@@ -376,77 +382,77 @@ void fnChiSqInvRt(Result& sender, Token* params) {
 
 // ---- Exponential and Weibull ------------------------------------------------------------
 
-F DistExpon(F x, F lambda, bool cumulative) {
+DistFloat DistExpon(DistFloat x, DistFloat lambda, bool cumulative) {
   return cumulative ? -std::expm1(-lambda * x) : lambda * std::exp(-lambda * x);
 }
 
 void fnExponDist(Result& sender, Token* params) {
-  F a[3];
+  DistFloat a[3];
   if (!DistRead(sender, params, 3, a)) return;
   if (DistFail(sender, a[0] < 0 || a[1] <= 0)) return;
   DistPush(sender, DistExpon(a[0], a[1], a[2] != 0));
 }
 
 void fnWeibullDist(Result& sender, Token* params) {
-  F a[4];
+  DistFloat a[4];
   if (!DistRead(sender, params, 4, a)) return;
-  const F x = a[0], alpha = a[1], beta = a[2];
+  const DistFloat x = a[0], alpha = a[1], beta = a[2];
   const bool cumulative = a[3] != 0;
   if (DistFail(sender, x < 0 || alpha <= 0 || beta <= 0)) return;
   if (alpha == 1) {
     DistPush(sender, DistExpon(x, 1 / beta, cumulative));
     return;
   }
-  const F power = std::pow(x / beta, alpha);
-  DistPush(sender, cumulative ? -std::expm1(-power)
-                              : alpha / std::pow(beta, alpha) * std::pow(x, alpha - 1) *
-                                    std::exp(-power));
+  const DistFloat power = std::pow(x / beta, alpha);
+  DistPush(sender, cumulative
+                       ? -std::expm1(-power)
+                       : alpha / std::pow(beta, alpha) * std::pow(x, alpha - 1) * std::exp(-power));
 }
 
 // ---- Normal -----------------------------------------------------------------------------
 
 void fnGauss(Result& sender, Token* params) {
-  F z;
+  DistFloat z;
   if (!DistRead(sender, params, 1, &z)) return;
   DistPush(sender, z >= 9 ? 0.5L : (z <= -9 ? -0.5L : StatNormSDist(z) - 0.5L));
 }
 
 void fnNormDist(Result& sender, Token* params) {
-  F a[4];
+  DistFloat a[4];
   if (!DistRead(sender, params, 4, a)) return;
   if (DistFail(sender, a[2] <= 0)) return;
   DistPush(sender, StatNormDist(a[3] != 0, a[2], a[1], a[0]));
 }
 
 void fnNormInv(Result& sender, Token* params) {
-  F a[3];
+  DistFloat a[3];
   if (!DistRead(sender, params, 3, a)) return;
-  const F p = a[0], sd = a[2];
+  const DistFloat p = a[0], sd = a[2];
   if (DistFail(sender, p <= 0 || p >= 1 || sd <= 0)) return;
   DistPush(sender, a[1] + sd * StatNormSInv(p));
 }
 
 void fnNormSDist(Result& sender, Token* params) {
-  F a[2];
+  DistFloat a[2];
   if (!DistRead(sender, params, 2, a)) return;
   DistPush(sender, StatNormDist(a[1] != 0, 1, 0, a[0]));
 }
 
 void fnCompatNormSDist(Result& sender, Token* params) {
-  F z;
+  DistFloat z;
   if (!DistRead(sender, params, 1, &z)) return;
   DistPush(sender, StatNormSDist(z));
 }
 
 void fnNormSInv(Result& sender, Token* params) {
-  F p;
+  DistFloat p;
   if (!DistRead(sender, params, 1, &p)) return;
   if (DistFail(sender, p <= 0 || p >= 1)) return;
   DistPush(sender, StatNormSInv(p));
 }
 
 void fnStandardize(Result& sender, Token* params) {
-  F a[3];
+  DistFloat a[3];
   if (!DistRead(sender, params, 3, a)) return;
   if (DistFail(sender, a[2] <= 0)) return;
   DistPush(sender, (a[0] - a[1]) / a[2]);
@@ -455,29 +461,30 @@ void fnStandardize(Result& sender, Token* params) {
 // ---- Counting ---------------------------------------------------------------------------
 
 void fnPermut(Result& sender, Token* params) {
-  F a[2];
+  DistFloat a[2];
   if (!DistRead(sender, params, 2, a)) return;
   if (DistFail(sender, a[0] <= 0 || a[1] < 0 || a[0] < a[1])) return;
-  const F n = std::trunc(a[0]), k = std::trunc(a[1]);
+  const DistFloat n = std::trunc(a[0]), k = std::trunc(a[1]);
   // Every factor but the first is at least 2, so the product leaves the double range
   // within about a thousand steps, whatever k is.
-  F product = 1;
-  for (F i = n - k + 1; i <= n && product <= 1.8e308L; ++i) product = std::trunc(product * i);
+  DistFloat product = 1;
+  for (DistFloat i = n - k + 1; i <= n && product <= 1.8e308L; ++i)
+    product = std::trunc(product * i);
   DistPush(sender, product);
 }
 
 // ---- Student t --------------------------------------------------------------------------
 
-bool DistDegrees(Result& sender, F df, int64_t& k) {
+bool DistDegrees(Result& sender, DistFloat df, int64_t& k) {
   if (DistFail(sender, df < 1 || df > kDistMaxDegrees)) return false;
   k = static_cast<int64_t>(df);
   return true;
 }
 
 void fnTDist(Result& sender, Token* params) {
-  F a[3];
+  DistFloat a[3];
   if (!DistRead(sender, params, 3, a)) return;
-  const F df = a[1];
+  const DistFloat df = a[1];
   const bool cumulative = a[2] != 0;
   if (DistFail(sender, df > kDistMaxDegrees)) return;
   if (DistFail(sender, df < 1, cumulative ? FormulaError::ecNUM : FormulaError::ecDivByZero))
@@ -486,7 +493,7 @@ void fnTDist(Result& sender, Token* params) {
 }
 
 void fnTDist2T(Result& sender, Token* params) {
-  F a[2];
+  DistFloat a[2];
   if (!DistRead(sender, params, 2, a)) return;
   int64_t k;
   if (DistFail(sender, a[0] < 0) || !DistDegrees(sender, a[1], k)) return;
@@ -494,7 +501,7 @@ void fnTDist2T(Result& sender, Token* params) {
 }
 
 void fnTDistRt(Result& sender, Token* params) {
-  F a[2];
+  DistFloat a[2];
   if (!DistRead(sender, params, 2, a)) return;
   int64_t k;
   if (!DistDegrees(sender, a[1], k)) return;
@@ -502,9 +509,9 @@ void fnTDistRt(Result& sender, Token* params) {
 }
 
 void fnCompatTDist(Result& sender, Token* params) {
-  F a[3];
+  DistFloat a[3];
   if (!DistRead(sender, params, 3, a)) return;
-  const F tails = std::trunc(a[2]);
+  const DistFloat tails = std::trunc(a[2]);
   int64_t k;
   if (DistFail(sender, a[0] < 0) || !DistDegrees(sender, a[1], k) ||
       DistFail(sender, tails != 1 && tails != 2))
@@ -514,9 +521,9 @@ void fnCompatTDist(Result& sender, Token* params) {
 
 // T.INV (`twoTailed` false) and T.INV.2T, which TINV shares.
 void DistTInv(Result& sender, Token* params, bool twoTailed) {
-  F a[2];
+  DistFloat a[2];
   if (!DistRead(sender, params, 2, a)) return;
-  const F p = a[0], df = a[1];
+  const DistFloat p = a[0], df = a[1];
   if (DistFail(sender, p == 0 && df == 1, FormulaError::ecDivByZero)) return;
   int64_t k;
   if (DistFail(sender, p <= 0 || p >= (twoTailed ? 2 : 1)) || !DistDegrees(sender, df, k)) return;
@@ -542,66 +549,64 @@ void DistParams(int32_t& count, SpreadSheetFunctionParamKindInfo& kinds) {
 }  // namespace
 
 void AppendDistributionEntries(std::vector<StatFunctionEntry>& entries) {
-  entries.insert(entries.end(),
-                 {
-                     {u"sfnBETADIST", u"BETA.DIST", 255, 1, fnBetaDist, DistParams<4, 2>},
-                     {u"sfnBETAINV", u"BETA.INV", 255, 1, fnBetaInv, DistParams<3, 2>},
-                     {u"sfnBINOMDIST", u"BINOM.DIST", 255, 1, fnBinomDist, DistParams<4, 0>},
-                     {u"sfnBINOMDISTRANGE", u"BINOM.DIST.RANGE", 255, 1, fnBinomDistRange,
-                      DistParams<3, 1>},
-                     {u"sfnCHISQDIST", u"CHISQ.DIST", 255, 1, fnChiSqDist, DistParams<3, 0>},
-                     {u"sfnCHISQDISTRT", u"CHISQ.DIST.RT", 255, 1, fnChiSqDistRt, DistParams<2, 0>},
-                     {u"sfnCHISQINV", u"CHISQ.INV", 255, 1, fnChiSqInv, DistParams<2, 0>},
-                     {u"sfnCHISQINVRT", u"CHISQ.INV.RT", 255, 1, fnChiSqInvRt, DistParams<2, 0>},
-                     {u"sfnEXPONDIST", u"EXPON.DIST", 255, 1, fnExponDist, DistParams<3, 0>},
-                     {u"sfnGAMMA", u"GAMMA", 255, 1, fnGamma, DistParams<1, 0>},
-                     {u"sfnGAMMADIST", u"GAMMA.DIST", 255, 1, fnGammaDist, DistParams<4, 0>},
-                     {u"sfnGAMMAINV", u"GAMMA.INV", 255, 1, fnGammaInv, DistParams<3, 0>},
-                     {u"sfnGAMMALN", u"GAMMALN", 271, 0, fnGammaLn, DistParams<1, 0>},
-                     {u"sfnGAMMALNPRECISE", u"GAMMALN.PRECISE", 255, 1, fnGammaLn,
-                      DistParams<1, 0>},
-                     {u"sfnGAUSS", u"GAUSS", 255, 1, fnGauss, DistParams<1, 0>},
-                     {u"sfnHYPGEOMDIST", u"HYPGEOM.DIST", 255, 1, fnHypGeomDist, DistParams<5, 0>},
-                     {u"sfnNORMDIST", u"NORM.DIST", 255, 1, fnNormDist, DistParams<4, 0>},
-                     {u"sfnNORMINV", u"NORM.INV", 255, 1, fnNormInv, DistParams<3, 0>},
-                     {u"sfnNORMSDIST", u"NORM.S.DIST", 255, 1, fnNormSDist, DistParams<2, 0>},
-                     {u"sfnNORMSINV", u"NORM.S.INV", 255, 1, fnNormSInv, DistParams<1, 0>},
-                     {u"sfnPERMUT", u"PERMUT", 299, 0, fnPermut, DistParams<2, 0>},
-                     {u"sfnPOISSONDIST", u"POISSON.DIST", 255, 1, fnPoissonDist, DistParams<3, 0>},
-                     {u"sfnSTANDARDIZE", u"STANDARDIZE", 297, 0, fnStandardize, DistParams<3, 0>},
-                     {u"sfnTDIST", u"T.DIST", 255, 1, fnTDist, DistParams<3, 0>},
-                     {u"sfnTDIST2T", u"T.DIST.2T", 255, 1, fnTDist2T, DistParams<2, 0>},
-                     {u"sfnTDISTRT", u"T.DIST.RT", 255, 1, fnTDistRt, DistParams<2, 0>},
-                     {u"sfnTINV", u"T.INV", 255, 1, fnTInv, DistParams<2, 0>},
-                     {u"sfnTINV2T", u"T.INV.2T", 255, 1, fnTInv2T, DistParams<2, 0>},
-                     {u"sfnWEIBULLDIST", u"WEIBULL.DIST", 255, 1, fnWeibullDist, DistParams<4, 0>},
-                 });
+  entries.insert(
+      entries.end(),
+      {
+          {u"sfnBETADIST", u"BETA.DIST", 255, 1, fnBetaDist, DistParams<4, 2>},
+          {u"sfnBETAINV", u"BETA.INV", 255, 1, fnBetaInv, DistParams<3, 2>},
+          {u"sfnBINOMDIST", u"BINOM.DIST", 255, 1, fnBinomDist, DistParams<4, 0>},
+          {u"sfnBINOMDISTRANGE", u"BINOM.DIST.RANGE", 255, 1, fnBinomDistRange, DistParams<3, 1>},
+          {u"sfnCHISQDIST", u"CHISQ.DIST", 255, 1, fnChiSqDist, DistParams<3, 0>},
+          {u"sfnCHISQDISTRT", u"CHISQ.DIST.RT", 255, 1, fnChiSqDistRt, DistParams<2, 0>},
+          {u"sfnCHISQINV", u"CHISQ.INV", 255, 1, fnChiSqInv, DistParams<2, 0>},
+          {u"sfnCHISQINVRT", u"CHISQ.INV.RT", 255, 1, fnChiSqInvRt, DistParams<2, 0>},
+          {u"sfnEXPONDIST", u"EXPON.DIST", 255, 1, fnExponDist, DistParams<3, 0>},
+          {u"sfnGAMMA", u"GAMMA", 255, 1, fnGamma, DistParams<1, 0>},
+          {u"sfnGAMMADIST", u"GAMMA.DIST", 255, 1, fnGammaDist, DistParams<4, 0>},
+          {u"sfnGAMMAINV", u"GAMMA.INV", 255, 1, fnGammaInv, DistParams<3, 0>},
+          {u"sfnGAMMALN", u"GAMMALN", 271, 0, fnGammaLn, DistParams<1, 0>},
+          {u"sfnGAMMALNPRECISE", u"GAMMALN.PRECISE", 255, 1, fnGammaLn, DistParams<1, 0>},
+          {u"sfnGAUSS", u"GAUSS", 255, 1, fnGauss, DistParams<1, 0>},
+          {u"sfnHYPGEOMDIST", u"HYPGEOM.DIST", 255, 1, fnHypGeomDist, DistParams<5, 0>},
+          {u"sfnNORMDIST", u"NORM.DIST", 255, 1, fnNormDist, DistParams<4, 0>},
+          {u"sfnNORMINV", u"NORM.INV", 255, 1, fnNormInv, DistParams<3, 0>},
+          {u"sfnNORMSDIST", u"NORM.S.DIST", 255, 1, fnNormSDist, DistParams<2, 0>},
+          {u"sfnNORMSINV", u"NORM.S.INV", 255, 1, fnNormSInv, DistParams<1, 0>},
+          {u"sfnPERMUT", u"PERMUT", 299, 0, fnPermut, DistParams<2, 0>},
+          {u"sfnPOISSONDIST", u"POISSON.DIST", 255, 1, fnPoissonDist, DistParams<3, 0>},
+          {u"sfnSTANDARDIZE", u"STANDARDIZE", 297, 0, fnStandardize, DistParams<3, 0>},
+          {u"sfnTDIST", u"T.DIST", 255, 1, fnTDist, DistParams<3, 0>},
+          {u"sfnTDIST2T", u"T.DIST.2T", 255, 1, fnTDist2T, DistParams<2, 0>},
+          {u"sfnTDISTRT", u"T.DIST.RT", 255, 1, fnTDistRt, DistParams<2, 0>},
+          {u"sfnTINV", u"T.INV", 255, 1, fnTInv, DistParams<2, 0>},
+          {u"sfnTINV2T", u"T.INV.2T", 255, 1, fnTInv2T, DistParams<2, 0>},
+          {u"sfnWEIBULLDIST", u"WEIBULL.DIST", 255, 1, fnWeibullDist, DistParams<4, 0>},
+      });
 }
 
 void AppendDistributionCompatibilityEntries(std::vector<StatFunctionEntry>& entries) {
   // The resources carry "Compat" (BETADIST and BETA.DIST would share one otherwise).
-  entries.insert(entries.end(),
-                 {
-                     {u"sfnCompatBETADIST", u"BETADIST", 270, 0, fnCompatBetaDist, DistParams<3, 2>},
-                     {u"sfnCompatBETAINV", u"BETAINV", 272, 0, fnBetaInv, DistParams<3, 2>},
-                     {u"sfnCompatBINOMDIST", u"BINOMDIST", 273, 0, fnBinomDist, DistParams<4, 0>},
-                     {u"sfnCompatCHIDIST", u"CHIDIST", 274, 0, fnChiSqDistRt, DistParams<2, 0>},
-                     {u"sfnCompatCHIINV", u"CHIINV", 275, 0, fnChiSqInvRt, DistParams<2, 0>},
-                     {u"sfnCompatEXPONDIST", u"EXPONDIST", 280, 0, fnExponDist, DistParams<3, 0>},
-                     {u"sfnCompatGAMMADIST", u"GAMMADIST", 286, 0, fnGammaDist, DistParams<4, 0>},
-                     {u"sfnCompatGAMMAINV", u"GAMMAINV", 287, 0, fnGammaInv, DistParams<3, 0>},
-                     {u"sfnCompatHYPGEOMDIST", u"HYPGEOMDIST", 289, 0, fnCompatHypGeomDist,
-                      DistParams<4, 0>},
-                     {u"sfnCompatNORMDIST", u"NORMDIST", 293, 0, fnNormDist, DistParams<4, 0>},
-                     {u"sfnCompatNORMINV", u"NORMINV", 295, 0, fnNormInv, DistParams<3, 0>},
-                     {u"sfnCompatNORMSDIST", u"NORMSDIST", 294, 0, fnCompatNormSDist,
-                      DistParams<1, 0>},
-                     {u"sfnCompatNORMSINV", u"NORMSINV", 296, 0, fnNormSInv, DistParams<1, 0>},
-                     {u"sfnCompatPOISSON", u"POISSON", 300, 0, fnPoissonDist, DistParams<3, 0>},
-                     {u"sfnCompatTDIST", u"TDIST", 301, 0, fnCompatTDist, DistParams<3, 0>},
-                     {u"sfnCompatTINV", u"TINV", 332, 0, fnTInv2T, DistParams<2, 0>},
-                     {u"sfnCompatWEIBULL", u"WEIBULL", 302, 0, fnWeibullDist, DistParams<4, 0>},
-                 });
+  entries.insert(
+      entries.end(),
+      {
+          {u"sfnCompatBETADIST", u"BETADIST", 270, 0, fnCompatBetaDist, DistParams<3, 2>},
+          {u"sfnCompatBETAINV", u"BETAINV", 272, 0, fnBetaInv, DistParams<3, 2>},
+          {u"sfnCompatBINOMDIST", u"BINOMDIST", 273, 0, fnBinomDist, DistParams<4, 0>},
+          {u"sfnCompatCHIDIST", u"CHIDIST", 274, 0, fnChiSqDistRt, DistParams<2, 0>},
+          {u"sfnCompatCHIINV", u"CHIINV", 275, 0, fnChiSqInvRt, DistParams<2, 0>},
+          {u"sfnCompatEXPONDIST", u"EXPONDIST", 280, 0, fnExponDist, DistParams<3, 0>},
+          {u"sfnCompatGAMMADIST", u"GAMMADIST", 286, 0, fnGammaDist, DistParams<4, 0>},
+          {u"sfnCompatGAMMAINV", u"GAMMAINV", 287, 0, fnGammaInv, DistParams<3, 0>},
+          {u"sfnCompatHYPGEOMDIST", u"HYPGEOMDIST", 289, 0, fnCompatHypGeomDist, DistParams<4, 0>},
+          {u"sfnCompatNORMDIST", u"NORMDIST", 293, 0, fnNormDist, DistParams<4, 0>},
+          {u"sfnCompatNORMINV", u"NORMINV", 295, 0, fnNormInv, DistParams<3, 0>},
+          {u"sfnCompatNORMSDIST", u"NORMSDIST", 294, 0, fnCompatNormSDist, DistParams<1, 0>},
+          {u"sfnCompatNORMSINV", u"NORMSINV", 296, 0, fnNormSInv, DistParams<1, 0>},
+          {u"sfnCompatPOISSON", u"POISSON", 300, 0, fnPoissonDist, DistParams<3, 0>},
+          {u"sfnCompatTDIST", u"TDIST", 301, 0, fnCompatTDist, DistParams<3, 0>},
+          {u"sfnCompatTINV", u"TINV", 332, 0, fnTInv2T, DistParams<2, 0>},
+          {u"sfnCompatWEIBULL", u"WEIBULL", 302, 0, fnWeibullDist, DistParams<4, 0>},
+      });
 }
 
 }  // namespace qv::sheet

@@ -55,7 +55,8 @@ void StatAppendRecognisedOnly(std::vector<StatFunctionEntry>& entries) {
       {u"sfnTRIMMEAN", u"TRIMMEAN", 331, 0},
       {u"sfnZTEST", u"Z.TEST", 255, 1},
   };
-  for (const Name& n : kNames) entries.push_back({n.Resource, n.Name, n.Biff, n.Prefix, nullptr, nullptr});
+  for (const Name& n : kNames)
+    entries.push_back({n.Resource, n.Name, n.Biff, n.Prefix, nullptr, nullptr});
 }
 
 }  // namespace

@@ -292,15 +292,15 @@ TEST_F(DistributionBook, Registration) {
   constexpr auto kStat = SpreadSheetFunctionType::ftStatistical;
   constexpr auto kCompat = SpreadSheetFunctionType::ftCompatibility;
   const Entry entries[] = {
-      {u"BETA.DIST", 255, kStat, true},      {u"GAMMALN", 271, kStat, true},
+      {u"BETA.DIST", 255, kStat, true},       {u"GAMMALN", 271, kStat, true},
       {u"GAMMALN.PRECISE", 255, kStat, true}, {u"PERMUT", 299, kStat, true},
-      {u"STANDARDIZE", 297, kStat, true},    {u"WEIBULL.DIST", 255, kStat, true},
-      {u"COUNTIF", 346, kStat, true},        {u"STDEV.S", 255, kStat, true},
-      {u"FISHER", 283, kStat, false},        {u"TRIMMEAN", 331, kStat, false},
-      {u"LINEST", 49, kStat, false},         {u"Z.TEST", 255, kStat, false},
-      {u"BETADIST", 270, kCompat, true},     {u"TINV", 332, kCompat, true},
-      {u"WEIBULL", 302, kCompat, true},      {u"STDEV", 12, kCompat, true},
-      {u"MODE", 330, kCompat, false},        {u"ZTEST", 324, kCompat, false},
+      {u"STANDARDIZE", 297, kStat, true},     {u"WEIBULL.DIST", 255, kStat, true},
+      {u"COUNTIF", 346, kStat, true},         {u"STDEV.S", 255, kStat, true},
+      {u"FISHER", 283, kStat, false},         {u"TRIMMEAN", 331, kStat, false},
+      {u"LINEST", 49, kStat, false},          {u"Z.TEST", 255, kStat, false},
+      {u"BETADIST", 270, kCompat, true},      {u"TINV", 332, kCompat, true},
+      {u"WEIBULL", 302, kCompat, true},       {u"STDEV", 12, kCompat, true},
+      {u"MODE", 330, kCompat, false},         {u"ZTEST", 324, kCompat, false},
   };
   for (const Entry& e : entries) {
     const SpreadSheetFunctionInfo* info = repository.GetInfoByName(e.Name);
@@ -310,7 +310,8 @@ TEST_F(DistributionBook, Registration) {
     EXPECT_EQ(info->IsValid(), e.Computed) << core::U8(e.Name);
   }
   EXPECT_EQ(repository.GetInfoByName(u"_xlfn.STDEV.S"), repository.GetInfoByName(u"STDEV.S"));
-  EXPECT_EQ(repository.GetInfoByName(u"_xlfn.NORM.S.DIST"), repository.GetInfoByName(u"NORM.S.DIST"));
+  EXPECT_EQ(repository.GetInfoByName(u"_xlfn.NORM.S.DIST"),
+            repository.GetInfoByName(u"NORM.S.DIST"));
   CheckErrors({{u"=FISHER(0.5)", "#NAME?"}, {u"=TRIMMEAN(A2:A3,0.1)", "#NAME?"}});
 }
 

@@ -1,21 +1,49 @@
-// The statistical kernels and inverses over a grid against reference values that mpmath
-// computes at 50 digits (statistical_reference.py); skipped without python3 and mpmath.
+// The statistical kernels and inverses, and the distribution functions as worksheet
+// formulas, over a grid against reference values that mpmath computes at 50 digits
+// (statistical_reference.py); skipped without python3 and mpmath.
 // Within 1e-12 relative in the body of each function; in the tails the rounded table of the
 // normal function and the solvers' stop rules allow less.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "spreadsheet/formulas/tests/test_sheet.h"
+#include "spreadsheet/functions/functions.h"
 #include "spreadsheet/functions/statistical_kernels.h"
 #include "spreadsheet/functions/statistical_solvers.h"
 #include "tests/support/run_program.h"
 
 namespace qv::sheet {
 namespace {
+
+// A worksheet function's name (capitals), as against a kernel's.
+bool StatReferenceIsFormula(const std::string& kernel) {
+  return kernel.find_first_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos;
+}
+
+// The value of the formula NAME(arguments as the script wrote them); NaN for an error.
+StatFloat StatReferenceFormula(const std::string& name, const std::vector<std::string>& args) {
+  struct Book {
+    testing_sheet::TestWorkbook Workbook;
+    testing_sheet::TestSheet* Sheet = Workbook.AddSheet(u"Sheet1");
+  };
+  RegisterSpreadSheetFunctions();
+  static Book book;
+  std::string text = "=" + name + "(";
+  for (size_t i = 0; i < args.size(); ++i) text += (i ? "," : "") + args[i];
+  text += ")";
+  auto* f = book.Sheet->SetFormula(u"A1", core::String(text.begin(), text.end()));
+  book.Workbook.Controller().Calculate();
+  double value = 0;
+  if (f->ActualErrorCode() != FormulaError::ecNone || !f->ActualValue().TryAsDouble(value))
+    return std::nanl("");
+  return value;
+}
 
 // Our value of one reference line's kernel; false for an unknown kernel.
 bool StatReferenceValue(const std::string& kernel, const std::vector<StatFloat>& a,
@@ -53,6 +81,17 @@ StatFloat StatReferenceTolerance(const std::string& kernel, const std::vector<St
                                  StatFloat expected) {
   const StatFloat magnitude = std::fabs(expected);
   if (kernel == "NormSDist") return 2e-15L;
+  if (StatReferenceIsFormula(kernel)) {
+    // Formulas give doubles: nothing below the double range counts. The normal function
+    // carries its table's rounding; a sum from a term through log-gamma of millions loses
+    // about n ln n ulps of that logarithm. A density or a quantile is no probability.
+    constexpr StatFloat kDoubleFloor = 1e-300L;
+    if (kernel == "NORM.DIST" && a.back() != 0) return 2e-15L;
+    if (*std::max_element(a.begin(), a.end()) > 1e6L) return 1e-10L * magnitude + kDoubleFloor;
+    if (kernel.find(".INV") != std::string::npos || a.back() == 0 || magnitude > 1)
+      return 1e-12L * magnitude + kDoubleFloor;
+    if (expected < 1e-6L) return 1e-10L * magnitude + kDoubleFloor;
+  }
   if (kernel == "GammaLn") return 1e-13L * std::max<StatFloat>(1, magnitude);
   if (kernel == "GammaInv" && (a[0] < 0.01L || a[0] > 0.99L)) return 1e-10L * magnitude;
   if (kernel == "BetaInv" || kernel == "GammaInv" || kernel == "TInv" || kernel == "NormSInv")
@@ -84,7 +123,10 @@ TEST(StatisticalReference, KernelsAndInversesMatchMpmath) {
       args.push_back(std::strtold(words[i].c_str(), nullptr));
     const StatFloat expected = std::strtold(words.back().c_str(), nullptr);
     StatFloat got = 0;
-    ASSERT_TRUE(StatReferenceValue(kernel, args, got)) << line;
+    if (StatReferenceIsFormula(kernel))
+      got = StatReferenceFormula(kernel, std::vector<std::string>(words.begin(), words.end() - 1));
+    else
+      ASSERT_TRUE(StatReferenceValue(kernel, args, got)) << line;
     EXPECT_LE(std::fabs(got - expected), StatReferenceTolerance(kernel, args, expected))
         << line << " got " << static_cast<double>(got) << " relative error "
         << static_cast<double>(std::fabs(got / expected - 1));
