@@ -2,8 +2,11 @@
 #include "platform/threading/ui_thread.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
+#include <map>
 #include <mutex>
+#include <vector>
 #include <thread>
 
 namespace qv::platform::threading {
@@ -17,6 +20,10 @@ struct UiState {
   std::condition_variable posted;
   std::deque<UiWork> queue;
   UiPoster poster;
+  // Work posted with an owner waits here (by posting order) until its turn comes; the
+  // queue or the toolkit holds only a call that looks it up.
+  std::map<uint64_t, std::pair<const void*, UiWork>> owned;
+  uint64_t nextOwnedId = 0;
 };
 
 UiState& State() {
@@ -39,6 +46,44 @@ void PostToUiThread(UiWork work) {
     poster = s.poster;
   }
   poster(std::move(work));
+}
+
+void PostToUiThread(const void* owner, UiWork work) {
+  if (!work) return;
+  UiState& s = State();
+  uint64_t id = 0;
+  {
+    std::lock_guard lock(s.mutex);
+    id = ++s.nextOwnedId;
+    s.owned.emplace(id, std::make_pair(owner, std::move(work)));
+  }
+  PostToUiThread([id] {
+    UiState& state = State();
+    UiWork taken;
+    {
+      std::lock_guard lock(state.mutex);
+      auto it = state.owned.find(id);
+      if (it == state.owned.end()) return;  // withdrawn
+      taken = std::move(it->second.second);
+      state.owned.erase(it);
+    }
+    taken();
+  });
+}
+
+int RemoveUiThreadWork(const void* owner) {
+  UiState& s = State();
+  std::vector<UiWork> withdrawn;  // destroyed outside the lock
+  {
+    std::lock_guard lock(s.mutex);
+    for (auto it = s.owned.end(); it != s.owned.begin();) {
+      --it;
+      if (it->second.first != owner) continue;
+      withdrawn.push_back(std::move(it->second.second));
+      it = s.owned.erase(it);
+    }
+  }
+  return static_cast<int>(withdrawn.size());
 }
 
 void SetUiThreadPoster(UiPoster poster) {

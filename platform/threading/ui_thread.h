@@ -14,6 +14,14 @@ using UiPoster = std::function<void(UiWork)>;
 // Runs `work` on the UI thread later (never inside this call). Callable from any thread.
 void PostToUiThread(UiWork work);
 
+// The same on behalf of `owner`: until the work starts, RemoveUiThreadWork(owner) can
+// withdraw it (an owner about to be destroyed withdraws what it queued).
+void PostToUiThread(const void* owner, UiWork work);
+
+// Withdraws every queued item of the owner that has not started, under the queue's lock,
+// newest first; the number withdrawn. Callable from any thread.
+int RemoveUiThreadWork(const void* owner);
+
 // Installs the toolkit's poster; an empty poster returns to the built-in queue.
 void SetUiThreadPoster(UiPoster poster);
 

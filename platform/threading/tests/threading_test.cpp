@@ -43,6 +43,26 @@ TEST(UiThread, PostedWorkRunsInOrderOnThePumpingThread) {
   EXPECT_EQ(PumpUiThread(), 0);
 }
 
+TEST(UiThread, AnOwnerWithdrawsItsQueuedWorkOnly) {
+  int a = 0;
+  int b = 0;
+  const int ownerA = 0;
+  const int ownerB = 0;
+  std::thread worker([&] {
+    PostToUiThread(&ownerA, [&] { ++a; });
+    PostToUiThread(&ownerB, [&] { ++b; });
+    PostToUiThread(&ownerA, [&] { ++a; });
+  });
+  worker.join();
+  EXPECT_EQ(RemoveUiThreadWork(&ownerA), 2);
+  EXPECT_EQ(RemoveUiThreadWork(&ownerA), 0);
+  PumpUiThread();
+  EXPECT_EQ(a, 0);
+  EXPECT_EQ(b, 1);
+  // Work that already ran cannot be withdrawn.
+  EXPECT_EQ(RemoveUiThreadWork(&ownerB), 0);
+}
+
 TEST(UiThread, AnInstalledPosterReceivesTheWorkAndQueuedWorkMovesToIt) {
   int queued = 0;
   PostToUiThread([&] { ++queued; });

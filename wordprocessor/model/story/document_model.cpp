@@ -1,4 +1,9 @@
 // The full document model's cache set and numbering.
+#include "wordprocessor/model/story/internal_api.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/search_context.h"
+#include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/model/units/exceptions.h"
 #include "wordprocessor/model/story/document_model.h"
 
 #include <algorithm>
@@ -312,6 +317,466 @@ int32_t DocumentModel::GetNumberingListIndex(CustomDocumentModel* targetModel,
   target->AddNumberingListUsingHistory(std::move(copy));
   added->SetId(targetLists.Count());
   return targetLists.Count() - 1;
+}
+
+// The built model.
+
+namespace document_model_impl {
+
+// The main story as a full story (null in a model whose stories are simpler).
+PieceTable* MainStory(const DocumentModel& model) {
+  return dynamic_cast<PieceTable*>(model.MainPart());
+}
+
+class BuiltDocumentModel final : public DocumentModel {
+ public:
+  BuiltDocumentModel() { CreateModel(); }
+  ~BuiltDocumentModel() override { DestroyModel(); }
+};
+
+}  // namespace document_model_impl
+
+std::unique_ptr<DocumentModel> DocumentModel::CreateNew() {
+  return std::make_unique<document_model_impl::BuiltDocumentModel>();
+}
+
+DocumentModelDeferredChanges* DocumentModel::DeferredChanges() const {
+  return static_cast<DocumentModelDeferredChanges*>(CustomDocumentModel::DeferredChanges());
+}
+
+bool DocumentModel::Modified() const {
+  return History() && History()->Modified();
+}
+
+void DocumentModel::SetModified(bool value) {
+  if (History()) History()->SetModified(value);
+}
+
+bool DocumentModel::IsEmpty() const {
+  return MainPart()->IsEmpty() && Sections()->Count() == 1;
+}
+
+bool DocumentModel::IsSetContentMode() const {
+  const DocumentModelDeferredChanges* changes = DeferredChanges();
+  return changes && changes->IsSetContentMode();
+}
+
+std::unique_ptr<CustomDocumentModelDeferredChanges> DocumentModel::CreateDeferredChanges() {
+  return std::make_unique<DocumentModelDeferredChanges>(this);
+}
+
+std::unique_ptr<CustomInternalAPI> DocumentModel::CreateInternalAPI() {
+  return std::make_unique<wp::InternalAPI>(this);
+}
+
+std::unique_ptr<wp::SearchContext> DocumentModel::CreateSearchContext() {
+  return std::make_unique<wp::SearchContext>(document_model_impl::MainStory(*this));
+}
+
+void DocumentModel::Initialize() {
+  SimpleDocumentModel::Initialize();
+  internalApi_ = CreateInternalAPI();
+  searchContext_ = CreateSearchContext();
+}
+
+void DocumentModel::AfterClearDocument() {
+  SimpleDocumentModel::AfterClearDocument();
+  UnsafeEditor().InsertFirstParagraph(SimpleDocumentModel::MainPieceTable());
+  UnsafeEditor().InsertFirstSection();
+}
+
+std::unique_ptr<CustomPieceTable> DocumentModel::CreatePieceTable(ContentTypeBase* contentType) {
+  return std::make_unique<PieceTable>(this, contentType);
+}
+
+RichTextDocumentFormat DocumentModel::AutodetectDocumentFormat(const core::String&, bool) {
+  return RichTextDocumentFormat::Undefined;
+}
+
+int32_t DocumentModel::LookupSectionIndexByParagraphIndex(int32_t paragraphIndex) {
+  CustomSectionCollection* sections = Sections();
+  int32_t low = 0;
+  int32_t high = sections->Count();
+  while (low < high) {
+    const int32_t middle = low + (high - low) / 2;
+    if (sections->Items(middle)->LastParagraphIndex() < paragraphIndex)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  return low;
+}
+
+void DocumentModel::ApplySectionFormatting(int32_t logPositionStart, int32_t length,
+                                           SectionPropertyModifierBase* /*modifier*/) {
+  if (logPositionStart < 0) RaiseArgumentException(u"logPositionStart", logPositionStart);
+  if (length <= 0) RaiseArgumentException(u"length", length);
+}
+
+// Changes and batches.
+
+void DocumentModel::ApplyChanges(CustomPieceTable* pieceTable, DocumentModelChangeType changeType,
+                                 int32_t startRunIndex, int32_t endRunIndex) {
+  ApplyChangesCore(pieceTable, GetChangeActions(changeType), startRunIndex, endRunIndex);
+}
+
+void DocumentModel::ApplyChangesCore(CustomPieceTable* pieceTable,
+                                     DocumentModelChangeActions actions, int32_t startRunIndex,
+                                     int32_t endRunIndex) {
+  if (actions.Empty()) return;
+  if (DocumentModelDeferredChanges* changes = DeferredChanges()) {
+    changes->ApplyChanges(pieceTable, actions, startRunIndex, endRunIndex);
+    return;
+  }
+  // Outside a batch the change is a batch of its own (none opens while one ends).
+  InModelBatch(this, [&] {
+    if (DocumentModelDeferredChanges* changes = DeferredChanges())
+      changes->ApplyChanges(pieceTable, actions, startRunIndex, endRunIndex);
+  });
+}
+
+void DocumentModel::OnFirstBeginUpdate() {
+  if (!OnBeginDocumentUpdate.Empty()) OnBeginDocumentUpdate.Invoke(this, EventArgs::Empty());
+  SimpleDocumentModel::OnFirstBeginUpdate();
+}
+
+void DocumentModel::OnLastEndUpdateCore() {
+  using A = DocumentModelChangeAction;
+  DocumentModelDeferredChanges* changes = DeferredChanges();
+  if (!changes) {
+    SimpleDocumentModel::OnLastEndUpdateCore();
+    return;
+  }
+  bool transactionEnded = false;
+  try {
+    // Splitting shifts the collected indexes: work on copies, highest run first.
+    std::vector<std::pair<CustomPieceTable*, std::vector<int32_t>>> splits;
+    for (const auto& [story, indexes] : changes->RunIndicesForSplit())
+      if (indexes->Count() > 0) splits.emplace_back(story, indexes->Indices());
+    for (const auto& [story, indexes] : splits)
+      if (auto* full = dynamic_cast<PieceTable*>(story)) full->PerformTextRunSplit(indexes);
+    DocumentModelChangeActions actions = changes->ChangeActions();
+    if (History() && History()->HasChangesInCurrentTransaction() &&
+        !actions.Contains(A::SuppressRaiseContentChangedCalculationByCurrentTransactionChanges)) {
+      actions.Include(A::RaiseContentChanged);
+      changes->SetChangeActions(actions);
+    }
+    if (!OnBeforeEndDocumentUpdate.Empty()) {
+      DocumentUpdateCompleteEventArgs args(changes);
+      OnBeforeEndDocumentUpdate.Invoke(this, args);
+    }
+    transactionEnded = true;
+    if (History()) History()->EndTransaction();
+    ResetParagraphsOnLastEndUpdate(*changes);
+    if (!OnEndDocumentUpdate.Empty()) {
+      DocumentUpdateCompleteEventArgs args(changes);
+      OnEndDocumentUpdate.Invoke(this, args);
+    }
+    if (!OnAfterEndDocumentUpdate.Empty()) {
+      DocumentUpdateCompleteEventArgs args(changes);
+      OnAfterEndDocumentUpdate.Invoke(this, args);
+    }
+  } catch (...) {
+    // The batch is over whatever failed: no transaction stays open, no changes stay behind.
+    if (!transactionEnded && History()) History()->EndTransaction();
+    FreeDeferredChanges();
+    throw;
+  }
+  FreeDeferredChanges();
+}
+
+void DocumentModel::ResetParagraphsOnLastEndUpdate(const DocumentModelDeferredChanges& changes) {
+  using A = DocumentModelChangeAction;
+  const DocumentModelChangeActions actions = changes.ChangeActions();
+  if (actions.Contains(A::ResetAllPrimaryLayout)) {
+    ResetParagraphs();
+    return;
+  }
+  if (!actions.Contains(A::ResetPrimaryLayout) && !actions.Contains(A::ResetSecondaryLayout))
+    return;
+  MainPart()->ResetParagraphs(changes.ChangeStart().ParagraphIndex,
+                              changes.ChangeEnd().ParagraphIndex);
+  for (CustomPieceTable* story : changes.AdditionalChangedPieceTables())
+    story->ResetParagraphs(0, INT32_MAX);
+}
+
+void DocumentModel::ResetParagraphs() {
+  for (CustomPieceTable* story : GetPieceTables(true)) story->ResetParagraphs(0, INT32_MAX);
+}
+
+void DocumentModel::OnHistoryOperationCompleted(void*, EventArgs&) {
+  if (!OnInnerContentChanged.Empty()) OnInnerContentChanged.Invoke(this, EventArgs::Empty());
+  if (IsUpdateLocked()) {
+    ApplyChangesCore(GetActivePieceTableCore(), {DocumentModelChangeAction::RaiseContentChanged},
+                     0, INT32_MAX);
+    return;
+  }
+  if (!OnContentChanged.Empty()) OnContentChanged.Invoke(this, EventArgs::Empty());
+}
+
+void DocumentModel::OnHistoryModifiedChanged(void*, EventArgs&) {
+  if (IsUpdateLocked()) {
+    ApplyChangesCore(GetActivePieceTableCore(), {DocumentModelChangeAction::RaiseModifiedChanged},
+                     0, INT32_MAX);
+    return;
+  }
+  if (!OnModifiedChanged.Empty()) OnModifiedChanged.Invoke(this, EventArgs::Empty());
+}
+
+// Set-content mode.
+
+void DocumentModel::BeginSetContent() {
+  if (IsUpdateLocked() && IsSetContentMode()) RaiseInternalError();
+  for (CustomPieceTable* story : GetPieceTables(true))
+    if (auto* full = dynamic_cast<PieceTable*>(story)) full->OnBeginSetContent();
+  BeginUpdate();
+  try {
+    DeferredChanges()->SetIsSetContentMode(true);
+    if (internalApi_) internalApi_->OnBeginSetContent();
+    SwitchToEmptyHistory(true);
+    ClearDocument();
+    SwitchToSelectionCore(std::make_unique<SimpleSelection>(MainPart()));
+    if (!OnInnerDocumentCleared.Empty()) OnInnerDocumentCleared.Invoke(this, EventArgs::Empty());
+    if (!OnDocumentCleared.Empty()) OnDocumentCleared.Invoke(this, EventArgs::Empty());
+  } catch (...) {
+    // Nothing was read yet: close the bracket again over an empty document.
+    EndSetContent(DocumentModelChangeType::CreateEmptyDocument, false);
+    throw;
+  }
+}
+
+void DocumentModel::EndSetContent(DocumentModelChangeType changeType, bool updateFields) {
+  EndSetContent(changeType, updateFields, false, nullptr);
+}
+
+void DocumentModel::EndSetContent(DocumentModelChangeType changeType, bool updateFields,
+                                  bool /*pasteFromIe*/,
+                                  const std::function<void()>& afterPieceTablesEndSetContentAction) {
+  // Whatever step fails, the mode and the batch end and a normal history takes over, so
+  // that the next BeginSetContent and every later edit find a closed bracket.
+  auto close = [this] {
+    if (DocumentModelDeferredChanges* changes = DeferredChanges())
+      changes->SetIsSetContentMode(false);
+    suppressFieldsChangeNotification_ = false;
+    EndUpdate();
+  };
+  try {
+    RepairNumberingStyleChains();
+    for (CustomPieceTable* story : GetPieceTables(true))
+      if (auto* full = dynamic_cast<PieceTable*>(story)) full->OnEndSetContent();
+    if (afterPieceTablesEndSetContentAction) afterPieceTablesEndSetContentAction();
+    TableConditionalFormattingReset::ResetAllTables(this);
+    if (updateFields) {
+      BeginFieldsUpdate();
+      try {
+        UpdateFields();
+      } catch (...) {
+        EndFieldsUpdate();
+        throw;
+      }
+      EndFieldsUpdate();
+    }
+    SwitchToNormalHistory(true);
+    SwitchToSelectionCore(std::make_unique<SimpleSelection>(MainPart()));
+    ApplyChanges(MainPart(), changeType, 0, MainPart()->Runs().Count() - 1);
+    Selection()->SetEnd(0);
+    Selection()->SetStart(0);
+  } catch (...) {
+    if (dynamic_cast<EmptyHistory*>(History())) SwitchToNormalHistory(true);
+    close();
+    throw;
+  }
+  close();
+}
+
+void DocumentModel::BeginSetContentForExport() {
+  SetModelForExport(true);
+  BeginSetContent();
+}
+
+void DocumentModel::EndSetContentForExport(DocumentModelChangeType changeType, bool updateFields) {
+  EndSetContent(changeType, updateFields);
+}
+
+void DocumentModel::BeginFieldsUpdate() {
+  DeferredChanges()->SetIsSetContentMode(false);
+  suppressFieldsChangeNotification_ = true;
+}
+
+void DocumentModel::EndFieldsUpdate() {
+  suppressFieldsChangeNotification_ = false;
+  if (DocumentModelDeferredChanges* changes = DeferredChanges()) changes->SetIsSetContentMode(true);
+}
+
+void DocumentModel::UpdateFields() {
+  // The field updater of each story comes with the field engine; the batch is the frame
+  // that its updates run in.
+  InModelBatch(this, [] {});
+}
+
+void DocumentModel::RepairNumberingStyleChains() {
+  NumberingListStyleCollection& styles = NumberingListStyles();
+  NumberingListCollection& lists = NumberingLists();
+  AbstractNumberingListCollection& abstractLists = AbstractNumberingLists();
+  // The abstract list of a numbering list index, when both indexes are valid.
+  auto abstractOf = [&](int32_t listIndex) -> std::pair<int32_t, AbstractNumberingList*> {
+    if (listIndex < 0 || listIndex >= lists.Count()) return {-1, nullptr};
+    const int32_t abstractIndex = lists.GetItem(listIndex)->AbstractNumberingListIndex();
+    if (abstractIndex < 0 || abstractIndex >= abstractLists.Count()) return {-1, nullptr};
+    return {abstractIndex, abstractLists.GetItem(abstractIndex)};
+  };
+  std::vector<char> met;
+  for (int32_t i = 0; i < styles.Count(); ++i) {
+    auto [abstractIndex, list] = abstractOf(styles.GetItem(i)->NumberingListIndex());
+    met.assign(static_cast<size_t>(abstractLists.Count()), 0);
+    while (list && list->UseStyleLevels()) {
+      if (met[static_cast<size_t>(abstractIndex)]) {
+        list->SetStyleLinkIndex(list->NumberingStyleReferenceIndex());
+        break;
+      }
+      met[static_cast<size_t>(abstractIndex)] = 1;
+      // A reference from a file may name no style: the chain ends there.
+      const int32_t styleIndex = list->NumberingStyleReferenceIndex();
+      if (styleIndex < 0 || styleIndex >= styles.Count()) break;
+      std::tie(abstractIndex, list) = abstractOf(styles.GetItem(styleIndex)->NumberingListIndex());
+    }
+  }
+}
+
+// Structure notifications.
+
+bool DocumentModel::ForwardsStructureChanges() const {
+  return !IsSetContentMode();
+}
+
+IDocumentModelStructureChangedListener* DocumentModel::SelectionListener() const {
+  return dynamic_cast<IDocumentModelStructureChangedListener*>(Selection());
+}
+
+void DocumentModel::OnParagraphInserted(CustomPieceTable* pieceTable, int32_t sectionIndex,
+                                        int32_t paragraphIndex, int32_t runIndex, TableCell* cell,
+                                        bool isParagraphMerged, int32_t actualParagraphIndex,
+                                        int32_t id) {
+  if (ForwardsStructureChanges()) {
+    if (auto* changes = DeferredChanges())
+      changes->OnParagraphInserted(pieceTable, sectionIndex, paragraphIndex, runIndex, cell,
+                                   isParagraphMerged, actualParagraphIndex, id);
+    if (internalApi_ && !suppressFieldsChangeNotification_)
+      internalApi_->OnParagraphInserted(pieceTable, sectionIndex, paragraphIndex, runIndex, cell,
+                                        isParagraphMerged, actualParagraphIndex, id);
+    if (auto* selection = SelectionListener())
+      selection->OnParagraphInserted(pieceTable, sectionIndex, paragraphIndex, runIndex, cell,
+                                     isParagraphMerged, actualParagraphIndex, id);
+    if (searchContext_)
+      searchContext_->OnParagraphInserted(pieceTable, sectionIndex, paragraphIndex, runIndex, cell,
+                                          isParagraphMerged, actualParagraphIndex, id);
+  }
+  if (pieceTable == MainPart())
+    if (PieceTable* main = document_model_impl::MainStory(*this))
+      main->RecalcSectionIndices(sectionIndex, 1);
+}
+
+void DocumentModel::OnParagraphRemoved(CustomPieceTable* pieceTable, int32_t sectionIndex,
+                                       int32_t paragraphIndex, int32_t runIndex, int32_t id) {
+  if (ForwardsStructureChanges()) {
+    if (auto* changes = DeferredChanges())
+      changes->OnParagraphRemoved(pieceTable, sectionIndex, paragraphIndex, runIndex, id);
+    if (internalApi_ && !suppressFieldsChangeNotification_)
+      internalApi_->OnParagraphRemoved(pieceTable, sectionIndex, paragraphIndex, runIndex, id);
+    if (auto* selection = SelectionListener())
+      selection->OnParagraphRemoved(pieceTable, sectionIndex, paragraphIndex, runIndex, id);
+    if (searchContext_)
+      searchContext_->OnParagraphRemoved(pieceTable, sectionIndex, paragraphIndex, runIndex, id);
+  }
+  if (pieceTable == MainPart())
+    if (PieceTable* main = document_model_impl::MainStory(*this))
+      main->RecalcSectionIndices(sectionIndex, -1);
+}
+
+void DocumentModel::OnParagraphMerged(CustomPieceTable* pieceTable, int32_t sectionIndex,
+                                      int32_t paragraphIndex, int32_t runIndex, int32_t id) {
+  if (ForwardsStructureChanges()) {
+    if (auto* changes = DeferredChanges())
+      changes->OnParagraphMerged(pieceTable, sectionIndex, paragraphIndex, runIndex, id);
+    if (internalApi_ && !suppressFieldsChangeNotification_)
+      internalApi_->OnParagraphMerged(pieceTable, sectionIndex, paragraphIndex, runIndex, id);
+    if (auto* selection = SelectionListener())
+      selection->OnParagraphMerged(pieceTable, sectionIndex, paragraphIndex, runIndex, id);
+    if (searchContext_)
+      searchContext_->OnParagraphMerged(pieceTable, sectionIndex, paragraphIndex, runIndex, id);
+  }
+  if (pieceTable == MainPart())
+    if (PieceTable* main = document_model_impl::MainStory(*this))
+      main->RecalcSectionIndices(sectionIndex, -1);
+}
+
+// The run notifications go to all four listeners, none in set-content mode.
+#define QV_WP_FORWARD_RUN_NOTIFICATION(call)                        \
+  do {                                                              \
+    if (!ForwardsStructureChanges()) return;                        \
+    if (auto* changes = DeferredChanges()) changes->call;           \
+    if (internalApi_) internalApi_->call;                           \
+    if (auto* selection = SelectionListener()) selection->call;     \
+    if (searchContext_) searchContext_->call;                       \
+  } while (false)
+
+void DocumentModel::OnRunInserted(CustomPieceTable* pieceTable, int32_t paragraphIndex,
+                                  int32_t newRunIndex, int32_t length, int32_t id) {
+  QV_WP_FORWARD_RUN_NOTIFICATION(
+      OnRunInserted(pieceTable, paragraphIndex, newRunIndex, length, id));
+}
+
+void DocumentModel::OnRunRemoved(CustomPieceTable* pieceTable, int32_t paragraphIndex,
+                                 int32_t runIndex, int32_t length, int32_t id) {
+  QV_WP_FORWARD_RUN_NOTIFICATION(OnRunRemoved(pieceTable, paragraphIndex, runIndex, length, id));
+}
+
+void DocumentModel::OnRunSplit(CustomPieceTable* pieceTable, int32_t paragraphIndex,
+                               int32_t runIndex, int32_t splitOffset) {
+  QV_WP_FORWARD_RUN_NOTIFICATION(OnRunSplit(pieceTable, paragraphIndex, runIndex, splitOffset));
+}
+
+void DocumentModel::OnRunJoined(CustomPieceTable* pieceTable, int32_t paragraphIndex,
+                                int32_t joinedRunIndex, int32_t splitOffset,
+                                int32_t tailRunLength) {
+  QV_WP_FORWARD_RUN_NOTIFICATION(
+      OnRunJoined(pieceTable, paragraphIndex, joinedRunIndex, splitOffset, tailRunLength));
+}
+
+void DocumentModel::OnRunMerged(CustomPieceTable* pieceTable, int32_t paragraphIndex,
+                                int32_t runIndex, int32_t deltaRunLength) {
+  QV_WP_FORWARD_RUN_NOTIFICATION(OnRunMerged(pieceTable, paragraphIndex, runIndex, deltaRunLength));
+}
+
+void DocumentModel::OnRunUnmerged(CustomPieceTable* pieceTable, int32_t paragraphIndex,
+                                  int32_t runIndex, int32_t deltaRunLength) {
+  QV_WP_FORWARD_RUN_NOTIFICATION(
+      OnRunUnmerged(pieceTable, paragraphIndex, runIndex, deltaRunLength));
+}
+
+#undef QV_WP_FORWARD_RUN_NOTIFICATION
+
+// Field notifications reach only the internal text interface; the multiple-split brackets
+// only the selection.
+
+void DocumentModel::OnFieldRemoved(CustomPieceTable* pieceTable, int32_t fieldIndex) {
+  if (ForwardsStructureChanges() && internalApi_ && !suppressFieldsChangeNotification_)
+    internalApi_->OnFieldRemoved(pieceTable, fieldIndex);
+}
+
+void DocumentModel::OnFieldInserted(CustomPieceTable* pieceTable, int32_t fieldIndex) {
+  if (ForwardsStructureChanges() && internalApi_ && !suppressFieldsChangeNotification_)
+    internalApi_->OnFieldInserted(pieceTable, fieldIndex);
+}
+
+void DocumentModel::OnBeginMultipleRunSplit(CustomPieceTable* pieceTable) {
+  if (!ForwardsStructureChanges()) return;
+  if (auto* selection = SelectionListener()) selection->OnBeginMultipleRunSplit(pieceTable);
+}
+
+void DocumentModel::OnEndMultipleRunSplit(CustomPieceTable* pieceTable) {
+  if (!ForwardsStructureChanges()) return;
+  if (auto* selection = SelectionListener()) selection->OnEndMultipleRunSplit(pieceTable);
 }
 
 }  // namespace qv::wp

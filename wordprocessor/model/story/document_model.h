@@ -7,10 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "wordprocessor/model/formatting/document_cache.h"
 #include "wordprocessor/model/numbering/numbering_lists.h"
+#include "wordprocessor/model/story/document_model_deferred_changes.h"
 #include "wordprocessor/model/story/simple_document_model.h"
 #include "wordprocessor/model/tables/default_table_properties.h"
 #include "wordprocessor/model/tables/table_styles_container.h"
@@ -18,6 +20,9 @@
 namespace qv::wp {
 
 class AuthenticationOptions;
+class CustomInternalAPI;
+class PieceTable;
+class SearchContext;
 class AutoCorrectOptions;
 class BookmarkOptions;
 class CopyPasteOptions;
@@ -45,8 +50,20 @@ class TableCellProperties;
 class TableProperties;
 class TableRowProperties;
 
+// The arguments of the three end-of-update events: the changes of the batch that ends.
+class DocumentUpdateCompleteEventArgs : public EventArgs {
+ public:
+  explicit DocumentUpdateCompleteEventArgs(DocumentModelDeferredChanges* deferredChanges)
+      : deferredChanges_(deferredChanges) {}
+  DocumentModelDeferredChanges* DeferredChanges() const { return deferredChanges_; }
+
+ private:
+  DocumentModelDeferredChanges* deferredChanges_;
+};
+
 // Owns its numbering objects. As for the simple model, the most derived model calls
-// CreateModel in its constructor and DestroyModel first in its destructor.
+// CreateModel in its constructor and DestroyModel first in its destructor; CreateNew gives
+// a built model of this class itself.
 class DocumentModel : public SimpleDocumentModel,
                       public IDefaultTablePropertiesContainer,
                       public ITableStylesContainer {
@@ -56,7 +73,52 @@ class DocumentModel : public SimpleDocumentModel,
   DocumentModel(float dpiX, float dpiY);
   ~DocumentModel() override;
 
+  // A built model with an empty document: one empty paragraph in one section, normal history.
+  static std::unique_ptr<DocumentModel> CreateNew();
+
   DocumentCache& Cache() const { return GetFullDocumentCache(this); }
+  // Exists only inside an update batch.
+  DocumentModelDeferredChanges* DeferredChanges() const;
+  CustomInternalAPI* InternalAPI() const { return internalApi_.get(); }
+  wp::SearchContext* SearchContext() const { return searchContext_.get(); }
+  // The history's modified flag.
+  bool Modified() const;
+  void SetModified(bool value);
+  // An empty main story in the only section.
+  bool IsEmpty() const;
+  bool SuppressFieldsChangeNotification() const { return suppressFieldsChangeNotification_; }
+  // Deferred changes exist and are in set-content mode.
+  bool IsSetContentMode() const;
+
+  // Set-content mode: a reader replaces the whole document between the two calls, with no
+  // undo record and no structure notification forwarded (sections still follow the main
+  // story). A nested BeginSetContent raises the internal error. EndSetContent closes the
+  // batch on every path; afterwards the history is new and empty.
+  void BeginSetContent();
+  void EndSetContent(DocumentModelChangeType changeType, bool updateFields);
+  void EndSetContent(DocumentModelChangeType changeType, bool updateFields, bool pasteFromIe,
+                     const std::function<void()>& afterPieceTablesEndSetContentAction);
+  void BeginSetContentForExport();
+  void EndSetContentForExport(DocumentModelChangeType changeType, bool updateFields);
+  // Around the field update of EndSetContent: set-content mode is left and field
+  // notifications are suppressed.
+  void BeginFieldsUpdate();
+  void EndFieldsUpdate();
+  // Every referenced story updates its fields, inside one batch.
+  void UpdateFields();
+  // Every story, unreferenced ones too, resets its cached paragraph data.
+  void ResetParagraphs();
+
+  // The batch and content events (raised only with a handler attached).
+  Event OnBeginDocumentUpdate;
+  Event OnBeforeEndDocumentUpdate;
+  Event OnEndDocumentUpdate;
+  Event OnAfterEndDocumentUpdate;
+  Event OnInnerDocumentCleared;
+  Event OnDocumentCleared;
+  Event OnInnerContentChanged;
+  Event OnContentChanged;
+  Event OnModifiedChanged;
 
   // The option groups, created with the model and freed with it.
   DocumentCapabilitiesOptions* DocumentCapabilities() const;
@@ -102,6 +164,53 @@ class DocumentModel : public SimpleDocumentModel,
   // The behaviour options' UseFontSubstitution.
   bool GetUseFontSubstitution() const override;
 
+  // The actions of the change type for the runs; nothing for None.
+  void ApplyChanges(CustomPieceTable* pieceTable, DocumentModelChangeType changeType,
+                    int32_t startRunIndex, int32_t endRunIndex) override;
+  // Collected by the batch's deferred changes (a batch of its own outside one); an empty
+  // set does nothing.
+  void ApplyChangesCore(CustomPieceTable* pieceTable, DocumentModelChangeActions actions,
+                        int32_t startRunIndex, int32_t endRunIndex) override;
+  // The argument errors for "logPositionStart" (negative) and "length" (below 1).
+  void ApplySectionFormatting(int32_t logPositionStart, int32_t length,
+                              SectionPropertyModifierBase* modifier) override;
+  RichTextDocumentFormat AutodetectDocumentFormat(const core::String& fileName,
+                                                  bool useFormatFallback) override;
+  std::unique_ptr<CustomPieceTable> CreatePieceTable(ContentTypeBase* contentType) override;
+  // The first section whose last paragraph is not before the paragraph (binary search); the
+  // section count beyond the last section.
+  int32_t LookupSectionIndexByParagraphIndex(int32_t paragraphIndex) override;
+
+  // The stories' structure notifications, forwarded in this order to the deferred changes,
+  // the internal text interface, the selection (when it listens) and the search context;
+  // nothing is forwarded in set-content mode, but paragraph changes of the main story
+  // always move the sections' paragraph ranges.
+  void OnParagraphInserted(CustomPieceTable* pieceTable, int32_t sectionIndex,
+                           int32_t paragraphIndex, int32_t runIndex, TableCell* cell,
+                           bool isParagraphMerged, int32_t actualParagraphIndex,
+                           int32_t historyNotificationId) override;
+  void OnParagraphRemoved(CustomPieceTable* pieceTable, int32_t sectionIndex,
+                          int32_t paragraphIndex, int32_t runIndex,
+                          int32_t historyNotificationId) override;
+  void OnParagraphMerged(CustomPieceTable* pieceTable, int32_t sectionIndex, int32_t paragraphIndex,
+                         int32_t runIndex, int32_t historyNotificationId) override;
+  void OnRunInserted(CustomPieceTable* pieceTable, int32_t paragraphIndex, int32_t newRunIndex,
+                     int32_t length, int32_t historyNotificationId) override;
+  void OnRunRemoved(CustomPieceTable* pieceTable, int32_t paragraphIndex, int32_t runIndex,
+                    int32_t length, int32_t historyNotificationId) override;
+  void OnRunSplit(CustomPieceTable* pieceTable, int32_t paragraphIndex, int32_t runIndex,
+                  int32_t splitOffset) override;
+  void OnRunJoined(CustomPieceTable* pieceTable, int32_t paragraphIndex, int32_t joinedRunIndex,
+                   int32_t splitOffset, int32_t tailRunLength) override;
+  void OnRunMerged(CustomPieceTable* pieceTable, int32_t paragraphIndex, int32_t runIndex,
+                   int32_t deltaRunLength) override;
+  void OnRunUnmerged(CustomPieceTable* pieceTable, int32_t paragraphIndex, int32_t runIndex,
+                     int32_t deltaRunLength) override;
+  void OnFieldRemoved(CustomPieceTable* pieceTable, int32_t fieldIndex) override;
+  void OnFieldInserted(CustomPieceTable* pieceTable, int32_t fieldIndex) override;
+  void OnBeginMultipleRunSplit(CustomPieceTable* pieceTable) override;
+  void OnEndMultipleRunSplit(CustomPieceTable* pieceTable) override;
+
   AbstractNumberingListCollection& AbstractNumberingLists() const {
     return *abstractNumberingLists_;
   }
@@ -137,6 +246,24 @@ class DocumentModel : public SimpleDocumentModel,
                                 int32_t maxNumberingListIndex) override;
 
  protected:
+  std::unique_ptr<CustomDocumentModelDeferredChanges> CreateDeferredChanges() override;
+  // The internal text interface and the search context, made when the model is built.
+  virtual std::unique_ptr<CustomInternalAPI> CreateInternalAPI();
+  virtual std::unique_ptr<wp::SearchContext> CreateSearchContext();
+  // The base, then the internal text interface and the search context.
+  void Initialize() override;
+  // The begin event, then the base (deferred changes, history transaction).
+  void OnFirstBeginUpdate() override;
+  // Runs split by character set, the content-changed action, the before-end event, the
+  // history transaction ended, the changed paragraphs reset, the end events, the deferred
+  // changes freed (also when a handler raises).
+  void OnLastEndUpdateCore() override;
+  // A completed operation: the inner event, then the content event (outside a batch) or
+  // the content-changed action (inside one).
+  void OnHistoryOperationCompleted(void* sender, EventArgs& args) override;
+  void OnHistoryModifiedChanged(void* sender, EventArgs& args) override;
+  // The first paragraph of the main story and the first section.
+  void AfterClearDocument() override;
   std::unique_ptr<CustomDocumentCache> CreateDocumentCache() override;
   void CreateDocumentObjects() override;
   void DestroyDocumentObjects() override;
@@ -162,6 +289,14 @@ class DocumentModel : public SimpleDocumentModel,
   void OnTableOptionsChanged(const RichTextOptionsActions& actions);
   void DestroyOptions();
   void CreateDefaultTableProperties();
+  // The selection as a structure listener, when it is one.
+  IDocumentModelStructureChangedListener* SelectionListener() const;
+  // A numbering style whose list leads back to it through style references would make
+  // level lookups run in a circle: the list met twice takes its reference as its link.
+  void RepairNumberingStyleChains();
+  void ResetParagraphsOnLastEndUpdate(const DocumentModelDeferredChanges& changes);
+  // Inside set-content mode and outside the field update.
+  bool ForwardsStructureChanges() const;
 
   std::unique_ptr<RichTextEditingOptions> editingOptions_;
   std::unique_ptr<CopyPasteOptions> copyPasteOptions_;
@@ -197,6 +332,9 @@ class DocumentModel : public SimpleDocumentModel,
   std::unique_ptr<AbstractNumberingListCollection> abstractNumberingLists_;
   std::unique_ptr<NumberingListIdProvider> numberingListIdProvider_;
   std::unique_ptr<NumberingListCollection> numberingLists_;
+  std::unique_ptr<CustomInternalAPI> internalApi_;
+  std::unique_ptr<wp::SearchContext> searchContext_;
+  bool suppressFieldsChangeNotification_ = false;
 };
 
 }  // namespace qv::wp

@@ -265,4 +265,37 @@ void PieceTable::UpdateIntervals() {
   rangePermissions_->UpdateIntervals();
 }
 
+// Set-content mode and splits by character set.
+
+void PieceTable::OnEndSetContent() {
+  SplitTextRunsByCharset();
+  UpdateIntervals();
+  shouldForceUpdateIntervals_ = false;
+}
+
+void PieceTable::SplitTextRunsByCharset() {
+  if (!DocumentModel()->GetUseFontSubstitution()) return;
+  for (int32_t i = Runs().Count() - 1; i >= 0; --i)
+    if (dynamic_cast<TextRun*>(Runs().GetItem(i))) SplitTextRunByCharsetCore(i);
+}
+
+void PieceTable::PerformTextRunSplit(const std::vector<int32_t>& sortedRunIndexes) {
+  if (!DocumentModel()->GetUseFontSubstitution()) return;
+  const int32_t lastRun = Runs().Count() - 1;
+  for (auto it = sortedRunIndexes.rbegin(); it != sortedRunIndexes.rend(); ++it)
+    if (*it >= 0 && *it <= lastRun) SplitTextRunByCharset(*it);
+}
+
+void PieceTable::RecalcSectionIndices(int32_t sectionIndex, int32_t deltaParagraphCount) {
+  CustomSectionCollection* sections = DocumentModel()->Sections();
+  if (sectionIndex < 0 || sectionIndex >= sections->Count()) return;
+  CustomSection* section = sections->Items(sectionIndex);
+  section->SetLastParagraphIndex(section->LastParagraphIndex() + deltaParagraphCount);
+  for (int32_t i = sectionIndex + 1; i < sections->Count(); ++i) {
+    CustomSection* later = sections->Items(i);
+    later->SetFirstParagraphIndex(later->FirstParagraphIndex() + deltaParagraphCount);
+    later->SetLastParagraphIndex(later->LastParagraphIndex() + deltaParagraphCount);
+  }
+}
+
 }  // namespace qv::wp

@@ -19,6 +19,7 @@ class FootNoteRun;
 class LayoutDependentTextRun;
 class NumberingListCalculatorCache;
 class Paragraph;
+class SortedRunIndexCollection;
 class Table;
 class TableCellsManager;
 class TableCollection;
@@ -80,6 +81,19 @@ class PieceTable : public SimplePieceTable {
 
   // Every bookmark and permission computes its positions (after a loader filled the story).
   void UpdateIntervals();
+  bool ShouldForceUpdateIntervals() const { return shouldForceUpdateIntervals_; }
+  // Set-content mode: the intervals are recomputed once at its end, after every text run
+  // was split by character set.
+  void OnBeginSetContent() { shouldForceUpdateIntervals_ = true; }
+  void OnEndSetContent();
+  // With font substitution on: every text run, last to first, split by character set.
+  void SplitTextRunsByCharset();
+  // With font substitution on: the runs of the indexes (beyond the last run dropped) split
+  // by character set, highest first.
+  void PerformTextRunSplit(const std::vector<int32_t>& sortedRunIndexes);
+  // The main story's section `sectionIndex` gained (or lost, negative) paragraphs: its
+  // end and the later sections move.
+  void RecalcSectionIndices(int32_t sectionIndex, int32_t deltaParagraphCount);
 
  protected:
   // The tables hooks: every paragraph change reaches the cells map (also while a loader
@@ -98,6 +112,7 @@ class PieceTable : public SimplePieceTable {
   std::unique_ptr<RangePermissionCollection> rangePermissions_;
   std::unique_ptr<TableCellsManager> tableCellsManager_;
   std::unique_ptr<NumberingListCalculatorCache> calculatorCache_;
+  bool shouldForceUpdateIntervals_ = true;
 };
 
 }  // namespace qv::wp

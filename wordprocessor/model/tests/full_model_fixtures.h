@@ -16,8 +16,6 @@ class FullModel : public DocumentModel {
  public:
   FullModel() {
     CreateModel();
-    UnsafeEditor().InsertFirstParagraph(MainPieceTable());
-    UnsafeEditor().InsertFirstSection();
   }
   ~FullModel() override { DestroyModel(); }
 

@@ -43,8 +43,6 @@ class NumberingModel : public DocumentModel {
  public:
   NumberingModel() {
     CreateModel();
-    UnsafeEditor().InsertFirstParagraph(MainPieceTable());
-    UnsafeEditor().InsertFirstSection();
   }
   ~NumberingModel() override { DestroyModel(); }
 

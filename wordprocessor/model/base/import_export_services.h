@@ -1,0 +1,117 @@
+// The contracts every document reader and writer plugs into, the per-document services
+// that keep them by format, and the program-wide registries the services start from.
+// They live with the model because the model loads and saves through them; the readers
+// and writers themselves are registered from the format libraries above it.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "core/strings.h"
+#include "wordprocessor/model/units/utils_types.h"
+
+namespace qv::core {
+class Stream;
+}
+
+namespace qv::wp {
+
+class DocumentExporterOptions;
+class DocumentImporterOptions;
+class DocumentModel;
+class IExporterOptions;
+class IImporterOptions;
+
+// A file dialog filter: a description and the extensions without the dot.
+struct FileDialogFilter {
+  core::String Description;
+  std::vector<core::String> Extensions;
+};
+
+// Loads a stream into a model. A reader that meets bad content reports it through the
+// model; an exception that passes through LoadDocument is a failed load.
+class IDocumentImporter {
+ public:
+  virtual ~IDocumentImporter() = default;
+  virtual const FileDialogFilter& Filter() const = 0;
+  // New options owned by the caller.
+  virtual std::unique_ptr<DocumentImporterOptions> SetupLoading() = 0;
+  virtual RichTextDocumentFormat Format() const = 0;
+  virtual bool LoadDocument(DocumentModel& documentModel, core::Stream& stream,
+                            IImporterOptions& options) = 0;
+};
+
+class IDocumentExporter {
+ public:
+  virtual ~IDocumentExporter() = default;
+  virtual const FileDialogFilter& Filter() const = 0;
+  virtual RichTextDocumentFormat Format() const = 0;
+  bool FormatEquals(RichTextDocumentFormat format) const { return Format() == format; }
+  virtual bool SupportsEncryption() const { return false; }
+  virtual std::unique_ptr<DocumentExporterOptions> SetupSaving() = 0;
+  virtual bool SaveDocument(DocumentModel& documentModel, core::Stream& stream,
+                            IExporterOptions& options) = 0;
+};
+
+// The registered formats of the program: a new importer or exporter per use.
+class ImportFileFormats {
+ public:
+  using Factory = std::function<std::shared_ptr<IDocumentImporter>()>;
+  // A second registration of a format replaces the first.
+  static void RegisterFormat(RichTextDocumentFormat format, Factory factory);
+  static void UnregisterFormat(RichTextDocumentFormat format);
+  // Null when the format is not registered.
+  static std::shared_ptr<IDocumentImporter> GetImporter(RichTextDocumentFormat format);
+  static std::vector<RichTextDocumentFormat> Formats();
+};
+
+class ExportFileFormats {
+ public:
+  using Factory = std::function<std::shared_ptr<IDocumentExporter>()>;
+  static void RegisterFormat(RichTextDocumentFormat format, Factory factory);
+  static void UnregisterFormat(RichTextDocumentFormat format);
+  static std::shared_ptr<IDocumentExporter> GetExporter(RichTextDocumentFormat format);
+  static std::vector<RichTextDocumentFormat> Formats();
+};
+
+// A document's importers by format, filled from the program's registry when made.
+class DocumentImportManagerService {
+ public:
+  DocumentImportManagerService();
+  virtual ~DocumentImportManagerService() = default;
+  // core::Exception "Duplicates not allowed" for a format already present (the first stays).
+  void RegisterImporter(std::shared_ptr<IDocumentImporter> importer);
+  // Removes the entry of the importer's format; null is ignored.
+  void UnregisterImporter(const IDocumentImporter* importer);
+  void UnregisterAllImporters() { importers_.clear(); }
+  // Null when none.
+  std::shared_ptr<IDocumentImporter> GetImporter(RichTextDocumentFormat format) const;
+  std::vector<std::shared_ptr<IDocumentImporter>> GetImporters() const;
+
+ protected:
+  virtual void RegisterNativeFormats();
+
+ private:
+  std::map<RichTextDocumentFormat, std::shared_ptr<IDocumentImporter>> importers_;
+};
+
+class DocumentExportManagerService {
+ public:
+  DocumentExportManagerService();
+  virtual ~DocumentExportManagerService() = default;
+  void RegisterExporter(std::shared_ptr<IDocumentExporter> exporter);
+  void UnregisterExporter(const IDocumentExporter* exporter);
+  void UnregisterAllExporters() { exporters_.clear(); }
+  std::shared_ptr<IDocumentExporter> GetExporter(RichTextDocumentFormat format) const;
+  std::vector<std::shared_ptr<IDocumentExporter>> GetExporters() const;
+
+ protected:
+  virtual void RegisterNativeFormats();
+
+ private:
+  std::map<RichTextDocumentFormat, std::shared_ptr<IDocumentExporter>> exporters_;
+};
+
+}  // namespace qv::wp

@@ -1,0 +1,294 @@
+// The full document model: a new document, the order in which structure notifications
+// reach the model's listeners, update batches with their collected changes, and
+// set-content mode.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/numbering/numbering_lists.h"
+#include "wordprocessor/model/story/document_intervals.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/internal_api.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/search_context.h"
+#include "wordprocessor/model/units/exceptions.h"
+
+namespace qv::wp {
+namespace {
+
+using A = DocumentModelChangeAction;
+using Log = std::vector<std::string>;
+
+// Listeners that write who heard which paragraph or run insertion.
+class LoggingDeferredChanges : public DocumentModelDeferredChanges {
+ public:
+  LoggingDeferredChanges(wp::DocumentModel* model, Log* log)
+      : DocumentModelDeferredChanges(model), log_(log) {}
+  void OnParagraphInserted(CustomPieceTable* p, int32_t s, int32_t i, int32_t r, TableCell* c,
+                           bool m, int32_t a, int32_t id) override {
+    log_->push_back("deferred paragraph");
+    DocumentModelDeferredChanges::OnParagraphInserted(p, s, i, r, c, m, a, id);
+  }
+  void OnRunInserted(CustomPieceTable* p, int32_t i, int32_t r, int32_t l, int32_t id) override {
+    log_->push_back("deferred run");
+    DocumentModelDeferredChanges::OnRunInserted(p, i, r, l, id);
+  }
+
+ private:
+  Log* log_;
+};
+
+template <typename Base>
+class Logging : public Base {
+ public:
+  template <typename... Args>
+  Logging(Log* log, std::string name, Args&&... args)
+      : Base(std::forward<Args>(args)...), log_(log), name_(std::move(name)) {}
+  void OnParagraphInserted(CustomPieceTable*, int32_t, int32_t, int32_t, TableCell*, bool, int32_t,
+                           int32_t) override {
+    log_->push_back(name_ + " paragraph");
+  }
+  void OnRunInserted(CustomPieceTable*, int32_t, int32_t, int32_t, int32_t) override {
+    log_->push_back(name_ + " run");
+  }
+
+ private:
+  Log* log_;
+  std::string name_;
+};
+
+class ListeningSelection : public SimpleSelection, public DocumentModelStructureChangedListenerBase {
+ public:
+  ListeningSelection(CustomPieceTable* story, Log* log) : SimpleSelection(story), log_(log) {}
+  void OnParagraphInserted(CustomPieceTable*, int32_t, int32_t, int32_t, TableCell*, bool, int32_t,
+                           int32_t) override {
+    log_->push_back("selection paragraph");
+  }
+  void OnRunInserted(CustomPieceTable*, int32_t, int32_t, int32_t, int32_t) override {
+    log_->push_back("selection run");
+  }
+
+ private:
+  Log* log_;
+};
+
+class LoggingModel : public DocumentModel {
+ public:
+  LoggingModel() {
+    CreateModel();
+    SwitchToSelectionCore(std::make_unique<ListeningSelection>(MainPart(), &log));
+  }
+  ~LoggingModel() override { DestroyModel(); }
+  PieceTable* Main() const { return static_cast<PieceTable*>(MainPart()); }
+
+  Log log;
+
+ protected:
+  std::unique_ptr<CustomDocumentModelDeferredChanges> CreateDeferredChanges() override {
+    return std::make_unique<LoggingDeferredChanges>(this, &log);
+  }
+  std::unique_ptr<CustomInternalAPI> CreateInternalAPI() override {
+    return std::make_unique<Logging<wp::InternalAPI>>(&log, "api", this);
+  }
+  std::unique_ptr<wp::SearchContext> CreateSearchContext() override {
+    return std::make_unique<Logging<wp::SearchContext>>(&log, "search", Main());
+  }
+};
+
+PieceTable* MainOf(const DocumentModel& model) {
+  return static_cast<PieceTable*>(model.MainPart());
+}
+
+// Paragraphs "p0" ... of the main story, each a text run and its mark (two runs each).
+void Fill(DocumentModel& model, int32_t count) {
+  PieceTable* story = MainOf(model);
+  for (int32_t i = 0; i < count; ++i) {
+    if (i > 0) story->InsertParagraph(story->DocumentEndLogPosition());
+    story->InsertText(story->DocumentEndLogPosition(), u"p" + core::U16(std::to_string(i)));
+  }
+}
+
+String MessageOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const RichTextException& e) {
+    return e.Message();
+  }
+  return u"(no error)";
+}
+
+TEST(DocumentModelTest, NewModelIsOneEmptyParagraphInOneSection) {
+  auto model = DocumentModel::CreateNew();
+  EXPECT_EQ(model->Sections()->Count(), 1);
+  EXPECT_EQ(MainOf(*model)->Paragraphs().Count(), 1);
+  EXPECT_TRUE(model->IsEmpty());
+  EXPECT_FALSE(model->Modified());
+  EXPECT_FALSE(model->History()->CanUndo());
+  EXPECT_EQ(model->LookupSectionIndexByParagraphIndex(0), 0);
+  EXPECT_EQ(model->LookupSectionIndexByParagraphIndex(5), 1);  // beyond: the section count
+  EXPECT_EQ(MessageOf([&] { model->ApplySectionFormatting(5, 0, nullptr); }),
+            u"'0' is not a valid value for 'length'");
+  EXPECT_EQ(MessageOf([&] { model->ApplySectionFormatting(-1, 3, nullptr); }),
+            u"'-1' is not a valid value for 'logPositionStart'");
+  // Clearing makes a new cache set with the defaults at index 1.
+  DocumentCache* before = &model->Cache();
+  model->ClearDocument();
+  EXPECT_NE(&model->Cache(), before);
+  EXPECT_EQ(model->DefaultCharacterProperties().Index(), 1);
+  EXPECT_EQ(model->DefaultParagraphProperties().Index(), 1);
+  EXPECT_EQ(MainOf(*model)->Paragraphs().Count(), 1);
+  EXPECT_EQ(model->Sections()->Count(), 1);
+}
+
+TEST(DocumentModelTest, EachListenerHearsEachNotificationOnceInOrder) {
+  LoggingModel model;
+  model.BeginUpdate();
+  model.Main()->InsertText(0, u"abc");
+  model.Main()->InsertParagraph(1);
+  model.EndUpdate();
+  Log paragraphs;
+  Log runs;
+  for (const std::string& entry : model.log)
+    (entry.find("paragraph") != std::string::npos ? paragraphs : runs).push_back(entry);
+  EXPECT_EQ(paragraphs, (Log{"deferred paragraph", "api paragraph", "selection paragraph",
+                             "search paragraph"}));
+  ASSERT_GE(runs.size(), 4u);
+  EXPECT_EQ(Log(runs.begin(), runs.begin() + 4),
+            (Log{"deferred run", "api run", "selection run", "search run"}));
+  // The section grew with the main story.
+  EXPECT_EQ(model.Sections()->Items(0)->LastParagraphIndex(), 1);
+
+  // In set-content mode nothing is forwarded, but the sections still follow.
+  model.BeginSetContent();
+  model.log.clear();
+  model.Main()->InsertText(0, u"x");
+  model.Main()->InsertParagraph(0);
+  model.Main()->InsertParagraph(0);
+  EXPECT_TRUE(model.log.empty());
+  EXPECT_EQ(model.Sections()->Items(0)->LastParagraphIndex(), 2);
+  model.EndSetContent(DocumentModelChangeType::LoadNewDocument, false);
+}
+
+// The range of a batch: runs 0..7 are the texts and marks of paragraphs p0..p3.
+class BatchFixture : public ::testing::Test {
+ protected:
+  BatchFixture() {
+    Fill(*model, 4);
+    model->OnEndDocumentUpdate.Add([this](void*, EventArgs& e) {
+      auto& args = static_cast<DocumentUpdateCompleteEventArgs&>(e);
+      ++ends;
+      actions = args.DeferredChanges()->ChangeActions();
+      start = args.DeferredChanges()->ChangeStart();
+      end = args.DeferredChanges()->ChangeEnd();
+    });
+  }
+  void Apply(DocumentModelChangeActions a, int32_t first, int32_t last) {
+    model->ApplyChangesCore(model->MainPart(), a, first, last);
+  }
+
+  std::unique_ptr<DocumentModel> model = DocumentModel::CreateNew();
+  int ends = 0;
+  DocumentModelChangeActions actions;
+  DocumentModelPosition start;
+  DocumentModelPosition end;
+};
+
+TEST_F(BatchFixture, NestedBatchesEndOnceWithTheUnion) {
+  model->BeginUpdate();
+  model->BeginUpdate();
+  Apply({A::Redraw, A::ResetPrimaryLayout}, 5, 7);
+  model->EndUpdate();
+  Apply({A::ResetSecondaryLayout, A::ResetRuler}, 2, 3);
+  model->EndUpdate();
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(actions, (DocumentModelChangeActions{A::Redraw, A::ResetPrimaryLayout,
+                                                 A::ResetSecondaryLayout, A::ResetRuler}));
+  EXPECT_EQ(start.RunIndex, 2);
+  EXPECT_EQ(start.RunOffset(), 0);
+  EXPECT_EQ(end.LogPosition, DocumentModelPosition::FromRunEnd(model->MainPart(), 7).LogPosition);
+  EXPECT_EQ(model->DeferredChanges(), nullptr);
+}
+
+TEST_F(BatchFixture, RangeRulesInvertedSuppressedClampedAndAnchored) {
+  const int32_t storyEnd = MainOf(*model)->DocumentEndLogPosition();
+  // Only a redraw: the range stays inverted.
+  Apply({A::Redraw}, 1, 2);
+  EXPECT_EQ(ends, 1);
+  EXPECT_GE(start.LogPosition, storyEnd);
+  EXPECT_EQ(end.LogPosition, 0);
+  // Layout suppressed: the other actions count, the range does not move.
+  model->BeginSuppressPerformLayout();
+  Apply({A::Redraw, A::ResetPrimaryLayout}, 1, 2);
+  model->EndSuppressPerformLayout();
+  EXPECT_EQ(actions, DocumentModelChangeActions{A::Redraw});
+  EXPECT_EQ(end.LogPosition, 0);
+  // An end past the last run is the last run.
+  Apply({A::ResetPrimaryLayout}, 6, 99);
+  EXPECT_EQ(end.LogPosition, DocumentModelPosition::FromRunEnd(model->MainPart(), 7).LogPosition);
+  // Text inserted before the range moves its end with it (the start goes to the new run).
+  model->BeginUpdate();
+  Apply({A::ResetPrimaryLayout}, 4, 5);
+  const int32_t before = model->DeferredChanges()->ChangeEnd().LogPosition;
+  MainOf(*model)->InsertText(0, u"new");
+  model->EndUpdate();
+  EXPECT_EQ(end.LogPosition, before + 3);
+  EXPECT_EQ(start.LogPosition, 0);
+}
+
+TEST(DocumentModelTest, SetContentModeBracket) {
+  auto model = DocumentModel::CreateNew();
+  Fill(*model, 2);
+  EXPECT_TRUE(model->History()->CanUndo());
+  int cleared = 0;
+  model->OnDocumentCleared.Add([&](void*, EventArgs&) { ++cleared; });
+  // Allowed inside an ordinary batch; a nested one raises and changes nothing.
+  model->BeginUpdate();
+  model->BeginSetContent();
+  EXPECT_EQ(cleared, 1);
+  EXPECT_TRUE(model->IsSetContentMode());
+  EXPECT_EQ(MessageOf([&] { model->BeginSetContent(); }), u"An internal error occurred");
+  EXPECT_TRUE(model->IsSetContentMode());
+  EXPECT_EQ(MainOf(*model)->Paragraphs().Count(), 1);
+  Fill(*model, 3);
+  model->EndSetContent(DocumentModelChangeType::LoadNewDocument, true);
+  EXPECT_FALSE(model->IsSetContentMode());
+  model->EndUpdate();
+  EXPECT_EQ(model->DeferredChanges(), nullptr);
+  EXPECT_EQ(MainOf(*model)->Paragraphs().Count(), 3);
+  EXPECT_FALSE(model->History()->CanUndo());
+  EXPECT_EQ(model->History()->Count(), 0);
+  EXPECT_EQ(model->Selection()->Start(), 0);
+  // A new bracket opens normally afterwards.
+  model->BeginSetContent();
+  model->EndSetContent(DocumentModelChangeType::LoadNewDocument, false);
+  EXPECT_TRUE(model->IsEmpty());
+}
+
+TEST(DocumentModelTest, NumberingStyleCyclesAreCutAtTheEndOfSetContent) {
+  auto model = DocumentModel::CreateNew();
+  model->BeginSetContent();
+  DocumentModel& m = *model;
+  for (int i = 0; i < 2; ++i) {
+    m.AbstractNumberingLists().Add(std::make_unique<AbstractNumberingList>(&m));
+    m.NumberingLists().Add(std::make_unique<NumberingList>(&m, 9, i));
+    m.NumberingListStyles().Add(std::make_unique<NumberingListStyle>(&m, u"s", i));
+  }
+  // Abstract list 0 takes its levels from style 1, whose list takes them from style 0.
+  m.AbstractNumberingLists().GetItem(0)->SetNumberingStyleReferenceIndex(1);
+  m.AbstractNumberingLists().GetItem(1)->SetNumberingStyleReferenceIndex(0);
+  // A third list refers to a style the file does not have.
+  m.AbstractNumberingLists().Add(std::make_unique<AbstractNumberingList>(&m));
+  m.AbstractNumberingLists().GetItem(2)->SetNumberingStyleReferenceIndex(7);
+  m.NumberingLists().Add(std::make_unique<NumberingList>(&m, 9, 2));
+  m.NumberingListStyles().Add(std::make_unique<NumberingListStyle>(&m, u"t", 2));
+  model->EndSetContent(DocumentModelChangeType::LoadNewDocument, false);
+  // The walk from style 0 meets list 0 again and cuts the cycle there.
+  EXPECT_EQ(m.AbstractNumberingLists().GetItem(0)->StyleLinkIndex(), 1);
+  EXPECT_FALSE(m.AbstractNumberingLists().GetItem(0)->UseStyleLevels());
+  EXPECT_EQ(m.AbstractNumberingLists().GetItem(2)->StyleLinkIndex(), -1);
+}
+
+}  // namespace
+}  // namespace qv::wp
