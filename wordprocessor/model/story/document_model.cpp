@@ -1,13 +1,11 @@
-// The full document model's cache set and numbering.
-#include "wordprocessor/model/story/internal_api.h"
-#include "wordprocessor/model/story/piece_table.h"
-#include "wordprocessor/model/story/search_context.h"
-#include "wordprocessor/model/tables/table.h"
-#include "wordprocessor/model/units/exceptions.h"
+// The full document model: cache set, numbering, batches and set-content mode, the
+// fan-out of structure notifications, reading and writing.
 #include "wordprocessor/model/story/document_model.h"
 
 #include <algorithm>
 
+#include "platform/threading/ui_thread.h"
+#include "wordprocessor/model/base/import_export_services.h"
 #include "wordprocessor/model/editing/history_items.h"
 #include "wordprocessor/model/formatting/document_protection.h"
 #include "wordprocessor/model/numbering/numbering_counters.h"
@@ -17,10 +15,15 @@
 #include "wordprocessor/model/options/view_options.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/footnotes.h"
+#include "wordprocessor/model/story/internal_api.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/search_context.h"
+#include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_cell_properties.h"
 #include "wordprocessor/model/tables/table_properties.h"
 #include "wordprocessor/model/tables/table_row_properties.h"
 #include "wordprocessor/model/tables/table_style_collections.h"
+#include "wordprocessor/model/units/exceptions.h"
 
 namespace qv::wp {
 
@@ -167,6 +170,8 @@ bool DocumentModel::IsDocumentProtectionEnabled() const {
 }
 
 void DocumentModel::DestroyDocumentObjects() {
+  searchContext_.reset();
+  internalApi_.reset();
   // The notes leave the content-type list before the base frees what is left in it.
   footNotes_.reset();
   endNotes_.reset();
@@ -375,6 +380,7 @@ std::unique_ptr<wp::SearchContext> DocumentModel::CreateSearchContext() {
 
 void DocumentModel::Initialize() {
   SimpleDocumentModel::Initialize();
+  AddServices();
   internalApi_ = CreateInternalAPI();
   searchContext_ = CreateSearchContext();
 }
@@ -389,9 +395,6 @@ std::unique_ptr<CustomPieceTable> DocumentModel::CreatePieceTable(ContentTypeBas
   return std::make_unique<PieceTable>(this, contentType);
 }
 
-RichTextDocumentFormat DocumentModel::AutodetectDocumentFormat(const core::String&, bool) {
-  return RichTextDocumentFormat::Undefined;
-}
 
 int32_t DocumentModel::LookupSectionIndexByParagraphIndex(int32_t paragraphIndex) {
   CustomSectionCollection* sections = Sections();
@@ -777,6 +780,150 @@ void DocumentModel::OnBeginMultipleRunSplit(CustomPieceTable* pieceTable) {
 void DocumentModel::OnEndMultipleRunSplit(CustomPieceTable* pieceTable) {
   if (!ForwardsStructureChanges()) return;
   if (auto* selection = SelectionListener()) selection->OnEndMultipleRunSplit(pieceTable);
+}
+
+}  // namespace qv::wp
+
+namespace qv::wp {
+
+// Services, reading and writing.
+
+void DocumentModel::AddServices() {
+  AddService(std::make_shared<DocumentImportManagerService>());
+  AddService(std::make_shared<DocumentExportManagerService>());
+}
+
+DocumentImportManagerService* DocumentModel::GetImportManagerService() {
+  return GetService<DocumentImportManagerService>().get();
+}
+
+DocumentExportManagerService* DocumentModel::GetExportManagerService() {
+  return GetService<DocumentExportManagerService>().get();
+}
+
+void DocumentModel::DisposeCore() {
+  platform::threading::RemoveUiThreadWork(this);
+  SimpleDocumentModel::DisposeCore();
+}
+
+void DocumentModel::Reinitialize() {
+  DisposeCore();
+  DestroyDocumentObjects();
+  CreateModel();
+}
+
+RichTextDocumentFormat DocumentModel::AutodetectDocumentFormat(const core::String& fileName,
+                                                               bool useFormatFallback) {
+  DocumentImportManagerService* service = GetImportManagerService();
+  if (!service) return RichTextDocumentFormat::Undefined;
+  const size_t dot = fileName.find_last_of(u'.');
+  const size_t slash = fileName.find_last_of(u"/\\");
+  core::String extension;
+  if (dot != core::String::npos && (slash == core::String::npos || dot > slash))
+    extension = fileName.substr(dot + 1);
+  for (char16_t& c : extension)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  if (!extension.empty()) {
+    for (const auto& importer : service->GetImporters()) {
+      for (core::String known : importer->Filter().Extensions) {
+        for (char16_t& c : known)
+          if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+        if (known == extension) return importer->Format();
+      }
+    }
+  }
+  if (useFormatFallback && service->GetImporter(RichTextDocumentFormat::PlainText))
+    return RichTextDocumentFormat::PlainText;
+  return RichTextDocumentFormat::Undefined;
+}
+
+namespace document_model_impl {
+
+DocumentImporterOptions* StoredImportOptions(RichTextDocumentImportOptions& options,
+                                             RichTextDocumentFormat format) {
+  switch (format) {
+    case RichTextDocumentFormat::PlainText:
+      return &options.PlainText();
+    case RichTextDocumentFormat::Rtf:
+      return &options.Rtf();
+    case RichTextDocumentFormat::Html:
+      return &options.Html();
+    case RichTextDocumentFormat::OpenXml:
+      return &options.OpenXml();
+    case RichTextDocumentFormat::Doc:
+      return &options.Doc();
+    case RichTextDocumentFormat::Undefined:
+      break;
+  }
+  return nullptr;
+}
+
+DocumentExporterOptions* StoredExportOptions(RichTextDocumentExportOptions& options,
+                                             RichTextDocumentFormat format) {
+  switch (format) {
+    case RichTextDocumentFormat::PlainText:
+      return &options.PlainText();
+    case RichTextDocumentFormat::Rtf:
+      return &options.Rtf();
+    case RichTextDocumentFormat::Html:
+      return &options.Html();
+    case RichTextDocumentFormat::OpenXml:
+      return &options.OpenXml();
+    case RichTextDocumentFormat::Doc:
+      return &options.Doc();
+    case RichTextDocumentFormat::Undefined:
+      break;
+  }
+  return nullptr;
+}
+
+}  // namespace document_model_impl
+
+void DocumentModel::LoadDocument(core::Stream& stream, RichTextDocumentFormat documentFormat,
+                                 const core::String& sourceUri,
+                                 const platform::text::Encoding* encoding) {
+  DocumentImportManagerService* service = GetImportManagerService();
+  std::shared_ptr<IDocumentImporter> importer =
+      service ? service->GetImporter(documentFormat) : nullptr;
+  if (!importer) RaiseUnsupportedFormat();
+  const bool modified = Modified();
+  std::unique_ptr<DocumentImporterOptions> options = importer->SetupLoading();
+  if (DocumentImporterOptions* stored =
+          document_model_impl::StoredImportOptions(DocumentImportOptions(), documentFormat))
+    options->CopyFrom(stored);
+  options->SetSourceUri(sourceUri);
+  if (encoding) options->SetActualEncoding(encoding);
+  try {
+    importer->LoadDocument(*this, stream, *options);
+  } catch (...) {
+    // The reader may have stopped halfway, inside set-content mode or not: the document
+    // becomes empty and the bracket is closed, so that no later save writes a partial
+    // document over the file and the next load can open its own bracket.
+    documentFileName_.clear();
+    documentFormat_ = RichTextDocumentFormat::Undefined;
+    if (!IsSetContentMode()) BeginSetContent();
+    ClearDocument();
+    EndSetContent(DocumentModelChangeType::CreateEmptyDocument, false);
+    throw;
+  }
+  if (Modified() != modified && !OnModifiedChanged.Empty())
+    OnModifiedChanged.Invoke(this, EventArgs::Empty());
+}
+
+void DocumentModel::SaveDocument(core::Stream& stream, RichTextDocumentFormat documentFormat,
+                                 const core::String& targetUri,
+                                 const platform::text::Encoding* encoding) {
+  DocumentExportManagerService* service = GetExportManagerService();
+  std::shared_ptr<IDocumentExporter> exporter =
+      service ? service->GetExporter(documentFormat) : nullptr;
+  if (!exporter) RaiseUnsupportedFormat();
+  std::unique_ptr<DocumentExporterOptions> options = exporter->SetupSaving();
+  if (DocumentExporterOptions* stored =
+          document_model_impl::StoredExportOptions(DocumentExportOptions(), documentFormat))
+    options->CopyFrom(stored);
+  options->SetTargetUri(targetUri);
+  if (encoding) options->SetActualEncoding(encoding);
+  exporter->SaveDocument(*this, stream, *options);
 }
 
 }  // namespace qv::wp

@@ -20,6 +20,8 @@
 namespace qv::wp {
 
 class AuthenticationOptions;
+class DocumentExportManagerService;
+class DocumentImportManagerService;
 class CustomInternalAPI;
 class PieceTable;
 class SearchContext;
@@ -108,6 +110,33 @@ class DocumentModel : public SimpleDocumentModel,
   void UpdateFields();
   // Every story, unreferenced ones too, resets its cached paragraph data.
   void ResetParagraphs();
+  // Frees everything the model built and builds it again (an empty document).
+  void Reinitialize();
+
+  // Reading and writing through the importers and exporters of the model's services.
+  // The format of the importer whose filter lists the file's extension (letter case
+  // ignored); else plain text when a fallback is asked for and plain text is readable;
+  // else Undefined.
+  RichTextDocumentFormat AutodetectDocumentFormat(const core::String& fileName,
+                                                  bool useFormatFallback) override;
+  // The unsupported-format error before anything is read when no importer reads the
+  // format. A load that fails leaves an empty document (never a half-filled one), closes
+  // set-content mode, forgets the file name and passes the error on; OnModifiedChanged
+  // follows a load that changed Modified.
+  void LoadDocument(core::Stream& stream, RichTextDocumentFormat documentFormat,
+                    const core::String& sourceUri,
+                    const platform::text::Encoding* encoding = nullptr);
+  // The unsupported-format error before anything is written when no exporter writes it.
+  virtual void SaveDocument(core::Stream& stream, RichTextDocumentFormat documentFormat,
+                            const core::String& targetUri,
+                            const platform::text::Encoding* encoding = nullptr);
+  DocumentImportManagerService* GetImportManagerService();
+  DocumentExportManagerService* GetExportManagerService();
+  // The last file name and format, for the document server.
+  const core::String& DocumentFileName() const { return documentFileName_; }
+  void SetDocumentFileName(const core::String& value) { documentFileName_ = value; }
+  RichTextDocumentFormat DocumentFormat() const { return documentFormat_; }
+  void SetDocumentFormat(RichTextDocumentFormat value) { documentFormat_ = value; }
 
   // The batch and content events (raised only with a handler attached).
   Event OnBeginDocumentUpdate;
@@ -174,8 +203,6 @@ class DocumentModel : public SimpleDocumentModel,
   // The argument errors for "logPositionStart" (negative) and "length" (below 1).
   void ApplySectionFormatting(int32_t logPositionStart, int32_t length,
                               SectionPropertyModifierBase* modifier) override;
-  RichTextDocumentFormat AutodetectDocumentFormat(const core::String& fileName,
-                                                  bool useFormatFallback) override;
   std::unique_ptr<CustomPieceTable> CreatePieceTable(ContentTypeBase* contentType) override;
   // The first section whose last paragraph is not before the paragraph (binary search); the
   // section count beyond the last section.
@@ -250,8 +277,13 @@ class DocumentModel : public SimpleDocumentModel,
   // The internal text interface and the search context, made when the model is built.
   virtual std::unique_ptr<CustomInternalAPI> CreateInternalAPI();
   virtual std::unique_ptr<wp::SearchContext> CreateSearchContext();
-  // The base, then the internal text interface and the search context.
+  // The base, the import and export services, then the internal text interface and the
+  // search context.
   void Initialize() override;
+  virtual void AddServices();
+  // Background work queued for the UI thread on the model's behalf is withdrawn first, so
+  // none of it runs against freed objects; then the base.
+  void DisposeCore() override;
   // The begin event, then the base (deferred changes, history transaction).
   void OnFirstBeginUpdate() override;
   // Runs split by character set, the content-changed action, the before-end event, the
@@ -335,6 +367,8 @@ class DocumentModel : public SimpleDocumentModel,
   std::unique_ptr<CustomInternalAPI> internalApi_;
   std::unique_ptr<wp::SearchContext> searchContext_;
   bool suppressFieldsChangeNotification_ = false;
+  core::String documentFileName_;
+  RichTextDocumentFormat documentFormat_ = RichTextDocumentFormat::Undefined;
 };
 
 }  // namespace qv::wp
