@@ -1,14 +1,264 @@
 // Sections of the full model.
 #include "wordprocessor/model/sections/section.h"
 
+#include <algorithm>
+
+#include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/simple_document_model.h"
 #include "wordprocessor/model/story/simple_piece_table.h"
 
 namespace qv::wp {
 
-SectionHeaderFooterBase::SectionHeaderFooterBase(wp::Section* section,
+namespace section_impl {
+
+// Inserts the text of every paragraph of the source story into the empty target story,
+// paragraph by paragraph (the formatting-preserving copy comes with the copy commands).
+void CopyStoryText(const SimplePieceTable& source, SimplePieceTable& target) {
+  const auto& paragraphs = source.Paragraphs();
+  for (int32_t p = 0; p < paragraphs.Count(); ++p) {
+    const SimpleParagraph* paragraph = paragraphs.GetItem(p);
+    if (p > 0) target.InsertParagraph(target.DocumentEndLogPosition());
+    String text;
+    for (int32_t r = paragraph->FirstRunIndex(); r < paragraph->LastRunIndex(); ++r)
+      text += source.GetRunText(r);
+    if (!text.empty()) target.InsertText(target.DocumentEndLogPosition(), text);
+  }
+}
+
+template <typename T>
+HeaderFooterCollectionBase<T>& CollectionOf(DocumentModel& model);
+template <>
+HeaderFooterCollectionBase<SectionHeader>& CollectionOf<SectionHeader>(DocumentModel& model) {
+  return model.Headers();
+}
+template <>
+HeaderFooterCollectionBase<SectionFooter>& CollectionOf<SectionFooter>(DocumentModel& model) {
+  return model.Footers();
+}
+
+template <typename T>
+SectionHeadersFooters<T>& SlotsOf(Section& section);
+template <>
+SectionHeadersFooters<SectionHeader>& SlotsOf<SectionHeader>(Section& section) {
+  return section.Headers();
+}
+template <>
+SectionHeadersFooters<SectionFooter>& SlotsOf<SectionFooter>(Section& section) {
+  return section.Footers();
+}
+
+DocumentModel& ModelOf(const Section& section) {
+  return *static_cast<DocumentModel*>(section.DocumentModel());
+}
+
+// Sets a section's slot: undo puts the previous index back. The section is found by its
+// index when the item is made, so the item survives the section object being replaced.
+template <typename T>
+class SectionHeaderFooterIndexChangedHistoryItem : public HistoryItem {
+ public:
+  SectionHeaderFooterIndexChangedHistoryItem(Section& section, RichTextHeaderFooterType type,
+                                             int32_t previousIndex, int32_t nextIndex)
+      : HistoryItem(section.DocumentModel()->MainPart()),
+        sectionIndex_(section.Index()),
+        type_(type),
+        previousIndex_(previousIndex),
+        nextIndex_(nextIndex) {}
+
+ protected:
+  void UndoCore() override { SetIndex(previousIndex_); }
+  void RedoCore() override { SetIndex(nextIndex_); }
+
+ private:
+  void SetIndex(int32_t value) {
+    auto* section = static_cast<Section*>(DocumentModel()->Sections()->Items(sectionIndex_));
+    SlotsOf<T>(*section).SetIndexCore(type_, value);
+    section->NotifyHeaderFooterChanged();
+  }
+
+  int32_t sectionIndex_;
+  RichTextHeaderFooterType type_;
+  int32_t previousIndex_;
+  int32_t nextIndex_;
+};
+
+}  // namespace section_impl
+
+// Headers and footers.
+
+SectionHeaderFooterBase::SectionHeaderFooterBase(wp::DocumentModel* documentModel,
                                                  RichTextHeaderFooterType type)
-    : ContentTypeBase(section->DocumentModel()), section_(section), type_(type) {}
+    : ContentTypeBase(documentModel), type_(type) {}
+
+int32_t SectionHeaderFooterBase::GetSectionIndex() const {
+  auto* model = static_cast<wp::DocumentModel*>(DocumentModel());
+  if (model->IsSetContentMode()) return 0;
+  const int32_t index = IndexInCollection();
+  CustomSectionCollection* sections = model->Sections();
+  for (int32_t i = 0; i < sections->Count(); ++i)
+    if (IsUsedBy(*static_cast<wp::Section*>(sections->Items(i)), index)) return i;
+  return 0;
+}
+
+wp::Section* SectionHeaderFooterBase::GetSection() const {
+  CustomSectionCollection* sections = DocumentModel()->Sections();
+  const int32_t index = GetSectionIndex();
+  return index < sections->Count() ? static_cast<wp::Section*>(sections->Items(index)) : nullptr;
+}
+
+namespace section_impl {
+template <typename Slots>
+bool UsesIndex(const Slots& slots, int32_t index) {
+  using K = RichTextHeaderFooterType;
+  for (K kind : {K::First, K::Odd, K::Even})
+    if (slots.GetIndex(kind) == index) return true;
+  return false;
+}
+}  // namespace section_impl
+
+bool SectionHeader::IsUsedBy(const wp::Section& section, int32_t index) const {
+  return index >= 0 && section_impl::UsesIndex(section.Headers(), index);
+}
+
+int32_t SectionHeader::IndexInCollection() const {
+  return static_cast<wp::DocumentModel*>(DocumentModel())->Headers().IndexOf(this);
+}
+
+bool SectionFooter::IsUsedBy(const wp::Section& section, int32_t index) const {
+  return index >= 0 && section_impl::UsesIndex(section.Footers(), index);
+}
+
+int32_t SectionFooter::IndexInCollection() const {
+  return static_cast<wp::DocumentModel*>(DocumentModel())->Footers().IndexOf(this);
+}
+
+template <typename T>
+int32_t HeaderFooterCollectionBase<T>::IndexOf(const T* item) const {
+  for (int32_t i = 0; i < Count(); ++i)
+    if (items_[static_cast<size_t>(i)].get() == item) return i;
+  return -1;
+}
+
+template <typename T>
+void HeaderFooterCollectionBase<T>::Clear() {
+  for (auto& item : items_) item->PieceTable()->Clear();
+  items_.clear();
+}
+
+template <typename T>
+T* SectionHeadersFooters<T>::GetObject(RichTextHeaderFooterType type) const {
+  return section_impl::CollectionOf<T>(section_impl::ModelOf(*section_)).GetItem(GetIndex(type));
+}
+
+template <typename T>
+void SectionHeadersFooters<T>::ChangeIndex(RichTextHeaderFooterType type, int32_t newIndex) {
+  DocumentModel& model = section_impl::ModelOf(*section_);
+  InModelBatch(&model, [&] {
+    auto item = std::make_unique<section_impl::SectionHeaderFooterIndexChangedHistoryItem<T>>(
+        *section_, type, GetIndex(type), newIndex);
+    model.AddHistoryItem(std::move(item))->Execute();
+  });
+}
+
+template <typename T>
+int32_t SectionHeadersFooters<T>::Add(RichTextHeaderFooterType type) {
+  DocumentModel& model = section_impl::ModelOf(*section_);
+  auto object = std::make_unique<T>(&model, type);
+  model.UnsafeEditor().InsertFirstParagraph(static_cast<SimplePieceTable*>(object->PieceTable()));
+  const int32_t index = section_impl::CollectionOf<T>(model).Add(std::move(object));
+  ChangeIndex(type, index);
+  return index;
+}
+
+template <typename T>
+void SectionHeadersFooters<T>::Remove(RichTextHeaderFooterType type) {
+  ChangeIndex(type, kInvalidIndex);
+}
+
+template <typename T>
+SectionHeadersFooters<T>* SectionHeadersFooters<T>::Neighbour(bool previous) const {
+  Section* other = previous ? section_->GetPrevious() : section_->GetNext();
+  return other ? &section_impl::SlotsOf<T>(*other) : nullptr;
+}
+
+template <typename T>
+bool SectionHeadersFooters<T>::CanLinkToPrevious(RichTextHeaderFooterType) const {
+  return section_->GetPrevious() != nullptr;
+}
+
+template <typename T>
+bool SectionHeadersFooters<T>::IsLinkedToPrevious(RichTextHeaderFooterType type) const {
+  const SectionHeadersFooters* previous = Neighbour(true);
+  return previous && previous->GetIndex(type) == GetIndex(type);
+}
+
+template <typename T>
+bool SectionHeadersFooters<T>::IsLinkedToNext(RichTextHeaderFooterType type) const {
+  const SectionHeadersFooters* next = Neighbour(false);
+  return next && next->GetIndex(type) == GetIndex(type);
+}
+
+template <typename T>
+void SectionHeadersFooters<T>::ChangeLink(RichTextHeaderFooterType type, bool previous,
+                                          bool link) {
+  SectionHeadersFooters* neighbour = Neighbour(previous);
+  if (!neighbour) return;
+  const int32_t neighbourIndex = neighbour->GetIndex(type);
+  if ((neighbourIndex == GetIndex(type)) == link) return;
+  // The section on the far side follows when it shared this slot.
+  SectionHeadersFooters* follower = Neighbour(!previous);
+  const bool relink = follower && follower->GetIndex(type) == GetIndex(type);
+  DocumentModel& model = section_impl::ModelOf(*section_);
+  InModelBatch(&model, [&] {
+    if (link) {
+      ChangeIndex(type, neighbourIndex);
+    } else if (neighbourIndex == kInvalidIndex) {
+      Add(type);
+    } else {
+      auto& collection = section_impl::CollectionOf<T>(model);
+      auto object = std::make_unique<T>(&model, type);
+      auto* story = static_cast<SimplePieceTable*>(object->PieceTable());
+      model.UnsafeEditor().InsertFirstParagraph(story);
+      const int32_t index = collection.Add(std::move(object));
+      section_impl::CopyStoryText(
+          *static_cast<SimplePieceTable*>(collection.GetItem(neighbourIndex)->PieceTable()),
+          *story);
+      ChangeIndex(type, index);
+    }
+    if (relink) follower->ChangeLink(type, previous, true);
+  });
+}
+
+template <typename T>
+void SectionHeadersFooters<T>::LinkToPrevious(RichTextHeaderFooterType type) {
+  ChangeLink(type, true, true);
+}
+
+template <typename T>
+void SectionHeadersFooters<T>::UnlinkFromPrevious(RichTextHeaderFooterType type) {
+  ChangeLink(type, true, false);
+}
+
+template <typename T>
+void SectionHeadersFooters<T>::LinkToNext(RichTextHeaderFooterType type) {
+  ChangeLink(type, false, true);
+}
+
+template <typename T>
+void SectionHeadersFooters<T>::UnlinkFromNext(RichTextHeaderFooterType type) {
+  ChangeLink(type, false, false);
+}
+
+template <typename T>
+void SectionHeadersFooters<T>::CopyFrom(const SectionHeadersFooters& source) {
+  for (size_t i = 0; i < 3; ++i) indices_[i] = source.indices_[i];
+}
+
+template class HeaderFooterCollectionBase<SectionHeader>;
+template class HeaderFooterCollectionBase<SectionFooter>;
+template class SectionHeadersFooters<SectionHeader>;
+template class SectionHeadersFooters<SectionFooter>;
+
+// Sections.
 
 Section::Section(CustomDocumentModel* documentModel)
     : SimpleSection(documentModel),
@@ -19,7 +269,9 @@ Section::Section(CustomDocumentModel* documentModel)
       pageNumbering_(std::make_unique<SectionPageNumbering>(documentModel)),
       lineNumbering_(std::make_unique<SectionLineNumbering>(documentModel)),
       footNote_(std::make_unique<SectionFootNote>(documentModel)),
-      endNote_(std::make_unique<SectionFootNote>(documentModel)) {
+      endNote_(std::make_unique<SectionFootNote>(documentModel)),
+      headers_(this),
+      footers_(this) {
   endNote_->SetIndexInitial(FootNoteInfoCache::DefaultEndNoteItemIndex());
   auto handler = [this](void*, ObtainAffectedRangeEventArgs& args) { ObtainAffectedRange(args); };
   margins_->OnObtainAffectedRange.Add(handler);
@@ -41,24 +293,74 @@ void Section::ObtainAffectedRange(ObtainAffectedRangeEventArgs& args) const {
   args.SetEnd(paragraphs.GetItemBase(LastParagraphIndex())->LastRunIndex());
 }
 
-namespace {
+namespace section_impl {
 template <typename T>
-T* CreateHeaderFooterStory(Section* section, SectionHeadersFooters<T>& list,
-                           RichTextHeaderFooterType type) {
-  if (T* existing = list.GetObject(type)) return existing;
-  T* created = list.Create(section, type);
-  auto* model = static_cast<SimpleDocumentModel*>(section->DocumentModel());
-  model->UnsafeEditor().InsertFirstParagraph(static_cast<SimplePieceTable*>(created->PieceTable()));
-  return created;
+T* CreateHeaderFooterStory(SectionHeadersFooters<T>& slots, RichTextHeaderFooterType type) {
+  if (T* existing = slots.GetObject(type)) return existing;
+  slots.Add(type);
+  return slots.GetObject(type);
 }
-}  // namespace
+}  // namespace section_impl
 
 SectionHeader* Section::CreateHeader(RichTextHeaderFooterType type) {
-  return CreateHeaderFooterStory(this, headers_, type);
+  return section_impl::CreateHeaderFooterStory(headers_, type);
 }
 
 SectionFooter* Section::CreateFooter(RichTextHeaderFooterType type) {
-  return CreateHeaderFooterStory(this, footers_, type);
+  return section_impl::CreateHeaderFooterStory(footers_, type);
+}
+
+int32_t Section::Index() const {
+  CustomSectionCollection* sections = DocumentModel()->Sections();
+  for (int32_t i = 0; i < sections->Count(); ++i)
+    if (sections->Items(i) == this) return i;
+  return -1;
+}
+
+Section* Section::GetPrevious() const {
+  const int32_t index = Index();
+  return index > 0 ? static_cast<Section*>(DocumentModel()->Sections()->Items(index - 1)) : nullptr;
+}
+
+Section* Section::GetNext() const {
+  const int32_t index = Index();
+  CustomSectionCollection* sections = DocumentModel()->Sections();
+  return index >= 0 && index + 1 < sections->Count()
+             ? static_cast<Section*>(sections->Items(index + 1))
+             : nullptr;
+}
+
+void Section::CopyFrom(const CustomSection& source) {
+  SimpleSection::CopyFrom(source);
+  if (const auto* section = dynamic_cast<const Section*>(&source)) {
+    headers_.CopyFrom(section->headers_);
+    footers_.CopyFrom(section->footers_);
+  }
+}
+
+void Section::AddPieceTables(std::vector<CustomPieceTable*>& result) const {
+  using K = RichTextHeaderFooterType;
+  auto add = [&](ContentTypeBase* object) {
+    if (!object) return;
+    CustomPieceTable* story = object->PieceTable();
+    if (std::find(result.begin(), result.end(), story) == result.end()) result.push_back(story);
+  };
+  for (K kind : {K::First, K::Odd, K::Even}) add(headers_.GetObject(kind));
+  for (K kind : {K::First, K::Odd, K::Even}) add(footers_.GetObject(kind));
+}
+
+void Section::NotifyHeaderFooterChanged() {
+  if (FirstParagraphIndex() < 0) return;
+  using A = DocumentModelChangeAction;
+  CustomPieceTable* main = DocumentModel()->MainPart();
+  const ParagraphBaseCollection& paragraphs = main->Paragraphs();
+  if (LastParagraphIndex() >= paragraphs.Count()) return;
+  DocumentModel()->ApplyChangesCore(
+      main,
+      {A::Redraw, A::ResetPrimaryLayout, A::ResetSecondaryLayout, A::ResetSelectionLayout,
+       A::ForceResize, A::ForceResetHorizontalRuler, A::ForceResetVerticalRuler},
+      paragraphs.GetItemBase(FirstParagraphIndex())->FirstRunIndex(),
+      paragraphs.GetItemBase(LastParagraphIndex())->LastRunIndex());
 }
 
 SectionHeader* Section::GetInnerFirstPageHeader() const {

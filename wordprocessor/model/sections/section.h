@@ -1,25 +1,30 @@
 // A section of the full model: its range of main-story paragraphs, the eight property
-// objects of its settings and its own headers and footers (stories of their own).
+// objects of its settings and, per kind, the index of its header and footer in the
+// document's collections (stories of their own, shared by linked sections).
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "wordprocessor/model/sections/section_properties.h"
 #include "wordprocessor/model/story/simple_paragraphs.h"
 
 namespace qv::wp {
 
+class DocumentModel;
 class Section;
 
 enum class RichTextHeaderFooterType : uint8_t { First, Odd, Even };
 
-// The story of one header or footer of a section; owns its piece table, which starts with
-// one empty paragraph.
+// The story of one header or footer; owns its piece table, which starts with one empty
+// paragraph. It belongs to the first section whose slot uses it.
 class SectionHeaderFooterBase : public ContentTypeBase {
  public:
-  SectionHeaderFooterBase(Section* section, RichTextHeaderFooterType type);
-  wp::Section* GetSection() const { return section_; }
+  SectionHeaderFooterBase(wp::DocumentModel* documentModel, RichTextHeaderFooterType type);
+  // The first section using it; 0 in set-content mode and when no section uses it.
+  int32_t GetSectionIndex() const;
+  wp::Section* GetSection() const;
   RichTextHeaderFooterType Type() const { return type_; }
   bool IsMain() const override { return false; }
   bool IsHeaderFooter() const override { return true; }
@@ -27,8 +32,12 @@ class SectionHeaderFooterBase : public ContentTypeBase {
   // A header or footer story has no sections of its own.
   int32_t LookupSectionIndexByParagraphIndex(int32_t) override { return -1; }
 
+ protected:
+  // Whether the section's slot of this family holds the index.
+  virtual bool IsUsedBy(const wp::Section& section, int32_t index) const = 0;
+  virtual int32_t IndexInCollection() const = 0;
+
  private:
-  wp::Section* section_;
   RichTextHeaderFooterType type_;
 };
 
@@ -36,31 +45,92 @@ class SectionHeader : public SectionHeaderFooterBase {
  public:
   using SectionHeaderFooterBase::SectionHeaderFooterBase;
   bool IsHeader() const override { return true; }
+
+ protected:
+  bool IsUsedBy(const wp::Section& section, int32_t index) const override;
+  int32_t IndexInCollection() const override;
 };
 
 class SectionFooter : public SectionHeaderFooterBase {
  public:
   using SectionHeaderFooterBase::SectionHeaderFooterBase;
   bool IsFooter() const override { return true; }
+
+ protected:
+  bool IsUsedBy(const wp::Section& section, int32_t index) const override;
+  int32_t IndexInCollection() const override;
 };
 
-// The headers (or footers) a section owns, one per type at most.
+// Every header (or footer) of a document in creation order, owned; none leaves before the
+// document is cleared.
+template <typename T>
+class HeaderFooterCollectionBase {
+ public:
+  int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+  // Null outside the collection.
+  T* GetItem(int32_t index) const {
+    return index >= 0 && index < Count() ? items_[static_cast<size_t>(index)].get() : nullptr;
+  }
+  int32_t IndexOf(const T* item) const;
+  // Its index.
+  int32_t Add(std::unique_ptr<T> item) {
+    items_.push_back(std::move(item));
+    return Count() - 1;
+  }
+  // Each story is cleared, then every object freed.
+  void Clear();
+
+ private:
+  std::vector<std::unique_ptr<T>> items_;
+};
+
+class HeaderCollection : public HeaderFooterCollectionBase<SectionHeader> {};
+class FooterCollection : public HeaderFooterCollectionBase<SectionFooter> {};
+
+// A section's three header (or footer) slots: indexes into the document's collection, -1
+// for none. Changes of a slot are undoable and lay out the section's runs again.
 template <typename T>
 class SectionHeadersFooters {
  public:
-  T* GetObject(RichTextHeaderFooterType type) const {
-    return items_[static_cast<size_t>(type)].get();
+  static constexpr int32_t kInvalidIndex = -1;
+
+  explicit SectionHeadersFooters(wp::Section* section) : section_(section) {}
+
+  // The collection's object in the slot; null for none.
+  T* GetObject(RichTextHeaderFooterType type) const;
+  int32_t GetIndex(RichTextHeaderFooterType type) const {
+    return indices_[static_cast<size_t>(type)];
   }
-  // A section without its own object of a type shows the previous section's.
-  bool IsLinkedToPrevious(RichTextHeaderFooterType type) const { return !GetObject(type); }
-  T* Create(wp::Section* section, RichTextHeaderFooterType type) {
-    auto& slot = items_[static_cast<size_t>(type)];
-    if (!slot) slot = std::make_unique<T>(section, type);
-    return slot.get();
+  // Writes the slot without history.
+  void SetIndexCore(RichTextHeaderFooterType type, int32_t value) {
+    indices_[static_cast<size_t>(type)] = value;
   }
+  // A new object with one empty paragraph in the slot (undoably); its index.
+  int32_t Add(RichTextHeaderFooterType type);
+  // The slot empty (undoably); the object stays in the collection.
+  void Remove(RichTextHeaderFooterType type);
+  bool CanLinkToPrevious(RichTextHeaderFooterType type) const;
+  // The neighbour exists and its slot holds the same index (two empty slots count).
+  bool IsLinkedToPrevious(RichTextHeaderFooterType type) const;
+  bool IsLinkedToNext(RichTextHeaderFooterType type) const;
+  // Linking takes the neighbour's index; unlinking takes a new object with a copy of the
+  // neighbour's content (an empty one when the neighbour has none). A following (or
+  // preceding) section that shared this slot follows along.
+  void LinkToPrevious(RichTextHeaderFooterType type);
+  void UnlinkFromPrevious(RichTextHeaderFooterType type);
+  void LinkToNext(RichTextHeaderFooterType type);
+  void UnlinkFromNext(RichTextHeaderFooterType type);
+  // The three indexes of another section of the same document.
+  void CopyFrom(const SectionHeadersFooters& source);
+  // The slot written through an undoable history item inside a model batch.
+  void ChangeIndex(RichTextHeaderFooterType type, int32_t newIndex);
 
  private:
-  std::unique_ptr<T> items_[3];
+  SectionHeadersFooters* Neighbour(bool previous) const;
+  void ChangeLink(RichTextHeaderFooterType type, bool previous, bool link);
+
+  wp::Section* section_;
+  int32_t indices_[3] = {kInvalidIndex, kInvalidIndex, kInvalidIndex};
 };
 
 // Owns its property objects and headers and footers. A change of a property reaches the
@@ -84,7 +154,11 @@ class Section : public SimpleSection {
   SectionHeadersFooters<SectionFooter>& Footers() { return footers_; }
   const SectionHeadersFooters<SectionHeader>& Headers() const { return headers_; }
   const SectionHeadersFooters<SectionFooter>& Footers() const { return footers_; }
-  // The section's own object of the type, made (with one empty paragraph) when missing.
+  // Its index in the model's sections; -1 when it is in none.
+  int32_t Index() const;
+  Section* GetPrevious() const;
+  Section* GetNext() const;
+  // The slot's object of the type, made (with one empty paragraph, undoably) when missing.
   SectionHeader* CreateHeader(RichTextHeaderFooterType type);
   SectionFooter* CreateFooter(RichTextHeaderFooterType type);
   // The section's own objects, whatever its first-page and odd/even settings show.
@@ -97,6 +171,12 @@ class Section : public SimpleSection {
 
   // Every paragraph of the section is hidden.
   bool IsHidden() const;
+  // The base's paragraph range, then the header and footer slots (shared objects).
+  void CopyFrom(const CustomSection& source) override;
+  // The stories of its header and footer slots, each once.
+  void AddPieceTables(std::vector<CustomPieceTable*>& result) const;
+  // The layout actions of a slot change for the section's runs (none without paragraphs).
+  void NotifyHeaderFooterChanged();
 
  private:
   void ObtainAffectedRange(ObtainAffectedRangeEventArgs& args) const;

@@ -151,6 +151,8 @@ void DocumentModel::CreateDocumentObjects() {
   numberingListIdProvider_ = std::make_unique<NumberingListIdProvider>(this);
   protectionProperties_ = std::make_unique<DocumentProtectionProperties>(this);
   CreateDefaultTableProperties();
+  headers_ = std::make_unique<HeaderCollection>();
+  footers_ = std::make_unique<FooterCollection>();
   footNotes_ = std::make_unique<FootNoteCollection>();
   endNotes_ = std::make_unique<EndNoteCollection>();
   // Protection governs the whole document.
@@ -172,7 +174,10 @@ bool DocumentModel::IsDocumentProtectionEnabled() const {
 void DocumentModel::DestroyDocumentObjects() {
   searchContext_.reset();
   internalApi_.reset();
-  // The notes leave the content-type list before the base frees what is left in it.
+  // Headers, footers and notes leave the content-type list before the base frees what is
+  // left in it.
+  headers_.reset();
+  footers_.reset();
   footNotes_.reset();
   endNotes_.reset();
   protectionProperties_.reset();
@@ -193,6 +198,8 @@ void DocumentModel::DestroyDocumentObjects() {
 }
 
 void DocumentModel::ClearDocumentContent() {
+  if (headers_) headers_->Clear();
+  if (footers_) footers_->Clear();
   if (footNotes_) footNotes_->Clear();
   if (endNotes_) endNotes_->Clear();
   SimpleDocumentModel::ClearDocumentContent();
@@ -924,6 +931,21 @@ void DocumentModel::SaveDocument(core::Stream& stream, RichTextDocumentFormat do
   options->SetTargetUri(targetUri);
   if (encoding) options->SetActualEncoding(encoding);
   exporter->SaveDocument(*this, stream, *options);
+}
+
+}  // namespace qv::wp
+
+namespace qv::wp {
+
+std::vector<CustomPieceTable*> DocumentModel::GetPieceTables(bool includeUnreferenced) {
+  std::vector<CustomPieceTable*> result = SimpleDocumentModel::GetPieceTables(includeUnreferenced);
+  if (CustomSectionCollection* sections = Sections())
+    for (int32_t i = 0; i < sections->Count(); ++i)
+      if (auto* section = dynamic_cast<Section*>(sections->Items(i)))
+        section->AddPieceTables(result);
+  if (footNotes_) footNotes_->GetPieceTables(result, includeUnreferenced);
+  if (endNotes_) endNotes_->GetPieceTables(result, includeUnreferenced);
+  return result;
 }
 
 }  // namespace qv::wp

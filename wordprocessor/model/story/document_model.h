@@ -33,6 +33,8 @@ class DocumentCapabilitiesOptions;
 class DocumentProtectionProperties;
 class DocumentSaveOptions;
 class EndNoteCollection;
+class FooterCollection;
+class HeaderCollection;
 class FootNoteCollection;
 class DocumentSearchOptions;
 class FieldOptions;
@@ -184,6 +186,12 @@ class DocumentModel : public SimpleDocumentModel,
   TableRowProperties& GetDefaultTableRowProperties() override {
     return *defaultTableRowProperties_;
   }
+  // Every header and footer object of the document (sections hold indexes into them).
+  HeaderCollection& Headers() const { return *headers_; }
+  FooterCollection& Footers() const { return *footers_; }
+  // The main story, then each section's header and footer stories (each once), then the
+  // notes' stories.
+  std::vector<CustomPieceTable*> GetPieceTables(bool includeUnreferenced) override;
   // The notes of the document, in order (each owns its story).
   FootNoteCollection& FootNotes() const { return *footNotes_; }
   EndNoteCollection& EndNotes() const { return *endNotes_; }
@@ -355,6 +363,8 @@ class DocumentModel : public SimpleDocumentModel,
   std::unique_ptr<TableProperties> defaultTableProperties_;
   std::unique_ptr<TableCellProperties> defaultTableCellProperties_;
   std::unique_ptr<TableRowProperties> defaultTableRowProperties_;
+  std::unique_ptr<HeaderCollection> headers_;
+  std::unique_ptr<FooterCollection> footers_;
   std::unique_ptr<FootNoteCollection> footNotes_;
   std::unique_ptr<EndNoteCollection> endNotes_;
   std::unique_ptr<NumberingListStyleCollection> numberingListStyles_;

@@ -8,6 +8,7 @@
 
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/numbering/numbering_lists.h"
+#include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/document_intervals.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/internal_api.h"
@@ -288,6 +289,63 @@ TEST(DocumentModelTest, NumberingStyleCyclesAreCutAtTheEndOfSetContent) {
   EXPECT_EQ(m.AbstractNumberingLists().GetItem(0)->StyleLinkIndex(), 1);
   EXPECT_FALSE(m.AbstractNumberingLists().GetItem(0)->UseStyleLevels());
   EXPECT_EQ(m.AbstractNumberingLists().GetItem(2)->StyleLinkIndex(), -1);
+}
+
+// Sections 0..count-1 over two paragraphs each, all copies of section 0.
+std::vector<Section*> SplitIntoSections(DocumentModel& model, int32_t count) {
+  Fill(model, 2 * count);
+  auto* first = static_cast<Section*>(model.Sections()->Items(0));
+  first->SetLastParagraphIndex(1);
+  std::vector<Section*> result{first};
+  for (int32_t i = 1; i < count; ++i) {
+    std::unique_ptr<CustomSection> section = model.CreateSection();
+    section->CopyFrom(*first);
+    section->SetFirstParagraphIndex(2 * i);
+    section->SetLastParagraphIndex(2 * i + 1);
+    result.push_back(static_cast<Section*>(section.get()));
+    model.Sections()->Add(std::move(section));
+  }
+  return result;
+}
+
+String StoryText(const ContentTypeBase* object) {
+  String text;
+  const auto* story = static_cast<const PieceTable*>(object->PieceTable());
+  for (int32_t i = 0; i < story->Runs().Count(); ++i) text += story->GetRunText(i);
+  return text;
+}
+
+TEST(DocumentModelTest, UnlinkingAHeaderCopiesItsTextAndUndoRestoresTheSharedIndex) {
+  using K = RichTextHeaderFooterType;
+  auto model = DocumentModel::CreateNew();
+  auto* first = static_cast<Section*>(model->Sections()->Items(0));
+  EXPECT_EQ(first->Headers().Add(K::Odd), 0);
+  static_cast<PieceTable*>(first->GetOddPageHeader()->PieceTable())->InsertText(0, u"Title");
+  std::vector<Section*> sections = SplitIntoSections(*model, 3);
+  for (Section* section : sections) EXPECT_EQ(section->Headers().GetIndex(K::Odd), 0);
+  EXPECT_FALSE(sections[0]->Headers().IsLinkedToPrevious(K::Odd));
+  EXPECT_TRUE(sections[1]->Headers().IsLinkedToPrevious(K::Odd));
+  EXPECT_TRUE(sections[1]->Headers().IsLinkedToPrevious(K::First));  // two empty slots
+  EXPECT_EQ(first->GetOddPageHeader()->GetSectionIndex(), 0);
+  // Linking what is linked records nothing.
+  const int32_t steps = model->History()->Count();
+  sections[1]->Headers().LinkToPrevious(K::Odd);
+  EXPECT_EQ(model->History()->Count(), steps);
+
+  sections[1]->Headers().UnlinkFromPrevious(K::Odd);
+  EXPECT_EQ(sections[1]->Headers().GetIndex(K::Odd), 1);
+  EXPECT_EQ(sections[2]->Headers().GetIndex(K::Odd), 1);  // the third follows the second
+  EXPECT_EQ(StoryText(sections[1]->GetOddPageHeader()), u"Title");
+  EXPECT_EQ(sections[1]->GetOddPageHeader()->GetSectionIndex(), 1);
+  const auto stories = model->GetPieceTables(false);
+  EXPECT_EQ(stories.size(), 3u);  // main, header 0, header 1
+
+  model->Undo();  // one step
+  for (Section* section : sections) EXPECT_EQ(section->Headers().GetIndex(K::Odd), 0);
+  EXPECT_EQ(model->Headers().Count(), 2);  // the copy stays in the collection
+  first->Headers().Remove(K::Odd);
+  EXPECT_EQ(first->GetOddPageHeader(), nullptr);
+  EXPECT_EQ(model->Headers().Count(), 2);
 }
 
 }  // namespace
