@@ -1,0 +1,167 @@
+// The one drawing interface of the engines: pens, brushes, background mode, lines,
+// rectangles, ellipses, polygons, clip regions, plain text and two raster operations, in
+// device pixels. Canvases over image surfaces and over recorded EMF implement it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "core/exception.h"
+#include "core/geometry.h"
+#include "core/strings.h"
+#include "platform/fonts/font_description.h"
+
+namespace qv::platform::fonts {
+class Font;
+}
+
+namespace qv::platform::graphics {
+
+// A canvas that cannot be made (a surface larger than the limit, a failing back end).
+class GraphicsException : public core::Exception {
+ public:
+  using core::Exception::Exception;
+};
+
+enum class PenStyle : uint8_t { Solid, Dash, Dot, DashDot, DashDotDot, Clear };
+enum class PenEndCap : uint8_t { Round, Square, Flat };
+
+// A cosmetic pen draws its style's pattern at width 1 and solid lines at any width with
+// round ends. A geometric pen draws at its width with its end cap and, when UserDash is
+// not empty, the user pattern (dash and gap lengths in pixels, alternating; a dash of 0
+// with round ends is a dot of the pen's width).
+struct Pen {
+  uint32_t Color = 0;
+  int32_t Width = 1;
+  PenStyle Style = PenStyle::Solid;
+  bool Geometric = false;
+  PenEndCap EndCap = PenEndCap::Round;
+  std::vector<int32_t> UserDash;
+  bool operator==(const Pen&) const = default;
+};
+
+// The six hatches repeat every 8 pixels from the device origin.
+enum class BrushStyle : uint8_t {
+  Solid,
+  Clear,
+  Horizontal,
+  Vertical,
+  FDiagonal,
+  BDiagonal,
+  Cross,
+  DiagCross
+};
+
+struct Brush {
+  uint32_t Color = 0xFFFFFF;
+  BrushStyle Style = BrushStyle::Solid;
+  bool operator==(const Brush&) const = default;
+};
+
+// Opaque: the gaps of dashed lines, of hatches and the box behind text take the
+// background colour.
+enum class BackgroundMode : uint8_t { Transparent = 1, Opaque = 2 };
+
+// A one-bit picture: set bits are the marks the pattern operation paints.
+struct MaskBitmap {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  std::vector<uint8_t> Bits;  // Width * Height, 0 or 1, rows from the top
+  MaskBitmap() = default;
+  MaskBitmap(int32_t width, int32_t height)
+      : Width(width), Height(height), Bits(static_cast<size_t>(width) * height) {}
+  void Set(int32_t x, int32_t y) {
+    if (x >= 0 && y >= 0 && x < Width && y < Height) Bits[static_cast<size_t>(y) * Width + x] = 1;
+  }
+  bool Get(int32_t x, int32_t y) const { return Bits[static_cast<size_t>(y) * Width + x] != 0; }
+};
+
+// Colours are platform colour values (red in the low byte; system colours resolved
+// through the colour table; kColorNone draws as black where a colour is required).
+//
+// Rules of the pixels, as the engines rely on them:
+// - FillRect fills the rectangle without its right column and bottom row.
+// - Rectangle, RoundRect and Ellipse outline the box with the pen inside its right and
+//   bottom edges and fill the inside with the brush; with a clear pen the filled box is
+//   one pixel smaller at the right and the bottom.
+// - A cosmetic line leaves out its last point. An axis-parallel geometric line of width w
+//   covers w rows (columns) from w div 2 above (left of) its points; flat ends stop at the
+//   points (the last one left out), square ends reach w div 2 before the first point and
+//   (w - w div 2) beyond the last one, round ends add discs there.
+// - Between BeginPath and EndPath the drawing calls only record their outlines;
+//   SelectClipPath intersects the clip with the recorded path.
+class Canvas {
+ public:
+  Canvas() = default;
+  virtual ~Canvas() = default;
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  Pen& GetPen() { return pen_; }
+  void SetPen(const Pen& pen) { pen_ = pen; }
+  Brush& GetBrush() { return brush_; }
+  void SetBrush(const Brush& brush) { brush_ = brush; }
+  BackgroundMode GetBackgroundMode() const { return bkMode_; }
+  void SetBackgroundMode(BackgroundMode mode) { bkMode_ = mode; }
+  uint32_t BackgroundColor() const { return bkColor_; }
+  void SetBackgroundColor(uint32_t color) { bkColor_ = color; }
+
+  // The text font (name, size in points at 96 per inch, style) and colour.
+  void SetFont(const fonts::Font& font);
+  void SetFont(const fonts::FontDescription& font, uint32_t color);
+  const fonts::FontDescription& Font() const { return font_; }
+  uint32_t FontColor() const { return fontColor_; }
+
+  core::Point PenPos() const { return penPos_; }
+  virtual void MoveTo(int32_t x, int32_t y) { penPos_ = {x, y}; }
+  virtual void LineTo(int32_t x, int32_t y) = 0;
+  void Line(int32_t x, int32_t y, int32_t x1, int32_t y1) {
+    MoveTo(x, y);
+    LineTo(x1, y1);
+  }
+  virtual void FillRect(const core::Rect& rect) = 0;
+  virtual void Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
+  virtual void RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                         int32_t radiusX, int32_t radiusY) = 0;
+  virtual void Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
+  virtual void Polygon(std::span<const core::Point> points) = 0;
+  virtual void Polyline(std::span<const core::Point> points) = 0;
+
+  virtual void SaveClip() = 0;
+  virtual void RestoreClip() = 0;
+  virtual void IntersectClipRect(const core::Rect& rect) = 0;
+  virtual void BeginPath() = 0;
+  virtual void EndPath() = 0;
+  virtual void SelectClipPath() = 0;
+
+  // Text with its top-left corner at (x, y), in the font's colour; the extent is the
+  // advance width and the font's line height.
+  virtual void TextOut(int32_t x, int32_t y, core::StringView text) = 0;
+  virtual core::Size TextExtent(core::StringView text) = 0;
+
+  // Inverts the red, green and blue bits of the rectangle's pixels that are set in
+  // `color` (exclusive or).
+  virtual void XorRect(const core::Rect& rect, uint32_t color) = 0;
+  // Paints the set bits of `mask`, its top-left corner at (x, y), in `color`; the other
+  // pixels stay as they are.
+  virtual void PaintMask(const MaskBitmap& mask, int32_t x, int32_t y, uint32_t color) = 0;
+
+ protected:
+  Pen pen_;
+  Brush brush_;
+  BackgroundMode bkMode_ = BackgroundMode::Opaque;
+  uint32_t bkColor_ = 0xFFFFFF;
+  fonts::FontDescription font_{u"Arial", 10};
+  uint32_t fontColor_ = 0;
+  core::Point penPos_;
+};
+
+// The eight-by-eight hatch of a brush style: true where the hatch line passes at (x, y)
+// of the device.
+bool HatchPixel(BrushStyle style, int32_t x, int32_t y);
+
+// The on/off lengths of a cosmetic pen style, starting with a dash (empty for solid).
+std::span<const int32_t> CosmeticDashPattern(PenStyle style);
+
+}  // namespace qv::platform::graphics
