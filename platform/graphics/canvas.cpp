@@ -5,7 +5,9 @@
 
 namespace qv::platform::graphics {
 
-void Canvas::SetFont(const fonts::Font& font) { SetFont(font.Description(), font.Color()); }
+void Canvas::SetFont(const fonts::Font& font) {
+  SetFont(font.Description(), font.Color());
+}
 
 void Canvas::SetFont(const fonts::FontDescription& font, uint32_t color) {
   font_ = font;

@@ -122,8 +122,8 @@ class Canvas {
   }
   virtual void FillRect(const core::Rect& rect) = 0;
   virtual void Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
-  virtual void RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
-                         int32_t radiusX, int32_t radiusY) = 0;
+  virtual void RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t radiusX,
+                         int32_t radiusY) = 0;
   virtual void Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
   virtual void Polygon(std::span<const core::Point> points) = 0;
   virtual void Polyline(std::span<const core::Point> points) = 0;

@@ -22,12 +22,14 @@ constexpr uint32_t kEmfNullPen = emf::kStockObjectFlag | 8;
 constexpr uint32_t kEmfXorPen = 7;
 constexpr uint32_t kEmfCopyPen = 13;
 
-uint32_t EmfColorRef(uint32_t color) { return ColorToRGB(color == kColorNone ? 0 : color); }
+uint32_t EmfColorRef(uint32_t color) {
+  return ColorToRGB(color == kColorNone ? 0 : color);
+}
 
 uint32_t EmfPenStyle(const Pen& pen) {
   uint32_t style = static_cast<uint32_t>(pen.Style);  // PS_SOLID .. PS_NULL in GDI order
   if (pen.Geometric) {
-    style |= 0x10000;  // PS_GEOMETRIC
+    style |= 0x10000;                                        // PS_GEOMETRIC
     if (!pen.UserDash.empty()) style = (style & ~0xFu) | 7;  // PS_USERSTYLE
     style |= pen.EndCap == PenEndCap::Square ? 0x100u : pen.EndCap == PenEndCap::Flat ? 0x200u : 0;
   }
@@ -139,11 +141,10 @@ void EmfCanvas::SyncBackground() {
 }
 
 void EmfCanvas::SyncFont() {
-  if (!fontValid_ || !(selectedFont_.Name == font_.Name &&
-                       selectedFont_.SizeInPoints == font_.SizeInPoints &&
-                       selectedFont_.Bold == font_.Bold && selectedFont_.Italic == font_.Italic &&
-                       selectedFont_.Underline == font_.Underline &&
-                       selectedFont_.StrikeOut == font_.StrikeOut)) {
+  if (!fontValid_ ||
+      !(selectedFont_.Name == font_.Name && selectedFont_.SizeInPoints == font_.SizeInPoints &&
+        selectedFont_.Bold == font_.Bold && selectedFont_.Italic == font_.Italic &&
+        selectedFont_.Underline == font_.Underline && selectedFont_.StrikeOut == font_.StrikeOut)) {
     const uint32_t h = NewHandle();
     std::vector<uint8_t> p;
     ByteWriter w(p);
@@ -233,8 +234,8 @@ void EmfCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bott
   RecordRect(emf::kRectangle, left, top, right, bottom);
 }
 
-void EmfCanvas::RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
-                          int32_t radiusX, int32_t radiusY) {
+void EmfCanvas::RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t radiusX,
+                          int32_t radiusY) {
   SyncPen();
   SyncBrush();
   SyncBackground();
@@ -290,7 +291,9 @@ void EmfCanvas::Polyline(std::span<const core::Point> points) {
   RecordPoly(emf::kPolyline16, points);
 }
 
-void EmfCanvas::SaveClip() { Record(emf::kSaveDc, {}); }
+void EmfCanvas::SaveClip() {
+  Record(emf::kSaveDc, {});
+}
 
 void EmfCanvas::RestoreClip() {
   std::vector<uint8_t> p;
@@ -304,8 +307,12 @@ void EmfCanvas::IntersectClipRect(const core::Rect& rect) {
   RecordRect(kEmfIntersectClipRect, rect.Left, rect.Top, rect.Right, rect.Bottom);
 }
 
-void EmfCanvas::BeginPath() { Record(kEmfBeginPath, {}); }
-void EmfCanvas::EndPath() { Record(kEmfEndPath, {}); }
+void EmfCanvas::BeginPath() {
+  Record(kEmfBeginPath, {});
+}
+void EmfCanvas::EndPath() {
+  Record(kEmfEndPath, {});
+}
 
 void EmfCanvas::SelectClipPath() {
   std::vector<uint8_t> p;

@@ -89,13 +89,20 @@ void CanvasWalkLine(core::Point a, core::Point b, Fn fn) {
 bool HatchPixel(BrushStyle style, int32_t x, int32_t y) {
   const int32_t px = x & 7, py = y & 7;
   switch (style) {
-    case BrushStyle::Horizontal: return py == 0;
-    case BrushStyle::Vertical: return px == 0;
-    case BrushStyle::FDiagonal: return px == py;
-    case BrushStyle::BDiagonal: return px == 7 - py;
-    case BrushStyle::Cross: return px == 0 || py == 0;
-    case BrushStyle::DiagCross: return px == py || px == 7 - py;
-    default: return false;
+    case BrushStyle::Horizontal:
+      return py == 0;
+    case BrushStyle::Vertical:
+      return px == 0;
+    case BrushStyle::FDiagonal:
+      return px == py;
+    case BrushStyle::BDiagonal:
+      return px == 7 - py;
+    case BrushStyle::Cross:
+      return px == 0 || py == 0;
+    case BrushStyle::DiagCross:
+      return px == py || px == 7 - py;
+    default:
+      return false;
   }
 }
 
@@ -105,11 +112,16 @@ std::span<const int32_t> CosmeticDashPattern(PenStyle style) {
   static constexpr int32_t kDashDot[] = {9, 6, 3, 6};
   static constexpr int32_t kDashDotDot[] = {9, 3, 3, 3, 3, 3};
   switch (style) {
-    case PenStyle::Dash: return kDash;
-    case PenStyle::Dot: return kDot;
-    case PenStyle::DashDot: return kDashDot;
-    case PenStyle::DashDotDot: return kDashDotDot;
-    default: return {};
+    case PenStyle::Dash:
+      return kDash;
+    case PenStyle::Dot:
+      return kDot;
+    case PenStyle::DashDot:
+      return kDashDot;
+    case PenStyle::DashDotDot:
+      return kDashDotDot;
+    default:
+      return {};
   }
 }
 
@@ -150,8 +162,7 @@ void CanvasFillWithBrush(cairo_t* cr, const Brush& brush, BackgroundMode mode, u
   unsigned char* data = cairo_image_surface_get_data(tile);
   const int stride = cairo_image_surface_get_stride(tile);
   const uint32_t rgb = ColorToRGB(brush.Color == kColorNone ? 0 : brush.Color);
-  const uint32_t argb =
-      0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+  const uint32_t argb = 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
   for (int y = 0; y < 8; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
     for (int x = 0; x < 8; ++x) row[x] = HatchPixel(brush.Style, x, y) ? argb : 0;
@@ -390,8 +401,8 @@ void ImageCanvas::RoundRect(int32_t left, int32_t top, int32_t right, int32_t bo
   CanvasFillWithBrush(cr, brush_, bkMode_, bkColor_);
   if (clearPen) return;
   const double w = std::max(pen_.Width, 1);
-  CanvasRoundRectPath(cr, left + w / 2, top + w / 2, right - w / 2, bottom - w / 2,
-                      radiusX - w / 2, radiusY - w / 2);
+  CanvasRoundRectPath(cr, left + w / 2, top + w / 2, right - w / 2, bottom - w / 2, radiusX - w / 2,
+                      radiusY - w / 2);
   cairo_save(cr);
   cairo_set_line_width(cr, w);
   CanvasSetSource(cr, pen_.Color);
@@ -461,8 +472,7 @@ void ImageCanvas::RestoreClip() {
 void ImageCanvas::IntersectClipRect(const core::Rect& rect) {
   cairo_t* cr = state_->Cr;
   cairo_new_path(cr);
-  cairo_rectangle(cr, rect.Left, rect.Top, std::max(rect.Width(), 0),
-                  std::max(rect.Height(), 0));
+  cairo_rectangle(cr, rect.Left, rect.Top, std::max(rect.Width(), 0), std::max(rect.Height(), 0));
   cairo_clip(cr);
 }
 

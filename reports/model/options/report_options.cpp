@@ -14,14 +14,6 @@ namespace qv::report {
 
 namespace pc = platform::components;
 
-namespace {
-
-// The setter of a published property kept in a plain field.
-template <auto Field>
-inline constexpr auto OptionsSet = [](auto& object, const auto& value) { object.*Field = value; };
-
-}  // namespace
-
 // ---- engine options ----
 
 namespace {
@@ -39,28 +31,28 @@ const pc::ClassInfo& EngineOptions::StaticClassInfo() {
   static const pc::ClassInfo info(
       u"TrpEngineOptions", &pc::Persistent::StaticClassInfo(),
       pc::PropertyTable<E>()
-          .Boolean(u"ConvertNulls", &E::ConvertNulls, OptionsSet<&E::ConvertNulls>)
+          .Boolean(u"ConvertNulls", &E::ConvertNulls, pc::FieldSetter<&E::ConvertNulls>)
           .Default(1)
-          .Boolean(u"DoublePass", &E::DoublePass, OptionsSet<&E::DoublePass>)
+          .Boolean(u"DoublePass", &E::DoublePass, pc::FieldSetter<&E::DoublePass>)
           .Default(0)
-          .Integer(u"MaxMemSize", &E::MaxMemSize, OptionsSet<&E::MaxMemSize>)
+          .Integer(u"MaxMemSize", &E::MaxMemSize, pc::FieldSetter<&E::MaxMemSize>)
           .Default(10)
-          .Boolean(u"PrintIfEmpty", &E::PrintIfEmpty, OptionsSet<&E::PrintIfEmpty>)
+          .Boolean(u"PrintIfEmpty", &E::PrintIfEmpty, pc::FieldSetter<&E::PrintIfEmpty>)
           .Default(1)
           .Integer(u"ContentScaleMaxIterations", &E::ContentScaleMaxIterations,
-                   OptionsSet<&E::ContentScaleMaxIterations>)
+                   pc::FieldSetter<&E::ContentScaleMaxIterations>)
           .Default(10)
           .Enumeration(u"NewSilentMode", SilentModeInfo(), &E::NewSilentMode,
-                       OptionsSet<&E::NewSilentMode>)
+                       pc::FieldSetter<&E::NewSilentMode>)
           .Default(0)
           .Boolean(u"SilentMode", &E::SilentMode, &E::SetSilentMode)
           .Default(0)
-          .String(u"TempDir", &E::TempDir, OptionsSet<&E::TempDir>)
-          .Boolean(u"UseFileCache", &E::UseFileCache, OptionsSet<&E::UseFileCache>)
+          .String(u"TempDir", &E::TempDir, pc::FieldSetter<&E::TempDir>)
+          .Boolean(u"UseFileCache", &E::UseFileCache, pc::FieldSetter<&E::UseFileCache>)
           .Default(0)
-          .Boolean(u"IgnoreDevByZero", &E::IgnoreDevByZero, OptionsSet<&E::IgnoreDevByZero>)
+          .Boolean(u"IgnoreDevByZero", &E::IgnoreDevByZero, pc::FieldSetter<&E::IgnoreDevByZero>)
           .Default(0)
-          .Boolean(u"IgnoreExprError", &E::IgnoreExprError, OptionsSet<&E::IgnoreExprError>)
+          .Boolean(u"IgnoreExprError", &E::IgnoreExprError, pc::FieldSetter<&E::IgnoreExprError>)
           .Default(0)
           .Take(),
       [](pc::Component*) -> pc::Persistent* { return new EngineOptions(); });
@@ -133,36 +125,36 @@ const pc::ClassInfo& PreviewOptions::StaticClassInfo() {
   static const pc::ClassInfo info(
       u"TrpPreviewOptions", &pc::Persistent::StaticClassInfo(),
       pc::PropertyTable<P>()
-          .Boolean(u"AllowEdit", &P::AllowEdit, OptionsSet<&P::AllowEdit>)
+          .Boolean(u"AllowEdit", &P::AllowEdit, pc::FieldSetter<&P::AllowEdit>)
           .Default(1)
-          .Boolean(u"AllowPreviewEdit", &P::AllowPreviewEdit, OptionsSet<&P::AllowPreviewEdit>)
+          .Boolean(u"AllowPreviewEdit", &P::AllowPreviewEdit, pc::FieldSetter<&P::AllowPreviewEdit>)
           .Default(1)
-          .Set(u"Buttons", PreviewButtonsInfo(), &P::Buttons, OptionsSet<&P::Buttons>)
-          .Boolean(u"DoubleBuffered", &P::DoubleBuffered, OptionsSet<&P::DoubleBuffered>)
+          .Set(u"Buttons", PreviewButtonsInfo(), &P::Buttons, pc::FieldSetter<&P::Buttons>)
+          .Boolean(u"DoubleBuffered", &P::DoubleBuffered, pc::FieldSetter<&P::DoubleBuffered>)
           .Default(1)
-          .Boolean(u"Maximized", &P::Maximized, OptionsSet<&P::Maximized>)
+          .Boolean(u"Maximized", &P::Maximized, pc::FieldSetter<&P::Maximized>)
           .Default(1)
-          .Boolean(u"MDIChild", &P::MDIChild, OptionsSet<&P::MDIChild>)
+          .Boolean(u"MDIChild", &P::MDIChild, pc::FieldSetter<&P::MDIChild>)
           .Default(0)
-          .Boolean(u"Modal", &P::Modal, OptionsSet<&P::Modal>)
+          .Boolean(u"Modal", &P::Modal, pc::FieldSetter<&P::Modal>)
           .Default(1)
-          .Boolean(u"OutlineExpand", &P::OutlineExpand, OptionsSet<&P::OutlineExpand>)
+          .Boolean(u"OutlineExpand", &P::OutlineExpand, pc::FieldSetter<&P::OutlineExpand>)
           .Default(1)
-          .Boolean(u"OutlineVisible", &P::OutlineVisible, OptionsSet<&P::OutlineVisible>)
+          .Boolean(u"OutlineVisible", &P::OutlineVisible, pc::FieldSetter<&P::OutlineVisible>)
           .Default(0)
-          .Integer(u"OutlineWidth", &P::OutlineWidth, OptionsSet<&P::OutlineWidth>)
+          .Integer(u"OutlineWidth", &P::OutlineWidth, pc::FieldSetter<&P::OutlineWidth>)
           .Default(120)
-          .Integer(u"PagesInCache", &P::PagesInCache, OptionsSet<&P::PagesInCache>)
+          .Integer(u"PagesInCache", &P::PagesInCache, pc::FieldSetter<&P::PagesInCache>)
           .Default(50)
-          .Boolean(u"ThumbnailVisible", &P::ThumbnailVisible, OptionsSet<&P::ThumbnailVisible>)
+          .Boolean(u"ThumbnailVisible", &P::ThumbnailVisible, pc::FieldSetter<&P::ThumbnailVisible>)
           .Default(0)
-          .Boolean(u"ShowCaptions", &P::ShowCaptions, OptionsSet<&P::ShowCaptions>)
+          .Boolean(u"ShowCaptions", &P::ShowCaptions, pc::FieldSetter<&P::ShowCaptions>)
           .Default(0)
-          .Float(u"Zoom", &P::Zoom, OptionsSet<&P::Zoom>)
-          .Enumeration(u"ZoomMode", ZoomModeInfo(), &P::ZoomMode, OptionsSet<&P::ZoomMode>)
+          .Float(u"Zoom", &P::Zoom, pc::FieldSetter<&P::Zoom>)
+          .Enumeration(u"ZoomMode", ZoomModeInfo(), &P::ZoomMode, pc::FieldSetter<&P::ZoomMode>)
           .Default(0)
           .Boolean(u"PictureCacheInFile", &P::PictureCacheInFile,
-                   OptionsSet<&P::PictureCacheInFile>)
+                   pc::FieldSetter<&P::PictureCacheInFile>)
           .Default(0)
           .Take(),
       [](pc::Component*) -> pc::Persistent* { return new PreviewOptions(); });
@@ -208,24 +200,25 @@ const pc::ClassInfo& PrintOptions::StaticClassInfo() {
   static const pc::ClassInfo info(
       u"TrpPrintOptions", &pc::Persistent::StaticClassInfo(),
       pc::PropertyTable<P>()
-          .Integer(u"Copies", &P::Copies, OptionsSet<&P::Copies>)
+          .Integer(u"Copies", &P::Copies, pc::FieldSetter<&P::Copies>)
           .Default(1)
-          .Boolean(u"Collate", &P::Collate, OptionsSet<&P::Collate>)
+          .Boolean(u"Collate", &P::Collate, pc::FieldSetter<&P::Collate>)
           .Default(1)
-          .String(u"PageNumbers", &P::PageNumbers, OptionsSet<&P::PageNumbers>)
-          .String(u"Printer", &P::Printer, OptionsSet<&P::Printer>)
+          .String(u"PageNumbers", &P::PageNumbers, pc::FieldSetter<&P::PageNumbers>)
+          .String(u"Printer", &P::Printer, pc::FieldSetter<&P::Printer>)
           .StoredWhen(
               [](const P& p) { return p.Printer != foundation::ResourceString(u"prDefault"); })
-          .Enumeration(u"PrintMode", PrintModeInfo(), &P::PrintMode, OptionsSet<&P::PrintMode>)
+          .Enumeration(u"PrintMode", PrintModeInfo(), &P::PrintMode, pc::FieldSetter<&P::PrintMode>)
           .Default(0)
-          .Integer(u"PrintOnSheet", &P::PrintOnSheet, OptionsSet<&P::PrintOnSheet>)
-          .Enumeration(u"PrintPages", PrintPagesInfo(), &P::PrintPages, OptionsSet<&P::PrintPages>)
+          .Integer(u"PrintOnSheet", &P::PrintOnSheet, pc::FieldSetter<&P::PrintOnSheet>)
+          .Enumeration(u"PrintPages", PrintPagesInfo(), &P::PrintPages,
+                       pc::FieldSetter<&P::PrintPages>)
           .Default(0)
-          .Boolean(u"Reverse", &P::Reverse, OptionsSet<&P::Reverse>)
+          .Boolean(u"Reverse", &P::Reverse, pc::FieldSetter<&P::Reverse>)
           .Default(0)
-          .Boolean(u"ShowDialog", &P::ShowDialog, OptionsSet<&P::ShowDialog>)
+          .Boolean(u"ShowDialog", &P::ShowDialog, pc::FieldSetter<&P::ShowDialog>)
           .Default(1)
-          .Boolean(u"SwapPageSize", &P::SwapPageSize, OptionsSet<&P::SwapPageSize>)
+          .Boolean(u"SwapPageSize", &P::SwapPageSize, pc::FieldSetter<&P::SwapPageSize>)
           .NotStored()
           .Take(),
       [](pc::Component*) -> pc::Persistent* { return new PrintOptions(); });
@@ -277,20 +270,22 @@ const pc::ClassInfo& ReportOptions::StaticClassInfo() {
   static const pc::ClassInfo info(
       u"TrpReportOptions", &pc::Persistent::StaticClassInfo(),
       pc::PropertyTable<R>()
-          .String(u"Author", &R::Author, OptionsSet<&R::Author>)
-          .Boolean(u"Compressed", &R::Compressed, OptionsSet<&R::Compressed>)
+          .String(u"Author", &R::Author, pc::FieldSetter<&R::Author>)
+          .Boolean(u"Compressed", &R::Compressed, pc::FieldSetter<&R::Compressed>)
           .Default(0)
           .String(u"ConnectionName", &R::ConnectionName, &R::SetConnectionName)
-          .Float(u"CreateDate", &R::CreateDate, OptionsSet<&R::CreateDate>, pc::FloatType::Date)
+          .Float(u"CreateDate", &R::CreateDate, pc::FieldSetter<&R::CreateDate>,
+                 pc::FloatType::Date)
           .Object(u"Description", [](R& r) -> pc::Persistent* { return &r.Description(); })
-          .String(u"InitString", &R::InitString, OptionsSet<&R::InitString>)
-          .Float(u"LastChange", &R::LastChange, OptionsSet<&R::LastChange>, pc::FloatType::Date)
-          .String(u"Name", &R::Name, OptionsSet<&R::Name>)
-          .String(u"Password", &R::Password, OptionsSet<&R::Password>)
-          .String(u"VersionBuild", &R::VersionBuild, OptionsSet<&R::VersionBuild>)
-          .String(u"VersionMajor", &R::VersionMajor, OptionsSet<&R::VersionMajor>)
-          .String(u"VersionMinor", &R::VersionMinor, OptionsSet<&R::VersionMinor>)
-          .String(u"VersionRelease", &R::VersionRelease, OptionsSet<&R::VersionRelease>)
+          .String(u"InitString", &R::InitString, pc::FieldSetter<&R::InitString>)
+          .Float(u"LastChange", &R::LastChange, pc::FieldSetter<&R::LastChange>,
+                 pc::FloatType::Date)
+          .String(u"Name", &R::Name, pc::FieldSetter<&R::Name>)
+          .String(u"Password", &R::Password, pc::FieldSetter<&R::Password>)
+          .String(u"VersionBuild", &R::VersionBuild, pc::FieldSetter<&R::VersionBuild>)
+          .String(u"VersionMajor", &R::VersionMajor, pc::FieldSetter<&R::VersionMajor>)
+          .String(u"VersionMinor", &R::VersionMinor, pc::FieldSetter<&R::VersionMinor>)
+          .String(u"VersionRelease", &R::VersionRelease, pc::FieldSetter<&R::VersionRelease>)
           .Take(),
       [](pc::Component*) -> pc::Persistent* { return new ReportOptions(); });
   return info;

@@ -45,6 +45,8 @@ class SearchFromEndScope {
   ListSearchDirection saved_;
 };
 
+}  // namespace
+
 String DiffFloatText(long double value) {
   return core::FloatToStr(static_cast<double>(value),
                           platform::text::UserFormatSettings().DecimalSeparator);
@@ -57,8 +59,6 @@ void AppendDiff(String& out, StringView name, StringView value) {
   out += value;
   out += u"\"";
 }
-
-}  // namespace
 
 int64_t RoundHalfEven(long double value) {
   return static_cast<int64_t>(std::nearbyintl(value));

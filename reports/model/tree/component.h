@@ -424,4 +424,10 @@ class Component : public foundation::CustomComponent {
 // Rounds to the nearest integer, ties to even (how measures become device pixels).
 int64_t RoundHalfEven(long double value);
 
+// Prepared-page attribute text: a blank, the name, an equals sign and the value in
+// double quotes (the value already in its attribute form).
+void AppendDiff(String& out, StringView name, StringView value);
+// A floating value as shortest decimal text under the process-wide number format.
+String DiffFloatText(long double value);
+
 }  // namespace qv::report
