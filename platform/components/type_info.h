@@ -308,10 +308,6 @@ class PropertyTable {
   std::vector<PropertyInfo> props_;
 };
 
-// The setter of a published property kept in a plain field.
-template <auto Field>
-inline constexpr auto FieldSetter = [](auto& object, const auto& value) { object.*Field = value; };
-
 // The factory of a component class created with its owner.
 template <typename T>
 ClassInfo::Factory ComponentFactory() {

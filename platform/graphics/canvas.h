@@ -37,7 +37,7 @@ struct Pen {
   PenStyle Style = PenStyle::Solid;
   bool Geometric = false;
   PenEndCap EndCap = PenEndCap::Round;
-  std::vector<int32_t> UserDash;
+  std::vector<int32_t> UserDash = {};
   bool operator==(const Pen&) const = default;
 };
 

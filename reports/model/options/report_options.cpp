@@ -4,6 +4,7 @@
 
 #include "core/date_time.h"
 #include "core/ini_file.h"
+#include "platform/components/field_setter.h"
 #include "platform/components/string_list.h"
 #include "platform/components/type_info.h"
 #include "platform/storage/component_storage.h"

@@ -140,8 +140,8 @@ TEST(ReportHitTests, ContainedComponents) {
   EXPECT_EQ(page->GetContainedComponent(400, 400), page);
   EXPECT_EQ(page->GetContainedComponent(400, 400, page), nullptr);
   EXPECT_EQ(page->GetContainedComponent(210, 210), under);
-  // Objects of the base never ask to become children, so no place takes them.
-  EXPECT_EQ(page->GetContainedComponent(210, 210, under), nullptr);
+  // A view may become the child of any object, so the page takes it.
+  EXPECT_EQ(page->GetContainedComponent(210, 210, under), page);
 
   std::vector<Component*> found{onTop};
   page->GetContainedComponents(foundation::MakeRectF(0, 0, 100, 100), MemoView::StaticClassInfo(),

@@ -228,9 +228,9 @@ std::string CrLf(std::string_view text) {
 const char kFixtureTemplate[] = R"(<?xml version="1.0" encoding="utf-8" standalone="no"?>
 <TrpReport Version="1.0.0" IniFile="\Software\QV Office\Reports" PreviewOptions.Buttons="364543" PreviewOptions.Zoom="1" PrintOptions.PrintOnSheet="0" ReportOptions.CreateDate="46000.5" ReportOptions.Description.Text="" ReportOptions.LastChange="46001.25" ScriptLanguage="DiraruRizazu" ScriptText.Text="begin&#13;&#10;&#13;&#10;end.">
   <TrpReportPage Name="Page1" Font.Charset="1" Font.Color="0" Font.Height="-13" Font.Name="Arial" Font.Style="0" HGuides.Text="10" VGuides.Text="">
-    <TTestWidget Name="W1" Left="10" Top="20.5" Width="100" Height="18.9" Font.Charset="1" Font.Color="-16777208" Font.Height="-16" Font.Name="Courier New" Font.Style="3" Frame.Color="255" Frame.Style="lsDot" Frame.Width="0.5" Lines.Text="first&#13;&#10;second &#34;quoted&#34; &#38; &#60;tagged&#62;" Kind="tkFramed" Options="5" Ratio="1.25" Link="W2" Caption="Grüße&#13;&#10;zweite Zeile" Enabled="False" Big="-9000000000" Data="v" PropData="054578747261032C0104426C6F620A030000000102AB"/>
-    <TTestWidget Name="W2" Anchors="7" Left="0" Top="0" Width="0" Height="0" Font.Charset="1" Font.Color="0" Font.Height="-13" Font.Name="Arial" Font.Style="0" Frame.Width="1" Lines.Text="" Ratio="0" Data="">
-      <TTestWidget Name="W3" Left="0" Top="0" Width="0" Height="0" Font.Charset="1" Font.Color="0" Font.Height="-13" Font.Name="Arial" Font.Style="0" Frame.Width="1" Lines.Text="" Ratio="0" Link="W1" Data=""/>
+    <TTestWidget Name="W1" AllowVectorExport="True" Left="10" Top="20.5" Width="100" Height="18.9" Font.Charset="1" Font.Color="-16777208" Font.Height="-16" Font.Name="Courier New" Font.Style="3" Frame.Color="255" Frame.Style="lsDot" Frame.Width="0.5" Lines.Text="first&#13;&#10;second &#34;quoted&#34; &#38; &#60;tagged&#62;" Kind="tkFramed" Options="5" Ratio="1.25" Link="W2" Caption="Grüße&#13;&#10;zweite Zeile" Enabled="False" Big="-9000000000" Data="v" PropData="054578747261032C0104426C6F620A030000000102AB"/>
+    <TTestWidget Name="W2" Anchors="7" AllowVectorExport="True" Left="0" Top="0" Width="0" Height="0" Font.Charset="1" Font.Color="0" Font.Height="-13" Font.Name="Arial" Font.Style="0" Frame.Width="1" Lines.Text="" Ratio="0" Data="">
+      <TTestWidget Name="W3" AllowVectorExport="True" Left="0" Top="0" Width="0" Height="0" Font.Charset="1" Font.Color="0" Font.Height="-13" Font.Name="Arial" Font.Style="0" Frame.Width="1" Lines.Text="" Ratio="0" Link="W1" Data=""/>
     </TTestWidget>
   </TrpReportPage>
 </TrpReport>
@@ -455,7 +455,8 @@ TEST_F(SerializerTest, InheritedTemplatesWriteOnlyDifferences) {
             std::string::npos)
       << text;
   EXPECT_NE(text.find("<inherited Name=\"W3\"/>"), std::string::npos) << text;
-  EXPECT_NE(text.find("<TTestWidget Name=\"W9\" Left=\"0\""), std::string::npos);
+  EXPECT_NE(text.find("<TTestWidget Name=\"W9\" AllowVectorExport=\"True\" Left=\"0\""),
+            std::string::npos);
   EXPECT_EQ(text.find("PropData"), std::string::npos);  // equal to the parent's
 }
 
@@ -517,7 +518,7 @@ TEST_F(SerializerTest, SingleObjectTexts) {
   XMLSerializer serializer;
   serializer.SetOwner(&report);
   const String text = serializer.WriteComponentStr(*w1);
-  EXPECT_EQ(text.rfind(u"TTestWidget Name=\"W1\" Left=\"10\"", 0), 0u);
+  EXPECT_EQ(text.rfind(u"TTestWidget Name=\"W1\" AllowVectorExport=\"True\" Left=\"10\"", 0), 0u);
   w1->SetName(u"Old");
   Component* made = serializer.ReadComponentStr(page, u"  " + text + u"  ");
   ASSERT_NE(made, nullptr);

@@ -3,6 +3,8 @@
 // prepared-page differences, presets and extended property lists.
 #include <gtest/gtest.h>
 
+#include "platform/graphics/canvas_image.h"
+
 #include <memory>
 #include <vector>
 
@@ -283,7 +285,7 @@ TEST(ReportComponentDrawing, IconBoxAndDrawingOrder) {
   auto* item = new TracedDrawable(page);
   item->SetName(u"Query1");
   item->SetBounds(50, 60, 100, 80);
-  auto& canvas = *reinterpret_cast<platform::graphics::Canvas*>(item);  // never touched
+  platform::graphics::ImageCanvas canvas(400, 400);
   item->DrawWithChilds(canvas, 2, 2, 0, 0, false, true);
   EXPECT_EQ(item->Width(), 28);
   EXPECT_EQ(item->Height(), 28);

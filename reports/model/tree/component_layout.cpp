@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <unordered_set>
 
+#include "platform/graphics/canvas.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/tree/component.h"
@@ -371,9 +372,13 @@ std::vector<Component::HandleMark> Component::SelectionHandles(bool force,
   return marks;
 }
 
-void Component::DrawSelectionHandles(platform::graphics::Canvas&, bool force, long double scale) {
-  // The marks are drawn in XOR mode as one-pixel lines once the canvas exists.
-  (void)SelectionHandles(force, scale);
+void Component::DrawSelectionHandles(platform::graphics::Canvas& canvas, bool force,
+                                     long double scale) {
+  // Inverted squares, so that drawing them again removes them.
+  for (const HandleMark& mark : SelectionHandles(force, scale)) {
+    const int32_t l = mark.Center.X - mark.Size / 2, t = mark.Center.Y - mark.Size / 2;
+    canvas.XorRect({l, t, l + mark.Size, t + mark.Size}, 0xFFFFFF);
+  }
 }
 
 }  // namespace qv::report

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/components/type_info.h"
+#include "platform/graphics/canvas.h"
 #include "platform/graphics/color.h"
 #include "reports/foundation/report_utils.h"
 
@@ -112,12 +113,45 @@ core::Point DrawableReportComponent::CaptionPosition(int32_t index, long double 
                                          static_cast<long double>(index) * lineHeight))};
 }
 
-void DrawableReportComponent::Draw(platform::graphics::Canvas&, long double, long double,
-                                   long double, long double) {
-  // The box keeps its size whatever it was given; the canvas strokes (raised edge,
-  // icon, caption lines) come with the canvas.
+void DrawableReportComponent::Draw(platform::graphics::Canvas& canvas, long double scaleX,
+                                   long double scaleY, long double, long double) {
+  namespace pg = platform::graphics;
+  // The box keeps its size whatever it was given.
   SetWidth(kIconBoxSize);
   SetHeight(kIconBoxSize);
+  const core::Rect box = IconBox(scaleX, scaleY);
+  // Button face with a raised edge: light outer and inner lines at the top and left,
+  // dark ones at the bottom and right (system colours).
+  constexpr uint32_t kFace = 0xFF00000F, kShadow = 0xFF000010, kHighlight = 0xFF000014,
+                     kDarkShadow = 0xFF000015, kLight = 0xFF000016, kWindow = 0xFF000005;
+  canvas.SetBrush({kFace, pg::BrushStyle::Solid});
+  canvas.FillRect(box);
+  auto edge = [&](int32_t inset, uint32_t topLeft, uint32_t bottomRight) {
+    const int32_t l = box.Left + inset, t = box.Top + inset, r = box.Right - 1 - inset,
+                  b = box.Bottom - 1 - inset;
+    canvas.SetPen(pg::Pen{topLeft});
+    canvas.Line(l, b, l, t);
+    canvas.Line(l, t, r, t);
+    canvas.SetPen(pg::Pen{bottomRight});
+    canvas.Line(r, t, r, b);
+    canvas.Line(r, b, l - 1, b);
+  };
+  edge(0, kHighlight, kDarkShadow);
+  edge(1, kLight, kShadow);
+  // Caption lines, Tahoma 8 scaled, centred under the box four units below it. The icon
+  // images belong to the designer's resources and are not drawn here.
+  const int32_t lineHeight = 11;  // 8 points at 96 pixels per inch
+  canvas.SetFont(platform::fonts::FontDescription{u"Tahoma", static_cast<float>(8 * scaleX)}, 0);
+  canvas.SetBrush({kWindow, pg::BrushStyle::Solid});
+  canvas.SetBackgroundColor(kWindow);
+  std::vector<String> lines;
+  FillCaptionLines(lines);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const core::Size extent = canvas.TextExtent(lines[i]);
+    const core::Point at =
+        CaptionPosition(static_cast<int32_t>(i), extent.Width, lineHeight, scaleX, scaleY);
+    canvas.TextOut(at.X, at.Y, lines[i]);
+  }
 }
 
 }  // namespace qv::report

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/strings.h"
+#include "platform/components/field_setter.h"
 #include "platform/components/type_info.h"
 #include "platform/graphics/color.h"
 #include "reports/foundation/functions.h"

@@ -1,24 +1,116 @@
-// The view, text and line classes with their template properties.
+// The view base: properties, drawing into device pixels, data expansion, prepared-page
+// attributes and vector capture; the stretching base; text objects.
 #include "reports/model/views/view.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "core/strings.h"
+#include "platform/components/string_list.h"
 #include "platform/components/type_info.h"
+#include "platform/graphics/canvas_emf.h"
+#include "platform/graphics/canvas_image.h"
+#include "platform/text/case_mapping.h"
+#include "reports/foundation/report_utils.h"
 #include "reports/foundation/text_functions.h"
+#include "reports/foundation/xml_codecs.h"
+#include "reports/model/data/dataset.h"
+#include "reports/model/pages/page.h"
+#include "reports/model/postprocess/post_processor.h"
+#include "reports/model/styles/styles.h"
+#include "reports/model/template/expression_cache.h"
+#include "reports/model/template/report.h"
+#include "reports/model/tree/component_interfaces.h"
+#include "reports/model/views/data_links.h"
 
 namespace qv::report {
 
 using platform::components::PropertyTable;
+namespace pc = platform::components;
+namespace pg = platform::graphics;
 
-const platform::components::EnumInfo& AlignInfo() {
-  static const platform::components::EnumInfo info{
-      u"TrpAlign",
-      {u"baNone", u"baLeft", u"baRight", u"baCenter", u"baWidth", u"baBottom", u"baClient",
-       u"baHidden"}};
+namespace {
+
+int32_t ViewRound(long double v) {
+  return static_cast<int32_t>(RoundHalfEven(v));
+}
+
+const pc::EnumInfo& ShiftModeInfo() {
+  static const pc::EnumInfo info{u"TrpShiftMode",
+                                 {u"smDontShift", u"smAlways", u"smWhenOverlapped"}};
   return info;
 }
 
-View::View(platform::components::Component* owner) : ReportComponent(owner) {
+const pc::EnumInfo& VisibilitiesInfo() {
+  static const pc::EnumInfo info{u"TrpVisibilityTypes", {u"vsPreview", u"vsExport", u"vsPrint"}};
+  return info;
+}
+
+const pc::EnumInfo& StretchModeInfo() {
+  static const pc::EnumInfo info{
+      u"TrpStretchMode", {u"smDontStretch", u"smActualHeight", u"smMaxHeight", u"smPartMaxHeight"}};
+  return info;
+}
+
+// A translucent overlay: every other pixel in the colour, in a checkerboard.
+void ViewDitheredRect(pg::Canvas& canvas, const core::Rect& r, uint32_t color) {
+  if (r.Width() <= 0 || r.Height() <= 0) return;
+  pg::MaskBitmap mask(r.Width(), r.Height());
+  for (int32_t y = 0; y < mask.Height; ++y)
+    for (int32_t x = (r.Left + r.Top + y) & 1; x < mask.Width; x += 2) mask.Set(x, y);
+  canvas.PaintMask(mask, r.Left, r.Top, color);
+}
+
+// The text a hyperlink value takes for a string result of a detail link: a string
+// literal of the report's script language, quoted by that language's own rules.
+String ViewQuoteLiteral(StringView language, const String& text) {
+  String out;
+  if (platform::text::EqualsIgnoreCase(language, u"DiraruRizazu") || language.empty()) {
+    out = u"'";
+    for (char16_t c : text) {
+      out += c;
+      if (c == u'\'') out += c;
+    }
+    return out + u"'";
+  }
+  out = u"\"";
+  if (platform::text::EqualsIgnoreCase(language, u"RurazAzazoz")) {
+    for (char16_t c : text) {
+      out += c;
+      if (c == u'"') out += c;
+    }
+    return out + u"\"";
+  }
+  for (char16_t c : text) {
+    if (c == u'"' || c == u'\\') out += u'\\';
+    out += c;
+  }
+  return out + u"\"";
+}
+
+}  // namespace
+
+String QuoteScriptString(StringView language, const String& text) {
+  return ViewQuoteLiteral(language, text);
+}
+
+const pc::EnumInfo& AlignInfo() {
+  static const pc::EnumInfo info{u"TrpAlign",
+                                 {u"baNone", u"baLeft", u"baRight", u"baCenter", u"baWidth",
+                                  u"baBottom", u"baClient", u"baHidden"}};
+  return info;
+}
+
+View::View(pc::Component* owner)
+    : ReportComponent(owner),
+      frame_(std::make_unique<report::Frame>()),
+      fill_(std::make_unique<BrushFill>()),
+      hyperlink_(std::make_unique<report::Hyperlink>()),
+      processing_(std::make_unique<ObjectProcessing>()) {
   SetRfComponentStyle(RfComponentStyle().Include(ComponentStyleFlag::DefaultDiff));
 }
+
+View::~View() = default;
 
 const ClassInfo& View::StaticClassInfo() {
   static const ClassInfo info(
@@ -30,6 +122,11 @@ const ClassInfo& View::StaticClassInfo() {
           .Default(0)
           .Enumeration(u"Align", AlignInfo(), &View::GetAlign, &View::SetAlign)
           .Default(0)
+          .Boolean(u"AllowVectorExport", &View::AllowVectorExport, &View::SetAllowVectorExport)
+          .Boolean(u"Printable", &View::Printable, &View::SetPrintable)
+          .NotStored()
+          .Enumeration(u"ShiftMode", ShiftModeInfo(), &View::GetShiftMode, &View::SetShiftMode)
+          .Default(static_cast<int64_t>(ShiftMode::Always))
           .Float(u"Left", &Component::Left, &Component::SetLeft)
           .StoredWhen(&Component::IsLeftStored)
           .Float(u"Top", &Component::Top, &Component::SetTop)
@@ -63,20 +160,428 @@ const ClassInfo& View::StaticClassInfo() {
                   &ReportComponent::SetOnPreviewClick)
           .String(u"OnPreviewDblClick", &ReportComponent::OnPreviewDblClick,
                   &ReportComponent::SetOnPreviewDblClick)
+          .Object(u"Hyperlink", [](View& v) -> pc::Persistent* { return &v.GetHyperlink(); })
+          .String(u"Hint", &View::Hint, &View::SetHint)
+          .Boolean(u"ShowHint", &View::ShowHint, &View::SetShowHint)
+          .Default(0)
+          .Set(u"Visibility", VisibilitiesInfo(), &View::Visibility, &View::SetVisibility)
+          .Default(7)
           .Take());
   return info;
 }
 
-void View::Draw(platform::graphics::Canvas&, long double, long double, long double, long double) {}
+void View::SetFill(const CustomFill& fill) {
+  SetFillType(report::GetFillType(&fill));
+  fill_->Assign(fill);
+}
 
-CustomMemoView::CustomMemoView(platform::components::Component* owner)
-    : View(owner), memo_(std::make_unique<foundation::WideStrings>()) {}
+void View::SetFillType(report::FillType type) {
+  if (type == GetFillType()) return;
+  fill_ = CreateFill(type);
+}
+
+uint32_t View::Color() const {
+  if (const auto* b = dynamic_cast<const BrushFill*>(fill_.get())) return b->BackColor;
+  if (const auto* g = dynamic_cast<const GradientFill*>(fill_.get())) return g->GetColor();
+  if (const auto* g = dynamic_cast<const GlassFill*>(fill_.get())) return g->Color;
+  return kClNone;
+}
+
+void View::SetColor(uint32_t color) {
+  if (auto* b = dynamic_cast<BrushFill*>(fill_.get())) b->BackColor = color;
+  if (auto* g = dynamic_cast<GlassFill*>(fill_.get())) g->Color = color;
+}
+
+BrushStyle View::GetBrushStyle() const {
+  const auto* b = dynamic_cast<const BrushFill*>(fill_.get());
+  return b ? b->Style : BrushStyle::Clear;
+}
+
+void View::SetBrushStyle(BrushStyle style) {
+  if (auto* b = dynamic_cast<BrushFill*>(fill_.get())) b->Style = style;
+}
+
+void View::SetProcessing(const ObjectProcessing& processing) {
+  processing_->Assign(processing);
+}
+
+void View::SetDataSet(DataSet* dataSet) {
+  if (dataSet_ == dataSet) return;
+  if (dataSet_) dataSet_->RemoveFreeNotification(this);
+  dataSet_ = dataSet;
+  if (dataSet_) dataSet_->FreeNotification(this);
+}
+
+String View::DataSetName() const {
+  return dataSet_ ? dataSet_->UserName() : dataSetName_;
+}
+
+void View::SetDataSetName(const String& name) {
+  dataSetName_ = name;
+  SetDataSet(FindDataSet(dataSet_, name));
+}
+
+void View::Notification(pc::Component* component, pc::Operation operation) {
+  ReportComponent::Notification(component, operation);
+  if (operation == pc::Operation::Remove && component == dataSet_) dataSet_ = nullptr;
+}
+
+void View::SetURL(const String& value) {
+  if (value.empty()) return;
+  if (value[0] == u'@') {
+    hyperlink_->Kind = HyperlinkKind::PageNumber;
+    hyperlink_->Value = value.substr(1, 255);
+  } else if (value[0] == u'#') {
+    hyperlink_->Kind = HyperlinkKind::Anchor;
+    hyperlink_->Value = value.substr(1);
+  } else {
+    hyperlink_->Kind = HyperlinkKind::URL;
+    hyperlink_->Value = value;
+  }
+}
+
+void View::SetStyle(const String& name) {
+  style_ = name;
+  if (Report* report = GetReport()) ApplyStyle(report->GetStyles().Find(name));
+}
+
+void View::ApplyStyle(StyleItem*) {
+  // Styles carry their fill, font and frame with the styles issue; nothing to copy yet.
+}
+
+void View::AssignToStyle(StyleItem*) {}
+
+void View::ApplyDataBinding(DataSet* dataSet, const String& dataField, const String&) {
+  SetDataSet(dataSet);
+  if (dataSet) dataSetName_ = dataSet->UserName();
+  dataField_ = dataField;
+}
+
+bool View::AlignToBottom(int32_t flags, long double bottom) {
+  if ((flags & 1) != 0 && align_ == Align::Bottom) {
+    SetTop(bottom - Height());
+    return true;
+  }
+  return false;
+}
+
+bool View::IsPostProcessAllowed() const {
+  return processing_->ProcessAt != ProcessAtMode::Default;
+}
+
+long double View::ShadowSize() const {
+  return frame_->DropShadow() ? frame_->ShadowWidth() : 0;
+}
+
+void View::PrepareDraw(pg::Canvas& canvas, long double scaleX, long double scaleY,
+                       long double offsetX, long double offsetY) {
+  canvas_ = &canvas;
+  scaleX_ = scaleX;
+  scaleY_ = scaleY;
+  offsetX_ = offsetX;
+  offsetY_ = offsetY;
+  x_ = ViewRound(offsetX + scaleX * AbsLeft());
+  y_ = ViewRound(offsetY + scaleY * AbsTop());
+  x1_ = ViewRound(offsetX + scaleX * (AbsLeft() + Width()));
+  y1_ = ViewRound(offsetY + scaleY * (AbsTop() + Height()));
+  if (frame_->DropShadow()) {
+    x1_ -= ViewRound(frame_->ShadowWidth() * scaleX);
+    y1_ -= ViewRound(frame_->ShadowWidth() * scaleY);
+  }
+  dx_ = x1_ - x_;
+  dy_ = y1_ - y_;
+  frameWidth_ = ViewRound(frame_->Width() * scaleX);
+}
+
+void View::RenderBackground() {
+  if (!canvas_ || (drawingToMetafile_ && !drawFillToMetafile_)) return;
+  const long double w = frame_->Width() * scaleX_, h = frame_->Width() * scaleY_;
+  const FrameTypes typ = frame_->Typ();
+  int32_t l = x_, t = y_, r = x1_, b = y1_;
+  if (typ.Has(FrameType::Left)) l -= ViewRound(w / 2);
+  if (typ.Has(FrameType::Top)) t -= ViewRound(h / 2);
+  if (typ.Has(FrameType::Right)) r += ViewRound(w / 2) + ViewRound(w) % 2;
+  if (typ.Has(FrameType::Bottom)) b += ViewRound(h / 2) + ViewRound(h) % 2;
+  fill_->Draw(*canvas_, l, t, r, b, scaleX_, scaleY_);
+}
+
+void View::RenderFrame() {
+  if (!canvas_) return;
+  if (!drawingToMetafile_) frame_->Draw(*canvas_, x_, y_, x1_, y1_, scaleX_, scaleY_);
+  if (IComponentEditorsManager* editors = ComponentEditors())
+    editors->DrawCustomEditor(*canvas_, PixelRect());
+}
+
+void View::Draw(pg::Canvas& canvas, long double scaleX, long double scaleY, long double offsetX,
+                long double offsetY) {
+  PrepareDraw(canvas, scaleX, scaleY, offsetX, offsetY);
+  RenderBackground();
+  if (IsDesigning() && !dynamic_cast<DataPage*>(GetPage()) && frame_->Typ().Bits() != 15) {
+    canvas.SetPen(pg::Pen{});
+    auto corner = [&](int32_t x, int32_t y, int32_t dx, int32_t dy) {
+      canvas.MoveTo(x, y + 3 * dy);
+      canvas.LineTo(x, y);
+      canvas.LineTo(x + 4 * dx, y);
+    };
+    corner(x_, y_, 1, 1);
+    corner(x1_, y_, -1, 1);
+    corner(x_, y1_, 1, -1);
+    corner(x1_, y1_, -1, -1);
+  }
+  RenderFrame();
+}
+
+void View::DrawClipped(pg::Canvas& canvas, long double scaleX, long double scaleY,
+                       long double offsetX, long double offsetY) {
+  Draw(canvas, scaleX, scaleY, offsetX, offsetY);
+}
+
+void View::DrawThickLine(int32_t x, int32_t y, int32_t x1, int32_t y1, int32_t w) {
+  if (canvas_) report::DrawThickLine(*canvas_, x, y, x1, y1, w);
+}
+
+void View::DrawHighlight(pg::Canvas& canvas, long double scaleX, long double scaleY,
+                         long double offsetX, long double offsetY, uint32_t) {
+  PrepareDraw(canvas, scaleX, scaleY, offsetX, offsetY);
+  if (IsDesigning()) {
+    canvas.SetPen(pg::Pen{0x0000FF, 1, pg::PenStyle::Dash});
+    canvas.GetBrush().Style = BrushStyle::Clear;
+    canvas.Rectangle(x_, y_, x1_, y1_);
+  } else {
+    ViewDitheredRect(canvas, {x_ + 1, y_ + 1, x1_ - 1, y1_ - 1}, 0xF0CAA6);
+  }
+  Report* report = GetReport();
+  if (report && report->Designer()) {
+    const int32_t side = std::min(dx_, dy_);
+    canvas.SetPen(pg::Pen{0x808080, 1, pg::PenStyle::Dot});
+    canvas.SetBrush({0xFFFFFF, BrushStyle::Solid});
+    canvas.Rectangle(x1_ - side + 2, y_ + 2, x1_ - 2, y_ + side - 2);
+    if (IndexTag() != 0) {
+      canvas.SetFont(canvas.Font(), 0x0000FF);
+      canvas.SetBackgroundMode(pg::BackgroundMode::Transparent);
+      canvas.TextOut(x1_ - side + 3, y_ + 3, core::IntToStr(IndexTag()));
+    }
+  }
+}
+
+void View::Highlighting(pg::Canvas& canvas, uint32_t color) {
+  report::Frame temporary;
+  temporary.SetTyp(FrameTypes::FromBits(15));
+  temporary.SetWidth(1);
+  temporary.SetColor(color + 0x202020);
+  temporary.Draw(canvas, x_, y_, x1_, y1_, scaleX_, scaleY_);
+  ViewDitheredRect(canvas, {x_, y_, x1_ + 1, y1_ + 1}, color);
+}
+
+void View::BeforePrint() {
+  ReportComponent::BeforePrint();
+  savedTagStr_ = tagStr_;
+  savedLinkValue_ = hyperlink_->Value;
+  if (Report* report = GetReport()) report->SetSelfValue(this);
+}
+
+void View::AfterPrint() {
+  tagStr_ = savedTagStr_;
+  hyperlink_->Value = savedLinkValue_;
+  ReportComponent::AfterPrint();
+}
+
+String View::ExpandExpressions(const String& text, bool raiseErrors) {
+  Report* report = GetReport();
+  if (!report) return text;
+  String out = text;
+  int32_t pos = 0;
+  while (pos < static_cast<int32_t>(out.size())) {
+    if (out[static_cast<size_t>(pos)] != u'[') {
+      ++pos;
+      continue;
+    }
+    String expression;
+    int32_t start = pos, end = pos;
+    foundation::GetBracketedText(out, u"[", u"]", expression, end, start);
+    if (end <= start) break;  // no closing bracket
+    String value;
+    const int32_t errorsBefore = report->Errors().Count();
+    try {
+      value = core::VariantToText(report->Calc(expression));
+    } catch (const ReportScriptError& e) {
+      if (raiseErrors) throw;
+      if (report->Errors().Count() > errorsBefore) {
+        const int32_t at = report->Errors().IndexOf(e.Message());
+        if (at >= 0) report->Errors().Delete(at);
+      }
+      break;
+    }
+    out.replace(static_cast<size_t>(start), static_cast<size_t>(end - start + 1), value);
+    pos = start + static_cast<int32_t>(value.size());
+  }
+  return out;
+}
+
+// Expands each piece of a text split at the values separator, or the whole text.
+String View::ExpandPieces(const String& text, bool raiseErrors) {
+  const std::vector<String> pieces = SplitLinkValues(text, hyperlink_->ValuesSeparator);
+  if (pieces.empty()) return ExpandExpressions(text, raiseErrors);
+  String out;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (i > 0) out += hyperlink_->ValuesSeparator;
+    out += ExpandExpressions(pieces[i], raiseErrors);
+  }
+  return out;
+}
+
+void View::GetData() {
+  Report* report = GetReport();
+  if (report) report->SetSelfValue(this);
+  if (tagStr_.find(u'[') != String::npos) tagStr_ = ExpandExpressions(tagStr_, true);
+  if (showHint_ && hint_.find(u'[') != String::npos) hint_ = ExpandExpressions(hint_, false);
+  report::Hyperlink& link = *hyperlink_;
+  if (link.Value.find(u'[') != String::npos) link.Value = ExpandPieces(link.Value, true);
+  if (!link.Expression.empty() && report) {
+    std::vector<String> pieces = SplitLinkValues(link.Expression, link.ValuesSeparator);
+    if (pieces.empty()) pieces.push_back(link.Expression);
+    String value;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      const core::Variant result = report->Calc(pieces[i]);
+      String text = core::VariantToText(result);
+      if (link.Kind != HyperlinkKind::URL && result.IsText())
+        text = QuoteScriptString(report->ScriptLanguage(), text);
+      if (i > 0) value += link.ValuesSeparator;
+      value += text;
+    }
+    link.Value = value;
+  }
+  if (auto* object = dynamic_cast<IDataLinkObject*>(this)) {
+    String dataLink = object->GetDataLink(DataLinkLoadMethod::OnGetData);
+    if (!dataLink.empty() && object->IsExpressionDataLink()) {
+      dataLink = ExpandExpressions(dataLink, true);
+      object->ClearDataLinkContent();
+    }
+    if (!dataLink.empty()) DataLinkProtocols::Instance().LoadToObject(dataLink, object);
+  }
+}
+
+String View::Diff(Component* dictionaryObject) {
+  String out = ReportComponent::Diff(dictionaryObject);
+  auto* d = dynamic_cast<View*>(dictionaryObject);
+  if (!d) return out;
+  if (align_ != d->align_) AppendDiff(out, u"Align", core::IntToStr(static_cast<int32_t>(align_)));
+  out += frame_->Diff(*d->frame_);
+  if (cursor_ != d->cursor_) AppendDiff(out, u"Cursor", core::IntToStr(cursor_));
+  if (visibility_ != d->visibility_)
+    AppendDiff(out, u"Visibility", core::IntToStr(static_cast<int32_t>(visibility_.Bits())));
+  if (tagStr_ != d->tagStr_) AppendDiff(out, u"TagStr", foundation::XMLEscape(tagStr_));
+  if (GetFillType() != d->GetFillType())
+    AppendDiff(out, u"FillType", core::IntToStr(static_cast<int32_t>(GetFillType())));
+  out += fill_->Diff(d->fill_.get(), u"Fill");
+  out += hyperlink_->Diff(*d->hyperlink_, u"Hyperlink");
+  if (Editable() != d->Editable())
+    AppendDiff(out, u"Editable", core::IntToStr(static_cast<int32_t>(Editable().Bits())));
+  return out;
+}
+
+void View::AssignApperence(Component* source) {
+  ReportComponent::AssignApperence(source);
+  if (auto* v = dynamic_cast<View*>(source)) {
+    frame_->Assign(*v->frame_);
+    SetFill(*v->fill_);
+  }
+}
+
+void View::MirrorContent(MirrorControlModes modes) {
+  ReportComponent::MirrorContent(modes);
+  if (modes.Has(MirrorControlMode::RTLAppearance)) frame_->SwapLeftRight();
+  if (modes.Has(MirrorControlMode::BTTAppearance)) frame_->SwapTopBottom();
+}
+
+pg::EmfMetafile View::GetVectorGraphic(bool drawFill) {
+  return GetVectorGraphic(drawFill, 1, 1);
+}
+
+pg::EmfMetafile View::GetVectorGraphic(bool drawFill, long double scaleX, long double scaleY) {
+  // The screen scale: tests and headless hosts run at 96 pixels per inch, where it is 1.
+  const long double screenX = 1, screenY = 1;
+  int32_t extraW = 0, extraH = 0;
+  try {
+    const foundation::RectF real = GetRealBounds();
+    extraW = ViewRound((real.Right - real.Left) - Width());
+    extraH = ViewRound((real.Bottom - real.Top) - Height());
+  } catch (...) {
+    extraW = extraH = 0;
+  }
+  const int32_t w =
+      std::max(1, GetMetafileMargin() + ViewRound((extraW + Width()) * screenX * scaleX));
+  const int32_t h =
+      std::max(1, GetMetafileMargin() + ViewRound((extraH + Height()) * screenY * scaleY));
+  String description = platform::text::ToUpper(ClassName());
+  pg::EmfCanvas canvas(w, h, description);
+  drawingToMetafile_ = true;
+  drawFillToMetafile_ = drawFill;
+  struct MetafileFlagsScope {
+    View& view;
+    ~MetafileFlagsScope() { view.drawingToMetafile_ = view.drawFillToMetafile_ = false; }
+  } scope{*this};
+  DrawClipped(canvas, scaleX, scaleY, scaleX * (extraW / 2 - AbsLeft()),
+              scaleY * (extraH / 2 - AbsTop()));
+  return canvas.Finish();
+}
+
+// ---- styled and stretching views
+
+const ClassInfo& StyledView::StaticClassInfo() {
+  static const ClassInfo info(u"TrpStyledView", &View::StaticClassInfo(), {});
+  return info;
+}
+
+Stretcheable::Stretcheable(pc::Component* owner) : StyledView(owner) {}
+Stretcheable::~Stretcheable() = default;
+
+const ClassInfo& Stretcheable::StaticClassInfo() {
+  using S = Stretcheable;
+  static const ClassInfo info(
+      u"TrpStretcheable", &StyledView::StaticClassInfo(),
+      PropertyTable<S>()
+          .Enumeration(u"StretchMode", StretchModeInfo(), &S::GetStretchMode, &S::SetStretchMode)
+          .Default(0)
+          .Boolean(u"CanShrink", &S::CanShrink, &S::SetCanShrink)
+          .Default(0)
+          .Take());
+  return info;
+}
+
+ContentScaleOptions& Stretcheable::GetContentScaleOptions() {
+  if (!contentScale_) contentScale_ = std::make_unique<ContentScaleOptions>();
+  return *contentScale_;
+}
+
+bool Stretcheable::IsCanScaleContent() const {
+  return contentScale_ && contentScale_->AutoScale != ContentAutoScale::None;
+}
+
+long double Stretcheable::ScaleContent(int32_t, void*, long double) {
+  return Height();
+}
+
+bool Stretcheable::AlignToBottom(int32_t flags, long double bottom) {
+  if (View::AlignToBottom(flags, bottom)) return true;
+  if ((flags & 2) != 0 &&
+      (stretchMode_ == StretchMode::MaxHeight || stretchMode_ == StretchMode::PartMaxHeight)) {
+    SetHeight(bottom - Top());
+    return true;
+  }
+  return false;
+}
+
+// ---- text objects
+
+CustomMemoView::CustomMemoView(pc::Component* owner)
+    : Stretcheable(owner), memo_(std::make_unique<foundation::WideStrings>()) {}
 
 CustomMemoView::~CustomMemoView() = default;
 
 const ClassInfo& CustomMemoView::StaticClassInfo() {
   static const ClassInfo info(
-      u"TrpCustomMemoView", &View::StaticClassInfo(),
+      u"TrpCustomMemoView", &Stretcheable::StaticClassInfo(),
       PropertyTable<CustomMemoView>()
           .Boolean(u"AutoWidth", &CustomMemoView::AutoWidth, &CustomMemoView::SetAutoWidth)
           .Default(0)
@@ -94,18 +599,7 @@ void CustomMemoView::SetText(StringView text) {
 
 const ClassInfo& MemoView::StaticClassInfo() {
   static const ClassInfo info(u"TrpMemoView", &CustomMemoView::StaticClassInfo(), {},
-                              platform::components::ComponentFactory<MemoView>());
-  return info;
-}
-
-const ClassInfo& CustomLineView::StaticClassInfo() {
-  static const ClassInfo info(u"TrpCustomLineView", &View::StaticClassInfo(), {});
-  return info;
-}
-
-const ClassInfo& LineView::StaticClassInfo() {
-  static const ClassInfo info(u"TrpLineView", &CustomLineView::StaticClassInfo(), {},
-                              platform::components::ComponentFactory<LineView>());
+                              pc::ComponentFactory<MemoView>());
   return info;
 }
 
