@@ -357,10 +357,11 @@ void FormGantt::BuildHeaderPopupMenu(int position) {
           prj::GanttControlViewSheetBestFitColumnCommand(sheet, column).Execute();
         }));
   prj::GanttControlViewSheetBestFitAllColumnsCommand fitAll(sheet, column);
-  HeaderPopupMenu->AddItem(
-      fitAll.GetMenuCaption(), guarded([sheet, column] {
-        prj::GanttControlViewSheetBestFitAllColumnsCommand(sheet, column).Execute();
-      }));
+  if (fitAll.Visible())
+    HeaderPopupMenu->AddItem(
+        fitAll.GetMenuCaption(), guarded([sheet, column] {
+          prj::GanttControlViewSheetBestFitAllColumnsCommand(sheet, column).Execute();
+        }));
   const auto withImage = [this](int item, const prj::GanttControlViewCommand& command) {
     HeaderPopupMenu->SetItemImage(item, &GanttMenuImages(), int(command.GetMenuImage()));
   };

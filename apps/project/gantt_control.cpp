@@ -429,6 +429,7 @@ int32_t GanttSheetView::ColumnIndexOf(core::StringView caption) const {
 
 void GanttSheetView::AddColumn(std::unique_ptr<GanttSheetColumn> column) {
   column->SetIndex(int32_t(columns_.size()));
+  column->SetOptions(&Options());
   columns_.push_back(std::move(column));
 }
 

@@ -7,6 +7,22 @@
 
 namespace qv::prj {
 
+bool GanttControlSheetColumn::AllowSize() const {
+  return core::ResolveDefaultBoolean(allowSize_, !options_ || options_->AllowColumnSize);
+}
+
+bool GanttControlSheetColumn::AllowRename() const {
+  return core::ResolveDefaultBoolean(allowRename_, !options_ || options_->AllowColumnRename);
+}
+
+bool GanttControlSheetColumn::AllowHide() const {
+  return core::ResolveDefaultBoolean(allowHide_, !options_ || options_->AllowColumnHide);
+}
+
+bool GanttControlSheetColumn::AllowInsert() const {
+  return core::ResolveDefaultBoolean(allowInsert_, !options_ || options_->AllowColumnInsert);
+}
+
 GanttControlModelElementListItem* GanttControlSheetController::FocusedDataItem() const {
   GanttControlSheetCustomDataProvider* provider = DataProvider();
   const int32_t row = FocusedRowIndex();

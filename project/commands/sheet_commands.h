@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/default_boolean.h"
 #include "core/variant.h"
 #include "project/model/command.h"
 #include "project/model/history.h"
@@ -14,6 +15,16 @@
 namespace qv::prj {
 
 class GanttControlModelElementListItem;
+
+// The sheet's column defaults and customisation: what a column whose own setting is
+// bDefault may do, and whether the column-details dialog is offered.
+struct GanttControlSheetOptions {
+  bool AllowColumnSize = true;
+  bool AllowColumnRename = true;
+  bool AllowColumnHide = true;
+  bool AllowColumnInsert = true;
+  bool AllowColumnDetailCustomization = true;
+};
 
 // One column of a sheet. The view's adapter derives one per field.
 class GanttControlSheetColumn {
@@ -29,11 +40,23 @@ class GanttControlSheetColumn {
   void SetIndex(int32_t value) { index_ = value; }
   // Whether the column's cells may be edited.
   virtual bool CanEdit() const { return true; }
-  // Whether it may be resized, hidden and shown again (the sheet's defaults resolved).
-  virtual bool AllowSize() const { return true; }
-  virtual bool AllowRename() const { return true; }
-  virtual bool AllowHide() const { return true; }
-  virtual bool AllowInsert() const { return true; }
+  // Whether it may be resized, renamed, hidden and shown again: its own setting, or the
+  // sheet's column defaults where that is bDefault.
+  bool AllowSize() const;
+  bool AllowRename() const;
+  bool AllowHide() const;
+  bool AllowInsert() const;
+  core::DefaultBoolean AllowSizeSetting() const { return allowSize_; }
+  void SetAllowSize(core::DefaultBoolean value) { allowSize_ = value; }
+  core::DefaultBoolean AllowRenameSetting() const { return allowRename_; }
+  void SetAllowRename(core::DefaultBoolean value) { allowRename_ = value; }
+  core::DefaultBoolean AllowHideSetting() const { return allowHide_; }
+  void SetAllowHide(core::DefaultBoolean value) { allowHide_ = value; }
+  core::DefaultBoolean AllowInsertSetting() const { return allowInsert_; }
+  void SetAllowInsert(core::DefaultBoolean value) { allowInsert_ = value; }
+  // The options that bDefault settings follow (the owning sheet's; none: every default
+  // holds).
+  void SetOptions(const GanttControlSheetOptions* options) { options_ = options; }
   virtual bool AllowWordWrap() const { return true; }
   // Whether the column's cells wrap their text over several lines.
   bool WordWrap() const { return wordWrap_; }
@@ -50,6 +73,11 @@ class GanttControlSheetColumn {
   bool visible_ = true;
   bool wordWrap_ = false;
   int32_t index_ = 0;
+  core::DefaultBoolean allowSize_ = core::DefaultBoolean::bDefault;
+  core::DefaultBoolean allowRename_ = core::DefaultBoolean::bDefault;
+  core::DefaultBoolean allowHide_ = core::DefaultBoolean::bDefault;
+  core::DefaultBoolean allowInsert_ = core::DefaultBoolean::bDefault;
+  const GanttControlSheetOptions* options_ = nullptr;
 };
 
 // The rows of a sheet: the data model's task or resource list.
@@ -107,9 +135,9 @@ class GanttControlSheetController {
   virtual int32_t TextPadding() const { return 3; }
   // Whether an item's row may be expanded or collapsed (a summary).
   virtual bool CanToggleExpand(const GanttControlModelElementListItem* item) const = 0;
-  // The sheet's options: may columns be resized, may their details be chosen.
-  virtual bool AllowColumnSize() const { return true; }
-  virtual bool AllowColumnDetailCustomization() const { return true; }
+  // The sheet's options; its columns resolve their bDefault permissions against them.
+  GanttControlSheetOptions& Options() { return options_; }
+  const GanttControlSheetOptions& Options() const { return options_; }
   // Whether the sheet is laid out on screen (its rows and columns measured).
   virtual bool HasViewInfo() const { return true; }
   // The sheet's actions: an editor over a column's header holding its caption (the
@@ -118,6 +146,9 @@ class GanttControlSheetController {
   virtual void ShowColumnDetailsDialog() {}
   // The provider's item at the focused row; null below the last item.
   GanttControlModelElementListItem* FocusedDataItem() const;
+
+ private:
+  GanttControlSheetOptions options_;
 };
 
 class GanttControlSheetControllerHistoryItem : public GanttControlHistoryItem {

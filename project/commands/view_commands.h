@@ -456,7 +456,7 @@ class GanttControlViewSheetShowChooseColumnDetailsDialogCommand
     : public GanttControlViewSheetColumnCommand {
  public:
   using GanttControlViewSheetColumnCommand::GanttControlViewSheetColumnCommand;
-  bool Visible() const override { return sheet_->AllowColumnDetailCustomization(); }
+  bool Visible() const override { return sheet_->Options().AllowColumnDetailCustomization; }
   core::String GetMenuCaption() const override;
 
  protected:
@@ -515,7 +515,7 @@ class GanttControlViewSheetBestFitColumnCommand : public GanttControlViewSheetCo
 class GanttControlViewSheetBestFitAllColumnsCommand : public GanttControlViewSheetColumnCommand {
  public:
   using GanttControlViewSheetColumnCommand::GanttControlViewSheetColumnCommand;
-  bool Visible() const override { return sheet_->AllowColumnSize(); }
+  bool Visible() const override { return sheet_->Options().AllowColumnSize; }
   core::String GetMenuCaption() const override;
 
  protected:

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/default_boolean.h"
 #include "core/geometry.h"
 #include "core/strings.h"
 
@@ -29,7 +30,7 @@ enum class SpreadSheetCellDataType : uint8_t {
 enum class SpreadSheetDateTimeSystem : uint8_t { dts1900, dts1904, dtsDefault };
 
 // A Boolean setting that may follow its owner's (bDefault).
-enum class DefaultBoolean : uint8_t { bFalse, bTrue, bDefault };
+using DefaultBoolean = core::DefaultBoolean;
 
 // The error values of formulas and cells.
 enum class SpreadSheetFormulaErrorCode : uint8_t {

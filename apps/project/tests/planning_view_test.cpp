@@ -400,6 +400,87 @@ TEST(ProjectPlanningView, ALayoutChangeIsRecordedInAReadOnlySheet) {
   EXPECT_FALSE(g.ViewChart().Column(kResources)->Visible());
 }
 
+// A column's own permission stands; bDefault follows the sheet's column defaults. Each
+// permission is read through the commands that offer or perform it.
+TEST(ProjectPlanningView, ColumnPermissionsFollowTheSheetOptionsUnlessTheColumnSetsThem) {
+  using core::DefaultBoolean;
+  FormGanttDialogs dialogs;
+  FormGantt form;
+  GanttControl& g = form.Gantt();
+  GanttSheetView& sheet = g.ViewChart();
+  prj::GanttControlSheetOptions& options = sheet.Options();
+  prj::GanttControlSheetColumn* start = sheet.Column(kStart);
+  // Whether the Start header's menu offers an item.
+  const auto offered = [&](StringView caption) {
+    form.BuildHeaderPopupMenu(kStart);
+    for (int i = 0; form.HeaderPopupMenu && i < form.HeaderPopupMenu->Count(); ++i)
+      if (form.HeaderPopupMenu->ItemCaption(i) == caption) return true;
+    return false;
+  };
+  struct Case {
+    bool option;
+    DefaultBoolean setting;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {true, DefaultBoolean::bDefault, true},  {false, DefaultBoolean::bDefault, false},
+      {true, DefaultBoolean::bFalse, false},   {false, DefaultBoolean::bFalse, false},
+      {true, DefaultBoolean::bTrue, true},     {false, DefaultBoolean::bTrue, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "option " << c.option << ", setting " << int(c.setting));
+    options.AllowColumnSize = c.option;
+    start->SetAllowSize(c.setting);
+    EXPECT_EQ(start->AllowSize(), c.allowed);
+    EXPECT_EQ(prj::GanttControlViewSheetBestFitColumnCommand(&sheet, start).Visible(), c.allowed);
+    EXPECT_EQ(prj::GanttControlSheetResizeColumnCommand(&sheet, start, start->Width() + 10)
+                  .Enabled(),
+              c.allowed);
+    EXPECT_EQ(prj::GanttControlViewSheetBestFitAllColumnsCommand(&sheet, start).Visible(),
+              c.option);
+    EXPECT_EQ(offered(u"Best Fit (all columns)"), c.option);
+    options.AllowColumnSize = true;
+    start->SetAllowSize(DefaultBoolean::bDefault);
+
+    options.AllowColumnRename = c.option;
+    start->SetAllowRename(c.setting);
+    EXPECT_EQ(prj::GanttControlViewSheetRenameColumnCommand(&sheet, start).Visible(), c.allowed);
+    options.AllowColumnRename = true;
+    start->SetAllowRename(DefaultBoolean::bDefault);
+
+    options.AllowColumnHide = c.option;
+    start->SetAllowHide(c.setting);
+    EXPECT_EQ(prj::GanttControlViewSheetHideColumnCommand(&sheet, start).Visible(), c.allowed);
+    EXPECT_EQ(prj::GanttControlSheetHideColumnCommand(&sheet, kStart, -1).Enabled(), c.allowed);
+    EXPECT_EQ(offered(u"Hide Column"), c.allowed);
+    options.AllowColumnHide = true;
+    start->SetAllowHide(DefaultBoolean::bDefault);
+
+    // Only Start is hidden, so the insert command is offered exactly when it may return.
+    options.AllowColumnInsert = c.option;
+    start->SetAllowInsert(c.setting);
+    start->SetVisible(false);
+    EXPECT_EQ(prj::GanttControlSheetShowColumnCommand(&sheet, kStart).Enabled(), c.allowed);
+    EXPECT_EQ(prj::GanttControlViewSheetInsertColumnCommand(&sheet, sheet.Column(kId)).Visible(),
+              c.allowed);
+    start->SetVisible(true);
+    options.AllowColumnInsert = true;
+    start->SetAllowInsert(DefaultBoolean::bDefault);
+
+    options.AllowColumnDetailCustomization = c.option;
+    EXPECT_EQ(
+        prj::GanttControlViewSheetShowChooseColumnDetailsDialogCommand(&sheet, start).Visible(),
+        c.option);
+    options.AllowColumnDetailCustomization = true;
+  }
+  // A refused column keeps its layout; the history stays empty of it.
+  const int32_t entries = g.History().Count();
+  options.AllowColumnHide = false;
+  prj::GanttControlSheetHideColumnCommand(&sheet, kStart, -1).Execute();
+  EXPECT_TRUE(start->Visible());
+  EXPECT_EQ(g.History().Count(), entries);
+}
+
 TEST(ProjectPlanningView, TheChartAndTimelineMenusScrollAddAndRemove) {
   FormGanttDialogs dialogs;
   FormGantt form;
