@@ -309,6 +309,13 @@ TEST_F(DistributionBook, Registration) {
     EXPECT_EQ(info->TypeID, e.Type) << core::U8(e.Name);
     EXPECT_EQ(info->IsValid(), e.Computed) << core::U8(e.Name);
   }
+  int32_t statistical = 0, compatibility = 0;
+  for (int32_t i = 0; i < repository.Count(); ++i) {
+    statistical += repository.Item(i)->TypeID == kStat;
+    compatibility += repository.Item(i)->TypeID == kCompat;
+  }
+  EXPECT_EQ(statistical, 104);
+  EXPECT_EQ(compatibility, 37);
   EXPECT_EQ(repository.GetInfoByName(u"_xlfn.STDEV.S"), repository.GetInfoByName(u"STDEV.S"));
   EXPECT_EQ(repository.GetInfoByName(u"_xlfn.NORM.S.DIST"),
             repository.GetInfoByName(u"NORM.S.DIST"));
