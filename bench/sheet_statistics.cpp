@@ -1,6 +1,7 @@
 // The statistical kernels and inversion solvers at scale: the normal distribution function
-// over 100,000 values (its Simpson loop), the beta and gamma inversions over 10,000; and
-// cumulative BINOM.DIST formulas at large trial counts.
+// over 100,000 values (its Simpson loop), the beta and gamma inversions over 10,000;
+// cumulative BINOM.DIST formulas at large trial counts; MEDIAN and PERCENTILE of 1,000,000
+// values and MODE of 100,000 distinct values.
 #include <benchmark/benchmark.h>
 
 #include "spreadsheet/formulas/tests/test_sheet.h"
@@ -72,6 +73,38 @@ void BM_BinomDistCumulativeLargeCounts(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kCells);
 }
 BENCHMARK(BM_BinomDistCumulativeLargeCounts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One formula over column A evaluated per iteration; `rows` values in a scrambled order,
+// every one distinct.
+void RunOrderStatistic(benchmark::State& state, const char16_t* text, int rows) {
+  RegisterSpreadSheetFunctions();
+  TestWorkbook book;
+  TestSheet* sheet = book.AddSheet(u"Sheet1");
+  for (int r = 0; r < rows; ++r)
+    sheet->SetValue(r, 0, qv::core::Variant(static_cast<double>((int64_t{r} * 7919) % rows) / 8));
+  auto* formula = sheet->SetFormula(0, 2, text);
+  for (auto _ : state) {
+    auto result = formula->EvaluateChain(formula->Tokens());
+    benchmark::DoNotOptimize(result->Value());
+  }
+  state.SetItemsProcessed(state.iterations() * rows);
+}
+
+void BM_MedianOf1000000Values(benchmark::State& state) {
+  RunOrderStatistic(state, u"=MEDIAN(A1:A1000000)", 1000000);
+}
+BENCHMARK(BM_MedianOf1000000Values)->Unit(benchmark::kMillisecond);
+
+void BM_PercentileOf1000000Values(benchmark::State& state) {
+  RunOrderStatistic(state, u"=PERCENTILE.INC(A1:A1000000,0.9)", 1000000);
+}
+BENCHMARK(BM_PercentileOf1000000Values)->Unit(benchmark::kMillisecond);
+
+// No value repeats, so every value is looked up among all groups made before it.
+void BM_ModeOf100000DistinctValues(benchmark::State& state) {
+  RunOrderStatistic(state, u"=MODE.SNGL(A1:A100000)", 100000);
+}
+BENCHMARK(BM_ModeOf100000DistinctValues)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
