@@ -6,6 +6,7 @@
 #include "wordprocessor/model/editing/delete_content.h"
 #include "wordprocessor/model/editing/history_items.h"
 #include "wordprocessor/model/editing/inserters.h"
+#include "wordprocessor/model/editing/run_property_modifiers.h"
 #include "wordprocessor/model/numbering/numbering_list_calculator_cache.h"
 #include "wordprocessor/model/options/document_options.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -13,6 +14,7 @@
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_cells_manager.h"
+#include "wordprocessor/model/units/exceptions.h"
 
 namespace qv::wp {
 
@@ -296,6 +298,66 @@ void PieceTable::RecalcSectionIndices(int32_t sectionIndex, int32_t deltaParagra
     later->SetFirstParagraphIndex(later->FirstParagraphIndex() + deltaParagraphCount);
     later->SetLastParagraphIndex(later->LastParagraphIndex() + deltaParagraphCount);
   }
+}
+
+// Content operations.
+
+namespace piece_table_impl {
+
+void CheckRange(int32_t logPositionStart, int32_t length) {
+  if (logPositionStart < 0) RaiseArgumentException(u"logPositionStart", logPositionStart);
+  if (length < 1) RaiseArgumentException(u"length", length);
+}
+
+}  // namespace piece_table_impl
+
+void PieceTable::InsertParagraphs(int32_t logPosition, int32_t count, bool forceVisible) {
+  // The first two at the position, each further one a character later: count marks in a row.
+  for (int32_t k = 1; k <= count; ++k)
+    InsertParagraph(k <= 2 ? logPosition : logPosition + k - 2, forceVisible);
+}
+
+void PieceTable::ApplyCharacterFormatting(int32_t logPositionStart, int32_t length,
+                                          RunPropertyModifierBase& modifier) {
+  piece_table_impl::CheckRange(logPositionStart, length);
+  ApplyCharacterStyleCore(logPositionStart, length, modifier);
+}
+
+void PieceTable::ApplyCharacterStyle(int32_t logPositionStart, int32_t length, int32_t styleIndex,
+                                     bool resetProperties) {
+  piece_table_impl::CheckRange(logPositionStart, length);
+  RunCharacterStyleModifier modifier(styleIndex, resetProperties);
+  ApplyCharacterStyleCore(logPositionStart, length, modifier);
+}
+
+void PieceTable::ApplyCharacterStyleCore(int32_t logPositionStart, int32_t length,
+                                         RunPropertyModifierBase& modifier) {
+  using A = DocumentModelChangeAction;
+  CustomDocumentModel* model = SimplePieceTable::DocumentModel();
+  InModelBatch(model, [&] {
+    HistoryTransaction transaction(model->History());
+    std::unique_ptr<RunInfo> info = ObtainAffectedRunInfo(logPositionStart, length);
+    const int32_t first = info->Start.RunIndex;
+    const int32_t last = info->End.RunIndex;
+    if (first < 0 || last < first) return;
+    ApplyRunModifier(*info, modifier);
+    model->ApplyChangesCore(this,
+                            {A::Redraw, A::ResetPrimaryLayout, A::ResetSecondaryLayout,
+                             A::ResetSelectionLayout, A::ResetCaretInputPositionFormatting},
+                            first, last);
+  });
+}
+
+bool PieceTable::IsNumberingListLevelIndexValid(const Paragraph& paragraph,
+                                                int32_t numberingListIndex,
+                                                int32_t listLevelIndex) const {
+  if (listLevelIndex < 0) return false;
+  int32_t listIndex = numberingListIndex;
+  if (listIndex < 0) listIndex = paragraph.GetParagraphStyle()->GetNumberingListIndex();
+  if (listIndex < 0) return numberingListIndex == -2;
+  NumberingListCollection& lists = DocumentModel()->NumberingLists();
+  if (listIndex >= lists.Count()) return false;
+  return listLevelIndex < lists.GetItem(listIndex)->Levels().Count();
 }
 
 }  // namespace qv::wp

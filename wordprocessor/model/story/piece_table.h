@@ -19,6 +19,7 @@ class FootNoteRun;
 class LayoutDependentTextRun;
 class NumberingListCalculatorCache;
 class Paragraph;
+class RunPropertyModifierBase;
 class SortedRunIndexCollection;
 class Table;
 class TableCellsManager;
@@ -42,6 +43,22 @@ class PieceTable : public SimplePieceTable {
   // The story itself.
   void AddPieceTables(std::vector<CustomPieceTable*>& result, bool includeUnreferenced) override;
   bool CanEditRange(int32_t, int32_t) override { return true; }
+  // `count` empty paragraph marks from the position on.
+  void InsertParagraphs(int32_t logPosition, int32_t count, bool forceVisible = false);
+  // The argument errors for "logPositionStart" (negative) and "length" (below 1) before any
+  // change; then, in one undo step, the modifier over the runs of the range (split at both
+  // ends).
+  void ApplyCharacterFormatting(int32_t logPositionStart, int32_t length,
+                                RunPropertyModifierBase& modifier);
+  void ApplyCharacterStyle(int32_t logPositionStart, int32_t length, int32_t styleIndex,
+                           bool resetProperties = true);
+  void ApplyCharacterStyleCore(int32_t logPositionStart, int32_t length,
+                               RunPropertyModifierBase& modifier);
+  // 0 or more, or -2 (numbering of the style switched off).
+  static bool IsValidNumberingListIndex(int32_t index) { return index >= 0 || index == -2; }
+  // The level exists in the list (a negative list index stands for the paragraph style's).
+  bool IsNumberingListLevelIndexValid(const Paragraph& paragraph, int32_t numberingListIndex,
+                                      int32_t listLevelIndex) const;
   // The list counters of the paragraph from the story's counter cache (level 0 to the
   // paragraph's level; empty outside lists).
   std::vector<int32_t> GetRangeListCounters(const Paragraph& paragraph);

@@ -12,6 +12,7 @@
 #include "wordprocessor/model/story/document_intervals.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/internal_api.h"
+#include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/search_context.h"
 #include "wordprocessor/model/units/exceptions.h"
@@ -346,6 +347,41 @@ TEST(DocumentModelTest, UnlinkingAHeaderCopiesItsTextAndUndoRestoresTheSharedInd
   first->Headers().Remove(K::Odd);
   EXPECT_EQ(first->GetOddPageHeader(), nullptr);
   EXPECT_EQ(model->Headers().Count(), 2);
+}
+
+TEST(DocumentModelTest, PieceTableContentOperationsAndTheirArgumentErrors) {
+  auto model = DocumentModel::CreateNew();
+  PieceTable* story = MainOf(*model);
+  story->InsertText(0, u"abcdef");
+  story->InsertParagraphs(3, 0);
+  EXPECT_EQ(story->Paragraphs().Count(), 1);
+  story->InsertParagraphs(3, 3);
+  ASSERT_EQ(story->Paragraphs().Count(), 4);
+  for (int32_t i = 1; i < 3; ++i) EXPECT_EQ(story->Paragraphs().GetItem(i)->Length(), 1);
+  EXPECT_EQ(story->Paragraphs().GetItem(3)->LogPosition(), 6);
+
+  EXPECT_EQ(MessageOf([&] { story->ApplyCharacterStyle(-1, 3, 0); }),
+            u"'-1' is not a valid value for 'logPositionStart'");
+  EXPECT_EQ(MessageOf([&] { story->ApplyCharacterStyle(2, 0, 0); }),
+            u"'0' is not a valid value for 'length'");
+  const int32_t steps = model->History()->Count();
+  story->ApplyCharacterStyle(1, 2, 0);
+  EXPECT_EQ(model->History()->Count(), steps + 1);
+
+  EXPECT_FALSE(PieceTable::IsValidNumberingListIndex(-1));
+  EXPECT_TRUE(PieceTable::IsValidNumberingListIndex(-2));
+  EXPECT_TRUE(PieceTable::IsValidNumberingListIndex(0));
+  DocumentModel& m = *model;
+  m.AbstractNumberingLists().Add(std::make_unique<AbstractNumberingList>(&m));
+  m.NumberingLists().Add(std::make_unique<NumberingList>(&m, 9, 0));
+  auto* paragraph = static_cast<Paragraph*>(story->Paragraphs().GetItem(0));
+  EXPECT_TRUE(story->IsNumberingListLevelIndexValid(*paragraph, 0, 8));
+  EXPECT_FALSE(story->IsNumberingListLevelIndexValid(*paragraph, 0, 9));
+  EXPECT_FALSE(story->IsNumberingListLevelIndexValid(*paragraph, 0, -1));
+  EXPECT_FALSE(story->IsNumberingListLevelIndexValid(*paragraph, 5, 0));
+  // No list of its own and none from the style: only "numbering off" is valid.
+  EXPECT_TRUE(story->IsNumberingListLevelIndexValid(*paragraph, -2, 0));
+  EXPECT_FALSE(story->IsNumberingListLevelIndexValid(*paragraph, -1, 0));
 }
 
 }  // namespace
