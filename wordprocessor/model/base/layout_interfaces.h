@@ -15,6 +15,7 @@
 namespace qv::wp {
 
 struct FontInfo;
+class SimpleParagraph;
 class VisitableDocumentInterval;
 
 // A stretch of one run between two formatter positions (both included) and its size in
@@ -30,6 +31,9 @@ struct BoxInfo {
 class Box {
  public:
   virtual ~Box() = default;
+  // Line, paragraph, section, page and column breaks end a line.
+  virtual bool IsLineBreak() const { return false; }
+  virtual bool IsNotWhiteSpaceBox() const { return true; }
   FormatterPosition StartPos;
   FormatterPosition EndPos;
   core::Rect Bounds;
@@ -140,6 +144,9 @@ class BoxMeasurer {
   // Fills the box's size with the extent of the text from its start to its end position
   // (both included).
   virtual void MeasureText(BoxInfo& boxInfo) = 0;
+  // Builds the boxes of a paragraph of the measurer's story into its box collection (the
+  // layout's character formatter over this measurer); nothing without a layout.
+  virtual void FormatParagraphBoxes(SimpleParagraph& /*paragraph*/) {}
 
  private:
   CustomPieceTable* pieceTable_ = nullptr;
@@ -157,11 +164,30 @@ class IBoxMeasurerProvider {
 class SimpleParagraphBoxCollection {
  public:
   virtual ~SimpleParagraphBoxCollection() = default;
-  virtual void InvalidateBoxes() { ++invalidations_; }
+  virtual void InvalidateBoxes() {
+    ++invalidations_;
+    isValid_ = false;
+  }
   int32_t Invalidations() const { return invalidations_; }
 
+  // Whether the boxes are up to date; the layout sets it once it has built them.
+  bool IsValid() const { return isValid_; }
+  void SetIsValid(bool value) { isValid_ = value; }
+  void Clear() {
+    boxes_.clear();
+    isValid_ = false;
+  }
+  int32_t Count() const { return static_cast<int32_t>(boxes_.size()); }
+  Box* GetItem(int32_t index) const { return boxes_.at(static_cast<size_t>(index)).get(); }
+  void Add(std::unique_ptr<Box> box) { boxes_.push_back(std::move(box)); }
+  int32_t ParagraphStartRunIndex() const { return paragraphStartRunIndex_; }
+  void SetParagraphStartRunIndex(int32_t value) { paragraphStartRunIndex_ = value; }
+
  private:
+  std::vector<std::unique_ptr<Box>> boxes_;
   int32_t invalidations_ = 0;
+  int32_t paragraphStartRunIndex_ = 0;
+  bool isValid_ = false;
 };
 
 }  // namespace qv::wp

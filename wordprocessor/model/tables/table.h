@@ -33,6 +33,7 @@ class Table;
 class TableCellProperties;
 class TableCellStyle;
 class TableLayoutInfo;
+struct TableGridInterval;
 class TableProperties;
 class TableRow;
 class TableRowProperties;
@@ -426,6 +427,12 @@ class Table : public CustomTable {
   int32_t GetTotalCellsInRowConsiderGrid(const TableRow* row) const;
   void ForEachRow(const std::function<void(TableRow&)>& action) const { rows_.ForEach(action); }
   void ForEachCell(const std::function<void(TableCell&)>& action) const;
+
+  // The head of the cell's vertical merge: the cell itself unless it continues one, else
+  // the nearest cell above at its start column that does not continue; null without one.
+  virtual TableCell* GetFirstCellInVerticalMergingGroup(TableCell* tableCell) const;
+  // The merged width intervals of all rows, from a grid calculator without a layout.
+  std::vector<TableGridInterval> GetGridIntervals() const;
 
   // The grid the grid calculator cached; null until stored.
   TableLayoutInfo* CachedTableLayoutInfo() const { return cachedTableLayoutInfo_.get(); }

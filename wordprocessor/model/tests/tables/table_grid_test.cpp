@@ -1,0 +1,269 @@
+// Table grids: interval differences and walking, the rows' intervals merged onto one grid,
+// percentages resolved, fixed tables fitted exactly, the cache policy of the widths
+// calculators, cell measurement (fixed path, spacing, the RTF fallback, nested totals) and
+// hostile shapes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "wordprocessor/model/formatting/width_units.h"
+#include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/model/tables/table_calculator.h"
+#include "wordprocessor/model/tables/table_cell_properties.h"
+#include "wordprocessor/model/tables/table_infos.h"
+#include "wordprocessor/model/tables/table_properties.h"
+#include "wordprocessor/model/tables/table_row_properties.h"
+#include "wordprocessor/model/tests/full_model_fixtures.h"
+#include "wordprocessor/model/units/exceptions.h"
+#include "wordprocessor/model/units/unit_converters.h"
+
+namespace qv::wp {
+namespace {
+
+using IT = TableGridIntervalType;
+
+TableGridInterval GridIv(int32_t span, IT type, int32_t width) {
+  return TableGridInterval::Create(width, span, type);
+}
+
+TEST(TableGridIntervals, DifferencesWalkingGridsAndLayoutInfo) {
+  struct Case {
+    TableGridInterval a, b, expected;
+  } cases[] = {
+      {GridIv(3, IT::ModelUnit, 300), GridIv(1, IT::PercentBased, 2500),
+       GridIv(2, IT::ModelUnit, 100)},
+      {GridIv(3, IT::PercentBased, 2500), GridIv(1, IT::ModelUnit, 100),
+       GridIv(2, IT::ModelUnit, 100)},
+      {GridIv(3, IT::PercentBased, 2500), GridIv(1, IT::ModelUnit, 300),
+       GridIv(2, IT::ModelUnit, 0)},
+      {GridIv(2, IT::NotSet, 0), GridIv(1, IT::ModelUnit, 70), GridIv(1, IT::NotSet, 0)},
+      {GridIv(2, IT::ModelUnit, 50), GridIv(1, IT::NotSet, 0), GridIv(1, IT::ModelUnit, 50)},
+      {GridIv(2, IT::ModelUnit, 50), GridIv(1, IT::ModelUnit, 80), GridIv(1, IT::ModelUnit, 0)},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TableGridIntervalIterator::SubstructIntervals(c.a, c.b, 400, 400), c.expected)
+        << c.a.ColSpan << "/" << c.a.Width << " - " << c.b.Width;
+
+  TableGridIntervalIterator it({GridIv(2, IT::ModelUnit, 100), GridIv(1, IT::ModelUnit, 7)}, 0);
+  EXPECT_TRUE(it.Advance(GridIv(1, IT::ModelUnit, 40)));
+  EXPECT_EQ(it.CurrentInterval(), GridIv(1, IT::ModelUnit, 60));
+  EXPECT_TRUE(it.Advance(GridIv(1, IT::ModelUnit, 60)));
+  EXPECT_FALSE(it.Advance(GridIv(1, IT::ModelUnit, 7)));
+  EXPECT_TRUE(it.EndOfIntervals());
+  EXPECT_EQ(it.CurrentInterval(), TableGridInterval{});
+
+  TableGrid grid(
+      {GridIv(1, IT::PercentBased, 5), GridIv(1, IT::ModelUnit, 6), GridIv(1, IT::NotSet, 0)});
+  ASSERT_EQ(grid.Columns().size(), 3u);
+  EXPECT_TRUE(grid.Columns()[0].PercentBased);
+  EXPECT_FALSE(grid.Columns()[1].PercentBased || grid.Columns()[2].PercentBased);
+  EXPECT_EQ(grid.Columns()[1].Width, 6);
+
+  TableLayoutInfo info(std::make_unique<TableGrid>(), 100, true, false, 50);
+  EXPECT_TRUE(info.CanUseTableGrid(100, true, 50, false));
+  EXPECT_FALSE(info.CanUseTableGrid(100, true, 50, true));
+
+  const HorizontalCellBordersInfo border =
+      HorizontalCellBordersInfo::Create(nullptr, nullptr, nullptr, 2, 2);
+  EXPECT_EQ(border.ColumnSpan, 1);
+  EXPECT_EQ(border.EndColumnIndex(), 2);
+  EXPECT_THROW(HorizontalCellBordersInfo::Create(nullptr, nullptr, nullptr, 3, 2),
+               RichTextException);
+}
+
+class TableGridFixture : public ::testing::Test {
+ protected:
+  // Rows of cells given as (span, width type, width) over consecutive paragraphs.
+  struct CellSpec {
+    int32_t Span;
+    WidthUnitType Type;
+    int32_t Width;
+  };
+  Table* AddTable(const std::vector<std::vector<CellSpec>>& rows) {
+    size_t cells = 0;
+    for (const auto& row : rows) cells += row.size();
+    const int32_t first = story->Paragraphs().Count() - 1;
+    model.AppendParagraphs(story, std::vector<String>(cells + 1, u"x"));
+    auto table = std::make_unique<Table>(story, 0, 0);
+    int32_t paragraph = first;
+    for (const auto& specs : rows) {
+      TableRow* row = table->Rows().AddInternal(std::make_unique<TableRow>(table.get(), 0));
+      for (const CellSpec& spec : specs) {
+        TableCell* cell = row->Cells().AddInternal(std::make_unique<TableCell>(row));
+        cell->SetStartParagraphIndex(paragraph);
+        cell->SetEndParagraphIndex(paragraph++);
+        if (spec.Span != 1) cell->SetColumnSpan(spec.Span);
+        SetWidth(cell->Properties().PreferredWidth(), spec.Type, spec.Width);
+      }
+    }
+    return story->Tables().Add(std::move(table));
+  }
+  static void SetWidth(WidthUnit& unit, WidthUnitType type, int32_t value) {
+    unit.SetType(type);
+    unit.SetValue(value);
+  }
+  static std::vector<int32_t> Widths(const TableGrid& grid) {
+    std::vector<int32_t> widths;
+    for (const TableGridColumn& column : grid.Columns()) widths.push_back(column.Width);
+    return widths;
+  }
+
+  test::FullModel model;
+  PieceTable* story = model.Main();
+  DocumentModelTwipsToLayoutTwipsConverter twips;
+  RtfTableWidthsCalculator rtf{&twips};
+};
+
+constexpr WidthUnitType kPct = WidthUnitType::FiftiethsOfPercent;
+constexpr WidthUnitType kFix = WidthUnitType::ModelUnits;
+constexpr WidthUnitType kAuto = WidthUnitType::Auto;
+
+TEST_F(TableGridFixture, RowsMergeOntoOneGrid) {
+  TableGridCalculator calculator(&rtf, INT32_MAX, false, false);
+  struct Case {
+    std::vector<std::vector<CellSpec>> rows;
+    TableGridIntervalList expected;
+  } cases[] = {
+      {{{{1, kPct, 1500}, {2, kAuto, 0}}, {{1, kFix, 500}, {1, kAuto, 0}, {1, kFix, 700}}},
+       {GridIv(1, IT::ModelUnit, 500), GridIv(1, IT::NotSet, 0), GridIv(1, IT::ModelUnit, 700)}},
+      {{{{2, kFix, 1000}}, {{1, kAuto, 0}, {1, kAuto, 0}}},
+       {GridIv(1, IT::ModelUnit, 500), GridIv(1, IT::ModelUnit, 500)}},
+      {{{{2, kFix, 1000}}, {{1, kFix, 300}, {1, kAuto, 0}}},
+       {GridIv(1, IT::ModelUnit, 300), GridIv(1, IT::ModelUnit, 700)}},
+      {{{{1, kFix, 400}, {1, kPct, 900}}, {{1, kFix, 600}, {1, kFix, 0}}},
+       {GridIv(1, IT::ModelUnit, 600), GridIv(1, IT::PercentBased, 900)}},
+      {{{{1, kFix, 10}}, {{1, kFix, 20}, {2, kFix, 30}}},
+       {GridIv(1, IT::ModelUnit, 20), GridIv(2, IT::ModelUnit, 30)}},
+      {{{{3, kFix, 900}}}, {GridIv(3, IT::ModelUnit, 900)}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(calculator.CalculateGridIntervals(*AddTable(c.rows), INT32_MAX), c.expected);
+}
+
+TEST_F(TableGridFixture, PercentagesResolveAgainstTheBase) {
+  TableGridCalculator calculator(&rtf, INT32_MAX, false, false);
+  struct Case {
+    TableGridIntervalList in;
+    std::vector<int32_t> widths;
+  } cases[] = {
+      {{GridIv(1, IT::PercentBased, 1500), GridIv(1, IT::PercentBased, 1500)}, {500, 500}},
+      {{GridIv(1, IT::PercentBased, 3000), GridIv(1, IT::PercentBased, 3000)}, {500, 333}},
+      {{GridIv(1, IT::PercentBased, 2500), GridIv(1, IT::NotSet, 0)}, {500, 500}},
+      {{GridIv(1, IT::ModelUnit, 300), GridIv(1, IT::NotSet, 0)}, {300, 0}},
+  };
+  for (Case& c : cases) {
+    calculator.ResolveIntervalWidths(c.in, 1000);
+    std::vector<int32_t> widths;
+    for (const TableGridInterval& interval : c.in) widths.push_back(interval.Width);
+    EXPECT_EQ(widths, c.widths);
+  }
+}
+
+TEST_F(TableGridFixture, FixedTablesSumExactlyToTheirWidth) {
+  const std::vector<std::vector<int32_t>> shapes = {
+      {100, 200, 300}, {1, 1, 1, 1, 1, 1, 1}, {5000, 3, 7}, {0, 0, 0}, {333, 333}};
+  for (int32_t target : {0, 1, 17, 600, 1000, 99999}) {
+    for (const auto& shape : shapes) {
+      for (int32_t minimum : {0, 2, 50}) {
+        TableGridColumnList columns;
+        for (int32_t width : shape) {
+          TableGridColumn column = TableGridColumn::Create(width, false);
+          column.MinWidth = std::min(minimum, width);
+          columns.push_back(column);
+        }
+        TableGridCalculator::FitToFixedTableWidth(columns, target);
+        int64_t sum = 0;
+        for (const TableGridColumn& column : columns) sum += column.Width;
+        // Only the floor of 1 a shrinking column keeps may exceed a tiny target.
+        if (target >= static_cast<int32_t>(shape.size())) {
+          EXPECT_EQ(sum, target) << target << " " << shape[0] << " " << minimum;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(TableGridFixture, LayoutGridsAreCachedUnderAllFourKeysAndRtfGridsNever) {
+  Table* table = AddTable({{{1, kFix, 1000}, {1, kFix, 2000}}, {{1, kAuto, 0}, {1, kAuto, 0}}});
+  TableWidthsCalculator layout(story, nullptr, 6000);
+  TableGridCalculator calculator(&layout, 6000, false, false);
+  TableGridResult first = calculator.CalculateTableGrid(*table, 6000);
+  EXPECT_EQ(first.OwnedGrid, nullptr);
+  EXPECT_EQ(calculator.CalculateTableGrid(*table, 6000).Grid, first.Grid);
+  EXPECT_EQ(table->CachedTableLayoutInfo()->TableGrid(), first.Grid);
+  ASSERT_EQ(first.Grid->Columns().size(), 2u);
+  TableGridCalculator simple(&layout, 6000, false, true);
+  EXPECT_NE(simple.CalculateTableGrid(*table, 6000).Grid, first.Grid);
+  TableGridCalculator otherBase(&layout, 6000, false, true);
+  const TableGrid* third = otherBase.CalculateTableGrid(*table, 5000).Grid;
+  EXPECT_EQ(table->CachedTableLayoutInfo()->TableGrid(), third);
+
+  TableGridCalculator rtfCalculator(&rtf, INT32_MAX, false, false);
+  TableGridResult a = rtfCalculator.CalculateTableGrid(*table, 6000);
+  TableGridResult b = rtfCalculator.CalculateTableGrid(*table, 6000);
+  ASSERT_NE(a.OwnedGrid, nullptr);
+  EXPECT_NE(a.Grid, b.Grid);
+  EXPECT_EQ(table->CachedTableLayoutInfo()->TableGrid(), third);
+}
+
+TEST_F(TableGridFixture, FixedLayoutCellsAreNotMeasuredAndSpacingCountsPerPlace) {
+  Table* table = AddTable({{{1, kFix, 2000}, {1, kAuto, 0}, {1, kAuto, 0}}});
+  TableRow* row = table->FirstRow();
+  TableCell* first = row->Cells().Items(0);
+  const int32_t margins =
+      first->GetActualLeftMargin().Value() + first->GetActualRightMargin().Value();
+
+  table->SetTableLayout(RichTextTableLayoutType::Fixed);
+  first->LayoutProperties().ContainerWidthsInfo = WidthsContentInfo::Create(5, 5);
+  EXPECT_EQ(rtf.CalculateCellWidths(*first, 0, false), WidthsInfo::Create(2000, 2000, margins));
+  EXPECT_EQ(first->LayoutProperties().ContainerWidthsInfo, WidthsContentInfo::Empty());
+
+  // Simple view measures: no boxes, so the RTF fallback of 120 twips.
+  const WidthsInfo simple = rtf.CalculateCellWidths(*row->Cells().Items(1), 0, true);
+  EXPECT_EQ(simple.MinWidth, 120 + margins);
+
+  table->SetTableLayout(RichTextTableLayoutType::Autofit);
+  SetWidth(row->Properties().CellSpacing(), kFix, 10);
+  std::vector<int32_t> extras;
+  for (int32_t i = 0; i < 3; ++i)
+    extras.push_back(rtf.CalculateCellWidths(*row->Cells().Items(i), 0, false).MinWidth - margins);
+  EXPECT_EQ(extras, (std::vector<int32_t>{2000 + 30, 120 + 20, 120 + 30}));
+  // A fixed preferred width raises only the container's maximum.
+  EXPECT_EQ(first->LayoutProperties().ContentWidthsInfo,
+            WidthsContentInfo::Create(2030 + margins, 2030 + margins));
+
+  // Join: content alone.
+  JoinTableWidthsCalculator join(&twips);
+  EXPECT_EQ(join.CalculateCellWidths(*row->Cells().Items(1), 0, false).MinWidth, 120);
+  // Spanning two columns: twice the fallback.
+  Table* wide = AddTable({{{2, kAuto, 0}}});
+  EXPECT_EQ(join.CalculateCellWidths(*wide->FirstRow()->FirstCell(), 0, false).MaxWidth, 240);
+}
+
+TEST(TableColumnWidthInfos, NestedTotalsTakeTheWidestPath) {
+  ColumnWidthInfoDictionary dictionary;
+  dictionary.Register(0, 1, WidthsInfo::Create(10, 100, 0));
+  dictionary.Register(1, 1, WidthsInfo::Create(20, 50, 0));
+  dictionary.Register(0, 2, WidthsInfo::Create(40, 120, 0));
+  EXPECT_EQ(dictionary.CalculateTotalContentWidth(), WidthsContentInfo::Create(40, 150));
+  EXPECT_EQ(ColumnWidthInfoDictionary().CalculateTotalContentWidth(), WidthsContentInfo::Empty());
+}
+
+TEST_F(TableGridFixture, HostileShapesNeitherCrashNorHang) {
+  TableGridCalculator calculator(&rtf, 10000, false, false);
+  // A row without cells, a row whose spans run past the others, a huge grid-before.
+  Table* table = AddTable({{{1, kFix, 100}, {5, kPct, 9000}}, {}, {{1, kAuto, 0}}});
+  table->Rows().Items(2)->SetGridBefore(1 << 30);
+  table->Rows().Items(1)->SetGridAfter(3);
+  TableGridResult grid = calculator.CalculateTableGrid(*table, 10000);
+  ASSERT_NE(grid.Grid, nullptr);
+  for (const TableGridColumn& column : grid.Grid->Columns()) EXPECT_GE(column.Width, 0);
+
+  auto empty = std::make_unique<Table>(story, 0, 0);
+  EXPECT_TRUE(calculator.CalculateGridIntervals(*empty, 100).empty());
+  EXPECT_TRUE(calculator.CalculateTableGrid(*empty, 100).Grid->Columns().empty());
+}
+
+}  // namespace
+}  // namespace qv::wp
