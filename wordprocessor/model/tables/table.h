@@ -34,6 +34,8 @@ class TableCellProperties;
 class TableCellStyle;
 class TableLayoutInfo;
 struct TableGridInterval;
+class TableGridIntervalIterator;
+enum class TableAutoFitBehaviorType : uint8_t;
 class TableProperties;
 class TableRow;
 class TableRowProperties;
@@ -433,6 +435,50 @@ class Table : public CustomTable {
   virtual TableCell* GetFirstCellInVerticalMergingGroup(TableCell* tableCell) const;
   // The merged width intervals of all rows, from a grid calculator without a layout.
   std::vector<TableGridInterval> GetGridIntervals() const;
+
+  // Normalisation. Vertical merges that start nowhere or run off the table are cleared
+  // (the last row too with `fixLastRow`), then the last row's restarts.
+  virtual void Normalize() { Normalize(false); }
+  virtual void Normalize(bool fixLastRow);
+  virtual void RemoveInvalidVerticalSpans(bool fixLastRow);
+  void RemoveInvalidVerticalSpansFromTableWithOneRow(TableRowCollection& rows);
+  virtual void RemoveVerticalSpanFromLastRowCells();
+  // After copying and splitting: the first row's continuations restart or end, the last
+  // row's restarts end.
+  virtual void NormalizeTableCellVerticalMerging();
+  // True for a row without cells.
+  bool AllCellsHasVerticalMerge(const TableRow& row) const;
+  // Every row ends at the same grid column (grid-after fills up).
+  void NormalizeTableGrid();
+  // The common left and right empty columns trimmed, then every row's spans rewritten so
+  // that every merged interval is one grid column.
+  void NormalizeCellColumnSpans() { NormalizeCellColumnSpans(true); }
+  void NormalizeCellColumnSpans(bool canNormalizeWidthBeforeAndWidthAfter);
+  void NormalizeRowsGridBefore(TableRowCollection& rows, bool canNormalizeWidthBeforeAndWidthAfter);
+  void NormalizeRowGridBeforeCore(TableRow& row, bool canNormalizeWidthBeforeAndWidthAfter,
+                                  int32_t minGridAfter, int32_t minGridBefore);
+  void NormalizeTableRow(TableRow& row, const std::vector<TableGridInterval>& gridIntervals);
+  // The number of intervals an old span covers, consumed from the iterator; stops at the
+  // end of the intervals.
+  static int32_t CalculateNewSpan(int32_t oldSpan, TableGridIntervalIterator& intervalIterator);
+
+  // The widths of a new table's cells.
+  void InitializeColumnWidths(TableAutoFitBehaviorType autoFitBehavior, int32_t fixedColumnWidths,
+                              int32_t columnWidth, bool matchHorizontalTableIndentsToTextEdge);
+  // False for 0 and the integer extremes.
+  static bool IsCellWidthDefined(int32_t fixedColumnWidths);
+  virtual void SetAllColumnsWidthsToFixedColumnWidths(int32_t fixedColumnWidths);
+  virtual void DistributeHundredPercentToAllColumns();
+  // The width split evenly, the remainder to the later columns, each at least 1.
+  static std::vector<int32_t> DistributeWidthsToAllColumns(int32_t width, int32_t count);
+  static void ApplyWidthModelUnits(TableCell& cell, int32_t fixedColumnWidths);
+  static void ApplyWidthPercentBased(TableCell& cell, int32_t columnWidthInFiftiethsOfPercent,
+                                     int32_t lastColumnCorrection);
+  int32_t FindTotalColumnsCountInTable() const;
+  static int32_t GetTableWidth(const Table& table, int32_t columnWidth,
+                               bool matchHorizontalTableIndentsToTextEdge);
+  // 0, every row's inner cell boundaries (spans only), the widest row's total; sorted.
+  std::vector<int32_t> GetExistingValidColumnsPositions() const;
 
   // The grid the grid calculator cached; null until stored.
   TableLayoutInfo* CachedTableLayoutInfo() const { return cachedTableLayoutInfo_.get(); }

@@ -29,6 +29,12 @@ using RichTextTableLookTypes = uint8_t;
 enum class RichTextTableRowAlignment : uint8_t { Both, Center, Distribute, Left, NumTab, Right };
 
 enum class MergingState : uint8_t { None, Continue, Restart };
+// How a new table's cells get their widths.
+enum class TableAutoFitBehaviorType : uint8_t {
+  FixedColumnWidth,
+  AutoFitToContents,
+  AutoFitToWindow
+};
 
 // Bit numbers of RichTextConditionalTableStyleFormattingTypes.
 enum class ConditionalTableStyleFormattingType : uint8_t {
