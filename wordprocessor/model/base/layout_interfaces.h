@@ -15,6 +15,7 @@
 namespace qv::wp {
 
 struct FontInfo;
+class CustomDocumentModel;
 class SimpleParagraph;
 class VisitableDocumentInterval;
 
@@ -150,6 +151,29 @@ class BoxMeasurer {
 
  private:
   CustomPieceTable* pieceTable_ = nullptr;
+};
+
+// A way of measuring and drawing a document (screen, printer, server); its measurer measures
+// boxes once it is initialised.
+class MeasurementAndDrawingStrategy {
+ public:
+  explicit MeasurementAndDrawingStrategy(std::unique_ptr<BoxMeasurer> measurer = nullptr)
+      : measurer_(std::move(measurer)) {}
+  virtual ~MeasurementAndDrawingStrategy() = default;
+  virtual void Initialize() {}
+  BoxMeasurer* Measurer() const { return measurer_.get(); }
+
+ protected:
+  std::unique_ptr<BoxMeasurer> measurer_;
+};
+
+// What the owner of a document server (the server or the editor control) supplies to the
+// model's table commands: a new measurement strategy for a model, owned by the caller.
+class IInnerRichTextDocumentServerOwner {
+ public:
+  virtual ~IInnerRichTextDocumentServerOwner() = default;
+  virtual std::unique_ptr<MeasurementAndDrawingStrategy> CreateMeasurementAndDrawingStrategy(
+      CustomDocumentModel* documentModel) = 0;
 };
 
 // Supplies the layout's current measurer.

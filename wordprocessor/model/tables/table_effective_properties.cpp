@@ -3,6 +3,7 @@
 // cell's row and column type, style parents, document defaults.
 #include <algorithm>
 
+#include "wordprocessor/model/story/simple_document_model.h"
 #include "wordprocessor/model/story/simple_paragraphs.h"
 #include "wordprocessor/model/story/simple_piece_table.h"
 #include "wordprocessor/model/story/visible_text_filter.h"

@@ -7,10 +7,15 @@
 #include <memory>
 #include <vector>
 
+#include "wordprocessor/model/base/layout_interfaces.h"
 #include "wordprocessor/model/formatting/width_units.h"
+#include "wordprocessor/model/sections/section_properties.h"
+#include "wordprocessor/model/story/simple_paragraphs.h"
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_calculator.h"
 #include "wordprocessor/model/tables/table_cell_properties.h"
+#include "wordprocessor/model/tables/table_cells_manager.h"
+#include "wordprocessor/model/tables/table_column_width_calculator.h"
 #include "wordprocessor/model/tables/table_infos.h"
 #include "wordprocessor/model/tables/table_properties.h"
 #include "wordprocessor/model/tables/table_row_properties.h"
@@ -263,6 +268,94 @@ TEST_F(TableGridFixture, HostileShapesNeitherCrashNorHang) {
   auto empty = std::make_unique<Table>(story, 0, 0);
   EXPECT_TRUE(calculator.CalculateGridIntervals(*empty, 100).empty());
   EXPECT_TRUE(calculator.CalculateTableGrid(*empty, 100).Grid->Columns().empty());
+}
+
+TEST_F(TableGridFixture, KnownWidthsRebuildGridColumns) {
+  struct Case {
+    std::vector<int32_t> gridBefore;
+    std::vector<std::vector<int32_t>> cells;
+    std::vector<int32_t> positions, columns;
+  } cases[] = {
+      {{0}, {{100, 200, 300}}, {0, 100, 300, 600}, {100, 200, 300}},
+      {{0, 0}, {{100, 200}, {150, 150}}, {0, 100, 150, 300}, {100, 50, 150}},
+      {{50, 0}, {{100}, {150}}, {0, 50, 150}, {50, 100}},
+      {{0}, {{100, 0, 50}}, {0, 100, 150}, {100, 50}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::vector<CellSpec>> shape;
+    for (const auto& row : c.cells) shape.emplace_back(row.size(), CellSpec{1, kAuto, 0});
+    Table* table = AddTable(shape);
+    TableWidthsContainer container;
+    for (size_t r = 0; r < c.cells.size(); ++r) {
+      TableRow* row = table->Rows().Items(static_cast<int32_t>(r));
+      container.GridBeforeWidthsMap[row] = c.gridBefore[r];
+      for (size_t i = 0; i < c.cells[r].size(); ++i)
+        container.CellWidthsMap[row->Cells().Items(static_cast<int32_t>(i))] = c.cells[r][i];
+    }
+    TableColumnKnownWidthCalculator known(table, container);
+    EXPECT_EQ(known.CalculateWidths(), c.positions);
+    std::vector<int32_t> columns;
+    for (const TableGridColumn& column : known.GetTableGridColumns())
+      columns.push_back(column.Width);
+    EXPECT_EQ(columns, c.columns);
+    container.GridBeforeWidthsMap.clear();
+    EXPECT_THROW(known.CalculateWidths(), std::out_of_range);
+  }
+}
+
+TEST_F(TableGridFixture, MeasuredWidthsComeFromTheSectionsFirstTextColumn) {
+  Table* table = AddTable({{{1, kFix, 1000}, {1, kFix, 2000}}, {{2, kAuto, 0}}});
+  Section* section = model.GetSection(0);
+  section->Page().SetWidth(12240);
+  section->Margins().SetLeft(1440);
+  section->Margins().SetRight(1440);
+  section->Columns().SetEqualWidthColumns(true);
+  section->Columns().SetColumnCount(1);
+  TableColumnWidthCalculator measuring(table, nullptr);
+  // Layout documents are 1/300 inch: 12240 twips are 2550, each margin 300.
+  EXPECT_EQ(measuring.CalculateColumnWidth(), 1950);
+  section->Columns().SetColumnCount(2);
+  section->Columns().SetSpace(720);
+  EXPECT_EQ(measuring.CalculateColumnWidth(), 900);
+
+  TableWidthsContainer container = measuring.CalculateWidths();
+  const TableRow* first = table->FirstRow();
+  const int32_t spanned = container.CellWidthsMap.at(table->LastRow()->FirstCell());
+  EXPECT_EQ(container.CellWidthsMap.at(first->Cells().Items(0)) +
+                container.CellWidthsMap.at(first->Cells().Items(1)),
+            spanned);
+  EXPECT_EQ(container.GridBeforeWidthsMap.at(first), 0);
+  std::vector<int32_t> rebuilt;
+  for (const TableGridColumn& column :
+       TableColumnKnownWidthCalculator(table, container).GetTableGridColumns())
+    rebuilt.push_back(column.Width);
+  EXPECT_EQ(rebuilt, Widths(*table->CachedTableLayoutInfo()->TableGrid()));
+}
+
+TEST_F(TableGridFixture, NestedTablesAreMeasuredWithoutAPercentBase) {
+  const int32_t first = story->Paragraphs().Count() - 1;
+  model.AppendParagraphs(story, std::vector<String>(4, u"x"));
+  TableCellsManager& manager = story->GetTableCellsManager();
+  Table* outer = manager.CreateTableCore(first, 1, 1);
+  outer->FirstRow()->FirstCell()->SetEndParagraphIndex(first + 2);
+  Table* nested = manager.CreateTableCore(first, 1, 2);
+  ASSERT_EQ(nested->NestedLevel(), 1);
+  for (int32_t p = first; p < first + 2; ++p) {
+    SimpleParagraphBoxCollection& boxes = story->Paragraphs().GetItem(p)->BoxCollection();
+    auto box = std::make_unique<Box>();
+    box->Bounds = {0, 0, 100 * (p - first + 1), 10};
+    boxes.Add(std::move(box));
+    boxes.SetIsValid(true);
+  }
+  TableCell* cell = outer->FirstRow()->FirstCell();
+  // Boxes without a closing line break measure nothing: each nested cell falls back to 120.
+  SetWidth(nested->GetTableProperties().PreferredWidth(), kPct, 2500);
+  const WidthsContentInfo content = rtf.CalculateCellContentWidths(*cell, 10000, false);
+  EXPECT_EQ(content.MinWidth, content.MaxWidth);
+  const int32_t nestedMin =
+      rtf.CalculateCellWidths(*nested->FirstRow()->Cells().Items(0), 0, false).MinWidth +
+      rtf.CalculateCellWidths(*nested->FirstRow()->Cells().Items(1), 0, false).MinWidth;
+  EXPECT_EQ(content.MinWidth, nestedMin);
 }
 
 }  // namespace

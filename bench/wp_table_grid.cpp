@@ -1,0 +1,142 @@
+// Table grids at scale: the grid of a 1,000 x 20 table computed afresh and taken from the
+// table's cache, the normalisation steps over 1,000 tables, and the measurement of a table
+// holding tables three levels deep.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "wordprocessor/model/base/layout_interfaces.h"
+#include "wordprocessor/model/formatting/width_units.h"
+#include "wordprocessor/model/story/simple_paragraphs.h"
+#include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/model/tables/table_calculator.h"
+#include "wordprocessor/model/tables/table_cell_properties.h"
+#include "wordprocessor/model/tables/table_cells_manager.h"
+#include "wordprocessor/model/tests/full_model_fixtures.h"
+
+namespace {
+
+using namespace qv::wp;
+using test::FullModel;
+
+struct GridBenchSpaceBox : Box {
+  bool IsNotWhiteSpaceBox() const override { return false; }
+};
+struct GridBenchParagraphMarkBox : Box {
+  bool IsLineBreak() const override { return true; }
+};
+
+// 1,000 rows of 20 cells, every third row's cells with fixed widths.
+std::unique_ptr<Table> MakeGridBenchTable(FullModel& model) {
+  auto table = std::make_unique<Table>(model.Main(), 20, 1'000);
+  int32_t paragraph = 0;
+  table->ForEachCell([&](TableCell& cell) {
+    cell.SetStartParagraphIndex(paragraph);
+    cell.SetEndParagraphIndex(paragraph++);
+    if (cell.RowIndex() % 3 == 0) {
+      cell.Properties().PreferredWidth().SetType(WidthUnitType::ModelUnits);
+      cell.Properties().PreferredWidth().SetValue(500 + cell.IndexInRow() * 10);
+    }
+  });
+  return table;
+}
+
+void BM_CalculateTableGridUncached(benchmark::State& state) {
+  FullModel model;
+  std::unique_ptr<Table> table = MakeGridBenchTable(model);
+  TableWidthsCalculator widths(model.Main(), nullptr, 12'000);
+  TableGridCalculator calculator(&widths, 12'000, false, false);
+  for (auto _ : state) {
+    table->ResetCachedLayoutInfo();
+    benchmark::DoNotOptimize(calculator.CalculateTableGrid(*table, 12'000).Grid);
+  }
+}
+BENCHMARK(BM_CalculateTableGridUncached)->Unit(benchmark::kMillisecond);
+
+void BM_CalculateTableGridCached(benchmark::State& state) {
+  FullModel model;
+  std::unique_ptr<Table> table = MakeGridBenchTable(model);
+  TableWidthsCalculator widths(model.Main(), nullptr, 12'000);
+  TableGridCalculator calculator(&widths, 12'000, false, false);
+  calculator.CalculateTableGrid(*table, 12'000);
+  for (auto _ : state) benchmark::DoNotOptimize(calculator.CalculateTableGrid(*table, 12'000).Grid);
+}
+BENCHMARK(BM_CalculateTableGridCached)->Unit(benchmark::kMicrosecond);
+
+// 1,000 tables of 5 rows whose spans and grid-after disagree and whose merges are broken;
+// each pass normalises fresh copies (building them is part of the figure's setup only).
+void BM_NormalizeTables(benchmark::State& state) {
+  FullModel model;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<std::unique_ptr<Table>> tables;
+    for (int32_t t = 0; t < 1'000; ++t) {
+      auto table = std::make_unique<Table>(model.Main(), 4, 5);
+      int32_t paragraph = t * 20;
+      table->ForEachCell([&](TableCell& cell) {
+        cell.SetStartParagraphIndex(paragraph);
+        cell.SetEndParagraphIndex(paragraph++);
+      });
+      table->Rows().Items(1)->Cells().Items(1)->SetColumnSpan(2);
+      table->Rows().Items(2)->Cells().Items(0)->SetVerticalMerging(MergingState::Continue);
+      table->Rows().Items(4)->Cells().Items(3)->SetVerticalMerging(MergingState::Restart);
+      table->Rows().Items(3)->SetGridBefore(1);
+      tables.push_back(std::move(table));
+    }
+    state.ResumeTiming();
+    for (std::unique_ptr<Table>& table : tables) {
+      table->Normalize();
+      table->NormalizeTableGrid();
+      table->NormalizeCellColumnSpans();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 1'000);
+}
+BENCHMARK(BM_NormalizeTables)->Unit(benchmark::kMillisecond);
+
+// A 4 x 4 table whose cells each hold a 3 x 3 table whose cells each hold a 2 x 2 table:
+// 576 measured paragraphs, each of three words of 100 in a line of 330.
+void BM_NestedTableMeasurement(benchmark::State& state) {
+  FullModel model;
+  PieceTable* story = model.Main();
+  constexpr int32_t kInner = 4, kMiddle = 9 * kInner, kOuter = 16 * kMiddle;
+  model.AppendParagraphs(story, std::vector<qv::core::String>(kOuter + 1, u"x"));
+  TableCellsManager& manager = story->GetTableCellsManager();
+  auto spread = [](Table* table, int32_t first, int32_t each) {
+    int32_t paragraph = first;
+    for (TableCell* cell = table->FirstRow()->FirstCell(); cell; cell = cell->Next()) {
+      cell->SetStartParagraphIndex(paragraph);
+      cell->SetEndParagraphIndex(paragraph + each - 1);
+      paragraph += each;
+    }
+  };
+  Table* outer = manager.CreateTableCore(0, 4, 4);
+  spread(outer, 0, kMiddle);
+  for (int32_t m = 0; m < 16; ++m) {
+    Table* middle = manager.CreateTableCore(m * kMiddle, 3, 3);
+    spread(middle, m * kMiddle, kInner);
+    for (int32_t i = 0; i < 9; ++i) manager.CreateTableCore(m * kMiddle + i * kInner, 2, 2);
+  }
+  for (int32_t p = 0; p < kOuter; ++p) {
+    SimpleParagraphBoxCollection& boxes = story->Paragraphs().GetItem(p)->BoxCollection();
+    for (int32_t w = 0; w < 3; ++w) {
+      auto word = std::make_unique<Box>();
+      word->Bounds = {0, 0, 100, 10};
+      boxes.Add(std::move(word));
+      auto space = std::make_unique<GridBenchSpaceBox>();
+      space->Bounds = {0, 0, 10, 10};
+      boxes.Add(std::move(space));
+    }
+    boxes.Add(std::make_unique<GridBenchParagraphMarkBox>());
+    boxes.SetIsValid(true);
+  }
+  RtfTableWidthsCalculator widths(model.ToDocumentLayoutUnitConverter());
+  TableGridCalculator calculator(&widths, 100'000, false, false);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(calculator.CalculateTableGrid(*outer, 100'000).Grid);
+  state.counters["tables"] = static_cast<double>(story->Tables().Count());
+}
+BENCHMARK(BM_NestedTableMeasurement)->Unit(benchmark::kMillisecond);
+
+}  // namespace
