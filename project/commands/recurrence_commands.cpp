@@ -10,6 +10,7 @@
 #include "project/model/calendars.h"
 #include "project/model/data_model.h"
 #include "project/model/gantt_control_base.h"
+#include "project/model/history_items.h"
 #include "project/model/resource_strings.h"
 
 namespace qv::prj {

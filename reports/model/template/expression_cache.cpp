@@ -2,7 +2,9 @@
 #include "reports/model/template/expression_cache.h"
 
 #include "core/strings.h"
+#include "platform/components/string_list.h"
 #include "platform/text/case_mapping.h"
+#include "reports/foundation/report_utils.h"
 #include "reports/foundation/resources.h"
 #include "reports/script/items.h"
 #include "reports/script/script.h"

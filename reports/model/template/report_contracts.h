@@ -14,6 +14,7 @@
 
 namespace qv::core {
 class IniFile;
+class Stream;
 }
 namespace qv::platform::components {
 class ClassInfo;

@@ -23,6 +23,7 @@
 #include "reports/model/template/report.h"
 #include "reports/model/template/template_crypt.h"
 #include "reports/model/template/variables.h"
+#include "reports/script/script.h"
 
 namespace qv::report {
 

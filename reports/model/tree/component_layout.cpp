@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <unordered_set>
 
+#include "platform/components/type_info.h"
 #include "platform/graphics/canvas.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/model/bands/band.h"
