@@ -21,6 +21,7 @@ using core::Variant;
 using function_helpers::Kind;
 using Result = SpreadSheetFormulaResult;
 using Token = SpreadSheetFormulaToken;
+using function_helpers::ArgumentNumber;
 using DistFloat = StatFloat;
 
 constexpr DistFloat kDistMaxDegrees = 1e10L;
@@ -29,20 +30,13 @@ constexpr DistFloat kDistMaxDegrees = 1e10L;
 constexpr DistFloat kDistMaxSteps = 1e6L;
 constexpr DistFloat kDistNegligible = 1e-20L;  // a term this small against the sum no longer counts
 
-double DistVariantNumber(const Variant& v) {
-  if (v.Type() == core::VariantType::Boolean) return v.AsBoolean() ? 1 : 0;
-  double d = 0;
-  v.TryAsDouble(d);
-  return d;
-}
-
 // Reads the first `count` arguments as numbers; false (the error set) at the first that
 // cannot be read.
 bool DistRead(Result& sender, Token* params, int32_t count, DistFloat* out) {
   for (int32_t i = 0; i < count; ++i) {
     Variant v;
     if (!sender.ExtractNumericParameter(v, params, i)) return false;
-    out[i] = DistVariantNumber(v);
+    out[i] = ArgumentNumber(v);
   }
   return true;
 }
@@ -53,7 +47,7 @@ bool DistReadOptional(Result& sender, Token* params, int32_t index, double fallb
   Variant v;
   if (!sender.ExtractNumericParameterDef(v, Variant(fallback), index, params, Variant(fallback)))
     return false;
-  out = DistVariantNumber(v);
+  out = ArgumentNumber(v);
   return true;
 }
 

@@ -16,28 +16,20 @@ using core::Variant;
 using function_helpers::Kind;
 using Result = SpreadSheetFormulaResult;
 using Token = SpreadSheetFormulaToken;
+using function_helpers::ArgumentNumber;
+using function_helpers::NumberArgument;
 using Extended = long double;
-
-double FinanceVariantNumber(const Variant& v) {
-  if (v.Type() == core::VariantType::Boolean) return v.AsBoolean() ? 1 : 0;
-  double d = 0;
-  v.TryAsDouble(d);
-  return d;
-}
 
 // N: a number; N(0, 0): 0 when absent or omitted.
 bool FinanceNumber(Result& sender, Token* params, int32_t index, Extended& x) {
-  Variant v;
-  if (!sender.ExtractNumericParameter(v, params, index)) return false;
-  x = FinanceVariantNumber(v);
-  return true;
+  return NumberArgument(sender, params, index, x);
 }
 bool FinanceOptional(Result& sender, Token* params, int32_t index, Extended& x) {
   Variant v;
   if (!sender.ExtractNumericParameterDef(v, Variant(int32_t{0}), index, params,
                                          Variant(int32_t{0})))
     return false;
-  x = FinanceVariantNumber(v);
+  x = ArgumentNumber(v);
   return true;
 }
 

@@ -25,6 +25,37 @@ inline void ClearErrorAddValue(SpreadSheetFormulaResult& sender, const core::Var
   sender.AddValue(value);
 }
 
+// An argument the numeric readers gave, as a number: a Boolean counts 1 or 0 (the variant's
+// own conversion gives -1 for TRUE), anything else through the variant's conversion.
+inline double ArgumentNumber(const core::Variant& v) {
+  if (v.Type() == core::VariantType::Boolean) return v.AsBoolean() ? 1 : 0;
+  double d = 0;
+  v.TryAsDouble(d);
+  return d;
+}
+
+// N: a numeric argument (Booleans, empty values and number texts converted).
+template <typename T>
+bool NumberArgument(SpreadSheetFormulaResult& sender, SpreadSheetFormulaToken* params,
+                    int32_t index, T& x) {
+  core::Variant v;
+  if (!sender.ExtractNumericParameter(v, params, index)) return false;
+  x = ArgumentNumber(v);
+  return true;
+}
+
+// N(absent, omitted): defaults for an argument the call lacks and for an empty one.
+template <typename T>
+bool NumberArgumentDef(SpreadSheetFormulaResult& sender, SpreadSheetFormulaToken* params,
+                       int32_t index, double absent, double omitted, T& x) {
+  core::Variant v;
+  if (!sender.ExtractNumericParameterDef(v, core::Variant(absent), index, params,
+                                         core::Variant(omitted)))
+    return false;
+  x = ArgumentNumber(v);
+  return true;
+}
+
 // ROUND's rounding to a number of digits (halves away from zero, with its tolerance);
 // false when the digit count or its power of ten is out of range.
 bool RoundToDigits(long double value, long double digits, long double& rounded);

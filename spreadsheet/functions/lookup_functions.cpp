@@ -27,6 +27,7 @@ using core::Variant;
 using core::VariantType;
 using Result = SpreadSheetFormulaResult;
 using Token = SpreadSheetFormulaToken;
+using function_helpers::ArgumentNumber;
 using Kind = SpreadSheetFunctionParamKind;
 
 // ---- Arguments as tokens ------------------------------------------------------------
@@ -90,20 +91,13 @@ Token* LookupUnionOf(Token* first) {
   return typeid(*t) == typeid(SpreadSheetListToken) ? t : nullptr;
 }
 
-double LookupNumber(const Variant& value) {
-  double d = 0;
-  if (value.Type() == VariantType::Boolean) return value.AsBoolean() ? 1 : 0;
-  value.TryAsDouble(d);
-  return d;
-}
-
 // The numeric arguments: `absent` past the last argument, `omitted` for an empty one.
 bool LookupNumberArg(Result& sender, Token* params, int32_t index, double absent, double omitted,
                      double& out) {
   Variant value;
   if (!sender.ExtractNumericParameterDef(value, Variant(absent), index, params, Variant(omitted)))
     return false;
-  out = LookupNumber(value);
+  out = ArgumentNumber(value);
   return true;
 }
 
@@ -144,12 +138,12 @@ class LookupComparer {
     const Variant& v = item.Value;
     switch (kind_) {
       case KindNull:
-        return LookupIsNumber(v) ? LookupSign(0 - LookupNumber(v)) : -2;
+        return LookupIsNumber(v) ? LookupSign(0 - ArgumentNumber(v)) : -2;
       case KindBoolean:
         if (v.Type() != VariantType::Boolean) return -2;
         return static_cast<int>(value_.AsBoolean()) - static_cast<int>(v.AsBoolean());
       case KindNumber:
-        return LookupIsNumber(v) ? LookupSign(LookupNumber(value_) - LookupNumber(v)) : -2;
+        return LookupIsNumber(v) ? LookupSign(ArgumentNumber(value_) - ArgumentNumber(v)) : -2;
       case KindText: {
         if (!v.IsText() || item.IsError()) return -2;
         const int c =
@@ -250,7 +244,7 @@ const LookupNumberIndex* LookupIndexFor(Result& sender, Token* source, bool row,
       index.First.clear();
       return nullptr;
     }
-    index.First.emplace(LookupNumber(item.Value), i);
+    index.First.emplace(ArgumentNumber(item.Value), i);
   }
   index.Usable = true;
   return &index;
@@ -261,9 +255,9 @@ int32_t LookupExact(Result& sender, Token* source, bool row, const SpreadSheetVe
                     const Variant& value) {
   if (LookupIsNull(value)) return vector.GetFirstZeroValueIndex();
   // Zero also equals empty items, which the index leaves out.
-  if (LookupIsPlainNumber(value) && LookupNumber(value) != 0)
+  if (LookupIsPlainNumber(value) && ArgumentNumber(value) != 0)
     if (const LookupNumberIndex* index = LookupIndexFor(sender, source, row, vector)) {
-      const auto it = index->First.find(LookupNumber(value));
+      const auto it = index->First.find(ArgumentNumber(value));
       return it == index->First.end() ? -1 : it->second;
     }
   return vector.GetItemIndex(value, LookupHasWildcards(value));
@@ -578,7 +572,7 @@ bool LookupWhole(Result& sender, const Variant& value, double& out) {
   if (!LookupIsNull(value)) {
     Variant v = value;
     if (!sender.ConvertToNumeric(v, true, false)) return false;
-    d = LookupNumber(v);
+    d = ArgumentNumber(v);
   }
   out = std::trunc(d);
   if (!(std::fabs(out) <= 2147483647.0)) {
@@ -969,7 +963,7 @@ bool LookupChooseArray(Result& sender, Token* params, int32_t valueCount) {
       double i = 0;
       if (elementError == FormulaError::ecNone) {
         if (value.Type() == VariantType::Boolean || LookupIsNumber(value) || LookupIsNull(value))
-          i = std::trunc(LookupNumber(value));
+          i = std::trunc(ArgumentNumber(value));
         else
           elementError = FormulaError::ecValue;
       }

@@ -20,40 +20,18 @@ using core::Variant;
 using function_helpers::Kind;
 using Result = SpreadSheetFormulaResult;
 using Token = SpreadSheetFormulaToken;
+using function_helpers::ArgumentNumber;
+using function_helpers::NumberArgument;
+using function_helpers::NumberArgumentDef;
 using Extended = long double;
 
 constexpr Extended kMathPi = 3.14159265358979323846264338327950288L;
-
-double MathVariantNumber(const Variant& v) {
-  if (v.Type() == core::VariantType::Boolean) return v.AsBoolean() ? 1 : 0;
-  double d = 0;
-  v.TryAsDouble(d);
-  return d;
-}
-
-// N: a number (Booleans, empty values and number texts converted).
-bool MathNumber(Result& sender, Token* params, int32_t index, Extended& x) {
-  Variant v;
-  if (!sender.ExtractNumericParameter(v, params, index)) return false;
-  x = MathVariantNumber(v);
-  return true;
-}
 
 // N!: a number, a Boolean refused.
 bool MathNumberWithoutBoolean(Result& sender, Token* params, int32_t index, Extended& x) {
   Variant v;
   if (!sender.ExtractNumericParameterWithoutBoolean(v, params, index)) return false;
-  x = MathVariantNumber(v);
-  return true;
-}
-
-// N(absent, omitted): defaults for an argument the call lacks and for an empty one.
-bool MathNumberDef(Result& sender, Token* params, int32_t index, double absent, double omitted,
-                   Extended& x) {
-  Variant v;
-  if (!sender.ExtractNumericParameterDef(v, Variant(absent), index, params, Variant(omitted)))
-    return false;
-  x = MathVariantNumber(v);
+  x = ArgumentNumber(v);
   return true;
 }
 
@@ -77,7 +55,7 @@ Extended MathSign(Extended x) {
 template <Extended (*F)(Extended)>
 void MathDirect(Result& sender, Token* params) {
   Extended x;
-  if (MathNumber(sender, params, 0, x)) MathPush(sender, F(x));
+  if (NumberArgument(sender, params, 0, x)) MathPush(sender, F(x));
 }
 
 Extended MathAbs(Extended x) {
@@ -130,7 +108,7 @@ Extended MathAcot(Extended x) {
 template <Extended (*F)(Extended), bool (*Bad)(Extended), FormulaError Error>
 void MathDomain(Result& sender, Token* params) {
   Extended x;
-  if (!MathNumber(sender, params, 0, x)) return;
+  if (!NumberArgument(sender, params, 0, x)) return;
   if (Bad(x)) {
     sender.SetError(Error);
     return;
@@ -209,12 +187,12 @@ void fnSqrtPi(Result& sender, Token* params) {
 
 void fnSign(Result& sender, Token* params) {
   Extended x;
-  if (MathNumber(sender, params, 0, x)) sender.AddValue(static_cast<int32_t>(MathSign(x)));
+  if (NumberArgument(sender, params, 0, x)) sender.AddValue(static_cast<int32_t>(MathSign(x)));
 }
 
 void fnInt(Result& sender, Token* params) {
   Extended x;
-  if (MathNumber(sender, params, 0, x)) MathPush(sender, std::floor(x));
+  if (NumberArgument(sender, params, 0, x)) MathPush(sender, std::floor(x));
 }
 
 void fnPi(Result& sender, Token*) {
@@ -223,7 +201,7 @@ void fnPi(Result& sender, Token*) {
 
 void fnAtan2(Result& sender, Token* params) {
   Extended x, y;
-  if (!MathNumber(sender, params, 0, x) || !MathNumber(sender, params, 1, y)) return;
+  if (!NumberArgument(sender, params, 0, x) || !NumberArgument(sender, params, 1, y)) return;
   if (x == 0 && y == 0) {
     sender.SetError(FormulaError::ecDivByZero);
     return;
@@ -233,8 +211,8 @@ void fnAtan2(Result& sender, Token* params) {
 
 void fnLog(Result& sender, Token* params) {
   Extended number, base;
-  if (!MathNumberDef(sender, params, 0, 0, 0, number) ||
-      !MathNumberDef(sender, params, 1, 10, 0, base))
+  if (!NumberArgumentDef(sender, params, 0, 0, 0, number) ||
+      !NumberArgumentDef(sender, params, 1, 10, 0, base))
     return;
   if (base == 1) {
     sender.SetError(FormulaError::ecDivByZero);
@@ -249,8 +227,8 @@ void fnLog(Result& sender, Token* params) {
 
 void fnPower(Result& sender, Token* params) {
   Extended base, exponent;
-  if (!MathNumberDef(sender, params, 0, 0, 0, base) ||
-      !MathNumberDef(sender, params, 1, 0, 0, exponent))
+  if (!NumberArgumentDef(sender, params, 0, 0, 0, base) ||
+      !NumberArgumentDef(sender, params, 1, 0, 0, exponent))
     return;
   if (base == 0 && exponent == 0) {
     sender.SetError(FormulaError::ecNUM);
@@ -269,7 +247,7 @@ void fnPower(Result& sender, Token* params) {
 
 void fnMod(Result& sender, Token* params) {
   Extended n, d;
-  if (!MathNumber(sender, params, 0, n) || !MathNumber(sender, params, 1, d)) return;
+  if (!NumberArgument(sender, params, 0, n) || !NumberArgument(sender, params, 1, d)) return;
   if (d == 0) {
     sender.SetError(FormulaError::ecDivByZero);
     return;
@@ -282,7 +260,7 @@ void fnMod(Result& sender, Token* params) {
 // FACT stops at once where the product leaves the double range (170! is the last).
 void fnFact(Result& sender, Token* params) {
   Extended x;
-  if (!MathNumber(sender, params, 0, x)) return;
+  if (!NumberArgument(sender, params, 0, x)) return;
   const Extended n = std::trunc(x);
   if (n < 0 || n > 170) {
     sender.SetError(FormulaError::ecNUM);
@@ -311,7 +289,8 @@ bool MathDigitScale(Result& sender, Extended digits, Extended& scale, bool& divi
 
 void fnRound(Result& sender, Token* params) {
   Extended value, digits, rounded;
-  if (!MathNumber(sender, params, 0, value) || !MathNumber(sender, params, 1, digits)) return;
+  if (!NumberArgument(sender, params, 0, value) || !NumberArgument(sender, params, 1, digits))
+    return;
   if (!function_helpers::RoundToDigits(value, digits, rounded)) {
     sender.SetError(FormulaError::ecNUM);
     return;
@@ -331,21 +310,21 @@ void MathRoundDown(Result& sender, Extended value, Extended digits) {
 
 void fnRoundDown(Result& sender, Token* params) {
   Extended value, digits;
-  if (MathNumber(sender, params, 0, value) && MathNumber(sender, params, 1, digits))
+  if (NumberArgument(sender, params, 0, value) && NumberArgument(sender, params, 1, digits))
     MathRoundDown(sender, value, digits);
 }
 
 void fnTrunc(Result& sender, Token* params) {
   Extended value, digits;
-  if (MathNumberDef(sender, params, 0, 0, 0, value) &&
-      MathNumberDef(sender, params, 1, 0, 0, digits))
+  if (NumberArgumentDef(sender, params, 0, 0, 0, value) &&
+      NumberArgumentDef(sender, params, 1, 0, 0, digits))
     MathRoundDown(sender, value, digits);
 }
 
 void fnRoundUp(Result& sender, Token* params) {
   Extended value, digits, scale;
   bool divide;
-  if (!MathNumber(sender, params, 0, value) || !MathNumber(sender, params, 1, digits) ||
+  if (!NumberArgument(sender, params, 0, value) || !NumberArgument(sender, params, 1, digits) ||
       !MathDigitScale(sender, digits, scale, divide))
     return;
   const double product = divide ? static_cast<double>(value / scale)
@@ -358,7 +337,7 @@ void fnRoundUp(Result& sender, Token* params) {
 
 void fnEven(Result& sender, Token* params) {
   Extended x;
-  if (!MathNumber(sender, params, 0, x)) return;
+  if (!NumberArgument(sender, params, 0, x)) return;
   int64_t n;
   if (!MathTrunc64(std::fabs(x), n) || n > INT64_MAX - 2) {
     sender.SetError(FormulaError::ecNUM);
@@ -373,7 +352,7 @@ void fnEven(Result& sender, Token* params) {
 
 void fnOdd(Result& sender, Token* params) {
   Extended x;
-  if (!MathNumber(sender, params, 0, x)) return;
+  if (!NumberArgument(sender, params, 0, x)) return;
   const Extended away = x >= 0 ? 1 : -1;
   if (x != std::trunc(x)) x = std::trunc(x + away);
   if (std::fmod(std::trunc(x), 2.0L) == 0) x += away;
@@ -385,7 +364,7 @@ void fnOdd(Result& sender, Token* params) {
 // n·(n−2)·(n−4)·… over the factors above 1; beyond the double range #NUM! at once.
 void fnFactDouble(Result& sender, Token* params) {
   Extended x;
-  if (!MathNumber(sender, params, 0, x)) return;
+  if (!NumberArgument(sender, params, 0, x)) return;
   if (x < -1 || x > 300) {
     sender.SetError(FormulaError::ecNUM);
     return;
@@ -412,7 +391,7 @@ bool MathProduct(Extended from, Extended to, Extended& product) {
 
 void fnCombin(Result& sender, Token* params) {
   Extended n, k;
-  if (!MathNumber(sender, params, 0, n) || !MathNumber(sender, params, 1, k)) return;
+  if (!NumberArgument(sender, params, 0, n) || !NumberArgument(sender, params, 1, k)) return;
   n = std::trunc(n);
   k = std::trunc(k);
   if (n < 0 || k < 0 || n < k) {
@@ -434,7 +413,7 @@ void fnCombin(Result& sender, Token* params) {
 
 void fnCombinA(Result& sender, Token* params) {
   Extended n, k;
-  if (!MathNumber(sender, params, 0, n) || !MathNumber(sender, params, 1, k)) return;
+  if (!NumberArgument(sender, params, 0, n) || !NumberArgument(sender, params, 1, k)) return;
   n = std::trunc(n);
   k = std::trunc(k);
   if (n < 0 || k < 0 || (n == 0 && k > 0)) {
@@ -462,7 +441,7 @@ bool MathFirstTwoGiven(Result& sender, Token* params) {
 
 void fnQuotient(Result& sender, Token* params) {
   Extended n, d;
-  if (!MathFirstTwoGiven(sender, params) || !MathNumber(sender, params, 0, n) ||
+  if (!MathFirstTwoGiven(sender, params) || !NumberArgument(sender, params, 0, n) ||
       !MathNumberWithoutBoolean(sender, params, 1, d))
     return;
   if (d == 0) {
@@ -521,8 +500,8 @@ constexpr char16_t kMathDigits[] = u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 // BASE refuses lengths above 255 as other programs do.
 void fnBase(Result& sender, Token* params) {
   Extended number, radix, minLength;
-  if (!MathNumber(sender, params, 0, number) || !MathNumber(sender, params, 1, radix) ||
-      !MathNumberDef(sender, params, 2, 0, 0, minLength))
+  if (!NumberArgument(sender, params, 0, number) || !NumberArgument(sender, params, 1, radix) ||
+      !NumberArgumentDef(sender, params, 2, 0, 0, minLength))
     return;
   radix = std::trunc(radix);
   int64_t n;
@@ -547,7 +526,7 @@ void fnDecimal(Result& sender, Token* params) {
   const String text = UpperCaseText(sender.ExtractStringParameter(params, 0));
   if (!sender.Validate()) return;
   Extended radix;
-  if (!MathNumber(sender, params, 1, radix)) return;
+  if (!NumberArgument(sender, params, 1, radix)) return;
   radix = std::trunc(radix);
   if (radix < 2 || radix > 36) {
     sender.SetError(FormulaError::ecNUM);
@@ -626,21 +605,21 @@ void MathMultiple(Result& sender, Extended number, Extended significance, Extend
 
 void fnCeiling(Result& sender, Token* params) {
   Extended number, significance;
-  if (MathNumber(sender, params, 0, number) && MathNumber(sender, params, 1, significance))
+  if (NumberArgument(sender, params, 0, number) && NumberArgument(sender, params, 1, significance))
     MathMultiple(sender, number, significance, 0, MathMultipleRule::Ceiling);
 }
 
 void fnFloor(Result& sender, Token* params) {
   Extended number, significance;
-  if (MathNumber(sender, params, 0, number) && MathNumber(sender, params, 1, significance))
+  if (NumberArgument(sender, params, 0, number) && NumberArgument(sender, params, 1, significance))
     MathMultiple(sender, number, significance, 0, MathMultipleRule::Floor);
 }
 
 void MathMultipleWithDefaults(Result& sender, Token* params, MathMultipleRule rule, bool withMode) {
   Extended number, significance, mode = 0;
-  if (!MathNumber(sender, params, 0, number) ||
-      !MathNumberDef(sender, params, 1, 1, 1, significance) ||
-      (withMode && !MathNumberDef(sender, params, 2, 0, 0, mode)))
+  if (!NumberArgument(sender, params, 0, number) ||
+      !NumberArgumentDef(sender, params, 1, 1, 1, significance) ||
+      (withMode && !NumberArgumentDef(sender, params, 2, 0, 0, mode)))
     return;
   MathMultiple(sender, number, significance, mode, rule);
 }
@@ -660,8 +639,8 @@ void fnFloorPrecise(Result& sender, Token* params) {
 
 void fnMRound(Result& sender, Token* params) {
   Extended number, multiple;
-  if (!MathFirstTwoGiven(sender, params) || !MathNumber(sender, params, 0, number) ||
-      !MathNumber(sender, params, 1, multiple))
+  if (!MathFirstTwoGiven(sender, params) || !NumberArgument(sender, params, 0, number) ||
+      !NumberArgument(sender, params, 1, multiple))
     return;
   if (number * multiple < 0) {
     sender.SetError(FormulaError::ecNUM);

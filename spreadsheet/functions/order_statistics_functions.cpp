@@ -21,21 +21,15 @@ namespace {
 using core::Variant;
 using Result = SpreadSheetFormulaResult;
 using Token = SpreadSheetFormulaToken;
+using function_helpers::ArgumentNumber;
 using Kind = SpreadSheetFunctionParamKind;
-
-double OrderNumber(const Variant& value) {
-  double d = 0;
-  if (value.Type() == core::VariantType::Boolean) return value.AsBoolean() ? 1 : 0;
-  value.TryAsDouble(d);
-  return d;
-}
 
 // A numeric argument (Booleans and number texts converted); `omitted` for an empty one.
 bool OrderNumberArg(Result& sender, Token* params, int32_t index, double omitted, double& out) {
   Variant value;
   if (!sender.ExtractNumericParameterDef(value, Variant(omitted), index, params, Variant(omitted)))
     return false;
-  out = OrderNumber(value);
+  out = ArgumentNumber(value);
   return true;
 }
 

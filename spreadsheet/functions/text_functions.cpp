@@ -26,35 +26,14 @@ using core::Variant;
 using function_helpers::Kind;
 using Result = SpreadSheetFormulaResult;
 using Token = SpreadSheetFormulaToken;
+using function_helpers::ArgumentNumber;
+using function_helpers::NumberArgument;
+using function_helpers::NumberArgumentDef;
 
 // The argument as text; false when it carries an error (left on the stack).
 bool TextOf(Result& sender, Token* params, int32_t index, String& text) {
   text = sender.ExtractStringParameter(params, index);
   return sender.Validate();
-}
-
-double TextVariantNumber(const Variant& v) {
-  if (v.Type() == core::VariantType::Boolean) return v.AsBoolean() ? 1 : 0;
-  double d = 0;
-  v.TryAsDouble(d);
-  return d;
-}
-
-bool TextNumber(Result& sender, Token* params, int32_t index, double& x) {
-  Variant v;
-  if (!sender.ExtractNumericParameter(v, params, index)) return false;
-  x = TextVariantNumber(v);
-  return true;
-}
-
-// With defaults for an argument the call lacks and for an empty one.
-bool TextNumberDef(Result& sender, Token* params, int32_t index, double absent, double omitted,
-                   double& x) {
-  Variant v;
-  if (!sender.ExtractNumericParameterDef(v, Variant(absent), index, params, Variant(omitted)))
-    return false;
-  x = TextVariantNumber(v);
-  return true;
 }
 
 // A count or position toward zero, held to what a text can use: counts past the longest
@@ -77,7 +56,7 @@ void TextValueError(Result& sender) {
 
 void fnChar(Result& sender, Token* params) {
   double x;
-  if (!TextNumber(sender, params, 0, x)) return;
+  if (!NumberArgument(sender, params, 0, x)) return;
   const double n = std::trunc(x);
   if (!(n >= 1 && n <= 255)) return TextValueError(sender);
   sender.AddValue(String(1, static_cast<char16_t>(n)));
@@ -170,7 +149,7 @@ void fnT(Result& sender, Token* params) {
 void TextLeftRight(Result& sender, Token* params, bool left) {
   String text;
   double x;
-  if (!TextOf(sender, params, 0, text) || !TextNumberDef(sender, params, 1, 1, 0, x)) return;
+  if (!TextOf(sender, params, 0, text) || !NumberArgumentDef(sender, params, 1, 1, 0, x)) return;
   if (x < 0) return TextValueError(sender);
   int64_t n;
   if (!TextTrunc(sender, x, n)) return;
@@ -193,8 +172,8 @@ void fnMid(Result& sender, Token* params) {
   String text;
   double x, y;
   int64_t start, count;
-  if (!TextOf(sender, params, 0, text) || !TextNumber(sender, params, 1, x) ||
-      !TextNumber(sender, params, 2, y) || !TextTrunc(sender, x, start) ||
+  if (!TextOf(sender, params, 0, text) || !NumberArgument(sender, params, 1, x) ||
+      !NumberArgument(sender, params, 2, y) || !TextTrunc(sender, x, start) ||
       !TextTrunc(sender, y, count))
     return;
   if (start < 1 || count < 0) return TextValueError(sender);
@@ -224,7 +203,7 @@ void fnFind(Result& sender, Token* params) {
   double x;
   int64_t start;
   if (!TextOf(sender, params, 0, find) || !TextOf(sender, params, 1, within) ||
-      !TextNumberDef(sender, params, 2, 1, 0, x) || !TextStart(sender, x, within, start))
+      !NumberArgumentDef(sender, params, 2, 1, 0, x) || !TextStart(sender, x, within, start))
     return;
   if (find.empty()) {
     sender.AddValue(static_cast<int32_t>(start));
@@ -241,7 +220,7 @@ void fnSearch(Result& sender, Token* params) {
   int64_t start;
   if (!TextOf(sender, params, 0, find) || !TextOf(sender, params, 1, within) ||
       !sender.ExtractNumericParameterDefWithoutBoolean(v, Variant(int32_t{1}), 2, params) ||
-      !TextStart(sender, TextVariantNumber(v), within, start))
+      !TextStart(sender, ArgumentNumber(v), within, start))
     return;
   if (find.empty()) {
     sender.AddValue(static_cast<int32_t>(start));
@@ -258,8 +237,8 @@ void fnReplace(Result& sender, Token* params) {
   String text, replacement;
   double x, y;
   int64_t start, count;
-  if (!TextOf(sender, params, 0, text) || !TextNumber(sender, params, 1, x) ||
-      !TextNumber(sender, params, 2, y) || !TextOf(sender, params, 3, replacement) ||
+  if (!TextOf(sender, params, 0, text) || !NumberArgument(sender, params, 1, x) ||
+      !NumberArgument(sender, params, 2, y) || !TextOf(sender, params, 3, replacement) ||
       !TextTrunc(sender, x, start) || !TextTrunc(sender, y, count))
     return;
   if (start < 1 || count < 0) return TextValueError(sender);
@@ -281,7 +260,7 @@ void fnSubstitute(Result& sender, Token* params) {
   int64_t instance = 0;
   if (sender.ParameterExists(params, 3)) {
     double x;
-    if (!TextNumber(sender, params, 3, x) || !TextTrunc(sender, x, instance)) return;
+    if (!NumberArgument(sender, params, 3, x) || !TextTrunc(sender, x, instance)) return;
     if (instance < 1) return TextValueError(sender);
   }
   if (old.empty()) {
@@ -309,7 +288,7 @@ void fnSubstitute(Result& sender, Token* params) {
 void fnRept(Result& sender, Token* params) {
   String text;
   double x;
-  if (!TextOf(sender, params, 0, text) || !TextNumber(sender, params, 1, x)) return;
+  if (!TextOf(sender, params, 0, text) || !NumberArgument(sender, params, 1, x)) return;
   const double n = std::trunc(x);
   if (n < 0 || n * static_cast<double>(text.size()) > 32767) return TextValueError(sender);
   String out;
@@ -382,8 +361,9 @@ bool TextRound(Result& sender, double number, int64_t decimals, double& rounded)
 void fnFixed(Result& sender, Token* params) {
   double number, x, y;
   int64_t decimals, noCommas;
-  if (!TextNumber(sender, params, 0, number) || !TextNumberDef(sender, params, 1, 2, 2, x) ||
-      !TextNumberDef(sender, params, 2, 0, 0, y) || !TextTrunc(sender, x, decimals) ||
+  if (!NumberArgument(sender, params, 0, number) ||
+      !NumberArgumentDef(sender, params, 1, 2, 2, x) ||
+      !NumberArgumentDef(sender, params, 2, 0, 0, y) || !TextTrunc(sender, x, decimals) ||
       !TextTrunc(sender, y, noCommas))
     return;
   double rounded;
@@ -395,8 +375,8 @@ void fnFixed(Result& sender, Token* params) {
 void fnDollar(Result& sender, Token* params) {
   double number, x;
   int64_t decimals;
-  if (!TextNumber(sender, params, 0, number) || !TextNumberDef(sender, params, 1, 2, 0, x) ||
-      !TextTrunc(sender, x, decimals))
+  if (!NumberArgument(sender, params, 0, number) ||
+      !NumberArgumentDef(sender, params, 1, 2, 0, x) || !TextTrunc(sender, x, decimals))
     return;
   double rounded;
   if (!TextRound(sender, number, decimals, rounded)) return;
