@@ -13,6 +13,8 @@
 #include "wordprocessor/model/tables/table_history_items.h"
 #include "wordprocessor/model/tables/table_properties.h"
 #include "wordprocessor/model/tables/table_row_properties.h"
+#include "wordprocessor/model/tables/table_style.h"
+#include "wordprocessor/model/tables/table_style_collections.h"
 #include "wordprocessor/model/units/exceptions.h"
 
 namespace qv::wp {
@@ -203,6 +205,13 @@ void TableCell::SetStyleIndex(int32_t value) {
         pieceTable, table->Index(), RowIndex(), IndexInRow(), styleIndex_, value);
     DocumentModel()->AddHistoryItem(std::move(item))->Execute();
   });
+}
+
+// A source whose style index points past its document's styles keeps this cell's style.
+void TableCell::CopyProperties(const TableCell& source) {
+  properties_->CopyFrom(source.Properties());
+  if (TableCellStyle* style = source.GetTableCellStyle())
+    SetStyleIndex(style->Copy(DocumentModel()));
 }
 
 void TableCell::SetTableCellStyleIndexCore(int32_t value) {
@@ -455,6 +464,13 @@ void Table::ForEachCell(const std::function<void(TableCell&)>& action) const {
 
 void Table::SetCachedTableLayoutInfo(std::unique_ptr<TableLayoutInfo> value) {
   cachedTableLayoutInfo_ = std::move(value);
+}
+
+// A source whose style index points past its document's styles keeps this table's style.
+void Table::CopyProperties(const Table& source) {
+  properties_->CopyFrom(source.GetTableProperties());
+  if (TableStyle* style = source.GetTableStyle()) SetStyleIndex(style->Copy(DocumentModel()));
+  properties_->SetTableLayout(source.TableLayout());
 }
 
 void Table::ResetCachedLayoutInfo() {

@@ -112,6 +112,9 @@ class TableCell : public CustomTableCell {
   // The change itself, without history: the cell's paragraphs and the table's row and
   // column types are reset and the cell's runs laid out again.
   void SetTableCellStyleIndexCore(int32_t value);
+  // The source's own properties, and its cell style copied by name into this document
+  // (the source may belong to another document).
+  void CopyProperties(const TableCell& source);
 
   // Position in the row (linear); the row's position in the table.
   int32_t IndexInRow() const;
@@ -396,6 +399,9 @@ class Table : public CustomTable {
   // The change itself, without history: the table's paragraphs and row and column types
   // are reset and its runs laid out again.
   void SetTableStyleIndexCore(int32_t value);
+  // The source's own properties, its table style copied by name into this document (the
+  // source may belong to another document), and its effective layout type as an own value.
+  void CopyProperties(const Table& source);
 
   TableCell* ParentCell() const { return parentCell_; }
   // Moves the table into another cell (null: the top level); its nesting level follows.
