@@ -2,6 +2,7 @@
 #include "apps/project/gantt_dialogs.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/date_time.h"
 #include "core/exception.h"
@@ -333,10 +334,14 @@ bool FormRecurringTask::Apply(prj::GanttControlTask& target, String& error) cons
 // Column details
 
 FormColumnDetails::FormColumnDetails(prj::GanttControlSheetController& sheet)
-    : BtnOK(u"OK"), BtnCancel(u"Cancel"), sheet_(sheet) {
+    : BtnMoveUp(u"Move Up"),
+      BtnMoveDown(u"Move Down"),
+      BtnOK(u"OK"),
+      BtnCancel(u"Cancel"),
+      sheet_(sheet) {
   SetCaption(u"Column Details");
   SetDialogBorder();
-  SetSize(360, 380);
+  SetSize(450, 380);
   Columns.SetColumns({u"Column", u"Width"});
   Columns.SetColumnWidth(0, 220);
   Columns.SetCheckable(true);
@@ -344,11 +349,14 @@ FormColumnDetails::FormColumnDetails(prj::GanttControlSheetController& sheet)
   AddLabel(labels_, *this, u"Width:", 10, 310, 60);
   Place(Width, *this, 80, 310, 80);
   Width.SetRange(1, 2000);
-  Place(BtnOK, *this, 180, 344, 80, 26);
-  Place(BtnCancel, *this, 270, 344, 80, 26);
+  Place(BtnMoveUp, *this, 360, 10, 80, 26);
+  Place(BtnMoveDown, *this, 360, 42, 80, 26);
+  Place(BtnOK, *this, 270, 344, 80, 26);
+  Place(BtnCancel, *this, 360, 344, 80, 26);
   SetDefaultButton(&BtnOK);
   for (int32_t i = 0; i < sheet.ColumnCount(); ++i) {
-    const prj::GanttControlSheetColumn* c = sheet.Column(i);
+    prj::GanttControlSheetColumn* c = sheet.Column(i);
+    order_.push_back(c);
     widths_.push_back(c->Width());
     const int row = Columns.AddRow({c->Caption(), core::IntToStr(c->Width())});
     Columns.SetChecked(row, c->Visible());
@@ -356,6 +364,7 @@ FormColumnDetails::FormColumnDetails(prj::GanttControlSheetController& sheet)
   Columns.OnSelect = [this] {
     const int row = Columns.ItemIndex();
     if (row >= 0) Width.SetValue(widths_[size_t(row)]);
+    UpdateMoveButtons();
   };
   Width.OnChange = [this] {
     const int row = Columns.ItemIndex();
@@ -367,6 +376,9 @@ FormColumnDetails::FormColumnDetails(prj::GanttControlSheetController& sheet)
     Columns.SetItemIndex(0);
     Width.SetValue(widths_[0]);
   }
+  UpdateMoveButtons();
+  BtnMoveUp.OnClick = [this] { MoveRow(Columns.ItemIndex(), Columns.ItemIndex() - 1); };
+  BtnMoveDown.OnClick = [this] { MoveRow(Columns.ItemIndex(), Columns.ItemIndex() + 1); };
   BtnOK.OnClick = [this] { SetModalResult(ui::ModalResult::OK); };
   BtnCancel.OnClick = [this] { SetModalResult(ui::ModalResult::Cancel); };
 }
@@ -375,6 +387,12 @@ void FormColumnDetails::Apply() const {
   prj::GanttControlBase* control = sheet_.Control();
   control->BeginUpdate();
   try {
+    // Moves first, so that row i of the dialog is column i of the sheet below. Each column
+    // taken to its place comes from further down, as those above it are placed already.
+    for (int32_t i = 0; i < int32_t(order_.size()); ++i) {
+      const int32_t from = order_[size_t(i)]->Index();
+      if (from != i) prj::GanttControlSheetMoveColumnCommand(&sheet_, from, i, -1).Execute();
+    }
     for (int32_t i = 0; i < sheet_.ColumnCount(); ++i) {
       prj::GanttControlSheetColumn* c = sheet_.Column(i);
       const bool shown = Columns.Checked(i);
@@ -390,6 +408,29 @@ void FormColumnDetails::Apply() const {
     throw;
   }
   control->EndUpdate();
+}
+
+// Swaps the two rows with everything the dialog keeps for them; the moved row stays selected.
+void FormColumnDetails::MoveRow(int from, int to) {
+  if (from < 0 || to < 0 || from >= Columns.Count() || to >= Columns.Count()) return;
+  for (int cell = 0; cell < 2; ++cell) {
+    const String text = Columns.Cell(from, cell);
+    Columns.SetCell(from, cell, Columns.Cell(to, cell));
+    Columns.SetCell(to, cell, text);
+  }
+  const bool checked = Columns.Checked(from);
+  Columns.SetChecked(from, Columns.Checked(to));
+  Columns.SetChecked(to, checked);
+  std::swap(order_[size_t(from)], order_[size_t(to)]);
+  std::swap(widths_[size_t(from)], widths_[size_t(to)]);
+  Columns.SetItemIndex(to);
+  UpdateMoveButtons();
+}
+
+void FormColumnDetails::UpdateMoveButtons() {
+  const int row = Columns.ItemIndex();
+  BtnMoveUp.SetEnabled(row > 0);
+  BtnMoveDown.SetEnabled(row >= 0 && row + 1 < Columns.Count());
 }
 
 }  // namespace qv::apps::project

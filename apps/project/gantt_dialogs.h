@@ -19,6 +19,7 @@
 
 namespace qv::prj {
 class GanttControlDataModel;
+class GanttControlSheetColumn;
 class GanttControlSheetController;
 class GanttControlTask;
 }  // namespace qv::prj
@@ -98,20 +99,26 @@ class FormRecurringTask : public platform::ui::Form {
   std::vector<std::unique_ptr<platform::ui::Label>> labels_;
 };
 
-// A sheet's columns: which are shown (the check boxes) and how wide each is (the width of
-// the selected one).
+// A sheet's columns: their order (Move Up, Move Down), which are shown (the check boxes)
+// and how wide each is (the width of the selected one).
 class FormColumnDetails : public platform::ui::Form {
  public:
   explicit FormColumnDetails(prj::GanttControlSheetController& sheet);
-  // Shows, hides and resizes the columns through the sheet's commands, as one step.
+  // Moves, shows, hides and resizes the columns through the sheet's commands, as one step.
   void Apply() const;
 
   platform::ui::ColumnList Columns;
   platform::ui::SpinEdit Width;
+  platform::ui::Button BtnMoveUp, BtnMoveDown;
   platform::ui::Button BtnOK, BtnCancel;
 
  private:
+  void MoveRow(int from, int to);
+  void UpdateMoveButtons();
+
   prj::GanttControlSheetController& sheet_;
+  // The sheet's columns in the dialog's order, and the width each is given.
+  std::vector<prj::GanttControlSheetColumn*> order_;
   std::vector<int32_t> widths_;
   std::vector<std::unique_ptr<platform::ui::Label>> labels_;
 };

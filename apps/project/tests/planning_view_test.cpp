@@ -865,6 +865,62 @@ TEST(ProjectPlanningView, TheColumnHeaderMenuHidesAndInsertsColumns) {
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
+TEST(ProjectPlanningView, ColumnDetailsReordersColumnsInTheSameStepAsItsOtherChanges) {
+  FormGanttDialogs dialogs;
+  FormGantt form;
+  form.SetSize(1400, 760);
+  GanttControl& g = form.Gantt();
+  ui::GanttView& v = g.Widget();
+  v.SetSheetWidth(900);
+  prj::GanttControlSheetController& sheet = g.ViewChart();
+  const int32_t startWidth = sheet.Column(kStart)->Width();
+  const int32_t entries = g.History().CurrentIndex();
+  ScriptedGanttDialogs scripted([&](ui::Form& f) {
+    auto& d = dynamic_cast<FormColumnDetails&>(f);
+    d.Columns.UserSelect(0);
+    EXPECT_FALSE(d.BtnMoveUp.Enabled());
+    d.Columns.UserSelect(d.Columns.Count() - 1);
+    EXPECT_FALSE(d.BtnMoveDown.Enabled());
+    // Start up above Task Name and widened; Finish unticked, then moved below Predecessors.
+    d.Columns.UserSelect(kStart);
+    d.BtnMoveUp.Click();
+    d.BtnMoveUp.Click();
+    EXPECT_EQ(d.Columns.ItemIndex(), int(kName));
+    EXPECT_EQ(d.Columns.Cell(kName, 0), u"Start");
+    d.Width.UserSetValue(startWidth + 40);
+    d.Columns.UserSetChecked(kFinish, false);
+    d.Columns.UserSelect(kFinish);
+    d.BtnMoveDown.Click();
+    EXPECT_EQ(d.Columns.Cell(kPredecessors, 0), u"Finish");
+    EXPECT_FALSE(d.Columns.Checked(kPredecessors));
+    EXPECT_TRUE(d.Columns.Checked(kFinish));
+    return int(ui::ModalResult::OK);
+  });
+  form.BuildHeaderPopupMenu(kId);
+  form.HeaderPopupMenu->ClickItem(form.HeaderPopupMenu->Count() - 1);
+  ASSERT_EQ(scripted.shown, 1);
+  const std::vector<StringView> moved = {u"ID",       u"Task Mode",    u"Start", u"Task Name",
+                                         u"Duration", u"Predecessors", u"Finish"};
+  for (size_t i = 0; i < moved.size(); ++i)
+    EXPECT_EQ(sheet.Column(int32_t(i))->Caption(), moved[i]);
+  EXPECT_EQ(sheet.Column(kName)->Width(), startWidth + 40);
+  EXPECT_FALSE(sheet.Column(kFinish + 1)->Visible());
+  EXPECT_EQ(v.Columns()[kName].Caption, u"Start");
+  EXPECT_EQ(v.Columns()[kFinish].Caption, u"Predecessors");
+  EXPECT_EQ(g.History().CurrentIndex(), entries + 1);
+  // One undo gives back order, visibility and width; redo does it all again.
+  g.History().Undo();
+  EXPECT_EQ(sheet.Column(kStart)->Caption(), u"Start");
+  EXPECT_EQ(sheet.Column(kStart)->Width(), startWidth);
+  EXPECT_EQ(sheet.Column(kFinish)->Caption(), u"Finish");
+  EXPECT_TRUE(sheet.Column(kFinish)->Visible());
+  EXPECT_EQ(v.Columns()[kStart].Caption, u"Start");
+  g.History().Redo();
+  EXPECT_EQ(v.Columns()[kName].Caption, u"Start");
+  EXPECT_FALSE(sheet.Column(kFinish + 1)->Visible());
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST(ProjectPlanningView, TheFourteenMenuImagesAreDrawnOnceEach) {
   EXPECT_STREQ(GanttMenuImageName(prj::GanttControlMenuImage::TaskRecurring), "TASKRECURRING");
   EXPECT_STREQ(GanttMenuImageName(prj::GanttControlMenuImage::MenuWordWrap), "MENUWORDWRAP");
