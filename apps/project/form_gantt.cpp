@@ -333,13 +333,11 @@ void FormGantt::BuildViewPopupMenu() {
 
 void FormGantt::BuildHeaderPopupMenu(int position) {
   HeaderPopupMenu.reset();
-  HeaderInsertMenu.reset();
   GanttSheetView* sheet = Gantt().ActiveSheet();
   if (!sheet) return;
   const int32_t index = sheet->ColumnOfViewPosition(position);
   prj::GanttControlSheetColumn* column = index >= 0 ? sheet->Column(index) : nullptr;
   HeaderPopupMenu = std::make_unique<ui::PopupMenu>();
-  HeaderInsertMenu = std::make_unique<ui::PopupMenu>();
   const auto guarded = [this](std::function<void()> run) {
     return [this, run] {
       try {
@@ -388,24 +386,61 @@ void FormGantt::BuildHeaderPopupMenu(int position) {
                   })),
               hide);
   prj::GanttControlViewSheetInsertColumnCommand insert(sheet, column);
-  if (insert.Visible()) {
-    // The list of hidden columns, by caption.
-    for (prj::GanttControlSheetColumn* hidden : insert.InsertableColumns()) {
-      HeaderInsertMenu->AddItem(hidden->Caption(), guarded([sheet, column, hidden] {
-                                  prj::GanttControlViewSheetInsertColumnCommand command(sheet,
-                                                                                        column);
-                                  command.SetChosenColumn(hidden);
-                                  command.Execute();
-                                }));
-    }
-    HeaderPopupMenu->AddSubMenu(insert.GetMenuCaption(), *HeaderInsertMenu);
-  }
+  if (insert.Visible())
+    withImage(
+        HeaderPopupMenu->AddItem(insert.GetMenuCaption(),
+                                 [this, sheet, column] { OpenHeaderInsertList(sheet, column); }),
+        insert);
   prj::GanttControlViewSheetShowChooseColumnDetailsDialogCommand details(sheet, column);
   if (details.Visible())
     HeaderPopupMenu->AddItem(
         details.GetMenuCaption(), guarded([sheet, column] {
           prj::GanttControlViewSheetShowChooseColumnDetailsDialogCommand(sheet, column).Execute();
         }));
+}
+
+void FormGantt::OpenHeaderInsertList(GanttSheetView* sheet, prj::GanttControlSheetColumn* column) {
+  if (!sheet->HasViewInfo()) return;
+  ui::GanttView& view = Gantt().Widget();
+  if (view.Editing()) view.PostEditor();  // keeps what was typed
+  prj::GanttControlViewSheetInsertColumnCommand insert(sheet, column);
+  const std::vector<prj::GanttControlSheetColumn*> hidden = insert.InsertableColumns();
+  if (hidden.empty()) return;
+  // The list stands where the chosen column will: directly after `column`, or after the
+  // last visible column.
+  const int visible = int(view.Columns().size());
+  int position = visible;
+  for (int p = 0; column && p < visible; ++p)
+    if (sheet->ColumnOfViewPosition(p) == column->Index()) position = p + 1;
+  int left = 0;
+  if (position > 0) {
+    const ui::Rect before = view.CellRect(0, position - 1);
+    left = before.Left + before.Width;
+  }
+  HeaderInsertList = std::make_unique<ui::ComboBox>();
+  ui::ComboBox& list = *HeaderInsertList;
+  for (prj::GanttControlSheetColumn* c : hidden) list.AddItem(c->Caption(), u"");
+  list.SetParent(view, ui::Align::None);
+  list.SetBounds({left, 0, 160, ui::GanttView::kHeaderHeight});
+  ui::ComboBox* box = &list;
+  list.OnCloseUp = [box] { box->Hide(); };
+  list.OnChange = [this, box, sheet, column, hidden] {
+    const int chosen = box->ItemIndex();
+    box->Hide();
+    // The column may have been shown meanwhile (by undo or redo).
+    if (chosen < 0 || chosen >= int(hidden.size()) || hidden[chosen]->Visible()) return;
+    try {
+      prj::GanttControlViewSheetInsertColumnCommand command(sheet, column);
+      command.SetChosenColumn(hidden[chosen]);
+      command.Execute();
+    } catch (const std::exception& error) {
+      ui::ShowMessage(FormGanttErrorText(error));
+    }
+    ActionManagerUpdate();
+  };
+  list.Show();
+  list.SetFocus();
+  list.DropDown();
 }
 
 void FormGantt::ActionManagerUpdate() {

@@ -7,6 +7,7 @@
 
 #include "apps/project/gantt_designer.h"
 #include "platform/ui/action.h"
+#include "platform/ui/combo_box.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/gallery.h"
@@ -16,9 +17,14 @@
 #include "platform/ui/ribbon.h"
 #include "platform/ui/widget.h"
 
+namespace qv::prj {
+class GanttControlSheetColumn;
+}
+
 namespace qv::apps::project {
 
 class GanttControl;
+class GanttSheetView;
 
 class FormGantt : public platform::ui::Form {
  public:
@@ -46,8 +52,12 @@ class FormGantt : public platform::ui::Form {
   std::vector<std::unique_ptr<platform::ui::PopupMenu>> ViewSubMenus;
   void BuildViewPopupMenu();
   // The column header's menu for the sheet's column shown at `position`.
-  std::unique_ptr<platform::ui::PopupMenu> HeaderPopupMenu, HeaderInsertMenu;
+  std::unique_ptr<platform::ui::PopupMenu> HeaderPopupMenu;
   void BuildHeaderPopupMenu(int position);
+  // Insert Column's drop-down list of the hidden columns that may be shown, opened over
+  // the header where the chosen column will stand; choosing one inserts it there.
+  std::unique_ptr<platform::ui::ComboBox> HeaderInsertList;
+  void OpenHeaderInsertList(GanttSheetView* sheet, prj::GanttControlSheetColumn* column);
   platform::ui::BackstageView RibbonBackstageView;
   platform::ui::Container* RibbonBackstageViewTabSheetExport = nullptr;
   platform::ui::Container* RibbonBackstageViewTabSheetRecent = nullptr;

@@ -12,9 +12,22 @@ namespace {
 QComboBox* Box(const Widget& w) {
   return static_cast<QComboBox*>(NativeWidget(w));
 }
+
+// Reports the closing of its list.
+class ComboBoxNative : public QComboBox {
+ public:
+  std::function<void()> closed;
+  void hidePopup() override {
+    QComboBox::hidePopup();
+    if (auto handler = closed) handler();
+  }
+};
 }  // namespace
 
-ComboBox::ComboBox() : Widget(new QComboBox()) {
+ComboBox::ComboBox() : Widget(new ComboBoxNative()) {
+  static_cast<ComboBoxNative*>(Box(*this))->closed = [this] {
+    if (OnCloseUp) OnCloseUp();
+  };
   QComboBox* box = Box(*this);
   box->setEditable(false);
   QObject::connect(box, QOverload<int>::of(&QComboBox::activated), box, [this](int) {
@@ -92,6 +105,10 @@ int ComboBox::IndexOfCode(StringView code) const {
   for (int i = 0; i < Count(); ++i)
     if (ItemCode(i) == code) return i;
   return -1;
+}
+
+void ComboBox::DropDown() {
+  if (QComboBox* box = Box(*this)) box->showPopup();
 }
 
 }  // namespace qv::platform::ui

@@ -27,9 +27,13 @@ class ComboBox : public Widget {
   void SetItemIndex(int index);
   // The index of the first item whose code equals `code` exactly, or -1.
   int IndexOfCode(StringView code) const;
+  // Opens the list below the box, as a click on its arrow does.
+  void DropDown();
 
   // Raised when the user picks another item (not when the program sets ItemIndex).
   std::function<void()> OnChange;
+  // Raised when the open list closes, whether an item was picked or not (before OnChange).
+  std::function<void()> OnCloseUp;
 
  private:
   bool sorted_ = false;

@@ -423,9 +423,9 @@ TEST(ProjectPlanningView, ColumnPermissionsFollowTheSheetOptionsUnlessTheColumnS
     bool allowed;
   };
   const Case cases[] = {
-      {true, DefaultBoolean::bDefault, true},  {false, DefaultBoolean::bDefault, false},
-      {true, DefaultBoolean::bFalse, false},   {false, DefaultBoolean::bFalse, false},
-      {true, DefaultBoolean::bTrue, true},     {false, DefaultBoolean::bTrue, true},
+      {true, DefaultBoolean::bDefault, true}, {false, DefaultBoolean::bDefault, false},
+      {true, DefaultBoolean::bFalse, false},  {false, DefaultBoolean::bFalse, false},
+      {true, DefaultBoolean::bTrue, true},    {false, DefaultBoolean::bTrue, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "option " << c.option << ", setting " << int(c.setting));
@@ -433,9 +433,9 @@ TEST(ProjectPlanningView, ColumnPermissionsFollowTheSheetOptionsUnlessTheColumnS
     start->SetAllowSize(c.setting);
     EXPECT_EQ(start->AllowSize(), c.allowed);
     EXPECT_EQ(prj::GanttControlViewSheetBestFitColumnCommand(&sheet, start).Visible(), c.allowed);
-    EXPECT_EQ(prj::GanttControlSheetResizeColumnCommand(&sheet, start, start->Width() + 10)
-                  .Enabled(),
-              c.allowed);
+    EXPECT_EQ(
+        prj::GanttControlSheetResizeColumnCommand(&sheet, start, start->Width() + 10).Enabled(),
+        c.allowed);
     EXPECT_EQ(prj::GanttControlViewSheetBestFitAllColumnsCommand(&sheet, start).Visible(),
               c.option);
     EXPECT_EQ(offered(u"Best Fit (all columns)"), c.option);
@@ -781,6 +781,49 @@ TEST(ProjectPlanningView, GoToTaskExpandsCollapsedAncestorsAndFocusesTheTask) {
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
+TEST(ProjectPlanningView, InsertColumnChoosesFromADropDownListAtTheColumn) {
+  FormGanttDialogs dialogs;
+  FormGantt form;
+  form.SetSize(1400, 760);
+  GanttControl& g = form.Gantt();
+  ui::GanttView& v = g.Widget();
+  v.SetSheetWidth(900);
+  const size_t shown = v.Columns().size();
+  GanttSheetView& sheet = g.ViewChart();
+  prj::GanttControlViewSheetHideColumnCommand(&sheet, sheet.Column(kFinish)).Execute();
+  prj::GanttControlViewSheetHideColumnCommand(&sheet, sheet.Column(kStart)).Execute();
+  ASSERT_EQ(v.Columns().size(), shown - 2);
+  // The header menu's item opens the list over the header just right of "ID".
+  form.BuildHeaderPopupMenu(kId);
+  int item = -1;
+  for (int i = 0; i < form.HeaderPopupMenu->Count(); ++i)
+    if (form.HeaderPopupMenu->ItemCaption(i) == u"Insert Column") item = i;
+  ASSERT_GE(item, 0);
+  form.HeaderPopupMenu->ClickItem(item);
+  ASSERT_TRUE(form.HeaderInsertList);
+  ui::ComboBox& list = *form.HeaderInsertList;
+  EXPECT_TRUE(list.Visible());
+  const ui::Rect id = v.CellRect(0, kId);
+  EXPECT_EQ(list.Bounds().Left, id.Left + id.Width);
+  ASSERT_EQ(list.Count(), 2);  // the hidden columns in column order
+  EXPECT_EQ(list.ItemCaption(0), u"Start");
+  EXPECT_EQ(list.ItemCaption(1), u"Finish");
+  // Choosing "Finish" shows it directly after "ID" and closes the list.
+  list.SetItemIndex(1);
+  list.OnChange();
+  EXPECT_FALSE(list.Visible());
+  ASSERT_EQ(v.Columns().size(), shown - 1);
+  EXPECT_EQ(v.Columns()[1].Caption, u"Finish");
+  EXPECT_EQ(v.Columns()[2].Caption, u"Task Mode");
+  // Showing and moving are one step.
+  form.ActionUndo.Execute();
+  ASSERT_EQ(v.Columns().size(), shown - 2);
+  EXPECT_EQ(v.Columns()[1].Caption, u"Task Mode");
+  form.ActionRedo.Execute();
+  EXPECT_EQ(v.Columns()[1].Caption, u"Finish");
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST(ProjectPlanningView, TheColumnHeaderMenuHidesAndInsertsColumns) {
   FormGanttDialogs dialogs;
   FormGantt form;
@@ -801,15 +844,6 @@ TEST(ProjectPlanningView, TheColumnHeaderMenuHidesAndInsertsColumns) {
   form.HeaderPopupMenu->ClickItem(3);
   ASSERT_EQ(v.Columns().size(), shown - 1);
   EXPECT_EQ(v.Columns()[kStart].Caption, u"Finish");
-  // Insert it again after "ID": one step, undone by one undo.
-  form.BuildHeaderPopupMenu(kId);
-  ASSERT_EQ(form.HeaderInsertMenu->Count(), 1);
-  EXPECT_EQ(form.HeaderInsertMenu->ItemCaption(0), u"Start");
-  form.HeaderInsertMenu->ClickItem(0);
-  ASSERT_EQ(v.Columns().size(), shown);
-  EXPECT_EQ(v.Columns()[1].Caption, u"Start");
-  form.ActionUndo.Execute();
-  EXPECT_EQ(v.Columns().size(), shown - 1);
   form.ActionUndo.Execute();
   EXPECT_EQ(v.Columns()[kStart].Caption, u"Start");
   // Rename through the caption editor, which proposes the caption; undone in one step.
