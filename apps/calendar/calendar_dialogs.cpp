@@ -32,18 +32,6 @@ int ShowCalendarDialog(ui::Form& dialog) {
   return dialog.ShowModal();
 }
 
-void PlaceControl(ui::Widget& w, ui::Widget& parent, int x, int y, int width, int height) {
-  w.SetParent(parent, ui::Align::None);
-  w.SetBounds({x, y, width, height});
-}
-
-ui::Label& AddCaption(std::vector<std::unique_ptr<ui::Label>>& labels, ui::Widget& parent,
-                      core::StringView text, int x, int y, int width) {
-  labels.push_back(std::make_unique<ui::Label>(text));
-  PlaceControl(*labels.back(), parent, x, y + 3, width, 20);
-  return *labels.back();
-}
-
 FormGoToDate::FormGoToDate(core::StringView caption, double date)
     : BtnOK(u"OK"), BtnCancel(u"Cancel") {
   SetCaption(caption);

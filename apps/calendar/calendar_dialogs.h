@@ -27,13 +27,8 @@ using DialogPresenter = std::function<int(platform::ui::Form& dialog)>;
 DialogPresenter SetDialogPresenter(DialogPresenter presenter);
 int ShowCalendarDialog(platform::ui::Form& dialog);
 
-// Puts `w` into `parent` at a fixed place (the dialogs are laid out in code).
-void PlaceControl(platform::ui::Widget& w, platform::ui::Widget& parent, int x, int y, int width,
-                  int height = 24);
-// A caption label at a place in `parent`, kept in `labels`.
-platform::ui::Label& AddCaption(std::vector<std::unique_ptr<platform::ui::Label>>& labels,
-                                platform::ui::Widget& parent, core::StringView text, int x, int y,
-                                int width);
+using platform::ui::AddCaption;
+using platform::ui::PlaceControl;
 
 // Asks for a date (Go to Date); true with the chosen day in `date` on OK.
 class FormGoToDate : public platform::ui::Form {

@@ -29,17 +29,6 @@ GanttDialogPresenter& Presenter() {
   return presenter;
 }
 
-void Place(ui::Widget& w, ui::Widget& parent, int x, int y, int width, int height = 24) {
-  w.SetParent(parent, ui::Align::None);
-  w.SetBounds({x, y, width, height});
-}
-
-void AddLabel(std::vector<std::unique_ptr<ui::Label>>& labels, ui::Widget& parent, StringView text,
-              int x, int y, int width) {
-  labels.push_back(std::make_unique<ui::Label>(text));
-  Place(*labels.back(), parent, x, y + 3, width, 20);
-}
-
 // "2 days", "1.5 hrs": a duration text in units of its format.
 String DurationShown(StringView duration, prj::DurationFormatCode format) {
   const double value = prj::GanttControlDuration::GetDurationValue(duration, format);
@@ -104,18 +93,18 @@ FormTaskInformation::FormTaskInformation(prj::GanttControlDataModel& model,
   SetCaption(u"Task Information");
   SetDialogBorder();
   SetSize(420, 250);
-  AddLabel(labels_, *this, u"Name:", 10, 10, 100);
-  Place(Name, *this, 120, 10, 290);
-  AddLabel(labels_, *this, u"Duration:", 10, 42, 100);
-  Place(Duration, *this, 120, 42, 120);
-  AddLabel(labels_, *this, u"Start:", 10, 74, 100);
-  Place(Start, *this, 120, 74, 150);
-  AddLabel(labels_, *this, u"% Complete:", 10, 106, 100);
-  Place(PercentComplete, *this, 120, 106, 80);
-  Place(Manual, *this, 120, 138, 200);
-  Place(DisplayOnTimeline, *this, 120, 166, 200);
-  Place(BtnOK, *this, 240, 212, 80, 26);
-  Place(BtnCancel, *this, 330, 212, 80, 26);
+  ui::AddCaption(labels_, *this, u"Name:", 10, 10, 100);
+  ui::PlaceControl(Name, *this, 120, 10, 290);
+  ui::AddCaption(labels_, *this, u"Duration:", 10, 42, 100);
+  ui::PlaceControl(Duration, *this, 120, 42, 120);
+  ui::AddCaption(labels_, *this, u"Start:", 10, 74, 100);
+  ui::PlaceControl(Start, *this, 120, 74, 150);
+  ui::AddCaption(labels_, *this, u"% Complete:", 10, 106, 100);
+  ui::PlaceControl(PercentComplete, *this, 120, 106, 80);
+  ui::PlaceControl(Manual, *this, 120, 138, 200);
+  ui::PlaceControl(DisplayOnTimeline, *this, 120, 166, 200);
+  ui::PlaceControl(BtnOK, *this, 240, 212, 80, 26);
+  ui::PlaceControl(BtnCancel, *this, 330, 212, 80, 26);
   SetDefaultButton(&BtnOK);
   PercentComplete.SetRange(0, 100);
   const prj::GanttControlTask* shown = task && !task->Blank() ? task : nullptr;
@@ -166,51 +155,51 @@ FormRecurringTask::FormRecurringTask(prj::GanttControlDataModel& model,
   SetCaption(u"Recurring Task Information");
   SetDialogBorder();
   SetSize(560, 470);
-  AddLabel(labels_, *this, u"Task name:", 10, 10, 90);
-  Place(Name, *this, 100, 10, 250);
-  AddLabel(labels_, *this, u"Duration:", 370, 10, 60);
-  Place(Duration, *this, 440, 10, 110);
+  ui::AddCaption(labels_, *this, u"Task name:", 10, 10, 90);
+  ui::PlaceControl(Name, *this, 100, 10, 250);
+  ui::AddCaption(labels_, *this, u"Duration:", 370, 10, 60);
+  ui::PlaceControl(Duration, *this, 440, 10, 110);
   Kind.SetCaption(u"Recurs");
   Kind.SetItems({u"Daily", u"Weekly", u"Monthly", u"Yearly"});
-  Place(Kind, *this, 10, 44, 110, 130);
-  AddLabel(labels_, *this, u"Every:", 130, 50, 50);
-  Place(Interval, *this, 185, 50, 60);
+  ui::PlaceControl(Kind, *this, 10, 44, 110, 130);
+  ui::AddCaption(labels_, *this, u"Every:", 130, 50, 50);
+  ui::PlaceControl(Interval, *this, 185, 50, 60);
   Interval.SetRange(1, 12);
-  Place(WorkdaysOnly, *this, 260, 50, 200);
+  ui::PlaceControl(WorkdaysOnly, *this, 260, 50, 200);
   for (size_t d = 0; d < Days.size(); ++d) {
     Days[d].SetCaption(StringView(kDayNames[d]).substr(0, 3));
-    Place(Days[d], *this, 130 + int(d % 4) * 100, 82 + int(d / 4) * 26, 95);
+    ui::PlaceControl(Days[d], *this, 130 + int(d % 4) * 100, 82 + int(d / 4) * 26, 95);
   }
   ByWeekday.SetCaption(u"On");
   ByWeekday.SetItems({u"Day of the month", u"Weekday of the month"});
-  Place(ByWeekday, *this, 130, 138, 190, 76);
-  Place(DayOfMonth, *this, 330, 148, 60);
+  ui::PlaceControl(ByWeekday, *this, 130, 138, 190, 76);
+  ui::PlaceControl(DayOfMonth, *this, 330, 148, 60);
   DayOfMonth.SetRange(1, 31);
-  Place(Index, *this, 330, 180, 80);
+  ui::PlaceControl(Index, *this, 330, 180, 80);
   for (int i = 0; i < 5; ++i) Index.AddItem(kOrdinals[i], core::IntToStr(i));
-  Place(Weekday, *this, 415, 180, 125);
+  ui::PlaceControl(Weekday, *this, 415, 180, 125);
   for (int i = 0; i < 7; ++i) Weekday.AddItem(kDayNames[i], core::IntToStr(i));
-  AddLabel(labels_, *this, u"Month:", 130, 222, 50);
-  Place(Month, *this, 185, 222, 135);
+  ui::AddCaption(labels_, *this, u"Month:", 130, 222, 50);
+  ui::PlaceControl(Month, *this, 185, 222, 135);
   for (int i = 0; i < 12; ++i) Month.AddItem(kMonthNames[i], core::IntToStr(i + 1));
-  AddLabel(labels_, *this, u"Start:", 10, 262, 60);
-  Place(Start, *this, 100, 262, 150);
+  ui::AddCaption(labels_, *this, u"Start:", 10, 262, 60);
+  ui::PlaceControl(Start, *this, 100, 262, 150);
   EndKind.SetCaption(u"Range of recurrence");
   EndKind.SetItems({u"End after occurrences", u"End by"});
-  Place(EndKind, *this, 10, 294, 240, 76);
-  Place(Count, *this, 260, 304, 80);
+  ui::PlaceControl(EndKind, *this, 10, 294, 240, 76);
+  ui::PlaceControl(Count, *this, 260, 304, 80);
   Count.SetRange(1, 999);
-  Place(Finish, *this, 260, 336, 150);
-  AddLabel(labels_, *this, u"Calendar:", 10, 380, 80);
-  Place(Calendar, *this, 100, 380, 200);
+  ui::PlaceControl(Finish, *this, 260, 336, 150);
+  ui::AddCaption(labels_, *this, u"Calendar:", 10, 380, 80);
+  ui::PlaceControl(Calendar, *this, 100, 380, 200);
   Calendar.AddItem(u"None", u"-1");
   const prj::GanttControlCalendars* calendars = model.Calendars();
   for (int32_t i = 0; i < calendars->Count(); ++i)
     Calendar.AddItem(calendars->GetItem(i)->Name(), core::IntToStr(calendars->GetItem(i)->UID()));
   Summary.SetWordWrap(true);
-  Place(Summary, *this, 10, 410, 540, 20);
-  Place(BtnOK, *this, 380, 436, 80, 26);
-  Place(BtnCancel, *this, 470, 436, 80, 26);
+  ui::PlaceControl(Summary, *this, 10, 410, 540, 20);
+  ui::PlaceControl(BtnOK, *this, 380, 436, 80, 26);
+  ui::PlaceControl(BtnCancel, *this, 470, 436, 80, 26);
   SetDefaultButton(&BtnOK);
 
   prj::GanttControlRecurrencePatternData p;
@@ -345,14 +334,14 @@ FormColumnDetails::FormColumnDetails(prj::GanttControlSheetController& sheet)
   Columns.SetColumns({u"Column", u"Width"});
   Columns.SetColumnWidth(0, 220);
   Columns.SetCheckable(true);
-  Place(Columns, *this, 10, 10, 340, 290);
-  AddLabel(labels_, *this, u"Width:", 10, 310, 60);
-  Place(Width, *this, 80, 310, 80);
+  ui::PlaceControl(Columns, *this, 10, 10, 340, 290);
+  ui::AddCaption(labels_, *this, u"Width:", 10, 310, 60);
+  ui::PlaceControl(Width, *this, 80, 310, 80);
   Width.SetRange(1, 2000);
-  Place(BtnMoveUp, *this, 360, 10, 80, 26);
-  Place(BtnMoveDown, *this, 360, 42, 80, 26);
-  Place(BtnOK, *this, 270, 344, 80, 26);
-  Place(BtnCancel, *this, 360, 344, 80, 26);
+  ui::PlaceControl(BtnMoveUp, *this, 360, 10, 80, 26);
+  ui::PlaceControl(BtnMoveDown, *this, 360, 42, 80, 26);
+  ui::PlaceControl(BtnOK, *this, 270, 344, 80, 26);
+  ui::PlaceControl(BtnCancel, *this, 360, 344, 80, 26);
   SetDefaultButton(&BtnOK);
   for (int32_t i = 0; i < sheet.ColumnCount(); ++i) {
     prj::GanttControlSheetColumn* c = sheet.Column(i);

@@ -228,4 +228,16 @@ void Splitter::MoveBy(int delta) {
     control_->SetWidth(std::max(20, control_->Width() + sign_ * delta));
 }
 
+void PlaceControl(Widget& w, Widget& parent, int x, int y, int width, int height) {
+  w.SetParent(parent, Align::None);
+  w.SetBounds({x, y, width, height});
+}
+
+Label& AddCaption(std::vector<std::unique_ptr<Label>>& labels, Widget& parent,
+                  core::StringView text, int x, int y, int width) {
+  labels.push_back(std::make_unique<Label>(text));
+  PlaceControl(*labels.back(), parent, x, y + 3, width, 20);
+  return *labels.back();
+}
+
 }  // namespace qv::platform::ui

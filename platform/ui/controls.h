@@ -3,6 +3,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "platform/ui/widget.h"
 
@@ -99,5 +101,11 @@ class Splitter : public Widget {
   bool horizontal_ = false;
   int sign_ = 1;
 };
+
+// Puts `w` into `parent` at a fixed place (dialogs laid out in code).
+void PlaceControl(Widget& w, Widget& parent, int x, int y, int width, int height = 24);
+// A caption label at a place in `parent`, kept in `labels`.
+Label& AddCaption(std::vector<std::unique_ptr<Label>>& labels, Widget& parent,
+                  core::StringView text, int x, int y, int width);
 
 }  // namespace qv::platform::ui
