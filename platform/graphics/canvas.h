@@ -15,6 +15,9 @@
 namespace qv::platform::fonts {
 class Font;
 }
+namespace qv::platform::imaging {
+class Bitmap;
+}
 
 namespace qv::platform::graphics {
 
@@ -76,6 +79,17 @@ struct MaskBitmap {
   }
   bool Get(int32_t x, int32_t y) const { return Bits[static_cast<size_t>(y) * Width + x] != 0; }
 };
+
+// How bitmap pixels combine with the surface (the GDI raster operations, by their codes).
+enum class RasterOp : uint32_t {
+  SrcCopy = 0x00CC0020,
+  SrcPaint = 0x00EE0086,   // or
+  SrcAnd = 0x008800C6,     // and
+  SrcInvert = 0x00660046,  // exclusive or
+};
+// Halftone averages the pixels a stretch merges; BlackOnWhite keeps the black ones (for
+// one-bit pictures and masks).
+enum class StretchMode : uint8_t { Halftone, BlackOnWhite };
 
 // Colours are platform colour values (red in the low byte; system colours resolved
 // through the colour table; kColorNone draws as black where a colour is required).
@@ -146,6 +160,19 @@ class Canvas {
   // Paints the set bits of `mask`, its top-left corner at (x, y), in `color`; the other
   // pixels stay as they are.
   virtual void PaintMask(const MaskBitmap& mask, int32_t x, int32_t y, uint32_t color) = 0;
+
+  // Bitmap drawing (canvas_bitmap.cpp has the generic forms, which work through the
+  // operations above). StretchBitmap draws the bitmap's colours (alpha ignored) stretched
+  // into `dest` and combined with the surface by `rop`.
+  virtual void StretchBitmap(const core::Rect& dest, const imaging::Bitmap& bitmap,
+                             RasterOp rop = RasterOp::SrcCopy,
+                             StretchMode mode = StretchMode::Halftone);
+  // Blends a bitmap of premultiplied colours stretched into `dest`, source over, by each
+  // pixel's alpha. Where the surface cannot blend, a mask of the pixels at least half
+  // opaque stands in.
+  virtual void AlphaBlend(const core::Rect& dest, const imaging::Bitmap& premultiplied);
+  // Whether AlphaBlend really blends here.
+  virtual bool CanAlphaBlend() const { return false; }
 
  protected:
   Pen pen_;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/fonts/font_metrics.h"
+#include "platform/graphics/canvas_bitmap.h"
 #include "platform/graphics/color.h"
 
 namespace qv::platform::graphics {
@@ -381,6 +382,53 @@ void EmfCanvas::PaintMask(const MaskBitmap& mask, int32_t x, int32_t y, uint32_t
     }
   }
   brush_ = saved;
+}
+
+void EmfCanvas::StretchBitmap(const core::Rect& dest, const imaging::Bitmap& bitmap, RasterOp rop,
+                              StretchMode mode) {
+  if (bitmap.Empty() || dest.Width() == 0 || dest.Height() == 0) return;
+  std::vector<uint8_t> p;
+  ByteWriter(p).U32(mode == StretchMode::Halftone ? 4u : 1u);  // HALFTONE, BLACKONWHITE
+  Record(emf::kSetStretchBltMode, std::move(p));
+  EmfRecord r =
+      MakeStretchDiBits(RectL{dest.Left, dest.Top, dest.Right, dest.Bottom}, bitmap.Width(),
+                        bitmap.Height(), DibInfoHeader(bitmap.Width(), bitmap.Height(), 24),
+                        DibBits(bitmap, 24), static_cast<uint32_t>(rop));
+  emf_.Records().push_back(std::move(r));
+}
+
+void EmfCanvas::AlphaBlend(const core::Rect& dest, const imaging::Bitmap& premultiplied) {
+  if (premultiplied.Empty() || dest.Width() == 0 || dest.Height() == 0) return;
+  const int32_t w = premultiplied.Width(), h = premultiplied.Height();
+  const std::vector<uint8_t> info = DibInfoHeader(w, h, 32);
+  const std::vector<uint8_t> bits = DibBits(premultiplied, 32);
+  constexpr uint32_t kFixed = 108;  // the record's fixed part, its type and size included
+  std::vector<uint8_t> p;
+  ByteWriter wr(p);
+  wr.Rect32({std::min(dest.Left, dest.Right), std::min(dest.Top, dest.Bottom),
+             std::max(dest.Left, dest.Right) - 1, std::max(dest.Top, dest.Bottom) - 1});
+  wr.I32(dest.Left);
+  wr.I32(dest.Top);
+  wr.I32(dest.Width());
+  wr.I32(dest.Height());
+  wr.U8(0);  // AC_SRC_OVER
+  wr.U8(0);
+  wr.U8(255);  // constant alpha
+  wr.U8(1);    // AC_SRC_ALPHA
+  wr.I32(0);
+  wr.I32(0);
+  for (float f : {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f}) wr.U32(std::bit_cast<uint32_t>(f));
+  wr.U32(0);  // background colour
+  wr.U32(0);  // DIB_RGB_COLORS
+  wr.U32(kFixed);
+  wr.U32(static_cast<uint32_t>(info.size()));
+  wr.U32(kFixed + static_cast<uint32_t>(info.size()));
+  wr.U32(static_cast<uint32_t>(bits.size()));
+  wr.I32(w);
+  wr.I32(h);
+  wr.Bytes(info);
+  wr.Bytes(bits);
+  Record(emf::kAlphaBlend, std::move(p));
 }
 
 }  // namespace qv::platform::graphics

@@ -40,6 +40,12 @@ class EmfCanvas : public Canvas {
   core::Size TextExtent(core::StringView text) override;
   void XorRect(const core::Rect& rect, uint32_t color) override;
   void PaintMask(const MaskBitmap& mask, int32_t x, int32_t y, uint32_t color) override;
+  // EMR_STRETCHDIBITS of 24-bit bits with the raster operation; EMR_ALPHABLEND of 32-bit
+  // premultiplied bits.
+  void StretchBitmap(const core::Rect& dest, const imaging::Bitmap& bitmap, RasterOp rop,
+                     StretchMode mode) override;
+  void AlphaBlend(const core::Rect& dest, const imaging::Bitmap& premultiplied) override;
+  bool CanAlphaBlend() const override { return true; }
 
  private:
   void SyncPen();

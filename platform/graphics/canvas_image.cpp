@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/strings.h"
+#include "platform/graphics/canvas_bitmap.h"
 #include "platform/graphics/color.h"
 
 namespace qv::platform::graphics {
@@ -573,6 +574,90 @@ void ImageCanvas::PaintMask(const MaskBitmap& mask, int32_t x, int32_t y, uint32
   CanvasSetSource(state_->Cr, color);
   cairo_mask_surface(state_->Cr, alpha, x, y);
   cairo_surface_destroy(alpha);
+}
+
+// ---- bitmaps ----
+
+namespace {
+
+// The part of `box` inside the surface and the clip's bounding box.
+core::Rect CanvasDrawableBox(cairo_t* cr, const core::Rect& box, int32_t width, int32_t height) {
+  double cx0, cy0, cx1, cy1;
+  cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
+  return {std::max({box.Left, 0, static_cast<int32_t>(std::ceil(cx0))}),
+          std::max({box.Top, 0, static_cast<int32_t>(std::ceil(cy0))}),
+          std::min({box.Right, width, static_cast<int32_t>(std::floor(cx1))}),
+          std::min({box.Bottom, height, static_cast<int32_t>(std::floor(cy1))})};
+}
+
+}  // namespace
+
+void ImageCanvas::StretchBitmap(const core::Rect& dest, const imaging::Bitmap& bitmap, RasterOp rop,
+                                StretchMode mode) {
+  core::Rect box = dest;
+  if (bitmap.Empty() || box.Width() == 0 || box.Height() == 0 || state_->PathMode) return;
+  const imaging::Bitmap pixels = StretchForRect(bitmap, box, mode);
+  const core::Rect area = CanvasDrawableBox(state_->Cr, box, width_, height_);
+  if (area.Right <= area.Left || area.Bottom <= area.Top) return;
+  cairo_surface_flush(state_->Surface);
+  unsigned char* data = cairo_image_surface_get_data(state_->Surface);
+  const int stride = cairo_image_surface_get_stride(state_->Surface);
+  for (int32_t y = area.Top; y < area.Bottom; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+    for (int32_t x = area.Left; x < area.Right; ++x) {
+      const uint32_t src = pixels.Pixel(x - box.Left, y - box.Top) & 0xFFFFFF;
+      uint32_t& dst = row[x];
+      switch (rop) {
+        case RasterOp::SrcCopy:
+          dst = src;
+          break;
+        case RasterOp::SrcPaint:
+          dst = (dst | src) & 0xFFFFFF;
+          break;
+        case RasterOp::SrcAnd:
+          dst &= src;
+          break;
+        case RasterOp::SrcInvert:
+          dst = (dst ^ src) & 0xFFFFFF;
+          break;
+      }
+    }
+  }
+  cairo_surface_mark_dirty_rectangle(state_->Surface, area.Left, area.Top, area.Width(),
+                                     area.Height());
+}
+
+void ImageCanvas::AlphaBlend(const core::Rect& dest, const imaging::Bitmap& premultiplied) {
+  core::Rect box = dest;
+  const bool flipX = box.Right < box.Left, flipY = box.Bottom < box.Top;
+  if (flipX) std::swap(box.Left, box.Right);
+  if (flipY) std::swap(box.Top, box.Bottom);
+  if (premultiplied.Empty() || box.Width() == 0 || box.Height() == 0 || state_->PathMode) return;
+  // Cairo's ARGB32 is premultiplied in the bitmap's byte order: the bytes go over as they are.
+  const int32_t w = premultiplied.Width(), h = premultiplied.Height();
+  cairo_surface_t* src = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_surface_flush(src);
+  unsigned char* data = cairo_image_surface_get_data(src);
+  const int stride = cairo_image_surface_get_stride(src);
+  for (int32_t y = 0; y < h; ++y)
+    std::memcpy(data + y * stride, premultiplied.ScanLine(y), size_t(w) * 4);
+  cairo_surface_mark_dirty(src);
+  cairo_t* cr = state_->Cr;
+  cairo_save(cr);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, box.Left, box.Top, box.Width(), box.Height());
+  cairo_clip(cr);
+  cairo_translate(cr, flipX ? box.Right : box.Left, flipY ? box.Bottom : box.Top);
+  cairo_scale(cr, (flipX ? -1.0 : 1.0) * box.Width() / w, (flipY ? -1.0 : 1.0) * box.Height() / h);
+  cairo_set_source_surface(cr, src, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), box.Width() == w && box.Height() == h
+                                                     ? CAIRO_FILTER_NEAREST
+                                                     : CAIRO_FILTER_GOOD);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(src);
 }
 
 }  // namespace qv::platform::graphics

@@ -44,6 +44,11 @@ class ImageCanvas : public Canvas {
   core::Size TextExtent(core::StringView text) override;
   void XorRect(const core::Rect& rect, uint32_t color) override;
   void PaintMask(const MaskBitmap& mask, int32_t x, int32_t y, uint32_t color) override;
+  // Raster operations and blending act on the pixels inside the clip's bounding box.
+  void StretchBitmap(const core::Rect& dest, const imaging::Bitmap& bitmap, RasterOp rop,
+                     StretchMode mode) override;
+  void AlphaBlend(const core::Rect& dest, const imaging::Bitmap& premultiplied) override;
+  bool CanAlphaBlend() const override { return true; }
 
  private:
   struct State;

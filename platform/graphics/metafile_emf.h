@@ -48,6 +48,7 @@ inline constexpr uint32_t kPolygon16 = 86;
 inline constexpr uint32_t kPolyline16 = 87;
 inline constexpr uint32_t kPolyPolygon16 = 91;
 inline constexpr uint32_t kExtCreatePen = 95;
+inline constexpr uint32_t kAlphaBlend = 114;
 
 inline constexpr uint32_t kSignature = 0x464D4520;  // " EMF"
 // Object indexes with this bit set name stock objects.
