@@ -46,7 +46,6 @@ class GanttSheetColumn : public prj::GanttControlSheetColumn {
     SetWidth(width);
   }
   bool CanEdit() const override { return bool(make_); }
-  bool AllowWordWrap() const override { return false; }
   std::unique_ptr<prj::GanttControlCommand> CreateChangeCommand(
       prj::GanttControlBase* control, GanttControlModelElementListItem* item,
       const core::Variant& value) const override {
@@ -336,6 +335,22 @@ int32_t GanttSheetView::FirstVisibleRowIndex() const {
   return ItemIndexOfRow(Active() ? owner_->view_.TopRow() : savedTop_);
 }
 
+int32_t GanttSheetView::FirstVisibleColumnIndex() const {
+  return Active() ? owner_->view_.LeftColumn() : savedLeft_;
+}
+
+void GanttSheetView::SetFirstVisibleColumnIndex(int32_t value) {
+  if (Active())
+    owner_->view_.SetLeftColumn(value);
+  else
+    savedLeft_ = value;
+}
+
+void GanttSheetView::SetRowHeaderWidth(int32_t value) {
+  rowHeaderWidth_ = value;
+  if (Active()) owner_->view_.SetRowHeaderWidth(value);
+}
+
 void GanttSheetView::SetFirstVisibleRowIndex(int32_t value) {
   if (Active())
     owner_->view_.SetTopRow(RowOfItemIndex(value));
@@ -372,6 +387,7 @@ void GanttSheetView::MoveColumn(int32_t fromIndex, int32_t toIndex) {
 
 void GanttSheetView::ColumnsChanged() {
   if (!Active()) return;
+  owner_->view_.SetAutoRowHeight(Options().CellAutoHeight);
   owner_->view_.SetColumns(ViewColumns());
   owner_->view_.SetTreeColumn(owner_->TreeViewColumn());
   owner_->view_.Invalidate();
@@ -489,6 +505,7 @@ std::vector<ui::GanttViewColumn> GanttSheetView::ViewColumns() const {
     v.Width = c->Width();
     v.ReadOnly = !c->CanEdit();
     v.RightAligned = c->RightAligned;
+    v.WordWrap = c->WordWrap();
     out.push_back(std::move(v));
   }
   return out;
@@ -696,6 +713,7 @@ GanttControl::GanttControl() {
     RunCommand(command);
   };
   view_.OnTimelineClick = [this](size_t item) { timeline_->SelectItem(item); };
+  ConnectSheetDrags();
   view_.IsNonWorkingDay = [this](double day) {
     const prj::GanttControlCalendar* calendar = DataModel().ActiveCalendar();
     return calendar && !calendar->IsWorkday(day);
@@ -749,6 +767,7 @@ void GanttControl::MakeViewActive(prj::GanttControlViewType type) {
     sheet->savedRow_ = view_.FocusedRow();
     sheet->savedColumn_ = view_.FocusedColumn();
     sheet->savedTop_ = view_.TopRow();
+    sheet->savedLeft_ = view_.LeftColumn();
   }
   activeView_ = next;
   ShowActiveView();
@@ -759,6 +778,8 @@ void GanttControl::ShowActiveView() {
   if (sheet) {
     view_.SetMode(sheet == chart_.get() ? ui::GanttViewMode::Chart : ui::GanttViewMode::Sheet);
     view_.SetTreeColumn(TreeViewColumn());
+    view_.SetRowHeaderWidth(sheet->RowHeaderWidth());
+    view_.SetAutoRowHeight(sheet->Options().CellAutoHeight);
     view_.SetColumns(sheet->ViewColumns());
   } else {
     view_.SetMode(ui::GanttViewMode::Timeline);
@@ -767,6 +788,7 @@ void GanttControl::ShowActiveView() {
   if (sheet) {
     view_.SetFocusedCell(sheet->savedRow_, sheet->savedColumn_);
     view_.SetTopRow(sheet->savedTop_);
+    view_.SetLeftColumn(sheet->savedLeft_);
   }
 }
 
@@ -941,6 +963,59 @@ void GanttControl::ShowRecurringTaskDialog(GanttControlTask* task) {
       [&](GanttControlTask& values, String& error) { return form.Apply(values, error); });
 }
 
+void GanttControl::ConnectSheetDrags() {
+  // Positions among the visible columns become the sheet's column indexes.
+  const auto columnAt = [this](int position) -> prj::GanttControlSheetColumn* {
+    GanttSheetView* sheet = ActiveSheet();
+    const int32_t index = sheet ? sheet->ColumnOfViewPosition(position) : -1;
+    return index >= 0 ? sheet->Column(index) : nullptr;
+  };
+  view_.CanResizeColumn = [columnAt](int position) {
+    prj::GanttControlSheetColumn* column = columnAt(position);
+    return column && column->AllowSize();
+  };
+  view_.OnColumnResize = [this, columnAt](int position, int width) {
+    if (prj::GanttControlSheetColumn* column = columnAt(position)) {
+      prj::GanttControlSheetResizeColumnCommand command(ActiveSheet(), column, width);
+      RunLayoutCommand(command);
+    }
+  };
+  view_.OnColumnMove = [this, columnAt](int from, int to) {
+    prj::GanttControlSheetColumn* moved = columnAt(from);
+    prj::GanttControlSheetColumn* target = columnAt(to);
+    if (!moved || !target) return;
+    prj::GanttControlSheetMoveColumnCommand command(ActiveSheet(), moved->Index(), target->Index(),
+                                                    -1);
+    RunLayoutCommand(command);
+  };
+  view_.OnRowHeaderResize = [this](int width) {
+    if (GanttSheetView* sheet = ActiveSheet()) {
+      prj::GanttControlSheetChangeRowHeaderWidthCommand command(sheet, width);
+      RunLayoutCommand(command);
+    }
+  };
+  view_.OnRowMove = [this](int32_t from, int32_t to) {
+    GanttSheetView* sheet = ActiveSheet();
+    if (!sheet) return;
+    if (view_.FocusedRow() != from) view_.SetFocusedCell(from, view_.FocusedColumn());
+    const int32_t index = sheet->ItemIndexOfRow(to);
+    prj::GanttControlSheetMoveFocusedItemCommand command(sheet, index, index);
+    RunCommand(command);
+  };
+  view_.OnHeaderEdit = [this, columnAt](int position, const String& text) {
+    if (prj::GanttControlSheetColumn* column = columnAt(position)) {
+      prj::GanttControlSheetRenameColumnCommand command(ActiveSheet(), column, text);
+      RunLayoutCommand(command);
+    }
+  };
+}
+
+void GanttControl::RunLayoutCommand(prj::GanttControlCommand& command) {
+  RunCommand(command);
+  // The model did not change, so no refresh tells the window that the history did.
+  if (OnChanged) OnChanged();
+}
+
 void GanttControl::RunCommand(prj::GanttControlCommand& command) {
   try {
     command.Execute();
@@ -1009,10 +1084,11 @@ void GanttControl::HandleKey(ui::GanttViewKey key) {
 }
 
 void GanttSheetView::ShowColumnCaptionEditor(prj::GanttControlSheetColumn* column) {
-  String caption = column->Caption();
-  if (!ui::InputQuery(u"Rename Column", u"Column name:", caption)) return;
-  prj::GanttControlSheetRenameColumnCommand command(this, column, caption);
-  owner_->RunCommand(command);
+  if (!Active() || !column->Visible()) return;
+  int position = 0;
+  for (int32_t i = 0; i < column->Index(); ++i)
+    if (columns_[size_t(i)]->Visible()) ++position;
+  owner_->view_.ShowHeaderEditor(position, column->Caption());
 }
 
 void GanttSheetView::ShowColumnDetailsDialog() {

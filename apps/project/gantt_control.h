@@ -41,8 +41,8 @@ class GanttSheetView : public prj::GanttControlView,
   void SetFocusedCell(int32_t column, int32_t row) override;
   int32_t FirstVisibleRowIndex() const override;
   void SetFirstVisibleRowIndex(int32_t value) override;
-  int32_t FirstVisibleColumnIndex() const override { return 0; }
-  void SetFirstVisibleColumnIndex(int32_t) override {}
+  int32_t FirstVisibleColumnIndex() const override;
+  void SetFirstVisibleColumnIndex(int32_t value) override;
   prj::GanttControlSheetColumn* FocusedColumn() const override;
   bool ReadOnly() const override;
 
@@ -51,10 +51,10 @@ class GanttSheetView : public prj::GanttControlView,
   void MoveColumn(int32_t fromIndex, int32_t toIndex) override;
   void ColumnsChanged() override;
   int32_t RowHeaderWidth() const override { return rowHeaderWidth_; }
-  void SetRowHeaderWidth(int32_t value) override { rowHeaderWidth_ = value; }
+  void SetRowHeaderWidth(int32_t value) override;
   bool CanToggleExpand(const prj::GanttControlModelElementListItem* item) const override;
   int32_t MeasureColumnContentWidth(prj::GanttControlSheetColumn* column) const override;
-  // The rows have one height, so no column may wrap; the caption editor is an input box.
+  // The caption editor stands over the column's header (scrolled into view).
   void ShowColumnCaptionEditor(prj::GanttControlSheetColumn* column) override;
   void ShowColumnDetailsDialog() override;
 
@@ -92,7 +92,7 @@ class GanttSheetView : public prj::GanttControlView,
   std::vector<platform::ui::GanttViewColumn> ViewColumns() const;
 
   // While the sheet is off screen it keeps its focused cell and scroll position here.
-  int32_t savedRow_ = 0, savedColumn_ = 0, savedTop_ = 0;
+  int32_t savedRow_ = 0, savedColumn_ = 0, savedTop_ = 0, savedLeft_ = 0;
 
  private:
   friend class GanttControl;
@@ -104,7 +104,7 @@ class GanttSheetView : public prj::GanttControlView,
   std::vector<int32_t> rows_;       // provider index of each visible row
   int32_t rebuiltCount_ = 0;        // the provider's count when rows_ was built
   std::vector<int32_t> collapsed_;  // UIDs of collapsed summaries, sorted
-  int32_t rowHeaderWidth_ = 0;
+  int32_t rowHeaderWidth_ = 16;     // the strip rows are dragged by
   int32_t baselineNumber_ = -1;
 };
 
@@ -195,6 +195,10 @@ class GanttControl : public prj::GanttControlBase {
   void FillRow(int32_t row, platform::ui::GanttViewRow& out);
   void ShowActiveView();
   void RunCommand(prj::GanttControlCommand& command);
+  // A command of the sheet's layout, after which the window updates its actions.
+  void RunLayoutCommand(prj::GanttControlCommand& command);
+  // The sheet's drags and its header editor, reported by the view.
+  void ConnectSheetDrags();
 
   platform::ui::GanttView view_;
   std::unique_ptr<GanttSheetView> chart_;

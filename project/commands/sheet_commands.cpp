@@ -23,6 +23,10 @@ bool GanttControlSheetColumn::AllowInsert() const {
   return core::ResolveDefaultBoolean(allowInsert_, !options_ || options_->AllowColumnInsert);
 }
 
+bool GanttControlSheetColumn::AllowWordWrap() const {
+  return core::ResolveDefaultBoolean(allowWordWrap_, !options_ || options_->CellAutoHeight);
+}
+
 GanttControlModelElementListItem* GanttControlSheetController::FocusedDataItem() const {
   GanttControlSheetCustomDataProvider* provider = DataProvider();
   const int32_t row = FocusedRowIndex();

@@ -17,13 +17,15 @@ namespace qv::prj {
 class GanttControlModelElementListItem;
 
 // The sheet's column defaults and customisation: what a column whose own setting is
-// bDefault may do, and whether the column-details dialog is offered.
+// bDefault may do, whether the column-details dialog is offered, and whether rows grow to
+// fit wrapped cell text (which is also what lets a column wrap by default).
 struct GanttControlSheetOptions {
   bool AllowColumnSize = true;
   bool AllowColumnRename = true;
   bool AllowColumnHide = true;
   bool AllowColumnInsert = true;
   bool AllowColumnDetailCustomization = true;
+  bool CellAutoHeight = true;
 };
 
 // One column of a sheet. The view's adapter derives one per field.
@@ -40,12 +42,13 @@ class GanttControlSheetColumn {
   void SetIndex(int32_t value) { index_ = value; }
   // Whether the column's cells may be edited.
   virtual bool CanEdit() const { return true; }
-  // Whether it may be resized, renamed, hidden and shown again: its own setting, or the
-  // sheet's column defaults where that is bDefault.
+  // Whether it may be resized, renamed, hidden, shown again and word-wrapped: its own
+  // setting, or the sheet's column defaults where that is bDefault.
   bool AllowSize() const;
   bool AllowRename() const;
   bool AllowHide() const;
   bool AllowInsert() const;
+  bool AllowWordWrap() const;
   core::DefaultBoolean AllowSizeSetting() const { return allowSize_; }
   void SetAllowSize(core::DefaultBoolean value) { allowSize_ = value; }
   core::DefaultBoolean AllowRenameSetting() const { return allowRename_; }
@@ -54,10 +57,11 @@ class GanttControlSheetColumn {
   void SetAllowHide(core::DefaultBoolean value) { allowHide_ = value; }
   core::DefaultBoolean AllowInsertSetting() const { return allowInsert_; }
   void SetAllowInsert(core::DefaultBoolean value) { allowInsert_ = value; }
+  core::DefaultBoolean AllowWordWrapSetting() const { return allowWordWrap_; }
+  void SetAllowWordWrap(core::DefaultBoolean value) { allowWordWrap_ = value; }
   // The options that bDefault settings follow (the owning sheet's; none: every default
   // holds).
   void SetOptions(const GanttControlSheetOptions* options) { options_ = options; }
-  virtual bool AllowWordWrap() const { return true; }
   // Whether the column's cells wrap their text over several lines.
   bool WordWrap() const { return wordWrap_; }
   void SetWordWrap(bool value) { wordWrap_ = value; }
@@ -77,6 +81,7 @@ class GanttControlSheetColumn {
   core::DefaultBoolean allowRename_ = core::DefaultBoolean::bDefault;
   core::DefaultBoolean allowHide_ = core::DefaultBoolean::bDefault;
   core::DefaultBoolean allowInsert_ = core::DefaultBoolean::bDefault;
+  core::DefaultBoolean allowWordWrap_ = core::DefaultBoolean::bDefault;
   const GanttControlSheetOptions* options_ = nullptr;
 };
 

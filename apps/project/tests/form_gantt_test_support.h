@@ -9,8 +9,7 @@
 
 namespace qv::apps::project {
 
-// Answers message dialogs with the first button and records their texts; input boxes
-// take the queued answers (an empty queue cancels).
+// Answers message dialogs with the first button and records their texts.
 class FormGanttDialogs : public platform::ui::MessageDialogPresenter {
  public:
   FormGanttDialogs() { old_ = platform::ui::SetMessageDialogPresenter(this); }
@@ -19,17 +18,7 @@ class FormGanttDialogs : public platform::ui::MessageDialogPresenter {
     messages.push_back(r.message);
     return r.buttons.empty() ? 0 : r.buttons.front().modalResult;
   }
-  bool PresentInput(const platform::ui::InputDialogRequest& r, core::String& text) override {
-    inputs.push_back(r.defaultText);
-    if (inputAnswers.empty()) return false;
-    text = inputAnswers.front();
-    inputAnswers.pop_front();
-    return true;
-  }
   std::vector<core::String> messages;
-  // The proposed texts of the input boxes shown, and the answers to give.
-  std::vector<core::String> inputs;
-  std::deque<core::String> inputAnswers;
 
  private:
   platform::ui::MessageDialogPresenter* old_;

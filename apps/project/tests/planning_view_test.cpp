@@ -467,6 +467,14 @@ TEST(ProjectPlanningView, ColumnPermissionsFollowTheSheetOptionsUnlessTheColumnS
     options.AllowColumnInsert = true;
     start->SetAllowInsert(DefaultBoolean::bDefault);
 
+    // Word wrap follows the rows' auto height.
+    options.CellAutoHeight = c.option;
+    start->SetAllowWordWrap(c.setting);
+    EXPECT_EQ(prj::GanttControlViewSheetWordWrapCommand(&sheet, start).Visible(), c.allowed);
+    EXPECT_EQ(offered(u"Word Wrap"), c.allowed);
+    options.CellAutoHeight = true;
+    start->SetAllowWordWrap(DefaultBoolean::bDefault);
+
     options.AllowColumnDetailCustomization = c.option;
     EXPECT_EQ(
         prj::GanttControlViewSheetShowChooseColumnDetailsDialogCommand(&sheet, start).Visible(),
@@ -840,34 +848,76 @@ TEST(ProjectPlanningView, TheColumnHeaderMenuHidesAndInsertsColumns) {
   EXPECT_EQ(form.HeaderPopupMenu->ItemCaption(0), u"Best Fit");
   EXPECT_EQ(form.HeaderPopupMenu->ItemCaption(1), u"Best Fit (all columns)");
   EXPECT_EQ(form.HeaderPopupMenu->ItemCaption(2), u"Rename Column");
-  EXPECT_EQ(form.HeaderPopupMenu->ItemCaption(3), u"Hide Column");
-  form.HeaderPopupMenu->ClickItem(3);
+  EXPECT_EQ(form.HeaderPopupMenu->ItemCaption(3), u"Word Wrap");
+  EXPECT_EQ(form.HeaderPopupMenu->ItemCaption(4), u"Hide Column");
+  form.HeaderPopupMenu->ClickItem(4);
   ASSERT_EQ(v.Columns().size(), shown - 1);
   EXPECT_EQ(v.Columns()[kStart].Caption, u"Finish");
   form.ActionUndo.Execute();
   EXPECT_EQ(v.Columns()[kStart].Caption, u"Start");
-  // Rename through the caption editor, which proposes the caption; undone in one step.
-  dialogs.inputAnswers.push_back(u"Begins");
+  // Rename through the editor over the header, which holds the caption selected; Esc
+  // leaves the caption and the history alone, Enter renames in one undoable step.
+  const int32_t entries = g.History().CurrentIndex();
   form.BuildHeaderPopupMenu(kStart);
   form.HeaderPopupMenu->ClickItem(2);
-  ASSERT_EQ(dialogs.inputs.size(), 1u);
-  EXPECT_EQ(dialogs.inputs[0], u"Start");
+  ASSERT_EQ(v.HeaderEditColumn(), int(kStart));
+  EXPECT_EQ(v.EditorText(), u"Start");
+  v.UserType(u"Begins");
+  v.UserKey(ui::GanttViewKey::Escape);
+  EXPECT_EQ(v.HeaderEditColumn(), -1);
+  EXPECT_EQ(v.Columns()[kStart].Caption, u"Start");
+  EXPECT_EQ(g.History().CurrentIndex(), entries);
+  form.BuildHeaderPopupMenu(kStart);
+  form.HeaderPopupMenu->ClickItem(2);
+  v.UserType(u"Begins");  // replaces the selected caption
+  v.UserKey(ui::GanttViewKey::Enter);
+  EXPECT_FALSE(v.Editing());
   EXPECT_EQ(v.Columns()[kStart].Caption, u"Begins");
+  EXPECT_EQ(v.FocusedRow(), 0);  // Enter in the header editor does not move the focus
   form.ActionUndo.Execute();
   EXPECT_EQ(v.Columns()[kStart].Caption, u"Start");
-  // Word wrap: the toggle item turns it over and back (the sheet itself, with one row
-  // height, offers no Word Wrap item).
+  // Word wrap from the menu: a long name wraps and its row grows; the rows below follow;
+  // undo gives the row its one line back.
+  const String longName =
+      u"A task name far longer than the column is wide, so that it wraps onto lines";
+  TypeCell(g, 0, kName, longName);
+  TypeCell(g, 1, kName, u"Short");
   prj::GanttControlSheetColumn* name = g.ViewChart().Column(kName);
-  EXPECT_FALSE(prj::GanttControlViewSheetWordWrapCommand(&g.ViewChart(), name).Visible());
-  g.BeginUpdate();
-  prj::RecordAndExecute(
-      &g, std::make_unique<prj::GanttControlSheetToggleWordWrapHistoryItem>(&g.ViewChart(), name));
-  g.EndUpdate();
+  form.BuildHeaderPopupMenu(kName);
+  ASSERT_EQ(form.HeaderPopupMenu->ItemCaption(3), u"Word Wrap");
+  form.HeaderPopupMenu->ClickItem(3);
   EXPECT_TRUE(name->WordWrap());
-  g.History().Undo();
+  EXPECT_TRUE(v.Columns()[kName].WordWrap);
+  EXPECT_GT(v.RowHeight(0), 2 * ui::GanttView::kRowHeight);
+  EXPECT_EQ(v.RowHeight(1), ui::GanttView::kRowHeight);
+  EXPECT_EQ(v.RowTop(1), v.RowTop(0) + v.RowHeight(0));
+  EXPECT_EQ(v.CellRect(0, kStart).Height, v.RowHeight(0));
+  form.BuildHeaderPopupMenu(kName);
+  EXPECT_EQ(form.HeaderPopupMenu->ItemCaption(3), u"\u2713 Word Wrap");
+  form.ActionUndo.Execute();
   EXPECT_FALSE(name->WordWrap());
-  g.History().Redo();
-  EXPECT_TRUE(name->WordWrap());
+  EXPECT_EQ(v.RowHeight(0), ui::GanttView::kRowHeight);
+  form.ActionRedo.Execute();
+  EXPECT_GT(v.RowHeight(0), 2 * ui::GanttView::kRowHeight);
+  {
+    // The name's further lines are painted inside the grown row.
+    const ui::Snapshot shot = v.Grab();
+    EXPECT_TRUE(shot.SavePng(core::U16(QV_PROJECT_SHOT_DIR "/word_wrap.png")));
+    const ui::Rect cell = v.CellRect(0, kName);
+    int dark = 0;
+    for (int y = cell.Top + ui::GanttView::kRowHeight; y < cell.Top + cell.Height - 2; ++y)
+      for (int x = cell.Left + 2; x < cell.Left + cell.Width - 2; ++x)
+        if ((shot.Pixel(x, y) & 0xFF) < 0x80) ++dark;
+    EXPECT_GT(dark, 20);
+  }
+  // Without auto height a column allowed to wrap still wraps, within one row height.
+  g.ViewChart().Options().CellAutoHeight = false;
+  name->SetAllowWordWrap(core::DefaultBoolean::bTrue);
+  g.ViewChart().ColumnsChanged();
+  EXPECT_EQ(v.RowHeight(0), ui::GanttView::kRowHeight);
+  g.ViewChart().Options().CellAutoHeight = true;
+  g.ViewChart().ColumnsChanged();
+  form.ActionUndo.Execute();
   // Column details: Start unticked and Task Name widened, as one step.
   {
     ScriptedGanttDialogs scripted([&](ui::Form& f) {
@@ -889,13 +939,138 @@ TEST(ProjectPlanningView, TheColumnHeaderMenuHidesAndInsertsColumns) {
     EXPECT_TRUE(g.ViewChart().Column(kStart)->Visible());
     EXPECT_NE(g.ViewChart().Column(kName)->Width(), 333);
   }
-  // Best fit: a long name widens Task Name; an empty column keeps the least width.
+  // Best fit: a long name widens Task Name.
   TypeCell(g, 0, kName, u"A task name far longer than the column is wide, to be fitted");
   form.BuildHeaderPopupMenu(kName);
   form.HeaderPopupMenu->ClickItem(0);
   EXPECT_GT(v.Columns()[kName].Width, 220);
   EXPECT_GE(v.Columns()[kName].Width,
             v.TextWidth(u"A task name far longer than the column is wide, to be fitted"));
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// Drags as the user makes them: a column's header edge, a column's header, the row
+// header's edge and a row by its row header; each one undoable step.
+TEST(ProjectPlanningView, ColumnsAndRowsAreDraggedInOneUndoableStepEach) {
+  FormGanttDialogs dialogs;
+  FormGantt form;
+  form.SetSize(1400, 760);
+  GanttControl& g = form.Gantt();
+  ui::GanttView& v = g.Widget();
+  v.SetSheetWidth(600);
+  GanttSheetView& sheet = g.ViewChart();
+  for (int r = 0; r < 5; ++r) TypeCell(g, r, kName, String(1, char16_t(u'A' + r)));
+  prj::GanttControlHistory& history = g.History();
+  const auto drag = [&](int x0, int y0, int x1, int y1) {
+    v.UserMouseDown(x0, y0);
+    v.UserMouseMove((x0 + x1) / 2, (y0 + y1) / 2);
+    v.UserMouseMove(x1, y1);
+    v.UserMouseUp(x1, y1);
+  };
+
+  // The Duration column's right edge, 40 pixels to the right.
+  int32_t entries = history.CurrentIndex();
+  const ui::Rect duration = v.HeaderRect(kDuration);
+  const int edge = duration.Left + duration.Width;
+  v.UserMouseDown(edge - 1, 10);
+  v.UserMouseMove(edge + 29, 10);
+  EXPECT_EQ(v.Columns()[kDuration].Width, 110);  // it follows the pointer
+  v.UserMouseUp(edge + 39, 10);
+  EXPECT_EQ(sheet.Column(kDuration)->Width(), 120);
+  EXPECT_EQ(v.Columns()[kDuration].Width, 120);
+  EXPECT_EQ(history.CurrentIndex(), entries + 1);
+  form.ActionUndo.Execute();
+  EXPECT_EQ(v.Columns()[kDuration].Width, 80);
+  // A column that may not be resized is not gripped.
+  sheet.Column(kDuration)->SetAllowSize(core::DefaultBoolean::bFalse);
+  drag(edge, 10, edge + 40, 10);
+  EXPECT_EQ(v.Columns()[kDuration].Width, 80);
+  EXPECT_EQ(history.CurrentIndex(), entries);
+  sheet.Column(kDuration)->SetAllowSize(core::DefaultBoolean::bDefault);
+
+  // Start's header dropped on the left half of Task Name: Start stands before it.
+  const ui::Rect start = v.HeaderRect(kStart), name = v.HeaderRect(kName);
+  drag(start.Left + start.Width / 2, 10, name.Left + 5, 10);
+  EXPECT_EQ(v.Columns()[kName].Caption, u"Start");
+  EXPECT_EQ(v.Columns()[kName + 1].Caption, u"Task Name");
+  EXPECT_EQ(v.TreeColumn(), kName + 1);
+  form.ActionUndo.Execute();
+  EXPECT_EQ(v.Columns()[kName].Caption, u"Task Name");
+  EXPECT_EQ(v.Columns()[kStart].Caption, u"Start");
+  // A press on a header that does not move far is no drag.
+  drag(start.Left + 10, 10, start.Left + 12, 10);
+  EXPECT_EQ(history.CurrentIndex(), entries);
+
+  // The row header's edge.
+  const int header = v.RowHeaderWidth();
+  ASSERT_GT(header, 0);
+  drag(header, 10, header + 20, 10);
+  EXPECT_EQ(sheet.RowHeaderWidth(), header + 20);
+  EXPECT_EQ(v.RowHeaderWidth(), header + 20);
+  EXPECT_EQ(v.HeaderRect(kId).Left, header + 20);
+  form.ActionUndo.Execute();
+  EXPECT_EQ(v.RowHeaderWidth(), header);
+
+  // Row B by its row header onto the lower half of row E: B becomes the fifth task and
+  // keeps the focus; one undo puts it back.
+  const int x = v.RowHeaderWidth() / 2;
+  drag(x, v.RowTop(1) + 5, x, v.RowTop(4) + v.RowHeight(4) - 3);
+  EXPECT_EQ(TaskOfRow(g, 4)->Name(), u"B");
+  EXPECT_EQ(TaskOfRow(g, 1)->Name(), u"C");
+  EXPECT_EQ(v.FocusedRow(), 4);
+  form.ActionUndo.Execute();
+  EXPECT_EQ(TaskOfRow(g, 1)->Name(), u"B");
+  EXPECT_EQ(TaskOfRow(g, 4)->Name(), u"E");
+  EXPECT_EQ(history.CurrentIndex(), entries);
+  // A read-only sheet drags no rows.
+  g.ApplyReadOnly(true);
+  drag(x, v.RowTop(1) + 5, x, v.RowTop(4) + 15);
+  EXPECT_EQ(TaskOfRow(g, 1)->Name(), u"B");
+  g.ApplyReadOnly(false);
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// The sheet scrolls by columns: the focus and the rename editor bring a column into view,
+// and undoing a hide puts the first visible column back.
+TEST(ProjectPlanningView, TheSheetScrollsSidewaysByColumns) {
+  FormGanttDialogs dialogs;
+  FormGantt form;
+  form.SetSize(1400, 760);
+  GanttControl& g = form.Gantt();
+  ui::GanttView& v = g.Widget();
+  GanttSheetView& sheet = g.ViewChart();
+  v.SetSheetWidth(400);
+  EXPECT_EQ(v.LeftColumn(), 0);
+  v.SetFocusedCell(0, kResources);
+  ASSERT_GT(v.LeftColumn(), 0);
+  EXPECT_EQ(sheet.FirstVisibleColumnIndex(), v.LeftColumn());
+  const ui::Rect cell = v.CellRect(0, kResources);
+  EXPECT_GE(cell.Left, v.RowHeaderWidth());
+  EXPECT_LE(cell.Left + cell.Width, v.SheetWidth());
+  // The columns scrolled off do not answer a click.
+  int32_t row;
+  int column;
+  ASSERT_TRUE(v.CellAt(v.RowHeaderWidth() + 2, v.RowTop(0) + 5, row, column));
+  EXPECT_EQ(column, v.LeftColumn());
+  // Hiding a column records the first visible column; undo restores it with the column.
+  const int left = v.LeftColumn();
+  prj::GanttControlViewSheetHideColumnCommand(&sheet, sheet.Column(kPredecessors)).Execute();
+  sheet.SetFirstVisibleColumnIndex(0);
+  v.UserKey(ui::GanttViewKey::Undo);
+  EXPECT_TRUE(sheet.Column(kPredecessors)->Visible());
+  EXPECT_EQ(v.LeftColumn(), left);
+  // Renaming ID, scrolled off, brings it back into view with its editor.
+  prj::GanttControlViewSheetRenameColumnCommand(&sheet, sheet.Column(kId)).Execute();
+  EXPECT_EQ(v.LeftColumn(), 0);
+  EXPECT_EQ(v.HeaderEditColumn(), int(kId));
+  v.UserKey(ui::GanttViewKey::Escape);
+  // Each view keeps its own scroll position.
+  v.SetFocusedCell(0, kResources);
+  const int chartLeft = v.LeftColumn();
+  form.ActionResourceSheet.Execute();
+  EXPECT_EQ(v.LeftColumn(), 0);
+  form.ActionGanttChart.Execute();
+  EXPECT_EQ(v.LeftColumn(), chartLeft);
   EXPECT_TRUE(dialogs.messages.empty());
 }
 

@@ -45,6 +45,10 @@ constexpr int kZoomStepCount = int(sizeof(kZoomSteps) / sizeof(kZoomSteps[0]));
 constexpr int kScrollBarSize = 16;
 constexpr int kIndent = 14;
 constexpr int kBarInset = 4;
+constexpr int kEdgeGrip = 3;  // how near a column's edge a press grips it
+constexpr int kMinColumnWidth = 8;
+constexpr int kDragThreshold = 4;  // how far a press moves before it drags
+constexpr int kMaxRowHeight = 20 * 20;
 
 QColor Rgb(uint32_t c) {
   return QColor(int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF));
@@ -176,6 +180,7 @@ class GanttViewWidget : public QWidget {
     setMouseTracking(true);
     vertical_ = new QScrollBar(Qt::Vertical, this);
     horizontal_ = new QScrollBar(Qt::Horizontal, this);
+    sheetHorizontal_ = new QScrollBar(Qt::Horizontal, this);
     editor_ = new GanttViewEditor(this, owner);
     editor_->hide();
     QObject::connect(vertical_, &QScrollBar::valueChanged, [this](int value) {
@@ -188,6 +193,11 @@ class GanttViewWidget : public QWidget {
       owner_->SetFirstVisibleDate(owner_->rangeFirst_ + value / owner_->PixelsPerDay());
       if (owner_->OnScroll) owner_->OnScroll();
     });
+    QObject::connect(sheetHorizontal_, &QScrollBar::valueChanged, [this](int value) {
+      if (!owner_ || owner_->syncing_) return;
+      owner_->SetLeftColumn(value);
+      if (owner_->OnScroll) owner_->OnScroll();
+    });
   }
   void Detach() {
     owner_ = nullptr;
@@ -195,6 +205,7 @@ class GanttViewWidget : public QWidget {
   }
   QScrollBar* vertical_;
   QScrollBar* horizontal_;
+  QScrollBar* sheetHorizontal_;
   GanttViewEditor* editor_;
 
  protected:
@@ -203,29 +214,27 @@ class GanttViewWidget : public QWidget {
     QWidget::resizeEvent(e);
     if (owner_) owner_->Relayout();
   }
-  // Whether a point lies on the divider between the sheet and the chart.
-  bool OnDivider(const QPoint& p) const {
-    return owner_ && owner_->mode_ == GanttViewMode::Chart &&
-           std::abs(p.x() - owner_->SheetWidth()) <= 3;
-  }
   void mouseMoveEvent(QMouseEvent* e) override {
     if (!owner_) return;
     const QPoint p = e->position().toPoint();
-    if (dividing_) {
-      owner_->SetSheetWidth(std::max(0, p.x()));
+    if (e->buttons() & Qt::LeftButton) {
+      owner_->UserMouseMove(p.x(), p.y());
       return;
     }
-    setCursor(OnDivider(p) ? Qt::SplitHCursor : Qt::ArrowCursor);
+    const int edge = owner_->ColumnEdgeAt(p.x(), p.y());
+    const bool grip = owner_->OnDivider(p.x()) || owner_->OnRowHeaderEdge(p.x(), p.y()) ||
+                      (edge >= 0 && (!owner_->CanResizeColumn || owner_->CanResizeColumn(edge)));
+    setCursor(grip ? Qt::SplitHCursor : Qt::ArrowCursor);
   }
-  void mouseReleaseEvent(QMouseEvent*) override { dividing_ = false; }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (!owner_ || e->button() != Qt::LeftButton) return;
+    const QPoint p = e->position().toPoint();
+    owner_->UserMouseUp(p.x(), p.y());
+  }
   void mousePressEvent(QMouseEvent* e) override {
     if (!owner_) return;
     const QPoint p = e->position().toPoint();
-    if (e->button() == Qt::LeftButton && OnDivider(p)) {
-      dividing_ = true;  // dragging the divider moves the sheet's share of the width
-      return;
-    }
-    if (e->button() == Qt::LeftButton) owner_->UserClick(p.x(), p.y());
+    if (e->button() == Qt::LeftButton) owner_->UserMouseDown(p.x(), p.y());
     if (e->button() == Qt::RightButton) {
       owner_->UserClick(p.x(), p.y());
       if (owner_ && owner_->OnContextMenu) owner_->OnContextMenu(p.x(), p.y());
@@ -249,7 +258,6 @@ class GanttViewWidget : public QWidget {
   void PaintTimeline(QPainter& p, const GanttView& v) const;
 
   GanttView* owner_;
-  bool dividing_ = false;
 };
 
 namespace {
@@ -362,17 +370,44 @@ void GanttViewWidget::paintEvent(QPaintEvent*) {
 void GanttViewWidget::PaintSheet(QPainter& p, const GanttView& v, int right,
                                  const std::vector<GanttViewRow>& rows) const {
   p.save();
-  p.setClipRect(0, 0, right, height());
   const QColor headerColor(0xF0, 0xF0, 0xF0), grid(0xDD, 0xDD, 0xDD), text(0x20, 0x20, 0x20);
-  p.fillRect(0, 0, right, GanttView::kHeaderHeight, headerColor);
-  int x = 0;
-  for (const GanttViewColumn& c : v.columns_) {
+  const int rowHeader = std::min(v.rowHeaderWidth_, right);
+  const int bodyBottom = v.BodyTop() + v.BodyHeight();
+  // The row header: a strip with the focused row marked.
+  if (rowHeader > 0) {
+    p.setClipRect(0, 0, rowHeader, bodyBottom);
+    p.fillRect(0, 0, rowHeader, bodyBottom, headerColor);
     p.setPen(grid);
-    p.drawLine(x + c.Width - 1, 0, x + c.Width - 1, height());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const int32_t r = v.topRow_ + int32_t(i);
+      const int bottom = v.RowTop(r) + v.RowHeight(r) - 1;
+      p.drawLine(0, bottom, rowHeader, bottom);
+      if (r == v.focusedRow_) {
+        const int mid = v.RowTop(r) + GanttView::kRowHeight / 2;
+        const QPoint mark[3] = {QPoint(rowHeader / 2 - 3, mid - 4), QPoint(rowHeader / 2 + 2, mid),
+                                QPoint(rowHeader / 2 - 3, mid + 4)};
+        p.setPen(Qt::NoPen);
+        p.setBrush(text);
+        p.drawPolygon(mark, 3);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(grid);
+      }
+    }
+    p.drawLine(rowHeader - 1, 0, rowHeader - 1, bodyBottom);
+  }
+  p.setClipRect(rowHeader, 0, std::max(0, right - rowHeader), bodyBottom);
+  p.fillRect(rowHeader, 0, right - rowHeader, GanttView::kHeaderHeight, headerColor);
+  const int columnCount = int(v.columns_.size());
+  for (int c = v.leftColumn_; c < columnCount; ++c) {
+    const GanttViewColumn& col = v.columns_[size_t(c)];
+    const int x = v.ColumnLeft(c);
+    if (x >= right) break;
+    p.setPen(grid);
+    p.drawLine(x + col.Width - 1, 0, x + col.Width - 1, bodyBottom);
+    if (c == v.headerColumn_) continue;  // the editor stands there
     p.setPen(text);
-    p.drawText(QRect(x + 3, 0, c.Width - 6, GanttView::kHeaderHeight),
-               Qt::AlignCenter | Qt::TextWordWrap, ToQString(c.Caption));
-    x += c.Width;
+    p.drawText(QRect(x + 3, 0, col.Width - 6, GanttView::kHeaderHeight),
+               Qt::AlignCenter | Qt::TextWordWrap, ToQString(col.Caption));
   }
   QFont normal = p.font(), bold = p.font();
   bold.setBold(true);
@@ -380,14 +415,16 @@ void GanttViewWidget::PaintSheet(QPainter& p, const GanttView& v, int right,
     const GanttViewRow& row = rows[i];
     const int32_t r = v.topRow_ + int32_t(i);
     const int y = v.RowTop(r);
+    const int h = v.RowHeight(r);
     p.setPen(grid);
-    p.drawLine(0, y + GanttView::kRowHeight - 1, right, y + GanttView::kRowHeight - 1);
+    p.drawLine(rowHeader, y + h - 1, right, y + h - 1);
     p.setFont(row.Bar == GanttBarKind::Summary ? bold : normal);
-    x = 0;
-    for (size_t c = 0; c < v.columns_.size(); ++c) {
-      const GanttViewColumn& col = v.columns_[c];
+    for (int c = v.leftColumn_; c < columnCount; ++c) {
+      const GanttViewColumn& col = v.columns_[size_t(c)];
+      const int x = v.ColumnLeft(c);
+      if (x >= right) break;
       int left = x + 3;
-      if (int(c) == v.treeColumn_) {
+      if (c == v.treeColumn_) {
         left += row.Level * gantt_view_detail::kIndent;
         if (row.HasChildren) {
           p.setPen(text);
@@ -399,22 +436,38 @@ void GanttViewWidget::PaintSheet(QPainter& p, const GanttView& v, int right,
         }
         left += gantt_view_detail::kIndent;
       }
-      if (c < row.Cells.size() && !row.Cells[c].empty()) {
+      if (size_t(c) < row.Cells.size() && !row.Cells[size_t(c)].empty()) {
         p.setPen(text);
-        p.drawText(QRect(left, y, x + col.Width - left - 3, GanttView::kRowHeight),
-                   (col.RightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-                   ToQString(row.Cells[c]));
+        const int align = col.RightAligned ? Qt::AlignRight : Qt::AlignLeft;
+        const QRect box(left, y, x + col.Width - left - 3, h);
+        const QString value = ToQString(row.Cells[size_t(c)]);
+        if (!col.WordWrap)
+          p.drawText(box, align | Qt::AlignVCenter, value);
+        else if (h > GanttView::kRowHeight)
+          p.drawText(box.adjusted(0, 2, 0, -2), align | Qt::AlignTop | Qt::TextWordWrap, value);
+        else
+          p.drawText(box, align | Qt::AlignVCenter | Qt::TextWordWrap, value);
       }
-      x += col.Width;
     }
   }
   p.setFont(normal);
   // The focused cell.
   if (v.focusedRow_ >= v.topRow_ && v.focusedRow_ < v.topRow_ + int32_t(rows.size()) &&
-      v.focusedColumn_ < int(v.columns_.size())) {
+      v.focusedColumn_ < columnCount && v.focusedColumn_ >= v.leftColumn_) {
     const Rect c = v.CellRect(v.focusedRow_, v.focusedColumn_);
     p.setPen(QPen(QColor(0x21, 0x73, 0x46), 2));
     p.drawRect(c.Left + 1, c.Top + 1, c.Width - 2, c.Height - 2);
+  }
+  // Where a dragged column or row would go.
+  p.setClipRect(0, 0, right, bodyBottom);
+  p.setPen(QPen(QColor(0x21, 0x73, 0x46), 2));
+  if (v.drag_ == GanttView::Drag::Column && v.dragGap_ >= 0) {
+    const int x = v.ColumnLeft(v.dragGap_);
+    p.drawLine(x, 0, x, bodyBottom);
+  }
+  if (v.drag_ == GanttView::Drag::Row && v.dragGap_ >= 0) {
+    const int y = v.RowTop(v.dragGap_);
+    p.drawLine(0, y, right, y);
   }
   p.restore();
 }
@@ -627,6 +680,7 @@ void GanttView::Repaint() {
 }
 
 void GanttView::Invalidate() {
+  heights_.clear();
   Repaint();
 }
 
@@ -640,13 +694,78 @@ void GanttView::SetMode(GanttViewMode mode) {
 void GanttView::SetColumns(std::vector<GanttViewColumn> columns) {
   HideEditor();
   columns_ = std::move(columns);
+  heights_.clear();
   if (focusedColumn_ >= int(columns_.size()))
     focusedColumn_ = std::max(0, int(columns_.size()) - 1);
+  leftColumn_ = std::clamp(leftColumn_, 0, MaxLeftColumn());
   Relayout();
+}
+
+void GanttView::SetRowHeaderWidth(int width) {
+  width = std::max(0, width);
+  if (width == rowHeaderWidth_) return;
+  rowHeaderWidth_ = width;
+  Relayout();
+}
+
+void GanttView::SetAutoRowHeight(bool value) {
+  if (value == autoRowHeight_) return;
+  autoRowHeight_ = value;
+  heights_.clear();
+  Relayout();
+}
+
+int GanttView::SheetRight() const {
+  return mode_ == GanttViewMode::Chart ? SheetWidth()
+                                       : std::max(0, Width() - gantt_view_detail::kScrollBarSize);
+}
+
+int GanttView::ColumnLeft(int column) const {
+  int x = rowHeaderWidth_;
+  for (int c = leftColumn_; c < column && c < int(columns_.size()); ++c)
+    x += columns_[size_t(c)].Width;
+  for (int c = std::max(0, column); c < leftColumn_; ++c) x -= columns_[size_t(c)].Width;
+  return x;
+}
+
+int GanttView::MaxLeftColumn() const {
+  const int area = SheetRight() - rowHeaderWidth_;
+  int left = int(columns_.size());
+  int tail = 0;
+  while (left > 0 && tail + columns_[size_t(left - 1)].Width <= area)
+    tail += columns_[size_t(--left)].Width;
+  return std::min(left, std::max(0, int(columns_.size()) - 1));
+}
+
+void GanttView::SetLeftColumn(int column) {
+  column = std::clamp(column, 0, MaxLeftColumn());
+  if (column == leftColumn_) return;
+  if (editing_) PostEditor();
+  leftColumn_ = column;
+  SyncScrollBars();
+  Repaint();
+}
+
+void GanttView::MakeColumnVisible(int column) {
+  if (column < 0 || column >= int(columns_.size())) return;
+  if (column < leftColumn_) {
+    SetLeftColumn(column);
+    return;
+  }
+  int left = leftColumn_;
+  const int right = SheetRight();
+  while (left < column) {
+    int x = rowHeaderWidth_;
+    for (int c = left; c <= column; ++c) x += columns_[size_t(c)].Width;
+    if (x <= right) break;
+    ++left;
+  }
+  SetLeftColumn(left);
 }
 
 void GanttView::SetRowCount(int32_t count) {
   rowCount_ = std::max<int32_t>(0, count);
+  heights_.clear();
   if (focusedRow_ >= rowCount_) focusedRow_ = std::max<int32_t>(0, rowCount_ - 1);
   SetTopRow(topRow_);
   SyncScrollBars();
@@ -699,7 +818,7 @@ GanttScaleUnit GanttView::MinorUnit() const {
 int GanttView::SheetWidth() const {
   const int available = Width() - gantt_view_detail::kScrollBarSize;
   if (mode_ == GanttViewMode::Sheet) return std::max(0, available);
-  int total = 0;
+  int total = rowHeaderWidth_;
   for (const GanttViewColumn& c : columns_) total += c.Width;
   if (sheetWidth_ >= 0) return std::clamp(sheetWidth_, 0, std::max(0, available - 50));
   return std::min(total, available / 2);
@@ -718,14 +837,72 @@ int GanttView::BodyTop() const {
 }
 
 int GanttView::BodyHeight() const {
-  const int bottom = mode_ == GanttViewMode::Chart ? gantt_view_detail::kScrollBarSize : 0;
-  return std::max(0, Height() - kHeaderHeight - bottom);
+  if (mode_ == GanttViewMode::Timeline) return 0;
+  return std::max(0, Height() - kHeaderHeight - gantt_view_detail::kScrollBarSize);
+}
+
+bool GanttView::Wraps() const {
+  return autoRowHeight_ &&
+         std::any_of(columns_.begin(), columns_.end(), [](const auto& c) { return c.WordWrap; });
+}
+
+int GanttView::MeasureRowHeight(const GanttViewRow& data) const {
+  GanttViewWidget* w = GV(*this);
+  if (!w) return kRowHeight;
+  QFont font = w->font();
+  font.setBold(data.Bar == GanttBarKind::Summary);
+  const QFontMetrics metrics(font);
+  int height = kRowHeight;
+  for (size_t c = 0; c < columns_.size() && c < data.Cells.size(); ++c) {
+    if (!columns_[c].WordWrap || data.Cells[c].empty()) continue;
+    int width = columns_[c].Width - 6;
+    if (int(c) == treeColumn_) width -= (data.Level + 1) * gantt_view_detail::kIndent;
+    const QRect box =
+        metrics.boundingRect(QRect(0, 0, std::max(1, width), 1 << 20),
+                             Qt::AlignLeft | Qt::TextWordWrap, ToQString(data.Cells[c]));
+    if (box.height() > metrics.height()) height = std::max(height, box.height() + 4);
+  }
+  return std::min(height, gantt_view_detail::kMaxRowHeight);
+}
+
+int GanttView::RowHeight(int32_t row) const {
+  if (row < 0 || row >= rowCount_ || !Wraps()) return kRowHeight;
+  if (const auto it = heights_.find(row); it != heights_.end()) return it->second;
+  GanttViewRow data;
+  FetchRow(row, data);
+  const int height = MeasureRowHeight(data);
+  heights_.emplace(row, height);
+  return height;
 }
 
 int GanttView::VisibleRowCount() const {
   if (mode_ == GanttViewMode::Timeline) return 0;
-  const int fit = (BodyHeight() + kRowHeight - 1) / kRowHeight;
-  return std::max(0, std::min<int32_t>(fit, rowCount_ - topRow_));
+  const int body = BodyHeight();
+  int count = 0;
+  for (int y = 0; topRow_ + count < rowCount_ && y < body; ++count) y += RowHeight(topRow_ + count);
+  return count;
+}
+
+// The rows from the top that show whole (at least one).
+int GanttView::FullyVisibleRowCount() const {
+  const int body = BodyHeight();
+  int count = 0;
+  for (int y = 0; topRow_ + count < rowCount_;) {
+    y += RowHeight(topRow_ + count);
+    if (y > body) break;
+    ++count;
+  }
+  return std::max(1, count);
+}
+
+int32_t GanttView::RowAt(int y) const {
+  if (y < BodyTop() || y >= BodyTop() + BodyHeight()) return -1;
+  int top = BodyTop();
+  for (int32_t r = topRow_; r < rowCount_; ++r) {
+    top += RowHeight(r);
+    if (y < top) return r;
+  }
+  return -1;
 }
 
 void GanttView::SetTopRow(int32_t row) {
@@ -734,7 +911,7 @@ void GanttView::SetTopRow(int32_t row) {
   row = std::clamp<int32_t>(row, 0, maxTop);
   if (row == topRow_) return;
   topRow_ = row;
-  if (editing_) PostEditor();
+  if (editing_ && headerColumn_ < 0) PostEditor();
   SyncScrollBars();
   Repaint();
 }
@@ -752,11 +929,16 @@ void GanttView::SetFocusedCell(int32_t row, int column) {
 }
 
 void GanttView::ScrollToFocused() {
-  const int page = std::max(1, BodyHeight() / kRowHeight);
-  if (focusedRow_ < topRow_)
+  if (focusedRow_ < topRow_) {
     SetTopRow(focusedRow_);
-  else if (focusedRow_ >= topRow_ + page)
-    SetTopRow(focusedRow_ - page + 1);
+  } else if (focusedRow_ >= topRow_ + FullyVisibleRowCount()) {
+    // The focused row at the foot: as many rows above it as fit whole.
+    int32_t top = focusedRow_;
+    int used = RowHeight(top);
+    while (top > 0 && used + RowHeight(top - 1) <= BodyHeight()) used += RowHeight(--top);
+    SetTopRow(top);
+  }
+  MakeColumnVisible(focusedColumn_);
 }
 
 void GanttView::SetReadOnly(bool value) {
@@ -769,6 +951,7 @@ bool GanttView::ShowEditor(StringView text, bool selectAll) {
     return false;
   if (columns_[size_t(focusedColumn_)].ReadOnly) return false;
   if (CanEditCell && !CanEditCell(focusedRow_, focusedColumn_)) return false;
+  if (editing_) PostEditor();
   ScrollToFocused();
   GanttViewWidget* w = GV(*this);
   if (!w) return false;
@@ -785,9 +968,31 @@ bool GanttView::ShowEditor(StringView text, bool selectAll) {
   return true;
 }
 
+bool GanttView::ShowHeaderEditor(int column, StringView text) {
+  if (mode_ == GanttViewMode::Timeline || column < 0 || column >= int(columns_.size()))
+    return false;
+  if (editing_) PostEditor();
+  MakeColumnVisible(column);
+  GanttViewWidget* w = GV(*this);
+  if (!w) return false;
+  headerColumn_ = column;
+  const Rect c = HeaderRect(column);
+  w->editor_->setGeometry(c.Left + 1, c.Top + (c.Height - kTierHeight) / 2,
+                          std::max(10, c.Width - 2), kTierHeight);
+  w->editor_->setText(ToQString(text));
+  w->editor_->selectAll();
+  w->editor_->show();
+  w->editor_->setFocus();
+  editing_ = true;
+  Repaint();
+  return true;
+}
+
 void GanttView::HideEditor() {
   if (!editing_) return;
   editing_ = false;
+  headerColumn_ = -1;
+  Repaint();
   if (GanttViewWidget* w = GV(*this)) {
     const bool hadFocus = w->editor_->hasFocus();
     w->editor_->hide();
@@ -803,6 +1008,12 @@ String GanttView::EditorText() const {
 void GanttView::PostEditor() {
   if (!editing_) return;
   const String text = EditorText();
+  if (headerColumn_ >= 0) {
+    const int column = headerColumn_;
+    HideEditor();
+    if (OnHeaderEdit) OnHeaderEdit(column, text);
+    return;
+  }
   const int32_t row = focusedRow_;
   const int column = focusedColumn_;
   HideEditor();
@@ -818,14 +1029,25 @@ double GanttView::XToDate(int x) const {
 }
 
 int GanttView::RowTop(int32_t row) const {
-  return BodyTop() + (row - topRow_) * kRowHeight;
+  if (row <= topRow_ || !Wraps()) return BodyTop() + (row - topRow_) * kRowHeight;
+  // Measured down to the foot of the body; rows further down count kRowHeight each.
+  const int bottom = BodyTop() + BodyHeight();
+  int y = BodyTop();
+  for (int32_t r = topRow_; r < row; ++r) {
+    if (y >= bottom) return y + (row - r) * kRowHeight;
+    y += RowHeight(r);
+  }
+  return y;
 }
 
 Rect GanttView::CellRect(int32_t row, int column) const {
-  int x = 0;
-  for (int c = 0; c < column && c < int(columns_.size()); ++c) x += columns_[size_t(c)].Width;
-  const int w = column < int(columns_.size()) ? columns_[size_t(column)].Width : 0;
-  return {x, RowTop(row), w, kRowHeight};
+  const int w = column >= 0 && column < int(columns_.size()) ? columns_[size_t(column)].Width : 0;
+  return {ColumnLeft(column), RowTop(row), w, RowHeight(row)};
+}
+
+Rect GanttView::HeaderRect(int column) const {
+  const int w = column >= 0 && column < int(columns_.size()) ? columns_[size_t(column)].Width : 0;
+  return {ColumnLeft(column), 0, w, kHeaderHeight};
 }
 
 Rect GanttView::BarRect(int32_t row) const {
@@ -859,23 +1081,23 @@ Rect GanttView::BaselineRect(int32_t row) const {
 
 Rect GanttView::BaselineRect(int32_t row, const GanttViewRow& data) const {
   if (!data.HasBaseline) return {};
-  const int bottom = RowTop(row) + kRowHeight - gantt_view_detail::kBarInset;
+  const int bottom = RowTop(row) + kRowHeight - gantt_view_detail::kBarInset;  // under the bar
   const int x0 = DateToX(data.BaselineStart);
   const int x1 = DateToX(std::max(data.BaselineStart, data.BaselineFinish));
   return {x0, bottom - 2, std::max(2, x1 - x0), 5};
 }
 
 bool GanttView::CellAt(int x, int y, int32_t& row, int& column) const {
-  if (mode_ == GanttViewMode::Timeline || y < BodyTop() || x >= SheetWidth()) return false;
-  row = topRow_ + (y - BodyTop()) / kRowHeight;
-  if (row >= rowCount_) return false;
-  int left = 0;
-  for (size_t c = 0; c < columns_.size(); ++c) {
-    if (x < left + columns_[c].Width) {
-      column = int(c);
+  if (mode_ == GanttViewMode::Timeline || x < rowHeaderWidth_ || x >= SheetRight()) return false;
+  row = RowAt(y);
+  if (row < 0) return false;
+  int left = rowHeaderWidth_;
+  for (int c = leftColumn_; c < int(columns_.size()); ++c) {
+    if (x < left + columns_[size_t(c)].Width) {
+      column = c;
       return true;
     }
-    left += columns_[c].Width;
+    left += columns_[size_t(c)].Width;
   }
   return false;
 }
@@ -889,14 +1111,55 @@ int GanttView::TextWidth(StringView text, bool bold) const {
 }
 
 int GanttView::HeaderColumnAt(int x, int y) const {
-  if (mode_ == GanttViewMode::Timeline || y < 0 || y >= kHeaderHeight || x >= SheetWidth())
+  if (mode_ == GanttViewMode::Timeline || y < 0 || y >= kHeaderHeight || x < rowHeaderWidth_ ||
+      x >= SheetRight())
     return -1;
-  int left = 0;
-  for (size_t c = 0; c < columns_.size(); ++c) {
-    if (x >= left && x < left + columns_[c].Width) return int(c);
-    left += columns_[c].Width;
+  int left = rowHeaderWidth_;
+  for (int c = leftColumn_; c < int(columns_.size()); ++c) {
+    if (x >= left && x < left + columns_[size_t(c)].Width) return c;
+    left += columns_[size_t(c)].Width;
   }
   return -1;
+}
+
+int GanttView::ColumnEdgeAt(int x, int y) const {
+  if (mode_ == GanttViewMode::Timeline || y < 0 || y >= kHeaderHeight || x >= SheetRight())
+    return -1;
+  int right = rowHeaderWidth_;
+  for (int c = leftColumn_; c < int(columns_.size()); ++c) {
+    right += columns_[size_t(c)].Width;
+    if (std::abs(x - right) <= gantt_view_detail::kEdgeGrip) return c;
+    if (right > x + gantt_view_detail::kEdgeGrip) break;
+  }
+  return -1;
+}
+
+bool GanttView::OnDivider(int x) const {
+  return mode_ == GanttViewMode::Chart &&
+         std::abs(x - SheetWidth()) <= gantt_view_detail::kEdgeGrip;
+}
+
+bool GanttView::OnRowHeaderEdge(int x, int y) const {
+  return mode_ != GanttViewMode::Timeline && rowHeaderWidth_ > 0 && y >= 0 && y < kHeaderHeight &&
+         std::abs(x - rowHeaderWidth_) <= gantt_view_detail::kEdgeGrip;
+}
+
+int GanttView::ColumnGapAt(int x) const {
+  for (int c = leftColumn_; c < int(columns_.size()); ++c)
+    if (x < ColumnLeft(c) + columns_[size_t(c)].Width / 2) return c;
+  return int(columns_.size());
+}
+
+int32_t GanttView::RowGapAt(int y) const {
+  if (y < BodyTop()) return topRow_;
+  int top = BodyTop();
+  const int bottom = BodyTop() + BodyHeight();
+  for (int32_t r = topRow_; r < rowCount_ && top < bottom; ++r) {
+    const int h = RowHeight(r);
+    if (y < top + h / 2) return r;
+    top += h;
+  }
+  return std::min(rowCount_, topRow_ + VisibleRowCount());
 }
 
 void GanttView::FetchRow(int32_t row, GanttViewRow& out) const {
@@ -948,7 +1211,14 @@ void GanttView::Relayout() {
     w->horizontal_->setVisible(mode_ == GanttViewMode::Chart);
     w->horizontal_->setGeometry(ChartLeft(), Height() - sb, std::max(0, Width() - sb - ChartLeft()),
                                 sb);
-    if (editing_) {
+    w->sheetHorizontal_->setVisible(rows);
+    w->sheetHorizontal_->setGeometry(0, Height() - sb, SheetRight(), sb);
+    leftColumn_ = std::clamp(leftColumn_, 0, MaxLeftColumn());
+    if (editing_ && headerColumn_ >= 0) {
+      const Rect c = HeaderRect(headerColumn_);
+      w->editor_->setGeometry(c.Left + 1, c.Top + (c.Height - kTierHeight) / 2,
+                              std::max(10, c.Width - 2), kTierHeight);
+    } else if (editing_) {
       const Rect c = CellRect(focusedRow_, focusedColumn_);
       w->editor_->setGeometry(c.Left + 1, c.Top + 1, std::max(10, c.Width - 2), c.Height - 2);
     }
@@ -965,6 +1235,9 @@ void GanttView::SyncScrollBars() {
   w->vertical_->setRange(0, std::max(0, rowCount_ - page));
   w->vertical_->setPageStep(page);
   w->vertical_->setValue(topRow_);
+  w->sheetHorizontal_->setRange(0, MaxLeftColumn());
+  w->sheetHorizontal_->setPageStep(1);
+  w->sheetHorizontal_->setValue(leftColumn_);
   const double ppd = PixelsPerDay();
   const int chartWidth = std::max(1, Width() - gantt_view_detail::kScrollBarSize - ChartLeft());
   const double span = (rangeLast_ - rangeFirst_) * ppd;
@@ -981,6 +1254,12 @@ void GanttView::SyncScrollBars() {
 // The user
 
 void GanttView::UserKey(GanttViewKey key) {
+  if (editing_ && headerColumn_ >= 0) {
+    // The header editor takes Enter and Esc; other keys stay in it.
+    if (key == GanttViewKey::Enter) PostEditor();
+    if (key == GanttViewKey::Escape) HideEditor();
+    return;
+  }
   const int page = std::max(1, BodyHeight() / kRowHeight);
   const int lastColumn = std::max(0, int(columns_.size()) - 1);
   switch (key) {
@@ -1075,6 +1354,134 @@ void GanttView::UserClick(int x, int y) {
   }
   SetFocusedCell(row, column);
   if (GanttViewWidget* w = GV(*this); w && !editing_) w->setFocus();
+}
+
+void GanttView::UserMouseDown(int x, int y) {
+  drag_ = Drag::None;
+  dragGap_ = -1;
+  if (mode_ == GanttViewMode::Timeline) {
+    UserClick(x, y);
+    return;
+  }
+  dragOrigin_ = x;
+  if (OnDivider(x)) {
+    drag_ = Drag::Divider;  // moves the sheet's share of the width
+    return;
+  }
+  if (OnRowHeaderEdge(x, y)) {
+    if (editing_) PostEditor();
+    drag_ = Drag::RowHeaderEdge;
+    dragWidth_ = rowHeaderWidth_;
+    return;
+  }
+  const int edge = ColumnEdgeAt(x, y);
+  if (edge >= 0 && (!CanResizeColumn || CanResizeColumn(edge))) {
+    if (editing_) PostEditor();
+    drag_ = Drag::ColumnEdge;
+    dragIndex_ = edge;
+    dragWidth_ = columns_[size_t(edge)].Width;
+    return;
+  }
+  const int header = HeaderColumnAt(x, y);
+  if (header >= 0) {
+    if (editing_) PostEditor();
+    drag_ = Drag::ColumnPending;
+    dragIndex_ = header;
+    return;
+  }
+  if (x < rowHeaderWidth_) {
+    const int32_t row = RowAt(y);
+    if (row < 0) return;
+    SetFocusedCell(row, focusedColumn_);
+    if (GanttViewWidget* w = GV(*this)) w->setFocus();
+    if (!readOnly_) {
+      drag_ = Drag::RowPending;
+      dragIndex_ = row;
+      dragOrigin_ = y;
+    }
+    return;
+  }
+  UserClick(x, y);
+}
+
+void GanttView::UserMouseMove(int x, int y) {
+  switch (drag_) {
+    case Drag::Divider:
+      SetSheetWidth(std::max(0, x));
+      return;
+    case Drag::ColumnEdge:
+      // The column follows the pointer while it is dragged; the change is reported on
+      // release.
+      columns_[size_t(dragIndex_)].Width =
+          std::max(gantt_view_detail::kMinColumnWidth, dragWidth_ + x - dragOrigin_);
+      heights_.clear();
+      Relayout();
+      return;
+    case Drag::RowHeaderEdge:
+      rowHeaderWidth_ = std::max(gantt_view_detail::kMinColumnWidth, dragWidth_ + x - dragOrigin_);
+      Relayout();
+      return;
+    case Drag::ColumnPending:
+      if (std::abs(x - dragOrigin_) <= gantt_view_detail::kDragThreshold) return;
+      drag_ = Drag::Column;
+      [[fallthrough]];
+    case Drag::Column:
+      dragGap_ = ColumnGapAt(x);
+      Repaint();
+      return;
+    case Drag::RowPending:
+      if (std::abs(y - dragOrigin_) <= gantt_view_detail::kDragThreshold) return;
+      drag_ = Drag::Row;
+      [[fallthrough]];
+    case Drag::Row:
+      dragGap_ = RowGapAt(y);
+      Repaint();
+      return;
+    case Drag::None:
+      return;
+  }
+}
+
+void GanttView::UserMouseUp(int x, int y) {
+  UserMouseMove(x, y);
+  const Drag drag = drag_;
+  const int32_t gap = dragGap_;
+  drag_ = Drag::None;
+  dragGap_ = -1;
+  // A drop gap before the dragged one's own place is its new position; one after it
+  // counts the dragged one out.
+  const auto finalPosition = [&](int32_t from) { return gap > from ? gap - 1 : gap; };
+  switch (drag) {
+    case Drag::ColumnEdge: {
+      const int width = columns_[size_t(dragIndex_)].Width;
+      columns_[size_t(dragIndex_)].Width = dragWidth_;
+      heights_.clear();
+      Relayout();
+      if (width != dragWidth_ && OnColumnResize) OnColumnResize(dragIndex_, width);
+      return;
+    }
+    case Drag::RowHeaderEdge: {
+      const int width = rowHeaderWidth_;
+      rowHeaderWidth_ = dragWidth_;
+      Relayout();
+      if (width != dragWidth_ && OnRowHeaderResize) OnRowHeaderResize(width);
+      return;
+    }
+    case Drag::Column: {
+      Repaint();
+      const int to = finalPosition(dragIndex_);
+      if (gap >= 0 && to != dragIndex_ && OnColumnMove) OnColumnMove(dragIndex_, to);
+      return;
+    }
+    case Drag::Row: {
+      Repaint();
+      const int32_t to = finalPosition(dragIndex_);
+      if (gap >= 0 && to != dragIndex_ && OnRowMove) OnRowMove(dragIndex_, to);
+      return;
+    }
+    default:
+      return;
+  }
 }
 
 void GanttView::UserWheel(int steps, bool ctrl) {

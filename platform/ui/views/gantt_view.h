@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ui/widget.h"
@@ -23,6 +24,7 @@ struct GanttViewColumn {
   int Width = 80;
   bool ReadOnly = false;
   bool RightAligned = false;
+  bool WordWrap = false;  // the cells' text wraps over several lines
 };
 
 // A link into a row: the predecessor's row and bar ends.
@@ -97,8 +99,23 @@ class GanttView : public Widget {
   void SetColumns(std::vector<GanttViewColumn> columns);
   const std::vector<GanttViewColumn>& Columns() const { return columns_; }
   // The column showing the outline (indent and the expand glyph); -1 for none.
-  void SetTreeColumn(int column) { treeColumn_ = column; }
+  void SetTreeColumn(int column) {
+    treeColumn_ = column;
+    heights_.clear();
+  }
   int TreeColumn() const { return treeColumn_; }
+  // The row header: a strip left of the columns by which rows are dragged (0: none).
+  void SetRowHeaderWidth(int width);
+  int RowHeaderWidth() const { return rowHeaderWidth_; }
+  // Horizontal scrolling of the sheet, by whole columns: the first column shown.
+  int LeftColumn() const { return leftColumn_; }
+  void SetLeftColumn(int column);
+  // Scrolls the sheet so that a column shows (whole, when it fits).
+  void MakeColumnVisible(int column);
+  // Rows grow to fit the text of their wrapping cells; otherwise every row is kRowHeight
+  // high and wrapped text is cut at the row's foot.
+  void SetAutoRowHeight(bool value);
+  bool AutoRowHeight() const { return autoRowHeight_; }
   // Rows shown (the data's rows, then blank rows to fill the page); rows are asked for
   // through RowData only while they are painted or measured.
   void SetRowCount(int32_t count);
@@ -151,9 +168,14 @@ class GanttView : public Widget {
   bool Editing() const { return editing_; }
   // Opens the editor on the focused cell; false when the cell may not be edited.
   bool ShowEditor(StringView text, bool selectAll);
+  // The caption editor over a column's header (scrolled into view first), holding `text`
+  // selected; committing it reports OnHeaderEdit.
+  bool ShowHeaderEditor(int column, StringView text);
+  // The column whose header is being edited; -1 while no header editor is open.
+  int HeaderEditColumn() const { return headerColumn_; }
   // Closes the editor without storing its text.
   void HideEditor();
-  // Closes the editor and reports its text through OnCellEdit.
+  // Closes the editor and reports its text through OnCellEdit (OnHeaderEdit for a header).
   void PostEditor();
   String EditorText() const;
 
@@ -177,7 +199,11 @@ class GanttView : public Widget {
   double XToDate(int x) const;
   // The top of a row (which may lie outside the visible area).
   int RowTop(int32_t row) const;
+  // A row's height: kRowHeight, or more for wrapped text while rows grow to fit it. Rows
+  // are measured only while they are on screen (those far off count kRowHeight).
+  int RowHeight(int32_t row) const;
   Rect CellRect(int32_t row, int column) const;
+  Rect HeaderRect(int column) const;
   // The bar of a row as painted (empty without a bar).
   Rect BarRect(int32_t row) const;
   // The baseline bar of a row (empty without one): a band showing under the bar's foot.
@@ -201,12 +227,26 @@ class GanttView : public Widget {
   std::function<void(int level)> OnZoom;
   std::function<void(int32_t row, int column)> OnFocusChanged;
   std::function<void(int x, int y)> OnContextMenu;
+  std::function<void(int column, const String& text)> OnHeaderEdit;
+  // Dragging: a column's right edge in the header (asked first; null allows every column),
+  // a column's header to another position, the row header's edge, and a row by its row
+  // header to another row. Each is reported once, on release, with the view unchanged;
+  // positions are the final ones of the moved column or row.
+  std::function<bool(int column)> CanResizeColumn;
+  std::function<void(int column, int width)> OnColumnResize;
+  std::function<void(int from, int to)> OnColumnMove;
+  std::function<void(int width)> OnRowHeaderResize;
+  std::function<void(int32_t from, int32_t to)> OnRowMove;
 
   // The input as the toolkit delivers it; tests call these to act as the user.
   void UserKey(GanttViewKey key);
   // Typing printable text: opens the editor with it (or adds it to an open editor).
   void UserType(StringView text);
   void UserClick(int x, int y);
+  // The left button: pressed, moved while held, released.
+  void UserMouseDown(int x, int y);
+  void UserMouseMove(int x, int y);
+  void UserMouseUp(int x, int y);
   void UserWheel(int steps, bool ctrl);
 
  private:
@@ -217,6 +257,21 @@ class GanttView : public Widget {
   Rect BarRect(int32_t row, const GanttViewRow& data) const;
   Rect BaselineRect(int32_t row, const GanttViewRow& data) const;
   void ScrollToFocused();
+  int MeasureRowHeight(const GanttViewRow& data) const;
+  bool Wraps() const;
+  int FullyVisibleRowCount() const;
+  // The row under a vertical position of the body; -1 outside the rows.
+  int32_t RowAt(int y) const;
+  int ColumnLeft(int column) const;
+  int SheetRight() const;
+  int MaxLeftColumn() const;
+  // The right header edge of a column near a point (-1: none); the gaps between columns
+  // and rows nearest to a point, for dropping a dragged one.
+  int ColumnEdgeAt(int x, int y) const;
+  bool OnDivider(int x) const;
+  bool OnRowHeaderEdge(int x, int y) const;
+  int ColumnGapAt(int x) const;
+  int32_t RowGapAt(int y) const;
   int ChartLeft() const;
   int BodyTop() const;
   int BodyHeight() const;
@@ -225,6 +280,10 @@ class GanttView : public Widget {
   GanttViewMode mode_ = GanttViewMode::Chart;
   std::vector<GanttViewColumn> columns_;
   int treeColumn_ = -1;
+  int rowHeaderWidth_ = 0;
+  int leftColumn_ = 0;
+  bool autoRowHeight_ = false;
+  mutable std::unordered_map<int32_t, int> heights_;  // measured rows while text wraps
   int32_t rowCount_ = 0;
   int32_t topRow_ = 0;
   int32_t focusedRow_ = 0;
@@ -238,6 +297,22 @@ class GanttView : public Widget {
   std::vector<Rect> timelineRects_;
   bool readOnly_ = false;
   bool editing_ = false;
+  int headerColumn_ = -1;
+  enum class Drag : uint8_t {
+    None,
+    Divider,
+    ColumnEdge,
+    RowHeaderEdge,
+    ColumnPending,
+    Column,
+    RowPending,
+    Row
+  };
+  Drag drag_ = Drag::None;
+  int dragIndex_ = 0;   // the column or row being dragged
+  int dragOrigin_ = 0;  // where the press was (x, or y for rows)
+  int dragWidth_ = 0;   // the width before a resize
+  int32_t dragGap_ = -1;
   bool syncing_ = false;
   mutable uint64_t rowRequests_ = 0;
 };
