@@ -3,9 +3,11 @@
 
 #include <algorithm>
 
+#include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/simple_document_model.h"
 #include "wordprocessor/model/story/simple_piece_table.h"
+#include "wordprocessor/model/units/resource_strings.h"
 
 namespace qv::wp {
 
@@ -45,6 +47,11 @@ SectionHeadersFooters<SectionHeader>& SlotsOf<SectionHeader>(Section& section) {
 template <>
 SectionHeadersFooters<SectionFooter>& SlotsOf<SectionFooter>(Section& section) {
   return section.Footers();
+}
+
+template <typename T>
+const SectionHeadersFooters<T>& SlotsOf(const Section& section) {
+  return SlotsOf<T>(const_cast<Section&>(section));
 }
 
 DocumentModel& ModelOf(const Section& section) {
@@ -103,6 +110,104 @@ wp::Section* SectionHeaderFooterBase::GetSection() const {
   CustomSectionCollection* sections = DocumentModel()->Sections();
   const int32_t index = GetSectionIndex();
   return index < sections->Count() ? static_cast<wp::Section*>(sections->Items(index)) : nullptr;
+}
+
+int32_t SectionHeaderFooterBase::LookupSectionIndexByParagraphIndex(int32_t) {
+  wp::Section* section = GetSection();
+  return section
+             ? DocumentModel()->LookupSectionIndexByParagraphIndex(section->FirstParagraphIndex())
+             : 0;
+}
+
+void SectionHeaderFooterBase::ApplySectionFormatting(int32_t, int32_t,
+                                                     SectionPropertyModifierBase* modifier) {
+  wp::Section* section = GetSection();
+  if (!section || section->FirstParagraphIndex() < 0) return;
+  const auto* main = static_cast<SimplePieceTable*>(DocumentModel()->MainPart());
+  DocumentModel()->ApplySectionFormatting(
+      main->Paragraphs().GetItem(section->FirstParagraphIndex())->LogPosition(), 1, modifier);
+}
+
+void SectionHeaderFooterBase::MapRunRange(int32_t& startRunIndex, int32_t& endRunIndex) const {
+  wp::Section* section = GetSection();
+  const ParagraphBaseCollection& paragraphs = DocumentModel()->MainPart()->Paragraphs();
+  if (!section || section->FirstParagraphIndex() < 0 ||
+      section->LastParagraphIndex() >= paragraphs.Count())
+    return;
+  if (startRunIndex != -1) {
+    wp::Section* first = section;
+    while (IsLinkedToPrevious(*first)) first = first->GetPrevious();
+    startRunIndex = paragraphs.GetItemBase(first->FirstParagraphIndex())->FirstRunIndex();
+  }
+  if (endRunIndex != -1) {
+    wp::Section* last = section;
+    for (wp::Section* next = last->GetNext(); next && IsLinkedToPrevious(*next);
+         next = next->GetNext())
+      last = next;
+    const int32_t lastParagraph = std::min(last->LastParagraphIndex(), paragraphs.Count() - 1);
+    endRunIndex = paragraphs.GetItemBase(lastParagraph)->LastRunIndex();
+  }
+}
+
+void SectionHeaderFooterBase::ApplyChanges(DocumentModelChangeType changeType,
+                                           int32_t startRunIndex, int32_t endRunIndex) {
+  MapRunRange(startRunIndex, endRunIndex);
+  DocumentModel()->ApplyChanges(PieceTable(), changeType, startRunIndex, endRunIndex);
+}
+
+void SectionHeaderFooterBase::ApplyChangesCore(DocumentModelChangeActions actions,
+                                               int32_t startRunIndex, int32_t endRunIndex) {
+  using A = DocumentModelChangeAction;
+  if (actions.Contains(A::SplitRunByCharset)) {
+    // The runs to split are the story's own.
+    DocumentModel()->ApplyChangesCore(PieceTable(), {A::SplitRunByCharset}, startRunIndex,
+                                      endRunIndex);
+    actions.Exclude(A::SplitRunByCharset);
+  }
+  MapRunRange(startRunIndex, endRunIndex);
+  DocumentModel()->ApplyChangesCore(PieceTable(), actions, startRunIndex, endRunIndex);
+}
+
+namespace section_impl {
+bool DifferentOddAndEvenPages(const CustomDocumentModel* model) {
+  return static_cast<const wp::DocumentModel*>(model)
+      ->GetDocumentSettings()
+      .DifferentOddAndEvenPages();
+}
+
+core::StringView CaptionName(RichTextHeaderFooterType type, bool oddAndEven, bool header) {
+  switch (type) {
+    case RichTextHeaderFooterType::First:
+      return header ? sqeRichTextCaption_FirstPageHeader : sqeRichTextCaption_FirstPageFooter;
+    case RichTextHeaderFooterType::Odd:
+      if (oddAndEven)
+        return header ? sqeRichTextCaption_OddPageHeader : sqeRichTextCaption_OddPageFooter;
+      break;
+    case RichTextHeaderFooterType::Even:
+      if (oddAndEven)
+        return header ? sqeRichTextCaption_EvenPageHeader : sqeRichTextCaption_EvenPageFooter;
+      break;
+  }
+  return header ? sqeRichTextCaption_PageHeader : sqeRichTextCaption_PageFooter;
+}
+}  // namespace section_impl
+
+String SectionHeader::GetCaption() const {
+  return GetResString(section_impl::CaptionName(
+      Type(), section_impl::DifferentOddAndEvenPages(DocumentModel()), true));
+}
+
+String SectionFooter::GetCaption() const {
+  return GetResString(section_impl::CaptionName(
+      Type(), section_impl::DifferentOddAndEvenPages(DocumentModel()), false));
+}
+
+bool SectionHeader::IsLinkedToPrevious(const wp::Section& section) const {
+  return section.Headers().IsLinkedToPrevious(Type());
+}
+
+bool SectionFooter::IsLinkedToPrevious(const wp::Section& section) const {
+  return section.Footers().IsLinkedToPrevious(Type());
 }
 
 namespace section_impl {
@@ -198,8 +303,7 @@ bool SectionHeadersFooters<T>::IsLinkedToNext(RichTextHeaderFooterType type) con
 }
 
 template <typename T>
-void SectionHeadersFooters<T>::ChangeLink(RichTextHeaderFooterType type, bool previous,
-                                          bool link) {
+void SectionHeadersFooters<T>::ChangeLink(RichTextHeaderFooterType type, bool previous, bool link) {
   SectionHeadersFooters* neighbour = Neighbour(previous);
   if (!neighbour) return;
   const int32_t neighbourIndex = neighbour->GetIndex(type);
@@ -251,6 +355,39 @@ void SectionHeadersFooters<T>::UnlinkFromNext(RichTextHeaderFooterType type) {
 template <typename T>
 void SectionHeadersFooters<T>::CopyFrom(const SectionHeadersFooters& source) {
   for (size_t i = 0; i < 3; ++i) indices_[i] = source.indices_[i];
+}
+
+template <typename T>
+void SectionHeadersFooters<T>::CopyFrom(const wp::Section& sourceSection) {
+  using K = RichTextHeaderFooterType;
+  const SectionHeadersFooters& source = section_impl::SlotsOf<T>(sourceSection);
+  DocumentModel& model = section_impl::ModelOf(*section_);
+  InModelBatch(&model, [&] {
+    for (K kind : {K::First, K::Odd, K::Even}) {
+      if (source.IsLinkedToPrevious(kind)) {
+        LinkToPrevious(kind);
+      } else if (T* object = source.GetObject(kind)) {
+        Add(kind);
+        section_impl::CopyStoryText(*static_cast<SimplePieceTable*>(object->PieceTable()),
+                                    *static_cast<SimplePieceTable*>(GetObject(kind)->PieceTable()));
+      }
+    }
+  });
+}
+
+template <typename T>
+RichTextHeaderFooterType SectionHeadersFooters<T>::CalculateActualObjectType(
+    bool firstPageOfSection, bool isEvenPage) const {
+  if (firstPageOfSection && section_->GeneralSettings().DifferentFirstPage())
+    return RichTextHeaderFooterType::First;
+  if (isEvenPage && section_impl::DifferentOddAndEvenPages(section_->DocumentModel()))
+    return RichTextHeaderFooterType::Even;
+  return RichTextHeaderFooterType::Odd;
+}
+
+template <typename T>
+T* SectionHeadersFooters<T>::CalculateActualObject(bool firstPageOfSection, bool isEvenPage) const {
+  return GetObject(CalculateActualObjectType(firstPageOfSection, isEvenPage));
 }
 
 template class HeaderFooterCollectionBase<SectionHeader>;
@@ -380,6 +517,56 @@ SectionFooter* Section::GetOddPageFooter() const {
 }
 SectionFooter* Section::GetInnerEvenPageFooter() const {
   return footers_.GetObject(RichTextHeaderFooterType::Even);
+}
+
+SectionHeader* Section::GetFirstPageHeader() const {
+  return generalSettings_->DifferentFirstPage() ? GetInnerFirstPageHeader() : nullptr;
+}
+SectionHeader* Section::GetEvenPageHeader() const {
+  return section_impl::DifferentOddAndEvenPages(DocumentModel()) ? GetInnerEvenPageHeader()
+                                                                 : GetOddPageHeader();
+}
+SectionFooter* Section::GetFirstPageFooter() const {
+  return generalSettings_->DifferentFirstPage() ? GetInnerFirstPageFooter() : nullptr;
+}
+SectionFooter* Section::GetEvenPageFooter() const {
+  return section_impl::DifferentOddAndEvenPages(DocumentModel()) ? GetInnerEvenPageFooter()
+                                                                 : GetOddPageFooter();
+}
+
+SectionHeader* Section::GetCorrespondingHeader(const SectionFooter& footer) const {
+  return headers_.GetObject(footer.Type());
+}
+
+SectionFooter* Section::GetCorrespondingFooter(const SectionHeader& header) const {
+  return footers_.GetObject(header.Type());
+}
+
+bool Section::GetHasNonEmptyHeadersOrFooters() const {
+  using K = RichTextHeaderFooterType;
+  for (K kind : {K::First, K::Odd, K::Even}) {
+    if (SectionHeader* header = headers_.GetObject(kind))
+      if (!header->PieceTable()->IsEmpty()) return true;
+    if (SectionFooter* footer = footers_.GetObject(kind))
+      if (!footer->PieceTable()->IsEmpty()) return true;
+  }
+  return false;
+}
+
+int32_t Section::GetActualColumnsCount() const {
+  return columns_->EqualWidthColumns() ? columns_->ColumnCount()
+                                       : static_cast<int32_t>(columns_->GetColumns().size());
+}
+
+void Section::Reset() {
+  page_->SetIndexInitial(0);
+  margins_->SetIndexInitial(0);
+  pageNumbering_->SetIndexInitial(0);
+  generalSettings_->SetIndexInitial(0);
+  lineNumbering_->SetIndexInitial(0);
+  columns_->SetIndexInitial(0);
+  footNote_->SetIndexInitial(FootNoteInfoCache::DefaultFootNoteItemIndex());
+  endNote_->SetIndexInitial(FootNoteInfoCache::DefaultEndNoteItemIndex());
 }
 
 bool Section::IsHidden() const {

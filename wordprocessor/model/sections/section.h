@@ -14,6 +14,7 @@ namespace qv::wp {
 
 class DocumentModel;
 class Section;
+class SectionPropertyModifierBase;
 
 enum class RichTextHeaderFooterType : uint8_t { First, Odd, Even };
 
@@ -29,13 +30,32 @@ class SectionHeaderFooterBase : public ContentTypeBase {
   bool IsMain() const override { return false; }
   bool IsHeaderFooter() const override { return true; }
   void FixLastParagraphOfLastSection(int32_t) override {}
-  // A header or footer story has no sections of its own.
-  int32_t LookupSectionIndexByParagraphIndex(int32_t) override { return -1; }
+  // The section of GetSection, whatever the paragraph (the story has no sections).
+  int32_t LookupSectionIndexByParagraphIndex(int32_t paragraphIndex) override;
+  // The modifier for the section of GetSection (its first paragraph, length 1).
+  void ApplySectionFormatting(int32_t logPositionStart, int32_t length,
+                              SectionPropertyModifierBase* modifier) override;
+  // The story's layout lives on the pages of the sections that show it: the run range
+  // becomes the main story's runs from the first section of the linked chain through its
+  // last (-1 stays -1). A split by character set keeps the story's own range.
+  void ApplyChanges(DocumentModelChangeType changeType, int32_t startRunIndex,
+                    int32_t endRunIndex) override;
+  void ApplyChangesCore(DocumentModelChangeActions actions, int32_t startRunIndex,
+                        int32_t endRunIndex) override;
+  // "First Page Header", "Odd Page Header", "Even Page Header" or "Header" (odd and even
+  // names only with different odd and even pages); footers likewise.
+  virtual String GetCaption() const = 0;
 
  protected:
   // Whether the section's slot of this family holds the index.
   virtual bool IsUsedBy(const wp::Section& section, int32_t index) const = 0;
   virtual int32_t IndexInCollection() const = 0;
+  // The section's slot of this family and kind holds the same index as its previous one's.
+  virtual bool IsLinkedToPrevious(const wp::Section& section) const = 0;
+
+ private:
+  // The main-story run range of the sections sharing this object around GetSection.
+  void MapRunRange(int32_t& startRunIndex, int32_t& endRunIndex) const;
 
  private:
   RichTextHeaderFooterType type_;
@@ -45,20 +65,24 @@ class SectionHeader : public SectionHeaderFooterBase {
  public:
   using SectionHeaderFooterBase::SectionHeaderFooterBase;
   bool IsHeader() const override { return true; }
+  String GetCaption() const override;
 
  protected:
   bool IsUsedBy(const wp::Section& section, int32_t index) const override;
   int32_t IndexInCollection() const override;
+  bool IsLinkedToPrevious(const wp::Section& section) const override;
 };
 
 class SectionFooter : public SectionHeaderFooterBase {
  public:
   using SectionHeaderFooterBase::SectionHeaderFooterBase;
   bool IsFooter() const override { return true; }
+  String GetCaption() const override;
 
  protected:
   bool IsUsedBy(const wp::Section& section, int32_t index) const override;
   int32_t IndexInCollection() const override;
+  bool IsLinkedToPrevious(const wp::Section& section) const override;
 };
 
 // Every header (or footer) of a document in creation order, owned; none leaves before the
@@ -122,6 +146,16 @@ class SectionHeadersFooters {
   void UnlinkFromNext(RichTextHeaderFooterType type);
   // The three indexes of another section of the same document.
   void CopyFrom(const SectionHeadersFooters& source);
+  // From a section of another document, kind by kind: a slot linked to its previous one
+  // there links here; else a source object is copied into a new object; a kind without
+  // one stays as it is.
+  void CopyFrom(const wp::Section& sourceSection);
+  // The kind a page shows: First on the section's first page with a different first
+  // page, else Even on an even page with different odd and even pages, else Odd.
+  RichTextHeaderFooterType CalculateActualObjectType(bool firstPageOfSection,
+                                                     bool isEvenPage) const;
+  // That kind's object, null for an empty slot (no other kind stands in).
+  T* CalculateActualObject(bool firstPageOfSection, bool isEvenPage) const;
   // The slot written through an undoable history item inside a model batch.
   void ChangeIndex(RichTextHeaderFooterType type, int32_t newIndex);
 
@@ -168,6 +202,22 @@ class Section : public SimpleSection {
   SectionFooter* GetInnerFirstPageFooter() const;
   SectionFooter* GetOddPageFooter() const;
   SectionFooter* GetInnerEvenPageFooter() const;
+  // What the settings show: the first-page object only with a different first page (else
+  // null); the even object only with different odd and even pages (else the odd one).
+  SectionHeader* GetFirstPageHeader() const;
+  SectionHeader* GetEvenPageHeader() const;
+  SectionFooter* GetFirstPageFooter() const;
+  SectionFooter* GetEvenPageFooter() const;
+  // The section's object of the other family in the slot of the same kind.
+  SectionHeader* GetCorrespondingHeader(const SectionFooter& footer) const;
+  SectionFooter* GetCorrespondingFooter(const SectionHeader& header) const;
+  // Some header or footer of its own has a story that is not empty.
+  bool GetHasNonEmptyHeadersOrFooters() const;
+  // The column count with equal widths, else the number of columns listed.
+  int32_t GetActualColumnsCount() const;
+  // Page, margins, page numbering, general settings, line numbering and columns at item 0
+  // of their caches; the note settings at their default items.
+  void Reset();
 
   // Every paragraph of the section is hidden.
   bool IsHidden() const;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/threading/ui_thread.h"
+#include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/base/import_export_services.h"
 #include "wordprocessor/model/editing/history_items.h"
 #include "wordprocessor/model/formatting/document_protection.h"
@@ -155,6 +156,8 @@ void DocumentModel::CreateDocumentObjects() {
   footers_ = std::make_unique<FooterCollection>();
   footNotes_ = std::make_unique<FootNoteCollection>();
   endNotes_ = std::make_unique<EndNoteCollection>();
+  activePieceTable_ = MainPart();
+  activeSectionIndex_ = -1;
   // Protection governs the whole document.
   protectionProperties_->OnObtainAffectedRange.Add([](void*, ObtainAffectedRangeEventArgs& args) {
     args.SetStart(0);
@@ -181,6 +184,8 @@ void DocumentModel::DestroyDocumentObjects() {
   footNotes_.reset();
   endNotes_.reset();
   protectionProperties_.reset();
+  documentSettings_.reset();
+  encryptionProperties_.reset();
   defaultTableRowProperties_.reset();
   defaultTableCellProperties_.reset();
   defaultTableProperties_.reset();
@@ -198,6 +203,9 @@ void DocumentModel::DestroyDocumentObjects() {
 }
 
 void DocumentModel::ClearDocumentContent() {
+  // The header, footer and note stories go: none of them may stay active.
+  activePieceTable_ = MainPart();
+  activeSectionIndex_ = -1;
   if (headers_) headers_->Clear();
   if (footers_) footers_->Clear();
   if (footNotes_) footNotes_->Clear();
@@ -365,7 +373,8 @@ void DocumentModel::SetModified(bool value) {
 }
 
 bool DocumentModel::IsEmpty() const {
-  return MainPart()->IsEmpty() && Sections()->Count() == 1;
+  return MainPart()->IsEmpty() && Sections()->Count() == 1 &&
+         !static_cast<Section*>(Sections()->Items(0))->GetHasNonEmptyHeadersOrFooters();
 }
 
 bool DocumentModel::IsSetContentMode() const {
@@ -401,7 +410,6 @@ void DocumentModel::AfterClearDocument() {
 std::unique_ptr<CustomPieceTable> DocumentModel::CreatePieceTable(ContentTypeBase* contentType) {
   return std::make_unique<PieceTable>(this, contentType);
 }
-
 
 int32_t DocumentModel::LookupSectionIndexByParagraphIndex(int32_t paragraphIndex) {
   CustomSectionCollection* sections = Sections();
@@ -517,8 +525,8 @@ void DocumentModel::ResetParagraphs() {
 void DocumentModel::OnHistoryOperationCompleted(void*, EventArgs&) {
   if (!OnInnerContentChanged.Empty()) OnInnerContentChanged.Invoke(this, EventArgs::Empty());
   if (IsUpdateLocked()) {
-    ApplyChangesCore(GetActivePieceTableCore(), {DocumentModelChangeAction::RaiseContentChanged},
-                     0, INT32_MAX);
+    ApplyChangesCore(GetActivePieceTableCore(), {DocumentModelChangeAction::RaiseContentChanged}, 0,
+                     INT32_MAX);
     return;
   }
   if (!OnContentChanged.Empty()) OnContentChanged.Invoke(this, EventArgs::Empty());
@@ -545,7 +553,8 @@ void DocumentModel::BeginSetContent() {
     if (internalApi_) internalApi_->OnBeginSetContent();
     SwitchToEmptyHistory(true);
     ClearDocument();
-    SwitchToSelectionCore(std::make_unique<SimpleSelection>(MainPart()));
+    SetActivePieceTable(MainPart(), nullptr);
+    SwitchToEmptySelection();
     if (!OnInnerDocumentCleared.Empty()) OnInnerDocumentCleared.Invoke(this, EventArgs::Empty());
     if (!OnDocumentCleared.Empty()) OnDocumentCleared.Invoke(this, EventArgs::Empty());
   } catch (...) {
@@ -559,9 +568,9 @@ void DocumentModel::EndSetContent(DocumentModelChangeType changeType, bool updat
   EndSetContent(changeType, updateFields, false, nullptr);
 }
 
-void DocumentModel::EndSetContent(DocumentModelChangeType changeType, bool updateFields,
-                                  bool /*pasteFromIe*/,
-                                  const std::function<void()>& afterPieceTablesEndSetContentAction) {
+void DocumentModel::EndSetContent(
+    DocumentModelChangeType changeType, bool updateFields, bool /*pasteFromIe*/,
+    const std::function<void()>& afterPieceTablesEndSetContentAction) {
   // Whatever step fails, the mode and the batch end and a normal history takes over, so
   // that the next BeginSetContent and every later edit find a closed bracket.
   auto close = [this] {
@@ -587,7 +596,7 @@ void DocumentModel::EndSetContent(DocumentModelChangeType changeType, bool updat
       EndFieldsUpdate();
     }
     SwitchToNormalHistory(true);
-    SwitchToSelectionCore(std::make_unique<SimpleSelection>(MainPart()));
+    SwitchToNormalSelection();
     ApplyChanges(MainPart(), changeType, 0, MainPart()->Runs().Count() - 1);
     Selection()->SetEnd(0);
     Selection()->SetStart(0);
@@ -721,13 +730,13 @@ void DocumentModel::OnParagraphMerged(CustomPieceTable* pieceTable, int32_t sect
 }
 
 // The run notifications go to all four listeners, none in set-content mode.
-#define QV_WP_FORWARD_RUN_NOTIFICATION(call)                        \
-  do {                                                              \
-    if (!ForwardsStructureChanges()) return;                        \
-    if (auto* changes = DeferredChanges()) changes->call;           \
-    if (internalApi_) internalApi_->call;                           \
-    if (auto* selection = SelectionListener()) selection->call;     \
-    if (searchContext_) searchContext_->call;                       \
+#define QV_WP_FORWARD_RUN_NOTIFICATION(call)                    \
+  do {                                                          \
+    if (!ForwardsStructureChanges()) return;                    \
+    if (auto* changes = DeferredChanges()) changes->call;       \
+    if (internalApi_) internalApi_->call;                       \
+    if (auto* selection = SelectionListener()) selection->call; \
+    if (searchContext_) searchContext_->call;                   \
   } while (false)
 
 void DocumentModel::OnRunInserted(CustomPieceTable* pieceTable, int32_t paragraphIndex,

@@ -30,7 +30,10 @@ class BookmarkOptions;
 class CopyPasteOptions;
 class DataFormatOptions;
 class DocumentCapabilitiesOptions;
+class DocumentEncryptionProperties;
 class DocumentProtectionProperties;
+class DocumentSettings;
+class Section;
 class DocumentSaveOptions;
 class EndNoteCollection;
 class FooterCollection;
@@ -88,7 +91,7 @@ class DocumentModel : public SimpleDocumentModel,
   // The history's modified flag.
   bool Modified() const;
   void SetModified(bool value);
-  // An empty main story in the only section.
+  // An empty main story in the only section, whose headers and footers are empty.
   bool IsEmpty() const;
   bool SuppressFieldsChangeNotification() const { return suppressFieldsChangeNotification_; }
   // Deferred changes exist and are in set-content mode.
@@ -175,6 +178,29 @@ class DocumentModel : public SimpleDocumentModel,
 
   // The document's protection settings, created with the model.
   DocumentProtectionProperties& ProtectionProperties() const { return *protectionProperties_; }
+  // The document-wide settings and the package password, made anew with every cache set.
+  // A settings change concerns the whole document.
+  DocumentSettings& GetDocumentSettings() const { return *documentSettings_; }
+  DocumentEncryptionProperties& EncryptionProperties() const { return *encryptionProperties_; }
+  Event OnPageBackgroundChanged;
+
+  // The story being edited: the main story, or a header or footer of the active section.
+  CustomPieceTable* GetActivePieceTableCore() override { return activePieceTable_; }
+  // -1 when the active story is no header or footer.
+  int32_t ActiveSectionIndex() const { return activeSectionIndex_; }
+  // Null when the index is negative.
+  Section* ActiveSection() const;
+  // Inside one batch: the story (and section) become active, a normal selection over the
+  // story follows and the whole document is redrawn. The argument error naming "section"
+  // for the main story with a section; naming "pieceTable" for a header or footer story
+  // that is none of the section's own objects, or that comes without a section.
+  void SetActivePieceTable(CustomPieceTable* pieceTable) override;
+  void SetActivePieceTable(CustomPieceTable* pieceTable, Section* section);
+  // A new selection over the active story; an empty one over the main story.
+  void SwitchToNormalSelection();
+  void SwitchToEmptySelection();
+  // Inside a batch, the deferred changes take the new selection's state.
+  void SwitchToSelectionCore(std::unique_ptr<SimpleSelection> selection) override;
   // Protection is enforced and read-only.
   bool IsDocumentProtectionEnabled() const override;
   // The document's default table, cell and row formatting: default values with every use
@@ -304,6 +330,7 @@ class DocumentModel : public SimpleDocumentModel,
   void OnHistoryModifiedChanged(void* sender, EventArgs& args) override;
   // The first paragraph of the main story and the first section.
   void AfterClearDocument() override;
+  void CreateDocumentSettings() override;
   std::unique_ptr<CustomDocumentCache> CreateDocumentCache() override;
   void CreateDocumentObjects() override;
   void DestroyDocumentObjects() override;
@@ -337,6 +364,7 @@ class DocumentModel : public SimpleDocumentModel,
   void ResetParagraphsOnLastEndUpdate(const DocumentModelDeferredChanges& changes);
   // Inside set-content mode and outside the field update.
   bool ForwardsStructureChanges() const;
+  void SetActivePieceTableCore(CustomPieceTable* pieceTable, Section* section);
 
   std::unique_ptr<RichTextEditingOptions> editingOptions_;
   std::unique_ptr<CopyPasteOptions> copyPasteOptions_;
@@ -360,6 +388,10 @@ class DocumentModel : public SimpleDocumentModel,
   uint64_t tableOptionsToken_ = 0;
 
   std::unique_ptr<DocumentProtectionProperties> protectionProperties_;
+  std::unique_ptr<DocumentSettings> documentSettings_;
+  std::unique_ptr<DocumentEncryptionProperties> encryptionProperties_;
+  CustomPieceTable* activePieceTable_ = nullptr;
+  int32_t activeSectionIndex_ = -1;
   std::unique_ptr<TableProperties> defaultTableProperties_;
   std::unique_ptr<TableCellProperties> defaultTableCellProperties_;
   std::unique_ptr<TableRowProperties> defaultTableRowProperties_;

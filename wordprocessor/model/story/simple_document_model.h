@@ -264,7 +264,7 @@ class SimpleDocumentModel : public CustomDocumentModel,
   virtual void RaiseHyperlinkInfoDeleted(SimplePieceTable* /*pieceTable*/, int32_t /*fieldIndex*/) {
   }
   // Replaces (and frees) the selection, moving the subscription to the new one.
-  void SwitchToSelectionCore(std::unique_ptr<SimpleSelection> selection);
+  virtual void SwitchToSelectionCore(std::unique_ptr<SimpleSelection> selection);
 
   // The structure notifications: the not-implemented error ("Not implemented"); the full
   // model handles them.

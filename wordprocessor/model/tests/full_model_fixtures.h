@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "wordprocessor/model/sections/section.h"
@@ -12,11 +13,31 @@
 
 namespace qv::wp::test {
 
+// Paragraphs "p0" ... of the main story, two to a section: `count` sections, the later
+// ones copies of the first (sharing its header and footer slots).
+inline std::vector<Section*> SplitIntoSections(DocumentModel& model, int32_t count) {
+  auto* story = static_cast<PieceTable*>(model.MainPart());
+  for (int32_t i = 0; i < 2 * count; ++i) {
+    if (i > 0) story->InsertParagraph(story->DocumentEndLogPosition());
+    story->InsertText(story->DocumentEndLogPosition(), u"p" + core::U16(std::to_string(i)));
+  }
+  auto* first = static_cast<Section*>(model.Sections()->Items(0));
+  first->SetLastParagraphIndex(1);
+  std::vector<Section*> result{first};
+  for (int32_t i = 1; i < count; ++i) {
+    std::unique_ptr<CustomSection> section = model.CreateSection();
+    section->CopyFrom(*first);
+    section->SetFirstParagraphIndex(2 * i);
+    section->SetLastParagraphIndex(2 * i + 1);
+    result.push_back(static_cast<Section*>(section.get()));
+    model.Sections()->Add(std::move(section));
+  }
+  return result;
+}
+
 class FullModel : public DocumentModel {
  public:
-  FullModel() {
-    CreateModel();
-  }
+  FullModel() { CreateModel(); }
   ~FullModel() override { DestroyModel(); }
 
   PieceTable* Main() const { return static_cast<PieceTable*>(MainPieceTable()); }

@@ -15,6 +15,7 @@
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/search_context.h"
+#include "wordprocessor/model/tests/full_model_fixtures.h"
 #include "wordprocessor/model/units/exceptions.h"
 
 namespace qv::wp {
@@ -61,7 +62,8 @@ class Logging : public Base {
   std::string name_;
 };
 
-class ListeningSelection : public SimpleSelection, public DocumentModelStructureChangedListenerBase {
+class ListeningSelection : public SimpleSelection,
+                           public DocumentModelStructureChangedListenerBase {
  public:
   ListeningSelection(CustomPieceTable* story, Log* log) : SimpleSelection(story), log_(log) {}
   void OnParagraphInserted(CustomPieceTable*, int32_t, int32_t, int32_t, TableCell*, bool, int32_t,
@@ -293,22 +295,6 @@ TEST(DocumentModelTest, NumberingStyleCyclesAreCutAtTheEndOfSetContent) {
 }
 
 // Sections 0..count-1 over two paragraphs each, all copies of section 0.
-std::vector<Section*> SplitIntoSections(DocumentModel& model, int32_t count) {
-  Fill(model, 2 * count);
-  auto* first = static_cast<Section*>(model.Sections()->Items(0));
-  first->SetLastParagraphIndex(1);
-  std::vector<Section*> result{first};
-  for (int32_t i = 1; i < count; ++i) {
-    std::unique_ptr<CustomSection> section = model.CreateSection();
-    section->CopyFrom(*first);
-    section->SetFirstParagraphIndex(2 * i);
-    section->SetLastParagraphIndex(2 * i + 1);
-    result.push_back(static_cast<Section*>(section.get()));
-    model.Sections()->Add(std::move(section));
-  }
-  return result;
-}
-
 String StoryText(const ContentTypeBase* object) {
   String text;
   const auto* story = static_cast<const PieceTable*>(object->PieceTable());
@@ -322,7 +308,7 @@ TEST(DocumentModelTest, UnlinkingAHeaderCopiesItsTextAndUndoRestoresTheSharedInd
   auto* first = static_cast<Section*>(model->Sections()->Items(0));
   EXPECT_EQ(first->Headers().Add(K::Odd), 0);
   static_cast<PieceTable*>(first->GetOddPageHeader()->PieceTable())->InsertText(0, u"Title");
-  std::vector<Section*> sections = SplitIntoSections(*model, 3);
+  std::vector<Section*> sections = test::SplitIntoSections(*model, 3);
   for (Section* section : sections) EXPECT_EQ(section->Headers().GetIndex(K::Odd), 0);
   EXPECT_FALSE(sections[0]->Headers().IsLinkedToPrevious(K::Odd));
   EXPECT_TRUE(sections[1]->Headers().IsLinkedToPrevious(K::Odd));
