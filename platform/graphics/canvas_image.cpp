@@ -660,4 +660,16 @@ void ImageCanvas::AlphaBlend(const core::Rect& dest, const imaging::Bitmap& prem
   cairo_surface_destroy(src);
 }
 
+imaging::Bitmap ImageCanvas::ToBitmap() const {
+  imaging::Bitmap out(std::max(width_, 1), std::max(height_, 1));
+  cairo_surface_flush(state_->Surface);
+  const unsigned char* data = cairo_image_surface_get_data(state_->Surface);
+  const int stride = cairo_image_surface_get_stride(state_->Surface);
+  for (int32_t y = 0; y < out.Height(); ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+    for (int32_t x = 0; x < out.Width(); ++x) out.SetPixel(x, y, row[x] | 0xFF000000u);
+  }
+  return out;
+}
+
 }  // namespace qv::platform::graphics

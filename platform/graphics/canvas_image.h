@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/graphics/canvas.h"
+#include "platform/imaging/bitmap.h"
 
 namespace qv::platform::graphics {
 
@@ -25,6 +26,8 @@ class ImageCanvas : public Canvas {
   uint32_t Pixel(int32_t x, int32_t y);
   // Fills the whole surface with a colour, whatever the clip.
   void Clear(uint32_t color);
+  // The surface's pixels, opaque.
+  imaging::Bitmap ToBitmap() const;
 
   void LineTo(int32_t x, int32_t y) override;
   void FillRect(const core::Rect& rect) override;

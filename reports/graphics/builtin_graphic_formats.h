@@ -16,6 +16,26 @@ class BitmapGraphicFormat : public FullAbilitiesGraphicFormat {
  public:
   static const BitmapGraphicFormat& Instance();
   core::String ClassName() const override { return u"TrpBitmapGraphicFormat"; }
+  CanvasHelperClass GetCanvasHelperClass() const override;
+  std::unique_ptr<Graphic> ConvertFrom(const Graphic& graphic, PixelFormat destPixelFormat,
+                                       GraphicQuality destQuality) const override;
+  // A vector source rasterised at `scale` times its size; others through their format.
+  std::unique_ptr<GraphicBitmap> ConvertFromVector(const Graphic& graphic,
+                                                   PixelFormat destPixelFormat, double scale) const;
+  std::unique_ptr<Graphic> CreateGraphic(const Graphic& source, PixelFormat destPixelFormat,
+                                         bool isGray, GraphicQuality destQuality) const override;
+  std::unique_ptr<GraphicBitmap> CreateBitmap(const Graphic& source, PixelFormat destPixelFormat,
+                                              bool isGray) const override;
+  std::unique_ptr<Graphic> CreateNew(int32_t width, int32_t height, PixelFormat pixelFormat,
+                                     bool transparent, int32_t quality) const override;
+  void DrawWithProps(const DrawGraphicExt& props, Canvas& canvas, double scaleX, double scaleY,
+                     const core::Rect& area, const Graphic& graphic) const override;
+  std::unique_ptr<GraphicBitmap> GetAlphaBitmap(const Graphic& graphic) const override;
+  GraphicProps GetGraphicProps(const Graphic& graphic) const override;
+  bool HasAlphaChanel(const Graphic& graphic) const override;
+  void SetTransparentColor(Graphic& graphic, uint32_t color) const override;
+  uint32_t GetTransparentColor(const Graphic& graphic) const override;
+  std::unique_ptr<Graphic> NewGraphic() const override;
   const platform::components::ClassInfo& GetGraphicClass() const override;
   core::String GetGraphicMime() const override { return u"image/bitmap"; }
   core::String GetGraphicName() const override { return u"BMP"; }
@@ -27,6 +47,18 @@ class BitmapGraphicFormat : public FullAbilitiesGraphicFormat {
 class CustomVectorGraphicFormat : public FullAbilitiesGraphicFormat {
  public:
   core::String ClassName() const override { return u"TrpCustomVectorGraphicFormat"; }
+  bool IsVector() const override { return true; }
+  bool HasAlphaChanel(const Graphic& graphic) const override;
+  std::unique_ptr<GraphicBitmap> ConvertToBitmap(const Graphic& graphic,
+                                                 PixelFormat destPixelFormat) const override;
+  std::unique_ptr<GraphicBitmap> ConvertFromVector(const Graphic& graphic,
+                                                   PixelFormat destPixelFormat, double scale) const;
+  // The coverage: a two-tone bitmap, white exactly where the graphic paints.
+  std::unique_ptr<GraphicBitmap> GetAlphaBitmap(const Graphic& graphic) const override;
+  // A bitmap of width x height filled white with the graphic stretched over it; at 32
+  // bits transparent, its alpha 255 where the graphic painted and 0 elsewhere.
+  std::unique_ptr<GraphicBitmap> Rasterize(const Graphic& graphic, int32_t width, int32_t height,
+                                           PixelFormat format) const;
 };
 
 class BaseMetafileGraphicFormat : public CustomVectorGraphicFormat {
@@ -34,6 +66,17 @@ class BaseMetafileGraphicFormat : public CustomVectorGraphicFormat {
   core::String ClassName() const override { return u"TrpBaseMetafileGraphicFormat"; }
   const platform::components::ClassInfo& GetGraphicClass() const override;
   core::String GetGraphicMime() const override { return u"image/metafile"; }
+  CanvasHelperClass GetCanvasHelperClass() const override;
+  std::unique_ptr<Graphic> CreateNew(int32_t width, int32_t height, PixelFormat pixelFormat,
+                                     bool transparent, int32_t quality) const override;
+  std::unique_ptr<Graphic> ConvertFrom(const Graphic& graphic, PixelFormat destPixelFormat,
+                                       GraphicQuality destQuality) const override;
+  GraphicProps GetGraphicProps(const Graphic& graphic) const override;
+  std::unique_ptr<Graphic> NewGraphic() const override;
+
+ protected:
+  // Whether new metafiles of this format are enhanced.
+  virtual bool Enhanced() const { return false; }
 };
 
 // The placeable Windows metafile.
@@ -57,6 +100,9 @@ class EMFGraphicFormat : public BaseMetafileGraphicFormat {
   int32_t GetGraphicConst() const override { return 2; }
   GraphicFormatCaps GetFormatCapabilities() const override;
   bool IsSupportedFormat(core::Stream& stream) const override;
+
+ protected:
+  bool Enhanced() const override { return true; }
 };
 
 // The report's own enhanced-metafile kind.
@@ -67,6 +113,7 @@ class RPEMFGraphicFormat : public EMFGraphicFormat {
   const platform::components::ClassInfo& GetGraphicClass() const override;
   core::String GetGraphicName() const override { return u"RPEMF"; }
   GraphicFormatCaps GetFormatCapabilities() const override { return AllCaps(); }
+  std::unique_ptr<Graphic> NewGraphic() const override;
 };
 
 class PNGGraphicFormat : public FullAbilitiesGraphicFormat {
@@ -79,6 +126,33 @@ class PNGGraphicFormat : public FullAbilitiesGraphicFormat {
   core::String GetGraphicExt() const override { return u".png"; }
   int32_t GetGraphicConst() const override { return 5; }
   bool IsSupportedFormat(core::Stream& stream) const override;
+  CanvasHelperClass GetCanvasHelperClass() const override;
+  std::unique_ptr<Graphic> ConvertFrom(const Graphic& graphic, PixelFormat destPixelFormat,
+                                       GraphicQuality destQuality) const override;
+  std::unique_ptr<GraphicBitmap> ConvertToBitmap(const Graphic& graphic,
+                                                 PixelFormat destPixelFormat) const override;
+  std::unique_ptr<GraphicBitmap> CreateBitmap(const Graphic& source, PixelFormat destPixelFormat,
+                                              bool isGray) const override;
+  std::unique_ptr<Graphic> CreateGraphic(const Graphic& source, PixelFormat destPixelFormat,
+                                         bool isGray, GraphicQuality destQuality) const override;
+  std::unique_ptr<Graphic> CreateNew(int32_t width, int32_t height, PixelFormat pixelFormat,
+                                     bool transparent, int32_t quality) const override;
+  void DrawWithProps(const DrawGraphicExt& props, Canvas& canvas, double scaleX, double scaleY,
+                     const core::Rect& area, const Graphic& graphic) const override;
+  void Draw(Canvas& canvas, const Graphic& graphic, const core::Rect& area,
+            GraphicQuality quality) const override;
+  void DrawTransparent(Canvas& canvas, const Graphic& graphic, const core::Rect& area,
+                       uint32_t maskColor, GraphicQuality quality) const override;
+  std::unique_ptr<GraphicBitmap> GetAlphaBitmap(const Graphic& graphic) const override;
+  GraphicProps GetGraphicProps(const Graphic& graphic) const override;
+  uint32_t GetTransparentColor(const Graphic& graphic) const override;
+  bool HasAlphaChanel(const Graphic& graphic) const override;
+  bool HasMaskColor(const Graphic& graphic) const override;
+  bool IsTranslucent() const override { return true; }
+  void SetTransparentColor(Graphic& graphic, uint32_t color) const override;
+  std::unique_ptr<Graphic> NewGraphic() const override;
+  // A 32-bit bitmap of premultiplied colours whose fourth byte is the alpha.
+  static std::unique_ptr<GraphicBitmap> PremultipliedBitmap(const Graphic& png);
 };
 
 class GIFGraphicFormat : public CustomGraphicFormat {
@@ -90,6 +164,7 @@ class GIFGraphicFormat : public CustomGraphicFormat {
   core::String GetGraphicName() const override { return u"GIF"; }
   core::String GetGraphicExt() const override { return u".gif"; }
   int32_t GetGraphicConst() const override { return 7; }
+  std::unique_ptr<Graphic> NewGraphic() const override;
   bool IsSupportedFormat(core::Stream& stream) const override;
 };
 
@@ -102,6 +177,7 @@ class TIFFGraphicFormat : public CustomGraphicFormat {
   core::String GetGraphicName() const override { return u"TIFF"; }
   core::String GetGraphicExt() const override { return u".tif"; }
   int32_t GetGraphicConst() const override { return 10; }
+  std::unique_ptr<Graphic> NewGraphic() const override;
   bool IsSupportedFormat(core::Stream& stream) const override;
 };
 
@@ -115,6 +191,7 @@ class SVGGraphicFormat : public CustomGraphicFormat {
   core::String GetGraphicExt() const override { return u".svg"; }
   int32_t GetGraphicConst() const override { return 6; }
   GraphicFormatCaps GetFormatCapabilities() const override;
+  std::unique_ptr<Graphic> NewGraphic() const override;
   bool IsSupportedFormat(core::Stream& stream) const override;
 };
 
@@ -127,6 +204,7 @@ class ICOGraphicFormat : public CustomGraphicFormat {
   core::String GetGraphicName() const override { return u"ICO"; }
   core::String GetGraphicExt() const override { return u".ico"; }
   int32_t GetGraphicConst() const override { return 3; }
+  std::unique_ptr<Graphic> NewGraphic() const override;
   bool IsSupportedFormat(core::Stream& stream) const override;
 };
 
@@ -139,6 +217,12 @@ class JPEGPictureFormat : public FullAbilitiesGraphicFormat {
   core::String GetGraphicName() const override { return u"JPG"; }
   core::String GetGraphicExt() const override { return u".jpg"; }
   int32_t GetGraphicConst() const override { return 4; }
+  std::unique_ptr<Graphic> NewGraphic() const override;
+  CanvasHelperClass GetCanvasHelperClass() const override;
+  std::unique_ptr<Graphic> CreateNew(int32_t width, int32_t height, PixelFormat pixelFormat,
+                                     bool transparent, int32_t quality) const override;
+  std::unique_ptr<Graphic> ConvertFrom(const Graphic& graphic, PixelFormat destPixelFormat,
+                                       GraphicQuality destQuality) const override;
   bool IsSupportedFormat(core::Stream& stream) const override;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/text/case_mapping.h"
 #include "reports/graphics/builtin_graphic_formats.h"
 #include "reports/graphics/graphic_classes.h"
+#include "reports/graphics/report_graphics.h"
 
 namespace qv::report {
 
@@ -65,25 +66,37 @@ using namespace graphic_formats_cpp;
 
 // ---- graphic classes ----
 
+// The platform's graphic classes and the report's own.
 const ClassInfo& GraphicClassInfo() {
-  static const ClassInfo c(u"TGraphic", &platform::components::Persistent::StaticClassInfo(), {});
-  return c;
+  return platform::graphics::Graphic::StaticClassInfo();
 }
-#define QV_GRAPHIC_CLASS(fn, name, parent)         \
-  const ClassInfo& fn() {                          \
-    static const ClassInfo c(name, &parent(), {}); \
-    return c;                                      \
-  }
-QV_GRAPHIC_CLASS(MetafileClassInfo, u"TMetafile", GraphicClassInfo)
-QV_GRAPHIC_CLASS(RpMetafileClassInfo, u"TrpMetafile", MetafileClassInfo)
-QV_GRAPHIC_CLASS(PngImageClassInfo, u"TPngImage", GraphicClassInfo)
-QV_GRAPHIC_CLASS(GifGraphicClassInfo, u"TrpGIFGraphic", GraphicClassInfo)
-QV_GRAPHIC_CLASS(WicImageClassInfo, u"TWICImage", GraphicClassInfo)
-QV_GRAPHIC_CLASS(SvgGraphicClassInfo, u"TrpSVGGraphic", GraphicClassInfo)
-QV_GRAPHIC_CLASS(IconClassInfo, u"TIcon", GraphicClassInfo)
-QV_GRAPHIC_CLASS(JpegImageClassInfo, u"TJPEGImage", GraphicClassInfo)
-QV_GRAPHIC_CLASS(BitmapClassInfo, u"TBitmap", GraphicClassInfo)
-#undef QV_GRAPHIC_CLASS
+const ClassInfo& MetafileClassInfo() {
+  return platform::graphics::GraphicMetafile::StaticClassInfo();
+}
+const ClassInfo& RpMetafileClassInfo() {
+  return RpMetafile::StaticClassInfo();
+}
+const ClassInfo& PngImageClassInfo() {
+  return platform::graphics::PngImage::StaticClassInfo();
+}
+const ClassInfo& GifGraphicClassInfo() {
+  return GifGraphic::StaticClassInfo();
+}
+const ClassInfo& WicImageClassInfo() {
+  return platform::graphics::WicImage::StaticClassInfo();
+}
+const ClassInfo& SvgGraphicClassInfo() {
+  return SvgGraphic::StaticClassInfo();
+}
+const ClassInfo& IconClassInfo() {
+  return platform::graphics::Icon::StaticClassInfo();
+}
+const ClassInfo& JpegImageClassInfo() {
+  return platform::graphics::JpegImage::StaticClassInfo();
+}
+const ClassInfo& BitmapClassInfo() {
+  return platform::graphics::GraphicBitmap::StaticClassInfo();
+}
 
 // ---- the format base ----
 
