@@ -1,6 +1,7 @@
 // The Project window's planning view at scale, on Qt's offscreen platform: loading and
-// first painting a 10,000-task plan, scrolling it page by page, every zoom step, and a
-// duration edit at the head of a 1,000-task chain rescheduling it with its repaint.
+// first painting a 10,000-task plan, scrolling it page by page (also with wrapped names),
+// every zoom step, and a duration edit at the head of a 1,000-task chain rescheduling it
+// with its repaint.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -99,6 +100,26 @@ void BM_ScrollPageByPage10000Tasks(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ScrollPageByPage10000Tasks)->Unit(benchmark::kMillisecond);
+
+// The same with the Task Name column narrowed and wrapping, so that every row grows to two
+// lines and the rows on screen are measured before they are painted.
+void BM_ScrollPageByPageWrapped10000Tasks(benchmark::State& state) {
+  auto control = MakePlan(10000, true);
+  ui::GanttView& view = control->Widget();
+  prj::GanttControlSheetColumn* name = control->ViewChart().Column(2);
+  name->SetWidth(60);
+  name->SetWordWrap(true);
+  control->ViewChart().ColumnsChanged();
+  for (auto _ : state) {
+    if (view.FocusedRow() + 2 * view.VisibleRowCount() >= view.RowCount())
+      view.SetFocusedCell(0, 2);
+    view.UserKey(ui::GanttViewKey::PageDown);
+    benchmark::DoNotOptimize(view.Grab());
+  }
+  state.counters["row_height"] = double(view.RowHeight(view.TopRow()));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ScrollPageByPageWrapped10000Tasks)->Unit(benchmark::kMillisecond);
 
 void BM_ZoomSteps10000Tasks(benchmark::State& state) {
   auto control = MakePlan(10000, true);

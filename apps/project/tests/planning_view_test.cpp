@@ -1027,6 +1027,18 @@ TEST(ProjectPlanningView, ColumnsAndRowsAreDraggedInOneUndoableStepEach) {
   drag(x, v.RowTop(1) + 5, x, v.RowTop(4) + 15);
   EXPECT_EQ(TaskOfRow(g, 1)->Name(), u"B");
   g.ApplyReadOnly(false);
+  // The resource sheet's rows are dragged the same way.
+  form.ActionResourceSheet.Execute();
+  for (int r = 0; r < 3; ++r) TypeCell(g, r, 0, String(1, char16_t(u'X' + r)));
+  prj::GanttControlSheetCustomDataProvider* resources = g.ViewResourceSheet().DataProvider();
+  const auto resourceName = [&](int32_t row) {
+    return static_cast<prj::GanttControlResource*>(resources->GetItem(row))->Name();
+  };
+  drag(x, v.RowTop(0) + 5, x, v.RowTop(2) + v.RowHeight(2) - 3);
+  EXPECT_EQ(resourceName(0), u"Y");
+  EXPECT_EQ(resourceName(2), u"X");
+  form.ActionUndo.Execute();
+  EXPECT_EQ(resourceName(0), u"X");
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
