@@ -355,7 +355,9 @@ void PieceTableDeleteFieldWithoutResultCommand::FinishChanges() {
 
 PieceTableDeleteTextCommand::PieceTableDeleteTextCommand(SimplePieceTable* pieceTable,
                                                          int32_t logPosition, int32_t length)
-    : SimplePieceTableCommand(pieceTable), length_(length), logPosition_(logPosition) {}
+    : SimplePieceTableCommand(pieceTable), length_(length), logPosition_(logPosition) {
+  if (logPosition < 0) RaiseArgumentException(u"logPosition", logPosition);
+}
 
 void PieceTableDeleteTextCommand::PrepareChanges() {
   paragraphIndex_ = PieceTable()->FindParagraphIndex(logPosition_);

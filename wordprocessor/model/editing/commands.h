@@ -296,8 +296,8 @@ class PieceTableDeleteFieldWithoutResultCommand : public SimplePieceTableCommand
   int32_t runIndex_ = 0;
 };
 
-// Deletes a range through the story's content deletion. The caller sets the flags before
-// executing.
+// Deletes a range through the story's content deletion (the argument error for
+// "logPosition" when negative). The caller sets the flags before executing.
 class PieceTableDeleteTextCommand : public SimplePieceTableCommand {
  public:
   PieceTableDeleteTextCommand(SimplePieceTable* pieceTable, int32_t logPosition, int32_t length);

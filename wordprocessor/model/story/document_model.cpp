@@ -17,6 +17,7 @@
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/footnotes.h"
 #include "wordprocessor/model/story/internal_api.h"
+#include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/search_context.h"
 #include "wordprocessor/model/tables/table.h"
@@ -142,6 +143,10 @@ void DocumentModel::DestroyOptions() {
 
 std::unique_ptr<CustomDocumentCache> DocumentModel::CreateDocumentCache() {
   return std::make_unique<DocumentCache>();
+}
+
+std::unique_ptr<ContentTypeBase> DocumentModel::CreateMainContentType() {
+  return std::make_unique<MainContentType>(this);
 }
 
 void DocumentModel::CreateDocumentObjects() {
@@ -432,6 +437,15 @@ void DocumentModel::ApplySectionFormatting(int32_t logPositionStart, int32_t len
 }
 
 // Changes and batches.
+
+void DocumentModel::InvalidateDocumentLayout() {
+  using A = DocumentModelChangeAction;
+  ApplyChangesCore(GetActivePieceTableCore(),
+                   {A::Redraw, A::ResetAllPrimaryLayout, A::ResetSecondaryLayout,
+                    A::ResetSelectionLayout, A::ResetCaretInputPositionFormatting,
+                    A::ForceResetHorizontalRuler, A::ForceResetVerticalRuler},
+                   0, INT32_MAX);
+}
 
 void DocumentModel::ApplyChanges(CustomPieceTable* pieceTable, DocumentModelChangeType changeType,
                                  int32_t startRunIndex, int32_t endRunIndex) {

@@ -234,6 +234,8 @@ class DocumentModel : public SimpleDocumentModel,
   // set does nothing.
   void ApplyChangesCore(CustomPieceTable* pieceTable, DocumentModelChangeActions actions,
                         int32_t startRunIndex, int32_t endRunIndex) override;
+  // The whole active story laid out and drawn again.
+  void InvalidateDocumentLayout();
   // The argument errors for "logPositionStart" (negative) and "length" (below 1).
   void ApplySectionFormatting(int32_t logPositionStart, int32_t length,
                               SectionPropertyModifierBase* modifier) override;
@@ -332,6 +334,7 @@ class DocumentModel : public SimpleDocumentModel,
   void AfterClearDocument() override;
   void CreateDocumentSettings() override;
   std::unique_ptr<CustomDocumentCache> CreateDocumentCache() override;
+  std::unique_ptr<ContentTypeBase> CreateMainContentType() override;
   void CreateDocumentObjects() override;
   void DestroyDocumentObjects() override;
   // The base, then both id providers reset and the lists cleared.

@@ -1,6 +1,8 @@
-// The full model's paragraph: numbering membership and list-number text.
+// The full model's paragraph: numbering membership and list-number text; the main content
+// type.
 #include "wordprocessor/model/story/paragraph.h"
 
+#include "wordprocessor/model/editing/last_paragraph_history_items.h"
 #include "wordprocessor/model/numbering/display_format.h"
 #include "wordprocessor/model/numbering/number_converters.h"
 #include "wordprocessor/model/numbering/numbering_counters.h"
@@ -12,6 +14,19 @@
 #include "wordprocessor/model/tables/table_cells_manager.h"
 
 namespace qv::wp {
+
+namespace paragraph_impl {
+
+// A list membership changed: the list numbers of this and every later paragraph may change.
+void ApplyNumberingChangeActions(Paragraph& paragraph) {
+  using A = DocumentModelChangeAction;
+  paragraph.PieceTable()->ApplyChangesCore(
+      {A::Redraw, A::ResetPrimaryLayout, A::ResetSecondaryLayout, A::ResetSelectionLayout,
+       A::ForceResetHorizontalRuler},
+      paragraph.FirstRunIndex(), INT32_MAX);
+}
+
+}  // namespace paragraph_impl
 
 wp::DocumentModel* Paragraph::DocumentModel() const {
   return static_cast<wp::DocumentModel*>(SimpleParagraph::DocumentModel());
@@ -61,7 +76,28 @@ int32_t Paragraph::GetAbstractNumberingListIndex() const {
   return lists.GetItem(listIndex)->AbstractNumberingListIndex();
 }
 
+void Paragraph::ResetNumberingListIndex(int32_t index) {
+  SetNumberingListIndexCore(index);
+  ResetCachedIndices(ResetFormattingCacheType::All);
+  if (Parent()) paragraph_impl::ApplyNumberingChangeActions(*this);
+}
+
+void Paragraph::SetListLevelIndex(int32_t index) {
+  SetListLevelIndexCore(index);
+  if (Parent() && DocumentModel()->IsUpdateLocked() && LastRunIndex() >= FirstRunIndex())
+    paragraph_impl::ApplyNumberingChangeActions(*this);
+}
+
+const String* Paragraph::PreCalculatedNumberingListText() const {
+  const auto* story = dynamic_cast<const wp::PieceTable*>(PieceTable());
+  const NumberingListTexts* texts = story ? story->PreCalculatedNumberingListTexts() : nullptr;
+  if (!texts) return nullptr;
+  const auto it = texts->find(this);
+  return it == texts->end() ? nullptr : &it->second;
+}
+
 String Paragraph::GetNumberingListText() const {
+  if (const String* text = PreCalculatedNumberingListText()) return *text;
   if (!IsInList()) return {};
   auto* story = dynamic_cast<wp::PieceTable*>(PieceTable());
   std::vector<int32_t> counters;
@@ -76,6 +112,7 @@ String Paragraph::GetNumberingListText() const {
 }
 
 String Paragraph::GetNumberingListText(const std::vector<int32_t>& counters) const {
+  if (const String* text = PreCalculatedNumberingListText()) return *text;
   NumberingList* list = DocumentModel()->NumberingLists().GetItem(GetNumberingListIndex());
   const ListLevelCollection& levels = list->Levels();
   AbstractListLevel* level = levels.GetItem(GetListLevelIndex());
@@ -106,6 +143,13 @@ String Paragraph::Format(const String& formatString, const std::vector<int32_t>&
   } catch (const core::Exception&) {
     return texts.empty() ? String() : texts.front();
   }
+}
+
+void MainContentType::FixLastParagraphOfLastSection(int32_t originalParagraphCount) {
+  auto* pieceTable = static_cast<SimplePieceTable*>(PieceTable());
+  auto item = std::make_unique<FixLastParagraphOfLastSectionHistoryItem>(pieceTable);
+  item->OriginalParagraphCount = originalParagraphCount;
+  pieceTable->DocumentModel()->AddHistoryItem(std::move(item))->Execute();
 }
 
 }  // namespace qv::wp

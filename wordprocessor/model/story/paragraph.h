@@ -1,5 +1,6 @@
 // The paragraph of the full model's stories: the simple paragraph with its membership in
-// numbering lists (its own list or its style's) and its list-number text.
+// numbering lists (its own list or its style's) and its list-number text; and the content
+// type of the full model's main story.
 #pragma once
 
 #include <cstdint>
@@ -38,10 +39,21 @@ class Paragraph : public SimpleParagraph {
   wp::AbstractNumberingList* GetAbstractNumberingList() const;
   int32_t GetAbstractNumberingListIndex() const override;
 
-  // The list text from the story's counter cache; empty outside lists.
+  // Without history: the index stored, every cached formatting index reset and, for a
+  // paragraph in the tree, the numbering change's actions from its first run to the end of
+  // the story.
+  void ResetNumberingListIndex(int32_t index);
+  // Without history: the level stored; inside a model update the same actions follow for a
+  // paragraph with runs.
+  void SetListLevelIndex(int32_t index);
+  void ResetListLevelIndex() { SetListLevelIndex(-1); }
+
+  // The text the story keeps fixed for the paragraph, else the list text from the story's
+  // counter cache; empty outside lists.
   String GetNumberingListText() const override;
-  // The level's display format filled with the counters converted by their levels'
-  // formats; only the first character for a bullet level.
+  // The fixed text when the story keeps one; else the level's display format filled with
+  // the counters converted by their levels' formats (only the first character for a bullet
+  // level).
   String GetNumberingListText(const std::vector<int32_t>& counters) const;
 
   // Each counter converted with the converter of its level's format (Decimal for every
@@ -50,6 +62,18 @@ class Paragraph : public SimpleParagraph {
   static String Format(const String& formatString, const std::vector<int32_t>& counters,
                        const ListLevelCollection& levels, int32_t languageId,
                        bool displayAllLevelsUsingArabicNumerals);
+
+ private:
+  // The text the story's pre-calculated list texts hold for the paragraph, if any.
+  const String* PreCalculatedNumberingListText() const;
+};
+
+// The main story of the full model: removing its trailing empty paragraph also shortens the
+// last section (one undo step with the removal).
+class MainContentType : public SimpleMainContentType {
+ public:
+  using SimpleMainContentType::SimpleMainContentType;
+  void FixLastParagraphOfLastSection(int32_t originalParagraphCount) override;
 };
 
 }  // namespace qv::wp

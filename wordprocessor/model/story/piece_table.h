@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "wordprocessor/model/story/bookmarks.h"
@@ -19,11 +20,16 @@ class FootNoteRun;
 class LayoutDependentTextRun;
 class NumberingListCalculatorCache;
 class Paragraph;
+class ParagraphPropertyModifierBase;
 class RunPropertyModifierBase;
 class SortedRunIndexCollection;
 class Table;
 class TableCellsManager;
 class TableCollection;
+
+// List-number texts fixed for paragraphs (a copy into a new document keeps what the source
+// showed).
+using NumberingListTexts = std::unordered_map<const Paragraph*, String>;
 
 class PieceTable : public SimplePieceTable {
  public:
@@ -36,6 +42,12 @@ class PieceTable : public SimplePieceTable {
   // The story's tables and the map of its paragraphs to their cells.
   TableCollection& Tables() const { return *tables_; }
   TableCellsManager& GetTableCellsManager() const { return *tableCellsManager_; }
+
+  // Null when the story keeps none; setting another one frees the old one.
+  NumberingListTexts* PreCalculatedNumberingListTexts() const {
+    return preCalculatedNumberingListTexts_.get();
+  }
+  void SetPreCalculatedNumberingListTexts(std::unique_ptr<NumberingListTexts> value);
 
   int32_t DocumentStartLogPosition() const override { return 0; }
   int32_t DocumentEndLogPosition() const override;
@@ -54,6 +66,62 @@ class PieceTable : public SimplePieceTable {
                            bool resetProperties = true);
   void ApplyCharacterStyleCore(int32_t logPositionStart, int32_t length,
                                RunPropertyModifierBase& modifier);
+  // The argument errors as above; then, in one undo step, the modifier for every paragraph
+  // from the one holding the start to the one holding the last character.
+  void ApplyParagraphFormatting(int32_t logPositionStart, int32_t length,
+                                ParagraphPropertyModifierBase& modifier);
+  void ApplyParagraphFormattingCore(int32_t logPositionStart, int32_t length,
+                                    ParagraphPropertyModifierBase& modifier);
+  // The argument errors as above; the character style (own properties reset) over every run
+  // of the paragraphs the range touches when it spans paragraphs or one whole paragraph,
+  // else over the runs of the range only.
+  void ApplyParagraphStyle(int32_t logPositionStart, int32_t length, int32_t styleIndex);
+  void ApplyParagraphStyleCore(int32_t logPositionStart, int32_t length,
+                               RunPropertyModifierBase& modifier);
+  bool ShouldApplyStyleToParagraphs(int32_t logPositionStart, int32_t length) const;
+  // The modifier for every run of the paragraph, first to last.
+  void ChangeParagraphStyle(Paragraph& paragraph, RunPropertyModifierBase& modifier);
+  // The target's mark takes the character style and properties of the source's mark.
+  void CopyCharacterPropertiesToParagraphMark(const Paragraph& source, Paragraph& target);
+
+  // Numbering. Each is one undo step.
+  void AddParagraphToList(int32_t paragraphIndex, int32_t numberingListIndex,
+                          int32_t listLevelIndex) override;
+  // Inside one update; then the whole document is laid out again.
+  void AddNumberingListToParagraph(Paragraph& paragraph, int32_t numberingListIndex,
+                                   int32_t listLevelIndex);
+  void RemoveParagraphFromList(int32_t paragraphIndex);
+  // The argument error for "paragraph" (its text) when it is in no list. A list of its own
+  // is left; a list of its style is switched off (-2), its indent kept.
+  void RemoveNumberingFromParagraph(SimpleParagraph* paragraph) override;
+  // As RemoveNumberingFromParagraph, the list indent first made a plain indent.
+  void DeleteNumerationFromParagraph(Paragraph& paragraph);
+  // Runs formatted by the style only, the style set, the numbering removed.
+  void DeleteNumerationFromParagraphAndChangeParagraphStyle(Paragraph& paragraph,
+                                                            int32_t paragraphStyleIndex);
+  // The paragraph just inserted joins the list of the one after it; Enter in an empty list
+  // item (both empty) ends the list for both.
+  void ApplyNumberingToInsertedParagraph(int32_t paragraphIndex) override;
+  // The list indent becomes a plain left indent without first-line indent.
+  void WriteParagraphLeftIndent(Paragraph& paragraph);
+  // The not-implemented error.
+  [[noreturn]] void ApplyListLevelIndexToParagraph(Paragraph& paragraph, int32_t levelIndex);
+
+  // A story of two or more paragraphs whose last one is empty and follows no table cell
+  // loses that paragraph (and the last section is shortened with it), one undo step.
+  void FixLastParagraph();
+  bool ShouldFixLastParagraph() const;
+  // Without paragraphs allowed: a space left before the final mark (what the removed
+  // paragraph mark became) goes too.
+  void UnsafeRemoveLastSpaceSymbolRun();
+
+  // Deletes through the delete-text command (the argument error for "logPosition" when
+  // negative).
+  void DeleteContent(int32_t logPosition, int32_t length, bool documentLastParagraphSelected,
+                     bool allowPartiallyDeletingField = false, bool forceRemoveInnerFields = false,
+                     bool leaveFieldIfResultIsRemoved = false, bool backspacePressed = false);
+  void DeleteBackContent(int32_t logPosition, int32_t length, bool documentLastParagraphSelected);
+
   // 0 or more, or -2 (numbering of the style switched off).
   static bool IsValidNumberingListIndex(int32_t index) { return index >= 0 || index == -2; }
   // The level exists in the list (a negative list index stands for the paragraph style's).
@@ -129,6 +197,7 @@ class PieceTable : public SimplePieceTable {
   std::unique_ptr<RangePermissionCollection> rangePermissions_;
   std::unique_ptr<TableCellsManager> tableCellsManager_;
   std::unique_ptr<NumberingListCalculatorCache> calculatorCache_;
+  std::unique_ptr<NumberingListTexts> preCalculatedNumberingListTexts_;
   bool shouldForceUpdateIntervals_ = true;
 };
 

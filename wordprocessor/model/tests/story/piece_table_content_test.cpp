@@ -1,0 +1,341 @@
+// The story's paragraph and numbering operations: list membership with undo, Enter in list
+// items, removing numbering, list indents made plain, paragraph formatting and styles over a
+// range, the trailing empty paragraph, deletion's argument check and fixed list texts.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/editing/paragraph_property_modifiers.h"
+#include "wordprocessor/model/numbering/list_level_info.h"
+#include "wordprocessor/model/numbering/numbering_lists.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/paragraph.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/units/exceptions.h"
+
+namespace qv::wp {
+namespace {
+
+class StoryContentFixture : public ::testing::Test {
+ protected:
+  StoryContentFixture() : model(DocumentModel::CreateNew()), story(MainStory()) {}
+
+  PieceTable* MainStory() const { return static_cast<PieceTable*>(model->MainPart()); }
+  Paragraph* P(int32_t index) const {
+    return static_cast<Paragraph*>(story->Paragraphs().GetItem(index));
+  }
+  int32_t ParagraphCount() const { return story->Paragraphs().Count(); }
+  // One paragraph per text.
+  void Fill(const std::vector<String>& texts) {
+    for (size_t i = 0; i < texts.size(); ++i) {
+      if (i > 0) story->InsertParagraph(story->DocumentEndLogPosition());
+      if (!texts[i].empty()) story->InsertText(story->DocumentEndLogPosition(), texts[i]);
+    }
+  }
+  int32_t AddList() {
+    model->AbstractNumberingLists().Add(std::make_unique<AbstractNumberingList>(model.get()));
+    const int32_t abstractIndex = model->AbstractNumberingLists().Count() - 1;
+    model->NumberingLists().Add(std::make_unique<NumberingList>(model.get(), 9, abstractIndex));
+    return model->NumberingLists().Count() - 1;
+  }
+  int32_t Referring(int32_t list) const {
+    return model->NumberingLists().GetItem(list)->ReferringParagraphsCount();
+  }
+  // A paragraph style numbered with the list at level 0.
+  int32_t AddNumberedStyle(int32_t list) {
+    auto style = std::make_unique<ParagraphStyle>(model.get(), u"Numbered");
+    style->SetNumberingListIndex(list);
+    style->SetNumberingListLevelIndex(0);
+    return model->ParagraphStyles().Add(std::move(style));
+  }
+  int32_t HistoryCount() const { return model->History()->Count(); }
+  // The story's text, marks left out.
+  String Text() const {
+    String text;
+    for (int32_t i = 0; i < story->Runs().Count(); ++i) text += story->GetRunText(i);
+    return text;
+  }
+  static String MessageOf(const std::function<void()>& action) {
+    try {
+      action();
+    } catch (const RichTextException& e) {
+      return e.Message();
+    }
+    return u"(no error)";
+  }
+
+  std::unique_ptr<DocumentModel> model;
+  PieceTable* story;
+};
+
+TEST_F(StoryContentFixture, ListMembershipIsUndoableAndKeepsTheListCounts) {
+  Fill({u"one", u"two"});
+  const int32_t list = AddList();
+  const int32_t steps = HistoryCount();
+  story->AddParagraphToList(0, list, 1);
+  EXPECT_EQ(HistoryCount(), steps + 1);
+  EXPECT_EQ(P(0)->GetOwnNumberingListIndex(), list);
+  EXPECT_EQ(P(0)->GetOwnListLevelIndex(), 1);
+  EXPECT_EQ(Referring(list), 1);
+  model->Undo();
+  EXPECT_EQ(P(0)->GetOwnNumberingListIndex(), -1);
+  EXPECT_EQ(P(0)->GetOwnListLevelIndex(), -1);
+  EXPECT_EQ(Referring(list), 0);
+  model->Redo();
+  model->Undo();
+  EXPECT_EQ(Referring(list), 0);
+
+  // A list that comes from the style is switched off (-2), not taken away.
+  P(1)->SetParagraphStyleIndex(AddNumberedStyle(list));
+  ASSERT_TRUE(P(1)->IsInList());
+  story->RemoveParagraphFromList(1);
+  EXPECT_EQ(P(1)->GetOwnNumberingListIndex(), -2);
+  EXPECT_FALSE(P(1)->IsInList());
+  model->Undo();
+  EXPECT_EQ(P(1)->GetOwnNumberingListIndex(), -1);
+  EXPECT_TRUE(P(1)->IsInList());
+}
+
+TEST_F(StoryContentFixture, EnterContinuesAListAndEndsItInAnEmptyItem) {
+  Fill({u"item"});
+  const int32_t list = AddList();
+  story->AddParagraphToList(0, list, 0);
+  story->Runs().GetItem(P(0)->LastRunIndex())->SetFontBold(true);
+
+  // Enter after the text: the new item continues the list, its mark formatted like the
+  // mark it was split from.
+  story->InsertParagraph(4);
+  ASSERT_EQ(ParagraphCount(), 2);
+  EXPECT_TRUE(P(0)->IsInList());
+  EXPECT_TRUE(P(1)->IsInList());
+  EXPECT_EQ(P(0)->GetNumberingListText(), u"1.");
+  EXPECT_EQ(P(1)->GetNumberingListText(), u"2.");
+  EXPECT_TRUE(story->Runs().GetItem(P(0)->LastRunIndex())->FontBold());
+  EXPECT_EQ(Referring(list), 2);
+
+  // Enter in the empty item: the list ends for both paragraphs; one undo brings it back.
+  const int32_t steps = HistoryCount();
+  story->InsertParagraph(5);
+  ASSERT_EQ(ParagraphCount(), 3);
+  EXPECT_EQ(HistoryCount(), steps + 1);
+  EXPECT_TRUE(P(0)->IsInList());
+  EXPECT_FALSE(P(1)->IsInList());
+  EXPECT_FALSE(P(2)->IsInList());
+  EXPECT_EQ(P(1)->GetOwnNumberingListIndex(), -1);
+  EXPECT_EQ(Referring(list), 1);
+  model->Undo();
+  ASSERT_EQ(ParagraphCount(), 2);
+  EXPECT_TRUE(P(1)->IsInList());
+  EXPECT_EQ(Referring(list), 2);
+}
+
+TEST_F(StoryContentFixture, EnterInAnEmptyItemOfAStyleListSwitchesTheStyleListOff) {
+  Fill({u""});
+  P(0)->SetParagraphStyleIndex(AddNumberedStyle(AddList()));
+  story->InsertParagraph(0);
+  ASSERT_EQ(ParagraphCount(), 2);
+  for (int32_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(P(i)->GetOwnNumberingListIndex(), -2);
+    EXPECT_FALSE(P(i)->IsInList());
+  }
+}
+
+TEST_F(StoryContentFixture, RemovingNumberingChecksTheParagraphAndKeepsAStyleIndent) {
+  Fill({u"plain", u"own", u"styled"});
+  const int32_t list = AddList();
+  EXPECT_EQ(MessageOf([&] { story->RemoveNumberingFromParagraph(P(0)); }),
+            u"'plain' is not a valid value for 'paragraph'");
+  EXPECT_EQ(MessageOf([&] { story->DeleteNumerationFromParagraph(*P(0)); }),
+            u"'plain' is not a valid value for 'paragraph'");
+
+  story->AddParagraphToList(1, list, 0);
+  story->RemoveNumberingFromParagraph(P(1));
+  EXPECT_EQ(P(1)->GetOwnNumberingListIndex(), -1);
+  EXPECT_FALSE(P(1)->IsInList());
+
+  // The effective indent (here the document's default) becomes the paragraph's own.
+  model->DefaultParagraphProperties().SetLeftIndent(720);
+  P(2)->SetParagraphStyleIndex(AddNumberedStyle(list));
+  const int32_t steps = HistoryCount();
+  story->RemoveNumberingFromParagraph(P(2));
+  EXPECT_EQ(HistoryCount(), steps + 1);
+  EXPECT_EQ(P(2)->GetOwnNumberingListIndex(), -2);
+  EXPECT_EQ(P(2)->GetOwnListLevelIndex(), 0);
+  EXPECT_TRUE(P(2)->GetParagraphProperties().UseLeftIndent());
+  EXPECT_EQ(P(2)->GetParagraphProperties().LeftIndent(), 720);
+  model->Undo();
+  EXPECT_TRUE(P(2)->IsInList());
+  EXPECT_FALSE(P(2)->GetParagraphProperties().UseLeftIndent());
+}
+
+TEST_F(StoryContentFixture, DeletingNumerationMakesTheListIndentPlain) {
+  Fill({u"x"});
+  const int32_t list = AddList();
+  auto& level =
+      static_cast<ListLevel&>(*model->AbstractNumberingLists().GetItem(0)->Levels().GetItem(0));
+  level.GetListLevelProperties().InternalSetOriginalLeftIndent(720);
+  struct IndentCase {
+    bool Hanging;
+    int32_t LeftIndent;
+    int32_t FirstLineIndent;
+    int32_t Expected;
+  };
+  // A multilevel list: a hanging first line is taken off, else the level's original indent.
+  const IndentCase cases[] = {{true, 1440, 360, 1080}, {false, 1440, 360, 720}, {false, 360, 0, 0}};
+  for (const IndentCase& c : cases) {
+    story->AddParagraphToList(0, list, 0);
+    P(0)->SetLeftIndent(c.LeftIndent);
+    P(0)->SetFirstLineIndentType(c.Hanging ? RichTextParagraphFirstLineIndent::Hanging
+                                           : RichTextParagraphFirstLineIndent::Indented);
+    P(0)->SetFirstLineIndent(c.FirstLineIndent);
+    story->DeleteNumerationFromParagraph(*P(0));
+    EXPECT_FALSE(P(0)->IsInList());
+    EXPECT_EQ(P(0)->LeftIndent(), c.Expected) << c.LeftIndent << " " << c.Hanging;
+    EXPECT_EQ(P(0)->FirstLineIndentType(), RichTextParagraphFirstLineIndent::None);
+    EXPECT_EQ(P(0)->FirstLineIndent(), 0);
+  }
+  EXPECT_THROW(story->ApplyListLevelIndexToParagraph(*P(0), 1), core::NotImplementedException);
+}
+
+TEST_F(StoryContentFixture, ParagraphFormattingCoversEveryTouchedParagraphInOneStep) {
+  Fill({u"aa", u"bb", u"cc"});
+  ParagraphAlignmentModifier center(RichTextParagraphAlignment::Center);
+  EXPECT_EQ(MessageOf([&] { story->ApplyParagraphFormatting(-1, 2, center); }),
+            u"'-1' is not a valid value for 'logPositionStart'");
+  EXPECT_EQ(MessageOf([&] { story->ApplyParagraphFormatting(1, 0, center); }),
+            u"'0' is not a valid value for 'length'");
+  EXPECT_EQ(MessageOf([&] { story->ApplyParagraphStyle(-2, 1, 0); }),
+            u"'-2' is not a valid value for 'logPositionStart'");
+  const int32_t steps = HistoryCount();
+  story->ApplyParagraphFormatting(1, 3, center);  // "a¶b": paragraphs 0 and 1
+  EXPECT_EQ(HistoryCount(), steps + 1);
+  EXPECT_EQ(P(0)->Alignment(), RichTextParagraphAlignment::Center);
+  EXPECT_EQ(P(1)->Alignment(), RichTextParagraphAlignment::Center);
+  EXPECT_EQ(P(2)->Alignment(), RichTextParagraphAlignment::Left);
+  EXPECT_EQ(center.GetParagraphPropertyValue(*P(1)), RichTextParagraphAlignment::Center);
+  model->Undo();
+  EXPECT_EQ(P(0)->Alignment(), RichTextParagraphAlignment::Left);
+}
+
+TEST_F(StoryContentFixture, ParagraphStyleGoesToWholeParagraphsOrToTheRangeOnly) {
+  Fill({u"abc", u"de"});                // "abc¶" 0-3, "de¶" 4-6
+  story->ApplyCharacterStyle(0, 2, 0);  // runs "ab" | "c" | mark
+  struct StyleCase {
+    int32_t Start;
+    int32_t Length;
+    bool Paragraphs;
+  };
+  const StyleCase cases[] = {
+      {1, 1, false},  // inside one paragraph
+      {0, 2, false},  // from its start, not to its end
+      {1, 3, false},  // to its mark, not from its start
+      {0, 3, true},   // the whole text without the mark
+      {0, 4, true},   // the whole paragraph with its mark
+      {2, 3, true},   // over two paragraphs
+      {4, 2, true},   // the second paragraph's text
+  };
+  for (const StyleCase& c : cases)
+    EXPECT_EQ(story->ShouldApplyStyleToParagraphs(c.Start, c.Length), c.Paragraphs)
+        << c.Start << "+" << c.Length;
+
+  const int32_t emphasis =
+      model->CharacterStyles().Add(std::make_unique<CharacterStyle>(model.get(), u"Emphasis"));
+  story->ApplyParagraphStyle(1, 1, emphasis);
+  std::vector<int32_t> styled;
+  for (int32_t i = 0; i < story->Runs().Count(); ++i)
+    if (story->Runs().GetItem(i)->CharacterStyleIndex() == emphasis) styled.push_back(i);
+  ASSERT_EQ(styled.size(), 1u);
+  EXPECT_EQ(story->GetRunText(styled[0]), u"b");
+
+  model->Undo();
+  story->ApplyParagraphStyle(2, 3, emphasis);
+  for (int32_t i = 0; i < story->Runs().Count(); ++i)
+    EXPECT_EQ(story->Runs().GetItem(i)->CharacterStyleIndex(), emphasis) << i;
+}
+
+TEST_F(StoryContentFixture, TheTrailingEmptyParagraphGoesWithTheLastSectionsEnd) {
+  Fill({u"a"});
+  story->FixLastParagraph();  // one paragraph stays
+  EXPECT_EQ(ParagraphCount(), 1);
+  story->InsertParagraph(story->DocumentEndLogPosition());
+  story->InsertText(story->DocumentEndLogPosition(), u"b");
+  story->InsertParagraph(story->DocumentEndLogPosition());  // "a" "b" ""
+  ASSERT_EQ(ParagraphCount(), 3);
+  ASSERT_TRUE(P(2)->IsEmpty());
+  CustomSection* section = model->Sections()->Items(0);
+  ASSERT_EQ(section->LastParagraphIndex(), 2);
+  const int32_t steps = HistoryCount();
+  story->FixLastParagraph();
+  EXPECT_EQ(HistoryCount(), steps + 1);
+  EXPECT_EQ(ParagraphCount(), 2);
+  EXPECT_EQ(story->Runs().Count(), 4);
+  EXPECT_EQ(section->LastParagraphIndex(), 1);
+  EXPECT_EQ(story->DocumentEndLogPosition(), 3);
+  story->FixLastParagraph();  // the last paragraph has text now: no step
+  EXPECT_EQ(ParagraphCount(), 2);
+  EXPECT_EQ(HistoryCount(), steps + 1);
+  model->Undo();
+  EXPECT_EQ(ParagraphCount(), 3);
+  EXPECT_EQ(section->LastParagraphIndex(), 2);
+  EXPECT_TRUE(P(2)->IsEmpty());
+  model->Redo();
+  EXPECT_EQ(ParagraphCount(), 2);
+}
+
+TEST_F(StoryContentFixture, ALastSectionOfOnlyTheEmptyParagraphGoesAndItsMarkEndsAParagraph) {
+  Fill({u"a", u""});
+  // "a" ends section 0 with a section mark; section 1 holds only the empty paragraph.
+  const int32_t markIndex = P(0)->LastRunIndex();
+  auto* mark = story->Runs().GetItem(markIndex);
+  model->UnsafeEditor().ReplaceParagraphRunWithSectionRun(
+      story, std::make_unique<SectionRun>(P(0), mark->StartIndex()), markIndex);
+  CustomSectionCollection* sections = model->Sections();
+  sections->Items(0)->SetLastParagraphIndex(0);
+  std::unique_ptr<CustomSection> second = model->CreateSection();
+  second->SetFirstParagraphIndex(1);
+  second->SetLastParagraphIndex(1);
+  sections->Add(std::move(second));
+
+  story->FixLastParagraph();
+  EXPECT_EQ(sections->Count(), 1);
+  EXPECT_EQ(ParagraphCount(), 1);
+  EXPECT_EQ(dynamic_cast<SectionRun*>(story->Runs().GetItem(markIndex)), nullptr);
+  EXPECT_EQ(story->TextBuffer().GetChar(story->Runs().GetItem(markIndex)->StartIndex()), u'\r');
+  model->Undo();
+  EXPECT_EQ(sections->Count(), 2);
+  EXPECT_EQ(ParagraphCount(), 2);
+  EXPECT_NE(dynamic_cast<SectionRun*>(story->Runs().GetItem(markIndex)), nullptr);
+  EXPECT_EQ(story->TextBuffer().GetChar(story->Runs().GetItem(markIndex)->StartIndex()), u'\x1D');
+}
+
+TEST_F(StoryContentFixture, DeletingContentChecksThePosition) {
+  Fill({u"abcd"});
+  EXPECT_EQ(MessageOf([&] { story->DeleteContent(-1, 1, false); }),
+            u"'-1' is not a valid value for 'logPosition'");
+  story->DeleteContent(1, 2, false);
+  EXPECT_EQ(Text(), u"ad");
+  story->DeleteBackContent(0, 1, false);
+  EXPECT_EQ(Text(), u"d");
+}
+
+TEST_F(StoryContentFixture, FixedListTextsWinOverTheCounters) {
+  Fill({u"first", u"second"});
+  const int32_t list = AddList();
+  story->AddParagraphToList(0, list, 0);
+  story->AddParagraphToList(1, list, 0);
+  EXPECT_EQ(P(1)->GetNumberingListText(), u"2.");
+  auto texts = std::make_unique<NumberingListTexts>();
+  (*texts)[P(1)] = u"iv)";
+  story->SetPreCalculatedNumberingListTexts(std::move(texts));
+  EXPECT_EQ(P(0)->GetNumberingListText(), u"1.");
+  EXPECT_EQ(P(1)->GetNumberingListText(), u"iv)");
+  EXPECT_EQ(P(1)->GetNumberingListText({7}), u"iv)");
+  story->SetPreCalculatedNumberingListTexts(nullptr);
+  EXPECT_EQ(P(1)->GetNumberingListText(), u"2.");
+}
+
+}  // namespace
+}  // namespace qv::wp
