@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "core/stream.h"
+#include "platform/components/filer.h"
 #include "platform/components/type_info.h"
 #include "platform/graphics/canvas_bitmap.h"
 #include "platform/graphics/canvas_image.h"
@@ -594,8 +596,124 @@ std::vector<uint8_t> Icon::Encode(const imaging::Bitmap& pixels) const {
 
 // ---- the picture holder ----
 
+namespace graphic_cpp {
+
+struct GraphicClassEntry {
+  core::String Name;
+  GraphicFactory Factory;
+};
+
+template <typename T>
+std::unique_ptr<Graphic> MakeGraphicOf() {
+  return std::make_unique<T>();
+}
+
+std::mutex& GraphicClassLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+// Guarded by GraphicClassLock.
+std::vector<GraphicClassEntry>& GraphicClassTable() {
+  static std::vector<GraphicClassEntry> table = {{u"TBitmap", &MakeGraphicOf<GraphicBitmap>},
+                                                 {u"TMetafile", &MakeGraphicOf<GraphicMetafile>},
+                                                 {u"TPngImage", &MakeGraphicOf<PngImage>},
+                                                 {u"TPNGObject", &MakeGraphicOf<PngObject>},
+                                                 {u"TJPEGImage", &MakeGraphicOf<JpegImage>},
+                                                 {u"TWICImage", &MakeGraphicOf<WicImage>},
+                                                 {u"TIcon", &MakeGraphicOf<Icon>}};
+  return table;
+}
+
+}  // namespace graphic_cpp
+
+void RegisterGraphicClass(core::StringView className, GraphicFactory factory) {
+  std::lock_guard guard(GraphicClassLock());
+  auto& table = GraphicClassTable();
+  for (auto& entry : table)
+    if (entry.Name == className) {
+      entry.Factory = factory;
+      return;
+    }
+  table.push_back({core::String(className), factory});
+}
+
+std::unique_ptr<Graphic> CreateGraphicByClassName(core::StringView className) {
+  GraphicFactory factory = nullptr;
+  {
+    std::lock_guard guard(GraphicClassLock());
+    for (const auto& entry : GraphicClassTable())
+      if (entry.Name == className) factory = entry.Factory;
+  }
+  return factory ? factory() : nullptr;
+}
+
+const ClassInfo& Picture::StaticClassInfo() {
+  static const ClassInfo c(u"TPicture", &components::Persistent::StaticClassInfo(), {});
+  return c;
+}
+
 void Picture::SetGraphic(const Graphic* graphic) {
   graphic_ = graphic ? graphic->Clone() : nullptr;
+}
+
+void Picture::Assign(const components::Persistent& source) {
+  if (const auto* other = dynamic_cast<const Picture*>(&source)) {
+    if (other != this) SetGraphic(other->graphic_.get());
+    return;
+  }
+  if (const auto* graphic = dynamic_cast<const Graphic*>(&source)) {
+    SetGraphic(graphic);
+    return;
+  }
+  components::Persistent::Assign(source);
+}
+
+void Picture::DefineProperties(components::Filer& filer) {
+  filer.DefineBinaryProperty(
+      u"Data", [this](core::Stream& s) { ReadData(s); }, [this](core::Stream& s) { WriteData(s); },
+      graphic_ && !graphic_->Empty());
+}
+
+void Picture::WriteData(core::Stream& stream) const {
+  if (!graphic_) return;
+  const std::string name = core::U8(graphic_->ClassName());
+  const uint8_t length = static_cast<uint8_t>(std::min<size_t>(name.size(), 255));
+  stream.WriteBuffer(&length, 1);
+  stream.WriteBuffer(name.data(), length);
+  core::MemoryStream bytes;
+  graphic_->SaveToStream(bytes);
+  if (dynamic_cast<const GraphicBitmap*>(graphic_.get())) {
+    const uint32_t size = static_cast<uint32_t>(bytes.Data().size());
+    const uint8_t le[4] = {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16),
+                           uint8_t(size >> 24)};
+    stream.WriteBuffer(le, 4);
+  }
+  stream.WriteBytes(bytes.Data());
+}
+
+void Picture::ReadData(core::Stream& stream) {
+  graphic_.reset();
+  uint8_t length = 0;
+  if (stream.Read(&length, 1) != 1) throw ImageException("The picture data is cut short");
+  std::string name(length, '\0');
+  if (stream.Read(name.data(), length) != length)
+    throw ImageException("The picture data is cut short");
+  std::unique_ptr<Graphic> graphic = CreateGraphicByClassName(core::U16(name));
+  if (!graphic) throw ImageException("The picture data names the unknown graphic class " + name);
+  std::vector<uint8_t> bytes = stream.ReadToEnd();
+  if (dynamic_cast<GraphicBitmap*>(graphic.get())) {
+    if (bytes.size() < 4) throw ImageException("The picture data is cut short");
+    const size_t size = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | size_t{bytes[3]} << 24;
+    if (size > bytes.size() - 4) throw ImageException("The picture data is cut short");
+    bytes =
+        std::vector<uint8_t>(bytes.begin() + 4, bytes.begin() + 4 + static_cast<ptrdiff_t>(size));
+  }
+  if (!bytes.empty()) {
+    core::MemoryStream in(std::move(bytes));
+    graphic->LoadFromStream(in);
+  }
+  graphic_ = std::move(graphic);
 }
 
 }  // namespace qv::platform::graphics

@@ -319,9 +319,22 @@ class Icon : public DecodedGraphic {
   std::vector<uint8_t> Encode(const imaging::Bitmap& pixels) const override;
 };
 
-// TPicture: holds one graphic of its own (a copy of what it is given).
-class Picture {
+// Graphic classes by name, for pictures stored with their graphic's class name. The
+// platform's own classes are known; others register themselves.
+using GraphicFactory = std::unique_ptr<Graphic> (*)();
+void RegisterGraphicClass(core::StringView className, GraphicFactory factory);
+// Null for a class name nobody registered.
+std::unique_ptr<Graphic> CreateGraphicByClassName(core::StringView className);
+
+// TPicture: holds one graphic of its own (a copy of what it is given). Stored as the
+// binary property "Data": the graphic's class name (a length byte and its characters),
+// then the graphic's bytes (a bitmap's preceded by their 32-bit length).
+class Picture : public components::Persistent {
  public:
+  core::String ClassName() const override { return u"TPicture"; }
+  static const components::ClassInfo& StaticClassInfo();
+  const components::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+
   Graphic* GetGraphic() const { return graphic_.get(); }
   // A copy of the graphic; null empties the holder.
   void SetGraphic(const Graphic* graphic);
@@ -329,6 +342,13 @@ class Picture {
   void TakeGraphic(std::unique_ptr<Graphic> graphic) { graphic_ = std::move(graphic); }
   int32_t Width() const { return graphic_ ? graphic_->Width() : 0; }
   int32_t Height() const { return graphic_ ? graphic_->Height() : 0; }
+
+  void Assign(const components::Persistent& source) override;
+  void DefineProperties(components::Filer& filer) override;
+  // The "Data" bytes; reading them replaces the graphic (an unknown class or damaged
+  // bytes throw ImageException and leave the picture empty).
+  void WriteData(core::Stream& stream) const;
+  void ReadData(core::Stream& stream);
 
  private:
   std::unique_ptr<Graphic> graphic_;

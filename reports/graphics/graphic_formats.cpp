@@ -276,6 +276,18 @@ GraphicFormats& GraphicFormatList() {
     // Static libraries have no unit start that could register the formats, so the
     // first use registers the built-in ones in their fixed order.
     builtInsRegistered = true;
+    platform::graphics::RegisterGraphicClass(u"TrpMetafile",
+                                             []() -> std::unique_ptr<platform::graphics::Graphic> {
+                                               return std::make_unique<RpMetafile>();
+                                             });
+    platform::graphics::RegisterGraphicClass(u"TrpGIFGraphic",
+                                             []() -> std::unique_ptr<platform::graphics::Graphic> {
+                                               return std::make_unique<GifGraphic>();
+                                             });
+    platform::graphics::RegisterGraphicClass(u"TrpSVGGraphic",
+                                             []() -> std::unique_ptr<platform::graphics::Graphic> {
+                                               return std::make_unique<SvgGraphic>();
+                                             });
     slot->formats_ = {&WMFGraphicFormat::Instance(),   &EMFGraphicFormat::Instance(),
                       &RPEMFGraphicFormat::Instance(), &PNGGraphicFormat::Instance(),
                       &GIFGraphicFormat::Instance(),   &TIFFGraphicFormat::Instance(),

@@ -23,6 +23,7 @@
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
 #include "reports/model/template/variables.h"
+#include "reports/model/views/picture_view.h"
 #include "reports/model/views/view.h"
 
 namespace qv::report {
@@ -48,6 +49,7 @@ void RegisterModelClasses() {
   RegisterClass(Subreport::StaticClassInfo());
   RegisterClass(MemoView::StaticClassInfo());
   RegisterClass(LineView::StaticClassInfo());
+  RegisterClass(PictureView::StaticClassInfo());
 }
 
 void AppendAttribute(String& out, StringView prefix, StringView name, StringView value) {
