@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 namespace qv::platform::fonts {
 
@@ -23,6 +25,7 @@ struct SizedFace {
   FT_Face Face = nullptr;
   FontMetrics Metrics;
   std::unordered_map<char32_t, int> Advances;
+  std::vector<int> LowAdvances;  // the first kLowAdvances characters, -1 until measured
   ~SizedFace() {
     if (Face) FT_Done_Face(Face);
   }
@@ -45,16 +48,28 @@ class FaceCache {
     return true;
   }
 
+  static constexpr char32_t kLowAdvances = 0x500;  // Latin, Greek and Cyrillic
+
   int Advance(SizedFace& face, char32_t c) {
+    if (c < kLowAdvances) {
+      if (face.LowAdvances.empty()) face.LowAdvances.assign(kLowAdvances, -1);
+      int& slot = face.LowAdvances[c];
+      if (slot < 0) slot = MeasureAdvance(face, c);
+      return slot;
+    }
     if (const auto it = face.Advances.find(c); it != face.Advances.end()) return it->second;
-    int advance = 0;
-    const FT_UInt glyph = FT_Get_Char_Index(face.Face, c);
-    // The unhinted advance at the exact size, rounded: a system's widths at 96 DPI (the
-    // hinting of substitute fonts differs from the originals').
-    if (FT_Load_Glyph(face.Face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0)
-      advance = static_cast<int>((face.Face->glyph->linearHoriAdvance + 0x8000) >> 16);
+    const int advance = MeasureAdvance(face, c);
     face.Advances.emplace(c, advance);
     return advance;
+  }
+
+  // The unhinted advance at the exact size, rounded: a system's widths at 96 DPI (the
+  // hinting of substitute fonts differs from the originals'), and the nominal advance
+  // that shaping without kerning or ligatures gives.
+  static int MeasureAdvance(SizedFace& face, char32_t c) {
+    const FT_UInt glyph = FT_Get_Char_Index(face.Face, c);
+    if (FT_Load_Glyph(face.Face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return 0;
+    return static_cast<int>((face.Face->glyph->linearHoriAdvance + 0x8000) >> 16);
   }
 
  private:
@@ -134,6 +149,39 @@ class FaceCache {
 };
 
 }  // namespace font_metrics_detail
+
+namespace {
+// A font whose em is emPixels: that many points at 72 per inch.
+FontDescription FontMetricsAtEm(const FontDescription& font, int emPixels) {
+  FontDescription sized = font;
+  sized.SizeInPoints = static_cast<float>(emPixels);
+  return sized;
+}
+}  // namespace
+
+bool GetEmFontMetrics(const FontDescription& font, int emPixels, FontMetrics& metrics) {
+  return GetFontMetrics(FontMetricsAtEm(font, emPixels), metrics, 72);
+}
+
+bool GetCharAdvances(const FontDescription& font, int emPixels, core::StringView text,
+                     std::span<int32_t> advances) {
+  auto& cache = font_metrics_detail::FaceCache::Instance();
+  const size_t n = std::min(text.size(), advances.size());
+  std::fill(advances.begin(), advances.begin() + static_cast<std::ptrdiff_t>(n), 0);
+  return cache.With(FontMetricsAtEm(font, emPixels), 72, [&](font_metrics_detail::SizedFace& face) {
+    for (size_t i = 0; i < n; ++i) {
+      char32_t c = text[i];
+      if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 &&
+          text[i + 1] <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        advances[i] = cache.Advance(face, c);
+        advances[++i] = 0;
+        continue;
+      }
+      advances[i] = cache.Advance(face, c);
+    }
+  });
+}
 
 bool GetFontMetrics(const FontDescription& font, FontMetrics& metrics, int dpi) {
   return font_metrics_detail::FaceCache::Instance().With(

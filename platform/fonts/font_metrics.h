@@ -3,6 +3,9 @@
 // Arial as Liberation Sans).
 #pragma once
 
+#include <cstdint>
+#include <span>
+
 #include "core/strings.h"
 #include "platform/fonts/font_description.h"
 
@@ -22,5 +25,17 @@ bool GetFontMetrics(const FontDescription& font, FontMetrics& metrics, int dpi =
 // The width of a line of text: the sum of its characters' advance widths, each rounded to
 // whole pixels, without kerning. 0 when no font can be opened.
 int TextWidth(const FontDescription& font, core::StringView text, int dpi = 96);
+
+// The metrics of the font at an em height of `emPixels` (a system's font height of minus
+// emPixels), at any resolution: the cell is Ascent + Descent. False when no font opens.
+bool GetEmFontMetrics(const FontDescription& font, int emPixels, FontMetrics& metrics);
+
+// One advance per UTF-16 unit of `text` at the em height `emPixels`: each character's
+// nominal advance rounded to whole pixels, as shaping without ligatures or kerning gives
+// it, so every character keeps its own advance; the second unit of a surrogate pair gets
+// 0. The size and style come from `font` (its SizeInPoints is ignored). False, with zero
+// advances, when no font can be opened. `advances` holds at least text.size() entries.
+bool GetCharAdvances(const FontDescription& font, int emPixels, core::StringView text,
+                     std::span<int32_t> advances);
 
 }  // namespace qv::platform::fonts

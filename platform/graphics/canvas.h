@@ -154,6 +154,31 @@ class Canvas {
   virtual void TextOut(int32_t x, int32_t y, core::StringView text) = 0;
   virtual core::Size TextExtent(core::StringView text) = 0;
 
+  // Positioned text (canvas_text.cpp has the generic forms): the first character's cell
+  // has its top-left corner at (x, y) before the rotation; each advance, when given,
+  // moves to the next character (otherwise the font's own advances do), in the font's
+  // colour, with a box of the background colour when the mode is opaque and there is no
+  // rotation. Options: kTextOutClipped clips to `rect`; kTextOutRtlReading is kept for
+  // recorders (the characters are placed in the order given).
+  static constexpr uint32_t kTextOutClipped = 4;
+  static constexpr uint32_t kTextOutRtlReading = 128;
+  virtual void ExtTextOut(int32_t x, int32_t y, uint32_t options, const core::Rect& rect,
+                          core::StringView text, std::span<const int32_t> advances);
+  // The advance of each character of `text` in the current font, in device pixels.
+  virtual void GetCharAdvances(core::StringView text, std::span<int32_t> advances);
+  // The text rotation in tenths of a degree, counter-clockwise (a font's escapement).
+  int32_t TextRotation() const { return textRotation_; }
+  void SetTextRotation(int32_t tenths) { textRotation_ = tenths; }
+  // The device resolution (96 for screens and images) and whether it is a printer's.
+  int32_t PixelsPerInchX() const { return ppiX_; }
+  int32_t PixelsPerInchY() const { return ppiY_; }
+  void SetPixelsPerInch(int32_t x, int32_t y) {
+    ppiX_ = x;
+    ppiY_ = y;
+  }
+  bool IsPrinterCanvas() const { return printer_; }
+  void SetPrinterCanvas(bool on) { printer_ = on; }
+
   // Inverts the red, green and blue bits of the rectangle's pixels that are set in
   // `color` (exclusive or).
   virtual void XorRect(const core::Rect& rect, uint32_t color) = 0;
@@ -182,6 +207,10 @@ class Canvas {
   fonts::FontDescription font_{u"Arial", 10};
   uint32_t fontColor_ = 0;
   core::Point penPos_;
+  int32_t textRotation_ = 0;
+  int32_t ppiX_ = 96;
+  int32_t ppiY_ = 96;
+  bool printer_ = false;
 };
 
 // The eight-by-eight hatch of a brush style: true where the hatch line passes at (x, y)

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/strings.h"
 #include "platform/graphics/canvas_bitmap.h"
@@ -538,6 +539,60 @@ void ImageCanvas::TextOut(int32_t x, int32_t y, core::StringView text) {
   CanvasSetSource(cr, fontColor_);
   cairo_move_to(cr, x, y + std::round(fe.ascent));
   cairo_show_text(cr, utf8.c_str());
+  cairo_new_path(cr);
+}
+
+void ImageCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const core::Rect& rect,
+                             core::StringView text, std::span<const int32_t> advances) {
+  if (state_->PathMode || text.empty()) return;
+  std::vector<int32_t> own;
+  if (advances.size() < text.size()) {
+    own.resize(text.size());
+    GetCharAdvances(text, own);
+    advances = own;
+  }
+  cairo_t* cr = state_->Cr;
+  CanvasSelectFont(cr, font_);
+  cairo_font_extents_t fe;
+  cairo_font_extents(cr, &fe);
+  cairo_save(cr);
+  if (options & kTextOutClipped) {
+    cairo_new_path(cr);
+    CanvasAddBox(cr, rect.Left, rect.Top, rect.Right, rect.Bottom);
+    cairo_clip(cr);
+  }
+  int64_t total = 0;
+  for (size_t i = 0; i < text.size(); ++i) total += advances[i];
+  if (bkMode_ == BackgroundMode::Opaque && textRotation_ % 3600 == 0) {
+    CanvasAddBox(cr, x, y, x + static_cast<int32_t>(total),
+                 y + static_cast<int32_t>(std::lround(fe.ascent + fe.descent)));
+    CanvasPaintPath(cr, bkColor_);
+  }
+  // One glyph per character, each placed at the sum of the advances before it.
+  const std::string utf8 = core::U8(text);
+  cairo_glyph_t* glyphs = nullptr;
+  int count = 0;
+  cairo_scaled_font_t* scaled = cairo_get_scaled_font(cr);
+  if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                       &glyphs, &count, nullptr, nullptr,
+                                       nullptr) == CAIRO_STATUS_SUCCESS) {
+    const double baseline = std::round(fe.ascent);
+    double pos = 0;
+    size_t unit = 0;
+    for (int g = 0; g < count && unit < text.size(); ++g) {
+      glyphs[g].x = pos;
+      glyphs[g].y = baseline;
+      const bool pair = text[unit] >= 0xD800 && text[unit] <= 0xDBFF && unit + 1 < text.size();
+      pos += advances[unit] + (pair ? advances[unit + 1] : 0);
+      unit += pair ? 2 : 1;
+    }
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, -textRotation_ / 10.0 * kCanvasPi / 180.0);
+    CanvasSetSource(cr, fontColor_);
+    cairo_show_glyphs(cr, glyphs, count);
+    cairo_glyph_free(glyphs);
+  }
+  cairo_restore(cr);
   cairo_new_path(cr);
 }
 

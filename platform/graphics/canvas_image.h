@@ -45,6 +45,8 @@ class ImageCanvas : public Canvas {
   void SelectClipPath() override;
   void TextOut(int32_t x, int32_t y, core::StringView text) override;
   core::Size TextExtent(core::StringView text) override;
+  void ExtTextOut(int32_t x, int32_t y, uint32_t options, const core::Rect& rect,
+                  core::StringView text, std::span<const int32_t> advances) override;
   void XorRect(const core::Rect& rect, uint32_t color) override;
   void PaintMask(const MaskBitmap& mask, int32_t x, int32_t y, uint32_t color) override;
   // Raster operations and blending act on the pixels inside the clip's bounding box.

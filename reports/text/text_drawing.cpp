@@ -1,0 +1,370 @@
+// Drawing the laid-out text: WYSIWYG correction of device advances and line advances
+// spread by bisection, alignment, justification, rotation, formatting runs, subscripts,
+// right-to-left runs, the selected line and underline rules, recorded on the vector
+// canvas when one is attached.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/fonts/font_metrics.h"
+#include "platform/graphics/canvas.h"
+#include "reports/graphics/vector_canvas.h"
+#include "reports/text/draw_text.h"
+#include "reports/text/html_tags.h"
+
+namespace qv::report::text {
+
+using platform::fonts::FontDescription;
+using platform::fonts::FontStyle;
+using platform::fonts::FontStyles;
+
+namespace {
+
+int32_t DrawingRound(long double v) {
+  return static_cast<int32_t>(std::nearbyint(v));
+}
+
+FontDescription DrawingFont(core::StringView name, FontStyles style, int32_t em) {
+  FontDescription d;
+  d.Name = core::String(name);
+  d.SizeInPoints = static_cast<float>(em * 72.0 / 96.0);  // a canvas takes points at 96 per inch
+  d.Bold = style.Has(FontStyle::Bold);
+  d.Italic = style.Has(FontStyle::Italic);
+  d.Underline = style.Has(FontStyle::Underline);
+  d.StrikeOut = style.Has(FontStyle::StrikeOut);
+  return d;
+}
+
+int32_t DrawingEmOf(const FontDescription& d) {
+  return static_cast<int32_t>(std::lround(d.SizeInPoints * 96.0 / 72.0));
+}
+
+// Spreads m steps of s over positions a..b: the middle of the range takes a single step,
+// more steps are halved between the two halves.
+void DrawingBisect(std::vector<int32_t>& v, int32_t a, int32_t b, int32_t m, int32_t s) {
+  if (m <= 0 || b < a) return;
+  const int32_t c = std::max((b - a + 1) / 2, 1);
+  if (m == 1) {
+    v[static_cast<size_t>(a + c - 1)] += s;
+    return;
+  }
+  DrawingBisect(v, a, a + c - 1, m / 2, s);
+  DrawingBisect(v, a + c, b, m - m / 2, s);
+}
+
+// Spreads an excess e over the first `count` entries: single steps by bisection when
+// fewer than the entries, else an equal share each and the remainder by bisection.
+void DrawingSpread(std::vector<int32_t>& v, int32_t count, int32_t e) {
+  if (e == 0 || count <= 0) return;
+  const int32_t s = e < 0 ? -1 : 1;
+  const int32_t m = std::abs(e);
+  if (m < count) {
+    DrawingBisect(v, 0, count - 1, m, s);
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i) v[static_cast<size_t>(i)] += s * (m / count);
+  DrawingBisect(v, 0, count - 1, m % count, s);
+}
+
+constexpr uint32_t kDrawingHighlight = 0xFF00000D;
+constexpr uint32_t kDrawingHighlightText = 0xFF00000E;
+
+}  // namespace
+
+void DrawText::SpreadSteps(std::vector<int32_t>& v, int32_t count, int32_t excess) {
+  DrawingSpread(v, std::min(count, static_cast<int32_t>(v.size())), excess);
+}
+
+struct DrawText::DrawState {
+  platform::graphics::Canvas* C = nullptr;
+  bool Printer = false;
+  int32_t PpiX = 96, PpiY = 96;
+  int32_t R = 0;  // rotation 0..359
+  long double Sin = 0, Cos = 1;
+  int32_t Fh = 0;
+  int32_t LineLength = 0;
+  bool Selected = false;
+  // The em height of a record's size on the target.
+  int32_t EmOfSize(long double size, long double printScale, long double scaleY) const {
+    return Printer ? DrawingRound(size * PpiY * printScale / 72)
+                   : DrawingRound(size * scaleY * 96 / 72);
+  }
+  core::Point Along(core::Point p, long double d) const {
+    return {p.X + DrawingRound(d * Cos), p.Y - DrawingRound(d * Sin)};
+  }
+};
+
+void DrawText::Draw(platform::graphics::Canvas& c, HAlign hAlign, VAlign vAlign,
+                    UnderlinesTextMode mode, int32_t selectedLine) {
+  const auto n = static_cast<int32_t>(text_.size());
+  lineY_.assign(static_cast<size_t>(n), 0);
+  const bool hasRecords = n > 0 && handler_->Count() > 0;
+  if (!hasRecords && mode == UnderlinesTextMode::ulmNone) return;
+
+  DrawState st;
+  st.C = &c;
+  st.Printer = c.IsPrinterCanvas();
+  st.PpiX = c.PixelsPerInchX() ? c.PixelsPerInchX() : 96;
+  st.PpiY = c.PixelsPerInchY() ? c.PixelsPerInchY() : 96;
+  st.R = ((rotation_ % 360) + 360) % 360;
+  const long double rad = st.R * 3.14159265358979323846L / 180;
+  st.Sin = st.R % 90 == 0 ? (st.R == 90 ? 1 : st.R == 270 ? -1 : 0) : std::sin(rad);
+  st.Cos = st.R % 90 == 0 ? (st.R == 0 ? 1 : st.R == 180 ? -1 : 0) : std::cos(rad);
+
+  const FontDescription savedFont = c.Font();
+  const uint32_t savedColor = c.FontColor();
+  const int32_t savedRotation = c.TextRotation();
+  const auto savedBk = c.GetBackgroundMode();
+
+  int32_t em = st.EmOfSize(fontSize_, printScale_, scaleY_);
+  FontStyles style = canvas_.Style;
+  uint32_t color = monoFont_ ? 0 : canvas_.Color;
+  if (hasRecords && handler_->Items(0).Count() > 0 && !handler_->Items(0).Items(0).Default) {
+    HTMLTag& first = handler_->Items(0).Items(0);
+    style = first.Style;
+    color = monoFont_ ? 0 : first.Color;
+    em = st.EmOfSize(first.Size, printScale_, scaleY_);
+    first.Default = true;
+  }
+  c.SetFont(DrawingFont(canvas_.Name, style, em), color);
+  c.SetTextRotation(st.R * 10);
+  graphics::SetBkMode(c, platform::graphics::BackgroundMode::Transparent);
+
+  // Vertical layout: the 600-per-inch height of all lines, on the device.
+  const long double k = static_cast<long double>(defPPI_) / scrPPI_;
+  st.Fh = GetFontHeight(c.Font(), DrawingEmOf(c.Font()));
+  const int32_t mh = GetFontHeight(MeasureFont(), MeasureEm());
+  int32_t total;
+  if (st.Printer) {
+    const long double t = static_cast<long double>(defPPI_) / st.PpiY / printScale_;
+    total = DrawingRound((lineSpacing_ * scaleY_ * t * n + static_cast<long double>(mh) * n) / t);
+  } else {
+    total = DrawingRound((lineSpacing_ * k * n + static_cast<long double>(mh) * n) / k * scaleY_);
+  }
+  const int32_t step = st.Fh + DrawingRound(lineSpacing_ * scaleY_);
+  std::vector<int32_t> advance(static_cast<size_t>(std::max(n, 1)), step);
+  advance.back() = 0;
+  if (wysiwyg_ && n > 1) DrawingSpread(advance, n - 1, total - n * step);
+
+  // Start point, line length and free length by rotation.
+  const int32_t L = scaledRect_.Left, T0 = scaledRect_.Top, R = scaledRect_.Right,
+                B = scaledRect_.Bottom;
+  const int32_t w = R - L, h = B - T0;
+  const long double sn = std::fabs(st.Sin), cs = std::fabs(st.Cos);
+  const int32_t q = cs > 0 ? DrawingRound((w - sn * total) / cs) : 0;
+  int32_t x = L, y = T0, len = w, free = h;
+  const int32_t r = st.R;
+  if (r == 0) {
+  } else if (r < 90) {
+    y = T0 + DrawingRound(sn * q);
+    len = q;
+    free = total + B - y - DrawingRound(cs * total);
+  } else if (r == 90) {
+    y = B;
+    len = h;
+    free = w;
+  } else if (r < 180) {
+    x = L + DrawingRound(cs * q);
+    y = B;
+    len = q;
+    free = total + B - T0 - DrawingRound(cs * total + sn * q);
+  } else if (r == 180) {
+    x = R;
+    y = B;
+  } else if (r < 270) {
+    x = R;
+    y = B - DrawingRound(sn * q);
+    len = q;
+    free = total + y - T0 - DrawingRound(cs * total);
+  } else if (r == 270) {
+    x = R;
+    len = h;
+    free = w;
+  } else {
+    x = L + DrawingRound(sn * total);
+    len = q;
+    free = total + B - T0 - DrawingRound(sn * q + cs * total);
+  }
+  st.LineLength = len;
+  if (vAlign != VAlign::vaTop) {
+    int32_t used = total;
+    if (lineSpacing_ < 0) used += std::abs(DrawingRound(2 * lineSpacing_));
+    const int32_t d = free - used;
+    const int32_t shift = vAlign == VAlign::vaBottom ? d : DrawingRound(d / 2.0L);
+    if (r % 90 == 0) {
+      x += DrawingRound(shift * st.Sin);
+      y += DrawingRound(shift * st.Cos);
+    } else if (r < 90 || r > 270) {
+      y += shift;
+    } else {
+      y -= shift;
+    }
+  }
+
+  if (n == 0) {
+    DrawUnderlines(st, -1, {x, y}, mode, vAlign);
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t flags = text_[static_cast<size_t>(i)].Flags;
+    int32_t indent = 0;
+    if ((flags & 1) && (hAlign == HAlign::haLeft || hAlign == HAlign::haBlock))
+      indent = DrawingRound(paragraphGap_ * scaleX_);
+    HAlign align = hAlign;
+    if ((flags & 2) && hAlign == HAlign::haBlock)
+      align = rtlReading_ ? HAlign::haRight : HAlign::haLeft;
+    const core::Point start{x + DrawingRound(st.Cos * indent), y - DrawingRound(st.Sin * indent)};
+    lineY_[static_cast<size_t>(i)] = start.Y;
+    st.Selected = i == selectedLine;
+    if (st.Selected) {
+      const platform::graphics::Brush savedBrush = c.GetBrush();
+      c.SetBrush({kDrawingHighlight, platform::graphics::BrushStyle::Solid});
+      const int32_t top = std::min(start.Y, B) + 1;
+      const int32_t bottom = std::min(start.Y + DrawingRound(LineHeight() * scaleY_), B);
+      c.FillRect({L + 1, top, R, bottom});
+      c.SetBrush(savedBrush);
+    }
+    DrawLine(st, i, start, len - indent, align);
+    DrawUnderlines(st, i, {x, y}, mode, vAlign);
+    y += DrawingRound(advance[static_cast<size_t>(i)] * st.Cos);
+    x += DrawingRound(advance[static_cast<size_t>(i)] * st.Sin);
+  }
+
+  c.SetFont(savedFont, savedColor);
+  c.SetTextRotation(savedRotation);
+  c.SetBackgroundMode(savedBk);
+}
+
+void DrawText::DrawLine(DrawState& st, int32_t i, core::Point start, int32_t available,
+                        HAlign align) {
+  const core::String& line = text_[static_cast<size_t>(i)].Text;
+  if (line.empty()) return;
+  platform::graphics::Canvas& c = *st.C;
+  const auto count = static_cast<int32_t>(line.size());
+  const long double k = static_cast<long double>(defPPI_) / scrPPI_;
+
+  // The target takes the default style for measuring; the line is measured twice.
+  const FontDescription before = c.Font();
+  const FontStyles defStyle = handler_->DefStyle();
+  c.SetFont(DrawingFont(before.Name, defStyle, DrawingEmOf(before)), c.FontColor());
+  const int32_t spacingRef = DrawingRound(charSpacing_ * k);
+  const int32_t wr = GetCharWidths(line, i, nullptr, spacingRef, false, false) - spacingRef;
+  const int32_t spacingDev = DrawingRound(charSpacing_ * scaleX_);
+  const int32_t wd = GetCharWidths(line, i, &c, spacingDev, false, false) - spacingDev;
+  c.SetFont(DrawingFont(before.Name, defStyle, DrawingEmOf(before)), c.FontColor());
+
+  int32_t u = wd;
+  if (wysiwyg_) {
+    u = st.Printer ? DrawingRound(wr * printScale_ / (static_cast<long double>(defPPI_) / st.PpiX))
+                   : DrawingRound(wr / (static_cast<long double>(defPPI_) / 96) * scaleX_);
+  }
+  const int32_t a = available - u;
+  core::Point pt = start;
+  int32_t blanks = 0;
+  if (align == HAlign::haBlock) {
+    blanks = static_cast<int32_t>(
+        std::count_if(line.begin(), line.end(), [](char16_t ch) { return ch == 32 || ch == 160; }));
+    if (blanks == 0) align = HAlign::haLeft;
+  }
+  if (align == HAlign::haRight) {
+    pt = st.Along(pt, a + 1);
+    pt.X -= 1;
+    if ((defStyle.Has(FontStyle::Bold) || defStyle.Has(FontStyle::Italic)) && st.R == 0) pt.X -= 1;
+  } else if (align == HAlign::haCenter) {
+    pt = st.Along(pt, a / 2.0L);
+  }
+
+  // Correct the device advances so that the line has its target width.
+  std::vector<int32_t>& adv = tempArray_;
+  if (align == HAlign::haBlock) {
+    const int32_t e = std::abs(available) - wd;
+    const int32_t s = e < 0 ? -1 : 1, m = std::abs(e);
+    int32_t seen = 0;
+    for (int32_t j = 0; j < count; ++j) {
+      const char16_t ch = line[static_cast<size_t>(j)];
+      if (ch != 32 && ch != 160) continue;
+      adv[static_cast<size_t>(j)] += s * (m / blanks) + (seen < m % blanks ? s : 0);
+      ++seen;
+    }
+  } else {
+    DrawingSpread(adv, count, u - wd);
+  }
+
+  // Output in runs of equal formatting.
+  HTMLTags* records = i < handler_->Count() ? &handler_->Items(i) : nullptr;
+  const auto rec = [&](int32_t j) -> HTMLTag* {
+    return records && j < records->Count() ? &records->Items(j) : nullptr;
+  };
+  struct Run {
+    int32_t From, To;
+  };
+  std::vector<Run> runs;
+  int32_t from = 0;
+  for (int32_t j = 1; j <= count; ++j) {
+    if (j == count || (rec(j) && !rec(j)->Default)) {
+      runs.push_back({from, j});
+      from = j;
+    }
+  }
+  const bool reversed = rtlReading_ && handler_->AllowTags();
+  if (reversed) std::reverse(runs.begin(), runs.end());
+  const auto applyFormat = [&](HTMLTag& t) {
+    const uint32_t color = st.Selected ? kDrawingHighlightText : monoFont_ ? 0 : t.Color;
+    c.SetFont(DrawingFont(before.Name, t.Style, st.EmOfSize(t.Size, printScale_, scaleY_)), color);
+    t.Default = true;
+  };
+  if (st.Selected) c.SetFont(c.Font(), kDrawingHighlightText);
+  core::Point cur = pt;
+  for (size_t ri = 0; ri < runs.size(); ++ri) {
+    const Run& run = runs[ri];
+    HTMLTag* first = rec(run.From);
+    if (first && (reversed || !first->Default)) applyFormat(*first);
+    const int32_t e = first ? DrawingRound(first->AddY * first->Size * scaleY_) : 0;
+    const int32_t px = cur.X + DrawingRound(st.Sin * e), py = cur.Y + DrawingRound(st.Cos * e);
+    const core::StringView piece = core::StringView(line).substr(
+        static_cast<size_t>(run.From), static_cast<size_t>(run.To - run.From));
+    const std::span<const int32_t> runAdv(adv.data() + run.From,
+                                          static_cast<size_t>(run.To - run.From));
+    c.ExtTextOut(px, py, options_, scaledRect_, piece,
+                 wysiwyg_ ? runAdv : std::span<const int32_t>());
+    if (vc_)
+      vc_->ExtTextOutW(px, py, static_cast<int32_t>(options_), scaledRect_, piece,
+                       static_cast<int32_t>(piece.size()), runAdv.data());
+    int64_t width = 0;
+    for (int32_t d : runAdv) width += d;
+    cur = st.Along(cur, static_cast<long double>(width));
+  }
+}
+
+void DrawText::DrawUnderlines(DrawState& st, int32_t i, core::Point start, UnderlinesTextMode mode,
+                              VAlign vAlign) {
+  if (mode == UnderlinesTextMode::ulmNone) return;
+  platform::graphics::Canvas& c = *st.C;
+  const long double f = st.Printer ? st.PpiY * printScale_ / 96 : scaleY_;
+  const int32_t o = st.Printer ? DrawingRound(lineSpacing_ * st.PpiY * printScale_ / 96)
+                               : DrawingRound((lineSpacing_ - scaleY_) * scaleY_);
+  const int32_t p = st.Fh + DrawingRound(lineSpacing_ * f);
+  const int32_t T0 = scaledRect_.Top, B = scaledRect_.Bottom;
+  const auto rule = [&](int32_t yy) { c.Line(start.X, yy, start.X + st.LineLength, yy); };
+  if (i < 0) {  // no lines: rule the whole box
+    if (mode != UnderlinesTextMode::ulmUnderlinesAll || p <= 0) return;
+    const int32_t h = B - T0;
+    for (int32_t j = 1; j <= h / p + 1; ++j)
+      if (T0 + j * p - o < B) rule(T0 + j * p - o);
+    return;
+  }
+  const bool blank = core::Trim(text_[static_cast<size_t>(i)].Text).empty();
+  const int32_t under = start.Y + p - o;
+  if ((mode != UnderlinesTextMode::ulmUnderlinesText || !blank) && under > T0 && under <= B)
+    rule(under);
+  if (mode != UnderlinesTextMode::ulmUnderlinesAll || p <= 0) return;
+  if (i == 0 && vAlign != VAlign::vaTop) {
+    for (int32_t j = 0; j <= (start.Y - T0) / p; ++j)
+      if (start.Y - (j * p + o) > T0) rule(start.Y - (j * p + o));
+  }
+  if (i + 1 == static_cast<int32_t>(text_.size()) && vAlign != VAlign::vaBottom) {
+    for (int32_t j = 2; j <= (B - start.Y) / p; ++j)
+      if (start.Y + j * p - o <= B) rule(start.Y + j * p - o);
+  }
+}
+
+}  // namespace qv::report::text
