@@ -16,6 +16,7 @@ namespace qv::wp {
 class DocumentModel;
 class EndNoteRun;
 class FieldResultFormatting;
+class FloatingObjectAnchorRun;
 class FootNoteRun;
 class LayoutDependentTextRun;
 class NumberingListCalculatorCache;
@@ -121,6 +122,16 @@ class PieceTable : public SimplePieceTable {
                      bool allowPartiallyDeletingField = false, bool forceRemoveInnerFields = false,
                      bool leaveFieldIfResultIsRemoved = false, bool backspacePressed = false);
   void DeleteBackContent(int32_t logPosition, int32_t length, bool documentLastParagraphSelected);
+
+  // A floating-object anchor (after the field when the position is a field's result end);
+  // the internal error in a text box's story. The anchor run.
+  FloatingObjectAnchorRun* InsertFloatingObjectAnchor(int32_t logPosition,
+                                                      bool forceVisible = false);
+  // Character 8 at the position, without a transaction of its own; the model's last inserted
+  // anchor for the story.
+  FloatingObjectAnchorRun* InsertFloatingObjectAnchorCore(int32_t paragraphIndex,
+                                                          int32_t logPosition,
+                                                          bool forceVisible = false);
 
   // 0 or more, or -2 (numbering of the style switched off).
   static bool IsValidNumberingListIndex(int32_t index) { return index >= 0 || index == -2; }

@@ -1,6 +1,7 @@
 // The story's paragraph and numbering operations: list membership with undo, Enter in list
 // items, removing numbering, list indents made plain, paragraph formatting and styles over a
-// range, the trailing empty paragraph, deletion's argument check and fixed list texts.
+// range, the trailing empty paragraph, deletion's argument check, fixed list texts and
+// floating-object anchors.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,7 +9,11 @@
 #include <vector>
 
 #include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/editing/copy_manager.h"
 #include "wordprocessor/model/editing/paragraph_property_modifiers.h"
+#include "wordprocessor/model/options/capability_options.h"
+#include "wordprocessor/model/fields/field.h"
+#include "wordprocessor/model/floating/floating_object_anchor_run.h"
 #include "wordprocessor/model/numbering/list_level_info.h"
 #include "wordprocessor/model/numbering/numbering_lists.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -335,6 +340,100 @@ TEST_F(StoryContentFixture, FixedListTextsWinOverTheCounters) {
   EXPECT_EQ(P(1)->GetNumberingListText({7}), u"iv)");
   story->SetPreCalculatedNumberingListTexts(nullptr);
   EXPECT_EQ(P(1)->GetNumberingListText(), u"2.");
+}
+
+// Gives every object and text a size, so that a size of 0 can only come from the run.
+class SizingMeasurer : public IObjectMeasurer {
+ public:
+  core::Size MeasureRectangularObject(IRectangularObject&) override { return {7, 7}; }
+  void MeasureText(BoxInfo& boxInfo, core::StringView, const FontInfo&) override {
+    boxInfo.Size = {7, 7};
+  }
+  bool TryAdjustEndPositionToFit(BoxInfo&, core::StringView, const FontInfo&, int32_t) override {
+    return true;
+  }
+};
+
+TEST_F(StoryContentFixture, AnAnchorTakesOneCharacterAndNoRoomAndIsUndoable) {
+  SizingMeasurer measurer;
+  Fill({u"abc"});
+  const int32_t steps = HistoryCount();
+  FloatingObjectAnchorRun* anchor = story->InsertFloatingObjectAnchor(1);
+  ASSERT_NE(anchor, nullptr);
+  EXPECT_EQ(HistoryCount(), steps + 1);
+  EXPECT_EQ(story->Runs().GetItem(1), anchor);
+  EXPECT_EQ(anchor->GetLength(), 1);
+  EXPECT_EQ(story->TextBuffer().GetChar(anchor->StartIndex()), u'\x08');
+  EXPECT_EQ(story->DocumentEndLogPosition(), 4);
+  EXPECT_FALSE(anchor->CanJoinWith(story->Runs().GetItem(2)));
+  BoxInfo box;
+  box.Size = core::Size{5, 5};
+  anchor->Measure(box, measurer);
+  EXPECT_EQ(box.Size, (core::Size{0, 0}));
+  // Its properties record their changes in the anchor's story.
+  anchor->GetFloatingObjectProperties().SetLockAspectRatio(true);
+  EXPECT_EQ(HistoryCount(), steps + 2);
+  model->Undo();
+  EXPECT_FALSE(anchor->GetFloatingObjectProperties().LockAspectRatio());
+  model->Undo();
+  EXPECT_EQ(story->DocumentEndLogPosition(), 3);
+  EXPECT_EQ(Text(), u"abc");
+  model->Redo();
+  EXPECT_EQ(story->Runs().GetItem(1), anchor);
+}
+
+// A story of its own that reports itself a text box's.
+class TextBoxStory : public ContentTypeBase {
+ public:
+  explicit TextBoxStory(wp::DocumentModel* model) : ContentTypeBase(model) {
+    model->UnsafeEditor().InsertFirstParagraph(static_cast<SimplePieceTable*>(PieceTable()));
+  }
+  bool IsMain() const override { return false; }
+  bool IsTextBox() const override { return true; }
+  void FixLastParagraphOfLastSection(int32_t) override {}
+};
+
+TEST_F(StoryContentFixture, AnAnchorGoesAfterAFieldAndNeverIntoATextBox) {
+  Fill({u"abcdef"});
+  Field* field = story->CreateField(1, 2);
+  const int32_t resultEnd = field->LastRunIndex();
+  FloatingObjectAnchorRun* anchor =
+      story->InsertFloatingObjectAnchor(story->GetRunLogPosition(resultEnd));
+  EXPECT_EQ(story->Runs().GetItem(resultEnd + 1), anchor);
+  EXPECT_EQ(field->LastRunIndex(), resultEnd);
+
+  auto* textBox = new TextBoxStory(model.get());  // the model's list of stories owns it
+  auto* boxStory = static_cast<PieceTable*>(textBox->PieceTable());
+  EXPECT_EQ(MessageOf([&] { boxStory->InsertFloatingObjectAnchor(0); }),
+            u"An internal error occurred");
+  EXPECT_EQ(boxStory->Runs().Count(), 1);
+}
+
+TEST_F(StoryContentFixture, ACopiedAnchorKeepsItsObjectOrBecomesASpace) {
+  Fill({u"ab"});
+  FloatingObjectAnchorRun* anchor = story->InsertFloatingObjectAnchor(1);
+  anchor->SetName(u"Picture 1");
+  anchor->GetFloatingObjectProperties().SetLockAspectRatio(true);
+  for (const bool allowed : {true, false}) {
+    auto target = DocumentModel::CreateNew();
+    target->DocumentCapabilities()->SetFloatingObjects(allowed ? DocumentCapability::Enabled
+                                                               : DocumentCapability::Disabled);
+    auto* to = static_cast<PieceTable*>(target->MainPart());
+    DocumentModelCopyManager copy(story, ParagraphNumerationCopyOptions::CopyAlways,
+                                  FormattingCopyOptions::KeepSourceFormatting, to);
+    TextRunBase* copied = anchor->Copy(copy);
+    ASSERT_NE(copied, nullptr);
+    auto* copiedAnchor = dynamic_cast<FloatingObjectAnchorRun*>(copied);
+    if (!allowed) {
+      EXPECT_EQ(copiedAnchor, nullptr);
+      EXPECT_EQ(to->GetRunText(0), u" ");
+      continue;
+    }
+    ASSERT_NE(copiedAnchor, nullptr);
+    EXPECT_EQ(copiedAnchor->Name(), u"Picture 1");
+    EXPECT_TRUE(copiedAnchor->GetFloatingObjectProperties().LockAspectRatio());
+    EXPECT_EQ(copiedAnchor->PieceTable(), to);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,55 @@
+// Floating-object anchor insertion.
+#include "wordprocessor/model/editing/floating_object_anchor_insertion.h"
+
+#include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/floating/floating_object_anchor_run.h"
+#include "wordprocessor/model/story/piece_table.h"
+
+namespace qv::wp {
+
+FloatingObjectAnchorRunInsertedHistoryItem::~FloatingObjectAnchorRunInsertedHistoryItem() = default;
+
+void FloatingObjectAnchorRunInsertedHistoryItem::Execute() {
+  SimplePieceTable* pieceTable = PieceTable();
+  ownedRun_ = std::make_unique<FloatingObjectAnchorRun>(
+      pieceTable->Runs().GetItem(RunIndex)->Paragraph(), StartIndex);
+  newRun_ = ownedRun_.get();
+  RedoCore();
+}
+
+void FloatingObjectAnchorRunInsertedHistoryItem::RedoCore() {
+  SimplePieceTable* pieceTable = PieceTable();
+  SimpleDocumentModel* model = DocumentModel();
+  pieceTable->Runs().Insert(RunIndex, std::move(ownedRun_));
+  model->ResetMerging();
+  if (notificationId_ == 0) notificationId_ = model->History()->GetNotificationId();
+  pieceTable->OnRunInserted(pieceTable, ParagraphIndex, RunIndex, 1, notificationId_);
+  newRun_->AfterRunInserted();
+}
+
+void FloatingObjectAnchorRunInsertedHistoryItem::UndoCore() {
+  SimplePieceTable* pieceTable = PieceTable();
+  newRun_->BeforeRunRemoved();
+  ownedRun_.reset(
+      static_cast<FloatingObjectAnchorRun*>(pieceTable->Runs().Extract(RunIndex).release()));
+  DocumentModel()->ResetMerging();
+  pieceTable->OnRunRemoved(pieceTable, ParagraphIndex, RunIndex, 1, notificationId_);
+}
+
+void FloatingObjectAnchorInserter::PerformInsert(SimpleParagraph* paragraph, int32_t runIndex,
+                                                 bool forceVisible, int32_t) {
+  auto item = std::make_unique<FloatingObjectAnchorRunInsertedHistoryItem>(PieceTable());
+  item->ForceVisible = forceVisible;
+  item->RunIndex = runIndex;
+  item->StartIndex = PieceTable()->TextBuffer().Length() - 1;
+  item->ParagraphIndex = paragraph->Index();
+  DocumentModel()->AddHistoryItem(std::move(item))->Execute();
+}
+
+void PieceTableInsertFloatingObjectAnchorAtLogPositionCommand::ExecuteCore() {
+  auto* pieceTable = static_cast<wp::PieceTable*>(PieceTable());
+  SetResult(
+      pieceTable->InsertFloatingObjectAnchorCore(paragraphIndex_, logPosition_, forceVisible_));
+}
+
+}  // namespace qv::wp
