@@ -15,6 +15,7 @@ using platform::graphics::PixelFormat;
 using platform::imaging::Argb;
 using platform::imaging::MakeArgb;
 namespace img = platform::imaging;
+namespace pg = platform::graphics;
 
 namespace graphic_draw_cpp {
 
@@ -42,6 +43,17 @@ img::Bitmap CoverageToMask(const GraphicBitmap& coverage, int32_t width, int32_t
       grey.SetPixel(x, y,
                     (grey.Pixel(x, y) & 0xFF) >= 128 ? MakeArgb(0, 0, 0) : MakeArgb(255, 255, 255));
   return grey;
+}
+
+// Whether the graphic draws at its own size as a plain copy of its pixels (no alpha, no
+// transparent colour).
+bool IsOpaqueCopy(const Graphic& graphic) {
+  const auto* raster = dynamic_cast<const pg::RasterGraphic*>(&graphic);
+  if (!raster || raster->Empty() || graphic.Transparent()) return false;
+  if (const auto* bitmap = dynamic_cast<const GraphicBitmap*>(&graphic))
+    return bitmap->GetPixelFormat() != PixelFormat::pf32bit ||
+           bitmap->GetAlphaFormat() == pg::AlphaFormat::afIgnored;
+  return !raster->Pixels().HasAlpha();
 }
 
 }  // namespace graphic_draw_cpp
@@ -145,11 +157,16 @@ void DrawGraphic(Canvas& canvas, const core::Rect& rect, const Graphic& graphic,
   const uint32_t fill = transparent && !(maskBitmap && maskColor == kColorNone)
                             ? platform::graphics::ColorToRGB(maskColor)
                             : 0xFFFFFF;
-  inter.SetPixels(img::Bitmap(std::max(graphic.Width(), 1), std::max(graphic.Height(), 1),
-                              MakeArgb(fill & 0xFF, (fill >> 8) & 0xFF, (fill >> 16) & 0xFF)));
+  if (IsOpaqueCopy(graphic)) {
+    // Drawing an opaque raster picture at its own size copies it: no surface needed.
+    inter.SetPixels(dynamic_cast<const pg::RasterGraphic&>(graphic).Pixels());
+  } else {
+    inter.SetPixels(img::Bitmap(std::max(graphic.Width(), 1), std::max(graphic.Height(), 1),
+                                MakeArgb(fill & 0xFF, (fill >> 8) & 0xFF, (fill >> 16) & 0xFF)));
+    graphic.Draw(inter.GetCanvas(), {0, 0, inter.Width(), inter.Height()});
+    inter.ReleaseCanvas();
+  }
   inter.SetPixelFormat(!print || transparent ? PixelFormat::pf24bit : PixelFormat::pf32bit);
-  graphic.Draw(inter.GetCanvas(), {0, 0, inter.Width(), inter.Height()});
-  inter.ReleaseCanvas();
   if (!transparent) {
     canvas.StretchBitmap(rect, inter.Pixels(), platform::graphics::RasterOp::SrcCopy,
                          platform::graphics::StretchMode::Halftone);
