@@ -7,6 +7,7 @@
 #include "platform/components/type_info.h"
 #include "platform/fonts/font.h"
 #include "reports/model/bands/band.h"
+#include "reports/model/tree/model_utils.h"
 
 namespace qv::report {
 
@@ -119,6 +120,16 @@ const ClassInfo& DataPage::StaticClassInfo() {
   static const ClassInfo info(u"TrpDataPage", &Page::StaticClassInfo(), {},
                               platform::components::ComponentFactory<DataPage>());
   return info;
+}
+
+void ReportPage::SetPaperWidth(long double mm) {
+  paperWidth_ = RoundTo8Decimals(mm);
+  SetWidth(static_cast<long double>(RoundHalfEven(paperWidth_ * 3.77953L)));
+}
+
+void ReportPage::SetPaperHeight(long double mm) {
+  paperHeight_ = RoundTo8Decimals(mm);
+  SetHeight(static_cast<long double>(RoundHalfEven(paperHeight_ * 3.77953L)));
 }
 
 }  // namespace qv::report

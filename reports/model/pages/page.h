@@ -80,8 +80,19 @@ class ReportPage : public Page {
   void RegisterSubreport(Subreport* subreport);
   void UnregisterSubreport(Subreport* subreport);
 
+  // Paper and margins in millimetres (A4, no margins, until set). Setting a paper side
+  // rounds it to 8 decimals and makes the page's size follow.
+  long double PaperWidth() const { return paperWidth_; }
+  void SetPaperWidth(long double mm);
+  long double PaperHeight() const { return paperHeight_; }
+  void SetPaperHeight(long double mm);
+  long double LeftMargin = 0, RightMargin = 0, TopMargin = 0, BottomMargin = 0;
+  // The number of the report part when several reports make one prepared report.
+  int32_t CompositeIndex = 0;
+
  private:
   std::unique_ptr<SubreportsList> subreports_;
+  long double paperWidth_ = 210, paperHeight_ = 297;
 };
 
 // A dialog form the report shows before it runs; its children are placed relative to
