@@ -1,6 +1,6 @@
 // Table grids at scale: the grid of a 1,000 x 20 table computed afresh and taken from the
-// table's cache, the normalisation steps over 1,000 tables, and the measurement of a table
-// holding tables three levels deep.
+// table's cache, the normalisation of a story of 1,000 tables after reading, and the
+// measurement of a table holding tables three levels deep.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -64,36 +64,40 @@ void BM_CalculateTableGridCached(benchmark::State& state) {
 }
 BENCHMARK(BM_CalculateTableGridCached)->Unit(benchmark::kMicrosecond);
 
-// 1,000 tables of 5 rows whose spans and grid-after disagree and whose merges are broken;
-// each pass normalises fresh copies (building them is part of the figure's setup only).
-void BM_NormalizeTables(benchmark::State& state) {
+// A story filled in set-content mode as a reader fills it: 1,000 tables of 5 rows of 4
+// one-paragraph cells, a paragraph between two tables; in each, spans and grid-before
+// disagree, a merge continues nothing, one restarts nothing, and the last row only
+// continues the row above (it goes with its paragraphs). Each pass normalises a fresh story
+// (filling it is setup, not timed).
+void BM_FixTables(benchmark::State& state) {
   FullModel model;
+  PieceTable* story = model.Main();
+  constexpr int32_t kTables = 1'000, kEach = 21;
   for (auto _ : state) {
     state.PauseTiming();
-    std::vector<std::unique_ptr<Table>> tables;
-    for (int32_t t = 0; t < 1'000; ++t) {
-      auto table = std::make_unique<Table>(model.Main(), 4, 5);
-      int32_t paragraph = t * 20;
-      table->ForEachCell([&](TableCell& cell) {
-        cell.SetStartParagraphIndex(paragraph);
-        cell.SetEndParagraphIndex(paragraph++);
-      });
+    model.BeginSetContent();
+    model.AppendParagraphs(story, std::vector<qv::core::String>(kTables * kEach + 1, u"x"));
+    TableCellsManager& manager = story->GetTableCellsManager();
+    for (int32_t t = 0; t < kTables; ++t) {
+      Table* table = manager.CreateTableCore(t * kEach, 5, 4);
       table->Rows().Items(1)->Cells().Items(1)->SetColumnSpan(2);
-      table->Rows().Items(2)->Cells().Items(0)->SetVerticalMerging(MergingState::Continue);
-      table->Rows().Items(4)->Cells().Items(3)->SetVerticalMerging(MergingState::Restart);
-      table->Rows().Items(3)->SetGridBefore(1);
-      tables.push_back(std::move(table));
+      table->Rows().Items(1)->Cells().Items(0)->SetVerticalMerging(MergingState::Continue);
+      table->Rows().Items(2)->Cells().Items(3)->SetVerticalMerging(MergingState::Restart);
+      table->Rows().Items(2)->SetGridBefore(1);
+      for (int32_t c = 0; c < 4; ++c) {
+        table->Rows().Items(3)->Cells().Items(c)->SetVerticalMerging(MergingState::Restart);
+        table->Rows().Items(4)->Cells().Items(c)->SetVerticalMerging(MergingState::Continue);
+      }
     }
     state.ResumeTiming();
-    for (std::unique_ptr<Table>& table : tables) {
-      table->Normalize();
-      table->NormalizeTableGrid();
-      table->NormalizeCellColumnSpans();
-    }
+    story->FixTables();
+    state.PauseTiming();
+    model.EndSetContent(DocumentModelChangeType::LoadNewDocument, false);
+    state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * 1'000);
+  state.SetItemsProcessed(state.iterations() * kTables);
 }
-BENCHMARK(BM_NormalizeTables)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FixTables)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A 4 x 4 table whose cells each hold a 3 x 3 table whose cells each hold a 2 x 2 table:
 // 576 measured paragraphs, each of three words of 100 in a line of 330.

@@ -3,6 +3,7 @@
 // permission check against the authentication options and the note stories it refers to.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -24,9 +25,14 @@ class Paragraph;
 class ParagraphPropertyModifierBase;
 class RunPropertyModifierBase;
 class SortedRunIndexCollection;
+class RunInfo;
 class Table;
+class TableCell;
+class TableCellNode;
 class TableCellsManager;
 class TableCollection;
+class TableRow;
+enum class TableAutoFitBehaviorType : uint8_t;
 
 // List-number texts fixed for paragraphs (a copy into a new document keeps what the source
 // showed).
@@ -155,6 +161,59 @@ class PieceTable : public SimplePieceTable {
   // Every table over more than one paragraph makes its paragraphs share one frame.
   void FixParagraphFramesInTablesCore();
 
+  // Tables (tables/piece_table_tables.cpp). Each runs inside a model update and, where it
+  // records history, inside one history transaction, both closed also when a step raises.
+  // A new table of `rowCount` rows of `cellCount` empty cells at the position (a paragraph
+  // split there first when it lies inside a paragraph); ArgumentNullException "ARowCount" or
+  // "ACellCount" for a count below 1, or "ACellCount" when the table would have more than
+  // 2147483647 cells, before any change. The short form fits the contents, with no widths.
+  Table* InsertTable(int32_t logPosition, int32_t rowCount, int32_t cellCount);
+  Table* InsertTable(int32_t logPosition, int32_t rowCount, int32_t cellCount,
+                     int32_t fixedColumnWidth);
+  Table* InsertTable(int32_t logPosition, int32_t rowCount, int32_t cellCount,
+                     TableAutoFitBehaviorType autoFitBehavior, int32_t fixedColumnWidth,
+                     int32_t outerColumnWidth = INT32_MIN, bool forceVisible = false,
+                     bool matchHorizontalTableIndentsToTextEdge = false);
+  void ConvertParagraphsToTable(int32_t firstParagraphIndex, int32_t rowCount, int32_t cellCount);
+  void ConvertParagraphsIntoTableRow(TableRow* row, int32_t firstParagraphIndex,
+                                     int32_t paragraphCount);
+  // A non-zero indent of the table's first paragraph becomes the table's indent; the
+  // paragraphs of the table lose their left and first-line indents.
+  void ValidateTableIndent(Table* table);
+  // Normalises every table in collection order; rows without cells and tables without rows
+  // go first.
+  void FixTables();
+  // The row's cells (their vertical merges handed on), then the row, then its paragraphs.
+  void DeleteTableRowWithContent(TableRow* row);
+  // The table with every table inside it, then its paragraphs.
+  void DeleteTableWithContent(Table* table);
+  // The row's cells, last first, with the tables inside them, then the row; the paragraphs
+  // stay. Merges the cells took part in are handed to the neighbouring rows.
+  void DeleteEmptyTableRowCore(int32_t tableIndex, int32_t rowIndex);
+  // The tables inside the cell, then the cell; its paragraphs stay.
+  void DeleteTableCellWithNestedTables(int32_t tableIndex, int32_t rowIndex, int32_t cellIndex);
+  void DeleteEmptyTableCellCore(int32_t tableIndex, int32_t rowIndex, int32_t cellIndex);
+  // The tables (not their paragraphs) that the range covers, inner tables first: those the
+  // range starts at or before and ends at or after (or that it starts at or before when the
+  // document's last paragraph is selected). Nothing for an empty range without the flag.
+  void DeleteSelectedTables(const RunInfo& runInfo, bool documentLastParagraphSelected);
+  // The table out of the cells map and the story's tables; its paragraphs stay.
+  void DeleteTableCore(Table* table);
+  // The table out of the story's tables only.
+  void DeleteTableFromTableCollection(Table* table);
+  void MoveTableRowToOtherTable(Table* targetTable, TableRow* row);
+  void ChangeCellStartParagraphIndex(TableCell* cell, int32_t paragraphIndex);
+  void ChangeCellEndParagraphIndex(TableCell* cell, int32_t paragraphIndex);
+  // From the start of the cell's start paragraph to the end of its end paragraph.
+  std::unique_ptr<RunInfo> GetRunInfoByTableCell(const TableCell& cell);
+  // In one undo step, each table in order loses its own formatting (ResetTableAllUse) and
+  // takes the style.
+  void ApplyTableStyleCore(const std::vector<Table*>& tables, int32_t styleIndex);
+  // Every own table and cell property goes but the table look and the preferred widths;
+  // the cached row, cell and paragraph formatting of the table is reset and its runs are
+  // laid out again.
+  void ResetTableAllUse(Table* table);
+
   // The story's bookmarks in collection order, hidden ones only when asked for.
   BookmarkList GetBookmarks(bool includeHiddenBookmarks) const;
   // Adds the bookmark (or permission) to its collection; its index there.
@@ -210,6 +269,12 @@ class PieceTable : public SimplePieceTable {
   std::unique_ptr<NumberingListCalculatorCache> calculatorCache_;
   std::unique_ptr<NumberingListTexts> preCalculatedNumberingListTexts_;
   bool shouldForceUpdateIntervals_ = true;
+
+  // Children last to first, a child's own children before it.
+  void DeleteTablesByNestedLevel(const TableCellNode& node, const RunInfo& runInfo,
+                                 bool documentLastParagraphSelected);
+  bool ShouldDeleteTable(const Table& table, const RunInfo& runInfo,
+                         bool documentLastParagraphSelected) const;
 };
 
 }  // namespace qv::wp

@@ -237,9 +237,21 @@ TableRow::TableRow(wp::Table* table, int32_t cellCount)
       properties_(std::make_unique<TableRowProperties>(table->PieceTable())),
       tablePropertiesException_(std::make_unique<TableProperties>(table->PieceTable())) {
   for (int32_t i = 0; i < cellCount; ++i) cells_.AddInternal(std::make_unique<TableCell>(this));
-  properties_->OnObtainAffectedRange.Add([this](void* sender, ObtainAffectedRangeEventArgs& args) {
-    OnRowPropertiesObtainAffectedRange(sender, args);
-  });
+  SubscribeRowPropertiesEvents();
+}
+
+void TableRow::SubscribeRowPropertiesEvents() {
+  if (propertiesToken_ != 0) return;
+  propertiesToken_ = properties_->OnObtainAffectedRange.Add(
+      [this](void* sender, ObtainAffectedRangeEventArgs& args) {
+        OnRowPropertiesObtainAffectedRange(sender, args);
+      });
+}
+
+void TableRow::UnsubscribeRowPropertiesEvents() {
+  if (propertiesToken_ == 0) return;
+  properties_->OnObtainAffectedRange.Remove(propertiesToken_);
+  propertiesToken_ = 0;
 }
 
 TableRow::~TableRow() = default;

@@ -289,6 +289,10 @@ class TableRow : public CustomTableRow {
   void SetConditionalType(ConditionalRowType value) { conditionalType_ = value; }
   void ResetConditionalType() { conditionalType_ = ConditionalRowType::Unknown; }
 
+  // The row's handler on its own properties' affected-range requests (hooked at creation).
+  void SubscribeRowPropertiesEvents();
+  void UnsubscribeRowPropertiesEvents();
+
   int32_t IndexInTable() const;
   int32_t GetIndexCore() const override { return IndexInTable(); }
   bool IsFirstRowInTable() const;
@@ -337,6 +341,7 @@ class TableRow : public CustomTableRow {
   wp::Table* table_;
   ConditionalRowType conditionalType_ = ConditionalRowType::Unknown;
   std::unique_ptr<TableRowProperties> properties_;
+  uint64_t propertiesToken_ = 0;
   TableRowLayoutProperties layoutProperties_;
   TableCellCollection cells_;
   std::unique_ptr<TableProperties> tablePropertiesException_;
@@ -454,6 +459,10 @@ class Table : public CustomTable {
   virtual void NormalizeTableCellVerticalMerging();
   // True for a row without cells.
   bool AllCellsHasVerticalMerge(const TableRow& row) const;
+  // Rows whose cells all continue merges go with their paragraphs, last first; a fixed or
+  // minimum height such a row had is added to the row above. Structure changes are
+  // forwarded meanwhile also in set-content mode (the cells map must follow them).
+  void NormalizeRows();
   // Every row ends at the same grid column (grid-after fills up).
   void NormalizeTableGrid();
   // The common left and right empty columns trimmed, then every row's spans rewritten so

@@ -111,6 +111,23 @@ void TableCellNode::Add(TableCell* cell) {
 
 void TableCellNode::Remove(TableCell* cell) {
   using table_cells_manager_impl::Level;
+  // Siblings do not overlap: the child holding the cell's first paragraph is the cell or
+  // holds it. Ranges out of order fall back to the walk below.
+  if (!children_.empty()) {
+    const int32_t found = FindByParagraph(cell->StartParagraphIndex());
+    if (found >= 0) {
+      TableCellNode& child = *children_[static_cast<size_t>(found)];
+      if (child.Cell() == cell) {
+        RemoveAt(found);
+        return;
+      }
+      if (cell->EndParagraphIndex() <= child.Cell()->EndParagraphIndex() &&
+          Level(child.Cell()) < Level(cell)) {
+        child.Remove(cell);
+        return;
+      }
+    }
+  }
   for (int32_t i = 0; i < ChildCount(); ++i) {
     TableCellNode& child = *children_[static_cast<size_t>(i)];
     if (child.Cell() == cell) {

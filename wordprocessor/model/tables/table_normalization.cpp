@@ -5,6 +5,7 @@
 
 #include "wordprocessor/model/base/document_model.h"
 #include "wordprocessor/model/formatting/width_units.h"
+#include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/simple_document_model.h"
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_calculator.h"
@@ -124,6 +125,35 @@ bool Table::AllCellsHasVerticalMerge(const TableRow& row) const {
   return true;
 }
 
+void Table::NormalizeRows() {
+  auto* story = dynamic_cast<wp::PieceTable*>(pieceTable_);
+  if (!story) return;
+  SimpleDocumentModel* model = DocumentModel();
+  const bool forceNotify = model->ForceNotifyStructureChanged();
+  model->SetForceNotifyStructureChanged(true);
+  try {
+    for (int32_t r = rows_.Count() - 1; r >= 0; --r) {
+      TableRow* row = rows_.Items(r);
+      if (!AllCellsHasVerticalMerge(*row)) continue;
+      const HeightUnit& height = row->Height();
+      if (height.Type() != HeightUnitType::Auto && r > 0) {
+        TableRow* previous = rows_.Items(r - 1);
+        const HeightUnitType previousType = previous->Height().Type();
+        const int64_t sum = int64_t{previous->Height().Value()} + height.Value();
+        HeightUnit& own = previous->Properties().Height();
+        own.SetValue(static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX)));
+        if (own.Type() != previousType) own.SetType(previousType);
+      }
+      if (story->ShouldForceUpdateIntervals()) story->UpdateIntervals();
+      story->DeleteTableRowWithContent(row);
+    }
+  } catch (...) {
+    model->SetForceNotifyStructureChanged(forceNotify);
+    throw;
+  }
+  model->SetForceNotifyStructureChanged(forceNotify);
+}
+
 void Table::NormalizeTableGrid() {
   int64_t end = -1;
   for (int32_t r = 0; r < rows_.Count(); ++r) {
@@ -203,8 +233,33 @@ void Table::NormalizeTableRow(TableRow& row, const std::vector<TableGridInterval
   if (after != row.GridAfter()) row.SetGridAfter(after);
 }
 
+namespace table_normalization_impl {
+// While a reader fills the document, the rows' own handlers stay off: a bulk normalisation
+// then raises no affected-range request row by row. Hooked again also on failure.
+class RowEventsOffInSetContent {
+ public:
+  explicit RowEventsOffInSetContent(Table& table) : table_(table) {
+    const SimpleDocumentModel* model = table.DocumentModel();
+    const CustomDocumentModelDeferredChanges* changes =
+        model->CustomDocumentModel::DeferredChanges();
+    active_ = model->IsUpdateLocked() && changes && changes->IsSetContentMode();
+    if (active_) table_.ForEachRow([](TableRow& row) { row.UnsubscribeRowPropertiesEvents(); });
+  }
+  ~RowEventsOffInSetContent() {
+    if (active_) table_.ForEachRow([](TableRow& row) { row.SubscribeRowPropertiesEvents(); });
+  }
+  RowEventsOffInSetContent(const RowEventsOffInSetContent&) = delete;
+  RowEventsOffInSetContent& operator=(const RowEventsOffInSetContent&) = delete;
+
+ private:
+  Table& table_;
+  bool active_ = false;
+};
+}  // namespace table_normalization_impl
+
 void Table::NormalizeCellColumnSpans(bool canNormalizeWidthBeforeAndWidthAfter) {
   if (rows_.Count() == 0) return;
+  table_normalization_impl::RowEventsOffInSetContent rowEventsOff(*this);
   NormalizeRowsGridBefore(rows_, canNormalizeWidthBeforeAndWidthAfter);
   const std::vector<TableGridInterval> intervals = GetGridIntervals();
   for (int32_t r = rows_.Count() - 1; r >= 0; --r) NormalizeTableRow(*rows_.Items(r), intervals);
