@@ -24,6 +24,19 @@ class DocumentModel;
 class IExporterOptions;
 class IImporterOptions;
 
+// What an exporter is about to write: the format and its options (not owned).
+class BeforeExportEventArgs : public EventArgs {
+ public:
+  BeforeExportEventArgs(RichTextDocumentFormat format, DocumentExporterOptions* options)
+      : format_(format), options_(options) {}
+  RichTextDocumentFormat Format() const { return format_; }
+  DocumentExporterOptions* Options() const { return options_; }
+
+ private:
+  RichTextDocumentFormat format_;
+  DocumentExporterOptions* options_;
+};
+
 // A file dialog filter: a description and the extensions without the dot.
 struct FileDialogFilter {
   core::String Description;

@@ -409,6 +409,16 @@ class SimpleFormattingMarkVisibilityOptions : public RichTextNotificationOptions
   bool showHiddenText_ = false;
 };
 
+// Why fields are updated: a load, a copy, an ordinary update, a paste of HTML, or a copy
+// made for export.
+enum class UpdateFieldOperationType : uint8_t {
+  Load,
+  Copy,
+  Normal,
+  PasteFromIE,
+  CreateModelForExport
+};
+
 // Whether DATE and TIME fields are updated when a document is loaded.
 class FieldUpdateOnLoadOptions {
  public:

@@ -340,6 +340,12 @@ void PieceTableDeleteFieldWithoutResultCommand::ExecuteCore() {
   const int32_t codeStart = field_->Code().Start();
   const int32_t codeEnd = field_->Code().End();
   const int32_t resultEnd = field_->Result().End();
+  // Fields nested in the code go with it: their objects first, so that the code's runs
+  // are deleted as plain runs (nested fields come before their parent in the list).
+  for (int32_t i = field_->Index() - 1; i >= 0; --i) {
+    Field* inner = pieceTable->Fields().GetItem(i);
+    if (field_->Code().Contains(inner->FirstRunIndex())) pieceTable->RemoveField(*inner);
+  }
   pieceTable->RemoveField(*field_);
   UnsafeDocumentModelEditor& editor = pieceTable->DocumentModel()->UnsafeEditor();
   const int32_t codeRuns = codeEnd - codeStart + 1;

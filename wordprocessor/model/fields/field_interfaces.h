@@ -17,6 +17,17 @@ class IArgument {
 
 using ArgumentList = std::vector<std::shared_ptr<IArgument>>;
 
+class FieldUpdateOnLoadOptions;
+
+// The document's field calculator, told when the fields of a loaded document are updated
+// (the options may be null).
+class IFieldCalculatorService {
+ public:
+  virtual ~IFieldCalculatorService() = default;
+  virtual void BeginUpdateFieldsOnLoad(const FieldUpdateOnLoadOptions* options) = 0;
+  virtual void EndUpdateFieldsOnLoad() = 0;
+};
+
 // The name of one merge field offered to the host: the data column's name and the text
 // shown for it.
 class IRichTextMergeFieldName {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "wordprocessor/model/base/document_settings.h"
+#include "wordprocessor/model/editing/document_model_copy_command.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/simple_document_model.h"
 #include "wordprocessor/model/story/simple_piece_table.h"
@@ -13,18 +14,9 @@ namespace qv::wp {
 
 namespace section_impl {
 
-// Inserts the text of every paragraph of the source story into the empty target story,
-// paragraph by paragraph (the formatting-preserving copy comes with the copy commands).
+// The whole content of the source story into the empty target story.
 void CopyStoryText(const SimplePieceTable& source, SimplePieceTable& target) {
-  const auto& paragraphs = source.Paragraphs();
-  for (int32_t p = 0; p < paragraphs.Count(); ++p) {
-    const SimpleParagraph* paragraph = paragraphs.GetItem(p);
-    if (p > 0) target.InsertParagraph(target.DocumentEndLogPosition());
-    String text;
-    for (int32_t r = paragraph->FirstRunIndex(); r < paragraph->LastRunIndex(); ++r)
-      text += source.GetRunText(r);
-    if (!text.empty()) target.InsertText(target.DocumentEndLogPosition(), text);
-  }
+  CopyParagraphsText(source, 0, source.Paragraphs().Count() - 1, target);
 }
 
 template <typename T>

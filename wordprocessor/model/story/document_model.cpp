@@ -8,6 +8,8 @@
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/base/import_export_services.h"
 #include "wordprocessor/model/editing/history_items.h"
+#include "wordprocessor/model/fields/field_interfaces.h"
+#include "wordprocessor/model/fields/mail_merge_properties.h"
 #include "wordprocessor/model/formatting/document_protection.h"
 #include "wordprocessor/model/numbering/numbering_counters.h"
 #include "wordprocessor/model/options/capability_options.h"
@@ -163,6 +165,7 @@ void DocumentModel::CreateDocumentObjects() {
   endNotes_ = std::make_unique<EndNoteCollection>();
   activePieceTable_ = MainPart();
   activeSectionIndex_ = -1;
+  CreateMailMergeObjects();
   // Protection governs the whole document.
   protectionProperties_->OnObtainAffectedRange.Add([](void*, ObtainAffectedRangeEventArgs& args) {
     args.SetStart(0);
@@ -189,6 +192,8 @@ void DocumentModel::DestroyDocumentObjects() {
   footNotes_.reset();
   endNotes_.reset();
   protectionProperties_.reset();
+  mailMergeProperties_.reset();
+  mailMergeDataController_.reset();
   documentSettings_.reset();
   encryptionProperties_.reset();
   defaultTableRowProperties_.reset();
@@ -481,6 +486,7 @@ void DocumentModel::OnLastEndUpdateCore() {
   }
   bool transactionEnded = false;
   try {
+    FormatSpecialEmptyParagraph(*changes);
     // Splitting shifts the collected indexes: work on copies, highest run first.
     std::vector<std::pair<CustomPieceTable*, std::vector<int32_t>>> splits;
     for (const auto& [story, indexes] : changes->RunIndicesForSplit())
@@ -499,6 +505,7 @@ void DocumentModel::OnLastEndUpdateCore() {
     }
     transactionEnded = true;
     if (History()) History()->EndTransaction();
+    if (changes->ChangeActions().Contains(A::ApplyAutoCorrect)) PerformAutoCorrect();
     ResetParagraphsOnLastEndUpdate(*changes);
     if (!OnEndDocumentUpdate.Empty()) {
       DocumentUpdateCompleteEventArgs args(changes);
@@ -508,6 +515,8 @@ void DocumentModel::OnLastEndUpdateCore() {
       DocumentUpdateCompleteEventArgs args(changes);
       OnAfterEndDocumentUpdate.Invoke(this, args);
     }
+    if (!changes->SuppressClearOutdatedSelectionItems() && Selection())
+      Selection()->ClearOutdatedItems();
   } catch (...) {
     // The batch is over whatever failed: no transaction stays open, no changes stay behind.
     if (!transactionEnded && History()) History()->EndTransaction();
@@ -583,7 +592,7 @@ void DocumentModel::EndSetContent(DocumentModelChangeType changeType, bool updat
 }
 
 void DocumentModel::EndSetContent(
-    DocumentModelChangeType changeType, bool updateFields, bool /*pasteFromIe*/,
+    DocumentModelChangeType changeType, bool updateFields, bool pasteFromIe,
     const std::function<void()>& afterPieceTablesEndSetContentAction) {
   // Whatever step fails, the mode and the batch end and a normal history takes over, so
   // that the next BeginSetContent and every later edit find a closed bracket.
@@ -595,14 +604,19 @@ void DocumentModel::EndSetContent(
   };
   try {
     RepairNumberingStyleChains();
-    for (CustomPieceTable* story : GetPieceTables(true))
-      if (auto* full = dynamic_cast<PieceTable*>(story)) full->OnEndSetContent();
+    for (CustomPieceTable* story : GetPieceTables(true)) {
+      auto* full = dynamic_cast<PieceTable*>(story);
+      if (!full) continue;
+      UnwrapFieldsWhenDisabled(*full);
+      full->OnEndSetContent();
+    }
     if (afterPieceTablesEndSetContentAction) afterPieceTablesEndSetContentAction();
     TableConditionalFormattingReset::ResetAllTables(this);
     if (updateFields) {
       BeginFieldsUpdate();
       try {
-        UpdateFields();
+        UpdateFields(pasteFromIe ? UpdateFieldOperationType::PasteFromIE
+                                 : UpdateFieldOperationType::Load);
       } catch (...) {
         EndFieldsUpdate();
         throw;
@@ -641,10 +655,18 @@ void DocumentModel::EndFieldsUpdate() {
   if (DocumentModelDeferredChanges* changes = DeferredChanges()) changes->SetIsSetContentMode(true);
 }
 
-void DocumentModel::UpdateFields() {
+void DocumentModel::UpdateFields(UpdateFieldOperationType updateType,
+                                 const FieldUpdateOnLoadOptions* options) {
   // The field updater of each story comes with the field engine; the batch is the frame
-  // that its updates run in.
-  InModelBatch(this, [] {});
+  // that its updates run in, and the calculator hears of an update on load around them.
+  InModelBatch(this, [&] {
+    std::shared_ptr<IFieldCalculatorService> calculator;
+    if (updateType == UpdateFieldOperationType::Load)
+      calculator = GetService<IFieldCalculatorService>();
+    if (!calculator) return;
+    calculator->BeginUpdateFieldsOnLoad(options);
+    calculator->EndUpdateFieldsOnLoad();
+  });
 }
 
 void DocumentModel::RepairNumberingStyleChains() {

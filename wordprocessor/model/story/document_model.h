@@ -16,10 +16,17 @@
 #include "wordprocessor/model/story/simple_document_model.h"
 #include "wordprocessor/model/tables/default_table_properties.h"
 #include "wordprocessor/model/tables/table_styles_container.h"
+#include "wordprocessor/model/units/events.h"
 
 namespace qv::wp {
 
 class AuthenticationOptions;
+class BeforeExportEventArgs;
+class DocumentExporterOptions;
+class MailMergeProperties;
+class Paragraph;
+class RichTextDataControllerAdapter;
+class TableCell;
 class DocumentExportManagerService;
 class DocumentImportManagerService;
 class CustomInternalAPI;
@@ -112,7 +119,12 @@ class DocumentModel : public SimpleDocumentModel,
   void BeginFieldsUpdate();
   void EndFieldsUpdate();
   // Every referenced story updates its fields, inside one batch.
-  void UpdateFields();
+  void UpdateFields(UpdateFieldOperationType updateType = UpdateFieldOperationType::Normal,
+                    const FieldUpdateOnLoadOptions* options = nullptr);
+  // Inside one batch every referenced story shows (or hides) all field codes; then the
+  // paragraphs are reset.
+  void ToggleAllFieldCodes(bool showCodes);
+  virtual void UpdateTableOfContents() {}
   // Every story, unreferenced ones too, resets its cached paragraph data.
   void ResetParagraphs();
   // Frees everything the model built and builds it again (an empty document).
@@ -142,6 +154,76 @@ class DocumentModel : public SimpleDocumentModel,
   void SetDocumentFileName(const core::String& value) { documentFileName_ = value; }
   RichTextDocumentFormat DocumentFormat() const { return documentFormat_; }
   void SetDocumentFormat(RichTextDocumentFormat value) { documentFormat_ = value; }
+
+  // Models derived from this one: an independent copy of the main story that writers may
+  // change (set up by the procedure before it is filled; it leaves set-content mode also
+  // when the copy fails, and returns with an enabled, empty history), and a scratch model
+  // for a field result.
+  std::unique_ptr<DocumentModel> CreateDocumentModelForExport(
+      const std::function<void(DocumentModel&)>& initializeEmptyDocumentModel);
+  std::unique_ptr<DocumentModel> GetFieldResultModel();
+  bool FieldResultModel() const { return fieldResultModel_; }
+  void SetFieldResultModel(bool value) { fieldResultModel_ = value; }
+  // A scratch model that carries content between models (clipboard, text-box copies).
+  bool IntermediateModel() const { return intermediateModel_; }
+  void SetIntermediateModel(bool value) { intermediateModel_ = value; }
+  bool DisableCheckDocumentModelIntegrity() const { return disableCheckDocumentModelIntegrity_; }
+  void SetDisableCheckDocumentModelIntegrity(bool value) {
+    disableCheckDocumentModelIntegrity_ = value;
+  }
+  struct ExtendedProperties {
+    int32_t Pages = 0;
+  };
+  ExtendedProperties& ExtendedDocumentProperties() { return extendedDocumentProperties_; }
+  // With fields switched off in the capabilities, every story's fields become their
+  // results; then each story's own preparation for the format.
+  void PreprocessContentBeforeExport(RichTextDocumentFormat format);
+  // Content of this model goes into the destination: it takes over its data services.
+  void PreprocessContentBeforeInsert(PieceTable* destination, int32_t position);
+  void InheritServicesForExport(DocumentModel& documentModel);
+  // The stored package password; the handler, when set, may change it and decides.
+  virtual bool QueryEncryptionPassword(String& password);
+  std::function<bool(void* sender, String& password)> OnEncryptionPasswordQuery;
+  // Every picture of every referenced story finishes loading.
+  void EnsureImagesLoadComplete();
+  void EnsurePieceTableImagesLoadComplete(PieceTable& pieceTable);
+  // Raised by exporters (and forwarded from a model for export).
+  core::Event<void*, BeforeExportEventArgs&> OnBeforeExport;
+  Event OnAfterExport;
+  CalculateDocumentVariableEvent OnCalculateDocumentVariable;
+  void RaiseBeforeExport(RichTextDocumentFormat format, DocumentExporterOptions* options);
+  void RaiseAfterExport();
+  // The arguments' Handled; false without a handler.
+  bool RaiseCalculateDocumentVariable(CalculateDocumentVariableEventArgs& args);
+
+  // Mail merge: the document's settings and the data set adapter. A new data source, or
+  // showing merged data on or off, updates the fields.
+  MailMergeProperties& GetMailMergeProperties() const { return *mailMergeProperties_; }
+  RichTextDataControllerAdapter& MailMergeDataController() const {
+    return *mailMergeDataController_;
+  }
+  bool GetMailMergeDataMode() const;
+  // The data set's column names when it is ready, else none.
+  std::vector<String> GetDatabaseFieldNames() const;
+  MailMergeStartedEvent OnMailMergeStarted;
+  MailMergeRecordStartedEvent OnMailMergeRecordStarted;
+  MailMergeRecordFinishedEvent OnMailMergeRecordFinished;
+  MailMergeFinishedEvent OnMailMergeFinished;
+  MailMergeGetTargetDocumentEvent OnMailMergeGetTargetDocument;
+  // True (go on) without a handler, else the negation of Cancel.
+  bool RaiseMailMergeStarted(MailMergeStartedEventArgs& args);
+  bool RaiseMailMergeRecordStarted(MailMergeRecordStartedEventArgs& args);
+  bool RaiseMailMergeRecordFinished(MailMergeRecordFinishedEventArgs& args);
+  void RaiseMailMergeFinished(MailMergeFinishedEventArgs& args);
+  void RaiseMailMergeGetTargetDocument(MailMergeGetTargetDocumentEventArgs& args);
+
+  // The caret stands alone in the empty paragraph that closes a cell right after a
+  // nested table (laid out with at most one box).
+  bool ShouldFormatSpecialEmptyParagraph() const;
+  static bool IsSpecialEmptyParagraphAfterInnerTable(const Paragraph& paragraph,
+                                                     const TableCell* cell);
+  // The registered autocorrect service's correction at the caret, when it has one.
+  void PerformAutoCorrect();
 
   // The batch and content events (raised only with a handler attached).
   Event OnBeginDocumentUpdate;
@@ -317,6 +399,11 @@ class DocumentModel : public SimpleDocumentModel,
   // search context.
   void Initialize() override;
   virtual void AddServices();
+  virtual void InheritDataServices(DocumentModel& /*documentModel*/) {}
+  virtual void InheritUriProviderService(DocumentModel& /*documentModel*/) {}
+  // The base (converters, event), then every story's runs drop their font-cache indexes
+  // and the paragraphs are reset.
+  void OnLayoutUnitChanged() override;
   // Background work queued for the UI thread on the model's behalf is withdrawn first, so
   // none of it runs against freed objects; then the base.
   void DisposeCore() override;
@@ -368,6 +455,12 @@ class DocumentModel : public SimpleDocumentModel,
   // Inside set-content mode and outside the field update.
   bool ForwardsStructureChanges() const;
   void SetActivePieceTableCore(CustomPieceTable* pieceTable, Section* section);
+  void UnwrapFieldsWhenDisabled(PieceTable& pieceTable);
+  void CreateMailMergeObjects();
+  void OnMailMergeDataSourceChanged();
+  // With a selection change among the actions, the special empty paragraph the caret
+  // enters (or left) is laid out again.
+  void FormatSpecialEmptyParagraph(const DocumentModelDeferredChanges& changes);
 
   std::unique_ptr<RichTextEditingOptions> editingOptions_;
   std::unique_ptr<CopyPasteOptions> copyPasteOptions_;
@@ -394,6 +487,14 @@ class DocumentModel : public SimpleDocumentModel,
   std::unique_ptr<DocumentSettings> documentSettings_;
   std::unique_ptr<DocumentEncryptionProperties> encryptionProperties_;
   CustomPieceTable* activePieceTable_ = nullptr;
+  std::unique_ptr<MailMergeProperties> mailMergeProperties_;
+  std::unique_ptr<RichTextDataControllerAdapter> mailMergeDataController_;
+  ExtendedProperties extendedDocumentProperties_;
+  bool fieldResultModel_ = false;
+  bool intermediateModel_ = false;
+  bool disableCheckDocumentModelIntegrity_ = false;
+  bool isLastSelectionInEmptySpecialParagraph_ = false;
+  int32_t specialEmptyParagraphRunIndex_ = -1;
   int32_t activeSectionIndex_ = -1;
   std::unique_ptr<TableProperties> defaultTableProperties_;
   std::unique_ptr<TableCellProperties> defaultTableCellProperties_;

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -16,6 +17,7 @@ namespace qv::wp {
 
 class DocumentModel;
 class EndNoteRun;
+class Field;
 class FieldResultFormatting;
 class FloatingObjectAnchorRun;
 class FootNoteRun;
@@ -246,6 +248,19 @@ class PieceTable : public SimplePieceTable {
   // With font substitution on: the runs of the indexes (beyond the last run dropped) split
   // by character set, highest first.
   void PerformTextRunSplit(const std::vector<int32_t>& sortedRunIndexes);
+  // The fields whose parent is the given one (null: the top-level fields), in list order.
+  std::vector<Field*> GetChildFields(const Field* parent) const;
+  // The field goes with its code and marks; its result stays as text.
+  void UnlinkField(Field& field);
+  // Below the parent, every field whose updates are on: one the validation accepts has its
+  // own children processed, one it rejects is unlinked; passes repeat until none unlinks.
+  void ProcessFieldsRecursive(const Field* parent,
+                              const std::function<bool(const Field&)>& validation);
+  virtual void BeforeProcessFields() {}
+  // Every inline picture finishes loading (waiting as long as it takes).
+  void EnsureImagesLoadComplete();
+  // What the format needs of the story before it is written; nothing here.
+  virtual void PreprocessContentBeforeExport(RichTextDocumentFormat /*format*/) {}
   // The main story's section `sectionIndex` gained (or lost, negative) paragraphs: its
   // end and the later sections move.
   void RecalcSectionIndices(int32_t sectionIndex, int32_t deltaParagraphCount);

@@ -97,6 +97,10 @@ class SimpleSelection : public CustomSelection {
   virtual void SetEnd(int32_t) {}
   virtual void SetStart(int32_t) {}
   virtual void ClearMultiSelection(int32_t) {}
+  // The intervals of the selection: always one here.
+  virtual int32_t ItemCount() const { return 1; }
+  // Drops empty intervals but the last at the end of a batch; nothing to drop here.
+  virtual void ClearOutdatedItems() {}
 
   // A new info for the story with the start and the end (caller frees).
   std::unique_ptr<SelectionPersistentInfo> GetSelectionPersistentInfo() const;

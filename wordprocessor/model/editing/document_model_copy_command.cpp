@@ -1,0 +1,40 @@
+// Copying a story range into another document.
+#include "wordprocessor/model/editing/document_model_copy_command.h"
+
+#include <algorithm>
+
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/piece_table.h"
+
+namespace qv::wp {
+
+void CopyParagraphsText(const SimplePieceTable& source, int32_t firstParagraphIndex,
+                        int32_t lastParagraphIndex, SimplePieceTable& target) {
+  const auto& paragraphs = source.Paragraphs();
+  for (int32_t p = firstParagraphIndex; p <= lastParagraphIndex; ++p) {
+    const SimpleParagraph* paragraph = paragraphs.GetItem(p);
+    if (p > firstParagraphIndex) target.InsertParagraph(target.DocumentEndLogPosition());
+    String text;
+    for (int32_t r = paragraph->FirstRunIndex(); r < paragraph->LastRunIndex(); ++r)
+      text += source.GetRunText(r);
+    if (!text.empty()) target.InsertText(target.DocumentEndLogPosition(), text);
+  }
+}
+
+DocumentModelCopyCommand::DocumentModelCopyCommand(PieceTable* sourcePieceTable,
+                                                   DocumentModel* target,
+                                                   const DocumentModelCopyOptions& options)
+    : sourcePieceTable_(sourcePieceTable), target_(target), options_(options) {}
+
+void DocumentModelCopyCommand::Execute() {
+  if (options_.Length() <= 0 || sourcePieceTable_->Paragraphs().Count() == 0) return;
+  const int32_t end = options_.From() + options_.Length() - 1;
+  const int32_t first = sourcePieceTable_->FindParagraphIndex(options_.From());
+  const int32_t last = std::max(first, sourcePieceTable_->FindParagraphIndex(end));
+  if (first < 0) return;
+  InModelBatch(target_, [&] {
+    CopyParagraphsText(*sourcePieceTable_, first, last, *target_->MainPieceTable());
+  });
+}
+
+}  // namespace qv::wp

@@ -1,0 +1,86 @@
+// What to copy from one document into another and the command that copies a range of a
+// story into another document's main story.
+#pragma once
+
+#include <cstdint>
+
+#include "wordprocessor/model/base/options_base.h"
+#include "wordprocessor/model/editing/copy_manager.h"
+
+namespace qv::wp {
+
+class DocumentModel;
+class PieceTable;
+class SimplePieceTable;
+
+enum class DefaultPropertiesCopyOptions : uint8_t { Always, Never };
+
+// One range of the source story and how to copy it.
+class DocumentModelCopyOptions {
+ public:
+  DocumentModelCopyOptions(int32_t from, int32_t length) : from_(from), length_(length) {}
+
+  int32_t From() const { return from_; }
+  void SetFrom(int32_t value) { from_ = value; }
+  int32_t Length() const { return length_; }
+  void SetLength(int32_t value) { length_ = value; }
+  bool CopyDocumentVariables() const { return copyDocumentVariables_; }
+  void SetCopyDocumentVariables(bool value) { copyDocumentVariables_ = value; }
+  wp::ParagraphNumerationCopyOptions ParagraphNumerationCopyOptions() const {
+    return paragraphNumerationCopyOptions_;
+  }
+  void SetParagraphNumerationCopyOptions(wp::ParagraphNumerationCopyOptions value) {
+    paragraphNumerationCopyOptions_ = value;
+  }
+  wp::DefaultPropertiesCopyOptions DefaultPropertiesCopyOptions() const {
+    return defaultPropertiesCopyOptions_;
+  }
+  void SetDefaultPropertiesCopyOptions(wp::DefaultPropertiesCopyOptions value) {
+    defaultPropertiesCopyOptions_ = value;
+  }
+  wp::FormattingCopyOptions FormattingCopyOptions() const { return formattingCopyOptions_; }
+  void SetFormattingCopyOptions(wp::FormattingCopyOptions value) { formattingCopyOptions_ = value; }
+
+ private:
+  int32_t from_;
+  int32_t length_;
+  bool copyDocumentVariables_ = false;
+  wp::ParagraphNumerationCopyOptions paragraphNumerationCopyOptions_ =
+      wp::ParagraphNumerationCopyOptions::CopyAlways;
+  wp::DefaultPropertiesCopyOptions defaultPropertiesCopyOptions_ =
+      wp::DefaultPropertiesCopyOptions::Never;
+  wp::FormattingCopyOptions formattingCopyOptions_ =
+      wp::FormattingCopyOptions::UseDestinationStyles;
+};
+
+// Copies the paragraphs the options' range touches, whole, to the end of the target's main
+// story: their text and paragraph marks (the formatting, fields and objects come with the
+// copy manager's operations). The first paragraph copied fills the target's last one.
+class DocumentModelCopyCommand {
+ public:
+  DocumentModelCopyCommand(PieceTable* sourcePieceTable, DocumentModel* target,
+                           const DocumentModelCopyOptions& options);
+
+  UpdateFieldOperationType GetUpdateFieldOperationType() const { return updateFieldOperationType_; }
+  void SetUpdateFieldOperationType(UpdateFieldOperationType value) {
+    updateFieldOperationType_ = value;
+  }
+  bool UpdateIntervals() const { return updateIntervals_; }
+  void SetUpdateIntervals(bool value) { updateIntervals_ = value; }
+
+  void Execute();
+
+ private:
+  PieceTable* sourcePieceTable_;
+  DocumentModel* target_;
+  DocumentModelCopyOptions options_;
+  UpdateFieldOperationType updateFieldOperationType_ = UpdateFieldOperationType::Copy;
+  bool updateIntervals_ = false;
+};
+
+// The text of the source's paragraphs first to last, paragraph by paragraph, at the end of
+// the target story (the first fills the target's last paragraph).
+void CopyParagraphsText(const SimplePieceTable& source, int32_t firstParagraphIndex,
+                        int32_t lastParagraphIndex, SimplePieceTable& target);
+
+}  // namespace qv::wp
