@@ -238,6 +238,16 @@ class DocumentModel : public SimpleDocumentModel,
 
   // The option groups, created with the model and freed with it.
   DocumentCapabilitiesOptions* DocumentCapabilities() const;
+  // What the capabilities allow of lists, hyperlinks and pictures (the readers and writers
+  // ask).
+  bool IsNumberingAllowed() const;
+  bool IsMultilevelNumberingAllowed() const;
+  bool IsBulletedNumberingAllowed() const;
+  bool IsSimpleNumberingAllowed() const;
+  bool IsOnlyBulletedNumberingAllowed() const;
+  bool IsOnlySimpleNumberingAllowed() const;
+  bool IsHyperlinksAllowed() const;
+  bool IsInlinePicturesAllowed() const;
   wp::FormattingMarkVisibilityOptions& GetFormattingMarkVisibilityOptions() const;
   RichTextEditingOptions& EditingOptions() const { return *editingOptions_; }
   CopyPasteOptions& GetCopyPasteOptions() const { return *copyPasteOptions_; }

@@ -7,6 +7,7 @@
 #include "wordprocessor/model/numbering/number_converters.h"
 #include "wordprocessor/model/numbering/numbering_counters.h"
 #include "wordprocessor/model/numbering/numbering_lists.h"
+#include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/styles/styles.h"
@@ -49,6 +50,108 @@ int32_t Paragraph::GetListLevelIndex() const {
   if (GetOwnNumberingListIndex() >= 0) return GetOwnListLevelIndex();
   ParagraphStyle* style = GetParagraphStyle();
   return style ? style->GetListLevelIndex() : GetOwnListLevelIndex();
+}
+
+AbstractListLevel* Paragraph::GetCurrentListLevel() const {
+  if (!IsInList()) return nullptr;
+  const ListLevelCollection& levels =
+      DocumentModel()->NumberingLists().GetItem(GetNumberingListIndex())->Levels();
+  return levels.GetItem(GetListLevelIndex());
+}
+
+ParagraphProperties* Paragraph::GetListLevelParagraphProperties() const {
+  AbstractListLevel* level = GetCurrentListLevel();
+  return level ? &level->GetParagraphProperties() : nullptr;
+}
+
+ParagraphProperties* Paragraph::GetOwnListLevelParagraphProperties() const {
+  return IsInNonStyleList() ? GetListLevelParagraphProperties() : nullptr;
+}
+
+int32_t Paragraph::GetOwnListLevelParagraphPropertiesIndex() const {
+  const ParagraphProperties* properties = GetOwnListLevelParagraphProperties();
+  return properties ? properties->Index() : -1;
+}
+
+String Paragraph::GetListLevelSeparator() const {
+  AbstractListLevel* level = GetCurrentListLevel();
+  if (!level) return {};
+  const char16_t separator = level->GetListLevelProperties().Separator();
+  return separator == 0 ? String() : String(1, separator);
+}
+
+int32_t Paragraph::GetTableStyleIndex() const {
+  const auto* cell = dynamic_cast<const TableCell*>(GetCellCore());
+  return cell ? cell->GetTable()->StyleIndex() : -1;
+}
+
+int32_t Paragraph::ContextualSpacingBefore() const {
+  if (Index() > 0 && ContextualSpacing()) {
+    const SimpleParagraph* previous = PieceTable()->Paragraphs().GetItem(Index() - 1);
+    if (previous->ParagraphStyleIndex() == ParagraphStyleIndex()) return 0;
+  }
+  return SpacingBefore();
+}
+
+int32_t Paragraph::ContextualSpacingAfter() const {
+  if (!IsLast() && ContextualSpacing()) {
+    const SimpleParagraph* next = PieceTable()->Paragraphs().GetItem(Index() + 1);
+    if (next->ParagraphStyleIndex() == ParagraphStyleIndex()) return 0;
+  }
+  return SpacingAfter();
+}
+
+bool Paragraph::ShouldExportNumbering() const {
+  int32_t listIndex = GetNumberingListIndex();
+  if (listIndex == -2) {
+    ParagraphStyle* style = GetParagraphStyle();
+    listIndex = style ? style->GetNumberingListIndex() : -1;
+  }
+  const NumberingListCollection& lists = DocumentModel()->NumberingLists();
+  if (listIndex < 0 || listIndex >= lists.Count()) return false;
+  const AbstractNumberingList* list = lists.GetItem(listIndex)->GetAbstractNumberingList();
+  if (!list) return false;
+  switch (NumberingListHelper::GetListType(*list)) {
+    case RichTextNumberingType::Simple:
+      return DocumentModel()->IsSimpleNumberingAllowed();
+    case RichTextNumberingType::Bullet:
+      return DocumentModel()->IsBulletedNumberingAllowed();
+    case RichTextNumberingType::MultiLevel:
+      break;
+  }
+  return DocumentModel()->IsMultilevelNumberingAllowed();
+}
+
+std::unique_ptr<MergedParagraphProperties> Paragraph::GetParentMergedParagraphProperties() const {
+  ParagraphStyle* style = GetParagraphStyle();
+  const ParagraphProperties* level = GetListLevelParagraphProperties();
+  std::unique_ptr<MergedParagraphProperties> merged;
+  if (level && IsInNonStyleList()) {
+    merged = std::make_unique<MergedParagraphProperties>(*level);
+    if (style) merged->Merge(*style->GetMergedParagraphProperties());
+  } else {
+    merged = style ? style->GetMergedParagraphProperties()
+                   : std::make_unique<MergedParagraphProperties>();
+    if (level) merged->Merge(*level);
+  }
+  if (const auto* cell = dynamic_cast<const TableCell*>(GetCellCore())) {
+    merged->Merge(*cell->GetMergedParagraphProperties());
+    merged->Merge(*cell->GetTable()->GetMergedParagraphProperties(*cell));
+  }
+  merged->Merge(DocumentModel()->DefaultParagraphProperties());
+  return merged;
+}
+
+std::unique_ptr<MergedCharacterProperties> Paragraph::GetMergedCharacterProperties() const {
+  ParagraphStyle* style = GetParagraphStyle();
+  std::unique_ptr<MergedCharacterProperties> merged =
+      style ? style->GetMergedCharacterProperties() : std::make_unique<MergedCharacterProperties>();
+  if (const auto* cell = dynamic_cast<const TableCell*>(GetCellCore())) {
+    merged->Merge(*cell->GetMergedCharacterProperties());
+    merged->Merge(*cell->GetTable()->GetMergedCharacterProperties(*cell));
+  }
+  merged->Merge(DocumentModel()->DefaultCharacterProperties());
+  return merged;
 }
 
 bool Paragraph::IsInList() const {
@@ -143,6 +246,41 @@ String Paragraph::Format(const String& formatString, const std::vector<int32_t>&
   } catch (const core::Exception&) {
     return texts.empty() ? String() : texts.front();
   }
+}
+
+// The document model's capability queries.
+
+bool DocumentModel::IsNumberingAllowed() const {
+  return IsBulletedNumberingAllowed() || IsSimpleNumberingAllowed() ||
+         IsMultilevelNumberingAllowed();
+}
+
+bool DocumentModel::IsMultilevelNumberingAllowed() const {
+  return DocumentCapabilities()->Numbering().MultiLevelAllowed();
+}
+
+bool DocumentModel::IsBulletedNumberingAllowed() const {
+  return DocumentCapabilities()->Numbering().BulletedAllowed();
+}
+
+bool DocumentModel::IsSimpleNumberingAllowed() const {
+  return DocumentCapabilities()->Numbering().SimpleAllowed();
+}
+
+bool DocumentModel::IsOnlyBulletedNumberingAllowed() const {
+  return IsBulletedNumberingAllowed() && !IsSimpleNumberingAllowed();
+}
+
+bool DocumentModel::IsOnlySimpleNumberingAllowed() const {
+  return IsSimpleNumberingAllowed() && !IsBulletedNumberingAllowed();
+}
+
+bool DocumentModel::IsHyperlinksAllowed() const {
+  return DocumentCapabilities()->HyperlinksAllowed();
+}
+
+bool DocumentModel::IsInlinePicturesAllowed() const {
+  return DocumentCapabilities()->InlinePicturesAllowed();
 }
 
 void MainContentType::FixLastParagraphOfLastSection(int32_t originalParagraphCount) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/strings.h"
@@ -11,6 +12,7 @@
 
 namespace qv::wp {
 
+class AbstractListLevel;
 class AbstractNumberingList;
 class DocumentModel;
 class ListLevelCollection;
@@ -39,6 +41,30 @@ class Paragraph : public SimpleParagraph {
   wp::AbstractNumberingList* GetAbstractNumberingList() const;
   int32_t GetAbstractNumberingListIndex() const override;
 
+  // The current list level's paragraph properties; null outside lists.
+  ParagraphProperties* GetListLevelParagraphProperties() const;
+  // The same only for a list of its own; null (-1) otherwise.
+  ParagraphProperties* GetOwnListLevelParagraphProperties() const;
+  int32_t GetOwnListLevelParagraphPropertiesIndex() const;
+  // The level's separator as one character; empty for character 0 and outside lists.
+  String GetListLevelSeparator() const;
+  // The style index of the cell's table; -1 outside tables.
+  int32_t GetTableStyleIndex() const;
+  // 0 after (before) a paragraph of the same style while contextual spacing is on, else the
+  // spacing itself.
+  int32_t ContextualSpacingBefore() const;
+  int32_t ContextualSpacingAfter() const;
+  // Whether the document's capabilities let the list (the style's when numbering is switched
+  // off here) be written: its kind must be allowed.
+  bool ShouldExportNumbering() const;
+  // Earlier sources win: for a list of its own the level's properties over the style's, else
+  // the style's over the level's (a list of the style); in a cell then the cell's and the
+  // table's for the cell; last the document's defaults.
+  std::unique_ptr<MergedParagraphProperties> GetParentMergedParagraphProperties() const override;
+  // The paragraph mark's: the style's, in a cell the cell's and the table's, then the
+  // document's defaults.
+  std::unique_ptr<MergedCharacterProperties> GetMergedCharacterProperties() const override;
+
   // Without history: the index stored, every cached formatting index reset and, for a
   // paragraph in the tree, the numbering change's actions from its first run to the end of
   // the story.
@@ -64,6 +90,8 @@ class Paragraph : public SimpleParagraph {
                        bool displayAllLevelsUsingArabicNumerals);
 
  private:
+  // The level at GetListLevelIndex of the list at GetNumberingListIndex; null outside lists.
+  AbstractListLevel* GetCurrentListLevel() const;
   // The text the story's pre-calculated list texts hold for the paragraph, if any.
   const String* PreCalculatedNumberingListText() const;
 };

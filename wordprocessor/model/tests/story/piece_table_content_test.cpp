@@ -11,11 +11,11 @@
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/editing/copy_manager.h"
 #include "wordprocessor/model/editing/paragraph_property_modifiers.h"
-#include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
 #include "wordprocessor/model/numbering/list_level_info.h"
 #include "wordprocessor/model/numbering/numbering_lists.h"
+#include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -434,6 +434,85 @@ TEST_F(StoryContentFixture, ACopiedAnchorKeepsItsObjectOrBecomesASpace) {
     EXPECT_TRUE(copiedAnchor->GetFloatingObjectProperties().LockAspectRatio());
     EXPECT_EQ(copiedAnchor->PieceTable(), to);
   }
+}
+
+TEST_F(StoryContentFixture, MergedFormattingTakesTheListLevelTheStyleAndTheDefaultsInOrder) {
+  Fill({u"own", u"styled", u"plain"});
+  const int32_t list = AddList();
+  auto& level =
+      static_cast<ListLevel&>(*model->AbstractNumberingLists().GetItem(0)->Levels().GetItem(0));
+  level.GetParagraphProperties().SetLeftIndent(360);
+  const int32_t style = AddNumberedStyle(list);
+  ParagraphStyle* numbered = model->ParagraphStyles().GetItem(style);
+  numbered->GetParagraphProperties().SetLeftIndent(720);
+  numbered->GetParagraphProperties().SetSpacingAfter(100);
+  numbered->GetCharacterProperties().SetFontBold(true);
+  model->DefaultParagraphProperties().SetRightIndent(50);
+  for (int32_t i = 0; i < 3; ++i) P(i)->SetParagraphStyleIndex(style);
+  story->AddParagraphToList(0, list, 0);      // a list of its own: the level wins
+  story->RemoveNumberingFromParagraph(P(2));  // the style's list switched off
+  EXPECT_EQ(P(0)->LeftIndent(), 360);
+  EXPECT_EQ(P(1)->LeftIndent(), 720);  // the style's list: the style wins
+  EXPECT_EQ(P(2)->LeftIndent(), 720);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(P(i)->RightIndent(), 50) << i;  // the defaults
+  P(1)->SetLeftIndent(10);  // the paragraph's own value wins over all
+  EXPECT_EQ(P(1)->LeftIndent(), 10);
+  EXPECT_NE(P(0)->GetOwnListLevelParagraphProperties(), nullptr);
+  EXPECT_EQ(P(1)->GetOwnListLevelParagraphProperties(), nullptr);
+  EXPECT_EQ(P(1)->GetOwnListLevelParagraphPropertiesIndex(), -1);
+  EXPECT_NE(P(1)->GetListLevelParagraphProperties(), nullptr);
+  EXPECT_EQ(P(2)->GetListLevelParagraphProperties(), nullptr);
+  // The style's character formatting reaches the mark and the text.
+  EXPECT_TRUE(story->Runs().GetItem(P(2)->LastRunIndex())->FontBold());
+  EXPECT_TRUE(story->Runs().GetItem(P(2)->FirstRunIndex())->FontBold());
+  EXPECT_EQ(P(0)->GetTableStyleIndex(), -1);
+
+  level.GetListLevelProperties().SetSeparator(u'\t');
+  EXPECT_EQ(P(0)->GetListLevelSeparator(), u"\t");
+  level.GetListLevelProperties().SetSeparator(0);
+  EXPECT_EQ(P(0)->GetListLevelSeparator(), u"");
+  EXPECT_EQ(P(2)->GetListLevelSeparator(), u"");
+}
+
+TEST_F(StoryContentFixture, ContextualSpacingFallsBetweenParagraphsOfOneStyle) {
+  Fill({u"a", u"b", u"c"});
+  auto other = std::make_unique<ParagraphStyle>(model.get(), u"Other");
+  const int32_t otherStyle = model->ParagraphStyles().Add(std::move(other));
+  for (int32_t i = 0; i < 3; ++i) {
+    P(i)->SetContextualSpacing(true);
+    P(i)->SetSpacingBefore(120);
+    P(i)->SetSpacingAfter(240);
+  }
+  P(2)->SetParagraphStyleIndex(otherStyle);
+  EXPECT_EQ(P(0)->ContextualSpacingBefore(), 120);  // the first paragraph
+  EXPECT_EQ(P(0)->ContextualSpacingAfter(), 0);
+  EXPECT_EQ(P(1)->ContextualSpacingBefore(), 0);
+  EXPECT_EQ(P(1)->ContextualSpacingAfter(), 240);  // the next one has another style
+  EXPECT_EQ(P(2)->ContextualSpacingBefore(), 120);
+  EXPECT_EQ(P(2)->ContextualSpacingAfter(), 240);  // the last paragraph
+  P(1)->SetContextualSpacing(false);
+  EXPECT_EQ(P(1)->ContextualSpacingBefore(), 120);
+}
+
+TEST_F(StoryContentFixture, NumberingIsWrittenOnlyWhereTheCapabilitiesAllowItsKind) {
+  Fill({u"listed", u"off", u"plain"});
+  const int32_t list = AddList();  // nine decimal levels: a multilevel list
+  story->AddParagraphToList(0, list, 0);
+  P(1)->SetParagraphStyleIndex(AddNumberedStyle(list));
+  story->RemoveNumberingFromParagraph(P(1));  // -2: the style's list decides
+  NumberingOptions& numbering = model->DocumentCapabilities()->Numbering();
+  EXPECT_TRUE(model->IsNumberingAllowed());
+  EXPECT_TRUE(P(0)->ShouldExportNumbering());
+  EXPECT_TRUE(P(1)->ShouldExportNumbering());
+  EXPECT_FALSE(P(2)->ShouldExportNumbering());
+  numbering.SetMultiLevel(DocumentCapability::Disabled);
+  EXPECT_FALSE(P(0)->ShouldExportNumbering());
+  EXPECT_FALSE(P(1)->ShouldExportNumbering());
+  numbering.SetBulleted(DocumentCapability::Disabled);
+  EXPECT_TRUE(model->IsOnlySimpleNumberingAllowed());
+  EXPECT_FALSE(model->IsOnlyBulletedNumberingAllowed());
+  numbering.SetSimple(DocumentCapability::Disabled);
+  EXPECT_FALSE(model->IsNumberingAllowed());
 }
 
 }  // namespace
