@@ -1,6 +1,7 @@
 // Report pictures at scale: decoding 1,000 pictures of mixed formats (PNG with alpha,
 // JPEG, BMP, GIF, EMF; every hundredth 4,000 x 3,000) through the format registry, and
-// drawing them with DrawExt at high quality into 200 x 150 boxes.
+// drawing them with DrawExt at high quality into 200 x 150 boxes; selecting the
+// watermarks of 1,000 prepared pages.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -12,6 +13,9 @@
 #include "platform/graphics/graphic.h"
 #include "platform/imaging/image_codecs.h"
 #include "reports/graphics/graphic_formats.h"
+#include "reports/model/pages/page.h"
+#include "reports/model/styles/watermarks.h"
+#include "reports/model/template/report.h"
 
 namespace {
 
@@ -96,5 +100,31 @@ void BM_DrawExtHighQuality(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPicturesBenchCount);
 }
 BENCHMARK(BM_DrawExtHighQuality)->Unit(benchmark::kMillisecond);
+
+// Twenty watermarks of every selection kind asked for each of 1,000 pages.
+void BM_WatermarkSelection(benchmark::State& state) {
+  rp::Report report;
+  auto* page = new rp::ReportPage(&report);
+  rp::Watermarks marks(&report);
+  for (int i = 0; i < 20; ++i) {
+    rp::Watermark* w = marks.Add();
+    w->TextSettings().SetText(u"Draft");
+    w->VisibilityTypes = rp::Visibilities{rp::VisibilityType::Preview};
+    w->PagesSetupMode = static_cast<rp::WatermarkPagesSetupMode>(i % 4);
+    w->PagesFlags = rp::WatermarkPagesFlags::FromBits(1u << (i % 4));
+    w->PagesIndex = u"1-10,20,30-40,500-";
+  }
+  for (auto _ : state) {
+    size_t views = 0;
+    for (int32_t p = 0; p < 1000; ++p)
+      views += marks
+                   .GetObjectList(*page, p, 1000, rp::VisibilityType::Preview,
+                                  rp::WatermarkPositions::FromBits(3))
+                   .size();
+    benchmark::DoNotOptimize(views);
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_WatermarkSelection)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,8 @@
 // copy into prepared pages when report parts are appended.
 #include "reports/model/styles/watermarks.h"
 
+#include <algorithm>
+
 #include "core/strings.h"
 #include "platform/components/string_list.h"
 #include "platform/components/type_info.h"
@@ -233,13 +235,23 @@ bool Watermark::IsPageSelected(const ReportPage& page, int32_t pageIndex,
     case WatermarkPagesSetupMode::psmDesignPagesName:
       return PageName == page.Name();
     case WatermarkPagesSetupMode::psmPreviewPagesIndex: {
-      pc::StringList pages;
-      try {
-        foundation::PageRangeToList(PagesIndex, pages, totalPages);
-      } catch (const core::Exception&) {
-        return false;  // a damaged range selects nothing
+      if (cachedTotal_ != totalPages || cachedIndex_ != PagesIndex) {
+        cachedIndex_ = PagesIndex;
+        cachedTotal_ = totalPages;
+        cachedPages_.assign(static_cast<size_t>(std::max(totalPages, 0)), false);
+        pc::StringList pages;
+        try {
+          foundation::PageRangeToList(PagesIndex, pages, totalPages);
+        } catch (const core::Exception&) {
+          pages.Clear();  // a damaged range selects nothing
+        }
+        for (int32_t i = 0; i < pages.Count(); ++i) {
+          const int64_t n = core::StrToIntDef(pages.Get(i), 0);
+          if (n >= 1 && n <= totalPages) cachedPages_[static_cast<size_t>(n - 1)] = true;
+        }
       }
-      return pages.IndexOf(core::IntToStr(pageIndex + 1)) >= 0;
+      return pageIndex >= 0 && pageIndex < totalPages &&
+             cachedPages_[static_cast<size_t>(pageIndex)];
     }
     case WatermarkPagesSetupMode::psmPreviewPagesFlags:
       return (PagesFlags.Has(WatermarkPagesFlag::pfFirstPage) && pageIndex == 0) ||

@@ -122,6 +122,11 @@ class Watermark : public foundation::CollectionItem {
 
  private:
   String name_;
+  // The pages of PagesIndex for cachedTotal_ pages (true at page number - 1), parsed once
+  // per text and page count.
+  mutable String cachedIndex_;
+  mutable int32_t cachedTotal_ = -1;
+  mutable std::vector<bool> cachedPages_;
   std::unique_ptr<WatermarkTextSettings> text_;
   std::unique_ptr<WatermarkPictureSettings> picture_;
 };
