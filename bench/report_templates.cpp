@@ -14,6 +14,7 @@
 #include "reports/model/template/report.h"
 #include "reports/model/template/template_crypt.h"
 #include "reports/model/views/view.h"
+#include "reports/model/views/memo_view.h"
 #include "reports/script/library/sys_functions.h"
 
 namespace {

@@ -41,6 +41,36 @@ bool HtmlTagsHexValue(core::StringView hex, uint32_t& value) {
 
 }  // namespace
 
+void HTMLTags::Add(const HTMLTag& tag) {
+  if (!store_) store_ = std::make_shared<std::vector<HTMLTag>>();
+  if (offset_ + count_ != store_->size()) {
+    auto own = std::make_shared<std::vector<HTMLTag>>(
+        store_->begin() + static_cast<std::ptrdiff_t>(offset_),
+        store_->begin() + static_cast<std::ptrdiff_t>(offset_ + count_));
+    store_ = std::move(own);
+    offset_ = 0;
+  }
+  store_->push_back(tag);
+  ++count_;
+}
+
+void HTMLTags::Clear() {
+  if (store_ && store_.use_count() == 1)
+    store_->clear();  // keeps the memory for the next text
+  else
+    store_.reset();
+  offset_ = 0;
+  count_ = 0;
+}
+
+void HTMLTags::SplitInto(int32_t index, HTMLTags& rest) {
+  const size_t at = std::min(count_, static_cast<size_t>(std::max(index, 0)));
+  rest.store_ = store_;
+  rest.offset_ = offset_ + at;
+  rest.count_ = count_ - at;
+  count_ = at;
+}
+
 BaseHandler::BaseHandler()
     : commentAttr_(std::make_unique<platform::fonts::Font>()),
       keywordAttr_(std::make_unique<platform::fonts::Font>()),
@@ -176,23 +206,19 @@ void BaseHandler::RecordChars(Scan& scan, int32_t count) {
 
 void BaseHandler::SplitLine(int32_t index, bool addHyphen) {
   if (count_ == 0) return;
-  HTMLTags* last = &lists_[static_cast<size_t>(count_ - 1)];
-  if (index < 0 || index >= last->Count()) return;
-  if (static_cast<size_t>(count_) == lists_.size()) {
-    lists_.emplace_back();
-    last = &lists_[static_cast<size_t>(count_ - 1)];
-  }
+  if (index < 0 || index >= lists_[static_cast<size_t>(count_ - 1)].Count()) return;
+  if (static_cast<size_t>(count_) == lists_.size()) lists_.emplace_back();
+  HTMLTags& last = lists_[static_cast<size_t>(count_ - 1)];
   HTMLTags& next = lists_[static_cast<size_t>(count_)];
   next.Clear();
   ++count_;
-  for (int32_t i = index; i < last->Count(); ++i) next.Add(last->Items(i));
-  last->Resize(index);
+  last.SplitInto(index, next);
   if (index == 0) return;
-  const HTMLTag before = last->Items(index - 1);
+  const HTMLTag before = last.Items(index - 1);
   if (addHyphen) {
     HTMLTag hyphen;
     hyphen.Assign(before);
-    last->Add(hyphen);
+    last.Add(hyphen);
   } else if (next.Items(0).Default) {
     next.Items(0).Assign(before);
   }

@@ -4,11 +4,13 @@
 // bracketed expressions and SQL.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "core/strings.h"
+#include "platform/components/enum_set.h"
 #include "platform/fonts/font.h"
 
 namespace qv::report::text {
@@ -17,30 +19,8 @@ enum class SubStyle : uint8_t { ssNormal, ssSubscript, ssSuperscript };
 enum class InterpretationType : uint8_t { itHTML, itBBCode };
 enum class HightlightingType : uint8_t { ihHTML, ihBBCode, ihExpressions, ihSQL };
 
-// A set of the members of a small enumeration.
 template <typename E>
-class EnumSet {
- public:
-  constexpr EnumSet() = default;
-  constexpr EnumSet(std::initializer_list<E> members) {
-    for (E m : members) bits_ |= Bit(m);
-  }
-  constexpr bool Has(E m) const { return (bits_ & Bit(m)) != 0; }
-  constexpr EnumSet& Include(E m) {
-    bits_ |= Bit(m);
-    return *this;
-  }
-  constexpr EnumSet& Exclude(E m) {
-    bits_ &= static_cast<uint8_t>(~Bit(m));
-    return *this;
-  }
-  constexpr bool Empty() const { return bits_ == 0; }
-  constexpr bool operator==(const EnumSet&) const = default;
-
- private:
-  static constexpr uint8_t Bit(E m) { return static_cast<uint8_t>(1u << static_cast<uint8_t>(m)); }
-  uint8_t bits_ = 0;
-};
+using EnumSet = platform::components::EnumSet<E>;
 
 using InterpretationsTypes = EnumSet<InterpretationType>;
 using HightlightingsTypes = EnumSet<HightlightingType>;
@@ -65,20 +45,31 @@ struct HTMLTag {
   }
 };
 
-// The records of one laid-out line.
+// The records of one laid-out line. A split line's parts share one record store, so that
+// splitting a long paragraph into many lines moves no records; appending to a part that
+// does not end the store first gives it a store of its own.
 class HTMLTags {
  public:
-  int32_t Count() const { return static_cast<int32_t>(records_.size()); }
-  HTMLTag& GetItems(int32_t index) { return records_[static_cast<size_t>(index)]; }
-  const HTMLTag& GetItems(int32_t index) const { return records_[static_cast<size_t>(index)]; }
+  int32_t Count() const { return static_cast<int32_t>(count_); }
+  HTMLTag& GetItems(int32_t index) { return (*store_)[offset_ + static_cast<size_t>(index)]; }
+  const HTMLTag& GetItems(int32_t index) const {
+    return (*store_)[offset_ + static_cast<size_t>(index)];
+  }
   HTMLTag& Items(int32_t index) { return GetItems(index); }
   const HTMLTag& Items(int32_t index) const { return GetItems(index); }
-  void Add(const HTMLTag& tag) { records_.push_back(tag); }
-  void Clear() { records_.clear(); }
-  void Resize(int32_t count) { records_.resize(static_cast<size_t>(count)); }
+  void Add(const HTMLTag& tag);
+  void Clear();
+  // Keeps the first `count` records.
+  void Truncate(int32_t count) {
+    count_ = std::min(count_, static_cast<size_t>(std::max(count, 0)));
+  }
+  // Moves the records from `index` on into `rest` (which shares the store).
+  void SplitInto(int32_t index, HTMLTags& rest);
 
  private:
-  std::vector<HTMLTag> records_;
+  std::shared_ptr<std::vector<HTMLTag>> store_;
+  size_t offset_ = 0;
+  size_t count_ = 0;
 };
 
 // The SQL dialect whose comments, strings and keywords the SQL colouring shows: each

@@ -25,6 +25,7 @@
 #include "reports/model/template/variables.h"
 #include "reports/model/views/picture_view.h"
 #include "reports/model/views/view.h"
+#include "reports/model/views/memo_view.h"
 
 namespace qv::report {
 
@@ -48,6 +49,7 @@ void RegisterModelClasses() {
   RegisterClass(NullBand::StaticClassInfo());
   RegisterClass(Subreport::StaticClassInfo());
   RegisterClass(MemoView::StaticClassInfo());
+  RegisterClass(SysMemoView::StaticClassInfo());
   RegisterClass(LineView::StaticClassInfo());
   RegisterClass(PictureView::StaticClassInfo());
 }

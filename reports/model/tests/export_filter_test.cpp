@@ -12,6 +12,7 @@
 #include "reports/model/template/report.h"
 #include "reports/model/tests/report_fakes.h"
 #include "reports/model/views/view.h"
+#include "reports/model/views/memo_view.h"
 
 namespace qv::report {
 namespace {

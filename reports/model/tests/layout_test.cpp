@@ -11,6 +11,7 @@
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
 #include "reports/model/views/view.h"
+#include "reports/model/views/memo_view.h"
 
 namespace qv::report {
 namespace {

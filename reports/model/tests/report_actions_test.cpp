@@ -17,6 +17,7 @@
 #include "reports/model/template/variables.h"
 #include "reports/model/tests/report_fakes.h"
 #include "reports/model/views/view.h"
+#include "reports/model/views/memo_view.h"
 #include "reports/script/script.h"
 
 namespace qv::report {

@@ -21,6 +21,7 @@
 #include "reports/model/template/template_crypt.h"
 #include "reports/model/template/variables.h"
 #include "reports/model/views/view.h"
+#include "reports/model/views/memo_view.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::report {

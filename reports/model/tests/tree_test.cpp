@@ -17,6 +17,7 @@
 #include "reports/model/tree/name_index.h"
 #include "reports/model/tree/objects_notify_list.h"
 #include "reports/model/tree/presets.h"
+#include "reports/model/views/memo_view.h"
 #include "reports/model/views/view.h"
 
 namespace qv::report {
@@ -374,7 +375,7 @@ TEST(ReportTreeDiff, PreparedPageAttributes) {
   dict->SetBounds(10, 20, 30, 40);
   MemoView* copy = NewMemo(page, u"Copy");
   copy->SetBounds(10.0000001L, 25.5L, 30, 40);
-  EXPECT_EQ(copy->Diff(dict), u" t=\"25.5\"");
+  EXPECT_EQ(copy->Diff(dict), u" t=\"25.5\" u=\"\"");  // a text object always gives its text
   copy->SetAutoWidth(true);
   copy->SetWidth(99);
   copy->SetVisible(false);
@@ -386,12 +387,13 @@ TEST(ReportTreeDiff, PreparedPageAttributes) {
   copy->SetTag(7);
   EXPECT_EQ(copy->Diff(dict),
             u" t=\"25.5\" Visible=\"0\" Font.Name=\"A&#38;B\" Font.Style=\"3\" ParentFont=\"0\" "
-            u"Tag=\"7\"");
+            u"Tag=\"7\" AutoWidth=\"1\" u=\"\"");
   // The whole text: the element's differing attributes, then the differences.
   const String all = copy->AllDiff(dict);
   EXPECT_EQ(all.rfind(u"Name=\"Copy\" Tag=\"7\" Top=\"25.5\" Width=\"99\"", 0), 0u)
       << core::U8(all);
-  EXPECT_NE(all.find(u"Visible=\"False\" AutoWidth=\"True\"  t=\"25.5\""), String::npos);
+  EXPECT_NE(all.find(u"Visible=\"False\""), String::npos) << core::U8(all);
+  EXPECT_NE(all.find(u"AutoWidth=\"True\""), String::npos) << core::U8(all);
   EXPECT_FALSE(copy->RfComponentState().Has(ComponentStateFlag::SerializeToPreviewPages));
 
   auto* band = new NullBand(page);

@@ -16,6 +16,7 @@
 #include "reports/model/template/variables.h"
 #include "reports/model/views/shapes.h"
 #include "reports/script/library/sys_functions.h"
+#include "reports/model/views/memo_view.h"
 
 namespace qv::report {
 namespace {

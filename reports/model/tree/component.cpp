@@ -17,6 +17,7 @@
 #include "reports/model/tree/name_index.h"
 #include "reports/model/tree/objects_notify_list.h"
 #include "reports/model/views/view.h"
+#include "reports/model/views/memo_view.h"
 #include "reports/text/draw_text.h"
 
 namespace qv::report {

@@ -275,7 +275,12 @@ long double View::ShadowSize() const {
 
 void View::PrepareDraw(pg::Canvas& canvas, long double scaleX, long double scaleY,
                        long double offsetX, long double offsetY) {
-  canvas_ = &canvas;
+  PrepareGeometry(&canvas, scaleX, scaleY, offsetX, offsetY);
+}
+
+void View::PrepareGeometry(pg::Canvas* canvas, long double scaleX, long double scaleY,
+                           long double offsetX, long double offsetY) {
+  canvas_ = canvas;
   scaleX_ = scaleX;
   scaleY_ = scaleY;
   offsetX_ = offsetX;
@@ -570,37 +575,6 @@ bool Stretcheable::AlignToBottom(int32_t flags, long double bottom) {
     return true;
   }
   return false;
-}
-
-// ---- text objects
-
-CustomMemoView::CustomMemoView(pc::Component* owner)
-    : Stretcheable(owner), memo_(std::make_unique<foundation::WideStrings>()) {}
-
-CustomMemoView::~CustomMemoView() = default;
-
-const ClassInfo& CustomMemoView::StaticClassInfo() {
-  static const ClassInfo info(
-      u"TrpCustomMemoView", &Stretcheable::StaticClassInfo(),
-      PropertyTable<CustomMemoView>()
-          .Boolean(u"AutoWidth", &CustomMemoView::AutoWidth, &CustomMemoView::SetAutoWidth)
-          .Default(0)
-          .Take());
-  return info;
-}
-
-String CustomMemoView::GetText() const {
-  return memo_->Text();
-}
-
-void CustomMemoView::SetText(StringView text) {
-  memo_->SetText(text);
-}
-
-const ClassInfo& MemoView::StaticClassInfo() {
-  static const ClassInfo info(u"TrpMemoView", &CustomMemoView::StaticClassInfo(), {},
-                              pc::ComponentFactory<MemoView>());
-  return info;
 }
 
 }  // namespace qv::report

@@ -1,7 +1,7 @@
 // The visible objects: the view base with its frame, fill, hyperlink, data binding,
 // visibility, the drawing pipeline into device pixels, data expansion, prepared-page
 // attributes and vector capture; the stretching base; text objects with their text and
-// automatic width; lines.
+// lines (text objects are in memo_view.h).
 #pragma once
 
 #include <memory>
@@ -162,6 +162,10 @@ class View : public ReportComponent {
  protected:
   // The canvas of the current draw.
   platform::graphics::Canvas* DrawCanvas() const { return canvas_; }
+  // The pixel box of the draw at the given scales and offsets; the canvas may be null
+  // (measuring without drawing).
+  void PrepareGeometry(platform::graphics::Canvas* canvas, long double scaleX, long double scaleY,
+                       long double offsetX, long double offsetY);
   void Notification(platform::components::Component* component,
                     platform::components::Operation operation) override;
 
@@ -248,33 +252,6 @@ class Stretcheable : public StyledView {
   std::unique_ptr<ContentScaleOptions> contentScale_;
   long double saveHeight_ = 0;
   long double savedTop_ = 0;
-};
-
-// A text object: its lines, written to templates as the attribute "Text".
-class CustomMemoView : public Stretcheable {
- public:
-  explicit CustomMemoView(platform::components::Component* owner);
-  ~CustomMemoView() override;
-  static const ClassInfo& StaticClassInfo();
-  const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
-
-  foundation::WideStrings& Memo() const { return *memo_; }
-  // The lines as one text, each followed by a line break.
-  String GetText() const;
-  void SetText(StringView text);
-  bool AutoWidth() const { return autoWidth_; }
-  void SetAutoWidth(bool on) { autoWidth_ = on; }
-
- private:
-  std::unique_ptr<foundation::WideStrings> memo_;
-  bool autoWidth_ = false;
-};
-
-class MemoView : public CustomMemoView {
- public:
-  using CustomMemoView::CustomMemoView;
-  static const ClassInfo& StaticClassInfo();
-  const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 };
 
 // A line from (Left, Top) to (Left + Width, Top + Height), horizontal, vertical or
