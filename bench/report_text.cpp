@@ -74,7 +74,7 @@ void BM_DrawJustifiedLines(benchmark::State& state) {
   rt::DrawText dt;
   ReportTextBenchConfigure(dt, {0, 0, 400, 200});
   qv::core::String paragraph;
-  for (int i = 0; i < 10'000 * 8; ++i) paragraph += u"justify ";
+  for (int i = 0; i < 100'000; ++i) paragraph += u"justify ";
   const std::vector<qv::core::String> text = {paragraph};
   qv::platform::graphics::ImageCanvas canvas(420, 220);
   for (auto _ : state) {
