@@ -63,6 +63,19 @@ void HTMLTags::Clear() {
   count_ = 0;
 }
 
+void HTMLTags::SetStore(std::shared_ptr<std::vector<HTMLTag>> store) {
+  store_ = std::move(store);
+  store_->clear();
+  offset_ = 0;
+  count_ = 0;
+}
+
+std::shared_ptr<std::vector<HTMLTag>> HTMLTags::TakeStore() {
+  offset_ = 0;
+  count_ = 0;
+  return std::move(store_);
+}
+
 void HTMLTags::SplitInto(int32_t index, HTMLTags& rest) {
   const size_t at = std::min(count_, static_cast<size_t>(std::max(index, 0)));
   rest.store_ = store_;
@@ -140,10 +153,18 @@ void BaseHandler::SetDefaults(uint32_t color, int32_t size, platform::fonts::Fon
   dontWrap_ = false;
   subStyle_ = SubStyle::ssNormal;
   position_ = 1;
-  count_ = 0;
+  ReleaseLists();
 }
 
 void BaseHandler::Clear() {
+  ReleaseLists();
+}
+
+void BaseHandler::ReleaseLists() {
+  for (HTMLTags& list : lists_) {
+    std::shared_ptr<std::vector<HTMLTag>> store = list.TakeStore();
+    if (store && store.use_count() == 1) storePool_.push_back(std::move(store));
+  }
   count_ = 0;
 }
 
@@ -174,6 +195,14 @@ HTMLTag* BaseHandler::PrevTag() {
 
 void BaseHandler::AddTag() {
   HTMLTags& list = LastList();
+  if (!list.HasStore()) {
+    if (storePool_.empty()) {
+      list.SetStore(std::make_shared<std::vector<HTMLTag>>());
+    } else {
+      list.SetStore(std::move(storePool_.back()));
+      storePool_.pop_back();
+    }
+  }
   HTMLTag tag;
   tag.Position = position_;
   tag.Size = size_;

@@ -65,6 +65,10 @@ class HTMLTags {
   }
   // Moves the records from `index` on into `rest` (which shares the store).
   void SplitInto(int32_t index, HTMLTags& rest);
+  // The handler hands stores from its pool to lists and takes them back for the next text.
+  bool HasStore() const { return store_ != nullptr; }
+  void SetStore(std::shared_ptr<std::vector<HTMLTag>> store);
+  std::shared_ptr<std::vector<HTMLTag>> TakeStore();
 
  private:
   std::shared_ptr<std::vector<HTMLTag>> store_;
@@ -170,8 +174,11 @@ class BaseHandler {
   ISynDialectStyle* synDialectStyle_ = nullptr;
   std::unique_ptr<platform::fonts::Font> commentAttr_, keywordAttr_, numberAttr_, stringAttr_,
       textAttr_;
-  std::vector<HTMLTags> lists_;  // the first count_ are in use; the rest keep their memory
+  // Returns every list's store to the pool.
+  void ReleaseLists();
+  std::vector<HTMLTags> lists_;  // the first count_ are in use
   int32_t count_ = 0;
+  std::vector<std::shared_ptr<std::vector<HTMLTag>>> storePool_;
   std::vector<int32_t> tempArray_;
   int32_t addY_ = 0;
   uint32_t color_ = 0;

@@ -12,6 +12,7 @@
 #include "platform/text/case_mapping.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/model/pages/page.h"
+#include "reports/model/views/memo_view.h"
 #include "reports/model/views/picture_view.h"
 
 namespace qv::report {
