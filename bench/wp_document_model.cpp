@@ -1,7 +1,7 @@
 // The document model at scale: filling 100,000 paragraphs in set-content mode (as a reader
 // does), 10,000 one-character edits each in its own batch on a 100,000-paragraph story,
 // the list texts of 100,000 list paragraphs in document order, and section lookup by
-// paragraph among 1,000 sections.
+// paragraph among 1,000 sections, and the model for export of a 100,000-paragraph story.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -112,5 +112,19 @@ void BM_SectionLookupAmong1000Sections(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * (kParagraphs / 7 + 1));
 }
 BENCHMARK(BM_SectionLookupAmong1000Sections)->Unit(benchmark::kMicrosecond);
+
+void BM_ModelForExport(benchmark::State& state) {
+  const auto count = static_cast<int32_t>(state.range(0));
+  auto model = FilledModel(count);
+  for (auto _ : state) {
+    std::unique_ptr<DocumentModel> copy = model->CreateDocumentModelForExport(nullptr);
+    benchmark::DoNotOptimize(Story(*copy)->Paragraphs().Count());
+    state.PauseTiming();
+    copy.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_ModelForExport)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -24,6 +24,19 @@ class DocumentModel;
 class IExporterOptions;
 class IImporterOptions;
 
+// What an importer is about to read: the format and its options (not owned).
+class BeforeImportEventArgs : public EventArgs {
+ public:
+  BeforeImportEventArgs(RichTextDocumentFormat format, DocumentImporterOptions* options)
+      : format_(format), options_(options) {}
+  RichTextDocumentFormat Format() const { return format_; }
+  DocumentImporterOptions* Options() const { return options_; }
+
+ private:
+  RichTextDocumentFormat format_;
+  DocumentImporterOptions* options_;
+};
+
 // What an exporter is about to write: the format and its options (not owned).
 class BeforeExportEventArgs : public EventArgs {
  public:

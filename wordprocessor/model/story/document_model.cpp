@@ -435,12 +435,6 @@ int32_t DocumentModel::LookupSectionIndexByParagraphIndex(int32_t paragraphIndex
   return low;
 }
 
-void DocumentModel::ApplySectionFormatting(int32_t logPositionStart, int32_t length,
-                                           SectionPropertyModifierBase* /*modifier*/) {
-  if (logPositionStart < 0) RaiseArgumentException(u"logPositionStart", logPositionStart);
-  if (length <= 0) RaiseArgumentException(u"length", length);
-}
-
 // Changes and batches.
 
 void DocumentModel::InvalidateDocumentLayout() {

@@ -7,11 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 
 #include "wordprocessor/model/formatting/document_cache.h"
 #include "wordprocessor/model/numbering/numbering_lists.h"
+#include "wordprocessor/model/story/bookmarks.h"
 #include "wordprocessor/model/story/document_model_deferred_changes.h"
 #include "wordprocessor/model/story/simple_document_model.h"
 #include "wordprocessor/model/tables/default_table_properties.h"
@@ -22,10 +24,13 @@ namespace qv::wp {
 
 class AuthenticationOptions;
 class BeforeExportEventArgs;
+class BeforeImportEventArgs;
+class DocumentImporterOptions;
 class DocumentExporterOptions;
 class MailMergeProperties;
 class Paragraph;
 class RichTextDataControllerAdapter;
+class RichTextInvalidFormatExceptionEventArgs;
 class TableCell;
 class DocumentExportManagerService;
 class DocumentImportManagerService;
@@ -73,6 +78,29 @@ class DocumentUpdateCompleteEventArgs : public EventArgs {
 
  private:
   DocumentModelDeferredChanges* deferredChanges_;
+};
+
+// A section that entered or left the document.
+class SectionEventArgs : public EventArgs {
+ public:
+  explicit SectionEventArgs(int32_t sectionIndex) : sectionIndex_(sectionIndex) {}
+  int32_t SectionIndex() const { return sectionIndex_; }
+
+ private:
+  int32_t sectionIndex_;
+};
+
+// A story gained or lost the hyperlink data of a field.
+class HyperlinkInfoEventArgs : public EventArgs {
+ public:
+  HyperlinkInfoEventArgs(SimplePieceTable* pieceTable, int32_t fieldIndex)
+      : pieceTable_(pieceTable), fieldIndex_(fieldIndex) {}
+  SimplePieceTable* PieceTable() const { return pieceTable_; }
+  int32_t FieldIndex() const { return fieldIndex_; }
+
+ private:
+  SimplePieceTable* pieceTable_;
+  int32_t fieldIndex_;
 };
 
 // Owns its numbering objects. As for the simple model, the most derived model calls
@@ -157,8 +185,9 @@ class DocumentModel : public SimpleDocumentModel,
 
   // Models derived from this one: an independent copy of the main story that writers may
   // change (set up by the procedure before it is filled; it leaves set-content mode also
-  // when the copy fails, and returns with an enabled, empty history), and a scratch model
-  // for a field result.
+  // when the copy fails, and returns with an enabled, empty history; its export events reach
+  // this model's handlers, so this model must outlive it), and a scratch model for a field
+  // result.
   std::unique_ptr<DocumentModel> CreateDocumentModelForExport(
       const std::function<void(DocumentModel&)>& initializeEmptyDocumentModel);
   std::unique_ptr<DocumentModel> GetFieldResultModel();
@@ -224,6 +253,40 @@ class DocumentModel : public SimpleDocumentModel,
                                                      const TableCell* cell);
   // The registered autocorrect service's correction at the caret, when it has one.
   void PerformAutoCorrect();
+
+  // The active story laid out again from the run on; every story of the list from its
+  // start.
+  void InvalidateDocumentLayoutFrom(int32_t runIndex);
+  void ResetAdditionalPieceTablesParagraphs(const std::vector<CustomPieceTable*>& pieceTables);
+  // Nested suspension of syntax highlighting (never below 0); a forced highlight is a batch
+  // of its own that does not by itself count as a content change.
+  void SuspendSyntaxHighlight() { ++syntaxHighlightSuspendCount_; }
+  void ResumeSyntaxHighlight();
+  bool SyntaxHighlightSuspended() const { return syntaxHighlightSuspendCount_ > 0; }
+  virtual void ForceSyntaxHighlight();
+
+  // The bookmarks of every referenced story, in story order (hidden ones when asked).
+  BookmarkList GetBookmarks(bool includeHiddenBookmarks);
+  // The active section while a header or footer is edited, else the section holding the
+  // selection's end (null when none does).
+  Section* GetActiveSectionBySelectionEnd();
+  // A caret (one empty interval) in the paragraph's story between its start and its end.
+  bool IsCursorInParagraph(const SimpleParagraph& paragraph) const;
+
+  // Sections entering and leaving, hyperlink data of fields, readers meeting a bad file and
+  // importers about to read.
+  void OnSectionInserted(int32_t sectionIndex) override;
+  void OnSectionRemoved(int32_t sectionIndex) override;
+  void RaiseHyperlinkInfoInserted(SimplePieceTable* pieceTable, int32_t fieldIndex) override;
+  void RaiseHyperlinkInfoDeleted(SimplePieceTable* pieceTable, int32_t fieldIndex) override;
+  void RaiseInvalidFormatException(const std::exception& e);
+  void RaiseBeforeImport(RichTextDocumentFormat format, DocumentImporterOptions* options);
+  core::Event<void*, SectionEventArgs&> OnSectionInsertedEvent;
+  core::Event<void*, SectionEventArgs&> OnSectionRemovedEvent;
+  core::Event<void*, HyperlinkInfoEventArgs&> OnHyperlinkInfoInserted;
+  core::Event<void*, HyperlinkInfoEventArgs&> OnHyperlinkInfoDeleted;
+  core::Event<void*, RichTextInvalidFormatExceptionEventArgs&> OnInvalidFormatException;
+  core::Event<void*, BeforeImportEventArgs&> OnBeforeImport;
 
   // The batch and content events (raised only with a handler attached).
   Event OnBeginDocumentUpdate;
@@ -328,7 +391,9 @@ class DocumentModel : public SimpleDocumentModel,
                         int32_t startRunIndex, int32_t endRunIndex) override;
   // The whole active story laid out and drawn again.
   void InvalidateDocumentLayout();
-  // The argument errors for "logPositionStart" (negative) and "length" (below 1).
+  // The argument errors for "logPositionStart" (negative) and "length" (below 1); else, in
+  // one history transaction, the modifier for each section from the one holding the start
+  // to the one holding the last character.
   void ApplySectionFormatting(int32_t logPositionStart, int32_t length,
                               SectionPropertyModifierBase* modifier) override;
   std::unique_ptr<CustomPieceTable> CreatePieceTable(ContentTypeBase* contentType) override;
@@ -505,6 +570,7 @@ class DocumentModel : public SimpleDocumentModel,
   bool disableCheckDocumentModelIntegrity_ = false;
   bool isLastSelectionInEmptySpecialParagraph_ = false;
   int32_t specialEmptyParagraphRunIndex_ = -1;
+  int32_t syntaxHighlightSuspendCount_ = 0;
   int32_t activeSectionIndex_ = -1;
   std::unique_ptr<TableProperties> defaultTableProperties_;
   std::unique_ptr<TableCellProperties> defaultTableCellProperties_;

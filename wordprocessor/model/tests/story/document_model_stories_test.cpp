@@ -11,6 +11,7 @@
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/tests/full_model_fixtures.h"
 #include "wordprocessor/model/units/exceptions.h"
 
 namespace qv::wp {
@@ -106,6 +107,71 @@ TEST(DocumentModelStoriesTest, SettingsAreMadeAnewWithTheDocument) {
   model->ClearDocument();
   EXPECT_FALSE(model->GetDocumentSettings().DifferentOddAndEvenPages());
   EXPECT_TRUE(model->EncryptionProperties().Password().empty());
+}
+
+// Writes which sections it was applied to.
+class RecordingSectionModifier : public SectionPropertyModifierBase {
+ public:
+  void ModifySection(CustomSection*, int32_t sectionIndex) override {
+    applied.push_back(sectionIndex);
+  }
+  std::vector<int32_t> applied;
+};
+
+TEST(DocumentModelStoriesTest, SectionFormattingReachesTheSectionsOfTheRange) {
+  auto model = DocumentModel::CreateNew();
+  std::vector<Section*> sections = test::SplitIntoSections(*model, 3);  // "p0" "p1" | ...
+  RecordingSectionModifier modifier;
+  const int32_t secondStart =
+      MainStoryOf(*model)->Paragraphs().GetItem(sections[1]->FirstParagraphIndex())->LogPosition();
+  model->ApplySectionFormatting(0, secondStart + 1, &modifier);
+  EXPECT_EQ(modifier.applied, (std::vector<int32_t>{0, 1}));
+  modifier.applied.clear();
+  model->ApplySectionFormatting(secondStart, 1, &modifier);
+  EXPECT_EQ(modifier.applied, (std::vector<int32_t>{1}));
+  // Through a header: the section it belongs to.
+  modifier.applied.clear();
+  sections[1]->Headers().UnlinkFromPrevious(K::Odd);
+  sections[2]->Headers().UnlinkFromPrevious(K::Odd);
+  sections[1]->GetOddPageHeader()->ApplySectionFormatting(0, 1, &modifier);
+  EXPECT_EQ(modifier.applied, (std::vector<int32_t>{1}));
+}
+
+TEST(DocumentModelStoriesTest, EventsAndQueriesOverSectionsAndTheCaret) {
+  TwoSections doc;
+  DocumentModel& model = *doc.model;
+  std::vector<int32_t> inserted;
+  model.OnSectionInsertedEvent.Add(
+      [&](void*, SectionEventArgs& args) { inserted.push_back(args.SectionIndex()); });
+  model.OnSectionInserted(1);
+  EXPECT_EQ(inserted, (std::vector<int32_t>{1}));
+
+  // The caret at the start of the main story: the first section and its paragraph.
+  EXPECT_EQ(model.GetActiveSectionBySelectionEnd(), doc.first);
+  const auto& paragraphs = MainStoryOf(model)->Paragraphs();
+  EXPECT_TRUE(model.IsCursorInParagraph(*paragraphs.GetItem(0)));
+  EXPECT_FALSE(model.IsCursorInParagraph(*paragraphs.GetItem(1)));
+  model.SetActivePieceTable(doc.header->PieceTable(), doc.second);
+  EXPECT_EQ(model.GetActiveSectionBySelectionEnd(), doc.second);
+  EXPECT_FALSE(model.IsCursorInParagraph(*paragraphs.GetItem(0)));
+
+  int layouts = 0;
+  model.OnEndDocumentUpdate.Add([&](void*, EventArgs& args) {
+    auto* changes = static_cast<DocumentUpdateCompleteEventArgs&>(args).DeferredChanges();
+    if (changes->ChangeActions().Contains(DocumentModelChangeAction::ResetAllPrimaryLayout))
+      ++layouts;
+  });
+  model.InvalidateDocumentLayout();
+  EXPECT_EQ(layouts, 1);
+  model.SuspendSyntaxHighlight();
+  model.SuspendSyntaxHighlight();
+  model.ResumeSyntaxHighlight();
+  EXPECT_TRUE(model.SyntaxHighlightSuspended());
+  model.ResumeSyntaxHighlight();
+  model.ResumeSyntaxHighlight();  // never below 0
+  EXPECT_FALSE(model.SyntaxHighlightSuspended());
+  model.SuspendSyntaxHighlight();
+  EXPECT_TRUE(model.SyntaxHighlightSuspended());
 }
 
 }  // namespace document_model_stories_test
