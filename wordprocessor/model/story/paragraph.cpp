@@ -2,6 +2,7 @@
 // type.
 #include "wordprocessor/model/story/paragraph.h"
 
+#include "wordprocessor/model/base/font_cache.h"
 #include "wordprocessor/model/editing/last_paragraph_history_items.h"
 #include "wordprocessor/model/numbering/display_format.h"
 #include "wordprocessor/model/numbering/number_converters.h"
@@ -99,6 +100,55 @@ int32_t Paragraph::ContextualSpacingAfter() const {
     if (next->ParagraphStyleIndex() == ParagraphStyleIndex()) return 0;
   }
   return SpacingAfter();
+}
+
+std::unique_ptr<TabFormattingInfo> Paragraph::GetTabs() const {
+  return Tabs().Info().Merge(*GetParentTabs());
+}
+
+std::unique_ptr<TabFormattingInfo> Paragraph::GetParentTabs() const {
+  std::unique_ptr<TabFormattingInfo> styleTabs = GetParagraphStyle()->GetTabs();
+  AbstractListLevel* level = GetCurrentListLevel();
+  if (!level || level->Tabs().Info().Count() == 0) return styleTabs;
+  return level->Tabs().Info().Merge(*styleTabs);
+}
+
+std::unique_ptr<TabFormattingInfo> Paragraph::GetListLevelTabs() const {
+  AbstractListLevel* level = GetCurrentListLevel();
+  return level ? CloneAs(level->Tabs().Info()) : nullptr;
+}
+
+std::unique_ptr<MergedCharacterProperties> Paragraph::GetNumerationCharacterProperties() const {
+  using O = RichTextUsedCharacterFormattingOption;
+  AbstractListLevel* level = GetCurrentListLevel();
+  if (!level) return nullptr;
+  auto result = std::make_unique<MergedCharacterProperties>(level->GetCharacterProperties());
+  std::unique_ptr<MergedCharacterProperties> mark =
+      PieceTable()->Runs().GetItem(LastRunIndex())->GetMergedCharacterProperties();
+  CharacterFormattingOptions& options = mark->Options();
+  options.SetValue(O::UseFontUnderlineType, false);
+  if (level->BulletLevel()) {
+    options.SetValue(O::UseFontBold, false);
+    options.SetValue(O::UseFontItalic, false);
+  }
+  result->Merge(*mark);
+  return result;
+}
+
+int32_t Paragraph::GetNumerationFontCacheIndex() const {
+  const std::unique_ptr<MergedCharacterProperties> properties = GetNumerationCharacterProperties();
+  if (!properties) return -1;
+  const CharacterFormattingInfo& info = properties->Info();
+  const FontCacheStyle style =
+      info.FontBold() ? (info.FontItalic() ? FontCacheStyle::BoldItalic : FontCacheStyle::Bold)
+                      : (info.FontItalic() ? FontCacheStyle::Italic : FontCacheStyle::Regular);
+  return DocumentModel()->GetFontCache()->CalcFontIndex(info.FontName(), info.DoubleFontSize(),
+                                                        info.Script(), style);
+}
+
+const FontInfo* Paragraph::GetNumerationFontInfo() const {
+  const int32_t index = GetNumerationFontCacheIndex();
+  return index < 0 ? nullptr : &DocumentModel()->GetFontCache()->GetItem(index);
 }
 
 bool Paragraph::ShouldExportNumbering() const {

@@ -13,6 +13,7 @@
 namespace qv::wp {
 
 class AbstractListLevel;
+struct FontInfo;
 class AbstractNumberingList;
 class DocumentModel;
 class ListLevelCollection;
@@ -54,6 +55,18 @@ class Paragraph : public SimpleParagraph {
   // spacing itself.
   int32_t ContextualSpacingBefore() const;
   int32_t ContextualSpacingAfter() const;
+  // The own tab stops over GetParentTabs; each a new list owned by the caller.
+  std::unique_ptr<TabFormattingInfo> GetTabs() const override;
+  // The list level's tab stops over the style's when the level has any, else the style's.
+  std::unique_ptr<TabFormattingInfo> GetParentTabs() const;
+  // A copy of the current list level's tab stops; null outside lists.
+  std::unique_ptr<TabFormattingInfo> GetListLevelTabs() const;
+  // The list number's formatting: the level's character properties over the mark's (less
+  // its underline, and for a bullet its bold and italic); null outside lists.
+  std::unique_ptr<MergedCharacterProperties> GetNumerationCharacterProperties() const;
+  // The font cache's entry for that formatting; -1 outside lists.
+  int32_t GetNumerationFontCacheIndex() const;
+  const FontInfo* GetNumerationFontInfo() const;
   // Whether the document's capabilities let the list (the style's when numbering is switched
   // off here) be written: its kind must be allowed.
   bool ShouldExportNumbering() const;

@@ -515,5 +515,38 @@ TEST_F(StoryContentFixture, NumberingIsWrittenOnlyWhereTheCapabilitiesAllowItsKi
   EXPECT_FALSE(model->IsNumberingAllowed());
 }
 
+TEST_F(StoryContentFixture, ListNumbersTakeTheLevelsFormattingOverTheMarksAndItsTabs) {
+  Fill({u"item"});
+  const int32_t list = AddList();
+  story->AddParagraphToList(0, list, 0);
+  auto& level =
+      static_cast<ListLevel&>(*model->AbstractNumberingLists().GetItem(0)->Levels().GetItem(0));
+  TextRunBase* mark = story->Runs().GetItem(P(0)->LastRunIndex());
+  mark->SetFontBold(true);
+  mark->SetFontUnderlineType(RichTextUnderlineType::Single);
+  mark->SetFontName(u"Mark Font");
+  level.GetCharacterProperties().SetFontName(u"Level Font");
+  std::unique_ptr<MergedCharacterProperties> number = P(0)->GetNumerationCharacterProperties();
+  ASSERT_NE(number, nullptr);
+  EXPECT_EQ(number->Info().FontName(), u"Level Font");  // the level's values win
+  EXPECT_TRUE(number->Info().FontBold());               // the mark's bold stays
+  EXPECT_FALSE(
+      number->Options().GetValue(RichTextUsedCharacterFormattingOption::UseFontUnderlineType));
+  const FontInfo* font = P(0)->GetNumerationFontInfo();
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(P(0)->GetNumerationFontCacheIndex(), P(0)->GetNumerationFontCacheIndex());
+
+  EXPECT_EQ(P(0)->GetListLevelTabs()->Count(), 0);
+  TabFormattingInfo tabs;
+  tabs.Add(TabInfo::Create(720));
+  level.Tabs().SetTabs(tabs);
+  EXPECT_EQ(P(0)->GetListLevelTabs()->Count(), 1);
+  EXPECT_EQ(P(0)->GetTabs()->Count(), 1);
+  story->RemoveParagraphFromList(0);
+  EXPECT_EQ(P(0)->GetTabs()->Count(), 0);
+  EXPECT_EQ(P(0)->GetNumerationCharacterProperties(), nullptr);
+  EXPECT_EQ(P(0)->GetNumerationFontInfo(), nullptr);
+}
+
 }  // namespace
 }  // namespace qv::wp
