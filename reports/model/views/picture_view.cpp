@@ -18,6 +18,9 @@ using platform::components::PropertyTable;
 PictureView::PictureView(pc::Component* owner)
     : StyledView(owner), picture_(std::make_unique<pg::Picture>()) {
   SetRfComponentStyle(RfComponentStyle().Exclude(ComponentStyleFlag::DefaultDiff));
+  // The report's graphic classes (its metafile, GIF and SVG pictures) become known with
+  // the format registry: a template's picture of such a class must find its class.
+  GraphicFormatList();
 }
 
 PictureView::~PictureView() = default;
