@@ -3,8 +3,10 @@
 // measuring and the font-size search.
 #include <gtest/gtest.h>
 
+#include "core/stream.h"
 #include "platform/text/locale_format.h"
 #include "reports/model/pages/page.h"
+#include "reports/model/postprocess/post_processor.h"
 #include "reports/model/template/report.h"
 #include "reports/model/template/xml_serializer.h"
 #include "reports/model/views/highlights.h"
@@ -187,6 +189,29 @@ TEST_F(MemoViewTest, PreparedPageAttributesCarryParagraphBreaks) {
   EXPECT_NE(diff.find(u" LastParaBreak=\"1\""), String::npos);
   EXPECT_TRUE(memo->FirstParaBreak());
   EXPECT_FALSE(memo->LastParaBreak());
+}
+
+TEST_F(MemoViewTest, LinkedContentPlaceholdersAndBinding) {
+  const std::string utf8 = "Gr\xC3\xBC\xC3\x9F\r\nzwei";
+  core::MemoryStream stream;
+  stream.Write(utf8.data(), static_cast<int64_t>(utf8.size()));
+  stream.SetPosition(0);
+  EXPECT_TRUE(memo->LoadDataLinkContent(stream, u"file://x"));
+  EXPECT_EQ(memo->GetText(), u"Gr\u00FC\u00DF\r\nzwei\r\n");
+  memo->ClearDataLinkContent();
+  EXPECT_EQ(memo->GetText(), u"");
+
+  PostProcessor dictionary;
+  dictionary.PageCount = 12;
+  memo->UpdateMacroValues(dictionary);
+  memo->SetText(u"Page of [totalpages#] and [TOTALPAGES#]");
+  memo->ExtractMacros();
+  EXPECT_EQ(memo->GetText(), u"Page of 12 and 12\r\n");
+  memo->SetText(u"[TOTALPAGES]/[TOTALPAGES]");
+  EXPECT_EQ(memo->GetComponentText(), u"12/[TOTALPAGES]\r\n");
+
+  memo->ApplyDataBinding(nullptr, String(), u"1+2");
+  EXPECT_EQ(memo->GetText(), u"[1+2]\r\n");
 }
 
 }  // namespace
