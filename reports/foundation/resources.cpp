@@ -15,6 +15,8 @@ core::ResourceStringRepository& ReportMessages() {
         {u"xrCantFindClass", u"Cannot find class"},
         {u"obReport", u"Report object"},
         {u"clRecSubNotAllow", u"Recursive link to subreport is not allowed"},
+        {u"clDupName", u"Duplicate name"},
+        {u"clCirRefNotAllow", u"Circular child reference is not allowed"},
         {u"clErrors", u"The following error(s) have occured:"},
         {u"clDecompressError", u"Stream decompress error"},
         {u"clErrorInExp", u"Error in Calc expression:"},

@@ -172,7 +172,7 @@ Watermark::~Watermark() = default;
 const pc::ClassInfo& Watermark::StaticClassInfo() {
   using W = Watermark;
   static const pc::ClassInfo info(
-      u"TrpWatermark", &foundation::CollectionItem::StaticClassInfo(),
+      u"TrpWatermark", &NamedCollectionItem::StaticClassInfo(),
       pc::PropertyTable<W>()
           .String(u"Name", &W::Name, &W::SetName)
           .Object(u"TextSettings", [](W& w) -> pc::Persistent* { return w.text_.get(); })
@@ -202,12 +202,9 @@ const pc::ClassInfo& Watermark::StaticClassInfo() {
 }
 
 void Watermark::Assign(const pc::Persistent& source) {
+  NamedCollectionItem::Assign(source);
   const auto* o = dynamic_cast<const Watermark*>(&source);
-  if (!o) {
-    foundation::CollectionItem::Assign(source);
-    return;
-  }
-  name_ = o->name_;
+  if (!o) return;
   text_->Assign(*o->text_);
   picture_->Assign(*o->picture_);
   picture_->Picture().SetPicture(o->picture_->Picture().GetPicture());
@@ -220,7 +217,6 @@ void Watermark::Assign(const pc::Persistent& source) {
   PagesFlags = o->PagesFlags;
   VisibilityTypes = o->VisibilityTypes;
   CompositeIndex = o->CompositeIndex;
-  SetIsInherited(o->IsInherited());
 }
 
 bool Watermark::IsLastPageWatermark() const {
@@ -266,7 +262,7 @@ bool Watermark::IsPageSelected(const ReportPage& page, int32_t pageIndex,
 // ---- the collection ----
 
 Watermarks::Watermarks(Report* report)
-    : foundation::Collection([] { return std::make_unique<Watermark>(); }), report_(report) {}
+    : BaseReportCollection([] { return std::make_unique<Watermark>(); }, report) {}
 
 Watermark* Watermarks::AddGlobal() {
   Watermark* w = Add();
@@ -302,16 +298,6 @@ std::vector<View*> Watermarks::GetObjectList(const ReportPage& page, int32_t pag
   return views;
 }
 
-String Watermarks::UniqueName() const {
-  for (int32_t n = 1;; ++n) {
-    const String name = u"Watermark" + core::IntToStr(n);
-    bool taken = false;
-    for (int32_t i = 0; i < Count() && !taken; ++i)
-      taken = platform::text::EqualsIgnoreCase(Items(i)->Name(), name);
-    if (!taken) return name;
-  }
-}
-
 void Watermarks::UpdatePreviewPagesCollection(Watermarks& target, int32_t compositeIndex,
                                               bool addIndex, int32_t pagesBefore) const {
   // The last page so far keeps the last-page watermarks of the parts before.
@@ -321,7 +307,7 @@ void Watermarks::UpdatePreviewPagesCollection(Watermarks& target, int32_t compos
     w.PagesIndex = core::IntToStr(pagesBefore);
     w.PagesSetupMode = WatermarkPagesSetupMode::psmPreviewPagesIndex;
     w.CompositeIndex = -1;
-    w.SetName(target.UniqueName());
+    w.CreateUniqueName();
   }
   target.BeginUpdate();
   for (int32_t i = 0; i < Count(); ++i) {
@@ -352,10 +338,7 @@ void Watermarks::UpdatePreviewPagesCollection(Watermarks& target, int32_t compos
                             (copy.PagesFlags.Has(WatermarkPagesFlag::pfFirstPage) ||
                              copy.PagesFlags.Has(WatermarkPagesFlag::pfLastPage))));
     if (absolute) copy.CompositeIndex = -1;
-    if (absolute || copy.Name().empty()) {
-      copy.SetName(String());
-      copy.SetName(target.UniqueName());
-    }
+    if (absolute || copy.Name().empty()) copy.CreateUniqueName();
   }
   target.EndUpdate();
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/components/enum_set.h"
-#include "reports/foundation/lists.h"
+#include "reports/model/styles/named_collections.h"
 #include "reports/model/views/view.h"
 
 namespace qv::platform::graphics {
@@ -92,7 +92,7 @@ class WatermarkPictureSettings : public WatermarkBaseSettings {
   std::unique_ptr<PictureView> view_;
 };
 
-class Watermark : public foundation::CollectionItem {
+class Watermark : public NamedCollectionItem {
  public:
   Watermark();
   ~Watermark() override;
@@ -100,10 +100,7 @@ class Watermark : public foundation::CollectionItem {
   const platform::components::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
   String ClassName() const override { return u"TrpWatermark"; }
   void Assign(const platform::components::Persistent& source) override;
-
-  const String& Name() const { return name_; }
-  void SetName(const String& name) { name_ = name; }
-  String InheritedName() const override { return name_; }
+  String CollectionName() const override { return u"Watermark"; }
 
   WatermarkTextSettings& TextSettings() const { return *text_; }
   WatermarkPictureSettings& PictureSettings() const { return *picture_; }
@@ -121,7 +118,6 @@ class Watermark : public foundation::CollectionItem {
   bool IsPageSelected(const ReportPage& page, int32_t pageIndex, int32_t totalPages) const;
 
  private:
-  String name_;
   // The pages of PagesIndex for cachedTotal_ pages (true at page number - 1), parsed once
   // per text and page count.
   mutable String cachedIndex_;
@@ -131,11 +127,10 @@ class Watermark : public foundation::CollectionItem {
   std::unique_ptr<WatermarkPictureSettings> picture_;
 };
 
-class Watermarks : public foundation::Collection {
+class Watermarks : public BaseReportCollection {
  public:
   explicit Watermarks(Report* report = nullptr);
   String ClassName() const override { return u"TrpWatermarks"; }
-  Report* GetReport() const { return report_; }
   Watermark* Add() { return static_cast<Watermark*>(foundation::Collection::Add()); }
   // A watermark of every report part (composite index -1).
   Watermark* AddGlobal();
@@ -154,10 +149,7 @@ class Watermarks : public foundation::Collection {
   void UpdatePreviewPagesCollection(Watermarks& target, int32_t compositeIndex, bool addIndex,
                                     int32_t pagesBefore) const;
   // "Watermark" and the smallest number no item's name has (ignoring case).
-  String UniqueName() const;
-
- private:
-  Report* report_;
+  String UniqueName() const { return UniqueItemName(u"Watermark"); }
 };
 
 }  // namespace qv::report

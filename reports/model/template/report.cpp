@@ -428,20 +428,13 @@ void Report::WriteNestedProperties(foundation::XMLItem& item, Component* ancesto
   if (variables_->Count() > 0 || (ancestorVariables && ancestorVariables->Count() > 0))
     WriteCollectionToXML(*variables_, u"Variables", item, true, SerializeState::Template,
                          ancestorVariables, this);
-  if (styles_->Count() > 0) {
-    foundation::XMLItem* section =
-        WriteCollectionToXML(*styles_, u"Styles", item, true, SerializeState::Template,
-                             parent ? &parent->GetStyles() : nullptr, this);
-    if (section && !styles_->Name().empty()) section->SetProp(u"Name", styles_->Name());
-    if (section && !styles_->StyleBookMode().Empty())
-      section->SetPropAsInteger(u"StyleBookMode",
-                                static_cast<int32_t>(styles_->StyleBookMode().Bits()));
-    if (section && !styles_->ActiveStyleSheet().empty())
-      section->SetProp(u"ActiveStyleSheet", styles_->ActiveStyleSheet());
-  }
+  if (styles_->Count() > 0)
+    styles_->SaveToXMLItem(*item.Add(u"Styles"), parent ? &parent->GetStyles() : nullptr,
+                           SerializeState::Template);
   if (watermarks_->Count() > 0)
-    WriteCollectionToXML(*watermarks_, u"Watermarks", item, true, SerializeState::Template,
-                         parent ? &parent->GetWatermarks() : nullptr, this);
+    watermarks_->SaveToXMLItem(*item.Add(u"Watermarks"),
+                               parent ? &parent->GetWatermarks() : nullptr,
+                               SerializeState::Template);
 }
 
 bool Report::ReadNestedProperty(foundation::XMLItem& item) {
@@ -455,16 +448,13 @@ bool Report::ReadNestedProperty(foundation::XMLItem& item) {
     return true;
   }
   if (foundation::XMLSameName(item.Name(), u"Styles")) {
-    if (!parentReportObject_) styles_->ClearAll();
-    styles_->SetName(item.GetProp(u"Name"));
-    ReadCollectionFromXML(*styles_, item, this);
-    styles_->SetStyleBookMode(
-        StyleBookModes::FromBits(static_cast<uint32_t>(item.GetPropAsInteger(u"StyleBookMode"))));
-    styles_->SetActiveStyleSheet(item.GetProp(u"ActiveStyleSheet"));
+    styles_->LoadFromXMLItem(item, parentReportObject_ ? &parentReportObject_->GetStyles() : nullptr,
+                             false);
     return true;
   }
   if (foundation::XMLSameName(item.Name(), u"Watermarks")) {
-    ReadCollectionFromXML(*watermarks_, item, this);
+    watermarks_->LoadFromXMLItem(
+        item, parentReportObject_ ? &parentReportObject_->GetWatermarks() : nullptr, false);
     return true;
   }
   return false;

@@ -245,11 +245,19 @@ void View::SetStyle(const String& name) {
   if (Report* report = GetReport()) ApplyStyle(report->GetStyles().Find(name));
 }
 
-void View::ApplyStyle(StyleItem*) {
-  // Styles carry their fill, font and frame with the styles issue; nothing to copy yet.
+void View::ApplyStyle(StyleItem* style) {
+  if (!style) return;
+  if (style->ApplyFill) SetFill(style->GetFill());
+  if (style->ApplyFont) SetFont(style->GetFont());
+  if (style->ApplyFrame) frame_->Assign(style->GetFrame());
 }
 
-void View::AssignToStyle(StyleItem*) {}
+void View::AssignToStyle(StyleItem* style) {
+  if (!style) return;
+  style->SetFill(*fill_);
+  style->SetFont(Font());
+  style->SetFrame(*frame_);
+}
 
 void View::ApplyDataBinding(DataSet* dataSet, const String& dataField, const String&) {
   SetDataSet(dataSet);
