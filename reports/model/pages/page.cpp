@@ -3,11 +3,21 @@
 
 #include <algorithm>
 
+#include <atomic>
+#include <cmath>
+
+#include "platform/components/field_setter.h"
 #include "platform/components/string_list.h"
 #include "platform/components/type_info.h"
 #include "platform/fonts/font.h"
+#include "platform/graphics/graphic.h"
+#include "platform/printing/paper.h"
+#include "platform/text/locale_format.h"
+#include "reports/foundation/resources.h"
 #include "reports/model/bands/band.h"
+#include "reports/model/data/dataset.h"
 #include "reports/model/tree/model_utils.h"
+#include "reports/model/views/picture_view.h"
 
 namespace qv::report {
 
@@ -91,14 +101,132 @@ void SubreportsList::Clear() {
 
 // ---- report and dialog pages -----------------------------------------------
 
-const ClassInfo& ReportPage::StaticClassInfo() {
-  static const ClassInfo info(u"TrpReportPage", &Page::StaticClassInfo(), {},
-                              platform::components::ComponentFactory<ReportPage>());
+namespace {
+
+constexpr long double kPageMmUnits = 3.77953L;  // report units per millimetre
+std::atomic<int32_t> pageMaxColumns{1000};
+
+const platform::components::EnumInfo& PageOrientationInfo() {
+  static const platform::components::EnumInfo info{u"TPrinterOrientation",
+                                                   {u"poPortrait", u"poLandscape"}};
   return info;
 }
 
+const platform::components::EnumInfo& PageDuplexInfo() {
+  static const platform::components::EnumInfo info{
+      u"TrpDuplexMode", {u"dmNone", u"dmVertical", u"dmHorizontal", u"dmSimplex"}};
+  return info;
+}
+
+const platform::components::EnumInfo& PageMirrorModeInfo() {
+  static const platform::components::EnumInfo info{
+      u"TrpMirrorControlMode",
+      {u"mcmRTLBands", u"mcmRTLObjects", u"mcmRTLAppearance", u"mcmRTLContent", u"mcmRTLSpecial",
+       u"mcmBTTBands", u"mcmBTTObjects", u"mcmBTTAppearance", u"mcmBTTContent", u"mcmBTTSpecial",
+       u"mcmOnlyAllowed"}};
+  return info;
+}
+
+template <typename T>
+PropertyTable<T>& PageFlag(PropertyTable<T>& t, const char16_t* name, bool T::*field, bool def) {
+  return t
+      .Boolean(
+          name, [field](const T& p) { return p.*field; }, [field](T& p, bool v) { p.*field = v; })
+      .Default(def ? 1 : 0);
+}
+
+}  // namespace
+
+ReportPage::ReportPage(platform::components::Component* owner)
+    : Page(owner),
+      columnPositions_(std::make_unique<platform::components::StringList>()),
+      backPicture_(std::make_unique<PictureView>(nullptr)) {
+  SetBaseName(u"Page");
+  backPicture_->SetName(u"_pagebackground");
+  backPicture_->SetKeepAspectRatio(false);
+  backPicture_->SetColor(kClNone);
+  UpdateSize();
+}
+
 ReportPage::~ReportPage() {
+  if (dataSet_) dataSet_->RemoveFreeNotification(this);
   subreports_.reset();
+}
+
+const ClassInfo& ReportPage::StaticClassInfo() {
+  using P = ReportPage;
+  static const ClassInfo info(
+      u"TrpReportPage", &Page::StaticClassInfo(),
+      [] {
+        PropertyTable<P> t;
+        // The size comes after width and height, so a known paper number reads back as
+        // itself and a custom one keeps the dimensions.
+        t.Enumeration(u"Orientation", PageOrientationInfo(), &P::Orientation, &P::SetOrientation)
+            .Default(0)
+            .Float(u"PaperWidth", &P::PaperWidth, &P::SetPaperWidth)
+            .Float(u"PaperHeight", &P::PaperHeight, &P::SetPaperHeight)
+            .Integer(u"PaperSize", &P::PaperSize, &P::SetPaperSize)
+            .Float(u"LeftMargin", &P::LeftMargin, &P::SetLeftMargin)
+            .Float(u"RightMargin", &P::RightMargin, &P::SetRightMargin)
+            .Float(u"TopMargin", &P::TopMargin, &P::SetTopMargin)
+            .Float(u"BottomMargin", &P::BottomMargin, &P::SetBottomMargin);
+        PageFlag(t, u"MirrorMargins", &P::MirrorMargins, false)
+            .Integer(u"Columns", &P::Columns, &P::SetColumns)
+            .Default(0)
+            .Float(u"ColumnWidth", &P::ColumnWidth, &P::SetColumnWidth)
+            .Object(u"ColumnPositions", [](P& p) { return &p.ColumnPositions(); })
+            .Integer(u"Bin", &P::Bin, platform::components::FieldSetter<&P::Bin>)
+            .Default(7)
+            .Integer(u"BinOtherPages", &P::BinOtherPages,
+                     platform::components::FieldSetter<&P::BinOtherPages>)
+            .Default(7)
+            .Object(u"BackPicture", [](P& p) { return &p.BackPicture(); });
+        PageFlag(t, u"BackPictureVisible", &P::BackPictureVisible, true);
+        PageFlag(t, u"BackPicturePrintable", &P::BackPicturePrintable, true);
+        PageFlag(t, u"BackPictureStretched", &P::BackPictureStretched, true)
+            .Integer(u"PageCount", &P::PageCount, &P::SetPageCount)
+            .Default(1)
+            .Integer(u"Color", &P::Color, &P::SetColor)
+            .Default(kClNone)
+            .Object(u"Frame", [](P& p) { return &p.GetFrame(); })
+            .Reference<DataSet>(u"DataSet", &P::GetDataSet, &P::SetDataSet)
+            .String(u"DataSetName", &P::DataSetName, &P::SetDataSetName)
+            .Enumeration(u"Duplex", PageDuplexInfo(), &P::Duplex,
+                         platform::components::FieldSetter<&P::Duplex>)
+            .Default(0);
+        PageFlag(t, u"EndlessHeight", &P::EndlessHeight, false);
+        PageFlag(t, u"EndlessWidth", &P::EndlessWidth, false);
+        PageFlag(t, u"LargeDesignHeight", &P::LargeDesignHeight, false)
+            .Set(u"MirrorMode", PageMirrorModeInfo(), &P::MirrorMode,
+                 platform::components::FieldSetter<&P::MirrorMode>)
+            .Default(0)
+            .String(u"OutlineText", &P::OutlineText,
+                    platform::components::FieldSetter<&P::OutlineText>);
+        PageFlag(t, u"PrintIfEmpty", &P::PrintIfEmpty, true);
+        PageFlag(t, u"PrintOnPreviousPage", &P::PrintOnPreviousPage, false);
+        PageFlag(t, u"ShowTitleOnPreviousPage", &P::ShowTitleOnPreviousPage, true);
+        PageFlag(t, u"ResetPageNumbers", &P::ResetPageNumbers, false);
+        PageFlag(t, u"TitleBeforeHeader", &P::TitleBeforeHeader, true)
+            .String(u"OnAfterPrint", &P::OnAfterPrint,
+                    platform::components::FieldSetter<&P::OnAfterPrint>)
+            .String(u"OnBeforePrint", &P::OnBeforePrint,
+                    platform::components::FieldSetter<&P::OnBeforePrint>)
+            .String(u"OnManualBuild", &P::OnManualBuild,
+                    platform::components::FieldSetter<&P::OnManualBuild>);
+        return t.Take();
+      }(),
+      platform::components::ComponentFactory<ReportPage>());
+  return info;
+}
+
+ReportPage* ReportPage::CreateInPreview(platform::components::Component* owner, Report* report) {
+  auto* page = new ReportPage(owner);
+  page->previewReport_ = report;
+  return page;
+}
+
+Report* ReportPage::GetReport() const {
+  return previewReport_ ? previewReport_ : Page::GetReport();
 }
 
 void ReportPage::RegisterSubreport(Subreport* subreport) {
@@ -110,26 +238,243 @@ void ReportPage::UnregisterSubreport(Subreport* subreport) {
   if (subreports_) subreports_->Remove(subreport);
 }
 
+void ReportPage::UpdateSize() {
+  SetWidth(static_cast<long double>(RoundHalfEven(paperWidth_ * kPageMmUnits)));
+  SetHeight(static_cast<long double>(RoundHalfEven(paperHeight_ * kPageMmUnits)));
+}
+
+void ReportPage::SetPaperWidth(long double value) {
+  paperWidth_ = RoundTo8Decimals(value);
+  paperSize_ = platform::printing::kPaperCustom;
+  UpdateSize();
+}
+
+void ReportPage::SetPaperHeight(long double value) {
+  paperHeight_ = RoundTo8Decimals(value);
+  paperSize_ = platform::printing::kPaperCustom;
+  UpdateSize();
+}
+
+void ReportPage::SetPaperSize(int32_t value) {
+  paperSize_ = value;
+  if (value > 255) return;
+  double w = 0, h = 0;
+  if (platform::printing::PaperSize(value, w, h)) {
+    if (orientation_ == PrinterOrientation::poLandscape) std::swap(w, h);
+    paperWidth_ = w;
+    paperHeight_ = h;
+  }
+  UpdateSize();
+}
+
+void ReportPage::SetSizeAndDimensions(int32_t size, long double width, long double height) {
+  paperWidth_ = RoundTo8Decimals(width);
+  paperHeight_ = RoundTo8Decimals(height);
+  SetPaperSize(size);
+  UpdateSize();
+}
+
+void ReportPage::SetOrientation(PrinterOrientation value) {
+  if (value == orientation_) return;
+  orientation_ = value;
+  std::swap(paperWidth_, paperHeight_);
+  const long double l = leftMargin_, r = rightMargin_, t = topMargin_, b = bottomMargin_;
+  if (value == PrinterOrientation::poLandscape) {
+    leftMargin_ = t;
+    rightMargin_ = b;
+    topMargin_ = r;
+    bottomMargin_ = l;
+  } else {
+    leftMargin_ = b;
+    rightMargin_ = t;
+    topMargin_ = l;
+    bottomMargin_ = r;
+  }
+  UpdateSize();
+}
+
+int32_t ReportPage::MaxColumns() {
+  return pageMaxColumns.load();
+}
+
+void ReportPage::SetMaxColumns(int32_t value) {
+  pageMaxColumns.store(value);
+}
+
+void ReportPage::SetColumns(int32_t value) {
+  // Each column gets a position text, so a huge count from a template is refused.
+  if (value > MaxColumns()) throw core::Exception(foundation::ResourceString(u"prInvProp"));
+  columns_ = value;
+  columnPositions_->Clear();
+  if (value <= 0) return;
+  columnWidth_ = (paperWidth_ - leftMargin_ - rightMargin_) / value;
+  const char16_t separator = platform::text::UserFormatSettings().DecimalSeparator;
+  for (int32_t i = 0; i < value; ++i)
+    columnPositions_->Add(core::FloatToStr(static_cast<double>(i * columnWidth_), separator));
+}
+
+void ReportPage::SetColumnPositions(const platform::components::StringList& list) {
+  columnPositions_->Assign(list);
+}
+
+void ReportPage::SetDefaults() {
+  leftMargin_ = rightMargin_ = topMargin_ = bottomMargin_ = 10;
+  const platform::printing::PaperInfo paper = platform::printing::DefaultPrinterPaper();
+  paperWidth_ = paper.Width;
+  paperHeight_ = paper.Height;
+  orientation_ = paper.Landscape ? PrinterOrientation::poLandscape : PrinterOrientation::poPortrait;
+  paperSize_ = paper.Number;
+  UpdateSize();
+}
+
+void ReportPage::SetMarginOffset(int32_t pageIndex) {
+  const long double margin = MirrorMargins && pageIndex % 2 != 0 ? rightMargin_ : leftMargin_;
+  SetLeft(margin * kPageMmUnits);
+  SetTop(topMargin_ * kPageMmUnits);
+}
+
+void ReportPage::ClearMarginOffset() {
+  SetLeft(0);
+  SetTop(0);
+}
+
+Band* ReportPage::FindBand(const ClassInfo& bandClass) const {
+  for (int32_t i = 0; i < ObjectCount(); ++i) {
+    auto* band = dynamic_cast<Band*>(ObjectAt(i));
+    if (band && band->GetClassInfo().InheritsFrom(bandClass)) return band;
+  }
+  return nullptr;
+}
+
+platform::graphics::Picture& ReportPage::BackPicture() const {
+  return backPicture_->GetPicture();
+}
+
+void ReportPage::SetBackPicture(const platform::graphics::Picture& picture) {
+  backPicture_->SetPicture(picture);
+}
+
+uint32_t ReportPage::Color() const {
+  return backPicture_->Color();
+}
+
+void ReportPage::SetColor(uint32_t color) {
+  backPicture_->SetColor(color);
+}
+
+report::Frame& ReportPage::GetFrame() const {
+  return backPicture_->GetFrame();
+}
+
+void ReportPage::SetFrame(const report::Frame& frame) {
+  backPicture_->SetFrame(frame);
+}
+
+void ReportPage::SetDataSet(DataSet* dataSet) {
+  if (dataSet_ == dataSet) return;
+  if (dataSet_) dataSet_->RemoveFreeNotification(this);
+  dataSet_ = dataSet;
+  if (dataSet_) dataSet_->FreeNotification(this);
+}
+
+String ReportPage::DataSetName() const {
+  return dataSet_ ? dataSet_->UserName() : dataSetName_;
+}
+
+void ReportPage::SetDataSetName(const String& name) {
+  dataSetName_ = name;
+  SetDataSet(FindDataSet(dataSet_, name));
+}
+
+void ReportPage::Notification(platform::components::Component* component,
+                              platform::components::Operation operation) {
+  Page::Notification(component, operation);
+  if (operation == platform::components::Operation::Remove && component == dataSet_)
+    dataSet_ = nullptr;
+}
+
+void ReportPage::AlignChildren(bool ignoreInvisible, MirrorControlModes mirrorModes) {
+  SetWidth(static_cast<long double>(
+      RoundHalfEven((paperWidth_ - leftMargin_ - rightMargin_) * kPageMmUnits)));
+  SetHeight(static_cast<long double>(
+      RoundHalfEven((paperHeight_ - topMargin_ - bottomMargin_) * kPageMmUnits)));
+  Page::AlignChildren(ignoreInvisible, mirrorModes);
+  for (int32_t i = 0; i < ObjectCount(); ++i) {
+    auto* band = dynamic_cast<Band*>(ObjectAt(i));
+    if (!band) continue;
+    if (band->Vertical) {
+      band->SetHeight(Height() - band->Top());
+    } else {
+      const bool pageWide = dynamic_cast<NullBand*>(band) || dynamic_cast<ReportSummary*>(band) ||
+                            dynamic_cast<PageHeader*>(band) || dynamic_cast<PageFooter*>(band) ||
+                            dynamic_cast<ReportTitle*>(band) || dynamic_cast<Overlay*>(band);
+      if (columns_ > 1 && !pageWide)
+        band->SetWidth(columnWidth_ * kPageMmUnits);
+      else
+        band->SetWidth(Width() - band->Left());
+    }
+    band->MirrorPosition(mirrorModes);
+    band->AlignChildren(ignoreInvisible, mirrorModes);
+  }
+  UpdateSize();
+}
+
+void ReportPage::Draw(platform::graphics::Canvas& canvas, long double scaleX, long double scaleY,
+                      long double offsetX, long double offsetY) {
+  Page::Draw(canvas, scaleX, scaleY, offsetX, offsetY);
+  if (!BackPictureVisible || BackPicture().Width() <= 0) return;
+  if (BackPictureStretched) {
+    backPicture_->SetWidth((paperWidth_ - leftMargin_ - rightMargin_) * kPageMmUnits);
+    backPicture_->SetHeight((paperHeight_ - topMargin_ - bottomMargin_) * kPageMmUnits);
+  } else {
+    backPicture_->SetWidth(BackPicture().Width());
+    backPicture_->SetHeight(BackPicture().Height());
+  }
+  backPicture_->SetLeft(leftMargin_ * kPageMmUnits);
+  backPicture_->SetTop(topMargin_ * kPageMmUnits);
+  backPicture_->Draw(canvas, scaleX, scaleY, offsetX, offsetY);
+}
+
+void ReportPage::WriteCustomAttribute(String& name, String& value, SerializeState state) {
+  if (compositeIndex_ > 0 &&
+      (state == SerializeState::PreviewPages || state == SerializeState::PreviewDictionary)) {
+    name += u"CompositeIndex";
+    value = core::IntToStr(compositeIndex_);
+  }
+}
+
+void ReportPage::ReadCustomAttribute(StringView name, StringView value) {
+  if (core::AsciiEqualsIgnoreCase(name, u"CompositeIndex"))
+    compositeIndex_ = static_cast<int32_t>(core::StrToIntDef(value, compositeIndex_));
+}
+
+const ClassInfo& DMPPage::StaticClassInfo() {
+  static const ClassInfo info(u"TrpDMPPage", &ReportPage::StaticClassInfo(), {},
+                              platform::components::ComponentFactory<DMPPage>());
+  return info;
+}
+
 const ClassInfo& DialogPage::StaticClassInfo() {
   static const ClassInfo info(u"TrpDialogPage", &Page::StaticClassInfo(), {},
                               platform::components::ComponentFactory<DialogPage>());
   return info;
 }
 
+DataPage::DataPage(platform::components::Component* owner) : Page(owner) {
+  SetWidth(1000);
+  SetHeight(1000);
+}
+
 const ClassInfo& DataPage::StaticClassInfo() {
-  static const ClassInfo info(u"TrpDataPage", &Page::StaticClassInfo(), {},
+  static const ClassInfo info(u"TrpDataPage", &Page::StaticClassInfo(),
+                              PropertyTable<DataPage>()
+                                  .Float(u"Left", &Component::Left, &Component::SetLeft)
+                                  .Float(u"Top", &Component::Top, &Component::SetTop)
+                                  .Float(u"Width", &Component::Width, &Component::SetWidth)
+                                  .Float(u"Height", &Component::Height, &Component::SetHeight)
+                                  .Take(),
                               platform::components::ComponentFactory<DataPage>());
   return info;
-}
-
-void ReportPage::SetPaperWidth(long double mm) {
-  paperWidth_ = RoundTo8Decimals(mm);
-  SetWidth(static_cast<long double>(RoundHalfEven(paperWidth_ * 3.77953L)));
-}
-
-void ReportPage::SetPaperHeight(long double mm) {
-  paperHeight_ = RoundTo8Decimals(mm);
-  SetHeight(static_cast<long double>(RoundHalfEven(paperHeight_ * 3.77953L)));
 }
 
 }  // namespace qv::report

@@ -5,15 +5,26 @@
 #include <memory>
 #include <vector>
 
+#include "reports/model/template/xml_serializer.h"
 #include "reports/model/tree/component.h"
+#include "reports/model/views/fills_frames.h"
 
 namespace qv::platform::components {
 class StringList;
 }
+namespace qv::platform::graphics {
+class Picture;
+}
 
 namespace qv::report {
 
+class Band;
+class DataSet;
+class PictureView;
 class Subreport;
+
+enum class PrinterOrientation : uint8_t { poPortrait, poLandscape };
+enum class DuplexMode : uint8_t { dmNone, dmVertical, dmHorizontal, dmSimplex };
 
 // The base of all pages; it accepts child objects.
 class Page : public Component {
@@ -66,33 +77,151 @@ class SubreportsList {
   int32_t activeSubreport_ = 0;
 };
 
-// A printable page.
-class ReportPage : public Page {
+// A printable page: paper in millimetres, margins, columns, a background picture and
+// frame, the bands it holds and the subreports that print it. Width and Height follow
+// the paper (one millimetre is 3.77953 units).
+class ReportPage : public Page, public ICustomSerializablePersistent {
  public:
-  using Page::Page;
+  explicit ReportPage(platform::components::Component* owner);
   ~ReportPage() override;
   static const ClassInfo& StaticClassInfo();
   const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
   bool IsSupportsGuidlines() const override { return true; }
+  // An ordinary page that belongs to `report` without being its child.
+  static ReportPage* CreateInPreview(platform::components::Component* owner, Report* report);
+  Report* GetReport() const override;
 
   // The subreports that print this page; null until the first one registers.
   SubreportsList* Subreports() const { return subreports_.get(); }
   void RegisterSubreport(Subreport* subreport);
   void UnregisterSubreport(Subreport* subreport);
+  bool IsSubReport() const { return subreports_ && subreports_->Count() > 0; }
+  Subreport* GetSubReport() const {
+    return subreports_ ? subreports_->GetLastSubreport() : nullptr;
+  }
+  Subreport* GetActiveSubreport() const {
+    return subreports_ ? subreports_->ActiveSubreport() : nullptr;
+  }
 
-  // Paper and margins in millimetres (A4, no margins, until set). Setting a paper side
-  // rounds it to 8 decimals and makes the page's size follow.
+  PrinterOrientation Orientation() const { return orientation_; }
+  // Exchanges width and height and rotates the margins.
+  void SetOrientation(PrinterOrientation value);
+  int32_t PaperSize() const { return paperSize_; }
+  // Up to 255 the paper table gives the size (swapped in landscape); above, the size stays.
+  void SetPaperSize(int32_t value);
   long double PaperWidth() const { return paperWidth_; }
-  void SetPaperWidth(long double mm);
   long double PaperHeight() const { return paperHeight_; }
-  void SetPaperHeight(long double mm);
-  long double LeftMargin = 0, RightMargin = 0, TopMargin = 0, BottomMargin = 0;
-  // The number of the report part when several reports make one prepared report.
-  int32_t CompositeIndex = 0;
+  // Rounded to 8 decimals; the paper becomes custom (256).
+  void SetPaperWidth(long double value);
+  void SetPaperHeight(long double value);
+  void SetSizeAndDimensions(int32_t size, long double width, long double height);
+  long double LeftMargin() const { return leftMargin_; }
+  void SetLeftMargin(long double v) { leftMargin_ = v; }
+  long double RightMargin() const { return rightMargin_; }
+  void SetRightMargin(long double v) { rightMargin_ = v; }
+  long double TopMargin() const { return topMargin_; }
+  void SetTopMargin(long double v) { topMargin_ = v; }
+  long double BottomMargin() const { return bottomMargin_; }
+  void SetBottomMargin(long double v) { bottomMargin_ = v; }
+  int32_t Columns() const { return columns_; }
+  // One position per column from the printable width; a count above MaxColumns raises
+  // core::Exception "Invalid property value" and keeps the old columns.
+  void SetColumns(int32_t value);
+  long double ColumnWidth() const { return columnWidth_; }
+  void SetColumnWidth(long double v) { columnWidth_ = v; }
+  platform::components::StringList& ColumnPositions() const { return *columnPositions_; }
+  void SetColumnPositions(const platform::components::StringList& list);
+  // The largest column count a page accepts (a process-wide setting, 1000 at first).
+  static int32_t MaxColumns();
+  static void SetMaxColumns(int32_t value);
+  int32_t PageCount() const { return pageCount_; }
+  // Values below 1 are ignored.
+  void SetPageCount(int32_t value) {
+    if (value >= 1) pageCount_ = value;
+  }
+  // Margins 10 mm, the paper of the default printer (A4 without one).
+  void SetDefaults();
+  // The page's offset for a printed page: a mirrored page index uses the right margin.
+  void SetMarginOffset(int32_t pageIndex);
+  void ClearMarginOffset();
+  // The first object whose class is or derives from `bandClass`.
+  Band* FindBand(const ClassInfo& bandClass) const;
+
+  // The hidden picture view of the background, named "_pagebackground".
+  PictureView& BackPictureView() const { return *backPicture_; }
+  platform::graphics::Picture& BackPicture() const;
+  void SetBackPicture(const platform::graphics::Picture& picture);
+  uint32_t Color() const;
+  void SetColor(uint32_t color);
+  report::Frame& GetFrame() const;
+  void SetFrame(const report::Frame& frame);
+  DataSet* GetDataSet() const { return dataSet_; }
+  void SetDataSet(DataSet* dataSet);
+  String DataSetName() const;
+  void SetDataSetName(const String& name);
+  int32_t CompositeIndex() const { return compositeIndex_; }
+  void SetCompositeIndex(int32_t v) { compositeIndex_ = v; }
+  std::vector<Band*>& HorizontalSubBands() { return hBands_; }
+  std::vector<Band*>& VerticalSubBands() { return vBands_; }
+
+  // The printable area, then the children, then every band sized to it.
+  void AlignChildren(bool ignoreInvisible, MirrorControlModes mirrorModes) override;
+  void Draw(platform::graphics::Canvas& canvas, long double scaleX, long double scaleY,
+            long double offsetX, long double offsetY) override;
+  // "CompositeIndex" in prepared pages when above 0.
+  void WriteCustomAttribute(String& name, String& value, SerializeState state) override;
+  void ReadCustomAttribute(StringView name, StringView value) override;
+
+  bool MirrorMargins = false;
+  int32_t Bin = 7;
+  int32_t BinOtherPages = 7;
+  bool BackPictureVisible = true;
+  bool BackPicturePrintable = true;
+  bool BackPictureStretched = true;
+  DuplexMode Duplex = DuplexMode::dmNone;
+  bool EndlessHeight = false;
+  bool EndlessWidth = false;
+  bool LargeDesignHeight = false;
+  MirrorControlModes MirrorMode;
+  String OutlineText;
+  bool PrintIfEmpty = true;
+  bool PrintOnPreviousPage = false;
+  bool ShowTitleOnPreviousPage = true;
+  bool ResetPageNumbers = false;
+  bool TitleBeforeHeader = true;
+  String OnAfterPrint, OnBeforePrint, OnManualBuild;
+
+ protected:
+  void Notification(platform::components::Component* component,
+                    platform::components::Operation operation) override;
 
  private:
+  void UpdateSize();
+
   std::unique_ptr<SubreportsList> subreports_;
-  long double paperWidth_ = 210, paperHeight_ = 297;
+  PrinterOrientation orientation_ = PrinterOrientation::poPortrait;
+  int32_t paperSize_ = 9;
+  long double paperWidth_ = 210;
+  long double paperHeight_ = 297;
+  long double leftMargin_ = 0, rightMargin_ = 0, topMargin_ = 0, bottomMargin_ = 0;
+  int32_t columns_ = 0;
+  long double columnWidth_ = 0;
+  std::unique_ptr<platform::components::StringList> columnPositions_;
+  std::unique_ptr<PictureView> backPicture_;
+  int32_t pageCount_ = 1;
+  DataSet* dataSet_ = nullptr;
+  String dataSetName_;
+  int32_t compositeIndex_ = 0;
+  Report* previewReport_ = nullptr;
+  std::vector<Band*> hBands_, vBands_;
+};
+
+// The page of dot-matrix reports, on which band positions snap to character cells.
+class DMPPage : public ReportPage {
+ public:
+  using ReportPage::ReportPage;
+  static const ClassInfo& StaticClassInfo();
+  const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 };
 
 // A dialog form the report shows before it runs; its children are placed relative to
@@ -105,10 +234,11 @@ class DialogPage : public Page {
   bool IsSupportsGuidlines() const override { return true; }
 };
 
-// The page that holds a report's non-visual components (datasets, connections).
+// The page that holds a report's non-visual components (datasets, connections); its
+// size is fixed at 1000 x 1000.
 class DataPage : public Page {
  public:
-  using Page::Page;
+  explicit DataPage(platform::components::Component* owner);
   static const ClassInfo& StaticClassInfo();
   const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 };

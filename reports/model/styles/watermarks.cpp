@@ -275,9 +275,9 @@ std::vector<View*> Watermarks::GetObjectList(const ReportPage& page, int32_t pag
                                              WatermarkPositions positions) const {
   std::vector<View*> views;
   const long double width =
-      (page.PaperWidth() - page.LeftMargin - page.RightMargin) * kWatermarkMmToUnits;
+      (page.PaperWidth() - page.LeftMargin() - page.RightMargin()) * kWatermarkMmToUnits;
   const long double height =
-      (page.PaperHeight() - page.TopMargin - page.BottomMargin) * kWatermarkMmToUnits;
+      (page.PaperHeight() - page.TopMargin() - page.BottomMargin()) * kWatermarkMmToUnits;
   auto place = [&](View& view) {
     view.SetBounds(0, 0, width, height);
     views.push_back(&view);
@@ -285,7 +285,7 @@ std::vector<View*> Watermarks::GetObjectList(const ReportPage& page, int32_t pag
   for (int32_t i = 0; i < Count(); ++i) {
     const Watermark& w = *Items(i);
     if (!w.VisibilityTypes.Has(visibility)) continue;
-    if (!(w.CompositeIndex == page.CompositeIndex || w.CompositeIndex == -1 ||
+    if (!(w.CompositeIndex == page.CompositeIndex() || w.CompositeIndex == -1 ||
           w.IsLastPageWatermark()))
       continue;
     if (!w.IsPageSelected(page, pageIndex, totalPages)) continue;

@@ -428,12 +428,17 @@ void Report::WriteNestedProperties(foundation::XMLItem& item, Component* ancesto
   if (variables_->Count() > 0 || (ancestorVariables && ancestorVariables->Count() > 0))
     WriteCollectionToXML(*variables_, u"Variables", item, true, SerializeState::Template,
                          ancestorVariables, this);
+  // Inherited styles and watermarks are written against the parent template's, found
+  // or not by the report's name, so that reading them back updates instead of adding
+  // items of the same (unique) names.
+  const Report* collectionsParent = parentReportObject_.get();
   if (styles_->Count() > 0)
-    styles_->SaveToXMLItem(*item.Add(u"Styles"), parent ? &parent->GetStyles() : nullptr,
+    styles_->SaveToXMLItem(*item.Add(u"Styles"),
+                           collectionsParent ? &collectionsParent->GetStyles() : nullptr,
                            SerializeState::Template);
   if (watermarks_->Count() > 0)
     watermarks_->SaveToXMLItem(*item.Add(u"Watermarks"),
-                               parent ? &parent->GetWatermarks() : nullptr,
+                               collectionsParent ? &collectionsParent->GetWatermarks() : nullptr,
                                SerializeState::Template);
 }
 
@@ -448,8 +453,8 @@ bool Report::ReadNestedProperty(foundation::XMLItem& item) {
     return true;
   }
   if (foundation::XMLSameName(item.Name(), u"Styles")) {
-    styles_->LoadFromXMLItem(item, parentReportObject_ ? &parentReportObject_->GetStyles() : nullptr,
-                             false);
+    styles_->LoadFromXMLItem(
+        item, parentReportObject_ ? &parentReportObject_->GetStyles() : nullptr, false);
     return true;
   }
   if (foundation::XMLSameName(item.Name(), u"Watermarks")) {

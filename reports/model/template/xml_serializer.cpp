@@ -46,7 +46,19 @@ void RegisterModelClasses() {
   RegisterClass(DialogPage::StaticClassInfo());
   RegisterClass(DataPage::StaticClassInfo());
   RegisterClass(UserDataSet::StaticClassInfo());
-  RegisterClass(NullBand::StaticClassInfo());
+  RegisterClass(DMPPage::StaticClassInfo());
+  for (const platform::components::ClassInfo* band :
+       {&ReportTitle::StaticClassInfo(),  &ReportSummary::StaticClassInfo(),
+        &PageHeader::StaticClassInfo(),   &PageFooter::StaticClassInfo(),
+        &Header::StaticClassInfo(),       &Footer::StaticClassInfo(),
+        &DataBand::StaticClassInfo(),     &MasterData::StaticClassInfo(),
+        &DetailData::StaticClassInfo(),   &SubdetailData::StaticClassInfo(),
+        &DataBand4::StaticClassInfo(),    &DataBand5::StaticClassInfo(),
+        &DataBand6::StaticClassInfo(),    &GroupHeader::StaticClassInfo(),
+        &GroupFooter::StaticClassInfo(),  &ChildBand::StaticClassInfo(),
+        &ColumnHeader::StaticClassInfo(), &ColumnFooter::StaticClassInfo(),
+        &Overlay::StaticClassInfo(),      &NullBand::StaticClassInfo()})
+    RegisterClass(*band);
   RegisterClass(Subreport::StaticClassInfo());
   RegisterClass(MemoView::StaticClassInfo());
   RegisterClass(SysMemoView::StaticClassInfo());

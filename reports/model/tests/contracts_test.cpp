@@ -88,6 +88,7 @@ TEST_F(ContractsTest, PreparedPagesBaseBehaviours) {
 
   Styles& styles = pages.Styles();
   styles.SetStyleBookMode({StyleBookModeFlag::fsbPreview});
+  styles.RenameStyleSheet(styles.AddStyleSheet(), u"Dark");
   pages.SetActiveStyleSheet(u"Dark");
   EXPECT_EQ(test.Refreshes, 1);
   pages.SetActiveStyleSheet(u"Dark");  // already active: nothing

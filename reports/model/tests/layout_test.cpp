@@ -24,10 +24,15 @@ MemoView* PlacedMemo(Component* parent, long double l, long double t, long doubl
   return memo;
 }
 
+// A custom paper whose printable area (no margins) is width x height units.
+void LayoutPaperOf(ReportPage& page, long double width, long double height) {
+  page.SetSizeAndDimensions(256, width / 3.77953L, height / 3.77953L);
+}
+
 TEST(ReportLayout, AlignmentPasses) {
   Report report;
   auto* page = new ReportPage(&report);
-  page->SetBounds(0, 0, 200, 100);
+  LayoutPaperOf(*page, 200, 100);
   // One row: a left, a width and a right neighbour; the width one fills the gap.
   MemoView* left = PlacedMemo(page, 50, 10, 30, 20, Align::Left);
   MemoView* fill = PlacedMemo(page, 100, 15, 10, 20, Align::Width);
@@ -51,7 +56,7 @@ TEST(ReportLayout, AlignmentPasses) {
 TEST(ReportLayout, ClientAlignmentAndLines) {
   Report report;
   auto* page = new ReportPage(&report);
-  page->SetBounds(0, 0, 200, 100);
+  LayoutPaperOf(*page, 200, 100);
   auto* line = new LineView(page);
   line->SetBounds(5, 5, -30, 0);
   line->SetAlign(Align::Client);

@@ -207,7 +207,8 @@ TEST(StylesTest, SavingWritesEachStylesOwnAppearance) {
   EXPECT_EQ(element.GetProp(u"ActiveStyleSheet"), u"StyleSheet1");
   ASSERT_EQ(element.Count(), 1);
   const foundation::XMLItem* item = element.GetItems(0);
-  EXPECT_NE(item->Text().find(u"Fill.BackColor=\"255\""), core::String::npos) << core::U8(item->Text());
+  EXPECT_NE(item->Text().find(u"Fill.BackColor=\"255\""), core::String::npos)
+      << core::U8(item->Text());
   ASSERT_EQ(item->Count(), 1);
   EXPECT_EQ(item->GetItems(0)->Name(), u"StyleSheet");
 

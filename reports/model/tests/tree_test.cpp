@@ -400,9 +400,8 @@ TEST(ReportTreeDiff, PreparedPageAttributes) {
   auto* bandDict = new NullBand(page);
   EXPECT_EQ(band->Diff(bandDict), u" t=\"0\"");  // a band always gives its top
   band->SetLeft(3);
-  // The band's element has no attributes, so its text is only the differences and
-  // the null band's own position.
-  EXPECT_EQ(band->AllDiff(bandDict), u"  l=\"3\" t=\"0\" l=\"3\" t=\"0\"");
+  // The band's attributes, then the differences and the null band's own position.
+  EXPECT_EQ(band->AllDiff(bandDict), u"Left=\"3\"  l=\"3\" t=\"0\" l=\"3\" t=\"0\"");
   platform::text::ResetUserFormatSettings();
 }
 
@@ -420,7 +419,7 @@ TEST(ReportTreeState, ReportsAndPagesOfObjects) {
   EXPECT_EQ(report.TopParent(), nullptr);
   EXPECT_EQ(onDialog->Owner(), &report);  // the report owns every object of its tree
   EXPECT_EQ(onDialog->BaseName(), u"Memo");
-  EXPECT_EQ(page->BaseName(), u"ReportPage");
+  EXPECT_EQ(page->BaseName(), u"Page");
   EXPECT_EQ(report.GetDescription(), u"Report object");
 
   // A report page that belongs to a report without being its child.

@@ -22,7 +22,8 @@ struct WmFixture {
   Watermarks marks{&report};
   WmFixture() {
     page->SetName(u"Page1");
-    page->LeftMargin = page->RightMargin = 10;
+    page->SetLeftMargin(10);
+    page->SetRightMargin(10);
   }
   Watermark* AddText(const String& text) {
     Watermark* w = marks.Add();
