@@ -8,6 +8,7 @@
 #include "reports/model/data/dataset.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
+#include "reports/model/views/memo_view.h"
 #include "reports/model/views/picture_view.h"
 
 namespace qv::report {
