@@ -10,6 +10,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "wordprocessor/model/formatting/document_cache.h"
 #include "wordprocessor/model/numbering/numbering_lists.h"
@@ -358,6 +359,27 @@ class DocumentModel : public SimpleDocumentModel,
   void SwitchToSelectionCore(std::unique_ptr<SimpleSelection> selection) override;
   // Protection is enforced and read-only.
   bool IsDocumentProtectionEnabled() const override;
+  // Protection (story/document_protection.cpp). Each change is one update batch. With a
+  // password: SHA-1 over 100,000 rounds with 16 random salt bytes (1 to 255), the legacy
+  // key and the OpenDocument hash; without one every hash is cleared.
+  void EnforceDocumentProtection(const String& password);
+  // True when no hash is stored at all; otherwise the hash the document's save format
+  // prefers, falling back to any other one stored. A wrong password never raises.
+  virtual bool CheckDocumentProtectionPassword(const String& password);
+  // Same length and bytes; an empty expected hash never matches.
+  virtual bool CheckPasswordHash(const std::vector<uint8_t>& hash,
+                                 const std::vector<uint8_t>& expectedHash);
+  // False (nothing changed) for a wrong password.
+  bool RemoveDocumentProtection(const String& password);
+  // Protection off; its type, salt and hashes stay stored.
+  void ForceRemoveDocumentProtection();
+  // The main story may be edited over all of the section's paragraphs.
+  bool CanEditSection(const Section& section);
+  bool CheckDocumentProtectionPasswordCore(const String& password);
+  bool CheckRtfDocumentProtectionPassword(const String& password);
+  bool CheckOpenXmlDocumentProtectionPassword(const String& password);
+  bool CheckOpenOfficeDocumentProtectionPassword(const String& password);
+  bool CheckLegacyDocumentProtectionPassword(const String& password);
   // The document's default table, cell and row formatting: default values with every use
   // bit set, bound to the main story; made anew with every cache set.
   TableProperties& GetDefaultTableProperties() override { return *defaultTableProperties_; }

@@ -12,6 +12,7 @@
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/footnotes.h"
 #include "wordprocessor/model/story/paragraph.h"
+#include "wordprocessor/model/story/range_editable_checker.h"
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_cells_manager.h"
 #include "wordprocessor/model/units/exceptions.h"
@@ -111,6 +112,7 @@ PieceTable::PieceTable(CustomDocumentModel* documentModel, ContentTypeBase* cont
       tables_(std::make_unique<TableCollection>()),
       bookmarks_(std::make_unique<BookmarkCollection>(this)),
       rangePermissions_(std::make_unique<RangePermissionCollection>(this)),
+      rangeEditableChecker_(std::make_unique<RangeEditableChecker>(this)),
       tableCellsManager_(std::make_unique<TableCellsManager>(this)),
       calculatorCache_(std::make_unique<NumberingListCalculatorCache>(
           static_cast<wp::DocumentModel*>(documentModel))) {
@@ -130,6 +132,10 @@ wp::DocumentModel* PieceTable::DocumentModel() const {
 int32_t PieceTable::DocumentEndLogPosition() const {
   const SimpleParagraph* last = Paragraphs().Last();
   return last ? last->EndLogPosition() : 0;
+}
+
+bool PieceTable::CanEditRange(int32_t startLogPosition, int32_t endLogPosition) {
+  return rangeEditableChecker_->CanEditRange(startLogPosition, endLogPosition);
 }
 
 bool PieceTable::IsEmpty() const {

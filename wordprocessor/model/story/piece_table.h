@@ -25,6 +25,7 @@ class LayoutDependentTextRun;
 class NumberingListCalculatorCache;
 class Paragraph;
 class ParagraphPropertyModifierBase;
+class RangeEditableChecker;
 class RunPropertyModifierBase;
 class SortedRunIndexCollection;
 class RunInfo;
@@ -63,7 +64,9 @@ class PieceTable : public SimplePieceTable {
   bool IsEmpty() const override;
   // The story itself.
   void AddPieceTables(std::vector<CustomPieceTable*>& result, bool includeUnreferenced) override;
-  bool CanEditRange(int32_t, int32_t) override { return true; }
+  // Always while the document is not protected; else inside a granted range permission.
+  bool CanEditRange(int32_t startLogPosition, int32_t endLogPosition) override;
+  RangeEditableChecker& GetRangeEditableChecker() const { return *rangeEditableChecker_; }
   // `count` empty paragraph marks from the position on.
   void InsertParagraphs(int32_t logPosition, int32_t count, bool forceVisible = false);
   // The argument errors for "logPositionStart" (negative) and "length" (below 1) before any
@@ -280,6 +283,7 @@ class PieceTable : public SimplePieceTable {
   std::unique_ptr<TableCollection> tables_;
   std::unique_ptr<BookmarkCollection> bookmarks_;
   std::unique_ptr<RangePermissionCollection> rangePermissions_;
+  std::unique_ptr<RangeEditableChecker> rangeEditableChecker_;
   std::unique_ptr<TableCellsManager> tableCellsManager_;
   std::unique_ptr<NumberingListCalculatorCache> calculatorCache_;
   std::unique_ptr<NumberingListTexts> preCalculatedNumberingListTexts_;
