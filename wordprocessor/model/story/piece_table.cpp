@@ -13,6 +13,7 @@
 #include "wordprocessor/model/story/footnotes.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/range_editable_checker.h"
+#include "wordprocessor/model/story/spell_check_intervals.h"
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_cells_manager.h"
 #include "wordprocessor/model/units/exceptions.h"
@@ -113,14 +114,18 @@ PieceTable::PieceTable(CustomDocumentModel* documentModel, ContentTypeBase* cont
       bookmarks_(std::make_unique<BookmarkCollection>(this)),
       rangePermissions_(std::make_unique<RangePermissionCollection>(this)),
       rangeEditableChecker_(std::make_unique<RangeEditableChecker>(this)),
+      spellCheckerManager_(std::make_unique<EmptySpellCheckerManager>(this)),
       tableCellsManager_(std::make_unique<TableCellsManager>(this)),
       calculatorCache_(std::make_unique<NumberingListCalculatorCache>(
           static_cast<wp::DocumentModel*>(documentModel))) {
   AddStructureChangedDependent(bookmarks_.get());
   AddStructureChangedDependent(rangePermissions_.get());
+  AddStructureChangedDependent(spellCheckerManager_.get());
 }
 
 PieceTable::~PieceTable() {
+  RemoveStructureChangedDependent(spellCheckerManager_.get());
+  spellCheckerManager_.reset();
   RemoveStructureChangedDependent(rangePermissions_.get());
   RemoveStructureChangedDependent(bookmarks_.get());
 }
@@ -165,6 +170,14 @@ void PieceTable::Clear() {
   bookmarks_->Clear();
   rangePermissions_->Clear();
   tableCellsManager_->Clear();
+  if (spellCheckerManager_) spellCheckerManager_->ResetState();
+}
+
+void PieceTable::SetSpellCheckerManager(std::unique_ptr<RichTextSpellCheckerManager> manager) {
+  if (!manager || manager.get() == spellCheckerManager_.get()) return;
+  RemoveStructureChangedDependent(spellCheckerManager_.get());
+  spellCheckerManager_ = std::move(manager);
+  AddStructureChangedDependent(spellCheckerManager_.get());
 }
 
 Table* PieceTable::GetTableCore(int32_t index) const {

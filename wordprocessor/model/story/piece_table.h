@@ -26,6 +26,7 @@ class NumberingListCalculatorCache;
 class Paragraph;
 class ParagraphPropertyModifierBase;
 class RangeEditableChecker;
+class RichTextSpellCheckerManager;
 class RunPropertyModifierBase;
 class SortedRunIndexCollection;
 class RunInfo;
@@ -67,6 +68,10 @@ class PieceTable : public SimplePieceTable {
   // Always while the document is not protected; else inside a granted range permission.
   bool CanEditRange(int32_t startLogPosition, int32_t endLogPosition) override;
   RangeEditableChecker& GetRangeEditableChecker() const { return *rangeEditableChecker_; }
+  // The spell-check intervals of the story (an empty manager until a checker is attached);
+  // setting another one frees the old one.
+  RichTextSpellCheckerManager& SpellCheckerManager() const { return *spellCheckerManager_; }
+  void SetSpellCheckerManager(std::unique_ptr<RichTextSpellCheckerManager> manager);
   // `count` empty paragraph marks from the position on.
   void InsertParagraphs(int32_t logPosition, int32_t count, bool forceVisible = false);
   // The argument errors for "logPositionStart" (negative) and "length" (below 1) before any
@@ -284,6 +289,7 @@ class PieceTable : public SimplePieceTable {
   std::unique_ptr<BookmarkCollection> bookmarks_;
   std::unique_ptr<RangePermissionCollection> rangePermissions_;
   std::unique_ptr<RangeEditableChecker> rangeEditableChecker_;
+  std::unique_ptr<RichTextSpellCheckerManager> spellCheckerManager_;
   std::unique_ptr<TableCellsManager> tableCellsManager_;
   std::unique_ptr<NumberingListCalculatorCache> calculatorCache_;
   std::unique_ptr<NumberingListTexts> preCalculatedNumberingListTexts_;
