@@ -24,6 +24,7 @@
 namespace qv::wp {
 
 class AuthenticationOptions;
+class BorderInfo;
 class BeforeExportEventArgs;
 class BeforeImportEventArgs;
 class DocumentImporterOptions;
@@ -265,6 +266,10 @@ class DocumentModel : public SimpleDocumentModel,
   void ResumeSyntaxHighlight();
   bool SyntaxHighlightSuspended() const { return syntaxHighlightSuspendCount_ > 0; }
   virtual void ForceSyntaxHighlight();
+  // Not supported: the not-implemented error ("Not implemented").
+  void PerformSyntaxHighlight();
+  BorderInfo* GetEmptyTopBorder();
+  BorderInfo* GetEmptyBottomBorder();
 
   // The bookmarks of every referenced story, in story order (hidden ones when asked).
   BookmarkList GetBookmarks(bool includeHiddenBookmarks);

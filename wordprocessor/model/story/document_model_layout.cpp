@@ -39,6 +39,18 @@ void DocumentModel::ForceSyntaxHighlight() {
   });
 }
 
+void DocumentModel::PerformSyntaxHighlight() {
+  throw core::NotImplementedException(u"Not implemented");
+}
+
+BorderInfo* DocumentModel::GetEmptyTopBorder() {
+  throw core::NotImplementedException(u"Not implemented");
+}
+
+BorderInfo* DocumentModel::GetEmptyBottomBorder() {
+  throw core::NotImplementedException(u"Not implemented");
+}
+
 void DocumentModel::ApplySectionFormatting(int32_t logPositionStart, int32_t length,
                                            SectionPropertyModifierBase* modifier) {
   if (logPositionStart < 0) RaiseArgumentException(u"logPositionStart", logPositionStart);

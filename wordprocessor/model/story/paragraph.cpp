@@ -14,6 +14,7 @@
 #include "wordprocessor/model/styles/styles.h"
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_cells_manager.h"
+#include "wordprocessor/model/tables/table_style.h"
 
 namespace qv::wp {
 
@@ -84,6 +85,12 @@ String Paragraph::GetListLevelSeparator() const {
 int32_t Paragraph::GetTableStyleIndex() const {
   const auto* cell = dynamic_cast<const TableCell*>(GetCellCore());
   return cell ? cell->GetTable()->StyleIndex() : -1;
+}
+
+int32_t Paragraph::GetTableStyleCharacterPropertiesIndex() const {
+  const auto* cell = dynamic_cast<const TableCell*>(GetCellCore());
+  const TableStyle* style = cell ? cell->GetTable()->GetTableStyle() : nullptr;
+  return style ? style->GetCharacterProperties().Index() : -1;
 }
 
 int32_t Paragraph::ContextualSpacingBefore() const {
@@ -173,6 +180,12 @@ bool Paragraph::ShouldExportNumbering() const {
 }
 
 std::unique_ptr<MergedParagraphProperties> Paragraph::GetParentMergedParagraphProperties() const {
+  return GetParentMergedWithTableStyleParagraphProperties(false, nullptr);
+}
+
+std::unique_ptr<MergedParagraphProperties>
+Paragraph::GetParentMergedWithTableStyleParagraphProperties(bool useSpecialTableStyle,
+                                                            TableStyle* tableStyle) const {
   ParagraphStyle* style = GetParagraphStyle();
   const ParagraphProperties* level = GetListLevelParagraphProperties();
   std::unique_ptr<MergedParagraphProperties> merged;
@@ -186,22 +199,64 @@ std::unique_ptr<MergedParagraphProperties> Paragraph::GetParentMergedParagraphPr
   }
   if (const auto* cell = dynamic_cast<const TableCell*>(GetCellCore())) {
     merged->Merge(*cell->GetMergedParagraphProperties());
-    merged->Merge(*cell->GetTable()->GetMergedParagraphProperties(*cell));
+    if (!useSpecialTableStyle)
+      merged->Merge(*cell->GetTable()->GetMergedParagraphProperties(*cell));
+    else if (tableStyle)
+      merged->Merge(*cell->GetTable()->GetMergedParagraphProperties(*tableStyle, *cell));
   }
   merged->Merge(DocumentModel()->DefaultParagraphProperties());
   return merged;
 }
 
 std::unique_ptr<MergedCharacterProperties> Paragraph::GetMergedCharacterProperties() const {
+  return GetMergedCharacterProperties(false, nullptr);
+}
+
+std::unique_ptr<MergedCharacterProperties> Paragraph::GetMergedCharacterProperties(
+    bool useSpecialTableStyle, TableStyle* tableStyle) const {
   ParagraphStyle* style = GetParagraphStyle();
   std::unique_ptr<MergedCharacterProperties> merged =
       style ? style->GetMergedCharacterProperties() : std::make_unique<MergedCharacterProperties>();
   if (const auto* cell = dynamic_cast<const TableCell*>(GetCellCore())) {
     merged->Merge(*cell->GetMergedCharacterProperties());
-    merged->Merge(*cell->GetTable()->GetMergedCharacterProperties(*cell));
+    if (!useSpecialTableStyle)
+      merged->Merge(*cell->GetTable()->GetMergedCharacterProperties(*cell));
+    else if (tableStyle)
+      merged->Merge(*cell->GetTable()->GetMergedCharacterProperties(*cell, *tableStyle));
   }
   merged->Merge(DocumentModel()->DefaultCharacterProperties());
   return merged;
+}
+
+bool Paragraph::TryUseParentMergedCachedResult(
+    ParagraphMergedParagraphPropertiesCachedResult& cached,
+    int32_t tableStyleParagraphPropertiesIndex) {
+  return TryUseParentMergedCachedResultCore(cached, GetOwnListLevelParagraphPropertiesIndex(),
+                                            tableStyleParagraphPropertiesIndex);
+}
+
+bool Paragraph::TryUseParentMergedCachedResultCore(
+    ParagraphMergedParagraphPropertiesCachedResult& cached,
+    int32_t ownListLevelParagraphPropertiesIndex, int32_t tableStyleParagraphPropertiesIndex) {
+  if (cached.ParagraphPropertiesIndex < 0 && cached.ParagraphStyleIndex == ParagraphStyleIndex() &&
+      cached.OwnListLevelParagraphPropertiesIndex == ownListLevelParagraphPropertiesIndex &&
+      cached.TableStyleParagraphPropertiesIndex == tableStyleParagraphPropertiesIndex)
+    return true;
+  cached.ParagraphPropertiesIndex = -1;
+  cached.ParagraphStyleIndex = ParagraphStyleIndex();
+  cached.OwnListLevelParagraphPropertiesIndex = ownListLevelParagraphPropertiesIndex;
+  cached.TableStyleParagraphPropertiesIndex = tableStyleParagraphPropertiesIndex;
+  return false;
+}
+
+bool Paragraph::MatchesMergedCachedResult(
+    const ParagraphMergedCharacterPropertiesCachedResult& cached) const {
+  return SimpleParagraph::MatchesMergedCachedResult(cached) && cached.TableCell == GetCellCore();
+}
+
+void Paragraph::StoreMergedCachedResult(ParagraphMergedCharacterPropertiesCachedResult& cached) {
+  SimpleParagraph::StoreMergedCachedResult(cached);
+  cached.TableCell = GetCellCore();
 }
 
 bool Paragraph::IsInList() const {

@@ -17,6 +17,7 @@ struct FontInfo;
 class AbstractNumberingList;
 class DocumentModel;
 class ListLevelCollection;
+class TableStyle;
 
 // Numbering list index 0 or more: a list of the document; -1: the paragraph style's list
 // applies; -2: no list, even when the style has one.
@@ -51,6 +52,9 @@ class Paragraph : public SimpleParagraph {
   String GetListLevelSeparator() const;
   // The style index of the cell's table; -1 outside tables.
   int32_t GetTableStyleIndex() const;
+  // The character properties index of the cell's table style; -1 outside tables or
+  // without a style.
+  int32_t GetTableStyleCharacterPropertiesIndex() const;
   // 0 after (before) a paragraph of the same style while contextual spacing is on, else the
   // spacing itself.
   int32_t ContextualSpacingBefore() const;
@@ -74,9 +78,29 @@ class Paragraph : public SimpleParagraph {
   // the style's over the level's (a list of the style); in a cell then the cell's and the
   // table's for the cell; last the document's defaults.
   std::unique_ptr<MergedParagraphProperties> GetParentMergedParagraphProperties() const override;
+  // The same with `tableStyle` in place of the table's own style when
+  // `useSpecialTableStyle` is set (no table formatting when it is set and null).
+  std::unique_ptr<MergedParagraphProperties> GetParentMergedWithTableStyleParagraphProperties(
+      bool useSpecialTableStyle, TableStyle* tableStyle) const;
   // The paragraph mark's: the style's, in a cell the cell's and the table's, then the
   // document's defaults.
   std::unique_ptr<MergedCharacterProperties> GetMergedCharacterProperties() const override;
+  std::unique_ptr<MergedCharacterProperties> GetMergedCharacterProperties(
+      bool useSpecialTableStyle, TableStyle* tableStyle) const;
+
+  // Whether the cached parent merge still holds: no own properties index, and the same
+  // paragraph style, own list-level properties and table-style properties; when not, the
+  // keys are set to the current values (properties index -1) and the caller recomputes.
+  bool TryUseParentMergedCachedResult(ParagraphMergedParagraphPropertiesCachedResult& cached,
+                                      int32_t tableStyleParagraphPropertiesIndex);
+  bool TryUseParentMergedCachedResultCore(ParagraphMergedParagraphPropertiesCachedResult& cached,
+                                          int32_t ownListLevelParagraphPropertiesIndex,
+                                          int32_t tableStyleParagraphPropertiesIndex);
+  // The runs' cached merge also keys on the table cell, so a paragraph moved into another
+  // cell does not keep the old cell's formatting.
+  bool MatchesMergedCachedResult(
+      const ParagraphMergedCharacterPropertiesCachedResult& cached) const override;
+  void StoreMergedCachedResult(ParagraphMergedCharacterPropertiesCachedResult& cached) override;
 
   // Without history: the index stored, every cached formatting index reset and, for a
   // paragraph in the tree, the numbering change's actions from its first run to the end of

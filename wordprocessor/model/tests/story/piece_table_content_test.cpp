@@ -1,7 +1,7 @@
 // The story's paragraph and numbering operations: list membership with undo, Enter in list
 // items, removing numbering, list indents made plain, paragraph formatting and styles over a
-// range, the trailing empty paragraph, deletion's argument check, fixed list texts and
-// floating-object anchors.
+// range, the trailing empty paragraph, deletion's argument check, fixed list texts,
+// floating-object anchors and the formatting of paragraphs in table cells.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -19,6 +19,9 @@
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/model/tables/table_cells_manager.h"
+#include "wordprocessor/model/tables/table_style.h"
 #include "wordprocessor/model/units/exceptions.h"
 
 namespace qv::wp {
@@ -546,6 +549,84 @@ TEST_F(StoryContentFixture, ListNumbersTakeTheLevelsFormattingOverTheMarksAndIts
   EXPECT_EQ(P(0)->GetTabs()->Count(), 0);
   EXPECT_EQ(P(0)->GetNumerationCharacterProperties(), nullptr);
   EXPECT_EQ(P(0)->GetNumerationFontInfo(), nullptr);
+}
+
+TEST_F(StoryContentFixture, CellParagraphsTakeTheTableStyleOrAGivenOneAndForgetAnOldCell) {
+  Fill({u"in", u"out", u"end"});
+  auto* boldStyle = new TableStyle(model.get(), u"Bold");
+  boldStyle->GetCharacterProperties().SetFontBold(true);
+  boldStyle->GetParagraphProperties().SetLeftIndent(300);
+  const int32_t boldIndex = model->TableStyles().Add(boldStyle);
+  auto* italicStyle = new TableStyle(model.get(), u"Italic");
+  italicStyle->GetCharacterProperties().SetFontItalic(true);
+  model->TableStyles().Add(italicStyle);
+  // The runs' shared merge cache is filled for paragraph 1 while it is outside any table.
+  const TextRunBase* outRun = story->Runs().GetItem(P(1)->FirstRunIndex());
+  RunMergedCharacterPropertiesCachedResult cached;
+  EXPECT_FALSE(outRun->GetMergedCharacterProperties(cached).Info().FontBold());
+
+  Table* table = story->GetTableCellsManager().CreateTableCore(0, 1, 1);
+  table->SetStyleIndex(boldIndex);
+  EXPECT_EQ(P(0)->GetTableStyleCharacterPropertiesIndex(),
+            boldStyle->GetCharacterProperties().Index());
+  EXPECT_EQ(P(2)->GetTableStyleCharacterPropertiesIndex(), -1);
+  EXPECT_TRUE(P(0)->GetMergedCharacterProperties()->Info().FontBold());
+  EXPECT_EQ(P(0)->GetParentMergedParagraphProperties()->Info().LeftIndent(), 300);
+  // A given style replaces the table's; the flag without a style leaves table formatting out.
+  auto italic = P(0)->GetMergedCharacterProperties(true, italicStyle);
+  EXPECT_TRUE(italic->Info().FontItalic());
+  EXPECT_FALSE(italic->Info().FontBold());
+  EXPECT_FALSE(P(0)->GetMergedCharacterProperties(true, nullptr)->Info().FontBold());
+  EXPECT_EQ(P(0)->GetParentMergedWithTableStyleParagraphProperties(true, italicStyle)
+                ->Info()
+                .LeftIndent(),
+            0);
+
+  // Paragraph 1 joins the cell with the same paragraph style: its run must not keep the
+  // formatting cached outside the table.
+  table->FirstRow()->FirstCell()->SetEndParagraphIndex(1);
+  ASSERT_NE(P(1)->GetCellCore(), nullptr);
+  EXPECT_TRUE(outRun->GetMergedCharacterProperties(cached).Info().FontBold());
+  EXPECT_TRUE(outRun->GetMergedCharacterProperties(cached).Info().FontBold());
+}
+
+TEST_F(StoryContentFixture, TheCachedParentMergeHoldsWhileItsKeysDo) {
+  Fill({u"a"});
+  ParagraphMergedParagraphPropertiesCachedResult cached;
+  EXPECT_FALSE(P(0)->TryUseParentMergedCachedResult(cached, 7));
+  EXPECT_EQ(cached.ParagraphStyleIndex, P(0)->ParagraphStyleIndex());
+  EXPECT_EQ(cached.TableStyleParagraphPropertiesIndex, 7);
+  EXPECT_EQ(cached.OwnListLevelParagraphPropertiesIndex, -1);
+  EXPECT_TRUE(P(0)->TryUseParentMergedCachedResult(cached, 7));
+  struct Change {
+    const char* what;
+    std::function<void(ParagraphMergedParagraphPropertiesCachedResult&)> apply;
+  };
+  const Change changes[] = {
+      {"table style", [](auto& c) { c.TableStyleParagraphPropertiesIndex = 8; }},
+      {"list level", [](auto& c) { c.OwnListLevelParagraphPropertiesIndex = 3; }},
+      {"paragraph style", [](auto& c) { c.ParagraphStyleIndex += 1; }},
+      {"own properties", [](auto& c) { c.ParagraphPropertiesIndex = 0; }},
+  };
+  for (const Change& change : changes) {
+    change.apply(cached);
+    EXPECT_FALSE(P(0)->TryUseParentMergedCachedResult(cached, 7)) << change.what;
+    EXPECT_EQ(cached.ParagraphPropertiesIndex, -1) << change.what;
+    EXPECT_TRUE(P(0)->TryUseParentMergedCachedResult(cached, 7)) << change.what;
+  }
+}
+
+TEST_F(StoryContentFixture, UnsupportedModelQueriesSaySo) {
+  for (const auto& call : std::vector<std::function<void()>>{
+           [&] { model->GetEmptyTopBorder(); }, [&] { model->GetEmptyBottomBorder(); },
+           [&] { model->PerformSyntaxHighlight(); }}) {
+    try {
+      call();
+      ADD_FAILURE() << "no error";
+    } catch (const core::NotImplementedException& e) {
+      EXPECT_EQ(e.Message(), u"Not implemented");
+    }
+  }
 }
 
 }  // namespace
