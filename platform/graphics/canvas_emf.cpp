@@ -13,12 +13,6 @@ namespace qv::platform::graphics {
 
 namespace {
 
-constexpr uint32_t kEmfIntersectClipRect = 30;
-constexpr uint32_t kEmfBeginPath = 59;
-constexpr uint32_t kEmfEndPath = 60;
-constexpr uint32_t kEmfSelectClipPath = 67;
-constexpr uint32_t kEmfExtCreateFontIndirectW = 82;
-constexpr uint32_t kEmfExtTextOutW = 84;
 constexpr uint32_t kEmfNullPen = emf::kStockObjectFlag | 8;
 constexpr uint32_t kEmfXorPen = 7;
 constexpr uint32_t kEmfCopyPen = 13;
@@ -164,7 +158,7 @@ void EmfCanvas::SyncFont() {
     w.U8(0);
     w.U8(0);
     for (size_t i = 0; i < 32; ++i) w.U16(i < font_.Name.size() && i < 31 ? font_.Name[i] : 0);
-    Record(kEmfExtCreateFontIndirectW, std::move(p));
+    Record(emf::kExtCreateFontIndirectW, std::move(p));
     Replace(fontHandle_, h);
     selectedFont_ = font_;
     fontValid_ = true;
@@ -305,20 +299,20 @@ void EmfCanvas::RestoreClip() {
 }
 
 void EmfCanvas::IntersectClipRect(const core::Rect& rect) {
-  RecordRect(kEmfIntersectClipRect, rect.Left, rect.Top, rect.Right, rect.Bottom);
+  RecordRect(emf::kIntersectClipRect, rect.Left, rect.Top, rect.Right, rect.Bottom);
 }
 
 void EmfCanvas::BeginPath() {
-  Record(kEmfBeginPath, {});
+  Record(emf::kBeginPath, {});
 }
 void EmfCanvas::EndPath() {
-  Record(kEmfEndPath, {});
+  Record(emf::kEndPath, {});
 }
 
 void EmfCanvas::SelectClipPath() {
   std::vector<uint8_t> p;
   ByteWriter(p).U32(1);  // RGN_AND
-  Record(kEmfSelectClipPath, std::move(p));
+  Record(emf::kSelectClipPath, std::move(p));
 }
 
 core::Size EmfCanvas::TextExtent(core::StringView text) {
@@ -349,7 +343,7 @@ void EmfCanvas::TextOut(int32_t x, int32_t y, core::StringView text) {
   w.PadTo(4);
   for (size_t i = 0; i < text.size(); ++i)
     w.U32(static_cast<uint32_t>(fonts::TextWidth(font_, text.substr(i, 1), 96)));
-  Record(kEmfExtTextOutW, std::move(p));
+  Record(emf::kExtTextOutW, std::move(p));
 }
 
 void EmfCanvas::XorRect(const core::Rect& rect, uint32_t color) {

@@ -19,12 +19,6 @@ namespace qv::platform::graphics {
 
 namespace {
 
-constexpr uint32_t kPlayIntersectClipRect = 30;
-constexpr uint32_t kPlayBeginPath = 59;
-constexpr uint32_t kPlayEndPath = 60;
-constexpr uint32_t kPlaySelectClipPath = 67;
-constexpr uint32_t kPlayExtCreateFontIndirectW = 82;
-constexpr uint32_t kPlayExtTextOutW = 84;
 constexpr uint32_t kPlayR2XorPen = 7;
 
 struct PlayObject {
@@ -511,7 +505,7 @@ class EmfPlayer {
         objects_[ih] = o;
         break;
       }
-      case kPlayExtCreateFontIndirectW: {
+      case emf::kExtCreateFontIndirectW: {
         const uint32_t ih = r.U32();
         const int32_t height = r.I32();
         r.Skip(12);
@@ -589,19 +583,19 @@ class EmfPlayer {
       case emf::kPolyPolygon16:
         PlayPolyPolygon(rec, rec.Type == emf::kPolyPolygon16);
         break;
-      case kPlayIntersectClipRect:
+      case emf::kIntersectClipRect:
         canvas_.IntersectClipRect(MapRect(r.Rect32()));
         break;
-      case kPlayBeginPath:
+      case emf::kBeginPath:
         canvas_.BeginPath();
         break;
-      case kPlayEndPath:
+      case emf::kEndPath:
         canvas_.EndPath();
         break;
-      case kPlaySelectClipPath:
+      case emf::kSelectClipPath:
         canvas_.SelectClipPath();
         break;
-      case kPlayExtTextOutW:
+      case emf::kExtTextOutW:
         PlayText(rec);
         break;
       case emf::kStretchDiBits:
