@@ -111,16 +111,30 @@ void Font::SetCharset(uint8_t charset) {
   Changed();
 }
 
-FontDescription Font::Description() const {
+FontDescription DescribeFont(core::StringView name, FontStyles styles, float points) {
   FontDescription d;
-  d.Name = name_;
-  d.SizeInPoints = static_cast<float>(-height_) * 72.0f / static_cast<float>(pixelsPerInch_);
-  if (d.SizeInPoints < 0) d.SizeInPoints = -d.SizeInPoints;
-  d.Bold = style_.Has(FontStyle::Bold);
-  d.Italic = style_.Has(FontStyle::Italic);
-  d.Underline = style_.Has(FontStyle::Underline);
-  d.StrikeOut = style_.Has(FontStyle::StrikeOut);
+  d.Name = core::String(name);
+  d.SizeInPoints = points;
+  d.Bold = styles.Has(FontStyle::Bold);
+  d.Italic = styles.Has(FontStyle::Italic);
+  d.Underline = styles.Has(FontStyle::Underline);
+  d.StrikeOut = styles.Has(FontStyle::StrikeOut);
   return d;
+}
+
+FontStyles StylesOf(const FontDescription& d) {
+  FontStyles s;
+  if (d.Bold) s.Include(FontStyle::Bold);
+  if (d.Italic) s.Include(FontStyle::Italic);
+  if (d.Underline) s.Include(FontStyle::Underline);
+  if (d.StrikeOut) s.Include(FontStyle::StrikeOut);
+  return s;
+}
+
+FontDescription Font::Description() const {
+  float points = static_cast<float>(-height_) * 72.0f / static_cast<float>(pixelsPerInch_);
+  if (points < 0) points = -points;
+  return DescribeFont(name_, style_, points);
 }
 
 void Font::Changed() {

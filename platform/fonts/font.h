@@ -36,6 +36,11 @@ class FontStyles {
   uint8_t bits_ = 0;
 };
 
+// A description of the font named name at size points with the given styles, and the
+// styles a description names.
+FontDescription DescribeFont(core::StringView name, FontStyles styles, float points);
+FontStyles StylesOf(const FontDescription& d);
+
 // Font character sets (the Windows values).
 inline constexpr uint8_t kAnsiCharset = 0;
 inline constexpr uint8_t kDefaultCharset = 1;

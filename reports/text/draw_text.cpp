@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/fonts/font.h"
 #include "platform/fonts/font_metrics.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/color.h"
@@ -15,34 +16,16 @@
 
 namespace qv::report::text {
 
+using platform::fonts::DescribeFont;
 using platform::fonts::FontDescription;
 using platform::fonts::FontStyle;
 using platform::fonts::FontStyles;
+using platform::fonts::StylesOf;
 
 namespace {
 
 int32_t LayoutRound(long double v) {
   return static_cast<int32_t>(std::nearbyint(v));
-}
-
-FontDescription LayoutFontWithStyle(core::StringView name, FontStyles style, float size) {
-  FontDescription d;
-  d.Name = core::String(name);
-  d.SizeInPoints = size;
-  d.Bold = style.Has(FontStyle::Bold);
-  d.Italic = style.Has(FontStyle::Italic);
-  d.Underline = style.Has(FontStyle::Underline);
-  d.StrikeOut = style.Has(FontStyle::StrikeOut);
-  return d;
-}
-
-FontStyles LayoutStyleOf(const FontDescription& d) {
-  FontStyles s;
-  if (d.Bold) s.Include(FontStyle::Bold);
-  if (d.Italic) s.Include(FontStyle::Italic);
-  if (d.Underline) s.Include(FontStyle::Underline);
-  if (d.StrikeOut) s.Include(FontStyle::StrikeOut);
-  return s;
 }
 
 InterpretationsTypes LayoutInterpretations(uint8_t bits) {
@@ -177,7 +160,7 @@ void DrawText::SetExpressionDelimiters(core::StringView delimiters) {
 }
 
 FontDescription DrawText::MeasureFont() const {
-  return LayoutFontWithStyle(canvas_.Name, canvas_.Style, 0);
+  return DescribeFont(canvas_.Name, canvas_.Style, 0);
 }
 
 bool DrawText::NarrowMode() const {
@@ -195,19 +178,19 @@ int32_t DrawText::GetCharWidths(core::StringView s, int32_t list,
                ? &records->Items(static_cast<int32_t>(j))
                : nullptr;
   };
-  FontStyles style = target ? LayoutStyleOf(target->Font()) : canvas_.Style;
+  FontStyles style = target ? StylesOf(target->Font()) : canvas_.Style;
   const auto measureRun = [&](size_t from, size_t to) {
     std::span<int32_t> out(tempArray_.data() + from, to - from);
     if (target) {
       FontDescription d = target->Font();
-      if (LayoutStyleOf(d) != style) {
-        d = LayoutFontWithStyle(d.Name, style, d.SizeInPoints);
+      if (StylesOf(d) != style) {
+        d = DescribeFont(d.Name, style, d.SizeInPoints);
         target->SetFont(d, target->FontColor());
       }
       target->GetCharAdvances(s.substr(from, to - from), out);
     } else {
       canvas_.Style = style;
-      platform::fonts::GetCharAdvances(LayoutFontWithStyle(canvas_.Name, style, 0), MeasureEm(),
+      platform::fonts::GetCharAdvances(DescribeFont(canvas_.Name, style, 0), MeasureEm(),
                                        s.substr(from, to - from), out);
     }
   };

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/fonts/font.h"
 #include "platform/fonts/font_metrics.h"
 #include "platform/graphics/canvas.h"
 #include "reports/graphics/vector_canvas.h"
@@ -14,6 +15,7 @@
 
 namespace qv::report::text {
 
+using platform::fonts::DescribeFont;
 using platform::fonts::FontDescription;
 using platform::fonts::FontStyle;
 using platform::fonts::FontStyles;
@@ -25,14 +27,8 @@ int32_t DrawingRound(long double v) {
 }
 
 FontDescription DrawingFont(core::StringView name, FontStyles style, int32_t em) {
-  FontDescription d;
-  d.Name = core::String(name);
-  d.SizeInPoints = static_cast<float>(em * 72.0 / 96.0);  // a canvas takes points at 96 per inch
-  d.Bold = style.Has(FontStyle::Bold);
-  d.Italic = style.Has(FontStyle::Italic);
-  d.Underline = style.Has(FontStyle::Underline);
-  d.StrikeOut = style.Has(FontStyle::StrikeOut);
-  return d;
+  // a canvas takes points at 96 per inch
+  return DescribeFont(name, style, static_cast<float>(em * 72.0 / 96.0));
 }
 
 int32_t DrawingEmOf(const FontDescription& d) {
