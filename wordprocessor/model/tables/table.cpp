@@ -7,6 +7,7 @@
 #include "wordprocessor/model/formatting/frame_formatting.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/simple_document_model.h"
+#include "wordprocessor/model/tables/table_cell_history_items.h"
 #include "wordprocessor/model/tables/table_cell_properties.h"
 #include "wordprocessor/model/tables/table_floating_position.h"
 #include "wordprocessor/model/tables/table_grid.h"
@@ -44,13 +45,33 @@ void SetParagraphRunRange(const SimplePieceTable& pieceTable, int32_t start, int
   args.SetStart(paragraphs.GetItem(start)->FirstRunIndex());
   args.SetEnd(paragraphs.GetItem(end)->LastRunIndex());
 }
+// A cell that its first paragraph leads back to is found again by it; a cell not (yet) in
+// the story's cells map records a plain index change.
+class CellPropertiesOwner : public ICellPropertiesOwner {
+ public:
+  explicit CellPropertiesOwner(TableCell& cell) : cell_(cell) {}
+  std::unique_ptr<IndexChangedHistoryItemCore> CreateCellPropertiesChangedHistoryItem(
+      TableCellProperties&) override {
+    auto* pieceTable = dynamic_cast<wp::PieceTable*>(cell_.PieceTable());
+    if (!pieceTable || cell_.StartParagraphIndex() < 0 || !cell_.GetTable()) return nullptr;
+    auto item = std::make_unique<TableCellPropertiesChangedHistoryItem>(
+        pieceTable, cell_.StartParagraphIndex(), cell_.GetTable()->NestedLevel());
+    if (item->LookupCell() != &cell_) return nullptr;
+    return item;
+  }
+
+ private:
+  TableCell& cell_;
+};
 }  // namespace table_impl
 
 // Cells.
 
 TableCell::TableCell(TableRow* row)
     : row_(row),
-      properties_(std::make_unique<TableCellProperties>(row->Table()->PieceTable(), nullptr)) {
+      propertiesOwner_(std::make_unique<table_impl::CellPropertiesOwner>(*this)),
+      properties_(std::make_unique<TableCellProperties>(row->Table()->PieceTable(),
+                                                        propertiesOwner_.get())) {
   properties_->OnObtainAffectedRange.Add([this](void* sender, ObtainAffectedRangeEventArgs& args) {
     OnCellPropertiesObtainAffectedRange(sender, args);
   });

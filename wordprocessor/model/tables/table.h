@@ -30,6 +30,7 @@ class ParagraphProperties;
 class SimpleDocumentModel;
 class SimplePieceTable;
 class Table;
+class ICellPropertiesOwner;
 class TableCellProperties;
 class TableCellStyle;
 class TableLayoutInfo;
@@ -207,6 +208,9 @@ class TableCell : public CustomTableCell {
 
   int32_t styleIndex_ = 0;
   TableRow* row_;
+  // Records the properties' changes as steps that find this cell again by its first
+  // paragraph and its table's nesting level.
+  std::unique_ptr<ICellPropertiesOwner> propertiesOwner_;
   std::unique_ptr<TableCellProperties> properties_;
   TableCellLayoutProperties layoutProperties_;
   ConditionalColumnType conditionalType_ = ConditionalColumnType::Unknown;

@@ -84,7 +84,8 @@ TableCellProperties::TableCellProperties(CustomPieceTable* pieceTable, ICellProp
 TableCellProperties::~TableCellProperties() = default;
 
 std::unique_ptr<IndexChangedHistoryItemCore> TableCellProperties::CreateIndexChangedHistoryItem() {
-  if (owner_) return owner_->CreateCellPropertiesChangedHistoryItem(*this);
+  if (owner_)
+    if (auto item = owner_->CreateCellPropertiesChangedHistoryItem(*this)) return item;
   return PropertiesBase::CreateIndexChangedHistoryItem();
 }
 
