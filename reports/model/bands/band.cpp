@@ -12,6 +12,7 @@
 #include "reports/model/data/dataset.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
+#include "reports/model/tree/objects_notify_list.h"
 #include "reports/model/views/memo_view.h"
 
 namespace qv::report {

@@ -1,6 +1,7 @@
 // Text objects: stored defaults, expressions with display and inline formats, hidden
 // zeros, highlights, suppressed repeats, rotation, automatic width, splitting, rotated
 // measuring and the font-size search.
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "core/stream.h"

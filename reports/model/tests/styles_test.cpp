@@ -2,6 +2,7 @@
 // collection's application to views and the style scheme file.
 #include <gtest/gtest.h>
 
+#include "core/stream.h"
 #include "core/strings.h"
 #include "platform/components/string_list.h"
 #include "platform/fonts/font.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/stream.h"
+#include "platform/fonts/font.h"
 #include "platform/graphics/graphic.h"
 #include "platform/imaging/image_codecs.h"
 #include "reports/model/pages/page.h"

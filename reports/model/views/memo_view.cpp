@@ -8,6 +8,7 @@
 
 #include "core/exception.h"
 #include "core/stream.h"
+#include "platform/components/type_info.h"
 #include "platform/fonts/font.h"
 #include "platform/graphics/canvas.h"
 #include "platform/text/case_mapping.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/components/string_list.h"
 #include "platform/fonts/font.h"
 #include "platform/graphics/canvas.h"
 #include "reports/model/data/dataset.h"

@@ -5,6 +5,7 @@
 #include "wordprocessor/model/base/options_base.h"
 #include "wordprocessor/model/editing/copy_manager.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/simple_document_model.h"
 
 namespace qv::wp {
 

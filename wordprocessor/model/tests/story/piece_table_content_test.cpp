@@ -22,6 +22,7 @@
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_cells_manager.h"
 #include "wordprocessor/model/tables/table_style.h"
+#include "wordprocessor/model/tables/table_style_collections.h"
 #include "wordprocessor/model/units/exceptions.h"
 
 namespace qv::wp {
