@@ -187,20 +187,24 @@ void CustomSection::CopyFrom(const CustomSection& source) {
   lastParagraphIndex_ = source.lastParagraphIndex_;
 }
 
+// A section answers its headers' and footers' section requests while it is in here.
 int32_t CustomSectionCollection::Add(std::unique_ptr<CustomSection> section) {
   sections_.push_back(std::move(section));
+  sections_.back()->SubscribeHeadersFootersEvents();
   return Count() - 1;
 }
 
 void CustomSectionCollection::Insert(int32_t index, std::unique_ptr<CustomSection> section) {
   if (index < 0 || index > Count()) RaiseArgumentException(u"index", index);
   sections_.insert(sections_.begin() + index, std::move(section));
+  sections_[static_cast<size_t>(index)]->SubscribeHeadersFootersEvents();
 }
 
 std::unique_ptr<CustomSection> CustomSectionCollection::Extract(int32_t index) {
   if (index < 0 || index >= Count()) RaiseArgumentException(u"index", index);
   std::unique_ptr<CustomSection> section = std::move(sections_[static_cast<size_t>(index)]);
   sections_.erase(sections_.begin() + index);
+  section->UnsubscribeHeadersFootersEvents();
   return section;
 }
 

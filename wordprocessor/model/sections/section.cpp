@@ -8,6 +8,7 @@
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/simple_document_model.h"
 #include "wordprocessor/model/story/simple_piece_table.h"
+#include "wordprocessor/model/units/exceptions.h"
 #include "wordprocessor/model/units/resource_strings.h"
 
 namespace qv::wp {
@@ -91,11 +92,10 @@ SectionHeaderFooterBase::SectionHeaderFooterBase(wp::DocumentModel* documentMode
 int32_t SectionHeaderFooterBase::GetSectionIndex() const {
   auto* model = static_cast<wp::DocumentModel*>(DocumentModel());
   if (model->IsSetContentMode()) return 0;
-  const int32_t index = IndexInCollection();
-  CustomSectionCollection* sections = model->Sections();
-  for (int32_t i = 0; i < sections->Count(); ++i)
-    if (IsUsedBy(*static_cast<wp::Section*>(sections->Items(i)), index)) return i;
-  return 0;
+  RequestSectionIndexEventArgs args;
+  OnRequestSectionIndex.Invoke(const_cast<SectionHeaderFooterBase*>(this), args);
+  const int32_t index = args.SectionIndex() == INT32_MAX ? -1 : args.SectionIndex();
+  return std::max(index, 0);
 }
 
 wp::Section* SectionHeaderFooterBase::GetSection() const {
@@ -202,32 +202,6 @@ bool SectionFooter::IsLinkedToPrevious(const wp::Section& section) const {
   return section.Footers().IsLinkedToPrevious(Type());
 }
 
-namespace section_impl {
-template <typename Slots>
-bool UsesIndex(const Slots& slots, int32_t index) {
-  using K = RichTextHeaderFooterType;
-  for (K kind : {K::First, K::Odd, K::Even})
-    if (slots.GetIndex(kind) == index) return true;
-  return false;
-}
-}  // namespace section_impl
-
-bool SectionHeader::IsUsedBy(const wp::Section& section, int32_t index) const {
-  return index >= 0 && section_impl::UsesIndex(section.Headers(), index);
-}
-
-int32_t SectionHeader::IndexInCollection() const {
-  return static_cast<wp::DocumentModel*>(DocumentModel())->Headers().IndexOf(this);
-}
-
-bool SectionFooter::IsUsedBy(const wp::Section& section, int32_t index) const {
-  return index >= 0 && section_impl::UsesIndex(section.Footers(), index);
-}
-
-int32_t SectionFooter::IndexInCollection() const {
-  return static_cast<wp::DocumentModel*>(DocumentModel())->Footers().IndexOf(this);
-}
-
 template <typename T>
 int32_t HeaderFooterCollectionBase<T>::IndexOf(const T* item) const {
   for (int32_t i = 0; i < Count(); ++i)
@@ -244,6 +218,57 @@ void HeaderFooterCollectionBase<T>::Clear() {
 template <typename T>
 T* SectionHeadersFooters<T>::GetObject(RichTextHeaderFooterType type) const {
   return section_impl::CollectionOf<T>(section_impl::ModelOf(*section_)).GetItem(GetIndex(type));
+}
+
+template <typename T>
+void SectionHeadersFooters<T>::SetIndexCore(RichTextHeaderFooterType type, int32_t value) {
+  RemoveSubscriptions();
+  indices_[static_cast<size_t>(type)] = value;
+  AddSubscriptions();
+}
+
+template <typename T>
+void SectionHeadersFooters<T>::Subscribe() {
+  if (subscribed_) return;
+  subscribed_ = true;
+  AddSubscriptions();
+}
+
+template <typename T>
+void SectionHeadersFooters<T>::Unsubscribe() {
+  RemoveSubscriptions();
+  subscribed_ = false;
+}
+
+template <typename T>
+void SectionHeadersFooters<T>::AddSubscriptions() {
+  if (!subscribed_) return;
+  auto& collection = section_impl::CollectionOf<T>(section_impl::ModelOf(*section_));
+  for (size_t i = 0; i < 3; ++i) {
+    const int32_t index = indices_[i];
+    T* object = collection.GetItem(index);
+    if (!object) continue;
+    bool seen = false;
+    for (const auto& subscription : subscriptions_) seen = seen || subscription.first == index;
+    if (seen) continue;
+    const wp::Section* section = section_;
+    std::weak_ptr<char> alive = alive_;
+    subscriptions_.emplace_back(
+        index, object->OnRequestSectionIndex.Add(
+                   [section, alive](void*, RequestSectionIndexEventArgs& args) {
+                     if (!alive.expired()) section->AnswerSectionIndex(args);
+                   }));
+  }
+}
+
+template <typename T>
+void SectionHeadersFooters<T>::RemoveSubscriptions() {
+  if (subscriptions_.empty()) return;
+  auto& collection = section_impl::CollectionOf<T>(section_impl::ModelOf(*section_));
+  // An object freed since (a cleared collection) took its listeners with it.
+  for (const auto& [index, token] : subscriptions_)
+    if (T* object = collection.GetItem(index)) object->OnRequestSectionIndex.Remove(token);
+  subscriptions_.clear();
 }
 
 template <typename T>
@@ -346,7 +371,9 @@ void SectionHeadersFooters<T>::UnlinkFromNext(RichTextHeaderFooterType type) {
 
 template <typename T>
 void SectionHeadersFooters<T>::CopyFrom(const SectionHeadersFooters& source) {
+  RemoveSubscriptions();
   for (size_t i = 0; i < 3; ++i) indices_[i] = source.indices_[i];
+  AddSubscriptions();
 }
 
 template <typename T>
@@ -476,6 +503,22 @@ void Section::AddPieceTables(std::vector<CustomPieceTable*>& result) const {
   };
   for (K kind : {K::First, K::Odd, K::Even}) add(headers_.GetObject(kind));
   for (K kind : {K::First, K::Odd, K::Even}) add(footers_.GetObject(kind));
+}
+
+void Section::SubscribeHeadersFootersEvents() {
+  headers_.Subscribe();
+  footers_.Subscribe();
+}
+
+void Section::UnsubscribeHeadersFootersEvents() {
+  headers_.Unsubscribe();
+  footers_.Unsubscribe();
+}
+
+void Section::AnswerSectionIndex(RequestSectionIndexEventArgs& args) const {
+  const int32_t index = Index();
+  if (index < 0) RaiseInternalError();
+  args.SetSectionIndex(std::min(index, args.SectionIndex()));
 }
 
 void Section::NotifyHeaderFooterChanged() {

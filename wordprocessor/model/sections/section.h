@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "wordprocessor/model/sections/section_properties.h"
@@ -19,11 +20,12 @@ class SectionPropertyModifierBase;
 enum class RichTextHeaderFooterType : uint8_t { First, Odd, Even };
 
 // The story of one header or footer; owns its piece table, which starts with one empty
-// paragraph. It belongs to the first section whose slot uses it.
+// paragraph. It does not know its section: it asks, and every section of the document whose
+// slot uses it answers; it belongs to the first of them.
 class SectionHeaderFooterBase : public ContentTypeBase {
  public:
   SectionHeaderFooterBase(wp::DocumentModel* documentModel, RichTextHeaderFooterType type);
-  // The first section using it; 0 in set-content mode and when no section uses it.
+  // The first section answering the request; 0 in set-content mode and when none answers.
   int32_t GetSectionIndex() const;
   wp::Section* GetSection() const;
   RichTextHeaderFooterType Type() const { return type_; }
@@ -46,10 +48,10 @@ class SectionHeaderFooterBase : public ContentTypeBase {
   // names only with different odd and even pages); footers likewise.
   virtual String GetCaption() const = 0;
 
+  // Raised by GetSectionIndex; each section using the object lowers the answer to its index.
+  RequestSectionIndexEvent OnRequestSectionIndex;
+
  protected:
-  // Whether the section's slot of this family holds the index.
-  virtual bool IsUsedBy(const wp::Section& section, int32_t index) const = 0;
-  virtual int32_t IndexInCollection() const = 0;
   // The section's slot of this family and kind holds the same index as its previous one's.
   virtual bool IsLinkedToPrevious(const wp::Section& section) const = 0;
 
@@ -68,8 +70,6 @@ class SectionHeader : public SectionHeaderFooterBase {
   String GetCaption() const override;
 
  protected:
-  bool IsUsedBy(const wp::Section& section, int32_t index) const override;
-  int32_t IndexInCollection() const override;
   bool IsLinkedToPrevious(const wp::Section& section) const override;
 };
 
@@ -80,8 +80,6 @@ class SectionFooter : public SectionHeaderFooterBase {
   String GetCaption() const override;
 
  protected:
-  bool IsUsedBy(const wp::Section& section, int32_t index) const override;
-  int32_t IndexInCollection() const override;
   bool IsLinkedToPrevious(const wp::Section& section) const override;
 };
 
@@ -126,9 +124,12 @@ class SectionHeadersFooters {
     return indices_[static_cast<size_t>(type)];
   }
   // Writes the slot without history.
-  void SetIndexCore(RichTextHeaderFooterType type, int32_t value) {
-    indices_[static_cast<size_t>(type)] = value;
-  }
+  void SetIndexCore(RichTextHeaderFooterType type, int32_t value);
+  // While subscribed, the objects in the slots (each once) hear from the section when they
+  // ask for their section index. A section is subscribed while it is in the document's
+  // sections.
+  void Subscribe();
+  void Unsubscribe();
   // A new object with one empty paragraph in the slot (undoably); its index.
   int32_t Add(RichTextHeaderFooterType type);
   // The slot empty (undoably); the object stays in the collection.
@@ -163,8 +164,16 @@ class SectionHeadersFooters {
   SectionHeadersFooters* Neighbour(bool previous) const;
   void ChangeLink(RichTextHeaderFooterType type, bool previous, bool link);
 
+  void AddSubscriptions();
+  void RemoveSubscriptions();
+
   wp::Section* section_;
   int32_t indices_[3] = {kInvalidIndex, kInvalidIndex, kInvalidIndex};
+  bool subscribed_ = false;
+  // The object index and listener of each subscription.
+  std::vector<std::pair<int32_t, RequestSectionIndexEvent::Token>> subscriptions_;
+  // Expires with the slots, so an object outliving its section hears nothing from it.
+  std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 // Owns its property objects and headers and footers. A change of a property reaches the
@@ -227,6 +236,12 @@ class Section : public SimpleSection {
   void AddPieceTables(std::vector<CustomPieceTable*>& result) const;
   // The layout actions of a slot change for the section's runs (none without paragraphs).
   void NotifyHeaderFooterChanged();
+  // The header and footer slots start (stop) answering their objects' section requests.
+  void SubscribeHeadersFootersEvents() override;
+  void UnsubscribeHeadersFootersEvents() override;
+  // The answer lowered to the section's index; outside the document's sections, the
+  // internal error.
+  void AnswerSectionIndex(RequestSectionIndexEventArgs& args) const;
 
  private:
   void ObtainAffectedRange(ObtainAffectedRangeEventArgs& args) const;

@@ -13,6 +13,7 @@
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/tests/full_model_fixtures.h"
+#include "wordprocessor/model/units/exceptions.h"
 
 namespace qv::wp {
 namespace section_headers_footers_test {
@@ -147,6 +148,51 @@ TEST(SectionHeadersFootersTest, ChangesOfAHeaderReachTheRunsOfTheSectionsSharing
   // The first section's header now covers only it.
   applied = changeOf(shared, {A::Redraw}, 0, 0);
   EXPECT_EQ(applied[0].End, LastRunOf(model, *sections[0]));
+}
+
+TEST(SectionHeadersFootersTest, AHeaderBelongsToTheFirstSectionInTheDocumentUsingIt) {
+  auto model = DocumentModel::CreateNew();
+  auto* first = static_cast<Section*>(model->Sections()->Items(0));
+  first->Headers().Add(K::Odd);
+  std::vector<Section*> sections = test::SplitIntoSections(*model, 3);
+  SectionHeader* shared = sections[0]->GetOddPageHeader();
+  ASSERT_EQ(sections[2]->GetOddPageHeader(), shared);
+  EXPECT_EQ(shared->GetSectionIndex(), 0);
+
+  // Slot writes move the answer; undoing them moves it back.
+  sections[0]->Headers().Remove(K::Odd);
+  EXPECT_EQ(shared->GetSectionIndex(), 1);
+  EXPECT_EQ(shared->GetSection(), sections[1]);
+  sections[1]->Headers().Remove(K::Odd);
+  EXPECT_EQ(shared->GetSectionIndex(), 2);
+  // The same object in two kinds of one section answers once.
+  sections[2]->Headers().SetIndexCore(K::First, sections[2]->Headers().GetIndex(K::Odd));
+  EXPECT_EQ(shared->OnRequestSectionIndex.Count(), 1u);
+  model->History()->Undo();
+  EXPECT_EQ(shared->GetSectionIndex(), 1);
+  model->History()->Undo();
+  EXPECT_EQ(shared->GetSectionIndex(), 0);
+
+  // A section taken out of the document stops answering until it is put back.
+  std::unique_ptr<CustomSection> taken = model->Sections()->Extract(0);
+  EXPECT_EQ(shared->GetSectionIndex(), 0);  // the former second section, now first
+  EXPECT_EQ(shared->GetSection(), sections[1]);
+  // One answering from outside the document is a broken invariant.
+  taken->SubscribeHeadersFootersEvents();
+  EXPECT_THROW(shared->GetSectionIndex(), RichTextException);
+  taken->UnsubscribeHeadersFootersEvents();
+  model->Sections()->Insert(0, std::move(taken));
+  EXPECT_EQ(shared->GetSection(), sections[0]);
+
+  // A header no section uses, and one whose sections are gone, report section 0.
+  for (Section* section : sections) section->Headers().Remove(K::Odd);
+  sections[2]->Headers().SetIndexCore(K::First, -1);
+  EXPECT_TRUE(shared->OnRequestSectionIndex.Empty());
+  EXPECT_EQ(shared->GetSectionIndex(), 0);
+  first->Headers().SetIndexCore(K::Even, 0);
+  model->Sections()->Clear();
+  EXPECT_EQ(shared->GetSectionIndex(), 0);
+  EXPECT_EQ(shared->GetSection(), nullptr);
 }
 
 TEST(SectionHeadersFootersTest, CopyingFromAnotherDocument) {
