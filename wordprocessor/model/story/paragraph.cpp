@@ -2,6 +2,8 @@
 // type.
 #include "wordprocessor/model/story/paragraph.h"
 
+#include "core/exception.h"
+
 #include "wordprocessor/model/base/font_cache.h"
 #include "wordprocessor/model/editing/last_paragraph_history_items.h"
 #include "wordprocessor/model/numbering/display_format.h"
@@ -156,6 +158,10 @@ int32_t Paragraph::GetNumerationFontCacheIndex() const {
 const FontInfo* Paragraph::GetNumerationFontInfo() const {
   const int32_t index = GetNumerationFontCacheIndex();
   return index < 0 ? nullptr : &DocumentModel()->GetFontCache()->GetItem(index);
+}
+
+void Paragraph::CreateNumberingList(wp::DocumentModel*, int32_t) const {
+  throw core::NotImplementedException(u"Not implemented");
 }
 
 bool Paragraph::ShouldExportNumbering() const {

@@ -74,6 +74,9 @@ class Paragraph : public SimpleParagraph {
   // Whether the document's capabilities let the list (the style's when numbering is switched
   // off here) be written: its kind must be allowed.
   bool ShouldExportNumbering() const;
+  // Making this paragraph's list anew in another document is not supported: it raises
+  // NotImplementedException ("Not implemented"); the list is carried over by index instead.
+  [[noreturn]] void CreateNumberingList(wp::DocumentModel* targetModel, int32_t listId) const;
   // Earlier sources win: for a list of its own the level's properties over the style's, else
   // the style's over the level's (a list of the style); in a cell then the cell's and the
   // table's for the cell; last the document's defaults.

@@ -50,6 +50,11 @@ class StoryContentFixture : public ::testing::Test {
     model->NumberingLists().Add(std::make_unique<NumberingList>(model.get(), 9, abstractIndex));
     return model->NumberingLists().Count() - 1;
   }
+  // The first level of the first abstract list.
+  ListLevel& FirstListLevel() const {
+    return static_cast<ListLevel&>(
+        *model->AbstractNumberingLists().GetItem(0)->Levels().GetItem(0));
+  }
   int32_t Referring(int32_t list) const {
     return model->NumberingLists().GetItem(list)->ReferringParagraphsCount();
   }
@@ -183,8 +188,7 @@ TEST_F(StoryContentFixture, RemovingNumberingChecksTheParagraphAndKeepsAStyleInd
 TEST_F(StoryContentFixture, DeletingNumerationMakesTheListIndentPlain) {
   Fill({u"x"});
   const int32_t list = AddList();
-  auto& level =
-      static_cast<ListLevel&>(*model->AbstractNumberingLists().GetItem(0)->Levels().GetItem(0));
+  ListLevel& level = FirstListLevel();
   level.GetListLevelProperties().InternalSetOriginalLeftIndent(720);
   struct IndentCase {
     bool Hanging;
@@ -443,8 +447,7 @@ TEST_F(StoryContentFixture, ACopiedAnchorKeepsItsObjectOrBecomesASpace) {
 TEST_F(StoryContentFixture, MergedFormattingTakesTheListLevelTheStyleAndTheDefaultsInOrder) {
   Fill({u"own", u"styled", u"plain"});
   const int32_t list = AddList();
-  auto& level =
-      static_cast<ListLevel&>(*model->AbstractNumberingLists().GetItem(0)->Levels().GetItem(0));
+  ListLevel& level = FirstListLevel();
   level.GetParagraphProperties().SetLeftIndent(360);
   const int32_t style = AddNumberedStyle(list);
   ParagraphStyle* numbered = model->ParagraphStyles().GetItem(style);
@@ -476,6 +479,40 @@ TEST_F(StoryContentFixture, MergedFormattingTakesTheListLevelTheStyleAndTheDefau
   level.GetListLevelProperties().SetSeparator(0);
   EXPECT_EQ(P(0)->GetListLevelSeparator(), u"");
   EXPECT_EQ(P(2)->GetListLevelSeparator(), u"");
+}
+
+TEST_F(StoryContentFixture, AListLevelsParagraphChangeReachesTheParagraphsInTheList) {
+  Fill({u"own", u"styled", u"plain"});
+  const int32_t list = AddList();
+  ListLevel& level = FirstListLevel();
+  level.GetParagraphProperties().SetLeftIndent(360);
+  P(1)->SetParagraphStyleIndex(AddNumberedStyle(list));
+  story->AddParagraphToList(0, list, 0);
+  // Read once so that the merged formatting is cached, then change the level.
+  EXPECT_EQ(P(0)->LeftIndent(), 360);
+  EXPECT_EQ(P(1)->LeftIndent(), 360);
+  EXPECT_EQ(P(2)->LeftIndent(), 0);
+  level.GetParagraphProperties().SetLeftIndent(900);
+  EXPECT_EQ(P(0)->LeftIndent(), 900);
+  EXPECT_EQ(P(1)->LeftIndent(), 900);  // in the list through its style
+  EXPECT_EQ(P(2)->LeftIndent(), 0);
+  model->Undo();
+  EXPECT_EQ(P(0)->LeftIndent(), 360);
+  EXPECT_EQ(P(1)->LeftIndent(), 360);
+}
+
+TEST_F(StoryContentFixture, MakingAParagraphsListInAnotherDocumentIsNotSupported) {
+  const int32_t list = AddList();
+  story->AddParagraphToList(0, list, 0);
+  const std::unique_ptr<DocumentModel> target = DocumentModel::CreateNew();
+  const int32_t targetLists = target->NumberingLists().Count();
+  try {
+    P(0)->CreateNumberingList(target.get(), 1);
+    ADD_FAILURE() << "no exception";
+  } catch (const core::NotImplementedException& e) {
+    EXPECT_EQ(e.Message(), u"Not implemented");
+  }
+  EXPECT_EQ(target->NumberingLists().Count(), targetLists);
 }
 
 TEST_F(StoryContentFixture, ContextualSpacingFallsBetweenParagraphsOfOneStyle) {
@@ -523,8 +560,7 @@ TEST_F(StoryContentFixture, ListNumbersTakeTheLevelsFormattingOverTheMarksAndIts
   Fill({u"item"});
   const int32_t list = AddList();
   story->AddParagraphToList(0, list, 0);
-  auto& level =
-      static_cast<ListLevel&>(*model->AbstractNumberingLists().GetItem(0)->Levels().GetItem(0));
+  ListLevel& level = FirstListLevel();
   TextRunBase* mark = story->Runs().GetItem(P(0)->LastRunIndex());
   mark->SetFontBold(true);
   mark->SetFontUnderlineType(RichTextUnderlineType::Single);
