@@ -375,7 +375,8 @@ class EmfPlayer {
     r.Skip(16 + 12);
     const int32_t x = r.I32(), y = r.I32();
     const uint32_t chars = r.U32(), offString = r.U32(), options = r.U32();
-    if (offString < 8 || chars > (rec.Params.size() + 8 - offString) / 2)
+    if (offString < 8 || offString > rec.Params.size() + 8 ||
+        chars > (rec.Params.size() + 8 - offString) / 2)
       r.Fail("has its text outside the record");
     core::String text(chars, u'\0');
     for (uint32_t i = 0; i < chars; ++i)

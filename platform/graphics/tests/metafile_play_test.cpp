@@ -64,6 +64,27 @@ TEST(MetafilePlayTest, ARecordingPlaysBackPixelForPixel) {
   EXPECT_EQ(PlayTestDiff(direct, played), 0);
 }
 
+// A text record whose string offset lies outside the record is skipped like any record that
+// does not read: nothing is drawn and nothing past the record is read.
+TEST(MetafilePlayTest, TextOutsideItsRecordIsRefused) {
+  for (const uint32_t offset : {0xFFFFFFF0u, 0x10000u, 4u}) {
+    EmfCanvas recorder(20, 20, u"text");
+    recorder.TextOut(2, 2, u"A");
+    EmfMetafile emf = recorder.Finish();
+    bool patched = false;
+    for (EmfRecord& rec : emf.Records()) {
+      if (rec.Type != emf::kExtTextOutW) continue;
+      ASSERT_GE(rec.Params.size(), 44u);
+      for (int i = 0; i < 4; ++i) rec.Params[40 + i] = uint8_t(offset >> (8 * i));
+      patched = true;
+    }
+    ASSERT_TRUE(patched);
+    ImageCanvas played(20, 20), blank(20, 20);
+    PlayEmf(played, emf, {0, 0, 20, 20});
+    EXPECT_EQ(PlayTestDiff(played, blank), 0) << offset;
+  }
+}
+
 TEST(MetafilePlayTest, TheFrameIsMappedOntoTheDestination) {
   EmfCanvas recorder(10, 10, u"");
   recorder.GetBrush() = {0, BrushStyle::Solid};
