@@ -52,6 +52,14 @@ Object* ObjectFromHandle(int64_t handle) {
   return it == table.Objects.end() ? nullptr : it->second;
 }
 
+int32_t ExistingObjectHandle(const Object* object) {
+  if (!object) return 0;
+  ObjectHandleTable& table = ObjectHandles();
+  std::lock_guard lock(table.Lock);
+  auto it = table.Handles.find(object);
+  return it == table.Handles.end() ? 0 : it->second;
+}
+
 uint32_t Object::GetHashCode() const {
   // The address folded to 32 bits; objects are at least 8-byte aligned.
   const auto address = reinterpret_cast<uintptr_t>(this);

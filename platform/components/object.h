@@ -35,6 +35,9 @@ class Object {
 int32_t ObjectHandle(Object* object);
 // The live object of a handle; null for 0 and for a handle that names none.
 Object* ObjectFromHandle(int64_t handle);
+// The handle an object already has, without touching the object (so a pointer to an
+// object that is gone gives 0 rather than being read); 0 when it has none.
+int32_t ExistingObjectHandle(const Object* object);
 
 // A bad index, count or capacity of a list, or a missing or duplicate item.
 class ListError : public core::Exception {

@@ -140,6 +140,9 @@ class CustomEvent : public ItemList {
   // running); answers the values of its parameters afterwards, variable parameters
   // included.
   std::vector<Variant> CallHandler(const std::vector<Variant>& args);
+  // The routine that takes the adapter out of its object's event when the adapter is
+  // freed while the object lives.
+  void SetUnhook(std::function<void()> unhook) { unhook_ = std::move(unhook); }
 
  protected:
   // Set by the adapter when it hooks itself into the object's event.

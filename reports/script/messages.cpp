@@ -37,6 +37,10 @@ core::ResourceStringRepository& ScriptMessages() {
         {msg::kStringIndexOutOfBounds, u"Range check error"},
         {msg::kInvalidObject, u"Invalid object reference"},
         {msg::kNotSupported, u"%s is not supported"},
+        {msg::kCannotCreate, u"Cannot create an instance of %s"},
+        {msg::kCannotFree, u"Cannot free %s: it belongs to its host"},
+        {msg::kInvalidItemMove,
+         u"An item cannot be put into itself, its own children or another document"},
     });
     return true;
   }();

@@ -47,6 +47,10 @@ inline constexpr char16_t kArrayIndexOutOfBounds[] = u"scArrayIndexOutOfBounds";
 inline constexpr char16_t kStringIndexOutOfBounds[] = u"scStringIndexOutOfBounds";
 inline constexpr char16_t kInvalidObject[] = u"scInvalidObject";
 inline constexpr char16_t kNotSupported[] = u"scNotSupported";
+// Ours: the library's objects made and freed by scripts, and items that cannot move.
+inline constexpr char16_t kCannotCreate[] = u"scCannotCreate";
+inline constexpr char16_t kCannotFree[] = u"scCannotFree";
+inline constexpr char16_t kInvalidItemMove[] = u"scInvalidItemMove";
 }  // namespace msg
 
 // The repository of the interpreter's messages, filled when first used.

@@ -282,7 +282,9 @@ void XMLItem::Assign(const XMLItem& item) {
 
 // ---- XMLDocument ----
 
-XMLDocument::XMLDocument() : root_(std::make_unique<XMLItem>()) {}
+XMLDocument::XMLDocument() : root_(std::make_unique<XMLItem>()) {
+  root_->ownedByDocument_ = true;
+}
 XMLDocument::~XMLDocument() = default;
 
 void XMLDocument::Clear() {
@@ -291,7 +293,9 @@ void XMLDocument::Clear() {
 
 std::unique_ptr<XMLItem> XMLDocument::ReleaseRoot() {
   auto root = std::move(root_);
+  root->ownedByDocument_ = false;
   root_ = std::make_unique<XMLItem>();
+  root_->ownedByDocument_ = true;
   return root;
 }
 

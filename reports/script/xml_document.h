@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/strings.h"
+#include "platform/components/object.h"
 
 namespace qv::core {
 class Stream;
@@ -34,14 +35,18 @@ String XMLUnescape(StringView text);
 
 // One element. `Text` holds the attributes as written (name="value" pairs with escaped
 // values), searched by name without regard to case. An item owns its children; freeing
-// an item removes it from its parent.
-class XMLItem {
+// an item removes it from its parent. Items are platform objects, so scripts can hold them.
+class XMLItem : public platform::components::Object {
  public:
   XMLItem() = default;
   explicit XMLItem(String name) : name_(std::move(name)) {}
   XMLItem(const XMLItem&) = delete;
   XMLItem& operator=(const XMLItem&) = delete;
-  ~XMLItem();
+  ~XMLItem() override;
+
+  String ClassName() const override { return u"TscXMLItem"; }
+  // The root of a document: the document owns it.
+  bool OwnedByDocument() const { return ownedByDocument_; }
 
   const String& Name() const { return name_; }
   void SetName(String name) { name_ = std::move(name); }
@@ -90,13 +95,16 @@ class XMLItem {
   XMLItem* parent_ = nullptr;
   std::vector<XMLItem*> items_;  // owned
   void* data_ = nullptr;
+  bool ownedByDocument_ = false;
+  friend class XMLDocument;
 };
 
 // A document: one root item (owned) and the writing style.
-class XMLDocument {
+class XMLDocument : public platform::components::Object {
  public:
   XMLDocument();
-  ~XMLDocument();
+  ~XMLDocument() override;
+  String ClassName() const override { return u"TscXMLDocument"; }
   XMLDocument(const XMLDocument&) = delete;
   XMLDocument& operator=(const XMLDocument&) = delete;
 

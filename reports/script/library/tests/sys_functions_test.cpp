@@ -673,10 +673,13 @@ TEST_F(ScriptRunFixture, DescribeItemsForEditors) {
   ASSERT_NE(math, nullptr);
   // Items are kept sorted by name.
   EXPECT_EQ(math->Items(0)->Prop(u"text"), u"function Abs(e: Extended): Extended");
-  const XMLItem* types = root.Items(root.Find(u"Types"));
-  EXPECT_EQ(types->Items(0)->Prop(u"text"), u"TScriptColour: (scGreen,scRed)");
-  const XMLItem* classes = root.Items(root.Find(u"Classes"));
-  EXPECT_EQ(classes->Items(0)->Prop(u"text"), u"TObject = class()");
+  auto hasText = [](const XMLItem* list, std::u16string_view text) {
+    for (int32_t i = 0; i < list->Count(); ++i)
+      if (list->Items(i)->Prop(u"text") == text) return true;
+    return false;
+  };
+  EXPECT_TRUE(hasText(root.Items(root.Find(u"Types")), u"TScriptColour: (scGreen,scRed)"));
+  EXPECT_TRUE(hasText(root.Items(root.Find(u"Classes")), u"TObject = class()"));
   const XMLItem* constants = root.Items(root.Find(u"Constants"));
   bool sawTrue = false;
   for (int32_t i = 0; i < constants->Count(); ++i)
