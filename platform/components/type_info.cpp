@@ -2,6 +2,7 @@
 // registry.
 #include "platform/components/type_info.h"
 
+#include <algorithm>
 #include <mutex>
 #include <unordered_map>
 
@@ -120,6 +121,19 @@ const ClassInfo* FindClass(core::StringView name) {
   std::lock_guard lock(r.Mutex);
   const auto it = r.Classes.find(key);
   return it == r.Classes.end() ? nullptr : it->second;
+}
+
+std::vector<const ClassInfo*> RegisteredClasses() {
+  ClassRegistry& r = Registry();
+  std::vector<const ClassInfo*> out;
+  {
+    std::lock_guard lock(r.Mutex);
+    out.reserve(r.Classes.size());
+    for (const auto& entry : r.Classes) out.push_back(entry.second);
+  }
+  std::sort(out.begin(), out.end(),
+            [](const ClassInfo* a, const ClassInfo* b) { return a->Name() < b->Name(); });
+  return out;
 }
 
 }  // namespace qv::platform::components

@@ -135,6 +135,8 @@ class ClassInfo {
 void RegisterClass(const ClassInfo& info);
 void UnregisterClass(const ClassInfo& info);
 const ClassInfo* FindClass(core::StringView name);
+// Every registered class, ordered by name.
+std::vector<const ClassInfo*> RegisteredClasses();
 
 namespace type_info_detail {
 
@@ -282,6 +284,11 @@ class PropertyTable {
 
   PropertyTable& Default(int64_t value) {
     props_.back().Default = value;
+    return *this;
+  }
+  // The declared class of an owned object (the held object may be of a descendant).
+  PropertyTable& Holds(const ClassInfo& (*classOf)()) {
+    props_.back().ValueClassOf = classOf;
     return *this;
   }
   PropertyTable& NotStored() {

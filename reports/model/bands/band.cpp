@@ -152,6 +152,7 @@ const ClassInfo& Band::StaticClassInfo() {
           .Enumeration(u"FillType", FillTypeInfo(), &B::GetFillType, &B::SetFillType)
           .Default(0)
           .Object(u"Fill", [](B& b) -> pc::Persistent* { return &b.Fill(); })
+          .Holds(&CustomFill::StaticClassInfo)
           .Object(u"FillGap", [](B& b) -> pc::Persistent* { return &b.FillGap(); })
           .Object(u"Frame", [](B& b) -> pc::Persistent* { return &b.GetFrame(); })
           .Object(u"Font", [](B& b) -> pc::Persistent* { return &b.Font(); })

@@ -448,10 +448,69 @@ void ReportPage::ReadCustomAttribute(StringView name, StringView value) {
     compositeIndex_ = static_cast<int32_t>(core::StrToIntDef(value, compositeIndex_));
 }
 
+// ---- dot-matrix page ---------------------------------------------------------
+
+namespace {
+
+// A length in millimetres as a whole number of cells of `cell` report units.
+long double DMPPageCells(long double mm, long double cell, bool truncate) {
+  const long double cells = mm * kPageMmUnits / cell;
+  const long double whole =
+      truncate ? std::trunc(cells) : static_cast<long double>(RoundHalfEven(cells));
+  return whole * cell / kPageMmUnits;
+}
+
+}  // namespace
+
+DMPPage::DMPPage(platform::components::Component* owner) : ReportPage(owner) {
+  ResetDMPFont(Font(), fontStyle_);
+}
+
 const ClassInfo& DMPPage::StaticClassInfo() {
-  static const ClassInfo info(u"TrpDMPPage", &ReportPage::StaticClassInfo(), {},
-                              platform::components::ComponentFactory<DMPPage>());
+  static const ClassInfo info(
+      u"TrpDMPPage", &ReportPage::StaticClassInfo(),
+      PropertyTable<DMPPage>()
+          .Set(u"FontStyle", DMPFontStylesInfo(), &DMPPage::FontStyle, &DMPPage::SetFontStyle)
+          .Take(),
+      platform::components::ComponentFactory<DMPPage>());
   return info;
+}
+
+void DMPPage::SetFontStyle(DMPFontStyles value) {
+  fontStyle_ = value;
+  ResetDMPFont(Font(), fontStyle_);
+  for (Component* c : AllObjects())
+    if (c->ParentFont()) c->SetParentFont(true);
+}
+
+void DMPPage::SetDefaults() {
+  ReportPage::SetDefaults();
+  SetLeftMargin(kDMPCellWidth / kPageMmUnits);
+  SetRightMargin(kDMPCellWidth / kPageMmUnits);
+  SetTopMargin(kDMPCellHeight / kPageMmUnits);
+  SetBottomMargin(kDMPCellHeight / kPageMmUnits);
+  SetPaperDimensionsDirect(DMPPageCells(PaperWidth(), kDMPCellWidth, true),
+                           DMPPageCells(PaperHeight(), kDMPCellHeight, true));
+  UpdateSize();
+}
+
+void DMPPage::SetPaperWidth(long double value) {
+  ReportPage::SetPaperWidth(value);
+  SetPaperDimensionsDirect(DMPPageCells(PaperWidth(), kDMPCellWidth, false), PaperHeight());
+  UpdateSize();
+}
+
+void DMPPage::SetPaperHeight(long double value) {
+  ReportPage::SetPaperHeight(value);
+  SetPaperDimensionsDirect(PaperWidth(), DMPPageCells(PaperHeight(), kDMPCellHeight, false));
+  UpdateSize();
+}
+
+void DMPPage::SetPaperSize(int32_t value) {
+  ReportPage::SetPaperSize(value);
+  SetPaperDimensionsDirect(DMPPageCells(PaperWidth(), kDMPCellWidth, false),
+                           DMPPageCells(PaperHeight(), kDMPCellHeight, false));
+  UpdateSize();
 }
 
 const ClassInfo& DialogPage::StaticClassInfo() {

@@ -7,6 +7,7 @@
 
 #include "reports/model/template/xml_serializer.h"
 #include "reports/model/tree/component.h"
+#include "reports/model/views/dmp_styles.h"
 #include "reports/model/views/fills_frames.h"
 
 namespace qv::platform::components {
@@ -108,12 +109,12 @@ class ReportPage : public Page, public ICustomSerializablePersistent {
   void SetOrientation(PrinterOrientation value);
   int32_t PaperSize() const { return paperSize_; }
   // Up to 255 the paper table gives the size (swapped in landscape); above, the size stays.
-  void SetPaperSize(int32_t value);
+  virtual void SetPaperSize(int32_t value);
   long double PaperWidth() const { return paperWidth_; }
   long double PaperHeight() const { return paperHeight_; }
   // Rounded to 8 decimals; the paper becomes custom (256).
-  void SetPaperWidth(long double value);
-  void SetPaperHeight(long double value);
+  virtual void SetPaperWidth(long double value);
+  virtual void SetPaperHeight(long double value);
   void SetSizeAndDimensions(int32_t size, long double width, long double height);
   long double LeftMargin() const { return leftMargin_; }
   void SetLeftMargin(long double v) { leftMargin_ = v; }
@@ -140,7 +141,7 @@ class ReportPage : public Page, public ICustomSerializablePersistent {
     if (value >= 1) pageCount_ = value;
   }
   // Margins 10 mm, the paper of the default printer (A4 without one).
-  void SetDefaults();
+  virtual void SetDefaults();
   // The page's offset for a printed page: a mirrored page index uses the right margin.
   void SetMarginOffset(int32_t pageIndex);
   void ClearMarginOffset();
@@ -194,10 +195,15 @@ class ReportPage : public Page, public ICustomSerializablePersistent {
  protected:
   void Notification(platform::components::Component* component,
                     platform::components::Operation operation) override;
+  // Width and Height from the paper.
+  void UpdateSize();
+  // The paper dimensions without changing the paper number.
+  void SetPaperDimensionsDirect(long double width, long double height) {
+    paperWidth_ = width;
+    paperHeight_ = height;
+  }
 
  private:
-  void UpdateSize();
-
   std::unique_ptr<SubreportsList> subreports_;
   PrinterOrientation orientation_ = PrinterOrientation::poPortrait;
   int32_t paperSize_ = 9;
@@ -216,12 +222,27 @@ class ReportPage : public Page, public ICustomSerializablePersistent {
   std::vector<Band*> hBands_, vBands_;
 };
 
-// The page of dot-matrix reports, on which band positions snap to character cells.
+// The page of dot-matrix reports: paper and margins in whole character cells, band
+// positions snapped to them, one monospaced font whose variants the page's FontStyle
+// gives to every object that takes its parent's font.
 class DMPPage : public ReportPage {
  public:
-  using ReportPage::ReportPage;
+  explicit DMPPage(platform::components::Component* owner);
   static const ClassInfo& StaticClassInfo();
   const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+
+  DMPFontStyles FontStyle() const { return fontStyle_; }
+  // Resets the font, then every descendant with ParentFont takes the page's style again.
+  void SetFontStyle(DMPFontStyles value);
+  // The base defaults, margins of one cell, the paper cut down to whole cells.
+  void SetDefaults() override;
+  // The base behaviour, then the dimension concerned rounded to whole cells.
+  void SetPaperWidth(long double value) override;
+  void SetPaperHeight(long double value) override;
+  void SetPaperSize(int32_t value) override;
+
+ private:
+  DMPFontStyles fontStyle_;
 };
 
 // A dialog form the report shows before it runs; its children are placed relative to

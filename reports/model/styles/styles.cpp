@@ -63,7 +63,8 @@ pc::PropertyTable<T> StyleProperties() {
       .Default(1)
       .Enumeration(u"FillType", FillTypeInfo(), &S::GetFillType, &S::SetFillType)
       .Default(0)
-      .Object(u"Fill", [](T& s) -> pc::Persistent* { return &s.GetFill(); });
+      .Object(u"Fill", [](T& s) -> pc::Persistent* { return &s.GetFill(); })
+          .Holds(&CustomFill::StaticClassInfo);
   return t;
 }
 

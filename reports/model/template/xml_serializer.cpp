@@ -23,6 +23,7 @@
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
 #include "reports/model/template/variables.h"
+#include "reports/model/views/dmp_objects.h"
 #include "reports/model/views/picture_view.h"
 #include "reports/model/views/view.h"
 #include "reports/model/views/memo_view.h"
@@ -46,7 +47,7 @@ void RegisterModelClasses() {
   RegisterClass(DialogPage::StaticClassInfo());
   RegisterClass(DataPage::StaticClassInfo());
   RegisterClass(UserDataSet::StaticClassInfo());
-  RegisterClass(DMPPage::StaticClassInfo());
+  RegisterDMPClasses();
   for (const platform::components::ClassInfo* band :
        {&ReportTitle::StaticClassInfo(),  &ReportSummary::StaticClassInfo(),
         &PageHeader::StaticClassInfo(),   &PageFooter::StaticClassInfo(),

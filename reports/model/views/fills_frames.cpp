@@ -111,12 +111,19 @@ const pc::EnumInfo& FrameTypesInfo() {
 
 }  // namespace
 
+// ---- fills
+
+const pc::ClassInfo& CustomFill::StaticClassInfo() {
+  static const pc::ClassInfo info(u"TrpCustomFill", &pc::Persistent::StaticClassInfo(), {});
+  return info;
+}
+
 // ---- brush fill
 
 const pc::ClassInfo& BrushFill::StaticClassInfo() {
   using B = BrushFill;
   static const pc::ClassInfo info(
-      u"TrpBrushFill", &pc::Persistent::StaticClassInfo(),
+      u"TrpBrushFill", &CustomFill::StaticClassInfo(),
       pc::PropertyTable<B>()
           .Integer(u"BackColor", &B::BackColor, pc::FieldSetter<&B::BackColor>)
           .Default(kClNone)
@@ -161,7 +168,7 @@ String BrushFill::Diff(const CustomFill* fill, StringView add) const {
 const pc::ClassInfo& GradientFill::StaticClassInfo() {
   using G = GradientFill;
   static const pc::ClassInfo info(
-      u"TrpGradientFill", &pc::Persistent::StaticClassInfo(),
+      u"TrpGradientFill", &CustomFill::StaticClassInfo(),
       pc::PropertyTable<G>()
           .Integer(u"StartColor", &G::StartColor, pc::FieldSetter<&G::StartColor>)
           .Default(0xFFFFFF)
@@ -286,7 +293,7 @@ String GradientFill::Diff(const CustomFill* fill, StringView add) const {
 const pc::ClassInfo& GlassFill::StaticClassInfo() {
   using G = GlassFill;
   static const pc::ClassInfo info(
-      u"TrpGlassFill", &pc::Persistent::StaticClassInfo(),
+      u"TrpGlassFill", &CustomFill::StaticClassInfo(),
       pc::PropertyTable<G>()
           .Integer(u"Color", &G::Color, pc::FieldSetter<&G::Color>)
           .Default(0xFFFFFF)

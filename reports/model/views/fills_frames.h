@@ -46,6 +46,8 @@ const platform::components::EnumInfo& BrushStyleInfo();
 // right column and bottom row; the scales are not used by fills.
 class CustomFill : public platform::components::Persistent {
  public:
+  // The declared class of fill properties; the fill kinds derive from it.
+  static const platform::components::ClassInfo& StaticClassInfo();
   virtual void Draw(platform::graphics::Canvas& canvas, int32_t x, int32_t y, int32_t x1,
                     int32_t y1, long double scaleX, long double scaleY) = 0;
   // The attributes that differ from `fill` (all of them when it is another kind), each

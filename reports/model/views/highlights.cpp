@@ -47,6 +47,7 @@ const pc::ClassInfo& Highlight::StaticClassInfo() {
           .Enumeration(u"FillType", FillTypeInfo(), &H::GetFillType, &H::SetFillType)
           .Default(0)
           .Object(u"Fill", [](H& h) -> pc::Persistent* { return &h.Fill(); })
+          .Holds(&CustomFill::StaticClassInfo)
           .Object(u"Frame", [](H& h) -> pc::Persistent* { return &h.GetFrame(); })
           .Integer(u"Color", &H::Color, &H::SetColor)
           .NotStored()

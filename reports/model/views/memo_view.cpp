@@ -50,14 +50,6 @@ bool MemoFloatDiffers(long double a, long double b) {
   return std::fabs(a - b) > 0.0001L;
 }
 
-const pc::EnumInfo& MemoHAlignInfo() {
-  static const pc::EnumInfo info{u"TrpHAlign", {u"haLeft", u"haRight", u"haCenter", u"haBlock"}};
-  return info;
-}
-const pc::EnumInfo& MemoVAlignInfo() {
-  static const pc::EnumInfo info{u"TrpVAlign", {u"vaTop", u"vaBottom", u"vaCenter"}};
-  return info;
-}
 const pc::EnumInfo& MemoDuplicatesInfo() {
   static const pc::EnumInfo info{u"TrpDuplicateMerge",
                                  {u"dmShow", u"dmHide", u"dmClear", u"dmMerge"}};
@@ -105,6 +97,15 @@ bool MemoIsZero(const core::Variant& v, long double precision) {
 }
 
 }  // namespace
+
+const pc::EnumInfo& MemoHAlignInfo() {
+  static const pc::EnumInfo info{u"TrpHAlign", {u"haLeft", u"haRight", u"haCenter", u"haBlock"}};
+  return info;
+}
+const pc::EnumInfo& MemoVAlignInfo() {
+  static const pc::EnumInfo info{u"TrpVAlign", {u"vaTop", u"vaBottom", u"vaCenter"}};
+  return info;
+}
 
 // The appearance saved before a highlight changes it, and what printing restores.
 struct CustomMemoView::Saved {
@@ -169,6 +170,7 @@ PropertyTable<T>& MemoPublishCommon(PropertyTable<T>& t) {
       .Enumeration(u"FillType", FillTypeInfo(), &View::GetFillType, &View::SetFillType)
       .Default(0)
       .Object(u"Fill", [](T& m) -> pc::Persistent* { return &m.Fill(); })
+          .Holds(&CustomFill::StaticClassInfo)
       .Float(u"GapX", &M::GapX, &M::SetGapX)
       .StoredWhen([](const T& m) { return m.GapX() != 2; })
       .Float(u"GapY", &M::GapY, &M::SetGapY)

@@ -26,6 +26,9 @@ using text::HAlign;
 using text::UnderlinesTextMode;
 using text::VAlign;
 enum class DuplicateMerge : uint8_t { dmShow, dmHide, dmClear, dmMerge };
+// The template names of the alignments.
+const platform::components::EnumInfo& MemoHAlignInfo();
+const platform::components::EnumInfo& MemoVAlignInfo();
 
 // The bits of a text object's behaviour flags.
 enum class MemoViewBehaviourFlag : uint8_t {

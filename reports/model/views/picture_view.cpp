@@ -46,6 +46,7 @@ const ClassInfo& PictureView::StaticClassInfo() {
           .Enumeration(u"FillType", FillTypeInfo(), &View::GetFillType, &View::SetFillType)
           .Default(0)
           .Object(u"Fill", [](P& p) -> pc::Persistent* { return &p.Fill(); })
+          .Holds(&CustomFill::StaticClassInfo)
           .String(u"FileLink", &P::FileLink, &P::SetFileLink)
           .Integer(u"ImageIndex", &P::ImageIndex, &P::SetImageIndex)
           .StoredWhen([](const P& p) { return p.imageIndexStored_; })

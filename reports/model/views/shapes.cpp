@@ -46,6 +46,7 @@ PropertyTable<T>& ShapePublishAppearance(PropertyTable<T>& table) {
       .Enumeration(u"FillType", FillTypeInfo(), &View::GetFillType, &View::SetFillType)
       .Default(0)
       .Object(u"Fill", [](T& v) -> pc::Persistent* { return &v.Fill(); })
+          .Holds(&CustomFill::StaticClassInfo)
       .Object(u"Frame", [](T& v) -> pc::Persistent* { return &v.GetFrame(); })
       .String(u"TagStr", &View::TagStr, &View::SetTagStr);
 }
