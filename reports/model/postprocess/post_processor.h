@@ -90,9 +90,10 @@ class MacrosItem {
 
 // One per set of prepared pages. Items are found by object name without regard to
 // case. Used on the thread that runs the report.
-class PostProcessor {
+class PostProcessor : public platform::components::Object {
  public:
   PostProcessor();
+  core::String ClassName() const override { return u"TrpPostProcessor"; }
   ~PostProcessor();
   PostProcessor(const PostProcessor&) = delete;
   PostProcessor& operator=(const PostProcessor&) = delete;

@@ -1,6 +1,7 @@
 // The report's actions: preparing pages (with the reload of the template after a run),
 // showing, printing, exporting and designing, progress reporting and termination.
 #include <memory>
+#include <utility>
 
 #include "core/file_utils.h"
 #include "core/stream.h"
@@ -173,10 +174,18 @@ bool Report::PreparePage(Page* page) {
       script_->AddObject(c->Name(), c);
   }
   if (!registered) {
-    if (script::CustomVariable* v = script_->FindLocal(u"Report"))
-      v->SetValue(script::ValueOfObject(this));
-    else
-      script_->AddObject(u"Report", this);
+    CustomPreviewPages* pages = PreviewPages();
+    const std::pair<const char16_t*, platform::components::Object*> runTimeObjects[] = {
+        {u"Report", this},
+        {u"PreviewPages", pages},
+        {u"Engine", engine_.get()},
+        {u"Outline", pages ? pages->Outline() : nullptr}};
+    for (const auto& [name, object] : runTimeObjects) {
+      if (script::CustomVariable* v = script_->FindLocal(name))
+        v->SetValue(script::ValueOfObject(object));
+      else
+        script_->AddObject(name, object);
+    }
   }
   return engine_ ? engine_->Run(false, false, page) : false;
 }

@@ -53,10 +53,12 @@ struct InteractiveEventsParams;
 enum class CachedGraphicType : uint8_t;
 enum class MouseButton : uint8_t;
 
-// The report engine: fills prepared pages from the report's pages.
-class CustomEngine {
+// The report engine: fills prepared pages from the report's pages. Scripts reach it as
+// "Engine".
+class CustomEngine : public platform::components::Object {
  public:
   explicit CustomEngine(report::Report* report);
+  String ClassName() const override { return u"TrpCustomEngine"; }
   virtual ~CustomEngine();
   CustomEngine(const CustomEngine&) = delete;
   CustomEngine& operator=(const CustomEngine&) = delete;
@@ -129,10 +131,12 @@ class CustomEngine {
 enum class AddPageAction : uint8_t { apWriteOver, apAdd };
 
 // One set of prepared pages. Owns its outline, post processor, watermarks and, once
-// asked for, its picture cache options and preview styles.
-class CustomPreviewPages {
+// asked for, its picture cache options and preview styles. Scripts reach it as
+// "PreviewPages".
+class CustomPreviewPages : public platform::components::Object {
  public:
   explicit CustomPreviewPages(report::Report* report);
+  String ClassName() const override { return u"TrpCustomPreviewPages"; }
   virtual ~CustomPreviewPages();
   CustomPreviewPages(const CustomPreviewPages&) = delete;
   CustomPreviewPages& operator=(const CustomPreviewPages&) = delete;
@@ -231,9 +235,11 @@ class CustomPreviewPages {
 };
 
 // The outline of prepared pages: a tree of items with a text, a page and a position.
-class CustomOutline {
+// Scripts reach it as "Outline".
+class CustomOutline : public platform::components::Object {
  public:
   explicit CustomOutline(CustomPreviewPages* previewPages) : previewPages_(previewPages) {}
+  String ClassName() const override { return u"TrpCustomOutline"; }
   virtual ~CustomOutline() = default;
   virtual int32_t Count() = 0;
   virtual void AddItem(const String& text, int32_t top) = 0;

@@ -306,6 +306,10 @@ bool Report::PrepareScript(Report* activeReport) {
     if (!c->IsAncestor() && !c->Name().empty()) script_->AddObject(c->Name(), object);
   }
   script_->AddObject(u"Report", active);
+  CustomPreviewPages* pages = active->PreviewPages();
+  script_->AddObject(u"PreviewPages", pages);
+  script_->AddObject(u"Engine", active->GetEngine());
+  script_->AddObject(u"Outline", pages ? pages->Outline() : nullptr);
   script_->AddVariable(u"Value", u"Variant", core::Variant::Null());
   script_->AddVariable(u"Self", u"TrpView", core::Variant::Null());
   AddReportMethods(*active);
