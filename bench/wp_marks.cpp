@@ -1,9 +1,12 @@
 // Marks of a story at scale: typing into a story whose spell checker knows 100,000
-// misspelled words (every keystroke moves all of them and re-marks the word typed).
+// misspelled words (every keystroke moves all of them and re-marks the word typed), 10,000
+// bookmarks of one name made unique as they are created, and the plain text of a story of
+// 100,000 paragraphs.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
+#include "wordprocessor/model/options/document_options.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/spell_check_intervals.h"
@@ -54,5 +57,52 @@ void BM_TypingWithSpellCheckIntervals(benchmark::State& state) {
   state.counters["intervals"] = manager->MisspelledIntervals().Count();
 }
 BENCHMARK(BM_TypingWithSpellCheckIntervals)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// 10,000 bookmarks named "mark" in a story of 1,000 paragraphs: each new one is resolved to
+// the smallest free "mark_N" against all the bookmarks before it.
+void BM_BookmarksWithNameResolution(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto model = DocumentModel::CreateNew();
+    PieceTable* story = Story(*model);
+    model->BeginSetContent();
+    for (int32_t i = 0; i < 1000; ++i) {
+      if (i > 0) story->InsertParagraph(story->DocumentEndLogPosition());
+      story->InsertText(story->DocumentEndLogPosition(), u"abcd efgh ijkl mnop qrst");
+    }
+    model->EndSetContent(DocumentModelChangeType::LoadNewDocument, false);
+    model->GetBookmarkOptions().SetAllowNameResolution(true);
+    state.ResumeTiming();
+    for (int32_t i = 0; i < 10000; ++i) story->CreateBookmark((i * 7) % 24000, 4, u"mark");
+    benchmark::DoNotOptimize(story->Bookmarks().Count());
+    state.PauseTiming();
+    model.reset();
+    state.ResumeTiming();
+  }
+  state.counters["bookmarks"] = 10000;
+}
+BENCHMARK(BM_BookmarksWithNameResolution)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The plain text of a whole story of 100,000 paragraphs.
+void BM_GetPlainTextOf100000Paragraphs(benchmark::State& state) {
+  auto model = DocumentModel::CreateNew();
+  PieceTable* story = Story(*model);
+  model->BeginSetContent();
+  for (int32_t i = 0; i < 100000; ++i) {
+    if (i > 0) story->InsertParagraph(story->DocumentEndLogPosition());
+    story->InsertText(story->DocumentEndLogPosition(), u"abcd efgh ijkl mnop qrst");
+  }
+  model->EndSetContent(DocumentModelChangeType::LoadNewDocument, false);
+  const DocumentModelPosition start = DocumentModelPosition::FromLogPosition(story, 0);
+  const DocumentModelPosition end = DocumentModelPosition::FromDocumentEnd(story);
+  size_t length = 0;
+  for (auto _ : state) {
+    const qv::core::String text = story->GetPlainText(start, end);
+    length = text.size();
+    benchmark::DoNotOptimize(length);
+  }
+  state.counters["characters"] = static_cast<double>(length);
+}
+BENCHMARK(BM_GetPlainTextOf100000Paragraphs)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -2,6 +2,7 @@
 // field and mail-merge code implements them.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -17,13 +18,20 @@ class IArgument {
 
 using ArgumentList = std::vector<std::shared_ptr<IArgument>>;
 
+class CalculateFieldResult;
+class Field;
 class FieldUpdateOnLoadOptions;
+class SimplePieceTable;
+enum class UpdateFieldOperationType : uint8_t;
 
-// The document's field calculator, told when the fields of a loaded document are updated
-// (the options may be null).
+// The document's field calculator: the result of a field of a story, and the bracket around
+// the update of a loaded document's fields (the options may be null).
 class IFieldCalculatorService {
  public:
   virtual ~IFieldCalculatorService() = default;
+  virtual std::unique_ptr<CalculateFieldResult> CalculateField(
+      SimplePieceTable* pieceTable, Field& field, UpdateFieldOperationType updateType,
+      bool mailMergeDataMode) = 0;
   virtual void BeginUpdateFieldsOnLoad(const FieldUpdateOnLoadOptions* options) = 0;
   virtual void EndUpdateFieldsOnLoad() = 0;
 };

@@ -105,10 +105,18 @@ void BookmarkBase::UpdateInterval() {
 void BookmarkBase::RunInserted(int32_t, int32_t newRunIndex, int32_t length, int32_t id) {
   if (EndsBefore(newRunIndex)) return;
   bookmarks_impl::HistoryNotificationsAccessor startIds(startIds_), endIds(endIds_);
+  // An empty bookmark that may not expand moves as one position: text inserted where it
+  // lies goes after it, never into it.
+  const bool keepEmpty = !canExpand_ && Interval().Start.LogPosition == Interval().End.LogPosition;
   const bool startChanged =
       bookmarks_impl::InsertionMoves(Interval().Start, newRunIndex, length, startIds, id);
-  const bool endChanged =
-      bookmarks_impl::InsertionMoves(Interval().End, newRunIndex, length, endIds, id);
+  bool endChanged;
+  if (keepEmpty) {
+    endChanged = startChanged;
+    Interval().End = Interval().Start;
+  } else {
+    endChanged = bookmarks_impl::InsertionMoves(Interval().End, newRunIndex, length, endIds, id);
+  }
   OnChanged(startChanged, endChanged);
 }
 

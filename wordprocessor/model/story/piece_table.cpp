@@ -148,10 +148,6 @@ bool PieceTable::IsEmpty() const {
          (Paragraphs().Count() == 0 || Paragraphs().First()->IsEmpty());
 }
 
-void PieceTable::AddPieceTables(std::vector<CustomPieceTable*>& result, bool) {
-  result.push_back(this);
-}
-
 std::unique_ptr<SimpleParagraph> PieceTable::CreateParagraph() {
   return std::make_unique<Paragraph>(this);
 }
@@ -235,15 +231,6 @@ int32_t PieceTable::AddBookmarkCore(std::unique_ptr<Bookmark> bookmark) {
 
 int32_t PieceTable::AddRangePermissionCore(std::unique_ptr<RangePermission> permission) {
   return rangePermissions_->Add(std::move(permission));
-}
-
-void PieceTable::DeleteBookmarkCore(int32_t index) {
-  bookmarks_->Delete(index, true);
-}
-
-void PieceTable::DeleteRangePermission(RangePermission* permission) {
-  const int32_t index = rangePermissions_->IndexOf(permission);
-  if (index >= 0) rangePermissions_->Delete(index, true);
 }
 
 bool PieceTable::IsPermissionGranted(const RangePermission& permission) const {

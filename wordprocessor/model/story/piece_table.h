@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -15,9 +17,11 @@
 
 namespace qv::wp {
 
+class CalculateFieldResult;
 class DocumentModel;
 class EndNoteRun;
 class Field;
+class FloatingObjectProperties;
 class FieldResultFormatting;
 class FloatingObjectAnchorRun;
 class FootNoteRun;
@@ -26,6 +30,7 @@ class NumberingListCalculatorCache;
 class Paragraph;
 class ParagraphPropertyModifierBase;
 class RangeEditableChecker;
+class RangePermissionInfo;
 class RichTextSpellCheckerManager;
 class RunPropertyModifierBase;
 class SortedRunIndexCollection;
@@ -36,7 +41,14 @@ class TableCellNode;
 class TableCellsManager;
 class TableCollection;
 class TableRow;
+class Token;
 enum class TableAutoFitBehaviorType : uint8_t;
+enum class UpdateFieldOperationType : uint8_t;
+
+// The language of a stretch of text for the spell checker; no value when unknown.
+struct LanguageInfo {
+  std::optional<int32_t> LanguageId;
+};
 
 // List-number texts fixed for paragraphs (a copy into a new document keeps what the source
 // showed).
@@ -224,18 +236,131 @@ class PieceTable : public SimplePieceTable {
   // laid out again.
   void ResetTableAllUse(Table* table);
 
+  // Marks (story/piece_table_marks.cpp).
+  // Bookmarks. Each change is one history item, run inside one model update that redraws
+  // the bookmark's runs.
+  Bookmark* CreateBookmark(int32_t position, int32_t length, const String& name);
+  // The history item over the position, the length, the name made valid and the flag; the
+  // bookmark at the index the item put it.
+  Bookmark* CreateBookmarkCore(int32_t position, int32_t length, const String& name,
+                               bool forceUpdateInterval = false);
+  // Unchanged unless the model's bookmark options allow name resolution and a bookmark of
+  // the story has the name (letter case ignored); then the name, "_" and the smallest free
+  // number from 1 up.
+  String ValidateBookmarkName(const String& name) const;
+  void DeleteBookmark(int32_t bookmarkIndex);
+  // Takes the bookmark out through a history item (undo puts it back).
+  void DeleteBookmarkCore(int32_t bookmarkIndex);
   // The story's bookmarks in collection order, hidden ones only when asked for.
   BookmarkList GetBookmarks(bool includeHiddenBookmarks) const;
+  // The bookmarks lying entirely inside the range.
+  BookmarkList GetEntireBookmarks(int32_t start, int32_t length) const;
   // Adds the bookmark (or permission) to its collection; its index there.
   int32_t AddBookmarkCore(std::unique_ptr<Bookmark> bookmark);
   int32_t AddRangePermissionCore(std::unique_ptr<RangePermission> permission);
-  // Removes and frees the bookmark at the index.
-  void DeleteBookmarkCore(int32_t index);
+
+  // Range permissions. A grant is the set of permissions with one info index; its ranges
+  // are kept merged. Nothing for an end before the start; else one update and one history
+  // item (the info joins the document's cache when missing).
+  void ApplyDocumentPermission(int32_t start, int32_t end, const RangePermissionInfo& info);
+  void RemoveDocumentPermission(int32_t start, int32_t end, const RangePermissionInfo& info);
+  // Through a history item holding a clone of the permission.
   void DeleteRangePermission(RangePermission* permission);
+  // The stretch merged into the grant; the interval of the grant's first range (null when
+  // it has none).
+  std::unique_ptr<RunInfo> ApplyDocumentPermissionCore(int32_t start, int32_t end,
+                                                       int32_t infoIndex);
+  // The stretch cut out of the grant; a copy of the grant's first range taken before (null
+  // when it had none).
+  std::unique_ptr<RunInfo> RemoveDocumentPermissionCore(int32_t start, int32_t end,
+                                                        int32_t infoIndex);
+  std::unique_ptr<RangePermission> CreateRangePermission(int32_t start, int32_t end,
+                                                         int32_t infoIndex);
+  // Every permission of the grant, taken out of the story (not freed).
+  std::unique_ptr<RangePermissionMergedCollection> ExtractMergedRanges(int32_t infoIndex);
+  // Every permission of the collection back into the story, in order.
+  void AppendMergedRanges(RangePermissionMergedCollection& merged);
+  RangePermissionList GetEntireRangePermissions(int32_t start, int32_t length) const;
   // The authentication options' user name or e-mail is the permission's user name, the
   // permission's group is "Everyone" or the options' group; ASCII case is ignored and empty
   // options never match.
   bool IsPermissionGranted(const RangePermission& permission) const;
+  // Clones of the permissions whose bounds equal a selection item's normalised bounds.
+  std::unique_ptr<OwnedRangePermissionMergedCollection> ObtainRangePermissionsMatchSelection();
+  // Clones of the permissions that contain a selection item.
+  std::unique_ptr<RangePermissionCollection> ObtainRangePermissionsWithSelectionInside();
+
+  // Editability.
+  bool CanEditRangeLength(int32_t start, int32_t length) { return CanEditRange(start, start + length); }
+  // False when the selection is in another story; under protection every item must be
+  // editable.
+  bool CanEditSelection();
+  // Each stretch (normalised start, normalised end) in order, stopping at the first refusal;
+  // true while the document is not protected.
+  bool CanEditSelectionItems(const std::vector<std::pair<int32_t, int32_t>>& items);
+  // False for a comment's story.
+  bool CanContainCompositeContent() const;
+
+  // Comments and custom marks are not provided: each raises the not-implemented error.
+  [[noreturn]] void CreateComment(int32_t position, int32_t length, const String& name);
+  [[noreturn]] void CreateCommentCore(int32_t position, int32_t length, const String& name,
+                                      const String& id, const String& author, double time,
+                                      double date, const String& parentId,
+                                      CustomPieceTable* content);
+  [[noreturn]] void DeleteComment(int32_t index);
+  [[noreturn]] void DeleteCommentCore(int32_t index);
+  [[noreturn]] void GetEntireComments(int32_t start, int32_t length);
+  [[noreturn]] void CreateCustomMark(int32_t position, void* userData);
+  [[noreturn]] void CreateCustomMarkCore(int32_t position, void* userData);
+  [[noreturn]] void InsertCustomMark(int32_t index, void* customMark);
+  [[noreturn]] void DeleteCustomMark(int32_t index);
+  [[noreturn]] void DeleteCustomMarkCore(int32_t index);
+  [[noreturn]] void GetFieldsInsideInterval(int32_t firstRunIndex, int32_t lastRunIndex);
+  [[noreturn]] void GetPlainText2(const DocumentModelPosition& start,
+                                  const DocumentModelPosition& end);
+  [[noreturn]] void GetPlainText2(int32_t start, int32_t end);
+
+  // Fields.
+  // The field object at the index, in one history transaction.
+  void AddFieldToTable(std::unique_ptr<Field> field, int32_t index);
+  // The model's field calculator's result; without a calculator the empty value, for a
+  // normal update.
+  std::unique_ptr<wp::CalculateFieldResult> CalculateFieldResult(Field& field, bool mailMergeDataMode,
+                                                             UpdateFieldOperationType updateType);
+  // The first token of the field's code.
+  std::unique_ptr<Token> GetFieldToken(const Field& field);
+  bool IsTocField(const Field& field);
+  std::vector<Field*> GetTocFields();
+  // In field order, the fields starting at or after the first run; the walk ends at the
+  // first of them that ends after the last run.
+  std::vector<Field*> GetEntireFieldsFromInterval(int32_t firstRunIndex, int32_t lastRunIndex) const;
+  void ToggleFieldCodesFromCommandOrApi(const Field& field) { ToggleFieldCodes(field); }
+  void UpdateTableOfContents(int32_t /*operationType*/) {}
+
+  // Queries.
+  // Floating-object properties of every anchor run, by ascending z-order.
+  std::vector<FloatingObjectProperties*> GetFloatingObjectList() const;
+  // An inline picture among the runs from the normalised start run up to (not including)
+  // the normalised end run.
+  bool HasInlinePicture(const RunInfo& runInfo) const;
+  // The text of the range with the list-number texts of the list paragraphs it opens; empty
+  // for an empty or reversed range.
+  String GetPlainText(const DocumentModelPosition& start, const DocumentModelPosition& end) const;
+  // The same without list-number texts and with only the runs the predicate accepts.
+  String GetFilteredPlainText(const DocumentModelPosition& start,
+                              const DocumentModelPosition& end,
+                              const std::function<bool(int32_t)>& predicate) const;
+  // For the first run of a list paragraph: the paragraph's list-number text.
+  void GetNumberingListText(int32_t runIndex, String& builder) const;
+  // Whether spell checking applies to the range: a run without the no-proof property at the
+  // start, or strictly between the start and the end run.
+  bool ShouldCheckWord(const DocumentModelPosition& start, const DocumentModelPosition& end) const;
+  // Always the empty language info.
+  LanguageInfo GetLanguageInfo(const DocumentModelPosition& start,
+                               const DocumentModelPosition& end) const;
+  // A dump of the runs in a new file of the temporary folder, its name; empty without runs.
+  String GetDebugVisualizerData() const;
+
   // A note reference ("#") at the position, one undo step; the run.
   FootNoteRun* InsertFootNoteRun(int32_t paragraphIndex, int32_t logPosition, int32_t noteIndex);
   EndNoteRun* InsertEndNoteRun(int32_t paragraphIndex, int32_t logPosition, int32_t noteIndex);
