@@ -79,6 +79,28 @@ class IDocumentExporter {
   virtual std::unique_ptr<DocumentExporterOptions> SetupSaving() = 0;
   virtual bool SaveDocument(DocumentModel& documentModel, core::Stream& stream,
                             IExporterOptions& options) = 0;
+
+  // The RTF writer's settings for the next save, which the writer passes to the model walk:
+  // the last paragraph's mark lies outside what is written, and field codes keep the
+  // shown or hidden state they have in the document. Other writers ignore them.
+  bool LastParagraphRunNotSelected = false;
+  bool KeepFieldCodeViewState = false;
+};
+
+// Where a host takes the HTML reader and writer from (the clipboard and the document
+// server ask through these, so that a host can supply its own). Null when there is none.
+class IDocumentImporterFactory {
+ public:
+  virtual ~IDocumentImporterFactory() = default;
+  virtual std::shared_ptr<IDocumentImporter> CreateHtmlImporter(
+      DocumentModel* documentModel, DocumentImporterOptions* options) = 0;
+};
+
+class IDocumentExporterFactory {
+ public:
+  virtual ~IDocumentExporterFactory() = default;
+  virtual std::shared_ptr<IDocumentExporter> CreateHtmlExporter(
+      DocumentModel* documentModel, DocumentExporterOptions* options) = 0;
 };
 
 // The registered formats of the program: a new importer or exporter per use.

@@ -1,4 +1,4 @@
-// The internal text interface's registered positions.
+// The internal text interface's registered positions and its structure events.
 #include "wordprocessor/model/story/internal_api.h"
 
 #include <algorithm>
@@ -23,18 +23,30 @@ void InternalAPI::OnParagraphInserted(CustomPieceTable* pieceTable, int32_t sect
   for (auto* anchor : anchors_)
     anchor->OnParagraphInserted(pieceTable, sectionIndex, paragraphIndex, runIndex, cell,
                                 isParagraphMerged, actualParagraphIndex, id);
+  if (!OnParagraphInsertedEvent.Empty()) {
+    ParagraphEventArgs args(pieceTable, actualParagraphIndex, sectionIndex);
+    OnParagraphInsertedEvent.Invoke(this, args);
+  }
 }
 
 void InternalAPI::OnParagraphRemoved(CustomPieceTable* pieceTable, int32_t sectionIndex,
                                      int32_t paragraphIndex, int32_t runIndex, int32_t id) {
   for (auto* anchor : anchors_)
     anchor->OnParagraphRemoved(pieceTable, sectionIndex, paragraphIndex, runIndex, id);
+  if (!OnParagraphRemovedEvent.Empty()) {
+    ParagraphEventArgs args(pieceTable, paragraphIndex, sectionIndex);
+    OnParagraphRemovedEvent.Invoke(this, args);
+  }
 }
 
 void InternalAPI::OnParagraphMerged(CustomPieceTable* pieceTable, int32_t sectionIndex,
                                     int32_t paragraphIndex, int32_t runIndex, int32_t id) {
   for (auto* anchor : anchors_)
     anchor->OnParagraphMerged(pieceTable, sectionIndex, paragraphIndex, runIndex, id);
+  if (!OnParagraphMergedEvent.Empty()) {
+    ParagraphEventArgs args(pieceTable, paragraphIndex, sectionIndex);
+    OnParagraphMergedEvent.Invoke(this, args);
+  }
 }
 
 void InternalAPI::OnRunInserted(CustomPieceTable* pieceTable, int32_t paragraphIndex,
@@ -49,9 +61,10 @@ void InternalAPI::OnRunRemoved(CustomPieceTable* pieceTable, int32_t paragraphIn
     anchor->OnRunRemoved(pieceTable, paragraphIndex, runIndex, length, id);
 }
 
-void InternalAPI::OnRunSplit(CustomPieceTable* pieceTable, int32_t paragraphIndex,
-                             int32_t runIndex, int32_t splitOffset) {
-  for (auto* anchor : anchors_) anchor->OnRunSplit(pieceTable, paragraphIndex, runIndex, splitOffset);
+void InternalAPI::OnRunSplit(CustomPieceTable* pieceTable, int32_t paragraphIndex, int32_t runIndex,
+                             int32_t splitOffset) {
+  for (auto* anchor : anchors_)
+    anchor->OnRunSplit(pieceTable, paragraphIndex, runIndex, splitOffset);
 }
 
 void InternalAPI::OnRunJoined(CustomPieceTable* pieceTable, int32_t paragraphIndex,
@@ -70,6 +83,19 @@ void InternalAPI::OnRunUnmerged(CustomPieceTable* pieceTable, int32_t paragraphI
                                 int32_t runIndex, int32_t deltaRunLength) {
   for (auto* anchor : anchors_)
     anchor->OnRunUnmerged(pieceTable, paragraphIndex, runIndex, deltaRunLength);
+}
+
+// Fields carry no position an anchor follows: only the events hear of them.
+void InternalAPI::OnFieldRemoved(CustomPieceTable* pieceTable, int32_t fieldIndex) {
+  if (OnFieldRemovedEvent.Empty()) return;
+  FieldEventArgs args(pieceTable, fieldIndex);
+  OnFieldRemovedEvent.Invoke(this, args);
+}
+
+void InternalAPI::OnFieldInserted(CustomPieceTable* pieceTable, int32_t fieldIndex) {
+  if (OnFieldInsertedEvent.Empty()) return;
+  FieldEventArgs args(pieceTable, fieldIndex);
+  OnFieldInsertedEvent.Invoke(this, args);
 }
 
 }  // namespace qv::wp

@@ -1,5 +1,7 @@
-// The internal text interface's content side: cached plain-text and RTF reads, the setters
-// that replace the document, and the loads through the model's readers.
+// The internal text interface's content side: cached reads of every format, the setters
+// that replace the document, the exports and saves through the model's writers and the
+// loads through its readers.
+#include <algorithm>
 #include <exception>
 #include <span>
 
@@ -14,6 +16,9 @@
 #include "wordprocessor/model/story/document_model_deferred_changes.h"
 #include "wordprocessor/model/story/internal_api.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/units/exceptions.h"
+#include "wordprocessor/model/units/progress_indication_service.h"
+#include "wordprocessor/model/units/unit_converters.h"
 
 namespace qv::wp {
 
@@ -44,20 +49,62 @@ void WithFinally(Action action, After after) {
   after();
 }
 
-core::String ReadExport(DocumentModel& model, RichTextDocumentFormat format) {
-  DocumentExportManagerService* service = model.GetExportManagerService();
-  std::shared_ptr<IDocumentExporter> exporter = service ? service->GetExporter(format) : nullptr;
-  if (!exporter) return core::String();
-  std::unique_ptr<DocumentExporterOptions> options = exporter->SetupSaving();
-  if (DocumentExporterOptions* stored = model.DocumentExportOptions().GetOptions(format))
-    options->CopyFrom(stored);
-  model.RaiseBeforeExport(format, options.get());
-  core::MemoryStream stream;
-  exporter->SaveDocument(model, stream, *options);
-  model.RaiseAfterExport();
-  const platform::text::Encoding* encoding = options->GetActualEncoding();
-  if (!encoding) encoding = &platform::text::Encoding::Default();
-  return encoding->GetString(std::span<const uint8_t>(stream.Data()));
+// The byte-order mark an encoding writes in front of its text (none for code pages).
+std::vector<uint8_t> EncodingPreamble(const platform::text::Encoding& encoding) {
+  switch (encoding.CodePage()) {
+    case 65001:
+      return {0xEF, 0xBB, 0xBF};
+    case 1200:
+      return {0xFF, 0xFE};
+    case 1201:
+      return {0xFE, 0xFF};
+    default:
+      return {};
+  }
+}
+
+const platform::text::Encoding& EncodingOrDefault(const platform::text::Encoding* encoding) {
+  return encoding ? *encoding : platform::text::Encoding::Default();
+}
+
+// Text written by a writer, without the byte-order mark of its encoding.
+core::String DecodeWithoutPreamble(const std::vector<uint8_t>& bytes,
+                                   const platform::text::Encoding& encoding) {
+  const std::vector<uint8_t> preamble = EncodingPreamble(encoding);
+  size_t skip = 0;
+  if (!preamble.empty() && bytes.size() >= preamble.size() &&
+      std::equal(preamble.begin(), preamble.end(), bytes.begin()))
+    skip = preamble.size();
+  return encoding.GetString(std::span<const uint8_t>(bytes).subspan(skip));
+}
+
+void WriteBytes(core::Stream& stream, const std::vector<uint8_t>& bytes) {
+  if (!bytes.empty()) stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+}
+
+std::unique_ptr<DocumentExporterOptions> CreateExporterOptions(RichTextDocumentFormat format) {
+  switch (format) {
+    case RichTextDocumentFormat::PlainText:
+      return std::make_unique<PlainTextDocumentExporterOptions>();
+    case RichTextDocumentFormat::Rtf:
+      return std::make_unique<RtfDocumentExporterOptions>();
+    case RichTextDocumentFormat::Html:
+      return std::make_unique<HtmlDocumentExporterOptions>();
+    case RichTextDocumentFormat::OpenXml:
+      return std::make_unique<OpenXmlDocumentExporterOptions>();
+    case RichTextDocumentFormat::Doc:
+      return std::make_unique<DocDocumentExporterOptions>();
+    case RichTextDocumentFormat::Undefined:
+      break;
+  }
+  return nullptr;
+}
+
+// Fresh options of the reader's format with the model's stored values.
+template <typename Options>
+void CopyStoredImportOptions(DocumentModel& model, Options& options) {
+  if (DocumentImporterOptions* stored = model.DocumentImportOptions().GetOptions(options.Format()))
+    options.CopyFrom(stored);
 }
 
 }  // namespace internal_api_content
@@ -65,31 +112,60 @@ core::String ReadExport(DocumentModel& model, RichTextDocumentFormat format) {
 namespace iac = internal_api_content;
 
 InternalAPI::InternalAPI(DocumentModel* documentModel) : documentModel_(documentModel) {
+  const IDocumentModelUnitConverter* converter =
+      documentModel_ ? documentModel_->GetUnitConverter() : nullptr;
+  unitConverters_[static_cast<size_t>(RichTextDocumentUnit::Document)] =
+      std::make_unique<DocumentsToModelUnitsConverter>(converter);
+  unitConverters_[static_cast<size_t>(RichTextDocumentUnit::Inch)] =
+      std::make_unique<InchesToModelUnitsConverter>(converter);
+  unitConverters_[static_cast<size_t>(RichTextDocumentUnit::Millimeter)] =
+      std::make_unique<MillimetersToModelUnitsConverter>(converter);
+  unitConverters_[static_cast<size_t>(RichTextDocumentUnit::Centimeter)] =
+      std::make_unique<CentimetersToModelUnitsConverter>(converter);
+  unitConverters_[static_cast<size_t>(RichTextDocumentUnit::Point)] =
+      std::make_unique<PointsToModelUnitsConverter>(converter);
   SubscribeNormal();
 }
 
-InternalAPI::~InternalAPI() { UnsubscribeNormal(); }
+InternalAPI::~InternalAPI() {
+  UnsubscribeNormal();
+}
 
 void InternalAPI::SubscribeNormal() {
   if (!documentModel_) return;
   DocumentModel& m = *documentModel_;
-  subscriptions_.emplace_back(&m.OnInnerContentChanged,
-                              m.OnInnerContentChanged.Add([this](void*, EventArgs&) {
-                                ResetCachedContent();
-                              }));
+  auto keep = [this](auto& event, auto handler) {
+    const auto token = event.Add(std::move(handler));
+    subscriptions_.push_back([&event, token] { event.Remove(token); });
+  };
+  keep(m.OnInnerContentChanged, [this](void*, EventArgs&) { ResetCachedContent(); });
   for (Event* e : {&m.OnBeforeEndDocumentUpdate, &m.OnAfterEndDocumentUpdate})
-    subscriptions_.emplace_back(
-        e, e->Add([this](void*, EventArgs& args) { OnEndDocumentUpdate(args, true); }));
+    keep(*e, [this](void*, EventArgs& args) { OnEndDocumentUpdate(args, true); });
+  keep(m.OnSectionInsertedEvent, [this](void*, SectionEventArgs& args) {
+    if (!OnSectionInsertedEvent.Empty()) OnSectionInsertedEvent.Invoke(this, args);
+  });
+  keep(m.OnSectionRemovedEvent, [this](void*, SectionEventArgs& args) {
+    if (!OnSectionRemovedEvent.Empty()) OnSectionRemovedEvent.Invoke(this, args);
+  });
+  keep(m.OnHyperlinkInfoInserted, [this](void*, HyperlinkInfoEventArgs& args) {
+    if (!OnHyperlinkInfoInserted.Empty()) OnHyperlinkInfoInserted.Invoke(this, args);
+  });
+  keep(m.OnHyperlinkInfoDeleted, [this](void*, HyperlinkInfoEventArgs& args) {
+    if (!OnHyperlinkInfoDeleted.Empty()) OnHyperlinkInfoDeleted.Invoke(this, args);
+  });
 }
 
 void InternalAPI::UnsubscribeNormal() {
-  for (auto& [event, token] : subscriptions_) event->Remove(token);
+  for (auto& remove : subscriptions_) remove();
   subscriptions_.clear();
 }
 
 void InternalAPI::ResetCachedContent() {
   cachedPlainText_.reset();
   cachedRtf_.reset();
+  cachedHtml_.reset();
+  cachedOpenXml_.reset();
+  cachedDoc_.reset();
 }
 
 void InternalAPI::OnEndDocumentUpdate(EventArgs& args, bool resetCache) {
@@ -117,20 +193,39 @@ void InternalAPI::LoadInSetContentMode(Load load) {
   for (Event* e : {&m.OnBeforeEndDocumentUpdate, &m.OnAfterEndDocumentUpdate})
     setContent.emplace_back(
         e, e->Add([this](void*, EventArgs& args) { OnEndDocumentUpdate(args, false); }));
+  const std::shared_ptr<IRichTextProgressIndicationService> progress =
+      m.GetService<IRichTextProgressIndicationService>();
+  if (progress) progress->SuspendProgressIndication();
   iac::WithFinally(load, [&] {
+    if (progress) progress->ResumeProgressIndication();
     for (auto& [event, token] : setContent) event->Remove(token);
     SubscribeNormal();
   });
 }
 
 core::String InternalAPI::Text() {
-  if (!cachedPlainText_) cachedPlainText_ = GetDocumentPlainTextContent();
+  if (!cachedPlainText_) cachedPlainText_ = GetDocumentPlainTextContent(nullptr);
   return *cachedPlainText_;
 }
 
 core::String InternalAPI::RtfText() {
-  if (!cachedRtf_) cachedRtf_ = GetDocumentRtfContent();
+  if (!cachedRtf_) cachedRtf_ = GetDocumentRtfContent(nullptr, false, false, false, false);
   return *cachedRtf_;
+}
+
+core::String InternalAPI::HtmlText() {
+  if (!cachedHtml_) cachedHtml_ = GetDocumentHtmlContent(nullptr);
+  return *cachedHtml_;
+}
+
+std::vector<uint8_t> InternalAPI::OpenXmlBytes() {
+  if (!cachedOpenXml_) cachedOpenXml_ = GetDocumentOpenXmlContent(nullptr);
+  return *cachedOpenXml_;
+}
+
+std::vector<uint8_t> InternalAPI::DocBytes() {
+  if (!cachedDoc_) cachedDoc_ = GetDocumentDocContent(nullptr);
+  return *cachedDoc_;
 }
 
 void InternalAPI::SetText(const core::String& value) {
@@ -149,59 +244,350 @@ void InternalAPI::SetRtfText(const core::String& value) {
   LoadInSetContentMode([&] { SetDocumentRtfContent(value); });
 }
 
-bool InternalAPI::Modified() const { return documentModel_->Modified(); }
-void InternalAPI::SetModified(bool value) { documentModel_->SetModified(value); }
-
-core::String InternalAPI::GetDocumentPlainTextContent() {
-  return iac::ReadExport(*documentModel_, RichTextDocumentFormat::PlainText);
+void InternalAPI::SetHtmlText(const core::String& value) {
+  if (cachedHtml_ && *cachedHtml_ == value) return;
+  if (value.empty()) {
+    SetText(core::String());
+    return;
+  }
+  LoadInSetContentMode([&] { SetDocumentHtmlContent(value); });
 }
 
-core::String InternalAPI::GetDocumentRtfContent() {
-  return iac::ReadExport(*documentModel_, RichTextDocumentFormat::Rtf);
+void InternalAPI::SetOpenXmlBytes(const std::vector<uint8_t>& value) {
+  if (cachedOpenXml_ && *cachedOpenXml_ == value) return;
+  if (value.empty()) {
+    SetText(core::String());
+    return;
+  }
+  LoadInSetContentMode([&] { SetDocumentOpenXmlContent(value); });
 }
+
+void InternalAPI::SetDocBytes(const std::vector<uint8_t>& value) {
+  if (cachedDoc_ && *cachedDoc_ == value) return;
+  if (value.empty()) {
+    SetText(core::String());
+    return;
+  }
+  LoadInSetContentMode([&] { SetDocumentDocContent(value); });
+}
+
+bool InternalAPI::Modified() const {
+  return documentModel_->Modified();
+}
+void InternalAPI::SetModified(bool value) {
+  documentModel_->SetModified(value);
+}
+
+std::shared_ptr<IDocumentExporterFactory> InternalAPI::ExporterFactory() {
+  if (exporterFactory_) return exporterFactory_;
+  // The interface itself, not owned: it lives as long as its model.
+  return std::shared_ptr<IDocumentExporterFactory>(std::shared_ptr<void>(), this);
+}
+
+std::shared_ptr<IDocumentImporterFactory> InternalAPI::ImporterFactory() {
+  if (importerFactory_) return importerFactory_;
+  return std::shared_ptr<IDocumentImporterFactory>(std::shared_ptr<void>(), this);
+}
+
+std::shared_ptr<IDocumentImporter> InternalAPI::CreateHtmlImporter(DocumentModel*,
+                                                                   DocumentImporterOptions*) {
+  return ImportFileFormats::GetImporter(RichTextDocumentFormat::Html);
+}
+
+std::shared_ptr<IDocumentExporter> InternalAPI::CreateHtmlExporter(DocumentModel*,
+                                                                   DocumentExporterOptions*) {
+  return ExportFileFormats::GetExporter(RichTextDocumentFormat::Html);
+}
+
+UnitConverter* InternalAPI::GetConverter(RichTextDocumentUnit index) const {
+  const auto i = static_cast<size_t>(index);
+  if (i >= unitConverters_.size()) RaiseArgumentException(u"Index", static_cast<int32_t>(i));
+  return unitConverters_[i].get();
+}
+
+// ---- Exports ----
+
+std::vector<uint8_t> InternalAPI::ExportBytes(RichTextDocumentFormat format,
+                                              DocumentExporterOptions* options,
+                                              bool raiseBeforeExport, bool raiseAfterExport,
+                                              bool lastParagraphRunNotSelected,
+                                              bool keepFieldCodeViewState) {
+  DocumentModel& m = *documentModel_;
+  std::unique_ptr<DocumentExporterOptions> own;
+  if (!options) {
+    own = iac::CreateExporterOptions(format);
+    if (DocumentExporterOptions* stored = m.DocumentExportOptions().GetOptions(format))
+      own->CopyFrom(stored);
+    if (auto* html = dynamic_cast<HtmlDocumentExporterOptions*>(own.get()))
+      html->SetCssPropertiesExportType(CssPropertiesExportType::Style);
+    options = own.get();
+  }
+  if (raiseBeforeExport) m.RaiseBeforeExport(format, options);
+  core::MemoryStream stream;
+  DocumentExportManagerService* service = m.GetExportManagerService();
+  if (std::shared_ptr<IDocumentExporter> exporter =
+          service ? service->GetExporter(format) : nullptr) {
+    // The registered writer serves every save of the model: its settings are for this
+    // save only.
+    exporter->LastParagraphRunNotSelected = lastParagraphRunNotSelected;
+    exporter->KeepFieldCodeViewState = keepFieldCodeViewState;
+    iac::WithFinally([&] { exporter->SaveDocument(m, stream, *options); },
+                     [&] {
+                       exporter->LastParagraphRunNotSelected = false;
+                       exporter->KeepFieldCodeViewState = false;
+                     });
+  }
+  if (raiseAfterExport) m.RaiseAfterExport();
+  return std::move(stream.Data());
+}
+
+core::String InternalAPI::GetDocumentPlainTextContent(PlainTextDocumentExporterOptions* options) {
+  std::unique_ptr<DocumentExporterOptions> own;
+  if (!options) {
+    own = iac::CreateExporterOptions(RichTextDocumentFormat::PlainText);
+    if (DocumentExporterOptions* stored =
+            documentModel_->DocumentExportOptions().GetOptions(RichTextDocumentFormat::PlainText))
+      own->CopyFrom(stored);
+  }
+  DocumentExporterOptions* used = options ? options : own.get();
+  const std::vector<uint8_t> bytes =
+      ExportBytes(RichTextDocumentFormat::PlainText, used, !options, !options);
+  return iac::DecodeWithoutPreamble(bytes, iac::EncodingOrDefault(used->GetActualEncoding()));
+}
+
+core::String InternalAPI::GetDocumentRtfContent(RtfDocumentExporterOptions* options,
+                                                bool lastParagraphRunNotSelected,
+                                                bool keepFieldCodeViewState,
+                                                bool forceRaiseBeforeExport,
+                                                bool forceRaiseAfterExport) {
+  std::unique_ptr<DocumentExporterOptions> own;
+  if (!options) {
+    own = iac::CreateExporterOptions(RichTextDocumentFormat::Rtf);
+    if (DocumentExporterOptions* stored =
+            documentModel_->DocumentExportOptions().GetOptions(RichTextDocumentFormat::Rtf))
+      own->CopyFrom(stored);
+  }
+  DocumentExporterOptions* used = options ? options : own.get();
+  const std::vector<uint8_t> bytes = ExportBytes(
+      RichTextDocumentFormat::Rtf, used, !options || forceRaiseBeforeExport,
+      !options || forceRaiseAfterExport, lastParagraphRunNotSelected, keepFieldCodeViewState);
+  return iac::DecodeWithoutPreamble(bytes, iac::EncodingOrDefault(used->GetActualEncoding()));
+}
+
+std::vector<uint8_t> InternalAPI::GetDocumentOpenXmlContent(
+    OpenXmlDocumentExporterOptions* options) {
+  return ExportBytes(RichTextDocumentFormat::OpenXml, options, !options, !options);
+}
+
+std::vector<uint8_t> InternalAPI::GetDocumentDocContent(DocDocumentExporterOptions* options) {
+  return ExportBytes(RichTextDocumentFormat::Doc, options, !options, !options);
+}
+
+core::String InternalAPI::GetDocumentHtmlContent(HtmlDocumentExporterOptions* options) {
+  const std::vector<uint8_t> bytes =
+      ExportBytes(RichTextDocumentFormat::Html, options, !options, !options);
+  return iac::DecodeWithoutPreamble(bytes, platform::text::Encoding::Default());
+}
+
+void InternalAPI::SaveDocumentPlainTextContent(core::Stream& stream,
+                                               PlainTextDocumentExporterOptions& options) {
+  DocumentModel& m = *documentModel_;
+  m.RaiseBeforeExport(RichTextDocumentFormat::PlainText, &options);
+  const core::String text = GetDocumentPlainTextContent(&options);
+  const platform::text::Encoding& encoding = iac::EncodingOrDefault(options.GetActualEncoding());
+  if (options.WriteEncodingPreamble()) iac::WriteBytes(stream, iac::EncodingPreamble(encoding));
+  iac::WriteBytes(stream, encoding.GetBytes(text));
+  m.RaiseAfterExport();
+}
+
+void InternalAPI::SaveDocumentRtfContent(core::Stream& stream,
+                                         RtfDocumentExporterOptions& options) {
+  DocumentModel& m = *documentModel_;
+  m.RaiseBeforeExport(RichTextDocumentFormat::Rtf, &options);
+  const core::String text = GetDocumentRtfContent(&options, false, false, false, false);
+  iac::WriteBytes(stream, iac::EncodingOrDefault(options.GetActualEncoding()).GetBytes(text));
+  m.RaiseAfterExport();
+}
+
+void InternalAPI::SaveDocumentOpenXmlContent(core::Stream& stream,
+                                             OpenXmlDocumentExporterOptions& options) {
+  DocumentModel& m = *documentModel_;
+  m.RaiseBeforeExport(RichTextDocumentFormat::OpenXml, &options);
+  iac::WriteBytes(stream, ExportBytes(RichTextDocumentFormat::OpenXml, &options, false, false));
+  m.RaiseAfterExport();
+}
+
+void InternalAPI::SaveDocumentHtmlContent(core::Stream& stream,
+                                          HtmlDocumentExporterOptions& options) {
+  DocumentModel& m = *documentModel_;
+  m.RaiseBeforeExport(RichTextDocumentFormat::Html, &options);
+  iac::WriteBytes(stream, ExportBytes(RichTextDocumentFormat::Html, &options, false, false));
+  m.RaiseAfterExport();
+}
+
+void InternalAPI::SaveDocumentDocContent(core::Stream& stream,
+                                         DocDocumentExporterOptions& options) {
+  DocumentModel& m = *documentModel_;
+  m.RaiseBeforeExport(RichTextDocumentFormat::Doc, &options);
+  iac::WriteBytes(stream, ExportBytes(RichTextDocumentFormat::Doc, &options, false, false));
+  m.RaiseAfterExport();
+}
+
+// ---- Content setters ----
 
 void InternalAPI::SetDocumentPlainTextContent(const core::String& text) {
   PlainTextDocumentImporterOptions options;
-  if (DocumentImporterOptions* stored =
-          documentModel_->DocumentImportOptions().GetOptions(RichTextDocumentFormat::PlainText))
-    options.CopyFrom(stored);
+  iac::CopyStoredImportOptions(*documentModel_, options);
   documentModel_->RaiseBeforeImport(RichTextDocumentFormat::PlainText, &options);
+  SetDocumentPlainTextContent(text, options);
+}
+
+void InternalAPI::SetDocumentPlainTextContent(const core::String& text,
+                                              PlainTextDocumentImporterOptions&) {
   SetDocumentPlainTextContentCore(text, DocumentModelChangeType::LoadNewDocument);
 }
 
 void InternalAPI::SetDocumentRtfContent(const core::String& rtf) {
   RtfDocumentImporterOptions options;
-  if (DocumentImporterOptions* stored =
-          documentModel_->DocumentImportOptions().GetOptions(RichTextDocumentFormat::Rtf))
-    options.CopyFrom(stored);
+  iac::CopyStoredImportOptions(*documentModel_, options);
   documentModel_->RaiseBeforeImport(RichTextDocumentFormat::Rtf, &options);
+  SetDocumentRtfContent(rtf, options);
+}
+
+void InternalAPI::SetDocumentRtfContent(const core::String& rtf,
+                                        RtfDocumentImporterOptions& options) {
   // RTF is 7-bit text; the code page only matters for characters a writer left unescaped.
-  const std::vector<uint8_t> bytes = platform::text::Encoding::Default().GetBytes(rtf);
-  core::MemoryStream stream(bytes);
+  core::MemoryStream stream(platform::text::Encoding::Default().GetBytes(rtf));
   LoadDocumentRtfContent(stream, options);
 }
 
-void InternalAPI::LoadDocumentRtfContent(core::Stream& stream, RtfDocumentImporterOptions& options) {
+void InternalAPI::SetDocumentHtmlContent(const core::String& content) {
+  HtmlDocumentImporterOptions options;
+  iac::CopyStoredImportOptions(*documentModel_, options);
+  options.SetIgnoreMetaCharset(true);
+  options.SetAutoDetectEncoding(false);
+  documentModel_->RaiseBeforeImport(RichTextDocumentFormat::Html, &options);
+  SetDocumentHtmlContent(content, options);
+}
+
+void InternalAPI::SetDocumentHtmlContent(const core::String& content,
+                                         HtmlDocumentImporterOptions& options) {
+  core::MemoryStream stream(iac::EncodingOrDefault(options.GetActualEncoding()).GetBytes(content));
+  LoadDocumentHtmlContent(stream, options);
+}
+
+void InternalAPI::SetDocumentOpenXmlContent(const std::vector<uint8_t>& content) {
+  OpenXmlDocumentImporterOptions options;
+  iac::CopyStoredImportOptions(*documentModel_, options);
+  documentModel_->RaiseBeforeImport(RichTextDocumentFormat::OpenXml, &options);
+  SetDocumentOpenXmlContent(content, options);
+}
+
+void InternalAPI::SetDocumentOpenXmlContent(const std::vector<uint8_t>& content,
+                                            OpenXmlDocumentImporterOptions& options) {
+  core::MemoryStream stream(content);
+  LoadDocumentOpenXmlContent(stream, options);
+}
+
+void InternalAPI::SetDocumentDocContent(const std::vector<uint8_t>& content) {
+  DocDocumentImporterOptions options;
+  iac::CopyStoredImportOptions(*documentModel_, options);
+  documentModel_->RaiseBeforeImport(RichTextDocumentFormat::Doc, &options);
+  SetDocumentDocContent(content, options);
+}
+
+void InternalAPI::SetDocumentDocContent(const std::vector<uint8_t>& content,
+                                        DocDocumentImporterOptions& options) {
+  core::MemoryStream stream(content);
+  LoadDocumentDocContent(stream, options);
+}
+
+// ---- Loads ----
+
+bool InternalAPI::ImportWithReader(RichTextDocumentFormat format, core::Stream& stream,
+                                   DocumentImporterOptions& options) {
+  DocumentImportManagerService* service = documentModel_->GetImportManagerService();
+  std::shared_ptr<IDocumentImporter> importer = service ? service->GetImporter(format) : nullptr;
+  if (!importer) return false;
+  importer->LoadDocument(*documentModel_, stream, options);
+  return true;
+}
+
+void InternalAPI::CloseOpenSetContent() {
+  // The reader may have stopped inside set-content mode: close it before the document is
+  // replaced by an empty one.
+  if (documentModel_->IsSetContentMode())
+    documentModel_->EndSetContent(DocumentModelChangeType::CreateEmptyDocument, false);
+}
+
+void InternalAPI::FailLoad(const std::exception& e) {
+  CloseOpenSetContent();
+  documentModel_->RaiseInvalidFormatException(e);
+  CreateNewDocument();
+}
+
+void InternalAPI::LoadDocumentRtfContent(core::Stream& stream,
+                                         RtfDocumentImporterOptions& options) {
   DocumentModel& m = *documentModel_;
   m.RaiseBeforeImport(RichTextDocumentFormat::Rtf, &options);
-  DocumentImportManagerService* service = m.GetImportManagerService();
-  std::shared_ptr<IDocumentImporter> importer =
-      service ? service->GetImporter(RichTextDocumentFormat::Rtf) : nullptr;
   m.BeginUpdate();
   iac::WithFinally(
       [&] {
         try {
-          if (importer) importer->LoadDocument(m, stream, options);
+          ImportWithReader(RichTextDocumentFormat::Rtf, stream, options);
         } catch (const std::exception& e) {
-          // The reader may have stopped inside set-content mode: close it before the
-          // document is replaced by an empty one.
-          if (m.IsSetContentMode())
-            m.EndSetContent(DocumentModelChangeType::CreateEmptyDocument, false);
-          m.RaiseInvalidFormatException(e);
-          CreateNewDocument();
+          FailLoad(e);
         }
       },
       [&] { m.EndUpdate(); });
+}
+
+void InternalAPI::LoadDocumentOpenXmlContent(core::Stream& stream,
+                                             OpenXmlDocumentImporterOptions& options) {
+  documentModel_->RaiseBeforeImport(RichTextDocumentFormat::OpenXml, &options);
+  try {
+    ImportWithReader(RichTextDocumentFormat::OpenXml, stream, options);
+  } catch (const OLECryptoContainerError&) {
+    // A wrong password: the caller may ask again. Anything the reader began is dropped.
+    if (documentModel_->IsSetContentMode()) {
+      CloseOpenSetContent();
+      CreateNewDocument();
+    }
+    throw;
+  } catch (const core::AbortException&) {
+    // A cancelled load: never keep what was read so far.
+    CloseOpenSetContent();
+    CreateNewDocument();
+    throw;
+  } catch (const std::exception& e) {
+    FailLoad(e);
+  }
+}
+
+void InternalAPI::LoadDocumentHtmlContent(core::Stream& stream,
+                                          HtmlDocumentImporterOptions& options) {
+  documentModel_->RaiseBeforeImport(RichTextDocumentFormat::Html, &options);
+  try {
+    ImportWithReader(RichTextDocumentFormat::Html, stream, options);
+  } catch (const std::exception& e) {
+    FailLoad(e);
+  }
+}
+
+void InternalAPI::LoadDocumentDocContent(core::Stream& stream,
+                                         DocDocumentImporterOptions& options) {
+  documentModel_->RaiseBeforeImport(RichTextDocumentFormat::Doc, &options);
+  try {
+    ImportWithReader(RichTextDocumentFormat::Doc, stream, options);
+  } catch (const OLECryptoContainerError&) {
+    if (documentModel_->IsSetContentMode()) {
+      CloseOpenSetContent();
+      CreateNewDocument();
+    }
+    throw;
+  } catch (const std::exception& e) {
+    FailLoad(e);
+  }
 }
 
 void InternalAPI::LoadDocumentPlainTextContent(core::Stream& stream,
@@ -228,8 +614,7 @@ void InternalAPI::LoadDocumentPlainTextContent(core::Stream& stream,
     // A mark is the file's own statement of its encoding, unless the user chose one.
     if (bomEncoding && (options.IsDefaultEncoding() || !encoding)) encoding = bomEncoding;
     if (!encoding) encoding = &platform::text::Encoding::Default();
-    const core::String text =
-        encoding->GetString(std::span<const uint8_t>(bytes).subspan(bom));
+    const core::String text = encoding->GetString(std::span<const uint8_t>(bytes).subspan(bom));
     SetDocumentPlainTextContentCore(text, DocumentModelChangeType::LoadNewDocument);
   } catch (const std::exception& e) {
     if (m.IsSetContentMode()) m.EndSetContent(DocumentModelChangeType::LoadNewDocument, false);
@@ -306,7 +691,8 @@ void InternalAPI::CreateNewDocument() {
         m.SetDocumentFormat(RichTextDocumentFormat::Rtf);
         m.GetDocumentSaveOptions().ResetCurrentFileName();
         m.GetDocumentSaveOptions().ResetCurrentFormat();
-        SetDocumentPlainTextContentCore(core::String(), DocumentModelChangeType::CreateEmptyDocument);
+        SetDocumentPlainTextContentCore(core::String(),
+                                        DocumentModelChangeType::CreateEmptyDocument);
         m.SetActivePieceTable(m.MainPart());
       },
       [&] { m.EndUpdate(); });

@@ -25,6 +25,13 @@ class RichTextArgumentException : public RichTextException {
   using RichTextException::RichTextException;
 };
 
+// An encrypted document could not be opened (a wrong password, an unsupported
+// encryption). Loads pass it to their caller, which can ask for the password again.
+class OLECryptoContainerError : public core::Exception {
+ public:
+  using core::Exception::Exception;
+};
+
 class NotImplementedException : public core::NotImplementedException {
  public:
   NotImplementedException() : core::NotImplementedException(u"Not implemented!") {}
