@@ -14,6 +14,7 @@
 #include "platform/ui/message_dialog.h"
 #include "reports/foundation/variant_rules.h"
 #include "reports/script/library/base_classes.h"
+#include "reports/script/library/graphics_classes.h"
 #include "reports/script/messages.h"
 #include "reports/script/script.h"
 
@@ -397,6 +398,7 @@ void RegisterScriptLibrary() {
   AddRTTIModule(
       &sysKey, [](Script& s) { return std::make_unique<SysFunctions>(s); }, true);
   RegisterBaseClasses();
+  RegisterGraphicsClasses();
 }
 
 }  // namespace qv::script::library

@@ -14,7 +14,7 @@ class SysFunctions : public RTTIModule {
 };
 
 // Puts the library's modules into the process-wide module list: the system functions
-// first, then the base classes. Hosts and tests call it before scripts register their
+// first, then the base, graphics, forms, dialogs and ini-file classes. Hosts and tests call it before scripts register their
 // run-time library (a static library's initialisers may never link).
 void RegisterScriptLibrary();
 
