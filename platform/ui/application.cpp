@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QScreen>
 #include <QTimer>
+#include <QWidget>
 
 #include <cstdlib>
 #include <mutex>
@@ -94,6 +95,18 @@ void PostToUiThread(std::function<void()> fn) {
 
 void ProcessEvents() {
   if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void MinimizeApplication() {
+  if (!qApp) return;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible()) w->showMinimized();
+}
+
+void RestoreApplication() {
+  if (!qApp) return;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isMinimized()) w->showNormal();
 }
 
 }  // namespace qv::platform::ui

@@ -45,5 +45,9 @@ bool HasDisplay();
 void PostToUiThread(std::function<void()> fn);
 // Handles pending events (and posted work) once; for tests and modal loops.
 void ProcessEvents();
+// Minimizes every visible top-level window of the program; Restore shows the minimized
+// ones again.
+void MinimizeApplication();
+void RestoreApplication();
 
 }  // namespace qv::platform::ui

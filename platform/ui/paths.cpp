@@ -53,12 +53,18 @@ core::String DocumentsFolder() {
   return home;
 }
 
-core::String ProgramFolder() {
+core::String ProgramFileName() {
   std::string buf(4096, '\0');
   const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-  if (n <= 0) return core::IncludeTrailingPathDelimiter(core::CurrentDirectory());
+  if (n <= 0) return core::String();
   buf.resize(static_cast<size_t>(n));
-  return core::ExtractFilePath(core::U16(buf));
+  return core::U16(buf);
+}
+
+core::String ProgramFolder() {
+  const core::String exe = ProgramFileName();
+  if (exe.empty()) return core::IncludeTrailingPathDelimiter(core::CurrentDirectory());
+  return core::ExtractFilePath(exe);
 }
 
 }  // namespace qv::platform::ui

@@ -10,6 +10,8 @@ namespace qv::platform::ui {
 core::String RoamingAppDataFolder();
 // The folder of the running program file (from /proc/self/exe), with a trailing '/'.
 core::String ProgramFolder();
+// The full path of the running program file (from /proc/self/exe).
+core::String ProgramFileName();
 // The user's home folder ($HOME, else the password database); no trailing '/'.
 core::String HomeFolder();
 // The user's documents folder: XDG_DOCUMENTS_DIR of the user's "user-dirs.dirs" when that
