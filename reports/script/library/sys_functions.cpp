@@ -14,7 +14,9 @@
 #include "platform/ui/message_dialog.h"
 #include "reports/foundation/variant_rules.h"
 #include "reports/script/library/base_classes.h"
+#include "reports/script/library/forms_classes.h"
 #include "reports/script/library/graphics_classes.h"
+#include "reports/script/library/ini_classes.h"
 #include "reports/script/messages.h"
 #include "reports/script/script.h"
 
@@ -399,6 +401,8 @@ void RegisterScriptLibrary() {
       &sysKey, [](Script& s) { return std::make_unique<SysFunctions>(s); }, true);
   RegisterBaseClasses();
   RegisterGraphicsClasses();
+  RegisterFormsClasses();
+  RegisterIniClasses();
 }
 
 }  // namespace qv::script::library
