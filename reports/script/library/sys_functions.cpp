@@ -14,6 +14,7 @@
 #include "platform/ui/message_dialog.h"
 #include "reports/foundation/variant_rules.h"
 #include "reports/script/library/base_classes.h"
+#include "reports/script/library/dialogs_classes.h"
 #include "reports/script/library/forms_classes.h"
 #include "reports/script/library/graphics_classes.h"
 #include "reports/script/library/ini_classes.h"
@@ -402,6 +403,7 @@ void RegisterScriptLibrary() {
   RegisterBaseClasses();
   RegisterGraphicsClasses();
   RegisterFormsClasses();
+  RegisterDialogsClasses();
   RegisterIniClasses();
 }
 

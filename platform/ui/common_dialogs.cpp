@@ -1,0 +1,146 @@
+// The common dialogs over Qt's colour and font dialogs and two small dialogs of our own
+// for printing (Qt's print dialog needs a print-support library the suite does not link).
+#include "platform/ui/common_dialogs.h"
+
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFont>
+#include <QFontDialog>
+#include <QFormLayout>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "platform/printing/printers.h"
+#include "platform/ui/qt_bridge.h"
+
+namespace qv::platform::ui {
+
+namespace {
+
+QDialogButtonBox* OkCancel(QDialog& dialog) {
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  return buttons;
+}
+
+class QtCommonDialogPresenter : public CommonDialogPresenter {
+ public:
+  bool PresentColor(ColorDialogRequest& request) override {
+    const QColor start(request.Color & 0xFF, (request.Color >> 8) & 0xFF,
+                       (request.Color >> 16) & 0xFF);
+    const QColor chosen = QColorDialog::getColor(start, nullptr);
+    if (!chosen.isValid()) return false;
+    request.Color = static_cast<uint32_t>(chosen.red()) |
+                    (static_cast<uint32_t>(chosen.green()) << 8) |
+                    (static_cast<uint32_t>(chosen.blue()) << 16);
+    return true;
+  }
+  bool PresentFont(FontDialogRequest& request) override {
+    QFont start(ToQString(request.Name), request.Size);
+    start.setBold(request.Bold);
+    start.setItalic(request.Italic);
+    start.setUnderline(request.Underline);
+    start.setStrikeOut(request.StrikeOut);
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, start, nullptr);
+    if (!ok) return false;
+    request.Name = FromQString(chosen.family());
+    request.Size = chosen.pointSize() > 0 ? chosen.pointSize() : request.Size;
+    request.Bold = chosen.bold();
+    request.Italic = chosen.italic();
+    request.Underline = chosen.underline();
+    request.StrikeOut = chosen.strikeOut();
+    return true;
+  }
+  bool PresentPrint(PrintDialogRequest& request) override {
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Print"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* all = new QRadioButton(QStringLiteral("All pages"), &dialog);
+    auto* selection = new QRadioButton(QStringLiteral("Selection"), &dialog);
+    auto* pages = new QRadioButton(QStringLiteral("Pages"), &dialog);
+    selection->setEnabled(request.AllowSelection);
+    pages->setEnabled(request.AllowPageNums);
+    (request.Range == PrintRange::Selection  ? selection
+     : request.Range == PrintRange::PageNums ? pages
+                                             : all)
+        ->setChecked(true);
+    auto* form = new QFormLayout;
+    auto spin = [&](int value, int min, int max) {
+      auto* s = new QSpinBox(&dialog);
+      s->setRange(min, max);
+      s->setValue(value);
+      return s;
+    };
+    const int low = std::max(request.MinPage, 1);
+    const int high = request.MaxPage > 0 ? request.MaxPage : 9999;
+    auto* from = spin(std::max(request.FromPage, low), low, high);
+    auto* to = spin(std::max(request.ToPage, low), low, high);
+    auto* copies = spin(std::max(request.Copies, 1), 1, 999);
+    form->addRow(QStringLiteral("From"), from);
+    form->addRow(QStringLiteral("To"), to);
+    form->addRow(QStringLiteral("Copies"), copies);
+    for (QWidget* w : {static_cast<QWidget*>(all), static_cast<QWidget*>(selection),
+                       static_cast<QWidget*>(pages)})
+      layout->addWidget(w);
+    layout->addLayout(form);
+    layout->addWidget(OkCancel(dialog));
+    if (dialog.exec() != QDialog::Accepted) return false;
+    request.Range = selection->isChecked() ? PrintRange::Selection
+                    : pages->isChecked()   ? PrintRange::PageNums
+                                           : PrintRange::AllPages;
+    request.FromPage = from->value();
+    request.ToPage = to->value();
+    request.Copies = copies->value();
+    return true;
+  }
+  bool PresentPrinterSetup(PrintDialogRequest& request) override {
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Printer setup"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* printers = new QComboBox(&dialog);
+    for (const String& p : printing::Printers()) printers->addItem(ToQString(p));
+    const int current = printers->findText(ToQString(request.PrinterName));
+    if (current >= 0) printers->setCurrentIndex(current);
+    layout->addWidget(printers);
+    layout->addWidget(OkCancel(dialog));
+    if (dialog.exec() != QDialog::Accepted) return false;
+    request.PrinterName = FromQString(printers->currentText());
+    if (!request.PrinterName.empty()) printing::SetCurrentPrinter(request.PrinterName);
+    return true;
+  }
+};
+
+QtCommonDialogPresenter gQtCommonPresenter;
+CommonDialogPresenter* gCommonPresenter = nullptr;
+
+CommonDialogPresenter& Presenter() {
+  return gCommonPresenter ? *gCommonPresenter : gQtCommonPresenter;
+}
+
+}  // namespace
+
+CommonDialogPresenter* SetCommonDialogPresenter(CommonDialogPresenter* presenter) {
+  CommonDialogPresenter* old = gCommonPresenter;
+  gCommonPresenter = presenter;
+  return old;
+}
+
+bool ExecuteColorDialog(ColorDialogRequest& request) {
+  return Presenter().PresentColor(request);
+}
+bool ExecuteFontDialog(FontDialogRequest& request) {
+  return Presenter().PresentFont(request);
+}
+bool ExecutePrintDialog(PrintDialogRequest& request) {
+  return Presenter().PresentPrint(request);
+}
+bool ExecutePrinterSetupDialog(PrintDialogRequest& request) {
+  return Presenter().PresentPrinterSetup(request);
+}
+
+}  // namespace qv::platform::ui

@@ -1,0 +1,56 @@
+// The colour, font, print and printer set-up dialogs. They go through a replaceable
+// presenter, so tests answer them without a human and without a display.
+#pragma once
+
+#include <cstdint>
+
+#include "core/strings.h"
+
+namespace qv::platform::ui {
+
+using core::String;
+
+struct ColorDialogRequest {
+  uint32_t Color = 0;  // 0x00BBGGRR, in and out
+  bool FullOpen = false;
+};
+
+struct FontDialogRequest {  // in and out
+  String Name = u"Tahoma";
+  int32_t Size = 8;  // points
+  bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
+  uint32_t Color = 0;  // 0x00BBGGRR
+};
+
+enum class PrintRange { AllPages, Selection, PageNums };
+
+struct PrintDialogRequest {  // in and out
+  PrintRange Range = PrintRange::AllPages;
+  int32_t FromPage = 0, ToPage = 0, MinPage = 0, MaxPage = 0;
+  int32_t Copies = 1;
+  bool AllowPageNums = false, AllowSelection = false;
+  String PrinterName;  // the printer set-up dialog's choice
+};
+
+// Each answers whether the user confirmed, with the request changed to the choice.
+class CommonDialogPresenter {
+ public:
+  virtual ~CommonDialogPresenter() = default;
+  virtual bool PresentColor(ColorDialogRequest& request) = 0;
+  virtual bool PresentFont(FontDialogRequest& request) = 0;
+  virtual bool PresentPrint(PrintDialogRequest& request) = 0;
+  virtual bool PresentPrinterSetup(PrintDialogRequest& request) = 0;
+};
+
+// Installs a presenter (not owned); null restores the toolkit's dialogs. Returns the
+// previous one.
+CommonDialogPresenter* SetCommonDialogPresenter(CommonDialogPresenter* presenter);
+
+bool ExecuteColorDialog(ColorDialogRequest& request);
+bool ExecuteFontDialog(FontDialogRequest& request);
+// Pages, selection or all, and the number of copies.
+bool ExecutePrintDialog(PrintDialogRequest& request);
+// The printer to print to, from the system's printers.
+bool ExecutePrinterSetupDialog(PrintDialogRequest& request);
+
+}  // namespace qv::platform::ui
