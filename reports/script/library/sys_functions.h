@@ -14,8 +14,8 @@ class SysFunctions : public RTTIModule {
 };
 
 // Puts the library's modules into the process-wide module list: the system functions
-// first, then the base, graphics, forms, dialogs and ini-file classes. Hosts and tests call it before scripts register their
-// run-time library (a static library's initialisers may never link).
+// first, then the base, graphics, forms, dialogs and ini-file classes. Hosts and tests call it
+// before scripts register their run-time library (a static library's initialisers may never link).
 void RegisterScriptLibrary();
 
 }  // namespace qv::script::library
