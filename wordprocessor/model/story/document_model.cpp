@@ -22,6 +22,7 @@
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/search_context.h"
+#include "wordprocessor/model/story/selection.h"
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_cell_properties.h"
 #include "wordprocessor/model/tables/table_properties.h"
@@ -415,6 +416,12 @@ void DocumentModel::AfterClearDocument() {
   SimpleDocumentModel::AfterClearDocument();
   UnsafeEditor().InsertFirstParagraph(SimpleDocumentModel::MainPieceTable());
   UnsafeEditor().InsertFirstSection();
+  // The old selection's positions (and perhaps its story) are gone: a new one of the same
+  // kind starts the main story.
+  if (dynamic_cast<EmptySelection*>(Selection()))
+    SwitchToEmptySelection();
+  else
+    SwitchToNormalSelection();
 }
 
 std::unique_ptr<CustomPieceTable> DocumentModel::CreatePieceTable(ContentTypeBase* contentType) {

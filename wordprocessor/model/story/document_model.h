@@ -39,6 +39,7 @@ class DocumentImportManagerService;
 class CustomInternalAPI;
 class PieceTable;
 class SearchContext;
+class Selection;
 class AutoCorrectOptions;
 class BookmarkOptions;
 class CopyPasteOptions;
@@ -357,6 +358,8 @@ class DocumentModel : public SimpleDocumentModel,
   // that is none of the section's own objects, or that comes without a section.
   void SetActivePieceTable(CustomPieceTable* pieceTable) override;
   void SetActivePieceTable(CustomPieceTable* pieceTable, Section* section);
+  // The full selection (null only while a caller installed a simple one).
+  wp::Selection* GetSelection() const;
   // A new selection over the active story; an empty one over the main story.
   void SwitchToNormalSelection();
   void SwitchToEmptySelection();

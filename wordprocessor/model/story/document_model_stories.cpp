@@ -2,6 +2,7 @@
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/selection.h"
 #include "wordprocessor/model/units/exceptions.h"
 
 namespace qv::wp {
@@ -68,12 +69,18 @@ void DocumentModel::SetActivePieceTableCore(CustomPieceTable* pieceTable, Sectio
   SwitchToNormalSelection();
 }
 
+wp::Selection* DocumentModel::GetSelection() const {
+  return dynamic_cast<wp::Selection*>(Selection());
+}
+
 void DocumentModel::SwitchToNormalSelection() {
-  SwitchToSelectionCore(std::make_unique<SimpleSelection>(activePieceTable_));
+  SwitchToSelectionCore(
+      std::make_unique<wp::Selection>(static_cast<SimplePieceTable*>(activePieceTable_)));
 }
 
 void DocumentModel::SwitchToEmptySelection() {
-  SwitchToSelectionCore(std::make_unique<SimpleSelection>(MainPart()));
+  SwitchToSelectionCore(
+      std::make_unique<EmptySelection>(static_cast<SimplePieceTable*>(MainPart())));
 }
 
 void DocumentModel::SwitchToSelectionCore(std::unique_ptr<SimpleSelection> selection) {

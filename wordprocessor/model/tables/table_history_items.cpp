@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <climits>
 
+#include "wordprocessor/model/editing/selected_table_cells.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/selection.h"
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_cells_manager.h"
 #include "wordprocessor/model/units/exceptions.h"
@@ -16,9 +18,50 @@ namespace table_history_items_impl {
 void ResetFromRow(Table* table, int32_t rowIndex) {
   TableConditionalFormattingReset(table).ResetFromRow(rowIndex);
 }
+
+// The document's selection when it lies in the story (a position of one story means
+// nothing in another).
+Selection* SelectionOf(wp::PieceTable* pieceTable) {
+  Selection* selection = pieceTable->DocumentModel()->GetSelection();
+  return selection && selection->PieceTable() == pieceTable ? selection : nullptr;
+}
+
+// After the cell at `cellIndex` left the row: the selected cells of that row no longer name
+// it, and the indexes of the cells after it are one less.
+void FixSelectedCellsAfterCellDeleted(Selection& selection, const TableRow* row, int32_t cellIndex,
+                                      int32_t cellLogPosition) {
+  auto* cells = dynamic_cast<SelectedCellsCollection*>(selection.SelectedCells());
+  if (!cells) return;
+  if (cells->RowsCount() == 1 && cells->First()->IsContainsOnlyOneCell()) {
+    selection.SetStartCell(cellLogPosition);
+    return;
+  }
+  for (int32_t i = cells->RowsCount() - 1; i >= 0; --i) {
+    SelectedCellsIntervalInRow* interval = cells->GetItem(i);
+    if (interval->Row() != row) continue;
+    int32_t start = interval->StartCellIndex();
+    int32_t end = interval->EndCellIndex();
+    if (start == cellIndex && interval->IsContainsOnlyOneCell()) {
+      cells->Remove(interval);
+      return;
+    }
+    // The deleted end steps one cell toward the other end ...
+    if (start == cellIndex)
+      start += start < end ? 1 : -1;
+    else if (end == cellIndex)
+      end += start < end ? -1 : 1;
+    // ... and the cells after the deleted one moved one place left.
+    if (start > cellIndex) --start;
+    if (end > cellIndex) --end;
+    interval->SetStartCellIndex(start);
+    interval->SetEndCellIndex(end);
+    return;
+  }
+}
 }  // namespace table_history_items_impl
 
 using table_history_items_impl::ResetFromRow;
+using table_history_items_impl::SelectionOf;
 
 CustomTableHistoryItem::CustomTableHistoryItem(wp::PieceTable* pieceTable)
     : RichTextHistoryItem(pieceTable) {}
@@ -75,6 +118,9 @@ void CreateTableHistoryItem::RedoCore() {
 
 void CreateTableHistoryItem::UndoCore() {
   ownTable_ = PieceTable()->GetTableCellsManager().RemoveTable(table_);
+  // The removed table's cells may be the selected ones.
+  if (Selection* selection = SelectionOf(PieceTable()))
+    selection->SetStartCell(selection->NormalizedStart());
 }
 
 InsertEmptyTableRowHistoryItem::InsertEmptyTableRowHistoryItem(wp::PieceTable* pieceTable,
@@ -146,7 +192,16 @@ TableRow* TableRowCollectionHistoryItemBase::Row() const {
 DeleteTableHistoryItem::~DeleteTableHistoryItem() = default;
 
 void DeleteTableHistoryItem::RedoCore() {
+  const TableRow* firstRow = deletedTable_->FirstRow();
+  const TableCell* firstCell = firstRow ? firstRow->FirstCell() : nullptr;
+  const int32_t paragraphCount = PieceTable()->Paragraphs().Count();
+  const int32_t paragraph =
+      std::min(firstCell ? firstCell->StartParagraphIndex() : 0, paragraphCount - 1);
+  const int32_t logPosition =
+      paragraph >= 0 ? PieceTable()->Paragraphs().GetItem(paragraph)->LogPosition() : 0;
   ownDeletedTable_ = PieceTable()->GetTableCellsManager().RemoveTable(deletedTable_);
+  // The selected cells may be the deleted table's: the selection starts again where it was.
+  if (Selection* selection = SelectionOf(PieceTable())) selection->SetStartCell(logPosition);
 }
 
 void DeleteTableHistoryItem::UndoCore() {
@@ -193,6 +248,13 @@ void DeleteEmptyTableCellHistoryItem::RedoCore() {
                              INT32_MAX);
   PieceTable()->GetTableCellsManager().RemoveTableCell(cell_);
   extractedCell_ = Row()->Cells().ExtractInternal(cell_);
+  if (Selection* selection = SelectionOf(PieceTable())) {
+    const int32_t count = PieceTable()->Paragraphs().Count();
+    const int32_t paragraph = std::clamp(startParagraphIndex_, 0, count - 1);
+    table_history_items_impl::FixSelectedCellsAfterCellDeleted(
+        *selection, Row(), cellIndex_,
+        PieceTable()->Paragraphs().GetItem(paragraph)->LogPosition());
+  }
   ResetFromRow(table, rowIndex_);
 }
 

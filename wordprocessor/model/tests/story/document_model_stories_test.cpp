@@ -11,6 +11,7 @@
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/selection.h"
 #include "wordprocessor/model/tests/full_model_fixtures.h"
 #include "wordprocessor/model/units/exceptions.h"
 
@@ -43,6 +44,8 @@ struct TwoSections {
     PieceTable* story = MainStoryOf(*model);
     story->InsertText(0, u"a");
     story->InsertParagraph(story->DocumentEndLogPosition());
+    // The caret followed the typing: back to the story start.
+    model->GetSelection()->SetInterval(0, 0);
     first = static_cast<Section*>(model->Sections()->Items(0));
     first->SetLastParagraphIndex(0);
     std::unique_ptr<CustomSection> next = model->CreateSection();

@@ -9,6 +9,7 @@
 
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/selection.h"
 #include "wordprocessor/model/story/spell_check_intervals.h"
 #include "wordprocessor/model/units/exceptions.h"
 
@@ -36,6 +37,8 @@ struct SpellModel {
   SpellModel() : model(DocumentModel::CreateNew()) {
     story = static_cast<PieceTable*>(model->MainPart());
     story->InsertText(0, u"hello wrold text");
+    // The caret back at the story start, away from the words the tests type into.
+    model->GetSelection()->SetInterval(0, 0);
     auto owned = std::make_unique<RichTextSpellCheckerManager>(story);
     manager = owned.get();
     story->SetSpellCheckerManager(std::move(owned));

@@ -1,0 +1,199 @@
+// Selected cells of tables and the calculator that builds them.
+#include "wordprocessor/model/editing/selected_table_cells.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/model/tables/table_cells_manager.h"
+#include "wordprocessor/model/units/exceptions.h"
+
+namespace qv::wp {
+
+// Intervals in a row.
+
+TableCell* SelectedCellsIntervalInRow::CellAt(int32_t index) const {
+  if (!row_ || index < 0 || index >= row_->Cells().Count()) return nullptr;
+  return row_->Cells().Items(index);
+}
+
+int32_t SelectedCellsIntervalInRow::NormalizedStartCellIndex() const {
+  return std::min(startCellIndex_, endCellIndex_);
+}
+
+int32_t SelectedCellsIntervalInRow::NormalizedEndCellIndex() const {
+  return std::max(startCellIndex_, endCellIndex_);
+}
+
+TableCell* SelectedCellsIntervalInRow::NormalizedStartCell() const {
+  return CellAt(NormalizedStartCellIndex());
+}
+
+TableCell* SelectedCellsIntervalInRow::NormalizedEndCell() const {
+  return CellAt(NormalizedEndCellIndex());
+}
+
+TableCell* SelectedCellsIntervalInRow::StartCell() const {
+  return CellAt(startCellIndex_);
+}
+
+TableCell* SelectedCellsIntervalInRow::EndCell() const {
+  return CellAt(endCellIndex_);
+}
+
+int32_t SelectedCellsIntervalInRow::NormalizedLength() const {
+  return std::abs(endCellIndex_ - startCellIndex_);
+}
+
+int32_t SelectedCellsIntervalInRow::NormalizedColumnSpan() const {
+  int32_t result = 0;
+  for (int32_t i = NormalizedStartCellIndex(); i <= NormalizedEndCellIndex(); ++i)
+    if (TableCell* cell = CellAt(i)) result += cell->ColumnSpan();
+  return result;
+}
+
+bool SelectedCellsIntervalInRow::ContainsCell(const TableCell* cell) const {
+  for (int32_t i = NormalizedStartCellIndex(); i <= NormalizedEndCellIndex(); ++i)
+    if (CellAt(i) == cell) return cell != nullptr;
+  return false;
+}
+
+wp::Table* SelectedCellsIntervalInRow::GetTable() const {
+  return row_ ? row_->Table() : nullptr;
+}
+
+// Structures.
+
+void StartSelectedCellInTable::SetFirstSelectedCell(TableCell* startCell, int32_t pos) {
+  firstSelectedCell_ = startCell;
+  SetOriginalStartLogPosition(pos);
+}
+
+SelectedCellsCollection::SelectedCellsCollection(const StartSelectedCellInTable& start)
+    : SelectedTableStructureBase(start.OriginalStartLogPosition()) {
+  if (TableCell* cell = start.FirstSelectedCell())
+    SetFirstSelectedCell(cell, start.OriginalStartLogPosition());
+}
+
+SelectedCellsCollection::SelectedCellsCollection(TableCell* cell, int32_t originalStartLogPosition)
+    : SelectedTableStructureBase(originalStartLogPosition) {
+  if (cell) SetFirstSelectedCell(cell, originalStartLogPosition);
+}
+
+TableCell* SelectedCellsCollection::FirstSelectedCell() const {
+  return items_.empty() ? nullptr : items_.front()->StartCell();
+}
+
+bool SelectedCellsCollection::IsNotEmpty() const {
+  if (items_.empty()) return false;
+  for (const auto& interval : items_)
+    if (!interval->StartCell() || !interval->EndCell()) return false;
+  return true;
+}
+
+bool SelectedCellsCollection::SelectedOnlyOneCell() const {
+  return items_.size() == 1 && items_.front()->NormalizedLength() == 0;
+}
+
+void SelectedCellsCollection::SetFirstSelectedCell(TableCell* startCell, int32_t pos) {
+  const int32_t index = startCell->IndexInRow();
+  AddSelectedCells(startCell->Row(), index, index);
+  SetOriginalStartLogPosition(pos);
+}
+
+SelectedCellsIntervalInRow* SelectedCellsCollection::AddSelectedCells(TableRow* row,
+                                                                      int32_t startCellIndex,
+                                                                      int32_t endCellIndex) {
+  return Add(std::make_unique<SelectedCellsIntervalInRow>(row, startCellIndex, endCellIndex));
+}
+
+SelectedCellsIntervalInRow* SelectedCellsCollection::Add(
+    std::unique_ptr<SelectedCellsIntervalInRow> interval) {
+  items_.push_back(std::move(interval));
+  return items_.back().get();
+}
+
+void SelectedCellsCollection::Remove(const SelectedCellsIntervalInRow* interval) {
+  const auto it = std::find_if(items_.begin(), items_.end(),
+                               [interval](const auto& item) { return item.get() == interval; });
+  if (it != items_.end()) items_.erase(it);
+}
+
+SelectedCellsIntervalInRow* SelectedCellsCollection::First() const {
+  return items_.empty() ? nullptr : items_.front().get();
+}
+
+SelectedCellsIntervalInRow* SelectedCellsCollection::Last() const {
+  return items_.empty() ? nullptr : items_.back().get();
+}
+
+std::vector<TableRow*> SelectedCellsCollection::GetSelectedTableRows() const {
+  std::vector<TableRow*> result;
+  result.reserve(items_.size());
+  for (const auto& interval : items_) result.push_back(interval->Row());
+  return result;
+}
+
+// Calculator.
+
+std::unique_ptr<SelectedTableStructureBase> TableSelectionCalculator::CalculateStartCell(
+    int32_t logPosition) const {
+  const int32_t paragraphIndex = pieceTable_->FindParagraphIndex(logPosition);
+  if (TableCell* cell = pieceTable_->GetTableCellsManager().GetCell(paragraphIndex))
+    return std::make_unique<SelectedCellsCollection>(cell, logPosition);
+  return std::make_unique<StartSelectedCellInTable>(nullptr, logPosition);
+}
+
+namespace selected_table_cells_impl {
+
+// The cells of the row that meet the grid columns from `left` to `right`: the first cell
+// whose grid end passes the left column up to the first whose grid end passes the right
+// one. False when no cell reaches the left column.
+bool FindRowCellsInColumns(const TableRow& row, int32_t left, int32_t right, int32_t& first,
+                           int32_t& last) {
+  first = -1;
+  last = -1;
+  int32_t position = row.GridBefore();
+  for (int32_t i = 0; i < row.Cells().Count(); ++i) {
+    position += row.Cells().Items(i)->ColumnSpan();
+    if (first < 0 && position > left) first = i;
+    last = i;
+    if (position > right) break;
+  }
+  return first >= 0;
+}
+
+}  // namespace selected_table_cells_impl
+
+std::unique_ptr<SelectedCellsCollection> TableSelectionCalculator::CalculateSelectedCells(
+    TableCell* startCell, TableCell* endCell, bool columnSelected) const {
+  if (!startCell || !endCell || startCell->GetTable() != endCell->GetTable())
+    throw InternalException();
+  wp::Table* table = startCell->GetTable();
+  const int32_t startColumn = startCell->GetStartColumnIndexConsiderRowGrid();
+  const int32_t endColumn = endCell->GetStartColumnIndexConsiderRowGrid();
+  const int32_t startRow = startCell->RowIndex();
+  int32_t endRow = endCell->RowIndex();
+  const bool forward = startRow == endRow ? endColumn >= startColumn : endRow >= startRow;
+  const int32_t left = std::min(startColumn, endColumn);
+  const int32_t right = std::max(startColumn, endColumn);
+  if (columnSelected) endRow = table->Rows().Count() - 1;
+  const int32_t span = forward && !columnSelected ? endCell->ColumnSpan() : startCell->ColumnSpan();
+  auto result = std::make_unique<SelectedCellsCollection>();
+  const int32_t step = forward ? 1 : -1;
+  for (int32_t r = startRow; forward ? r <= endRow : r >= endRow; r += step) {
+    TableRow* row = table->Rows().Items(r);
+    int32_t first = 0, last = 0;
+    if (!selected_table_cells_impl::FindRowCellsInColumns(*row, left, right + span - 1, first,
+                                                          last))
+      break;
+    if (forward)
+      result->AddSelectedCells(row, first, last);
+    else
+      result->AddSelectedCells(row, last, first);
+  }
+  return result;
+}
+
+}  // namespace qv::wp
