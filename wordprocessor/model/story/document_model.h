@@ -279,6 +279,12 @@ class DocumentModel : public SimpleDocumentModel,
   Section* GetActiveSectionBySelectionEnd();
   // A caret (one empty interval) in the paragraph's story between its start and its end.
   bool IsCursorInParagraph(const SimpleParagraph& paragraph) const;
+  // The plain text of the active selection item, of the runs its story's visible-text filter
+  // shows; empty for an empty selection.
+  String GetSelectionText() const;
+  // No visible run with selected characters, from the selection's start run on, is other
+  // than text.
+  bool IsTextSelectedOnly() const;
 
   // Sections entering and leaving, hyperlink data of fields, readers meeting a bad file and
   // importers about to read.

@@ -1,12 +1,17 @@
 // The document model's requests to the layout (from a run, other stories),
 // syntax-highlight suspension, section formatting over a range and the model's events about
 // sections, hyperlinks, readers and the caret.
+#include <algorithm>
+
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/base/import_export_services.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/runs.h"
+#include "wordprocessor/model/story/selection.h"
+#include "wordprocessor/model/story/visible_text_filter.h"
 #include "wordprocessor/model/units/exceptions.h"
 
 namespace qv::wp {
@@ -127,6 +132,34 @@ bool DocumentModel::IsCursorInParagraph(const SimpleParagraph& paragraph) const 
   if (selection->ItemCount() != 1 || selection->Length() != 0) return false;
   const int32_t start = selection->Start();
   return paragraph.LogPosition() <= start && start <= paragraph.EndLogPosition();
+}
+
+String DocumentModel::GetSelectionText() const {
+  const wp::Selection* selection = GetSelection();
+  if (!selection || selection->Length() == 0) return {};
+  const auto* pieceTable = dynamic_cast<const PieceTable*>(selection->PieceTable());
+  if (!pieceTable) return {};
+  const VisibleTextFilterBase* filter = pieceTable->VisibleTextFilter();
+  return pieceTable->GetFilteredPlainText(
+      selection->Interval().NormalizedStart(), selection->Interval().NormalizedEnd(),
+      [filter](int32_t runIndex) { return !filter || filter->IsRunVisible(runIndex); });
+}
+
+bool DocumentModel::IsTextSelectedOnly() const {
+  const wp::Selection* selection = GetSelection();
+  if (!selection) return true;
+  const SimplePieceTable* pieceTable = selection->PieceTable();
+  const DocumentModelPosition& start = selection->Interval().NormalizedStart();
+  const DocumentModelPosition& end = selection->Interval().NormalizedEnd();
+  // The end run counts only when some of its characters are selected.
+  const int32_t last = std::min(end.RunOffset() > 0 ? end.RunIndex : end.RunIndex - 1,
+                                pieceTable->Runs().Count() - 1);
+  const VisibleTextFilterBase* filter = pieceTable->VisibleTextFilter();
+  for (int32_t i = std::max(start.RunIndex, 0); i <= last; ++i) {
+    if (filter && !filter->IsRunVisible(i)) continue;
+    if (!dynamic_cast<const TextRun*>(pieceTable->Runs().GetItem(i))) return false;
+  }
+  return true;
 }
 
 }  // namespace qv::wp

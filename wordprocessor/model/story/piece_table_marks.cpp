@@ -24,6 +24,7 @@
 #include "wordprocessor/model/story/inline_object_runs.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/selection.h"
 
 namespace qv::wp {
 
@@ -73,9 +74,15 @@ int64_t Relation(const String& existing, const String& folded, bool foldedIsAsci
   return value;
 }
 
-// The normalised stretches of the model's selection.
+// The normalised stretches of the model's selection, one per item.
 std::vector<std::pair<int32_t, int32_t>> SelectionStretches(const SimpleSelection& selection) {
-  return {{selection.NormalizedStart(), selection.NormalizedEnd()}};
+  const auto* full = dynamic_cast<const Selection*>(&selection);
+  if (!full) return {{selection.NormalizedStart(), selection.NormalizedEnd()}};
+  std::vector<std::pair<int32_t, int32_t>> result;
+  for (int32_t i = 0; i < full->Items().Count(); ++i)
+    result.emplace_back(full->Items().Items(i)->NormalizedStart(),
+                        full->Items().Items(i)->NormalizedEnd());
+  return result;
 }
 
 }  // namespace piece_table_marks_impl
@@ -167,7 +174,8 @@ void PieceTable::ApplyDocumentPermission(int32_t start, int32_t end,
     auto item = std::make_unique<InsertRangePermissionHistoryItem>(this);
     item->Position = start;
     item->Length = end - start;
-    item->PermissionInfoIndex = DocumentModel()->Cache().GetRangePermissionInfoCache().GetItemIndex(info);
+    item->PermissionInfoIndex =
+        DocumentModel()->Cache().GetRangePermissionInfoCache().GetItemIndex(info);
     SimplePieceTable::DocumentModel()->AddHistoryItem(std::move(item))->Execute();
   });
 }
@@ -179,14 +187,16 @@ void PieceTable::RemoveDocumentPermission(int32_t start, int32_t end,
     auto item = std::make_unique<RemoveRangePermissionHistoryItem>(this);
     item->Position = start;
     item->Length = end - start;
-    item->PermissionInfoIndex = DocumentModel()->Cache().GetRangePermissionInfoCache().GetItemIndex(info);
+    item->PermissionInfoIndex =
+        DocumentModel()->Cache().GetRangePermissionInfoCache().GetItemIndex(info);
     SimplePieceTable::DocumentModel()->AddHistoryItem(std::move(item))->Execute();
   });
 }
 
 void PieceTable::DeleteRangePermission(RangePermission* permission) {
   SimplePieceTable::DocumentModel()
-      ->AddHistoryItem(std::make_unique<DeleteRangePermissionHistoryItem>(this, permission->Clone()))
+      ->AddHistoryItem(
+          std::make_unique<DeleteRangePermissionHistoryItem>(this, permission->Clone()))
       ->Execute();
 }
 
@@ -291,25 +301,39 @@ void PieceTable::CreateCommentCore(int32_t, int32_t, const String&, const String
                                    double, double, const String&, CustomPieceTable*) {
   piece_table_marks_impl::RaiseNotImplemented();
 }
-void PieceTable::DeleteComment(int32_t) { piece_table_marks_impl::RaiseNotImplemented(); }
-void PieceTable::DeleteCommentCore(int32_t) { piece_table_marks_impl::RaiseNotImplemented(); }
+void PieceTable::DeleteComment(int32_t) {
+  piece_table_marks_impl::RaiseNotImplemented();
+}
+void PieceTable::DeleteCommentCore(int32_t) {
+  piece_table_marks_impl::RaiseNotImplemented();
+}
 void PieceTable::GetEntireComments(int32_t, int32_t) {
   piece_table_marks_impl::RaiseNotImplemented();
 }
-void PieceTable::CreateCustomMark(int32_t, void*) { piece_table_marks_impl::RaiseNotImplemented(); }
+void PieceTable::CreateCustomMark(int32_t, void*) {
+  piece_table_marks_impl::RaiseNotImplemented();
+}
 void PieceTable::CreateCustomMarkCore(int32_t, void*) {
   piece_table_marks_impl::RaiseNotImplemented();
 }
-void PieceTable::InsertCustomMark(int32_t, void*) { piece_table_marks_impl::RaiseNotImplemented(); }
-void PieceTable::DeleteCustomMark(int32_t) { piece_table_marks_impl::RaiseNotImplemented(); }
-void PieceTable::DeleteCustomMarkCore(int32_t) { piece_table_marks_impl::RaiseNotImplemented(); }
+void PieceTable::InsertCustomMark(int32_t, void*) {
+  piece_table_marks_impl::RaiseNotImplemented();
+}
+void PieceTable::DeleteCustomMark(int32_t) {
+  piece_table_marks_impl::RaiseNotImplemented();
+}
+void PieceTable::DeleteCustomMarkCore(int32_t) {
+  piece_table_marks_impl::RaiseNotImplemented();
+}
 void PieceTable::GetFieldsInsideInterval(int32_t, int32_t) {
   piece_table_marks_impl::RaiseNotImplemented();
 }
 void PieceTable::GetPlainText2(const DocumentModelPosition&, const DocumentModelPosition&) {
   piece_table_marks_impl::RaiseNotImplemented();
 }
-void PieceTable::GetPlainText2(int32_t, int32_t) { piece_table_marks_impl::RaiseNotImplemented(); }
+void PieceTable::GetPlainText2(int32_t, int32_t) {
+  piece_table_marks_impl::RaiseNotImplemented();
+}
 
 // Fields.
 
@@ -324,8 +348,8 @@ std::unique_ptr<wp::CalculateFieldResult> PieceTable::CalculateFieldResult(
     Field& field, bool mailMergeDataMode, UpdateFieldOperationType updateType) {
   if (auto service = DocumentModel()->GetService<IFieldCalculatorService>())
     return service->CalculateField(this, field, updateType, mailMergeDataMode);
-  return std::make_unique<wp::CalculateFieldResult>(&CalculatedFieldValue::Null(),
-                                                    UpdateFieldOperationTypes{UpdateFieldOperationType::Normal});
+  return std::make_unique<wp::CalculateFieldResult>(
+      &CalculatedFieldValue::Null(), UpdateFieldOperationTypes{UpdateFieldOperationType::Normal});
 }
 
 std::unique_ptr<Token> PieceTable::GetFieldToken(const Field& field) {
@@ -458,9 +482,9 @@ String PieceTable::GetDebugVisualizerData() const {
   for (int32_t i = 0; i < Runs().Count(); ++i) {
     const TextRunBase* run = Runs().GetItem(i);
     stream << "  <run index=\"" << i << "\" class=\"" << core::U8(run->ClassName())
-           << "\" paragraph=\"" << run->Paragraph()->Index() << "\" start=\""
-           << run->StartIndex() << "\" length=\"" << run->Length() << "\" text=\""
-           << core::U8(GetRunPlainText(i)) << "\"/>\n";
+           << "\" paragraph=\"" << run->Paragraph()->Index() << "\" start=\"" << run->StartIndex()
+           << "\" length=\"" << run->Length() << "\" text=\"" << core::U8(GetRunPlainText(i))
+           << "\"/>\n";
   }
   stream << "</runs>\n";
   uint8_t guid[16];

@@ -280,6 +280,23 @@ TEST(SelectionTest, RangesAndThePersistentFormKeepStartsAndDirection) {
   EXPECT_EQ(doc.Items(), (Spans{{20, 5}}));
 }
 
+TEST(SelectionTest, SelectionTextKeepsVisibleRunsAndTextOnlyStopsAtOtherRuns) {
+  SelectionDocument doc({u"abcdefghi", u"xyz"});
+  doc.story->SplitTextRun(0, 0, 3);
+  doc.story->SplitTextRun(0, 1, 3);
+  doc.story->Runs().GetItem(1)->SetHidden(true);
+  EXPECT_EQ(doc.model->GetSelectionText(), u"");
+  doc.Sel().SetInterval(8, 1);
+  EXPECT_EQ(doc.model->GetSelectionText(), u"bcgh");
+  EXPECT_TRUE(doc.model->IsTextSelectedOnly());
+  // Up to the paragraph mark, not over it.
+  doc.Sel().SetInterval(1, 9);
+  EXPECT_TRUE(doc.model->IsTextSelectedOnly());
+  doc.Sel().SetInterval(1, 11);
+  EXPECT_FALSE(doc.model->IsTextSelectedOnly());
+  EXPECT_EQ(doc.model->GetSelectionText().substr(0, 5), u"bcghi");
+}
+
 TEST(SelectionTest, ACellRectangleBecomesOneItemPerRowAndRemovesTheGesturesItMeets) {
   SelectionDocument doc({u"before", u"after"});
   Table* table = doc.AddTable(3, 3);
