@@ -1,7 +1,6 @@
 // The script library's class bindings at scale: 1,000,000 TStringList.Add calls through a
-// script, 1,000,000 reads and writes of a string list's indexed Strings, and 10,000 lines
-// stored in and read back from an ini section (the platform ini file looks keys up one by
-// one, so larger sections grow quadratically).
+// script, 1,000,000 reads and writes of a string list's indexed Strings, and 100,000 lines
+// stored in and read back from an ini section.
 #include <benchmark/benchmark.h>
 
 #include <stdexcept>
@@ -44,16 +43,16 @@ void BM_StringListIndexed1M(benchmark::State& state) {
 }
 BENCHMARK(BM_StringListIndexed1M)->Unit(benchmark::kMillisecond);
 
-void BM_MemIniStrings10K(benchmark::State& state) {
+void BM_MemIniStrings100K(benchmark::State& state) {
   sc::Script s;
   ReportBindingsPrepare(s,
                         "var ini: TMemIniFile; sl: TStringList; i: Integer; begin ini := "
-                        "TMemIniFile.Create(''); sl := TStringList.Create; for i := 1 to 10000 "
+                        "TMemIniFile.Create(''); sl := TStringList.Create; for i := 1 to 100000 "
                         "do sl.Add('value'); ini.WriteTStrings('S', sl); sl.Clear; "
                         "ini.ReadTStrings('S', sl); sl.Free; ini.Free end.");
   for (auto _ : state) s.Execute();
 }
-BENCHMARK(BM_MemIniStrings10K)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemIniStrings100K)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // In-memory INI files.
 #include "core/ini_file.h"
 
+#include <unordered_map>
+
 #include "core/exception.h"
 #include "core/file_utils.h"
 #include "core/text_file.h"
@@ -106,6 +108,28 @@ std::vector<String> IniFile::ReadSections() const {
   std::vector<String> names;
   for (const auto& s : sections_) names.push_back(s.name);
   return names;
+}
+
+std::vector<std::pair<String, String>> IniFile::ReadSectionPairs(StringView section) const {
+  std::vector<std::pair<String, String>> pairs;
+  if (const Section* s = FindSection(section))
+    for (const auto& l : s->lines)
+      if (!l.raw) pairs.emplace_back(l.key, l.value);
+  return pairs;
+}
+
+void IniFile::WriteStrings(StringView section, std::span<const std::pair<String, String>> values) {
+  Section& s = EnsureSection(section);
+  std::unordered_map<String, size_t> at;  // ASCII lower-case key: its (first) line
+  for (size_t i = 0; i < s.lines.size(); ++i)
+    if (!s.lines[i].raw) at.emplace(AsciiLower(s.lines[i].key), i);
+  for (const auto& [key, value] : values) {
+    auto [it, added] = at.emplace(AsciiLower(key), s.lines.size());
+    if (added)
+      s.lines.push_back({key, value, false});
+    else
+      s.lines[it->second].value = value;
+  }
 }
 
 void IniFile::WriteString(StringView section, StringView key, StringView value) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "core/strings.h"
@@ -27,10 +29,15 @@ class IniFile {
   bool SectionExists(StringView section) const;
   std::vector<String> ReadSection(StringView section) const;  // key names
   std::vector<String> ReadSections() const;
+  // The key=value pairs of a section in order (empty when there is none).
+  std::vector<std::pair<String, String>> ReadSectionPairs(StringView section) const;
 
   void WriteString(StringView section, StringView key, StringView value);
   void WriteInteger(StringView section, StringView key, int32_t value);
   void WriteBool(StringView section, StringView key, bool value);
+  // Many values into one section at once, in time linear in the section: a key already
+  // there takes its new value in place, the others are appended in order.
+  void WriteStrings(StringView section, std::span<const std::pair<String, String>> values);
   void DeleteKey(StringView section, StringView key);
   void EraseSection(StringView section);
 

@@ -23,6 +23,18 @@ TEST(IniFile, WritesBomCrLfAndPreservesForeignKeysAndSections) {
             "foreign=keep me\r\nflag=1\r\n\r\n");
 }
 
+TEST(IniFile, ManyValuesAtOnceReplaceInPlaceAndAppend) {
+  IniFile ini(u"/nonexistent/settings.ini");
+  ini.SetText(u"[s]\n; note\nA=1\nb=2\n");
+  const std::pair<String, String> values[] = {{u"B", u"20"}, {u"c", u"3"}, {u"a", u"10"}};
+  ini.WriteStrings(u"S", values);
+  EXPECT_EQ(ini.ToText(), u"[s]\r\n; note\r\nA=10\r\nb=20\r\nc=3\r\n\r\n");
+  const auto pairs = ini.ReadSectionPairs(u"s");
+  ASSERT_EQ(pairs.size(), 3u);
+  EXPECT_EQ(pairs[2], (std::pair<String, String>{u"c", u"3"}));
+  EXPECT_TRUE(ini.ReadSectionPairs(u"none").empty());
+}
+
 TEST(IniFile, TypedReadsAndDefaults) {
   IniFile ini(u"/nonexistent/settings.ini");
   ini.SetText(u"[app]\nb1=5\nb0=0\nbad=yes\nn= 12 \n");

@@ -3,6 +3,8 @@
 // streams.
 #include "reports/script/library/ini_classes.h"
 
+#include <unordered_map>
+
 #include "core/strings.h"
 #include "platform/components/string_list.h"
 #include "platform/text/date_format.h"
@@ -164,17 +166,20 @@ Variant ValueExists(const CallArgs& a) {
   return Variant(Ini(a.Self).ForReading().ValueExists(a.Text(0), a.Text(1)));
 }
 // Each line under "Items" + its index, then the count under "Count"; the section is erased
-// first unless IsClear is false.
+// first unless IsClear is false. Written in one pass, so long lists stay linear.
 Variant WriteTStrings(const CallArgs& a) {
   pc::StringList* list = ListArg(a, 1);
   if (!list) RaiseScriptError(msg::kInvalidObject);
   const String section = a.Text(0);
   const bool clear = a.Arg(2).IsNull() || a.Bool(2);
+  std::vector<std::pair<String, String>> values;
+  values.reserve(static_cast<size_t>(list->Count()) + 1);
+  for (int32_t i = 0; i < list->Count(); ++i)
+    values.emplace_back(u"Items" + core::IntToStr(i), list->Get(i));
+  values.emplace_back(u"Count", core::IntToStr(list->Count()));
   Ini(a.Self).Change([&](core::IniFile& ini) {
     if (clear) ini.EraseSection(section);
-    for (int32_t i = 0; i < list->Count(); ++i)
-      ini.WriteString(section, u"Items" + core::IntToStr(i), list->Get(i));
-    ini.WriteInteger(section, u"Count", list->Count());
+    ini.WriteStrings(section, values);
   });
   return Variant(0);
 }
@@ -182,13 +187,22 @@ Variant WriteTStrings(const CallArgs& a) {
 Variant ReadTStrings(const CallArgs& a) {
   pc::StringList* list = ListArg(a, 1);
   if (!list) RaiseScriptError(msg::kInvalidObject);
-  const String section = a.Text(0);
-  const core::IniFile& ini = Ini(a.Self).ForReading();
-  const int32_t count = ini.ReadInteger(section, u"Count", 0);
+  std::unordered_map<String, String> values;  // lower-case key: its first value
+  for (auto& [key, value] : Ini(a.Self).ForReading().ReadSectionPairs(a.Text(0)))
+    values.emplace(core::AsciiLower(key), std::move(value));
+  auto find = [&values](const String& key) {
+    auto it = values.find(key);
+    return it == values.end() ? String() : it->second;
+  };
+  int64_t count = 0;
+  if (!core::TryStrToInt64(core::Trim(find(u"count")), count)) count = 0;
+  // A count from the file is outside input: one beyond what a script may hold is refused
+  // rather than filled with empty lines.
+  if (count > GetScriptLimits().MaxArrayElements)
+    RaiseScriptError(msg::kArrayTooLarge, {core::IntToStr(count)});
   if (a.Arg(2).IsNull() || a.Bool(2)) list->Clear();
   list->BeginUpdate();
-  for (int32_t i = 0; i < count; ++i)
-    list->Add(ini.ReadString(section, u"Items" + core::IntToStr(i), u""));
+  for (int64_t i = 0; i < count; ++i) list->Add(find(u"items" + core::IntToStr(i)));
   list->EndUpdate();
   return Variant(0);
 }
@@ -201,10 +215,9 @@ Variant ReadString(const CallArgs& a) {
   return ReadText(a, text) ? Variant(text) : Variant(a.Text(2));
 }
 void SectionLines(IniFileObject& ini, const String& section, pc::StringList& into) {
-  const core::IniFile& f = ini.ForReading();
   into.BeginUpdate();
-  for (const String& key : f.ReadSection(section))
-    into.Add(key + u"=" + f.ReadString(section, key, u""));
+  for (const auto& [key, value] : ini.ForReading().ReadSectionPairs(section))
+    into.Add(key + u"=" + value);
   into.EndUpdate();
 }
 Variant ReadSectionValuesEx(const CallArgs& a) {
