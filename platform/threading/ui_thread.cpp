@@ -4,10 +4,12 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <map>
+#include <memory>
 #include <mutex>
-#include <vector>
 #include <thread>
+#include <vector>
 
 namespace qv::platform::threading {
 
@@ -84,6 +86,37 @@ int RemoveUiThreadWork(const void* owner) {
     }
   }
   return static_cast<int>(withdrawn.size());
+}
+
+void RunInUiThread(const UiWork& work) {
+  if (!work) return;
+  if (IsUiThread()) {
+    work();
+    return;
+  }
+  // The waiter's state outlives the posted call even when the wait ends first.
+  struct Rendezvous {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::exception_ptr error;
+  };
+  auto rendezvous = std::make_shared<Rendezvous>();
+  PostToUiThread([rendezvous, &work] {
+    std::exception_ptr error;
+    try {
+      work();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    std::lock_guard lock(rendezvous->mutex);
+    rendezvous->error = error;
+    rendezvous->finished = true;
+    rendezvous->done.notify_all();
+  });
+  std::unique_lock lock(rendezvous->mutex);
+  rendezvous->done.wait(lock, [&] { return rendezvous->finished; });
+  if (rendezvous->error) std::rethrow_exception(rendezvous->error);
 }
 
 void SetUiThreadPoster(UiPoster poster) {

@@ -22,6 +22,11 @@ void PostToUiThread(const void* owner, UiWork work);
 // newest first; the number withdrawn. Callable from any thread.
 int RemoveUiThreadWork(const void* owner);
 
+// Runs `work` on the UI thread and waits until it has run: at once on the UI thread
+// itself, otherwise posted. An exception it throws is thrown again here. The UI thread
+// must be running its event loop (or PumpUiThread) meanwhile, or the caller waits.
+void RunInUiThread(const UiWork& work);
+
 // Installs the toolkit's poster; an empty poster returns to the built-in queue.
 void SetUiThreadPoster(UiPoster poster);
 

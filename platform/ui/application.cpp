@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 #include "platform/display/screen.h"
 #include "platform/threading/ui_thread.h"
@@ -25,6 +26,10 @@ String& TitleStorage() {
   return title;
 }
 std::mutex titleMutex;
+std::vector<std::function<void()>>& ExitRoutines() {
+  static std::vector<std::function<void()>> routines;
+  return routines;
+}
 }  // namespace
 
 struct Application::Impl {
@@ -44,6 +49,12 @@ Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>(
 }
 
 Application::~Application() {
+  auto& routines = ExitRoutines();
+  while (!routines.empty()) {
+    auto routine = std::move(routines.back());
+    routines.pop_back();
+    routine();
+  }
   threading::SetUiThreadPoster(nullptr);
   gInstance = nullptr;
   impl_->app.reset();
@@ -55,6 +66,10 @@ Application* Application::Instance() {
 
 int Application::Run() {
   return QApplication::exec();
+}
+
+void AtApplicationExit(std::function<void()> fn) {
+  if (fn) ExitRoutines().push_back(std::move(fn));
 }
 
 void Application::Quit(int code) {

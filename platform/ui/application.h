@@ -40,6 +40,11 @@ void SetApplicationTitle(StringView title);
 // not "offscreen" or "minimal", or a display server is reachable).
 bool HasDisplay();
 
+// Runs `fn` when the application object ends, before the toolkit goes (the last added
+// first): process-wide windows are freed there. Without an application object it never
+// runs.
+void AtApplicationExit(std::function<void()> fn);
+
 // Runs `fn` on the UI thread after the current event has been handled. Callable from
 // any thread.
 void PostToUiThread(std::function<void()> fn);

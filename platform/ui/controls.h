@@ -21,6 +21,10 @@ class Label : public Widget {
 
   String Text() const;
   void SetText(StringView text);
+  String CaptionText() const override { return Text(); }
+  void SetCaptionText(StringView text) override { SetText(text); }
+  bool SetsCaptionFromName() const override { return true; }
+  bool IsWindowed() const override { return false; }
   void SetFontSize(int points);
   void SetBold(bool bold);
   void SetWordWrap(bool wrap);
@@ -36,6 +40,9 @@ class Button : public Widget {
 
   String Caption() const;
   void SetCaption(StringView caption);
+  String CaptionText() const override { return Caption(); }
+  void SetCaptionText(StringView text) override { SetCaption(text); }
+  bool SetsCaptionFromName() const override { return true; }
   // A picture from `images` (not owned; it must outlive the button); -1 = none.
   void SetImage(const ImageList* images, int index);
   int ImageIndex() const { return imageIndex_; }
@@ -63,6 +70,8 @@ class Edit : public Widget {
 
   String Text() const;
   void SetText(StringView text);
+  String CaptionText() const override { return Text(); }
+  void SetCaptionText(StringView text) override { SetText(text); }
   void SetReadOnly(bool readOnly);
   // Raised when the user presses Enter in the box; the key goes no further.
   std::function<void()> OnReturn;
@@ -76,6 +85,8 @@ class Memo : public Widget {
 
   String Text() const;
   void SetText(StringView text);
+  String CaptionText() const override { return Text(); }
+  void SetCaptionText(StringView text) override { SetText(text); }
   void SetReadOnly(bool readOnly);
 };
 

@@ -7,13 +7,18 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QEventLoop>
+#include <QFocusEvent>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
 #include <QShortcut>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -27,9 +32,13 @@
 
 namespace qv::platform::ui {
 
+// Applies the anchors of a parent's children after it was resized.
+void KeepWidgetAnchors(QWidget* parent);
+
 struct NativeHandle {
   QPointer<QWidget> widget;
-  bool visibleIntent = true;  // a child appears with its parent unless hidden
+  QPointer<QObject> inputFilter;  // watches the widget's input for Widget::Input
+  bool visibleIntent = true;      // a child appears with its parent unless hidden
   static QWidget* Get(const Widget& w) { return w.handle_ ? w.handle_->widget.data() : nullptr; }
   static NativeHandle& Of(Widget& w) { return *w.handle_; }
 };
@@ -62,6 +71,8 @@ void Widget::SetNative(void* nativeWidget) {
 }
 
 Widget::~Widget() {
+  // The hooks end with this object, before the toolkit widget sends its last events.
+  if (handle_->inputFilter) delete handle_->inputFilter.data();
   // Deleting the widget also deletes its children; an embedded form that belongs to a
   // live C++ object has taken itself out of its container before that (see ~Form).
   if (handle_->widget) delete handle_->widget.data();
@@ -98,7 +109,10 @@ int Widget::Height() const {
 }
 
 void Widget::SetSize(int width, int height) {
-  if (QWidget* w = NativeWidget(*this)) w->resize(width, height);
+  if (QWidget* w = NativeWidget(*this)) {
+    w->resize(width, height);
+    KeepWidgetAnchors(w);
+  }
 }
 
 void Widget::SetWidth(int width) {
@@ -125,7 +139,10 @@ Rect Widget::Bounds() const {
 }
 
 void Widget::SetBounds(const Rect& r) {
-  if (QWidget* w = NativeWidget(*this)) w->setGeometry(r.Left, r.Top, r.Width, r.Height);
+  if (QWidget* w = NativeWidget(*this)) {
+    w->setGeometry(r.Left, r.Top, r.Width, r.Height);
+    KeepWidgetAnchors(w);
+  }
 }
 
 Rect Widget::BoundsIn(const Widget& ancestor) const {
@@ -297,6 +314,24 @@ class FormWidget : public QWidget {
       auto handler = owner_->OnShow;
       handler();
     }
+  }
+  void hideEvent(QHideEvent* event) override {
+    QWidget::hideEvent(event);
+    if (owner_ && !event->spontaneous() && owner_->OnHide) {
+      auto handler = owner_->OnHide;
+      handler();
+    }
+  }
+  bool event(QEvent* event) override {
+    const bool result = QWidget::event(event);
+    if (owner_ && event->type() == QEvent::WindowActivate && owner_->OnActivate) {
+      auto handler = owner_->OnActivate;
+      handler();
+    } else if (owner_ && event->type() == QEvent::WindowDeactivate && owner_->OnDeactivate) {
+      auto handler = owner_->OnDeactivate;
+      handler();
+    }
+    return result;
   }
   void resizeEvent(QResizeEvent* event) override {
     QWidget::resizeEvent(event);
@@ -628,6 +663,587 @@ Rect WorkAreaAtCursor() {
 int ScreenDpi() {
   QScreen* s = QGuiApplication::primaryScreen();
   return s ? static_cast<int>(std::lround(s->logicalDotsPerInch())) : 96;
+}
+
+// ---- Input, free placement and appearance ----
+
+namespace {
+
+constexpr char kAnchorsProperty[] = "qvAnchors";
+constexpr char kShowHintProperty[] = "qvShowHint";
+constexpr char kAnchorKeeperProperty[] = "qvAnchorKeeper";
+constexpr char kAnchorSizeProperty[] = "qvAnchorSize";
+constexpr uint8_t kDefaultAnchors = AnchorSide::Left | AnchorSide::Top;
+
+uint8_t ShiftOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
+  uint8_t s = 0;
+  if (mods & Qt::ShiftModifier) s |= ShiftFlag::Shift;
+  if (mods & Qt::AltModifier) s |= ShiftFlag::Alt;
+  if (mods & Qt::ControlModifier) s |= ShiftFlag::Ctrl;
+  if (buttons & Qt::LeftButton) s |= ShiftFlag::Left;
+  if (buttons & Qt::RightButton) s |= ShiftFlag::Right;
+  if (buttons & Qt::MiddleButton) s |= ShiftFlag::Middle;
+  return s;
+}
+
+Qt::KeyboardModifiers ModifiersOf(uint8_t shift) {
+  Qt::KeyboardModifiers m;
+  if (shift & ShiftFlag::Shift) m |= Qt::ShiftModifier;
+  if (shift & ShiftFlag::Alt) m |= Qt::AltModifier;
+  if (shift & ShiftFlag::Ctrl) m |= Qt::ControlModifier;
+  return m;
+}
+
+MouseButton ButtonOf(Qt::MouseButton b) {
+  return b == Qt::RightButton    ? MouseButton::Right
+         : b == Qt::MiddleButton ? MouseButton::Middle
+                                 : MouseButton::Left;
+}
+
+Qt::MouseButton QtButtonOf(MouseButton b) {
+  return b == MouseButton::Right    ? Qt::RightButton
+         : b == MouseButton::Middle ? Qt::MiddleButton
+                                    : Qt::LeftButton;
+}
+
+// Toolkit keys and virtual-key numbers, for the keys that are not letters or digits.
+struct VirtualKeyPair {
+  int Qt;
+  uint16_t Vk;
+};
+constexpr VirtualKeyPair kVirtualKeys[] = {
+    {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9},     {Qt::Key_Backtab, 9},   {Qt::Key_Clear, 12},
+    {Qt::Key_Return, 13},   {Qt::Key_Enter, 13},  {Qt::Key_Shift, 16},    {Qt::Key_Control, 17},
+    {Qt::Key_Alt, 18},      {Qt::Key_Pause, 19},  {Qt::Key_CapsLock, 20}, {Qt::Key_Escape, 27},
+    {Qt::Key_Space, 32},    {Qt::Key_PageUp, 33}, {Qt::Key_PageDown, 34}, {Qt::Key_End, 35},
+    {Qt::Key_Home, 36},     {Qt::Key_Left, 37},   {Qt::Key_Up, 38},       {Qt::Key_Right, 39},
+    {Qt::Key_Down, 40},     {Qt::Key_Print, 44},  {Qt::Key_Insert, 45},   {Qt::Key_Delete, 46},
+    {Qt::Key_Meta, 91},     {Qt::Key_Menu, 93},   {Qt::Key_NumLock, 144}, {Qt::Key_ScrollLock, 145},
+};
+
+uint16_t VirtualKeyOf(int key) {
+  if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+    return static_cast<uint16_t>(key);
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return static_cast<uint16_t>(112 + key - Qt::Key_F1);
+  for (const VirtualKeyPair& p : kVirtualKeys)
+    if (p.Qt == key) return p.Vk;
+  return 0;
+}
+
+int QtKeyOf(uint16_t vk) {
+  if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return vk;
+  if (vk >= 112 && vk < 112 + 24) return Qt::Key_F1 + (vk - 112);
+  for (const VirtualKeyPair& p : kVirtualKeys)
+    if (p.Vk == vk) return p.Qt;
+  return Qt::Key_unknown;
+}
+
+// Runs a hook through a copy, so a hook that replaces itself finishes safely.
+template <typename F, typename... Args>
+auto CallHook(const F& hook, Args&&... args) {
+  F copy = hook;
+  return copy(std::forward<Args>(args)...);
+}
+
+// Watches one widget's input and hands it to the Widget's hooks; for a form with key
+// preview it also sees the keys of the form's controls first.
+class InputFilter : public QObject {
+ public:
+  InputFilter(QWidget* target, InputEvents* hooks)
+      : QObject(target), target_(target), hooks_(hooks) {
+    target->installEventFilter(this);
+    target->setMouseTracking(true);
+    if (auto* button = qobject_cast<QAbstractButton*>(target))
+      connect(button, &QAbstractButton::clicked, this, [this] {
+        if (hooks_->OnClick) CallHook(hooks_->OnClick);
+      });
+  }
+  void SetPreview(bool on) {
+    if (on == bool(preview_) || !qApp) return;
+    if (on)
+      preview_ = new PreviewListener(this);
+    else
+      delete preview_.data();
+  }
+  // Keys this filter sends again with a changed character pass without hooks.
+  static bool& Resending() {
+    static bool resending = false;
+    return resending;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type t = event->type();
+    if (watched != target_) return false;
+    switch (t) {
+      case QEvent::MouseButtonPress: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::LeftButton) pressed_ = true;
+        if (hooks_->OnMouseDown) {
+          const QPoint p = me->position().toPoint();
+          CallHook(hooks_->OnMouseDown, ButtonOf(me->button()),
+                   ShiftOf(me->modifiers(), me->buttons()), p.x(), p.y());
+        }
+        return false;
+      }
+      case QEvent::MouseButtonRelease: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        const QPoint p = me->position().toPoint();
+        const bool click = me->button() == Qt::LeftButton && pressed_ &&
+                           target_->rect().contains(p) && !qobject_cast<QAbstractButton*>(target_);
+        if (me->button() == Qt::LeftButton) pressed_ = false;
+        if (hooks_->OnMouseUp)
+          CallHook(hooks_->OnMouseUp, ButtonOf(me->button()),
+                   ShiftOf(me->modifiers(), me->buttons()), p.x(), p.y());
+        if (click && hooks_->OnClick) CallHook(hooks_->OnClick);
+        return false;
+      }
+      case QEvent::MouseButtonDblClick: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::LeftButton) pressed_ = true;
+        if (me->button() == Qt::LeftButton && hooks_->OnDblClick) CallHook(hooks_->OnDblClick);
+        return false;
+      }
+      case QEvent::MouseMove: {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (hooks_->OnMouseMove) {
+          const QPoint p = me->position().toPoint();
+          CallHook(hooks_->OnMouseMove, ShiftOf(me->modifiers(), me->buttons()), p.x(), p.y());
+        }
+        return false;
+      }
+      case QEvent::Wheel: {
+        auto* we = static_cast<QWheelEvent*>(event);
+        if (!hooks_->OnMouseWheel) return false;
+        const QPoint p = we->position().toPoint();
+        return CallHook(hooks_->OnMouseWheel, ShiftOf(we->modifiers(), we->buttons()),
+                        we->angleDelta().y(), p.x(), p.y());
+      }
+      case QEvent::FocusIn:
+        if (hooks_->OnEnter) CallHook(hooks_->OnEnter);
+        return false;
+      case QEvent::FocusOut:
+        if (hooks_->OnExit) CallHook(hooks_->OnExit);
+        return false;
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+        // A form with key preview sees its keys through the application instead.
+        if (Resending() || preview_) return false;
+        return HandleKey(watched, static_cast<QKeyEvent*>(event));
+      case QEvent::ToolTip:
+        return !target_->property(kShowHintProperty).value<bool>() &&
+               target_->property(kShowHintProperty).isValid();
+      default:
+        return false;
+    }
+  }
+
+ private:
+  // Key preview: the keys of every widget in the window reach the form's hooks first.
+  class PreviewListener : public QObject {
+   public:
+    explicit PreviewListener(InputFilter* owner) : QObject(owner), owner_(owner) {
+      qApp->installEventFilter(this);
+    }
+
+   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      const QEvent::Type t = event->type();
+      if ((t != QEvent::KeyPress && t != QEvent::KeyRelease) || Resending()) return false;
+      auto* w = qobject_cast<QWidget*>(watched);
+      if (!w || w->window() != owner_->target_) return false;
+      return owner_->HandleKey(watched, static_cast<QKeyEvent*>(event));
+    }
+
+   private:
+    InputFilter* owner_;
+  };
+
+  // True when the key is taken from its widget.
+  bool HandleKey(QObject* receiver, QKeyEvent* ke) {
+    const uint8_t shift = ShiftOf(ke->modifiers(), Qt::NoButton);
+    const uint16_t vk = VirtualKeyOf(ke->key());
+    if (ke->type() == QEvent::KeyRelease) {
+      if (!hooks_->OnKeyUp || vk == 0) return false;
+      uint16_t key = vk;
+      CallHook(hooks_->OnKeyUp, key, shift);
+      return key == 0;
+    }
+    if (hooks_->OnKeyDown && vk != 0) {
+      uint16_t key = vk;
+      CallHook(hooks_->OnKeyDown, key, shift);
+      if (key == 0) return true;
+    }
+    const QString text = ke->text();
+    if (!hooks_->OnKeyPress || text.isEmpty()) return false;
+    char16_t ch = text.at(0).unicode();
+    const char16_t typed = ch;
+    CallHook(hooks_->OnKeyPress, ch);
+    if (ch == typed) return false;
+    if (ch != 0) {
+      // Another character: the widget receives that one instead.
+      QKeyEvent changed(QEvent::KeyPress, ke->key(), ke->modifiers(),
+                        QString(QChar(static_cast<ushort>(ch))), ke->isAutoRepeat(),
+                        static_cast<ushort>(ke->count()));
+      Resending() = true;
+      QCoreApplication::sendEvent(receiver, &changed);
+      Resending() = false;
+    }
+    return true;
+  }
+
+  QWidget* target_;
+  InputEvents* hooks_;
+  bool pressed_ = false;
+  QPointer<PreviewListener> preview_;
+};
+
+// Moves and sizes a parent's anchored children when the parent is resized: by the
+// difference to the size it had when last applied (hidden windows get no resize events
+// until shown, so the widgets' own resizing applies it too).
+class AnchorKeeper : public QObject {
+ public:
+  explicit AnchorKeeper(QWidget* parent) : QObject(parent) { parent->installEventFilter(this); }
+  static void Watch(QWidget* parent) {
+    if (!parent || parent->property(kAnchorKeeperProperty).toBool()) return;
+    parent->setProperty(kAnchorKeeperProperty, true);
+    parent->setProperty(kAnchorSizeProperty, parent->size());
+    new AnchorKeeper(parent);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize) KeepWidgetAnchors(static_cast<QWidget*>(watched));
+    return false;
+  }
+};
+
+}  // namespace
+
+void KeepWidgetAnchors(QWidget* parent) {
+  if (!parent || !parent->property(kAnchorKeeperProperty).toBool()) return;
+  const QSize before = parent->property(kAnchorSizeProperty).toSize();
+  const QSize now = parent->size();
+  parent->setProperty(kAnchorSizeProperty, now);
+  const int dx = now.width() - before.width();
+  const int dy = now.height() - before.height();
+  if (dx == 0 && dy == 0) return;
+  for (QWidget* child : parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    const QVariant v = child->property(kAnchorsProperty);
+    if (!v.isValid() || child->isWindow()) continue;
+    const auto a = static_cast<uint8_t>(v.toUInt());
+    QRect g = child->geometry();
+    if (a & AnchorSide::Right) {
+      if (a & AnchorSide::Left)
+        g.setWidth(std::max(0, g.width() + dx));
+      else
+        g.moveLeft(g.left() + dx);
+    }
+    if (a & AnchorSide::Bottom) {
+      if (a & AnchorSide::Top)
+        g.setHeight(std::max(0, g.height() + dy));
+      else
+        g.moveTop(g.top() + dy);
+    }
+    if (g != child->geometry()) child->setGeometry(g);
+  }
+}
+
+namespace {}  // namespace
+
+InputEvents& Widget::Input() {
+  if (!input_) input_ = std::make_unique<InputEvents>();
+  if (QWidget* w = NativeWidget(*this); w && !handle_->inputFilter)
+    handle_->inputFilter = new InputFilter(w, input_.get());
+  return *input_;
+}
+
+void Widget::SendKey(uint16_t key, char16_t ch, uint8_t shift) {
+  QWidget* w = NativeWidget(*this);
+  if (!w) return;
+  const int qtKey = QtKeyOf(key);
+  const QString text = ch ? QString(QChar(static_cast<ushort>(ch))) : QString();
+  QKeyEvent press(QEvent::KeyPress, qtKey, ModifiersOf(shift), text);
+  QKeyEvent release(QEvent::KeyRelease, qtKey, ModifiersOf(shift), text);
+  QPointer<QWidget> guard = w;
+  QApplication::sendEvent(w, &press);
+  if (guard) QApplication::sendEvent(w, &release);
+}
+
+void Widget::SendMouse(MouseAction action, MouseButton button, int x, int y, uint8_t shift) {
+  QWidget* w = NativeWidget(*this);
+  if (!w) return;
+  const QPointF local(x, y);
+  const QPointF global = w->mapToGlobal(local);
+  const Qt::MouseButton b = QtButtonOf(button);
+  QEvent::Type type = QEvent::MouseMove;
+  Qt::MouseButton changed = Qt::NoButton;
+  Qt::MouseButtons held = Qt::NoButton;
+  switch (action) {
+    case MouseAction::Down:
+      type = QEvent::MouseButtonPress, changed = b, held = b;
+      break;
+    case MouseAction::Up:
+      type = QEvent::MouseButtonRelease, changed = b;
+      break;
+    case MouseAction::DoubleClick:
+      type = QEvent::MouseButtonDblClick, changed = b, held = b;
+      break;
+    case MouseAction::Move:
+      break;
+  }
+  QMouseEvent event(type, local, local, global, changed, held, ModifiersOf(shift));
+  QApplication::sendEvent(w, &event);
+}
+
+void Widget::SetParentWidget(Widget* parent) {
+  QWidget* w = NativeWidget(*this);
+  if (!w) return;
+  QWidget* p = parent ? NativeWidget(*parent) : nullptr;
+  if (p == w->parentWidget() && (p || w->isWindow())) return;
+  const QRect g = w->geometry();
+  w->setParent(p);  // null: a window of its own, hidden
+  w->setGeometry(g);
+  if (p) {
+    if (w->property(kAnchorsProperty).isValid()) AnchorKeeper::Watch(p);
+    w->setVisible(handle_->visibleIntent);
+  }
+}
+
+bool Widget::HasParent() const {
+  QWidget* w = NativeWidget(*this);
+  return w && w->parentWidget();
+}
+
+void Widget::MoveTo(int x, int y) {
+  if (QWidget* w = NativeWidget(*this)) w->move(x, y);
+}
+
+uint8_t Widget::Anchors() const {
+  QWidget* w = NativeWidget(*this);
+  if (!w) return kDefaultAnchors;
+  const QVariant v = w->property(kAnchorsProperty);
+  return v.isValid() ? static_cast<uint8_t>(v.toUInt()) : kDefaultAnchors;
+}
+
+void Widget::SetAnchors(uint8_t sides) {
+  QWidget* w = NativeWidget(*this);
+  if (!w) return;
+  w->setProperty(kAnchorsProperty, static_cast<uint>(sides));
+  AnchorKeeper::Watch(w->parentWidget());
+}
+
+String Widget::CaptionText() const {
+  QWidget* w = NativeWidget(*this);
+  return w ? FromQString(w->windowTitle()) : String();
+}
+
+void Widget::SetCaptionText(StringView text) {
+  if (QWidget* w = NativeWidget(*this)) w->setWindowTitle(ToQString(text));
+}
+
+uint32_t Widget::BackColor() const {
+  QWidget* w = NativeWidget(*this);
+  if (!w) return 0;
+  return static_cast<uint32_t>(w->palette().color(w->backgroundRole()).rgb()) & 0xFFFFFFu;
+}
+
+void Widget::SetBackColor(uint32_t rgb) {
+  QWidget* w = NativeWidget(*this);
+  if (!w) return;
+  QPalette pal = w->palette();
+  const QColor c(static_cast<QRgb>(rgb | 0xFF000000u));
+  pal.setColor(QPalette::Window, c);
+  pal.setColor(QPalette::Button, c);
+  w->setPalette(pal);
+  w->setAutoFillBackground(true);
+}
+
+void Widget::SetFont(const WidgetFont& font) {
+  QWidget* w = NativeWidget(*this);
+  if (!w) return;
+  QFont f(ToQString(font.Name));
+  f.setPixelSize(std::max(1, font.PixelHeight));
+  f.setBold(font.Bold);
+  f.setItalic(font.Italic);
+  f.setUnderline(font.Underline);
+  f.setStrikeOut(font.StrikeOut);
+  w->setFont(f);
+  QPalette pal = w->palette();
+  const QColor c(static_cast<QRgb>(font.Color | 0xFF000000u));
+  pal.setColor(QPalette::WindowText, c);
+  pal.setColor(QPalette::ButtonText, c);
+  pal.setColor(QPalette::Text, c);
+  w->setPalette(pal);
+}
+
+WidgetFont Widget::GetFont() const {
+  WidgetFont out;
+  QWidget* w = NativeWidget(*this);
+  if (!w) return out;
+  const QFont f = w->font();
+  out.Name = FromQString(f.family());
+  out.PixelHeight =
+      f.pixelSize() > 0 ? f.pixelSize() : static_cast<int>(std::lround(QFontInfo(f).pixelSize()));
+  out.Bold = f.bold();
+  out.Italic = f.italic();
+  out.Underline = f.underline();
+  out.StrikeOut = f.strikeOut();
+  out.Color = static_cast<uint32_t>(w->palette().color(QPalette::WindowText).rgb()) & 0xFFFFFFu;
+  return out;
+}
+
+bool Widget::ParentFont() const {
+  QWidget* w = NativeWidget(*this);
+  return w && !w->testAttribute(Qt::WA_SetFont);
+}
+
+void Widget::SetParentFont(bool on) {
+  QWidget* w = NativeWidget(*this);
+  if (!w || !on) return;
+  // A font that resolves nothing of its own: the parent's shows through again.
+  w->setFont(QFont());
+  w->setAttribute(Qt::WA_SetFont, false);
+  w->setPalette(QPalette());
+}
+
+String Widget::Hint() const {
+  QWidget* w = NativeWidget(*this);
+  return w ? FromQString(w->toolTip()) : String();
+}
+
+bool Widget::ShowHint() const {
+  QWidget* w = NativeWidget(*this);
+  if (!w) return true;
+  const QVariant v = w->property(kShowHintProperty);
+  return !v.isValid() || v.toBool();
+}
+
+void Widget::SetShowHint(bool on) {
+  QWidget* w = NativeWidget(*this);
+  if (!w) return;
+  w->setProperty(kShowHintProperty, on);
+  if (!on) Input();  // the filter keeps the tooltip away
+}
+
+bool Widget::TabStop() const {
+  QWidget* w = NativeWidget(*this);
+  return w && (w->focusPolicy() & Qt::TabFocus);
+}
+
+void Widget::SetTabStop(bool on) {
+  QWidget* w = NativeWidget(*this);
+  if (!w) return;
+  const int policy = w->focusPolicy();
+  w->setFocusPolicy(
+      static_cast<Qt::FocusPolicy>(on ? (policy | Qt::TabFocus) : (policy & ~Qt::TabFocus)));
+}
+
+void Widget::HandleNeeded() {
+  QWidget* w = NativeWidget(*this);
+  if (!w) return;
+  QWidget* window = w->window();
+  if (!window->testAttribute(Qt::WA_WState_Created)) window->winId();
+  w->ensurePolished();
+}
+
+void Widget::DestroyHandle() {
+  QWidget* w = NativeWidget(*this);
+  if (w && w->isWindow() && !w->isVisible() && w->windowHandle()) w->windowHandle()->destroy();
+}
+
+bool Widget::HandleAllocated() const {
+  QWidget* w = NativeWidget(*this);
+  return w && w->window()->testAttribute(Qt::WA_WState_Created);
+}
+
+// ---- Form frame, style and keys ----
+
+int Form::FrameWidth() const {
+  QWidget* w = NativeWidget(*this);
+  return w ? w->frameGeometry().width() : 0;
+}
+
+Rect Form::FrameBounds() const {
+  QWidget* w = NativeWidget(*this);
+  if (!w) return {};
+  const QRect g = w->frameGeometry();
+  return {g.x(), g.y(), g.width(), g.height()};
+}
+
+int Form::FrameHeight() const {
+  QWidget* w = NativeWidget(*this);
+  return w ? w->frameGeometry().height() : 0;
+}
+
+void Form::SetFrameSize(int width, int height) {
+  QWidget* w = NativeWidget(*this);
+  if (!w) return;
+  const QRect frame = w->frameGeometry();
+  const QRect inner = w->geometry();
+  w->resize(std::max(0, width - (frame.width() - inner.width())),
+            std::max(0, height - (frame.height() - inner.height())));
+  KeepWidgetAnchors(w);
+}
+
+void Form::SetBorderStyle(FormBorderStyle style) {
+  borderStyle_ = style;
+  QWidget* w = NativeWidget(*this);
+  if (!w || parent_) return;
+  const bool visible = w->isVisible();
+  Qt::WindowFlags flags = w->windowFlags() & Qt::WindowStaysOnTopHint;
+  switch (style) {
+    case FormBorderStyle::None:
+      flags |= Qt::Window | Qt::FramelessWindowHint;
+      break;
+    case FormBorderStyle::Single:
+      flags |= Qt::Window | Qt::MSWindowsFixedSizeDialogHint;
+      break;
+    case FormBorderStyle::Sizeable:
+      flags |= Qt::Window;
+      break;
+    case FormBorderStyle::Dialog:
+      flags |= Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+      break;
+    case FormBorderStyle::ToolWindow:
+      flags |= Qt::Tool | Qt::MSWindowsFixedSizeDialogHint;
+      break;
+    case FormBorderStyle::SizeToolWin:
+      flags |= Qt::Tool;
+      break;
+  }
+  w->setWindowFlags(flags);
+  if (visible) w->show();
+}
+
+void Form::SetStayOnTop(bool on) {
+  QWidget* w = NativeWidget(*this);
+  if (!w || parent_ || bool(w->windowFlags() & Qt::WindowStaysOnTopHint) == on) return;
+  const bool visible = w->isVisible();
+  w->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+  if (visible) w->show();
+}
+
+void Form::SetKeyPreview(bool on) {
+  keyPreview_ = on;
+  Input();
+  if (auto* filter = static_cast<InputFilter*>(NativeHandle::Of(*this).inputFilter.data()))
+    filter->SetPreview(on);
+}
+
+void Form::FocusActiveControl() {
+  QWidget* w = NativeWidget(*this);
+  if (!w) return;
+  if (QWidget* focus = w->focusWidget(); focus && focus != w) {
+    focus->setFocus();
+    return;
+  }
+  for (QWidget* c : w->findChildren<QWidget*>())
+    if (c->isEnabled() && c->isVisibleTo(w) && (c->focusPolicy() & Qt::TabFocus)) {
+      c->setFocus();
+      return;
+    }
 }
 
 }  // namespace qv::platform::ui

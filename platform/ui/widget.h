@@ -76,6 +76,62 @@ struct Snapshot {
   bool SavePng(const String& path) const;
 };
 
+// The modifier keys and mouse buttons held during an input event, as bits of one byte.
+namespace ShiftFlag {
+inline constexpr uint8_t Shift = 1;
+inline constexpr uint8_t Alt = 2;
+inline constexpr uint8_t Ctrl = 4;
+inline constexpr uint8_t Left = 8;
+inline constexpr uint8_t Right = 16;
+inline constexpr uint8_t Middle = 32;
+inline constexpr uint8_t Double = 64;
+}  // namespace ShiftFlag
+
+// The sides of its parent a child keeps its distance to when the parent is resized.
+namespace AnchorSide {
+inline constexpr uint8_t Left = 1;
+inline constexpr uint8_t Top = 2;
+inline constexpr uint8_t Right = 4;
+inline constexpr uint8_t Bottom = 8;
+}  // namespace AnchorSide
+
+// The user's input on a widget, as it arrives (Widget::Input installs them). Key codes
+// are virtual-key numbers: letters and digits as their capitals and digits, 8 Backspace,
+// 9 Tab, 13 Enter, 16 Shift, 17 Ctrl, 18 Alt, 27 Escape, 32 Space, 33 to 40 the page,
+// end, home and arrow keys, 45 Insert, 46 Delete, 112 onwards F1, F2 and so on.
+struct InputEvents {
+  // A click: the left button pressed and released over the widget, or a button pressed
+  // by the keyboard.
+  std::function<void()> OnClick;
+  std::function<void()> OnDblClick;
+  std::function<void(MouseButton button, uint8_t shift, int x, int y)> OnMouseDown;
+  std::function<void(MouseButton button, uint8_t shift, int x, int y)> OnMouseUp;
+  // Also without a button held.
+  std::function<void(uint8_t shift, int x, int y)> OnMouseMove;
+  // True: handled, the widget does not scroll.
+  std::function<bool(uint8_t shift, int delta, int x, int y)> OnMouseWheel;
+  // The widget gains and loses the keyboard focus.
+  std::function<void()> OnEnter;
+  std::function<void()> OnExit;
+  // Setting the key to 0 keeps the key from the widget.
+  std::function<void(uint16_t& key, uint8_t shift)> OnKeyDown;
+  std::function<void(uint16_t& key, uint8_t shift)> OnKeyUp;
+  // The character typed; changing it types another one, 0 types none.
+  std::function<void(char16_t& ch)> OnKeyPress;
+};
+
+// The look of a widget's text: the face, the character height in pixels, the style and
+// the colour as 0xRRGGBB.
+struct WidgetFont {
+  String Name;
+  int PixelHeight = 13;
+  bool Bold = false;
+  bool Italic = false;
+  bool Underline = false;
+  bool StrikeOut = false;
+  uint32_t Color = 0;
+};
+
 struct NativeHandle;
 
 // Base of every window handle. Owns its toolkit widget unless the widget has been
@@ -117,6 +173,60 @@ class Widget {
   // Paints the widget (and its children) into a picture, also when it is not on screen.
   Snapshot Grab() const;
 
+  // ---- free placement, as forms laid out by their own code have it ----
+  // Puts the widget into `parent` where SetBounds places it (no alignment); null takes
+  // it out of its parent (a hidden window of its own).
+  void SetParentWidget(Widget* parent);
+  bool HasParent() const;
+  // Moves a window on the screen, or a child in its parent, keeping its size.
+  void MoveTo(int x, int y);
+  // AnchorSide bits; Left and Top by default.
+  uint8_t Anchors() const;
+  void SetAnchors(uint8_t sides);
+
+  // ---- what the widget shows ----
+  // The widget's text: a caption, a label's or an edit's text, a window's title.
+  virtual String CaptionText() const;
+  virtual void SetCaptionText(StringView text);
+  // Whether the widget shows its own name as its caption until given another (buttons
+  // and labels).
+  virtual bool SetsCaptionFromName() const { return false; }
+  // Whether the widget holds child controls.
+  virtual bool AcceptsControls() const { return false; }
+  // Whether the widget is a window of the system's that takes the focus and keys; a
+  // label is drawn on its parent instead.
+  virtual bool IsWindowed() const { return true; }
+  // Background colour as 0xRRGGBB.
+  uint32_t BackColor() const;
+  void SetBackColor(uint32_t rgb);
+  void SetFont(const WidgetFont& font);
+  WidgetFont GetFont() const;
+  // Whether the widget takes its parent's font; SetFont turns it off.
+  bool ParentFont() const;
+  void SetParentFont(bool on);
+  String Hint() const;
+  // Whether the hint shows as a tooltip (on by default).
+  bool ShowHint() const;
+  void SetShowHint(bool on);
+  // Whether Tab moves the focus to the widget.
+  bool TabStop() const;
+  void SetTabStop(bool on);
+  // Creates the system window a widget lies in (its own for a window) without showing
+  // it; DestroyHandle gives a window's back. Both on the UI thread.
+  void HandleNeeded();
+  void DestroyHandle();
+  bool HandleAllocated() const;
+
+  // The input hooks; asking for them starts watching the widget's input.
+  InputEvents& Input();
+
+  // Input as the user gives it, delivered through the toolkit: a key pressed and
+  // released (with the character it types, 0 for none), and mouse presses, releases,
+  // double clicks and moves at a point of the widget.
+  void SendKey(uint16_t key, char16_t ch, uint8_t shift = 0);
+  enum class MouseAction { Down, Up, DoubleClick, Move };
+  void SendMouse(MouseAction action, MouseButton button, int x, int y, uint8_t shift = 0);
+
  protected:
   // Takes ownership of a toolkit widget (a QWidget*; may be set later with SetNative).
   explicit Widget(void* nativeWidget);
@@ -125,6 +235,7 @@ class Widget {
  private:
   friend struct NativeHandle;
   std::unique_ptr<NativeHandle> handle_;
+  std::unique_ptr<InputEvents> input_;
 };
 
 // A panel: holds children placed by their alignment, and can host one embedded form
@@ -143,6 +254,7 @@ class Container : public Widget {
   bool Border() const { return border_; }
   // Background colour as 0xRRGGBB; a negative value uses the parent's.
   void SetColor(int32_t rgb);
+  bool AcceptsControls() const override { return true; }
 
   // A mouse button pressed on the panel itself (not on a child that took it), in the
   // panel's coordinates; and a double click with the left button.
@@ -160,6 +272,9 @@ class Container : public Widget {
 };
 
 enum class WindowState { Normal, Minimized, Maximized };
+// The frame of a window: none, a fixed one, a resizable one, a dialog's, or a tool
+// window's small caption (fixed or resizable).
+enum class FormBorderStyle { None, Single, Sizeable, Dialog, ToolWindow, SizeToolWin };
 enum class CloseAction { None, Hide, Free, Minimize };
 
 class FormWidget;
@@ -173,6 +288,30 @@ class Form : public Widget {
 
   String Caption() const;
   void SetCaption(StringView caption);
+  String CaptionText() const override { return Caption(); }
+  void SetCaptionText(StringView text) override { SetCaption(text); }
+  bool AcceptsControls() const override { return true; }
+
+  // The inside of the window, and the whole window with its frame (the same while the
+  // system has given it no frame yet).
+  int ClientWidth() const { return Width(); }
+  int ClientHeight() const { return Height(); }
+  void SetClientSize(int width, int height) { SetSize(width, height); }
+  int FrameWidth() const;
+  int FrameHeight() const;
+  // The whole window with its frame on the screen (MoveTo places its corner).
+  Rect FrameBounds() const;
+  void SetFrameSize(int width, int height);
+  void SetBorderStyle(FormBorderStyle style);
+  FormBorderStyle BorderStyle() const { return borderStyle_; }
+  // Keeps the window above the others.
+  void SetStayOnTop(bool on);
+  // The form sees the keys of its controls first (its Input key hooks run before
+  // theirs).
+  void SetKeyPreview(bool on);
+  bool KeyPreview() const { return keyPreview_; }
+  // Gives the focus to the control that had it last, or else to the first one.
+  void FocusActiveControl();
 
   // Shows the window without blocking.
   void ShowWindow();
@@ -232,6 +371,11 @@ class Form : public Widget {
   std::function<void()> OnShow;
   // The window's size or state changed.
   std::function<void()> OnResize;
+  // The window became the active one, or stopped being it.
+  std::function<void()> OnActivate;
+  std::function<void()> OnDeactivate;
+  // The window is being hidden.
+  std::function<void()> OnHide;
   // The zone of a point in window coordinates; asked while the mouse moves over the
   // window or presses a button on it. Empty = every point is Client.
   std::function<HitZone(int x, int y)> OnHitTest;
@@ -241,6 +385,8 @@ class Form : public Widget {
   bool HandleCloseRequest();  // true when the window may close (and has been handled)
 
   class Container* parent_ = nullptr;
+  FormBorderStyle borderStyle_ = FormBorderStyle::Sizeable;
+  bool keyPreview_ = false;
   int modalResult_ = ModalResult::None;
   bool inModalLoop_ = false;
   void* loop_ = nullptr;  // the running modal QEventLoop

@@ -85,6 +85,28 @@ TEST(UiThread, WorkAfterAFailingItemStaysQueued) {
   EXPECT_EQ(ran, 1);
 }
 
+TEST(UiThread, RunInUiThreadWaitsForTheWorkAndCarriesItsFailureBack) {
+  int direct = 0;
+  RunInUiThread([&] { ++direct; });  // on the UI thread: at once
+  EXPECT_EQ(direct, 1);
+  std::atomic<bool> ranOnUi{false};
+  std::atomic<bool> returned{false};
+  std::atomic<bool> failed{false};
+  std::thread worker([&] {
+    RunInUiThread([&] { ranOnUi = IsUiThread(); });
+    returned = true;
+    try {
+      RunInUiThread([] { throw std::runtime_error("boom"); });
+    } catch (const std::runtime_error&) {
+      failed = true;
+    }
+  });
+  ASSERT_TRUE(PumpUntil([&] { return failed.load(); }));
+  worker.join();
+  EXPECT_TRUE(ranOnUi);
+  EXPECT_TRUE(returned);
+}
+
 // A task that records where and how it ran; it can wait for a gate before finishing.
 class RecordingTask : public ITask {
  public:

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/ui/application.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/message_dialog.h"
 #include "platform/ui/paths.h"
 #include "platform/ui/progress_window.h"
@@ -164,6 +167,83 @@ TEST(Form, EmbeddedFormFillsItsContainerAndSurvivesIt) {
   container.reset();  // the form left the container first, so it lives on
   f.SetCaption(u"still here");
   EXPECT_EQ(f.Caption(), u"still here");
+}
+
+TEST(WidgetInput, KeyHooksChangeOrSuppressWhatIsTyped) {
+  Form form;
+  Edit edit;
+  edit.SetParentWidget(&form);
+  edit.SetBounds({0, 0, 100, 24});
+  std::vector<uint16_t> downs;
+  edit.Input().OnKeyDown = [&](uint16_t& key, uint8_t shift) {
+    downs.push_back(key);
+    if (shift & ShiftFlag::Ctrl) key = 0;
+  };
+  edit.Input().OnKeyPress = [](char16_t& ch) {
+    if (ch == u'x') ch = 0;
+    if (ch == u'a') ch = u'b';
+  };
+  edit.SendKey('A', u'a');
+  edit.SendKey('X', u'x');
+  edit.SendKey('C', u'c');
+  edit.SendKey('D', u'd', ShiftFlag::Ctrl);  // taken at key down: nothing typed
+  EXPECT_EQ(edit.Text(), u"bc");
+  EXPECT_EQ(downs, (std::vector<uint16_t>{'A', 'X', 'C', 'D'}));
+
+  // With key preview the form sees its controls' keys first and can take them.
+  std::vector<char16_t> seen;
+  form.Input().OnKeyPress = [&](char16_t& ch) {
+    seen.push_back(ch);
+    if (ch == u'z') ch = 0;
+  };
+  form.SetKeyPreview(true);
+  edit.SendKey('Z', u'z');
+  edit.SendKey('E', u'e');
+  EXPECT_EQ(seen, (std::vector<char16_t>{u'z', u'e'}));
+  EXPECT_EQ(edit.Text(), u"bce");
+}
+
+TEST(WidgetInput, MouseHooksAndClicksAtWidgetPoints) {
+  Form form;
+  Container panel;
+  panel.SetParentWidget(&form);
+  panel.SetBounds({10, 10, 50, 50});
+  std::vector<std::string> log;
+  InputEvents& in = panel.Input();
+  in.OnMouseDown = [&](MouseButton b, uint8_t shift, int x, int y) {
+    log.push_back("down " + std::to_string(static_cast<int>(b)) + " " + std::to_string(shift) +
+                  " " + std::to_string(x) + "," + std::to_string(y));
+  };
+  in.OnMouseUp = [&](MouseButton, uint8_t, int, int) { log.push_back("up"); };
+  in.OnClick = [&] { log.push_back("click"); };
+  in.OnDblClick = [&] { log.push_back("dbl"); };
+  panel.SendMouse(Widget::MouseAction::Down, MouseButton::Left, 3, 4, ShiftFlag::Shift);
+  panel.SendMouse(Widget::MouseAction::Up, MouseButton::Left, 3, 4);
+  panel.SendMouse(Widget::MouseAction::DoubleClick, MouseButton::Left, 3, 4);
+  panel.SendMouse(Widget::MouseAction::Down, MouseButton::Left, 3, 4);
+  panel.SendMouse(Widget::MouseAction::Up, MouseButton::Left, 80, 80);  // released outside
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"down 0 9 3,4", "up", "click", "dbl", "down 0 8 3,4", "up"}));
+}
+
+TEST(WidgetPlacement, AnchoredChildrenFollowTheirParentsSize) {
+  Form form;
+  form.SetSize(200, 100);
+  Button stretched, pinned, plain;
+  for (Button* b : {&stretched, &pinned, &plain}) {
+    b->SetParentWidget(&form);
+    b->SetBounds({10, 10, 50, 20});
+  }
+  stretched.SetAnchors(AnchorSide::Left | AnchorSide::Top | AnchorSide::Right);
+  pinned.SetAnchors(AnchorSide::Right | AnchorSide::Bottom);
+  form.SetSize(260, 130);
+  EXPECT_EQ(stretched.Bounds(), (Rect{10, 10, 110, 20}));
+  EXPECT_EQ(pinned.Bounds(), (Rect{70, 40, 50, 20}));
+  EXPECT_EQ(plain.Bounds(), (Rect{10, 10, 50, 20}));
+  // Taken out of its parent the widget becomes a window of its own.
+  plain.SetParentWidget(nullptr);
+  EXPECT_FALSE(plain.HasParent());
+  EXPECT_TRUE(stretched.HasParent());
 }
 
 TEST(Paths, RoamingFolderFollowsXdgConfigHomeOnlyWhenAbsolute) {

@@ -5,19 +5,30 @@
 
 #include <atomic>
 #include <cmath>
+#include <mutex>
+#include <utility>
 
+#include "core/variant.h"
 #include "platform/components/field_setter.h"
 #include "platform/components/string_list.h"
 #include "platform/components/type_info.h"
 #include "platform/fonts/font.h"
+#include "platform/graphics/color.h"
 #include "platform/graphics/graphic.h"
 #include "platform/printing/paper.h"
 #include "platform/text/locale_format.h"
+#include "platform/threading/ui_thread.h"
+#include "platform/ui/widget.h"
+#include "reports/foundation/functions.h"
 #include "reports/foundation/resources.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/data/dataset.h"
+#include "reports/model/dialogs/dialog_control.h"
+#include "reports/model/options/report_options.h"
+#include "reports/model/template/report.h"
 #include "reports/model/tree/model_utils.h"
 #include "reports/model/views/picture_view.h"
+#include "reports/script/bindings.h"
 
 namespace qv::report {
 
@@ -513,10 +524,360 @@ void DMPPage::SetPaperSize(int32_t value) {
   UpdateSize();
 }
 
-const ClassInfo& DialogPage::StaticClassInfo() {
-  static const ClassInfo info(u"TrpDialogPage", &Page::StaticClassInfo(), {},
-                              platform::components::ComponentFactory<DialogPage>());
+// ---- dialog page --------------------------------------------------------------
+
+namespace {
+
+namespace ui = platform::ui;
+constexpr uint32_t kDialogPageFace = 0xFF00000F;
+
+const platform::components::EnumInfo& DialogBorderStyleInfo() {
+  static const platform::components::EnumInfo info{
+      u"TFormBorderStyle",
+      {u"bsNone", u"bsSingle", u"bsSizeable", u"bsDialog", u"bsToolWindow", u"bsSizeToolWin"}};
   return info;
+}
+
+const platform::components::EnumInfo& DialogPositionInfo() {
+  static const platform::components::EnumInfo info{
+      u"TPosition",
+      {u"poDesigned", u"poDefault", u"poDefaultPosOnly", u"poDefaultSizeOnly", u"poScreenCenter",
+       u"poDesktopCenter", u"poMainFormCenter", u"poOwnerFormCenter"}};
+  return info;
+}
+
+const platform::components::EnumInfo& DialogWindowStateInfo() {
+  static const platform::components::EnumInfo info{u"TWindowState",
+                                                   {u"wsNormal", u"wsMinimized", u"wsMaximized"}};
+  return info;
+}
+
+int DialogPagePixels(long double value, long double scale) {
+  return static_cast<int>(RoundHalfEven(value * scale));
+}
+
+uint32_t DialogPageRgb(uint32_t color) {
+  const uint32_t c = platform::graphics::ColorToRGB(color);
+  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
+template <typename T>
+PropertyTable<T>& DialogHandler(PropertyTable<T>& t, const char16_t* name, String T::*field) {
+  return t.String(
+      name, [field](const T& p) { return p.*field; },
+      [field](T& p, const String& v) { p.*field = v; });
+}
+
+}  // namespace
+
+DialogPage::DialogPage(platform::components::Component* owner)
+    : Page(owner), currentPPI_(foundation::ScreenDPI()), color_(kDialogPageFace) {
+  Font().SetName(u"Tahoma");
+  Font().SetSize(8);
+}
+
+DialogPage::~DialogPage() {
+  std::lock_guard lock(ReportLibraryLock());
+  DestroyChildren();
+  if (form_) RunDialogWork(GetReport(), [this] { form_.reset(); });
+}
+
+const ClassInfo& DialogPage::StaticClassInfo() {
+  using D = DialogPage;
+  static const ClassInfo info(
+      u"TrpDialogPage", &Page::StaticClassInfo(),
+      [] {
+        PropertyTable<D> t;
+        t.Enumeration(u"BorderStyle", DialogBorderStyleInfo(), &D::BorderStyle, &D::SetBorderStyle)
+            .Default(static_cast<int64_t>(DialogBorderStyle::bsSizeable))
+            .String(u"Caption", &D::Caption, &D::SetCaption)
+            .Integer(u"Color", &D::Color, &D::SetColor)
+            .Default(kDialogPageFace);
+        PageFlag(t, u"DoubleBuffered", &D::DoubleBuffered, false)
+            .Float(u"Left", &Component::Left, &D::SetLeft)
+            .Float(u"Top", &Component::Top, &D::SetTop)
+            .Float(u"Width", &Component::Width, &D::SetWidth)
+            .Float(u"Height", &Component::Height, &D::SetHeight)
+            .Float(u"ClientWidth", &D::ClientWidth, &D::SetClientWidth)
+            .StoredWhen([](const D&) { return true; })
+            .Float(u"ClientHeight", &D::ClientHeight, &D::SetClientHeight)
+            .StoredWhen([](const D&) { return true; })
+            .Enumeration(u"Position", DialogPositionInfo(), &D::Position,
+                         platform::components::FieldSetter<&D::Position>)
+            .Default(static_cast<int64_t>(DialogPosition::poScreenCenter));
+        PageFlag(t, u"Scaled", &D::Scaled, true)
+            .Enumeration(u"WindowState", DialogWindowStateInfo(), &D::WindowState,
+                         platform::components::FieldSetter<&D::WindowState>)
+            .Default(0);
+        for (auto [name, field] :
+             {std::pair{u"OnActivate", &D::OnActivate}, std::pair{u"OnClick", &D::OnClick},
+              std::pair{u"OnCloseQuery", &D::OnCloseQuery},
+              std::pair{u"OnDeactivate", &D::OnDeactivate}, std::pair{u"OnHide", &D::OnHide},
+              std::pair{u"OnKeyDown", &D::OnKeyDown}, std::pair{u"OnKeyPress", &D::OnKeyPress},
+              std::pair{u"OnKeyUp", &D::OnKeyUp}, std::pair{u"OnShow", &D::OnShow},
+              std::pair{u"OnResize", &D::OnResize}})
+          DialogHandler(t, name, field);
+        return t.Take();
+      }(),
+      platform::components::ComponentFactory<DialogPage>());
+  return info;
+}
+
+ui::Form& DialogPage::Form() const {
+  if (!form_) {
+    platform::threading::RunInUiThread([this] {
+      if (form_) return;
+      form_ = std::make_unique<ui::Form>();
+      form_->SetKeyPreview(true);
+      form_->SetShowHint(true);
+      form_->SetCaption(caption_);
+      form_->SetBackColor(DialogPageRgb(color_));
+      ApplyFormFont();
+      ApplyFormBounds();
+    });
+  }
+  return *form_;
+}
+
+void DialogPage::ApplyFormBounds() const {
+  if (!form_) return;
+  const long double scale = Scale();
+  form_->MoveTo(DialogPagePixels(Left(), scale), DialogPagePixels(Top(), scale));
+  if (clientWidth_ != 0 || clientHeight_ != 0)
+    form_->SetClientSize(DialogPagePixels(clientWidth_ != 0 ? clientWidth_ : Width(), scale),
+                         DialogPagePixels(clientHeight_ != 0 ? clientHeight_ : Height(), scale));
+  else
+    form_->SetFrameSize(DialogPagePixels(Width(), scale), DialogPagePixels(Height(), scale));
+}
+
+void DialogPage::ApplyFormFont() const {
+  if (!form_) return;
+  platform::fonts::Font screen;
+  foundation::AssignScreenFont(Font(), screen);
+  ui::WidgetFont f;
+  f.Name = screen.Name();
+  f.PixelHeight = std::max(1, std::abs(screen.Height()));
+  const platform::fonts::FontStyles style = screen.Style();
+  f.Bold = style.Has(platform::fonts::FontStyle::Bold);
+  f.Italic = style.Has(platform::fonts::FontStyle::Italic);
+  f.Underline = style.Has(platform::fonts::FontStyle::Underline);
+  f.StrikeOut = style.Has(platform::fonts::FontStyle::StrikeOut);
+  f.Color = DialogPageRgb(screen.Color());
+  form_->SetFont(f);
+}
+
+void DialogPage::AfterFontChange() {
+  Page::AfterFontChange();
+  ApplyFormFont();
+}
+
+void DialogPage::UpdateDialogPPI(int32_t ppi) {
+  currentPPI_ = ppi;
+  for (int32_t i = 0; i < ObjectCount(); ++i)
+    if (auto* c = dynamic_cast<DialogControl*>(ObjectAt(i))) c->SetCurrentPPI(ppi);
+}
+
+void DialogPage::SetLeft(long double value) {
+  Page::SetLeft(value);
+  if (form_) form_->MoveTo(DialogPagePixels(Left(), Scale()), form_->FrameBounds().Top);
+}
+
+void DialogPage::SetTop(long double value) {
+  Page::SetTop(value);
+  if (form_) form_->MoveTo(form_->FrameBounds().Left, DialogPagePixels(Top(), Scale()));
+}
+
+void DialogPage::SetWidth(long double value) {
+  Page::SetWidth(value);
+  if (!form_ || (IsLoading() && clientWidth_ != 0)) return;
+  form_->SetFrameSize(DialogPagePixels(Width(), Scale()), form_->FrameHeight());
+}
+
+void DialogPage::SetHeight(long double value) {
+  Page::SetHeight(value);
+  if (!form_ || (IsLoading() && clientHeight_ != 0)) return;
+  form_->SetFrameSize(form_->FrameWidth(), DialogPagePixels(Height(), Scale()));
+}
+
+long double DialogPage::ClientWidth() const {
+  if (!form_) return clientWidth_ != 0 ? clientWidth_ : Width();
+  return form_->ClientWidth() / (currentPPI_ / 96.0L);
+}
+
+long double DialogPage::ClientHeight() const {
+  if (!form_) return clientHeight_ != 0 ? clientHeight_ : Height();
+  return form_->ClientHeight() / (currentPPI_ / 96.0L);
+}
+
+void DialogPage::SetClientWidth(long double value) {
+  clientWidth_ = value;
+  if (!form_) {
+    Page::SetWidth(value);
+    return;
+  }
+  form_->SetClientSize(DialogPagePixels(value, Scale()), form_->ClientHeight());
+  Page::SetWidth(form_->FrameWidth() / Scale());
+}
+
+void DialogPage::SetClientHeight(long double value) {
+  clientHeight_ = value;
+  if (!form_) {
+    Page::SetHeight(value);
+    return;
+  }
+  form_->SetClientSize(form_->ClientWidth(), DialogPagePixels(value, Scale()));
+  Page::SetHeight(form_->FrameHeight() / Scale());
+}
+
+String DialogPage::Caption() const {
+  return form_ ? form_->Caption() : caption_;
+}
+
+void DialogPage::SetCaption(const String& caption) {
+  caption_ = caption;
+  if (form_) form_->SetCaption(caption);
+}
+
+void DialogPage::SetColor(uint32_t color) {
+  color_ = color;
+  if (form_) form_->SetBackColor(DialogPageRgb(color));
+}
+
+int DialogPage::ModalResult() const {
+  return form_ ? form_->GetModalResult() : ui::ModalResult::None;
+}
+
+void DialogPage::SetModalResult(int result) {
+  Form().SetModalResult(result);
+}
+
+void DialogPage::CopyBoundsFromForm() {
+  if (!form_) return;
+  const long double scale = Scale();
+  const ui::Rect r = form_->FrameBounds();
+  Page::SetLeft(r.Left / scale);
+  Page::SetTop(r.Top / scale);
+  Page::SetWidth(r.Width / scale);
+  Page::SetHeight(r.Height / scale);
+}
+
+bool DialogPage::IsContain(long double x, long double y) {
+  return Page::IsContain(x + AbsLeft(), y + AbsTop());
+}
+
+void DialogPage::Initialize() {
+  auto run = [this] {
+    ui::Form& f = Form();
+    if (f.Visible()) f.Hide();
+    switch (Position) {
+      case DialogPosition::poScreenCenter:
+      case DialogPosition::poDesktopCenter:
+      case DialogPosition::poMainFormCenter:
+      case DialogPosition::poOwnerFormCenter:
+        f.CenterOnScreen();
+        break;
+      case DialogPosition::poDesigned:
+        ApplyFormBounds();
+        break;
+      default:
+        break;
+    }
+    f.SetState(WindowState == DialogWindowState::wsMaximized   ? ui::WindowState::Maximized
+               : WindowState == DialogWindowState::wsMinimized ? ui::WindowState::Minimized
+                                                               : ui::WindowState::Normal);
+    auto notify = [this](const String DialogPage::*handler) {
+      return [this, handler] {
+        if (Report* report = GetReport()) report->DoNotifyEvent(this, this->*handler, true);
+      };
+    };
+    f.OnActivate = [this] { DoActivate(); };
+    f.Input().OnClick = notify(&DialogPage::OnClick);
+    f.OnCloseQuery = [this] { return DoCloseQuery(); };
+    f.OnDeactivate = notify(&DialogPage::OnDeactivate);
+    f.OnHide = notify(&DialogPage::OnHide);
+    f.Input().OnKeyDown = [this](uint16_t& key, uint8_t shift) { DoKey(OnKeyDown, key, shift); };
+    f.Input().OnKeyPress = [this](char16_t& key) { DoKeyPress(key); };
+    f.Input().OnKeyUp = [this](uint16_t& key, uint8_t shift) { DoKey(OnKeyUp, key, shift); };
+    f.OnShow = [this] { DoShow(); };
+    f.OnResize = notify(&DialogPage::OnResize);
+    f.Input().OnMouseMove = [this](uint8_t, int, int) {
+      if (Report* report = GetReport()) report->SetProgressMessage(String(), true);
+    };
+  };
+  Report* report = GetReport();
+  if (!report || report->GetEngineOptions().EnableThreadSafe)
+    platform::threading::RunInUiThread(run);
+  else
+    run();
+}
+
+int DialogPage::ShowModal() {
+  int result = ui::ModalResult::None;
+  auto run = [this, &result] {
+    Initialize();
+    ui::Form& f = Form();
+    f.SetBorderStyle(static_cast<ui::FormBorderStyle>(borderStyle_));
+    f.SetStayOnTop(false);
+    result = f.ShowModal();
+    CopyBoundsFromForm();
+    f.SetStayOnTop(true);
+  };
+  Report* report = GetReport();
+  if (!report || report->GetEngineOptions().EnableThreadSafe)
+    platform::threading::RunInUiThread(run);
+  else
+    run();
+  return result;
+}
+
+void DialogPage::DoActivate() {
+  CopyBoundsFromForm();
+  Report* report = GetReport();
+  if (report) report->DoNotifyEvent(this, OnActivate, true);
+  for (Component* c : AllObjects())
+    if (auto* control = dynamic_cast<DialogControl*>(c); control && control->OnActivate)
+      control->OnActivate(*control);
+}
+
+void DialogPage::DoShow() {
+  if (form_) form_->FocusActiveControl();
+  if (Report* report = GetReport()) report->DoNotifyEvent(this, OnShow, true);
+}
+
+bool DialogPage::DoCloseQuery() {
+  Report* report = GetReport();
+  if (!report || OnCloseQuery.empty()) return true;
+  core::Variant params =
+      core::Variant::FromArray({script::ValueOfObject(this), core::Variant(true)});
+  report->DoParamEvent(OnCloseQuery, params, true);
+  if (!params.IsArray() || params.AsArray().size() < 2) return true;
+  const core::Variant& canClose = params.AsArray()[1];
+  int64_t n = 0;
+  return canClose.Type() == core::VariantType::Boolean ? canClose.AsBoolean()
+         : canClose.TryAsInt64(n)                      ? n != 0
+                                                       : true;
+}
+
+void DialogPage::DoKey(const String& handler, uint16_t& key, uint8_t shift) {
+  Report* report = GetReport();
+  if (!report || handler.empty()) return;
+  core::Variant params = core::Variant::FromArray(
+      {script::ValueOfObject(this), core::Variant::FromWord(key), core::Variant(int32_t{shift})});
+  report->DoParamEvent(handler, params, true);
+  int64_t back = 0;
+  if (params.IsArray() && params.AsArray().size() > 1 && params.AsArray()[1].TryAsInt64(back))
+    key = static_cast<uint16_t>(back);
+}
+
+void DialogPage::DoKeyPress(char16_t& key) {
+  Report* report = GetReport();
+  if (!report || OnKeyPress.empty()) return;
+  core::Variant params =
+      core::Variant::FromArray({script::ValueOfObject(this), core::Variant(String(1, key))});
+  report->DoParamEvent(OnKeyPress, params, true);
+  if (!params.IsArray() || params.AsArray().size() < 2) return;
+  const String text = core::VariantToText(params.AsArray()[1]);
+  key = text.empty() ? char16_t{0} : text[0];
 }
 
 DataPage::DataPage(platform::components::Component* owner) : Page(owner) {

@@ -16,6 +16,9 @@ class StringList;
 namespace qv::platform::graphics {
 class Picture;
 }
+namespace qv::platform::ui {
+class Form;
+}
 
 namespace qv::report {
 
@@ -245,14 +248,105 @@ class DMPPage : public ReportPage {
   DMPFontStyles fontStyle_;
 };
 
-// A dialog form the report shows before it runs; its children are placed relative to
-// the form.
+enum class DialogBorderStyle : uint8_t {
+  bsNone,
+  bsSingle,
+  bsSizeable,
+  bsDialog,
+  bsToolWindow,
+  bsSizeToolWin
+};
+enum class DialogPosition : uint8_t {
+  poDesigned,
+  poDefault,
+  poDefaultPosOnly,
+  poDefaultSizeOnly,
+  poScreenCenter,
+  poDesktopCenter,
+  poMainFormCenter,
+  poOwnerFormCenter
+};
+enum class DialogWindowState : uint8_t { wsNormal, wsMinimized, wsMaximized };
+
+// A dialog form the report shows before it runs; its children are dialog controls
+// placed relative to the form. The page's geometry is in report units (96 per inch),
+// the form's in device pixels at the page's pixels per inch.
 class DialogPage : public Page {
  public:
-  using Page::Page;
+  explicit DialogPage(platform::components::Component* owner);
+  // Destroyed under the report library's global lock, the controls before the form.
+  ~DialogPage() override;
   static const ClassInfo& StaticClassInfo();
   const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
   bool IsSupportsGuidlines() const override { return true; }
+
+  // The platform form (key preview and hints on), made on first use with the page's
+  // caption, colour, font and bounds (a program needs its application object for it).
+  platform::ui::Form& Form() const;
+  bool HasForm() const { return form_ != nullptr; }
+  int32_t CurrentPPI() const { return currentPPI_; }
+  // Keeps the pixels per inch and passes them to every child dialog control.
+  void UpdateDialogPPI(int32_t ppi);
+
+  void SetLeft(long double value) override;
+  void SetTop(long double value) override;
+  // The form's size too, except while loading a page whose client size is stored.
+  void SetWidth(long double value) override;
+  void SetHeight(long double value) override;
+  // The form's client size in report units.
+  long double ClientWidth() const;
+  long double ClientHeight() const;
+  void SetClientWidth(long double value);
+  void SetClientHeight(long double value);
+  String Caption() const;
+  void SetCaption(const String& caption);
+  uint32_t Color() const { return color_; }
+  void SetColor(uint32_t color);
+  DialogBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(DialogBorderStyle style) { borderStyle_ = style; }
+  int ModalResult() const;
+  void SetModalResult(int result);
+
+  // Hides a visible form, applies Position and WindowState and connects the form's
+  // events to the page's script handlers.
+  void Initialize();
+  // Shows the form modally; the modal result. On the main thread when the report is
+  // thread-safe or unknown.
+  int ShowModal();
+  // The page's bounds from the form's.
+  void CopyBoundsFromForm();
+  // Children are relative to the dialog.
+  using Page::IsContain;
+  bool IsContain(long double x, long double y) override;
+
+  DialogPosition Position = DialogPosition::poScreenCenter;
+  DialogWindowState WindowState = DialogWindowState::wsNormal;
+  // Kept for the templates: the toolkit scales and double-buffers by itself.
+  bool Scaled = true;
+  bool DoubleBuffered = false;
+  String OnActivate, OnClick, OnCloseQuery, OnDeactivate, OnHide, OnKeyDown, OnKeyPress, OnKeyUp,
+      OnShow, OnResize;
+
+ protected:
+  void AfterFontChange() override;
+
+ private:
+  long double Scale() const { return static_cast<float>(currentPPI_) / 96.0f; }
+  void DoActivate();
+  void DoShow();
+  bool DoCloseQuery();
+  void DoKey(const String& handler, uint16_t& key, uint8_t shift);
+  void DoKeyPress(char16_t& key);
+
+  void ApplyFormBounds() const;
+  void ApplyFormFont() const;
+
+  mutable std::unique_ptr<platform::ui::Form> form_;
+  String caption_;
+  int32_t currentPPI_ = 96;
+  uint32_t color_;
+  DialogBorderStyle borderStyle_ = DialogBorderStyle::bsSizeable;
+  long double clientWidth_ = 0, clientHeight_ = 0;
 };
 
 // The page that holds a report's non-visual components (datasets, connections); its

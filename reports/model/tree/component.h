@@ -200,7 +200,7 @@ class Component : public foundation::CustomComponent {
   // ---- names ----
   void SetName(const String& name) override;
   // The stem of generated names: the class name without "Trp" and "View" unless set.
-  String BaseName() const;
+  virtual String BaseName() const;
   void SetBaseName(String name) { baseName_ = std::move(name); }
   // Gives the object the base name and the first free number of `defaultReport`'s
   // names (when given) or its own tree's.
@@ -370,6 +370,8 @@ class Component : public foundation::CustomComponent {
   virtual bool DoDragDrop(Component* source, int32_t x, int32_t y, InteractiveEventsParams& p);
 
   void SetHighlighted(bool on) { highlighted_ = on; }
+  // The stem set with SetBaseName (empty: none).
+  const String& OwnBaseName() const { return baseName_; }
   // Frees every child, those of an ancestor template too (a root being destroyed).
   void DestroyChildren();
   // A restricted event: from the preview without the right to edit there.

@@ -1,0 +1,87 @@
+// The dialog button over the platform's button.
+#include "reports/objects/button_control.h"
+
+#include "platform/components/field_setter.h"
+#include "platform/components/type_info.h"
+#include "platform/ui/controls.h"
+#include "reports/model/dialogs/web_control_models.h"
+#include "reports/model/pages/page.h"
+
+namespace qv::report {
+
+using platform::components::PropertyTable;
+
+namespace {
+
+std::unique_ptr<CustomWebControlModel> NewSubmitControlModel() {
+  return std::make_unique<WebSubmitControlModel>();
+}
+
+template <typename T>
+PropertyTable<T>& ButtonHandler(PropertyTable<T>& t, const char16_t* name,
+                                String DialogControl::*field) {
+  return t.String(
+      name, [field](const T& c) { return c.*field; },
+      [field](T& c, const String& v) { c.*field = v; });
+}
+
+// Templates name the class once the report objects are linked.
+const bool buttonControlRegistered = [] {
+  platform::components::RegisterClass(ButtonControl::StaticClassInfo());
+  return true;
+}();
+
+}  // namespace
+
+ButtonControl::ButtonControl(platform::components::Component* owner) : DialogControl(owner) {
+  auto button = std::make_unique<platform::ui::Button>();
+  button->OnClick = [this] {
+    if (modalResult_ == 0) return;
+    if (auto* page = dynamic_cast<DialogPage*>(GetPage()); page && page->HasForm())
+      page->SetModalResult(modalResult_);
+  };
+  SetControl(std::move(button));
+  SetWidth(75);
+  SetHeight(25);
+}
+
+const ClassInfo& ButtonControl::StaticClassInfo() {
+  using B = ButtonControl;
+  static const ClassInfo info(
+      u"TrpButtonControl", &DialogControl::StaticClassInfo(),
+      [] {
+        PropertyTable<B> t;
+        t.String(u"Caption", &DialogControl::Caption, &DialogControl::SetCaption)
+            .Integer(u"ModalResult", &B::ModalResult, &B::SetModalResult)
+            .Default(0);
+        for (auto [name, field] : {std::pair{u"OnClick", &DialogControl::OnClick},
+                                   std::pair{u"OnEnter", &DialogControl::OnEnter},
+                                   std::pair{u"OnExit", &DialogControl::OnExit},
+                                   std::pair{u"OnKeyDown", &DialogControl::OnKeyDown},
+                                   std::pair{u"OnKeyPress", &DialogControl::OnKeyPress},
+                                   std::pair{u"OnKeyUp", &DialogControl::OnKeyUp},
+                                   std::pair{u"OnMouseDown", &DialogControl::OnMouseDown},
+                                   std::pair{u"OnMouseMove", &DialogControl::OnMouseMove},
+                                   std::pair{u"OnMouseUp", &DialogControl::OnMouseUp}})
+          ButtonHandler(t, name, field);
+        return t.Take();
+      }(),
+      platform::components::ComponentFactory<ButtonControl>());
+  (void)buttonControlRegistered;
+  return info;
+}
+
+platform::ui::Button& ButtonControl::Button() const {
+  return static_cast<platform::ui::Button&>(*Control());
+}
+
+WebControlModelClass ButtonControl::GetWebControlModelClass() const {
+  return &NewSubmitControlModel;
+}
+
+void ButtonControl::LoadDataToControlModel(CustomWebControlModel& model) {
+  DialogControl::LoadDataToControlModel(model);
+  if (auto* submit = dynamic_cast<WebSubmitControlModel*>(&model)) submit->Caption = Caption();
+}
+
+}  // namespace qv::report

@@ -1,0 +1,32 @@
+// The push button of dialog pages.
+#pragma once
+
+#include "reports/model/dialogs/dialog_control.h"
+
+namespace qv::platform::ui {
+class Button;
+}
+
+namespace qv::report {
+
+// A platform button; a click on a modal dialog page closes it with the button's modal
+// result (when not None). Its web control model is the submit model.
+class ButtonControl : public DialogControl {
+ public:
+  explicit ButtonControl(platform::components::Component* owner);
+  static const ClassInfo& StaticClassInfo();
+  const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+
+  platform::ui::Button& Button() const;
+  int32_t ModalResult() const { return modalResult_; }
+  void SetModalResult(int32_t result) { modalResult_ = result; }
+
+  WebControlModelClass GetWebControlModelClass() const override;
+  // The base's state and the caption.
+  void LoadDataToControlModel(CustomWebControlModel& model) override;
+
+ private:
+  int32_t modalResult_ = 0;
+};
+
+}  // namespace qv::report
