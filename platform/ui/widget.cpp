@@ -37,8 +37,7 @@ void KeepWidgetAnchors(QWidget* parent);
 
 struct NativeHandle {
   QPointer<QWidget> widget;
-  QPointer<QObject> inputFilter;  // watches the widget's input for Widget::Input
-  bool visibleIntent = true;      // a child appears with its parent unless hidden
+  bool visibleIntent = true;  // a child appears with its parent unless hidden
   static QWidget* Get(const Widget& w) { return w.handle_ ? w.handle_->widget.data() : nullptr; }
   static NativeHandle& Of(Widget& w) { return *w.handle_; }
 };
@@ -71,8 +70,6 @@ void Widget::SetNative(void* nativeWidget) {
 }
 
 Widget::~Widget() {
-  // The hooks end with this object, before the toolkit widget sends its last events.
-  if (handle_->inputFilter) delete handle_->inputFilter.data();
   // Deleting the widget also deletes its children; an embedded form that belongs to a
   // live C++ object has taken itself out of its container before that (see ~Form).
   if (handle_->widget) delete handle_->widget.data();
@@ -673,229 +670,24 @@ constexpr char kAnchorsProperty[] = "qvAnchors";
 constexpr char kShowHintProperty[] = "qvShowHint";
 constexpr char kAnchorKeeperProperty[] = "qvAnchorKeeper";
 constexpr char kAnchorSizeProperty[] = "qvAnchorSize";
+constexpr char kHintKeeperProperty[] = "qvHintKeeper";
 constexpr uint8_t kDefaultAnchors = AnchorSide::Left | AnchorSide::Top;
 
-uint8_t ShiftOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) {
-  uint8_t s = 0;
-  if (mods & Qt::ShiftModifier) s |= ShiftFlag::Shift;
-  if (mods & Qt::AltModifier) s |= ShiftFlag::Alt;
-  if (mods & Qt::ControlModifier) s |= ShiftFlag::Ctrl;
-  if (buttons & Qt::LeftButton) s |= ShiftFlag::Left;
-  if (buttons & Qt::RightButton) s |= ShiftFlag::Right;
-  if (buttons & Qt::MiddleButton) s |= ShiftFlag::Middle;
-  return s;
-}
-
-Qt::KeyboardModifiers ModifiersOf(uint8_t shift) {
-  Qt::KeyboardModifiers m;
-  if (shift & ShiftFlag::Shift) m |= Qt::ShiftModifier;
-  if (shift & ShiftFlag::Alt) m |= Qt::AltModifier;
-  if (shift & ShiftFlag::Ctrl) m |= Qt::ControlModifier;
-  return m;
-}
-
-MouseButton ButtonOf(Qt::MouseButton b) {
-  return b == Qt::RightButton    ? MouseButton::Right
-         : b == Qt::MiddleButton ? MouseButton::Middle
-                                 : MouseButton::Left;
-}
-
-Qt::MouseButton QtButtonOf(MouseButton b) {
-  return b == MouseButton::Right    ? Qt::RightButton
-         : b == MouseButton::Middle ? Qt::MiddleButton
-                                    : Qt::LeftButton;
-}
-
-// Toolkit keys and virtual-key numbers, for the keys that are not letters or digits.
-struct VirtualKeyPair {
-  int Qt;
-  uint16_t Vk;
-};
-constexpr VirtualKeyPair kVirtualKeys[] = {
-    {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9},     {Qt::Key_Backtab, 9},   {Qt::Key_Clear, 12},
-    {Qt::Key_Return, 13},   {Qt::Key_Enter, 13},  {Qt::Key_Shift, 16},    {Qt::Key_Control, 17},
-    {Qt::Key_Alt, 18},      {Qt::Key_Pause, 19},  {Qt::Key_CapsLock, 20}, {Qt::Key_Escape, 27},
-    {Qt::Key_Space, 32},    {Qt::Key_PageUp, 33}, {Qt::Key_PageDown, 34}, {Qt::Key_End, 35},
-    {Qt::Key_Home, 36},     {Qt::Key_Left, 37},   {Qt::Key_Up, 38},       {Qt::Key_Right, 39},
-    {Qt::Key_Down, 40},     {Qt::Key_Print, 44},  {Qt::Key_Insert, 45},   {Qt::Key_Delete, 46},
-    {Qt::Key_Meta, 91},     {Qt::Key_Menu, 93},   {Qt::Key_NumLock, 144}, {Qt::Key_ScrollLock, 145},
-};
-
-uint16_t VirtualKeyOf(int key) {
-  if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
-    return static_cast<uint16_t>(key);
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return static_cast<uint16_t>(112 + key - Qt::Key_F1);
-  for (const VirtualKeyPair& p : kVirtualKeys)
-    if (p.Qt == key) return p.Vk;
-  return 0;
-}
-
-int QtKeyOf(uint16_t vk) {
-  if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return vk;
-  if (vk >= 112 && vk < 112 + 24) return Qt::Key_F1 + (vk - 112);
-  for (const VirtualKeyPair& p : kVirtualKeys)
-    if (p.Vk == vk) return p.Qt;
-  return Qt::Key_unknown;
-}
-
-// Runs a hook through a copy, so a hook that replaces itself finishes safely.
-template <typename F, typename... Args>
-auto CallHook(const F& hook, Args&&... args) {
-  F copy = hook;
-  return copy(std::forward<Args>(args)...);
-}
-
-// Watches one widget's input and hands it to the Widget's hooks; for a form with key
-// preview it also sees the keys of the form's controls first.
-class InputFilter : public QObject {
+// Keeps the tooltip of a widget whose hint is not to show away.
+class HintKeeper : public QObject {
  public:
-  InputFilter(QWidget* target, InputEvents* hooks)
-      : QObject(target), target_(target), hooks_(hooks) {
-    target->installEventFilter(this);
-    target->setMouseTracking(true);
-    if (auto* button = qobject_cast<QAbstractButton*>(target))
-      connect(button, &QAbstractButton::clicked, this, [this] {
-        if (hooks_->OnClick) CallHook(hooks_->OnClick);
-      });
-  }
-  void SetPreview(bool on) {
-    if (on == bool(preview_) || !qApp) return;
-    if (on)
-      preview_ = new PreviewListener(this);
-    else
-      delete preview_.data();
-  }
-  // Keys this filter sends again with a changed character pass without hooks.
-  static bool& Resending() {
-    static bool resending = false;
-    return resending;
+  explicit HintKeeper(QWidget* w) : QObject(w) { w->installEventFilter(this); }
+  static void Watch(QWidget* w) {
+    if (w->property(kHintKeeperProperty).toBool()) return;
+    w->setProperty(kHintKeeperProperty, true);
+    new HintKeeper(w);
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    const QEvent::Type t = event->type();
-    if (watched != target_) return false;
-    switch (t) {
-      case QEvent::MouseButtonPress: {
-        auto* me = static_cast<QMouseEvent*>(event);
-        if (me->button() == Qt::LeftButton) pressed_ = true;
-        if (hooks_->OnMouseDown) {
-          const QPoint p = me->position().toPoint();
-          CallHook(hooks_->OnMouseDown, ButtonOf(me->button()),
-                   ShiftOf(me->modifiers(), me->buttons()), p.x(), p.y());
-        }
-        return false;
-      }
-      case QEvent::MouseButtonRelease: {
-        auto* me = static_cast<QMouseEvent*>(event);
-        const QPoint p = me->position().toPoint();
-        const bool click = me->button() == Qt::LeftButton && pressed_ &&
-                           target_->rect().contains(p) && !qobject_cast<QAbstractButton*>(target_);
-        if (me->button() == Qt::LeftButton) pressed_ = false;
-        if (hooks_->OnMouseUp)
-          CallHook(hooks_->OnMouseUp, ButtonOf(me->button()),
-                   ShiftOf(me->modifiers(), me->buttons()), p.x(), p.y());
-        if (click && hooks_->OnClick) CallHook(hooks_->OnClick);
-        return false;
-      }
-      case QEvent::MouseButtonDblClick: {
-        auto* me = static_cast<QMouseEvent*>(event);
-        if (me->button() == Qt::LeftButton) pressed_ = true;
-        if (me->button() == Qt::LeftButton && hooks_->OnDblClick) CallHook(hooks_->OnDblClick);
-        return false;
-      }
-      case QEvent::MouseMove: {
-        auto* me = static_cast<QMouseEvent*>(event);
-        if (hooks_->OnMouseMove) {
-          const QPoint p = me->position().toPoint();
-          CallHook(hooks_->OnMouseMove, ShiftOf(me->modifiers(), me->buttons()), p.x(), p.y());
-        }
-        return false;
-      }
-      case QEvent::Wheel: {
-        auto* we = static_cast<QWheelEvent*>(event);
-        if (!hooks_->OnMouseWheel) return false;
-        const QPoint p = we->position().toPoint();
-        return CallHook(hooks_->OnMouseWheel, ShiftOf(we->modifiers(), we->buttons()),
-                        we->angleDelta().y(), p.x(), p.y());
-      }
-      case QEvent::FocusIn:
-        if (hooks_->OnEnter) CallHook(hooks_->OnEnter);
-        return false;
-      case QEvent::FocusOut:
-        if (hooks_->OnExit) CallHook(hooks_->OnExit);
-        return false;
-      case QEvent::KeyPress:
-      case QEvent::KeyRelease:
-        // A form with key preview sees its keys through the application instead.
-        if (Resending() || preview_) return false;
-        return HandleKey(watched, static_cast<QKeyEvent*>(event));
-      case QEvent::ToolTip:
-        return !target_->property(kShowHintProperty).value<bool>() &&
-               target_->property(kShowHintProperty).isValid();
-      default:
-        return false;
-    }
+    return event->type() == QEvent::ToolTip &&
+           !static_cast<QWidget*>(watched)->property(kShowHintProperty).toBool();
   }
-
- private:
-  // Key preview: the keys of every widget in the window reach the form's hooks first.
-  class PreviewListener : public QObject {
-   public:
-    explicit PreviewListener(InputFilter* owner) : QObject(owner), owner_(owner) {
-      qApp->installEventFilter(this);
-    }
-
-   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-      const QEvent::Type t = event->type();
-      if ((t != QEvent::KeyPress && t != QEvent::KeyRelease) || Resending()) return false;
-      auto* w = qobject_cast<QWidget*>(watched);
-      if (!w || w->window() != owner_->target_) return false;
-      return owner_->HandleKey(watched, static_cast<QKeyEvent*>(event));
-    }
-
-   private:
-    InputFilter* owner_;
-  };
-
-  // True when the key is taken from its widget.
-  bool HandleKey(QObject* receiver, QKeyEvent* ke) {
-    const uint8_t shift = ShiftOf(ke->modifiers(), Qt::NoButton);
-    const uint16_t vk = VirtualKeyOf(ke->key());
-    if (ke->type() == QEvent::KeyRelease) {
-      if (!hooks_->OnKeyUp || vk == 0) return false;
-      uint16_t key = vk;
-      CallHook(hooks_->OnKeyUp, key, shift);
-      return key == 0;
-    }
-    if (hooks_->OnKeyDown && vk != 0) {
-      uint16_t key = vk;
-      CallHook(hooks_->OnKeyDown, key, shift);
-      if (key == 0) return true;
-    }
-    const QString text = ke->text();
-    if (!hooks_->OnKeyPress || text.isEmpty()) return false;
-    char16_t ch = text.at(0).unicode();
-    const char16_t typed = ch;
-    CallHook(hooks_->OnKeyPress, ch);
-    if (ch == typed) return false;
-    if (ch != 0) {
-      // Another character: the widget receives that one instead.
-      QKeyEvent changed(QEvent::KeyPress, ke->key(), ke->modifiers(),
-                        QString(QChar(static_cast<ushort>(ch))), ke->isAutoRepeat(),
-                        static_cast<ushort>(ke->count()));
-      Resending() = true;
-      QCoreApplication::sendEvent(receiver, &changed);
-      Resending() = false;
-    }
-    return true;
-  }
-
-  QWidget* target_;
-  InputEvents* hooks_;
-  bool pressed_ = false;
-  QPointer<PreviewListener> preview_;
 };
 
 // Moves and sizes a parent's anchored children when the parent is resized: by the
@@ -947,53 +739,6 @@ void KeepWidgetAnchors(QWidget* parent) {
     }
     if (g != child->geometry()) child->setGeometry(g);
   }
-}
-
-namespace {}  // namespace
-
-InputEvents& Widget::Input() {
-  if (!input_) input_ = std::make_unique<InputEvents>();
-  if (QWidget* w = NativeWidget(*this); w && !handle_->inputFilter)
-    handle_->inputFilter = new InputFilter(w, input_.get());
-  return *input_;
-}
-
-void Widget::SendKey(uint16_t key, char16_t ch, uint8_t shift) {
-  QWidget* w = NativeWidget(*this);
-  if (!w) return;
-  const int qtKey = QtKeyOf(key);
-  const QString text = ch ? QString(QChar(static_cast<ushort>(ch))) : QString();
-  QKeyEvent press(QEvent::KeyPress, qtKey, ModifiersOf(shift), text);
-  QKeyEvent release(QEvent::KeyRelease, qtKey, ModifiersOf(shift), text);
-  QPointer<QWidget> guard = w;
-  QApplication::sendEvent(w, &press);
-  if (guard) QApplication::sendEvent(w, &release);
-}
-
-void Widget::SendMouse(MouseAction action, MouseButton button, int x, int y, uint8_t shift) {
-  QWidget* w = NativeWidget(*this);
-  if (!w) return;
-  const QPointF local(x, y);
-  const QPointF global = w->mapToGlobal(local);
-  const Qt::MouseButton b = QtButtonOf(button);
-  QEvent::Type type = QEvent::MouseMove;
-  Qt::MouseButton changed = Qt::NoButton;
-  Qt::MouseButtons held = Qt::NoButton;
-  switch (action) {
-    case MouseAction::Down:
-      type = QEvent::MouseButtonPress, changed = b, held = b;
-      break;
-    case MouseAction::Up:
-      type = QEvent::MouseButtonRelease, changed = b;
-      break;
-    case MouseAction::DoubleClick:
-      type = QEvent::MouseButtonDblClick, changed = b, held = b;
-      break;
-    case MouseAction::Move:
-      break;
-  }
-  QMouseEvent event(type, local, local, global, changed, held, ModifiersOf(shift));
-  QApplication::sendEvent(w, &event);
 }
 
 void Widget::SetParentWidget(Widget* parent) {
@@ -1123,7 +868,7 @@ void Widget::SetShowHint(bool on) {
   QWidget* w = NativeWidget(*this);
   if (!w) return;
   w->setProperty(kShowHintProperty, on);
-  if (!on) Input();  // the filter keeps the tooltip away
+  HintKeeper::Watch(w);
 }
 
 bool Widget::TabStop() const {
@@ -1223,13 +968,6 @@ void Form::SetStayOnTop(bool on) {
   const bool visible = w->isVisible();
   w->setWindowFlag(Qt::WindowStaysOnTopHint, on);
   if (visible) w->show();
-}
-
-void Form::SetKeyPreview(bool on) {
-  keyPreview_ = on;
-  Input();
-  if (auto* filter = static_cast<InputFilter*>(NativeHandle::Of(*this).inputFilter.data()))
-    filter->SetPreview(on);
 }
 
 void Form::FocusActiveControl() {

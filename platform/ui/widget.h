@@ -76,17 +76,6 @@ struct Snapshot {
   bool SavePng(const String& path) const;
 };
 
-// The modifier keys and mouse buttons held during an input event, as bits of one byte.
-namespace ShiftFlag {
-inline constexpr uint8_t Shift = 1;
-inline constexpr uint8_t Alt = 2;
-inline constexpr uint8_t Ctrl = 4;
-inline constexpr uint8_t Left = 8;
-inline constexpr uint8_t Right = 16;
-inline constexpr uint8_t Middle = 32;
-inline constexpr uint8_t Double = 64;
-}  // namespace ShiftFlag
-
 // The sides of its parent a child keeps its distance to when the parent is resized.
 namespace AnchorSide {
 inline constexpr uint8_t Left = 1;
@@ -94,31 +83,6 @@ inline constexpr uint8_t Top = 2;
 inline constexpr uint8_t Right = 4;
 inline constexpr uint8_t Bottom = 8;
 }  // namespace AnchorSide
-
-// The user's input on a widget, as it arrives (Widget::Input installs them). Key codes
-// are virtual-key numbers: letters and digits as their capitals and digits, 8 Backspace,
-// 9 Tab, 13 Enter, 16 Shift, 17 Ctrl, 18 Alt, 27 Escape, 32 Space, 33 to 40 the page,
-// end, home and arrow keys, 45 Insert, 46 Delete, 112 onwards F1, F2 and so on.
-struct InputEvents {
-  // A click: the left button pressed and released over the widget, or a button pressed
-  // by the keyboard.
-  std::function<void()> OnClick;
-  std::function<void()> OnDblClick;
-  std::function<void(MouseButton button, uint8_t shift, int x, int y)> OnMouseDown;
-  std::function<void(MouseButton button, uint8_t shift, int x, int y)> OnMouseUp;
-  // Also without a button held.
-  std::function<void(uint8_t shift, int x, int y)> OnMouseMove;
-  // True: handled, the widget does not scroll.
-  std::function<bool(uint8_t shift, int delta, int x, int y)> OnMouseWheel;
-  // The widget gains and loses the keyboard focus.
-  std::function<void()> OnEnter;
-  std::function<void()> OnExit;
-  // Setting the key to 0 keeps the key from the widget.
-  std::function<void(uint16_t& key, uint8_t shift)> OnKeyDown;
-  std::function<void(uint16_t& key, uint8_t shift)> OnKeyUp;
-  // The character typed; changing it types another one, 0 types none.
-  std::function<void(char16_t& ch)> OnKeyPress;
-};
 
 // The look of a widget's text: the face, the character height in pixels, the style and
 // the colour as 0xRRGGBB.
@@ -217,16 +181,6 @@ class Widget {
   void DestroyHandle();
   bool HandleAllocated() const;
 
-  // The input hooks; asking for them starts watching the widget's input.
-  InputEvents& Input();
-
-  // Input as the user gives it, delivered through the toolkit: a key pressed and
-  // released (with the character it types, 0 for none), and mouse presses, releases,
-  // double clicks and moves at a point of the widget.
-  void SendKey(uint16_t key, char16_t ch, uint8_t shift = 0);
-  enum class MouseAction { Down, Up, DoubleClick, Move };
-  void SendMouse(MouseAction action, MouseButton button, int x, int y, uint8_t shift = 0);
-
  protected:
   // Takes ownership of a toolkit widget (a QWidget*; may be set later with SetNative).
   explicit Widget(void* nativeWidget);
@@ -235,7 +189,6 @@ class Widget {
  private:
   friend struct NativeHandle;
   std::unique_ptr<NativeHandle> handle_;
-  std::unique_ptr<InputEvents> input_;
 };
 
 // A panel: holds children placed by their alignment, and can host one embedded form
@@ -306,8 +259,8 @@ class Form : public Widget {
   FormBorderStyle BorderStyle() const { return borderStyle_; }
   // Keeps the window above the others.
   void SetStayOnTop(bool on);
-  // The form sees the keys of its controls first (its Input key hooks run before
-  // theirs).
+  // The form sees the keys of its controls first: its input handler (input_events.h)
+  // gets them before theirs and may take them.
   void SetKeyPreview(bool on);
   bool KeyPreview() const { return keyPreview_; }
   // Gives the focus to the control that had it last, or else to the first one.

@@ -7,6 +7,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/input_events.h"
 #include "platform/ui/message_dialog.h"
 #include "platform/ui/paths.h"
 #include "platform/ui/progress_window.h"
@@ -169,61 +170,69 @@ TEST(Form, EmbeddedFormFillsItsContainerAndSurvivesIt) {
   EXPECT_EQ(f.Caption(), u"still here");
 }
 
-TEST(WidgetInput, KeyHooksChangeOrSuppressWhatIsTyped) {
+TEST(WidgetInput, KeyHandlersChangeOrSuppressWhatIsTyped) {
   Form form;
   Edit edit;
   edit.SetParentWidget(&form);
   edit.SetBounds({0, 0, 100, 24});
   std::vector<uint16_t> downs;
-  edit.Input().OnKeyDown = [&](uint16_t& key, uint8_t shift) {
-    downs.push_back(key);
-    if (shift & ShiftFlag::Ctrl) key = 0;
-  };
-  edit.Input().OnKeyPress = [](char16_t& ch) {
-    if (ch == u'x') ch = 0;
-    if (ch == u'a') ch = u'b';
-  };
-  edit.SendKey('A', u'a');
-  edit.SendKey('X', u'x');
-  edit.SendKey('C', u'c');
-  edit.SendKey('D', u'd', ShiftFlag::Ctrl);  // taken at key down: nothing typed
+  SetInputHandler(edit, [&](InputEvent& e) {
+    if (e.Type == InputEvent::Kind::KeyDown) {
+      downs.push_back(e.Key);
+      if (e.Shift & ShiftBits::Ctrl) e.Key = 0;
+    } else if (e.Type == InputEvent::Kind::KeyPress) {
+      if (e.Char == u'x') e.Char = 0;
+      if (e.Char == u'a') e.Char = u'b';
+    }
+  });
+  SendKey(edit, 'A', u'a');
+  SendKey(edit, 'X', u'x');
+  SendKey(edit, 'C', u'c');
+  SendKey(edit, 'D', u'd', ShiftBits::Ctrl);  // taken at key down: nothing typed
   EXPECT_EQ(edit.Text(), u"bc");
   EXPECT_EQ(downs, (std::vector<uint16_t>{'A', 'X', 'C', 'D'}));
 
   // With key preview the form sees its controls' keys first and can take them.
   std::vector<char16_t> seen;
-  form.Input().OnKeyPress = [&](char16_t& ch) {
-    seen.push_back(ch);
-    if (ch == u'z') ch = 0;
-  };
+  SetInputHandler(form, [&](InputEvent& e) {
+    if (e.Type != InputEvent::Kind::KeyPress) return;
+    seen.push_back(e.Char);
+    if (e.Char == u'z') e.Char = 0;
+  });
   form.SetKeyPreview(true);
-  edit.SendKey('Z', u'z');
-  edit.SendKey('E', u'e');
+  SendKey(edit, 'Z', u'z');
+  SendKey(edit, 'E', u'e');
   EXPECT_EQ(seen, (std::vector<char16_t>{u'z', u'e'}));
   EXPECT_EQ(edit.Text(), u"bce");
+  form.SetKeyPreview(false);
+  SendKey(edit, 'F', u'f');
+  EXPECT_EQ(seen.size(), 2u);
 }
 
-TEST(WidgetInput, MouseHooksAndClicksAtWidgetPoints) {
+TEST(WidgetInput, ClicksAreAPressAndReleaseOverTheWidget) {
   Form form;
   Container panel;
   panel.SetParentWidget(&form);
   panel.SetBounds({10, 10, 50, 50});
   std::vector<std::string> log;
-  InputEvents& in = panel.Input();
-  in.OnMouseDown = [&](MouseButton b, uint8_t shift, int x, int y) {
-    log.push_back("down " + std::to_string(static_cast<int>(b)) + " " + std::to_string(shift) +
-                  " " + std::to_string(x) + "," + std::to_string(y));
-  };
-  in.OnMouseUp = [&](MouseButton, uint8_t, int, int) { log.push_back("up"); };
-  in.OnClick = [&] { log.push_back("click"); };
-  in.OnDblClick = [&] { log.push_back("dbl"); };
-  panel.SendMouse(Widget::MouseAction::Down, MouseButton::Left, 3, 4, ShiftFlag::Shift);
-  panel.SendMouse(Widget::MouseAction::Up, MouseButton::Left, 3, 4);
-  panel.SendMouse(Widget::MouseAction::DoubleClick, MouseButton::Left, 3, 4);
-  panel.SendMouse(Widget::MouseAction::Down, MouseButton::Left, 3, 4);
-  panel.SendMouse(Widget::MouseAction::Up, MouseButton::Left, 80, 80);  // released outside
-  EXPECT_EQ(log,
-            (std::vector<std::string>{"down 0 9 3,4", "up", "click", "dbl", "down 0 8 3,4", "up"}));
+  SetInputHandler(panel, [&](InputEvent& e) {
+    using K = InputEvent::Kind;
+    if (e.Type == K::MouseDown)
+      log.push_back("down " + std::to_string(e.Shift) + " " + std::to_string(e.X) + "," +
+                    std::to_string(e.Y));
+    if (e.Type == K::MouseUp) log.push_back("up");
+    if (e.Type == K::Click) log.push_back("click");
+    if (e.Type == K::DblClick) log.push_back("dbl");
+    if (e.Type == K::MouseMove) log.push_back("move");
+  });
+  SendMouse(panel, MouseAction::Down, MouseButton::Left, 3, 4, ShiftBits::Shift);
+  SendMouse(panel, MouseAction::Up, MouseButton::Left, 3, 4);
+  SendMouse(panel, MouseAction::DoubleClick, MouseButton::Left, 3, 4);
+  SendMouse(panel, MouseAction::Down, MouseButton::Left, 3, 4);
+  SendMouse(panel, MouseAction::Up, MouseButton::Left, 80, 80);  // released outside
+  SendMouse(panel, MouseAction::Move, MouseButton::Left, 5, 5);  // no button held
+  EXPECT_EQ(log, (std::vector<std::string>{"down 9 3,4", "up", "click", "dbl", "down 8 3,4", "up",
+                                           "move"}));
 }
 
 TEST(WidgetPlacement, AnchoredChildrenFollowTheirParentsSize) {

@@ -13,6 +13,7 @@
 #include "platform/imaging/bitmap.h"
 #include "platform/threading/ui_thread.h"
 #include "platform/ui/application.h"
+#include "platform/ui/input_events.h"
 #include "reports/foundation/functions.h"
 #include "reports/model/dialogs/web_control_models.h"
 #include "reports/model/options/report_options.h"
@@ -87,6 +88,8 @@ DialogControl::~DialogControl() {
   DestroyChildren();
   if (!control_) return;
   RunDialogWork(GetReport(), [this] {
+    // No event reaches this object while the control goes.
+    ui::SetInputHandler(*control_, nullptr);
     if (ParentForm* form = ParentForm::Existing()) form->Release(*control_);
     control_.reset();
   });
@@ -131,24 +134,45 @@ void DialogControl::SetControl(std::unique_ptr<ui::Widget> control) {
   control_ = std::move(control);
   if (!control_) return;
   RunDialogWork(GetReport(), [this] {
-    ui::InputEvents& input = control_->Input();
-    input.OnClick = [this] { ForwardClick(); };
-    input.OnDblClick = [this] { ForwardDblClick(); };
-    input.OnMouseDown = [this](ui::MouseButton b, uint8_t s, int x, int y) {
-      ForwardMouseDown(b, s, x, y);
-    };
-    input.OnMouseMove = [this](uint8_t s, int x, int y) { ForwardMouseMove(s, x, y); };
-    input.OnMouseUp = [this](ui::MouseButton b, uint8_t s, int x, int y) {
-      ForwardMouseUp(b, s, x, y);
-    };
-    input.OnMouseWheel = [](uint8_t, int, int, int) { return false; };
-    if (control_->IsWindowed()) {
-      input.OnEnter = [this] { ForwardEnter(); };
-      input.OnExit = [this] { ForwardExit(); };
-      input.OnKeyDown = [this](uint16_t& key, uint8_t s) { ForwardKeyDown(key, s); };
-      input.OnKeyPress = [this](char16_t& key) { ForwardKeyPress(key); };
-      input.OnKeyUp = [this](uint16_t& key, uint8_t s) { ForwardKeyUp(key, s); };
-    }
+    const bool windowed = control_->IsWindowed();
+    ui::SetInputHandler(*control_, [this, windowed](ui::InputEvent& e) {
+      using K = ui::InputEvent::Kind;
+      const auto shift = static_cast<uint8_t>(e.Shift);
+      switch (e.Type) {
+        case K::Click:
+          ForwardClick();
+          break;
+        case K::DblClick:
+          ForwardDblClick();
+          break;
+        case K::MouseDown:
+          ForwardMouseDown(e.Button, shift, e.X, e.Y);
+          break;
+        case K::MouseMove:
+          ForwardMouseMove(shift, e.X, e.Y);
+          break;
+        case K::MouseUp:
+          ForwardMouseUp(e.Button, shift, e.X, e.Y);
+          break;
+        case K::MouseWheel:  // handled by nobody: the control scrolls as it would
+          break;
+        case K::Enter:
+          if (windowed) ForwardEnter();
+          break;
+        case K::Exit:
+          if (windowed) ForwardExit();
+          break;
+        case K::KeyDown:
+          if (windowed) ForwardKeyDown(e.Key, shift);
+          break;
+        case K::KeyUp:
+          if (windowed) ForwardKeyUp(e.Key, shift);
+          break;
+        case K::KeyPress:
+          if (windowed) ForwardKeyPress(e.Char);
+          break;
+      }
+    });
   });
   ApplyControlParent();
   ApplyControlBounds();

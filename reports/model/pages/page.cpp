@@ -18,6 +18,7 @@
 #include "platform/printing/paper.h"
 #include "platform/text/locale_format.h"
 #include "platform/threading/ui_thread.h"
+#include "platform/ui/input_events.h"
 #include "platform/ui/widget.h"
 #include "reports/foundation/functions.h"
 #include "reports/foundation/resources.h"
@@ -579,7 +580,11 @@ DialogPage::DialogPage(platform::components::Component* owner)
 DialogPage::~DialogPage() {
   std::lock_guard lock(ReportLibraryLock());
   DestroyChildren();
-  if (form_) RunDialogWork(GetReport(), [this] { form_.reset(); });
+  if (form_)
+    RunDialogWork(GetReport(), [this] {
+      ui::SetInputHandler(*form_, nullptr);
+      form_.reset();
+    });
 }
 
 const ClassInfo& DialogPage::StaticClassInfo() {
@@ -791,18 +796,34 @@ void DialogPage::Initialize() {
       };
     };
     f.OnActivate = [this] { DoActivate(); };
-    f.Input().OnClick = notify(&DialogPage::OnClick);
     f.OnCloseQuery = [this] { return DoCloseQuery(); };
     f.OnDeactivate = notify(&DialogPage::OnDeactivate);
     f.OnHide = notify(&DialogPage::OnHide);
-    f.Input().OnKeyDown = [this](uint16_t& key, uint8_t shift) { DoKey(OnKeyDown, key, shift); };
-    f.Input().OnKeyPress = [this](char16_t& key) { DoKeyPress(key); };
-    f.Input().OnKeyUp = [this](uint16_t& key, uint8_t shift) { DoKey(OnKeyUp, key, shift); };
     f.OnShow = [this] { DoShow(); };
     f.OnResize = notify(&DialogPage::OnResize);
-    f.Input().OnMouseMove = [this](uint8_t, int, int) {
-      if (Report* report = GetReport()) report->SetProgressMessage(String(), true);
-    };
+    ui::SetInputHandler(f, [this, click = notify(&DialogPage::OnClick)](ui::InputEvent& e) {
+      using K = ui::InputEvent::Kind;
+      const auto shift = static_cast<uint8_t>(e.Shift);
+      switch (e.Type) {
+        case K::Click:
+          click();
+          break;
+        case K::KeyDown:
+          DoKey(OnKeyDown, e.Key, shift);
+          break;
+        case K::KeyUp:
+          DoKey(OnKeyUp, e.Key, shift);
+          break;
+        case K::KeyPress:
+          DoKeyPress(e.Char);
+          break;
+        case K::MouseMove:
+          if (Report* report = GetReport()) report->SetProgressMessage(String(), true);
+          break;
+        default:
+          break;
+      }
+    });
   };
   Report* report = GetReport();
   if (!report || report->GetEngineOptions().EnableThreadSafe)

@@ -10,6 +10,7 @@
 #include "platform/graphics/canvas_image.h"
 #include "platform/ui/application.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/input_events.h"
 #include "reports/model/dialogs/dialog_component.h"
 #include "reports/model/dialogs/web_control_models.h"
 #include "reports/model/pages/page.h"
@@ -124,6 +125,7 @@ TEST(DialogControlTest, KeyHandlersChangeOrSuppressTheKey) {
   DialogScriptReport s(
       u"procedure NoKey(Sender: Variant; var Key: String);\nbegin Key := '' end;\n"
       u"procedure Upper(Sender: Variant; var Key: String);\nbegin Key := 'X' end;\n"
+      u"procedure Seen(Sender: Variant; var Key: String);\nbegin Note(Key) end;\n"
       u"procedure Down(Sender: Variant; var Key: Integer; Shift: Integer);\n"
       u"begin if Shift = 1 then Key := 0 end;\n");
   ASSERT_TRUE(s.Prepare()) << core::U8(s.report.Errors().Text());
@@ -145,14 +147,13 @@ TEST(DialogControlTest, KeyHandlersChangeOrSuppressTheKey) {
   uint16_t key = 'A';
   button->ForwardKeyDown(key, 0);
   EXPECT_EQ(key, 'A');
-  button->ForwardKeyDown(key, ui::ShiftFlag::Shift);
+  button->ForwardKeyDown(key, ui::ShiftBits::Shift);
   EXPECT_EQ(key, 0);
 
-  // Through the toolkit: the hooks the binding installed reach the handlers.
-  button->OnKeyPress = u"NoKey";
-  char16_t typed = u'q';
-  button->Control()->Input().OnKeyPress(typed);
-  EXPECT_EQ(typed, 0);
+  // Through the toolkit: the handler the binding installed reaches the script.
+  button->OnKeyPress = u"Seen";
+  ui::SendKey(*button->Control(), 'Q', u'q');
+  EXPECT_EQ(s.notes, (std::vector<String>{u"q"}));
 }
 
 TEST(DialogControlTest, UserEventsReachTheScriptWithTheirParameters) {
@@ -170,9 +171,9 @@ TEST(DialogControlTest, UserEventsReachTheScriptWithTheirParameters) {
   button->OnMouseDown = u"Down";
   button->OnMouseMove = u"Moved";
   button->Button().Click();
-  button->Control()->SendMouse(ui::Widget::MouseAction::Down, ui::MouseButton::Right, 5, 7,
-                               ui::ShiftFlag::Ctrl);
-  button->Control()->SendMouse(ui::Widget::MouseAction::Move, ui::MouseButton::Left, 9, 7);
+  ui::SendMouse(*button->Control(), ui::MouseAction::Down, ui::MouseButton::Right, 5, 7,
+                ui::ShiftBits::Ctrl);
+  ui::SendMouse(*button->Control(), ui::MouseAction::Move, ui::MouseButton::Left, 9, 7);
   EXPECT_EQ(s.notes, (std::vector<String>{u"click", u"1,20,5,7", u"move 9"}));
 
   // Outside a report nothing is forwarded.
@@ -287,7 +288,7 @@ TEST(DialogPageTest, TheFormsKeysReachThePageHandlersFirst) {
   auto* button = new ButtonControl(page);
   button->OnKeyPress = u"ButtonKey";
   page->Initialize();
-  button->Control()->SendKey('K', u'k');
+  ui::SendKey(*button->Control(), 'K', u'k');
   EXPECT_EQ(s.notes, (std::vector<String>{u"page k"}));  // the page took the key
 }
 
