@@ -78,6 +78,19 @@ class BoxAndFormatterPositionComparable {
 // The box of an inline picture.
 class InlinePictureBox : public Box {};
 
+// The layout of a document as its model asks it: a service of the model, absent while
+// nothing lays the document out.
+class IDocumentLayoutService {
+ public:
+  virtual ~IDocumentLayoutService() = default;
+  // Drops the layout made for a passing state of the document.
+  virtual void ResetTemporaryLayout() = 0;
+  // A model for export is being filled from the service's model, and the filling ended
+  // (also when it failed).
+  virtual void BeginCreateDocumentModelForExport() = 0;
+  virtual void EndCreateDocumentModelForExport() = 0;
+};
+
 // The mark of a bookmark's or range permission's start or end in a row: its colour and
 // horizontal position (layout units) and the interval it marks (not owned).
 class VisitableDocumentIntervalBox {

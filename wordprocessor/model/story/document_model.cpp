@@ -186,6 +186,7 @@ bool DocumentModel::IsDocumentProtectionEnabled() const {
 void DocumentModel::DestroyDocumentObjects() {
   searchContext_.reset();
   internalApi_.reset();
+  lineNumberRun_.reset();
   // Headers, footers and notes leave the content-type list before the base frees what is
   // left in it.
   headers_.reset();
@@ -412,6 +413,11 @@ void DocumentModel::Initialize() {
   searchContext_ = CreateSearchContext();
 }
 
+void DocumentModel::BeforeClearDocument() {
+  SimpleDocumentModel::BeforeClearDocument();
+  lineNumberRun_.reset();
+}
+
 void DocumentModel::AfterClearDocument() {
   SimpleDocumentModel::AfterClearDocument();
   UnsafeEditor().InsertFirstParagraph(SimpleDocumentModel::MainPieceTable());
@@ -422,6 +428,25 @@ void DocumentModel::AfterClearDocument() {
     SwitchToEmptySelection();
   else
     SwitchToNormalSelection();
+  RecreateLineNumberRun();
+}
+
+void DocumentModel::RecreateLineNumberRun() {
+  lineNumberRun_.reset();
+  SimplePieceTable* story = SimpleDocumentModel::MainPieceTable();
+  if (!story || story->Paragraphs().Count() == 0) return;
+  lineNumberRun_ = std::make_unique<LineNumberCommonRun>(story->Paragraphs().GetItem(0), 0, 1);
+  const int32_t styleIndex = CharacterStyles().GetStyleIndexByName(u"Line Number");
+  lineNumberRun_->SetCharacterStyleIndexCore(styleIndex >= 0 ? styleIndex : 0);
+}
+
+void DocumentModel::ResetDocumentFormattingCaches(ResetFormattingCacheType type) {
+  SimpleDocumentModel::ResetDocumentFormattingCaches(type);
+  using T = ResetFormattingCacheType;
+  if (type == T::Paragraph || type == T::All) ParagraphStyles().ResetCachedIndices(type);
+  if (type == T::Character || type == T::All) CharacterStyles().ResetCachedIndices(type);
+  if (tableStyles_) tableStyles_->ResetCachedIndices(type);
+  if (lineNumberRun_) lineNumberRun_->ResetCachedIndices(type);
 }
 
 std::unique_ptr<CustomPieceTable> DocumentModel::CreatePieceTable(ContentTypeBase* contentType) {

@@ -37,6 +37,7 @@ class TableCell;
 class DocumentExportManagerService;
 class DocumentImportManagerService;
 class CustomInternalAPI;
+class LineNumberCommonRun;
 class PieceTable;
 class SearchContext;
 class Selection;
@@ -158,6 +159,20 @@ class DocumentModel : public SimpleDocumentModel,
   virtual void UpdateTableOfContents() {}
   // Every story, unreferenced ones too, resets its cached paragraph data.
   void ResetParagraphs();
+  // The floating objects of every referenced story, story by story, renumbered as one
+  // list into small, orderly z-orders (after a document is read).
+  void NormalizeZOrder();
+  // Asks the document layout service, when there is one, to drop its temporary layout.
+  void ResetTemporaryLayout();
+  // The base's story caches; then the paragraph styles' cached indexes (Paragraph, All),
+  // the character styles' (Character, All), and always the table styles' and the line
+  // number run's.
+  void ResetDocumentFormattingCaches(ResetFormattingCacheType type) override;
+  // The run whose formatting the line numbers take: on the main story's first paragraph,
+  // in the "Line Number" character style (the default style when there is none). Made
+  // anew whenever the document is cleared; null meanwhile.
+  LineNumberCommonRun* LineNumberRun() const { return lineNumberRun_.get(); }
+  void RecreateLineNumberRun();
   // Frees everything the model built and builds it again (an empty document).
   void Reinitialize();
 
@@ -324,6 +339,9 @@ class DocumentModel : public SimpleDocumentModel,
   bool IsOnlySimpleNumberingAllowed() const;
   bool IsHyperlinksAllowed() const;
   bool IsInlinePicturesAllowed() const;
+  // The section's columns differ from the document's default columns in equal width,
+  // count, spacing or the separator line, so a writer stores them.
+  bool SectionColumnsDifferFromDefault(const Section& section) const;
   wp::FormattingMarkVisibilityOptions& GetFormattingMarkVisibilityOptions() const;
   RichTextEditingOptions& EditingOptions() const { return *editingOptions_; }
   CopyPasteOptions& GetCopyPasteOptions() const { return *copyPasteOptions_; }
@@ -528,7 +546,9 @@ class DocumentModel : public SimpleDocumentModel,
   // the content-changed action (inside one).
   void OnHistoryOperationCompleted(void* sender, EventArgs& args) override;
   void OnHistoryModifiedChanged(void* sender, EventArgs& args) override;
-  // The first paragraph of the main story and the first section.
+  // The line-number run goes before the paragraph it stands on.
+  void BeforeClearDocument() override;
+  // The first paragraph of the main story, the first section and the line-number run.
   void AfterClearDocument() override;
   void CreateDocumentSettings() override;
   std::unique_ptr<CustomDocumentCache> CreateDocumentCache() override;
@@ -624,6 +644,7 @@ class DocumentModel : public SimpleDocumentModel,
   std::unique_ptr<NumberingListCollection> numberingLists_;
   std::unique_ptr<CustomInternalAPI> internalApi_;
   std::unique_ptr<wp::SearchContext> searchContext_;
+  std::unique_ptr<LineNumberCommonRun> lineNumberRun_;
   bool suppressFieldsChangeNotification_ = false;
   core::String documentFileName_;
   RichTextDocumentFormat documentFormat_ = RichTextDocumentFormat::Undefined;

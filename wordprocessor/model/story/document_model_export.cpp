@@ -5,6 +5,7 @@
 #include "platform/components/component.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/base/import_export_services.h"
+#include "wordprocessor/model/base/layout_interfaces.h"
 #include "wordprocessor/model/editing/autocorrect_service.h"
 #include "wordprocessor/model/editing/document_model_copy_command.h"
 #include "wordprocessor/model/fields/field.h"
@@ -16,6 +17,7 @@
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/tables/table.h"
 
 namespace qv::wp {
@@ -50,19 +52,29 @@ std::unique_ptr<DocumentModel> DocumentModel::CreateDocumentModelForExport(
   result->GetPrintingOptions().SetUpdateDocVariablesBeforePrint(
       GetPrintingOptions().UpdateDocVariablesBeforePrint());
   result->BeginSetContentForExport();
+  const std::shared_ptr<IDocumentLayoutService> layout = GetService<IDocumentLayoutService>();
+  bool layoutTold = false;
+  auto endFilling = [&] {
+    if (layoutTold) layout->EndCreateDocumentModelForExport();
+    result->EndSetContentForExport(DocumentModelChangeType::LoadNewDocument, false);
+  };
   try {
     result->InheritServicesForExport(*this);
     result->ExtendedDocumentProperties().Pages = extendedDocumentProperties_.Pages;
+    if (layout) {
+      layout->BeginCreateDocumentModelForExport();
+      layoutTold = true;
+    }
     DocumentModelCopyCommand command(main, result.get(), options);
     command.SetUpdateFieldOperationType(UpdateFieldOperationType::CreateModelForExport);
     command.SetUpdateIntervals(true);
     command.Execute();
     result->UpdateTableOfContents();
   } catch (...) {
-    result->EndSetContentForExport(DocumentModelChangeType::LoadNewDocument, false);
+    endFilling();
     throw;
   }
-  result->EndSetContentForExport(DocumentModelChangeType::LoadNewDocument, false);
+  endFilling();
   // The fresh history records none of the settings taken over.
   result->History()->DisableHistory();
   result->GetDocumentSettings().CopyFrom(GetDocumentSettings().Info());
@@ -262,8 +274,14 @@ void DocumentModel::PerformAutoCorrect() {
   if (info && !info->IsNull()) service->ApplyAutoCorrectInfo(*info);
 }
 
+void DocumentModel::ResetTemporaryLayout() {
+  if (const std::shared_ptr<IDocumentLayoutService> layout = GetService<IDocumentLayoutService>())
+    layout->ResetTemporaryLayout();
+}
+
 void DocumentModel::OnLayoutUnitChanged() {
   SimpleDocumentModel::OnLayoutUnitChanged();
+  if (lineNumberRun_) lineNumberRun_->ResetFontCacheIndex();
   for (CustomPieceTable* story : GetPieceTables(true)) {
     const RunCollection& runs = story->Runs();
     for (int32_t i = 0; i < runs.Count(); ++i) runs.Items(i)->ResetFontCacheIndex();

@@ -5,6 +5,8 @@
 
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/base/import_export_services.h"
+#include "wordprocessor/model/floating/floating_object_formatting.h"
+#include "wordprocessor/model/floating/z_order_manager.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/paragraph.h"
@@ -28,6 +30,16 @@ void DocumentModel::InvalidateDocumentLayoutFrom(int32_t runIndex) {
 void DocumentModel::ResetAdditionalPieceTablesParagraphs(
     const std::vector<CustomPieceTable*>& pieceTables) {
   for (CustomPieceTable* story : pieceTables) story->ResetParagraphs(0, INT32_MAX);
+}
+
+void DocumentModel::NormalizeZOrder() {
+  ZOrderManager::ObjectList objects;
+  for (CustomPieceTable* story : GetPieceTables(false))
+    for (FloatingObjectProperties* properties :
+         static_cast<PieceTable*>(story)->GetFloatingObjectList())
+      objects.push_back(properties);
+  if (objects.empty()) return;
+  InModelBatch(this, [&] { ZOrderManager().Normalize(objects); });
 }
 
 void DocumentModel::ResumeSyntaxHighlight() {

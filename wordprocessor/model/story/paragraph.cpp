@@ -5,18 +5,22 @@
 #include "core/exception.h"
 
 #include "wordprocessor/model/base/font_cache.h"
+#include "wordprocessor/model/editing/copy_manager.h"
 #include "wordprocessor/model/editing/last_paragraph_history_items.h"
 #include "wordprocessor/model/numbering/display_format.h"
 #include "wordprocessor/model/numbering/number_converters.h"
 #include "wordprocessor/model/numbering/numbering_counters.h"
 #include "wordprocessor/model/numbering/numbering_lists.h"
 #include "wordprocessor/model/options/capability_options.h"
+#include "wordprocessor/model/sections/section.h"
+#include "wordprocessor/model/sections/section_infos.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/styles/styles.h"
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_cells_manager.h"
 #include "wordprocessor/model/tables/table_style.h"
+#include "wordprocessor/model/units/exceptions.h"
 
 namespace qv::wp {
 
@@ -162,6 +166,61 @@ const FontInfo* Paragraph::GetNumerationFontInfo() const {
 
 void Paragraph::CreateNumberingList(wp::DocumentModel*, int32_t) const {
   throw core::NotImplementedException(u"Not implemented");
+}
+
+Paragraph* Paragraph::Copy(DocumentModelCopyManager& copyManager) {
+  auto* targetModel = dynamic_cast<wp::DocumentModel*>(copyManager.TargetModel());
+  auto* target = dynamic_cast<wp::PieceTable*>(copyManager.TargetPieceTable());
+  if (!targetModel || !target) RaiseInternalError();
+  const DocumentModelPosition& position = copyManager.TargetPosition();
+  if (targetModel->DocumentCapabilities()->ParagraphsAllowed())
+    target->InsertParagraph(position.LogPosition, false);
+  auto* result = static_cast<Paragraph*>(target->Paragraphs().GetItem(position.ParagraphIndex));
+  CopyFrom(targetModel, *result);
+  return result;
+}
+
+void Paragraph::CopyFrom(wp::DocumentModel* targetModel, Paragraph& result) {
+  const DocumentCapabilitiesOptions& capabilities = *result.DocumentModel()->DocumentCapabilities();
+  if (capabilities.ParagraphFormattingAllowed()) {
+    // By value: the target's cache holds other indexes.
+    const ParagraphFormattingBase& record = GetParagraphProperties().Info();
+    result.GetParagraphProperties().CopyFrom(
+        MergedParagraphProperties(*record.Info(), record.Options()));
+  }
+  if (capabilities.ParagraphTabsAllowed()) result.SetOwnTabs(*GetOwnTabs());
+  if (capabilities.ParagraphStyleAllowed())
+    result.SetParagraphStyleIndex(GetParagraphStyle()->Copy(targetModel));
+  if (IsInNonStyleList() || GetOwnNumberingListIndex() == -2) {
+    CopyNumberingListProperties(result);
+  } else if (NumberingListTexts* texts = static_cast<wp::PieceTable*>(result.PieceTable())
+                                             ->PreCalculatedNumberingListTexts()) {
+    if (GetOwnNumberingListIndex() == -1 && GetParagraphStyle()->GetNumberingListIndex() >= 0)
+      (*texts)[&result] = GetNumberingListText();
+  }
+  if (HasFrameProperties() && capabilities.ParagraphFramesAllowed()) {
+    if (!result.HasFrameProperties()) result.CreateFrameProperties();
+    result.GetFrameProperties()->CopyFrom(MergedFrameProperties(*GetFrameProperties()));
+  }
+}
+
+void Paragraph::CopyNumberingListProperties(Paragraph& target) {
+  wp::DocumentModel* targetModel = target.DocumentModel();
+  if (!targetModel->IsBulletedNumberingAllowed() || !targetModel->IsSimpleNumberingAllowed() ||
+      !targetModel->IsMultilevelNumberingAllowed())
+    return;
+  auto* targetStory = static_cast<wp::PieceTable*>(target.PieceTable());
+  if (target.IsInNonStyleList()) targetStory->RemoveNumberingFromParagraph(&target);
+  if (GetOwnNumberingListIndex() == -2) {
+    targetStory->AddNumberingListToParagraph(target, -2, GetOwnListLevelIndex());
+    return;
+  }
+  const int32_t listIndex =
+      DocumentModel()->GetNumberingListIndex(targetModel, GetOwnNumberingListIndex(), INT32_MAX);
+  if (listIndex < 0) return;
+  targetStory->AddNumberingListToParagraph(target, listIndex, GetOwnListLevelIndex());
+  if (NumberingListTexts* texts = targetStory->PreCalculatedNumberingListTexts())
+    (*texts)[&target] = GetNumberingListText();
 }
 
 bool Paragraph::ShouldExportNumbering() const {
@@ -394,11 +453,23 @@ bool DocumentModel::IsInlinePicturesAllowed() const {
   return DocumentCapabilities()->InlinePicturesAllowed();
 }
 
+bool DocumentModel::SectionColumnsDifferFromDefault(const Section& section) const {
+  const ColumnsInfo& defaults = Cache().GetColumnsInfoCache().DefaultItem();
+  const SectionColumns& columns = section.Columns();
+  return columns.EqualWidthColumns() != defaults.EqualWidthColumns ||
+         columns.ColumnCount() != defaults.ColumnCount || columns.Space() != defaults.Space ||
+         columns.DrawVerticalSeparator() != defaults.DrawVerticalSeparator;
+}
+
 void MainContentType::FixLastParagraphOfLastSection(int32_t originalParagraphCount) {
   auto* pieceTable = static_cast<SimplePieceTable*>(PieceTable());
   auto item = std::make_unique<FixLastParagraphOfLastSectionHistoryItem>(pieceTable);
   item->OriginalParagraphCount = originalParagraphCount;
   pieceTable->DocumentModel()->AddHistoryItem(std::move(item))->Execute();
+}
+
+void MainContentType::SetPageCount(int32_t pageCount) {
+  static_cast<wp::DocumentModel*>(DocumentModel())->ExtendedDocumentProperties().Pages = pageCount;
 }
 
 }  // namespace qv::wp

@@ -16,6 +16,7 @@ class AbstractListLevel;
 struct FontInfo;
 class AbstractNumberingList;
 class DocumentModel;
+class DocumentModelCopyManager;
 class ListLevelCollection;
 class TableStyle;
 
@@ -74,6 +75,21 @@ class Paragraph : public SimpleParagraph {
   // Whether the document's capabilities let the list (the style's when numbering is switched
   // off here) be written: its kind must be allowed.
   bool ShouldExportNumbering() const;
+  // This paragraph made in the copy manager's target story: a paragraph mark inserted at the
+  // target position where the target allows paragraphs, then the paragraph at the target
+  // position filled by CopyFrom. Raises the internal error for a target that is no full
+  // model.
+  Paragraph* Copy(DocumentModelCopyManager& copyManager);
+  // What the target's capabilities allow, copied onto `result` (a paragraph of
+  // `targetModel`): the properties, the tabs, the style (copied into the target), the
+  // numbering (CopyNumberingListProperties for a list of its own or no list; else the list
+  // text of a style's list where the target story keeps fixed list texts) and the frame.
+  void CopyFrom(wp::DocumentModel* targetModel, Paragraph& result);
+  // Only where the target allows bulleted, simple and multilevel lists: the target leaves a
+  // list of its own, then takes no list (-2) or this paragraph's list as the source maps it
+  // into the target's document, with this paragraph's level (and its list text where the
+  // target story keeps fixed list texts).
+  void CopyNumberingListProperties(Paragraph& target);
   // Making this paragraph's list anew in another document is not supported: it raises
   // NotImplementedException ("Not implemented"); the list is carried over by index instead.
   [[noreturn]] void CreateNumberingList(wp::DocumentModel* targetModel, int32_t listId) const;
@@ -137,11 +153,13 @@ class Paragraph : public SimpleParagraph {
 };
 
 // The main story of the full model: removing its trailing empty paragraph also shortens the
-// last section (one undo step with the removal).
+// last section (one undo step with the removal); the layout's page count is kept in the
+// model's extended document properties.
 class MainContentType : public SimpleMainContentType {
  public:
   using SimpleMainContentType::SimpleMainContentType;
   void FixLastParagraphOfLastSection(int32_t originalParagraphCount) override;
+  void SetPageCount(int32_t pageCount) override;
 };
 
 }  // namespace qv::wp

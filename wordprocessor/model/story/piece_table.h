@@ -112,6 +112,9 @@ class PieceTable : public SimplePieceTable {
   void ChangeParagraphStyle(Paragraph& paragraph, RunPropertyModifierBase& modifier);
   // The target's mark takes the character style and properties of the source's mark.
   void CopyCharacterPropertiesToParagraphMark(const Paragraph& source, Paragraph& target);
+  // The run's own formatting goes and it takes the default character style: "no style" is
+  // stored as the default style's index, so that every reader of the run's style finds one.
+  void ResetCharacterStyle(TextRunBase& run, int32_t runIndex);
 
   // Numbering. Each is one undo step.
   void AddParagraphToList(int32_t paragraphIndex, int32_t numberingListIndex,

@@ -11,6 +11,7 @@
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/styles/style_base.h"
 
 namespace qv::wp {
 
@@ -94,6 +95,11 @@ void PieceTable::CopyCharacterPropertiesToParagraphMark(const Paragraph& source,
     targetMark->SetCharacterStyleIndex(sourceMark->CharacterStyleIndex());
     targetMark->GetCharacterProperties().CopyFrom(sourceMark->GetCharacterProperties());
   });
+}
+
+void PieceTable::ResetCharacterStyle(TextRunBase& run, int32_t runIndex) {
+  RunCharacterStyleModifier modifier(StyleCollectionBase::GetDefaultItemIndex(), true);
+  InModelBatch(SimplePieceTable::DocumentModel(), [&] { modifier.ModifyTextRun(run, runIndex); });
 }
 
 // The trailing empty paragraph.
