@@ -6,6 +6,7 @@
 
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/editing/delete_content.h"
+#include "wordprocessor/model/editing/history_items.h"
 #include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/fields/field_history_items.h"
 #include "wordprocessor/model/story/inline_object_runs.h"
@@ -208,6 +209,23 @@ void PieceTableInsertParagraphAtLogPositionCommand::ExecuteCore() {
   SimplePieceTable* pieceTable = PieceTable();
   pieceTable->InsertParagraphCore(paragraphIndex_, logPosition_, forceVisible_);
   pieceTable->ApplyNumberingToInsertedParagraph(paragraphIndex_);
+}
+
+DocumentModelInsertSectionAtLogPositionCommand::DocumentModelInsertSectionAtLogPositionCommand(
+    SimpleDocumentModel* documentModel, int32_t logPosition, bool forceVisible)
+    : PieceTableInsertParagraphAtLogPositionCommand(documentModel->MainPieceTable(), logPosition,
+                                                    forceVisible) {}
+
+void DocumentModelInsertSectionAtLogPositionCommand::ExecuteCore() {
+  PieceTableInsertParagraphAtLogPositionCommand::ExecuteCore();
+  SimplePieceTable* story = PieceTable();
+  SimpleDocumentModel* model = story->DocumentModel();
+  auto mark = std::make_unique<ParagraphRunToSectionRunHistoryItem>(story);
+  mark->RunIndex = story->Paragraphs().GetItem(paragraphIndex_)->LastRunIndex();
+  model->AddHistoryItem(std::move(mark))->Execute();
+  auto split = std::make_unique<SectionInsertedHistoryItem>(story);
+  split->ParagraphIndex = paragraphIndex_;
+  model->AddHistoryItem(std::move(split))->Execute();
 }
 
 PieceTableInsertParagraphAtInputPositionCommand::PieceTableInsertParagraphAtInputPositionCommand(

@@ -193,6 +193,21 @@ class PieceTableInsertParagraphAtLogPositionCommand
   void ExecuteCore() override;
 };
 
+// A section break in the main story: a paragraph mark at the position that becomes a
+// section mark, and the section holding it split after its paragraph (one undo step).
+class DocumentModelInsertSectionAtLogPositionCommand
+    : public PieceTableInsertParagraphAtLogPositionCommand {
+ public:
+  DocumentModelInsertSectionAtLogPositionCommand(SimpleDocumentModel* documentModel,
+                                                 int32_t logPosition, bool forceVisible);
+
+ protected:
+  DocumentModelChangeType GetDocumentChangeType() const override {
+    return DocumentModelChangeType::InsertSection;
+  }
+  void ExecuteCore() override;
+};
+
 // The new mark takes the input position's formatting.
 class PieceTableInsertParagraphAtInputPositionCommand
     : public SimplePieceTableInsertObjectAtLogPositionCommand {

@@ -3,6 +3,7 @@
 
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/numbering/numbering_lists.h"
+#include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/inline_object_runs.h"
 #include "wordprocessor/model/story/runs.h"
@@ -511,6 +512,54 @@ void SectionsDeletedHistoryItem::UndoCore() {
     model->OnSectionInserted(SectionIndex + k);
   }
   deletedSections_.clear();
+}
+
+SectionInsertedHistoryItem::~SectionInsertedHistoryItem() = default;
+
+void SectionInsertedHistoryItem::RedoCore() {
+  SimpleDocumentModel* model = DocumentModel();
+  CustomSectionCollection* sections = model->Sections();
+  const int32_t index = model->LookupSectionIndexByParagraphIndex(ParagraphIndex);
+  if (index >= sections->Count()) RaiseInternalError();
+  CustomSection* section = sections->Items(index);
+  if (!newSection_) {
+    newSection_ = model->CreateSection();
+    newSection_->CopyFrom(*section);
+    if (auto* copy = dynamic_cast<Section*>(newSection_.get()))
+      copy->CopyFromCore(*static_cast<Section*>(section));
+  }
+  newSection_->SetFirstParagraphIndex(ParagraphIndex + 1);
+  newSection_->SetLastParagraphIndex(section->LastParagraphIndex());
+  section->SetLastParagraphIndex(ParagraphIndex);
+  sections->Insert(index + 1, std::move(newSection_));
+  model->OnSectionInserted(index + 1);
+}
+
+void SectionInsertedHistoryItem::UndoCore() {
+  SimpleDocumentModel* model = DocumentModel();
+  CustomSectionCollection* sections = model->Sections();
+  const int32_t index = model->LookupSectionIndexByParagraphIndex(ParagraphIndex);
+  if (index + 1 >= sections->Count()) RaiseInternalError();
+  newSection_ = sections->Extract(index + 1);
+  sections->Items(index)->SetLastParagraphIndex(newSection_->LastParagraphIndex());
+  model->OnSectionRemoved(index + 1);
+}
+
+void ParagraphRunToSectionRunHistoryItem::RedoCore() {
+  auto* story = static_cast<SimplePieceTable*>(PieceTable());
+  TextRunBase* mark = story->Runs().GetItem(RunIndex);
+  if (!dynamic_cast<ParagraphRun*>(mark) || dynamic_cast<SectionRun*>(mark)) RaiseInternalError();
+  auto run = std::make_unique<SectionRun>(mark->Paragraph(), mark->StartIndex());
+  run->InheritStyleAndFormattingFromCore(*mark, false);
+  story->DocumentModel()->UnsafeEditor().ReplaceParagraphRunWithSectionRun(story, std::move(run),
+                                                                           RunIndex);
+}
+
+void ParagraphRunToSectionRunHistoryItem::UndoCore() {
+  auto* story = static_cast<SimplePieceTable*>(PieceTable());
+  auto* mark = dynamic_cast<SectionRun*>(story->Runs().GetItem(RunIndex));
+  if (!mark) RaiseInternalError();
+  story->DocumentModel()->UnsafeEditor().ReplaceSectionRunWithParagraphRun(story, *mark, RunIndex);
 }
 
 // Run properties.

@@ -280,6 +280,32 @@ class SectionsDeletedHistoryItem : public ParagraphBaseHistoryItem {
   std::vector<std::unique_ptr<CustomSection>> deletedSections_;
 };
 
+// A section split off after the paragraph at ParagraphIndex: a new section copying the one
+// that holds the paragraph takes the paragraphs after it; undo joins the two again.
+class SectionInsertedHistoryItem : public ParagraphBaseHistoryItem {
+ public:
+  using ParagraphBaseHistoryItem::ParagraphBaseHistoryItem;
+  ~SectionInsertedHistoryItem() override;
+
+ protected:
+  void UndoCore() override;
+  void RedoCore() override;
+
+ private:
+  std::unique_ptr<CustomSection> newSection_;
+};
+
+// The paragraph mark at RunIndex becomes a section mark with the same formatting (and a
+// paragraph mark again on undo).
+class ParagraphRunToSectionRunHistoryItem : public TextRunBaseHistoryItem {
+ public:
+  using TextRunBaseHistoryItem::TextRunBaseHistoryItem;
+
+ protected:
+  void UndoCore() override;
+  void RedoCore() override;
+};
+
 // A run's property object, addressed by run index so that it survives the run object
 // being recreated by undo and redo.
 class RunPropertiesChangedHistoryItemBase : public IndexChangedHistoryItemCore {

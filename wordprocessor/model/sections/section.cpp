@@ -494,6 +494,47 @@ void Section::CopyFrom(const CustomSection& source) {
   }
 }
 
+void Section::CopyFromCore(const Section& source) {
+  const bool sameModel = source.DocumentModel() == DocumentModel();
+  auto copy = [sameModel](auto& target, const auto& from) {
+    if (sameModel)
+      target.CopyFromCore(from);
+    else
+      target.CopyFrom(from.Info());
+  };
+  copy(*margins_, source.Margins());
+  copy(*columns_, source.Columns());
+  copy(*page_, source.Page());
+  copy(*generalSettings_, source.GeneralSettings());
+  copy(*pageNumbering_, source.PageNumbering());
+  copy(*lineNumbering_, source.LineNumbering());
+  copy(*footNote_, source.FootNote());
+  copy(*endNote_, source.EndNote());
+}
+
+Section* Section::Copy(DocumentModelCopyManager& copyManager) {
+  auto* target = dynamic_cast<wp::DocumentModel*>(copyManager.TargetModel());
+  if (!target) RaiseInternalError();
+  const DocumentModelPosition& position = copyManager.TargetPosition();
+  target->InsertSection(position.LogPosition, false);
+  auto* result = static_cast<Section*>(target->Sections()->Items(
+      target->LookupSectionIndexByParagraphIndex(position.ParagraphIndex)));
+  InModelBatch(target, [&] {
+    result->CopyFromCore(*this);
+    SimpleParagraph* last = static_cast<SimplePieceTable*>(DocumentModel()->MainPart())
+                                ->Paragraphs()
+                                .GetItem(LastParagraphIndex());
+    SimpleParagraph* targetLast =
+        target->MainPieceTable()->Paragraphs().GetItem(result->LastParagraphIndex());
+    const ParagraphFormattingBase& record = last->GetParagraphProperties().Info();
+    targetLast->GetParagraphProperties().CopyFrom(
+        MergedParagraphProperties(*record.Info(), record.Options()));
+    result->headers_.CopyFrom(*this);
+    result->footers_.CopyFrom(*this);
+  });
+  return result;
+}
+
 void Section::AddPieceTables(std::vector<CustomPieceTable*>& result) const {
   using K = RichTextHeaderFooterType;
   auto add = [&](ContentTypeBase* object) {

@@ -13,6 +13,8 @@
 
 namespace qv::wp {
 
+class DocumentModelCopyManager;
+
 class DocumentModel;
 class Section;
 class SectionPropertyModifierBase;
@@ -232,6 +234,14 @@ class Section : public SimpleSection {
   bool IsHidden() const;
   // The base's paragraph range, then the header and footer slots (shared objects).
   void CopyFrom(const CustomSection& source) override;
+  // The values of the eight property objects: in one model by index without history, from
+  // another model by value (undoably in this one).
+  void CopyFromCore(const Section& source);
+  // This section made in the copy manager's target document: a section break at the target
+  // position, the section holding the target paragraph given these properties, its last
+  // paragraph this section's last paragraph's properties, and copies of the headers and
+  // footers. The target section; the internal error for a target that is no full model.
+  Section* Copy(DocumentModelCopyManager& copyManager);
   // The stories of its header and footer slots, each once.
   void AddPieceTables(std::vector<CustomPieceTable*>& result) const;
   // The layout actions of a slot change for the section's runs (none without paragraphs).

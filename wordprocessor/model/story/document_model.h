@@ -339,6 +339,8 @@ class DocumentModel : public SimpleDocumentModel,
   bool IsOnlySimpleNumberingAllowed() const;
   bool IsHyperlinksAllowed() const;
   bool IsInlinePicturesAllowed() const;
+  // A section break at the position of the main story (one undo step).
+  void InsertSection(int32_t logPosition, bool forceVisible);
   // The section's columns differ from the document's default columns in equal width,
   // count, spacing or the separator line, so a writer stores them.
   bool SectionColumnsDifferFromDefault(const Section& section) const;

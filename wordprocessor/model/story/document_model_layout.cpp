@@ -5,6 +5,7 @@
 
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/base/import_export_services.h"
+#include "wordprocessor/model/editing/commands.h"
 #include "wordprocessor/model/floating/floating_object_formatting.h"
 #include "wordprocessor/model/floating/z_order_manager.h"
 #include "wordprocessor/model/sections/section.h"
@@ -30,6 +31,11 @@ void DocumentModel::InvalidateDocumentLayoutFrom(int32_t runIndex) {
 void DocumentModel::ResetAdditionalPieceTablesParagraphs(
     const std::vector<CustomPieceTable*>& pieceTables) {
   for (CustomPieceTable* story : pieceTables) story->ResetParagraphs(0, INT32_MAX);
+}
+
+void DocumentModel::InsertSection(int32_t logPosition, bool forceVisible) {
+  DocumentModelInsertSectionAtLogPositionCommand command(this, logPosition, forceVisible);
+  command.Execute();
 }
 
 void DocumentModel::NormalizeZOrder() {
