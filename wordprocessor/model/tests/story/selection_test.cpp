@@ -352,6 +352,56 @@ TEST(SelectionTest, ABackwardCellRectangleGivesItemsRunningBackward) {
             (Spans{{doc.CellEnd(CellAt(table, 1, 2)), doc.CellStart(CellAt(table, 1, 2))}}));
 }
 
+TEST(SelectionTest, ExtendingThroughATableSelectsCellsAndLeavingItDropsThem) {
+  SelectionDocument doc({u"before", u"after"});
+  Table* table = doc.AddTable(2, 2);
+  const int32_t inFirst = doc.CellStart(CellAt(table, 0, 0)) + 1;
+  doc.Sel().SetInterval(inFirst, inFirst);
+  doc.Sel().SetStartCell(inFirst);
+  // Dragged into the cell diagonally below: both rows, both columns.
+  const int32_t inLast = doc.CellStart(CellAt(table, 1, 1)) + 1;
+  doc.Sel().SetEnd(inLast);
+  doc.Sel().UpdateTableSelectionEnd(inLast, false);
+  EXPECT_EQ(doc.Items(),
+            (Spans{{doc.CellStart(CellAt(table, 0, 0)), doc.CellEnd(CellAt(table, 0, 1))},
+                   {doc.CellStart(CellAt(table, 1, 0)), doc.CellEnd(CellAt(table, 1, 1))}}));
+  ASSERT_TRUE(doc.Sel().IsWholeSelectionInOneTable());
+  EXPECT_EQ(doc.Cells()->RowsCount(), 2);
+
+  // Back inside the first cell: that cell alone, from where the drag began.
+  doc.Sel().SetEnd(inFirst + 1);
+  doc.Sel().UpdateTableSelectionEnd(inFirst + 1, false);
+  ASSERT_NE(doc.Cells(), nullptr);
+  EXPECT_TRUE(doc.Cells()->SelectedOnlyOneCell());
+  EXPECT_EQ(doc.Cells()->OriginalStartLogPosition(), inFirst);
+  EXPECT_EQ(doc.Sel().ItemCount(), 1);
+  EXPECT_EQ(doc.Sel().NormalizedStart(), doc.CellStart(CellAt(table, 0, 0)));
+
+  // Out of the table into the text after it: only the start cell is remembered.
+  const int32_t after = doc.ParagraphAt(doc.story->Paragraphs().Count() - 1)->LogPosition() + 2;
+  doc.Sel().SetEnd(after);
+  doc.Sel().UpdateTableSelectionEnd(after, false);
+  auto* start = dynamic_cast<StartSelectedCellInTable*>(doc.Sel().SelectedCells());
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(start->FirstSelectedCell(), CellAt(table, 0, 0));
+  EXPECT_EQ(doc.Sel().End(), after);
+}
+
+TEST(SelectionTest, MovingTheStartOutOfATableSnapsItToTheRowBoundary) {
+  SelectionDocument doc({u"before", u"after"});
+  Table* table = doc.AddTable(2, 2);
+  const int32_t inCell = doc.CellStart(CellAt(table, 1, 0)) + 1;
+  doc.Sel().SetInterval(1, inCell);
+  doc.Sel().SetStartCell(inCell);
+  doc.Sel().UpdateTableSelectionStart(1);
+  EXPECT_EQ(doc.Sel().Start(), doc.CellStart(CellAt(table, 1, 0)));
+  // Without a start cell nothing moves.
+  doc.Sel().SetStartCell(0);
+  doc.Sel().SetStart(1);
+  doc.Sel().UpdateTableSelectionStart(1);
+  EXPECT_EQ(doc.Sel().Start(), 1);
+}
+
 TEST(SelectionTest, TheCalculatorSelectsColumnsOfOneTableOnly) {
   SelectionDocument doc({u"before", u"after"});
   Table* table = doc.AddTable(3, 3);
