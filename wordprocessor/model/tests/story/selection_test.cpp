@@ -297,6 +297,19 @@ TEST(SelectionTest, SelectionTextKeepsVisibleRunsAndTextOnlyStopsAtOtherRuns) {
   EXPECT_EQ(doc.model->GetSelectionText().substr(0, 5), u"bcghi");
 }
 
+TEST(SelectionTest, OneSelectedAnchorCharacterIsAFloatingObjectSelection) {
+  SelectionDocument doc({u"abc"});
+  doc.story->InsertFloatingObjectAnchor(1);
+  doc.Sel().SetInterval(2, 1);
+  EXPECT_TRUE(doc.Sel().IsFloatingObjectSelected());
+  EXPECT_FALSE(doc.Sel().IsInlinePictureSelected());
+  EXPECT_FALSE(doc.Sel().IsSelectFieldPictureResult());
+  doc.Sel().SetInterval(0, 1);
+  EXPECT_FALSE(doc.Sel().IsFloatingObjectSelected());
+  doc.Sel().SetInterval(1, 3);
+  EXPECT_FALSE(doc.Sel().IsFloatingObjectSelected());
+}
+
 TEST(SelectionTest, ACellRectangleBecomesOneItemPerRowAndRemovesTheGesturesItMeets) {
   SelectionDocument doc({u"before", u"after"});
   Table* table = doc.AddTable(3, 3);
