@@ -59,7 +59,8 @@ void BM_TypingWithSpellCheckIntervals(benchmark::State& state) {
 BENCHMARK(BM_TypingWithSpellCheckIntervals)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 // 10,000 bookmarks named "mark" in a story of 1,000 paragraphs: each new one is resolved to
-// the smallest free "mark_N" against all the bookmarks before it.
+// the smallest free "mark_N" against all the bookmarks before it (argument 1), or keeps the
+// name (argument 0, for comparison).
 void BM_BookmarksWithNameResolution(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -71,7 +72,7 @@ void BM_BookmarksWithNameResolution(benchmark::State& state) {
       story->InsertText(story->DocumentEndLogPosition(), u"abcd efgh ijkl mnop qrst");
     }
     model->EndSetContent(DocumentModelChangeType::LoadNewDocument, false);
-    model->GetBookmarkOptions().SetAllowNameResolution(true);
+    model->GetBookmarkOptions().SetAllowNameResolution(state.range(0) != 0);
     state.ResumeTiming();
     for (int32_t i = 0; i < 10000; ++i) story->CreateBookmark((i * 7) % 24000, 4, u"mark");
     benchmark::DoNotOptimize(story->Bookmarks().Count());
@@ -81,7 +82,7 @@ void BM_BookmarksWithNameResolution(benchmark::State& state) {
   }
   state.counters["bookmarks"] = 10000;
 }
-BENCHMARK(BM_BookmarksWithNameResolution)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BookmarksWithNameResolution)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The plain text of a whole story of 100,000 paragraphs.
 void BM_GetPlainTextOf100000Paragraphs(benchmark::State& state) {
