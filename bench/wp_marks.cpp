@@ -82,7 +82,11 @@ void BM_BookmarksWithNameResolution(benchmark::State& state) {
   }
   state.counters["bookmarks"] = 10000;
 }
-BENCHMARK(BM_BookmarksWithNameResolution)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BookmarksWithNameResolution)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // The plain text of a whole story of 100,000 paragraphs.
 void BM_GetPlainTextOf100000Paragraphs(benchmark::State& state) {

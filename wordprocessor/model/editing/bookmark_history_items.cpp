@@ -95,8 +95,8 @@ void RangePermissionHistoryItemBase::ApplyChanges(const RunInfo* interval) {
   using A = DocumentModelChangeAction;
   const int32_t startRun = interval ? interval->NormalizedStart().RunIndex : -1;
   const int32_t endRun = interval ? interval->NormalizedEnd().RunIndex : -1;
-  Story()->ApplyChangesCore({A::Redraw, A::ResetSecondaryLayout, A::RaiseContentChanged},
-                            startRun, endRun);
+  Story()->ApplyChangesCore({A::Redraw, A::ResetSecondaryLayout, A::RaiseContentChanged}, startRun,
+                            endRun);
 }
 
 // Deleting a permission.

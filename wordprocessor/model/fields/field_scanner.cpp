@@ -12,8 +12,7 @@ namespace qv::wp {
 
 // Iterator.
 
-DocumentFieldIterator::DocumentFieldIterator(const SimplePieceTable* pieceTable,
-                                             const Field& field)
+DocumentFieldIterator::DocumentFieldIterator(const SimplePieceTable* pieceTable, const Field& field)
     : pieceTable_(pieceTable),
       runIndex_(field.Code().Start() + 1),
       lastRunIndex_(field.Code().End()) {
@@ -88,26 +87,41 @@ namespace field_scanner_impl {
 const std::unordered_map<core::String, TokenKind>& FieldNames() {
   static const auto* names = [] {
     auto* map = new std::unordered_map<core::String, TokenKind>();
-    const char16_t* group14[] = {
-        u"IF", u"COMPARE", u"CREATEDATE", u"DATE", u"EDITTIME", u"PRINTDATE", u"SAVEDATE",
-        u"TIME", u"DOCVARIABLE", u"GOTOBUTTON", u"MACROBUTTON", u"PRINT", u"ADVANCE",
-        u"SYMBOL", u"INDEX", u"RD", u"TA", u"TC", u"TOA", u"TOC", u"XE", u"AUTOTEXT",
-        u"AUTOTEXTLIST", u"BIBLIOGRAPHY", u"CITATION", u"HYPERLINK", u"INCLUDEPICTURE",
-        u"INCLUDETEXT", u"LINK", u"NOTEREF", u"PAGEREF", u"QUOTE", u"REF", u"STYLEREF",
-        u"ADDRESSBLOCK", u"ASK", u"DATABASE", u"FILLIN", u"GREETINGLINE", u"MERGEFIELD",
-        u"MERGEREC", u"MERGESEQ", u"NEXT", u"SET", u"SKIPIF", u"NEXTIF", u"AUTONUM",
-        u"AUTONUMLGL", u"AUTONUMOUT", u"BARCODE", u"LISTNUM", u"PAGE", u"REVNUM", u"SECTION",
-        u"SECTIONPAGES", u"SEQ", u"USERADDRESS", u"USERINITIALS", u"USERNAME",
-        u"FORMCHECKBOX", u"FORMDROPDOWN", u"FORMTEXT"};
-    const char16_t* group15[] = {u"AUTHOR", u"COMMENTS", u"KEYWORDS", u"LASTSAVEDBY",
+    const char16_t* group14[] = {u"IF",           u"COMPARE",      u"CREATEDATE",
+                                 u"DATE",         u"EDITTIME",     u"PRINTDATE",
+                                 u"SAVEDATE",     u"TIME",         u"DOCVARIABLE",
+                                 u"GOTOBUTTON",   u"MACROBUTTON",  u"PRINT",
+                                 u"ADVANCE",      u"SYMBOL",       u"INDEX",
+                                 u"RD",           u"TA",           u"TC",
+                                 u"TOA",          u"TOC",          u"XE",
+                                 u"AUTOTEXT",     u"AUTOTEXTLIST", u"BIBLIOGRAPHY",
+                                 u"CITATION",     u"HYPERLINK",    u"INCLUDEPICTURE",
+                                 u"INCLUDETEXT",  u"LINK",         u"NOTEREF",
+                                 u"PAGEREF",      u"QUOTE",        u"REF",
+                                 u"STYLEREF",     u"ADDRESSBLOCK", u"ASK",
+                                 u"DATABASE",     u"FILLIN",       u"GREETINGLINE",
+                                 u"MERGEFIELD",   u"MERGEREC",     u"MERGESEQ",
+                                 u"NEXT",         u"SET",          u"SKIPIF",
+                                 u"NEXTIF",       u"AUTONUM",      u"AUTONUMLGL",
+                                 u"AUTONUMOUT",   u"BARCODE",      u"LISTNUM",
+                                 u"PAGE",         u"REVNUM",       u"SECTION",
+                                 u"SECTIONPAGES", u"SEQ",          u"USERADDRESS",
+                                 u"USERINITIALS", u"USERNAME",     u"FORMCHECKBOX",
+                                 u"FORMDROPDOWN", u"FORMTEXT"};
+    const char16_t* group15[] = {u"AUTHOR",  u"COMMENTS", u"KEYWORDS", u"LASTSAVEDBY",
                                  u"SUBJECT", u"TEMPLATE", u"TITLE"};
-    const char16_t* group16[] = {
-        u"BYTES", u"CATEGORY", u"CHARACTERS", u"CHARACTERSWITHSPACES", u"COMPANY",
-        u"CREATETIME", u"HYPERLINKBASE", u"LASTPRINTED", u"LASTSAVEDTIME", u"LINES",
-        u"MANAGER", u"NAMEOFAPPLICATION", u"ODMADOCID", u"PAGES", u"PARAGRAPHS",
-        u"REVISIONNUMBER", u"SECURITY", u"TOTALEDITINGTIME", u"WORDS"};
-    const char16_t* group18[] = {u"FILENAME", u"FILESIZE", u"INFO", u"NUMCHARS", u"NUMPAGES",
-                                 u"NUMWORDS"};
+    const char16_t* group16[] = {u"BYTES",         u"CATEGORY",
+                                 u"CHARACTERS",    u"CHARACTERSWITHSPACES",
+                                 u"COMPANY",       u"CREATETIME",
+                                 u"HYPERLINKBASE", u"LASTPRINTED",
+                                 u"LASTSAVEDTIME", u"LINES",
+                                 u"MANAGER",       u"NAMEOFAPPLICATION",
+                                 u"ODMADOCID",     u"PAGES",
+                                 u"PARAGRAPHS",    u"REVISIONNUMBER",
+                                 u"SECURITY",      u"TOTALEDITINGTIME",
+                                 u"WORDS"};
+    const char16_t* group18[] = {u"FILENAME", u"FILESIZE", u"INFO",
+                                 u"NUMCHARS", u"NUMPAGES", u"NUMWORDS"};
     for (const char16_t* name : group14) map->emplace(name, TokenKind::FieldName);
     for (const char16_t* name : group15) map->emplace(name, TokenKind::SummaryInfoFieldName);
     for (const char16_t* name : group16) map->emplace(name, TokenKind::DocumentPropertyName);
@@ -130,8 +144,8 @@ FieldScanner::FieldScanner(IFieldIterator& iterator, bool supportFieldCommonStri
 
 bool FieldScanner::IsWhiteSpace(char16_t c) {
   return (c >= 9 && c <= 13) || c == 32 || c == 133 || c == 160 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 TokenKind FieldScanner::GetTokenKindByVal(const core::String& word) {
@@ -142,7 +156,8 @@ TokenKind FieldScanner::GetTokenKindByVal(const core::String& word) {
 
 std::unique_ptr<Token> FieldScanner::Scan() {
   while (!iterator_.IsEnd() && IsWhiteSpace(iterator_.PeekNextChar())) iterator_.AdvanceNextChar();
-  if (iterator_.IsEnd()) return std::make_unique<Token>(TokenKind::Eof, iterator_.Position(), 1, u"");
+  if (iterator_.IsEnd())
+    return std::make_unique<Token>(TokenKind::Eof, iterator_.Position(), 1, u"");
   if (iterator_.PeekNextChar() == u'"') {
     first_ = false;
     return ScanQuotedText();
@@ -201,14 +216,24 @@ std::unique_ptr<Token> FieldScanner::ScanSwitch(int32_t position) {
   const char16_t c = iterator_.PeekNextChar();
   TokenKind kind = TokenKind::FieldSwitch;
   switch (c) {
-    case u'@': kind = TokenKind::DateAndTimeFormattingSwitch; break;
-    case u'#': kind = TokenKind::NumericFormattingSwitch; break;
-    case u'*': kind = TokenKind::GeneralFormattingSwitch; break;
-    case u'!': kind = TokenKind::FieldSwitch; break;
+    case u'@':
+      kind = TokenKind::DateAndTimeFormattingSwitch;
+      break;
+    case u'#':
+      kind = TokenKind::NumericFormattingSwitch;
+      break;
+    case u'*':
+      kind = TokenKind::GeneralFormattingSwitch;
+      break;
+    case u'!':
+      kind = TokenKind::FieldSwitch;
+      break;
     case u'$':
       if (supportFieldCommonStringFormat_) kind = TokenKind::CommonStringFormatSwitch;
       break;
-    default: kind = TokenKind::Invalid; break;
+    default:
+      kind = TokenKind::Invalid;
+      break;
   }
   if (kind != TokenKind::Invalid && !(c == u'$' && !supportFieldCommonStringFormat_)) {
     iterator_.AdvanceNextChar();

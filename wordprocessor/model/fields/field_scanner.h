@@ -105,8 +105,8 @@ class DocumentFieldIterator : public IFieldIterator {
 // Scans the type word first; then words, quoted texts and switches.
 class FieldScanner {
  public:
-  FieldScanner(IFieldIterator& iterator, bool supportFieldCommonStringFormat,
-               bool enableFieldNames, int32_t maxFieldSwitchLength);
+  FieldScanner(IFieldIterator& iterator, bool supportFieldCommonStringFormat, bool enableFieldNames,
+               int32_t maxFieldSwitchLength);
 
   // The next token; Eof at the end.
   std::unique_ptr<Token> Scan();

@@ -294,7 +294,9 @@ class PieceTable : public SimplePieceTable {
   std::unique_ptr<RangePermissionCollection> ObtainRangePermissionsWithSelectionInside();
 
   // Editability.
-  bool CanEditRangeLength(int32_t start, int32_t length) { return CanEditRange(start, start + length); }
+  bool CanEditRangeLength(int32_t start, int32_t length) {
+    return CanEditRange(start, start + length);
+  }
   // False when the selection is in another story; under protection every item must be
   // editable.
   bool CanEditSelection();
@@ -328,15 +330,16 @@ class PieceTable : public SimplePieceTable {
   void AddFieldToTable(std::unique_ptr<Field> field, int32_t index);
   // The model's field calculator's result; without a calculator the empty value, for a
   // normal update.
-  std::unique_ptr<wp::CalculateFieldResult> CalculateFieldResult(Field& field, bool mailMergeDataMode,
-                                                             UpdateFieldOperationType updateType);
+  std::unique_ptr<wp::CalculateFieldResult> CalculateFieldResult(
+      Field& field, bool mailMergeDataMode, UpdateFieldOperationType updateType);
   // The first token of the field's code.
   std::unique_ptr<Token> GetFieldToken(const Field& field);
   bool IsTocField(const Field& field);
   std::vector<Field*> GetTocFields();
   // In field order, the fields starting at or after the first run; the walk ends at the
   // first of them that ends after the last run.
-  std::vector<Field*> GetEntireFieldsFromInterval(int32_t firstRunIndex, int32_t lastRunIndex) const;
+  std::vector<Field*> GetEntireFieldsFromInterval(int32_t firstRunIndex,
+                                                  int32_t lastRunIndex) const;
   void ToggleFieldCodesFromCommandOrApi(const Field& field) { ToggleFieldCodes(field); }
   void UpdateTableOfContents(int32_t /*operationType*/) {}
 

@@ -62,11 +62,11 @@ TEST_F(MarksFixture, ClashingBookmarkNamesAreResolvedOnlyWhenAllowed) {
     String Expected;
   };
   const Case cases[] = {
-      {true, {u"a"}, u"A", u"A_1"},               // letter case is ignored
+      {true, {u"a"}, u"A", u"A_1"},                  // letter case is ignored
       {true, {u"a", u"A_1", u"a_3"}, u"A", u"A_2"},  // the smallest free number
-      {true, {u"A_1"}, u"A", u"A"},               // no clash
-      {true, {u"a", u"a_01"}, u"a", u"a_1"},      // "_01" is not how 1 is written
-      {false, {u"a"}, u"A", u"A"},                // resolution not allowed: unchanged
+      {true, {u"A_1"}, u"A", u"A"},                  // no clash
+      {true, {u"a", u"a_01"}, u"a", u"a_1"},         // "_01" is not how 1 is written
+      {false, {u"a"}, u"A", u"A"},                   // resolution not allowed: unchanged
   };
   for (const Case& c : cases) {
     FullModel m;
@@ -244,14 +244,14 @@ TEST_F(MarksFixture, PlainTextBeginsWithTheListNumberOnlyAtAParagraphStart) {
     String Expected;
   };
   const Case cases[] = {
-      {4, 6, u"BC"},                                // one run
-      {1, 7, u"12ABC3"},                            // three runs
-      {second, second + 7, u"1.second\r\n"},        // a numbered paragraph from its start
-      {second, second + 3, u"sec"},                 // ... but inside one run: its text only
-      {second + 1, second + 3, u"ec"},              // from its middle
-      {second + 4, third + 2, u"nd\r\n2.th"},       // across its end into the next item
-      {6, 6, u""},                                  // empty
-      {7, 3, u""},                                  // reversed
+      {4, 6, u"BC"},                           // one run
+      {1, 7, u"12ABC3"},                       // three runs
+      {second, second + 7, u"1.second\r\n"},   // a numbered paragraph from its start
+      {second, second + 3, u"sec"},            // ... but inside one run: its text only
+      {second + 1, second + 3, u"ec"},         // from its middle
+      {second + 4, third + 2, u"nd\r\n2.th"},  // across its end into the next item
+      {6, 6, u""},                             // empty
+      {7, 3, u""},                             // reversed
   };
   for (const Case& c : cases)
     EXPECT_EQ(story->GetPlainText(At(c.Start), At(c.End)), c.Expected) << c.Start << "-" << c.End;
@@ -282,8 +282,7 @@ TEST(PieceTableMarksTest, FieldsAreFoundByTheirCodeAndByTheirRuns) {
 
   // Whole fields of a run interval; the walk stops at the first field reaching beyond it.
   EXPECT_EQ(story->GetEntireFieldsFromInterval(0, story->Runs().Count()).size(), 3u);
-  EXPECT_EQ(story->GetEntireFieldsFromInterval(0, toc->LastRunIndex()),
-            (std::vector<Field*>{toc}));
+  EXPECT_EQ(story->GetEntireFieldsFromInterval(0, toc->LastRunIndex()), (std::vector<Field*>{toc}));
   EXPECT_EQ(story->GetEntireFieldsFromInterval(toc->FirstRunIndex() + 1, story->Runs().Count()),
             (std::vector<Field*>{page, lower}));
 
@@ -296,7 +295,7 @@ TEST(PieceTableMarksTest, FieldsAreFoundByTheirCodeAndByTheirRuns) {
 
 TEST_F(MarksFixture, RejectingEveryFieldLeavesOnlyTheirResults) {
   Field* outer = story->CreateFieldWithResult(0, 2, false, 8);  // {01}23456789›
-  story->CreateFieldWithResult(5, 6, false, 2);                  // nested in the result
+  story->CreateFieldWithResult(5, 6, false, 2);                 // nested in the result
   ASSERT_EQ(story->Fields().Count(), 2);
   static_cast<void>(outer);
   story->ProcessFieldsRecursive(nullptr, [](const Field&) { return false; });
