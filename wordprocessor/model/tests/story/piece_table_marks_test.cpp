@@ -14,6 +14,7 @@
 #include "wordprocessor/model/numbering/numbering_lists.h"
 #include "wordprocessor/model/options/document_options.h"
 #include "wordprocessor/model/story/paragraph.h"
+#include "wordprocessor/model/story/selection.h"
 #include "wordprocessor/model/tests/full_model_fixtures.h"
 
 namespace qv::wp {
@@ -200,6 +201,37 @@ TEST_F(MarksFixture, OneRefusedItemMakesTheSelectionNotEditable) {
   EXPECT_TRUE(story->CanEditRangeLength(2, 4));
   EXPECT_FALSE(story->CanEditRangeLength(2, 5));
   EXPECT_TRUE(story->CanContainCompositeContent());
+}
+
+TEST_F(MarksFixture, TheSelectionsItemsAreCheckedAndMatchedAgainstPermissions) {
+  story->ApplyDocumentPermission(2, 6, User(u"anna"));
+  story->ApplyDocumentPermission(10, 14, User(u"bert"));
+  model.GetAuthenticationOptions().SetUserName(u"anna");
+  Selection& selection = *model.GetSelection();
+  const auto addGesture = [&](int32_t start, int32_t end) {
+    auto item = std::make_unique<SelectionItem>(story);
+    item->SetStart(start);
+    item->SetEnd(end);
+    selection.BeginMultiSelection(std::move(item));
+  };
+  selection.SetInterval(6, 2);  // backward: normalised 2..6
+  addGesture(3, 5);
+  ASSERT_EQ(selection.Items().Count(), 2);
+  EXPECT_TRUE(story->CanEditSelection());  // not protected
+  Protect();
+  EXPECT_TRUE(story->CanEditSelection());
+  addGesture(11, 12);  // inside bert's range
+  EXPECT_FALSE(story->CanEditSelection());
+
+  const std::unique_ptr<OwnedRangePermissionMergedCollection> matching =
+      story->ObtainRangePermissionsMatchSelection();
+  ASSERT_EQ(matching->Count(), 1);
+  EXPECT_EQ(matching->GetItem(0)->UserName(), u"anna");
+  EXPECT_NE(matching->GetItem(0), story->RangePermissions().GetItem(0));  // a clone
+  const std::unique_ptr<RangePermissionCollection> containing =
+      story->ObtainRangePermissionsWithSelectionInside();
+  ASSERT_EQ(containing->Count(), 3);  // anna's for the first two items, bert's for the third
+  EXPECT_EQ(containing->GetItem(2)->UserName(), u"bert");
 }
 
 TEST_F(MarksFixture, CommentsAndCustomMarksAreNotProvided) {
