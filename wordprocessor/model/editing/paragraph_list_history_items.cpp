@@ -22,6 +22,7 @@ Paragraph* ParagraphListHistoryItemBase::GetParagraph() const {
 void AddParagraphToListHistoryItem::RedoCore() {
   Paragraph* paragraph = GetParagraph();
   oldOwnNumberingListIndex_ = paragraph->GetOwnNumberingListIndex();
+  oldOwnListLevelIndex_ = paragraph->GetOwnListLevelIndex();
   paragraph->ResetNumberingListIndex(NumberingListIndex);
   paragraph->SetListLevelIndex(ListLevelIndex);
   wp::DocumentModel* model = GetDocumentModel();
@@ -32,7 +33,8 @@ void AddParagraphToListHistoryItem::RedoCore() {
 void AddParagraphToListHistoryItem::UndoCore() {
   Paragraph* paragraph = GetParagraph();
   paragraph->ResetNumberingListIndex(oldOwnNumberingListIndex_);
-  paragraph->ResetListLevelIndex();
+  // The former level comes back with the former list, so the paragraph keeps its number.
+  paragraph->SetListLevelIndex(oldOwnListLevelIndex_);
   wp::DocumentModel* model = GetDocumentModel();
   model->NotifyNumberingListParagraphRemoved(NumberingListIndex);
   model->NotifyNumberingListParagraphAdded(oldOwnNumberingListIndex_);

@@ -26,7 +26,7 @@ class ParagraphListHistoryItemBase : public ParagraphBaseHistoryItem {
 };
 
 // Redo gives the paragraph the list and level of the item (without further history);
-// undo restores its former own list and clears the level.
+// undo restores its former own list and level.
 class AddParagraphToListHistoryItem : public ParagraphListHistoryItemBase {
  public:
   using ParagraphListHistoryItemBase::ParagraphListHistoryItemBase;
@@ -37,6 +37,7 @@ class AddParagraphToListHistoryItem : public ParagraphListHistoryItemBase {
 
  private:
   int32_t oldOwnNumberingListIndex_ = -1;
+  int32_t oldOwnListLevelIndex_ = -1;
 };
 
 // Redo takes the paragraph out of its list: -1 when the list was its own, else -2 (the
