@@ -129,7 +129,7 @@ class DocumentHistory {
   // The saved state lay inside item `unmodifiedIndex`, after its child `childIndex`.
   bool IsModified(int32_t unmodifiedIndex, int32_t childIndex) const;
   bool Modified() const { return IsModified(unmodifiedIndex_); }
-  void SetModified(bool value);
+  virtual void SetModified(bool value);
 
   CompositeHistoryItem* Transaction() const { return transaction_.get(); }
   int32_t TransactionLevel() const { return transactionLevel_; }

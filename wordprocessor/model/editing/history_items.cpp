@@ -22,6 +22,13 @@ int32_t TakeNotificationId(const RichTextHistoryItem& item, int32_t& id) {
   return id;
 }
 
+// The runs' merged character formatting depends on their paragraph's style.
+void ResetMergedFormatting(const SimpleParagraph& paragraph) {
+  const TextRunCollection& runs = paragraph.PieceTable()->Runs();
+  for (int32_t i = paragraph.FirstRunIndex(); i <= paragraph.LastRunIndex(); ++i)
+    runs.GetItem(i)->ResetMergedCharacterFormattingIndex();
+}
+
 bool IsSeparator(const RunBase* run) {
   return dynamic_cast<const SeparatorTextRun*>(run) != nullptr;
 }
@@ -454,11 +461,12 @@ void MergeParagraphsHistoryItem::RedoCore() {
     length += runs.Items(i)->GetLength();
   }
   StartParagraph->SetLength(StartParagraph->Length() + length);
+  StartParagraph->SetRelativeLastRunIndex(last);
   if (!UseFirstParagraphStyle) {
     paragraphStyleIndex_ = StartParagraph->ParagraphStyleIndex();
     StartParagraph->SetParagraphStyleIndexCore(EndParagraph->ParagraphStyleIndex());
+    ResetMergedFormatting(*StartParagraph);
   }
-  StartParagraph->SetRelativeLastRunIndex(last);
   endParagraphIndex_ = EndParagraph->Index();
   pieceTable->OnParagraphMerged(
       pieceTable, pieceTable->LookupSectionIndexByParagraphIndex(endParagraphIndex_),
@@ -479,6 +487,7 @@ void MergeParagraphsHistoryItem::UndoCore() {
   if (!UseFirstParagraphStyle) {
     EndParagraph->SetParagraphStyleIndexCore(StartParagraph->ParagraphStyleIndex());
     StartParagraph->SetParagraphStyleIndexCore(paragraphStyleIndex_);
+    ResetMergedFormatting(*StartParagraph);
   }
   const int32_t last = StartParagraph->LastRunIndex();
   int32_t length = 0;

@@ -65,6 +65,13 @@ std::unique_ptr<HistoryItem> RichTextDocumentHistory::AddRangeTextAppendedHistor
   return item;
 }
 
+void RichTextDocumentHistory::SetModified(bool value) {
+  // Otherwise the next typed character would grow the run inserted before the save, and
+  // undoing it would take away saved text while the document counts as unmodified.
+  if (!value) documentModel_->ResetMerging();
+  DocumentHistory::SetModified(value);
+}
+
 std::unique_ptr<CompositeHistoryItem> RichTextDocumentHistory::CreateCompositeHistoryItem() {
   return std::make_unique<RichTextCompositeHistoryItem>(documentModel_);
 }

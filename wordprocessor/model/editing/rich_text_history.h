@@ -60,6 +60,9 @@ class RichTextDocumentHistory : public DocumentHistory {
   // stored, the history is marked modified and the item is handed back to the caller.
   std::unique_ptr<HistoryItem> AddRangeTextAppendedHistoryItem(
       std::unique_ptr<TextRunAppendTextHistoryItem> item);
+  // Marking the document unmodified (a save) also ends merging: text typed afterwards is
+  // a step of its own, so undoing it gives back exactly the saved text.
+  void SetModified(bool value) override;
 
  protected:
   std::unique_ptr<CompositeHistoryItem> CreateCompositeHistoryItem() override;
