@@ -230,6 +230,30 @@ void InlinePictureRunInsertedHistoryItem::UndoCore() {
   pieceTable->OnRunRemoved(pieceTable, ParagraphIndex, RunIndex, 1, NotificationId);
 }
 
+// Inline custom objects.
+
+void InlineCustomObjectRunInsertedHistoryItem::RedoCore() {
+  SimplePieceTable* pieceTable = PieceTable();
+  auto created = std::make_unique<InlineCustomObjectRun>(
+      pieceTable->Runs().GetItem(RunIndex)->Paragraph(), StartIndex, CustomObject);
+  InlineCustomObjectRun* run = created.get();
+  run->SetScaleX(ScaleX);
+  run->SetScaleY(ScaleY);
+  pieceTable->Runs().Insert(RunIndex, std::move(created));
+  DocumentModel()->ResetMerging();
+  pieceTable->OnRunInserted(pieceTable, ParagraphIndex, RunIndex, 1,
+                            TakeNotificationId(*this, NotificationId));
+  run->AfterRunInserted();
+}
+
+void InlineCustomObjectRunInsertedHistoryItem::UndoCore() {
+  SimplePieceTable* pieceTable = PieceTable();
+  pieceTable->Runs().GetItem(RunIndex)->BeforeRunRemoved();
+  pieceTable->Runs().Delete(RunIndex);
+  DocumentModel()->ResetMerging();
+  pieceTable->OnRunRemoved(pieceTable, ParagraphIndex, RunIndex, 1, NotificationId);
+}
+
 // Paragraph split.
 
 ParagraphInsertedBaseHistoryItem::~ParagraphInsertedBaseHistoryItem() = default;

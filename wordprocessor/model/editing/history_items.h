@@ -17,6 +17,7 @@ namespace qv::wp {
 
 class AbstractNumberingList;
 class CustomSection;
+class IInlineCustomObject;
 class InlinePictureRun;
 class NumberingList;
 class OfficeImageReference;
@@ -157,6 +158,21 @@ class InlinePictureRunInsertedHistoryItem : public TextRunInsertedBaseHistoryIte
 
  private:
   std::unique_ptr<OfficeImageReference> image_;
+};
+
+// An inline custom object run; it inherits no formatting.
+class InlineCustomObjectRunInsertedHistoryItem : public TextRunInsertedBaseHistoryItem {
+ public:
+  using TextRunInsertedBaseHistoryItem::TextRunInsertedBaseHistoryItem;
+
+  std::shared_ptr<IInlineCustomObject> CustomObject;
+  float ScaleX = 100;
+  float ScaleY = 100;
+  int32_t NotificationId = 0;
+
+ protected:
+  void UndoCore() override;
+  void RedoCore() override;
 };
 
 // A paragraph split off after its new mark: the new paragraph takes the text up to and

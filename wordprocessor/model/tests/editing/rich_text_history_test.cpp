@@ -8,6 +8,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "core/exception.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/editing/history_items.h"
 #include "wordprocessor/model/editing/rich_text_history.h"
@@ -276,6 +277,17 @@ TEST_F(RichTextHistoryFixture, TypingAfterASaveIsAStepOfItsOwn) {
   model->Redo();
   EXPECT_TRUE(model->Modified());
   EXPECT_EQ(RunTexts(), (std::vector<String>{u"ab", u"cd", u""}));
+}
+
+TEST_F(RichTextHistoryFixture, ACustomObjectRunIsRefusedWithoutChangingTheStory) {
+  Type(u"ab");
+  const StoryState before = State();
+  InlineCustomObjectRunInsertedHistoryItem item(story);
+  item.ParagraphIndex = 0;
+  item.RunIndex = 1;
+  item.StartIndex = 1;
+  EXPECT_THROW(item.Execute(), core::NotImplementedException);
+  EXPECT_EQ(State(), before);
 }
 
 }  // namespace
