@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
+#include <random>
 #include <typeinfo>
 #include <vector>
 
 #include "core/exception.h"
+#include "core/strings.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/editing/history_items.h"
 #include "wordprocessor/model/editing/rich_text_history.h"
@@ -50,6 +53,16 @@ struct StoryState {
     return Runs == o.Runs && Paragraphs == o.Paragraphs;
   }
 };
+
+void PrintTo(const StoryState& state, std::ostream* out) {
+  for (const RunState& r : state.Runs)
+    *out << "\n  run " << r.Kind->name() << " '" << core::Utf16ToUtf8(r.Text)
+         << "' p" << r.Paragraph << " @" << r.StartIndex << " len " << r.Length << " style "
+         << r.CharacterStyle << (r.Bold ? " bold" : "");
+  for (const ParagraphState& p : state.Paragraphs)
+    *out << "\n  paragraph runs " << p.FirstRun << "-" << p.LastRun << " at " << p.LogPosition
+         << " len " << p.Length << " style " << p.Style;
+}
 
 // Notes the history ids of the structure notifications, in order.
 class IdRecorder : public IDocumentModelStructureChangedListener {
@@ -277,6 +290,63 @@ TEST_F(RichTextHistoryFixture, TypingAfterASaveIsAStepOfItsOwn) {
   model->Redo();
   EXPECT_TRUE(model->Modified());
   EXPECT_EQ(RunTexts(), (std::vector<String>{u"ab", u"cd", u""}));
+}
+
+// Random edits, undos and redos; after each undo or redo the story equals the one recorded
+// at that point of the history. Text inserted at the end of the run inserted last joins that
+// run's step by position alone, so, as a caret move would, the harness ends merging after
+// every step that is not an insertion.
+TEST_F(RichTextHistoryFixture, RandomEditsUndoAndRedoToRecordedStates) {
+  std::mt19937 random(51);
+  auto below = [&](int32_t n) { return static_cast<int32_t>(random() % static_cast<uint32_t>(n)); };
+  BoldModifier bold;
+  std::vector<StoryState> done{State()};
+  std::vector<StoryState> undone;
+  for (int step = 0; step < 3000; ++step) {
+    const int32_t end = story->DocumentEndLogPosition();  // the final mark's position
+    const int32_t kind = below(10);
+    if (kind >= 6) model->ResetMerging();
+    if (kind < 2 && done.size() > 1) {
+      model->Undo();
+      undone.push_back(done.back());
+      done.pop_back();
+      ASSERT_EQ(State(), done.back()) << "undo at step " << step;
+      continue;
+    }
+    if (kind < 3 && !undone.empty()) {
+      model->Redo();
+      done.push_back(undone.back());
+      undone.pop_back();
+      ASSERT_EQ(State(), done.back()) << "redo at step " << step;
+      continue;
+    }
+    const int32_t before = History()->CurrentIndex();
+    const int32_t at = below(end + 1);
+    const int32_t length = end > at ? 1 + below(std::min(end - at, 8)) : 0;
+    if (kind < 6) {
+      story->InsertText(at, kind == 5 ? String(u"xyz") : String(u"a"));
+    } else if (kind == 6) {
+      story->InsertParagraph(at);
+    } else if (kind == 7 && length > 0) {
+      story->ApplyCharacterFormatting(at, length, bold);
+    } else if (length > 0) {
+      story->DeleteContent(at, length, false);
+    } else {
+      continue;
+    }
+    if (History()->CurrentIndex() == before) {
+      done.back() = State();  // nothing recorded (a change to the same value)
+      continue;
+    }
+    ASSERT_EQ(History()->CurrentIndex(), before + 1) << "step " << step;
+    undone.clear();
+    done.push_back(State());
+  }
+  while (done.size() > 1) {
+    model->Undo();
+    done.pop_back();
+    ASSERT_EQ(State(), done.back());
+  }
 }
 
 TEST_F(RichTextHistoryFixture, ACustomObjectRunIsRefusedWithoutChangingTheStory) {
