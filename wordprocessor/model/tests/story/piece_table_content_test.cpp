@@ -89,6 +89,7 @@ TEST_F(StoryContentFixture, ListMembershipIsUndoableAndKeepsTheListCounts) {
   Fill({u"one", u"two"});
   const int32_t list = AddList();
   const int32_t steps = HistoryCount();
+  const int32_t formerLevel = P(0)->GetOwnListLevelIndex();
   story->AddParagraphToList(0, list, 1);
   EXPECT_EQ(HistoryCount(), steps + 1);
   EXPECT_EQ(P(0)->GetOwnNumberingListIndex(), list);
@@ -96,7 +97,7 @@ TEST_F(StoryContentFixture, ListMembershipIsUndoableAndKeepsTheListCounts) {
   EXPECT_EQ(Referring(list), 1);
   model->Undo();
   EXPECT_EQ(P(0)->GetOwnNumberingListIndex(), -1);
-  EXPECT_EQ(P(0)->GetOwnListLevelIndex(), -1);
+  EXPECT_EQ(P(0)->GetOwnListLevelIndex(), formerLevel);
   EXPECT_EQ(Referring(list), 0);
   model->Redo();
   model->Undo();
