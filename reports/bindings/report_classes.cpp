@@ -10,7 +10,6 @@
 
 #include "core/date_time.h"
 #include "core/stream.h"
-#include "core/text_file.h"
 #include "platform/components/pointer_list.h"
 #include "platform/components/string_list.h"
 #include "platform/components/type_info.h"
@@ -37,11 +36,14 @@
 #include "reports/model/views/memo_view.h"
 #include "reports/model/views/picture_view.h"
 #include "reports/prepared/preview_pages.h"
+#include "reports/script/library/base_classes.h"
+#include "reports/script/library/binding_tables.h"
 #include "reports/script/script.h"
 
 namespace qv::report::bindings {
 
 core::Stream* StreamOfObject(platform::components::Object* object) {
+  if (auto* stream = dynamic_cast<script::library::StreamObject*>(object)) return &stream->GetStream();
   return dynamic_cast<core::Stream*>(object);
 }
 
@@ -369,13 +371,6 @@ ClassVariable* AddClass(script::Script& s, StringView name, StringView ancestor,
   return cls;
 }
 
-void SetLines(pc::StringList& list, const std::vector<String>& lines) {
-  list.BeginUpdate();
-  list.Clear();
-  for (const String& line : lines) list.Add(line);
-  list.EndUpdate();
-}
-
 int32_t DatePart(double date, int which) {
   int32_t year = 0, month = 0, day = 0;
   core::DecodeDate(date, year, month, day);
@@ -456,7 +451,7 @@ class ReportClassesModule : public script::RTTIModule {
     using L = pc::StringList;
     c->AddConstructor(u"constructor Create",
                       CallMethodEvent([](HostObject*, const String&, const String&, Params&) {
-                        return ValueOfObject(new fd::WideStrings);
+                        return ValueOfObject(script::library::AdoptScriptObject(new fd::WideStrings));
                       }));
     Method<L>(*c, u"function Add(const S: string): Integer",
               [](L& l, Params& p) { return Variant(l.Add(Text(p, 0))); });
@@ -470,36 +465,29 @@ class ReportClassesModule : public script::RTTIModule {
     Method<L>(*c, u"procedure Insert(Index: Integer; const S: string)",
               [](L& l, Params& p) { return l.Insert(Int(p, 0), Text(p, 1)), Done(); });
     Method<L>(*c, u"procedure LoadFromFile(const FileName: string)", [](L& l, Params& p) {
-      SetLines(l, core::LoadLinesUtf8(Text(p, 0)));
+      script::library::LoadStringsFromFile(l, Text(p, 0));
       return Done();
     });
     Method<L>(*c, u"procedure LoadFromStream(Stream: TStream)", [](L& l, Params& p) {
-      core::Stream& stream = StreamArg(p, 0);
-      std::vector<uint8_t> bytes(static_cast<size_t>(std::max<int64_t>(0, stream.Size() - stream.Position())));
-      bytes.resize(static_cast<size_t>(stream.Read(bytes.data(), static_cast<int64_t>(bytes.size()))));
-      SetLines(l, core::SplitLines(core::DecodeUtf8Text(bytes)));
+      script::library::LoadStrings(l, StreamArg(p, 0));
       return Done();
     });
-    // Saved in place only once the whole file is written.
+    // Saved through a temporary file, so a failed save keeps the old file.
     Method<L>(*c, u"procedure SaveToFile(const FileName: string)", [](L& l, Params& p) {
-      std::vector<String> lines;
-      for (int32_t i = 0; i < l.Count(); ++i) lines.push_back(l.Get(i));
-      core::SaveLinesUtf8(Text(p, 0), lines);
+      script::library::SaveStringsToFile(l, Text(p, 0));
       return Done();
     });
     Method<L>(*c, u"procedure SaveToStream(Stream: TStream)", [](L& l, Params& p) {
-      std::string out = "\xEF\xBB\xBF";
-      for (int32_t i = 0; i < l.Count(); ++i) out += core::U8(l.Get(i)) + "\r\n";
-      StreamArg(p, 0).WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
+      script::library::SaveStrings(l, StreamArg(p, 0));
       return Done();
     });
     ReadOnly<L>(*c, u"Count", u"Integer", [](L& l) { return Variant(l.Count()); });
     Indexed<L>(
-        *c, false, u"Objects", u"Index: Integer", u"TObject",
+        *c, false, u"Objects", u"Integer", u"TObject",
         [](L& l, Params& p) { return ValueOfObject(l.GetObject(Int(p, 0))); },
         [](L& l, Params& p, const Variant& v) { l.PutObject(Int(p, 0), script::ObjectOfValue(v)); });
     Indexed<L>(
-        *c, true, u"Strings", u"Index: Integer", u"string",
+        *c, true, u"Strings", u"Integer", u"string",
         [](L& l, Params& p) { return Variant(l.Get(Int(p, 0))); },
         [](L& l, Params& p, const Variant& v) { l.Put(Int(p, 0), fd::VarToText(v)); });
     ReadWrite<L>(
@@ -644,17 +632,17 @@ class ReportClassesModule : public script::RTTIModule {
               [](D& d, Params& p) { return d.GetFieldList(ListArg(p, 0)), Done(); });
     ReadOnly<D>(*c, u"RecNo", u"Integer", [](D& d) { return Variant(d.RecNo()); });
     Indexed<D>(
-        *c, false, u"DisplayText", u"Index: String", u"String",
+        *c, false, u"DisplayText", u"String", u"String",
         [](D& d, Params& p) { return Variant(d.GetDisplayText(Text(p, 0))); }, nullptr);
     Indexed<D>(
-        *c, false, u"DisplayWidth", u"Index: String", u"Integer",
+        *c, false, u"DisplayWidth", u"String", u"Integer",
         [](D& d, Params& p) { return Variant(d.GetDisplayWidth(Text(p, 0))); }, nullptr);
     Indexed<D>(
-        *c, false, u"FieldType", u"Index: String", u"TrpFieldType",
+        *c, false, u"FieldType", u"String", u"TrpFieldType",
         [](D& d, Params& p) { return Variant(static_cast<int32_t>(d.GetFieldType(Text(p, 0)))); },
         nullptr);
     Indexed<D>(
-        *c, false, u"Value", u"Index: String", u"Variant",
+        *c, false, u"Value", u"String", u"Variant",
         [](D& d, Params& p) { return d.GetValue(Text(p, 0)); }, nullptr);
   }
 
@@ -727,7 +715,7 @@ class ReportClassesModule : public script::RTTIModule {
           if (auto* own = dynamic_cast<PreviewPages*>(&pp)) own->NeedRefresh = fd::VarToBool(v);
         });
     Indexed<P>(
-        *c, false, u"Page", u"Index: Integer", u"TrpReportPage",
+        *c, false, u"Page", u"Integer", u"TrpReportPage",
         [](P& pp, Params& p) { return ValueOfObject(pp.GetPage(Int(p, 0))); },
         // A prepared page is not replaced through the property.
         [](P&, Params&, const Variant&) {});
@@ -740,10 +728,10 @@ class ReportClassesModule : public script::RTTIModule {
     if (!c) return;
     c->AddConstructor(u"constructor Create",
                       CallMethodEvent([](HostObject*, const String&, const String&, Params&) {
-                        return ValueOfObject(new Variables);
+                        return ValueOfObject(script::library::AdoptScriptObject(new Variables));
                       }));
     Indexed<Variables>(
-        *c, true, u"Variables", u"Index: String", u"Variant",
+        *c, true, u"Variables", u"String", u"Variant",
         [](Variables& v, Params& p) { return v.GetVariable(Text(p, 0)); },
         [](Variables& v, Params& p, const Variant& x) { v.SetVariable(Text(p, 0), x); });
   }
@@ -753,10 +741,10 @@ class ReportClassesModule : public script::RTTIModule {
     if (!c) return;
     c->AddConstructor(u"constructor Create",
                       CallMethodEvent([](HostObject*, const String&, const String&, Params&) {
-                        return ValueOfObject(new Array);
+                        return ValueOfObject(script::library::AdoptScriptObject(new Array));
                       }));
     Indexed<Array>(
-        *c, true, u"Variables", u"Index: Variant", u"Variant",
+        *c, true, u"Variables", u"Variant", u"Variant",
         [](Array& a, Params& p) { return p.empty() ? Variant::Null() : a.GetVariable(p[0]); },
         [](Array& a, Params& p, const Variant& x) {
           if (!p.empty()) a.SetVariable(p[0], x);
@@ -768,7 +756,7 @@ class ReportClassesModule : public script::RTTIModule {
     if (!c) return;
     c->AddConstructor(u"constructor Create(AReport: TrpReport)",
                       CallMethodEvent([](HostObject*, const String&, const String&, Params& p) {
-                        return ValueOfObject(new Styles(Arg<Report>(p, 0)));
+                        return ValueOfObject(script::library::AdoptScriptObject(new Styles(Arg<Report>(p, 0))));
                       }));
     Method<Styles>(*c, u"function Add: TrpStyleItem",
                    [](Styles& st, Params&) { return ValueOfObject(st.Add()); });
@@ -779,7 +767,7 @@ class ReportClassesModule : public script::RTTIModule {
                    [](Styles& st, Params& p) { return st.GetList(ListArg(p, 0)), Done(); });
     AddCollectionFiles<Styles>(*c);
     Indexed<Styles>(
-        *c, true, u"Items", u"Index: Integer", u"TrpStyleItem",
+        *c, true, u"Items", u"Integer", u"TrpStyleItem",
         [](Styles& st, Params& p) { return ValueOfObject(st.Items(Int(p, 0))); },
         [](Styles&, Params&, const Variant&) {});
   }
@@ -789,13 +777,13 @@ class ReportClassesModule : public script::RTTIModule {
     if (!c) return;
     c->AddConstructor(u"constructor Create(AReport: TrpReport)",
                       CallMethodEvent([](HostObject*, const String&, const String&, Params& p) {
-                        return ValueOfObject(new Watermarks(Arg<Report>(p, 0)));
+                        return ValueOfObject(script::library::AdoptScriptObject(new Watermarks(Arg<Report>(p, 0))));
                       }));
     Method<Watermarks>(*c, u"function Add: TrpWatermark",
                        [](Watermarks& w, Params&) { return ValueOfObject(w.Add()); });
     AddCollectionFiles<Watermarks>(*c);
     Indexed<Watermarks>(
-        *c, true, u"Items", u"Index: Integer", u"TrpWatermark",
+        *c, true, u"Items", u"Integer", u"TrpWatermark",
         [](Watermarks& w, Params& p) { return ValueOfObject(w.Items(Int(p, 0))); },
         [](Watermarks&, Params&, const Variant&) {});
   }
@@ -872,7 +860,7 @@ class ReportClassesModule : public script::RTTIModule {
     if (!item) return ValueOfObject(nullptr);
     auto* list = new fd::WideStrings;
     for (int32_t i = 0; i < item->Count(); ++i) list->Add(item->GetItem(i));
-    return ValueOfObject(list);
+    return ValueOfObject(script::library::AdoptScriptObject(list));
   }
 
   static void AddEngine(script::Script& s) {

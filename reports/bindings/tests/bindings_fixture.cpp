@@ -2,7 +2,9 @@
 #include "reports/bindings/tests/bindings_fixture.h"
 
 #include "platform/components/string_list.h"
+#include "reports/bindings/db_classes.h"
 #include "reports/bindings/report_classes.h"
+#include "reports/script/library/data_classes.h"
 #include "reports/prepared/preview_pages.h"
 #include "reports/script/library/sys_functions.h"
 #include "reports/script/script.h"
@@ -37,6 +39,8 @@ void BindingsFixture::SetUpTestSuite() {
     script::AddRTTIModule(&standInsKey,
                           [](script::Script& s) { return std::make_unique<AncestorStandIns>(s); });
     RegisterReportClasses();
+    script::library::RegisterDataClasses();
+    RegisterReportDataClasses();
     return true;
   }();
   (void)registered;

@@ -1,6 +1,6 @@
 // What the bindings tests share: the script library and the report bindings registered
 // as a program registers them, the prepared pages of the report, a test engine that
-// counts its calls, a stream scripts can pass, a preview that counts its refreshes, and
+// counts its calls, a preview that counts its refreshes, and
 // running a report's own script.
 #pragma once
 
@@ -24,13 +24,6 @@ class TestEngine : public fakes::FakeEngine {
   String ClassName() const override { return u"TrpEngine"; }
   void NewPage() override { ++NewPages; }
   int NewPages = 0;
-};
-
-// A memory stream that scripts can hold as an object.
-class ScriptStream : public platform::components::Object, public core::MemoryStream {
- public:
-  explicit ScriptStream(std::vector<uint8_t> bytes = {}) : core::MemoryStream(std::move(bytes)) {}
-  String ClassName() const override { return u"TMemoryStream"; }
 };
 
 class CountingPreview : public CustomPreview {

@@ -17,9 +17,11 @@
 #include "reports/model/pages/page.h"
 #include "reports/model/styles/watermarks.h"
 #include "reports/model/template/report.h"
+#include "reports/model/template/variables.h"
 #include "reports/model/views/memo_view.h"
 #include "reports/model/views/picture_view.h"
 #include "reports/prepared/preview_pages.h"
+#include "reports/script/library/base_classes.h"
 #include "reports/script/script.h"
 
 namespace qv::report::bindings {
@@ -91,8 +93,9 @@ TEST_F(BindingsFixture, PictureLoadsFromTheStreamsStart) {
   picture->SetName(u"Picture1");
   const std::vector<uint8_t> png =
       platform::imaging::EncodePng(platform::imaging::Bitmap(3, 2, platform::imaging::MakeArgb(255, 0, 0)));
-  ScriptStream stream(png);
-  stream.SetPosition(5);
+  script::library::MemoryStreamObject stream;
+  stream.Memory().WriteBuffer(png.data(), static_cast<int64_t>(png.size()));
+  stream.Memory().SetPosition(5);
   report.GetScript().AddObject(u"Source", &stream);
   const Outcome out = RunReportScript(report, "begin Picture1.LoadFromStream(Source) end.");
   ASSERT_TRUE(out.Error.empty()) << out.Error;
@@ -188,6 +191,26 @@ TEST_F(BindingsFixture, WatermarksAddAndFillCasts) {
                                        "r := TheFill.AsBrushFill; r := TheFill.AsGlassFill end.");
   EXPECT_EQ(cast.Error, "Invalid class typecast");
   EXPECT_EQ(script::ObjectOfValue(cast.R), &memo->Fill());
+}
+
+}  // namespace
+}  // namespace qv::report::bindings
+
+namespace qv::report::bindings {
+namespace {
+
+TEST_F(BindingsFixture, VariablesArraysAndStylesByName) {
+  Report report;
+  const Outcome out = RunReportScript(
+      report,
+      "var r: Variant; v: TrpVariables; a: TrpArray; begin "
+      "v := TrpVariables.Create; v['x'] := 5; a := TrpArray.Create; a[3] := 'three'; "
+      "Report.Variables['total'] := 7; Report.Styles.Add.Name := 'Title'; "
+      "r := IntToStr(v['x']) + ' ' + a[3] + ' ' + IntToStr(Report.Variables['total']) + ' ' + "
+      "Report.Styles.Find('title').Name; v.Free; a.Free end.");
+  ASSERT_TRUE(out.Error.empty()) << out.Error;
+  EXPECT_EQ(core::U8(fd::VarToText(out.R)), "5 three 7 Title");
+  EXPECT_EQ(fd::VarToInt64(report.GetVariables().GetVariable(u"total")), 7);
 }
 
 }  // namespace

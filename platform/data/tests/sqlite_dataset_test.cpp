@@ -1,0 +1,218 @@
+// Datasets over an SQLite file: navigation, editing written back, bookmarks, Locate,
+// filters, parameters bound by name and the errors of the layer.
+#include <gtest/gtest.h>
+
+#include "platform/components/string_list.h"
+#include "platform/data/sqlite_source.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::platform::data {
+namespace {
+
+class SQLiteFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db.SetDatabaseName(dir.File(u"people.db"));
+    db.ExecSQL(u"CREATE TABLE people (id INTEGER, name VARCHAR(20), city TEXT, born DATE)");
+    db.ExecSQL(
+        u"INSERT INTO people VALUES (1, 'Anna', 'Berlin', '1990-05-01'), "
+        u"(2, 'bob', 'Paris', NULL), (3, 'Bobby', 'Berlin', '1985-12-24'), "
+        u"(4, 'Carl', 'Rome', '2001-01-01')");
+  }
+  test::TempDir dir;
+  SQLiteDatabase db;
+};
+
+std::string Names(DataSet& ds) {
+  std::string out;
+  for (ds.First(); !ds.Eof(); ds.Next()) out += core::U8(ds.FieldByName(u"name")->AsString()) + " ";
+  return out;
+}
+
+TEST_F(SQLiteFixture, NavigationAndFields) {
+  SQLiteQuery q;
+  q.Database = &db;
+  q.SetSQL(u"SELECT * FROM people ORDER BY id");
+  EXPECT_THROW(q.First(), DataError);  // closed
+  q.Open();
+  EXPECT_EQ(q.RecordCount(), 4);
+  EXPECT_EQ(q.FieldCount(), 4);
+  EXPECT_TRUE(q.Bof());
+  EXPECT_EQ(Names(q), "Anna bob Bobby Carl ");
+  EXPECT_TRUE(q.Eof());
+  q.Last();
+  EXPECT_EQ(q.RecNo(), 4);
+  q.Prior();
+  EXPECT_EQ(q.FieldByName(u"id")->AsInteger(), 3);
+  EXPECT_EQ(q.FieldByName(u"name")->DataType(), FieldType::ftWideString);
+  EXPECT_EQ(q.FieldByName(u"name")->Size(), 20);
+  EXPECT_EQ(q.FieldByName(u"born")->DataType(), FieldType::ftDate);
+  EXPECT_EQ(q.FieldByName(u"born")->Value().Type(), core::VariantType::Date);
+  q.Prior();
+  EXPECT_TRUE(q.FieldByName(u"born")->IsNull());
+  EXPECT_THROW(q.FieldByName(u"nothing"), DataError);
+  EXPECT_THROW(q.FieldByName(u"id")->SetValue(core::Variant(5)), DataError);  // not editing
+}
+
+TEST_F(SQLiteFixture, ParametersAreBoundNotPasted) {
+  SQLiteQuery q;
+  q.Database = &db;
+  q.SetSQL(u"SELECT name FROM people WHERE city = :city ORDER BY id");
+  ASSERT_EQ(q.GetParams().Count(), 1);
+  q.GetParams().ParamByName(u"CITY")->SetValue(core::Variant(u"Berlin"));
+  q.Open();
+  EXPECT_EQ(Names(q), "Anna Bobby ");
+  q.Close();
+  q.GetParams().ParamByName(u"city")->SetValue(core::Variant(u"x' OR '1'='1"));
+  q.Open();
+  EXPECT_TRUE(q.IsEmpty());
+  EXPECT_THROW(q.GetParams().ParamByName(u"town"), DataError);
+  EXPECT_EQ(q.GetParams().FindParam(u"town"), nullptr);
+}
+
+TEST_F(SQLiteFixture, TableEditsAreWrittenBack) {
+  {
+    SQLiteTable t;
+    t.Database = &db;
+    t.SetTableName(u"people");
+    t.Open();
+    ASSERT_TRUE(t.Locate(u"name", core::Variant(u"Carl"), 0));
+    t.Edit();
+    t.FieldByName(u"city")->SetAsString(u"Oslo");
+    t.Post();
+    t.First();
+    t.Delete();  // Anna
+    t.Append();
+    t.FieldByName(u"id")->SetValue(core::Variant(u"5"));
+    t.FieldByName(u"name")->SetAsString(u"Dora");
+    t.Post();
+    EXPECT_EQ(t.FieldByName(u"name")->AsString(), u"Dora");
+    t.Insert();
+    t.Cancel();
+    EXPECT_EQ(t.RecordCount(), 4);
+    EXPECT_THROW(t.Post(), DataError);
+  }
+  SQLiteQuery q;
+  q.Database = &db;
+  q.SetSQL(u"SELECT name, city, id FROM people ORDER BY id");
+  q.Open();
+  EXPECT_EQ(Names(q), "bob Bobby Carl Dora ");
+  ASSERT_TRUE(q.Locate(u"id", core::Variant(5), 0));
+  EXPECT_EQ(q.FieldByName(u"id")->Value().AsInteger(), 5);
+  ASSERT_TRUE(q.Locate(u"name", core::Variant(u"Carl"), 0));
+  EXPECT_EQ(q.FieldByName(u"city")->AsString(), u"Oslo");
+}
+
+TEST_F(SQLiteFixture, LocateOptionsAndBookmarks) {
+  SQLiteQuery q;
+  q.Database = &db;
+  q.SetSQL(u"SELECT * FROM people ORDER BY id");
+  q.Open();
+  struct Case {
+    const char16_t* Key;
+    uint32_t Options;
+    int32_t Found;  // id, 0 for none
+  };
+  const Case cases[] = {
+      {u"bob", 0, 2},           {u"BOB", 0, 0},
+      {u"BOB", loCaseInsensitive, 2}, {u"Bob", loPartialKey, 3},
+      {u"bo", loPartialKey | loCaseInsensitive, 2}, {u"Bo", 0, 0},
+  };
+  for (const Case& c : cases) {
+    q.First();
+    const bool found = q.Locate(u"name", core::Variant(String(c.Key)), c.Options);
+    EXPECT_EQ(found, c.Found != 0) << core::U8(c.Key) << " " << c.Options;
+    if (found) {
+      EXPECT_EQ(q.FieldByName(u"id")->AsInteger(), c.Found);
+    }
+  }
+  EXPECT_TRUE(q.Locate(u"city;name", core::Variant::FromArray({core::Variant(u"Berlin"), core::Variant(u"Bobby")}), 0));
+  const std::vector<uint8_t> mark = q.GetBookmark();
+  q.First();
+  q.Next();
+  q.GotoBookmark(mark);
+  EXPECT_EQ(q.FieldByName(u"name")->AsString(), u"Bobby");
+  q.Locate(u"id", core::Variant(3), 0);
+  q.Delete();
+  EXPECT_THROW(q.GotoBookmark(mark), DataError);
+}
+
+TEST_F(SQLiteFixture, Filters) {
+  SQLiteQuery q;
+  q.Database = &db;
+  q.SetSQL(u"SELECT * FROM people ORDER BY id");
+  q.Open();
+  struct Case {
+    const char16_t* Filter;
+    uint32_t Options;
+    const char* Names;
+  };
+  const Case cases[] = {
+      {u"city = 'Berlin'", 0, "Anna Bobby "},
+      {u"name = 'B*'", 0, "Bobby "},
+      {u"name = 'B*'", foCaseInsensitive, "bob Bobby "},
+      {u"name = 'B*'", foNoPartialCompare, ""},
+      {u"id > 1 and (city = 'Rome' or city = 'Paris')", 0, "bob Carl "},
+      {u"not (id >= 2)", 0, "Anna "},
+      {u"born = null", 0, "bob "},
+  };
+  for (const Case& c : cases) {
+    q.SetFiltered(false);
+    q.SetFilter(c.Filter);
+    q.SetFilterOptions(c.Options);
+    q.SetFiltered(true);
+    EXPECT_EQ(Names(q), c.Names) << core::U8(c.Filter);
+  }
+  q.SetFiltered(false);
+  EXPECT_EQ(q.RecordCount(), 4);
+  q.SetFilter(u"city = 'Berlin'");
+  EXPECT_TRUE(q.FindFirst());
+  EXPECT_TRUE(q.FindNext());
+  EXPECT_EQ(q.FieldByName(u"name")->AsString(), u"Bobby");
+  EXPECT_FALSE(q.FindNext());
+  q.SetFilter(u"nosuch = 1");
+  EXPECT_THROW(q.SetFiltered(true), DataError);
+  q.SetFilter(u"");
+  q.OnFilterRecord = [](DataSet& ds, bool& accept) {
+    accept = ds.FieldByName(u"id")->AsInteger() % 2 == 0;
+  };
+  q.SetFiltered(true);
+  EXPECT_EQ(Names(q), "bob Carl ");
+}
+
+TEST_F(SQLiteFixture, EventsInOrder) {
+  SQLiteTable t;
+  t.Database = &db;
+  t.SetTableName(u"people");
+  std::string log;
+  t.BeforeOpen = [&](DataSet&) { log += "bo "; };
+  t.AfterOpen = [&](DataSet&) { log += "ao "; };
+  t.BeforeScroll = [&](DataSet&) { log += "bs "; };
+  t.AfterScroll = [&](DataSet&) { log += "as "; };
+  t.OnNewRecord = [&](DataSet& ds) {
+    log += "new ";
+    ds.FieldByName(u"id")->SetValue(core::Variant(9));
+  };
+  t.BeforePost = [&](DataSet&) { log += "bp "; };
+  t.AfterPost = [&](DataSet&) { log += "ap "; };
+  t.Open();
+  t.Next();
+  t.Append();
+  EXPECT_EQ(t.FieldByName(u"id")->AsInteger(), 9);
+  t.Post();
+  EXPECT_EQ(log, "bo ao bs as new bp ap ");
+}
+
+TEST(SQLiteDatabase, MissingFileAndBadSQL) {
+  SQLiteDatabase db;
+  db.ReadOnly = true;
+  db.SetDatabaseName(u"/nonexistent/folder/none.db");
+  EXPECT_THROW(db.Open(), DataError);
+  test::TempDir dir;
+  SQLiteDatabase ok;
+  ok.SetDatabaseName(dir.File(u"a.db"));
+  EXPECT_THROW(ok.ExecSQL(u"SELEC nonsense"), DataError);
+}
+
+}  // namespace
+}  // namespace qv::platform::data
