@@ -2,8 +2,10 @@
 #include "reports/bindings/tests/bindings_fixture.h"
 
 #include "platform/components/string_list.h"
+#include "reports/bindings/chart_classes.h"
 #include "reports/bindings/db_classes.h"
 #include "reports/bindings/report_classes.h"
+#include "reports/script/library/chart_classes.h"
 #include "reports/script/library/data_classes.h"
 #include "reports/prepared/preview_pages.h"
 #include "reports/script/library/sys_functions.h"
@@ -41,6 +43,8 @@ void BindingsFixture::SetUpTestSuite() {
     RegisterReportClasses();
     script::library::RegisterDataClasses();
     RegisterReportDataClasses();
+    script::library::RegisterChartClasses();
+    RegisterReportChartClasses();
     return true;
   }();
   (void)registered;
