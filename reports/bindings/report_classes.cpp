@@ -14,11 +14,13 @@
 #include "platform/components/string_list.h"
 #include "platform/components/type_info.h"
 #include "platform/graphics/graphic.h"
+#include "platform/ui/widget.h"
 #include "reports/foundation/text_functions.h"
 #include "reports/foundation/variant_rules.h"
 #include "reports/graphics/graphic_formats.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/data/dataset.h"
+#include "reports/model/dialogs/dialog_control.h"
 #include "reports/model/options/report_options.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/postprocess/post_processor.h"
@@ -541,12 +543,14 @@ class ReportClassesModule : public script::RTTIModule {
   void AddMembersOf(script::Script& s, StringView name) {
     if (name == u"TrpDataSet") return AddDataSet(s);
     if (name == u"TrpDialogControl") {
-      // Focusing needs a windowed platform control; the report objects have none yet.
-      if (ClassVariable* c = AddClass(s, name, u"TrpReportComponent"))
-        c->AddMethod(u"procedure SetFocus",
-                     CallMethodEvent([](HostObject*, const String&, const String&, Params&) {
-                       return Done();
-                     }));
+      ClassVariable* c =
+          AddClass(s, name, u"TrpReportComponent", &DialogControl::StaticClassInfo());
+      if (c)
+        Method<DialogControl>(*c, u"procedure SetFocus", [](DialogControl& d, Params&) {
+          // Only a windowed control takes the focus.
+          if (platform::ui::Widget* w = d.Control(); w && w->IsWindowed()) w->SetFocus();
+          return Done();
+        });
       return;
     }
     if (name == u"TrpView") {
@@ -589,7 +593,15 @@ class ReportClassesModule : public script::RTTIModule {
     }
     if (name == u"TrpPreviewPages") return AddPreviewPages(s);
     if (name == u"TrpDialogPage") {
-      AddClass(s, name, u"TrpPage", &DialogPage::StaticClassInfo());
+      ClassVariable* c = AddClass(s, name, u"TrpPage", &DialogPage::StaticClassInfo());
+      if (!c) return;
+      Method<DialogPage>(*c, u"function ShowModal: Integer",
+                         [](DialogPage& pg, Params&) { return Variant(pg.ShowModal()); });
+      ReadWrite<DialogPage>(
+          *c, u"ModalResult", u"Integer", [](DialogPage& pg) { return Variant(pg.ModalResult()); },
+          [](DialogPage& pg, const Variant& v) {
+            pg.SetModalResult(static_cast<int32_t>(fd::VarToInt64(v)));
+          });
       return;
     }
     if (name == u"TrpEngineOptions") {
