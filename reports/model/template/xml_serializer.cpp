@@ -25,6 +25,7 @@
 #include "reports/model/template/variables.h"
 #include "reports/model/views/dmp_objects.h"
 #include "reports/model/views/picture_view.h"
+#include "reports/model/views/signature_view.h"
 #include "reports/model/views/view.h"
 #include "reports/model/views/memo_view.h"
 
@@ -48,6 +49,7 @@ void RegisterModelClasses() {
   RegisterClass(DataPage::StaticClassInfo());
   RegisterClass(UserDataSet::StaticClassInfo());
   RegisterDMPClasses();
+  RegisterSignatureViewClasses();
   for (const platform::components::ClassInfo* band :
        {&ReportTitle::StaticClassInfo(),  &ReportSummary::StaticClassInfo(),
         &PageHeader::StaticClassInfo(),   &PageFooter::StaticClassInfo(),

@@ -23,6 +23,7 @@
 #include "reports/model/views/highlights.h"
 #include "reports/model/views/memo_view.h"
 #include "reports/model/views/picture_view.h"
+#include "reports/model/views/signature_view.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -239,6 +240,10 @@ TEST(TemplateSchemaTest, XmllintValidatesASavedTemplate) {
   band->SetDataSet(dataSet);
   auto* picture = new PictureView(band);
   picture->SetName(u"Picture1");
+  auto* signature = new DigitalSignatureView(band);
+  signature->SetName(u"Signature1");
+  signature->Kind = PDFSignatureKind::skVisible;
+  signature->CustomData().RTL = true;
   auto* dmp = new DMPPage(&report);
   dmp->SetName(u"Page2");
   dmp->SetFontStyle({DMPFontStyle::fsxBold});
