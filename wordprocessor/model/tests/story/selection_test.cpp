@@ -179,6 +179,20 @@ TEST(SelectionTest, ParagraphsOfItemsEndBeforeAParagraphStartTheyReach) {
                                                        doc.ParagraphAt(2)}));
 }
 
+TEST(SelectionTest, AnEmptyItemExpandsToTheWordItLiesIn) {
+  SelectionDocument doc({u"hello world"});
+  doc.Sel().SetInterval(2, 2);
+  const SelectionItem& item = *doc.Sel().ActiveSelection();
+  EXPECT_EQ(item.CalculateStartPosition(true).LogPosition, 0);
+  EXPECT_EQ(item.CalculateEndPosition(true).LogPosition, 6);
+  EXPECT_EQ(item.CalculateStartPosition(false).LogPosition, 2);
+  // At a word's start nothing moves back; a non-empty item never expands.
+  doc.Sel().SetInterval(6, 6);
+  EXPECT_EQ(doc.Sel().ActiveSelection()->CalculateStartPosition(true).LogPosition, 6);
+  doc.Sel().SetInterval(7, 8);
+  EXPECT_EQ(doc.Sel().ActiveSelection()->CalculateEndPosition(true).LogPosition, 8);
+}
+
 TEST(SelectionTest, ItemsFollowEditsOfTheirStory) {
   SelectionDocument doc({u"hello world"});
   doc.Sel().SetInterval(6, 11);
