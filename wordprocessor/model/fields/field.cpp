@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "wordprocessor/layout/hit_test_result.h"
 #include "wordprocessor/model/fields/field_history_items.h"
 #include "wordprocessor/model/story/simple_document_model.h"
 #include "wordprocessor/model/units/exceptions.h"
@@ -41,6 +42,12 @@ void FieldRunInterval::CopyFrom(const Cloneable& source) {
   const auto& s = static_cast<const FieldRunInterval&>(source);
   start_ = s.start_;
   end_ = s.end_;
+}
+
+Field::~Field() = default;
+
+void Field::SetPreparedCalculatedField(std::unique_ptr<CustomCalculatedField> value) {
+  preparedCalculatedField_ = std::move(value);
 }
 
 void Field::CopyFrom(const Cloneable& source) {
@@ -101,6 +108,13 @@ int32_t FieldCollectionBase::IndexOf(const Field* field) const {
   return -1;
 }
 
+void FieldCollectionBase::CopyTo(std::vector<Field*>& array, int32_t arrayIndex) const {
+  if (arrayIndex < 0 || static_cast<size_t>(arrayIndex) + fields_.size() > array.size())
+    RaiseArgumentException(u"arrayIndex", arrayIndex);
+  for (size_t i = 0; i < fields_.size(); ++i)
+    array[static_cast<size_t>(arrayIndex) + i] = fields_[i].get();
+}
+
 void FieldCollectionBase::Add(std::unique_ptr<Field> field) {
   ClearCounters();
   fields_.push_back(std::move(field));
@@ -159,6 +173,64 @@ int32_t FieldCollectionBase::LookupParentFieldIndex(int32_t index) const {
   for (int32_t i = std::max(index, 0); i < Count(); ++i)
     if (!fields_[static_cast<size_t>(i)]->Parent()) return i;
   RaiseInternalError();
+}
+
+FieldCollection::~FieldCollection() = default;
+
+// Field lookups of the editor.
+
+namespace field_controller_impl {
+
+Field* FieldAtLogPosition(SimplePieceTable& pieceTable, int32_t logPosition) {
+  const DocumentModelPosition position = DocumentModelPosition::FromLogPosition(&pieceTable, logPosition);
+  return pieceTable.FindFieldByRunIndex(position.RunIndex);
+}
+
+// The normalized ends, each clamped to the story's end.
+void SelectionEnds(const SimpleSelection& selection, SimplePieceTable& pieceTable, int32_t& start,
+                   int32_t& end) {
+  const int32_t last = pieceTable.DocumentEndLogPosition();
+  start = std::clamp(selection.NormalizedStart(), 0, last);
+  end = std::clamp(selection.NormalizedEnd(), 0, last);
+}
+
+// The selection ends at the start of the run after the field's result end mark.
+bool EndsRightBehind(SimplePieceTable& pieceTable, const Field& field, int32_t end) {
+  return end == pieceTable.GetRunLogPosition(field.LastRunIndex()) + 1;
+}
+
+}  // namespace field_controller_impl
+
+Field* FieldController::FindFieldByHitTestResult(const IRichTextHitTestResult& hitTestResult) {
+  if (hitTestResult.DetailsLevel() < DocumentLayoutDetailsLevel::Box) return nullptr;
+  auto* pieceTable = static_cast<SimplePieceTable*>(hitTestResult.PieceTable());
+  return pieceTable ? pieceTable->FindFieldByRunIndex(hitTestResult.BoxStartRunIndex()) : nullptr;
+}
+
+Field* FieldController::FindFieldBySelection(const SimpleSelection& selection) {
+  using namespace field_controller_impl;
+  auto* pieceTable = static_cast<SimplePieceTable*>(selection.PieceTable());
+  int32_t start = 0, end = 0;
+  SelectionEnds(selection, *pieceTable, start, end);
+  Field* field = FieldAtLogPosition(*pieceTable, start);
+  if (!field) return nullptr;
+  if (EndsRightBehind(*pieceTable, *field, end)) return field;
+  return FieldAtLogPosition(*pieceTable, end) == field ? field : nullptr;
+}
+
+Field* FieldController::FindTopmostFieldBySelection(const SimpleSelection& selection) {
+  using namespace field_controller_impl;
+  auto* pieceTable = static_cast<SimplePieceTable*>(selection.PieceTable());
+  int32_t start = 0, end = 0;
+  SelectionEnds(selection, *pieceTable, start, end);
+  Field* startField = FieldAtLogPosition(*pieceTable, start);
+  if (!startField) return nullptr;
+  if (EndsRightBehind(*pieceTable, *startField, end)) return startField;
+  Field* endField = FieldAtLogPosition(*pieceTable, end);
+  if (!endField) return nullptr;
+  if (startField == endField || startField->ContainsField(*endField)) return startField;
+  if (endField->ContainsField(*startField)) return endField;
+  return nullptr;
 }
 
 }  // namespace qv::wp

@@ -11,11 +11,15 @@
 
 #include "core/strings.h"
 #include "wordprocessor/model/base/value_storage.h"
+#include "wordprocessor/model/fields/calculated_field_base.h"
+#include "wordprocessor/model/fields/sequential_field_custom_manager.h"
 
 namespace qv::wp {
 
 class CustomPieceTable;
+class SimpleSelection;
 class SimplePieceTable;
+class IRichTextHitTestResult;
 
 // An inclusive range of run indexes; -1 and -1 while unset.
 class FieldRunInterval : public CloneableOf<FieldRunInterval> {
@@ -49,6 +53,7 @@ class FieldRunInterval : public CloneableOf<FieldRunInterval> {
 class Field : public Cloneable {
  public:
   Field(CustomPieceTable* pieceTable, int32_t index) : pieceTable_(pieceTable), index_(index) {}
+  ~Field() override;
 
   std::unique_ptr<Cloneable> CreateInstance() const override {
     return std::make_unique<Field>(pieceTable_, -1);
@@ -88,6 +93,12 @@ class Field : public Cloneable {
   void ToggleDisableUpdate() { disableUpdate_ = !disableUpdate_; }
   bool HideByParent() const { return hideByParent_; }
   void SetHideByParent(bool value) { hideByParent_ = value; }
+  // The field kind the prepare pass made, kept for the next calculation; null otherwise.
+  CustomCalculatedField* PreparedCalculatedField() const { return preparedCalculatedField_.get(); }
+  void SetPreparedCalculatedField(std::unique_ptr<CustomCalculatedField> value);
+  std::unique_ptr<CustomCalculatedField> TakePreparedCalculatedField() {
+    return std::move(preparedCalculatedField_);
+  }
 
   // Strictly: a field never contains itself or one with the same first run.
   bool ContainsField(const Field& field) const {
@@ -112,8 +123,12 @@ class Field : public Cloneable {
   Field* parent_ = nullptr;
   int32_t index_;
   bool disableUpdate_ = false;
+  std::unique_ptr<CustomCalculatedField> preparedCalculatedField_;
   bool hideByParent_ = false;
 };
+
+// A list of fields that does not own them.
+using FieldList = std::vector<Field*>;
 
 // The fields of one story, ordered by last run index: a nested field comes before the
 // field containing it. Owns its fields. Every change first clears the counters.
@@ -133,6 +148,8 @@ class FieldCollectionBase {
   const std::vector<std::unique_ptr<Field>>& InnerList() const { return fields_; }
   // -1 when absent.
   int32_t IndexOf(const Field* field) const;
+  // The fields from the array index on (the array must have room).
+  void CopyTo(std::vector<Field*>& array, int32_t arrayIndex) const;
 
   bool Contains(const Field* field) const { return IndexOf(field) >= 0; }
 
@@ -158,6 +175,39 @@ class FieldCollectionBase {
  private:
   CustomPieceTable* pieceTable_;
   std::vector<std::unique_ptr<Field>> fields_;
+};
+
+// The collection of every full story: it also owns the story's SEQ counter manager
+// (none until the SEQ kind gives one) and clears its counters with every change.
+class FieldCollection : public FieldCollectionBase {
+ public:
+  FieldCollection(CustomPieceTable* pieceTable,
+                  std::unique_ptr<SequentialFieldCustomManager> sequentialFieldManager)
+      : FieldCollectionBase(pieceTable), sequentialFieldManager_(std::move(sequentialFieldManager)) {}
+  ~FieldCollection() override;
+
+  SequentialFieldCustomManager* SequentialFieldManager() const {
+    return sequentialFieldManager_.get();
+  }
+  void ClearCounters() override {
+    if (sequentialFieldManager_) sequentialFieldManager_->ClearCounters();
+  }
+
+ private:
+  std::unique_ptr<SequentialFieldCustomManager> sequentialFieldManager_;
+};
+
+// The field under a hit point or a selection, for the editor's commands and views.
+class FieldController {
+ public:
+  // Null unless the hit test reached a box; else the field of the run the box starts in.
+  static Field* FindFieldByHitTestResult(const IRichTextHitTestResult& hitTestResult);
+  // The field of the run at the selection start, when the selection ends inside that field
+  // or right behind it; else null.
+  static Field* FindFieldBySelection(const SimpleSelection& selection);
+  // The same, but when the selection's ends lie in two fields, the one containing the
+  // other; null when neither does.
+  static Field* FindTopmostFieldBySelection(const SimpleSelection& selection);
 };
 
 }  // namespace qv::wp

@@ -108,6 +108,10 @@ TextRunBase* InsertNoteRun(wp::PieceTable& pieceTable, NoteRunKind kind, int32_t
 
 }  // namespace piece_table_impl
 
+std::unique_ptr<FieldCollectionBase> PieceTable::CreateFieldCollection() {
+  return std::make_unique<FieldCollection>(this, nullptr);
+}
+
 PieceTable::PieceTable(CustomDocumentModel* documentModel, ContentTypeBase* contentType)
     : SimplePieceTable(documentModel, contentType),
       tables_(std::make_unique<TableCollection>()),
@@ -118,6 +122,7 @@ PieceTable::PieceTable(CustomDocumentModel* documentModel, ContentTypeBase* cont
       tableCellsManager_(std::make_unique<TableCellsManager>(this)),
       calculatorCache_(std::make_unique<NumberingListCalculatorCache>(
           static_cast<wp::DocumentModel*>(documentModel))) {
+  RecreateFieldCollection();
   AddStructureChangedDependent(bookmarks_.get());
   AddStructureChangedDependent(rangePermissions_.get());
   AddStructureChangedDependent(spellCheckerManager_.get());

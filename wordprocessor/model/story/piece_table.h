@@ -58,6 +58,8 @@ class PieceTable : public SimplePieceTable {
  public:
   PieceTable(CustomDocumentModel* documentModel, ContentTypeBase* contentType);
   ~PieceTable() override;
+  // The full collection, with the story's SEQ counter manager.
+  std::unique_ptr<FieldCollectionBase> CreateFieldCollection() override;
 
   wp::DocumentModel* DocumentModel() const;
   BookmarkCollection& Bookmarks() const { return *bookmarks_; }

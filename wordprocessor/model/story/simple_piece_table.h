@@ -329,6 +329,9 @@ class SimplePieceTable : public CustomPieceTable, public IDocumentModelStructure
  protected:
   std::unique_ptr<ParagraphBaseCollection> CreateParagraphCollection() override;
   std::unique_ptr<RunCollection> CreateRunCollection() override;
+  // For a derived story's constructor, while it has no fields: the collection its own
+  // CreateFieldCollection makes.
+  void RecreateFieldCollection() { fields_ = CreateFieldCollection(); }
 
   // The hooks of every notification: the dependents' (skipped while the model is filled
   // by a loader) and the core's. All do nothing here.
