@@ -1,11 +1,13 @@
 // Marks of a story at scale: typing into a story whose spell checker knows 100,000
 // misspelled words (every keystroke moves all of them and re-marks the word typed), 10,000
-// bookmarks of one name made unique as they are created, and the plain text of a story of
-// 100,000 paragraphs.
+// bookmarks of one name made unique as they are created, the plain text of a story of
+// 100,000 paragraphs, and the fields of a copy of 10,000 fields made in the target.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
+#include "wordprocessor/model/fields/copy_fields_operation.h"
+#include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/options/document_options.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -109,5 +111,47 @@ void BM_GetPlainTextOf100000Paragraphs(benchmark::State& state) {
   state.counters["characters"] = static_cast<double>(length);
 }
 BENCHMARK(BM_GetPlainTextOf100000Paragraphs)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// 10,000 fields "{cc} rr" side by side in one paragraph; without field objects when only the
+// text with the marks is wanted (the target of a copy before its fields are made).
+std::unique_ptr<DocumentModel> FieldsModel(bool keepFields) {
+  constexpr int32_t kFields = 10000;
+  auto model = DocumentModel::CreateNew();
+  PieceTable* story = Story(*model);
+  qv::core::String text;
+  for (int32_t i = 0; i < kFields; ++i) text += u"cc rr ";
+  story->InsertText(0, text);
+  // Each field adds its three marks to the six characters of its piece.
+  for (int32_t i = 0; i < kFields; ++i) story->CreateFieldWithResult(i * 9, i * 9 + 2, false, 3);
+  if (!keepFields)
+    for (int32_t i = story->Fields().Count() - 1; i >= 0; --i)
+      story->RemoveField(*story->Fields().GetItem(i));
+  return model;
+}
+
+void BM_FieldCopyWithTenThousandFields(benchmark::State& state) {
+  auto source = FieldsModel(true);
+  auto target = FieldsModel(false);
+  PieceTable* from = Story(*source);
+  PieceTable* to = Story(*target);
+  for (auto _ : state) {
+    RunInfo range(from);
+    range.Start = DocumentModelPosition::FromLogPosition(from, 0);
+    range.End = DocumentModelPosition::FromLogPosition(from, from->DocumentEndLogPosition() - 1);
+    CopyFieldsOperation operation(from, to);
+    // One undo step, so that the target can lose the copies again between runs.
+    target->BeginUpdate();
+    operation.RecalculateRunInfo(range);
+    operation.Execute(range, 0);
+    operation.UpdateCopiedFields();
+    target->EndUpdate();
+    state.PauseTiming();
+    if (to->Fields().Count() != from->Fields().Count()) state.SkipWithError("fields missing");
+    target->Undo();
+    state.ResumeTiming();
+  }
+  state.counters["fields"] = from->Fields().Count();
+}
+BENCHMARK(BM_FieldCopyWithTenThousandFields)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -135,6 +135,16 @@ class IRectangularObject {
   virtual core::Size GetActualSize() const = 0;
 };
 
+// An object that can be resized by scales of its natural size.
+class IRectangularScalableObject : public IRectangularObject {
+ public:
+  virtual core::Size GetOriginalSize() const = 0;
+  virtual float GetScaleX() const = 0;
+  virtual float GetScaleY() const = 0;
+  virtual void SetScaleX(float value) = 0;
+  virtual void SetScaleY(float value) = 0;
+};
+
 class IObjectMeasurer {
  public:
   virtual ~IObjectMeasurer() = default;

@@ -24,6 +24,11 @@ void FloatingObjectAnchorRunInsertedHistoryItem::RedoCore() {
   model->ResetMerging();
   if (notificationId_ == 0) notificationId_ = model->History()->GetNotificationId();
   pieceTable->OnRunInserted(pieceTable, ParagraphIndex, RunIndex, 1, notificationId_);
+  LastInsertedFloatingObjectAnchorRunInfo& info =
+      static_cast<wp::PieceTable*>(pieceTable)->GetLastInsertedFloatingObjectAnchorRunInfo();
+  info.SetRun(newRun_);
+  info.SetRunIndex(RunIndex);
+  info.SetHistoryItem(this);
   newRun_->AfterRunInserted();
 }
 

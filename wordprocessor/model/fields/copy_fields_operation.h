@@ -1,8 +1,11 @@
-// Fields in content copied between stories: how a run range relates to a field, and the
-// widening of a source range so that a copy never takes half a field.
+// Fields in content copied between stories: how a run range relates to a field, the
+// widening of a source range so that a copy never takes half a field, and the new fields
+// the copied content gets in the target (nesting, hyperlink data, update).
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "wordprocessor/model/base/options_base.h"
 
@@ -33,10 +36,27 @@ class FieldsOperation {
 // owning them.
 class CopyFieldsOperation : public FieldsOperation {
  public:
+  // What Execute made: the new fields in the target (not owned), the target field that
+  // encloses the pasted content (or null) and the new fields that must stop being fields.
+  class UpdateFieldsParameters {
+   public:
+    UpdateFieldsParameters(std::vector<Field*> fields, Field* parent,
+                           std::vector<Field*> fieldsToDelete)
+        : fields_(std::move(fields)), parent_(parent), fieldsToDelete_(std::move(fieldsToDelete)) {}
+    std::vector<Field*>& Fields() { return fields_; }
+    Field* Parent() const { return parent_; }
+    std::vector<Field*>& FieldsToDelete() { return fieldsToDelete_; }
+
+   private:
+    std::vector<Field*> fields_;
+    Field* parent_;
+    std::vector<Field*> fieldsToDelete_;
+  };
+
   CopyFieldsOperation(SimplePieceTable* sourcePieceTable, SimplePieceTable* targetPieceTable);
   CopyFieldsOperation(const CopyFieldsOperation&) = delete;
   CopyFieldsOperation& operator=(const CopyFieldsOperation&) = delete;
-  virtual ~CopyFieldsOperation() = default;
+  virtual ~CopyFieldsOperation();
 
   SimplePieceTable* SourcePieceTable() const { return sourcePieceTable_; }
   SimplePieceTable* TargetPieceTable() const { return targetPieceTable_; }
@@ -55,6 +75,19 @@ class CopyFieldsOperation : public FieldsOperation {
   // fields around its end run, then for those around its start run, each from the
   // innermost field out to the outermost.
   void RecalculateRunInfo(RunInfo& runInfo);
+  // After the text was copied: a copy in the target of every source field lying whole in
+  // the range, its runs moved to the copied content that begins at the target run, nested
+  // as in the source and, at the top, under the target field holding the content; hyperlink
+  // data comes along where the target allows hyperlinks (elsewhere the copy is to lose its
+  // field status). Earlier results are dropped; none are made without such fields.
+  void Execute(const RunInfo& runInfo, int32_t runIndex);
+  // The copies marked for it lose their code (their result stays as text); then, unless
+  // suppressed, the target's field updater updates the other copies under the parent.
+  void UpdateCopiedFields();
+  // Null before Execute and when it found no field to copy.
+  UpdateFieldsParameters* GetUpdateFieldsParameters() const {
+    return updateFieldsParameters_.get();
+  }
 
  protected:
   // False when the range holds the whole field, lies inside its code, or lies inside its
@@ -69,6 +102,7 @@ class CopyFieldsOperation : public FieldsOperation {
   bool allowCopyWholeFieldResult_ = false;
   bool suppressFieldsUpdate_ = false;
   UpdateFieldOperationType updateFieldOperationType_ = UpdateFieldOperationType::Copy;
+  std::unique_ptr<UpdateFieldsParameters> updateFieldsParameters_;
 };
 
 }  // namespace qv::wp

@@ -21,6 +21,7 @@ using ArgumentList = std::vector<std::shared_ptr<IArgument>>;
 class CalculateFieldResult;
 class Field;
 class FieldUpdateOnLoadOptions;
+class PieceTable;
 class SimplePieceTable;
 enum class UpdateFieldOperationType : uint8_t;
 
@@ -29,11 +30,15 @@ enum class UpdateFieldOperationType : uint8_t;
 class IFieldCalculatorService {
  public:
   virtual ~IFieldCalculatorService() = default;
-  virtual std::unique_ptr<CalculateFieldResult> CalculateField(
-      SimplePieceTable* pieceTable, Field& field, UpdateFieldOperationType updateType,
-      bool mailMergeDataMode) = 0;
+  virtual std::unique_ptr<CalculateFieldResult> CalculateField(SimplePieceTable* pieceTable,
+                                                               Field& field,
+                                                               UpdateFieldOperationType updateType,
+                                                               bool mailMergeDataMode) = 0;
   virtual void BeginUpdateFieldsOnLoad(const FieldUpdateOnLoadOptions* options) = 0;
   virtual void EndUpdateFieldsOnLoad() = 0;
+  // Readies the field of the story for an update of the kind; nothing by default.
+  virtual void PrepareField(PieceTable* /*pieceTable*/, Field& /*field*/,
+                            UpdateFieldOperationType /*updateType*/) {}
 };
 
 // The name of one merge field offered to the host: the data column's name and the text

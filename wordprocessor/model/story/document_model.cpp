@@ -160,6 +160,9 @@ void DocumentModel::CreateDocumentObjects() {
   numberingListIdProvider_ = std::make_unique<NumberingListIdProvider>(this);
   protectionProperties_ = std::make_unique<DocumentProtectionProperties>(this);
   CreateDefaultTableProperties();
+  lastInsertedFloatingObjectAnchorRunInfo_ =
+      std::make_unique<LastInsertedFloatingObjectAnchorRunInfo>();
+  lastInsertedFloatingObjectAnchorRunInfo_->Reset(MainPieceTable());
   headers_ = std::make_unique<HeaderCollection>();
   footers_ = std::make_unique<FooterCollection>();
   footNotes_ = std::make_unique<FootNoteCollection>();
@@ -189,6 +192,7 @@ void DocumentModel::DestroyDocumentObjects() {
   lineNumberRun_.reset();
   // Headers, footers and notes leave the content-type list before the base frees what is
   // left in it.
+  lastInsertedFloatingObjectAnchorRunInfo_.reset();
   headers_.reset();
   footers_.reset();
   footNotes_.reset();
@@ -1007,6 +1011,13 @@ void DocumentModel::SaveDocument(core::Stream& stream, RichTextDocumentFormat do
 }  // namespace qv::wp
 
 namespace qv::wp {
+
+LastInsertedFloatingObjectAnchorRunInfo& DocumentModel::GetLastInsertedFloatingObjectAnchorRunInfo(
+    SimplePieceTable* pieceTable) {
+  if (lastInsertedFloatingObjectAnchorRunInfo_->PieceTable() != pieceTable)
+    lastInsertedFloatingObjectAnchorRunInfo_->Reset(pieceTable);
+  return *lastInsertedFloatingObjectAnchorRunInfo_;
+}
 
 std::vector<CustomPieceTable*> DocumentModel::GetPieceTables(bool includeUnreferenced) {
   std::vector<CustomPieceTable*> result = SimpleDocumentModel::GetPieceTables(includeUnreferenced);

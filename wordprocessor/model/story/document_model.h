@@ -287,6 +287,11 @@ class DocumentModel : public SimpleDocumentModel,
   BorderInfo* GetEmptyTopBorder();
   BorderInfo* GetEmptyBottomBorder();
 
+  // The record of the floating-object anchor inserted last, reset to the story first when it
+  // belonged to another one.
+  LastInsertedFloatingObjectAnchorRunInfo& GetLastInsertedFloatingObjectAnchorRunInfo(
+      SimplePieceTable* pieceTable);
+
   // The bookmarks of every referenced story, in story order (hidden ones when asked).
   BookmarkList GetBookmarks(bool includeHiddenBookmarks);
   // The active section while a header or footer is edited, else the section holding the
@@ -633,6 +638,7 @@ class DocumentModel : public SimpleDocumentModel,
   std::unique_ptr<TableProperties> defaultTableProperties_;
   std::unique_ptr<TableCellProperties> defaultTableCellProperties_;
   std::unique_ptr<TableRowProperties> defaultTableRowProperties_;
+  std::unique_ptr<LastInsertedFloatingObjectAnchorRunInfo> lastInsertedFloatingObjectAnchorRunInfo_;
   std::unique_ptr<HeaderCollection> headers_;
   std::unique_ptr<FooterCollection> footers_;
   std::unique_ptr<FootNoteCollection> footNotes_;

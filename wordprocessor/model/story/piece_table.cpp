@@ -7,6 +7,9 @@
 #include "wordprocessor/model/editing/history_items.h"
 #include "wordprocessor/model/editing/inserters.h"
 #include "wordprocessor/model/editing/run_property_modifiers.h"
+#include "wordprocessor/model/fields/field_updater.h"
+#include "wordprocessor/model/floating/floating_object_anchor_run.h"
+#include "wordprocessor/model/floating/text_box_content_type.h"
 #include "wordprocessor/model/numbering/numbering_list_calculator_cache.h"
 #include "wordprocessor/model/options/document_options.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -126,9 +129,13 @@ PieceTable::PieceTable(CustomDocumentModel* documentModel, ContentTypeBase* cont
   AddStructureChangedDependent(bookmarks_.get());
   AddStructureChangedDependent(rangePermissions_.get());
   AddStructureChangedDependent(spellCheckerManager_.get());
+  // Hidden text starts hidden.
+  navigationVisibleTextFilter_ = CreateNavigationVisibleTextFilter(false);
+  fieldUpdater_ = std::make_unique<FieldUpdater>(this);
 }
 
 PieceTable::~PieceTable() {
+  navigationVisibleTextFilter_.reset();
   RemoveStructureChangedDependent(spellCheckerManager_.get());
   spellCheckerManager_.reset();
   RemoveStructureChangedDependent(rangePermissions_.get());
@@ -153,6 +160,22 @@ bool PieceTable::IsEmpty() const {
          (Paragraphs().Count() == 0 || Paragraphs().First()->IsEmpty());
 }
 
+std::unique_ptr<VisibleTextFilterBase> PieceTable::CreateNavigationVisibleTextFilter(
+    bool showHiddenText) {
+  if (showHiddenText) return std::make_unique<EmptyTextFilterSkipFloatingObjects>(this);
+  return std::make_unique<VisibleTextFilterSkipFloatingObjects>(this);
+}
+
+void PieceTable::SetShowHiddenText(bool show) {
+  SimplePieceTable::SetShowHiddenText(show);
+  navigationVisibleTextFilter_.reset();
+  navigationVisibleTextFilter_ = CreateNavigationVisibleTextFilter(show);
+}
+
+LastInsertedFloatingObjectAnchorRunInfo& PieceTable::GetLastInsertedFloatingObjectAnchorRunInfo() {
+  return DocumentModel()->GetLastInsertedFloatingObjectAnchorRunInfo(this);
+}
+
 std::unique_ptr<SimpleParagraph> PieceTable::CreateParagraph() {
   return std::make_unique<Paragraph>(this);
 }
@@ -166,6 +189,11 @@ bool PieceTable::IsNote() const {
 }
 
 void PieceTable::Clear() {
+  // Text boxes anchored here lose their anchors with the runs.
+  for (TextBoxContentType* textBox : textBoxes_)
+    if (textBox->AnchorRun() && textBox->AnchorRun()->PieceTable() == this)
+      textBox->SetAnchorRun(nullptr);
+  textBoxes_.clear();
   SimplePieceTable::Clear();
   tables_->Clear();
   bookmarks_->Clear();

@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "wordprocessor/model/story/bookmarks.h"
@@ -23,6 +23,7 @@ class EndNoteRun;
 class Field;
 class FloatingObjectProperties;
 class FieldResultFormatting;
+class FieldUpdater;
 class FloatingObjectAnchorRun;
 class FootNoteRun;
 class LayoutDependentTextRun;
@@ -42,6 +43,7 @@ class TableCellsManager;
 class TableCollection;
 class TableRow;
 class Token;
+class TextBoxContentType;
 enum class TableAutoFitBehaviorType : uint8_t;
 enum class UpdateFieldOperationType : uint8_t;
 
@@ -53,6 +55,8 @@ struct LanguageInfo {
 // List-number texts fixed for paragraphs (a copy into a new document keeps what the source
 // showed).
 using NumberingListTexts = std::unordered_map<const Paragraph*, String>;
+// The stories of the text boxes anchored in a story; the document's content types own them.
+using TextBoxContentTypeList = std::vector<TextBoxContentType*>;
 
 class PieceTable : public SimplePieceTable {
  public:
@@ -77,8 +81,22 @@ class PieceTable : public SimplePieceTable {
   int32_t DocumentStartLogPosition() const override { return 0; }
   int32_t DocumentEndLogPosition() const override;
   bool IsEmpty() const override;
-  // The story itself.
+  // The story when it is referenced or unreferenced ones are wanted (once), then the stories
+  // of its text boxes the same way.
   void AddPieceTables(std::vector<CustomPieceTable*>& result, bool includeUnreferenced) override;
+  TextBoxContentTypeList& TextBoxes() { return textBoxes_; }
+  const TextBoxContentTypeList& TextBoxes() const { return textBoxes_; }
+  // The filter of caret movement and word navigation: the story's filter that also never
+  // stops at a floating-object anchor. Made anew whenever hidden text is shown or hidden.
+  VisibleTextFilterBase* NavigationVisibleTextFilter() const {
+    return navigationVisibleTextFilter_.get();
+  }
+  std::unique_ptr<VisibleTextFilterBase> CreateNavigationVisibleTextFilter(bool showHiddenText);
+  void SetShowHiddenText(bool show) override;
+  // The model's record of the anchor run last inserted, reset to this story first when it
+  // belonged to another one.
+  LastInsertedFloatingObjectAnchorRunInfo& GetLastInsertedFloatingObjectAnchorRunInfo();
+  FieldUpdater& GetFieldUpdater() const { return *fieldUpdater_; }
   // Always while the document is not protected; else inside a granted range permission.
   bool CanEditRange(int32_t startLogPosition, int32_t endLogPosition) override;
   RangeEditableChecker& GetRangeEditableChecker() const { return *rangeEditableChecker_; }
@@ -355,8 +373,7 @@ class PieceTable : public SimplePieceTable {
   // for an empty or reversed range.
   String GetPlainText(const DocumentModelPosition& start, const DocumentModelPosition& end) const;
   // The same without list-number texts and with only the runs the predicate accepts.
-  String GetFilteredPlainText(const DocumentModelPosition& start,
-                              const DocumentModelPosition& end,
+  String GetFilteredPlainText(const DocumentModelPosition& start, const DocumentModelPosition& end,
                               const std::function<bool(int32_t)>& predicate) const;
   // For the first run of a list paragraph: the paragraph's list-number text.
   void GetNumberingListText(int32_t runIndex, String& builder) const;
@@ -426,6 +443,9 @@ class PieceTable : public SimplePieceTable {
   std::unique_ptr<TableCellsManager> tableCellsManager_;
   std::unique_ptr<NumberingListCalculatorCache> calculatorCache_;
   std::unique_ptr<NumberingListTexts> preCalculatedNumberingListTexts_;
+  TextBoxContentTypeList textBoxes_;
+  std::unique_ptr<VisibleTextFilterBase> navigationVisibleTextFilter_;
+  std::unique_ptr<FieldUpdater> fieldUpdater_;
   bool shouldForceUpdateIntervals_ = true;
 
   // Children last to first, a child's own children before it.

@@ -24,14 +24,12 @@ FloatingObjectAnchorRun* PieceTable::InsertFloatingObjectAnchor(int32_t logPosit
 FloatingObjectAnchorRun* PieceTable::InsertFloatingObjectAnchorCore(int32_t paragraphIndex,
                                                                     int32_t logPosition,
                                                                     bool forceVisible) {
-  FloatingObjectAnchorRun* run = nullptr;
   InModelBatch(SimplePieceTable::DocumentModel(), [&] {
     TextBuffer().Append(kFloatingObjectAnchorMark);
     FloatingObjectAnchorInserter inserter(this);
-    const int32_t runIndex = InsertObjectCore(inserter, paragraphIndex, forceVisible, logPosition);
-    run = static_cast<FloatingObjectAnchorRun*>(Runs().GetItem(runIndex));
+    InsertObjectCore(inserter, paragraphIndex, forceVisible, logPosition);
   });
-  return run;
+  return static_cast<FloatingObjectAnchorRun*>(GetLastInsertedFloatingObjectAnchorRunInfo().Run());
 }
 
 }  // namespace qv::wp

@@ -17,6 +17,7 @@
 #include "wordprocessor/model/fields/field_scanner.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
 #include "wordprocessor/model/floating/floating_object_formatting.h"
+#include "wordprocessor/model/floating/text_box_content_type.h"
 #include "wordprocessor/model/formatting/document_cache.h"
 #include "wordprocessor/model/formatting/document_protection.h"
 #include "wordprocessor/model/options/document_options.h"
@@ -390,6 +391,9 @@ void PieceTable::AddPieceTables(std::vector<CustomPieceTable*>& result, bool inc
   if ((referenced || includeUnreferenced) &&
       std::find(result.begin(), result.end(), this) == result.end())
     result.push_back(this);
+  for (TextBoxContentType* textBox : TextBoxes())
+    if (textBox->PieceTable() != this)
+      textBox->PieceTable()->AddPieceTables(result, includeUnreferenced);
 }
 
 std::vector<FloatingObjectProperties*> PieceTable::GetFloatingObjectList() const {

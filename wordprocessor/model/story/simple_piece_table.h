@@ -83,6 +83,7 @@ class LastInsertedRunInfo : public LastInsertedRunInfoBase {
 
 class LastInsertedInlinePictureRunInfo : public LastInsertedRunInfoBase {};
 class LastInsertedSeparatorRunInfo : public LastInsertedRunInfoBase {};
+class LastInsertedFloatingObjectAnchorRunInfo : public LastInsertedRunInfoBase {};
 
 // Invariants (every insertion, split, join and removal keeps them): runs are in document
 // order and the paragraphs' run ranges partition them; every paragraph ends with its

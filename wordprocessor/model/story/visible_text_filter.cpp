@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "wordprocessor/model/fields/field.h"
+#include "wordprocessor/model/floating/floating_object_anchor_run.h"
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/story/simple_document_model.h"
 #include "wordprocessor/model/story/simple_paragraphs.h"
@@ -385,6 +386,30 @@ int32_t VisibleTextFilterBase::GetVisibleLogPosition(const DocumentModelPosition
     pos = step.Position;
   }
   return pos.LogPosition;
+}
+
+// The navigation filters.
+
+bool EmptyTextFilterSkipFloatingObjects::IsRunVisible(int32_t runIndex) const {
+  return IsRunVisibleCore(runIndex) != RunVisibility::Hidden;
+}
+
+RunVisibility EmptyTextFilterSkipFloatingObjects::IsRunVisibleCore(int32_t runIndex) const {
+  if (visible_text_filter_impl::RunIs<FloatingObjectAnchorRun>(*PieceTable(), runIndex))
+    return RunVisibility::Hidden;
+  return EmptyTextFilter::IsRunVisibleCore(runIndex);
+}
+
+bool VisibleTextFilterSkipFloatingObjects::IsRunVisible(int32_t runIndex) const {
+  if (visible_text_filter_impl::RunIs<FloatingObjectAnchorRun>(*PieceTable(), runIndex))
+    return false;
+  return VisibleTextFilter::IsRunVisible(runIndex);
+}
+
+RunVisibility VisibleTextFilterSkipFloatingObjects::IsRunVisibleCore(int32_t runIndex) const {
+  if (visible_text_filter_impl::RunIs<FloatingObjectAnchorRun>(*PieceTable(), runIndex))
+    return RunVisibility::Hidden;
+  return VisibleTextFilter::IsRunVisibleCore(runIndex);
 }
 
 }  // namespace qv::wp

@@ -147,4 +147,26 @@ class VisibleOnlyTextFilter : public SimpleVisibleTextFilter {
   RunVisibility IsRunVisibleCore(int32_t runIndex) const override;
 };
 
+// The navigation filters of a full story: as their bases, and a floating-object anchor is
+// never visible, so caret movement and word navigation never stop at one.
+class EmptyTextFilterSkipFloatingObjects : public EmptyTextFilter {
+ public:
+  using EmptyTextFilter::EmptyTextFilter;
+  std::unique_ptr<VisibleTextFilterBase> Clone(SimplePieceTable* pieceTable) const override {
+    return std::make_unique<EmptyTextFilterSkipFloatingObjects>(pieceTable);
+  }
+  bool IsRunVisible(int32_t runIndex) const override;
+  RunVisibility IsRunVisibleCore(int32_t runIndex) const override;
+};
+
+class VisibleTextFilterSkipFloatingObjects : public VisibleTextFilter {
+ public:
+  using VisibleTextFilter::VisibleTextFilter;
+  std::unique_ptr<VisibleTextFilterBase> Clone(SimplePieceTable* pieceTable) const override {
+    return std::make_unique<VisibleTextFilterSkipFloatingObjects>(pieceTable);
+  }
+  bool IsRunVisible(int32_t runIndex) const override;
+  RunVisibility IsRunVisibleCore(int32_t runIndex) const override;
+};
+
 }  // namespace qv::wp
