@@ -37,8 +37,13 @@ bool SelectionBasedOperation::Execute(int32_t startLogPosition, int32_t length,
   if (length < 1) return false;
   SimpleDocumentModel* model = DocumentModel();
   model->BeginUpdate();
-  SimpleSelection* selection = model->Selection();
-  const bool selectionChanged = selection && selection->GetChanged();
+  const bool selectionChanged = model->Selection() && model->Selection()->GetChanged();
+  // The operation may replace the selection (deleting the anchor of a text box being edited
+  // moves editing to another story), so the selection is looked up again afterwards.
+  const auto restoreSelectionChanged = [&] {
+    if (SimpleSelection* selection = model->Selection(); selection && !selectionChanged)
+      selection->SetChanged(false);
+  };
   bool result = false;
   try {
     HistoryTransaction transaction(model->History());
@@ -47,11 +52,11 @@ bool SelectionBasedOperation::Execute(int32_t startLogPosition, int32_t length,
     result = ExecuteCore(*info, documentLastParagraphSelected);
     FinishOperation();
   } catch (...) {
-    if (selection && !selectionChanged) selection->SetChanged(false);
+    restoreSelectionChanged();
     model->EndUpdate();
     throw;
   }
-  if (selection && !selectionChanged) selection->SetChanged(false);
+  restoreSelectionChanged();
   model->EndUpdate();
   return result;
 }

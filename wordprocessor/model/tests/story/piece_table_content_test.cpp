@@ -13,6 +13,7 @@
 #include "wordprocessor/model/editing/paragraph_property_modifiers.h"
 #include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
+#include "wordprocessor/model/floating/text_box_content_type.h"
 #include "wordprocessor/model/numbering/list_level_info.h"
 #include "wordprocessor/model/numbering/numbering_lists.h"
 #include "wordprocessor/model/options/capability_options.h"
@@ -391,17 +392,6 @@ TEST_F(StoryContentFixture, AnAnchorTakesOneCharacterAndNoRoomAndIsUndoable) {
   EXPECT_EQ(story->Runs().GetItem(1), anchor);
 }
 
-// A story of its own that reports itself a text box's.
-class TextBoxStory : public ContentTypeBase {
- public:
-  explicit TextBoxStory(wp::DocumentModel* model) : ContentTypeBase(model) {
-    model->UnsafeEditor().InsertFirstParagraph(static_cast<SimplePieceTable*>(PieceTable()));
-  }
-  bool IsMain() const override { return false; }
-  bool IsTextBox() const override { return true; }
-  void FixLastParagraphOfLastSection(int32_t) override {}
-};
-
 TEST_F(StoryContentFixture, AnAnchorGoesAfterAFieldAndNeverIntoATextBox) {
   Fill({u"abcdef"});
   Field* field = story->CreateField(1, 2);
@@ -411,8 +401,7 @@ TEST_F(StoryContentFixture, AnAnchorGoesAfterAFieldAndNeverIntoATextBox) {
   EXPECT_EQ(story->Runs().GetItem(resultEnd + 1), anchor);
   EXPECT_EQ(field->LastRunIndex(), resultEnd);
 
-  auto* textBox = new TextBoxStory(model.get());  // the model's list of stories owns it
-  auto* boxStory = static_cast<PieceTable*>(textBox->PieceTable());
+  PieceTable* boxStory = TextBoxContentType::Create(model.get())->GetPieceTable();
   EXPECT_EQ(MessageOf([&] { boxStory->InsertFloatingObjectAnchor(0); }),
             u"An internal error occurred");
   EXPECT_EQ(boxStory->Runs().Count(), 1);
