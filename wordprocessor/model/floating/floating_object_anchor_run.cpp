@@ -76,6 +76,10 @@ RichTextInsertOptions TextBoxFloatingObjectContent::GetInsertOptions(
              : RichTextInsertOptions::MatchDestinationFormatting;
 }
 
+CustomPieceTable* TextBoxFloatingObjectContent::GetPieceTable() const {
+  return RunPieceTable();
+}
+
 std::unique_ptr<IndexChangedHistoryItemCore>
 TextBoxFloatingObjectContent::CreateTextBoxChangedHistoryItem() {
   return std::make_unique<IndexChangedHistoryItem>(GetPieceTable(), textBoxProperties_.get());

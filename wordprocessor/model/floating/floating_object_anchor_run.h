@@ -73,7 +73,7 @@ class TextBoxFloatingObjectContent : public FloatingObjectContent,
   static RichTextInsertOptions GetInsertOptions(FormattingCopyOptions formattingCopyOptions);
 
   // The properties record their changes in the anchor's story, not the box's own.
-  CustomPieceTable* GetPieceTable() const override { return RunPieceTable(); }
+  CustomPieceTable* GetPieceTable() const override;
   std::unique_ptr<IndexChangedHistoryItemCore> CreateTextBoxChangedHistoryItem() override;
   void OnTextBoxChanged() override {}
 

@@ -1,7 +1,8 @@
 // The contents of floating objects: the shared empty content, pictures and their scales, text
 // boxes whose stories are referenced exactly while their anchors are in a story (also when
 // the anchor goes while the box is being edited), copies into other documents, the record of
-// the anchor inserted last and the navigation filters that pass over anchors.
+// the anchor inserted last, the navigation filters that pass over anchors and the placement
+// the layout fills while an object is resized.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "wordprocessor/model/editing/copy_manager.h"
+#include "wordprocessor/model/floating/explicit_floating_drawing_object_placement.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
 #include "wordprocessor/model/floating/text_box_content_type.h"
 #include "wordprocessor/model/options/capability_options.h"
@@ -220,6 +222,31 @@ TEST_F(FloatingContentsFixture, NavigationNeverStopsAtAnAnchor) {
     EXPECT_TRUE(story->VisibleTextFilter()->IsRunVisible(anchorRun));
     EXPECT_FALSE(filter->Clone(story)->IsRunVisible(anchorRun));
   }
+}
+
+TEST(ExplicitPlacementTest, TheSizeRoundsToTheNearestEvenAndTheRestIsWhatWasSet) {
+  ExplicitFloatingDrawingObjectPlacement placement;
+  const struct {
+    float width, height;
+    int32_t expectedWidth, expectedHeight;
+  } cases[] = {{2.5f, 3.5f, 2, 4}, {10.4f, 10.6f, 10, 11}, {0.5f, 1.5f, 0, 2}};
+  for (const auto& c : cases) {
+    placement.SetActualWidthF(c.width);
+    placement.SetActualHeightF(c.height);
+    EXPECT_EQ(placement.ActualWidth(), c.expectedWidth);
+    EXPECT_EQ(placement.ActualHeight(), c.expectedHeight);
+  }
+  placement.SetHorizontalOffset(120);
+  placement.SetVerticalOffset(-40);
+  placement.SetUseRelativeHorizontalSize(true);
+  placement.SetRelativeHorizontalSize(
+      DrawingObjectRelativeHorizontalSize::Create(DrawingObjectRelativeFromHorizontal::Page, 5000));
+  const IFloatingDrawingObjectPlacement& read = placement;
+  EXPECT_EQ(read.HorizontalOffset(), 120);
+  EXPECT_EQ(read.VerticalOffset(), -40);
+  EXPECT_TRUE(read.UseRelativeHorizontalSize());
+  EXPECT_EQ(read.RelativeHorizontalSize().Width, 5000);
+  EXPECT_EQ(read.RelativeHorizontalSize().From, DrawingObjectRelativeFromHorizontal::Page);
 }
 
 }  // namespace floating_object_contents_test
