@@ -16,6 +16,7 @@ namespace qv::wp {
 
 struct FontInfo;
 class CustomDocumentModel;
+class FloatingObjectAnchorRun;
 class SimpleParagraph;
 class VisitableDocumentInterval;
 
@@ -77,6 +78,13 @@ class BoxAndFormatterPositionComparable {
 
 // The box of an inline picture.
 class InlinePictureBox : public Box {};
+
+// The box of a floating object, placed on the page apart from the text rows, with the
+// anchor run it was laid out from (not owned).
+class FloatingObjectBox : public Box {
+ public:
+  FloatingObjectAnchorRun* AnchorRun = nullptr;
+};
 
 // The layout of a document as its model asks it: a service of the model, absent while
 // nothing lays the document out.

@@ -24,6 +24,7 @@
 namespace qv::wp {
 
 class AuthenticationOptions;
+class Box;
 class BorderInfo;
 class BeforeExportEventArgs;
 class BeforeImportEventArgs;
@@ -162,6 +163,11 @@ class DocumentModel : public SimpleDocumentModel,
   // The floating objects of every referenced story, story by story, renumbered as one
   // list into small, orderly z-orders (after a document is read).
   void NormalizeZOrder();
+  // The rotation a box is drawn with: a floating object's shape rotation in model angle
+  // units (60000 per degree) or in degrees; 0 for any other box and for the text box being
+  // edited (the active story), which is shown unrotated.
+  int32_t GetBoxEffectiveRotationAngle(const Box& box);
+  float GetBoxEffectiveRotationAngleInDegrees(const Box& box);
   // Asks the document layout service, when there is one, to drop its temporary layout.
   void ResetTemporaryLayout();
   // The base's story caches; then the paragraph styles' cached indexes (Paragraph, All),

@@ -5,7 +5,10 @@
 
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/base/import_export_services.h"
+#include "wordprocessor/model/base/layout_interfaces.h"
 #include "wordprocessor/model/editing/commands.h"
+#include "wordprocessor/model/floating/floating_object_anchor_run.h"
+#include "wordprocessor/model/floating/text_box_content_type.h"
 #include "wordprocessor/model/floating/floating_object_formatting.h"
 #include "wordprocessor/model/floating/z_order_manager.h"
 #include "wordprocessor/model/sections/section.h"
@@ -46,6 +49,22 @@ void DocumentModel::NormalizeZOrder() {
       objects.push_back(properties);
   if (objects.empty()) return;
   InModelBatch(this, [&] { ZOrderManager().Normalize(objects); });
+}
+
+int32_t DocumentModel::GetBoxEffectiveRotationAngle(const Box& box) {
+  const auto* floatingBox = dynamic_cast<const FloatingObjectBox*>(&box);
+  if (!floatingBox || !floatingBox->AnchorRun) return 0;
+  FloatingObjectAnchorRun* run = floatingBox->AnchorRun;
+  if (auto* textBox = dynamic_cast<TextBoxFloatingObjectContent*>(run->GetContent()))
+    if (textBox->TextBox() &&
+        static_cast<CustomPieceTable*>(textBox->TextBox()->GetPieceTable()) ==
+            GetActivePieceTableCore())
+      return 0;
+  return run->GetShape().Rotation();
+}
+
+float DocumentModel::GetBoxEffectiveRotationAngleInDegrees(const Box& box) {
+  return GetUnitConverter()->ModelUnitsToDegreeF(GetBoxEffectiveRotationAngle(box));
 }
 
 void DocumentModel::ResumeSyntaxHighlight() {

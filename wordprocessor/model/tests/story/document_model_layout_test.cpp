@@ -12,6 +12,8 @@
 #include "wordprocessor/model/base/layout_interfaces.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
 #include "wordprocessor/model/floating/floating_object_formatting.h"
+#include "wordprocessor/model/floating/shape_formatting.h"
+#include "wordprocessor/model/floating/text_box_content_type.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/paragraph.h"
@@ -96,6 +98,26 @@ TEST(DocumentModelLayoutTest, ZOrdersAreNormalizedAcrossStories) {
   EXPECT_EQ(back->GetFloatingObjectProperties().ZOrder(), 1);
   EXPECT_EQ(inHeader->GetFloatingObjectProperties().ZOrder(), 2);
   EXPECT_EQ(front->GetFloatingObjectProperties().ZOrder(), 3);
+}
+
+TEST(DocumentModelLayoutTest, ARotatedTextBoxIsShownUnrotatedOnlyWhileItsTextIsEdited) {
+  auto model = DocumentModel::CreateNew();
+  PieceTable* story = LayoutTestStory(*model);
+  FloatingObjectAnchorRun* anchor = story->InsertFloatingObjectAnchor(0);
+  TextBoxContentType* textBox = TextBoxContentType::Create(model.get());
+  anchor->SetContent(std::make_unique<TextBoxFloatingObjectContent>(anchor, textBox));
+  anchor->GetShape().SetRotation(30 * 60000);
+  FloatingObjectBox box;
+  box.AnchorRun = anchor;
+  EXPECT_EQ(model->GetBoxEffectiveRotationAngle(box), 30 * 60000);
+  EXPECT_FLOAT_EQ(model->GetBoxEffectiveRotationAngleInDegrees(box), 30.0f);
+  model->SetActivePieceTable(textBox->PieceTable());
+  EXPECT_EQ(model->GetBoxEffectiveRotationAngle(box), 0);
+  model->SetActivePieceTable(story);
+  EXPECT_EQ(model->GetBoxEffectiveRotationAngle(box), 30 * 60000);
+  // Other boxes, and a floating box without its run, are never rotated.
+  EXPECT_EQ(model->GetBoxEffectiveRotationAngle(InlinePictureBox()), 0);
+  EXPECT_EQ(model->GetBoxEffectiveRotationAngle(FloatingObjectBox()), 0);
 }
 
 TEST(DocumentModelLayoutTest, SectionColumnsDifferingFromTheDefault) {
