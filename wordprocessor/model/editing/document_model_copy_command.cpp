@@ -8,6 +8,26 @@
 
 namespace qv::wp {
 
+DocumentModelCopyOptions& DocumentModelCopyOptions::operator=(
+    const DocumentModelCopyOptions& other) {
+  if (this == &other) return *this;
+  if (other.ownRanges_) {
+    auto ranges = std::make_unique<SelectionRangeCollection>();
+    for (int32_t i = 0; i < other.ownRanges_->Count(); ++i)
+      ranges->Add(other.ownRanges_->Items(i)->From(), other.ownRanges_->Items(i)->Length());
+    ownRanges_ = std::move(ranges);
+    selectionRanges_ = ownRanges_.get();
+  } else {
+    ownRanges_.reset();
+    selectionRanges_ = other.selectionRanges_;
+  }
+  copyDocumentVariables_ = other.copyDocumentVariables_;
+  paragraphNumerationCopyOptions_ = other.paragraphNumerationCopyOptions_;
+  defaultPropertiesCopyOptions_ = other.defaultPropertiesCopyOptions_;
+  formattingCopyOptions_ = other.formattingCopyOptions_;
+  return *this;
+}
+
 void CopyParagraphsText(const SimplePieceTable& source, int32_t firstParagraphIndex,
                         int32_t lastParagraphIndex, SimplePieceTable& target) {
   const auto& paragraphs = source.Paragraphs();

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "wordprocessor/model/base/options_base.h"
 #include "wordprocessor/model/editing/copy_manager.h"
+#include "wordprocessor/model/editing/selection.h"
 #include "wordprocessor/model/options/capability_options.h"
 
 namespace qv::wp {
@@ -16,15 +18,27 @@ class SimplePieceTable;
 
 enum class DefaultPropertiesCopyOptions : uint8_t { Always, Never };
 
-// One range of the source story and how to copy it.
+// The ranges of the source story to copy and how to copy them.
 class DocumentModelCopyOptions {
  public:
-  DocumentModelCopyOptions(int32_t from, int32_t length) : from_(from), length_(length) {}
+  // Over the caller's ranges, which it keeps owning; they must outlive the options.
+  explicit DocumentModelCopyOptions(SelectionRangeCollection* selectionRanges)
+      : selectionRanges_(selectionRanges) {}
+  // One range, owned by the options.
+  DocumentModelCopyOptions(int32_t from, int32_t length)
+      : ownRanges_(std::make_unique<SelectionRangeCollection>(from, length)),
+        selectionRanges_(ownRanges_.get()) {}
+  // A copy owns a copy of owned ranges and shares ranges it does not own.
+  DocumentModelCopyOptions(const DocumentModelCopyOptions& other) { *this = other; }
+  DocumentModelCopyOptions& operator=(const DocumentModelCopyOptions& other);
 
-  int32_t From() const { return from_; }
-  void SetFrom(int32_t value) { from_ = value; }
-  int32_t Length() const { return length_; }
-  void SetLength(int32_t value) { length_ = value; }
+  SelectionRangeCollection& SelectionRanges() const { return *selectionRanges_; }
+  bool OwnsSelectionRanges() const { return ownRanges_ != nullptr; }
+  // The first range; 0 without ranges, and a write then adds one.
+  int32_t From() const { return FirstRange() ? FirstRange()->From() : 0; }
+  void SetFrom(int32_t value) { EnsureFirstRange()->SetFrom(value); }
+  int32_t Length() const { return FirstRange() ? FirstRange()->Length() : 0; }
+  void SetLength(int32_t value) { EnsureFirstRange()->SetLength(value); }
   bool CopyDocumentVariables() const { return copyDocumentVariables_; }
   void SetCopyDocumentVariables(bool value) { copyDocumentVariables_ = value; }
   wp::ParagraphNumerationCopyOptions ParagraphNumerationCopyOptions() const {
@@ -43,8 +57,13 @@ class DocumentModelCopyOptions {
   void SetFormattingCopyOptions(wp::FormattingCopyOptions value) { formattingCopyOptions_ = value; }
 
  private:
-  int32_t from_;
-  int32_t length_;
+  SelectionRange* FirstRange() const { return selectionRanges_->First(); }
+  SelectionRange* EnsureFirstRange() {
+    return FirstRange() ? FirstRange() : selectionRanges_->Add(0, 0);
+  }
+
+  std::unique_ptr<SelectionRangeCollection> ownRanges_;
+  SelectionRangeCollection* selectionRanges_ = nullptr;
   bool copyDocumentVariables_ = false;
   wp::ParagraphNumerationCopyOptions paragraphNumerationCopyOptions_ =
       wp::ParagraphNumerationCopyOptions::CopyAlways;
