@@ -5,6 +5,7 @@
 #include "platform/data/dataset.h"
 #include "reports/engine/db_datasets.h"
 #include "reports/foundation/variant_rules.h"
+#include "reports/script/library/class_members.h"
 #include "reports/script/script.h"
 
 namespace qv::report::bindings {
@@ -21,45 +22,12 @@ using script::HostObject;
 using script::SetValueEvent;
 using script::ValueOfObject;
 using Params = std::vector<Variant>;
+using script::library::members::Method;
+using script::library::members::ReadOnly;
+using script::library::members::ReadWrite;
+using script::library::members::Self;
+using script::library::members::Text;
 
-String Text(const Params& p, size_t i) {
-  return i < p.size() ? fd::VarToText(p[i]) : String();
-}
-
-template <typename T>
-T& Self(HostObject* instance) {
-  auto* self = dynamic_cast<T*>(instance);
-  if (!self) throw core::Exception(u"Invalid class typecast");
-  return *self;
-}
-
-template <typename T, typename F>
-void Method(ClassVariable& cls, const char16_t* syntax, F body) {
-  cls.AddMethod(syntax, CallMethodEvent([body](HostObject* instance, const String&, const String&,
-                                               Params& params) -> Variant {
-                  return body(Self<T>(instance), params);
-                }));
-}
-
-template <typename T, typename G>
-void ReadOnly(ClassVariable& cls, const char16_t* name, const char16_t* type, G get) {
-  cls.AddProperty(name, type, GetValueEvent([get](HostObject* instance, const String&,
-                                                  const String&) -> Variant {
-                    return get(Self<T>(instance));
-                  }));
-}
-
-template <typename T, typename G, typename S>
-void ReadWrite(ClassVariable& cls, const char16_t* name, const char16_t* type, G get, S set) {
-  cls.AddProperty(
-      name, type,
-      GetValueEvent([get](HostObject* instance, const String&, const String&) -> Variant {
-        return get(Self<T>(instance));
-      }),
-      SetValueEvent([set](HostObject* instance, const String&, const String&, const Variant& v) {
-        set(Self<T>(instance), v);
-      }));
-}
 
 // The platform dataset a report dataset wraps; without one the call fails clearly.
 pd::DataSet& SourceOf(DBDataset& d) {

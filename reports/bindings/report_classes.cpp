@@ -40,6 +40,7 @@
 #include "reports/prepared/preview_pages.h"
 #include "reports/script/library/base_classes.h"
 #include "reports/script/library/binding_tables.h"
+#include "reports/script/library/class_members.h"
 #include "reports/script/script.h"
 
 namespace qv::report::bindings {
@@ -60,14 +61,14 @@ using script::HostObject;
 using script::SetValueEvent;
 using script::ValueOfObject;
 using Params = std::vector<core::Variant>;
+using script::library::members::Method;
+using script::library::members::ReadOnly;
+using script::library::members::ReadWrite;
+using script::library::members::Self;
+using script::library::members::Text;
+using script::library::members::Int;
 using core::Variant;
 
-String Text(const Params& p, size_t i) {
-  return i < p.size() ? fd::VarToText(p[i]) : String();
-}
-int32_t Int(const Params& p, size_t i) {
-  return i < p.size() ? static_cast<int32_t>(fd::VarToInt64(p[i])) : 0;
-}
 double Float(const Params& p, size_t i) {
   return i < p.size() ? fd::VarToDouble(p[i]) : 0;
 }
@@ -76,15 +77,6 @@ bool Bool(const Params& p, size_t i) {
 }
 HostObject* Object(const Params& p, size_t i) {
   return i < p.size() ? script::ObjectOfValue(p[i]) : nullptr;
-}
-
-// The instance as the class that registered the member (a script can only call it on
-// such an object; anything else is a wrong object reference).
-template <typename T>
-T& Self(HostObject* instance) {
-  auto* self = dynamic_cast<T*>(instance);
-  if (!self) throw core::Exception(u"Invalid class typecast");
-  return *self;
 }
 
 template <typename T>
@@ -102,35 +94,6 @@ pc::StringList& ListArg(const Params& p, size_t i) {
   auto* list = Arg<pc::StringList>(p, i);
   if (!list) throw core::Exception(u"Invalid class typecast");
   return *list;
-}
-
-// A method of a class: `body` gets the instance and the parameters.
-template <typename T, typename F>
-void Method(ClassVariable& cls, const char16_t* syntax, F body) {
-  cls.AddMethod(syntax, CallMethodEvent([body](HostObject* instance, const String&, const String&,
-                                               Params& params) -> Variant {
-                  return body(Self<T>(instance), params);
-                }));
-}
-
-template <typename T, typename G>
-void ReadOnly(ClassVariable& cls, const char16_t* name, const char16_t* type, G get) {
-  cls.AddProperty(name, type, GetValueEvent([get](HostObject* instance, const String&,
-                                                  const String&) -> Variant {
-                    return get(Self<T>(instance));
-                  }));
-}
-
-template <typename T, typename G, typename S>
-void ReadWrite(ClassVariable& cls, const char16_t* name, const char16_t* type, G get, S set) {
-  cls.AddProperty(
-      name, type,
-      GetValueEvent(
-          [get](HostObject* instance, const String&, const String&) -> Variant {
-            return get(Self<T>(instance));
-          }),
-      SetValueEvent([set](HostObject* instance, const String&, const String&,
-                          const Variant& v) { set(Self<T>(instance), v); }));
 }
 
 // An indexed property: `get` (instance, parameters); `set` (instance, parameters, value)

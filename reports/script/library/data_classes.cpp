@@ -13,6 +13,7 @@
 #include "platform/data/dataset.h"
 #include "reports/foundation/variant_rules.h"
 #include "reports/script/library/events.h"
+#include "reports/script/library/class_members.h"
 #include "reports/script/script.h"
 
 namespace qv::script::library {
@@ -22,50 +23,15 @@ namespace data_classes {
 namespace fd = report::foundation;
 namespace pd = platform::data;
 using Params = std::vector<Variant>;
+using members::Method;
+using members::ReadOnly;
+using members::ReadWrite;
+using members::Self;
+using members::Text;
+using members::Int;
 
-String Text(const Params& p, size_t i) {
-  return i < p.size() ? fd::VarToText(p[i]) : String();
-}
-int32_t Int(const Params& p, size_t i) {
-  return i < p.size() ? static_cast<int32_t>(fd::VarToInt64(p[i])) : 0;
-}
 Variant Done() {
   return Variant(0);
-}
-
-template <typename T>
-T& Self(HostObject* instance) {
-  auto* self = dynamic_cast<T*>(instance);
-  if (!self) throw core::Exception(u"Invalid class typecast");
-  return *self;
-}
-
-template <typename T, typename F>
-void Method(ClassVariable& cls, const char16_t* syntax, F body) {
-  cls.AddMethod(syntax, CallMethodEvent([body](HostObject* instance, const String&, const String&,
-                                               Params& params) -> Variant {
-                  return body(Self<T>(instance), params);
-                }));
-}
-
-template <typename T, typename G>
-void ReadOnly(ClassVariable& cls, const char16_t* name, const char16_t* type, G get) {
-  cls.AddProperty(name, type, GetValueEvent([get](HostObject* instance, const String&,
-                                                  const String&) -> Variant {
-                    return get(Self<T>(instance));
-                  }));
-}
-
-template <typename T, typename G, typename S>
-void ReadWrite(ClassVariable& cls, const char16_t* name, const char16_t* type, G get, S set) {
-  cls.AddProperty(
-      name, type,
-      GetValueEvent([get](HostObject* instance, const String&, const String&) -> Variant {
-        return get(Self<T>(instance));
-      }),
-      SetValueEvent([set](HostObject* instance, const String&, const String&, const Variant& v) {
-        set(Self<T>(instance), v);
-      }));
 }
 
 // A read-only default property with an integer index.
