@@ -31,11 +31,6 @@ namespace {
 constexpr uint32_t kDialogButtonFace = 0xFF00000F;
 
 // A platform colour (red in the low byte) as the widgets' 0xRRGGBB, and back.
-uint32_t DialogWidgetRgb(uint32_t color) {
-  const uint32_t c = platform::graphics::ColorToRGB(color);
-  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
-
 uint32_t DialogColorOfRgb(uint32_t rgb) {
   return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
 }
@@ -64,6 +59,26 @@ ParentForm*& ParentFormInstance() {
 }
 
 }  // namespace
+
+uint32_t DialogWidgetRgb(uint32_t color) {
+  const uint32_t c = platform::graphics::ColorToRGB(color);
+  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
+ui::WidgetFont DialogWidgetFont(platform::fonts::Font& font) {
+  platform::fonts::Font screen;
+  foundation::AssignScreenFont(font, screen);
+  ui::WidgetFont f;
+  f.Name = screen.Name();
+  f.PixelHeight = std::max(1, std::abs(screen.Height()));
+  const platform::fonts::FontStyles style = screen.Style();
+  f.Bold = style.Has(platform::fonts::FontStyle::Bold);
+  f.Italic = style.Has(platform::fonts::FontStyle::Italic);
+  f.Underline = style.Has(platform::fonts::FontStyle::Underline);
+  f.StrikeOut = style.Has(platform::fonts::FontStyle::StrikeOut);
+  f.Color = DialogWidgetRgb(screen.Color());
+  return f;
+}
 
 void RunDialogWork(Report* report, const std::function<void()>& work) {
   if (report && !report->GetEngineOptions().EnableThreadSafe)
@@ -250,18 +265,7 @@ void DialogControl::SetParentFont(bool value) {
 void DialogControl::AfterFontChange() {
   ReportComponent::AfterFontChange();
   if (!control_) return;
-  platform::fonts::Font screen;
-  foundation::AssignScreenFont(Font(), screen);
-  ui::WidgetFont f;
-  f.Name = screen.Name();
-  f.PixelHeight = std::max(1, std::abs(screen.Height()));
-  const platform::fonts::FontStyles style = screen.Style();
-  f.Bold = style.Has(platform::fonts::FontStyle::Bold);
-  f.Italic = style.Has(platform::fonts::FontStyle::Italic);
-  f.Underline = style.Has(platform::fonts::FontStyle::Underline);
-  f.StrikeOut = style.Has(platform::fonts::FontStyle::StrikeOut);
-  f.Color = DialogWidgetRgb(screen.Color());
-  control_->SetFont(f);
+  control_->SetFont(DialogWidgetFont(Font()));
 }
 
 void DialogControl::SetName(const String& name) {

@@ -29,6 +29,11 @@ struct ControlUnitBounds {
   long double Left = 0, Top = 0, Width = 0, Height = 0;
 };
 
+// A report colour as the widgets take it (red in the high byte), and a report font as the
+// widgets take it, at its screen size.
+uint32_t DialogWidgetRgb(uint32_t color);
+platform::ui::WidgetFont DialogWidgetFont(platform::fonts::Font& font);
+
 class DialogControl : public ReportComponent {
  public:
   explicit DialogControl(platform::components::Component* owner);

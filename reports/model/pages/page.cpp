@@ -557,11 +557,6 @@ int DialogPagePixels(long double value, long double scale) {
   return static_cast<int>(RoundHalfEven(value * scale));
 }
 
-uint32_t DialogPageRgb(uint32_t color) {
-  const uint32_t c = platform::graphics::ColorToRGB(color);
-  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
-
 template <typename T>
 PropertyTable<T>& DialogHandler(PropertyTable<T>& t, const char16_t* name, String T::*field) {
   return t.String(
@@ -636,7 +631,7 @@ ui::Form& DialogPage::Form() const {
       form_->SetKeyPreview(true);
       form_->SetShowHint(true);
       form_->SetCaption(caption_);
-      form_->SetBackColor(DialogPageRgb(color_));
+      form_->SetBackColor(DialogWidgetRgb(color_));
       ApplyFormFont();
       ApplyFormBounds();
     });
@@ -657,18 +652,7 @@ void DialogPage::ApplyFormBounds() const {
 
 void DialogPage::ApplyFormFont() const {
   if (!form_) return;
-  platform::fonts::Font screen;
-  foundation::AssignScreenFont(Font(), screen);
-  ui::WidgetFont f;
-  f.Name = screen.Name();
-  f.PixelHeight = std::max(1, std::abs(screen.Height()));
-  const platform::fonts::FontStyles style = screen.Style();
-  f.Bold = style.Has(platform::fonts::FontStyle::Bold);
-  f.Italic = style.Has(platform::fonts::FontStyle::Italic);
-  f.Underline = style.Has(platform::fonts::FontStyle::Underline);
-  f.StrikeOut = style.Has(platform::fonts::FontStyle::StrikeOut);
-  f.Color = DialogPageRgb(screen.Color());
-  form_->SetFont(f);
+  form_->SetFont(DialogWidgetFont(Font()));
 }
 
 void DialogPage::AfterFontChange() {
@@ -745,7 +729,7 @@ void DialogPage::SetCaption(const String& caption) {
 
 void DialogPage::SetColor(uint32_t color) {
   color_ = color;
-  if (form_) form_->SetBackColor(DialogPageRgb(color));
+  if (form_) form_->SetBackColor(DialogWidgetRgb(color));
 }
 
 int DialogPage::ModalResult() const {
