@@ -402,15 +402,30 @@ void DialogControl::ForwardExit() {
   if (Report* report = GetReport()) report->DoNotifyEvent(this, OnExit, true);
 }
 
-void DialogControl::ForwardKeyEvent(const String& handler, uint16_t& key, uint8_t shift) {
-  Report* report = GetReport();
+void RunDialogKeyEvent(Report* report, platform::components::Object* sender,
+                       const String& handler, uint16_t& key, uint8_t shift) {
   if (!report || handler.empty()) return;
   core::Variant params = core::Variant::FromArray(
-      {script::ValueOfObject(this), core::Variant::FromWord(key), core::Variant(int32_t{shift})});
+      {script::ValueOfObject(sender), core::Variant::FromWord(key), core::Variant(int32_t{shift})});
   report->DoParamEvent(handler, params, true);
   int64_t back = 0;
   if (params.IsArray() && params.AsArray().size() > 1 && params.AsArray()[1].TryAsInt64(back))
     key = static_cast<uint16_t>(back);
+}
+
+void RunDialogKeyPress(Report* report, platform::components::Object* sender,
+                       const String& handler, char16_t& key) {
+  if (!report || handler.empty()) return;
+  core::Variant params =
+      core::Variant::FromArray({script::ValueOfObject(sender), core::Variant(String(1, key))});
+  report->DoParamEvent(handler, params, true);
+  if (!params.IsArray() || params.AsArray().size() < 2) return;
+  const String text = core::VariantToText(params.AsArray()[1]);
+  key = text.empty() ? char16_t{0} : text[0];
+}
+
+void DialogControl::ForwardKeyEvent(const String& handler, uint16_t& key, uint8_t shift) {
+  RunDialogKeyEvent(GetReport(), this, handler, key, shift);
 }
 
 void DialogControl::ForwardKeyDown(uint16_t& key, uint8_t shift) {
@@ -422,14 +437,7 @@ void DialogControl::ForwardKeyUp(uint16_t& key, uint8_t shift) {
 }
 
 void DialogControl::ForwardKeyPress(char16_t& key) {
-  Report* report = GetReport();
-  if (!report || OnKeyPress.empty()) return;
-  core::Variant params =
-      core::Variant::FromArray({script::ValueOfObject(this), core::Variant(String(1, key))});
-  report->DoParamEvent(OnKeyPress, params, true);
-  if (!params.IsArray() || params.AsArray().size() < 2) return;
-  const String text = core::VariantToText(params.AsArray()[1]);
-  key = text.empty() ? char16_t{0} : text[0];
+  RunDialogKeyPress(GetReport(), this, OnKeyPress, key);
 }
 
 void DialogControl::ForwardMouseButtonEvent(const String& handler, ui::MouseButton button,

@@ -34,6 +34,16 @@ struct ControlUnitBounds {
 uint32_t DialogWidgetRgb(uint32_t color);
 platform::ui::WidgetFont DialogWidgetFont(platform::fonts::Font& font);
 
+class Report;
+// Runs a key-down or key-up script handler with (Sender, Key, Shift) and takes back the key
+// the handler left; nothing without a report or a handler.
+void RunDialogKeyEvent(Report* report, platform::components::Object* sender,
+                       const String& handler, uint16_t& key, uint8_t shift);
+// Runs a key-press script handler with (Sender, Key) and takes back the character it left
+// (empty text swallows the key).
+void RunDialogKeyPress(Report* report, platform::components::Object* sender,
+                       const String& handler, char16_t& key);
+
 class DialogControl : public ReportComponent {
  public:
   explicit DialogControl(platform::components::Component* owner);

@@ -864,25 +864,11 @@ bool DialogPage::DoCloseQuery() {
 }
 
 void DialogPage::DoKey(const String& handler, uint16_t& key, uint8_t shift) {
-  Report* report = GetReport();
-  if (!report || handler.empty()) return;
-  core::Variant params = core::Variant::FromArray(
-      {script::ValueOfObject(this), core::Variant::FromWord(key), core::Variant(int32_t{shift})});
-  report->DoParamEvent(handler, params, true);
-  int64_t back = 0;
-  if (params.IsArray() && params.AsArray().size() > 1 && params.AsArray()[1].TryAsInt64(back))
-    key = static_cast<uint16_t>(back);
+  RunDialogKeyEvent(GetReport(), this, handler, key, shift);
 }
 
 void DialogPage::DoKeyPress(char16_t& key) {
-  Report* report = GetReport();
-  if (!report || OnKeyPress.empty()) return;
-  core::Variant params =
-      core::Variant::FromArray({script::ValueOfObject(this), core::Variant(String(1, key))});
-  report->DoParamEvent(OnKeyPress, params, true);
-  if (!params.IsArray() || params.AsArray().size() < 2) return;
-  const String text = core::VariantToText(params.AsArray()[1]);
-  key = text.empty() ? char16_t{0} : text[0];
+  RunDialogKeyPress(GetReport(), this, OnKeyPress, key);
 }
 
 DataPage::DataPage(platform::components::Component* owner) : Page(owner) {
