@@ -496,7 +496,9 @@ String PieceTable::GetDebugVisualizerData() const {
   char name[33];
   for (int i = 0; i < 16; ++i) std::snprintf(name + 2 * i, 3, "%02X", guid[i]);
   std::error_code error;
-  const std::filesystem::path path = std::filesystem::temp_directory_path(error) / name;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  if (error) return {};  // no temporary folder: no dump rather than one in the working folder
+  const std::filesystem::path path = folder / name;
   std::ofstream file(path, std::ios::binary);
   const std::string data = stream.str();
   file.write(data.data(), static_cast<std::streamsize>(data.size()));
