@@ -466,6 +466,51 @@ String FormatDateTime(StringView format, double dateTime) {
   return FormatDateTime(format, dateTime, UserDateFormatSettings());
 }
 
+namespace {
+
+// ICU's default calendar of each locale id that does not use the Gregorian one (null for
+// those that do), read once per id.
+std::mutex localeCalendarsMutex;
+std::map<uint32_t, std::unique_ptr<icu::Calendar>> localeCalendars;
+
+std::unique_ptr<icu::Calendar> LocaleCalendar(uint32_t localeId) {
+  const uint32_t key = localeId & 0xFFFF;
+  std::lock_guard lock(localeCalendarsMutex);
+  auto it = localeCalendars.find(key);
+  if (it == localeCalendars.end()) {
+    std::unique_ptr<icu::Calendar> calendar;
+    std::string name;
+    if (LocaleNameOfId(localeId, name) && name != "root") {
+      UErrorCode status = U_ZERO_ERROR;
+      calendar.reset(icu::Calendar::createInstance(icu::TimeZone::getGMT()->clone(),
+                                                   icu::Locale(name.c_str()), status));
+      if (U_FAILURE(status) || (calendar && std::string_view(calendar->getType()) == "gregorian"))
+        calendar.reset();
+    }
+    it = localeCalendars.emplace(key, std::move(calendar)).first;
+  }
+  return it->second ? std::unique_ptr<icu::Calendar>(it->second->clone()) : nullptr;
+}
+
+}  // namespace
+
+void LocaleCalendarDate(uint32_t localeId, double dateTime, int32_t& year, int32_t& month,
+                        int32_t& day) {
+  core::DecodeDate(dateTime, year, month, day);
+  if (!(std::fabs(dateTime) < 3e6)) return;
+  const std::unique_ptr<icu::Calendar> calendar = LocaleCalendar(localeId);
+  if (!calendar) return;
+  UErrorCode status = U_ZERO_ERROR;
+  calendar->setTime((std::trunc(dateTime) - kUnixEpochDays) * 86400000.0, status);
+  const int32_t y = calendar->get(UCAL_YEAR, status);
+  const int32_t m = calendar->get(UCAL_MONTH, status);
+  const int32_t d = calendar->get(UCAL_DATE, status);
+  if (U_FAILURE(status)) return;
+  year = y;
+  month = m + 1;
+  day = d;
+}
+
 bool TryCalendarDateToDateTime(CalendarKind kind, int32_t year, int32_t month, int32_t day,
                                double& dateTime) {
   if (kind == CalendarKind::Gregorian) return core::TryEncodeDate(year, month, day, dateTime);

@@ -65,4 +65,11 @@ bool TryCalendarDateToDateTime(CalendarKind kind, int32_t year, int32_t month, i
 bool TryDateTimeToCalendarDate(CalendarKind kind, double dateTime, int32_t& year, int32_t& month,
                                int32_t& day);
 
+// The year, month (from 1) and day of a date-time in the calendar a Windows locale id uses
+// by default: ICU's calendar for the locale (the Buddhist one for Thai, Umm al-Qura for
+// Saudi Arabian Arabic, the Persian one for Farsi), the Gregorian calendar where ICU has
+// none for the locale or cannot convert the date.
+void LocaleCalendarDate(uint32_t localeId, double dateTime, int32_t& year, int32_t& month,
+                        int32_t& day);
+
 }  // namespace qv::platform::text

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -104,6 +105,20 @@ void ReadCurrency(const icu::Locale& locale, FormatSettings& result) {
     if (negative == kNegative[i]) result.NegCurrFormat = i;
 }
 
+// The primary and secondary grouping of the locale's decimal pattern ("#,##,##0.###" is
+// {3, 2}); no grouping is {0}.
+void ReadGrouping(const icu::Locale& locale, FormatSettings& result) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createInstance(locale, status));
+  auto* decimal = dynamic_cast<icu::DecimalFormat*>(format.get());
+  if (U_FAILURE(status) || !decimal) return;
+  const int32_t primary = decimal->isGroupingUsed() ? decimal->getGroupingSize() : 0;
+  const int32_t secondary = decimal->getSecondaryGroupingSize();
+  result.NumberGroupSizes.assign(1, static_cast<uint8_t>(std::clamp(primary, 0, 9)));
+  if (primary > 0 && secondary > 0 && secondary != primary)
+    result.NumberGroupSizes.push_back(static_cast<uint8_t>(std::clamp(secondary, 0, 9)));
+}
+
 String DatePattern(const icu::Locale& locale, bool time, icu::DateFormat::EStyle style) {
   std::unique_ptr<icu::DateFormat> format(time
                                               ? icu::DateFormat::createTimeInstance(style, locale)
@@ -129,6 +144,7 @@ FormatSettings ReadLocaleSettings(const icu::Locale& locale) {
     if (!currency.empty()) result.CurrencyString = currency;
   }
   result.ListSeparator = result.DecimalSeparator == u',' ? u';' : u',';
+  ReadGrouping(locale, result);
   ReadCurrency(locale, result);
   if (std::string_view(locale.getName()).empty()) {
     // Root's dates are ISO; the invariant locale writes them as systems' invariant
@@ -168,7 +184,10 @@ bool IcuLocaleName(uint32_t localeId, std::string& name) {
 }
 
 uint32_t ProcessLocaleId() {
-  const uint32_t id = uloc_getLCID(icu::Locale::getDefault().getName());
+  const std::string name = UserDefaultLocaleName();
+  if (name == "C" || name == "POSIX") return kInvariantLocaleId;
+  if (name.empty()) return 1033;
+  const uint32_t id = uloc_getLCID(name.c_str());
   return id == 0 ? 1033 : id;
 }
 
@@ -256,6 +275,17 @@ uint32_t UserLocaleId() {
     if (state.UserLocaleId != 0) return state.UserLocaleId;
   }
   return locale_format_detail::ProcessLocaleId();
+}
+
+std::string UserDefaultLocaleName() {
+  for (const char* variable : {"LC_ALL", "LC_TIME", "LC_NUMERIC", "LC_MONETARY", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (!value || !*value) continue;
+    std::string name(value);
+    name = name.substr(0, name.find_first_of(".@"));
+    if (!name.empty()) return name;
+  }
+  return {};
 }
 
 uint32_t ChosenUserLocaleId() {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/event.h"
 #include "core/strings.h"
@@ -25,6 +26,9 @@ inline constexpr uint32_t kInvariantLocaleId = 127;
 struct FormatSettings {
   char16_t DecimalSeparator = u'.';
   char16_t ThousandSeparator = u',';
+  // The digits of each group left of the decimal separator, from the separator outwards;
+  // the last size repeats ({3}: 1,234,567; {3, 2}: 12,34,567) and 0 ends the grouping.
+  std::vector<uint8_t> NumberGroupSizes{3};
   // Between the items of a list ("1,2" or "1;2"): ';' where the decimal separator is ','.
   char16_t ListSeparator = u',';
   String CurrencyString = u"$";
@@ -62,11 +66,16 @@ bool IsValidLocaleId(uint32_t localeId);
 // does not know gives the invariant settings. Cached per id until the regional settings
 // change.
 FormatSettings LocaleIdFormatSettings(uint32_t localeId);
-// The user's locale id (LCID, 1033 for US English): the one set, else the process
-// locale's (its C and POSIX forms are the invariant locale, 127; 1033 when ICU knows no id
-// for it). Setting one (0 goes back to the process locale) announces a regional change.
+// The user's locale id (LCID, 1033 for US English): the one set, else that of
+// UserDefaultLocaleName (its C and POSIX forms are the invariant locale, 127; 1033 when no
+// variable is set or ICU knows no id for the name). Setting one (0 goes back to the
+// environment's) announces a regional change.
 uint32_t UserLocaleId();
 void SetUserLocaleId(uint32_t localeId);
+// The locale the user's formats follow, as the environment names it: LC_ALL, then LC_TIME,
+// LC_NUMERIC and LC_MONETARY, then LANG, the first one set, without its code set and
+// modifier ("de_DE.UTF-8@euro" gives "de_DE"); empty when none is set.
+std::string UserDefaultLocaleName();
 // The id SetUserLocaleId chose; 0 when none.
 uint32_t ChosenUserLocaleId();
 // The ICU locale name of a Windows locale id ("root" for 127); false when ICU knows none.

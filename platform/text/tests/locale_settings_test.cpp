@@ -2,6 +2,10 @@
 // time reading, buffer casing, case-sensitive collation and character classes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "core/date_time.h"
 #include "platform/text/case_mapping.h"
 #include "platform/text/character_classes.h"
@@ -44,6 +48,89 @@ TEST(LocaleSettings, LocaleIdsGiveSeparatorsPatternsNamesAndCurrencyOrders) {
   EXPECT_FALSE(IsValidLocaleId(0xFFFF));
   EXPECT_EQ(LocaleIdFormatSettings(0xFFFF).ShortDateFormat, invariant.ShortDateFormat);
   EXPECT_EQ(LocaleIdDateFormatSettings(0xFFFF).ShortDateFormat, invariantDates.ShortDateFormat);
+}
+
+TEST(LocaleSettings, GroupSizesFollowTheLocalesDecimalPattern) {
+  EXPECT_EQ(LocaleIdFormatSettings(1033).NumberGroupSizes, (std::vector<uint8_t>{3}));
+  EXPECT_EQ(LocaleIdFormatSettings(1031).NumberGroupSizes, (std::vector<uint8_t>{3}));
+  // Hindi (India) groups by three, then by two: 12,34,567.
+  EXPECT_EQ(LocaleIdFormatSettings(0x0439).NumberGroupSizes, (std::vector<uint8_t>{3, 2}));
+}
+
+TEST(LocaleSettings, TheUserDefaultLocaleComesFromTheEnvironment) {
+  struct Saved {
+    std::string name;
+    bool set;
+  };
+  const char* const names[] = {"LC_ALL", "LC_TIME", "LC_NUMERIC", "LC_MONETARY", "LANG"};
+  std::vector<Saved> saved;
+  for (const char* name : names) {
+    const char* value = std::getenv(name);
+    saved.push_back({value ? value : "", value != nullptr});
+    unsetenv(name);
+  }
+  struct Case {
+    const char* lcAll;
+    const char* lcNumeric;
+    const char* lang;
+    const char* name;
+    uint32_t id;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, nullptr, "", 1033},
+      {nullptr, nullptr, "de_DE.UTF-8", "de_DE", 1031},
+      {nullptr, "fr_FR.UTF-8@euro", "de_DE.UTF-8", "fr_FR", 1036},
+      {"ja_JP", "fr_FR", "de_DE", "ja_JP", 1041},
+      {nullptr, nullptr, "C.UTF-8", "C", kInvariantLocaleId},
+      {nullptr, nullptr, "xx_YY", "xx_YY", 1033},
+  };
+  for (const Case& c : cases) {
+    auto put = [](const char* name, const char* value) {
+      if (value)
+        setenv(name, value, 1);
+      else
+        unsetenv(name);
+    };
+    put("LC_ALL", c.lcAll);
+    put("LC_NUMERIC", c.lcNumeric);
+    put("LANG", c.lang);
+    EXPECT_EQ(UserDefaultLocaleName(), c.name) << c.name;
+    EXPECT_EQ(UserLocaleId(), c.id) << c.name;
+  }
+  for (size_t i = 0; i < saved.size(); ++i) {
+    if (saved[i].set)
+      setenv(names[i], saved[i].name.c_str(), 1);
+    else
+      unsetenv(names[i]);
+  }
+}
+
+TEST(LocaleSettings, DatesInTheLocalesCalendarWithAGregorianFallback) {
+  double date = 0;
+  ASSERT_TRUE(core::TryEncodeDate(2026, 1, 5, date));
+  struct Case {
+    uint32_t localeId;
+    int32_t year, month, day;
+  };
+  const Case cases[] = {
+      {1033, 2026, 1, 5},
+      {1031, 2026, 1, 5},
+      {0x041E, 2569, 1, 5},      // Thai: the Buddhist era
+      {kInvariantLocaleId, 2026, 1, 5},
+      {0xFFFF, 2026, 1, 5},      // unknown: Gregorian
+  };
+  for (const Case& c : cases) {
+    int32_t year = 0, month = 0, day = 0;
+    LocaleCalendarDate(c.localeId, date + 0.75, year, month, day);
+    EXPECT_EQ(year, c.year) << c.localeId;
+    EXPECT_EQ(month, c.month) << c.localeId;
+    EXPECT_EQ(day, c.day) << c.localeId;
+  }
+  // Saudi Arabic counts Hijri years.
+  int32_t year = 0, month = 0, day = 0;
+  LocaleCalendarDate(0x0401, date, year, month, day);
+  EXPECT_GE(year, 1447);
+  EXPECT_LE(year, 1448);
 }
 
 TEST(LocaleSettings, TheUserLocaleAndTheRegionalChangeHook) {
