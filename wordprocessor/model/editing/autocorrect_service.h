@@ -1,6 +1,7 @@
 // The service that corrects the word just finished while the user types: the model asks it
 // at the end of an update that carries the autocorrect action. The editor control
-// registers one; without it nothing is corrected.
+// registers one; without it nothing is corrected. Also what the model knows of the spell
+// checker: the one checking as the user types, and the custom autocorrect rules it applies.
 #pragma once
 
 #include <memory>
@@ -24,6 +25,25 @@ class AutoCorrectInfo {
   bool isNull_ = false;
   core::String text_;
   core::String replaceWith_;
+};
+
+// A spell checker; the model only compares identities.
+class ISpellChecker {
+ public:
+  virtual ~ISpellChecker() = default;
+};
+
+// The spell checker the program checks with as the user types (null when none). Not owned;
+// whoever registers one clears it again before it goes. User-interface thread only.
+ISpellChecker* GetGlobalSpellChecker();
+void SetGlobalSpellChecker(ISpellChecker* spellChecker);
+
+// A rule of the spell checker that replaced a word and can take back what the replacement
+// did to its own state. Held by counted reference by the undo step that applied it.
+class ISpellCheckerAutoCorrectCustomRule {
+ public:
+  virtual ~ISpellCheckerAutoCorrectCustomRule() = default;
+  virtual void Undo() = 0;
 };
 
 class IAutoCorrectService {

@@ -29,7 +29,12 @@ void CustomPieceTableCommand::Execute() {
   try {
     ExecuteCore();
   } catch (...) {
-    EndExecute();
+    // The update and the transaction close with what was recorded so far; the first
+    // failure is the one reported.
+    try {
+      EndExecute();
+    } catch (...) {
+    }
     throw;
   }
   EndExecute();
@@ -209,23 +214,6 @@ void PieceTableInsertParagraphAtLogPositionCommand::ExecuteCore() {
   SimplePieceTable* pieceTable = PieceTable();
   pieceTable->InsertParagraphCore(paragraphIndex_, logPosition_, forceVisible_);
   pieceTable->ApplyNumberingToInsertedParagraph(paragraphIndex_);
-}
-
-DocumentModelInsertSectionAtLogPositionCommand::DocumentModelInsertSectionAtLogPositionCommand(
-    SimpleDocumentModel* documentModel, int32_t logPosition, bool forceVisible)
-    : PieceTableInsertParagraphAtLogPositionCommand(documentModel->MainPieceTable(), logPosition,
-                                                    forceVisible) {}
-
-void DocumentModelInsertSectionAtLogPositionCommand::ExecuteCore() {
-  PieceTableInsertParagraphAtLogPositionCommand::ExecuteCore();
-  SimplePieceTable* story = PieceTable();
-  SimpleDocumentModel* model = story->DocumentModel();
-  auto mark = std::make_unique<ParagraphRunToSectionRunHistoryItem>(story);
-  mark->RunIndex = story->Paragraphs().GetItem(paragraphIndex_)->LastRunIndex();
-  model->AddHistoryItem(std::move(mark))->Execute();
-  auto split = std::make_unique<SectionInsertedHistoryItem>(story);
-  split->ParagraphIndex = paragraphIndex_;
-  model->AddHistoryItem(std::move(split))->Execute();
 }
 
 PieceTableInsertParagraphAtInputPositionCommand::PieceTableInsertParagraphAtInputPositionCommand(

@@ -20,7 +20,6 @@ class HistoryTransaction;
 class InputPosition;
 class OfficeImageReference;
 class RunBase;
-class SimpleDocumentModel;
 class SimplePieceTable;
 
 // Single use: created, executed once, freed by its creator. Refers to its story without
@@ -189,21 +188,6 @@ class PieceTableInsertParagraphAtLogPositionCommand
  protected:
   DocumentModelChangeType GetDocumentChangeType() const override {
     return DocumentModelChangeType::InsertParagraph;
-  }
-  void ExecuteCore() override;
-};
-
-// A section break in the main story: a paragraph mark at the position that becomes a
-// section mark, and the section holding it split after its paragraph (one undo step).
-class DocumentModelInsertSectionAtLogPositionCommand
-    : public PieceTableInsertParagraphAtLogPositionCommand {
- public:
-  DocumentModelInsertSectionAtLogPositionCommand(SimpleDocumentModel* documentModel,
-                                                 int32_t logPosition, bool forceVisible);
-
- protected:
-  DocumentModelChangeType GetDocumentChangeType() const override {
-    return DocumentModelChangeType::InsertSection;
   }
   void ExecuteCore() override;
 };

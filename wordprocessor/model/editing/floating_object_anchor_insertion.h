@@ -43,10 +43,9 @@ class FloatingObjectAnchorInserter : public SingleCharacterInserter {
 
 // The result is the new anchor run.
 class PieceTableInsertFloatingObjectAnchorAtLogPositionCommand
-    : public SimplePieceTableInsertObjectAtLogPositionCommand {
+    : public PieceTableInsertObjectAtLogPositionCommand {
  public:
-  using SimplePieceTableInsertObjectAtLogPositionCommand::
-      SimplePieceTableInsertObjectAtLogPositionCommand;
+  using PieceTableInsertObjectAtLogPositionCommand::PieceTableInsertObjectAtLogPositionCommand;
 
  protected:
   DocumentModelChangeType GetDocumentChangeType() const override {

@@ -6,7 +6,7 @@
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/base/import_export_services.h"
 #include "wordprocessor/model/base/layout_interfaces.h"
-#include "wordprocessor/model/editing/commands.h"
+#include "wordprocessor/model/editing/document_model_commands.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
 #include "wordprocessor/model/floating/text_box_content_type.h"
 #include "wordprocessor/model/floating/floating_object_formatting.h"

@@ -26,6 +26,7 @@ class FieldResultFormatting;
 class FieldUpdater;
 class FloatingObjectAnchorRun;
 class FootNoteRun;
+class ISpellCheckerAutoCorrectCustomRule;
 class LayoutDependentTextRun;
 class NumberingListCalculatorCache;
 class Paragraph;
@@ -183,6 +184,14 @@ class PieceTable : public SimplePieceTable {
   FloatingObjectAnchorRun* InsertFloatingObjectAnchorCore(int32_t paragraphIndex,
                                                           int32_t logPosition,
                                                           bool forceVisible = false);
+  // A separator run ("|") at the position, one undo step.
+  void InsertSeparator(int32_t logPosition, bool forceVisible = false);
+  // One undo step: the rule's own undo, the `length` characters from the position deleted
+  // and the text inserted there as plain text; the argument error for "logPosition" for a
+  // negative position.
+  void ApplyAutoCorrect(int32_t position, int32_t length,
+                        std::shared_ptr<ISpellCheckerAutoCorrectCustomRule> rule,
+                        const String& text);
 
   // 0 or more, or -2 (numbering of the style switched off).
   static bool IsValidNumberingListIndex(int32_t index) { return index >= 0 || index == -2; }
