@@ -8,6 +8,7 @@
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/base/import_export_services.h"
 #include "wordprocessor/model/editing/history_items.h"
+#include "wordprocessor/model/fields/document_variables.h"
 #include "wordprocessor/model/fields/field_interfaces.h"
 #include "wordprocessor/model/fields/mail_merge_properties.h"
 #include "wordprocessor/model/formatting/document_protection.h"
@@ -65,6 +66,7 @@ void DocumentModel::CreateOptions() {
   clipboardFormatOptions_ = std::make_unique<DataFormatOptions>();
   fieldOptions_ = std::make_unique<FieldOptions>();
   mailMergeOptions_ = std::make_unique<RichTextMailMergeOptions>();
+  variables_ = std::make_unique<DocumentVariableCollection>(this);
   documentSaveOptions_ = std::make_unique<DocumentSaveOptions>();
   layoutOptions_ = std::make_unique<RichTextLayoutOptions>();
   documentImportOptions_ = std::make_unique<RichTextDocumentImportOptions>();

@@ -57,6 +57,7 @@ class FooterCollection;
 class HeaderCollection;
 class FootNoteCollection;
 class DocumentSearchOptions;
+class DocumentVariableCollection;
 class FieldOptions;
 class FormattingMarkVisibilityOptions;
 class NumberingListCountersCalculator;
@@ -248,6 +249,8 @@ class DocumentModel : public SimpleDocumentModel,
   void RaiseAfterExport();
   // The arguments' Handled; false without a handler.
   bool RaiseCalculateDocumentVariable(CalculateDocumentVariableEventArgs& args);
+  // The document variables, owned by the model.
+  DocumentVariableCollection& Variables() const { return *variables_; }
 
   // Mail merge: the document's settings and the data set adapter. A new data source, or
   // showing merged data on or off, updates the fields.
@@ -611,6 +614,7 @@ class DocumentModel : public SimpleDocumentModel,
   std::unique_ptr<DataFormatOptions> clipboardFormatOptions_;
   std::unique_ptr<FieldOptions> fieldOptions_;
   std::unique_ptr<RichTextMailMergeOptions> mailMergeOptions_;
+  std::unique_ptr<DocumentVariableCollection> variables_;
   std::unique_ptr<DocumentSaveOptions> documentSaveOptions_;
   std::unique_ptr<RichTextLayoutOptions> layoutOptions_;
   std::unique_ptr<RichTextDocumentImportOptions> documentImportOptions_;

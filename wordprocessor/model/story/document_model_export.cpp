@@ -8,6 +8,7 @@
 #include "wordprocessor/model/base/layout_interfaces.h"
 #include "wordprocessor/model/editing/autocorrect_service.h"
 #include "wordprocessor/model/editing/document_model_copy_command.h"
+#include "wordprocessor/model/fields/document_variables.h"
 #include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/fields/mail_merge_properties.h"
 #include "wordprocessor/model/options/capability_options.h"
@@ -31,10 +32,12 @@ std::unique_ptr<DocumentModel> DocumentModel::CreateDocumentModelForExport(
   result->History()->DisableHistory();
   result->SetLayoutUnit(DocumentLayoutUnit::Document);
   if (initializeEmptyDocumentModel) initializeEmptyDocumentModel(*result);
-  // Handlers attached to this model answer what writers ask of the copy.
-  result->OnCalculateDocumentVariable.Add([this](void*, CalculateDocumentVariableEventArgs& args) {
-    RaiseCalculateDocumentVariable(args);
-  });
+  // This model's variables (its handlers first) answer what writers ask of the copy.
+  DocumentModel* copy = result.get();
+  result->OnCalculateDocumentVariable.Add(
+      [this, copy](void*, CalculateDocumentVariableEventArgs& args) {
+        AnswerDocumentVariableFrom(*this, copy, args);
+      });
   result->OnBeforeExport.Add([this](void*, BeforeExportEventArgs& args) {
     RaiseBeforeExport(args.Format(), args.Options());
   });
