@@ -384,6 +384,8 @@ void PieceTable::ApplyCharacterStyleCore(int32_t logPositionStart, int32_t lengt
                             {A::Redraw, A::ResetPrimaryLayout, A::ResetSecondaryLayout,
                              A::ResetSelectionLayout, A::ResetCaretInputPositionFormatting},
                             first, last);
+    // Runs that became alike join again (the range's first run with the one before it).
+    JoinRunsInRange(*info);
   });
 }
 

@@ -28,6 +28,7 @@ class FloatingObjectAnchorRun;
 class FootNoteRun;
 class ISpellCheckerAutoCorrectCustomRule;
 class LayoutDependentTextRun;
+class MergedParagraphProperties;
 class NumberingListCalculatorCache;
 class Paragraph;
 class ParagraphPropertyModifierBase;
@@ -43,6 +44,7 @@ class TableCellNode;
 class TableCellsManager;
 class TableCollection;
 class TableRow;
+class TabFormattingInfo;
 class Token;
 class TextBoxContentType;
 enum class TableAutoFitBehaviorType : uint8_t;
@@ -122,6 +124,12 @@ class PieceTable : public SimplePieceTable {
                                 ParagraphPropertyModifierBase& modifier);
   void ApplyParagraphFormattingCore(int32_t logPositionStart, int32_t length,
                                     ParagraphPropertyModifierBase& modifier);
+  // The common properties (tab stops) of the paragraphs of the range: what differs is
+  // cleared (an empty list). The caller owns the result.
+  std::unique_ptr<MergedParagraphProperties> ObtainMergedParagraphsProperties(
+      int32_t logPositionStart, int32_t length) const;
+  std::unique_ptr<TabFormattingInfo> ObtainMergedParagraphsTabFormattingInfo(
+      int32_t logPositionStart, int32_t length) const;
   // The argument errors as above; the character style (own properties reset) over every run
   // of the paragraphs the range touches when it spans paragraphs or one whole paragraph,
   // else over the runs of the range only.

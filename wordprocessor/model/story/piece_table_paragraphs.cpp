@@ -46,6 +46,18 @@ void PieceTable::ApplyParagraphFormattingCore(int32_t logPositionStart, int32_t 
   });
 }
 
+std::unique_ptr<MergedParagraphProperties> PieceTable::ObtainMergedParagraphsProperties(
+    int32_t logPositionStart, int32_t length) const {
+  const ParagraphPropertiesModifier modifier{MergedParagraphProperties()};
+  return ObtainMergedParagraphsPropertyValue(modifier, *this, logPositionStart, length);
+}
+
+std::unique_ptr<TabFormattingInfo> PieceTable::ObtainMergedParagraphsTabFormattingInfo(
+    int32_t logPositionStart, int32_t length) const {
+  const TabFormattingInfoModifier modifier(TabFormattingInfo(), 0);
+  return ObtainMergedParagraphsPropertyValue(modifier, *this, logPositionStart, length);
+}
+
 void PieceTable::ApplyParagraphStyle(int32_t logPositionStart, int32_t length, int32_t styleIndex) {
   piece_table_impl::CheckRange(logPositionStart, length);
   RunCharacterStyleModifier modifier(styleIndex, true);
