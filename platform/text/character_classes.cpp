@@ -33,6 +33,16 @@ int DigitValue(char32_t c) {
   return u_charDigitValue(static_cast<UChar32>(c));
 }
 
+bool IsLowerCaseLetter(char32_t c) {
+  if (c < 0x80) return c >= U'a' && c <= U'z';
+  return u_charType(static_cast<UChar32>(c)) == U_LOWERCASE_LETTER;
+}
+
+bool IsUpperCaseLetter(char32_t c) {
+  if (c < 0x80) return c >= U'A' && c <= U'Z';
+  return u_charType(static_cast<UChar32>(c)) == U_UPPERCASE_LETTER;
+}
+
 bool IsSpaceChar(char32_t c) {
   return u_isUWhiteSpace(static_cast<UChar32>(c)) != 0 ||
          u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;

@@ -13,6 +13,10 @@ bool IsAlphaChar(char32_t c);
 bool IsDigitChar(char32_t c);
 // The value of a decimal digit of any script, -1 for other characters.
 int DigitValue(char32_t c);
+// A lower-case letter (general category Ll) and an upper-case letter (category Lu); title-case
+// letters (Lt) are neither. A lone surrogate is neither.
+bool IsLowerCaseLetter(char32_t c);
+bool IsUpperCaseLetter(char32_t c);
 // A blank: white space and every space separator, the no-break spaces included.
 bool IsSpaceChar(char32_t c);
 

@@ -30,5 +30,36 @@ TEST(CharacterClasses, LettersOfEveryKindAndDecimalDigits) {
     EXPECT_FALSE(IsLetterOrDigit(c)) << int(c);
 }
 
+TEST(CharacterClasses, LowerAndUpperCaseLettersAreCategoriesLlAndLu) {
+  struct Case {
+    char32_t C;
+    bool Lower;
+    bool Upper;
+  };
+  const Case cases[] = {
+      {U'a', true, false},       {U'B', false, true},        {U'1', false, false},
+      {U'\u00DF', true, false},  // sharp s: lower case without a one-unit upper case
+      {U'\u01C5', false, false},  // title case (Lt) is neither
+      {U'\u00AA', false, false},  // feminine ordinal: another letter (Lo)
+      {U'\u03A3', false, true},   {U'\u0436', true, false}, {U'\u05D0', false, false},
+      {U'\U00010428', true, false},  // Deseret, outside the basic plane
+      {U'\u0301', false, false},     // a combining mark
+      {0xD800, false, false},         // a lone surrogate
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsLowerCaseLetter(c.C), c.Lower) << std::hex << uint32_t(c.C);
+    EXPECT_EQ(IsUpperCaseLetter(c.C), c.Upper) << std::hex << uint32_t(c.C);
+  }
+  EXPECT_EQ(GetUnicodeCategory(U'a'), UnicodeCategory::LowercaseLetter);
+  EXPECT_EQ(GetUnicodeCategory(U'\u01C5'), UnicodeCategory::TitlecaseLetter);
+  EXPECT_EQ(GetUnicodeCategory(U'1'), UnicodeCategory::DecimalNumber);
+  // One-unit mappings outside ASCII, the title-case letter included.
+  EXPECT_EQ(ToUpperChar(u'\u00FF'), u'\u0178');
+  EXPECT_EQ(ToUpperChar(u'\u01C5'), u'\u01C4');
+  EXPECT_EQ(ToLowerChar(u'\u01C5'), u'\u01C6');
+  EXPECT_EQ(ToLowerChar(u'\u03A3'), u'\u03C3');
+  EXPECT_EQ(ToUpperChar(u'1'), u'1');
+}
+
 }  // namespace
 }  // namespace qv::platform::text

@@ -5,132 +5,163 @@
 
 #include "wordprocessor/model/formatting/document_protection.h"
 #include "wordprocessor/model/story/bookmarks.h"
+#include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
 
 namespace qv::wp {
 
-// Inserting a bookmark.
+// Bases.
 
-InsertBookmarkHistoryItem::InsertBookmarkHistoryItem(wp::PieceTable* pieceTable)
+BookmarkBaseHistoryItem::BookmarkBaseHistoryItem(wp::PieceTable* pieceTable)
     : RichTextHistoryItem(pieceTable) {}
 
-InsertBookmarkHistoryItem::~InsertBookmarkHistoryItem() = default;
-
-wp::PieceTable* InsertBookmarkHistoryItem::Story() const {
-  return static_cast<wp::PieceTable*>(PieceTable());
+wp::PieceTable* BookmarkBaseHistoryItem::PieceTable() const {
+  return static_cast<wp::PieceTable*>(RichTextHistoryItem::PieceTable());
 }
 
-void InsertBookmarkHistoryItem::Execute() {
-  const int32_t storyEnd = Story()->DocumentEndLogPosition();
-  const int32_t start = std::min(Position, storyEnd);
-  const int32_t end =
-      static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(Position) + Length, storyEnd));
-  owned_ = std::make_unique<Bookmark>(Story(), start, end, ForceUpdateInterval);
-  owned_->SetName(BookmarkName);
-  if (Length == 0) owned_->SetCanExpand(false);
-  bookmark_ = owned_.get();
+wp::DocumentModel* BookmarkBaseHistoryItem::DocumentModel() const {
+  return PieceTable()->DocumentModel();
+}
+
+void BookmarkBaseHistoryItem::ApplyPermissionChanges(int32_t startRunIndex, int32_t endRunIndex) {
+  using A = DocumentModelChangeAction;
+  PieceTable()->ApplyChangesCore({A::Redraw, A::ResetSecondaryLayout, A::RaiseContentChanged},
+                                 startRunIndex, endRunIndex);
+}
+
+void BookmarkBaseHistoryItem::ApplyPermissionChanges(const RunInfo* interval) {
+  if (interval)
+    ApplyPermissionChanges(interval->NormalizedStart().RunIndex, interval->NormalizedEnd().RunIndex);
+  else
+    ApplyPermissionChanges(-1, -1);
+}
+
+int32_t InsertDocumentIntervalHistoryItem::ClampedStart() const {
+  return std::min(Position, PieceTable()->DocumentEndLogPosition());
+}
+
+int32_t InsertDocumentIntervalHistoryItem::ClampedEnd() const {
+  return static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(Position) + Length,
+                                                PieceTable()->DocumentEndLogPosition()));
+}
+
+// Deleting an interval.
+
+DeleteBookmarkBaseHistoryItem::DeleteBookmarkBaseHistoryItem(wp::PieceTable* pieceTable,
+                                                             int32_t index)
+    : BookmarkBaseHistoryItem(pieceTable), DeletedBookmarkIndex(index) {}
+
+DeleteBookmarkBaseHistoryItem::~DeleteBookmarkBaseHistoryItem() = default;
+
+void DeleteBookmarkBaseHistoryItem::RedoCore() {
+  std::unique_ptr<DocumentInterval> item = GetIntervals().Delete(DeletedBookmarkIndex, false);
+  deletedBookmark_.reset(static_cast<BookmarkBase*>(item.release()));
+}
+
+void DeleteBookmarkBaseHistoryItem::UndoCore() {
+  GetIntervals().Insert(DeletedBookmarkIndex, std::move(deletedBookmark_));
+}
+
+BookmarkBaseCollection& DeleteBookmarkHistoryItem::GetIntervals() const {
+  return PieceTable()->Bookmarks();
+}
+
+// Inserting an interval.
+
+InsertBookmarkBaseHistoryItem::~InsertBookmarkBaseHistoryItem() = default;
+
+void InsertBookmarkBaseHistoryItem::Execute() {
+  CreateInterval();
   RedoCore();
 }
 
-void InsertBookmarkHistoryItem::RedoCore() {
-  indexToInsert_ = Story()->AddBookmarkCore(std::move(owned_));
+void InsertBookmarkBaseHistoryItem::CreateInterval() {
+  ownedBookmark_ = CreateIntervalObject(ClampedStart(), ClampedEnd());
+  bookmark_ = ownedBookmark_.get();
 }
 
-void InsertBookmarkHistoryItem::UndoCore() {
-  std::unique_ptr<DocumentInterval> item = Story()->Bookmarks().Delete(indexToInsert_, false);
-  owned_.reset(static_cast<Bookmark*>(item.release()));
+void InsertBookmarkBaseHistoryItem::RedoCore() {
+  IndexToInsert = GetIntervals().Add(std::move(ownedBookmark_));
 }
 
-// Deleting a bookmark.
-
-DeleteBookmarkHistoryItem::DeleteBookmarkHistoryItem(wp::PieceTable* pieceTable,
-                                                     int32_t bookmarkIndex)
-    : RichTextHistoryItem(pieceTable), bookmarkIndex_(bookmarkIndex) {}
-
-DeleteBookmarkHistoryItem::~DeleteBookmarkHistoryItem() = default;
-
-wp::PieceTable* DeleteBookmarkHistoryItem::Story() const {
-  return static_cast<wp::PieceTable*>(PieceTable());
+void InsertBookmarkBaseHistoryItem::UndoCore() {
+  std::unique_ptr<DocumentInterval> item = GetIntervals().Delete(IndexToInsert, false);
+  ownedBookmark_.reset(static_cast<BookmarkBase*>(item.release()));
 }
 
-void DeleteBookmarkHistoryItem::RedoCore() {
-  std::unique_ptr<DocumentInterval> item = Story()->Bookmarks().Delete(bookmarkIndex_, false);
-  deleted_.reset(static_cast<Bookmark*>(item.release()));
+Bookmark* InsertBookmarkHistoryItem::GetBookmark() const {
+  return static_cast<Bookmark*>(GetInterval());
 }
 
-void DeleteBookmarkHistoryItem::UndoCore() {
-  Story()->Bookmarks().Insert(bookmarkIndex_, std::move(deleted_));
+std::unique_ptr<BookmarkBase> InsertBookmarkHistoryItem::CreateIntervalObject(int32_t start,
+                                                                              int32_t end) {
+  auto bookmark = std::make_unique<Bookmark>(PieceTable(), start, end, ForceUpdateInterval);
+  bookmark->SetName(BookmarkName);
+  if (start == end) bookmark->SetCanExpand(false);
+  return bookmark;
+}
+
+BookmarkBaseCollection& InsertBookmarkHistoryItem::GetIntervals() const {
+  return PieceTable()->Bookmarks();
 }
 
 // Applying and removing permission ranges.
 
-RangePermissionHistoryItemBase::RangePermissionHistoryItemBase(wp::PieceTable* pieceTable)
-    : RichTextHistoryItem(pieceTable) {}
-
-wp::PieceTable* RangePermissionHistoryItemBase::Story() const {
-  return static_cast<wp::PieceTable*>(PieceTable());
-}
-
-void RangePermissionHistoryItemBase::Apply() {
-  const int32_t storyEnd = Story()->DocumentEndLogPosition();
-  const int32_t start = std::min(Position, storyEnd);
-  const int32_t end =
-      static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(Position) + Length, storyEnd));
+void InsertRangePermissionHistoryItem::RedoCore() {
   std::unique_ptr<RunInfo> interval =
-      Story()->ApplyDocumentPermissionCore(start, end, PermissionInfoIndex);
-  ApplyChanges(interval.get());
+      PieceTable()->ApplyDocumentPermissionCore(ClampedStart(), ClampedEnd(), IndexToInsert);
+  ApplyPermissionChanges(interval.get());
 }
 
-void RangePermissionHistoryItemBase::Remove() {
-  const int32_t storyEnd = Story()->DocumentEndLogPosition();
-  const int32_t start = std::min(Position, storyEnd);
-  const int32_t end =
-      static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(Position) + Length, storyEnd));
+void InsertRangePermissionHistoryItem::UndoCore() {
   std::unique_ptr<RunInfo> interval =
-      Story()->RemoveDocumentPermissionCore(start, end, PermissionInfoIndex);
-  ApplyChanges(interval.get());
+      PieceTable()->RemoveDocumentPermissionCore(ClampedStart(), ClampedEnd(), IndexToInsert);
+  ApplyPermissionChanges(interval.get());
 }
 
-void RangePermissionHistoryItemBase::ApplyChanges(const RunInfo* interval) {
-  using A = DocumentModelChangeAction;
-  const int32_t startRun = interval ? interval->NormalizedStart().RunIndex : -1;
-  const int32_t endRun = interval ? interval->NormalizedEnd().RunIndex : -1;
-  Story()->ApplyChangesCore({A::Redraw, A::ResetSecondaryLayout, A::RaiseContentChanged}, startRun,
-                            endRun);
+void RemoveRangePermissionHistoryItem::RedoCore() {
+  std::unique_ptr<RunInfo> interval =
+      PieceTable()->RemoveDocumentPermissionCore(ClampedStart(), ClampedEnd(), IndexToInsert);
+  ApplyPermissionChanges(interval.get());
+}
+
+void RemoveRangePermissionHistoryItem::UndoCore() {
+  std::unique_ptr<RunInfo> interval =
+      PieceTable()->ApplyDocumentPermissionCore(ClampedStart(), ClampedEnd(), IndexToInsert);
+  ApplyPermissionChanges(interval.get());
 }
 
 // Deleting a permission.
 
 DeleteRangePermissionHistoryItem::DeleteRangePermissionHistoryItem(
     wp::PieceTable* pieceTable, std::unique_ptr<RangePermission> permission)
-    : RichTextHistoryItem(pieceTable), permission_(std::move(permission)) {}
+    : BookmarkBaseHistoryItem(pieceTable), deletedRangePermission_(std::move(permission)) {}
 
 DeleteRangePermissionHistoryItem::~DeleteRangePermissionHistoryItem() = default;
 
-wp::PieceTable* DeleteRangePermissionHistoryItem::Story() const {
-  return static_cast<wp::PieceTable*>(PieceTable());
-}
-
 void DeleteRangePermissionHistoryItem::RedoCore() {
-  using A = DocumentModelChangeAction;
-  RangePermissionCollection& permissions = Story()->RangePermissions();
-  const int32_t infoIndex = permission_->Properties().Index();
+  RangePermissionCollection& permissions = PieceTable()->RangePermissions();
+  const int32_t infoIndex = deletedRangePermission_->Properties().Index();
   for (int32_t i = 0; i < permissions.Count(); ++i) {
     const RangePermission* item = permissions.GetItem(i);
     if (item->Properties().Index() == infoIndex &&
-        item->NormalizedStart() == permission_->NormalizedStart() &&
-        item->NormalizedEnd() == permission_->NormalizedEnd()) {
+        item->NormalizedStart() == deletedRangePermission_->NormalizedStart() &&
+        item->NormalizedEnd() == deletedRangePermission_->NormalizedEnd()) {
       permissions.Delete(i, true);
       break;
     }
   }
-  Story()->ApplyChangesCore({A::Redraw, A::ResetSecondaryLayout, A::RaiseContentChanged},
-                            permission_->Interval().NormalizedStart().RunIndex,
-                            permission_->Interval().NormalizedEnd().RunIndex);
+  ApplyChanges();
 }
 
 void DeleteRangePermissionHistoryItem::UndoCore() {
-  Story()->AddRangePermissionCore(permission_->Clone());
+  PieceTable()->AddRangePermissionCore(deletedRangePermission_->Clone());
+  ApplyChanges();
+}
+
+void DeleteRangePermissionHistoryItem::ApplyChanges() {
+  const RunInfo& interval = deletedRangePermission_->Interval();
+  ApplyPermissionChanges(interval.NormalizedStart().RunIndex, interval.NormalizedEnd().RunIndex);
 }
 
 }  // namespace qv::wp

@@ -12,99 +12,136 @@
 namespace qv::wp {
 
 class Bookmark;
+class BookmarkBase;
+class BookmarkBaseCollection;
+class DocumentModel;
 class PieceTable;
 class RangePermission;
 class RunInfo;
 
-// A new bookmark over the position and length (both clamped to the story's end), not
-// expandable when empty; redo adds it to the story, undo takes it out again.
-class InsertBookmarkHistoryItem : public RichTextHistoryItem {
+// An item of a full story and its full model.
+class BookmarkBaseHistoryItem : public RichTextHistoryItem {
  public:
-  explicit InsertBookmarkHistoryItem(wp::PieceTable* pieceTable);
-  ~InsertBookmarkHistoryItem() override;
+  explicit BookmarkBaseHistoryItem(wp::PieceTable* pieceTable);
 
-  int32_t Position = 0;
+  wp::PieceTable* PieceTable() const;
+  wp::DocumentModel* DocumentModel() const;
+
+ protected:
+  // Redraw, secondary layout and content changed over the runs (-1 and -1 for none).
+  void ApplyPermissionChanges(int32_t startRunIndex, int32_t endRunIndex);
+  void ApplyPermissionChanges(const RunInfo* interval);
+};
+
+// The interval at DeletedBookmarkIndex leaves its collection (kept, not freed) and comes
+// back there on undo.
+class DeleteBookmarkBaseHistoryItem : public BookmarkBaseHistoryItem {
+ public:
+  DeleteBookmarkBaseHistoryItem(wp::PieceTable* pieceTable, int32_t index);
+  ~DeleteBookmarkBaseHistoryItem() override;
+
+  int32_t DeletedBookmarkIndex = -1;
+  // Set while the interval is deleted.
+  BookmarkBase* DeletedBookmark() const { return deletedBookmark_.get(); }
+
+ protected:
+  // The collection the interval is deleted from.
+  virtual BookmarkBaseCollection& GetIntervals() const = 0;
+  void UndoCore() override;
+  void RedoCore() override;
+
+ private:
+  std::unique_ptr<BookmarkBase> deletedBookmark_;
+};
+
+// Works on the story's bookmarks.
+class DeleteBookmarkHistoryItem : public DeleteBookmarkBaseHistoryItem {
+ public:
+  using DeleteBookmarkBaseHistoryItem::DeleteBookmarkBaseHistoryItem;
+  int32_t BookmarkIndex() const { return DeletedBookmarkIndex; }
+
+ protected:
+  BookmarkBaseCollection& GetIntervals() const override;
+};
+
+// A stretch from Position of Length characters; both ends are clamped to the story's end.
+class InsertDocumentIntervalHistoryItem : public BookmarkBaseHistoryItem {
+ public:
+  using BookmarkBaseHistoryItem::BookmarkBaseHistoryItem;
+
   int32_t Length = 0;
-  String BookmarkName;
-  bool ForceUpdateInterval = false;
-  // The index the collection gave the bookmark; -1 before the first execution.
-  int32_t IndexToInsert() const { return indexToInsert_; }
-  Bookmark* GetBookmark() const { return bookmark_; }
+  int32_t Position = 0;
+  // Where the collection put the interval (-1 before the first execution); for permission
+  // ranges the index of the permission info.
+  int32_t IndexToInsert = -1;
+
+ protected:
+  int32_t ClampedStart() const;
+  int32_t ClampedEnd() const;
+};
+
+// The first execution makes the interval (the item owns it); redo adds it to its
+// collection, undo takes it out again without freeing it.
+class InsertBookmarkBaseHistoryItem : public InsertDocumentIntervalHistoryItem {
+ public:
+  using InsertDocumentIntervalHistoryItem::InsertDocumentIntervalHistoryItem;
+  ~InsertBookmarkBaseHistoryItem() override;
+
+  BookmarkBase* GetInterval() const { return bookmark_; }
+  bool OwnsBookmark() const { return ownedBookmark_ != nullptr; }
 
   void Execute() override;
 
  protected:
+  virtual void CreateInterval();
+  virtual std::unique_ptr<BookmarkBase> CreateIntervalObject(int32_t start, int32_t end) = 0;
+  virtual BookmarkBaseCollection& GetIntervals() const = 0;
   void UndoCore() override;
   void RedoCore() override;
 
  private:
-  wp::PieceTable* Story() const;
-
-  Bookmark* bookmark_ = nullptr;
-  std::unique_ptr<Bookmark> owned_;
-  int32_t indexToInsert_ = -1;
+  BookmarkBase* bookmark_ = nullptr;
+  std::unique_ptr<BookmarkBase> ownedBookmark_;
 };
 
-// The bookmark at the index leaves the story (kept, not freed) and comes back there on undo.
-class DeleteBookmarkHistoryItem : public RichTextHistoryItem {
+// A named bookmark; an empty one does not expand where text is typed.
+class InsertBookmarkHistoryItem : public InsertBookmarkBaseHistoryItem {
  public:
-  DeleteBookmarkHistoryItem(wp::PieceTable* pieceTable, int32_t bookmarkIndex);
-  ~DeleteBookmarkHistoryItem() override;
+  using InsertBookmarkBaseHistoryItem::InsertBookmarkBaseHistoryItem;
 
-  int32_t BookmarkIndex() const { return bookmarkIndex_; }
+  String BookmarkName;
+  bool ForceUpdateInterval = false;
+  Bookmark* GetBookmark() const;
+
+ protected:
+  std::unique_ptr<BookmarkBase> CreateIntervalObject(int32_t start, int32_t end) override;
+  BookmarkBaseCollection& GetIntervals() const override;
+};
+
+// Redo merges the stretch into the grant of the info at IndexToInsert, undo cuts it out
+// again; the runs of the grant's first range are redrawn.
+class InsertRangePermissionHistoryItem : public InsertDocumentIntervalHistoryItem {
+ public:
+  using InsertDocumentIntervalHistoryItem::InsertDocumentIntervalHistoryItem;
 
  protected:
   void UndoCore() override;
   void RedoCore() override;
-
- private:
-  wp::PieceTable* Story() const;
-
-  int32_t bookmarkIndex_;
-  std::unique_ptr<Bookmark> deleted_;
 };
 
-// Adds (or, for the remove item, subtracts) the stretch Position..Position + Length to the
-// grant of the info index; the opposite on undo. Both ends are clamped to the story's end;
-// the runs of the grant's first range are redrawn.
-class RangePermissionHistoryItemBase : public RichTextHistoryItem {
+// The reverse pair: redo cuts the stretch out of the grant, undo merges it in again.
+class RemoveRangePermissionHistoryItem : public InsertDocumentIntervalHistoryItem {
  public:
-  explicit RangePermissionHistoryItemBase(wp::PieceTable* pieceTable);
-
-  int32_t Position = 0;
-  int32_t Length = 0;
-  int32_t PermissionInfoIndex = 0;
+  using InsertDocumentIntervalHistoryItem::InsertDocumentIntervalHistoryItem;
 
  protected:
-  wp::PieceTable* Story() const;
-  void Apply();
-  void Remove();
-  // Redraw, secondary layout and content changed over the interval's runs (-1 and -1 for
-  // none).
-  void ApplyChanges(const RunInfo* interval);
-};
-
-class InsertRangePermissionHistoryItem : public RangePermissionHistoryItemBase {
- public:
-  using RangePermissionHistoryItemBase::RangePermissionHistoryItemBase;
-
- protected:
-  void UndoCore() override { Remove(); }
-  void RedoCore() override { Apply(); }
-};
-
-class RemoveRangePermissionHistoryItem : public RangePermissionHistoryItemBase {
- public:
-  using RangePermissionHistoryItemBase::RangePermissionHistoryItemBase;
-
- protected:
-  void UndoCore() override { Apply(); }
-  void RedoCore() override { Remove(); }
+  void UndoCore() override;
+  void RedoCore() override;
 };
 
 // Holds a clone of the permission: redo frees the story's first permission of the same
 // grant and normalised bounds, undo puts a clone of the clone back.
-class DeleteRangePermissionHistoryItem : public RichTextHistoryItem {
+class DeleteRangePermissionHistoryItem : public BookmarkBaseHistoryItem {
  public:
   DeleteRangePermissionHistoryItem(wp::PieceTable* pieceTable,
                                    std::unique_ptr<RangePermission> permission);
@@ -115,9 +152,9 @@ class DeleteRangePermissionHistoryItem : public RichTextHistoryItem {
   void RedoCore() override;
 
  private:
-  wp::PieceTable* Story() const;
+  void ApplyChanges();
 
-  std::unique_ptr<RangePermission> permission_;
+  std::unique_ptr<RangePermission> deletedRangePermission_;
 };
 
 }  // namespace qv::wp

@@ -41,6 +41,38 @@ void FloatingObjectAnchorRunInsertedHistoryItem::UndoCore() {
   pieceTable->OnRunRemoved(pieceTable, ParagraphIndex, RunIndex, 1, notificationId_);
 }
 
+// Moving an anchor run.
+
+void FloatingObjectAnchorRunMovedHistoryItem::Move(int32_t fromRunIndex, int32_t fromParagraphIndex,
+                                                   int32_t removedId, int32_t toRunIndex,
+                                                   int32_t toParagraphIndex, int32_t insertedId) {
+  SimplePieceTable* pieceTable = PieceTable();
+  SimpleDocumentModel* model = DocumentModel();
+  TextRunCollection& runs = pieceTable->Runs();
+  std::unique_ptr<RunBase> run = runs.Extract(fromRunIndex);
+  model->ResetMerging();
+  pieceTable->OnRunRemoved(pieceTable, fromParagraphIndex, fromRunIndex, 1, removedId);
+  run->SetParagraph(pieceTable->Paragraphs().GetItem(toParagraphIndex));
+  runs.Insert(toRunIndex, std::move(run));
+  model->ResetMerging();
+  pieceTable->OnRunInserted(pieceTable, toParagraphIndex, toRunIndex, 1, insertedId);
+}
+
+void FloatingObjectAnchorRunMovedHistoryItem::RedoCore() {
+  DocumentHistory* history = DocumentModel()->History();
+  if (notificationId1_ == 0) {
+    notificationId1_ = history->GetNotificationId();
+    notificationId2_ = history->GetNotificationId();
+  }
+  Move(RunIndex, ParagraphIndex, notificationId1_, MovedRunIndex(), NewParagraphIndex,
+       notificationId2_);
+}
+
+void FloatingObjectAnchorRunMovedHistoryItem::UndoCore() {
+  Move(MovedRunIndex(), NewParagraphIndex, notificationId2_, RunIndex, ParagraphIndex,
+       notificationId1_);
+}
+
 void FloatingObjectAnchorInserter::PerformInsert(SimpleParagraph* paragraph, int32_t runIndex,
                                                  bool forceVisible, int32_t) {
   auto item = std::make_unique<FloatingObjectAnchorRunInsertedHistoryItem>(PieceTable());

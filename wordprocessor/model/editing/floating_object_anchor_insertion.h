@@ -34,6 +34,31 @@ class FloatingObjectAnchorRunInsertedHistoryItem : public TextRunInsertedBaseHis
   int32_t notificationId_ = 0;
 };
 
+// The anchor run at RunIndex of paragraph ParagraphIndex moves to just before the run
+// NewRunIndex (counted before the move) in paragraph NewParagraphIndex; undo moves it back.
+// The same run object moves (its floating object goes with it); its character stays where
+// it is in the text buffer.
+class FloatingObjectAnchorRunMovedHistoryItem : public TextRunInsertedBaseHistoryItem {
+ public:
+  using TextRunInsertedBaseHistoryItem::TextRunInsertedBaseHistoryItem;
+
+  int32_t NewRunIndex = -1;
+  int32_t NewParagraphIndex = -1;
+
+ protected:
+  void UndoCore() override;
+  void RedoCore() override;
+
+ private:
+  // Where the run stands after the move.
+  int32_t MovedRunIndex() const { return NewRunIndex >= RunIndex ? NewRunIndex - 1 : NewRunIndex; }
+  void Move(int32_t fromRunIndex, int32_t fromParagraphIndex, int32_t removedId,
+            int32_t toRunIndex, int32_t toParagraphIndex, int32_t insertedId);
+
+  int32_t notificationId1_ = 0;
+  int32_t notificationId2_ = 0;
+};
+
 class FloatingObjectAnchorInserter : public SingleCharacterInserter {
  public:
   using SingleCharacterInserter::SingleCharacterInserter;

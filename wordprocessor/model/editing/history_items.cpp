@@ -1,11 +1,14 @@
 // Run and paragraph history items.
 #include "wordprocessor/model/editing/history_items.h"
 
+#include "platform/text/case_mapping.h"
+#include "platform/text/character_classes.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/numbering/numbering_lists.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/inline_object_runs.h"
+#include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/units/exceptions.h"
@@ -422,6 +425,54 @@ void SimpleTextRunsDeletedHistoryItem::UndoCore() {
   AfterUndoCore();
 }
 
+// Runs deleted with the ends of bookmarks and permissions.
+
+void TextRunsDeletedHistoryItem::CollectAffected(const BookmarkBaseCollection& intervals,
+                                                 BookmarkInfoList& result) const {
+  result.clear();
+  const int32_t first = RunIndex;
+  const int32_t last = RunIndex + DeletedRunCount - 1;
+  auto inRange = [first, last](int32_t runIndex) { return runIndex >= first && runIndex <= last; };
+  for (int32_t i = 0; i < intervals.Count(); ++i) {
+    BookmarkBase* interval = intervals.GetItem(i);
+    const DocumentModelPosition& start = interval->Interval().Start;
+    const DocumentModelPosition& end = interval->Interval().End;
+    const bool startAffected = inRange(start.RunIndex);
+    const bool endAffected = inRange(end.RunIndex);
+    if (!startAffected && !endAffected) continue;
+    BookmarkInfo info(interval);
+    info.StartPosition = startAffected ? start : DocumentModelPosition::Null();
+    info.EndPosition = endAffected ? end : DocumentModelPosition::Null();
+    result.push_back(info);
+  }
+}
+
+void TextRunsDeletedHistoryItem::BeforeRedoCore() {
+  auto* pieceTable = static_cast<wp::PieceTable*>(PieceTable());
+  CollectAffected(pieceTable->Bookmarks(), affectedBookmarks_);
+  CollectAffected(pieceTable->RangePermissions(), affectedRangePermissions_);
+  affectedComments_.clear();
+}
+
+void TextRunsDeletedHistoryItem::AfterUndoCore() {
+  for (const BookmarkInfoList* list : {&affectedBookmarks_, &affectedRangePermissions_}) {
+    for (const BookmarkInfo& info : *list) {
+      RunInfo& interval = info.Bookmark->Interval();
+      bool startChanged = false;
+      bool endChanged = false;
+      if (info.StartPosition.IsValid()) {
+        startChanged = interval.Start.LogPosition != info.StartPosition.LogPosition;
+        interval.Start = info.StartPosition;
+      }
+      if (info.EndPosition.IsValid()) {
+        endChanged = interval.End.LogPosition != info.EndPosition.LogPosition;
+        interval.End = info.EndPosition;
+      }
+      if (startChanged || endChanged) info.Bookmark->NotifyChanged(startChanged, endChanged);
+    }
+  }
+}
+
 // Paragraphs deleted.
 
 ParagraphsDeletedHistoryItem::~ParagraphsDeletedHistoryItem() = default;
@@ -523,48 +574,69 @@ void MergeParagraphsHistoryItem::UndoCore() {
   StartParagraph->SetRelativeLastRunIndex(last - index_);
 }
 
-// Sections deleted.
+// Sections.
+
+SectionHistoryItem::SectionHistoryItem(SimpleDocumentModel* documentModel)
+    : ParagraphBaseHistoryItem(documentModel->MainPieceTable()) {}
 
 SectionsDeletedHistoryItem::~SectionsDeletedHistoryItem() = default;
 
 void SectionsDeletedHistoryItem::RedoCore() {
   SimpleDocumentModel* model = DocumentModel();
+  CustomSectionCollection* sections = model->Sections();
   deletedSections_.clear();
-  for (int32_t k = DeletedSectionsCount - 1; k >= 0; --k) {
-    deletedSections_.push_back(model->Sections()->Extract(SectionIndex + k));
-    model->OnSectionRemoved(SectionIndex + k);
+  for (int32_t index = SectionIndex + DeletedSectionsCount - 1; index >= SectionIndex; --index) {
+    model->OnSectionRemoved(index);
+    // Taking it out ends its header and footer subscriptions.
+    std::unique_ptr<CustomSection> section = sections->Extract(index);
+    if (index < sections->Count())
+      sections->Items(index)->SetFirstParagraphIndex(section->FirstParagraphIndex());
+    deletedSections_.push_back(std::move(section));
   }
 }
 
 void SectionsDeletedHistoryItem::UndoCore() {
   SimpleDocumentModel* model = DocumentModel();
-  for (int32_t k = 0; k < static_cast<int32_t>(deletedSections_.size()); ++k) {
-    model->Sections()->Insert(
-        SectionIndex + k,
-        std::move(deletedSections_[deletedSections_.size() - 1 - static_cast<size_t>(k)]));
-    model->OnSectionInserted(SectionIndex + k);
+  CustomSectionCollection* sections = model->Sections();
+  // The last section of the range comes back first, so each one lands before the one that
+  // followed it.
+  for (std::unique_ptr<CustomSection>& section : deletedSections_) {
+    if (SectionIndex < sections->Count())
+      sections->Items(SectionIndex)->SetFirstParagraphIndex(section->LastParagraphIndex() + 1);
+    // Putting it back renews its header and footer subscriptions.
+    sections->Insert(SectionIndex, std::move(section));
+    model->OnSectionInserted(SectionIndex);
   }
   deletedSections_.clear();
 }
 
 SectionInsertedHistoryItem::~SectionInsertedHistoryItem() = default;
 
-void SectionInsertedHistoryItem::RedoCore() {
+void SectionInsertedHistoryItem::Execute() {
   SimpleDocumentModel* model = DocumentModel();
   CustomSectionCollection* sections = model->Sections();
   const int32_t index = model->LookupSectionIndexByParagraphIndex(ParagraphIndex);
   if (index >= sections->Count()) RaiseInternalError();
   CustomSection* section = sections->Items(index);
-  if (!newSection_) {
-    newSection_ = model->CreateSection();
-    newSection_->CopyFrom(*section);
-    if (auto* copy = dynamic_cast<Section*>(newSection_.get()))
-      copy->CopyFromCore(*static_cast<Section*>(section));
-  }
-  newSection_->SetFirstParagraphIndex(ParagraphIndex + 1);
-  newSection_->SetLastParagraphIndex(section->LastParagraphIndex());
-  section->SetLastParagraphIndex(ParagraphIndex);
+  newSection_ = model->CreateSection();
+  newSection_->CopyFrom(*section);
+  if (auto* copy = dynamic_cast<Section*>(newSection_.get()))
+    copy->CopyFromCore(*static_cast<Section*>(section));
+  RedoCore();
+}
+
+void SectionInsertedHistoryItem::RedoCore() {
+  SimpleDocumentModel* model = DocumentModel();
+  CustomSectionCollection* sections = model->Sections();
+  const int32_t index = model->LookupSectionIndexByParagraphIndex(ParagraphIndex);
+  if (index >= sections->Count() || !newSection_) RaiseInternalError();
+  CustomSection* section = sections->Items(index);
+  CustomSection* inserted = newSection_.get();
+  inserted->SetFirstParagraphIndex(ParagraphIndex + 1);
+  inserted->SetLastParagraphIndex(section->LastParagraphIndex());
   sections->Insert(index + 1, std::move(newSection_));
+  inserted->SubscribeInnerObjectsEvents();
+  section->SetLastParagraphIndex(ParagraphIndex);
   model->OnSectionInserted(index + 1);
 }
 
@@ -573,9 +645,10 @@ void SectionInsertedHistoryItem::UndoCore() {
   CustomSectionCollection* sections = model->Sections();
   const int32_t index = model->LookupSectionIndexByParagraphIndex(ParagraphIndex);
   if (index + 1 >= sections->Count()) RaiseInternalError();
-  newSection_ = sections->Extract(index + 1);
-  sections->Items(index)->SetLastParagraphIndex(newSection_->LastParagraphIndex());
+  CustomSection* section = sections->Items(index);
+  section->SetLastParagraphIndex(sections->Items(index + 1)->LastParagraphIndex());
   model->OnSectionRemoved(index + 1);
+  newSection_ = sections->Extract(index + 1);
 }
 
 void ParagraphRunToSectionRunHistoryItem::RedoCore() {
@@ -607,6 +680,58 @@ IndexBasedObject* RunInlinePicturePropertiesChangedHistoryItem::GetObject() cons
   auto* run = dynamic_cast<InlinePictureRun*>(pieceTable->Runs().GetItem(RunIndex));
   if (!run) RaiseInternalError();
   return &run->PictureProperties();
+}
+
+// Letter case.
+
+void TextRunChangeCaseHistoryItem::Execute() {
+  SimplePieceTable* pieceTable = PieceTable();
+  originalText_ = pieceTable->Runs().GetItem(RunIndex)->GetPlainText(pieceTable->TextBuffer());
+  RedoCore();
+}
+
+void TextRunChangeCaseHistoryItem::RedoCore() {
+  if (originalText_.empty()) return;
+  SimplePieceTable* pieceTable = PieceTable();
+  TextRunBase* run = pieceTable->Runs().GetItem(RunIndex);
+  ChunkedStringBuilder& buffer = pieceTable->TextBuffer();
+  const bool allCaps = run->AllCaps();
+  const int32_t start = run->StartIndex();
+  for (int32_t i = run->GetLength() - 1; i >= 0; --i)
+    buffer.SetChar(start + i, ConvertChar(buffer.GetChar(start + i), allCaps));
+  ApplyChanges();
+}
+
+void TextRunChangeCaseHistoryItem::UndoCore() {
+  if (originalText_.empty()) return;
+  SimplePieceTable* pieceTable = PieceTable();
+  const int32_t start = pieceTable->Runs().GetItem(RunIndex)->StartIndex();
+  ChunkedStringBuilder& buffer = pieceTable->TextBuffer();
+  for (size_t i = 0; i < originalText_.size(); ++i)
+    buffer.SetChar(start + static_cast<int32_t>(i), originalText_[i]);
+  ApplyChanges();
+}
+
+void TextRunChangeCaseHistoryItem::ApplyChanges() {
+  using A = DocumentModelChangeAction;
+  PieceTable()->ApplyChangesCore({A::Redraw, A::ResetPrimaryLayout, A::ResetSecondaryLayout,
+                                  A::ResetSelectionLayout, A::RaiseContentChanged,
+                                  A::RaiseModifiedChanged, A::ResetRuler},
+                                 RunIndex, RunIndex);
+}
+
+char16_t TextRunMakeLowerCaseHistoryItem::ConvertChar(char16_t ch, bool) const {
+  return platform::text::ToLowerChar(ch);
+}
+
+char16_t TextRunMakeUpperCaseHistoryItem::ConvertChar(char16_t ch, bool) const {
+  return platform::text::ToUpperChar(ch);
+}
+
+char16_t TextRunToggleCaseHistoryItem::ConvertChar(char16_t ch, bool allCaps) const {
+  if (platform::text::IsLowerCaseLetter(ch)) return allCaps ? ch : platform::text::ToUpperChar(ch);
+  if (platform::text::IsUpperCaseLetter(ch)) return platform::text::ToLowerChar(ch);
+  return ch;
 }
 
 // Numbering lists added.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "wordprocessor/model/base/value_storage.h"
+#include "wordprocessor/model/story/bookmarks.h"
 #include "wordprocessor/model/story/simple_document_model.h"
 
 namespace qv::wp {
@@ -240,6 +241,29 @@ class SimpleTextRunsDeletedHistoryItem : public TextRunBaseHistoryItem {
   std::vector<int32_t> notificationIds_;
 };
 
+// Runs deleted from a full story. Before each redo the bookmarks and range permissions with
+// an end in the deleted runs are recorded with copies of those ends; after each undo the
+// ends are put back exactly (run, paragraph and offset), not just near the restored text.
+class TextRunsDeletedHistoryItem : public SimpleTextRunsDeletedHistoryItem {
+ public:
+  using SimpleTextRunsDeletedHistoryItem::SimpleTextRunsDeletedHistoryItem;
+
+  const BookmarkInfoList& AffectedBookmarks() const { return affectedBookmarks_; }
+  const BookmarkInfoList& AffectedRangePermissions() const { return affectedRangePermissions_; }
+
+ protected:
+  void AfterUndoCore() override;
+  void BeforeRedoCore() override;
+
+ private:
+  void CollectAffected(const BookmarkBaseCollection& intervals, BookmarkInfoList& result) const;
+
+  BookmarkInfoList affectedBookmarks_;
+  BookmarkInfoList affectedRangePermissions_;
+  // Comments are not provided; kept empty.
+  BookmarkInfoList affectedComments_;
+};
+
 // Paragraphs taken out of the tree (their runs are deleted by a separate item).
 class ParagraphsDeletedHistoryItem : public ParagraphBaseHistoryItem {
  public:
@@ -281,27 +305,41 @@ class MergeParagraphsHistoryItem : public ParagraphBaseHistoryItem {
   std::unique_ptr<CustomParagraph> ownedParagraph_;
 };
 
-// Sections taken out of the model's section collection and kept for undo.
-class SectionsDeletedHistoryItem : public ParagraphBaseHistoryItem {
+// A change of the document's sections; it works on the model's main story.
+class SectionHistoryItem : public ParagraphBaseHistoryItem {
  public:
+  explicit SectionHistoryItem(SimpleDocumentModel* documentModel);
+  // The story given must be the model's main story.
   using ParagraphBaseHistoryItem::ParagraphBaseHistoryItem;
+};
+
+// DeletedSectionsCount sections from SectionIndex taken out of the model's sections and kept
+// for undo; the section after them takes over their paragraphs.
+class SectionsDeletedHistoryItem : public SectionHistoryItem {
+ public:
+  using SectionHistoryItem::SectionHistoryItem;
   ~SectionsDeletedHistoryItem() override;
-  int32_t DeletedSectionsCount = 0;
+  int32_t DeletedSectionsCount = -1;
 
  protected:
   void UndoCore() override;
   void RedoCore() override;
 
  private:
+  // From the last deleted section to the first.
   std::vector<std::unique_ptr<CustomSection>> deletedSections_;
 };
 
-// A section split off after the paragraph at ParagraphIndex: a new section copying the one
-// that holds the paragraph takes the paragraphs after it; undo joins the two again.
-class SectionInsertedHistoryItem : public ParagraphBaseHistoryItem {
+// A section split off after the paragraph at ParagraphIndex (the last paragraph of the part
+// that stays): the first execution makes a copy of the section that holds the paragraph,
+// which takes the paragraphs after it; undo joins the two again (the item owns the new
+// section while it is out of the collection).
+class SectionInsertedHistoryItem : public SectionHistoryItem {
  public:
-  using ParagraphBaseHistoryItem::ParagraphBaseHistoryItem;
+  using SectionHistoryItem::SectionHistoryItem;
   ~SectionInsertedHistoryItem() override;
+
+  void Execute() override;
 
  protected:
   void UndoCore() override;
@@ -341,6 +379,52 @@ class RunInlinePicturePropertiesChangedHistoryItem : public RunPropertiesChanged
  public:
   using RunPropertiesChangedHistoryItemBase::RunPropertiesChangedHistoryItemBase;
   IndexBasedObject* GetObject() const override;
+};
+
+// The letter case of a run's text changed in place in the story's buffer, character by
+// character, so the run keeps its length. The first execution keeps the run's text; undo
+// writes it back. Nothing changes for a run without plain text.
+class TextRunChangeCaseHistoryItem : public RichTextHistoryItem {
+ public:
+  TextRunChangeCaseHistoryItem(SimplePieceTable* pieceTable, int32_t runIndex)
+      : RichTextHistoryItem(pieceTable), RunIndex(runIndex) {}
+
+  int32_t RunIndex;
+  const String& OriginalText() const { return originalText_; }
+
+  void Execute() override;
+  // The character in its new case; `allCaps` is the run's all-caps property.
+  virtual char16_t ConvertChar(char16_t ch, bool allCaps) const = 0;
+
+ protected:
+  void UndoCore() override;
+  void RedoCore() override;
+
+ private:
+  void ApplyChanges();
+
+  String originalText_;
+};
+
+class TextRunMakeLowerCaseHistoryItem : public TextRunChangeCaseHistoryItem {
+ public:
+  using TextRunChangeCaseHistoryItem::TextRunChangeCaseHistoryItem;
+  char16_t ConvertChar(char16_t ch, bool allCaps) const override;
+};
+
+class TextRunMakeUpperCaseHistoryItem : public TextRunChangeCaseHistoryItem {
+ public:
+  using TextRunChangeCaseHistoryItem::TextRunChangeCaseHistoryItem;
+  char16_t ConvertChar(char16_t ch, bool allCaps) const override;
+};
+
+// Lower-case letters become upper case (except in an all-caps run, where they already show
+// as capitals), upper-case letters lower case; title-case letters, digits, marks and
+// punctuation stay.
+class TextRunToggleCaseHistoryItem : public TextRunChangeCaseHistoryItem {
+ public:
+  using TextRunChangeCaseHistoryItem::TextRunChangeCaseHistoryItem;
+  char16_t ConvertChar(char16_t ch, bool allCaps) const override;
 };
 
 // An abstract numbering list appended to the full model's lists: undo takes it out and

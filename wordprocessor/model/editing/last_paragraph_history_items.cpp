@@ -2,12 +2,19 @@
 #include "wordprocessor/model/editing/last_paragraph_history_items.h"
 
 #include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/story/simple_piece_table.h"
 
 namespace qv::wp {
 
-RemoveLastParagraphHistoryItem::~RemoveLastParagraphHistoryItem() = default;
+RemoveLastParagraphHistoryItem::~RemoveLastParagraphHistoryItem() {
+  // The model's line-number run must not outlive the paragraph it refers to.
+  if (!paragraph_) return;
+  auto* model = dynamic_cast<wp::DocumentModel*>(DocumentModel());
+  if (model && model->LineNumberRun() && model->LineNumberRun()->Paragraph() == paragraph_.get())
+    model->RecreateLineNumberRun();
+}
 
 void RemoveLastParagraphHistoryItem::RedoCore() {
   SimplePieceTable* pieceTable = PieceTable();
@@ -45,7 +52,7 @@ void FixLastParagraphOfLastSectionHistoryItem::RedoCore() {
   const int32_t sectionIndex = sections->Count() - 1;
   section_ = sections->Items(sectionIndex);
   if (OriginalParagraphCount == section_->FirstParagraphIndex() + 1) {
-    section_->UnsubscribeHeadersFootersEvents();
+    // Taking it out ends its header and footer subscriptions.
     ownedSection_ = sections->Extract(sectionIndex);
   } else {
     section_->SetLastParagraphIndex(section_->LastParagraphIndex() - 1);
@@ -65,7 +72,7 @@ void FixLastParagraphOfLastSectionHistoryItem::RedoCore() {
 void FixLastParagraphOfLastSectionHistoryItem::UndoCore() {
   SimpleDocumentModel* model = DocumentModel();
   if (ownedSection_) {
-    ownedSection_->SubscribeHeadersFootersEvents();
+    // Putting it back renews them.
     model->Sections()->Add(std::move(ownedSection_));
   } else {
     section_->SetLastParagraphIndex(section_->LastParagraphIndex() + 1);

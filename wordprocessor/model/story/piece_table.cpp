@@ -180,6 +180,10 @@ std::unique_ptr<SimpleParagraph> PieceTable::CreateParagraph() {
   return std::make_unique<Paragraph>(this);
 }
 
+std::unique_ptr<SimpleTextRunsDeletedHistoryItem> PieceTable::CreateRunsDeletedHistoryItem() {
+  return std::make_unique<TextRunsDeletedHistoryItem>(this);
+}
+
 std::unique_ptr<DeleteContentOperation> PieceTable::CreateDeleteContentOperation() {
   return std::make_unique<DeleteContentOperation>(this);
 }

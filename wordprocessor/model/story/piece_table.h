@@ -214,6 +214,8 @@ class PieceTable : public SimplePieceTable {
   void ResetParagraphs(int32_t from, int32_t to) override;
   std::unique_ptr<SimpleParagraph> CreateParagraph() override;
   std::unique_ptr<DeleteContentOperation> CreateDeleteContentOperation() override;
+  // Runs deleted with the bookmark and permission ends inside them restored on undo.
+  std::unique_ptr<SimpleTextRunsDeletedHistoryItem> CreateRunsDeletedHistoryItem() override;
   // A footnote or endnote story.
   bool IsNote() const;
   // Clears the base, then the tables, bookmarks, permissions and the cells map.

@@ -112,7 +112,7 @@ Bookmark* PieceTable::CreateBookmarkCore(int32_t position, int32_t length, const
   auto* added = static_cast<InsertBookmarkHistoryItem*>(
       SimplePieceTable::DocumentModel()->AddHistoryItem(std::move(item)));
   added->Execute();
-  return bookmarks_->GetItem(added->IndexToInsert());
+  return bookmarks_->GetItem(added->IndexToInsert);
 }
 
 String PieceTable::ValidateBookmarkName(const String& name) const {
@@ -175,7 +175,7 @@ void PieceTable::ApplyDocumentPermission(int32_t start, int32_t end,
     auto item = std::make_unique<InsertRangePermissionHistoryItem>(this);
     item->Position = start;
     item->Length = end - start;
-    item->PermissionInfoIndex =
+    item->IndexToInsert =
         DocumentModel()->Cache().GetRangePermissionInfoCache().GetItemIndex(info);
     SimplePieceTable::DocumentModel()->AddHistoryItem(std::move(item))->Execute();
   });
@@ -188,7 +188,7 @@ void PieceTable::RemoveDocumentPermission(int32_t start, int32_t end,
     auto item = std::make_unique<RemoveRangePermissionHistoryItem>(this);
     item->Position = start;
     item->Length = end - start;
-    item->PermissionInfoIndex =
+    item->IndexToInsert =
         DocumentModel()->Cache().GetRangePermissionInfoCache().GetItemIndex(info);
     SimplePieceTable::DocumentModel()->AddHistoryItem(std::move(item))->Execute();
   });
