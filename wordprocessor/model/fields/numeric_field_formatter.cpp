@@ -53,10 +53,9 @@ int32_t NumberPattern::GetSeparatorIndex() const {
   return -1;
 }
 
-NumberFieldFormatInfo::NumberFieldFormatInfo(StringView formatString,
-                                             const NumberFormatInfo& formatInfo)
+NumberFieldFormatInfo::NumberFieldFormatInfo(StringView formatString, CultureInfo culture)
     : formatString_(formatString),
-      formatInfo_(formatInfo),
+      culture_(std::move(culture)),
       customSeparators_(std::make_unique<MailMergeCustomSeparators>()),
       currentPattern_(&positivePattern_) {
   if (formatString.empty()) RaiseArgumentExceptionText(u"formatString", formatString);
@@ -682,9 +681,8 @@ char16_t NumericFieldFormatter::ResultDecimalSeparator() const {
 
 void NumericFieldFormatter::PrepareFormat(StringView picture, double value) {
   number_ = value;
-  const CultureInfo culture = GetCulture();
-  formatInfo_ = std::make_unique<NumberFieldFormatInfo>(picture.substr(0, kMaxPictureLength),
-                                                        culture.GetNumberFormatInfo());
+  formatInfo_ =
+      std::make_unique<NumberFieldFormatInfo>(picture.substr(0, kMaxPictureLength), GetCulture());
   formatInfo_->CustomSeparators().Assign(*customSeparators_);
   ParseFormat();
 }

@@ -72,13 +72,16 @@ class NumberPattern {
 class NumberFieldFormatInfo {
  public:
   // An empty picture is refused ("formatString").
-  NumberFieldFormatInfo(StringView formatString, const NumberFormatInfo& formatInfo);
+  // The culture's formats are shared, not copied.
+  NumberFieldFormatInfo(StringView formatString, CultureInfo culture);
   NumberFieldFormatInfo(const NumberFieldFormatInfo&) = delete;
   NumberFieldFormatInfo& operator=(const NumberFieldFormatInfo&) = delete;
   virtual ~NumberFieldFormatInfo();
 
   const String& FormatString() const { return formatString_; }
-  virtual const NumberFormatInfo& GetNumberFormatInfo() const { return formatInfo_; }
+  virtual const NumberFormatInfo& GetNumberFormatInfo() const {
+    return culture_.GetNumberFormatInfo();
+  }
   MailMergeCustomSeparators& CustomSeparators() const { return *customSeparators_; }
   // The separator of the number texts the digits are taken from: the mask decimal
   // separator's first character when set, else the culture's.
@@ -101,7 +104,7 @@ class NumberFieldFormatInfo {
 
  private:
   String formatString_;
-  NumberFormatInfo formatInfo_;
+  CultureInfo culture_;
   NumberPattern positivePattern_{NumberPatternType::Positive};
   NumberPattern negativePattern_{NumberPatternType::Negative};
   NumberPattern zeroPattern_{NumberPatternType::Zero};

@@ -123,7 +123,7 @@ TEST_F(NumericFieldFormatterTest, PictureErrors) {
     // The formatter is usable again after an error.
     EXPECT_EQ(formatter.Format(u"0", true, 7), u"7");
   }
-  EXPECT_THROW(NumberFieldFormatInfo(u"", CultureInfo(1033).GetNumberFormatInfo()),
+  EXPECT_THROW(NumberFieldFormatInfo(u"", CultureInfo(1033)),
                RichTextException);
 }
 
