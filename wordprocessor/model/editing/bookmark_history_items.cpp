@@ -36,6 +36,32 @@ void BookmarkBaseHistoryItem::ApplyPermissionChanges(const RunInfo* interval) {
     ApplyPermissionChanges(-1, -1);
 }
 
+InsertDocumentIntervalHistoryItem::~InsertDocumentIntervalHistoryItem() = default;
+
+void InsertDocumentIntervalHistoryItem::KeepGrant() {
+  keptGrant_.clear();
+  RangePermissionCollection& permissions = PieceTable()->RangePermissions();
+  for (int32_t i = 0; i < permissions.Count(); ++i) {
+    const RangePermission* permission = permissions.GetItem(i);
+    if (permission->Properties().Index() == IndexToInsert)
+      keptGrant_.push_back(permission->Clone());
+  }
+}
+
+void InsertDocumentIntervalHistoryItem::RestoreGrant() {
+  wp::PieceTable* pieceTable = PieceTable();
+  // The grant's present ranges are freed; clones of the kept ones take their place.
+  std::vector<std::unique_ptr<RangePermission>> present =
+      pieceTable->ExtractMergedRanges(IndexToInsert)->ExtractAll();
+  present.clear();
+  for (const std::unique_ptr<RangePermission>& permission : keptGrant_)
+    pieceTable->AddRangePermissionCore(permission->Clone());
+  if (keptGrant_.empty())
+    ApplyPermissionChanges(-1, -1);
+  else
+    ApplyPermissionChanges(&keptGrant_.front()->Interval());
+}
+
 int32_t InsertDocumentIntervalHistoryItem::ClampedStart() const {
   return std::min(Position, PieceTable()->DocumentEndLogPosition());
 }
@@ -108,27 +134,25 @@ BookmarkBaseCollection& InsertBookmarkHistoryItem::GetIntervals() const {
 // Applying and removing permission ranges.
 
 void InsertRangePermissionHistoryItem::RedoCore() {
+  KeepGrant();
   std::unique_ptr<RunInfo> interval =
       PieceTable()->ApplyDocumentPermissionCore(ClampedStart(), ClampedEnd(), IndexToInsert);
   ApplyPermissionChanges(interval.get());
 }
 
 void InsertRangePermissionHistoryItem::UndoCore() {
-  std::unique_ptr<RunInfo> interval =
-      PieceTable()->RemoveDocumentPermissionCore(ClampedStart(), ClampedEnd(), IndexToInsert);
-  ApplyPermissionChanges(interval.get());
+  RestoreGrant();
 }
 
 void RemoveRangePermissionHistoryItem::RedoCore() {
+  KeepGrant();
   std::unique_ptr<RunInfo> interval =
       PieceTable()->RemoveDocumentPermissionCore(ClampedStart(), ClampedEnd(), IndexToInsert);
   ApplyPermissionChanges(interval.get());
 }
 
 void RemoveRangePermissionHistoryItem::UndoCore() {
-  std::unique_ptr<RunInfo> interval =
-      PieceTable()->ApplyDocumentPermissionCore(ClampedStart(), ClampedEnd(), IndexToInsert);
-  ApplyPermissionChanges(interval.get());
+  RestoreGrant();
 }
 
 // Deleting a permission.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/strings.h"
 #include "wordprocessor/model/story/simple_document_model.h"
@@ -68,6 +69,7 @@ class DeleteBookmarkHistoryItem : public DeleteBookmarkBaseHistoryItem {
 class InsertDocumentIntervalHistoryItem : public BookmarkBaseHistoryItem {
  public:
   using BookmarkBaseHistoryItem::BookmarkBaseHistoryItem;
+  ~InsertDocumentIntervalHistoryItem() override;
 
   int32_t Length = 0;
   int32_t Position = 0;
@@ -78,6 +80,13 @@ class InsertDocumentIntervalHistoryItem : public BookmarkBaseHistoryItem {
  protected:
   int32_t ClampedStart() const;
   int32_t ClampedEnd() const;
+  // For the permission items: copies of the ranges of the grant at IndexToInsert as they
+  // stand before a change, and the grant set back to exactly those ranges.
+  void KeepGrant();
+  void RestoreGrant();
+
+ private:
+  std::vector<std::unique_ptr<RangePermission>> keptGrant_;
 };
 
 // The first execution makes the interval (the item owns it); redo adds it to its
@@ -118,8 +127,9 @@ class InsertBookmarkHistoryItem : public InsertBookmarkBaseHistoryItem {
   BookmarkBaseCollection& GetIntervals() const override;
 };
 
-// Redo merges the stretch into the grant of the info at IndexToInsert, undo cuts it out
-// again; the runs of the grant's first range are redrawn.
+// Redo merges the stretch into the grant of the info at IndexToInsert; undo gives the grant
+// back the ranges it had before (cutting the stretch out would also cut away what the grant
+// held there already). The runs of the grant's first range are redrawn.
 class InsertRangePermissionHistoryItem : public InsertDocumentIntervalHistoryItem {
  public:
   using InsertDocumentIntervalHistoryItem::InsertDocumentIntervalHistoryItem;
@@ -129,7 +139,8 @@ class InsertRangePermissionHistoryItem : public InsertDocumentIntervalHistoryIte
   void RedoCore() override;
 };
 
-// The reverse pair: redo cuts the stretch out of the grant, undo merges it in again.
+// The reverse: redo cuts the stretch out of the grant, undo gives the grant back the ranges
+// it had before (merging the stretch in again would also grant what it never held).
 class RemoveRangePermissionHistoryItem : public InsertDocumentIntervalHistoryItem {
  public:
   using InsertDocumentIntervalHistoryItem::InsertDocumentIntervalHistoryItem;

@@ -455,8 +455,15 @@ void TextRunsDeletedHistoryItem::BeforeRedoCore() {
 }
 
 void TextRunsDeletedHistoryItem::AfterUndoCore() {
-  for (const BookmarkInfoList* list : {&affectedBookmarks_, &affectedRangePermissions_}) {
+  auto* pieceTable = static_cast<wp::PieceTable*>(PieceTable());
+  const std::pair<const BookmarkInfoList*, const BookmarkBaseCollection*> lists[] = {
+      {&affectedBookmarks_, &pieceTable->Bookmarks()},
+      {&affectedRangePermissions_, &pieceTable->RangePermissions()}};
+  for (const auto& [list, intervals] : lists) {
     for (const BookmarkInfo& info : *list) {
+      // A later step of the same transaction may have replaced the interval by a copy
+      // (permission items do); only one still in the story is touched.
+      if (intervals->IndexOf(info.Bookmark) < 0) continue;
       RunInfo& interval = info.Bookmark->Interval();
       bool startChanged = false;
       bool endChanged = false;

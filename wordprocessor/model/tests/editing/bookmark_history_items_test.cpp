@@ -91,6 +91,23 @@ TEST_F(MarkHistoryFixture, EndsInsideDeletedRunsComeBackExactlyOnUndo) {
   }
 }
 
+TEST_F(MarkHistoryFixture, APermissionReplacedLaterInTheSameStepIsLeftAloneOnUndo) {
+  RangePermission* permission = AddPermission(2, 9);
+  {
+    HistoryTransaction transaction(model->History());
+    model->UnsafeEditor().DeleteRuns(story, 1, 1);  // "56789", which holds the end
+    story->DeleteRangePermission(permission);       // freed; the item keeps a copy
+  }
+  for (int round = 0; round < 2; ++round) {
+    model->Undo();
+    EXPECT_EQ(Text(), u"0123456789abcdefghij");
+    ASSERT_EQ(story->RangePermissions().Count(), 1);
+    EXPECT_EQ(story->RangePermissions().GetItem(0)->Start(), 2);
+    model->Redo();
+    EXPECT_EQ(story->RangePermissions().Count(), 0);
+  }
+}
+
 TEST_F(MarkHistoryFixture, BookmarksInsertedPastTheEndLieAtTheEndAndAnEmptyOneDoesNotExpand) {
   const int32_t end = story->DocumentEndLogPosition();
   struct Case {
@@ -154,6 +171,24 @@ TEST_F(MarkHistoryFixture, PermissionRangesAppliedRemovedAndDeletedAsUndoSteps) 
   }
   for (int i = 0; i < 4; ++i) model->Redo();
   EXPECT_EQ(ranges().size(), 1u);
+  for (int i = 0; i < 4; ++i) model->Undo();
+
+  // Undo gives the grant back exactly what it held: a range widened over part of an
+  // existing one, and a stretch removed that the grant only partly covered.
+  story->ApplyDocumentPermission(2, 8, info);
+  story->ApplyDocumentPermission(6, 12, info);
+  EXPECT_EQ(ranges(), (Ranges{{2, 12}}));
+  story->RemoveDocumentPermission(0, 4, info);
+  EXPECT_EQ(ranges(), (Ranges{{4, 12}}));
+  for (int round = 0; round < 2; ++round) {
+    model->Undo();
+    EXPECT_EQ(ranges(), (Ranges{{2, 12}}));
+    model->Undo();
+    EXPECT_EQ(ranges(), (Ranges{{2, 8}}));
+    model->Redo();
+    model->Redo();
+    EXPECT_EQ(ranges(), (Ranges{{4, 12}}));
+  }
 }
 
 }  // namespace
