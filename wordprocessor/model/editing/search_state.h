@@ -1,9 +1,11 @@
 // The records a find-and-replace run keeps between commands: the action and direction
-// asked for, the logical action they form, the counters and state of one run, and the
-// arguments of the search-complete event.
+// asked for, the logical action they form, the counters and state of one run, the
+// parameters the find dialog and the search commands share, and the arguments of the
+// search-complete event.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "core/strings.h"
 #include "wordprocessor/model/units/utils_types.h"
@@ -29,6 +31,55 @@ enum class SearchState : uint8_t {
   FindFinish
 };
 enum class SearchScope : uint8_t { None, SelectedText, AboveSelectedText, BelowSelectedText };
+
+enum class RichTextSearchOption : uint8_t { CaseSensitive, WholeWord };
+
+// A set of search options: bit n is option n.
+struct SearchOptions {
+  uint8_t Bits = 0;
+  constexpr bool Contains(RichTextSearchOption option) const { return (Bits & Bit(option)) != 0; }
+  constexpr void Set(RichTextSearchOption option, bool on) {
+    Bits =
+        on ? static_cast<uint8_t>(Bits | Bit(option)) : static_cast<uint8_t>(Bits & ~Bit(option));
+  }
+  bool operator==(const SearchOptions&) const = default;
+
+ private:
+  static constexpr uint8_t Bit(RichTextSearchOption option) {
+    return static_cast<uint8_t>(1u << static_cast<unsigned>(option));
+  }
+};
+
+// What the find dialog and the search commands share between searches.
+class SearchParameters {
+ public:
+  wp::SearchOptions SearchOptions() const { return searchOptions_; }
+  void SetSearchOptions(wp::SearchOptions value) { searchOptions_ = value; }
+  // Each reads or writes its own bit; the other stays as it is.
+  bool CaseSensitive() const {
+    return searchOptions_.Contains(RichTextSearchOption::CaseSensitive);
+  }
+  void SetCaseSensitive(bool value) {
+    searchOptions_.Set(RichTextSearchOption::CaseSensitive, value);
+  }
+  bool FindWholeWord() const { return searchOptions_.Contains(RichTextSearchOption::WholeWord); }
+  void SetFindWholeWord(bool value) { searchOptions_.Set(RichTextSearchOption::WholeWord, value); }
+  bool FindInSelection() const { return findInSelection_; }
+  void SetFindInSelection(bool value) { findInSelection_ = value; }
+  bool UseRegularExpression() const { return useRegularExpression_; }
+  void SetUseRegularExpression(bool value) { useRegularExpression_ = value; }
+  const core::String& SearchString() const { return searchString_; }
+  void SetSearchString(const core::String& value) { searchString_ = value; }
+  const core::String& ReplaceString() const { return replaceString_; }
+  void SetReplaceString(const core::String& value) { replaceString_ = value; }
+
+ private:
+  wp::SearchOptions searchOptions_;
+  bool findInSelection_ = false;
+  bool useRegularExpression_ = false;
+  core::String searchString_;
+  core::String replaceString_;
+};
 
 // One search run's counters and state; a fresh one starts a run.
 struct SearchContextInfo {
@@ -76,5 +127,7 @@ class SearchCompleteEventArgs : public CancelEventArgs {
   bool entireDocument_ = false;
   bool continue_ = false;
 };
+
+using SearchCompleteEvent = std::function<void(void* sender, SearchCompleteEventArgs& args)>;
 
 }  // namespace qv::wp

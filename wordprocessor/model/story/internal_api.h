@@ -249,16 +249,13 @@ class InternalAPI : public CustomInternalAPI,
   void LoadDocumentPlainTextContent(core::Stream& stream,
                                     PlainTextDocumentImporterOptions& options) override;
   // The lines of the text (CR, LF, CR LF and LF CR each end one) become the paragraphs of
-  // the main story.
+  // the main story, through the text manipulator.
   void SetDocumentPlainTextContentCore(const core::String& text,
                                        DocumentModelChangeType changeType);
   // An empty RTF document with no file name.
   void CreateNewDocument() override;
   // Line breaks become spaces, section marks paragraph marks.
   static core::String MakeSingleLineText(const core::String& text);
-  // The lines of a text: a pair of CR and LF in either order counts once, a no-break space
-  // becomes a space, and an empty text gives one empty line.
-  static std::vector<core::String> SplitTextLines(const core::String& text);
   void ResetCachedContent();
 
   // Sender: the interface. Paragraph events carry the paragraph's actual index; section and

@@ -8,6 +8,7 @@
 #include "core/stream.h"
 #include "platform/text/encoding.h"
 #include "wordprocessor/model/base/import_export_services.h"
+#include "wordprocessor/model/editing/text_manipulator.h"
 #include "wordprocessor/model/formatting/paragraph_formatting.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/options/document_options.h"
@@ -637,23 +638,6 @@ core::String InternalAPI::MakeSingleLineText(const core::String& text) {
   return result;
 }
 
-std::vector<core::String> InternalAPI::SplitTextLines(const core::String& text) {
-  std::vector<core::String> lines;
-  core::String line;
-  for (size_t i = 0; i < text.size();) {
-    if (const size_t n = iac::BreakLength(text, i)) {
-      lines.push_back(std::move(line));
-      line.clear();
-      i += n;
-      continue;
-    }
-    line += text[i] == u'\u00a0' ? u' ' : text[i];
-    ++i;
-  }
-  if (!line.empty() || lines.empty()) lines.push_back(std::move(line));
-  return lines;
-}
-
 void InternalAPI::SetDocumentPlainTextContentCore(const core::String& text,
                                                   DocumentModelChangeType changeType) {
   DocumentModel& m = *documentModel_;
@@ -668,12 +652,9 @@ void InternalAPI::SetDocumentPlainTextContentCore(const core::String& text,
                   m.DocumentCapabilities()->ParagraphsAllowed() ? text : MakeSingleLineText(text);
               for (char16_t& c : content)
                 if (c == iac::kSectionMark) c = iac::kCr;
-              auto* story = static_cast<PieceTable*>(m.MainPart());
-              const std::vector<core::String> lines = SplitTextLines(content);
-              for (size_t i = 0; i < lines.size(); ++i) {
-                if (i > 0) story->InsertParagraph(story->DocumentEndLogPosition());
-                if (!lines[i].empty()) story->InsertText(story->DocumentEndLogPosition(), lines[i]);
-              }
+              TextManipulatorHelper::SetTextLinesCore(
+                  *static_cast<PieceTable*>(m.MainPart()),
+                  TextManipulatorHelper::GetPlainTextLines(content));
             },
             [&] { m.EndSetContent(changeType, false); });
       },

@@ -360,6 +360,18 @@ void PieceTable::InsertParagraphs(int32_t logPosition, int32_t count, bool force
     InsertParagraph(k <= 2 ? logPosition : logPosition + k - 2, forceVisible);
 }
 
+void PieceTable::InsertParagraphCoreNoInheritParagraphRunStyle(InputPosition& position) {
+  SimplePieceTable::InsertParagraphCore(position);
+}
+
+void PieceTable::InsertTextCoreNoResetMergeNoApplyFormatting(InputPosition& position,
+                                                             const String& text,
+                                                             bool forceVisible) {
+  const int32_t logPosition = position.LogPosition();
+  InsertTextCore(position.ParagraphIndex(), logPosition, forceVisible, text);
+  position.SetLogPosition(logPosition + static_cast<int32_t>(text.size()));
+}
+
 void PieceTable::ApplyCharacterFormatting(int32_t logPositionStart, int32_t length,
                                           RunPropertyModifierBase& modifier) {
   piece_table_impl::CheckRange(logPositionStart, length);

@@ -109,6 +109,14 @@ class PieceTable : public SimplePieceTable {
   void SetSpellCheckerManager(std::unique_ptr<RichTextSpellCheckerManager> manager);
   // `count` empty paragraph marks from the position on.
   void InsertParagraphs(int32_t logPosition, int32_t count, bool forceVisible = false);
+  // Plain-text insertion at an input position, without a transaction of its own. A
+  // paragraph mark whose run takes no formatting from the position; the position moves to
+  // the start of the new paragraph.
+  void InsertParagraphCoreNoInheritParagraphRunStyle(InputPosition& position);
+  // Text that joins the run inserted last when it can (merging is not reset) and keeps the
+  // formatting the run inserter gives it; the position moves behind the text.
+  void InsertTextCoreNoResetMergeNoApplyFormatting(InputPosition& position, const String& text,
+                                                   bool forceVisible);
   // The argument errors for "logPositionStart" (negative) and "length" (below 1) before any
   // change; then, in one undo step, the modifier over the runs of the range (split at both
   // ends).

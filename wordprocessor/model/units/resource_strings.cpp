@@ -3,6 +3,8 @@
 
 #include <iterator>
 
+#include "wordprocessor/model/editing/command_captions.h"
+
 namespace qv::wp {
 
 namespace {
@@ -155,6 +157,7 @@ core::ResourceStringRepository& ResourceStrings() {
     Registered() {
       Repository.Register(kCaptions, std::size(kCaptions));
       Repository.Register(kMessages, std::size(kMessages));
+      RegisterCommandResourceStrings(Repository);
     }
   };
   static Registered registered;

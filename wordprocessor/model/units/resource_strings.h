@@ -122,7 +122,7 @@ QV_WP_RESOURCE_NAMES_CAPTIONS(QV_WP_DECLARE_RESOURCE_NAME)
 QV_WP_RESOURCE_NAMES_MESSAGES(QV_WP_DECLARE_RESOURCE_NAME)
 #undef QV_WP_DECLARE_RESOURCE_NAME
 
-// The engine's repository, with both groups registered.
+// The engine's repository, with both groups and the editing commands' texts registered.
 core::ResourceStringRepository& ResourceStrings();
 
 // The current text of a resource string.
