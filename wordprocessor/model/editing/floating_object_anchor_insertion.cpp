@@ -4,6 +4,7 @@
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/units/exceptions.h"
 
 namespace qv::wp {
 
@@ -71,6 +72,15 @@ void FloatingObjectAnchorRunMovedHistoryItem::RedoCore() {
 void FloatingObjectAnchorRunMovedHistoryItem::UndoCore() {
   Move(MovedRunIndex(), NewParagraphIndex, notificationId2_, RunIndex, ParagraphIndex,
        notificationId1_);
+}
+
+FloatingObjectAnchorInserter::FloatingObjectAnchorInserter(wp::PieceTable* pieceTable)
+    : PieceTableObjectInserter(pieceTable) {
+  SetTextLength(1);
+}
+
+void FloatingObjectAnchorInserter::Merge(int32_t, int32_t) {
+  RaiseInternalError();
 }
 
 void FloatingObjectAnchorInserter::PerformInsert(SimpleParagraph* paragraph, int32_t runIndex,

@@ -59,9 +59,13 @@ class FloatingObjectAnchorRunMovedHistoryItem : public TextRunInsertedBaseHistor
   int32_t notificationId2_ = 0;
 };
 
-class FloatingObjectAnchorInserter : public SingleCharacterInserter {
+// Character 8 in the buffer becomes an anchor run; never merges.
+class FloatingObjectAnchorInserter : public PieceTableObjectInserter {
  public:
-  using SingleCharacterInserter::SingleCharacterInserter;
+  explicit FloatingObjectAnchorInserter(wp::PieceTable* pieceTable);
+  bool CanMerge(int32_t) override { return false; }
+  // The internal error: never reached.
+  void Merge(int32_t logPosition, int32_t paragraphIndex) override;
   void PerformInsert(SimpleParagraph* paragraph, int32_t runIndex, bool forceVisible,
                      int32_t logPosition) override;
 };

@@ -1,15 +1,21 @@
-// Inserters of text, paragraph marks, field delimiters and separators.
+// The object inserters.
 #include "wordprocessor/model/editing/inserters.h"
 
 #include "wordprocessor/model/editing/history_items.h"
 #include "wordprocessor/model/editing/rich_text_history.h"
+#include "wordprocessor/model/editing/special_run_history_items.h"
+#include "wordprocessor/model/fields/field_result_formatting.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/footnotes.h"
 #include "wordprocessor/model/story/inline_object_runs.h"
+#include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/simple_document_model.h"
 #include "wordprocessor/model/units/exceptions.h"
 
 namespace qv::wp {
 
-ObjectInserter::ObjectInserter(CustomPieceTable* pieceTable) : pieceTable_(pieceTable) {}
+ObjectInserter::ObjectInserter(CustomPieceTable* pieceTable)
+    : documentModel_(pieceTable->DocumentModel()), pieceTable_(pieceTable) {}
 
 SimplePieceTableObjectInserter::SimplePieceTableObjectInserter(SimplePieceTable* pieceTable)
     : ObjectInserter(pieceTable) {}
@@ -19,8 +25,24 @@ SimplePieceTable* SimplePieceTableObjectInserter::PieceTable() const {
 }
 
 SimpleDocumentModel* SimplePieceTableObjectInserter::DocumentModel() const {
-  return PieceTable()->DocumentModel();
+  return static_cast<SimpleDocumentModel*>(ObjectInserter::DocumentModel());
 }
+
+namespace {
+// Fills the fields every one-character run item shares, then records and executes it.
+template <typename Item>
+Item* RecordOneCharacterRun(SimpleDocumentModel* model, SimplePieceTable* pieceTable,
+                            std::unique_ptr<Item> item, SimpleParagraph* paragraph,
+                            int32_t runIndex, bool forceVisible) {
+  item->ForceVisible = forceVisible;
+  item->RunIndex = runIndex;
+  item->StartIndex = pieceTable->TextBuffer().Length() - 1;
+  item->ParagraphIndex = paragraph->Index();
+  Item* added = item.get();
+  model->AddHistoryItem(std::move(item))->Execute();
+  return added;
+}
+}  // namespace
 
 // Text.
 
@@ -37,6 +59,7 @@ void SimpleTextInserter::Merge(int32_t logPosition, int32_t paragraphIndex) {
   item->TextLength = TextLength();
   TextRunAppendTextHistoryItem* added = item.get();
   DocumentHistory* history = DocumentModel()->History();
+  // Outside a transaction the history hands the item back: it is executed but not kept.
   std::unique_ptr<HistoryItem> notStored;
   if (auto* richHistory = dynamic_cast<RichTextDocumentHistory*>(history))
     notStored = richHistory->AddRangeTextAppendedHistoryItem(std::move(item));
@@ -62,35 +85,43 @@ void SimpleTextInserter::PerformInsert(SimpleParagraph* paragraph, int32_t runIn
   pieceTable->GetLastInsertedRunInfo().SetLogPosition(logPosition + TextLength());
 }
 
-// One-character runs.
+bool TextInserter::CanMerge(int32_t logPosition) {
+  return SimpleTextInserter::CanMerge(logPosition) &&
+         !dynamic_cast<LayoutDependentTextRun*>(PieceTable()->GetLastInsertedRunInfo().Run());
+}
 
-SingleCharacterInserter::SingleCharacterInserter(SimplePieceTable* pieceTable)
+FieldSymbolResultInserter::FieldSymbolResultInserter(SimplePieceTable* pieceTable)
+    : TextInserter(pieceTable) {
+  SetTextLength(1);
+}
+
+std::unique_ptr<TextRunInsertedHistoryItem>
+FieldSymbolResultInserter::CreateTextRunInsertedHistoryItem() {
+  return std::make_unique<FieldSymbolResultInsertedHistoryItem>(PieceTable());
+}
+
+// Paragraph and section marks.
+
+ParagraphInserter::ParagraphInserter(SimplePieceTable* pieceTable)
     : SimplePieceTableObjectInserter(pieceTable) {
   SetTextLength(1);
 }
 
-void SingleCharacterInserter::Merge(int32_t, int32_t) {
+void ParagraphInserter::Merge(int32_t, int32_t) {
   RaiseInternalError();
 }
 
-namespace {
-void RecordMark(SimpleDocumentModel* model, std::unique_ptr<MarkRunInsertedHistoryItemBase> item,
-                SimplePieceTable* pieceTable, SimpleParagraph* paragraph, int32_t runIndex,
-                bool forceVisible) {
-  item->ForceVisible = forceVisible;
-  item->RunIndex = runIndex;
-  item->StartIndex = pieceTable->TextBuffer().Length() - 1;
-  item->ParagraphIndex = paragraph->Index();
-  model->AddHistoryItem(std::move(item))->Execute();
+std::unique_ptr<MarkRunInsertedHistoryItemBase>
+ParagraphInserter::CreateInsertParagraphRangeHistoryItem() {
+  return std::make_unique<ParagraphRunInsertedHistoryItem>(PieceTable());
 }
-}  // namespace
 
 void ParagraphInserter::PerformInsert(SimpleParagraph* paragraph, int32_t runIndex,
                                       bool forceVisible, int32_t logPosition) {
   SimplePieceTable* pieceTable = PieceTable();
   const int32_t paragraphIndex = paragraph->Index();
-  RecordMark(DocumentModel(), std::make_unique<ParagraphRunInsertedHistoryItem>(pieceTable),
-             pieceTable, paragraph, runIndex, forceVisible);
+  RecordOneCharacterRun(DocumentModel(), pieceTable, CreateInsertParagraphRangeHistoryItem(),
+                        paragraph, runIndex, forceVisible);
   auto item = std::make_unique<ParagraphInsertedBaseHistoryItem>(pieceTable);
   item->ParagraphIndex = paragraphIndex;
   item->LogPosition = logPosition;
@@ -99,53 +130,62 @@ void ParagraphInserter::PerformInsert(SimpleParagraph* paragraph, int32_t runInd
   DocumentModel()->AddHistoryItem(std::move(item))->Execute();
 }
 
-void FieldRunInserterBase::PerformInsert(SimpleParagraph* paragraph, int32_t runIndex,
-                                         bool forceVisible, int32_t) {
-  SimplePieceTable* pieceTable = PieceTable();
-  std::unique_ptr<MarkRunInsertedHistoryItemBase> item;
-  switch (kind_) {
-    case Kind::CodeStart:
-      item = std::make_unique<FieldCodeStartRunInsertedHistoryItem>(pieceTable);
-      break;
-    case Kind::CodeEnd:
-      item = std::make_unique<FieldCodeEndRunInsertedHistoryItem>(pieceTable);
-      break;
-    case Kind::ResultEnd:
-      item = std::make_unique<FieldResultEndRunInsertedHistoryItem>(pieceTable);
-      break;
-  }
-  RecordMark(DocumentModel(), std::move(item), pieceTable, paragraph, runIndex, forceVisible);
+std::unique_ptr<MarkRunInsertedHistoryItemBase>
+SectionInserter::CreateInsertParagraphRangeHistoryItem() {
+  return std::make_unique<SectionRunInsertedHistoryItem>(PieceTable());
 }
 
-void SeparatorTextRunInserter::PerformInsert(SimpleParagraph* paragraph, int32_t runIndex,
-                                             bool forceVisible, int32_t) {
-  SimplePieceTable* pieceTable = PieceTable();
-  RecordMark(DocumentModel(), std::make_unique<SeparatorRunInsertedHistoryItem>(pieceTable),
-             pieceTable, paragraph, runIndex, forceVisible);
+// Inline custom objects and pictures.
+
+InlineCustomObjectInserter::InlineCustomObjectInserter(
+    SimplePieceTable* pieceTable, std::shared_ptr<IInlineCustomObject> customObject, float scaleX,
+    float scaleY)
+    : SimplePieceTableObjectInserter(pieceTable),
+      customObject_(std::move(customObject)),
+      scaleX_(scaleX),
+      scaleY_(scaleY) {
+  SetTextLength(1);
+}
+
+void InlineCustomObjectInserter::Merge(int32_t, int32_t) {
+  RaiseInternalError();
+}
+
+void InlineCustomObjectInserter::PerformInsert(SimpleParagraph* paragraph, int32_t runIndex,
+                                               bool forceVisible, int32_t) {
+  auto item = std::make_unique<InlineCustomObjectRunInsertedHistoryItem>(PieceTable());
+  item->CustomObject = customObject_;
+  item->ScaleX = scaleX_;
+  item->ScaleY = scaleY_;
+  RecordOneCharacterRun(DocumentModel(), PieceTable(), std::move(item), paragraph, runIndex,
+                        forceVisible);
 }
 
 InlinePictureInserter::InlinePictureInserter(SimplePieceTable* pieceTable,
                                              const OfficeImageReference& image, float scaleX,
                                              float scaleY, uint32_t fillColor, bool useScreenDpi)
-    : SingleCharacterInserter(pieceTable),
+    : SimplePieceTableObjectInserter(pieceTable),
       fillColor_(fillColor),
       image_(image.Clone(pieceTable->DocumentModel()->GetImageCache())),
       scaleX_(scaleX),
       scaleY_(scaleY),
-      useScreenDpi_(useScreenDpi) {}
+      useScreenDpi_(useScreenDpi) {
+  SetTextLength(1);
+}
 
 InlinePictureInserter::~InlinePictureInserter() = default;
+
+void InlinePictureInserter::Merge(int32_t, int32_t) {
+  RaiseInternalError();
+}
 
 void InlinePictureInserter::PerformInsert(SimpleParagraph* paragraph, int32_t runIndex,
                                           bool forceVisible, int32_t) {
   SimplePieceTable* pieceTable = PieceTable();
   auto item = std::make_unique<InlinePictureRunInsertedHistoryItem>(pieceTable);
-  item->ForceVisible = forceVisible;
-  item->RunIndex = runIndex;
-  item->StartIndex = pieceTable->TextBuffer().Length() - 1;
-  item->ParagraphIndex = paragraph->Index();
   item->SetImage(*image_);
-  DocumentModel()->AddHistoryItem(std::move(item))->Execute();
+  RecordOneCharacterRun(DocumentModel(), pieceTable, std::move(item), paragraph, runIndex,
+                        forceVisible);
   auto* run = static_cast<InlinePictureRun*>(pieceTable->Runs().GetItem(runIndex));
   InlinePictureProperties& properties = run->PictureProperties();
   properties.BeginUpdate();
@@ -159,6 +199,128 @@ void InlinePictureInserter::PerformInsert(SimpleParagraph* paragraph, int32_t ru
   }
   properties.EndUpdate();
   run->ImageContent().EnsureActualSize(useScreenDpi_);
+}
+
+// Field delimiters and separators.
+
+FieldRunInserterBase::FieldRunInserterBase(SimplePieceTable* pieceTable,
+                                           HistoryItemClass historyItemClass)
+    : SimplePieceTableObjectInserter(pieceTable), historyItemClass_(historyItemClass) {
+  SetTextLength(1);
+}
+
+namespace {
+template <typename Item>
+std::unique_ptr<MarkRunInsertedHistoryItemBase> MakeMarkItem(SimplePieceTable* pieceTable) {
+  return std::make_unique<Item>(pieceTable);
+}
+}  // namespace
+
+std::unique_ptr<FieldRunInserterBase> FieldRunInserterBase::CreateFieldCodeStartRunInserter(
+    SimplePieceTable* pieceTable) {
+  return std::make_unique<FieldRunInserterBase>(pieceTable,
+                                                &MakeMarkItem<FieldCodeStartRunInsertedHistoryItem>);
+}
+
+std::unique_ptr<FieldRunInserterBase> FieldRunInserterBase::CreateFieldCodeEndRunInserter(
+    SimplePieceTable* pieceTable) {
+  return std::make_unique<FieldRunInserterBase>(pieceTable,
+                                                &MakeMarkItem<FieldCodeEndRunInsertedHistoryItem>);
+}
+
+std::unique_ptr<FieldRunInserterBase> FieldRunInserterBase::CreateFieldResultEndRunInserter(
+    SimplePieceTable* pieceTable) {
+  return std::make_unique<FieldRunInserterBase>(
+      pieceTable, &MakeMarkItem<FieldResultEndRunInsertedHistoryItem>);
+}
+
+void FieldRunInserterBase::Merge(int32_t, int32_t) {
+  RaiseInternalError();
+}
+
+void FieldRunInserterBase::PerformInsert(SimpleParagraph* paragraph, int32_t runIndex,
+                                         bool forceVisible, int32_t) {
+  RecordOneCharacterRun(DocumentModel(), PieceTable(), historyItemClass_(PieceTable()), paragraph,
+                        runIndex, forceVisible);
+}
+
+SeparatorTextRunInserter::SeparatorTextRunInserter(SimplePieceTable* pieceTable)
+    : SimplePieceTableObjectInserter(pieceTable) {
+  SetTextLength(1);
+}
+
+void SeparatorTextRunInserter::Merge(int32_t, int32_t) {
+  RaiseInternalError();
+}
+
+void SeparatorTextRunInserter::PerformInsert(SimpleParagraph* paragraph, int32_t runIndex,
+                                             bool forceVisible, int32_t) {
+  RecordOneCharacterRun(DocumentModel(), PieceTable(),
+                        std::make_unique<SeparatorRunInsertedHistoryItem>(PieceTable()), paragraph,
+                        runIndex, forceVisible);
+}
+
+// The full story's inserters.
+
+PieceTableObjectInserter::PieceTableObjectInserter(wp::PieceTable* pieceTable)
+    : ObjectInserter(pieceTable) {}
+
+wp::PieceTable* PieceTableObjectInserter::PieceTable() const {
+  return static_cast<wp::PieceTable*>(ObjectInserter::PieceTable());
+}
+
+wp::DocumentModel* PieceTableObjectInserter::DocumentModel() const {
+  return static_cast<wp::DocumentModel*>(ObjectInserter::DocumentModel());
+}
+
+LayoutDependentTextInserter::LayoutDependentTextInserter(wp::PieceTable* pieceTable)
+    : PieceTableObjectInserter(pieceTable) {
+  SetTextLength(1);
+}
+
+LayoutDependentTextInserter::~LayoutDependentTextInserter() = default;
+
+void LayoutDependentTextInserter::SetFieldResultFormatting(
+    std::unique_ptr<FieldResultFormatting> value) {
+  fieldResultFormatting_ = std::move(value);
+}
+
+void LayoutDependentTextInserter::Merge(int32_t, int32_t) {
+  RaiseInternalError();
+}
+
+std::unique_ptr<LayoutDependentTextRunInsertedHistoryItem>
+LayoutDependentTextInserter::CreateHistoryItem() {
+  return std::make_unique<LayoutDependentTextRunInsertedHistoryItem>(PieceTable());
+}
+
+void LayoutDependentTextInserter::PerformInsert(SimpleParagraph* paragraph, int32_t runIndex,
+                                                bool forceVisible, int32_t logPosition) {
+  wp::PieceTable* pieceTable = PieceTable();
+  std::unique_ptr<LayoutDependentTextRunInsertedHistoryItem> item = CreateHistoryItem();
+  item->ForceVisible = forceVisible;
+  item->RunIndex = runIndex;
+  item->StartIndex = pieceTable->TextBuffer().Length() - TextLength();
+  item->NewLength = TextLength();
+  item->ParagraphIndex = paragraph->Index();
+  item->SetFieldResultFormatting(fieldResultFormatting_.get());
+  DocumentModel()->AddHistoryItem(std::move(item))->Execute();
+  pieceTable->GetLastInsertedRunInfo().SetLogPosition(logPosition + TextLength());
+}
+
+std::unique_ptr<LayoutDependentTextRunInsertedHistoryItem>
+FootNoteRunInserterBase::CreateHistoryItem() {
+  std::unique_ptr<FootNoteRunInsertedHistoryItemBase> item = CreateNoteHistoryItem();
+  item->NoteIndex = noteIndex_;
+  return item;
+}
+
+std::unique_ptr<FootNoteRunInsertedHistoryItemBase> FootNoteRunInserter::CreateNoteHistoryItem() {
+  return std::make_unique<FootNoteRunInsertedHistoryItem>(PieceTable());
+}
+
+std::unique_ptr<FootNoteRunInsertedHistoryItemBase> EndNoteRunInserter::CreateNoteHistoryItem() {
+  return std::make_unique<EndNoteRunInsertedHistoryItem>(PieceTable());
 }
 
 }  // namespace qv::wp

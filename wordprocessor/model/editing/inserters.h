@@ -1,7 +1,9 @@
 // The strategies through which a story turns characters it has just appended to its
 // buffer into a run: typed text (which extends the run typed last when it can), paragraph
-// marks, field delimiters and separators. Every change is a history item, added and
-// executed, so each insertion is undoable.
+// and section marks, inline pictures and custom objects, field delimiters and symbol
+// results, separators, layout-dependent text, note references and floating-object anchors.
+// Every change is a history item, added and executed, so each insertion is undoable. Only
+// plain text merges; every other object makes a run of its own.
 #pragma once
 
 #include <cstdint>
@@ -9,30 +11,43 @@
 
 namespace qv::wp {
 
+class CustomDocumentModel;
 class CustomPieceTable;
+class DocumentModel;
+class FieldResultFormatting;
+class IInlineCustomObject;
+class LayoutDependentTextRunInsertedHistoryItem;
+class FootNoteRunInsertedHistoryItemBase;
+class MarkRunInsertedHistoryItemBase;
 class OfficeImageReference;
+class PieceTable;
 class SimpleDocumentModel;
 class SimpleParagraph;
 class SimplePieceTable;
 class TextRunInsertedHistoryItem;
 
-// Refers to its story without owning it.
+// Refers to its story and the story's model without owning them.
 class ObjectInserter {
  public:
   explicit ObjectInserter(CustomPieceTable* pieceTable);
+  ObjectInserter(const ObjectInserter&) = delete;
+  ObjectInserter& operator=(const ObjectInserter&) = delete;
   virtual ~ObjectInserter() = default;
 
+  CustomDocumentModel* DocumentModel() const { return documentModel_; }
   CustomPieceTable* PieceTable() const { return pieceTable_; }
   // The buffer characters the next insertion covers.
   int32_t TextLength() const { return textLength_; }
   void SetTextLength(int32_t value) { textLength_ = value; }
 
+  // Whether the characters at the position can extend the run inserted last.
   virtual bool CanMerge(int32_t logPosition) = 0;
   virtual void Merge(int32_t logPosition, int32_t paragraphIndex) = 0;
   virtual void PerformInsert(SimpleParagraph* paragraph, int32_t runIndex, bool forceVisible,
                              int32_t logPosition) = 0;
 
  private:
+  CustomDocumentModel* documentModel_;
   CustomPieceTable* pieceTable_;
   int32_t textLength_ = 0;
 };
@@ -44,7 +59,7 @@ class SimplePieceTableObjectInserter : public ObjectInserter {
   SimpleDocumentModel* DocumentModel() const;
 };
 
-// Typed text: merges when the position is right after the text inserted last.
+// Typed text: merges when the position is right behind the text inserted last.
 class SimpleTextInserter : public SimplePieceTableObjectInserter {
  public:
   using SimplePieceTableObjectInserter::SimplePieceTableObjectInserter;
@@ -57,63 +72,79 @@ class SimpleTextInserter : public SimplePieceTableObjectInserter {
   virtual std::unique_ptr<TextRunInsertedHistoryItem> CreateTextRunInsertedHistoryItem();
 };
 
-// The base of the inserters of one-character runs, which never merge.
-class SingleCharacterInserter : public SimplePieceTableObjectInserter {
+// The full story's text: never merges into a layout-dependent run (nor a note reference).
+class TextInserter : public SimpleTextInserter {
  public:
-  explicit SingleCharacterInserter(SimplePieceTable* pieceTable);
+  using SimpleTextInserter::SimpleTextInserter;
+  bool CanMerge(int32_t logPosition) override;
+};
+
+// A SYMBOL field's result character: a run of its own, never merged.
+class FieldSymbolResultInserter : public TextInserter {
+ public:
+  explicit FieldSymbolResultInserter(SimplePieceTable* pieceTable);
   bool CanMerge(int32_t) override { return false; }
-  // The internal error: never reached.
-  void Merge(int32_t logPosition, int32_t paragraphIndex) override;
+
+ protected:
+  std::unique_ptr<TextRunInsertedHistoryItem> CreateTextRunInsertedHistoryItem() override;
 };
 
 // The mark run, then the paragraph split off after it.
-class ParagraphInserter : public SingleCharacterInserter {
+class ParagraphInserter : public SimplePieceTableObjectInserter {
  public:
-  using SingleCharacterInserter::SingleCharacterInserter;
+  explicit ParagraphInserter(SimplePieceTable* pieceTable);
+  bool CanMerge(int32_t) override { return false; }
+  // The internal error: never reached.
+  void Merge(int32_t logPosition, int32_t paragraphIndex) override;
   void PerformInsert(SimpleParagraph* paragraph, int32_t runIndex, bool forceVisible,
                      int32_t logPosition) override;
+
+ protected:
+  // The item of the mark run.
+  virtual std::unique_ptr<MarkRunInsertedHistoryItemBase> CreateInsertParagraphRangeHistoryItem();
 };
 
-// One inserter class for the three field delimiters.
-class FieldRunInserterBase : public SingleCharacterInserter {
+// A section mark instead of a paragraph mark.
+class SectionInserter : public ParagraphInserter {
  public:
-  enum class Kind : uint8_t { CodeStart, CodeEnd, ResultEnd };
-  FieldRunInserterBase(SimplePieceTable* pieceTable, Kind kind)
-      : SingleCharacterInserter(pieceTable), kind_(kind) {}
-  static std::unique_ptr<FieldRunInserterBase> CreateFieldCodeStartRunInserter(
-      SimplePieceTable* pieceTable) {
-    return std::make_unique<FieldRunInserterBase>(pieceTable, Kind::CodeStart);
-  }
-  static std::unique_ptr<FieldRunInserterBase> CreateFieldCodeEndRunInserter(
-      SimplePieceTable* pieceTable) {
-    return std::make_unique<FieldRunInserterBase>(pieceTable, Kind::CodeEnd);
-  }
-  static std::unique_ptr<FieldRunInserterBase> CreateFieldResultEndRunInserter(
-      SimplePieceTable* pieceTable) {
-    return std::make_unique<FieldRunInserterBase>(pieceTable, Kind::ResultEnd);
-  }
+  using ParagraphInserter::ParagraphInserter;
+
+ protected:
+  std::unique_ptr<MarkRunInsertedHistoryItemBase> CreateInsertParagraphRangeHistoryItem() override;
+};
+
+// An inline custom object with its scales (percent).
+class InlineCustomObjectInserter : public SimplePieceTableObjectInserter {
+ public:
+  InlineCustomObjectInserter(SimplePieceTable* pieceTable,
+                             std::shared_ptr<IInlineCustomObject> customObject, float scaleX,
+                             float scaleY);
+  bool CanMerge(int32_t) override { return false; }
+  void Merge(int32_t logPosition, int32_t paragraphIndex) override;
   void PerformInsert(SimpleParagraph* paragraph, int32_t runIndex, bool forceVisible,
                      int32_t logPosition) override;
 
  private:
-  Kind kind_;
+  std::shared_ptr<IInlineCustomObject> customObject_;
+  float scaleX_;
+  float scaleY_;
 };
 
-class SeparatorTextRunInserter : public SingleCharacterInserter {
- public:
-  using SingleCharacterInserter::SingleCharacterInserter;
-  void PerformInsert(SimpleParagraph* paragraph, int32_t runIndex, bool forceVisible,
-                     int32_t logPosition) override;
-};
-
-// An inline picture with its scales and fill colour; holds a reference to the image made
-// for the model's image cache.
-class InlinePictureInserter : public SingleCharacterInserter {
+// An inline picture with its scales (percent) and fill colour; holds a reference to the
+// image made for the model's image cache.
+class InlinePictureInserter : public SimplePieceTableObjectInserter {
  public:
   InlinePictureInserter(SimplePieceTable* pieceTable, const OfficeImageReference& image,
-                        float scaleX, float scaleY, uint32_t fillColor = 0,
-                        bool useScreenDpi = false);
+                        float scaleX, float scaleY, uint32_t fillColor, bool useScreenDpi);
+  InlinePictureInserter(SimplePieceTable* pieceTable, const OfficeImageReference& image,
+                        float scaleX, float scaleY, uint32_t fillColor)
+      : InlinePictureInserter(pieceTable, image, scaleX, scaleY, fillColor, false) {}
+  InlinePictureInserter(SimplePieceTable* pieceTable, const OfficeImageReference& image,
+                        float scaleX, float scaleY)
+      : InlinePictureInserter(pieceTable, image, scaleX, scaleY, 0) {}
   ~InlinePictureInserter() override;
+  bool CanMerge(int32_t) override { return false; }
+  void Merge(int32_t logPosition, int32_t paragraphIndex) override;
   void PerformInsert(SimpleParagraph* paragraph, int32_t runIndex, bool forceVisible,
                      int32_t logPosition) override;
 
@@ -123,6 +154,98 @@ class InlinePictureInserter : public SingleCharacterInserter {
   float scaleX_;
   float scaleY_;
   bool useScreenDpi_;
+};
+
+// One field delimiter; the item kind it records is given when it is made.
+class FieldRunInserterBase : public SimplePieceTableObjectInserter {
+ public:
+  using HistoryItemClass = std::unique_ptr<MarkRunInsertedHistoryItemBase> (*)(SimplePieceTable*);
+  FieldRunInserterBase(SimplePieceTable* pieceTable, HistoryItemClass historyItemClass);
+
+  static std::unique_ptr<FieldRunInserterBase> CreateFieldCodeStartRunInserter(
+      SimplePieceTable* pieceTable);
+  static std::unique_ptr<FieldRunInserterBase> CreateFieldCodeEndRunInserter(
+      SimplePieceTable* pieceTable);
+  static std::unique_ptr<FieldRunInserterBase> CreateFieldResultEndRunInserter(
+      SimplePieceTable* pieceTable);
+
+  bool CanMerge(int32_t) override { return false; }
+  void Merge(int32_t logPosition, int32_t paragraphIndex) override;
+  void PerformInsert(SimpleParagraph* paragraph, int32_t runIndex, bool forceVisible,
+                     int32_t logPosition) override;
+
+ private:
+  HistoryItemClass historyItemClass_;
+};
+
+class SeparatorTextRunInserter : public SimplePieceTableObjectInserter {
+ public:
+  explicit SeparatorTextRunInserter(SimplePieceTable* pieceTable);
+  bool CanMerge(int32_t) override { return false; }
+  void Merge(int32_t logPosition, int32_t paragraphIndex) override;
+  void PerformInsert(SimpleParagraph* paragraph, int32_t runIndex, bool forceVisible,
+                     int32_t logPosition) override;
+};
+
+// The inserters that need the full story.
+class PieceTableObjectInserter : public ObjectInserter {
+ public:
+  explicit PieceTableObjectInserter(wp::PieceTable* pieceTable);
+  wp::PieceTable* PieceTable() const;
+  wp::DocumentModel* DocumentModel() const;
+};
+
+// A run whose text the layout computes from the formatting handed in before each insertion
+// (owned; setting another one frees the old one).
+class LayoutDependentTextInserter : public PieceTableObjectInserter {
+ public:
+  explicit LayoutDependentTextInserter(wp::PieceTable* pieceTable);
+  ~LayoutDependentTextInserter() override;
+
+  FieldResultFormatting* GetFieldResultFormatting() const { return fieldResultFormatting_.get(); }
+  void SetFieldResultFormatting(std::unique_ptr<FieldResultFormatting> value);
+
+  bool CanMerge(int32_t) override { return false; }
+  void Merge(int32_t logPosition, int32_t paragraphIndex) override;
+  void PerformInsert(SimpleParagraph* paragraph, int32_t runIndex, bool forceVisible,
+                     int32_t logPosition) override;
+
+ protected:
+  virtual std::unique_ptr<LayoutDependentTextRunInsertedHistoryItem> CreateHistoryItem();
+
+ private:
+  std::unique_ptr<FieldResultFormatting> fieldResultFormatting_;
+};
+
+// A footnote or endnote reference to the note at NoteIndex of the document's notes.
+class FootNoteRunInserterBase : public LayoutDependentTextInserter {
+ public:
+  using LayoutDependentTextInserter::LayoutDependentTextInserter;
+  int32_t NoteIndex() const { return noteIndex_; }
+  void SetNoteIndex(int32_t value) { noteIndex_ = value; }
+
+ protected:
+  std::unique_ptr<LayoutDependentTextRunInsertedHistoryItem> CreateHistoryItem() final;
+  virtual std::unique_ptr<FootNoteRunInsertedHistoryItemBase> CreateNoteHistoryItem() = 0;
+
+ private:
+  int32_t noteIndex_ = -1;
+};
+
+class FootNoteRunInserter : public FootNoteRunInserterBase {
+ public:
+  using FootNoteRunInserterBase::FootNoteRunInserterBase;
+
+ protected:
+  std::unique_ptr<FootNoteRunInsertedHistoryItemBase> CreateNoteHistoryItem() override;
+};
+
+class EndNoteRunInserter : public FootNoteRunInserterBase {
+ public:
+  using FootNoteRunInserterBase::FootNoteRunInserterBase;
+
+ protected:
+  std::unique_ptr<FootNoteRunInsertedHistoryItemBase> CreateNoteHistoryItem() override;
 };
 
 }  // namespace qv::wp

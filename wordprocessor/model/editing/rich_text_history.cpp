@@ -30,6 +30,11 @@ RichTextCompositeHistoryItem::RichTextCompositeHistoryItem(SimpleDocumentModel* 
 
 RichTextCompositeHistoryItem::~RichTextCompositeHistoryItem() = default;
 
+void RichTextCompositeHistoryItem::SetSyntaxHighlightTransaction(
+    std::unique_ptr<SyntaxHighlightHistoryItem> value) {
+  syntaxHighlightTransaction_ = std::move(value);
+}
+
 bool RichTextCompositeHistoryItem::NeedStoreSelection() const {
   for (int32_t i = 0; i < Count(); ++i)
     if (GetItem(i)->NeedStoreSelection()) return true;
@@ -39,6 +44,7 @@ bool RichTextCompositeHistoryItem::NeedStoreSelection() const {
 void RichTextCompositeHistoryItem::UndoCore() {
   const bool selections = NeedStoreSelection();
   if (selections && lastSelection_) lastSelection_->Undo();
+  if (syntaxHighlightTransaction_) syntaxHighlightTransaction_->Undo();
   CompositeHistoryItem::UndoCore();
   if (selections) firstSelection_->Undo();
 }
@@ -47,6 +53,7 @@ void RichTextCompositeHistoryItem::RedoCore() {
   const bool selections = NeedStoreSelection();
   if (selections) firstSelection_->Redo();
   CompositeHistoryItem::RedoCore();
+  if (syntaxHighlightTransaction_) syntaxHighlightTransaction_->Redo();
   if (!selections) return;
   if (!lastSelection_)
     lastSelection_ =
@@ -78,6 +85,8 @@ std::unique_ptr<CompositeHistoryItem> RichTextDocumentHistory::CreateCompositeHi
 
 HistoryItem* RichTextDocumentHistory::CommitAsSingleItem(
     std::unique_ptr<CompositeHistoryItem> collector) {
+  auto* composite = dynamic_cast<RichTextCompositeHistoryItem*>(collector.get());
+  if (composite && composite->SyntaxHighlightTransaction()) return nullptr;
   HistoryItem* item = collector->GetItem(0);
   if (dynamic_cast<TextRunAppendTextHistoryItem*>(item)) {
     collector.reset();

@@ -11,6 +11,7 @@
 
 namespace qv::wp {
 
+class SyntaxHighlightHistoryItem;
 class TextRunAppendTextHistoryItem;
 
 // The selection at one moment of a transaction: captured at its first redo, restored
@@ -40,6 +41,12 @@ class RichTextCompositeHistoryItem : public CompositeHistoryItem {
   bool NeedStoreSelection() const override;
   RichTextSelectionHistoryItem* FirstSelection() const { return firstSelection_.get(); }
   RichTextSelectionHistoryItem* LastSelection() const { return lastSelection_.get(); }
+  // Undone before the children and redone after them; a transaction that holds one keeps
+  // nothing when it ends with a single item. Setting another one frees the old one.
+  SyntaxHighlightHistoryItem* SyntaxHighlightTransaction() const {
+    return syntaxHighlightTransaction_.get();
+  }
+  void SetSyntaxHighlightTransaction(std::unique_ptr<SyntaxHighlightHistoryItem> value);
 
  protected:
   void UndoCore() override;
@@ -49,6 +56,24 @@ class RichTextCompositeHistoryItem : public CompositeHistoryItem {
   SimpleDocumentModel* documentModel_;
   std::unique_ptr<RichTextSelectionHistoryItem> firstSelection_;
   std::unique_ptr<RichTextSelectionHistoryItem> lastSelection_;
+  std::unique_ptr<SyntaxHighlightHistoryItem> syntaxHighlightTransaction_;
+};
+
+// The changes that highlighting made inside a transaction, kept with the transaction they
+// belong to (its parent) and the history's transaction level when highlighting began.
+class SyntaxHighlightHistoryItem : public RichTextCompositeHistoryItem {
+ public:
+  SyntaxHighlightHistoryItem(SimpleDocumentModel* documentModel,
+                             RichTextCompositeHistoryItem* parent, int32_t startTransactionLevel)
+      : RichTextCompositeHistoryItem(documentModel),
+        parent_(parent),
+        startTransactionLevel_(startTransactionLevel) {}
+  RichTextCompositeHistoryItem* Parent() const { return parent_; }
+  int32_t StartTransactionLevel() const { return startTransactionLevel_; }
+
+ private:
+  RichTextCompositeHistoryItem* parent_;
+  int32_t startTransactionLevel_;
 };
 
 class RichTextDocumentHistory : public DocumentHistory {
@@ -66,8 +91,9 @@ class RichTextDocumentHistory : public DocumentHistory {
 
  protected:
   std::unique_ptr<CompositeHistoryItem> CreateCompositeHistoryItem() override;
-  // A lone appended text is dropped (the history marked modified); a lone item that needs
-  // no selection is stored alone; otherwise the composite with its selections.
+  // A transaction with highlighting changes keeps nothing; a lone appended text is dropped
+  // (the history marked modified); a lone item that needs no selection is stored alone;
+  // otherwise the composite with its selections.
   HistoryItem* CommitAsSingleItem(std::unique_ptr<CompositeHistoryItem> collector) override;
   void UndoCore() override;
   void RedoCore() override;

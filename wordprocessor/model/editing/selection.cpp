@@ -9,8 +9,13 @@ void SelectionRangeCollection::Sort() {
   std::stable_sort(
       items_.begin(), items_.end(),
       [](const std::unique_ptr<SelectionRange>& a, const std::unique_ptr<SelectionRange>& b) {
-        return CustomSelection::RangeComparer(*a, *b) < 0;
+        return CustomSelection::RangeComparer::Shared().Compare(*a, *b) < 0;
       });
+}
+
+const CustomSelection::RangeComparer& CustomSelection::RangeComparer::Shared() {
+  static const RangeComparer shared;
+  return shared;
 }
 
 CustomSelection::CustomSelection(CustomPieceTable* pieceTable)

@@ -71,11 +71,15 @@ class CustomSelection : public IBatchUpdateHandler {
   CustomSelection& operator=(const CustomSelection&) = delete;
   virtual ~CustomSelection() = default;
 
-  // The comparer of ranges by their starts (left start minus right start) with which the
-  // selection sorts its ranges.
-  static int32_t RangeComparer(const SelectionRange& left, const SelectionRange& right) {
-    return left.CompareTo(right);
-  }
+  // Orders ranges by their starts (left start minus right start); the full selection sorts
+  // its ranges with the one shared instance, which lives as long as the program.
+  class RangeComparer {
+   public:
+    int32_t Compare(const SelectionRange& left, const SelectionRange& right) const {
+      return left.From() - right.From();
+    }
+    static const RangeComparer& Shared();
+  };
 
   CustomPieceTable* PieceTable() const { return pieceTable_; }
   virtual void BeginUpdate() { batchUpdateHelper_->BeginUpdate(); }

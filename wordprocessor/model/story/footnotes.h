@@ -76,6 +76,10 @@ class LayoutDependentTextRun : public TextRun {
   ~LayoutDependentTextRun() override;
 
   FieldResultFormatting* GetFieldResultFormatting() const { return formatting_.get(); }
+  // Frees the formatting the run had.
+  void SetFieldResultFormatting(std::unique_ptr<FieldResultFormatting> value) {
+    formatting_ = std::move(value);
+  }
 
   String ClassName() const override { return u"TqeLayoutDependentTextRun"; }
   String GetText(const ChunkedStringBuilder&, int32_t, int32_t) const override { return u"#"; }
@@ -103,6 +107,7 @@ class FootNoteRunBase : public LayoutDependentTextRun {
                   std::unique_ptr<FieldResultFormatting> formatting);
 
   int32_t NoteIndex() const { return noteIndex_; }
+  void SetNoteIndex(int32_t value) { noteIndex_ = value; }
   FootNoteBase* GetNote() const;
 
   virtual String GetCounterId() const = 0;

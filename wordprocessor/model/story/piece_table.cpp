@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/editing/delete_content.h"
 #include "wordprocessor/model/editing/history_items.h"
 #include "wordprocessor/model/editing/inserters.h"
@@ -36,77 +37,19 @@ bool SameIgnoringAsciiCase(const String& a, const String& b) {
   return true;
 }
 
-enum class NoteRunKind : uint8_t { LayoutDependent, FootNote, EndNote };
-
-// Inserts a "#" run of one of the three kinds; undo takes it out again.
-class NoteRunInsertedHistoryItem : public MarkRunInsertedHistoryItemBase {
- public:
-  NoteRunInsertedHistoryItem(SimplePieceTable* pieceTable, NoteRunKind kind, int32_t noteIndex,
-                             std::unique_ptr<FieldResultFormatting> formatting)
-      : MarkRunInsertedHistoryItemBase(pieceTable),
-        kind_(kind),
-        noteIndex_(noteIndex),
-        formatting_(std::move(formatting)) {}
-  std::unique_ptr<TextRunBase> CreateRun(SimpleParagraph* paragraph) override {
-    switch (kind_) {
-      case NoteRunKind::FootNote:
-        return std::make_unique<FootNoteRun>(paragraph, StartIndex, noteIndex_);
-      case NoteRunKind::EndNote:
-        return std::make_unique<EndNoteRun>(paragraph, StartIndex, noteIndex_);
-      case NoteRunKind::LayoutDependent:
-        break;
-    }
-    return std::make_unique<LayoutDependentTextRun>(paragraph, StartIndex,
-                                                    formatting_ ? formatting_->Clone() : nullptr);
-  }
-
- private:
-  NoteRunKind kind_;
-  int32_t noteIndex_;
-  std::unique_ptr<FieldResultFormatting> formatting_;
-};
-
-class NoteRunInserter : public SingleCharacterInserter {
- public:
-  NoteRunInserter(SimplePieceTable* pieceTable, NoteRunKind kind, int32_t noteIndex,
-                  std::unique_ptr<FieldResultFormatting> formatting)
-      : SingleCharacterInserter(pieceTable),
-        kind_(kind),
-        noteIndex_(noteIndex),
-        formatting_(std::move(formatting)) {}
-  void PerformInsert(SimpleParagraph* paragraph, int32_t runIndex, bool forceVisible,
-                     int32_t) override {
-    auto item = std::make_unique<NoteRunInsertedHistoryItem>(PieceTable(), kind_, noteIndex_,
-                                                             std::move(formatting_));
-    item->ForceVisible = forceVisible;
-    item->RunIndex = runIndex;
-    item->StartIndex = PieceTable()->TextBuffer().Length() - 1;
-    item->ParagraphIndex = paragraph->Index();
-    DocumentModel()->AddHistoryItem(std::move(item))->Execute();
-  }
-
- private:
-  NoteRunKind kind_;
-  int32_t noteIndex_;
-  std::unique_ptr<FieldResultFormatting> formatting_;
-};
-
-TextRunBase* InsertNoteRun(wp::PieceTable& pieceTable, NoteRunKind kind, int32_t paragraphIndex,
-                           int32_t logPosition, int32_t noteIndex,
-                           std::unique_ptr<FieldResultFormatting> formatting) {
+// The character at the position through a long-lived inserter, in one batch and one undo
+// step (a split of the run at the position included).
+int32_t InsertLayoutRun(wp::PieceTable& pieceTable, ObjectInserter& inserter,
+                        int32_t paragraphIndex, int32_t logPosition) {
   SimpleDocumentModel* model = static_cast<SimpleDocumentModel*>(pieceTable.DocumentModel());
-  model->BeginUpdate();
   int32_t runIndex = -1;
-  try {
+  InModelBatch(model, [&] {
+    HistoryTransaction transaction(model->History());
     pieceTable.TextBuffer().Append(u'#');
-    NoteRunInserter inserter(&pieceTable, kind, noteIndex, std::move(formatting));
+    inserter.SetTextLength(1);
     runIndex = pieceTable.InsertObjectCore(inserter, paragraphIndex, false, logPosition);
-  } catch (...) {
-    model->EndUpdate();
-    throw;
-  }
-  model->EndUpdate();
-  return pieceTable.Runs().GetItem(runIndex);
+  });
+  return runIndex;
 }
 
 }  // namespace piece_table_impl
@@ -132,6 +75,10 @@ PieceTable::PieceTable(CustomDocumentModel* documentModel, ContentTypeBase* cont
   // Hidden text starts hidden.
   navigationVisibleTextFilter_ = CreateNavigationVisibleTextFilter(false);
   fieldUpdater_ = std::make_unique<FieldUpdater>(this);
+  RecreateTextInserter();
+  layoutDependentTextInserter_ = std::make_unique<LayoutDependentTextInserter>(this);
+  footNoteRunInserter_ = std::make_unique<FootNoteRunInserter>(this);
+  endNoteRunInserter_ = std::make_unique<EndNoteRunInserter>(this);
 }
 
 PieceTable::~PieceTable() {
@@ -283,26 +230,50 @@ bool PieceTable::IsPermissionGranted(const RangePermission& permission) const {
          (!options.Group().empty() && SameIgnoringAsciiCase(options.Group(), permission.Group()));
 }
 
+std::unique_ptr<ObjectInserter> PieceTable::CreateTextInserter() {
+  return std::make_unique<qv::wp::TextInserter>(this);
+}
+
 FootNoteRun* PieceTable::InsertFootNoteRun(int32_t paragraphIndex, int32_t logPosition,
                                            int32_t noteIndex) {
-  return static_cast<FootNoteRun*>(
-      piece_table_impl::InsertNoteRun(*this, piece_table_impl::NoteRunKind::FootNote,
-                                      paragraphIndex, logPosition, noteIndex, nullptr));
+  footNoteRunInserter_->SetFieldResultFormatting(std::make_unique<FootNoteNumberResultFormatting>());
+  footNoteRunInserter_->SetNoteIndex(noteIndex);
+  const int32_t runIndex =
+      piece_table_impl::InsertLayoutRun(*this, *footNoteRunInserter_, paragraphIndex, logPosition);
+  return static_cast<FootNoteRun*>(Runs().GetItem(runIndex));
 }
 
 EndNoteRun* PieceTable::InsertEndNoteRun(int32_t paragraphIndex, int32_t logPosition,
                                          int32_t noteIndex) {
-  return static_cast<EndNoteRun*>(
-      piece_table_impl::InsertNoteRun(*this, piece_table_impl::NoteRunKind::EndNote, paragraphIndex,
-                                      logPosition, noteIndex, nullptr));
+  endNoteRunInserter_->SetFieldResultFormatting(std::make_unique<EndNoteNumberResultFormatting>());
+  endNoteRunInserter_->SetNoteIndex(noteIndex);
+  const int32_t runIndex =
+      piece_table_impl::InsertLayoutRun(*this, *endNoteRunInserter_, paragraphIndex, logPosition);
+  return static_cast<EndNoteRun*>(Runs().GetItem(runIndex));
 }
 
 LayoutDependentTextRun* PieceTable::InsertLayoutDependentTextRun(
     int32_t paragraphIndex, int32_t logPosition,
     std::unique_ptr<FieldResultFormatting> formatting) {
-  return static_cast<LayoutDependentTextRun*>(
-      piece_table_impl::InsertNoteRun(*this, piece_table_impl::NoteRunKind::LayoutDependent,
-                                      paragraphIndex, logPosition, -1, std::move(formatting)));
+  layoutDependentTextInserter_->SetFieldResultFormatting(std::move(formatting));
+  const int32_t runIndex = piece_table_impl::InsertLayoutRun(
+      *this, *layoutDependentTextInserter_, paragraphIndex, logPosition);
+  return static_cast<LayoutDependentTextRun*>(Runs().GetItem(runIndex));
+}
+
+int32_t PieceTable::InsertInsertFieldSymbolResultCore(int32_t paragraphIndex,
+                                                      int32_t logPosition, bool forceVisible,
+                                                      char16_t symbol) {
+  TextBuffer().Append(symbol);
+  FieldSymbolResultInserter inserter(this);
+  return InsertObjectCore(inserter, paragraphIndex, forceVisible, logPosition);
+}
+
+int32_t PieceTable::InsertSectionParagraphCore(int32_t paragraphIndex, int32_t logPosition,
+                                               bool forceVisible) {
+  TextBuffer().Append(kSectionMark);
+  SectionInserter inserter(this);
+  return InsertObjectCore(inserter, paragraphIndex, forceVisible, logPosition);
 }
 
 void PieceTable::UpdateIntervals() {

@@ -20,13 +20,16 @@ namespace qv::wp {
 class CalculateFieldResult;
 class DocumentModel;
 class EndNoteRun;
+class EndNoteRunInserter;
 class Field;
 class FloatingObjectProperties;
 class FieldResultFormatting;
 class FieldUpdater;
 class FloatingObjectAnchorRun;
 class FootNoteRun;
+class FootNoteRunInserter;
 class ISpellCheckerAutoCorrectCustomRule;
+class LayoutDependentTextInserter;
 class LayoutDependentTextRun;
 class MergedParagraphProperties;
 class NumberingListCalculatorCache;
@@ -67,6 +70,8 @@ class PieceTable : public SimplePieceTable {
   ~PieceTable() override;
   // The full collection, with the story's SEQ counter manager.
   std::unique_ptr<FieldCollectionBase> CreateFieldCollection() override;
+  // Text that never merges into a layout-dependent run.
+  std::unique_ptr<ObjectInserter> CreateTextInserter() override;
 
   wp::DocumentModel* DocumentModel() const;
   BookmarkCollection& Bookmarks() const { return *bookmarks_; }
@@ -413,6 +418,22 @@ class PieceTable : public SimplePieceTable {
   // A dump of the runs in a new file of the temporary folder, its name; empty without runs.
   String GetDebugVisualizerData() const;
 
+  // The story's inserters of layout-dependent text and of note references, kept for its
+  // lifetime.
+  LayoutDependentTextInserter& GetLayoutDependentTextInserter() const {
+    return *layoutDependentTextInserter_;
+  }
+  FootNoteRunInserter& GetFootNoteRunInserter() const { return *footNoteRunInserter_; }
+  EndNoteRunInserter& GetEndNoteRunInserter() const { return *endNoteRunInserter_; }
+  // The symbol as a one-character field symbol run (never merged), without a transaction of
+  // its own; its run index. The model's last inserted run then names it.
+  int32_t InsertInsertFieldSymbolResultCore(int32_t paragraphIndex, int32_t logPosition,
+                                            bool forceVisible, char16_t symbol);
+  // A section mark (character 29) at the position and the paragraph split off after it,
+  // without a transaction of its own (the section itself is split by the caller); the
+  // mark's run index.
+  int32_t InsertSectionParagraphCore(int32_t paragraphIndex, int32_t logPosition,
+                                     bool forceVisible);
   // A note reference ("#") at the position, one undo step; the run.
   FootNoteRun* InsertFootNoteRun(int32_t paragraphIndex, int32_t logPosition, int32_t noteIndex);
   EndNoteRun* InsertEndNoteRun(int32_t paragraphIndex, int32_t logPosition, int32_t noteIndex);
@@ -473,6 +494,9 @@ class PieceTable : public SimplePieceTable {
   TextBoxContentTypeList textBoxes_;
   std::unique_ptr<VisibleTextFilterBase> navigationVisibleTextFilter_;
   std::unique_ptr<FieldUpdater> fieldUpdater_;
+  std::unique_ptr<LayoutDependentTextInserter> layoutDependentTextInserter_;
+  std::unique_ptr<FootNoteRunInserter> footNoteRunInserter_;
+  std::unique_ptr<EndNoteRunInserter> endNoteRunInserter_;
   bool shouldForceUpdateIntervals_ = true;
 
   // Children last to first, a child's own children before it.

@@ -53,6 +53,10 @@ std::unique_ptr<ObjectInserter> SimplePieceTable::CreateTextInserter() {
   return std::make_unique<SimpleTextInserter>(this);
 }
 
+void SimplePieceTable::RecreateTextInserter() {
+  textInserter_ = CreateTextInserter();
+}
+
 std::unique_ptr<SimpleTextRunsDeletedHistoryItem> SimplePieceTable::CreateRunsDeletedHistoryItem() {
   return std::make_unique<SimpleTextRunsDeletedHistoryItem>(this);
 }
@@ -565,28 +569,28 @@ void SimplePieceTable::InsertParagraphCore(InputPosition& position) {
 }
 
 int32_t SimplePieceTable::InsertFieldRunCore(int32_t paragraphIndex, int32_t logPosition,
-                                             bool forceVisible, char16_t mark, int kind) {
+                                             bool forceVisible, char16_t mark,
+                                             std::unique_ptr<ObjectInserter> inserter) {
   textBuffer_->Append(mark);
-  FieldRunInserterBase inserter(this, static_cast<FieldRunInserterBase::Kind>(kind));
-  return InsertObjectCore(inserter, paragraphIndex, forceVisible, logPosition);
+  return InsertObjectCore(*inserter, paragraphIndex, forceVisible, logPosition);
 }
 
 int32_t SimplePieceTable::InsertFieldCodeStartRunCore(int32_t paragraphIndex, int32_t logPosition,
                                                       bool forceVisible) {
   return InsertFieldRunCore(paragraphIndex, logPosition, forceVisible, kFieldCodeStartMark,
-                            static_cast<int>(FieldRunInserterBase::Kind::CodeStart));
+                            FieldRunInserterBase::CreateFieldCodeStartRunInserter(this));
 }
 
 int32_t SimplePieceTable::InsertFieldCodeEndRunCore(int32_t paragraphIndex, int32_t logPosition,
                                                     bool forceVisible) {
   return InsertFieldRunCore(paragraphIndex, logPosition, forceVisible, kFieldCodeEndMark,
-                            static_cast<int>(FieldRunInserterBase::Kind::CodeEnd));
+                            FieldRunInserterBase::CreateFieldCodeEndRunInserter(this));
 }
 
 int32_t SimplePieceTable::InsertFieldResultEndRunCore(int32_t paragraphIndex, int32_t logPosition,
                                                       bool forceVisible) {
   return InsertFieldRunCore(paragraphIndex, logPosition, forceVisible, kFieldResultEndMark,
-                            static_cast<int>(FieldRunInserterBase::Kind::ResultEnd));
+                            FieldRunInserterBase::CreateFieldResultEndRunInserter(this));
 }
 
 namespace {
@@ -637,6 +641,14 @@ InlinePictureRun* SimplePieceTable::InsertInlineImageCore(
   InlinePictureInserter inserter(this, image, scaleX, scaleY, fillColor, useScreenDpi);
   const int32_t runIndex = InsertObjectCore(inserter, paragraphIndex, forceVisible, logPosition);
   return static_cast<InlinePictureRun*>(Runs().GetItem(runIndex));
+}
+
+int32_t SimplePieceTable::InsertInlineCustomObjectCore(
+    int32_t paragraphIndex, int32_t logPosition, bool forceVisible, float scaleX, float scaleY,
+    std::shared_ptr<IInlineCustomObject> customObject) {
+  textBuffer_->Append(kObjectMark);
+  InlineCustomObjectInserter inserter(this, std::move(customObject), scaleX, scaleY);
+  return InsertObjectCore(inserter, paragraphIndex, forceVisible, logPosition);
 }
 
 void SimplePieceTable::SplitTextRun(int32_t paragraphIndex, int32_t runIndex, int32_t offset) {

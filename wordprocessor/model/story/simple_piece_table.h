@@ -30,6 +30,7 @@ class RunPropertyModifierBase;
 class IInlineCustomObject;
 class InlinePictureRun;
 class InputPosition;
+class IInlineCustomObject;
 class ObjectInserter;
 class OfficeImage;
 class OfficeImageReference;
@@ -220,6 +221,10 @@ class SimplePieceTable : public CustomPieceTable, public IDocumentModelStructure
     return InsertInlineImageCore(paragraphIndex, logPosition, image, scaleX, scaleY, 0, false,
                                  forceVisible);
   }
+  // U+FFFC as an inline custom object run with its scales (percent); its run index.
+  int32_t InsertInlineCustomObjectCore(int32_t paragraphIndex, int32_t logPosition,
+                                       bool forceVisible, float scaleX, float scaleY,
+                                       std::shared_ptr<IInlineCustomObject> customObject);
   // Splits the run at the offset, in a history transaction of its own.
   void SplitTextRun(int32_t paragraphIndex, int32_t runIndex, int32_t offset);
   // Joins the run with the next one, in a history transaction of its own.
@@ -333,6 +338,8 @@ class SimplePieceTable : public CustomPieceTable, public IDocumentModelStructure
   // For a derived story's constructor, while it has no fields: the collection its own
   // CreateFieldCollection makes.
   void RecreateFieldCollection() { fields_ = CreateFieldCollection(); }
+  // For a derived story whose text inserter differs (the constructor makes this class's).
+  void RecreateTextInserter();
 
   // The hooks of every notification: the dependents' (skipped while the model is filled
   // by a loader) and the core's. All do nothing here.
@@ -374,7 +381,7 @@ class SimplePieceTable : public CustomPieceTable, public IDocumentModelStructure
   // The first field whose last run lies after the run (Count when none does).
   int32_t FirstFieldEndingAfter(int32_t runIndex) const;
   int32_t InsertFieldRunCore(int32_t paragraphIndex, int32_t logPosition, bool forceVisible,
-                             char16_t mark, int kind);
+                             char16_t mark, std::unique_ptr<ObjectInserter> inserter);
   void AfterTextInserted(bool merged, StringView text, bool splitNow);
   template <typename F>
   void NotifyDependents(F notify) {
