@@ -15,10 +15,7 @@ void SafeDocumentModelEditor::InsertSectionCore(int32_t paragraphIndex, int32_t 
   wp::DocumentModel* model = documentModel_;
   auto* story = static_cast<PieceTable*>(model->MainPieceTable());
   HistoryTransaction transaction(model->History());
-  story->InsertParagraphCore(paragraphIndex, logPosition, forceVisible);
-  auto mark = std::make_unique<ParagraphRunToSectionRunHistoryItem>(story);
-  mark->RunIndex = story->Paragraphs().GetItem(paragraphIndex)->LastRunIndex();
-  model->AddHistoryItem(std::move(mark))->Execute();
+  story->InsertSectionParagraphCore(paragraphIndex, logPosition, forceVisible);
   auto split = std::make_unique<SectionInsertedHistoryItem>(story);
   split->ParagraphIndex = paragraphIndex;
   model->AddHistoryItem(std::move(split))->Execute();

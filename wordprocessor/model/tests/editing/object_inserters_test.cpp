@@ -330,6 +330,21 @@ TEST_F(ObjectInsertersFixture, ASectionMarkInsideARunSplitsTheRunAndItsParagraph
   EXPECT_EQ(story->TextBuffer().Length() - 1, story->Runs().GetItem(1)->StartIndex());
 }
 
+TEST_F(ObjectInsertersFixture, ASectionBreakIsASectionMarkAndANewSectionInOneStep) {
+  const StoryState before = State();
+  model->InsertSection(2, false);
+  const StoryState after = State();
+  ASSERT_EQ(model->Sections()->Count(), 2);
+  EXPECT_TRUE(dynamic_cast<SectionRun*>(story->Runs().GetItem(1)));
+  EXPECT_EQ(story->TextBuffer().GetChar(story->Runs().GetItem(1)->StartIndex()), kSectionMark);
+  model->Undo();
+  EXPECT_EQ(State(), before);
+  EXPECT_EQ(model->Sections()->Count(), 1);
+  model->Redo();
+  EXPECT_EQ(State(), after);
+  EXPECT_EQ(model->Sections()->Count(), 2);
+}
+
 TEST_F(ObjectInsertersFixture, ACustomObjectInsertionRecordsItsObjectAndScales) {
   const int32_t steps = History()->Count();
   // Custom object runs are not supported: making the run fails, after the item was added.
