@@ -495,6 +495,7 @@ class FinalIntegerFormatterState : public IntegerFormatterStateBase {
         return DigitProcessResult::Success;
       case NumberFormatRangeType::Terminator:
         AppendChar(result, u' ');
+        AppendNegativeSign(result);
         return DigitProcessResult::Skip;
       default:
         RaiseInternalError();
@@ -523,8 +524,9 @@ class IntegerFormatterState : public IntegerFormatterStateBase {
         FormatDigit(result, digits, count - digit + 1);
         return DigitProcessResult::Success;
       case NumberFormatRangeType::Terminator:
-        // The digits left of it are dropped.
+        // The digits left of it are dropped; the minus stays, as after a first mask.
         AppendChar(result, digits[static_cast<size_t>(count - digit)]);
+        AppendNegativeSign(result);
         return DigitProcessResult::End;
       default:
         RaiseInternalError();
@@ -740,6 +742,16 @@ void NumericFieldFormatter::FormatIntegerPart(const NumberPattern& pattern, doub
   const String digits = integer == 0 ? String() : NumberToString(std::fabs(integer));
   state_ = std::make_unique<IntegerFormatterState>(*this);
   FormatDigits(iterator, digits, result);
+  // Without a first mask left of the decimal separator («.00», «$.00») nothing wrote the
+  // minus of a negative value: it goes just left of the separator.
+  const auto& ranges = pattern.Ranges();
+  const bool hasFirstMask = std::any_of(ranges.begin(), ranges.begin() + (start + 1), [](const auto& r) {
+    return r.Type() == NumberFormatRangeType::StartNumberMask ||
+           r.Type() == NumberFormatRangeType::Terminator;
+  });
+  if (!hasFirstMask && pattern.Type() == NumberPatternType::Positive && !pattern.HasSign() &&
+      number_ < 0)
+    result.push_back(u'-');
 }
 
 void NumericFieldFormatter::FormatFractionPart(const NumberPattern& pattern, double value,
