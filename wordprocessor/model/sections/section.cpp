@@ -535,6 +535,11 @@ Section* Section::Copy(DocumentModelCopyManager& copyManager) {
   return result;
 }
 
+void Section::CopyHeadersFootersFrom(const Section& source) {
+  headers_.CopyFrom(source);
+  footers_.CopyFrom(source);
+}
+
 void Section::AddPieceTables(std::vector<CustomPieceTable*>& result) const {
   using K = RichTextHeaderFooterType;
   auto add = [&](ContentTypeBase* object) {

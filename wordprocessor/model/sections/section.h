@@ -242,6 +242,8 @@ class Section : public SimpleSection {
   // paragraph this section's last paragraph's properties, and copies of the headers and
   // footers. The target section; the internal error for a target that is no full model.
   Section* Copy(DocumentModelCopyManager& copyManager);
+  // The source's headers and footers (links to previous, or copies of their content).
+  void CopyHeadersFootersFrom(const Section& source);
   // The stories of its header and footer slots, each once.
   void AddPieceTables(std::vector<CustomPieceTable*>& result) const;
   // The layout actions of a slot change for the section's runs (none without paragraphs).

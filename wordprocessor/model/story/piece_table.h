@@ -41,6 +41,7 @@ class RichTextSpellCheckerManager;
 class RunPropertyModifierBase;
 class SortedRunIndexCollection;
 class RunInfo;
+class DocumentModelCopyManager;
 class Table;
 class TableCell;
 class TableCellNode;
@@ -50,6 +51,7 @@ class TableRow;
 class TabFormattingInfo;
 class Token;
 class TextBoxContentType;
+enum class RichTextInsertOptions : uint8_t;
 enum class TableAutoFitBehaviorType : uint8_t;
 enum class UpdateFieldOperationType : uint8_t;
 
@@ -281,6 +283,21 @@ class PieceTable : public SimplePieceTable {
   void MoveTableRowToOtherTable(Table* targetTable, TableRow* row);
   void ChangeCellStartParagraphIndex(TableCell* cell, int32_t paragraphIndex);
   void ChangeCellEndParagraphIndex(TableCell* cell, int32_t paragraphIndex);
+  // Empty table structure, each one undo step: a table without rows nested in the parent
+  // cell (null: at the top level), appended to the story's tables; a row without cells at
+  // the index of the table; a cell at the index of the row over the paragraph range.
+  Table* CreateTableCore(TableCell* parentCell);
+  TableRow* CreateTableRowCore(Table* table, int32_t rowIndex);
+  TableCell* CreateTableCellCore(TableRow* row, int32_t cellIndex, int32_t startParagraphIndex,
+                                 int32_t endParagraphIndex);
+  // The bottom table's rows appended to the top table, which then replaces it; nothing when
+  // both are the same table.
+  void JoinTables(Table* topTable, Table* bottomTable);
+  // The manager for content pasted here from the source story: keeping the source's
+  // formatting (numbering always) or matching this document's (numbering of whole
+  // paragraphs only); null for any other option.
+  std::unique_ptr<DocumentModelCopyManager> GetCopyManager(SimplePieceTable* sourcePieceTable,
+                                                           RichTextInsertOptions insertOptions);
   // From the start of the cell's start paragraph to the end of its end paragraph.
   std::unique_ptr<RunInfo> GetRunInfoByTableCell(const TableCell& cell);
   // In one undo step, each table in order loses its own formatting (ResetTableAllUse) and

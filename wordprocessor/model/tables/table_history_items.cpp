@@ -86,8 +86,9 @@ CreateEmptyTableHistoryItem::CreateEmptyTableHistoryItem(wp::PieceTable* pieceTa
 CreateEmptyTableHistoryItem::~CreateEmptyTableHistoryItem() = default;
 
 void CreateEmptyTableHistoryItem::RedoCore() {
+  // A new table has no index yet and is appended; after an undo its index is the one it
+  // had, which in strict undo and redo order is the count again.
   TableCollection& tables = PieceTable()->Tables();
-  table_->SetIndex(-1);
   tables.Add(std::move(ownTable_));
   insertedTableIndex_ = tables.Count() - 1;
 }
