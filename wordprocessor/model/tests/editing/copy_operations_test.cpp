@@ -11,6 +11,7 @@
 #include "wordprocessor/model/editing/copy_manager.h"
 #include "wordprocessor/model/editing/copy_operations.h"
 #include "wordprocessor/model/fields/document_variables.h"
+#include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/numbering/numbering_lists.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/sections/section.h"
@@ -410,6 +411,22 @@ TEST(CopyOperationsTest, TheTargetsVariablesAreAnsweredFromTheSourceDuringTheCop
   ASSERT_FALSE(during.empty());
   EXPECT_EQ(during.front(), core::Variant(u"source"));
   EXPECT_EQ(m.target->Variables().GetCalculatedValue(u"v"), core::Variant(u"target"));
+}
+
+TEST(CopyOperationsTest, ExactlyAFieldsResultGoesAsTheWholeFieldUnlessAllowedAlone) {
+  for (bool allowWholeResult : {false, true}) {
+    CopyTestModels m;
+    m.Fill(m.Source(), {u"abcoderes cd"});
+    Field* field = m.Source()->CreateFieldWithResult(2, 6, false, 3);  // "ab{code}res> cd"
+    field->SetIsCodeView(false);
+    m.Copy(8, 3, FormattingCopyOptions::UseDestinationStyles,
+           ParagraphNumerationCopyOptions::CopyAlways, [&](CopySectionOperation& op) {
+             op.SetAllowCopyWholeFieldResult(allowWholeResult);
+             op.SetSuppressFieldsUpdate(true);
+           });
+    EXPECT_EQ(m.Target()->Fields().Count(), allowWholeResult ? 0 : 1);
+    EXPECT_EQ(m.Source()->Fields().Count(), 1);
+  }
 }
 
 TEST(CopyOperationsTest, GetCopyManagerMapsTheInsertOptions) {
