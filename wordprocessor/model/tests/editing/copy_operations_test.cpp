@@ -381,6 +381,28 @@ TEST(CopyOperationsTest, AHeaderCopiedWithFixLastParagraphEndsProperly) {
   EXPECT_EQ(header->Paragraphs().Count(), 2);
 }
 
+TEST(CopyOperationsTest, TableRowsPastedIntoACellBecomeANestedTable) {
+  CopyTestModels m;
+  m.Fill(m.Source(), {u"x"});
+  m.Source()->InsertTable(m.Source()->DocumentEndLogPosition(), 1, 1);
+  m.Source()->InsertText(m.SourceParagraph(1)->LogPosition(), u"n");
+  m.Fill(m.Target(), {u"y"});
+  Table* outer = m.Target()->InsertTable(m.Target()->DocumentEndLogPosition(), 1, 2);
+  TableCell* outerCell = outer->FirstRow()->FirstCell();
+  m.manager = std::make_unique<DocumentModelCopyManager>(
+      m.Source(), ParagraphNumerationCopyOptions::CopyAlways,
+      FormattingCopyOptions::UseDestinationStyles, m.Target());
+  m.manager->TargetPosition() = DocumentModelPosition::FromParagraphStart(m.Target(), 1);
+  const SimpleParagraph* cell = m.SourceParagraph(1);
+  m.Copy(cell->LogPosition(), cell->Length());
+  ASSERT_EQ(m.Target()->Tables().Count(), 2);
+  Table* nested = m.Target()->Tables().Items(1);
+  EXPECT_EQ(nested->ParentCell(), outerCell);
+  EXPECT_EQ(nested->NestedLevel(), 1);
+  EXPECT_EQ(nested->StartParagraphIndex(), 1);
+  EXPECT_EQ(m.manager->GetTableCopyHelper().CopyFromNestedLevel(), 1);
+}
+
 TEST(CopyOperationsTest, BookmarksKeepTheirPlaceRelativeToTheCopy) {
   CopyTestModels m;
   m.Fill(m.Source(), {u"0123456789"});
