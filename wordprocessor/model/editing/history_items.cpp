@@ -1,6 +1,8 @@
 // Run and paragraph history items.
 #include "wordprocessor/model/editing/history_items.h"
 
+#include <algorithm>
+
 #include "platform/text/case_mapping.h"
 #include "platform/text/character_classes.h"
 #include "wordprocessor/model/base/document_history.h"
@@ -712,10 +714,13 @@ void TextRunChangeCaseHistoryItem::RedoCore() {
 void TextRunChangeCaseHistoryItem::UndoCore() {
   if (originalText_.empty()) return;
   SimplePieceTable* pieceTable = PieceTable();
-  const int32_t start = pieceTable->Runs().GetItem(RunIndex)->StartIndex();
+  const TextRunBase* run = pieceTable->Runs().GetItem(RunIndex);
+  const int32_t start = run->StartIndex();
   ChunkedStringBuilder& buffer = pieceTable->TextBuffer();
-  for (size_t i = 0; i < originalText_.size(); ++i)
-    buffer.SetChar(start + static_cast<int32_t>(i), originalText_[i]);
+  // Never past the run, whatever its plain text was.
+  const int32_t count = std::min(static_cast<int32_t>(originalText_.size()), run->GetLength());
+  for (int32_t i = 0; i < count; ++i)
+    buffer.SetChar(start + i, originalText_[static_cast<size_t>(i)]);
   ApplyChanges();
 }
 

@@ -90,11 +90,16 @@ TEST_F(RunHistoryFixture, CaseChangesRewriteTheRunInPlaceAndUndoRestoresIt) {
     model->Undo();
     model->Undo();
   }
-  // The runs keep their lengths and places; a paragraph mark has no text to change.
+  // The runs keep their lengths and places. A paragraph mark has no letter to change, and
+  // undo writes nothing past it although its plain text is "\r\n".
   EXPECT_EQ(story->Runs().GetItem(0)->GetLength(), static_cast<int32_t>(text.size()));
+  const String buffer = story->TextBuffer().ToString();
   const int32_t mark = story->Runs().Count() - 1;
+  ASSERT_LT(story->Runs().GetItem(mark)->StartIndex(), static_cast<int32_t>(buffer.size()) - 1);
   Run(std::make_unique<TextRunToggleCaseHistoryItem>(story, mark));
-  EXPECT_EQ(story->TextBuffer().GetChar(story->Runs().GetItem(mark)->StartIndex()), u'\r');
+  EXPECT_EQ(story->TextBuffer().ToString(), buffer);
+  model->Undo();
+  EXPECT_EQ(story->TextBuffer().ToString(), buffer);
 }
 
 // Each paragraph's run range and position as the runs' lengths and paragraphs say.
