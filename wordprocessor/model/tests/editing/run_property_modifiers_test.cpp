@@ -273,6 +273,65 @@ TEST_F(RunModifiersFixture, MergedPropertiesWriteOnlyTheirOptionsAndNeverTheBack
   EXPECT_FALSE(Run(0)->FontBold());
 }
 
+TEST_F(RunModifiersFixture, SeparatorsAreLeftOutOfTheMergeUnlessTheyAreAllThereIs) {
+  using O = RichTextUsedCharacterFormattingOption;
+  story->InsertSeparator(5);
+  story->InsertSeparator(6);  // "hello" | S | S | " world"
+  ASSERT_EQ(story->Runs().Count(), 5);
+  Run(1)->GetCharacterProperties().SetBackColor(0xFF0000FF);
+  Run(2)->GetCharacterProperties().SetBackColor(0xFF00FF00);
+  Run(2)->GetCharacterProperties().SetFontBold(true);
+  FontPropertiesModifier reader{MergedCharacterProperties()};
+  // Only separators: the first one's value, every option kept.
+  const std::unique_ptr<MergedCharacterProperties> separators =
+      reader.ObtainMergedRunsPropertyValue(*story, 5, 2);
+  EXPECT_EQ(separators->Options(), CharacterFormattingOptions::AllOptions());
+  EXPECT_EQ(separators->Info().BackColor(), 0xFF0000FFu);
+  // With text around them the separators' differences do not count.
+  const std::unique_ptr<MergedCharacterProperties> all =
+      reader.ObtainMergedRunsPropertyValue(*story, 0, 13);
+  EXPECT_TRUE(all->Options().GetValue(O::UseBackColor));
+  EXPECT_TRUE(all->Options().GetValue(O::UseFontBold));
+  EXPECT_FALSE(all->Info().FontBold());
+}
+
+TEST_F(RunModifiersFixture, StyleModifiersLeaveRunsOfOtherOrTheSameStyleAlone) {
+  CharacterStyleCollection& styles = model->CharacterStyles();
+  const int32_t strong = styles.Add(std::make_unique<CharacterStyle>(model.get(), u"Strong"));
+  const int32_t slanted = styles.Add(std::make_unique<CharacterStyle>(model.get(), u"Slanted"));
+  styles.GetItem(strong)->GetCharacterProperties().SetFontBold(true);
+  styles.GetItem(slanted)->GetCharacterProperties().SetFontItalic(true);
+  story->ApplyCharacterStyle(0, 5, strong, false);
+  story->ApplyCharacterStyle(5, 6, slanted, false);  // "hello" strong, " world" slanted
+
+  // The replace modifier turns only the runs of its style into direct formatting.
+  CharacterFormattingInfo source;
+  source.SetFontBold(true);
+  source.SetFontItalic(true);
+  const std::unique_ptr<RunCharacterStyleModifier> replace =
+      RunCharacterStyleModifier::CreateReplaceRunCharacterStyleProperties(
+          strong, MergedCharacterProperties(source, CharacterFormattingOptions::AllOptions()));
+  story->ApplyCharacterFormatting(0, 11, *replace);
+  EXPECT_EQ(Run(0)->CharacterStyleIndex(), 0);
+  EXPECT_TRUE(Run(0)->FontBold());
+  EXPECT_TRUE(Run(0)->GetCharacterProperties().UseFontBold());
+  EXPECT_FALSE(Run(0)->GetCharacterProperties().UseFontItalic());  // the style sets no italic
+  EXPECT_EQ(Run(1)->CharacterStyleIndex(), slanted);
+  EXPECT_FALSE(Run(1)->GetCharacterProperties().UseFontBold());
+  model->Undo();
+  EXPECT_EQ(Run(0)->CharacterStyleIndex(), strong);
+
+  // The keep-old-style modifier keeps what the old style gave, and skips runs of its style.
+  const std::unique_ptr<RunCharacterStyleModifier> keep =
+      RunCharacterStyleModifier::CreateRunCharacterStyleKeepOldStyleProperties(slanted, false);
+  story->ApplyCharacterFormatting(0, 11, *keep);
+  EXPECT_EQ(Run(0)->CharacterStyleIndex(), slanted);
+  EXPECT_TRUE(Run(0)->FontBold());
+  EXPECT_TRUE(Run(0)->GetCharacterProperties().UseFontBold());
+  EXPECT_EQ(Run(1)->CharacterStyleIndex(), slanted);
+  EXPECT_FALSE(Run(1)->GetCharacterProperties().UseFontItalic());
+}
+
 // Records which runs it was made for; undo and redo do nothing.
 class RecordedCaseItem : public HistoryItem {
  public:
@@ -310,6 +369,24 @@ TEST_F(RunModifiersFixture, ChangeCaseAddsAnItemPerTextRunAndTakesAllCapsAway) {
   model->Undo();
   EXPECT_TRUE(Run(0)->AllCaps());
   EXPECT_TRUE(Run(2)->AllCaps());
+}
+
+TEST_F(RunModifiersFixture, ChangeCaseSkipsWhatTheFieldHidesAndTheParagraphMark) {
+  // "hello " { "world" } "res" > and the paragraph mark: runs 0 to 6.
+  story->InsertText(11, u"res");
+  Field* field = story->CreateFieldWithResult(6, 11, false, 3);
+  ASSERT_EQ(story->Runs().Count(), 7);
+  std::vector<int32_t> log;
+  RunChangeCaseModifierBase lower([&](SimplePieceTable* pieceTable, int32_t runIndex) {
+    return std::make_unique<RecordedCaseItem>(pieceTable, runIndex, log);
+  });
+  const int32_t all = story->DocumentEndLogPosition() + 1;
+  story->ApplyCharacterFormatting(0, all, lower);  // the code shows, the result does not
+  EXPECT_EQ(log, (std::vector<int32_t>{0, 1, 2, 3}));
+  log.clear();
+  story->ToggleFieldCodes(*field);
+  story->ApplyCharacterFormatting(0, all, lower);  // the result shows, the code does not
+  EXPECT_EQ(log, (std::vector<int32_t>{0, 4, 5}));
 }
 
 }  // namespace
