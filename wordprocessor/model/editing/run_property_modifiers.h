@@ -374,6 +374,15 @@ class RunCharacterStyleKeepOldStylePropertiesModifier : public RunCharacterStyle
 using ChangeCaseHistoryItemFactory =
     std::function<std::unique_ptr<HistoryItem>(SimplePieceTable* pieceTable, int32_t runIndex)>;
 
+// The factory of a history item class constructed from the story and the run index
+// (TextRunToggleCaseHistoryItem, TextRunMakeUpperCaseHistoryItem, ...).
+template <typename Item>
+ChangeCaseHistoryItemFactory ChangeCaseHistoryItemClass() {
+  return [](SimplePieceTable* pieceTable, int32_t runIndex) -> std::unique_ptr<HistoryItem> {
+    return std::make_unique<Item>(pieceTable, runIndex);
+  };
+}
+
 // Changes the case of the text runs (plain text, separators, field marks, layout-dependent
 // text) that the story's visible-text filter shows with respect to fields; marks, inline
 // objects and anchors stay. A run's all-caps setting goes: its own use is reset and, when a

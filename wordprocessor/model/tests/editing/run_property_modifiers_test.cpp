@@ -9,6 +9,7 @@
 
 #include "core/strings.h"
 #include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/editing/history_items.h"
 #include "wordprocessor/model/editing/run_property_modifiers.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -387,6 +388,22 @@ TEST_F(RunModifiersFixture, ChangeCaseSkipsWhatTheFieldHidesAndTheParagraphMark)
   story->ToggleFieldCodes(*field);
   story->ApplyCharacterFormatting(0, all, lower);  // the result shows, the code does not
   EXPECT_EQ(log, (std::vector<int32_t>{0, 4, 5}));
+}
+
+TEST_F(RunModifiersFixture, TheCaseItemsRewriteTheTextAsOneUndoStep) {
+  RunFontBoldModifier bold(true);
+  story->ApplyCharacterFormatting(6, 5, bold);  // "hello " and bold "world"
+  RunChangeCaseModifierBase upper(ChangeCaseHistoryItemClass<TextRunMakeUpperCaseHistoryItem>());
+  story->ApplyCharacterFormatting(0, 11, upper);
+  EXPECT_EQ(RunTexts(), (std::vector<String>{u"HELLO ", u"WORLD", u""}));
+  RunChangeCaseModifierBase toggle(ChangeCaseHistoryItemClass<TextRunToggleCaseHistoryItem>());
+  story->ApplyCharacterFormatting(1, 7, toggle);  // "ELLO WO"
+  // The range's first run joins the one before it; its last does not join the one after.
+  EXPECT_EQ(RunTexts(), (std::vector<String>{u"Hello ", u"wo", u"RLD", u""}));
+  model->Undo();
+  EXPECT_EQ(RunTexts(), (std::vector<String>{u"HELLO ", u"WORLD", u""}));
+  model->Undo();
+  EXPECT_EQ(RunTexts(), (std::vector<String>{u"hello ", u"world", u""}));
 }
 
 }  // namespace
