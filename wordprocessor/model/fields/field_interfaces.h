@@ -10,10 +10,13 @@
 
 namespace qv::wp {
 
-// One argument of a field instruction.
+// One argument of a field instruction: its text and where it stands in the story.
 class IArgument {
  public:
   virtual ~IArgument() = default;
+  virtual core::String Value() const { return {}; }
+  virtual int32_t StartPosition() const { return 0; }
+  virtual int32_t Length() const { return 0; }
 };
 
 using ArgumentList = std::vector<std::shared_ptr<IArgument>>;

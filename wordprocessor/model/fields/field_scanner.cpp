@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/text/locale_format.h"
+#include "wordprocessor/model/base/document_model.h"
 #include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/story/simple_piece_table.h"
@@ -20,26 +22,46 @@ DocumentFieldIterator::DocumentFieldIterator(const SimplePieceTable* pieceTable,
   LoadRunText();
 }
 
+const TextRunBase* DocumentFieldIterator::CurrentRun() const {
+  return IsEnd() ? nullptr : GetPieceTable()->Runs().GetItem(runIndex_);
+}
+
+bool DocumentFieldIterator::IsCodeStartRun(const TextRunBase* run) const {
+  return dynamic_cast<const FieldCodeStartRun*>(run) != nullptr;
+}
+
+bool DocumentFieldIterator::IsNestedResultEnd(const TextRunBase* run) const {
+  return nestedLevel_ > 0 && dynamic_cast<const FieldResultEndRun*>(run) != nullptr;
+}
+
+void DocumentFieldIterator::SkipNestedCode() {
+  const TextRunCollection& runs = GetPieceTable()->Runs();
+  int32_t count = 1;
+  int32_t index = runIndex_ + 1;
+  for (; index < lastRunIndex_ && count > 0; ++index) {
+    const TextRunBase* next = runs.GetItem(index);
+    if (dynamic_cast<const FieldCodeStartRun*>(next)) ++count;
+    if (dynamic_cast<const FieldCodeEndRun*>(next)) --count;
+  }
+  runIndex_ = index;
+  ++nestedLevel_;
+}
+
+void DocumentFieldIterator::LeaveNestedResult() {
+  ++runIndex_;
+  --nestedLevel_;
+}
+
 void DocumentFieldIterator::SkipNestedFields() {
-  const TextRunCollection& runs = pieceTable_->Runs();
   for (;;) {
-    if (runIndex_ >= lastRunIndex_) return;
-    const TextRunBase* run = runs.GetItem(runIndex_);
-    if (dynamic_cast<const FieldCodeStartRun*>(run)) {
-      int32_t count = 1;
-      int32_t index = runIndex_ + 1;
-      for (; index < lastRunIndex_ && count > 0; ++index) {
-        const TextRunBase* next = runs.GetItem(index);
-        if (dynamic_cast<const FieldCodeStartRun*>(next)) ++count;
-        if (dynamic_cast<const FieldCodeEndRun*>(next)) --count;
-      }
-      runIndex_ = index;
-      ++nestedLevel_;
+    const TextRunBase* run = CurrentRun();
+    if (!run) return;
+    if (IsCodeStartRun(run)) {
+      SkipNestedCode();
       continue;
     }
-    if (nestedLevel_ > 0 && dynamic_cast<const FieldResultEndRun*>(run)) {
-      ++runIndex_;
-      --nestedLevel_;
+    if (IsNestedResultEnd(run)) {
+      LeaveNestedResult();
       continue;
     }
     return;
@@ -48,18 +70,26 @@ void DocumentFieldIterator::SkipNestedFields() {
 
 void DocumentFieldIterator::LoadRunText() {
   offset_ = 0;
-  currentRunText_ = IsEnd() ? core::String() : pieceTable_->GetRunText(runIndex_);
+  const auto load = [this] {
+    if (IsEnd()) return core::String();
+    // A field mark has no text of its own; its one log position reads as its mark
+    // character (reached only when nested fields are not skipped).
+    if (IsFieldCodeStart() || IsFieldCodeEnd() || IsFieldEnd())
+      return GetPieceTable()->GetRunNonEmptyText(runIndex_);
+    return GetPieceTable()->GetRunText(runIndex_);
+  };
+  currentRunText_ = load();
   // An empty run (none is expected) is stepped over.
   while (!IsEnd() && currentRunText_.empty()) {
     ++runIndex_;
     SkipNestedFields();
-    currentRunText_ = IsEnd() ? core::String() : pieceTable_->GetRunText(runIndex_);
+    currentRunText_ = load();
   }
 }
 
 int32_t DocumentFieldIterator::Position() const {
   const int32_t run = std::min(runIndex_, lastRunIndex_);
-  return pieceTable_->GetRunLogPosition(run) + (run == runIndex_ ? offset_ : 0);
+  return GetPieceTable()->GetRunLogPosition(run) + (run == runIndex_ ? offset_ : 0);
 }
 
 char16_t DocumentFieldIterator::PeekNextChar() const {
@@ -78,6 +108,18 @@ void DocumentFieldIterator::AdvanceNextChar(bool skipNestedFields) {
   ++runIndex_;
   if (skipNestedFields) SkipNestedFields();
   LoadRunText();
+}
+
+bool DocumentFieldIterator::IsFieldCodeStart() const {
+  return dynamic_cast<const FieldCodeStartRun*>(CurrentRun()) != nullptr;
+}
+
+bool DocumentFieldIterator::IsFieldEnd() const {
+  return dynamic_cast<const FieldResultEndRun*>(CurrentRun()) != nullptr;
+}
+
+bool DocumentFieldIterator::IsFieldCodeEnd() const {
+  return dynamic_cast<const FieldCodeEndRun*>(CurrentRun()) != nullptr;
 }
 
 // Scanner.
@@ -135,17 +177,60 @@ const std::unordered_map<core::String, TokenKind>& FieldNames() {
 
 }  // namespace field_scanner_impl
 
+// Tokens.
+
+Token::~Token() {
+  std::shared_ptr<Token> next = std::move(next_);
+  while (next && next.use_count() == 1) next = std::move(next->next_);
+}
+
+// Scanner.
+
+namespace {
+
+char16_t UpperLatin(char16_t c) {
+  return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+}
+char16_t LowerLatin(char16_t c) {
+  return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+bool IsAsciiDigit(char16_t c) {
+  return c >= u'0' && c <= u'9';
+}
+
+}  // namespace
+
 FieldScanner::FieldScanner(IFieldIterator& iterator, bool supportFieldCommonStringFormat,
                            bool enableFieldNames, int32_t maxFieldSwitchLength)
     : iterator_(iterator),
       supportFieldCommonStringFormat_(supportFieldCommonStringFormat),
       enableFieldNames_(enableFieldNames),
-      maxFieldSwitchLength_(maxFieldSwitchLength) {}
+      maxFieldSwitchLength_(maxFieldSwitchLength),
+      decimalSeparator_(platform::text::UserDecimalSeparator()),
+      state_(std::make_unique<ScannerStateSimpleToken>(*this)),
+      start_(std::make_shared<Token>(TokenKind::Invalid, 0, 0, core::String())),
+      currentScanToken_(start_),
+      currentPeekToken_(start_) {}
 
-bool FieldScanner::IsWhiteSpace(char16_t c) {
+FieldScanner::FieldScanner(IFieldIterator& iterator, const SimplePieceTable* pieceTable)
+    : FieldScanner(iterator, pieceTable->SupportFieldCommonStringFormat(),
+                   pieceTable->DocumentModel()->EnableFieldNames(),
+                   pieceTable->DocumentModel()->MaxFieldSwitchLength()) {}
+
+FieldScanner::~FieldScanner() = default;
+
+char16_t FieldScanner::GetSeparatorChar() const {
+  return GetDecimalSeparator() == u',' ? u';' : u',';
+}
+
+bool FieldScanner::IsUnicodeWhiteSpace(char16_t c) {
   return (c >= 9 && c <= 13) || c == 32 || c == 133 || c == 160 || c == 0x1680 ||
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
          c == 0x3000;
+}
+
+bool FieldScanner::IsWhiteSpace(char16_t c) const {
+  return IsUnicodeWhiteSpace(c);
 }
 
 TokenKind FieldScanner::GetTokenKindByVal(const core::String& word) {
@@ -154,67 +239,122 @@ TokenKind FieldScanner::GetTokenKindByVal(const core::String& word) {
   return it == names.end() ? TokenKind::Invalid : it->second;
 }
 
-std::unique_ptr<Token> FieldScanner::Scan() {
-  while (!iterator_.IsEnd() && IsWhiteSpace(iterator_.PeekNextChar())) iterator_.AdvanceNextChar();
-  if (iterator_.IsEnd())
-    return std::make_unique<Token>(TokenKind::Eof, iterator_.Position(), 1, u"");
-  if (iterator_.PeekNextChar() == u'"') {
-    first_ = false;
-    return ScanQuotedText();
+bool FieldScanner::IsSwitchToken(TokenKind kind) const {
+  switch (kind) {
+    case TokenKind::DateAndTimeFormattingSwitch:
+    case TokenKind::GeneralFormattingSwitch:
+    case TokenKind::NumericFormattingSwitch:
+    case TokenKind::CommonStringFormatSwitch:
+    case TokenKind::FieldSwitch:
+      return true;
+    default:
+      return false;
   }
-  if (first_) {
-    first_ = false;
-    return ScanFirstToken();
-  }
-  return ScanInstruction();
 }
 
-std::unique_ptr<Token> FieldScanner::ScanQuotedText() {
-  iterator_.AdvanceNextChar();
+bool FieldScanner::IsValidFirstToken(const Token& token) {
+  return GetTokenKindByVal(token.Value()) != TokenKind::Invalid;
+}
+
+void FieldScanner::SwitchState(ScannerStateType stateType) {
+  switch (stateType) {
+    case ScannerStateType::Simple:
+      state_ = std::make_unique<ScannerStateSimpleToken>(*this);
+      break;
+    case ScannerStateType::Expression:
+      state_ = std::make_unique<ScannerStateExpression>(*this);
+      break;
+    case ScannerStateType::Instructions:
+      state_ = std::make_unique<ScannerStateInstructions>(*this);
+      break;
+    case ScannerStateType::EqSwitches:
+      state_ = std::make_unique<ScannerStateEqSwitches>(*this);
+      break;
+    case ScannerStateType::EqInstructions:
+      state_ = std::make_unique<ScannerStateEqInstructions>(*this);
+      break;
+  }
+}
+
+std::shared_ptr<Token> FieldScanner::CreateToken(TokenKind kind, int32_t position, int32_t length,
+                                                 core::String value) {
+  auto token = std::make_shared<Token>(kind, position, length, std::move(value));
+  tokens_.Add(token);
+  return token;
+}
+
+std::shared_ptr<Token> FieldScanner::Peek() {
+  if (!currentPeekToken_->Next()) {
+    std::shared_ptr<Token> token = PeekCore();
+    currentPeekToken_->SetNext(token);
+    if (token->Kind() != TokenKind::Eof) {
+      const ScannerStateType next = state_->GetNextState(*token);
+      if (next != state_->GetStateType()) SwitchState(next);
+    }
+  }
+  currentPeekToken_ = currentPeekToken_->Next();
+  return currentPeekToken_;
+}
+
+std::shared_ptr<Token> FieldScanner::Scan() {
+  if (!currentScanToken_->Next()) {
+    currentPeekToken_ = currentScanToken_;
+    Peek();
+  }
+  currentScanToken_ = currentScanToken_->Next();
+  currentPeekToken_ = currentScanToken_;
+  return currentScanToken_;
+}
+
+void FieldScanner::ResetPeek() {
+  currentPeekToken_ = currentScanToken_;
+}
+
+void FieldScanner::SkipWhitespaces(bool skipNestedFields) {
+  while (!iterator_.IsEnd() && IsWhiteSpace(iterator_.PeekNextChar()))
+    iterator_.AdvanceNextChar(skipNestedFields);
+}
+
+bool FieldScanner::IsFieldStart() {
+  SkipWhitespaces(false);
+  return iterator_.IsFieldCodeStart();
+}
+
+std::shared_ptr<Token> FieldScanner::ScanEntireFieldToken() {
+  const int32_t position = iterator_.Position() + 1;
+  int32_t codeEnd = position;
+  iterator_.AdvanceNextChar(true);
+  while (!iterator_.IsEnd() && !iterator_.IsFieldEnd()) {
+    if (iterator_.IsFieldCodeEnd()) codeEnd = iterator_.Position();
+    iterator_.AdvanceNextChar(true);
+  }
+  // Past the nested result's end mark, which is no text of the outer code.
+  if (!iterator_.IsEnd()) iterator_.AdvanceNextChar(true);
+  return CreateToken(TokenKind::EntireField, position, codeEnd - position, core::String());
+}
+
+std::shared_ptr<Token> FieldScanner::PeekCore() {
+  SkipWhitespaces(true);
+  if (iterator_.IsEnd()) return CreateToken(TokenKind::Eof, iterator_.Position(), 1, {});
+  if (iterator_.PeekNextChar() == u'"') {
+    iterator_.AdvanceNextChar();
+    return ReadQuotedText();
+  }
+  return state_->ReadNextToken();
+}
+
+std::shared_ptr<Token> FieldScanner::ReadQuotedText() {
   const int32_t position = iterator_.Position();
   core::String value;
   while (!iterator_.IsEnd() && iterator_.PeekNextChar() != u'"') value += iterator_.ReadNextChar();
   const int32_t length = static_cast<int32_t>(value.size());
   if (!iterator_.IsEnd()) iterator_.AdvanceNextChar();
-  return std::make_unique<Token>(TokenKind::QuotedText, position, length, std::move(value));
+  return CreateToken(TokenKind::QuotedText, position, length, std::move(value));
 }
 
-std::unique_ptr<Token> FieldScanner::ScanFirstToken() {
-  const int32_t position = iterator_.Position();
-  if (iterator_.PeekNextChar() == u'=') {
-    iterator_.AdvanceNextChar();
-    return std::make_unique<Token>(TokenKind::Equal, position, 1, u"=");
-  }
-  core::String word;
-  do {
-    char16_t c = iterator_.ReadNextChar();
-    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
-    word += c;
-  } while (!iterator_.IsEnd() && !IsWhiteSpace(iterator_.PeekNextChar()) &&
-           iterator_.PeekNextChar() != u'\\');
-  const TokenKind kind = GetTokenKindByVal(word);
-  return std::make_unique<Token>(kind, position, static_cast<int32_t>(word.size()),
-                                 std::move(word));
-}
-
-std::unique_ptr<Token> FieldScanner::ScanInstruction() {
-  const int32_t position = iterator_.Position();
-  if (iterator_.PeekNextChar() == u'\\') {
-    iterator_.AdvanceNextChar();
-    return ScanSwitch(position);
-  }
-  core::String word;
-  do {
-    word += iterator_.ReadNextChar();
-  } while (!iterator_.IsEnd() && !IsWhiteSpace(iterator_.PeekNextChar()) &&
-           iterator_.PeekNextChar() != u'\\');
-  return std::make_unique<Token>(TokenKind::Text, position, static_cast<int32_t>(word.size()),
-                                 std::move(word));
-}
-
-std::unique_ptr<Token> FieldScanner::ScanSwitch(int32_t position) {
+std::shared_ptr<Token> FieldScanner::ReadSwitch(int32_t position) {
   const char16_t c = iterator_.PeekNextChar();
-  TokenKind kind = TokenKind::FieldSwitch;
+  TokenKind kind = TokenKind::Invalid;
   switch (c) {
     case u'@':
       kind = TokenKind::DateAndTimeFormattingSwitch;
@@ -232,23 +372,209 @@ std::unique_ptr<Token> FieldScanner::ScanSwitch(int32_t position) {
       if (supportFieldCommonStringFormat_) kind = TokenKind::CommonStringFormatSwitch;
       break;
     default:
-      kind = TokenKind::Invalid;
       break;
   }
-  if (kind != TokenKind::Invalid && !(c == u'$' && !supportFieldCommonStringFormat_)) {
+  if (kind != TokenKind::Invalid) {
     iterator_.AdvanceNextChar();
-    return std::make_unique<Token>(kind, position, 2, core::String(u"\\") + c);
+    return CreateToken(kind, position, iterator_.Position() - position, core::String(u"\\") + c);
   }
   core::String value = u"\\";
   while (static_cast<int32_t>(value.size()) - 1 < maxFieldSwitchLength_ && !iterator_.IsEnd()) {
-    char16_t next = iterator_.PeekNextChar();
-    if (next >= u'A' && next <= u'Z') next = static_cast<char16_t>(next + 32);
+    const char16_t next = LowerLatin(iterator_.PeekNextChar());
     if (next < u'a' || next > u'z') break;
     value += next;
     iterator_.AdvanceNextChar();
   }
-  return std::make_unique<Token>(TokenKind::FieldSwitch, position,
-                                 static_cast<int32_t>(value.size()), std::move(value));
+  return CreateToken(TokenKind::FieldSwitch, position, iterator_.Position() - position,
+                     std::move(value));
+}
+
+// States.
+
+namespace {
+
+// A Text token of the characters up to one that `stops` accepts, or the end.
+template <typename Stop>
+std::shared_ptr<Token> ReadWord(FieldScanner& scanner, TokenKind kind, Stop stops) {
+  IFieldIterator& iterator = scanner.Iterator();
+  const int32_t position = iterator.Position();
+  core::String word;
+  do {
+    word += iterator.ReadNextChar();
+  } while (!iterator.IsEnd() && !stops(iterator.PeekNextChar()));
+  return scanner.CreateToken(kind, position, iterator.Position() - position, std::move(word));
+}
+
+std::shared_ptr<Token> OneCharToken(FieldScanner& scanner, TokenKind kind) {
+  IFieldIterator& iterator = scanner.Iterator();
+  const int32_t position = iterator.Position();
+  const char16_t c = iterator.ReadNextChar();
+  return scanner.CreateToken(kind, position, iterator.Position() - position, core::String(1, c));
+}
+
+}  // namespace
+
+std::shared_ptr<Token> ScannerStateSimpleToken::ReadNextToken() {
+  FieldScanner& scanner = Scanner();
+  IFieldIterator& iterator = scanner.Iterator();
+  if (iterator.PeekNextChar() == u'=') return OneCharToken(scanner, TokenKind::Equal);
+  const int32_t position = iterator.Position();
+  core::String word;
+  do {
+    word += UpperLatin(iterator.ReadNextChar());
+  } while (!iterator.IsEnd() && !scanner.IsWhiteSpace(iterator.PeekNextChar()) &&
+           iterator.PeekNextChar() != u'\\');
+  const TokenKind kind = FieldScanner::GetTokenKindByVal(word);
+  return scanner.CreateToken(kind, position, iterator.Position() - position, std::move(word));
+}
+
+ScannerStateType ScannerStateSimpleToken::GetNextState(const Token& token) const {
+  if (token.Kind() == TokenKind::Equal) return ScannerStateType::Expression;
+  if (token.Kind() == TokenKind::Eq) return ScannerStateType::EqSwitches;
+  return ScannerStateType::Instructions;
+}
+
+std::shared_ptr<Token> ScannerStateInstructions::ReadNextToken() {
+  FieldScanner& scanner = Scanner();
+  IFieldIterator& iterator = scanner.Iterator();
+  if (iterator.PeekNextChar() == u'\\') {
+    const int32_t position = iterator.Position();
+    iterator.AdvanceNextChar();
+    return scanner.ReadSwitch(position);
+  }
+  return ReadWord(scanner, TokenKind::Text,
+                  [&](char16_t c) { return scanner.IsWhiteSpace(c) || c == u'\\'; });
+}
+
+ScannerStateType ScannerStateInstructions::GetNextState(const Token&) const {
+  return ScannerStateType::Instructions;
+}
+
+std::shared_ptr<Token> ScannerStateExpression::ReadNextToken() {
+  FieldScanner& scanner = Scanner();
+  IFieldIterator& iterator = scanner.Iterator();
+  const char16_t separator = scanner.SeparatorChar();
+  const char16_t decimal = scanner.DecimalSeparator();
+  const int32_t position = iterator.Position();
+  const char16_t c = iterator.PeekNextChar();
+  const auto isSpecial = [&](char16_t ch) {
+    switch (ch) {
+      case u'(':
+      case u')':
+      case u'*':
+      case u'+':
+      case u'-':
+      case u'/':
+      case u'^':
+      case u'=':
+      case u'<':
+      case u'>':
+        return true;
+      default:
+        return ch == separator;
+    }
+  };
+  switch (c) {
+    case u'(':
+      return OneCharToken(scanner, TokenKind::OpenParenthesis);
+    case u')':
+      return OneCharToken(scanner, TokenKind::CloseParenthesis);
+    case u'*':
+      return OneCharToken(scanner, TokenKind::Multiply);
+    case u'+':
+      return OneCharToken(scanner, TokenKind::Plus);
+    case u'-':
+      return OneCharToken(scanner, TokenKind::Minus);
+    case u'/':
+      return OneCharToken(scanner, TokenKind::Divide);
+    case u'^':
+      return OneCharToken(scanner, TokenKind::Power);
+    case u'=':
+      return OneCharToken(scanner, TokenKind::Equal);
+    case u'%':
+      return OneCharToken(scanner, TokenKind::Percent);
+    case u'<':
+    case u'>': {
+      iterator.AdvanceNextChar();
+      const char16_t next = iterator.PeekNextChar();
+      TokenKind kind = c == u'<' ? TokenKind::Less : TokenKind::Greater;
+      core::String value(1, c);
+      if (next == u'=' || (c == u'<' && next == u'>')) {
+        kind = next == u'=' ? (c == u'<' ? TokenKind::LessOrEqual : TokenKind::GreaterOrEqual)
+                            : TokenKind::NotEqual;
+        value += next;
+        iterator.AdvanceNextChar();
+      }
+      return scanner.CreateToken(kind, position, iterator.Position() - position, std::move(value));
+    }
+    case u'\\':
+      iterator.AdvanceNextChar();
+      return scanner.ReadSwitch(position);
+    default:
+      break;
+  }
+  if (c == separator) return OneCharToken(scanner, TokenKind::ListSeparator);
+  if (IsAsciiDigit(c) || c == decimal)
+    return ReadWord(scanner, TokenKind::Constant,
+                    [&](char16_t ch) { return !IsAsciiDigit(ch) && ch != decimal; });
+  core::String word;
+  if (scanner.EnableFieldNames() && c == u'[') {
+    int32_t depth = 0;
+    do {
+      const char16_t ch = iterator.ReadNextChar();
+      word += ch;
+      if (ch == u'[') ++depth;
+      if (ch == u']') --depth;
+    } while (depth > 0 && !iterator.IsEnd());
+  } else {
+    do {
+      word += iterator.ReadNextChar();
+    } while (!iterator.IsEnd() && !isSpecial(iterator.PeekNextChar()) &&
+             !scanner.IsWhiteSpace(iterator.PeekNextChar()));
+  }
+  const int32_t length = iterator.Position() - position;
+  scanner.SkipWhitespaces(true);
+  const TokenKind kind =
+      iterator.PeekNextChar() == u'(' ? TokenKind::FunctionName : TokenKind::Text;
+  return scanner.CreateToken(kind, position, length, std::move(word));
+}
+
+ScannerStateType ScannerStateExpression::GetNextState(const Token& token) const {
+  return Scanner().IsSwitchToken(token.Kind()) ? ScannerStateType::Instructions
+                                               : ScannerStateType::Expression;
+}
+
+std::shared_ptr<Token> ScannerStateEqSwitches::ReadNextToken() {
+  FieldScanner& scanner = Scanner();
+  IFieldIterator& iterator = scanner.Iterator();
+  if (iterator.PeekNextChar() == u'(') return OneCharToken(scanner, TokenKind::OpenParenthesis);
+  if (iterator.PeekNextChar() == u'\\') {
+    const int32_t position = iterator.Position();
+    iterator.AdvanceNextChar();
+    return scanner.ReadSwitch(position);
+  }
+  return ReadWord(scanner, TokenKind::Text, [&](char16_t c) { return scanner.IsWhiteSpace(c); });
+}
+
+ScannerStateType ScannerStateEqSwitches::GetNextState(const Token& token) const {
+  return token.Kind() == TokenKind::OpenParenthesis ? ScannerStateType::EqInstructions
+                                                    : ScannerStateType::EqSwitches;
+}
+
+std::shared_ptr<Token> ScannerStateEqInstructions::ReadNextToken() {
+  FieldScanner& scanner = Scanner();
+  IFieldIterator& iterator = scanner.Iterator();
+  const char16_t separator = scanner.SeparatorChar();
+  const char16_t c = iterator.PeekNextChar();
+  if (c == u')') return OneCharToken(scanner, TokenKind::CloseParenthesis);
+  if (c == separator) return OneCharToken(scanner, TokenKind::ListSeparator);
+  return ReadWord(scanner, TokenKind::Text,
+                  [&](char16_t ch) { return ch == u')' || ch == separator; });
+}
+
+ScannerStateType ScannerStateEqInstructions::GetNextState(const Token& token) const {
+  return token.Kind() == TokenKind::CloseParenthesis ? ScannerStateType::EqSwitches
+                                                     : ScannerStateType::EqInstructions;
 }
 
 }  // namespace qv::wp

@@ -402,7 +402,7 @@ class PieceTable : public SimplePieceTable {
   std::unique_ptr<wp::CalculateFieldResult> CalculateFieldResult(
       Field& field, bool mailMergeDataMode, UpdateFieldOperationType updateType);
   // The first token of the field's code.
-  std::unique_ptr<Token> GetFieldToken(const Field& field);
+  std::shared_ptr<Token> GetFieldToken(const Field& field);
   bool IsTocField(const Field& field);
   std::vector<Field*> GetTocFields();
   // In field order, the fields starting at or after the first run; the walk ends at the

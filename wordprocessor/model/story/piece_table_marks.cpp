@@ -353,7 +353,7 @@ std::unique_ptr<wp::CalculateFieldResult> PieceTable::CalculateFieldResult(
       &CalculatedFieldValue::Null(), UpdateFieldOperationTypes{UpdateFieldOperationType::Normal});
 }
 
-std::unique_ptr<Token> PieceTable::GetFieldToken(const Field& field) {
+std::shared_ptr<Token> PieceTable::GetFieldToken(const Field& field) {
   DocumentFieldIterator iterator(this, field);
   SimpleDocumentModel* model = SimplePieceTable::DocumentModel();
   FieldScanner scanner(iterator, SupportFieldCommonStringFormat(), model->EnableFieldNames(),

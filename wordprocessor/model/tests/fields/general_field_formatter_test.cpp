@@ -93,7 +93,8 @@ TEST_F(GeneralFieldFormatterTest, NumberKeywords) {
       // Beyond the 32-bit range the low bits would name another number: refused.
       {4294967301.0, u"arabic", kNumericError},
       {3e9, u"ROMAN", kNumericError},
-      {1e300, u"hex", kNumericError},
+      // The text "1E300" is no expression (numbers carry no exponent there): it stays.
+      {1e300, u"hex", u"1E300"},
   };
   // The field's text is the number's, as a field gives it: an error of the first attempt
   // comes back from the second, on the text.
