@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/editing/delete_content.h"
@@ -252,6 +253,25 @@ void PieceTableInsertInlinePictureAtLogPositionCommand::ExecuteCore() {
                                                 static_cast<float>(scaleY_), forceVisible_));
 }
 
+PieceTableInsertInlineCustomObjectAtLogPositionCommand::
+    PieceTableInsertInlineCustomObjectAtLogPositionCommand(
+        SimplePieceTable* pieceTable, int32_t logPosition,
+        std::shared_ptr<IInlineCustomObject> customObject, int32_t scaleX, int32_t scaleY,
+        bool forceVisible)
+    : SimplePieceTableInsertObjectAtLogPositionCommand(pieceTable, logPosition, forceVisible),
+      customObject_(std::move(customObject)),
+      scaleX_(scaleX),
+      scaleY_(scaleY) {}
+
+PieceTableInsertInlineCustomObjectAtLogPositionCommand::
+    ~PieceTableInsertInlineCustomObjectAtLogPositionCommand() = default;
+
+void PieceTableInsertInlineCustomObjectAtLogPositionCommand::ExecuteCore() {
+  PieceTable()->InsertInlineCustomObjectCore(paragraphIndex_, logPosition_, forceVisible_,
+                                             static_cast<float>(scaleX_),
+                                             static_cast<float>(scaleY_), customObject_);
+}
+
 // Fields.
 
 namespace commands_impl {
@@ -396,6 +416,16 @@ void PieceTableDeleteTextCommand::FinishChanges() {
   paragraphIndex_ = std::min(paragraphIndex_, paragraphs.Count() - 1);
   pieceTable->ApplyChanges(DocumentModelChangeType::DeleteContent,
                            paragraphs.GetItem(paragraphIndex_)->FirstRunIndex(), INT32_MAX);
+}
+
+// The story's operation over the custom-object command.
+
+void SimplePieceTable::InsertInlineCustomObject(int32_t logPosition,
+                                                std::shared_ptr<IInlineCustomObject> customObject,
+                                                int32_t scaleX, int32_t scaleY, bool forceVisible) {
+  PieceTableInsertInlineCustomObjectAtLogPositionCommand command(
+      this, logPosition, std::move(customObject), scaleX, scaleY, forceVisible);
+  command.Execute();
 }
 
 }  // namespace qv::wp

@@ -17,6 +17,7 @@ class CustomDocumentModel;
 class CustomPieceTable;
 class Field;
 class HistoryTransaction;
+class IInlineCustomObject;
 class InputPosition;
 class OfficeImageReference;
 class RunBase;
@@ -230,6 +231,29 @@ class PieceTableInsertInlinePictureAtLogPositionCommand
   int32_t scaleX_;
   int32_t scaleY_;
   std::unique_ptr<OfficeImageReference> image_;
+};
+
+// An inline custom object with its scales (percent); holds a counted reference to the
+// object.
+class PieceTableInsertInlineCustomObjectAtLogPositionCommand
+    : public SimplePieceTableInsertObjectAtLogPositionCommand {
+ public:
+  PieceTableInsertInlineCustomObjectAtLogPositionCommand(
+      SimplePieceTable* pieceTable, int32_t logPosition,
+      std::shared_ptr<IInlineCustomObject> customObject, int32_t scaleX, int32_t scaleY,
+      bool forceVisible);
+  ~PieceTableInsertInlineCustomObjectAtLogPositionCommand() override;
+
+ protected:
+  DocumentModelChangeType GetDocumentChangeType() const override {
+    return DocumentModelChangeType::InsertInlineCustomObject;
+  }
+  void ExecuteCore() override;
+
+ private:
+  std::shared_ptr<IInlineCustomObject> customObject_;
+  int32_t scaleX_;
+  int32_t scaleY_;
 };
 
 // A field over the range from the log position: "{" before it, "}" right after it (at the

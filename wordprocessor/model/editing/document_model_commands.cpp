@@ -159,10 +159,26 @@ void PieceTableInsertSeparatorAtLogPositionCommand::ExecuteCore() {
       ->InsertSeparatorTextRunCore(paragraphIndex_, logPosition_);
 }
 
+PieceTableInsertFieldSymbolResultAtInputPositionCommand::
+    PieceTableInsertFieldSymbolResultAtInputPositionCommand(wp::PieceTable* pieceTable,
+                                                            int32_t logPosition, char16_t symbol)
+    : PieceTableInsertTextAtLogPositionCommand(pieceTable, logPosition, String(1, symbol), false),
+      symbol_(symbol) {}
+
+void PieceTableInsertFieldSymbolResultAtInputPositionCommand::ExecuteCore() {
+  static_cast<wp::PieceTable*>(PieceTable())
+      ->InsertInsertFieldSymbolResultCore(paragraphIndex_, logPosition_, forceVisible_, symbol_);
+}
+
 // The story's operations over these commands.
 
 void PieceTable::InsertSeparator(int32_t logPosition, bool forceVisible) {
   PieceTableInsertSeparatorAtLogPositionCommand command(this, logPosition, forceVisible);
+  command.Execute();
+}
+
+void PieceTable::InsertFieldSymbolResult(int32_t logPosition, char16_t symbol) {
+  PieceTableInsertFieldSymbolResultAtInputPositionCommand command(this, logPosition, symbol);
   command.Execute();
 }
 

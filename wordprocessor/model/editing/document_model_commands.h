@@ -144,4 +144,18 @@ class PieceTableInsertSeparatorAtLogPositionCommand
   void ExecuteCore() override;
 };
 
+// The symbol becomes a one-character run of a field's result; reported as inserted text.
+class PieceTableInsertFieldSymbolResultAtInputPositionCommand
+    : public PieceTableInsertTextAtLogPositionCommand {
+ public:
+  PieceTableInsertFieldSymbolResultAtInputPositionCommand(wp::PieceTable* pieceTable,
+                                                          int32_t logPosition, char16_t symbol);
+
+ protected:
+  void ExecuteCore() override;
+
+ private:
+  char16_t symbol_;
+};
+
 }  // namespace qv::wp

@@ -209,6 +209,9 @@ class PieceTable : public SimplePieceTable {
                                                           bool forceVisible = false);
   // A separator run ("|") at the position, one undo step.
   void InsertSeparator(int32_t logPosition, bool forceVisible = false);
+  // The symbol as a one-character field symbol run at the position, one undo step; the
+  // model's last inserted run then names it.
+  void InsertFieldSymbolResult(int32_t logPosition, char16_t symbol) override;
   // One undo step: the rule's own undo, the `length` characters from the position deleted
   // and the text inserted there as plain text; the argument error for "logPosition" for a
   // negative position.

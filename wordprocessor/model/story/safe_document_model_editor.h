@@ -14,9 +14,9 @@ class SafeDocumentModelEditor {
       : documentModel_(documentModel) {}
   wp::DocumentModel* DocumentModel() const { return documentModel_; }
 
-  // In one history transaction: a paragraph mark at the position of the main story's
-  // paragraph (which then ends there and keeps its index) becomes a section mark, and the
-  // section holding that paragraph is split after it.
+  // In one history transaction: a section mark at the position of the main story's
+  // paragraph (which then ends there and keeps its index), and the section holding that
+  // paragraph split after it.
   void InsertSectionCore(int32_t paragraphIndex, int32_t logPosition, bool forceVisible);
 
  private:

@@ -253,6 +253,11 @@ class SimplePieceTable : public CustomPieceTable, public IDocumentModelStructure
   InlinePictureRun* InsertInlinePicture(int32_t logPosition, std::unique_ptr<OfficeImage> image,
                                         int32_t scaleX = 100, int32_t scaleY = 100,
                                         bool forceVisible = false);
+  // An inline custom object with its scales (percent).
+  void InsertInlineCustomObject(int32_t logPosition,
+                                std::shared_ptr<IInlineCustomObject> customObject,
+                                int32_t scaleX = 100, int32_t scaleY = 100,
+                                bool forceVisible = false);
 
   // Fields, hyperlinks and text replacement. Every operation of several steps runs inside
   // one history transaction (most inside one model update too), so a failure part-way

@@ -13,6 +13,7 @@
 #include "wordprocessor/model/numbering/numbering_lists.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/inline_object_runs.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/units/exceptions.h"
@@ -319,6 +320,43 @@ TEST(CommandsTest, AnAutoCorrectReplacementByNothingDeletesTheWord) {
   ExpectEditable(model);
   model.Undo();
   EXPECT_EQ(CommandsParagraphTexts(*story), std::vector<String>{u"the the end"});
+}
+
+TEST(CommandsTest, AFieldSymbolResultIsARunOfItsOwnAndTheLastInsertedOne) {
+  CommandsTestModel model;
+  PieceTable* story = model.Main();
+  story->InsertText(0, u"ab");
+  model.ResetMerging();
+  model.reports.clear();
+  story->InsertFieldSymbolResult(1, u'\u03a9');
+  ASSERT_EQ(story->Runs().Count(), 4);
+  TextRunBase* symbol = story->Runs().GetItem(1);
+  EXPECT_NE(dynamic_cast<FieldSymbolRun*>(symbol), nullptr);
+  EXPECT_EQ(story->GetRunText(1), u"\u03a9");
+  EXPECT_EQ(story->GetLastInsertedRunInfo().Run(), symbol);
+  EXPECT_EQ(model.ReportsOf(DocumentModelChangeType::InsertText).size(), 2u);
+  model.Undo();
+  EXPECT_EQ(story->Runs().Count(), 2);
+  EXPECT_EQ(CommandsParagraphTexts(*story), std::vector<String>{u"ab"});
+}
+
+// A custom object of the embedding application.
+class CommandsCustomObject : public IInlineCustomObject {
+ public:
+  core::Size GetOriginalSize(const IDocumentModelUnitConverter&) const override { return {10, 10}; }
+  std::shared_ptr<IInlineCustomObject> Clone() const override {
+    return std::make_shared<CommandsCustomObject>();
+  }
+};
+
+TEST(CommandsTest, AnInlineCustomObjectThatCannotBeMadeLeavesTheStoryEditable) {
+  CommandsTestModel model;
+  PieceTable* story = model.Main();
+  story->InsertText(0, u"ab");
+  // Custom-object runs are not supported: the failure inside the command passes on.
+  EXPECT_ANY_THROW(story->InsertInlineCustomObject(1, std::make_shared<CommandsCustomObject>()));
+  EXPECT_EQ(CommandsParagraphTexts(*story), std::vector<String>{u"ab"});
+  ExpectEditable(model);
 }
 
 // Story and document-model commands that fail before or inside their core.
