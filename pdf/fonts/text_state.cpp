@@ -86,15 +86,7 @@ bool PDFBaseTextUtils::IsSeparator(core::StringView text) {
 }
 
 bool PDFBaseTextUtils::IsWhiteSpace(core::StringView text) {
-  if (text.empty()) return false;
-  const char16_t c = text[0];
-  if ((c >= 9 && c <= 13) || c == 0x20 || c == 0x85 || c == 0xA0) return true;
-  if (c <= 0xFF) return false;
-  using platform::text::UnicodeCategory;
-  const UnicodeCategory category = platform::text::GetUnicodeCategory(c);
-  return category == UnicodeCategory::SpaceSeparator ||
-         category == UnicodeCategory::LineSeparator ||
-         category == UnicodeCategory::ParagraphSeparator;
+  return !text.empty() && platform::text::IsWhiteSpaceChar(text[0]);
 }
 
 bool PDFBaseTextUtils::IsWrapSymbol(core::StringView text) {

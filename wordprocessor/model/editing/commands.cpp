@@ -48,8 +48,8 @@ void CustomPieceTableCommand::CloseExecution() {
 
 void CustomPieceTableCommand::BeginExecute() {
   DocumentModel()->BeginUpdate();
-  transaction_ = std::make_unique<HistoryTransaction>(DocumentModel()->History());
   try {
+    transaction_ = std::make_unique<HistoryTransaction>(DocumentModel()->History());
     PrepareExecution();
     PrepareChanges();
   } catch (...) {

@@ -16,13 +16,7 @@ bool CharactersGroupIterator::IsGroupWordChar(char16_t c) {
 }
 
 bool CharactersGroupIterator::IsGroupBlankChar(char16_t c) {
-  if ((c >= 9 && c <= 13) || c == 32 || c == 0x85 || c == 0xA0) return true;
-  if (c <= 0xFF) return false;
-  using platform::text::UnicodeCategory;
-  const UnicodeCategory category = platform::text::GetUnicodeCategory(c);
-  return category == UnicodeCategory::SpaceSeparator ||
-         category == UnicodeCategory::LineSeparator ||
-         category == UnicodeCategory::ParagraphSeparator;
+  return platform::text::IsWhiteSpaceChar(c);
 }
 
 bool CharactersGroupIterator::IsEnd(const DocumentModelPosition& position) const {
