@@ -278,6 +278,11 @@ void CopyParagraphOperation::DeleteTargetParagraphMark() {
 
 // The section copy.
 
+std::unique_ptr<CopySectionOperation> DocumentModel::CreateCopySectionOperation(
+    DocumentModelCopyManager* copyManager) {
+  return std::make_unique<CopySectionOperation>(copyManager);
+}
+
 CopySectionOperation::CopySectionOperation(DocumentModelCopyManager* copyManager)
     : SelectionBasedOperation(copyManager->SourcePieceTable()), copyManager_(copyManager) {}
 

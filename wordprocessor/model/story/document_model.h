@@ -57,6 +57,8 @@ class FooterCollection;
 class HeaderCollection;
 class FootNoteCollection;
 class DocumentSearchOptions;
+class CopySectionOperation;
+class DocumentModelCopyManager;
 class DocumentVariableCollection;
 class FieldOptions;
 class FormattingMarkVisibilityOptions;
@@ -216,6 +218,10 @@ class DocumentModel : public SimpleDocumentModel,
   std::unique_ptr<DocumentModel> CreateDocumentModelForExport(
       const std::function<void(DocumentModel&)>& initializeEmptyDocumentModel);
   std::unique_ptr<DocumentModel> GetFieldResultModel();
+  // The section copy of a range of this document through the manager (whose source story
+  // belongs to this document).
+  std::unique_ptr<CopySectionOperation> CreateCopySectionOperation(
+      DocumentModelCopyManager* copyManager);
   bool FieldResultModel() const { return fieldResultModel_; }
   void SetFieldResultModel(bool value) { fieldResultModel_ = value; }
   // A scratch model that carries content between models (clipboard, text-box copies).

@@ -80,9 +80,10 @@ class CopyTestModels {
     if (!manager)
       manager =
           std::make_unique<DocumentModelCopyManager>(Source(), numbering, formatting, Target());
-    CopySectionOperation operation(manager.get());
-    if (configure) configure(operation);
-    operation.Execute(from, length, false);
+    std::unique_ptr<CopySectionOperation> operation =
+        source->CreateCopySectionOperation(manager.get());
+    if (configure) configure(*operation);
+    operation->Execute(from, length, false);
   }
   Paragraph* TargetParagraph(int32_t index) const {
     return static_cast<Paragraph*>(Target()->Paragraphs().GetItem(index));
