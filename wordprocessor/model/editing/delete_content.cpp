@@ -6,6 +6,8 @@
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/editing/selection_based_operations.h"
 #include "wordprocessor/model/fields/field.h"
+#include "wordprocessor/model/story/bookmarks.h"
+#include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/story/simple_document_model.h"
 
@@ -23,13 +25,18 @@ SimpleDocumentModel* CustomDeleteContentOperation::DocumentModel() const {
 
 bool DeleteContentOperationBase::Execute(int32_t startLogPosition, int32_t length,
                                          bool documentLastParagraphSelected) {
-  // Nothing reaches the story's last mark: the story keeps its last paragraph.
+  // Nothing reaches the story's last mark: the story keeps its last paragraph, and a range
+  // shortened before it counts as one running to the end of the document.
   const int64_t room = int64_t{PieceTable()->DocumentEndLogPosition()} - startLogPosition;
-  length = static_cast<int32_t>(std::min<int64_t>(length, room));
+  if (length > room) {
+    length = static_cast<int32_t>(std::max<int64_t>(room, 0));
+    documentLastParagraphSelected = true;
+  }
   if (length < 1 || startLogPosition < 0) return false;
+  // The run splits belong to the same undo step as the deletion.
+  HistoryTransaction transaction(DocumentModel()->History());
   std::unique_ptr<RunInfo> info = PieceTable()->ObtainAffectedRunInfo(startLogPosition, length);
   deletingResult_ = false;
-  HistoryTransaction transaction(DocumentModel()->History());
   PrepareDeletion(*info);
   DeleteContentCore(*info, documentLastParagraphSelected);
   FinishDeletion();
@@ -63,6 +70,32 @@ void DeleteContentOperation::DeleteContentCore(RunInfo& info, bool documentLastP
     DeleteBetween(info.Start, info.End, documentLastParagraphSelected);
 }
 
+void DeleteContentOperation::DeleteBookmarksAndPermissions(const RunInfo& info) {
+  auto* story = dynamic_cast<wp::PieceTable*>(PieceTable());
+  if (!story) return;
+  const int32_t start = info.Start.LogPosition;
+  const int32_t end = info.End.LogPosition + 1;
+  BookmarkCollection& bookmarks = story->Bookmarks();
+  for (int32_t i = bookmarks.Count() - 1; i >= 0; --i)
+    if (ShouldDeleteBookmark(start, end, *bookmarks.GetItem(i))) bookmarks.GetItem(i)->Delete(i);
+  RangePermissionCollection& permissions = story->RangePermissions();
+  for (int32_t i = permissions.Count() - 1; i >= 0; --i)
+    if (ShouldDeleteRangePermission(start, end, *permissions.GetItem(i)))
+      permissions.GetItem(i)->Delete(i);
+}
+
+bool DeleteContentOperation::ShouldDeleteBookmark(int32_t start, int32_t end,
+                                                  const Bookmark& bookmark) const {
+  if (bookmark.CanExpand())
+    return start <= bookmark.NormalizedStart() && bookmark.NormalizedEnd() <= end;
+  return start < bookmark.NormalizedStart() && bookmark.NormalizedEnd() < end;
+}
+
+bool DeleteContentOperation::ShouldDeleteRangePermission(int32_t start, int32_t end,
+                                                         const RangePermission& permission) const {
+  return start < permission.NormalizedStart() && permission.NormalizedEnd() < end;
+}
+
 bool DeleteContentOperation::DeleteWithFields(RunInfo& info, bool documentLastParagraphSelected) {
   SimplePieceTable* pieceTable = PieceTable();
   const Field* first = pieceTable->FindFieldByRunIndex(info.Start.RunIndex);
@@ -89,6 +122,7 @@ bool DeleteContentOperation::DeleteWithFields(RunInfo& info, bool documentLastPa
     return false;
   }
   helper.DeleteContentCore(info, documentLastParagraphSelected);
+  deletingResult_ = deletingResult_ || helper.DeletingResult();
   return true;
 }
 

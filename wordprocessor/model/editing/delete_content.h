@@ -12,7 +12,9 @@
 
 namespace qv::wp {
 
+class Bookmark;
 class Field;
+class RangePermission;
 class SelectionBasedOperation;
 class SimpleDocumentModel;
 class SimplePieceTable;
@@ -49,6 +51,8 @@ class DeleteContentOperationBase : public CustomDeleteContentOperation {
   // below 1. The story's last paragraph mark always stays: a range reaching it ends before.
   bool Execute(int32_t startLogPosition, int32_t length,
                bool documentLastParagraphSelected) override;
+  // Whether a section break went so far.
+  bool DeletingResult() const { return deletingResult_; }
 
  protected:
   virtual void FinishDeletion() {}
@@ -78,9 +82,16 @@ class DeleteContentOperation : public SimpleDeleteContentOperation {
   std::unique_ptr<SelectionBasedOperation> CreateSectionOperation() override;
   void PrepareDeletion(RunInfo& info) override { DeleteBookmarksAndPermissions(info); }
   void DeleteContentCore(RunInfo& info, bool documentLastParagraphSelected) override;
-  // Bookmarks and range permissions come with the full story; nothing here.
-  virtual void DeleteBookmarksAndPermissions(const RunInfo& /*info*/) {}
-  // True when it did the whole deletion itself.
+  // Last to first, the bookmarks and then the range permissions that lie inside the range
+  // (a story without them has none).
+  virtual void DeleteBookmarksAndPermissions(const RunInfo& info);
+  // `end` is the position just after the range. A bookmark that can expand goes when it
+  // lies within the range, edges included; any other only when strictly inside.
+  virtual bool ShouldDeleteBookmark(int32_t start, int32_t end, const Bookmark& bookmark) const;
+  virtual bool ShouldDeleteRangePermission(int32_t start, int32_t end,
+                                           const RangePermission& permission) const;
+  // True when it did the whole deletion itself; a section break that went with it counts in
+  // the result.
   virtual bool DeleteWithFields(RunInfo& info, bool documentLastParagraphSelected);
 };
 
