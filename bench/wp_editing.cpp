@@ -71,8 +71,12 @@ void BM_BackspaceWithOneHundredThousandBookmarks(benchmark::State& state) {
   auto model = DocumentModel::CreateNew();
   PieceTable* story = MainStory(*model);
   story->InsertPlainText(0, qv::core::String(kBookmarks * 2, u'a'));
-  for (int32_t i = 0; i < kBookmarks; ++i)
-    story->CreateBookmark(2 * i, 1, u"b" + qv::core::U16(std::to_string(i)));
+  // Added straight to the collection: creating them one command each checks every name.
+  for (int32_t i = 0; i < kBookmarks; ++i) {
+    auto bookmark = std::make_unique<Bookmark>(story, 2 * i, 2 * i + 1);
+    bookmark->SetName(u"b" + qv::core::U16(std::to_string(i)));
+    story->AddBookmarkCore(std::move(bookmark));
+  }
   int32_t position = story->DocumentEndLogPosition();
   for (auto _ : state) {
     story->DeleteBackContent(--position, 1, false);
