@@ -127,7 +127,9 @@ class DeleteContentFixture : public ::testing::Test {
     }
     for (int32_t i = 0; i < story->RangePermissions().Count(); ++i) {
       const RangePermission* r = story->RangePermissions().GetItem(i);
-      add("permission " + std::to_string(r->Start()) + "-" + std::to_string(r->End()));
+      add("permission" + (dumpIntervalEdges ? " " + std::to_string(r->Start()) + "-" +
+                                                  std::to_string(r->End())
+                                            : std::string()));
     }
     return out;
   }
