@@ -284,9 +284,6 @@ class PieceTable : public SimplePieceTable {
   // The table out of the story's tables only.
   void DeleteTableFromTableCollection(Table* table);
   void MoveTableRowToOtherTable(Table* targetTable, TableRow* row);
-  // Joining two tables into one is not provided yet: both stay as they are, one right after
-  // the other. Nothing either when both are the same table.
-  void JoinTables(Table* topTable, Table* bottomTable);
   void ChangeCellStartParagraphIndex(TableCell* cell, int32_t paragraphIndex);
   void ChangeCellEndParagraphIndex(TableCell* cell, int32_t paragraphIndex);
   // Empty table structure, each one undo step: a table without rows nested in the parent

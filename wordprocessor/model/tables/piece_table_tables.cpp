@@ -307,10 +307,6 @@ void PieceTable::DeleteTableFromTableCollection(Table* table) {
 
 // Rows between tables and cell ranges.
 
-void PieceTable::JoinTables(Table* topTable, Table* bottomTable) {
-  if (topTable == bottomTable) return;
-}
-
 void PieceTable::MoveTableRowToOtherTable(Table* targetTable, TableRow* row) {
   ExecuteInTransaction(
       *this, std::make_unique<MoveTableRowToOtherTableHistoryItem>(this, targetTable, row));

@@ -451,17 +451,16 @@ TEST_F(DeleteContentFixture, InsideOneTableCellsKeepTheirMarksUnlessBackspaceRem
   }
 }
 
-TEST_F(DeleteContentFixture, TablesThatMeetStayTwoTablesOneAfterTheOther) {
-  // Joining them into one is not provided yet; the deletion leaves both tables sound.
+TEST_F(DeleteContentFixture, TablesThatMeetBecomeOneTable) {
   Build({u"before", u"mid", u"after"});
   Table* top = AddTable(1, 1, 2);
-  Table* bottom = AddTable(4, 2, 2);
+  AddTable(4, 2, 2);
   ASSERT_EQ(Text(), u"before|r0c0|r0c1|mid|r0c0|r0c1|r1c0|r1c1|after|");
   ExpectUndoRedo([&] { story->DeleteContent(Position(3), 4, false); });
   EXPECT_EQ(Text(), u"before|r0c0|r0c1|r0c0|r0c1|r1c0|r1c1|after|");
-  ASSERT_EQ(story->Tables().Count(), 2);
-  EXPECT_EQ(top->EndParagraphIndex() + 1, bottom->StartParagraphIndex());
-  EXPECT_EQ(story->GetTableCellsManager().GetCell(3), CellAt(bottom, 0, 0));
+  ASSERT_EQ(story->Tables().Count(), 1);
+  EXPECT_EQ(top->Rows().Count(), 3);
+  EXPECT_EQ(story->GetTableCellsManager().GetCell(3), CellAt(top, 1, 0));
 }
 
 // Random deletions over a document with sections, tables, fields and bookmarks: each is one undo step that undo and redo replay exactly.
