@@ -660,23 +660,6 @@ void SectionInsertedHistoryItem::UndoCore() {
   newSection_ = sections->Extract(index + 1);
 }
 
-void ParagraphRunToSectionRunHistoryItem::RedoCore() {
-  auto* story = static_cast<SimplePieceTable*>(PieceTable());
-  TextRunBase* mark = story->Runs().GetItem(RunIndex);
-  if (!dynamic_cast<ParagraphRun*>(mark) || dynamic_cast<SectionRun*>(mark)) RaiseInternalError();
-  auto run = std::make_unique<SectionRun>(mark->Paragraph(), mark->StartIndex());
-  run->InheritStyleAndFormattingFromCore(*mark, false);
-  story->DocumentModel()->UnsafeEditor().ReplaceParagraphRunWithSectionRun(story, std::move(run),
-                                                                           RunIndex);
-}
-
-void ParagraphRunToSectionRunHistoryItem::UndoCore() {
-  auto* story = static_cast<SimplePieceTable*>(PieceTable());
-  auto* mark = dynamic_cast<SectionRun*>(story->Runs().GetItem(RunIndex));
-  if (!mark) RaiseInternalError();
-  story->DocumentModel()->UnsafeEditor().ReplaceSectionRunWithParagraphRun(story, *mark, RunIndex);
-}
-
 // Run properties.
 
 IndexBasedObject* RunCharacterPropertiesChangedHistoryItem::GetObject() const {

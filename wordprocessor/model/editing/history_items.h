@@ -349,17 +349,6 @@ class SectionInsertedHistoryItem : public SectionHistoryItem {
   std::unique_ptr<CustomSection> newSection_;
 };
 
-// The paragraph mark at RunIndex becomes a section mark with the same formatting (and a
-// paragraph mark again on undo).
-class ParagraphRunToSectionRunHistoryItem : public TextRunBaseHistoryItem {
- public:
-  using TextRunBaseHistoryItem::TextRunBaseHistoryItem;
-
- protected:
-  void UndoCore() override;
-  void RedoCore() override;
-};
-
 // A run's property object, addressed by run index so that it survives the run object
 // being recreated by undo and redo.
 class RunPropertiesChangedHistoryItemBase : public IndexChangedHistoryItemCore {
