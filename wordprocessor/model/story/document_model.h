@@ -467,6 +467,10 @@ class DocumentModel : public SimpleDocumentModel,
                         int32_t startRunIndex, int32_t endRunIndex) override;
   // The whole active story laid out and drawn again.
   void InvalidateDocumentLayout();
+  // A dragged floating object's anchor is about to move from one log position of the story
+  // to another; a hook for models that track anchors (nothing here).
+  virtual void BeforeFloatingObjectDrop(int32_t /*oldLogPosition*/, int32_t /*newLogPosition*/,
+                                        CustomPieceTable* /*pieceTable*/) {}
   // The argument errors for "logPositionStart" (negative) and "length" (below 1); else, in
   // one history transaction, the modifier for each section from the one holding the start
   // to the one holding the last character.
