@@ -551,6 +551,10 @@ void CopySectionOperation::CopyWholeSections(int32_t firstSectionIndex, int32_t 
 // Bookmarks and range permissions.
 
 bool CopyBookmarksOperation::ExecuteCore(RunInfo& info, bool) {
+  // The range as its content was copied: widened to the whole fields it cuts, so the
+  // intervals keep their place relative to the copy.
+  CopyFieldsOperation fields(SourcePieceTable(), TargetPieceTable());
+  fields.RecalculateRunInfo(info);
   CopyBookmarksToTargetModel(info, targetBookmarksPosition_);
   return true;
 }
@@ -562,27 +566,61 @@ void CopyBookmarksOperation::CopyBookmarksToTargetModel(
 
 void CopyBookmarksOperation::CopyIntervals(const RunInfo& info,
                                            const DocumentModelPosition& targetPosition) {
+  // Range permissions too go only where bookmarks are allowed.
   if (!TargetModel()->DocumentCapabilities()->BookmarksAllowed()) return;
+  {
+    BookmarkCopyOperation bookmarks;
+    bookmarks.SetForceUpdateInterval(true);
+    CopyIntervals(bookmarks, info, targetPosition);
+  }
+  RangePermissionCopyOperation permissions(SourceModel());
+  CopyIntervals(permissions, info, targetPosition);
+}
+
+void CopyBookmarksOperation::CopyIntervals(BookmarkCopyOperationBase& operation,
+                                           const RunInfo& info,
+                                           const DocumentModelPosition& targetPosition) {
   auto* source = dynamic_cast<wp::PieceTable*>(SourcePieceTable());
   auto* target = dynamic_cast<wp::PieceTable*>(TargetPieceTable());
   if (!source || !target) return;
   const int32_t start = info.NormalizedStart().LogPosition;
-  const int32_t length = info.NormalizedEnd().LogPosition - start + 1;
-  const int32_t shift = targetPosition.LogPosition - start;
-  for (Bookmark* bookmark : source->GetEntireBookmarks(start, length))
-    target->CreateBookmarkCore(bookmark->NormalizedStart() + shift,
-                               bookmark->NormalizedEnd() - bookmark->NormalizedStart(),
-                               bookmark->Name(), true);
-  const auto* sourceModel = dynamic_cast<const wp::DocumentModel*>(SourceModel());
-  const auto* targetModel = dynamic_cast<const wp::DocumentModel*>(TargetModel());
-  const bool permissionsMayLeave =
+  const int32_t end = info.NormalizedEnd().LogPosition;
+  const int32_t offset = targetPosition.LogPosition - start;
+  for (BookmarkBase* interval : operation.GetEntireBookmarks(source, start, end - start + 1))
+    operation.InsertBookmark(target, interval->NormalizedStart() + offset, offset, interval,
+                             interval->NormalizedEnd() - interval->NormalizedStart());
+}
+
+std::vector<BookmarkBase*> BookmarkCopyOperation::GetEntireBookmarks(PieceTable* sourcePieceTable,
+                                                                     int32_t start,
+                                                                     int32_t length) {
+  const BookmarkList bookmarks = sourcePieceTable->GetEntireBookmarks(start, length);
+  return {bookmarks.begin(), bookmarks.end()};
+}
+
+void BookmarkCopyOperation::InsertBookmark(PieceTable* targetPieceTable, int32_t start, int32_t,
+                                           BookmarkBase* interval, int32_t length) {
+  targetPieceTable->CreateBookmarkCore(start, length, static_cast<Bookmark*>(interval)->Name(),
+                                       forceUpdateInterval_);
+}
+
+std::vector<BookmarkBase*> RangePermissionCopyOperation::GetEntireBookmarks(
+    PieceTable* sourcePieceTable, int32_t start, int32_t length) {
+  const RangePermissionList permissions =
+      sourcePieceTable->GetEntireRangePermissions(start, length);
+  return {permissions.begin(), permissions.end()};
+}
+
+void RangePermissionCopyOperation::InsertBookmark(PieceTable* targetPieceTable, int32_t start,
+                                                  int32_t, BookmarkBase* interval, int32_t length) {
+  const auto* targetModel =
+      dynamic_cast<const wp::DocumentModel*>(targetPieceTable->DocumentModel());
+  const bool mayLeave =
       (targetModel && (targetModel->ModelForExport() || targetModel->IntermediateModel())) ||
-      !sourceModel || !sourceModel->IsDocumentProtectionEnabled();
-  if (!permissionsMayLeave) return;
-  for (RangePermission* permission : source->GetEntireRangePermissions(start, length))
-    target->ApplyDocumentPermission(permission->NormalizedStart() + shift,
-                                    permission->NormalizedEnd() + shift,
-                                    permission->Properties().Info());
+      !sourceModel_->IsDocumentProtectionEnabled();
+  if (!mayLeave) return;
+  targetPieceTable->ApplyDocumentPermission(
+      start, start + length, static_cast<RangePermission*>(interval)->Properties().Info());
 }
 
 }  // namespace qv::wp

@@ -14,8 +14,10 @@
 
 namespace qv::wp {
 
+class BookmarkBase;
 class CopyBookmarksOperation;
 class CopyFieldsOperation;
+class PieceTable;
 class DocumentModelCopyManager;
 class Section;
 class SimpleParagraph;
@@ -193,13 +195,60 @@ class CopySectionOperation : public SelectionBasedOperation {
   CopySourceProtection protection_;
 };
 
+// Copies one kind of interval (bookmarks, range permissions) lying wholly inside a source
+// range into the target, shifted by where the range's copy began.
+class BookmarkCopyOperationBase {
+ public:
+  virtual ~BookmarkCopyOperationBase() = default;
+
+  // The intervals lying entirely inside [start, start + length) of the source.
+  virtual std::vector<BookmarkBase*> GetEntireBookmarks(PieceTable* sourcePieceTable, int32_t start,
+                                                        int32_t length) = 0;
+  // A copy of `interval` at `start` of the target; `offset` is what the copy's positions
+  // differ from the source's.
+  virtual void InsertBookmark(PieceTable* targetPieceTable, int32_t start, int32_t offset,
+                              BookmarkBase* interval, int32_t length) = 0;
+};
+
+// A copied bookmark keeps its name; the target refuses a name it does not accept with its
+// bookmark-name error.
+class BookmarkCopyOperation : public BookmarkCopyOperationBase {
+ public:
+  bool ForceUpdateInterval() const { return forceUpdateInterval_; }
+  void SetForceUpdateInterval(bool value) { forceUpdateInterval_ = value; }
+
+  std::vector<BookmarkBase*> GetEntireBookmarks(PieceTable* sourcePieceTable, int32_t start,
+                                                int32_t length) override;
+  void InsertBookmark(PieceTable* targetPieceTable, int32_t start, int32_t offset,
+                      BookmarkBase* interval, int32_t length) override;
+
+ private:
+  bool forceUpdateInterval_ = false;
+};
+
+// Range permissions leave a protected document only for a model for export or an
+// intermediate model.
+class RangePermissionCopyOperation : public BookmarkCopyOperationBase {
+ public:
+  explicit RangePermissionCopyOperation(SimpleDocumentModel* sourceModel)
+      : sourceModel_(sourceModel) {}
+
+  std::vector<BookmarkBase*> GetEntireBookmarks(PieceTable* sourcePieceTable, int32_t start,
+                                                int32_t length) override;
+  void InsertBookmark(PieceTable* targetPieceTable, int32_t start, int32_t offset,
+                      BookmarkBase* interval, int32_t length) override;
+
+ private:
+  SimpleDocumentModel* sourceModel_;
+};
+
 // Copies the bookmarks and range permissions lying wholly inside a source range to where
-// the range's copy began in the target (permissions only where bookmarks are allowed, and
-// out of a protected source only into a model for export or an intermediate model).
+// that range's copy began in the target (permissions only where bookmarks are allowed).
 class CopyBookmarksOperation : public CopySectionOperation {
  public:
   using CopySectionOperation::CopySectionOperation;
 
+  // Set before Execute: where the range's copy began in the target.
   const DocumentModelPosition& TargetBookmarksPosition() const { return targetBookmarksPosition_; }
   void SetTargetBookmarksPosition(const DocumentModelPosition& value) {
     targetBookmarksPosition_ = value;
@@ -207,9 +256,13 @@ class CopyBookmarksOperation : public CopySectionOperation {
 
   bool ExecuteCore(RunInfo& info, bool documentLastParagraphSelected) override;
   void CopyIntervals(const RunInfo& info, const DocumentModelPosition& targetPosition);
+  // Inside batches of both models, closed also on failure.
   void CopyBookmarksToTargetModel(const RunInfo& info, const DocumentModelPosition& targetPosition);
 
  private:
+  void CopyIntervals(BookmarkCopyOperationBase& operation, const RunInfo& info,
+                     const DocumentModelPosition& targetPosition);
+
   DocumentModelPosition targetBookmarksPosition_;
 };
 

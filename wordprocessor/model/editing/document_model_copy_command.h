@@ -7,11 +7,13 @@
 
 #include "wordprocessor/model/base/options_base.h"
 #include "wordprocessor/model/editing/copy_manager.h"
+#include "wordprocessor/model/editing/document_model_commands.h"
 #include "wordprocessor/model/editing/selection.h"
 #include "wordprocessor/model/options/capability_options.h"
 
 namespace qv::wp {
 
+class CopyBookmarksOperation;
 class DocumentModel;
 class PieceTable;
 class SimplePieceTable;
@@ -73,27 +75,69 @@ class DocumentModelCopyOptions {
       wp::FormattingCopyOptions::UseDestinationStyles;
 };
 
-// Copies the paragraphs the options' range touches, whole, to the end of the target's main
-// story: their text and paragraph marks (the formatting, fields and objects come with the
-// copy manager's operations). The first paragraph copied fills the target's last one.
-class DocumentModelCopyCommand {
+// Copies the options' ranges of a source story into the target's main story: the defaults
+// (when asked), the styles the target has by the same names, the document variables (when
+// asked), then each range's content with its sections, fields and tables, and afterwards
+// each range's bookmarks and range permissions where that range's copy began. Runs as one
+// command of the source, whose content and undo record end up exactly as they were.
+class DocumentModelCopyCommand : public PieceTableCommand {
  public:
-  DocumentModelCopyCommand(PieceTable* sourcePieceTable, DocumentModel* target,
+  DocumentModelCopyCommand(wp::PieceTable* sourcePieceTable, wp::DocumentModel* target,
                            const DocumentModelCopyOptions& options);
+  ~DocumentModelCopyCommand() override;
 
+  wp::DocumentModel* TargetModel() const { return target_; }
+  const DocumentModelCopyOptions& Options() const { return options_; }
+  // Tables of this nesting level and deeper are copied as tables; -1 for every level.
+  int32_t TableCopyFromNestedLevel() const { return tableCopyFromNestedLevel_; }
+  void SetTableCopyFromNestedLevel(int32_t value) { tableCopyFromNestedLevel_ = value; }
+  bool AllowCopyWholeFieldResult() const { return allowCopyWholeFieldResult_; }
+  void SetAllowCopyWholeFieldResult(bool value) { allowCopyWholeFieldResult_ = value; }
+  // After the copy the target's main story gets a proper last paragraph.
+  bool FixLastParagraph() const { return fixLastParagraph_; }
+  void SetFixLastParagraph(bool value) { fixLastParagraph_ = value; }
+  bool SuppressFieldsUpdate() const { return suppressFieldsUpdate_; }
+  void SetSuppressFieldsUpdate(bool value) { suppressFieldsUpdate_ = value; }
+  bool RemoveLeadingPageBreak() const { return removeLeadingPageBreak_; }
+  void SetRemoveLeadingPageBreak(bool value) { removeLeadingPageBreak_ = value; }
   UpdateFieldOperationType GetUpdateFieldOperationType() const { return updateFieldOperationType_; }
   void SetUpdateFieldOperationType(UpdateFieldOperationType value) {
     updateFieldOperationType_ = value;
   }
+  // After the copy the intervals of every story of the target are recomputed.
   bool UpdateIntervals() const { return updateIntervals_; }
   void SetUpdateIntervals(bool value) { updateIntervals_ = value; }
 
-  void Execute();
+  // With the source's undo record switched off meanwhile (and on again also when the copy
+  // raises), so the copy leaves no undo step there.
+  void Execute() override;
+
+  // The target's default character, paragraph, table, row and cell properties and its
+  // document settings take the source's values, without history.
+  static void ReplaceDefaultProperties(wp::DocumentModel* target, wp::DocumentModel* source);
+  // Every character, paragraph, table, table-cell and numbering-list style of the target
+  // for which the source has one of exactly the same name takes that style's properties.
+  static void ReplaceDefaultStyles(wp::DocumentModel* target, wp::DocumentModel* source);
+  // In one batch: every row of every table of the story ends at the table's last grid
+  // column (its grid-after fills up), then the table is normalized.
+  static void FixCopiedTables(wp::PieceTable* pieceTable);
+
+ protected:
+  void ExecuteCore() override;
+  void PrepareExecution() override {}
+  void PrepareChanges() override {}
+  void FinishChanges() override {}
+  virtual std::unique_ptr<CopyBookmarksOperation> CreateCopyBookmarksOperation(
+      DocumentModelCopyManager* copyManager);
 
  private:
-  PieceTable* sourcePieceTable_;
-  DocumentModel* target_;
+  wp::DocumentModel* target_;
   DocumentModelCopyOptions options_;
+  int32_t tableCopyFromNestedLevel_ = -1;
+  bool allowCopyWholeFieldResult_ = false;
+  bool fixLastParagraph_ = false;
+  bool suppressFieldsUpdate_ = false;
+  bool removeLeadingPageBreak_ = false;
   UpdateFieldOperationType updateFieldOperationType_ = UpdateFieldOperationType::Copy;
   bool updateIntervals_ = false;
 };

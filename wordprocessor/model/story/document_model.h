@@ -45,6 +45,8 @@ class Selection;
 class AutoCorrectOptions;
 class BookmarkOptions;
 class CopyPasteOptions;
+class DocumentModelCopyCommand;
+class DocumentModelCopyOptions;
 class DataFormatOptions;
 class DocumentCapabilitiesOptions;
 class DocumentEncryptionProperties;
@@ -222,6 +224,10 @@ class DocumentModel : public SimpleDocumentModel,
   // belongs to this document).
   std::unique_ptr<CopySectionOperation> CreateCopySectionOperation(
       DocumentModelCopyManager* copyManager);
+  // The command that copies the options' ranges of a story of this document into the
+  // target's main story (the options are copied into the command).
+  std::unique_ptr<DocumentModelCopyCommand> CreateDocumentModelCopyCommand(
+      PieceTable* sourcePieceTable, DocumentModel* target, const DocumentModelCopyOptions& options);
   bool FieldResultModel() const { return fieldResultModel_; }
   void SetFieldResultModel(bool value) { fieldResultModel_ = value; }
   // A scratch model that carries content between models (clipboard, text-box copies).

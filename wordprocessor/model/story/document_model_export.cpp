@@ -73,6 +73,8 @@ std::unique_ptr<DocumentModel> DocumentModel::CreateDocumentModelForExport(
     command.SetUpdateIntervals(true);
     command.Execute();
     result->UpdateTableOfContents();
+    // The copied final mark leaves an empty paragraph after the copy's last one.
+    static_cast<PieceTable*>(result->MainPart())->FixLastParagraph();
   } catch (...) {
     endFilling();
     throw;
