@@ -149,6 +149,12 @@ std::vector<Field*> DeleteContentWithFieldsOperation::CollectFieldsToRemove(
   const FieldCollectionBase& fields = PieceTable()->Fields();
   for (int32_t i = fields.Count() - 1; i >= 0; --i) {
     Field* field = fields.GetItem(i);
+    if (AllowPartiallyDeletingField) {
+      // Every run of the range goes, hidden parts and marks alike: a field that loses a
+      // mark is no field any more and leaves the collection through its history item.
+      if (HasMarkInRange(info, *field)) result.push_back(field);
+      continue;
+    }
     if (!IsFieldInsideRange(info, *field)) continue;
     if (ForceRemoveInnerFields || !IsFieldInHiddenPartOfParent(*field) ||
         IsParentFieldInsideRange(*field, info))
@@ -160,6 +166,15 @@ std::vector<Field*> DeleteContentWithFieldsOperation::CollectFieldsToRemove(
 bool DeleteContentWithFieldsOperation::IsFieldInsideRange(const RunInfo& info,
                                                           const Field& field) const {
   return field.FirstRunIndex() >= info.Start.RunIndex && field.LastRunIndex() <= info.End.RunIndex;
+}
+
+bool DeleteContentWithFieldsOperation::HasMarkInRange(const RunInfo& info,
+                                                      const Field& field) const {
+  const auto inRange = [&info](int32_t runIndex) {
+    return info.Start.RunIndex <= runIndex && runIndex <= info.End.RunIndex;
+  };
+  return inRange(field.Code().Start()) || inRange(field.Code().End()) ||
+         inRange(field.Result().End());
 }
 
 bool DeleteContentWithFieldsOperation::IsParentFieldInsideRange(const Field& field,

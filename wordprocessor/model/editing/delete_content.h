@@ -1,7 +1,8 @@
 // Deleting a range of a story's content, as every delete of the story runs it: fields
 // wholly inside the range go with it, the marks and hidden parts of fields the range only
-// touches are spared, and a range that is exactly a field's shown result takes the whole
-// field unless the field is to stay.
+// touches are spared (deleting partly, every run goes and so does every field that loses a
+// mark), and a range that is exactly a field's shown result takes the whole field unless the
+// field is to stay.
 #pragma once
 
 #include <cstdint>
@@ -101,9 +102,11 @@ class DeleteContentWithFieldsOperation : public DeleteContentOperationBase {
   using DeleteContentOperationBase::DeleteContentOperationBase;
 
   void RemoveFieldsInRange(const RunInfo& info);
-  // From the last field to the first.
+  // From the last field to the first. Deleting partly, every field with a mark in the range.
   std::vector<Field*> CollectFieldsToRemove(const RunInfo& info) const;
   bool IsFieldInsideRange(const RunInfo& info, const Field& field) const;
+  // Its code start, code end or result end mark lies in the range.
+  bool HasMarkInRange(const RunInfo& info, const Field& field) const;
   bool IsParentFieldInsideRange(const Field& field, const RunInfo& info) const;
   // The parent's part that it does not show holds the field.
   bool IsFieldInHiddenPartOfParent(const Field& field) const;

@@ -31,7 +31,9 @@
 namespace qv::wp {
 namespace {
 
-std::string Utf8(const String& text) { return core::Utf16ToUtf8(text); }
+std::string Utf8(const String& text) {
+  return core::Utf16ToUtf8(text);
+}
 
 class DeleteContentFixture : public ::testing::Test {
  protected:
@@ -85,10 +87,9 @@ class DeleteContentFixture : public ::testing::Test {
       const Paragraph* p = P(i);
       const TableCell* cell = cells.GetCell(i);
       add("paragraph " + std::to_string(p->FirstRunIndex()) + "-" +
-          std::to_string(p->LastRunIndex()) + " at " + std::to_string(p->LogPosition()) +
-          " len " + std::to_string(p->Length()) + " style " +
-          std::to_string(p->ParagraphStyleIndex()) + " list " +
-          std::to_string(p->GetOwnNumberingListIndex()) + "/" +
+          std::to_string(p->LastRunIndex()) + " at " + std::to_string(p->LogPosition()) + " len " +
+          std::to_string(p->Length()) + " style " + std::to_string(p->ParagraphStyleIndex()) +
+          " list " + std::to_string(p->GetOwnNumberingListIndex()) + "/" +
           std::to_string(p->GetOwnListLevelIndex()) + " cell " +
           (cell ? std::to_string(cell->GetTable()->Index()) + ":" +
                       std::to_string(cell->RowIndex()) + ":" + std::to_string(cell->IndexInRow())
@@ -127,11 +128,28 @@ class DeleteContentFixture : public ::testing::Test {
     }
     for (int32_t i = 0; i < story->RangePermissions().Count(); ++i) {
       const RangePermission* r = story->RangePermissions().GetItem(i);
-      add("permission" + (dumpIntervalEdges ? " " + std::to_string(r->Start()) + "-" +
-                                                  std::to_string(r->End())
-                                            : std::string()));
+      add("permission" + (dumpIntervalEdges
+                              ? " " + std::to_string(r->Start()) + "-" + std::to_string(r->End())
+                              : std::string()));
     }
     return out;
+  }
+  // Every field stands on its own three marks, in the collection's order by last run.
+  void ExpectSoundFields() const {
+    const FieldCollectionBase& fields = story->Fields();
+    const TextRunCollection& runs = story->Runs();
+    for (int32_t i = 0; i < fields.Count(); ++i) {
+      const Field* field = fields.GetItem(i);
+      SCOPED_TRACE(testing::Message() << "field " << i);
+      ASSERT_EQ(field->Index(), i);
+      ASSERT_GE(field->Code().Start(), 0);
+      ASSERT_LT(field->Result().End(), runs.Count());
+      EXPECT_EQ(field->Result().Start(), field->Code().End() + 1);
+      EXPECT_TRUE(dynamic_cast<const FieldCodeStartRun*>(runs.GetItem(field->Code().Start())));
+      EXPECT_TRUE(dynamic_cast<const FieldCodeEndRun*>(runs.GetItem(field->Code().End())));
+      EXPECT_TRUE(dynamic_cast<const FieldResultEndRun*>(runs.GetItem(field->Result().End())));
+      if (i > 0) EXPECT_LT(fields.GetItem(i - 1)->LastRunIndex(), field->LastRunIndex());
+    }
   }
   // Runs the deletion, then undo gives back the state before it and redo the state after
   // it, twice; the model is left after the deletion.
@@ -139,6 +157,7 @@ class DeleteContentFixture : public ::testing::Test {
     const std::string before = Dump();
     const int32_t step = model->History()->CurrentIndex();
     deletion();
+    ExpectSoundFields();
     const std::string after = Dump();
     if (model->History()->CurrentIndex() == step) {
       ASSERT_EQ(after, before) << "a change without an undo step";
@@ -169,8 +188,9 @@ class DeleteContentFixture : public ::testing::Test {
     Table* table = story->InsertTable(Position(paragraphIndex), rows, cells);
     for (int32_t r = rows - 1; r >= 0; --r)
       for (int32_t c = cells - 1; c >= 0; --c)
-        story->InsertText(Position(CellAt(table, r, c)->StartParagraphIndex()),
-                          u"r" + String(1, char16_t(u'0' + r)) + u"c" + String(1, char16_t(u'0' + c)));
+        story->InsertText(
+            Position(CellAt(table, r, c)->StartParagraphIndex()),
+            u"r" + String(1, char16_t(u'0' + r)) + u"c" + String(1, char16_t(u'0' + c)));
     return table;
   }
   int32_t CellStart(Table* table, int32_t row, int32_t cell) const {
@@ -207,15 +227,23 @@ TEST_F(DeleteContentFixture, FieldsAreSparedOrRemovedUnderEachFlag) {
   struct Case {
     const char* name;
     int32_t start, length;
-    bool leave;
+    bool leave, partially;
     const char16_t* text;
     int32_t fields;
   } cases[] = {
       // x0 ' '1 {2 c3 o4 d5 e6 }7 ' '8 r9 e10 s11 ›12 ' '13 y14
-      {"exact result", 8, 4, false, u"x  y|", 0},
-      {"exact result, field kept", 8, 4, true, u"x {code}› y|", 1},
-      {"into the result", 1, 10, false, u"x{code}s› y|", 1},
-      {"whole field", 1, 13, false, u"xy|", 0},
+      {"exact result", 8, 4, false, false, u"x  y|", 0},
+      {"exact result, field kept", 8, 4, true, false, u"x {code}› y|", 1},
+      {"into the result", 1, 10, false, false, u"x{code}s› y|", 1},
+      {"whole field", 1, 13, false, false, u"xy|", 0},
+      {"from the result on", 10, 4, false, false, u"x {code} r›y|", 1},
+      // Partly deleting: every run of the range goes, and a field whose marks go with it
+      // is no field any more.
+      {"into the result, partly", 1, 10, false, true, u"xs› y|", 0},
+      {"from the result on, partly", 10, 4, false, true, u"x {code} ry|", 0},
+      {"inside the code, partly", 3, 2, false, true, u"x {de} res› y|", 1},
+      {"inside the result, partly", 9, 2, false, true, u"x {code} s› y|", 1},
+      {"whole field, partly", 1, 13, false, true, u"xy|", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -224,9 +252,8 @@ TEST_F(DeleteContentFixture, FieldsAreSparedOrRemovedUnderEachFlag) {
     Build({u"x code res y"});
     story->ToggleFieldCodes(*story->CreateFieldWithResult(2, 6, false, 4));
     ASSERT_EQ(Text(), u"x {code} res› y|");
-    ExpectUndoRedo([&] {
-      story->DeleteContent(c.start, c.length, false, false, false, c.leave);
-    });
+    ExpectUndoRedo(
+        [&] { story->DeleteContent(c.start, c.length, false, c.partially, false, c.leave); });
     EXPECT_EQ(Text(), c.text);
     EXPECT_EQ(story->Fields().Count(), c.fields);
   }
@@ -247,12 +274,51 @@ TEST_F(DeleteContentFixture, AFieldInTheHiddenPartOfAPartlyCoveredParentSurvives
     ExpectUndoRedo([&] { story->DeleteContent(1, 13, false, false, force); });
     EXPECT_EQ(Text(), u"x{{ab}› cd}es› y|");
     EXPECT_EQ(story->Fields().Count(), force ? 1 : 2);
+    // Deleting partly, the hidden runs go too, and both fields with their marks.
+    model->Undo();
+    ExpectUndoRedo([&] { story->DeleteContent(1, 13, false, true, force); });
+    EXPECT_EQ(Text(), u"xes› y|");
+    EXPECT_EQ(story->Fields().Count(), 0);
+  }
+}
+
+TEST_F(DeleteContentFixture, PartlyDeletingNestedFieldsRemovesEachFieldThatLosesAMark) {
+  struct Case {
+    const char* name;
+    int32_t start, length;
+    const char16_t* text;
+    int32_t fields;
+  } cases[] = {
+      // x0 ' '1 {2 o3 c4 }5 ' '6 {7 i8 c9 }10 ' '11 i12 r13 ›14 ' '15 o16 r17 ›18 ' '19 y20
+      {"into the inner result", 1, 12, u"xr› or› y|", 0},
+      {"from the inner result on", 13, 7, u"x {oc} {ic} iy|", 0},
+      {"over the inner end only", 12, 5, u"x {oc} {ic} r› y|", 1},
+      {"over the inner start only", 6, 3, u"x {oc}c} ir› or› y|", 1},
+      {"inner field whole", 7, 8, u"x {oc}  or› y|", 1},
+      {"the outer code start", 2, 1, u"x oc} {ic} ir› or› y|", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model = DocumentModel::CreateNew();
+    story = static_cast<PieceTable*>(model->MainPart());
+    Build({u"x oc ic ir or y"});
+    Field* inner = story->CreateFieldWithResult(5, 7, false, 3);
+    Field* outer = story->CreateFieldWithResult(2, 4, false, 12);
+    ASSERT_EQ(inner->Parent(), outer);
+    story->ToggleFieldCodes(*inner);
+    story->ToggleFieldCodes(*outer);
+    ASSERT_EQ(Text(), u"x {oc} {ic} ir› or› y|");
+    ExpectUndoRedo([&] { story->DeleteContent(c.start, c.length, false, true); });
+    EXPECT_EQ(Text(), c.text);
+    EXPECT_EQ(story->Fields().Count(), c.fields);
+    // A field that stays is the inner one, now at the top, or the outer one.
+    if (story->Fields().Count() == 1) EXPECT_EQ(story->Fields().GetItem(0)->Parent(), nullptr);
   }
 }
 
 TEST_F(DeleteContentFixture, BookmarksAndPermissionsGoOnlyWhenTheRangeHoldsThem) {
   Build({u"abcdefgh"});
-  story->CreateBookmark(2, 3, u"exact");                    // expands: its edges may meet
+  story->CreateBookmark(2, 3, u"exact");  // expands: its edges may meet
   story->CreateBookmark(2, 2, u"fixedAtStart")->SetCanExpand(false);
   story->CreateBookmark(3, 1, u"fixedInside")->SetCanExpand(false);
   story->CreateBookmark(1, 5, u"around");
@@ -373,9 +439,7 @@ TEST_F(DeleteContentFixture, NumberingOfMergedParagraphsFollowsTheOption) {
       {-1, b, 1, true, -1, -1},  // no numbering when the first had none
       {-1, b, 1, false, b, 1},   // the second's list and level
       {a, -1, 0, true, a, 0},    // the first's numbering stays
-      {a, -1, 0, false, -1, -1},
-      {a, b, 1, true, a, 0},
-      {a, b, 1, false, b, 1},
+      {a, -1, 0, false, -1, -1}, {a, b, 1, true, a, 0}, {a, b, 1, false, b, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.firstList << " " << c.secondList << " " << c.useFirst);
@@ -463,14 +527,19 @@ TEST_F(DeleteContentFixture, TablesThatMeetBecomeOneTable) {
   EXPECT_EQ(story->GetTableCellsManager().GetCell(3), CellAt(top, 1, 0));
 }
 
-// Random deletions over a document with sections, tables, fields and bookmarks: each is one undo step that undo and redo replay exactly.
+// Random deletions under every flag over a document with sections, tables, nested fields and
+// bookmarks: each is one undo step that undo and redo replay exactly.
 TEST_F(DeleteContentFixture, RandomDeletionsUndoAndRedoExactly) {
   std::mt19937 random(115);
   const auto below = [&](int32_t n) {
     return static_cast<int32_t>(random() % static_cast<uint32_t>(n));
   };
   Build({u"alpha beta", u"gamma§", u"delta code res", u"epsilon", u"zeta§", u"eta", u"theta"});
-  story->ToggleFieldCodes(*story->CreateFieldWithResult(Position(2) + 6, Position(2) + 10, false, 4));
+  story->ToggleFieldCodes(
+      *story->CreateFieldWithResult(Position(2) + 6, Position(2) + 10, false, 4));
+  // A field in the result of another: "epsilon" becomes "{e}{p}s›ilon›".
+  story->CreateFieldWithResult(Position(3) + 1, Position(3) + 2, false, 1);
+  story->ToggleFieldCodes(*story->CreateFieldWithResult(Position(3), Position(3) + 1, false, 9));
   AddTable(3, 2, 2);
   AddTable(9, 1, 3);
   story->CreateBookmark(2, 9, u"first");
@@ -486,15 +555,16 @@ TEST_F(DeleteContentFixture, RandomDeletionsUndoAndRedoExactly) {
     const int32_t end = story->DocumentEndLogPosition();
     const int32_t at = below(end);
     const int32_t length = 1 + below(std::min(end - at, 12));
-    const int32_t kind = below(4);
+    const int32_t kind = below(5);
     SCOPED_TRACE(testing::Message() << "step " << step << " at " << at << " length " << length
-                                    << " kind " << kind << "\n" << Dump());
+                                    << " kind " << kind << "\n"
+                                    << Dump());
     const int32_t steps = model->History()->CurrentIndex();
     ExpectUndoRedo([&] {
       if (kind == 0)
         story->DeleteBackContent(at, length, false);
       else
-        story->DeleteContent(at, length, false, false, kind == 2, kind == 3);
+        story->DeleteContent(at, length, false, kind == 4, kind == 2, kind == 3);
     });
     if (HasFatalFailure()) return;
     // Half the deletions stay, so that the document changes shape.
