@@ -5,8 +5,10 @@
 #include <cstdlib>
 
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/simple_document_model.h"
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_cells_manager.h"
+#include "wordprocessor/model/tables/table_infos.h"
 #include "wordprocessor/model/units/exceptions.h"
 
 namespace qv::wp {
@@ -128,11 +130,140 @@ SelectedCellsIntervalInRow* SelectedCellsCollection::Last() const {
   return items_.empty() ? nullptr : items_.back().get();
 }
 
+void SelectedCellsCollection::SetItem(int32_t index,
+                                      std::unique_ptr<SelectedCellsIntervalInRow> interval) {
+  items_.at(static_cast<size_t>(index)) = std::move(interval);
+}
+
+int32_t SelectedCellsCollection::GetTopRowIndex() const {
+  return 0;
+}
+
+int32_t SelectedCellsCollection::GetBottomRowIndex() const {
+  return std::max(RowsCount() - 1, 0);
+}
+
+int32_t SelectedCellsCollection::GetNormalizedTopRowIndex() const {
+  if (items_.empty()) return 0;
+  return First()->Row()->IndexInTable() <= Last()->Row()->IndexInTable() ? GetTopRowIndex()
+                                                                         : GetBottomRowIndex();
+}
+
+int32_t SelectedCellsCollection::GetNormalizedBottomRowIndex() const {
+  if (items_.empty()) return 0;
+  return First()->Row()->IndexInTable() <= Last()->Row()->IndexInTable() ? GetBottomRowIndex()
+                                                                         : GetTopRowIndex();
+}
+
+SelectedCellsIntervalInRow* SelectedCellsCollection::NormalizedFirst() const {
+  return items_.empty() ? nullptr : GetItem(GetNormalizedTopRowIndex());
+}
+
+SelectedCellsIntervalInRow* SelectedCellsCollection::NormalizedLast() const {
+  return items_.empty() ? nullptr : GetItem(GetNormalizedBottomRowIndex());
+}
+
+TableCell* SelectedCellsCollection::TopLeftCell() const {
+  return items_.empty() ? nullptr : NormalizedFirst()->NormalizedStartCell();
+}
+
 std::vector<TableRow*> SelectedCellsCollection::GetSelectedTableRows() const {
   std::vector<TableRow*> result;
   result.reserve(items_.size());
   for (const auto& interval : items_) result.push_back(interval->Row());
   return result;
+}
+
+bool SelectedCellsCollection::IsSelectedEntireTable() const {
+  if (items_.empty()) return false;
+  const TableCell* first = NormalizedFirst()->NormalizedStartCell();
+  const TableCell* last = NormalizedLast()->NormalizedEndCell();
+  return first && last && first->IsFirstCellInTable() && last->IsLastCellInTable();
+}
+
+bool SelectedCellsCollection::IsSelectedEntireTableRows() const {
+  if (items_.empty()) return false;
+  for (const auto& interval : items_) {
+    const TableCell* start = interval->NormalizedStartCell();
+    const TableCell* end = interval->NormalizedEndCell();
+    if (!start || !end || !start->IsFirstCellInRow() || !end->IsLastCellInRow()) return false;
+  }
+  return true;
+}
+
+bool SelectedCellsCollection::IsSelectedEntireTableColumns() const {
+  const TableCell* first = FirstSelectedCell();
+  return first && RowsCount() == first->GetTable()->Rows().Count();
+}
+
+namespace selected_table_cells_impl {
+
+// The row's cell over the grid column; null in the grid-before or grid-after.
+const TableCell* CellOverColumn(const TableRow& row, int32_t column) {
+  int32_t position = row.GridBefore();
+  if (column < position) return nullptr;
+  for (int32_t i = 0; i < row.Cells().Count(); ++i) {
+    const TableCell* cell = row.Cells().Items(i);
+    position += cell->ColumnSpan();
+    if (column < position) return cell;
+  }
+  return nullptr;
+}
+
+// The rows a selected row stands for in the column: none for a cell continuing a vertical
+// merge, the whole group for the cell that starts one.
+int32_t SelectedRowsInColumn(const TableRow& row, int32_t column) {
+  const TableCell* cell = CellOverColumn(row, column);
+  if (!cell) return 0;
+  switch (cell->VerticalMerging()) {
+    case MergingState::Continue:
+      return 0;
+    case MergingState::Restart:
+      return static_cast<int32_t>(cell->GetVerticalSpanCells().size());
+    default:
+      return 1;
+  }
+}
+
+}  // namespace selected_table_cells_impl
+
+bool SelectedCellsCollection::IsSquare() const {
+  if (!IsNotEmpty()) return false;
+  const int32_t left = TopLeftCell()->GetStartColumnIndexConsiderRowGrid();
+  const int32_t right = NormalizedFirst()->NormalizedEndCell()->GetEndColumnIndexConsiderRowGrid();
+  for (const auto& interval : items_) {
+    if (interval->NormalizedStartCell()->GetStartColumnIndexConsiderRowGrid() != left ||
+        interval->NormalizedEndCell()->GetEndColumnIndexConsiderRowGrid() != right)
+      return false;
+  }
+  const auto rowsInColumn = [this](int32_t column) {
+    int32_t count = 0;
+    for (const auto& interval : items_)
+      count += selected_table_cells_impl::SelectedRowsInColumn(*interval->Row(), column);
+    return count;
+  };
+  const int32_t leftCount = rowsInColumn(left);
+  for (int32_t column = left + 1; column <= right; ++column)
+    if (rowsInColumn(column) != leftCount) return false;
+  return true;
+}
+
+bool SelectedCellsCollection::IsWholeCellSelected(const TableCell* cell) const {
+  if (!cell || items_.empty() || cell->GetTable() != First()->GetTable()) return false;
+  if (SelectedOnlyOneCell()) {
+    if (cell != First()->NormalizedStartCell()) return false;
+    const SimpleSelection* selection = cell->DocumentModel()->Selection();
+    SimplePieceTable* pieceTable = cell->PieceTable();
+    if (!selection || selection->PieceTable() != pieceTable) return false;
+    const int32_t start =
+        pieceTable->Paragraphs().GetItem(cell->StartParagraphIndex())->LogPosition();
+    const int32_t end =
+        pieceTable->Paragraphs().GetItem(cell->EndParagraphIndex())->EndLogPosition();
+    return selection->NormalizedStart() == start && selection->Length() == end - start + 1;
+  }
+  for (const auto& interval : items_)
+    if (interval->Row() == cell->Row()) return interval->ContainsCell(cell);
+  return false;
 }
 
 // Calculator.

@@ -97,11 +97,37 @@ class SelectedCellsCollection : public SelectedTableStructureBase {
   SelectedCellsIntervalInRow* GetItem(int32_t index) const {
     return items_.at(static_cast<size_t>(index)).get();
   }
+  // Replaces (and frees) the interval at the index.
+  void SetItem(int32_t index, std::unique_ptr<SelectedCellsIntervalInRow> interval);
   // Null when empty.
   SelectedCellsIntervalInRow* First() const;
   SelectedCellsIntervalInRow* Last() const;
+  // List positions of the first and the last interval, the smaller and the larger.
+  int32_t GetTopRowIndex() const;
+  int32_t GetBottomRowIndex() const;
+  // List positions of the intervals of the upper and the lower row in the table: the
+  // first and the last interval for a downward selection, the other way round upwards.
+  int32_t GetNormalizedTopRowIndex() const;
+  int32_t GetNormalizedBottomRowIndex() const;
+  // Null when empty.
+  SelectedCellsIntervalInRow* NormalizedFirst() const;
+  SelectedCellsIntervalInRow* NormalizedLast() const;
+  // The left cell of the upper row; null when empty.
+  TableCell* TopLeftCell() const;
   // The rows of the intervals in list order (not owned).
   std::vector<TableRow*> GetSelectedTableRows() const;
+  // From the table's first cell to its last.
+  bool IsSelectedEntireTable() const;
+  // Every interval from the first cell of its row to the last.
+  bool IsSelectedEntireTableRows() const;
+  // As many intervals as the table of the first selected cell has rows.
+  bool IsSelectedEntireTableColumns() const;
+  // The intervals share their left and right grid edges, and every grid column between
+  // them holds as many selected rows, a vertical merge counting its rows where it starts.
+  bool IsSquare() const;
+  // One cell alone: the document's selection covers the cell's text with its last mark.
+  // Else whether the interval of the cell's row holds it.
+  bool IsWholeCellSelected(const TableCell* cell) const;
 
  private:
   std::vector<std::unique_ptr<SelectedCellsIntervalInRow>> items_;
