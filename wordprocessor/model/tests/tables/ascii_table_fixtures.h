@@ -68,6 +68,26 @@ class AsciiTable {
   }
   // A cell added to the table later is drawn with this letter.
   void Name(const TableCell* cell, char letter) { letters_[cell] = letter; }
+  // Per row, the merge state of the cell over the grid column: 'R' restart, 'C' continue,
+  // '-' none, ' ' no cell there.
+  std::string MergeStates(int32_t column) const {
+    std::string result;
+    for (int32_t r = 0; r < table_->Rows().Count(); ++r) {
+      const TableRow* row = table_->Rows().Items(r);
+      char state = ' ';
+      int32_t position = row->GridBefore();
+      for (int32_t c = 0; c < row->Cells().Count() && position <= column; ++c) {
+        const TableCell* cell = row->Cells().Items(c);
+        position += cell->ColumnSpan();
+        if (column < position)
+          state = cell->VerticalMerging() == MergingState::Restart    ? 'R'
+                  : cell->VerticalMerging() == MergingState::Continue ? 'C'
+                                                                      : '-';
+      }
+      result += state;
+    }
+    return result;
+  }
   // The rows in the notation above; a cell without a letter is drawn '?'.
   std::vector<std::string> Draw() const {
     std::vector<std::string> result;
