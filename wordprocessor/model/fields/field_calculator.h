@@ -1,73 +1,87 @@
-// What a field calculation answers: the calculated value and the update types under which
-// it may replace the field's result.
+// The document's field calculator: it reads the type word of a field's code, creates the
+// kind registered for that word, and calculates it under the rules that decide whether a
+// field may be updated now (the update type, the field's lock, the model's field options
+// and the document-variable settings). The registry of kinds is one for the program.
 #pragma once
 
-#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/strings.h"
-#include "core/variant.h"
 #include "wordprocessor/model/base/options_base.h"
+#include "wordprocessor/model/fields/calculated_field_base.h"
+#include "wordprocessor/model/fields/calculated_field_value.h"
+#include "wordprocessor/model/fields/field_interfaces.h"
 
 namespace qv::wp {
 
-// A set of update types, bit n for the type of value n.
-class UpdateFieldOperationTypes {
+class FieldScanner;
+class InstructionCollection;
+class Token;
+
+using CreateFieldDelegate = std::function<std::unique_ptr<CalculatedFieldBase>()>;
+
+class FieldCalculatorService : public IFieldCalculatorService {
  public:
-  constexpr UpdateFieldOperationTypes() = default;
-  constexpr UpdateFieldOperationTypes(std::initializer_list<UpdateFieldOperationType> types) {
-    for (const UpdateFieldOperationType type : types) Include(type);
+  FieldCalculatorService() = default;
+  FieldCalculatorService(const FieldCalculatorService&) = delete;
+  FieldCalculatorService& operator=(const FieldCalculatorService&) = delete;
+  ~FieldCalculatorService() override = default;
+
+  // The process-wide registry from a type word to the function that creates its kind. The
+  // first registration of a word wins; words are compared exactly.
+  class FieldTypes {
+   public:
+    // False when the word was registered already (the earlier registration stays).
+    static bool Register(const core::String& typeWord, CreateFieldDelegate create);
+    static bool Contains(const core::String& typeWord);
+  };
+
+  // The kind registered for the word; null when there is none.
+  static std::unique_ptr<CalculatedFieldBase> CreateField(const core::String& typeWord);
+  // The rest of the code, read by `scanner`, as the kind's instructions.
+  static std::unique_ptr<InstructionCollection> ParseInstructions(FieldScanner& scanner,
+                                                                  const CalculatedFieldBase& kind);
+
+  std::unique_ptr<CalculateFieldResult> CalculateField(
+      PieceTable* pieceTable, Field& field, UpdateFieldOperationType updateType,
+      MailMergeDataMode mailMergeDataMode) override;
+  void PrepareField(PieceTable* pieceTable, Field& field,
+                    UpdateFieldOperationType updateType) override;
+  void BeginUpdateFieldsOnLoad(const FieldUpdateOnLoadOptions* options) override;
+  void EndUpdateFieldsOnLoad() override;
+
+  // The kind of the field's code, initialised with its instructions; null for a formula or
+  // EQ field, an unregistered word, or a code that cannot be read. The caller owns it.
+  std::unique_ptr<CalculatedFieldBase> ParseField(PieceTable* pieceTable, const Field& field);
+  // The first token of the code; null when the code cannot be read.
+  std::shared_ptr<Token> GetFirstToken(PieceTable* pieceTable, const Field& field);
+  // The load options in force; null outside an update of a loaded document.
+  const FieldUpdateOnLoadOptions* UpdateOnLoadOptions() const {
+    return updateOnLoadOptions_ ? &*updateOnLoadOptions_ : nullptr;
   }
-  constexpr void Include(UpdateFieldOperationType type) {
-    bits_ = static_cast<uint8_t>(bits_ | (1u << static_cast<unsigned>(type)));
-  }
-  constexpr bool Contains(UpdateFieldOperationType type) const {
-    return (bits_ & (1u << static_cast<unsigned>(type))) != 0;
-  }
-  constexpr uint8_t Bits() const { return bits_; }
-  friend constexpr bool operator==(UpdateFieldOperationTypes, UpdateFieldOperationTypes) = default;
+
+ protected:
+  virtual void PrepareFieldCore(PieceTable* pieceTable, Field& field,
+                                UpdateFieldOperationType updateType, FieldScanner& scanner,
+                                const Token& firstToken);
+  // The kind for the first token, with the instructions that follow it.
+  virtual std::unique_ptr<CalculatedFieldBase> CreateCalculatedField(PieceTable* pieceTable,
+                                                                     const Token& firstToken,
+                                                                     FieldScanner& scanner);
+  virtual std::unique_ptr<CalculateFieldResult> CalculateFieldCore(
+      PieceTable* pieceTable, Field& field, UpdateFieldOperationType updateType,
+      MailMergeDataMode mailMergeDataMode, FieldScanner& scanner, const Token& firstToken);
+  // A value with no content that keeps the field's result, allowed for Normal.
+  virtual std::unique_ptr<CalculateFieldResult> CreateEmptyResult();
+  // Formulas and EQ fields are not evaluated: their result stays.
+  virtual std::unique_ptr<CalculateFieldResult> CalculateExpressionField();
 
  private:
-  uint8_t bits_ = 0;
-};
+  bool CanUpdateDocVariable(PieceTable* pieceTable, UpdateFieldOperationType updateType) const;
 
-// The value a calculation produced.
-class CalculatedFieldValue {
- public:
-  explicit CalculatedFieldValue(core::Variant rawValue = {});
-
-  const core::Variant& RawValue() const { return rawValue_; }
-  void SetRawValue(core::Variant value);
-  // The text of a string raw value, else empty.
-  const core::String& Text() const { return text_; }
-  bool ConvertedToString() const { return convertedToString_; }
-  // The shared "no result" value (empty raw value); never freed by its users.
-  static CalculatedFieldValue& Null();
-  bool IsNull() const { return this == &Null(); }
-
- private:
-  core::Variant rawValue_;
-  core::String text_;
-  bool convertedToString_ = false;
-};
-
-// Owns its value unless it is the shared null value.
-class CalculateFieldResult {
- public:
-  CalculateFieldResult(CalculatedFieldValue* value, UpdateFieldOperationTypes updateType);
-  CalculateFieldResult(std::unique_ptr<CalculatedFieldValue> value,
-                       UpdateFieldOperationTypes updateType);
-  CalculateFieldResult(const CalculateFieldResult&) = delete;
-  CalculateFieldResult& operator=(const CalculateFieldResult&) = delete;
-  ~CalculateFieldResult();
-
-  CalculatedFieldValue& Value() const { return *value_; }
-  UpdateFieldOperationTypes UpdateType() const { return updateType_; }
-
- private:
-  CalculatedFieldValue* value_;
-  bool ownsValue_;
-  UpdateFieldOperationTypes updateType_;
+  std::optional<FieldUpdateOnLoadOptions> updateOnLoadOptions_;
 };
 
 }  // namespace qv::wp

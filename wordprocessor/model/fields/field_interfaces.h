@@ -25,23 +25,33 @@ class CalculateFieldResult;
 class Field;
 class FieldUpdateOnLoadOptions;
 class PieceTable;
-class SimplePieceTable;
 enum class UpdateFieldOperationType : uint8_t;
 
-// The document's field calculator: the result of a field of a story, and the bracket around
-// the update of a loaded document's fields (the options may be null).
+// How merge fields are calculated: without merge data, showing the current record, or
+// for a final merge, in which a merge field is replaced by its value.
+enum class MailMergeDataMode : uint8_t { None, ViewMergedData, FinalMerging };
+
+// The document's field calculator: the prepare pass and the calculation of one field of a
+// story, and the bracket around the update of a loaded document's fields (the options may
+// be null). The caller owns a returned result; a null result leaves the field unchanged.
 class IFieldCalculatorService {
  public:
   virtual ~IFieldCalculatorService() = default;
-  virtual std::unique_ptr<CalculateFieldResult> CalculateField(SimplePieceTable* pieceTable,
-                                                               Field& field,
-                                                               UpdateFieldOperationType updateType,
-                                                               bool mailMergeDataMode) = 0;
+  virtual std::unique_ptr<CalculateFieldResult> CalculateField(
+      PieceTable* pieceTable, Field& field, UpdateFieldOperationType updateType,
+      MailMergeDataMode mailMergeDataMode) = 0;
+  virtual void PrepareField(PieceTable* pieceTable, Field& field,
+                            UpdateFieldOperationType updateType) = 0;
   virtual void BeginUpdateFieldsOnLoad(const FieldUpdateOnLoadOptions* options) = 0;
   virtual void EndUpdateFieldsOnLoad() = 0;
-  // Readies the field of the story for an update of the kind; nothing by default.
-  virtual void PrepareField(PieceTable* /*pieceTable*/, Field& /*field*/,
-                            UpdateFieldOperationType /*updateType*/) {}
+};
+
+// The source of merge-field values; the fields show their type word as a placeholder
+// while it is not bound to data.
+class IFieldDataService {
+ public:
+  virtual ~IFieldDataService() = default;
+  virtual bool BoundMode() const = 0;
 };
 
 // The name of one merge field offered to the host: the data column's name and the text

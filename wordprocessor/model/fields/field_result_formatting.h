@@ -1,8 +1,9 @@
 // How a field's result is formatted: the numeric picture and the general switches of the
-// field code. Kinds of results that compute their value (note numbers and the like) derive
-// from it.
+// field code. Results whose number depends on the layout (page numbers, page counts, note
+// numbers) derive from it; the layout asks GetValue for their text.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -10,6 +11,9 @@
 #include "core/strings.h"
 
 namespace qv::wp {
+
+class DocumentModel;
+class ParagraphBoxFormatter;
 
 class FieldResultFormatting {
  public:
@@ -20,13 +24,28 @@ class FieldResultFormatting {
   virtual ~FieldResultFormatting() = default;
 
   const std::optional<core::String>& NumericFormatting() const { return numericFormatting_; }
+  // Whether the final formatting pass computes the text again (the page count is known
+  // only then).
   virtual bool GetRecalculateOnSecondaryFormatting() const { return false; }
   virtual const std::vector<core::String>& GetGeneralFormatting() const {
     return generalFormatting_;
   }
+  // The number to show for the run being laid out (the formatter is null in the final
+  // pass). Each kind of result gives its own; the base raises the internal error.
+  virtual int32_t GetNumericValue(ParagraphBoxFormatter* formatter,
+                                  DocumentModel* documentModel) const;
   virtual std::unique_ptr<FieldResultFormatting> Clone() const = 0;
+  // The number style a result has without explicit formatting; the text unchanged here.
+  virtual core::String ApplyImplicitFormatting(ParagraphBoxFormatter* formatter,
+                                               const core::String& text, int32_t value) const;
+
+  // The number under the picture and the general switches. A switch that fails gives the
+  // bare number, unless the model's field options ask for the error.
+  core::String GetValue(ParagraphBoxFormatter* formatter, DocumentModel* documentModel) const;
 
  private:
+  core::String GetValueCore(ParagraphBoxFormatter* formatter, int32_t value) const;
+
   std::optional<core::String> numericFormatting_;
   std::vector<core::String> generalFormatting_;
 };

@@ -9,6 +9,7 @@
 #include "wordprocessor/model/base/import_export_services.h"
 #include "wordprocessor/model/editing/history_items.h"
 #include "wordprocessor/model/fields/document_variables.h"
+#include "wordprocessor/model/fields/field_calculator.h"
 #include "wordprocessor/model/fields/field_interfaces.h"
 #include "wordprocessor/model/fields/mail_merge_properties.h"
 #include "wordprocessor/model/formatting/document_protection.h"
@@ -875,6 +876,7 @@ namespace qv::wp {
 void DocumentModel::AddServices() {
   AddService(std::make_shared<DocumentImportManagerService>());
   AddService(std::make_shared<DocumentExportManagerService>());
+  AddService<IFieldCalculatorService>(std::make_shared<FieldCalculatorService>());
 }
 
 DocumentImportManagerService* DocumentModel::GetImportManagerService() {

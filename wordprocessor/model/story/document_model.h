@@ -23,6 +23,7 @@
 
 namespace qv::wp {
 
+enum class MailMergeDataMode : uint8_t;
 class AuthenticationOptions;
 class Box;
 class BorderInfo;
@@ -270,7 +271,7 @@ class DocumentModel : public SimpleDocumentModel,
   RichTextDataControllerAdapter& MailMergeDataController() const {
     return *mailMergeDataController_;
   }
-  bool GetMailMergeDataMode() const;
+  MailMergeDataMode GetMailMergeDataMode() const;
   // The data set's column names when it is ready, else none.
   std::vector<String> GetDatabaseFieldNames() const;
   MailMergeStartedEvent OnMailMergeStarted;

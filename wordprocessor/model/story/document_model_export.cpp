@@ -10,6 +10,7 @@
 #include "wordprocessor/model/editing/document_model_copy_command.h"
 #include "wordprocessor/model/fields/document_variables.h"
 #include "wordprocessor/model/fields/field.h"
+#include "wordprocessor/model/fields/field_interfaces.h"
 #include "wordprocessor/model/fields/mail_merge_properties.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/options/document_options.h"
@@ -171,8 +172,10 @@ void DocumentModel::ToggleAllFieldCodes(bool showCodes) {
 
 // Mail merge.
 
-bool DocumentModel::GetMailMergeDataMode() const {
-  return mailMergeProperties_ && mailMergeProperties_->ViewMergedData();
+MailMergeDataMode DocumentModel::GetMailMergeDataMode() const {
+  return mailMergeProperties_ && mailMergeProperties_->ViewMergedData()
+             ? MailMergeDataMode::ViewMergedData
+             : MailMergeDataMode::None;
 }
 
 std::vector<String> DocumentModel::GetDatabaseFieldNames() const {

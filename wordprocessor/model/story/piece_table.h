@@ -54,6 +54,7 @@ class TextBoxContentType;
 enum class RichTextInsertOptions : uint8_t;
 enum class TableAutoFitBehaviorType : uint8_t;
 enum class UpdateFieldOperationType : uint8_t;
+enum class MailMergeDataMode : uint8_t;
 
 // The language of a stretch of text for the spell checker; no value when unknown.
 struct LanguageInfo {
@@ -403,7 +404,7 @@ class PieceTable : public SimplePieceTable {
   // The model's field calculator's result; without a calculator the empty value, for a
   // normal update.
   std::unique_ptr<wp::CalculateFieldResult> CalculateFieldResult(
-      Field& field, bool mailMergeDataMode, UpdateFieldOperationType updateType);
+      Field& field, MailMergeDataMode mailMergeDataMode, UpdateFieldOperationType updateType);
   // The first token of the field's code.
   std::shared_ptr<Token> GetFieldToken(const Field& field);
   bool IsTocField(const Field& field);

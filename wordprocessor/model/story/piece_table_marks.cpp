@@ -346,7 +346,7 @@ void PieceTable::AddFieldToTable(std::unique_ptr<Field> field, int32_t index) {
 }
 
 std::unique_ptr<wp::CalculateFieldResult> PieceTable::CalculateFieldResult(
-    Field& field, bool mailMergeDataMode, UpdateFieldOperationType updateType) {
+    Field& field, MailMergeDataMode mailMergeDataMode, UpdateFieldOperationType updateType) {
   if (auto service = DocumentModel()->GetService<IFieldCalculatorService>())
     return service->CalculateField(this, field, updateType, mailMergeDataMode);
   return std::make_unique<wp::CalculateFieldResult>(

@@ -104,8 +104,9 @@ struct CopiedFieldsStory {
 // Records what the update asks the calculator to prepare.
 class RecordingCalculator : public IFieldCalculatorService {
  public:
-  std::unique_ptr<CalculateFieldResult> CalculateField(SimplePieceTable*, Field&,
-                                                       UpdateFieldOperationType, bool) override {
+  std::unique_ptr<CalculateFieldResult> CalculateField(PieceTable*, Field&,
+                                                       UpdateFieldOperationType,
+                                                       MailMergeDataMode) override {
     return std::make_unique<CalculateFieldResult>(
         &CalculatedFieldValue::Null(), UpdateFieldOperationTypes{UpdateFieldOperationType::Normal});
   }
@@ -232,6 +233,7 @@ TEST_F(CopiedFieldsFixture, TheUpdateTakesTheTopCopiesWithTheirNestedFields) {
     SCOPED_TRACE(c.name);
     Make(true, true);
     auto calculator = std::make_shared<RecordingCalculator>();
+    target->RemoveService<IFieldCalculatorService>();
     target->AddService<IFieldCalculatorService>(calculator);
     CopyFieldsOperation operation(from, to);
     operation.SetSuppressFieldsUpdate(c.suppress);
@@ -252,6 +254,7 @@ TEST_F(CopiedFieldsFixture, TheUpdateTakesTheTopCopiesWithTheirNestedFields) {
 TEST_F(CopiedFieldsFixture, ARangeWithoutAWholeFieldMakesNoFields) {
   Make(false, true);
   auto calculator = std::make_shared<RecordingCalculator>();
+  target->RemoveService<IFieldCalculatorService>();
   target->AddService<IFieldCalculatorService>(calculator);
   // Inside the code of o1.
   Field* outer = sourceFields.back();

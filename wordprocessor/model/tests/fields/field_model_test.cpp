@@ -55,6 +55,10 @@ class CountedCalculatedField : public CalculatedFieldBase {
   static inline int Alive = 0;
   CountedCalculatedField() { ++Alive; }
   ~CountedCalculatedField() override { --Alive; }
+  core::String GetFieldTypeName() const override { return u"COUNTED"; }
+  CalculatedFieldValuePtr GetCalculatedValueCore(PieceTable*, MailMergeDataMode, Field&) override {
+    return NullFieldValue();
+  }
 };
 
 TEST(FieldModelTest, EveryUndoAndRedoOfFieldStepsGivesBackTheSameRunsAndFields) {

@@ -11,6 +11,7 @@
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/editing/autocorrect_service.h"
 #include "wordprocessor/model/fields/field.h"
+#include "wordprocessor/model/fields/field_interfaces.h"
 #include "wordprocessor/model/fields/mail_merge_properties.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/options/document_options.h"
@@ -154,9 +155,9 @@ TEST(DocumentModelExportTest, MailMergeSourceAndMergedDataUpdateTheFields) {
   auto model = DocumentModel::CreateNew();
   int batches = 0;
   model->OnEndDocumentUpdate.Add([&](void*, EventArgs&) { ++batches; });
-  EXPECT_FALSE(model->GetMailMergeDataMode());
+  EXPECT_EQ(model->GetMailMergeDataMode(), MailMergeDataMode::None);
   model->GetMailMergeProperties().SetViewMergedData(true);
-  EXPECT_TRUE(model->GetMailMergeDataMode());
+  EXPECT_EQ(model->GetMailMergeDataMode(), MailMergeDataMode::ViewMergedData);
   EXPECT_TRUE(model->MailMergeOptions().ViewMergedData());
   EXPECT_EQ(batches, 1);
   platform::components::Component source(nullptr);

@@ -319,8 +319,9 @@ TEST(PieceTableMarksTest, FieldsAreFoundByTheirCodeAndByTheirRuns) {
             (std::vector<Field*>{page, lower}));
 
   // Without a calculator the result is the empty value for a normal update.
+  story->DocumentModel()->RemoveService<IFieldCalculatorService>();
   std::unique_ptr<CalculateFieldResult> result =
-      story->CalculateFieldResult(*toc, false, UpdateFieldOperationType::Normal);
+      story->CalculateFieldResult(*toc, MailMergeDataMode::None, UpdateFieldOperationType::Normal);
   EXPECT_TRUE(result->Value().IsNull());
   EXPECT_EQ(result->UpdateType(), UpdateFieldOperationTypes{UpdateFieldOperationType::Normal});
 }
