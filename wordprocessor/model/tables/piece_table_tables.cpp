@@ -322,27 +322,7 @@ void PieceTable::ChangeCellEndParagraphIndex(TableCell* cell, int32_t paragraphI
       *this, std::make_unique<ChangeCellEndParagraphIndexHistoryItem>(this, cell, paragraphIndex));
 }
 
-// Empty table structure and joining tables.
-
-Table* PieceTable::CreateTableCore(TableCell* parentCell) {
-  return ExecuteInTransaction(*this, std::make_unique<CreateEmptyTableHistoryItem>(this, parentCell))
-      ->Table();
-}
-
-TableRow* PieceTable::CreateTableRowCore(Table* table, int32_t rowIndex) {
-  return ExecuteInTransaction(
-             *this, std::make_unique<InsertEmptyTableRowHistoryItem>(this, table, rowIndex))
-      ->Row();
-}
-
-TableCell* PieceTable::CreateTableCellCore(TableRow* row, int32_t cellIndex,
-                                           int32_t startParagraphIndex,
-                                           int32_t endParagraphIndex) {
-  return ExecuteInTransaction(*this, std::make_unique<InsertEmptyTableCellHistoryItem>(
-                                         this, row, cellIndex, startParagraphIndex,
-                                         endParagraphIndex))
-      ->Cell();
-}
+// Joining tables.
 
 void PieceTable::JoinTables(Table* topTable, Table* bottomTable) {
   if (topTable == bottomTable) return;
