@@ -6,11 +6,20 @@
 #include <memory>
 #include <utility>
 
+#include "wordprocessor/layout/table_cell_vertical_border_calculator.h"
 #include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/formatting/width_units.h"
+#include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/model/tables/table_cell_properties.h"
+#include "wordprocessor/model/tables/table_cells_manager.h"
 #include "wordprocessor/model/tables/table_history_items.h"
+#include "wordprocessor/model/tables/table_properties.h"
+#include "wordprocessor/model/tables/table_row_properties.h"
 
 namespace qv::wp {
 
@@ -79,7 +88,289 @@ void PieceTableCreateCellEmptyCommand::ExecuteCore() {
   insertedTableCell_ = item->Cell();
 }
 
+// Inserting rows.
+
+void PieceTableInsertTableRowCommand::ExecuteCore() {
+  wp::PieceTable* story = PieceTable();
+  Table* table = patternRow_->Table();
+  const int32_t cellCount = patternRow_->Cells().Count();
+  for (int32_t i = 0; i < cellCount; ++i)
+    story->InsertParagraph(positionToParagraphsInsert_, forceVisible_);
+  UpdatePatternRowCells();
+  for (int32_t i = 0; i < cellCount; ++i) {
+    SimpleParagraph* pattern =
+        story->Paragraphs().GetItem(patternRow_->Cells().Items(i)->StartParagraphIndex());
+    story->Paragraphs()
+        .GetItem(newRowStartParagraphIndex_ + i)
+        ->InheritStyleAndFormattingFrom(pattern);
+  }
+  TableRow* row = story->CreateTableRowCore(table, newRowIndex_);
+  row->Properties().CopyFrom(patternRow_->Properties());
+  row->TablePropertiesException().CopyFrom(patternRow_->TablePropertiesException());
+  story->ConvertParagraphsIntoTableRow(row, newRowStartParagraphIndex_, cellCount);
+  for (int32_t i = 0; i < cellCount; ++i) {
+    TableCell* pattern = patternRow_->Cells().Items(i);
+    TableCell* cell = row->Cells().Items(i);
+    if (cell->StyleIndex() != pattern->StyleIndex()) cell->SetStyleIndex(pattern->StyleIndex());
+    CopyCellProperties(pattern, cell);
+    CopyCellParagraphFormatting(pattern, cell);
+    UpdateVerticalMerging(row, i, cell, pattern);
+  }
+}
+
+void PieceTableInsertTableRowCommand::CopyCellParagraphFormatting(TableCell* patternCell,
+                                                                  TableCell* newCell) {
+  wp::PieceTable* story = PieceTable();
+  auto* source =
+      static_cast<Paragraph*>(story->Paragraphs().GetItem(patternCell->StartParagraphIndex()));
+  auto* target =
+      static_cast<Paragraph*>(story->Paragraphs().GetItem(newCell->StartParagraphIndex()));
+  source->CopyFrom(DocumentModel(), *target);
+  int32_t sourceRunIndex = source->FirstRunIndex();
+  if (dynamic_cast<const SeparatorTextRun*>(story->Runs().GetItem(sourceRunIndex)) &&
+      sourceRunIndex < source->LastRunIndex())
+    ++sourceRunIndex;
+  const TextRunBase* sourceRun = story->Runs().GetItem(sourceRunIndex);
+  TextRunBase* mark = story->Runs().GetItem(target->FirstRunIndex());
+  if (target->FirstRunIndex() != target->LastRunIndex()) return;
+  const DocumentCapabilitiesOptions* capabilities = DocumentModel()->DocumentCapabilities();
+  if (capabilities->CharacterFormattingAllowed())
+    mark->GetCharacterProperties().CopyFrom(sourceRun->GetCharacterProperties());
+  // Both paragraphs are in this model: the style is the same by index.
+  if (capabilities->CharacterStyleAllowed() &&
+      mark->CharacterStyleIndex() != sourceRun->CharacterStyleIndex())
+    mark->SetCharacterStyleIndex(sourceRun->CharacterStyleIndex());
+}
+
+void PieceTableInsertTableRowAboveCommand::PrepareExecution() {
+  const TableCell* first = patternRow_->FirstCell();
+  newRowStartParagraphIndex_ = first->StartParagraphIndex();
+  positionToParagraphsInsert_ =
+      PieceTable()->Paragraphs().GetItem(newRowStartParagraphIndex_)->LogPosition();
+  newRowIndex_ = patternRow_->IndexInTable();
+}
+
+void PieceTableInsertTableRowAboveCommand::UpdatePatternRowCells() {
+  wp::PieceTable* story = PieceTable();
+  const int32_t start = newRowStartParagraphIndex_ + patternRow_->Cells().Count();
+  story->ChangeCellStartParagraphIndex(patternRow_->FirstCell(), start);
+  // The new paragraphs went into the innermost cell at the row's start: the cells of tables
+  // nested at the row's start leave them too, out to the pattern row's own table (the cells
+  // of tables around it keep them).
+  const int32_t level = patternRow_->Table()->NestedLevel();
+  TableCell* cell = story->GetTableCellsManager().GetCell(newRowStartParagraphIndex_);
+  while (cell && cell->GetTable()->NestedLevel() > level) {
+    if (cell->StartParagraphIndex() != start) story->ChangeCellStartParagraphIndex(cell, start);
+    cell = cell->GetTable()->ParentCell();
+  }
+}
+
+void PieceTableInsertTableRowAboveCommand::CopyCellProperties(TableCell* patternCell,
+                                                              TableCell* newCell) {
+  newCell->Properties().CopyFrom(patternCell->Properties());
+}
+
+void PieceTableInsertTableRowAboveCommand::UpdateVerticalMerging(TableRow*, int32_t,
+                                                                 TableCell* newCell, TableCell*) {
+  if (newCell->VerticalMerging() == MergingState::Restart)
+    newCell->SetVerticalMerging(MergingState::None);
+}
+
+TableRow* PieceTableInsertTableRowAboveCommand::GetNeighbourRow(TableRow* row) {
+  return row->Previous();
+}
+
+void PieceTableInsertTableRowBelowCommand::PrepareExecution() {
+  const int32_t end = patternRow_->LastCell()->EndParagraphIndex();
+  positionToParagraphsInsert_ = PieceTable()->Paragraphs().GetItem(end)->EndLogPosition();
+  newRowStartParagraphIndex_ = end + 1;
+  newRowIndex_ = patternRow_->IndexInTable() + 1;
+}
+
+void PieceTableInsertTableRowBelowCommand::UpdatePatternRowCells() {
+  TableCell* last = patternRow_->LastCell();
+  PieceTable()->ChangeCellEndParagraphIndex(
+      last, last->EndParagraphIndex() - patternRow_->Cells().Count());
+}
+
+void PieceTableInsertTableRowBelowCommand::CopyCellProperties(TableCell* patternCell,
+                                                              TableCell* newCell) {
+  const TableCell* source = patternCell;
+  if (patternCell->VerticalMerging() == MergingState::Continue)
+    if (const TableCell* first =
+            patternCell->GetTable()->GetFirstCellInVerticalMergingGroup(patternCell))
+      source = first;
+  newCell->Properties().CopyFrom(source->Properties());
+}
+
+void PieceTableInsertTableRowBelowCommand::UpdateVerticalMerging(TableRow* newRow, int32_t,
+                                                                 TableCell* newCell,
+                                                                 TableCell* patternCell) {
+  switch (patternCell->VerticalMerging()) {
+    case MergingState::Continue: {
+      // Inside a merge the new cell continues it when the row after it does too; below the
+      // merge's last cell it stands alone. (The properties it copied are the head's, so its
+      // own state is set here either way.)
+      const TableRow* next = GetNeighbourRow(newRow);
+      const TableCell* below = nullptr;
+      if (next && next->FirstCell()) {
+        const int32_t column = patternCell->GetStartColumnIndexConsiderRowGrid();
+        below = TableCellVerticalBorderCalculator::GetCellByColumnIndex(*next, column);
+        if (below && below->GetStartColumnIndexConsiderRowGrid() != column) below = nullptr;
+      }
+      newCell->SetVerticalMerging(below && below->VerticalMerging() == MergingState::Continue
+                                      ? MergingState::Continue
+                                      : MergingState::None);
+      break;
+    }
+    case MergingState::Restart:
+      newCell->SetVerticalMerging(MergingState::Continue);
+      break;
+    default:
+      break;
+  }
+}
+
+TableRow* PieceTableInsertTableRowBelowCommand::GetNeighbourRow(TableRow* row) {
+  return row->Next();
+}
+
+// Inserting columns.
+
+void NormalizeTablePercentWidths(Table& table) {
+  for (int32_t r = 0; r < table.Rows().Count(); ++r) {
+    TableRow* row = table.Rows().Items(r);
+    if (row->Cells().Count() == 0) continue;
+    int64_t sum = 0;
+    bool percent = true;
+    for (int32_t i = 0; i < row->Cells().Count() && percent; ++i) {
+      const WidthUnit& width = row->Cells().Items(i)->GetPreferredWidth();
+      percent = width.Type() == WidthUnitType::FiftiethsOfPercent;
+      sum += width.Value();
+    }
+    if (!percent || sum <= 5000) continue;
+    for (int32_t i = 0; i < row->Cells().Count(); ++i) {
+      TableCell* cell = row->Cells().Items(i);
+      const int64_t value = cell->GetPreferredWidth().Value();
+      WidthUnit& own = cell->Properties().PreferredWidth();
+      if (own.Type() != WidthUnitType::FiftiethsOfPercent)
+        own.SetType(WidthUnitType::FiftiethsOfPercent);
+      own.SetValue(static_cast<int32_t>(value * 5000 / sum));
+    }
+  }
+}
+
+void PieceTablePieceTableInsertColumnBase::ExecuteCore() {
+  const auto transaction = NestedTransaction();
+  Table* table = patternCell_->GetTable();
+  const int32_t column = GetPatternColumnIndex();
+  for (int32_t r = 0; r < table->Rows().Count(); ++r) {
+    TableRow* row = table->Rows().Items(r);
+    if (row->Cells().Count() == 0) continue;
+    InsertRowCell(row, FindRowCell(column, row));
+  }
+  table->NormalizeTableGrid();
+  table->NormalizeCellColumnSpans();
+  NormalizeTablePercentWidths(*table);
+}
+
+TableCell* PieceTablePieceTableInsertColumnBase::CreateCell(TableRow* row, int32_t indexInRow,
+                                                            int32_t startParagraphIndex,
+                                                            int32_t endParagraphIndex) {
+  return PieceTable()->CreateTableCellCore(row, indexInRow, startParagraphIndex, endParagraphIndex);
+}
+
+void PieceTablePieceTableInsertColumnBase::ApplyPatternWidth(TableCell* newCell) const {
+  const WidthUnit& pattern = patternCell_->GetPreferredWidth();
+  WidthUnit& width = newCell->Properties().PreferredWidth();
+  const WidthUnitType type = pattern.Type();
+  const int32_t value = pattern.Value();
+  if (width.Type() != type) width.SetType(type);
+  if (width.Value() != value) width.SetValue(value);
+  if (newCell->ColumnSpan() != 1) newCell->SetColumnSpan(1);
+  if (newCell->VerticalMerging() != MergingState::None)
+    newCell->SetVerticalMerging(MergingState::None);
+}
+
+TableCell* PieceTablePieceTableInsertColumnBase::InsertCellBefore(TableRow* row, TableCell* cell) {
+  wp::PieceTable* story = PieceTable();
+  const int32_t paragraph = cell->StartParagraphIndex();
+  const int32_t index = cell->IndexInRow();
+  const std::vector<TableCell*> cells = story->GetTableCellsManager().GetCellsByParagraphIndex(
+      paragraph, cell->GetTable()->NestedLevel());
+  story->InsertParagraph(story->Paragraphs().GetItem(paragraph)->LogPosition(), forceVisible_);
+  for (TableCell* item : cells)
+    story->ChangeCellStartParagraphIndex(item, item->StartParagraphIndex() + 1);
+  TableCell* result = CreateCell(row, index, paragraph, paragraph);
+  result->Properties().CopyFrom(cell->Properties());
+  if (result->StyleIndex() != cell->StyleIndex()) result->SetStyleIndex(cell->StyleIndex());
+  ApplyPatternWidth(result);
+  return result;
+}
+
+TableCell* PieceTablePieceTableInsertColumnBase::InsertCellAfter(TableRow* row, TableCell* cell) {
+  wp::PieceTable* story = PieceTable();
+  const int32_t paragraph = cell->EndParagraphIndex();
+  const int32_t index = cell->IndexInRow();
+  story->InsertParagraph(story->Paragraphs().GetItem(paragraph)->EndLogPosition(), forceVisible_);
+  story->ChangeCellEndParagraphIndex(cell, cell->EndParagraphIndex() - 1);
+  const TableCell* next = cell->NextCellInRow();
+  TableCell* result = CreateCell(row, index + 1, paragraph + 1, paragraph + 1);
+  if (result->StyleIndex() != cell->StyleIndex()) result->SetStyleIndex(cell->StyleIndex());
+  result->Properties().CopyFrom((next ? next : cell)->Properties());
+  ApplyPatternWidth(result);
+  return result;
+}
+
+int32_t PieceTableInsertColumnToTheLeft::GetPatternColumnIndex() {
+  return TableCellVerticalBorderCalculator::GetStartColumnIndex(*patternCell_, false);
+}
+
+TableCell* PieceTableInsertColumnToTheLeft::FindRowCell(int32_t columnIndex, TableRow* row) {
+  return TableCellVerticalBorderCalculator::GetCellByColumnIndex(*row, columnIndex);
+}
+
+void PieceTableInsertColumnToTheLeft::InsertRowCell(TableRow* row, TableCell* cell) {
+  InsertCellBefore(row, cell ? cell : row->LastCell());
+}
+
+int32_t PieceTableInsertColumnToTheRight::GetPatternColumnIndex() {
+  return TableCellVerticalBorderCalculator::GetStartColumnIndex(*patternCell_, false) +
+         patternCell_->ColumnSpan() - 1;
+}
+
+TableCell* PieceTableInsertColumnToTheRight::FindRowCell(int32_t columnIndex, TableRow* row) {
+  return TableCellVerticalBorderCalculator::GetCellByEndColumnIndex(*row, columnIndex);
+}
+
+void PieceTableInsertColumnToTheRight::InsertRowCell(TableRow* row, TableCell* cell) {
+  if (cell)
+    InsertCellAfter(row, cell);
+  else
+    InsertCellBefore(row, row->FirstCell());
+}
+
 // The story's operations.
+
+void PieceTable::InsertTableRowAbove(TableRow* patternRow, bool forceVisible) {
+  PieceTableInsertTableRowAboveCommand command(this, patternRow, forceVisible);
+  command.Execute();
+}
+
+void PieceTable::InsertTableRowBelow(TableRow* patternRow, bool forceVisible) {
+  PieceTableInsertTableRowBelowCommand command(this, patternRow, forceVisible);
+  command.Execute();
+}
+
+void PieceTable::InsertColumnToTheLeft(TableCell* patternCell, bool forceVisible) {
+  PieceTableInsertColumnToTheLeft command(this, patternCell, forceVisible);
+  command.Execute();
+}
+
+void PieceTable::InsertColumnToTheRight(TableCell* patternCell, bool forceVisible) {
+  PieceTableInsertColumnToTheRight command(this, patternCell, forceVisible);
+  command.Execute();
+}
 
 Table* PieceTable::CreateTableCore(TableCell* parentCell) {
   PieceTableCreateEmptyTableCommand command(this, parentCell);

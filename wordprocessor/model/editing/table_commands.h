@@ -106,4 +106,114 @@ class PieceTableCreateCellEmptyCommand : public PieceTableTableBaseCommand {
   TableCell* insertedTableCell_ = nullptr;
 };
 
+// A row with one empty paragraph per cell of the pattern row, above or below it, taking the
+// pattern row's properties and each pattern cell's properties, style and paragraph
+// formatting. Works in the command's own transaction.
+class PieceTableInsertTableRowCommand : public PieceTableCommand {
+ public:
+  PieceTableInsertTableRowCommand(wp::PieceTable* pieceTable, TableRow* patternRow,
+                                  bool forceVisible)
+      : PieceTableCommand(pieceTable), patternRow_(patternRow), forceVisible_(forceVisible) {}
+  TableRow* PatternRow() const { return patternRow_; }
+
+ protected:
+  void PrepareChanges() override {}
+  void FinishChanges() override {}
+  void ExecuteCore() override;
+  virtual void UpdateVerticalMerging(TableRow* newRow, int32_t cellIndex, TableCell* newCell,
+                                     TableCell* patternCell) = 0;
+  virtual void CopyCellProperties(TableCell* patternCell, TableCell* newCell) = 0;
+  virtual void CopyCellParagraphFormatting(TableCell* patternCell, TableCell* newCell);
+  virtual void UpdatePatternRowCells() = 0;
+  virtual TableRow* GetNeighbourRow(TableRow* row) = 0;
+
+  int32_t newRowStartParagraphIndex_ = 0;
+  int32_t positionToParagraphsInsert_ = 0;
+  int32_t newRowIndex_ = 0;
+  TableRow* patternRow_;
+  bool forceVisible_;
+};
+
+// The new row takes the pattern row's place; a Restart it copies becomes None (the merge
+// starts below it).
+class PieceTableInsertTableRowAboveCommand : public PieceTableInsertTableRowCommand {
+ public:
+  using PieceTableInsertTableRowCommand::PieceTableInsertTableRowCommand;
+
+ protected:
+  void PrepareExecution() override;
+  void UpdateVerticalMerging(TableRow* newRow, int32_t cellIndex, TableCell* newCell,
+                             TableCell* patternCell) override;
+  void CopyCellProperties(TableCell* patternCell, TableCell* newCell) override;
+  void UpdatePatternRowCells() override;
+  TableRow* GetNeighbourRow(TableRow* row) override;
+};
+
+// The new row follows the pattern row: below a Restart it continues the merge, inside a
+// merge it continues it when the row after it does too, below a merge's last cell it is
+// unmerged.
+class PieceTableInsertTableRowBelowCommand : public PieceTableInsertTableRowCommand {
+ public:
+  using PieceTableInsertTableRowCommand::PieceTableInsertTableRowCommand;
+
+ protected:
+  void PrepareExecution() override;
+  void UpdateVerticalMerging(TableRow* newRow, int32_t cellIndex, TableCell* newCell,
+                             TableCell* patternCell) override;
+  void CopyCellProperties(TableCell* patternCell, TableCell* newCell) override;
+  void UpdatePatternRowCells() override;
+  TableRow* GetNeighbourRow(TableRow* row) override;
+};
+
+// A grid column left or right of the pattern cell: one new cell in every row, as wide as the
+// pattern cell, unmerged; afterwards the grid is normalised and rows whose percent widths
+// exceed 100 % are scaled back to it.
+class PieceTablePieceTableInsertColumnBase : public PieceTableTableBaseCommand {
+ public:
+  PieceTablePieceTableInsertColumnBase(wp::PieceTable* pieceTable, TableCell* patternCell,
+                                       bool forceVisible)
+      : PieceTableTableBaseCommand(pieceTable),
+        forceVisible_(forceVisible),
+        patternCell_(patternCell) {}
+
+ protected:
+  void ExecuteCore() override;
+  virtual TableCell* InsertCellBefore(TableRow* row, TableCell* cell);
+  virtual TableCell* InsertCellAfter(TableRow* row, TableCell* cell);
+  virtual TableCell* CreateCell(TableRow* row, int32_t indexInRow, int32_t startParagraphIndex,
+                                int32_t endParagraphIndex);
+  virtual int32_t GetPatternColumnIndex() = 0;
+  virtual TableCell* FindRowCell(int32_t columnIndex, TableRow* row) = 0;
+  virtual void InsertRowCell(TableRow* row, TableCell* cell) = 0;
+  // The pattern cell's resolved preferred width, span 1, no vertical merge.
+  void ApplyPatternWidth(TableCell* newCell) const;
+
+  bool forceVisible_;
+  TableCell* patternCell_;
+};
+
+class PieceTableInsertColumnToTheLeft : public PieceTablePieceTableInsertColumnBase {
+ public:
+  using PieceTablePieceTableInsertColumnBase::PieceTablePieceTableInsertColumnBase;
+
+ protected:
+  int32_t GetPatternColumnIndex() override;
+  TableCell* FindRowCell(int32_t columnIndex, TableRow* row) override;
+  void InsertRowCell(TableRow* row, TableCell* cell) override;
+};
+
+class PieceTableInsertColumnToTheRight : public PieceTablePieceTableInsertColumnBase {
+ public:
+  using PieceTablePieceTableInsertColumnBase::PieceTablePieceTableInsertColumnBase;
+
+ protected:
+  int32_t GetPatternColumnIndex() override;
+  TableCell* FindRowCell(int32_t columnIndex, TableRow* row) override;
+  void InsertRowCell(TableRow* row, TableCell* cell) override;
+};
+
+// Rows whose cells all have preferred widths in fiftieths of a percent adding up to more
+// than 5000 (100 %) get each width scaled by 5000 / sum (integer division); other rows stay.
+void NormalizeTablePercentWidths(Table& table);
+
 }  // namespace qv::wp

@@ -297,6 +297,13 @@ class PieceTable : public SimplePieceTable {
   // The bottom table's rows appended to the top table, which then replaces it; nothing when
   // both are the same table.
   void JoinTables(Table* topTable, Table* bottomTable);
+  // Rows and columns, each one undo step (editing/table_commands.cpp). A row of empty
+  // paragraphs above or below the pattern row, formatted as it is; a grid column of new cells
+  // left or right of the pattern cell, one in every row.
+  void InsertTableRowAbove(TableRow* patternRow, bool forceVisible = false);
+  void InsertTableRowBelow(TableRow* patternRow, bool forceVisible = false);
+  void InsertColumnToTheLeft(TableCell* patternCell, bool forceVisible = false);
+  void InsertColumnToTheRight(TableCell* patternCell, bool forceVisible = false);
   // The manager for content pasted here from the source story: keeping the source's
   // formatting (numbering always) or matching this document's (numbering of whole
   // paragraphs only); null for any other option.

@@ -1,0 +1,90 @@
+// Which cell of a table row lies at a grid column, as the vertical borders are placed: the
+// cell covering a column, the one ending at it, the first one starting at or after it, the
+// cells over a column interval, and where a cell starts. With `useLayoutValues` the
+// grid-before and spans the layout last computed count instead of the model's.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "wordprocessor/model/tables/table.h"
+
+namespace qv::wp {
+
+class TableCellVerticalBorderCalculator {
+ public:
+  static int32_t GetGridBefore(const TableRow& row, bool useLayoutValues) {
+    return useLayoutValues ? row.LayoutProperties().GridBefore : row.GridBefore();
+  }
+  static int32_t GetColumnSpan(const TableCell& cell, bool useLayoutValues) {
+    return useLayoutValues ? cell.LayoutProperties().ColumnSpan : cell.ColumnSpan();
+  }
+  // The grid column where the cell starts.
+  static int32_t GetStartColumnIndex(const TableCell& cell, bool useLayoutValues) {
+    const TableRow& row = *cell.Row();
+    int64_t column = GetGridBefore(row, useLayoutValues);
+    for (int32_t i = 0; i < row.Cells().Count(); ++i) {
+      const TableCell* item = row.Cells().Items(i);
+      if (item == &cell) break;
+      column += GetColumnSpan(*item, useLayoutValues);
+    }
+    return static_cast<int32_t>(column);
+  }
+  // The index in the row of the cell covering the column; -1 when none does.
+  static int32_t GetCellIndexByColumnIndex(const TableRow& row, int32_t columnIndex) {
+    int64_t start = row.GridBefore();
+    for (int32_t i = 0; i < row.Cells().Count(); ++i) {
+      const int64_t end = start + row.Cells().Items(i)->ColumnSpan();
+      if (columnIndex < start) return -1;
+      if (columnIndex < end) return i;
+      start = end;
+    }
+    return -1;
+  }
+  // The cell covering the column; null when none does.
+  static TableCell* GetCellByColumnIndex(const TableRow& row, int32_t columnIndex) {
+    const int32_t index = GetCellIndexByColumnIndex(row, columnIndex);
+    return index < 0 ? nullptr : row.Cells().Items(index);
+  }
+  // The cell ending at the column; else the cell before the one covering it; else null.
+  static TableCell* GetCellByEndColumnIndex(const TableRow& row, int32_t columnIndex) {
+    int64_t start = row.GridBefore();
+    for (int32_t i = 0; i < row.Cells().Count(); ++i) {
+      TableCell* cell = row.Cells().Items(i);
+      const int64_t end = start + cell->ColumnSpan() - 1;
+      if (end == columnIndex) return cell;
+      if (start <= columnIndex && columnIndex < end)
+        return i > 0 ? row.Cells().Items(i - 1) : nullptr;
+      start = end + 1;
+    }
+    return nullptr;
+  }
+  // The first cell starting at or after the column; null when none does.
+  static TableCell* GetCellByStartColumnIndex(const TableRow& row, int32_t columnIndex,
+                                              bool useLayoutValues) {
+    int64_t start = GetGridBefore(row, useLayoutValues);
+    for (int32_t i = 0; i < row.Cells().Count(); ++i) {
+      TableCell* cell = row.Cells().Items(i);
+      if (start >= columnIndex) return cell;
+      start += GetColumnSpan(*cell, useLayoutValues);
+    }
+    return nullptr;
+  }
+  // The cells from the one covering the start column (the first after it when none covers
+  // it) up to the last one starting at or before the end column.
+  static std::vector<TableCell*> GetCellsByIntervalColumnIndex(const TableRow& row,
+                                                               int32_t startColumnIndex,
+                                                               int32_t endColumnIndex) {
+    std::vector<TableCell*> result;
+    int64_t start = row.GridBefore();
+    for (int32_t i = 0; i < row.Cells().Count() && start <= endColumnIndex; ++i) {
+      TableCell* cell = row.Cells().Items(i);
+      const int64_t end = start + cell->ColumnSpan() - 1;
+      if (end >= startColumnIndex) result.push_back(cell);
+      start = end + 1;
+    }
+    return result;
+  }
+};
+
+}  // namespace qv::wp
