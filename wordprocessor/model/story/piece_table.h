@@ -28,6 +28,7 @@ class FieldUpdater;
 class FloatingObjectAnchorRun;
 class FootNoteRun;
 class FootNoteRunInserter;
+class IInnerRichTextDocumentServerOwner;
 class ISpellCheckerAutoCorrectCustomRule;
 class LayoutDependentTextInserter;
 class LayoutDependentTextRun;
@@ -276,6 +277,22 @@ class PieceTable : public SimplePieceTable {
   // The tables inside the cell, then the cell; its paragraphs stay.
   void DeleteTableCellWithNestedTables(int32_t tableIndex, int32_t rowIndex, int32_t cellIndex);
   void DeleteEmptyTableCellCore(int32_t tableIndex, int32_t rowIndex, int32_t cellIndex);
+  // Cell edits (editing/cell_commands.cpp), each one undo step. The server measures the
+  // table's grid (null: laid out without a measurer).
+  // A new cell beside the pattern cell (and beside each cell of its vertical merge).
+  void InsertTableCellToTheLeft(TableCell* patternCell, bool forceVisible,
+                                IInnerRichTextDocumentServerOwner* server);
+  void InsertTableCellToTheRight(TableCell* patternCell, bool forceVisible,
+                                 IInnerRichTextDocumentServerOwner* server);
+  // The cell (with the cells continuing its vertical merge) and its paragraphs.
+  void DeleteTableCellWithContent(TableCell* cell, bool canNormalizeVerticalMerging,
+                                  IInnerRichTextDocumentServerOwner* server);
+  void DeleteTableCellWithContent(TableCell* cell, IInnerRichTextDocumentServerOwner* server) {
+    DeleteTableCellWithContent(cell, true, server);
+  }
+  // The argument error for "partsCount" below 1.
+  void SplitTableCellsHorizontally(TableCell* cell, int32_t partsCount, bool forceVisible,
+                                   IInnerRichTextDocumentServerOwner* server);
   // The tables (not their paragraphs) that the range covers, inner tables first: those the
   // range starts at or before and ends at or after (or that it starts at or before when the
   // document's last paragraph is selected). Nothing for an empty range without the flag.
