@@ -1,13 +1,12 @@
-// Copying a whole document into a new one through the copy manager and the section copy:
-// 100,000 paragraphs with a 2 x 2 table after every hundredth, copied with the target's
-// styles; and the same kind of document copied keeping the source's formatting, where the
+// Copying a whole document into a new one with the document copy command: 100,000
+// paragraphs with a 2 x 2 table after every hundredth, copied with the target's styles; and
+// the same kind of document copied keeping the source's formatting, where the copy's
 // formatting caches turn each distinct run and paragraph formatting once.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
-#include "wordprocessor/model/editing/copy_manager.h"
-#include "wordprocessor/model/editing/copy_operations.h"
+#include "wordprocessor/model/editing/document_model_copy_command.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
@@ -46,20 +45,22 @@ std::unique_ptr<DocumentModel> CopyBenchSource(int32_t paragraphs) {
 
 void CopyBenchWhole(DocumentModel& source, FormattingCopyOptions formatting,
                     benchmark::State& state) {
+  PieceTable* from = CopyBenchStory(source);
+  DocumentModelCopyOptions options(0, from->DocumentEndLogPosition() + 1);
+  options.SetFormattingCopyOptions(formatting);
   for (auto _ : state) {
     state.PauseTiming();
     auto target = DocumentModel::CreateNew();
     state.ResumeTiming();
-    PieceTable* from = CopyBenchStory(source);
-    DocumentModelCopyManager manager(from, ParagraphNumerationCopyOptions::CopyAlways, formatting,
-                                     CopyBenchStory(*target));
-    CopySectionOperation operation(&manager);
-    operation.Execute(0, from->DocumentEndLogPosition() + 1, true);
+    std::unique_ptr<DocumentModelCopyCommand> command =
+        source.CreateDocumentModelCopyCommand(from, target.get(), options);
+    command->SetSuppressFieldsUpdate(true);
+    command->SetFixLastParagraph(true);
+    command->Execute();
     state.PauseTiming();
     state.counters["paragraphs"] = CopyBenchStory(*target)->Paragraphs().Count();
     state.counters["tables"] = CopyBenchStory(*target)->Tables().Count();
-    state.counters["character_formats"] =
-        static_cast<double>(manager.MapSourceToTargetCharacterFormatting().size());
+    command.reset();
     target.reset();
     state.ResumeTiming();
   }

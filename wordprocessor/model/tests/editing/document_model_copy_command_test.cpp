@@ -4,12 +4,14 @@
 // permissions stay in a protected document.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "core/exception.h"
+#include "core/strings.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/editing/document_model_copy_command.h"
 #include "wordprocessor/model/fields/document_variables.h"
@@ -147,6 +149,281 @@ TEST(DocumentModelCopyCommandTest, ARichRangeArrivesAndTheSourceStaysWhateverIts
     EXPECT_EQ(nested, 1);
     EXPECT_EQ(copy->Fields().GetItem(0)->Code().Start(), 0);
     EXPECT_EQ(RangeCopyText(*copy), text.substr(8));
+  }
+}
+
+TEST(DocumentModelCopyCommandTest, ACopyThatRaisesLeavesTheSourceAndItsHistoryUsable) {
+  std::unique_ptr<DocumentModel> source = RangeCopyRichSource();
+  PieceTable* story = RangeCopyMain(*source);
+  const RangeCopySourceState before = RangeCopyStateOf(*source);
+  auto target = DocumentModel::CreateNew();
+  target->History()->OperationCompleted.Add(
+      [](void*, EventArgs&) { throw core::Exception(u"target refused"); });
+  EXPECT_THROW(RangeCopyInto(*source, {{15, 20}}, {}, {}, std::move(target)), core::Exception);
+  EXPECT_EQ(RangeCopyStateOf(*source), before);
+  EXPECT_FALSE(source->History()->IsHistoryDisabled());
+  EXPECT_FALSE(source->IsUpdateLocked());
+  // The source records its next edit as usual.
+  story->InsertText(0, u">");
+  EXPECT_EQ(source->History()->Count(), before.historyCount + 1);
+}
+
+TEST(DocumentModelCopyCommandTest, EachRangesBookmarksGoWhereItsCopyBegan) {
+  auto source = DocumentModel::CreateNew();
+  PieceTable* story = RangeCopyMain(*source);
+  RangeCopyFill(story, {u"0123456789", u"abcdefghij"});
+  story->CreateBookmark(2, 2, u"first");    // "23"
+  story->CreateBookmark(13, 2, u"second");  // "cd"
+  story->CreateBookmark(4, 10, u"across");  // over both ranges: in neither whole
+  std::unique_ptr<DocumentModel> target = RangeCopyInto(*source, {{1, 5}, {12, 6}});
+  const PieceTable* copy = RangeCopyMain(*target);
+  EXPECT_EQ(RangeCopyText(*copy), u"12345bcdefg");
+  const BookmarkList bookmarks = copy->GetBookmarks(true);
+  ASSERT_EQ(bookmarks.size(), 2u);
+  struct Expected {
+    String name;
+    int32_t start;
+    int32_t end;
+  } expected[] = {{u"first", 1, 3}, {u"second", 6, 8}};
+  for (const Expected& e : expected) {
+    const auto found = std::find_if(bookmarks.begin(), bookmarks.end(),
+                                    [&](const Bookmark* b) { return b->Name() == e.name; });
+    ASSERT_NE(found, bookmarks.end()) << core::U8(e.name);
+    EXPECT_EQ((*found)->NormalizedStart(), e.start) << core::U8(e.name);
+    EXPECT_EQ((*found)->NormalizedEnd(), e.end) << core::U8(e.name);
+  }
+}
+
+TEST(DocumentModelCopyCommandTest, DefaultsAndFormattingModesDecideWhatTheCopyShows) {
+  // The source's default font size is 40 half points, the target's stays the usual one.
+  struct Case {
+    FormattingCopyOptions formatting;
+    DefaultPropertiesCopyOptions defaults;
+    int32_t targetDefault;
+    int32_t shown;
+  } cases[] = {
+      {FormattingCopyOptions::UseDestinationStyles, DefaultPropertiesCopyOptions::Never, 22, 22},
+      {FormattingCopyOptions::UseDestinationStyles, DefaultPropertiesCopyOptions::Always, 40, 40},
+      {FormattingCopyOptions::KeepSourceFormatting, DefaultPropertiesCopyOptions::Never, 22, 40},
+      {FormattingCopyOptions::KeepSourceFormatting, DefaultPropertiesCopyOptions::Always, 40, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.formatting) * 10 + static_cast<int>(c.defaults));
+    auto source = DocumentModel::CreateNew();
+    PieceTable* story = RangeCopyMain(*source);
+    RangeCopyFill(story, {u"big", u"centred"});
+    source->DefaultCharacterProperties().SetDoubleFontSize(40);
+    source->DefaultParagraphProperties().SetAlignment(RichTextParagraphAlignment::Center);
+    auto target = DocumentModel::CreateNew();
+    ASSERT_EQ(target->DefaultCharacterProperties().DoubleFontSize(), 22);
+
+    target = RangeCopyInto(
+        *source, {{0, story->DocumentEndLogPosition()}},
+        [&](DocumentModelCopyOptions& options) {
+          options.SetFormattingCopyOptions(c.formatting);
+          options.SetDefaultPropertiesCopyOptions(c.defaults);
+        },
+        {}, std::move(target));
+    const PieceTable* copy = RangeCopyMain(*target);
+    ASSERT_EQ(RangeCopyText(*copy), u"big|centred");
+    EXPECT_EQ(target->DefaultCharacterProperties().DoubleFontSize(), c.targetDefault);
+    EXPECT_EQ(copy->Runs().GetItem(0)->DoubleFontSize(), c.shown);
+    const bool centred = c.shown == 40;
+    EXPECT_EQ(copy->Paragraphs().GetItem(0)->Alignment() == RichTextParagraphAlignment::Center,
+              centred);
+    EXPECT_EQ(story->Runs().GetItem(0)->DoubleFontSize(), 40);
+  }
+}
+
+TEST(DocumentModelCopyCommandTest, NamesakeStylesTakeTheSourcesPropertiesByExactName) {
+  for (FormattingCopyOptions formatting :
+       {FormattingCopyOptions::UseDestinationStyles, FormattingCopyOptions::KeepSourceFormatting}) {
+    SCOPED_TRACE(static_cast<int>(formatting));
+    auto source = DocumentModel::CreateNew();
+    RangeCopyFill(RangeCopyMain(*source), {u"text"});
+    auto heading = std::make_unique<ParagraphStyle>(source.get(), u"Heading");
+    heading->GetParagraphProperties().SetAlignment(RichTextParagraphAlignment::Right);
+    source->ParagraphStyles().Add(std::move(heading));
+    auto strong = std::make_unique<CharacterStyle>(source.get(), u"Strong");
+    strong->GetCharacterProperties().SetFontBold(true);
+    source->CharacterStyles().Add(std::move(strong));
+    source->CharacterStyles().Add(std::make_unique<CharacterStyle>(source.get(), u"SourceOnly"));
+
+    auto target = DocumentModel::CreateNew();
+    auto targetHeading = std::make_unique<ParagraphStyle>(target.get(), u"Heading");
+    targetHeading->GetParagraphProperties().SetAlignment(RichTextParagraphAlignment::Center);
+    const int32_t headingIndex = target->ParagraphStyles().Add(std::move(targetHeading));
+    auto lower = std::make_unique<CharacterStyle>(target.get(), u"strong");
+    lower->GetCharacterProperties().SetFontItalic(true);
+    const int32_t lowerIndex = target->CharacterStyles().Add(std::move(lower));
+    const int32_t characterStyles = target->CharacterStyles().Count();
+
+    // Nothing in the range uses the styles: the namesakes change all the same.
+    target = RangeCopyInto(
+        *source, {{0, 2}},
+        [&](DocumentModelCopyOptions& options) { options.SetFormattingCopyOptions(formatting); },
+        {}, std::move(target));
+    auto* targetStyle =
+        static_cast<ParagraphStyle*>(target->ParagraphStyles().GetItem(headingIndex));
+    EXPECT_EQ(targetStyle->GetParagraphProperties().Alignment(),
+              RichTextParagraphAlignment::Right);
+    // "strong" is no namesake of "Strong"; a style of the source alone does not come.
+    auto* targetLower =
+        static_cast<CharacterStyle*>(target->CharacterStyles().GetItem(lowerIndex));
+    EXPECT_TRUE(targetLower->GetCharacterProperties().FontItalic());
+    EXPECT_FALSE(targetLower->GetCharacterProperties().FontBold());
+    EXPECT_EQ(target->CharacterStyles().Count(), characterStyles);
+    EXPECT_LT(target->CharacterStyles().GetStyleIndexByName(u"SourceOnly"), 0);
+  }
+}
+
+TEST(DocumentModelCopyCommandTest, ListsGoByTheirAbstractListsIdentifier) {
+  auto source = DocumentModel::CreateNew();
+  PieceTable* story = RangeCopyMain(*source);
+  RangeCopyFill(story, {u"known", u"new"});
+  for (int32_t id : {7, 9}) {
+    auto abstract = std::make_unique<AbstractNumberingList>(source.get());
+    abstract->SetId(id);
+    const int32_t index = source->AbstractNumberingLists().Count();
+    source->AbstractNumberingLists().Add(std::move(abstract));
+    source->NumberingLists().Add(std::make_unique<NumberingList>(source.get(), 9, index));
+  }
+  story->AddParagraphToList(0, 0, 0);
+  story->AddParagraphToList(1, 1, 0);
+
+  // The target: its default list (over an abstract list 3) and a list over an abstract
+  // list 7 that has nothing in common with the source's but the identifier.
+  auto target = DocumentModel::CreateNew();
+  for (int32_t id : {3, 7}) {
+    auto abstract = std::make_unique<AbstractNumberingList>(target.get());
+    abstract->SetId(id);
+    const int32_t index = target->AbstractNumberingLists().Count();
+    target->AbstractNumberingLists().Add(std::move(abstract));
+    target->NumberingLists().Add(std::make_unique<NumberingList>(target.get(), 9, index));
+  }
+  target = RangeCopyInto(*source, {{0, story->DocumentEndLogPosition()}}, {}, {},
+                         std::move(target));
+  const PieceTable* copy = RangeCopyMain(*target);
+  ASSERT_EQ(RangeCopyText(*copy), u"known|new");
+  // The default list went; "known" joined the list over 7, "new" brought a list over 9.
+  ASSERT_EQ(target->NumberingLists().Count(), 2);
+  EXPECT_EQ(copy->Paragraphs().GetItem(0)->GetOwnNumberingListIndex(), 0);
+  EXPECT_EQ(target->NumberingLists().GetItem(0)->GetAbstractNumberingList()->Id(), 7);
+  const int32_t second = copy->Paragraphs().GetItem(1)->GetOwnNumberingListIndex();
+  ASSERT_EQ(second, 1);
+  EXPECT_EQ(target->NumberingLists().GetItem(second)->GetAbstractNumberingList()->Id(), 9);
+  EXPECT_EQ(target->AbstractNumberingLists().Count(), 3);
+}
+
+TEST(DocumentModelCopyCommandTest, CopiedRowsAllEndAtTheTablesLastGridColumn) {
+  auto source = DocumentModel::CreateNew();
+  PieceTable* story = RangeCopyMain(*source);
+  RangeCopyFill(story, {u"x"});
+  // Three cells in each row; the first row's start one grid column in.
+  Table* table = story->InsertTable(story->DocumentEndLogPosition(), 2, 3);
+  table->Rows().Items(0)->SetGridBefore(1);
+  ASSERT_EQ(table->GetTotalCellsInRowConsiderGrid(table->Rows().Items(0)), 4);
+  ASSERT_EQ(table->GetTotalCellsInRowConsiderGrid(table->Rows().Items(1)), 3);
+
+  std::unique_ptr<DocumentModel> target =
+      RangeCopyInto(*source, {{0, story->DocumentEndLogPosition()}});
+  const PieceTable* copy = RangeCopyMain(*target);
+  ASSERT_EQ(copy->Tables().Count(), 1);
+  const Table* copied = copy->Tables().Items(0);
+  EXPECT_EQ(copied->Rows().Items(1)->GridAfter(), 1);
+  for (int32_t r = 0; r < 2; ++r)
+    EXPECT_EQ(copied->GetTotalCellsInRowConsiderGrid(copied->Rows().Items(r)), 4) << r;
+  EXPECT_EQ(table->Rows().Items(1)->GridAfter(), 0);
+}
+
+TEST(DocumentModelCopyCommandTest, RangePermissionsLeaveAProtectedSourceOnlyForScratchCopies) {
+  enum class Target { Ordinary, Intermediate, Export };
+  struct Case {
+    bool protectedSource;
+    Target target;
+    bool copied;
+  } cases[] = {{false, Target::Ordinary, true},
+               {true, Target::Ordinary, false},
+               {true, Target::Intermediate, true},
+               {true, Target::Export, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.target) + (c.protectedSource ? 10 : 0));
+    auto source = DocumentModel::CreateNew();
+    PieceTable* story = RangeCopyMain(*source);
+    RangeCopyFill(story, {u"0123456789"});
+    RangePermissionInfo info;
+    info.UserName = u"editor";
+    story->ApplyDocumentPermission(2, 5, info);
+    if (c.protectedSource) {
+      source->ProtectionProperties().SetEnforceProtection(true);
+      source->ProtectionProperties().SetProtectionType(DocumentProtectionType::ReadOnly);
+    }
+    auto target = DocumentModel::CreateNew();
+    target->SetIntermediateModel(c.target == Target::Intermediate);
+    target->SetModelForExport(c.target == Target::Export);
+    target = RangeCopyInto(*source, {{1, 8}}, {}, {}, std::move(target));
+    const PieceTable* copy = RangeCopyMain(*target);
+    ASSERT_EQ(copy->RangePermissions().Count(), c.copied ? 1 : 0);
+    if (!c.copied) continue;
+    const RangePermission* permission = copy->RangePermissions().GetItem(0);
+    EXPECT_EQ(permission->NormalizedStart(), 1);
+    EXPECT_EQ(permission->NormalizedEnd(), 4);
+    EXPECT_EQ(permission->Properties().Info().UserName, u"editor");
+  }
+}
+
+TEST(DocumentModelCopyCommandTest, FromANestedLevelOnACellBringsOnlyItsNestedTables) {
+  // "x" | a 1 x 2 table whose first cell holds a nested 1 x 2 table and "o" | "y".
+  auto source = DocumentModel::CreateNew();
+  PieceTable* story = RangeCopyMain(*source);
+  RangeCopyFill(story, {u"x"});
+  Table* outer = story->InsertTable(story->DocumentEndLogPosition(), 1, 2);
+  TableCell* cell = outer->FirstRow()->FirstCell();
+  story->InsertText(story->Paragraphs().GetItem(cell->StartParagraphIndex())->LogPosition(), u"o");
+  story->InsertTable(story->Paragraphs().GetItem(cell->StartParagraphIndex())->LogPosition(), 1,
+                     2);
+  RangeCopyFill(story, {u"y"});
+  const SimpleParagraph* first = story->Paragraphs().GetItem(cell->StartParagraphIndex());
+  const SimpleParagraph* last = story->Paragraphs().GetItem(cell->EndParagraphIndex());
+  ASSERT_EQ(cell->EndParagraphIndex() - cell->StartParagraphIndex(), 2);
+  const int32_t from = first->LogPosition();
+  const int32_t length = last->LogPosition() + last->Length() - from;
+
+  struct Case {
+    int32_t fromLevel;
+    int32_t tables;
+    int32_t deepest;
+  } cases[] = {{-1, 2, 1}, {outer->NestedLevel() + 1, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fromLevel);
+    std::unique_ptr<DocumentModel> target = RangeCopyInto(
+        *source, {{from, length}}, {},
+        [&](DocumentModelCopyCommand& command) { command.SetTableCopyFromNestedLevel(c.fromLevel); });
+    const PieceTable* copy = RangeCopyMain(*target);
+    ASSERT_EQ(copy->Tables().Count(), c.tables);
+    int32_t deepest = 0;
+    for (int32_t t = 0; t < copy->Tables().Count(); ++t)
+      deepest = std::max(deepest, copy->Tables().Items(t)->NestedLevel());
+    EXPECT_EQ(deepest, c.deepest);
+    // The nested table holds the first two copied paragraphs; "o" stays outside it when the
+    // cell's own table is not copied.
+    const Table* nested = copy->Tables().Items(c.tables - 1);
+    EXPECT_EQ(nested->StartParagraphIndex(), 0);
+    EXPECT_EQ(nested->EndParagraphIndex(), 1);
+    EXPECT_EQ(copy->Paragraphs().GetItem(2)->IsInCell(), c.tables == 2);
+  }
+}
+
+TEST(DocumentModelCopyCommandTest, TheFinalMarkComesWithTheRangeAndFixLastParagraphTakesTheSurplus) {
+  for (bool fix : {false, true}) {
+    SCOPED_TRACE(fix);
+    auto source = DocumentModel::CreateNew();
+    PieceTable* story = RangeCopyMain(*source);
+    RangeCopyFill(story, {u"one", u"two"});
+    std::unique_ptr<DocumentModel> target =
+        RangeCopyInto(*source, {{0, story->DocumentEndLogPosition() + 1}}, {},
+                      [&](DocumentModelCopyCommand& command) { command.SetFixLastParagraph(fix); });
+    EXPECT_EQ(RangeCopyText(*RangeCopyMain(*target)), fix ? u"one|two" : u"one|two|");
   }
 }
 
