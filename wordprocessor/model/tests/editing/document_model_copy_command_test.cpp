@@ -122,6 +122,7 @@ TEST(DocumentModelCopyCommandTest, ARichRangeArrivesAndTheSourceStaysWhateverIts
     SCOPED_TRACE(static_cast<int>(kind));
     std::unique_ptr<DocumentModel> source = RangeCopyRichSource();
     PieceTable* story = RangeCopyMain(*source);
+    story->CreateBookmark(story->Paragraphs().GetItem(1)->LogPosition(), 4, u"tail");
     if (kind == Kind::Disabled)
       source->DocumentCapabilities()->SetUndo(DocumentCapability::Disabled);
     if (kind == Kind::Empty) source->SwitchToEmptyHistory(false);
@@ -149,6 +150,11 @@ TEST(DocumentModelCopyCommandTest, ARichRangeArrivesAndTheSourceStaysWhateverIts
     EXPECT_EQ(nested, 1);
     EXPECT_EQ(copy->Fields().GetItem(0)->Code().Start(), 0);
     EXPECT_EQ(RangeCopyText(*copy), text.substr(8));
+    // The bookmark keeps its place relative to the copy, which begins where the field does.
+    const BookmarkList bookmarks = copy->GetBookmarks(true);
+    ASSERT_EQ(bookmarks.size(), 1u);
+    EXPECT_EQ(bookmarks[0]->NormalizedStart(), copy->Paragraphs().GetItem(1)->LogPosition());
+    EXPECT_EQ(bookmarks[0]->NormalizedEnd() - bookmarks[0]->NormalizedStart(), 4);
   }
 }
 
