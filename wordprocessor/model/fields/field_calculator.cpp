@@ -6,6 +6,7 @@
 
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/fields/field.h"
+#include "wordprocessor/model/fields/field_kinds_registration.h"
 #include "wordprocessor/model/fields/field_scanner.h"
 #include "wordprocessor/model/fields/instruction_collection.h"
 #include "wordprocessor/model/options/document_options.h"
@@ -17,7 +18,12 @@ namespace qv::wp {
 namespace {
 
 std::map<core::String, CreateFieldDelegate>& FieldTypeRegistry() {
-  static auto* const registry = new std::map<core::String, CreateFieldDelegate>();
+  static auto* const registry = [] {
+    auto* kinds = new std::map<core::String, CreateFieldDelegate>();
+    for (const FieldKindRegistration& kind : BuiltInFieldKinds())
+      kinds->emplace(kind.TypeWord, kind.Create);
+    return kinds;
+  }();
   return *registry;
 }
 

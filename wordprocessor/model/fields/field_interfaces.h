@@ -8,6 +8,10 @@
 
 #include "core/strings.h"
 
+namespace qv::core {
+class Variant;
+}
+
 namespace qv::wp {
 
 // One argument of a field instruction: its text and where it stands in the story.
@@ -24,6 +28,7 @@ using ArgumentList = std::vector<std::shared_ptr<IArgument>>;
 class CalculateFieldResult;
 class Field;
 class FieldUpdateOnLoadOptions;
+class MailMergeProperties;
 class PieceTable;
 enum class UpdateFieldOperationType : uint8_t;
 
@@ -52,6 +57,19 @@ class IFieldDataService {
  public:
   virtual ~IFieldDataService() = default;
   virtual bool BoundMode() const = 0;
+  // The value a merge field shows for the data column `fieldName` in the given mode: the
+  // current record's value, or an empty value when no column has that name.
+  virtual core::Variant GetFieldValue(MailMergeProperties& mailMergeProperties,
+                                      const core::String& fieldName, bool mappedField,
+                                      MailMergeDataMode mailMergeDataMode, PieceTable* pieceTable,
+                                      Field* field) = 0;
+};
+
+// A field kind that reads a data column, by name.
+class IDataFieldNameOwner {
+ public:
+  virtual ~IDataFieldNameOwner() = default;
+  virtual core::String GetDataFieldName() const = 0;
 };
 
 // The name of one merge field offered to the host: the data column's name and the text

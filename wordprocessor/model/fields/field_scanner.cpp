@@ -337,18 +337,24 @@ std::shared_ptr<Token> FieldScanner::PeekCore() {
   SkipWhitespaces(true);
   if (iterator_.IsEnd()) return CreateToken(TokenKind::Eof, iterator_.Position(), 1, {});
   if (iterator_.PeekNextChar() == u'"') {
+    // Taken before the step, which also steps over a nested field right after the quote.
+    const int32_t position = iterator_.Position() + 1;
     iterator_.AdvanceNextChar();
-    return ReadQuotedText();
+    return ReadQuotedText(position);
   }
   return state_->ReadNextToken();
 }
 
-std::shared_ptr<Token> FieldScanner::ReadQuotedText() {
-  const int32_t position = iterator_.Position();
+std::shared_ptr<Token> FieldScanner::ReadQuotedText(int32_t position) {
   core::String value;
   while (!iterator_.IsEnd() && iterator_.PeekNextChar() != u'"') value += iterator_.ReadNextChar();
-  const int32_t length = static_cast<int32_t>(value.size());
-  if (!iterator_.IsEnd()) iterator_.AdvanceNextChar();
+  // The log positions up to the closing quote, so that a nested field inside counts whole
+  // (its code and marks, not only the result text the value holds).
+  int32_t length = static_cast<int32_t>(value.size());
+  if (!iterator_.IsEnd()) {
+    length = iterator_.Position() - position;
+    iterator_.AdvanceNextChar();
+  }
   return CreateToken(TokenKind::QuotedText, position, length, std::move(value));
 }
 

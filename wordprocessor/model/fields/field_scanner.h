@@ -294,7 +294,8 @@ class FieldScanner {
 
  private:
   std::shared_ptr<Token> PeekCore();
-  std::shared_ptr<Token> ReadQuotedText();
+  // From `position`, the log position right after the opening quote.
+  std::shared_ptr<Token> ReadQuotedText(int32_t position);
 
   IFieldIterator& iterator_;
   bool supportFieldCommonStringFormat_;

@@ -156,6 +156,10 @@ class TestFieldDataService : public IFieldDataService {
  public:
   explicit TestFieldDataService(bool bound) : bound_(bound) {}
   bool BoundMode() const override { return bound_; }
+  core::Variant GetFieldValue(MailMergeProperties&, const core::String&, bool, MailMergeDataMode,
+                              PieceTable*, Field*) override {
+    return {};
+  }
 
  private:
   bool bound_;
