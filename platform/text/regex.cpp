@@ -1,0 +1,130 @@
+// Regular expressions on PCRE2's 16-bit library, compiled once and JIT-compiled where the
+// platform allows it (the interpreter runs otherwise).
+#include "platform/text/regex.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 16
+#include <pcre2.h>
+
+#include <new>
+#include <string>
+
+namespace qv::platform::text {
+
+namespace {
+
+PCRE2_SPTR16 RegexCodeUnits(core::StringView text) {
+  return reinterpret_cast<PCRE2_SPTR16>(text.data());
+}
+
+core::String RegexErrorText(int errorCode) {
+  PCRE2_UCHAR16 buffer[256];
+  const int length = pcre2_get_error_message(errorCode, buffer, std::size(buffer));
+  if (length < 0) return u"error " + core::IntToStr(errorCode);
+  return core::String(reinterpret_cast<const char16_t*>(buffer), static_cast<size_t>(length));
+}
+
+// Frees match data on every way out.
+struct RegexMatchData {
+  explicit RegexMatchData(const pcre2_code_16* code)
+      : data(pcre2_match_data_create_from_pattern(code, nullptr)) {}
+  ~RegexMatchData() { pcre2_match_data_free(data); }
+  RegexMatchData(const RegexMatchData&) = delete;
+  RegexMatchData& operator=(const RegexMatchData&) = delete;
+  pcre2_match_data_16* data;
+};
+
+}  // namespace
+
+struct Regex::Code {
+  pcre2_code_16* code = nullptr;
+  ~Code() { pcre2_code_free(code); }
+};
+
+Regex::Regex(core::StringView pattern, std::initializer_list<RegexOption> options)
+    : pattern_(pattern), code_(std::make_unique<Code>()) {
+  for (const RegexOption option : options)
+    if (option == RegexOption::NotEmpty) matchOptions_ |= PCRE2_NOTEMPTY;
+  int errorCode = 0;
+  PCRE2_SIZE errorOffset = 0;
+  code_->code =
+      pcre2_compile(RegexCodeUnits(pattern), pattern.size(), 0, &errorCode, &errorOffset, nullptr);
+  if (!code_->code)
+    throw RegexException(u"The regular expression \"" + pattern_ + u"\" is not valid: " +
+                         RegexErrorText(errorCode) + u" at offset " +
+                         core::IntToStr(static_cast<int64_t>(errorOffset)) + u".");
+  pcre2_jit_compile(code_->code, PCRE2_JIT_COMPLETE);
+
+  auto names = std::make_shared<std::map<core::String, int32_t, std::less<>>>();
+  uint32_t count = 0;
+  uint32_t entrySize = 0;
+  PCRE2_SPTR16 table = nullptr;
+  pcre2_pattern_info(code_->code, PCRE2_INFO_NAMECOUNT, &count);
+  pcre2_pattern_info(code_->code, PCRE2_INFO_NAMEENTRYSIZE, &entrySize);
+  pcre2_pattern_info(code_->code, PCRE2_INFO_NAMETABLE, &table);
+  // Each entry: the group number in the first code unit, then the name ending in a zero.
+  for (uint32_t i = 0; i < count; ++i) {
+    const PCRE2_SPTR16 entry = table + static_cast<size_t>(i) * entrySize;
+    names->emplace(core::String(reinterpret_cast<const char16_t*>(entry + 1)),
+                   static_cast<int32_t>(entry[0]));
+  }
+  names_ = std::move(names);
+}
+
+Regex::~Regex() = default;
+
+RegexMatch Regex::Match(core::StringView text, int32_t start) const {
+  RegexMatch result;
+  if (start < 0 || static_cast<size_t>(start) > text.size()) return result;
+  RegexMatchData match(code_->code);
+  if (!match.data) throw std::bad_alloc();
+  const int rc = pcre2_match(code_->code, RegexCodeUnits(text), text.size(),
+                             static_cast<PCRE2_SIZE>(start), matchOptions_, match.data, nullptr);
+  if (rc == PCRE2_ERROR_NOMATCH) return result;
+  if (rc < 0)
+    throw RegexException(u"Matching \"" + pattern_ + u"\" failed: " + RegexErrorText(rc) + u".");
+  const uint32_t pairs = pcre2_get_ovector_count(match.data);
+  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match.data);
+  result.groups_.reserve(pairs);
+  for (uint32_t i = 0; i < pairs; ++i) {
+    const PCRE2_SIZE from = ovector[2 * i];
+    const PCRE2_SIZE to = ovector[2 * i + 1];
+    if (from == PCRE2_UNSET || to < from)
+      result.groups_.emplace_back(-1, 0);
+    else
+      result.groups_.emplace_back(static_cast<int32_t>(from), static_cast<int32_t>(to - from));
+  }
+  result.subject_ = core::String(text);
+  result.names_ = names_;
+  return result;
+}
+
+int32_t RegexMatch::GroupNumber(core::StringView name) const {
+  if (!names_) return -1;
+  const auto it = names_->find(name);
+  return it == names_->end() ? -1 : it->second;
+}
+
+bool RegexMatch::GroupMatched(int32_t group) const {
+  return GroupInterval(group).first >= 0;
+}
+
+bool RegexMatch::GroupMatched(core::StringView name) const {
+  return GroupMatched(GroupNumber(name));
+}
+
+std::pair<int32_t, int32_t> RegexMatch::GroupInterval(int32_t group) const {
+  if (group < 0 || group >= GroupCount()) return {-1, 0};
+  return groups_[static_cast<size_t>(group)];
+}
+
+core::String RegexMatch::Group(int32_t group) const {
+  const auto [from, length] = GroupInterval(group);
+  if (from < 0) return {};
+  return subject_.substr(static_cast<size_t>(from), static_cast<size_t>(length));
+}
+
+core::String RegexMatch::Group(core::StringView name) const {
+  return Group(GroupNumber(name));
+}
+
+}  // namespace qv::platform::text

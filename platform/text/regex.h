@@ -1,0 +1,76 @@
+// Regular expressions over UTF-16 text (PCRE2, 16-bit code units). Positions and lengths
+// count code units; matching is case-sensitive.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "core/exception.h"
+#include "core/strings.h"
+
+namespace qv::platform::text {
+
+// A pattern that does not compile; the message names the pattern, the error and where.
+class RegexException : public core::Exception {
+ public:
+  using Exception::Exception;
+};
+
+enum class RegexOption : uint8_t {
+  // An empty match never counts.
+  NotEmpty = 1,
+};
+
+// One match: the whole match is group 0. Holds its own copy of the matched groups.
+class RegexMatch {
+ public:
+  bool Success() const { return !groups_.empty(); }
+  // Group numbers run from 0 to GroupCount() - 1.
+  int32_t GroupCount() const { return static_cast<int32_t>(groups_.size()); }
+  // Whether the group took part in the match (false for numbers out of range and
+  // unknown names).
+  bool GroupMatched(int32_t group) const;
+  bool GroupMatched(core::StringView name) const;
+  // The group's text; empty when it did not take part.
+  core::String Group(int32_t group) const;
+  core::String Group(core::StringView name) const;
+  // Offset in the subject and length; (-1, 0) when the group did not take part.
+  std::pair<int32_t, int32_t> GroupInterval(int32_t group) const;
+
+ private:
+  friend class Regex;
+  int32_t GroupNumber(core::StringView name) const;
+
+  core::String subject_;
+  std::vector<std::pair<int32_t, int32_t>> groups_;
+  std::shared_ptr<const std::map<core::String, int32_t, std::less<>>> names_;
+};
+
+// A compiled pattern; matching from several threads at once is safe.
+class Regex {
+ public:
+  // Raises RegexException when the pattern does not compile.
+  explicit Regex(core::StringView pattern, std::initializer_list<RegexOption> options = {});
+  ~Regex();
+  Regex(const Regex&) = delete;
+  Regex& operator=(const Regex&) = delete;
+
+  // The first match at or after `start`; an unsuccessful match when there is none.
+  RegexMatch Match(core::StringView text, int32_t start = 0) const;
+  // Whether the pattern matches somewhere in the text.
+  bool IsMatch(core::StringView text) const { return Match(text).Success(); }
+  const core::String& Pattern() const { return pattern_; }
+
+ private:
+  struct Code;
+  core::String pattern_;
+  uint32_t matchOptions_ = 0;
+  std::unique_ptr<Code> code_;
+  std::shared_ptr<const std::map<core::String, int32_t, std::less<>>> names_;
+};
+
+}  // namespace qv::platform::text

@@ -1,0 +1,66 @@
+// Regular expressions: groups by number and name, the not-empty option, code-unit
+// positions, and patterns that do not compile.
+#include <gtest/gtest.h>
+
+#include "platform/text/regex.h"
+
+namespace qv::platform::text {
+namespace {
+
+TEST(RegexTest, GroupsByNumberAndName) {
+  const Regex regex(u"^(?<scheme>[a-z]+):(//(?<host>[^/]+))?(?<path>/.*)?$");
+  const RegexMatch match = regex.Match(u"http://example.test/a/b");
+  ASSERT_TRUE(match.Success());
+  EXPECT_EQ(match.Group(0), u"http://example.test/a/b");
+  EXPECT_EQ(match.Group(u"scheme"), u"http");
+  EXPECT_EQ(match.Group(u"host"), u"example.test");
+  EXPECT_EQ(match.Group(u"path"), u"/a/b");
+  EXPECT_EQ(match.GroupInterval(4), (std::pair<int32_t, int32_t>{19, 4}));
+
+  // A group that took no part, an unknown name and a number out of range.
+  const RegexMatch bare = regex.Match(u"mailto:");
+  ASSERT_TRUE(bare.Success());
+  EXPECT_FALSE(bare.GroupMatched(u"host"));
+  EXPECT_EQ(bare.Group(u"host"), u"");
+  EXPECT_EQ(bare.GroupInterval(4), (std::pair<int32_t, int32_t>{-1, 0}));
+  EXPECT_FALSE(bare.GroupMatched(u"nosuch"));
+  EXPECT_FALSE(bare.GroupMatched(99));
+  EXPECT_EQ(bare.Group(-1), u"");
+
+  EXPECT_FALSE(regex.Match(u"HTTP://x").Success());  // case-sensitive
+  EXPECT_FALSE(regex.IsMatch(u""));
+}
+
+TEST(RegexTest, NotEmptyRejectsEmptyMatchesAnywhere) {
+  const Regex plain(u"a*");
+  const Regex notEmpty(u"a*", {RegexOption::NotEmpty});
+  EXPECT_TRUE(plain.Match(u"bbb").Success());
+  EXPECT_FALSE(notEmpty.Match(u"bbb").Success());
+  const RegexMatch later = notEmpty.Match(u"baa");
+  ASSERT_TRUE(later.Success());
+  EXPECT_EQ(later.GroupInterval(0), (std::pair<int32_t, int32_t>{1, 2}));
+  EXPECT_FALSE(Regex(u"^$", {RegexOption::NotEmpty}).IsMatch(u""));
+}
+
+TEST(RegexTest, PositionsCountCodeUnitsAndStartsAreBounded) {
+  const Regex regex(u"\\S+");
+  // A character outside the basic plane is two code units, each a non-space.
+  const RegexMatch match = regex.Match(u" \U0001F600x y", 0);
+  ASSERT_TRUE(match.Success());
+  EXPECT_EQ(match.GroupInterval(0), (std::pair<int32_t, int32_t>{1, 3}));
+  EXPECT_EQ(regex.Match(u"a b", 1).Group(0), u"b");
+  EXPECT_FALSE(regex.Match(u"a b", 4).Success());
+  EXPECT_FALSE(regex.Match(u"a b", -1).Success());
+}
+
+TEST(RegexTest, InvalidPatternRaisesWithThePattern) {
+  try {
+    Regex regex(u"(unclosed");
+    FAIL() << "no exception";
+  } catch (const RegexException& e) {
+    EXPECT_NE(e.Message().find(u"(unclosed"), core::String::npos);
+  }
+}
+
+}  // namespace
+}  // namespace qv::platform::text
