@@ -6,6 +6,7 @@
 
 #include "wordprocessor/model/fields/date_time_fields.h"
 #include "wordprocessor/model/fields/doc_variable_field.h"
+#include "wordprocessor/model/fields/hyperlink_field.h"
 #include "wordprocessor/model/fields/if_field.h"
 #include "wordprocessor/model/fields/mergefield_field.h"
 #include "wordprocessor/model/fields/symbol_field.h"
@@ -20,6 +21,7 @@ std::span<const FieldKindRegistration> BuiltInFieldKinds() {
           {u"TIME", &TimeField::CreateField},
           {u"CREATEDATE", &CreateDateField::CreateField},
           {u"IF", &IfField::CreateField},
+          {u"HYPERLINK", &HyperlinkField::CreateField},
           {u"DOCVARIABLE", &DocVariableField::CreateField},
           {u"SYMBOL", &SymbolField::CreateField},
       };

@@ -1,8 +1,14 @@
-// Hyperlink infos by field index.
+// Hyperlink infos by field index, their instructions, the run lookup, and the texts and
+// paths of addresses.
 #include "wordprocessor/model/fields/hyperlink_info.h"
 
 #include "core/exception.h"
+#include "core/file_utils.h"
+#include "platform/text/regex.h"
+#include "wordprocessor/model/fields/field.h"
+#include "wordprocessor/model/story/simple_piece_table.h"
 #include "wordprocessor/model/units/exceptions.h"
+#include "wordprocessor/model/units/resource_strings.h"
 
 namespace qv::wp {
 
@@ -61,6 +67,13 @@ HyperlinkInfo* HyperlinkInfoCollection::Remove(int32_t fieldIndex) {
   return index >= 0 ? infos_[static_cast<size_t>(index)].get() : nullptr;
 }
 
+std::vector<int32_t> HyperlinkInfoCollection::Keys() const {
+  std::vector<int32_t> keys;
+  keys.reserve(indexes_.size());
+  for (const auto& entry : indexes_) keys.push_back(entry.first);
+  return keys;
+}
+
 bool HyperlinkInfoCollection::TryGetHyperlinkInfo(int32_t fieldIndex, HyperlinkInfo*& info) const {
   const auto it = indexes_.find(fieldIndex);
   if (it == indexes_.end()) return false;
@@ -95,37 +108,59 @@ void HyperlinkInfoCollection::RecalcKeys(int32_t from, int32_t deltaIndex) {
 // Instructions.
 
 namespace hyperlink_info_impl {
-// A value in quotes: backslashes doubled where asked (the address), a quote written as
-// backslash and quote.
-core::String Quoted(const core::String& value, bool doubleBackslashes) {
+
+// The address in quotes: backslashes doubled, a double quote as "%22".
+core::String QuotedLocation(const core::String& value) {
   core::String result = u"\"";
   for (const char16_t c : value) {
-    if (c == u'\\' && doubleBackslashes)
+    if (c == u'\\')
       result += u"\\\\";
     else if (c == u'"')
-      result += u"\\\"";
+      result += u"%22";
     else
       result += c;
   }
   return result + u"\"";
 }
+
+// A switch value in quotes: backslashes as they are, double quotes as typographic ones,
+// opening and closing in turn.
+core::String QuotedSwitchValue(const core::String& value) {
+  core::String result = u"\"";
+  bool opening = true;
+  for (const char16_t c : value) {
+    if (c == u'"') {
+      result += opening ? u'\u201C' : u'\u201D';
+      opening = !opening;
+    } else {
+      result += c;
+    }
+  }
+  return result + u"\"";
+}
+
 }  // namespace hyperlink_info_impl
 
+HyperlinkInstructionBuilder::HyperlinkInstructionBuilder(const HyperlinkInfo& info)
+    : attributes_{{u'l', [](const HyperlinkInstructionBuilder& b) { return b.info_.Anchor(); }},
+                  {u'o', [](const HyperlinkInstructionBuilder& b) { return b.info_.ToolTip(); }},
+                  {u't', [](const HyperlinkInstructionBuilder& b) { return b.info_.Target(); }}},
+      info_(info) {}
+
 core::String HyperlinkInstructionBuilder::GetLocation() const {
-  return hyperlink_info_impl::Quoted(info_.NavigateUri(), true);
+  return hyperlink_info_impl::QuotedLocation(info_.NavigateUri());
 }
 
 core::String HyperlinkInstructionBuilder::GetSwitches() const {
-  const std::pair<char16_t, const core::String*> switches[] = {
-      {u'l', &info_.Anchor()}, {u'o', &info_.ToolTip()}, {u't', &info_.Target()}};
   core::String result;
-  for (const auto& [letter, value] : switches) {
-    if (value->empty()) continue;
+  for (const Attribute& attribute : GetAttributes()) {
+    const core::String value = attribute.GetValue(*this);
+    if (value.empty()) continue;
     if (!result.empty()) result += u' ';
     result += u'\\';
-    result += letter;
+    result += attribute.Letter;
     result += u' ';
-    result += hyperlink_info_impl::Quoted(*value, false);
+    result += hyperlink_info_impl::QuotedSwitchValue(value);
   }
   return result;
 }
@@ -136,6 +171,242 @@ core::String HyperlinkInstructionBuilder::GetFieldInstruction() const {
   const core::String switches = GetSwitches();
   if (!switches.empty()) result += u" " + switches;
   return result;
+}
+
+// The links over runs.
+
+HyperlinkCalculator::HyperlinkCalculator(const SimplePieceTable& pieceTable) {
+  const FieldCollectionBase& fields = pieceTable.Fields();
+  for (int32_t i = 0; i < fields.Count(); ++i) {
+    const Field& field = *fields.GetItem(i);
+    HyperlinkInfo* info = nullptr;
+    if (!pieceTable.HyperlinkInfos().TryGetHyperlinkInfo(field.Index(), info) || !info) continue;
+    if (info->NavigateUri().empty() && info->Anchor().empty()) continue;
+    urls_.push_back(
+        {field.FirstRunIndex(), field.LastRunIndex(), info->CreateUrl(), info->Anchor()});
+  }
+  count_ = static_cast<int32_t>(urls_.size());
+  empty_ = count_ == 0;
+  current_ = -1;
+}
+
+const HyperlinkCalculator::Record* HyperlinkCalculator::Find(int32_t runIndex) {
+  if (empty_) return nullptr;
+  if (current_ >= 0 && runIndex < urls_[static_cast<size_t>(current_)].Start) current_ = -1;
+  while (current_ + 1 < count_ && urls_[static_cast<size_t>(current_ + 1)].Start <= runIndex)
+    ++current_;
+  if (current_ < 0 || urls_[static_cast<size_t>(current_)].End < runIndex) return nullptr;
+  return &urls_[static_cast<size_t>(current_)];
+}
+
+core::String HyperlinkCalculator::GetUrl(int32_t runIndex) {
+  const Record* record = Find(runIndex);
+  return record ? HyperlinkAddressToUrl(record->Url) : core::String();
+}
+
+core::String HyperlinkCalculator::GetAnchor(int32_t runIndex) {
+  const Record* record = Find(runIndex);
+  return record ? record->Anchor : core::String();
+}
+
+// Texts and paths of addresses.
+
+namespace hyperlink_info_impl {
+
+using platform::text::Regex;
+using platform::text::RegexMatch;
+using platform::text::RegexOption;
+
+// The address forms, in the order in which they are tried.
+const Regex& FileUrlPattern() {
+  static const auto* const regex = new Regex(
+      uR"(^file:[\\/]*(?<path>(?<root>[A-Za-z]:[\\/]+)?[^:\*\?<>\|]+)$)", {RegexOption::NotEmpty});
+  return *regex;
+}
+const Regex& WebUrlPattern() {
+  static const auto* const regex = new Regex(
+      uR"(^((?<prefix>http|https|ftp|news)\:[\\/]*)(?<url>[a-zA-Z0-9\-\.]+(\.[a-zA-Z]{2,3})?(\:\d{1,5})?([\\/]\S*)?)$)",
+      {RegexOption::NotEmpty});
+  return *regex;
+}
+const Regex& DrivePathPattern() {
+  static const auto* const regex =
+      new Regex(uR"(^[A-Za-z]:[\\/]+[^:\*\?<>\|]*$)", {RegexOption::NotEmpty});
+  return *regex;
+}
+const Regex& NetworkPathPattern() {
+  static const auto* const regex =
+      new Regex(uR"(^\\{2,}(?<path>[^:\*\?<>\|]+)$)", {RegexOption::NotEmpty});
+  return *regex;
+}
+const Regex& MailAddressPattern() {
+  static const auto* const regex = new Regex(uR"(^mailto:(?<email>\S+)$)", {RegexOption::NotEmpty});
+  return *regex;
+}
+const Regex& RelativePathPattern() {
+  static const auto* const regex =
+      new Regex(uR"(^(?:\.{1,2}[\\/])*[^:\*\?<>\|\.\\/][^:\*\?<>\|]*$)", {RegexOption::NotEmpty});
+  return *regex;
+}
+// The same network path written with the platform's separator, and an absolute path.
+const Regex& PlatformNetworkPathPattern() {
+  static const auto* const regex =
+      new Regex(uR"(^//(?<path>[^\\/:\*\?<>\|][^:\*\?<>\|]*)$)", {RegexOption::NotEmpty});
+  return *regex;
+}
+const Regex& AbsolutePathPattern() {
+  static const auto* const regex =
+      new Regex(uR"(^/[^\\/:\*\?<>\|][^:\*\?<>\|]*$)", {RegexOption::NotEmpty});
+  return *regex;
+}
+// A scheme or a drive at the start of a link ("http:", "C:").
+const Regex& SchemePattern() {
+  static const auto* const regex =
+      new Regex(uR"(^[A-Za-z][A-Za-z0-9+.\-]*:)", {RegexOption::NotEmpty});
+  return *regex;
+}
+
+bool IsPathSeparator(char16_t c) {
+  return c == u'/' || c == u'\\';
+}
+
+// The parts between runs of slashes and backslashes; empty parts are left out.
+std::vector<core::String> SplitPath(core::StringView text) {
+  std::vector<core::String> parts;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && IsPathSeparator(text[i])) ++i;
+    const size_t start = i;
+    while (i < text.size() && !IsPathSeparator(text[i])) ++i;
+    if (i > start) parts.emplace_back(text.substr(start, i - start));
+  }
+  return parts;
+}
+
+core::String JoinPath(const std::vector<core::String>& parts) {
+  core::String result;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) result += core::kPathDelim;
+    result += parts[i];
+  }
+  return result;
+}
+
+// A drive path joined again; a drive alone keeps its separator ("C:/").
+core::String JoinDrivePath(const std::vector<core::String>& parts) {
+  core::String result = JoinPath(parts);
+  if (parts.size() == 1) result += core::kPathDelim;
+  return result;
+}
+
+core::String BackslashRunsToSlashes(core::StringView text) {
+  core::String result;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != u'\\') {
+      result += text[i];
+      continue;
+    }
+    result += u'/';
+    while (i + 1 < text.size() && text[i + 1] == u'\\') ++i;
+  }
+  return result;
+}
+
+// How many slashes and backslashes follow the "file:" of a file URL.
+size_t SeparatorsAfterFileScheme(core::StringView text) {
+  size_t i = 5;
+  while (i < text.size() && IsPathSeparator(text[i])) ++i;
+  return i - 5;
+}
+
+bool IsDrive(core::StringView part) {
+  return part.size() == 2 && part[1] == u':' &&
+         ((part[0] >= u'A' && part[0] <= u'Z') || (part[0] >= u'a' && part[0] <= u'z'));
+}
+
+}  // namespace hyperlink_info_impl
+
+core::String GetHyperlinkToolTip(const HyperlinkInfo& info) {
+  if (!info.ToolTip().empty()) return info.ToolTip();
+  if (info.NavigateUri().empty() && !info.Anchor().empty() && info.Anchor()[0] == u'_')
+    return GetResString(sqeCurrentDocumentHyperlinkTooltip);
+  const core::String text = info.NavigateUri() + u"#" + info.Anchor();
+  const size_t first = text.find_first_not_of(u'#');
+  if (first == core::String::npos) return {};
+  const size_t last = text.find_last_not_of(u'#');
+  return text.substr(first, last - first + 1);
+}
+
+core::String NormalizeHyperlinkAddress(const core::String& text) {
+  using namespace hyperlink_info_impl;
+  if (const RegexMatch m = FileUrlPattern().Match(text); m.Success()) {
+    const core::String path = JoinPath(SplitPath(m.Group(u"path")));
+    if (m.GroupMatched(u"root")) return path;
+    // "file:/x" and "file:///x" name a local absolute path, "file://host/x" a network path.
+    const size_t separators = SeparatorsAfterFileScheme(text);
+    if (separators == 1 || separators == 3) return core::kPathDelim + path;
+    return core::String(2, core::kPathDelim) + path;
+  }
+  if (const RegexMatch m = WebUrlPattern().Match(text); m.Success()) {
+    core::String prefix = m.Group(u"prefix");
+    if (prefix.empty()) prefix = u"http";
+    return prefix + u"://" + BackslashRunsToSlashes(m.Group(u"url"));
+  }
+  if (DrivePathPattern().IsMatch(text)) return JoinDrivePath(SplitPath(text));
+  if (const RegexMatch m = NetworkPathPattern().Match(text); m.Success())
+    return core::String(2, core::kPathDelim) + JoinPath(SplitPath(m.Group(u"path")));
+  if (const RegexMatch m = MailAddressPattern().Match(text); m.Success())
+    return u"mailto:" + m.Group(u"email");
+  if (RelativePathPattern().IsMatch(text)) {
+    std::vector<core::String> parts;
+    for (core::String& part : SplitPath(text))
+      if (part != u".") parts.push_back(std::move(part));
+    return JoinPath(parts);
+  }
+  return text;
+}
+
+core::String HyperlinkAddressToUrl(const core::String& text) {
+  using namespace hyperlink_info_impl;
+  if (DrivePathPattern().IsMatch(text)) return BackslashRunsToSlashes(u"file:///" + text);
+  if (const RegexMatch m = NetworkPathPattern().Match(text); m.Success())
+    return BackslashRunsToSlashes(u"file://" + m.Group(u"path"));
+  if (const RegexMatch m = PlatformNetworkPathPattern().Match(text); m.Success())
+    return BackslashRunsToSlashes(u"file://" + m.Group(u"path"));
+  if (AbsolutePathPattern().IsMatch(text)) return BackslashRunsToSlashes(u"file://" + text);
+  return text;
+}
+
+core::String ResolveRelativeHyperlinkPath(const core::String& link,
+                                          const core::String& documentFileName) {
+  using namespace hyperlink_info_impl;
+  if (core::Trim(documentFileName).empty()) return link;
+  if (link.empty() || IsPathSeparator(link[0]) || SchemePattern().IsMatch(link)) return link;
+  const core::String fileName = core::Trim(documentFileName);
+
+  // The root stays in front: "/" for an absolute path, "//" for a network path, the drive.
+  core::String root;
+  size_t leading = 0;
+  while (leading < fileName.size() && IsPathSeparator(fileName[leading])) ++leading;
+  if (leading > 0) root = core::String(leading == 1 ? 1 : 2, core::kPathDelim);
+  std::vector<core::String> parts = SplitPath(fileName);
+  if (!parts.empty()) parts.pop_back();  // the file itself
+  if (root.empty() && !parts.empty() && IsDrive(parts.front())) {
+    root = parts.front() + core::kPathDelim;
+    parts.erase(parts.begin());
+  }
+  for (core::String& part : SplitPath(link)) parts.push_back(std::move(part));
+
+  std::vector<core::String> resolved;
+  for (core::String& part : parts) {
+    if (part == u".") continue;
+    if (part == u"..") {
+      if (!resolved.empty()) resolved.pop_back();
+      continue;
+    }
+    resolved.push_back(std::move(part));
+  }
+  return root + JoinPath(resolved);
 }
 
 }  // namespace qv::wp

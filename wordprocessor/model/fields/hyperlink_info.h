@@ -1,7 +1,9 @@
-// The targets of a story's HYPERLINK fields, kept by field index.
+// The targets of a story's HYPERLINK fields, kept by field index; the instruction written
+// for a target; which link covers a run; and the texts and paths of hyperlink addresses.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -10,6 +12,8 @@
 #include "wordprocessor/model/base/value_storage.h"
 
 namespace qv::wp {
+
+class SimplePieceTable;
 
 // The target of one hyperlink.
 class HyperlinkInfo : public CloneableOf<HyperlinkInfo> {
@@ -63,6 +67,8 @@ class HyperlinkInfoCollection {
   // Takes the key out; the info stays held and is returned (null for no key).
   HyperlinkInfo* Remove(int32_t fieldIndex);
   bool IsHyperlink(int32_t fieldIndex) const { return indexes_.count(fieldIndex) != 0; }
+  // The field indexes that have a key, ascending.
+  std::vector<int32_t> Keys() const;
   bool TryGetHyperlinkInfo(int32_t fieldIndex, HyperlinkInfo*& info) const;
   // core::ArgumentOutOfRangeException when the index is no key.
   HyperlinkInfo* GetItem(int32_t fieldIndex) const;
@@ -82,18 +88,78 @@ class HyperlinkInfoCollection {
 
 // Writes the HYPERLINK field instruction of an info: the address in quotes with doubled
 // backslashes, then the switches \l (anchor), \o (tooltip) and \t (target) in that order,
-// empty ones left out. Refers to the info without owning it.
+// empty ones left out. The field code reader ends a quoted text at the next double quote
+// and knows no escape, so a double quote never goes into a quoted value as it is: in the
+// address it is written as "%22" (its form in a URL), in a switch value as a typographic
+// quote, opening and closing in turn. Refers to the info without owning it.
 class HyperlinkInstructionBuilder {
  public:
-  explicit HyperlinkInstructionBuilder(const HyperlinkInfo& info) : info_(info) {}
-  static core::String FieldType() { return u"HYPERLINK"; }
-  core::String GetFieldInstruction() const;
+  // Gives a switch's value for the builder's info.
+  using GetSwitchValue = std::function<core::String(const HyperlinkInstructionBuilder&)>;
+  struct Attribute {
+    char16_t Letter;
+    GetSwitchValue GetValue;
+  };
+  // The switches by letter, always in the order l, o, t.
+  using Attributes = std::vector<Attribute>;
+
+  explicit HyperlinkInstructionBuilder(const HyperlinkInfo& info);
+  virtual ~HyperlinkInstructionBuilder() = default;
+
+  virtual const Attributes& GetAttributes() const { return attributes_; }
+  virtual core::String FieldType() const { return u"HYPERLINK"; }
+  const HyperlinkInfo& GetHyperlinkInfo() const { return info_; }
+  virtual core::String GetFieldInstruction() const;
+
+ protected:
+  virtual core::String GetSwitches() const;
+  virtual core::String GetLocation() const;
 
  private:
-  core::String GetSwitches() const;
-  core::String GetLocation() const;
-
+  Attributes attributes_;
   const HyperlinkInfo& info_;
 };
+
+// Which hyperlink covers a run of one story: a snapshot of the story's hyperlink fields
+// that have an address or an anchor, taken when it is made. Lookups in ascending run order
+// cost one pass over the links; a lookup behind the last one starts again from the first.
+class HyperlinkCalculator {
+ public:
+  struct Record {
+    int32_t Start;  // first run of the field
+    int32_t End;    // last run of the field
+    core::String Url;
+    core::String Anchor;
+  };
+
+  explicit HyperlinkCalculator(const SimplePieceTable& pieceTable);
+
+  // The address of the link over the run as a URL; empty outside every link.
+  core::String GetUrl(int32_t runIndex);
+  // The anchor of the link over the run; empty outside every link.
+  core::String GetAnchor(int32_t runIndex);
+
+ private:
+  const Record* Find(int32_t runIndex);
+
+  std::vector<Record> urls_;
+  int32_t count_ = 0;
+  bool empty_ = true;
+  int32_t current_ = -1;
+};
+
+// The text shown when the pointer rests on a link: its tooltip; "Current Document" for a
+// link to a hidden bookmark of this document; else the address and the anchor.
+core::String GetHyperlinkToolTip(const HyperlinkInfo& info);
+// An address as a user typed it, tidied: file URLs and drive, network and relative paths
+// with single separators ('/'), web addresses with "://" and slashes. A text of no known
+// form comes back unchanged.
+core::String NormalizeHyperlinkAddress(const core::String& text);
+// A drive, network or absolute path as a file URL; any other text unchanged.
+core::String HyperlinkAddressToUrl(const core::String& text);
+// A relative link resolved against the folder of the document's file. The link comes back
+// unchanged when the file name is blank or the link is absolute (a root, drive or scheme).
+core::String ResolveRelativeHyperlinkPath(const core::String& link,
+                                          const core::String& documentFileName);
 
 }  // namespace qv::wp
