@@ -1,9 +1,11 @@
-// The clipboard over QClipboard with private MIME types.
+// The clipboard over QClipboard: private MIME types and the paste source over the formats
+// other programs write.
 #include "platform/ui/clipboard.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <initializer_list>
 
 #include "platform/ui/qt_bridge.h"
 
@@ -60,6 +62,59 @@ bool SetClipboardData(core::StringView format, const std::vector<uint8_t>& bytes
 
 void ClearClipboard() {
   if (QClipboard* clipboard = ApplicationClipboard()) clipboard->clear();
+}
+
+namespace {
+
+// Clipboard format names other programs write under MIME types of their own.
+struct ClipboardFormatMimeTypesEntry {
+  const char16_t* Format;
+  std::initializer_list<const char16_t*> MimeTypes;
+};
+
+const ClipboardFormatMimeTypesEntry kClipboardFormatMimeTypes[] = {
+    {u"Rich Text Format", {u"text/rtf", u"application/rtf"}},
+    // Firefox and Chromium each mark data copied from a page with the page's address.
+    {u"msSourceUrl", {u"text/x-moz-url-priv", u"chromium/x-source-url"}},
+};
+
+// The first MIME type of the format that the clipboard holds; empty when none.
+QString PresentClipboardMimeType(core::StringView format) {
+  QClipboard* clipboard = ApplicationClipboard();
+  const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+  if (!data) return {};
+  for (const core::String& type : ClipboardFormatMimeTypes(format)) {
+    const QString name = ToQString(type);
+    if (data->hasFormat(name)) return name;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::vector<core::String> ClipboardFormatMimeTypes(core::StringView format) {
+  for (const ClipboardFormatMimeTypesEntry& entry : kClipboardFormatMimeTypes)
+    if (format == entry.Format)
+      return std::vector<core::String>(entry.MimeTypes.begin(), entry.MimeTypes.end());
+  return {ClipboardMimeType(format)};
+}
+
+bool ClipboardPasteSource::ContainsData(core::StringView format, bool) const {
+  return !PresentClipboardMimeType(format).isEmpty();
+}
+
+std::vector<uint8_t> ClipboardPasteSource::GetDataAsBytes(core::StringView format, bool) const {
+  const QString type = PresentClipboardMimeType(format);
+  if (type.isEmpty()) return {};
+  const QByteArray raw = QGuiApplication::clipboard()->mimeData()->data(type);
+  return std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(raw.constData()),
+                              reinterpret_cast<const uint8_t*>(raw.constData()) + raw.size());
+}
+
+core::String ClipboardPasteSource::GetDataAsText(core::StringView format, bool) const {
+  const QString type = PresentClipboardMimeType(format);
+  if (type.isEmpty()) return {};
+  return FromQString(QString::fromUtf8(QGuiApplication::clipboard()->mimeData()->data(type)));
 }
 
 }  // namespace qv::platform::ui

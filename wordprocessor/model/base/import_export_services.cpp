@@ -42,6 +42,11 @@ Registry<ImportFileFormats::Factory>& Importers() {
   return registry;
 }
 
+Registry<ImportFileFormats::ReaderFactory>& Readers() {
+  static Registry<ImportFileFormats::ReaderFactory> registry;
+  return registry;
+}
+
 Registry<ExportFileFormats::Factory>& Exporters() {
   static Registry<ExportFileFormats::Factory> registry;
   return registry;
@@ -54,11 +59,28 @@ Registry<ExportFileFormats::Factory>& Exporters() {
 }  // namespace import_export_services
 
 void ImportFileFormats::RegisterFormat(RichTextDocumentFormat format, Factory factory) {
+  RegisterFormat(format, std::move(factory), ReaderFactory());
+}
+
+void ImportFileFormats::RegisterFormat(RichTextDocumentFormat format, Factory factory,
+                                       ReaderFactory readerFactory) {
   import_export_services::Importers().Register(format, std::move(factory));
+  if (readerFactory)
+    import_export_services::Readers().Register(format, std::move(readerFactory));
+  else
+    import_export_services::Readers().Unregister(format);
 }
 
 void ImportFileFormats::UnregisterFormat(RichTextDocumentFormat format) {
   import_export_services::Importers().Unregister(format);
+  import_export_services::Readers().Unregister(format);
+}
+
+std::unique_ptr<DocumentModelImporter> ImportFileFormats::GetImporter(RichTextDocumentFormat format,
+                                                                      DocumentModel* documentModel,
+                                                                      IImporterOptions* options) {
+  ReaderFactory factory = import_export_services::Readers().Get(format);
+  return factory ? factory(documentModel, options) : nullptr;
 }
 
 std::shared_ptr<IDocumentImporter> ImportFileFormats::GetImporter(RichTextDocumentFormat format) {

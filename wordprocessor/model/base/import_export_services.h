@@ -103,15 +103,54 @@ class IDocumentExporterFactory {
       DocumentModel* documentModel, DocumentExporterOptions* options) = 0;
 };
 
+// The reader of one import: fills its model from a stream. Refers to the model and the
+// options without owning them; made for one use by the format registry.
+class DocumentModelImporter {
+ public:
+  DocumentModelImporter(DocumentModel* documentModel, IImporterOptions* options)
+      : documentModel_(documentModel), options_(options) {}
+  DocumentModelImporter(const DocumentModelImporter&) = delete;
+  DocumentModelImporter& operator=(const DocumentModelImporter&) = delete;
+  virtual ~DocumentModelImporter() = default;
+
+  DocumentModel* GetDocumentModel() const { return documentModel_; }
+  IImporterOptions* Options() const { return options_; }
+  // The model's fields are updated when reading ends; on by default.
+  bool UpdateFields() const { return updateFields_; }
+  void SetUpdateFields(bool value) { updateFields_ = value; }
+
+  // Reads the stream from its position; the reader's errors pass on.
+  void Import(core::Stream& stream) { ReadContent(stream); }
+
+ protected:
+  virtual void ReadContent(core::Stream& stream) = 0;
+
+ private:
+  DocumentModel* documentModel_;
+  IImporterOptions* options_;
+  bool updateFields_ = true;
+};
+
 // The registered formats of the program: a new importer or exporter per use.
 class ImportFileFormats {
  public:
   using Factory = std::function<std::shared_ptr<IDocumentImporter>()>;
-  // A second registration of a format replaces the first.
+  // The reader of one import into the model with the options.
+  using ReaderFactory =
+      std::function<std::unique_ptr<DocumentModelImporter>(DocumentModel*, IImporterOptions*)>;
+  // A second registration of a format replaces the first (its reader too).
   static void RegisterFormat(RichTextDocumentFormat format, Factory factory);
+  // With the reader that reads content of the format straight into a model.
+  static void RegisterFormat(RichTextDocumentFormat format, Factory factory,
+                             ReaderFactory readerFactory);
   static void UnregisterFormat(RichTextDocumentFormat format);
   // Null when the format is not registered.
   static std::shared_ptr<IDocumentImporter> GetImporter(RichTextDocumentFormat format);
+  // A new reader of the format for the model and the options (both not owned); null when
+  // the format has no reader.
+  static std::unique_ptr<DocumentModelImporter> GetImporter(RichTextDocumentFormat format,
+                                                            DocumentModel* documentModel,
+                                                            IImporterOptions* options);
   static std::vector<RichTextDocumentFormat> Formats();
 };
 

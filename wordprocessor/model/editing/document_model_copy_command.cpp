@@ -247,37 +247,4 @@ void DocumentModelCopyCommand::FixCopiedTables(wp::PieceTable* pieceTable) {
   });
 }
 
-PieceTableInsertContentConvertedToDocumentModelCommand::
-    PieceTableInsertContentConvertedToDocumentModelCommand(PieceTable* targetPieceTable,
-                                                           DocumentModel* sourceModel,
-                                                           int32_t logPosition,
-                                                           RichTextInsertOptions insertOptions,
-                                                           bool forceVisible)
-    : targetPieceTable_(targetPieceTable),
-      sourceModel_(sourceModel),
-      logPosition_(logPosition),
-      insertOptions_(insertOptions),
-      forceVisible_(forceVisible) {}
-
-void PieceTableInsertContentConvertedToDocumentModelCommand::Execute() {
-  const SimplePieceTable* source = sourceModel_->MainPieceTable();
-  const auto& paragraphs = source->Paragraphs();
-  InModelBatch(targetPieceTable_->DocumentModel(), [&] {
-    int32_t position = logPosition_;
-    for (int32_t p = 0; p < paragraphs.Count(); ++p) {
-      const SimpleParagraph* paragraph = paragraphs.GetItem(p);
-      if (p > 0) {
-        targetPieceTable_->InsertParagraph(position, forceVisible_);
-        ++position;
-      }
-      String text;
-      for (int32_t r = paragraph->FirstRunIndex(); r < paragraph->LastRunIndex(); ++r)
-        text += source->GetRunText(r);
-      if (text.empty()) continue;
-      targetPieceTable_->InsertText(position, text, forceVisible_);
-      position += static_cast<int32_t>(text.size());
-    }
-  });
-}
-
 }  // namespace qv::wp

@@ -142,33 +142,6 @@ class DocumentModelCopyCommand : public PieceTableCommand {
   bool updateIntervals_ = false;
 };
 
-// Inserts the whole main story of another document (content brought in from outside, made a
-// document of its own first) at a log position of the target story: its paragraphs' text and
-// the paragraph marks between them; the target's paragraph at the position closes the last.
-class PieceTableInsertContentConvertedToDocumentModelCommand {
- public:
-  PieceTableInsertContentConvertedToDocumentModelCommand(PieceTable* targetPieceTable,
-                                                         DocumentModel* sourceModel,
-                                                         int32_t logPosition,
-                                                         RichTextInsertOptions insertOptions,
-                                                         bool forceVisible);
-
-  RichTextInsertOptions InsertOptions() const { return insertOptions_; }
-  bool SuppressFieldsUpdate() const { return suppressFieldsUpdate_; }
-  void SetSuppressFieldsUpdate(bool value) { suppressFieldsUpdate_ = value; }
-
-  // One update of the target's model.
-  void Execute();
-
- private:
-  PieceTable* targetPieceTable_;
-  DocumentModel* sourceModel_;
-  int32_t logPosition_;
-  RichTextInsertOptions insertOptions_;
-  bool forceVisible_;
-  bool suppressFieldsUpdate_ = false;
-};
-
 // The text of the source's paragraphs first to last, paragraph by paragraph, at the end of
 // the target story (the first fills the target's last paragraph).
 void CopyParagraphsText(const SimplePieceTable& source, int32_t firstParagraphIndex,

@@ -5,6 +5,7 @@
 
 #include "wordprocessor/model/base/document_container.h"
 #include "wordprocessor/model/editing/document_model_copy_command.h"
+#include "wordprocessor/model/editing/paste_commands.h"
 #include "wordprocessor/model/fields/document_variables.h"
 #include "wordprocessor/model/fields/field_scanner.h"
 #include "wordprocessor/model/fields/instruction_collection.h"

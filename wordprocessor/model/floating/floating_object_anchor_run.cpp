@@ -8,6 +8,7 @@
 #include "wordprocessor/model/base/options_base.h"
 #include "wordprocessor/model/editing/copy_manager.h"
 #include "wordprocessor/model/editing/document_model_copy_command.h"
+#include "wordprocessor/model/editing/paste_commands.h"
 #include "wordprocessor/model/fields/field_updater.h"
 #include "wordprocessor/model/floating/text_box_content_type.h"
 #include "wordprocessor/model/options/document_options.h"
