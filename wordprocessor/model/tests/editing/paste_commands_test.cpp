@@ -269,7 +269,13 @@ TEST_F(PasteCommandsFixture, RtfIsPastedAtTheCaretThroughTheImporterWithThePaste
   target->BehaviorOptions().SetPasteLineBreakSubstitution(LineBreakSubstitute::Space);
   target->GetFieldOptions().SetUpdateFieldsOnPaste(false);
 
+  target->GetCopyPasteOptions().SetInsertOptions(RichTextInsertOptions::KeepSourceFormatting);
   PieceTablePasteRtfTextCommand probe(Target());
+  EXPECT_EQ(probe.InsertOptions(), RichTextInsertOptions::KeepSourceFormatting);
+  EXPECT_EQ(
+      PieceTablePasteRtfTextCommand(Target(), RichTextInsertOptions::MatchDestinationFormatting)
+          .InsertOptions(),
+      RichTextInsertOptions::MatchDestinationFormatting);
   EXPECT_FALSE(probe.IsDataAvailable());  // the empty source until one is given
   EXPECT_EQ(probe.PasteFormat(), RichTextDocumentFormat::Rtf);
   probe.SetPasteSource(source);
