@@ -60,6 +60,15 @@ void DocumentHistory::AppendItem(std::unique_ptr<HistoryItem> item) {
   modifiedPrefix_.push_back(modifiedPrefix_.back() + (modifies ? 1 : 0));
 }
 
+std::unique_ptr<HistoryItem> DocumentHistory::ExtractLastItem() {
+  std::unique_ptr<HistoryItem> item = std::move(items_.back());
+  items_.pop_back();
+  modifiedPrefix_.pop_back();
+  if (currentIndex_ >= Count()) currentIndex_ = Count() - 1;
+  if (unmodifiedIndex_ >= Count()) unmodifiedIndex_ = -2;  // the saved state is gone
+  return item;
+}
+
 HistoryItem* DocumentHistory::KeepLastDisabledItem(std::unique_ptr<HistoryItem> item) {
   lastDisabledHistoryItem_ = std::move(item);
   return lastDisabledHistoryItem_.get();
@@ -126,6 +135,32 @@ HistoryItem* DocumentHistory::CommitSingleItem(std::unique_ptr<HistoryItem> item
 
 bool DocumentHistory::HasChangesInCurrentTransaction() const {
   return transactionLevel_ > 0 && transaction_ && transaction_->Count() > 0;
+}
+
+int32_t DocumentHistory::TransactionMark() const {
+  return transaction_ ? transaction_->Count() : 0;
+}
+
+namespace {
+// Undoes the items recorded after the mark, last first, dropping each; what undoing one
+// records is dropped too, as a plain undo drops it.
+template <typename Count, typename Extract>
+void UndoAndDropItems(int32_t mark, Count count, Extract extract) {
+  while (count() > mark) {
+    const int32_t last = count() - 1;
+    std::unique_ptr<HistoryItem> item = extract();
+    item->Undo();
+    while (count() > last) extract();
+  }
+}
+}  // namespace
+
+bool DocumentHistory::RollBackTransaction(int32_t mark) {
+  if (transactionLevel_ == 0) return false;
+  UndoAndDropItems(
+      mark, [this] { return transaction_ ? transaction_->Count() : 0; },
+      [this] { return transaction_->ExtractItem(transaction_->Count() - 1); });
+  return true;
 }
 
 void DocumentHistory::EnableHistory() {
@@ -301,6 +336,23 @@ bool EmptyHistory::HasChangesInCurrentTransaction() const {
   return DocumentHistory::HasChangesInCurrentTransaction();
 }
 
+int32_t EmptyHistory::TransactionMark() const {
+  return static_cast<int32_t>(keptItems_.size());
+}
+
+bool EmptyHistory::RollBackTransaction(int32_t mark) {
+  if (TransactionLevel() == 0) return false;
+  UndoAndDropItems(
+      mark, [this] { return static_cast<int32_t>(keptItems_.size()); },
+      [this] {
+        std::unique_ptr<HistoryItem> item = std::move(keptItems_.back());
+        keptItems_.pop_back();
+        if (transactionItemCount_ > 0) --transactionItemCount_;
+        return item;
+      });
+  return true;
+}
+
 // The disabled history.
 
 HistoryItem* DisabledHistory::Add(std::unique_ptr<HistoryItem> item) {
@@ -322,6 +374,21 @@ HistoryItem* DisabledHistory::EndTransaction() {
 
 bool DisabledHistory::HasChangesInCurrentTransaction() const {
   return TransactionLevel() > 0 && transactionCount_ > 0;
+}
+
+int32_t DisabledHistory::TransactionMark() const {
+  return Count();
+}
+
+bool DisabledHistory::RollBackTransaction(int32_t mark) {
+  if (TransactionLevel() == 0) return false;
+  UndoAndDropItems(
+      mark, [this] { return Count(); },
+      [this] {
+        if (transactionCount_ > 0) --transactionCount_;
+        return ExtractLastItem();
+      });
+  return true;
 }
 
 // The transaction scope.

@@ -105,6 +105,12 @@ class DocumentHistory {
   // The committed item or the open collector; null when nothing was committed.
   virtual HistoryItem* EndTransaction();
   virtual bool HasChangesInCurrentTransaction() const;
+  // Inside a transaction: how far the record goes now, a mark to roll back to.
+  virtual int32_t TransactionMark() const;
+  // Inside a transaction: the items recorded since the mark are undone, last first, and
+  // dropped, so a step that failed half-way leaves the document as it was before it.
+  // False, and nothing changed, outside a transaction.
+  virtual bool RollBackTransaction(int32_t mark);
 
   void Undo();
   void Redo();
@@ -171,6 +177,8 @@ class DocumentHistory {
   // The undo record is changed only through these, which keep the count of items that
   // make the document modified in step (so the modified state is found without a walk).
   void AppendItem(std::unique_ptr<HistoryItem> item);
+  // The last item of the record taken out (the current index follows it back).
+  std::unique_ptr<HistoryItem> ExtractLastItem();
   void CutOffHistory();
   HistoryItem* KeepLastDisabledItem(std::unique_ptr<HistoryItem> item);
 
@@ -206,6 +214,8 @@ class EmptyHistory : public DocumentHistory {
   HistoryItem* Add(std::unique_ptr<HistoryItem> item) override;
   CompositeHistoryItem* BeginTransaction() override;
   bool HasChangesInCurrentTransaction() const override;
+  int32_t TransactionMark() const override;
+  bool RollBackTransaction(int32_t mark) override;
   int32_t TransactionItemCount() const { return transactionItemCount_; }
 
  protected:
@@ -226,6 +236,8 @@ class DisabledHistory : public EmptyHistory {
   CompositeHistoryItem* BeginTransaction() override;
   HistoryItem* EndTransaction() override;
   bool HasChangesInCurrentTransaction() const override;
+  int32_t TransactionMark() const override;
+  bool RollBackTransaction(int32_t mark) override;
   // The kept items were applied already; replaying them would apply them twice.
   bool CanRedo() const override { return false; }
   int32_t TransactionCount() const { return transactionCount_; }

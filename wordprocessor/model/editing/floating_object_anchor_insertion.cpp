@@ -3,6 +3,7 @@
 
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
+#include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/units/exceptions.h"
 

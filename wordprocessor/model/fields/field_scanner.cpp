@@ -8,6 +8,7 @@
 #include "wordprocessor/model/base/document_model.h"
 #include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/story/runs.h"
+#include "wordprocessor/model/story/simple_document_model.h"
 #include "wordprocessor/model/story/simple_piece_table.h"
 
 namespace qv::wp {

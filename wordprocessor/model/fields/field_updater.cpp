@@ -1,7 +1,10 @@
 // Updating a story's fields.
 #include "wordprocessor/model/fields/field_updater.h"
 
+#include <memory>
+
 #include "wordprocessor/model/fields/field.h"
+#include "wordprocessor/model/fields/field_calculator.h"
 #include "wordprocessor/model/fields/field_interfaces.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -10,11 +13,7 @@
 namespace qv::wp {
 
 void FieldUpdater::UpdateFields(UpdateFieldOperationType updateType) {
-  const auto& all = pieceTable_->Fields().InnerList();
-  std::vector<Field*> fields;
-  fields.reserve(all.size());
-  for (const auto& field : all) fields.push_back(field.get());
-  UpdateFields(fields, nullptr, updateType);
+  UpdateFields(GetFieldsToUpdate(pieceTable_->Fields(), nullptr), updateType);
 }
 
 void FieldUpdater::UpdateFields(const std::vector<Field*>& fields, const Field* parent,
@@ -30,6 +29,25 @@ void FieldUpdater::UpdateFields(const std::vector<Field*>& fieldsToUpdate,
   });
 }
 
+void FieldUpdater::UpdateFieldAndNestedFields(Field& field) {
+  InModelBatch(pieceTable_->DocumentModel(), [&] {
+    PrepareFieldAndNestedFields(field, UpdateFieldOperationType::Normal);
+    UpdateFieldRecursive(field, UpdateFieldOperationType::Normal);
+  });
+}
+
+UpdateFieldOperationResult FieldUpdater::UpdateField(Field& field,
+                                                     MailMergeDataMode mailMergeDataMode,
+                                                     UpdateFieldOperationType updateType) {
+  if (field.DisableUpdate()) return UpdateFieldOperationResult::Skipped();
+  UpdateFieldOperationResult result = UpdateFieldOperationResult::Skipped();
+  InModelBatch(pieceTable_->DocumentModel(), [&] {
+    UpdateFieldOperation operation(pieceTable_, mailMergeDataMode);
+    result = operation.Execute(field, updateType);
+  });
+  return result;
+}
+
 std::vector<Field*> FieldUpdater::GetFieldsToUpdate(const std::vector<Field*>& fields,
                                                     const Field* parent) {
   std::vector<Field*> result;
@@ -38,11 +56,28 @@ std::vector<Field*> FieldUpdater::GetFieldsToUpdate(const std::vector<Field*>& f
   return result;
 }
 
+std::vector<Field*> FieldUpdater::GetFieldsToUpdate(const FieldCollectionBase& fields,
+                                                    const Field* parent) {
+  std::vector<Field*> result;
+  for (const auto& field : fields.InnerList())
+    if (field->Parent() == parent) result.push_back(field.get());
+  return result;
+}
+
 std::vector<Field*> FieldUpdater::GetInnerCodeFields(const std::vector<Field*>& fields,
                                                      const Field& field) const {
   std::vector<Field*> result;
   for (Field* child : fields)
     if (child->Parent() == &field && child->LastRunIndex() < field.Code().End())
+      result.push_back(child);
+  return result;
+}
+
+std::vector<Field*> FieldUpdater::GetInnerResultFields(const std::vector<Field*>& fields,
+                                                       const Field& field) const {
+  std::vector<Field*> result;
+  for (Field* child : fields)
+    if (child->Parent() == &field && child->FirstRunIndex() >= field.Result().Start())
       result.push_back(child);
   return result;
 }
@@ -57,6 +92,10 @@ void FieldUpdater::PrepareFieldAndNestedFields(Field& field, UpdateFieldOperatio
   PrepareFieldUpdate(field, updateType);
 }
 
+MailMergeDataMode FieldUpdater::GetMailMergeDataMode() const {
+  return pieceTable_->DocumentModel()->GetMailMergeDataMode();
+}
+
 int32_t FieldUpdater::FirstNestedFieldIndex(const Field& field) const {
   // Fields are ordered by their last run: those nested in the field come right before it,
   // from the first one ending at or after the field's first run.
@@ -65,22 +104,41 @@ int32_t FieldUpdater::FirstNestedFieldIndex(const Field& field) const {
   return index;
 }
 
-void FieldUpdater::PrepareNestedFieldsUpdate(Field& field, UpdateFieldOperationType updateType) {
+std::vector<Field*> FieldUpdater::GetNestedFields(const Field& field) const {
   const FieldCollectionBase& fields = pieceTable_->Fields();
+  std::vector<Field*> nested;
   for (int32_t i = FirstNestedFieldIndex(field); i < fields.Count() && fields.GetItem(i) != &field;
        ++i)
-    PrepareFieldUpdate(*fields.GetItem(i), updateType);
+    nested.push_back(fields.GetItem(i));
+  return nested;
+}
+
+void FieldUpdater::PrepareNestedFieldsUpdate(Field& field, UpdateFieldOperationType updateType) {
+  for (Field* nested : GetNestedFields(field)) PrepareFieldUpdate(*nested, updateType);
 }
 
 void FieldUpdater::UpdateFieldRecursive(Field& field, UpdateFieldOperationType updateType) {
   if (field.DisableUpdate()) return;
-  const FieldCollectionBase& fields = pieceTable_->Fields();
-  std::vector<Field*> children;
-  for (int32_t i = FirstNestedFieldIndex(field); i < fields.Count() && fields.GetItem(i) != &field;
-       ++i)
-    if (fields.GetItem(i)->Parent() == &field) children.push_back(fields.GetItem(i));
-  for (Field* inner : GetInnerCodeFields(children, field)) UpdateFieldRecursive(*inner, updateType);
-  UpdateField(field, updateType);
+  const MailMergeDataMode mode = GetMailMergeDataMode();
+  for (Field* inner : GetInnerCodeFields(GetNestedFields(field), field))
+    UpdateFieldRecursive(*inner, updateType);
+  const UpdateFieldOperationResult result = UpdateField(field, mode, updateType);
+  // A field replaced by its value is gone; the fields of a result that asks so stay as made.
+  if (result.GetUpdateFieldResult() == UpdateFieldResult::FieldUpdatedAndCodeDeleted ||
+      result.SuppressUpdateInnerCodeFields())
+    return;
+  for (Field* inner : GetInnerResultFields(GetNestedFields(field), field))
+    if (ShouldUpdateResultField(*inner)) UpdateFieldRecursive(*inner, updateType);
+}
+
+bool FieldUpdater::ShouldUpdateResultField(const Field& field) const {
+  FieldCalculatorService calculator;
+  const std::unique_ptr<CalculatedFieldBase> kind = calculator.ParseField(pieceTable_, field);
+  return kind && kind->GetFieldTypeName() != u"PAGEREF";
+}
+
+MailMergeDataMode MailMergeFieldUpdater::GetMailMergeDataMode() const {
+  return MailMergeDataMode::FinalMerging;
 }
 
 }  // namespace qv::wp

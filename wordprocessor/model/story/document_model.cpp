@@ -11,6 +11,7 @@
 #include "wordprocessor/model/fields/document_variables.h"
 #include "wordprocessor/model/fields/field_calculator.h"
 #include "wordprocessor/model/fields/field_interfaces.h"
+#include "wordprocessor/model/fields/field_updater.h"
 #include "wordprocessor/model/fields/mail_merge_properties.h"
 #include "wordprocessor/model/formatting/document_protection.h"
 #include "wordprocessor/model/numbering/numbering_counters.h"
@@ -690,15 +691,22 @@ void DocumentModel::EndFieldsUpdate() {
 
 void DocumentModel::UpdateFields(UpdateFieldOperationType updateType,
                                  const FieldUpdateOnLoadOptions* options) {
-  // The field updater of each story comes with the field engine; the batch is the frame
-  // that its updates run in, and the calculator hears of an update on load around them.
+  // The calculator hears of an update on load around the stories' updates, also when one
+  // of them fails.
   InModelBatch(this, [&] {
     std::shared_ptr<IFieldCalculatorService> calculator;
     if (updateType == UpdateFieldOperationType::Load)
       calculator = GetService<IFieldCalculatorService>();
-    if (!calculator) return;
-    calculator->BeginUpdateFieldsOnLoad(options);
-    calculator->EndUpdateFieldsOnLoad();
+    if (calculator) calculator->BeginUpdateFieldsOnLoad(options);
+    try {
+      for (CustomPieceTable* story : GetPieceTables(false))
+        if (auto* full = dynamic_cast<PieceTable*>(story))
+          full->GetFieldUpdater().UpdateFields(updateType);
+    } catch (...) {
+      if (calculator) calculator->EndUpdateFieldsOnLoad();
+      throw;
+    }
+    if (calculator) calculator->EndUpdateFieldsOnLoad();
   });
 }
 

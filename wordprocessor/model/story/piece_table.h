@@ -429,6 +429,12 @@ class PieceTable : public SimplePieceTable {
   // normal update.
   std::unique_ptr<wp::CalculateFieldResult> CalculateFieldResult(
       Field& field, MailMergeDataMode mailMergeDataMode, UpdateFieldOperationType updateType);
+  // The whole main story of another model (its final paragraph mark left behind unless its
+  // mail-merge options keep it) at the position, matching this document's formatting, one
+  // undo step. The copied fields are updated unless suppressed.
+  void InsertDocumentModelContent(wp::DocumentModel* documentModel, int32_t logPosition,
+                                  bool copyBetweenInternalModels, bool suppressFieldsUpdate,
+                                  bool suppressParentFieldsUpdate);
   // The first token of the field's code.
   std::shared_ptr<Token> GetFieldToken(const Field& field);
   bool IsTocField(const Field& field);

@@ -10,6 +10,8 @@
 #include "platform/crypto/random.h"
 #include "platform/text/case_mapping.h"
 #include "wordprocessor/model/editing/bookmark_history_items.h"
+#include "wordprocessor/model/editing/copy_manager.h"
+#include "wordprocessor/model/editing/copy_operations.h"
 #include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/fields/field_calculator.h"
 #include "wordprocessor/model/fields/field_history_items.h"
@@ -20,6 +22,7 @@
 #include "wordprocessor/model/floating/text_box_content_type.h"
 #include "wordprocessor/model/formatting/document_cache.h"
 #include "wordprocessor/model/formatting/document_protection.h"
+#include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/options/document_options.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/inline_object_runs.h"
@@ -175,8 +178,7 @@ void PieceTable::ApplyDocumentPermission(int32_t start, int32_t end,
     auto item = std::make_unique<InsertRangePermissionHistoryItem>(this);
     item->Position = start;
     item->Length = end - start;
-    item->IndexToInsert =
-        DocumentModel()->Cache().GetRangePermissionInfoCache().GetItemIndex(info);
+    item->IndexToInsert = DocumentModel()->Cache().GetRangePermissionInfoCache().GetItemIndex(info);
     SimplePieceTable::DocumentModel()->AddHistoryItem(std::move(item))->Execute();
   });
 }
@@ -188,8 +190,7 @@ void PieceTable::RemoveDocumentPermission(int32_t start, int32_t end,
     auto item = std::make_unique<RemoveRangePermissionHistoryItem>(this);
     item->Position = start;
     item->Length = end - start;
-    item->IndexToInsert =
-        DocumentModel()->Cache().GetRangePermissionInfoCache().GetItemIndex(info);
+    item->IndexToInsert = DocumentModel()->Cache().GetRangePermissionInfoCache().GetItemIndex(info);
     SimplePieceTable::DocumentModel()->AddHistoryItem(std::move(item))->Execute();
   });
 }
@@ -351,6 +352,43 @@ std::unique_ptr<wp::CalculateFieldResult> PieceTable::CalculateFieldResult(
     return service->CalculateField(this, field, updateType, mailMergeDataMode);
   return std::make_unique<wp::CalculateFieldResult>(
       &CalculatedFieldValue::Null(), UpdateFieldOperationTypes{UpdateFieldOperationType::Normal});
+}
+
+void PieceTable::InsertDocumentModelContent(wp::DocumentModel* documentModel, int32_t logPosition,
+                                            bool copyBetweenInternalModels,
+                                            bool suppressFieldsUpdate,
+                                            bool /*suppressParentFieldsUpdate*/) {
+  if (logPosition < 0) RaiseArgumentException(u"logPosition", logPosition);
+  InModelBatch(DocumentModel(), [&] {
+    HistoryTransaction transaction(DocumentModel()->History());
+    SimplePieceTable* source = documentModel->MainPieceTable();
+    const SimpleParagraph* last = source->Paragraphs().Last();
+    const int32_t documentLength = last->LogPosition() + last->Length();
+    const bool copyLastParagraph = documentModel->MailMergeOptions().KeepLastParagraph();
+    std::unique_ptr<DocumentModelCopyManager> manager =
+        GetCopyManager(source, RichTextInsertOptions::MatchDestinationFormatting);
+    if (!manager) RaiseInternalError();
+    DocumentModelPosition& position = manager->TargetPosition();
+    position.PieceTable = this;
+    position.LogPosition = logPosition;
+    position.ParagraphIndex = FindParagraphIndex(logPosition);
+    int32_t runIndex = -1;
+    const int32_t runStart = FindRunStartLogPosition(*Paragraphs().GetItem(position.ParagraphIndex),
+                                                     logPosition, runIndex);
+    if (runIndex < 0) RaiseInternalError();
+    if (runStart != logPosition) {
+      SplitTextRun(position.ParagraphIndex, runIndex, logPosition - runStart);
+      ++runIndex;
+    }
+    position.RunIndex = runIndex;
+    position.RunStartLogPosition = logPosition;
+    manager->CopyAdditionalInfo(copyBetweenInternalModels);
+    manager->GetTableCopyHelper().SetTargetStartParagraphIndex(position.ParagraphIndex);
+    std::unique_ptr<CopySectionOperation> operation =
+        documentModel->CreateCopySectionOperation(manager.get());
+    operation->SetSuppressFieldsUpdate(suppressFieldsUpdate);
+    operation->Execute(0, copyLastParagraph ? documentLength : documentLength - 1, true);
+  });
 }
 
 std::shared_ptr<Token> PieceTable::GetFieldToken(const Field& field) {
