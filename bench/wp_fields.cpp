@@ -1,12 +1,25 @@
-// Field result formatting at scale: numeric pictures, date-time pictures and \* keywords,
-// each with a new formatter per value as the fields use them.
+// Fields at scale: result formatting (numeric pictures, date-time pictures and \* keywords,
+// each with a new formatter per value as the fields use them), long field codes through the
+// scanner, and updating 50,000 fields of a story.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <string>
+
+#include "core/strings.h"
 #include "core/variant.h"
 #include "platform/text/locale_format.h"
+#include "wordprocessor/model/fields/calculated_field_base.h"
 #include "wordprocessor/model/fields/date_time_field_formatter.h"
+#include "wordprocessor/model/fields/field.h"
+#include "wordprocessor/model/fields/field_calculator.h"
+#include "wordprocessor/model/fields/field_scanner.h"
+#include "wordprocessor/model/fields/field_updater.h"
 #include "wordprocessor/model/fields/general_field_formatter.h"
+#include "wordprocessor/model/fields/instruction_collection.h"
 #include "wordprocessor/model/fields/numeric_field_formatter.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/piece_table.h"
 
 namespace {
 
@@ -58,6 +71,95 @@ void BM_NumberKeywords(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 200'000);
 }
 BENCHMARK(BM_NumberKeywords)->Unit(benchmark::kMillisecond);
+
+// A kind of the bench's own, "XBENCH": its first argument is its value.
+class BenchTextField : public wp::CalculatedFieldBase {
+ public:
+  core::String GetFieldTypeName() const override { return u"XBENCH"; }
+  wp::CalculatedFieldValuePtr GetCalculatedValueCore(wp::PieceTable*, wp::MailMergeDataMode,
+                                                     wp::Field&) override {
+    return wp::CalculatedFieldValuePtr(
+        new wp::CalculatedFieldValue(core::Variant(Switches()->GetArgumentAsString(0))));
+  }
+};
+
+void RegisterBenchFieldKind() {
+  wp::FieldCalculatorService::FieldTypes::Register(
+      u"XBENCH", [] { return std::make_unique<BenchTextField>(); });
+}
+
+wp::PieceTable* MainStory(const wp::DocumentModel& model) {
+  return static_cast<wp::PieceTable*>(model.MainPart());
+}
+
+// Paragraphs of ten fields each, every field a code and a result of three characters
+// followed by a blank; the codes come from `code` (the field's number).
+template <typename Code>
+std::unique_ptr<wp::DocumentModel> BuildFieldDocument(int32_t fields, Code code) {
+  auto model = wp::DocumentModel::CreateNew();
+  wp::PieceTable* story = MainStory(*model);
+  core::String text;
+  for (int32_t i = 0; i < fields; ++i) {
+    if (i > 0 && i % 10 == 0) text += u'\r';
+    text += code(i) + u"old ";
+  }
+  story->InsertPlainText(0, text);
+  // From the end, so that the positions before stay as they are.
+  int32_t end = story->DocumentEndLogPosition();
+  for (int32_t i = fields - 1; i >= 0; --i) {
+    const auto length = static_cast<int32_t>(code(i).size());
+    const int32_t start = end - length - 4;
+    story->CreateFieldWithResult(start, start + length, false, 3);
+    end = start;
+    if (i % 10 == 0) --end;  // the paragraph mark before the field
+  }
+  return model;
+}
+
+// One update of all fields of a story of 50,000 "XBENCH vN" fields (the document is built
+// outside the timing).
+void BM_UpdateFiftyThousandFields(benchmark::State& state) {
+  platform::text::SetUserLocaleId(1033);
+  RegisterBenchFieldKind();
+  constexpr int32_t kFields = 50'000;
+  auto code = [](int32_t i) { return u"XBENCH v" + core::U16(std::to_string(i)) + u" "; };
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<wp::DocumentModel> model = BuildFieldDocument(kFields, code);
+    wp::PieceTable* story = MainStory(*model);
+    state.ResumeTiming();
+    story->GetFieldUpdater().UpdateFields(wp::UpdateFieldOperationType::Normal);
+    state.PauseTiming();
+    state.counters["fields"] = story->Fields().Count();
+    model.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kFields);
+}
+BENCHMARK(BM_UpdateFiftyThousandFields)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Every token of 100 field codes of about 40,000 characters each (words, quoted texts and
+// switches with arguments), read from the story by the scanner.
+void BM_ScanLongFieldCodes(benchmark::State& state) {
+  platform::text::SetUserLocaleId(1033);
+  constexpr int32_t kFields = 100;
+  core::String longCode = u"XBENCH ";
+  while (longCode.size() < 40'000) longCode += u"word \"quoted text\" \\l argument \\* Upper ";
+  auto model = BuildFieldDocument(kFields, [&](int32_t) { return longCode; });
+  wp::PieceTable* story = MainStory(*model);
+  size_t tokens = 0;
+  for (auto _ : state) {
+    for (int32_t i = 0; i < story->Fields().Count(); ++i) {
+      wp::DocumentFieldIterator iterator(story, *story->Fields().GetItem(i));
+      wp::FieldScanner scanner(iterator, story);
+      while (scanner.Scan()->Kind() != wp::TokenKind::Eof) ++tokens;
+    }
+  }
+  benchmark::DoNotOptimize(tokens);
+  state.counters["characters"] = static_cast<double>(longCode.size() * kFields);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(longCode.size()) * kFields * 2);
+}
+BENCHMARK(BM_ScanLongFieldCodes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

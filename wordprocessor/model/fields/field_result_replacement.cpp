@@ -103,9 +103,10 @@ UpdateFieldOperationResult UpdateFieldOperation::InsertResult(Field& field,
     if (field.IsCodeView()) pieceTable_->ToggleFieldCodes(field);
     return UpdateFieldOperationResult(UpdateFieldResult::FieldUpdated, suppressInner);
   }
-  if (pieceTable_->IsHyperlinkField(field)) pieceTable_->RemoveHyperlinkInfo(field.Index());
   BeginFieldUpdate(field);
   try {
+    // Inside the field's step, so undo gives the info back with the old result.
+    if (pieceTable_->IsHyperlinkField(field)) pieceTable_->RemoveHyperlinkInfo(field.Index());
     const UpdateFieldOperationResult answer = ReplaceResult(*result, updateType);
     if (answer.GetUpdateFieldResult() != UpdateFieldResult::FieldUpdatedAndCodeDeleted &&
         field.IsCodeView())
