@@ -10,8 +10,7 @@
 #include "platform/crypto/random.h"
 #include "platform/text/case_mapping.h"
 #include "wordprocessor/model/editing/bookmark_history_items.h"
-#include "wordprocessor/model/editing/copy_manager.h"
-#include "wordprocessor/model/editing/copy_operations.h"
+#include "wordprocessor/model/editing/paste_commands.h"
 #include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/fields/field_calculator.h"
 #include "wordprocessor/model/fields/field_history_items.h"
@@ -22,7 +21,6 @@
 #include "wordprocessor/model/floating/text_box_content_type.h"
 #include "wordprocessor/model/formatting/document_cache.h"
 #include "wordprocessor/model/formatting/document_protection.h"
-#include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/options/document_options.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/inline_object_runs.h"
@@ -178,7 +176,8 @@ void PieceTable::ApplyDocumentPermission(int32_t start, int32_t end,
     auto item = std::make_unique<InsertRangePermissionHistoryItem>(this);
     item->Position = start;
     item->Length = end - start;
-    item->IndexToInsert = DocumentModel()->Cache().GetRangePermissionInfoCache().GetItemIndex(info);
+    item->IndexToInsert =
+        DocumentModel()->Cache().GetRangePermissionInfoCache().GetItemIndex(info);
     SimplePieceTable::DocumentModel()->AddHistoryItem(std::move(item))->Execute();
   });
 }
@@ -190,7 +189,8 @@ void PieceTable::RemoveDocumentPermission(int32_t start, int32_t end,
     auto item = std::make_unique<RemoveRangePermissionHistoryItem>(this);
     item->Position = start;
     item->Length = end - start;
-    item->IndexToInsert = DocumentModel()->Cache().GetRangePermissionInfoCache().GetItemIndex(info);
+    item->IndexToInsert =
+        DocumentModel()->Cache().GetRangePermissionInfoCache().GetItemIndex(info);
     SimplePieceTable::DocumentModel()->AddHistoryItem(std::move(item))->Execute();
   });
 }
@@ -357,38 +357,13 @@ std::unique_ptr<wp::CalculateFieldResult> PieceTable::CalculateFieldResult(
 void PieceTable::InsertDocumentModelContent(wp::DocumentModel* documentModel, int32_t logPosition,
                                             bool copyBetweenInternalModels,
                                             bool suppressFieldsUpdate,
-                                            bool /*suppressParentFieldsUpdate*/) {
-  if (logPosition < 0) RaiseArgumentException(u"logPosition", logPosition);
-  InModelBatch(DocumentModel(), [&] {
-    HistoryTransaction transaction(DocumentModel()->History());
-    SimplePieceTable* source = documentModel->MainPieceTable();
-    const SimpleParagraph* last = source->Paragraphs().Last();
-    const int32_t documentLength = last->LogPosition() + last->Length();
-    const bool copyLastParagraph = documentModel->MailMergeOptions().KeepLastParagraph();
-    std::unique_ptr<DocumentModelCopyManager> manager =
-        GetCopyManager(source, RichTextInsertOptions::MatchDestinationFormatting);
-    if (!manager) RaiseInternalError();
-    DocumentModelPosition& position = manager->TargetPosition();
-    position.PieceTable = this;
-    position.LogPosition = logPosition;
-    position.ParagraphIndex = FindParagraphIndex(logPosition);
-    int32_t runIndex = -1;
-    const int32_t runStart = FindRunStartLogPosition(*Paragraphs().GetItem(position.ParagraphIndex),
-                                                     logPosition, runIndex);
-    if (runIndex < 0) RaiseInternalError();
-    if (runStart != logPosition) {
-      SplitTextRun(position.ParagraphIndex, runIndex, logPosition - runStart);
-      ++runIndex;
-    }
-    position.RunIndex = runIndex;
-    position.RunStartLogPosition = logPosition;
-    manager->CopyAdditionalInfo(copyBetweenInternalModels);
-    manager->GetTableCopyHelper().SetTargetStartParagraphIndex(position.ParagraphIndex);
-    std::unique_ptr<CopySectionOperation> operation =
-        documentModel->CreateCopySectionOperation(manager.get());
-    operation->SetSuppressFieldsUpdate(suppressFieldsUpdate);
-    operation->Execute(0, copyLastParagraph ? documentLength : documentLength - 1, true);
-  });
+                                            bool suppressParentFieldsUpdate) {
+  PieceTableInsertContentConvertedToDocumentModelCommand command(this, documentModel, logPosition,
+                                                                 false);
+  command.SetCopyBetweenInternalModels(copyBetweenInternalModels);
+  command.SetSuppressFieldsUpdate(suppressFieldsUpdate);
+  command.SetSuppressParentFieldsUpdate(suppressParentFieldsUpdate);
+  command.Execute();
 }
 
 std::shared_ptr<Token> PieceTable::GetFieldToken(const Field& field) {
