@@ -272,7 +272,9 @@ void CopyParagraphOperation::InsertSpaceForParagraph() {
 }
 
 void CopyParagraphOperation::DeleteTargetParagraphMark() {
+  // The surplus mark is the receiving cell's last one: the copied paragraphs end the cell.
   DeleteParagraphOperation operation(TargetPieceTable());
+  operation.SetAllowedDeleteLastParagraphInTableCell(true);
   operation.Execute(TargetPosition().LogPosition, 1, false);
 }
 
