@@ -40,6 +40,7 @@ class RangeEditableChecker;
 class RangePermissionInfo;
 class RichTextSpellCheckerManager;
 class RunPropertyModifierBase;
+class SelectedCellsCollection;
 class SortedRunIndexCollection;
 class RunInfo;
 class DocumentModelCopyManager;
@@ -284,15 +285,28 @@ class PieceTable : public SimplePieceTable {
                                 IInnerRichTextDocumentServerOwner* server);
   void InsertTableCellToTheRight(TableCell* patternCell, bool forceVisible,
                                  IInnerRichTextDocumentServerOwner* server);
+  // A new empty cell at the pattern cell's place, the cells below moving down (the table
+  // grows by a row when its last row has a cell there).
+  void InsertTableCellWithShiftToTheDown(TableCell* patternCell, bool forceVisible,
+                                         IInnerRichTextDocumentServerOwner* server);
+  // The selected cells' content goes, the content of the cells below moving up.
+  void DeleteTableCellsWithShiftToTheUp(SelectedCellsCollection* selectedCells);
   // The cell (with the cells continuing its vertical merge) and its paragraphs.
   void DeleteTableCellWithContent(TableCell* cell, bool canNormalizeVerticalMerging,
                                   IInnerRichTextDocumentServerOwner* server);
   void DeleteTableCellWithContent(TableCell* cell, IInnerRichTextDocumentServerOwner* server) {
     DeleteTableCellWithContent(cell, true, server);
   }
-  // The argument error for "partsCount" below 1.
+  // The cell with the cells to its right over `count` grid columns, or with the cells below
+  // it over `count` rows, its content first.
+  void MergeTableCellsHorizontally(TableCell* cell, int32_t count);
+  void MergeTableCellsVertically(TableCell* cell, int32_t count);
+  // The argument error for "partsCount" below 1 (and, for a vertical split of merged cells,
+  // for a count that does not divide a merge's rows).
   void SplitTableCellsHorizontally(TableCell* cell, int32_t partsCount, bool forceVisible,
                                    IInnerRichTextDocumentServerOwner* server);
+  void SplitTableCellsVertically(TableCell* patternCell, int32_t partsCount, int32_t columnsCount,
+                                 bool forceVisible);
   // The tables (not their paragraphs) that the range covers, inner tables first: those the
   // range starts at or before and ends at or after (or that it starts at or before when the
   // document's last paragraph is selected). Nothing for an empty range without the flag.
