@@ -267,10 +267,37 @@ String PieceTablePasteRtfTextCommand::GetImageSizesText() {
   return PasteSource()->GetDataAsText(kImageSizesClipboardFormat);
 }
 
+// RTF on the clipboard is a byte stream whose 8-bit characters (when a writer leaves them
+// unescaped) belong to the document's code page, not to UTF-8: the content holds one
+// character per byte, so the reader gets back exactly the bytes the writer put there.
 std::unique_ptr<platform::ui::ClipboardStringContent> PieceTablePasteRtfTextCommand::GetContent() {
-  return std::make_unique<platform::ui::ClipboardStringContent>(
-      PasteSource()->GetDataAsText(kRtfClipboardFormat));
+  const std::vector<uint8_t> bytes = PasteSource()->GetDataAsBytes(kRtfClipboardFormat);
+  String text;
+  text.reserve(bytes.size());
+  for (const uint8_t byte : bytes) text += static_cast<char16_t>(byte);
+  return std::make_unique<platform::ui::ClipboardStringContent>(std::move(text));
 }
+
+namespace {
+// The content's bytes: one per character; a character beyond a byte (content made from
+// text rather than clipboard bytes) as its UTF-8 bytes.
+std::vector<uint8_t> RtfContentBytes(const String& content) {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(content.size());
+  for (size_t i = 0; i < content.size(); ++i) {
+    if (content[i] <= 0xFF) {
+      bytes.push_back(static_cast<uint8_t>(content[i]));
+      continue;
+    }
+    size_t end = i + 1;
+    if (content[i] >= 0xD800 && content[i] < 0xDC00 && end < content.size()) ++end;  // a pair
+    const std::string utf8 = core::U8(StringView(content).substr(i, end - i));
+    bytes.insert(bytes.end(), utf8.begin(), utf8.end());
+    i = end - 1;
+  }
+  return bytes;
+}
+}  // namespace
 
 void PieceTablePasteRtfTextCommand::ImportContent(
     wp::DocumentModel* model, const platform::ui::ClipboardStringContent& content,
@@ -290,7 +317,7 @@ void PieceTablePasteRtfTextCommand::ImportContent(
   if (!importer) RaiseUnsupportedFormat();
   // The target's own choice: copying field options into a model leaves this one out.
   importer->SetUpdateFields(DocumentModel()->GetFieldOptions().UpdateFieldsOnPaste());
-  core::MemoryStream stream(platform::text::Encoding::Default().GetBytes(content.StringContent()));
+  core::MemoryStream stream(RtfContentBytes(content.StringContent()));
   importer->Import(stream);
   ApplyImageSizes(model, imageSizesText);
 }

@@ -71,10 +71,13 @@ void PasteTestFill(PieceTable* story, const std::vector<String>& texts) {
 class FakePasteSource : public platform::ui::IPasteSource {
  public:
   std::map<String, String> data;
+  // Raw bytes of a format, given instead of its text.
+  std::map<String, std::vector<uint8_t>> bytes;
   bool ContainsData(StringView format, bool) const override {
-    return data.count(String(format)) > 0;
+    return data.count(String(format)) > 0 || bytes.count(String(format)) > 0;
   }
   std::vector<uint8_t> GetDataAsBytes(StringView format, bool) const override {
+    if (auto it = bytes.find(String(format)); it != bytes.end()) return it->second;
     const std::string text = core::U8(GetDataAsText(format, false));
     return {text.begin(), text.end()};
   }
@@ -88,6 +91,7 @@ class FakePasteSource : public platform::ui::IPasteSource {
 struct PasteTestImport {
   DocumentModel* model = nullptr;
   String content;
+  std::vector<uint8_t> bytes;
   bool intermediate = false;
   bool updateFields = false;
   bool pasteFromIe = false;
@@ -118,6 +122,7 @@ class PasteTestReader : public DocumentModelImporter {
     PasteTestImport import;
     import.model = &model;
     import.content = content;
+    import.bytes = bytes;
     import.intermediate = model.IntermediateModel();
     import.updateFields = UpdateFields();
     import.pasteFromIe = options.PasteFromIe();
@@ -302,6 +307,16 @@ TEST_F(PasteCommandsFixture, RtfIsPastedAtTheCaretThroughTheImporterWithThePaste
 
   target->History()->Undo();
   EXPECT_EQ(PasteTestText(*Target()), u"hello");
+}
+
+TEST_F(PasteCommandsFixture, TheReaderGetsTheClipboardBytesAsTheyAre) {
+  // An unescaped code-page character (0xE9) is no UTF-8: it must reach the reader unchanged.
+  const std::vector<uint8_t> rtf{'{', '\\', 'r', 't', 'f', '1', ' ', 'c', 'a', 'f', 0xE9, '}'};
+  source->bytes[u"Rich Text Format"] = rtf;
+  PasteTestReader::builder = [](DocumentModel&, const String&) {};
+  Paste(nullptr);
+  ASSERT_EQ(PasteTestReader::imports.size(), 1u);
+  EXPECT_EQ(PasteTestReader::imports[0].bytes, rtf);
 }
 
 TEST_F(PasteCommandsFixture, NoContentPastesNothingAndFailuresLeaveTheTargetUsable) {
