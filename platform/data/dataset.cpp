@@ -1,6 +1,6 @@
 // Datasets over records in memory: navigation, editing, bookmarks, Locate and the
-// filter expressions (comparisons joined by and, or and not), fields, field definitions
-// and parameters.
+// filter expressions (comparisons joined by and, or and not), fields, aggregate fields,
+// field definitions and parameters.
 #include "platform/data/dataset.h"
 
 #include <algorithm>
@@ -314,6 +314,22 @@ Field* Fields::FindField(StringView name) const {
   return nullptr;
 }
 
+// ---- aggregate fields --------------------------------------------------------------
+
+namespace {
+
+FieldDef AggregateFieldDef(const String& fieldName) {
+  FieldDef def;
+  def.Name = fieldName;
+  def.DataType = FieldType::ftVariant;
+  return def;
+}
+
+}  // namespace
+
+AggregateField::AggregateField(DataSet& dataSet, const String& fieldName, const String& expression)
+    : Field(dataSet, -1, AggregateFieldDef(fieldName)), expression_(expression) {}
+
 // ---- parameters --------------------------------------------------------------------
 
 void Param::SetValue(const Variant& v) {
@@ -380,9 +396,7 @@ class FilterParser {
   }
 
  private:
-  [[noreturn]] void Fail() {
-    throw DataError(u"Invalid filter expression: " + String(text_));
-  }
+  [[noreturn]] void Fail() { throw DataError(u"Invalid filter expression: " + String(text_)); }
   void Skip() {
     while (pos_ < text_.size() && (text_[pos_] == u' ' || text_[pos_] == u'\t')) ++pos_;
   }
@@ -540,7 +554,24 @@ int CompareValues(const Variant& a, const Variant& b, uint32_t options, bool& pa
 
 DataSet::DataSet(components::Component* owner) : components::Component(owner) {}
 
-DataSet::~DataSet() = default;
+DataSet::~DataSet() {
+  // The sources forget this dataset, and their links hear that they are no longer active.
+  while (!dataSources_.empty()) dataSources_.back()->SetDataSet(nullptr);
+}
+
+Field* DataSet::FindField(StringView name) const {
+  if (Field* field = fields_.FindField(name)) return field;
+  return aggFields_.FindField(name);
+}
+
+AggregateField* DataSet::AddAggregateField(const String& fieldName, const String& expression) {
+  if (FindField(fieldName) || fieldDefs_.IndexOf(fieldName) >= 0)
+    throw DataError(u"Duplicate field name '" + fieldName + u"'");
+  auto field = std::make_unique<AggregateField>(*this, fieldName, expression);
+  AggregateField* added = field.get();
+  aggFields_.items_.push_back(std::move(field));
+  return added;
+}
 
 void DataSet::CheckActive() const {
   if (!Active()) throw DataError(u"Cannot perform this operation on a closed dataset");
@@ -572,6 +603,7 @@ void DataSet::SetActive(bool on) {
     if (filtered_ && !filter_.empty())
       filterTree_ = FilterParser(filter_, fields_).Parse<FilterNode>();
     Refilter(0);
+    SendDataEvent(DataEvent::deUpdateState, 1);
     Fire(AfterOpen);
   } else {
     Fire(BeforeClose);
@@ -584,6 +616,7 @@ void DataSet::SetActive(bool on) {
     buffer_.clear();
     cur_ = -1;
     bof_ = eof_ = true;
+    SendDataEvent(DataEvent::deUpdateState, 0);
     Fire(AfterClose);
   }
 }
@@ -602,7 +635,8 @@ bool DataSet::Accepts(const Record& r) {
         case FilterNode::Kind::Compare:
           break;
       }
-      const Variant& a = n.LeftField >= 0 ? r.Values[static_cast<size_t>(n.LeftField)] : n.LeftValue;
+      const Variant& a =
+          n.LeftField >= 0 ? r.Values[static_cast<size_t>(n.LeftField)] : n.LeftValue;
       const Variant& b =
           n.RightField >= 0 ? r.Values[static_cast<size_t>(n.RightField)] : n.RightValue;
       bool partial = false;
@@ -659,7 +693,9 @@ const DataSet::Record* DataSet::Current() const {
 void DataSet::Scroll(const std::function<void()>& move) {
   CheckBrowse();
   Fire(BeforeScroll);
+  const int32_t from = cur_;
   move();
+  SendDataEvent(DataEvent::deDataSetScroll, cur_ - from);
   Fire(AfterScroll);
 }
 
@@ -751,7 +787,9 @@ void DataSet::SetFieldValue(int32_t index, const Variant& v) {
   CheckActive();
   if (state_ != DataSetState::dsEdit && state_ != DataSetState::dsInsert)
     throw DataError(u"Dataset not in edit or insert mode");
-  buffer_.at(static_cast<size_t>(index)) = v;
+  if (index < 0 || static_cast<size_t>(index) >= buffer_.size())
+    throw DataError(u"Cannot modify a read-only field");
+  buffer_[static_cast<size_t>(index)] = v;
 }
 
 void DataSet::Edit() {
@@ -772,6 +810,7 @@ void DataSet::Insert() {
   insertAt_ = Current() ? cur_ : -1;
   state_ = DataSetState::dsInsert;
   Fire(OnNewRecord);
+  SendDataEvent(DataEvent::deDataSetChange, 0);
   Fire(AfterInsert);
 }
 
@@ -809,6 +848,7 @@ void DataSet::Post() {
     bof_ = cur_ == 0;
     eof_ = false;
   }
+  SendDataEvent(DataEvent::deDataSetChange, 0);
   Fire(AfterPost);
 }
 
@@ -817,6 +857,7 @@ void DataSet::Cancel() {
   Fire(BeforeCancel);
   buffer_.clear();
   state_ = DataSetState::dsBrowse;
+  SendDataEvent(DataEvent::deDataSetChange, 0);
   Fire(AfterCancel);
 }
 
@@ -836,6 +877,7 @@ void DataSet::Delete() {
   cur_ = std::min(keep, static_cast<int32_t>(visible_.size()) - 1);
   bof_ = cur_ <= 0;
   eof_ = visible_.empty();
+  SendDataEvent(DataEvent::deDataSetChange, 0);
   Fire(AfterDelete);
 }
 
@@ -903,8 +945,7 @@ bool DataSet::Locate(StringView keyFields, const Variant& keyValues, uint32_t op
   for (size_t i = 0; i < visible_.size(); ++i) {
     const Record& r = records_[visible_[i]];
     bool all = true;
-    for (size_t k = 0; k < fields.size() && all; ++k)
-      all = Matches(r, fields[k], keys[k], options);
+    for (size_t k = 0; k < fields.size() && all; ++k) all = Matches(r, fields[k], keys[k], options);
     if (all) {
       Scroll([&] {
         cur_ = static_cast<int32_t>(i);
@@ -965,6 +1006,7 @@ void DataSet::SetFilter(const String& text) {
     filterTree_ = tree;
     const Record* r = Current();
     Refilter(r ? r->Id : 0);
+    SendDataEvent(DataEvent::deDataSetChange, 0);
     return;
   }
   filter_ = text;
@@ -981,6 +1023,7 @@ void DataSet::SetFiltered(bool on) {
     filterTree_ = tree;
     const Record* r = Current();
     Refilter(r ? r->Id : 0);
+    SendDataEvent(DataEvent::deDataSetChange, 0);
     return;
   }
   filtered_ = on;
@@ -991,7 +1034,62 @@ void DataSet::SetFilterOptions(uint32_t options) {
   if (Active() && filtered_) {
     const Record* r = Current();
     Refilter(r ? r->Id : 0);
+    SendDataEvent(DataEvent::deDataSetChange, 0);
   }
+}
+
+// ---- aggregate values --------------------------------------------------------------
+
+Variant AggregateField::Value() const {
+  const DataSet& dataSet = GetDataSet();
+  if (!dataSet.Active()) return Variant::Null();
+  auto fail = [&]() -> Variant {
+    throw DataError(u"Invalid aggregate expression '" + expression_ + u"' of field '" +
+                    FieldName() + u"'");
+  };
+  const String text = core::Trim(expression_);
+  const size_t open = text.find(u'(');
+  if (open == String::npos || text.empty() || text.back() != u')') return fail();
+  const String function = platform::text::ToUpper(core::Trim(StringView(text).substr(0, open)));
+  const String argument = core::Trim(StringView(text).substr(open + 1, text.size() - open - 2));
+  const bool countAll = function == u"COUNT" && argument == u"*";
+  int32_t column = -1;
+  if (!countAll) {
+    const Field* field = dataSet.fields_.FindField(argument);
+    if (!field) return fail();
+    column = field->Index();
+  }
+  if (function != u"SUM" && function != u"AVG" && function != u"MIN" && function != u"MAX" &&
+      function != u"COUNT")
+    return fail();
+  int32_t count = 0;
+  double sum = 0;
+  Variant best = Variant::Null();
+  for (const size_t at : dataSet.visible_) {
+    const DataSet::Record& record = dataSet.records_[at];
+    if (countAll) {
+      ++count;
+      continue;
+    }
+    const Variant& v = record.Values[static_cast<size_t>(column)];
+    if (v.IsNull() || v.IsEmpty()) continue;
+    ++count;
+    if (function == u"SUM" || function == u"AVG") {
+      double d = 0;
+      if (!NumberOf(v, d))
+        throw DataError(u"'" + TextOf(v) + u"' is not a valid floating point value");
+      sum += d;
+    } else if (function == u"MIN" || function == u"MAX") {
+      bool partial = false;
+      const int c = best.IsNull() ? 0 : CompareValues(v, best, foNoPartialCompare, partial);
+      if (best.IsNull() || (function == u"MIN" ? c < 0 : c > 0)) best = v;
+    }
+  }
+  if (function == u"COUNT") return Variant(count);
+  if (count == 0) return Variant::Null();
+  if (function == u"SUM") return Variant(sum);
+  if (function == u"AVG") return Variant(sum / count);
+  return best;
 }
 
 }  // namespace qv::platform::data

@@ -1,7 +1,7 @@
-// The platform's data access: field types, field definitions, fields, query
-// parameters, data sources and the dataset with navigation, editing, bookmarks,
-// Locate, filters and events. A dataset holds the records its source fetched and edits
-// them in place; a source writes changes back where it can.
+// The platform's data access: field types, field definitions, fields and aggregate
+// fields, query parameters, data sources with their data links and the dataset with
+// navigation, editing, bookmarks, Locate, filters and events. A dataset holds the records
+// its source fetched and edits them in place; a source writes changes back where it can.
 #pragma once
 
 #include <cstdint>
@@ -31,11 +31,44 @@ class DataError : public core::Exception {
 };
 
 enum class FieldType : uint8_t {
-  ftUnknown, ftString, ftSmallint, ftInteger, ftWord, ftBoolean, ftFloat, ftCurrency, ftBCD,
-  ftDate, ftTime, ftDateTime, ftBytes, ftVarBytes, ftAutoInc, ftBlob, ftMemo, ftGraphic,
-  ftFmtMemo, ftParadoxOle, ftDBaseOle, ftTypedBinary, ftCursor, ftFixedChar, ftWideString,
-  ftLargeint, ftADT, ftArray, ftReference, ftDataSet, ftOraBlob, ftOraClob, ftVariant,
-  ftInterface, ftIDispatch, ftGuid, ftTimeStamp, ftFMTBcd
+  ftUnknown,
+  ftString,
+  ftSmallint,
+  ftInteger,
+  ftWord,
+  ftBoolean,
+  ftFloat,
+  ftCurrency,
+  ftBCD,
+  ftDate,
+  ftTime,
+  ftDateTime,
+  ftBytes,
+  ftVarBytes,
+  ftAutoInc,
+  ftBlob,
+  ftMemo,
+  ftGraphic,
+  ftFmtMemo,
+  ftParadoxOle,
+  ftDBaseOle,
+  ftTypedBinary,
+  ftCursor,
+  ftFixedChar,
+  ftWideString,
+  ftLargeint,
+  ftADT,
+  ftArray,
+  ftReference,
+  ftDataSet,
+  ftOraBlob,
+  ftOraClob,
+  ftVariant,
+  ftInterface,
+  ftIDispatch,
+  ftGuid,
+  ftTimeStamp,
+  ftFMTBcd
 };
 
 enum class DataSetState : uint8_t { dsInactive, dsBrowse, dsEdit, dsInsert };
@@ -46,7 +79,13 @@ inline constexpr uint32_t foCaseInsensitive = 1, foNoPartialCompare = 2;
 
 enum class ParamType : uint8_t { ptUnknown, ptInput, ptOutput, ptInputOutput, ptResult };
 
+class DataLink;
 class DataSet;
+class DataSource;
+
+// What a dataset tells the links of its data sources: it opened or closed, its records or
+// their content changed, or its current record moved (the info is the distance).
+enum class DataEvent : uint8_t { deUpdateState, deDataSetChange, deDataSetScroll };
 
 // The description of one field.
 class FieldDef : public components::Persistent {
@@ -89,6 +128,8 @@ class Field : public components::Component {
 
   DataSet& GetDataSet() const { return *dataSet_; }
   int32_t FieldNo() const { return index_ + 1; }
+  // The position in the dataset's field list; -1 for a field outside it (an aggregate).
+  int32_t Index() const { return index_; }
   const String& FieldName() const { return fieldName_; }
   FieldType DataType() const { return dataType_; }
   int32_t Size() const { return size_; }
@@ -98,7 +139,7 @@ class Field : public components::Component {
   bool IsBlob() const;
 
   // The current record's value (the edit buffer while editing or inserting).
-  Variant Value() const;
+  virtual Variant Value() const;
   // Only while editing or inserting; the value is converted to the field's type.
   void SetValue(const Variant& v);
   Variant OldValue() const;
@@ -121,6 +162,22 @@ class Field : public components::Component {
   String fieldName_;
   FieldType dataType_;
   int32_t size_;
+};
+
+// A field whose value summarises the records the filter lets through: its expression is
+// "SUM(field)", "AVG(field)", "MIN(field)", "MAX(field)", "COUNT(field)" or "COUNT(*)"
+// (null values left out; no record gives Null, COUNT gives 0). It stands outside the
+// dataset's field list (Index -1) and lasts while its dataset is closed and reopened.
+class AggregateField : public Field {
+ public:
+  AggregateField(DataSet& dataSet, const String& fieldName, const String& expression);
+  String ClassName() const override { return u"TAggregateField"; }
+  const String& Expression() const { return expression_; }
+  // Null while the dataset is closed; raises DataError for an expression it cannot read.
+  Variant Value() const override;
+
+ private:
+  String expression_;
 };
 
 class Fields : public components::Object {
@@ -169,16 +226,66 @@ class Params : public components::Persistent {
   std::vector<std::unique_ptr<Param>> items_;
 };
 
-// Links controls and report datasets to a dataset (not owned).
+// Links controls and report datasets to a dataset (not owned) and passes the dataset's
+// notifications to its data links. Either side may be destroyed first: the other forgets it,
+// and the links hear that they are no longer active.
 class DataSource : public components::Component {
  public:
   using components::Component::Component;
+  ~DataSource() override;
   String ClassName() const override { return u"TDataSource"; }
   DataSet* GetDataSet() const { return dataSet_; }
-  void SetDataSet(DataSet* dataSet) { dataSet_ = dataSet; }
+  void SetDataSet(DataSet* dataSet);
 
  private:
+  friend class DataLink;
+  friend class DataSet;
+  // Tells the links of visual controls, the other links, or both.
+  void NotifyDataLinks(DataEvent event, int32_t info, bool visualLinks, bool otherLinks);
+  void UpdateLinksState();
+
   DataSet* dataSet_ = nullptr;
+  std::vector<DataLink*> dataLinks_;
+};
+
+// Follows the dataset of a data source: hears when it opens or closes, when its content
+// changes and when its current record moves. A visual control's link hears nothing while
+// the dataset's controls are disabled; when they are enabled again it hears once what it
+// missed. The link buffers one record: its RecordCount is 1 while the dataset has a current
+// record, else 0, and its ActiveRecord is 0.
+class DataLink {
+ public:
+  DataLink() = default;
+  DataLink(const DataLink&) = delete;
+  DataLink& operator=(const DataLink&) = delete;
+  virtual ~DataLink();
+
+  DataSource* GetDataSource() const { return dataSource_; }
+  // Attaches to `source` (leaving the previous one); reports a change of Active.
+  void SetDataSource(DataSource* source);
+  DataSet* GetDataSet() const { return dataSource_ ? dataSource_->GetDataSet() : nullptr; }
+  // A data source with an open dataset.
+  bool Active() const;
+  int32_t ActiveRecord() const { return 0; }
+  int32_t RecordCount() const;
+  bool VisualControl = false;
+
+ protected:
+  virtual void ActiveChanged() {}
+  virtual void DataSetChanged() {}
+  virtual void DataSetScrolled(int32_t distance) {
+    (void)distance;
+    DataSetChanged();
+  }
+
+ private:
+  friend class DataSource;
+  void HandleDataEvent(DataEvent event, int32_t info);
+  // Reports ActiveChanged when Active differs from what the link last reported.
+  void UpdateState();
+
+  DataSource* dataSource_ = nullptr;
+  bool reportedActive_ = false;
 };
 
 // A dataset: its records in memory with a cursor over those the filter lets through.
@@ -214,7 +321,12 @@ class DataSet : public components::Component {
   Fields& GetFields() { return fields_; }
   FieldDefs& GetFieldDefs() { return fieldDefs_; }
   int32_t FieldCount() const { return fields_.Count(); }
-  Field* FindField(StringView name) const { return fields_.FindField(name); }
+  // An ordinary field first, then an aggregate field; names compare without regard to case.
+  Field* FindField(StringView name) const;
+  Fields& GetAggFields() { return aggFields_; }
+  const Fields& GetAggFields() const { return aggFields_; }
+  // Raises DataError for a name that a field or aggregate field already has.
+  AggregateField* AddAggregateField(const String& fieldName, const String& expression);
   // Raises DataError "Field 'Name' not found" when there is none.
   Field* FieldByName(StringView name) const;
   void GetFieldNames(components::StringList& list) const;
@@ -245,13 +357,15 @@ class DataSet : public components::Component {
   void SetFiltered(bool on);
   uint32_t FilterOptions() const { return filterOptions_; }
   void SetFilterOptions(uint32_t options);
-  void EnableControls() { if (disableCount_ > 0) --disableCount_; }
+  // While disabled, the links of visual controls hear nothing; the last EnableControls
+  // tells them once what they missed.
+  void EnableControls();
   void DisableControls() { ++disableCount_; }
   bool ControlsDisabled() const { return disableCount_ > 0; }
 
-  NotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeInsert, AfterInsert,
-      BeforeEdit, AfterEdit, BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete,
-      AfterDelete, BeforeScroll, AfterScroll, OnCalcFields, OnNewRecord;
+  NotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeInsert, AfterInsert, BeforeEdit,
+      AfterEdit, BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete,
+      BeforeScroll, AfterScroll, OnCalcFields, OnNewRecord;
   FilterRecordEvent OnFilterRecord;
 
   // ---- for fields and sources ----
@@ -275,9 +389,15 @@ class DataSet : public components::Component {
   int64_t NextRecordId() { return ++lastId_; }
 
  private:
+  friend class AggregateField;
+  friend class DataSource;
+  // Tells the links of every data source over this dataset.
+  void SendDataEvent(DataEvent event, int32_t info);
   void CheckActive() const;
   void CheckBrowse() const;
-  void Fire(const NotifyEvent& e) { if (e) e(*this); }
+  void Fire(const NotifyEvent& e) {
+    if (e) e(*this);
+  }
   void Scroll(const std::function<void()>& move);
   void Refilter(int64_t keepId);
   bool Accepts(const Record& r);
@@ -300,7 +420,11 @@ class DataSet : public components::Component {
   struct FilterNode;
   std::shared_ptr<FilterNode> filterTree_;
   int32_t disableCount_ = 0;
+  // An event the disabled visual links missed.
+  bool missedEvent_ = false;
   int64_t lastId_ = 0;
+  Fields aggFields_;
+  std::vector<DataSource*> dataSources_;
 };
 
 }  // namespace qv::platform::data

@@ -28,6 +28,7 @@ using ArgumentList = std::vector<std::shared_ptr<IArgument>>;
 class CalculateFieldResult;
 class Field;
 class FieldUpdateOnLoadOptions;
+class IMailMergeOptions;
 class MailMergeProperties;
 class PieceTable;
 enum class UpdateFieldOperationType : uint8_t;
@@ -57,8 +58,10 @@ class IFieldDataService {
  public:
   virtual ~IFieldDataService() = default;
   virtual bool BoundMode() const = 0;
-  // The value a merge field shows for the data column `fieldName` in the given mode: the
-  // current record's value, or an empty value when no column has that name.
+  // The value of a merge field in the current record: with mode None the name between
+  // doubled angle brackets ("<<Name>>"), else the record's value, Empty for a null value or a
+  // name no column has (`mappedField` is the \m switch). Raises RichTextException "An
+  // internal error occurred" while not bound.
   virtual core::Variant GetFieldValue(MailMergeProperties& mailMergeProperties,
                                       const core::String& fieldName, bool mappedField,
                                       MailMergeDataMode mailMergeDataMode, PieceTable* pieceTable,
@@ -72,6 +75,20 @@ class IDataFieldNameOwner {
   virtual core::String GetDataFieldName() const = 0;
 };
 
+// Record navigation for a merge run. A document's service starts a run: StartMailMerge
+// gives a second service over the options' data (or the document's), on the first record to
+// merge, or null when there is no ready data or no first record; EndMailMerge ends it.
+class IMailMergeDataService : public IFieldDataService {
+ public:
+  virtual int32_t GetActiveRecord() const = 0;
+  virtual int32_t GetRecordCount() const = 0;
+  virtual bool MoveFirstRecord() = 0;
+  virtual bool MoveNextRecord() = 0;
+  virtual std::shared_ptr<IMailMergeDataService> StartMailMerge(IMailMergeOptions& options) = 0;
+  // Raises core::InvalidCastException for a service that no run started.
+  virtual void EndMailMerge(IFieldDataService& fieldDataService) = 0;
+};
+
 // The name of one merge field offered to the host: the data column's name and the text
 // shown for it.
 class IRichTextMergeFieldName {
@@ -82,5 +99,7 @@ class IRichTextMergeFieldName {
   virtual void SetDisplayName(const core::String& value) = 0;
   virtual void SetName(const core::String& value) = 0;
 };
+
+using MergeFieldNameList = std::vector<std::shared_ptr<IRichTextMergeFieldName>>;
 
 }  // namespace qv::wp

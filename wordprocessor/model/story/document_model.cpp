@@ -12,6 +12,8 @@
 #include "wordprocessor/model/fields/field_calculator.h"
 #include "wordprocessor/model/fields/field_interfaces.h"
 #include "wordprocessor/model/fields/field_updater.h"
+#include "wordprocessor/model/fields/mail_merge_data_controller.h"
+#include "wordprocessor/model/fields/mail_merge_data_service.h"
 #include "wordprocessor/model/fields/mail_merge_properties.h"
 #include "wordprocessor/model/formatting/document_protection.h"
 #include "wordprocessor/model/numbering/numbering_counters.h"
@@ -203,6 +205,8 @@ void DocumentModel::DestroyDocumentObjects() {
   endNotes_.reset();
   protectionProperties_.reset();
   mailMergeProperties_.reset();
+  // The registered service may outlive the adapter it reads.
+  if (mailMergeDataService_) mailMergeDataService_->DestroyDataController();
   mailMergeDataController_.reset();
   documentSettings_.reset();
   encryptionProperties_.reset();

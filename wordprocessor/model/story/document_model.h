@@ -31,6 +31,7 @@ class BeforeExportEventArgs;
 class BeforeImportEventArgs;
 class DocumentImporterOptions;
 class DocumentExporterOptions;
+class MailMergeDataService;
 class MailMergeProperties;
 class Paragraph;
 class RichTextDataControllerAdapter;
@@ -273,7 +274,7 @@ class DocumentModel : public SimpleDocumentModel,
   }
   MailMergeDataMode GetMailMergeDataMode() const;
   // The data set's column names when it is ready, else none.
-  std::vector<String> GetDatabaseFieldNames() const;
+  MergeFieldNameList GetDatabaseFieldNames() const;
   MailMergeStartedEvent OnMailMergeStarted;
   MailMergeRecordStartedEvent OnMailMergeRecordStarted;
   MailMergeRecordFinishedEvent OnMailMergeRecordFinished;
@@ -654,6 +655,8 @@ class DocumentModel : public SimpleDocumentModel,
   CustomPieceTable* activePieceTable_ = nullptr;
   std::unique_ptr<MailMergeProperties> mailMergeProperties_;
   std::unique_ptr<RichTextDataControllerAdapter> mailMergeDataController_;
+  // Registered as the field and mail-merge data service; reads mailMergeDataController_.
+  std::shared_ptr<MailMergeDataService> mailMergeDataService_;
   ExtendedProperties extendedDocumentProperties_;
   bool fieldResultModel_ = false;
   bool intermediateModel_ = false;

@@ -11,6 +11,8 @@
 #include "wordprocessor/model/fields/document_variables.h"
 #include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/fields/field_interfaces.h"
+#include "wordprocessor/model/fields/mail_merge_data_controller.h"
+#include "wordprocessor/model/fields/mail_merge_data_service.h"
 #include "wordprocessor/model/fields/mail_merge_properties.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/options/document_options.h"
@@ -178,15 +180,23 @@ MailMergeDataMode DocumentModel::GetMailMergeDataMode() const {
              : MailMergeDataMode::None;
 }
 
-std::vector<String> DocumentModel::GetDatabaseFieldNames() const {
-  if (!mailMergeDataController_ || !mailMergeDataController_->GetIsReady()) return {};
+MergeFieldNameList DocumentModel::GetDatabaseFieldNames() const {
+  if (!mailMergeDataController_ || !mailMergeDataController_->IsReady()) return {};
   return mailMergeDataController_->GetColumnNames();
 }
 
 void DocumentModel::CreateMailMergeObjects() {
   mailMergeDataController_ = std::make_unique<RichTextDataControllerAdapter>();
-  mailMergeDataController_->OnDataSourceChanged.Add(
+  // Every notification of the data (opening, closing, new content, another current record)
+  // updates the fields.
+  mailMergeDataController_->DataSourceChanged.Add(
       [this](void*, EventArgs&) { OnMailMergeDataSourceChanged(); });
+  if (mailMergeDataService_) mailMergeDataService_->DestroyDataController();
+  mailMergeDataService_ = std::make_shared<MailMergeDataService>(mailMergeDataController_.get());
+  RemoveService<IFieldDataService>();
+  RemoveService<IMailMergeDataService>();
+  AddService<IFieldDataService>(mailMergeDataService_);
+  AddService<IMailMergeDataService>(mailMergeDataService_);
   mailMergeProperties_ = std::make_unique<MailMergeProperties>();
   mailMergeProperties_->DataSourceChanged.Add(
       [this](void*, EventArgs&) { OnMailMergeDataSourceChanged(); });

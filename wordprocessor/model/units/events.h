@@ -92,8 +92,6 @@ class RichTextHyperlinkClickEventArgs : public EventArgs {
   uint16_t modifierKeys_;
 };
 
-using MergeFieldNameList = std::vector<std::shared_ptr<IRichTextMergeFieldName>>;
-
 // The merge-field names offered to the host, which may change the list.
 class CustomizeMergeFieldsEventArgs : public EventArgs {
  public:

@@ -160,14 +160,9 @@ TEST(DocumentModelExportTest, MailMergeSourceAndMergedDataUpdateTheFields) {
   EXPECT_EQ(model->GetMailMergeDataMode(), MailMergeDataMode::ViewMergedData);
   EXPECT_TRUE(model->MailMergeOptions().ViewMergedData());
   EXPECT_EQ(batches, 1);
-  platform::components::Component source(nullptr);
-  model->MailMergeDataController().SetDataSource(&source);
-  EXPECT_EQ(model->MailMergeOptions().DataSource(), &source);
-  EXPECT_EQ(batches, 2);
   model->GetMailMergeProperties().SetDataSource(u"customers.csv");
-  EXPECT_EQ(batches, 3);
+  EXPECT_EQ(batches, 2);
   EXPECT_TRUE(model->GetDatabaseFieldNames().empty());
-  model->MailMergeDataController().SetDataSource(nullptr);
 }
 
 // Proposes one correction per request, or none.
