@@ -3,23 +3,33 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <utility>
 
 #include "wordprocessor/layout/table_cell_vertical_border_calculator.h"
 #include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/formatting/paragraph_formatting.h"
 #include "wordprocessor/model/formatting/width_units.h"
 #include "wordprocessor/model/options/capability_options.h"
+#include "wordprocessor/model/sections/section.h"
+#include "wordprocessor/model/sections/section_bounds_calculators.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
+#include "wordprocessor/model/styles/styles.h"
 #include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/model/tables/table_calculator.h"
 #include "wordprocessor/model/tables/table_cell_properties.h"
 #include "wordprocessor/model/tables/table_cells_manager.h"
+#include "wordprocessor/model/tables/table_grid.h"
 #include "wordprocessor/model/tables/table_history_items.h"
 #include "wordprocessor/model/tables/table_properties.h"
 #include "wordprocessor/model/tables/table_row_properties.h"
+#include "wordprocessor/model/units/exceptions.h"
+#include "wordprocessor/model/units/unit_converters.h"
 
 namespace qv::wp {
 
@@ -350,6 +360,225 @@ void PieceTableInsertColumnToTheRight::InsertRowCell(TableRow* row, TableCell* c
     InsertCellBefore(row, row->FirstCell());
 }
 
+// Splitting tables.
+
+void PieceTableSplitTableCommand::ExecuteCore() {
+  const auto transaction = NestedTransaction();
+  Table* table = PieceTable()->Tables().Items(tableIndex_);
+  if (rowIndex_ == 0) {
+    SplitBeforeFirstRow();
+  } else {
+    SplitAfterRow();
+  }
+  table->NormalizeCellColumnSpans();
+  table->NormalizeTableCellVerticalMerging();
+}
+
+namespace table_commands_impl {
+
+// A plain paragraph before the table's first paragraph, outside the table: the cells that
+// hold the first paragraph (the first cell and those of tables nested at its start) start
+// one paragraph later.
+void InsertParagraphBeforeTable(wp::PieceTable& story, Table& table,
+                                const std::function<void(int32_t)>& insertPlainParagraph) {
+  TableCell* first = table.FirstRow()->FirstCell();
+  const int32_t paragraph = first->StartParagraphIndex();
+  insertPlainParagraph(story.Paragraphs().GetItem(paragraph)->LogPosition());
+  for (TableCell* cell = story.GetTableCellsManager().GetCell(paragraph); cell && cell != first;
+       cell = story.GetTableCellsManager().GetCell(paragraph))
+    story.ChangeCellStartParagraphIndex(cell, cell->StartParagraphIndex() + 1);
+  story.ChangeCellStartParagraphIndex(first, paragraph + 1);
+}
+
+}  // namespace table_commands_impl
+
+void PieceTableSplitTableCommand::SplitBeforeFirstRow() {
+  table_commands_impl::InsertParagraphBeforeTable(
+      *PieceTable(), *PieceTable()->Tables().Items(tableIndex_),
+      [this](int32_t position) { InsertPlainParagraph(position); });
+}
+
+// The rows from the split row on move, as they are, into a new table with the same
+// properties in the same cell; then a plain paragraph goes before the new table. Moving the
+// rows keeps their content whole (fields, bookmarks, nested tables) without copying it.
+void PieceTableSplitTableCommand::SplitAfterRow() {
+  wp::PieceTable* story = PieceTable();
+  Table* table = story->Tables().Items(tableIndex_);
+  Table* moved = story->CreateTableCore(table->ParentCell());
+  moved->CopyProperties(*table);
+  while (table->Rows().Count() > rowIndex_)
+    story->MoveTableRowToOtherTable(moved, table->Rows().Items(rowIndex_));
+  table_commands_impl::InsertParagraphBeforeTable(
+      *story, *moved, [this](int32_t position) { InsertPlainParagraph(position); });
+  moved->NormalizeCellColumnSpans();
+  moved->NormalizeTableCellVerticalMerging();
+}
+
+void PieceTableSplitTableCommand::InsertPlainParagraph(int32_t logPosition) {
+  wp::PieceTable* story = PieceTable();
+  story->InsertParagraph(logPosition, false);
+  SimpleParagraph* paragraph = story->Paragraphs().GetItem(story->FindParagraphIndex(logPosition));
+  paragraph->GetParagraphProperties().Reset();
+  if (paragraph->ParagraphStyleIndex() != ParagraphStyleCollection::GetDefaultItemIndex())
+    paragraph->SetParagraphStyleIndex(ParagraphStyleCollection::GetDefaultItemIndex());
+  story->Runs().GetItem(paragraph->FirstRunIndex())->ResetCharacterProperties();
+}
+
+// Joining tables.
+
+void TableGridMerger::MergeGrids(const std::vector<const TableGrid*>& tableGrids,
+                                 const std::vector<int32_t>& sourceTableRowsCount) {
+  constexpr int32_t kNone = PositionInfo::None;
+  constexpr int32_t kSnap = 5;
+  const size_t count = std::min({tables_.size(), tableGrids.size(), sourceTableRowsCount.size()});
+  if (count == 0) return;
+  Table* target = tables_.front();
+  // The rows of table i are the target's rows from firstRows[i] on.
+  std::vector<int32_t> firstRows(count + 1, 0);
+  for (size_t i = 0; i < count; ++i)
+    firstRows[i + 1] = std::min(firstRows[i] + sourceTableRowsCount[i], target->Rows().Count());
+
+  std::vector<std::vector<PositionInfo>> positions(count);
+  for (size_t i = 0; i < count; ++i) {
+    std::vector<PositionInfo>& infos = positions[i];
+    infos.push_back(PositionInfo::Create(0, 0, kNone));
+    int64_t sum = 0;
+    for (const TableGridColumn& column : tableGrids[i]->Columns()) {
+      sum += column.Width;
+      infos.push_back(PositionInfo::Create(
+          static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX)), kNone, kNone));
+    }
+    for (int32_t r = firstRows[i]; r < firstRows[i + 1]; ++r) {
+      const TableRow* row = target->Rows().Items(r);
+      int64_t b = row->GridBefore();
+      for (int32_t c = 0; c < row->Cells().Count(); ++c) {
+        const int64_t e = b + row->Cells().Items(c)->ColumnSpan();
+        if (e >= static_cast<int64_t>(infos.size())) throw InternalException();
+        infos[static_cast<size_t>(b)].MaxRight = static_cast<int32_t>(e);
+        infos[static_cast<size_t>(e)].MinLeft = static_cast<int32_t>(b);
+        b = e;
+      }
+    }
+  }
+
+  std::vector<int32_t> merged{0};
+  for (std::vector<PositionInfo>& infos : positions) {
+    const auto within = [&](int32_t index) {
+      return index >= 0 && static_cast<size_t>(index) < infos.size();
+    };
+    for (size_t j = 0; j < infos.size(); ++j) {
+      PositionInfo& info = infos[j];
+      const auto at = std::lower_bound(merged.begin(), merged.end(), info.Position);
+      if (at != merged.end() && *at == info.Position) continue;
+      const size_t k = static_cast<size_t>(at - merged.begin());
+      if (k < merged.size()) {
+        const int32_t c = merged[k];
+        if (int64_t{c} - info.Position < kSnap &&
+            (j + 1 >= infos.size() || c < infos[j + 1].Position) &&
+            (!within(info.MaxRight) || c < infos[static_cast<size_t>(info.MaxRight)].Position)) {
+          info.Position = c;
+          continue;
+        }
+      }
+      if (k > 0) {
+        const int32_t d = merged[k - 1];
+        if (int64_t{info.Position} - d < kSnap && (j == 0 || d >= infos[j - 1].Position) &&
+            (!within(info.MinLeft) || d > infos[static_cast<size_t>(info.MinLeft)].Position)) {
+          info.Position = d;
+          continue;
+        }
+      }
+      merged.insert(merged.begin() + static_cast<std::ptrdiff_t>(k), info.Position);
+    }
+  }
+
+  for (size_t i = 0; i < count; ++i) {
+    std::vector<int32_t> v;
+    v.reserve(positions[i].size());
+    for (const PositionInfo& info : positions[i]) v.push_back(info.Position);
+    const auto index = [&](int64_t boundary) -> int64_t {
+      if (boundary < 0 || boundary >= static_cast<int64_t>(v.size())) throw InternalException();
+      const int32_t position = v[static_cast<size_t>(boundary)];
+      const auto at = std::lower_bound(merged.begin(), merged.end(), position);
+      if (at == merged.end() || *at != position) throw InternalException();
+      return at - merged.begin();
+    };
+    const auto span = [&](int64_t a, int64_t b) {
+      return static_cast<int32_t>(index(b) - index(a));
+    };
+    for (int32_t r = firstRows[i]; r < firstRows[i + 1]; ++r) {
+      TableRow* row = target->Rows().Items(r);
+      const int32_t gridBefore = row->GridBefore();
+      if (gridBefore != 0) row->SetGridBefore(span(0, gridBefore));
+      int64_t b = gridBefore;
+      for (int32_t c = 0; c < row->Cells().Count(); ++c) {
+        TableCell* cell = row->Cells().Items(c);
+        const int32_t oldSpan = cell->ColumnSpan();
+        // A cell keeps at least one column even where its edges were drawn together.
+        const int32_t newSpan = std::max(1, span(b, b + oldSpan));
+        if (newSpan != oldSpan) cell->SetColumnSpan(newSpan);
+        b += oldSpan;
+      }
+      const int32_t gridAfter = row->GridAfter();
+      if (gridAfter != 0) {
+        const int64_t last = static_cast<int64_t>(v.size()) - 1;
+        const int32_t value = std::max(0, span(b, std::min<int64_t>(b + gridAfter, last)));
+        if (value != gridAfter) row->SetGridAfter(value);
+      }
+    }
+  }
+  target->NormalizeTableGrid();
+  target->NormalizeCellColumnSpans();
+}
+
+PieceTableJoinSeveralTablesCommand::PieceTableJoinSeveralTablesCommand(wp::PieceTable* pieceTable,
+                                                                       std::vector<Table*> tables)
+    : PieceTableTableBaseCommand(pieceTable), tables_(std::move(tables)) {
+  if (tables_.empty() || !tables_.front()->LastRow() || !tables_.front()->LastRow()->LastCell())
+    return;
+  const int32_t end = tables_.front()->LastRow()->LastCell()->EndParagraphIndex();
+  joinPosition_ = pieceTable->Paragraphs().GetItem(end)->EndLogPosition();
+}
+
+int32_t PieceTableJoinSeveralTablesCommand::CalculatePercentBaseWidth() const {
+  wp::DocumentModel* model = DocumentModel();
+  const int32_t sectionIndex = model->FindSectionIndex(joinPosition_, true);
+  if (sectionIndex < 0 || sectionIndex >= model->Sections()->Count()) return 0;
+  const auto* section = dynamic_cast<const Section*>(model->Sections()->Items(sectionIndex));
+  if (!section) return 0;
+  const DocumentModelTwipsToLayoutDocumentsConverter converter;
+  const PageBoundsCalculator pageBounds(&converter);
+  const ColumnsBoundsCalculator columnsBounds(&converter);
+  const std::vector<core::Rect> columns =
+      columnsBounds.Calculate(*section, pageBounds.CalculatePageClientBounds(*section));
+  return columns.empty() ? 0 : columns.front().Width();
+}
+
+void PieceTableJoinSeveralTablesCommand::ExecuteCore() {
+  if (tables_.size() < 2) return;
+  wp::PieceTable* story = PieceTable();
+  const int32_t percentBase = CalculatePercentBaseWidth();
+  // The grids as the tables stand apart, measured by their content alone.
+  JoinTableWidthsCalculator widths(DocumentModel()->ToDocumentLayoutUnitConverter(), percentBase);
+  std::vector<TableGridResult> grids;
+  std::vector<const TableGrid*> gridList;
+  for (Table* table : tables_) {
+    TableGridCalculator calculator(&widths, percentBase, false, false);
+    grids.push_back(calculator.CalculateTableGrid(*table, percentBase));
+    gridList.push_back(grids.back().Grid);
+  }
+  const auto transaction = NestedTransaction();
+  std::vector<int32_t> rowCounts;
+  for (const Table* table : tables_) rowCounts.push_back(table->Rows().Count());
+  Table* target = tables_.front();
+  for (size_t i = 1; i < tables_.size(); ++i) {
+    Table* table = tables_[i];
+    while (table->Rows().Count() > 0) story->MoveTableRowToOtherTable(target, table->FirstRow());
+    story->DeleteTableFromTableCollection(table);
+  }
+  TableGridMerger(tables_).MergeGrids(gridList, rowCounts);
+}
+
 // The story's operations.
 
 void PieceTable::InsertTableRowAbove(TableRow* patternRow, bool forceVisible) {
@@ -369,6 +598,17 @@ void PieceTable::InsertColumnToTheLeft(TableCell* patternCell, bool forceVisible
 
 void PieceTable::InsertColumnToTheRight(TableCell* patternCell, bool forceVisible) {
   PieceTableInsertColumnToTheRight command(this, patternCell, forceVisible);
+  command.Execute();
+}
+
+void PieceTable::SplitTable(int32_t tableIndex, int32_t rowIndex, bool forceVisible) {
+  PieceTableSplitTableCommand command(this, tableIndex, rowIndex, forceVisible);
+  command.Execute();
+}
+
+void PieceTable::JoinTables(Table* topTable, Table* bottomTable) {
+  if (topTable == bottomTable) return;
+  PieceTableJoinTablesCommand command(this, topTable, bottomTable);
   command.Execute();
 }
 

@@ -216,4 +216,109 @@ class PieceTableInsertColumnToTheRight : public PieceTablePieceTableInsertColumn
 // than 5000 (100 %) get each width scaled by 5000 / sum (integer division); other rows stay.
 void NormalizeTablePercentWidths(Table& table);
 
+// Deletes the grid columns selected in every row of the selection: the whole table when the
+// selection is the whole table, rows whose cells all go with their content, else the cells
+// with their content at the widths measured before; then the grid is rebuilt from those
+// widths and vertical merges that lost their head or their tail are mended.
+class PieceTableDeleteTableColumnsCommand : public PieceTableTableDocumentServerOwnerCommand {
+ public:
+  // The selection (not owned) outlives the command.
+  PieceTableDeleteTableColumnsCommand(wp::PieceTable* pieceTable,
+                                      IInnerRichTextDocumentServerOwner* server,
+                                      const SelectedCellsCollection* selectedCells)
+      : PieceTableTableDocumentServerOwnerCommand(pieceTable, server),
+        selectedCells_(selectedCells) {}
+  int32_t StartColumnIndex() const { return startColumnIndex_; }
+  int32_t EndColumnIndex() const { return endColumnIndex_; }
+
+ protected:
+  void PrepareExecution() override;
+  void ExecuteCore() override;
+  virtual void NormalizeMergingAfterColumnDeletion(Table* table);
+  virtual void DeleteRowWhenAllCellsContinue(TableRow* row);
+
+ private:
+  const SelectedCellsCollection* selectedCells_;
+  int32_t endColumnIndex_ = 0;
+  int32_t startColumnIndex_ = 0;
+};
+
+// Splits a table before a row: before the first row a plain paragraph goes in front of the
+// table; before any other row that row and the ones after it become a table of their own
+// after a new plain paragraph.
+class PieceTableSplitTableCommand : public PieceTableTableBaseCommand {
+ public:
+  PieceTableSplitTableCommand(wp::PieceTable* pieceTable, int32_t tableIndex, int32_t rowIndex,
+                              bool forceVisible)
+      : PieceTableTableBaseCommand(pieceTable),
+        tableIndex_(tableIndex),
+        rowIndex_(rowIndex),
+        forceVisible_(forceVisible) {}
+
+ protected:
+  void ExecuteCore() override;
+  virtual void SplitBeforeFirstRow();
+  virtual void SplitAfterRow();
+  // A paragraph at the position without formatting of its own (default style, properties
+  // and first run reset).
+  virtual void InsertPlainParagraph(int32_t logPosition);
+
+ private:
+  int32_t tableIndex_;
+  int32_t rowIndex_;
+  bool forceVisible_;
+};
+
+// Where one grid boundary of a table lies (grid units) and which boundaries the cells
+// ending and starting there reach: `MinLeft` the index where a cell ending here starts,
+// `MaxRight` where a cell starting here ends; `None` for neither.
+struct PositionInfo {
+  static constexpr int32_t None = 2147483647;
+  int32_t Position = 0;
+  int32_t MinLeft = None;
+  int32_t MaxRight = None;
+
+  static PositionInfo Create(int32_t position, int32_t minLeft, int32_t maxRight) {
+    return {position, minLeft, maxRight};
+  }
+};
+
+// Merges the grids of tables whose rows now all lie in the first table, one block of rows
+// per table in order: boundaries of a later table closer than 5 grid units to a boundary
+// already placed share it (unless that would make a cell empty), the others become new
+// boundaries, and every row's grid-before, spans and grid-after are recomputed on the merged
+// grid. Holds the tables without owning them.
+class TableGridMerger {
+ public:
+  explicit TableGridMerger(std::vector<Table*> tables) : tables_(std::move(tables)) {}
+  // One grid and one row count per table, in the order of the tables. InternalException when
+  // a row does not fit its grid.
+  void MergeGrids(const std::vector<const TableGrid*>& tableGrids,
+                  const std::vector<int32_t>& sourceTableRowsCount);
+
+ private:
+  std::vector<Table*> tables_;
+};
+
+// Joins tables that follow each other: the rows of every further table move to the end of
+// the first, the emptied tables go, and the grids measured before the move are merged.
+class PieceTableJoinSeveralTablesCommand : public PieceTableTableBaseCommand {
+ public:
+  PieceTableJoinSeveralTablesCommand(wp::PieceTable* pieceTable, std::vector<Table*> tables);
+
+ protected:
+  void ExecuteCore() override;
+  // The width of the first text column of the section holding the join position.
+  int32_t CalculatePercentBaseWidth() const;
+
+  std::vector<Table*> tables_;
+  int32_t joinPosition_ = 0;
+};
+
+class PieceTableJoinTablesCommand : public PieceTableJoinSeveralTablesCommand {
+ public:
+  PieceTableJoinTablesCommand(wp::PieceTable* pieceTable, Table* topTable, Table* bottomTable)
+      : PieceTableJoinSeveralTablesCommand(pieceTable, {topTable, bottomTable}) {}
+};
+
 }  // namespace qv::wp

@@ -43,6 +43,7 @@ class RunPropertyModifierBase;
 class SelectedCellsCollection;
 class SortedRunIndexCollection;
 class RunInfo;
+class SelectedCellsCollection;
 class DocumentModelCopyManager;
 class Table;
 class TableCell;
@@ -325,8 +326,9 @@ class PieceTable : public SimplePieceTable {
   TableRow* CreateTableRowCore(Table* table, int32_t rowIndex);
   TableCell* CreateTableCellCore(TableRow* row, int32_t cellIndex, int32_t startParagraphIndex,
                                  int32_t endParagraphIndex);
-  // The bottom table's rows appended to the top table, which then replaces it; nothing when
-  // both are the same table.
+  // The bottom table's rows appended to the top table, which then replaces it, the two grids
+  // merged (boundaries less than 5 grid units apart shared); nothing when both are the same
+  // table. One undo step (editing/table_commands.cpp).
   void JoinTables(Table* topTable, Table* bottomTable);
   // Rows and columns, each one undo step (editing/table_commands.cpp). A row of empty
   // paragraphs above or below the pattern row, formatted as it is; a grid column of new cells
@@ -335,6 +337,13 @@ class PieceTable : public SimplePieceTable {
   void InsertTableRowBelow(TableRow* patternRow, bool forceVisible = false);
   void InsertColumnToTheLeft(TableCell* patternCell, bool forceVisible = false);
   void InsertColumnToTheRight(TableCell* patternCell, bool forceVisible = false);
+  // The grid columns selected in every row of the selection go (measured through the
+  // server, which may be null), one undo step.
+  void DeleteTableColumns(const SelectedCellsCollection& selectedCells,
+                          IInnerRichTextDocumentServerOwner* server);
+  // The rows from `rowIndex` on become a table of their own after a new paragraph; at row 0
+  // a paragraph goes before the table. One undo step.
+  void SplitTable(int32_t tableIndex, int32_t rowIndex, bool forceVisible = false);
   // The manager for content pasted here from the source story: keeping the source's
   // formatting (numbering always) or matching this document's (numbering of whole
   // paragraphs only); null for any other option.

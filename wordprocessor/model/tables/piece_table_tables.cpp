@@ -322,16 +322,7 @@ void PieceTable::ChangeCellEndParagraphIndex(TableCell* cell, int32_t paragraphI
       *this, std::make_unique<ChangeCellEndParagraphIndexHistoryItem>(this, cell, paragraphIndex));
 }
 
-// Joining tables.
-
-void PieceTable::JoinTables(Table* topTable, Table* bottomTable) {
-  if (topTable == bottomTable) return;
-  InUpdateAndTransaction(*this, [&] {
-    while (bottomTable->Rows().Count() > 0)
-      MoveTableRowToOtherTable(topTable, bottomTable->FirstRow());
-    DeleteTableFromTableCollection(bottomTable);
-  });
-}
+// Cell ranges.
 
 std::unique_ptr<RunInfo> PieceTable::GetRunInfoByTableCell(const TableCell& cell) {
   auto info = std::make_unique<RunInfo>(this);

@@ -4,6 +4,7 @@
 // structure commands; every edit one undo step.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,9 @@
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_cell_properties.h"
 #include "wordprocessor/model/tables/table_cells_manager.h"
+#include "wordprocessor/model/tables/table_grid.h"
 #include "wordprocessor/model/tests/tables/ascii_table_fixtures.h"
+#include "wordprocessor/model/units/exceptions.h"
 
 namespace qv::wp {
 namespace {
@@ -73,6 +76,39 @@ class TableCommandsFixture : public ::testing::Test {
           cell ? std::to_string(cell->RowIndex()) + "." + std::to_string(cell->IndexInRow()) : "-";
     }
     return result;
+  }
+
+  // A table in the drawing notation, each cell drawn with its first paragraph's first
+  // letter ('?' when empty), upper case when merged.
+  std::string Letter(const TableCell& cell) const {
+    const std::string text = core::U8(story->GetPlainText(
+        DocumentModelPosition::FromParagraphStart(story, cell.StartParagraphIndex()),
+        DocumentModelPosition::FromLogPosition(
+            story, story->Paragraphs().GetItem(cell.StartParagraphIndex())->EndLogPosition())));
+    return text.empty() ? "?" : text.substr(0, 1);
+  }
+  Drawing DrawTable(const Table& table) const {
+    Drawing result;
+    for (int32_t r = 0; r < table.Rows().Count(); ++r) {
+      const TableRow* row = table.Rows().Items(r);
+      std::string line(static_cast<size_t>(row->GridBefore()), '.');
+      for (int32_t c = 0; c < row->Cells().Count(); ++c) {
+        const TableCell* cell = row->Cells().Items(c);
+        char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(Letter(*cell)[0])));
+        if (cell->VerticalMerging() != MergingState::None)
+          letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+        line.append(static_cast<size_t>(cell->ColumnSpan()), letter);
+      }
+      line.append(static_cast<size_t>(row->GridAfter()), '.');
+      result.push_back(line);
+    }
+    return result;
+  }
+  static TableGrid GridOf(const std::vector<int32_t>& widths) {
+    TableGridIntervalList intervals;
+    for (const int32_t width : widths)
+      intervals.push_back(TableGridInterval::Create(width, 1, TableGridIntervalType::ModelUnit));
+    return TableGrid(intervals);
   }
 
   std::unique_ptr<DocumentModel> model;
@@ -225,6 +261,77 @@ TEST_F(TableCommandsFixture, AligningRowEndsNeverWritesANegativeGridAfter) {
     for (int32_t r = 0; r < table->Get()->Rows().Count(); ++r)
       EXPECT_GE(table->Get()->Rows().Items(r)->GridAfter(), 0);
   }
+}
+
+TEST_F(TableCommandsFixture, SplittingAtTheFirstRowPutsAParagraphBeforeTheTable) {
+  auto table = Make({"ab", "cd"});
+  story->SplitTable(table->Get()->Index(), 0);
+  EXPECT_EQ(story->Tables().Count(), 1);
+  EXPECT_EQ(table->Draw(), (Drawing{"ab", "cd"}));
+  EXPECT_EQ(Ranges(*table->Get()), "1-1 2-2|3-3 4-4");
+  EXPECT_EQ(Paragraphs(), "|a|b|c|d|");
+  EXPECT_EQ(CellMap(), "- 0.0 0.1 1.0 1.1 -");
+  model->Undo();
+  EXPECT_EQ(Ranges(*table->Get()), "0-0 1-1|2-2 3-3");
+  EXPECT_EQ(Paragraphs(), "a|b|c|d|");
+}
+
+TEST_F(TableCommandsFixture, SplittingAtARowMakesTheRestATableAfterAPlainParagraph) {
+  auto table = Make({"Ab.", "Ac.", "Ade"});
+  story->SplitTable(table->Get()->Index(), 1);
+  ASSERT_EQ(story->Tables().Count(), 2);
+  Table* second = story->Tables().Items(1);
+  // The merge is cut: the top part loses its head's restart, the bottom part restarts.
+  EXPECT_EQ(DrawTable(*table->Get()), (Drawing{"ab"}));
+  EXPECT_EQ(DrawTable(*second), (Drawing{"Ac.", "Ade"}));
+  EXPECT_EQ(Paragraphs(), "A|b||A|c|A|d|e|");
+  EXPECT_EQ(CellMap(), "0.0 0.1 - 0.0 0.1 1.0 1.1 1.2 -");
+  model->Undo();
+  EXPECT_EQ(story->Tables().Count(), 1);
+  EXPECT_EQ(table->Draw(), (Drawing{"Ab.", "Ac.", "Ade"}));
+  EXPECT_EQ(CellMap(), "0.0 0.1 1.0 1.1 2.0 2.1 2.2 -");
+}
+
+TEST_F(TableCommandsFixture, MergedGridsShareBoundariesCloserThanFiveUnits) {
+  struct Case {
+    const char* name;
+    std::vector<int32_t> bottomGrid;
+    Drawing expected;
+  } cases[] = {
+      {"2 apart", {102, 100}, {"ab", "cd"}},
+      {"5 apart", {105, 100}, {"abb.", "ccdd"}},
+      // Snapping 2 to 0 would leave c no width: it stays a boundary of its own.
+      {"a narrow cell", {2, 100}, {"aab", "cd."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The rows of the two tables already in the first: one block of one row each.
+    auto table = Make({"ab", "cd"});
+    const TableGrid top = GridOf({100, 100});
+    const TableGrid bottom = GridOf(c.bottomGrid);
+    TableGridMerger({table->Get(), nullptr}).MergeGrids({&top, &bottom}, {1, 1});
+    EXPECT_EQ(table->Draw(), c.expected);
+  }
+  auto table = Make({"abc"});
+  const TableGrid narrow = GridOf({100, 100});
+  EXPECT_THROW(TableGridMerger({table->Get()}).MergeGrids({&narrow}, {1}), InternalException);
+}
+
+TEST_F(TableCommandsFixture, TablesBroughtTogetherByADeletionAreJoined) {
+  auto top = Make({"ab"});
+  auto bottom = Make({"c"});
+  ASSERT_EQ(Paragraphs(), "a|b||c|");
+  story->DeleteContent(story->Paragraphs().GetItem(2)->LogPosition(), 1, false);
+  ASSERT_EQ(story->Tables().Count(), 1);
+  EXPECT_EQ(DrawTable(*story->Tables().Items(0)), (Drawing{"ab", "c."}));
+  EXPECT_EQ(CellMap(), "0.0 0.1 1.0 -");
+  model->Undo();
+  EXPECT_EQ(story->Tables().Count(), 2);
+  EXPECT_EQ(top->Draw(), (Drawing{"ab"}));
+  EXPECT_EQ(bottom->Draw(), (Drawing{"c"}));
+  EXPECT_EQ(Paragraphs(), "a|b||c|");
+  story->JoinTables(top->Get(), top->Get());
+  EXPECT_EQ(story->Tables().Count(), 2);
 }
 
 TEST_F(TableCommandsFixture, EmptyStructureIsOneUndoStepEach) {
