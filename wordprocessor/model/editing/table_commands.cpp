@@ -10,6 +10,8 @@
 
 #include "wordprocessor/layout/table_cell_vertical_border_calculator.h"
 #include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/editing/cell_commands.h"
+#include "wordprocessor/model/editing/selected_table_cells.h"
 #include "wordprocessor/model/formatting/paragraph_formatting.h"
 #include "wordprocessor/model/formatting/width_units.h"
 #include "wordprocessor/model/options/capability_options.h"
@@ -24,6 +26,7 @@
 #include "wordprocessor/model/tables/table_calculator.h"
 #include "wordprocessor/model/tables/table_cell_properties.h"
 #include "wordprocessor/model/tables/table_cells_manager.h"
+#include "wordprocessor/model/tables/table_column_width_calculator.h"
 #include "wordprocessor/model/tables/table_grid.h"
 #include "wordprocessor/model/tables/table_history_items.h"
 #include "wordprocessor/model/tables/table_properties.h"
@@ -360,6 +363,117 @@ void PieceTableInsertColumnToTheRight::InsertRowCell(TableRow* row, TableCell* c
     InsertCellBefore(row, row->FirstCell());
 }
 
+// Deleting columns.
+
+void PieceTableDeleteTableColumnsCommand::PrepareExecution() {
+  const SelectedCellsIntervalInRow* first = selectedCells_->NormalizedFirst();
+  if (!first || !first->NormalizedStartCell() || !first->NormalizedEndCell()) {
+    startColumnIndex_ = 1;
+    endColumnIndex_ = 0;
+    return;
+  }
+  startColumnIndex_ = first->NormalizedStartCell()->GetStartColumnIndexConsiderRowGrid();
+  endColumnIndex_ = first->NormalizedEndCell()->GetEndColumnIndexConsiderRowGrid();
+  // Only the columns selected in every row go.
+  for (int32_t i = selectedCells_->GetTopRowIndex(); i <= selectedCells_->GetBottomRowIndex();
+       ++i) {
+    const SelectedCellsIntervalInRow* interval = selectedCells_->GetItem(i);
+    const TableCell* start = interval->NormalizedStartCell();
+    const TableCell* end = interval->NormalizedEndCell();
+    if (!start || !end) continue;
+    startColumnIndex_ = std::max(startColumnIndex_, start->GetStartColumnIndexConsiderRowGrid());
+    endColumnIndex_ = std::min(endColumnIndex_, end->GetEndColumnIndexConsiderRowGrid());
+  }
+}
+
+void PieceTableDeleteTableColumnsCommand::ExecuteCore() {
+  const auto transaction = NestedTransaction();
+  TableCell* firstCell = selectedCells_->FirstSelectedCell();
+  if (!firstCell) return;
+  wp::PieceTable* story = PieceTable();
+  Table* table = firstCell->GetTable();
+  if (selectedCells_->IsSelectedEntireTable()) {
+    story->DeleteTableWithContent(table);
+    return;
+  }
+  if (startColumnIndex_ > endColumnIndex_) return;
+  const TableWidthsContainer widths = TableColumnWidthCalculator(table, Server()).CalculateWidths();
+  for (int32_t r = table->Rows().Count() - 1; r >= 0; --r) {
+    TableRow* row = table->Rows().Items(r);
+    const std::vector<TableCell*> cells =
+        TableCellVerticalBorderCalculator::GetCellsByIntervalColumnIndex(*row, startColumnIndex_,
+                                                                         endColumnIndex_);
+    if (cells.empty()) continue;
+    if (cells.front() == row->FirstCell() && cells.back() == row->LastCell()) {
+      if (table->Rows().Count() == 1) {
+        story->DeleteTableWithContent(table);
+        return;
+      }
+      story->DeleteTableRowWithContent(row);
+      continue;
+    }
+    for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
+      TableCell* cell = *it;
+      if (cell->VerticalMerging() == MergingState::Continue && cell->IndexInRow() < 0) continue;
+      PieceTableDeleteTableCellWithContentKnownWidthsCommand command(story, widths, Server(), cell);
+      command.SetCanNormalizeCellVerticalMerging(false);
+      command.SetUseDeltaBetweenColumnsUpdate(false);
+      command.SetCollectVerticalSpanCells(false);
+      command.Execute();
+    }
+  }
+  // The grid rebuilt from the widths measured before: every row's grid-before, spans and
+  // grid-after against it.
+  TableGridIntervalList intervals;
+  for (const TableGridColumn& column :
+       TableColumnKnownWidthCalculator(table, widths).GetTableGridColumns())
+    intervals.push_back(
+        TableGridInterval::Create(column.Width, 1, TableGridIntervalType::ModelUnit));
+  const TableGrid grid(intervals);
+  TableGridMerger({table}).MergeGrids({&grid}, {table->Rows().Count()});
+  NormalizeMergingAfterColumnDeletion(table);
+  table->NormalizeCellColumnSpans();
+}
+
+void PieceTableDeleteTableColumnsCommand::NormalizeMergingAfterColumnDeletion(Table* table) {
+  for (int32_t r = table->Rows().Count() - 1; r >= 0; --r) {
+    TableRow* row = table->Rows().Items(r);
+    // A row left with continuations only is folded away; the first row has nothing above it
+    // to continue, so its cells are mended below instead.
+    if (r > 0 && row->Cells().Count() > 0 && table->AllCellsHasVerticalMerge(*row)) {
+      DeleteRowWhenAllCellsContinue(row);
+      continue;
+    }
+    const TableRow* above = r > 0 ? table->Rows().Items(r - 1) : nullptr;
+    const TableRow* below = r + 1 < table->Rows().Count() ? table->Rows().Items(r + 1) : nullptr;
+    for (int32_t c = 0; c < row->Cells().Count(); ++c) {
+      TableCell* cell = row->Cells().Items(c);
+      const MergingState state = cell->VerticalMerging();
+      if (state == MergingState::None) continue;
+      const int32_t column = cell->GetStartColumnIndexConsiderRowGrid();
+      const TableCell* up = above ? TableCellVerticalBorderCalculator::GetCellByStartColumnIndex(
+                                        *above, column, false)
+                                  : nullptr;
+      const TableCell* down = below ? TableCellVerticalBorderCalculator::GetCellByStartColumnIndex(
+                                          *below, column, false)
+                                    : nullptr;
+      const bool continuedBelow = down && down->VerticalMerging() == MergingState::Continue;
+      MergingState value = state;
+      if (state == MergingState::Continue) {
+        if (!up || up->VerticalMerging() == MergingState::None)
+          value = continuedBelow ? MergingState::Restart : MergingState::None;
+      } else if (!continuedBelow) {
+        value = MergingState::None;
+      }
+      if (value != state) cell->SetVerticalMerging(value);
+    }
+  }
+}
+
+void PieceTableDeleteTableColumnsCommand::DeleteRowWhenAllCellsContinue(TableRow* row) {
+  PieceTable()->DeleteTableRowWithContent(row);
+}
+
 // Splitting tables.
 
 void PieceTableSplitTableCommand::ExecuteCore() {
@@ -598,6 +712,12 @@ void PieceTable::InsertColumnToTheLeft(TableCell* patternCell, bool forceVisible
 
 void PieceTable::InsertColumnToTheRight(TableCell* patternCell, bool forceVisible) {
   PieceTableInsertColumnToTheRight command(this, patternCell, forceVisible);
+  command.Execute();
+}
+
+void PieceTable::DeleteTableColumns(const SelectedCellsCollection& selectedCells,
+                                    IInnerRichTextDocumentServerOwner* server) {
+  PieceTableDeleteTableColumnsCommand command(this, server, &selectedCells);
   command.Execute();
 }
 

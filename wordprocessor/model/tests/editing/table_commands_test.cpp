@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/strings.h"
+#include "wordprocessor/model/editing/selected_table_cells.h"
 #include "wordprocessor/model/editing/table_commands.h"
 #include "wordprocessor/model/formatting/width_units.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -261,6 +262,56 @@ TEST_F(TableCommandsFixture, AligningRowEndsNeverWritesANegativeGridAfter) {
     for (int32_t r = 0; r < table->Get()->Rows().Count(); ++r)
       EXPECT_GE(table->Get()->Rows().Items(r)->GridAfter(), 0);
   }
+}
+
+TEST_F(TableCommandsFixture, DeletingColumnsTakesTheColumnsSelectedInEveryRow) {
+  struct Case {
+    const char* name;
+    Drawing drawing;
+    // Per selected row: row, first and last cell index.
+    std::vector<std::vector<int32_t>> selection;
+    Drawing expected;
+  } cases[] = {
+      {"one column", {"abc", "def"}, {{0, 1, 1}, {1, 1, 1}}, {"ac", "df"}},
+      // The rows' extents differ: only column 1 is selected in both.
+      {"different extents", {"abc", "def"}, {{0, 1, 2}, {1, 1, 1}}, {"ac", "df"}},
+      {"backwards", {"abc", "def"}, {{1, 2, 1}, {0, 2, 1}}, {"a", "d"}},
+      // The second row's only cell goes with its row.
+      {"a whole row", {"ab", "c.", "de"}, {{0, 0, 0}, {1, 0, 0}}, {"b", "e"}},
+      // The merge loses its other columns; the rows left with continuations fold away and
+      // the head left alone is no merge.
+      {"merges folded", {"Ab", "Ac", "Ad"}, {{0, 1, 1}, {1, 1, 1}, {2, 1, 1}}, {"a"}},
+      {"merges kept", {"aBc", "dBe"}, {{0, 0, 0}, {1, 0, 0}}, {"Bc", "Be"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model = DocumentModel::CreateNew();
+    story = static_cast<PieceTable*>(model->MainPart());
+    auto table = Make(c.drawing);
+    const Drawing before = table->Draw();
+    const std::string paragraphs = Paragraphs();
+    SelectedCellsCollection selection;
+    for (const std::vector<int32_t>& item : c.selection)
+      selection.AddSelectedCells(table->Get()->Rows().Items(item[0]), item[1], item[2]);
+    story->DeleteTableColumns(selection, nullptr);
+    EXPECT_EQ(DrawTable(*table->Get()), c.expected);
+    model->Undo();
+    EXPECT_EQ(table->Draw(), before);
+    EXPECT_EQ(Paragraphs(), paragraphs);
+  }
+}
+
+TEST_F(TableCommandsFixture, DeletingEveryColumnDeletesTheTable) {
+  auto table = Make({"ab", "cd"});
+  SelectedCellsCollection selection;
+  selection.AddSelectedCells(table->Get()->Rows().Items(0), 0, 1);
+  selection.AddSelectedCells(table->Get()->Rows().Items(1), 0, 1);
+  story->DeleteTableColumns(selection, nullptr);
+  EXPECT_EQ(story->Tables().Count(), 0);
+  EXPECT_EQ(Paragraphs(), "");
+  model->Undo();
+  EXPECT_EQ(story->Tables().Count(), 1);
+  EXPECT_EQ(Paragraphs(), "a|b|c|d|");
 }
 
 TEST_F(TableCommandsFixture, SplittingAtTheFirstRowPutsAParagraphBeforeTheTable) {
