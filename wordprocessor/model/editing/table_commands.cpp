@@ -520,8 +520,9 @@ void PieceTableSplitTableCommand::SplitAfterRow() {
   Table* table = story->Tables().Items(tableIndex_);
   Table* moved = story->CreateTableCore(table->ParentCell());
   moved->CopyProperties(*table);
-  while (table->Rows().Count() > rowIndex_)
-    story->MoveTableRowToOtherTable(moved, table->Rows().Items(rowIndex_));
+  table_commands_impl::AddAndExecuteTableItem(
+      *story,
+      std::make_unique<MoveTableRowsToOtherTableHistoryItem>(story, moved, table, rowIndex_));
   table_commands_impl::InsertParagraphBeforeTable(
       *story, *moved, [this](int32_t position) { InsertPlainParagraph(position); });
   moved->NormalizeCellColumnSpans();
@@ -687,7 +688,8 @@ void PieceTableJoinSeveralTablesCommand::ExecuteCore() {
   Table* target = tables_.front();
   for (size_t i = 1; i < tables_.size(); ++i) {
     Table* table = tables_[i];
-    while (table->Rows().Count() > 0) story->MoveTableRowToOtherTable(target, table->FirstRow());
+    table_commands_impl::AddAndExecuteTableItem(
+        *story, std::make_unique<MoveTableRowsToOtherTableHistoryItem>(story, target, table));
     story->DeleteTableFromTableCollection(table);
   }
   TableGridMerger(tables_).MergeGrids(gridList, rowCounts);

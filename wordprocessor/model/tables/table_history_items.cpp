@@ -19,6 +19,14 @@ void ResetFromRow(Table* table, int32_t rowIndex) {
   TableConditionalFormattingReset(table).ResetFromRow(rowIndex);
 }
 
+// A cell added to or taken from a row changes the column types of that row only (the other
+// rows keep their places): resetting the rows after it too made every cell edit cost the
+// rest of the table.
+void ResetRowOfCell(Table* table, int32_t rowIndex) {
+  if (rowIndex >= 0 && rowIndex < table->Rows().Count())
+    TableConditionalFormattingReset(table).ResetRow(*table->Rows().Items(rowIndex));
+}
+
 // The document's selection when it lies in the story (a position of one story means
 // nothing in another).
 Selection* SelectionOf(wp::PieceTable* pieceTable) {
@@ -171,13 +179,13 @@ void InsertEmptyTableCellHistoryItem::RedoCore() {
   row_->Cells().AddCellCore(insertedIndex_, std::move(extractedCell_));
   PieceTable()->GetTableCellsManager().InitializeTableCell(insertedCell_, startParagraphIndex_,
                                                            endParagraphIndex_);
-  ResetFromRow(row_->Table(), row_->IndexInTable());
+  table_history_items_impl::ResetRowOfCell(row_->Table(), row_->IndexInTable());
 }
 
 void InsertEmptyTableCellHistoryItem::UndoCore() {
   PieceTable()->GetTableCellsManager().RemoveTableCell(insertedCell_);
   extractedCell_ = row_->Cells().ExtractInternal(insertedCell_);
-  ResetFromRow(row_->Table(), row_->IndexInTable());
+  table_history_items_impl::ResetRowOfCell(row_->Table(), row_->IndexInTable());
 }
 
 // Deleting tables, rows and cells.
@@ -256,14 +264,14 @@ void DeleteEmptyTableCellHistoryItem::RedoCore() {
         *selection, Row(), cellIndex_,
         PieceTable()->Paragraphs().GetItem(paragraph)->LogPosition());
   }
-  ResetFromRow(table, rowIndex_);
+  table_history_items_impl::ResetRowOfCell(table, rowIndex_);
 }
 
 void DeleteEmptyTableCellHistoryItem::UndoCore() {
   PieceTable()->GetTableCellsManager().InitializeTableCell(cell_, startParagraphIndex_,
                                                            endParagraphIndex_);
   Row()->Cells().AddCellCore(cellIndex_, std::move(extractedCell_));
-  ResetFromRow(Table(), rowIndex_);
+  table_history_items_impl::ResetRowOfCell(Table(), rowIndex_);
 }
 
 // Paragraphs becoming cells, and cell ranges.
@@ -370,6 +378,42 @@ void MoveTableRowToOtherTableHistoryItem::UndoCore() {
   const int32_t at = std::min(previousRowIndex_, previousTable_->Rows().Count());
   previousTable_->Rows().AddRowCore(at, std::move(row));
   ResetFromRow(previousTable_, at);
+}
+
+MoveTableRowsToOtherTableHistoryItem::MoveTableRowsToOtherTableHistoryItem(
+    wp::PieceTable* pieceTable, wp::Table* targetTable, wp::Table* sourceTable,
+    int32_t firstRowIndex)
+    : CustomTableHistoryItem(pieceTable),
+      targetTable_(targetTable),
+      sourceTable_(sourceTable),
+      firstRowIndex_(firstRowIndex) {}
+
+void MoveTableRowsToOtherTableHistoryItem::RedoCore() {
+  targetRowCount_ = targetTable_->Rows().Count();
+  const int32_t first = std::clamp(firstRowIndex_, 0, sourceTable_->Rows().Count());
+  // Taken off the end, then appended in their order.
+  std::vector<std::unique_ptr<TableRow>> rows;
+  while (sourceTable_->Rows().Count() > first)
+    rows.push_back(sourceTable_->Rows().ExtractRowCore(sourceTable_->Rows().Count() - 1));
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    (*it)->SetTable(targetTable_);
+    targetTable_->Rows().AddInternal(std::move(*it));
+  }
+  ResetFromRow(sourceTable_, first);
+  ResetFromRow(targetTable_, targetRowCount_ - 1);
+}
+
+void MoveTableRowsToOtherTableHistoryItem::UndoCore() {
+  const int32_t first = sourceTable_->Rows().Count();
+  std::vector<std::unique_ptr<TableRow>> rows;
+  while (targetTable_->Rows().Count() > targetRowCount_)
+    rows.push_back(targetTable_->Rows().ExtractRowCore(targetTable_->Rows().Count() - 1));
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    (*it)->SetTable(sourceTable_);
+    sourceTable_->Rows().AddInternal(std::move(*it));
+  }
+  ResetFromRow(targetTable_, targetRowCount_ - 1);
+  ResetFromRow(sourceTable_, first > 0 ? first - 1 : 0);
 }
 
 DeleteTableFromTableCollectionHistoryItem::~DeleteTableFromTableCollectionHistoryItem() = default;

@@ -260,6 +260,25 @@ class MoveTableRowToOtherTableHistoryItem : public CustomTableHistoryItem {
   int32_t previousRowIndex_ = -1;
 };
 
+// Appends the rows of the source table from `firstRowIndex` on to the target, in order, in
+// one step (moving them one by one would renumber the source's later rows at every move);
+// undo hands them back to the end of the source.
+class MoveTableRowsToOtherTableHistoryItem : public CustomTableHistoryItem {
+ public:
+  MoveTableRowsToOtherTableHistoryItem(wp::PieceTable* pieceTable, wp::Table* targetTable,
+                                       wp::Table* sourceTable, int32_t firstRowIndex = 0);
+
+ protected:
+  void RedoCore() override;
+  void UndoCore() override;
+
+ private:
+  wp::Table* targetTable_;
+  wp::Table* sourceTable_;
+  int32_t firstRowIndex_;
+  int32_t targetRowCount_ = 0;
+};
+
 // Takes a table out of the story's tables only (the cells map keeps its cells); undo puts it
 // back at its place. The layout is invalidated either way.
 class DeleteTableFromTableCollectionHistoryItem : public CustomTableHistoryItem {
