@@ -12,9 +12,11 @@
 #include "core/strings.h"
 #include "wordprocessor/model/editing/selected_table_cells.h"
 #include "wordprocessor/model/editing/table_commands.h"
+#include "wordprocessor/model/formatting/paragraph_formatting.h"
 #include "wordprocessor/model/formatting/width_units.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/story/simple_paragraphs.h"
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_cell_properties.h"
@@ -150,6 +152,27 @@ TEST_F(TableCommandsFixture, ARowInsertedBelowOrAboveHandsOnVerticalMerges) {
     EXPECT_EQ(table->Draw(), before);
     EXPECT_EQ(Paragraphs(), paragraphs);
   }
+}
+
+TEST_F(TableCommandsFixture, ANewRowIsFormattedAsThePatternRow) {
+  auto table = Make({"Ab", "Ac"});
+  // The head of the merge has a background; the continuing cell below has none of its own.
+  table->Cell(0, 0)->SetBackgroundColor(0x00FF00);
+  table->Cell(1, 1)->SetBackgroundColor(0x0000FF);
+  SimpleParagraph* pattern = story->Paragraphs().GetItem(table->Cell(1, 1)->StartParagraphIndex());
+  pattern->SetAlignment(RichTextParagraphAlignment::Center);
+  model->ResetMerging();
+  story->Runs().GetItem(pattern->FirstRunIndex())->SetFontBold(true);
+  story->InsertTableRowBelow(table->Get()->Rows().Items(1));
+  const TableRow* row = table->Get()->Rows().Items(2);
+  // Below a continuing cell the new cell takes the head's properties.
+  EXPECT_EQ(row->Cells().Items(0)->BackgroundColor(), 0x00FF00u);
+  EXPECT_EQ(row->Cells().Items(1)->BackgroundColor(), 0x0000FFu);
+  const SimpleParagraph* paragraph =
+      story->Paragraphs().GetItem(row->Cells().Items(1)->StartParagraphIndex());
+  EXPECT_EQ(paragraph->Alignment(), RichTextParagraphAlignment::Center);
+  EXPECT_TRUE(story->Runs().GetItem(paragraph->FirstRunIndex())->FontBold());
+  EXPECT_EQ(table->MergeStates(0), "RC-");
 }
 
 TEST_F(TableCommandsFixture, ARowBelowTheLastRowFollowsTheWholeTable) {
@@ -341,6 +364,10 @@ TEST_F(TableCommandsFixture, SplittingAtARowMakesTheRestATableAfterAPlainParagra
   EXPECT_EQ(story->Tables().Count(), 1);
   EXPECT_EQ(table->Draw(), (Drawing{"Ab.", "Ac.", "Ade"}));
   EXPECT_EQ(CellMap(), "0.0 0.1 1.0 1.1 2.0 2.1 2.2 -");
+  model->Redo();
+  ASSERT_EQ(story->Tables().Count(), 2);
+  EXPECT_EQ(DrawTable(*story->Tables().Items(1)), (Drawing{"Ac.", "Ade"}));
+  EXPECT_EQ(CellMap(), "0.0 0.1 - 0.0 0.1 1.0 1.1 1.2 -");
 }
 
 TEST_F(TableCommandsFixture, MergedGridsShareBoundariesCloserThanFiveUnits) {
@@ -381,8 +408,11 @@ TEST_F(TableCommandsFixture, TablesBroughtTogetherByADeletionAreJoined) {
   EXPECT_EQ(top->Draw(), (Drawing{"ab"}));
   EXPECT_EQ(bottom->Draw(), (Drawing{"c"}));
   EXPECT_EQ(Paragraphs(), "a|b||c|");
+  model->Redo();
+  ASSERT_EQ(story->Tables().Count(), 1);
+  EXPECT_EQ(DrawTable(*story->Tables().Items(0)), (Drawing{"ab", "c."}));
   story->JoinTables(top->Get(), top->Get());
-  EXPECT_EQ(story->Tables().Count(), 2);
+  EXPECT_EQ(story->Tables().Count(), 1);
 }
 
 TEST_F(TableCommandsFixture, EmptyStructureIsOneUndoStepEach) {
