@@ -16,6 +16,8 @@
 #include "wordprocessor/model/fields/mail_merge_properties.h"
 #include "wordprocessor/model/options/document_options.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/tests/full_model_fixtures.h"
 #include "wordprocessor/model/units/exceptions.h"
 
 namespace qv::wp {
@@ -184,7 +186,7 @@ class MailMergeDataFixture : public ::testing::Test {
   }
   String CurrentName() const { return table.FieldByName(u"Name")->AsString(); }
 
-  test::TempDir dir;
+  qv::test::TempDir dir;
   platform::data::SQLiteDatabase db;
   platform::data::SQLiteTable table;
   platform::data::DataSource source;
@@ -442,7 +444,46 @@ TEST_F(MailMergeDataFixture, DocumentFollowsItsDataUnlessControlsAreDisabled) {
   table.Close();
   EXPECT_EQ(updates, 6);
   EXPECT_FALSE(service->BoundMode());
-  model->MailMergeDataController().SetDataSource(nullptr);
+  // A data source destroyed while bound leaves the document without data.
+  table.Open();
+  {
+    platform::data::DataSource shortLived;
+    shortLived.SetDataSet(&table);
+    model->MailMergeDataController().SetDataSource(&shortLived);
+  }
+  EXPECT_EQ(model->MailMergeDataController().GetDataSource(), nullptr);
+  EXPECT_EQ(model->MailMergeOptions().DataSource(), nullptr);
+  EXPECT_FALSE(service->BoundMode());
+}
+
+TEST_F(MailMergeDataFixture, MergeFieldsShowTheCurrentRecord) {
+  test::FullModel model;
+  PieceTable* story = model.Main();
+  const String code = u"MERGEFIELD Name ";
+  story->InsertText(0, code + u"old");
+  story->CreateFieldWithResult(0, static_cast<int32_t>(code.size()), false, 3);
+  // The result of the field: what follows its code.
+  auto shown = [&] {
+    const String text = test::FullModel::Text(*story);
+    const size_t at = text.find(code);
+    return at == String::npos ? String(u"?") : text.substr(at + code.size());
+  };
+  model.MailMergeDataController().SetDataSource(&source);
+  table.Open();
+  EXPECT_NE(shown().find(u"<<Name>>"), String::npos) << core::U8(shown());
+  model.GetMailMergeProperties().SetViewMergedData(true);
+  EXPECT_NE(shown().find(u"Ann"), String::npos) << core::U8(shown());
+  table.Next();
+  EXPECT_NE(shown().find(u"Ben"), String::npos) << core::U8(shown());
+  table.DisableControls();
+  table.Next();
+  EXPECT_NE(shown().find(u"Ben"), String::npos) << core::U8(shown());
+  table.EnableControls();
+  EXPECT_NE(shown().find(u"Cid"), String::npos) << core::U8(shown());
+  // Without data the field shows its type word.
+  table.Close();
+  EXPECT_NE(shown().find(u"<<MERGEFIELD>>"), String::npos) << core::U8(shown());
+  model.MailMergeDataController().SetDataSource(nullptr);
 }
 
 }  // namespace
