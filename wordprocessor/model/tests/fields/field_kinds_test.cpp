@@ -76,6 +76,13 @@ TEST_F(FieldKindsTest, DateAndTimeKinds) {
     SCOPED_TRACE(core::U8(c.code));
     EXPECT_EQ(KindsOutcome(Calculate(AddField(c.code))), c.text);
   }
+  // The culture's short date where the field options ask for it.
+  platform::text::SetUserLocaleId(1031);
+  model.GetFieldOptions().SetUseCurrentCultureDateTimeFormat(true);
+  EXPECT_EQ(KindsOutcome(Calculate(AddField(u"DATE"))), u"15.03.2023");
+  model.GetFieldOptions().SetUseCurrentCultureDateTimeFormat(false);
+  platform::text::SetUserLocaleId(1033);
+
   std::unique_ptr<CalculatedFieldBase> date =
       Service().ParseField(story, *AddField(uR"(DATE \h \l)"));
   auto* dateKind = dynamic_cast<DateField*>(date.get());
@@ -149,6 +156,7 @@ TEST_F(FieldKindsTest, SymbolCharacters) {
       {u"SYMBOL 150", u"\u2013"},
       {u"SYMBOL 233", u"\u00E9"},
       {u"SYMBOL 128 \\u", u"\u0080"},
+      {u"SYMBOL 129", u"\u0081"},  // a byte the code page leaves free, as Windows maps it
       {u"SYMBOL 300", u"null"},
       {u"SYMBOL 300 \\u", u"\u012C"},
       {u"SYMBOL 70000 \\u", u"null"},
