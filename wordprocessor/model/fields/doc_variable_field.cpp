@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "wordprocessor/model/base/document_container.h"
-#include "wordprocessor/model/editing/document_model_copy_command.h"
 #include "wordprocessor/model/editing/paste_commands.h"
 #include "wordprocessor/model/fields/document_variables.h"
 #include "wordprocessor/model/fields/field_scanner.h"
@@ -52,6 +51,7 @@ CalculatedFieldValuePtr DocVariableField::GetCalculatedValueCore(
     PieceTableInsertContentConvertedToDocumentModelCommand command(
         static_cast<PieceTable*>(result->MainPieceTable()), content, 0,
         RichTextInsertOptions::KeepSourceFormatting, false);
+    command.SetCopyBetweenInternalModels(true);
     command.Execute();
     return CalculatedFieldValuePtr(new CalculatedFieldValue(
         std::move(result), {FieldResultOption::DoNotApplyFieldCodeFormatting,

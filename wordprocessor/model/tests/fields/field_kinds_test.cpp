@@ -404,6 +404,7 @@ TEST_F(FieldKindsTest, DocVariableValues) {
   model.Variables().Add(u"Number", Variant(2.5));
   auto nested = DocumentModel::CreateNew();
   static_cast<PieceTable*>(nested->MainPieceTable())->InsertText(0, u"nested content");
+  nested->MainPieceTable()->Runs().First()->SetFontBold(true);
   auto server = std::make_shared<KindsTestServer>(nested.get());
   String seen;
   model.OnCalculateDocumentVariable.Add([&](void*, CalculateDocumentVariableEventArgs& args) {
@@ -447,6 +448,7 @@ TEST_F(FieldKindsTest, DocVariableValues) {
   ASSERT_TRUE(doc->Value().IsDocumentModelValue());
   EXPECT_FALSE(doc->ApplyFieldCodeFormatting());
   EXPECT_TRUE(doc->SuppressMergeUseFirstParagraphStyle());
+  EXPECT_TRUE(doc->Value().GetDocumentModel()->MainPieceTable()->Runs().First()->FontBold());
   EXPECT_EQ(KindsResultModelText(*nested), u"nested content");  // the source stays
 
   // A variable without a value drops Load from that field object's update types.
