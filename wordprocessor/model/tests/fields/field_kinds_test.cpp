@@ -474,5 +474,71 @@ TEST_F(FieldKindsTest, DocVariableValues) {
   }
 }
 
+// One section over the whole main story, as every real document has.
+void KindsAddSection(test::FullModel& model) {
+  std::unique_ptr<CustomSection> section = model.CreateSection();
+  section->SetFirstParagraphIndex(0);
+  section->SetLastParagraphIndex(model.Main()->Paragraphs().Count() - 1);
+  model.Sections()->Add(std::move(section));
+}
+
+// The shown text of a field's result: nested codes and marks left out.
+String KindsShownResult(const PieceTable& story, const Field& field) {
+  String text;
+  for (int32_t i = field.Result().Start(); i < field.Result().End(); ++i) {
+    bool inCode = false;
+    for (int32_t f = 0; f < story.Fields().Count(); ++f) {
+      const Field& other = *story.Fields().GetItem(f);
+      if (&other != &field && i >= other.Code().Start() && i <= other.Code().End()) inCode = true;
+    }
+    if (!inCode) text += story.GetRunText(i);
+  }
+  String shown;
+  for (const char16_t c : text)
+    if (c != u'\u203A') shown += c;
+  return shown;
+}
+
+TEST_F(FieldKindsTest, AnUpdateWritesTheKindsResults) {
+  if (model.Sections()->Count() == 0) KindsAddSection(model);
+  model.AddService<IDateTimeService>(std::make_shared<KindsTestClock>());
+  auto data = std::make_shared<KindsTestDataService>();
+  data->Values = {{u"Name", Variant(u"Ann")}};
+  SetDataService(data);
+  const auto append = [&](const String& text) {
+    story->InsertText(story->DocumentEndLogPosition(), text);
+  };
+  const auto appendField = [&](const String& code, const String& result) {
+    const int32_t start = story->DocumentEndLogPosition();
+    append(code + result);
+    return story->CreateFieldWithResult(start, start + static_cast<int32_t>(code.size()), false,
+                                        static_cast<int32_t>(result.size()));
+  };
+  Field* date = appendField(u"DATE", u"old");
+  Field* created = appendField(u"CREATEDATE", u"1/2/2003");
+  Field* symbol = appendField(uR"(SYMBOL 128 \f Symbol)", u"old");
+  // IF {MERGEFIELD Name} = Ann "Dear {MERGEFIELD Name}," "Hello"
+  const int32_t ifStart = story->DocumentEndLogPosition();
+  append(u"IF ");
+  appendField(u"MERGEFIELD Name", u"x");
+  append(uR"( = Ann "Dear )");
+  appendField(u"MERGEFIELD Name", u"x");
+  append(uR"(," "Hello")");
+  const int32_t ifCodeEnd = story->DocumentEndLogPosition();
+  append(u"old");
+  Field* condition = story->CreateFieldWithResult(ifStart, ifCodeEnd, false, 3);
+
+  model.UpdateFields(UT::Normal);
+  EXPECT_EQ(KindsShownResult(*story, *date), u"3/15/2023");
+  EXPECT_EQ(KindsShownResult(*story, *created), u"1/2/2003");
+  EXPECT_EQ(KindsShownResult(*story, *condition), u"Dear Ann,");
+  EXPECT_EQ(KindsShownResult(*story, *symbol), u"\u20AC");
+  const auto* run =
+      dynamic_cast<const FieldSymbolRun*>(story->Runs().GetItem(symbol->Result().Start()));
+  ASSERT_NE(run, nullptr);
+  // The story may substitute an installed font for the name; it is the field's, not the code's.
+  EXPECT_NE(run->FontName(), story->Runs().First()->FontName());
+}
+
 }  // namespace
 }  // namespace qv::wp
