@@ -8,12 +8,15 @@
 
 #include "core/date_time.h"
 #include "core/exception.h"
+#include "platform/data/sqlite_source.h"
 #include "platform/text/locale_format.h"
+#include "tests/support/temp_dir.h"
 #include "wordprocessor/model/base/document_container.h"
 #include "wordprocessor/model/fields/date_time_fields.h"
 #include "wordprocessor/model/fields/doc_variable_field.h"
 #include "wordprocessor/model/fields/document_variables.h"
 #include "wordprocessor/model/fields/if_field.h"
+#include "wordprocessor/model/fields/mail_merge_data_controller.h"
 #include "wordprocessor/model/fields/mail_merge_properties.h"
 #include "wordprocessor/model/fields/mergefield_field.h"
 #include "wordprocessor/model/fields/symbol_field.h"
@@ -538,6 +541,40 @@ TEST_F(FieldKindsTest, AnUpdateWritesTheKindsResults) {
   ASSERT_NE(run, nullptr);
   // The story may substitute an installed font for the name; it is the field's, not the code's.
   EXPECT_NE(run->FontName(), story->Runs().First()->FontName());
+}
+
+TEST_F(FieldKindsTest, MergefieldsShowTheRecordsOfTheDocumentsData) {
+  if (model.Sections()->Count() == 0) KindsAddSection(model);
+  qv::test::TempDir dir;
+  platform::data::SQLiteDatabase db;
+  db.SetDatabaseName(dir.File(u"letters.db"));
+  db.ExecSQL(u"CREATE TABLE people (Name TEXT, City TEXT)");
+  db.ExecSQL(u"INSERT INTO people VALUES ('Ann', 'Oslo'), ('Ben', NULL)");
+  platform::data::SQLiteTable table;
+  table.Database = &db;
+  table.SetTableName(u"people");
+  platform::data::DataSource source;
+  source.SetDataSet(&table);
+  table.Open();
+
+  Field* name = AddField(uR"(MERGEFIELD Name \b "Dear " \f ",")");
+  Field* city = AddField(uR"(MERGEFIELD city \b "from ")");
+  Field* missing = AddField(uR"(MERGEFIELD Phone \b "call ")");
+  const auto results = [&] {
+    return KindsShownResult(*story, *name) + u"|" + KindsShownResult(*story, *city) + u"|" +
+           KindsShownResult(*story, *missing);
+  };
+  model.MailMergeDataController().SetDataSource(&source);
+  model.UpdateFields(UT::Normal);
+  // Without merged data the fields show their column names.
+  EXPECT_EQ(results(), u"Dear <<Name>>,|from <<city>>|call <<Phone>>");
+  // Showing merged data updates the fields; a column name is found whatever its case.
+  model.GetMailMergeProperties().SetViewMergedData(true);
+  EXPECT_EQ(results(), u"Dear Ann,|from Oslo|");
+  table.Next();
+  model.UpdateFields(UT::Normal);
+  EXPECT_EQ(results(), u"Dear Ben,||");
+  model.MailMergeDataController().SetDataSource(nullptr);
 }
 
 }  // namespace
