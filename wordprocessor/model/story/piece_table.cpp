@@ -9,6 +9,7 @@
 #include "wordprocessor/model/editing/inserters.h"
 #include "wordprocessor/model/editing/run_property_modifiers.h"
 #include "wordprocessor/model/fields/field_updater.h"
+#include "wordprocessor/model/fields/sequence_field.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
 #include "wordprocessor/model/floating/text_box_content_type.h"
 #include "wordprocessor/model/numbering/numbering_list_calculator_cache.h"
@@ -55,7 +56,7 @@ int32_t InsertLayoutRun(wp::PieceTable& pieceTable, ObjectInserter& inserter,
 }  // namespace piece_table_impl
 
 std::unique_ptr<FieldCollectionBase> PieceTable::CreateFieldCollection() {
-  return std::make_unique<FieldCollection>(this, nullptr);
+  return std::make_unique<FieldCollection>(this, std::make_unique<SequentialFieldManager>(this));
 }
 
 PieceTable::PieceTable(CustomDocumentModel* documentModel, ContentTypeBase* contentType)
