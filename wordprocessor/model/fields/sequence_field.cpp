@@ -12,7 +12,7 @@
 
 namespace qv::wp {
 
-std::unique_ptr<CalculatedFieldBase> SequenceField::Create() {
+std::unique_ptr<CalculatedFieldBase> SequenceField::CreateField() {
   return std::make_unique<SequenceField>();
 }
 

@@ -24,7 +24,7 @@ class SequenceField : public CalculatedFieldBase {
   // reset value that means "no \r".
   static constexpr int32_t kNoCounterValue = INT32_MIN;
 
-  static std::unique_ptr<CalculatedFieldBase> Create();
+  static std::unique_ptr<CalculatedFieldBase> CreateField();
 
   core::String GetFieldTypeName() const override { return u"SEQ"; }
   const FieldSwitchSet& GetSwitchesWithArgument() const override;
