@@ -118,6 +118,12 @@ class PageArea {
 
 class Page {
  public:
+  // A header's or footer's page shows the number of the page it belongs to.
+  explicit Page(Page* pageNumberSource = nullptr) : pageNumberSource_(pageNumberSource) {}
+
+  // The page whose number this page shows: the given one, else the page itself.
+  Page* PageNumberSource() { return pageNumberSource_ ? pageNumberSource_ : this; }
+
   core::Rect Bounds;
   // The area inside the page margins.
   core::Rect ClientBounds;
@@ -152,6 +158,9 @@ class Page {
     PageArea* area = GetActiveLastArea(pieceTable);
     return area ? area->GetLastPosition(pieceTable) : DocumentModelPosition::Null();
   }
+
+ private:
+  Page* pageNumberSource_;
 };
 
 class DocumentLayout;

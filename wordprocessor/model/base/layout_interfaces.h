@@ -16,6 +16,7 @@ namespace qv::wp {
 
 struct FontInfo;
 class CustomDocumentModel;
+class DocumentLayout;
 class FloatingObjectAnchorRun;
 class SimpleParagraph;
 class VisitableDocumentInterval;
@@ -91,6 +92,8 @@ class FloatingObjectBox : public Box {
 class IDocumentLayoutService {
  public:
   virtual ~IDocumentLayoutService() = default;
+  // The document laid out, calculated when needed; null while the service cannot lay it out.
+  virtual DocumentLayout* GetLayoutCalculatedDocument() { return nullptr; }
   // Drops the layout made for a passing state of the document.
   virtual void ResetTemporaryLayout() = 0;
   // A model for export is being filled from the service's model, and the filling ended

@@ -43,6 +43,12 @@ class UpdateFieldOperationTypes {
   uint8_t bits_ = 0;
 };
 
+// Every update type: the kinds whose value may replace the result under any of them.
+inline constexpr UpdateFieldOperationTypes kAllUpdateFieldOperationTypes{
+    UpdateFieldOperationType::Load, UpdateFieldOperationType::Copy,
+    UpdateFieldOperationType::Normal, UpdateFieldOperationType::PasteFromIE,
+    UpdateFieldOperationType::CreateModelForExport};
+
 // How the result replacement applies a value.
 enum class FieldResultOption : uint8_t {
   // Carry the old result's formatting over to the new result.

@@ -19,11 +19,6 @@ namespace qv::wp {
 
 namespace {
 
-constexpr UpdateFieldOperationTypes kAllUpdateTypes{
-    UpdateFieldOperationType::Load, UpdateFieldOperationType::Copy,
-    UpdateFieldOperationType::Normal, UpdateFieldOperationType::PasteFromIE,
-    UpdateFieldOperationType::CreateModelForExport};
-
 core::String ReplaceDoubledBackslashes(const core::String& text) {
   core::String result;
   result.reserve(text.size());
@@ -60,7 +55,7 @@ const FieldSwitchSet& IncludePictureField::GetSwitchesWithArgument() const {
 
 UpdateFieldOperationTypes IncludePictureField::GetAllowedUpdateFieldTypes(
     const FieldUpdateOnLoadOptions* /*options*/) const {
-  if (suppressStore_) return kAllUpdateTypes;
+  if (suppressStore_) return kAllUpdateFieldOperationTypes;
   return {UpdateFieldOperationType::Normal};
 }
 
