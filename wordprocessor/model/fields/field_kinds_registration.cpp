@@ -9,6 +9,9 @@
 #include "wordprocessor/model/fields/hyperlink_field.h"
 #include "wordprocessor/model/fields/if_field.h"
 #include "wordprocessor/model/fields/mergefield_field.h"
+#include "wordprocessor/model/fields/page_fields.h"
+#include "wordprocessor/model/fields/picture_fields.h"
+#include "wordprocessor/model/fields/sequence_field.h"
 #include "wordprocessor/model/fields/symbol_field.h"
 
 namespace qv::wp {
@@ -20,9 +23,15 @@ std::span<const FieldKindRegistration> BuiltInFieldKinds() {
           {u"DATE", &DateField::CreateField},
           {u"TIME", &TimeField::CreateField},
           {u"CREATEDATE", &CreateDateField::CreateField},
+          {u"INCLUDEPICTURE", &IncludePictureField::CreateField},
           {u"IF", &IfField::CreateField},
           {u"HYPERLINK", &HyperlinkField::CreateField},
+          {u"PAGE", &PageField::CreateField},
+          {u"NUMPAGES", &NumPagesField::CreateField},
+          {u"PAGEREF", &PageRefField::CreateField},
           {u"DOCVARIABLE", &DocVariableField::CreateField},
+          {u"SEQ", &SequenceField::CreateField},
+          {u"SHAPE", &ShapeField::CreateField},
           {u"SYMBOL", &SymbolField::CreateField},
       };
   return *kinds;

@@ -73,11 +73,6 @@ class FakeFormatter : public ParagraphBoxFormatter {
 
 class PageFieldsTest : public FieldCalcFixture {
  protected:
-  PageFieldsTest() {
-    FieldCalculatorService::FieldTypes::Register(u"PAGE", PageField::CreateField);
-    FieldCalculatorService::FieldTypes::Register(u"NUMPAGES", NumPagesField::CreateField);
-    FieldCalculatorService::FieldTypes::Register(u"PAGEREF", PageRefField::CreateField);
-  }
   void UseLayout() { model.AddService<IDocumentLayoutService>(layout); }
   Section* FirstSection() const { return static_cast<Section*>(model.Sections()->Items(0)); }
   PieceTable* Header() {

@@ -54,8 +54,6 @@ TEST(IncludePictureFieldTest, CandidateNamesInOrder) {
 class PictureFieldsTest : public FieldCalcFixture {
  protected:
   PictureFieldsTest() {
-    FieldCalculatorService::FieldTypes::Register(u"INCLUDEPICTURE", IncludePictureField::CreateField);
-    FieldCalculatorService::FieldTypes::Register(u"SHAPE", ShapeField::CreateField);
     model.AddService<IUriStreamService>(std::make_shared<UriStreamService>());
     folder = std::filesystem::temp_directory_path() /
              ("qv-picture-fields-" + std::to_string(::getpid()));

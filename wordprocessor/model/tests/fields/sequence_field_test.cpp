@@ -16,7 +16,6 @@ using test::FieldCalcFixture;
 
 class SequenceFieldTest : public FieldCalcFixture {
  protected:
-  SequenceFieldTest() { FieldCalculatorService::FieldTypes::Register(u"SEQ", SequenceField::CreateField); }
 
   String Shown(Field* field) {
     const std::unique_ptr<CalculateFieldResult> result = Calculate(field);
