@@ -194,6 +194,19 @@ TEST_F(PageFieldsTest, PageRefFindsTheBookmarksPage) {
   EXPECT_EQ(CalculateIn(story, missing)->Value().Text(), u"");
   // Not prepared, the kind knows no page.
   EXPECT_EQ(Calculate(ref)->Value().Text(), u"");
+
+  // \h: a nested link to the bookmark whose result is the page number.
+  const std::unique_ptr<CalculateFieldResult> linked =
+      CalculateIn(story, AddField(u"PAGEREF one \\h"));
+  ASSERT_NE(linked, nullptr);
+  DocumentModel* result = linked->Value().GetDocumentModel();
+  ASSERT_NE(result, nullptr);
+  const PieceTable* resultStory = static_cast<const PieceTable*>(result->MainPieceTable());
+  ASSERT_EQ(resultStory->Fields().Count(), 1);
+  const Field& link = *resultStory->Fields().GetItem(0);
+  EXPECT_EQ(link.Code().GetText(*resultStory), u"\x13HYPERLINK \\l \"one\"\x15");
+  EXPECT_EQ(link.Result().GetText(*resultStory), u"2");
+  EXPECT_EQ(resultStory->GetHyperlinkInfo(link).Anchor(), u"one");
 }
 
 TEST_F(PageFieldsTest, PageRefInAResultModelResolvesTheSourceDocumentsBookmarks) {
