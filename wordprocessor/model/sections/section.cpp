@@ -4,8 +4,11 @@
 #include <algorithm>
 
 #include "wordprocessor/model/base/document_settings.h"
+#include "wordprocessor/model/editing/copy_manager.h"
+#include "wordprocessor/model/editing/copy_operations.h"
 #include "wordprocessor/model/editing/document_model_copy_command.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/simple_document_model.h"
 #include "wordprocessor/model/story/simple_piece_table.h"
 #include "wordprocessor/model/units/exceptions.h"
@@ -18,6 +21,25 @@ namespace section_impl {
 // The whole content of the source story into the empty target story.
 void CopyStoryText(const SimplePieceTable& source, SimplePieceTable& target) {
   CopyParagraphsText(source, 0, source.Paragraphs().Count() - 1, target);
+}
+
+// The whole content of a header or footer story of another document into the empty target
+// story through a copy manager, so fields, tables and formatting come along.
+void CopyStoryContent(SimplePieceTable& source, SimplePieceTable& target) {
+  auto* from = dynamic_cast<PieceTable*>(&source);
+  auto* to = dynamic_cast<PieceTable*>(&target);
+  if (!from || !to) {
+    CopyStoryText(source, target);
+    return;
+  }
+  DocumentModelCopyManager manager(from, ParagraphNumerationCopyOptions::CopyAlways,
+                                   FormattingCopyOptions::UseDestinationStyles, to);
+  manager.TargetPosition() = DocumentModelPosition::FromDocumentEnd(to);
+  std::unique_ptr<CopySectionOperation> operation =
+      from->DocumentModel()->CreateCopySectionOperation(&manager);
+  operation->SetFixLastParagraph(true);
+  const int32_t start = from->DocumentStartLogPosition();
+  operation->Execute(start, from->DocumentEndLogPosition() - start + 1, false);
 }
 
 template <typename T>
@@ -253,11 +275,11 @@ void SectionHeadersFooters<T>::AddSubscriptions() {
     if (seen) continue;
     const wp::Section* section = section_;
     std::weak_ptr<char> alive = alive_;
-    subscriptions_.emplace_back(
-        index, object->OnRequestSectionIndex.Add(
-                   [section, alive](void*, RequestSectionIndexEventArgs& args) {
-                     if (!alive.expired()) section->AnswerSectionIndex(args);
-                   }));
+    subscriptions_.emplace_back(index,
+                                object->OnRequestSectionIndex.Add(
+                                    [section, alive](void*, RequestSectionIndexEventArgs& args) {
+                                      if (!alive.expired()) section->AnswerSectionIndex(args);
+                                    }));
   }
 }
 
@@ -387,8 +409,9 @@ void SectionHeadersFooters<T>::CopyFrom(const wp::Section& sourceSection) {
         LinkToPrevious(kind);
       } else if (T* object = source.GetObject(kind)) {
         Add(kind);
-        section_impl::CopyStoryText(*static_cast<SimplePieceTable*>(object->PieceTable()),
-                                    *static_cast<SimplePieceTable*>(GetObject(kind)->PieceTable()));
+        section_impl::CopyStoryContent(
+            *static_cast<SimplePieceTable*>(object->PieceTable()),
+            *static_cast<SimplePieceTable*>(GetObject(kind)->PieceTable()));
       }
     }
   });

@@ -16,6 +16,7 @@
 #include "core/stream.h"
 #include "core/strings.h"
 #include "wordprocessor/model/story/bookmarks.h"
+#include "wordprocessor/model/units/progress_indication_service.h"
 
 namespace qv::wp {
 
@@ -46,16 +47,6 @@ class TableCell;
 class TableRow;
 class TextRun;
 class VisitableDocumentIntervalBoundaryIterator;
-
-// What a save shows while it runs; the range is at least 1. Nothing by default.
-class ProgressIndication {
- public:
-  virtual ~ProgressIndication() = default;
-  virtual void Begin(const String& /*displayName*/, int32_t /*minProgress*/,
-                     int32_t /*maxProgress*/, int32_t /*currentProgress*/) {}
-  virtual void SetProgress(int32_t /*currentProgress*/) {}
-  virtual void End() {}
-};
 
 // A table with its nesting level (the number of parent cells up to the top-level table).
 class TableInfo {
