@@ -392,7 +392,11 @@ void PieceTableDeleteTableColumnsCommand::ExecuteCore() {
   if (!firstCell) return;
   wp::PieceTable* story = PieceTable();
   Table* table = firstCell->GetTable();
-  if (selectedCells_->IsSelectedEntireTable()) {
+  // From the first cell to the last is not enough: a column of a table whose last row has
+  // one cell runs from the first cell to the last too. The table goes when every row is
+  // selected whole.
+  if (selectedCells_->IsSelectedEntireTable() && selectedCells_->IsSelectedEntireTableRows() &&
+      selectedCells_->IsSelectedEntireTableColumns()) {
     story->DeleteTableWithContent(table);
     return;
   }

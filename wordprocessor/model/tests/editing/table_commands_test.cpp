@@ -301,6 +301,8 @@ TEST_F(TableCommandsFixture, DeletingColumnsTakesTheColumnsSelectedInEveryRow) {
       {"backwards", {"abc", "def"}, {{1, 2, 1}, {0, 2, 1}}, {"a", "d"}},
       // The second row's only cell goes with its row.
       {"a whole row", {"ab", "c.", "de"}, {{0, 0, 0}, {1, 0, 0}}, {"b", "e"}},
+      // From the first cell to the last, yet not the whole table.
+      {"a ragged last row", {"ab", "c."}, {{0, 0, 0}, {1, 0, 0}}, {"b"}},
       // The merge loses its other columns; the rows left with continuations fold away and
       // the head left alone is no merge.
       {"merges folded", {"Ab", "Ac", "Ad"}, {{0, 1, 1}, {1, 1, 1}, {2, 1, 1}}, {"a"}},
