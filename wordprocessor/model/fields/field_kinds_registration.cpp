@@ -13,6 +13,7 @@
 #include "wordprocessor/model/fields/picture_fields.h"
 #include "wordprocessor/model/fields/sequence_field.h"
 #include "wordprocessor/model/fields/symbol_field.h"
+#include "wordprocessor/model/fields/toc_fields.h"
 
 namespace qv::wp {
 
@@ -28,6 +29,8 @@ std::span<const FieldKindRegistration> BuiltInFieldKinds() {
           {u"HYPERLINK", &HyperlinkField::CreateField},
           {u"PAGE", &PageField::CreateField},
           {u"NUMPAGES", &NumPagesField::CreateField},
+          {u"TOC", &TocField::CreateField},
+          {u"TC", &TocEntryField::CreateField},
           {u"PAGEREF", &PageRefField::CreateField},
           {u"DOCVARIABLE", &DocVariableField::CreateField},
           {u"SEQ", &SequenceField::CreateField},
