@@ -326,27 +326,27 @@ void TocGenerator::AddEntry(const String& entryText, const Bookmark& bookmark, i
   SimpleParagraphCollection& paragraphs = target->Paragraphs();
   auto* paragraph = static_cast<Paragraph*>(paragraphs.GetItem(paragraphs.Count() - 1));
   const bool showPageNumber = !ContainsLevel(options_->NoPageNumberLevels(), level);
+  // The paragraph's own stops, set once when the entry is written.
+  std::unique_ptr<TabFormattingInfo> tabs = paragraph->GetOwnTabs();
   String text = entryText;
   if (showPageNumber) {
     const std::optional<String>& chosen = options_->PageNumberSeparator();
     const String separator = chosen && !chosen->empty() ? *chosen : String(u"\t");
-    if (separator == u"\t") {
-      std::unique_ptr<TabFormattingInfo> tabs = paragraph->GetOwnTabs();
+    if (separator == u"\t")
       tabs->Add(TabInfo::Create(rightTabPosition_, RichTextTabAlignmentType::Right,
                                 RichTextTabLeaderType::Dots, false, false));
-      paragraph->SetOwnTabs(*tabs);
-    }
     text += separator + pageNumberPrefix_;
   }
+  // The text and the PAGEREF code go in as one insertion; the code then becomes a field.
   const int32_t textStart = target->DocumentEndLogPosition();
-  if (!text.empty()) target->InsertText(textStart, text);
-  if (showPageNumber) {
-    const int32_t codeStart = target->DocumentEndLogPosition();
-    const String code = u"PAGEREF " + bookmark.Name();
-    target->InsertText(codeStart, code);
+  const String code = showPageNumber ? u"PAGEREF " + bookmark.Name() : String();
+  if (!text.empty() || !code.empty()) target->InsertText(textStart, text + code);
+  if (showPageNumber)
     // Shows its (empty) result until the layout gives it the page.
-    target->CreateField(codeStart, static_cast<int32_t>(code.size()))->SetIsCodeView(false);
-  }
+    target
+        ->CreateField(textStart + static_cast<int32_t>(text.size()),
+                      static_cast<int32_t>(code.size()))
+        ->SetIsCodeView(false);
   if (options_->CreateHyperlinks() && !text.empty()) {
     HyperlinkInfo info;
     info.SetAnchor(bookmark.Name());
@@ -354,7 +354,7 @@ void TocGenerator::AddEntry(const String& entryText, const Bookmark& bookmark, i
   }
   paragraph->SetParagraphStyleIndex(GetTocStyleIndex(level));
 
-  std::unique_ptr<TabFormattingInfo> tabs = paragraph->GetOwnTabs();
+  // The number's stop; then only as many own stops as the style lacks.
   if (numberingListIndent_ >= 0)
     tabs->Add(TabInfo::Create(paragraph->LeftIndent() + numberingListIndent_));
   const std::unique_ptr<TabFormattingInfo> styleTabs = paragraph->GetParagraphStyle()->GetTabs();
@@ -364,7 +364,8 @@ void TocGenerator::AddEntry(const String& entryText, const Bookmark& bookmark, i
 
   target->InsertParagraph(target->DocumentEndLogPosition());
   // The next entry starts without this entry's own stops.
-  paragraphs.GetItem(paragraphs.Count() - 1)->SetOwnTabs(TabFormattingInfo());
+  SimpleParagraph* next = paragraphs.GetItem(paragraphs.Count() - 1);
+  if (next->GetOwnTabs()->Count() > 0) next->SetOwnTabs(TabFormattingInfo());
 }
 
 }  // namespace qv::wp
