@@ -1,6 +1,6 @@
 // Fields at scale: result formatting (numeric pictures, date-time pictures and \* keywords,
 // each with a new formatter per value as the fields use them), long field codes through the
-// scanner, and updating 50,000 fields of a story.
+// scanner, and updating 50,000 merge and date fields of a story.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,14 +9,12 @@
 #include "core/strings.h"
 #include "core/variant.h"
 #include "platform/text/locale_format.h"
-#include "wordprocessor/model/fields/calculated_field_base.h"
 #include "wordprocessor/model/fields/date_time_field_formatter.h"
 #include "wordprocessor/model/fields/field.h"
-#include "wordprocessor/model/fields/field_calculator.h"
+#include "wordprocessor/model/fields/field_interfaces.h"
 #include "wordprocessor/model/fields/field_scanner.h"
 #include "wordprocessor/model/fields/field_updater.h"
 #include "wordprocessor/model/fields/general_field_formatter.h"
-#include "wordprocessor/model/fields/instruction_collection.h"
 #include "wordprocessor/model/fields/numeric_field_formatter.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -72,21 +70,15 @@ void BM_NumberKeywords(benchmark::State& state) {
 }
 BENCHMARK(BM_NumberKeywords)->Unit(benchmark::kMillisecond);
 
-// A kind of the bench's own, "XBENCH": its first argument is its value.
-class BenchTextField : public wp::CalculatedFieldBase {
+// Merge data for every merge field: the column's name and " value".
+class BenchFieldDataService : public wp::IFieldDataService {
  public:
-  core::String GetFieldTypeName() const override { return u"XBENCH"; }
-  wp::CalculatedFieldValuePtr GetCalculatedValueCore(wp::PieceTable*, wp::MailMergeDataMode,
-                                                     wp::Field&) override {
-    return wp::CalculatedFieldValuePtr(
-        new wp::CalculatedFieldValue(core::Variant(Switches()->GetArgumentAsString(0))));
+  bool BoundMode() const override { return true; }
+  core::Variant GetFieldValue(wp::MailMergeProperties&, const core::String& fieldName, bool,
+                              wp::MailMergeDataMode, wp::PieceTable*, wp::Field*) override {
+    return core::Variant(fieldName + u" value");
   }
 };
-
-void RegisterBenchFieldKind() {
-  wp::FieldCalculatorService::FieldTypes::Register(
-      u"XBENCH", [] { return std::make_unique<BenchTextField>(); });
-}
 
 wp::PieceTable* MainStory(const wp::DocumentModel& model) {
   return static_cast<wp::PieceTable*>(model.MainPart());
@@ -104,33 +96,43 @@ std::unique_ptr<wp::DocumentModel> BuildFieldDocument(int32_t fields, Code code)
     text += code(i) + u"old ";
   }
   story->InsertPlainText(0, text);
-  // From the end, so that the positions before stay as they are.
-  int32_t end = story->DocumentEndLogPosition();
-  for (int32_t i = fields - 1; i >= 0; --i) {
+  // From the first: no field lies after the one made, so none has to move; each field adds
+  // its three marks before the text that follows.
+  int32_t start = 0;
+  for (int32_t i = 0; i < fields; ++i) {
+    if (i > 0 && i % 10 == 0) ++start;  // the paragraph mark before the field
     const auto length = static_cast<int32_t>(code(i).size());
-    const int32_t start = end - length - 4;
     story->CreateFieldWithResult(start, start + length, false, 3);
-    end = start;
-    if (i % 10 == 0) --end;  // the paragraph mark before the field
+    start += length + 4 + 3;
   }
   return model;
 }
 
-// One update of all fields of a story of 50,000 "XBENCH vN" fields (the document is built
-// outside the timing).
+// One update of all fields of a story of 50,000 fields, MERGEFIELD and DATE by turns, bound
+// to merge data (the document is built outside the timing).
 void BM_UpdateFiftyThousandFields(benchmark::State& state) {
   platform::text::SetUserLocaleId(1033);
-  RegisterBenchFieldKind();
   constexpr int32_t kFields = 50'000;
-  auto code = [](int32_t i) { return u"XBENCH v" + core::U16(std::to_string(i)) + u" "; };
+  auto code = [](int32_t i) {
+    return i % 2 == 0 ? u"MERGEFIELD Name" + core::U16(std::to_string(i % 100)) + u" "
+                      : core::String(u"DATE \\@ \"yyyy-MM-dd\" ");
+  };
   for (auto _ : state) {
     state.PauseTiming();
     std::unique_ptr<wp::DocumentModel> model = BuildFieldDocument(kFields, code);
+    model->RemoveService<wp::IFieldDataService>();
+    model->AddService<wp::IFieldDataService>(std::make_shared<BenchFieldDataService>());
     wp::PieceTable* story = MainStory(*model);
     state.ResumeTiming();
     story->GetFieldUpdater().UpdateFields(wp::UpdateFieldOperationType::Normal);
     state.PauseTiming();
     state.counters["fields"] = story->Fields().Count();
+    int32_t updated = 0;
+    for (int32_t i = 0; i < story->Fields().Count(); ++i) {
+      const wp::Field& field = *story->Fields().GetItem(i);
+      if (story->GetRunText(field.Result().Start()) != u"old") ++updated;
+    }
+    state.counters["updated"] = updated;
     model.reset();
     state.ResumeTiming();
   }
@@ -143,7 +145,7 @@ BENCHMARK(BM_UpdateFiftyThousandFields)->Unit(benchmark::kMillisecond)->Iteratio
 void BM_ScanLongFieldCodes(benchmark::State& state) {
   platform::text::SetUserLocaleId(1033);
   constexpr int32_t kFields = 100;
-  core::String longCode = u"XBENCH ";
+  core::String longCode = u"MERGEFIELD ";
   while (longCode.size() < 40'000) longCode += u"word \"quoted text\" \\l argument \\* Upper ";
   auto model = BuildFieldDocument(kFields, [&](int32_t) { return longCode; });
   wp::PieceTable* story = MainStory(*model);

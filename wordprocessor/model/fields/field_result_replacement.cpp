@@ -287,13 +287,15 @@ void UpdateFieldOperation::DeleteRange(const DocumentModelPosition& start,
     const bool mergeUseFirstParagraphStyle = options.MergeUseFirstParagraphStyle();
     if (suppressMergeUseFirstParagraphStyle) options.SetMergeUseFirstParagraphStyle(false);
     try {
+      // Fields are ordered by their last run: those ending inside the runs follow the first
+      // one ending at or after the start.
       std::vector<Field*> inside;
       const FieldCollectionBase& fields = pieceTable_->Fields();
-      for (int32_t i = 0; i < fields.Count(); ++i) {
-        Field* field = fields.GetItem(i);
-        if (field->FirstRunIndex() >= start.RunIndex && field->LastRunIndex() <= end.RunIndex)
-          inside.push_back(field);
-      }
+      const int32_t first = pieceTable_->FindFieldIndexByRunIndexCore(start.RunIndex);
+      for (int32_t i = first < 0 ? ~first : first;
+           i < fields.Count() && fields.GetItem(i)->LastRunIndex() <= end.RunIndex; ++i)
+        if (fields.GetItem(i)->FirstRunIndex() >= start.RunIndex)
+          inside.push_back(fields.GetItem(i));
       for (Field* field : inside) pieceTable_->RemoveField(*field);
       std::unique_ptr<DeleteContentOperation> operation =
           pieceTable_->CreateDeleteContentOperation();

@@ -14,9 +14,11 @@
 #include "wordprocessor/model/fields/field_result_replacement.h"
 #include "wordprocessor/model/fields/field_updater.h"
 #include "wordprocessor/model/story/bookmarks.h"
+#include "wordprocessor/model/story/inline_object_runs.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/tests/fields/field_calc_fixtures.h"
+#include "wordprocessor/model/tests/picture_fixtures.h"
 
 namespace qv::wp {
 namespace {
@@ -86,7 +88,15 @@ CalculatedFieldValuePtr TableModel(PieceTable* pieceTable, const String& argumen
   return CalculatedFieldValuePtr(new CalculatedFieldValue(std::move(model)));
 }
 
-// The words: XLOG (its argument), XNEST (a model with nested fields), PAGEREF (its
+// A result model holding one picture of 30 x 20 pixels at its own size.
+CalculatedFieldValuePtr PictureModel(PieceTable* pieceTable, const String&) {
+  std::unique_ptr<DocumentModel> model = pieceTable->DocumentModel()->GetFieldResultModel();
+  model->MainPieceTable()->InsertInlinePicture(
+      0, OfficeImage::CreateImage(test::Encoded(platform::imaging::ImageFormat::Png, 30, 20)));
+  return CalculatedFieldValuePtr(new CalculatedFieldValue(std::move(model)));
+}
+
+// The words: XPICTURE (a picture), XLOG (its argument), XNEST (a model with nested fields), PAGEREF (its
 // argument, as the kind of that name), XMERGETEXT and XMERGETABLE (merge kinds giving
 // their argument as text or in a table cell).
 void RegisterScriptedKinds() {
@@ -97,6 +107,7 @@ void RegisterScriptedKinds() {
     ScriptedFieldKind::MakeValue make;
   };
   const Registration registrations[] = {
+      {u"XPICTURE", u"XPICTURE", {FieldMailMergeType::NonMailMerge}, PictureModel},
       {u"XLOG", u"XLOG", {FieldMailMergeType::NonMailMerge}, TextValue},
       {u"XNEST", u"XNEST", {FieldMailMergeType::NonMailMerge}, ModelWithFields},
       {u"PAGEREF", u"PAGEREF", {FieldMailMergeType::NonMailMerge}, TextValue},
@@ -305,6 +316,29 @@ TEST_F(FieldUpdateTest, ASelectionOverTheOldResultCoversTheNewOne) {
   Update(field);
   EXPECT_LE(model.Selection()->NormalizedStart(), start);
   EXPECT_GE(model.Selection()->NormalizedEnd(), start + 6);
+}
+
+TEST_F(FieldUpdateTest, APictureKeepsItsSizeOnLoadButNotOnANormalUpdate) {
+  for (const UT type : {UT::Load, UT::Normal}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    Field* field = AddFieldWithResult(u"XPICTURE", u"");
+    InlinePictureRun* old = story->InsertInlinePicture(
+        ResultStart(*field),
+        OfficeImage::CreateImage(test::Encoded(platform::imaging::ImageFormat::Png, 30, 20)), 50,
+        200);
+    ASSERT_EQ(field->Result().End() - field->Result().Start(), 1);
+    const core::Size oldSize = old->GetActualSize();
+    EXPECT_EQ(Update(field, type).GetUpdateFieldResult(), UpdateFieldResult::FieldUpdated);
+    ASSERT_EQ(field->Result().End() - field->Result().Start(), 1);
+    const auto* picture =
+        dynamic_cast<InlinePictureRun*>(story->Runs().GetItem(field->Result().Start()));
+    ASSERT_NE(picture, nullptr);
+    if (type == UT::Load)
+      EXPECT_EQ(picture->GetActualSize(), oldSize);
+    else
+      EXPECT_EQ(picture->GetActualSize(), picture->GetOriginalSize());
+    EXPECT_NE(picture, old);
+  }
 }
 
 TEST_F(FieldUpdateTest, FinalMergingLeavesOnlyTheValue) {
