@@ -14,17 +14,6 @@ namespace qv::wp {
 
 namespace {
 
-// Each pair of backslashes read as one (the instruction writes the address so).
-core::String HalveDoubledBackslashes(const core::String& text) {
-  core::String result;
-  result.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    result += text[i];
-    if (text[i] == u'\\' && i + 1 < text.size() && text[i + 1] == u'\\') ++i;
-  }
-  return result;
-}
-
 CalculatedFieldValuePtr HyperlinkFieldValue(FieldResultOption option) {
   return CalculatedFieldValuePtr(new CalculatedFieldValue(core::Variant(), {option}));
 }

@@ -108,4 +108,14 @@ DocumentLogInterval InstructionCollection::GetSwitchDocumentInterval(core::Strin
   return GetDefaultInterval(it->second);
 }
 
+core::String HalveDoubledBackslashes(const core::String& text) {
+  core::String result;
+  result.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    result += text[i];
+    if (text[i] == u'\\' && i + 1 < text.size() && text[i + 1] == u'\\') ++i;
+  }
+  return result;
+}
+
 }  // namespace qv::wp

@@ -82,4 +82,8 @@ class InstructionCollection {
   TokenList arguments_;
 };
 
+// Each pair of backslashes read as one: field codes store the backslashes of paths and
+// addresses doubled.
+core::String HalveDoubledBackslashes(const core::String& text);
+
 }  // namespace qv::wp

@@ -19,16 +19,6 @@ namespace qv::wp {
 
 namespace {
 
-core::String ReplaceDoubledBackslashes(const core::String& text) {
-  core::String result;
-  result.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    result += text[i];
-    if (text[i] == u'\\' && i + 1 < text.size() && text[i + 1] == u'\\') ++i;
-  }
-  return result;
-}
-
 // A name can be joined to a folder unless it holds a character no path may hold.
 bool HasValidPathChars(const core::String& name) {
   return std::none_of(name.begin(), name.end(), [](char16_t c) { return c == u'\0'; });
@@ -69,7 +59,7 @@ void IncludePictureField::Initialize(PieceTable* pieceTable,
 
 std::vector<core::String> IncludePictureField::GetCandidateNames(
     const core::String& documentName, const core::String& documentFileName) {
-  const core::String unescaped = ReplaceDoubledBackslashes(documentName);
+  const core::String unescaped = HalveDoubledBackslashes(documentName);
   std::vector<core::String> names{documentName, unescaped};
   // Relative names are resolved against the document's own folder only: an unsaved
   // document has none, and the program's folder is no place to look for a user's pictures.

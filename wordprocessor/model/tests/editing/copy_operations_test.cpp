@@ -22,26 +22,13 @@
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/styles/styles.h"
 #include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/model/tests/editing/copy_test_fixtures.h"
 
 namespace qv::wp {
 namespace {
 
-PieceTable* CopyTestMain(const DocumentModel& model) {
-  return static_cast<PieceTable*>(model.MainPart());
-}
-
-// Paragraph texts with "|" between paragraphs.
-String CopyTestText(const PieceTable& story) {
-  String text;
-  const auto& paragraphs = story.Paragraphs();
-  for (int32_t p = 0; p < paragraphs.Count(); ++p) {
-    if (p > 0) text += u"|";
-    const SimpleParagraph* paragraph = paragraphs.GetItem(p);
-    for (int32_t r = paragraph->FirstRunIndex(); r < paragraph->LastRunIndex(); ++r)
-      text += story.GetRunText(r);
-  }
-  return text;
-}
+using test::CopyTestMain;
+using test::CopyTestText;
 
 // What the source's runs and undo record look like.
 struct CopyTestSnapshot {

@@ -27,26 +27,13 @@
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/styles/styles.h"
 #include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/model/tests/editing/copy_test_fixtures.h"
 
 namespace qv::wp {
 namespace {
 
-PieceTable* RangeCopyMain(const DocumentModel& model) {
-  return static_cast<PieceTable*>(model.MainPart());
-}
-
-// Paragraph texts with "|" between paragraphs.
-String RangeCopyText(const PieceTable& story) {
-  String text;
-  const auto& paragraphs = story.Paragraphs();
-  for (int32_t p = 0; p < paragraphs.Count(); ++p) {
-    if (p > 0) text += u"|";
-    const SimpleParagraph* paragraph = paragraphs.GetItem(p);
-    for (int32_t r = paragraph->FirstRunIndex(); r < paragraph->LastRunIndex(); ++r)
-      text += story.GetRunText(r);
-  }
-  return text;
-}
+using test::CopyTestMain;
+using test::CopyTestText;
 
 void RangeCopyFill(PieceTable* story, const std::vector<String>& texts) {
   for (size_t i = 0; i < texts.size(); ++i) {
@@ -69,7 +56,7 @@ struct RangeCopySourceState {
 
 RangeCopySourceState RangeCopyStateOf(const DocumentModel& model) {
   RangeCopySourceState result;
-  const PieceTable& story = *RangeCopyMain(model);
+  const PieceTable& story = *CopyTestMain(model);
   for (int32_t i = 0; i < story.Runs().Count(); ++i) result.runs.push_back(story.GetRunText(i));
   result.fields = story.Fields().Count();
   result.tables = story.Tables().Count();
@@ -93,7 +80,7 @@ std::unique_ptr<DocumentModel> RangeCopyInto(
   DocumentModelCopyOptions options(&selection);
   if (configureOptions) configureOptions(options);
   std::unique_ptr<DocumentModelCopyCommand> command =
-      source.CreateDocumentModelCopyCommand(RangeCopyMain(source), target.get(), options);
+      source.CreateDocumentModelCopyCommand(CopyTestMain(source), target.get(), options);
   command->SetSuppressFieldsUpdate(true);
   if (configureCommand) configureCommand(*command);
   command->Execute();
@@ -104,7 +91,7 @@ std::unique_ptr<DocumentModel> RangeCopyInto(
 // 1 x 2 table | an empty paragraph | "after".
 std::unique_ptr<DocumentModel> RangeCopyRichSource() {
   auto model = DocumentModel::CreateNew();
-  PieceTable* story = RangeCopyMain(*model);
+  PieceTable* story = CopyTestMain(*model);
   RangeCopyFill(story, {u"intro abcoderes cd", u"tail"});
   story->CreateFieldWithResult(8, 12, false, 3);
   model->InsertSection(story->Paragraphs().GetItem(1)->LogPosition(), false);
@@ -121,22 +108,22 @@ TEST(DocumentModelCopyCommandTest, ARichRangeArrivesAndTheSourceStaysWhateverIts
   for (Kind kind : {Kind::Normal, Kind::Disabled, Kind::Empty}) {
     SCOPED_TRACE(static_cast<int>(kind));
     std::unique_ptr<DocumentModel> source = RangeCopyRichSource();
-    PieceTable* story = RangeCopyMain(*source);
+    PieceTable* story = CopyTestMain(*source);
     story->CreateBookmark(story->Paragraphs().GetItem(1)->LogPosition(), 4, u"tail");
     if (kind == Kind::Disabled)
       source->DocumentCapabilities()->SetUndo(DocumentCapability::Disabled);
     if (kind == Kind::Empty) source->SwitchToEmptyHistory(false);
     const RangeCopySourceState before = RangeCopyStateOf(*source);
-    const String text = RangeCopyText(*story);
+    const String text = CopyTestText(*story);
     ASSERT_EQ(before.tables, 2);
     ASSERT_EQ(before.sections, 2);
 
     // From inside the field's result to the end, the final mark left out.
     std::unique_ptr<DocumentModel> target =
         RangeCopyInto(*source, {{15, story->DocumentEndLogPosition() - 15}});
-    const PieceTable* copy = RangeCopyMain(*target);
+    const PieceTable* copy = CopyTestMain(*target);
     EXPECT_EQ(RangeCopyStateOf(*source), before);
-    EXPECT_EQ(RangeCopyText(*story), text);
+    EXPECT_EQ(CopyTestText(*story), text);
     EXPECT_FALSE(source->History()->IsHistoryDisabled());
     EXPECT_EQ(source->DocumentCapabilities()->UndoAllowed(), kind != Kind::Disabled);
 
@@ -149,7 +136,7 @@ TEST(DocumentModelCopyCommandTest, ARichRangeArrivesAndTheSourceStaysWhateverIts
       nested += copy->Tables().Items(t)->NestedLevel();
     EXPECT_EQ(nested, 1);
     EXPECT_EQ(copy->Fields().GetItem(0)->Code().Start(), 0);
-    EXPECT_EQ(RangeCopyText(*copy), text.substr(8));
+    EXPECT_EQ(CopyTestText(*copy), text.substr(8));
     // The bookmark keeps its place relative to the copy, which begins where the field does.
     const BookmarkList bookmarks = copy->GetBookmarks(true);
     ASSERT_EQ(bookmarks.size(), 1u);
@@ -160,7 +147,7 @@ TEST(DocumentModelCopyCommandTest, ARichRangeArrivesAndTheSourceStaysWhateverIts
 
 TEST(DocumentModelCopyCommandTest, ACopyThatRaisesLeavesTheSourceAndItsHistoryUsable) {
   std::unique_ptr<DocumentModel> source = RangeCopyRichSource();
-  PieceTable* story = RangeCopyMain(*source);
+  PieceTable* story = CopyTestMain(*source);
   const RangeCopySourceState before = RangeCopyStateOf(*source);
   auto target = DocumentModel::CreateNew();
   target->History()->OperationCompleted.Add(
@@ -176,14 +163,14 @@ TEST(DocumentModelCopyCommandTest, ACopyThatRaisesLeavesTheSourceAndItsHistoryUs
 
 TEST(DocumentModelCopyCommandTest, EachRangesBookmarksGoWhereItsCopyBegan) {
   auto source = DocumentModel::CreateNew();
-  PieceTable* story = RangeCopyMain(*source);
+  PieceTable* story = CopyTestMain(*source);
   RangeCopyFill(story, {u"0123456789", u"abcdefghij"});
   story->CreateBookmark(2, 2, u"first");    // "23"
   story->CreateBookmark(13, 2, u"second");  // "cd"
   story->CreateBookmark(4, 10, u"across");  // over both ranges: in neither whole
   std::unique_ptr<DocumentModel> target = RangeCopyInto(*source, {{1, 5}, {12, 6}});
-  const PieceTable* copy = RangeCopyMain(*target);
-  EXPECT_EQ(RangeCopyText(*copy), u"12345bcdefg");
+  const PieceTable* copy = CopyTestMain(*target);
+  EXPECT_EQ(CopyTestText(*copy), u"12345bcdefg");
   const BookmarkList bookmarks = copy->GetBookmarks(true);
   ASSERT_EQ(bookmarks.size(), 2u);
   struct Expected {
@@ -216,7 +203,7 @@ TEST(DocumentModelCopyCommandTest, DefaultsAndFormattingModesDecideWhatTheCopySh
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.formatting) * 10 + static_cast<int>(c.defaults));
     auto source = DocumentModel::CreateNew();
-    PieceTable* story = RangeCopyMain(*source);
+    PieceTable* story = CopyTestMain(*source);
     RangeCopyFill(story, {u"big", u"centred"});
     source->DefaultCharacterProperties().SetDoubleFontSize(40);
     source->DefaultParagraphProperties().SetAlignment(RichTextParagraphAlignment::Center);
@@ -230,8 +217,8 @@ TEST(DocumentModelCopyCommandTest, DefaultsAndFormattingModesDecideWhatTheCopySh
           options.SetDefaultPropertiesCopyOptions(c.defaults);
         },
         {}, std::move(target));
-    const PieceTable* copy = RangeCopyMain(*target);
-    ASSERT_EQ(RangeCopyText(*copy), u"big|centred");
+    const PieceTable* copy = CopyTestMain(*target);
+    ASSERT_EQ(CopyTestText(*copy), u"big|centred");
     EXPECT_EQ(target->DefaultCharacterProperties().DoubleFontSize(), c.targetDefault);
     EXPECT_EQ(copy->Runs().GetItem(0)->DoubleFontSize(), c.shown);
     const bool centred = c.shown == 40;
@@ -246,7 +233,7 @@ TEST(DocumentModelCopyCommandTest, NamesakeStylesTakeTheSourcesPropertiesByExact
        {FormattingCopyOptions::UseDestinationStyles, FormattingCopyOptions::KeepSourceFormatting}) {
     SCOPED_TRACE(static_cast<int>(formatting));
     auto source = DocumentModel::CreateNew();
-    RangeCopyFill(RangeCopyMain(*source), {u"text"});
+    RangeCopyFill(CopyTestMain(*source), {u"text"});
     auto heading = std::make_unique<ParagraphStyle>(source.get(), u"Heading");
     heading->GetParagraphProperties().SetAlignment(RichTextParagraphAlignment::Right);
     source->ParagraphStyles().Add(std::move(heading));
@@ -285,7 +272,7 @@ TEST(DocumentModelCopyCommandTest, NamesakeStylesTakeTheSourcesPropertiesByExact
 
 TEST(DocumentModelCopyCommandTest, ListsGoByTheirAbstractListsIdentifier) {
   auto source = DocumentModel::CreateNew();
-  PieceTable* story = RangeCopyMain(*source);
+  PieceTable* story = CopyTestMain(*source);
   RangeCopyFill(story, {u"known", u"new"});
   for (int32_t id : {7, 9}) {
     auto abstract = std::make_unique<AbstractNumberingList>(source.get());
@@ -309,8 +296,8 @@ TEST(DocumentModelCopyCommandTest, ListsGoByTheirAbstractListsIdentifier) {
   }
   target = RangeCopyInto(*source, {{0, story->DocumentEndLogPosition()}}, {}, {},
                          std::move(target));
-  const PieceTable* copy = RangeCopyMain(*target);
-  ASSERT_EQ(RangeCopyText(*copy), u"known|new");
+  const PieceTable* copy = CopyTestMain(*target);
+  ASSERT_EQ(CopyTestText(*copy), u"known|new");
   // The default list went; "known" joined the list over 7, "new" brought a list over 9.
   ASSERT_EQ(target->NumberingLists().Count(), 2);
   EXPECT_EQ(copy->Paragraphs().GetItem(0)->GetOwnNumberingListIndex(), 0);
@@ -323,7 +310,7 @@ TEST(DocumentModelCopyCommandTest, ListsGoByTheirAbstractListsIdentifier) {
 
 TEST(DocumentModelCopyCommandTest, CopiedRowsAllEndAtTheTablesLastGridColumn) {
   auto source = DocumentModel::CreateNew();
-  PieceTable* story = RangeCopyMain(*source);
+  PieceTable* story = CopyTestMain(*source);
   RangeCopyFill(story, {u"x"});
   // Three cells in each row; the first row's start one grid column in.
   Table* table = story->InsertTable(story->DocumentEndLogPosition(), 2, 3);
@@ -333,7 +320,7 @@ TEST(DocumentModelCopyCommandTest, CopiedRowsAllEndAtTheTablesLastGridColumn) {
 
   std::unique_ptr<DocumentModel> target =
       RangeCopyInto(*source, {{0, story->DocumentEndLogPosition()}});
-  const PieceTable* copy = RangeCopyMain(*target);
+  const PieceTable* copy = CopyTestMain(*target);
   ASSERT_EQ(copy->Tables().Count(), 1);
   const Table* copied = copy->Tables().Items(0);
   EXPECT_EQ(copied->Rows().Items(1)->GridAfter(), 1);
@@ -355,7 +342,7 @@ TEST(DocumentModelCopyCommandTest, RangePermissionsLeaveAProtectedSourceOnlyForS
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.target) + (c.protectedSource ? 10 : 0));
     auto source = DocumentModel::CreateNew();
-    PieceTable* story = RangeCopyMain(*source);
+    PieceTable* story = CopyTestMain(*source);
     RangeCopyFill(story, {u"0123456789"});
     RangePermissionInfo info;
     info.UserName = u"editor";
@@ -368,7 +355,7 @@ TEST(DocumentModelCopyCommandTest, RangePermissionsLeaveAProtectedSourceOnlyForS
     target->SetIntermediateModel(c.target == Target::Intermediate);
     target->SetModelForExport(c.target == Target::Export);
     target = RangeCopyInto(*source, {{1, 8}}, {}, {}, std::move(target));
-    const PieceTable* copy = RangeCopyMain(*target);
+    const PieceTable* copy = CopyTestMain(*target);
     ASSERT_EQ(copy->RangePermissions().Count(), c.copied ? 1 : 0);
     if (!c.copied) continue;
     const RangePermission* permission = copy->RangePermissions().GetItem(0);
@@ -381,7 +368,7 @@ TEST(DocumentModelCopyCommandTest, RangePermissionsLeaveAProtectedSourceOnlyForS
 TEST(DocumentModelCopyCommandTest, FromANestedLevelOnACellBringsOnlyItsNestedTables) {
   // "x" | a 1 x 2 table whose first cell holds a nested 1 x 2 table and "o" | "y".
   auto source = DocumentModel::CreateNew();
-  PieceTable* story = RangeCopyMain(*source);
+  PieceTable* story = CopyTestMain(*source);
   RangeCopyFill(story, {u"x"});
   Table* outer = story->InsertTable(story->DocumentEndLogPosition(), 1, 2);
   TableCell* cell = outer->FirstRow()->FirstCell();
@@ -405,7 +392,7 @@ TEST(DocumentModelCopyCommandTest, FromANestedLevelOnACellBringsOnlyItsNestedTab
     std::unique_ptr<DocumentModel> target = RangeCopyInto(
         *source, {{from, length}}, {},
         [&](DocumentModelCopyCommand& command) { command.SetTableCopyFromNestedLevel(c.fromLevel); });
-    const PieceTable* copy = RangeCopyMain(*target);
+    const PieceTable* copy = CopyTestMain(*target);
     ASSERT_EQ(copy->Tables().Count(), c.tables);
     int32_t deepest = 0;
     for (int32_t t = 0; t < copy->Tables().Count(); ++t)
@@ -424,12 +411,12 @@ TEST(DocumentModelCopyCommandTest, TheFinalMarkComesWithTheRangeAndFixLastParagr
   for (bool fix : {false, true}) {
     SCOPED_TRACE(fix);
     auto source = DocumentModel::CreateNew();
-    PieceTable* story = RangeCopyMain(*source);
+    PieceTable* story = CopyTestMain(*source);
     RangeCopyFill(story, {u"one", u"two"});
     std::unique_ptr<DocumentModel> target =
         RangeCopyInto(*source, {{0, story->DocumentEndLogPosition() + 1}}, {},
                       [&](DocumentModelCopyCommand& command) { command.SetFixLastParagraph(fix); });
-    EXPECT_EQ(RangeCopyText(*RangeCopyMain(*target)), fix ? u"one|two" : u"one|two|");
+    EXPECT_EQ(CopyTestText(*CopyTestMain(*target)), fix ? u"one|two" : u"one|two|");
   }
 }
 

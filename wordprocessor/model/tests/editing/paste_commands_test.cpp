@@ -29,6 +29,7 @@
 #include "wordprocessor/model/story/inline_object_runs.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/selection.h"
+#include "wordprocessor/model/tests/editing/copy_test_fixtures.h"
 #include "wordprocessor/model/tests/picture_fixtures.h"
 #include "wordprocessor/model/units/exceptions.h"
 #include "wordprocessor/model/units/unit_converters.h"
@@ -36,22 +37,8 @@
 namespace qv::wp {
 namespace paste_commands_test {
 
-PieceTable* PasteTestMain(const DocumentModel& model) {
-  return static_cast<PieceTable*>(model.MainPart());
-}
-
-// Paragraph texts with "|" between paragraphs.
-String PasteTestText(const PieceTable& story) {
-  String text;
-  const auto& paragraphs = story.Paragraphs();
-  for (int32_t p = 0; p < paragraphs.Count(); ++p) {
-    if (p > 0) text += u"|";
-    const SimpleParagraph* paragraph = paragraphs.GetItem(p);
-    for (int32_t r = paragraph->FirstRunIndex(); r < paragraph->LastRunIndex(); ++r)
-      text += story.GetRunText(r);
-  }
-  return text;
-}
+using test::CopyTestMain;
+using test::CopyTestText;
 
 std::vector<String> PasteTestRuns(const PieceTable& story) {
   std::vector<String> runs;
@@ -144,7 +131,7 @@ class PasteTestReader : public DocumentModelImporter {
       else
         lines.back() += c;
     }
-    PasteTestFill(PasteTestMain(model), lines);
+    PasteTestFill(CopyTestMain(model), lines);
   }
 };
 
@@ -164,7 +151,7 @@ class PasteCommandsFixture : public ::testing::Test {
     ImportFileFormats::UnregisterFormat(RichTextDocumentFormat::Rtf);
     PasteTestReader::builder = nullptr;
   }
-  PieceTable* Target() const { return PasteTestMain(*target); }
+  PieceTable* Target() const { return CopyTestMain(*target); }
   void SetCaret(int32_t position) {
     target->GetSelection()->SetStart(position);
     target->GetSelection()->SetEnd(position);
@@ -230,37 +217,37 @@ TEST(InsertConvertedContentTest, TheSourceTextJoinsTheTargetParagraphAndItsMarkC
     SCOPED_TRACE(c.name);
     std::unique_ptr<DocumentModel> target = DocumentModel::CreateNew();
     std::unique_ptr<DocumentModel> from = DocumentModel::CreateNew();
-    PasteTestFill(PasteTestMain(*target), {u"hello world"});
-    PasteTestFill(PasteTestMain(*from), c.source);
+    PasteTestFill(CopyTestMain(*target), {u"hello world"});
+    PasteTestFill(CopyTestMain(*from), c.source);
     from->SetIntermediateModel(true);
     if (c.last == Last::KeepLastParagraph) from->MailMergeOptions().SetKeepLastParagraph(true);
     const int32_t historyCount = target->History()->Count();
 
     PieceTableInsertContentConvertedToDocumentModelCommand command(
-        PasteTestMain(*target), from.get(), c.position, RichTextInsertOptions::KeepSourceFormatting,
+        CopyTestMain(*target), from.get(), c.position, RichTextInsertOptions::KeepSourceFormatting,
         false);
     command.SetSuppressFieldsUpdate(true);
     command.SetCopyLastParagraph(c.last == Last::CopyLastParagraph);
     command.Execute();
-    EXPECT_EQ(PasteTestText(*PasteTestMain(*target)), c.text);
-    EXPECT_EQ(PasteTestRuns(*PasteTestMain(*target)), c.runs);
+    EXPECT_EQ(CopyTestText(*CopyTestMain(*target)), c.text);
+    EXPECT_EQ(PasteTestRuns(*CopyTestMain(*target)), c.runs);
     String sourceText;
     for (size_t i = 0; i < c.source.size(); ++i) sourceText += (i ? u"|" : u"") + c.source[i];
-    EXPECT_EQ(PasteTestText(*PasteTestMain(*from)), sourceText);  // the source stays as it was
+    EXPECT_EQ(CopyTestText(*CopyTestMain(*from)), sourceText);  // the source stays as it was
     // One undo step takes the whole insertion back.
     EXPECT_EQ(target->History()->Count(), historyCount + 1);
     target->History()->Undo();
-    EXPECT_EQ(PasteTestText(*PasteTestMain(*target)), u"hello world");
+    EXPECT_EQ(CopyTestText(*CopyTestMain(*target)), u"hello world");
   }
 }
 
 TEST(InsertConvertedContentTest, ANegativePositionIsRefused) {
   std::unique_ptr<DocumentModel> target = DocumentModel::CreateNew();
   std::unique_ptr<DocumentModel> from = DocumentModel::CreateNew();
-  EXPECT_THROW(PieceTableInsertContentConvertedToDocumentModelCommand(PasteTestMain(*target),
+  EXPECT_THROW(PieceTableInsertContentConvertedToDocumentModelCommand(CopyTestMain(*target),
                                                                       from.get(), -1, false),
                RichTextException);
-  PieceTableInsertContentConvertedToDocumentModelCommand command(PasteTestMain(*target), from.get(),
+  PieceTableInsertContentConvertedToDocumentModelCommand command(CopyTestMain(*target), from.get(),
                                                                  0, false);
   EXPECT_EQ(command.InsertOptions(), RichTextInsertOptions::MatchDestinationFormatting);
 }
@@ -290,7 +277,7 @@ TEST_F(PasteCommandsFixture, RtfIsPastedAtTheCaretThroughTheImporterWithThePaste
 
   const int32_t historyCount = target->History()->Count();
   Paste(u"x\ny");
-  EXPECT_EQ(PasteTestText(*Target()), u"hellox|y");
+  EXPECT_EQ(CopyTestText(*Target()), u"hellox|y");
   EXPECT_EQ(target->History()->Count(), historyCount + 1);
   ASSERT_EQ(PasteTestReader::imports.size(), 1u);
   const PasteTestImport& import = PasteTestReader::imports[0];
@@ -306,7 +293,7 @@ TEST_F(PasteCommandsFixture, RtfIsPastedAtTheCaretThroughTheImporterWithThePaste
   EXPECT_TRUE(import.headersFootersAllowed);
 
   target->History()->Undo();
-  EXPECT_EQ(PasteTestText(*Target()), u"hello");
+  EXPECT_EQ(CopyTestText(*Target()), u"hello");
 }
 
 TEST_F(PasteCommandsFixture, TheReaderGetsTheClipboardBytesAsTheyAre) {
@@ -325,7 +312,7 @@ TEST_F(PasteCommandsFixture, NoContentPastesNothingAndFailuresLeaveTheTargetUsab
   Paste(nullptr);  // nothing on the clipboard
   Paste(u"");      // an empty string
   EXPECT_TRUE(PasteTestReader::imports.empty());
-  EXPECT_EQ(PasteTestText(*Target()), u"hello");
+  EXPECT_EQ(CopyTestText(*Target()), u"hello");
 
   PasteTestReader::builder = [](DocumentModel&, const String&) {
     throw RichTextException(u"bad content");
@@ -336,7 +323,7 @@ TEST_F(PasteCommandsFixture, NoContentPastesNothingAndFailuresLeaveTheTargetUsab
 
   EXPECT_FALSE(target->IsUpdateLocked());
   Target()->InsertText(5, u"!");
-  EXPECT_EQ(PasteTestText(*Target()), u"hello!");
+  EXPECT_EQ(CopyTestText(*Target()), u"hello!");
 }
 
 // Records the update types the update of the pasted fields asks the calculator for.
@@ -358,7 +345,7 @@ class PasteTestCalculator : public IFieldCalculatorService {
 
 TEST_F(PasteCommandsFixture, ContentFromABrowserUpdatesItsFieldsAsPastedFromTheBrowser) {
   PasteTestReader::builder = [](DocumentModel& model, const String&) {
-    PieceTable* story = PasteTestMain(model);
+    PieceTable* story = CopyTestMain(model);
     story->InsertText(0, u"code result");
     story->CreateFieldWithResult(0, 4, false, 7);
   };
@@ -393,7 +380,7 @@ TEST_F(PasteCommandsFixture, ContentForATextBoxBringsNoSectionsHeadersOrFooters)
   command.SetPasteSource(source);
   const platform::ui::ClipboardStringContent content(u"in");
   command.PasteContent(&content, 3, {});
-  EXPECT_EQ(PasteTestText(*story), u"boxin");
+  EXPECT_EQ(CopyTestText(*story), u"boxin");
   ASSERT_EQ(PasteTestReader::imports.size(), 1u);
   EXPECT_FALSE(PasteTestReader::imports[0].sectionsAllowed);
   EXPECT_FALSE(PasteTestReader::imports[0].headersFootersAllowed);
@@ -401,7 +388,7 @@ TEST_F(PasteCommandsFixture, ContentForATextBoxBringsNoSectionsHeadersOrFooters)
 
 TEST_F(PasteCommandsFixture, AFloatingObjectPastedAgainIsSetOffFromTheLastAndAboveIt) {
   PasteTestReader::builder = [](DocumentModel& model, const String&) {
-    FloatingObjectAnchorRun* anchor = PasteTestMain(model)->InsertFloatingObjectAnchor(0);
+    FloatingObjectAnchorRun* anchor = CopyTestMain(model)->InsertFloatingObjectAnchor(0);
     anchor->GetFloatingObjectProperties().SetOffset(core::Point{100, 200});
     anchor->GetFloatingObjectProperties().SetZOrder(3);
   };
@@ -426,7 +413,7 @@ TEST_F(PasteCommandsFixture, AFloatingObjectPastedAgainIsSetOffFromTheLastAndAbo
       {100 + 2 * step, 200 + 2 * step}, {100 + step, 200 + step}, {100, 200}};
   EXPECT_EQ(offsets, expectedOffsets);
   EXPECT_EQ(zOrders, (std::vector<int32_t>{5, 4, 3}));
-  EXPECT_EQ(PasteTestText(*Target()), u"first|\b\b\bsecond");
+  EXPECT_EQ(CopyTestText(*Target()), u"first|\b\b\bsecond");
 
   // Without the flag the object goes in at the caret as it is.
   SetCaret(2);
@@ -461,8 +448,8 @@ TEST_F(PasteCommandsFixture, OnlyAnEmptyLastParagraphAfterOrdinaryTextBringsSect
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<DocumentModel> model = DocumentModel::CreateNew();
-    PasteTestFill(PasteTestMain(*model), c.paragraphs);
-    if (c.tableBeforeLast) PasteTestMain(*model)->InsertTable(0, 1, 1);
+    PasteTestFill(CopyTestMain(*model), c.paragraphs);
+    if (c.tableBeforeLast) CopyTestMain(*model)->InsertTable(0, 1, 1);
     target->GetCopyPasteOptions().SetMaintainDocumentSectionSettings(c.maintainSectionSettings);
     PasteTestRtfCommand command(Target());
     EXPECT_EQ(command.ShouldSuppressCopySectionProperties(model.get()), c.suppress);
@@ -492,7 +479,7 @@ TEST(PastedImageSizesTest, TheTextReadsOnePairPerPicture) {
 TEST_F(PasteCommandsFixture, TwoUnstoredPicturesOfACopyGetTheirOwnScalesBack) {
   // The copied story: a stored picture between two that are not stored.
   std::unique_ptr<DocumentModel> copied = DocumentModel::CreateNew();
-  PieceTable* from = PasteTestMain(*copied);
+  PieceTable* from = CopyTestMain(*copied);
   from->InsertText(0, u"abc");
   const auto picture = [&](int32_t at, bool stored, float scaleX, float scaleY) {
     std::unique_ptr<OfficeImage> image =
@@ -508,7 +495,7 @@ TEST_F(PasteCommandsFixture, TwoUnstoredPicturesOfACopyGetTheirOwnScalesBack) {
 
   // The paste reads pictures at scale 100, as a reader that does not store their size would.
   PasteTestReader::builder = [](DocumentModel& model, const String&) {
-    PieceTable* story = PasteTestMain(model);
+    PieceTable* story = CopyTestMain(model);
     story->InsertText(0, u"abc");
     for (int32_t at : {3, 2, 1}) {
       std::unique_ptr<OfficeImage> image =

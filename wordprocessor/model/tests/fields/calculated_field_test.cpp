@@ -11,43 +11,21 @@
 #include "wordprocessor/model/fields/field_scanner.h"
 #include "wordprocessor/model/options/document_options.h"
 #include "wordprocessor/model/tests/fields/field_calc_fixtures.h"
+#include "wordprocessor/model/tests/fields/text_field_iterator.h"
 
 namespace qv::wp {
 namespace {
 
 using core::String;
+using test::TextFieldIterator;
 using test::FieldCalcFixture;
 using test::TestFieldKind;
 using test::TestValueKind;
 
-// A code text without nested fields; positions are offsets in the text.
-class InstructionTextIterator : public IFieldIterator {
- public:
-  explicit InstructionTextIterator(String text) : text_(std::move(text)) {}
-  int32_t Position() const override { return position_; }
-  char16_t ReadNextChar() override {
-    const char16_t c = PeekNextChar();
-    AdvanceNextChar();
-    return c;
-  }
-  bool IsEnd() const override { return position_ >= static_cast<int32_t>(text_.size()); }
-  char16_t PeekNextChar() const override { return IsEnd() ? u'\0' : text_[position_]; }
-  void AdvanceNextChar(bool = true) override {
-    if (!IsEnd()) ++position_;
-  }
-  bool IsFieldCodeStart() const override { return false; }
-  bool IsFieldEnd() const override { return false; }
-  bool IsFieldCodeEnd() const override { return false; }
-
- private:
-  String text_;
-  int32_t position_ = 0;
-};
-
 // The instructions of a code for the test kind (\l and \n take arguments, \n may stand
 // alone), the type word scanned first.
 std::unique_ptr<InstructionCollection> ParseTestInstructions(const String& code) {
-  InstructionTextIterator iterator(code);
+  TextFieldIterator iterator(code);
   FieldScanner scanner(iterator, false, false, 2);
   scanner.Scan();
   const TestFieldKind kind({u"XTEXT", TestValueKind::Text});

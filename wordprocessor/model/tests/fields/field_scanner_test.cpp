@@ -4,39 +4,17 @@
 
 #include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/fields/field_scanner.h"
+#include "wordprocessor/model/tests/fields/text_field_iterator.h"
 #include "wordprocessor/model/tests/story_fixtures.h"
 
 namespace qv::wp {
 namespace {
 
 using core::String;
+using test::TextFieldIterator;
 using test::StoryModel;
 using test::StoryPieceTable;
 using test::StoryText;
-
-// A code text without nested fields; positions are offsets in the text.
-class TextFieldIterator : public IFieldIterator {
- public:
-  explicit TextFieldIterator(String text) : text_(std::move(text)) {}
-  int32_t Position() const override { return position_; }
-  char16_t ReadNextChar() override {
-    const char16_t c = PeekNextChar();
-    AdvanceNextChar();
-    return c;
-  }
-  bool IsEnd() const override { return position_ >= static_cast<int32_t>(text_.size()); }
-  char16_t PeekNextChar() const override { return IsEnd() ? u'\0' : text_[position_]; }
-  void AdvanceNextChar(bool = true) override {
-    if (!IsEnd()) ++position_;
-  }
-  bool IsFieldCodeStart() const override { return false; }
-  bool IsFieldEnd() const override { return false; }
-  bool IsFieldCodeEnd() const override { return false; }
-
- private:
-  String text_;
-  int32_t position_ = 0;
-};
 
 class CommaScanner : public FieldScanner {
  public:
