@@ -176,7 +176,20 @@ int32_t TocGenerator::ExportParagraph(SimpleParagraph& simpleParagraph) {
   } else {
     currentParagraphOutlineLevel_ = -1;
   }
-  const int32_t result = DocumentModelExporter::ExportParagraph(simpleParagraph);
+  int32_t result = paragraph.Index();
+  const std::optional<String>& sequence = options_->SequenceId();
+  if (currentParagraphOutlineLevel_ >= 0 || (sequence && !sequence->empty())) {
+    result = DocumentModelExporter::ExportParagraph(simpleParagraph);
+  } else {
+    // Nothing of a paragraph that is no entry is written: only its fields are looked at (a
+    // TC field), and their marks keep the walk's count of nested fields.
+    const TextRunCollection& runs = PieceTable()->Runs();
+    for (int32_t r = paragraph.FirstRunIndex(); r <= paragraph.LastRunIndex(); ++r) {
+      const TextRunBase* run = runs.GetItem(r);
+      if (dynamic_cast<const FieldCodeStartRun*>(run) || dynamic_cast<const FieldCodeEndRun*>(run))
+        ExportRun(r);
+    }
+  }
   currentParagraph_ = nullptr;
   return result;
 }
