@@ -14,52 +14,15 @@
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/footnotes.h"
 #include "wordprocessor/model/tests/fields/field_calc_fixtures.h"
+#include "wordprocessor/model/tests/fields/layout_fixtures.h"
 
 namespace qv::wp {
 namespace {
 
 using core::String;
+using test::FakeLayoutService;
 using test::FieldCalcFixture;
 using UT = UpdateFieldOperationType;
-
-class FakeLayoutService : public IDocumentLayoutService {
- public:
-  void ResetTemporaryLayout() override {}
-  void BeginCreateDocumentModelForExport() override {}
-  void EndCreateDocumentModelForExport() override {}
-  DocumentLayout* GetLayoutCalculatedDocument() override { return &layout; }
-
-  // One page per range of log positions of the story (both ends shown); the pages are
-  // numbered from `firstOrdinal`.
-  void Lay(PieceTable* story, const std::vector<std::pair<int32_t, int32_t>>& pages,
-           int32_t firstOrdinal = 1) {
-    layout.Pages.clear();
-    for (const auto& [first, last] : pages) {
-      auto page = std::make_unique<Page>();
-      page->PageIndex = static_cast<int32_t>(layout.Pages.size());
-      page->PageOrdinal = firstOrdinal + page->PageIndex;
-      auto area = std::make_unique<PageArea>(story);
-      auto column = std::make_unique<Column>();
-      auto row = std::make_unique<Row>();
-      auto box = std::make_unique<Box>();
-      box->StartPos = ToFormatter(story, first);
-      box->EndPos = ToFormatter(story, last);
-      row->Boxes.push_back(std::move(box));
-      column->Rows.push_back(std::move(row));
-      area->Columns.push_back(std::move(column));
-      page->Areas.push_back(std::move(area));
-      layout.Pages.push_back(std::move(page));
-    }
-  }
-
-  DocumentLayout layout;
-
- private:
-  static FormatterPosition ToFormatter(PieceTable* story, int32_t logPosition) {
-    const DocumentModelPosition p = DocumentModelPosition::FromLogPosition(story, logPosition);
-    return FormatterPosition::Create(p.RunIndex, p.RunOffset(), 0);
-  }
-};
 
 class FakeFormatter : public ParagraphBoxFormatter {
  public:

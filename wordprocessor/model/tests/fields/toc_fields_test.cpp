@@ -22,51 +22,16 @@
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/styles/styles.h"
 #include "wordprocessor/model/tests/fields/field_calc_fixtures.h"
+#include "wordprocessor/model/tests/fields/layout_fixtures.h"
 #include "wordprocessor/model/tests/picture_fixtures.h"
 
 namespace qv::wp {
 namespace {
 
 using core::String;
+using test::FakeLayoutService;
 using test::FieldCalcFixture;
 using UT = UpdateFieldOperationType;
-
-// One page per range of log positions of the main story.
-class TocTestLayoutService : public IDocumentLayoutService {
- public:
-  void ResetTemporaryLayout() override {}
-  void BeginCreateDocumentModelForExport() override {}
-  void EndCreateDocumentModelForExport() override {}
-  DocumentLayout* GetLayoutCalculatedDocument() override { return &layout; }
-
-  void Lay(PieceTable* story, const std::vector<std::pair<int32_t, int32_t>>& pages) {
-    layout.Pages.clear();
-    for (const auto& [first, last] : pages) {
-      auto page = std::make_unique<Page>();
-      page->PageIndex = static_cast<int32_t>(layout.Pages.size());
-      page->PageOrdinal = page->PageIndex + 1;
-      auto area = std::make_unique<PageArea>(story);
-      auto column = std::make_unique<Column>();
-      auto row = std::make_unique<Row>();
-      auto box = std::make_unique<Box>();
-      box->StartPos = At(story, first);
-      box->EndPos = At(story, last);
-      row->Boxes.push_back(std::move(box));
-      column->Rows.push_back(std::move(row));
-      area->Columns.push_back(std::move(column));
-      page->Areas.push_back(std::move(area));
-      layout.Pages.push_back(std::move(page));
-    }
-  }
-
-  DocumentLayout layout;
-
- private:
-  static FormatterPosition At(PieceTable* story, int32_t logPosition) {
-    const DocumentModelPosition p = DocumentModelPosition::FromLogPosition(story, logPosition);
-    return FormatterPosition::Create(p.RunIndex, p.RunOffset(), 0);
-  }
-};
 
 // Each paragraph of a story as "style: text": field codes left out, a PAGEREF field's
 // result between angle brackets, a picture as "[picture]".
@@ -184,7 +149,7 @@ class TocFieldsTest : public FieldCalcFixture {
     model.AddBookmark(story, ParagraphAt(2)->LogPosition(), EndOf(3), u"Part");
   }
 
-  std::shared_ptr<TocTestLayoutService> layout = std::make_shared<TocTestLayoutService>();
+  std::shared_ptr<FakeLayoutService> layout = std::make_shared<FakeLayoutService>();
 };
 
 TEST_F(TocFieldsTest, SwitchesSelectTheEntries) {
