@@ -929,8 +929,10 @@ bool DataSet::Locate(StringView keyFields, const Variant& keyValues, uint32_t op
     if (end == StringView::npos) end = keyFields.size();
     const String name = core::Trim(keyFields.substr(start, end - start));
     if (!name.empty()) {
-      Field* f = FieldByName(name);
-      fields.push_back(f->FieldNo() - 1);
+      // Only stored fields hold values in the records; an aggregate is no key.
+      const Field* f = fields_.FindField(name);
+      if (!f) FieldNotFound(name);
+      fields.push_back(f->Index());
     }
     start = end + 1;
   }
@@ -1050,18 +1052,30 @@ Variant AggregateField::Value() const {
   const String text = core::Trim(expression_);
   const size_t open = text.find(u'(');
   if (open == String::npos || text.empty() || text.back() != u')') return fail();
-  const String function = platform::text::ToUpper(core::Trim(StringView(text).substr(0, open)));
+  // The function word is an ASCII keyword, compared without the user's case rules.
+  enum class Function { Sum, Avg, Min, Max, Count };
+  const String word = core::Trim(StringView(text).substr(0, open));
+  Function function;
+  if (core::AsciiEqualsIgnoreCase(word, u"SUM"))
+    function = Function::Sum;
+  else if (core::AsciiEqualsIgnoreCase(word, u"AVG"))
+    function = Function::Avg;
+  else if (core::AsciiEqualsIgnoreCase(word, u"MIN"))
+    function = Function::Min;
+  else if (core::AsciiEqualsIgnoreCase(word, u"MAX"))
+    function = Function::Max;
+  else if (core::AsciiEqualsIgnoreCase(word, u"COUNT"))
+    function = Function::Count;
+  else
+    return fail();
   const String argument = core::Trim(StringView(text).substr(open + 1, text.size() - open - 2));
-  const bool countAll = function == u"COUNT" && argument == u"*";
+  const bool countAll = function == Function::Count && argument == u"*";
   int32_t column = -1;
   if (!countAll) {
     const Field* field = dataSet.fields_.FindField(argument);
     if (!field) return fail();
     column = field->Index();
   }
-  if (function != u"SUM" && function != u"AVG" && function != u"MIN" && function != u"MAX" &&
-      function != u"COUNT")
-    return fail();
   int32_t count = 0;
   double sum = 0;
   Variant best = Variant::Null();
@@ -1074,21 +1088,21 @@ Variant AggregateField::Value() const {
     const Variant& v = record.Values[static_cast<size_t>(column)];
     if (v.IsNull() || v.IsEmpty()) continue;
     ++count;
-    if (function == u"SUM" || function == u"AVG") {
+    if (function == Function::Sum || function == Function::Avg) {
       double d = 0;
       if (!NumberOf(v, d))
         throw DataError(u"'" + TextOf(v) + u"' is not a valid floating point value");
       sum += d;
-    } else if (function == u"MIN" || function == u"MAX") {
+    } else if (function == Function::Min || function == Function::Max) {
       bool partial = false;
       const int c = best.IsNull() ? 0 : CompareValues(v, best, foNoPartialCompare, partial);
-      if (best.IsNull() || (function == u"MIN" ? c < 0 : c > 0)) best = v;
+      if (best.IsNull() || (function == Function::Min ? c < 0 : c > 0)) best = v;
     }
   }
-  if (function == u"COUNT") return Variant(count);
+  if (function == Function::Count) return Variant(count);
   if (count == 0) return Variant::Null();
-  if (function == u"SUM") return Variant(sum);
-  if (function == u"AVG") return Variant(sum / count);
+  if (function == Function::Sum) return Variant(sum);
+  if (function == Function::Avg) return Variant(sum / count);
   return best;
 }
 

@@ -145,6 +145,8 @@ TEST_F(DataLinkFixture, AggregateFieldsSummariseTheVisibleRecords) {
   EXPECT_EQ(latest.Type(), core::VariantType::Date);
   EXPECT_NEAR(latest.AsDate(), 45352.4375, 1e-9);  // 2024-03-01 10:30
   EXPECT_THROW(table.FieldByName(u"Broken")->Value(), DataError);
+  // An aggregate holds no value in the records: it is no key to locate by.
+  EXPECT_THROW(table.Locate(u"Total", core::Variant(14.5), 0), DataError);
   table.SetFilter(u"id > 1");
   table.SetFiltered(true);
   EXPECT_EQ(total->AsFloat(), 4);
