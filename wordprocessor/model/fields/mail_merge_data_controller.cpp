@@ -20,10 +20,6 @@ OfficeDataControllerDataLink::OfficeDataControllerDataLink(OfficeDataController*
   VisualControl = true;
 }
 
-OfficeDataControllerDataLink::~OfficeDataControllerDataLink() {
-  controller_ = nullptr;
-}
-
 void OfficeDataControllerDataLink::ActiveChanged() {
   if (controller_) controller_->RaiseListSourceChanged();
 }
@@ -118,8 +114,7 @@ void OfficeDataControllerAdapterBase::RaiseDataSourceChanged() {
 }
 
 RichTextDataControllerAdapter::RichTextDataControllerAdapter()
-    : dataController_(std::make_unique<OfficeDataController>()),
-      complexColumnNames_(std::make_unique<std::unordered_map<core::String, bool>>()) {
+    : dataController_(std::make_unique<OfficeDataController>()) {
   SubscribeEvents();
 }
 
@@ -182,8 +177,8 @@ void RichTextDataControllerAdapter::SetMergeRecords(RichTextMergeRecords value) 
 int32_t RichTextDataControllerAdapter::GetColumnIndex(const core::String& name) {
   if (!dataController_) return -1;
   const int32_t index = dataController_->GetFieldIndex(name);
-  if (index != -1 || complexColumnNames_->count(name) != 0) return index;
-  complexColumnNames_->emplace(name, true);
+  if (index != -1 || complexColumnNames_.count(name) != 0) return index;
+  complexColumnNames_.insert(name);
   return dataController_->GetFieldIndex(name);
 }
 

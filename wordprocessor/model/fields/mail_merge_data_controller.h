@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/strings.h"
@@ -25,7 +25,6 @@ class OfficeDataController;
 class OfficeDataControllerDataLink : public platform::data::DataLink {
  public:
   explicit OfficeDataControllerDataLink(OfficeDataController* controller);
-  ~OfficeDataControllerDataLink() override;
 
  protected:
   void ActiveChanged() override;
@@ -174,12 +173,12 @@ class RichTextDataControllerAdapter : public RichTextDataControllerAdapterBase,
 
   // The names GetColumnIndex looked up without finding a field.
   bool IsComplexColumnName(const core::String& name) const {
-    return complexColumnNames_->count(name) != 0;
+    return complexColumnNames_.count(name) != 0;
   }
 
  private:
   std::unique_ptr<OfficeDataController> dataController_;
-  std::unique_ptr<std::unordered_map<core::String, bool>> complexColumnNames_;
+  std::unordered_set<core::String> complexColumnNames_;
   Event::Token listSourceChangedToken_ = 0;
 };
 

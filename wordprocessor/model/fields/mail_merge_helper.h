@@ -28,9 +28,9 @@ enum class RichTextMergeMode : uint8_t;
 
 // One helper serves one ExecuteMailMerge. The source model, the options and the owner stay
 // their caller's and must outlive the helper; the owner (which may be null) wraps models as
-// documents for the event listeners. Every record is a fresh model (of the target's class)
-// holding a copy of the source's main story, whose fields are updated with the record's
-// values before it is appended to the target.
+// documents for the event listeners. Every record is a fresh model holding a copy of the
+// source's main story, whose fields are updated with the record's values before it is
+// appended to the target.
 class MailMergeHelperBase {
  public:
   // Without a progress service, progress goes to the one registered in the source model.

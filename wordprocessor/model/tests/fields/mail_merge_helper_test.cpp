@@ -46,11 +46,6 @@ void AppendMergeField(PieceTable* story, const String& code, const String& resul
                                static_cast<int32_t>(result.size()));
 }
 
-// The story's text, field marks as "{", "}" and "›".
-String MergedText(const SimplePieceTable& story) {
-  return test::StoryText(story);
-}
-
 // A record document as the record-started listener sees it: the template's fields as copied.
 constexpr const char* kUnmergedRecord =
     "record started Dear {MERGEFIELD Name}«Name»› of {MERGEFIELD City}«City»›";
@@ -135,7 +130,7 @@ class MailMergeHelperFixture : public ::testing::Test {
     args.Document();
     ASSERT_EQ(owner.Wrapped.size(), wrapped + 2);
     EXPECT_EQ(owner.Wrapped[wrapped + 1], target.get());
-    const String text = MergedText(*MergeStory(*owner.Wrapped[wrapped]));
+    const String text = test::StoryText(*MergeStory(*owner.Wrapped[wrapped]));
     const std::string line = std::string(name) + " " + core::U8(text.substr(0, text.find(u'\r')));
     events.push_back(line);
     args.SetCancel(line == cancelAt);
@@ -146,7 +141,7 @@ class MailMergeHelperFixture : public ::testing::Test {
     MailMergeHelper helper(&owner, nullptr, options, templateModel.get());
     helper.ExecuteMailMerge(target.get());
   }
-  String TargetText() const { return MergedText(*MergeStory(*target)); }
+  String TargetText() const { return test::StoryText(*MergeStory(*target)); }
 
   ::qv::test::TempDir dir;
   platform::data::SQLiteDatabase db;
@@ -296,7 +291,7 @@ TEST_F(MailMergeHelperFixture, NewSectionsGetTheirOwnHeadersUnlessLinked) {
   auto* headerStory = static_cast<PieceTable*>(header->PieceTable());
   AppendMergeText(headerStory, u"To ");
   AppendMergeField(headerStory, u"MERGEFIELD Name", u"«Name»");
-  ASSERT_EQ(core::U8(MergedText(*headerStory)), "To {MERGEFIELD Name}«Name»›\r");
+  ASSERT_EQ(core::U8(test::StoryText(*headerStory)), "To {MERGEFIELD Name}«Name»›\r");
   options.SetMergeMode(RichTextMergeMode::NewSection);
   for (const bool linked : {false, true}) {
     SCOPED_TRACE(linked);
@@ -312,7 +307,7 @@ TEST_F(MailMergeHelperFixture, NewSectionsGetTheirOwnHeadersUnlessLinked) {
           static_cast<Section*>(target->Sections()->Items(i))->GetOddPageHeader();
       ASSERT_NE(own, nullptr);
       objects.push_back(own);
-      headers.push_back(core::U8(MergedText(*static_cast<PieceTable*>(own->PieceTable()))));
+      headers.push_back(core::U8(test::StoryText(*static_cast<PieceTable*>(own->PieceTable()))));
     }
     // Linked, the later sections show the first record's header, which came with its
     // section.
