@@ -5,12 +5,12 @@
 #include <utility>
 
 #include "core/variant.h"
-#include "platform/text/case_mapping.h"
 #include "platform/text/date_format.h"
 #include "platform/text/date_time_text.h"
 #include "platform/text/locale_format.h"
 #include "wordprocessor/model/fields/date_time_field_formatter.h"
 #include "wordprocessor/model/fields/field_interfaces.h"
+#include "wordprocessor/model/fields/field_result_formatting.h"
 #include "wordprocessor/model/fields/general_field_formatter.h"
 #include "wordprocessor/model/fields/instruction_collection.h"
 #include "wordprocessor/model/fields/numeric_field_formatter.h"
@@ -20,21 +20,6 @@
 #include "wordprocessor/model/story/piece_table.h"
 
 namespace qv::wp {
-
-namespace {
-
-enum class GeneralSwitchMeaning { Format, MergeFormat, CharFormat };
-
-// The general switches that only tell the result replacement how to apply the result.
-GeneralSwitchMeaning MeaningOfGeneralSwitch(core::StringView fieldSwitch) {
-  const core::String upper = platform::text::ToUpper(fieldSwitch);
-  if (upper == u"MERGEFORMAT" || upper == u"MERGEFORMATINET")
-    return GeneralSwitchMeaning::MergeFormat;
-  if (upper == u"CHARFORMAT") return GeneralSwitchMeaning::CharFormat;
-  return GeneralSwitchMeaning::Format;
-}
-
-}  // namespace
 
 UpdateFieldOperationTypes CustomCalculatedField::GetAllowedUpdateFieldTypes(
     const FieldUpdateOnLoadOptions* /*options*/) const {

@@ -56,26 +56,4 @@ CalculatedFieldValue& CalculatedFieldValue::AddOptions(FieldResultOptions option
   return *this;
 }
 
-CalculateFieldResult::CalculateFieldResult(CalculatedFieldValue* value,
-                                           UpdateFieldOperationTypes updateType)
-    : value_(value ? value : &CalculatedFieldValue::Null()),
-      ownsValue_(false),
-      updateType_(updateType) {}
-
-CalculateFieldResult::CalculateFieldResult(std::unique_ptr<CalculatedFieldValue> value,
-                                           UpdateFieldOperationTypes updateType)
-    : value_(value ? value.release() : &CalculatedFieldValue::Null()),
-      ownsValue_(!value_->IsNull() && !value_->IsInvalid()),
-      updateType_(updateType) {}
-
-CalculateFieldResult::CalculateFieldResult(CalculatedFieldValuePtr value,
-                                           UpdateFieldOperationTypes updateType)
-    : value_(value ? value.release() : &CalculatedFieldValue::Null()),
-      ownsValue_(!value_->IsNull() && !value_->IsInvalid()),
-      updateType_(updateType) {}
-
-CalculateFieldResult::~CalculateFieldResult() {
-  if (ownsValue_) delete value_;
-}
-
 }  // namespace qv::wp

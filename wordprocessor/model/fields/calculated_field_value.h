@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 
 #include "core/strings.h"
 #include "core/variant.h"
@@ -130,16 +131,11 @@ inline CalculatedFieldValuePtr InvalidFieldValue() {
   return CalculatedFieldValuePtr(&CalculatedFieldValue::Invalid());
 }
 
-// Owns its value unless it is the shared null or invalid value.
+// Owns its value unless it is the shared null or invalid value; no value is the null value.
 class CalculateFieldResult {
  public:
-  CalculateFieldResult(CalculatedFieldValue* value, UpdateFieldOperationTypes updateType);
-  CalculateFieldResult(std::unique_ptr<CalculatedFieldValue> value,
-                       UpdateFieldOperationTypes updateType);
-  CalculateFieldResult(CalculatedFieldValuePtr value, UpdateFieldOperationTypes updateType);
-  CalculateFieldResult(const CalculateFieldResult&) = delete;
-  CalculateFieldResult& operator=(const CalculateFieldResult&) = delete;
-  ~CalculateFieldResult();
+  CalculateFieldResult(CalculatedFieldValuePtr value, UpdateFieldOperationTypes updateType)
+      : value_(value ? std::move(value) : NullFieldValue()), updateType_(updateType) {}
 
   CalculatedFieldValue& Value() const { return *value_; }
   UpdateFieldOperationTypes UpdateType() const { return updateType_; }
@@ -157,8 +153,7 @@ class CalculateFieldResult {
   }
 
  private:
-  CalculatedFieldValue* value_;
-  bool ownsValue_;
+  CalculatedFieldValuePtr value_;
   UpdateFieldOperationTypes updateType_;
 };
 

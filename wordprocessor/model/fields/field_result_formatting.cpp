@@ -11,14 +11,13 @@
 
 namespace qv::wp {
 
-namespace {
-
-bool IsResultOptionSwitch(core::StringView fieldSwitch) {
+GeneralSwitchMeaning MeaningOfGeneralSwitch(core::StringView fieldSwitch) {
   const core::String upper = platform::text::ToUpper(fieldSwitch);
-  return upper == u"MERGEFORMAT" || upper == u"MERGEFORMATINET" || upper == u"CHARFORMAT";
+  if (upper == u"MERGEFORMAT" || upper == u"MERGEFORMATINET")
+    return GeneralSwitchMeaning::MergeFormat;
+  if (upper == u"CHARFORMAT") return GeneralSwitchMeaning::CharFormat;
+  return GeneralSwitchMeaning::Format;
 }
-
-}  // namespace
 
 int32_t FieldResultFormatting::GetNumericValue(ParagraphBoxFormatter*, DocumentModel*) const {
   RaiseInternalError();
@@ -38,7 +37,7 @@ core::String FieldResultFormatting::GetValueCore(ParagraphBoxFormatter* formatte
   bool switchApplied = false;
   GeneralFieldFormatter generalFormatter;
   for (const core::String& fieldSwitch : GetGeneralFormatting()) {
-    if (IsResultOptionSwitch(fieldSwitch)) continue;
+    if (MeaningOfGeneralSwitch(fieldSwitch) != GeneralSwitchMeaning::Format) continue;
     text = generalFormatter.Format(core::Variant(value), text, fieldSwitch);
     switchApplied = true;
   }

@@ -15,6 +15,11 @@ namespace qv::wp {
 class DocumentModel;
 class ParagraphBoxFormatter;
 
+// What a general switch is: a format of the result, or an option that only tells the result
+// replacement how to apply the result (MERGEFORMAT and MERGEFORMATINET, CHARFORMAT).
+enum class GeneralSwitchMeaning { Format, MergeFormat, CharFormat };
+GeneralSwitchMeaning MeaningOfGeneralSwitch(core::StringView fieldSwitch);
+
 class FieldResultFormatting {
  public:
   FieldResultFormatting(std::optional<core::String> numericFormatting,

@@ -351,7 +351,7 @@ std::unique_ptr<wp::CalculateFieldResult> PieceTable::CalculateFieldResult(
   if (auto service = DocumentModel()->GetService<IFieldCalculatorService>())
     return service->CalculateField(this, field, updateType, mailMergeDataMode);
   return std::make_unique<wp::CalculateFieldResult>(
-      &CalculatedFieldValue::Null(), UpdateFieldOperationTypes{UpdateFieldOperationType::Normal});
+      NullFieldValue(), UpdateFieldOperationTypes{UpdateFieldOperationType::Normal});
 }
 
 void PieceTable::InsertDocumentModelContent(wp::DocumentModel* documentModel, int32_t logPosition,

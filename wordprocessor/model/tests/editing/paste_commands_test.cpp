@@ -333,7 +333,7 @@ class PasteTestCalculator : public IFieldCalculatorService {
                                                        UpdateFieldOperationType,
                                                        MailMergeDataMode) override {
     return std::make_unique<CalculateFieldResult>(
-        &CalculatedFieldValue::Null(), UpdateFieldOperationTypes{UpdateFieldOperationType::Normal});
+        NullFieldValue(), UpdateFieldOperationTypes{UpdateFieldOperationType::Normal});
   }
   void BeginUpdateFieldsOnLoad(const FieldUpdateOnLoadOptions*) override {}
   void EndUpdateFieldsOnLoad() override {}

@@ -190,7 +190,7 @@ TEST_F(FieldFormattingTest, SwitchesFormatTheValue) {
     EXPECT_TRUE(result->Value().ConvertedToString() || result->Value().Text().empty());
     EXPECT_EQ(result->Value().Text(), c.text);
     EXPECT_EQ(result->Options(), c.options);
-    EXPECT_EQ(result->UpdateType(), test::kAllUpdateTypes);
+    EXPECT_EQ(result->UpdateType(), kAllUpdateFieldOperationTypes);
   }
 }
 

@@ -108,7 +108,7 @@ class RecordingCalculator : public IFieldCalculatorService {
                                                        UpdateFieldOperationType,
                                                        MailMergeDataMode) override {
     return std::make_unique<CalculateFieldResult>(
-        &CalculatedFieldValue::Null(), UpdateFieldOperationTypes{UpdateFieldOperationType::Normal});
+        NullFieldValue(), UpdateFieldOperationTypes{UpdateFieldOperationType::Normal});
   }
   void BeginUpdateFieldsOnLoad(const FieldUpdateOnLoadOptions*) override {}
   void EndUpdateFieldsOnLoad() override {}

@@ -104,11 +104,6 @@ class TestFieldKind : public CalculatedFieldBase {
   int prepared_ = 0;
 };
 
-inline constexpr UpdateFieldOperationTypes kAllUpdateTypes{
-    UpdateFieldOperationType::Load, UpdateFieldOperationType::Copy,
-    UpdateFieldOperationType::Normal, UpdateFieldOperationType::PasteFromIE,
-    UpdateFieldOperationType::CreateModelForExport};
-
 // The words: XTEXT, XNUMBER, XDATE, XMODEL, XNULL, XINVALID, XTHROW (all update types),
 // XMERGE (a merge kind answering MERGEFIELD), XSHAPE (answering SHAPE), XDOCVAR (answering
 // DOCVARIABLE, all update types), XPREP (prepares, Normal only), XLOADDATE (Normal, and
@@ -116,19 +111,19 @@ inline constexpr UpdateFieldOperationTypes kAllUpdateTypes{
 inline void RegisterTestFieldKinds() {
   using K = TestValueKind;
   const TestFieldKind::Shape shapes[] = {
-      {u"XTEXT", K::Text, {FieldMailMergeType::NonMailMerge}, kAllUpdateTypes},
-      {u"XNUMBER", K::Number, {FieldMailMergeType::NonMailMerge}, kAllUpdateTypes},
-      {u"XDATE", K::Date, {FieldMailMergeType::NonMailMerge}, kAllUpdateTypes},
-      {u"XMODEL", K::Model, {FieldMailMergeType::NonMailMerge}, kAllUpdateTypes},
-      {u"XNULL", K::Null, {FieldMailMergeType::NonMailMerge}, kAllUpdateTypes},
-      {u"XINVALID", K::Invalid, {FieldMailMergeType::NonMailMerge}, kAllUpdateTypes},
-      {u"XTHROW", K::Throw, {FieldMailMergeType::NonMailMerge}, kAllUpdateTypes},
-      {u"MERGEFIELD", K::Text, {FieldMailMergeType::MailMerge}, kAllUpdateTypes},
-      {u"SHAPE", K::Text, {FieldMailMergeType::NonMailMerge}, kAllUpdateTypes},
+      {u"XTEXT", K::Text, {FieldMailMergeType::NonMailMerge}, kAllUpdateFieldOperationTypes},
+      {u"XNUMBER", K::Number, {FieldMailMergeType::NonMailMerge}, kAllUpdateFieldOperationTypes},
+      {u"XDATE", K::Date, {FieldMailMergeType::NonMailMerge}, kAllUpdateFieldOperationTypes},
+      {u"XMODEL", K::Model, {FieldMailMergeType::NonMailMerge}, kAllUpdateFieldOperationTypes},
+      {u"XNULL", K::Null, {FieldMailMergeType::NonMailMerge}, kAllUpdateFieldOperationTypes},
+      {u"XINVALID", K::Invalid, {FieldMailMergeType::NonMailMerge}, kAllUpdateFieldOperationTypes},
+      {u"XTHROW", K::Throw, {FieldMailMergeType::NonMailMerge}, kAllUpdateFieldOperationTypes},
+      {u"MERGEFIELD", K::Text, {FieldMailMergeType::MailMerge}, kAllUpdateFieldOperationTypes},
+      {u"SHAPE", K::Text, {FieldMailMergeType::NonMailMerge}, kAllUpdateFieldOperationTypes},
       {u"DOCVARIABLE",
        K::Text,
        {FieldMailMergeType::NonMailMerge, FieldMailMergeType::MailMerge},
-       kAllUpdateTypes},
+       kAllUpdateFieldOperationTypes},
       {u"XPREP",
        K::Text,
        {FieldMailMergeType::NonMailMerge},
@@ -165,6 +160,14 @@ class TestFieldDataService : public IFieldDataService {
   bool bound_;
 };
 
+// The text of a model's main story without its paragraph marks.
+inline core::String MainStoryTextWithoutMarks(DocumentModel& model) {
+  core::String text;
+  for (const char16_t c : FullModel::Text(*model.MainPieceTable()))
+    if (c != u'\r' && c != u'\n') text += c;
+  return text;
+}
+
 // The plain text of a model's main story (its paragraph marks left out), as the text
 // writer gives it.
 class MainStoryTextExporter : public IDocumentExporter {
@@ -176,9 +179,7 @@ class MainStoryTextExporter : public IDocumentExporter {
   }
   bool SaveDocument(DocumentModel& model, core::Stream& stream,
                     IExporterOptions& options) override {
-    core::String text;
-    for (const char16_t c : FullModel::Text(*model.MainPieceTable()))
-      if (c != u'\r' && c != u'\n') text += c;
+    const core::String text = MainStoryTextWithoutMarks(model);
     const platform::text::Encoding* encoding = options.GetActualEncoding();
     if (!encoding) encoding = &platform::text::Encoding::Default();
     const std::vector<uint8_t> bytes = encoding->GetBytes(text);

@@ -42,14 +42,6 @@ class KindsTestClock : public IDateTimeService {
   double GetCurrentDateTime() const override { return kKindsTestNow; }
 };
 
-// The text of a result model's main story, without paragraph marks.
-String KindsResultModelText(DocumentModel& model) {
-  String text;
-  for (const char16_t c : test::FullModel::Text(*model.MainPieceTable()))
-    if (c != u'\r' && c != u'\n') text += c;
-  return text;
-}
-
 // "nil" (no result), "null" (the shared null value), "keep" (the old result stays), the
 // text of a result model, or the value's text.
 String KindsOutcome(const std::unique_ptr<CalculateFieldResult>& result) {
@@ -57,7 +49,7 @@ String KindsOutcome(const std::unique_ptr<CalculateFieldResult>& result) {
   if (result->Value().IsNull()) return u"null";
   if (result->KeepOldResult()) return u"keep";
   if (result->Value().IsDocumentModelValue())
-    return KindsResultModelText(*result->Value().GetDocumentModel());
+    return test::MainStoryTextWithoutMarks(*result->Value().GetDocumentModel());
   return result->Value().Text();
 }
 
@@ -302,7 +294,7 @@ TEST_F(FieldKindsTest, IfCopiesTheChosenStretchWithItsFields) {
   ASSERT_TRUE(result->Value().IsDocumentModelValue());
   const SimplePieceTable& copied = *result->Value().GetDocumentModel()->MainPieceTable();
   EXPECT_EQ(copied.Fields().Count(), 1);
-  EXPECT_NE(KindsResultModelText(*result->Value().GetDocumentModel()).find(u"XTEXT inner"),
+  EXPECT_NE(test::MainStoryTextWithoutMarks(*result->Value().GetDocumentModel()).find(u"XTEXT inner"),
             String::npos);
   // The source keeps its content and fields.
   EXPECT_EQ(story->Fields().Count(), 2);
@@ -452,7 +444,7 @@ TEST_F(FieldKindsTest, DocVariableValues) {
   EXPECT_FALSE(doc->ApplyFieldCodeFormatting());
   EXPECT_TRUE(doc->SuppressMergeUseFirstParagraphStyle());
   EXPECT_TRUE(doc->Value().GetDocumentModel()->MainPieceTable()->Runs().First()->FontBold());
-  EXPECT_EQ(KindsResultModelText(*nested), u"nested content");  // the source stays
+  EXPECT_EQ(test::MainStoryTextWithoutMarks(*nested), u"nested content");  // the source stays
 
   // A variable without a value drops Load from that field object's update types.
   struct LoadCase {

@@ -45,7 +45,7 @@ class ScriptedFieldKind : public CalculatedFieldBase {
   FieldMailMergeTypes GetMailMergeType() const override { return mailMergeType_; }
   UpdateFieldOperationTypes GetAllowedUpdateFieldTypes(
       const FieldUpdateOnLoadOptions*) const override {
-    return test::kAllUpdateTypes;
+    return kAllUpdateFieldOperationTypes;
   }
   CalculatedFieldValuePtr GetCalculatedValueCore(PieceTable* pieceTable, MailMergeDataMode,
                                                  Field&) override {
@@ -64,13 +64,13 @@ CalculatedFieldValuePtr TextValue(PieceTable*, const String& argument) {
   return CalculatedFieldValuePtr(new CalculatedFieldValue(core::Variant(argument)));
 }
 
-// A result model: "<argument> " and two fields, {XLOG inner} and {PAGEREF ref}, each with
+// A result model: "<argument> " and two fields, {XLOG inner} and {XPAGEREF ref}, each with
 // the result "r".
 CalculatedFieldValuePtr ModelWithFields(PieceTable* pieceTable, const String& argument) {
   std::unique_ptr<DocumentModel> model = pieceTable->DocumentModel()->GetFieldResultModel();
   SimplePieceTable* content = model->MainPieceTable();
   content->InsertText(0, argument + u" ");
-  for (const char16_t* code : {u"XLOG inner", u"PAGEREF ref"}) {
+  for (const char16_t* code : {u"XLOG inner", u"XPAGEREF ref"}) {
     const int32_t start = content->DocumentEndLogPosition();
     content->InsertText(start, String(code) + u"r");
     content->CreateFieldWithResult(start, start + static_cast<int32_t>(String(code).size()), false,
@@ -96,9 +96,9 @@ CalculatedFieldValuePtr PictureModel(PieceTable* pieceTable, const String&) {
   return CalculatedFieldValuePtr(new CalculatedFieldValue(std::move(model)));
 }
 
-// The words: XPICTURE (a picture), XLOG (its argument), XNEST (a model with nested fields), PAGEREF (its
-// argument, as the kind of that name), XMERGETEXT and XMERGETABLE (merge kinds giving
-// their argument as text or in a table cell).
+// The words: XPICTURE (a picture), XLOG (its argument), XNEST (a model with nested fields),
+// XPAGEREF (its argument, as a kind of the type PAGEREF), XMERGETEXT and XMERGETABLE (merge
+// kinds giving their argument as text or in a table cell).
 void RegisterScriptedKinds() {
   struct Registration {
     const char16_t* word;
@@ -110,7 +110,7 @@ void RegisterScriptedKinds() {
       {u"XPICTURE", u"XPICTURE", {FieldMailMergeType::NonMailMerge}, PictureModel},
       {u"XLOG", u"XLOG", {FieldMailMergeType::NonMailMerge}, TextValue},
       {u"XNEST", u"XNEST", {FieldMailMergeType::NonMailMerge}, ModelWithFields},
-      {u"PAGEREF", u"PAGEREF", {FieldMailMergeType::NonMailMerge}, TextValue},
+      {u"XPAGEREF", u"PAGEREF", {FieldMailMergeType::NonMailMerge}, TextValue},
       {u"XMERGETEXT", u"MERGEFIELD", {FieldMailMergeType::MailMerge}, TextValue},
       {u"XMERGETABLE", u"MERGEFIELD", {FieldMailMergeType::MailMerge}, TableModel},
   };
@@ -380,7 +380,7 @@ TEST_F(FieldUpdateTest, FinalMergingOfATableDeletesNothingOfTheText) {
 // The updater.
 
 TEST_F(FieldUpdateTest, NestedFieldsUpdateCodeFieldsFirstThenTheFieldThenItsResultFields) {
-  // {XNEST outer {XLOG code}} whose new result holds {XLOG inner} and {PAGEREF ref}.
+  // {XNEST outer {XLOG code}} whose new result holds {XLOG inner} and {XPAGEREF ref}.
   Field* outer = AddField(u"XNEST outer ");
   const int32_t codeEnd =
       DocumentModelPosition::FromRunStart(story, outer->Code().End()).LogPosition;
