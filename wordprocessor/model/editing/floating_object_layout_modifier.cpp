@@ -151,6 +151,9 @@ FloatingObjectLayoutModifier::CreateMoveItem(int32_t logPosition) {
   if (target.RunOffset() != 0) {
     pieceTable->SplitTextRun(target.ParagraphIndex, target.RunIndex, target.RunOffset());
     ++newRunIndex;
+    // A split before the anchor shifts its run index; the split stays when the move is
+    // refused, and the retry at the next position starts from the anchor's index.
+    if (target.RunIndex < floatingObjectAnchorRunIndex_) ++floatingObjectAnchorRunIndex_;
   }
   // A split before the anchor shifts its run index.
   const DocumentModelPosition old =

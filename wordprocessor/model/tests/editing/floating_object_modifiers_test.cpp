@@ -555,6 +555,25 @@ TEST_F(FloatingDropFixture, APositionLaidOutOnAnotherPageThanTheHitRefusesTheMov
   EXPECT_EQ(story->GetRunText(4), u"d");
 }
 
+TEST_F(FloatingDropFixture, ARefusedMoveThatSplitARunBeforeTheAnchorRetriesWithTheAnchor) {
+  // "aaaa" | "bbbbbbbb" [anchor]: page 1 starts no paragraph, so the drop there tries 9 (one
+  // past page 0) inside the b run, which is not laid out, then 10, the start of page 1's row.
+  // The split made for 9 comes before the anchor: the retry still moves the anchor.
+  Write({{u"aaaa"}, {u"bbbbbbbb"}});
+  FloatingObjectAnchorRun* anchor = AddAnchor(13);
+  // 0-3 aaaa, 4 mark, 5-12 b, 13 anchor, 14 mark; 9 is in no row.
+  view.Lay(story, {{{0, 4}, {5, 8}}, {{10, 14}}});
+  Drop(anchor, {200, 100}, {300, 110}, 1);
+  EXPECT_EQ(model.Drops, (std::vector<std::pair<int32_t, int32_t>>{{13, 9}, {13, 10}}));
+  EXPECT_EQ(LogPositionOf(anchor), 10);
+  EXPECT_EQ(anchor->Paragraph(), story->Paragraphs().GetItem(1));
+  EXPECT_EQ(RunIndexOf(anchor), 4);  // aaaa, mark, bbbb, b, anchor
+  EXPECT_EQ(story->GetRunText(2), u"bbbb");
+  EXPECT_EQ(story->GetRunText(3), u"b");
+  EXPECT_EQ(story->GetRunText(5), u"bbb");
+  EXPECT_EQ(anchor->GetFloatingObjectProperties().VerticalOffset(), Twips(110 - kPageBounds.Top));
+}
+
 TEST(DocumentLayoutPositionTest, FindsThePageAndRowOfAPositionDownToTheLevelAsked) {
   std::unique_ptr<DocumentModel> model = DocumentModel::CreateNew();
   auto* story = static_cast<PieceTable*>(model->MainPart());
