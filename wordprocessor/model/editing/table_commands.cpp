@@ -481,8 +481,11 @@ void PieceTableDeleteTableColumnsCommand::DeleteRowWhenAllCellsContinue(TableRow
 // Splitting tables.
 
 void PieceTableSplitTableCommand::ExecuteCore() {
-  const auto transaction = NestedTransaction();
   Table* table = PieceTable()->Tables().Items(tableIndex_);
+  // Splitting after the last row (or before none) would leave a table without rows.
+  if (rowIndex_ < 0 || rowIndex_ >= table->Rows().Count())
+    RaiseArgumentException(u"rowIndex", rowIndex_);
+  const auto transaction = NestedTransaction();
   if (rowIndex_ == 0) {
     SplitBeforeFirstRow();
   } else {

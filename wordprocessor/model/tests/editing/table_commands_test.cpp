@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/strings.h"
+#include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/editing/selected_table_cells.h"
 #include "wordprocessor/model/editing/table_commands.h"
 #include "wordprocessor/model/formatting/paragraph_formatting.h"
@@ -370,6 +371,20 @@ TEST_F(TableCommandsFixture, SplittingAtARowMakesTheRestATableAfterAPlainParagra
   ASSERT_EQ(story->Tables().Count(), 2);
   EXPECT_EQ(DrawTable(*story->Tables().Items(1)), (Drawing{"Ac.", "Ade"}));
   EXPECT_EQ(CellMap(), "0.0 0.1 - 0.0 0.1 1.0 1.1 1.2 -");
+}
+
+TEST_F(TableCommandsFixture, ARowIndexOutsideTheTableRefusesTheSplit) {
+  auto table = Make({"ab", "cd"});
+  const int32_t steps = model->History()->Count();
+  for (const int32_t rowIndex : {-1, 2, 5}) {
+    SCOPED_TRACE(rowIndex);
+    EXPECT_THROW(story->SplitTable(table->Get()->Index(), rowIndex), RichTextException);
+    EXPECT_EQ(story->Tables().Count(), 1);
+    EXPECT_EQ(table->Draw(), (Drawing{"ab", "cd"}));
+    EXPECT_EQ(Paragraphs(), "a|b|c|d|");
+    EXPECT_EQ(CellMap(), "0.0 0.1 1.0 1.1 -");
+    EXPECT_EQ(model->History()->Count(), steps);
+  }
 }
 
 TEST_F(TableCommandsFixture, MergedGridsShareBoundariesCloserThanFiveUnits) {
