@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "wordprocessor/layout/table_cell_vertical_border_calculator.h"
 #include "wordprocessor/model/base/document_model.h"
 #include "wordprocessor/model/formatting/width_units.h"
 #include "wordprocessor/model/tables/table.h"
@@ -17,18 +18,6 @@ namespace qv::wp {
 namespace normalize_table_grid_impl {
 
 constexpr int32_t kDeltaBetweenColumnsUpdate = 4;
-
-// The row's cell over the grid column; null in the grid-before or past the last cell.
-TableCell* CellByColumnIndex(const TableRow& row, int32_t column) {
-  int32_t position = row.GridBefore();
-  if (column < position) return nullptr;
-  for (int32_t i = 0; i < row.Cells().Count(); ++i) {
-    TableCell* cell = row.Cells().Items(i);
-    position += cell->ColumnSpan();
-    if (column < position) return cell;
-  }
-  return nullptr;
-}
 
 }  // namespace normalize_table_grid_impl
 
@@ -140,7 +129,7 @@ void NormalizeTableGridHelperBase::AdjustRow(const DistanceCollection& all, Tabl
     if (hit.Index >= 0 && hit.Index < gridBefore) {
       row.SetGridBefore(row.GridBefore() + 1);
     } else if (hit.Index >= 0 && hit.Index <= lastCellColumn) {
-      if (TableCell* cell = normalize_table_grid_impl::CellByColumnIndex(row, hit.Index))
+      if (TableCell* cell = TableCellVerticalBorderCalculator::GetCellByColumnIndex(row, hit.Index))
         cell->SetColumnSpan(cell->ColumnSpan() + 1);
     } else {
       row.SetGridAfter(row.GridAfter() + 1);

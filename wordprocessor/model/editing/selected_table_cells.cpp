@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "wordprocessor/layout/table_cell_vertical_border_calculator.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/simple_document_model.h"
 #include "wordprocessor/model/tables/table.h"
@@ -198,22 +199,10 @@ bool SelectedCellsCollection::IsSelectedEntireTableColumns() const {
 
 namespace selected_table_cells_impl {
 
-// The row's cell over the grid column; null in the grid-before or grid-after.
-const TableCell* CellOverColumn(const TableRow& row, int32_t column) {
-  int32_t position = row.GridBefore();
-  if (column < position) return nullptr;
-  for (int32_t i = 0; i < row.Cells().Count(); ++i) {
-    const TableCell* cell = row.Cells().Items(i);
-    position += cell->ColumnSpan();
-    if (column < position) return cell;
-  }
-  return nullptr;
-}
-
 // The rows a selected row stands for in the column: none for a cell continuing a vertical
 // merge, the whole group for the cell that starts one.
 int32_t SelectedRowsInColumn(const TableRow& row, int32_t column) {
-  const TableCell* cell = CellOverColumn(row, column);
+  const TableCell* cell = TableCellVerticalBorderCalculator::GetCellByColumnIndex(row, column);
   if (!cell) return 0;
   switch (cell->VerticalMerging()) {
     case MergingState::Continue:
