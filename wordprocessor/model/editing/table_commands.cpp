@@ -36,19 +36,6 @@
 
 namespace qv::wp {
 
-namespace table_commands_impl {
-
-// Adds the item to the history and executes it; the item (owned by the history).
-template <typename Item>
-Item* AddAndExecuteTableItem(wp::PieceTable& story, std::unique_ptr<Item> item) {
-  Item* result = item.get();
-  story.DocumentModel()->AddHistoryItem(std::move(item));
-  result->Execute();
-  return result;
-}
-
-}  // namespace table_commands_impl
-
 // The bases.
 
 std::unique_ptr<HistoryTransaction> PieceTableTableBaseCommand::NestedTransaction() const {
@@ -79,14 +66,14 @@ void AlignTableRowEnds(Table& table) {
 
 void PieceTableCreateEmptyTableCommand::ExecuteCore() {
   const auto transaction = NestedTransaction();
-  auto* item = table_commands_impl::AddAndExecuteTableItem(
+  auto* item = AddAndExecuteTableItem(
       *PieceTable(), std::make_unique<CreateEmptyTableHistoryItem>(PieceTable(), sourceCell_));
   insertedTable_ = item->Table();
 }
 
 void PieceTableCreateRowEmptyCommand::ExecuteCore() {
   const auto transaction = NestedTransaction();
-  auto* item = table_commands_impl::AddAndExecuteTableItem(
+  auto* item = AddAndExecuteTableItem(
       *PieceTable(),
       std::make_unique<InsertEmptyTableRowHistoryItem>(PieceTable(), table_, index_));
   insertedTableRow_ = item->Row();
@@ -94,7 +81,7 @@ void PieceTableCreateRowEmptyCommand::ExecuteCore() {
 
 void PieceTableCreateCellEmptyCommand::ExecuteCore() {
   const auto transaction = NestedTransaction();
-  auto* item = table_commands_impl::AddAndExecuteTableItem(
+  auto* item = AddAndExecuteTableItem(
       *PieceTable(),
       std::make_unique<InsertEmptyTableCellHistoryItem>(PieceTable(), row_, insertedIndex_,
                                                         startParagraphIndex_, endParagraphIndex_));
@@ -527,9 +514,8 @@ void PieceTableSplitTableCommand::SplitAfterRow() {
   Table* table = story->Tables().Items(tableIndex_);
   Table* moved = story->CreateTableCore(table->ParentCell());
   moved->CopyProperties(*table);
-  table_commands_impl::AddAndExecuteTableItem(
-      *story,
-      std::make_unique<MoveTableRowsToOtherTableHistoryItem>(story, moved, table, rowIndex_));
+  AddAndExecuteTableItem(*story, std::make_unique<MoveTableRowsToOtherTableHistoryItem>(
+                                     story, moved, table, rowIndex_));
   table_commands_impl::InsertParagraphBeforeTable(
       *story, *moved, [this](int32_t position) { InsertPlainParagraph(position); });
   moved->NormalizeCellColumnSpans();
@@ -695,7 +681,7 @@ void PieceTableJoinSeveralTablesCommand::ExecuteCore() {
   Table* target = tables_.front();
   for (size_t i = 1; i < tables_.size(); ++i) {
     Table* table = tables_[i];
-    table_commands_impl::AddAndExecuteTableItem(
+    AddAndExecuteTableItem(
         *story, std::make_unique<MoveTableRowsToOtherTableHistoryItem>(story, target, table));
     story->DeleteTableFromTableCollection(table);
   }

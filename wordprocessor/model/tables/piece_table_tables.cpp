@@ -33,19 +33,10 @@ void InUpdateAndTransaction(PieceTable& story, Body body) {
   });
 }
 
-// Adds the item to the history and executes it; the item (owned by the history).
-template <typename Item>
-Item* AddAndExecute(PieceTable& story, std::unique_ptr<Item> item) {
-  Item* result = item.get();
-  story.SimplePieceTable::DocumentModel()->AddHistoryItem(std::move(item));
-  result->Execute();
-  return result;
-}
-
 template <typename Item>
 Item* ExecuteInTransaction(PieceTable& story, std::unique_ptr<Item> item) {
   Item* result = nullptr;
-  InUpdateAndTransaction(story, [&] { result = AddAndExecute(story, std::move(item)); });
+  InUpdateAndTransaction(story, [&] { result = AddAndExecuteTableItem(story, std::move(item)); });
   return result;
 }
 
@@ -118,8 +109,8 @@ Table* PieceTable::InsertTable(int32_t logPosition, int32_t rowCount, int32_t ce
 void PieceTable::ConvertParagraphsToTable(int32_t firstParagraphIndex, int32_t rowCount,
                                           int32_t cellCount) {
   InModelBatch(SimplePieceTable::DocumentModel(), [&] {
-    AddAndExecute(*this, std::make_unique<CreateTableHistoryItem>(this, firstParagraphIndex,
-                                                                  rowCount, cellCount));
+    AddAndExecuteTableItem(*this, std::make_unique<CreateTableHistoryItem>(
+                                      this, firstParagraphIndex, rowCount, cellCount));
   });
 }
 
@@ -237,7 +228,7 @@ void PieceTable::DeleteEmptyTableRowCore(int32_t tableIndex, int32_t rowIndex) {
     }
     auto item = std::make_unique<DeleteTableRowHistoryItem>(this, table->Index(), rowIndex);
     item->SetRunIndex(runIndex);
-    AddAndExecute(*this, std::move(item));
+    AddAndExecuteTableItem(*this, std::move(item));
   });
 }
 

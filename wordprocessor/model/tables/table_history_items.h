@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "wordprocessor/model/story/simple_document_model.h"
@@ -330,5 +331,14 @@ class ChangeTableCellStyleIndexHistoryItem : public ChangeTableStyleIndexHistory
   int32_t rowIndex_;
   int32_t columnIndex_;
 };
+
+// Adds the item to the story's history and executes it; the item (owned by the history).
+template <typename Item, typename Story>
+Item* AddAndExecuteTableItem(Story& story, std::unique_ptr<Item> item) {
+  Item* result = item.get();
+  story.SimplePieceTable::DocumentModel()->AddHistoryItem(std::move(item));
+  result->Execute();
+  return result;
+}
 
 }  // namespace qv::wp
