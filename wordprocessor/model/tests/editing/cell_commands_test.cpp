@@ -38,10 +38,10 @@ class CellCommandsFixture : public ::testing::Test {
   // model units wide.
   test::AsciiTable& MakeTable(const Drawing& rows) {
     ascii = std::make_unique<test::AsciiTable>(story, rows);
+    ascii->RegisterCells();
     drawn.clear();
     ascii->Get()->ForEachCell([&](TableCell& cell) {
       drawn.insert(&cell);
-      story->GetTableCellsManager().AddCell(&cell);
       WidthUnit& width = cell.Properties().PreferredWidth();
       width.SetType(WidthUnitType::ModelUnits);
       width.SetValue(1000 * cell.ColumnSpan());

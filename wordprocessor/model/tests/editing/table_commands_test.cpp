@@ -39,8 +39,7 @@ class TableCommandsFixture : public ::testing::Test {
   // A drawn table whose cells the story's cell map knows, as a loaded table's are.
   std::unique_ptr<test::AsciiTable> Make(const Drawing& rows) {
     auto table = std::make_unique<test::AsciiTable>(story, rows);
-    table->Get()->ForEachCell(
-        [&](TableCell& cell) { story->GetTableCellsManager().AddCell(&cell); });
+    table->RegisterCells();
     return table;
   }
 

@@ -14,6 +14,7 @@
 #include "core/strings.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/model/tables/table_cells_manager.h"
 #include "wordprocessor/model/tables/table_infos.h"
 
 namespace qv::wp::test {
@@ -21,8 +22,8 @@ namespace qv::wp::test {
 class AsciiTable {
  public:
   // A table of the drawn rows over new paragraphs "a", "b", ... at the end of the story,
-  // added to the story's tables (the story's cell map is not told).
-  AsciiTable(PieceTable* story, const std::vector<std::string>& rows) {
+  // added to the story's tables (the story's cell map is not told: see RegisterCells).
+  AsciiTable(PieceTable* story, const std::vector<std::string>& rows) : story_(story) {
     int32_t paragraph = story->Paragraphs().Count() - 1;
     auto table = std::make_unique<Table>(story, 0, 0);
     std::map<int32_t, char> above;  // start column -> letter of a merge in the row above
@@ -63,6 +64,10 @@ class AsciiTable {
   }
 
   Table* Get() const { return table_; }
+  // Tells the story's cell map of every cell, as loading a table does.
+  void RegisterCells() {
+    table_->ForEachCell([&](TableCell& cell) { story_->GetTableCellsManager().AddCell(&cell); });
+  }
   TableCell* Cell(int32_t row, int32_t index) const {
     return table_->Rows().Items(row)->Cells().Items(index);
   }
@@ -109,6 +114,7 @@ class AsciiTable {
   }
 
  private:
+  PieceTable* story_;
   Table* table_ = nullptr;
   std::map<const TableCell*, char> letters_;
 };
