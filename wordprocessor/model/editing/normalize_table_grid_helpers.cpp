@@ -84,10 +84,16 @@ DistanceCollection NormalizeTableGridHelperBase::CalculateCellDistances(
 }
 
 std::vector<int32_t> NormalizeTableGridHelperBase::GetPatternRowIndexes() const {
+  // Each pattern cell's row once, in the order of the cells.
+  std::vector<char> seen(static_cast<size_t>(table_->Rows().Count()), 0);
   std::vector<int32_t> result;
-  for (const TableCellParameters& parameters : patternCellsParameters_)
-    if (std::find(result.begin(), result.end(), parameters.RowIndex) == result.end())
-      result.push_back(parameters.RowIndex);
+  for (const TableCellParameters& parameters : patternCellsParameters_) {
+    const int32_t row = parameters.RowIndex;
+    if (row < 0 || row >= static_cast<int32_t>(seen.size()) || seen[static_cast<size_t>(row)])
+      continue;
+    seen[static_cast<size_t>(row)] = 1;
+    result.push_back(row);
+  }
   return result;
 }
 
@@ -187,7 +193,10 @@ void NormalizeTableGridHelperBase::UpdatePatternRows(
 }
 
 void NormalizeTableGridHelperBase::Normalize() {
-  const std::vector<int32_t> patternRows = GetPatternRowIndexes();
+  std::vector<char> isPatternRow(static_cast<size_t>(table_->Rows().Count()), 0);
+  for (const int32_t r : GetPatternRowIndexes())
+    if (r >= 0 && r < static_cast<int32_t>(isPatternRow.size()))
+      isPatternRow[static_cast<size_t>(r)] = 1;
   std::vector<DistanceCollection> perCell = CalculateDistances();
   DistanceCollection all;
   for (const DistanceCollection& distances : perCell)
@@ -196,7 +205,7 @@ void NormalizeTableGridHelperBase::Normalize() {
   all.erase(std::unique(all.begin(), all.end()), all.end());
   AdjustDistances(all, perCell);
   for (int32_t r = 0; r < table_->Rows().Count(); ++r)
-    if (std::find(patternRows.begin(), patternRows.end(), r) == patternRows.end())
+    if (r >= static_cast<int32_t>(isPatternRow.size()) || !isPatternRow[static_cast<size_t>(r)])
       AdjustRow(all, *table_->Rows().Items(r));
   InsertGridColumns(all);
   UpdatePatternRows(perCell);
