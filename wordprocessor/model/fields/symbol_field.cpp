@@ -1,9 +1,13 @@
 // The SYMBOL field kind.
 #include "wordprocessor/model/fields/symbol_field.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "platform/text/encoding.h"
+#include "wordprocessor/model/formatting/predefined_font_sizes.h"
 #include "wordprocessor/model/fields/instruction_collection.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -44,7 +48,14 @@ void SymbolField::Initialize(PieceTable* pieceTable,
   CalculatedFieldBase::Initialize(pieceTable, std::move(instructions));
   characterCode_ = GetCharacterCode(Switches()->GetArgumentAsString(0));
   fontName_ = Switches()->GetString(u"f").value_or(core::String());
-  doubleFontSize_ = Switches()->GetInt(u"s") * 2;
+  // The size comes from the document: doubled in 64 bits so a large value cannot overflow,
+  // then clamped to the sizes a run can take. Zero or less keeps the default size.
+  const int64_t doubleFontSize = static_cast<int64_t>(Switches()->GetInt(u"s")) * 2;
+  doubleFontSize_ = doubleFontSize > 0
+                        ? PredefinedFontSizeCollection::ValidateDoubleFontSize(
+                              static_cast<int32_t>(std::min<int64_t>(
+                                  doubleFontSize, std::numeric_limits<int32_t>::max())))
+                        : 0;
   isAnsiCharacter_ = Switches()->GetBool(u"a");
   isUnicodeCharacter_ = Switches()->GetBool(u"u");
 }

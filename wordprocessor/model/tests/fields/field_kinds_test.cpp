@@ -187,6 +187,9 @@ TEST_F(FieldKindsTest, SymbolFontAndSize) {
       {uR"(SYMBOL 183 \f Symbol \s 12)", u"Symbol", 24},
       {uR"(SYMBOL 183 \f "Wingdings 2")", u"Wingdings 2", 0},
       {uR"(SYMBOL 183 \s 0)", nullptr, 0},
+      {uR"(SYMBOL 183 \s -5)", nullptr, 0},
+      {uR"(SYMBOL 183 \s 5000)", nullptr, 3276},        // clamped to 1638 points
+      {uR"(SYMBOL 183 \s 2000000000)", nullptr, 3276},  // doubling passes the int32 range
       {uR"(SYMBOL 183)", nullptr, 0},
   };
   const TextRunBase* plainRun = story->Runs().First();
