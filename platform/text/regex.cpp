@@ -12,8 +12,11 @@ namespace qv::platform::text {
 
 namespace {
 
+// PCRE2 refuses a null pattern or subject even at length zero, and a default view has no
+// data, so an empty text without data points at a zero code unit.
 PCRE2_SPTR16 RegexCodeUnits(core::StringView text) {
-  return reinterpret_cast<PCRE2_SPTR16>(text.data());
+  static constexpr char16_t kEmpty = 0;
+  return reinterpret_cast<PCRE2_SPTR16>(text.data() ? text.data() : &kEmpty);
 }
 
 core::String RegexErrorText(int errorCode) {

@@ -53,6 +53,17 @@ TEST(RegexTest, PositionsCountCodeUnitsAndStartsAreBounded) {
   EXPECT_FALSE(regex.Match(u"a b", -1).Success());
 }
 
+TEST(RegexTest, DefaultConstructedViewsAreEmptyTexts) {
+  // A default view has no data pointer; it still counts as the empty pattern or subject.
+  const Regex empty{core::StringView{}};
+  EXPECT_TRUE(empty.IsMatch(core::StringView{}));
+  EXPECT_TRUE(empty.IsMatch(u"abc"));
+  const Regex regex(u"^a*$");
+  EXPECT_TRUE(regex.IsMatch(core::StringView{}));
+  EXPECT_FALSE(Regex(u"a").IsMatch(core::StringView{}));
+  EXPECT_FALSE(regex.Match(core::StringView{}, 1).Success());
+}
+
 TEST(RegexTest, InvalidPatternRaisesWithThePattern) {
   try {
     Regex regex(u"(unclosed");
