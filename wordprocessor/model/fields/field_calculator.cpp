@@ -145,6 +145,18 @@ std::unique_ptr<CalculatedFieldBase> FieldCalculatorService::ParseField(PieceTab
   }
 }
 
+std::unique_ptr<CalculatedFieldBase> FieldCalculatorService::ParseFieldOfKind(
+    PieceTable* pieceTable, const Field& field, bool (*accept)(const CalculatedFieldBase&)) {
+  DocumentFieldIterator iterator(pieceTable, field);
+  FieldScanner scanner(iterator, pieceTable);
+  const std::shared_ptr<Token> first = scanner.Scan();
+  if (IsExpressionToken(*first)) return nullptr;
+  std::unique_ptr<CalculatedFieldBase> kind = CreateField(first->Value());
+  if (!kind || !accept(*kind)) return nullptr;
+  kind->Initialize(pieceTable, ParseInstructions(scanner, *kind));
+  return kind;
+}
+
 std::shared_ptr<Token> FieldCalculatorService::GetFirstToken(PieceTable* pieceTable,
                                                              const Field& field) {
   try {

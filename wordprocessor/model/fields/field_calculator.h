@@ -55,6 +55,10 @@ class FieldCalculatorService : public IFieldCalculatorService {
   // The kind of the field's code, initialised with its instructions; null for a formula or
   // EQ field, an unregistered word, or a code that cannot be read. The caller owns it.
   std::unique_ptr<CalculatedFieldBase> ParseField(PieceTable* pieceTable, const Field& field);
+  // Like ParseField for the kinds `accept` takes (it sees the kind before it is initialised),
+  // null for the others; a code that cannot be read throws to the caller.
+  static std::unique_ptr<CalculatedFieldBase> ParseFieldOfKind(
+      PieceTable* pieceTable, const Field& field, bool (*accept)(const CalculatedFieldBase&));
   // The first token of the code; null when the code cannot be read.
   std::shared_ptr<Token> GetFirstToken(PieceTable* pieceTable, const Field& field);
   // The load options in force; null outside an update of a loaded document.

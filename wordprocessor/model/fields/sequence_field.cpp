@@ -6,7 +6,6 @@
 
 #include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/fields/field_calculator.h"
-#include "wordprocessor/model/fields/field_scanner.h"
 #include "wordprocessor/model/fields/instruction_collection.h"
 #include "wordprocessor/model/story/piece_table.h"
 
@@ -76,19 +75,18 @@ int32_t SequentialFieldCounter::CountForward(int32_t fieldIndex, PieceTable* pie
 }
 
 int32_t SequentialFieldCounter::Step(Field& field, PieceTable* pieceTable, int32_t value) {
-  // Formulas, EQ fields, unknown words and codes that cannot be read come back null.
+  // Only SEQ fields count: formulas, EQ fields, other kinds and codes that cannot be read
+  // are passed over.
   std::unique_ptr<CalculatedFieldBase> kind;
   try {
-    DocumentFieldIterator iterator(pieceTable, field);
-    FieldScanner scanner(iterator, pieceTable);
-    const std::shared_ptr<Token> first = scanner.Scan();
-    if (first->Kind() == TokenKind::Equal || first->Kind() == TokenKind::Eq) return value;
-    kind = FieldCalculatorService::CreateField(first->Value());
-    if (!dynamic_cast<SequenceField*>(kind.get())) return value;
-    kind->Initialize(pieceTable, FieldCalculatorService::ParseInstructions(scanner, *kind));
+    kind = FieldCalculatorService::ParseFieldOfKind(
+        pieceTable, field, [](const CalculatedFieldBase& candidate) {
+          return dynamic_cast<const SequenceField*>(&candidate) != nullptr;
+        });
   } catch (...) {
     return value;
   }
+  if (!kind) return value;
   const auto& sequence = static_cast<const SequenceField&>(*kind);
   if (sequence.Id() != id_) return value;
   int32_t number = value;

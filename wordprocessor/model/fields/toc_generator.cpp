@@ -7,7 +7,6 @@
 #include "platform/text/character_classes.h"
 #include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/fields/field_calculator.h"
-#include "wordprocessor/model/fields/field_scanner.h"
 #include "wordprocessor/model/fields/hyperlink_info.h"
 #include "wordprocessor/model/fields/instruction_collection.h"
 #include "wordprocessor/model/fields/sequence_field.h"
@@ -243,18 +242,16 @@ void TocGenerator::ExportFieldCodeStartRun(FieldCodeStartRun& run) {
 void TocGenerator::ExamineField(Field& field) {
   std::unique_ptr<CalculatedFieldBase> kind;
   try {
-    DocumentFieldIterator iterator(PieceTable(), field);
-    FieldScanner scanner(iterator, PieceTable());
-    const std::shared_ptr<Token> first = scanner.Scan();
-    if (first->Kind() == TokenKind::Equal || first->Kind() == TokenKind::Eq) return;
-    kind = FieldCalculatorService::CreateField(first->Value());
-    if (!dynamic_cast<TocEntryField*>(kind.get()) && !dynamic_cast<SequenceField*>(kind.get()))
-      return;
-    kind->Initialize(PieceTable(), FieldCalculatorService::ParseInstructions(scanner, *kind));
+    kind = FieldCalculatorService::ParseFieldOfKind(
+        PieceTable(), field, [](const CalculatedFieldBase& candidate) {
+          return dynamic_cast<const TocEntryField*>(&candidate) != nullptr ||
+                 dynamic_cast<const SequenceField*>(&candidate) != nullptr;
+        });
   } catch (const std::exception&) {
     // A code that cannot be read contributes nothing.
     return;
   }
+  if (!kind) return;
   if (const auto* entry = dynamic_cast<const TocEntryField*>(kind.get())) {
     const std::optional<String>& group = options_->EntriesGroupId();
     const bool listed = ContainsLevel(options_->EntriesLevels(), entry->Level()) ||
