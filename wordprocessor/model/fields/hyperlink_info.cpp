@@ -182,8 +182,8 @@ HyperlinkCalculator::HyperlinkCalculator(const SimplePieceTable& pieceTable) {
     HyperlinkInfo* info = nullptr;
     if (!pieceTable.HyperlinkInfos().TryGetHyperlinkInfo(field.Index(), info) || !info) continue;
     if (info->NavigateUri().empty() && info->Anchor().empty()) continue;
-    urls_.push_back(
-        {field.FirstRunIndex(), field.LastRunIndex(), info->CreateUrl(), info->Anchor()});
+    urls_.push_back({field.FirstRunIndex(), field.LastRunIndex(),
+                     HyperlinkAddressToUrl(info->CreateUrl()), info->Anchor()});
   }
   count_ = static_cast<int32_t>(urls_.size());
   empty_ = count_ == 0;
@@ -201,7 +201,7 @@ const HyperlinkCalculator::Record* HyperlinkCalculator::Find(int32_t runIndex) {
 
 core::String HyperlinkCalculator::GetUrl(int32_t runIndex) {
   const Record* record = Find(runIndex);
-  return record ? HyperlinkAddressToUrl(record->Url) : core::String();
+  return record ? record->Url : core::String();
 }
 
 core::String HyperlinkCalculator::GetAnchor(int32_t runIndex) {

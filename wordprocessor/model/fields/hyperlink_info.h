@@ -128,7 +128,7 @@ class HyperlinkCalculator {
   struct Record {
     int32_t Start;  // first run of the field
     int32_t End;    // last run of the field
-    core::String Url;
+    core::String Url;  // the address as a URL, converted once
     core::String Anchor;
   };
 
