@@ -3,10 +3,8 @@
 // its result while losing a duplicated pseudo-inline picture on load.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "wordprocessor/model/fields/picture_fields.h"
@@ -15,6 +13,7 @@
 #include "wordprocessor/model/pictures/uri_services.h"
 #include "wordprocessor/model/story/inline_object_runs.h"
 #include "wordprocessor/model/tests/fields/field_calc_fixtures.h"
+#include "tests/support/temp_dir.h"
 #include "wordprocessor/model/tests/picture_fixtures.h"
 
 namespace qv::wp {
@@ -55,14 +54,10 @@ class PictureFieldsTest : public FieldCalcFixture {
  protected:
   PictureFieldsTest() {
     model.AddService<IUriStreamService>(std::make_shared<UriStreamService>());
-    folder = std::filesystem::temp_directory_path() /
-             ("qv-picture-fields-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder / "img");
     const std::vector<uint8_t> png = test::Encoded(platform::imaging::ImageFormat::Png, 12, 8, 3);
-    std::ofstream(folder / "img" / "a.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    folder.Write(u"img/a.png",
+                 std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
   }
-  ~PictureFieldsTest() override { std::filesystem::remove_all(folder); }
 
   // The one picture of the result model a calculation gives.
   OfficeImageReference* ResultPicture(const CalculateFieldResult& result) {
@@ -76,11 +71,11 @@ class PictureFieldsTest : public FieldCalcFixture {
     return picture ? picture->Image() : nullptr;
   }
 
-  std::filesystem::path folder;
+  qv::test::TempDir folder;
 };
 
 TEST_F(PictureFieldsTest, PicturesLoadFromTheDocumentsFolderAndKeepTheirStorageFlag) {
-  model.GetDocumentSaveOptions().SetCurrentFileName(core::U16((folder / "report.docx").string()));
+  model.GetDocumentSaveOptions().SetCurrentFileName(folder.File(u"report.docx"));
   struct Case {
     const char16_t* code;
     MailMergeDataMode mode;
