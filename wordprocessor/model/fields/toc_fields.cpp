@@ -13,24 +13,13 @@
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/units/split_text.h"
 
 namespace qv::wp {
 
 namespace {
 
 constexpr int32_t kHighestOutlineLevel = 9;
-
-std::vector<core::String> SplitAt(const core::String& text, char16_t separator) {
-  std::vector<core::String> parts;
-  size_t start = 0;
-  for (;;) {
-    const size_t found = text.find(separator, start);
-    parts.push_back(
-        text.substr(start, found == core::String::npos ? core::String::npos : found - start));
-    if (found == core::String::npos) return parts;
-    start = found + 1;
-  }
-}
 
 std::vector<int32_t> AllOutlineLevels() {
   std::vector<int32_t> levels;

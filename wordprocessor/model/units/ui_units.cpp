@@ -8,6 +8,7 @@
 #include "platform/text/locale_format.h"
 #include "wordprocessor/model/units/measurement_units.h"
 #include "wordprocessor/model/units/resource_strings.h"
+#include "wordprocessor/model/units/split_text.h"
 
 namespace qv::wp {
 
@@ -85,17 +86,6 @@ Parsed ParseText(StringView text, RichTextDocumentUnit defaultUnit, bool isValue
   result.Digits = digits;
   result.Negative = sign == u'-' && !digits.empty() && digits != String(1, separator);
   return result;
-}
-
-std::vector<String> SplitAt(StringView text, char16_t separator) {
-  std::vector<String> parts(1);
-  for (const char16_t c : text) {
-    if (c == separator)
-      parts.emplace_back();
-    else
-      parts.back().push_back(c);
-  }
-  return parts;
 }
 }  // namespace
 
