@@ -206,11 +206,11 @@ class FieldCalcFixture : public ::testing::Test {
     platform::text::SetUserLocaleId(0);
   }
 
-  Field* AddField(const core::String& code) {
+  Field* AddField(const core::String& code, const core::String& result = u"old") {
     const int32_t start = story->DocumentEndLogPosition();
-    story->InsertText(start, code + u"old ");
+    story->InsertText(start, code + result + u" ");
     const int32_t end = start + static_cast<int32_t>(code.size());
-    return story->CreateFieldWithResult(start, end, false, 3);
+    return story->CreateFieldWithResult(start, end, false, static_cast<int32_t>(result.size()));
   }
   FieldCalculatorService& Service() const {
     auto* service =

@@ -14,6 +14,7 @@
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/tests/fields/field_calc_fixtures.h"
 #include "wordprocessor/model/tests/full_model_fixtures.h"
 
 namespace qv::wp {
@@ -33,20 +34,8 @@ HyperlinkInfo MakeLink(const String& uri, const String& anchor = {}, const Strin
 }
 
 // A full model whose main story gets HYPERLINK fields calculated by the model's service.
-class HyperlinkFieldFixture : public ::testing::Test {
+class HyperlinkFieldFixture : public test::FieldCalcFixture {
  protected:
-  // A field with the code and the result text at the end of the story.
-  Field* AddField(const String& code, const String& result) {
-    const int32_t start = story->DocumentEndLogPosition();
-    story->InsertText(start, code + result + u" ");
-    const int32_t end = start + static_cast<int32_t>(code.size());
-    return story->CreateFieldWithResult(start, end, false, static_cast<int32_t>(result.size()));
-  }
-  std::unique_ptr<CalculateFieldResult> Calculate(
-      Field& field, UpdateFieldOperationType type = UpdateFieldOperationType::Normal) {
-    return model.GetService<IFieldCalculatorService>()->CalculateField(story, field, type,
-                                                                       MailMergeDataMode::None);
-  }
   // The result's text without its end mark.
   String ResultText(const Field& field) const {
     String text;
@@ -58,9 +47,6 @@ class HyperlinkFieldFixture : public ::testing::Test {
     HyperlinkInfo* info = nullptr;
     return story->HyperlinkInfos().TryGetHyperlinkInfo(field.Index(), info) ? info : nullptr;
   }
-
-  FullModel model;
-  PieceTable* story = model.Main();
 };
 
 TEST(HyperlinkInstructionTest, SwitchesInTheirOrderAndQuotesThatCannotEndAValue) {
@@ -122,7 +108,7 @@ TEST_F(HyperlinkFieldFixture, InstructionsReadBackIntoTheInfo) {
     EXPECT_EQ(link->AppendCoordinates(), c.AppendCoordinates);
     EXPECT_EQ(link->OpenInNewWindow(), c.OpenInNewWindow);
 
-    const std::unique_ptr<CalculateFieldResult> result = Calculate(*field);
+    const std::unique_ptr<CalculateFieldResult> result = Calculate(field);
     ASSERT_NE(result, nullptr);
     EXPECT_TRUE(result->Options().Has(FieldResultOption::HyperlinkField));
     const HyperlinkInfo* info = InfoOf(*field);
@@ -142,7 +128,7 @@ TEST_F(HyperlinkFieldFixture, WrittenInstructionsSurviveReadingBack) {
   const HyperlinkInfo written =
       MakeLink(u"D:\\a \"b\"\\c.txt", u"Part2", u"x\" \\l \"evil \\n", u"frame");
   Field* field = AddField(HyperlinkInstructionBuilder(written).GetFieldInstruction(), u"old");
-  Calculate(*field);
+  Calculate(field);
   const HyperlinkInfo* info = InfoOf(*field);
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->NavigateUri(), u"D:\\a %22b%22\\c.txt");
@@ -155,9 +141,9 @@ TEST_F(HyperlinkFieldFixture, ANewLinkShowsItsAddressAndASecondUpdateReplacesThe
   Field* field = AddField(u"HYPERLINK \"C:\\\\docs\\\\a.docx\" \\l \"Part2\"", {});
   Field* anchorOnly = AddField(u"HYPERLINK \\l \"Intro\"", {});
   Field* bare = AddField(u"HYPERLINK", {});
-  Calculate(*field);
-  Calculate(*anchorOnly);
-  Calculate(*bare);
+  Calculate(field);
+  Calculate(anchorOnly);
+  Calculate(bare);
   EXPECT_EQ(ResultText(*field), u"C:\\docs\\a.docx");
   EXPECT_EQ(ResultText(*anchorOnly), u"Intro");
   EXPECT_EQ(ResultText(*bare), u"");
@@ -165,7 +151,7 @@ TEST_F(HyperlinkFieldFixture, ANewLinkShowsItsAddressAndASecondUpdateReplacesThe
 
   const HyperlinkInfo* first = InfoOf(*field);
   const int32_t held = story->HyperlinkInfos().Count();
-  const std::unique_ptr<CalculateFieldResult> again = Calculate(*field);
+  const std::unique_ptr<CalculateFieldResult> again = Calculate(field);
   EXPECT_TRUE(again->Options().Has(FieldResultOption::HyperlinkField));
   EXPECT_EQ(ResultText(*field), u"C:\\docs\\a.docx");
   const HyperlinkInfo* second = InfoOf(*field);
@@ -181,7 +167,7 @@ TEST_F(HyperlinkFieldFixture, ANewLinkShowsItsAddressAndASecondUpdateReplacesThe
 TEST_F(HyperlinkFieldFixture, ForbiddenHyperlinksKeepTheOldResultAndGetNoInfo) {
   model.DocumentCapabilities()->SetHyperlinks(DocumentCapability::Disabled);
   Field* field = AddField(u"HYPERLINK \"http://a.test\"", {});
-  const std::unique_ptr<CalculateFieldResult> result = Calculate(*field);
+  const std::unique_ptr<CalculateFieldResult> result = Calculate(field);
   ASSERT_NE(result, nullptr);
   EXPECT_TRUE(result->KeepOldResult());
   EXPECT_FALSE(story->IsHyperlinkField(*field));
@@ -193,7 +179,7 @@ TEST_F(HyperlinkFieldFixture, EveryUpdateTypeUpdatesALink) {
        {UpdateFieldOperationType::Load, UpdateFieldOperationType::PasteFromIE,
         UpdateFieldOperationType::CreateModelForExport, UpdateFieldOperationType::Normal}) {
     Field* field = AddField(u"HYPERLINK \"http://a.test\"", {});
-    ASSERT_NE(Calculate(*field, type), nullptr);
+    ASSERT_NE(Calculate(field, type), nullptr);
     EXPECT_TRUE(story->IsHyperlinkField(*field));
   }
 }
