@@ -86,7 +86,7 @@ bool PDFBaseTextUtils::IsSeparator(core::StringView text) {
 }
 
 bool PDFBaseTextUtils::IsWhiteSpace(core::StringView text) {
-  return !text.empty() && platform::text::IsWhiteSpaceChar(text[0]);
+  return !text.empty() && platform::text::IsSpaceChar(text[0]);
 }
 
 bool PDFBaseTextUtils::IsWrapSymbol(core::StringView text) {

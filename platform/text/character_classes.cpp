@@ -44,17 +44,9 @@ bool IsUpperCaseLetter(char32_t c) {
 }
 
 bool IsSpaceChar(char32_t c) {
+  if (c <= 0xFF) return (c >= 9 && c <= 13) || c == 0x20 || c == 0x85 || c == 0xA0;
   return u_isUWhiteSpace(static_cast<UChar32>(c)) != 0 ||
          u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
-}
-
-bool IsWhiteSpaceChar(char16_t c) {
-  if ((c >= 9 && c <= 13) || c == 0x20 || c == 0x85 || c == 0xA0) return true;
-  if (c <= 0xFF) return false;
-  const UnicodeCategory category = GetUnicodeCategory(c);
-  return category == UnicodeCategory::SpaceSeparator ||
-         category == UnicodeCategory::LineSeparator ||
-         category == UnicodeCategory::ParagraphSeparator;
 }
 
 UnicodeCategory GetUnicodeCategory(char32_t c) {

@@ -17,11 +17,9 @@ int DigitValue(char32_t c);
 // letters (Lt) are neither. A lone surrogate is neither.
 bool IsLowerCaseLetter(char32_t c);
 bool IsUpperCaseLetter(char32_t c);
-// A blank: white space and every space separator, the no-break spaces included.
+// A blank: white space (the controls 9 to 13, the next-line control U+0085, the line and
+// paragraph separators) and every space separator, the no-break spaces included.
 bool IsSpaceChar(char32_t c);
-// White space as text formats count it: the controls 9 to 13, the space, the next-line control
-// U+0085 and the no-break space, and above U+00FF the space, line and paragraph separators.
-bool IsWhiteSpaceChar(char16_t c);
 
 // The Unicode general category of a character.
 enum class UnicodeCategory {

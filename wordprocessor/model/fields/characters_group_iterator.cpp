@@ -16,7 +16,7 @@ bool CharactersGroupIterator::IsGroupWordChar(char16_t c) {
 }
 
 bool CharactersGroupIterator::IsGroupBlankChar(char16_t c) {
-  return platform::text::IsWhiteSpaceChar(c);
+  return platform::text::IsSpaceChar(c);
 }
 
 bool CharactersGroupIterator::IsEnd(const DocumentModelPosition& position) const {

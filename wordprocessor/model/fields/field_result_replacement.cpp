@@ -380,7 +380,7 @@ TextRunBase* UpdateFieldOperation::GetCodeFormattingRun() const {
   for (int32_t i = field.Code().Start() + 1; i < field.Code().End(); ++i) {
     const core::String text = pieceTable_->GetRunText(i);
     for (const char16_t c : text)
-      if (!platform::text::IsWhiteSpaceChar(c)) return pieceTable_->Runs().GetItem(i);
+      if (!platform::text::IsSpaceChar(c)) return pieceTable_->Runs().GetItem(i);
   }
   return nullptr;
 }

@@ -34,7 +34,7 @@ bool ContainsLevel(const std::vector<int32_t>& levels, int32_t level) {
 
 // What a heading's bookmark does not start with.
 bool IsLeadingBlank(char16_t c) {
-  return platform::text::IsWhiteSpaceChar(c) || c == 11 || c == 12 || c == 14 || c == 160;
+  return platform::text::IsSpaceChar(c) || c == 14;
 }
 
 // The style's outline level, inherited from its parents; 0 when none sets one.
