@@ -57,6 +57,18 @@ void CopyParagraphsText(const SimplePieceTable& source, int32_t firstParagraphIn
   }
 }
 
+void CopyWholeStory(PieceTable* source, PieceTable* target,
+                    const DocumentModelPosition& position) {
+  DocumentModelCopyManager manager(source, ParagraphNumerationCopyOptions::CopyAlways,
+                                   FormattingCopyOptions::UseDestinationStyles, target);
+  manager.TargetPosition() = position;
+  std::unique_ptr<CopySectionOperation> operation =
+      source->DocumentModel()->CreateCopySectionOperation(&manager);
+  operation->SetFixLastParagraph(true);
+  const int32_t start = source->DocumentStartLogPosition();
+  operation->Execute(start, source->DocumentEndLogPosition() - start + 1, false);
+}
+
 DocumentModelCopyCommand::DocumentModelCopyCommand(wp::PieceTable* sourcePieceTable,
                                                    wp::DocumentModel* target,
                                                    const DocumentModelCopyOptions& options)

@@ -147,4 +147,9 @@ class DocumentModelCopyCommand : public PieceTableCommand {
 void CopyParagraphsText(const SimplePieceTable& source, int32_t firstParagraphIndex,
                         int32_t lastParagraphIndex, SimplePieceTable& target);
 
+// The whole source story at the target position through a copy manager and a section copy,
+// so fields, tables and formatting come along; the last paragraph is fixed up afterwards.
+void CopyWholeStory(PieceTable* source, PieceTable* target,
+                    const DocumentModelPosition& position);
+
 }  // namespace qv::wp

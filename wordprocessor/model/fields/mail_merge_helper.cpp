@@ -7,8 +7,6 @@
 #include "wordprocessor/model/base/change_actions.h"
 #include "wordprocessor/model/base/options_base.h"
 #include "wordprocessor/model/base/piece_table_base.h"
-#include "wordprocessor/model/editing/copy_manager.h"
-#include "wordprocessor/model/editing/copy_operations.h"
 #include "wordprocessor/model/editing/document_model_copy_command.h"
 #include "wordprocessor/model/fields/document_variables.h"
 #include "wordprocessor/model/fields/field.h"
@@ -255,14 +253,7 @@ DocumentModelPosition MailMergeHelperBase::GetTargetPosition(CustomPieceTable* p
 }
 
 void MailMergeHelperBase::CopyPieceTableContent(PieceTable* source, PieceTable* target) {
-  DocumentModelCopyManager manager(source, ParagraphNumerationCopyOptions::CopyAlways,
-                                   FormattingCopyOptions::UseDestinationStyles, target);
-  manager.TargetPosition() = GetTargetPosition(target);
-  std::unique_ptr<CopySectionOperation> operation =
-      source->DocumentModel()->CreateCopySectionOperation(&manager);
-  operation->SetFixLastParagraph(true);
-  const int32_t start = source->DocumentStartLogPosition();
-  operation->Execute(start, source->DocumentEndLogPosition() - start + 1, false);
+  CopyWholeStory(source, target, GetTargetPosition(target));
   CopyLastSectionSettings(source, target);
 }
 

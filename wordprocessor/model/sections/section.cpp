@@ -5,7 +5,6 @@
 
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/editing/copy_manager.h"
-#include "wordprocessor/model/editing/copy_operations.h"
 #include "wordprocessor/model/editing/document_model_copy_command.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -32,14 +31,7 @@ void CopyStoryContent(SimplePieceTable& source, SimplePieceTable& target) {
     CopyStoryText(source, target);
     return;
   }
-  DocumentModelCopyManager manager(from, ParagraphNumerationCopyOptions::CopyAlways,
-                                   FormattingCopyOptions::UseDestinationStyles, to);
-  manager.TargetPosition() = DocumentModelPosition::FromDocumentEnd(to);
-  std::unique_ptr<CopySectionOperation> operation =
-      from->DocumentModel()->CreateCopySectionOperation(&manager);
-  operation->SetFixLastParagraph(true);
-  const int32_t start = from->DocumentStartLogPosition();
-  operation->Execute(start, from->DocumentEndLogPosition() - start + 1, false);
+  CopyWholeStory(from, to, DocumentModelPosition::FromDocumentEnd(to));
 }
 
 template <typename T>
