@@ -159,27 +159,12 @@ void DeleteParagraphOperation::HandleUnitMarkRange(RunInfo& info, bool) {
     }
     if (balance != 0) return;
   }
-  // A paragraph of only its mark goes whole: the next paragraph keeps its own style and
-  // numbering.
-  if (paragraph->FirstRunIndex() == paragraph->LastRunIndex()) {
-    DeleteEmptyParagraph(paragraph);
-    return;
-  }
   TransferNumberingOnMerge(paragraph, MergeUseFirstParagraphStyle());
   DeleteRuns(info.End.RunIndex, 1);
   const bool join = ShouldJoinTablesAround(index, index);
   DocumentModel()->UnsafeEditor().MergeParagraphs(PieceTable(), paragraph,
                                                   paragraphs.GetItem(index + 1), true,
                                                   paragraph->GetCellCore());
-  if (join) JoinTablesAt(index);
-}
-
-void DeleteParagraphOperation::DeleteEmptyParagraph(SimpleParagraph* paragraph) {
-  const int32_t index = paragraph->Index();
-  TableCell* cell = CellOf(index);
-  const bool join = ShouldJoinTablesAround(index, index);
-  DeleteRuns(paragraph->FirstRunIndex(), 1);
-  DocumentModel()->UnsafeEditor().DeleteParagraphs(PieceTable(), index, cell, 1);
   if (join) JoinTablesAt(index);
 }
 
@@ -251,19 +236,17 @@ void DeleteParagraphOperation::HandleRangeOverUnits(RunInfo& info, bool last) {
   if (StartParagraph(info)->IsLast()) return;
   isProcessContentCrossParentExecute_ = true;
   if (wp::PieceTable* story = FullStory(PieceTable())) story->DeleteSelectedTables(info, last);
-  if (RangeTouchesTables(info, isDeletedSomeSections_)) {
+  if (RangeTouchesTables(info)) {
     DeleteOverUnitsWithTables(info, last);
     return;
   }
-  DeleteCoveredTableRows(info, DeleteTablesOptions(last, isDeletedSomeSections_, BackspacePressed()));
   const int32_t count = HandleLastUnit(info, last);
   if (HandleInnerUnits(info, count, last)) HandleFirstUnit(info, last);
 }
 
-bool DeleteParagraphOperation::RangeTouchesTables(const RunInfo& info,
-                                                  [[maybe_unused]] bool sectionsDeleted) const {
-  // Also after sections went: the plain order removes paragraphs without their cells, which
-  // would leave the cells empty and give the paragraphs back outside them on undo.
+bool DeleteParagraphOperation::RangeTouchesTables(const RunInfo& info) const {
+  // The plain order removes paragraphs without their cells, which would leave the cells empty
+  // and give the paragraphs back outside them on undo.
   wp::PieceTable* story = FullStory(PieceTable());
   if (!story) return false;
   std::unique_ptr<TableCellNode> tree = story->GetTableCellsManager().GetCellSubTree(
@@ -403,15 +386,15 @@ std::vector<TableRow*> DeleteParagraphOperation::CollectCoveredRows(const RunInf
 
 void DeleteParagraphOperation::CollectCoveredRows(const TableCellNode& node, const RunInfo& info,
                                                   std::vector<TableRow*>& rows) const {
+  // The cells of one row are neighbours among their siblings: each row is looked at once.
+  const TableRow* previous = nullptr;
   for (int32_t i = node.ChildCount() - 1; i >= 0; --i) {
     const TableCellNode* child = node.Child(i);
     CollectCoveredRows(*child, info, rows);
     const TableCell* cell = child->Cell();
-    if (!cell) continue;
-    TableRow* row = cell->Row();
-    // The cells of one row are neighbours among their siblings.
-    if (std::find(rows.begin(), rows.end(), row) == rows.end() && IsRowCovered(*row, info))
-      rows.push_back(row);
+    if (!cell || cell->Row() == previous) continue;
+    previous = cell->Row();
+    if (IsRowCovered(*cell->Row(), info)) rows.push_back(cell->Row());
   }
 }
 

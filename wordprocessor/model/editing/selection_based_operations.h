@@ -121,7 +121,7 @@ class DeleteParagraphOperation : public SelectionBasedOperation {
   // Tables (none in a story without them).
   bool IsMarkBeforeTable(const RunInfo& info) const;
   bool EndsAtCellEnd(const RunInfo& info) const;
-  bool RangeTouchesTables(const RunInfo& info, bool sectionsDeleted) const;
+  bool RangeTouchesTables(const RunInfo& info) const;
   void DeleteCoveredTableRows(const RunInfo& info, const DeleteTablesOptions& options);
   bool ShouldDeleteCoveredRows(const RunInfo& info, const DeleteTablesOptions& options) const;
   // Whole rows inside the range, inner tables' rows before the row that holds them, from
@@ -139,8 +139,6 @@ class DeleteParagraphOperation : public SelectionBasedOperation {
   // The innermost cell holding the paragraph; null outside tables or in a simple story.
   TableCell* CellOf(int32_t paragraphIndex) const;
   TableCell* CellAtLevel(int32_t paragraphIndex, int32_t nestingLevel) const;
-  // The paragraph holds only its mark: it goes whole, nothing is merged.
-  void DeleteEmptyParagraph(SimpleParagraph* paragraph);
   void CollectCoveredRows(const TableCellNode& node, const RunInfo& info,
                           std::vector<TableRow*>& rows) const;
 
