@@ -329,11 +329,15 @@ String FormatImageSizesText(const PieceTable& pieceTable, int32_t logPosition, i
   if (length < 1) return text;
   const int32_t end = logPosition + length;
   const TextRunCollection& runs = pieceTable.Runs();
-  for (int32_t r = 0; r < runs.Count(); ++r) {
+  // From the paragraph holding the start, the position running along the runs.
+  const auto* paragraph =
+      pieceTable.Paragraphs().GetItem(pieceTable.FindParagraphIndex(std::max(logPosition, 0)));
+  int32_t at = paragraph->LogPosition();
+  for (int32_t r = paragraph->FirstRunIndex(); r < runs.Count() && at < end;
+       at += runs.GetItem(r++)->GetLength()) {
+    if (at < logPosition) continue;
     auto* picture = dynamic_cast<const InlinePictureRun*>(runs.GetItem(r));
     if (!picture || !picture->Image() || !picture->Image()->GetSuppressStore()) continue;
-    const int32_t at = pieceTable.GetRunLogPosition(r);
-    if (at < logPosition || at >= end) continue;
     if (!text.empty()) text += u';';
     text += core::FloatToStr(picture->GetScaleX(), u'.', 7) + u"," +
             core::FloatToStr(picture->GetScaleY(), u'.', 7);

@@ -492,6 +492,14 @@ TEST_F(PasteCommandsFixture, TwoUnstoredPicturesOfACopyGetTheirOwnScalesBack) {
   picture(1, false, 50, 200);
   const String sizes = FormatImageSizesText(*from, 0, from->DocumentEndLogPosition());
   EXPECT_EQ(sizes, u"50,200;75,25");
+  // "a" 50,200 "b" (stored) "c" 75,25: only the pictures inside the range count.
+  struct Range {
+    int32_t from, length;
+    const char16_t* sizes;
+  };
+  for (const Range& r : {Range{1, 1, u"50,200"}, Range{2, 3, u""}, Range{3, 3, u"75,25"},
+                         Range{0, 1, u""}, Range{5, 1, u"75,25"}})
+    EXPECT_EQ(FormatImageSizesText(*from, r.from, r.length), r.sizes) << r.from << "+" << r.length;
 
   // The paste reads pictures at scale 100, as a reader that does not store their size would.
   PasteTestReader::builder = [](DocumentModel& model, const String&) {
