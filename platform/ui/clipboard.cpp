@@ -29,6 +29,13 @@ QClipboard* ApplicationClipboard() {
                                                                       : nullptr;
 }
 
+// The clipboard's data of one MIME type as bytes.
+std::vector<uint8_t> BytesOf(const QMimeData& data, const QString& type) {
+  const QByteArray raw = data.data(type);
+  const auto* first = reinterpret_cast<const uint8_t*>(raw.constData());
+  return std::vector<uint8_t>(first, first + raw.size());
+}
+
 }  // namespace
 
 bool ClipboardHasFormat(core::StringView format) {
@@ -43,9 +50,7 @@ bool GetClipboardData(core::StringView format, std::vector<uint8_t>& bytes) {
   const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
   const QString type = ToQString(ClipboardMimeType(format));
   if (!data || !data->hasFormat(type)) return false;
-  const QByteArray raw = data->data(type);
-  bytes.assign(reinterpret_cast<const uint8_t*>(raw.constData()),
-               reinterpret_cast<const uint8_t*>(raw.constData()) + raw.size());
+  bytes = BytesOf(*data, type);
   return true;
 }
 
@@ -106,9 +111,7 @@ bool ClipboardPasteSource::ContainsData(core::StringView format, bool) const {
 std::vector<uint8_t> ClipboardPasteSource::GetDataAsBytes(core::StringView format, bool) const {
   const QString type = PresentClipboardMimeType(format);
   if (type.isEmpty()) return {};
-  const QByteArray raw = QGuiApplication::clipboard()->mimeData()->data(type);
-  return std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(raw.constData()),
-                              reinterpret_cast<const uint8_t*>(raw.constData()) + raw.size());
+  return BytesOf(*QGuiApplication::clipboard()->mimeData(), type);
 }
 
 core::String ClipboardPasteSource::GetDataAsText(core::StringView format, bool) const {
