@@ -22,8 +22,8 @@ void CopyStoryText(const SimplePieceTable& source, SimplePieceTable& target) {
   CopyParagraphsText(source, 0, source.Paragraphs().Count() - 1, target);
 }
 
-// The whole content of a header or footer story of another document into the empty target
-// story through a copy manager, so fields, tables and formatting come along.
+// The whole content of a header or footer story into the empty target story, of this document
+// or another, through a copy manager, so fields, tables and formatting come along.
 void CopyStoryContent(SimplePieceTable& source, SimplePieceTable& target) {
   auto* from = dynamic_cast<PieceTable*>(&source);
   auto* to = dynamic_cast<PieceTable*>(&target);
@@ -354,7 +354,7 @@ void SectionHeadersFooters<T>::ChangeLink(RichTextHeaderFooterType type, bool pr
       auto* story = static_cast<SimplePieceTable*>(object->PieceTable());
       model.UnsafeEditor().InsertFirstParagraph(story);
       const int32_t index = collection.Add(std::move(object));
-      section_impl::CopyStoryText(
+      section_impl::CopyStoryContent(
           *static_cast<SimplePieceTable*>(collection.GetItem(neighbourIndex)->PieceTable()),
           *story);
       ChangeIndex(type, index);

@@ -8,6 +8,7 @@
 
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/base/document_settings.h"
+#include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/sections/section_properties_snapshot.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -216,6 +217,38 @@ TEST(SectionHeadersFootersTest, CopyingFromAnotherDocument) {
   EXPECT_EQ(target->Headers().Count(), 2);
   for (K kind : {K::First, K::Odd, K::Even})
     EXPECT_TRUE(targetSections[1]->Headers().IsLinkedToPrevious(kind));
+}
+
+TEST(SectionHeadersFootersTest, UnlinkingAHeaderCopiesItsFieldsAndFormatting) {
+  auto model = DocumentModel::CreateNew();
+  auto* first = static_cast<Section*>(model->Sections()->Items(0));
+  PieceTable* story = StoryOf(first->CreateHeader(K::Odd));
+  story->InsertText(0, u"abcoderes cd");
+  story->CreateFieldWithResult(2, 6, false, 3);  // "ab{code}res> cd"
+  story->Runs().GetItem(0)->SetFontBold(true);
+  const String text = TextOf(first->GetOddPageHeader());
+  std::vector<Section*> sections = test::SplitIntoSections(*model, 2);
+
+  for (bool previous : {true, false}) {
+    Section* taking = sections[previous ? 1 : 0];
+    if (previous) {
+      taking->Headers().UnlinkFromPrevious(K::Odd);
+    } else {
+      sections[1]->Headers().LinkToPrevious(K::Odd);
+      taking->Headers().UnlinkFromNext(K::Odd);
+    }
+    SCOPED_TRACE(previous ? "from the previous section" : "from the next section");
+    ASSERT_NE(sections[0]->GetOddPageHeader(), sections[1]->GetOddPageHeader());
+    const PieceTable* copy = StoryOf(taking->GetOddPageHeader());
+    EXPECT_NE(copy, story);
+    EXPECT_EQ(TextOf(taking->GetOddPageHeader()), text);
+    ASSERT_EQ(copy->Fields().Count(), 1);
+    EXPECT_EQ(copy->Fields().GetItem(0)->Result().Start(),
+              story->Fields().GetItem(0)->Result().Start());
+    EXPECT_TRUE(copy->Runs().GetItem(0)->FontBold());
+    EXPECT_FALSE(copy->Runs().GetItem(copy->Runs().Count() - 1)->FontBold());
+    EXPECT_EQ(copy->Paragraphs().Count(), story->Paragraphs().Count());
+  }
 }
 
 TEST(SectionHeadersFootersTest, ResetAndTheSizeSnapshot) {
