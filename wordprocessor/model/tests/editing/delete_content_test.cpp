@@ -148,7 +148,9 @@ class DeleteContentFixture : public ::testing::Test {
       EXPECT_TRUE(dynamic_cast<const FieldCodeStartRun*>(runs.GetItem(field->Code().Start())));
       EXPECT_TRUE(dynamic_cast<const FieldCodeEndRun*>(runs.GetItem(field->Code().End())));
       EXPECT_TRUE(dynamic_cast<const FieldResultEndRun*>(runs.GetItem(field->Result().End())));
-      if (i > 0) EXPECT_LT(fields.GetItem(i - 1)->LastRunIndex(), field->LastRunIndex());
+      if (i > 0) {
+        EXPECT_LT(fields.GetItem(i - 1)->LastRunIndex(), field->LastRunIndex());
+      }
     }
   }
   // Runs the deletion, then undo gives back the state before it and redo the state after
@@ -312,7 +314,9 @@ TEST_F(DeleteContentFixture, PartlyDeletingNestedFieldsRemovesEachFieldThatLoses
     EXPECT_EQ(Text(), c.text);
     EXPECT_EQ(story->Fields().Count(), c.fields);
     // A field that stays is the inner one, now at the top, or the outer one.
-    if (story->Fields().Count() == 1) EXPECT_EQ(story->Fields().GetItem(0)->Parent(), nullptr);
+    if (story->Fields().Count() == 1) {
+      EXPECT_EQ(story->Fields().GetItem(0)->Parent(), nullptr);
+    }
   }
 }
 
@@ -451,7 +455,9 @@ TEST_F(DeleteContentFixture, NumberingOfMergedParagraphsFollowsTheOption) {
     ASSERT_EQ(story->Paragraphs().Count(), 1);
     const int32_t own = P(0)->GetOwnNumberingListIndex();
     EXPECT_EQ(own >= 0 ? own : -1, c.list);
-    if (c.list >= 0) EXPECT_EQ(P(0)->GetOwnListLevelIndex(), c.level);
+    if (c.list >= 0) {
+      EXPECT_EQ(P(0)->GetOwnListLevelIndex(), c.level);
+    }
     story->DeleteContent(0, story->DocumentEndLogPosition(), false);
     if (P(0)->GetOwnNumberingListIndex() >= 0) story->RemoveNumberingFromParagraph(P(0));
   }
