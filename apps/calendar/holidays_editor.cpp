@@ -94,8 +94,7 @@ FormHolidaysEditor::FormHolidaysEditor(cal::SchedulerHolidays& holidays)
       BtnImport(u"Import..."),
       BtnExport(u"Export..."),
       BtnOK(u"OK"),
-      BtnCancel(u"Cancel"),
-      holidays_(holidays) {
+      BtnCancel(u"Cancel") {
   SetCaption(u"Holidays");
   SetDialogBorder();
   SetSize(640, 420);
@@ -120,7 +119,8 @@ FormHolidaysEditor::FormHolidaysEditor(cal::SchedulerHolidays& holidays)
 
   Locations.OnSelect = [this] { FillHolidays(); };
   Locations.OnCheck = [this](int row) {
-    if (cal::SchedulerHolidaysLocation* l = work_.Location(row)) l->SetVisible(Locations.Checked(row));
+    if (cal::SchedulerHolidaysLocation* l = work_.Location(row))
+      l->SetVisible(Locations.Checked(row));
   };
   Holidays.OnCheck = [this](int row) {
     cal::SchedulerHolidaysLocation* l = CurrentLocation();
@@ -161,7 +161,8 @@ void FormHolidaysEditor::FillLocations(int select) {
     Locations.AddRow({l->Name()});
     Locations.SetChecked(i, l->Visible());
   }
-  if (work_.LocationCount() > 0) Locations.SetItemIndex(std::clamp(select, 0, work_.LocationCount() - 1));
+  if (work_.LocationCount() > 0)
+    Locations.SetItemIndex(std::clamp(select, 0, work_.LocationCount() - 1));
   FillHolidays();
 }
 

@@ -62,7 +62,6 @@ class FormHolidaysEditor : public platform::ui::Form {
   void Import();
   void Export();
 
-  cal::SchedulerHolidays& holidays_;
   cal::SchedulerHolidays work_;
 };
 

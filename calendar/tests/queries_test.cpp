@@ -50,13 +50,6 @@ SchedulerEvent* AddDaily(SchedulerStorage& s, double start, double duration) {
   return p;
 }
 
-std::vector<double> Starts(FilteredEventList& list) {
-  std::vector<double> v;
-  for (SchedulerEvent* e : list.Items()) v.push_back(e->Start());
-  std::sort(v.begin(), v.end());
-  return v;
-}
-
 TEST(EventListsTest, PlainEventsAreInRangesThatTouchThemAtEitherEnd) {
   SchedulerStorage s;
   AddEvent(s, Date(2026, 3, 2, 10), Date(2026, 3, 2, 11), u"a");

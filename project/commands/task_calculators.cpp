@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -17,8 +18,6 @@
 namespace qv::prj {
 
 namespace task_calculators {
-
-
 
 GanttControlDataModel& ModelOf(const GanttControlTask* task) {
   return *static_cast<GanttControlDataModel*>(task->DataModel());
@@ -181,7 +180,9 @@ double UpdateDerived(GanttControlBase* control, GanttControlTask* root, bool wor
       if (work)
         TaskCalculator::SetWorkVariance(control, task, sum);
       else
-        TaskCalculator::SetCompleteDuration(control, task, static_cast<int32_t>(sum));
+        TaskCalculator::SetCompleteDuration(
+            control, task,
+            static_cast<int32_t>(std::min(sum, double(std::numeric_limits<int32_t>::max()))));
     }
     result = sum;
   }
@@ -201,7 +202,8 @@ double TaskCalculator::UpdateWorkVariance(GanttControlBase* control, GanttContro
 double TaskCalculator::CalculateBasicStart(const GanttControlTask* task) {
   GanttControlDataModel& model = ModelOf(task);
   double result = kNoDate;
-  if (!task->Manual() && TaskHas(task, TaskBit::ConstraintType) && TaskHas(task, TaskBit::ConstraintDate)) {
+  if (!task->Manual() && TaskHas(task, TaskBit::ConstraintType) &&
+      TaskHas(task, TaskBit::ConstraintDate)) {
     const GanttControlDuration d = RealDurationOf(task);
     const GanttControlCalendar* calendar = task->RealCalendar();
     const DurationFormatCode format = task->GetRealDurationFormat();
@@ -237,7 +239,8 @@ GanttControlTask* TaskCalculator::GetSummary(const GanttControlTask* task) {
   const int32_t level = task->OutlineLevel() - 1;
   for (int32_t i = task->ID() - 1; i >= 0; --i) {
     GanttControlTask* row = tasks->GetItem(i);
-    if (TaskHas(row, TaskBit::Summary) && row->Summary() && row->OutlineLevel() == level) return row;
+    if (TaskHas(row, TaskBit::Summary) && row->Summary() && row->OutlineLevel() == level)
+      return row;
   }
   return nullptr;
 }
@@ -292,16 +295,16 @@ double ApplyLag(const GanttControlTaskPredecessorLink* link, const GanttControlT
   int64_t n = std::llabs(static_cast<int64_t>(lag));
   if (link->IsPercentLagFormat()) {
     const GanttControlDuration duration(predecessor->Duration());
-    const double days = duration.Hour() / 24.0 + duration.Minute() / 1440.0 +
-                        duration.Second() / 86400.0;
+    const double days =
+        duration.Hour() / 24.0 + duration.Minute() / 1440.0 + duration.Second() / 86400.0;
     n = static_cast<int64_t>(std::ceil(days * static_cast<double>(n) * 24 * 60 * 10 / 100));
   }
   const int64_t hours = n / 600;
   const int64_t minutes = (n - 600 * hours) / 10;
   const int64_t seconds = 6 * (n - 600 * hours - 10 * minutes);
   const GanttControlDuration lagDuration(u"PT" + core::IntToStr(hours) + u"H" +
-                                         core::IntToStr(minutes) + u"M" +
-                                         core::IntToStr(seconds) + u"S");
+                                         core::IntToStr(minutes) + u"M" + core::IntToStr(seconds) +
+                                         u"S");
   const bool elapsed = link->IsElapsedLagFormat();
   if (lag > 0) {
     const double x0 = elapsed ? x : calendar->GetNextWorkTime(x);
@@ -395,8 +398,8 @@ double LateBound(GanttControlTask* scheduled) {
       // Done when the successor's walk is complete, which for a successor without a walk
       // (a constraint ended it) is now.
       if (stack.size() == depth) {
-        limit = std::min(limit, d.GetWorkStart(limit, owner->RealCalendar(),
-                                               owner->GetRealDurationFormat()));
+        limit = std::min(
+            limit, d.GetWorkStart(limit, owner->RealCalendar(), owner->GetRealDurationFormat()));
       }
       continue;
     }
@@ -404,8 +407,8 @@ double LateBound(GanttControlTask* scheduled) {
     stack.pop_back();
     if (!stack.empty()) {
       GanttControlTask* owner = stack.back().task;
-      limit = std::min(limit,
-                       d.GetWorkStart(limit, owner->RealCalendar(), owner->GetRealDurationFormat()));
+      limit = std::min(
+          limit, d.GetWorkStart(limit, owner->RealCalendar(), owner->GetRealDurationFormat()));
     }
   }
   return limit;
@@ -418,7 +421,8 @@ void DependentLinksCalculator::ResolveStartAndFinish(GanttControlTask* task, dou
   if (IsSummary(task)) return;
   const core::String realDuration = task->RealDuration();
   if (realDuration.empty()) return;
-  const bool both = TaskHas(task, TaskBit::ConstraintType) && TaskHas(task, TaskBit::ConstraintDate);
+  const bool both =
+      TaskHas(task, TaskBit::ConstraintType) && TaskHas(task, TaskBit::ConstraintDate);
   const GanttControlCalendar* calendar = task->RealCalendar();
   const DurationFormatCode format = task->GetRealDurationFormat();
   const GanttControlDuration d(realDuration);

@@ -34,9 +34,9 @@
 #include "reports/model/views/fills_frames.h"
 #include "reports/model/views/highlights.h"
 #include "reports/model/views/hyperlink.h"
-#include "reports/model/views/shapes.h"
 #include "reports/model/views/memo_view.h"
 #include "reports/model/views/picture_view.h"
+#include "reports/model/views/shapes.h"
 #include "reports/prepared/preview_pages.h"
 #include "reports/script/library/base_classes.h"
 #include "reports/script/library/binding_tables.h"
@@ -46,7 +46,8 @@
 namespace qv::report::bindings {
 
 core::Stream* StreamOfObject(platform::components::Object* object) {
-  if (auto* stream = dynamic_cast<script::library::StreamObject*>(object)) return &stream->GetStream();
+  if (auto* stream = dynamic_cast<script::library::StreamObject*>(object))
+    return &stream->GetStream();
   return dynamic_cast<core::Stream*>(object);
 }
 
@@ -61,13 +62,13 @@ using script::HostObject;
 using script::SetValueEvent;
 using script::ValueOfObject;
 using Params = std::vector<core::Variant>;
+using core::Variant;
+using script::library::members::Int;
 using script::library::members::Method;
 using script::library::members::ReadOnly;
 using script::library::members::ReadWrite;
 using script::library::members::Self;
 using script::library::members::Text;
-using script::library::members::Int;
-using core::Variant;
 
 double Float(const Params& p, size_t i) {
   return i < p.size() ? fd::VarToDouble(p[i]) : 0;
@@ -110,6 +111,8 @@ void Indexed(ClassVariable& cls, bool isDefault, const char16_t* name, const cha
         const Variant value = p.empty() ? Variant::Null() : p.back();
         Params index(p.begin(), p.end() - (p.empty() ? 0 : 1));
         set(self, index, value);
+      } else {
+        (void)set;  // a read-only property has no setter to call
       }
       return Variant(0);
     }
@@ -137,7 +140,8 @@ constexpr EnumEntry kEnums[] = {
     {u"TrpStretchMode", false, u"smDontStretch, smActualHeight, smMaxHeight"},
     {u"TrpShiftMode", false, u"smDontShift, smAlways, smWhenOverlapped"},
     {u"TrpDuplexMode", false, u"dmNone, dmVertical, dmHorizontal, dmSimplex"},
-    {u"TrpAlign", false, u"baNone, baLeft, baRight, baCenter, baWidth, baBottom, baClient, baHidden"},
+    {u"TrpAlign", false,
+     u"baNone, baLeft, baRight, baCenter, baWidth, baBottom, baClient, baHidden"},
     {u"TrpFrameStyle", false, u"fsSolid, fsDash, fsDot, fsDashDot, fsDashDotDot, fsDouble"},
     {u"TrpFrameTypes", true, u"ftLeft, ftRight, ftTop, ftBottom"},
     {u"TrpAnchors", true, u"fraLeft, fraTop, fraRight, fraBottom"},
@@ -189,9 +193,9 @@ struct PlainClass {
 };
 
 constexpr PlainClass kPersistentClasses[] = {
-    {u"TrpDataLink", u"TPersistent"},     {u"TrpHyperlink", u"TPersistent"},
-    {u"TrpBrushFill", u"TrpCustomFill"},  {u"TrpGradientFill", u"TrpCustomFill"},
-    {u"TrpGlassFill", u"TrpCustomFill"},  {u"TrpFillGaps", u"TPersistent"},
+    {u"TrpDataLink", u"TPersistent"},         {u"TrpHyperlink", u"TPersistent"},
+    {u"TrpBrushFill", u"TrpCustomFill"},      {u"TrpGradientFill", u"TrpCustomFill"},
+    {u"TrpGlassFill", u"TrpCustomFill"},      {u"TrpFillGaps", u"TPersistent"},
     {u"TrpObjectProcessing", u"TPersistent"},
 };
 
@@ -298,29 +302,58 @@ constexpr FunctionEntry kDeclaredFunctions[] = {
 // The model's classes whose published properties scripts reach.
 const pc::ClassInfo* ModelClass(StringView name) {
   static const std::vector<const pc::ClassInfo*> classes = {
-      &ReportComponent::StaticClassInfo(), &DialogComponent::StaticClassInfo(),
-      &UserDataSet::StaticClassInfo(), &CustomDBDataSet::StaticClassInfo(),
-      &ShapeView::StaticClassInfo(), &MemoView::StaticClassInfo(),
-      &SysMemoView::StaticClassInfo(), &CustomLineView::StaticClassInfo(),
-      &LineView::StaticClassInfo(), &Subreport::StaticClassInfo(), &Page::StaticClassInfo(),
-      &DMPPage::StaticClassInfo(), &DataPage::StaticClassInfo(), &BrushFill::StaticClassInfo(),
-      &GradientFill::StaticClassInfo(), &GlassFill::StaticClassInfo(),
-      &FrameLine::StaticClassInfo(), &Frame::StaticClassInfo(), &Highlight::StaticClassInfo(),
-      &Format::StaticClassInfo(), &DataLink::StaticClassInfo(), &Hyperlink::StaticClassInfo(),
-      &FillGaps::StaticClassInfo(), &ObjectProcessing::StaticClassInfo(),
-      &PrintOptions::StaticClassInfo(), &PreviewOptions::StaticClassInfo(),
-      &ReportOptions::StaticClassInfo(), &EngineOptions::StaticClassInfo(),
-      &Variable::StaticClassInfo(), &StyleItem::StaticClassInfo(), &Watermark::StaticClassInfo(),
-      &WatermarkTextSettings::StaticClassInfo(), &WatermarkPictureSettings::StaticClassInfo(),
-      &DataBand::StaticClassInfo(), &Header::StaticClassInfo(), &Footer::StaticClassInfo(),
-      &MasterData::StaticClassInfo(), &DetailData::StaticClassInfo(),
-      &SubdetailData::StaticClassInfo(), &DataBand4::StaticClassInfo(),
-      &DataBand5::StaticClassInfo(), &DataBand6::StaticClassInfo(),
-      &PageHeader::StaticClassInfo(), &PageFooter::StaticClassInfo(),
-      &ColumnHeader::StaticClassInfo(), &ColumnFooter::StaticClassInfo(),
-      &GroupHeader::StaticClassInfo(), &GroupFooter::StaticClassInfo(),
-      &ReportTitle::StaticClassInfo(), &ReportSummary::StaticClassInfo(),
-      &ChildBand::StaticClassInfo(), &Overlay::StaticClassInfo()};
+      &ReportComponent::StaticClassInfo(),
+      &DialogComponent::StaticClassInfo(),
+      &UserDataSet::StaticClassInfo(),
+      &CustomDBDataSet::StaticClassInfo(),
+      &ShapeView::StaticClassInfo(),
+      &MemoView::StaticClassInfo(),
+      &SysMemoView::StaticClassInfo(),
+      &CustomLineView::StaticClassInfo(),
+      &LineView::StaticClassInfo(),
+      &Subreport::StaticClassInfo(),
+      &Page::StaticClassInfo(),
+      &DMPPage::StaticClassInfo(),
+      &DataPage::StaticClassInfo(),
+      &BrushFill::StaticClassInfo(),
+      &GradientFill::StaticClassInfo(),
+      &GlassFill::StaticClassInfo(),
+      &FrameLine::StaticClassInfo(),
+      &Frame::StaticClassInfo(),
+      &Highlight::StaticClassInfo(),
+      &Format::StaticClassInfo(),
+      &DataLink::StaticClassInfo(),
+      &Hyperlink::StaticClassInfo(),
+      &FillGaps::StaticClassInfo(),
+      &ObjectProcessing::StaticClassInfo(),
+      &PrintOptions::StaticClassInfo(),
+      &PreviewOptions::StaticClassInfo(),
+      &ReportOptions::StaticClassInfo(),
+      &EngineOptions::StaticClassInfo(),
+      &Variable::StaticClassInfo(),
+      &StyleItem::StaticClassInfo(),
+      &Watermark::StaticClassInfo(),
+      &WatermarkTextSettings::StaticClassInfo(),
+      &WatermarkPictureSettings::StaticClassInfo(),
+      &DataBand::StaticClassInfo(),
+      &Header::StaticClassInfo(),
+      &Footer::StaticClassInfo(),
+      &MasterData::StaticClassInfo(),
+      &DetailData::StaticClassInfo(),
+      &SubdetailData::StaticClassInfo(),
+      &DataBand4::StaticClassInfo(),
+      &DataBand5::StaticClassInfo(),
+      &DataBand6::StaticClassInfo(),
+      &PageHeader::StaticClassInfo(),
+      &PageFooter::StaticClassInfo(),
+      &ColumnHeader::StaticClassInfo(),
+      &ColumnFooter::StaticClassInfo(),
+      &GroupHeader::StaticClassInfo(),
+      &GroupFooter::StaticClassInfo(),
+      &ReportTitle::StaticClassInfo(),
+      &ReportSummary::StaticClassInfo(),
+      &ChildBand::StaticClassInfo(),
+      &Overlay::StaticClassInfo()};
   for (const pc::ClassInfo* c : classes)
     if (core::AsciiEqualsIgnoreCase(c->Name(), name)) return c;
   return nullptr;
@@ -395,10 +428,9 @@ class ReportClassesModule : public script::RTTIModule {
     if (!fill) return;
     Method<CustomFill>(*fill, u"function AsBrushFill: TrpBrushFill",
                        [](CustomFill& f, Params&) { return ValueOfObject(&Cast<BrushFill>(f)); });
-    Method<CustomFill>(*fill, u"function AsGradientFill: TrpGradientFill", [](CustomFill& f,
-                                                                              Params&) {
-      return ValueOfObject(&Cast<GradientFill>(f));
-    });
+    Method<CustomFill>(
+        *fill, u"function AsGradientFill: TrpGradientFill",
+        [](CustomFill& f, Params&) { return ValueOfObject(&Cast<GradientFill>(f)); });
     Method<CustomFill>(*fill, u"function AsGlassFill: TrpGlassFill",
                        [](CustomFill& f, Params&) { return ValueOfObject(&Cast<GlassFill>(f)); });
   }
@@ -414,10 +446,11 @@ class ReportClassesModule : public script::RTTIModule {
     ClassVariable* c = AddClass(s, u"TWideStrings", u"TPersistent");
     if (!c) return;
     using L = pc::StringList;
-    c->AddConstructor(u"constructor Create",
-                      CallMethodEvent([](HostObject*, const String&, const String&, Params&) {
-                        return ValueOfObject(script::library::AdoptScriptObject(new fd::WideStrings));
-                      }));
+    c->AddConstructor(
+        u"constructor Create",
+        CallMethodEvent([](HostObject*, const String&, const String&, Params&) {
+          return ValueOfObject(script::library::AdoptScriptObject(new fd::WideStrings));
+        }));
     Method<L>(*c, u"function Add(const S: string): Integer",
               [](L& l, Params& p) { return Variant(l.Add(Text(p, 0))); });
     Method<L>(*c, u"function AddObject(const S: string; AObject: TObject): Integer",
@@ -450,7 +483,9 @@ class ReportClassesModule : public script::RTTIModule {
     Indexed<L>(
         *c, false, u"Objects", u"Integer", u"TObject",
         [](L& l, Params& p) { return ValueOfObject(l.GetObject(Int(p, 0))); },
-        [](L& l, Params& p, const Variant& v) { l.PutObject(Int(p, 0), script::ObjectOfValue(v)); });
+        [](L& l, Params& p, const Variant& v) {
+          l.PutObject(Int(p, 0), script::ObjectOfValue(v));
+        });
     Indexed<L>(
         *c, true, u"Strings", u"Integer", u"string",
         [](L& l, Params& p) { return Variant(l.Get(Int(p, 0))); },
@@ -571,7 +606,8 @@ class ReportClassesModule : public script::RTTIModule {
       ClassVariable* c = AddClass(s, name, u"TPersistent");
       if (c)
         ReadWrite<EngineOptions>(
-            *c, u"DestroyForms", u"Boolean", [](EngineOptions& o) { return Variant(o.DestroyForms); },
+            *c, u"DestroyForms", u"Boolean",
+            [](EngineOptions& o) { return Variant(o.DestroyForms); },
             [](EngineOptions& o, const Variant& v) { o.DestroyForms = fd::VarToBool(v); });
       return;
     }
@@ -586,7 +622,8 @@ class ReportClassesModule : public script::RTTIModule {
   }
 
   static void AddDataSet(script::Script& s) {
-    ClassVariable* c = AddClass(s, u"TrpDataSet", u"TrpDialogComponent", &DataSet::StaticClassInfo());
+    ClassVariable* c =
+        AddClass(s, u"TrpDataSet", u"TrpDialogComponent", &DataSet::StaticClassInfo());
     if (!c) return;
     using D = DataSet;
     Method<D>(*c, u"procedure Open", [](D& d, Params&) { return d.Open(), Done(); });
@@ -633,7 +670,8 @@ class ReportClassesModule : public script::RTTIModule {
         [](M& m, const Variant& v) {
           // 8-bit text is in the code page of the font's character set.
           const uint8_t charset = m.Font().Charset();
-          if (v.Type() == core::VariantType::ByteString && charset != platform::fonts::kDefaultCharset)
+          if (v.Type() == core::VariantType::ByteString &&
+              charset != platform::fonts::kDefaultCharset)
             m.SetText(fd::AnsiToWideString(v.AsByteString(), charset, 0));
           else
             m.SetText(fd::VarToText(v));
@@ -729,10 +767,11 @@ class ReportClassesModule : public script::RTTIModule {
   static void AddStyles(script::Script& s) {
     ClassVariable* c = AddClass(s, u"TrpStyles", u"TCollection");
     if (!c) return;
-    c->AddConstructor(u"constructor Create(AReport: TrpReport)",
-                      CallMethodEvent([](HostObject*, const String&, const String&, Params& p) {
-                        return ValueOfObject(script::library::AdoptScriptObject(new Styles(Arg<Report>(p, 0))));
-                      }));
+    c->AddConstructor(
+        u"constructor Create(AReport: TrpReport)",
+        CallMethodEvent([](HostObject*, const String&, const String&, Params& p) {
+          return ValueOfObject(script::library::AdoptScriptObject(new Styles(Arg<Report>(p, 0))));
+        }));
     Method<Styles>(*c, u"function Add: TrpStyleItem",
                    [](Styles& st, Params&) { return ValueOfObject(st.Add()); });
     Method<Styles>(*c, u"function Find(const Name: String): TrpStyleItem",
@@ -752,7 +791,8 @@ class ReportClassesModule : public script::RTTIModule {
     if (!c) return;
     c->AddConstructor(u"constructor Create(AReport: TrpReport)",
                       CallMethodEvent([](HostObject*, const String&, const String&, Params& p) {
-                        return ValueOfObject(script::library::AdoptScriptObject(new Watermarks(Arg<Report>(p, 0))));
+                        return ValueOfObject(
+                            script::library::AdoptScriptObject(new Watermarks(Arg<Report>(p, 0))));
                       }));
     Method<Watermarks>(*c, u"function Add: TrpWatermark",
                        [](Watermarks& w, Params&) { return ValueOfObject(w.Add()); });
@@ -814,20 +854,19 @@ class ReportClassesModule : public script::RTTIModule {
     ReadOnly<Report>(*c, u"Styles", u"TrpStyles",
                      [](Report& r) { return ValueOfObject(&r.GetStyles()); });
     // The drill-down state belongs to the preview interaction, which keeps none yet.
-    ReadOnly<Report>(*c, u"DrillState", u"TStrings", [](Report&) { return ValueOfObject(nullptr); });
+    ReadOnly<Report>(*c, u"DrillState", u"TStrings",
+                     [](Report&) { return ValueOfObject(nullptr); });
   }
 
   static void AddPostProcessor(script::Script& s) {
     ClassVariable* c = AddClass(s, u"TrpPostProcessor", u"TPersistent");
     if (!c) return;
-    Method<PostProcessor>(*c, u"function GetMacroList(const MacroName: String): TWideStrings",
-                          [](PostProcessor& pp, Params& p) {
-                            return MacroValues(pp.GetMacroList(Text(p, 0)));
-                          });
-    Method<PostProcessor>(*c, u"procedure ResetDuplicates(BandName: String = '')",
-                          [](PostProcessor& pp, Params& p) {
-                            return pp.ResetDuplicates(Text(p, 0)), Done();
-                          });
+    Method<PostProcessor>(
+        *c, u"function GetMacroList(const MacroName: String): TWideStrings",
+        [](PostProcessor& pp, Params& p) { return MacroValues(pp.GetMacroList(Text(p, 0))); });
+    Method<PostProcessor>(
+        *c, u"procedure ResetDuplicates(BandName: String = '')",
+        [](PostProcessor& pp, Params& p) { return pp.ResetDuplicates(Text(p, 0)), Done(); });
   }
 
   // The values of a macro item as a wide string list the script owns (nil for none).
@@ -892,8 +931,7 @@ class ReportClassesModule : public script::RTTIModule {
                   }),
                   u"ctDate");
     for (const FunctionEntry& f : kDeclaredFunctions)
-      s.AddMethod(f.Syntax,
-                  CallMethodEvent([](HostObject*, const String&, const String&, Params&) {
+      s.AddMethod(f.Syntax, CallMethodEvent([](HostObject*, const String&, const String&, Params&) {
                     return Done();
                   }),
                   f.Category);

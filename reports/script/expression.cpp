@@ -206,8 +206,7 @@ Variant ExpressionNode::Evaluate() const {
   return fd::VarBinary(BinaryOf(Op), l, r);
 }
 
-Expression::Expression(Script* script)
-    : CustomVariable(String(), VarType::fvtVariant, String()), script_(script) {
+Expression::Expression(Script*) : CustomVariable(String(), VarType::fvtVariant, String()) {
   kind_ = ItemKind::Expression;
   node_ = std::make_unique<Node>();
   node_->Kind = NodeKind::Operator;

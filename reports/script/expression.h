@@ -99,7 +99,6 @@ class Expression : public CustomVariable {
 
   std::unique_ptr<ExpressionNode> node_;
   ExpressionNode* curNode_;
-  Script* script_;
   String source_;
   String currentPos_;
 };

@@ -395,8 +395,8 @@ void SpreadSheetPredefinedFormats::Refresh() {
   }
 }
 
-SpreadSheetFormats::SpreadSheetFormats(SpreadSheetCellStyles* styles)
-    : predefinedFormats_(std::make_unique<SpreadSheetPredefinedFormats>(this)), styles_(styles) {
+SpreadSheetFormats::SpreadSheetFormats(SpreadSheetCellStyles*)
+    : predefinedFormats_(std::make_unique<SpreadSheetPredefinedFormats>(this)) {
   predefinedFormats_->Refresh();
   defaultFormat_ = predefinedFormats_->GetFormatHandleByID(0);
   defaultFormat_->AddRef();

@@ -276,7 +276,6 @@ class SpreadSheetFormats final : public HashTable {
   void Rekey(SpreadSheetFormatHandle* handle, String code);
   std::unique_ptr<SpreadSheetPredefinedFormats> predefinedFormats_;
   SpreadSheetFormatHandle* defaultFormat_ = nullptr;
-  SpreadSheetCellStyles* styles_;
 };
 
 }  // namespace qv::sheet

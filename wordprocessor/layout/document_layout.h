@@ -262,7 +262,7 @@ class DocumentLayoutPosition {
   int32_t GetNodeIndex(const List& nodes) const {
     int32_t insertion = 0;
     const int32_t index = document_layout_impl::BinarySearchNodes(
-        nodes, [this](const auto& node) { return CompareWith(node); }, insertion);
+        nodes, [&](const auto& node) { return CompareWith(node); }, insertion);
     if (index >= 0) return index;
     if (insertion == 0) return nodes.empty() ? -1 : 0;
     return insertion < static_cast<int32_t>(nodes.size()) ? insertion : -1;

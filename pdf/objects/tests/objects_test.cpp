@@ -255,7 +255,6 @@ TEST(Dictionaries, AddNullStoresNullAndTheStreamLinkIsPlain) {
 
   // The stream holds its dictionary; the dictionary's link back takes no reference
   // and is cleared when the stream lets go of it.
-  std::atomic<int> destroyed{0};
   auto streamDictionary = MakeRef<PDFDictionary>();
   {
     auto stream = MakeRef<PDFStream>(PDFBytesArray{1, 2}, nullptr, streamDictionary.get());

@@ -368,7 +368,9 @@ TEST_F(Dsm, ReadsFramesOfEveryShapeTheDeviceSends) {
   };
   TW_IDENTITY src = OpenFirst();
   Prepare(src, TWPT_RGB);
-  for (const auto& [option, reference] : cases) {
+  for (const auto& entry : cases) {
+    const std::string& option = entry.first;
+    const std::vector<std::string>& reference = entry.second;
     SCOPED_TRACE(option);
     SetSourceDialogObserver([&](SourceDialog& d) {
       for (const auto& [other, unused] : cases) EXPECT_TRUE(d.SetOption(other, "no"));

@@ -265,6 +265,8 @@ class Report : public Component {
   bool DoBaseMouseEvents(MouseIntEvent kind, View* view, int32_t x, int32_t y, MouseButton button,
                          ShiftState shift, InteractiveEventsParams& params);
   // [view, refresh] to OnMouseEnter / OnMouseLeave after the host's callback.
+  using Component::DoMouseEnter;
+  using Component::DoMouseLeave;
   void DoMouseEnter(View* view, Component* previousObject, InteractiveEventsParams& params);
   void DoMouseLeave(View* view, int32_t x, int32_t y, Component* nextObject,
                     InteractiveEventsParams& params);

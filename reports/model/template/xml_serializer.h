@@ -59,7 +59,7 @@ struct FixupItem {
   String Path;
 };
 
-class XMLSerializer : public foundation::ITemplateSerializer {
+class XMLSerializer final : public foundation::ITemplateSerializer {
  public:
   using AncestorEvent = std::function<Component*(StringView name)>;
   using CustomDataEvent = std::function<void(foundation::XMLItem& item)>;

@@ -42,10 +42,6 @@ constexpr int32_t kMemoFlagHighlightActivated = 12;
 constexpr int32_t kMemoFlagMacroLoaded = 13;
 constexpr int32_t kMemoFlagMacroExtracted = 16;
 
-int32_t MemoRound(long double v) {
-  return static_cast<int32_t>(std::nearbyint(v));
-}
-
 bool MemoFloatDiffers(long double a, long double b) {
   return std::fabs(a - b) > 0.0001L;
 }
@@ -170,7 +166,7 @@ PropertyTable<T>& MemoPublishCommon(PropertyTable<T>& t) {
       .Enumeration(u"FillType", FillTypeInfo(), &View::GetFillType, &View::SetFillType)
       .Default(0)
       .Object(u"Fill", [](T& m) -> pc::Persistent* { return &m.Fill(); })
-          .Holds(&CustomFill::StaticClassInfo)
+      .Holds(&CustomFill::StaticClassInfo)
       .Float(u"GapX", &M::GapX, &M::SetGapX)
       .StoredWhen([](const T& m) { return m.GapX() != 2; })
       .Float(u"GapY", &M::GapY, &M::SetGapY)

@@ -190,16 +190,18 @@ const ClassInfo& CustomSignatureData::StaticClassInfo() {
                       pc::FieldSetter<&D::GraphicType>)
             .Default(static_cast<int64_t>(CustomSignatureGraphicType::gtName))
             .Object(u"NamePicture", [](D& d) -> pc::Persistent* { return &d.NamePicture(); });
-        for (auto [name, field] :
+        for (const auto& entry :
              {std::pair{u"ShowName", &D::ShowName}, std::pair{u"ShowLocation", &D::ShowLocation},
               std::pair{u"ShowDate", &D::ShowDate}, std::pair{u"ShowReason", &D::ShowReason},
               std::pair{u"ShowDistinguishedName", &D::ShowDistinguishedName},
               std::pair{u"ShowProgramVersion", &D::ShowProgramVersion},
-              std::pair{u"ShowLogo", &D::ShowLogo}, std::pair{u"ShowLabels", &D::ShowLabels}})
+              std::pair{u"ShowLogo", &D::ShowLogo}, std::pair{u"ShowLabels", &D::ShowLabels}}) {
+          const auto field = entry.second;
           t.Boolean(
-               name, [field](const D& d) { return d.*field; },
+               entry.first, [field](const D& d) { return d.*field; },
                [field](D& d, bool v) { d.*field = v; })
               .Default(1);
+        }
         t.Object(u"LogoPicture", [](D& d) -> pc::Persistent* { return &d.LogoPicture(); })
             .Boolean(u"RTL", &D::RTL, pc::FieldSetter<&D::RTL>)
             .Default(0);

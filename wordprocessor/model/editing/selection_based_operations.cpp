@@ -162,9 +162,8 @@ void DeleteParagraphOperation::HandleUnitMarkRange(RunInfo& info, bool) {
   TransferNumberingOnMerge(paragraph, MergeUseFirstParagraphStyle());
   DeleteRuns(info.End.RunIndex, 1);
   const bool join = ShouldJoinTablesAround(index, index);
-  DocumentModel()->UnsafeEditor().MergeParagraphs(PieceTable(), paragraph,
-                                                  paragraphs.GetItem(index + 1), true,
-                                                  paragraph->GetCellCore());
+  DocumentModel()->UnsafeEditor().MergeParagraphs(
+      PieceTable(), paragraph, paragraphs.GetItem(index + 1), true, paragraph->GetCellCore());
   if (join) JoinTablesAt(index);
 }
 
@@ -180,8 +179,8 @@ bool DeleteParagraphOperation::DeleteRunsInParagraph(const RunInfo& info, bool a
   const bool endsAtMark = atMark && allowMerge;
   bool keepMark = false;
   if (endsAtMark)
-    keepMark = (IsMarkBeforeTable(info) && !isProcessContentCrossParentExecute_) ||
-               EndsAtCellEnd(info);
+    keepMark =
+        (IsMarkBeforeTable(info) && !isProcessContentCrossParentExecute_) || EndsAtCellEnd(info);
   // The story's last mark never goes.
   if (atMark && paragraph->IsLast()) keepMark = true;
   int32_t count = last - first + 1;
@@ -281,7 +280,8 @@ int32_t DeleteParagraphOperation::HandleFirstUnit(RunInfo& info, bool last) {
 }
 
 void DeleteParagraphOperation::DeleteOverUnitsWithTables(RunInfo& info, bool last) {
-  DeleteCoveredTableRows(info, DeleteTablesOptions(last, isDeletedSomeSections_, BackspacePressed()));
+  DeleteCoveredTableRows(info,
+                         DeleteTablesOptions(last, isDeletedSomeSections_, BackspacePressed()));
   DeleteOverUnitsKeepingCellEnds(info, last);
 }
 
@@ -411,8 +411,7 @@ bool DeleteParagraphOperation::IsRowCovered(const TableRow& row, const RunInfo& 
 
 bool DeleteParagraphOperation::ShouldJoinTablesAround(int32_t firstParagraphIndex,
                                                       int32_t lastParagraphIndex) const {
-  if (firstParagraphIndex <= 0 ||
-      lastParagraphIndex >= PieceTable()->Paragraphs().Count() - 1)
+  if (firstParagraphIndex <= 0 || lastParagraphIndex >= PieceTable()->Paragraphs().Count() - 1)
     return false;
   const TableCell* before = CellOf(firstParagraphIndex - 1);
   if (!before) return false;
@@ -440,8 +439,11 @@ void DeleteParagraphOperation::JoinTablesAt(int32_t paragraphIndex) {
 
 // Sections.
 
+// A main story without sections (an intermediate model's) has no section marks: its
+// content is deleted as any other story's.
 bool DeleteSectionOperation::IsMainStory() const {
-  return PieceTable() == DocumentModel()->MainPieceTable();
+  return PieceTable() == DocumentModel()->MainPieceTable() &&
+         DocumentModel()->Sections()->Count() > 0;
 }
 
 int32_t DeleteSectionOperation::SectionOf(int32_t paragraphIndex) const {
@@ -495,7 +497,8 @@ int32_t DeleteSectionOperation::HandleLastUnit(RunInfo& info, bool last) {
   const int32_t startSection = SectionOf(info.Start.ParagraphIndex);
   if (info.End.RunIndex == SectionLastRun(endSection)) return endSection - startSection;
   isDeletedSomeSections_ = true;
-  const int32_t firstParagraph = DocumentModel()->Sections()->Items(endSection)->FirstParagraphIndex();
+  const int32_t firstParagraph =
+      DocumentModel()->Sections()->Items(endSection)->FirstParagraphIndex();
   RunInfo head(PieceTable());
   head.Start = DocumentModelPosition::FromParagraphStart(PieceTable(), firstParagraph);
   head.End = info.End;

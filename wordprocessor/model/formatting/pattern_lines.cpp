@@ -40,24 +40,30 @@ NoneUnderlineLine* NoneUnderline() {
 // Repositories.
 
 bool PatternLineRepository::RegisterPatternLine(std::unique_ptr<PatternLineBase>& line) {
-  if (!line || GetPatternLineByType(std::type_index(typeid(*line)))) return false;
+  if (!line) return false;
+  const PatternLineBase& added = *line;
+  if (GetPatternLineByType(std::type_index(typeid(added)))) return false;
   collection_.push_back(std::move(line));
   return true;
 }
 
 bool PatternLineRepository::UnregisterPatternLine(std::type_index lineClass) {
-  for (auto it = collection_.begin(); it != collection_.end(); ++it)
-    if (std::type_index(typeid(**it)) == lineClass) {
+  for (auto it = collection_.begin(); it != collection_.end(); ++it) {
+    const PatternLineBase& line = **it;
+    if (std::type_index(typeid(line)) == lineClass) {
       collection_.erase(it);
       return true;
     }
+  }
   return false;
 }
 
 const PatternLineBase* PatternLineRepository::GetPatternLineByType(
     std::type_index lineClass) const {
-  for (const auto& line : collection_)
-    if (std::type_index(typeid(*line)) == lineClass) return line.get();
+  for (const auto& line : collection_) {
+    const PatternLineBase& candidate = *line;
+    if (std::type_index(typeid(candidate)) == lineClass) return line.get();
+  }
   return nullptr;
 }
 

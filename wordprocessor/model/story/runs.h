@@ -360,6 +360,7 @@ class FieldCodeStartRun : public FieldCodeRunBase {
   using FieldCodeRunBase::FieldCodeRunBase;
   String ClassName() const override { return u"TqeFieldCodeStartRun"; }
   String GetFieldCodeText(const ChunkedStringBuilder&) const override { return u"{"; }
+  using FieldCodeRunBase::GetPlainText;
   String GetPlainText(const ChunkedStringBuilder&) const override { return u"\x13"; }
   int32_t InsertCopy(SimplePieceTable* pieceTable,
                      const DocumentModelPosition& position) const override;
@@ -373,6 +374,7 @@ class FieldCodeEndRun : public FieldCodeRunBase {
   using FieldCodeRunBase::FieldCodeRunBase;
   String ClassName() const override { return u"TqeFieldCodeEndRun"; }
   String GetFieldCodeText(const ChunkedStringBuilder&) const override { return u"}"; }
+  using FieldCodeRunBase::GetPlainText;
   String GetPlainText(const ChunkedStringBuilder&) const override { return u"\x15"; }
   int32_t InsertCopy(SimplePieceTable* pieceTable,
                      const DocumentModelPosition& position) const override;

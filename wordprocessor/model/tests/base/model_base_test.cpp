@@ -176,7 +176,8 @@ TEST(DocumentModel, HistorySwitchesAndTheUndoCapability) {
   model.SetDocumentCapabilities(&allowed);  // assigned into the model's own object
   EXPECT_EQ(model.DocumentCapabilities(), capabilities);
   EXPECT_EQ(capabilities->Undo(), DocumentCapability::Default);
-  EXPECT_EQ(typeid(*model.History()), typeid(DocumentHistory));
+  const auto& history = *model.History();
+  EXPECT_EQ(typeid(history), typeid(DocumentHistory));
 }
 
 TEST(DocumentModel, ContentTypesServicesAndClearing) {

@@ -111,8 +111,8 @@ class ObjectInsertersFixture : public ::testing::Test {
     return notes.Add(std::move(note));
   }
   std::unique_ptr<OfficeImageReference> Image() {
-    std::unique_ptr<OfficeImage> image = OfficeImage::CreateImage(
-        test::Encoded(platform::imaging::ImageFormat::Png, 8, 6, 1));
+    std::unique_ptr<OfficeImage> image =
+        OfficeImage::CreateImage(test::Encoded(platform::imaging::ImageFormat::Png, 8, 6, 1));
     return test::CreateImage(*model->GetImageCache(), image);
   }
 
@@ -159,7 +159,8 @@ TEST_F(ObjectInsertersFixture, InsertersOfObjectsNeverMergeAndRefuseToMerge) {
   const int32_t end = story->GetLastInsertedRunInfo().LogPosition();
   ASSERT_TRUE(story->TextInserter().CanMerge(end));
   for (auto& inserter : inserters) {
-    SCOPED_TRACE(typeid(*inserter).name());
+    const auto& current = *inserter;
+    SCOPED_TRACE(typeid(current).name());
     EXPECT_EQ(inserter->TextLength(), 1);
     EXPECT_FALSE(inserter->CanMerge(end));
     try {
@@ -256,8 +257,8 @@ TEST_F(ObjectInsertersFixture, AnUndoneNoteReferenceLeavesItsNoteWithoutAReferen
   for (bool endNote : {false, true}) {
     SCOPED_TRACE(endNote ? "endnote" : "footnote");
     const int32_t index = AddNote(endNote);
-    FootNoteBase* note = endNote ? model->EndNotes().GetItem(index)
-                                 : model->FootNotes().GetItem(index);
+    FootNoteBase* note =
+        endNote ? model->EndNotes().GetItem(index) : model->FootNotes().GetItem(index);
     FootNoteRunBase* run = endNote
                                ? static_cast<FootNoteRunBase*>(story->InsertEndNoteRun(0, 1, index))
                                : story->InsertFootNoteRun(0, 1, index);

@@ -49,8 +49,10 @@ TEST(BorderInfo, LinePatternsOfTheStyles) {
   using R = BorderInfoRepository;
   EXPECT_EQ(R::GetUnderlineByBorderLineStyle(S::Thick),
             R::GetUnderlineByBorderLineStyle(S::Single));
-  EXPECT_EQ(typeid(*R::GetUnderlineByBorderLineStyle(S::Single)), typeid(UnderlineSingle));
-  EXPECT_EQ(typeid(*R::GetUnderlineByBorderLineStyle(S::DotDash)), typeid(UnderlineDashDotted));
+  const auto& single = *R::GetUnderlineByBorderLineStyle(S::Single);
+  const auto& dotDash = *R::GetUnderlineByBorderLineStyle(S::DotDash);
+  EXPECT_EQ(typeid(single), typeid(UnderlineSingle));
+  EXPECT_EQ(typeid(dotDash), typeid(UnderlineDashDotted));
   const Underline* nil = R::GetUnderlineByBorderLineStyle(S::Nil);
   const Underline* none = R::GetUnderlineByBorderLineStyle(S::None);
   EXPECT_NE(nil, none);
@@ -61,7 +63,8 @@ TEST(BorderInfo, LinePatternsOfTheStyles) {
   EXPECT_EQ(lines.Count(), 18);
   EXPECT_EQ(lines.GetPatternLineByTypeInternal(typeid(StrikeoutSingle)), NoneUnderline());
   EXPECT_EQ(lines.GetCharacterLineByType(S::Single), nullptr);
-  EXPECT_EQ(typeid(*lines.GetCharacterLineByType(S::DotDash)), typeid(UnderlineDashDotted));
+  const auto& characterDotDash = *lines.GetCharacterLineByType(S::DotDash);
+  EXPECT_EQ(typeid(characterDotDash), typeid(UnderlineDashDotted));
   EXPECT_EQ(lines.GetCharacterLineByType(S::Apples), nullptr);
 }
 

@@ -97,7 +97,9 @@ TEST_F(CharacterProps, ANewObjectReadsTheDocumentDefaultWithNothingSet) {
   EXPECT_EQ(cache().Count(), 2);
   EXPECT_EQ(cache().GetItem(1).Options(), CharacterFormattingOptions::AllOptions());
   EXPECT_NE(dynamic_cast<const DefaultCharacterFormattingBase*>(&cache().GetItem(1)), nullptr);
-  EXPECT_EQ(typeid(*cache().GetItem(1).Clone()), typeid(CharacterFormattingBase));
+  const auto clone = cache().GetItem(1).Clone();
+  const auto& cloned = *clone;
+  EXPECT_EQ(typeid(cloned), typeid(CharacterFormattingBase));
 }
 
 TEST_F(CharacterProps, ASetterSetsTheUseBitOnceAndRecordsOneItem) {

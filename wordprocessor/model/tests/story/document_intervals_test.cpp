@@ -171,6 +171,7 @@ TEST(DocumentIntervalsTest, AnchorsStayConsistentThroughRandomEditsAndUndo) {
     };
     for (int step = 0; step < 400; ++step) {
       const int32_t end = story->DocumentEndLogPosition();
+      // The picks go into locals so that every compiler draws them in the same order.
       switch (pick(6)) {
         case 0:
           story->InsertText(pick(end + 1), u"xy");
@@ -178,12 +179,16 @@ TEST(DocumentIntervalsTest, AnchorsStayConsistentThroughRandomEditsAndUndo) {
         case 1:
           story->InsertParagraph(pick(end + 1));
           break;
-        case 2:
-          story->ReplaceText(pick(end), 1 + pick(6), u"");
+        case 2: {
+          const int32_t length = 1 + pick(6);
+          story->ReplaceText(pick(end), length, u"");
           break;
-        case 3:
-          story->ReplaceText(pick(end), pick(4), u"zz");
+        }
+        case 3: {
+          const int32_t length = pick(4);
+          story->ReplaceText(pick(end), length, u"zz");
           break;
+        }
         case 4:
           model.Undo();
           break;
@@ -204,6 +209,18 @@ TEST(DocumentIntervalsTest, AnchorsStayConsistentThroughRandomEditsAndUndo) {
       }
     }
   }
+}
+
+// A story model has no sections: a deletion across paragraphs of its main story deletes
+// content only (it once looked for the section of the range and failed).
+TEST(DocumentIntervalsTest, DeletionAcrossParagraphsOfAModelWithoutSections) {
+  StoryModel model;
+  StoryPieceTable* story = model.Main();
+  story->InsertPlainText(0, u"alpha\rbeta\rgamma");
+  story->ReplaceText(3, 9, u"");
+  EXPECT_EQ(test::StoryText(*story), u"alpamma\r");
+  model.Undo();
+  EXPECT_EQ(test::StoryText(*story), u"alpha\rbeta\rgamma\r");
 }
 
 }  // namespace document_intervals_test
