@@ -68,6 +68,16 @@ int Collate(icu::Collator* c, StringView a, StringView b) {
   return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
 }
 
+int CollateUtf8(icu::Collator* c, std::string_view a, std::string_view b) {
+  std::lock_guard lock(collatorMutex);
+  UErrorCode status = U_ZERO_ERROR;
+  const UCollationResult r =
+      c->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+                     icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+  if (U_FAILURE(status)) return a.compare(b) < 0 ? -1 : a == b ? 0 : 1;
+  return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+}
+
 template <typename Map>
 String MapBuffer(StringView s, Map map) {
   String out(s);
@@ -146,6 +156,16 @@ int CompareText(StringView a, StringView b) {
 
 int CompareStr(StringView a, StringView b) {
   if (icu::Collator* c = SharedCaseSensitiveCollator()) return Collate(c, a, b);
+  return a.compare(b) < 0 ? -1 : a == b ? 0 : 1;
+}
+
+int CompareTextUtf8(std::string_view a, std::string_view b) {
+  if (icu::Collator* c = SharedCollator()) return CollateUtf8(c, a, b);
+  return CompareText(core::U16(a), core::U16(b));
+}
+
+int CompareStrUtf8(std::string_view a, std::string_view b) {
+  if (icu::Collator* c = SharedCaseSensitiveCollator()) return CollateUtf8(c, a, b);
   return a.compare(b) < 0 ? -1 : a == b ? 0 : 1;
 }
 

@@ -1,6 +1,8 @@
 // Locale-aware case mapping and comparison of user text (ICU, the user's locale).
 #pragma once
 
+#include <string_view>
+
 #include "core/strings.h"
 
 namespace qv::platform::text {
@@ -33,5 +35,8 @@ int CompareText(StringView a, StringView b);
 // The same order with letter case significant (lower case before upper case where the
 // letters are otherwise equal): <0, 0, >0.
 int CompareStr(StringView a, StringView b);
+// The same two orders over UTF-8 texts, without converting them first.
+int CompareTextUtf8(std::string_view a, std::string_view b);
+int CompareStrUtf8(std::string_view a, std::string_view b);
 
 }  // namespace qv::platform::text

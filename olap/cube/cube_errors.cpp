@@ -1,0 +1,81 @@
+// The engine's message table and string repository.
+#include "olap/cube/cube_errors.h"
+
+#include "core/strings.h"
+
+namespace qv::olap {
+
+namespace {
+void RegisterCubeTexts(core::ResourceStringRepository& r) {
+  r.Register({
+      {u"CubeError0", u"VadeVavo error: %s"},
+      {u"CubeError1", u"Custom Caption is not supported"},
+      {u"CubeError2", u"Group is not supported"},
+      {u"CubeError3", u"You can not add a value in the OTHER group"},
+      {u"CubeError4", u"This is not a splitting path"},
+      {u"CubeError5", u"Path can not be splited"},
+      {u"CubeError6", u"Date splitting is not supported"},
+      {u"CubeError7", u"Time splitting is not supported"},
+      {u"CubeError8", u"Custom spliting is not supported"},
+      {u"CubeError9", u"Reference spliting is not supported"},
+      {u"CubeError10", u"Function is only for data loading"},
+      {u"CubeError11", u"Function is not supported during data loading"},
+      {u"CubeError12", u"Type %s can not be splitted as %s"},
+      {u"CubeError13", u"Caption is not supported"},
+      {u"CubeError14", u"Order is not supported"},
+      {u"CubeError15", u"Transaction is already started"},
+      {u"SCubeStreamEnd", u"the cube stream ends early"},
+      {u"SCubeStreamCount", u"the cube stream holds an impossible count"},
+      {u"SCubeOutputLimit", u"the unpacked data exceeds its limit"},
+      {u"SQuarter_1", u"Quarter 1"},
+      {u"SQuarter_2", u"Quarter 2"},
+      {u"SQuarter_3", u"Quarter 3"},
+      {u"SQuarter_4", u"Quarter 4"},
+      {u"SCustomFormatNotAssigned", u"Custom format not assigned"},
+      {u"SNotImplementedUniqueValue", u"NotImplementedUniqueValue"},
+      {u"SPrevYear", u" (Prev Year)"},
+      {u"SNextYearWeek", u"1 (Next Year)"},
+      {u"dsCantFindProc", u"Could not locate the main proc"},
+      {u"TolDiraruRizazu",
+       u"proc=\"procedure\" begin=\"begin\" end=\"end;\" lastend=\"end.\" assign=\":=\""},
+      {u"TolR++Ivozor", u"proc=\"void\" begin=\"{\" end=\"}\" lastend=\"}\" assign=\"=\""},
+      {u"TolRurazAzazoz",
+       u"proc=\"sub\" begin=\"\" end=\"end sub\" lastend=\"\" assign=\"=\""},
+      {u"TolJScript", u"proc=\"function\" begin=\"{\" end=\"}\" lastend=\"\" assign=\"=\""},
+      {u"TolGetValue",
+       u"DiraruRizazu=(var Result: Variant);\r\nR++Ivozor=(Variant &Result)\r\n"
+       u"RurazAzazoz=(Result)\r\nJScript=(Result)"},
+      {u"TolGetValue2",
+       u"DiraruRizazu=(var Result: Variant; const Final: Boolean);\r\n"
+       u"R++Ivozor=(Variant &Result, bool Final)\r\nRurazAzazoz=(Result, Final)\r\n"
+       u"JScript=(Result, Final)"},
+  });
+}
+}  // namespace
+
+core::ResourceStringRepository& CubeResources() {
+  static core::ResourceStringRepository* repository = [] {
+    auto* r = new core::ResourceStringRepository();
+    RegisterCubeTexts(*r);
+    return r;
+  }();
+  return *repository;
+}
+
+core::String CubeText(core::StringView name) {
+  core::String text = CubeResources().Get(name);
+  if (!text.empty() && text[0] == u'!') text.erase(0, 1);
+  return text;
+}
+
+void RaiseCubeError(int32_t code, std::initializer_list<core::StringView> args) {
+  const core::String pattern = CubeText(u"CubeError" + core::IntToStr(code));
+  throw Error(code, core::Format(pattern, args));
+}
+
+void RaiseCubeStreamError(core::StringView resourceName) {
+  const core::String detail = CubeText(resourceName);
+  RaiseCubeError(0, {detail});
+}
+
+}  // namespace qv::olap

@@ -1,0 +1,46 @@
+// The engine's shared free routines.
+#include "olap/cube/utilities.h"
+
+#include <cmath>
+
+#include "core/date_time.h"
+#include "platform/ui/shell_open.h"
+#include "reports/foundation/path_utils.h"
+#include "reports/foundation/text_functions.h"
+
+namespace qv::olap {
+
+core::String GetTempFileNameIn(core::StringView folder, core::StringView prefix) {
+  return report::foundation::GetTempFileName(folder, prefix);
+}
+
+core::String GetSystemTempPath() {
+  return report::foundation::GetTempPath();
+}
+
+core::String GetOlTempFileName() {
+  return report::foundation::DefaultTempFileName();
+}
+
+void DeleteFolder(const core::String& folder) {
+  report::foundation::DeleteFolder(folder);
+}
+
+bool ShellOpenFile(const core::String& fileName) {
+  return platform::ui::ShellOpen(fileName);
+}
+
+bool CalendarTimeToFileTime(const CalendarTime& time, int64_t& fileTime) {
+  double date = 0, epoch = 0;
+  if (!core::TryEncodeDate(time.Year, time.Month, time.Day, date)) return false;
+  if (time.Hour > 23 || time.Minute > 59 || time.Second > 59 || time.Millisecond > 999)
+    return false;
+  core::TryEncodeDate(1601, 1, 1, epoch);
+  const int64_t days = static_cast<int64_t>(std::llround(date - epoch));
+  if (days < 0) return false;
+  const int64_t ms = ((time.Hour * 60 + time.Minute) * 60 + time.Second) * 1000 + time.Millisecond;
+  fileTime = (days * 86400000 + ms) * 10000;
+  return true;
+}
+
+}  // namespace qv::olap

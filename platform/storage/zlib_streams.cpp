@@ -1,0 +1,149 @@
+// Zlib stream routines.
+#include "platform/storage/zlib_streams.h"
+
+#include <zlib.h>
+
+#include <vector>
+
+#include "core/stream.h"
+
+namespace qv::platform::storage {
+
+namespace {
+constexpr size_t kBlock = 1 << 20;
+
+[[noreturn]] void Fail(const char* what, int code) {
+  throw ZlibStreamError(std::string("zlib: ") + what + " (" + std::to_string(code) + ")");
+}
+
+// Feeds input to an inflate stream and writes what comes out under the limit.
+class Inflater {
+ public:
+  Inflater(core::Stream& dest, int64_t limit) : dest_(dest), limit_(limit), out_(65536) {
+    if (const int rc = inflateInit(&z_); rc != Z_OK) Fail("inflateInit", rc);
+  }
+  ~Inflater() { inflateEnd(&z_); }
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+
+  // True once the zlib stream has ended.
+  bool Feed(const uint8_t* data, size_t size) {
+    z_.next_in = const_cast<Bytef*>(data);
+    z_.avail_in = static_cast<uInt>(size);
+    while (z_.avail_in > 0 || !ended_) {
+      z_.next_out = out_.data();
+      z_.avail_out = static_cast<uInt>(out_.size());
+      const int rc = inflate(&z_, Z_NO_FLUSH);
+      if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) Fail("inflate", rc);
+      const size_t produced = out_.size() - z_.avail_out;
+      if (produced) {
+        if (written_ + static_cast<int64_t>(produced) > limit_)
+          throw ZlibStreamError("zlib: the unpacked data exceeds its limit");
+        dest_.WriteBuffer(out_.data(), static_cast<int64_t>(produced));
+        written_ += static_cast<int64_t>(produced);
+      }
+      if (rc == Z_STREAM_END) ended_ = true;
+      if (ended_ || (produced == 0 && (rc == Z_BUF_ERROR || z_.avail_in == 0))) break;
+    }
+    return ended_;
+  }
+  void Finish() {
+    if (!ended_) Fail("inflate: the data ends early", Z_DATA_ERROR);
+  }
+
+ private:
+  core::Stream& dest_;
+  int64_t limit_;
+  int64_t written_ = 0;
+  bool ended_ = false;
+  z_stream z_{};
+  std::vector<uint8_t> out_;
+};
+
+void ReadAll(core::Stream& source, void* buffer, int64_t count) {
+  auto* p = static_cast<uint8_t*>(buffer);
+  while (count > 0) {
+    const int64_t n = source.Read(p, count);
+    if (n <= 0) throw ZlibStreamError("gzip resource: the data ends early");
+    p += n;
+    count -= n;
+  }
+}
+}  // namespace
+
+void ZCompressStream(core::Stream& source, core::Stream& dest, int level) {
+  z_stream z{};
+  if (const int rc = deflateInit2(&z, level, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY); rc != Z_OK)
+    Fail("deflateInit", rc);
+  std::vector<uint8_t> in(kBlock), out(kBlock);
+  try {
+    source.SetPosition(0);
+    int flush = Z_NO_FLUSH;
+    do {
+      const int64_t n = source.Read(in.data(), static_cast<int64_t>(in.size()));
+      flush = n <= 0 ? Z_FINISH : Z_NO_FLUSH;
+      z.next_in = in.data();
+      z.avail_in = static_cast<uInt>(n > 0 ? n : 0);
+      do {
+        z.next_out = out.data();
+        z.avail_out = static_cast<uInt>(out.size());
+        const int rc = deflate(&z, flush);
+        if (rc == Z_STREAM_ERROR) Fail("deflate", rc);
+        const size_t produced = out.size() - z.avail_out;
+        if (produced) dest.WriteBuffer(out.data(), static_cast<int64_t>(produced));
+      } while (z.avail_out == 0);
+    } while (flush != Z_FINISH);
+  } catch (...) {
+    deflateEnd(&z);
+    throw;
+  }
+  deflateEnd(&z);
+}
+
+void ZDecompressStream(core::Stream& source, core::Stream& dest, int64_t outputLimit) {
+  source.SetPosition(0);
+  Inflater inflater(dest, outputLimit);
+  std::vector<uint8_t> in(65536);
+  for (;;) {
+    const int64_t n = source.Read(in.data(), static_cast<int64_t>(in.size()));
+    if (n <= 0) break;
+    if (inflater.Feed(in.data(), static_cast<size_t>(n))) break;
+  }
+  inflater.Finish();
+}
+
+std::string UnpackGzipResource(core::Stream& source, core::Stream& dest, int64_t outputLimit) {
+  uint8_t head[4];
+  ReadAll(source, head, 4);
+  if (head[0] != 0x1F || head[1] != 0x8B || head[2] != 0x08)
+    throw ZlibStreamError("gzip resource: no gzip header");
+  uint8_t checksum[4], extra[2];
+  ReadAll(source, checksum, 4);
+  ReadAll(source, extra, 2);
+  std::string name;
+  if (head[3] & 0x08) {
+    for (;;) {
+      uint8_t c = 0;
+      ReadAll(source, &c, 1);
+      if (c == 0) break;
+      name.push_back(static_cast<char>(c));
+    }
+  }
+  int64_t left = source.Size() - source.Position() - 8;
+  if (left < 0) throw ZlibStreamError("gzip resource: the data ends early");
+  Inflater inflater(dest, outputLimit);
+  static const uint8_t kHeader[2] = {0x78, 0xDA};
+  bool ended = inflater.Feed(kHeader, 2);
+  std::vector<uint8_t> in(65536);
+  while (left > 0 && !ended) {
+    const int64_t want = left < static_cast<int64_t>(in.size()) ? left : static_cast<int64_t>(in.size());
+    ReadAll(source, in.data(), want);
+    left -= want;
+    ended = inflater.Feed(in.data(), static_cast<size_t>(want));
+  }
+  if (!ended) inflater.Feed(checksum, 4);
+  inflater.Finish();
+  return name;
+}
+
+}  // namespace qv::platform::storage
