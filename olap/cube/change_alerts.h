@@ -51,7 +51,12 @@ enum class ChangeInFilters : uint8_t {
   chf_ResetAllFilters,
 };
 using ChangesInFilters = EnumSet<ChangeInFilters>;
-enum class FiltersChangeType : uint8_t { olht_All, olht_EnabledItems, olht_DisabledItems, olht_NeedRedraw };
+enum class FiltersChangeType : uint8_t {
+  olht_All,
+  olht_EnabledItems,
+  olht_DisabledItems,
+  olht_NeedRedraw
+};
 
 enum class ChangeInSlice : uint8_t {
   chs_None,
@@ -130,8 +135,8 @@ class CubeChangeAlert : public ChangeAlert {
 // `masterField` is the field whose split changed (not owned).
 class CubeSplitsChangeAlert : public CubeChangeAlert {
  public:
-  CubeSplitsChangeAlert(olap::CubeChangeType type, olap::ChangesInCube changes,
-                        int32_t fieldIndex, void* masterField, int32_t splitFieldIndex)
+  CubeSplitsChangeAlert(olap::CubeChangeType type, olap::ChangesInCube changes, int32_t fieldIndex,
+                        void* masterField, int32_t splitFieldIndex)
       : CubeChangeAlert(type, changes, fieldIndex),
         masterField_(masterField),
         splitFieldIndex_(splitFieldIndex) {}
@@ -163,8 +168,7 @@ class FiltersChangeAlert : public ChangeAlert {
 
 class SliceChangeAlert : public ChangeAlert {
  public:
-  SliceChangeAlert(olap::SliceChangeType type, olap::ChangesInSlice changes,
-                   RegionsOfField regions)
+  SliceChangeAlert(olap::SliceChangeType type, olap::ChangesInSlice changes, RegionsOfField regions)
       : ChangeAlert(AlertType::at_Slice), type_(type), changes_(changes), regions_(regions) {}
   olap::SliceChangeType SliceChangeType() const { return type_; }
   olap::ChangesInSlice ChangesInSlice() const { return changes_; }

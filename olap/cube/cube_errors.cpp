@@ -39,8 +39,7 @@ void RegisterCubeTexts(core::ResourceStringRepository& r) {
       {u"TolDiraruRizazu",
        u"proc=\"procedure\" begin=\"begin\" end=\"end;\" lastend=\"end.\" assign=\":=\""},
       {u"TolR++Ivozor", u"proc=\"void\" begin=\"{\" end=\"}\" lastend=\"}\" assign=\"=\""},
-      {u"TolRurazAzazoz",
-       u"proc=\"sub\" begin=\"\" end=\"end sub\" lastend=\"\" assign=\"=\""},
+      {u"TolRurazAzazoz", u"proc=\"sub\" begin=\"\" end=\"end sub\" lastend=\"\" assign=\"=\""},
       {u"TolJScript", u"proc=\"function\" begin=\"{\" end=\"}\" lastend=\"\" assign=\"=\""},
       {u"TolGetValue",
        u"DiraruRizazu=(var Result: Variant);\r\nR++Ivozor=(Variant &Result)\r\n"

@@ -11,37 +11,41 @@
 
 namespace qv::olap {
 
-const char16_t* const DatePathCaptionKeys[9] = {
-    u"",          u"SYearPrefix",       u"SMonthPrefix",     u"SDayPrefix",
-    u"SDayOfWeekPrefix", u"SQuarterPrefix", u"SWeekNumberPrefix", u"SDayOfYearPrefix",
-    u"SHalfYearPrefix"};
+const char16_t* const DatePathCaptionKeys[9] = {u"",
+                                                u"SYearPrefix",
+                                                u"SMonthPrefix",
+                                                u"SDayPrefix",
+                                                u"SDayOfWeekPrefix",
+                                                u"SQuarterPrefix",
+                                                u"SWeekNumberPrefix",
+                                                u"SDayOfYearPrefix",
+                                                u"SHalfYearPrefix"};
 const char16_t* const DatePathNamePrefixes[9] = {
-    u"",         u"#Year_",       u"#Month_",     u"#Day_",      u"#DayOfWeeek_",
+    u"",          u"#Year_",       u"#Month_",     u"#Day_",     u"#DayOfWeeek_",
     u"#Quarter_", u"#WeekNumber_", u"#DayOfYear_", u"#HalfYear_"};
 const char16_t* const TimePathCaptionKeys[5] = {u"", u"SHourPrefix", u"SMinutePrefix",
                                                 u"SSecondPrefix", u"SMillisecondPrefix"};
 const char16_t* const TimePathNamePrefixes[5] = {u"", u"#Hour_", u"#Minute_", u"#Second_",
                                                  u"#Millisecond_"};
-const char16_t* const AgrFuncCaptionKeys[19] = {
-    u"",
-    u"sSumCaption",
-    u"sCountCaption",
-    u"sMinCaption",
-    u"sMaxCaption",
-    u"sAvgCaption",
-    u"sMulCaption",
-    u"sVarianceCaption",
-    u"sStdDevCaption",
-    u"sVarianceSCaption",
-    u"sStdDevSCaption",
-    u"sFuncCaption",
-    u"sCountOfUniqueCaption",
-    u"sFirstValue",
-    u"sListOfUniqueCaption",
-    u"sLastValue",
-    u"sFuncDetCaption",
-    u"sMedianCaption",
-    u"sWeightedMeanCaption"};
+const char16_t* const AgrFuncCaptionKeys[19] = {u"",
+                                                u"sSumCaption",
+                                                u"sCountCaption",
+                                                u"sMinCaption",
+                                                u"sMaxCaption",
+                                                u"sAvgCaption",
+                                                u"sMulCaption",
+                                                u"sVarianceCaption",
+                                                u"sStdDevCaption",
+                                                u"sVarianceSCaption",
+                                                u"sStdDevSCaption",
+                                                u"sFuncCaption",
+                                                u"sCountOfUniqueCaption",
+                                                u"sFirstValue",
+                                                u"sListOfUniqueCaption",
+                                                u"sLastValue",
+                                                u"sFuncDetCaption",
+                                                u"sMedianCaption",
+                                                u"sWeightedMeanCaption"};
 const char16_t* const AgrFuncPrefixKeys[19] = {u"",
                                                u"sSumPrefix",
                                                u"sCountPrefix",
@@ -63,21 +67,21 @@ const char16_t* const AgrFuncPrefixKeys[19] = {u"",
                                                u"sWeightedMeanPrefix"};
 
 const uint16_t DataTypeVarTypes[kDataTypeCount] = {
-    10, 10,  // Error, NotImplemented
-    3,       // Integer
-    17,      // Byte
-    18,      // Word
-    7,  7, 7,  // DateTime, Date, Time
-    2,       // SmallInteger
-    20,      // LargeInteger
-    5,  5,   // Double, BCD
-    256,     // String
-    8,       // WideString
-    11,      // Boolean
-    5,       // Currency
-    7,       // TimeStamp
-    4,       // Single
-    16,      // ShortInteger
+    10,  10,     // Error, NotImplemented
+    3,           // Integer
+    17,          // Byte
+    18,          // Word
+    7,   7,  7,  // DateTime, Date, Time
+    2,           // SmallInteger
+    20,          // LargeInteger
+    5,   5,      // Double, BCD
+    256,         // String
+    8,           // WideString
+    11,          // Boolean
+    5,           // Currency
+    7,           // TimeStamp
+    4,           // Single
+    16,          // ShortInteger
 };
 
 int32_t CompareTextLocale(StringView a, StringView b) {
@@ -85,8 +89,7 @@ int32_t CompareTextLocale(StringView a, StringView b) {
   return r < 0 ? -1 : r > 0 ? 1 : 0;
 }
 
-bool FindSortedText(const platform::components::StringList& list, StringView text,
-                    int32_t& index) {
+bool FindSortedText(const platform::components::StringList& list, StringView text, int32_t& index) {
   int32_t low = 0, high = list.Count() - 1;
   bool found = false;
   while (low <= high) {

@@ -272,8 +272,7 @@ inline constexpr DataTypeSet TimeSplitDataTypes{DataType::oldt_DateTime, DataTyp
 int32_t CompareTextLocale(StringView a, StringView b);
 // Binary search of a list sorted by CompareTextLocale: true when found; `index` is the
 // lowest matching position or the insertion point.
-bool FindSortedText(const platform::components::StringList& list, StringView text,
-                    int32_t& index);
+bool FindSortedText(const platform::components::StringList& list, StringView text, int32_t& index);
 // Copies the text and a terminator into a buffer the caller sized (text length + 1).
 void CopyTextToBuffer(char16_t* buffer, StringView text);
 int32_t CompareInteger(int32_t a, int32_t b);

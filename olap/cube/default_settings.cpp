@@ -16,8 +16,8 @@ namespace {
 }  // namespace
 
 DefaultFormat::DefaultFormat() : datePath_(std::make_unique<olap::DatePathFormat>()) {
-  for (auto* f : {&date_, &dateTime_, &time_, &float_, &currency_, &integer_, &boolean_, &text_,
-                  &percent_}) {
+  for (auto* f :
+       {&date_, &dateTime_, &time_, &float_, &currency_, &integer_, &boolean_, &text_, &percent_}) {
     *f = std::make_unique<Format>();
     (*f)->ShareDatePathFormat(datePath_.get());
   }

@@ -268,9 +268,11 @@ String Format::FormatValue(const Variant& value) const {
       } else {
         CheckDirectiveSizes(format);
         if (FormatHoldsIntegerConversion(format))
-          text = platform::text::FormatVariants(format, {Variant(IntegerOf(value, format))}, settings);
+          text =
+              platform::text::FormatVariants(format, {Variant(IntegerOf(value, format))}, settings);
         else
-          text = platform::text::FormatVariants(format, {Variant(NumberOf(value, format))}, settings);
+          text =
+              platform::text::FormatVariants(format, {Variant(NumberOf(value, format))}, settings);
       }
       const String& separator = typeFormat_.DecSeparator();
       if (separator.size() == 1 && separator[0] != settings.DecimalSeparator)
@@ -282,8 +284,7 @@ String Format::FormatValue(const Variant& value) const {
       return platform::text::FormatDateTime(format, NumberOf(value, format));
     case FormatKind::fkBoolean: {
       const size_t comma = format.find(u',');
-      if (IsTrue(value))
-        return format.substr(comma == String::npos ? 0 : comma + 1, 255);
+      if (IsTrue(value)) return format.substr(comma == String::npos ? 0 : comma + 1, 255);
       return comma == String::npos ? String() : format.substr(0, comma);
     }
     case FormatKind::fkCustom: {
@@ -324,8 +325,7 @@ String Format::FormatDatePath(int32_t value, DateType type, DateTimeConsts const
         return notAssigned;
       return CubeText(u"SQuarter_" + core::IntToStr(value));
     case DateType::odt_WeekNumber:
-      if (datePathFormat_->WeekNumberDisplayFormat() ==
-          olap::WeekNumberDisplayFormat::wndf_Custom)
+      if (datePathFormat_->WeekNumberDisplayFormat() == olap::WeekNumberDisplayFormat::wndf_Custom)
         return notAssigned;
       if (value < 54) return core::IntToStr(value) + CubeText(u"SPrevYear");
       if (value < 200) return core::IntToStr(value - 100);

@@ -26,10 +26,14 @@ void List::CheckIndex(int32_t index) const {
 
 void List::Grow() {
   int32_t delta;
-  if (addBy_ > 0) delta = addBy_;
-  else if (capacity_ <= 8) delta = 4;
-  else if (capacity_ <= 64) delta = 16;
-  else delta = capacity_ / 4;
+  if (addBy_ > 0)
+    delta = addBy_;
+  else if (capacity_ <= 8)
+    delta = 4;
+  else if (capacity_ <= 64)
+    delta = 16;
+  else
+    delta = capacity_ / 4;
   SetCapacity(capacity_ + delta);
 }
 
@@ -43,14 +47,15 @@ void List::SetCapacity(int32_t capacity) {
 
 void List::DisposeItem(void* item) {
   if (!autoFree_ || !item) return;
-  if (deleter_) deleter_(item);
-  else delete static_cast<platform::components::Object*>(item);
+  if (deleter_)
+    deleter_(item);
+  else
+    delete static_cast<platform::components::Object*>(item);
 }
 
 void List::RawInsert(int32_t index, void* item) {
   if (count_ == capacity_) Grow();
-  std::move_backward(items_.begin() + index, items_.begin() + count_,
-                     items_.begin() + count_ + 1);
+  std::move_backward(items_.begin() + index, items_.begin() + count_, items_.begin() + count_ + 1);
   items_[static_cast<size_t>(index)] = item;
   ++count_;
 }
@@ -233,9 +238,12 @@ void OrderList::Move(int32_t curIndex, int32_t newIndex) {
   const int32_t n = Count();
   for (int32_t k = 0; k < n; ++k) {
     int32_t& i = index_[static_cast<size_t>(k)];
-    if (i == curIndex) i = newIndex;
-    else if (curIndex < newIndex && i > curIndex && i <= newIndex) --i;
-    else if (curIndex > newIndex && i >= newIndex && i < curIndex) ++i;
+    if (i == curIndex)
+      i = newIndex;
+    else if (curIndex < newIndex && i > curIndex && i <= newIndex)
+      --i;
+    else if (curIndex > newIndex && i >= newIndex && i < curIndex)
+      ++i;
   }
   Renumber(0, n - 1);
   if (!autoSort_) sorted_ = false;
@@ -248,8 +256,10 @@ void OrderList::SetAutoSort(bool on) {
 
 void OrderList::SetCompare(std::function<int32_t(int32_t, int32_t)> compare) {
   compare_ = std::move(compare);
-  if (autoSort_) ReIndex();
-  else sorted_ = false;
+  if (autoSort_)
+    ReIndex();
+  else
+    sorted_ = false;
 }
 
 void OrderList::InsertionSort(int32_t low, int32_t high) {
@@ -269,8 +279,8 @@ void OrderList::ReIndex() {
   if (n > 13) {
     std::minstd_rand random;
     if (useRandomMiddle_)
-      random.seed(static_cast<uint32_t>(
-          std::chrono::steady_clock::now().time_since_epoch().count()));
+      random.seed(
+          static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     std::vector<int32_t> lows, highs;
     lows.reserve(2048);
     highs.reserve(2048);
@@ -283,8 +293,9 @@ void OrderList::ReIndex() {
       highs.pop_back();
       while (high - low > 12) {
         const int32_t mid =
-            useRandomMiddle_ ? low + static_cast<int32_t>(random() % static_cast<uint32_t>(high - low))
-                             : (low + high) / 2;
+            useRandomMiddle_
+                ? low + static_cast<int32_t>(random() % static_cast<uint32_t>(high - low))
+                : (low + high) / 2;
         const int32_t pivot = at(mid);
         at(mid) = at(low);
         at(low) = pivot;

@@ -88,8 +88,10 @@ int32_t GetMainBlockLine(ScriptLines& script, StringView language) {
     const String line = script.Get(j);
     const bool hasEnd = ContainsNoCase(line, end);
     const bool hasBegin = ContainsNoCase(line, begin);
-    if (hasEnd && !hasBegin) ++depth;
-    else if (hasBegin && !hasEnd) --depth;
+    if (hasEnd && !hasBegin)
+      ++depth;
+    else if (hasBegin && !hasEnd)
+      --depth;
     if (depth == 0) break;
   }
   return j < 0 ? 0 : j;
@@ -192,14 +194,13 @@ void DeleteHandler(ScriptLines& script, StringView language, StringView handlerT
 }
 
 int32_t ReplaceHandler(ScriptLines& script, StringView language, StringView handlerType,
-                       const ScriptLines& body, const ScriptLines* declarations,
-                       StringView name) {
+                       const ScriptLines& body, const ScriptLines* declarations, StringView name) {
   DeleteHandler(script, language, handlerType, name);
   return AddHandlerProc(script, language, handlerType, body, declarations, name);
 }
 
-String GetBracketedExpression(StringView text, StringView openDelimiter,
-                              StringView closeDelimiter, int32_t& start, int32_t& end) {
+String GetBracketedExpression(StringView text, StringView openDelimiter, StringView closeDelimiter,
+                              int32_t& start, int32_t& end) {
   end = start;
   const int32_t length = static_cast<int32_t>(text.size());
   if (text.empty() || start < 1 || start > length || openDelimiter.empty() ||

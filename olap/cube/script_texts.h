@@ -30,21 +30,20 @@ int32_t LocateHandlerEnd(const ScriptLines& script, core::StringView language,
 // Raise core::Exception "Could not locate the main proc" without a main block.
 int32_t AddEmptyHandler(ScriptLines& script, core::StringView language,
                         core::StringView handlerType, core::StringView name);
-int32_t AddHandlerProc(ScriptLines& script, core::StringView language,
-                       core::StringView handlerType, const ScriptLines& body,
-                       const ScriptLines* declarations, core::StringView name);
+int32_t AddHandlerProc(ScriptLines& script, core::StringView language, core::StringView handlerType,
+                       const ScriptLines& body, const ScriptLines* declarations,
+                       core::StringView name);
 int32_t AddGetValueHandler(ScriptLines& script, core::StringView language, core::StringView name,
                            core::StringView expression);
 void DeleteHandler(ScriptLines& script, core::StringView language, core::StringView handlerType,
                    core::StringView name);
-int32_t ReplaceHandler(ScriptLines& script, core::StringView language,
-                       core::StringView handlerType, const ScriptLines& body,
-                       const ScriptLines* declarations, core::StringView name);
+int32_t ReplaceHandler(ScriptLines& script, core::StringView language, core::StringView handlerType,
+                       const ScriptLines& body, const ScriptLines* declarations,
+                       core::StringView name);
 // The text between an opening delimiter at `start` (from 1) and its matching closing one,
 // outside quoted text; `start` becomes the opening's position, `end` the last character of
 // the closing delimiter.
 core::String GetBracketedExpression(core::StringView text, core::StringView openDelimiter,
-                                    core::StringView closeDelimiter, int32_t& start,
-                                    int32_t& end);
+                                    core::StringView closeDelimiter, int32_t& start, int32_t& end);
 
 }  // namespace qv::olap

@@ -126,7 +126,8 @@ void SortUValues(int32_t low, int32_t high, CommonUV** array, int32_t keyIndex,
       if (array[i] != nullRecord) continue;
       if (i != low) {
         std::swap(array[i], array[low]);
-        for (int32_t c = 0; c < companionCount; ++c) std::swap(companions[c][i], companions[c][low]);
+        for (int32_t c = 0; c < companionCount; ++c)
+          std::swap(companions[c][i], companions[c][low]);
       }
       ++low;
       break;
@@ -137,8 +138,13 @@ void SortUValues(int32_t low, int32_t high, CommonUV** array, int32_t keyIndex,
     QuickSortUVBy(ops, low, high);
     return;
   }
-  CompanionSortOps ops{array,        compare, companionCount, companions,
-                       keyIndex >= 0 && keyIndex < companionCount ? keyIndex : -1, nullptr, {}};
+  CompanionSortOps ops{array,
+                       compare,
+                       companionCount,
+                       companions,
+                       keyIndex >= 0 && keyIndex < companionCount ? keyIndex : -1,
+                       nullptr,
+                       {}};
   ops.savedCompanions.resize(static_cast<size_t>(companionCount));
   QuickSortUVBy(ops, low, high);
 }

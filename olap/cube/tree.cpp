@@ -15,8 +15,10 @@ TreeNode* Tree::AddChild(TreeNode* parent) {
   auto* node = new TreeNode();
   node->Parent = parent;
   node->PrevSibling = parent->LastChild;
-  if (parent->LastChild) parent->LastChild->NextSibling = node;
-  else parent->FirstChild = node;
+  if (parent->LastChild)
+    parent->LastChild->NextSibling = node;
+  else
+    parent->FirstChild = node;
   parent->LastChild = node;
   return node;
 }
@@ -35,14 +37,18 @@ TreeNode* Tree::InsertNode(TreeNode* node, bool before) {
   if (before) {
     created->PrevSibling = node->PrevSibling;
     created->NextSibling = node;
-    if (node->PrevSibling) node->PrevSibling->NextSibling = created;
-    else if (parent) parent->FirstChild = created;
+    if (node->PrevSibling)
+      node->PrevSibling->NextSibling = created;
+    else if (parent)
+      parent->FirstChild = created;
     node->PrevSibling = created;
   } else {
     created->NextSibling = node->NextSibling;
     created->PrevSibling = node;
-    if (node->NextSibling) node->NextSibling->PrevSibling = created;
-    else if (parent) parent->LastChild = created;
+    if (node->NextSibling)
+      node->NextSibling->PrevSibling = created;
+    else if (parent)
+      parent->LastChild = created;
     node->NextSibling = created;
   }
   return created;

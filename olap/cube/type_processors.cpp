@@ -28,14 +28,14 @@ namespace qv::olap {
 using core::Variant;
 
 const uint16_t DataTypeHashBucketSizes[kDataTypeCount] = {
-    251,    251,    65521, 256,   65521, 65521, 65521, 65521, 65521, 65521,
-    65521,  65521,  65521, 65521, 65521, 65521, 251,   65521, 256};
+    251,   251,   65521, 256,   65521, 65521, 65521, 65521, 65521, 65521,
+    65521, 65521, 65521, 65521, 65521, 65521, 251,   65521, 256};
 
 const char16_t* const DataTypeNames[kDataTypeCount] = {
-    u"Error",        u"NotImplemented", u"Integer", u"Byte",     u"Word",
-    u"DateTime",     u"Date",           u"Time",    u"SmallInteger", u"LargeInteger",
-    u"Double",       u"BCD",            u"String",  u"WideString",   u"Boolean",
-    u"Currency",     u"TimeStamp",      u"Single",  u"ShortInteger"};
+    u"Error",       u"NotImplemented", u"Integer",      u"Byte",         u"Word",      u"DateTime",
+    u"Date",        u"Time",           u"SmallInteger", u"LargeInteger", u"Double",    u"BCD",
+    u"String",      u"WideString",     u"Boolean",      u"Currency",     u"TimeStamp", u"Single",
+    u"ShortInteger"};
 
 DataType FieldTypeDataTypes(platform::data::FieldType fieldType) {
   using F = platform::data::FieldType;
@@ -125,8 +125,10 @@ double TimeStampTimeToDateTime(int32_t milliseconds) {
 }
 
 int32_t CompareSQLTimeStamp(const SQLTimeStamp& a, const SQLTimeStamp& b) {
-  const uint16_t left[6] = {static_cast<uint16_t>(a.Year), a.Month, a.Day, a.Hour, a.Minute, a.Second};
-  const uint16_t right[6] = {static_cast<uint16_t>(b.Year), b.Month, b.Day, b.Hour, b.Minute, b.Second};
+  const uint16_t left[6] = {
+      static_cast<uint16_t>(a.Year), a.Month, a.Day, a.Hour, a.Minute, a.Second};
+  const uint16_t right[6] = {
+      static_cast<uint16_t>(b.Year), b.Month, b.Day, b.Hour, b.Minute, b.Second};
   for (int i = 0; i < 6; ++i)
     if (left[i] != right[i]) return left[i] < right[i] ? -1 : 1;
   return a.Fractions < b.Fractions ? -1 : a.Fractions > b.Fractions ? 1 : 0;
@@ -207,9 +209,12 @@ int32_t BcdCompare(const Bcd& a, const Bcd& b) {
   BcdParts(b, nb, wb, fb);
   if (na != nb) return na ? -1 : 1;
   int32_t c = 0;
-  if (wa.size() != wb.size()) c = wa.size() < wb.size() ? -1 : 1;
-  else if (int r = wa.compare(wb); r != 0) c = r < 0 ? -1 : 1;
-  else if (int f = fa.compare(fb); f != 0) c = f < 0 ? -1 : 1;
+  if (wa.size() != wb.size())
+    c = wa.size() < wb.size() ? -1 : 1;
+  else if (int r = wa.compare(wb); r != 0)
+    c = r < 0 ? -1 : 1;
+  else if (int f = fa.compare(fb); f != 0)
+    c = f < 0 ? -1 : 1;
   return na ? -c : c;
 }
 
@@ -333,15 +338,21 @@ struct NarrowIntTraits {
     return true;
   }
   static Variant ToVariant(T v) {
-    if constexpr (Type == DataType::oldt_Byte) return Variant::FromByte(v);
-    else if constexpr (Type == DataType::oldt_Word) return Variant::FromWord(v);
-    else if constexpr (Type == DataType::oldt_ShortInteger) return Variant::FromInt8(v);
-    else return Variant::FromInt16(v);
+    if constexpr (Type == DataType::oldt_Byte)
+      return Variant::FromByte(v);
+    else if constexpr (Type == DataType::oldt_Word)
+      return Variant::FromWord(v);
+    else if constexpr (Type == DataType::oldt_ShortInteger)
+      return Variant::FromInt8(v);
+    else
+      return Variant::FromInt16(v);
   }
   static int32_t Compare(T a, T b) { return Cmp3(a, b); }
   static uint32_t Hash(T v, uint32_t b) {
-    if constexpr (std::is_signed_v<T>) return AbsMod(v, b);
-    else return static_cast<uint32_t>(v) % b;
+    if constexpr (std::is_signed_v<T>)
+      return AbsMod(v, b);
+    else
+      return static_cast<uint32_t>(v) % b;
   }
 };
 using ByteTraits = NarrowIntTraits<uint8_t, DataType::oldt_Byte>;
@@ -395,12 +406,16 @@ struct DoubleKindTraits {
   static constexpr DataType kType = Type;
   static constexpr bool kToPointerRaises = false;
   static bool FromVariant(const Variant& v, T& out) {
-    if constexpr (Type == DataType::oldt_DateTime) return VarToDateTime(v, out);
-    else return v.TryAsDouble(out);
+    if constexpr (Type == DataType::oldt_DateTime)
+      return VarToDateTime(v, out);
+    else
+      return v.TryAsDouble(out);
   }
   static Variant ToVariant(T v) {
-    if constexpr (Type == DataType::oldt_DateTime) return Variant::FromDate(v);
-    else return Variant(v);
+    if constexpr (Type == DataType::oldt_DateTime)
+      return Variant::FromDate(v);
+    else
+      return Variant(v);
   }
   static int32_t Compare(T a, T b) { return FloatCmp(a, b); }
   static uint32_t Hash(T v, uint32_t b) { return AbsMod(BitsOf(v), b); }
@@ -457,15 +472,16 @@ struct TimeStampTraits {
   }
   // A stamp that is no valid date (the zero stamp) gives Null.
   static Variant ToVariant(const T& v) {
-    core::DateTimeParts p{v.Year, v.Month, v.Day, v.Hour, v.Minute, v.Second,
-                          static_cast<int32_t>(v.Fractions)};
+    core::DateTimeParts p{
+        v.Year, v.Month, v.Day, v.Hour, v.Minute, v.Second, static_cast<int32_t>(v.Fractions)};
     double d = 0;
     if (!core::TryEncodeDateTime(p, d)) return Variant::Null();
     return Variant::FromDate(d);
   }
   static int32_t Compare(const T& a, const T& b) { return CompareSQLTimeStamp(a, b); }
   static uint32_t Hash(const T& v, uint32_t b) {
-    return (static_cast<uint32_t>(static_cast<uint16_t>(v.Year)) * 372u + v.Month * 31u + v.Day) % b;
+    return (static_cast<uint32_t>(static_cast<uint16_t>(v.Year)) * 372u + v.Month * 31u + v.Day) %
+           b;
   }
 };
 
@@ -487,8 +503,10 @@ struct BooleanTraits {
 template <typename Traits>
 typename Traits::T ZeroValue() {
   using T = typename Traits::T;
-  if constexpr (std::is_same_v<T, Bcd>) return Bcd{};  // the BCD of 0
-  else return T{};
+  if constexpr (std::is_same_v<T, Bcd>)
+    return Bcd{};  // the BCD of 0
+  else
+    return T{};
 }
 
 template <typename Traits>
@@ -656,9 +674,12 @@ uint32_t HashUtf8(const char* text, bool ignoreCase) {
   while (*p) {
     uint32_t c = *p;
     int extra = 0;
-    if (c >= 0xC0 && c < 0xE0) extra = 1, c &= 0x1F;
-    else if (c >= 0xE0 && c < 0xF0) extra = 2, c &= 0x0F;
-    else if (c >= 0xF0 && c < 0xF8) extra = 3, c &= 0x07;
+    if (c >= 0xC0 && c < 0xE0)
+      extra = 1, c &= 0x1F;
+    else if (c >= 0xE0 && c < 0xF0)
+      extra = 2, c &= 0x0F;
+    else if (c >= 0xF0 && c < 0xF8)
+      extra = 3, c &= 0x07;
     int k = 1;
     for (; k <= extra && (p[k] & 0xC0) == 0x80; ++k) c = (c << 6) | (p[k] & 0x3F);
     if (k <= extra || c > 0xFFFF || (c >= 0xD800 && c <= 0xDFFF)) {
@@ -686,8 +707,7 @@ uint32_t HashUtf8(const char* text, bool ignoreCase) {
 uint32_t HashUtf16(const char16_t* text, bool ignoreCase) {
   uint32_t h = 0;
   if (!text) return 0;
-  for (; *text; ++text)
-    h = h * 31u + (ignoreCase ? platform::text::ToUpperChar(*text) : *text);
+  for (; *text; ++text) h = h * 31u + (ignoreCase ? platform::text::ToUpperChar(*text) : *text);
   return h;
 }
 
@@ -710,7 +730,9 @@ template <bool Legacy>
 class Utf8TextDTP final : public DataTypeProcessor {
  public:
   explicit Utf8TextDTP(BaseUniqueValues* owner) : DataTypeProcessor(owner, DataType::oldt_String) {}
-  int32_t UValueSize() const override { return static_cast<int32_t>(sizeof(CommonUV) + sizeof(char*)); }
+  int32_t UValueSize() const override {
+    return static_cast<int32_t>(sizeof(CommonUV) + sizeof(char*));
+  }
 
   static ValueBuffer ToPointer(const Variant& value) {
     if (IsBlank(value)) return nullptr;
@@ -730,7 +752,8 @@ class Utf8TextDTP final : public DataTypeProcessor {
     char* text = static_cast<char*>(value);
     if (text) {
       // Shrunk to the text, as buffers may have been sized for a field's width.
-      if (char* shrunk = static_cast<char*>(std::realloc(text, std::strlen(text) + 1))) text = shrunk;
+      if (char* shrunk = static_cast<char*>(std::realloc(text, std::strlen(text) + 1)))
+        text = shrunk;
     }
     SetTextOf(uv, text);
     return uv;
@@ -776,8 +799,8 @@ class Utf8TextDTP final : public DataTypeProcessor {
     if constexpr (Legacy) {
       char* raw = ReadAnsiValue(stream);
       if (!raw) return nullptr;
-      const std::string utf8 = core::U8(
-          report::foundation::AnsiCPToStr(raw, report::foundation::kAnsiCodePage));
+      const std::string utf8 =
+          core::U8(report::foundation::AnsiCPToStr(raw, report::foundation::kAnsiCodePage));
       std::free(raw);
       return CopyUtf8(utf8);
     } else {
@@ -836,7 +859,8 @@ class WideStringDTP final : public DataTypeProcessor {
   }
   int32_t CompareTexts(const char16_t* a, const char16_t* b) const {
     const core::StringView x = a ? a : u"", y = b ? b : u"";
-    return Sign(IgnoreCase() ? platform::text::CompareText(x, y) : platform::text::CompareStr(x, y));
+    return Sign(IgnoreCase() ? platform::text::CompareText(x, y)
+                             : platform::text::CompareStr(x, y));
   }
   int32_t Compare(const CommonUV* a, const CommonUV* b) const override {
     return CompareTexts(TextOf<char16_t>(a), TextOf<char16_t>(b));
@@ -918,8 +942,10 @@ void CommonDataTypeProcessor::SetDisplayFormat(const Format& value) {
   if (DisplayFormat()->Equal(&value)) return;
   if (displayFormat_) {
     const Format* fallback = DefaultDisplayFormat();
-    if (fallback && fallback->Equal(&value)) displayFormat_.reset();
-    else displayFormat_->Assign(value);
+    if (fallback && fallback->Equal(&value))
+      displayFormat_.reset();
+    else
+      displayFormat_->Assign(value);
     return;
   }
   displayFormat_ = std::make_unique<Format>();

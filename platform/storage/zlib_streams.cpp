@@ -136,7 +136,8 @@ std::string UnpackGzipResource(core::Stream& source, core::Stream& dest, int64_t
   bool ended = inflater.Feed(kHeader, 2);
   std::vector<uint8_t> in(65536);
   while (left > 0 && !ended) {
-    const int64_t want = left < static_cast<int64_t>(in.size()) ? left : static_cast<int64_t>(in.size());
+    const int64_t want =
+        left < static_cast<int64_t>(in.size()) ? left : static_cast<int64_t>(in.size());
     ReadAll(source, in.data(), want);
     left -= want;
     ended = inflater.Feed(in.data(), static_cast<size_t>(want));

@@ -164,8 +164,10 @@ TEST_F(OlapFormats, DefaultStoreAndProcessorFormats) {
   DefaultFormat& defaults = store.Format();
   EXPECT_EQ(defaults.DefaultFormatByType(DataType::oldt_Single)->GetTypeFormat().Kind(),
             FormatKind::fkText);
-  EXPECT_EQ(defaults.DefaultFormatByType(DataType::oldt_BCD)->GetTypeFormat().FormatStr(), u"%2.2n");
-  EXPECT_EQ(defaults.DefaultFormatByType(DataType::oldt_Integer)->GetTypeFormat().FormatStr(), u"%g");
+  EXPECT_EQ(defaults.DefaultFormatByType(DataType::oldt_BCD)->GetTypeFormat().FormatStr(),
+            u"%2.2n");
+  EXPECT_EQ(defaults.DefaultFormatByType(DataType::oldt_Integer)->GetTypeFormat().FormatStr(),
+            u"%g");
   // Every default format shares the one date-path format.
   EXPECT_EQ(&defaults.DefaultFormatByType(DataType::oldt_Date)->GetDatePathFormat(),
             &defaults.GetDatePathFormat());

@@ -35,10 +35,12 @@ TEST(OlapTree, AddInsertFindAndTraverse) {
 
   // From a1: it, its following siblings, never the parent's sibling b.
   std::vector<TreeNode*> seen;
-  tree.Traverse(a1, [&](Tree&, TreeNode* n, void*, void*) { seen.push_back(n); }, nullptr);
+  tree.Traverse(
+      a1, [&](Tree&, TreeNode* n, void*, void*) { seen.push_back(n); }, nullptr);
   EXPECT_EQ(seen, (std::vector<TreeNode*>{a1, mid, a2, a3}));
   seen.clear();
-  tree.Traverse(tree.First(), [&](Tree&, TreeNode* n, void*, void*) { seen.push_back(n); }, nullptr);
+  tree.Traverse(
+      tree.First(), [&](Tree&, TreeNode* n, void*, void*) { seen.push_back(n); }, nullptr);
   EXPECT_EQ(seen, (std::vector<TreeNode*>{a, a0, a1, mid, a2, a3, b}));
   tree.InsertNode(nullptr, true);  // unlinked, still freed
   tree.Clear();
@@ -50,7 +52,8 @@ TEST(OlapTree, DeepTreeClearsWithoutRecursion) {
   TreeNode* n = nullptr;
   for (int i = 0; i < 200000; ++i) n = tree.AddChild(n);
   int count = 0;
-  tree.Traverse(tree.First(), [&](Tree&, TreeNode*, void*, void*) { ++count; }, nullptr);
+  tree.Traverse(
+      tree.First(), [&](Tree&, TreeNode*, void*, void*) { ++count; }, nullptr);
   EXPECT_EQ(count, 200000);
 }
 
@@ -60,7 +63,8 @@ TEST(OlapChangeTypes, ClassifySets) {
   EXPECT_EQ(CubeChangeTypeOf({C::chc_AddedOneSplit}), CubeChangeType::ccht_OneSplit);
   EXPECT_EQ(CubeChangeTypeOf({C::chc_BeforeOpen}), CubeChangeType::ccht_All);
   EXPECT_EQ(CubeChangeTypeOf({C::chc_AppendedData}), CubeChangeType::ccht_ChangesInData);
-  EXPECT_EQ(CubeChangeTypeOf({C::chc_Caption, C::chc_BeforeClose}), CubeChangeType::ccht_NeedRedraw);
+  EXPECT_EQ(CubeChangeTypeOf({C::chc_Caption, C::chc_BeforeClose}),
+            CubeChangeType::ccht_NeedRedraw);
   using F = ChangeInFilters;
   EXPECT_EQ(FiltersChangeTypeOf({F::chf_Captions, F::chf_NonActivedFilterChanged}),
             FiltersChangeType::olht_DisabledItems);
@@ -71,7 +75,8 @@ TEST(OlapChangeTypes, ClassifySets) {
   using S = ChangeInSlice;
   EXPECT_EQ(SliceChangeTypeOf({S::chs_XTotalPosition}), SliceChangeType::scht_Size);
   EXPECT_EQ(SliceChangeTypeOf({S::chs_CapXWidth, S::chs_None}), SliceChangeType::scht_Region);
-  EXPECT_EQ(SliceChangeTypeOf({S::chs_CapXWidth, S::chs_YTotalPosition}), SliceChangeType::scht_All);
+  EXPECT_EQ(SliceChangeTypeOf({S::chs_CapXWidth, S::chs_YTotalPosition}),
+            SliceChangeType::scht_All);
   EXPECT_EQ(SliceChangeTypeOf({S::chs_Fact}), SliceChangeType::scht_Region);
   EXPECT_EQ(SliceChangeTypeOf({S::chs_Script}), SliceChangeType::scht_All);
   EXPECT_EQ(FiltersChangeAlert(FiltersChangeType::olht_All, {}).FilterIndex(), -1);

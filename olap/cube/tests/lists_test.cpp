@@ -77,7 +77,7 @@ TEST(OlapList, AutoFreeDisposesInOrder) {
     list.SetAutoFree(true);
     for (int i = 0; i < 4; ++i) list.Add(new CountedItem(freed, i));
     list.Add(nullptr);
-    list.Delete(4);  // a nil item: nothing to destroy
+    list.Delete(4);   // a nil item: nothing to destroy
     list.Move(0, 2);  // kept alive
     EXPECT_TRUE(freed.empty());
     list.Put(0, new CountedItem(freed, 9));  // replaces item 1
@@ -117,12 +117,17 @@ TEST(OlapOrderList, InvariantUnderRandomEdits) {
     const int op = static_cast<int>(random() % 5);
     const int32_t n = list.Count();
     const intptr_t value = static_cast<intptr_t>(random() % 50);
-    if (op == 0 || n < 2) list.Add(P(value));
-    else if (op == 1) list.Insert(static_cast<int32_t>(random() % static_cast<uint32_t>(n + 1)), P(value));
-    else if (op == 2) list.Delete(static_cast<int32_t>(random() % static_cast<uint32_t>(n)));
-    else if (op == 3) list.Put(static_cast<int32_t>(random() % static_cast<uint32_t>(n)), P(value));
-    else list.Move(static_cast<int32_t>(random() % static_cast<uint32_t>(n)),
-                   static_cast<int32_t>(random() % static_cast<uint32_t>(n)));
+    if (op == 0 || n < 2)
+      list.Add(P(value));
+    else if (op == 1)
+      list.Insert(static_cast<int32_t>(random() % static_cast<uint32_t>(n + 1)), P(value));
+    else if (op == 2)
+      list.Delete(static_cast<int32_t>(random() % static_cast<uint32_t>(n)));
+    else if (op == 3)
+      list.Put(static_cast<int32_t>(random() % static_cast<uint32_t>(n)), P(value));
+    else
+      list.Move(static_cast<int32_t>(random() % static_cast<uint32_t>(n)),
+                static_cast<int32_t>(random() % static_cast<uint32_t>(n)));
     if (op == 4) list.ReIndex();  // a move keeps sort positions; the tie rule needs a re-sort
     ASSERT_TRUE(list.Sorted());
     ExpectOrderValid(list);

@@ -37,9 +37,9 @@ TEST(OlapScriptTexts, TemplatesAndHandlers) {
 
   script.Clear();
   EXPECT_EQ(AddGetValueHandler(script, u"DiraruRizazu", u"Sum1", u"1 + 2"), 3);
-  EXPECT_EQ(Lines(script), (std::vector<core::String>{u"procedure Sum1(var Result: Variant);",
-                                                      u"begin", u"Result:=1 + 2", u"end;", u"",
-                                                      u"begin", u"", u"end."}));
+  EXPECT_EQ(Lines(script),
+            (std::vector<core::String>{u"procedure Sum1(var Result: Variant);", u"begin",
+                                       u"Result:=1 + 2", u"end;", u"", u"begin", u"", u"end."}));
   StringList names;
   EnumHandlers(script, u"DiraruRizazu", u"TolGetValue", names);
   EXPECT_EQ(Lines(names), std::vector<core::String>{u"Sum1"});
@@ -136,7 +136,8 @@ TEST(OlapZlibStreams, RoundTripLimitAndPeer) {
   // python3's zlib inflates our output to the same bytes.
   if (test::FindProgram("python3").empty()) GTEST_SKIP() << "python3 is not installed";
   test::TempDir dir;
-  const std::string packedFile = core::U8(dir.File(u"packed.z")), rawFile = core::U8(dir.File(u"raw"));
+  const std::string packedFile = core::U8(dir.File(u"packed.z")),
+                    rawFile = core::U8(dir.File(u"raw"));
   std::ofstream(packedFile, std::ios::binary)
       .write(reinterpret_cast<const char*>(packed.Data().data()),
              static_cast<std::streamsize>(packed.Data().size()));

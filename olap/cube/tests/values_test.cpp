@@ -111,12 +111,14 @@ TEST(OlapTypeProcessors, HashesAndEncodings) {
 
   BaseUniqueValues strings(DataType::oldt_String);
   const DataTypeProcessor& sp = strings.GetDataTypeProcessor();
-  CommonUV* e = sp.NewUValue(DataTypeProcessorClasses(DataType::oldt_String).ToPointer(Variant(u"é")));
+  CommonUV* e =
+      sp.NewUValue(DataTypeProcessorClasses(DataType::oldt_String).ToPointer(Variant(u"é")));
   EXPECT_EQ(Saved(sp, e), (std::vector<uint8_t>{0x02, 0x00, 0xC3, 0xA9}));
   sp.FreeUValue(e);
   // No text and the empty text both write 00 00 and read back as no buffer.
   CommonUV* none = sp.NewUValue(nullptr);
-  CommonUV* empty = sp.NewUValue(DataTypeProcessorClasses(DataType::oldt_String).ToPointer(Variant(u"")));
+  CommonUV* empty =
+      sp.NewUValue(DataTypeProcessorClasses(DataType::oldt_String).ToPointer(Variant(u"")));
   EXPECT_EQ(Saved(sp, none), (std::vector<uint8_t>{0, 0}));
   EXPECT_EQ(Saved(sp, empty), (std::vector<uint8_t>{0, 0}));
   const std::vector<uint8_t> zero{0, 0};
