@@ -4,6 +4,7 @@
 // and read back equal; nothing may crash, hang or allocate past the output limit.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/stream.h"
 #include "olap/cube/cube_errors.h"
@@ -80,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (out.Size() > (1 << 20)) std::abort();
   } else {
-    const core::String format(reinterpret_cast<const char16_t*>(data + 1), (size - 1) / 2);
+    core::String format((size - 1) / 2, u'\0');
+    std::memcpy(format.data(), data + 1, format.size() * 2);
     olap::Format f;
     for (olap::FormatKind kind :
          {olap::FormatKind::fkNumeric, olap::FormatKind::fkDateTime, olap::FormatKind::fkBoolean}) {
