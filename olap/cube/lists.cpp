@@ -161,30 +161,33 @@ void OrderList::Renumber(int32_t fromOrder, int32_t toOrder) {
     order_[static_cast<size_t>(index_[static_cast<size_t>(k)])] = k;
 }
 
+// The renumbering runs as sequential passes over the order arrays (one compare and add per
+// entry), not as scattered writes, so keeping the order costs a few linear sweeps.
 void OrderList::InsertOrderSlot(int32_t index, int32_t order) {
   const int32_t n = Count();  // includes the new item
-  // List positions from `index` on move up with their items.
-  for (int32_t k = 0; k < n - 1; ++k) {
-    int32_t& i = index_[static_cast<size_t>(k)];
-    if (i >= index) ++i;
+  int32_t* idx = index_.data();
+  int32_t* ord = order_.data();
+  if (index < n - 1) {
+    // List positions from `index` on move up with their items.
+    for (int32_t k = 0; k < n - 1; ++k) idx[k] += idx[k] >= index ? 1 : 0;
+    std::move_backward(ord + index, ord + n - 1, ord + n);
   }
-  std::move_backward(order_.begin() + index, order_.begin() + n - 1, order_.begin() + n);
   if (order < 0) order = FindSortPosition(index, n - 1);
-  std::move_backward(index_.begin() + order, index_.begin() + n - 1, index_.begin() + n);
-  index_[static_cast<size_t>(order)] = index;
-  Renumber(order, n - 1);
+  for (int32_t i = 0; i < n; ++i) ord[i] += ord[i] >= order ? 1 : 0;
+  std::move_backward(idx + order, idx + n - 1, idx + n);
+  idx[order] = index;
+  ord[index] = order;
 }
 
 int32_t OrderList::RemoveOrderSlot(int32_t index) {
   const int32_t n = Count();  // still includes the item
-  const int32_t order = order_[static_cast<size_t>(index)];
-  std::move(index_.begin() + order + 1, index_.begin() + n, index_.begin() + order);
-  for (int32_t k = 0; k < n - 1; ++k) {
-    int32_t& i = index_[static_cast<size_t>(k)];
-    if (i > index) --i;
-  }
-  std::move(order_.begin() + index + 1, order_.begin() + n, order_.begin() + index);
-  Renumber(order, n - 2);
+  int32_t* idx = index_.data();
+  int32_t* ord = order_.data();
+  const int32_t order = ord[index];
+  std::move(idx + order + 1, idx + n, idx + order);
+  for (int32_t k = 0; k < n - 1; ++k) idx[k] -= idx[k] > index ? 1 : 0;
+  for (int32_t i = 0; i < n; ++i) ord[i] -= ord[i] > order ? 1 : 0;
+  std::move(ord + index + 1, ord + n, ord + index);
   return order;
 }
 
