@@ -26,19 +26,37 @@ constexpr int kValues = 1000000;
 struct KindData {
   explicit KindData(olap::DataType type) : values(type, true) {
     std::mt19937 random(11);
-    const auto& cls = olap::DataTypeProcessorClasses(type);
+    const olap::DataTypeProcessor& p = values.GetDataTypeProcessor();
+    buffers.reserve(kValues);
+    records.reserve(kValues);
     for (int i = 0; i < kValues; ++i) {
-      Variant v;
+      void* buffer = nullptr;
+      void* copy = nullptr;
       if (type == olap::DataType::oldt_String || type == olap::DataType::oldt_WideString) {
-        std::u16string text(20, u'a');
-        for (char16_t& c : text)
-          c = static_cast<char16_t>((random() % 2 ? u'a' : u'A') + random() % 26);
-        v = Variant(text);
+        // 20 letters of mixed case.
+        char16_t text[21];
+        for (int k = 0; k < 20; ++k)
+          text[k] = static_cast<char16_t>((random() % 2 ? u'a' : u'A') + random() % 26);
+        text[20] = 0;
+        const bool wide = type == olap::DataType::oldt_WideString;
+        const size_t bytes = wide ? sizeof text : 21;
+        buffer = std::malloc(bytes);
+        if (wide) {
+          std::memcpy(buffer, text, bytes);
+        } else {
+          for (int k = 0; k < 21; ++k) static_cast<char*>(buffer)[k] = static_cast<char>(text[k]);
+        }
+        copy = std::malloc(bytes);
+        std::memcpy(copy, buffer, bytes);
       } else {
-        v = Variant(static_cast<double>(random() % 100000) / 7.0);
+        const double v = static_cast<double>(random() % 100000) / 7.0;
+        buffer = std::malloc(8);
+        copy = std::malloc(8);
+        std::memcpy(buffer, &v, 8);
+        std::memcpy(copy, &v, 8);
       }
-      buffers.push_back(cls.ToPointer(v));
-      records.push_back(values.GetDataTypeProcessor().NewUValue(cls.ToPointer(v)));
+      buffers.push_back(buffer);
+      records.push_back(p.NewUValue(copy));
     }
   }
   ~KindData() {
@@ -78,7 +96,7 @@ BENCHMARK(BM_CompareAndHash)
     ->Arg(static_cast<int>(olap::DataType::oldt_String))
     ->Arg(static_cast<int>(olap::DataType::oldt_WideString))
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Iterations(1);
 
 void BM_SortUValues(benchmark::State& state) {
   KindData& data = DataOf(olap::DataType::oldt_Double);
@@ -99,7 +117,7 @@ void BM_SortUValues(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kValues);
 }
-BENCHMARK(BM_SortUValues)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SortUValues)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_OrderListAutoSortedAdds(benchmark::State& state) {
   std::mt19937 random(3);
@@ -117,7 +135,7 @@ void BM_OrderListAutoSortedAdds(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 100000);
 }
-BENCHMARK(BM_OrderListAutoSortedAdds)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_OrderListAutoSortedAdds)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_OrderListReIndex(benchmark::State& state) {
   std::mt19937 random(5);
@@ -151,13 +169,22 @@ void BM_FormatData(benchmark::State& state) {
 BENCHMARK(BM_FormatData)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ZCompressStream(benchmark::State& state) {
+  // Text of words drawn from a vocabulary of 4,096, as an exported table holds.
   static const std::vector<uint8_t> data = [] {
-    std::vector<uint8_t> bytes(64u << 20);
+    std::vector<std::string> words(4096);
     uint32_t x = 1;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-      x = x * 1103515245u + 12345u;
-      bytes[i] = static_cast<uint8_t>(i % 5 == 0 ? x >> 24 : 'a' + (x >> 16) % 20);
+    auto next = [&x] { return x = x * 1103515245u + 12345u; };
+    for (auto& w : words)
+      for (uint32_t n = 3 + (next() >> 28) % 8; n > 0; --n)
+        w.push_back(static_cast<char>('a' + (next() >> 16) % 26));
+    std::vector<uint8_t> bytes;
+    bytes.reserve((64u << 20) + 16);
+    while (bytes.size() < (64u << 20)) {
+      const std::string& w = words[(next() >> 12) % 4096];
+      bytes.insert(bytes.end(), w.begin(), w.end());
+      bytes.push_back((next() >> 20) % 10 == 0 ? '\n' : ' ');
     }
+    bytes.resize(64u << 20);
     return bytes;
   }();
   for (auto _ : state) {
