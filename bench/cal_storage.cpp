@@ -115,7 +115,9 @@ void BM_SortedIndexOnly(benchmark::State& state) {
   }
   platform::threading::SetMultithreadingAllowed(true);
 }
-BENCHMARK(BM_SortedIndexOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// The untimed refresh costs far more than the timed index, so the count of iterations is
+// fixed: Google Benchmark would otherwise run thousands of refreshes to fill its minimum time.
+BENCHMARK(BM_SortedIndexOnly)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void BM_DailyPatternTenYears(benchmark::State& state) {
   cal::SchedulerStorage s;

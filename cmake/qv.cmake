@@ -32,7 +32,7 @@ function(qv_add_test name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "${QV_TEST_ENV};${ARG_ENV}"
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    TIMEOUT 300)
+    TIMEOUT 900)  # a sanitizer build on a loaded two-core machine runs the scale tests slowly
 endfunction()
 
 set(QV_TEST_ENV
