@@ -115,7 +115,7 @@ void PDFDocument::Read() {
     positionOffset = parser.PositionOffset();
     negativePositionOffset = parser.IsNegativePositionOffset();
     ReadCrossReferences();
-    ReadDocument();
+    ReadDocument(false);
     return;
   } catch (const PDFEncryptionException&) {
     throw;  // no recovery after a password failure
@@ -127,7 +127,7 @@ void PDFDocument::Read() {
     information_ = nullptr;
     parser.SetPositionOffsets(positionOffset, negativePositionOffset);
     RecoverStructure();
-    ReadDocument();
+    ReadDocument(true);
   } catch (const PDFAbortException&) {
     PDFUtils::RaiseException(ResourceString(sqePDFDocumentInvalidFormatMessage));
   }
@@ -182,27 +182,74 @@ void PDFDocument::ReadTrailer(const PDFDictionary* trailer) {
 void PDFDocument::RecoverStructure() {
   PDFDocumentRepository& repository = Repository();
   PDFDocumentParser& parser = Parser();
+  // What the broken skeleton gave is dropped: the rebuilt trailer alone names the
+  // document's roots.
+  id_ = {};
+  rootObjectNumber_ = kNotSetValue;
+  infoObjectNumber_ = kNotSetValue;
+  encryptionDictionary_ = nullptr;
+  encryptionDictionaryNumber_ = kNotSetValue;
   repository.RemoveCorruptedObjects();
   parser.FindObjects();
-  if (!parser.FindToken(u"trailer")) return;
-  const PDFBytesArray data = parser.ReadTrailerData();
-  const Ref<PDFDictionary> trailer = parser.ReadDictionary(data);
-  parser.SetData({});
-  ReadTrailer(trailer.get());
+  if (const Ref<PDFDictionary> trailer = parser.FindRebuiltTrailer()) ReadTrailer(trailer.get());
 }
 
-void PDFDocument::ReadDocument() {
+PDFDictionary* PDFDocument::FindRebuiltCatalog(
+    const std::vector<PDFScannedObject>& streamCatalogs) {
+  std::vector<PDFScannedObject> candidates = Parser().RebuildScan().Catalogs;
+  candidates.insert(candidates.end(), streamCatalogs.begin(), streamCatalogs.end());
+  std::stable_sort(
+      candidates.begin(), candidates.end(),
+      [](const PDFScannedObject& a, const PDFScannedObject& b) { return a.Offset < b.Offset; });
   PDFDocumentRepository& repository = Repository();
-  if (!encryptionDictionary_ && IsIntegerValid(encryptionDictionaryNumber_))
+  // The last complete catalog whose page tree is there.
+  for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+    try {
+      PDFDictionary* catalog = repository.GetDictionary(it->Number);
+      const PDFBase* type = catalog ? catalog->GetValue(u"Type") : nullptr;
+      if (!type || type->ObjectType() != PDFBaseType::Name ||
+          static_cast<const PDFName*>(type)->Value() != u"Catalog" ||
+          !catalog->GetDictionary(u"Pages"))
+        continue;
+      rootObjectNumber_ = it->Number;
+      return catalog;
+    } catch (const core::Exception&) {
+    }
+  }
+  return nullptr;
+}
+
+void PDFDocument::ReadDocument(bool rebuilt) {
+  PDFDocumentRepository& repository = Repository();
+  if (!encryptionDictionary_ && IsIntegerValid(encryptionDictionaryNumber_)) {
     encryptionDictionary_ = repository.GetDictionary(encryptionDictionaryNumber_);
+    // Without its security handler an encrypted file would show undecrypted bytes.
+    if (!encryptionDictionary_) PDFUtils::Abort();
+  }
+  if (rebuilt && !encryptionDictionary_ && Parser().FoundEncryptionDictionary()) PDFUtils::Abort();
   if (encryptionDictionary_) {
     repository.ReadEncryptionInfo(*encryptionDictionary_, id_);
     if (!repository.CheckPassword(passwordAttemptsLimit_, OnGetPassword))
       PDFUtils::RaiseException<PDFEncryptionException>(
           ResourceString(sqePDFDocumentIncorrectPassword));
   }
-  PDFDictionary* root =
-      IsIntegerValid(rootObjectNumber_) ? repository.GetDictionary(rootObjectNumber_) : nullptr;
+  std::vector<PDFScannedObject> streamCatalogs;
+  if (rebuilt)
+    streamCatalogs = repository.EnterObjectStreamElements(Parser().RebuildScan().ObjectStreams);
+  PDFDictionary* root = nullptr;
+  if (IsIntegerValid(rootObjectNumber_)) {
+    try {
+      root = repository.GetDictionary(rootObjectNumber_);
+    } catch (const core::Exception&) {
+      if (!rebuilt) throw;
+    }
+  }
+  if (!root && rebuilt) {
+    root = FindRebuiltCatalog(streamCatalogs);
+    // A catalog found without its trailer: no information dictionary, no identifier.
+    infoObjectNumber_ = kNotSetValue;
+    id_ = {};
+  }
   if (!root) PDFUtils::Abort();
   catalog_ = root;
   if (IsIntegerValid(infoObjectNumber_)) information_ = repository.GetDictionary(infoObjectNumber_);

@@ -18,6 +18,7 @@ namespace qv::pdf {
 class PDFDictionary;
 class PDFDocumentParser;
 class PDFDocumentRepository;
+struct PDFScannedObject;
 
 // Owns one repository over an in-memory copy of the file; the catalog is the "Root"
 // dictionary until the model's catalog takes its place. Used from the thread that owns
@@ -71,7 +72,10 @@ class PDFDocument {
   void ReadCrossReferences();
   void ReadTrailer(const PDFDictionary* trailer);
   void RecoverStructure();
-  void ReadDocument();
+  // `rebuilt`: the table comes from the rebuild scan, whose object streams are entered
+  // once the security handler is set up and whose catalogs stand in for a lost "Root".
+  void ReadDocument(bool rebuilt);
+  PDFDictionary* FindRebuiltCatalog(const std::vector<PDFScannedObject>& streamCatalogs);
 
   Ref<PDFDocumentRepository> repository_;
   Ref<PDFDictionary> catalog_;

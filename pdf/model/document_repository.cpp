@@ -1,6 +1,7 @@
 // The document repository and the resolution of its entries.
 #include "pdf/model/document_repository.h"
 
+#include "core/exception.h"
 #include "pdf/model/reader_dictionary.h"
 #include "pdf/model/reader_object_stream.h"
 #include "pdf/objects/dictionary.h"
@@ -162,27 +163,83 @@ PDFBase* PDFDocumentRepository::ParseAndStore(int32_t number, const PDFIndirectO
   return value.get();
 }
 
+PDFReaderObjectStream* PDFDocumentRepository::OpenObjectStream(int32_t number) {
+  PDFBase* holder = GetObject(number);
+  if (!holder) return nullptr;
+  if (holder->ObjectType() == PDFBaseType::ObjectStream)
+    return static_cast<PDFReaderObjectStream*>(holder);
+  PDFStream* stream =
+      holder->ObjectType() == PDFBaseType::Stream ? static_cast<PDFStream*>(holder) : nullptr;
+  if (!stream && holder->ObjectType() == PDFBaseType::Dictionary)
+    stream = static_cast<PDFDictionary*>(holder)->StreamRef();
+  if (!stream) return nullptr;
+  stream->SetNumber(number);
+  // Decoded once: the object stream takes the stream's place in the table.
+  auto opened = MakeRef<PDFReaderObjectStream>(this, number, stream);
+  Add(number, opened.get(), true);
+  return opened.get();
+}
+
 PDFBase* PDFDocumentRepository::FetchElement(int32_t number, const PDFStreamElement& element) {
   const int32_t streamNumber = element.Number();
   if (streamNumber == number) return nullptr;
-  PDFBase* holder = GetObject(streamNumber);
-  if (!holder) return nullptr;
-  auto* objectStream = holder->ObjectType() == PDFBaseType::ObjectStream
-                           ? static_cast<PDFReaderObjectStream*>(holder)
-                           : nullptr;
-  if (!objectStream) {
-    PDFStream* stream =
-        holder->ObjectType() == PDFBaseType::Stream ? static_cast<PDFStream*>(holder) : nullptr;
-    if (!stream && holder->ObjectType() == PDFBaseType::Dictionary)
-      stream = static_cast<PDFDictionary*>(holder)->StreamRef();
-    if (!stream) return nullptr;
-    stream->SetNumber(streamNumber);
-    // Decoded once: the object stream takes the stream's place in the table.
-    auto opened = MakeRef<PDFReaderObjectStream>(this, streamNumber, stream);
-    Add(streamNumber, opened.get(), true);
-    objectStream = opened.get();
+  PDFReaderObjectStream* objectStream = OpenObjectStream(streamNumber);
+  return objectStream ? objectStream->Objects(element.Index()) : nullptr;
+}
+
+std::vector<PDFScannedObject> PDFDocumentRepository::EnterObjectStreamElements(
+    std::span<const PDFScannedObject> objectStreams) {
+  std::lock_guard lock(lock_);
+  // Where each entry stands in the file: a slot at its offset; an element kept from the
+  // broken cross-reference data counts as older than anything the scan found.
+  std::unordered_map<int32_t, int64_t> positions;
+  for (const int32_t number : References().Keys()) {
+    const auto* entry = dynamic_cast<const PDFBase*>(References().Items(number));
+    if (entry && entry->ObjectType() == PDFBaseType::IndirectReference &&
+        static_cast<const PDFReference*>(entry)->IsSlot())
+      positions.emplace(number, static_cast<const PDFReference*>(entry)->Offset());
   }
-  return objectStream->Objects(element.Index());
+  const auto positionOf = [&](int32_t number) {
+    const auto it = positions.find(number);
+    return it == positions.end() ? int64_t{-1} : it->second;
+  };
+  std::vector<PDFScannedObject> catalogs;
+  for (const PDFScannedObject& candidate : objectStreams) {
+    // A later object of the same number took its place.
+    if (positionOf(candidate.Number) != candidate.Offset) continue;
+    PDFReaderObjectStream* objectStream = nullptr;
+    try {
+      const PDFStream* stream = GetStream(candidate.Number);
+      const PDFDictionary* dictionary = stream ? stream->Dictionary() : nullptr;
+      const PDFBase* type = dictionary ? dictionary->GetValue(u"Type") : nullptr;
+      if (!type || type->ObjectType() != PDFBaseType::Name ||
+          static_cast<const PDFName*>(type)->Value() != u"ObjStm")
+        continue;
+      objectStream = OpenObjectStream(candidate.Number);
+    } catch (const core::Exception&) {
+      continue;  // a stream that does not read leaves its objects to others
+    }
+    if (!objectStream) continue;
+    for (int32_t i = 0; i < objectStream->Count(); ++i) {
+      const PDFBase* object = objectStream->Objects(i);
+      if (!object) continue;
+      const int32_t number = object->Number();
+      if (number < 0 || number == candidate.Number || positionOf(number) >= candidate.Offset)
+        continue;
+      // An object stream opened under that number keeps it.
+      const auto* entry = dynamic_cast<const PDFBase*>(Entry(number));
+      if (entry && entry->ObjectType() == PDFBaseType::ObjectStream) continue;
+      Add(number, new PDFStreamElement(candidate.Number, i), true);
+      positions[number] = candidate.Offset;
+      if (object->ObjectType() == PDFBaseType::Dictionary) {
+        const PDFBase* type = static_cast<const PDFDictionary*>(object)->GetValue(u"Type");
+        if (type && type->ObjectType() == PDFBaseType::Name &&
+            static_cast<const PDFName*>(type)->Value() == u"Catalog")
+          catalogs.push_back({number, candidate.Offset});
+      }
+    }
+  }
+  return catalogs;
 }
 
 }  // namespace qv::pdf

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "pdf/model/model_object.h"
+#include "pdf/objects/file_parser.h"
 #include "pdf/objects/object_table.h"
 #include "pdf/objects/security_handler.h"
 
@@ -19,6 +21,7 @@ namespace qv::pdf {
 class PDFDocumentParser;
 class PDFDocumentRepository;
 class PDFIndirectObject;
+class PDFReaderObjectStream;
 
 // The parent of every top-level model object; it answers the repository.
 class PDFDocumentRepositoryParent : public PDFObject {
@@ -62,6 +65,12 @@ class PDFDocumentRepository : public PDFCustomRepository {
   void AddStreamElement(int32_t number, PDFReferencedObject* element);
   // Drops every entry but the object-stream elements, before a rebuild.
   void RemoveCorruptedObjects();
+  // After the rebuild scan: every object stream it found whose number still names it
+  // files the objects its header lists as stream elements, each replacing an entry that
+  // stands earlier in the file (an element stands where its object stream does). The
+  // catalogs among those objects are returned with their stream's offset, in file order.
+  std::vector<PDFScannedObject> EnterObjectStreamElements(
+      std::span<const PDFScannedObject> objectStreams);
   bool TryGetObject(int32_t number, PDFBase*& object);
   bool TryGetDictionaryObject(int32_t number, PDFDictionary*& dictionary);
 
@@ -73,6 +82,9 @@ class PDFDocumentRepository : public PDFCustomRepository {
   PDFReferencedObject* ResolveEntry(int32_t number, PDFReference* entry);
   PDFBase* ParseAndStore(int32_t number, const PDFIndirectObject& object);
   PDFBase* FetchElement(int32_t number, const PDFStreamElement& element);
+  // The object stream held under the number, opened (and filed in its place) on first
+  // use; null when the number holds no stream.
+  PDFReaderObjectStream* OpenObjectStream(int32_t number);
 
   std::vector<uint8_t> file_;
   std::unique_ptr<PDFDocumentParser> parser_;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/exception.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/object_table.h"
 #include "pdf/objects/utils.h"
@@ -604,17 +605,22 @@ Ref<PDFReference> PDFDocumentParser::ReadObjectSlot(int64_t offset) {
   const int64_t endObj = fpd::NextEnd(tokens.EndObj, afterObj, 6);
   const int64_t end = endObj < 0 ? size : endObj;
   const int64_t header = fpd::NextEnd(tokens.CheckObj, afterObj, 4);
+  const int64_t endStream = fpd::NextEnd(tokens.EndStream, afterObj, 9);
   if (header < 0 || header >= end) {
-    if (endObj < 0) {
+    if (endObj >= 0) {
+      streamPosition_ = end;
+      return MakeRef<PDFReference>(number, generation, offset, false, true);
+    }
+    // A file cut short after a stream's "endstream" keeps that stream.
+    if (endStream < 0) {
       streamPosition_ = size;
       PDFUtils::Abort();
     }
-    streamPosition_ = end;
+    streamPosition_ = endStream;
     return MakeRef<PDFReference>(number, generation, offset, false, true);
   }
   // Another header comes before "endobj": the object ends at its "endstream" when that
   // comes first.
-  const int64_t endStream = fpd::NextEnd(tokens.EndStream, afterObj, 9);
   if (endStream < 0 || header < endStream) {
     // Go on inside the object, so that the header met is found by the scan.
     streamPosition_ = afterObj;
@@ -624,12 +630,42 @@ Ref<PDFReference> PDFDocumentParser::ReadObjectSlot(int64_t offset) {
   return MakeRef<PDFReference>(number, generation, offset, false, true);
 }
 
+void PDFDocumentParser::SkipCrossReferenceTable() {
+  // The entries' digits, spaces, types and line breaks: none of them starts an object.
+  const int64_t size = StreamSize();
+  while (streamPosition_ < size) {
+    const uint8_t b = file_[static_cast<size_t>(streamPosition_)];
+    if (!PDFUtils::IsDigit(b) && !PDFUtils::IsWhiteSpace(b) && b != 'n' && b != 'f') break;
+    ++streamPosition_;
+  }
+}
+
+void PDFDocumentParser::NoteScannedObject(int32_t number, int64_t offset, int64_t end) {
+  // The dictionary part of the object: from "obj" up to "stream" or the object's end.
+  const int64_t afterObj = fpd::NextEnd(Tokens().Obj, offset, 3);
+  if (afterObj < 0 || afterObj >= end) return;
+  const uint8_t* from = file_.data() + afterObj;
+  size_t length = static_cast<size_t>(end - afterObj);
+  if (const void* stream = memmem(from, length, "stream", 6))
+    length = static_cast<size_t>(static_cast<const uint8_t*>(stream) - from);
+  const auto names = [&](std::string_view name) {
+    return memmem(from, length, name.data(), name.size()) != nullptr;
+  };
+  const PDFScannedObject object{number, offset};
+  if (names("/ObjStm")) scan_.ObjectStreams.push_back(object);
+  if (names("/XRef")) scan_.CrossReferenceStreams.push_back(object);
+  if (names("/Catalog")) scan_.Catalogs.push_back(object);
+  if (names("/Standard")) scan_.EncryptionDictionaries.push_back(object);
+}
+
 void PDFDocumentParser::FindObjects() {
   const int64_t size = StreamSize();
   PDFCustomRepository* repository = Repository();
   PDFTokenDescription xref(u"xref");
+  PDFTokenDescription trailer(u"trailer");
   PDFTokenDescription eof(u"%%EOF");
   int64_t crossReferencePosition = -1;
+  scan_ = {};
   streamPosition_ = 0;
   while (streamPosition_ < size) {
     const int64_t at = streamPosition_;
@@ -648,8 +684,15 @@ void PDFDocumentParser::FindObjects() {
       xref.Reset();
       if (ReadToken(xref)) {
         crossReferencePosition = streamPosition_;
-        eof.Reset();
-        if (!FindToken(eof)) break;
+        SkipCrossReferenceTable();
+        continue;
+      }
+      streamPosition_ = at;
+    }
+    if (b == 't') {
+      trailer.Reset();
+      if (ReadToken(trailer)) {
+        scan_.Trailers.push_back(streamPosition_);
         continue;
       }
       streamPosition_ = at;
@@ -674,15 +717,82 @@ void PDFDocumentParser::FindObjects() {
       streamPosition_ = at + 1;
       continue;
     }
+    // Bytes that start no object (damage, a table whose keyword is lost) are passed
+    // over wherever they stand, so objects after them are still found.
     try {
       const Ref<PDFReference> slot = ReadObjectSlot(at);
       repository->Add(slot->Number(), slot.get(), true);
+      NoteScannedObject(slot->Number(), at, streamPosition_);
     } catch (const PDFAbortException&) {
-      if (crossReferencePosition >= 0) break;
     }
     if (streamPosition_ <= at) streamPosition_ = at + 1;
   }
   streamPosition_ = crossReferencePosition >= 0 ? crossReferencePosition : 0;
+}
+
+Ref<PDFDictionary> PDFDocumentParser::FindRebuiltTrailer() {
+  const int64_t saved = streamPosition_;
+  Ref<PDFDictionary> result;
+  // The last keywords first; a trailer cut short or overwritten does not parse.
+  // Each keyword's bytes run up to the next "startxref" or the next keyword, so the
+  // tries together read the file once.
+  int64_t limit = StreamSize();
+  for (auto it = scan_.Trailers.rbegin(); it != scan_.Trailers.rend() && !result; ++it) {
+    const int64_t start = *it;
+    const auto rest = file_.subspan(static_cast<size_t>(start), static_cast<size_t>(limit - start));
+    const void* hit = memmem(rest.data(), rest.size(), "startxref", 9);
+    const size_t length =
+        hit ? static_cast<size_t>(static_cast<const uint8_t*>(hit) - rest.data()) : rest.size();
+    limit = start - 7;
+    try {
+      result = ReadDictionary(rest.first(length));
+    } catch (const core::Exception&) {
+      result = nullptr;
+    }
+    SetData({});
+    // A trailer cut short reads as the entries before the cut: without "Root" it serves
+    // no load.
+    if (result && !result->GetValue(u"Root")) result = nullptr;
+  }
+  for (auto it = scan_.CrossReferenceStreams.rbegin();
+       it != scan_.CrossReferenceStreams.rend() && !result; ++it) {
+    Ref<PDFBase> object;
+    try {
+      object = ReadObject(it->Offset);
+    } catch (const core::Exception&) {
+      continue;
+    }
+    if (!object || object->ObjectType() != PDFBaseType::Stream) continue;
+    PDFDictionary* dictionary = static_cast<PDFStream*>(object.get())->Dictionary();
+    const PDFBase* type = dictionary ? dictionary->GetValue(u"Type") : nullptr;
+    if (type && type->ObjectType() == PDFBaseType::Name &&
+        static_cast<const PDFName*>(type)->Value() == u"XRef")
+      result = dictionary;
+  }
+  streamPosition_ = saved;
+  return result;
+}
+
+bool PDFDocumentParser::FoundEncryptionDictionary() {
+  const int64_t saved = streamPosition_;
+  bool found = false;
+  for (const PDFScannedObject& candidate : scan_.EncryptionDictionaries) {
+    Ref<PDFBase> object;
+    try {
+      object = ReadObject(candidate.Offset);
+    } catch (const core::Exception&) {
+      continue;
+    }
+    if (!object || object->ObjectType() != PDFBaseType::Dictionary) continue;
+    const PDFBase* filter = static_cast<PDFDictionary*>(object.get())->GetValue(u"Filter");
+    if (filter && filter->ObjectType() == PDFBaseType::Name &&
+        static_cast<const PDFName*>(filter)->Value() == u"Standard") {
+      found = true;
+      break;
+    }
+  }
+  streamPosition_ = saved;
+  return found;
 }
 
 bool PDFDocumentParser::TryFindObjectOffset(int32_t number, int32_t generation, int64_t& offset) {

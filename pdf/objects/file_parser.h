@@ -24,6 +24,23 @@ struct PDFCrossReferenceIndexDescription {
 };
 using PDFCrossReferenceIndexDescriptionList = std::vector<PDFCrossReferenceIndexDescription>;
 
+// An object the rebuild scan found, by number and the offset of its header.
+struct PDFScannedObject {
+  int32_t Number = 0;
+  int64_t Offset = 0;
+};
+
+// What the rebuild scan noted beside the object headers, each list in file order: where
+// each "trailer" keyword ends, and the objects whose dictionaries name "ObjStm", "XRef",
+// "Catalog" or "Standard" (candidates only: a use parses them first).
+struct PDFRebuildScan {
+  std::vector<int64_t> Trailers;
+  std::vector<PDFScannedObject> ObjectStreams;
+  std::vector<PDFScannedObject> CrossReferenceStreams;
+  std::vector<PDFScannedObject> Catalogs;
+  std::vector<PDFScannedObject> EncryptionDictionaries;
+};
+
 // A structure parser that reads indirect objects from the whole file held in memory (the
 // document's copy, which outlives the parser). It files cross-reference entries in its
 // repository. Not thread-safe: the repository serializes its use.
@@ -102,9 +119,18 @@ class PDFDocumentParser : public PDFObjectParser {
   // may replace the free entries the table of the same section just filed, which stand
   // in for them for readers of tables.
   Ref<PDFDictionary> ReadHybridCrossReferenceStream(int64_t offset);
-  // The rebuild scan of the whole file: every object header found is filed, the last
-  // one of a number winning; the stream is left where the trailer is to be looked for.
+  // The rebuild scan of the whole file: every complete object found is filed, the last
+  // one of a number winning; bytes that start no object are passed over. The stream is
+  // left at the last cross-reference position seen (0 when none).
   void FindObjects();
+  const PDFRebuildScan& RebuildScan() const { return scan_; }
+  // The trailer of a rebuilt file: the dictionary after the last "trailer" keyword that
+  // parses, else the dictionary of the last cross-reference stream found; null when
+  // neither survives.
+  Ref<PDFDictionary> FindRebuiltTrailer();
+  // Whether the scan found a standard security handler's dictionary ("Filter"
+  // "Standard").
+  bool FoundEncryptionDictionary();
   bool FindToken(PDFTokenDescription& token);
   bool FindToken(core::StringView token);
   // The bytes from the position up to the next "startxref".
@@ -133,6 +159,8 @@ class PDFDocumentParser : public PDFObjectParser {
   Ref<PDFDictionary> ReadCrossReferenceStream(int64_t offset,
                                               const std::unordered_set<int32_t>* replaceable);
   const TokenIndex& Tokens();
+  void NoteScannedObject(int32_t number, int64_t offset, int64_t end);
+  void SkipCrossReferenceTable();
 
   int64_t positionOffset_ = 0;
   bool isNegativePositionOffset_ = true;
@@ -141,6 +169,7 @@ class PDFDocumentParser : public PDFObjectParser {
   std::unordered_set<int32_t> tableFreeNumbers_;
   std::unique_ptr<TokenIndex> tokens_;
   std::unique_ptr<HeaderIndex> headers_;
+  PDFRebuildScan scan_;
 };
 
 }  // namespace qv::pdf
