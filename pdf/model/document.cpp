@@ -137,6 +137,8 @@ void PDFDocument::ReadCrossReferences() {
   PDFDocumentParser& parser = Parser();
   int64_t offset = parser.ReadCrossReferencesOffset();
   if (offset <= 0) return;
+  // Objects after the last end-of-file marker found: the newest sections are lost.
+  if (parser.ObjectsFollowEndOfFileMarker()) PDFUtils::Abort();
   // A "Prev" that leads back to a section already read ends the chain.
   std::unordered_set<int64_t> visited;
   bool first = true;

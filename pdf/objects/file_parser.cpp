@@ -311,6 +311,7 @@ int64_t PDFDocumentParser::ReadCrossReferencesOffset() {
       eof.Reset();
     }
   }
+  endOfFileMarker_ = end;
   int64_t windowStart = 0;
   if (end >= 0) {
     windowStart = end - 50;
@@ -346,6 +347,12 @@ int64_t PDFDocumentParser::ReadCrossReferencesOffset() {
     return value;
   }
   return kNotSetValue;
+}
+
+bool PDFDocumentParser::ObjectsFollowEndOfFileMarker() const {
+  if (endOfFileMarker_ < 0 || endOfFileMarker_ >= StreamSize()) return false;
+  const auto rest = file_.subspan(static_cast<size_t>(endOfFileMarker_));
+  return memmem(rest.data(), rest.size(), " obj", 4) != nullptr;
 }
 
 bool PDFDocumentParser::ReadCrossReferenceTable() {
@@ -389,12 +396,15 @@ bool PDFDocumentParser::ReadCrossReferenceTable() {
 
 bool PDFDocumentParser::ReadCrossReferenceSubsections() {
   PDFCustomRepository* repository = Repository();
-  for (;;) {
+  // A table without any subsection (its entries overwritten with white space) is damage,
+  // not a section that adds nothing.
+  bool any = false;
+  for (;; any = true) {
     const int64_t remembered = streamPosition_;
     uint8_t symbol = 0;
     if (!SkipSpaces(symbol) || !PDFUtils::IsDigit(symbol)) {
       streamPosition_ = remembered;
-      return true;
+      return any;
     }
     --streamPosition_;
     const int64_t first = ReadNumber();

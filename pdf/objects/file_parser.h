@@ -111,6 +111,9 @@ class PDFDocumentParser : public PDFObjectParser {
   // The offset given after "startxref" at the end of the file; -1 or kNotSetValue
   // when there is none.
   int64_t ReadCrossReferencesOffset();
+  // Whether an object header stands after the "%%EOF" that "startxref" was read at: the
+  // sections reached from there do not cover the objects of an update whose end is lost.
+  bool ObjectsFollowEndOfFileMarker() const;
   // The cross-reference section (table or stream) at the offset, filed in the
   // repository without replacing entries; its trailer, or null.
   Ref<PDFDictionary> ReadTrailer(int64_t offset);
@@ -165,6 +168,7 @@ class PDFDocumentParser : public PDFObjectParser {
   int64_t positionOffset_ = 0;
   bool isNegativePositionOffset_ = true;
   int64_t startPosition_ = 0;
+  int64_t endOfFileMarker_ = -1;
   PDFTokenDescription startXRefObjectToken_{u"startxref"};
   std::unordered_set<int32_t> tableFreeNumbers_;
   std::unique_ptr<TokenIndex> tokens_;

@@ -79,7 +79,8 @@ TEST(Repairs, TruncatedFileWhoseTrailerWasACrossReferenceStream) {
   qv::test::TempDir dir;
   const std::string streams = test::QpdfVariant(dir, "streams.pdf", {"--object-streams=generate"});
   ASSERT_FALSE(streams.empty());
-  EXPECT_EQ(LoadError(streams.substr(0, streams.size() * 6 / 10)), kInvalidFormat);
+  // The objects before the cut are there; the catalog stands in for the lost trailer.
+  EXPECT_EQ(LoadAndWalk(streams.substr(0, streams.size() * 6 / 10)), 3);
 }
 
 TEST(Repairs, HostileCrossReferencesAndStreams) {
