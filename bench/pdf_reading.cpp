@@ -4,6 +4,7 @@
 // two threads.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -147,6 +148,61 @@ void BM_RebuildScan(benchmark::State& state) {
   state.counters["objects"] = found;
 }
 BENCHMARK(BM_RebuildScan)->Unit(benchmark::kMillisecond);
+
+// The large document with its cross-reference table overwritten with zero bytes,
+// written beside it for qpdf.
+const std::string& ZeroedCrossReference() {
+  static const std::string bytes = [] {
+    std::string damaged = LargeDocument();
+    const size_t xref = damaged.rfind("xref", damaged.rfind("startxref") - 1);
+    const size_t trailer = damaged.find("trailer", xref);
+    if (xref == std::string::npos || trailer == std::string::npos) return std::string();
+    // The line break before "trailer" stays, so that qpdf finds the trailer.
+    std::fill(damaged.begin() + static_cast<std::ptrdiff_t>(xref + 4),
+              damaged.begin() + static_cast<std::ptrdiff_t>(trailer - 1), '\0');
+    core::WriteFileAtomic(core::U16(BenchFolder() + "/pdf_reading_3000_zeroed.pdf"), damaged);
+    return damaged;
+  }();
+  return bytes;
+}
+
+void BM_OpenIntact(benchmark::State& state) {
+  const std::string& bytes = LargeDocument();
+  if (bytes.empty()) return state.SkipWithError("LibreOffice could not make the document");
+  for (auto _ : state) {
+    PDFDocument document;
+    Load(document, bytes);
+    if (document.PageCount() != kPages) return state.SkipWithError("wrong page count");
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_OpenIntact)->Unit(benchmark::kMillisecond);
+
+// The open falls back to the rebuild scan of the whole file.
+void BM_OpenZeroedCrossReference(benchmark::State& state) {
+  const std::string& bytes = ZeroedCrossReference();
+  if (bytes.empty()) return state.SkipWithError("LibreOffice could not make the document");
+  for (auto _ : state) {
+    PDFDocument document;
+    Load(document, bytes);
+    if (document.PageCount() != kPages) return state.SkipWithError("wrong page count");
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_OpenZeroedCrossReference)->Unit(benchmark::kMillisecond);
+
+// The peer on the same damaged file: qpdf reconstructs the table and checks the file.
+void BM_QpdfCheckZeroedCrossReference(benchmark::State& state) {
+  if (ZeroedCrossReference().empty())
+    return state.SkipWithError("LibreOffice could not make the document");
+  if (test::FindProgram("qpdf").empty()) return state.SkipWithError("qpdf is not installed");
+  const std::string path = BenchFolder() + "/pdf_reading_3000_zeroed.pdf";
+  for (auto _ : state) {
+    std::string log;
+    test::RunProgram({"qpdf", "--check", path}, log);
+  }
+}
+BENCHMARK(BM_QpdfCheckZeroedCrossReference)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Every stream's data decrypted, the streams split between two threads.
 void DecryptOnTwoThreads(benchmark::State& state, const std::string& bytes) {

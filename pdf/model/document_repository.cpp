@@ -189,6 +189,8 @@ PDFBase* PDFDocumentRepository::FetchElement(int32_t number, const PDFStreamElem
 
 std::vector<PDFScannedObject> PDFDocumentRepository::EnterObjectStreamElements(
     std::span<const PDFScannedObject> objectStreams) {
+  std::vector<PDFScannedObject> catalogs;
+  if (objectStreams.empty()) return catalogs;
   std::lock_guard lock(lock_);
   // Where each entry stands in the file: a slot at its offset; an element kept from the
   // broken cross-reference data counts as older than anything the scan found.
@@ -203,7 +205,6 @@ std::vector<PDFScannedObject> PDFDocumentRepository::EnterObjectStreamElements(
     const auto it = positions.find(number);
     return it == positions.end() ? int64_t{-1} : it->second;
   };
-  std::vector<PDFScannedObject> catalogs;
   for (const PDFScannedObject& candidate : objectStreams) {
     // A later object of the same number took its place.
     if (positionOf(candidate.Number) != candidate.Offset) continue;

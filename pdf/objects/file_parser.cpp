@@ -658,14 +658,22 @@ void PDFDocumentParser::NoteScannedObject(int32_t number, int64_t offset, int64_
   size_t length = static_cast<size_t>(end - afterObj);
   if (const void* stream = memmem(from, length, "stream", 6))
     length = static_cast<size_t>(static_cast<const uint8_t*>(stream) - from);
-  const auto names = [&](std::string_view name) {
-    return memmem(from, length, name.data(), name.size()) != nullptr;
-  };
-  const PDFScannedObject object{number, offset};
-  if (names("/ObjStm")) scan_.ObjectStreams.push_back(object);
-  if (names("/XRef")) scan_.CrossReferenceStreams.push_back(object);
-  if (names("/Catalog")) scan_.Catalogs.push_back(object);
-  if (names("/Standard")) scan_.EncryptionDictionaries.push_back(object);
+  static constexpr std::string_view kNames[] = {"/ObjStm", "/XRef", "/Catalog", "/Standard"};
+  std::vector<PDFScannedObject>* lists[] = {&scan_.ObjectStreams, &scan_.CrossReferenceStreams,
+                                            &scan_.Catalogs, &scan_.EncryptionDictionaries};
+  bool noted[4] = {};
+  const uint8_t* const stop = from + length;
+  for (const uint8_t* p = from; p < stop;) {
+    const auto* slash = static_cast<const uint8_t*>(memchr(p, '/', static_cast<size_t>(stop - p)));
+    if (!slash) break;
+    for (size_t k = 0; k < 4; ++k)
+      if (!noted[k] && static_cast<size_t>(stop - slash) >= kNames[k].size() &&
+          std::memcmp(slash, kNames[k].data(), kNames[k].size()) == 0) {
+        lists[k]->push_back({number, offset});
+        noted[k] = true;
+      }
+    p = slash + 1;
+  }
 }
 
 void PDFDocumentParser::FindObjects() {

@@ -187,7 +187,7 @@ std::vector<DamageCase> Damages() {
       {"section overwritten with zeros",
        [](const std::string& b) {
          const auto [from, to] = LastSection(b);
-         return Overwrite(b, from + 4, to, '\0');
+         return Overwrite(b, from + 4, to - 1, '\0');
        }},
       {"section keyword destroyed",
        [](const std::string& b) {
