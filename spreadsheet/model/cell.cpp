@@ -10,6 +10,7 @@
 #include "spreadsheet/model/formula_controller.h"
 #include "spreadsheet/model/formula_text_records.h"
 #include "spreadsheet/model/history.h"
+#include "spreadsheet/model/history_commands.h"
 #include "spreadsheet/model/shared_strings.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
@@ -72,7 +73,14 @@ SpreadSheetCell::SpreadSheetCell(SpreadSheetTableRowCells* owner, int32_t column
 
 SpreadSheetCell::~SpreadSheetCell() {
   SpreadSheetTableView* view = View();
-  if (!view->IsDestroying()) view->CellRemoving(this);
+  if (!view->IsDestroying()) {
+    SpreadSheetHistory& history = view->SpreadSheet()->History();
+    if (history.CanAddCommand()) {
+      if (dataType_ != CellType::cdtBlank) RecordValueChange();
+      history.AddCommand(std::make_unique<SpreadSheetHistoryDeleteCellCommand>(this));
+    }
+    view->CellRemoving(this);
+  }
   ReleaseValue();
   style_.reset();
   if (styleHandle_) styleHandle_->Release();
@@ -313,7 +321,25 @@ void SpreadSheetCell::ReleaseValue() {
   rawTail_[0] = rawTail_[1] = 0;
 }
 
+void SpreadSheetCell::RecordValueChange() {
+  SpreadSheetHistory& history = SpreadSheet()->History();
+  if (history.CanAddCommand())
+    history.AddCommand(std::make_unique<SpreadSheetHistoryChangeCellCommand>(this));
+}
+
+void SpreadSheetCell::RecordStyleChange() {
+  SpreadSheetHistory& history = SpreadSheet()->History();
+  if (history.CanAddCommand())
+    history.AddCommand(std::make_unique<SpreadSheetHistoryChangeCellStyleCommand>(this));
+}
+
+void SpreadSheetCell::CellStyleChanging() {
+  if (style_ && !style_->HandleIsCanonical()) return;
+  RecordStyleChange();
+}
+
 void SpreadSheetCell::StoreValue(CellType type, const ValueSlot& value) {
+  RecordValueChange();
   ReleaseValue();
   value_ = value;
   dataType_ = type;
@@ -496,6 +522,7 @@ void SpreadSheetCell::SetAsVariant(const core::Variant& v) {
 
 void SpreadSheetCell::Clear() {
   const bool hadValue = dataType_ != CellType::cdtBlank;
+  if (hadValue) RecordValueChange();
   ReleaseValue();
   if (hadValue)
     Changed({SpreadSheetChange::sscData, SpreadSheetChange::sscModified});
@@ -700,6 +727,7 @@ void SpreadSheetCell::SetStyleHandle(SpreadSheetCellStyleHandle* handle) {
     style_->SetHandle(handle);
     return;
   }
+  if (handle != styleHandle_) RecordStyleChange();
   if (SwapHandle(styleHandle_, handle)) CellStyleChanged();
 }
 

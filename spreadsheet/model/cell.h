@@ -144,7 +144,7 @@ class SpreadSheetCell final : public DynamicListItem,
   // ---- Style owner -------------------------------------------------------------------------
   const SpreadSheetCustomFormatSettings& GetFormatSettings() override;
   void CellStyleChanged() override;
-  void CellStyleChanging() override {}
+  void CellStyleChanging() override;
   void ProcessStyleChanges(SpreadSheetCellStyleHandle* prevStyle,
                            SpreadSheetCellStyleHandle* newStyle) override;
   SpreadSheetCellStyles& GetCellStyles() override;
@@ -171,6 +171,9 @@ class SpreadSheetCell final : public DynamicListItem,
   };
   // Releases the value (no history, no report).
   void ReleaseValue();
+  // Records the value before it changes, when the history takes commands.
+  void RecordValueChange();
+  void RecordStyleChange();
   void StoreValue(SpreadSheetCellDataType type, const ValueSlot& value);
   void SetTextCore(StringView text, bool formulaChecking, bool isArray);
   bool IsArraySlave() const;

@@ -12,6 +12,7 @@
 #include "spreadsheet/model/defined_name_helper.h"
 #include "spreadsheet/model/defined_name_token.h"
 #include "spreadsheet/model/history.h"
+#include "spreadsheet/model/history_commands.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/model/workbook_options.h"
@@ -105,7 +106,13 @@ SpreadSheetDefinedName::SpreadSheetDefinedName(SpreadSheetDefinedNames* owner, c
     : SpreadSheetObjectListItem(owner), caption_(std::move(caption)), scope_(scope) {}
 
 SpreadSheetDefinedName::~SpreadSheetDefinedName() {
-  if (auto* names = dynamic_cast<SpreadSheetDefinedNames*>(Owner())) names->IndexRemove(this);
+  if (auto* names = dynamic_cast<SpreadSheetDefinedNames*>(Owner())) {
+    CustomSpreadSheet* book = names->SpreadSheet();
+    if (book && book->History().CanAddCommand())
+      book->History().AddCommand(
+          std::make_unique<SpreadSheetHistoryDeleteDefinedNameCommand>(this));
+    names->IndexRemove(this);
+  }
   formula_.reset();
 }
 
@@ -118,7 +125,21 @@ CustomSpreadSheet* SpreadSheetDefinedName::SpreadSheet() const {
 }
 
 void SpreadSheetDefinedName::ChangeProtocol(const std::function<void()>& change) {
+  SpreadSheetHistory& history = SpreadSheet()->History();
+  if (!history.CanAddCommand()) {
+    change();
+    Names().Changed();
+    return;
+  }
+  auto command = std::make_unique<SpreadSheetHistoryChangeDefinedNameCommand>(this);
   change();
+  command->NewCaption = caption_;
+  command->NewComment = comment_;
+  command->NewReference = Reference();
+  command->NewScope = scope_;
+  history.BeginAction(&SpreadSheetHistoryChangeDefinedNameAction::Create);
+  history.AddCommand(std::move(command));
+  history.EndAction(false);
   Names().Changed();
 }
 
@@ -294,12 +315,18 @@ SpreadSheetDefinedName* SpreadSheetDefinedNames::Add(core::StringView caption,
   CheckCaption(caption, scope, nullptr);
   auto* name = new SpreadSheetDefinedName(this, core::String(caption), scope);
   IndexAdd(name);
+  SpreadSheetHistory& history = SpreadSheet()->History();
+  history.Lock();  // the name's first reference is part of its creation
   try {
     name->SetReference(reference);
   } catch (...) {
     delete name;
+    history.UnlockKeeping();
     throw;
   }
+  history.UnlockKeeping();
+  if (history.CanAddCommand())
+    history.AddCommand(std::make_unique<SpreadSheetHistoryCreateDefinedNameCommand>(name));
   Changed();
   return name;
 }

@@ -18,6 +18,7 @@ namespace qv::sheet {
 class SpreadSheetCellStyles;
 class SpreadSheetContainers;
 class SpreadSheetCustomView;
+class ISpreadSheetViewController;
 
 // The base of a sheet's option objects: changes gather while the options are locked and
 // then reach the sheet's pending changes.
@@ -106,6 +107,9 @@ class SpreadSheetCustomView : public SpreadSheetPersistentObject,
   std::shared_ptr<ISpreadSheetObjectLink> GetObjectLink() override { return referenceLinkHost_; }
   // Repaint requests that reached the sheet (there is no control to repaint).
   int32_t InvalidateCount() const { return invalidateCount_; }
+  // The view that shows the sheet, when one does (it outlives its binding).
+  ISpreadSheetViewController* Controller() const { return controller_; }
+  void SetController(ISpreadSheetViewController* controller) { controller_ = controller; }
 
  protected:
   virtual void ProcessChanges();
@@ -130,6 +134,7 @@ class SpreadSheetCustomView : public SpreadSheetPersistentObject,
   std::shared_ptr<ISpreadSheetObjectLink> referenceLinkHost_;
   bool visible_ = true;
   int32_t invalidateCount_ = 0;
+  ISpreadSheetViewController* controller_ = nullptr;
 };
 
 // The area last copied or cut, and its sheet.

@@ -5,6 +5,9 @@
 
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/cell_style_helper.h"
+#include "spreadsheet/model/history.h"
+#include "spreadsheet/model/history_commands.h"
+#include "spreadsheet/model/outline_groups.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/text_service.h"
 #include "spreadsheet/model/workbook.h"
@@ -21,7 +24,37 @@ namespace qv::sheet {
 SpreadSheetTableItem::SpreadSheetTableItem(SpreadSheetTableItems* owner, int32_t index)
     : DynamicListItem(owner, index) {}
 
-SpreadSheetTableItem::~SpreadSheetTableItem() = default;
+SpreadSheetTableItem::~SpreadSheetTableItem() {
+  SpreadSheetTableView* view = View();
+  if (view->IsDestroying() || Owner().IsDeletion()) return;
+  SpreadSheetHistory& history = view->SpreadSheet()->History();
+  if (history.CanAddCommand())
+    history.AddCommand(std::make_unique<SpreadSheetHistoryDeleteItemCommand>(this));
+}
+
+void SpreadSheetTableItem::RecordChange() {
+  SpreadSheetHistory& history = View()->SpreadSheet()->History();
+  if (history.CanAddCommand())
+    history.AddCommand(std::make_unique<SpreadSheetHistoryChangeItemCommand>(this));
+}
+
+void SpreadSheetTableItem::CellStyleChanging() {
+  if (style_ && !style_->HandleIsCanonical()) return;
+  SpreadSheetHistory& history = View()->SpreadSheet()->History();
+  if (history.CanAddCommand())
+    history.AddCommand(std::make_unique<SpreadSheetHistoryChangeCellStyleCommand>(this));
+}
+
+void SpreadSheetTableItem::RestoreState(int32_t size, bool defaultSize, bool customSize,
+                                        bool visible) {
+  Owner().BeginResize();
+  size_ = size;
+  defaultSize_ = defaultSize;
+  isCustomSize_ = customSize;
+  visible_ = visible;
+  Owner().EndResize();
+  Owner().Changed();
+}
 
 SpreadSheetTableItems& SpreadSheetTableItem::Owner() const {
   return *static_cast<SpreadSheetTableItems*>(OwnerList());
@@ -49,6 +82,7 @@ int32_t SpreadSheetTableItem::Size() const {
 void SpreadSheetTableItem::SetSize(int32_t value) {
   if (!defaultSize_ && value == Size()) return;
   const bool reading = View()->SpreadSheet()->HasState(SpreadSheetState::sssReading);
+  RecordChange();
   if (!reading) Owner().BeginResize();
   size_ = value;
   defaultSize_ = false;
@@ -60,6 +94,7 @@ void SpreadSheetTableItem::SetSize(int32_t value) {
 
 void SpreadSheetTableItem::SetDefaultSize(bool value) {
   if (value == defaultSize_) return;
+  RecordChange();
   Owner().BeginResize();
   defaultSize_ = value;
   isCustomSize_ = !value;
@@ -70,6 +105,7 @@ void SpreadSheetTableItem::SetDefaultSize(bool value) {
 void SpreadSheetTableItem::SetVisible(bool value) {
   Owner().BeginResize();
   if (value != visible_ || (value && size_ == 0 && !defaultSize_)) {
+    RecordChange();
     if (value && size_ == 0) defaultSize_ = true;
     visible_ = value;
     Owner().Changed();
@@ -322,6 +358,16 @@ void SpreadSheetTableItems::SetItems(int32_t index, const SpreadSheetTableItem& 
   ItemAt(index)->Assign(item);
 }
 
+SpreadSheetTableItems::SpreadSheetTableItems(SpreadSheetTableView* view) : view_(view) {}
+
+SpreadSheetTableItemGroups& SpreadSheetTableItems::Groups() {
+  // Made on first use: the groups ask the collection's limits, unknown while it is built.
+  if (!groups_) groups_ = std::make_unique<SpreadSheetTableItemGroups>(this);
+  return *groups_;
+}
+
+SpreadSheetTableItems::~SpreadSheetTableItems() = default;
+
 void SpreadSheetTableItems::Changed() {
   sizeIndexValid_ = false;
   sizeIndex_.clear();
@@ -495,6 +541,10 @@ int32_t SpreadSheetTableRows::DefaultSize() const {
 }
 
 void SpreadSheetTableRows::SetDefaultSize(int32_t value) {
+  if (value == DefaultSize()) return;
+  SpreadSheetHistory& history = View()->SpreadSheet()->History();
+  if (history.CanAddCommand())
+    history.AddCommand(std::make_unique<SpreadSheetHistoryChangeDefaultSizeCommand>(this));
   View()->Options().SetDefaultRowHeight(value);
   Changed();
 }
@@ -568,6 +618,10 @@ int32_t SpreadSheetTableColumns::DefaultSize() const {
 }
 
 void SpreadSheetTableColumns::SetDefaultSize(int32_t value) {
+  if (value == DefaultSize()) return;
+  SpreadSheetHistory& history = View()->SpreadSheet()->History();
+  if (history.CanAddCommand())
+    history.AddCommand(std::make_unique<SpreadSheetHistoryChangeDefaultSizeCommand>(this));
   View()->Options().SetDefaultColumnWidth(value);
   Changed();
 }

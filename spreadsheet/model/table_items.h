@@ -16,6 +16,7 @@
 namespace qv::sheet {
 
 class SpreadSheetCell;
+class SpreadSheetTableItemGroups;
 class SpreadSheetTableItems;
 class SpreadSheetTableRow;
 class SpreadSheetTableView;
@@ -51,6 +52,8 @@ class SpreadSheetTableItem : public DynamicListItem, public ISpreadSheetCellStyl
   bool IsCustomSize() const { return isCustomSize_; }
   bool Visible() const { return visible_; }
   void SetVisible(bool value);
+  // Undo's restore of the size state, without recording.
+  void RestoreState(int32_t size, bool defaultSize, bool customSize, bool visible);
   String DisplayText() const;
   SpreadSheetTableItems& Owner() const;
   SpreadSheetTableView* View() const;
@@ -62,13 +65,15 @@ class SpreadSheetTableItem : public DynamicListItem, public ISpreadSheetCellStyl
   // ---- Style owner ---------------------------------------------------------------------
   const SpreadSheetCustomFormatSettings& GetFormatSettings() override;
   void CellStyleChanged() override {}
-  void CellStyleChanging() override {}
+  void CellStyleChanging() override;
   void ProcessStyleChanges(SpreadSheetCellStyleHandle* prevStyle,
                            SpreadSheetCellStyleHandle* newStyle) override;
   SpreadSheetCellStyles& GetCellStyles() override;
 
  protected:
   virtual void DoApplyBestFit();
+  // Records the size, visibility and style before they change.
+  void RecordChange();
 
  private:
   friend class SpreadSheetTableItems;
@@ -154,8 +159,11 @@ class SpreadSheetTableColumn final : public SpreadSheetTableItem {
 // The rows or the columns of a sheet.
 class SpreadSheetTableItems : public DynamicItemList {
  public:
-  explicit SpreadSheetTableItems(SpreadSheetTableView* view) : view_(view) {}
+  explicit SpreadSheetTableItems(SpreadSheetTableView* view);
+  ~SpreadSheetTableItems() override;
   SpreadSheetTableView* View() const { return view_; }
+  // The outline groups of these rows or columns.
+  SpreadSheetTableItemGroups& Groups();
 
   virtual int32_t GetMaxItemIndex() const = 0;
   virtual int32_t GetFrozenIndex() const = 0;
@@ -214,6 +222,7 @@ class SpreadSheetTableItems : public DynamicItemList {
   };
   void BuildSizeIndex();
   SpreadSheetTableView* view_;
+  std::unique_ptr<SpreadSheetTableItemGroups> groups_;
   // The items whose size differs from the default, with their positions; rebuilt after a
   // change (empty and valid while no item differs).
   std::vector<SizeEntry> sizeIndex_;

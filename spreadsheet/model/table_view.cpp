@@ -10,8 +10,10 @@
 #include "spreadsheet/model/conditional_formatting.h"
 #include "spreadsheet/model/formula_controller.h"
 #include "spreadsheet/model/history.h"
+#include "spreadsheet/model/history_commands.h"
 #include "spreadsheet/model/hyperlinks.h"
 #include "spreadsheet/model/pack_helper.h"
+#include "spreadsheet/model/selection.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/model/workbook_options.h"
@@ -182,6 +184,7 @@ SpreadSheetTableView::SpreadSheetTableView(CustomSpreadSheet* owner)
       mergedCells_(std::make_unique<SpreadSheetMergedCellList>(this)),
       conditionalFormatting_(std::make_unique<SpreadSheetConditionalFormatting>(this)),
       hyperlinks_(std::make_unique<SpreadSheetHyperlinks>(this)),
+      selection_(std::make_unique<SpreadSheetTableViewSelection>(this)),
       guid_(NewSheetGuid()) {
   SetOptions(std::make_unique<SpreadSheetTableViewOptions>(this));
 }
@@ -198,6 +201,18 @@ void SpreadSheetTableView::ProtectionChanged() {
   if (SpreadSheet()->HasState(SpreadSheetState::sssReading)) return;
   AddChanges({SpreadSheetChange::sscLayout, SpreadSheetChange::sscModified});
   if (optionsProtection_ && optionsProtection_->Protected()) SpreadSheet()->History().Clear();
+  if (selection_) selection_->Validate();
+}
+
+Area SpreadSheetTableView::GetSelectionArea() {
+  return selection_->GetArea();
+}
+
+bool SpreadSheetTableView::DoActiveCellChanging(int32_t row, int32_t column) {
+  CustomSpreadSheet* book = SpreadSheet();
+  bool allow = true;
+  if (book->OnActiveCellChanging) book->OnActiveCellChanging(this, row, column, allow);
+  return allow;
 }
 
 void SpreadSheetTableView::Assign(const SpreadSheetTableView& source) {
@@ -246,7 +261,17 @@ void SpreadSheetTableView::UpdateRowHeights() {
 
 void SpreadSheetTableView::Pack() {
   AddChanges({SpreadSheetChange::sscDimension});
-  SpreadSheetTableViewPackHelper::Pack(*this);
+  // Inside an open action the pack's commands join that action instead of older steps.
+  SpreadSheetHistory& history = SpreadSheet()->History();
+  const bool inAction = history.CurrentAction() != nullptr && history.ActionLockCount() > 0;
+  if (inAction) history.IncActionLockCount();
+  try {
+    SpreadSheetTableViewPackHelper::Pack(*this);
+  } catch (...) {
+    if (inAction) history.DecActionLockCount();
+    throw;
+  }
+  if (inAction) history.DecActionLockCount();
 }
 
 bool SpreadSheetTableView::CanEditContainers() const {
@@ -285,6 +310,10 @@ SpreadSheetCell* SpreadSheetTableView::CreateCell(int32_t row, int32_t column) {
     throw SpreadSheetError(
         core::Format(SpreadSheetText(u"sqeSpreadSheetCellReferenceIsInvalid"),
                      {AreaToReferenceTextNoSheet(Area{column, row, column, row})}));
+  if (SpreadSheetCell* existing = GetCell(row, column)) return existing;
+  SpreadSheetHistory& history = SpreadSheet()->History();
+  if (history.CanAddCommand())
+    history.AddCommand(std::make_unique<SpreadSheetHistoryCreateCellCommand>(this, row, column));
   return rows_->CreateRow(row)->CreateCell(column);
 }
 
@@ -404,7 +433,8 @@ Area SpreadSheetTableView::Dimensions() {
       if (SpreadSheetCell* last = row->LastCell()) a.Right = std::max(a.Right, last->ColumnIndex());
       a.Bottom = row->Index();
     }
-    for (int32_t i = 0; i < mergedCells_->Count(); ++i) a = UnionAreas(a, mergedCells_->Items(i));
+    for (SpreadSheetMergedCell* m = mergedCells_->First(); m; m = m->Next())
+      a = UnionAreas(a, m->GetArea());
     dimensions_ = a;
     dimensionsDirty_ = false;
   }

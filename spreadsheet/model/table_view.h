@@ -25,6 +25,7 @@ class SpreadSheetHyperlinks;
 class SpreadSheetTableColumns;
 class SpreadSheetTableRows;
 class SpreadSheetTableView;
+class SpreadSheetTableViewSelection;
 
 // A worksheet's view options: default sizes, zoom and seven settings that may follow the
 // workbook's view options.
@@ -125,6 +126,9 @@ class SpreadSheetTableView : public SpreadSheetCustomView,
     return *conditionalFormatting_;
   }
   SpreadSheetHyperlinks& Hyperlinks() const { return *hyperlinks_; }
+  SpreadSheetTableViewSelection& Selection() const { return *selection_; }
+  // Asks the workbook's OnActiveCellChanging whether the cell may take the focus.
+  bool DoActiveCellChanging(int32_t row, int32_t column);
   // The braced GUID the workbook finds the sheet by.
   const String& GUID() const { return guid_; }
 
@@ -201,8 +205,7 @@ class SpreadSheetTableView : public SpreadSheetCustomView,
   SpreadSheetCustomFormulaController& GetFormulaController() override;
   void BeginUpdate() override { SpreadSheetCustomView::BeginUpdate(); }
   void EndUpdate() override { SpreadSheetCustomView::EndUpdate(); }
-  // The first cell until the sheet keeps a selection.
-  Area GetSelectionArea() override { return Area{0, 0, 0, 0}; }
+  Area GetSelectionArea() override;
 
   // ---- Called by rows, columns and cells ---------------------------------------------------
   void RowAdded(int32_t row);
@@ -224,6 +227,7 @@ class SpreadSheetTableView : public SpreadSheetCustomView,
   std::unique_ptr<SpreadSheetMergedCellList> mergedCells_;
   std::unique_ptr<SpreadSheetConditionalFormatting> conditionalFormatting_;
   std::unique_ptr<SpreadSheetHyperlinks> hyperlinks_;
+  std::unique_ptr<SpreadSheetTableViewSelection> selection_;
   String guid_;
   int32_t frozenColumn_ = -1;
   int32_t frozenRow_ = -1;

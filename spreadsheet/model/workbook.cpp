@@ -13,6 +13,7 @@
 #include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/formula_controller.h"
 #include "spreadsheet/model/history.h"
+#include "spreadsheet/model/history_commands.h"
 #include "spreadsheet/model/protection.h"
 #include "spreadsheet/model/shared_strings.h"
 #include "spreadsheet/model/table_view.h"
@@ -462,9 +463,14 @@ const SpreadSheetCustomFormatSettings& CustomSpreadSheet::GetFormatSettings() {
   return *formatSettings_;
 }
 
+void CustomSpreadSheet::CellStyleChanging() {
+  if (defaultCellStyle_ && !defaultCellStyle_->HandleIsCanonical()) return;
+  if (history_ && history_->CanAddCommand())
+    history_->AddCommand(std::make_unique<SpreadSheetHistoryChangeDefaultCellStyleCommand>(this));
+}
+
 void CustomSpreadSheet::CellStyleChanged() {
-  // The default cell style changed (its undo command comes with the history's commands):
-  // the rows of the active sheet are measured again.
+  // The default cell style changed: the rows of the active sheet are measured again.
   InWorkbookUpdate(*this, [&] {
     if (SpreadSheetTableView* sheet = ActiveSheetAsTable()) sheet->UpdateRowHeights();
     for (SpreadSheetCustomView* sheet : sheets_) sheet->DataChanged();

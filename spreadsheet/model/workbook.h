@@ -166,6 +166,9 @@ class CustomSpreadSheet : public ISpreadSheetCellStyleOwner {
   std::function<void(CustomSpreadSheet*, int32_t percent)> OnProgress;
   std::function<bool(CustomSpreadSheet*, String& password)> OnGetPassword;
   std::function<void(SpreadSheetCustomView*)> OnSelectionChanged;
+  // May the cell take the focus (set `allow` false to refuse)?
+  std::function<void(SpreadSheetTableView*, int32_t row, int32_t column, bool& allow)>
+      OnActiveCellChanging;
 
   // ---- Called by the parts -------------------------------------------------------------
   void RegisterSheet(SpreadSheetCustomView* sheet);
@@ -179,7 +182,7 @@ class CustomSpreadSheet : public ISpreadSheetCellStyleOwner {
   // ---- The default cell style's owner --------------------------------------------------
   const SpreadSheetCustomFormatSettings& GetFormatSettings() override;
   void CellStyleChanged() override;
-  void CellStyleChanging() override {}
+  void CellStyleChanging() override;
   void ProcessStyleChanges(SpreadSheetCellStyleHandle*, SpreadSheetCellStyleHandle*) override {}
   SpreadSheetCellStyles& GetCellStyles() override { return *cellStyles_; }
 

@@ -64,6 +64,18 @@ void SpreadSheetObjectList::Delete(int32_t index) {
   delete GetItem(index);
 }
 
+void SpreadSheetObjectList::Move(int32_t from, int32_t to) {
+  if (items_.empty()) return;
+  const int32_t last = static_cast<int32_t>(items_.size()) - 1;
+  from = std::clamp(from, 0, last);
+  to = std::clamp(to, 0, last);
+  if (from == to) return;
+  SpreadSheetObjectListItem* item = items_[static_cast<size_t>(from)];
+  items_.erase(items_.begin() + from);
+  items_.insert(items_.begin() + to, item);
+  Changed();
+}
+
 void SpreadSheetObjectList::Remove(SpreadSheetObjectListItem* item) {
   const auto it = std::find(items_.begin(), items_.end(), item);
   if (it == items_.end()) return;

@@ -115,6 +115,8 @@ class SpreadSheetObjectList : public SpreadSheetPersistentObject {
   // Frees every item, last first, inside one workbook update.
   void Clear();
   void Delete(int32_t index);
+  // Moves the item at `from` to `to` (both clamped into the list).
+  void Move(int32_t from, int32_t to);
   // Takes the item out; a change when it was there.
   virtual void Remove(SpreadSheetObjectListItem* item);
   virtual void Changed();

@@ -221,6 +221,9 @@ class SpreadSheetCellStyle {
   void SetIsDefault(bool value);
   ISpreadSheetCellStyleOwner* Owner() const { return owner_; }
   int32_t UpdateLockCount() const { return updateLockCount_; }
+  // False while the style edits a private clone (the clone is about to be replaced by
+  // its interned form): a handle switch then is no change of its own.
+  bool HandleIsCanonical() const { return !prevHandle_ || prevHandle_ == handle_; }
 
  protected:
   virtual void CloneHandle();
