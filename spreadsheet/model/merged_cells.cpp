@@ -254,6 +254,10 @@ SpreadSheetMergedCell* SpreadSheetMergedCellList::Add(const Area& area) {
       IsSingleCellArea(area))
     return nullptr;
   CustomSpreadSheet* book = view_->SpreadSheet();
+  SpreadSheetHistory& history = book->History();
+  // One step: the merges it replaces go in the same action.
+  const bool recorded = history.CanAddCommand();
+  if (recorded) history.BeginAction(&SpreadSheetHistoryMergeCellsAction::Create);
   SpreadSheetMergedCell* cell = nullptr;
   view_->BeginUpdate();
   try {
@@ -266,9 +270,11 @@ SpreadSheetMergedCell* SpreadSheetMergedCellList::Add(const Area& area) {
     cell->SetArea(area);
   } catch (...) {
     view_->EndUpdate();
+    if (recorded) history.EndAction(false);
     throw;
   }
   view_->EndUpdate();
+  if (recorded) history.EndAction(false);
   return cell;
 }
 

@@ -44,7 +44,13 @@ TEST_F(StructureBookTest, MergesReplaceWhatTheyMeetExceptWhileReading) {
   EXPECT_EQ(Merges().Add(Area{3, 1, 2, 2}), nullptr);  // reversed
   EXPECT_EQ(Merges().Count(), 0);
   Merges().Add(u"B2:C3");
+  book.History().Clear();
   Merges().Add(u"C3:D4");
+  EXPECT_EQ(MergeAreas(), (std::vector<Area>{{2, 2, 3, 3}}));
+  EXPECT_EQ(book.History().UndoActionCount(), 1);  // the replaced merge goes in the same step
+  book.History().Undo();
+  EXPECT_EQ(MergeAreas(), (std::vector<Area>{{1, 1, 2, 2}}));
+  book.History().Redo();
   EXPECT_EQ(MergeAreas(), (std::vector<Area>{{2, 2, 3, 3}}));
   book.SetState(SpreadSheetState::sssReading, true);
   Merges().Add(u"A1:C3");
