@@ -2,10 +2,12 @@
 // the embedded file explorer, the New, Open, Start and Launch commands, the settings
 // panel and the shell's texts.
 #include <memory>
+#include <vector>
 
 #include "core/exception.h"
 #include "core/stream.h"
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/suite_style.h"
 #include "shell/base_settings.h"
 #include "shell/file_explorer.h"
 #include "shell/language_loader.h"
@@ -87,16 +89,17 @@ void FormQVOffice::CreateHomePage() {
     b->OnClick = [this, code] { SelectHomeApp(code); };
     AppButtons.push_back(std::move(b));
   }
-  ButtonFiles.SetImageAbove(true);
-  ButtonFiles.SetCheckable(true);
-  ButtonFiles.SetFlat(true);
-  for (auto& b : AppButtons) {
+  // The application buttons share the ribbons' look.
+  std::vector<Button*> toolbar = {&ButtonFiles, &ButtonTools};
+  for (auto& b : AppButtons) toolbar.push_back(b.get());
+  for (Button* b : toolbar) {
+    platform::ui::SetStyleRole(*b, platform::ui::StyleRole::HomeAppButton);
+    b->SetFlat(true);
+    if (b == &ButtonTools) continue;
     b->SetImageAbove(true);
     b->SetCheckable(true);
-    b->SetFlat(true);
   }
   ButtonTools.SetParent(PanelToolbar, Align::Right);
-  ButtonTools.SetFlat(true);
   ButtonTools.OnClick = [this] { PopupMenuTools.PopupAtCursor(); };
 
   // The settings panel at the right, hidden until the Tools menu shows it.

@@ -10,16 +10,16 @@
 #include "apps/calendar/holidays_editor.h"
 #include "apps/calendar/reminders_window.h"
 #include "apps/calendar/scheduler_adapter.h"
-#include "core/date_time.h"
-#include "platform/text/date_format.h"
-#include "platform/text/locale_format.h"
 #include "calendar/events/resources.h"
 #include "calendar/holidays/holidays.h"
-#include "calendar/time/date_time_helper.h"
 #include "calendar/storage/scheduler_storage.h"
+#include "calendar/time/date_time_helper.h"
+#include "core/date_time.h"
 #include "core/exception.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "platform/text/date_format.h"
+#include "platform/text/locale_format.h"
 #include "platform/ui/message_dialog.h"
 #include "shell/base_settings.h"
 
@@ -96,23 +96,19 @@ void FormCalendar::BuildRibbon() {
   RibbonTabHome = &Ribbon.AddTab(u"Home");
   RibbonTabView = &Ribbon.AddTab(u"View");
   ui::RibbonGroup& file = RibbonTabHome->AddGroup(u"File");
-  for (ui::Button* b : {&ButtonNew, &ButtonOpen, &ButtonSave, &ButtonSaveAs,
-                        &ButtonUploadToServer}) {
-    b->SetFlat(true);
+  for (ui::Button* b : {&ButtonNew, &ButtonOpen, &ButtonSave, &ButtonSaveAs, &ButtonUploadToServer})
     file.Add(*b);
-  }
   ui::RibbonGroup& events = RibbonTabHome->AddGroup(u"Events");
-  for (ui::Button* b : {&ButtonNewEvent, &ButtonNewRecurringEvent}) {
-    b->SetFlat(true);
-    events.Add(*b);
-  }
+  for (ui::Button* b : {&ButtonNewEvent, &ButtonNewRecurringEvent}) events.Add(*b);
   ui::RibbonGroup& holidays = RibbonTabHome->AddGroup(u"Holidays");
-  ButtonHolydaysEditor.SetFlat(true);
   holidays.Add(ButtonHolydaysEditor);
 
   SchedulerArea.SetParent(WorkPage, ui::Align::Client);
-  DateNavigator.SetParent(SchedulerArea, ui::Align::Left);
-  DateNavigator.SetWidth(240);
+  // The navigator takes the height of its rows at the top of its column.
+  NavigatorPanel.SetParent(SchedulerArea, ui::Align::Left);
+  NavigatorPanel.SetWidth(240);
+  NavigatorPanel.SetColor(0xFFFFFF);
+  DateNavigator.SetParent(NavigatorPanel, ui::Align::Top);
   DateNavigator.SetFirstDayOfWeek(platform::text::UserFormatSettings().FirstDayOfWeek);
   DateNavigator.OnChange = [this] { ShowView(viewKind_, DateNavigator.Date()); };
   Scheduler.SetParent(SchedulerArea, ui::Align::Client);
@@ -126,22 +122,27 @@ void FormCalendar::BuildViewTab() {
   struct Entry {
     ui::Action& action;
     const char16_t* caption;
+    const char16_t* command;
     std::function<void()> run;
   };
   const Entry views[] = {
-      {ActionDayView, u"Day", [this] { ShowView(ViewKind::Day, viewDate_); }},
-      {ActionWorkWeekView, u"Work Week", [this] { ShowView(ViewKind::WorkWeek, viewDate_); }},
-      {ActionWeekView, u"Week", [this] { ShowView(ViewKind::Week, viewDate_); }},
-      {ActionNextSevenDays, u"Next 7 Days",
+      {ActionDayView, u"Day", u"DayView", [this] { ShowView(ViewKind::Day, viewDate_); }},
+      {ActionWorkWeekView, u"Work Week", u"WorkWeekView",
+       [this] { ShowView(ViewKind::WorkWeek, viewDate_); }},
+      {ActionWeekView, u"Week", u"WeekView", [this] { ShowView(ViewKind::Week, viewDate_); }},
+      {ActionNextSevenDays, u"Next 7 Days", u"NextSevenDays",
        [this] { ShowView(ViewKind::NextSevenDays, viewDate_); }},
-      {ActionMonthView, u"Month", [this] { ShowView(ViewKind::Month, viewDate_); }},
-      {ActionTimeGridView, u"Time Grid", [this] { ShowView(ViewKind::TimeGrid, viewDate_); }},
-      {ActionYearView, u"Year", [this] { ShowView(ViewKind::Year, viewDate_); }},
-      {ActionAgendaView, u"Agenda", [this] { ShowView(ViewKind::Agenda, viewDate_); }},
-      {ActionBackward, u"Backward", [this] { GoBy(-1); }},
-      {ActionForward, u"Forward", [this] { GoBy(1); }},
-      {ActionToday, u"Today", [this] { ShowView(viewKind_, core::DateTimeNow()); }},
-      {ActionGoToDate, u"Go to Date", [this] {
+      {ActionMonthView, u"Month", u"MonthView", [this] { ShowView(ViewKind::Month, viewDate_); }},
+      {ActionTimeGridView, u"Time Grid", u"TimeGridView",
+       [this] { ShowView(ViewKind::TimeGrid, viewDate_); }},
+      {ActionYearView, u"Year", u"YearView", [this] { ShowView(ViewKind::Year, viewDate_); }},
+      {ActionAgendaView, u"Agenda", u"AgendaView",
+       [this] { ShowView(ViewKind::Agenda, viewDate_); }},
+      {ActionBackward, u"Backward", u"Backward", [this] { GoBy(-1); }},
+      {ActionForward, u"Forward", u"Forward", [this] { GoBy(1); }},
+      {ActionToday, u"Today", u"Today", [this] { ShowView(viewKind_, core::DateTimeNow()); }},
+      {ActionGoToDate, u"Go to Date", u"GoToDate",
+       [this] {
          double date = viewDate_;
          if (AskDate(u"Go to Date", date)) ShowView(viewKind_, date);
        }},
@@ -155,8 +156,8 @@ void FormCalendar::BuildViewTab() {
   for (const Entry& e : views) {
     e.action.SetCaption(e.caption);
     e.action.OnExecute = e.run;
-    ViewButtons[b].SetFlat(true);
     e.action.Bind(ViewButtons[b]);
+    e.action.SetCommand(e.command);
     (b < kArrangeCount ? arrangeButtons : navigateButtons).push_back(&ViewButtons[b]);
     ++b;
   }
@@ -165,8 +166,8 @@ void FormCalendar::BuildViewTab() {
     const int minutes = kScales[i];
     ActionTimeScale[i].SetCaption(core::U16(std::to_string(minutes) + " Minutes"));
     ActionTimeScale[i].OnExecute = [this, minutes] { Scheduler.SetTimeScale(minutes); };
-    ViewButtons[b].SetFlat(true);
     ActionTimeScale[i].Bind(ViewButtons[b]);
+    ActionTimeScale[i].SetCommand(u"TimeScale");
     scaleButtons.push_back(&ViewButtons[b++]);
   }
   ActionWorkTimeOnly.SetCaption(u"Working Hours");
@@ -177,8 +178,8 @@ void FormCalendar::BuildViewTab() {
     else
       Scheduler.SetVisibleMinutes(0, 24 * 60);
   };
-  ViewButtons[b].SetFlat(true);
   ActionWorkTimeOnly.Bind(ViewButtons[b]);
+  ActionWorkTimeOnly.SetCommand(u"WorkTimeOnly");
   scaleButtons.push_back(&ViewButtons[b++]);
 
   ui::RibbonGroup& layout = RibbonTabView->AddGroup(u"Layout");
@@ -190,29 +191,20 @@ void FormCalendar::BuildViewTab() {
   ActionSnapToSlots.SetCaption(u"Snap Events to Time Slots");
   ActionSnapToSlots.OnExecute = [this] { adapter_->SnapToSlots = !adapter_->SnapToSlots; };
   ActionDateNavigator.SetCaption(u"Date Navigator");
-  ActionDateNavigator.OnExecute = [this] { DateNavigator.SetVisible(!DateNavigator.Visible()); };
-  for (ui::Action* a : {&ActionCompressWeekends, &ActionSnapToSlots, &ActionDateNavigator}) {
-    ViewButtons[b].SetFlat(true);
+  ActionDateNavigator.OnExecute = [this] { NavigatorPanel.SetVisible(!NavigatorPanel.Visible()); };
+  const std::pair<ui::Action*, const char16_t*> layouts[] = {
+      {&ActionCompressWeekends, u"CompressWeekends"},
+      {&ActionSnapToSlots, u"SnapToSlots"},
+      {&ActionDateNavigator, u"DateNavigator"}};
+  for (const auto& [a, command] : layouts) {
     a->Bind(ViewButtons[b]);
+    a->SetCommand(command);
     layoutButtons.push_back(&ViewButtons[b++]);
   }
-  AddInColumns(arrange, arrangeButtons, 96);
-  AddInColumns(navigate, navigateButtons, 96);
-  AddInColumns(scale, scaleButtons, 110);
-  AddInColumns(layout, layoutButtons, 190);
-}
-
-void FormCalendar::AddInColumns(ui::RibbonGroup& group, const std::vector<ui::Button*>& buttons,
-                                int width) {
-  for (size_t i = 0; i < buttons.size(); ++i) {
-    if (i % 3 == 0) {
-      ribbonColumns_.push_back(std::make_unique<ui::Container>());
-      ribbonColumns_.back()->SetWidth(width);
-      group.Add(*ribbonColumns_.back());
-    }
-    buttons[i]->SetParent(*ribbonColumns_.back(), ui::Align::Top);
-    buttons[i]->SetHeight(22);
-  }
+  for (const auto& [group, buttons] :
+       {std::pair{&arrange, &arrangeButtons}, std::pair{&navigate, &navigateButtons},
+        std::pair{&scale, &scaleButtons}, std::pair{&layout, &layoutButtons}})
+    for (ui::Button* button : *buttons) group->AddSmall(*button);
 }
 
 core::String FormCalendar::DayHeader(double day) const {
@@ -370,30 +362,33 @@ void FormCalendar::WireActions() {
     ui::Button* button;
     const char16_t* caption;
     const char16_t* hint;
+    const char16_t* command;  // its picture and accelerator in the commands' table
     std::function<void()> run;
   };
   const Entry entries[] = {
-      {ActionNew, &ButtonNew, u"New", u"New file", [this] { ActionNewExecute(); }},
-      {ActionOpen, &ButtonOpen, u"Open", u"Open file...", [this] { ActionOpenExecute(); }},
-      {ActionSave, &ButtonSave, u"Save", u"Save file", [this] { Save(); }},
-      {ActionSaveAs, &ButtonSaveAs, u"Save As", u"Save file as...", [this] { SaveAs(); }},
-      {ActionUploadToServer, &ButtonUploadToServer, u"Upload To Server", u"",
+      {ActionNew, &ButtonNew, u"New", u"New file", u"New", [this] { ActionNewExecute(); }},
+      {ActionOpen, &ButtonOpen, u"Open", u"Open file...", u"Open", [this] { ActionOpenExecute(); }},
+      {ActionSave, &ButtonSave, u"Save", u"Save file", u"Save", [this] { Save(); }},
+      {ActionSaveAs, &ButtonSaveAs, u"Save As", u"Save file as...", u"SaveAs",
+       [this] { SaveAs(); }},
+      {ActionUploadToServer, &ButtonUploadToServer, u"Upload To Server", u"", u"UploadToServer",
        [this] { ActionUploadToServerExecute(); }},
-      {ActionExport, nullptr, u"Export", u"", [] {}},
-      {ActionExportToFile, nullptr, u"Export To File...", u"",
+      {ActionExport, nullptr, u"Export", u"", u"Export", [] {}},
+      {ActionExportToFile, nullptr, u"Export To File...", u"", u"ExportToFile",
        [this] { ActionExportToFileExecute(); }},
-      {ActionHolydaysEditor, &ButtonHolydaysEditor, u"Holydays", u"",
+      {ActionHolydaysEditor, &ButtonHolydaysEditor, u"Holydays", u"", u"HolydaysEditor",
        [this] { ActionHolydaysEditorExecute(); }},
-      {ActionNewEvent, &ButtonNewEvent, u"New Event", u"Create a new event",
+      {ActionNewEvent, &ButtonNewEvent, u"New Event", u"Create a new event", u"NewEvent",
        [this] { NewEventExecute(false); }},
       {ActionNewRecurringEvent, &ButtonNewRecurringEvent, u"New Recurring Event",
-       u"Create a new recurring event", [this] { NewEventExecute(true); }},
+       u"Create a new recurring event", u"NewRecurringEvent", [this] { NewEventExecute(true); }},
   };
   for (const Entry& e : entries) {
     e.action.SetCaption(e.caption);
     e.action.SetHint(e.hint);
     e.action.OnExecute = e.run;
     if (e.button) e.action.Bind(*e.button);
+    e.action.SetCommand(e.command);
   }
 }
 
@@ -406,9 +401,8 @@ void FormCalendar::WireStorage() {
   storage_->OnEventInserted = modified;
   storage_->OnEventModified = modified;
   storage_->OnEventIntersect = [this](cal::CustomSchedulerStorage*, cal::SchedulerEvent*,
-                                      cal::SchedulerEvent*, bool&) {
-    designer_->SetModified(true);
-  };
+                                      cal::SchedulerEvent*,
+                                      bool&) { designer_->SetModified(true); };
   storage_->Resources().OnResourceVisibleChanged = [this](cal::CustomSchedulerStorage*,
                                                           cal::StorageResourceItem*) {
     designer_->SetModified(true);
@@ -500,8 +494,8 @@ bool FormCalendar::SaveFile(const String& name) {
 void FormCalendar::ApplyReadOnlyMode() {
   const bool readOnly = designer_->ReadOnlyMode();
   adapter_->ReadOnly = readOnly;
-  for (ui::Action* a : {&ActionNew, &ActionOpen, &ActionSave, &ActionSaveAs,
-                        &ActionHolydaysEditor, &ActionNewEvent, &ActionNewRecurringEvent})
+  for (ui::Action* a : {&ActionNew, &ActionOpen, &ActionSave, &ActionSaveAs, &ActionHolydaysEditor,
+                        &ActionNewEvent, &ActionNewRecurringEvent})
     a->SetEnabled(!readOnly);
   ActionUploadToServer.SetEnabled(designer_->ConnectedToServer() && !readOnly);
 }
@@ -555,7 +549,8 @@ void FormCalendar::SaveHolidays() {
 void FormCalendar::NewEventExecute(bool recurring) {
   const double now = core::DateTimeNow();
   double start = viewDate_ + 9.0 / 24;
-  if (viewDate_ == std::floor(now)) start = std::min(std::ceil(now * 24) / 24, viewDate_ + 23.0 / 24);
+  if (viewDate_ == std::floor(now))
+    start = std::min(std::ceil(now * 24) / 24, viewDate_ + 23.0 / 24);
   adapter_->NewEvent(start, start + 1.0 / 24, false, recurring);
 }
 

@@ -52,7 +52,8 @@ class FormCalendar : public platform::ui::Form {
   platform::ui::RibbonTab* RibbonTabView = nullptr;
   platform::ui::Button ButtonNew, ButtonOpen, ButtonSave, ButtonSaveAs, ButtonUploadToServer,
       ButtonHolydaysEditor, ButtonNewEvent, ButtonNewRecurringEvent;
-  platform::ui::Container SchedulerArea;  // holds the scheduler view
+  platform::ui::Container SchedulerArea;   // holds the navigator's column and the scheduler view
+  platform::ui::Container NavigatorPanel;  // the date navigator's column
   platform::ui::SchedulerView Scheduler;
 
   platform::ui::BackstageView RibbonBackstageView;
@@ -122,10 +123,6 @@ class FormCalendar : public platform::ui::Form {
   std::unique_ptr<qv::cal::SchedulerHolidays> holidays_;
   std::unique_ptr<qv::cal::SchedulerStorage> storage_;
   void BuildViewTab();
-  // Puts `buttons` into `group` in columns of three, each `width` wide.
-  void AddInColumns(platform::ui::RibbonGroup& group, const std::vector<platform::ui::Button*>& buttons,
-                    int width);
-  std::vector<std::unique_ptr<platform::ui::Container>> ribbonColumns_;
   std::unique_ptr<SchedulerAdapter> adapter_;
   std::unique_ptr<FormReminders> remindersWindow_;
   ViewKind viewKind_ = ViewKind::Week;

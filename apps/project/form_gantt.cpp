@@ -83,21 +83,21 @@ void FormGantt::BuildWindow() {
   Ribbon.ApplicationButton().OnClick = [this] { ShowBackstage(true); };
   RibbonTabHome = &Ribbon.AddTab(u"Home");
   // The groups of the "Home" tab and which of the ribbon's buttons each holds.
+  // Large buttons first, then the small ones in columns of three.
   struct Group {
     const char16_t* caption;
-    std::initializer_list<int> buttons;
+    std::initializer_list<int> large;
+    std::initializer_list<int> small;
   };
-  const Group groups[] = {{u"File", {0, 1, 2, 3, 4}},
-                          {u"Export", {6, 7, 8}},
-                          {u"View", {9, 10, 11, 15}},
-                          {u"Undo", {13, 14}},
-                          {u"Options", {12}}};
+  const Group groups[] = {{u"File", {0, 1, 2, 3, 4}, {}},
+                          {u"Export", {}, {6, 7, 8}},
+                          {u"View", {9, 10, 11}, {15}},
+                          {u"Undo", {}, {13, 14}},
+                          {u"Options", {12}, {}}};
   for (const Group& g : groups) {
     ui::RibbonGroup& group = RibbonTabHome->AddGroup(g.caption);
-    for (int b : g.buttons) {
-      RibbonButtons[b].SetFlat(true);
-      group.Add(RibbonButtons[b]);
-    }
+    for (int b : g.large) group.Add(RibbonButtons[b]);
+    for (int b : g.small) group.AddSmall(RibbonButtons[b]);
   }
   ToolBar.SetParent(WorkPage, ui::Align::Top);
   ToolBar.SetHeight(28);
@@ -159,6 +159,7 @@ void FormGantt::WireActions() {
     ui::Action& action;
     const char16_t* caption;
     const char16_t* hint;
+    const char16_t* command;  // its picture and accelerator in the commands' table
     std::function<void()> run;
   };
   const auto activate = [this](GanttControlViewType type) {
@@ -169,22 +170,28 @@ void FormGantt::WireActions() {
   };
   // In the order of RibbonButtons.
   const Entry entries[] = {
-      {ActionNew, u"New", u"New file", [this] { ActionNewExecute(); }},
-      {ActionOpen, u"Open", u"Open file...", [this] { ActionOpenExecute(); }},
-      {ActionSave, u"Save", u"Save file", [this] { ActionSaveExecute(); }},
-      {ActionSaveAs, u"Save As...", u"Save file as...", [this] { ActionSaveAsExecute(); }},
-      {ActionUploadToServer, u"Upload To Server", u"", [this] { ActionUploadToServerExecute(); }},
-      {ActionExport, u"Export", u"", [] {}},
-      {ActionExportToFile, u"Export To File...", u"", [this] { ActionExportToFileExecute(); }},
-      {ActionExportToXML, u"Export To XML...", u"", [this] { ActionExportToXMLExecute(); }},
-      {ActionExportToSVG, u"Export To SVG...", u"", [] {}},
-      {ActionGanttChart, u"Gantt Chart", u"", activate(GanttControlViewType::Chart)},
-      {ActionTimeline, u"Timeline", u"", activate(GanttControlViewType::Timeline)},
-      {ActionResourceSheet, u"Resource Sheet", u"", activate(GanttControlViewType::ResourceSheet)},
-      {ActionSettings, u"Settings", u"", [] {}},
-      {ActionUndo, u"Undo", u"", [this] { ActionUndoExecute(); }},
-      {ActionRedo, u"Redo", u"", [this] { ActionRedoExecute(); }},
+      {ActionNew, u"New", u"New file", u"New", [this] { ActionNewExecute(); }},
+      {ActionOpen, u"Open", u"Open file...", u"Open", [this] { ActionOpenExecute(); }},
+      {ActionSave, u"Save", u"Save file", u"Save", [this] { ActionSaveExecute(); }},
+      {ActionSaveAs, u"Save As...", u"Save file as...", u"SaveAs",
+       [this] { ActionSaveAsExecute(); }},
+      {ActionUploadToServer, u"Upload To Server", u"", u"UploadToServer",
+       [this] { ActionUploadToServerExecute(); }},
+      {ActionExport, u"Export", u"", u"Export", [] {}},
+      {ActionExportToFile, u"Export To File...", u"", u"ExportToFile",
+       [this] { ActionExportToFileExecute(); }},
+      {ActionExportToXML, u"Export To XML...", u"", u"ExportToXML",
+       [this] { ActionExportToXMLExecute(); }},
+      {ActionExportToSVG, u"Export To SVG...", u"", u"ExportToSVG", [] {}},
+      {ActionGanttChart, u"Gantt Chart", u"", u"GanttChart", activate(GanttControlViewType::Chart)},
+      {ActionTimeline, u"Timeline", u"", u"Timeline", activate(GanttControlViewType::Timeline)},
+      {ActionResourceSheet, u"Resource Sheet", u"", u"ResourceSheet",
+       activate(GanttControlViewType::ResourceSheet)},
+      {ActionSettings, u"Settings", u"", u"Settings", [] {}},
+      {ActionUndo, u"Undo", u"", u"Undo", [this] { ActionUndoExecute(); }},
+      {ActionRedo, u"Redo", u"", u"Redo", [this] { ActionRedoExecute(); }},
       {ActionOnlyShowExplicitlyAddedTasks, u"Explicitly added tasks", u"",
+       u"OnlyShowExplicitlyAddedTasks",
        [this] {
          GanttTimelineView& timeline = Gantt().ViewTimeline();
          timeline.SetShowOnlyExplicitlyAddedTasks(!timeline.ShowOnlyExplicitlyAddedTasks());
@@ -197,6 +204,7 @@ void FormGantt::WireActions() {
     e.action.SetHint(e.hint);
     e.action.OnExecute = e.run;
     if (&e.action != &ActionExport) e.action.Bind(RibbonButtons[b]);
+    e.action.SetCommand(e.command);
     ++b;
   }
   RibbonButtons[5].Hide();  // the drop-down holder: its commands have buttons of their own
@@ -206,18 +214,16 @@ void FormGantt::WireActions() {
   ui::Action* tools[] = {&ActionNew,    &ActionOpen, &ActionSave,
                          &ActionSaveAs, &ActionUndo, &ActionRedo};
   for (int i = 0; i < 6; ++i) tools[i]->Bind(ToolButtons[i]);
-  // The popup menu repeats the file, export and undo commands.
-  for (ui::Action* a : {&ActionNew, &ActionOpen, &ActionSave, &ActionSaveAs}) {
-    PopupMenu.AddItem(a->Caption(), [a] { a->Execute(); });
-  }
+  // The popup menu repeats the file, export and undo commands, with their pictures.
+  const auto addItem = [this](ui::Action* a) {
+    PopupMenu.SetItemIconName(PopupMenu.AddItem(a->Caption(), [a] { a->Execute(); }),
+                              a->IconName());
+  };
+  for (ui::Action* a : {&ActionNew, &ActionOpen, &ActionSave, &ActionSaveAs}) addItem(a);
   PopupMenu.AddSeparator();
-  for (ui::Action* a : {&ActionExportToFile, &ActionExportToXML, &ActionExportToSVG}) {
-    PopupMenu.AddItem(a->Caption(), [a] { a->Execute(); });
-  }
+  for (ui::Action* a : {&ActionExportToFile, &ActionExportToXML, &ActionExportToSVG}) addItem(a);
   PopupMenu.AddSeparator();
-  for (ui::Action* a : {&ActionUndo, &ActionRedo}) {
-    PopupMenu.AddItem(a->Caption(), [a] { a->Execute(); });
-  }
+  for (ui::Action* a : {&ActionUndo, &ActionRedo}) addItem(a);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 // handlers that call the scanner logic.
 #include "apps/scanner/form_scanner.h"
 
+#include <tuple>
+
 #include "apps/scanner/scanner_helper.h"
 #include "apps/scanner/scanner_resources.h"
 #include "apps/scanner/scanner_settings.h"
@@ -9,6 +11,7 @@
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "platform/text/case_mapping.h"
+#include "platform/ui/command_icons.h"
 #include "platform/ui/message_dialog.h"
 #include "platform/ui/shell_open.h"
 #include "shell/base_settings.h"
@@ -78,17 +81,19 @@ void FormScanner::BuildRibbon() {
   BarButtonUser.SetParent(Ribbon, ui::Align::None);
   RibbonTabScann = &Ribbon.AddTab(u"Scanning");
 
+  // The large buttons' pictures: the theme's icons of their commands, glyphs where none.
   const int glyph[] = {
-      Images.AddGlyph(0x2B579A, u"N"),  Images.AddGlyph(0x2B579A, u"S"),
-      Images.AddGlyph(0x2B579A, u"S+"), Images.AddGlyph(0x5C2D91, u"P"),
-      Images.AddGlyph(0x107C10, u"Sc"), Images.AddGlyph(0x107C10, u"Sd"),
+      Images.AddIcon(ui::CommandIconName(u"New"), 0x2B579A, u"N"),
+      Images.AddIcon(ui::CommandIconName(u"Save"), 0x2B579A, u"S"),
+      Images.AddIcon(ui::CommandIconName(u"SaveAs"), 0x2B579A, u"S+"),
+      Images.AddIcon(ui::CommandIconName(u"Preview"), 0x5C2D91, u"P"),
+      Images.AddIcon(ui::CommandIconName(u"Scanning"), 0x107C10, u"Sc"),
+      Images.AddIcon(ui::CommandIconName(u"ScanningWithDialog"), 0x107C10, u"Sd"),
   };
   ui::RibbonGroup& file = RibbonTabScann->AddGroup(u"File");
   ui::Button* fileButtons[] = {&BarButtonNew, &BarButtonSave, &BarButtonSaveAs, &BarButtonPreview};
   for (int i = 0; i < 4; ++i) {
     fileButtons[i]->SetImage(&Images, glyph[i]);
-    fileButtons[i]->SetImageAbove(true);
-    fileButtons[i]->SetFlat(true);
     file.Add(*fileButtons[i]);
   }
 
@@ -100,12 +105,9 @@ void FormScanner::BuildRibbon() {
   scanner.Add(DevicesPanel);
   BarButtonScanning.SetImage(&Images, glyph[4]);
   BarButtonScanningWithDialog.SetImage(&Images, glyph[5]);
-  for (ui::Button* b : {&BarButtonScanning, &BarButtonScanningWithDialog}) {
-    b->SetImageAbove(true);
-    b->SetFlat(true);
-    scanner.Add(*b);
-  }
+  for (ui::Button* b : {&BarButtonScanning, &BarButtonScanningWithDialog}) scanner.Add(*b);
 
+  // The Page group's small buttons: a column for each kind of command.
   ui::RibbonGroup& page = RibbonTabScann->AddGroup(u"Page");
   const std::vector<std::vector<ui::Button*>> columns = {
       {&BarButtonAddPage, &BarButtonDeletePage},
@@ -113,13 +115,9 @@ void FormScanner::BuildRibbon() {
       {&BarButtonLastPage, &BarButtonMovePageUp, &BarButtonMovePageDown},
       {&BarButtonZoomIn, &BarButtonZoomOut, &BarButtonZoom100},
       {&BarButtonFlipHorizontal, &BarButtonFlipVertical}};
-  for (size_t c = 0; c < columns.size(); ++c) {
-    for (ui::Button* b : columns[c]) {
-      b->SetFlat(true);
-      b->SetParent(PageColumns[c], ui::Align::Top);
-      b->SetHeight(24);
-    }
-    page.Add(PageColumns[c]);
+  for (const auto& column : columns) {
+    for (ui::Button* b : column) page.AddSmall(*b);
+    page.EndColumn();
   }
 
   StatusBar.SetParent(WorkPage, ui::Align::Bottom);
@@ -206,25 +204,32 @@ void FormScanner::BuildPageArea() {
 }
 
 void FormScanner::WireActions() {
-  ActionNew.Bind(BarButtonNew);
-  ActionSave.Bind(BarButtonSave);
-  ActionSaveAs.Bind(BarButtonSaveAs);
-  ActionPreview.Bind(BarButtonPreview);
-  ActionScanning.Bind(BarButtonScanning);
-  ActionScanningWithDialog.Bind(BarButtonScanningWithDialog);
-  ActionAddPage.Bind(BarButtonAddPage);
-  ActionDeletePage.Bind(BarButtonDeletePage);
-  ActionGoToFirstPage.Bind(BarButtonFirstPage);
-  ActionGoToPeviousPage.Bind(BarButtonPreviousPage);
-  ActionGoToNextPage.Bind(BarButtonNextPage);
-  ActionGoToLastPage.Bind(BarButtonLastPage);
-  ActionMovePageUp.Bind(BarButtonMovePageUp);
-  ActionMovePageDown.Bind(BarButtonMovePageDown);
-  ActionZoomIn.Bind(BarButtonZoomIn);
-  ActionZoomOut.Bind(BarButtonZoomOut);
-  ActionZoom100.Bind(BarButtonZoom100);
-  ActionFlipImageHorizontal.Bind(BarButtonFlipHorizontal);
-  ActionFlipImageVertical.Bind(BarButtonFlipVertical);
+  // Each action, its button and its name in the commands' table (picture, accelerator).
+  const std::tuple<ui::Action*, ui::Button*, const char16_t*> bound[] = {
+      {&ActionNew, &BarButtonNew, u"New"},
+      {&ActionSave, &BarButtonSave, u"Save"},
+      {&ActionSaveAs, &BarButtonSaveAs, u"SaveAs"},
+      {&ActionPreview, &BarButtonPreview, u"Preview"},
+      {&ActionScanning, &BarButtonScanning, u"Scanning"},
+      {&ActionScanningWithDialog, &BarButtonScanningWithDialog, u"ScanningWithDialog"},
+      {&ActionAddPage, &BarButtonAddPage, u"AddPage"},
+      {&ActionDeletePage, &BarButtonDeletePage, u"DeletePage"},
+      {&ActionGoToFirstPage, &BarButtonFirstPage, u"GoToFirstPage"},
+      {&ActionGoToPeviousPage, &BarButtonPreviousPage, u"GoToPreviousPage"},
+      {&ActionGoToNextPage, &BarButtonNextPage, u"GoToNextPage"},
+      {&ActionGoToLastPage, &BarButtonLastPage, u"GoToLastPage"},
+      {&ActionMovePageUp, &BarButtonMovePageUp, u"MovePageUp"},
+      {&ActionMovePageDown, &BarButtonMovePageDown, u"MovePageDown"},
+      {&ActionZoomIn, &BarButtonZoomIn, u"ZoomIn"},
+      {&ActionZoomOut, &BarButtonZoomOut, u"ZoomOut"},
+      {&ActionZoom100, &BarButtonZoom100, u"Zoom100"},
+      {&ActionFlipImageHorizontal, &BarButtonFlipHorizontal, u"FlipImageHorizontal"},
+      {&ActionFlipImageVertical, &BarButtonFlipVertical, u"FlipImageVertical"},
+  };
+  for (const auto& [action, button, command] : bound) {
+    action->Bind(*button);
+    action->SetCommand(command);
+  }
   // The Save As button holds the two save commands; it does nothing itself.
   SaveAsMenu.AddItem(u"Save as image...", [this] { ActionSaveImage.Execute(); });
   SaveAsMenu.AddItem(u"Save as PDF...", [this] { ActionSavePDF.Execute(); });

@@ -54,7 +54,6 @@ class FormScanner : public platform::ui::Form {
       BarButtonPreviousPage, BarButtonNextPage, BarButtonLastPage, BarButtonMovePageUp,
       BarButtonMovePageDown, BarButtonZoomIn, BarButtonZoomOut, BarButtonZoom100,
       BarButtonFlipHorizontal, BarButtonFlipVertical;
-  platform::ui::Container PageColumns[5];  // the Page group's buttons in columns of three
   platform::ui::Button BarButtonUser;
   platform::ui::Container StatusBar;
   platform::ui::Label StatusBarText;

@@ -1,6 +1,8 @@
 // Actions and the buttons that show them.
 #include "platform/ui/action.h"
 
+#include "platform/ui/command_icons.h"
+
 namespace qv::platform::ui {
 
 void Action::Bind(Button& button) {
@@ -12,7 +14,21 @@ void Action::Bind(Button& button) {
     button.SetCheckable(true);
     button.SetChecked(true);
   }
+  if (!iconName_.empty()) button.SetIconName(iconName_);
+  if (!shortcut_.empty()) button.SetShortcut(shortcut_, buttons_.size() == 1);
   button.OnClick = [this] { Execute(); };
+}
+
+void Action::SetCommand(StringView command) {
+  iconName_ = CommandIconName(command);
+  // A command the table does not know is looked up by its own name, and where no theme
+  // has that either the buttons show a glyph of their caption.
+  if (iconName_.empty()) iconName_ = String(command);
+  shortcut_ = CommandShortcut(command);
+  for (size_t i = 0; i < buttons_.size(); ++i) {
+    buttons_[i]->SetIconName(iconName_);
+    buttons_[i]->SetShortcut(shortcut_, i == 0);
+  }
 }
 
 void Action::SetCaption(StringView caption) {

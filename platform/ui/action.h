@@ -27,6 +27,11 @@ class Action {
   // Shown ticked: the bound buttons stay pressed.
   bool Checked() const { return checked_; }
   void SetChecked(bool checked);
+  // The command's name in the table of the hosts' commands ("Save"): the bound buttons
+  // show its icon and, in their tooltips, its accelerator, which the first bound button
+  // answers.
+  void SetCommand(StringView command);
+  String IconName() const { return iconName_; }
   // Runs the command as a click does: nothing while disabled.
   void Execute();
   std::function<void()> OnExecute;
@@ -35,6 +40,8 @@ class Action {
   std::vector<Button*> buttons_;
   String caption_;
   String hint_;
+  String iconName_;
+  String shortcut_;
   bool enabled_ = true;
   bool checked_ = false;
 };

@@ -16,6 +16,7 @@
 #include "platform/display/screen.h"
 #include "platform/threading/ui_thread.h"
 #include "platform/ui/qt_bridge.h"
+#include "platform/ui/suite_style.h"
 
 namespace qv::platform::ui {
 
@@ -39,6 +40,7 @@ struct Application::Impl {
 Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
   impl_->app = std::make_unique<QApplication>(argc, argv);
   gInstance = this;
+  ApplySuiteStyle();
   // Work that engines hand to the UI thread now runs in the event loop.
   threading::SetUiThreadPoster([](threading::UiWork work) { PostToUiThread(std::move(work)); });
   // The engines read the resolution of a real screen once, at start-up.

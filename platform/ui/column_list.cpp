@@ -188,7 +188,8 @@ void ColumnList::UserSelect(int row, bool add) {
     t->clearSelection();
     programmatic_ = false;
   }
-  t->setCurrentItem(item, 0, add ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect);
+  t->setCurrentItem(item, 0,
+                    add ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect);
   item->setSelected(true);
 }
 

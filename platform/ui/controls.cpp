@@ -1,11 +1,15 @@
 // Labels, buttons and edit boxes over QLabel, QToolButton, QLineEdit and QPlainTextEdit.
 #include "platform/ui/controls.h"
 
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QShortcut>
 #include <QToolButton>
+#include <QToolTip>
 
 #include "platform/ui/qt_bridge.h"
 #include "platform/ui/qt_image_list.h"
@@ -21,6 +25,51 @@ QToolButton* B(const Widget& w) {
 }
 QLineEdit* E(const Widget& w) {
   return static_cast<QLineEdit*>(NativeWidget(w));
+}
+
+constexpr char kButtonShortcutProperty[] = "qvButtonShortcut";
+constexpr char kButtonShortcutName[] = "qvButtonShortcut";
+// Where no theme has a button's icon, its glyph is drawn in the suite's dark slate.
+constexpr uint32_t kButtonGlyphColor = 0x3c4a5c;
+
+// Shows a button's tooltip with its accelerator after the hint.
+class ButtonToolTipFilter : public QObject {
+ public:
+  explicit ButtonToolTipFilter(const Button* owner, QObject* parent)
+      : QObject(parent), owner_(owner) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::ToolTip) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                       ToQString(owner_->ToolTipText()), w);
+    return true;
+  }
+
+ private:
+  const Button* owner_;
+};
+
+// The glyph's letters for a caption: its leading digits ("60 Minutes"), else the first
+// letters of its first two words.
+QString GlyphLetters(const QString& caption) {
+  QString letters;
+  const QString text = caption.trimmed();
+  for (QChar c : text) {
+    if (!c.isDigit()) break;
+    letters += c;
+  }
+  if (!letters.isEmpty()) return letters.left(3);
+  for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (QChar c : word)
+      if (c.isLetterOrNumber()) {
+        letters += c.toUpper();
+        break;
+      }
+    if (letters.size() == 2) break;
+  }
+  return letters.isEmpty() ? QStringLiteral("?") : letters;
 }
 }  // namespace
 
@@ -100,18 +149,76 @@ String Button::Caption() const {
 
 void Button::SetCaption(StringView caption) {
   if (QToolButton* b = B(*this)) b->setText(ToQString(caption));
+  // A glyph stands for the caption, so it follows it.
+  if (!iconName_.empty() && !ThemeIcon(ToQString(iconName_)).isNull()) return;
+  ApplyIconName();
 }
 
 void Button::SetImage(const ImageList* images, int index) {
   imageIndex_ = index;
   if (QToolButton* b = B(*this)) b->setIcon(IconOf(images, index));
+  if (index < 0) ApplyIconName();
+}
+
+void Button::SetIconName(StringView iconName) {
+  iconName_ = String(iconName);
+  ApplyIconName();
+}
+
+void Button::ApplyIconName() {
+  QToolButton* b = B(*this);
+  if (!b || imageIndex_ >= 0 || iconName_.empty()) return;
+  QIcon icon = ThemeIcon(ToQString(iconName_));
+  if (icon.isNull()) icon = GlyphIcon(QColor::fromRgb(kButtonGlyphColor), GlyphLetters(b->text()));
+  b->setIcon(icon);
 }
 
 void Button::SetImageAbove(bool above) {
   if (QToolButton* b = B(*this)) {
     b->setToolButtonStyle(above ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
-    b->setIconSize(above ? QSize(32, 32) : QSize(20, 20));
+    b->setIconSize(above ? QSize(32, 32) : QSize(16, 16));
   }
+}
+
+void Button::SetImageSize(int pixels) {
+  if (QToolButton* b = B(*this)) b->setIconSize(QSize(pixels, pixels));
+}
+
+void Button::SetShortcut(StringView keys, bool active) {
+  QToolButton* b = B(*this);
+  if (!b) return;
+  shortcut_ = String(keys);
+  if (!b->property(kButtonShortcutProperty).toBool()) {
+    b->setProperty(kButtonShortcutProperty, true);
+    b->installEventFilter(new ButtonToolTipFilter(this, b));
+  }
+  // The accelerator lives in the ribbon that holds the button, so it works whichever of
+  // the ribbon's tabs is showing; elsewhere in the button itself.
+  QWidget* scope = b;
+  for (QWidget* p = b->parentWidget(); p; p = p->parentWidget())
+    if (p->property(kShortcutScopeProperty).toBool()) {
+      scope = p;
+      break;
+    }
+  const QString name =
+      QLatin1String(kButtonShortcutName) + QString::number(reinterpret_cast<quintptr>(b), 16);
+  for (QShortcut* old : scope->findChildren<QShortcut*>(name)) delete old;
+  if (!active || keys.empty()) return;
+  auto* shortcut = new QShortcut(QKeySequence(ToQString(keys)), scope);
+  shortcut->setObjectName(name);
+  shortcut->setContext(Qt::WindowShortcut);
+  QObject::connect(shortcut, &QShortcut::activated, scope, [button = QPointer<QToolButton>(b)] {
+    if (button && button->isEnabled()) button->click();
+  });
+}
+
+String Button::ToolTipText() const {
+  QToolButton* b = B(*this);
+  if (!b) return String();
+  QString text = b->toolTip().isEmpty() ? b->text() : b->toolTip();
+  text.remove(QLatin1Char('&'));
+  if (!shortcut_.empty()) text += QStringLiteral(" (") + ToQString(shortcut_) + QLatin1Char(')');
+  return FromQString(text);
 }
 
 void Button::SetFlat(bool flat) {
@@ -169,8 +276,7 @@ String Memo::Text() const {
 }
 
 void Memo::SetText(StringView text) {
-  if (auto* e = static_cast<QPlainTextEdit*>(NativeWidget(*this)))
-    e->setPlainText(ToQString(text));
+  if (auto* e = static_cast<QPlainTextEdit*>(NativeWidget(*this))) e->setPlainText(ToQString(text));
 }
 
 void Memo::SetReadOnly(bool readOnly) {

@@ -46,8 +46,21 @@ class Button : public Widget {
   // A picture from `images` (not owned; it must outlive the button); -1 = none.
   void SetImage(const ImageList* images, int index);
   int ImageIndex() const { return imageIndex_; }
-  // The picture above the caption instead of beside it.
+  // The picture of a freedesktop icon name from the installed themes; where no theme has
+  // it, a glyph of the caption's first letters. A picture given by SetImage comes first.
+  void SetIconName(StringView iconName);
+  String IconName() const { return iconName_; }
+  // The picture above the caption (32 pixels) instead of beside it (16 pixels).
   void SetImageAbove(bool above);
+  // The picture's size in pixels.
+  void SetImageSize(int pixels);
+  // The accelerator as the user reads it ("Ctrl+S"), shown in the tooltip after the hint.
+  // With `active` it also presses the button while its window is active and the button
+  // (or the ribbon it lies in) is visible. Empty removes it.
+  void SetShortcut(StringView keys, bool active = true);
+  String Shortcut() const { return shortcut_; }
+  // The tooltip the user sees: the hint, or else the caption, and the accelerator.
+  String ToolTipText() const;
   // A flat button shows its frame only under the mouse and while pressed or checked.
   void SetFlat(bool flat);
   void SetCheckable(bool checkable);
@@ -60,7 +73,10 @@ class Button : public Widget {
   std::function<void()> OnClick;
 
  private:
+  void ApplyIconName();
   int imageIndex_ = -1;
+  String iconName_;
+  String shortcut_;
 };
 
 class Edit : public Widget {

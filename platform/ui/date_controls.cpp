@@ -65,7 +65,8 @@ void DateEdit::SetDate(double date) {
   programmatic_ = false;
 }
 void DateEdit::UserSetDate(double date) {
-  if (QDateEdit* e = dcd::D(*this); e && e->isEnabled() && !e->isReadOnly()) e->setDate(dcd::ToQDate(date));
+  if (QDateEdit* e = dcd::D(*this); e && e->isEnabled() && !e->isReadOnly())
+    e->setDate(dcd::ToQDate(date));
 }
 void DateEdit::SetReadOnly(bool readOnly) {
   if (QDateEdit* e = dcd::D(*this)) e->setReadOnly(readOnly);
@@ -111,6 +112,7 @@ MonthCalendar::MonthCalendar() : Widget(new QCalendarWidget()) {
   QCalendarWidget* c = dcd::M(*this);
   c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   c->setGridVisible(false);
+  SetHeight(PreferredHeight());
   QObject::connect(c, &QCalendarWidget::selectionChanged, c, [this] {
     if (programmatic_ || !OnChange) return;
     auto handler = OnChange;
@@ -118,6 +120,11 @@ MonthCalendar::MonthCalendar() : Widget(new QCalendarWidget()) {
   });
 }
 MonthCalendar::~MonthCalendar() = default;
+
+int MonthCalendar::PreferredHeight() const {
+  QCalendarWidget* c = dcd::M(*this);
+  return c ? c->sizeHint().height() : 0;
+}
 
 double MonthCalendar::Date() const {
   QCalendarWidget* c = dcd::M(*this);
@@ -129,7 +136,8 @@ void MonthCalendar::SetDate(double date) {
   programmatic_ = false;
 }
 void MonthCalendar::UserSetDate(double date) {
-  if (QCalendarWidget* c = dcd::M(*this); c && c->isEnabled()) c->setSelectedDate(dcd::ToQDate(date));
+  if (QCalendarWidget* c = dcd::M(*this); c && c->isEnabled())
+    c->setSelectedDate(dcd::ToQDate(date));
 }
 void MonthCalendar::SetFirstDayOfWeek(int day) {
   if (QCalendarWidget* c = dcd::M(*this)) c->setFirstDayOfWeek(dcd::QtDay(day));

@@ -40,11 +40,14 @@ class TimeEdit : public Widget {
   bool programmatic_ = false;
 };
 
-// A month of days to pick one from; the first day of the week follows the locale.
+// A month of days to pick one from; the first day of the week follows the locale. Placed at
+// the top or bottom of a panel it takes the height its rows need.
 class MonthCalendar : public Widget {
  public:
   MonthCalendar();
   ~MonthCalendar() override;
+  // The height of the month bar, the day names and six weeks.
+  int PreferredHeight() const;
   double Date() const;
   void SetDate(double date);  // raises nothing
   // Picks a day as the user does (raises OnChange).

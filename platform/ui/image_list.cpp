@@ -32,11 +32,20 @@ QPixmap DrawGlyph(int size, const QColor& color, const QString& letters) {
 }
 }  // namespace
 
-int ImageList::AddGlyph(uint32_t rgb, core::StringView letters) {
-  const QColor color(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
-                     static_cast<int>(rgb & 0xFF));
+QIcon GlyphIcon(const QColor& color, const QString& letters) {
   QIcon icon;
-  for (int size : {16, 24, 32, 48}) icon.addPixmap(DrawGlyph(size, color, ToQString(letters)));
+  for (int size : {16, 24, 32, 48}) icon.addPixmap(DrawGlyph(size, color, letters));
+  return icon;
+}
+
+int ImageList::AddGlyph(uint32_t rgb, core::StringView letters) {
+  impl_->icons.append(GlyphIcon(QColor::fromRgb(rgb & 0xFFFFFF), ToQString(letters)));
+  return static_cast<int>(impl_->icons.size()) - 1;
+}
+
+int ImageList::AddIcon(core::StringView iconName, uint32_t rgb, core::StringView letters) {
+  const QIcon icon = ThemeIcon(ToQString(iconName));
+  if (icon.isNull()) return AddGlyph(rgb, letters);
   impl_->icons.append(icon);
   return static_cast<int>(impl_->icons.size()) - 1;
 }

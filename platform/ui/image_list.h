@@ -12,8 +12,8 @@ class Bitmap;
 
 namespace qv::platform::ui {
 
-// Pictures are drawn by the list itself (a rounded square in a colour with a short text
-// on it, so no image files are needed) or given as bitmaps.
+// Pictures come from the installed icon themes, are drawn by the list itself (a rounded
+// square in a colour with a short text on it) or are given as bitmaps.
 class ImageList {
  public:
   ImageList();
@@ -23,6 +23,9 @@ class ImageList {
 
   // Adds a picture of `rgb` (0xRRGGBB) with up to three letters; returns its index.
   int AddGlyph(uint32_t rgb, core::StringView letters);
+  // Adds the picture of a freedesktop icon name ("document-save") from the installed
+  // themes, or the glyph of `rgb` and `letters` where no theme has it; returns its index.
+  int AddIcon(core::StringView iconName, uint32_t rgb, core::StringView letters);
   // The symbols of a window's title-bar buttons, drawn in dark lines.
   enum class Symbol { Minimize, Maximize, Restore, Close };
   int AddSymbol(Symbol symbol);

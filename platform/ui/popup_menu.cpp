@@ -73,6 +73,11 @@ void PopupMenu::SetItemImage(int index, const ImageList* images, int imageIndex)
     impl_->actions[static_cast<size_t>(index)]->setIcon(IconOf(images, imageIndex));
 }
 
+void PopupMenu::SetItemIconName(int index, StringView iconName) {
+  if (index >= 0 && index < Count())
+    impl_->actions[static_cast<size_t>(index)]->setIcon(ThemeIcon(ToQString(iconName)));
+}
+
 void PopupMenu::ClickItem(int index) {
   if (!ItemEnabled(index)) return;
   if (auto h = impl_->handlers[static_cast<size_t>(index)]) h();

@@ -28,6 +28,8 @@ class PopupMenu {
   bool ItemEnabled(int index) const;
   void SetItemEnabled(int index, bool enabled);
   void SetItemImage(int index, const ImageList* images, int imageIndex);
+  // The small picture of a freedesktop icon name (none where no theme has it).
+  void SetItemIconName(int index, StringView iconName);
 
   // Runs a command as the user does from the menu: nothing while it is disabled.
   void ClickItem(int index);

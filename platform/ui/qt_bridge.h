@@ -21,6 +21,10 @@ inline core::String FromQString(const QString& s) {
   return core::String(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<size_t>(s.size()));
 }
 
+// A widget with this property set holds the accelerators of the buttons inside it (a
+// ribbon, whose tabs hide their buttons).
+inline constexpr char kShortcutScopeProperty[] = "qvShortcutScope";
+
 // The toolkit widget behind a Widget (null when it is gone).
 QWidget* NativeWidget(const Widget& w);
 

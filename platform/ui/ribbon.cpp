@@ -1,19 +1,56 @@
 // Ribbons and backstage views, composed of panels, buttons and page stacks.
 #include "platform/ui/ribbon.h"
 
+#include <QEvent>
+#include <QShortcut>
+#include <QWidget>
+
+#include "platform/ui/qt_bridge.h"
+#include "platform/ui/suite_style.h"
+
 namespace qv::platform::ui {
 
 namespace {
 constexpr uint32_t kRibbonColor = 0xF3F3F3;
 constexpr uint32_t kBackstageColor = 0x2B579A;
+constexpr char kAccessKeyName[] = "qvRibbonAccessKey";
+constexpr int kSmallButtonHeight = 22;
+constexpr int kSmallButtonsPerColumn = 3;
+
+// Gives the ribbon its Alt keys anew when it is shown: the hosts change the captions of
+// the application button and the tabs while it is hidden.
+class RibbonShowFilter : public QObject {
+ public:
+  RibbonShowFilter(Ribbon* ribbon, QObject* parent) : QObject(parent), ribbon_(ribbon) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) ribbon_->UpdateAccessKeys();
+    return false;
+  }
+
+ private:
+  Ribbon* ribbon_;
+};
+
+// The first letter or digit of `caption` that is not in `taken`; 0 for none.
+char16_t FreeAccessKey(const String& caption, const std::vector<char16_t>& taken) {
+  for (char16_t c : caption) {
+    const QChar q = QChar(c).toUpper();
+    if (!q.isLetterOrNumber() || q.unicode() > 0x7F) continue;
+    if (std::find(taken.begin(), taken.end(), q.unicode()) == taken.end()) return q.unicode();
+  }
+  return 0;
+}
 }  // namespace
 
 // ---- RibbonGroup ----
 
 RibbonGroup::RibbonGroup(Container& tabPage, StringView caption) : caption_(caption) {
+  SetStyleRole(panel_, StyleRole::RibbonGroup);
   panel_.SetParent(tabPage, Align::Left);
-  panel_.SetBorder(true);
-  panel_.SetPadding(2);
+  panel_.SetPadding(4, 2, 6, 0);
+  SetStyleRole(caption_, StyleRole::RibbonGroupCaption);
   caption_.SetParent(panel_, Align::Bottom);
   caption_.SetAlignment(TextAlign::Center);
   caption_.SetHeight(18);
@@ -22,18 +59,44 @@ RibbonGroup::RibbonGroup(Container& tabPage, StringView caption) : caption_(capt
 }
 
 void RibbonGroup::Add(Widget& control) {
+  if (auto* button = dynamic_cast<Button*>(&control)) {
+    SetStyleRole(*button, StyleRole::RibbonButton);
+    button->SetFlat(true);
+    button->SetImageAbove(true);
+  }
   control.SetParent(content_, Align::Left);
+  inColumn_ = 0;
+}
+
+void RibbonGroup::AddSmall(Button& button) {
+  if (inColumn_ == 0 || inColumn_ == kSmallButtonsPerColumn) {
+    columns_.push_back(std::make_unique<Container>());
+    columns_.back()->SetParent(content_, Align::Left);
+    inColumn_ = 0;
+  }
+  SetStyleRole(button, StyleRole::RibbonButton);
+  button.SetFlat(true);
+  button.SetImageAbove(false);
+  button.SetParent(*columns_.back(), Align::Top);
+  button.SetHeight(kSmallButtonHeight);
+  ++inColumn_;
 }
 
 // ---- RibbonTab ----
 
 RibbonTab::RibbonTab(Container& header, PageControl& pages, StringView caption) : button_(caption) {
+  SetStyleRole(button_, StyleRole::RibbonTab);
   button_.SetParent(header, Align::Left);
   button_.SetFlat(true);
   button_.SetCheckable(true);
   page_.SetPadding(2);
   page_.SetSpacing(3);
   pages.AddPage(page_);
+}
+
+void RibbonTab::SetCaption(StringView caption) {
+  button_.SetCaption(caption);
+  if (onCaptionChanged_) onCaptionChanged_();
 }
 
 RibbonGroup& RibbonTab::AddGroup(StringView caption) {
@@ -45,9 +108,15 @@ RibbonGroup& RibbonTab::AddGroup(StringView caption) {
 
 Ribbon::Ribbon() : applicationButton_(u"File") {
   SetColor(kRibbonColor);
+  if (QWidget* w = NativeWidget(*this)) {
+    w->setProperty(kShortcutScopeProperty, true);
+    w->installEventFilter(new RibbonShowFilter(this, w));
+  }
+  SetStyleRole(header_, StyleRole::RibbonHeader);
   header_.SetParent(*this, Align::Top);
   header_.SetHeight(28);
   header_.SetSpacing(2);
+  SetStyleRole(applicationButton_, StyleRole::RibbonApplicationButton);
   applicationButton_.SetParent(header_, Align::Left);
   applicationButton_.SetWidth(64);
   pages_.SetParent(*this, Align::Top);
@@ -63,8 +132,44 @@ RibbonTab& Ribbon::AddTab(StringView caption) {
   tabs_.push_back(std::make_unique<RibbonTab>(header_, pages_, caption));
   const int index = static_cast<int>(tabs_.size()) - 1;
   tabs_.back()->TabButton().OnClick = [this, index] { SetActiveTab(index); };
+  tabs_.back()->onCaptionChanged_ = [this] { UpdateAccessKeys(); };
   if (index == 0) SetActiveTab(0);
+  UpdateAccessKeys();
   return *tabs_.back();
+}
+
+char16_t Ribbon::AccessKey(int tab) const {
+  const size_t at = static_cast<size_t>(tab + 1);
+  return tab >= -1 && at < accessKeys_.size() ? accessKeys_[at] : 0;
+}
+
+void Ribbon::UpdateAccessKeys() {
+  QWidget* w = NativeWidget(*this);
+  if (!w) return;
+  for (QShortcut* old : w->findChildren<QShortcut*>(QLatin1String(kAccessKeyName))) delete old;
+  accessKeys_.clear();
+  auto bind = [&](Button& button, std::function<void()> run) {
+    const char16_t key = FreeAccessKey(button.Caption(), accessKeys_);
+    accessKeys_.push_back(key);
+    if (key == 0) {
+      button.SetShortcut({}, false);
+      return;
+    }
+    const String keys = u"Alt+" + String(1, key);
+    button.SetShortcut(keys, false);  // shown in the tooltip; the ribbon answers it
+    auto* shortcut = new QShortcut(QKeySequence(ToQString(keys)), w);
+    shortcut->setObjectName(QLatin1String(kAccessKeyName));
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, w, std::move(run));
+  };
+  bind(applicationButton_, [this] { applicationButton_.Click(); });
+  for (size_t i = 0; i < tabs_.size(); ++i) {
+    Button& button = tabs_[i]->TabButton();
+    bind(button, [this, i, &button] {
+      SetActiveTab(static_cast<int>(i));
+      button.SetFocus();
+    });
+  }
 }
 
 void Ribbon::SetActiveTab(int index) {
@@ -87,6 +192,7 @@ BackstageView::BackstageView() : back_(u"<") {
   column_.SetColor(kBackstageColor);
   column_.SetPadding(4);
   column_.SetSpacing(4);
+  SetStyleRole(back_, StyleRole::BackstageButton);
   back_.SetParent(column_, Align::Top);
   back_.SetFlat(true);
   back_.OnClick = [this] {
@@ -103,6 +209,7 @@ Container& BackstageView::AddSheet(StringView caption) {
   sheets_.push_back(std::make_unique<SheetEntry>());
   SheetEntry& e = *sheets_.back();
   e.button.SetCaption(caption);
+  SetStyleRole(e.button, StyleRole::BackstageButton);
   e.button.SetParent(column_, Align::Top);
   e.button.SetFlat(true);
   e.button.SetCheckable(true);

@@ -1,6 +1,7 @@
 // A ribbon: an application button and tabs in a header row, and below it the active
-// tab's groups of commands, each group with its caption under it. And the backstage
-// view the application button opens: a column of sheet buttons beside the active sheet.
+// tab's groups of commands, each group with its caption under it; Alt with a tab's
+// first free letter opens the tab. And the backstage view the application button opens:
+// a column of sheet buttons beside the active sheet.
 #pragma once
 
 #include <functional>
@@ -18,21 +19,29 @@ class RibbonGroup {
   RibbonGroup(Container& tabPage, StringView caption);
   String Caption() const { return caption_.Text(); }
   void SetCaption(StringView caption) { caption_.SetText(caption); }
-  // Puts a control (not owned) after the ones already in the group.
+  // Puts a control (not owned) after the ones already in the group; a button becomes a
+  // large one (its picture of 32 pixels above its caption).
   void Add(Widget& control);
+  // Puts a small button (not owned; a 16-pixel picture beside its caption) after the
+  // ones already in the group, three to a column.
+  void AddSmall(Button& button);
+  // The next small button starts a new column.
+  void EndColumn() { inColumn_ = 0; }
   Container& Panel() { return panel_; }
 
  private:
   Container panel_;
   Label caption_;
   Container content_;
+  std::vector<std::unique_ptr<Container>> columns_;
+  int inColumn_ = 0;
 };
 
 class RibbonTab {
  public:
   RibbonTab(Container& header, PageControl& pages, StringView caption);
   String Caption() const { return button_.Caption(); }
-  void SetCaption(StringView caption) { button_.SetCaption(caption); }
+  void SetCaption(StringView caption);
   RibbonGroup& AddGroup(StringView caption);
   size_t GroupCount() const { return groups_.size(); }
   RibbonGroup& Group(size_t index) { return *groups_.at(index); }
@@ -40,7 +49,9 @@ class RibbonTab {
   Container& Page() { return page_; }
 
  private:
+  friend class Ribbon;
   Button button_;
+  std::function<void()> onCaptionChanged_;
   Container page_;
   std::vector<std::unique_ptr<RibbonGroup>> groups_;
 };
@@ -59,12 +70,18 @@ class Ribbon : public Container {
   // Without tab groups only the header row shows.
   bool ShowTabGroups() const { return showTabGroups_; }
   void SetShowTabGroups(bool show);
+  // The letter that Alt opens the tab with (the application button's is -1); 0 for none.
+  char16_t AccessKey(int tab) const;
+  // Gives the tabs and the application button their Alt keys anew from their captions
+  // (done when a tab's caption changes and when the ribbon is shown).
+  void UpdateAccessKeys();
 
  private:
   Container header_;
   Button applicationButton_;
   PageControl pages_;
   std::vector<std::unique_ptr<RibbonTab>> tabs_;
+  std::vector<char16_t> accessKeys_;  // the application button's, then each tab's
   bool showTabGroups_ = true;
 };
 
