@@ -184,6 +184,17 @@ void Button::SetImageSize(int pixels) {
   if (QToolButton* b = B(*this)) b->setIconSize(QSize(pixels, pixels));
 }
 
+Rect Button::ImageRect() const {
+  QToolButton* b = B(*this);
+  if (!b || b->icon().isNull()) return {};
+  const int size = b->iconSize().height();
+  if (b->toolButtonStyle() == Qt::ToolButtonTextUnderIcon) {
+    const int content = size + 2 + b->fontMetrics().height();
+    return {(b->width() - size) / 2, (b->height() - content) / 2, size, size};
+  }
+  return {4, (b->height() - size) / 2, size, size};
+}
+
 void Button::SetShortcut(StringView keys, bool active) {
   QToolButton* b = B(*this);
   if (!b) return;

@@ -54,6 +54,8 @@ class Button : public Widget {
   void SetImageAbove(bool above);
   // The picture's size in pixels.
   void SetImageSize(int pixels);
+  // Where the picture lies in the button, about (empty for a button without one).
+  Rect ImageRect() const;
   // The accelerator as the user reads it ("Ctrl+S"), shown in the tooltip after the hint.
   // With `active` it also presses the button while its window is active and the button
   // (or the ribbon it lies in) is visible. Empty removes it.

@@ -1,6 +1,7 @@
 // Icons by their freedesktop names from the installed themes, and the table of the hosts'
 // commands with their icon names and accelerators.
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -16,15 +17,19 @@ namespace qv::platform::ui {
 
 namespace {
 
-// One picture file of a theme: its nominal size, whether it is a one-colour symbolic
-// picture, and the rank of its theme (lower is preferred).
+// One picture file of a theme: its nominal size and whether it is a one-colour symbolic
+// picture.
 struct ThemeIconFile {
   int size;
   bool symbolic;
-  int rank;
   QString path;
 };
-using ThemeIconIndex = QHash<QString, std::vector<ThemeIconFile>>;
+
+// The folders of one theme that hold pictures of one size ("32x32/actions").
+struct ThemeIconFolder {
+  int size;
+  QString path;
+};
 
 // Full-colour pictures first (drawn at the ribbon's sizes), then the themes that fill
 // the gaps with symbolic ones.
@@ -58,13 +63,14 @@ int ThemeFolderSize(const QString& name) {
   return ok && ok2 && w == h && w >= 8 && w <= 512 ? w : 0;
 }
 
-// Every picture of the themes by icon name, listed once on first use.
-const ThemeIconIndex& IconIndex() {
-  static const ThemeIconIndex index = [] {
-    ThemeIconIndex found;
+// The picture folders of each theme, in the order of kIconThemes, listed once: a
+// picture is then found by asking for its few possible files, without listing thousands.
+const std::vector<std::vector<ThemeIconFolder>>& ThemeFolders() {
+  static const std::vector<std::vector<ThemeIconFolder>> folders = [] {
+    std::vector<std::vector<ThemeIconFolder>> themes;
     const QStringList bases = IconBaseDirs();
-    int rank = 0;
     for (const char* theme : kIconThemes) {
+      std::vector<ThemeIconFolder> found;
       for (const QString& base : bases) {
         const QDir themeDir(base + QLatin1Char('/') + QLatin1String(theme));
         if (!themeDir.exists()) continue;
@@ -72,30 +78,43 @@ const ThemeIconIndex& IconIndex() {
           const int size = ThemeFolderSize(sizeDir.fileName());
           if (size == 0) continue;
           for (const QFileInfo& context :
-               QDir(sizeDir.filePath()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            for (const QFileInfo& file :
-                 QDir(context.filePath()).entryInfoList({QStringLiteral("*.png")}, QDir::Files)) {
-              QString name = file.fileName();
-              bool symbolic = false;
-              if (name.endsWith(QLatin1String("-symbolic.symbolic.png"))) {
-                name.chop(22);
-                symbolic = true;
-              } else if (name.endsWith(QLatin1String("-symbolic.png"))) {
-                name.chop(13);
-                symbolic = true;
-              } else {
-                name.chop(4);
-              }
-              found[name].push_back({size, symbolic, rank, file.filePath()});
-            }
-          }
+               QDir(sizeDir.filePath()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+            found.push_back({size, context.filePath()});
         }
       }
-      ++rank;
+      themes.push_back(std::move(found));
     }
-    return found;
+    return themes;
   }();
-  return index;
+  return folders;
+}
+
+// The files of the first theme that has the picture: its full-colour ones, or else its
+// symbolic ones.
+std::vector<ThemeIconFile> FindIconFiles(const QString& name) {
+  const QString plain = name + QStringLiteral(".png");
+  const QString symbolic[] = {name + QStringLiteral("-symbolic.symbolic.png"),
+                              name + QStringLiteral("-symbolic.png")};
+  for (const std::vector<ThemeIconFolder>& theme : ThemeFolders()) {
+    std::vector<ThemeIconFile> colour, mono;
+    for (const ThemeIconFolder& folder : theme) {
+      const QString path = folder.path + QLatin1Char('/') + plain;
+      if (QFileInfo::exists(path)) {
+        colour.push_back({folder.size, false, path});
+        continue;
+      }
+      for (const QString& s : symbolic) {
+        const QString p = folder.path + QLatin1Char('/') + s;
+        if (QFileInfo::exists(p)) {
+          mono.push_back({folder.size, true, p});
+          break;
+        }
+      }
+    }
+    if (!colour.empty()) return colour;
+    if (!mono.empty()) return mono;
+  }
+  return {};
 }
 
 QPixmap LoadIconPicture(const ThemeIconFile& file, int size) {
@@ -113,20 +132,10 @@ QPixmap LoadIconPicture(const ThemeIconFile& file, int size) {
 }
 
 QIcon MakeThemeIcon(const QString& name) {
-  const ThemeIconIndex& index = IconIndex();
-  const auto it = index.find(name);
-  if (it == index.end() || it->empty()) return QIcon();
-  // The preferred theme's pictures: full colour before symbolic.
-  std::vector<ThemeIconFile> files = *it;
-  std::sort(files.begin(), files.end(), [](const ThemeIconFile& a, const ThemeIconFile& b) {
-    if (a.rank != b.rank) return a.rank < b.rank;
-    if (a.symbolic != b.symbolic) return !a.symbolic;
-    return a.size < b.size;
-  });
-  const int rank = files.front().rank;
-  const bool symbolic = files.front().symbolic;
-  std::erase_if(files,
-                [&](const ThemeIconFile& f) { return f.rank != rank || f.symbolic != symbolic; });
+  std::vector<ThemeIconFile> files = FindIconFiles(name);
+  if (files.empty()) return QIcon();
+  std::sort(files.begin(), files.end(),
+            [](const ThemeIconFile& a, const ThemeIconFile& b) { return a.size < b.size; });
   QIcon icon;
   for (int size : kIconSizes) {
     // The picture of this size, else the smallest larger one, else the largest.

@@ -63,6 +63,7 @@ void RibbonGroup::Add(Widget& control) {
     SetStyleRole(*button, StyleRole::RibbonButton);
     button->SetFlat(true);
     button->SetImageAbove(true);
+    buttons_.push_back(button);
   }
   control.SetParent(content_, Align::Left);
   inColumn_ = 0;
@@ -79,6 +80,7 @@ void RibbonGroup::AddSmall(Button& button) {
   button.SetImageAbove(false);
   button.SetParent(*columns_.back(), Align::Top);
   button.SetHeight(kSmallButtonHeight);
+  buttons_.push_back(&button);
   ++inColumn_;
 }
 

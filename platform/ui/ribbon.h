@@ -28,12 +28,15 @@ class RibbonGroup {
   // The next small button starts a new column.
   void EndColumn() { inColumn_ = 0; }
   Container& Panel() { return panel_; }
+  // The buttons put into the group, large and small, in order.
+  const std::vector<Button*>& Buttons() const { return buttons_; }
 
  private:
   Container panel_;
   Label caption_;
   Container content_;
   std::vector<std::unique_ptr<Container>> columns_;
+  std::vector<Button*> buttons_;
   int inColumn_ = 0;
 };
 

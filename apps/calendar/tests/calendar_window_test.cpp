@@ -8,17 +8,18 @@
 
 #include "apps/calendar/calendar_dialogs.h"
 #include "apps/calendar/event_editor.h"
-#include "apps/calendar/scheduler_adapter.h"
 #include "apps/calendar/form_calendar.h"
 #include "apps/calendar/recurrence_editor.h"
+#include "apps/calendar/scheduler_adapter.h"
+#include "apps/calendar/tests/recorded_messages.h"
 #include "apps/calendar/tests/scripted_dialogs.h"
 #include "calendar/events/scheduler_event.h"
 #include "calendar/holidays/holidays.h"
 #include "calendar/storage/scheduler_storage.h"
 #include "core/date_time.h"
 #include "platform/ui/application.h"
-#include "apps/calendar/tests/recorded_messages.h"
 #include "platform/ui/message_dialog.h"
+#include "tests/support/ribbon_look.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::apps::calendar {
@@ -146,9 +147,8 @@ TEST_F(CalendarWindow, ReadOnlyModeDisablesTheFileCommandsAndTheHolidayEditor) {
   EXPECT_FALSE(form->ActionUploadToServer.Enabled());  // not connected to a server
   form->Designer().SetReadOnlyMode(true);
   form->ApplyReadOnlyMode();
-  for (ui::Action* a : {&form->ActionNew, &form->ActionOpen, &form->ActionSave,
-                        &form->ActionSaveAs, &form->ActionHolydaysEditor,
-                        &form->ActionUploadToServer})
+  for (ui::Action* a : {&form->ActionNew, &form->ActionOpen, &form->ActionSave, &form->ActionSaveAs,
+                        &form->ActionHolydaysEditor, &form->ActionUploadToServer})
     EXPECT_FALSE(a->Enabled()) << core::U8(a->Caption());
   EXPECT_FALSE(form->Save());
   EXPECT_TRUE(files.saves.empty());
@@ -178,12 +178,9 @@ TEST_F(CalendarWindow, TheViewTabShowsDaysWeeksAndMonthsAndStepsThroughThem) {
     int firstWeekDay;  // -1: the date itself
     double afterForward;
   } cases[] = {
-      {V::Day, 1, -1, wednesday + 1},
-      {V::WorkWeek, 5, 1, wednesday + 7},
-      {V::NextSevenDays, 7, -1, wednesday + 7},
-      {V::Month, 35, -2, core::EncodeDate(2026, 5, 29)},
-      {V::TimeGrid, 7, -3, wednesday + 7},
-      {V::Year, 365, -4, core::EncodeDate(2027, 4, 29)},
+      {V::Day, 1, -1, wednesday + 1},           {V::WorkWeek, 5, 1, wednesday + 7},
+      {V::NextSevenDays, 7, -1, wednesday + 7}, {V::Month, 35, -2, core::EncodeDate(2026, 5, 29)},
+      {V::TimeGrid, 7, -3, wednesday + 7},      {V::Year, 365, -4, core::EncodeDate(2027, 4, 29)},
       {V::Agenda, 14, -1, wednesday + 14},
   };
   for (const Case& c : cases) {
@@ -299,7 +296,8 @@ TEST_F(CalendarWindow, EventsAndASeriesMadeInTheWindowComeBackFromTheSavedFile) 
   second.LoadFile(name);
   cal::SchedulerStorage& s = second.qcSchedulerStorage();
   std::map<cal::EventType, std::vector<cal::SchedulerEvent*>> byType;
-  for (int32_t i = 0; i < s.EventCount(); ++i) byType[s.GetEvent(i)->EventType()].push_back(s.GetEvent(i));
+  for (int32_t i = 0; i < s.EventCount(); ++i)
+    byType[s.GetEvent(i)->EventType()].push_back(s.GetEvent(i));
   ASSERT_EQ(s.EventCount(), 4);
   ASSERT_EQ(byType[cal::EventType::etNone].size(), 1u);
   EXPECT_EQ(byType[cal::EventType::etNone][0]->Caption(), u"Review");
@@ -320,6 +318,36 @@ TEST_F(CalendarWindow, EventsAndASeriesMadeInTheWindowComeBackFromTheSavedFile) 
   ASSERT_EQ(second.Scheduler.Items().size(), 1u);
   EXPECT_TRUE(second.Scheduler.Items()[0].Exception);
   second.Designer().SetModified(false);
+}
+
+TEST_F(CalendarWindow, AtFullSizeEveryRibbonButtonShowsItsPictureAndTheNavigatorFitsItsRows) {
+  form->SetState(ui::WindowState::Normal);
+  form->SetSize(1600, 900);
+  form->ShowView(FormCalendar::ViewKind::Week, core::EncodeDate(2026, 12, 18));
+  ui::ProcessEvents();
+  for (int tab = 0; tab < 2; ++tab) {
+    form->Ribbon.SetActiveTab(tab);
+    ui::ProcessEvents();
+    const ui::Snapshot shot = form->Grab();
+    ASSERT_EQ(shot.Width, 1600);
+    shot.SavePng(tab == 0 ? u"calendar_home.png" : u"calendar_view.png");  // for a look by eye
+    EXPECT_EQ(test::BlankRibbonIcons(form->Ribbon, *form, shot), std::vector<String>{});
+    if (tab == 1) {
+      // The navigator keeps the height of its month bar, day names and six weeks; the last
+      // week is drawn at its bottom.
+      const ui::Rect nav = form->DateNavigator.BoundsIn(*form);
+      EXPECT_NEAR(nav.Height, form->DateNavigator.PreferredHeight(), 2);
+      EXPECT_LT(nav.Height, 300);
+      EXPECT_TRUE(test::AreaHoldsPicture(shot, {nav.Left, nav.Top + nav.Height - 24, nav.Width, 22},
+                                         shot.Pixel(nav.Left + 2, nav.Top + nav.Height - 2)));
+    }
+  }
+  // The file commands name their accelerators; Alt opens the tabs.
+  EXPECT_EQ(form->ButtonSave.ToolTipText(), u"Save file (Ctrl+S)");
+  EXPECT_EQ(form->ButtonNew.Shortcut(), u"Ctrl+N");
+  EXPECT_EQ(form->Ribbon.AccessKey(-1), u'F');
+  EXPECT_EQ(form->Ribbon.AccessKey(0), u'H');
+  EXPECT_EQ(form->Ribbon.AccessKey(1), u'V');
 }
 
 }  // namespace

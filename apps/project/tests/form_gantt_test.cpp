@@ -10,10 +10,12 @@
 #include "apps/project/gantt_control.h"
 #include "apps/project/tests/form_gantt_test_support.h"
 #include "core/file_utils.h"
+#include "platform/ui/application.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/message_dialog.h"
 #include "project/model/data_model.h"
 #include "project/model/tasks.h"
+#include "tests/support/ribbon_look.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::apps::project {
@@ -114,6 +116,27 @@ TEST(FormGanttDocument, ReadOnlyRefusesNewSaveAndSaveAs) {
   EXPECT_FALSE(form.ActionSaveAsExecute());
   EXPECT_TRUE(files.requests.empty());
   EXPECT_FALSE(core::FileExists(dir.File(u"other.qvmpp")));
+}
+
+TEST(FormGanttDocument, AtFullSizeEveryRibbonButtonShowsItsPicture) {
+  FormGanttDialogs dialogs;
+  FormGanttFileDialogs files;
+  qv::test::TempDir dir;
+  const String source = dir.File(u"launch.qvmpp");
+  core::WriteFileAtomic(source, core::ReadFileBytes(FixturePath("msp_summary.xml")));
+  FormGantt form;
+  form.Designer().SetFileName(source);
+  form.Init();
+  form.SetState(ui::WindowState::Normal);
+  form.SetSize(1600, 900);
+  ui::ProcessEvents();
+  const ui::Snapshot shot = form.Grab();
+  ASSERT_EQ(shot.Width, 1600);
+  shot.SavePng(u"project_home.png");  // for a look by eye
+  EXPECT_EQ(qv::test::BlankRibbonIcons(form.Ribbon, form, shot), std::vector<String>{});
+  // The sheet's rows keep their own height below the ribbon.
+  EXPECT_EQ(form.Gantt().Widget().RowHeight(0), ui::GanttView::kRowHeight);
+  EXPECT_EQ(form.RibbonButtons[13].ToolTipText(), u"Undo (Ctrl+Z)");
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/ui/message_dialog.h"
 #include "platform/ui/shell_open.h"
 #include "shell/language_loader.h"
+#include "tests/support/ribbon_look.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -654,6 +655,18 @@ TEST(ScannerConnectorWindow, EmbedsAndInitialisesOnce) {
   EXPECT_EQ(c.Window()->Helper().Pages().size(), 1u);
   EXPECT_EQ(c.Window()->Caption(), u"QV SKENER");
   EXPECT_EQ(c.Window()->Designer().ApplicationInfo().Code, 4);
+}
+
+TEST_F(ScannerWindow, AtFullSizeEveryRibbonButtonShowsItsPicture) {
+  form->SetState(ui::WindowState::Normal);
+  form->SetSize(1600, 900);
+  ui::ProcessEvents();
+  const ui::Snapshot shot = form->Grab();
+  ASSERT_EQ(shot.Width, 1600);
+  shot.SavePng(u"scanner_home.png");  // for a look by eye
+  EXPECT_EQ(test::BlankRibbonIcons(form->Ribbon, *form, shot), std::vector<String>{});
+  EXPECT_EQ(form->BarButtonSave.Shortcut(), u"Ctrl+S");
+  EXPECT_EQ(form->Ribbon.AccessKey(0), u'S');  // "Scanning"
 }
 
 }  // namespace

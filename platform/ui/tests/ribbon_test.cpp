@@ -1,0 +1,137 @@
+// Ribbons: large and small command buttons with the theme's pictures, accelerators in
+// the tooltips, Alt keys for the tabs, and the month calendar's own height.
+#include <gtest/gtest.h>
+
+#include "platform/ui/action.h"
+#include "platform/ui/application.h"
+#include "platform/ui/command_icons.h"
+#include "platform/ui/date_controls.h"
+#include "platform/ui/ribbon.h"
+#include "tests/support/ribbon_look.h"
+
+namespace qv::platform::ui {
+namespace {
+
+TEST(RibbonLook, TheCommandsTableNamesIconsAndAccelerators) {
+  struct Case {
+    const char16_t* command;
+    const char16_t* icon;
+    const char16_t* keys;
+  };
+  for (const Case& c :
+       {Case{u"New", u"document-new", u"Ctrl+N"}, Case{u"Open", u"document-open", u"Ctrl+O"},
+        Case{u"Save", u"document-save", u"Ctrl+S"}, Case{u"SaveAs", u"document-save-as", u""},
+        Case{u"Undo", u"edit-undo", u"Ctrl+Z"}, Case{u"Redo", u"edit-redo", u"Ctrl+Y"},
+        Case{u"ZoomIn", u"zoom-in", u""}, Case{u"NoSuchCommand", u"", u""}}) {
+    EXPECT_EQ(CommandIconName(c.command), c.icon) << core::U8(c.command);
+    EXPECT_EQ(CommandShortcut(c.command), c.keys) << core::U8(c.command);
+  }
+  EXPECT_FALSE(ThemeIconExists(u"no-such-icon-anywhere"));
+  if (!ThemeIconExists(u"document-save")) GTEST_SKIP() << "no icon theme installed";
+  // Every icon the table names is in the installed themes.
+  for (const char16_t* command : {u"New", u"Open", u"Save", u"Undo", u"Redo", u"NewEvent",
+                                  u"GanttChart", u"Scanning", u"ZoomIn", u"FlipImageVertical"})
+    EXPECT_TRUE(ThemeIconExists(CommandIconName(command))) << core::U8(command);
+}
+
+TEST(RibbonLook, LargeAndSmallButtonsShowTheirPicturesAndAccelerators) {
+  Form form;
+  form.SetSize(900, 200);
+  Ribbon ribbon;
+  ribbon.SetParent(form, Align::Top);
+  ribbon.SetHeight(128);
+  RibbonGroup& file = ribbon.AddTab(u"Home").AddGroup(u"File");
+  Button save, undo, redo, scale, fourth;
+  Action saveAction, undoAction, redoAction, scaleAction;
+  file.Add(save);
+  for (Button* b : {&undo, &redo, &scale, &fourth}) file.AddSmall(*b);
+  const std::pair<Action*, Button*> bound[] = {
+      {&saveAction, &save}, {&undoAction, &undo}, {&redoAction, &redo}, {&scaleAction, &scale}};
+  for (const auto& [a, b] : bound) a->Bind(*b);
+  saveAction.SetCaption(u"Save");
+  saveAction.SetHint(u"Save file");
+  saveAction.SetCommand(u"Save");
+  undoAction.SetCaption(u"Undo");
+  undoAction.SetCommand(u"Undo");
+  redoAction.SetCaption(u"Redo");
+  redoAction.SetCommand(u"Redo");
+  // A command the table does not know shows a glyph of its caption.
+  scaleAction.SetCaption(u"60 Minutes");
+  scaleAction.SetCommand(u"TimeScale");
+  fourth.SetCaption(u"Fourth");
+  fourth.SetIconName(u"no-such-icon-anywhere");
+  form.Show();
+  ProcessEvents();
+
+  EXPECT_EQ(save.ToolTipText(), u"Save file (Ctrl+S)");
+  EXPECT_EQ(undo.ToolTipText(), u"Undo (Ctrl+Z)");
+  EXPECT_EQ(scale.ToolTipText(), u"60 Minutes");
+  // A second button of the action names the accelerator too.
+  Button toolbarSave;
+  saveAction.Bind(toolbarSave);
+  EXPECT_EQ(toolbarSave.ToolTipText(), u"Save file (Ctrl+S)");
+  EXPECT_EQ(toolbarSave.IconName(), u"document-save");
+
+  // The large button stands as tall as the group; three small ones share a column and
+  // the fourth starts the next.
+  const Rect big = save.BoundsIn(form), a = undo.BoundsIn(form), b = redo.BoundsIn(form),
+             c = scale.BoundsIn(form), d = fourth.BoundsIn(form);
+  EXPECT_GT(big.Height, 50);
+  EXPECT_EQ(a.Left, b.Left);
+  EXPECT_EQ(b.Left, c.Left);
+  EXPECT_LT(a.Top, b.Top);
+  EXPECT_LT(b.Top, c.Top);
+  EXPECT_GT(d.Left, a.Left);
+  EXPECT_EQ(d.Top, a.Top);
+  EXPECT_EQ(a.Height, 22);
+  const Snapshot shot = form.Grab();
+  EXPECT_EQ(test::BlankRibbonIcons(ribbon, form, shot), std::vector<core::String>{});
+  // A button without any picture is found blank.
+  Button bare(u"Bare");
+  file.AddSmall(bare);
+  ProcessEvents();
+  EXPECT_EQ(test::BlankRibbonIcons(ribbon, form, form.Grab()), std::vector<core::String>{u"Bare"});
+}
+
+TEST(RibbonLook, AltKeysFollowTheCaptionsOfTheTabs) {
+  Form form;
+  Ribbon ribbon;
+  ribbon.SetParent(form, Align::Top);
+  RibbonTab& home = ribbon.AddTab(u"Home");
+  ribbon.AddTab(u"View");
+  ribbon.AddTab(u"Format");  // F is the application button's
+  ribbon.AddTab(u"History");
+  EXPECT_EQ(ribbon.AccessKey(-1), u'F');
+  EXPECT_EQ(ribbon.AccessKey(0), u'H');
+  EXPECT_EQ(ribbon.AccessKey(1), u'V');
+  EXPECT_EQ(ribbon.AccessKey(2), u'O');
+  EXPECT_EQ(ribbon.AccessKey(3), u'I');
+  EXPECT_EQ(ribbon.AccessKey(4), 0);
+  EXPECT_EQ(ribbon.Tab(1).TabButton().ToolTipText(), u"View (Alt+V)");
+  home.SetCaption(u"Start");
+  EXPECT_EQ(ribbon.AccessKey(0), u'S');
+  EXPECT_EQ(ribbon.AccessKey(3), u'H');
+  // The application button's new caption counts when the ribbon is shown.
+  ribbon.ApplicationButton().SetCaption(u"Datei");
+  form.Show();
+  ProcessEvents();
+  EXPECT_EQ(ribbon.AccessKey(-1), u'D');
+  EXPECT_EQ(ribbon.AccessKey(2), u'F');
+}
+
+TEST(RibbonLook, AMonthCalendarAtTheTopKeepsTheHeightOfItsRows) {
+  Form form;
+  form.SetSize(300, 800);
+  Container column;
+  column.SetParent(form, Align::Client);
+  MonthCalendar calendar;
+  calendar.SetParent(column, Align::Top);
+  form.Show();
+  ProcessEvents();
+  EXPECT_GT(calendar.PreferredHeight(), 120);
+  EXPECT_LT(calendar.PreferredHeight(), 300);
+  EXPECT_EQ(calendar.Height(), calendar.PreferredHeight());
+}
+
+}  // namespace
+}  // namespace qv::platform::ui
