@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "apps/webbrowser/web_addresses.h"
 #include "apps/webbrowser/webbrowser_settings.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/message_dialog.h"
 #include "platform/ui/shell_open.h"
+#include "platform/ui/suite_style.h"
 #include "shell/base_settings.h"
 
 namespace qv::apps::webbrowser {
@@ -118,17 +120,23 @@ void FormWebBrowser::BuildToolBar() {
       {ToolButton2, ActionSearch, u"Search",
        [this] { OpenAddress(designer_->BrowserSettings().HomePage); }},
   };
-  for (const Tool& t : left) {
+  // The buttons show their commands' pictures and take the width they need.
+  const char16_t* leftCommands[] = {u"Home", u"Back", u"Forward", u"Refresh", u"Stop", u"Search"};
+  for (size_t i = 0; i < std::size(left); ++i) {
+    const Tool& t = left[i];
     t.action.SetCaption(t.caption);
     t.action.OnExecute = t.run;
     t.action.Bind(t.button);
+    t.action.SetCommand(leftCommands[i]);
+    ui::SetStyleRole(t.button, ui::StyleRole::RibbonButton);
     t.button.SetFlat(true);
+    t.button.SetImageAbove(false);
     t.button.SetParent(ToolBar, ui::Align::Left);
-    t.button.SetWidth(64);
   }
   ToolButton2.SetHint(u"Search engine");
   // Right-aligned children are placed from the right edge in the order they are added.
   tbMenu.SetCaption(u"Menu");
+  ui::SetStyleRole(tbMenu, ui::StyleRole::RibbonButton);
   tbMenu.SetFlat(true);
   tbMenu.SetParent(ToolBar, ui::Align::Right);
   tbMenu.SetWidth(56);
@@ -138,13 +146,17 @@ void FormWebBrowser::BuildToolBar() {
        [this] { ui::ShellOpen(EditAddress.Text()); }},
       {tbGo, ActionGo, u"Go", [this] { ActionGoExecute(); }},
   };
-  for (const Tool& t : right) {
+  const char16_t* rightCommands[] = {u"OpenInDefaultWebBrowser", u"Go"};
+  for (size_t i = 0; i < std::size(right); ++i) {
+    const Tool& t = right[i];
     t.action.SetCaption(t.caption);
     t.action.OnExecute = t.run;
     t.action.Bind(t.button);
+    t.action.SetCommand(rightCommands[i]);
+    ui::SetStyleRole(t.button, ui::StyleRole::RibbonButton);
     t.button.SetFlat(true);
+    t.button.SetImageAbove(false);
     t.button.SetParent(ToolBar, ui::Align::Right);
-    t.button.SetWidth(t.caption[0] == u'G' ? 48 : 150);
   }
   // The address box takes the rest of the bar (the window's resize handler in a
   // layout of fixed positions); Enter in it is Go.

@@ -235,6 +235,9 @@ constexpr CommandEntry kCommands[] = {
     {u"Refresh", u"view-refresh", u""},
     {u"Stop", u"process-stop", u""},
     {u"Home", u"go-home", u""},
+    {u"Search", u"edit-find", u""},
+    {u"Go", u"go-jump", u""},
+    {u"OpenInDefaultWebBrowser", u"internet-web-browser", u""},
 };
 
 const CommandEntry* FindCommand(core::StringView command) {
