@@ -1,5 +1,6 @@
 // Icons by their freedesktop names from the installed themes, and the table of the hosts'
 // commands with their icon names and accelerators.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -249,7 +250,13 @@ const CommandEntry* FindCommand(core::StringView command) {
 }  // namespace
 
 QIcon ThemeIcon(const QString& name) {
+  // Pictures must not outlive the application object: the cache empties with it.
   static QHash<QString, QIcon> cache;
+  static const bool emptiedAtExit = [] {
+    qAddPostRoutine([] { cache.clear(); });
+    return true;
+  }();
+  (void)emptiedAtExit;
   const auto it = cache.constFind(name);
   if (it != cache.constEnd()) return *it;
   const QIcon icon = MakeThemeIcon(name);

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QShortcut>
 #include <QWidget>
+#include <algorithm>
 
 #include "platform/ui/qt_bridge.h"
 #include "platform/ui/suite_style.h"
