@@ -104,11 +104,11 @@ void FormCalendar::BuildRibbon() {
   holidays.Add(ButtonHolydaysEditor);
 
   SchedulerArea.SetParent(WorkPage, ui::Align::Client);
-  // The navigator takes the height of its rows at the top of its column.
+  // The navigator fills its column with as many months as fit, each at its rows' height.
   NavigatorPanel.SetParent(SchedulerArea, ui::Align::Left);
   NavigatorPanel.SetWidth(240);
   NavigatorPanel.SetColor(0xFFFFFF);
-  DateNavigator.SetParent(NavigatorPanel, ui::Align::Top);
+  DateNavigator.SetParent(NavigatorPanel, ui::Align::Client);
   DateNavigator.SetFirstDayOfWeek(platform::text::UserFormatSettings().FirstDayOfWeek);
   DateNavigator.OnChange = [this] { ShowView(viewKind_, DateNavigator.Date()); };
   Scheduler.SetParent(SchedulerArea, ui::Align::Client);

@@ -231,8 +231,12 @@ void FormScanner::WireActions() {
     action->SetCommand(command);
   }
   // The Save As button holds the two save commands; it does nothing itself.
-  SaveAsMenu.AddItem(u"Save as image...", [this] { ActionSaveImage.Execute(); });
-  SaveAsMenu.AddItem(u"Save as PDF...", [this] { ActionSavePDF.Execute(); });
+  SaveAsMenu.SetItemIconName(
+      SaveAsMenu.AddItem(u"Save as image...", [this] { ActionSaveImage.Execute(); }),
+      ui::CommandIconName(u"SaveImage"));
+  SaveAsMenu.SetItemIconName(
+      SaveAsMenu.AddItem(u"Save as PDF...", [this] { ActionSavePDF.Execute(); }),
+      ui::CommandIconName(u"SavePDF"));
   ActionSaveAs.OnExecute = [this] { SaveAsMenu.PopupAtCursor(); };
 
   ScannerFormDesignerHelper& h = Helper();

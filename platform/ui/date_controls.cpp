@@ -3,10 +3,13 @@
 
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QSignalBlocker>
 #include <QTextCharFormat>
 #include <QTimeEdit>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "platform/ui/qt_bridge.h"
 
@@ -28,8 +31,95 @@ QDateEdit* D(const Widget& w) {
 QTimeEdit* T(const Widget& w) {
   return static_cast<QTimeEdit*>(NativeWidget(w));
 }
+// The months of a month calendar, one under the other: the first is the one the user
+// navigates and picks in; the others follow it month by month, as many as the height
+// holds, each at the height of its own rows.
+class MonthStack : public QWidget {
+ public:
+  MonthStack() {
+    months_.push_back(new QCalendarWidget(this));
+    QObject::connect(First(), &QCalendarWidget::currentPageChanged, this,
+                     [this](int, int) { FollowFirst(); });
+    QObject::connect(First(), &QCalendarWidget::selectionChanged, this, [this] { FollowFirst(); });
+  }
+  QCalendarWidget* First() const { return months_.front(); }
+  const std::vector<QCalendarWidget*>& Months() const { return months_; }
+  int MonthHeight() const { return First()->sizeHint().height(); }
+  QSize sizeHint() const override { return First()->sizeHint(); }
+  QSize minimumSizeHint() const override { return First()->minimumSizeHint(); }
+  void SetFirstDayOfWeek(Qt::DayOfWeek day) {
+    firstDay_ = day;
+    for (QCalendarWidget* m : months_) m->setFirstDayOfWeek(day);
+  }
+  // Shows `days` in bold instead of the days shown so before.
+  void SetBoldDays(const std::vector<QDate>& days) {
+    for (QCalendarWidget* m : months_) ApplyBold(m, bold_, days);
+    bold_ = days;
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { Arrange(); }
+
+ private:
+  void Arrange() {
+    const int h = std::max(1, MonthHeight());
+    const size_t count = static_cast<size_t>(std::max(1, height() / h));
+    while (months_.size() < count) AddFollower();
+    for (size_t i = 0; i < months_.size(); ++i) {
+      months_[i]->setVisible(i < count);
+      months_[i]->setGeometry(0, static_cast<int>(i) * h, width(), h);
+    }
+    FollowFirst();
+  }
+  void AddFollower() {
+    auto* m = new QCalendarWidget(this);
+    m->setVerticalHeaderFormat(First()->verticalHeaderFormat());
+    m->setGridVisible(First()->isGridVisible());
+    if (firstDay_) m->setFirstDayOfWeek(*firstDay_);
+    ApplyBold(m, {}, bold_);
+    // Only the first month navigates: the others show their month's name alone.
+    for (const char* name : {"qt_calendar_prevmonth", "qt_calendar_nextmonth"})
+      if (QWidget* arrow = m->findChild<QWidget*>(QLatin1String(name))) arrow->hide();
+    for (const char* name : {"qt_calendar_monthbutton", "qt_calendar_yearbutton"})
+      if (QWidget* button = m->findChild<QWidget*>(QLatin1String(name)))
+        button->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A day picked in a following month is picked in the first, which keeps its page.
+    QObject::connect(m, &QCalendarWidget::clicked, this, [this](QDate date) {
+      const int year = First()->yearShown(), month = First()->monthShown();
+      First()->setSelectedDate(date);
+      First()->setCurrentPage(year, month);
+      FollowFirst();
+    });
+    m->show();
+    months_.push_back(m);
+  }
+  void FollowFirst() {
+    const QDate page(First()->yearShown(), First()->monthShown(), 1);
+    for (size_t i = 1; i < months_.size(); ++i) {
+      const QDate shown = page.addMonths(static_cast<int>(i));
+      QSignalBlocker block(months_[i]);
+      months_[i]->setSelectedDate(First()->selectedDate());
+      months_[i]->setCurrentPage(shown.year(), shown.month());
+    }
+  }
+  static void ApplyBold(QCalendarWidget* m, const std::vector<QDate>& old,
+                        const std::vector<QDate>& days) {
+    for (const QDate& d : old) m->setDateTextFormat(d, QTextCharFormat());
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    for (const QDate& d : days) m->setDateTextFormat(d, bold);
+  }
+  std::vector<QCalendarWidget*> months_;
+  std::optional<Qt::DayOfWeek> firstDay_;
+  std::vector<QDate> bold_;
+};
+
+MonthStack* Stack(const Widget& w) {
+  return static_cast<MonthStack*>(NativeWidget(w));
+}
 QCalendarWidget* M(const Widget& w) {
-  return static_cast<QCalendarWidget*>(NativeWidget(w));
+  MonthStack* stack = Stack(w);
+  return stack ? stack->First() : nullptr;
 }
 Qt::DayOfWeek QtDay(int day) {
   return day == 0 ? Qt::Sunday : static_cast<Qt::DayOfWeek>(day);
@@ -108,11 +198,10 @@ void TimeEdit::SetReadOnly(bool readOnly) {
 
 // ---- MonthCalendar ----
 
-MonthCalendar::MonthCalendar() : Widget(new QCalendarWidget()) {
+MonthCalendar::MonthCalendar() : Widget(new dcd::MonthStack()) {
   QCalendarWidget* c = dcd::M(*this);
   c->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   c->setGridVisible(false);
-  SetHeight(PreferredHeight());
   QObject::connect(c, &QCalendarWidget::selectionChanged, c, [this] {
     if (programmatic_ || !OnChange) return;
     auto handler = OnChange;
@@ -122,8 +211,22 @@ MonthCalendar::MonthCalendar() : Widget(new QCalendarWidget()) {
 MonthCalendar::~MonthCalendar() = default;
 
 int MonthCalendar::PreferredHeight() const {
-  QCalendarWidget* c = dcd::M(*this);
-  return c ? c->sizeHint().height() : 0;
+  dcd::MonthStack* stack = dcd::Stack(*this);
+  return stack ? stack->MonthHeight() : 0;
+}
+
+int MonthCalendar::MonthCount() const {
+  dcd::MonthStack* stack = dcd::Stack(*this);
+  if (!stack) return 0;
+  return static_cast<int>(std::count_if(stack->Months().begin(), stack->Months().end(),
+                                        [](QCalendarWidget* m) { return !m->isHidden(); }));
+}
+
+double MonthCalendar::MonthShown(int index) const {
+  dcd::MonthStack* stack = dcd::Stack(*this);
+  if (!stack || index < 0 || index >= MonthCount()) return 0;
+  const QCalendarWidget* m = stack->Months()[static_cast<size_t>(index)];
+  return dcd::FromQDate(QDate(m->yearShown(), m->monthShown(), 1));
 }
 
 double MonthCalendar::Date() const {
@@ -140,16 +243,16 @@ void MonthCalendar::UserSetDate(double date) {
     c->setSelectedDate(dcd::ToQDate(date));
 }
 void MonthCalendar::SetFirstDayOfWeek(int day) {
-  if (QCalendarWidget* c = dcd::M(*this)) c->setFirstDayOfWeek(dcd::QtDay(day));
+  if (dcd::MonthStack* stack = dcd::Stack(*this)) stack->SetFirstDayOfWeek(dcd::QtDay(day));
 }
 void MonthCalendar::SetBoldDays(const std::vector<double>& days) {
-  QCalendarWidget* c = dcd::M(*this);
-  if (!c) return;
-  for (double d : bold_) c->setDateTextFormat(dcd::ToQDate(d), QTextCharFormat());
+  dcd::MonthStack* stack = dcd::Stack(*this);
+  if (!stack) return;
   bold_ = days;
-  QTextCharFormat bold;
-  bold.setFontWeight(QFont::Bold);
-  for (double d : bold_) c->setDateTextFormat(dcd::ToQDate(d), bold);
+  std::vector<QDate> dates;
+  dates.reserve(days.size());
+  for (double d : days) dates.push_back(dcd::ToQDate(d));
+  stack->SetBoldDays(dates);
 }
 
 }  // namespace qv::platform::ui

@@ -41,13 +41,17 @@ class TimeEdit : public Widget {
 };
 
 // A month of days to pick one from; the first day of the week follows the locale. Placed at
-// the top or bottom of a panel it takes the height its rows need.
+// the top or bottom of a panel it takes the height its rows need; given more height it
+// shows the following months under the first, as many as fit, each at its rows' height.
 class MonthCalendar : public Widget {
  public:
   MonthCalendar();
   ~MonthCalendar() override;
-  // The height of the month bar, the day names and six weeks.
+  // The height of one month: its bar, the day names and six weeks.
   int PreferredHeight() const;
+  // The months on show, and the first day of each (the first is the one navigated).
+  int MonthCount() const;
+  double MonthShown(int index) const;
   double Date() const;
   void SetDate(double date);  // raises nothing
   // Picks a day as the user does (raises OnChange).

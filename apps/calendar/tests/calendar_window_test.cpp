@@ -320,7 +320,7 @@ TEST_F(CalendarWindow, EventsAndASeriesMadeInTheWindowComeBackFromTheSavedFile) 
   second.Designer().SetModified(false);
 }
 
-TEST_F(CalendarWindow, AtFullSizeEveryRibbonButtonShowsItsPictureAndTheNavigatorFitsItsRows) {
+TEST_F(CalendarWindow, AtFullSizeEveryRibbonButtonShowsItsPictureAndTheNavigatorItsMonths) {
   form->SetState(ui::WindowState::Normal);
   form->SetSize(1600, 900);
   form->ShowView(FormCalendar::ViewKind::Week, core::EncodeDate(2026, 12, 18));
@@ -333,13 +333,18 @@ TEST_F(CalendarWindow, AtFullSizeEveryRibbonButtonShowsItsPictureAndTheNavigator
     shot.SavePng(tab == 0 ? u"calendar_home.png" : u"calendar_view.png");  // for a look by eye
     EXPECT_EQ(test::BlankRibbonIcons(form->Ribbon, *form, shot), std::vector<String>{});
     if (tab == 1) {
-      // The navigator keeps the height of its month bar, day names and six weeks; the last
-      // week is drawn at its bottom.
+      // The navigator shows as many months as its column holds, each at the height of its
+      // month bar, day names and six weeks; the last week of the last month is drawn.
       const ui::Rect nav = form->DateNavigator.BoundsIn(*form);
-      EXPECT_NEAR(nav.Height, form->DateNavigator.PreferredHeight(), 2);
-      EXPECT_LT(nav.Height, 300);
-      EXPECT_TRUE(test::AreaHoldsPicture(shot, {nav.Left, nav.Top + nav.Height - 24, nav.Width, 22},
-                                         shot.Pixel(nav.Left + 2, nav.Top + nav.Height - 2)));
+      const int month = form->DateNavigator.PreferredHeight();
+      ASSERT_GT(month, 120);
+      EXPECT_LT(month, 300);
+      EXPECT_EQ(form->DateNavigator.MonthCount(), nav.Height / month);
+      EXPECT_GE(form->DateNavigator.MonthCount(), 2);
+      EXPECT_EQ(form->DateNavigator.MonthShown(1), core::EncodeDate(2027, 1, 1));
+      const int bottom = nav.Top + form->DateNavigator.MonthCount() * month;
+      EXPECT_TRUE(test::AreaHoldsPicture(shot, {nav.Left, bottom - 24, nav.Width, 22},
+                                         shot.Pixel(nav.Left + 2, bottom - 2)));
     }
   }
   // The file commands name their accelerators; Alt opens the tabs.

@@ -2,6 +2,7 @@
 // the tooltips, Alt keys for the tabs, and the month calendar's own height.
 #include <gtest/gtest.h>
 
+#include "core/date_time.h"
 #include "platform/ui/action.h"
 #include "platform/ui/application.h"
 #include "platform/ui/command_icons.h"
@@ -119,18 +120,37 @@ TEST(RibbonLook, AltKeysFollowTheCaptionsOfTheTabs) {
   EXPECT_EQ(ribbon.AccessKey(2), u'F');
 }
 
-TEST(RibbonLook, AMonthCalendarAtTheTopKeepsTheHeightOfItsRows) {
+TEST(RibbonLook, AMonthCalendarShowsAsManyMonthsAsFitEachAtItsRowsHeight) {
   Form form;
   form.SetSize(300, 800);
   Container column;
   column.SetParent(form, Align::Client);
-  MonthCalendar calendar;
-  calendar.SetParent(column, Align::Top);
+  MonthCalendar top, rest;
+  top.SetParent(column, Align::Top);
+  rest.SetParent(column, Align::Client);
+  const double day = core::EncodeDate(2026, 11, 20);
+  for (MonthCalendar* c : {&top, &rest}) c->SetDate(day);
+  rest.SetBoldDays({core::EncodeDate(2027, 1, 4)});
   form.Show();
   ProcessEvents();
-  EXPECT_GT(calendar.PreferredHeight(), 120);
-  EXPECT_LT(calendar.PreferredHeight(), 300);
-  EXPECT_EQ(calendar.Height(), calendar.PreferredHeight());
+  const int month = top.PreferredHeight();
+  EXPECT_GT(month, 120);
+  EXPECT_LT(month, 300);
+  // At the top of its panel: one month at the height of its rows.
+  EXPECT_EQ(top.Height(), month);
+  EXPECT_EQ(top.MonthCount(), 1);
+  // Filling the rest: the following months under it.
+  ASSERT_EQ(rest.MonthCount(), rest.Height() / month);
+  ASSERT_GE(rest.MonthCount(), 2);
+  EXPECT_EQ(rest.MonthShown(0), core::EncodeDate(2026, 11, 1));
+  EXPECT_EQ(rest.MonthShown(1), core::EncodeDate(2026, 12, 1));
+  // A day picked keeps the months in place; leaving the first month's page moves them all.
+  rest.UserSetDate(core::EncodeDate(2026, 11, 3));
+  EXPECT_EQ(rest.MonthShown(1), core::EncodeDate(2026, 12, 1));
+  rest.SetDate(core::EncodeDate(2027, 3, 9));
+  EXPECT_EQ(rest.Date(), core::EncodeDate(2027, 3, 9));
+  EXPECT_EQ(rest.MonthShown(0), core::EncodeDate(2027, 3, 1));
+  EXPECT_EQ(rest.MonthShown(1), core::EncodeDate(2027, 4, 1));
 }
 
 }  // namespace
