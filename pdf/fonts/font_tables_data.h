@@ -24,5 +24,7 @@ extern const char* const kCFFStandardStrings[391];
 // The SIDs of the predefined charsets after ".notdef".
 extern const uint16_t kExpertCharset[165];
 extern const uint16_t kExpertSubsetCharset[86];
+// The standard Macintosh glyph order of the TrueType post table.
+extern const char* const kMacintoshGlyphNames[258];
 
 }  // namespace qv::pdf::font_tables

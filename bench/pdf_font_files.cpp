@@ -1,0 +1,71 @@
+// Font files at scale: every installed TrueType and OpenType font (fonts-liberation,
+// fonts-dejavu, fonts-crosextra, fonts-urw-base35) read into the font-file model, and the
+// advance width of every glyph of each.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "pdf/fonts/font_file.h"
+
+namespace qv::pdf {
+namespace {
+
+const std::vector<std::vector<uint8_t>>& InstalledFonts() {
+  static const std::vector<std::vector<uint8_t>> fonts = [] {
+    std::vector<std::vector<uint8_t>> list;
+    for (const char* folder :
+         {"/usr/share/fonts/truetype/liberation", "/usr/share/fonts/truetype/dejavu",
+          "/usr/share/fonts/truetype/crosextra", "/usr/share/fonts/opentype/urw-base35"}) {
+      std::error_code error;
+      for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const auto extension = entry.path().extension();
+        if (extension != ".ttf" && extension != ".otf") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        list.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      }
+    }
+    return list;
+  }();
+  return fonts;
+}
+
+void BM_ReadInstalledFonts(benchmark::State& state) {
+  const auto& fonts = InstalledFonts();
+  if (fonts.empty()) return state.SkipWithError("no fonts installed");
+  size_t bytes = 0;
+  for (const auto& font : fonts) bytes += font.size();
+  for (auto _ : state)
+    for (const auto& font : fonts) {
+      FontFile file(font);
+      benchmark::DoNotOptimize(file.Tables().size());
+    }
+  state.counters["fonts"] = double(fonts.size());
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+BENCHMARK(BM_ReadInstalledFonts)->Unit(benchmark::kMillisecond);
+
+void BM_WidthOfEveryGlyph(benchmark::State& state) {
+  const auto& fonts = InstalledFonts();
+  if (fonts.empty()) return state.SkipWithError("no fonts installed");
+  std::vector<std::unique_ptr<FontFile>> files;
+  for (const auto& font : fonts) files.push_back(std::make_unique<FontFile>(font));
+  int64_t glyphs = 0;
+  for (auto _ : state) {
+    glyphs = 0;
+    float sum = 0;
+    for (const auto& file : files) {
+      const int32_t count = file->MaxpTable() ? file->MaxpTable()->NumGlyphs() : 0;
+      for (int32_t g = 0; g < count; ++g) sum += file->GetCharacterWidth(g);
+      glyphs += count;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * glyphs);
+}
+BENCHMARK(BM_WidthOfEveryGlyph)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace qv::pdf
