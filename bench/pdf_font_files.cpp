@@ -1,6 +1,7 @@
 // Font files at scale: every installed TrueType and OpenType font (fonts-liberation,
-// fonts-dejavu, fonts-crosextra, fonts-urw-base35) read into the font-file model, and the
-// advance width of every glyph of each.
+// fonts-dejavu, fonts-crosextra, fonts-urw-base35) read into the font-file model, the
+// advance width of every glyph of each, 1,000,000 code lookups on DejaVu Sans (through
+// the table's cache and record by record) and its format 4 glyph mapping.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "pdf/fonts/font_file.h"
+#include "pdf/fonts/font_file_cmap.h"
 
 namespace qv::pdf {
 namespace {
@@ -66,6 +68,58 @@ void BM_WidthOfEveryGlyph(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * glyphs);
 }
 BENCHMARK(BM_WidthOfEveryGlyph)->Unit(benchmark::kMillisecond);
+
+const std::vector<uint8_t>& DejaVuSans() {
+  static const std::vector<uint8_t> bytes = [] {
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
+  }();
+  return bytes;
+}
+
+void BM_MapCodeCached(benchmark::State& state) {
+  if (DejaVuSans().empty()) return state.SkipWithError("fonts-dejavu is not installed");
+  FontFile file(DejaVuSans());
+  FontFileCMapTable& cmap = *file.CMapTable();
+  for (auto _ : state) {
+    int64_t sum = 0;
+    for (uint32_t i = 0; i < 1000000; ++i) sum += cmap.MapCode(0x20 + i % 0x2000);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * 1000000);
+}
+BENCHMARK(BM_MapCodeCached)->Unit(benchmark::kMillisecond);
+
+void BM_MapCodeUncached(benchmark::State& state) {
+  if (DejaVuSans().empty()) return state.SkipWithError("fonts-dejavu is not installed");
+  FontFile file(DejaVuSans());
+  const FontFileCMapCustomFormatRecord* record = nullptr;
+  for (const auto& candidate : file.CMapTable()->CMapTables())
+    if (candidate->GetFormat() == 4 && candidate->EncodingId() == 1) record = candidate.get();
+  if (!record) return state.SkipWithError("no (3,1) format 4 subtable");
+  for (auto _ : state) {
+    int64_t sum = 0;
+    for (uint32_t i = 0; i < 1000000; ++i) sum += record->MapCode(0x20 + i % 0x2000);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * 1000000);
+}
+BENCHMARK(BM_MapCodeUncached)->Unit(benchmark::kMillisecond);
+
+void BM_CreateGlyphMapping(benchmark::State& state) {
+  if (DejaVuSans().empty()) return state.SkipWithError("fonts-dejavu is not installed");
+  FontFile file(DejaVuSans());
+  FontFileCMapSegmentMappingRecord* record = file.CMapTable()->Validate(false, false);
+  const std::vector<std::string>& names = file.PostTable()->GlyphNames();
+  size_t entries = 0;
+  for (auto _ : state) {
+    const auto mapping = record->CreateGlyphMapping(names);
+    entries = mapping ? mapping->size() : 0;
+  }
+  state.counters["names"] = double(entries);
+}
+BENCHMARK(BM_CreateGlyphMapping)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qv::pdf

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "core/exception.h"
+#include "pdf/fonts/font_file_cmap.h"
 #include "pdf/fonts/font_tables_data.h"
 
 namespace qv::pdf {
@@ -24,6 +25,7 @@ std::unique_ptr<FontFileBinaryTable> CreateTableOf(std::vector<uint8_t> data) {
 TableCreator FindTableCreator(std::string_view tag) {
   static const std::unordered_map<std::string_view, TableCreator> creators = {
       {FontFileCFFTable::Tag(), CreateTableOf<FontFileCFFTable>},
+      {FontFileCMapTable::Tag(), CreateTableOf<FontFileCMapTable>},
       {FontFileHeadTable::Tag(), CreateTableOf<FontFileHeadTable>},
       {FontFileHheaTable::Tag(), CreateTableOf<FontFileHheaTable>},
       {FontFileHmtxTable::Tag(), CreateTableOf<FontFileHmtxTable>},
@@ -625,6 +627,9 @@ FontFileBinaryTable* FontFile::FindTable(std::string_view tag) const {
 
 FontFileCFFTable* FontFile::CFFTable() const {
   return Get<FontFileCFFTable>();
+}
+FontFileCMapTable* FontFile::CMapTable() const {
+  return Get<FontFileCMapTable>();
 }
 FontFileHeadTable* FontFile::HeadTable() const {
   return Get<FontFileHeadTable>();

@@ -18,6 +18,7 @@
 namespace qv::pdf {
 
 class FontFile;
+class FontFileCMapTable;
 
 // Big-endian values from a table's bytes. A byte past the end reads as 0xFF, so a
 // truncated table yields all-ones values instead of failing.
@@ -506,6 +507,7 @@ class FontFile {
   }
 
   FontFileCFFTable* CFFTable() const;
+  FontFileCMapTable* CMapTable() const;
   FontFileHeadTable* HeadTable() const;
   FontFileHheaTable* HheaTable() const;
   FontFileHmtxTable* HmtxTable() const;

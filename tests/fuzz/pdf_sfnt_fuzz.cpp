@@ -1,7 +1,9 @@
 // sfnt font programs: the table directory and the tables of the font-file model, their
-// widths, metrics and names, and each table regenerated from what was read.
+// widths, metrics and names, the cmap's lookups and repair, and each table regenerated
+// from what was read.
 #include "core/exception.h"
 #include "pdf/fonts/font_file.h"
+#include "pdf/fonts/font_file_cmap.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -15,6 +17,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (pdf::FontFileNameTable* names = file.NameTable()) {
       (void)names->FamilyName();
       (void)names->PostScriptName();
+    }
+    if (pdf::FontFileCMapTable* cmap = file.CMapTable()) {
+      std::vector<std::string> names(700, "g");
+      for (const auto& record : cmap->CMapTables())
+        if (record->GetFormat() == 4)
+          (void)static_cast<const pdf::FontFileCMapSegmentMappingRecord&>(*record)
+              .CreateGlyphMapping(names);
+      pdf::FontFileSimpleEncoding encoding;
+      cmap->PopulateEncoding(encoding);
+      for (uint32_t code = 0; code < 0x11000; code += 13) (void)cmap->MapCode(code);
+      cmap->Validate((size & 1) != 0, (size & 2) != 0);
+      (void)cmap->MapCodes(u"A\uF041\uFFFF");
     }
     if (pdf::FontFileHmtxTable* hmtx = file.HmtxTable()) hmtx->Validate(file);
     if (pdf::FontFileHheaTable* hhea = file.HheaTable()) hhea->Validate();
