@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@ namespace qv::pdf {
 
 class FontFile;
 class FontFileCMapTable;
+class FontFileGlyphDescription;
+class FontFileGlyphTable;
+class FontFileLocaTable;
 
 // Big-endian values from a table's bytes. A byte past the end reads as 0xFF, so a
 // truncated table yields all-ones values instead of failing.
@@ -206,9 +210,8 @@ class FontFileHeadTable : public FontFileBinaryTable {
   void SetIndexToLocFormat(FontFileIndexToLocFormat format);
   int16_t GlyphDataFormat() const { return glyphDataFormat_; }
   void SetCheckSumAdjustment(uint32_t value) { checkSumAdjustment_ = value; }
-  // Widens the bounding box to the boxes of the glyphs (the first eight bytes after the
-  // contour count of each glyph's data).
-  void Validate(const std::map<int32_t, std::vector<uint8_t>>& glyphs);
+  // Widens the bounding box to the boxes of the glyphs.
+  void Validate(const std::map<int32_t, std::shared_ptr<const FontFileGlyphDescription>>& glyphs);
 
  protected:
   void DoApplyChanges() override;
@@ -363,6 +366,13 @@ class FontFileNameTable : public FontFileBinaryTable {
   const core::String& FamilyName();
   const core::String& MacFamilyName();
   const core::String& PostScriptName();
+  // A table of the font name only, for each record of the cmap (see AddName).
+  static std::unique_ptr<FontFileNameTable> Create(const FontFileCMapTable& cmap,
+                                                   core::StringView fontName);
+  // Replaces every record by six per cmap record: family, unique id, full and PostScript
+  // name the font name (its first 31 characters), subfamily "Regular", version "0.0";
+  // UTF-16BE for platforms 0 and 3, Mac Roman for platform 1.
+  void AddName(const FontFileCMapTable& cmap, core::StringView fontName);
 
  protected:
   void DoApplyChanges() override;
@@ -462,9 +472,17 @@ class FontFileCFFTable : public FontFileBinaryTable {
   explicit FontFileCFFTable(std::vector<uint8_t> data = {});
   static std::string_view Tag() { return "CFF "; }
   const std::vector<uint8_t>& OriginalTableData() const { return originalTableData_; }
+  const std::vector<uint8_t>& SubsetData() const { return subsetData_; }
+  // Every charstring of a glyph not asked for becomes "endchar"; charset, subroutines and
+  // dictionaries stay whole. A program that does not parse is kept as it is.
+  void CreateSubset(const std::set<int32_t>& glyphs);
+
+ protected:
+  void DoApplyChanges() override { data_ = subsetData_; }
 
  private:
   std::vector<uint8_t> originalTableData_;
+  std::vector<uint8_t> subsetData_;
 };
 
 // Ascent, descent and line spacing in em units; the em box in thousandths of the em.
@@ -508,6 +526,8 @@ class FontFile {
 
   FontFileCFFTable* CFFTable() const;
   FontFileCMapTable* CMapTable() const;
+  FontFileGlyphTable* GlyphTable() const;
+  FontFileLocaTable* LocaTable() const;
   FontFileHeadTable* HeadTable() const;
   FontFileHheaTable* HheaTable() const;
   FontFileHmtxTable* HmtxTable() const;
@@ -527,6 +547,19 @@ class FontFile {
   int64_t InitialFontSize() const { return initialFontSize_; }
   float TTFToFontFileFactor() const { return ttfToFontFileFactor_; }
   const std::array<uint8_t, 4>& Version() const { return version_; }
+
+  // The whole file as sfnt bytes, each table regenerated where its model changed.
+  std::vector<uint8_t> GetData();
+  // The sfnt bytes of the listed tables the file holds, in tag order without regard to
+  // case; checkSumAdjustment is recomputed when a table changed.
+  std::vector<uint8_t> WriteFontData(std::vector<std::string> tags);
+  struct Subset {
+    std::vector<uint8_t> Data;
+    FontFileSubsetType DataType = FontFileSubsetType::stEmpty;
+  };
+  // A program of the glyphs (and, for glyf, the glyphs their composites use); glyph ids
+  // keep their numbers. glyf, loca or the CFF table keep the subset layout afterwards.
+  Subset CreateSubset(const std::set<int32_t>& glyphs);
 
  private:
   void ReadTables(std::span<const uint8_t> data);

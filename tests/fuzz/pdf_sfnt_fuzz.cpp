@@ -1,9 +1,10 @@
 // sfnt font programs: the table directory and the tables of the font-file model, their
 // widths, metrics and names, the cmap's lookups and repair, and each table regenerated
-// from what was read.
+// from what was read; glyf and loca repaired, the font written, subset and renamed.
 #include "core/exception.h"
 #include "pdf/fonts/font_file.h"
 #include "pdf/fonts/font_file_cmap.h"
+#include "pdf/fonts/font_file_glyf.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -32,6 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (pdf::FontFileHmtxTable* hmtx = file.HmtxTable()) hmtx->Validate(file);
     if (pdf::FontFileHheaTable* hhea = file.HheaTable()) hhea->Validate();
+    if (pdf::FontFileHeadTable* head = file.HeadTable(); head && file.GlyphTable())
+      head->Validate(file.GlyphTable()->Glyphs());
+    (void)file.GetData();
+    const pdf::FontFile::Subset subset = file.CreateSubset({0, 1, 3, 7, 36});
+    const pdf::FontFile reread(subset.Data);
+    if (pdf::FontFileNameTable* names = file.NameTable(); names && file.CMapTable())
+      names->AddName(*file.CMapTable(), u"Renamed");
+    (void)file.GetData();
     for (const auto& [tag, table] : file.Tables()) {
       table->SetNeedWrite(true);
       table->ApplyChanges();
