@@ -1,12 +1,14 @@
 // Font files at scale: every installed TrueType and OpenType font (fonts-liberation,
 // fonts-dejavu, fonts-crosextra, fonts-urw-base35) read into the font-file model, the
 // advance width of every glyph of each, 1,000,000 code lookups on DejaVu Sans (through
-// the table's cache and record by record) and its format 4 glyph mapping.
+// the table's cache and record by record), its format 4 glyph mapping, a subset of 200
+// glyphs and the font renamed and written whole.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <vector>
 
 #include "pdf/fonts/font_file.h"
@@ -120,6 +122,35 @@ void BM_CreateGlyphMapping(benchmark::State& state) {
   state.counters["names"] = double(entries);
 }
 BENCHMARK(BM_CreateGlyphMapping)->Unit(benchmark::kMillisecond);
+
+// DejaVu Sans read and subset to 200 glyphs spread over the font, as an embedding does.
+void BM_Subset200Glyphs(benchmark::State& state) {
+  const auto& bytes = DejaVuSans();
+  if (bytes.empty()) return state.SkipWithError("DejaVu Sans not installed");
+  for (auto _ : state) {
+    FontFile file(bytes);
+    const int32_t count = file.MaxpTable() ? file.MaxpTable()->NumGlyphs() : 1;
+    std::set<int32_t> glyphs;
+    for (int32_t g = 0; g < 200; ++g) glyphs.insert(g * count / 200);
+    benchmark::DoNotOptimize(file.CreateSubset(glyphs).Data.size());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_Subset200Glyphs)->Unit(benchmark::kMillisecond);
+
+// DejaVu Sans read, renamed and written whole (every table copied, the checksums summed).
+void BM_RenameAndWrite(benchmark::State& state) {
+  const auto& bytes = DejaVuSans();
+  if (bytes.empty()) return state.SkipWithError("DejaVu Sans not installed");
+  for (auto _ : state) {
+    FontFile file(bytes);
+    if (file.NameTable() && file.CMapTable())
+      file.NameTable()->AddName(*file.CMapTable(), u"Renamed");
+    benchmark::DoNotOptimize(file.GetData().size());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_RenameAndWrite)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qv::pdf

@@ -740,9 +740,9 @@ std::vector<uint8_t> FontFile::WriteFontData(std::vector<std::string> tags) {
   uint32_t selector = 0;
   while (count >> (selector + 1)) ++selector;
   const uint32_t searchRange = count == 0 ? 0 : 16u << selector;
-  std::vector<uint8_t> out;
+  std::vector<uint8_t> out(version_.begin(), version_.end());
+  out.reserve(12 + 16 * size_t{count});
   FontTableWriter w(out);
-  w.Bytes(version_);
   w.UShort(count);
   w.UShort(searchRange);
   w.UShort(count == 0 ? 0 : selector);
