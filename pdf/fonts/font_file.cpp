@@ -754,12 +754,19 @@ std::vector<uint8_t> FontFile::WriteFontData(std::vector<std::string> tags) {
     std::vector<uint8_t> data =
         table->DataSize() == 0 ? std::vector<uint8_t>(4, 0) : table->AlignedTableData();
     const uint32_t length = table->DataSize() == 0 ? 4 : static_cast<uint32_t>(table->DataSize());
-    if (changed && table->Name() == "head" && data.size() >= 12) {
-      std::fill(data.begin() + 8, data.begin() + 12, 0);
-      headAdjustment = offset + 8;
+    uint32_t checkSum = ffd::CheckSum(data);
+    if (table->Name() == "head" && data.size() >= 12) {
+      // head's checksum counts checkSumAdjustment as 0; the field is recomputed below when
+      // the file changed, and kept as read otherwise.
+      checkSum -=
+          uint32_t{data[8]} << 24 | uint32_t{data[9]} << 16 | uint32_t{data[10]} << 8 | data[11];
+      if (changed) {
+        std::fill(data.begin() + 8, data.begin() + 12, 0);
+        headAdjustment = offset + 8;
+      }
     }
     for (const char c : table->Name()) w.Byte(static_cast<uint8_t>(c));
-    w.ULong(ffd::CheckSum(data));
+    w.ULong(checkSum);
     w.ULong(offset);
     w.ULong(length);
     offset += static_cast<uint32_t>(data.size());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -227,16 +228,33 @@ TEST(FontFileWriting, DirectoryOrderChecksumsAndNames) {
 
 // --- Installed fonts written back, renamed and subset, loaded by FreeType ----------------
 
-std::vector<std::string> InstalledTrueTypeFonts() {
+std::vector<std::string> InstalledSfntFonts() {
   std::vector<std::string> fonts;
   for (const char* folder :
        {"/usr/share/fonts/truetype/liberation", "/usr/share/fonts/truetype/dejavu",
-        "/usr/share/fonts/truetype/crosextra"}) {
+        "/usr/share/fonts/truetype/crosextra", "/usr/share/fonts/opentype/urw-base35"}) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-      if (entry.path().extension() == ".ttf") fonts.push_back(entry.path().string());
+      if (entry.path().extension() == ".ttf" || entry.path().extension() == ".otf")
+        fonts.push_back(entry.path().string());
   }
   return fonts;
+}
+
+// Each table of a font's directory: tag to checksum and bytes.
+std::map<std::string, std::pair<uint32_t, Bytes>> DirectoryTables(const Bytes& font) {
+  std::map<std::string, std::pair<uint32_t, Bytes>> tables;
+  FontTableReader r(font, 4);
+  const uint16_t count = r.UShort();
+  r.Skip(6);
+  for (uint16_t i = 0; i < count; ++i) {
+    std::string tag;
+    for (int k = 0; k < 4; ++k) tag.push_back(static_cast<char>(r.Byte()));
+    const uint32_t sum = r.ULong(), offset = r.ULong(), length = r.ULong();
+    if (offset > font.size() || length > font.size() - offset) continue;
+    tables[tag] = {sum, Bytes(font.begin() + offset, font.begin() + offset + length)};
+  }
+  return tables;
 }
 
 // The outline's point count of each glyph, or -1 when FreeType cannot load it.
@@ -257,16 +275,19 @@ std::vector<int> OutlinePoints(FT_Library library, const Bytes& data,
 }
 
 TEST(FontFileWriting, InstalledFontsWrittenRenamedAndSubset) {
-  const std::vector<std::string> fonts = InstalledTrueTypeFonts();
-  if (fonts.empty()) GTEST_SKIP() << "no TrueType fonts installed";
+  const std::vector<std::string> fonts = InstalledSfntFonts();
+  if (fonts.empty()) GTEST_SKIP() << "no fonts installed";
   FT_Library library = nullptr;
   ASSERT_EQ(FT_Init_FreeType(&library), 0);
   for (const std::string& path : fonts) {
     SCOPED_TRACE(path);
     const std::string bytes = test::ReadFile(core::U16(path));
     const Bytes original(bytes.begin(), bytes.end());
-    FontFile file(original);
-    ASSERT_TRUE(file.CMapTable() && file.GlyphTable() && file.NameTable());
+    // Opened as the font's own kind, so the written version is the font's.
+    const bool openType = bytes.starts_with("OTTO");
+    FontFile file(original, openType);
+    ASSERT_TRUE(file.CMapTable() && file.NameTable());
+    const bool trueType = file.GlyphTable() != nullptr;
     std::vector<int32_t> glyphs;
     std::set<int32_t> wanted = {0};
     for (const char32_t c : U"Ag\u00e9%") {
@@ -277,26 +298,40 @@ TEST(FontFileWriting, InstalledFontsWrittenRenamedAndSubset) {
     const std::vector<int> before = OutlinePoints(library, original, glyphs, nullptr);
     ASSERT_EQ(before.size(), glyphs.size());
     // Written back whole, every glyph keeps its outline.
-    EXPECT_EQ(OutlinePoints(library, file.GetData(), glyphs, nullptr), before);
+    const Bytes written = file.GetData();
+    EXPECT_EQ(OutlinePoints(library, written, glyphs, nullptr), before);
+    // Tables are listed without regard to letter case, so the directory may be in another
+    // order than the font's; each table's checksum and bytes are those read.
+    EXPECT_EQ(written.size(), original.size());
+    const auto writtenTables = DirectoryTables(written);
+    for (const auto& [tag, table] : DirectoryTables(original)) {
+      const auto it = writtenTables.find(tag);
+      ASSERT_NE(it, writtenTables.end()) << tag;
+      EXPECT_EQ(it->second.first, table.first) << tag;
+      EXPECT_TRUE(it->second.second == table.second) << tag;
+    }
     // Renamed: FreeType reports the new family.
-    FontFile renamed(original);
+    FontFile renamed(original, openType);
     renamed.NameTable()->AddName(*renamed.CMapTable(), u"QVRenamed");
     std::string family;
     EXPECT_EQ(OutlinePoints(library, renamed.GetData(), glyphs, &family), before);
     EXPECT_EQ(family, "QVRenamed");
     // Subset: the glyphs kept keep their outlines, the others are empty.
     const FontFile::Subset subset = file.CreateSubset(wanted);
-    EXPECT_EQ(subset.DataType, FontFileSubsetType::stTrueType);
+    EXPECT_EQ(subset.DataType,
+              trueType ? FontFileSubsetType::stTrueType : FontFileSubsetType::stCFF);
     const std::vector<int> after = OutlinePoints(library, subset.Data, glyphs, nullptr);
     ASSERT_EQ(after.size(), glyphs.size());
     // (A glyph outside the set may stay as a component of one inside it.)
     const FontFile reread(subset.Data);
     for (size_t i = 0; i < glyphs.size(); ++i) {
-      const bool kept = reread.GlyphTable()->Glyphs().contains(glyphs[i]);
+      const bool kept =
+          trueType ? reread.GlyphTable()->Glyphs().contains(glyphs[i]) : wanted.contains(glyphs[i]);
       if (wanted.contains(glyphs[i])) EXPECT_TRUE(kept || before[i] == 0) << glyphs[i];
       EXPECT_EQ(after[i], kept ? before[i] : 0) << glyphs[i];
     }
-    EXPECT_LT(subset.Data.size(), original.size() / 4);
+    EXPECT_LT(subset.Data.size(),
+              original.size() / (trueType ? 4 : 2));  // CFF keeps its subroutines
   }
   FT_Done_FreeType(library);
 }
