@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <vector>
 
 #include "project/commands/task_calculators.h"
 #include "project/commands/task_commands.h"
@@ -15,8 +16,6 @@
 namespace qv::prj {
 
 namespace summary_calculator {
-
-
 
 std::vector<GanttControlTask*> Children(const GanttControlTask* summary) {
   return TaskCalculator::GetSubTasks(summary, false, false);
@@ -58,13 +57,72 @@ void DependentSummaryCalculator::CalculateSummaryStartAndFinish(GanttControlBase
   }
   if (start != kLatestDate && (!TaskHas(summary, TaskBit::Start) || start != summary->Start()))
     SetStart(control, summary, start);
-  if (finish != kEarliestDate && (!TaskHas(summary, TaskBit::Finish) || finish != summary->Finish()))
+  if (finish != kEarliestDate &&
+      (!TaskHas(summary, TaskBit::Finish) || finish != summary->Finish()))
     SetFinish(control, summary, finish);
   if (start == kLatestDate && finish == kEarliestDate) {
     SetStart(control, summary, CalculateBasicStart(summary));
     SetFinish(control, summary, summary->Start());
   }
   UpdateDuration(control, summary);
+}
+
+void DependentSummaryCalculator::RollUpLoadedSummaries(GanttControlTasks& tasks) {
+  // One pass down the rows with the open summaries on a stack: a summary closes at the
+  // first non-blank row not deeper than it, after every summary inside its block, so its
+  // span is complete then. The span follows CalculateSummaryStartAndFinish: direct
+  // subtasks, late-as-possible ones left out, a manually scheduled subtask summary adding
+  // what lies under it.
+  struct OpenSummary {
+    GanttControlTask* Task;
+    double Start;
+    double Finish;
+  };
+  std::vector<OpenSummary> open;
+  auto addTo = [](OpenSummary& parent, const GanttControlTask* child) {
+    if (TaskHas(child, TaskBit::Start)) parent.Start = std::min(parent.Start, child->Start());
+    if (TaskHas(child, TaskBit::Finish)) parent.Finish = std::max(parent.Finish, child->Finish());
+  };
+  auto isDirectChild = [&open](const GanttControlTask* row) {
+    return !open.empty() && row->OutlineLevel() == open.back().Task->OutlineLevel() + 1 &&
+           row->ConstraintType() != GanttControlTaskConstraintType::AsLateAsPossible;
+  };
+  auto close = [&]() {
+    const OpenSummary done = open.back();
+    open.pop_back();
+    GanttControlTask* summary = done.Task;
+    if (!summary->Manual()) {
+      if (!TaskHas(summary, TaskBit::Start) && done.Start != kLatestDate)
+        summary->SetStart(done.Start);
+      if (!TaskHas(summary, TaskBit::Finish) && done.Finish != kEarliestDate)
+        summary->SetFinish(done.Finish);
+      if (!TaskHas(summary, TaskBit::Duration) && TaskHas(summary, TaskBit::Start) &&
+          TaskHas(summary, TaskBit::Finish)) {
+        const GanttControlDuration duration(summary->Start(), summary->Finish(),
+                                            summary->RealCalendar(),
+                                            summary->GetRealDurationFormat());
+        summary->SetDuration(duration.Duration());
+      }
+    }
+    if (!isDirectChild(summary)) return;
+    addTo(open.back(), summary);
+    if (summary->Manual()) {
+      open.back().Start = std::min(open.back().Start, done.Start);
+      open.back().Finish = std::max(open.back().Finish, done.Finish);
+    }
+  };
+  // The root task (the project's own summary) is left as read; a document without one
+  // gets it only when copied into the open model.
+  for (int32_t i = 0; i < tasks.Count(); ++i) {
+    GanttControlTask* row = tasks.GetItem(i);
+    if (row->Blank() || row->UID() == 0) continue;
+    while (!open.empty() && open.back().Task->OutlineLevel() >= row->OutlineLevel()) close();
+    if (IsSummary(row))
+      open.push_back({row, kLatestDate, kEarliestDate});
+    else if (isDirectChild(row))
+      addTo(open.back(), row);
+  }
+  while (!open.empty()) close();
 }
 
 void DependentSummaryCalculator::UpdateSummary(GanttControlBase* control,
@@ -98,11 +156,13 @@ void DependentSummaryCalculator::CalculateSummaryWorkVariance(GanttControlBase* 
 void DependentSummaryCalculator::UpdateSummaryPercentComplete(GanttControlBase* control,
                                                               GanttControlTask* summary) {
   if (!summary) return;
-  if (!TaskHas(summary, TaskBit::CompleteDuration)) CalculateSummaryCompleteDuration(control, summary);
+  if (!TaskHas(summary, TaskBit::CompleteDuration))
+    CalculateSummaryCompleteDuration(control, summary);
   double sum = 0;
   bool allDone = true;
   for (GanttControlTask* child : Children(summary)) {
-    if (!TaskHas(child, TaskBit::PercentComplete) || child->PercentComplete() < 100) allDone = false;
+    if (!TaskHas(child, TaskBit::PercentComplete) || child->PercentComplete() < 100)
+      allDone = false;
     if (!TaskHas(child, TaskBit::PercentComplete) || child->GetRealPercentComplete() == 0) continue;
     if (!TaskHas(child, TaskBit::CompleteDuration)) UpdateCompleteDuration(control, child);
     sum += child->GetRealPercentComplete() * static_cast<double>(child->CompleteDuration()) / 100;
@@ -173,10 +233,10 @@ void Spread(GanttControlBase* control, GanttControlTask* summary, bool work) {
     if (TaskHas(row, TaskBit::Duration) && TaskHas(row, TaskBit::Start)) leaves.push_back(row);
   }
   if (leaves.empty()) return;
-  std::stable_sort(leaves.begin(), leaves.end(), [](const GanttControlTask* a,
-                                                    const GanttControlTask* b) {
-    return TaskStartCompare(a, b) < 0;
-  });
+  std::stable_sort(leaves.begin(), leaves.end(),
+                   [](const GanttControlTask* a, const GanttControlTask* b) {
+                     return TaskStartCompare(a, b) < 0;
+                   });
   std::vector<double> shares(leaves.size(), done == total ? 100.0 : 0.0);
   for (GanttControlTask* leaf : leaves) {
     if (work) {
@@ -242,7 +302,8 @@ void Spread(GanttControlBase* control, GanttControlTask* summary, bool work) {
     GanttControlTask* leaf = leaves[j];
     if (work) {
       TaskCalculator::SetPercentWorkComplete(control, leaf, rounded);
-      if (!TaskCalculator::IsSummary(leaf)) TaskCalculator::SetPercentComplete(control, leaf, rounded);
+      if (!TaskCalculator::IsSummary(leaf))
+        TaskCalculator::SetPercentComplete(control, leaf, rounded);
     } else {
       TaskCalculator::SetPercentComplete(control, leaf, rounded);
       if (!TaskCalculator::IsSummary(leaf))

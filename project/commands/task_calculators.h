@@ -16,6 +16,7 @@ namespace qv::prj {
 class GanttControlBase;
 class GanttControlDataModel;
 class GanttControlTask;
+class GanttControlTasks;
 
 // 0100-01-01 00:00 and 9999-12-31 23:59:59.999: the neutral bounds of the calculators.
 inline constexpr double kEarliestDate = -657434.0;
@@ -39,8 +40,7 @@ class TaskCalculator {
   static void SetFinish(GanttControlBase* control, GanttControlTask* task, double value);
   static void SetDuration(GanttControlBase* control, GanttControlTask* task,
                           const core::String& value);
-  static void SetCompleteDuration(GanttControlBase* control, GanttControlTask* task,
-                                  int32_t value);
+  static void SetCompleteDuration(GanttControlBase* control, GanttControlTask* task, int32_t value);
   static void SetWorkVariance(GanttControlBase* control, GanttControlTask* task, double value);
   static void SetPercentComplete(GanttControlBase* control, GanttControlTask* task,
                                  const core::Variant& value);
@@ -93,6 +93,10 @@ class DependentSummaryCalculator : public TaskCalculator {
   void Calculate() override;
 
   static void CalculateSummaryStartAndFinish(GanttControlBase* control, GanttControlTask* summary);
+  // After a load: gives every automatically scheduled summary the start, finish and
+  // duration its file left out, from its subtasks, through the task setters (no commands,
+  // no history) in one pass over the rows; values the file gives are kept.
+  static void RollUpLoadedSummaries(GanttControlTasks& tasks);
   static void UpdateSummary(GanttControlBase* control, GanttControlTask* summary);
   static void CalculateSummaryCompleteDuration(GanttControlBase* control,
                                                GanttControlTask* summary);
@@ -105,8 +109,7 @@ class DependentSummaryCalculator : public TaskCalculator {
   static void CalculateParentSummaryPercentWorkComplete(GanttControlBase* control,
                                                         GanttControlTask* task);
   // Spread the summary's percentage over the leaves of its block.
-  static void CalculateSummaryPercentComplete(GanttControlBase* control,
-                                              GanttControlTask* summary);
+  static void CalculateSummaryPercentComplete(GanttControlBase* control, GanttControlTask* summary);
   static void CalculateSummaryPercentWorkComplete(GanttControlBase* control,
                                                   GanttControlTask* summary);
 };

@@ -110,7 +110,8 @@ class GanttControlChangeTaskPropertyHistoryItem : public GanttControlTaskHistory
   core::Variant oldValue_ = core::Variant::Null();
 };
 
-// The history item of one task field (the spec's per-field item classes).
+// Makes the history item that records a change of one task field, typed for that field's
+// value (one item kind per field, so undo restores the value with the field's own setter).
 std::unique_ptr<GanttControlChangeTaskPropertyHistoryItem> CreateTaskPropertyHistoryItem(
     GanttControlHistory* history, GanttControlTask* task, GanttTaskAssignedValue field);
 
@@ -178,12 +179,12 @@ class GanttControlChangeTaskFieldCommand : public GanttControlChangeTaskProperty
   GanttTaskAssignedValue field_;
 };
 
-#define QV_PRJ_SIMPLE_TASK_COMMAND(Class, Field)                                         \
-  class Class : public GanttControlChangeTaskFieldCommand {                              \
-   public:                                                                               \
-    Class(GanttControlBase* control, GanttControlTask* task, core::Variant newValue)     \
-        : GanttControlChangeTaskFieldCommand(control, task, std::move(newValue),         \
-                                             GanttTaskAssignedValue::Field) {}           \
+#define QV_PRJ_SIMPLE_TASK_COMMAND(Class, Field)                                     \
+  class Class : public GanttControlChangeTaskFieldCommand {                          \
+   public:                                                                           \
+    Class(GanttControlBase* control, GanttControlTask* task, core::Variant newValue) \
+        : GanttControlChangeTaskFieldCommand(control, task, std::move(newValue),     \
+                                             GanttTaskAssignedValue::Field) {}       \
   };
 QV_PRJ_SIMPLE_TASK_COMMAND(GanttControlChangeTaskNameCommand, Name)
 QV_PRJ_SIMPLE_TASK_COMMAND(GanttControlChangeTaskRollupCommand, Rollup)

@@ -46,8 +46,10 @@ void GanttControlTask::SetUID(int32_t uid) {
 }
 
 void GanttControlTask::SetOutlineLevel(int32_t value) {
-  SetAssigned(assignedValues_, GanttTaskAssignedValue::OutlineLevel, fields_.OutlineLevel,
-              UID() == 0 ? 0 : std::max(1, value));
+  // A blank row keeps the level its file gives it, 0 included, so a round trip leaves it
+  // where it was; only a task's level is kept at 1 or more.
+  const int32_t stored = UID() == 0 ? 0 : fields_.Blank ? std::max(0, value) : std::max(1, value);
+  SetAssigned(assignedValues_, GanttTaskAssignedValue::OutlineLevel, fields_.OutlineLevel, stored);
 }
 
 void GanttControlTask::SetSummary(bool value) {
@@ -226,11 +228,11 @@ bool GanttControlTask::HasList(GanttTaskAssignedValue value) const {
 
 void GanttControlTask::RestoreValue(GanttTaskAssignedValue value) {
   switch (value) {
-#define QV_PRJ_TASK_RESTORE(N, ...)  \
+#define QV_PRJ_TASK_RESTORE(N, ...) \
   case GanttTaskAssignedValue::N: { \
-    const auto kept = fields_.N;     \
-    Set##N(kept);                    \
-    break;                           \
+    const auto kept = fields_.N;    \
+    Set##N(kept);                   \
+    break;                          \
   }
 #define QV_PRJ_TASK_RESTORE_R(N) QV_PRJ_TASK_RESTORE(N)
     QV_PRJ_TASK_FIELDS(QV_PRJ_TASK_RESTORE, QV_PRJ_TASK_RESTORE_R, QV_PRJ_TASK_RESTORE)

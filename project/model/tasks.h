@@ -307,7 +307,8 @@ class GanttControlTask : public GanttControlModelUIDElement {
 #undef QV_PRJ_TASK_R
 #undef QV_PRJ_TASK_S
 
-  // The root task (UID 0) keeps level 0; any other task at least level 1.
+  // The root task (UID 0) keeps level 0; a blank row at least level 0; any other task at
+  // least level 1.
   void SetOutlineLevel(int32_t value);
   // The root task stays a summary.
   void SetSummary(bool value);

@@ -41,6 +41,10 @@ struct ImportContext {
   // The "IsBaseCalendar" of the calendar being read (calendars do not nest).
   bool IsBaseCalendarRead = false;
   bool IsBaseCalendar = false;
+  // The "OutlineLevel" of the task being read: a file may give "IsNull" after it, and a
+  // blank row keeps the level as given.
+  bool OutlineLevelRead = false;
+  int32_t OutlineLevel = 0;
 };
 
 struct ExportContext {
@@ -809,7 +813,16 @@ const ElementTable<GanttControlTask>& TaskTable() {
           QV_XML_FIELD(T, V, "WBS", WBS, TextKind),
           QV_XML_FIELD(T, V, "WBSLevel", WBSLevel, TextKind),
           QV_XML_FIELD(T, V, "OutlineNumber", OutlineNumber, TextKind),
-          QV_XML_FIELD(T, V, "OutlineLevel", OutlineLevel, IntegerKind),
+          Row<T>{"OutlineLevel",
+                 [](T& o, ImportContext& c, const XmlElement& n) {
+                   c.OutlineLevel = ReadInteger(n.Text());
+                   c.OutlineLevelRead = true;
+                   o.SetOutlineLevel(c.OutlineLevel);
+                 },
+                 [](T& o, ExportContext& c) {
+                   if (o.IsValueAssigned(V::OutlineLevel))
+                     IntegerKind::Write(c.Writer, "OutlineLevel", o.OutlineLevel());
+                 }},
           QV_XML_FIELD(T, V, "Priority", Priority, IntegerKind),
           QV_XML_FIELD(T, V, "Start", Start, DateTimeKind),
           QV_XML_FIELD(T, V, "Finish", Finish, DateTimeKind),
@@ -963,7 +976,8 @@ const ElementTable<GanttControlTask>& TaskTable() {
                        }),
       },
       // Through the list properties, which make the lists and mark them present.
-      [](T& o, ImportContext&, const XmlElement&) {
+      [](T& o, ImportContext& c, const XmlElement&) {
+        c.OutlineLevelRead = false;
         o.Baselines()->Clear();
         o.ExtendedAttributes()->Clear();
         o.OutlineCodes()->Clear();
@@ -971,7 +985,10 @@ const ElementTable<GanttControlTask>& TaskTable() {
         o.PredecessorLinks()->Clear();
         o.EnterpriseExtendedAttributes()->Clear();
       },
-      [](T& o, ImportContext&) { o.Baselines()->SortByNumber(); });
+      [](T& o, ImportContext& c) {
+        if (c.OutlineLevelRead && o.Blank()) o.SetOutlineLevel(c.OutlineLevel);
+        o.Baselines()->SortByNumber();
+      });
   return table;
 }
 
@@ -1260,7 +1277,8 @@ const ElementTable<GanttControlAssignment>& AssignmentTable() {
               T, "TimephasedData", o.TimephasedDataItems()->Append(), TimephasedDataTable,
               [](T& o, ExportContext& c) { WriteTimephasedData(c, *o.TimephasedDataItems()); }),
       },
-      [](T& o, ImportContext&, const XmlElement&) {
+      [](T& o, ImportContext& c, const XmlElement&) {
+        c.OutlineLevelRead = false;
         o.Baselines()->Clear();
         o.EnterpriseExtendedAttributes()->Clear();
         o.ExtendedAttributes()->Clear();

@@ -6,10 +6,12 @@
 #include "core/exception.h"
 #include "core/stream.h"
 #include "platform/storage/xml_document.h"
+#include "project/commands/task_calculators.h"
 #include "project/model/data_model.h"
 #include "project/model/exceptions.h"
 #include "project/model/gantt_control_base.h"
 #include "project/model/resource_strings.h"
+#include "project/model/tasks.h"
 #include "project/xml/document_format.h"
 
 namespace qv::prj {
@@ -49,6 +51,9 @@ void GanttControlXMLImporter::Import(core::Stream& stream, GanttControlCustomDat
   try {
     target->Reset();
     target->Assign(read.get());
+    // Other programs often leave summaries' dates out: derive them once, inside the load's
+    // update and without commands, so the load records no undo step.
+    DependentSummaryCalculator::RollUpLoadedSummaries(*target->Tasks());
   } catch (...) {
     target->EndUpdate();
     throw;

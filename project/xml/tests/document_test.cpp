@@ -4,20 +4,26 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/date_time.h"
 #include "core/exception.h"
+#include "core/stream.h"
+#include "core/strings.h"
 #include "platform/storage/xml_document.h"
 #include "platform/text/locale_format.h"
 #include "project/model/assignments.h"
 #include "project/model/calendars.h"
 #include "project/model/exceptions.h"
 #include "project/model/extended_attributes.h"
+#include "project/model/gantt_control_base.h"
+#include "project/model/history.h"
 #include "project/model/import_export.h"
 #include "project/model/outline_codes.h"
 #include "project/model/resources.h"
 #include "project/model/tasks.h"
 #include "project/model/wbs_masks.h"
+#include "project/xml/xml_importer.h"
 #include "tests/support/temp_dir.h"
 #include "xml_test_support.h"
 
@@ -658,6 +664,194 @@ TEST(ProjectDocument, RegisteredForXmlFilesAndSavedToFilesWithAStamp) {
   back->LoadFromFile(path);
   EXPECT_EQ(back->Properties()->Name(), u"Rich plan.xml");
   EXPECT_EQ(qv::test::ReadFile(path), SaveText(*model));
+}
+
+// Load fidelity: blank rows keep their levels, summaries a file leaves without dates get
+// their subtasks' span, and a round trip keeps every task's schedule fields.
+
+// The "Task" elements of a document, in order.
+std::vector<platform::storage::XmlElement> TaskElements(const platform::storage::XmlDocument& doc) {
+  std::vector<platform::storage::XmlElement> result;
+  const platform::storage::XmlElement tasks = doc.DocumentElement().Child(u"Tasks");
+  for (platform::storage::XmlElement t = tasks ? tasks.FirstChild()
+                                               : platform::storage::XmlElement();
+       t; t = t.NextSibling())
+    result.push_back(t);
+  return result;
+}
+
+// Name, start, finish, duration, outline level and predecessors of every task but the root
+// (which the reader adds when a file has none), as text; a field the file leaves out is "-".
+std::string ScheduleFields(const std::string& text) {
+  const std::vector<uint8_t> bytes(text.begin(), text.end());
+  const auto doc = platform::storage::XmlDocument::Parse(bytes, u"test");
+  std::string out;
+  for (const platform::storage::XmlElement& task : TaskElements(*doc)) {
+    if (task.Child(u"UID").Text() == u"0") continue;
+    for (const char16_t* name :
+         {u"UID", u"Name", u"Start", u"Finish", u"Duration", u"OutlineLevel"}) {
+      const platform::storage::XmlElement field = task.Child(name);
+      out += field ? core::U8(field.Text()) : std::string("-");
+      out += '|';
+    }
+    for (platform::storage::XmlElement link = task.FirstChild(); link; link = link.NextSibling()) {
+      if (link.NameUtf8() != "PredecessorLink") continue;
+      for (const char16_t* name : {u"PredecessorUID", u"Type", u"LinkLag", u"LagFormat"})
+        out += core::U8(link.Child(name).Text()) + ',';
+      out += ';';
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+// A task element; `extra` holds further children.
+std::string TaskXml(int uid, const std::string& name, int level, const std::string& extra = {}) {
+  return "<Task><UID>" + std::to_string(uid) + "</UID><ID>" + std::to_string(uid) + "</ID><Name>" +
+         name + "</Name><OutlineLevel>" + std::to_string(level) + "</OutlineLevel>" + extra +
+         "</Task>";
+}
+
+std::string BlankXml(int uid, int level, bool levelFirst = false) {
+  const std::string id =
+      "<UID>" + std::to_string(uid) + "</UID><ID>" + std::to_string(uid) + "</ID>";
+  const std::string outline = "<OutlineLevel>" + std::to_string(level) + "</OutlineLevel>";
+  return "<Task>" + id +
+         (levelFirst ? outline + "<IsNull>1</IsNull>" : "<IsNull>1</IsNull>" + outline) + "</Task>";
+}
+
+std::string Dates(const std::string& start, const std::string& finish,
+                  const std::string& duration) {
+  return "<Start>" + start + "</Start><Finish>" + finish + "</Finish><Duration>" + duration +
+         "</Duration>";
+}
+
+TEST(LoadFidelity, BlankRowsKeepTheirOutlineLevelsThroughLoadAndSave) {
+  struct Case {
+    const char* Label;
+    std::string Tasks;
+    std::vector<int32_t> Levels;  // rows 1 on
+  };
+  const std::string leaf = Dates("2024-01-01T08:00:00", "2024-01-01T17:00:00", "PT8H0M0S");
+  const Case cases[] = {
+      {"levels 0 and 1 between tasks",
+       TaskXml(1, "A", 1, leaf) + BlankXml(2, 0) + TaskXml(3, "B", 1, leaf) + BlankXml(4, 1) +
+           TaskXml(5, "C", 1, leaf),
+       {1, 0, 1, 1, 1}},
+      {"the level given before IsNull",
+       TaskXml(1, "A", 1, leaf) + BlankXml(2, 0, true) + BlankXml(3, 2, true),
+       {1, 0, 2}},
+      {"a blank row inside a summary's block",
+       TaskXml(1, "S", 1, "<Summary>1</Summary>") + TaskXml(2, "A", 2, leaf) + BlankXml(3, 0) +
+           TaskXml(4, "B", 2, leaf),
+       {1, 2, 0, 2}},
+      {"a negative level on a blank row is 0, on a task 1",
+       BlankXml(1, -3) + TaskXml(2, "A", -3, leaf),
+       {0, 1}},
+      {"a task at level 0 stays clamped to 1", TaskXml(1, "A", 0, leaf), {1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Label);
+    auto model = test::NewDocumentModel();
+    LoadText(*model, Document("<Tasks>" + c.Tasks + "</Tasks>"));
+    GanttControlTasks* tasks = model->Tasks();
+    ASSERT_EQ(tasks->Count(), static_cast<int32_t>(c.Levels.size()) + 1);
+    for (size_t i = 0; i < c.Levels.size(); ++i)
+      EXPECT_EQ(tasks->GetItem(static_cast<int32_t>(i + 1))->OutlineLevel(), c.Levels[i]) << i + 1;
+    // The saved file gives the same levels, and reading it again keeps them.
+    const std::string saved = SaveText(*model);
+    auto again = test::NewDocumentModel();
+    LoadText(*again, saved);
+    for (size_t i = 0; i < c.Levels.size(); ++i) {
+      EXPECT_EQ(ElementText(TaskText(saved, static_cast<int>(i + 1)), "OutlineLevel"),
+                "<OutlineLevel>" + std::to_string(c.Levels[i]))
+          << i + 1;
+      EXPECT_EQ(again->Tasks()->GetItem(static_cast<int32_t>(i + 1))->OutlineLevel(), c.Levels[i]);
+    }
+  }
+}
+
+class LoadFidelityControl : public GanttControlBase {};
+
+TEST(LoadFidelity, SummariesWithoutDatesShowTheirSubtasksSpanAfterALoad) {
+  struct Case {
+    const char* Label;
+    std::string Tasks;
+    int32_t Row;  // the summary checked
+    double Start, Finish;
+    const char16_t* Duration;
+  };
+  const std::string mon = Dates("2024-01-01T08:00:00", "2024-01-01T17:00:00", "PT8H0M0S");
+  const std::string tueWed = Dates("2024-01-02T08:00:00", "2024-01-03T17:00:00", "PT16H0M0S");
+  const std::string fri = Dates("2024-01-05T08:00:00", "2024-01-05T17:00:00", "PT8H0M0S");
+  const std::string summary = "<Summary>1</Summary>";
+  const Case cases[] = {
+      {"three subtasks, no summary dates",
+       TaskXml(1, "S", 1, summary) + TaskXml(2, "A", 2, tueWed) + TaskXml(3, "B", 2, mon) +
+           TaskXml(4, "C", 2, fri),
+       1, At(2024, 1, 1, 8), At(2024, 1, 5, 17), u"PT40H0M0S"},
+      {"a nested summary rolls up into its own summary, past a blank row",
+       TaskXml(1, "S", 1, summary) + TaskXml(2, "N", 2, summary) + TaskXml(3, "A", 3, tueWed) +
+           BlankXml(4, 0) + TaskXml(5, "B", 3, fri) + TaskXml(6, "C", 2, mon),
+       1, At(2024, 1, 1, 8), At(2024, 1, 5, 17), u"PT40H0M0S"},
+      {"the nested summary itself",
+       TaskXml(1, "S", 1, summary) + TaskXml(2, "N", 2, summary) + TaskXml(3, "A", 3, tueWed) +
+           TaskXml(4, "B", 3, fri),
+       2, At(2024, 1, 2, 8), At(2024, 1, 5, 17), u"PT32H0M0S"},
+      {"the file's own summary dates are kept",
+       TaskXml(1, "S", 1,
+               summary + Dates("2024-01-01T08:00:00", "2024-01-10T17:00:00", "PT64H0M0S")) +
+           TaskXml(2, "A", 2, tueWed),
+       1, At(2024, 1, 1, 8), At(2024, 1, 10, 17), u"PT64H0M0S"},
+      {"a given start is kept, the finish and duration come from the subtasks",
+       TaskXml(1, "S", 1, summary + "<Start>2024-01-01T08:00:00</Start>") +
+           TaskXml(2, "A", 2, tueWed),
+       1, At(2024, 1, 1, 8), At(2024, 1, 3, 17), u"PT24H0M0S"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Label);
+    LoadFidelityControl control;
+    core::MemoryStream stream;
+    const std::string text = Document("<Tasks>" + c.Tasks + "</Tasks>");
+    stream.Write(text.data(), text.size());
+    stream.SetPosition(0);
+    GanttControlXMLImporter().Import(stream, control);
+    const GanttControlTask* task = control.DataModel().Tasks()->GetItem(c.Row);
+    EXPECT_TRUE(task->IsValueAssigned(V::Start));
+    EXPECT_NEAR(task->Start(), c.Start, 1e-9);
+    EXPECT_NEAR(task->Finish(), c.Finish, 1e-9);
+    EXPECT_EQ(task->Duration(), c.Duration);
+    // Part of the load: nothing to undo.
+    EXPECT_EQ(control.History().Count(), 0);
+    EXPECT_FALSE(control.History().CanUndo());
+  }
+}
+
+TEST(LoadFidelity, ARoundTripKeepsEveryTasksScheduleFields) {
+  const std::string link =
+      "<PredecessorLink><PredecessorUID>2</PredecessorUID><Type>1</Type>"
+      "<LinkLag>4800</LinkLag><LagFormat>7</LagFormat></PredecessorLink>";
+  const std::string summaryDates =
+      "<Summary>1</Summary>" + Dates("2024-01-01T08:00:00", "2024-01-05T17:00:00", "PT40H0M0S");
+  const std::string a = Dates("2024-01-01T08:00:00", "2024-01-02T17:00:00", "PT16H0M0S");
+  const std::string b = Dates("2024-01-04T08:00:00", "2024-01-05T17:00:00", "PT16H0M0S");
+  const std::string files[] = {
+      TaskXml(1, "Only", 1, a),
+      TaskXml(1, "First", 1, a) + BlankXml(2, 0) + TaskXml(3, "Second", 1, b + link) +
+          BlankXml(4, 1),
+      TaskXml(1, "Phase", 1, summaryDates) + TaskXml(2, "Design", 2, a) +
+          TaskXml(3, "Build &amp; test", 2, b + link) + BlankXml(4, 0) +
+          TaskXml(5, "Milestone", 1,
+                  Dates("2024-01-05T17:00:00", "2024-01-05T17:00:00", "PT0H0M0S")),
+      TaskXml(1, "Outer", 1, summaryDates) + TaskXml(2, "Inner", 2, summaryDates) +
+          TaskXml(3, "Deep", 3, a) + TaskXml(4, "Deeper", 3, b + link) + BlankXml(5, 3),
+  };
+  for (const std::string& tasks : files) {
+    const std::string original = Document("<Tasks>" + tasks + "</Tasks>");
+    auto model = test::NewDocumentModel();
+    LoadText(*model, original);
+    EXPECT_EQ(ScheduleFields(SaveText(*model)), ScheduleFields(original));
+  }
 }
 
 }  // namespace

@@ -102,6 +102,12 @@ std::unique_ptr<GanttControlDataModel> RichModel() {
   design->SetName(u"Design");
   design->SetOutlineLevel(2);
   design->SetSummary(true);
+  // The summaries carry their leaves' span, as a saved plan does (a load would add it).
+  for (GanttControlTask* summary : {phase, design}) {
+    summary->SetStart(RichDate(1, 8, 8));
+    summary->SetFinish(RichDate(1, 14, 17));
+    summary->SetDuration(u"PT48H0M0S");
+  }
   std::vector<GanttControlTask*> leaves;
   for (int i = 0; i < 6; ++i) {
     GanttControlTask* task = tasks->Append();
