@@ -1,12 +1,15 @@
 // The project document at scale: 10,000 tasks, 1,000 resources, 20,000 assignments and
 // 20,000 predecessor links written and read; the resource names of every task; and the
-// successor cache rebuilt for all tasks after a load, at once and task by task.
+// successor cache rebuilt for all tasks after a load, at once and task by task; a plan of
+// 10,000 tasks under 1,000 summaries whose file gives them no dates loaded, and the roll-up
+// that fills them on its own (its share of that load).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
 #include "core/stream.h"
+#include "project/commands/task_calculators.h"
 #include "project/model/assignments.h"
 #include "project/model/data_model.h"
 #include "project/model/resources.h"
@@ -118,5 +121,51 @@ void BM_SuccessorCacheAfterLoad(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * tasks->Count());
 }
 BENCHMARK(BM_SuccessorCacheAfterLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// 1,000 summaries at level 1, each over nine subtasks at level 2 with dates; the summaries
+// carry none, as files of other programs often have them.
+std::unique_ptr<prj::GanttControlDataModel> UndatedSummaries() {
+  auto model = prj::CreateObject<prj::GanttControlDataModel>();
+  model->BeginUpdate();
+  const double monday = 45292;  // 2024-01-01
+  for (int i = 0; i < kTasks; ++i) {
+    prj::GanttControlTask* task = model->Tasks()->Append();
+    task->SetName(u"Task " + qv::core::IntToStr(i));
+    task->SetManual(false);
+    if (i % 10 == 0) {
+      task->SetOutlineLevel(1);
+      task->SetSummary(true);
+      continue;
+    }
+    task->SetOutlineLevel(2);
+    task->SetStart(monday + i / 10 + 8.0 / 24);
+    task->SetFinish(monday + i / 10 + 17.0 / 24);
+    task->SetDuration(u"PT8H0M0S");
+  }
+  model->EndUpdate();
+  return model;
+}
+
+void BM_ReadUndatedSummaries(benchmark::State& state) {
+  const std::string text = Save(*UndatedSummaries());
+  auto model = prj::CreateObject<prj::GanttControlDataModel>();
+  for (auto _ : state) Load(*model, text);
+  state.SetItemsProcessed(state.iterations() * kTasks);
+}
+BENCHMARK(BM_ReadUndatedSummaries)->Unit(benchmark::kMillisecond);
+
+void BM_RollUpLoadedSummaries(benchmark::State& state) {
+  const auto undated = UndatedSummaries();
+  auto model = prj::CreateObject<prj::GanttControlDataModel>();
+  for (auto _ : state) {
+    state.PauseTiming();
+    model->Assign(undated.get());
+    state.ResumeTiming();
+    prj::DependentSummaryCalculator::RollUpLoadedSummaries(*model->Tasks());
+    benchmark::DoNotOptimize(model->Tasks()->GetItem(1)->Finish());
+  }
+  state.SetItemsProcessed(state.iterations() * kTasks);
+}
+BENCHMARK(BM_RollUpLoadedSummaries)->Unit(benchmark::kMillisecond);
 
 }  // namespace
