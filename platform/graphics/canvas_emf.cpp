@@ -139,15 +139,17 @@ void EmfCanvas::SyncFont() {
   if (!fontValid_ ||
       !(selectedFont_.Name == font_.Name && selectedFont_.SizeInPoints == font_.SizeInPoints &&
         selectedFont_.Bold == font_.Bold && selectedFont_.Italic == font_.Italic &&
-        selectedFont_.Underline == font_.Underline && selectedFont_.StrikeOut == font_.StrikeOut)) {
+        selectedFont_.Underline == font_.Underline && selectedFont_.StrikeOut == font_.StrikeOut &&
+        selectedRotation_ == textRotation_)) {
     const uint32_t h = NewHandle();
     std::vector<uint8_t> p;
     ByteWriter w(p);
     w.U32(h);
     w.I32(-static_cast<int32_t>(font_.SizeInPoints * 96 / 72 + 0.5f));  // character height
     w.I32(0);
-    w.I32(0);
-    w.I32(0);
+    // Escapement and orientation: the text rotation in tenths of a degree.
+    w.I32(textRotation_);
+    w.I32(textRotation_);
     w.I32(font_.Bold ? 700 : 400);
     w.U8(font_.Italic);
     w.U8(font_.Underline);
@@ -161,6 +163,7 @@ void EmfCanvas::SyncFont() {
     Record(emf::kExtCreateFontIndirectW, std::move(p));
     Replace(fontHandle_, h);
     selectedFont_ = font_;
+    selectedRotation_ = textRotation_;
     fontValid_ = true;
   }
   if (selectedTextColor_ != fontColor_) {

@@ -65,6 +65,7 @@ class EmfCanvas : public Canvas {
   Pen selectedPen_;
   Brush selectedBrush_;
   fonts::FontDescription selectedFont_;
+  int32_t selectedRotation_ = 0;
   BackgroundMode selectedMode_ = BackgroundMode::Opaque;
   uint32_t selectedBkColor_ = 0xFFFFFF;
   uint32_t selectedTextColor_ = 0;

@@ -27,7 +27,8 @@ struct PlayObject {
   double PenWidth = 0;  // logical units; 0 for a cosmetic pen
   Brush BrushValue;
   fonts::FontDescription FontValue;
-  double FontHeight = 0;  // logical units
+  double FontHeight = 0;       // logical units
+  int32_t FontEscapement = 0;  // tenths of a degree, counter-clockwise
 };
 
 struct PlayState {
@@ -79,6 +80,7 @@ class EmfPlayer {
     const uint32_t bk = canvas_.BackgroundColor();
     const fonts::FontDescription font = canvas_.Font();
     const uint32_t fontColor = canvas_.FontColor();
+    const int32_t rotation = canvas_.TextRotation();
     canvas_.SaveClip();
     canvas_.IntersectClipRect(clip_);
     for (const EmfRecord& r : emf_.Records()) {
@@ -97,6 +99,7 @@ class EmfPlayer {
     canvas_.SetBackgroundMode(mode);
     canvas_.SetBackgroundColor(bk);
     canvas_.SetFont(font, fontColor);
+    canvas_.SetTextRotation(rotation);
   }
 
  private:
@@ -386,6 +389,7 @@ class EmfPlayer {
     const double px = std::max(1.0, state_.FontObj.FontHeight * UnitY());
     font.SizeInPoints = static_cast<float>(px * 72.0 / 96.0);
     canvas_.SetFont(font, state_.TextColor);
+    canvas_.SetTextRotation(state_.FontObj.FontEscapement);
     canvas_.SetBackgroundColor(state_.BkColor);
     canvas_.SetBackgroundMode((options & 2) != 0 || state_.BkMode == BackgroundMode::Opaque
                                   ? BackgroundMode::Opaque
@@ -509,7 +513,9 @@ class EmfPlayer {
       case emf::kExtCreateFontIndirectW: {
         const uint32_t ih = r.U32();
         const int32_t height = r.I32();
-        r.Skip(12);
+        r.Skip(4);
+        const int32_t escapement = r.I32();
+        r.Skip(4);
         const int32_t weight = r.I32();
         PlayObject o;
         o.Type = PlayObject::Kind::Font;
@@ -525,6 +531,7 @@ class EmfPlayer {
         }
         if (o.FontValue.Name.empty()) o.FontValue.Name = u"Arial";
         o.FontHeight = height == 0 ? 16 : std::fabs(double(height));
+        o.FontEscapement = escapement % 3600;
         objects_[ih] = o;
         break;
       }

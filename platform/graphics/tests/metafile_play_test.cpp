@@ -85,6 +85,30 @@ TEST(MetafilePlayTest, TextOutsideItsRecordIsRefused) {
   }
 }
 
+// The canvas's text rotation is recorded as the font's escapement and orientation and
+// played back, so rotated text lands where direct drawing puts it.
+TEST(MetafilePlayTest, RotatedTextPlaysBackRotated) {
+  for (const int32_t tenths : {900, 1800, 2700}) {
+    auto scene = [tenths](Canvas& canvas) {
+      canvas.SetFont(fonts::FontDescription{u"DejaVu Sans", 12}, 0);
+      canvas.SetBackgroundMode(BackgroundMode::Transparent);
+      canvas.SetTextRotation(tenths);
+      canvas.TextOut(30, 30, u"Ab");
+      canvas.SetTextRotation(0);
+      canvas.TextOut(2, 2, u"x");
+    };
+    ImageCanvas direct(60, 60);
+    scene(direct);
+    EmfCanvas recorder(60, 60, u"text");
+    scene(recorder);
+    ImageCanvas played(60, 60), blank(60, 60);
+    PlayEmf(played, EmfMetafile::Read(recorder.Finish().Write()), {0, 0, 60, 60});
+    EXPECT_GT(PlayTestDiff(direct, blank), 0) << tenths;
+    EXPECT_EQ(PlayTestDiff(direct, played), 0) << tenths;
+    EXPECT_EQ(played.TextRotation(), 0);
+  }
+}
+
 TEST(MetafilePlayTest, TheFrameIsMappedOntoTheDestination) {
   EmfCanvas recorder(10, 10, u"");
   recorder.GetBrush() = {0, BrushStyle::Solid};
