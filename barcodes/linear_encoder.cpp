@@ -365,7 +365,7 @@ class TextPainter {
   void Write(int32_t u, int32_t v, std::string_view text) {
     // The text's top-left corner in the layout is the rotated text's origin.
     const core::Point p = layout_.Map(u, v);
-    canvas_.TextOut(p.X, p.Y, Ansi(text));
+    canvas_.ExtTextOut(p.X, p.Y, 0, {}, Ansi(text), {});
   }
 
   g::Canvas& canvas_;
@@ -430,13 +430,26 @@ void Barcode::DrawBarcode(platform::graphics::Canvas& canvas, const core::Rect& 
     paint(canvas, rect.Left, rect.Top);
     return;
   }
+  // The recording reaches `pad` modules beyond both ends of the symbol, so that digits
+  // printed outside the bars (EAN, UPC) and texts longer than the bars are kept; the
+  // rectangle grows by as much on the device.
+  const int32_t pad = w;
   const double fx = std::clamp(ppiFactorX, 0.01, 1.0);
   const double fy = std::clamp(ppiFactorY, 0.01, 1.0);
-  const int32_t frameW = std::max(1, RoundEven((vertical ? htot : w) * fx));
-  const int32_t frameH = std::max(1, RoundEven((vertical ? w : htot) * fy));
+  const int32_t frameW = std::max(1, RoundEven((vertical ? htot : w + 2 * pad) * fx));
+  const int32_t frameH = std::max(1, RoundEven((vertical ? w + 2 * pad : htot) * fy));
   g::EmfCanvas recording(frameW, frameH, u"Barcode");
-  paint(recording, 0, 0);
-  g::PlayEmf(canvas, recording.Finish(), rect);
+  paint(recording, vertical ? 0 : pad, vertical ? pad : 0);
+  const int32_t grow = RoundEven(pad * moduleSize);
+  core::Rect dest = rect;
+  if (vertical) {
+    dest.Top -= grow;
+    dest.Bottom += grow;
+  } else {
+    dest.Left -= grow;
+    dest.Right += grow;
+  }
+  g::PlayEmf(canvas, recording.Finish(), dest);
 }
 
 void Barcode::DrawTexts(platform::graphics::Canvas& canvas, const DrawingLayout& layout,

@@ -407,7 +407,11 @@ class EmfPlayer {
     } else if (align & 8) {
       at.Y -= extent.Height;
     }
-    canvas_.TextOut(at.X, at.Y, text);
+    // Rotated text goes through the positioned form, which turns the glyphs.
+    if (state_.FontObj.FontEscapement % 3600 != 0)
+      canvas_.ExtTextOut(at.X, at.Y, 0, {}, text, {});
+    else
+      canvas_.TextOut(at.X, at.Y, text);
   }
 
   void PlayRecord(const EmfRecord& rec) {
