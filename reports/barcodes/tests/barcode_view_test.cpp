@@ -10,6 +10,7 @@
 #include "platform/fonts/font.h"
 #include "platform/graphics/canvas_image.h"
 #include "reports/model/pages/page.h"
+#include "reports/model/postprocess/post_processor.h"
 #include "reports/model/template/report.h"
 
 namespace qv::report {
@@ -202,6 +203,25 @@ TEST(BarCodeViewTest, TheTemplateKeepsTheSettingsAndStoresOnlyWhatDiffersFromDef
   EXPECT_EQ(loaded->GetHAlign(), text::HAlign::haCenter);
   EXPECT_EQ(loaded->ColorBar(), 0x112233u);
   EXPECT_TRUE(loaded->AutoSize());
+}
+
+TEST(BarCodeViewTest, TheTextGoesToTheDictionaryAsAnIndexAndComesBackOnce) {
+  Report report;
+  auto* view = new BarCodeView(new ReportPage(&report));
+  view->SetName(u"BarCode1");
+  view->SetText(u"98765");
+  PostProcessor pp;
+  view->SaveContentToDictionary(&report, pp);
+  EXPECT_EQ(view->GetText(), u"0");
+  MacrosItem* item = pp.GetMacroList(u"BarCode1");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->GetItem(0), u"98765");
+
+  EXPECT_FALSE(view->LoadContentFromDictionary(&report, *item));
+  EXPECT_EQ(view->GetText(), u"98765");
+  item->SetItem(0, u"11111");
+  view->LoadContentFromDictionary(&report, *item);  // already loaded: kept
+  EXPECT_EQ(view->GetText(), u"98765");
 }
 
 }  // namespace
