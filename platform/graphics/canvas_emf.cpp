@@ -266,6 +266,7 @@ void EmfCanvas::RecordPoly(uint32_t type, std::span<const core::Point> points) {
     fits16 = fits16 && pt.X >= -32768 && pt.X <= 32767 && pt.Y >= -32768 && pt.Y <= 32767;
   }
   std::vector<uint8_t> p;
+  p.reserve(20 + points.size() * (fits16 ? 4 : 8));
   ByteWriter w(p);
   w.Rect32(bounds);
   w.U32(static_cast<uint32_t>(points.size()));
