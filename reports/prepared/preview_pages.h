@@ -32,24 +32,33 @@ class PreviewPages : public CustomPreviewPages {
   void AddPage(ReportPage* page) override;
   void AddSourcePage(Page*) override {}
   void AddToSourcePage(Component*) override {}
-  void BeginPass() override {}
-  void ClearFirstPassPages() override {}
-  void CutObjects(int32_t) override {}
-  void DeleteObjects(int32_t) override {}
+  // Remembers where the pass starts, so that ClearFirstPassPages drops only its output.
+  void BeginPass() override;
+  // Drops the pages, objects and outline entries of the first pass; anchors stay.
+  void ClearFirstPassPages() override;
+  // Takes the current page's objects from `position` on (see GetCurPosition) aside.
+  void CutObjects(int32_t position) override;
+  void DeleteObjects(int32_t position) override;
   // Anchors recorded on page `from` (counted from 0) or later are removed.
   void DeleteAnchors(int32_t from) override;
   void IncLogicalPageNumber() override {}
   bool IsCompositeReport() override { return false; }
   void ResetLogicalPageNumber() override {}
-  void PasteObjects(long double, long double) override {}
+  // Puts the objects taken aside back on the current page, the first at (x, y) and the
+  // others keeping their distance to it.
+  void PasteObjects(long double x, long double y) override;
   void ShiftAnchors(int32_t, int32_t) override {}
   void* GetPicture(CachedGraphicType, int32_t) override { return nullptr; }
   void AddPicture(PictureView*) override {}
   int32_t AddGraphic(void*) override { return 0; }
-  bool BandExists(Band*) override { return false; }
-  int32_t GetCurPosition() override { return Count(); }
+  // A copy of the band is on the current page (any page footer, or column footer,
+  // counts for another).
+  bool BandExists(Band* band) override;
+  // The number of objects on the current page.
+  int32_t GetCurPosition() override;
   int32_t GetAnchorCurPosition() override { return anchors_->Count(); }
-  long double GetLastY(long double) override { return 0; }
+  // The lowest band bottom on the current page among the bands of that column (0: all).
+  long double GetLastY(long double columnPosition) override;
   int32_t GetLogicalPageNo() override { return CurPage + 1; }
   int32_t GetLogicalTotalPages() override { return Count(); }
   void AddEmptyPage(int32_t index) override;
@@ -71,6 +80,12 @@ class PreviewPages : public CustomPreviewPages {
   void SaveToFile(const String&) override {}
   bool Print() override { return false; }
   bool Export(CustomExportFilter&) override { return false; }
+  void UpdatePageLastColumn(int32_t column, long double x, bool reset) override;
+  void GetLastColumnPos(int32_t& column, long double& x) override;
+  void UpdatePageDimension(int32_t index, long double width, long double height,
+                           PrinterOrientation orientation) override;
+  // The current page and the pages later made from `page` get that size.
+  void UpdatePageDimensions(Page* page, long double width, long double height) override;
 
   // An "item" in the "anchors" section: the text, the current page index and the
   // engine's current vertical position rounded to an integer.
@@ -83,7 +98,20 @@ class PreviewPages : public CustomPreviewPages {
   bool NeedRefresh = false;
 
  private:
+  // The last column and its X recorded for a prepared page; column -1 while unset.
+  struct LastColumn {
+    int32_t Column = -1;
+    long double X = 0;
+    bool HasX = false;
+  };
   std::vector<std::unique_ptr<ReportPage>> pages_;
+  std::vector<LastColumn> lastColumns_;
+  std::vector<std::unique_ptr<Component>> cut_;
+  // Paper sizes (millimetres) that pages made from a template page take.
+  std::vector<std::pair<Page*, std::pair<long double, long double>>> pageSizes_;
+  int32_t firstPageIndex_ = -1;
+  int32_t firstObjectIndex_ = 0;
+  int32_t firstOutlineIndex_ = 0;
   std::unique_ptr<foundation::XMLItem> anchors_;
 };
 

@@ -11,6 +11,7 @@
 namespace qv::report {
 
 class ChildBand;
+class GroupHeader;
 class MemoView;
 class ReportPage;
 class UserDataSet;
@@ -95,6 +96,15 @@ class Band : public ReportComponent {
   bool StartNewPage = false;
   bool Stretched = false;
   String OutlineText;
+
+  // Run-time state of the engine: line numbers (restarting per master row, and running),
+  // the height right after stretching, whether objects lie in vertical bands, and the
+  // overflow flag set while the band is reprinted on a new page or column.
+  int32_t LineN = 0;
+  int32_t LineThrough = 0;
+  long double StretchedHeight = 0;
+  bool HasVBands = false;
+  bool Overflow = false;
 
  protected:
   void Notification(platform::components::Component* component,
@@ -200,6 +210,11 @@ class DataBand : public Band {
   bool PrintIfDetailEmpty = false;
   String OnMasterDetail;
   long double MaxY = 0;
+  // Links the engine makes before a run (not owned): the data header and footer and the
+  // outermost header of the group nest above the band.
+  Band* HeaderBand = nullptr;
+  Band* FooterBand = nullptr;
+  GroupHeader* Group = nullptr;
 
  protected:
   void Notification(platform::components::Component* component,
@@ -274,6 +289,8 @@ class GroupHeader : public Band {
   bool ShowFooterIfDrillDown = false;
   bool ShowChildIfDrillDown = false;
   String DrillName;
+  // The paired group footer, linked by the engine (not owned).
+  Band* FooterBand = nullptr;
 
  protected:
   String DesignCaptionInfo() const override { return Condition; }

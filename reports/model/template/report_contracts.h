@@ -15,7 +15,7 @@
 namespace qv::core {
 class IniFile;
 class Stream;
-}
+}  // namespace qv::core
 namespace qv::platform::components {
 class ClassInfo;
 }
@@ -52,6 +52,7 @@ class Watermarks;
 struct InteractiveEventsParams;
 enum class CachedGraphicType : uint8_t;
 enum class MouseButton : uint8_t;
+enum class PrinterOrientation : uint8_t;
 
 // The report engine: fills prepared pages from the report's pages. Scripts reach it as
 // "Engine".
@@ -196,6 +197,22 @@ class CustomPreviewPages : public platform::components::Object {
   virtual void SaveToFile(const String& fileName) = 0;
   virtual bool Print() = 0;
   virtual bool Export(CustomExportFilter& filter) = 0;
+  // The last used column (from 1) and its X on the current page; `reset` first forgets
+  // what an earlier pass recorded.
+  virtual void UpdatePageLastColumn(int32_t column, long double x, bool reset) {
+    (void)column, (void)x, (void)reset;
+  }
+  // What UpdatePageLastColumn recorded for the current page (column 0 and X 0 without).
+  virtual void GetLastColumnPos(int32_t& column, long double& x) { column = 0, x = 0; }
+  // The final paper of prepared page `index`, in millimetres.
+  virtual void UpdatePageDimension(int32_t index, long double width, long double height,
+                                   PrinterOrientation orientation) {
+    (void)index, (void)width, (void)height, (void)orientation;
+  }
+  // The final size of the current prepared page, in report units.
+  virtual void UpdatePageDimensions(Page* page, long double width, long double height) {
+    (void)page, (void)width, (void)height;
+  }
 
   report::Report* Report() const { return report_; }
   CustomEngine* Engine() const { return engine_; }

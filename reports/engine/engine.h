@@ -1,0 +1,174 @@
+// The report engine: runs a report's pages, datasets and bands and fills the prepared
+// pages. Split by concern over engine.cpp (the run, passes, page loop and data loop),
+// band_tree.cpp (linking the bands before a run), band_output.cpp (placing one band) and
+// engine_pages.cpp (pages, columns, reprinted headers, footers and outline entries).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "reports/model/template/report_contracts.h"
+
+namespace qv::platform::components {
+class StringList;
+}
+
+namespace qv::report {
+
+class AggregateList;
+class ChildBand;
+class DataBand;
+class GroupHeader;
+class ReportPage;
+enum class ProcessAtMode : uint8_t;
+
+// A band to reprint at the top of each new page or column.
+struct HeaderListItem {
+  Band* ItemBand = nullptr;
+  long double Left = 0;
+  bool IsInKeepList = false;
+};
+
+// The bands reprinted on new pages and columns, in order; owns its items.
+class HeaderList {
+ public:
+  int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+  HeaderListItem& GetItems(int32_t index) { return items_[static_cast<size_t>(index)]; }
+  void Clear() { items_.clear(); }
+  void AddItem(Band* band, long double left, bool inKeepList) {
+    items_.push_back({band, left, inKeepList});
+  }
+  // The first item of that band; nothing when absent.
+  void RemoveItem(Band* band);
+
+ private:
+  std::vector<HeaderListItem> items_;
+};
+
+// The engine of one report (created with it). Owns its header list, aggregate list and
+// band-name stack; not the report, its pages or the prepared pages.
+class Engine : public CustomEngine {
+ public:
+  explicit Engine(report::Report* report);
+  ~Engine() override;
+  String ClassName() const override { return u"TrpEngine"; }
+
+  CustomAggregateList* Aggregates() override;
+  long double CurColumnWidth() override;
+  long double CurColumnPos() override;
+  long double PageHeight() override;
+  void EndPage() override;
+  void BreakAllKeep() override {}
+  bool IsMultiColumnPage() override;
+  void NewColumn() override;
+  void NewPage() override;
+  void PrepareShiftTree(Component*) override {}
+  Band* ShowBand(Band* band) override;
+  void ShowBand(const platform::components::ClassInfo& bandClass) override;
+  // Runs the before-print events and evaluates the band's objects; a stretched band
+  // grows to its tallest object.
+  void Stretch(Band* band, bool skipGetData) override;
+  // The after-print events; the objects and the band take back their bounds.
+  void UnStretch(Band* band) override;
+  void InitializeSplit(Component*, std::vector<Component*>&, std::vector<Component*>&) override {}
+  bool SplitObjects(Component*, std::vector<Component*>&, std::vector<Component*>&,
+                    long double) override {
+    return false;
+  }
+  void FinalizeSplit(Component*, std::vector<Component*>&, std::vector<Component*>&,
+                     long double) override {}
+  long double HeaderHeight(bool addReprint) override;
+  long double FooterHeight() override;
+  long double FreeSpace() override;
+  core::Variant GetAggregateValue(const String& name, const String& expression, Component* dataRow,
+                                  int32_t flags) override;
+  Page* GetCurrentPage() override;
+  void ProcessObject(View* view) override;
+  bool Run(bool runDialogs, bool clearLast, Page* page) override;
+
+  bool Initialize();
+  void Finalize();
+
+  // Called between records so that the application stays responsive (and may set the
+  // report's Terminated flag); skipped with the engine option EnableThreadSafe. The host
+  // sets it once; none by default.
+  static void SetProcessMessagesHook(std::function<void()> hook);
+
+ private:
+  // ---- engine.cpp ----
+  bool RunDialogs();
+  void RunReportPass(Page* page);
+  void RunReportPages(Page* page);
+  void RunPage(ReportPage* page);
+  void RunPageInstance();
+  void ShowPageObjects();
+  void RunBands(Component* container);
+  void FillChildRows(DataBand* band, bool cut);
+  bool HasDetailData(Component* component, bool force);
+  void NotifyObjects(Band* band);
+  void ProcessMessages();
+  bool Terminated() const;
+  std::vector<ReportPage*> ReportPages() const;
+  // The least keep-together forms: a block is remembered and may move whole.
+  void StartKeep(Band* band, int32_t position = -1);
+  void EndKeep(Band* band);
+  // The least group forms: group bands print as plain bands.
+  void ShowGroupHeaders(DataBand* band);
+  void ShowGroupFooters(DataBand* band);
+
+  // ---- band_tree.cpp ----
+  void PrepareBands(platform::components::StringList& errors, bool vertical);
+
+  // ---- band_output.cpp ----
+  void DoShowBand(Band* band);
+  void ResetBandAggregates(Band* band, ProcessAtMode mode);
+  void ResetSuppressedBand(Band* band);
+
+  // ---- engine_pages.cpp ----
+  void StartPage();
+  void AddPageAndHeaders();
+  void StartColumn();
+  void ShowColumnFooter();
+  void ShowPageFooter(Band* band);
+  void ShowReprintedBand(Band* band);
+  Band* FindBand(const platform::components::ClassInfo& bandClass) const;
+  void AddToHeaderList(Band* band);
+  void RemoveFromHeaderList(Band* band);
+  void CheckDataBandColumns(DataBand* band, int32_t& columnPosition, long double& headerY,
+                            long double& rowY, int32_t& headerPosition);
+  void AddBandOutline(Band* band);
+  void AddPageOutline();
+  void OutlineRoot();
+  void OutlineUp(Band* band);
+  long double K() const;
+
+  std::unique_ptr<AggregateList> aggregates_;
+  HeaderList headerList_;
+  std::vector<std::pair<String, int32_t>> bandNamesTree_;
+  std::vector<Band*> outlinedBands_;
+  ReportPage* page_ = nullptr;
+  Band* curBand_ = nullptr;
+  Band* lastBandOnPage_ = nullptr;
+  Band* startNewPageBand_ = nullptr;
+  bool callFromAddPage_ = false, callFromEndPage_ = false, callFromPHeader_ = false;
+  bool dontShowHeaders_ = false;
+  bool firstReportPage_ = false;
+  long double firstColumnY_ = 0;
+  bool isFirstBand_ = false, isFirstPage_ = false, isLastPage_ = false, titlePrinted_ = false;
+  Band* keepBand_ = nullptr;
+  bool keepFooter_ = false, keeping_ = false, keepHeader_ = false;
+  long double keepCurY_ = 0;
+  int32_t keepPosition_ = 0;
+  long double prevFooterHeight_ = 0;
+  long double pageCurX_ = 0;
+  bool breakShowBandTree_ = false;
+  bool lockResetAggregates_ = false;
+  // Where RunBands noted the output before the footers of a band with row-filling children.
+  int32_t fillPageCount_ = 0, fillPosition_ = 0, fillAnchorPosition_ = 0;
+};
+
+// Makes Engine the report's engine class.
+void RegisterReportEngine();
+
+}  // namespace qv::report
