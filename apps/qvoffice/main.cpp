@@ -6,6 +6,8 @@
 #include "apps/qvoffice/applications.h"
 #include "core/strings.h"
 #include "platform/ui/application.h"
+#include "reports/engine/engine.h"
+#include "reports/prepared/preview_pages.h"
 #include "shell/connector_factories.h"
 #include "shell/office_form.h"
 
@@ -16,6 +18,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   qv::platform::ui::SetApplicationTitle(u"QV Office");
+  // Reports are prepared by the engine into in-memory prepared pages; between records
+  // the engine lets the window messages through.
+  qv::report::RegisterPreviewPages();
+  qv::report::RegisterReportEngine();
+  qv::report::Engine::SetProcessMessagesHook([] { qv::platform::ui::ProcessEvents(); });
   qv::shell::ConnectorFactories factories;
   qv::apps::RegisterApplications(factories);
   std::vector<qv::core::String> arguments;
