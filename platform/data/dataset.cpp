@@ -590,20 +590,13 @@ void DataSet::SetActive(bool on) {
     std::vector<Record> records;
     fieldDefs_.Clear();
     InternalOpen(records);
-    records_ = std::move(records);
-    for (Record& r : records_) {
-      if (r.Id == 0) r.Id = NextRecordId();
-      lastId_ = std::max(lastId_, r.Id);
-      r.Values.resize(static_cast<size_t>(fieldDefs_.Count()), Variant::Null());
-    }
-    fields_.items_.clear();
-    for (int32_t i = 0; i < fieldDefs_.Count(); ++i)
-      fields_.items_.push_back(std::make_unique<Field>(*this, i, *fieldDefs_.Items(i)));
+    TakeRecords(records, true);
     state_ = DataSetState::dsBrowse;
     if (filtered_ && !filter_.empty())
       filterTree_ = FilterParser(filter_, fields_).Parse<FilterNode>();
     Refilter(0);
     SendDataEvent(DataEvent::deUpdateState, 1);
+    Fire(OnFieldsChanged);
     Fire(AfterOpen);
   } else {
     Fire(BeforeClose);
@@ -619,6 +612,48 @@ void DataSet::SetActive(bool on) {
     SendDataEvent(DataEvent::deUpdateState, 0);
     Fire(AfterClose);
   }
+}
+
+void DataSet::TakeRecords(std::vector<Record>& records, bool makeFields) {
+  records_ = std::move(records);
+  for (Record& r : records_) {
+    if (r.Id == 0) r.Id = NextRecordId();
+    lastId_ = std::max(lastId_, r.Id);
+    r.Values.resize(static_cast<size_t>(fieldDefs_.Count()), Variant::Null());
+  }
+  if (!makeFields) return;
+  fields_.items_.clear();
+  for (int32_t i = 0; i < fieldDefs_.Count(); ++i)
+    fields_.items_.push_back(std::make_unique<Field>(*this, i, *fieldDefs_.Items(i)));
+}
+
+void DataSet::Refresh() {
+  if (!Active()) return;
+  CheckBrowse();
+  Fire(BeforeRefresh);
+  // The columns before, to tell whether the fields must be made anew.
+  std::vector<std::pair<String, FieldType>> before;
+  for (int32_t i = 0; i < fieldDefs_.Count(); ++i)
+    before.emplace_back(fieldDefs_.Items(i)->Name, fieldDefs_.Items(i)->DataType);
+  const int32_t keep = cur_;
+  std::vector<Record> records;
+  fieldDefs_.Clear();
+  InternalOpen(records);
+  bool changed = static_cast<int32_t>(before.size()) != fieldDefs_.Count();
+  for (int32_t i = 0; !changed && i < fieldDefs_.Count(); ++i)
+    changed = before[static_cast<size_t>(i)].first != fieldDefs_.Items(i)->Name ||
+              before[static_cast<size_t>(i)].second != fieldDefs_.Items(i)->DataType;
+  TakeRecords(records, changed);
+  if (changed && filtered_ && !filter_.empty())
+    filterTree_ = FilterParser(filter_, fields_).Parse<FilterNode>();
+  Refilter(0);
+  if (keep > 0 && !visible_.empty()) {
+    cur_ = std::min(keep, static_cast<int32_t>(visible_.size()) - 1);
+    bof_ = false;
+  }
+  SendDataEvent(DataEvent::deDataSetChange, 0);
+  if (changed) Fire(OnFieldsChanged);
+  Fire(AfterRefresh);
 }
 
 bool DataSet::Accepts(const Record& r) {

@@ -365,7 +365,9 @@ class DataSet : public components::Component {
 
   NotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeInsert, AfterInsert, BeforeEdit,
       AfterEdit, BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete,
-      BeforeScroll, AfterScroll, OnCalcFields, OnNewRecord;
+      BeforeScroll, AfterScroll, OnCalcFields, OnNewRecord, BeforeRefresh, AfterRefresh;
+  // The field list was made anew (on open, or by a refresh that changed the columns).
+  NotifyEvent OnFieldsChanged;
   FilterRecordEvent OnFilterRecord;
 
   // ---- for fields and sources ----
@@ -374,6 +376,9 @@ class DataSet : public components::Component {
   void SetFieldValue(int32_t index, const Variant& v);
   // Refreshes the definitions from the source without opening.
   virtual void UpdateFieldDefs() {}
+  // Reads the records again from the source (an open dataset in browse state), keeping
+  // the position where the records allow; nothing while inactive.
+  void Refresh();
 
  protected:
   struct Record {
@@ -400,6 +405,8 @@ class DataSet : public components::Component {
   }
   void Scroll(const std::function<void()>& move);
   void Refilter(int64_t keepId);
+  // Takes the records InternalOpen gave and makes the fields anew when asked.
+  void TakeRecords(std::vector<Record>& records, bool makeFields);
   bool Accepts(const Record& r);
   const Record* Current() const;
   bool Matches(const Record& r, int32_t field, const Variant& key, uint32_t options) const;

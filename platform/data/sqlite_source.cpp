@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cwctype>
@@ -162,7 +163,8 @@ Variant ColumnValue(sqlite3_stmt* st, int col, FieldType type) {
     }
     case SQLITE_BLOB: {
       const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, col));
-      return Variant::FromByteString(std::string(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(st, col))));
+      return Variant::FromByteString(
+          std::string(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(st, col))));
     }
     default: {
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
@@ -239,6 +241,10 @@ void SQLiteDatabase::Open() {
     throw DataError(message);
   }
   db_ = db;
+  // Unique across every database object, so that a new object at a freed one's address
+  // never passes for it.
+  static std::atomic<uint64_t> connections{0};
+  generation_ = ++connections;
 }
 
 void SQLiteDatabase::Close() {
@@ -268,10 +274,19 @@ SQLiteQuery::SQLiteQuery(components::Component* owner) : DataSet(owner) {}
 
 SQLiteQuery::~SQLiteQuery() {
   Close();
+  ReleaseStatement();
+}
+
+void SQLiteQuery::ReleaseStatement() {
+  sqlite3_finalize(statement_);
+  statement_ = nullptr;
+  statementText_.clear();
+  statementDatabase_ = nullptr;
 }
 
 void SQLiteQuery::SetSQL(const String& sql) {
   Close();
+  ReleaseStatement();
   sql_ = sql;
   Params kept;
   for (const String& name : ParameterNames(sql)) {
@@ -306,8 +321,27 @@ void SQLiteQuery::Fetch(std::vector<Record>* records, bool definitionsOnly) {
   if (!Database) throw DataError(u"No database for " + Name());
   sqlite3* db = Database->Handle();
   bool rowIdFirst = false;
-  Statement st;
-  Prepare(db, SelectText(rowIdFirst), st);
+  const String text = SelectText(rowIdFirst);
+  if (statement_ && (text != statementText_ || statementDatabase_ != Database ||
+                     statementGeneration_ != Database->Generation()))
+    ReleaseStatement();
+  if (statement_) {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+  } else {
+    Statement made;
+    Prepare(db, text, made);
+    statement_ = made.Handle;
+    made.Handle = nullptr;
+    statementText_ = text;
+    statementDatabase_ = Database;
+    statementGeneration_ = Database->Generation();
+  }
+  // The kept statement is reset whichever way this fetch ends.
+  struct ResetAfter {
+    sqlite3_stmt* Handle;
+    ~ResetAfter() { sqlite3_reset(Handle); }
+  } st{statement_};
   BindParams(db, st.Handle, &params_);
   const int first = rowIdFirst ? 1 : 0;
   const int columns = sqlite3_column_count(st.Handle);
@@ -320,7 +354,8 @@ void SQLiteQuery::Fetch(std::vector<Record>* records, bool definitionsOnly) {
     const FieldType type = TypeOfDeclaration(sqlite3_column_decltype(st.Handle, c), storage, size);
     String name = core::U16(sqlite3_column_name(st.Handle, c));
     // Columns of the same name (a join) get a number, as the fields must differ.
-    for (int n = 1; defs.Find(name); ++n) name = core::U16(sqlite3_column_name(st.Handle, c)) + u"_" + core::IntToStr(n);
+    for (int n = 1; defs.Find(name); ++n)
+      name = core::U16(sqlite3_column_name(st.Handle, c)) + u"_" + core::IntToStr(n);
     defs.Add(name, type, size);
   }
   if (definitionsOnly) return;
@@ -353,7 +388,8 @@ void SQLiteTable::InternalPost(Record& record, bool inserted) {
       names += (i ? u", " : u"") + QuoteIdentifier(defs.Items(i)->Name);
       marks += i ? u", ?" : u"?";
     }
-    sql = u"INSERT INTO " + QuoteIdentifier(tableName_) + u" (" + names + u") VALUES (" + marks + u")";
+    sql = u"INSERT INTO " + QuoteIdentifier(tableName_) + u" (" + names + u") VALUES (" + marks +
+          u")";
   } else {
     String sets;
     for (int32_t i = 0; i < defs.Count(); ++i)

@@ -7,6 +7,7 @@
 #include "platform/data/dataset.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace qv::platform::data {
 
@@ -28,14 +29,19 @@ class SQLiteDatabase : public components::Component {
   // Runs statements that return no rows, with the parameters bound by name.
   void ExecSQL(const String& sql, const Params* params = nullptr);
   sqlite3* Handle();
+  // Counts the connections opened, so that statements of an earlier one are not reused.
+  uint64_t Generation() const { return generation_; }
 
  private:
   String databaseName_;
   sqlite3* db_ = nullptr;
+  uint64_t generation_ = 0;
 };
 
 // The rows of a query. Parameters are written ":Name" (also "@Name", "$Name") in the
-// SQL and bound by name; edits change the fetched rows only.
+// SQL and bound by name; edits change the fetched rows only. The prepared statement is
+// kept and bound again at the next open, so a query opened once per master record is
+// parsed once.
 class SQLiteQuery : public DataSet {
  public:
   explicit SQLiteQuery(components::Component* owner = nullptr);
@@ -56,8 +62,13 @@ class SQLiteQuery : public DataSet {
 
  private:
   void Fetch(std::vector<Record>* records, bool definitionsOnly);
+  void ReleaseStatement();
   String sql_;
   Params params_;
+  sqlite3_stmt* statement_ = nullptr;
+  String statementText_;
+  const SQLiteDatabase* statementDatabase_ = nullptr;
+  uint64_t statementGeneration_ = 0;
 };
 
 // A whole table; posted and deleted records are written to the file by row id.

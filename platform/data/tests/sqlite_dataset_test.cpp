@@ -114,9 +114,12 @@ TEST_F(SQLiteFixture, LocateOptionsAndBookmarks) {
     int32_t Found;  // id, 0 for none
   };
   const Case cases[] = {
-      {u"bob", 0, 2},           {u"BOB", 0, 0},
-      {u"BOB", loCaseInsensitive, 2}, {u"Bob", loPartialKey, 3},
-      {u"bo", loPartialKey | loCaseInsensitive, 2}, {u"Bo", 0, 0},
+      {u"bob", 0, 2},
+      {u"BOB", 0, 0},
+      {u"BOB", loCaseInsensitive, 2},
+      {u"Bob", loPartialKey, 3},
+      {u"bo", loPartialKey | loCaseInsensitive, 2},
+      {u"Bo", 0, 0},
   };
   for (const Case& c : cases) {
     q.First();
@@ -126,7 +129,9 @@ TEST_F(SQLiteFixture, LocateOptionsAndBookmarks) {
       EXPECT_EQ(q.FieldByName(u"id")->AsInteger(), c.Found);
     }
   }
-  EXPECT_TRUE(q.Locate(u"city;name", core::Variant::FromArray({core::Variant(u"Berlin"), core::Variant(u"Bobby")}), 0));
+  EXPECT_TRUE(
+      q.Locate(u"city;name",
+               core::Variant::FromArray({core::Variant(u"Berlin"), core::Variant(u"Bobby")}), 0));
   const std::vector<uint8_t> mark = q.GetBookmark();
   q.First();
   q.Next();
@@ -212,6 +217,41 @@ TEST(SQLiteDatabase, MissingFileAndBadSQL) {
   SQLiteDatabase ok;
   ok.SetDatabaseName(dir.File(u"a.db"));
   EXPECT_THROW(ok.ExecSQL(u"SELEC nonsense"), DataError);
+}
+
+}  // namespace
+}  // namespace qv::platform::data
+
+namespace qv::platform::data {
+namespace {
+
+TEST_F(SQLiteFixture, RefreshRereadsAndReopeningRebindsTheKeptStatement) {
+  SQLiteQuery q;
+  q.Database = &db;
+  q.SetSQL(u"SELECT name FROM people WHERE id >= :low ORDER BY id");
+  q.GetParams().ParamByName(u"low")->SetValue(core::Variant(3));
+  std::vector<std::string> events;
+  q.BeforeRefresh = [&](DataSet&) { events.push_back("before"); };
+  q.AfterRefresh = [&](DataSet&) { events.push_back("after"); };
+  q.OnFieldsChanged = [&](DataSet&) { events.push_back("fields"); };
+  q.Refresh();  // inactive: nothing
+  EXPECT_TRUE(events.empty());
+  q.Open();
+  EXPECT_EQ(Names(q), "Bobby Carl ");
+  db.ExecSQL(u"INSERT INTO people VALUES (5, 'Dora', 'Oslo', NULL)");
+  q.Refresh();
+  EXPECT_EQ(Names(q), "Bobby Carl Dora ");
+  EXPECT_EQ(events, (std::vector<std::string>{"fields", "before", "after"}));
+  // Reopened with another value: the kept statement is bound again.
+  q.Close();
+  q.GetParams().ParamByName(u"low")->SetValue(core::Variant(5));
+  q.Open();
+  EXPECT_EQ(Names(q), "Dora ");
+  // A new connection of the database prepares the statement anew.
+  q.Close();
+  db.Close();
+  q.Open();
+  EXPECT_EQ(Names(q), "Dora ");
 }
 
 }  // namespace
