@@ -6,6 +6,7 @@
 #include "core/strings.h"
 #include "platform/components/string_list.h"
 #include "reports/engine/aggregates.h"
+#include "reports/engine/db_components.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/data/dataset.h"
 #include "reports/model/data/report_datasets.h"
@@ -536,6 +537,7 @@ void Engine::ShowGroupFooters(DataBand* band) {
 }
 
 void RegisterReportEngine() {
+  RegisterReportSQLiteComponents();
   SetEngineFactory([](report::Report& r) { return std::make_unique<Engine>(&r); });
 }
 
