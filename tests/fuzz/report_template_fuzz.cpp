@@ -1,14 +1,17 @@
 // Report templates (".zrt": the report's object tree with attribute texts, nested
 // properties, variables, custom data and binary property data) through the template
-// loader. What loads must save and load again.
+// loader, with the database components known. What loads must save and load again.
 #include "core/exception.h"
 #include "core/stream.h"
+#include "reports/engine/db_components.h"
 #include "reports/model/template/report.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/silent_dialogs.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   qv::fuzz::CloseEveryDialog();
+  // Templates may hold the SQLite database components.
+  qv::report::RegisterReportSQLiteComponents();
   return 0;
 }
 

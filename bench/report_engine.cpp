@@ -1,0 +1,152 @@
+// The report engine at scale: a 10,000-record master-detail report (40,000 detail rows)
+// with footer aggregates in one and two passes, and with the file-cache option; 200
+// aggregate items fed over 10,000 rows; the SQLite adapter's Next over 1,000,000 rows.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include "core/strings.h"
+#include "platform/components/string_list.h"
+#include "platform/data/sqlite_source.h"
+#include "reports/engine/aggregates.h"
+#include "reports/engine/db_components.h"
+#include "reports/engine/engine.h"
+#include "reports/model/bands/band.h"
+#include "reports/model/data/dataset.h"
+#include "reports/model/options/report_options.h"
+#include "reports/model/pages/page.h"
+#include "reports/model/template/report.h"
+#include "reports/model/views/memo_view.h"
+#include "reports/prepared/preview_pages.h"
+#include "reports/script/library/sys_functions.h"
+
+namespace {
+
+namespace rp = qv::report;
+
+// A report of `masters` master rows of four detail rows each, a detail footer with COUNT
+// and a summary with the running line number.
+std::unique_ptr<rp::Report> MasterDetailReport(int32_t masters, bool doublePass, bool fileCache) {
+  qv::script::library::RegisterScriptLibrary();
+  rp::RegisterPreviewPages();
+  rp::RegisterReportEngine();
+  auto report = std::make_unique<rp::Report>();
+  report->GetEngineOptions().DoublePass = doublePass;
+  report->GetEngineOptions().UseFileCache = fileCache;
+  auto* page = new rp::ReportPage(report.get());
+  page->SetName(u"Page1");
+  auto band = [&](auto* b, const char16_t* name, long double top, long double height) {
+    b->SetName(name);
+    b->SetTop(top);
+    b->SetHeight(height);
+    return b;
+  };
+  auto text = [](rp::Band* b, const char16_t* name, const char16_t* t) {
+    auto* memo = new rp::MemoView(b);
+    memo->SetName(name);
+    memo->SetBounds(0, 0, 200, b->Height());
+    memo->SetText(t);
+  };
+  auto* header = band(new rp::PageHeader(page), u"PH", 0, 20);
+  text(header, u"PageNo", u"Page [Page#] of [TotalPages#]");
+  auto* md = band(new rp::MasterData(page), u"MD", 40, 18);
+  md->SetRowCount(masters);
+  text(md, u"MLine", u"Master [Line#]");
+  auto* dd = band(new rp::DetailData(page), u"DD", 70, 14);
+  dd->SetRowCount(4);
+  text(dd, u"DLine", u"Detail [Line]");
+  auto* df = band(new rp::Footer(page), u"DF", 90, 14);
+  text(df, u"DCount", u"[COUNT(DD)]");
+  auto* summary = band(new rp::ReportSummary(page), u"RS", 120, 20);
+  text(summary, u"Total", u"[COUNT(MD)]");
+  return report;
+}
+
+void RunMasterDetail(benchmark::State& state, bool doublePass, bool fileCache) {
+  std::unique_ptr<rp::Report> report = MasterDetailReport(10000, doublePass, fileCache);
+  int32_t pages = 0;
+  for (auto _ : state) {
+    if (!report->PrepareReport()) throw std::runtime_error(qv::core::U8(report->Errors().Text()));
+    pages = report->PreviewPages()->Count();
+  }
+  state.counters["pages"] = pages;
+  state.counters["pages/s"] =
+      benchmark::Counter(static_cast<double>(pages) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
+  rp::SetEngineFactory(nullptr);
+  rp::SetPreviewPagesFactory(nullptr);
+  rp::SetOutlineFactory(nullptr);
+}
+
+void BM_MasterDetail10kSinglePass(benchmark::State& state) {
+  RunMasterDetail(state, false, false);
+}
+BENCHMARK(BM_MasterDetail10kSinglePass)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_MasterDetail10kDoublePass(benchmark::State& state) {
+  RunMasterDetail(state, true, false);
+}
+BENCHMARK(BM_MasterDetail10kDoublePass)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_MasterDetail10kFileCache(benchmark::State& state) {
+  RunMasterDetail(state, false, true);
+}
+BENCHMARK(BM_MasterDetail10kFileCache)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 200 aggregate items of one data band, each fed 10,000 values and read and reset.
+void BM_Aggregates200Items(benchmark::State& state) {
+  rp::Report report;
+  auto* page = new rp::ReportPage(&report);
+  auto* band = new rp::MasterData(page);
+  auto* footer = new rp::Footer(page);
+  rp::AggregateList list(&report);
+  std::vector<rp::Component*> none;
+  struct Call : rp::IAggregateObject {
+    rp::Component* Container = nullptr;
+    qv::core::String AggregateExpression() const override { return u"Band"; }
+    qv::core::String AggregateFunction() const override { return u"COUNT"; }
+    rp::Component* AggregateContainer() const override { return Container; }
+  } call;
+  call.Container = footer;
+  for (int i = 0; i < 200; ++i) list.AddAggregatedItem(&call, band, none);
+  for (auto _ : state) {
+    for (int32_t row = 0; row < 10000; ++row)
+      list.AddCalculatedValue(band, qv::core::Variant(row), 0);
+    benchmark::DoNotOptimize(list.GetValue(footer, u"COUNT(Band)", 0));
+    list.Reset(footer);
+  }
+  state.SetItemsProcessed(state.iterations() * 200 * 10000);
+}
+BENCHMARK(BM_Aggregates200Items)->Unit(benchmark::kMillisecond);
+
+// The SQLite query adapter walking 1,000,000 rows (the file is written untimed).
+void BM_SQLiteAdapterNext1M(benchmark::State& state) {
+  const std::string file = "/tmp/qv_report_engine_bench.db";
+  std::remove(file.c_str());
+  {
+    qv::platform::data::SQLiteDatabase db;
+    db.SetDatabaseName(qv::core::U16(file));
+    db.ExecSQL(u"CREATE TABLE t (n INTEGER, v REAL)");
+    db.ExecSQL(
+        u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 1000000) "
+        u"INSERT INTO t SELECT x, x * 0.5 FROM c");
+  }
+  rp::Report report;
+  auto* db = new rp::ReportSQLiteDatabase(&report);
+  db->SetDatabaseName(qv::core::U16(file));
+  auto* query = new rp::ReportSQLiteQuery(&report);
+  query->SetDatabase(db);
+  query->SQL()->SetText(u"SELECT n, v FROM t");
+  int64_t rows = 0;
+  for (auto _ : state) {
+    rows = 0;
+    query->Close();
+    for (query->First(); !query->Eof(); query->Next()) ++rows;
+  }
+  state.SetItemsProcessed(state.iterations() * rows);
+  std::remove(file.c_str());
+}
+BENCHMARK(BM_SQLiteAdapterNext1M)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
