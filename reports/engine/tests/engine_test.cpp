@@ -370,3 +370,29 @@ TEST(EngineStoreTest, CutPasteLastYAndBandExists) {
 
 }  // namespace
 }  // namespace qv::report::enginetest
+
+namespace qv::report::enginetest {
+namespace {
+
+TEST(EngineRunTest, OutlineEntriesPointAtBandTops) {
+  EngineReport r;
+  r.page->OutlineText = u"'Page'";
+  r.AddBand<PageHeader>(u"PH", 0, 30);
+  auto* md = r.AddBand<MasterData>(u"MD", 100, 20);
+  md->SetRowCount(3);
+  md->OutlineText = u"Line";
+  ASSERT_TRUE(r.Prepare()) << core::U8(r.report->Errors().Text());
+  auto& outline = static_cast<Outline&>(*r.Pages().Outline());
+  foundation::XMLItem& root = outline.Root();
+  ASSERT_EQ(root.Count(), 1);
+  foundation::XMLItem* page = root.GetItems(0);
+  EXPECT_EQ(page->GetProp(u"text"), u"Page");
+  ASSERT_EQ(page->Count(), 3);
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(page->GetItems(i)->GetProp(u"text"), core::IntToStr(i + 1));
+    EXPECT_EQ(page->GetItems(i)->GetPropAsInteger(u"top"), 30 + 20 * i);
+  }
+}
+
+}  // namespace
+}  // namespace qv::report::enginetest
