@@ -396,3 +396,51 @@ TEST(EngineRunTest, OutlineEntriesPointAtBandTops) {
 
 }  // namespace
 }  // namespace qv::report::enginetest
+
+namespace qv::report::enginetest {
+namespace {
+
+TEST(EngineRunTest, FitToleranceAndStartNewPage) {
+  // 1046.9291 printable: a band exactly that tall less a tiny margin fits; beyond the
+  // tolerance it moves on.
+  const long double printable = (297 - 20) * 3.77953L;
+  struct Case {
+    long double Extra;
+    int32_t Pages;
+  } cases[] = {{-10, 1}, {0.00005L, 1}, {0.0002L, 2}};
+  for (const Case& c : cases) {
+    EngineReport r;
+    r.AddBand<MasterData>(u"First", 50, 100)->SetRowCount(1);
+    r.AddBand<MasterData>(u"Second", 200, printable - 100 + c.Extra)->SetRowCount(1);
+    ASSERT_TRUE(r.Prepare());
+    EXPECT_EQ(r.Pages().Count(), c.Pages) << static_cast<double>(c.Extra);
+  }
+  // A master band with StartNewPage keeps its first row on the page it starts on.
+  EngineReport r;
+  r.AddBand<ReportTitle>(u"Title", 0, 20);
+  auto* md = r.AddBand<MasterData>(u"MD", 50, 20);
+  md->SetRowCount(3);
+  md->StartNewPage = true;
+  ASSERT_TRUE(r.Prepare());
+  ASSERT_EQ(r.Pages().Count(), 3);
+  EXPECT_EQ(r.Names(0), (Names{u"Title", u"MD"}));
+  EXPECT_EQ(r.Names(1), Names{u"MD"});
+}
+
+TEST(EngineRunTest, SecondPageContinuesOnThePrevious) {
+  EngineReport r;
+  r.AddBand<MasterData>(u"MD", 50, 20)->SetRowCount(2);
+  auto* page2 = new ReportPage(r.report.get());
+  page2->SetName(u"Page2");
+  page2->PrintOnPreviousPage = true;
+  r.AddBand<MasterData>(u"MD2", 50, 20, page2)->SetRowCount(2);
+  ASSERT_TRUE(r.Prepare());
+  ASSERT_EQ(r.Pages().Count(), 1);
+  ReportPage* p = r.Pages().GetPage(0);
+  ASSERT_EQ(p->ObjectCount(), 4);
+  EXPECT_EQ(p->ObjectAt(2)->Name(), u"MD2");
+  EXPECT_NEAR(static_cast<double>(p->ObjectAt(2)->Top()), 40, 1e-6);
+}
+
+}  // namespace
+}  // namespace qv::report::enginetest
