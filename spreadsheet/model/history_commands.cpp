@@ -6,6 +6,7 @@
 
 #include "core/stream.h"
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/conditional_formatting.h"
 #include "spreadsheet/model/default_cell_style.h"
 #include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/formula_controller.h"
@@ -401,6 +402,100 @@ void SpreadSheetHistoryChangeGroupParentCommand::Apply() {
     parent->EndUpdate();
   }
   std::swap(indexes_, prevIndexes_);
+}
+
+// ---- Conditional formatting rules --------------------------------------------------------
+
+SpreadSheetHistoryConditionalFormattingRuleCustomCommand::
+    SpreadSheetHistoryConditionalFormattingRuleCustomCommand(
+        SpreadSheetCustomConditionalFormattingRule* rule)
+    : ruleIndex_(rule->Index()),
+      sheet_(static_cast<SpreadSheetConditionalFormatting&>(rule->Owner()).View()) {}
+
+SpreadSheetHistoryActionClass
+SpreadSheetHistoryConditionalFormattingRuleCustomCommand::ActionClass() const {
+  return &SpreadSheetHistoryChangeConditionalFormattingAction::Create;
+}
+
+SpreadSheetCustomConditionalFormattingRule*
+SpreadSheetHistoryConditionalFormattingRuleCustomCommand::RuleAtIndex() const {
+  return sheet_->ConditionalFormatting().GetRule(ruleIndex_);
+}
+
+void SpreadSheetHistoryConditionalFormattingRuleCustomCommand::StoreRule(
+    SpreadSheetCustomConditionalFormattingRule* rule) {
+  data_.clear();
+  if (!rule) return;
+  ByteSink sink(data_);
+  Writer writer(sink);
+  rule->SaveToStream(writer);
+}
+
+void SpreadSheetHistoryConditionalFormattingRuleCustomCommand::LoadInto(
+    SpreadSheetCustomConditionalFormattingRule* rule, const std::vector<uint8_t>& data) {
+  if (!rule || data.empty()) return;
+  core::ReadOnlyMemoryStream stream(data);
+  Reader reader(stream);
+  rule->LoadFromStream(reader);
+}
+
+void SpreadSheetHistoryConditionalFormattingRuleCustomCommand::RestoreRule() {
+  LoadInto(RuleAtIndex(), data_);
+}
+
+void SpreadSheetHistoryChangeConditionalFormattingRuleCommand::Initialize() {
+  StoreRule(RuleAtIndex());
+}
+
+void SpreadSheetHistoryChangeConditionalFormattingRuleCommand::Swap() {
+  SpreadSheetCustomConditionalFormattingRule* rule = RuleAtIndex();
+  if (!rule) return;
+  std::vector<uint8_t> old = std::move(data_);
+  StoreRule(rule);
+  LoadInto(rule, old);
+}
+
+SpreadSheetHistoryCreateConditionalFormattingRuleCommand::
+    SpreadSheetHistoryCreateConditionalFormattingRuleCommand(
+        SpreadSheetCustomConditionalFormattingRule* rule)
+    : SpreadSheetHistoryConditionalFormattingRuleCustomCommand(rule),
+      ruleClass_(rule->RuleClass()) {}
+
+void SpreadSheetHistoryCreateConditionalFormattingRuleCommand::FreeRule() {
+  if (SpreadSheetCustomConditionalFormattingRule* rule = RuleAtIndex())
+    sheet_->ConditionalFormatting().Remove(rule);
+}
+
+SpreadSheetCustomConditionalFormattingRule*
+SpreadSheetHistoryCreateConditionalFormattingRuleCommand::CreateRule() {
+  SpreadSheetCustomConditionalFormattingRule* rule =
+      sheet_->ConditionalFormatting().Add(ruleClass_);
+  rule->SetIndex(ruleIndex_);
+  return rule;
+}
+
+SpreadSheetHistoryDeleteConditionalFormattingRuleCommand::
+    SpreadSheetHistoryDeleteConditionalFormattingRuleCommand(
+        SpreadSheetCustomConditionalFormattingRule* rule)
+    : SpreadSheetHistoryCreateConditionalFormattingRuleCommand(rule) {
+  StoreRule(rule);  // the rule is whole only now
+}
+
+void SpreadSheetHistoryDeleteConditionalFormattingRuleCommand::Undo() {
+  LoadInto(CreateRule(), data_);
+}
+
+SpreadSheetHistoryActionClass
+SpreadSheetHistoryChangeConditionalFormattingRuleIndexCommand::ActionClass() const {
+  return &SpreadSheetHistoryChangeConditionalFormattingAction::Create;
+}
+
+void SpreadSheetHistoryChangeConditionalFormattingRuleIndexCommand::Undo() {
+  if (auto* rule = sheet_->ConditionalFormatting().GetRule(newIndex_)) rule->SetIndex(oldIndex_);
+}
+
+void SpreadSheetHistoryChangeConditionalFormattingRuleIndexCommand::Redo() {
+  if (auto* rule = sheet_->ConditionalFormatting().GetRule(oldIndex_)) rule->SetIndex(newIndex_);
 }
 
 // ---- Formulas -----------------------------------------------------------------------------

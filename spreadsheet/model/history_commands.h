@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/strings.h"
+#include "spreadsheet/conditionalformatting/conditional_formatting.h"
 #include "spreadsheet/model/history.h"
 #include "spreadsheet/values/spreadsheet_types.h"
 
@@ -245,6 +246,83 @@ class SpreadSheetHistoryChangeGroupParentCommand final
 
  private:
   std::vector<int32_t> prevIndexes_;
+};
+
+// ---- Conditional formatting rules --------------------------------------------------------
+
+// A rule found again by its index in the sheet's list, with its state as stored bytes.
+class SpreadSheetHistoryConditionalFormattingRuleCustomCommand
+    : public SpreadSheetHistoryCustomCommand {
+ public:
+  explicit SpreadSheetHistoryConditionalFormattingRuleCustomCommand(
+      SpreadSheetCustomConditionalFormattingRule* rule);
+  SpreadSheetHistoryActionClass ActionClass() const override;
+
+ protected:
+  SpreadSheetCustomConditionalFormattingRule* RuleAtIndex() const;
+  // Loads the stored state into the rule at the index.
+  void RestoreRule();
+  void StoreRule(SpreadSheetCustomConditionalFormattingRule* rule);
+  void LoadInto(SpreadSheetCustomConditionalFormattingRule* rule, const std::vector<uint8_t>& data);
+  int32_t ruleIndex_;
+  std::vector<uint8_t> data_;
+  SpreadSheetTableView* sheet_;
+};
+
+// A rule's state before its areas or settings change.
+class SpreadSheetHistoryChangeConditionalFormattingRuleCommand final
+    : public SpreadSheetHistoryConditionalFormattingRuleCustomCommand {
+ public:
+  using SpreadSheetHistoryConditionalFormattingRuleCustomCommand::
+      SpreadSheetHistoryConditionalFormattingRuleCustomCommand;
+  void Initialize() override;
+  void Undo() override { Swap(); }
+  void Redo() override { Swap(); }
+
+ private:
+  void Swap();
+};
+
+// A rule added: undo frees it, redo makes one of its kind at its index.
+class SpreadSheetHistoryCreateConditionalFormattingRuleCommand
+    : public SpreadSheetHistoryConditionalFormattingRuleCustomCommand {
+ public:
+  explicit SpreadSheetHistoryCreateConditionalFormattingRuleCommand(
+      SpreadSheetCustomConditionalFormattingRule* rule);
+  void Undo() override { FreeRule(); }
+  void Redo() override { CreateRule(); }
+
+ protected:
+  void FreeRule();
+  SpreadSheetCustomConditionalFormattingRule* CreateRule();
+  SpreadSheetConditionalFormattingRuleClass ruleClass_;
+};
+
+// A rule deleted: undo makes it again with its state.
+class SpreadSheetHistoryDeleteConditionalFormattingRuleCommand final
+    : public SpreadSheetHistoryCreateConditionalFormattingRuleCommand {
+ public:
+  explicit SpreadSheetHistoryDeleteConditionalFormattingRuleCommand(
+      SpreadSheetCustomConditionalFormattingRule* rule);
+  void Undo() override;
+  void Redo() override { FreeRule(); }
+};
+
+// A rule moved from one index to another.
+class SpreadSheetHistoryChangeConditionalFormattingRuleIndexCommand final
+    : public SpreadSheetHistoryCustomCommand {
+ public:
+  SpreadSheetHistoryChangeConditionalFormattingRuleIndexCommand(SpreadSheetTableView* sheet,
+                                                                int32_t oldIndex, int32_t newIndex)
+      : newIndex_(newIndex), oldIndex_(oldIndex), sheet_(sheet) {}
+  SpreadSheetHistoryActionClass ActionClass() const override;
+  void Undo() override;
+  void Redo() override;
+
+ private:
+  int32_t newIndex_;
+  int32_t oldIndex_;
+  SpreadSheetTableView* sheet_;
 };
 
 // ---- Formulas, print options and defined names -------------------------------------------
