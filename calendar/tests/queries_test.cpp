@@ -173,7 +173,9 @@ TEST(EventListsTest, FiltersAndResourcesDecideWhatIsListed) {
   FilteredEventList list;
   s.GetEvents(list, core::Variant(2), Date(2026, 3, 1), Date(2026, 3, 7, 23, 59));
   for (SchedulerEvent* e : list.Items())
-    if (e->EventType() == EventType::etOccurrence) EXPECT_NE(int(std::trunc(e->Start())) % 2, 0);
+    if (e->EventType() == EventType::etOccurrence) {
+      EXPECT_NE(int(std::trunc(e->Start())) % 2, 0);
+    }
   EXPECT_LT(list.Count(), 8);
 }
 

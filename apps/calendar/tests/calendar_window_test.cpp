@@ -187,11 +187,18 @@ TEST_F(CalendarWindow, TheViewTabShowsDaysWeeksAndMonthsAndStepsThroughThem) {
     form->ShowView(c.kind, wednesday);
     const auto& days = form->Scheduler.Days();
     ASSERT_EQ(days.size(), c.count) << int(c.kind);
-    if (c.firstWeekDay == -1) EXPECT_EQ(days.front(), wednesday);
-    if (c.firstWeekDay >= 0) EXPECT_EQ(core::DayOfWeek(days.front()), c.firstWeekDay);
-    if (c.firstWeekDay == -3)
+    if (c.firstWeekDay == -1) {
+      EXPECT_EQ(days.front(), wednesday);
+    }
+    if (c.firstWeekDay >= 0) {
+      EXPECT_EQ(core::DayOfWeek(days.front()), c.firstWeekDay);
+    }
+    if (c.firstWeekDay == -3) {
       EXPECT_EQ(form->Scheduler.Layout(), ui::SchedulerViewLayout::Timeline);
-    if (c.firstWeekDay == -4) EXPECT_EQ(days.front(), core::EncodeDate(2026, 1, 1));
+    }
+    if (c.firstWeekDay == -4) {
+      EXPECT_EQ(days.front(), core::EncodeDate(2026, 1, 1));
+    }
     if (c.kind == V::Month) {
       EXPECT_LE(days.front(), core::EncodeDate(2026, 4, 1));
       EXPECT_GE(days.back(), core::EncodeDate(2026, 4, 30));

@@ -222,9 +222,10 @@ TEST(TemplateLoadingPlainTest, FilesMissingBrokenOrHostile) {
         EXPECT_FALSE(target.LoadFromFile(path)) << b.Name;
         EXPECT_EQ(dialogs.Messages.size(), mode == foundation::SilentMode::MessageBoxes ? 1u : 0u)
             << b.Name;
-        if (!dialogs.Messages.empty())
+        if (!dialogs.Messages.empty()) {
           EXPECT_TRUE(dialogs.Messages[0].starts_with(u"The following error(s) have occured:"))
               << b.Name;
+        }
       }
       EXPECT_FALSE(target.StreamLoaded()) << b.Name;
       EXPECT_GT(target.Errors().Count(), 0) << b.Name;
@@ -240,7 +241,9 @@ TEST(TemplateLoadingPlainTest, FilesMissingBrokenOrHostile) {
               "<TrpReport Name=\"R\"><TrpReportPage Name=\"Page1\"><TrpMemoView Name=\"M\" "
               "Text=\"&e;\"/></TrpReportPage></TrpReport>");
   auto* memo = dynamic_cast<MemoView*>(entity.FindObject(u"M"));
-  if (memo) EXPECT_EQ(memo->GetText().find(u"EXPANDED"), String::npos);
+  if (memo) {
+    EXPECT_EQ(memo->GetText().find(u"EXPANDED"), String::npos);
+  }
 }
 
 TEST(TemplateLoadingPlainTest, SaveToFileRelativizesAnAbsoluteParent) {
