@@ -2,7 +2,8 @@
 // fonts-dejavu, fonts-crosextra, fonts-urw-base35) read into the font-file model, the
 // advance width of every glyph of each, 1,000,000 code lookups on DejaVu Sans (through
 // the table's cache and record by record), its format 4 glyph mapping, a subset of 200
-// glyphs and the font renamed and written whole.
+// glyphs and the font renamed and written whole; a generated 65,535-glyph font (10.5 MB)
+// subset to 200 glyphs and written.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 #include "pdf/fonts/font_file.h"
 #include "pdf/fonts/font_file_cmap.h"
+#include "pdf/fonts/font_file_glyf.h"
 
 namespace qv::pdf {
 namespace {
@@ -151,6 +153,67 @@ void BM_RenameAndWrite(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }
 BENCHMARK(BM_RenameAndWrite)->Unit(benchmark::kMillisecond);
+
+// A generated TrueType font of 65,535 glyphs of 160 bytes each (10.5 MB): head with long
+// loca offsets, maxp, one horizontal metric, loca and glyf.
+const std::vector<uint8_t>& LargeFont() {
+  static const std::vector<uint8_t> bytes = [] {
+    constexpr uint32_t kGlyphs = 65535, kGlyphSize = 160;
+    FontFile file;
+    const auto add = [&](const char* tag, std::vector<uint8_t> data) {
+      auto table = std::make_unique<FontFileBinaryTable>(std::move(data));
+      table->SetName(tag);
+      file.AddTable(std::move(table));
+    };
+    std::vector<uint8_t> head(54, 0);
+    head[18] = 0x08, head[51] = 1;  // unitsPerEm 2048, long offsets
+    add("head", head);
+    std::vector<uint8_t> maxp = {0, 1, 0, 0, 0xFF, 0xFF};
+    maxp.resize(32, 0);
+    add("maxp", maxp);
+    std::vector<uint8_t> hhea(36, 0);
+    hhea[35] = 1;
+    add("hhea", hhea);
+    add("hmtx", {0x04, 0x00, 0, 0});
+    std::vector<uint8_t> loca, glyf;
+    FontTableWriter l(loca), g(glyf);
+    for (uint32_t i = 0; i <= kGlyphs; ++i) l.ULong(i * kGlyphSize);
+    for (uint32_t i = 0; i < kGlyphs; ++i) {
+      g.Short(1), g.Short(0), g.Short(0), g.Short(static_cast<int16_t>(i % 1000)), g.Short(700);
+      glyf.resize(glyf.size() + kGlyphSize - 10, 0);
+    }
+    add("loca", std::move(loca));
+    add("glyf", std::move(glyf));
+    return file.GetData();
+  }();
+  return bytes;
+}
+
+// The generated font read and subset to 200 glyphs spread over it.
+void BM_Subset200Of65535Glyphs(benchmark::State& state) {
+  const auto& bytes = LargeFont();
+  for (auto _ : state) {
+    FontFile file(bytes);
+    std::set<int32_t> glyphs;
+    for (int32_t g = 0; g < 200; ++g) glyphs.insert(g * 65535 / 200);
+    benchmark::DoNotOptimize(file.CreateSubset(glyphs).Data.size());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_Subset200Of65535Glyphs)->Unit(benchmark::kMillisecond);
+
+// GetData of the generated 10.5 MB font with glyf and loca laid out anew.
+void BM_GetDataOf10MBFont(benchmark::State& state) {
+  const auto& bytes = LargeFont();
+  FontFile file(bytes);
+  for (auto _ : state) {
+    file.GlyphTable()->SetNeedWrite(true);
+    file.LocaTable()->SetNeedWrite(true);
+    benchmark::DoNotOptimize(file.GetData().size());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_GetDataOf10MBFont)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qv::pdf
