@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "core/exception.h"
 
@@ -122,9 +123,23 @@ const Encoding& Encoding::GetEncoding(uint32_t codePage) {
   std::lock_guard lock(mutex);
   auto& slot = encodings[codePage];
   if (!slot) {
-    for (const std::string& name :
-         {"windows-" + std::to_string(codePage), "cp" + std::to_string(codePage),
-          "ibm-" + std::to_string(codePage)}) {
+    // The ISO and Unix code pages go by their standard names in ICU.
+    std::string standardName;
+    if (codePage >= 28591 && codePage <= 28599)
+      standardName = "ISO-8859-" + std::to_string(codePage - 28590);
+    else if (codePage == 38598)
+      standardName = "ISO-8859-8-I";
+    else if (codePage == 20866)
+      standardName = "KOI8-R";
+    else if (codePage == 21866)
+      standardName = "KOI8-U";
+    else if (codePage == 20932)
+      standardName = "EUC-JP";
+    std::vector<std::string> names;
+    if (!standardName.empty()) names.push_back(standardName);
+    for (const char* prefix : {"windows-", "cp", "ibm-"})
+      names.push_back(prefix + std::to_string(codePage));
+    for (const std::string& name : names) {
       UErrorCode status = U_ZERO_ERROR;
       UConverter* cnv = ucnv_open(name.c_str(), &status);
       if (U_SUCCESS(status) && cnv) {

@@ -6,6 +6,7 @@
 
 #include "platform/threading/ui_thread.h"
 #include "wordprocessor/model/base/document_settings.h"
+#include "wordprocessor/model/base/import_export_helpers.h"
 #include "wordprocessor/model/base/import_export_services.h"
 #include "wordprocessor/model/editing/history_items.h"
 #include "wordprocessor/model/fields/document_variables.h"
@@ -914,85 +915,20 @@ RichTextDocumentFormat DocumentModel::AutodetectDocumentFormat(const core::Strin
                                                                bool useFormatFallback) {
   DocumentImportManagerService* service = GetImportManagerService();
   if (!service) return RichTextDocumentFormat::Undefined;
-  const size_t dot = fileName.find_last_of(u'.');
-  const size_t slash = fileName.find_last_of(u"/\\");
-  core::String extension;
-  if (dot != core::String::npos && (slash == core::String::npos || dot > slash))
-    extension = fileName.substr(dot + 1);
-  for (char16_t& c : extension)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-  if (!extension.empty()) {
-    for (const auto& importer : service->GetImporters()) {
-      for (core::String known : importer->Filter().Extensions) {
-        for (char16_t& c : known)
-          if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-        if (known == extension) return importer->Format();
-      }
-    }
-  }
-  if (useFormatFallback && service->GetImporter(RichTextDocumentFormat::PlainText))
-    return RichTextDocumentFormat::PlainText;
-  return RichTextDocumentFormat::Undefined;
+  DocumentImportHelper helper(this);
+  std::shared_ptr<IDocumentImporter> importer =
+      helper.AutodetectImporter(fileName, service, useFormatFallback);
+  return importer ? importer->Format() : RichTextDocumentFormat::Undefined;
 }
-
-namespace document_model_impl {
-
-DocumentImporterOptions* StoredImportOptions(RichTextDocumentImportOptions& options,
-                                             RichTextDocumentFormat format) {
-  switch (format) {
-    case RichTextDocumentFormat::PlainText:
-      return &options.PlainText();
-    case RichTextDocumentFormat::Rtf:
-      return &options.Rtf();
-    case RichTextDocumentFormat::Html:
-      return &options.Html();
-    case RichTextDocumentFormat::OpenXml:
-      return &options.OpenXml();
-    case RichTextDocumentFormat::Doc:
-      return &options.Doc();
-    case RichTextDocumentFormat::Undefined:
-      break;
-  }
-  return nullptr;
-}
-
-DocumentExporterOptions* StoredExportOptions(RichTextDocumentExportOptions& options,
-                                             RichTextDocumentFormat format) {
-  switch (format) {
-    case RichTextDocumentFormat::PlainText:
-      return &options.PlainText();
-    case RichTextDocumentFormat::Rtf:
-      return &options.Rtf();
-    case RichTextDocumentFormat::Html:
-      return &options.Html();
-    case RichTextDocumentFormat::OpenXml:
-      return &options.OpenXml();
-    case RichTextDocumentFormat::Doc:
-      return &options.Doc();
-    case RichTextDocumentFormat::Undefined:
-      break;
-  }
-  return nullptr;
-}
-
-}  // namespace document_model_impl
 
 void DocumentModel::LoadDocument(core::Stream& stream, RichTextDocumentFormat documentFormat,
                                  const core::String& sourceUri,
                                  const platform::text::Encoding* encoding) {
   DocumentImportManagerService* service = GetImportManagerService();
-  std::shared_ptr<IDocumentImporter> importer =
-      service ? service->GetImporter(documentFormat) : nullptr;
-  if (!importer) RaiseUnsupportedFormat();
+  if (!service || !service->GetImporter(documentFormat)) RaiseUnsupportedFormat();
   const bool modified = Modified();
-  std::unique_ptr<DocumentImporterOptions> options = importer->SetupLoading();
-  if (DocumentImporterOptions* stored =
-          document_model_impl::StoredImportOptions(DocumentImportOptions(), documentFormat))
-    options->CopyFrom(stored);
-  options->SetSourceUri(sourceUri);
-  if (encoding) options->SetActualEncoding(encoding);
   try {
-    importer->LoadDocument(*this, stream, *options);
+    DocumentImportHelper(this).Import(stream, documentFormat, sourceUri, service, encoding);
   } catch (...) {
     // The reader may have stopped halfway, inside set-content mode or not: the document
     // becomes empty and the bracket is closed, so that no later save writes a partial
@@ -1012,16 +948,8 @@ void DocumentModel::SaveDocument(core::Stream& stream, RichTextDocumentFormat do
                                  const core::String& targetUri,
                                  const platform::text::Encoding* encoding) {
   DocumentExportManagerService* service = GetExportManagerService();
-  std::shared_ptr<IDocumentExporter> exporter =
-      service ? service->GetExporter(documentFormat) : nullptr;
-  if (!exporter) RaiseUnsupportedFormat();
-  std::unique_ptr<DocumentExporterOptions> options = exporter->SetupSaving();
-  if (DocumentExporterOptions* stored =
-          document_model_impl::StoredExportOptions(DocumentExportOptions(), documentFormat))
-    options->CopyFrom(stored);
-  options->SetTargetUri(targetUri);
-  if (encoding) options->SetActualEncoding(encoding);
-  exporter->SaveDocument(*this, stream, *options);
+  if (!service || !service->GetExporter(documentFormat)) RaiseUnsupportedFormat();
+  DocumentExportHelper(this).Export(stream, documentFormat, encoding, service, targetUri);
 }
 
 }  // namespace qv::wp

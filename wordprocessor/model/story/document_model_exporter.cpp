@@ -1,6 +1,8 @@
 // The document model walk, the writers' contract, table infos and list counters.
 #include "wordprocessor/model/story/document_model_exporter.h"
 
+#include <algorithm>
+#include <map>
 #include <typeinfo>
 
 #include "core/exception.h"
@@ -16,15 +18,34 @@
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/model/tables/table_infos.h"
 
 namespace qv::wp {
 
 // Table infos.
 
-TableInfo::TableInfo(wp::Table* table) : table_(table), nestedLevel_(0) {
+VerticalMergeCellProperties VerticalMergeCellsCollection::GetMergedCellProperties(
+    const TableCell* cell) const {
+  auto it = cells_.find(cell);
+  return it == cells_.end() ? VerticalMergeCellProperties() : it->second;
+}
+
+TableInfo::TableInfo(wp::Table* table) : table_(table), nestedLevel_(GetNestingLevel(table)) {
+  CalculateVerticalMergedCells();
+}
+
+int32_t TableInfo::GetNestingLevel(const wp::Table* table) {
+  int32_t level = 0;
   for (TableCell* cell = table->ParentCell(); cell && cell->GetTable();
        cell = cell->GetTable()->ParentCell())
-    ++nestedLevel_;
+    ++level;
+  return level;
+}
+
+wp::Table* TableInfo::GetParentTable(wp::Table* table, int32_t nestingLevel) {
+  for (int32_t level = GetNestingLevel(table); level > nestingLevel && table->ParentCell(); --level)
+    table = table->ParentCell()->GetTable();
+  return table;
 }
 
 wp::Table* TableInfo::GetRootTable() const {
@@ -38,13 +59,63 @@ wp::Table* TableInfo::GetParentTable(int32_t nestingLevel) const {
   return table;
 }
 
+// One pass over the rows: each merge started by a Restart cell stays open at its grid
+// column and takes, row by row, the first cell starting at or after that column while
+// that cell continues the merge.
+void TableInfo::CalculateVerticalMergedCells() {
+  struct OpenMerge {
+    const TableCell* First;
+    const TableCell* Last;
+    int32_t Span;
+  };
+  std::map<int32_t, OpenMerge> open;
+  const auto close = [this](const OpenMerge& merge) {
+    verticalMergedCells_.Add(merge.First, {merge.Span, &merge.Last->GetActualBottomCellBorder()});
+  };
+  std::vector<std::pair<int32_t, TableCell*>> starts;
+  for (int32_t r = 0; r < table_->Rows().Count(); ++r) {
+    const TableRow& row = *table_->Rows().Items(r);
+    starts.clear();
+    int32_t column = row.GridBefore();
+    for (int32_t c = 0; c < row.Cells().Count(); ++c) {
+      TableCell* cell = row.Cells().Items(c);
+      starts.emplace_back(column, cell);
+      column += std::max(cell->ColumnSpan(), 1);
+    }
+    for (auto it = open.begin(); it != open.end();) {
+      auto below =
+          std::lower_bound(starts.begin(), starts.end(), it->first,
+                           [](const auto& entry, int32_t value) { return entry.first < value; });
+      if (below != starts.end() && below->second->VerticalMerging() == MergingState::Continue) {
+        it->second.Last = below->second;
+        ++it->second.Span;
+        ++it;
+      } else {
+        close(it->second);
+        it = open.erase(it);
+      }
+    }
+    for (const auto& [start, cell] : starts) {
+      if (cell->VerticalMerging() == MergingState::Continue) {
+        verticalMergedCells_.Add(cell, {0, nullptr});
+      } else if (cell->VerticalMerging() == MergingState::Restart) {
+        if (auto it = open.find(start); it != open.end()) close(it->second);
+        open[start] = {cell, cell, 1};
+      }
+    }
+  }
+  for (const auto& entry : open) close(entry.second);
+}
+
 // The contract.
 
 CustomDocumentModelExporter::CustomDocumentModelExporter(wp::DocumentModel* documentModel,
                                                          std::shared_ptr<IExporterOptions> options)
     : documentModel_(documentModel),
       options_(std::move(options)),
-      progressIndication_(std::make_unique<wp::ProgressIndication>()) {}
+      progressIndication_(std::make_unique<wp::ProgressIndication>(documentModel)) {
+  if (!documentModel_) throw core::ArgumentNullException(u"ADocumentModel");
+}
 
 CustomDocumentModelExporter::~CustomDocumentModelExporter() = default;
 
@@ -57,7 +128,7 @@ void CustomDocumentModelExporter::SetProgressIndication(
   progressIndication_ = value ? std::move(value) : std::make_unique<wp::ProgressIndication>();
 }
 
-String CustomDocumentModelExporter::ExportSaveMemory() {
+std::unique_ptr<ChunkedStringBuilder> CustomDocumentModelExporter::ExportSaveMemory() {
   throw core::InvalidOperationException(std::string(typeid(*this).name()) +
                                         " doesn't implement ExportSaveMemory");
 }
@@ -416,9 +487,7 @@ bool DocumentModelExporter::ShouldSplitRuns() {
 // Tables.
 
 int32_t DocumentModelExporter::ExportRootTable(wp::Table& table) {
-  const TableInfo info(&table);
-  if (info.NestedLevel() < 1) return ExportTable(info);
-  const TableInfo root(info.GetRootTable());
+  const TableInfo root(TableInfo::GetParentTable(&table, 0));
   return ExportTable(root);
 }
 
@@ -443,9 +512,9 @@ void DocumentModelExporter::ExportCell(TableCell& cell, const TableInfo& tableIn
     SimpleParagraph& paragraph = *pieceTable_->Paragraphs().GetItem(i);
     auto* inner = dynamic_cast<TableCell*>(paragraph.GetCellCore());
     if (inner && inner->GetTable() &&
-        TableInfo(inner->GetTable()).NestedLevel() > tableInfo.NestedLevel()) {
-      const TableInfo nested(inner->GetTable());
-      const TableInfo ancestor(nested.GetParentTable(tableInfo.NestedLevel() + 1));
+        TableInfo::GetNestingLevel(inner->GetTable()) > tableInfo.NestedLevel()) {
+      const TableInfo ancestor(
+          TableInfo::GetParentTable(inner->GetTable(), tableInfo.NestedLevel() + 1));
       i = ExportTable(ancestor);
       nestedTableWritten = true;
       continue;

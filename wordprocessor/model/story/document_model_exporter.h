@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "core/stream.h"
@@ -21,6 +22,8 @@
 namespace qv::wp {
 
 class AbstractNumberingList;
+class BorderInfo;
+class ChunkedStringBuilder;
 class DocumentModel;
 class DocumentModelUnitConverter;
 class EndNoteRun;
@@ -48,7 +51,31 @@ class TableRow;
 class TextRun;
 class VisitableDocumentIntervalBoundaryIterator;
 
-// A table with its nesting level (the number of parent cells up to the top-level table).
+// How far a vertically merged cell reaches: the rows it spans (its own included; 0 for a
+// cell covered by a merge above) and the bottom border of its last cell (not owned).
+struct VerticalMergeCellProperties {
+  int32_t RowSpan = 1;
+  const BorderInfo* ActualBottomBorder = nullptr;
+};
+
+// The merged cells of one table, by cell identity.
+class VerticalMergeCellsCollection {
+ public:
+  void Add(const TableCell* cell, VerticalMergeCellProperties properties) {
+    cells_[cell] = properties;
+  }
+  // (1, none) for a cell that is not merged.
+  VerticalMergeCellProperties GetMergedCellProperties(const TableCell* cell) const;
+  int32_t GetRowSpan(const TableCell* cell) const { return GetMergedCellProperties(cell).RowSpan; }
+  int32_t Count() const { return static_cast<int32_t>(cells_.size()); }
+
+ private:
+  std::unordered_map<const TableCell*, VerticalMergeCellProperties> cells_;
+};
+
+// What a writer is told about a table: its nesting level (the number of parent cells up to
+// the top-level table), its ancestors and its vertical merges, computed once when the info
+// is made.
 class TableInfo {
  public:
   explicit TableInfo(wp::Table* table);
@@ -57,10 +84,19 @@ class TableInfo {
   wp::Table* GetRootTable() const;
   // The ancestor at that level (the table itself when it is not deeper).
   wp::Table* GetParentTable(int32_t nestingLevel) const;
+  static int32_t GetNestingLevel(const wp::Table* table);
+  static wp::Table* GetParentTable(wp::Table* table, int32_t nestingLevel);
+  VerticalMergeCellProperties GetMergedCellProperties(const TableCell* cell) const {
+    return verticalMergedCells_.GetMergedCellProperties(cell);
+  }
+  const VerticalMergeCellsCollection& VerticalMergedCells() const { return verticalMergedCells_; }
 
  private:
+  void CalculateVerticalMergedCells();
+
   wp::Table* table_;
   int32_t nestedLevel_;
+  VerticalMergeCellsCollection verticalMergedCells_;
 };
 
 // The contract of every writer: the model, the options and the progress indication.
@@ -82,9 +118,9 @@ class CustomDocumentModelExporter {
 
   // The writer's entry point.
   virtual void Export(core::Stream& outputStream) = 0;
-  // core::InvalidOperationException "<class> doesn't implement ExportSaveMemory" unless a
-  // writer replaces it.
-  virtual String ExportSaveMemory();
+  // The whole output as text, owned by the caller. core::InvalidOperationException
+  // "<class> doesn't implement ExportSaveMemory" unless a text writer replaces it.
+  virtual std::unique_ptr<ChunkedStringBuilder> ExportSaveMemory();
 
  private:
   wp::DocumentModel* documentModel_;

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "core/stream.h"
+#include "platform/text/charset_detection.h"
 #include "platform/text/encoding.h"
 #include "wordprocessor/model/base/import_export_services.h"
 #include "wordprocessor/model/editing/text_manipulator.h"
@@ -15,8 +16,10 @@
 #include "wordprocessor/model/options/import_export_options.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/document_model_deferred_changes.h"
+#include "wordprocessor/model/story/document_model_exporter.h"
 #include "wordprocessor/model/story/internal_api.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/units/chunked_string_builder.h"
 #include "wordprocessor/model/units/exceptions.h"
 #include "wordprocessor/model/units/progress_indication_service.h"
 #include "wordprocessor/model/units/unit_converters.h"
@@ -351,6 +354,17 @@ core::String InternalAPI::GetDocumentPlainTextContent(PlainTextDocumentExporterO
       own->CopyFrom(stored);
   }
   DocumentExporterOptions* used = options ? options : own.get();
+  // The registered text writer, when there is one, gives the text itself; the options stay
+  // the caller's.
+  if (std::unique_ptr<CustomDocumentModelExporter> writer = ExportFileFormats::GetExporter(
+          RichTextDocumentFormat::PlainText, documentModel_,
+          std::shared_ptr<IExporterOptions>(std::shared_ptr<void>(), used))) {
+    DocumentModel& m = *documentModel_;
+    if (!options) m.RaiseBeforeExport(RichTextDocumentFormat::PlainText, used);
+    core::String text = writer->ExportSaveMemory()->ToString();
+    if (!options) m.RaiseAfterExport();
+    return text;
+  }
   const std::vector<uint8_t> bytes =
       ExportBytes(RichTextDocumentFormat::PlainText, used, !options, !options);
   return iac::DecodeWithoutPreamble(bytes, iac::EncodingOrDefault(used->GetActualEncoding()));
@@ -595,31 +609,31 @@ void InternalAPI::LoadDocumentPlainTextContent(core::Stream& stream,
                                                PlainTextDocumentImporterOptions& options) {
   DocumentModel& m = *documentModel_;
   m.RaiseBeforeImport(RichTextDocumentFormat::PlainText, &options);
+  // A stream that cannot be read is the caller's error (the server tries other formats).
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::max<int64_t>(stream.Size(), 0)));
+  stream.Seek(0, core::SeekOrigin::Begin);
+  if (!bytes.empty()) stream.ReadBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
   try {
-    std::vector<uint8_t> bytes(static_cast<size_t>(stream.Size()));
-    stream.Seek(0, core::SeekOrigin::Begin);
-    if (!bytes.empty()) stream.Read(bytes.data(), static_cast<int64_t>(bytes.size()));
     const platform::text::Encoding* encoding = options.GetActualEncoding();
-    size_t bom = 0;
-    const platform::text::Encoding* bomEncoding = nullptr;
-    if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
-      bom = 3;
-      bomEncoding = &platform::text::Encoding::UTF8();
-    } else if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
-      bom = 2;
-      bomEncoding = &platform::text::Encoding::Unicode();
-    } else if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) {
-      bom = 2;
-      bomEncoding = &platform::text::Encoding::BigEndianUnicode();
-    }
-    // A mark is the file's own statement of its encoding, unless the user chose one.
-    if (bomEncoding && (options.IsDefaultEncoding() || !encoding)) encoding = bomEncoding;
+    const bool chosen = encoding && !options.IsDefaultEncoding();
+    const platform::text::Encoding* detected =
+        options.AutoDetectEncoding() && !chosen ? platform::text::DetectEncoding(bytes) : nullptr;
+    if (detected) encoding = detected;
     if (!encoding) encoding = &platform::text::Encoding::Default();
-    const core::String text = encoding->GetString(std::span<const uint8_t>(bytes).subspan(bom));
+    size_t mark = 0;
+    if (detected) {
+      mark = platform::text::EncodingPreambleLength(bytes, *detected);
+    } else {
+      for (const platform::text::Encoding* unicode :
+           {&platform::text::Encoding::UTF8(), &platform::text::Encoding::Unicode(),
+            &platform::text::Encoding::BigEndianUnicode()})
+        if (!mark) mark = platform::text::EncodingPreambleLength(bytes, *unicode);
+    }
+    const core::String text = encoding->GetString(std::span<const uint8_t>(bytes).subspan(mark));
     SetDocumentPlainTextContentCore(text, DocumentModelChangeType::LoadNewDocument);
   } catch (const std::exception& e) {
-    if (m.IsSetContentMode()) m.EndSetContent(DocumentModelChangeType::LoadNewDocument, false);
-    m.RaiseInvalidFormatException(e);
+    // As for RTF: never keep the previous or a half-filled document under the new name.
+    FailLoad(e);
   }
 }
 

@@ -184,6 +184,22 @@ void ChunkedStringBuilder::Clear() {
   totalLength_ = 0;
 }
 
+void ChunkedStringBuilder::Truncate(int32_t length) {
+  if (length < 0) length = 0;
+  while (totalLength_ > length) {
+    Chunk& last = *chunks_.back();
+    const int32_t excess = totalLength_ - length;
+    if (last.Length() > excess || chunks_.size() == 1) {
+      const int32_t keep = std::max(0, last.Length() - excess);
+      totalLength_ -= last.Length() - keep;
+      last.Shorten(keep);
+      return;
+    }
+    totalLength_ -= last.Length();
+    chunks_.pop_back();
+  }
+}
+
 void ChunkedStringBuilder::AppendExistingBuffersUnsafe(ChunkedStringBuilder* other) {
   if (!other || other == this || other->totalLength_ == 0) return;
   if (other->maxChunkSize_ != maxChunkSize_)

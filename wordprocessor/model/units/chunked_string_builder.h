@@ -40,6 +40,7 @@ class ChunkedStringBuilder {
     void Append(const char16_t* chars, int32_t count);
     // Forgets the text and keeps the buffer.
     void Clear() { length_ = 0; }
+    void Shorten(int32_t length) { length_ = length; }
     char16_t GetChar(int32_t index) const { return buffer_[static_cast<size_t>(index)]; }
     void SetChar(int32_t index, char16_t c) { buffer_[static_cast<size_t>(index)] = c; }
     String ToString() const { return String(buffer_.get(), static_cast<size_t>(length_)); }
@@ -92,6 +93,8 @@ class ChunkedStringBuilder {
 
   // Keeps one empty chunk (with its buffer) and drops the others.
   void Clear();
+  // Cuts the text to its first `length` characters (a longer length changes nothing).
+  void Truncate(int32_t length);
 
   // Joins `other`'s text to the end of this builder and leaves `other` empty. When this
   // builder is empty or its last chunk is full the chunks move without copying;

@@ -22,7 +22,7 @@ const core::ResourceStringEntry kCaptions[] = {
     {u"sqeRichTextFileFilterDescription_PNGFiles", u"Portable Network Graphics"},
     {u"sqeRichTextFileFilterDescription_GifFiles", u"Graphics Interchange Format"},
     {u"sqeRichTextFileFilterDescription_TiffFiles", u"Tag Image File Format"},
-    {u"sqeRichTextFileFilterDescription_EmfFiles", u"Enhanced Windows Metafile"},
+    {u"sqeRichTextFileFilterDescription_EmfFiles", u"Microsoft Enhanced Metafile"},
     {u"sqeRichTextFileFilterDescription_WmfFiles", u"Windows Metafile"},
     {u"sqeCurrentDocumentHyperlinkTooltip", u"Current Document"},
     {u"sqeRichTextCaption_PageHeader", u"Header"},
@@ -50,8 +50,8 @@ const core::ResourceStringEntry kCaptions[] = {
     {u"sqeRichTextUnitsPercent", u"%"},
     {u"sqeRichTextToolTipFooter_ClickToFollowHyperlink", u"Click to follow link"},
     {u"sqeRichTextConfirmSaveDocumentWithPasswordProtection",
-     u"The document is protected with a password, which this format does not keep. Do you "
-     u"want to save it anyway?"},
+     u"This document is password protected. Saving it in a format other than a Word "
+     u"document will result in the loss of this protection. Do you want to continue?"},
 };
 
 // Messages of errors and of the search.

@@ -99,6 +99,7 @@ class PasteTestReader : public DocumentModelImporter {
   static inline std::vector<PasteTestImport> imports;
 
   using DocumentModelImporter::DocumentModelImporter;
+  [[noreturn]] void ThrowInvalidFile() override { throw RichTextException(u"Invalid RTF file"); }
 
  protected:
   void ReadContent(core::Stream& stream) override {
@@ -140,6 +141,7 @@ class PasteCommandsFixture : public ::testing::Test {
   void SetUp() override {
     PasteTestReader::builder = nullptr;
     PasteTestReader::imports.clear();
+    ImportFileFormats::UnregisterFormat(RichTextDocumentFormat::Rtf);
     ImportFileFormats::RegisterFormat(RichTextDocumentFormat::Rtf, nullptr,
                                       [](DocumentModel* model, IImporterOptions* options) {
                                         return std::make_unique<PasteTestReader>(model, options);

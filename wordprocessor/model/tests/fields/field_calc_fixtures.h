@@ -198,6 +198,8 @@ class FieldCalcFixture : public ::testing::Test {
   FieldCalcFixture() {
     platform::text::SetUserLocaleId(1033);
     RegisterTestFieldKinds();
+    // The double replaces whatever writer is registered (a second registration is ignored).
+    ExportFileFormats::UnregisterFormat(RichTextDocumentFormat::PlainText);
     ExportFileFormats::RegisterFormat(RichTextDocumentFormat::PlainText,
                                       [] { return std::make_shared<MainStoryTextExporter>(); });
   }
