@@ -10,6 +10,7 @@
 #include "reports/prepared/preview_pages.h"
 #include "shell/connector_factories.h"
 #include "shell/office_form.h"
+#include "wordprocessor/formats/server/format_registration.h"
 
 int main(int argc, char** argv) {
   qv::platform::ui::Application app(argc, argv);
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   qv::report::RegisterReportEngine();
   qv::report::Engine::SetProcessMessagesHook([] { qv::platform::ui::ProcessEvents(); });
   qv::shell::ConnectorFactories factories;
+  qv::wp::RegisterWordProcessorFormats();
   qv::apps::RegisterApplications(factories);
   std::vector<qv::core::String> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(qv::core::U16(argv[i]));

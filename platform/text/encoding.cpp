@@ -104,6 +104,11 @@ const Encoding& Encoding::UTF8() {
   return instance;
 }
 
+const Encoding& Encoding::Default() {
+  static const Utf8Encoding instance;
+  return instance;
+}
+
 const Encoding& Encoding::Unicode() {
   static const Utf16Encoding instance(false);
   return instance;

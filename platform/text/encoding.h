@@ -26,8 +26,9 @@ class Encoding {
 
   static const Encoding& UTF8();
   // The system's default text encoding, for text that declares none: UTF-8, as on every
-  // Linux desktop (the same object as UTF8()).
-  static const Encoding& Default() { return UTF8(); }
+  // Linux desktop. An object of its own, so that callers can tell the default from a
+  // chosen UTF-8 (the default, like an ANSI code page, writes no byte-order mark).
+  static const Encoding& Default();
   static const Encoding& Unicode();  // UTF-16, little-endian
   static const Encoding& BigEndianUnicode();
   // The encoding of a Windows code page number; throws core::ArgumentException for a

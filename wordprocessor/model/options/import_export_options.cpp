@@ -177,7 +177,7 @@ RichTextDocumentFormat WordMLDocumentImporterOptions::Format() const {
 
 void WordMLDocumentImporterOptions::DoReset() {
   XmlBasedDocumentImporterOptions::DoReset();
-  SetActualEncoding(&TextEncoding::UTF8());
+  SetActualEncoding(&TextEncoding::Default());  // UTF-8
 }
 
 uint16_t HtmlDocumentImporterOptions::Encoding() const {
@@ -185,7 +185,8 @@ uint16_t HtmlDocumentImporterOptions::Encoding() const {
 }
 
 void HtmlDocumentImporterOptions::SetEncoding(uint16_t value) {
-  SetActualEncoding(&TextEncoding::GetEncoding(value));
+  // UTF-8 is HTML's default: the one default object, whichever way it is asked for.
+  SetActualEncoding(value == 65001 ? &TextEncoding::Default() : &TextEncoding::GetEncoding(value));
 }
 
 bool HtmlDocumentImporterOptions::IsDefaultEncoding() const {
@@ -383,7 +384,8 @@ uint16_t HtmlDocumentExporterOptions::Encoding() const {
 }
 
 void HtmlDocumentExporterOptions::SetEncoding(uint16_t value) {
-  SetActualEncoding(&TextEncoding::GetEncoding(value));
+  // UTF-8 is HTML's default: the one default object, whichever way it is asked for.
+  SetActualEncoding(value == 65001 ? &TextEncoding::Default() : &TextEncoding::GetEncoding(value));
 }
 
 core::String HtmlDocumentExporterOptions::GetActualFootNoteNumberStringFormat() const {
@@ -435,7 +437,7 @@ void HtmlDocumentExporterOptions::DoReset() {
   SetHtmlNumberingListExportFormat(wp::HtmlNumberingListExportFormat::HtmlFormat);
   SetCssPropertiesExportType(wp::CssPropertiesExportType::Style);
   SetExportRootTag(wp::ExportRootTag::Html);
-  SetEncoding(65001);
+  SetActualEncoding(&TextEncoding::Default());  // UTF-8
   SetUriExportType(wp::UriExportType::Relative);
   SetEmbedImages(false);
   SetTabMarker(u"\t");

@@ -410,7 +410,9 @@ void InternalAPI::SaveDocumentPlainTextContent(core::Stream& stream,
   m.RaiseBeforeExport(RichTextDocumentFormat::PlainText, &options);
   const core::String text = GetDocumentPlainTextContent(&options);
   const platform::text::Encoding& encoding = iac::EncodingOrDefault(options.GetActualEncoding());
-  if (options.WriteEncodingPreamble()) iac::WriteBytes(stream, iac::EncodingPreamble(encoding));
+  // The system default writes no mark (as an ANSI code page has none); a chosen UTF-8 does.
+  if (options.WriteEncodingPreamble() && &encoding != &platform::text::Encoding::Default())
+    iac::WriteBytes(stream, iac::EncodingPreamble(encoding));
   iac::WriteBytes(stream, encoding.GetBytes(text));
   m.RaiseAfterExport();
 }
@@ -624,10 +626,14 @@ void InternalAPI::LoadDocumentPlainTextContent(core::Stream& stream,
     if (detected) {
       mark = platform::text::EncodingPreambleLength(bytes, *detected);
     } else {
+      // Any Unicode mark is skipped; it names the encoding unless the caller chose one.
       for (const platform::text::Encoding* unicode :
            {&platform::text::Encoding::UTF8(), &platform::text::Encoding::Unicode(),
-            &platform::text::Encoding::BigEndianUnicode()})
-        if (!mark) mark = platform::text::EncodingPreambleLength(bytes, *unicode);
+            &platform::text::Encoding::BigEndianUnicode()}) {
+        if (mark) break;
+        mark = platform::text::EncodingPreambleLength(bytes, *unicode);
+        if (mark && !chosen) encoding = unicode;
+      }
     }
     const core::String text = encoding->GetString(std::span<const uint8_t>(bytes).subspan(mark));
     SetDocumentPlainTextContentCore(text, DocumentModelChangeType::LoadNewDocument);
