@@ -14,6 +14,7 @@
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/options/document_options.h"
 #include "wordprocessor/model/options/import_export_options.h"
+#include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/document_model_deferred_changes.h"
 #include "wordprocessor/model/story/document_model_exporter.h"
@@ -672,9 +673,14 @@ void InternalAPI::SetDocumentPlainTextContentCore(const core::String& text,
                   m.DocumentCapabilities()->ParagraphsAllowed() ? text : MakeSingleLineText(text);
               for (char16_t& c : content)
                 if (c == iac::kSectionMark) c = iac::kCr;
+              auto& story = *static_cast<PieceTable*>(m.MainPart());
               TextManipulatorHelper::SetTextLinesCore(
-                  *static_cast<PieceTable*>(m.MainPart()),
-                  TextManipulatorHelper::GetPlainTextLines(content));
+                  story, TextManipulatorHelper::GetPlainTextLines(content));
+              // The new document's last section holds every line (a save walks the
+              // sections, so a shorter one would drop the lines after it).
+              if (auto* sections = m.Sections(); sections && sections->Count() > 0)
+                sections->Items(sections->Count() - 1)
+                    ->SetLastParagraphIndex(story.Paragraphs().Count() - 1);
             },
             [&] { m.EndSetContent(changeType, false); });
       },

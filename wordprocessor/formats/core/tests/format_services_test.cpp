@@ -20,6 +20,7 @@
 #include "wordprocessor/model/options/import_export_options.h"
 #include "wordprocessor/model/pictures/office_image.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/document_model_exporter.h"
 #include "wordprocessor/model/units/exceptions.h"
 
 namespace qv::wp {
@@ -315,6 +316,47 @@ TEST_F(FormatServicesFixture, SaveDialogPicksTheWriter) {
   ASSERT_NE(target, nullptr);
   EXPECT_EQ(target->Exporter->Format(), F::PlainText);
   EXPECT_EQ(target->FileName, dir.File(u"letter.txt"));
+}
+
+// A reader that records the stream position it starts from.
+class PositionReader : public DocumentModelImporter {
+ public:
+  using DocumentModelImporter::DocumentModelImporter;
+  [[noreturn]] void ThrowInvalidFile() override { throw RichTextException(u"Invalid file"); }
+  int64_t start = -1;
+
+ protected:
+  void ReadContent(core::Stream& stream) override {
+    start = stream.Position();
+    if (stream.Size() == 1) ThrowInvalidFile();
+  }
+};
+
+TEST_F(FormatServicesFixture, ReaderAndWriterBases) {
+  PlainTextDocumentImporterOptions options;
+  PositionReader reader(model.get(), &options);
+  EXPECT_EQ(reader.GetUnitConverter(), model->GetUnitConverter());
+  try {
+    reader.Import(static_cast<core::Stream*>(nullptr));
+    ADD_FAILURE() << "a null stream was read";
+  } catch (const RichTextException& e) {
+    EXPECT_STREQ(e.what(), "'nil' is not a valid value for 'stream'");
+  }
+  core::MemoryStream stream(std::vector<uint8_t>{'a', 'b', 'c'});
+  stream.SetPosition(2);
+  reader.Import(stream);
+  EXPECT_EQ(reader.start, 2);
+  reader.Import(dir.Write(u"file.txt", "xyz"));
+  EXPECT_EQ(reader.start, 0);
+  core::MemoryStream one(std::vector<uint8_t>{'a'});
+  EXPECT_THROW(reader.Import(one), RichTextException);
+
+  struct NullModelWriter : DocumentModelExporter {
+    using DocumentModelExporter::DocumentModelExporter;
+    using DocumentModelExporter::Export;
+    void Export(core::Stream&) override {}
+  };
+  EXPECT_THROW(NullModelWriter(nullptr, nullptr), core::ArgumentNullException);
 }
 
 TEST(PictureImporters, FormatsFiltersAndContent) {

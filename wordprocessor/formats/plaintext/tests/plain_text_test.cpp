@@ -148,6 +148,7 @@ TEST_F(PlainTextFixture, FootNotes) {
 TEST_F(PlainTextFixture, LoadedText) {
   Load("a\rb\nc\r\nd\n\re");
   EXPECT_EQ(Paragraphs(), (std::vector<String>{u"a", u"b", u"c", u"d", u"e"}));
+  EXPECT_EQ(Save(), "a\r\nb\r\nc\r\nd\r\ne");  // what was loaded is saved whole
   Load("");
   EXPECT_EQ(Paragraphs(), (std::vector<String>{u""}));
   Load("x\x1dy\xC2\xA0z");  // section mark, no-break space
