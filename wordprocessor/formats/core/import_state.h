@@ -122,7 +122,7 @@ class ImportFieldInfo {
 // The bookmarks and range permissions of one story being read.
 class ImportPieceTableInfoBase {
  public:
-  explicit ImportPieceTableInfoBase(PieceTable* pieceTable) : pieceTable_(pieceTable) {}
+  explicit ImportPieceTableInfoBase(wp::PieceTable* pieceTable) : pieceTable_(pieceTable) {}
   virtual ~ImportPieceTableInfoBase() = default;
   wp::PieceTable* PieceTable() const { return pieceTable_; }
   ImportNamedObjectDictionary<ImportBookmarkInfo>& Bookmarks() { return bookmarks_; }
