@@ -1,6 +1,7 @@
 // Fields at scale: result formatting (numeric pictures, date-time pictures and \* keywords,
 // each with a new formatter per value as the fields use them), long field codes through the
-// scanner, and updating 50,000 merge and date fields of a story.
+// scanner, updating 50,000 merge and date fields of a story, and a paragraph inserted before
+// 10,000 and 100,000 fields.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -139,6 +140,20 @@ void BM_UpdateFiftyThousandFields(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kFields);
 }
 BENCHMARK(BM_UpdateFiftyThousandFields)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A paragraph inserted at the start of a story of `fields` DATE fields (ten to a
+// paragraph): every field after the new paragraph mark moves by one run.
+void BM_InsertParagraphBeforeFields(benchmark::State& state) {
+  platform::text::SetUserLocaleId(1033);
+  const auto fields = static_cast<int32_t>(state.range(0));
+  auto model = BuildFieldDocument(fields, [](int32_t) { return core::String(u"DATE "); });
+  model->SwitchToEmptyHistory(false);
+  wp::PieceTable* story = MainStory(*model);
+  for (auto _ : state) story->InsertParagraph(0);
+  state.counters["fields"] = story->Fields().Count();
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_InsertParagraphBeforeFields)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
 // Every token of 100 field codes of about 40,000 characters each (words, quoted texts and
 // switches with arguments), read from the story by the scanner.

@@ -1,6 +1,7 @@
 // Table structure edits at scale: a column inserted into a table of 10,000 rows, two tables
 // of 5,000 rows joined with their grids merged, and a column deleted from tables of 63
-// columns. Each edit is undone outside the timing, so every iteration edits the same table.
+// columns, each edit undone outside the timing, so every iteration edits the same table; and
+// a paragraph inserted before 10,000 and 100,000 paragraphs of tables.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -60,11 +61,20 @@ void BM_JoinTwoLargeTables(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_JoinTwoLargeTables)
-    ->Arg(500)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+BENCHMARK(BM_JoinTwoLargeTables)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A paragraph inserted at the start of a story of about `paragraphs` paragraphs, all in
+// tables of 10 x 5 cells: every cell after it moves by one paragraph.
+void BM_InsertParagraphBeforeTables(benchmark::State& state) {
+  const auto tables = static_cast<int32_t>(state.range(0) / 51);
+  std::unique_ptr<DocumentModel> model = TableEditsDocument(tables, 10, 5);
+  model->SwitchToEmptyHistory(false);
+  PieceTable* story = TableEditsStory(*model);
+  for (auto _ : state) story->InsertParagraph(0);
+  state.counters["paragraphs"] = static_cast<double>(story->Paragraphs().Count());
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_InsertParagraphBeforeTables)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
 // One column (the middle one, selected in the first row) out of a table of 63 columns.
 void BM_DeleteColumnOf63ColumnTable(benchmark::State& state) {

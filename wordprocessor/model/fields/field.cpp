@@ -10,19 +10,29 @@
 
 namespace qv::wp {
 
+FieldRunInterval& FieldRunInterval::operator=(const FieldRunInterval& other) {
+  if (this != &other) {
+    const int32_t shift = Shift();
+    start_ = other.Start() - shift;
+    end_ = other.End() - shift;
+  }
+  return *this;
+}
+
 void FieldRunInterval::SetInterval(int32_t start, int32_t end) {
   if (start < 0) RaiseArgumentException(u"start", start);
   if (end < 0 || end < start) RaiseArgumentException(u"end", end);
-  start_ = start;
-  end_ = end;
+  const int32_t shift = Shift();
+  start_ = start - shift;
+  end_ = end - shift;
 }
 
 bool FieldRunInterval::Contains(const Field& field) const {
-  return field.FirstRunIndex() >= start_ && field.LastRunIndex() <= end_;
+  return field.FirstRunIndex() >= Start() && field.LastRunIndex() <= End();
 }
 
 void FieldRunInterval::ShiftRunIndex(int32_t offset) {
-  if (start_ + offset < 0) RaiseArgumentException(u"offset", offset);
+  if (Start() + offset < 0) RaiseArgumentException(u"offset", offset);
   start_ += offset;
   end_ += offset;
 }
@@ -34,14 +44,13 @@ void FieldRunInterval::ShiftEndRunIndex(int32_t offset) {
 
 core::String FieldRunInterval::GetText(const SimplePieceTable& pieceTable) const {
   core::String text;
-  for (int32_t i = start_; i <= end_; ++i) text += pieceTable.GetRunPlainText(i);
+  const int32_t end = End();
+  for (int32_t i = Start(); i <= end; ++i) text += pieceTable.GetRunPlainText(i);
   return text;
 }
 
 void FieldRunInterval::CopyFrom(const Cloneable& source) {
-  const auto& s = static_cast<const FieldRunInterval&>(source);
-  start_ = s.start_;
-  end_ = s.end_;
+  *this = static_cast<const FieldRunInterval&>(source);
 }
 
 Field::~Field() = default;
@@ -91,7 +100,8 @@ void Field::SetDisableUpdate(bool value) {
 
 int32_t Field::GetResultLength(const SimplePieceTable& pieceTable) const {
   int32_t length = 0;
-  for (int32_t i = result_.Start(); i < result_.End(); ++i)
+  const int32_t end = result_.End();
+  for (int32_t i = result_.Start(); i < end; ++i)
     length += pieceTable.Runs().GetItem(i)->GetLength();
   return length;
 }
@@ -102,10 +112,101 @@ Field* Field::GetTopLevelParent() {
   return field;
 }
 
-int32_t FieldCollectionBase::IndexOf(const Field* field) const {
-  for (size_t i = 0; i < fields_.size(); ++i)
-    if (fields_[i].get() == field) return static_cast<int32_t>(i);
-  return -1;
+int32_t FieldCollectionBase::ShiftPrefix(int32_t count) const {
+  int32_t sum = 0;
+  for (int32_t k = count; k > 0; k &= k - 1) sum += shiftTree_[static_cast<size_t>(k)];
+  return sum;
+}
+
+void FieldCollectionBase::Attach(Field& field, int32_t slot) {
+  // A node of the tree covers the steps (k - lowbit(k), k]; the new last step is 0.
+  const auto k = static_cast<int32_t>(shiftTree_.size());
+  const int32_t shift = shifted_ ? ShiftPrefix(k - 1) : 0;
+  shiftTree_.push_back(shifted_ ? shift - ShiftPrefix(k - (k & -k)) : 0);
+  for (FieldRunInterval* interval : {&field.code_, &field.result_}) {
+    interval->start_ -= shift;
+    interval->end_ -= shift;
+  }
+  field.collection_ = this;
+  field.slot_ = slot;
+}
+
+void FieldCollectionBase::Detach(Field& field) {
+  const int32_t shift = RunShiftAt(field.slot_);
+  for (FieldRunInterval* interval : {&field.code_, &field.result_}) {
+    interval->start_ += shift;
+    interval->end_ += shift;
+  }
+  field.collection_ = nullptr;
+  field.slot_ = -1;
+}
+
+void FieldCollectionBase::FoldShifts() {
+  if (!shifted_) return;
+  // The tree back into its steps (the linear build run backwards), then their running sums
+  // into the fields.
+  const auto n = static_cast<int32_t>(shiftTree_.size()) - 1;
+  for (int32_t k = n; k > 0; --k) {
+    const int32_t parent = k + (k & -k);
+    if (parent <= n) shiftTree_[static_cast<size_t>(parent)] -= shiftTree_[static_cast<size_t>(k)];
+  }
+  int32_t shift = 0;
+  for (int32_t k = 1; k <= n; ++k) {
+    shift += shiftTree_[static_cast<size_t>(k)];
+    shiftTree_[static_cast<size_t>(k)] = 0;
+    Field& field = *fields_[static_cast<size_t>(k - 1)];
+    for (FieldRunInterval* interval : {&field.code_, &field.result_}) {
+      interval->start_ += shift;
+      interval->end_ += shift;
+    }
+  }
+  shifted_ = false;
+}
+
+void FieldCollectionBase::Renumber(int32_t from) {
+  for (auto i = static_cast<size_t>(from); i < fields_.size(); ++i)
+    fields_[i]->slot_ = static_cast<int32_t>(i);
+}
+
+int32_t FieldCollectionBase::FirstFieldEndingAtOrAfter(int32_t runIndex) const {
+  const auto at = std::lower_bound(
+      fields_.begin(), fields_.end(), runIndex,
+      [](const std::unique_ptr<Field>& field, int32_t run) { return field->LastRunIndex() < run; });
+  return static_cast<int32_t>(at - fields_.begin());
+}
+
+void FieldCollectionBase::ShiftRunIndexes(int32_t runIndex, int32_t delta) {
+  if (fields_.empty() || fields_.back()->LastRunIndex() < runIndex) return;
+  const int32_t first = FirstFieldEndingAtOrAfter(runIndex);
+  // The fields holding the run are the field found, when it starts before the run, and its
+  // ancestors that do: they keep their indexes before the run. A run inside the code moves
+  // the code end and the result; inside the result, only the result end. Checked before
+  // anything moves.
+  Field* const found = fields_[static_cast<size_t>(first)].get();
+  for (const Field* field = found; field; field = field->Parent()) {
+    if (field->Code().Start() >= runIndex) continue;
+    const bool inCode = runIndex <= field->Code().End();
+    if (!inCode && runIndex < field->Result().Start()) continue;
+    const FieldRunInterval& part = inCode ? field->Code() : field->Result();
+    if (part.End() + delta < part.Start()) RaiseArgumentException(u"offset", delta);
+  }
+  bool codeHeld = false;
+  for (Field* field = found; field; field = field->Parent()) {
+    if (field->Code().Start() >= runIndex) continue;
+    const bool inCode = runIndex <= field->Code().End();
+    if (!inCode && runIndex < field->Result().Start()) continue;
+    field->code_.start_ -= delta;
+    if (inCode) {
+      codeHeld = true;
+      continue;
+    }
+    field->code_.end_ -= delta;
+    field->result_.start_ -= delta;
+  }
+  const auto n = static_cast<int32_t>(shiftTree_.size()) - 1;
+  for (int32_t k = first + 1; k <= n; k += k & -k) shiftTree_[static_cast<size_t>(k)] += delta;
+  shifted_ = true;
+  if (codeHeld) ClearCounters();
 }
 
 void FieldCollectionBase::CopyTo(std::vector<Field*>& array, int32_t arrayIndex) const {
@@ -116,31 +217,53 @@ void FieldCollectionBase::CopyTo(std::vector<Field*>& array, int32_t arrayIndex)
 }
 
 void FieldCollectionBase::Add(std::unique_ptr<Field> field) {
-  ClearCounters();
-  fields_.push_back(std::move(field));
+  Insert(Count(), std::move(field));
 }
 
 void FieldCollectionBase::Insert(int32_t index, std::unique_ptr<Field> field) {
   if (index < 0 || index > Count()) RaiseArgumentException(u"index", index);
   ClearCounters();
+  if (index < Count()) FoldShifts();
+  Field& added = *field;
   fields_.insert(fields_.begin() + index, std::move(field));
+  Attach(added, index);
+  Renumber(index);
 }
 
 void FieldCollectionBase::RemoveAt(int32_t index) {
   ExtractAt(index);
 }
 
+std::unique_ptr<Field> FieldCollectionBase::ExtractCore(int32_t index) {
+  if (index + 1 < Count()) FoldShifts();
+  std::unique_ptr<Field> field = std::move(fields_[static_cast<size_t>(index)]);
+  Detach(*field);
+  fields_.erase(fields_.begin() + index);
+  shiftTree_.pop_back();
+  Renumber(index);
+  if (fields_.empty()) shifted_ = false;
+  return field;
+}
+
 std::unique_ptr<Field> FieldCollectionBase::ExtractAt(int32_t index) {
   if (index < 0 || index >= Count()) RaiseArgumentException(u"index", index);
   ClearCounters();
-  std::unique_ptr<Field> field = std::move(fields_[static_cast<size_t>(index)]);
-  fields_.erase(fields_.begin() + index);
-  return field;
+  return ExtractCore(index);
 }
 
 void FieldCollectionBase::SetItem(int32_t index, std::unique_ptr<Field> field) {
   if (index < 0 || index >= Count()) RaiseArgumentException(u"index", index);
   ClearCounters();
+  // Freed below; its replacement takes its place and its shift.
+  std::unique_ptr<Field> old = std::move(fields_[static_cast<size_t>(index)]);
+  Detach(*old);
+  const int32_t shift = RunShiftAt(index);
+  for (FieldRunInterval* interval : {&field->code_, &field->result_}) {
+    interval->start_ -= shift;
+    interval->end_ -= shift;
+  }
+  field->collection_ = this;
+  field->slot_ = index;
   fields_[static_cast<size_t>(index)] = std::move(field);
 }
 
@@ -148,21 +271,25 @@ bool FieldCollectionBase::Remove(const Field* field) {
   ClearCounters();
   const int32_t index = IndexOf(field);
   if (index < 0) return false;
-  fields_.erase(fields_.begin() + index);
+  ExtractCore(index);
   return true;
 }
 
 std::unique_ptr<Field> FieldCollectionBase::Extract(const Field* field) {
   const int32_t index = IndexOf(field);
   if (index < 0) return nullptr;
-  std::unique_ptr<Field> result = std::move(fields_[static_cast<size_t>(index)]);
-  fields_.erase(fields_.begin() + index);
-  return result;
+  return ExtractCore(index);
 }
 
 void FieldCollectionBase::Clear() {
   ClearCounters();
+  for (const auto& field : fields_) {
+    field->collection_ = nullptr;
+    field->slot_ = -1;
+  }
   fields_.clear();
+  shiftTree_.assign(1, 0);
+  shifted_ = false;
 }
 
 void FieldCollectionBase::ForEach(const std::function<void(Field&)>& action) const {
@@ -182,7 +309,8 @@ FieldCollection::~FieldCollection() = default;
 namespace field_controller_impl {
 
 Field* FieldAtLogPosition(SimplePieceTable& pieceTable, int32_t logPosition) {
-  const DocumentModelPosition position = DocumentModelPosition::FromLogPosition(&pieceTable, logPosition);
+  const DocumentModelPosition position =
+      DocumentModelPosition::FromLogPosition(&pieceTable, logPosition);
   return pieceTable.FindFieldByRunIndex(position.RunIndex);
 }
 

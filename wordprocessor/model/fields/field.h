@@ -21,18 +21,24 @@ class SimpleSelection;
 class SimplePieceTable;
 class IRichTextHitTestResult;
 
-// An inclusive range of run indexes; -1 and -1 while unset.
+// An inclusive range of run indexes; -1 and -1 while unset. The interval of a field in a
+// collection keeps its ends relative to the shift the collection holds for the field's
+// place, so that a run inserted or removed moves every later field at once; a copy holds
+// the absolute indexes and belongs to no field.
 class FieldRunInterval : public CloneableOf<FieldRunInterval> {
  public:
   FieldRunInterval() = default;
   FieldRunInterval(int32_t start, int32_t end) { SetInterval(start, end); }
+  FieldRunInterval(const FieldRunInterval& other)
+      : CloneableOf<FieldRunInterval>(), start_(other.Start()), end_(other.End()) {}
+  FieldRunInterval& operator=(const FieldRunInterval& other);
 
-  int32_t Start() const { return start_; }
-  int32_t End() const { return end_; }
+  int32_t Start() const { return start_ + Shift(); }
+  int32_t End() const { return end_ + Shift(); }
   // The argument error for "start" below 0, for "end" below 0 or below the start; the
   // interval stays as it was.
   void SetInterval(int32_t start, int32_t end);
-  bool Contains(int32_t runIndex) const { return start_ <= runIndex && runIndex <= end_; }
+  bool Contains(int32_t runIndex) const { return Start() <= runIndex && runIndex <= End(); }
   bool Contains(const class Field& field) const;
   // Both ends; the argument error for "offset" when the start would drop below 0.
   void ShiftRunIndex(int32_t offset);
@@ -45,14 +51,25 @@ class FieldRunInterval : public CloneableOf<FieldRunInterval> {
   void CopyFrom(const Cloneable& source) override;
 
  private:
+  friend class Field;
+  friend class FieldCollectionBase;
+  inline int32_t Shift() const;
+
   int32_t start_ = -1;
   int32_t end_ = -1;
+  // The field whose collection shift applies; null for a free interval.
+  const Field* field_ = nullptr;
 };
 
 // One field of one story. The collection owns it.
 class Field : public Cloneable {
  public:
-  Field(CustomPieceTable* pieceTable, int32_t index) : pieceTable_(pieceTable), index_(index) {}
+  Field(CustomPieceTable* pieceTable, int32_t index) : pieceTable_(pieceTable), index_(index) {
+    code_.field_ = this;
+    result_.field_ = this;
+  }
+  Field(const Field&) = delete;
+  Field& operator=(const Field&) = delete;
   ~Field() override;
 
   std::unique_ptr<Cloneable> CreateInstance() const override {
@@ -109,7 +126,11 @@ class Field : public Cloneable {
   int32_t GetResultLength(const SimplePieceTable& pieceTable) const;
 
  private:
+  friend class FieldRunInterval;
+  friend class FieldCollectionBase;
   static constexpr uint8_t kCodeViewBit = 1;
+  // The shift the owning collection holds for this field's place; 0 outside one.
+  inline int32_t RunShift() const;
   static constexpr uint8_t kLockedBit = 2;
   void SetBit(uint8_t bit, bool value) {
     bitProperties_ = value ? static_cast<uint8_t>(bitProperties_ | bit)
@@ -125,6 +146,9 @@ class Field : public Cloneable {
   bool disableUpdate_ = false;
   std::unique_ptr<CustomCalculatedField> preparedCalculatedField_;
   bool hideByParent_ = false;
+  // The collection holding the field and its place there (kept by the collection itself).
+  const class FieldCollectionBase* collection_ = nullptr;
+  int32_t slot_ = -1;
 };
 
 // A list of fields that does not own them.
@@ -132,6 +156,12 @@ using FieldList = std::vector<Field*>;
 
 // The fields of one story, ordered by last run index: a nested field comes before the
 // field containing it. Owns its fields. Every change first clears the counters.
+//
+// A run inserted or removed before fields moves all of them: instead of rewriting each,
+// the collection adds the change to a Fenwick tree over the fields' places (a shift for
+// every place from the first moved field on), and a field's indexes are its stored ones
+// plus the shift of its place. A field inserted or removed anywhere but at the end folds
+// the shifts into the stored indexes first (the list moves its later entries anyway).
 class FieldCollectionBase {
  public:
   explicit FieldCollectionBase(CustomPieceTable* pieceTable) : pieceTable_(pieceTable) {}
@@ -147,7 +177,9 @@ class FieldCollectionBase {
   Field* GetLast() const { return Last(); }
   const std::vector<std::unique_ptr<Field>>& InnerList() const { return fields_; }
   // -1 when absent.
-  int32_t IndexOf(const Field* field) const;
+  int32_t IndexOf(const Field* field) const {
+    return field && field->collection_ == this ? field->slot_ : -1;
+  }
   // The fields from the array index on (the array must have room).
   void CopyTo(std::vector<Field*>& array, int32_t arrayIndex) const;
 
@@ -169,13 +201,46 @@ class FieldCollectionBase {
   // the nesting group holding the index (the caller guarantees there is one).
   int32_t LookupParentFieldIndex(int32_t index) const;
 
+  // The first field whose last run is at or after the run; Count() when none is.
+  int32_t FirstFieldEndingAtOrAfter(int32_t runIndex) const;
+  // The indexes of a run inserted (delta 1) or removed (delta -1) at the run index: the
+  // fields from it on move, those holding it grow or shrink (a field's own code start
+  // stays when the run lies inside the field).
+  void ShiftRunIndexes(int32_t runIndex, int32_t delta);
+
   // The counters of numbered fields (SEQ) that a change makes stale; nothing here.
   virtual void ClearCounters() {}
 
  private:
+  friend class Field;
+  int32_t RunShiftAt(int32_t slot) const { return shifted_ ? ShiftPrefix(slot + 1) : 0; }
+  // The sum of the tree's first `count` shift steps.
+  int32_t ShiftPrefix(int32_t count) const;
+  // Takes the field in at the place (the last one, or any after FoldShifts), its indexes
+  // unchanged.
+  void Attach(Field& field, int32_t slot);
+  // Lets the field go with its indexes made absolute.
+  void Detach(Field& field);
+  // Every shift into the stored indexes; the tree is all zero afterwards.
+  void FoldShifts();
+  void Renumber(int32_t from);
+  std::unique_ptr<Field> ExtractCore(int32_t index);
+
   CustomPieceTable* pieceTable_;
   std::vector<std::unique_ptr<Field>> fields_;
+  // The Fenwick tree of shift steps, one node per field from index 1; node 0 is unused.
+  std::vector<int32_t> shiftTree_ = std::vector<int32_t>(1, 0);
+  // False while every shift is 0 (the common case needs no tree walk).
+  bool shifted_ = false;
 };
+
+inline int32_t FieldRunInterval::Shift() const {
+  return field_ ? field_->RunShift() : 0;
+}
+
+inline int32_t Field::RunShift() const {
+  return collection_ ? collection_->RunShiftAt(slot_) : 0;
+}
 
 // The collection of every full story: it also owns the story's SEQ counter manager
 // (none until the SEQ kind gives one) and clears its counters with every change.
@@ -183,7 +248,8 @@ class FieldCollection : public FieldCollectionBase {
  public:
   FieldCollection(CustomPieceTable* pieceTable,
                   std::unique_ptr<SequentialFieldCustomManager> sequentialFieldManager)
-      : FieldCollectionBase(pieceTable), sequentialFieldManager_(std::move(sequentialFieldManager)) {}
+      : FieldCollectionBase(pieceTable),
+        sequentialFieldManager_(std::move(sequentialFieldManager)) {}
   ~FieldCollection() override;
 
   SequentialFieldCustomManager* SequentialFieldManager() const {

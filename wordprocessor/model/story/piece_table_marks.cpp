@@ -176,8 +176,7 @@ void PieceTable::ApplyDocumentPermission(int32_t start, int32_t end,
     auto item = std::make_unique<InsertRangePermissionHistoryItem>(this);
     item->Position = start;
     item->Length = end - start;
-    item->IndexToInsert =
-        DocumentModel()->Cache().GetRangePermissionInfoCache().GetItemIndex(info);
+    item->IndexToInsert = DocumentModel()->Cache().GetRangePermissionInfoCache().GetItemIndex(info);
     SimplePieceTable::DocumentModel()->AddHistoryItem(std::move(item))->Execute();
   });
 }
@@ -189,8 +188,7 @@ void PieceTable::RemoveDocumentPermission(int32_t start, int32_t end,
     auto item = std::make_unique<RemoveRangePermissionHistoryItem>(this);
     item->Position = start;
     item->Length = end - start;
-    item->IndexToInsert =
-        DocumentModel()->Cache().GetRangePermissionInfoCache().GetItemIndex(info);
+    item->IndexToInsert = DocumentModel()->Cache().GetRangePermissionInfoCache().GetItemIndex(info);
     SimplePieceTable::DocumentModel()->AddHistoryItem(std::move(item))->Execute();
   });
 }
@@ -388,7 +386,8 @@ std::vector<Field*> PieceTable::GetTocFields() {
 std::vector<Field*> PieceTable::GetEntireFieldsFromInterval(int32_t firstRunIndex,
                                                             int32_t lastRunIndex) const {
   std::vector<Field*> result;
-  for (int32_t i = 0; i < Fields().Count(); ++i) {
+  // A field ending before the first run starts before it too.
+  for (int32_t i = Fields().FirstFieldEndingAtOrAfter(firstRunIndex); i < Fields().Count(); ++i) {
     Field* field = Fields().GetItem(i);
     if (field->FirstRunIndex() < firstRunIndex) continue;
     if (field->LastRunIndex() > lastRunIndex) break;

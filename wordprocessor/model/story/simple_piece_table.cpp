@@ -289,22 +289,7 @@ void SimplePieceTable::UpdateParagraph(int32_t paragraphIndex, int32_t deltaLeng
 }
 
 void SimplePieceTable::UpdateFields(int32_t runIndex, int32_t delta) {
-  const auto& fields = fields_->InnerList();
-  if (fields.empty() || fields.back()->LastRunIndex() < runIndex) return;
-  for (auto i = static_cast<int32_t>(fields.size()) - 1; i >= 0; --i) {
-    Field& field = *fields[static_cast<size_t>(i)];
-    if (field.LastRunIndex() < runIndex) break;
-    if (field.Code().Start() < runIndex && runIndex <= field.Code().End()) {
-      field.Code().ShiftEndRunIndex(delta);
-      field.Result().ShiftRunIndex(delta);
-      fields_->ClearCounters();
-    } else if (field.Result().Start() <= runIndex && runIndex <= field.Result().End()) {
-      field.Result().ShiftEndRunIndex(delta);
-    } else {
-      field.Code().ShiftRunIndex(delta);
-      field.Result().ShiftRunIndex(delta);
-    }
-  }
+  fields_->ShiftRunIndexes(runIndex, delta);
 }
 
 void SimplePieceTable::OnParagraphInserted(CustomPieceTable* pieceTable, int32_t sectionIndex,
