@@ -8,6 +8,8 @@
 
 #include "wordprocessor/model/base/layout_interfaces.h"
 #include "wordprocessor/model/formatting/width_units.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/simple_paragraphs.h"
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_calculator.h"
@@ -68,15 +70,20 @@ BENCHMARK(BM_CalculateTableGridCached)->Unit(benchmark::kMicrosecond);
 // one-paragraph cells, a paragraph between two tables; in each, spans and grid-before
 // disagree, a merge continues nothing, one restarts nothing, and the last row only
 // continues the row above (it goes with its paragraphs). Each pass normalises a fresh story
-// (filling it is setup, not timed).
+// (filling it is setup, not timed). The pass runs on the complete model: normalisation
+// deletes paragraphs, and only the complete model keeps the sections in step with them.
 void BM_FixTables(benchmark::State& state) {
-  FullModel model;
-  PieceTable* story = model.Main();
   constexpr int32_t kTables = 1'000, kEach = 21;
   for (auto _ : state) {
     state.PauseTiming();
+    std::unique_ptr<DocumentModel> built = DocumentModel::CreateNew();
+    DocumentModel& model = *built;
+    auto* story = static_cast<PieceTable*>(model.MainPart());
     model.BeginSetContent();
-    model.AppendParagraphs(story, std::vector<qv::core::String>(kTables * kEach + 1, u"x"));
+    for (int32_t p = 0; p <= kTables * kEach; ++p) {
+      if (p > 0) story->InsertParagraph(story->DocumentEndLogPosition());
+      story->InsertText(story->DocumentEndLogPosition(), u"x");
+    }
     TableCellsManager& manager = story->GetTableCellsManager();
     for (int32_t t = 0; t < kTables; ++t) {
       Table* table = manager.CreateTableCore(t * kEach, 5, 4);
@@ -93,6 +100,7 @@ void BM_FixTables(benchmark::State& state) {
     story->FixTables();
     state.PauseTiming();
     model.EndSetContent(DocumentModelChangeType::LoadNewDocument, false);
+    built.reset();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kTables);

@@ -417,5 +417,70 @@ TEST_F(FixTablesFixture, SetContentNormalisationHooksTheRowHandlersAgain) {
   EXPECT_EQ(second->ConditionalType(), ConditionalRowType::Unknown);
 }
 
+// As a reader fills a story: three tables of 3 rows of 2 one-paragraph cells, a paragraph
+// after each, every table's last row only continuing the merges of the row above. Each such
+// row goes with its paragraphs, and the section's paragraph range follows every deletion
+// (the complete model: the test model does not keep sections in step with deletions).
+TEST(FixTablesSetContent, ContinuingRowsOfSeveralTablesGoWithTheirParagraphs) {
+  std::unique_ptr<DocumentModel> built = DocumentModel::CreateNew();
+  DocumentModel& model = *built;
+  auto* story = static_cast<PieceTable*>(model.MainPart());
+  constexpr int32_t kTables = 3, kEach = 7;
+  auto digit = [](int32_t value) { return String(1, char16_t(u'0' + value)); };
+  std::vector<String> texts;
+  for (int32_t t = 0; t < kTables; ++t) {
+    for (int32_t p = 0; p < kEach - 1; ++p)
+      texts.push_back(u"t" + digit(t) + u"r" + digit(p / 2) + u"c" + digit(p % 2));
+    texts.push_back(u"a" + digit(t));
+  }
+  model.BeginSetContent();
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) story->InsertParagraph(story->DocumentEndLogPosition());
+    story->InsertText(story->DocumentEndLogPosition(), texts[i]);
+  }
+  ASSERT_EQ(model.Sections()->Items(0)->LastParagraphIndex(), kTables * kEach - 1);
+  std::vector<Table*> tables;
+  for (int32_t t = 0; t < kTables; ++t) {
+    Table* table = story->GetTableCellsManager().CreateTableCore(t * kEach, 3, 2);
+    for (int32_t c = 0; c < 2; ++c) {
+      TablesStory::CellAt(table, 1, c)->SetVerticalMerging(MS::Restart);
+      TablesStory::CellAt(table, 2, c)->SetVerticalMerging(MS::Continue);
+    }
+    tables.push_back(table);
+  }
+  story->FixTables();
+
+  const auto check = [&] {
+    String text;
+    for (int32_t p = 0; p < story->Paragraphs().Count(); ++p) {
+      const SimpleParagraph* paragraph = story->Paragraphs().GetItem(p);
+      for (int32_t r = paragraph->FirstRunIndex(); r <= paragraph->LastRunIndex(); ++r)
+        text += story->GetRunText(r);
+      text += u"|";
+    }
+    EXPECT_EQ(text,
+              u"t0r0c0|t0r0c1|t0r1c0|t0r1c1|a0|t1r0c0|t1r0c1|t1r1c0|t1r1c1|a1|"
+              u"t2r0c0|t2r0c1|t2r1c0|t2r1c1|a2|");
+    ASSERT_EQ(model.Sections()->Count(), 1);
+    EXPECT_EQ(model.Sections()->Items(0)->FirstParagraphIndex(), 0);
+    EXPECT_EQ(model.Sections()->Items(0)->LastParagraphIndex(), 14);
+    ASSERT_EQ(story->Tables().Count(), kTables);
+    for (int32_t t = 0; t < kTables; ++t) {
+      Table* table = story->Tables().Items(t);
+      EXPECT_EQ(table, tables[static_cast<size_t>(t)]);
+      ASSERT_EQ(table->Rows().Count(), 2);
+      EXPECT_EQ(table->StartParagraphIndex(), t * 5);
+      EXPECT_EQ(table->EndParagraphIndex(), t * 5 + 3);
+      // The restarts of row 1 now continue nothing.
+      EXPECT_EQ(TablesStory::Merges(table, 0), (std::vector<MS>{MS::None, MS::None}));
+      EXPECT_EQ(story->GetTableCellsManager().GetCell(t * 5 + 3), TablesStory::CellAt(table, 1, 1));
+      EXPECT_EQ(story->GetTableCellsManager().GetCell(t * 5 + 4), nullptr);
+    }
+  };
+  check();
+  model.EndSetContent(DocumentModelChangeType::LoadNewDocument, false);
+  check();
+}
+
 }  // namespace
 }  // namespace qv::wp
