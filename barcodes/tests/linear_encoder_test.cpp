@@ -118,9 +118,13 @@ TEST(LinearEncoder, TextsAndModuleStringsPerSymbology) {
     code.SetText(c.Input);
     const std::string modules = code.MakeModules();
     EXPECT_EQ(code.Text(), c.Text);
-    if (!c.Modules.empty()) EXPECT_EQ(modules, c.Modules);
+    if (!c.Modules.empty()) {
+      EXPECT_EQ(modules, c.Modules);
+    }
     code.SetText(c.Input);
-    if (c.Width) EXPECT_EQ(code.Width(), c.Width);
+    if (c.Width) {
+      EXPECT_EQ(code.Width(), c.Width);
+    }
   }
 }
 

@@ -83,7 +83,7 @@ TEST(OlapTypeProcessors, EveryKind) {
     EXPECT_EQ(back->Index, 0);
     // A short stream is an error, never a half-filled value.
     if (bytes.size() > 1) {
-      core::ReadOnlyMemoryStream shortIn(std::span(bytes).first(bytes.size() - 1));
+      core::ReadOnlyMemoryStream shortIn(std::span<const uint8_t>(bytes.data(), bytes.size() - 1));
       EXPECT_THROW(p.LoadFromStream(shortIn), Error);
     }
     // Empty and Null.
@@ -333,7 +333,9 @@ TEST(OlapSortRoutines, NullFirstCompanionsAndKeys) {
     CommonUV** companions[] = {c1.data(), c2.data()};
     SortUValues(0, n - 1, m.data(), -1, 2, companions, nullptr, main.Compare());
     for (int i = 0; i < n; ++i) {
-      if (i) EXPECT_LE(main.ValueAt(m[i - 1]), main.ValueAt(m[i]));
+      if (i) {
+        EXPECT_LE(main.ValueAt(m[i - 1]), main.ValueAt(m[i]));
+      }
       EXPECT_EQ(main.ValueAt(m[i]), first.ValueAt(c1[i]));
       EXPECT_EQ(main.ValueAt(m[i]), second.ValueAt(c2[i]));
     }

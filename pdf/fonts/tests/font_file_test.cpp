@@ -350,8 +350,9 @@ TEST(FontFileTables, InstalledFontsReadAsFreeTypeReadsThem) {
     // Every advance in font units, and the glyph names of a post table of version 2.
     const float factor = file.TTFToFontFileFactor();
     const bool postNames = file.PostTable()->Version() == 0x00020000;
-    if (postNames)
+    if (postNames) {
       EXPECT_EQ(file.PostTable()->GlyphNames().size(), static_cast<size_t>(face->num_glyphs));
+    }
     int mismatches = 0;
     for (FT_Long g = 0; g < face->num_glyphs && mismatches < 5; ++g) {
       ASSERT_EQ(FT_Load_Glyph(face, static_cast<FT_UInt>(g), FT_LOAD_NO_SCALE), 0);

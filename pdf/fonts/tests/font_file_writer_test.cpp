@@ -200,8 +200,12 @@ TEST(FontFileWriting, DirectoryOrderChecksumsAndNames) {
     r.Skip(4);
     EXPECT_EQ(r.ULong(), expected);
     const uint32_t length = r.ULong();
-    if (read == "head") EXPECT_EQ(length, 54u);
-    if (read == "glyf") EXPECT_EQ(length, 4u);
+    if (read == "head") {
+      EXPECT_EQ(length, 54u);
+    }
+    if (read == "glyf") {
+      EXPECT_EQ(length, 4u);
+    }
     expected += (length + 3) / 4 * 4;
   }
   // Unchanged: checkSumAdjustment stays as read; a changed table recomputes it so that
@@ -327,7 +331,9 @@ TEST(FontFileWriting, InstalledFontsWrittenRenamedAndSubset) {
     for (size_t i = 0; i < glyphs.size(); ++i) {
       const bool kept =
           trueType ? reread.GlyphTable()->Glyphs().contains(glyphs[i]) : wanted.contains(glyphs[i]);
-      if (wanted.contains(glyphs[i])) EXPECT_TRUE(kept || before[i] == 0) << glyphs[i];
+      if (wanted.contains(glyphs[i])) {
+        EXPECT_TRUE(kept || before[i] == 0) << glyphs[i];
+      }
       EXPECT_EQ(after[i], kept ? before[i] : 0) << glyphs[i];
     }
     EXPECT_LT(subset.Data.size(),

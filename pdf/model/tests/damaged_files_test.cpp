@@ -380,7 +380,9 @@ TEST(DamagedFiles, PageCountsAsPopplerGivesThem) {
     ASSERT_NO_THROW(LoadBytes(document, bytes)) << label;
     // Poppler refuses some of them (cut short, no trailer); those open here (above).
     const int peer = PeerPageCount(path);
-    if (peer >= 0) EXPECT_EQ(document.PageCount(), peer) << label;
+    if (peer >= 0) {
+      EXPECT_EQ(document.PageCount(), peer) << label;
+    }
   }
 }
 
