@@ -240,8 +240,9 @@ TEST_F(ImportStateFixture, TableInfoVerticalMerges) {
     EXPECT_EQ(p.ActualBottomBorder, c.bottom ? &c.bottom->GetActualBottomCellBorder() : nullptr)
         << c.row << "," << c.column;
     // The same answer as the cell's own span walk.
-    if (c.span > 0)
+    if (c.span > 0) {
       EXPECT_EQ(static_cast<int32_t>(cell(c.row, c.column)->GetVerticalSpanCells().size()), c.span);
+    }
   }
   EXPECT_EQ(info.NestedLevel(), 0);
   EXPECT_EQ(info.GetRootTable(), &table);

@@ -80,7 +80,9 @@ void CheckFields(const PieceTable& story, const ReferenceFieldIndexes& reference
                                         field.Result().Start(), field.Result().End()};
     ASSERT_EQ(actual, reference.records[static_cast<size_t>(i)]) << "field " << i;
     ASSERT_EQ(fields.IndexOf(&field), i);
-    if (i > 0) ASSERT_LT(fields.GetItem(i - 1)->LastRunIndex(), field.LastRunIndex());
+    if (i > 0) {
+      ASSERT_LT(fields.GetItem(i - 1)->LastRunIndex(), field.LastRunIndex());
+    }
     if (const Field* parent = field.Parent()) {
       ASSERT_TRUE(parent->ContainsField(field)) << "field " << i;
     }
