@@ -3,16 +3,14 @@
 #include "pdf/fonts/font_file.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <cmath>
 #include <stdexcept>
 
 #include "core/exception.h"
-#include "pdf/fonts/cff_program.h"
-#include "pdf/fonts/cff_writer.h"
 #include "pdf/fonts/font_file_cmap.h"
 #include "pdf/fonts/font_file_glyf.h"
 #include "pdf/fonts/font_tables_data.h"
-#include "pdf/fonts/glyph_names.h"
 
 namespace qv::pdf {
 
@@ -43,42 +41,6 @@ TableCreator FindTableCreator(std::string_view tag) {
   };
   const auto it = creators.find(tag);
   return it == creators.end() ? nullptr : it->second;
-}
-
-// Unicode to Mac Roman, from the Macintosh encoding's glyph names.
-const std::unordered_map<char16_t, uint8_t>& MacRomanCodes() {
-  static const std::unordered_map<char16_t, uint8_t> codes = [] {
-    std::unordered_map<char16_t, uint8_t> map;
-    for (int code = 0; code < 128; ++code)
-      map.emplace(static_cast<char16_t>(code), static_cast<uint8_t>(code));
-    for (int code = 128; code < 256; ++code) {
-      const core::String* name = qeFontFileMacRomanEncoding().Find(static_cast<uint8_t>(code));
-      uint16_t unicode = 0;
-      if (name && qeFontFileUnicodeConverter().FindCode(*name, unicode))
-        map.emplace(static_cast<char16_t>(unicode), static_cast<uint8_t>(code));
-    }
-    return map;
-  }();
-  return codes;
-}
-
-uint32_t CheckSum(std::span<const uint8_t> data) {
-  uint32_t sum = 0;
-  for (size_t i = 0; i < data.size(); i += 4) {
-    uint32_t word = 0;
-    for (size_t k = 0; k < 4; ++k) word = word << 8 | (i + k < data.size() ? data[i + k] : 0);
-    sum += word;
-  }
-  return sum;
-}
-
-int CompareTagsIgnoringCase(const std::string& a, const std::string& b) {
-  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
-    const int x = std::tolower(static_cast<unsigned char>(a[i]));
-    const int y = std::tolower(static_cast<unsigned char>(b[i]));
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 }  // namespace font_file_detail
@@ -451,66 +413,6 @@ const core::String& FontFileNameTable::PostScriptName() {
   return postScriptName_;
 }
 
-std::unique_ptr<FontFileNameTable> FontFileNameTable::Create(const FontFileCMapTable& cmap,
-                                                             core::StringView fontName) {
-  auto table = std::make_unique<FontFileNameTable>();
-  table->AddName(cmap, fontName);
-  return table;
-}
-
-void FontFileNameTable::AddName(const FontFileCMapTable& cmap, core::StringView fontName) {
-  const core::String name(fontName.substr(
-      0, std::min<size_t>(fontName.size(), fontName.size() >= 32 ? 31 : fontName.size())));
-  const std::pair<uint16_t, core::String> names[] = {{1, name}, {2, u"Regular"}, {3, name},
-                                                     {4, name}, {5, u"0.0"},     {6, name}};
-  namingTable_.clear();
-  for (const auto& record : cmap.CMapTables()) {
-    for (const auto& [id, text] : names) {
-      FontFileNameRecord entry;
-      entry.PlatformID = record->PlatformId();
-      entry.EncodingID = record->EncodingId();
-      entry.LanguageID = record->PlatformId() == FontFilePlatformID::Microsoft ? 1033 : 0;
-      entry.NameID = id;
-      entry.Name = text;
-      // Macintosh records hold Mac Roman; the others UTF-16BE.
-      if (record->PlatformId() == FontFilePlatformID::Macintosh) {
-        const auto& codes = ffd::MacRomanCodes();
-        for (const char16_t c : text) {
-          const auto it = codes.find(c);
-          entry.NameBytes.push_back(it == codes.end() ? '?' : it->second);
-        }
-      } else {
-        for (const char16_t c : text) {
-          entry.NameBytes.push_back(static_cast<uint8_t>(c >> 8));
-          entry.NameBytes.push_back(static_cast<uint8_t>(c));
-        }
-      }
-      namingTable_.push_back(std::move(entry));
-    }
-  }
-  needWrite_ = true;
-}
-
-void FontFileNameTable::DoApplyChanges() {
-  FontTableWriter w(data_);
-  const size_t count = std::min<size_t>(namingTable_.size(), 0x7FFF);
-  w.UShort(0);
-  w.UShort(static_cast<uint32_t>(count));
-  w.UShort(static_cast<uint32_t>(count * 12 + 6));
-  uint32_t offset = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const FontFileNameRecord& record = namingTable_[i];
-    w.UShort(static_cast<uint32_t>(record.PlatformID));
-    w.UShort(record.EncodingID);
-    w.UShort(record.LanguageID);
-    w.UShort(record.NameID);
-    w.UShort(static_cast<uint32_t>(record.NameBytes.size()));
-    w.UShort(offset & 0xFFFF);
-    offset += static_cast<uint32_t>(record.NameBytes.size());
-  }
-  for (size_t i = 0; i < count; ++i) w.Bytes(namingTable_[i].NameBytes);
-}
-
 // --- OS/2 --------------------------------------------------------------------------------
 
 FontFileOS2Table::FontFileOS2Table(std::vector<uint8_t> data)
@@ -617,24 +519,6 @@ FontFileCFFTable::FontFileCFFTable(std::vector<uint8_t> data)
   name_ = Tag();
 }
 
-void FontFileCFFTable::CreateSubset(const std::set<int32_t>& glyphs) {
-  subsetData_ = originalTableData_;
-  try {
-    const Ref<Type1FontCompactFontProgram> program =
-        Type1FontCompactFontProgram::Parse(originalTableData_);
-    if (program) {
-      PDFBytesList charStrings = program->CharStrings();
-      for (size_t i = 0; i < charStrings.size(); ++i)
-        if (!glyphs.contains(static_cast<int32_t>(i))) charStrings[i] = {14};
-      program->SetCharStrings(std::move(charStrings));
-      subsetData_ = CompactFontFormatTopDictIndexWriter::Write(*program);
-    }
-  } catch (const core::Exception&) {
-    subsetData_ = originalTableData_;  // a program that does not parse is kept whole
-  }
-  needWrite_ = true;
-}
-
 // --- Metrics -----------------------------------------------------------------------------
 
 FontFileFontMetrics::FontFileFontMetrics(double ascent, double descent, double lineSpacing,
@@ -706,6 +590,7 @@ void FontFile::ReadTables(std::span<const uint8_t> data) {
         creator ? creator(std::move(bytes))
                 : std::make_unique<FontFileBinaryTable>(std::move(bytes));
     table->SetName(tag);
+    table->SetReadPlace(i, offset);
     AddTable(std::move(table));
   }
   if (const FontFileHeadTable* head = HeadTable())
@@ -714,90 +599,6 @@ void FontFile::ReadTables(std::span<const uint8_t> data) {
     loca->ReadOffsets(*this);
     if (FontFileGlyphTable* glyf = GlyphTable()) glyf->ReadGlyphs(*this);
   }
-}
-
-std::vector<uint8_t> FontFile::GetData() {
-  std::vector<std::string> tags;
-  for (const auto& [tag, table] : tables_) tags.push_back(tag);
-  return WriteFontData(std::move(tags));
-}
-
-std::vector<uint8_t> FontFile::WriteFontData(std::vector<std::string> tags) {
-  std::sort(tags.begin(), tags.end(), [](const std::string& a, const std::string& b) {
-    return ffd::CompareTagsIgnoringCase(a, b) < 0;
-  });
-  std::vector<FontFileBinaryTable*> present;
-  bool changed = false;
-  for (const std::string& tag : tags)
-    if (FontFileBinaryTable* table = FindTable(tag)) {
-      changed = changed || table->NeedWrite();
-      table->ApplyChanges();
-      present.push_back(table);
-    }
-  // A subset leaves tables out: the file's checksum changes too.
-  changed = changed || present.size() != tables_.size();
-  const auto count = static_cast<uint32_t>(present.size());
-  uint32_t selector = 0;
-  while (count >> (selector + 1)) ++selector;
-  const uint32_t searchRange = count == 0 ? 0 : 16u << selector;
-  std::vector<uint8_t> out(version_.begin(), version_.end());
-  out.reserve(12 + 16 * size_t{count});
-  FontTableWriter w(out);
-  w.UShort(count);
-  w.UShort(searchRange);
-  w.UShort(count == 0 ? 0 : selector);
-  w.UShort(16 * count - searchRange);
-  std::vector<std::vector<uint8_t>> aligned;
-  uint32_t offset = 12 + 16 * count;
-  size_t headAdjustment = 0;
-  for (FontFileBinaryTable* table : present) {
-    std::vector<uint8_t> data =
-        table->DataSize() == 0 ? std::vector<uint8_t>(4, 0) : table->AlignedTableData();
-    const uint32_t length = table->DataSize() == 0 ? 4 : static_cast<uint32_t>(table->DataSize());
-    uint32_t checkSum = ffd::CheckSum(data);
-    if (table->Name() == "head" && data.size() >= 12) {
-      // head's checksum counts checkSumAdjustment as 0; the field is recomputed below when
-      // the file changed, and kept as read otherwise.
-      checkSum -=
-          uint32_t{data[8]} << 24 | uint32_t{data[9]} << 16 | uint32_t{data[10]} << 8 | data[11];
-      if (changed) {
-        std::fill(data.begin() + 8, data.begin() + 12, 0);
-        headAdjustment = offset + 8;
-      }
-    }
-    for (const char c : table->Name()) w.Byte(static_cast<uint8_t>(c));
-    w.ULong(checkSum);
-    w.ULong(offset);
-    w.ULong(length);
-    offset += static_cast<uint32_t>(data.size());
-    aligned.push_back(std::move(data));
-  }
-  for (const auto& data : aligned) w.Bytes(data);
-  if (headAdjustment != 0) {
-    const uint32_t adjustment = 0xB1B0AFBAu - ffd::CheckSum(out);
-    for (int k = 0; k < 4; ++k)
-      out[headAdjustment + static_cast<size_t>(k)] =
-          static_cast<uint8_t>(adjustment >> (24 - 8 * k));
-    if (FontFileHeadTable* head = HeadTable()) head->SetCheckSumAdjustment(adjustment);
-  }
-  return out;
-}
-
-FontFile::Subset FontFile::CreateSubset(const std::set<int32_t>& glyphs) {
-  Subset subset;
-  std::vector<std::string> tags = {"head", "hhea", "maxp", "hmtx"};
-  if (FontFileGlyphTable* glyf = GlyphTable()) {
-    glyf->CreateSubset(*this, glyphs);
-    subset.DataType = FontFileSubsetType::stTrueType;
-    tags.insert(tags.end(), {"glyf", "loca"});
-  } else if (FontFileCFFTable* cff = CFFTable()) {
-    cff->CreateSubset(glyphs);
-    subset.DataType = FontFileSubsetType::stCFF;
-    tags.push_back("CFF ");
-  }
-  tags.insert(tags.end(), {"cvt ", "fpgm", "prep"});
-  subset.Data = WriteFontData(std::move(tags));
-  return subset;
 }
 
 void FontFile::AddTable(std::unique_ptr<FontFileBinaryTable> table) {

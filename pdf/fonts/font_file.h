@@ -177,6 +177,20 @@ class FontFileBinaryTable {
   // The bytes padded with zeros to a multiple of four.
   std::vector<uint8_t> AlignedTableData() const;
   void ClearData() { data_.clear(); }
+  // The 32-bit sum of the padded bytes; head's counts its checkSumAdjustment as 0.
+  uint32_t CalculateCheckSum() const;
+  // Regenerates the bytes where the model changed and writes the table's directory record
+  // for data at the offset; answers the length the data take with their padding (a table
+  // without data is written as four zero bytes).
+  uint32_t WriteTableEntry(FontTableWriter& writer, uint32_t offset);
+  // The table's directory index and data offset in the file it was read from; -1 for a
+  // table built here.
+  int32_t ReadIndex() const { return readIndex_; }
+  int64_t ReadOffset() const { return readOffset_; }
+  void SetReadPlace(int32_t index, int64_t offset) {
+    readIndex_ = index;
+    readOffset_ = offset;
+  }
 
  protected:
   // Writes the model into the emptied bytes.
@@ -185,6 +199,8 @@ class FontFileBinaryTable {
   std::vector<uint8_t> data_;
   std::string name_;
   bool needWrite_ = false;
+  int32_t readIndex_ = -1;
+  int64_t readOffset_ = -1;
 };
 
 class FontFileHeadTable : public FontFileBinaryTable {
@@ -551,7 +567,9 @@ class FontFile {
   // The whole file as sfnt bytes, each table regenerated where its model changed.
   std::vector<uint8_t> GetData();
   // The sfnt bytes of the listed tables the file holds, in tag order without regard to
-  // case; checkSumAdjustment is recomputed when a table changed.
+  // case; checkSumAdjustment is recomputed when a table changed. A file read and written
+  // whole and unchanged keeps its directory order and the order of its table data, so it
+  // comes back byte for byte.
   std::vector<uint8_t> WriteFontData(std::vector<std::string> tags);
   struct Subset {
     std::vector<uint8_t> Data;

@@ -14,6 +14,7 @@
 #include "pdf/fonts/font_file.h"
 #include "pdf/fonts/font_file_cmap.h"
 #include "pdf/fonts/font_file_glyf.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::pdf {
@@ -304,16 +305,14 @@ TEST(FontFileWriting, InstalledFontsWrittenRenamedAndSubset) {
     // Written back whole, every glyph keeps its outline.
     const Bytes written = file.GetData();
     EXPECT_EQ(OutlinePoints(library, written, glyphs, nullptr), before);
-    // Tables are listed without regard to letter case, so the directory may be in another
-    // order than the font's; each table's checksum and bytes are those read.
-    EXPECT_EQ(written.size(), original.size());
-    const auto writtenTables = DirectoryTables(written);
-    for (const auto& [tag, table] : DirectoryTables(original)) {
-      const auto it = writtenTables.find(tag);
-      ASSERT_NE(it, writtenTables.end()) << tag;
-      EXPECT_EQ(it->second.first, table.first) << tag;
-      EXPECT_TRUE(it->second.second == table.second) << tag;
-    }
+    // Unchanged, the file keeps its directory order and layout: the bytes are those read.
+    EXPECT_TRUE(written == original) << [&] {
+      std::string differing;
+      const auto writtenTables = DirectoryTables(written);
+      for (const auto& [tag, table] : DirectoryTables(original))
+        if (!writtenTables.contains(tag) || writtenTables.at(tag) != table) differing += tag + " ";
+      return "tables that differ: " + differing;
+    }();
     // Renamed: FreeType reports the new family.
     FontFile renamed(original, openType);
     renamed.NameTable()->AddName(*renamed.CMapTable(), u"QVRenamed");
@@ -340,6 +339,102 @@ TEST(FontFileWriting, InstalledFontsWrittenRenamedAndSubset) {
               original.size() / (trueType ? 4 : 2));  // CFF keeps its subroutines
   }
   FT_Done_FreeType(library);
+}
+
+// --- Peers: OpenType Sanitizer and fontTools ----------------------------------------------
+
+TEST(FontFileWriting, OtsSanitizeAcceptsValidatedRenamedAndSubsetFonts) {
+  if (test::FindProgram("ots-sanitize").empty()) GTEST_SKIP() << "ots-sanitize not installed";
+  const test::TempDir dir;
+  for (const std::string& path : InstalledSfntFonts()) {
+    SCOPED_TRACE(path);
+    const std::string bytes = test::ReadFile(core::U16(path));
+    const Bytes original(bytes.begin(), bytes.end());
+    const bool openType = bytes.starts_with("OTTO");
+    FontFile file(original, openType);
+    ASSERT_TRUE(file.CMapTable() && file.NameTable() && file.HheaTable() && file.HmtxTable());
+    file.CMapTable()->Validate(false, false);
+    file.HheaTable()->Validate();
+    file.HmtxTable()->Validate(file);
+    if (file.GlyphTable()) file.HeadTable()->Validate(file.GlyphTable()->Glyphs());
+    file.NameTable()->AddName(*file.CMapTable(), u"QV Sanitized");
+    std::set<int32_t> wanted = {0};
+    for (const char32_t c : U"Sanitize") wanted.insert(file.CMapTable()->MapCode(c));
+    const Bytes whole = file.GetData();
+    // A subset leaves out the tables a document's embedded font does without (OS/2, cmap,
+    // name, post), which a sanitizer requires; written whole after the subset, the file holds
+    // them beside the cut-down outlines.
+    file.CreateSubset(wanted);
+    const Bytes subset = file.GetData();
+    for (const auto& [name, data] : {std::pair{"whole", &whole}, std::pair{"subset", &subset}}) {
+      const core::String in =
+          dir.Write(core::U16(std::string(name) + ".ttf"),
+                    std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
+      std::string output;
+      EXPECT_EQ(
+          test::RunProgram({"ots-sanitize", core::U8(in), core::U8(dir.File(u"out.ttf"))}, output),
+          0)
+          << name << ": " << output;
+    }
+  }
+}
+
+// The value of attribute `name` in an XML element's text.
+std::string XmlAttribute(std::string_view element, std::string_view name) {
+  const std::string key = " " + std::string(name) + "=\"";
+  const size_t start = element.find(key);
+  if (start == std::string_view::npos) return {};
+  const size_t from = start + key.size();
+  return std::string(element.substr(from, element.find('"', from) - from));
+}
+
+TEST(FontFileWriting, TtxListsTheMappingsOfARebuiltCmap) {
+  if (test::FindProgram("ttx").empty()) GTEST_SKIP() << "ttx not installed";
+  const std::string bytes = test::ReadFile(u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  if (bytes.empty()) GTEST_SKIP() << "DejaVu Sans not installed";
+  FontFile file(Bytes(bytes.begin(), bytes.end()));
+  // Symbolic validation finds no (3,0) record and rebuilds the table around one.
+  FontFileCMapSegmentMappingRecord* record = file.CMapTable()->Validate(false, true);
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(file.CMapTable()->CMapTables().size(), 1u);
+  std::map<uint32_t, int32_t> ours;
+  // The codes the segments hold (the symbol shift also answers them less 0xF000).
+  for (int32_t i = 0; i < record->SegCount(); ++i)
+    for (uint32_t code = record->StartCode()[static_cast<size_t>(i)];
+         code <= record->EndCode()[static_cast<size_t>(i)] && code < 0xFFFF; ++code)
+      if (const int32_t glyph = record->MapCode(code); glyph != 0) ours[code] = glyph;
+  ASSERT_GT(ours.size(), 200u);
+
+  const test::TempDir dir;
+  const Bytes data = file.GetData();
+  const core::String font = dir.Write(
+      u"rebuilt.ttf", std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+  std::string xml;
+  ASSERT_EQ(test::RunProgram(
+                {"ttx", "-q", "-t", "GlyphOrder", "-t", "cmap", "-o", "-", core::U8(font)}, xml),
+            0)
+      << xml;
+  std::map<std::string, int32_t> glyphIds;
+  std::map<uint32_t, int32_t> listed;
+  size_t records = 0;
+  for (size_t at = xml.find('<'); at != std::string::npos; at = xml.find('<', at + 1)) {
+    const std::string_view element(xml.data() + at, xml.find('>', at) - at);
+    if (element.starts_with("<GlyphID ")) {
+      glyphIds[XmlAttribute(element, "name")] = std::stoi(XmlAttribute(element, "id"));
+    } else if (element.starts_with("<cmap_format_")) {
+      ++records;
+      EXPECT_EQ(element.substr(0, 14), "<cmap_format_4");
+      EXPECT_EQ(XmlAttribute(element, "platformID"), "3");
+      EXPECT_EQ(XmlAttribute(element, "platEncID"), "0");
+    } else if (element.starts_with("<map ")) {
+      const auto glyph = glyphIds.find(XmlAttribute(element, "name"));
+      ASSERT_NE(glyph, glyphIds.end()) << element;
+      listed[static_cast<uint32_t>(std::stoul(XmlAttribute(element, "code"), nullptr, 16))] =
+          glyph->second;
+    }
+  }
+  EXPECT_EQ(records, 1u);
+  EXPECT_TRUE(listed == ours) << listed.size() << " listed, " << ours.size() << " ours";
 }
 
 }  // namespace
