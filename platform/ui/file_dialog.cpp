@@ -66,7 +66,12 @@ namespace {
 class QtFileDialogPresenter : public FileDialogPresenter {
  public:
   String PresentOpen(const OpenDialogRequest& r) override {
-    if (!QApplication::instance()) return String();
+    return PresentOpenWithFilter(r).FileName;
+  }
+
+  OpenDialogAnswer PresentOpenWithFilter(const OpenDialogRequest& r) override {
+    OpenDialogAnswer answer;
+    if (!QApplication::instance()) return answer;
     QFileDialog dialog(QApplication::activeWindow(), ToQString(r.Title), ToQString(r.InitialDir));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -78,8 +83,11 @@ class QtFileDialogPresenter : public FileDialogPresenter {
       const int index = r.FilterIndex >= 1 && r.FilterIndex <= filters.size() ? r.FilterIndex : 1;
       dialog.selectNameFilter(filters[index - 1]);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return String();
-    return FromQString(dialog.selectedFiles().first());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
+    answer.FileName = FromQString(dialog.selectedFiles().first());
+    answer.FilterIndex =
+        std::max(1, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1);
+    return answer;
   }
 
   SaveDialogAnswer PresentSave(const SaveDialogRequest& r) override {
@@ -122,11 +130,13 @@ FileDialogPresenter* SetFileDialogPresenter(FileDialogPresenter* presenter) {
   return old;
 }
 
-bool ExecuteOpenDialog(const OpenDialogRequest& request, String& fileName) {
+bool ExecuteOpenDialog(const OpenDialogRequest& request, String& fileName, int* filterIndex) {
   OpenDialogRequest r = request;
   if (r.Title.empty()) r.Title = ApplicationTitle();
   FileDialogPresenter* p = gPresenter ? gPresenter : &gQtPresenter;
-  fileName = p->PresentOpen(r);
+  const OpenDialogAnswer answer = p->PresentOpenWithFilter(r);
+  fileName = answer.FileName;
+  if (filterIndex && !fileName.empty()) *filterIndex = answer.FilterIndex;
   return !fileName.empty();
 }
 

@@ -31,6 +31,11 @@ struct OpenDialogRequest {
   String InitialDir;
 };
 
+struct OpenDialogAnswer {
+  String FileName;  // empty when cancelled
+  int FilterIndex = 1;
+};
+
 struct SaveDialogRequest {
   String Title;
   String Filter;        // the '|' form above
@@ -55,6 +60,11 @@ class FileDialogPresenter {
   virtual ~FileDialogPresenter() = default;
   // Shows the dialog; returns the chosen file, or an empty text when cancelled.
   virtual String PresentOpen(const OpenDialogRequest& request) = 0;
+  // The chosen file and the filter entry it was chosen under; a presenter that cannot tell
+  // answers the entry selected first.
+  virtual OpenDialogAnswer PresentOpenWithFilter(const OpenDialogRequest& request) {
+    return {PresentOpen(request), request.FilterIndex};
+  }
   // Shows the save dialog without its own overwrite question.
   virtual SaveDialogAnswer PresentSave(const SaveDialogRequest&) { return {}; }
   // Shows the folder dialog; the chosen folder, or an empty text when cancelled.
@@ -65,8 +75,10 @@ class FileDialogPresenter {
 // previous one.
 FileDialogPresenter* SetFileDialogPresenter(FileDialogPresenter* presenter);
 
-// Shows the open dialog modally; false when the user cancelled.
-bool ExecuteOpenDialog(const OpenDialogRequest& request, String& fileName);
+// Shows the open dialog modally; false when the user cancelled. `filterIndex` receives the
+// chosen filter entry, counted from 1.
+bool ExecuteOpenDialog(const OpenDialogRequest& request, String& fileName,
+                       int* filterIndex = nullptr);
 // Shows the save dialog modally. The chosen name passes SettleName (or gets DefaultExt
 // when it has no extension); when a file of the settled name exists, the user is
 // asked whether to replace it, and No shows the dialog again. false when the user

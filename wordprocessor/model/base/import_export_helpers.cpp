@@ -148,8 +148,11 @@ platform::ui::OpenDialogRequest ImportHelper<TFormat, TResult>::CreateOpenFileDi
 
 template <typename TFormat, typename TResult>
 bool ImportHelper<TFormat, TResult>::ExecuteOpenDialog(
-    const platform::ui::OpenDialogRequest& request, core::String& fileName) {
-  return platform::ui::ExecuteOpenDialog(request, fileName);
+    const platform::ui::OpenDialogRequest& request, core::String& fileName, int32_t& filterIndex) {
+  int chosen = request.FilterIndex;
+  if (!platform::ui::ExecuteOpenDialog(request, fileName, &chosen)) return false;
+  filterIndex = chosen - 1;
+  return true;
 }
 
 template <typename TFormat, typename TResult>
@@ -161,10 +164,9 @@ auto ImportHelper<TFormat, TResult>::InvokeImportDialog(Service* service)
   const platform::ui::OpenDialogRequest request =
       CreateOpenFileDialog(CreateImportFilters(importers));
   core::String fileName;
-  if (!ExecuteOpenDialog(request, fileName) || fileName.empty()) return nullptr;
-  // The platform's dialog does not say which filter was chosen: the name decides, with the
-  // fallback.
-  std::shared_ptr<Importer> importer = ChooseImporter(fileName, -1, true, importers);
+  int32_t filterIndex = -1;
+  if (!ExecuteOpenDialog(request, fileName, filterIndex) || fileName.empty()) return nullptr;
+  std::shared_ptr<Importer> importer = ChooseImporter(fileName, filterIndex, true, importers);
   if (!importer) ThrowUnsupportedFormatException();
   auto source = std::make_unique<ImportSource<Importer>>();
   source->FileName = fileName;

@@ -85,8 +85,9 @@ class ImportHelper : public ImportExportHelper {
   virtual bool FormatsEqual(TFormat a, TFormat b) { return a == b; }
   virtual platform::ui::OpenDialogRequest CreateOpenFileDialog(
       const std::vector<FileDialogFilter>& filters);
+  // `filterIndex` receives the chosen filter entry, counted from 0.
   virtual bool ExecuteOpenDialog(const platform::ui::OpenDialogRequest& request,
-                                 core::String& fileName);
+                                 core::String& fileName, int32_t& filterIndex);
 };
 
 extern template class ImportHelper<RichTextDocumentFormat, bool>;

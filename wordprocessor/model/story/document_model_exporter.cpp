@@ -18,6 +18,8 @@
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/model/tables/table_calculator.h"
+#include "wordprocessor/model/tables/table_grid.h"
 #include "wordprocessor/model/tables/table_infos.h"
 
 namespace qv::wp {
@@ -46,6 +48,38 @@ wp::Table* TableInfo::GetParentTable(wp::Table* table, int32_t nestingLevel) {
   for (int32_t level = GetNestingLevel(table); level > nestingLevel && table->ParentCell(); --level)
     table = table->ParentCell()->GetTable();
   return table;
+}
+
+TableInfo::~TableInfo() = default;
+
+std::vector<TableGridInterval> TableInfo::GetGridIntervals() const {
+  RtfTableWidthsCalculator widths(table_->DocumentModel()->ToDocumentLayoutUnitConverter());
+  TableGridCalculator calculator(&widths, INT32_MAX, false, false);
+  return calculator.CalculateGridIntervals(*table_, INT32_MAX);
+}
+
+std::unique_ptr<TableGrid> TableInfo::GetTableGrid(int32_t percentBaseWidth) const {
+  RtfTableWidthsCalculator widths(table_->DocumentModel()->ToDocumentLayoutUnitConverter(),
+                                  percentBaseWidth);
+  TableGridCalculator calculator(&widths, INT32_MAX, false, false);
+  TableGridResult result = calculator.CalculateTableGrid(*table_, percentBaseWidth);
+  // Without a layout the grid is never cached in the table, so it is the caller's already.
+  if (result.OwnedGrid) return std::move(result.OwnedGrid);
+  return std::make_unique<TableGrid>(*result.Grid);
+}
+
+int32_t TableInfo::GetAvailableWidth() const {
+  const CustomSectionCollection* sections = table_->DocumentModel()->Sections();
+  const int32_t count = sections ? sections->Count() : 0;
+  if (count == 0) return 0;
+  // A story outside the main text answers with its own section (headers) or none (notes).
+  const int32_t start = table_->StartParagraphIndex();
+  const int32_t index =
+      std::clamp(start < 0 ? 0 : table_->PieceTable()->LookupSectionIndexByParagraphIndex(start), 0,
+                 count - 1);
+  const auto* section = dynamic_cast<const Section*>(sections->Items(index));
+  if (!section) return 0;
+  return section->Page().Width() - section->Margins().Left() - section->Margins().Right();
 }
 
 wp::Table* TableInfo::GetRootTable() const {

@@ -47,6 +47,8 @@ class SeparatorTextRun;
 class SimpleParagraph;
 class Table;
 class TableCell;
+class TableGrid;
+struct TableGridInterval;
 class TableRow;
 class TextRun;
 class VisitableDocumentIntervalBoundaryIterator;
@@ -79,6 +81,7 @@ class VerticalMergeCellsCollection {
 class TableInfo {
  public:
   explicit TableInfo(wp::Table* table);
+  virtual ~TableInfo();
   wp::Table* Table() const { return table_; }
   int32_t NestedLevel() const { return nestedLevel_; }
   wp::Table* GetRootTable() const;
@@ -90,6 +93,16 @@ class TableInfo {
     return verticalMergedCells_.GetMergedCellProperties(cell);
   }
   const VerticalMergeCellsCollection& VerticalMergedCells() const { return verticalMergedCells_; }
+
+  // The merged width intervals of the table's rows, measured without a layout (no content
+  // widths, unlimited table width). The caller owns the result.
+  virtual std::vector<TableGridInterval> GetGridIntervals() const;
+  // The grid computed the same way, percentages taken against `percentBaseWidth` (layout
+  // units). The caller owns the result.
+  virtual std::unique_ptr<TableGrid> GetTableGrid(int32_t percentBaseWidth) const;
+  // The text width of the section holding the table's first cell: page width minus the left
+  // and right margins, in model units; 0 when the model has no such section.
+  virtual int32_t GetAvailableWidth() const;
 
  private:
   void CalculateVerticalMergedCells();

@@ -231,6 +231,50 @@ TEST_F(FormatServicesFixture, ChoosingImportersByName) {
   EXPECT_THROW(model->LoadDocument(stream, F::Doc, u""), RichTextException);
 }
 
+// Answers the open dialog with a file and the filter entry (from 1) it was chosen under.
+class OpenPresenter : public platform::ui::FileDialogPresenter {
+ public:
+  OpenPresenter() { old_ = platform::ui::SetFileDialogPresenter(this); }
+  ~OpenPresenter() override { platform::ui::SetFileDialogPresenter(old_); }
+  core::String PresentOpen(const platform::ui::OpenDialogRequest&) override { return {}; }
+  platform::ui::OpenDialogAnswer PresentOpenWithFilter(
+      const platform::ui::OpenDialogRequest& r) override {
+    request = r;
+    return answer;
+  }
+  platform::ui::OpenDialogRequest request;
+  platform::ui::OpenDialogAnswer answer;
+
+ private:
+  platform::ui::FileDialogPresenter* old_;
+};
+
+TEST_F(FormatServicesFixture, OpenDialogChoosesByNameThenByTheChosenFilter) {
+  DocumentImportHelper helper(model.get());
+  OpenPresenter presenter;
+  // Entries: 1 all files, 2 all importers, 3 RTF, 4 Word Document, 5 text.
+  const struct {
+    const char16_t* name;
+    int filter;
+    F expected;
+  } cases[] = {
+      {u"/in/archive", 4, F::OpenXml},
+      {u"/in/archive", 3, F::Rtf},
+      {u"/in/archive", 2, F::PlainText},
+      {u"/in/letter.rtf", 4, F::Rtf},
+  };
+  for (const auto& c : cases) {
+    presenter.answer = {c.name, c.filter};
+    auto source = helper.InvokeImportDialog(&Imports());
+    ASSERT_NE(source, nullptr) << core::U8(c.name);
+    EXPECT_EQ(source->FileName, c.name);
+    EXPECT_EQ(source->Importer->Format(), c.expected) << core::U8(c.name) << " " << c.filter;
+  }
+  EXPECT_EQ(presenter.request.FilterIndex, 2);
+  presenter.answer = {};
+  EXPECT_EQ(helper.InvokeImportDialog(&Imports()), nullptr);
+}
+
 // Answers message boxes with one button and records them.
 class AnsweringPresenter : public platform::ui::MessageDialogPresenter {
  public:

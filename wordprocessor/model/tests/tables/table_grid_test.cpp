@@ -10,6 +10,7 @@
 #include "wordprocessor/model/base/layout_interfaces.h"
 #include "wordprocessor/model/formatting/width_units.h"
 #include "wordprocessor/model/sections/section_properties.h"
+#include "wordprocessor/model/story/document_model_exporter.h"
 #include "wordprocessor/model/story/simple_paragraphs.h"
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_calculator.h"
@@ -356,6 +357,63 @@ TEST_F(TableGridFixture, NestedTablesAreMeasuredWithoutAPercentBase) {
       rtf.CalculateCellWidths(*nested->FirstRow()->Cells().Items(0), 0, false).MinWidth +
       rtf.CalculateCellWidths(*nested->FirstRow()->Cells().Items(1), 0, false).MinWidth;
   EXPECT_EQ(content.MinWidth, nestedMin);
+}
+
+// A model whose sections are found by paragraph, as the full document's are.
+class SectionLookupModel : public test::FullModel {
+ public:
+  int32_t LookupSectionIndexByParagraphIndex(int32_t paragraphIndex) override {
+    return DocumentModel::LookupSectionIndexByParagraphIndex(paragraphIndex);
+  }
+};
+
+TEST(TableInfoGrid, IntervalsGridAndAvailableWidthFollowTheTable) {
+  SectionLookupModel model;
+  const std::vector<Section*> sections = test::SplitIntoSections(model, 2);
+  sections[0]->Page().SetWidth(12240);
+  sections[0]->Margins().SetLeft(1440);
+  sections[0]->Margins().SetRight(1440);
+  sections[1]->Page().SetWidth(15840);
+  sections[1]->Margins().SetLeft(1000);
+  sections[1]->Margins().SetRight(2000);
+  PieceTable* story = model.Main();
+  // One row of two cells over paragraphs `first` and `first` + 1.
+  const auto addTable = [&](int32_t first, WidthUnitType type, int32_t a, int32_t b) {
+    auto table = std::make_unique<Table>(story, 2, 1);
+    const int32_t widths[] = {a, b};
+    for (int32_t c = 0; c < 2; ++c) {
+      TableCell* cell = table->FirstRow()->Cells().Items(c);
+      cell->SetStartParagraphIndex(first + c);
+      cell->SetEndParagraphIndex(first + c);
+      cell->Properties().PreferredWidth().SetType(type);
+      cell->Properties().PreferredWidth().SetValue(widths[c]);
+    }
+    return story->Tables().Add(std::move(table));
+  };
+  Table* fixed = addTable(0, WidthUnitType::ModelUnits, 1000, 2000);
+  Table* percent = addTable(2, WidthUnitType::FiftiethsOfPercent, 1500, 3500);
+  percent->GetTableProperties().PreferredWidth().SetType(WidthUnitType::FiftiethsOfPercent);
+  percent->GetTableProperties().PreferredWidth().SetValue(5000);
+
+  const DocumentModelUnitToLayoutUnitConverter* converter = model.ToDocumentLayoutUnitConverter();
+  const TableInfo fixedInfo(fixed);
+  EXPECT_EQ(fixedInfo.GetGridIntervals(),
+            (TableGridIntervalList{
+                TableGridInterval::Create(converter->ToLayoutUnits(1000), 1, IT::ModelUnit),
+                TableGridInterval::Create(converter->ToLayoutUnits(2000), 1, IT::ModelUnit)}));
+  EXPECT_EQ(fixedInfo.GetAvailableWidth(), 12240 - 2 * 1440);
+
+  // The percentages are taken against the given base, and every call owns a fresh grid.
+  const TableInfo percentInfo(percent);
+  EXPECT_EQ(percentInfo.GetAvailableWidth(), 15840 - 1000 - 2000);
+  for (const int32_t base : {2000, 3000}) {
+    const std::unique_ptr<TableGrid> grid = percentInfo.GetTableGrid(base);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->Columns().size(), 2u);
+    EXPECT_EQ(grid->Columns()[0].Width, base * 3 / 10) << base;
+    EXPECT_EQ(grid->Columns()[1].Width, base * 7 / 10) << base;
+  }
+  EXPECT_EQ(percent->CachedTableLayoutInfo(), nullptr);
 }
 
 }  // namespace
