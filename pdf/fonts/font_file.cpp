@@ -3,9 +3,9 @@
 #include "pdf/fonts/font_file.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <cmath>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "core/exception.h"
 #include "pdf/fonts/font_file_cmap.h"
