@@ -3,53 +3,67 @@
 #pragma once
 
 #include <cstdint>
-#include <utility>
 
-#include "platform/fonts/font_description.h"
+#include "platform/components/persistent.h"
+#include "platform/fonts/font.h"
+
+namespace qv::platform::components {
+struct EnumInfo;
+}
 
 namespace qv::barcode {
 
 enum class BarTextPos : uint8_t { btpTop, btpBottom };
+const platform::components::EnumInfo& BarTextPosInfo();
 
 class BarcodeText;
 
-// One text's font and side. Owned by its BarcodeText, which it tells when its side
-// changes so that the other text moves to the opposite side.
-class TextSettings {
+// One text's font and side ("TrpTextSettings": Font, BarTextPos). Owned by its
+// BarcodeText, which it tells when its side changes so that the other text moves to the
+// opposite side.
+class TextSettings : public platform::components::Persistent {
  public:
-  TextSettings(BarcodeText* owner, platform::fonts::FontDescription font, BarTextPos pos)
-      : owner_(owner), font_(std::move(font)), pos_(pos) {}
+  TextSettings(BarcodeText* owner, float points, BarTextPos pos);
   TextSettings(const TextSettings&) = delete;
   TextSettings& operator=(const TextSettings&) = delete;
 
-  platform::fonts::FontDescription& Font() { return font_; }
-  const platform::fonts::FontDescription& Font() const { return font_; }
+  core::String ClassName() const override { return u"TrpTextSettings"; }
+  static const platform::components::ClassInfo& StaticClassInfo();
+  const platform::components::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+
+  platform::fonts::Font& Font() { return font_; }
+  const platform::fonts::Font& Font() const { return font_; }
   BarTextPos GetBarTextPos() const { return pos_; }
   void SetBarTextPos(BarTextPos value);
   // Copies the font (by value) and the side, without moving the other text.
-  void Assign(const TextSettings& source);
+  void Assign(const platform::components::Persistent& source) override;
 
  private:
   friend class BarcodeText;
   BarcodeText* owner_;
-  platform::fonts::FontDescription font_;
+  platform::fonts::Font font_;
   BarTextPos pos_;
 };
 
-// The pair: main text (Arial 9 points, below the bars) and supplement (Arial 7 points,
-// above). Writing one side writes the opposite into the other, the pair being locked
-// for that second write so that it does not bounce back.
-class BarcodeText {
+// The pair ("TrpBarcodeText": TextSettings, SupSettings): main text (Arial 9 points,
+// below the bars) and supplement (Arial 7 points, above). Writing one side writes the
+// opposite into the other, the pair being locked for that second write so that it does
+// not bounce back.
+class BarcodeText : public platform::components::Persistent {
  public:
   BarcodeText();
   BarcodeText(const BarcodeText&) = delete;
   BarcodeText& operator=(const BarcodeText&) = delete;
 
+  core::String ClassName() const override { return u"TrpBarcodeText"; }
+  static const platform::components::ClassInfo& StaticClassInfo();
+  const platform::components::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+
   TextSettings& GetTextSettings() { return main_; }
   const TextSettings& GetTextSettings() const { return main_; }
   TextSettings& SupSettings() { return sup_; }
   const TextSettings& SupSettings() const { return sup_; }
-  void Assign(const BarcodeText& source);
+  void Assign(const platform::components::Persistent& source) override;
 
  private:
   friend class TextSettings;
@@ -62,5 +76,8 @@ class BarcodeText {
 
 // The height in pixels at 96 per inch of a font of that size (a positive number).
 int32_t FontPixelHeight(const platform::fonts::FontDescription& font);
+inline int32_t FontPixelHeight(const platform::fonts::Font& font) {
+  return FontPixelHeight(font.Description());
+}
 
 }  // namespace qv::barcode

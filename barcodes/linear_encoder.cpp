@@ -457,7 +457,7 @@ void Barcode::DrawTexts(platform::graphics::Canvas& canvas, const DrawingLayout&
   const int32_t w = layout.W;
   const int32_t htot = layout.Htot;
   TextPainter painter(canvas, layout, color_, colorBar_);
-  painter.SetFont(barcodeText_.GetTextSettings().Font());
+  painter.SetFont(barcodeText_.GetTextSettings().Font().Description());
   const bool moved = ratio_ != 2.0;
   std::vector<TextItem> items;
   auto group = [&](std::string text, int32_t x, int32_t x1, int32_t x2, bool insideBars,
@@ -531,7 +531,7 @@ void Barcode::DrawTexts(platform::graphics::Canvas& canvas, const DrawingLayout&
   const TextSettings& sup = barcodeText_.SupSettings();
   if (textSup_.empty() || sup.GetBarTextPos() == barcodeText_.GetTextSettings().GetBarTextPos())
     return;
-  painter.SetFont(sup.Font());
+  painter.SetFont(sup.Font().Description());
   const bool supTop = !mainTop;
   const TextItem item{textSup_, (w - painter.Width(textSup_)) / 2, 0, w, true, false};
   painter.Draw(item, supTop ? 0 : htot - supBand - 2, supTop ? supBand : htot,

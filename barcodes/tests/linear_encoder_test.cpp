@@ -184,18 +184,18 @@ TEST(BarcodeTextSettings, TheTwoTextsStayOnOppositeSidesAndCopyByValue) {
   BarcodeText pair;
   EXPECT_EQ(pair.GetTextSettings().GetBarTextPos(), BarTextPos::btpBottom);
   EXPECT_EQ(pair.SupSettings().GetBarTextPos(), BarTextPos::btpTop);
-  EXPECT_EQ(pair.GetTextSettings().Font().SizeInPoints, 9);
-  EXPECT_EQ(pair.SupSettings().Font().SizeInPoints, 7);
+  EXPECT_EQ(pair.GetTextSettings().Font().Size(), 9);
+  EXPECT_EQ(pair.SupSettings().Font().Size(), 7);
   pair.GetTextSettings().SetBarTextPos(BarTextPos::btpTop);
   EXPECT_EQ(pair.SupSettings().GetBarTextPos(), BarTextPos::btpBottom);
   pair.SupSettings().SetBarTextPos(BarTextPos::btpTop);
   EXPECT_EQ(pair.GetTextSettings().GetBarTextPos(), BarTextPos::btpBottom);
 
   BarcodeText copy;
-  pair.GetTextSettings().Font().SizeInPoints = 8;
+  pair.GetTextSettings().Font().SetSize(8);
   copy.Assign(pair);
-  pair.GetTextSettings().Font().SizeInPoints = 5;
-  EXPECT_EQ(copy.GetTextSettings().Font().SizeInPoints, 8);
+  pair.GetTextSettings().Font().SetSize(5);
+  EXPECT_EQ(copy.GetTextSettings().Font().Size(), 8);
   EXPECT_EQ(copy.SupSettings().GetBarTextPos(), BarTextPos::btpTop);
 }
 

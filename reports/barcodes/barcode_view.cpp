@@ -194,17 +194,32 @@ BarCodeView::BarCodeView(pc::Component* owner)
     : StyledView(owner), encoder_(std::make_unique<barcode::Barcode>()) {
   Font().SetName(u"Arial");
   Font().SetSize(9);
-  // The font never grows past 9 points.
+  // The object's font is the encoder's main text font: a change on either side reaches
+  // the other, and the font never grows past 9 points.
+  platform::fonts::Font& mainFont = encoder_->GetBarcodeText().GetTextSettings().Font();
+  mainFont.Assign(Font());
   Font().OnChange = [this](platform::fonts::Font& font) {
-    if (cappingFont_ || font.Size() <= 9) return;
-    cappingFont_ = true;
-    font.SetSize(9);
-    cappingFont_ = false;
+    if (syncingFont_) return;
+    syncingFont_ = true;
+    if (font.Size() > 9) font.SetSize(9);
+    encoder_->GetBarcodeText().GetTextSettings().Font().Assign(font);
+    syncingFont_ = false;
+  };
+  mainFont.OnChange = [this](platform::fonts::Font& font) {
+    if (syncingFont_) return;
+    syncingFont_ = true;
+    Font().Assign(font);
+    if (Font().Size() > 9) {
+      Font().SetSize(9);
+      font.Assign(Font());
+    }
+    syncingFont_ = false;
   };
 }
 
 BarCodeView::~BarCodeView() {
   Font().OnChange = nullptr;
+  encoder_->GetBarcodeText().GetTextSettings().Font().OnChange = nullptr;
 }
 
 const ClassInfo& BarCodeView::StaticClassInfo() {
@@ -261,7 +276,9 @@ const ClassInfo& BarCodeView::StaticClassInfo() {
             .Object(u"Font", [](B& v) -> pc::Persistent* { return &v.Font(); })
             .NotStored()
             .Integer(u"ColorBar", &B::ColorBar, &B::SetColorBar)
-            .Default(0);
+            .Default(0)
+            .Object(u"BarcodeText", [](B& v) -> pc::Persistent* { return &v.GetBarcodeText(); })
+            .Holds(&barcode::BarcodeText::StaticClassInfo);
         return t.Take();
       }(),
       pc::ComponentFactory<BarCodeView>());
@@ -346,8 +363,6 @@ int32_t BarCodeView::TrailingMargin() const {
 void BarCodeView::ConfigureEncoder() {
   barcode::Barcode& e = *encoder_;
   e.SetAngle(rotation_);
-  platform::fonts::FontDescription font = Font().Description();
-  e.GetBarcodeText().GetTextSettings().Font() = font;
   e.SetChecksum(calcCheckSum_);
   e.SetTyp(barType_);
   e.SetRatio(static_cast<double>(wideBarRatio_));
@@ -506,7 +521,7 @@ foundation::RectF BarCodeView::GetRealBounds() {
   scratch.SetFont(mainFont, 0);
   int32_t c = scratch.TextExtent(WideOf(encoder_->DisplayText())).Width;
   if (!textSup_.empty()) {
-    scratch.SetFont(encoder_->GetBarcodeText().SupSettings().Font(), 0);
+    scratch.SetFont(encoder_->GetBarcodeText().SupSettings().Font().Description(), 0);
     c = std::max(c, scratch.TextExtent(textSup_).Width);
   }
   const int32_t b = BarcodeRound(Vertical() ? Height() : Width());
@@ -578,7 +593,15 @@ std::vector<BarcodeDesignerEntry> BarcodeDesignerEntries() {
 
 void RegisterBarcodeObjects() {
   BarcodeMessage(u"obBarC");
-  RegisterReportObject({&BarCodeView::StaticClassInfo(), u"Barcode", -1, true});
+  pc::RegisterClass(BarCodeView::StaticClassInfo());
+  pc::RegisterClass(BarCodeObject::StaticClassInfo());
+  RegisterReportCategory({.Caption = u"Barcode", .ImageIndex = -1, .ResourceKey = u"obBarC"});
+  for (const BarcodeDesignerEntry& entry : BarcodeDesignerEntries())
+    RegisterReportObject({.Info = &BarCodeView::StaticClassInfo(),
+                          .Category = u"Barcode",
+                          .DataBinding = true,
+                          .Caption = entry.Caption,
+                          .Flags = static_cast<int32_t>(entry.Flag)});
 }
 
 BarCodeView* DesignCreateBarCodeView(pc::Component* owner, BarcodeType flag) {

@@ -11,8 +11,8 @@
 #include "barcodes/linear_encoder.h"
 #include "reports/foundation/lists.h"
 #include "reports/model/tree/object_registry.h"
-#include "reports/model/views/view.h"
 #include "reports/model/views/memo_view.h"
+#include "reports/model/views/view.h"
 
 namespace qv::report {
 
@@ -125,7 +125,7 @@ class BarCodeView : public StyledView, public IBarCodeView, public IDataBindingC
   long double zoom_ = 1.0;
   String errorText_;
   bool textLoaded_ = false;
-  bool cappingFont_ = false;
+  bool syncingFont_ = false;
 };
 
 // The form designer's component of the unit; it has no behaviour of its own.
@@ -144,8 +144,9 @@ struct BarcodeDesignerEntry {
   barcode::BarcodeType Flag;
 };
 std::vector<BarcodeDesignerEntry> BarcodeDesignerEntries();
-// Registers the barcode class with the report object registry (category "Barcode",
-// data binding) and its localized description.
+// Registers the category "Barcode" (key "obBarC", also the object's localized
+// description) and the barcode class once per symbology, with its caption and the type
+// as the creation flag.
 void RegisterBarcodeObjects();
 // The designer's construction: BarType from the chosen entry's flag.
 BarCodeView* DesignCreateBarCodeView(platform::components::Component* owner,

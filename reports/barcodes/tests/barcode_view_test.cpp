@@ -4,6 +4,7 @@
 #include "reports/barcodes/barcode_view.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "core/stream.h"
 #include "platform/components/type_info.h"
@@ -171,8 +172,34 @@ TEST(BarCodeViewTest, BearerBarsFrameAnItf14Symbol) {
   EXPECT_EQ(canvas.Pixel(width - 2, 40), 0x000000u);
 }
 
+TEST(BarCodeViewTest, TheDesignerOffersOneEntryPerSymbologyWithItsFlag) {
+  RegisterBarcodeObjects();
+  std::vector<ReportObjectClass> entries;
+  for (const ReportObjectClass& e : ReportObjectClasses())
+    if (e.Info == &BarCodeView::StaticClassInfo()) entries.push_back(e);
+  ASSERT_EQ(entries.size(), 33u);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    EXPECT_EQ(entries[i].Flags, static_cast<int32_t>(i));
+    EXPECT_EQ(entries[i].Category, u"Barcode");
+    EXPECT_TRUE(entries[i].DataBinding);
+  }
+  EXPECT_EQ(entries[0].Caption, u"2_5_interleaved");
+  EXPECT_EQ(entries[6].Caption, u"Code39 Extended");
+  EXPECT_EQ(entries[27].Caption, u"USPS Intelligent Mail");
+  EXPECT_EQ(entries[32].Caption, u"Deutsche Post Leitcode");
+  bool category = false;
+  for (const ReportObjectCategory& c : ReportObjectCategories())
+    category |= c.Caption == u"Barcode" && c.ResourceKey == u"obBarC";
+  EXPECT_TRUE(category);
+  // The designer's path takes the entry's flag as the symbology, with its sample.
+  std::unique_ptr<BarCodeView> made(
+      DesignCreateBarCodeView(nullptr, static_cast<BT>(entries[28].Flags)));
+  EXPECT_EQ(made->GetBarType(), BT::bcCodePlessey);
+  EXPECT_EQ(made->GetText(), u"0123456789ABCDEF");
+}
+
 TEST(BarCodeViewTest, TheTemplateKeepsTheSettingsAndStoresOnlyWhatDiffersFromDefaults) {
-  platform::components::RegisterClass(BarCodeView::StaticClassInfo());
+  RegisterBarcodeObjects();
   Report report;
   auto* page = new ReportPage(&report);
   auto* view = new BarCodeView(page);
@@ -184,6 +211,9 @@ TEST(BarCodeViewTest, TheTemplateKeepsTheSettingsAndStoresOnlyWhatDiffersFromDef
   view->SetZoom(1.5);
   view->SetHAlign(text::HAlign::haCenter);
   view->SetColorBar(0x112233);
+  view->GetBarcodeText().SupSettings().SetBarTextPos(barcode::BarTextPos::btpBottom);
+  view->GetBarcodeText().SupSettings().Font().SetName(u"Courier New");
+  view->Font().SetName(u"Times New Roman");
   core::MemoryStream saved;
   report.SaveToStream(saved);
   const std::string text(saved.Data().begin(), saved.Data().end());
@@ -203,6 +233,14 @@ TEST(BarCodeViewTest, TheTemplateKeepsTheSettingsAndStoresOnlyWhatDiffersFromDef
   EXPECT_EQ(loaded->GetHAlign(), text::HAlign::haCenter);
   EXPECT_EQ(loaded->ColorBar(), 0x112233u);
   EXPECT_TRUE(loaded->AutoSize());
+  // The text settings travel as a sub-object; the object's font is their main font.
+  const barcode::BarcodeText& texts = loaded->GetBarcodeText();
+  EXPECT_EQ(texts.GetTextSettings().GetBarTextPos(), barcode::BarTextPos::btpTop);
+  EXPECT_EQ(texts.SupSettings().GetBarTextPos(), barcode::BarTextPos::btpBottom);
+  EXPECT_EQ(texts.SupSettings().Font().Name(), u"Courier New");
+  EXPECT_EQ(texts.SupSettings().Font().Size(), 7);
+  EXPECT_EQ(texts.GetTextSettings().Font().Name(), u"Times New Roman");
+  EXPECT_EQ(loaded->Font().Name(), u"Times New Roman");
 }
 
 TEST(BarCodeViewTest, TheTextGoesToTheDictionaryAsAnIndexAndComesBackOnce) {

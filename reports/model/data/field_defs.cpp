@@ -119,7 +119,7 @@ String FieldDef::CreateUniqueFieldName() {
 std::unique_ptr<pc::StringList> FieldDef::DataBindingClassNames() {
   auto list = std::make_unique<pc::StringList>();
   for (const ReportObjectClass& c : ReportObjectClasses())
-    if (c.DataBinding) list->Add(c.Info->Name());
+    if (c.DataBinding && list->IndexOf(c.Info->Name()) < 0) list->Add(c.Info->Name());
   return list;
 }
 

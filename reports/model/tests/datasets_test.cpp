@@ -201,7 +201,10 @@ TEST(FieldDefsTest, LegacyAliasLinesAndDefinitionsStayInStep) {
 }
 
 TEST(FieldDefsTest, DefinitionRules) {
-  RegisterReportObject({&BoundView::StaticClassInfo(), u"Test", 3, true});
+  RegisterReportObject({.Info = &BoundView::StaticClassInfo(),
+                        .Category = u"Test",
+                        .ImageIndex = 3,
+                        .DataBinding = true});
   ListDataSet d(nullptr);
   FieldDefs& defs = d.GetFieldDefs();
   FieldDef* def = defs.AddFieldDef();

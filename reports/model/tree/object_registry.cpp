@@ -13,6 +13,7 @@ namespace {
 struct ObjectRegistryState {
   std::mutex Mutex;
   std::vector<ReportObjectClass> Entries;
+  std::vector<ReportObjectCategory> Categories;
 };
 
 ObjectRegistryState& ObjectRegistry() {
@@ -32,7 +33,10 @@ void RegisterReportObject(const ReportObjectClass& entry) {
   if (!entry.Info) return;
   ObjectRegistryState& r = ObjectRegistry();
   std::lock_guard lock(r.Mutex);
-  auto it = ObjectRegistryFind(r.Entries, entry.Info->Name());
+  auto it = std::find_if(r.Entries.begin(), r.Entries.end(), [&entry](const ReportObjectClass& e) {
+    return e.Flags == entry.Flags &&
+           core::AsciiEqualsIgnoreCase(e.Info->Name(), entry.Info->Name());
+  });
   if (it != r.Entries.end())
     *it = entry;
   else
@@ -42,8 +46,7 @@ void RegisterReportObject(const ReportObjectClass& entry) {
 void UnregisterReportObject(const platform::components::ClassInfo& info) {
   ObjectRegistryState& r = ObjectRegistry();
   std::lock_guard lock(r.Mutex);
-  auto it = ObjectRegistryFind(r.Entries, info.Name());
-  if (it != r.Entries.end() && it->Info == &info) r.Entries.erase(it);
+  std::erase_if(r.Entries, [&info](const ReportObjectClass& e) { return e.Info == &info; });
 }
 
 std::optional<ReportObjectClass> FindReportObject(core::StringView className) {
@@ -58,6 +61,24 @@ std::vector<ReportObjectClass> ReportObjectClasses() {
   ObjectRegistryState& r = ObjectRegistry();
   std::lock_guard lock(r.Mutex);
   return r.Entries;
+}
+
+void RegisterReportCategory(const ReportObjectCategory& category) {
+  ObjectRegistryState& r = ObjectRegistry();
+  std::lock_guard lock(r.Mutex);
+  auto it = std::find_if(
+      r.Categories.begin(), r.Categories.end(),
+      [&category](const ReportObjectCategory& c) { return c.Caption == category.Caption; });
+  if (it != r.Categories.end())
+    *it = category;
+  else
+    r.Categories.push_back(category);
+}
+
+std::vector<ReportObjectCategory> ReportObjectCategories() {
+  ObjectRegistryState& r = ObjectRegistry();
+  std::lock_guard lock(r.Mutex);
+  return r.Categories;
 }
 
 }  // namespace qv::report

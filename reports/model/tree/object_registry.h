@@ -1,6 +1,6 @@
 // The report object registry: the classes the designer offers on its palette, by class
-// name, with their palette category and image index; and the interface of objects that
-// can be bound to a dataset field.
+// name and creation flag, with their palette category, image index and caption; the
+// palette categories; and the interface of objects that can be bound to a dataset field.
 #pragma once
 
 #include <cstdint>
@@ -30,14 +30,33 @@ struct ReportObjectClass {
   int32_t ImageIndex = -1;
   // Its objects implement IDataBindingComponent.
   bool DataBinding = false;
+  // One class may be offered several times, each entry with its own caption and the
+  // creation flag the designer hands to the new object (a symbology, a shape kind).
+  core::String Caption;
+  int32_t Flags = 0;
+  // Internal classes: known to the registry, not offered on the palette.
+  bool Hidden = false;
 };
 
-// Registering a class again replaces its entry. Thread-safe; names compare without
-// regard to case.
+struct ReportObjectCategory {
+  core::String Caption;
+  int32_t ImageIndex = -1;
+  // The resource key of the category's localized name.
+  core::String ResourceKey;
+};
+
+// Registering a class again with the same flags replaces its entry. Thread-safe; names
+// compare without regard to case.
 void RegisterReportObject(const ReportObjectClass& entry);
+// Removes every entry of the class.
 void UnregisterReportObject(const platform::components::ClassInfo& info);
+// The class's first entry.
 std::optional<ReportObjectClass> FindReportObject(core::StringView className);
 // In order of registration.
 std::vector<ReportObjectClass> ReportObjectClasses();
+
+// Registering a caption again replaces its category.
+void RegisterReportCategory(const ReportObjectCategory& category);
+std::vector<ReportObjectCategory> ReportObjectCategories();
 
 }  // namespace qv::report

@@ -337,7 +337,7 @@ void RegisterDMPClasses() {
   for (const ClassInfo* info : {&DMPMemoView::StaticClassInfo(), &DMPLineView::StaticClassInfo(),
                                 &DMPCommand::StaticClassInfo()}) {
     pc::RegisterClass(*info);
-    RegisterReportObject({info, u"ctDMP"});
+    RegisterReportObject({.Info = info, .Category = u"ctDMP"});
   }
 }
 
