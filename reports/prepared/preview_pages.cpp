@@ -1,167 +1,470 @@
-// Prepared pages in memory, their anchors, and the outline tree.
+// The prepared-pages store: source pages and the dictionary, page and object elements
+// written by the engine, cut and paste by position, the last Y, passes, page sizes and
+// columns, and the editing of prepared pages.
 #include "reports/prepared/preview_pages.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/components/type_info.h"
+#include "platform/graphics/graphic.h"
+#include "platform/text/locale_format.h"
+#include "reports/foundation/report_utils.h"
 #include "reports/model/bands/band.h"
+#include "reports/model/options/report_options.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/postprocess/post_processor.h"
+#include "reports/model/styles/watermarks.h"
 #include "reports/model/template/report.h"
-#include "reports/model/tree/objects_notify_list.h"
+#include "reports/model/template/xml_serializer.h"
+#include "reports/model/views/memo_view.h"
+#include "reports/model/views/picture_view.h"
+#include "reports/prepared/picture_cache.h"
 
 namespace qv::report {
 
 namespace {
 
-int32_t RoundToEven(long double v) {
-  return static_cast<int32_t>(std::nearbyint(static_cast<double>(v)));
+constexpr long double kPixelsPerMillimetre = 3.77953L;
+
+String StoreFloatText(long double value) {
+  return core::FloatToStr(static_cast<double>(value),
+                          platform::text::UserFormatSettings().DecimalSeparator);
 }
 
-// A copy of `source` with its name and children, made by its class outside every tree
-// (null for a class that cannot be made). The page it goes to frees it.
-std::unique_ptr<Component> CopyOf(Component& source) {
-  auto* made = source.GetClassInfo().Create(nullptr);
+// A number attribute; `fallback` when the element lacks it.
+long double StoreFloatProp(const foundation::XMLItem& item, StringView name, long double fallback) {
+  if (!item.PropExists(name)) return fallback;
+  return foundation::TextToFloat(item.GetProp(name));
+}
+
+String TrimLeadingBlank(String text) {
+  size_t start = 0;
+  while (start < text.size() && text[start] == u' ') ++start;
+  return text.substr(start);
+}
+
+bool IsWholePageName(StringView name) {
+  return core::AsciiEqualsIgnoreCase(name, u"TrpReportPage") ||
+         core::AsciiEqualsIgnoreCase(name, u"TrpDMPPage");
+}
+
+// A new object of `source`'s class outside every tree (null when the class cannot make
+// one).
+Component* NewOfClass(const Component& source) {
+  platform::components::Persistent* made = source.GetClassInfo().Create(nullptr);
   auto* copy = dynamic_cast<Component*>(made);
-  if (!copy) {
-    delete made;
-    return nullptr;
+  if (!copy) delete made;
+  return copy;
+}
+
+// A page for the store's report of the class named (a dot-matrix page or an ordinary
+// one).
+std::unique_ptr<ReportPage> NewPreviewPage(bool dotMatrix, Report* report) {
+  if (dotMatrix) return std::make_unique<DMPPage>(nullptr);
+  return std::unique_ptr<ReportPage>(ReportPage::CreateInPreview(nullptr, report));
+}
+
+// Sets a component state flag for the life of the scope.
+class StoreStateScope {
+ public:
+  StoreStateScope(Component& c, ComponentStateFlag flag) : c_(c), saved_(c.RfComponentState()) {
+    ComponentState s = saved_;
+    s.Set(flag, true);
+    c_.SetRfComponentState(s);
   }
-  copy->SetName(source.Name());
-  copy->AssignAll(&source);
-  return std::unique_ptr<Component>(copy);
+  ~StoreStateScope() { c_.SetRfComponentState(saved_); }
+  StoreStateScope(const StoreStateScope&) = delete;
+  StoreStateScope& operator=(const StoreStateScope&) = delete;
+
+ private:
+  Component& c_;
+  ComponentState saved_;
+};
+
+// A copy of `from` and, depth first, of its preview-visible children; every template
+// object is listed with its copy (null for those not copied) in that order.
+void CopyPreviewVisible(Component& from, Component& to,
+                        std::vector<std::pair<Component*, Component*>>& pairs) {
+  for (int32_t i = 0; i < from.ObjectCount(); ++i) {
+    Component* child = from.ObjectAt(i);
+    Component* copy = nullptr;
+    if (child->RfComponentStyle().Has(ComponentStyleFlag::PreviewVisible))
+      copy = NewOfClass(*child);
+    if (copy) {
+      copy->SetParent(&to);
+      copy->AssignToDict(child);
+      copy->SetName(child->Name());
+    }
+    pairs.emplace_back(child, copy);
+    if (copy) {
+      CopyPreviewVisible(*child, *copy, pairs);
+    } else {
+      // Objects below one that is not copied are not copied either.
+      std::vector<Component*> stack{child};
+      while (!stack.empty()) {
+        Component* c = stack.back();
+        stack.pop_back();
+        for (int32_t j = c->ObjectCount() - 1; j >= 0; --j) {
+          pairs.emplace_back(c->ObjectAt(j), nullptr);
+          stack.push_back(c->ObjectAt(j));
+        }
+      }
+    }
+  }
+}
+
+String AliasBaseOf(const Component& copy) {
+  const String base = copy.BaseName();
+  if (base.empty()) return u"o";
+  char16_t c = base[0];
+  if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  return String(1, c);
 }
 
 }  // namespace
 
 PreviewPages::PreviewPages(report::Report* report)
-    : CustomPreviewPages(report), anchors_(std::make_unique<foundation::XMLItem>()) {
-  anchors_->SetName(u"anchors");
+    : CustomPreviewPages(report),
+      dictionary_(std::make_unique<report::Dictionary>()),
+      xmlDoc_(std::make_unique<foundation::XMLDocument>()),
+      pictureCache_(std::make_unique<report::PictureCache>()) {
+  xmlDoc_->Root().SetName(u"preparedreport");
 }
 
-PreviewPages::~PreviewPages() = default;
+PreviewPages::~PreviewPages() {
+  lockedPage_ = nullptr;
+  pageCache_.clear();
+}
 
-ReportPage* PreviewPages::GetPage(int32_t index) {
+foundation::XMLItem& PreviewPages::Section(StringView name) {
+  return *xmlDoc_->Root().FindItem(name);
+}
+
+int32_t PreviewPages::Count() {
+  const int32_t at = xmlDoc_->Root().Find(u"previewpages");
+  return at < 0 ? 0 : xmlDoc_->Root().GetItems(at)->Count();
+}
+
+ReportPage* PreviewPages::SourcePage(int32_t index) const {
+  return index >= 0 && index < SourcePageCount() ? sourcePages_[static_cast<size_t>(index)].get()
+                                                 : nullptr;
+}
+
+foundation::XMLItem* PreviewPages::PageItem(int32_t index) {
   if (index < 0 || index >= Count()) return nullptr;
-  return pages_[static_cast<size_t>(index)].get();
+  foundation::XMLItem* item = PagesItem().GetItems(index);
+  if (item->Unloadable() && !item->Loaded()) xmlDoc_->LoadItem(*item);
+  return item;
 }
 
-core::Point PreviewPages::GetPageSize(int32_t index) {
-  ReportPage* page = GetPage(index);
-  if (!page) return {};
-  return {static_cast<int32_t>(std::lround(static_cast<double>(page->Width()))),
-          static_cast<int32_t>(std::lround(static_cast<double>(page->Height())))};
+Component* PreviewPages::SourceOf(const foundation::XMLItem& item) const {
+  return dictionary_->GetObject(item.Name());
 }
+
+bool PreviewPages::UseFileCache() const {
+  return Report() && Report()->GetEngineOptions().UseFileCache;
+}
+
+bool PreviewPages::InFinalOfDoublePass() const {
+  return Engine() && Engine()->FinalPass && Engine()->DoublePass();
+}
+
+// ---- run bracket ---------------------------------------------------------------------
 
 void PreviewPages::Clear() {
-  pages_.clear();
-  lastColumns_.clear();
-  cut_.clear();
-  pageSizes_.clear();
+  lockedPage_ = nullptr;
+  pageCache_.clear();
+  sourcePages_.clear();
+  xmlDoc_->Clear();
+  dictionary_->Clear();
+  PostProcessor().Clear();
+  pictureCache_->Clear();
+  CurPage = -1;
+  xmlSize_ = 0;
+  lastY_ = 0;
+  pagesItem_ = nullptr;
   firstPageIndex_ = -1;
   firstObjectIndex_ = firstOutlineIndex_ = 0;
-  anchors_->Clear();
-  CurPage = -1;
-  PostProcessor().Clear();
+  logicalPageN_ = 0;
+  ResetOutline();
+  ClearStyles();
+  SetWatermarks(nullptr);
+  compositeIndex_ = 0;
   RefreshPages();
 }
 
-void PreviewPages::AddPage(ReportPage* page) {
-  ++CurPage;
-  // Going back to an earlier page (a later column, a report printed on the previous
-  // page) writes over it; otherwise a new page follows.
-  if (CurPage >= Count() || AddPageAction == AddPageAction::apAdd) {
-    std::unique_ptr<ReportPage> prepared(ReportPage::CreateInPreview(nullptr, Report()));
-    if (page) {
-      prepared->Assign(*page);
-      prepared->SetName(page->Name());
-      for (auto& [source, size] : pageSizes_)
-        if (source == page) {
-          prepared->SetPaperWidth(size.first);
-          prepared->SetPaperHeight(size.second);
-        }
+void PreviewPages::ResetOutline() {
+  if (Outline()) Outline()->CurItem = nullptr;
+}
+
+void PreviewPages::Initialize() {
+  if (!Report()) return;
+  xmlDoc_->SetTempDir(Report()->GetEngineOptions().TempDir);
+  Report()->InternalOnProgressStart(ProgressType::ptRunning);
+  if (Count() > 0) ++compositeIndex_;
+}
+
+void PreviewPages::BeginPass() {
+  firstPageIndex_ = Count() - 1;
+  if (foundation::XMLItem* last = PageItem(firstPageIndex_)) {
+    firstObjectIndex_ = last->Count();
+    if (auto* outline = dynamic_cast<report::Outline*>(Outline()))
+      firstOutlineIndex_ = outline->Root().Count();
+  }
+  ResetLogicalPageNumber();
+}
+
+void PreviewPages::ClearFirstPassPages() {
+  lockedPage_ = nullptr;
+  pageCache_.clear();
+  auto* outline = dynamic_cast<report::Outline*>(Outline());
+  if (firstPageIndex_ < 0) {
+    foundation::XMLItem& root = xmlDoc_->Root();
+    for (int32_t i = 0; i < root.Count(); ++i) {
+      foundation::XMLItem* child = root.GetItems(i);
+      if (core::AsciiEqualsIgnoreCase(child->Name(), u"anchors") ||
+          core::AsciiEqualsIgnoreCase(child->Name(), u"logicalpagenumbers"))
+        continue;
+      child->Clear();
     }
-    pages_.push_back(std::move(prepared));
-    lastColumns_.emplace_back();
+  } else {
+    if (foundation::XMLItem* page = PageItem(firstPageIndex_))
+      while (page->Count() > firstObjectIndex_) page->DeleteItem(page->Count() - 1);
+    foundation::XMLItem& pages = PagesItem();
+    while (pages.Count() > firstPageIndex_ + 1) pages.DeleteItem(pages.Count() - 1);
+    if (outline) {
+      foundation::XMLItem& root = outline->Root();
+      while (root.Count() > firstOutlineIndex_) root.DeleteItem(root.Count() - 1);
+    }
+  }
+  ResetOutline();
+  ResetLogicalPageNumber();
+  CurPage = firstPageIndex_;
+  xmlSize_ = 0;
+}
+
+void PreviewPages::Finish() {
+  CustomPreviewPages::Finish();
+  lastY_ = 0;
+  ClearPageCache();
+  // The links between template objects and their copies hold while the run lasts; the
+  // template may be reloaded afterwards, so neither side keeps a pointer to the other.
+  for (auto& source : sourcePages_) {
+    source->SetOriginalComponent(nullptr);
+    std::vector<Component*> stack{source.get()};
+    while (!stack.empty()) {
+      Component* c = stack.back();
+      stack.pop_back();
+      for (int32_t i = 0; i < c->ObjectCount(); ++i) {
+        Component* copy = c->ObjectAt(i);
+        if (Component* original = copy->OriginalComponent()) {
+          if (original->OriginalComponent() == copy) original->SetOriginalComponent(nullptr);
+          copy->SetOriginalComponent(nullptr);
+        }
+        stack.push_back(copy);
+      }
+    }
+  }
+  if (Report()) Report()->InternalOnProgressStop(ProgressType::ptRunning);
+}
+
+// ---- source pages --------------------------------------------------------------------
+
+void PreviewPages::AddSourcePage(Page* page) {
+  auto* reportPage = dynamic_cast<ReportPage*>(page);
+  if (!reportPage) return;
+  std::unique_ptr<ReportPage> copy =
+      NewPreviewPage(dynamic_cast<DMPPage*>(page) != nullptr, Report());
+  copy->AssignToDict(reportPage);
+  copy->SetName(reportPage->Name());
+  std::vector<std::pair<Component*, Component*>> pairs;
+  CopyPreviewVisible(*reportPage, *copy, pairs);
+  copy->SetCompositeIndex(compositeIndex_);
+  copy->SetOriginalComponent(reportPage);
+  sourcePages_.push_back(std::move(copy));
+  const String prefix = u"Page" + core::IntToStr(SourcePageCount() - 1) + u".";
+  XMLSerializer serializer;
+  serializer.SetSerializeState(SerializeState::PreviewDictionary);
+  for (auto& [original, made] : pairs) {
+    if (!made) {
+      original->AddSourceObjects();
+      continue;
+    }
+    made->SetOriginalComponent(original);
+    original->SetOriginalComponent(made);
+    const String base = dynamic_cast<Band*>(made) ? String(u"b") : AliasBaseOf(*made);
+    const String alias = dictionary_->AddUnique(base, prefix + made->Name(), made);
+    if (auto* memo = dynamic_cast<CustomMemoView*>(made)) {
+      memo->SetDataSet(nullptr);
+      memo->SetDataField(String());
+    }
+    made->SetBaseName(serializer.WriteComponentStr(*made));
+    made->SetAliasName(alias);
+    original->SetAliasName(alias);
+  }
+}
+
+void PreviewPages::AddToSourcePage(Component* component) {
+  if (!component || sourcePages_.empty()) return;
+  ReportPage& source = *sourcePages_.back();
+  Component* copy = NewOfClass(*component);
+  if (!copy) return;
+  copy->SetParent(&source);
+  copy->AssignToDict(component);
+  copy->CreateUniqueName();
+  const String alias = dictionary_->AddUnique(
+      AliasBaseOf(*copy), u"Page" + core::IntToStr(SourcePageCount() - 1) + u"." + copy->Name(),
+      copy);
+  if (copy->RfComponentStyle().Has(ComponentStyleFlag::DefaultDiff)) {
+    copy->SetBaseName(copy->ClassName());
+  } else {
+    XMLSerializer serializer;
+    serializer.SetSerializeState(SerializeState::PreviewDictionary);
+    copy->SetBaseName(serializer.WriteComponentStr(*copy));
+  }
+  component->SetOriginalComponent(copy);
+  component->SetAliasName(alias);
+  copy->SetAliasName(alias);
+}
+
+// ---- pages and objects ---------------------------------------------------------------
+
+void PreviewPages::UnloadPages() {
+  for (int32_t i = Count() - 2; i >= 0; --i) {
+    foundation::XMLItem* item = PagesItem().GetItems(i);
+    if (item->Unloadable() && !item->Loaded()) break;
+    const bool locked = std::any_of(pageCache_.begin(), pageCache_.end(), [&](const auto& e) {
+      return e.first == i && e.second.get() == lockedPage_ && lockedPage_;
+    });
+    if (!item->Unloadable() || locked) continue;
+    // Live pages of the element point into its children, which unloading frees.
+    pageCache_.erase(std::remove_if(pageCache_.begin(), pageCache_.end(),
+                                    [&](const auto& e) { return e.first == i; }),
+                     pageCache_.end());
+    xmlDoc_->UnloadItem(*item);
+  }
+}
+
+void PreviewPages::AddPage(ReportPage* page) {
+  pagesItem_ = &PagesItem();
+  if (UseFileCache() &&
+      xmlSize_ > static_cast<int64_t>(Report()->GetEngineOptions().MaxMemSize) * 1048576) {
+    UnloadPages();
+    xmlSize_ = 0;
+  }
+  ++CurPage;
+  if (CurPage >= Count() || AddPageAction == AddPageAction::apAdd) {
+    int32_t source = -1;
+    for (int32_t i = 0; i < SourcePageCount() && source < 0; ++i)
+      if (page && sourcePages_[static_cast<size_t>(i)]->OriginalComponent() == page) source = i;
+    foundation::XMLItem* item = pagesItem_->Add(u"page" + core::IntToStr(source));
+    if (Count() > 2) item->SetUnloadable(true);
+    if (Report()) Report()->InternalOnProgress(ProgressType::ptRunning, CurPage + 1);
     AddPageAction = AddPageAction::apWriteOver;
     CurPage = Count() - 1;
+    IncLogicalPageNumber();
   }
   CustomPreviewPages::AddPage(page);
 }
 
-void PreviewPages::AddObject(Component* component) {
-  ReportPage* page = GetPage(CurPage);
-  if (!component || !page || !component->Visible()) return;
-  if (std::unique_ptr<Component> copy = CopyOf(*component)) {
-    copy->SetOriginalComponent(component);
-    copy->SetParent(page);
-    copy.release();  // the page owns its objects
+void PreviewPages::WriteObject(Component& object, foundation::XMLItem& parent, bool whole) {
+  if (!object.Visible() || !object.RfComponentStyle().Has(ComponentStyleFlag::PreviewVisible))
+    return;
+  auto* view = dynamic_cast<View*>(&object);
+  if (view && view->IsPostProcessAllowed())
+    view->SaveContentToDictionary(Report(), PostProcessor());
+  foundation::XMLItem* item = parent.Add();
+  Component* source = object.OriginalComponent();
+  if (!source || whole || object.AliasName().empty()) {
+    item->SetName(object.ClassName());
+    item->SetText(TrimLeadingBlank(object.AllDiff(nullptr)));
+  } else {
+    item->SetName(object.AliasName());
+    const bool finalPass = !Engine() || Engine()->FinalPass;
+    if (finalPass) {
+      if (auto* cached = dynamic_cast<ICachedView*>(&object)) cached->SaveToCache(*pictureCache_);
+      item->SetText(TrimLeadingBlank(object.RfComponentStyle().Has(ComponentStyleFlag::DefaultDiff)
+                                         ? object.AllDiff(source)
+                                         : object.Diff(source)));
+    } else {
+      item->SetText(TrimLeadingBlank(object.Component::Diff(source)));
+    }
   }
+  xmlSize_ += static_cast<int64_t>(item->Name().size() + item->Text().size()) + 68;
+  for (int32_t i = 0; i < object.ObjectCount(); ++i) WriteObject(*object.ObjectAt(i), *item, whole);
+}
+
+void PreviewPages::AddObject(Component* component) {
+  foundation::XMLItem* page = CurrentPageItem();
+  if (!component || !page) return;
+  WriteObject(*component, *page, IsWholePageName(page->Name()));
 }
 
 int32_t PreviewPages::GetCurPosition() {
-  ReportPage* page = GetPage(CurPage);
-  return page ? page->ObjectCount() : 0;
+  foundation::XMLItem* page = CurrentPageItem();
+  return page ? page->Count() : 0;
 }
 
 void PreviewPages::CutObjects(int32_t position) {
-  ReportPage* page = GetPage(CurPage);
+  foundation::XMLItem* page = CurrentPageItem();
   if (!page) return;
-  for (int32_t i = std::max(position, 0); i < page->ObjectCount();) {
-    Component* c = page->ObjectAt(i);
-    c->SetParent(nullptr);
-    cut_.emplace_back(c);
-  }
+  foundation::XMLItem& held = Section(u"cutted");
+  const int32_t from = std::max(position, 0);
+  while (page->Count() > from) held.AddItem(page->GetItems(from));
 }
 
 void PreviewPages::PasteObjects(long double x, long double y) {
-  ReportPage* page = GetPage(CurPage);
-  if (cut_.empty()) return;
-  Component& first = *cut_.front();
-  long double dX = x - first.Left();
-  if (dynamic_cast<NullBand*>(&first) && dX < 0 && x == 0) dX = 0;
-  const long double dY = y - first.Top();
-  std::vector<std::unique_ptr<Component>> held;
-  held.swap(cut_);
-  if (!page) return;
-  for (auto& c : held) {
-    if (dX != 0) c->SetLeft(c->Left() + dX);
-    c->SetTop(c->Top() + dY);
-    c->SetParent(page);
-    c.release();
+  foundation::XMLItem& root = xmlDoc_->Root();
+  const int32_t at = root.Find(u"cutted");
+  if (at < 0) return;
+  foundation::XMLItem* held = root.GetItems(at);
+  foundation::XMLItem* page = CurrentPageItem();
+  if (page && held->Count() > 0) {
+    const foundation::XMLItem& first = *held->GetItems(0);
+    long double dX = x - StoreFloatProp(first, u"l", 0);
+    if (core::AsciiEqualsIgnoreCase(first.Name(), u"TrpNullBand") && dX < 0 && x == 0) dX = 0;
+    const long double dY = y - StoreFloatProp(first, u"t", 0);
+    while (held->Count() > 0) {
+      foundation::XMLItem* item = held->GetItems(0);
+      if (dX != 0) item->SetProp(u"l", StoreFloatText(StoreFloatProp(*item, u"l", 0) + dX));
+      item->SetProp(u"t", StoreFloatText(StoreFloatProp(*item, u"t", 0) + dY));
+      page->AddItem(item);
+    }
   }
+  root.DeleteItem(at);
 }
 
 void PreviewPages::DeleteObjects(int32_t position) {
-  ReportPage* page = GetPage(CurPage);
+  foundation::XMLItem* page = CurrentPageItem();
   if (!page) return;
-  while (page->ObjectCount() > std::max(position, 0))
-    delete page->ObjectAt(page->ObjectCount() - 1);
+  while (page->Count() > std::max(position, 0)) page->DeleteItem(page->Count() - 1);
 }
 
 bool PreviewPages::BandExists(Band* band) {
-  ReportPage* page = GetPage(CurPage);
+  foundation::XMLItem* page = CurrentPageItem();
   if (!page || !band) return false;
   const bool pageFooter = dynamic_cast<PageFooter*>(band) != nullptr;
   const bool columnFooter = dynamic_cast<ColumnFooter*>(band) != nullptr;
-  for (int32_t i = 0; i < page->ObjectCount(); ++i) {
-    Component* c = page->ObjectAt(i);
-    if (c->OriginalComponent() == band) return true;
-    if (pageFooter && dynamic_cast<PageFooter*>(c)) return true;
-    if (columnFooter && dynamic_cast<ColumnFooter*>(c)) return true;
+  for (int32_t i = 0; i < page->Count(); ++i) {
+    Component* source = SourceOf(*page->GetItems(i));
+    if (!source) continue;
+    if (source->OriginalComponent() == band) return true;
+    if (pageFooter && dynamic_cast<PageFooter*>(source)) return true;
+    if (columnFooter && dynamic_cast<ColumnFooter*>(source)) return true;
   }
   return false;
 }
 
 long double PreviewPages::GetLastY(long double columnPosition) {
-  ReportPage* page = GetPage(CurPage);
-  if (!page) return 0;
+  foundation::XMLItem* page = CurrentPageItem();
   long double lastY = 0;
-  for (int32_t i = 0; i < page->ObjectCount(); ++i) {
-    auto* band = dynamic_cast<Band*>(page->ObjectAt(i));
+  for (int32_t i = 0; page && i < page->Count(); ++i) {
+    const foundation::XMLItem& item = *page->GetItems(i);
+    auto* band = dynamic_cast<Band*>(SourceOf(item));
     if (!band || dynamic_cast<PageFooter*>(band) || dynamic_cast<Overlay*>(band)) continue;
-    const long double left = band->Left();
+    const long double left = StoreFloatProp(item, u"l", band->Left());
     long double extent = 0;
     for (int32_t j = 0; j < band->ObjectCount(); ++j) {
       Component* c = band->ObjectAt(j);
@@ -173,194 +476,197 @@ long double PreviewPages::GetLastY(long double columnPosition) {
                         std::fabs(static_cast<double>(columnPosition - left)) < 0.001 ||
                         (columnPosition > left && left + extent - columnPosition > 1) ||
                         dynamic_cast<PageHeader*>(band) || dynamic_cast<ReportTitle*>(band);
-    if (counts) lastY = std::max(lastY, band->Top() + band->Height());
+    if (counts)
+      lastY = std::max(lastY, StoreFloatProp(item, u"t", band->Top()) +
+                                  StoreFloatProp(item, u"h", band->Height()));
   }
+  if (lastY == 0 && lastY_ != 0) return lastY_;
   return lastY;
 }
 
-void PreviewPages::BeginPass() {
-  firstPageIndex_ = Count() - 1;
-  if (ReportPage* page = GetPage(firstPageIndex_)) firstObjectIndex_ = page->ObjectCount();
-  if (auto* outline = dynamic_cast<report::Outline*>(Outline()))
-    firstOutlineIndex_ = outline->Root().Count();
-  ResetLogicalPageNumber();
-}
-
-void PreviewPages::ClearFirstPassPages() {
-  auto* outline = dynamic_cast<report::Outline*>(Outline());
-  if (firstPageIndex_ < 0) {
-    pages_.clear();
-    lastColumns_.clear();
-    if (outline) outline->DeleteItems(nullptr);
-  } else {
-    if (ReportPage* page = GetPage(firstPageIndex_))
-      while (page->ObjectCount() > firstObjectIndex_)
-        delete page->ObjectAt(page->ObjectCount() - 1);
-    pages_.resize(static_cast<size_t>(firstPageIndex_) + 1);
-    lastColumns_.resize(pages_.size());
-    if (outline) {
-      foundation::XMLItem& root = outline->Root();
-      while (root.Count() > firstOutlineIndex_) root.DeleteItem(root.Count() - 1);
-      outline->LevelRoot();
-    }
-  }
-  cut_.clear();
-  ResetLogicalPageNumber();
-  CurPage = firstPageIndex_;
-  AddPageAction = AddPageAction::apAdd;
-}
+// ---- columns and page sizes ----------------------------------------------------------
 
 void PreviewPages::UpdatePageLastColumn(int32_t column, long double x, bool reset) {
-  if (CurPage < 0 || CurPage >= Count()) return;
-  LastColumn& last = lastColumns_[static_cast<size_t>(CurPage)];
-  if (reset || column > 0) last.Column = column;
-  if (reset || x != 0) {
-    last.X = x;
-    last.HasX = true;
-  }
+  foundation::XMLItem* page = CurrentPageItem();
+  if (!page) return;
+  if (reset || column > 0) page->SetPropAsInteger(u"c", column);
+  if (reset || x != 0) page->SetProp(u"cp", StoreFloatText(x));
 }
 
 void PreviewPages::GetLastColumnPos(int32_t& column, long double& x) {
   if (CurPage < 0) CurPage = Count() - 1;
-  if (CurPage < 0 || CurPage >= Count()) return;
-  const LastColumn& last = lastColumns_[static_cast<size_t>(CurPage)];
-  if (last.Column >= 0) column = last.Column;
-  if (last.HasX) x = last.X;
+  foundation::XMLItem* page = CurrentPageItem();
+  if (!page) return;
+  if (page->PropExists(u"c")) column = page->GetPropAsInteger(u"c");
+  if (page->PropExists(u"cp")) x = foundation::TextToFloat(page->GetProp(u"cp"));
 }
 
 void PreviewPages::UpdatePageDimension(int32_t index, long double width, long double height,
                                        PrinterOrientation orientation) {
   (void)orientation;  // the size says it
-  if (ReportPage* page = GetPage(index)) {
-    page->SetPaperWidth(width);
-    page->SetPaperHeight(height);
-  }
+  foundation::XMLItem* page = PageItem(index);
+  if (!page) return;
+  const auto millimetres = [](long double v) {
+    if (v == std::floor(v)) return core::IntToStr(static_cast<int64_t>(v));
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(v));
+    String text = core::U16(buffer);
+    std::replace(text.begin(), text.end(), u'.',
+                 platform::text::UserFormatSettings().DecimalSeparator);
+    return text;
+  };
+  page->SetProp(u"PaperSize", u"256");
+  page->SetProp(u"PaperWidth", millimetres(width));
+  page->SetProp(u"PaperHeight", millimetres(height));
 }
 
 void PreviewPages::UpdatePageDimensions(Page* page, long double width, long double height) {
-  constexpr long double kUnitsPerMillimetre = 3.77953L;
-  const std::pair<long double, long double> size{width / kUnitsPerMillimetre,
-                                                 height / kUnitsPerMillimetre};
-  bool known = false;
-  for (auto& entry : pageSizes_)
-    if (entry.first == page) entry.second = size, known = true;
-  if (!known) pageSizes_.emplace_back(page, size);
-  if (ReportPage* current = GetPage(CurPage)) {
-    current->SetPaperWidth(size.first);
-    current->SetPaperHeight(size.second);
+  for (auto& source : sourcePages_) {
+    if (source->OriginalComponent() != page) continue;
+    source->SetPaperSize(256);
+    source->SetPaperWidth(width / kPixelsPerMillimetre);
+    source->SetPaperHeight(height / kPixelsPerMillimetre);
   }
 }
 
+// ---- pictures ------------------------------------------------------------------------
+
+void PreviewPages::AddPicture(PictureView* picture) {
+  if (picture)
+    picture->SetImageIndex(pictureCache_->AddPicture(picture->GetPicture().GetGraphic()));
+}
+
+int32_t PreviewPages::AddGraphic(void* graphic) {
+  return pictureCache_->AddPicture(static_cast<const platform::graphics::Graphic*>(graphic));
+}
+
+// ---- editing -------------------------------------------------------------------------
+
 void PreviewPages::AddEmptyPage(int32_t index) {
-  if (index < 0 || index > Count()) return;
-  pages_.insert(pages_.begin() + index,
-                std::unique_ptr<ReportPage>(ReportPage::CreateInPreview(nullptr, Report())));
-  lastColumns_.insert(lastColumns_.begin() + index, LastColumn());
-  RefreshPages();
+  if (Count() == 0 || index < 0 || index >= Count()) return;
+  auto* item = new foundation::XMLItem();
+  item->SetName(PagesItem().GetItems(index)->Name());
+  PagesItem().InsertItem(index, item);
+  ClearPageCache();
 }
 
 void PreviewPages::DeletePage(int32_t index) {
-  if (index < 0 || index >= Count()) return;
-  pages_.erase(pages_.begin() + index);
-  lastColumns_.erase(lastColumns_.begin() + index);
+  if (Count() <= 1 || index < 0 || index >= Count()) return;
+  lockedPage_ = nullptr;
+  pageCache_.clear();
+  PagesItem().DeleteItem(index);
   if (CurPage >= Count()) CurPage = Count() - 1;
-  RefreshPages();
+  ClearPageCache();
 }
 
 void PreviewPages::ModifyPage(int32_t index, ReportPage* page) {
-  ReportPage* target = GetPage(index);
-  if (!target || !page) return;
-  target->Clear();
-  target->AssignAll(page);
+  foundation::XMLItem* item = PageItem(index);
+  if (!item || !page) return;
+  // The new content is written before the cache (which may hold `page`) is freed.
+  std::vector<std::pair<int32_t, std::unique_ptr<ReportPage>>> cache;
+  cache.swap(pageCache_);
+  lockedPage_ = nullptr;
+  item->Clear();
+  item->SetText(String());
+  {
+    StoreStateScope state(*page, ComponentStateFlag::SerializeToPreviewPages);
+    XMLSerializer serializer;
+    serializer.SetSerializeNamesState(SerializeNamesState::SerializeAll);
+    serializer.SetSerializeState(SerializeState::PreviewPages);
+    serializer.WriteRootComponent(*page, true, item);
+  }
+  item->SetUnloadable(false);
+  cache.clear();
+  ClearPageCache();
   NeedRefresh = true;
 }
 
 void PreviewPages::ModifyObject(Component* component) {
-  ReportPage* page = GetPage(CurPage);
-  if (!component || !page) return;
-  std::unique_ptr<Component> copy = CopyOf(*component);
-  if (!copy) return;
-  // The copy takes the old object's place (the page's name index holds one object per
-  // name, so the old one goes first).
-  int32_t at = -1;
-  for (int32_t i = 0; i < page->ObjectCount() && at < 0; ++i)
-    if (core::AsciiEqualsIgnoreCase(page->ObjectAt(i)->Name(), component->Name())) at = i;
-  if (at >= 0) delete page->ObjectAt(at);
-  copy->SetParent(page);
-  Component* placed = copy.release();
-  const int32_t now = page->Objects().IndexOf(placed);
-  if (at >= 0 && now >= 0 && at != now) page->Objects().Move(now, at);
+  if (!component || !component->SerializedItem()) return;
+  foundation::XMLItem* item = component->SerializedItem();
+  Component* source = SourceOf(*item);
+  {
+    StoreStateScope state(*component, ComponentStateFlag::ModifyObject);
+    const bool all = !source ||
+                     component->RfComponentStyle().Has(ComponentStyleFlag::DefaultDiff) ||
+                     dynamic_cast<PictureView*>(component);
+    item->SetText(TrimLeadingBlank(all ? component->AllDiff(source) : component->Diff(source)));
+  }
+  foundation::XMLItem* pages = &PagesItem();
+  for (foundation::XMLItem* p = item; p; p = p->Parent())
+    if (p->Parent() == pages) p->SetUnloadable(false);
   NeedRefresh = true;
 }
 
-void PreviewPages::DeleteAnchors(int32_t from) {
-  for (int32_t i = anchors_->Count() - 1; i >= 0; --i)
-    if (anchors_->GetItems(i)->GetPropAsInteger(u"page") >= from) anchors_->DeleteItem(i);
+void PreviewPages::AddFrom(report::Report* report) {
+  if (report) AddFromPreviewPages(report->PreviewPages());
 }
 
-void PreviewPages::AddAnchor(const String& text) {
-  foundation::XMLItem* item = anchors_->Add(u"item");
-  item->SetProp(u"text", text);
-  item->SetPropAsInteger(u"page", CurPage);
-  item->SetPropAsInteger(u"top", Engine() ? RoundToEven(Engine()->CurY) : 0);
-}
-
-int32_t PreviewPages::GetAnchorPage(const String& text) const {
-  for (int32_t i = 0; i < anchors_->Count(); ++i) {
-    foundation::XMLItem* item = anchors_->GetItems(i);
-    if (item->GetProp(u"text") == text) return item->GetPropAsInteger(u"page") + 1;
+void PreviewPages::AddFromPreviewPages(CustomPreviewPages* pages) {
+  auto* other = dynamic_cast<PreviewPages*>(pages);
+  if (!other || other == this || Count() == 0) return;
+  const int32_t base = Count();
+  const int32_t composite = ++compositeIndex_;
+  for (int32_t i = 0; i < other->Count(); ++i) {
+    ReportPage* page = other->GetPage(i);
+    if (!page) continue;
+    const int32_t saved = page->CompositeIndex();
+    struct RestoreComposite {
+      ReportPage& P;
+      int32_t V;
+      ~RestoreComposite() { P.SetCompositeIndex(V); }
+    } restore{*page, saved};
+    page->SetCompositeIndex(saved + composite);
+    compositeIndex_ = std::max(compositeIndex_, saved + composite);
+    foundation::XMLItem* item = PagesItem().Add();
+    StoreStateScope state(*page, ComponentStateFlag::SerializeToPreviewPages);
+    XMLSerializer serializer;
+    serializer.SetSerializeNamesState(SerializeNamesState::SerializeAll);
+    serializer.SetSerializeState(SerializeState::PreviewPages);
+    serializer.WriteRootComponent(*page, true, item);
   }
-  return 1;
-}
-
-// ---- outline ---------------------------------------------------------------------------
-
-Outline::Outline(CustomPreviewPages* previewPages)
-    : CustomOutline(previewPages), root_(std::make_unique<foundation::XMLItem>()) {
-  root_->SetName(u"outline");
-  CurItem = root_.get();
-}
-
-Outline::~Outline() = default;
-
-void Outline::AddItem(const String& text, int32_t top) {
-  if (!CurItem) CurItem = root_.get();
-  foundation::XMLItem* item = CurItem->Add(u"item");
-  item->SetProp(u"text", text);
-  item->SetPropAsInteger(u"page", PreviewPages() ? PreviewPages()->CurPage : 0);
-  item->SetPropAsInteger(u"top", top);
-  CurItem = item;
-}
-
-void Outline::DeleteItems(foundation::XMLItem* from) {
-  if (!from || from == root_.get()) {
-    root_->Clear();
-    CurItem = root_.get();
-    return;
+  other->Watermarks().UpdatePreviewPagesCollection(Watermarks(), composite, true, base);
+  foundation::XMLItem& anchors = Anchors();
+  foundation::XMLItem& theirs = other->Anchors();
+  for (int32_t i = 0; i < theirs.Count(); ++i) {
+    const foundation::XMLItem& from = *theirs.GetItems(i);
+    foundation::XMLItem* to = anchors.Add(u"item");
+    to->SetText(from.Text());
+    to->SetPropAsInteger(u"page", from.GetPropAsInteger(u"page") + base);
   }
-  foundation::XMLItem* parent = from->Parent();
-  if (!parent) return;
-  for (foundation::XMLItem* c = CurItem; c; c = c->Parent())
-    if (c == from) CurItem = parent;
-  parent->DeleteItem(parent->IndexOf(from));
-}
-
-void Outline::LevelDown(int32_t index) {
-  if (CurItem && index >= 0 && index < CurItem->Count()) CurItem = CurItem->GetItems(index);
-}
-
-void Outline::LevelUp() {
-  if (CurItem && CurItem != root_.get() && CurItem->Parent()) CurItem = CurItem->Parent();
-}
-
-void Outline::GetItem(int32_t index, String& text, int32_t& page, int32_t& top) {
-  text.clear();
-  page = top = 0;
-  if (!CurItem || index < 0 || index >= CurItem->Count()) return;
-  foundation::XMLItem* item = CurItem->GetItems(index);
-  text = item->GetProp(u"text");
-  page = item->GetPropAsInteger(u"page");
-  top = item->GetPropAsInteger(u"top");
+  CustomOutline* mine = Outline();
+  CustomOutline* their = other->Outline();
+  if (mine && their) {
+    mine->LevelRoot();
+    their->LevelRoot();
+    struct CopyLevel {
+      PreviewPages& Store;
+      CustomOutline& Mine;
+      CustomOutline& Their;
+      int32_t Base;
+      void operator()() {
+        const int32_t n = Their.Count();
+        for (int32_t j = 0; j < n; ++j) {
+          String text;
+          int32_t page = 0, top = 0;
+          Their.GetItem(j, text, page, top);
+          Store.CurPage = Base + page;
+          Mine.AddItem(text, top);
+          Their.LevelDown(j);
+          (*this)();
+          Their.LevelUp();
+          Mine.LevelUp();
+        }
+      }
+    } copy{*this, *mine, *their, base};
+    copy();
+  }
+  if (other->Count() > 0) {
+    other->CurPage = other->Count() - 1;
+    lastY_ = other->GetLastY(0);
+    other->CurPage = -1;
+  }
+  ClearPageCache();
 }
 
 void RegisterPreviewPages() {

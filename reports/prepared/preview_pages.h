@@ -1,78 +1,97 @@
-// The prepared pages of a report and their outline, so far in their least form: pages
-// kept as report page objects in memory, the anchors of the prepared report, the
-// redraw flag and the outline tree. Registered as the report's prepared-pages and
-// outline classes.
+// The prepared pages of a report: an XML tree with one element per page and per object,
+// objects stored as their differences from copies kept in source pages under short
+// aliases; live pages rebuilt from the elements on demand; the outline, anchors and
+// logical page numbers. Registered as the report's prepared-pages and outline classes.
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "reports/foundation/xml_document.h"
 #include "reports/model/template/report_contracts.h"
+#include "reports/prepared/dictionary.h"
 
 namespace qv::report {
 
-// Prepared pages held as copies of the pages and objects the engine hands over. Owns
-// its pages and the "anchors" section.
+class PictureCache;
+
+// The prepared result of one or more report runs. Owns the XML document, the source
+// pages (and so the dictionary's objects), the live pages of its cache and its pictures.
 class PreviewPages : public CustomPreviewPages {
  public:
   explicit PreviewPages(report::Report* report);
   ~PreviewPages() override;
   String ClassName() const override { return u"TrpPreviewPages"; }
 
-  int32_t Count() override { return static_cast<int32_t>(pages_.size()); }
-  // The prepared page (owned here); null for an index out of range.
+  // The number of page elements.
+  int32_t Count() override;
+  // The live page for an index, rebuilt from its element; owned by the page cache, valid
+  // until it leaves the cache. While the engine runs every call rebuilds the page.
   ReportPage* GetPage(int32_t index) override;
+  // Pixels, from the source page (or the page stored whole) and the element's paper
+  // attributes, without building the page; 0 x 0 out of range.
   core::Point GetPageSize(int32_t index) override;
   void Clear() override;
-  void Initialize() override {}
-  // A copy of the object on the current page.
+  void Initialize() override;
+  // Writes the object and its preview-visible children to the current page.
   void AddObject(Component* component) override;
-  // A new prepared page with the page's settings; it becomes the current one.
+  // Appends a page element for the template page unless the current page is written over.
   void AddPage(ReportPage* page) override;
-  void AddSourcePage(Page*) override {}
-  void AddToSourcePage(Component*) override {}
-  // Remembers where the pass starts, so that ClearFirstPassPages drops only its output.
+  // Copies the template page's preview-visible objects into a new source page and gives
+  // each an alias.
+  void AddSourcePage(Page* page) override;
+  // Registers an object made during the run in the last source page.
+  void AddToSourcePage(Component* component) override;
   void BeginPass() override;
-  // Drops the pages, objects and outline entries of the first pass; anchors stay.
+  // Drops what the first pass wrote; anchors and logical page numbers stay.
   void ClearFirstPassPages() override;
-  // Takes the current page's objects from `position` on (see GetCurPosition) aside.
+  // Moves the current page's object elements from `position` on to "cutted".
   void CutObjects(int32_t position) override;
   void DeleteObjects(int32_t position) override;
-  // Anchors recorded on page `from` (counted from 0) or later are removed.
+  // Deletes the anchors after index `from`.
   void DeleteAnchors(int32_t from) override;
-  void IncLogicalPageNumber() override {}
-  bool IsCompositeReport() override { return false; }
-  void ResetLogicalPageNumber() override {}
-  // Puts the objects taken aside back on the current page, the first at (x, y) and the
-  // others keeping their distance to it.
+  void Finish() override;
+  void IncLogicalPageNumber() override;
+  bool IsCompositeReport() override { return compositeIndex_ > 0; }
+  // Closes the open logical numbering group: its pages learn their total.
+  void ResetLogicalPageNumber() override;
+  // Moves the held elements onto the current page, the first at (x, y) and the others
+  // keeping their distance to it.
   void PasteObjects(long double x, long double y) override;
-  void ShiftAnchors(int32_t, int32_t) override {}
+  // Moves the anchors after index `from` to the next page, the first of them to `newTop`.
+  void ShiftAnchors(int32_t from, int32_t newTop) override;
   void* GetPicture(CachedGraphicType, int32_t) override { return nullptr; }
-  void AddPicture(PictureView*) override {}
-  int32_t AddGraphic(void*) override { return 0; }
+  // Stores the view's picture and gives the view its index.
+  void AddPicture(PictureView* picture) override;
+  // Index of a stored copy of a platform::graphics::Graphic (0 for none).
+  int32_t AddGraphic(void* graphic) override;
   // A copy of the band is on the current page (any page footer, or column footer,
   // counts for another).
   bool BandExists(Band* band) override;
-  // The number of objects on the current page.
   int32_t GetCurPosition() override;
-  int32_t GetAnchorCurPosition() override { return anchors_->Count(); }
-  // The lowest band bottom on the current page among the bands of that column (0: all).
+  int32_t GetAnchorCurPosition() override;
+  // The lowest band bottom on the current page among the bands of that column (0: all);
+  // on an empty page the end of the report appended before.
   long double GetLastY(long double columnPosition) override;
-  int32_t GetLogicalPageNo() override { return CurPage + 1; }
-  int32_t GetLogicalTotalPages() override { return Count(); }
+  int32_t GetLogicalPageNo() override;
+  int32_t GetLogicalTotalPages() override;
+  // Inserts before page `index` a page element of the same name without objects.
   void AddEmptyPage(int32_t index) override;
+  // Deletes a page unless it is the only one.
   void DeletePage(int32_t index) override;
+  // Stores the live page whole in place of element `index`.
   void ModifyPage(int32_t index, ReportPage* page) override;
-  // Replaces the object of the same name on the current page by a copy of `component`
-  // (adds the copy when the page has none), and asks for a redraw.
+  // Writes a changed object of a live page back to its element.
   void ModifyObject(Component* component) override;
   void DrawPage(int32_t, platform::graphics::Canvas&, long double, long double, long double,
                 long double, bool) override {}
   void ObjectOver(int32_t, int32_t, int32_t, MouseButton, uint32_t, long double, int32_t, int32_t,
                   InteractiveEventsParams&) override {}
-  void AddFrom(report::Report*) override {}
-  void AddFromPreviewPages(CustomPreviewPages*) override {}
+  // Appends the report's prepared pages.
+  void AddFrom(report::Report* report) override;
+  // Appends another store's pages (stored whole), anchors, outline and watermarks.
+  void AddFromPreviewPages(CustomPreviewPages* pages) override;
   void LoadFromStream(core::Stream&, bool) override {}
   void SaveToStream(core::Stream&) override {}
   bool SaveToFilter(CustomIOTransport&, const String&) override { return false; }
@@ -84,39 +103,81 @@ class PreviewPages : public CustomPreviewPages {
   void GetLastColumnPos(int32_t& column, long double& x) override;
   void UpdatePageDimension(int32_t index, long double width, long double height,
                            PrinterOrientation orientation) override;
-  // The current page and the pages later made from `page` get that size.
+  // The source page of template page `page` takes that size (report units), and so do
+  // the pages later built from it.
   void UpdatePageDimensions(Page* page, long double width, long double height) override;
 
-  // An "item" in the "anchors" section: the text, the current page index and the
-  // engine's current vertical position rounded to an integer.
+  // Frees the live pages except the locked one; with the file cache, unloads the
+  // elements that may be unloaded.
+  void ClearPageCache();
+  // Pins the most recently used live page; UnlockPage lets it go again.
+  void LockPage();
+  void UnlockPage() { lockedPage_ = nullptr; }
+
+  // An "item" in "anchors": the text, the current page and the engine's rounded CurY.
   void AddAnchor(const String& text);
-  // The page number (from 1) of the first anchor with that text; 1 when none has it.
-  int32_t GetAnchorPage(const String& text) const;
-  foundation::XMLItem& Anchors() const { return *anchors_; }
+  // The latest anchor of that text (without regard to case), or null.
+  foundation::XMLItem* FindAnchor(const String& text);
+  foundation::XMLItem& FindAnchorRoot() { return Section(u"anchors"); }
+  foundation::XMLItem& Anchors() { return Section(u"anchors"); }
+  // The page number (from 1) of FindAnchor's anchor; 1 when none has that text.
+  int32_t GetAnchorPage(const String& text);
+
+  foundation::XMLDocument& XMLDoc() const { return *xmlDoc_; }
+  // The child of the root of that name, made at the end on first use.
+  foundation::XMLItem& Section(StringView name);
+  // The "previewpages" element.
+  foundation::XMLItem& PagesItem() { return Section(u"previewpages"); }
+  report::Dictionary& Dictionary() const { return *dictionary_; }
+  int32_t SourcePageCount() const { return static_cast<int32_t>(sourcePages_.size()); }
+  ReportPage* SourcePage(int32_t index) const;
+  // Bytes of elements added since the last unloading (an estimate).
+  int64_t XMLSize() const { return xmlSize_; }
+  long double LastY() const { return lastY_; }
+  void SetLastY(long double y) { lastY_ = y; }
+  report::PictureCache& Pictures() const { return *pictureCache_; }
 
   // The preview must redraw.
   bool NeedRefresh = false;
 
  private:
-  // The last column and its X recorded for a prepared page; column -1 while unset.
-  struct LastColumn {
-    int32_t Column = -1;
-    long double X = 0;
-    bool HasX = false;
-  };
-  std::vector<std::unique_ptr<ReportPage>> pages_;
-  std::vector<LastColumn> lastColumns_;
-  std::vector<std::unique_ptr<Component>> cut_;
-  // Paper sizes (millimetres) that pages made from a template page take.
-  std::vector<std::pair<Page*, std::pair<long double, long double>>> pageSizes_;
+  // The element of page `index`, loaded when it was unloaded; null out of range.
+  foundation::XMLItem* PageItem(int32_t index);
+  foundation::XMLItem* CurrentPageItem() { return PageItem(CurPage); }
+  // The source object an object element stands for (null: none).
+  Component* SourceOf(const foundation::XMLItem& item) const;
+  // Writes one object and its children under `parent`.
+  void WriteObject(Component& object, foundation::XMLItem& parent, bool whole);
+  // Builds the objects of `item`'s children under `parent`.
+  void FillObjects(foundation::XMLItem& item, Component& parent);
+  // Unloads page elements backwards from the one before the last while the file cache
+  // is on.
+  void UnloadPages();
+  bool UseFileCache() const;
+  // Whether the current run is the final pass of a double-pass report.
+  bool InFinalOfDoublePass() const;
+  foundation::XMLItem* LogicalPage(int32_t index);
+  void ResetOutline();
+
+  std::unique_ptr<report::Dictionary> dictionary_;
+  std::vector<std::unique_ptr<ReportPage>> sourcePages_;
+  std::unique_ptr<foundation::XMLDocument> xmlDoc_;
+  std::unique_ptr<report::PictureCache> pictureCache_;
+  // Live pages, most recently used first (the locked one first of all).
+  std::vector<std::pair<int32_t, std::unique_ptr<ReportPage>>> pageCache_;
+  ReportPage* lockedPage_ = nullptr;
+  foundation::XMLItem* pagesItem_ = nullptr;
   int32_t firstPageIndex_ = -1;
   int32_t firstObjectIndex_ = 0;
   int32_t firstOutlineIndex_ = 0;
-  std::unique_ptr<foundation::XMLItem> anchors_;
+  int32_t logicalPageN_ = 0;
+  int32_t compositeIndex_ = 0;
+  int64_t xmlSize_ = 0;
+  long double lastY_ = 0;
 };
 
-// The outline: a tree of "item" entries with the attributes text, page and top, and a
-// current entry that new entries go under.
+// The outline: "item" entries with the attributes text, page and top under the store's
+// "outline" element, and a current entry that new entries go under.
 class Outline : public CustomOutline {
  public:
   explicit Outline(CustomPreviewPages* previewPages);
@@ -124,21 +185,31 @@ class Outline : public CustomOutline {
   String ClassName() const override { return u"TrpOutline"; }
 
   // The entries under the current one.
-  int32_t Count() override { return CurItem ? CurItem->Count() : 0; }
-  // Adds an entry on the prepared pages' current page under the current entry; the new
-  // entry becomes the current one.
+  int32_t Count() override { return Current().Count(); }
+  // Adds an entry on the store's current page under the current entry; the new entry
+  // becomes the current one.
   void AddItem(const String& text, int32_t top) override;
+  // Deletes the later siblings of `from` (nothing for null).
   void DeleteItems(foundation::XMLItem* from) override;
   void LevelDown(int32_t index) override;
-  void LevelRoot() override { CurItem = root_.get(); }
+  void LevelRoot() override { CurItem = &Root(); }
   void LevelUp() override;
+  // Page and top stay as they are when the entry lacks them.
   void GetItem(int32_t index, String& text, int32_t& page, int32_t& top) override;
-  void ShiftItems(foundation::XMLItem*, int32_t) override {}
-  foundation::XMLItem* GetCurPosition() override { return CurItem; }
-  foundation::XMLItem& Root() const { return *root_; }
+  // Moves the first later sibling of `from`, and its entries, to the next page with its
+  // top at `newTop`.
+  void ShiftItems(foundation::XMLItem* from, int32_t newTop) override;
+  // The last entry of the current level, or null.
+  foundation::XMLItem* GetCurPosition() override;
+  foundation::XMLItem& Root();
 
  private:
-  std::unique_ptr<foundation::XMLItem> root_;
+  foundation::XMLItem& Current() {
+    if (!CurItem) CurItem = &Root();
+    return *CurItem;
+  }
+  // Used only when the outline has no store of this class.
+  std::unique_ptr<foundation::XMLItem> ownRoot_;
 };
 
 // Registers both classes as the report's prepared pages and outline.

@@ -340,6 +340,7 @@ TEST(EngineStoreTest, CutPasteLastYAndBandExists) {
   auto* md = r.AddBand<MasterData>(u"MD", 0, 20);
   auto* pf = r.AddBand<PageFooter>(u"PF", 300, 20);
   PreviewPages& pages = r.Pages();
+  pages.AddSourcePage(r.page);
   pages.AddPageAction = AddPageAction::apAdd;
   pages.AddPage(r.page);
   EXPECT_EQ(pages.GetLastY(0), 0);

@@ -1,0 +1,175 @@
+// Live pages rebuilt from their elements, the cache that keeps the most recently used
+// ones, and page sizes read without building pages.
+#include <algorithm>
+#include <cmath>
+
+#include "reports/foundation/report_utils.h"
+#include "reports/model/bands/band.h"
+#include "reports/model/options/report_options.h"
+#include "reports/model/pages/page.h"
+#include "reports/model/postprocess/post_processor.h"
+#include "reports/model/styles/styles.h"
+#include "reports/model/template/report.h"
+#include "reports/model/template/xml_serializer.h"
+#include "reports/model/views/memo_view.h"
+#include "reports/prepared/picture_cache.h"
+#include "reports/prepared/preview_pages.h"
+
+namespace qv::report {
+
+namespace {
+
+constexpr long double kCachePixelsPerMillimetre = 3.77953L;
+
+bool IsStoredWhole(StringView name) {
+  return core::AsciiEqualsIgnoreCase(name, u"TrpReportPage") ||
+         core::AsciiEqualsIgnoreCase(name, u"TrpDMPPage");
+}
+
+int32_t CachedSourceIndex(StringView name) {
+  if (name.size() <= 4) return -1;
+  const StringView digits = name.substr(4, 5);
+  int32_t value = 0;
+  for (char16_t c : digits) {
+    if (c < u'0' || c > u'9') return -1;
+    value = value * 10 + (c - u'0');
+  }
+  return value;
+}
+
+}  // namespace
+
+void PreviewPages::FillObjects(foundation::XMLItem& item, Component& parent) {
+  for (int32_t i = 0; i < item.Count(); ++i) {
+    foundation::XMLItem& element = *item.GetItems(i);
+    Component* source = SourceOf(element);
+    XMLSerializer serializer;
+    serializer.SetSerializeState(SerializeState::PreviewPages);
+    Component* object = serializer.ReadComponentStr(
+        nullptr, (source ? source->BaseName() : element.Name()) + u" " + element.Text());
+    if (!object) continue;
+    if (source) object->SetName(source->Name());
+    if (auto* cached = dynamic_cast<ICachedView*>(object)) {
+      constexpr CachedGraphicType kOriginal = CachedGraphicType::cgOriginal;
+      if (cached->IsCacheUpdateRequired(kOriginal))
+        cached->LoadFromCache(kOriginal, *pictureCache_);
+    }
+    if (auto* view = dynamic_cast<View*>(object); view && !view->Style().empty())
+      view->ApplyStyle(IsStylesActive() ? Styles().Find(view->Style()) : nullptr);
+    if (auto* memo = dynamic_cast<CustomMemoView*>(object)) memo->ApplyPreviewHighlight();
+    if (auto* rc = dynamic_cast<ReportComponent*>(object); rc && PostProcessor().LoadValue(rc))
+      continue;  // a suppressed duplicate, freed by the post processor
+    object->SetParent(&parent);
+    object->SetSerializedItem(&element);
+    FillObjects(element, *object);
+    object->UpdateBounds(false);
+  }
+}
+
+ReportPage* PreviewPages::GetPage(int32_t index) {
+  if (Count() == 0 || index < 0 || index >= Count()) return nullptr;
+  const size_t insertAt = lockedPage_ ? 1 : 0;
+  const bool running = Engine() && Engine()->Running;
+  if (!running) {
+    for (size_t i = 0; i < pageCache_.size(); ++i) {
+      if (pageCache_[i].first != index) continue;
+      ReportPage* hit = pageCache_[i].second.get();
+      if (hit != lockedPage_ && pageCache_.size() > 1 && i != insertAt)
+        std::swap(pageCache_[i], pageCache_[insertAt]);
+      return hit;
+    }
+  }
+  foundation::XMLItem& item = *PageItem(index);
+  std::unique_ptr<ReportPage> page;
+  if (IsStoredWhole(item.Name())) {
+    const bool dotMatrix = core::AsciiEqualsIgnoreCase(item.Name(), u"TrpDMPPage");
+    page.reset(dotMatrix ? new DMPPage(nullptr) : ReportPage::CreateInPreview(nullptr, Report()));
+    XMLSerializer serializer;
+    serializer.SetSerializeState(SerializeState::PreviewPages);
+    serializer.SetOldFormat(xmlDoc_->OldVersion());
+    serializer.ReadRootComponent(*page, &item);
+  } else {
+    ReportPage* source = SourcePage(CachedSourceIndex(item.Name()));
+    if (source && dynamic_cast<DMPPage*>(source))
+      page = std::make_unique<DMPPage>(nullptr);
+    else
+      page.reset(ReportPage::CreateInPreview(nullptr, Report()));
+    if (source) {
+      page->AssignToPrepared(source);
+      page->SetName(source->Name());
+    }
+    if (item.Text().size() > 10) {
+      XMLSerializer serializer;
+      serializer.XMLToObj(item.Text(), *page);
+    }
+    FillObjects(item, *page);
+  }
+  page->AlignChildren(false, page->MirrorMode);
+  ReportPage* result = page.get();
+  pageCache_.insert(pageCache_.begin() + static_cast<std::ptrdiff_t>(insertAt),
+                    {index, std::move(page)});
+  PostProcessor().ResetSuppressed();
+  const size_t limit =
+      static_cast<size_t>(std::max(Report() ? Report()->GetPreviewOptions().PagesInCache : 50, 0));
+  if (pageCache_.size() > 1 && pageCache_.size() > limit) {
+    const int32_t evicted = pageCache_.back().first;
+    if (UseFileCache() && evicted >= 0 && evicted < Count()) {
+      foundation::XMLItem* e = PagesItem().GetItems(evicted);
+      const bool stillCached = std::any_of(pageCache_.begin(), pageCache_.end() - 1,
+                                           [&](const auto& c) { return c.first == evicted; });
+      if (e->Unloadable() && e->Loaded() && !stillCached) xmlDoc_->UnloadItem(*e);
+    }
+    pageCache_.pop_back();
+  }
+  return result;
+}
+
+core::Point PreviewPages::GetPageSize(int32_t index) {
+  if (index < 0 || index >= Count()) return {};
+  const foundation::XMLItem& item = *PagesItem().GetItems(index);
+  const auto pixels = [](long double v) {
+    return static_cast<int32_t>(std::lround(static_cast<double>(v)));
+  };
+  if (IsStoredWhole(item.Name())) {
+    ReportPage* page = GetPage(index);
+    return page ? core::Point{pixels(page->Width()), pixels(page->Height())} : core::Point{};
+  }
+  core::Point size;
+  if (ReportPage* source = SourcePage(CachedSourceIndex(item.Name())))
+    size = {pixels(source->Width()), pixels(source->Height())};
+  if (item.Text().size() > 10) {
+    const String width = item.GetProp(u"PaperWidth"), height = item.GetProp(u"PaperHeight");
+    if (!width.empty()) size.X = pixels(foundation::TextToFloat(width) * kCachePixelsPerMillimetre);
+    if (!height.empty())
+      size.Y = pixels(foundation::TextToFloat(height) * kCachePixelsPerMillimetre);
+  }
+  return size;
+}
+
+void PreviewPages::ClearPageCache() {
+  std::pair<int32_t, std::unique_ptr<ReportPage>> locked{-1, nullptr};
+  std::vector<std::pair<int32_t, std::unique_ptr<ReportPage>>> cache;
+  cache.swap(pageCache_);
+  for (auto& entry : cache) {
+    if (lockedPage_ && entry.second.get() == lockedPage_) {
+      locked = std::move(entry);
+      continue;
+    }
+    const bool lockedIndex = locked.second && locked.first == entry.first;
+    if (UseFileCache() && !lockedIndex && entry.first >= 0 && entry.first < Count()) {
+      foundation::XMLItem* item = PagesItem().GetItems(entry.first);
+      entry.second.reset();
+      if (item->Unloadable() && item->Loaded()) xmlDoc_->UnloadItem(*item);
+    }
+    entry.second.reset();
+  }
+  if (locked.second) pageCache_.push_back(std::move(locked));
+  RefreshPages();
+}
+
+void PreviewPages::LockPage() {
+  if (pageCache_.empty()) return;
+  lockedPage_ = pageCache_.front().second.get();
+}
+
+}  // namespace qv::report
