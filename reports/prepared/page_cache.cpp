@@ -83,11 +83,21 @@ ReportPage* PreviewPages::GetPage(int32_t index) {
   std::unique_ptr<ReportPage> page;
   if (IsStoredWhole(item.Name())) {
     const bool dotMatrix = core::AsciiEqualsIgnoreCase(item.Name(), u"TrpDMPPage");
-    page.reset(dotMatrix ? new DMPPage(nullptr) : ReportPage::CreateInPreview(nullptr, Report()));
+    // Read outside the report, whose names the page's repeated object names would clash
+    // with, then moved onto a page of the report.
+    std::unique_ptr<ReportPage> read(dotMatrix ? new DMPPage(nullptr)
+                                               : ReportPage::CreateInPreview(nullptr, nullptr));
     XMLSerializer serializer;
     serializer.SetSerializeState(SerializeState::PreviewPages);
     serializer.SetOldFormat(xmlDoc_->OldVersion());
-    serializer.ReadRootComponent(*page, &item);
+    // Objects of one name repeat on a page: each element is an object of its own.
+    serializer.SetSerializeNamesState(SerializeNamesState::NeverSerialize);
+    serializer.ReadRootComponent(*read, &item);
+    page.reset(dotMatrix ? new DMPPage(nullptr) : ReportPage::CreateInPreview(nullptr, Report()));
+    page->Assign(*read);
+    page->SetName(read->Name());
+    page->SetCompositeIndex(read->CompositeIndex());
+    while (read->ObjectCount() > 0) read->ObjectAt(0)->SetParent(page.get());
   } else {
     ReportPage* source = SourcePage(CachedSourceIndex(item.Name()));
     if (source && dynamic_cast<DMPPage*>(source))

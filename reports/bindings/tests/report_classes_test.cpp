@@ -146,11 +146,15 @@ TEST_F(BindingsFixture, EngineAnchorsPagesAndOutline) {
   auto& pages = dynamic_cast<PreviewPages&>(*report.PreviewPages());
   pages.AddPage(page);
   pages.AddObject(memo);
+  // Only an object of a live prepared page can be written back.
+  Component* live = pages.GetPage(0)->FindObject(u"Memo1");
+  ASSERT_NE(live, nullptr);
+  report.GetScript().AddObject(u"Live", live);
   EngineOf(report).CurY = 10.5;
   const Outcome out = RunReportScript(report,
                                       "var r: Variant; begin "
                                       "Engine.NewPage; Engine.AddAnchor('here'); "
-                                      "Memo1.Text := 'changed'; PreviewPages.ModifyObject(Memo1); "
+                                      "Live.Text := 'changed'; PreviewPages.ModifyObject(Live); "
                                       "Outline.AddItem('Chapter'); "
                                       "r := IntToStr(Engine.GetAnchorPage('here')) + ',' + "
                                       "IntToStr(Engine.GetAnchorPage('absent')) + ',' + "
@@ -161,6 +165,7 @@ TEST_F(BindingsFixture, EngineAnchorsPagesAndOutline) {
   fd::XMLItem& anchor = *pages.Anchors().GetItems(0);
   EXPECT_EQ(anchor.GetProp(u"text"), u"here");
   EXPECT_EQ(anchor.GetPropAsInteger(u"top"), 10);  // halves to even
+  pages.ClearPageCache();  // rebuilt from the element written back
   auto* prepared = dynamic_cast<MemoView*>(pages.GetPage(0)->FindObject(u"Memo1"));
   ASSERT_NE(prepared, nullptr);
   EXPECT_EQ(prepared->GetText(), u"changed\r\n");
