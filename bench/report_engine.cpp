@@ -1,6 +1,7 @@
 // The report engine at scale: a 10,000-record master-detail report (40,000 detail rows)
 // with footer aggregates in one and two passes, and with the file-cache option; 200
-// aggregate items fed over 10,000 rows; the SQLite adapter's Next over 1,000,000 rows.
+// aggregate items fed over 10,000 rows; 5,000 aliases of one letter; reading back every
+// page of the prepared master-detail report; the SQLite adapter's Next over 1,000,000 rows.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -18,6 +19,7 @@
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
 #include "reports/model/views/memo_view.h"
+#include "reports/prepared/dictionary.h"
 #include "reports/prepared/preview_pages.h"
 #include "reports/script/library/sys_functions.h"
 
@@ -93,6 +95,41 @@ void BM_MasterDetail10kFileCache(benchmark::State& state) {
   RunMasterDetail(state, false, true);
 }
 BENCHMARK(BM_MasterDetail10kFileCache)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Every prepared page of the master-detail report rebuilt from its element.
+void BM_MasterDetail10kReadPages(benchmark::State& state) {
+  std::unique_ptr<rp::Report> report = MasterDetailReport(10000, false, false);
+  if (!report->PrepareReport()) throw std::runtime_error(qv::core::U8(report->Errors().Text()));
+  auto& pages = static_cast<rp::PreviewPages&>(*report->PreviewPages());
+  const int32_t count = pages.Count();
+  int64_t objects = 0;
+  for (auto _ : state) {
+    for (int32_t i = 0; i < count; ++i) objects += pages.GetPage(i)->ObjectCount();
+    pages.ClearPageCache();
+  }
+  benchmark::DoNotOptimize(objects);
+  state.counters["pages/s"] =
+      benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
+  report.reset();
+  rp::SetEngineFactory(nullptr);
+  rp::SetPreviewPagesFactory(nullptr);
+  rp::SetOutlineFactory(nullptr);
+}
+BENCHMARK(BM_MasterDetail10kReadPages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 5,000 aliases of one letter added to a dictionary.
+void BM_Aliases5000OneLetter(benchmark::State& state) {
+  int object = 0;
+  auto* source = reinterpret_cast<rp::Component*>(&object);
+  for (auto _ : state) {
+    rp::Dictionary dictionary;
+    for (int32_t i = 0; i < 5000; ++i) dictionary.AddUnique(u"m", u"Page0.Memo", source);
+    benchmark::DoNotOptimize(dictionary.NamesCount());
+  }
+  state.SetItemsProcessed(state.iterations() * 5000);
+}
+BENCHMARK(BM_Aliases5000OneLetter)->Unit(benchmark::kMillisecond);
 
 // 200 aggregate items of one data band, each fed 10,000 values and read and reset.
 void BM_Aggregates200Items(benchmark::State& state) {
