@@ -157,6 +157,9 @@ void Engine::ResetSuppressedBand(Band* band) {
 }
 
 void Engine::Stretch(Band* band, bool skipGetData) {
+  // Aggregates of the band's objects are looked up under the band being stretched (a page
+  // footer is stretched outside DoShowBand).
+  curBand_ = band;
   report::Report& report = *Report();
   report.CurObject = band->Name();
   band->BeforePrint();

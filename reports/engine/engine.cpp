@@ -330,9 +330,7 @@ void Engine::RunBands(Component* container) {
     b->LineN = 1;
     b->LineThrough = 1;
     b->SetCurColumn(1);
-    PreviewPages()->PostProcessor().ResetDuplicates(b->Name());
-    for (Component* c : b->AllObjects())
-      if (auto* memo = dynamic_cast<CustomMemoView*>(c)) memo->ResetSuppress();
+    ResetBandDuplicates(b);
     bool firstRow = true, headerKept = false, printed = false;
     int32_t footerPosition = 0, columnPosition = 0, headerPosition = 0;
     long double lastY = CurY, headerY = 0;
@@ -368,7 +366,10 @@ void Engine::RunBands(Component* container) {
           StartKeep(b);
         }
         if (b->Group) {
-          if (firstRow) ShowGroupHeaders(b);
+          if (firstRow)
+            ShowGroupHeaders(b, b->Group, true, 0);
+          else
+            CheckGroups(b, b->Group, lastY, columnPosition);
         }
         if (b->KeepFooter) footerPosition = PreviewPages()->GetCurPosition();
         if (multiColumn && b->CurColumn() == 1) columnPosition = PreviewPages()->GetCurPosition();
@@ -421,7 +422,7 @@ void Engine::RunBands(Component* container) {
       lockResetAggregates_ = true;
     }
     if (printed) {
-      ShowGroupFooters(b);
+      if (b->Group) ShowGroupFooters(b->Group, 0, b);
       if (keeping_) RemoveFromHeaderList(b->HeaderBand);
       if (!b->FooterAfterEach) {
         if (b->KeepFooter && !headerKept) StartKeep(b, footerPosition);
@@ -497,43 +498,6 @@ bool Engine::HasDetailData(Component* component, bool force) {
 
 void Engine::NotifyObjects(Band* band) {
   for (Component* c : NotifyList()) c->OnNotify(band);
-}
-
-// ---- least forms of keeping together and groups --------------------------------------
-
-void Engine::StartKeep(Band* band, int32_t position) {
-  if (keeping_) return;
-  keeping_ = true;
-  keepBand_ = band;
-  keepCurY_ = CurY;
-  keepPosition_ = position >= 0 ? position : PreviewPages()->GetCurPosition();
-  aggregates_->StartKeep();
-}
-
-void Engine::EndKeep(Band* band) {
-  if (!keeping_ || (band && keepBand_ != band)) return;
-  keeping_ = false;
-  keepBand_ = nullptr;
-  aggregates_->EndKeep();
-}
-
-void Engine::ShowGroupHeaders(DataBand* band) {
-  if (!band->Group) return;
-  for (Band* header : band->Group->SubBands()) {
-    AddToHeaderList(header);
-    ShowBand(header);
-  }
-}
-
-void Engine::ShowGroupFooters(DataBand* band) {
-  if (!band->Group) return;
-  const std::vector<Band*>& nest = band->Group->SubBands();
-  for (auto it = nest.rbegin(); it != nest.rend(); ++it) {
-    auto* header = dynamic_cast<GroupHeader*>(*it);
-    if (!header) continue;
-    ShowBand(header->FooterBand);
-    RemoveFromHeaderList(header);
-  }
 }
 
 void RegisterReportEngine() {

@@ -1,7 +1,9 @@
 // The report engine: runs a report's pages, datasets and bands and fills the prepared
 // pages. Split by concern over engine.cpp (the run, passes, page loop and data loop),
 // band_tree.cpp (linking the bands before a run), band_output.cpp (placing one band) and
-// engine_pages.cpp (pages, columns, reprinted headers, footers and outline entries).
+// engine_pages.cpp (pages, columns, reprinted headers, footers and outline entries),
+// engine_groups.cpp (group headers and footers, drill-down) and engine_keep.cpp (blocks
+// kept together).
 #pragma once
 
 #include <functional>
@@ -59,7 +61,8 @@ class Engine : public CustomEngine {
   long double CurColumnPos() override;
   long double PageHeight() override;
   void EndPage() override;
-  void BreakAllKeep() override {}
+  // Closes the open keep block, if any.
+  void BreakAllKeep() override;
   bool IsMultiColumnPage() override;
   void NewColumn() override;
   void NewPage() override;
@@ -110,12 +113,24 @@ class Engine : public CustomEngine {
   void ProcessMessages();
   bool Terminated() const;
   std::vector<ReportPage*> ReportPages() const;
-  // The least keep-together forms: a block is remembered and may move whole.
+
+  // ---- engine_keep.cpp ----
+  // Opens a keep block at the store position (the current one for -1); ignored while one
+  // is open and for the first band of a page other than a child.
   void StartKeep(Band* band, int32_t position = -1);
+  // Closes the block when `band` opened it.
   void EndKeep(Band* band);
-  // The least group forms: group bands print as plain bands.
-  void ShowGroupHeaders(DataBand* band);
-  void ShowGroupFooters(DataBand* band);
+  // After a kept block was pasted on a new page at `newTop`: the anchors and outline
+  // entries it made follow it.
+  void MoveKeptNavigation(int32_t newTop);
+
+  // ---- engine_groups.cpp ----
+  void ResetBandDuplicates(Band* band);
+  // Closes and reopens the groups from the first level whose condition value changed.
+  void CheckGroups(DataBand* band, GroupHeader* group, long double& rowY, int32_t& columnPosition);
+  void ShowGroupHeaders(DataBand* band, GroupHeader* group, bool first, int32_t from);
+  void ShowGroupFooters(GroupHeader* group, int32_t from, DataBand* band);
+  void UpdateDrillDown(DataBand* band, GroupHeader* group);
 
   // ---- band_tree.cpp ----
   void PrepareBands(platform::components::StringList& errors, bool vertical);
@@ -160,6 +175,8 @@ class Engine : public CustomEngine {
   bool keepFooter_ = false, keeping_ = false, keepHeader_ = false;
   long double keepCurY_ = 0;
   int32_t keepPosition_ = 0;
+  foundation::XMLItem* keepOutline_ = nullptr;
+  int32_t keepAnchor_ = -1;
   long double prevFooterHeight_ = 0;
   long double pageCurX_ = 0;
   bool breakShowBandTree_ = false;

@@ -254,7 +254,7 @@ void Engine::NewPage() {
   if (keeping_) {
     aggregates_->EndKeep();
     PreviewPages()->PasteObjects(0, CurY);
-    PreviewPages()->ShiftAnchors(PreviewPages()->GetAnchorCurPosition(), EnginePagesRound(CurY));
+    MoveKeptNavigation(EnginePagesRound(CurY));
     CurY = PreviewPages()->GetLastY(0);
     if (keepFooter_ && !keepHeader_) aggregates_->AddValue(keepBand_, 0);
     if (heldHeader) AddToHeaderList(heldHeader);

@@ -289,6 +289,8 @@ class GroupHeader : public Band {
   bool ShowFooterIfDrillDown = false;
   bool ShowChildIfDrillDown = false;
   String DrillName;
+  // The condition's value for the group being printed (run time).
+  core::Variant LastValue;
   // The paired group footer, linked by the engine (not owned).
   Band* FooterBand = nullptr;
 

@@ -126,6 +126,7 @@ const ClassInfo& Report::StaticClassInfo() {
 Report::Report(platform::components::Component* owner)
     : Component(owner),
       errors_(std::make_unique<platform::components::StringList>()),
+      drillState_(std::make_unique<platform::components::StringList>()),
       variables_(std::make_unique<Variables>()),
       drawText_(std::make_unique<text::DrawText>()),
       engineOptions_(std::make_unique<EngineOptions>()),
@@ -144,6 +145,8 @@ Report::Report(platform::components::Component* owner)
   SetRfComponentStyle(RfComponentStyle().Include(ComponentStyleFlag::HandlesNestedProperties));
   errors_->SetSorted(true);
   errors_->SetDuplicates(platform::components::Duplicates::Ignore);
+  drillState_->SetSorted(true);
+  drillState_->SetDuplicates(platform::components::Duplicates::Ignore);
   script_->SetExtendedCharset(true);
   // The registration modules of the program (the script library's types, functions and
   // classes).

@@ -165,6 +165,8 @@ class Report : public Component {
   void SetPreparing(bool on) { preparing_ = on; }
   // The name of the object whose expression is being evaluated.
   String CurObject;
+  // The drill-down names (sorted) whose groups the user toggled in the preview.
+  platform::components::StringList& DrillState() const { return *drillState_; }
   // Requests made while an action runs wait here.
   DelayedCommandManager& CommandManager() const { return *commandManager_; }
   // The engine runs, the script runs a program, or the report prepares.
@@ -452,6 +454,7 @@ class Report : public Component {
   };
 
   std::unique_ptr<platform::components::StringList> errors_;
+  std::unique_ptr<platform::components::StringList> drillState_;
   std::unique_ptr<Variables> variables_;
   std::unique_ptr<Report> parentReportObject_;
   std::unique_ptr<text::DrawText> drawText_;
