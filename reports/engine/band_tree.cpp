@@ -12,6 +12,7 @@
 #include "reports/model/bands/band.h"
 #include "reports/model/data/dataset.h"
 #include "reports/model/pages/page.h"
+#include "reports/model/tree/objects_notify_list.h"
 
 namespace qv::report {
 
@@ -80,6 +81,7 @@ void Engine::PrepareBands(platform::components::StringList& errors, bool vertica
             moving.push_back(o);
         }
         for (Component* o : moving) {
+          movedVertical_.push_back({o, b, b->Objects().IndexOf(o), v});
           o->SetParent(v);
           o->SetOriginalBand(b);
           o->SetLeft(o->Left() - v->Left());

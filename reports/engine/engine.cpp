@@ -188,6 +188,7 @@ void Engine::Finalize() {
       if (E.PreviewPages()) E.PreviewPages()->Finish();
     }
   } always{*this};
+  RestoreVerticalObjects();
   Report()->DataSets().Finalize();
 }
 

@@ -132,6 +132,10 @@ class Engine : public CustomEngine {
   void ShowGroupFooters(GroupHeader* group, int32_t from, DataBand* band);
   void UpdateDrillDown(DataBand* band, GroupHeader* group);
 
+  // ---- engine_vertical.cpp ----
+  // Gives every object moved into a vertical band back to its horizontal band.
+  void RestoreVerticalObjects();
+
   // ---- band_tree.cpp ----
   void PrepareBands(platform::components::StringList& errors, bool vertical);
 
@@ -181,6 +185,15 @@ class Engine : public CustomEngine {
   long double pageCurX_ = 0;
   bool breakShowBandTree_ = false;
   bool lockResetAggregates_ = false;
+  // An object the band tree moved from a horizontal band into a vertical one, with its
+  // place among the horizontal band's objects.
+  struct MovedVerticalObject {
+    Component* Object;
+    Band* From;
+    int32_t Index;
+    Band* Into;
+  };
+  std::vector<MovedVerticalObject> movedVertical_;
   // Where RunBands noted the output before the footers of a band with row-filling children.
   int32_t fillPageCount_ = 0, fillPosition_ = 0, fillAnchorPosition_ = 0;
 };
