@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 
+#include "spreadsheet/conditionalformatting/rule_kinds.h"
 #include "spreadsheet/styles/cell_style.h"
 #include "spreadsheet/values/native_stream.h"
 #include "spreadsheet/values/value_utils.h"
@@ -40,9 +41,50 @@ void RegisterConditionalFormattingRuleClass(core::StringView name,
 
 SpreadSheetConditionalFormattingRuleClass FindConditionalFormattingRuleClass(
     core::StringView name) {
+  static const bool builtIn = [] {
+    conditional_formatting_detail::RegisterStyleBasedRuleKinds();
+    conditional_formatting_detail::RegisterScaleRuleKinds();
+    conditional_formatting_detail::RegisterIconSetRuleKinds();
+    return true;
+  }();
+  (void)builtIn;
   std::lock_guard lock(RuleClassRegistryMutex());
   auto it = RuleClassRegistry().find(core::String(name));
   return it == RuleClassRegistry().end() ? nullptr : it->second;
+}
+
+// ---- Shared conversions ------------------------------------------------------------------
+
+int32_t conditional_formatting_detail::StoredInteger(const core::Variant& value) {
+  int64_t v = 0;
+  if (value.TryAsInt64(v))
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+  double d = 0;
+  if (value.TryAsDouble(d) && std::isfinite(d))
+    return static_cast<int32_t>(std::clamp(std::nearbyint(d), -2147483648.0, 2147483647.0));
+  return 0;
+}
+
+bool conditional_formatting_detail::StoredBoolean(const core::Variant& value) {
+  if (value.Type() == core::VariantType::Boolean) return value.AsBoolean();
+  if (value.IsText()) {
+    const core::String t = core::VariantToText(value);
+    return t.size() == 4 && (t[0] == u't' || t[0] == u'T') && (t[1] | 0x20) == u'r' &&
+           (t[2] | 0x20) == u'u' && (t[3] | 0x20) == u'e';
+  }
+  return StoredInteger(value) != 0;
+}
+
+core::String conditional_formatting_detail::StoredText(const core::Variant& value) {
+  return core::VariantToText(value);
+}
+
+int32_t conditional_formatting_detail::MulDiv(int32_t a, int32_t b, int32_t c) {
+  if (c == 0) return -1;
+  const int64_t product = static_cast<int64_t>(a) * b;
+  const int64_t divisor = c < 0 ? -static_cast<int64_t>(c) : c;
+  const int64_t magnitude = ((product < 0 ? -product : product) + divisor / 2) / divisor;
+  return static_cast<int32_t>((product < 0) != (c < 0) ? -magnitude : magnitude);
 }
 
 // ---- Area statistics ----------------------------------------------------------------------
@@ -404,14 +446,14 @@ void SpreadSheetCustomConditionalFormattingRule::SetStoredPropertyValue(
   if (name == u"AreaRight") side = &a.Right;
   if (name == u"AreaBottom") side = &a.Bottom;
   if (side) {
-    *side = value.AsInteger();
+    *side = conditional_formatting_detail::StoredInteger(value);
     SetArea(a);
   } else if (name == u"Areas") {
     SpreadSheetAreaList areas;
-    areas.AssignFromString(value.AsString());
+    areas.AssignFromString(conditional_formatting_detail::StoredText(value));
     SetAreas(areas);
   } else if (name == u"StopIfTrue") {
-    SetStopIfTrue(value.AsBoolean());
+    SetStopIfTrue(conditional_formatting_detail::StoredBoolean(value));
   }
 }
 

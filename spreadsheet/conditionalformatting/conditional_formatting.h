@@ -181,6 +181,13 @@ class SpreadSheetCustomConditionalFormattingRule {
   uint64_t areasHandler_ = 0;
 };
 
+// The base of every concrete rule kind; the native reader accepts only these.
+class SpreadSheetConditionalFormattingCustomRule
+    : public SpreadSheetCustomConditionalFormattingRule {
+ protected:
+  using SpreadSheetCustomConditionalFormattingRule::SpreadSheetCustomConditionalFormattingRule;
+};
+
 // The rules of a sheet in priority order (index 0 first).
 class SpreadSheetCustomConditionalFormatting {
  public:

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/text/locale_format.h"
+#include "spreadsheet/conditionalformatting/style_based_rules.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/defined_name_token.h"
 #include "spreadsheet/model/defined_names.h"
@@ -166,6 +167,9 @@ std::unique_ptr<SpreadSheet3DReferenceCustomLink> SpreadSheetFormulaParser::GetD
   if (!formula_) return nullptr;
   auto* cellFormula = dynamic_cast<SpreadSheetFormula*>(formula_);
   if (cellFormula && cellFormula->Cell()) return nullptr;
+  // Rule formulas belong to their sheet as cell formulas do: references without a sheet
+  // name read it, and their text names no sheet.
+  if (dynamic_cast<SpreadSheetConditionalFormattingExpression*>(formula_)) return nullptr;
   LinkedObject* sheet = dynamic_cast<SpreadSheetTableView*>(formula_->GetView());
   if (!sheet) sheet = spreadSheet_->ActiveSheetAsTable();
   if (!sheet) return nullptr;
