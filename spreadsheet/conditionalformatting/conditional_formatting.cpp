@@ -11,6 +11,7 @@
 #include "spreadsheet/conditionalformatting/rule_kinds.h"
 #include "spreadsheet/styles/cell_style.h"
 #include "spreadsheet/values/native_stream.h"
+#include "spreadsheet/values/spreadsheet_errors.h"
 #include "spreadsheet/values/value_utils.h"
 
 namespace qv::sheet {
@@ -30,6 +31,15 @@ std::mutex& RuleClassRegistryMutex() {
 }
 
 constexpr int32_t kAreaListStreamVersion = 11;
+
+// A stored area must lie on the sheet: formulas are anchored at its corner.
+Area ReadRuleArea(Reader& reader) {
+  const Area a = reader.ReadRect();
+  if (a.Left < 0 || a.Top < 0 || a.Right < a.Left || a.Bottom < a.Top ||
+      a.Right > kMaxColumnIndex || a.Bottom > kMaxRowIndex)
+    throw SpreadSheetFormatError(u"The stored rule holds an area outside the sheet");
+  return a;
+}
 
 }  // namespace
 
@@ -350,14 +360,14 @@ void SpreadSheetCustomConditionalFormattingRule::SaveToStream(Writer& writer) co
 
 void SpreadSheetCustomConditionalFormattingRule::DoLoadFromStream(Reader& reader) {
   if (reader.Version() < kAreaListStreamVersion) {
-    const Area a = reader.ReadRect();
+    const Area a = ReadRuleArea(reader);
     areas_.Clear();
     areas_.Add(a);
   } else {
     const int32_t count = reader.ReadCount(16);
     std::vector<Area> areas;
     areas.reserve(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) areas.push_back(reader.ReadRect());
+    for (int32_t i = 0; i < count; ++i) areas.push_back(ReadRuleArea(reader));
     areas_.Assign(areas);
   }
   stopIfTrue_ = reader.ReadBoolean();

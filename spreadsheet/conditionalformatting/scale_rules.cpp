@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <typeinfo>
 
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/color.h"

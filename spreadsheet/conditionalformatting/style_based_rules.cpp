@@ -128,7 +128,8 @@ std::unique_ptr<SpreadSheetConditionalFormattingExpression> ParseConditionalForm
     int32_t anchorColumn) {
   std::unique_ptr<SpreadSheetCustomFormula> formula =
       std::make_unique<SpreadSheetConditionalFormattingExpression>(owner);
-  formula->SetAnchor(anchorRow, anchorColumn);
+  formula->SetAnchor(std::clamp(anchorRow, 0, kMaxRowIndex),
+                     std::clamp(anchorColumn, 0, kMaxColumnIndex));
   ParseFormulaOrRaise(text, formula);
   return std::unique_ptr<SpreadSheetConditionalFormattingExpression>(
       static_cast<SpreadSheetConditionalFormattingExpression*>(formula.release()));
@@ -465,8 +466,10 @@ void SpreadSheetConditionalFormattingRuleExpression::ParseExpression(core::Strin
 
 void SpreadSheetConditionalFormattingRuleExpression::AnchorFormulas() {
   const Area a = GetArea();
+  const int32_t row = std::clamp(a.Top, 0, kMaxRowIndex);
+  const int32_t column = std::clamp(a.Left, 0, kMaxColumnIndex);
   for (auto& f : formulas_)
-    if (f && (f->AnchorRow() != a.Top || f->AnchorColumn() != a.Left)) f->SetAnchor(a.Top, a.Left);
+    if (f && (f->AnchorRow() != row || f->AnchorColumn() != column)) f->SetAnchor(row, column);
 }
 
 void SpreadSheetConditionalFormattingRuleExpression::AreasChanged() {

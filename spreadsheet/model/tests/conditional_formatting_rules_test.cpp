@@ -3,6 +3,7 @@
 // an icon.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -609,6 +610,13 @@ TEST_F(RuleKindsTest, EveryKindsPayloadRoundTripsAndIsChecked) {
     EXPECT_THROW(Rules().Add(d.Rule->RuleClass())->LoadFromStream(reader), SpreadSheetFormatError)
         << core::U8(d.Rule->ClassName()) << " " << d.FromEnd;
   }
+  // So does an area off the sheet (its formulas would be anchored there).
+  std::vector<uint8_t> areaBytes = payload(*expression);
+  std::fill(areaBytes.begin() + 4, areaBytes.begin() + 8, 0xFF);  // the first left column: -1
+  core::MemoryStream areaStream(areaBytes);
+  Reader areaReader(areaStream);
+  EXPECT_THROW(Rules().Add(expression->RuleClass())->LoadFromStream(areaReader),
+               SpreadSheetFormatError);
   std::vector<uint8_t> iconBytes = payload(*icons);
   iconBytes[1] = 2;  // the order
   core::MemoryStream iconStream(iconBytes);
@@ -726,6 +734,19 @@ TEST_F(RuleKindsTest, ACellIsDrawnWithItsBarAndIcon) {
   info.Calculate(cell, {12, 10, 108, 30});
   EXPECT_EQ(info.IconBounds(), (core::Rect{92, 12, 108, 28}));
   EXPECT_EQ(info.TextRect().Right, 90);
+
+  // Every kind draws a sample of itself for the rule dialogs.
+  Add<SpreadSheetConditionalFormattingRuleUniqueValues>(u"A1")->Style().Font().SetColor(kRed);
+  Add<SpreadSheetConditionalFormattingRuleTwoColorScale>(u"A1");
+  for (int32_t i = 0; i < Rules().RuleCount(); ++i) {
+    SpreadSheetCustomConditionalFormattingRule* rule = Rules().GetRule(i);
+    platform::graphics::ImageCanvas sample(80, 24);
+    rule->DrawPreview(sample, {0, 0, 80, 24});
+    int32_t painted = 0;
+    for (int32_t y = 0; y < 24; ++y)
+      for (int32_t x = 0; x < 80; ++x) painted += sample.Pixel(x, y) != 0xFFFFFFu;
+    EXPECT_GT(painted, 40) << core::U8(rule->ClassName());
+  }
 }
 
 }  // namespace
