@@ -28,6 +28,10 @@ const EVP_CIPHER* AesOf(AesMode mode, size_t keyLength) {
       return bits == 128   ? EVP_aes_128_cfb1()
              : bits == 192 ? EVP_aes_192_cfb1()
                            : EVP_aes_256_cfb1();
+    case AesMode::CFB8:
+      return bits == 128   ? EVP_aes_128_cfb8()
+             : bits == 192 ? EVP_aes_192_cfb8()
+                           : EVP_aes_256_cfb8();
   }
   return nullptr;
 }
@@ -78,7 +82,7 @@ std::vector<uint8_t> AesModeRun(AesMode mode, std::span<const uint8_t> key,
   else if (iv.size() != 16)
     throw core::Exception(std::string_view("An AES initialization vector must be 16 bytes long."));
   if (data.size() > static_cast<size_t>(INT_MAX) - 32) CipherFailed();
-  if (mode != AesMode::CFB1 && data.size() % 16 != 0)
+  if (mode != AesMode::CFB1 && mode != AesMode::CFB8 && data.size() % 16 != 0)
     throw core::Exception(std::string_view("AES data without padding must fill whole blocks."));
   std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter> ctx(EVP_CIPHER_CTX_new());
   if (!ctx ||

@@ -20,9 +20,9 @@ std::vector<uint8_t> AesCbcDecrypt(std::span<const uint8_t> key, std::span<const
                                    std::span<const uint8_t> data, bool padding);
 
 // AES by the key's length in the modes of the Rijndael programming interface, without
-// padding: ECB and CBC take whole blocks, 1-bit CFB any length. `iv` (16 bytes) is ignored
-// by ECB. Bad sizes throw core::Exception.
-enum class AesMode : uint8_t { ECB, CBC, CFB1 };
+// padding: ECB and CBC take whole blocks, 1-bit and 8-bit CFB any length. `iv` (16 bytes)
+// is ignored by ECB. Bad sizes throw core::Exception.
+enum class AesMode : uint8_t { ECB, CBC, CFB1, CFB8 };
 std::vector<uint8_t> AesEncrypt(AesMode mode, std::span<const uint8_t> key,
                                 std::span<const uint8_t> iv, std::span<const uint8_t> data);
 std::vector<uint8_t> AesDecrypt(AesMode mode, std::span<const uint8_t> key,

@@ -9,6 +9,7 @@
 #include "core/event.h"
 #include "core/exception.h"
 #include "core/geometry.h"
+#include "platform/crypto/office_crypto_container.h"
 #include "wordprocessor/model/units/utils_types.h"
 
 namespace qv::wp {
@@ -27,10 +28,7 @@ class RichTextArgumentException : public RichTextException {
 
 // An encrypted document could not be opened (a wrong password, an unsupported
 // encryption). Loads pass it to their caller, which can ask for the password again.
-class OLECryptoContainerError : public core::Exception {
- public:
-  using core::Exception::Exception;
-};
+using OLECryptoContainerError = platform::crypto::OLECryptoContainerError;
 
 class NotImplementedException : public core::NotImplementedException {
  public:
