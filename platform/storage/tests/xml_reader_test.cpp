@@ -1,0 +1,131 @@
+// The XML pull reader: the nodes kept and dropped, namespaces and xml:space, subtree skips,
+// entities and DTDs neither expanded nor fetched, and a cut part ending in the error state.
+#include "platform/storage/xml_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
+
+namespace qv::platform::storage {
+namespace {
+
+XmlReader ReaderOf(std::string_view text) {
+  return XmlReader(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                   u"part.xml");
+}
+
+// "<name" for elements, "/name" for end elements, the text in brackets otherwise.
+std::vector<std::string> NodesOf(XmlReader& reader) {
+  std::vector<std::string> nodes;
+  while (reader.Read()) {
+    switch (reader.NodeType()) {
+      case XmlNodeType::Element:
+        nodes.push_back("<" + core::U8(reader.Name()) + (reader.IsEmptyElement() ? "/" : ""));
+        break;
+      case XmlNodeType::EndElement:
+        nodes.push_back("/" + core::U8(reader.Name()));
+        break;
+      case XmlNodeType::Text:
+      case XmlNodeType::CData:
+      case XmlNodeType::SignificantWhitespace:
+        nodes.push_back("[" + core::U8(reader.Value()) + "]");
+        break;
+      default:
+        break;
+    }
+  }
+  return nodes;
+}
+
+constexpr std::string_view kDocument =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- a comment -->\n"
+    "<w:document xmlns:w=\"urn:w\" xmlns=\"urn:default\" xmlns:r=\"urn:r\">\n"
+    "  <w:body>\n"
+    "    <w:p w:rsid=\"00A1\" plain=\"x\" r:id=\"rId1\">\n"
+    "      <w:t xml:space=\"preserve\">  two  </w:t>\n"
+    "      <w:t>  </w:t>\n"
+    "      <w:t xml:space=\"preserve\">   </w:t>\n"
+    "      <?pi data?><w:t><![CDATA[<raw>]]></w:t>\n"
+    "      <skip><deep><deeper/>text</deep></skip><after/>\n"
+    "    </w:p>\n"
+    "  </w:body>\n"
+    "</w:document>\n";
+
+TEST(XmlReader, NodesNamespacesAndSignificantWhitespace) {
+  XmlReader all = ReaderOf(kDocument);
+  EXPECT_EQ(NodesOf(all),
+            (std::vector<std::string>{
+                "<w:document", "<w:body", "<w:p",    "<w:t",  "[  two  ]", "/w:t",
+                "<w:t",        "/w:t",    "<w:t",    "[   ]", "/w:t",      "<w:t",
+                "[<raw>]",     "/w:t",    "<skip",   "<deep", "<deeper/",  "[text]",
+                "/deep",       "/skip",   "<after/", "/w:p",  "/w:body",   "/w:document"}));
+  EXPECT_EQ(all.ReadState(), XmlReadState::EndOfFile);
+
+  XmlReader reader = ReaderOf(kDocument);
+  ASSERT_TRUE(reader.ReadToFollowing(u"p", u"urn:w"));
+  EXPECT_EQ(reader.LocalName(), u"p");
+  EXPECT_EQ(reader.Prefix(), u"w");
+  EXPECT_EQ(reader.NamespaceUri(), u"urn:w");
+  EXPECT_EQ(reader.Depth(), 2);
+  EXPECT_EQ(reader.GetAttribute(u"rsid", u"urn:w"), u"00A1");
+  EXPECT_EQ(reader.GetAttribute(u"w:rsid"), u"00A1");
+  EXPECT_EQ(reader.GetAttribute(u"id", u"urn:r"), u"rId1");
+  EXPECT_EQ(reader.GetAttribute(u"plain"), u"x");
+  EXPECT_EQ(reader.GetAttribute(u"plain", u""), u"x");  // no namespace: unprefixed attributes
+  EXPECT_FALSE(reader.HasAttribute(u"rsid", u"urn:other"));
+  EXPECT_TRUE(reader.HasAttribute(u"r:id"));
+  EXPECT_EQ(reader.LookupNamespace(u"r"), u"urn:r");
+  EXPECT_EQ(reader.LookupNamespace(u""), u"urn:default");
+  EXPECT_EQ(reader.LookupNamespace(u"zz"), u"");
+  ASSERT_TRUE(reader.ReadToFollowing(u"skip", u"urn:default"));
+  ASSERT_TRUE(reader.Skip());
+  EXPECT_EQ(reader.Name(), u"after");
+  EXPECT_FALSE(reader.ReadToFollowing(u"skip", u"urn:default"));
+}
+
+TEST(XmlReader, EntitiesAndDtdsAreNeitherExpandedNorFetched) {
+  test::TempDir dir;
+  const core::String dtd = dir.Write(u"x.dtd", "<!ATTLIST d def CDATA \"from the dtd\">");
+  const std::string documents[] = {
+      "<!DOCTYPE d [<!ENTITY e \"EXPANDED\"><!ENTITY x SYSTEM \"" + core::U8(dtd) +
+          "\">]><d>&e;&x;<t>plain</t></d>",
+      "<!DOCTYPE d SYSTEM \"" + core::U8(dtd) + "\"><d><t>plain</t></d>",
+      "<!DOCTYPE d SYSTEM \"http://127.0.0.1:9/x.dtd\"><d><t>plain</t></d>",
+      "<!DOCTYPE d [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+      "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]><d>&c;<t>plain</t></d>",
+  };
+  for (const std::string& text : documents) {
+    XmlReader reader = ReaderOf(text);
+    std::string content;
+    bool sawDefault = false;
+    while (reader.Read()) {
+      if (reader.NodeType() == XmlNodeType::Text) content += core::U8(reader.Value());
+      if (reader.NodeType() == XmlNodeType::Element && reader.HasAttribute(u"def"))
+        sawDefault = true;
+    }
+    // Nested entities may be refused outright; nothing is ever expanded.
+    if (text.find("ENTITY c") == std::string::npos) {
+      EXPECT_EQ(reader.ReadState(), XmlReadState::EndOfFile) << core::U8(reader.ErrorMessage());
+      EXPECT_EQ(content, "plain") << text;
+    }
+    EXPECT_EQ(content.find("aaaa"), std::string::npos) << text;
+    EXPECT_EQ(content.find("EXPANDED"), std::string::npos) << text;
+    EXPECT_FALSE(sawDefault) << text;
+  }
+}
+
+TEST(XmlReader, ACutPartEndsInTheErrorState) {
+  for (const std::string_view text :
+       {std::string_view("<a><b>text</b><c attr=\"1"), std::string_view("<a></b>"),
+        std::string_view(""), std::string_view("no markup")}) {
+    XmlReader reader = ReaderOf(text);
+    while (reader.Read()) {
+    }
+    EXPECT_EQ(reader.ReadState(), XmlReadState::Error) << text;
+    EXPECT_NE(reader.ErrorMessage().find(u"part.xml"), core::String::npos);
+    EXPECT_FALSE(reader.Read());
+  }
+}
+
+}  // namespace
+}  // namespace qv::platform::storage

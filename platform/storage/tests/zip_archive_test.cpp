@@ -1,0 +1,176 @@
+// ZIP archives: entries in the order written, both ways of adding, names with '\', the
+// bounds against bombs and lying sizes, broken directories, and Python's zipfile reading
+// what we write (a Zip64 archive too).
+#include "platform/storage/zip_archive.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "core/stream.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::platform::storage {
+namespace {
+
+std::vector<uint8_t> ZipText(const std::string& text) {
+  return {text.begin(), text.end()};
+}
+
+std::vector<uint8_t> WriteArchive(
+    const std::vector<std::pair<core::String, std::vector<uint8_t>>>& entries,
+    bool predeflate = false) {
+  core::MemoryStream out;
+  ZipArchiveWriter writer(out);
+  for (const auto& [name, data] : entries) {
+    if (predeflate) {
+      uint32_t crc = 0;
+      const std::vector<uint8_t> deflated = ZipDeflate(data, crc);
+      writer.AddDeflatedEntry(name, deflated, crc, data.size());
+    } else {
+      writer.AddEntry(name, data);
+    }
+  }
+  writer.Close();
+  return out.Data();
+}
+
+TEST(ZipArchive, EntriesKeepTheirOrderBothWaysOfAdding) {
+  const std::vector<std::pair<core::String, std::vector<uint8_t>>> entries = {
+      {u"[Content_Types].xml", ZipText("<Types/>")},
+      {u"word/document.xml", ZipText(std::string(100000, 'w') + "end")},
+      {u"docProps/ü.xml", ZipText("x")},
+      {u"empty", {}},
+      {u"word\\media\\image1.png", ZipText("png")},
+  };
+  for (const bool predeflate : {false, true}) {
+    ZipArchiveReader reader(WriteArchive(entries, predeflate));
+    ASSERT_EQ(reader.Entries().size(), entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+      core::String expected = entries[i].first;
+      std::replace(expected.begin(), expected.end(), u'\\', u'/');
+      EXPECT_EQ(reader.Entries()[i].Name, expected);
+      EXPECT_EQ(reader.Extract(static_cast<int32_t>(i)), entries[i].second) << i;
+    }
+    EXPECT_EQ(reader.Find(u"word/media/image1.png"), 4);
+    EXPECT_EQ(reader.Find(u"WORD/document.xml"), -1);
+    EXPECT_LT(reader.Entries()[1].CompressedSize, 1000u);
+  }
+}
+
+TEST(ZipArchive, BoundsAgainstBombsAndLyingSizes) {
+  const std::vector<uint8_t> zeros(2 << 20, 0);
+  const std::vector<uint8_t> bomb = WriteArchive({{u"a", zeros}, {u"b", ZipText("tiny")}});
+  {
+    ZipReaderLimits limits;
+    limits.MaxRatio = 100;
+    ZipArchiveReader reader(bomb, limits);
+    EXPECT_THROW(reader.Extract(0), ZipArchiveError);
+    EXPECT_EQ(reader.Extract(1), ZipText("tiny"));
+  }
+  {
+    ZipReaderLimits limits;
+    limits.MaxTotalSize = 3 << 20;
+    limits.MaxRatio = 1 << 20;
+    ZipArchiveReader reader(WriteArchive({{u"a", zeros}, {u"b", zeros}}), limits);
+    EXPECT_EQ(reader.Extract(0).size(), zeros.size());
+    EXPECT_THROW(reader.Extract(1), ZipArchiveError);
+  }
+  {
+    ZipReaderLimits limits;
+    limits.MaxEntries = 2;
+    EXPECT_THROW(ZipArchiveReader(WriteArchive({{u"a", {}}, {u"b", {}}, {u"c", {}}}), limits),
+                 ZipArchiveError);
+  }
+  // Sizes in both headers claimed smaller or larger than the data.
+  const std::vector<uint8_t> data = ZipText(std::string(5000, 'q'));
+  const std::vector<uint8_t> good = WriteArchive({{u"entry", data}});
+  for (const uint32_t claimed : {100u, 4999u, 5001u, 900000u}) {
+    std::vector<uint8_t> bytes = good;
+    for (size_t i = 0; i + 4 <= bytes.size(); ++i) {
+      uint32_t signature = 0;
+      std::memcpy(&signature, &bytes[i], 4);
+      if (signature == 0x04034B50) std::memcpy(&bytes[i + 22], &claimed, 4);
+      if (signature == 0x02014B50) std::memcpy(&bytes[i + 24], &claimed, 4);
+    }
+    ZipArchiveReader reader(bytes);
+    EXPECT_EQ(reader.Entries()[0].Size, claimed);
+    EXPECT_THROW(reader.Extract(0), ZipArchiveError) << claimed;
+  }
+}
+
+TEST(ZipArchive, BrokenArchivesAreRefused) {
+  const std::vector<uint8_t> good =
+      WriteArchive({{u"a.xml", ZipText("<a/>")}, {u"b.xml", ZipText("<b/>")}});
+  std::vector<uint8_t> noEnd(good.begin(), good.end() - 22);
+  std::vector<uint8_t> badDirectory = good;
+  for (size_t i = 0; i + 4 <= badDirectory.size(); ++i) {
+    uint32_t signature = 0;
+    std::memcpy(&signature, &badDirectory[i], 4);
+    if (signature == 0x02014B50) {
+      badDirectory[i] = 'X';
+      break;
+    }
+  }
+  std::vector<uint8_t> offsetPastEnd = good;
+  const uint32_t huge = 0x7FFFFFF0;
+  std::memcpy(&offsetPastEnd[offsetPastEnd.size() - 6], &huge, 4);
+  std::vector<uint8_t> damagedData = good;
+  damagedData[31 + 5] ^= 0x55;  // inside the first entry's deflated bytes
+  for (const auto* bytes : {&noEnd, &badDirectory, &offsetPastEnd}) {
+    EXPECT_THROW(ZipArchiveReader{*bytes}, ZipArchiveError);
+  }
+  EXPECT_THROW(ZipArchiveReader(ZipText("not a zip at all, just text")), ZipArchiveError);
+  ZipArchiveReader damaged(damagedData);
+  EXPECT_THROW(damaged.Extract(0), ZipArchiveError);
+  EXPECT_EQ(damaged.Extract(1), ZipText("<b/>"));
+}
+
+TEST(ZipArchive, PythonZipfileReadsOurArchives) {
+  if (test::FindProgram("python3").empty()) GTEST_SKIP() << "python3 is not installed";
+  test::TempDir dir;
+  // A small archive checked whole, and one of 70,000 entries (Zip64 counts) checked by its
+  // directory and a few entries.
+  const struct {
+    const char16_t* name;
+    size_t entries;
+    const char* check;
+  } archives[] = {{u"small.zip", 3, "assert z.testzip() is None"},
+                  {u"zip64.zip", 70000, "assert z.read(names[1234]) == b'same'"}};
+  const std::vector<uint8_t> same = ZipText("same");
+  uint32_t sameCrc = 0;
+  const std::vector<uint8_t> sameDeflated = ZipDeflate(same, sameCrc);
+  for (const auto& a : archives) {
+    core::MemoryStream out;
+    ZipArchiveWriter writer(out);
+    for (size_t i = 0; i < a.entries; ++i) {
+      const core::String name = u"d/e" + core::U16(std::to_string(i)) + u".txt";
+      if (i + 1 == a.entries)
+        writer.AddEntry(name, ZipText(std::string(i % 50, 'z') + "last"));
+      else
+        writer.AddDeflatedEntry(name, sameDeflated, sameCrc, same.size());
+    }
+    writer.Close();
+    const std::string path = core::U8(dir.File(a.name));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(out.Data().data()),
+               static_cast<std::streamsize>(out.Data().size()));
+    std::string output;
+    const int status =
+        test::RunProgram({"python3", "-c",
+                          std::string("import sys, zipfile\n"
+                                      "z = zipfile.ZipFile(sys.argv[1])\n"
+                                      "names = z.namelist()\n") +
+                              a.check + "\nprint(len(names), z.read(names[-1]).decode())\n",
+                          path},
+                         output);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_EQ(output,
+              std::to_string(a.entries) + " " + std::string((a.entries - 1) % 50, 'z') + "last\n");
+  }
+}
+
+}  // namespace
+}  // namespace qv::platform::storage

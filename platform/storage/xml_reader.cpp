@@ -1,0 +1,254 @@
+// The XML pull reader over libxml2's xmlTextReader.
+#include "platform/storage/xml_reader.h"
+
+#include <libxml/parser.h>
+#include <libxml/xmlreader.h>
+
+#include <climits>
+#include <mutex>
+
+#include "core/stream.h"
+
+namespace qv::platform::storage {
+
+namespace {
+
+xmlParserInputPtr XmlReaderRefuseEntity(const char*, const char*, xmlParserCtxtPtr) {
+  return nullptr;  // no DTD or external entity is ever fetched, from disk or the network
+}
+
+void XmlReaderInit() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    xmlInitParser();
+    xmlSetExternalEntityLoader(XmlReaderRefuseEntity);
+  });
+}
+
+xmlTextReaderPtr XmlReaderOf(void* p) {
+  return static_cast<xmlTextReaderPtr>(p);
+}
+
+std::string_view XmlView(const xmlChar* text) {
+  return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
+}
+
+String XmlTake(xmlChar* text) {
+  if (!text) return {};
+  String result = core::U16(reinterpret_cast<const char*>(text));
+  xmlFree(text);
+  return result;
+}
+
+std::string XmlUtf8(StringView text) {
+  return core::U8(text);
+}
+
+// Keeps the first message of a fault.
+void XmlReaderRecordError(void* arg, xmlErrorPtr error) {
+  auto* message = static_cast<String*>(arg);
+  if (!message || !error || !message->empty()) return;
+  std::string text = error->message ? error->message : "malformed XML";
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  *message = core::U16(text) + u" (line " + core::IntToStr(error->line) + u")";
+}
+
+}  // namespace
+
+XmlReader::XmlReader(std::span<const uint8_t> bytes, String sourceName)
+    : bytes_(bytes.begin(), bytes.end()), sourceName_(std::move(sourceName)) {
+  XmlReaderInit();
+  if (bytes_.size() > static_cast<size_t>(INT_MAX)) {
+    state_ = XmlReadState::Error;
+    error_ = u"XML part \"" + sourceName_ + u"\" is too large";
+    return;
+  }
+  static const char kEmpty = 0;
+  // No NOENT (entities stay references), no DTDLOAD or DTDATTR, no network, no HUGE.
+  reader_ =
+      xmlReaderForMemory(bytes_.empty() ? &kEmpty : reinterpret_cast<const char*>(bytes_.data()),
+                         static_cast<int>(bytes_.size()), nullptr, nullptr,
+                         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (!reader_) {
+    state_ = XmlReadState::Error;
+    error_ = u"XML part \"" + sourceName_ + u"\" cannot be read";
+    return;
+  }
+  xmlTextReaderSetStructuredErrorHandler(XmlReaderOf(reader_), XmlReaderRecordError, &error_);
+}
+
+std::unique_ptr<XmlReader> XmlReader::Open(core::Stream& stream, String sourceName) {
+  const std::vector<uint8_t> bytes = stream.ReadToEnd();
+  return std::make_unique<XmlReader>(bytes, std::move(sourceName));
+}
+
+XmlReader::~XmlReader() {
+  if (reader_) xmlFreeTextReader(XmlReaderOf(reader_));
+}
+
+void XmlReader::Fail() {
+  state_ = XmlReadState::Error;
+  nodeType_ = XmlNodeType::None;
+  if (error_.empty()) error_ = u"malformed XML";
+  error_ = u"XML part \"" + sourceName_ + u"\": " + error_;
+}
+
+// Maps the node the reader stands on, moving on past the dropped kinds.
+bool XmlReader::Settle(int status) {
+  for (;;) {
+    if (status < 0) {
+      Fail();
+      return false;
+    }
+    if (status == 0) {
+      state_ = XmlReadState::EndOfFile;
+      nodeType_ = XmlNodeType::None;
+      return false;
+    }
+    switch (xmlTextReaderNodeType(XmlReaderOf(reader_))) {
+      case XML_READER_TYPE_ELEMENT:
+        nodeType_ = XmlNodeType::Element;
+        return true;
+      case XML_READER_TYPE_END_ELEMENT:
+        nodeType_ = XmlNodeType::EndElement;
+        return true;
+      case XML_READER_TYPE_TEXT:
+      case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
+      case XML_READER_TYPE_WHITESPACE: {
+        // Blank text counts only where xml:space="preserve" is in scope.
+        const std::string_view text = XmlView(xmlTextReaderConstValue(XmlReaderOf(reader_)));
+        if (text.find_first_not_of(" \t\r\n") != std::string_view::npos) {
+          nodeType_ = XmlNodeType::Text;
+          return true;
+        }
+        const xmlNodePtr node = xmlTextReaderCurrentNode(XmlReaderOf(reader_));
+        if (node && node->parent && xmlNodeGetSpacePreserve(node->parent) == 1) {
+          nodeType_ = XmlNodeType::SignificantWhitespace;
+          return true;
+        }
+        status = xmlTextReaderRead(XmlReaderOf(reader_));
+        continue;
+      }
+      case XML_READER_TYPE_CDATA:
+        nodeType_ = XmlNodeType::CData;
+        return true;
+      case XML_READER_TYPE_COMMENT:
+      case XML_READER_TYPE_PROCESSING_INSTRUCTION:
+        status = xmlTextReaderRead(XmlReaderOf(reader_));
+        continue;
+      default:
+        nodeType_ = XmlNodeType::Other;
+        return true;
+    }
+  }
+}
+
+bool XmlReader::Read() {
+  if (state_ == XmlReadState::Error || state_ == XmlReadState::EndOfFile) return false;
+  state_ = XmlReadState::Interactive;
+  return Settle(xmlTextReaderRead(XmlReaderOf(reader_)));
+}
+
+bool XmlReader::Skip() {
+  if (state_ != XmlReadState::Interactive) return Read();
+  return Settle(xmlTextReaderNext(XmlReaderOf(reader_)));
+}
+
+bool XmlReader::ReadToFollowing(StringView localName, StringView namespaceUri) {
+  const std::string local = XmlUtf8(localName), ns = XmlUtf8(namespaceUri);
+  while (Read())
+    if (nodeType_ == XmlNodeType::Element && LocalNameUtf8() == local && NamespaceUriUtf8() == ns)
+      return true;
+  return false;
+}
+
+int32_t XmlReader::Depth() const {
+  return state_ == XmlReadState::Interactive ? xmlTextReaderDepth(XmlReaderOf(reader_)) : 0;
+}
+
+bool XmlReader::IsEmptyElement() const {
+  return state_ == XmlReadState::Interactive && nodeType_ == XmlNodeType::Element &&
+         xmlTextReaderIsEmptyElement(XmlReaderOf(reader_)) == 1;
+}
+
+std::string_view XmlReader::LocalNameUtf8() const {
+  return state_ == XmlReadState::Interactive
+             ? XmlView(xmlTextReaderConstLocalName(XmlReaderOf(reader_)))
+             : std::string_view();
+}
+
+std::string_view XmlReader::NamespaceUriUtf8() const {
+  return state_ == XmlReadState::Interactive
+             ? XmlView(xmlTextReaderConstNamespaceUri(XmlReaderOf(reader_)))
+             : std::string_view();
+}
+
+String XmlReader::LocalName() const {
+  return core::U16(LocalNameUtf8());
+}
+
+String XmlReader::Name() const {
+  return state_ == XmlReadState::Interactive
+             ? core::U16(XmlView(xmlTextReaderConstName(XmlReaderOf(reader_))))
+             : String();
+}
+
+String XmlReader::Prefix() const {
+  return state_ == XmlReadState::Interactive
+             ? core::U16(XmlView(xmlTextReaderConstPrefix(XmlReaderOf(reader_))))
+             : String();
+}
+
+String XmlReader::NamespaceUri() const {
+  return core::U16(NamespaceUriUtf8());
+}
+
+String XmlReader::Value() const {
+  if (state_ != XmlReadState::Interactive) return {};
+  return core::U16(XmlView(xmlTextReaderConstValue(XmlReaderOf(reader_))));
+}
+
+String XmlReader::GetAttribute(StringView localName, StringView namespaceUri) const {
+  if (state_ != XmlReadState::Interactive || nodeType_ != XmlNodeType::Element) return {};
+  const std::string local = XmlUtf8(localName), ns = XmlUtf8(namespaceUri);
+  return XmlTake(xmlTextReaderGetAttributeNs(
+      XmlReaderOf(reader_), reinterpret_cast<const xmlChar*>(local.c_str()),
+      ns.empty() ? nullptr : reinterpret_cast<const xmlChar*>(ns.c_str())));
+}
+
+String XmlReader::GetAttribute(StringView name) const {
+  if (state_ != XmlReadState::Interactive || nodeType_ != XmlNodeType::Element) return {};
+  const std::string qualified = XmlUtf8(name);
+  return XmlTake(xmlTextReaderGetAttribute(XmlReaderOf(reader_),
+                                           reinterpret_cast<const xmlChar*>(qualified.c_str())));
+}
+
+bool XmlReader::HasAttribute(StringView localName, StringView namespaceUri) const {
+  if (state_ != XmlReadState::Interactive || nodeType_ != XmlNodeType::Element) return false;
+  const std::string local = XmlUtf8(localName), ns = XmlUtf8(namespaceUri);
+  xmlChar* value = xmlTextReaderGetAttributeNs(
+      XmlReaderOf(reader_), reinterpret_cast<const xmlChar*>(local.c_str()),
+      ns.empty() ? nullptr : reinterpret_cast<const xmlChar*>(ns.c_str()));
+  if (!value) return false;
+  xmlFree(value);
+  return true;
+}
+
+bool XmlReader::HasAttribute(StringView name) const {
+  if (state_ != XmlReadState::Interactive || nodeType_ != XmlNodeType::Element) return false;
+  const std::string qualified = XmlUtf8(name);
+  xmlChar* value = xmlTextReaderGetAttribute(XmlReaderOf(reader_),
+                                             reinterpret_cast<const xmlChar*>(qualified.c_str()));
+  if (!value) return false;
+  xmlFree(value);
+  return true;
+}
+
+String XmlReader::LookupNamespace(StringView prefix) const {
+  if (state_ != XmlReadState::Interactive) return {};
+  const std::string p = XmlUtf8(prefix);
+  return XmlTake(xmlTextReaderLookupNamespace(
+      XmlReaderOf(reader_), p.empty() ? nullptr : reinterpret_cast<const xmlChar*>(p.c_str())));
+}
+
+}  // namespace qv::platform::storage

@@ -1,0 +1,393 @@
+// The ZIP reader (libzip) and writer (zlib).
+#include "platform/storage/zip_archive.h"
+
+#include <zip.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <climits>
+#include <ctime>
+
+#include "core/stream.h"
+
+namespace qv::platform::storage {
+
+namespace {
+
+constexpr uint32_t kZip32Max = 0xFFFFFFFF;
+constexpr size_t kZipChunk = 64 * 1024;
+
+[[noreturn]] void ThrowZip(const String& message) {
+  throw ZipArchiveError(u"Invalid ZIP archive: " + message);
+}
+
+void ZipPut16(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void ZipPut32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void ZipPut64(std::vector<uint8_t>& out, uint64_t v) {
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+uint32_t ZipCrc(std::span<const uint8_t> data) {
+  uLong crc = crc32(0L, Z_NULL, 0);
+  for (size_t offset = 0; offset < data.size();) {
+    const auto piece = static_cast<uInt>(std::min<size_t>(data.size() - offset, UINT_MAX / 2));
+    crc = crc32(crc, data.data() + offset, piece);
+    offset += piece;
+  }
+  return static_cast<uint32_t>(crc);
+}
+
+// A raw deflate stream at the default level, reset for each entry.
+struct ZipDeflateStream {
+  z_stream Z{};
+  ZipDeflateStream() {
+    if (deflateInit2(&Z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+      throw ZipArchiveError(u"The ZIP entry could not be compressed");
+  }
+  ~ZipDeflateStream() { deflateEnd(&Z); }
+  ZipDeflateStream(const ZipDeflateStream&) = delete;
+  ZipDeflateStream& operator=(const ZipDeflateStream&) = delete;
+
+  // Deflates `data`, handing each piece of output to `sink`.
+  template <typename Sink>
+  void Run(std::span<const uint8_t> data, Sink&& sink) {
+    deflateReset(&Z);
+    uint8_t out[kZipChunk];
+    size_t offset = 0;
+    int status = Z_OK;
+    do {
+      if (Z.avail_in == 0 && offset < data.size()) {
+        const auto piece = static_cast<uInt>(std::min<size_t>(data.size() - offset, 1u << 30));
+        Z.next_in = const_cast<Bytef*>(data.data() + offset);
+        Z.avail_in = piece;
+        offset += piece;
+      }
+      Z.next_out = out;
+      Z.avail_out = static_cast<uInt>(sizeof out);
+      status = deflate(&Z, offset >= data.size() ? Z_FINISH : Z_NO_FLUSH);
+      if (status == Z_STREAM_ERROR) throw ZipArchiveError(u"The ZIP entry could not be compressed");
+      const size_t produced = sizeof out - Z.avail_out;
+      if (produced) sink(std::span<const uint8_t>(out, produced));
+    } while (status != Z_STREAM_END);
+  }
+};
+
+std::string ZipNameBytes(StringView name) {
+  return core::U8(name);
+}
+
+bool ZipIsAscii(const std::string& text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+void ZipCurrentDosDateTime(uint16_t& date, uint16_t& time) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const int year = std::max(local.tm_year + 1900, 1980);
+  date = static_cast<uint16_t>(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+  time = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+}
+
+}  // namespace
+
+// Reader.
+
+struct ZipArchiveReader::Impl {
+  std::vector<uint8_t> Bytes;
+  zip_t* Archive = nullptr;
+  ~Impl() {
+    if (Archive) zip_discard(Archive);
+  }
+};
+
+ZipArchiveReader::ZipArchiveReader(std::vector<uint8_t> bytes, ZipReaderLimits limits)
+    : impl_(std::make_unique<Impl>()), limits_(limits) {
+  impl_->Bytes = std::move(bytes);
+  zip_error_t error;
+  zip_error_init(&error);
+  static const uint8_t kNothing = 0;
+  const uint8_t* data = impl_->Bytes.empty() ? &kNothing : impl_->Bytes.data();
+  zip_source_t* source = zip_source_buffer_create(data, impl_->Bytes.size(), 0, &error);
+  if (!source) {
+    zip_error_fini(&error);
+    ThrowZip(u"out of memory");
+  }
+  impl_->Archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+  if (!impl_->Archive) {
+    zip_source_free(source);
+    const String message = core::U16(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    ThrowZip(message);
+  }
+  zip_error_fini(&error);
+  const zip_int64_t count = zip_get_num_entries(impl_->Archive, 0);
+  if (count < 0) ThrowZip(u"no central directory");
+  if (static_cast<uint64_t>(count) > limits_.MaxEntries)
+    ThrowZip(u"more than " + core::IntToStr(static_cast<int64_t>(limits_.MaxEntries)) +
+             u" entries");
+  entries_.reserve(static_cast<size_t>(count));
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(impl_->Archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS, &stat) != 0)
+      ThrowZip(u"entry " + core::IntToStr(i) + u" cannot be read");
+    ZipEntryInfo info;
+    info.Name = core::U16(stat.name ? stat.name : "");
+    std::replace(info.Name.begin(), info.Name.end(), u'\\', u'/');
+    info.Size = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
+    info.CompressedSize = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
+    info.Crc32 = (stat.valid & ZIP_STAT_CRC) ? stat.crc : 0;
+    entries_.push_back(std::move(info));
+  }
+}
+
+std::unique_ptr<ZipArchiveReader> ZipArchiveReader::Open(core::Stream& stream,
+                                                         ZipReaderLimits limits) {
+  return std::make_unique<ZipArchiveReader>(stream.ReadToEnd(), limits);
+}
+
+ZipArchiveReader::~ZipArchiveReader() = default;
+
+int32_t ZipArchiveReader::Find(StringView name) const {
+  for (size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].Name == name) return static_cast<int32_t>(i);
+  return -1;
+}
+
+void ZipArchiveReader::ExtractTo(int32_t index, core::Stream& target) {
+  if (index < 0 || static_cast<size_t>(index) >= entries_.size())
+    throw core::ArgumentOutOfRangeException(u"index");
+  const ZipEntryInfo& entry = entries_[static_cast<size_t>(index)];
+  if (entry.Size > limits_.RatioFloor &&
+      entry.Size / std::max<uint64_t>(entry.CompressedSize, 1) > limits_.MaxRatio)
+    ThrowZip(u"entry \"" + entry.Name + u"\" is compressed more than a document can be");
+  if (entry.Size > limits_.MaxTotalSize - std::min(extracted_, limits_.MaxTotalSize))
+    ThrowZip(u"the entries are larger than " +
+             core::IntToStr(static_cast<int64_t>(limits_.MaxTotalSize)) + u" bytes together");
+  zip_file_t* file = zip_fopen_index(impl_->Archive, static_cast<zip_uint64_t>(index), 0);
+  if (!file)
+    ThrowZip(u"entry \"" + entry.Name + u"\" cannot be opened: " +
+             core::U16(zip_strerror(impl_->Archive)));
+  std::vector<uint8_t> buffer(kZipChunk);
+  uint64_t total = 0;
+  for (;;) {
+    // Never more than one byte past the declared size: that byte proves the size a lie.
+    const uint64_t want = std::min<uint64_t>(buffer.size(), entry.Size + 1 - total);
+    const zip_int64_t read = zip_fread(file, buffer.data(), want);
+    if (read < 0) {
+      const String message = core::U16(zip_file_strerror(file));
+      zip_fclose(file);
+      ThrowZip(u"entry \"" + entry.Name + u"\" is damaged: " + message);
+    }
+    if (read == 0) break;
+    total += static_cast<uint64_t>(read);
+    if (total > entry.Size) {
+      zip_fclose(file);
+      ThrowZip(u"entry \"" + entry.Name + u"\" holds more than its declared size");
+    }
+    target.WriteBuffer(buffer.data(), read);
+  }
+  zip_fclose(file);
+  if (total != entry.Size) ThrowZip(u"entry \"" + entry.Name + u"\" is shorter than declared");
+  extracted_ += total;
+}
+
+std::vector<uint8_t> ZipArchiveReader::Extract(int32_t index) {
+  core::MemoryStream out;
+  ExtractTo(index, out);
+  return std::move(out.Data());
+}
+
+// Writer.
+
+std::vector<uint8_t> ZipDeflate(std::span<const uint8_t> data, uint32_t& crc32) {
+  crc32 = ZipCrc(data);
+  std::vector<uint8_t> out;
+  ZipDeflateStream stream;
+  stream.Run(data, [&out](std::span<const uint8_t> piece) {
+    out.insert(out.end(), piece.begin(), piece.end());
+  });
+  return out;
+}
+
+struct ZipArchiveWriter::Deflater : ZipDeflateStream {};
+
+struct ZipArchiveWriter::Record {
+  std::string Name;
+  uint64_t Offset = 0;
+  uint64_t Size = 0;
+  uint64_t CompressedSize = 0;
+  uint32_t Crc32 = 0;
+  uint16_t Date = 0, Time = 0;
+  bool LocalZip64 = false;
+};
+
+ZipArchiveWriter::ZipArchiveWriter(core::Stream& target) : target_(target) {
+  ZipCurrentDosDateTime(dosDate_, dosTime_);
+  base_ = target_.Position();
+}
+
+ZipArchiveWriter::~ZipArchiveWriter() = default;
+
+void ZipArchiveWriter::SetDosDateTime(uint16_t date, uint16_t time) {
+  dosDate_ = date;
+  dosTime_ = time;
+}
+
+void ZipArchiveWriter::WriteLocalHeader(Record& record) {
+  if (closed_) throw core::InvalidOperationException(u"The ZIP archive is closed");
+  if (record.Name.empty() || record.Name.size() > 0xFFFF)
+    throw core::ArgumentException(u"Invalid ZIP entry name");
+  record.Offset = static_cast<uint64_t>(target_.Position() - base_);
+  record.Date = dosDate_;
+  record.Time = dosTime_;
+  record.LocalZip64 = record.Size >= kZip32Max;
+  std::vector<uint8_t> out;
+  ZipPut32(out, 0x04034B50);
+  ZipPut16(out, record.LocalZip64 ? 45 : 20);
+  ZipPut16(out, ZipIsAscii(record.Name) ? 0 : 0x800);
+  ZipPut16(out, 8);
+  ZipPut16(out, record.Time);
+  ZipPut16(out, record.Date);
+  ZipPut32(out, record.Crc32);
+  ZipPut32(out, record.LocalZip64 ? kZip32Max : static_cast<uint32_t>(record.CompressedSize));
+  ZipPut32(out, record.LocalZip64 ? kZip32Max : static_cast<uint32_t>(record.Size));
+  ZipPut16(out, static_cast<uint32_t>(record.Name.size()));
+  ZipPut16(out, record.LocalZip64 ? 20 : 0);
+  out.insert(out.end(), record.Name.begin(), record.Name.end());
+  if (record.LocalZip64) {
+    ZipPut16(out, 1);
+    ZipPut16(out, 16);
+    ZipPut64(out, record.Size);
+    ZipPut64(out, record.CompressedSize);
+  }
+  target_.WriteBytes(out);
+}
+
+void ZipArchiveWriter::PatchLocalHeader(const Record& record) {
+  const int64_t end = target_.Position();
+  std::vector<uint8_t> sizes;
+  ZipPut32(sizes, record.Crc32);
+  ZipPut32(sizes, record.LocalZip64 ? kZip32Max : static_cast<uint32_t>(record.CompressedSize));
+  target_.SetPosition(base_ + static_cast<int64_t>(record.Offset) + 14);
+  target_.WriteBytes(sizes);
+  if (record.LocalZip64) {
+    std::vector<uint8_t> extra;
+    ZipPut64(extra, record.Size);
+    ZipPut64(extra, record.CompressedSize);
+    target_.SetPosition(base_ + static_cast<int64_t>(record.Offset) + 30 +
+                        static_cast<int64_t>(record.Name.size()) + 4);
+    target_.WriteBytes(extra);
+  }
+  target_.SetPosition(end);
+}
+
+void ZipArchiveWriter::AddEntry(StringView name, std::span<const uint8_t> data) {
+  Record record;
+  record.Name = ZipNameBytes(name);
+  record.Size = data.size();
+  record.Crc32 = ZipCrc(data);
+  WriteLocalHeader(record);
+  const int64_t start = target_.Position();
+  if (!deflater_) deflater_ = std::make_unique<Deflater>();
+  deflater_->Run(data, [this](std::span<const uint8_t> piece) { target_.WriteBytes(piece); });
+  record.CompressedSize = static_cast<uint64_t>(target_.Position() - start);
+  PatchLocalHeader(record);
+  records_.push_back(std::move(record));
+}
+
+void ZipArchiveWriter::AddDeflatedEntry(StringView name, std::span<const uint8_t> deflated,
+                                        uint32_t crc32, uint64_t size) {
+  Record record;
+  record.Name = ZipNameBytes(name);
+  record.Size = size;
+  record.CompressedSize = deflated.size();
+  record.Crc32 = crc32;
+  WriteLocalHeader(record);
+  target_.WriteBytes(deflated);
+  records_.push_back(std::move(record));
+}
+
+void ZipArchiveWriter::Close() {
+  if (closed_) return;
+  closed_ = true;
+  const uint64_t directoryOffset = static_cast<uint64_t>(target_.Position() - base_);
+  std::vector<uint8_t> out;
+  bool zip64 = records_.size() >= 0xFFFF || directoryOffset >= kZip32Max;
+  for (const Record& r : records_) {
+    std::vector<uint8_t> extra;
+    if (r.Size >= kZip32Max) ZipPut64(extra, r.Size);
+    if (r.CompressedSize >= kZip32Max) ZipPut64(extra, r.CompressedSize);
+    if (r.Offset >= kZip32Max) ZipPut64(extra, r.Offset);
+    const bool needs64 = !extra.empty();
+    zip64 = zip64 || needs64;
+    ZipPut32(out, 0x02014B50);
+    ZipPut16(out, needs64 ? 45 : 20);
+    ZipPut16(out, needs64 || r.LocalZip64 ? 45 : 20);
+    ZipPut16(out, ZipIsAscii(r.Name) ? 0 : 0x800);
+    ZipPut16(out, 8);
+    ZipPut16(out, r.Time);
+    ZipPut16(out, r.Date);
+    ZipPut32(out, r.Crc32);
+    ZipPut32(out,
+             r.CompressedSize >= kZip32Max ? kZip32Max : static_cast<uint32_t>(r.CompressedSize));
+    ZipPut32(out, r.Size >= kZip32Max ? kZip32Max : static_cast<uint32_t>(r.Size));
+    ZipPut16(out, static_cast<uint32_t>(r.Name.size()));
+    ZipPut16(out, needs64 ? static_cast<uint32_t>(extra.size() + 4) : 0);
+    ZipPut16(out, 0);  // comment
+    ZipPut16(out, 0);  // disk
+    ZipPut16(out, 0);  // internal attributes
+    ZipPut32(out, 0);  // external attributes
+    ZipPut32(out, r.Offset >= kZip32Max ? kZip32Max : static_cast<uint32_t>(r.Offset));
+    out.insert(out.end(), r.Name.begin(), r.Name.end());
+    if (needs64) {
+      ZipPut16(out, 1);
+      ZipPut16(out, static_cast<uint32_t>(extra.size()));
+      out.insert(out.end(), extra.begin(), extra.end());
+    }
+    if (out.size() >= kZipChunk) {
+      target_.WriteBytes(out);
+      out.clear();
+    }
+  }
+  target_.WriteBytes(out);
+  out.clear();
+  const uint64_t directoryEnd = static_cast<uint64_t>(target_.Position() - base_);
+  const uint64_t directorySize = directoryEnd - directoryOffset;
+  zip64 = zip64 || directorySize >= kZip32Max;
+  const uint64_t count = records_.size();
+  if (zip64) {
+    ZipPut32(out, 0x06064B50);
+    ZipPut64(out, 44);
+    ZipPut16(out, 45);
+    ZipPut16(out, 45);
+    ZipPut32(out, 0);
+    ZipPut32(out, 0);
+    ZipPut64(out, count);
+    ZipPut64(out, count);
+    ZipPut64(out, directorySize);
+    ZipPut64(out, directoryOffset);
+    ZipPut32(out, 0x07064B50);
+    ZipPut32(out, 0);
+    ZipPut64(out, directoryEnd);
+    ZipPut32(out, 1);
+  }
+  ZipPut32(out, 0x06054B50);
+  ZipPut16(out, 0);
+  ZipPut16(out, 0);
+  ZipPut16(out, count >= 0xFFFF || zip64 ? 0xFFFF : static_cast<uint32_t>(count));
+  ZipPut16(out, count >= 0xFFFF || zip64 ? 0xFFFF : static_cast<uint32_t>(count));
+  ZipPut32(out, zip64 ? kZip32Max : static_cast<uint32_t>(directorySize));
+  ZipPut32(out, zip64 ? kZip32Max : static_cast<uint32_t>(directoryOffset));
+  ZipPut16(out, 0);
+  target_.WriteBytes(out);
+}
+
+}  // namespace qv::platform::storage

@@ -1,0 +1,111 @@
+// ZIP archives: a reader over libzip that lists the entries in central-directory order and
+// inflates one only when asked, within bounds against bombs and lying sizes; and a writer
+// over zlib that streams entries out in the order given (deflated as written, or handed
+// over already deflated) and writes the central directory on close, in Zip64 form when the
+// counts or sizes need it. Entry names are texts, never made into file paths.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "core/exception.h"
+#include "core/strings.h"
+
+namespace qv::core {
+class Stream;
+}
+
+namespace qv::platform::storage {
+
+using core::String;
+using core::StringView;
+
+// A malformed archive, an entry past a bound, or data that does not match its entry.
+class ZipArchiveError : public core::IOException {
+ public:
+  using core::IOException::IOException;
+};
+
+struct ZipEntryInfo {
+  String Name;  // '/' separated ('\' read as '/')
+  uint64_t Size = 0;
+  uint64_t CompressedSize = 0;
+  uint32_t Crc32 = 0;
+};
+
+struct ZipReaderLimits {
+  uint64_t MaxEntries = 100000;
+  // All entries inflated by one reader together.
+  uint64_t MaxTotalSize = uint64_t{4} << 30;
+  // Entries larger than RatioFloor may not inflate to more than MaxRatio times their size.
+  uint64_t MaxRatio = 1000;
+  uint64_t RatioFloor = uint64_t{1} << 20;
+};
+
+class ZipArchiveReader {
+ public:
+  // The archive's bytes; ZipArchiveError when they are no archive or pass the entry bound.
+  explicit ZipArchiveReader(std::vector<uint8_t> bytes, ZipReaderLimits limits = {});
+  // Everything from the stream's position to its end.
+  static std::unique_ptr<ZipArchiveReader> Open(core::Stream& stream, ZipReaderLimits limits = {});
+  ~ZipArchiveReader();
+  ZipArchiveReader(const ZipArchiveReader&) = delete;
+  ZipArchiveReader& operator=(const ZipArchiveReader&) = delete;
+
+  // The central directory's order.
+  const std::vector<ZipEntryInfo>& Entries() const { return entries_; }
+  // The first entry whose name is exactly this text; -1 when none.
+  int32_t Find(StringView name) const;
+  // The entry's bytes. ZipArchiveError when the entry passes a bound, its data is damaged
+  // or holds more or less than its declared size.
+  std::vector<uint8_t> Extract(int32_t index);
+  void ExtractTo(int32_t index, core::Stream& target);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  std::vector<ZipEntryInfo> entries_;
+  ZipReaderLimits limits_;
+  uint64_t extracted_ = 0;
+};
+
+// Raw deflate (no zlib header) at the default level, as ZIP entries hold it; `crc32`
+// receives the data's CRC-32.
+std::vector<uint8_t> ZipDeflate(std::span<const uint8_t> data, uint32_t& crc32);
+
+class ZipArchiveWriter {
+ public:
+  // Writes at the stream's position; the stream must allow seeking back over what was
+  // written (each local header is completed after its data).
+  explicit ZipArchiveWriter(core::Stream& target);
+  ~ZipArchiveWriter();
+  ZipArchiveWriter(const ZipArchiveWriter&) = delete;
+  ZipArchiveWriter& operator=(const ZipArchiveWriter&) = delete;
+
+  // The MS-DOS date and time stamped on the entries added from now on (the current local
+  // time until set).
+  void SetDosDateTime(uint16_t date, uint16_t time);
+  // Deflated at the default level while written out.
+  void AddEntry(StringView name, std::span<const uint8_t> data);
+  // Data deflated by the caller (raw deflate), with the original's CRC-32 and size.
+  void AddDeflatedEntry(StringView name, std::span<const uint8_t> deflated, uint32_t crc32,
+                        uint64_t size);
+  // The central directory; nothing may be added afterwards.
+  void Close();
+
+ private:
+  struct Record;
+  struct Deflater;
+  void WriteLocalHeader(Record& record);
+  void PatchLocalHeader(const Record& record);
+  core::Stream& target_;
+  int64_t base_ = 0;
+  std::unique_ptr<Deflater> deflater_;
+  std::vector<Record> records_;
+  uint16_t dosDate_ = 0, dosTime_ = 0;
+  bool closed_ = false;
+};
+
+}  // namespace qv::platform::storage
