@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "core/base64.h"
 #include "platform/crypto/cipher.h"
@@ -13,6 +15,8 @@
 #include "platform/crypto/password_hash.h"
 #include "platform/crypto/random.h"
 #include "platform/storage/compound_file.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace qv::platform::crypto {
 namespace {
@@ -410,6 +414,44 @@ TEST(OfficeCryptoContainer, AgileDescriptionsOutsideTheRulesAreRefused) {
       OLECryptoContainer::Encrypt(source, target, u"pw", OLECryptoContainerEncryptorAgile::Class()),
       OLECryptoContainerError);
   EXPECT_EQ(target.Size(), 0);
+}
+
+// LibreOffice opens a DOCX it made from text once we have encrypted it, with the password
+// only.
+TEST(OfficeCryptoContainer, LibreOfficeOpensOurStandardContainer) {
+  const std::string soffice = test::FindProgram("soffice");
+  std::string output;
+  if (soffice.empty() || test::RunProgram({"/usr/bin/python3", "-c", "import uno"}, output) != 0)
+    GTEST_SKIP() << "LibreOffice or its Python bridge is not installed";
+  const char* data = std::getenv("QV_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  const std::string script = std::string(data) + "/../support/libreoffice_password.py";
+  test::TempDir dir;
+  dir.Write(u"letter.txt", "Dear reader,\nthis package was encrypted by us.\n");
+  const std::string profile = "-env:UserInstallation=file://" + core::U8(dir.File(u"profile"));
+  ASSERT_EQ(test::RunProgram({soffice, profile, "--headless", "--convert-to", "docx", "--outdir",
+                              core::U8(dir.Path()), core::U8(dir.File(u"letter.txt"))},
+                             output),
+            0)
+      << output;
+  std::ifstream docx(core::U8(dir.File(u"letter.docx")), std::ios::binary);
+  const std::vector<uint8_t> package((std::istreambuf_iterator<char>(docx)),
+                                     std::istreambuf_iterator<char>());
+  ASSERT_GT(package.size(), 100u);
+  const std::vector<uint8_t> encrypted = EncryptStandard(package, u"Pass wörd 7");
+  const std::string path = core::U8(dir.File(u"encrypted.docx"));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(encrypted.data()),
+             static_cast<std::streamsize>(encrypted.size()));
+  const std::string text = core::U8(dir.File(u"out.txt"));
+  ASSERT_EQ(test::RunProgram({"/usr/bin/python3", script, path, text, "Pass wörd 7"}, output), 0)
+      << output;
+  std::ifstream in(text, std::ios::binary);
+  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (content.rfind("\xEF\xBB\xBF", 0) == 0) content.erase(0, 3);
+  EXPECT_EQ(content, "Dear reader,\nthis package was encrypted by us.\n");
+  EXPECT_EQ(test::RunProgram({"/usr/bin/python3", script, path, text, "wrong"}, output), 2)
+      << output;
 }
 
 }  // namespace
