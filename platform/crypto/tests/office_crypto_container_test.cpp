@@ -223,6 +223,37 @@ TEST(OfficeCryptoContainer, DamagedOrUnknownEncryptionInfoIsRefused) {
   }
 }
 
+// The binary spreadsheet's RC4 description: a 40-bit default key and a 20-byte hash.
+TEST(OfficeCryptoContainer, StandardInfoReaderTakesTheRc4ProviderCase) {
+  std::vector<uint8_t> info;
+  const auto put = [&info](uint32_t v) {
+    for (int i = 0; i < 4; ++i) info.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  put(0x04);     // Flags
+  put(32 + 10);  // HeaderSize: the name " RC4" and its terminator
+  for (uint32_t v : {0x04u, 0u, 0x6801u, 0x8004u, 0u, 1u, 0u, 0u}) put(v);
+  for (char16_t c : std::u16string(u" RC4\0", 5)) {
+    info.push_back(static_cast<uint8_t>(c));
+    info.push_back(0);
+  }
+  put(16);
+  info.insert(info.end(), 16, 0xAA);  // salt
+  info.insert(info.end(), 16, 0xBB);  // verifier
+  put(20);
+  info.insert(info.end(), 20, 0xCC);
+  OLECryptoContainerEncryptorStandard standard;
+  core::MemoryStream stream(info);
+  standard.LoadInfo(stream);
+  EXPECT_EQ(stream.Position(), stream.Size());
+  EXPECT_EQ(standard.CipherAlgorithm(), 0x6801u);
+  EXPECT_EQ(standard.CipherProvider(), 1u);
+  EXPECT_EQ(standard.KeySize(), 40);
+  EXPECT_EQ(standard.CSPName(), u"RC4");
+  EXPECT_EQ(standard.Salt(), std::vector<uint8_t>(16, 0xAA));
+  EXPECT_EQ(standard.EncryptedVerifierHash(), std::vector<uint8_t>(20, 0xCC));
+  EXPECT_EQ(standard.VerifierHashSize(), 20u);
+}
+
 // An Agile container as MS-OFFCRYPTO describes it, built independently of the reader.
 struct AgileSpec {
   const char* Chaining = "ChainingModeCBC";  // null: attribute left out
