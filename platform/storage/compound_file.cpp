@@ -211,15 +211,14 @@ std::vector<int32_t> CompoundFileReader::Children(int32_t storage) const {
   if (parent.Type != CompoundFileEntryType::Storage && parent.Type != CompoundFileEntryType::Root)
     return result;
   // An in-order walk with an explicit stack; a node met twice means the tree loops.
-  std::vector<bool> seen(entries_.size());
+  std::unordered_set<uint32_t> seen;
   std::vector<uint32_t> stack;
   uint32_t node = parent.Child;
   while (node != kNoStream || !stack.empty()) {
     while (node != kNoStream) {
       CheckEntryId(node);
-      if (seen[node] || node == static_cast<uint32_t>(storage))
+      if (!seen.insert(node).second || node == static_cast<uint32_t>(storage))
         ThrowCfb(u"the directory tree loops");
-      seen[node] = true;
       stack.push_back(node);
       node = entries_[node].LeftSibling;
     }

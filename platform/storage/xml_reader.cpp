@@ -56,7 +56,10 @@ void XmlReaderRecordError(void* arg, xmlErrorPtr error) {
 }  // namespace
 
 XmlReader::XmlReader(std::span<const uint8_t> bytes, String sourceName)
-    : bytes_(bytes.begin(), bytes.end()), sourceName_(std::move(sourceName)) {
+    : XmlReader(std::vector<uint8_t>(bytes.begin(), bytes.end()), std::move(sourceName)) {}
+
+XmlReader::XmlReader(std::vector<uint8_t> bytes, String sourceName)
+    : bytes_(std::move(bytes)), sourceName_(std::move(sourceName)) {
   XmlReaderInit();
   if (bytes_.size() > static_cast<size_t>(INT_MAX)) {
     state_ = XmlReadState::Error;
@@ -78,8 +81,7 @@ XmlReader::XmlReader(std::span<const uint8_t> bytes, String sourceName)
 }
 
 std::unique_ptr<XmlReader> XmlReader::Open(core::Stream& stream, String sourceName) {
-  const std::vector<uint8_t> bytes = stream.ReadToEnd();
-  return std::make_unique<XmlReader>(bytes, std::move(sourceName));
+  return std::make_unique<XmlReader>(stream.ReadToEnd(), std::move(sourceName));
 }
 
 XmlReader::~XmlReader() {

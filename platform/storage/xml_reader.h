@@ -40,6 +40,7 @@ class XmlReader {
  public:
   // Reads a copy of the bytes; `sourceName` names the part in messages.
   XmlReader(std::span<const uint8_t> bytes, String sourceName);
+  XmlReader(std::vector<uint8_t> bytes, String sourceName);
   // Everything from the stream's position to its end.
   static std::unique_ptr<XmlReader> Open(core::Stream& stream, String sourceName);
   ~XmlReader();
