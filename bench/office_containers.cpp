@@ -75,8 +75,9 @@ BENCHMARK(BM_AgileCheckSha512Spin100000)->Unit(benchmark::kMillisecond)->Iterati
 
 void BM_StandardEncrypt50MB(benchmark::State& state) {
   for (auto _ : state) {
-    MemoryStream source(Package50MB());
+    qv::core::ReadOnlyMemoryStream source(Package50MB());
     MemoryStream target;
+    target.Data().reserve(Package50MB().size() + (1 << 20));
     crypto::OLECryptoContainer::Encrypt(source, target, u"benchmark",
                                         crypto::OLECryptoContainerEncryptorStandard::Class());
     benchmark::DoNotOptimize(target.Size());
@@ -87,7 +88,7 @@ BENCHMARK(BM_StandardEncrypt50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_StandardDecrypt50MB(benchmark::State& state) {
   const std::vector<uint8_t>& file = StandardContainer();
   for (auto _ : state) {
-    MemoryStream source(file);
+    qv::core::ReadOnlyMemoryStream source(file);
     std::unique_ptr<MemoryStream> target;
     crypto::OLECryptoContainer::Decrypt(source, u"benchmark", target);
     benchmark::DoNotOptimize(target->Size());

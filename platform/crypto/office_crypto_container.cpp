@@ -161,7 +161,11 @@ void OLECryptoContainerEncryptor::DecryptPackage(core::Stream& source, core::Str
   if (streamSize > static_cast<uint64_t>(source.Size() - source.Position()))
     throw OLECryptoContainerError(
         u"The encrypted package is damaged: its size exceeds the encrypted data.");
-  target.SetSize(start + static_cast<int64_t>(streamSize));
+  // A memory target only reserves the room: the data overwrites it anyway.
+  if (auto* memory = dynamic_cast<core::MemoryStream*>(&target))
+    memory->Data().reserve(static_cast<size_t>(start) + static_cast<size_t>(streamSize) + 16);
+  else
+    target.SetSize(start + static_cast<int64_t>(streamSize));
   DecryptData(source, target);
   target.SetSize(start + static_cast<int64_t>(streamSize));
 }
@@ -756,6 +760,7 @@ void OLECryptoContainer::Encrypt(core::Stream& source, core::Stream& target,
   file.AddStream(file.Root(), u"EncryptionInfo", std::move(info.Data()));
   source.SetPosition(0);
   core::MemoryStream package;
+  package.Data().reserve(static_cast<size_t>(source.Size()) + 8 + 16);
   encryptor.EncryptPackage(source, package);
   file.AddStream(file.Root(), u"EncryptedPackage", std::move(package.Data()));
   const struct {

@@ -282,13 +282,14 @@ std::vector<uint8_t> CompoundFileReader::ReadStream(int32_t id) const {
   const uint64_t needed = CeilDiv(entry.Size, sectorSize_);
   const std::vector<uint32_t> chain = ReadChain(fat_, entry.StartSector, needed, "a stream chain");
   if (chain.size() < needed) ThrowCfb(u"stream \"" + entry.Name + u"\" is longer than its chain");
-  data.reserve(static_cast<size_t>(entry.Size));
+  data.resize(static_cast<size_t>(entry.Size));
+  size_t filled = 0;
   for (uint32_t s : chain) {
     const std::span<const uint8_t> sector = Sector(s);
-    const size_t take =
-        static_cast<size_t>(std::min<uint64_t>(sectorSize_, entry.Size - data.size()));
+    const size_t take = static_cast<size_t>(std::min<uint64_t>(sectorSize_, entry.Size - filled));
     if (take > sector.size()) ThrowCfb(u"the last sector is cut short");
-    data.insert(data.end(), sector.begin(), sector.begin() + static_cast<std::ptrdiff_t>(take));
+    std::memcpy(data.data() + filled, sector.data(), take);
+    filled += take;
   }
   return data;
 }

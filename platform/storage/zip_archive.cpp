@@ -42,7 +42,28 @@ uint32_t ZipCrc(std::span<const uint8_t> data) {
   return static_cast<uint32_t>(crc);
 }
 
-// A raw deflate stream at the default level, reset for each entry.
+std::string ZipNameBytes(StringView name) {
+  return core::U8(name);
+}
+
+bool ZipIsAscii(const std::string& text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+void ZipCurrentDosDateTime(uint16_t& date, uint16_t& time) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const int year = std::max(local.tm_year + 1900, 1980);
+  date = static_cast<uint16_t>(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+  time = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+}
+
+}  // namespace
+
+// A raw deflate stream at the default level, reset for each entry (named outside the
+// file's anonymous namespace: the writer's deflater derives from it).
 struct ZipDeflateStream {
   z_stream Z{};
   ZipDeflateStream() {
@@ -76,26 +97,6 @@ struct ZipDeflateStream {
     } while (status != Z_STREAM_END);
   }
 };
-
-std::string ZipNameBytes(StringView name) {
-  return core::U8(name);
-}
-
-bool ZipIsAscii(const std::string& text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-void ZipCurrentDosDateTime(uint16_t& date, uint16_t& time) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  const int year = std::max(local.tm_year + 1900, 1980);
-  date = static_cast<uint16_t>(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
-  time = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
-}
-
-}  // namespace
 
 // Reader.
 
