@@ -104,6 +104,10 @@ const std::unordered_map<char16_t, uint8_t>& qeFontFileUnicodeToStandardSID();
 class PDFUnicodeConverter {
  public:
   static bool TryGetGlyphCode(core::StringView name, uint16_t& code);
+  // The Unicode value of a code of a simple font: its glyph name in the encoding through
+  // the glyph list and the uniXXXX/uXXXX forms ("Zdotaccent" and "zdotaccent" as "Zdot"
+  // and "zdot"), else the code itself.
+  static uint16_t GetGlyphCode(const class PDFSimpleFontEncoding& encoding, int32_t code);
 };
 
 }  // namespace qv::pdf

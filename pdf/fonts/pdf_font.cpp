@@ -1,18 +1,21 @@
-// The parts of the PDF font classes the font programs use.
+// The CID system info of the PDF font classes.
 #include "pdf/fonts/pdf_font.h"
 
-#include "pdf/fonts/glyph_names.h"
+#include "pdf/objects/dictionary.h"
+#include "pdf/objects/writer_helper.h"
 
 namespace qv::pdf {
 
-core::String PDFSimpleFontEncoding::GetGlyphName(int32_t code) const {
-  const auto it = differences_.find(code);
-  if (it != differences_.end()) return it->second;
-  if (baseEncoding_ && code >= 0 && code <= 255)
-    if (const core::String* name = baseEncoding_->Find(static_cast<uint8_t>(code))) return *name;
-  return u".notdef";
+void PDFCIDSystemInfo::ReadDictionary(PDFDictionary& dictionary) {
+  Registry = dictionary.GetString(u"Registry");
+  Ordering = dictionary.GetString(u"Ordering");
+  Supplement = dictionary.GetInteger(u"Supplement", 0);
 }
 
-PDFStandardEncoding::PDFStandardEncoding() : PDFSimpleFontEncoding(&qeFontFileStandardEncoding()) {}
+void PDFCIDSystemInfo::Write(PDFWriterHelper&, PDFWriterDictionary& dictionary) {
+  dictionary.Add(u"Registry", MakeRef<PDFString>(Registry));
+  dictionary.Add(u"Ordering", MakeRef<PDFString>(Ordering));
+  dictionary.Add(u"Supplement", MakeRef<PDFInteger>(Supplement));
+}
 
 }  // namespace qv::pdf

@@ -1,7 +1,6 @@
-// What the font programs and the text records need of the PDF font classes: the base with
-// its unique name, descriptor and metrics, the simple font with its first code, widths and
-// encoding ("Differences" over a base encoding), and the composite font with its default
-// width, widths and CID-to-glyph map. The PDF font layer completes these classes.
+// The PDF font classes so far: the CID system info; the base with its unique name,
+// descriptor and metrics, the simple font with its first code, widths and encoding, and
+// the composite font with its default width, widths and CID-to-glyph map.
 #pragma once
 
 #include <cstdint>
@@ -9,13 +8,13 @@
 #include <vector>
 
 #include "core/strings.h"
+#include "pdf/fonts/font_encoding.h"
 #include "pdf/objects/geometry.h"
+#include "pdf/objects/model_object.h"
 #include "pdf/objects/objects.h"
 #include "pdf/objects/shared_types.h"
 
 namespace qv::pdf {
-
-class FontFileCustomEncoding;
 
 // A font descriptor: "FontBBox", "MissingWidth", "AvgWidth".
 class PDFCustomFontDescriptor : public PDFReferencedObject {
@@ -25,30 +24,19 @@ class PDFCustomFontDescriptor : public PDFReferencedObject {
   double AvgWidth = 0;
 };
 
-// The encoding of a simple font: a base font-file encoding (or none) and "Differences".
-class PDFSimpleFontEncoding : public PDFReferencedObject {
+// The "CIDSystemInfo" of a CID font or an embedded CMap: "Registry", "Ordering",
+// "Supplement".
+class PDFCIDSystemInfo : public PDFObject {
  public:
-  explicit PDFSimpleFontEncoding(const FontFileCustomEncoding* baseEncoding = nullptr)
-      : baseEncoding_(baseEncoding) {}
-  // Code to glyph name, sorted by code.
-  std::map<int32_t, core::String>& Differences() { return differences_; }
-  const std::map<int32_t, core::String>& Differences() const { return differences_; }
-  // The "Differences" name of the code, else the base encoding's, else ".notdef".
-  core::String GetGlyphName(int32_t code) const;
-  bool IsEmpty() const { return !baseEncoding_ && differences_.empty(); }
-  // True when the codes go through the embedded program's own encoding.
-  virtual bool ShouldUseEmbeddedFontEncoding() const { return false; }
+  explicit PDFCIDSystemInfo(PDFObject* parent = nullptr) : PDFObject(parent) {}
+  core::String Registry;
+  core::String Ordering;
+  int32_t Supplement = 0;
+  void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
+  using PDFObject::Write;
 
- private:
-  const FontFileCustomEncoding* baseEncoding_;
-  std::map<int32_t, core::String> differences_;
-};
-
-// The standard encoding of a PDF font, which defers to the embedded program's encoding.
-class PDFStandardEncoding : public PDFSimpleFontEncoding {
- public:
-  PDFStandardEncoding();
-  bool ShouldUseEmbeddedFontEncoding() const override { return true; }
+ protected:
+  void ReadDictionary(PDFDictionary& dictionary) override;
 };
 
 class PDFCustomFont : public PDFBase {

@@ -11,7 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "pdf/model/model_object.h"
+#include "pdf/objects/model_object.h"
 #include "pdf/objects/file_parser.h"
 #include "pdf/objects/object_table.h"
 #include "pdf/objects/security_handler.h"

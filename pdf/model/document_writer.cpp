@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "pdf/model/writer_helper.h"
-#include "pdf/model/writing_context.h"
+#include "pdf/objects/writer_helper.h"
+#include "pdf/model/document_writing_context.h"
 #include "pdf/objects/security_handler.h"
 
 namespace qv::pdf {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/stream.h"
-#include "pdf/model/model_object.h"
+#include "pdf/objects/model_object.h"
 #include "pdf/objects/writer.h"
 
 namespace qv::pdf {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/strings.h"
-#include "pdf/model/model_object.h"
+#include "pdf/objects/model_object.h"
 
 namespace qv::pdf {
 

@@ -9,9 +9,9 @@
 #include "core/strings.h"
 #include "pdf/model/document_repository.h"
 #include "pdf/model/document_writer.h"
-#include "pdf/model/model_object.h"
-#include "pdf/model/writer_helper.h"
-#include "pdf/model/writing_context.h"
+#include "pdf/objects/model_object.h"
+#include "pdf/objects/writer_helper.h"
+#include "pdf/model/document_writing_context.h"
 
 namespace qv::pdf::test {
 

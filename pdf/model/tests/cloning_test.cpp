@@ -3,9 +3,9 @@
 #include <string>
 
 #include "pdf/model/document_repository.h"
-#include "pdf/model/model_object.h"
-#include "pdf/model/writer_helper.h"
-#include "pdf/model/writing_context.h"
+#include "pdf/objects/model_object.h"
+#include "pdf/objects/writer_helper.h"
+#include "pdf/model/document_writing_context.h"
 #include "pdf/objects/exceptions.h"
 #include "tests/support/pdf_test_model.h"
 

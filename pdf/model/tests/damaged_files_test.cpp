@@ -14,7 +14,7 @@
 #include "pdf/model/document_repository.h"
 #include "pdf/model/document_writer.h"
 #include "pdf/model/tests/peer_files.h"
-#include "pdf/model/writer_helper.h"
+#include "pdf/objects/writer_helper.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/exceptions.h"
 #include "pdf/objects/file_parser.h"

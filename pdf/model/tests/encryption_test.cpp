@@ -7,7 +7,7 @@
 #include "pdf/model/document_repository.h"
 #include "pdf/model/security_options.h"
 #include "pdf/model/tests/peer_files.h"
-#include "pdf/model/writing_context.h"
+#include "pdf/model/document_writing_context.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/exceptions.h"
 #include "tests/support/pdf_test_model.h"

@@ -4,11 +4,13 @@
 #pragma once
 
 #include "core/strings.h"
+#include "pdf/objects/containers.h"
 #include "pdf/objects/objects.h"
 
 namespace qv::pdf {
 
 class PDFCustomRepository;
+class PDFDictionary;
 class PDFWriterDictionary;
 class PDFWriterHelper;
 
@@ -20,6 +22,9 @@ class PDFObject : public PDFBase {
   explicit PDFObject(PDFObject* parent = nullptr) : PDFBase(0, 0), parent_(parent) {}
 
   PDFObject* Parent() const { return parent_; }
+  // Reads the object from a value of a file: keeps its object number and reads the
+  // dictionary (a stream's dictionary for a stream); other values read nothing.
+  void Read(PDFBase* object);
   // The parent's repository; null without a parent.
   virtual PDFCustomRepository* GetRepository() const;
   // The written form of the object: a writer dictionary filled by Write. Objects
@@ -34,7 +39,17 @@ class PDFObject : public PDFBase {
   virtual core::String GetTypeName() const { return {}; }
 
  protected:
+  // Reads the object's entries.
+  virtual void ReadDictionary(PDFDictionary& dictionary) { (void)dictionary; }
+
   PDFObject* parent_;
 };
+
+// Makes a model object of a class registered by name; the name is the one looked up, for
+// classes registered under several.
+using PDFObjectClass = Ref<PDFObject> (*)(PDFObject* parent, core::StringView name);
+// The model classes by type name (encodings and the other objects made from a name);
+// the first registration of a name wins.
+PDFFactory<PDFObjectClass>& PDFObjectFactory();
 
 }  // namespace qv::pdf

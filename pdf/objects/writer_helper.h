@@ -6,8 +6,8 @@
 #include <span>
 
 #include "core/strings.h"
-#include "pdf/model/model_object.h"
 #include "pdf/objects/dictionary.h"
+#include "pdf/objects/model_object.h"
 #include "pdf/objects/objects.h"
 
 namespace qv::pdf {

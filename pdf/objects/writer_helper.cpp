@@ -1,11 +1,11 @@
 // The writer helper, writer dictionaries and arrays.
-#include "pdf/model/writer_helper.h"
+#include "pdf/objects/writer_helper.h"
 
 #include <zlib.h>
 
 #include "core/exception.h"
-#include "pdf/model/writing_context.h"
 #include "pdf/objects/writer.h"
+#include "pdf/objects/writing_context.h"
 
 namespace qv::pdf {
 
@@ -70,7 +70,9 @@ int32_t PDFWriterHelper::RegisterIndirectObject(PDFObject* object) {
 Ref<PDFBase> PDFWriterHelper::GetNameOrReference(PDFObject* object) {
   if (!object) return nullptr;
   Ref<PDFBase> value = object->CreateValue(*this);
-  if (value && value->ObjectType() == PDFBaseType::Name) return value;
+  // An object with no written form (an encoding with an empty name) writes nothing.
+  if (!value) return nullptr;
+  if (value->ObjectType() == PDFBaseType::Name) return value;
   const int32_t number = RegisterIndirectObject(CreateIndirectObject(value.get()));
   return MakeRef<PDFReference>(number, 0);
 }
@@ -108,7 +110,7 @@ void PDFWriterDictionary::AddInline(core::StringView key, PDFObject* object) {
 
 void PDFWriterDictionary::AddNameOrReference(core::StringView key, PDFObject* object) {
   if (!object) return;
-  Add(key, helper_->GetNameOrReference(object));
+  if (Ref<PDFBase> value = helper_->GetNameOrReference(object)) Add(key, value);
 }
 
 void PDFWriterDictionary::SetStreamData(std::span<const uint8_t> data, bool canCompress,
