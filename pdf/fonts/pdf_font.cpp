@@ -1,10 +1,96 @@
-// The CID system info of the PDF font classes.
+// The PDF font classes: reading and writing fonts, their widths, encodings and descriptors.
 #include "pdf/fonts/pdf_font.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "core/exception.h"
+#include "pdf/fonts/cff_program.h"
+#include "pdf/fonts/cff_writer.h"
+#include "pdf/fonts/character_mapping.h"
+#include "pdf/fonts/font_file.h"
+#include "pdf/fonts/standard_fonts.h"
 #include "pdf/objects/dictionary.h"
+#include "pdf/objects/object_table.h"
+#include "pdf/objects/utils.h"
 #include "pdf/objects/writer_helper.h"
 
 namespace qv::pdf {
+
+namespace pdf_font_detail {
+
+// The object an array element or a value stands for, references followed through the
+// dictionary's repository.
+PDFBase* Resolve(const PDFDictionary& dictionary, PDFBase* value) {
+  if (value && value->ObjectType() == PDFBaseType::IndirectReference)
+    if (PDFCustomRepository* repository = dictionary.Repository())
+      return repository->GetObject(value->Number());
+  return value;
+}
+
+bool NumberOf(const PDFDictionary& dictionary, PDFBase* value, double& number) {
+  value = Resolve(dictionary, value);
+  if (!value ||
+      (value->ObjectType() != PDFBaseType::Integer && value->ObjectType() != PDFBaseType::Double))
+    return false;
+  number = static_cast<const PDFNumericObject*>(value)->AsDouble();
+  return true;
+}
+
+PDFStream* StreamOf(const PDFDictionary& dictionary, core::StringView key) {
+  PDFStream* stream = nullptr;
+  return dictionary.TryGetStream(key, stream) ? stream : nullptr;
+}
+
+std::vector<uint8_t> StreamData(const PDFDictionary& dictionary, core::StringView key) {
+  PDFStream* stream = StreamOf(dictionary, key);
+  return stream ? stream->UncompressedData() : std::vector<uint8_t>{};
+}
+
+bool IsOpenTypeData(std::span<const uint8_t> data) {
+  return data.size() >= 4 && data[0] == 'O' && data[1] == 'T' && data[2] == 'T' && data[3] == 'O';
+}
+
+// CFF data that parses as a program; empty otherwise.
+std::vector<uint8_t> ValidCFFData(std::vector<uint8_t> data) {
+  try {
+    if (Type1FontCompactFontProgram::Parse(data)) return data;
+  } catch (const core::Exception&) {
+  }
+  return {};
+}
+
+// The program of a PFB or plain Type 1 file, lengths taken from the data.
+PDFType1FontFileData Type1Data(std::vector<uint8_t> data) {
+  try {
+    return PDFType1FontFileData::Create(std::move(data), 0, 0, 0);
+  } catch (const core::Exception&) {
+    return {};
+  }
+}
+
+void AddFontFileStream(PDFWriterHelper& helper, PDFWriterDictionary& dictionary,
+                       core::StringView key, std::span<const uint8_t> data,
+                       core::StringView subtype, std::initializer_list<int32_t> lengths) {
+  Ref<PDFWriterDictionary> stream = helper.CreateDictionary();
+  if (!subtype.empty()) stream->AddName(u"Subtype", subtype);
+  int32_t index = 1;
+  for (const int32_t length : lengths)
+    stream->Add(u"Length" + core::U16(std::to_string(index++)), MakeRef<PDFInteger>(length));
+  dictionary.AddReference(key, helper.CreateStream(stream.get(), data));
+}
+
+Ref<PDFArray> NumberArray(std::initializer_list<double> values) {
+  auto array = MakeRef<PDFArray>();
+  for (const double v : values) array->Add(v);
+  return array;
+}
+
+}  // namespace pdf_font_detail
+
+namespace pfd = pdf_font_detail;
+
+// --- CID system info ---------------------------------------------------------------------
 
 void PDFCIDSystemInfo::ReadDictionary(PDFDictionary& dictionary) {
   Registry = dictionary.GetString(u"Registry");
@@ -16,6 +102,583 @@ void PDFCIDSystemInfo::Write(PDFWriterHelper&, PDFWriterDictionary& dictionary) 
   dictionary.Add(u"Registry", MakeRef<PDFString>(Registry));
   dictionary.Add(u"Ordering", MakeRef<PDFString>(Ordering));
   dictionary.Add(u"Supplement", MakeRef<PDFInteger>(Supplement));
+}
+
+// --- Descriptors -------------------------------------------------------------------------
+
+void PDFCustomFontDescriptor::ReadDictionary(PDFDictionary& dictionary) {
+  HasData = true;
+  FontName = dictionary.GetString(u"FontName");
+  FontFamily = dictionary.GetString(u"FontFamily");
+  Flags = dictionary.GetInteger(u"Flags", 0);
+  const std::vector<double> box = dictionary.GetDoubleArray(u"FontBBox");
+  if (box.size() >= 4)
+    FontBBox = PDFRectangle(static_cast<float>(box[0]), static_cast<float>(box[1]),
+                            static_cast<float>(box[2]), static_cast<float>(box[3]));
+  ItalicAngle = dictionary.GetDouble(u"ItalicAngle", 0);
+  Ascent = dictionary.GetDouble(u"Ascent", 0);
+  Descent = dictionary.GetDouble(u"Descent", 0);
+  Leading = dictionary.GetDouble(u"Leading", 0);
+  CapHeight = dictionary.GetDouble(u"CapHeight", 0);
+  XHeight = dictionary.GetDouble(u"XHeight", 0);
+  StemV = dictionary.GetDouble(u"StemV", 0);
+  StemH = dictionary.GetDouble(u"StemH", 0);
+  MissingWidth = dictionary.GetDouble(u"MissingWidth", 0);
+  AvgWidth = dictionary.GetDouble(u"AvgWidth", 0);
+  ReadFontFiles(dictionary);
+}
+
+std::vector<uint8_t> PDFCustomFontDescriptor::ReadOpenTypeProgram(const PDFDictionary& dictionary) {
+  PDFStream* stream = pfd::StreamOf(dictionary, u"FontFile3");
+  if (!stream || !stream->Dictionary() ||
+      stream->Dictionary()->GetString(u"Subtype") != u"OpenType")
+    return {};
+  return stream->UncompressedData();
+}
+
+bool PDFCustomFontDescriptor::WriteOpenTypeProgram(PDFWriterHelper& helper,
+                                                   PDFWriterDictionary& dictionary) {
+  if (OpenTypeFontFileData.empty()) return false;
+  pfd::AddFontFileStream(helper, dictionary, u"FontFile3", OpenTypeFontFileData, u"OpenType", {});
+  return true;
+}
+
+void PDFCustomFontDescriptor::WriteFontFiles(PDFWriterHelper& helper,
+                                             PDFWriterDictionary& dictionary) {
+  WriteOpenTypeProgram(helper, dictionary);
+}
+
+void PDFCustomFontDescriptor::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
+  PDFObject::Write(helper, dictionary);
+  dictionary.AddName(u"FontName", FontName);
+  if (!FontFamily.empty()) dictionary.Add(u"FontFamily", MakeRef<PDFString>(FontFamily));
+  dictionary.Add(u"Flags", MakeRef<PDFInteger>(Flags));
+  dictionary.Add(u"FontBBox",
+                 pfd::NumberArray({FontBBox.Left, FontBBox.Bottom, FontBBox.Right, FontBBox.Top}));
+  dictionary.Add(u"ItalicAngle", MakeRef<PDFDouble>(ItalicAngle));
+  for (const auto& [key, value] : {std::pair{u"Ascent", Ascent}, std::pair{u"Descent", Descent},
+                                   std::pair{u"CapHeight", CapHeight}, std::pair{u"StemV", StemV}})
+    dictionary.Add(key, MakeRef<PDFDouble>(value));
+  for (const auto& [key, value] :
+       {std::pair{u"Leading", Leading}, std::pair{u"XHeight", XHeight}, std::pair{u"StemH", StemH},
+        std::pair{u"AvgWidth", AvgWidth}, std::pair{u"MissingWidth", MissingWidth}})
+    if (value != 0) dictionary.Add(key, MakeRef<PDFDouble>(value));
+  WriteFontFiles(helper, dictionary);
+}
+
+void PDFTrueTypeFontDescriptor::ReadFontFiles(PDFDictionary& dictionary) {
+  if (pfd::StreamOf(dictionary, u"FontFile2")) {
+    std::vector<uint8_t> data = pfd::StreamData(dictionary, u"FontFile2");
+    if (pfd::IsOpenTypeData(data)) {
+      CompactFontFileData = FontFile::GetCFFData(data);
+      OpenTypeFontFileData = std::move(data);
+    } else {
+      if (PDFType1FontFileData::IsPfbData(data)) Type1FontFileData = pfd::Type1Data(data);
+      FontFileData = std::move(data);
+    }
+    return;
+  }
+  OpenTypeFontFileData = ReadOpenTypeProgram(dictionary);
+  if (!OpenTypeFontFileData.empty()) {
+    CompactFontFileData = FontFile::GetCFFData(OpenTypeFontFileData);
+    return;
+  }
+  if (PDFStream* stream = pfd::StreamOf(dictionary, u"FontFile3")) {
+    if (!stream->Dictionary() || stream->Dictionary()->GetString(u"Subtype") != u"Type1C")
+      PDFUtils::Abort();
+    std::vector<uint8_t> data = stream->UncompressedData();
+    CompactFontFileData = pfd::ValidCFFData(data);
+    if (CompactFontFileData.empty()) Type1FontFileData = pfd::Type1Data(std::move(data));
+  }
+}
+
+void PDFTrueTypeFontDescriptor::WriteFontFiles(PDFWriterHelper& helper,
+                                               PDFWriterDictionary& dictionary) {
+  if (!FontFileData.empty())
+    pfd::AddFontFileStream(helper, dictionary, u"FontFile2", FontFileData, {},
+                           {static_cast<int32_t>(FontFileData.size())});
+  else
+    WriteOpenTypeProgram(helper, dictionary);
+}
+
+void PDFCIDType0FontDescriptor::ReadFontFiles(PDFDictionary& dictionary) {
+  if (PDFStream* stream = pfd::StreamOf(dictionary, u"FontFile3")) {
+    OpenTypeFontFileData = ReadOpenTypeProgram(dictionary);
+    if (!OpenTypeFontFileData.empty()) {
+      CompactFontFileData = FontFile::GetCFFData(OpenTypeFontFileData);
+      return;
+    }
+    if (!stream->Dictionary() || stream->Dictionary()->GetString(u"Subtype") != u"CIDFontType0C")
+      PDFUtils::Abort();
+    CompactFontFileData = pfd::ValidCFFData(stream->UncompressedData());
+    return;
+  }
+  FontFileData = PDFType1FontFileData::Parse(dictionary);
+  if (!FontFileData.IsNull()) return;
+  // Without a program, only an encoding that needs none (identity, predefined) will do.
+  const auto* font = dynamic_cast<const PDFCustomFont*>(Parent());
+  const PDFCustomEncoding* encoding = font ? font->GetEncoding() : nullptr;
+  if (!dynamic_cast<const PDFCustomIdentityEncoding*>(encoding) &&
+      !dynamic_cast<const PDFPredefinedCompositeFontEncoding*>(encoding))
+    PDFUtils::Abort();
+}
+
+void PDFCIDType0FontDescriptor::WriteFontFiles(PDFWriterHelper& helper,
+                                               PDFWriterDictionary& dictionary) {
+  if (WriteOpenTypeProgram(helper, dictionary)) return;
+  if (!FontFileData.IsNull())
+    pfd::AddFontFileStream(helper, dictionary, u"FontFile3", FontFileData.Bytes(), {},
+                           {FontFileData.PlainTextLength, FontFileData.CipherTextLength,
+                            FontFileData.NullSegmentLength});
+  else if (!CompactFontFileData.empty())
+    pfd::AddFontFileStream(helper, dictionary, u"FontFile3", CompactFontFileData,
+                           FontFileSubtypeName(), {});
+}
+
+void PDFCIDType2FontDescriptor::ReadFontFiles(PDFDictionary& dictionary) {
+  if (PDFStream* stream = pfd::StreamOf(dictionary, u"FontFile2")) {
+    std::vector<uint8_t> data = stream->UncompressedData();
+    if (stream->Dictionary() && stream->Dictionary()->GetString(u"Subtype") == u"Type1C") {
+      CompactFontFileData = std::move(data);
+    } else {
+      CompactFontFileData = FontFile::GetCFFData(data);
+      FontFileData = std::move(data);
+    }
+    return;
+  }
+  OpenTypeFontFileData = ReadOpenTypeProgram(dictionary);
+  CompactFontFileData = FontFile::GetCFFData(OpenTypeFontFileData);
+}
+
+void PDFCIDType2FontDescriptor::WriteFontFiles(PDFWriterHelper& helper,
+                                               PDFWriterDictionary& dictionary) {
+  if (!FontFileData.empty())
+    pfd::AddFontFileStream(helper, dictionary, u"FontFile2", FontFileData, {},
+                           {static_cast<int32_t>(FontFileData.size())});
+  else if (!OpenTypeFontFileData.empty() || CompactFontFileData.empty())
+    WriteOpenTypeProgram(helper, dictionary);
+  else
+    pfd::AddFontFileStream(helper, dictionary, u"FontFile2", CompactFontFileData, {}, {});
+}
+
+void PDFType1FontDescriptor::ReadFontFiles(PDFDictionary& dictionary) {
+  FontFileData = PDFType1FontFileData::Parse(dictionary);
+  if (!FontFileData.IsNull()) return;
+  if (!pfd::StreamOf(dictionary, u"FontFile3")) return;
+  OpenTypeFontFileData = ReadOpenTypeProgram(dictionary);
+  CompactFontFileData = OpenTypeFontFileData.empty()
+                            ? pfd::ValidCFFData(pfd::StreamData(dictionary, u"FontFile3"))
+                            : FontFile::GetCFFData(OpenTypeFontFileData);
+}
+
+void PDFType1FontDescriptor::WriteFontFiles(PDFWriterHelper& helper,
+                                            PDFWriterDictionary& dictionary) {
+  if (FontFileData.IsNull()) {
+    PDFCIDType0FontDescriptor::WriteFontFiles(helper, dictionary);
+    return;
+  }
+  pfd::AddFontFileStream(helper, dictionary, u"FontFile", FontFileData.Bytes(), {},
+                         {FontFileData.PlainTextLength, FontFileData.CipherTextLength,
+                          FontFileData.NullSegmentLength});
+}
+
+// --- Font base ---------------------------------------------------------------------------
+
+PDFCustomFont::PDFCustomFont(PDFObject* parent) : PDFObject(parent) {}
+
+PDFCustomFont::~PDFCustomFont() = default;
+
+void PDFCustomFont::SetBaseFont(core::String name) {
+  baseFont_ = std::move(name);
+  // A subset's name starts with six capital letters and "+".
+  const bool subset = baseFont_.size() > 7 && baseFont_[6] == u'+' &&
+                      std::all_of(baseFont_.begin(), baseFont_.begin() + 6,
+                                  [](char16_t c) { return c >= u'A' && c <= u'Z'; });
+  subsetName_ = subset ? baseFont_.substr(0, 6) : core::String();
+  name_ = subset ? baseFont_.substr(7) : baseFont_;
+}
+
+void PDFCustomFont::SetToUnicode(PDFToUnicodeMap* map) {
+  toUnicode_ = map;
+}
+
+PDFCharacterMapping* PDFCustomFont::GetCMap() const {
+  std::call_once(cmapOnce_, [this] {
+    if (toUnicode_) cmap_ = PDFCMapStreamParser::Parse(toUnicode_->Data());
+  });
+  return cmap_.get();
+}
+
+void PDFCustomFont::ReadDictionary(PDFDictionary& dictionary) {
+  SetBaseFont(dictionary.GetString(u"BaseFont"));
+  encoding_ = CreateEncoding(dictionary.GetObject(u"Encoding"));
+  PDFDictionary* fontLevel = FontLevelDictionary(dictionary);
+  PDFDictionary* descriptor = fontLevel ? fontLevel->GetDictionary(u"FontDescriptor") : nullptr;
+  if (fontLevel) ReadWidths(*fontLevel);
+  if (PDFStream* toUnicode = pfd::StreamOf(dictionary, u"ToUnicode"))
+    toUnicode_ = MakeRef<PDFToUnicodeMap>(toUnicode->UncompressedData());
+  ReadDescriptor(descriptor);
+}
+
+void PDFCustomFont::ReadDescriptor(PDFDictionary* dictionary) {
+  if (!dictionary) return;
+  descriptor_ = CreateDescriptor();
+  descriptor_->Read(dictionary);
+}
+
+void PDFCustomFont::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
+  PDFObject::Write(helper, dictionary);
+  dictionary.AddName(u"Subtype", GetSubTypeName());
+  dictionary.AddName(u"BaseFont", baseFont_);
+  dictionary.AddNameOrReference(u"Encoding", encoding_.get());
+  if (HasDescriptorData())
+    dictionary.AddReference(u"FontDescriptor", static_cast<PDFObject*>(descriptor_.get()));
+  if (toUnicode_) dictionary.AddReference(u"ToUnicode", toUnicode_->Data(), true);
+}
+
+// --- Simple fonts ------------------------------------------------------------------------
+
+PDFSimpleFontEncoding* PDFSimpleFont::Encoding() const {
+  return dynamic_cast<PDFSimpleFontEncoding*>(GetEncoding());
+}
+
+void PDFSimpleFont::ReadDictionary(PDFDictionary& dictionary) {
+  FirstChar = dictionary.GetInteger(u"FirstChar", 0);
+  LastChar = dictionary.GetInteger(u"LastChar", 255);
+  PDFCustomFont::ReadDictionary(dictionary);
+}
+
+Ref<PDFCustomEncoding> PDFSimpleFont::CreateEncoding(PDFBase* value) {
+  RegisterFontEncodings();
+  const auto byName = [this](core::StringView name) -> Ref<PDFSimpleFontEncoding> {
+    PDFObjectClass cls = nullptr;
+    if (PDFObjectFactory().TryGetClass(name, cls))
+      if (Ref<PDFObject> object = cls(this, name))
+        if (auto* simple = dynamic_cast<PDFSimpleFontEncoding*>(object.get())) return simple;
+    return MakeRef<PDFStandardEncoding>(this);
+  };
+  const auto byDefault = [this]() -> Ref<PDFSimpleFontEncoding> {
+    if (BaseFont() == u"Symbol") return MakeRef<PDFSymbolEncoding>(this);
+    if (BaseFont() == u"ZapfDingbats") return MakeRef<PDFZapfDingbatsEncoding>(this);
+    return MakeRef<PDFStandardEncoding>(this);
+  };
+  if (!value) return byDefault();
+  switch (value->ObjectType()) {
+    case PDFBaseType::Name:
+    case PDFBaseType::String:
+      return byName(static_cast<const PDFString*>(value)->Value());
+    case PDFBaseType::Dictionary: {
+      auto* dictionary = static_cast<PDFDictionary*>(value);
+      PDFBase* base = dictionary->GetObject(u"BaseEncoding");
+      Ref<PDFSimpleFontEncoding> encoding;
+      if (!base) {
+        encoding = byDefault();
+      } else if (base->ObjectType() == PDFBaseType::Name ||
+                 base->ObjectType() == PDFBaseType::String) {
+        encoding = byName(static_cast<const PDFString*>(base)->Value());
+      } else if (base->ObjectType() == PDFBaseType::Dictionary) {
+        encoding = byName(static_cast<PDFDictionary*>(base)->GetString(u"BaseEncoding"));
+      } else {
+        return byDefault();
+      }
+      encoding->Read(dictionary);
+      return encoding;
+    }
+    default:
+      return byDefault();
+  }
+}
+
+void PDFSimpleFont::ReadWidths(PDFDictionary& dictionary) {
+  Widths.clear();
+  UseDefaultWidths = false;
+  if (PDFArray* widths = dictionary.GetArray(u"Widths"); widths && widths->Count() > 0) {
+    Widths.reserve(static_cast<size_t>(widths->Count()));
+    for (int32_t i = 0; i < widths->Count(); ++i) {
+      const PDFBase* element = widths->Elements(i);
+      const bool numeric = element && (element->ObjectType() == PDFBaseType::Integer ||
+                                       element->ObjectType() == PDFBaseType::Double);
+      Widths.push_back(numeric ? static_cast<const PDFNumericObject*>(element)->AsDouble()
+                               : static_cast<double>(kNotSetValue));
+    }
+    return;
+  }
+  const PDFWordDictionary* table =
+      IsFixedWidth() ? nullptr : PDFSimpleFontDefaultWidths::Instance().GetWidths(BaseFont());
+  if (!IsFixedWidth() && !table) return;
+  // Simple-font codes are one byte: the fallbacks cover 0 to 255 at most.
+  FirstChar = std::clamp(FirstChar, 0, 255);
+  LastChar = std::clamp(LastChar, 0, 255);
+  if (LastChar < FirstChar) return;
+  if (table) UseDefaultWidths = true;
+  const PDFSimpleFontEncoding* encoding = Encoding();
+  for (int32_t code = FirstChar; code <= LastChar; ++code) {
+    if (!table) {
+      Widths.push_back(600);
+      continue;
+    }
+    const auto it = table->find(encoding ? encoding->GetGlyphName(code) : core::String());
+    Widths.push_back(it == table->end() ? 0 : it->second);
+  }
+}
+
+double PDFSimpleFont::GetCharacterWidth(int32_t code) const {
+  const int64_t index = int64_t{code} - FirstChar;
+  if (index >= 0 && index < static_cast<int64_t>(Widths.size()))
+    return Widths[static_cast<size_t>(index)];
+  return FontDescriptor() ? FontDescriptor()->MissingWidth : 0;
+}
+
+void PDFSimpleFont::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
+  PDFCustomFont::Write(helper, dictionary);
+  dictionary.Add(u"FirstChar", MakeRef<PDFInteger>(FirstChar));
+  dictionary.Add(u"LastChar", MakeRef<PDFInteger>(LastChar));
+  if (!UseDefaultWidths && !Widths.empty()) dictionary.Add(u"Widths", Widths, true);
+}
+
+bool PDFTrueTypeFont::IsFixedWidth() const {
+  const core::String& name = BaseFont();
+  return name == u"CourierNew" || name == u"CourierNew,Bold" || name == u"CourierNew,Italic" ||
+         name == u"CourierNew,BoldItalic";
+}
+
+bool PDFType1Font::IsFixedWidth() const {
+  const core::String& name = BaseFont();
+  return name == u"Courier" || name == u"Courier-Bold" || name == u"Courier-Oblique" ||
+         name == u"Courier-BoldOblique" || name == u"CourierNew";
+}
+
+void PDFType1Font::ReadDescriptor(PDFDictionary* dictionary) {
+  if (dictionary) {
+    PDFSimpleFont::ReadDescriptor(dictionary);
+    return;
+  }
+  const Ref<PDFDictionary> standard =
+      PDFStandardFontDescriptor::Instance().CreateDictionary(BaseFont());
+  if (!standard) return;
+  UseDefaultFontDescriptor = true;
+  PDFSimpleFont::ReadDescriptor(standard.get());
+}
+
+void PDFType3Font::ReadDictionary(PDFDictionary& dictionary) {
+  PDFSimpleFont::ReadDictionary(dictionary);
+  const std::vector<double> box = dictionary.GetDoubleArray(u"FontBBox");
+  if (box.size() >= 4)
+    FontBBox = PDFRectangle(
+        static_cast<float>(std::min(box[0], box[2])), static_cast<float>(std::min(box[1], box[3])),
+        static_cast<float>(std::max(box[0], box[2])), static_cast<float>(std::max(box[1], box[3])));
+  // Six numbers with a non-zero determinant, else the usual thousandth of the em.
+  std::vector<double> m;
+  if (PDFArray* array = dictionary.GetArray(u"FontMatrix"); array && array->Count() == 6)
+    for (int32_t i = 0; i < 6; ++i) {
+      double value = 0;
+      if (!pfd::NumberOf(dictionary, array->Elements(i), value)) break;
+      m.push_back(value);
+    }
+  if (m.size() != 6 || !std::isfinite(m[0] * m[3] - m[1] * m[2]) || m[0] * m[3] - m[1] * m[2] == 0)
+    m = {0.001, 0, 0, 0.001, 0, 0};
+  Matrix = PDFTransformationMatrix(static_cast<float>(m[0]), static_cast<float>(m[1]),
+                                   static_cast<float>(m[2]), static_cast<float>(m[3]),
+                                   static_cast<float>(m[4]), static_cast<float>(m[5]));
+  widthFactor_ = m[0] + m[4];
+  heightFactor_ = m[3] + m[5];
+  Resources = dictionary.GetDictionary(u"Resources");
+  CharProcs.clear();
+  if (PDFDictionary* procs = dictionary.GetDictionary(u"CharProcs"))
+    for (const auto& entry : procs->Entries()) {
+      PDFStream* stream = pfd::StreamOf(*procs, entry.Key);
+      if (stream) CharProcs.emplace(entry.Key, stream);
+    }
+}
+
+void PDFType3Font::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
+  PDFSimpleFont::Write(helper, dictionary);
+  dictionary.Add(u"FontBBox",
+                 pfd::NumberArray({FontBBox.Left, FontBBox.Bottom, FontBBox.Right, FontBBox.Top}));
+  dictionary.Add(u"FontMatrix", pfd::NumberArray({Matrix.GetA(), Matrix.GetB(), Matrix.GetC(),
+                                                  Matrix.GetD(), Matrix.GetE(), Matrix.GetF()}));
+  if (Resources) dictionary.AddReference(u"Resources", static_cast<PDFBase*>(Resources.get()));
+  if (CharProcs.empty()) return;
+  Ref<PDFWriterDictionary> procs = helper.CreateDictionary();
+  for (const auto& [name, stream] : CharProcs)
+    procs->AddReference(name, stream->UncompressedData(), false);
+  dictionary.Add(u"CharProcs", procs);
+}
+
+// --- Composite fonts ---------------------------------------------------------------------
+
+PDFType0Font::PDFType0Font(PDFObject* parent)
+    : PDFCustomFont(parent), systemInfo_(MakeRef<PDFCIDSystemInfo>(this)) {
+  SetCustomEncoding(MakeRef<PDFHorizontalIdentityEncoding>(nullptr, this).get());
+}
+
+PDFDictionary* PDFType0Font::GetDictionary(const PDFDictionary& dictionary) {
+  PDFArray* descendants = nullptr;
+  if (!dictionary.TryGetArray(u"DescendantFonts", descendants)) {
+    PDFBase* value = pfd::Resolve(dictionary, dictionary.GetObject(u"DescendantFonts"));
+    if (!value || value->ObjectType() != PDFBaseType::Array) return nullptr;
+    descendants = static_cast<PDFArray*>(value);
+  }
+  if (!descendants || descendants->Count() != 1) return nullptr;
+  PDFBase* descendant = pfd::Resolve(dictionary, descendants->Elements(0));
+  return descendant && descendant->ObjectType() == PDFBaseType::Dictionary
+             ? static_cast<PDFDictionary*>(descendant)
+             : nullptr;
+}
+
+Ref<PDFCustomEncoding> PDFType0Font::CreateEncoding(PDFBase* value) {
+  return PDFCompositeFontEncoding::Parse(this, value);
+}
+
+void PDFType0Font::ReadDictionary(PDFDictionary& dictionary) {
+  PDFCustomFont::ReadDictionary(dictionary);
+  PDFDictionary* descendant = GetDictionary(dictionary);
+  if (!descendant) return;
+  CIDBaseFont = descendant->GetString(u"BaseFont");
+  if (PDFDictionary* info = descendant->GetDictionary(u"CIDSystemInfo")) systemInfo_->Read(info);
+  PDFBase* map = descendant->GetObject(u"CIDToGIDMap");
+  if (PDFStream* stream = pfd::StreamOf(*descendant, u"CIDToGIDMap")) {
+    const std::vector<uint8_t> data = stream->UncompressedData();
+    if (data.size() % 2 == 0) {
+      CIDToGIDMap.resize(data.size() / 2);
+      for (size_t i = 0; i < CIDToGIDMap.size(); ++i)
+        CIDToGIDMap[i] = static_cast<uint16_t>(data[2 * i] << 8 | data[2 * i + 1]);
+    }
+  } else if (map && map->ObjectType() == PDFBaseType::Name) {
+    CIDToGIDMap.clear();
+  }
+}
+
+void PDFType0Font::ReadWidths(PDFDictionary& dictionary) {
+  DefaultWidth = dictionary.GetInteger(u"DW", 1000);
+  PDFArray* w = dictionary.GetArray(u"W", u"Widths");
+  std::map<int32_t, double> widths;
+  if (w) {
+    // Two pending values, the first and the last CID of the next entry.
+    int32_t first = kNotSetValue;
+    int32_t last = kNotSetValue;
+    const auto setWidth = [&widths](int64_t cid, double width) {
+      // CIDs are 16-bit; larger ones name no glyph.
+      if (cid >= 0 && cid <= kMaxCID) widths.emplace(static_cast<int32_t>(cid), width);
+    };
+    for (int32_t i = 0; i < w->Count(); ++i) {
+      PDFBase* element = pfd::Resolve(dictionary, w->Elements(i));
+      double number = 0;
+      const bool isNumber = pfd::NumberOf(dictionary, element, number);
+      if (first == kNotSetValue) {
+        if (isNumber) first = static_cast<int32_t>(number);
+      } else if (last == kNotSetValue) {
+        if (element && element->ObjectType() == PDFBaseType::Array) {
+          const auto* run = static_cast<const PDFArray*>(element);
+          int64_t cid = first;
+          for (int32_t k = 0; k < run->Count() && cid <= kMaxCID; ++k, ++cid) {
+            double width = 0;
+            if (pfd::NumberOf(dictionary, run->Elements(k), width)) setWidth(cid, width);
+          }
+          first = kNotSetValue;
+        } else if (isNumber) {
+          last = static_cast<int32_t>(number);
+        }
+      } else {
+        if (isNumber)
+          for (int64_t cid = std::max(first, 0); cid <= std::min(last, kMaxCID); ++cid)
+            setWidth(cid, number);
+        first = last = kNotSetValue;
+      }
+    }
+  }
+  SetWidths(widths);
+}
+
+void PDFType0Font::SetWidths(const std::map<int32_t, double>& widths) {
+  Widths.clear();
+  if (widths.empty()) return;
+  Widths.assign(static_cast<size_t>(widths.rbegin()->first) + 1, DefaultWidth);
+  for (const auto& [cid, width] : widths)
+    if (cid >= 0) Widths[static_cast<size_t>(cid)] = width;
+}
+
+double PDFType0Font::GetCharacterWidth(int32_t cid) const {
+  if (cid >= 0 && static_cast<size_t>(cid) < Widths.size()) return Widths[static_cast<size_t>(cid)];
+  if (DefaultWidth == 0 && FontDescriptor()) return FontDescriptor()->AvgWidth;
+  return DefaultWidth;
+}
+
+void PDFType0Font::WriteCIDToGIDMap(PDFWriterHelper& helper, PDFWriterDictionary& descendant) {
+  (void)helper;
+  if (CIDToGIDMap.empty()) return;
+  std::vector<uint8_t> data;
+  data.reserve(CIDToGIDMap.size() * 2);
+  for (const uint16_t gid : CIDToGIDMap) {
+    data.push_back(static_cast<uint8_t>(gid >> 8));
+    data.push_back(static_cast<uint8_t>(gid));
+  }
+  descendant.AddReference(u"CIDToGIDMap", data, true);
+}
+
+void PDFType0Font::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
+  PDFObject::Write(helper, dictionary);
+  dictionary.AddName(u"Subtype", u"Type0");
+  dictionary.Add(u"BaseFont", MakeRef<PDFName>(CIDBaseFont));
+  dictionary.AddNameOrReference(u"Encoding", GetEncoding());
+  if (ToUnicode()) dictionary.AddReference(u"ToUnicode", ToUnicode()->Data(), true);
+  Ref<PDFWriterDictionary> descendant = helper.CreateDictionary();
+  descendant->AddName(u"Type", u"Font");
+  descendant->AddName(u"Subtype", GetDescendantSubTypeName());
+  descendant->Add(u"BaseFont", MakeRef<PDFName>(CIDBaseFont));
+  if (FontDescriptor())
+    descendant->AddReference(u"FontDescriptor", static_cast<PDFObject*>(FontDescriptor()));
+  descendant->AddReference(u"CIDSystemInfo", static_cast<PDFObject*>(systemInfo_.get()));
+  descendant->Add(u"DW", MakeRef<PDFInteger>(DefaultWidth));
+  auto w = MakeRef<PDFArray>();
+  Ref<PDFArray> run;
+  int32_t previous = kNotSetValue;
+  for (size_t cid = 0; cid < Widths.size(); ++cid) {
+    if (Widths[cid] == DefaultWidth) continue;
+    if (!run || static_cast<int32_t>(cid) != previous + 1) {
+      w->Add(static_cast<int32_t>(cid));
+      run = MakeRef<PDFArray>();
+      w->Add(run.get());
+    }
+    run->Add(Widths[cid]);
+    previous = static_cast<int32_t>(cid);
+  }
+  if (w->Count() > 0) descendant->Add(u"W", w);
+  WriteCIDToGIDMap(helper, *descendant);
+  auto descendants = helper.CreateArray();
+  descendants->AddReference(static_cast<PDFBase*>(descendant.get()));
+  dictionary.Add(u"DescendantFonts", descendants);
+}
+
+const std::vector<uint8_t>& PDFCIDType2Font::FontFileData() const {
+  static const std::vector<uint8_t> none;
+  const auto* descriptor = dynamic_cast<const PDFCIDType2FontDescriptor*>(FontDescriptor());
+  return descriptor ? descriptor->FontFileData : none;
+}
+
+void PDFCIDType2Font::SetFontFileData(std::vector<uint8_t> data) {
+  auto* descriptor = dynamic_cast<PDFCIDType2FontDescriptor*>(FontDescriptor());
+  if (!descriptor) {
+    SetFontDescriptor(MakeRef<PDFCIDType2FontDescriptor>(this).get());
+    descriptor = static_cast<PDFCIDType2FontDescriptor*>(FontDescriptor());
+  }
+  descriptor->FontFileData = std::move(data);
+}
+
+void PDFCIDType2Font::WriteCIDToGIDMap(PDFWriterHelper& helper, PDFWriterDictionary& descendant) {
+  if (CIDToGIDMap.empty())
+    descendant.AddName(u"CIDToGIDMap", u"Identity");
+  else
+    PDFType0Font::WriteCIDToGIDMap(helper, descendant);
+}
+
+PDFDeferredCIDType2Font::PDFDeferredCIDType2Font(PDFObject* parent, core::String baseFont,
+                                                 PDFCIDType2FontDescriptor* descriptor)
+    : PDFCIDType2Font(parent) {
+  SetBaseFont(baseFont);
+  CIDBaseFont = std::move(baseFont);
+  SetFontDescriptor(descriptor);
+  if (descriptor && !BaseFont().empty()) descriptor->FontName = BaseFont();
 }
 
 }  // namespace qv::pdf

@@ -1,14 +1,17 @@
-// The PDF font classes so far: the CID system info; the base with its unique name,
-// descriptor and metrics, the simple font with its first code, widths and encoding, and
-// the composite font with its default width, widths and CID-to-glyph map.
+// The PDF font classes: the CID system info, the font descriptor with its program
+// variants, the font base (reading order, ToUnicode, widths, writing), the simple fonts
+// (TrueType, Type 1, MMType1, unknown, Type 3) and the composite fonts (CIDFontType0,
+// CIDFontType2 and the deferred CIDFontType2 the engine builds itself).
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <vector>
 
 #include "core/strings.h"
 #include "pdf/fonts/font_encoding.h"
+#include "pdf/fonts/type1_file_data.h"
 #include "pdf/objects/geometry.h"
 #include "pdf/objects/model_object.h"
 #include "pdf/objects/objects.h"
@@ -16,13 +19,8 @@
 
 namespace qv::pdf {
 
-// A font descriptor: "FontBBox", "MissingWidth", "AvgWidth".
-class PDFCustomFontDescriptor : public PDFReferencedObject {
- public:
-  PDFRectangle FontBBox;
-  double MissingWidth = 0;
-  double AvgWidth = 0;
-};
+class PDFCharacterMapping;
+class PDFToUnicodeMap;
 
 // The "CIDSystemInfo" of a CID font or an embedded CMap: "Registry", "Ordering",
 // "Supplement".
@@ -39,38 +37,325 @@ class PDFCIDSystemInfo : public PDFObject {
   void ReadDictionary(PDFDictionary& dictionary) override;
 };
 
-class PDFCustomFont : public PDFBase {
+// A font descriptor: the common keys and, in the subclasses, the embedded programs.
+// OpenTypeFontFileData is a "FontFile3" of subtype "OpenType", which every kind may hold.
+class PDFCustomFontDescriptor : public PDFObject {
  public:
+  explicit PDFCustomFontDescriptor(PDFObject* parent = nullptr) : PDFObject(parent) {}
+  core::String GetTypeName() const override { return u"FontDescriptor"; }
+
+  core::String FontName;
+  core::String FontFamily;
+  int32_t Flags = 0;
+  PDFRectangle FontBBox;
+  double ItalicAngle = 0;
+  double Ascent = 0;
+  double Descent = 0;
+  double Leading = 0;
+  double CapHeight = 0;
+  double XHeight = 0;
+  double StemV = 0;
+  double StemH = 0;
+  double MissingWidth = 0;
+  double AvgWidth = 0;
+  // Read from a dictionary of the file.
+  bool HasData = false;
+  std::vector<uint8_t> OpenTypeFontFileData;
+
+  void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
+  using PDFObject::Write;
+
+ protected:
+  void ReadDictionary(PDFDictionary& dictionary) override;
+  // The embedded programs, after the common keys.
+  virtual void ReadFontFiles(PDFDictionary& dictionary) { (void)dictionary; }
+  virtual void WriteFontFiles(PDFWriterHelper& helper, PDFWriterDictionary& dictionary);
+  // "FontFile3" of subtype "OpenType"; empty otherwise.
+  static std::vector<uint8_t> ReadOpenTypeProgram(const PDFDictionary& dictionary);
+  // Writes OpenTypeFontFileData as "FontFile3" of subtype "OpenType"; false without it.
+  bool WriteOpenTypeProgram(PDFWriterHelper& helper, PDFWriterDictionary& dictionary);
+};
+
+class PDFTrueTypeFontDescriptor : public PDFCustomFontDescriptor {
+ public:
+  using PDFCustomFontDescriptor::PDFCustomFontDescriptor;
+  std::vector<uint8_t> CompactFontFileData;
+  std::vector<uint8_t> FontFileData;
+  PDFType1FontFileData Type1FontFileData;
+
+ protected:
+  void ReadFontFiles(PDFDictionary& dictionary) override;
+  void WriteFontFiles(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
+};
+
+class PDFType0FontDescriptor : public PDFCustomFontDescriptor {
+ public:
+  using PDFCustomFontDescriptor::PDFCustomFontDescriptor;
+  std::vector<uint8_t> CompactFontFileData;
+};
+
+class PDFCIDType0FontDescriptor : public PDFType0FontDescriptor {
+ public:
+  using PDFType0FontDescriptor::PDFType0FontDescriptor;
+  PDFType1FontFileData FontFileData;
+  virtual core::String FontFileSubtypeName() const { return u"CIDFontType0C"; }
+
+ protected:
+  void ReadFontFiles(PDFDictionary& dictionary) override;
+  void WriteFontFiles(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
+};
+
+class PDFCIDType2FontDescriptor : public PDFType0FontDescriptor {
+ public:
+  using PDFType0FontDescriptor::PDFType0FontDescriptor;
+  std::vector<uint8_t> FontFileData;
+
+ protected:
+  void ReadFontFiles(PDFDictionary& dictionary) override;
+  void WriteFontFiles(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
+};
+
+// The descriptor of Type 1 fonts: a classic program ("FontFile") first, else "FontFile3".
+class PDFType1FontDescriptor : public PDFCIDType0FontDescriptor {
+ public:
+  using PDFCIDType0FontDescriptor::PDFCIDType0FontDescriptor;
+  core::String FontFileSubtypeName() const override { return u"Type1C"; }
+
+ protected:
+  void ReadFontFiles(PDFDictionary& dictionary) override;
+  void WriteFontFiles(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
+};
+
+// The base of every font: base font name, encoding, descriptor, ToUnicode data (parsed on
+// first request) and metrics. Reading goes base font name, "Encoding", widths, "ToUnicode",
+// descriptor; the subclasses say where each is found and how it is read.
+class PDFCustomFont : public PDFObject {
+ public:
+  explicit PDFCustomFont(PDFObject* parent = nullptr);
+  ~PDFCustomFont() override;
+  core::String GetTypeName() const override { return u"Font"; }
+  virtual core::String GetSubTypeName() const { return {}; }
+
+  const core::String& BaseFont() const { return baseFont_; }
+  void SetBaseFont(core::String name);
+  // The base font name without a subset tag ("ABCDEF+").
+  const core::String& Name() const { return name_; }
+  const core::String& SubsetName() const { return subsetName_; }
   const core::String& UniqueName() const { return uniqueName_; }
   void SetUniqueName(core::String name) { uniqueName_ = std::move(name); }
+  PDFCustomEncoding* GetEncoding() const { return encoding_.get(); }
+  void SetCustomEncoding(PDFCustomEncoding* encoding) { encoding_ = encoding; }
   PDFCustomFontDescriptor* FontDescriptor() const { return descriptor_.get(); }
   void SetFontDescriptor(PDFCustomFontDescriptor* descriptor) { descriptor_ = descriptor; }
   const PDFFontMetricsMetadata& Metrics() const { return metrics_; }
   void SetMetrics(const PDFFontMetricsMetadata& metrics) { metrics_ = metrics; }
+  PDFToUnicodeMap* ToUnicode() const { return toUnicode_.get(); }
+  void SetToUnicode(PDFToUnicodeMap* map);
+  // The ToUnicode mapping, parsed on first request; none without ToUnicode or when it
+  // does not parse.
+  PDFCharacterMapping* GetCMap() const;
+
+  // The width of a code in thousandths of the em.
+  virtual double GetCharacterWidth(int32_t code) const { return (void)code, 0; }
+  virtual double WidthFactor() const { return 0.001; }
+  virtual double HeightFactor() const { return WidthFactor(); }
+  bool IsVertical() const { return encoding_ && encoding_->IsVertical(); }
+  // The descriptor was read from the file (not made from standard metrics).
+  virtual bool HasDescriptorData() const { return descriptor_ && descriptor_->HasData; }
+
+  void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
+  using PDFObject::Write;
+
+ protected:
+  void ReadDictionary(PDFDictionary& dictionary) override;
+  virtual Ref<PDFCustomEncoding> CreateEncoding(PDFBase* value) { return (void)value, nullptr; }
+  // The dictionary of the widths and the descriptor: the font's own, a Type 0 font's
+  // descendant.
+  virtual PDFDictionary* FontLevelDictionary(PDFDictionary& dictionary) { return &dictionary; }
+  virtual void ReadWidths(PDFDictionary& dictionary) { (void)dictionary; }
+  virtual Ref<PDFCustomFontDescriptor> CreateDescriptor() {
+    return MakeRef<PDFCustomFontDescriptor>(this);
+  }
+  // Reads the descriptor dictionary (null when the font has none).
+  virtual void ReadDescriptor(PDFDictionary* dictionary);
 
  private:
+  core::String baseFont_;
+  core::String name_;
+  core::String subsetName_;
   core::String uniqueName_;
+  Ref<PDFCustomEncoding> encoding_;
   Ref<PDFCustomFontDescriptor> descriptor_;
+  Ref<PDFToUnicodeMap> toUnicode_;
   PDFFontMetricsMetadata metrics_;
+  mutable std::once_flag cmapOnce_;
+  mutable Ref<PDFCharacterMapping> cmap_;
 };
 
+// One-byte codes with "FirstChar", "LastChar" and "Widths", whose fallbacks are 600 for
+// fixed-width fonts and the standard 14 widths (codes clamped to 0–255).
 class PDFSimpleFont : public PDFCustomFont {
  public:
+  explicit PDFSimpleFont(PDFObject* parent = nullptr) : PDFCustomFont(parent) {}
   int32_t FirstChar = 0;
-  int32_t LastChar = 0;
+  int32_t LastChar = 255;
   std::vector<double> Widths;
-  PDFSimpleFontEncoding* Encoding() const { return encoding_.get(); }
-  void SetEncoding(PDFSimpleFontEncoding* encoding) { encoding_ = encoding; }
+  // The widths came from the standard 14 metrics and are not written back.
+  bool UseDefaultWidths = false;
 
- private:
-  Ref<PDFSimpleFontEncoding> encoding_;
+  PDFSimpleFontEncoding* Encoding() const;
+  void SetEncoding(PDFSimpleFontEncoding* encoding) { SetCustomEncoding(encoding); }
+  virtual bool IsFixedWidth() const { return false; }
+  double GetCharacterWidth(int32_t code) const override;
+  void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
+  using PDFObject::Write;
+
+ protected:
+  void ReadDictionary(PDFDictionary& dictionary) override;
+  Ref<PDFCustomEncoding> CreateEncoding(PDFBase* value) override;
+  void ReadWidths(PDFDictionary& dictionary) override;
 };
 
+class PDFTrueTypeFont : public PDFSimpleFont {
+ public:
+  using PDFSimpleFont::PDFSimpleFont;
+  core::String GetSubTypeName() const override { return u"TrueType"; }
+  PDFTrueTypeFontDescriptor* TrueTypeDescriptor() const {
+    return dynamic_cast<PDFTrueTypeFontDescriptor*>(FontDescriptor());
+  }
+  bool IsFixedWidth() const override;
+
+ protected:
+  Ref<PDFCustomFontDescriptor> CreateDescriptor() override {
+    return MakeRef<PDFTrueTypeFontDescriptor>(this);
+  }
+};
+
+// A Type 1 font; without "FontDescriptor" it reads the standard descriptor of its base
+// font (when there is one).
+class PDFType1Font : public PDFSimpleFont {
+ public:
+  using PDFSimpleFont::PDFSimpleFont;
+  core::String GetSubTypeName() const override { return u"Type1"; }
+  bool UseDefaultFontDescriptor = false;
+  bool IsFixedWidth() const override;
+  bool HasDescriptorData() const override {
+    return PDFCustomFont::HasDescriptorData() && !UseDefaultFontDescriptor;
+  }
+
+ protected:
+  Ref<PDFCustomFontDescriptor> CreateDescriptor() override {
+    return MakeRef<PDFType1FontDescriptor>(this);
+  }
+  void ReadDescriptor(PDFDictionary* dictionary) override;
+};
+
+class PDFMMType1Font : public PDFType1Font {
+ public:
+  using PDFType1Font::PDFType1Font;
+  core::String GetSubTypeName() const override { return u"MMType1"; }
+};
+
+// A font whose subtype the factory does not know, read as a Type 1 font.
+class PDFUnknownFont : public PDFType1Font {
+ public:
+  using PDFType1Font::PDFType1Font;
+};
+
+// Glyphs as content streams: "FontBBox", "FontMatrix" (six numbers, not singular; else
+// [0.001 0 0 0.001 0 0]), "Resources" and the glyph procedures of "CharProcs", kept as
+// streams.
+class PDFType3Font : public PDFSimpleFont {
+ public:
+  using PDFSimpleFont::PDFSimpleFont;
+  core::String GetSubTypeName() const override { return u"Type3"; }
+  PDFRectangle FontBBox;
+  PDFTransformationMatrix Matrix;
+  Ref<PDFDictionary> Resources;
+  std::map<core::String, Ref<PDFStream>> CharProcs;
+  double WidthFactor() const override { return widthFactor_; }
+  double HeightFactor() const override { return heightFactor_; }
+  void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
+  using PDFObject::Write;
+
+ protected:
+  void ReadDictionary(PDFDictionary& dictionary) override;
+
+ private:
+  double widthFactor_ = 0.001;
+  double heightFactor_ = 0.001;
+};
+
+// A Type 0 font and its one descendant: the encoding CMap, "DW", "W" (CIDs up to 65,535),
+// the CID-to-glyph map (empty is identity) and the descendant's base font and system info.
 class PDFType0Font : public PDFCustomFont {
  public:
+  static constexpr int32_t kMaxCID = 65535;
+
+  explicit PDFType0Font(PDFObject* parent = nullptr);
   int32_t DefaultWidth = 1000;
+  // One width per CID from 0 to the highest CID "W" names.
   std::vector<double> Widths;
   std::vector<uint16_t> CIDToGIDMap;
+  core::String CIDBaseFont;
+  PDFCIDSystemInfo* SystemInfo() const { return systemInfo_.get(); }
+
+  // The only element of "DescendantFonts" (a dictionary or a reference to one); null
+  // when there is not exactly one.
+  static PDFDictionary* GetDictionary(const PDFDictionary& dictionary);
+  // Widths from CID to width; CIDs without one get DefaultWidth.
+  void SetWidths(const std::map<int32_t, double>& widths);
+  double GetCharacterWidth(int32_t cid) const override;
+  // The subtype name of the descendant.
+  virtual core::String GetDescendantSubTypeName() const { return {}; }
+  core::String GetSubTypeName() const override { return u"Type0"; }
+  void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
+  using PDFObject::Write;
+
+ protected:
+  void ReadDictionary(PDFDictionary& dictionary) override;
+  Ref<PDFCustomEncoding> CreateEncoding(PDFBase* value) override;
+  PDFDictionary* FontLevelDictionary(PDFDictionary& dictionary) override {
+    return GetDictionary(dictionary);
+  }
+  void ReadWidths(PDFDictionary& dictionary) override;
+  // Writes the CID-to-GID map into the descendant.
+  virtual void WriteCIDToGIDMap(PDFWriterHelper& helper, PDFWriterDictionary& descendant);
+
+ private:
+  Ref<PDFCIDSystemInfo> systemInfo_;
+};
+
+class PDFCIDType0Font : public PDFType0Font {
+ public:
+  using PDFType0Font::PDFType0Font;
+  core::String GetDescendantSubTypeName() const override { return u"CIDFontType0"; }
+
+ protected:
+  Ref<PDFCustomFontDescriptor> CreateDescriptor() override {
+    return MakeRef<PDFCIDType0FontDescriptor>(this);
+  }
+};
+
+class PDFCIDType2Font : public PDFType0Font {
+ public:
+  using PDFType0Font::PDFType0Font;
+  core::String GetDescendantSubTypeName() const override { return u"CIDFontType2"; }
+  const std::vector<uint8_t>& FontFileData() const;
+  void SetFontFileData(std::vector<uint8_t> data);
+
+ protected:
+  Ref<PDFCustomFontDescriptor> CreateDescriptor() override {
+    return MakeRef<PDFCIDType2FontDescriptor>(this);
+  }
+  void WriteCIDToGIDMap(PDFWriterHelper& helper, PDFWriterDictionary& descendant) override;
+};
+
+// A CIDFontType2 font the engine builds around a system font whose program comes later.
+class PDFDeferredCIDType2Font : public PDFCIDType2Font {
+ public:
+  PDFDeferredCIDType2Font(PDFObject* parent, core::String baseFont,
+                          PDFCIDType2FontDescriptor* descriptor);
 };
 
 }  // namespace qv::pdf

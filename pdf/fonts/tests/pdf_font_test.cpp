@@ -1,0 +1,309 @@
+// PDF font dictionaries: simple fonts with their widths and encodings, Type 1 fonts with
+// standard descriptors, Type 3 matrices, composite fonts with "W" and CID-to-GID maps, the
+// factory, and fonts written back read back equal.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pdf/fonts/font_factory.h"
+#include "pdf/fonts/pdf_font.h"
+#include "pdf/objects/dictionary.h"
+#include "pdf/objects/parser.h"
+#include "pdf/objects/writer_helper.h"
+#include "pdf/objects/writing_context.h"
+
+namespace qv::pdf {
+namespace {
+
+Ref<PDFDictionary> ParseDictionary(std::string_view text) {
+  PDFStructureParser parser(nullptr);
+  const Ref<PDFBase> object = parser.ReadObject(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0);
+  EXPECT_TRUE(object && object->ObjectType() == PDFBaseType::Dictionary) << text;
+  return object && object->ObjectType() == PDFBaseType::Dictionary
+             ? Ref<PDFDictionary>(static_cast<PDFDictionary*>(object.get()))
+             : MakeRef<PDFDictionary>();
+}
+
+Ref<PDFCustomFont> ReadFont(std::string_view text) {
+  const Ref<PDFDictionary> dictionary = ParseDictionary(text);
+  return PDFFontFactory::Instance().CreateFont(nullptr, *dictionary);
+}
+
+// Numbers objects as they are registered and keeps what they write, so a written font can
+// be read again.
+class FontTestContext : public PDFWritingContext {
+ public:
+  int32_t GetObjectNumber(PDFObject* object) override {
+    if (object->Number() <= 0) object->SetNumber(++last_);
+    objects.push_back(object);
+    return object->Number();
+  }
+  // The written form of the first registered object whose dictionary holds the key.
+  Ref<PDFDictionary> Written(PDFWriterHelper& helper, core::StringView key) {
+    for (PDFObject* object : objects) {
+      const Ref<PDFBase> value = object->CreateValue(helper);
+      if (value && value->ObjectType() == PDFBaseType::Dictionary &&
+          static_cast<PDFDictionary*>(value.get())->Contains(key))
+        return Ref<PDFDictionary>(static_cast<PDFDictionary*>(value.get()));
+    }
+    return nullptr;
+  }
+  std::vector<PDFObject*> objects;
+
+ private:
+  int32_t last_ = 0;
+};
+
+TEST(SimpleFonts, WidthsAndTheirFallbacks) {
+  struct Case {
+    const char* name;
+    const char* font;
+    size_t count;
+    int32_t code;
+    double width;
+    bool defaultWidths;
+  };
+  const Case cases[] = {
+      {"fixed width", "<< /Subtype /TrueType /BaseFont /CourierNew /FirstChar 32 /LastChar 126 >>",
+       95, 40, 600, false},
+      {"standard 14 through the encoding",
+       "<< /Subtype /TrueType /BaseFont /Arial /Encoding /WinAnsiEncoding >>", 256, 0x41, 667,
+       true},
+      {"glyph the table lacks", "<< /Subtype /TrueType /BaseFont /Arial >>", 256, 0x80, 0, true},
+      {"Widths with a name",
+       "<< /Subtype /TrueType /BaseFont /X /FirstChar 1 /Widths [500 /x 250] >>", 3, 2,
+       -2147483647.0, false},
+      {"below FirstChar: missing width",
+       "<< /Subtype /TrueType /BaseFont /X /FirstChar 10 /Widths [500] /FontDescriptor "
+       "<< /MissingWidth 321 >> >>",
+       1, 9, 321, false},
+      // Codes are one byte: the fallbacks keep to 0–255 whatever the dictionary says.
+      {"fallback codes clamped",
+       "<< /Subtype /Type1 /BaseFont /Courier-Bold /FirstChar -5 /LastChar 100000 >>", 256, 255,
+       600, false},
+      {"standard Type 1 widths", "<< /Subtype /Type1 /BaseFont /Times-Bold >>", 256, 0x57, 1000,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Ref<PDFCustomFont> font = ReadFont(c.font);
+    auto* simple = dynamic_cast<PDFSimpleFont*>(font.get());
+    ASSERT_NE(simple, nullptr);
+    EXPECT_EQ(simple->Widths.size(), c.count);
+    EXPECT_DOUBLE_EQ(simple->GetCharacterWidth(c.code), c.width);
+    EXPECT_EQ(simple->UseDefaultWidths, c.defaultWidths);
+  }
+}
+
+TEST(SimpleFonts, EncodingsAndWrittenForms) {
+  struct Case {
+    const char* font;
+    const char16_t* typeName;
+    int32_t code;
+    const char16_t* glyph;
+  };
+  for (const Case& c : {
+           Case{"<< /Subtype /TrueType /BaseFont /X >>", u"StandardEncoding", 0x27, u"quoteright"},
+           Case{"<< /Subtype /Type1 /BaseFont /Symbol >>", u"Symbol", 0x61, u"alpha"},
+           Case{"<< /Subtype /Type1 /BaseFont /ZapfDingbats >>", u"ZapfDingbats", 0x21, u"a1"},
+           Case{"<< /Subtype /TrueType /Encoding << /BaseEncoding /Identity-H >> >>",
+                u"StandardEncoding", 0x41, u"A"},
+           Case{"<< /Subtype /TrueType /Encoding << /BaseEncoding /MacRomanEncoding /Differences "
+                "[65 /B] >> >>",
+                u"MacRomanEncoding", 0x41, u"B"},
+           Case{"<< /Subtype /TrueType /Encoding /Foo >>", u"StandardEncoding", 0x41, u"A"},
+       }) {
+    SCOPED_TRACE(c.font);
+    const Ref<PDFCustomFont> font = ReadFont(c.font);
+    auto* simple = dynamic_cast<PDFSimpleFont*>(font.get());
+    ASSERT_TRUE(simple && simple->Encoding());
+    EXPECT_EQ(simple->Encoding()->GetTypeName(), c.typeName);
+    EXPECT_EQ(simple->Encoding()->GetGlyphName(c.code), c.glyph);
+  }
+
+  FontTestContext context;
+  PDFWriterHelper helper(&context, nullptr);
+  const Ref<PDFCustomFont> courier =
+      ReadFont("<< /Subtype /TrueType /BaseFont /CourierNew /FirstChar 32 /LastChar 126 >>");
+  Ref<PDFBase> written = courier->CreateValue(helper);
+  auto* dictionary = static_cast<PDFDictionary*>(written.get());
+  EXPECT_EQ(dictionary->GetDoubleArray(u"Widths"), std::vector<double>(95, 600));
+  EXPECT_FALSE(dictionary->Contains(u"Encoding"));  // the standard encoding writes nothing
+  const Ref<PDFCustomFont> reread = PDFFontFactory::Instance().CreateFont(nullptr, *dictionary);
+  EXPECT_EQ(dynamic_cast<PDFSimpleFont*>(reread.get())->Widths,
+            dynamic_cast<PDFSimpleFont*>(courier.get())->Widths);
+  const Ref<PDFCustomFont> arial = ReadFont(
+      "<< /Subtype /TrueType /BaseFont /Arial /Encoding << /Differences [32 /space /A] >> >>");
+  written = arial->CreateValue(helper);
+  dictionary = static_cast<PDFDictionary*>(written.get());
+  EXPECT_FALSE(dictionary->Contains(u"Widths"));
+  EXPECT_EQ(dictionary->GetString(u"Subtype"), u"TrueType");
+  EXPECT_EQ(dictionary->GetValue(u"Encoding")->ObjectType(), PDFBaseType::IndirectReference);
+}
+
+TEST(Type1Fonts, StandardDescriptors) {
+  const Ref<PDFCustomFont> bold = ReadFont("<< /Subtype /Type1 /BaseFont /Arial,Bold >>");
+  auto* type1 = dynamic_cast<PDFType1Font*>(bold.get());
+  ASSERT_NE(type1, nullptr);
+  ASSERT_NE(type1->FontDescriptor(), nullptr);
+  EXPECT_TRUE(type1->UseDefaultFontDescriptor);
+  EXPECT_FALSE(type1->HasDescriptorData());
+  EXPECT_EQ(type1->FontDescriptor()->Flags, 393248);
+  EXPECT_EQ(type1->FontDescriptor()->FontName, u"Arial,Bold");
+  EXPECT_FLOAT_EQ(type1->FontDescriptor()->FontBBox.Right, 1003);
+  const Ref<PDFCustomFont> other = ReadFont("<< /Subtype /Type1 /BaseFont /Verdana >>");
+  EXPECT_EQ(other->FontDescriptor(), nullptr);
+  const Ref<PDFCustomFont> own =
+      ReadFont("<< /Subtype /Type1 /BaseFont /Arial /FontDescriptor << /Flags 32 >> >>");
+  EXPECT_TRUE(own->HasDescriptorData());
+  EXPECT_EQ(own->FontDescriptor()->Flags, 32);
+}
+
+TEST(Type3Fonts, MatrixAndFactors) {
+  struct Case {
+    const char* matrix;
+    double width;
+    double height;
+  };
+  for (const Case& c :
+       {Case{"[0.001 0 0 0.001 0 0]", 0.001, 0.001}, Case{"[0.01 0 0 0.02 0 0]", 0.01, 0.02},
+        Case{"[1 2 3]", 0.001, 0.001}, Case{"[0 0 0 0 0 0]", 0.001, 0.001},
+        Case{"[1 0 0 1 0 /x]", 0.001, 0.001}}) {
+    SCOPED_TRACE(c.matrix);
+    const Ref<PDFCustomFont> font =
+        ReadFont(std::string("<< /Subtype /Type3 /FontBBox [0 100 50 -10] /FontMatrix ") +
+                 c.matrix + " /CharProcs << /a 3 >> >>");
+    auto* type3 = dynamic_cast<PDFType3Font*>(font.get());
+    ASSERT_NE(type3, nullptr);
+    EXPECT_NEAR(type3->WidthFactor(), c.width, 1e-7);
+    EXPECT_NEAR(type3->HeightFactor(), c.height, 1e-7);
+    EXPECT_FLOAT_EQ(type3->FontBBox.Top, 100);
+    EXPECT_FLOAT_EQ(type3->FontBBox.Bottom, -10);
+    EXPECT_TRUE(type3->CharProcs.empty());  // a value that is no stream is skipped
+  }
+}
+
+Ref<PDFCustomFont> ReadType0(std::string_view descendant) {
+  return ReadFont(
+      "<< /Subtype /Type0 /BaseFont /F /Encoding /Identity-H /DescendantFonts [ << "
+      "/Subtype /CIDFontType2 /BaseFont /F " +
+      std::string(descendant) + " >> ] >>");
+}
+
+TEST(CompositeFonts, WidthsFromW) {
+  const Ref<PDFCustomFont> font = ReadType0("/DW 1000 /W [1 [500 600] 10 20 700]");
+  auto* type0 = dynamic_cast<PDFType0Font*>(font.get());
+  ASSERT_NE(type0, nullptr);
+  EXPECT_EQ(type0->Widths.size(), 21u);
+  const std::pair<int32_t, double> expected[] = {{0, 1000}, {1, 500},  {2, 600},  {3, 1000},
+                                                 {9, 1000}, {10, 700}, {20, 700}, {21, 1000}};
+  for (const auto& [cid, width] : expected) EXPECT_DOUBLE_EQ(type0->GetCharacterWidth(cid), width);
+  EXPECT_DOUBLE_EQ(ReadType0("/W [5 [300] 5 [400]]")->GetCharacterWidth(5), 300);
+  EXPECT_DOUBLE_EQ(ReadType0("/DW 0 /FontDescriptor << /AvgWidth 480 >>")->GetCharacterWidth(7),
+                   480);
+  // CIDs are 16-bit: a range to 2^31 fills at most 65,536 widths.
+  const Ref<PDFCustomFont> huge = ReadType0("/W [0 2147483646 500 70000 [1 2]]");
+  auto* bounded = dynamic_cast<PDFType0Font*>(huge.get());
+  EXPECT_EQ(bounded->Widths.size(), 65536u);
+  EXPECT_DOUBLE_EQ(bounded->GetCharacterWidth(65535), 500);
+
+  FontTestContext context;
+  PDFWriterHelper helper(&context, nullptr);
+  const Ref<PDFCustomFont> source = ReadType0("/W [1 [500 500] 4 [700]]");
+  auto* written = dynamic_cast<PDFType0Font*>(source.get());
+  ASSERT_NE(written, nullptr);
+  written->Widths = {1000, 500, 500, 1000, 700};
+  const Ref<PDFBase> value = written->CreateValue(helper);
+  auto* dictionary = static_cast<PDFDictionary*>(value.get());
+  PDFArray* descendants = dictionary->GetArray(u"DescendantFonts");
+  ASSERT_TRUE(descendants && descendants->Count() == 1);
+  EXPECT_EQ(dictionary->GetString(u"Subtype"), u"Type0");
+  EXPECT_EQ(dictionary->GetString(u"Encoding"), u"Identity-H");
+}
+
+TEST(CompositeFonts, WWrittenBackAndCIDToGIDMaps) {
+  // The descendant the writer builds, read back through the font class directly.
+  FontTestContext context;
+  PDFWriterHelper helper(&context, nullptr);
+  PDFCIDType2Font font;
+  font.Widths = {1000, 500, 500, 1000, 700};
+  font.CIDBaseFont = u"F";
+  Ref<PDFBase> value = font.CreateValue(helper);
+  ASSERT_TRUE(value);
+  auto* dictionary = static_cast<PDFDictionary*>(value.get());
+  ASSERT_NE(dictionary->GetArray(u"DescendantFonts"), nullptr);
+  const Ref<PDFDictionary> descendant = context.Written(helper, u"DW");
+  ASSERT_TRUE(descendant);
+  const PDFArray* w = descendant->GetArray(u"W");
+  ASSERT_TRUE(w && w->Count() == 4);
+  EXPECT_EQ(static_cast<const PDFInteger*>(w->Elements(0))->Value(), 1);
+  EXPECT_EQ(static_cast<const PDFArray*>(w->Elements(1))->Count(), 2);
+  EXPECT_EQ(static_cast<const PDFInteger*>(w->Elements(2))->Value(), 4);
+  EXPECT_EQ(descendant->GetString(u"CIDToGIDMap"), u"Identity");
+  EXPECT_EQ(descendant->GetString(u"Subtype"), u"CIDFontType2");
+  // Read back, the widths are those written.
+  auto top = MakeRef<PDFDictionary>();
+  top->AddName(u"Subtype", u"Type0");
+  auto array = MakeRef<PDFArray>();
+  array->Add(descendant.get());
+  top->Add(u"DescendantFonts", array);
+  const Ref<PDFCustomFont> reread = PDFFontFactory::Instance().CreateFont(nullptr, *top);
+  EXPECT_EQ(dynamic_cast<PDFType0Font*>(reread.get())->Widths, font.Widths);
+
+  struct MapCase {
+    std::vector<uint8_t> bytes;
+    std::vector<uint16_t> map;
+  };
+  for (const MapCase& c : {MapCase{{0, 3, 1, 0, 9}, {}}, MapCase{{0, 3, 1, 0}, {3, 256}},
+                           MapCase{{0xFF, 0xFF, 0x80, 0x00}, {65535, 32768}}}) {
+    auto descendant = ParseDictionary("<< /Subtype /CIDFontType2 >>");
+    descendant->Add(u"CIDToGIDMap",
+                    MakeRef<PDFStream>(c.bytes, nullptr, MakeRef<PDFDictionary>().get()));
+    auto top = ParseDictionary("<< /Subtype /Type0 >>");
+    auto array = MakeRef<PDFArray>();
+    array->Add(descendant.get());
+    top->Add(u"DescendantFonts", array);
+    const Ref<PDFCustomFont> read = PDFFontFactory::Instance().CreateFont(nullptr, *top);
+    auto* type2 = dynamic_cast<PDFCIDType2Font*>(read.get());
+    ASSERT_NE(type2, nullptr);
+    EXPECT_EQ(type2->CIDToGIDMap, c.map);
+  }
+}
+
+TEST(FontFactory, ClassesBySubtype) {
+  struct Case {
+    const char* font;
+    const char16_t* subtype;
+    bool unknown;
+  };
+  for (const Case& c : {
+           Case{"<< /Subtype /TrueType >>", u"TrueType", false},
+           Case{"<< /Subtype /MMType1 >>", u"MMType1", false},
+           Case{"<< /Subtype /Type3 >>", u"Type3", false},
+           Case{"<< /Subtype /OpenType >>", u"Type1", true},
+           Case{"<< /Subtype /Type0 /DescendantFonts [<< /Subtype /CIDFontType2 >>] >>", u"Type0",
+                false},
+           Case{"<< /Subtype /Type0 /DescendantFonts [<< /Subtype /CIDFontType0 >>] >>", u"Type0",
+                false},
+           Case{"<< /Subtype /Type0 >>", u"Type1", true},
+           Case{"<< /Subtype /Type0 /DescendantFonts [<< /Subtype /Type0 >>] >>", u"Type1", true},
+       }) {
+    SCOPED_TRACE(c.font);
+    const Ref<PDFCustomFont> font = ReadFont(c.font);
+    EXPECT_EQ(font->GetSubTypeName(), c.subtype);
+    EXPECT_EQ(dynamic_cast<PDFUnknownFont*>(font.get()) != nullptr, c.unknown);
+  }
+  EXPECT_NE(
+      dynamic_cast<PDFCIDType2Font*>(
+          ReadFont("<< /Subtype /Type0 /DescendantFonts [<< /Subtype /CIDFontType2 >>] >>").get()),
+      nullptr);
+  EXPECT_FALSE(PDFFontFactory::Instance().Register(
+      u"TrueType",
+      [](PDFObject* parent) -> Ref<PDFCustomFont> { return MakeRef<PDFType3Font>(parent); }));
+  EXPECT_EQ(ReadFont("<< /Subtype /TrueType >>")->GetSubTypeName(), u"TrueType");
+}
+
+}  // namespace
+}  // namespace qv::pdf
