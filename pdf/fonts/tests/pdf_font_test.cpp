@@ -3,15 +3,21 @@
 // factory, and fonts written back read back equal.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "core/stream.h"
+#include "pdf/fonts/character_mapping.h"
 #include "pdf/fonts/font_factory.h"
 #include "pdf/fonts/pdf_font.h"
+#include "pdf/model/document.h"
+#include "pdf/model/document_repository.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/parser.h"
 #include "pdf/objects/writer_helper.h"
 #include "pdf/objects/writing_context.h"
+#include "tests/support/temp_dir.h"
 
 namespace qv::pdf {
 namespace {
@@ -303,6 +309,50 @@ TEST(FontFactory, ClassesBySubtype) {
       u"TrueType",
       [](PDFObject* parent) -> Ref<PDFCustomFont> { return MakeRef<PDFType3Font>(parent); }));
   EXPECT_EQ(ReadFont("<< /Subtype /TrueType >>")->GetSubTypeName(), u"TrueType");
+}
+
+}  // namespace
+}  // namespace qv::pdf
+
+namespace qv::pdf {
+namespace {
+
+// Fonts of a file, their references followed through the document's repository.
+TEST(FontsOfADocument, ReferencesResolved) {
+  // The fuzz target's seed: fonts of each kind, their parts behind references.
+  const char* data = std::getenv("QV_TEST_DATA");
+  if (!data) GTEST_SKIP() << "QV_TEST_DATA not set";
+  const std::string bytes =
+      test::ReadFile(core::U16(std::string(data) + "/../fuzz/corpus/pdf_fonts/fonts.pdf"));
+  ASSERT_FALSE(bytes.empty());
+  PDFDocument document;
+  core::MemoryStream stream(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  document.LoadFromStream(stream);
+  PDFDocumentRepository& repository = document.Repository();
+  const auto font = [&](int32_t number) {
+    auto* dictionary = dynamic_cast<PDFDictionary*>(repository.GetObject(number));
+    EXPECT_NE(dictionary, nullptr);
+    return PDFFontFactory::Instance().CreateFont(repository.Parent(), *dictionary);
+  };
+  const Ref<PDFCustomFont> trueType = font(4);
+  EXPECT_EQ(trueType->Name(), u"Arial");
+  EXPECT_EQ(trueType->SubsetName(), u"ABCDEF");
+  EXPECT_DOUBLE_EQ(trueType->GetCharacterWidth(34), 355);
+  EXPECT_DOUBLE_EQ(trueType->GetCharacterWidth(35), 250);
+  const Ref<PDFCustomFont> type0 = font(5);
+  auto* cid = dynamic_cast<PDFCIDType2Font*>(type0.get());
+  ASSERT_NE(cid, nullptr);
+  EXPECT_DOUBLE_EQ(cid->GetCharacterWidth(2), 600);
+  EXPECT_EQ(cid->SystemInfo()->Ordering, u"Identity");
+  ASSERT_NE(cid->GetCMap(), nullptr);
+  EXPECT_EQ(cid->GetCMap()->MapCode(std::vector<uint8_t>{0, 2}), u"fi");
+  EXPECT_EQ(cid->GetCMap()->MapCode(std::vector<uint8_t>{0, 0x12}), u"c");
+  const Ref<PDFCustomFont> type3 = font(8);
+  auto* glyphs = dynamic_cast<PDFType3Font*>(type3.get());
+  ASSERT_NE(glyphs, nullptr);
+  EXPECT_EQ(glyphs->CharProcs.size(), 2u);
+  EXPECT_EQ(glyphs->Encoding()->GetGlyphName(98), u"b");
+  EXPECT_DOUBLE_EQ(font(9)->GetCharacterWidth(0x41), 722);
 }
 
 }  // namespace
