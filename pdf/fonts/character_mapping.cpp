@@ -248,34 +248,51 @@ void PDFCharacterMapping::InsertAtLevel(int32_t length, uint64_t low, uint64_t h
   for (const auto& [a, b] : gaps) level.emplace(a, Interval{b, destination});
 }
 
-PDFCharacterMappingSearchResult PDFCharacterMapping::FindCode(std::span<const uint8_t> code,
-                                                              size_t position) const {
-  PDFCharacterMappingSearchResult result;
-  uint64_t value = 0;
+int32_t PDFCharacterMapping::MatchCode(std::span<const uint8_t> code, size_t position,
+                                       uint32_t& destination, uint64_t& value,
+                                       int32_t& partialLength) const {
+  value = 0;
+  partialLength = 0;
   for (int32_t length = 1; length <= maxLength_; ++length) {
     // Bytes that run out on the way to a longer code count as far as they go.
     if (position + static_cast<size_t>(length) > code.size()) {
-      result.CodeLength = length - 1;
-      return result;
+      partialLength = length - 1;
+      return 0;
     }
     value = value << 8 | code[position + static_cast<size_t>(length - 1)];
-    uint64_t low = 0;
-    if (const Interval* interval = Find(length, value, &low)) {
-      result.CodeLength = length;
-      result.Value = TextAt(interval->Destination, value, length);
-      result.ValueType = destinations_[interval->Destination].Type;
-      return result;
-    }
+    if (!levels_[static_cast<size_t>(length - 1)].empty())
+      if (const Interval* interval = Find(length, value, nullptr)) {
+        destination = interval->Destination;
+        return length;
+      }
     bool leads = false;
     for (int32_t longer = length + 1; longer <= maxLength_ && !leads; ++longer) {
+      if (levels_[static_cast<size_t>(longer - 1)].empty()) continue;
       const auto [from, to] = cmd::CodesUnder(value, length, longer);
       leads = Overlaps(longer, from, to);
     }
     if (!leads) {
-      result.CodeLength = length - 1;
-      return result;
+      partialLength = length - 1;
+      return 0;
     }
   }
+  return 0;
+}
+
+PDFCharacterMappingSearchResult PDFCharacterMapping::FindCode(std::span<const uint8_t> code,
+                                                              size_t position) const {
+  PDFCharacterMappingSearchResult result;
+  uint32_t destination = 0;
+  uint64_t value = 0;
+  int32_t partial = 0;
+  const int32_t length = MatchCode(code, position, destination, value, partial);
+  if (length == 0) {
+    result.CodeLength = partial;
+    return result;
+  }
+  result.CodeLength = length;
+  result.Value = TextAt(destination, value, length);
+  result.ValueType = destinations_[destination].Type;
   return result;
 }
 
@@ -290,16 +307,22 @@ PDFStringCommandData PDFCharacterMapping::GetStringData(
     std::span<const uint8_t> data, std::span<const double> glyphOffsets) const {
   PDFStringCommandData result;
   const bool withOffsets = !glyphOffsets.empty();
+  result.CharCodes.reserve(data.size() / 2);
+  result.Str.reserve(data.size() / 2);
   for (size_t p = 0; p < data.size();) {
-    const PDFCharacterMappingSearchResult found = FindCode(data, p);
+    uint32_t destination = 0;
+    uint64_t code = 0;
+    int32_t partial = 0;
+    const int32_t matched = MatchCode(data, p, destination, code, partial);
     size_t length = 1;
     uint16_t value = 32;
-    if (found.CodeLength > 0 && !found.Value.empty()) {
-      length = static_cast<size_t>(found.CodeLength);
-      if (found.ValueType == PDFCMapValueType::AsInteger) {
+    const Destination* d = matched > 0 ? &destinations_[destination] : nullptr;
+    if (d && !d->Text.empty()) {
+      length = static_cast<size_t>(matched);
+      if (d->Type == PDFCMapValueType::AsInteger) {
         int64_t number = 0;
         bool negative = false;
-        for (const char16_t c : found.Value) {
+        for (const char16_t c : d->Text) {
           if (c == u'-') {
             negative = true;
           } else if (c >= u'0' && c <= u'9') {
@@ -308,7 +331,11 @@ PDFStringCommandData PDFCharacterMapping::GetStringData(
         }
         value = static_cast<uint16_t>(negative ? -number : number);
       } else {
-        value = found.Value[0];
+        // Only the last unit of a range's text counts up.
+        value = d->Text[0];
+        if (d->Increments && d->Text.size() == 1)
+          value = static_cast<uint16_t>(value +
+                                        (((code - d->Origin) & cmd::CodeMask(matched)) & 0xFFFF));
       }
     }
     result.CharCodes.emplace_back(data.begin() + static_cast<std::ptrdiff_t>(p),

@@ -97,6 +97,10 @@ class PDFCharacterMapping : public PDFReferencedObject {
   void ReplaceCode(int32_t length, uint64_t code, uint32_t destination);
   bool Overlaps(int32_t length, uint64_t low, uint64_t high) const;
   const Interval* Find(int32_t length, uint64_t code, uint64_t* low) const;
+  // The whole code at the position: its length, destination and value; 0 when the bytes
+  // match no whole code (partial paths included).
+  int32_t MatchCode(std::span<const uint8_t> code, size_t position, uint32_t& destination,
+                    uint64_t& value, int32_t& partialLength) const;
 
   std::vector<Level> levels_ = std::vector<Level>(kMaxCodeLength);
   std::vector<Destination> destinations_;

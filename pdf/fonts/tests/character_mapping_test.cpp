@@ -97,6 +97,12 @@ TEST(CMapParsing, CidRangesAndOperandSplits) {
   EXPECT_EQ(data.CharCodes[3], (Bytes{0x81}));
   EXPECT_EQ(data.Offsets, (std::vector<double>{5, 6, 7, 8, 0, 9, 0}));
   EXPECT_EQ(mapping->GetStringData(Bytes{0x41, 0x42}, {}).Offsets, (std::vector<double>(3, 0)));
+  // A one-byte range that wraps past FF counts on from its low code.
+  const Ref<PDFCharacterMapping> wrapping = ParseCMap(
+      "1 beginbfrange <FE> <01> <0041> endbfrange 1 beginbfrange <10> <11> <00660069> endbfrange");
+  ASSERT_TRUE(wrapping);
+  EXPECT_EQ(wrapping->GetStringData(Bytes{0xFF, 0x01, 0x11}, {}).Str,
+            (std::vector<uint16_t>{0x42, 0x44, 0x66}));
   EXPECT_EQ(mapping->FindCode(Bytes{0x81, 0x7F}, 0).CodeLength, 1);
   EXPECT_EQ(mapping->FindCode(Bytes{0x81}, 0).CodeLength, 1);
   EXPECT_EQ(mapping->FindCode(Bytes{0x05}, 0).CodeLength, 0);
