@@ -1,0 +1,248 @@
+// Fonts of PDFs that LibreOffice makes: what pdffonts says of each font (subtype, encoding,
+// embedded program, ToUnicode) matches what we read, and the Unicode text of the pages'
+// show operators, through each font's encoding and ToUnicode map, is what pdftotext finds.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/stream.h"
+#include "pdf/fonts/character_mapping.h"
+#include "pdf/fonts/font_factory.h"
+#include "pdf/fonts/glyph_names.h"
+#include "pdf/fonts/pdf_font.h"
+#include "pdf/model/document.h"
+#include "pdf/model/document_repository.h"
+#include "pdf/objects/dictionary.h"
+#include "pdf/objects/parser.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::pdf {
+namespace {
+
+// The pdffonts row of a font: type, encoding, embedded, ToUnicode, by object number.
+struct PopplerFont {
+  std::string Type;
+  std::string Encoding;
+  bool Embedded = false;
+  bool Unicode = false;
+};
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::map<int32_t, PopplerFont> PdfFonts(const std::string& file) {
+  std::string output;
+  std::map<int32_t, PopplerFont> fonts;
+  if (test::RunProgram({"pdffonts", file}, output) != 0) return fonts;
+  std::istringstream lines(output);
+  std::string line;
+  for (int row = 0; std::getline(lines, line); ++row) {
+    if (row < 2 || line.size() < 90) continue;
+    PopplerFont font;
+    font.Type = Trimmed(line.substr(37, 17));
+    font.Encoding = Trimmed(line.substr(55, 16));
+    font.Embedded = line.substr(72, 3) == "yes";
+    font.Unicode = line.substr(80, 3) == "yes";
+    fonts[std::stoi(line.substr(84, 6))] = font;
+  }
+  return fonts;
+}
+
+std::string OurType(const PDFCustomFont& font) {
+  if (dynamic_cast<const PDFCIDType2Font*>(&font)) return "CID TrueType";
+  if (dynamic_cast<const PDFCIDType0Font*>(&font)) return "CID Type 0C";
+  if (dynamic_cast<const PDFType3Font*>(&font)) return "Type 3";
+  if (const auto* type1 = dynamic_cast<const PDFType1Font*>(&font)) {
+    const auto* descriptor = dynamic_cast<const PDFType1FontDescriptor*>(type1->FontDescriptor());
+    return descriptor && !descriptor->CompactFontFileData.empty() ? "Type 1C" : "Type 1";
+  }
+  return "TrueType";
+}
+
+std::string OurEncoding(const PDFCustomFont& font) {
+  const PDFCustomEncoding* encoding = font.GetEncoding();
+  if (!encoding) return {};
+  if (dynamic_cast<const PDFCompositeFontEncoding*>(encoding))
+    return core::U8(encoding->BaseEncodingName());
+  const core::String name = encoding->GetTypeName();
+  if (name == u"WinAnsiEncoding") return "WinAnsi";
+  if (name == u"MacRomanEncoding") return "MacRoman";
+  return "Standard";
+}
+
+bool OurEmbedded(const PDFCustomFont& font) {
+  const PDFCustomFontDescriptor* d = font.FontDescriptor();
+  if (const auto* t = dynamic_cast<const PDFTrueTypeFontDescriptor*>(d))
+    return !t->FontFileData.empty() || !t->CompactFontFileData.empty() ||
+           !t->OpenTypeFontFileData.empty();
+  if (const auto* c = dynamic_cast<const PDFCIDType2FontDescriptor*>(d))
+    return !c->FontFileData.empty() || !c->CompactFontFileData.empty();
+  if (const auto* c = dynamic_cast<const PDFCIDType0FontDescriptor*>(d))
+    return !c->FontFileData.IsNull() || !c->CompactFontFileData.empty();
+  return false;
+}
+
+// The Unicode text of a shown string in the font: each code through ToUnicode, else its
+// glyph name (simple fonts).
+void AppendText(const PDFCustomFont& font, const PDFString& string, core::String& text) {
+  const PDFBytesArray bytes = string.Bytes();
+  const PDFStringCommandData codes = font.GetEncoding()->GetStringData(bytes, {});
+  for (size_t i = 0; i < codes.CharCodes.size(); ++i) {
+    const PDFCharacterMapping* cmap = font.GetCMap();
+    core::String unicode = cmap ? cmap->MapCode(codes.CharCodes[i]) : core::String();
+    if (unicode.empty())
+      if (const auto* simple = dynamic_cast<const PDFSimpleFont*>(&font))
+        if (simple->Encoding())
+          unicode.push_back(static_cast<char16_t>(
+              PDFUnicodeConverter::GetGlyphCode(*simple->Encoding(), codes.Str[i])));
+    text += unicode;
+  }
+}
+
+// Walks a page's content: "Tf" selects a font of the page's resources, the show operators
+// add their strings' text.
+void PageText(PDFDocumentRepository& repository, PDFDictionary& page, core::String& text,
+              std::map<PDFDictionary*, Ref<PDFCustomFont>>& fonts) {
+  PDFDictionary* resources = page.GetDictionary(u"Resources");
+  PDFDictionary* fontResources = resources ? resources->GetDictionary(u"Font") : nullptr;
+  std::vector<uint8_t> content;
+  PDFStream* stream = nullptr;
+  if (page.TryGetStream(u"Contents", stream) && stream) content = stream->UncompressedData();
+  // The CMap parser hands bare keywords back as strings: operators arrive that way.
+  PDFCMapStreamParser parser;
+  parser.SetData(content);
+  std::vector<Ref<PDFBase>> operands;
+  PDFCustomFont* font = nullptr;
+  while (parser.SkipSpaces(true)) {
+    const int64_t start = parser.CurrentPosition();
+    Ref<PDFBase> object = parser.DoReadObject(false);
+    if (parser.CurrentPosition() == start && !parser.ReadNext()) break;
+    if (!object) continue;
+    if (object->ObjectType() != PDFBaseType::String ||
+        static_cast<PDFString*>(object.get())->IsText()) {
+      operands.push_back(object);
+      continue;
+    }
+    // Bare keywords come back as strings read from bytes; literal strings too, so tell
+    // them apart by what follows the operands.
+    const core::String keyword = static_cast<PDFString*>(object.get())->Value();
+    const bool isOperator =
+        content[static_cast<size_t>(start)] != '(' && content[static_cast<size_t>(start)] != '<';
+    if (!isOperator) {
+      operands.push_back(object);
+      continue;
+    }
+    if (keyword == u"Tf" && operands.size() >= 2 && fontResources) {
+      const core::String name =
+          static_cast<PDFString*>(operands[operands.size() - 2].get())->Value();
+      if (PDFDictionary* dictionary = fontResources->GetDictionary(name)) {
+        Ref<PDFCustomFont>& read = fonts[dictionary];
+        if (!read) read = PDFFontFactory::Instance().CreateFont(repository.Parent(), *dictionary);
+        font = read.get();
+      }
+    } else if (font && (keyword == u"Tj" || keyword == u"'" || keyword == u"\"") &&
+               !operands.empty() && operands.back()->ObjectType() == PDFBaseType::String) {
+      AppendText(*font, *static_cast<PDFString*>(operands.back().get()), text);
+    } else if (font && keyword == u"TJ" && !operands.empty() &&
+               operands.back()->ObjectType() == PDFBaseType::Array) {
+      for (const Ref<PDFBase>& element : *static_cast<PDFArray*>(operands.back().get()))
+        if (element && element->ObjectType() == PDFBaseType::String)
+          AppendText(*font, *static_cast<PDFString*>(element.get()), text);
+    }
+    operands.clear();
+  }
+}
+
+void CollectPages(PDFDictionary& node, std::vector<PDFDictionary*>& pages, int depth) {
+  if (depth > 32) return;
+  PDFArray* kids = node.GetArray(u"Kids");
+  if (!kids) {
+    pages.push_back(&node);
+    return;
+  }
+  for (int32_t i = 0; i < kids->Count(); ++i) {
+    PDFBase* kid = kids->Elements(i);
+    if (kid && kid->ObjectType() == PDFBaseType::IndirectReference)
+      kid = node.Repository() ? node.Repository()->GetObject(kid->Number()) : nullptr;
+    if (auto* dictionary = dynamic_cast<PDFDictionary*>(kid))
+      CollectPages(*dictionary, pages, depth + 1);
+  }
+}
+
+core::String WithoutSpaces(core::StringView text) {
+  core::String out;
+  for (const char16_t c : text)
+    if (c > u' ' && c != 0xA0) out.push_back(c);
+  return out;
+}
+
+TEST(FontPeers, LibreOfficeFontsAndText) {
+  if (test::FindProgram("soffice").empty() || test::FindProgram("pdffonts").empty() ||
+      test::FindProgram("pdftotext").empty())
+    GTEST_SKIP() << "LibreOffice or poppler-utils not installed";
+  const test::TempDir dir;
+  dir.Write(u"fonts.html",
+            "<html><body><p style=\"font-family:'Liberation Serif'\">Serif fi fl caf\xc3\xa9</p>"
+            "<p style=\"font-family:'Liberation Sans'\"><b>Bold sans</b> and <i>italic</i> "
+            "\xe2\x80\x9cquotes\xe2\x80\x9d</p>"
+            "<p style=\"font-family:'DejaVu Sans'\">\xce\x91\xce\xbb\xcf\x86\xce\xac "
+            "\xd0\x9a\xd0\xb8\xd1\x80 \xe2\x88\x91\xe2\x88\xab \xc5\x81\xc5\x83</p>"
+            "<p style=\"font-family:'Carlito'\">Carlito 0123456789</p></body></html>");
+  std::string log;
+  ASSERT_EQ(
+      test::RunProgram({"soffice", "-env:UserInstallation=file://" + core::U8(dir.File(u"profile")),
+                        "--headless", "--convert-to", "pdf:writer_pdf_Export", "--outdir",
+                        core::U8(dir.Path()), core::U8(dir.File(u"fonts.html"))},
+                       log),
+      0)
+      << log;
+  const std::string file = core::U8(dir.File(u"fonts.pdf"));
+  const std::string bytes = test::ReadFile(core::U16(file));
+  ASSERT_FALSE(bytes.empty()) << log;
+  const std::map<int32_t, PopplerFont> poppler = PdfFonts(file);
+  ASSERT_FALSE(poppler.empty());
+
+  PDFDocument document;
+  core::MemoryStream stream(bytes.data(), bytes.size());
+  document.LoadFromStream(stream);
+  PDFDocumentRepository& repository = document.Repository();
+  for (const auto& [number, expected] : poppler) {
+    SCOPED_TRACE(number);
+    auto* dictionary = dynamic_cast<PDFDictionary*>(repository.GetObject(number));
+    ASSERT_NE(dictionary, nullptr);
+    const Ref<PDFCustomFont> font =
+        PDFFontFactory::Instance().CreateFont(repository.Parent(), *dictionary);
+    EXPECT_EQ(OurType(*font), expected.Type);
+    // Without "Encoding" a simple font has the standard encoding; poppler names its own
+    // choice for such fonts (WinAnsi for TrueType), so only named encodings are compared.
+    if (dictionary->Contains(u"Encoding")) {
+      EXPECT_EQ(OurEncoding(*font), expected.Encoding);
+    } else {
+      EXPECT_EQ(OurEncoding(*font), "Standard");
+    }
+    EXPECT_EQ(OurEmbedded(*font), expected.Embedded);
+    EXPECT_EQ(font->GetCMap() != nullptr, expected.Unicode);
+  }
+
+  std::vector<PDFDictionary*> pages;
+  ASSERT_NE(document.Catalog(), nullptr);
+  PDFDictionary* tree = document.Catalog()->GetDictionary(u"Pages");
+  ASSERT_NE(tree, nullptr);
+  CollectPages(*tree, pages, 0);
+  ASSERT_FALSE(pages.empty());
+  core::String ours;
+  std::map<PDFDictionary*, Ref<PDFCustomFont>> fonts;
+  for (PDFDictionary* page : pages) PageText(repository, *page, ours, fonts);
+  std::string theirs;
+  ASSERT_EQ(test::RunProgram({"pdftotext", "-raw", "-enc", "UTF-8", file, "-"}, theirs), 0);
+  EXPECT_EQ(core::U8(WithoutSpaces(ours)), core::U8(WithoutSpaces(core::U16(theirs))));
+}
+
+}  // namespace
+}  // namespace qv::pdf
