@@ -17,6 +17,7 @@
 #include "pdf/model/document_repository.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/parser.h"
+#include "tests/support/pdf_test_model.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -39,7 +40,7 @@ std::string Trimmed(std::string text) {
 std::map<int32_t, PopplerFont> PdfFonts(const std::string& file) {
   std::string output;
   std::map<int32_t, PopplerFont> fonts;
-  if (test::RunProgram({"pdffonts", file}, output) != 0) return fonts;
+  if (::qv::test::RunProgram({"pdffonts", file}, output) != 0) return fonts;
   std::istringstream lines(output);
   std::string line;
   for (int row = 0; std::getline(lines, line); ++row) {
@@ -183,10 +184,10 @@ core::String WithoutSpaces(core::StringView text) {
 }
 
 TEST(FontPeers, LibreOfficeFontsAndText) {
-  if (test::FindProgram("soffice").empty() || test::FindProgram("pdffonts").empty() ||
-      test::FindProgram("pdftotext").empty())
+  if (::qv::test::FindProgram("soffice").empty() || ::qv::test::FindProgram("pdffonts").empty() ||
+      ::qv::test::FindProgram("pdftotext").empty())
     GTEST_SKIP() << "LibreOffice or poppler-utils not installed";
-  const test::TempDir dir;
+  const ::qv::test::TempDir dir;
   dir.Write(u"fonts.html",
             "<html><body><p style=\"font-family:'Liberation Serif'\">Serif fi fl caf\xc3\xa9</p>"
             "<p style=\"font-family:'Liberation Sans'\"><b>Bold sans</b> and <i>italic</i> "
@@ -195,15 +196,15 @@ TEST(FontPeers, LibreOfficeFontsAndText) {
             "\xd0\x9a\xd0\xb8\xd1\x80 \xe2\x88\x91\xe2\x88\xab \xc5\x81\xc5\x83</p>"
             "<p style=\"font-family:'Carlito'\">Carlito 0123456789</p></body></html>");
   std::string log;
-  ASSERT_EQ(
-      test::RunProgram({"soffice", "-env:UserInstallation=file://" + core::U8(dir.File(u"profile")),
-                        "--headless", "--convert-to", "pdf:writer_pdf_Export", "--outdir",
-                        core::U8(dir.Path()), core::U8(dir.File(u"fonts.html"))},
-                       log),
-      0)
+  ASSERT_EQ(::qv::test::RunProgram(
+                {"soffice", "-env:UserInstallation=file://" + core::U8(dir.File(u"profile")),
+                 "--headless", "--convert-to", "pdf:writer_pdf_Export", "--outdir",
+                 core::U8(dir.Path()), core::U8(dir.File(u"fonts.html"))},
+                log),
+            0)
       << log;
   const std::string file = core::U8(dir.File(u"fonts.pdf"));
-  const std::string bytes = test::ReadFile(core::U16(file));
+  const std::string bytes = ::qv::test::ReadFile(core::U16(file));
   ASSERT_FALSE(bytes.empty()) << log;
   const std::map<int32_t, PopplerFont> poppler = PdfFonts(file);
   ASSERT_FALSE(poppler.empty());
@@ -240,8 +241,73 @@ TEST(FontPeers, LibreOfficeFontsAndText) {
   std::map<PDFDictionary*, Ref<PDFCustomFont>> fonts;
   for (PDFDictionary* page : pages) PageText(repository, *page, ours, fonts);
   std::string theirs;
-  ASSERT_EQ(test::RunProgram({"pdftotext", "-raw", "-enc", "UTF-8", file, "-"}, theirs), 0);
+  ASSERT_EQ(::qv::test::RunProgram({"pdftotext", "-raw", "-enc", "UTF-8", file, "-"}, theirs), 0);
   EXPECT_EQ(core::U8(WithoutSpaces(ours)), core::U8(WithoutSpaces(core::U16(theirs))));
+}
+
+}  // namespace
+}  // namespace qv::pdf
+
+namespace qv::pdf {
+namespace {
+
+// A composite font we write, its ToUnicode CMap of 300 glyphs with ligatures and one empty
+// text, inside a whole document: qpdf checks the file, and the font reads back equal.
+TEST(FontPeers, WrittenFontWithToUnicodeReadsBack) {
+  std::map<int32_t, core::String> glyphs;
+  for (int32_t i = 1; i <= 300; ++i)
+    glyphs[i] =
+        i % 7 == 0 ? core::String(u"ffi") : core::String(1, static_cast<char16_t>(0x400 + i));
+  glyphs[301] = u"";
+  test::TestDocument document;
+  auto font = MakeRef<PDFCIDType2Font>(document.repository->Parent());
+  font->SetBaseFont(u"QVTest");
+  font->CIDBaseFont = u"QVTest";
+  font->Widths = {1000, 500, 500, 1000, 700};
+  font->CIDToGIDMap = {0, 3, 40000};
+  font->SetToUnicode(
+      MakeRef<PDFToUnicodeMap>(PDFCharacterMapping::CreateCharacterMappingData(glyphs, u"RIROZI"))
+          .get());
+  font->SetFontFileData({});
+  document.catalog->pages->pages.push_back(MakeRef<test::TestPage>(
+      document.catalog->pages.get(), font.get(), "BT /F1 24 Tf 72 700 Td <00070008012D> Tj ET"));
+  core::MemoryStream stream;
+  test::TestDocumentWriter writer(&stream, document);
+  writer.Write();
+  const std::vector<uint8_t>& bytes = stream.Data();
+
+  if (!::qv::test::FindProgram("qpdf").empty()) {
+    const ::qv::test::TempDir dir;
+    const core::String file = dir.Write(
+        u"font.pdf", std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    std::string log;
+    EXPECT_EQ(::qv::test::RunProgram({"qpdf", "--check", core::U8(file)}, log), 0) << log;
+  }
+
+  PDFDocument reread;
+  core::MemoryStream input(bytes.data(), bytes.size());
+  reread.LoadFromStream(input);
+  PDFDocumentRepository& repository = reread.Repository();
+  Ref<PDFCustomFont> read;
+  for (int32_t n = 1; n <= repository.MaxObjectNumber() && !read; ++n)
+    if (auto* dictionary = dynamic_cast<PDFDictionary*>(repository.GetObject(n));
+        dictionary && dictionary->GetString(u"Subtype") == u"Type0")
+      read = PDFFontFactory::Instance().CreateFont(repository.Parent(), *dictionary);
+  ASSERT_TRUE(read);
+  auto* type2 = dynamic_cast<PDFCIDType2Font*>(read.get());
+  ASSERT_NE(type2, nullptr);
+  EXPECT_EQ(type2->Widths, font->Widths);
+  EXPECT_EQ(type2->CIDToGIDMap, font->CIDToGIDMap);
+  EXPECT_EQ(type2->CIDBaseFont, u"QVTest");
+  EXPECT_EQ(type2->GetEncoding()->GetTypeName(), u"Identity-H");
+  ASSERT_NE(type2->GetCMap(), nullptr);
+  for (const auto& [index, text] : glyphs) {
+    if (text.empty()) continue;
+    EXPECT_EQ(type2->GetCMap()->MapCode(std::vector<uint8_t>{static_cast<uint8_t>(index >> 8),
+                                                             static_cast<uint8_t>(index)}),
+              text)
+        << index;
+  }
 }
 
 }  // namespace
