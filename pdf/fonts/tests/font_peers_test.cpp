@@ -1,11 +1,12 @@
-// Fonts of PDFs that LibreOffice makes: what pdffonts says of each font (subtype, encoding,
-// embedded program, ToUnicode) matches what we read, and the Unicode text of the pages'
+// Fonts of PDFs that LibreOffice and Ghostscript make: what pdffonts says of each font (subtype,
+// encoding, embedded program, ToUnicode) matches what we read, and the Unicode text of the pages'
 // show operators, through each font's encoding and ToUnicode map, is what pdftotext finds.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/stream.h"
@@ -71,6 +72,10 @@ std::string OurEncoding(const PDFCustomFont& font) {
   if (!encoding) return {};
   if (dynamic_cast<const PDFCompositeFontEncoding*>(encoding))
     return core::U8(encoding->BaseEncodingName());
+  // poppler calls a table with "Differences" custom, whatever its base.
+  if (const auto* simple = dynamic_cast<const PDFSimpleFontEncoding*>(encoding);
+      simple && !simple->Differences().empty())
+    return "Custom";
   const core::String name = encoding->GetTypeName();
   if (name == u"WinAnsiEncoding") return "WinAnsi";
   if (name == u"MacRomanEncoding") return "MacRoman";
@@ -78,6 +83,8 @@ std::string OurEncoding(const PDFCustomFont& font) {
 }
 
 bool OurEmbedded(const PDFCustomFont& font) {
+  // A Type 3 font's glyphs are its own procedures.
+  if (dynamic_cast<const PDFType3Font*>(&font)) return true;
   const PDFCustomFontDescriptor* d = font.FontDescriptor();
   if (const auto* t = dynamic_cast<const PDFTrueTypeFontDescriptor*>(d))
     return !t->FontFileData.empty() || !t->CompactFontFileData.empty() ||
@@ -178,34 +185,21 @@ void CollectPages(PDFDictionary& node, std::vector<PDFDictionary*>& pages, int d
 
 core::String WithoutSpaces(core::StringView text) {
   core::String out;
+  // pdftotext spells the Latin ligatures out.
+  static constexpr std::u16string_view kLigatures[] = {u"ff", u"fi", u"fl", u"ffi", u"ffl"};
   for (const char16_t c : text)
-    if (c > u' ' && c != 0xA0) out.push_back(c);
+    if (c >= 0xFB00 && c <= 0xFB04)
+      out += kLigatures[c - 0xFB00];
+    else if (c > u' ' && c != 0xA0)
+      out.push_back(c);
   return out;
 }
 
-TEST(FontPeers, LibreOfficeFontsAndText) {
-  if (::qv::test::FindProgram("soffice").empty() || ::qv::test::FindProgram("pdffonts").empty() ||
-      ::qv::test::FindProgram("pdftotext").empty())
-    GTEST_SKIP() << "LibreOffice or poppler-utils not installed";
-  const ::qv::test::TempDir dir;
-  dir.Write(u"fonts.html",
-            "<html><body><p style=\"font-family:'Liberation Serif'\">Serif fi fl caf\xc3\xa9</p>"
-            "<p style=\"font-family:'Liberation Sans'\"><b>Bold sans</b> and <i>italic</i> "
-            "\xe2\x80\x9cquotes\xe2\x80\x9d</p>"
-            "<p style=\"font-family:'DejaVu Sans'\">\xce\x91\xce\xbb\xcf\x86\xce\xac "
-            "\xd0\x9a\xd0\xb8\xd1\x80 \xe2\x88\x91\xe2\x88\xab \xc5\x81\xc5\x83</p>"
-            "<p style=\"font-family:'Carlito'\">Carlito 0123456789</p></body></html>");
-  std::string log;
-  ASSERT_EQ(::qv::test::RunProgram(
-                {"soffice", "-env:UserInstallation=file://" + core::U8(dir.File(u"profile")),
-                 "--headless", "--convert-to", "pdf:writer_pdf_Export", "--outdir",
-                 core::U8(dir.Path()), core::U8(dir.File(u"fonts.html"))},
-                log),
-            0)
-      << log;
-  const std::string file = core::U8(dir.File(u"fonts.pdf"));
+// Each font pdffonts lists in the file reads as what poppler says of it, and the pages' text
+// through the fonts is pdftotext's.
+void CompareWithPoppler(const std::string& file) {
   const std::string bytes = ::qv::test::ReadFile(core::U16(file));
-  ASSERT_FALSE(bytes.empty()) << log;
+  ASSERT_FALSE(bytes.empty());
   const std::map<int32_t, PopplerFont> poppler = PdfFonts(file);
   ASSERT_FALSE(poppler.empty());
 
@@ -243,6 +237,61 @@ TEST(FontPeers, LibreOfficeFontsAndText) {
   std::string theirs;
   ASSERT_EQ(::qv::test::RunProgram({"pdftotext", "-raw", "-enc", "UTF-8", file, "-"}, theirs), 0);
   EXPECT_EQ(core::U8(WithoutSpaces(ours)), core::U8(WithoutSpaces(core::U16(theirs))));
+}
+
+TEST(FontPeers, LibreOfficeFontsAndText) {
+  if (::qv::test::FindProgram("soffice").empty() || ::qv::test::FindProgram("pdffonts").empty() ||
+      ::qv::test::FindProgram("pdftotext").empty())
+    GTEST_SKIP() << "LibreOffice or poppler-utils not installed";
+  const ::qv::test::TempDir dir;
+  dir.Write(u"fonts.html",
+            "<html><body><p style=\"font-family:'Liberation Serif'\">Serif fi fl caf\xc3\xa9</p>"
+            "<p style=\"font-family:'Liberation Sans'\"><b>Bold sans</b> and <i>italic</i> "
+            "\xe2\x80\x9cquotes\xe2\x80\x9d</p>"
+            "<p style=\"font-family:'DejaVu Sans'\">\xce\x91\xce\xbb\xcf\x86\xce\xac "
+            "\xd0\x9a\xd0\xb8\xd1\x80 \xe2\x88\x91\xe2\x88\xab \xc5\x81\xc5\x83</p>"
+            "<p style=\"font-family:'Carlito'\">Carlito 0123456789</p></body></html>");
+  std::string log;
+  ASSERT_EQ(::qv::test::RunProgram(
+                {"soffice", "-env:UserInstallation=file://" + core::U8(dir.File(u"profile")),
+                 "--headless", "--convert-to", "pdf:writer_pdf_Export", "--outdir",
+                 core::U8(dir.Path()), core::U8(dir.File(u"fonts.html"))},
+                log),
+            0)
+      << log;
+  CompareWithPoppler(core::U8(dir.File(u"fonts.pdf")));
+}
+
+// Ghostscript's fonts: a standard 14 font not embedded, a Type 1 font re-encoded through
+// "Differences" (written as an embedded CFF subset), and a Type 3 font.
+TEST(FontPeers, GhostscriptFontsAndText) {
+  if (::qv::test::FindProgram("ps2pdf").empty() || ::qv::test::FindProgram("pdffonts").empty() ||
+      ::qv::test::FindProgram("pdftotext").empty())
+    GTEST_SKIP() << "Ghostscript or poppler-utils not installed";
+  const ::qv::test::TempDir dir;
+  dir.Write(u"fonts.ps",
+            "%!PS\n"
+            "/Times-Roman findfont dup length dict begin\n"
+            "{ 1 index /FID ne { def } { pop pop } ifelse } forall\n"
+            "/Encoding 256 array 0 1 255 { 1 index exch /.notdef put } for\n"
+            "dup 65 /Aring put dup 66 /eacute put dup 67 /fi put def\n"
+            "currentdict end /TimesCustom exch definefont pop\n"
+            "/TimesCustom findfont 24 scalefont setfont 72 700 moveto (ABC) show\n"
+            "/Helvetica findfont 24 scalefont setfont 72 650 moveto (Plain \\(Helvetica\\)) show\n"
+            "8 dict begin /FontType 3 def /FontMatrix [0.001 0 0 0.001 0 0] def\n"
+            "/FontBBox [0 0 1000 1000] def /Encoding 256 array def\n"
+            "0 1 255 { Encoding exch /.notdef put } for Encoding 97 /bullet put\n"
+            "/BuildChar { 1000 0 0 0 1000 1000 setcachedevice pop 0 0 moveto 1000 0 lineto\n"
+            "1000 1000 lineto 0 1000 lineto closepath fill } def\n"
+            "currentdict end /Squares exch definefont pop\n"
+            "/Squares findfont 24 scalefont setfont 72 600 moveto (aaa) show\n"
+            "showpage\n");
+  std::string log;
+  ASSERT_EQ(::qv::test::RunProgram(
+                {"ps2pdf", core::U8(dir.File(u"fonts.ps")), core::U8(dir.File(u"fonts.pdf"))}, log),
+            0)
+      << log;
+  CompareWithPoppler(core::U8(dir.File(u"fonts.pdf")));
 }
 
 }  // namespace
