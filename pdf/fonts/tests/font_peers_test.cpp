@@ -260,6 +260,15 @@ TEST(FontPeers, LibreOfficeFontsAndText) {
             0)
       << log;
   CompareWithPoppler(core::U8(dir.File(u"fonts.pdf")));
+  // Cairo writes the same pages again with its own fonts, the wide ones as composite
+  // TrueType fonts with Identity-H.
+  if (::qv::test::FindProgram("pdftocairo").empty()) return;
+  ASSERT_EQ(::qv::test::RunProgram({"pdftocairo", "-pdf", core::U8(dir.File(u"fonts.pdf")),
+                                    core::U8(dir.File(u"cairo.pdf"))},
+                                   log),
+            0)
+      << log;
+  CompareWithPoppler(core::U8(dir.File(u"cairo.pdf")));
 }
 
 // Ghostscript's fonts: a standard 14 font not embedded, a Type 1 font re-encoded through
