@@ -7,6 +7,7 @@
 
 #include "core/strings.h"
 #include "core/variant.h"
+#include "platform/components/enum_set.h"
 
 namespace qv::platform::components {
 class StringList;
@@ -167,31 +168,7 @@ enum class TreeButtonKind : uint8_t {
   tbkTreeButtonMinus
 };
 
-// A small set over an enumeration of at most 64 values (bit i for the ordinal i).
-template <typename E>
-class EnumSet {
- public:
-  constexpr EnumSet() = default;
-  constexpr EnumSet(std::initializer_list<E> items) {
-    for (E e : items) bits_ |= Bit(e);
-  }
-  static constexpr EnumSet FromBits(uint64_t bits) {
-    EnumSet s;
-    s.bits_ = bits;
-    return s;
-  }
-  constexpr bool Contains(E e) const { return (bits_ & Bit(e)) != 0; }
-  constexpr void Include(E e) { bits_ |= Bit(e); }
-  constexpr void Exclude(E e) { bits_ &= ~Bit(e); }
-  constexpr bool Empty() const { return bits_ == 0; }
-  constexpr bool Meets(EnumSet other) const { return (bits_ & other.bits_) != 0; }
-  constexpr uint64_t Bits() const { return bits_; }
-  constexpr bool operator==(const EnumSet&) const = default;
-
- private:
-  static constexpr uint64_t Bit(E e) { return uint64_t{1} << static_cast<unsigned>(e); }
-  uint64_t bits_ = 0;
-};
+using platform::components::EnumSet;
 
 using DateTypes = EnumSet<DateType>;
 using TimeTypes = EnumSet<TimeType>;

@@ -157,7 +157,7 @@ V FromOrdinal(int64_t v) {
   else if constexpr (std::is_enum_v<V> || std::is_integral_v<V>)
     return static_cast<V>(v);
   else
-    return V::FromBits(static_cast<uint32_t>(v));
+    return V::FromBits(static_cast<decltype(std::declval<const V&>().Bits())>(v));
 }
 
 template <typename C, typename G>
