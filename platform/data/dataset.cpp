@@ -735,6 +735,16 @@ void DataSet::Scroll(const std::function<void()>& move) {
 }
 
 void DataSet::First() {
+  if (unidirectional_ && !bof_) {
+    CheckBrowse();
+    std::vector<Record> records;
+    fieldDefs_.Clear();
+    InternalOpen(records);
+    TakeRecords(records, false);
+    Refilter(0);
+    SendDataEvent(DataEvent::deDataSetChange, 0);
+    return;
+  }
   Scroll([this] {
     cur_ = visible_.empty() ? -1 : 0;
     bof_ = true;
@@ -743,6 +753,7 @@ void DataSet::First() {
 }
 
 void DataSet::Last() {
+  if (unidirectional_) throw DataError(u"Operation not allowed on a unidirectional dataset");
   Scroll([this] {
     cur_ = static_cast<int32_t>(visible_.size()) - 1;
     bof_ = visible_.empty();
@@ -751,6 +762,21 @@ void DataSet::Last() {
 }
 
 void DataSet::Next() {
+  if (unidirectional_) {
+    Scroll([this] {
+      if (!records_.empty() && !eof_ && InternalNext(records_.front())) {
+        Record& r = records_.front();
+        r.Id = NextRecordId();
+        r.Values.resize(static_cast<size_t>(fieldDefs_.Count()), Variant::Null());
+        visible_.assign(1, 0);
+        cur_ = 0;
+        bof_ = false;
+      } else {
+        eof_ = true;
+      }
+    });
+    return;
+  }
   Scroll([this] {
     if (cur_ + 1 < static_cast<int32_t>(visible_.size())) {
       ++cur_;
@@ -762,6 +788,7 @@ void DataSet::Next() {
 }
 
 void DataSet::Prior() {
+  if (unidirectional_) throw DataError(u"Operation not allowed on a unidirectional dataset");
   Scroll([this] {
     if (cur_ > 0) {
       --cur_;
@@ -807,7 +834,97 @@ Variant DataSet::FieldValue(int32_t index) const {
   if (state_ == DataSetState::dsEdit || state_ == DataSetState::dsInsert)
     return i < buffer_.size() ? buffer_[i] : Variant::Null();
   const Record* r = Current();
+  Variant value;
+  if (r && unidirectional_ && InternalCurrentValue(index, value)) return value;
   return r && i < r->Values.size() ? r->Values[i] : Variant::Null();
+}
+
+bool DataSet::GetFieldData(int32_t index, std::string& data) const {
+  if (index < 0 || index >= fieldDefs_.Count()) throw DataError(u"Field index out of range");
+  return NativeFieldData(FieldValue(index), fieldDefs_.Items(index)->DataType, data);
+}
+
+namespace {
+template <typename T>
+void AppendBinary(std::string& data, T v) {
+  data.append(reinterpret_cast<const char*>(&v), sizeof(T));
+}
+double NativeNumber(const Variant& v) {
+  double d = 0;
+  if (!v.TryAsDouble(d)) throw DataError(u"The value is not a number");
+  return d;
+}
+int64_t NativeInteger(const Variant& v) {
+  int64_t i = 0;
+  if (v.TryAsInt64(i)) return i;
+  const double d = NativeNumber(v);
+  if (!(std::fabs(d) < 9.2e18)) throw DataError(u"The value is out of range");
+  return static_cast<int64_t>(d);
+}
+}  // namespace
+
+bool NativeFieldData(const Variant& value, FieldType type, std::string& data) {
+  data.clear();
+  if (value.IsNull() || value.IsEmpty()) return false;
+  constexpr double kMsPerDay = 86400000.0;
+  constexpr int64_t kDayOne = 693594;  // the day number of 1899-12-30
+  auto milliseconds = [&value] {
+    const double d = value.Type() == core::VariantType::Date ? value.AsDate() : NativeNumber(value);
+    if (!std::isfinite(d) || std::fabs(d) > 2.0e9) throw DataError(u"Invalid date and time value");
+    return static_cast<int64_t>(std::nearbyint(d * kMsPerDay));
+  };
+  switch (type) {
+    case FieldType::ftString:
+    case FieldType::ftFixedChar:
+    case FieldType::ftMemo:
+    case FieldType::ftFmtMemo:
+      data = core::U8(core::VariantToText(value));
+      data.push_back('\0');
+      return true;
+    case FieldType::ftWideString: {
+      const String text = core::VariantToText(value);
+      data.assign(reinterpret_cast<const char*>(text.c_str()),
+                  (text.size() + 1) * sizeof(char16_t));
+      return true;
+    }
+    case FieldType::ftSmallint:
+      AppendBinary(data, static_cast<int16_t>(NativeInteger(value)));
+      return true;
+    case FieldType::ftWord:
+      AppendBinary(data, static_cast<uint16_t>(NativeInteger(value)));
+      return true;
+    case FieldType::ftInteger:
+    case FieldType::ftAutoInc:
+      AppendBinary(data, static_cast<int32_t>(NativeInteger(value)));
+      return true;
+    case FieldType::ftLargeint:
+      AppendBinary(data, NativeInteger(value));
+      return true;
+    case FieldType::ftBoolean:
+      AppendBinary(data, static_cast<int16_t>(NativeNumber(value) != 0 ? 1 : 0));
+      return true;
+    case FieldType::ftFloat:
+    case FieldType::ftCurrency:
+      AppendBinary(data, NativeNumber(value));
+      return true;
+    case FieldType::ftDate:
+      AppendBinary(data, static_cast<int32_t>(kDayOne + milliseconds() / 86400000));
+      return true;
+    case FieldType::ftTime: {
+      const int64_t m = milliseconds();
+      AppendBinary(data, static_cast<int32_t>((m < 0 ? -m : m) % 86400000));
+      return true;
+    }
+    case FieldType::ftDateTime: {
+      const int64_t m = milliseconds();
+      const int64_t day = kDayOne + m / 86400000;
+      AppendBinary(data, static_cast<double>(day) * kMsPerDay +
+                             static_cast<double>((m < 0 ? -m : m) % 86400000));
+      return true;
+    }
+    default:
+      throw DataError(u"The field type has no native data form");
+  }
 }
 
 Variant DataSet::OldFieldValue(int32_t index) const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/exception.h"
@@ -82,6 +83,9 @@ enum class ParamType : uint8_t { ptUnknown, ptInput, ptOutput, ptInputOutput, pt
 class DataLink;
 class DataSet;
 class DataSource;
+
+// The native binary form of a value of `type` (see DataSet::GetFieldData); false for null.
+bool NativeFieldData(const Variant& value, FieldType type, std::string& data);
 
 // What a dataset tells the links of its data sources: it opened or closed, its records or
 // their content changed, or its current record moved (the info is the distance).
@@ -372,6 +376,16 @@ class DataSet : public components::Component {
 
   // ---- for fields and sources ----
   Variant FieldValue(int32_t index) const;
+  // The current record's value of field `index` in its native binary form: zero-terminated
+  // UTF-8 for 8-bit texts, zero-terminated UTF-16 for wide texts, little-endian integers
+  // (16-bit for Boolean, 1 or 0), doubles for float and currency, the day number (day 1 is
+  // 0001-01-01) for dates, milliseconds since midnight for times and milliseconds since the
+  // start of day 0 (a double) for date-times. False for a null value; raises DataError for
+  // a field type without a native form.
+  virtual bool GetFieldData(int32_t index, std::string& data) const;
+  // Stepped one record at a time: only the current record is held, Prior and Last are not
+  // offered, First reads the records anew and the filter is not applied.
+  bool Unidirectional() const { return unidirectional_; }
   Variant OldFieldValue(int32_t index) const;
   void SetFieldValue(int32_t index, const Variant& v);
   // Refreshes the definitions from the source without opening.
@@ -392,6 +406,18 @@ class DataSet : public components::Component {
   virtual void InternalPost(Record& record, bool inserted) { (void)record, (void)inserted; }
   virtual void InternalDelete(const Record& record) { (void)record; }
   int64_t NextRecordId() { return ++lastId_; }
+  // For a unidirectional dataset (set while closed): InternalOpen gives at most the first
+  // record, InternalNext replaces it by the next one (false at the end), and
+  // InternalCurrentValue may give a value of the current record without its variant.
+  void SetUnidirectional(bool on) { unidirectional_ = on; }
+  virtual bool InternalNext(Record& record) {
+    (void)record;
+    return false;
+  }
+  virtual bool InternalCurrentValue(int32_t index, Variant& value) const {
+    (void)index, (void)value;
+    return false;
+  }
 
  private:
   friend class AggregateField;
@@ -430,6 +456,7 @@ class DataSet : public components::Component {
   // An event the disabled visual links missed.
   bool missedEvent_ = false;
   int64_t lastId_ = 0;
+  bool unidirectional_ = false;
   Fields aggFields_;
   std::vector<DataSource*> dataSources_;
 };

@@ -337,10 +337,14 @@ void SQLiteQuery::Fetch(std::vector<Record>* records, bool definitionsOnly) {
     statementDatabase_ = Database;
     statementGeneration_ = Database->Generation();
   }
-  // The kept statement is reset whichever way this fetch ends.
+  // The kept statement is reset whichever way this fetch ends, except when a forward-only
+  // fetch ends well: it then stays on its first row.
   struct ResetAfter {
     sqlite3_stmt* Handle;
-    ~ResetAfter() { sqlite3_reset(Handle); }
+    bool Keep = false;
+    ~ResetAfter() {
+      if (!Keep) sqlite3_reset(Handle);
+    }
   } st{statement_};
   BindParams(db, st.Handle, &params_);
   const int first = rowIdFirst ? 1 : 0;
@@ -359,6 +363,19 @@ void SQLiteQuery::Fetch(std::vector<Record>* records, bool definitionsOnly) {
     defs.Add(name, type, size);
   }
   if (definitionsOnly) return;
+  if (forwardOnly_) {
+    if (rc == SQLITE_ROW) {
+      Record r;
+      if (rowIdFirst) r.Id = sqlite3_column_int64(st.Handle, 0);
+      records->push_back(std::move(r));
+    } else if (rc != SQLITE_DONE) {
+      Fail(db, u"Cannot read the rows");
+    }
+    firstColumn_ = first;
+    stepped_ = rc == SQLITE_ROW;
+    st.Keep = true;
+    return;
+  }
   for (; rc == SQLITE_ROW; rc = sqlite3_step(st.Handle)) {
     Record r;
     if (rowIdFirst) r.Id = sqlite3_column_int64(st.Handle, 0);
@@ -368,6 +385,104 @@ void SQLiteQuery::Fetch(std::vector<Record>* records, bool definitionsOnly) {
     records->push_back(std::move(r));
   }
   if (rc != SQLITE_DONE) Fail(db, u"Cannot read the rows");
+}
+
+void SQLiteQuery::SetForwardOnly(bool on) {
+  if (Active()) throw DataError(u"Cannot change the fetch mode of an open dataset");
+  forwardOnly_ = on;
+  SetUnidirectional(on);
+}
+
+void SQLiteQuery::InternalClose() {
+  if (forwardOnly_ && statement_) sqlite3_reset(statement_);
+  stepped_ = false;
+}
+
+bool SQLiteQuery::InternalNext(Record& record) {
+  if (!stepped_ || !statement_) return false;
+  const int rc = sqlite3_step(statement_);
+  if (rc == SQLITE_ROW) {
+    record.Id = 0;
+    return true;
+  }
+  stepped_ = false;
+  sqlite3_reset(statement_);
+  if (rc != SQLITE_DONE) throw DataError(u"Cannot read the rows");
+  return false;
+}
+
+bool SQLiteQuery::InternalCurrentValue(int32_t index, Variant& value) const {
+  if (!stepped_ || index < 0 || index >= GetFieldDefsCount()) return false;
+  value = ColumnValue(statement_, index + firstColumn_, FieldDefType(index));
+  return true;
+}
+
+bool SQLiteQuery::GetFieldData(int32_t index, std::string& data) const {
+  if (!forwardOnly_ || !stepped_ || State() != DataSetState::dsBrowse)
+    return DataSet::GetFieldData(index, data);
+  if (index < 0 || index >= GetFieldDefsCount()) throw DataError(u"Field index out of range");
+  const int col = index + firstColumn_;
+  const FieldType type = FieldDefType(index);
+  data.clear();
+  const int storage = sqlite3_column_type(statement_, col);
+  if (storage == SQLITE_NULL) return false;
+  switch (type) {
+    case FieldType::ftWideString:
+    case FieldType::ftString:
+    case FieldType::ftFixedChar:
+    case FieldType::ftMemo:
+    case FieldType::ftFmtMemo:
+      if (storage == SQLITE_TEXT) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, col));
+        const size_t n = static_cast<size_t>(sqlite3_column_bytes(statement_, col));
+        if (type != FieldType::ftWideString) {
+          data.assign(text ? text : "", n);
+          data.push_back('\0');
+          return true;
+        }
+        const String wide = core::U16(std::string_view(text ? text : "", n));
+        data.assign(reinterpret_cast<const char*>(wide.c_str()),
+                    (wide.size() + 1) * sizeof(char16_t));
+        return true;
+      }
+      break;
+    case FieldType::ftInteger:
+    case FieldType::ftLargeint:
+    case FieldType::ftSmallint:
+    case FieldType::ftBoolean:
+      if (storage == SQLITE_INTEGER) {
+        const int64_t v = sqlite3_column_int64(statement_, col);
+        if (type == FieldType::ftLargeint) {
+          data.assign(reinterpret_cast<const char*>(&v), 8);
+        } else if (type == FieldType::ftInteger) {
+          const auto i = static_cast<int32_t>(v);
+          data.assign(reinterpret_cast<const char*>(&i), 4);
+        } else {
+          const auto i = static_cast<int16_t>(type == FieldType::ftBoolean ? (v != 0) : v);
+          data.assign(reinterpret_cast<const char*>(&i), 2);
+        }
+        return true;
+      }
+      break;
+    case FieldType::ftFloat:
+      if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) {
+        const double v = sqlite3_column_double(statement_, col);
+        data.assign(reinterpret_cast<const char*>(&v), 8);
+        return true;
+      }
+      break;
+    default:
+      break;
+  }
+  return NativeFieldData(ColumnValue(statement_, col, type), type, data);
+}
+
+int32_t SQLiteQuery::GetFieldDefsCount() const {
+  return const_cast<SQLiteQuery*>(this)->GetFieldDefs().Count();
+}
+
+FieldType SQLiteQuery::FieldDefType(int32_t index) const {
+  return const_cast<SQLiteQuery*>(this)->GetFieldDefs().Items(index)->DataType;
 }
 
 // ---- table -------------------------------------------------------------------------

@@ -54,16 +54,31 @@ class SQLiteQuery : public DataSet {
   void SetSQL(const String& sql);
   Params& GetParams() { return params_; }
   void UpdateFieldDefs() override;
+  // Forward-only: the statement is stepped on Next and only the current row is held, its
+  // values read from the statement when asked (set while closed; see
+  // DataSet::Unidirectional). For reading large results once, front to back.
+  bool ForwardOnly() const { return forwardOnly_; }
+  void SetForwardOnly(bool on);
+  // Forward-only: straight from the statement's column, without a variant.
+  bool GetFieldData(int32_t index, std::string& data) const override;
 
  protected:
   void InternalOpen(std::vector<Record>& records) override;
+  void InternalClose() override;
+  bool InternalNext(Record& record) override;
+  bool InternalCurrentValue(int32_t index, Variant& value) const override;
   // The statement text run by open; with `rowIdFirst` its first column is the row id.
   virtual String SelectText(bool& rowIdFirst) const;
 
  private:
   void Fetch(std::vector<Record>* records, bool definitionsOnly);
   void ReleaseStatement();
+  int32_t GetFieldDefsCount() const;
+  FieldType FieldDefType(int32_t index) const;
   String sql_;
+  bool forwardOnly_ = false;
+  bool stepped_ = false;  // forward-only: the statement stands on a row
+  int firstColumn_ = 0;
   Params params_;
   sqlite3_stmt* statement_ = nullptr;
   String statementText_;

@@ -2,6 +2,8 @@
 // filters, parameters bound by name and the errors of the layer.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/components/string_list.h"
 #include "platform/data/sqlite_source.h"
 #include "tests/support/temp_dir.h"
@@ -252,6 +254,56 @@ TEST_F(SQLiteFixture, RefreshRereadsAndReopeningRebindsTheKeptStatement) {
   db.Close();
   q.Open();
   EXPECT_EQ(Names(q), "Dora ");
+}
+
+}  // namespace
+}  // namespace qv::platform::data
+
+namespace qv::platform::data {
+namespace {
+
+TEST_F(SQLiteFixture, ForwardOnlyStepsTheStatementAndReadsNativeData) {
+  SQLiteQuery q;
+  q.Database = &db;
+  q.SetForwardOnly(true);
+  q.SetSQL(u"SELECT id, name, born, city FROM people ORDER BY id");
+  q.Open();
+  EXPECT_THROW(q.SetForwardOnly(false), DataError);
+  EXPECT_THROW(q.Last(), DataError);
+  EXPECT_EQ(q.RecordCount(), 1);  // only the current row is held
+  EXPECT_EQ(Names(q), "Anna bob Bobby Carl ");
+  EXPECT_TRUE(q.Eof());
+  q.First();  // runs the statement again
+  EXPECT_FALSE(q.Eof());
+  EXPECT_EQ(q.FieldByName(u"id")->AsInteger(), 1);
+  std::string data;
+  ASSERT_TRUE(q.GetFieldData(0, data));
+  int32_t id = 0;
+  ASSERT_EQ(data.size(), 4u);
+  std::memcpy(&id, data.data(), 4);
+  EXPECT_EQ(id, 1);
+  ASSERT_TRUE(q.GetFieldData(1, data));  // wide text: zero-terminated UTF-16
+  EXPECT_EQ(data.size(), 10u);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(data.data())), u"Anna");
+  ASSERT_TRUE(q.GetFieldData(2, data));  // date: the day number from 0001-01-01
+  int32_t day = 0;
+  std::memcpy(&day, data.data(), 4);
+  EXPECT_EQ(day, 693594 + 32994);  // 1990-05-01
+  q.Next();
+  EXPECT_FALSE(q.GetFieldData(2, data));  // null
+  // The same forms from a dataset that holds its records.
+  SQLiteQuery all;
+  all.Database = &db;
+  all.SetSQL(u"SELECT id, name, born, city FROM people ORDER BY id");
+  all.Open();
+  ASSERT_TRUE(all.GetFieldData(2, data));
+  std::memcpy(&day, data.data(), 4);
+  EXPECT_EQ(day, 693594 + 32994);
+  ASSERT_TRUE(all.GetFieldData(3, data));  // 8-bit text: zero-terminated UTF-8
+  EXPECT_EQ(data, std::string("Berlin", 7));
+  q.Close();
+  q.Open();  // reopening starts at the first row again
+  EXPECT_EQ(q.FieldByName(u"name")->AsString(), u"Anna");
 }
 
 }  // namespace
