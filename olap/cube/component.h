@@ -19,7 +19,7 @@ class Stream;
 namespace qv::olap {
 
 class Component;
-class CubeField;
+class CommonField;
 
 // Implemented by the slice engine.
 class IInterpreter {
@@ -173,7 +173,7 @@ class AbstractSlice : public Component {
   virtual void SaveToStream(core::Stream& sliceStream, ItemsForStoreWithSlice storeItems) = 0;
   virtual void LoadFromStream(core::Stream& sliceStream) = 0;
   virtual bool CubeIsEqual(const Component* cube) const = 0;
-  virtual void UpdateDisplayLabel(CubeField* cubeField, const core::String& value) = 0;
+  virtual void UpdateDisplayLabel(CommonField* cubeField, const core::String& value) = 0;
   virtual void ResetDisplayLabelOfFields() = 0;
   virtual void ClearFilterManager() = 0;
 };

@@ -763,6 +763,7 @@ class Utf8TextDTP final : public DataTypeProcessor {
     std::free(TextOf<char>(uv));
     std::free(uv);
   }
+  const void* ValuePointer(const CommonUV* uv) const override { return TextOf<char>(uv); }
   core::Variant AsVariant(const CommonUV* uv) const override {
     if (!uv || IsNull(uv)) return Variant::Null();
     const char* text = TextOf<char>(uv);
@@ -842,6 +843,8 @@ class WideStringDTP final : public DataTypeProcessor {
     std::free(TextOf<char16_t>(uv));
     std::free(uv);
   }
+  const void* ValuePointer(const CommonUV* uv) const override { return TextOf<char16_t>(uv); }
+
   core::Variant AsVariant(const CommonUV* uv) const override {
     if (!uv || IsNull(uv)) return Variant::Null();
     const char16_t* text = TextOf<char16_t>(uv);

@@ -88,6 +88,8 @@ class DataTypeProcessor : public CommonDataTypeProcessor {
   virtual CommonUV* NewUValue(ValueBuffer value) const;
   // A bucket below HashBucketSize.
   virtual uint32_t Hash(const void* value) const = 0;
+  // The record's value in the form Hash and CompareForInsert take.
+  virtual const void* ValuePointer(const CommonUV* uv) const { return ValueOf(uv); }
   // The value part of a record.
   static void* ValueOf(CommonUV* uv) { return reinterpret_cast<uint8_t*>(uv) + sizeof(CommonUV); }
   static const void* ValueOf(const CommonUV* uv) {

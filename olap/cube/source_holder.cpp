@@ -1,0 +1,179 @@
+// The records of a cube, the source record and the stream and calculation loaders.
+#include "olap/cube/source_holder.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "olap/cube/cube.h"
+#include "olap/cube/fields.h"
+#include "olap/cube/split_manager.h"
+#include "olap/cube/type_processors.h"
+#include "olap/cube/unique_values.h"
+
+namespace qv::olap {
+
+namespace {
+CommonUV** NewRow(int32_t width) {
+  void* row = std::calloc(static_cast<size_t>(std::max(width, 1)), sizeof(CommonUV*));
+  if (!row) throw std::bad_alloc();
+  return static_cast<CommonUV**>(row);
+}
+
+// The attribute value index of `attribute` (a sub-field of `master`) for the master's
+// value at `masterIndex`.
+int32_t AttributeIndexOf(const CommonField* master, const CommonField* attribute,
+                         int32_t masterIndex) {
+  const auto* uvMaster = dynamic_cast<const CommonUVField*>(master);
+  if (!uvMaster || !uvMaster->UniqueValues() || masterIndex < 0) return -1;
+  const AttributesManager& attributes =
+      uvMaster->UniqueValues()->SplitManager().AttributesManager();
+  return attributes.AttributeValueIndex(attributes.IndexOfField(attribute), masterIndex);
+}
+}  // namespace
+
+// ---- source holder
+
+SourceHolder::SourceHolder(Cube* cube)
+    : cube_(cube), baseFieldsCount_(cube ? cube->GetFields().Count() : 0) {}
+
+SourceHolder::~SourceHolder() {
+  for (CommonUV** row : rows_) std::free(row);
+}
+
+CommonUV** SourceHolder::AddRecord() {
+  CommonUV** row = NewRow(baseFieldsCount_);
+  rows_.push_back(row);
+  return row;
+}
+
+void SourceHolder::AddRecords(int32_t count) {
+  if (count <= 0) return;
+  rows_.reserve(rows_.size() + static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) rows_.push_back(NewRow(baseFieldsCount_));
+}
+
+void SourceHolder::Widen(int32_t index, int32_t count) {
+  const int32_t width = baseFieldsCount_ + count;
+  for (CommonUV**& row : rows_) {
+    CommonUV** wider = NewRow(width);
+    std::memcpy(wider, row, sizeof(CommonUV*) * static_cast<size_t>(index));
+    std::memcpy(wider + index + count, row + index,
+                sizeof(CommonUV*) * static_cast<size_t>(baseFieldsCount_ - index));
+    std::free(row);
+    row = wider;
+  }
+  baseFieldsCount_ = width;
+}
+
+void SourceHolder::AddField(int32_t index) {
+  Widen(std::clamp(index, 0, baseFieldsCount_), 1);
+}
+
+void SourceHolder::AddFields(int32_t count) {
+  if (count < 1) return;
+  Widen(baseFieldsCount_, count);
+}
+
+void SourceHolder::DeleteField(int32_t index) {
+  if (index < 0 || index >= baseFieldsCount_) return;
+  for (CommonUV** row : rows_)
+    std::memmove(row + index, row + index + 1,
+                 sizeof(CommonUV*) * static_cast<size_t>(baseFieldsCount_ - index - 1));
+  --baseFieldsCount_;
+}
+
+void SourceHolder::Recapacity() {
+  rows_.shrink_to_fit();
+}
+
+int32_t SourceHolder::GetUniqueValueIndex(int32_t row, const CommonField* field) const {
+  if (!field || row < 0 || row >= RecordsCount()) return -1;
+  CommonUV** entries = rows_[static_cast<size_t>(row)];
+  if (field->Level() == 0) {
+    if (field->Index() < 0 || field->Index() >= baseFieldsCount_) return -1;
+    const CommonUV* uv = entries[field->Index()];
+    return uv ? uv->Index : -1;
+  }
+  const std::vector<CommonField*>& chain = field->MasterChain();
+  const CommonField* top = chain.front();
+  if (top->Index() < 0 || top->Index() >= baseFieldsCount_) return -1;
+  const CommonUV* uv = entries[top->Index()];
+  int32_t current = uv ? uv->Index : -1;
+  for (size_t k = 1; k < chain.size(); ++k)
+    current = AttributeIndexOf(chain[k - 1], chain[k], current);
+  if (dynamic_cast<const CommonUVField*>(field))
+    return AttributeIndexOf(field->MasterField(), field, current);
+  if (dynamic_cast<const CommonStdPathField*>(field)) return -1;  // path values not computed yet
+  return current;
+}
+
+core::Variant SourceHolder::GetUniqueValueAsVariant(int32_t row, const CommonField* field) const {
+  return field ? field->GetValueAsVariantAtIndex(GetUniqueValueIndex(row, field)) : core::Variant();
+}
+
+core::String SourceHolder::GetUniqueValueCaption(int32_t row, const CommonField* field) const {
+  return field ? field->GetCaptionValueAtIndex(GetUniqueValueIndex(row, field)) : core::String();
+}
+
+int32_t SourceHolder::GetUniqueValueIndexAndAsVariant(int32_t row, const CommonField* field,
+                                                      core::Variant& value) const {
+  const int32_t index = GetUniqueValueIndex(row, field);
+  value = field ? field->GetValueAsVariantAtIndex(index) : core::Variant();
+  return index;
+}
+
+// ---- source record
+
+SourceRecord::SourceRecord(Cube* cube) : cube_(cube), fieldCount_(cube->GetFields().Count()) {}
+
+int32_t SourceRecord::GetIndexOf(core::StringView fieldName) const {
+  return cube_->GetFields().FieldIndex(fieldName);
+}
+
+core::Variant SourceRecord::GetValueAt(int32_t fieldIndex) const {
+  const olap::SourceHolder& holder = cube_->SourceHolder();
+  if (fieldIndex < 0 || fieldIndex >= fieldCount_ || fieldIndex >= holder.BaseFieldsCount() ||
+      recNo_ < 0 || recNo_ >= holder.RecordsCount() || fieldIndex >= cube_->GetFields().Count())
+    return core::Variant::Null();
+  const CommonUV* uv = holder.RecordRow(recNo_)[fieldIndex];
+  const auto* field = dynamic_cast<const CommonUVField*>(cube_->GetFields().GetItem(fieldIndex));
+  if (!uv || !field || !field->UniqueValues()) return core::Variant::Null();
+  return field->UniqueValues()->GetValueAsVariant(uv);
+}
+
+core::Variant SourceRecord::GetValue(core::StringView fieldName) const {
+  return GetValueAt(GetIndexOf(fieldName));
+}
+
+// ---- loaders
+
+void CommonDataLoader::Init() {
+  field_->SetUniqueValues(nullptr);
+  field_->SetFields(std::make_unique<AttributeFields>(field_->GetCube(), field_));
+  if (field_->GetDataType() == DataType::oldt_Error) return;
+  CreateUniqueValues();
+}
+
+void StreamDataLoader::CreateUniqueValues() {
+  field_->SetUniqueValues(std::make_unique<BaseUniqueValues>(field_, false));
+}
+
+void CalcDataLoader::CreateUniqueValues() {
+  field_->SetUniqueValues(std::make_unique<BaseUniqueValues>(field_, false));
+}
+
+void CalcDataLoader::LoadValue(CommonUV*& slot, class SourceRecord* record) {
+  auto* calc = dynamic_cast<CalcField*>(field_);
+  ValueBuffer value = nullptr;
+  if (calc && calc->GetData && record) {
+    if (!calc->GetData(value, *record)) {
+      std::free(value);
+      value = nullptr;
+    }
+  }
+  field_->UniqueValues()->AddNewValue(value, slot);
+}
+
+}  // namespace qv::olap
