@@ -48,7 +48,7 @@ struct FormatVersion {
 using GetCalcValue = std::function<bool(Cube& cube, const String& fieldName, SourceRecord& record,
                                         core::Variant& value)>;
 using ProgressEvent = std::function<void(Cube& cube, ProgressType type, int32_t progress)>;
-using GetCustomAttributeValue = std::function<bool(
+using CubeCustomAttributeValueEvent = std::function<bool(
     platform::components::Component& sender, const String& masterFieldName,
     const String& splitPathName, const core::Variant& masterValue, core::Variant& splitPathValue)>;
 using CubeNotifyEvent = std::function<void(Cube& cube)>;
@@ -160,7 +160,7 @@ class Cube : public Component {
   uint32_t GetCommonScriptChangedTick() const override;
 
   // ---- events
-  GetCustomAttributeValue OnGetCustomAttributeValue;
+  CubeCustomAttributeValueEvent OnGetCustomAttributeValue;
   GetCalcValue OnGetCalcValue;
   ProgressEvent OnProgressStart, OnProgress, OnProgressStop;
   CubeNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
