@@ -443,10 +443,22 @@ void BaseUniqueValues::EndAppend() {
   if (Count() == appendStartCount_) return;
   addedUValues_ = true;
   const uint32_t start = TickCount();
-  const UVCompare compare = [this](const CommonUV* a, const CommonUV* b) {
-    return processor_->Compare(a, b);
+  // The list before the append is in order: the new values are sorted apart and merged
+  // in, the null value (old or new) first.
+  auto less = [this](const CommonUV* a, const CommonUV* b) {
+    return processor_->Compare(a, b) < 0;
   };
-  SortUValues(0, Count() - 1, list_.data(), -1, 0, nullptr, nullValue_, compare);
+  const auto tail = list_.begin() + appendStartCount_;
+  auto newNull = std::find(tail, list_.end(), nullValue_);
+  if (nullValue_ && newNull != list_.end()) {
+    std::rotate(list_.begin(), newNull, newNull + 1);
+    std::sort(tail + 1, list_.end(), less);
+    std::inplace_merge(list_.begin() + 1, tail + 1, list_.end(), less);
+  } else {
+    const auto from = list_.begin() + (nullValue_ ? 1 : 0);
+    std::sort(tail, list_.end(), less);
+    std::inplace_merge(from, tail, list_.end(), less);
+  }
   // Index still holds each record's old position: the per-value arrays follow it.
   if (captions_) {
     captions_->Resize(Count());
