@@ -764,6 +764,11 @@ class Utf8TextDTP final : public DataTypeProcessor {
     std::free(uv);
   }
   const void* ValuePointer(const CommonUV* uv) const override { return TextOf<char>(uv); }
+  bool CollationKey(const CommonUV* uv, std::string& key) const override {
+    const char* text = TextOf<char>(uv);
+    key = platform::text::CollationKeyUtf8(text ? text : "", IgnoreCase());
+    return true;
+  }
   core::Variant AsVariant(const CommonUV* uv) const override {
     if (!uv || IsNull(uv)) return Variant::Null();
     const char* text = TextOf<char>(uv);
@@ -844,6 +849,12 @@ class WideStringDTP final : public DataTypeProcessor {
     std::free(uv);
   }
   const void* ValuePointer(const CommonUV* uv) const override { return TextOf<char16_t>(uv); }
+  bool CollationKey(const CommonUV* uv, std::string& key) const override {
+    const char16_t* text = TextOf<char16_t>(uv);
+    key = platform::text::CollationKey(text ? core::StringView(text) : core::StringView(),
+                                       IgnoreCase());
+    return true;
+  }
 
   core::Variant AsVariant(const CommonUV* uv) const override {
     if (!uv || IsNull(uv)) return Variant::Null();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "core/strings.h"
 #include "core/variant.h"
@@ -88,6 +89,12 @@ class DataTypeProcessor : public CommonDataTypeProcessor {
   virtual CommonUV* NewUValue(ValueBuffer value) const;
   // A bucket below HashBucketSize.
   virtual uint32_t Hash(const void* value) const = 0;
+  // A key whose byte order is Compare's (false when the kind offers none): sorting many
+  // texts by key spares a collation per comparison.
+  virtual bool CollationKey(const CommonUV* uv, std::string& key) const {
+    (void)uv, (void)key;
+    return false;
+  }
   // The record's value in the form Hash and CompareForInsert take.
   virtual const void* ValuePointer(const CommonUV* uv) const { return ValueOf(uv); }
   // The value part of a record.

@@ -383,6 +383,48 @@ void BaseUniqueValues::Clear() {
 
 // ---- sorting
 
+void BaseUniqueValues::FollowOldPositions(bool withCaptions) {
+  if (withCaptions && captions_) {
+    captions_->Resize(Count());
+    CustomCaptionManager sorted;
+    sorted.Resize(Count());
+    for (int32_t i = 0; i < Count(); ++i)
+      if (const core::String* c = captions_->Caption(list_[static_cast<size_t>(i)]->Index))
+        sorted.SetCaption(i, *c);
+    *captions_ = std::move(sorted);
+  }
+  std::vector<CommonUV**> slots = splitManager_->AttributesManager().SlotArrays();
+  std::vector<CommonUV*> moved(list_.size());
+  for (CommonUV** array : slots) {
+    for (size_t i = 0; i < list_.size(); ++i) moved[i] = array[list_[i]->Index];
+    std::copy(moved.begin(), moved.end(), array);
+  }
+}
+
+bool BaseUniqueValues::SortByCollationKeys() {
+  struct Keyed {
+    std::string Key;
+    CommonUV* UV;
+  };
+  if (Count() < 256) return false;
+  std::vector<Keyed> keyed;
+  keyed.reserve(list_.size());
+  for (CommonUV* uv : list_) {
+    if (uv == nullValue_) continue;
+    Keyed k{{}, uv};
+    if (!processor_->CollationKey(uv, k.Key)) return false;
+    keyed.push_back(std::move(k));
+  }
+  std::sort(keyed.begin(), keyed.end(),
+            [](const Keyed& a, const Keyed& b) { return a.Key < b.Key; });
+  size_t at = 0;
+  for (size_t i = 0; i < list_.size(); ++i) list_[i]->Index = static_cast<int32_t>(i);
+  if (nullValue_) list_[at++] = nullValue_;
+  for (const Keyed& k : keyed) list_[at++] = k.UV;
+  FollowOldPositions(false);
+  return true;
+}
+
 bool BaseUniqueValues::Sort(bool firstStep) {
   if (list_.empty()) return false;
   Cube* cube = field_ ? field_->GetCube() : nullptr;
@@ -396,8 +438,9 @@ bool BaseUniqueValues::Sort(bool firstStep) {
     const uint32_t start = TickCount();
     std::vector<CommonUV**> companions = splitManager_->AttributesManager().SlotArrays();
     if (captions_) captions_->Resize(Count());
-    SortUValues(0, Count() - 1, list_.data(), -1, static_cast<int32_t>(companions.size()),
-                companions.empty() ? nullptr : companions.data(), nullValue_, compare);
+    if (!SortByCollationKeys())
+      SortUValues(0, Count() - 1, list_.data(), -1, static_cast<int32_t>(companions.size()),
+                  companions.empty() ? nullptr : companions.data(), nullValue_, compare);
     if (cube) cube->TimeStat().SortTime += TickCount() - start;
     return false;
   }
@@ -460,21 +503,7 @@ void BaseUniqueValues::EndAppend() {
     std::inplace_merge(from, tail, list_.end(), less);
   }
   // Index still holds each record's old position: the per-value arrays follow it.
-  if (captions_) {
-    captions_->Resize(Count());
-    CustomCaptionManager sorted;
-    sorted.Resize(Count());
-    for (int32_t i = 0; i < Count(); ++i)
-      if (const core::String* c = captions_->Caption(list_[static_cast<size_t>(i)]->Index))
-        sorted.SetCaption(i, *c);
-    *captions_ = std::move(sorted);
-  }
-  std::vector<CommonUV**> slots = splitManager_->AttributesManager().SlotArrays();
-  std::vector<CommonUV*> moved(list_.size());
-  for (CommonUV** array : slots) {
-    for (size_t i = 0; i < list_.size(); ++i) moved[i] = array[list_[i]->Index];
-    std::copy(moved.begin(), moved.end(), array);
-  }
+  FollowOldPositions(true);
   SetIndex();
   Cube* cube = field_ ? field_->GetCube() : nullptr;
   if (cube) cube->TimeStat().SortTime += TickCount() - start;

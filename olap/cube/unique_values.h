@@ -173,6 +173,11 @@ class BaseUniqueValues {
   void Init(const DataTypeProcessorClass* processorClass);
   bool AddWhileLoading(ValueBuffer value, CommonUV*& uv);
   void GrowFor(int32_t count);
+  // Moves the captions (when asked) and attribute slots to where the records now stand
+  // (each record's Index still holding its old position).
+  void FollowOldPositions(bool withCaptions);
+  // The first sort step for texts: by collation key, false for kinds without keys.
+  bool SortByCollationKeys();
   bool Appending() const;
   // The attribute slots of a master field to which this field's value block refers.
   olap::AttributesManager* MasterAttributes(int32_t& attributeIndex) const;

@@ -1,6 +1,8 @@
 // Case mapping and collation over ICU.
 #include "platform/text/case_mapping.h"
 
+#include <algorithm>
+
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
@@ -167,6 +169,38 @@ int CompareTextUtf8(std::string_view a, std::string_view b) {
 int CompareStrUtf8(std::string_view a, std::string_view b) {
   if (icu::Collator* c = SharedCaseSensitiveCollator()) return CollateUtf8(c, a, b);
   return a.compare(b) < 0 ? -1 : a == b ? 0 : 1;
+}
+
+std::string CollationKey(StringView s, bool ignoreCase) {
+  icu::Collator* c = ignoreCase ? SharedCollator() : SharedCaseSensitiveCollator();
+  std::string key;
+  if (c) {
+    std::lock_guard lock(collatorMutex);
+    key.resize(std::max<size_t>(16, s.size() * 4));
+    for (int round = 0; round < 2; ++round) {
+      const int32_t n =
+          c->getSortKey(U(s), static_cast<int32_t>(s.size()),
+                        reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
+      if (n <= 0) break;
+      if (static_cast<size_t>(n) <= key.size()) {
+        key.resize(static_cast<size_t>(n - 1));  // without the terminating zero
+        return key;
+      }
+      key.resize(static_cast<size_t>(n));
+    }
+  }
+  // Without a collator: code-unit order, case folded for the case-insensitive order.
+  const String text = ignoreCase ? FoldCase(s) : String(s);
+  key.clear();
+  for (char16_t u : text) {
+    key.push_back(static_cast<char>(u >> 8));
+    key.push_back(static_cast<char>(u & 0xFF));
+  }
+  return key;
+}
+
+std::string CollationKeyUtf8(std::string_view s, bool ignoreCase) {
+  return CollationKey(core::U16(s), ignoreCase);
 }
 
 String ToUpperBuffer(StringView s) {

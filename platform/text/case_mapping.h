@@ -1,6 +1,8 @@
 // Locale-aware case mapping and comparison of user text (ICU, the user's locale).
 #pragma once
 
+#include <string>
+
 #include <string_view>
 
 #include "core/strings.h"
@@ -37,6 +39,10 @@ int CompareText(StringView a, StringView b);
 int CompareStr(StringView a, StringView b);
 // The same two orders over UTF-8 texts, without converting them first.
 int CompareTextUtf8(std::string_view a, std::string_view b);
+// The collation key of a text: byte-wise comparison of two keys gives the order of
+// CompareText (ignoreCase) or CompareStr, so sorting many texts costs one key each.
+std::string CollationKey(StringView s, bool ignoreCase);
+std::string CollationKeyUtf8(std::string_view s, bool ignoreCase);
 int CompareStrUtf8(std::string_view a, std::string_view b);
 
 }  // namespace qv::platform::text

@@ -111,6 +111,33 @@ TEST(OlapUniqueValues, AllNullFieldAndCaseRules) {
   EXPECT_EQ(sensitive.Count(), 3);
 }
 
+TEST(OlapUniqueValues, LargeTextListsSortInTheProcessorsOrder) {
+  const char* const pieces[] = {"a", "B", "é", "E", "z", "Ä", "ß", "1", " ", "Z", "e", "ab"};
+  for (DataType type : {DataType::oldt_String, DataType::oldt_WideString}) {
+    for (bool ignoreCase : {false, true}) {
+      BaseUniqueValues uv(type, ignoreCase);
+      std::vector<ValueBuffer> values{nullptr};
+      for (int i = 0; i < 600; ++i) {
+        const std::string text =
+            std::string(pieces[i % 12]) + pieces[i / 12 % 12] + pieces[i / 144];
+        if (type == DataType::oldt_String) {
+          values.push_back(TextValue(text.c_str()));
+        } else {
+          const core::String wide = core::U16(text);
+          values.push_back(
+              std::memcpy(std::malloc((wide.size() + 1) * 2), wide.c_str(), (wide.size() + 1) * 2));
+        }
+      }
+      LoadValues(uv, values);
+      ASSERT_GT(uv.Count(), 256);
+      EXPECT_TRUE(uv.GetIsNull(0));
+      const DataTypeProcessor& p = uv.GetDataTypeProcessor();
+      for (int32_t i = 2; i < uv.Count(); ++i)
+        EXPECT_LT(p.Compare(uv.GetUValue(i - 1), uv.GetUValue(i)), 0) << i;
+    }
+  }
+}
+
 TEST(OlapUniqueValues, CaptionsFollowTheirValues) {
   BaseUniqueValues uv(DataType::oldt_Integer);
   LoadValues(uv, {IntValue(10), IntValue(20), IntValue(30)});
