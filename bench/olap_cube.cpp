@@ -3,7 +3,8 @@
 // and a date-time) with records per second and resident memory, the unique values'
 // AddNewValue and Sort, GetUniqueValueIndex over every record and field, an append of
 // 100,000 rows, and beside them the sqlite3 shell writing the same table as CSV (the
-// reading floor). With --benchmark_min_time below 0.1 s the table has 100,000 records.
+// reading floor). With --benchmark_min_time below 0.1 s the table has 100,000 records and
+// the append 10,000.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -30,7 +31,7 @@ namespace data = qv::platform::data;
 using qv::core::String;
 
 int g_records = 1000000;
-constexpr int kAppended = 100000;
+int g_appended = 100000;  // a tenth of the table
 
 std::string g_dir;
 std::string DatabasePath() {
@@ -144,7 +145,7 @@ void BM_Sqlite3ShellCsv(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(g_records) * static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Sqlite3ShellCsv)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Sqlite3ShellCsv)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_AddNewValue(benchmark::State& state) {
   const bool texts = state.range(0) == 1;
@@ -230,14 +231,14 @@ void BM_AppendRows(benchmark::State& state) {
   {
     data::SQLiteDatabase db;
     db.SetDatabaseName(qv::core::U16(DatabasePath()));
-    InsertRows(db, g_records, kAppended);
+    InsertRows(db, g_records, g_appended);
   }
   for (auto _ : state) {
     loaded.query.SetSQL(u"SELECT * FROM facts WHERE id >= " + qv::core::IntToStr(g_records));
     loaded.cube.AppendData();
     if (!loaded.cube.Active()) state.SkipWithError("the append failed");
   }
-  state.SetItemsProcessed(state.iterations() * kAppended);
+  state.SetItemsProcessed(state.iterations() * g_appended);
   state.counters["records"] = loaded.cube.SourceHolder().RecordsCount();
 }
 BENCHMARK(BM_AppendRows)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -248,8 +249,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
     const char* key = "--benchmark_min_time=";
-    if (std::strncmp(a, key, std::strlen(key)) == 0 && std::atof(a + std::strlen(key)) < 0.1)
+    if (std::strncmp(a, key, std::strlen(key)) == 0 && std::atof(a + std::strlen(key)) < 0.1) {
       g_records = 100000;
+      g_appended = 10000;
+    }
   }
   MakeDatabase();
   benchmark::Initialize(&argc, argv);
