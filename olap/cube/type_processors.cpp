@@ -795,8 +795,9 @@ class Utf8TextDTP final : public DataTypeProcessor {
   int32_t CompareForInsert(const CommonUV* a, const void* value) const override {
     return CompareTexts(TextOf<char>(a), static_cast<const char*>(value));
   }
-  uint32_t Hash(const void* value) const override {
-    return HashUtf8(static_cast<const char*>(value), IgnoreCase()) % HashBucketSize();
+  uint32_t Hash(const void* value) const override { return WideHash(value) % HashBucketSize(); }
+  uint32_t WideHash(const void* value) const override {
+    return HashUtf8(static_cast<const char*>(value), IgnoreCase());
   }
   void SaveToStream(const CommonUV* uv, core::Stream& stream) const override {
     WriteAnsiValue(stream, TextOf<char>(uv));
@@ -882,8 +883,9 @@ class WideStringDTP final : public DataTypeProcessor {
   int32_t CompareForInsert(const CommonUV* a, const void* value) const override {
     return CompareTexts(TextOf<char16_t>(a), static_cast<const char16_t*>(value));
   }
-  uint32_t Hash(const void* value) const override {
-    return HashUtf16(static_cast<const char16_t*>(value), IgnoreCase()) % HashBucketSize();
+  uint32_t Hash(const void* value) const override { return WideHash(value) % HashBucketSize(); }
+  uint32_t WideHash(const void* value) const override {
+    return HashUtf16(static_cast<const char16_t*>(value), IgnoreCase());
   }
   void SaveToStream(const CommonUV* uv, core::Stream& stream) const override {
     WriteWideValue(stream, TextOf<char16_t>(uv));

@@ -89,6 +89,9 @@ class DataTypeProcessor : public CommonDataTypeProcessor {
   virtual CommonUV* NewUValue(ValueBuffer value) const;
   // A bucket below HashBucketSize.
   virtual uint32_t Hash(const void* value) const = 0;
+  // A hash equal for equal values whose remainder by HashBucketSize is Hash: kept beside
+  // each bucket entry while loading, so values of one bucket are seldom compared.
+  virtual uint32_t WideHash(const void* value) const { return Hash(value); }
   // A key whose byte order is Compare's (false when the kind offers none): sorting many
   // texts by key spares a collation per comparison.
   virtual bool CollationKey(const CommonUV* uv, std::string& key) const {

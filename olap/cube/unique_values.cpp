@@ -208,6 +208,7 @@ bool BaseUniqueValues::AddNewValue(ValueBuffer value, CommonUV*& uv) {
 }
 
 bool BaseUniqueValues::AddWhileLoading(ValueBuffer value, CommonUV*& uv) {
+  uint32_t h = 0;
   uint32_t b = 0;
   size_t at = 0;
   if (!value) {
@@ -216,33 +217,29 @@ bool BaseUniqueValues::AddWhileLoading(ValueBuffer value, CommonUV*& uv) {
       return false;
     }
   } else {
-    b = processor_->Hash(value);
-    std::vector<int32_t>& bucket = hash_.Bucket(b);
-    size_t low = (b == 0 && nullValue_ && !bucket.empty() &&
-                  list_[static_cast<size_t>(bucket.front())] == nullValue_)
-                     ? 1
-                     : 0;
-    size_t high = bucket.size();
-    while (low < high) {
-      const size_t mid = low + (high - low) / 2;
-      CommonUV* stored = list_[static_cast<size_t>(bucket[mid])];
+    h = processor_->WideHash(value);
+    b = h % hash_.BucketCount();
+    const std::vector<UVHash::Entry>& bucket = hash_.Bucket(b);
+    const bool nullFirst = nullValue_ && !bucket.empty() &&
+                           list_[static_cast<size_t>(bucket.front().index)] == nullValue_;
+    auto it = std::lower_bound(bucket.begin() + (nullFirst ? 1 : 0), bucket.end(), h,
+                               [](const UVHash::Entry& e, uint32_t x) { return e.hash < x; });
+    for (; it != bucket.end() && it->hash == h; ++it) {
+      CommonUV* stored = list_[static_cast<size_t>(it->index)];
       const int32_t c = processor_->CompareForInsert(stored, value);
       if (c == 0) {
         std::free(value);
         uv = stored;
         return false;
       }
-      if (c < 0)
-        low = mid + 1;
-      else
-        high = mid;
+      if (c > 0) break;
     }
-    at = low;
+    at = static_cast<size_t>(it - bucket.begin());
   }
   uv = processor_->NewUValue(value);
   AppendUValue(uv);
-  std::vector<int32_t>& bucket = hash_.Bucket(b);
-  bucket.insert(bucket.begin() + static_cast<std::ptrdiff_t>(at), Count() - 1);
+  std::vector<UVHash::Entry>& bucket = hash_.Bucket(b);
+  bucket.insert(bucket.begin() + static_cast<std::ptrdiff_t>(at), UVHash::Entry{h, Count() - 1});
   if (!value) nullValue_ = uv;
   return true;
 }
@@ -469,11 +466,18 @@ void BaseUniqueValues::BeginAppend() {
   appending_ = true;
   appendStartCount_ = Count();
   hash_.Allocate(std::max<uint16_t>(processor_->HashBucketSize(), 1));
-  // In list order, so every bucket is in ascending order and the null comes first.
+  // In list order, then stably by hash, so every bucket is ordered by hash and value and
+  // the null comes first.
   for (int32_t i = 0; i < Count(); ++i) {
     CommonUV* uv = list_[static_cast<size_t>(i)];
-    const uint32_t b = uv == nullValue_ ? 0 : processor_->Hash(processor_->ValuePointer(uv));
-    hash_.Bucket(b).push_back(i);
+    const uint32_t h = uv == nullValue_ ? 0 : processor_->WideHash(processor_->ValuePointer(uv));
+    hash_.Bucket(h % hash_.BucketCount()).push_back(UVHash::Entry{h, i});
+  }
+  for (uint32_t b = 0; b < hash_.BucketCount(); ++b) {
+    std::vector<UVHash::Entry>& bucket = hash_.Bucket(b);
+    std::stable_sort(
+        bucket.begin(), bucket.end(),
+        [](const UVHash::Entry& x, const UVHash::Entry& y) { return x.hash < y.hash; });
   }
   loading_ = true;
 }

@@ -33,13 +33,20 @@ using ValueBuffer = void*;
 // ascending order of the values; the null value, when present, first in bucket 0.
 class UVHash {
  public:
+  // A list index with the value's wide hash; a bucket is ordered by hash, then by value,
+  // the null value first.
+  struct Entry {
+    uint32_t hash;
+    int32_t index;
+  };
   void Allocate(uint16_t bucketCount) { table_.assign(bucketCount, {}); }
-  void Free() { std::vector<std::vector<int32_t>>().swap(table_); }
+  void Free() { std::vector<std::vector<Entry>>().swap(table_); }
   bool Allocated() const { return !table_.empty(); }
-  std::vector<int32_t>& Bucket(uint32_t b) { return table_[b]; }
+  uint32_t BucketCount() const { return static_cast<uint32_t>(table_.size()); }
+  std::vector<Entry>& Bucket(uint32_t b) { return table_[b]; }
 
  private:
-  std::vector<std::vector<int32_t>> table_;
+  std::vector<std::vector<Entry>> table_;
 };
 
 // The custom captions, parallel to the list: an entry is a caption or null.

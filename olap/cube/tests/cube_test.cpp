@@ -109,6 +109,28 @@ TEST(OlapUniqueValues, AllNullFieldAndCaseRules) {
   BaseUniqueValues sensitive(DataType::oldt_String, false);
   LoadValues(sensitive, {TextValue("Berlin"), TextValue("berlin"), TextValue("BERLIN")});
   EXPECT_EQ(sensitive.Count(), 3);
+
+  // "Aa", "BB", "AaBB" and "BBAa" share one hash: they are told apart by value, while
+  // loading and after an append.
+  BaseUniqueValues colliding(DataType::oldt_String);
+  std::vector<CommonUV*> found;
+  LoadValues(colliding,
+             {TextValue("BBAa"), TextValue("Aa"), TextValue("AaBB"), TextValue("BB"),
+              TextValue("Aa"), TextValue("BBAa")},
+             &found);
+  EXPECT_EQ(colliding.Count(), 4);
+  EXPECT_EQ(found[1], found[4]);
+  EXPECT_EQ(found[0], found[5]);
+  colliding.BeginAppend();
+  CommonUV* r = nullptr;
+  EXPECT_FALSE(colliding.AddNewValue(TextValue("AaBB"), r));
+  EXPECT_EQ(r, found[2]);
+  EXPECT_TRUE(colliding.AddNewValue(TextValue("AaAa"), r));
+  EXPECT_FALSE(colliding.AddNewValue(TextValue("BB"), r));
+  EXPECT_EQ(r, found[3]);
+  colliding.EndAppend();
+  EXPECT_EQ(colliding.Count(), 5);
+  EXPECT_EQ(colliding.GetUVIndex(Variant(u"AaAa")), 1);
 }
 
 TEST(OlapUniqueValues, LargeTextListsSortInTheProcessorsOrder) {
