@@ -9,6 +9,7 @@
 #include "wordprocessor/model/story/simple_document_model.h"
 #include "wordprocessor/model/tables/table_cell_history_items.h"
 #include "wordprocessor/model/tables/table_cell_properties.h"
+#include "wordprocessor/model/tables/table_cells_manager.h"
 #include "wordprocessor/model/tables/table_floating_position.h"
 #include "wordprocessor/model/tables/table_grid.h"
 #include "wordprocessor/model/tables/table_history_items.h"
@@ -237,18 +238,18 @@ void TableCell::CopyProperties(const TableCell& source) {
 
 void TableCell::SetTableCellStyleIndexCore(int32_t value) {
   styleIndex_ = value;
-  if (startParagraphIndex_ < 0) return;
+  if (StartParagraphIndex() < 0) return;
   SimplePieceTable& pieceTable = *PieceTable();
-  table_impl::ResetParagraphIndices(pieceTable, startParagraphIndex_, endParagraphIndex_);
+  table_impl::ResetParagraphIndices(pieceTable, StartParagraphIndex(), EndParagraphIndex());
   TableConditionalFormattingReset(GetTable()).ResetFromRow(0);
   ObtainAffectedRangeEventArgs range;
-  table_impl::SetParagraphRunRange(pieceTable, startParagraphIndex_, endParagraphIndex_, range);
+  table_impl::SetParagraphRunRange(pieceTable, StartParagraphIndex(), EndParagraphIndex(), range);
   if (range.Start() >= 0)
     pieceTable.ApplyChangesCore(table_impl::StyleChangeActions(), range.Start(), range.End());
 }
 
 void TableCell::OnCellPropertiesObtainAffectedRange(void*, ObtainAffectedRangeEventArgs& args) {
-  table_impl::SetParagraphRunRange(*PieceTable(), startParagraphIndex_, endParagraphIndex_, args);
+  table_impl::SetParagraphRunRange(*PieceTable(), StartParagraphIndex(), EndParagraphIndex(), args);
 }
 
 // Rows.
@@ -379,6 +380,7 @@ Table::Table(SimplePieceTable* pieceTable, int32_t cellCount, int32_t rowCount,
 }
 
 Table::~Table() {
+  if (shiftOwner_) shiftOwner_->ReleaseTable(this);
   // A row moved to another table is freed by that table.
   for (int32_t i = rows_.Count() - 1; i >= 0; --i)
     if (rows_.Items(i)->Table() != this) rows_.ExtractRowCore(i).release();
@@ -386,6 +388,29 @@ Table::~Table() {
 
 SimpleDocumentModel* Table::DocumentModel() const {
   return pieceTable_->DocumentModel();
+}
+
+int32_t Table::ParagraphShift() const {
+  return shiftOwner_ ? ownShift_ + shiftOwner_->ShiftAt(shiftSlot_) : ownShift_;
+}
+
+void TableRow::SetTable(wp::Table* table) {
+  if (table == table_) return;
+  // The cells in the cells manager's tree leave the old table's count and join the new one's,
+  // keeping their indexes.
+  TableCellsManager* manager = table && table->shiftOwner_ ? table->shiftOwner_
+                               : table_                    ? table_->shiftOwner_
+                                                           : nullptr;
+  std::vector<TableCell*> moved;
+  for (int32_t i = 0; i < cells_.Count(); ++i) {
+    TableCell* cell = cells_.Items(i);
+    if (!cell->inCellTree_) continue;
+    TableCellsManager::CountOut(cell);
+    moved.push_back(cell);
+  }
+  table_ = table;
+  if (manager && table)
+    for (TableCell* cell : moved) manager->CountIn(cell);
 }
 
 int32_t Table::StartParagraphIndex() const {
@@ -603,6 +628,8 @@ std::unique_ptr<Table> TableCollection::Remove(int32_t index) {
   for (int32_t i = index + 1; i < Count(); ++i) Items(i)->SetIndex(Items(i)->Index() - 1);
   std::unique_ptr<Table> table = std::move(items_.at(static_cast<size_t>(index)));
   items_.erase(items_.begin() + index);
+  // Out of the story, out of the cells manager's order (its cells keep their indexes).
+  if (table->shiftOwner_) table->shiftOwner_->ReleaseTable(table.get());
   CollectionChanged.Invoke(table.get(), TableCollectionChangedAction::Removed);
   return table;
 }
@@ -611,6 +638,7 @@ std::unique_ptr<Table> TableCollection::RemoveLast() {
   if (items_.empty()) return nullptr;
   std::unique_ptr<Table> table = std::move(items_.back());
   items_.pop_back();
+  if (table->shiftOwner_) table->shiftOwner_->ReleaseTable(table.get());
   CollectionChanged.Invoke(table.get(), TableCollectionChangedAction::Removed);
   return table;
 }

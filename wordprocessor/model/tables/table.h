@@ -98,10 +98,13 @@ class TableCell : public CustomTableCell {
   TableCellLayoutProperties& LayoutProperties() { return layoutProperties_; }
   const TableCellLayoutProperties& LayoutProperties() const { return layoutProperties_; }
 
-  int32_t StartParagraphIndex() const { return startParagraphIndex_; }
-  int32_t EndParagraphIndex() const { return endParagraphIndex_; }
-  void SetStartParagraphIndex(int32_t value) { startParagraphIndex_ = value; }
-  void SetEndParagraphIndex(int32_t value) { endParagraphIndex_ = value; }
+  // -1 while unset. A cell in the cells manager's tree keeps them relative to its table's
+  // paragraph shift (see TableCellsManager), so that paragraphs inserted before a table move
+  // all its cells at once; a cell out of the tree keeps them as they are.
+  int32_t StartParagraphIndex() const { return Absolute(startParagraphIndex_); }
+  int32_t EndParagraphIndex() const { return Absolute(endParagraphIndex_); }
+  void SetStartParagraphIndex(int32_t value) { startParagraphIndex_ = Stored(value); }
+  void SetEndParagraphIndex(int32_t value) { endParagraphIndex_ = Stored(value); }
   ConditionalColumnType ConditionalType() const { return conditionalType_; }
   void SetConditionalType(ConditionalColumnType value) { conditionalType_ = value; }
   void ResetConditionalType() { conditionalType_ = ConditionalColumnType::Unknown; }
@@ -198,12 +201,26 @@ class TableCell : public CustomTableCell {
   std::unique_ptr<MergedTableCellProperties> GetParentMergedTableCellProperties() const;
 
   bool IsContinueVerticalMerging() const override;
-  int32_t GetEndParagraphIndexCore() const override { return endParagraphIndex_; }
+  int32_t GetEndParagraphIndexCore() const override { return EndParagraphIndex(); }
   int32_t GetIndexCore() const override { return IndexInRow(); }
   CustomTableRow* GetRowCore() const override;
   CustomTable* GetTableCore() const override;
 
  private:
+  friend class TableRow;
+  friend class TableCellsManager;
+  static constexpr int32_t kUnsetIndex = INT32_MIN;
+  inline int32_t ParagraphShift() const;
+  int32_t Absolute(int32_t stored) const {
+    if (stored == kUnsetIndex) return -1;
+    return inCellTree_ ? stored + ParagraphShift() : stored;
+  }
+  int32_t Stored(int32_t value) const {
+    if (value == -1) return kUnsetIndex;
+    return inCellTree_ ? value - ParagraphShift() : value;
+  }
+  // In the cells manager's tree and counted among its table's cells there.
+  bool inCellTree_ = false;
   void OnCellPropertiesObtainAffectedRange(void* sender, ObtainAffectedRangeEventArgs& args);
 
   int32_t styleIndex_ = 0;
@@ -214,8 +231,8 @@ class TableCell : public CustomTableCell {
   std::unique_ptr<TableCellProperties> properties_;
   TableCellLayoutProperties layoutProperties_;
   ConditionalColumnType conditionalType_ = ConditionalColumnType::Unknown;
-  int32_t startParagraphIndex_ = -1;
-  int32_t endParagraphIndex_ = -1;
+  int32_t startParagraphIndex_ = kUnsetIndex;
+  int32_t endParagraphIndex_ = kUnsetIndex;
 };
 
 // The owned items of a table or a row, in order.
@@ -279,8 +296,8 @@ class TableRow : public CustomTableRow {
   ~TableRow() override;
 
   wp::Table* Table() const { return table_; }
-  // Moves the row to another table; nothing else changes.
-  void SetTable(wp::Table* table) { table_ = table; }
+  // Moves the row to another table; nothing else changes (its cells keep their indexes).
+  void SetTable(wp::Table* table);
   TableCellCollection& Cells() { return cells_; }
   const TableCellCollection& Cells() const { return cells_; }
   TableCell* FirstCell() const { return cells_.First(); }
@@ -418,6 +435,9 @@ class Table : public CustomTable {
   void RecalcNestedLevel();
   // 0 for a top-level table.
   int32_t NestedLevel() const { return nestedLevel_; }
+  // What every stored paragraph index of the table's cells is off by: the table's own part
+  // plus the shift the cells manager holds for its place.
+  int32_t ParagraphShift() const;
   // Whether `table` lies (at any depth) inside a cell of this table.
   bool ContainsTable(const Table* table) const;
 
@@ -610,6 +630,9 @@ class Table : public CustomTable {
   CustomTableCell* GetParentCellCore() const override { return parentCell_; }
 
  private:
+  friend class TableCellsManager;
+  friend class TableRow;
+  friend class TableCollection;
   ConditionalRowType GetRowTypeByIndexCore(int32_t rowIndex) const;
   ConditionalColumnType GetColumnTypeByIndexCore(int32_t rowIndex, int32_t columnIndex) const;
 
@@ -623,7 +646,17 @@ class Table : public CustomTable {
   std::unique_ptr<wp::TableProperties> properties_;
   TableRowCollection rows_;
   std::unique_ptr<TableLayoutInfo> cachedTableLayoutInfo_;
+  // The cells manager that orders the table among the story's tables, and the place there.
+  class TableCellsManager* shiftOwner_ = nullptr;
+  int32_t shiftSlot_ = -1;
+  int32_t ownShift_ = 0;
+  int32_t cellsInTree_ = 0;
 };
+
+inline int32_t TableCell::ParagraphShift() const {
+  const wp::Table* table = row_ ? row_->Table() : nullptr;
+  return table ? table->ParagraphShift() : 0;
+}
 
 enum class TableCollectionChangedAction : uint8_t { Added, Removed, Extracted };
 

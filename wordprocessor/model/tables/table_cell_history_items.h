@@ -15,8 +15,8 @@ class TableCell;
 class TableCellPropertiesChangedHistoryItem : public IndexChangedHistoryItemCore {
  public:
   // The argument error for "firstCellParagraphIndex" when it is negative.
-  TableCellPropertiesChangedHistoryItem(wp::PieceTable* pieceTable,
-                                        int32_t firstCellParagraphIndex, int32_t nestedLevel);
+  TableCellPropertiesChangedHistoryItem(wp::PieceTable* pieceTable, int32_t firstCellParagraphIndex,
+                                        int32_t nestedLevel);
   int32_t FirstCellParagraphIndex() const { return firstCellParagraphIndex_; }
   int32_t NestedLevel() const { return nestedLevel_; }
   // The innermost cell of the paragraph, then its tables' parent cells up to the level;

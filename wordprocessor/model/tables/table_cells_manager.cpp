@@ -3,6 +3,7 @@
 #include "wordprocessor/model/tables/table_cells_manager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/tables/table.h"
@@ -182,33 +183,27 @@ bool TableCellNode::IsParagraphInCell(int32_t paragraphIndex) const {
   return !children_.empty() && FindByParagraph(paragraphIndex) >= 0;
 }
 
-void TableCellNode::Shift(int32_t delta) {
-  if (cell_) {
-    cell_->SetStartParagraphIndex(cell_->StartParagraphIndex() + delta);
-    cell_->SetEndParagraphIndex(cell_->EndParagraphIndex() + delta);
-  }
-  for (const std::unique_ptr<TableCellNode>& child : children_) child->Shift(delta);
-}
-
-TableCellNode* TableCellNode::OnParagraphInserted(int32_t index, bool cellToInsert) {
+TableCellNode* TableCellNode::OnParagraphInserted(int32_t index, bool cellToInsert, int32_t depth,
+                                                  std::vector<TableCellShiftLevel>& levels) {
   if (cell_) cell_->SetEndParagraphIndex(cell_->EndParagraphIndex() + 1);
   if (children_.empty()) return nullptr;
   const int32_t found = FindByParagraph(index);
   const int32_t first = found < 0 ? ~found : (cellToInsert ? found : found + 1);
-  for (int32_t k = first; k < ChildCount(); ++k) children_[static_cast<size_t>(k)]->Shift(1);
+  levels.push_back({this, first, depth});
   return found >= 0 && !cellToInsert ? children_[static_cast<size_t>(found)].get() : nullptr;
 }
 
-void TableCellNode::OnParagraphRemove(int32_t index) {
+void TableCellNode::OnParagraphRemove(int32_t index, int32_t depth,
+                                      std::vector<TableCellShiftLevel>& levels) {
   if (cell_) cell_->SetEndParagraphIndex(cell_->EndParagraphIndex() - 1);
   if (children_.empty()) return;
   const int32_t found = FindByParagraph(index);
   int32_t first = ~found;
   if (found >= 0) {
-    children_[static_cast<size_t>(found)]->OnParagraphRemove(index);
+    children_[static_cast<size_t>(found)]->OnParagraphRemove(index, depth + 1, levels);
     first = found + 1;
   }
-  for (int32_t k = first; k < ChildCount(); ++k) children_[static_cast<size_t>(k)]->Shift(-1);
+  levels.push_back({this, first, depth});
 }
 
 void TableCellNode::ResetAllCachedTableLayoutInfo() {
@@ -289,7 +284,44 @@ void TableCellsManager::InitializeTableCell(TableCell* cell, int32_t startParagr
                                             int32_t endParagraphIndex) {
   cell->SetStartParagraphIndex(startParagraphIndex);
   cell->SetEndParagraphIndex(endParagraphIndex);
+  AddCell(cell);
+}
+
+void TableCellsManager::AddCell(TableCell* cell) {
   root_->Add(cell);
+  CountIn(cell);
+}
+
+void TableCellsManager::RemoveTableCell(TableCell* cell) {
+  root_->Remove(cell);
+  CountOut(cell);
+}
+
+void TableCellsManager::MoveStoredIndexes(TableCell& cell, int32_t delta) {
+  if (cell.startParagraphIndex_ != TableCell::kUnsetIndex) cell.startParagraphIndex_ += delta;
+  if (cell.endParagraphIndex_ != TableCell::kUnsetIndex) cell.endParagraphIndex_ += delta;
+}
+
+void TableCellsManager::CountIn(TableCell* cell) {
+  Table* table = cell->GetTable();
+  if (!table || cell->inCellTree_) return;
+  // The first of its table's cells in the tree places the table.
+  if (table->shiftOwner_ != this)
+    TrackTable(table, {cell->StartParagraphIndex(), table->NestedLevel()});
+  // From its own indexes to indexes relative to the table's shift.
+  MoveStoredIndexes(*cell, -table->ParagraphShift());
+  cell->inCellTree_ = true;
+  ++table->cellsInTree_;
+}
+
+void TableCellsManager::CountOut(TableCell* cell) {
+  Table* table = cell->GetTable();
+  if (!table || !cell->inCellTree_) return;
+  MoveStoredIndexes(*cell, table->ParagraphShift());
+  cell->inCellTree_ = false;
+  if (--table->cellsInTree_ > 0) return;
+  table->cellsInTree_ = 0;
+  if (table->shiftOwner_) table->shiftOwner_->ReleaseTable(table);
 }
 
 void TableCellsManager::ConvertParagraphsIntoTableCells(TableRow* row, int32_t paragraphIndex,
@@ -313,12 +345,16 @@ Table* TableCellsManager::CreateTableCore(int32_t firstParagraphIndex, int32_t r
 }
 
 Table* TableCellsManager::InsertTable(std::unique_ptr<Table> table) {
-  table->ForEachCell([this](TableCell& cell) { root_->Add(&cell); });
+  table->ForEachCell([this](TableCell& cell) { AddCell(&cell); });
   return pieceTable_->Tables().Add(std::move(table));
 }
 
 std::unique_ptr<Table> TableCellsManager::RemoveTable(Table* table) {
-  table->ForEachCell([this](TableCell& cell) { root_->Remove(&cell); });
+  table->ForEachCell([this](TableCell& cell) {
+    root_->Remove(&cell);
+    CountOut(&cell);
+  });
+  ReleaseTable(table);
   return pieceTable_->Tables().Remove(table->Index());
 }
 
@@ -335,6 +371,7 @@ std::vector<std::unique_ptr<TableCell>> TableCellsManager::RevertParagraphsFromT
   std::vector<std::unique_ptr<TableCell>> cells;
   for (int32_t i = row->Cells().Count() - 1; i >= 0; --i) {
     root_->Remove(row->Cells().Items(i));
+    CountOut(row->Cells().Items(i));
     cells.push_back(row->Cells().ExtractInternal(row->Cells().Items(i)));
   }
   return cells;
@@ -347,11 +384,13 @@ std::vector<TableCell*> TableCellsManager::GetCellsByParagraphIndex(int32_t para
   return result;
 }
 
-TableCellNode* TableCellsManager::NodeOf(TableCell* cell, int32_t index) {
+TableCellNode* TableCellsManager::NodeOf(TableCell* cell, int32_t index, int32_t& depth,
+                                         std::vector<TableCellShiftLevel>& levels) {
   if (!cell) return root_.get();
   const Table* table = cell->GetTable();
-  TableCellNode* parent = NodeOf(table ? table->ParentCell() : nullptr, index);
-  return parent ? parent->OnParagraphInserted(index, false) : nullptr;
+  TableCellNode* parent = NodeOf(table ? table->ParentCell() : nullptr, index, depth, levels);
+  if (!parent) return nullptr;
+  return parent->OnParagraphInserted(index, false, depth++, levels);
 }
 
 void TableCellsManager::OnParagraphInserted(int32_t paragraphIndex, TableCell* cell,
@@ -359,7 +398,159 @@ void TableCellsManager::OnParagraphInserted(int32_t paragraphIndex, TableCell* c
   int32_t index = paragraphMerged ? paragraphIndex - 1 : paragraphIndex;
   if (cell)
     index = std::max(cell->StartParagraphIndex(), std::min(index, cell->EndParagraphIndex()));
-  if (TableCellNode* node = NodeOf(cell, index)) node->OnParagraphInserted(index, true);
+  std::vector<TableCellShiftLevel> levels;
+  int32_t depth = 0;
+  if (TableCellNode* node = NodeOf(cell, index, depth, levels))
+    node->OnParagraphInserted(index, true, depth, levels);
+  ApplyShift(levels, 1);
+}
+
+void TableCellsManager::OnParagraphRemoved(int32_t paragraphIndex) {
+  std::vector<TableCellShiftLevel> levels;
+  root_->OnParagraphRemove(paragraphIndex, 0, levels);
+  ApplyShift(levels, -1);
+}
+
+// The order of tables and its shifts.
+
+// A table's place in document order: the first paragraph of its first cell in the tree, then
+// its nesting level (a table comes before one nested at its start).
+std::pair<int32_t, int32_t> TableCellsManager::OrderKey(const Table& table) {
+  for (int32_t r = 0; r < table.Rows().Count(); ++r) {
+    const TableCellCollection& cells = table.Rows().Items(r)->Cells();
+    for (int32_t c = 0; c < cells.Count(); ++c)
+      if (cells.Items(c)->inCellTree_)
+        return {cells.Items(c)->StartParagraphIndex(), table.NestedLevel()};
+  }
+  return {-1, table.NestedLevel()};
+}
+
+TableCellsManager::~TableCellsManager() {
+  ReleaseAll();
+}
+
+void TableCellsManager::Clear() {
+  ReleaseAll();
+  root_ = std::make_unique<TableCellNode>();
+}
+
+void TableCellsManager::ReleaseAll() {
+  FoldShifts();
+  for (Table* table : order_) {
+    table->shiftOwner_ = nullptr;
+    table->shiftSlot_ = -1;
+  }
+  order_.clear();
+  shiftTree_.assign(1, 0);
+}
+
+int32_t TableCellsManager::ShiftPrefix(int32_t count) const {
+  int32_t sum = 0;
+  for (int32_t k = count; k > 0; k &= k - 1) sum += shiftTree_[static_cast<size_t>(k)];
+  return sum;
+}
+
+void TableCellsManager::FoldShifts() {
+  if (!shifted_) return;
+  const auto n = static_cast<int32_t>(shiftTree_.size()) - 1;
+  for (int32_t k = n; k > 0; --k) {
+    const int32_t parent = k + (k & -k);
+    if (parent <= n) shiftTree_[static_cast<size_t>(parent)] -= shiftTree_[static_cast<size_t>(k)];
+  }
+  int32_t shift = 0;
+  for (int32_t k = 1; k <= n; ++k) {
+    shift += shiftTree_[static_cast<size_t>(k)];
+    shiftTree_[static_cast<size_t>(k)] = 0;
+    order_[static_cast<size_t>(k - 1)]->ownShift_ += shift;
+  }
+  shifted_ = false;
+}
+
+void TableCellsManager::TrackTable(Table* table, std::pair<int32_t, int32_t> key) {
+  if (!table || table->shiftOwner_ == this) return;
+  if (table->shiftOwner_) table->shiftOwner_->ReleaseTable(table);
+  auto at = order_.end();
+  if (!order_.empty() && !(OrderKey(*order_.back()) < key))
+    at = std::lower_bound(
+        order_.begin(), order_.end(), key,
+        [](const Table* t, const std::pair<int32_t, int32_t>& k) { return OrderKey(*t) < k; });
+  const auto slot = static_cast<int32_t>(at - order_.begin());
+  if (at != order_.end()) FoldShifts();
+  order_.insert(order_.begin() + slot, table);
+  // The new last node covers the steps (k - lowbit(k), k]; the new step is 0.
+  const auto k = static_cast<int32_t>(shiftTree_.size());
+  const int32_t before = shifted_ ? ShiftPrefix(k - 1) : 0;
+  shiftTree_.push_back(shifted_ ? before - ShiftPrefix(k - (k & -k)) : 0);
+  // The table keeps its indexes: its own part takes away what its place adds.
+  table->ownShift_ -= ShiftAt(slot);
+  table->shiftOwner_ = this;
+  for (auto i = static_cast<size_t>(slot); i < order_.size(); ++i)
+    order_[i]->shiftSlot_ = static_cast<int32_t>(i);
+}
+
+void TableCellsManager::ReleaseTable(Table* table) {
+  if (!table || table->shiftOwner_ != this) return;
+  const int32_t total = table->ParagraphShift();
+  const int32_t slot = table->shiftSlot_;
+  if (slot + 1 < static_cast<int32_t>(order_.size())) FoldShifts();
+  order_.erase(order_.begin() + slot);
+  shiftTree_.pop_back();
+  for (auto i = static_cast<size_t>(slot); i < order_.size(); ++i)
+    order_[i]->shiftSlot_ = static_cast<int32_t>(i);
+  if (order_.empty()) shifted_ = false;
+  table->shiftOwner_ = nullptr;
+  table->shiftSlot_ = -1;
+  table->ownShift_ = total;
+}
+
+void TableCellsManager::ApplyShift(const std::vector<TableCellShiftLevel>& levels, int32_t delta) {
+  using table_cells_manager_impl::Level;
+  // The cells after the paragraph are those after it in the tree's pre-order. At each level
+  // the later cells of the table the walk passes through move one by one; a table whose
+  // first cell lies after the paragraph moves whole, with every table after it, through the
+  // tree. Everything is worked out before anything moves.
+  struct Run {
+    TableCellNode* Node;
+    int32_t From;
+    int32_t To;
+  };
+  std::vector<Run> runs;
+  int32_t wholeFrom = -1;
+  int32_t deepest = -1;
+  for (const TableCellShiftLevel& level : levels) {
+    TableCellNode& node = *level.Node;
+    if (level.First >= node.ChildCount()) continue;
+    TableCell* cell = node.Child(level.First)->Cell();
+    const Table* table = cell->GetTable();
+    const bool whole = level.First == 0 || node.Child(level.First - 1)->Cell()->GetTable() != table;
+    if (!whole) {
+      int32_t to = level.First;
+      while (to < node.ChildCount() && node.Child(to)->Cell()->GetTable() == table) ++to;
+      runs.push_back({&node, level.First, to});
+    }
+    if (level.Depth <= deepest) continue;
+    deepest = level.Depth;
+    // The first table after the paragraph: the cell's own when it is the table's first,
+    // else the first one that starts after the cell.
+    if (table && table->shiftOwner_ == this && whole) {
+      wholeFrom = table->shiftSlot_;
+    } else {
+      const std::pair<int32_t, int32_t> key{cell->StartParagraphIndex(), Level(cell)};
+      const auto from = table && table->shiftOwner_ == this ? order_.begin() + table->shiftSlot_ + 1
+                                                            : order_.begin();
+      const auto at = std::upper_bound(
+          from, order_.end(), key,
+          [](const std::pair<int32_t, int32_t>& k, const Table* t) { return k < OrderKey(*t); });
+      wholeFrom = static_cast<int32_t>(at - order_.begin());
+    }
+  }
+  for (const Run& run : runs)
+    for (int32_t k = run.From; k < run.To; ++k)
+      MoveStoredIndexes(*run.Node->Child(k)->Cell(), delta);
+  const auto n = static_cast<int32_t>(order_.size());
+  if (wholeFrom < 0 || wholeFrom >= n) return;
+  for (int32_t k = wholeFrom + 1; k <= n; k += k & -k) shiftTree_[static_cast<size_t>(k)] += delta;
+  shifted_ = true;
 }
 
 }  // namespace qv::wp

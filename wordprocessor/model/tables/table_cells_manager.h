@@ -2,11 +2,15 @@
 // stands for the story, whose children are the cells of the top-level tables and whose
 // deeper nodes are the cells of tables nested in them. Siblings cover disjoint paragraph
 // ranges sorted by start, so a lookup is one binary search per level; paragraph insertions
-// and removals grow, shrink and shift the cells' ranges.
+// and removals grow, shrink and shift the cells' ranges. A cell keeps its paragraph indexes
+// relative to its table's shift, and the manager keeps the story's tables in document order
+// with a Fenwick tree of shift steps over them, so a paragraph inserted or removed moves
+// every later table at once and rewrites only the cells of the tables holding it.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "wordprocessor/model/story/structure_changed_listener.h"
@@ -19,6 +23,16 @@ class TableCell;
 class TableRow;
 
 // Not owning its cell; owns its children (and so its whole subtree).
+class TableCellNode;
+
+// One level of the walk of a paragraph insertion or removal: the children of `Node` from
+// `First` on lie after the paragraph.
+struct TableCellShiftLevel {
+  TableCellNode* Node;
+  int32_t First;
+  int32_t Depth;
+};
+
 class TableCellNode {
  public:
   explicit TableCellNode(TableCell* cell = nullptr) : cell_(cell) {}
@@ -40,10 +54,12 @@ class TableCellNode {
   void GetCellsByParagraphIndexCore(int32_t paragraphIndex, int32_t nestedLevel,
                                     std::vector<TableCell*>& result) const;
   bool IsParagraphInCell(int32_t paragraphIndex) const;
-  // Grows this node's cell and shifts the children after the index; answers the child
-  // holding the index when `cellToInsert` is false (the path goes on there).
-  TableCellNode* OnParagraphInserted(int32_t index, bool cellToInsert);
-  void OnParagraphRemove(int32_t index);
+  // Grows this node's cell and notes the children after the index (the manager moves them);
+  // answers the child holding the index when `cellToInsert` is false (the path goes on
+  // there).
+  TableCellNode* OnParagraphInserted(int32_t index, bool cellToInsert, int32_t depth,
+                                     std::vector<TableCellShiftLevel>& levels);
+  void OnParagraphRemove(int32_t index, int32_t depth, std::vector<TableCellShiftLevel>& levels);
   // The tables of the cells the paragraph range touches drop their cached layout.
   void ResetCachedTableLayoutInfo(int32_t from, int32_t to);
   // The cells the paragraph range covers from nesting level `fromLevel` on: a new cell-less
@@ -57,7 +73,6 @@ class TableCellNode {
   int32_t FindByParagraph(int32_t paragraphIndex) const;
   void RemoveAt(int32_t index);
   void InsertSorted(std::unique_ptr<TableCellNode> node);
-  void Shift(int32_t delta);
   // This node's table and the tables of its whole subtree.
   void ResetAllCachedTableLayoutInfo();
 
@@ -84,14 +99,17 @@ class TableCellsManager : public DocumentModelStructureChangedListenerBase {
  public:
   explicit TableCellsManager(wp::PieceTable* pieceTable)
       : pieceTable_(pieceTable), root_(std::make_unique<TableCellNode>()) {}
+  TableCellsManager(const TableCellsManager&) = delete;
+  TableCellsManager& operator=(const TableCellsManager&) = delete;
+  ~TableCellsManager() override;
 
-  void Clear() { root_ = std::make_unique<TableCellNode>(); }
+  void Clear();
   const TableCellNode& Root() const { return *root_; }
 
   // Gives the cell its paragraph range and adds it to the tree.
   void InitializeTableCell(TableCell* cell, int32_t startParagraphIndex, int32_t endParagraphIndex);
-  void AddCell(TableCell* cell) { root_->Add(cell); }
-  void RemoveTableCell(TableCell* cell) { root_->Remove(cell); }
+  void AddCell(TableCell* cell);
+  void RemoveTableCell(TableCell* cell);
   // A new table of `rowCount` rows of `cellCount` cells of one paragraph each, consecutive
   // from the first paragraph, in the cell holding that paragraph; added to the story's
   // tables, which own it.
@@ -136,8 +154,8 @@ class TableCellsManager : public DocumentModelStructureChangedListenerBase {
   // The story's paragraph changes. `cell` is the cell the inserted paragraph belongs to
   // (null outside tables); a merged insertion counts as one at the previous paragraph.
   void OnParagraphInserted(int32_t paragraphIndex, TableCell* cell, bool paragraphMerged);
-  void OnParagraphRemoved(int32_t paragraphIndex) { root_->OnParagraphRemove(paragraphIndex); }
-  void OnParagraphMerged(int32_t paragraphIndex) { root_->OnParagraphRemove(paragraphIndex - 1); }
+  void OnParagraphRemoved(int32_t paragraphIndex);
+  void OnParagraphMerged(int32_t paragraphIndex) { OnParagraphRemoved(paragraphIndex - 1); }
 
   // The story's notifications; the run and field ones change no cell.
   void OnParagraphInserted(CustomPieceTable*, int32_t, int32_t paragraphIndex, int32_t,
@@ -153,11 +171,37 @@ class TableCellsManager : public DocumentModelStructureChangedListenerBase {
     OnParagraphMerged(paragraphIndex);
   }
 
+  // The shift of the table at that place of the document order.
+  int32_t ShiftAt(int32_t slot) const { return shifted_ ? ShiftPrefix(slot + 1) : 0; }
+  // The table leaves the order keeping its cells' indexes (a table freed or taken out).
+  void ReleaseTable(Table* table);
+
  private:
-  TableCellNode* NodeOf(TableCell* cell, int32_t index);
+  friend class TableRow;
+  // The cell is in the tree, or out of it: a table with no cell left there leaves the order.
+  void CountIn(TableCell* cell);
+  static void CountOut(TableCell* cell);
+  // Moves the cell's stored indexes; unset ones stay unset.
+  static void MoveStoredIndexes(TableCell& cell, int32_t delta);
+  TableCellNode* NodeOf(TableCell* cell, int32_t index, int32_t& depth,
+                        std::vector<TableCellShiftLevel>& levels);
+  // The table of a cell put into the tree joins the order at its place.
+  void TrackTable(Table* table, std::pair<int32_t, int32_t> key);
+  static std::pair<int32_t, int32_t> OrderKey(const Table& table);
+  // Moves the cells after a paragraph insertion (1) or removal (-1) as the walk noted them.
+  void ApplyShift(const std::vector<TableCellShiftLevel>& levels, int32_t delta);
+  int32_t ShiftPrefix(int32_t count) const;
+  // Every shift into the tables' own parts; the tree is all zero afterwards.
+  void FoldShifts();
+  void ReleaseAll();
 
   wp::PieceTable* pieceTable_;
   std::unique_ptr<TableCellNode> root_;
+  // The tables in document order (a table before the tables nested in it) and the Fenwick
+  // tree of their shift steps (node 0 unused).
+  std::vector<Table*> order_;
+  std::vector<int32_t> shiftTree_ = std::vector<int32_t>(1, 0);
+  bool shifted_ = false;
 };
 
 }  // namespace qv::wp

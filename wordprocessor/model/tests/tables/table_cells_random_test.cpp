@@ -3,13 +3,16 @@
 // deleted): after each one, every paragraph's cell is the one a reference by paragraph index
 // predicts (a split or a merge keeps the cell, new tables, rows and columns add their own
 // cells, a deleted row takes its cells), its range holds the paragraph, and the lookups at
-// every nesting level agree.
+// every nesting level agree. Now and then the step is undone and redone: the cells are those
+// before it, then those after it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <unordered_set>
 #include <vector>
 
+#include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_cells_manager.h"
@@ -70,7 +73,7 @@ TEST(TableCellsRandomTest, RandomEditsKeepEveryParagraphInItsCell) {
   model.AppendParagraphs(story, {u"first", u"second", u"third"});
   story->InsertTable(story->Paragraphs().GetItem(1)->LogPosition(), 3, 3);
   CellSequence expected = CellsOf(*story);
-  int32_t nestedSteps = 0;
+  int32_t nestedSteps = 0, undoneSteps = 0, mostTables = 0;
   for (int step = 0; step < 4'000; ++step) {
     SCOPED_TRACE(step);
     const int32_t count = story->Paragraphs().Count();
@@ -78,6 +81,8 @@ TEST(TableCellsRandomTest, RandomEditsKeepEveryParagraphInItsCell) {
     const SimpleParagraph* paragraph = story->Paragraphs().GetItem(index);
     const TableCell* cell = expected[static_cast<size_t>(index)];
     const auto at = expected.begin() + index;
+    const CellSequence before = expected;
+    const int32_t historyIndex = model.History()->CurrentIndex();
     int op = pick(100);
     // Past a few hundred paragraphs, merges and row deletions keep the story small.
     if (count > 150) op = pick(2) == 0 ? 50 : 95;
@@ -116,6 +121,16 @@ TEST(TableCellsRandomTest, RandomEditsKeepEveryParagraphInItsCell) {
     }
     CheckCells(*story, expected);
     if (HasFatalFailure()) break;
+    if (model.History()->CurrentIndex() == historyIndex + 1 && pick(8) == 0) {
+      model.Undo();
+      CheckCells(*story, before);
+      if (HasFatalFailure()) break;
+      model.Redo();
+      CheckCells(*story, expected);
+      if (HasFatalFailure()) break;
+      ++undoneSteps;
+    }
+    mostTables = std::max(mostTables, story->Tables().Count());
     for (int32_t t = 0; t < story->Tables().Count(); ++t)
       if (story->Tables().Items(t)->NestedLevel() > 0) {
         ++nestedSteps;
@@ -123,7 +138,8 @@ TEST(TableCellsRandomTest, RandomEditsKeepEveryParagraphInItsCell) {
       }
   }
   EXPECT_GT(nestedSteps, 400);
-  EXPECT_GT(story->Tables().Count(), 5);
+  EXPECT_GT(mostTables, 5);
+  EXPECT_GT(undoneSteps, 200);
 }
 
 }  // namespace
