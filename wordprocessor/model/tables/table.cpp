@@ -336,9 +336,72 @@ TableRowCollection::TableRowCollection(wp::Table* table, int32_t cellCount, int3
     : table_(table) {
   for (int32_t i = 0; i < rowCount; ++i)
     items_.push_back(std::make_unique<TableRow>(table, cellCount));
+  Renumber(0);
+}
+
+TableRow* TableRowCollection::AddRowCore(int32_t index, std::unique_ptr<TableRow> row) {
+  FoldRowShifts();
+  TableRow* result = InsertItem(index, std::move(row));
+  Renumber(index);
+  return result;
+}
+
+std::unique_ptr<TableRow> TableRowCollection::ExtractRowCore(int32_t index) {
+  FoldRowShifts();
+  std::unique_ptr<TableRow> row = ExtractItem(index);
+  row->slot_ = -1;
+  Renumber(index);
+  return row;
+}
+
+void TableRowCollection::Renumber(int32_t from) {
+  for (auto i = static_cast<size_t>(std::max(from, 0)); i < items_.size(); ++i)
+    items_[i]->slot_ = static_cast<int32_t>(i);
+  // Folded or fresh: every step is 0.
+  shiftTree_.assign(items_.size() + 1, 0);
+}
+
+int32_t TableRowCollection::RowShift(const TableRow* row) const {
+  if (!shifted_ || !row || row->slot_ < 0 || row->slot_ >= Count() ||
+      items_[static_cast<size_t>(row->slot_)].get() != row)
+    return 0;
+  int32_t sum = 0;
+  for (int32_t k = row->slot_ + 1; k > 0; k &= k - 1) sum += shiftTree_[static_cast<size_t>(k)];
+  return sum;
+}
+
+void TableRowCollection::AddRowShift(int32_t slot, int32_t delta) {
+  const int32_t n = Count();
+  if (slot < 0 || slot >= n || delta == 0) return;
+  for (int32_t k = slot + 1; k <= n; k += k & -k) shiftTree_[static_cast<size_t>(k)] += delta;
+  shifted_ = true;
+}
+
+void TableRowCollection::FoldRowShifts() {
+  if (!shifted_) return;
+  const int32_t n = Count();
+  // From the tree's partial sums back to the steps, then their running sums into the cells.
+  for (int32_t k = n; k > 0; --k) {
+    const int32_t parent = k + (k & -k);
+    if (parent <= n) shiftTree_[static_cast<size_t>(parent)] -= shiftTree_[static_cast<size_t>(k)];
+  }
+  int32_t shift = 0;
+  for (int32_t k = 1; k <= n; ++k) {
+    shift += shiftTree_[static_cast<size_t>(k)];
+    shiftTree_[static_cast<size_t>(k)] = 0;
+    TableRow& row = *items_[static_cast<size_t>(k - 1)];
+    if (shift == 0 || row.Table() != table_) continue;
+    const TableCellCollection& cells = items_[static_cast<size_t>(k - 1)]->Cells();
+    for (int32_t c = 0; c < cells.Count(); ++c)
+      if (cells.Items(c)->inCellTree_) cells.Items(c)->MoveStoredIndexes(shift);
+  }
+  shifted_ = false;
 }
 
 int32_t TableRowCollection::IndexOf(const TableRow* row) const {
+  if (row && row->slot_ >= 0 && row->slot_ < Count() &&
+      items_[static_cast<size_t>(row->slot_)].get() == row)
+    return row->slot_;
   if (Count() < table_impl::kBinarySearchRowCount || !row || !row->FirstCell())
     return LinearIndexOf(row);
   // Rows lie in paragraph order, keyed by their first cell's start. A probed row without

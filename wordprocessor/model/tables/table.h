@@ -99,8 +99,9 @@ class TableCell : public CustomTableCell {
   const TableCellLayoutProperties& LayoutProperties() const { return layoutProperties_; }
 
   // -1 while unset. A cell in the cells manager's tree keeps them relative to its table's
-  // paragraph shift (see TableCellsManager), so that paragraphs inserted before a table move
-  // all its cells at once; a cell out of the tree keeps them as they are.
+  // paragraph shift (see TableCellsManager) and its row's (see TableRowCollection), so that
+  // a paragraph inserted before a table or a row moves all its cells at once; a cell out of
+  // the tree keeps them as they are.
   int32_t StartParagraphIndex() const { return Absolute(startParagraphIndex_); }
   int32_t EndParagraphIndex() const { return Absolute(endParagraphIndex_); }
   void SetStartParagraphIndex(int32_t value) { startParagraphIndex_ = Stored(value); }
@@ -208,8 +209,14 @@ class TableCell : public CustomTableCell {
 
  private:
   friend class TableRow;
+  friend class TableRowCollection;
   friend class TableCellsManager;
   static constexpr int32_t kUnsetIndex = INT32_MIN;
+  // Moves the stored indexes; unset ones stay unset.
+  void MoveStoredIndexes(int32_t delta) {
+    if (startParagraphIndex_ != kUnsetIndex) startParagraphIndex_ += delta;
+    if (endParagraphIndex_ != kUnsetIndex) endParagraphIndex_ += delta;
+  }
   inline int32_t ParagraphShift() const;
   int32_t Absolute(int32_t stored) const {
     if (stored == kUnsetIndex) return -1;
@@ -357,9 +364,12 @@ class TableRow : public CustomTableRow {
   std::unique_ptr<MergedTableRowProperties> GetParentMergedTableRowProperties() const;
 
  private:
+  friend class TableRowCollection;
   void OnRowPropertiesObtainAffectedRange(void* sender, ObtainAffectedRangeEventArgs& args);
 
   wp::Table* table_;
+  // Its place in the rows of the table that holds it, -1 while out of one.
+  int32_t slot_ = -1;
   ConditionalRowType conditionalType_ = ConditionalRowType::Unknown;
   std::unique_ptr<TableRowProperties> properties_;
   uint64_t propertiesToken_ = 0;
@@ -374,24 +384,38 @@ class TableRowCollection : public TableItemCollectionCore<TableRow> {
   TableRowCollection(wp::Table* table, int32_t cellCount, int32_t rowCount);
 
   wp::Table* Table() const { return table_; }
-  TableRow* AddRowCore(int32_t index, std::unique_ptr<TableRow> row) {
-    return InsertItem(index, std::move(row));
+  TableRow* AddRowCore(int32_t index, std::unique_ptr<TableRow> row);
+  TableRow* AddInternal(std::unique_ptr<TableRow> row) {
+    return AddRowCore(Count(), std::move(row));
   }
-  TableRow* AddInternal(std::unique_ptr<TableRow> row) { return AppendItem(std::move(row)); }
-  void DeleteRowCore(int32_t index) { ExtractItem(index); }
+  void DeleteRowCore(int32_t index) { ExtractRowCore(index); }
   // Takes the row out; the caller owns it.
-  std::unique_ptr<TableRow> ExtractRowCore(int32_t index) { return ExtractItem(index); }
+  std::unique_ptr<TableRow> ExtractRowCore(int32_t index);
   // Removes and frees the row when present.
   void RemoveInternal(TableRow* row) {
-    const int32_t index = LinearIndexOf(row);
-    if (index >= 0) ExtractItem(index);
+    const int32_t index = IndexOf(row);
+    if (index >= 0) ExtractRowCore(index);
   }
   // The row's position, -1 when absent. Large tables search by the rows' first paragraphs;
   // rows without cells or out of paragraph order are still found, by a linear search.
   int32_t IndexOf(const TableRow* row) const;
 
+  // What the stored paragraph indexes of the row's cells in the cells manager's tree are off
+  // by besides the table's shift: the steps a Fenwick tree holds over the rows, so that a
+  // paragraph inserted or removed in a row moves every later row of the table at once.
+  int32_t RowShift(const TableRow* row) const;
+  // Moves the rows from `slot` on by `delta`.
+  void AddRowShift(int32_t slot, int32_t delta);
+
  private:
+  // Every row shift into the cells' stored indexes; the tree is all zero afterwards. Rows
+  // come and go only so, each row's shift stays what it was.
+  void FoldRowShifts();
+  void Renumber(int32_t from);
+
   wp::Table* table_;
+  std::vector<int32_t> shiftTree_;
+  bool shifted_ = false;
 };
 
 // Owns its rows, properties and cached layout info. A nested table lies inside its parent
@@ -655,7 +679,7 @@ class Table : public CustomTable {
 
 inline int32_t TableCell::ParagraphShift() const {
   const wp::Table* table = row_ ? row_->Table() : nullptr;
-  return table ? table->ParagraphShift() : 0;
+  return table ? table->ParagraphShift() + table->Rows().RowShift(row_) : 0;
 }
 
 enum class TableCollectionChangedAction : uint8_t { Added, Removed, Extracted };

@@ -297,19 +297,14 @@ void TableCellsManager::RemoveTableCell(TableCell* cell) {
   CountOut(cell);
 }
 
-void TableCellsManager::MoveStoredIndexes(TableCell& cell, int32_t delta) {
-  if (cell.startParagraphIndex_ != TableCell::kUnsetIndex) cell.startParagraphIndex_ += delta;
-  if (cell.endParagraphIndex_ != TableCell::kUnsetIndex) cell.endParagraphIndex_ += delta;
-}
-
 void TableCellsManager::CountIn(TableCell* cell) {
   Table* table = cell->GetTable();
   if (!table || cell->inCellTree_) return;
   // The first of its table's cells in the tree places the table.
   if (table->shiftOwner_ != this)
     TrackTable(table, {cell->StartParagraphIndex(), table->NestedLevel()});
-  // From its own indexes to indexes relative to the table's shift.
-  MoveStoredIndexes(*cell, -table->ParagraphShift());
+  // From its own indexes to indexes relative to its table's and row's shifts.
+  cell->MoveStoredIndexes(-cell->ParagraphShift());
   cell->inCellTree_ = true;
   ++table->cellsInTree_;
 }
@@ -317,7 +312,7 @@ void TableCellsManager::CountIn(TableCell* cell) {
 void TableCellsManager::CountOut(TableCell* cell) {
   Table* table = cell->GetTable();
   if (!table || !cell->inCellTree_) return;
-  MoveStoredIndexes(*cell, table->ParagraphShift());
+  cell->MoveStoredIndexes(cell->ParagraphShift());
   cell->inCellTree_ = false;
   if (--table->cellsInTree_ > 0) return;
   table->cellsInTree_ = 0;
@@ -506,13 +501,16 @@ void TableCellsManager::ReleaseTable(Table* table) {
 void TableCellsManager::ApplyShift(const std::vector<TableCellShiftLevel>& levels, int32_t delta) {
   using table_cells_manager_impl::Level;
   // The cells after the paragraph are those after it in the tree's pre-order. At each level
-  // the later cells of the table the walk passes through move one by one; a table whose
-  // first cell lies after the paragraph moves whole, with every table after it, through the
-  // tree. Everything is worked out before anything moves.
+  // the later cells of the row the walk passes through move one by one and the later rows
+  // of its table through the table's row shifts; a table whose first cell lies after the
+  // paragraph moves whole, with every table after it, through the manager's tree.
+  // Everything is worked out before anything moves.
   struct Run {
     TableCellNode* Node;
     int32_t From;
     int32_t To;
+    Table* RowsOf;
+    int32_t NextRow;
   };
   std::vector<Run> runs;
   int32_t wholeFrom = -1;
@@ -521,12 +519,19 @@ void TableCellsManager::ApplyShift(const std::vector<TableCellShiftLevel>& level
     TableCellNode& node = *level.Node;
     if (level.First >= node.ChildCount()) continue;
     TableCell* cell = node.Child(level.First)->Cell();
-    const Table* table = cell->GetTable();
+    Table* table = cell->GetTable();
     const bool whole = level.First == 0 || node.Child(level.First - 1)->Cell()->GetTable() != table;
     if (!whole) {
+      const TableRow* row = cell->Row();
+      const int32_t slot = table ? table->Rows().IndexOf(row) : -1;
       int32_t to = level.First;
-      while (to < node.ChildCount() && node.Child(to)->Cell()->GetTable() == table) ++to;
-      runs.push_back({&node, level.First, to});
+      if (slot >= 0) {
+        while (to < node.ChildCount() && node.Child(to)->Cell()->Row() == row) ++to;
+      } else {
+        // A row out of its table's list: the table's later cells move one by one.
+        while (to < node.ChildCount() && node.Child(to)->Cell()->GetTable() == table) ++to;
+      }
+      runs.push_back({&node, level.First, to, table, slot >= 0 ? slot + 1 : -1});
     }
     if (level.Depth <= deepest) continue;
     deepest = level.Depth;
@@ -544,9 +549,11 @@ void TableCellsManager::ApplyShift(const std::vector<TableCellShiftLevel>& level
       wholeFrom = static_cast<int32_t>(at - order_.begin());
     }
   }
-  for (const Run& run : runs)
+  for (const Run& run : runs) {
     for (int32_t k = run.From; k < run.To; ++k)
-      MoveStoredIndexes(*run.Node->Child(k)->Cell(), delta);
+      run.Node->Child(k)->Cell()->MoveStoredIndexes(delta);
+    if (run.NextRow >= 0) run.RowsOf->Rows().AddRowShift(run.NextRow, delta);
+  }
   const auto n = static_cast<int32_t>(order_.size());
   if (wholeFrom < 0 || wholeFrom >= n) return;
   for (int32_t k = wholeFrom + 1; k <= n; k += k & -k) shiftTree_[static_cast<size_t>(k)] += delta;

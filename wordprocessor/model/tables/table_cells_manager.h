@@ -181,8 +181,6 @@ class TableCellsManager : public DocumentModelStructureChangedListenerBase {
   // The cell is in the tree, or out of it: a table with no cell left there leaves the order.
   void CountIn(TableCell* cell);
   static void CountOut(TableCell* cell);
-  // Moves the cell's stored indexes; unset ones stay unset.
-  static void MoveStoredIndexes(TableCell& cell, int32_t delta);
   TableCellNode* NodeOf(TableCell* cell, int32_t index, int32_t& depth,
                         std::vector<TableCellShiftLevel>& levels);
   // The table of a cell put into the tree joins the order at its place.
