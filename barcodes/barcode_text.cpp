@@ -7,7 +7,9 @@
 
 namespace qv::barcode {
 
+namespace {
 namespace pc = platform::components;
+}  // namespace
 
 const pc::EnumInfo& BarTextPosInfo() {
   static const pc::EnumInfo info{u"TrpBarTextPos", {u"btpTop", u"btpBottom"}};

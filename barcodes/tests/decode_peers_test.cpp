@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "barcodes/linear_encoder.h"
+#include "barcodes/qr_barcode.h"
 #include "core/strings.h"
 #include "platform/graphics/canvas_image.h"
 #include "platform/imaging/image_codecs.h"
@@ -161,6 +162,71 @@ TEST(BarcodePeers, SymbolsDecodeInZbarAndZXing) {
       }
     }
   }
+}
+
+// A QR symbol of 4 pixels a module with a quiet zone of 4 modules, drawn at `angle`.
+std::vector<uint8_t> QRPng(BarcodeQR& qr, int angle) {
+  qr.SetShowText(false);
+  qr.SetQuietZone(4);
+  qr.SetRotation(angle);
+  platform::graphics::ImageCanvas canvas(qr.GetRotatedWidth(), qr.GetRotatedHeigh());
+  canvas.GetBrush().Color = 0xFFFFFF;
+  canvas.FillRect({0, 0, canvas.Width(), canvas.Height()});
+  qr.Draw2DBarcode(canvas, 1, 1, 0, 0);
+  return platform::imaging::EncodePng(canvas.ToBitmap());
+}
+
+TEST(BarcodePeers, QRSymbolsDecodeInZXingAndZbar) {
+  const bool zbar = !test::FindProgram("zbarimg").empty();
+  const bool zxing = !test::FindProgram("ZXingReader").empty();
+  if (!zbar && !zxing) GTEST_SKIP() << "neither zbarimg nor ZXingReader is installed";
+  struct QRCase {
+    const char* Label;
+    QRCodeEncoding Encoding;
+    core::String Text;
+    std::string Decoded;
+    bool Zbar;
+  };
+  const QRCase cases[] = {
+      {"Latin-1", QRCodeEncoding::qrISO88591, u"Gr\u00FC\u00DFe, caf\u00E9 12", "Grüße, café 12",
+       true},
+      {"UTF-8", QRCodeEncoding::qrUTF8NoBOM,
+       u"\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440", "Привет, мир", true},
+      {"Kanji", QRCodeEncoding::qrShift_JIS, u"\u70B9\u8317\u65E5\u672C", "点茗日本", true},
+      {"ECI", QRCodeEncoding::qrAuto,
+       u"&ECI26;Gr\u00FC\u00DFe &ECI22;\u041F\u0440\u0438\u0432\u0435\u0442", "Grüße Привет",
+       false},
+  };
+  test::TempDir dir;
+  for (const QRCase& c : cases)
+    for (QRErrorLevels level :
+         {QRErrorLevels::ecL, QRErrorLevels::ecM, QRErrorLevels::ecQ, QRErrorLevels::ecH})
+      for (int angle : {0, 90, 180, 270}) {
+        SCOPED_TRACE(std::string(c.Label) + " level " + std::to_string(static_cast<int>(level)) +
+                     " at " + std::to_string(angle));
+        BarcodeQR qr;
+        qr.SetEncoding(c.Encoding);
+        qr.SetErrorLevels(level);
+        qr.SetText(c.Text);
+        ASSERT_TRUE(qr.ErrorText().empty()) << core::U8(qr.ErrorText());
+        const std::vector<uint8_t> png = QRPng(qr, angle);
+        const core::String file =
+            dir.Write(core::U16(std::string(c.Label) + std::to_string(static_cast<int>(level)) +
+                                std::to_string(angle) + ".png"),
+                      std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+        std::string output;
+        if (zxing) {
+          // Without "-1", which escapes every character beyond ASCII.
+          test::RunProgram({"ZXingReader", "-format", "QRCode", core::U8(file)}, output);
+          EXPECT_NE(output.find("\"" + c.Decoded + "\""), std::string::npos)
+              << "ZXingReader: " << output;
+        }
+        if (zbar && c.Zbar && level == QRErrorLevels::ecM) {
+          test::RunProgram(
+              {"zbarimg", "--raw", "-q", "-Sdisable", "-Sqrcode.enable", core::U8(file)}, output);
+          EXPECT_EQ(DecodedLines(output), c.Decoded) << "zbarimg";
+        }
+      }
 }
 
 }  // namespace
