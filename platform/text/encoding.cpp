@@ -97,6 +97,50 @@ class IcuEncoding final : public Encoding {
   uint32_t codePage_;
 };
 
+// ISO/IEC 8859-16 (code page 28606), which ICU's data lacks: ASCII and the C1 controls as
+// they are, the upper half by table; characters outside it become "?".
+class Latin10Encoding final : public Encoding {
+ public:
+  std::vector<uint8_t> GetBytes(StringView text) const override {
+    std::vector<uint8_t> out;
+    out.reserve(text.size());
+    for (const char16_t c : text) {
+      uint8_t byte = '?';
+      if (c < 0xA0) {
+        byte = static_cast<uint8_t>(c);
+      } else {
+        for (size_t i = 0; i < 96; ++i)
+          if (kUpper[i] == c) {
+            byte = static_cast<uint8_t>(0xA0 + i);
+            break;
+          }
+      }
+      out.push_back(byte);
+    }
+    return out;
+  }
+  String GetString(std::span<const uint8_t> bytes) const override {
+    String out;
+    out.reserve(bytes.size());
+    for (const uint8_t b : bytes)
+      out.push_back(b < 0xA0 ? static_cast<char16_t>(b) : kUpper[b - 0xA0]);
+    return out;
+  }
+  uint32_t CodePage() const override { return 28606; }
+
+ private:
+  static constexpr char16_t kUpper[96] = {
+      0x00A0, 0x0104, 0x0105, 0x0141, 0x20AC, 0x201E, 0x0160, 0x00A7, 0x0161, 0x00A9, 0x0218,
+      0x00AB, 0x0179, 0x00AD, 0x017A, 0x017B, 0x00B0, 0x00B1, 0x010C, 0x0142, 0x017D, 0x201D,
+      0x00B6, 0x00B7, 0x017E, 0x010D, 0x0219, 0x00BB, 0x0152, 0x0153, 0x0178, 0x017C, 0x00C0,
+      0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0106, 0x00C6, 0x00C7, 0x00C8, 0x00C9, 0x00CA, 0x00CB,
+      0x00CC, 0x00CD, 0x00CE, 0x00CF, 0x0110, 0x0143, 0x00D2, 0x00D3, 0x00D4, 0x0150, 0x00D6,
+      0x015A, 0x0170, 0x00D9, 0x00DA, 0x00DB, 0x00DC, 0x0118, 0x021A, 0x00DF, 0x00E0, 0x00E1,
+      0x00E2, 0x0103, 0x00E4, 0x0107, 0x00E6, 0x00E7, 0x00E8, 0x00E9, 0x00EA, 0x00EB, 0x00EC,
+      0x00ED, 0x00EE, 0x00EF, 0x0111, 0x0144, 0x00F2, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x015B,
+      0x0171, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x0119, 0x021B, 0x00FF};
+};
+
 }  // namespace
 
 const Encoding& Encoding::UTF8() {
@@ -123,6 +167,10 @@ const Encoding& Encoding::GetEncoding(uint32_t codePage) {
   if (codePage == 65001) return UTF8();
   if (codePage == 1200) return Unicode();
   if (codePage == 1201) return BigEndianUnicode();
+  if (codePage == 28606) {
+    static const Latin10Encoding latin10;
+    return latin10;
+  }
   static std::mutex mutex;
   static std::map<uint32_t, std::unique_ptr<IcuEncoding>> encodings;
   std::lock_guard lock(mutex);
@@ -130,7 +178,7 @@ const Encoding& Encoding::GetEncoding(uint32_t codePage) {
   if (!slot) {
     // The ISO and Unix code pages go by their standard names in ICU.
     std::string standardName;
-    if (codePage >= 28591 && codePage <= 28599)
+    if ((codePage >= 28591 && codePage <= 28600) || (codePage >= 28603 && codePage <= 28605))
       standardName = "ISO-8859-" + std::to_string(codePage - 28590);
     else if (codePage == 38598)
       standardName = "ISO-8859-8-I";

@@ -109,5 +109,23 @@ TEST(Encoding, RoundTripsAndSubstitutesWhatACodePageLacks) {
   EXPECT_THROW(Encoding::GetEncoding(999999), core::ArgumentException);
 }
 
+TEST(Encoding, TheIsoCodePagesOfTheBarcodeEciTable) {
+  // Each page's own letter at its byte.
+  struct Case {
+    uint32_t CodePage;
+    char16_t Letter;
+    uint8_t Byte;
+  };
+  for (const Case& c :
+       {Case{28591, u'\u00E9', 0xE9}, Case{28600, u'\u0145', 0xD1}, Case{28603, u'\u0160', 0xD0},
+        Case{28604, u'\u0174', 0xD0}, Case{28605, u'\u20AC', 0xA4}, Case{28606, u'\u0218', 0xAA},
+        Case{28606, u'\u021B', 0xFE}}) {
+    const Encoding& e = Encoding::GetEncoding(c.CodePage);
+    EXPECT_EQ(e.GetBytes(core::String(1, c.Letter)), std::vector<uint8_t>{c.Byte}) << c.CodePage;
+    EXPECT_EQ(e.GetString(std::vector<uint8_t>{c.Byte}), core::String(1, c.Letter)) << c.CodePage;
+  }
+  EXPECT_EQ(Encoding::GetEncoding(28606).GetBytes(u"A\u0416"), (std::vector<uint8_t>{0x41, '?'}));
+}
+
 }  // namespace
 }  // namespace qv::platform::text
