@@ -1,12 +1,14 @@
-// Linear barcodes at scale: Code 128 symbols of 10,000 20-character mixed texts encoded and
-// drawn onto a 300-dpi image canvas and onto the metafile canvas, and EAN-13 and USPS
-// Intelligent Mail symbols of 10,000 texts each.
+// Barcodes at scale: Code 128 symbols of 10,000 20-character mixed texts encoded and drawn
+// onto a 300-dpi image canvas and onto the metafile canvas, EAN-13 and USPS Intelligent
+// Mail symbols of 10,000 texts each; QR codes of 10,000 URLs of 60 to 200 characters at
+// level M onto both canvases, and the module merge of a version-40 matrix.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 #include "barcodes/linear_encoder.h"
+#include "barcodes/qr_barcode.h"
 #include "platform/graphics/canvas_emf.h"
 #include "platform/graphics/canvas_image.h"
 
@@ -100,5 +102,90 @@ void BM_IntelligentMailImageCanvas(benchmark::State& state) {
   DrawAll(state, barcode::BarcodeType::bcCodeUSPSIntelligentMail, texts, false);
 }
 BENCHMARK(BM_IntelligentMailImageCanvas)->Unit(benchmark::kMicrosecond);
+
+// URLs of 60 to 200 characters.
+const std::vector<std::string>& QRTexts() {
+  static const std::vector<std::string> texts = [] {
+    static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789-_";
+    std::vector<std::string> result;
+    uint32_t seed = 777;
+    for (int i = 0; i < kSymbols; ++i) {
+      std::string text = "https://shop.example.com/item/";
+      seed = seed * 1103515245u + 12345u;
+      const size_t length = 60 + (seed >> 16) % 141;
+      while (text.size() < length) {
+        seed = seed * 1103515245u + 12345u;
+        text += kChars[(seed >> 16) % (sizeof(kChars) - 1)];
+      }
+      result.push_back(std::move(text));
+    }
+    return result;
+  }();
+  return texts;
+}
+
+// A 2-inch square label at 300 dpi; each QR text is encoded (its module merge included)
+// and drawn.
+void DrawQR(benchmark::State& state, bool metafile) {
+  constexpr int32_t kSide = 600;
+  g::ImageCanvas image(kSide, kSide);
+  image.SetPixelsPerInch(300, 300);
+  barcode::BarcodeQR qr;
+  qr.SetErrorLevels(barcode::QRErrorLevels::ecM);
+  qr.SetQuietZone(4);
+  qr.SetShowText(false);
+  size_t next = 0;
+  for (auto _ : state) {
+    qr.SetText(qv::core::U16(QRTexts()[next]));
+    next = (next + 1) % QRTexts().size();
+    const long double scale = static_cast<long double>(kSide) / qr.Width();
+    if (metafile) {
+      g::EmfCanvas emf(kSide, kSide, u"Barcode");
+      qr.Draw2DBarcode(emf, scale, scale, 0, 0);
+      benchmark::DoNotOptimize(emf.Recording());
+    } else {
+      qr.Draw2DBarcode(image, scale, scale, 0, 0);
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_QRImageCanvas(benchmark::State& state) {
+  DrawQR(state, false);
+}
+BENCHMARK(BM_QRImageCanvas)->Unit(benchmark::kMicrosecond);
+
+void BM_QRMetafileCanvas(benchmark::State& state) {
+  DrawQR(state, true);
+}
+BENCHMARK(BM_QRMetafileCanvas)->Unit(benchmark::kMicrosecond);
+
+void BM_QREncodeOnly(benchmark::State& state) {
+  barcode::QRCodeGenerator gen;
+  gen.SetErrorLevels(barcode::QRErrorLevels::ecM);
+  size_t next = 0;
+  for (auto _ : state) {
+    gen.SetData(qv::core::U16(QRTexts()[next]));
+    next = (next + 1) % QRTexts().size();
+    benchmark::DoNotOptimize(gen.Elements());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_QREncodeOnly)->Unit(benchmark::kMicrosecond);
+
+// The merge of one version-40 matrix (177 × 177 modules with the quiet zone of 4).
+void BM_MergeVersion40(benchmark::State& state) {
+  barcode::QRCodeGenerator gen;
+  gen.SetData(qv::core::String(2900, u'x'));
+  barcode::Barcode2DBaseWithUnion symbol;
+  for (auto _ : state) {
+    symbol.T2DBooleanArrayToVectorPrimitives(gen.Elements(), gen.Columns(), gen.Rows(),
+                                             gen.QuietZone());
+    benchmark::DoNotOptimize(symbol.VectorPrimitives().size());
+  }
+  state.counters["rectangles"] = static_cast<double>(symbol.VectorPrimitives().size());
+  state.counters["dots"] = static_cast<double>(symbol.DotsR().size());
+}
+BENCHMARK(BM_MergeVersion40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
