@@ -377,21 +377,26 @@ void BarCodeView::ConfigureEncoder() {
   e.SetTextSup(AnsiOf(textSup_));
 }
 
-void BarCodeView::DrawError(pg::Canvas& canvas) {
+void DrawBarcodeError(pg::Canvas& canvas, const String& text, const core::Rect& rect,
+                      long double scaleY) {
   canvas.SetFont(
-      platform::fonts::FontDescription{u"Arial", static_cast<float>(BarcodeRound(8 * scaleY_))},
+      platform::fonts::FontDescription{u"Arial", static_cast<float>(BarcodeRound(8 * scaleY))},
       kBarcodeRed);
   canvas.SetBackgroundMode(pg::BackgroundMode::Transparent);
-  const int32_t left = x_ + 2, top = y_ + 2;
+  const int32_t left = rect.Left + 2, top = rect.Top + 2;
   int32_t y = top;
   canvas.SaveClip();
-  canvas.IntersectClipRect({x_, y_, x1_, y1_});
-  for (const String& line : WrappedLines(canvas, errorText_, std::max(1, x1_ - left))) {
+  canvas.IntersectClipRect(rect);
+  for (const String& line : WrappedLines(canvas, text, std::max(1, rect.Right - left))) {
     canvas.TextOut(left, y, line);
     y += canvas.TextExtent(line).Height;
-    if (y >= y1_) break;
+    if (y >= rect.Bottom) break;
   }
   canvas.RestoreClip();
+}
+
+void BarCodeView::DrawError(pg::Canvas& canvas) {
+  DrawBarcodeError(canvas, errorText_, {x_, y_, x1_, y1_}, scaleY_);
 }
 
 void BarCodeView::Draw(pg::Canvas& canvas, long double scaleX, long double scaleY,

@@ -128,6 +128,11 @@ class BarCodeView : public StyledView, public IBarCodeView, public IDataBindingC
   bool syncingFont_ = false;
 };
 
+// An error text in red "Arial" of 8 points at the scale, word-wrapped inside `rect`
+// from 2 pixels in at the left and top, in place of a symbol.
+void DrawBarcodeError(platform::graphics::Canvas& canvas, const String& text,
+                      const core::Rect& rect, long double scaleY);
+
 // The form designer's component of the unit; it has no behaviour of its own.
 class BarCodeObject : public foundation::CustomComponent {
  public:

@@ -2,6 +2,7 @@
 // the published properties.
 #include <gtest/gtest.h>
 
+#include "reports/barcodes/barcode_2d_view.h"
 #include "reports/barcodes/barcode_view.h"
 #include "reports/bindings/barcode_classes.h"
 #include "reports/bindings/tests/bindings_fixture.h"
@@ -24,6 +25,8 @@ class BarcodeScriptFixture : public BindingsFixture {
     page->SetName(u"Page1");
     view = new BarCodeView(page);
     view->SetName(u"BarCode1");
+    view2D = new Barcode2DView(page);
+    view2D->SetName(u"Barcode2D1");
   }
   void TearDown() override {
     report.reset();
@@ -31,6 +34,7 @@ class BarcodeScriptFixture : public BindingsFixture {
   }
   std::unique_ptr<Report> report;
   BarCodeView* view = nullptr;
+  Barcode2DView* view2D = nullptr;
 };
 
 TEST_F(BarcodeScriptFixture, ScriptsSetTheSymbologyAndReadTheText) {
@@ -45,6 +49,19 @@ TEST_F(BarcodeScriptFixture, ScriptsSetTheSymbologyAndReadTheText) {
   EXPECT_EQ(view->GetBarType(), barcode::BarcodeType::bcCodePlessey);
   EXPECT_TRUE(view->CalcCheckSum());
   EXPECT_EQ(view->Rotation(), 90);
+}
+
+TEST_F(BarcodeScriptFixture, ScriptsReachTheTwoDimensionalObjectAndItsEnumerations) {
+  const Outcome out = RunReportScript(
+      *report,
+      "var r: Variant; begin "
+      "Barcode2D1.BarType := bcCodeQR; Barcode2D1.Text := 'Hello'; "
+      "r := IntToStr(bcPharmacodeTT) + ' ' + IntToStr(ecH) + ' ' + IntToStr(qrShift_JIS) + ' ' + "
+      "IntToStr(Size144x144) + ' ' + IntToStr(Level8) + ' ' + IntToStr(Binary) + ' ' + "
+      "IntToStr(Edifact) + ' ' + Barcode2D1.HexData end.");
+  ASSERT_TRUE(out.Error.empty()) << out.Error;
+  EXPECT_EQ(foundation::VarToText(out.R), u"7 3 6 30 9 3 6 480065006C006C006F00");
+  EXPECT_EQ(view2D->GetBarType2D(), Barcode2DType::bcCodeQR);
 }
 
 }  // namespace

@@ -43,6 +43,26 @@ class CustomObjectPreset : public platform::components::Persistent {
                        long double scaleY);
 };
 
+// A holder of a class-name property: the classes the designer offers for it.
+class IStringClassNameContainer {
+ public:
+  virtual std::vector<const platform::components::ClassInfo*> GetClassNames() const = 0;
+
+ protected:
+  ~IStringClassNameContainer() = default;
+};
+
+class ExtPropList;
+
+// An object with properties the designer lists beside its published ones.
+class IInspectedProperties {
+ public:
+  virtual ExtPropList& GetExtPropList() = 0;
+
+ protected:
+  ~IInspectedProperties() = default;
+};
+
 // Property descriptions in the form of published ones, built at run time. Each
 // description is owned by the list; names may repeat (all are kept, in order).
 class ExtPropList {
