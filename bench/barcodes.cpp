@@ -1,13 +1,15 @@
 // Barcodes at scale: Code 128 symbols of 10,000 20-character mixed texts encoded and drawn
 // onto a 300-dpi image canvas and onto the metafile canvas, EAN-13 and USPS Intelligent
 // Mail symbols of 10,000 texts each; QR codes of 10,000 URLs of 60 to 200 characters at
-// level M onto both canvases, and the module merge of a version-40 matrix.
+// level M onto both canvases, the module merge of a version-40 matrix, and the PDF417
+// codewords of 1,000 texts of 1,000 bytes.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 #include "barcodes/linear_encoder.h"
+#include "barcodes/pdf417.h"
 #include "barcodes/qr_barcode.h"
 #include "platform/graphics/canvas_emf.h"
 #include "platform/graphics/canvas_image.h"
@@ -187,5 +189,38 @@ void BM_MergeVersion40(benchmark::State& state) {
   state.counters["dots"] = static_cast<double>(symbol.DotsR().size());
 }
 BENCHMARK(BM_MergeVersion40)->Unit(benchmark::kMillisecond);
+
+// 1,000 texts of 1,000 bytes each, every byte value equally likely, read as ISO 8859-1.
+const std::vector<qv::core::String>& PDF417Texts() {
+  static const std::vector<qv::core::String> texts = [] {
+    std::vector<qv::core::String> result;
+    uint32_t seed = 4242;
+    for (int i = 0; i < 1'000; ++i) {
+      qv::core::String text;
+      for (int k = 0; k < 1'000; ++k) {
+        seed = seed * 1103515245u + 12345u;
+        text += static_cast<char16_t>((seed >> 16) & 0xFF);
+      }
+      result.push_back(std::move(text));
+    }
+    return result;
+  }();
+  return texts;
+}
+
+// PDF417 codewords (segments, compaction, layout and check codewords) of one text per
+// iteration; rows of bars are not drawn.
+void BM_PDF417Codewords(benchmark::State& state) {
+  barcode::BarcodePDF417 pdf;
+  pdf.SetCodePage(28591);
+  size_t next = 0;
+  for (auto _ : state) {
+    pdf.SetText(PDF417Texts()[next]);
+    next = (next + 1) % PDF417Texts().size();
+    benchmark::DoNotOptimize(pdf.Codewords().size());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PDF417Codewords)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -26,13 +26,13 @@ class IDataBindingComponent {
 
 struct ReportObjectClass {
   const platform::components::ClassInfo* Info = nullptr;
-  core::String Category;
+  core::String Category{};
   int32_t ImageIndex = -1;
   // Its objects implement IDataBindingComponent.
   bool DataBinding = false;
   // One class may be offered several times, each entry with its own caption and the
   // creation flag the designer hands to the new object (a symbology, a shape kind).
-  core::String Caption;
+  core::String Caption{};
   int32_t Flags = 0;
   // Internal classes: known to the registry, not offered on the palette.
   bool Hidden = false;
