@@ -36,7 +36,6 @@ FormGoToDate::FormGoToDate(core::StringView caption, double date)
     : BtnOK(u"OK"), BtnCancel(u"Cancel") {
   SetCaption(caption);
   SetDialogBorder();
-  SetSize(280, 90);
   AddCaption(labels_, *this, u"Date:", 8, 8, 50);
   PlaceControl(Date, *this, 60, 8, 210);
   PlaceControl(BtnOK, *this, 104, 52, 80, 26);
@@ -45,6 +44,7 @@ FormGoToDate::FormGoToDate(core::StringView caption, double date)
   Date.SetDate(date);
   BtnOK.OnClick = [this] { SetModalResult(ui::ModalResult::OK); };
   BtnCancel.OnClick = [this] { SetModalResult(ui::ModalResult::Cancel); };
+  SizeToContent();
   CenterOnScreenOfCursor();
 }
 
@@ -65,9 +65,9 @@ RecurringChoice AskRecurringChoice(core::StringView caption, bool forDelete) {
   const std::vector<core::String> captions =
       forDelete ? std::vector<core::String>{u"Delete this occurrence", u"Delete the series"}
                 : std::vector<core::String>{u"Open this occurrence", u"Open the series"};
-  const int result = ui::MessageDlg(message, ui::MsgDlgType::Confirmation,
-                                    {ui::MsgDlgBtn::Yes, ui::MsgDlgBtn::No, ui::MsgDlgBtn::Cancel},
-                                    captions);
+  const int result =
+      ui::MessageDlg(message, ui::MsgDlgType::Confirmation,
+                     {ui::MsgDlgBtn::Yes, ui::MsgDlgBtn::No, ui::MsgDlgBtn::Cancel}, captions);
   if (result == ui::ModalResult::Yes) return RecurringChoice::Occurrence;
   if (result == ui::ModalResult::No) return RecurringChoice::Series;
   return RecurringChoice::Cancel;

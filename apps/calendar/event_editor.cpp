@@ -21,10 +21,8 @@ using core::String;
 namespace event_editor_detail {
 
 constexpr double kMinute = 1.0 / 1440;
-constexpr char16_t kFinishBeforeStart[] =
-    u"The end date you entered occurs before the start date.";
+constexpr char16_t kFinishBeforeStart[] = u"The end date you entered occurs before the start date.";
 const char16_t* const kStates[] = {u"Free", u"Tentative", u"Busy", u"Out of office"};
-
 
 // An editor shown for the engine: the form, shown modally, posting on OK.
 class EventEditorForm : public cal::IEventEditorForm {
@@ -79,9 +77,9 @@ class EventEditorFormManager : public cal::IEventEditorFormManager {
 namespace eed = event_editor_detail;
 
 const std::vector<int>& FormEventEditor::ReminderChoices() {
-  static const std::vector<int> choices = {0,   5,   10,  15,  30,   60,   120,  180,   240,
-                                           300, 360, 420, 480, 540,  600,  660,  720,   1080,
-                                           1440, 2880, 4320, 5760, 10080, 20160};
+  static const std::vector<int> choices = {0,   5,    10,   15,   30,   60,   120,   180,
+                                           240, 300,  360,  420,  480,  540,  600,   660,
+                                           720, 1080, 1440, 2880, 4320, 5760, 10080, 20160};
   return choices;
 }
 
@@ -98,7 +96,6 @@ FormEventEditor::FormEventEditor(cal::SchedulerControlEvent& event, const cal::E
       openEdit_(openEdit) {
   SetCaption(u"Event");
   SetDialogBorder();
-  SetSize(560, 470);
   AddCaption(labels_, *this, u"Subject:", 8, 8, 80);
   PlaceControl(Subject, *this, 96, 8, 452);
   AddCaption(labels_, *this, u"Location:", 8, 38, 80);
@@ -143,6 +140,7 @@ FormEventEditor::FormEventEditor(cal::SchedulerControlEvent& event, const cal::E
   AllDay.OnClick = [this] { UpdateEnabling(); };
   Reminder.OnClick = [this] { UpdateEnabling(); };
   Fill();
+  SizeToContent();
   CenterOnScreenOfCursor();
 }
 
@@ -167,9 +165,9 @@ void FormEventEditor::Fill() {
   const bool readOnly = info_.ReadOnly;
   for (ui::Edit* e : {&Subject, &Location}) e->SetReadOnly(readOnly);
   Notes.SetReadOnly(readOnly);
-  for (ui::Widget* w : std::initializer_list<ui::Widget*>{
-           &StartDate, &StartTime, &FinishDate, &FinishTime, &AllDay, &ShowTimeAs, &LabelBox,
-           &Reminder, &ReminderBefore})
+  for (ui::Widget* w :
+       std::initializer_list<ui::Widget*>{&StartDate, &StartTime, &FinishDate, &FinishTime, &AllDay,
+                                          &ShowTimeAs, &LabelBox, &Reminder, &ReminderBefore})
     w->SetEnabled(!readOnly);
   BtnDelete.SetEnabled(!readOnly && info_.AllowDelete && openEdit_ &&
                        (event_.Source() || event_.EventType() == cal::EventType::etOccurrence));

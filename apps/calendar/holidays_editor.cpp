@@ -33,7 +33,6 @@ FormHolidayEditor::FormHolidayEditor(cal::SchedulerHolidaysLocationHoliday& holi
     : BtnOK(u"OK"), BtnCancel(u"Cancel"), BtnRecurrence(u"Recurrence..."), holiday_(holiday) {
   SetCaption(u"Holiday");
   SetDialogBorder();
-  SetSize(380, 180);
   AddCaption(labels_, *this, u"Name:", 8, 8, 60);
   PlaceControl(Name, *this, 72, 8, 300);
   AddCaption(labels_, *this, u"Date:", 8, 40, 60);
@@ -74,6 +73,7 @@ FormHolidayEditor::FormHolidayEditor(cal::SchedulerHolidaysLocationHoliday& holi
     SetModalResult(ui::ModalResult::OK);
   };
   BtnCancel.OnClick = [this] { SetModalResult(ui::ModalResult::Cancel); };
+  SizeToContent();
   CenterOnScreenOfCursor();
 }
 
@@ -97,7 +97,6 @@ FormHolidaysEditor::FormHolidaysEditor(cal::SchedulerHolidays& holidays)
       BtnCancel(u"Cancel") {
   SetCaption(u"Holidays");
   SetDialogBorder();
-  SetSize(640, 420);
   work_.Assign(holidays);
   Locations.SetColumns({u"Locations"});
   Locations.SetCheckable(true);
@@ -137,6 +136,7 @@ FormHolidaysEditor::FormHolidaysEditor(cal::SchedulerHolidays& holidays)
   BtnOK.OnClick = [this] { SetModalResult(ui::ModalResult::OK); };
   BtnCancel.OnClick = [this] { SetModalResult(ui::ModalResult::Cancel); };
   FillLocations(0);
+  SizeToContent();
   CenterOnScreenOfCursor();
 }
 

@@ -70,8 +70,8 @@ FormRecurrenceEditor::FormRecurrenceEditor(cal::SchedulerEvent& event, bool read
   owner_.Info = &event.RecurrenceInfo();
   owner_.Recurring = event.EventType() == cal::EventType::etPattern;
   owner_.Start = [e] { return e->Start(); };
-  const core::Variant rule = event.GetValueDef(cal::InternalField::RecurrenceInfo,
-                                               core::Variant::Null());
+  const core::Variant rule =
+      event.GetValueDef(cal::InternalField::RecurrenceInfo, core::Variant::Null());
   const cal::EventType type = event.EventType();
   const double start = event.Start(), finish = event.Finish();
   owner_.MoveTo = [e, start, finish](double day) {
@@ -121,7 +121,6 @@ FormRecurrenceEditor::FormRecurrenceEditor(cal::SchedulerHolidaysLocationHoliday
 
 void FormRecurrenceEditor::Build(bool readOnly) {
   SetDialogBorder();
-  SetSize(520, 380);
   auto& labels = labels_;
   Kind.SetCaption(u"Recurrence pattern");
   Kind.SetItems({u"Daily", u"Weekly", u"Monthly", u"Yearly"});
@@ -203,6 +202,7 @@ void FormRecurrenceEditor::Build(bool readOnly) {
   Fill();
   BtnRemove.SetEnabled(owner_.Recurring && !readOnly);
   BtnOK.SetEnabled(!readOnly);
+  SizeToContent();
   CenterOnScreenOfCursor();
 }
 
@@ -226,10 +226,8 @@ void FormRecurrenceEditor::Fill() {
   const auto dayType = static_cast<cal::DayType>(r.DayType);
   Kind.SetItemIndex(static_cast<int>(recurrence));
   const int period = std::max(1, r.Periodicity);
-  DailyRule.SetItemIndex(recurrence == cal::Recurrence::qcreDaily &&
-                                 dayType == cal::DayType::qcdtWeekDay
-                             ? 1
-                             : 0);
+  DailyRule.SetItemIndex(
+      recurrence == cal::Recurrence::qcreDaily && dayType == cal::DayType::qcdtWeekDay ? 1 : 0);
   DailyPeriod.SetValue(recurrence == cal::Recurrence::qcreDaily ? period : 1);
   WeeklyPeriod.SetValue(recurrence == cal::Recurrence::qcreWeekly ? period : 1);
   const cal::Days days = recurrence == cal::Recurrence::qcreWeekly

@@ -18,13 +18,12 @@ namespace reminders_window_detail {
 
 constexpr double kMinute = 1.0 / 1440;
 
-
 }  // namespace reminders_window_detail
 
 namespace rwd = reminders_window_detail;
 
 const std::vector<int>& FormReminders::SnoozeChoices() {
-  static const std::vector<int> choices = {5,   10,   15,   30,   60,   120,  240,  480,
+  static const std::vector<int> choices = {5,   10,   15,   30,   60,   120,   240,  480,
                                            720, 1440, 2880, 4320, 5760, 10080, 20160};
   return choices;
 }
@@ -37,7 +36,6 @@ FormReminders::FormReminders(cal::Reminders& reminders)
       SnoozeCaption(u"Click Snooze to be reminded again in:"),
       reminders_(reminders) {
   SetDialogBorder();
-  SetSize(440, 330);
   Subject.SetBold(true);
   PlaceControl(Subject, *this, 8, 8, 424, 20);
   PlaceControl(StartText, *this, 8, 30, 424, 20);
@@ -61,6 +59,7 @@ FormReminders::FormReminders(cal::Reminders& reminders)
   BtnOpenItem.OnClick = [this] { OpenItem(); };
   // Closing the window keeps the reminders: they show again when the next falls due.
   OnClose = [](ui::CloseAction& action) { action = ui::CloseAction::Hide; };
+  SizeToContent();
 }
 
 FormReminders::~FormReminders() {
@@ -116,12 +115,11 @@ void FormReminders::UpdateDetails() {
   if (one) {
     cal::SchedulerControlEvent* e = selected[0]->Event();
     Subject.SetText(e->Caption());
-    StartText.SetText(u"Start time: " +
-                      platform::text::FormatDateTime(u"dddddd t", e->Start()));
+    StartText.SetText(u"Start time: " + platform::text::FormatDateTime(u"dddddd t", e->Start()));
   } else {
-    Subject.SetText(selected.empty() ? String()
-                                     : core::U16(std::to_string(selected.size())) +
-                                           u" reminders are selected");
+    Subject.SetText(selected.empty()
+                        ? String()
+                        : core::U16(std::to_string(selected.size())) + u" reminders are selected");
     StartText.SetText(String());
   }
   BtnOpenItem.SetEnabled(one);

@@ -92,7 +92,6 @@ FormTaskInformation::FormTaskInformation(prj::GanttControlDataModel& model,
       task_(task) {
   SetCaption(u"Task Information");
   SetDialogBorder();
-  SetSize(420, 250);
   ui::AddCaption(labels_, *this, u"Name:", 10, 10, 100);
   ui::PlaceControl(Name, *this, 120, 10, 290);
   ui::AddCaption(labels_, *this, u"Duration:", 10, 42, 100);
@@ -105,6 +104,7 @@ FormTaskInformation::FormTaskInformation(prj::GanttControlDataModel& model,
   ui::PlaceControl(DisplayOnTimeline, *this, 120, 166, 200);
   ui::PlaceControl(BtnOK, *this, 240, 212, 80, 26);
   ui::PlaceControl(BtnCancel, *this, 330, 212, 80, 26);
+  SizeToContent();
   SetDefaultButton(&BtnOK);
   PercentComplete.SetRange(0, 100);
   const prj::GanttControlTask* shown = task && !task->Blank() ? task : nullptr;
@@ -154,7 +154,6 @@ FormRecurringTask::FormRecurringTask(prj::GanttControlDataModel& model,
     : WorkdaysOnly(u"Working days only"), BtnOK(u"OK"), BtnCancel(u"Cancel"), model_(model) {
   SetCaption(u"Recurring Task Information");
   SetDialogBorder();
-  SetSize(560, 470);
   ui::AddCaption(labels_, *this, u"Task name:", 10, 10, 90);
   ui::PlaceControl(Name, *this, 100, 10, 250);
   ui::AddCaption(labels_, *this, u"Duration:", 370, 10, 60);
@@ -200,6 +199,7 @@ FormRecurringTask::FormRecurringTask(prj::GanttControlDataModel& model,
   ui::PlaceControl(Summary, *this, 10, 410, 540, 20);
   ui::PlaceControl(BtnOK, *this, 380, 436, 80, 26);
   ui::PlaceControl(BtnCancel, *this, 470, 436, 80, 26);
+  SizeToContent();
   SetDefaultButton(&BtnOK);
 
   prj::GanttControlRecurrencePatternData p;
@@ -330,7 +330,6 @@ FormColumnDetails::FormColumnDetails(prj::GanttControlSheetController& sheet)
       sheet_(sheet) {
   SetCaption(u"Column Details");
   SetDialogBorder();
-  SetSize(450, 380);
   Columns.SetColumns({u"Column", u"Width"});
   Columns.SetColumnWidth(0, 220);
   Columns.SetCheckable(true);
@@ -342,6 +341,7 @@ FormColumnDetails::FormColumnDetails(prj::GanttControlSheetController& sheet)
   ui::PlaceControl(BtnMoveDown, *this, 360, 42, 80, 26);
   ui::PlaceControl(BtnOK, *this, 270, 344, 80, 26);
   ui::PlaceControl(BtnCancel, *this, 360, 344, 80, 26);
+  SizeToContent();
   SetDefaultButton(&BtnOK);
   for (int32_t i = 0; i < sheet.ColumnCount(); ++i) {
     prj::GanttControlSheetColumn* c = sheet.Column(i);

@@ -22,6 +22,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "core/exception.h"
@@ -531,6 +533,24 @@ void Form::SetDialogBorder() {
   w->setWindowFlags((w->windowFlags() & ~(Qt::WindowMinMaxButtonsHint)) | Qt::Dialog |
                     Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                     Qt::WindowCloseButtonHint);
+}
+
+void Form::SizeToContent() {
+  QWidget* w = NativeWidget(*this);
+  if (!w) return;
+  QLayout* layout = w->layout();
+  int left = INT_MAX, top = INT_MAX, right = 0, bottom = 0;
+  for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    // Hidden controls count too, so that showing one later does not cut it off.
+    if (child->isWindow() || (layout && layout->indexOf(child) >= 0)) continue;
+    const QRect g = child->geometry();
+    left = std::min(left, g.left());
+    top = std::min(top, g.top());
+    right = std::max(right, g.left() + g.width());
+    bottom = std::max(bottom, g.top() + g.height());
+  }
+  if (left == INT_MAX) return;
+  SetClientSize(right + std::max(left, 0), bottom + std::max(top, 0));
 }
 
 void Form::CenterOnScreenOfCursor() {

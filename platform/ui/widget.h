@@ -292,6 +292,12 @@ class Form : public Widget {
   void CenterOnScreen();
   // Centres the window on the work area of the screen that holds the mouse pointer.
   void CenterOnScreenOfCursor();
+  // Sizes the inside of a window laid out in code to its controls: as far right and down as
+  // the furthest one reaches, plus the margin the nearest one keeps to the left and top
+  // edges, so that nothing is cut off and no empty band is left below or beside them.
+  // Aligned children, which follow the window's size, are left out; a window without
+  // other children keeps its size.
+  void SizeToContent();
   // The button that Enter presses while the window has the focus (not owned); null for
   // none.
   void SetDefaultButton(class Button* button);

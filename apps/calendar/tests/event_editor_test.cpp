@@ -82,6 +82,10 @@ class EventEditorTest : public ::testing::Test {
 
 TEST_F(EventEditorTest, ADoubleClickedSlotMakesAnEventWithTheEditorsFields) {
   dialogs.Then<FormEventEditor>([](FormEventEditor& e) {
+    // The window fits its controls, with the same margin all round.
+    const ui::Rect last = e.BtnRecurrence.Bounds();
+    EXPECT_EQ(e.ClientWidth(), last.Left + last.Width + 8);
+    EXPECT_EQ(e.ClientHeight(), last.Top + last.Height + 8);
     EXPECT_EQ(e.StartDate.Date(), core::EncodeDate(2026, 3, 3));
     e.Subject.SetText(u"Review");
     e.Location.SetText(u"Room 4");

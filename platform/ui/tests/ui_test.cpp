@@ -136,6 +136,29 @@ TEST(Form, ModalResultClosesTheModalLoop) {
   EXPECT_FALSE(f.Visible());
 }
 
+TEST(Form, SizeToContentFitsTheControlsLaidOutInCode) {
+  Form dialog;
+  dialog.SetSize(600, 500);
+  Edit name, hidden;
+  Button ok(u"OK");
+  PlaceControl(name, dialog, 10, 12, 200);
+  PlaceControl(ok, dialog, 130, 60, 80, 26);
+  PlaceControl(hidden, dialog, 10, 90, 250);  // shown later: counted already
+  hidden.SetVisible(false);
+  dialog.SizeToContent();
+  EXPECT_EQ(dialog.ClientWidth(), 260 + 10);
+  EXPECT_EQ(dialog.ClientHeight(), 114 + 12);
+
+  // Aligned children follow the window's size: without free ones the size stays.
+  Form docked;
+  docked.SetSize(300, 200);
+  Container client;
+  client.SetParent(docked, Align::Client);
+  docked.SizeToContent();
+  EXPECT_EQ(docked.ClientWidth(), 300);
+  EXPECT_EQ(docked.ClientHeight(), 200);
+}
+
 TEST(Form, CloseQueryCanRefuseAndCloseHandlerCanFree) {
   Form f;
   bool mayClose = false;
