@@ -1,6 +1,6 @@
 // The Calendar's scheduler view over a storage of 100,000 events: query, layout and
-// painting (a grab of the view) of the week and month views with 2,000 visible events, a year of day-by-day
-// scrolling, and a drag across the busy week (the clone's update per mouse step). Runs
+// painting (a grab of the view) of the week and month views with 2,000 visible events, a year of
+// day-by-day scrolling, and a drag across the busy week (the clone's update per mouse step). Runs
 // on Qt's offscreen platform unless a display is chosen.
 #include <benchmark/benchmark.h>
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "apps/calendar/scheduler_adapter.h"
+#include "bench/support/short_run.h"
 #include "calendar/events/scheduler_event.h"
 #include "calendar/storage/scheduler_storage.h"
 #include "core/date_time.h"
@@ -92,17 +93,19 @@ void BM_MonthViewWith2000Events(benchmark::State& state) {
 }
 BENCHMARK(BM_MonthViewWith2000Events)->Unit(benchmark::kMillisecond);
 
-// 365 days shown one after the other in the day view, each queried, laid out and painted.
+// 365 days shown one after the other in the day view, each queried, laid out and painted
+// (a painted day takes tens of milliseconds: twelve days in a short run).
 void BM_YearOfDayByDayScrolling(benchmark::State& state) {
   Fixture& f = The();
   const double first = kQuietStart + 365;
+  const int days = qv::bench::Scaled32(365, 30);
   for (auto _ : state) {
-    for (int d = 0; d < 365; ++d) {
+    for (int d = 0; d < days; ++d) {
       f.adapter->ShowDays(ui::SchedulerViewLayout::DayColumns, {first + d});
       benchmark::DoNotOptimize(f.view.Grab());
     }
   }
-  state.SetItemsProcessed(state.iterations() * 365);
+  state.SetItemsProcessed(state.iterations() * days);
 }
 BENCHMARK(BM_YearOfDayByDayScrolling)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -141,5 +141,3 @@ void BM_SQLiteRowsWalked100K(benchmark::State& state) {
 BENCHMARK(BM_SQLiteRowsWalked100K)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "bench/support/short_run.h"
 #include "core/strings.h"
 #include "platform/components/string_list.h"
 #include "platform/data/sqlite_source.h"
@@ -66,7 +67,9 @@ std::unique_ptr<rp::Report> MasterDetailReport(int32_t masters, bool doublePass,
 }
 
 void RunMasterDetail(benchmark::State& state, bool doublePass, bool fileCache) {
-  std::unique_ptr<rp::Report> report = MasterDetailReport(10000, doublePass, fileCache);
+  // A report of 10,000 masters takes seconds: 500 in a short run.
+  std::unique_ptr<rp::Report> report =
+      MasterDetailReport(qv::bench::Scaled32(10000, 20), doublePass, fileCache);
   int32_t pages = 0;
   for (auto _ : state) {
     if (!report->PrepareReport()) throw std::runtime_error(qv::core::U8(report->Errors().Text()));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/short_run.h"
 #include "core/stream.h"
 #include "reports/foundation/lists.h"
 #include "reports/foundation/maps.h"
@@ -19,13 +20,16 @@ namespace {
 using qv::core::String;
 namespace rf = qv::report::foundation;
 
-constexpr int kPages = 1000;
+// Every size is a tenth in a short run.
+int Pages() {
+  return qv::bench::Scaled32(1000);
+}
 constexpr int kObjectsPerPage = 999;  // with the pages: 1,000,000 elements
 
 // A prepared-report-like document: pages (unloadable) of objects with a few attributes.
 void BuildDocument(rf::XMLDocument& doc) {
   doc.Root().SetName(u"preparedreport");
-  for (int p = 0; p < kPages; ++p) {
+  for (int p = 0; p < Pages(); ++p) {
     rf::XMLItem* page = doc.Root().Add(u"page");
     page->SetUnloadable(true);
     page->SetPropAsInteger(u"n", p);
@@ -56,7 +60,7 @@ void BM_XmlSaveFull(benchmark::State& state) {
     doc.SaveToStream(ms);
     benchmark::DoNotOptimize(ms.Size());
   }
-  state.SetItemsProcessed(state.iterations() * kPages * (kObjectsPerPage + 1));
+  state.SetItemsProcessed(state.iterations() * Pages() * (kObjectsPerPage + 1));
 }
 BENCHMARK(BM_XmlSaveFull)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -68,7 +72,7 @@ void BM_XmlLoad(benchmark::State& state) {
     doc.LoadFromStream(std::make_unique<qv::core::MemoryStream>(bytes), partial);
     benchmark::DoNotOptimize(doc.Root().Count());
   }
-  state.SetItemsProcessed(state.iterations() * kPages * (kObjectsPerPage + 1));
+  state.SetItemsProcessed(state.iterations() * Pages() * (kObjectsPerPage + 1));
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
 BENCHMARK(BM_XmlLoad)
@@ -87,7 +91,7 @@ void BM_XmlSavePartial(benchmark::State& state) {
     doc.SaveToStream(ms);
     benchmark::DoNotOptimize(ms.Size());
   }
-  state.SetItemsProcessed(state.iterations() * kPages * (kObjectsPerPage + 1));
+  state.SetItemsProcessed(state.iterations() * Pages() * (kObjectsPerPage + 1));
 }
 BENCHMARK(BM_XmlSavePartial)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -132,8 +136,9 @@ BENCHMARK(BM_SetProp)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_DictionaryInsertAndLookup(benchmark::State& state) {
   std::vector<String> keys;
-  keys.reserve(1000000);
-  for (int64_t i = 0; i < 1000000; ++i) keys.push_back(u"Name_" + qv::core::IntToStr(i * 7919));
+  const int64_t count = qv::bench::Scaled(1000000);
+  keys.reserve(static_cast<size_t>(count));
+  for (int64_t i = 0; i < count; ++i) keys.push_back(u"Name_" + qv::core::IntToStr(i * 7919));
   for (auto _ : state) {
     rf::StringDictionary d(false);
     for (const String& k : keys) d.Add(k, k);
@@ -148,7 +153,7 @@ BENCHMARK(BM_DictionaryInsertAndLookup)->Unit(benchmark::kMillisecond)->Iteratio
 
 void BM_ListSort(benchmark::State& state) {
   std::mt19937 rng(3);
-  std::vector<uintptr_t> values(1000000);
+  std::vector<uintptr_t> values(static_cast<size_t>(qv::bench::Scaled(1000000)));
   for (auto& v : values) v = rng();
   for (auto _ : state) {
     state.PauseTiming();
@@ -173,7 +178,7 @@ class Record : public qv::platform::components::Object {
 };
 
 void BM_ListCache(benchmark::State& state) {
-  constexpr int32_t kCount = 1000000;
+  const int32_t count = qv::bench::Scaled32(1000000);
   for (auto _ : state) {
     qv::core::MemoryStream cache, index;
     rf::ListCache c(rf::ListCacheCreateParams{&cache, &index, 1000});
@@ -185,12 +190,12 @@ void BM_ListCache(benchmark::State& state) {
       s.ReadBuffer(&v, 8);
       return std::make_unique<Record>(v);
     };
-    for (int32_t i = 0; i < kCount; ++i) c.Add(std::make_unique<Record>(i));
+    for (int32_t i = 0; i < count; ++i) c.Add(std::make_unique<Record>(i));
     int64_t sum = 0;
-    for (int32_t i = 0; i < kCount; ++i) sum += static_cast<Record*>(c.Objects(i))->Value;
+    for (int32_t i = 0; i < count; ++i) sum += static_cast<Record*>(c.Objects(i))->Value;
     benchmark::DoNotOptimize(sum);
   }
-  state.SetItemsProcessed(state.iterations() * 2 * kCount);
+  state.SetItemsProcessed(state.iterations() * 2 * count);
 }
 BENCHMARK(BM_ListCache)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -82,5 +82,3 @@ void BM_PostProcessorAddWithDuplicates(benchmark::State& state) {
 BENCHMARK(BM_PostProcessorAddWithDuplicates)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -102,5 +102,3 @@ void BM_ScriptCompile10kLines(benchmark::State& state) {
 BENCHMARK(BM_ScriptCompile10kLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

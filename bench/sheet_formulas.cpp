@@ -127,5 +127,3 @@ void BM_CellReadsAmong10000ArrayFormulas(benchmark::State& state) {
 BENCHMARK(BM_CellReadsAmong10000ArrayFormulas)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

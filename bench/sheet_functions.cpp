@@ -97,5 +97,3 @@ void BM_TextOn100000Values(benchmark::State& state) {
 BENCHMARK(BM_TextOn100000Values)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/support/short_run.h"
 #include "platform/ui/application.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/formula_controller.h"
@@ -26,8 +27,14 @@ using qv::core::String;
 using qv::core::Variant;
 using namespace qv::sheet;
 
-constexpr int32_t kBenchRows = 10000;
+// The million-cell sizes, and the formula records, are a tenth in a short run.
+int32_t BenchRows() {
+  return qv::bench::Scaled32(10000);
+}
 constexpr int32_t kBenchColumns = 100;
+int32_t Million() {
+  return qv::bench::Scaled32(1000000);
+}
 
 std::vector<String> BenchTexts() {
   std::vector<String> texts;
@@ -38,7 +45,7 @@ std::vector<String> BenchTexts() {
 }
 
 void FillInOrder(SpreadSheetTableView& sheet, const std::vector<String>& texts) {
-  for (int32_t r = 0; r < kBenchRows; ++r)
+  for (int32_t r = 0; r < BenchRows(); ++r)
     for (int32_t c = 0; c < kBenchColumns; ++c)
       sheet.CreateCell(r, c)->SetText(texts[static_cast<size_t>((r * 31 + c) % 1000)]);
 }
@@ -56,13 +63,13 @@ void BM_SetTextMillionCellsInRowOrder(benchmark::State& state) {
     book.reset();
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * kBenchRows * kBenchColumns);
+  state.SetItemsProcessed(state.iterations() * BenchRows() * kBenchColumns);
 }
 BENCHMARK(BM_SetTextMillionCellsInRowOrder)->Unit(benchmark::kMillisecond);
 
 void BM_SetTextMillionCellsInRandomOrder(benchmark::State& state) {
   const std::vector<String> texts = BenchTexts();
-  std::vector<int32_t> order(static_cast<size_t>(kBenchRows) * kBenchColumns);
+  std::vector<int32_t> order(static_cast<size_t>(BenchRows()) * kBenchColumns);
   for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
   std::mt19937 rng(7);
   std::shuffle(order.begin(), order.end(), rng);
@@ -80,7 +87,7 @@ void BM_SetTextMillionCellsInRandomOrder(benchmark::State& state) {
     book.reset();
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * kBenchRows * kBenchColumns);
+  state.SetItemsProcessed(state.iterations() * BenchRows() * kBenchColumns);
 }
 BENCHMARK(BM_SetTextMillionCellsInRandomOrder)->Unit(benchmark::kMillisecond);
 
@@ -96,7 +103,7 @@ void BM_DisplayTextMillionCells(benchmark::State& state) {
     sheet.ForEachCell([&](SpreadSheetCell* cell) { length += cell->DisplayText().size(); });
     benchmark::DoNotOptimize(length);
   }
-  state.SetItemsProcessed(state.iterations() * kBenchRows * kBenchColumns);
+  state.SetItemsProcessed(state.iterations() * BenchRows() * kBenchColumns);
 }
 BENCHMARK(BM_DisplayTextMillionCells)->Unit(benchmark::kMillisecond);
 
@@ -104,17 +111,17 @@ void BM_RandomGetCellMillionRows(benchmark::State& state) {
   CustomSpreadSheet book;
   SpreadSheetTableView& sheet = *book.ActiveSheetAsTable();
   book.BeginUpdate();
-  for (int32_t r = 0; r < 1000000; ++r) sheet.CreateCell(r, r % 4)->SetAsFloat(r);
+  for (int32_t r = 0; r < Million(); ++r) sheet.CreateCell(r, r % 4)->SetAsFloat(r);
   book.EndUpdate();
   std::mt19937 rng(11);
-  std::vector<int32_t> rows(1000000);
-  for (int32_t& r : rows) r = static_cast<int32_t>(rng() % 1000000);
+  std::vector<int32_t> rows(Million());
+  for (int32_t& r : rows) r = static_cast<int32_t>(rng() % Million());
   for (auto _ : state) {
     int64_t found = 0;
     for (int32_t r : rows) found += sheet.GetCell(r, r % 4) != nullptr;
     benchmark::DoNotOptimize(found);
   }
-  state.SetItemsProcessed(state.iterations() * 1000000);
+  state.SetItemsProcessed(state.iterations() * Million());
 }
 BENCHMARK(BM_RandomGetCellMillionRows)->Unit(benchmark::kMillisecond);
 
@@ -139,7 +146,7 @@ void BM_SumOverColumnAmongMillionRows(benchmark::State& state) {
   CustomSpreadSheet book;
   SpreadSheetTableView& sheet = *book.ActiveSheetAsTable();
   book.BeginUpdate();
-  for (int32_t r = 0; r < 1000000; ++r) sheet.CreateCell(r, 2)->SetAsFloat(1);
+  for (int32_t r = 0; r < Million(); ++r) sheet.CreateCell(r, 2)->SetAsFloat(1);
   for (int32_t r = 0; r < 1000; ++r) sheet.CreateCell(r * 1000, 0)->SetAsFloat(r);
   sheet.CreateCell(0, 4)->SetText(u"=SUM(A:A)");
   book.EndUpdate();
@@ -151,15 +158,16 @@ void BM_SumOverColumnAmongMillionRows(benchmark::State& state) {
 BENCHMARK(BM_SumOverColumnAmongMillionRows)->Unit(benchmark::kMillisecond);
 
 void BM_Resolve100000FormulaRecords(benchmark::State& state) {
+  const int32_t records = qv::bench::Scaled32(100000);
   for (auto _ : state) {
     state.PauseTiming();
     auto book = std::make_unique<CustomSpreadSheet>();
     SpreadSheetTableView& sheet = *book->ActiveSheetAsTable();
     SpreadSheetFormulaAsTextInfoList list(book.get());
     book->BeginUpdate();
-    for (int32_t r = 0; r < 50000; ++r)
+    for (int32_t r = 0; r < records / 2; ++r)
       list.Add(sheet.CreateCell(r, 1), u"=A" + IntToStr(r + 1) + u"*2", Area{}, false, false);
-    for (int32_t r = 0; r < 5000; ++r)  // shared over ten rows each: 50,000 more formulas
+    for (int32_t r = 0; r < records / 20; ++r)  // shared over ten rows each: as many again
       list.Add(sheet.CreateCell(r * 10, 2), u"=B" + IntToStr(r * 10 + 1) + u"+1",
                Area{2, r * 10, 2, r * 10 + 9}, true, false);
     state.ResumeTiming();
@@ -170,7 +178,7 @@ void BM_Resolve100000FormulaRecords(benchmark::State& state) {
     book.reset();
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * 100000);
+  state.SetItemsProcessed(state.iterations() * records);
 }
 BENCHMARK(BM_Resolve100000FormulaRecords)->Unit(benchmark::kMillisecond);
 

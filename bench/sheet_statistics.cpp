@@ -107,5 +107,3 @@ void BM_ModeOf100000DistinctValues(benchmark::State& state) {
 BENCHMARK(BM_ModeOf100000DistinctValues)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/short_run.h"
 #include "core/strings.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/fields/field.h"
@@ -43,7 +44,8 @@ std::unique_ptr<DocumentModel> BuildDocument(int32_t paragraphs, int32_t fieldEv
 }
 
 void BM_DeleteRangeOfParagraphsWithFieldsAndTables(benchmark::State& state) {
-  auto model = BuildDocument(100000, 10, 100);
+  // A tenth of the paragraphs (and of the bookmarks below) in a short run.
+  auto model = BuildDocument(qv::bench::Scaled32(100000), 10, 100);
   PieceTable* story = MainStory(*model);
   const int32_t paragraphs = story->Paragraphs().Count();
   // From inside the first paragraph to inside the last but one.
@@ -67,12 +69,12 @@ BENCHMARK(BM_DeleteRangeOfParagraphsWithFieldsAndTables)
 // One backspace per iteration at the end of a long paragraph, in a story with 100,000
 // bookmarks of one character each before it.
 void BM_BackspaceWithOneHundredThousandBookmarks(benchmark::State& state) {
-  constexpr int32_t kBookmarks = 100000;
+  const int32_t bookmarks = qv::bench::Scaled32(100000);
   auto model = DocumentModel::CreateNew();
   PieceTable* story = MainStory(*model);
-  story->InsertPlainText(0, qv::core::String(kBookmarks * 2, u'a'));
+  story->InsertPlainText(0, qv::core::String(bookmarks * 2, u'a'));
   // Added straight to the collection: creating them one command each checks every name.
-  for (int32_t i = 0; i < kBookmarks; ++i) {
+  for (int32_t i = 0; i < bookmarks; ++i) {
     auto bookmark = std::make_unique<Bookmark>(story, 2 * i, 2 * i + 1);
     bookmark->SetName(u"b" + qv::core::U16(std::to_string(i)));
     story->AddBookmarkCore(std::move(bookmark));
@@ -88,5 +90,3 @@ BENCHMARK(BM_BackspaceWithOneHundredThousandBookmarks)
     ->Iterations(2000);
 
 }  // namespace
-
-BENCHMARK_MAIN();

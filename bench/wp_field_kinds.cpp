@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "bench/support/short_run.h"
 #include "core/strings.h"
 #include "platform/data/sqlite_source.h"
 #include "platform/text/locale_format.h"
@@ -38,7 +39,9 @@ void BM_MailMergeThousandRecords(benchmark::State& state) {
   db.SetDatabaseName(core::U16((folder / "letters.db").string()));
   db.ExecSQL(u"CREATE TABLE people (Name TEXT, City TEXT)");
   db.ExecSQL(u"BEGIN");
-  for (int i = 0; i < 1000; ++i)
+  // A tenth of the letters (and of the other documents below) in a short run.
+  const int records = qv::bench::Scaled32(1000);
+  for (int i = 0; i < records; ++i)
     db.ExecSQL(u"INSERT INTO people VALUES ('Person " + core::U16(std::to_string(i)) +
                u"', 'City " + core::U16(std::to_string(i % 97)) + u"')");
   db.ExecSQL(u"COMMIT");
@@ -74,15 +77,19 @@ void BM_MailMergeThousandRecords(benchmark::State& state) {
     benchmark::DoNotOptimize(paragraphs);
   }
   state.counters["paragraphs"] = static_cast<double>(paragraphs);
-  state.SetItemsProcessed(state.iterations() * 1000);
+  state.SetItemsProcessed(state.iterations() * records);
   table.Close();
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_MailMergeThousandRecords)->Unit(benchmark::kSecond)->Iterations(1);
 
-constexpr int32_t kTocParagraphs = 100'000;
+int32_t TocParagraphs() {
+  return qv::bench::Scaled32(100'000);
+}
 constexpr int32_t kTocHeadingEvery = 20;  // 5,000 headings
-constexpr int32_t kCaptions = 20'000;
+int32_t Captions() {
+  return qv::bench::Scaled32(20'000);
+}
 
 wp::PieceTable* MainStoryOf(const wp::DocumentModel& model) {
   return static_cast<wp::PieceTable*>(model.MainPart());
@@ -95,7 +102,8 @@ std::unique_ptr<wp::DocumentModel> BuildTocDocument(wp::Field*& toc) {
   wp::PieceTable* story = MainStoryOf(*model);
   const core::String code = u"TOC \\o \"1-3\" \\h ";
   core::String text = code + u"\r";
-  for (int32_t i = 0; i < kTocParagraphs; ++i) {
+  const int32_t paragraphs = TocParagraphs();
+  for (int32_t i = 0; i < paragraphs; ++i) {
     if (i > 0) text += u'\r';
     text += i % kTocHeadingEvery == 0
                 ? u"Heading number " + core::IntToStr(i / kTocHeadingEvery)
@@ -107,7 +115,7 @@ std::unique_ptr<wp::DocumentModel> BuildTocDocument(wp::Field*& toc) {
                                styles.GetHeadingParagraphStyle(2),
                                styles.GetHeadingParagraphStyle(3)};
   model->BeginUpdate();
-  for (int32_t i = 0; i < kTocParagraphs; i += kTocHeadingEvery)
+  for (int32_t i = 0; i < paragraphs; i += kTocHeadingEvery)
     story->Paragraphs().GetItem(i + 1)->SetParagraphStyleIndex(
         headings[(i / kTocHeadingEvery) % 3]);
   model->EndUpdate();
@@ -137,7 +145,7 @@ void BM_TocEntriesOfFiveThousandHeadings(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["entry paragraphs"] = paragraphs;
-  state.SetItemsProcessed(state.iterations() * kTocParagraphs);
+  state.SetItemsProcessed(state.iterations() * TocParagraphs());
 }
 BENCHMARK(BM_TocEntriesOfFiveThousandHeadings)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -164,7 +172,7 @@ void BM_TocUpdateOfFiveThousandHeadings(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["bookmarks"] = bookmarks;
-  state.SetItemsProcessed(state.iterations() * kTocParagraphs);
+  state.SetItemsProcessed(state.iterations() * TocParagraphs());
 }
 BENCHMARK(BM_TocUpdateOfFiveThousandHeadings)
     ->Arg(1)
@@ -183,13 +191,14 @@ void BM_SeqUpdateOfTwentyThousandCaptions(benchmark::State& state) {
     wp::PieceTable* story = MainStoryOf(*model);
     const core::String code = u"SEQ Figure ";
     core::String text;
-    for (int32_t i = 0; i < kCaptions; ++i) {
+    const int32_t captions = Captions();
+    for (int32_t i = 0; i < captions; ++i) {
       if (i > 0) text += u'\r';
       text += u"Figure " + code + u"0: caption " + core::IntToStr(i);
     }
     story->InsertPlainText(0, text);
     // From the end, so that the positions before stay as they are.
-    for (int32_t i = kCaptions - 1; i >= 0; --i) {
+    for (int32_t i = captions - 1; i >= 0; --i) {
       const int32_t start = story->Paragraphs().GetItem(i)->LogPosition() + 7;
       story->CreateFieldWithResult(start, start + static_cast<int32_t>(code.size()), false, 1);
     }
@@ -202,10 +211,8 @@ void BM_SeqUpdateOfTwentyThousandCaptions(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetLabel(core::U8(u"last caption number " + lastResult));
-  state.SetItemsProcessed(state.iterations() * kCaptions);
+  state.SetItemsProcessed(state.iterations() * Captions());
 }
 BENCHMARK(BM_SeqUpdateOfTwentyThousandCaptions)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/short_run.h"
 #include "core/strings.h"
 #include "core/variant.h"
 #include "platform/text/locale_format.h"
@@ -27,15 +28,17 @@ using namespace qv;
 // 1,000,000 values through "#,##0.00;(#,##0.00)".
 void BM_NumericPictures(benchmark::State& state) {
   platform::text::SetUserLocaleId(1033);
+  // A tenth of every size in a short run.
+  const int values = qv::bench::Scaled32(1'000'000);
   for (auto _ : state) {
     size_t length = 0;
-    for (int i = 0; i < 1'000'000; ++i) {
+    for (int i = 0; i < values; ++i) {
       wp::NumericFieldFormatter formatter;
       length += formatter.Format(u"#,##0.00;(#,##0.00)", true, (i - 500'000) * 12.345).size();
     }
     benchmark::DoNotOptimize(length);
   }
-  state.SetItemsProcessed(state.iterations() * 1'000'000);
+  state.SetItemsProcessed(state.iterations() * values);
 }
 BENCHMARK(BM_NumericPictures)->Unit(benchmark::kMillisecond);
 
@@ -113,14 +116,14 @@ std::unique_ptr<wp::DocumentModel> BuildFieldDocument(int32_t fields, Code code)
 // to merge data (the document is built outside the timing).
 void BM_UpdateFiftyThousandFields(benchmark::State& state) {
   platform::text::SetUserLocaleId(1033);
-  constexpr int32_t kFields = 50'000;
+  const int32_t fields = qv::bench::Scaled32(50'000);
   auto code = [](int32_t i) {
     return i % 2 == 0 ? u"MERGEFIELD Name" + core::U16(std::to_string(i % 100)) + u" "
                       : core::String(u"DATE \\@ \"yyyy-MM-dd\" ");
   };
   for (auto _ : state) {
     state.PauseTiming();
-    std::unique_ptr<wp::DocumentModel> model = BuildFieldDocument(kFields, code);
+    std::unique_ptr<wp::DocumentModel> model = BuildFieldDocument(fields, code);
     model->RemoveService<wp::IFieldDataService>();
     model->AddService<wp::IFieldDataService>(std::make_shared<BenchFieldDataService>());
     wp::PieceTable* story = MainStory(*model);
@@ -137,7 +140,7 @@ void BM_UpdateFiftyThousandFields(benchmark::State& state) {
     model.reset();
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * kFields);
+  state.SetItemsProcessed(state.iterations() * fields);
 }
 BENCHMARK(BM_UpdateFiftyThousandFields)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -145,7 +148,7 @@ BENCHMARK(BM_UpdateFiftyThousandFields)->Unit(benchmark::kMillisecond)->Iteratio
 // paragraph): every field after the new paragraph mark moves by one run.
 void BM_InsertParagraphBeforeFields(benchmark::State& state) {
   platform::text::SetUserLocaleId(1033);
-  const auto fields = static_cast<int32_t>(state.range(0));
+  const auto fields = qv::bench::Scaled32(state.range(0));
   auto model = BuildFieldDocument(fields, [](int32_t) { return core::String(u"DATE "); });
   model->SwitchToEmptyHistory(false);
   wp::PieceTable* story = MainStory(*model);
@@ -179,5 +182,3 @@ void BM_ScanLongFieldCodes(benchmark::State& state) {
 BENCHMARK(BM_ScanLongFieldCodes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "bench/support/short_run.h"
 #include "wordprocessor/model/fields/copy_fields_operation.h"
 #include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/options/document_options.h"
@@ -64,6 +65,8 @@ BENCHMARK(BM_TypingWithSpellCheckIntervals)->Unit(benchmark::kMicrosecond)->Iter
 // the smallest free "mark_N" against all the bookmarks before it (argument 1), or keeps the
 // name (argument 0, for comparison).
 void BM_BookmarksWithNameResolution(benchmark::State& state) {
+  // Each name is resolved against all before it: a tenth in a short run.
+  const int32_t bookmarks = qv::bench::Scaled32(10000);
   for (auto _ : state) {
     state.PauseTiming();
     auto model = DocumentModel::CreateNew();
@@ -76,19 +79,19 @@ void BM_BookmarksWithNameResolution(benchmark::State& state) {
     model->EndSetContent(DocumentModelChangeType::LoadNewDocument, false);
     model->GetBookmarkOptions().SetAllowNameResolution(state.range(0) != 0);
     state.ResumeTiming();
-    for (int32_t i = 0; i < 10000; ++i) story->CreateBookmark((i * 7) % 24000, 4, u"mark");
+    for (int32_t i = 0; i < bookmarks; ++i) story->CreateBookmark((i * 7) % 24000, 4, u"mark");
     benchmark::DoNotOptimize(story->Bookmarks().Count());
     state.PauseTiming();
     model.reset();
     state.ResumeTiming();
   }
-  state.counters["bookmarks"] = 10000;
+  state.counters["bookmarks"] = bookmarks;
 }
 BENCHMARK(BM_BookmarksWithNameResolution)
     ->Arg(1)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(1);
 
 // The plain text of a whole story of 100,000 paragraphs.
 void BM_GetPlainTextOf100000Paragraphs(benchmark::State& state) {
@@ -115,14 +118,19 @@ BENCHMARK(BM_GetPlainTextOf100000Paragraphs)->Unit(benchmark::kMillisecond)->Ite
 // 10,000 fields "{cc} rr" side by side in one paragraph; without field objects when only the
 // text with the marks is wanted (the target of a copy before its fields are made).
 std::unique_ptr<DocumentModel> FieldsModel(bool keepFields) {
-  constexpr int32_t kFields = 10000;
+  // Each copied field is scanned and updated from its paragraph's start: a pass of 10,000
+  // takes seconds, so a short run copies 1,000.
+  const int32_t fieldCount = qv::bench::Scaled32(10000);
   auto model = DocumentModel::CreateNew();
   PieceTable* story = Story(*model);
   qv::core::String text;
-  for (int32_t i = 0; i < kFields; ++i) text += u"cc rr ";
+  for (int32_t i = 0; i < fieldCount; ++i) text += u"cc rr ";
   story->InsertText(0, text);
-  // Each field adds its three marks to the six characters of its piece.
-  for (int32_t i = 0; i < kFields; ++i) story->CreateFieldWithResult(i * 9, i * 9 + 2, false, 3);
+  // The last field first: each field adds three marks to its piece of six characters, so the
+  // pieces before it keep their places, and positions near the paragraph's start are found
+  // at once (from the first field on, each would be looked up past all the marks before it).
+  for (int32_t i = fieldCount - 1; i >= 0; --i)
+    story->CreateFieldWithResult(i * 6, i * 6 + 2, false, 3);
   if (!keepFields)
     for (int32_t i = story->Fields().Count() - 1; i >= 0; --i)
       story->RemoveField(*story->Fields().GetItem(i));
@@ -152,6 +160,6 @@ void BM_FieldCopyWithTenThousandFields(benchmark::State& state) {
   }
   state.counters["fields"] = from->Fields().Count();
 }
-BENCHMARK(BM_FieldCopyWithTenThousandFields)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FieldCopyWithTenThousandFields)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -23,8 +23,9 @@ NumberingModel& NumberedStory() {
     auto m = std::make_unique<NumberingModel>();
     for (int32_t i = 0; i < kLists; ++i) {
       const int32_t abstractIndex = m->AddAbstractList();
-      m->AbstractLevel(abstractIndex, 1).GetListLevelProperties().SetDisplayFormatString(
-          u"%0:s.%1:s.");
+      m->AbstractLevel(abstractIndex, 1)
+          .GetListLevelProperties()
+          .SetDisplayFormatString(u"%0:s.%1:s.");
       m->AddNumberingList(abstractIndex);
     }
     m->AddParagraphs(kParagraphs - 1);
@@ -52,7 +53,8 @@ void BM_CalculateNextCounters(benchmark::State& state) {
           calculators[static_cast<size_t>(paragraph->GetAbstractNumberingListIndex())]
               ->CalculateNextCounters(*paragraph);
       total += counters.back();
-      if (withTexts) total += static_cast<int64_t>(paragraph->GetNumberingListText(counters).size());
+      if (withTexts)
+        total += static_cast<int64_t>(paragraph->GetNumberingListText(counters).size());
     }
     benchmark::DoNotOptimize(total);
   }
@@ -95,5 +97,3 @@ void BM_Conversions(benchmark::State& state) {
 BENCHMARK(BM_Conversions)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

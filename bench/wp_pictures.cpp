@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "bench/support/short_run.h"
 #include "wordprocessor/model/pictures/office_image.h"
 #include "wordprocessor/model/tests/picture_fixtures.h"
 
@@ -13,7 +14,10 @@ namespace {
 using namespace qv::wp;
 using qv::platform::imaging::ImageFormat;
 
-constexpr int kPictures = 1000;
+// A tenth in a short run.
+int PictureCount() {
+  return qv::bench::Scaled32(1000);
+}
 
 // The encoded pictures, `side` pixels wide and three quarters as high.
 const std::vector<std::vector<uint8_t>>& Pictures(int side) {
@@ -22,7 +26,7 @@ const std::vector<std::vector<uint8_t>>& Pictures(int side) {
   if (!set.empty()) return set;
   static const ImageFormat kFormats[] = {ImageFormat::Png, ImageFormat::Jpeg, ImageFormat::Gif,
                                          ImageFormat::Bmp, ImageFormat::Tiff};
-  for (int i = 0; i < kPictures; ++i) {
+  for (int i = 0; i < PictureCount(); ++i) {
     if (i % 5 == 4) {  // a repeat
       set.push_back(set[size_t(i / 2)]);
       continue;
@@ -61,7 +65,7 @@ void BM_CreateImages(benchmark::State& state) {
     images.clear();
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * kPictures);
+  state.SetItemsProcessed(state.iterations() * PictureCount());
 }
 BENCHMARK(BM_CreateImages)->Arg(200)->Arg(1024)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -78,9 +82,10 @@ void BM_DecodePixels(benchmark::State& state) {
     images.clear();
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * kPictures);
+  state.SetItemsProcessed(state.iterations() * PictureCount());
 }
-BENCHMARK(BM_DecodePixels)->Arg(200)->Arg(1024)->Unit(benchmark::kMillisecond)->Iterations(3);
+// A pass at 1024 pixels decodes for seconds: one pass each.
+BENCHMARK(BM_DecodePixels)->Arg(200)->Arg(1024)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The cache keys: the CRC-32 of every picture's bytes.
 void BM_CacheKeys(benchmark::State& state) {
@@ -94,7 +99,7 @@ void BM_CacheKeys(benchmark::State& state) {
       benchmark::DoNotOptimize(image->CalculateCrc32());
     }
   }
-  state.SetItemsProcessed(state.iterations() * kPictures);
+  state.SetItemsProcessed(state.iterations() * PictureCount());
   state.SetBytesProcessed(state.iterations() * bytes);
 }
 BENCHMARK(BM_CacheKeys)->Arg(200)->Arg(1024)->Unit(benchmark::kMillisecond);
@@ -109,21 +114,22 @@ void BM_DecodeAndCache(benchmark::State& state) {
     state.ResumeTiming();
     ImageCache cache;
     std::vector<std::unique_ptr<OfficeImageReference>> refs;
-    refs.reserve(kPictures);
+    refs.reserve(PictureCount());
     for (auto& bytes : copies) {
       std::unique_ptr<OfficeImage> image = OfficeImage::CreateImage(std::move(bytes));
       if (!image->IsMetafile()) benchmark::DoNotOptimize(image->Pixels().Width());
       refs.push_back(test::CreateImage(cache, image));
     }
-    if (cache.Count() != kPictures - kPictures / 5) state.SkipWithError("repeats were not shared");
+    if (cache.Count() != PictureCount() - PictureCount() / 5)
+      state.SkipWithError("repeats were not shared");
     state.PauseTiming();
     refs.clear();
     cache.Clear();
     copies.clear();
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * kPictures);
+  state.SetItemsProcessed(state.iterations() * PictureCount());
 }
-BENCHMARK(BM_DecodeAndCache)->Arg(200)->Arg(1024)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DecodeAndCache)->Arg(200)->Arg(1024)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -1,11 +1,12 @@
 // The story core at scale: typing at the end of a story one character per command,
 // random insertions into a story, finding paragraphs and runs by position in a story of
 // many paragraphs, and inserting at the start of a long story. Each runs at several sizes
-// so that growth can be read off the figures.
+// so that growth can be read off the figures; a short run takes a tenth of every size.
 #include <benchmark/benchmark.h>
 
 #include <random>
 
+#include "bench/support/short_run.h"
 #include "wordprocessor/model/tests/story_fixtures.h"
 
 namespace {
@@ -31,7 +32,7 @@ std::unique_ptr<StoryModel> BuildStory(int32_t paragraphs) {
 // Characters typed at the end of a story, one command each (the editor's road), with the
 // split by character set on.
 void BM_TypeAtTheEnd(benchmark::State& state) {
-  const auto count = static_cast<int32_t>(state.range(0));
+  const auto count = qv::bench::Scaled32(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
     auto model = std::make_unique<StoryModel>(true);
@@ -56,10 +57,10 @@ BENCHMARK(BM_TypeAtTheEnd)
 
 // Words inserted at random positions of a story of 10,000 paragraphs (each splits a run).
 void BM_RandomInserts(benchmark::State& state) {
-  const auto count = static_cast<int32_t>(state.range(0));
+  const auto count = qv::bench::Scaled32(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    std::unique_ptr<StoryModel> model = BuildStory(10'000);
+    std::unique_ptr<StoryModel> model = BuildStory(qv::bench::Scaled32(10'000));
     StoryPieceTable* story = model->Main();
     std::mt19937 random(7);
     state.ResumeTiming();
@@ -84,11 +85,11 @@ BENCHMARK(BM_RandomInserts)
 // 1,000,000 lookups of the paragraph and the run at random positions of a story of n
 // paragraphs.
 void BM_PositionLookups(benchmark::State& state) {
-  std::unique_ptr<StoryModel> model = BuildStory(static_cast<int32_t>(state.range(0)));
+  std::unique_ptr<StoryModel> model = BuildStory(qv::bench::Scaled32(state.range(0)));
   StoryPieceTable* story = model->Main();
   const int32_t end = story->DocumentEndLogPosition();
   std::mt19937 random(3);
-  std::vector<int32_t> positions(1'000'000);
+  std::vector<int32_t> positions(static_cast<size_t>(qv::bench::Scaled(1'000'000)));
   for (int32_t& p : positions) p = static_cast<int32_t>(random() % static_cast<uint32_t>(end + 1));
   for (auto _ : state) {
     int64_t sum = 0;
@@ -100,7 +101,7 @@ void BM_PositionLookups(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(sum);
   }
-  state.SetItemsProcessed(state.iterations() * 1'000'000);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(positions.size()));
 }
 BENCHMARK(BM_PositionLookups)
     ->Arg(25'000)
@@ -111,7 +112,7 @@ BENCHMARK(BM_PositionLookups)
 // One word inserted at the start of a story of n paragraphs (undone again, so the story
 // stays the same size).
 void BM_InsertAtTheStart(benchmark::State& state) {
-  std::unique_ptr<StoryModel> model = BuildStory(static_cast<int32_t>(state.range(0)));
+  std::unique_ptr<StoryModel> model = BuildStory(qv::bench::Scaled32(state.range(0)));
   StoryPieceTable* story = model->Main();
   for (auto _ : state) {
     story->InsertText(0, u"word");

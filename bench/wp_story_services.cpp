@@ -161,5 +161,3 @@ void BM_SpellCheckWordIteration(benchmark::State& state) {
 BENCHMARK(BM_SpellCheckWordIteration)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

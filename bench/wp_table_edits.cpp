@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "bench/support/short_run.h"
 #include "wordprocessor/model/editing/selected_table_cells.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -19,6 +20,8 @@ PieceTable* TableEditsStory(const DocumentModel& model) {
   return static_cast<PieceTable*>(model.MainPart());
 }
 
+// Every size below is a tenth in a short run.
+
 // A document of `count` tables of `rows` x `columns` empty cells, one right after the other.
 std::unique_ptr<DocumentModel> TableEditsDocument(int32_t count, int32_t rows, int32_t columns) {
   auto model = DocumentModel::CreateNew();
@@ -31,7 +34,7 @@ std::unique_ptr<DocumentModel> TableEditsDocument(int32_t count, int32_t rows, i
 }
 
 void BM_InsertColumnIntoLargeTable(benchmark::State& state) {
-  const int32_t rows = static_cast<int32_t>(state.range(0));
+  const int32_t rows = qv::bench::Scaled32(state.range(0));
   std::unique_ptr<DocumentModel> model = TableEditsDocument(1, rows, 3);
   PieceTable* story = TableEditsStory(*model);
   Table* table = story->Tables().Items(0);
@@ -50,7 +53,7 @@ BENCHMARK(BM_InsertColumnIntoLargeTable)
     ->Iterations(2);
 
 void BM_JoinTwoLargeTables(benchmark::State& state) {
-  const int32_t rows = static_cast<int32_t>(state.range(0));
+  const int32_t rows = qv::bench::Scaled32(state.range(0));
   std::unique_ptr<DocumentModel> model = TableEditsDocument(2, rows, 3);
   PieceTable* story = TableEditsStory(*model);
   for (auto _ : state) {
@@ -66,7 +69,7 @@ BENCHMARK(BM_JoinTwoLargeTables)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisec
 // A paragraph inserted at the start of a story of about `paragraphs` paragraphs, all in
 // tables of 10 x 5 cells: every cell after it moves by one paragraph.
 void BM_InsertParagraphBeforeTables(benchmark::State& state) {
-  const auto tables = static_cast<int32_t>(state.range(0) / 51);
+  const auto tables = qv::bench::Scaled32(state.range(0) / 51);
   std::unique_ptr<DocumentModel> model = TableEditsDocument(tables, 10, 5);
   model->SwitchToEmptyHistory(false);
   PieceTable* story = TableEditsStory(*model);
@@ -78,7 +81,7 @@ BENCHMARK(BM_InsertParagraphBeforeTables)->Arg(10'000)->Arg(100'000)->Unit(bench
 
 // One column (the middle one, selected in the first row) out of a table of 63 columns.
 void BM_DeleteColumnOf63ColumnTable(benchmark::State& state) {
-  const int32_t rows = static_cast<int32_t>(state.range(0));
+  const int32_t rows = qv::bench::Scaled32(state.range(0));
   std::unique_ptr<DocumentModel> model = TableEditsDocument(1, rows, 63);
   PieceTable* story = TableEditsStory(*model);
   Table* table = story->Tables().Items(0);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/short_run.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/tables/default_table_properties.h"
 #include "wordprocessor/model/tables/merged_table_properties.h"
@@ -18,10 +19,10 @@ namespace {
 using namespace qv::wp;
 
 // QV_BENCH_CELLS overrides the cell count (the full count needs several GiB with the
-// sanitizers).
+// sanitizers); a short run takes a tenth.
 int32_t CellCount() {
   const char* value = std::getenv("QV_BENCH_CELLS");
-  return value ? std::atoi(value) : 1000000;
+  return value ? std::atoi(value) : qv::bench::Scaled32(1000000);
 }
 
 void BM_SetCellBackground(benchmark::State& state) {

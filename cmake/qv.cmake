@@ -57,7 +57,7 @@ function(qv_add_benchmark name)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} qv_bench_main)
 endfunction()
 
 # qv_embed_resources(<target> FUNCTION <qualified name> HEADER <header path>
