@@ -148,6 +148,7 @@ BENCHMARK(BM_DragAcrossTheBusyWeek)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  qv::bench::DetectShortRun(argc, argv);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   qv::platform::ui::Application app(argc, argv);
   benchmark::Initialize(&argc, argv);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "apps/project/gantt_control.h"
+#include "bench/support/short_run.h"
 #include "core/stream.h"
 #include "platform/ui/application.h"
 #include "platform/ui/views/gantt_view.h"
@@ -150,6 +151,7 @@ BENCHMARK(BM_DurationEditReschedules1000TaskChain)->Unit(benchmark::kMillisecond
 }  // namespace
 
 int main(int argc, char** argv) {
+  qv::bench::DetectShortRun(argc, argv);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   ui::Application app(argc, argv);
   benchmark::Initialize(&argc, argv);

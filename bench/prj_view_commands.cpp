@@ -9,6 +9,7 @@
 #include <string>
 
 #include "apps/project/gantt_control.h"
+#include "bench/support/short_run.h"
 #include "platform/ui/application.h"
 #include "project/commands/recurrence_commands.h"
 #include "project/commands/view_commands.h"
@@ -174,6 +175,7 @@ BENCHMARK(BM_BestFitColumnOver10000Rows)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  qv::bench::DetectShortRun(argc, argv);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   ui::Application app(argc, argv);
   benchmark::Initialize(&argc, argv);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 
+#include "bench/support/short_run.h"
 #include "platform/ui/application.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/history.h"
@@ -166,6 +167,7 @@ BENCHMARK(BM_OutlineFindAmongTenThousandGroups)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  qv::bench::DetectShortRun(argc, argv);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   qv::platform::ui::Application app(argc, argv);
   benchmark::Initialize(&argc, argv);

@@ -223,6 +223,7 @@ BENCHMARK(BM_PositionsAndHitTestsAmongCustomHeights)->Unit(benchmark::kMilliseco
 }  // namespace
 
 int main(int argc, char** argv) {
+  qv::bench::DetectShortRun(argc, argv);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   qv::platform::ui::Application app(argc, argv);
   benchmark::Initialize(&argc, argv);

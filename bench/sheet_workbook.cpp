@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/short_run.h"
 #include "platform/ui/application.h"
 #include "spreadsheet/model/shared_strings.h"
 #include "spreadsheet/model/workbook.h"
@@ -110,6 +111,7 @@ BENCHMARK(BM_CopyOnWriteEdits)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  qv::bench::DetectShortRun(argc, argv);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   qv::platform::ui::Application app(argc, argv);
   benchmark::Initialize(&argc, argv);

@@ -15,6 +15,7 @@
 
 #include "apps/webbrowser/form_webbrowser.h"
 #include "apps/webbrowser/webbrowser_connector.h"
+#include "bench/support/short_run.h"
 #include "core/file_utils.h"
 #include "platform/ui/application.h"
 
@@ -121,6 +122,7 @@ BENCHMARK(BM_Navigate100LocalPages)->Unit(benchmark::kMillisecond)->UseRealTime(
 }  // namespace
 
 int main(int argc, char** argv) {
+  qv::bench::DetectShortRun(argc, argv);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   qv::platform::ui::Application app(argc, argv);
   benchmark::Initialize(&argc, argv);

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
 
 namespace qv::bench {
 
@@ -14,9 +17,25 @@ inline bool& ShortRunFlag() {
   return shortRun;
 }
 
-// True in a short run (set by the programs' common main).
+// True in a short run (set by the programs' main through DetectShortRun).
 inline bool ShortRun() {
   return ShortRunFlag();
+}
+
+// Notes a short run: a "--benchmark_min_time=X" under 0.1 (seconds; a trailing "s" is
+// allowed). Called by main before Google Benchmark takes its arguments.
+inline void DetectShortRun(int argc, char** argv) {
+  constexpr std::string_view kFlag = "--benchmark_min_time=";
+  bool shortRun = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg(argv[i]);
+    if (arg.substr(0, kFlag.size()) != kFlag) continue;
+    const std::string value(arg.substr(kFlag.size()));
+    char* end = nullptr;
+    const double seconds = std::strtod(value.c_str(), &end);
+    shortRun = end != value.c_str() && seconds < 0.1;
+  }
+  ShortRunFlag() = shortRun;
 }
 
 // `n` in a full run; `n / divisor`, at least 1, in a short run.
