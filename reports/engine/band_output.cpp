@@ -156,44 +156,4 @@ void Engine::ResetSuppressedBand(Band* band) {
   Stretch(band, false);
 }
 
-void Engine::Stretch(Band* band, bool skipGetData) {
-  // Aggregates of the band's objects are looked up under the band being stretched (a page
-  // footer is stretched outside DoShowBand).
-  curBand_ = band;
-  report::Report& report = *Report();
-  report.CurObject = band->Name();
-  band->BeforePrint();
-  report.DoBeforePrint(band);
-  long double bottom = 0;
-  for (Component* c : band->AllObjects()) {
-    auto* rc = dynamic_cast<ReportComponent*>(c);
-    if (!rc) continue;
-    report.CurObject = c->Name();
-    rc->BeforePrint();
-    report.DoBeforePrint(c);
-    if (!c->Visible()) continue;
-    if (!skipGetData) {
-      report.SetSelfValue(c);
-      rc->GetData();
-    }
-    if (auto* s = dynamic_cast<Stretcheable*>(c);
-        s && s->GetStretchMode() != StretchMode::DontStretch)
-      s->SetHeight(std::max(s->CalcHeight(), s->Height()));
-    if (c->Parent() == band) bottom = std::max(bottom, c->Top() + c->Height());
-  }
-  if (band->Stretched && bottom > band->Height()) band->SetHeight(bottom);
-}
-
-void Engine::UnStretch(Band* band) {
-  report::Report& report = *Report();
-  const std::vector<Component*> objects = band->AllObjects();
-  for (auto it = objects.rbegin(); it != objects.rend(); ++it)
-    if (auto* rc = dynamic_cast<ReportComponent*>(*it)) {
-      rc->AfterPrint();
-      report.DoAfterPrint(rc);
-    }
-  band->AfterPrint();
-  report.DoAfterPrint(band);
-}
-
 }  // namespace qv::report
