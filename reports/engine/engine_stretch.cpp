@@ -8,6 +8,7 @@
 #include "reports/engine/engine.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/options/report_options.h"
+#include "reports/model/postprocess/post_processor.h"
 #include "reports/model/template/report.h"
 #include "reports/model/views/view.h"
 
