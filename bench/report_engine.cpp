@@ -1,7 +1,8 @@
 // The report engine at scale: a 10,000-record master-detail report (40,000 detail rows)
 // with footer aggregates in one and two passes, and with the file-cache option; 200
 // aggregate items fed over 10,000 rows; 5,000 aliases of one letter; reading back every
-// page of the prepared master-detail report; the SQLite adapter's Next over 1,000,000 rows.
+// page of the prepared master-detail report; 10,000 grouped records with kept groups and
+// stretching texts, and 10,000 group changes; the SQLite adapter's Next over 1,000,000 rows.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -98,6 +99,82 @@ void BM_MasterDetail10kFileCache(benchmark::State& state) {
   RunMasterDetail(state, false, true);
 }
 BENCHMARK(BM_MasterDetail10kFileCache)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A report of `rows` records in two group levels: an outer group every `outer` records and
+// an inner one every `inner` (kept together when asked), a stretching text per row and a
+// count in each group footer.
+std::unique_ptr<rp::Report> GroupedReport(int32_t rows, int32_t outer, int32_t inner, bool keep) {
+  qv::script::library::RegisterScriptLibrary();
+  rp::RegisterPreviewPages();
+  rp::RegisterReportEngine();
+  auto report = std::make_unique<rp::Report>();
+  auto* page = new rp::ReportPage(report.get());
+  page->SetName(u"Page1");
+  auto* data = new rp::UserDataSet(report.get());
+  data->SetName(u"G");
+  data->SetUserName(u"G");
+  data->SetRangeEnd(rp::RangeEnd::reCount);
+  data->SetRangeEndCount(rows);
+  data->Fields().Add(u"outer");
+  data->Fields().Add(u"inner");
+  data->OnGetValue = [data, outer, inner](const qv::core::String& name, qv::core::Variant& v) {
+    v = qv::core::Variant(data->RecNo() / (name == u"outer" ? outer : inner));
+  };
+  auto band = [&](auto* b, const char16_t* name, long double top, long double height) {
+    b->SetName(name);
+    b->SetTop(top);
+    b->SetHeight(height);
+    return b;
+  };
+  auto text = [](rp::Band* b, const char16_t* name, const char16_t* t) {
+    auto* memo = new rp::MemoView(b);
+    memo->SetName(name);
+    memo->SetBounds(0, 0, 200, b->Height());
+    memo->SetText(t);
+    return memo;
+  };
+  band(new rp::GroupHeader(page), u"GO", 0, 20)->Condition = u"G.\"outer\"";
+  auto* innerGroup = band(new rp::GroupHeader(page), u"GI", 30, 16);
+  innerGroup->Condition = u"G.\"inner\"";
+  innerGroup->KeepTogether = keep;
+  auto* md = band(new rp::MasterData(page), u"MD", 60, 14);
+  md->SetDataSet(data);
+  md->Stretched = true;
+  text(md, u"Row", u"Row [Line#] of group [G.\"inner\"]")
+      ->SetStretchMode(rp::StretchMode::ActualHeight);
+  text(band(new rp::GroupFooter(page), u"FI", 90, 14), u"InnerCount", u"[COUNT(MD)]");
+  text(band(new rp::GroupFooter(page), u"FO", 120, 14), u"OuterCount", u"[COUNT(MD)]");
+  return report;
+}
+
+void RunGrouped(benchmark::State& state, int32_t outer, int32_t inner, bool keep) {
+  std::unique_ptr<rp::Report> report = GroupedReport(10000, outer, inner, keep);
+  int32_t pages = 0;
+  for (auto _ : state) {
+    if (!report->PrepareReport()) throw std::runtime_error(qv::core::U8(report->Errors().Text()));
+    pages = report->PreviewPages()->Count();
+  }
+  state.counters["pages"] = pages;
+  state.counters["pages/s"] =
+      benchmark::Counter(static_cast<double>(pages) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
+  report.reset();
+  rp::SetEngineFactory(nullptr);
+  rp::SetPreviewPagesFactory(nullptr);
+  rp::SetOutlineFactory(nullptr);
+}
+
+// 10,000 records in 100 outer groups of 20 inner groups kept together, stretching texts.
+void BM_Grouped10kKeepTogetherStretch(benchmark::State& state) {
+  RunGrouped(state, 100, 5, true);
+}
+BENCHMARK(BM_Grouped10kKeepTogetherStretch)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 10,000 records whose inner group changes at every record.
+void BM_GroupChanges10k(benchmark::State& state) {
+  RunGrouped(state, 10000, 1, false);
+}
+BENCHMARK(BM_GroupChanges10k)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Every prepared page of the master-detail report rebuilt from its element.
 void BM_MasterDetail10kReadPages(benchmark::State& state) {

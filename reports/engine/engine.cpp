@@ -269,7 +269,9 @@ void Engine::RunPageInstance() {
     return;
   StartPage();
   ShowPageObjects();
-  if (!page_->OnManualBuild.empty())
+  if (Report()->OnManualBuild)
+    Report()->OnManualBuild(*Report(), *page_);
+  else if (!page_->OnManualBuild.empty())
     Report()->DoNotifyEvent(page_, page_->OnManualBuild);
   else
     RunBands(page_);

@@ -445,3 +445,25 @@ TEST(EngineRunTest, SecondPageContinuesOnThePrevious) {
 
 }  // namespace
 }  // namespace qv::report::enginetest
+
+namespace qv::report::enginetest {
+namespace {
+
+TEST(EngineRunTest, ApplicationManualBuildReplacesTheBandLoop) {
+  EngineReport r;
+  r.AddBand<MasterData>(u"MD", 50, 20)->SetRowCount(5);
+  r.page->OnManualBuild = u"NotCalled";  // the application's handler comes first
+  int calls = 0;
+  r.report->OnManualBuild = [&](Report& report, Page& page) {
+    ++calls;
+    EXPECT_EQ(&page, r.report->FindObject(u"Page1"));
+    report.GetEngine()->ShowBandByName(u"MD");
+    report.GetEngine()->ShowBandByName(u"MD");
+  };
+  ASSERT_TRUE(r.Prepare()) << core::U8(r.report->Errors().Text());
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(r.Names(0), (Names{u"MD", u"MD"}));
+}
+
+}  // namespace
+}  // namespace qv::report::enginetest

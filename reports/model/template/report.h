@@ -41,6 +41,7 @@ class PreviewOptions;
 class PrintOptions;
 class ReportOptions;
 class CustomEngine;
+class Page;
 class CustomPreviewPages;
 class CustomDesigner;
 class PreviewPagesList;
@@ -394,6 +395,9 @@ class Report : public Component {
   std::function<void(Report& report)> OnEndDoc;
   std::function<void(Report& report)> OnAfterScriptCompile;
   std::function<void(Report& report)> OnPreview;
+  // Builds a report page's bands itself (through the engine's ShowBand, NewPage...) in
+  // place of the engine's band loop; it comes before the page's script handler.
+  std::function<void(Report& report, Page& page)> OnManualBuild;
   std::function<void(Report& report, ProgressType type, int32_t progress)> OnProgressStart;
   std::function<void(Report& report, ProgressType type, int32_t progress)> OnProgress;
   std::function<void(Report& report, ProgressType type, int32_t progress)> OnProgressStop;
