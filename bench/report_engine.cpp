@@ -17,6 +17,7 @@
 #include "reports/engine/engine.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/data/dataset.h"
+#include "reports/model/data/report_datasets.h"
 #include "reports/model/options/report_options.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
@@ -117,6 +118,7 @@ std::unique_ptr<rp::Report> GroupedReport(int32_t rows, int32_t outer, int32_t i
   data->SetRangeEndCount(rows);
   data->Fields().Add(u"outer");
   data->Fields().Add(u"inner");
+  report->DataSets().Add(data);
   data->OnGetValue = [data, outer, inner](const qv::core::String& name, qv::core::Variant& v) {
     v = qv::core::Variant(data->RecNo() / (name == u"outer" ? outer : inner));
   };
