@@ -25,6 +25,7 @@ class SpreadSheetExternalLinks;
 class SpreadSheetFormattedSharedStringCache;
 class SpreadSheetFormulaController;
 class SpreadSheetHistory;
+class SpreadSheetHyperlink;
 class SpreadSheetOptionsBehavior;
 class SpreadSheetOptionsMetadata;
 class SpreadSheetOptionsView;
@@ -169,6 +170,8 @@ class CustomSpreadSheet : public ISpreadSheetCellStyleOwner {
   // May the cell take the focus (set `allow` false to refuse)?
   std::function<void(SpreadSheetTableView*, int32_t row, int32_t column, bool& allow)>
       OnActiveCellChanging;
+  // Before a hyperlink is followed (set `handled` true to follow it yourself).
+  std::function<void(SpreadSheetHyperlink*, bool& handled)> OnHyperlinkExecute;
 
   // ---- Called by the parts -------------------------------------------------------------
   void RegisterSheet(SpreadSheetCustomView* sheet);

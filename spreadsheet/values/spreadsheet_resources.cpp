@@ -27,6 +27,8 @@ const core::ResourceStringEntry kDefaults[] = {
     {u"sqeSpreadSheetColumnIndexIsInvalid", u"The \"%s\" column index is invalid"},
     {u"sqeSpreadSheetCellReferenceIsInvalid", u"The \"%s\" cell reference is invalid"},
     {u"sqeSpreadSheetCellsReferenceIsInvalid", u"The \"%s\" cells reference is invalid"},
+    {u"sqeSpreadSheetHyperlinkCannotBeOpened", u"\"%s\" cannot be opened."},
+    {u"sqeSpreadSheetHyperlinkOpenQuestion", u"Do you want to open \"%s\"?"},
     {u"sqeSpreadSheetCellAlreadyExists", u"Cell with \"%d\" index already exists"},
     {u"sqeSpreadSheetCannotChangePartOfArray", u"You cannot change part of an array."},
     {u"sqeSpreadSheetInvalidDateTime", u"'%s' is not a valid date and time"},

@@ -1,11 +1,13 @@
 // The worksheet's native records: cell records (values, strings and formulas kept as
-// text), defined-name records and formula text records read into a workbook at a stream
-// version, then resolved and calculated. A damaged record may only raise the
-// spreadsheet's errors.
+// text), defined-name records, formula text records and hyperlink lists read into a
+// workbook at a stream version, then resolved and calculated; the hyperlinks are styled,
+// looked up, written back and freed. A damaged record may only raise the spreadsheet's
+// errors.
 #include "core/stream.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/formula_text_records.h"
+#include "spreadsheet/model/hyperlinks.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/values/native_stream.h"
@@ -25,9 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     book.BeginUpdate();
     try {
       while (reader.BytesLeft() > 0) {
-        const uint8_t kind = reader.ReadByte() % 3;
+        const uint8_t kind = reader.ReadByte() % 4;
         if (kind == 1) {
           book.DefinedNames().AddFromStream(reader);
+          continue;
+        }
+        if (kind == 3) {
+          view->Hyperlinks().LoadFromStream(reader);
           continue;
         }
         const int32_t row = reader.ReadByte() % 64;
@@ -45,6 +51,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       throw;
     }
     book.EndUpdate();
+    sheet::SpreadSheetHyperlinks& links = view->Hyperlinks();
+    for (sheet::SpreadSheetHyperlink* link = links.First(); link; link = link->Next()) {
+      link->ApplyStyle();
+      const sheet::Area area = link->GetArea();
+      links.FindItem(area.Top, area.Left);
+      links.FindItem(area.Bottom, area.Right);
+      (void)link->DisplayText();
+      (void)link->Value();
+    }
+    qv::core::MemoryStream copy;
+    sheet::Writer writer(copy);
+    links.SaveToStream(writer);
+    links.Clear();
   } catch (const sheet::SpreadSheetError&) {
   }
   return 0;
