@@ -53,8 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     book.EndUpdate();
     sheet::SpreadSheetHyperlinks& links = view->Hyperlinks();
     for (sheet::SpreadSheetHyperlink* link = links.First(); link; link = link->Next()) {
-      link->ApplyStyle();
       const sheet::Area area = link->GetArea();
+      // Styling gives every cell of a part of the sheet a style, and every row of whole
+      // rows a row item, as formatting does: only whole columns and bounded areas are
+      // styled here.
+      const int64_t rows = int64_t{area.Bottom} - area.Top + 1;
+      const int64_t cells = (int64_t{area.Right} - area.Left + 1) * rows;
+      const bool wholeColumns = area.Top == 0 && area.Bottom == sheet::kMaxRowIndex;
+      const bool wholeRows = area.Left == 0 && area.Right == sheet::kMaxColumnIndex;
+      if (wholeColumns || (wholeRows && rows <= 4096) || cells <= 4096) link->ApplyStyle();
       links.FindItem(area.Top, area.Left);
       links.FindItem(area.Bottom, area.Right);
       (void)link->DisplayText();
