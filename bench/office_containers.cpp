@@ -1,10 +1,14 @@
 // Office package containers at scale: the Standard key derivation of one password try, an
 // Agile password check with SHA-512 and 100,000 spins, Standard encryption and decryption of
 // a 50 MB package, a 50 MB compound file written and read, a ZIP directory of 100,000
-// entries listed, 100 MB inflated from one entry, and 100 MB of XML pull-read.
+// entries listed, 100 MB inflated from one entry, and 100 MB of XML pull-read. A run with a
+// minimum time below 0.1 s (the smoke run) takes a tenth of every size; each benchmark's
+// label gives the size it ran with.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/base64.h"
@@ -20,14 +24,21 @@ namespace crypto = qv::platform::crypto;
 namespace storage = qv::platform::storage;
 using qv::core::MemoryStream;
 
-const std::vector<uint8_t>& Package50MB() {
+// 1, or 10 for a smoke run (set by main before any benchmark runs).
+size_t gSizeDivisor = 1;
+
+size_t Scaled(size_t size) {
+  return size / gSizeDivisor;
+}
+
+std::string Megabytes(size_t bytes) {
+  return std::to_string(bytes >> 20) + " MB";
+}
+
+const std::vector<uint8_t>& PackageBytes() {
   static const std::vector<uint8_t> bytes = [] {
-    std::vector<uint8_t> b(50u << 20);
-    uint32_t x = 12345;
-    for (auto& byte : b) {
-      x = x * 1103515245 + 12345;
-      byte = static_cast<uint8_t>(x >> 16);
-    }
+    std::vector<uint8_t> b(Scaled(50u << 20));
+    for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<uint8_t>(i * 31 + (i >> 12));
     return b;
   }();
   return bytes;
@@ -35,7 +46,7 @@ const std::vector<uint8_t>& Package50MB() {
 
 const std::vector<uint8_t>& StandardContainer() {
   static const std::vector<uint8_t> file = [] {
-    MemoryStream source(Package50MB());
+    MemoryStream source(PackageBytes());
     MemoryStream target;
     crypto::OLECryptoContainer::Encrypt(source, target, u"benchmark",
                                         crypto::OLECryptoContainerEncryptorStandard::Class());
@@ -73,19 +84,20 @@ void BM_AgileCheckSha512Spin100000(benchmark::State& state) {
 }
 BENCHMARK(BM_AgileCheckSha512Spin100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_StandardEncrypt50MB(benchmark::State& state) {
+void BM_StandardEncryptPackage(benchmark::State& state) {
   for (auto _ : state) {
-    qv::core::ReadOnlyMemoryStream source(Package50MB());
+    qv::core::ReadOnlyMemoryStream source(PackageBytes());
     MemoryStream target;
-    target.Data().reserve(Package50MB().size() + (1 << 20));
+    target.Data().reserve(PackageBytes().size() + (1 << 20));
     crypto::OLECryptoContainer::Encrypt(source, target, u"benchmark",
                                         crypto::OLECryptoContainerEncryptorStandard::Class());
     benchmark::DoNotOptimize(target.Size());
   }
+  state.SetLabel(Megabytes(PackageBytes().size()));
 }
-BENCHMARK(BM_StandardEncrypt50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StandardEncryptPackage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_StandardDecrypt50MB(benchmark::State& state) {
+void BM_StandardDecryptPackage(benchmark::State& state) {
   const std::vector<uint8_t>& file = StandardContainer();
   for (auto _ : state) {
     qv::core::ReadOnlyMemoryStream source(file);
@@ -93,13 +105,14 @@ void BM_StandardDecrypt50MB(benchmark::State& state) {
     crypto::OLECryptoContainer::Decrypt(source, u"benchmark", target);
     benchmark::DoNotOptimize(target->Size());
   }
+  state.SetLabel(Megabytes(PackageBytes().size()));
 }
-BENCHMARK(BM_StandardDecrypt50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StandardDecryptPackage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_CompoundFileWriteRead50MB(benchmark::State& state) {
+void BM_CompoundFileWriteRead(benchmark::State& state) {
   for (auto _ : state) {
     storage::CompoundFileWriter writer;
-    writer.AddStream(writer.Root(), u"EncryptedPackage", Package50MB());
+    writer.AddStream(writer.Root(), u"EncryptedPackage", PackageBytes());
     writer.AddStream(writer.Root(), u"EncryptionInfo", std::vector<uint8_t>(248, 1));
     MemoryStream out;
     writer.Save(out);
@@ -107,17 +120,20 @@ void BM_CompoundFileWriteRead50MB(benchmark::State& state) {
     benchmark::DoNotOptimize(
         reader.ReadStream(reader.FindChild(reader.Root(), u"EncryptedPackage")).size());
   }
+  state.SetLabel(Megabytes(PackageBytes().size()));
 }
-BENCHMARK(BM_CompoundFileWriteRead50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CompoundFileWriteRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_ZipList100000Entries(benchmark::State& state) {
+void BM_ZipListEntries(benchmark::State& state) {
   MemoryStream out;
   {
     storage::ZipArchiveWriter writer(out);
     const std::vector<uint8_t> text = {'<', 'x', '/', '>'};
     uint32_t crc = 0;
     const std::vector<uint8_t> deflated = storage::ZipDeflate(text, crc);
-    for (int i = 0; i < 100000; ++i)
+    const auto entries = static_cast<int>(Scaled(100000));
+    state.SetLabel(std::to_string(entries) + " entries");
+    for (int i = 0; i < entries; ++i)
       writer.AddDeflatedEntry(u"word/part" + qv::core::IntToStr(i) + u".xml", deflated, crc,
                               text.size());
     writer.Close();
@@ -127,13 +143,17 @@ void BM_ZipList100000Entries(benchmark::State& state) {
     benchmark::DoNotOptimize(reader.Entries().size());
   }
 }
-BENCHMARK(BM_ZipList100000Entries)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ZipListEntries)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_ZipInflate100MB(benchmark::State& state) {
+void BM_ZipInflateEntry(benchmark::State& state) {
+  // A block of numbered paragraphs repeated, so that the untimed deflate stays quick.
+  std::string block;
+  for (int i = 0; i < 100; ++i)
+    block += "<w:p><w:r><w:t>Paragraph " + std::to_string(i) + " of the document</w:t></w:r></w:p>";
   std::string text;
-  text.reserve(100u << 20);
-  for (int i = 0; text.size() < (100u << 20); ++i)
-    text += "<w:p><w:r><w:t>Paragraph " + std::to_string(i) + " of the document</w:t></w:r></w:p>";
+  text.reserve(Scaled(100u << 20) + block.size());
+  while (text.size() < Scaled(100u << 20)) text += block;
+  state.SetLabel(Megabytes(text.size()));
   MemoryStream out;
   {
     storage::ZipArchiveWriter writer(out);
@@ -147,15 +167,16 @@ void BM_ZipInflate100MB(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_ZipInflate100MB)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ZipInflateEntry)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-void BM_XmlPullRead100MB(benchmark::State& state) {
+void BM_XmlPullRead(benchmark::State& state) {
   std::string xml = "<w:document xmlns:w=\"urn:w\"><w:body>";
-  xml.reserve(100u << 20);
-  for (int i = 0; xml.size() < (100u << 20); ++i)
+  xml.reserve(Scaled(100u << 20) + 200);
+  for (int i = 0; xml.size() < Scaled(100u << 20); ++i)
     xml += "<w:p w:rsidR=\"00A1\"><w:r><w:t xml:space=\"preserve\">Paragraph " + std::to_string(i) +
            " </w:t></w:r></w:p>\n";
   xml += "</w:body></w:document>";
+  state.SetLabel(Megabytes(xml.size()));
   for (auto _ : state) {
     storage::XmlReader reader(std::span(reinterpret_cast<const uint8_t*>(xml.data()), xml.size()),
                               u"document.xml");
@@ -167,8 +188,21 @@ void BM_XmlPullRead100MB(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
 }
-BENCHMARK(BM_XmlPullRead100MB)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_XmlPullRead)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    constexpr std::string_view kMinTime = "--benchmark_min_time=";
+    if (arg.substr(0, kMinTime.size()) == kMinTime &&
+        std::atof(std::string(arg.substr(kMinTime.size())).c_str()) < 0.1)
+      gSizeDivisor = 10;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
