@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "bench/support/short_run.h"
 #include "calendar/events/task_links.h"
 #include "calendar/holidays/holidays.h"
 #include "calendar/storage/scheduler_storage.h"
@@ -67,18 +68,22 @@ std::unique_ptr<cal::SchedulerStorage> MakeStorage(int plain, int patterns, int 
 }
 
 void BM_SaveEvents(benchmark::State& state) {
-  auto s = MakeStorage(int(state.range(0)), 0, 0);
+  // A tenth of the events in a short run.
+  const int32_t events = qv::bench::Scaled32(state.range(0));
+  auto s = MakeStorage(events, 0, 0);
   for (auto _ : state) {
     core::MemoryStream m;
     s->SaveToStream(m);
     benchmark::DoNotOptimize(m.Data().data());
   }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetItemsProcessed(state.iterations() * events);
 }
 BENCHMARK(BM_SaveEvents)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_LoadEvents(benchmark::State& state) {
-  auto s = MakeStorage(int(state.range(0)), 0, 0);
+  // A tenth of the events in a short run.
+  const int32_t events = qv::bench::Scaled32(state.range(0));
+  auto s = MakeStorage(events, 0, 0);
   core::MemoryStream m;
   s->SaveToStream(m);
   cal::SchedulerStorage target;
@@ -87,7 +92,7 @@ void BM_LoadEvents(benchmark::State& state) {
     target.LoadFromStream(in);
     benchmark::DoNotOptimize(target.EventCount());
   }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetItemsProcessed(state.iterations() * events);
 }
 BENCHMARK(BM_LoadEvents)->Arg(100000)->Unit(benchmark::kMillisecond);
 

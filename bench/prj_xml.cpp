@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/short_run.h"
 #include "core/stream.h"
 #include "project/commands/task_calculators.h"
 #include "project/model/assignments.h"
@@ -19,18 +20,27 @@ namespace {
 
 namespace prj = qv::prj;
 
-constexpr int kTasks = 10'000;
-constexpr int kResources = 1'000;
-constexpr int kAssignments = 20'000;
-constexpr int kLinks = 20'000;
+// The project is a tenth of this size in a short run.
+int Tasks() {
+  return qv::bench::Scaled32(10'000);
+}
+int Resources() {
+  return qv::bench::Scaled32(1'000);
+}
+int Assignments() {
+  return qv::bench::Scaled32(20'000);
+}
+int Links() {
+  return qv::bench::Scaled32(20'000);
+}
 
 std::unique_ptr<prj::GanttControlDataModel> LargePlan() {
   auto model = prj::CreateObject<prj::GanttControlDataModel>();
   model->BeginUpdate();
-  for (int i = 0; i < kResources; ++i)
+  for (int i = 0; i < Resources(); ++i)
     model->Resources()->Append()->SetName(u"Resource " + qv::core::IntToStr(i));
   const double monday = 45292;  // 2024-01-01
-  for (int i = 0; i < kTasks; ++i) {
+  for (int i = 0; i < Tasks(); ++i) {
     prj::GanttControlTask* task = model->Tasks()->Append();
     task->SetName(u"Task " + qv::core::IntToStr(i));
     task->SetOutlineLevel(1 + i % 3);
@@ -41,7 +51,7 @@ std::unique_ptr<prj::GanttControlDataModel> LargePlan() {
     task->SetCost(100.25 * (i % 7));
   }
   // Two links per task to earlier tasks, in the order UIDs were given.
-  for (int i = 0; i < kLinks; ++i) {
+  for (int i = 0; i < Links(); ++i) {
     const int successor = 1 + i / 2;
     prj::GanttControlTaskPredecessorLink* link =
         model->Tasks()->GetItem(successor)->PredecessorLinks()->Append();
@@ -50,10 +60,10 @@ std::unique_ptr<prj::GanttControlDataModel> LargePlan() {
     link->SetLinkLag(4800 * (i % 3));
     link->SetLagFormat(7);
   }
-  for (int i = 0; i < kAssignments; ++i) {
+  for (int i = 0; i < Assignments(); ++i) {
     prj::GanttControlAssignment* a = model->Assignments()->Append();
-    a->SetTaskUID(1 + (i * 7) % kTasks);
-    a->SetResourceUID(1 + (i * 13) % kResources);
+    a->SetTaskUID(1 + (i * 7) % Tasks());
+    a->SetResourceUID(1 + (i * 13) % Resources());
     a->SetUnits(1);
     a->SetWork(u"PT8H0M0S");
   }
@@ -128,7 +138,7 @@ std::unique_ptr<prj::GanttControlDataModel> UndatedSummaries() {
   auto model = prj::CreateObject<prj::GanttControlDataModel>();
   model->BeginUpdate();
   const double monday = 45292;  // 2024-01-01
-  for (int i = 0; i < kTasks; ++i) {
+  for (int i = 0; i < Tasks(); ++i) {
     prj::GanttControlTask* task = model->Tasks()->Append();
     task->SetName(u"Task " + qv::core::IntToStr(i));
     task->SetManual(false);
@@ -150,7 +160,7 @@ void BM_ReadUndatedSummaries(benchmark::State& state) {
   const std::string text = Save(*UndatedSummaries());
   auto model = prj::CreateObject<prj::GanttControlDataModel>();
   for (auto _ : state) Load(*model, text);
-  state.SetItemsProcessed(state.iterations() * kTasks);
+  state.SetItemsProcessed(state.iterations() * Tasks());
 }
 BENCHMARK(BM_ReadUndatedSummaries)->Unit(benchmark::kMillisecond);
 
@@ -164,7 +174,7 @@ void BM_RollUpLoadedSummaries(benchmark::State& state) {
     prj::DependentSummaryCalculator::RollUpLoadedSummaries(*model->Tasks());
     benchmark::DoNotOptimize(model->Tasks()->GetItem(1)->Finish());
   }
-  state.SetItemsProcessed(state.iterations() * kTasks);
+  state.SetItemsProcessed(state.iterations() * Tasks());
 }
 BENCHMARK(BM_RollUpLoadedSummaries)->Unit(benchmark::kMillisecond);
 

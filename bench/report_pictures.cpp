@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/short_run.h"
 #include "core/stream.h"
 #include "platform/graphics/canvas_emf.h"
 #include "platform/graphics/canvas_image.h"
@@ -23,7 +24,10 @@ namespace rp = qv::report;
 namespace pg = qv::platform::graphics;
 namespace img = qv::platform::imaging;
 
-constexpr int kPicturesBenchCount = 1000;
+// A tenth of the pictures in a short run.
+int PicturesBenchCount() {
+  return qv::bench::Scaled32(1000);
+}
 
 img::Bitmap PicturesBenchPixels(int32_t w, int32_t h, bool alpha) {
   img::Bitmap b(w, h);
@@ -65,7 +69,7 @@ void BM_DecodeMixedPictures(benchmark::State& state) {
   PicturesBenchSources();
   for (auto _ : state) {
     int64_t pixels = 0;
-    for (int i = 0; i < kPicturesBenchCount; ++i) {
+    for (int i = 0; i < PicturesBenchCount(); ++i) {
       qv::core::MemoryStream s(PicturesBenchSource(i));
       const auto g = rp::GraphicFormatList().LoadFromStream(s);
       pixels += int64_t{g->Width()} * g->Height();
@@ -73,13 +77,13 @@ void BM_DecodeMixedPictures(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(pixels);
   }
-  state.SetItemsProcessed(state.iterations() * kPicturesBenchCount);
+  state.SetItemsProcessed(state.iterations() * PicturesBenchCount());
 }
 BENCHMARK(BM_DecodeMixedPictures)->Unit(benchmark::kMillisecond);
 
 void BM_DrawExtHighQuality(benchmark::State& state) {
   std::vector<std::unique_ptr<pg::Graphic>> graphics;
-  for (int i = 0; i < kPicturesBenchCount; ++i) {
+  for (int i = 0; i < PicturesBenchCount(); ++i) {
     qv::core::MemoryStream s(PicturesBenchSource(i));
     graphics.push_back(rp::GraphicFormatList().LoadFromStream(s));
   }
@@ -90,14 +94,14 @@ void BM_DrawExtHighQuality(benchmark::State& state) {
                      rp::GraphicDrawProp::fgdHiQuality};
   props.Quality = rp::GraphicQuality::gqHiQuality;
   for (auto _ : state) {
-    for (int i = 0; i < kPicturesBenchCount; ++i) {
+    for (int i = 0; i < PicturesBenchCount(); ++i) {
       const int32_t x = (i % 10) * 200, y = ((i / 10) % 10) * 150;
       rp::GraphicFormatList().DrawExt(props, canvas, *graphics[size_t(i)], {x, y, x + 200, y + 150},
                                       1, 1);
     }
     benchmark::DoNotOptimize(canvas.Pixel(100, 75));
   }
-  state.SetItemsProcessed(state.iterations() * kPicturesBenchCount);
+  state.SetItemsProcessed(state.iterations() * PicturesBenchCount());
 }
 BENCHMARK(BM_DrawExtHighQuality)->Unit(benchmark::kMillisecond);
 

@@ -25,14 +25,17 @@ namespace {
 
 using namespace qv::sheet;
 
-constexpr int32_t kHistoryRows = 10000;
+// A tenth of the rows in a short run.
+int32_t HistoryRows() {
+  return qv::bench::Scaled32(10000);
+}
 constexpr int32_t kHistoryColumns = 100;
 
 std::unique_ptr<CustomSpreadSheet> MillionCellBook() {
   auto book = std::make_unique<CustomSpreadSheet>();
   SpreadSheetTableView& sheet = *book->ActiveSheetAsTable();
   book->BeginUpdate();
-  for (int32_t r = 0; r < kHistoryRows; ++r)
+  for (int32_t r = 0; r < HistoryRows(); ++r)
     for (int32_t c = 0; c < kHistoryColumns; ++c) sheet.CreateCell(r, c)->SetAsFloat(r + c);
   book->EndUpdate();
   book->OptionsBehavior().SetHistory(true);
@@ -42,7 +45,7 @@ std::unique_ptr<CustomSpreadSheet> MillionCellBook() {
 void BM_ClearMillionCellsUndoRedo(benchmark::State& state) {
   auto book = MillionCellBook();
   SpreadSheetTableView& sheet = *book->ActiveSheetAsTable();
-  const Area all{0, 0, kHistoryColumns - 1, kHistoryRows - 1};
+  const Area all{0, 0, kHistoryColumns - 1, HistoryRows() - 1};
   for (auto _ : state) {
     book->BeginUpdate();
     book->History().BeginAction(&SpreadSheetHistoryClearCellsAction::Create);
@@ -56,14 +59,14 @@ void BM_ClearMillionCellsUndoRedo(benchmark::State& state) {
     book->History().Clear();
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * kHistoryRows * kHistoryColumns);
+  state.SetItemsProcessed(state.iterations() * HistoryRows() * kHistoryColumns);
 }
 BENCHMARK(BM_ClearMillionCellsUndoRedo)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_StyleMillionCellsAndUndo(benchmark::State& state) {
   auto book = MillionCellBook();
   SpreadSheetTableView& sheet = *book->ActiveSheetAsTable();
-  const Area all{0, 0, kHistoryColumns - 1, kHistoryRows - 1};
+  const Area all{0, 0, kHistoryColumns - 1, HistoryRows() - 1};
   uint32_t colour = 0x000080;
   for (auto _ : state) {
     book->BeginUpdate();
@@ -80,7 +83,7 @@ void BM_StyleMillionCellsAndUndo(benchmark::State& state) {
     ++colour;
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * kHistoryRows * kHistoryColumns);
+  state.SetItemsProcessed(state.iterations() * HistoryRows() * kHistoryColumns);
 }
 BENCHMARK(BM_StyleMillionCellsAndUndo)->Unit(benchmark::kMillisecond)->Iterations(1);
 
