@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "core/file_utils.h"
 #include "core/stream.h"
 #include "olap/cube/cube_errors.h"
 #include "olap/cube/default_settings.h"
@@ -279,8 +280,11 @@ void Cube::Refresh(bool saveFilters) {
 }
 
 void Cube::SaveToFile(const String& cubeFileName, Component* filter) {
-  core::FileStream file(cubeFileName, core::FileMode::Create);
-  SaveToStream(file, compressionLevel_, filter);
+  // The cube is written whole before it replaces the file, so a failed save keeps the
+  // previous one.
+  core::MemoryStream data;
+  SaveToStream(data, compressionLevel_, filter);
+  core::WriteFileAtomic(cubeFileName, data.Data());
 }
 
 void Cube::SaveToStream(core::Stream& cubeStream, CompressionLevel level, Component* filter) {

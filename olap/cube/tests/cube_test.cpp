@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/file_utils.h"
 #include "core/stream.h"
 #include "core/strings.h"
 #include "olap/cube/cube.h"
@@ -273,6 +274,16 @@ std::vector<SeenAlert>& Watch(Cube& cube, std::vector<SeenAlert>& seen) {
                     s ? s->SplitFieldIndex() : -2});
   };
   return seen;
+}
+
+TEST(OlapCube, AFailedSaveKeepsThePreviousFile) {
+  test::TempDir dir;
+  const core::String path = dir.File(u"sales.cube");
+  core::WriteFileAtomic(path, std::string_view("previous cube"));
+  Cube cube;
+  // No cube file format is registered in this program: the save fails.
+  EXPECT_THROW(cube.SaveToFile(path), std::exception);
+  EXPECT_EQ(test::ReadFile(path), "previous cube");
 }
 
 TEST(OlapCube, EndChangeRules) {
