@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "core/file_utils.h"
+#include "core/atomic_file_stream.h"
 #include "core/stream.h"
 #include "olap/cube/cube_errors.h"
 #include "olap/cube/default_settings.h"
@@ -280,11 +280,10 @@ void Cube::Refresh(bool saveFilters) {
 }
 
 void Cube::SaveToFile(const String& cubeFileName, Component* filter) {
-  // The cube is written whole before it replaces the file, so a failed save keeps the
-  // previous one.
-  core::MemoryStream data;
-  SaveToStream(data, compressionLevel_, filter);
-  core::WriteFileAtomic(cubeFileName, data.Data());
+  // The new file replaces the old one only once it is complete: a failed save keeps it.
+  core::AtomicFileStream file(cubeFileName);
+  SaveToStream(file, compressionLevel_, filter);
+  file.Commit();
 }
 
 void Cube::SaveToStream(core::Stream& cubeStream, CompressionLevel level, Component* filter) {

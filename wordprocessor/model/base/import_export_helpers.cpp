@@ -209,8 +209,8 @@ void RichTextImageImportHelper::ThrowUnsupportedFormatException() {
 
 // Export.
 
-std::unique_ptr<core::Stream> ExportTarget::GetStream() const {
-  return std::make_unique<core::FileStream>(FileName, core::FileMode::Create);
+std::unique_ptr<core::AtomicFileStream> ExportTarget::GetStream() const {
+  return std::make_unique<core::AtomicFileStream>(FileName);
 }
 
 bool ExportHelper::Export(core::Stream& stream, RichTextDocumentFormat format,

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/atomic_file_stream.h"
 #include "core/strings.h"
 #include "wordprocessor/model/base/import_export_services.h"
 
@@ -132,8 +133,9 @@ class RichTextImageImportHelper : public ImageImportHelper {
 struct ExportTarget {
   core::String FileName;
   std::shared_ptr<IDocumentExporter> Exporter;
-  // A new stream writing the file.
-  std::unique_ptr<core::Stream> GetStream() const;
+  // A new stream writing the file: the file is replaced on Commit, once the export has
+  // succeeded, so a failed export keeps the previous file.
+  std::unique_ptr<core::AtomicFileStream> GetStream() const;
 };
 
 // Saving through an export service, with the password warning and the save dialog.

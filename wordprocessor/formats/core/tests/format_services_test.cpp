@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
+#include "core/file_utils.h"
 #include "core/stream.h"
 #include "platform/imaging/bitmap.h"
 #include "platform/imaging/image_codecs.h"
@@ -360,6 +361,19 @@ TEST_F(FormatServicesFixture, SaveDialogPicksTheWriter) {
   ASSERT_NE(target, nullptr);
   EXPECT_EQ(target->Exporter->Format(), F::PlainText);
   EXPECT_EQ(target->FileName, dir.File(u"letter.txt"));
+
+  // The target's stream replaces the file only once committed: an export that fails part
+  // way keeps the previous file.
+  core::WriteFileAtomic(target->FileName, std::string_view("previous"));
+  {
+    auto stream = target->GetStream();
+    stream->WriteBuffer("half", 4);
+  }
+  EXPECT_EQ(::qv::test::ReadFile(target->FileName), "previous");
+  auto stream = target->GetStream();
+  stream->WriteBuffer("new", 3);
+  stream->Commit();
+  EXPECT_EQ(::qv::test::ReadFile(target->FileName), "new");
 }
 
 // A reader that records the stream position it starts from.
