@@ -17,7 +17,9 @@
 #include "reports/foundation/xml_document.h"
 #include "reports/model/data/report_datasets.h"
 #include "reports/model/template/report.h"
+#include "reports/model/template/report_contracts.h"
 #include "reports/model/template/template_collections.h"
+#include "reports/model/template/template_schema.h"
 
 namespace qv::report {
 
@@ -385,6 +387,82 @@ bool DBDataset::IsWideMemoBlobField(StringView field) {
   return f && f->IsBlob() && DbIsWideType(f->DataType());
 }
 
+namespace {
+
+// Blob types whose bytes are text.
+bool DbIsTextBlobType(pd::FieldType t) {
+  return t == pd::FieldType::ftString || t == pd::FieldType::ftMemo ||
+         t == pd::FieldType::ftFixedChar || t == pd::FieldType::ftWideString;
+}
+
+// The blob's bytes: a byte value as it stands, a text value in the field's native form
+// (UTF-16 for wide strings, UTF-8 otherwise) without a terminator.
+std::string DbBlobBytes(const pd::Field& f) {
+  const core::Variant v = f.Value();
+  if (v.IsNull() || v.IsEmpty()) return std::string();
+  if (v.Type() == core::VariantType::ByteString) return v.AsByteString();
+  const String text = core::VariantToText(v);
+  if (f.DataType() == pd::FieldType::ftWideString)
+    return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
+  return core::U8(text);
+}
+
+// Bytes read as text: UTF-16 after its byte-order mark, else UTF-8 (its mark skipped).
+String DbTextOfBytes(const std::string& bytes) {
+  if (bytes.size() >= 2 && static_cast<uint8_t>(bytes[0]) == 0xFF &&
+      static_cast<uint8_t>(bytes[1]) == 0xFE) {
+    String text((bytes.size() - 2) / 2, u'\0');
+    for (size_t i = 0; i < text.size(); ++i)
+      text[i] = static_cast<char16_t>(static_cast<uint8_t>(bytes[2 + 2 * i]) |
+                                      static_cast<uint8_t>(bytes[3 + 2 * i]) << 8);
+    return text;
+  }
+  if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+    return core::U16(std::string_view(bytes).substr(3));
+  return core::U16(bytes);
+}
+
+// The blob's text: a text value's own, a byte value's decoded.
+String DbBlobText(const pd::Field& f) {
+  const core::Variant v = f.Value();
+  if (v.IsNull() || v.IsEmpty()) return String();
+  if (v.Type() == core::VariantType::ByteString) return DbTextOfBytes(v.AsByteString());
+  return core::VariantToText(v);
+}
+
+}  // namespace
+
+void DBDataset::AssignBlobTo(StringView field, pc::Object* target) {
+  EnsureOpen();
+  pd::Field* f = FieldOf(field);
+  if (!f || !f->IsBlob() || !target) return;
+  auto* list = dynamic_cast<pc::StringList*>(target);
+  auto* blob = dynamic_cast<BlobStream*>(target);
+  auto writeStream = [blob](const std::string& bytes) {
+    blob->Stream.Clear();
+    if (!bytes.empty()) blob->Stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+    blob->Stream.Seek(0, core::SeekOrigin::Begin);
+  };
+  const bool textBlob = DbIsTextBlobType(f->DataType());
+  if (textBlob && (DataSetOptions & 3u) == 3u) {
+    if (list) {
+      list->Clear();
+      list->SetText(f->DisplayText());
+    } else if (blob) {
+      writeStream(core::U8(f->DisplayText()));
+    }
+    return;
+  }
+  if (list) {
+    list->Clear();
+    list->SetText(DbBlobText(*f));
+  } else if (blob) {
+    // A string stream takes a text blob's text; every other stream its bytes.
+    writeStream(blob->IsStringStream() && DbIsWideType(f->DataType()) ? core::U8(DbBlobText(*f))
+                                                                      : DbBlobBytes(*f));
+  }
+}
+
 bool DBDataset::IsHasMaster() {
   return false;
 }
@@ -551,6 +629,34 @@ void CustomDataset::OnPaste() {
       SetUserName(Name());
   }
   if (!listed) sets.Add(this);
+  RefreshDataTree();
+}
+
+void CustomDataset::RefreshDataTree() const {
+  Report* report = GetReport();
+  if (CustomDesigner* designer = report ? report->Designer() : nullptr) designer->UpdateDataTree();
+}
+
+void CustomDataset::SetParent(Component* parent) {
+  DBDataset::SetParent(parent);
+  Report* report = GetReport();
+  // A component dropped on a page of the designer joins the report's datasets; one
+  // being read from a template is listed by the template's own "Datasets".
+  if (!parent || !report || IsLoading() || !(IsDesigning() || report->Designer())) return;
+  if (report->DataSets().Find(this)) return;
+  report->DataSets().Add(this);
+  RefreshDataTree();
+}
+
+void CustomDataset::SetUserName(const String& name) {
+  const bool changed = name != UserName();
+  DBDataset::SetUserName(name);
+  if (changed) RefreshDataTree();
+}
+
+void CustomDataset::FillCaptionLines(std::vector<String>& lines) {
+  DBDataset::FillCaptionLines(lines);
+  if (UserName() != Name()) lines.push_back(u"( " + UserName() + u" )");
 }
 
 const ClassInfo& CustomTable::StaticClassInfo() {
@@ -718,6 +824,37 @@ QueryAssistantClassRepository::Factory QueryAssistantClassRepository::GetAssista
 }
 
 // ---- query -------------------------------------------------------------------------
+
+namespace {
+
+// What a query adds to its type in the template schema: the nested "Parameters".
+class SchemaCustomQueryExtension : public CustomClassExtension {
+ public:
+  String ClassName() const override { return u"TrpCustomQueryExtension"; }
+  const pc::ClassInfo& GetClassType() const override { return CustomQuery::StaticClassInfo(); }
+  void WriteAncestorsProperties(XSDSchemeBuilder& builder, foundation::XMLItem* node,
+                                const pc::ClassInfo&, StringView) const override {
+    foundation::XMLItem* seq = XSDHelper::CreateNode(XSDNodeName::rfXSNodeSequence, nullptr);
+    node->InsertItem(0, seq);
+    report::Params sample;
+    XSDHelper::SetOccursForElement(builder.AddCollectionElement(report::Params::StaticClassInfo(),
+                                                                ParamItem::StaticClassInfo(),
+                                                                u"Parameters", seq, sample.Add()),
+                                   0, 1);
+  }
+};
+
+}  // namespace
+
+void RegisterQuerySchemaExtension() {
+  // Registered once; removed from the registry when the program ends.
+  static const struct Registration {
+    SchemaCustomQueryExtension Extension;
+    Registration() { XSDSchemeExtensions::AddExtension(Extension); }
+    ~Registration() { XSDSchemeExtensions::RemoveExtension(Extension); }
+  } registration;
+  (void)registration;
+}
 
 const ClassInfo& CustomQuery::StaticClassInfo() {
   using Q = CustomQuery;

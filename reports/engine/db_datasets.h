@@ -58,6 +58,10 @@ class DBDataset : public CustomDBDataSet {
   bool IsBlobField(StringView field) override;
   bool IsMemoBlobField(StringView field) override;
   bool IsWideMemoBlobField(StringView field) override;
+  // A blob field into a string list (its text) or a BlobStream (its bytes, or its text
+  // in UTF-8 for a string stream); with both data-set options a text blob gives its
+  // display text. Other fields and targets are left alone.
+  void AssignBlobTo(StringView field, platform::components::Object* target) override;
   bool IsHasMaster() override;
   void UpdateFieldDef(FieldDef& def, bool needSourceUpdate) override;
   bool IsSourceFieldDefsUpdated() override;
@@ -123,6 +127,12 @@ class CustomDataset : public DBDataset {
   // The component is added to the report's datasets unless it is there; a user name
   // another dataset of the report has becomes the component's name.
   void OnPaste() override;
+  // In the designer: a component given a parent joins the report's datasets, and a new
+  // user name refreshes the data tree.
+  void SetParent(Component* parent) override;
+  void SetUserName(const String& name) override;
+  // The name, and "( user name )" below it when that differs.
+  void FillCaptionLines(std::vector<String>& lines) override;
 
  protected:
   // Hands the master data source to the driver dataset; nothing here.
@@ -133,6 +143,8 @@ class CustomDataset : public DBDataset {
                     platform::components::Operation operation) override;
   // An adapter's driver dataset, freed with the component.
   void OwnDataSet(std::unique_ptr<platform::data::DataSet> dataSet);
+  // Tells the report's designer, when one is open, that its data tree is out of date.
+  void RefreshDataTree() const;
 
  private:
   DBDataset* master_ = nullptr;
@@ -278,5 +290,8 @@ class CustomQuery : public CustomDataset {
   std::function<void(platform::components::StringList&)> saveSQLChange_;
   bool sqlHooked_ = false;
 };
+
+// Adds the query's "Parameters" to the template schema (once).
+void RegisterQuerySchemaExtension();
 
 }  // namespace qv::report

@@ -505,6 +505,7 @@ void Engine::NotifyObjects(Band* band) {
 
 void RegisterReportEngine() {
   RegisterReportSQLiteComponents();
+  RegisterQuerySchemaExtension();
   SetEngineFactory([](report::Report& r) { return std::make_unique<Engine>(&r); });
 }
 

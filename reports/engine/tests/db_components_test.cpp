@@ -1,7 +1,8 @@
 // The database components: the parameter scan and list, parameters reaching an SQLite
 // query with their types (also under a comma locale), a master-detail report over an
 // SQLite file written by sqlite3 compared with its GROUP BY, values that change no SQL,
-// the template form of "Parameters", record ranges and unknown fields.
+// the template form of "Parameters" and its schema, record ranges and unknown fields, blob
+// fields copied into lists and streams, and the designer's bookkeeping.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,16 +12,21 @@
 #include <sstream>
 
 #include "core/date_time.h"
+#include "core/file_utils.h"
 #include "platform/components/string_list.h"
 #include "platform/data/sqlite_source.h"
 #include "platform/text/locale_format.h"
 #include "reports/engine/aggregates.h"
 #include "reports/engine/db_components.h"
 #include "reports/engine/tests/engine_fixture.h"
+#include "reports/foundation/text_functions.h"
 #include "reports/foundation/variant_rules.h"
 #include "reports/foundation/xml_document.h"
 #include "reports/model/data/report_datasets.h"
+#include "reports/model/template/report_contracts.h"
+#include "reports/model/template/template_schema.h"
 #include "reports/script/library/sys_functions.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::report::enginetest {
@@ -316,6 +322,191 @@ TEST(SQLiteReportTest, RangesAndUnknownFields) {
   DBDataset unlinked(&report);
   unlinked.SetName(u"Loose");
   EXPECT_THROW(unlinked.Initialize(), core::Exception);
+}
+
+std::string BytesOf(const BlobStream& blob) {
+  return std::string(blob.Stream.Data().begin(), blob.Stream.Data().end());
+}
+
+TEST(SQLiteReportTest, BlobFieldsIntoListsAndStreams) {
+  test::TempDir dir;
+  pd::SQLiteDatabase setup;
+  setup.SetDatabaseName(dir.File(u"b.db"));
+  setup.ExecSQL(u"CREATE TABLE t (id INTEGER, note TEXT, data BLOB)");
+  // The second note is a UTF-16 byte string that SQLite keeps in the text column.
+  setup.ExecSQL(
+      u"INSERT INTO t VALUES (1, 'line1' || char(10) || 'line2', X'0102FF'), "
+      u"(2, X'FFFE48006900', NULL)");
+  setup.Close();
+  Report report;
+  auto* db = new ReportSQLiteDatabase(&report);
+  db->SetDatabaseName(dir.File(u"b.db"));
+  ReportSQLiteTable t(&report);
+  t.SetDatabase(db);
+  t.SetTableName(u"t");
+  t.SetUserName(u"T");
+  t.First();
+  EXPECT_TRUE(t.IsBlobField(u"note"));
+  EXPECT_FALSE(t.IsBlobField(u"id"));
+
+  enum class Target { List, Stream, StringStream };
+  struct Case {
+    int Row;
+    const char16_t* Field;
+    Target Into;
+    uint32_t Options;
+    std::string Expected;  // the list's text in UTF-8, or the stream's bytes
+  } cases[] = {
+      {1, u"note", Target::List, 0, "line1\nline2"},
+      {1, u"note", Target::Stream, 0, "line1\nline2"},
+      {1, u"note", Target::StringStream, 0, "line1\nline2"},
+      {1, u"data", Target::Stream, 0, "\x01\x02\xFF"},
+      {1, u"data", Target::StringStream, 0, "\x01\x02\xFF"},  // not text: its bytes
+      {2, u"note", Target::List, 0, "Hi"},
+      {2, u"note", Target::StringStream, 0, "Hi"},
+      {2, u"note", Target::Stream, 0, std::string("\xFF\xFEH\0i\0", 6)},
+      {2, u"data", Target::Stream, 0, ""},
+      // Both options: a text blob gives its display text.
+      {1, u"note", Target::List, dsoStringAsDisplayText | dsoStringValueAsDisplayText, "<shown>"},
+      {1, u"note", Target::StringStream, dsoStringAsDisplayText | dsoStringValueAsDisplayText,
+       "<shown>"},
+      {1, u"note", Target::List, dsoStringAsDisplayText, "line1\nline2"},
+      {1, u"data", Target::Stream, dsoStringAsDisplayText | dsoStringValueAsDisplayText,
+       "\x01\x02\xFF"},
+  };
+  for (const Case& c : cases) {
+    t.First();
+    if (c.Row == 2) t.Next();
+    t.GetDataSet()->FindField(u"note")->OnGetText = [](pd::Field&, core::String& text, bool) {
+      text = u"<shown>";
+    };
+    t.DataSetOptions = c.Options;
+    std::string got;
+    if (c.Into == Target::List) {
+      foundation::WideStrings list;
+      list.SetText(u"old");
+      t.AssignBlobTo(c.Field, &list);
+      for (int32_t i = 0; i < list.Count(); ++i) got += (i ? "\n" : "") + core::U8(list.Strings(i));
+    } else {
+      BlobStream blob(c.Into == Target::StringStream);
+      t.AssignBlobTo(c.Field, &blob);
+      EXPECT_EQ(blob.Stream.Position(), 0);
+      got = BytesOf(blob);
+    }
+    EXPECT_EQ(got, c.Expected) << c.Row << " " << core::U8(c.Field) << " "
+                               << static_cast<int>(c.Into) << " " << c.Options;
+  }
+  t.DataSetOptions = 0;
+
+  // A text object bound to the text column prints its lines.
+  EngineReport r;
+  auto* db2 = new ReportSQLiteDatabase(r.report.get());
+  db2->SetName(u"DB");
+  db2->SetDatabaseName(dir.File(u"b.db"));
+  auto* table = new ReportSQLiteTable(r.report.get());
+  table->SetName(u"TT");
+  table->SetUserName(u"T");
+  table->SetDatabase(db2);
+  table->SetTableName(u"t");
+  r.report->DataSets().Add(table);
+  auto* md = r.AddBand<MasterData>(u"MD", 10, 30);
+  md->SetDataSet(table);
+  MemoView* note = r.AddText(md, u"Note", u"");
+  note->SetDataSet(table);
+  note->SetDataField(u"note");
+  ASSERT_TRUE(r.Prepare()) << core::U8(r.report->Errors().Text());
+  EXPECT_EQ(r.Texts(0, u"MD"), (Strings{u"line1\r\nline2", u"Hi"}));
+}
+
+// A designer that counts the data tree's refreshes.
+class DataTreeDesigner : public CustomDesigner {
+ public:
+  explicit DataTreeDesigner(report::Report& report) : CustomDesigner(nullptr, &report, false) {}
+  void ClearLastActiveObject() override {}
+  core::String InsertExpression(const core::String& e) override { return e; }
+  bool IsChangedExpression(const core::String&, core::String&) override { return false; }
+  void Lock() override {}
+  void ReloadPages(int32_t) override {}
+  void ReloadReport() override {}
+  void ReloadObjects(bool) override {}
+  void UpdateDataTree() override { ++Refreshes; }
+  void UpdatePage() override {}
+  void UpdateInspector() override {}
+  void DisableInspectorUpdate() override {}
+  void EnableInspectorUpdate() override {}
+  void InternalCopy() override {}
+  void InternalPaste() override {}
+  bool InternalIsPasteAvailable() override { return false; }
+  void ReportDataEdit() override {}
+  void ReportEditVariable() override {}
+  bool IsDataTree(platform::components::Object*) override { return false; }
+  void SetSelection(Component*, const core::String&, int32_t, int32_t) override {}
+  core::String GetDataSelectedAsExp() override { return core::String(); }
+  int Refreshes = 0;
+};
+
+TEST(SQLiteReportTest, DesignTimeBookkeeping) {
+  Report report;
+  auto* dataPage = new ReportPage(&report);
+  ReportSQLiteQuery outside(nullptr);
+  outside.SetParent(dataPage);  // no designer: the list is the template's
+  EXPECT_EQ(report.DataSets().Find(&outside), nullptr);
+  outside.SetParent(nullptr);
+
+  DataTreeDesigner designer(report);
+  report.SetDesigner(&designer);
+  auto* q = new ReportSQLiteQuery(nullptr);
+  q->SetName(u"Query1");
+  q->SetParent(dataPage);
+  EXPECT_NE(report.DataSets().Find(q), nullptr);
+  EXPECT_EQ(report.DataSets().Count(), 1);
+  EXPECT_EQ(designer.Refreshes, 1);
+  q->SetParent(nullptr);
+  q->SetParent(dataPage);  // listed once
+  EXPECT_EQ(report.DataSets().Count(), 1);
+
+  std::vector<core::String> lines;
+  q->FillCaptionLines(lines);
+  EXPECT_EQ(lines, (Strings{u"Query1"}));
+  const int before = designer.Refreshes;
+  q->SetUserName(u"Orders");
+  EXPECT_EQ(designer.Refreshes, before + 1);
+  q->SetUserName(u"Orders");
+  EXPECT_EQ(designer.Refreshes, before + 1);
+  lines.clear();
+  q->FillCaptionLines(lines);
+  EXPECT_EQ(lines, (Strings{u"Query1", u"( Orders )"}));
+  report.SetDesigner(nullptr);
+}
+
+TEST(SQLiteReportTest, ParametersValidateAgainstTheTemplateSchema) {
+  if (test::FindProgram("xmllint").empty()) GTEST_SKIP() << "xmllint is not installed";
+  EngineReport r;  // registers the database classes and the query's schema extension
+  test::TempDir dir;
+  auto* db = new ReportSQLiteDatabase(r.report.get());
+  db->SetName(u"DB");
+  db->SetDatabaseName(u"data.db");
+  auto* q = new ReportSQLiteQuery(r.report.get());
+  q->SetName(u"Q");
+  q->SetDatabase(db);
+  q->SQL()->SetText(u"select * from t where a = :a and b = :\"b c\"");
+  q->ParamByName(u"a")->DataType = pd::FieldType::ftDate;
+  q->ParamByName(u"a")->Expression = u"Date";
+  r.report->DataSets().Add(q);
+  const core::String templateFile = dir.File(u"q.zrt");
+  r.report->SaveToFile(templateFile);
+  const core::String schemaFile = dir.File(u"template.xsd");
+  SaveTemplateSchema(schemaFile);
+  std::string output;
+  EXPECT_EQ(test::RunProgram({"xmllint", "--noout", "--nonet", "--schema", core::U8(schemaFile),
+                              core::U8(templateFile)},
+                             output),
+            0)
+      << output;
+  // The saved query holds "Parameters", which the schema allows only through the query's
+  // extension.
+  const std::vector<uint8_t> saved = core::ReadFileBytes(templateFile);
+  EXPECT_NE(std::string(saved.begin(), saved.end()).find("<Parameters"), std::string::npos);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/stream.h"
 #include "core/variant.h"
 #include "reports/foundation/lists.h"
 #include "reports/model/data/field_defs.h"
@@ -23,6 +24,19 @@ class StringList;
 namespace qv::report {
 
 class Report;
+
+// A stream a blob is copied into (AssignBlobTo's target for pictures and streams). A string
+// stream holds text in UTF-8: text fields copy their text into it, not their bytes.
+class BlobStream : public platform::components::Object {
+ public:
+  explicit BlobStream(bool stringStream = false) : stringStream_(stringStream) {}
+  String ClassName() const override { return stringStream_ ? u"TStringStream" : u"TMemoryStream"; }
+  bool IsStringStream() const { return stringStream_; }
+  core::MemoryStream Stream;
+
+ private:
+  bool stringStream_;
+};
 
 enum class RangeBegin : uint8_t { rbFirst, rbCurrent };
 enum class RangeEnd : uint8_t { reLast, reCurrent, reCount };

@@ -18,13 +18,6 @@ class Picture;
 
 namespace qv::report {
 
-// A blob copied out of a dataset (the target AssignBlobTo fills for pictures).
-class BlobStream : public platform::components::Object {
- public:
-  String ClassName() const override { return u"TMemoryStream"; }
-  core::MemoryStream Stream;
-};
-
 class PictureView : public StyledView, public IDataLinkObject, public ICachedView {
  public:
   // What LoadPictureFromStream answers: success, or the invalid-argument code.
