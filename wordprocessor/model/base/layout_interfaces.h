@@ -16,10 +16,50 @@ namespace qv::wp {
 
 struct FontInfo;
 class CustomDocumentModel;
+class CustomPieceTable;
 class DocumentLayout;
 class FloatingObjectAnchorRun;
+class Section;
 class SimpleParagraph;
 class VisitableDocumentInterval;
+
+// The depth of a layout node: hit testing and layout positions resolve down to one.
+enum class DocumentLayoutDetailsLevel : int32_t {
+  None = -1,
+  Page = 0,
+  PageArea = 1,
+  Column = 2,
+  TableRow = 3,
+  TableCell = 4,
+  Row = 5,
+  Box = 6,
+  Character = 7,
+};
+
+// What a hit test of the document layout tells its callers: how deep into the layout tree
+// the point was resolved, the story hit and, from the box level on, where the box starts.
+// The layout's hit-test result implements it.
+class IRichTextHitTestResult {
+ public:
+  virtual ~IRichTextHitTestResult() = default;
+  // None when the hit found nothing.
+  virtual DocumentLayoutDetailsLevel DetailsLevel() const = 0;
+  virtual CustomPieceTable* PieceTable() const = 0;
+  // The run index of the hit box's start position; only from the box level on.
+  virtual int32_t BoxStartRunIndex() const = 0;
+};
+
+// What a page-number result reads while the layout formats a row: the number of the page
+// the row's page numbering follows (a header's or footer's page gives the page it belongs
+// to) and the section being formatted. The layout's paragraph formatter implements it.
+class IPageNumberSource {
+ public:
+  virtual ~IPageNumberSource() = default;
+  // -1 while no page is being formatted.
+  virtual int32_t GetPageOrdinal() const = 0;
+  // Null when none is being formatted.
+  virtual Section* GetCurrentSection() const = 0;
+};
 
 // A stretch of one run between two formatter positions (both included) and its size in
 // layout units.
@@ -94,6 +134,11 @@ class IDocumentLayoutService {
   virtual ~IDocumentLayoutService() = default;
   // The document laid out, calculated when needed; null while the service cannot lay it out.
   virtual DocumentLayout* GetLayoutCalculatedDocument() { return nullptr; }
+  // The number of the page showing the story's log position (a position before every page
+  // counts on the first one), laid out when needed; -1 when no page shows it.
+  virtual int32_t GetPageOrdinal(CustomPieceTable* /*pieceTable*/, int32_t /*logPosition*/) {
+    return -1;
+  }
   // Drops the layout made for a passing state of the document.
   virtual void ResetTemporaryLayout() = 0;
   // A model for export is being filled from the service's model, and the filling ended

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "wordprocessor/layout/table_cell_vertical_border_calculator.h"
 #include "wordprocessor/model/base/document_model.h"
 #include "wordprocessor/model/formatting/width_units.h"
 #include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/model/tables/table_cell_vertical_border_calculator.h"
 #include "wordprocessor/model/tables/table_infos.h"
 #include "wordprocessor/model/tables/table_row_properties.h"
 #include "wordprocessor/model/units/exceptions.h"

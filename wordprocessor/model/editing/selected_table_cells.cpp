@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "wordprocessor/layout/table_cell_vertical_border_calculator.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/simple_document_model.h"
 #include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/model/tables/table_cell_vertical_border_calculator.h"
 #include "wordprocessor/model/tables/table_cells_manager.h"
 #include "wordprocessor/model/tables/table_infos.h"
 #include "wordprocessor/model/units/exceptions.h"

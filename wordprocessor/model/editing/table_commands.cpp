@@ -8,7 +8,6 @@
 #include <memory>
 #include <utility>
 
-#include "wordprocessor/layout/table_cell_vertical_border_calculator.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/editing/cell_commands.h"
 #include "wordprocessor/model/editing/selected_table_cells.h"
@@ -25,6 +24,7 @@
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_calculator.h"
 #include "wordprocessor/model/tables/table_cell_properties.h"
+#include "wordprocessor/model/tables/table_cell_vertical_border_calculator.h"
 #include "wordprocessor/model/tables/table_cells_manager.h"
 #include "wordprocessor/model/tables/table_column_width_calculator.h"
 #include "wordprocessor/model/tables/table_grid.h"

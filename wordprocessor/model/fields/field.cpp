@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "wordprocessor/layout/hit_test_result.h"
+#include "wordprocessor/model/base/layout_interfaces.h"
 #include "wordprocessor/model/fields/field_history_items.h"
 #include "wordprocessor/model/story/simple_document_model.h"
 #include "wordprocessor/model/units/exceptions.h"

@@ -19,17 +19,17 @@ GeneralSwitchMeaning MeaningOfGeneralSwitch(core::StringView fieldSwitch) {
   return GeneralSwitchMeaning::Format;
 }
 
-int32_t FieldResultFormatting::GetNumericValue(ParagraphBoxFormatter*, DocumentModel*) const {
+int32_t FieldResultFormatting::GetNumericValue(IPageNumberSource*, DocumentModel*) const {
   RaiseInternalError();
 }
 
-core::String FieldResultFormatting::ApplyImplicitFormatting(ParagraphBoxFormatter*,
+core::String FieldResultFormatting::ApplyImplicitFormatting(IPageNumberSource*,
                                                             const core::String& text,
                                                             int32_t) const {
   return text;
 }
 
-core::String FieldResultFormatting::GetValueCore(ParagraphBoxFormatter* formatter,
+core::String FieldResultFormatting::GetValueCore(IPageNumberSource* formatter,
                                                  int32_t value) const {
   NumericFieldFormatter numericFormatter;
   core::String text = numericFormatter.Format(numericFormatting_.value_or(core::String()),
@@ -47,7 +47,7 @@ core::String FieldResultFormatting::GetValueCore(ParagraphBoxFormatter* formatte
   return text;
 }
 
-core::String FieldResultFormatting::GetValue(ParagraphBoxFormatter* formatter,
+core::String FieldResultFormatting::GetValue(IPageNumberSource* formatter,
                                              DocumentModel* documentModel) const {
   int32_t value = 0;
   try {

@@ -13,7 +13,7 @@
 namespace qv::wp {
 
 class DocumentModel;
-class ParagraphBoxFormatter;
+class IPageNumberSource;
 
 // What a general switch is: a format of the result, or an option that only tells the result
 // replacement how to apply the result (MERGEFORMAT and MERGEFORMATINET, CHARFORMAT).
@@ -37,19 +37,18 @@ class FieldResultFormatting {
   }
   // The number to show for the run being laid out (the formatter is null in the final
   // pass). Each kind of result gives its own; the base raises the internal error.
-  virtual int32_t GetNumericValue(ParagraphBoxFormatter* formatter,
-                                  DocumentModel* documentModel) const;
+  virtual int32_t GetNumericValue(IPageNumberSource* formatter, DocumentModel* documentModel) const;
   virtual std::unique_ptr<FieldResultFormatting> Clone() const = 0;
   // The number style a result has without explicit formatting; the text unchanged here.
-  virtual core::String ApplyImplicitFormatting(ParagraphBoxFormatter* formatter,
+  virtual core::String ApplyImplicitFormatting(IPageNumberSource* formatter,
                                                const core::String& text, int32_t value) const;
 
   // The number under the picture and the general switches. A switch that fails gives the
   // bare number, unless the model's field options ask for the error.
-  core::String GetValue(ParagraphBoxFormatter* formatter, DocumentModel* documentModel) const;
+  core::String GetValue(IPageNumberSource* formatter, DocumentModel* documentModel) const;
 
  private:
-  core::String GetValueCore(ParagraphBoxFormatter* formatter, int32_t value) const;
+  core::String GetValueCore(IPageNumberSource* formatter, int32_t value) const;
 
   std::optional<core::String> numericFormatting_;
   std::vector<core::String> generalFormatting_;

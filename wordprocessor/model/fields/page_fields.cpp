@@ -4,8 +4,7 @@
 
 #include <utility>
 
-#include "wordprocessor/layout/document_layout.h"
-#include "wordprocessor/layout/paragraph_box_formatter.h"
+#include "wordprocessor/model/base/layout_interfaces.h"
 #include "wordprocessor/model/fields/bookmark_resolution_service.h"
 #include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/fields/field_updater.h"
@@ -23,14 +22,17 @@ namespace qv::wp {
 
 namespace {
 
-DocumentLayout* GetDocumentLayout(DocumentModel& model) {
-  const std::shared_ptr<IDocumentLayoutService> service = model.GetService<IDocumentLayoutService>();
-  return service ? service->GetLayoutCalculatedDocument() : nullptr;
+// The ordinal of the page the layout service shows the position on; -1 without a service.
+int32_t GetLaidOutPageOrdinal(DocumentModel& model, CustomPieceTable* pieceTable,
+                              int32_t logPosition) {
+  const std::shared_ptr<IDocumentLayoutService> service =
+      model.GetService<IDocumentLayoutService>();
+  return service ? service->GetPageOrdinal(pieceTable, logPosition) : -1;
 }
 
 // A result model holding one layout-dependent run with the formatting.
-CalculatedFieldValuePtr CreateLayoutDependentResult(DocumentModel& model,
-                                                    std::unique_ptr<FieldResultFormatting> formatting) {
+CalculatedFieldValuePtr CreateLayoutDependentResult(
+    DocumentModel& model, std::unique_ptr<FieldResultFormatting> formatting) {
   std::unique_ptr<DocumentModel> result = model.GetFieldResultModel();
   result->BeginUpdate();
   try {
@@ -52,15 +54,14 @@ CalculatedFieldValuePtr TextValue(core::String text) {
 
 // Result formattings.
 
-int32_t PageFieldResultFormatting::GetPageOrdinal(ParagraphBoxFormatter* formatter) const {
+int32_t PageFieldResultFormatting::GetPageOrdinal(IPageNumberSource* formatter) const {
   if (!formatter) RaiseInternalError();
-  Page* page = formatter->PageNumberSource();
-  if (!page) page = formatter->CurrentPage();
-  if (!page) RaiseInternalError();
-  return page->PageOrdinal;
+  const int32_t ordinal = formatter->GetPageOrdinal();
+  if (ordinal < 0) RaiseInternalError();
+  return ordinal;
 }
 
-int32_t PageFieldResultFormatting::GetNumericValue(ParagraphBoxFormatter* formatter,
+int32_t PageFieldResultFormatting::GetNumericValue(IPageNumberSource* formatter,
                                                    DocumentModel* /*documentModel*/) const {
   return GetPageOrdinal(formatter);
 }
@@ -69,17 +70,17 @@ std::unique_ptr<FieldResultFormatting> PageFieldResultFormatting::Clone() const 
   return std::make_unique<PageFieldResultFormatting>(NumericFormatting(), GetGeneralFormatting());
 }
 
-core::String PageFieldResultFormatting::ApplyImplicitFormatting(ParagraphBoxFormatter* formatter,
+core::String PageFieldResultFormatting::ApplyImplicitFormatting(IPageNumberSource* formatter,
                                                                 const core::String& text,
                                                                 int32_t value) const {
-  Section* section = formatter ? formatter->CurrentSection() : nullptr;
+  Section* section = formatter ? formatter->GetCurrentSection() : nullptr;
   if (!section) return text;
   return OrdinalBasedNumberConverter::CreateConverter(section->PageNumbering().NumberingFormat(),
                                                       1033)
       ->ConvertNumber(value);
 }
 
-int32_t NumPagesFieldResultFormatting::GetNumericValue(ParagraphBoxFormatter* /*formatter*/,
+int32_t NumPagesFieldResultFormatting::GetNumericValue(IPageNumberSource* /*formatter*/,
                                                        DocumentModel* documentModel) const {
   if (!documentModel) RaiseInternalError();
   return documentModel->ExtendedDocumentProperties().Pages;
@@ -103,16 +104,7 @@ UpdateFieldOperationTypes PageField::GetAllowedUpdateFieldTypes(
 
 int32_t PageField::GetPageIndex(PieceTable* pieceTable, int32_t logPosition) {
   if (!pieceTable->IsMain()) return -1;
-  DocumentLayout* layout = GetDocumentLayout(*pieceTable->DocumentModel());
-  return layout ? GetPageIndex(*layout, pieceTable, logPosition) : -1;
-}
-
-int32_t PageField::GetPageIndex(DocumentLayout& layout, PieceTable* pieceTable,
-                                int32_t logPosition) {
-  const std::unique_ptr<DocumentLayoutPosition> position =
-      layout.CreateLayoutPosition(pieceTable, logPosition, -1);
-  if (!position->Update(layout.Pages, DocumentLayoutDetailsLevel::Page)) return -1;
-  return position->Page->PageOrdinal;
+  return GetLaidOutPageOrdinal(*pieceTable->DocumentModel(), pieceTable, logPosition);
 }
 
 CalculatedFieldValuePtr PageField::GetCalculatedValueCore(PieceTable* sourcePieceTable,
@@ -150,7 +142,8 @@ bool NumPagesField::ShouldInsertLayoutDependentRun(PieceTable* pieceTable) {
 
 void NumPagesField::ApplyFieldFormatting(CalculatedFieldValue& value,
                                          const MailMergeCustomSeparators& customSeparators) {
-  if (!value.IsDocumentModelValue()) CalculatedFieldBase::ApplyFieldFormatting(value, customSeparators);
+  if (!value.IsDocumentModelValue())
+    CalculatedFieldBase::ApplyFieldFormatting(value, customSeparators);
 }
 
 CalculatedFieldValuePtr NumPagesField::GetCalculatedValueCore(PieceTable* sourcePieceTable,
@@ -160,8 +153,8 @@ CalculatedFieldValuePtr NumPagesField::GetCalculatedValueCore(PieceTable* source
   if (!ShouldInsertLayoutDependentRun(sourcePieceTable))
     return CalculatedFieldValuePtr(
         new CalculatedFieldValue(core::Variant(model.ExtendedDocumentProperties().Pages)));
-  return CreateLayoutDependentResult(
-      model, std::make_unique<NumPagesFieldResultFormatting>(NumericFormatting(), GeneralFormatting()));
+  return CreateLayoutDependentResult(model, std::make_unique<NumPagesFieldResultFormatting>(
+                                                NumericFormatting(), GeneralFormatting()));
 }
 
 // PAGEREF.
@@ -187,21 +180,19 @@ Bookmark* PageRefField::FindBookmarkByName(PieceTable* sourcePieceTable, const c
 
 void PageRefField::BeforeCalculateFields(PieceTable* sourcePieceTable, Field& /*field*/) {
   targetPageNumber_ = -1;
-  DocumentLayout* layout = GetDocumentLayout(*sourcePieceTable->DocumentModel());
-  if (!layout) return;
   Bookmark* bookmark = FindBookmarkByName(sourcePieceTable, bookmarkName_);
   if (!bookmark) return;
-  const std::unique_ptr<DocumentLayoutPosition> position =
-      layout->CreateLayoutPosition(bookmark->PieceTable(), bookmark->NormalizedStart(), -1);
-  if (position->Update(layout->Pages, DocumentLayoutDetailsLevel::Page))
-    targetPageNumber_ = position->Page->PageOrdinal;
+  targetPageNumber_ = GetLaidOutPageOrdinal(*sourcePieceTable->DocumentModel(),
+                                            bookmark->PieceTable(), bookmark->NormalizedStart());
 }
 
 core::String PageRefField::GetHyperlinkCode() const {
   return u"HYPERLINK \\l \"" + bookmarkName_ + u"\"";
 }
 
-core::String PageRefField::GetHyperlinkText() const { return core::IntToStr(targetPageNumber_); }
+core::String PageRefField::GetHyperlinkText() const {
+  return core::IntToStr(targetPageNumber_);
+}
 
 CalculatedFieldValuePtr PageRefField::GetCalculatedValueCore(PieceTable* sourcePieceTable,
                                                              MailMergeDataMode mailMergeDataMode,

@@ -17,7 +17,6 @@
 namespace qv::wp {
 
 class Bookmark;
-class DocumentLayout;
 
 // The number of the page being laid out; without explicit formatting, in the numbering
 // format of the section being laid out.
@@ -25,13 +24,13 @@ class PageFieldResultFormatting : public FieldResultFormatting {
  public:
   using FieldResultFormatting::FieldResultFormatting;
 
-  int32_t GetNumericValue(ParagraphBoxFormatter* formatter,
+  int32_t GetNumericValue(IPageNumberSource* formatter,
                           DocumentModel* documentModel) const override;
   std::unique_ptr<FieldResultFormatting> Clone() const override;
-  core::String ApplyImplicitFormatting(ParagraphBoxFormatter* formatter, const core::String& text,
+  core::String ApplyImplicitFormatting(IPageNumberSource* formatter, const core::String& text,
                                        int32_t value) const override;
   // The ordinal of the page whose number the formatter shows.
-  virtual int32_t GetPageOrdinal(ParagraphBoxFormatter* formatter) const;
+  virtual int32_t GetPageOrdinal(IPageNumberSource* formatter) const;
 };
 
 // The page count, computed again in the final formatting pass once it is known.
@@ -40,7 +39,7 @@ class NumPagesFieldResultFormatting : public FieldResultFormatting {
   using FieldResultFormatting::FieldResultFormatting;
 
   bool GetRecalculateOnSecondaryFormatting() const override { return true; }
-  int32_t GetNumericValue(ParagraphBoxFormatter* formatter,
+  int32_t GetNumericValue(IPageNumberSource* formatter,
                           DocumentModel* documentModel) const override;
   std::unique_ptr<FieldResultFormatting> Clone() const override;
 };
@@ -62,7 +61,6 @@ class PageField : public CalculatedFieldBase {
   // The ordinal of the page showing the position of the main story; -1 for another story,
   // without a layout service, or where the layout does not reach.
   static int32_t GetPageIndex(PieceTable* pieceTable, int32_t logPosition);
-  static int32_t GetPageIndex(DocumentLayout& layout, PieceTable* pieceTable, int32_t logPosition);
 };
 
 class NumPagesField : public CalculatedFieldBase {

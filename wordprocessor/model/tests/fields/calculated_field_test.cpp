@@ -17,10 +17,10 @@ namespace qv::wp {
 namespace {
 
 using core::String;
-using test::TextFieldIterator;
 using test::FieldCalcFixture;
 using test::TestFieldKind;
 using test::TestValueKind;
+using test::TextFieldIterator;
 
 // The instructions of a code for the test kind (\l and \n take arguments, \n may stand
 // alone), the type word scanned first.
@@ -274,9 +274,8 @@ class FixedResultFormatting : public FieldResultFormatting {
     return std::make_unique<FixedResultFormatting>(value_, NumericFormatting(),
                                                    GetGeneralFormatting());
   }
-  int32_t GetNumericValue(ParagraphBoxFormatter*, DocumentModel*) const override { return value_; }
-  String ApplyImplicitFormatting(ParagraphBoxFormatter*, const String& text,
-                                 int32_t) const override {
+  int32_t GetNumericValue(IPageNumberSource*, DocumentModel*) const override { return value_; }
+  String ApplyImplicitFormatting(IPageNumberSource*, const String& text, int32_t) const override {
     return u"[" + text + u"]";
   }
 

@@ -5,8 +5,8 @@
 
 #include <typeinfo>
 
-#include "wordprocessor/layout/hit_test_result.h"
 #include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/base/layout_interfaces.h"
 #include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/fields/field_history_items.h"
 #include "wordprocessor/model/fields/hyperlink_info.h"
@@ -39,10 +39,10 @@ core::String Snapshot(const SimplePieceTable& story) {
   const FieldCollectionBase& fields = story.Fields();
   for (int32_t i = 0; i < fields.Count(); ++i) {
     const Field& f = *fields.GetItem(i);
-    for (const int32_t v : {f.Code().Start(), f.Code().End(), f.Result().Start(), f.Result().End(),
-                            f.Parent() ? f.Parent()->Index() : -1, f.Index(),
-                            int32_t{f.IsCodeView()}, int32_t{f.Locked()},
-                            int32_t{f.DisableUpdate()}, int32_t{story.IsHyperlinkField(f)}})
+    for (const int32_t v :
+         {f.Code().Start(), f.Code().End(), f.Result().Start(), f.Result().End(),
+          f.Parent() ? f.Parent()->Index() : -1, f.Index(), int32_t{f.IsCodeView()},
+          int32_t{f.Locked()}, int32_t{f.DisableUpdate()}, int32_t{story.IsHyperlinkField(f)}})
       number(v);
     s += u';';
   }
@@ -76,9 +76,9 @@ TEST(FieldModelTest, EveryUndoAndRedoOfFieldStepsGivesBackTheSameRunsAndFields) 
       }
       states.push_back(Snapshot(*story));
     };
-    step([&] { story->CreateField(0, 5); });   // {alpha}>
-    step([&] { story->CreateField(9, 4); });   // {beta}>
-    step([&] { story->CreateField(0, 16); });  // around both
+    step([&] { story->CreateField(0, 5); });                        // {alpha}>
+    step([&] { story->CreateField(9, 4); });                        // {beta}>
+    step([&] { story->CreateField(0, 16); });                       // around both
     step([&] { story->CreateFieldWithResult(20, 25, false, 6); });  // {gamma} delta>
     step([&] { story->ToggleFieldCodes(*story->Fields().GetItem(3)); });
     step([&] { story->ToggleFieldLocked(*story->Fields().GetItem(0)); });
@@ -110,7 +110,8 @@ TEST(FieldModelTest, EveryUndoAndRedoOfFieldStepsGivesBackTheSameRunsAndFields) 
     });
     step([&] { story->RemoveHyperlinkInfo(0); });
     step([&] { story->RemoveField(*story->Fields().GetItem(0)); });
-    ASSERT_EQ(StoryText(*story), u"{{alpha}\u203A {beta}\u203A}\u203A {gamma} delta\u203A epsilon\r");
+    ASSERT_EQ(StoryText(*story),
+              u"{{alpha}\u203A {beta}\u203A}\u203A {gamma} delta\u203A epsilon\r");
 
     for (int round = 0; round < 2; ++round) {
       for (size_t i = states.size() - 1; i > 0; --i) {
@@ -171,7 +172,13 @@ TEST(FieldModelTest, TheFullCollectionClearsItsCountersOnEveryChange) {
       {"SetItem", [&] { fields.SetItem(1, field()); }, 1},
       {"ExtractAt", [&] { fields.ExtractAt(0); }, 1},
       {"Remove", [&] { fields.Remove(fields.First()); }, 1},
-      {"Extract (no clearing)", [&] { fields.Add(field()); clears = 0; fields.Extract(fields.First()); }, 0},
+      {"Extract (no clearing)",
+       [&] {
+         fields.Add(field());
+         clears = 0;
+         fields.Extract(fields.First());
+       },
+       0},
       {"IndexOf and CopyTo (no clearing)",
        [&] {
          fields.Add(field());
@@ -238,13 +245,15 @@ TEST(FieldModelTest, TheControllerFindsTheFieldUnderAHitOrASelection) {
 
   const int32_t innerCodeRun = inner->Code().Start() + 1;
   using L = DocumentLayoutDetailsLevel;
-  EXPECT_EQ(FieldController::FindFieldByHitTestResult(FakeHitTestResult(story, L::Row, innerCodeRun)),
-            nullptr);  // not down to a box
-  EXPECT_EQ(FieldController::FindFieldByHitTestResult(FakeHitTestResult(story, L::Box, innerCodeRun)),
-            inner);
   EXPECT_EQ(
-      FieldController::FindFieldByHitTestResult(FakeHitTestResult(story, L::Character, innerCodeRun)),
+      FieldController::FindFieldByHitTestResult(FakeHitTestResult(story, L::Row, innerCodeRun)),
+      nullptr);  // not down to a box
+  EXPECT_EQ(
+      FieldController::FindFieldByHitTestResult(FakeHitTestResult(story, L::Box, innerCodeRun)),
       inner);
+  EXPECT_EQ(FieldController::FindFieldByHitTestResult(
+                FakeHitTestResult(story, L::Character, innerCodeRun)),
+            inner);
   EXPECT_EQ(FieldController::FindFieldByHitTestResult(
                 FakeHitTestResult(story, L::Box, outer->LastRunIndex() + 1)),
             nullptr);  // the space between the fields
@@ -253,16 +262,15 @@ TEST(FieldModelTest, TheControllerFindsTheFieldUnderAHitOrASelection) {
     int32_t start, end;
     Field *byField, *topmost;
   } cases[] = {
-      {2, 3, inner, inner},        // inside the inner code
-      {3, 2, inner, inner},        // backwards
-      {1, 5, inner, inner},        // ends on the inner result end mark
-      {1, 6, inner, inner},        // ends right behind the inner field, in the outer code
-      {2, 7, nullptr, outer},      // from the inner field into the outer code
-      {7, 2, nullptr, outer},
-      {2, 13, nullptr, nullptr},   // from one field into another
-      {11, 13, nullptr, nullptr},  // starts outside any field
-      {14, 100, nullptr, nullptr}, // past the end: clamped to the paragraph mark
-      {12, 17, other, other},      // the whole field, right behind it
+      {2, 3, inner, inner},    // inside the inner code
+      {3, 2, inner, inner},    // backwards
+      {1, 5, inner, inner},    // ends on the inner result end mark
+      {1, 6, inner, inner},    // ends right behind the inner field, in the outer code
+      {2, 7, nullptr, outer},  // from the inner field into the outer code
+      {7, 2, nullptr, outer},      {2, 13, nullptr, nullptr},  // from one field into another
+      {11, 13, nullptr, nullptr},                              // starts outside any field
+      {14, 100, nullptr, nullptr},  // past the end: clamped to the paragraph mark
+      {12, 17, other, other},       // the whole field, right behind it
   };
   for (const auto& c : cases) {
     FixedSelection selection(story, c.start, c.end);

@@ -1,13 +1,11 @@
 // A layout service of the tests' own: one page per range of log positions of one story,
-// numbered from a given ordinal, each page one area, column, row and box.
+// numbered from a given ordinal.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <utility>
 #include <vector>
 
-#include "wordprocessor/layout/document_layout.h"
 #include "wordprocessor/model/base/layout_interfaces.h"
 #include "wordprocessor/model/story/piece_table.h"
 
@@ -18,37 +16,27 @@ class FakeLayoutService : public IDocumentLayoutService {
   void ResetTemporaryLayout() override {}
   void BeginCreateDocumentModelForExport() override {}
   void EndCreateDocumentModelForExport() override {}
-  DocumentLayout* GetLayoutCalculatedDocument() override { return &layout; }
+  // As a laid-out document answers: a position before every page is on the first one, a
+  // position after every page on none.
+  int32_t GetPageOrdinal(CustomPieceTable* pieceTable, int32_t logPosition) override {
+    if (pieceTable != story_) return -1;
+    for (size_t i = 0; i < pages_.size(); ++i)
+      if (logPosition <= pages_[i].second) return firstOrdinal_ + static_cast<int32_t>(i);
+    return -1;
+  }
 
   // Both ends of each range are shown on its page.
   void Lay(PieceTable* story, const std::vector<std::pair<int32_t, int32_t>>& pages,
            int32_t firstOrdinal = 1) {
-    layout.Pages.clear();
-    for (const auto& [first, last] : pages) {
-      auto page = std::make_unique<Page>();
-      page->PageIndex = static_cast<int32_t>(layout.Pages.size());
-      page->PageOrdinal = firstOrdinal + page->PageIndex;
-      auto area = std::make_unique<PageArea>(story);
-      auto column = std::make_unique<Column>();
-      auto row = std::make_unique<Row>();
-      auto box = std::make_unique<Box>();
-      box->StartPos = ToFormatter(story, first);
-      box->EndPos = ToFormatter(story, last);
-      row->Boxes.push_back(std::move(box));
-      column->Rows.push_back(std::move(row));
-      area->Columns.push_back(std::move(column));
-      page->Areas.push_back(std::move(area));
-      layout.Pages.push_back(std::move(page));
-    }
+    story_ = story;
+    pages_ = pages;
+    firstOrdinal_ = firstOrdinal;
   }
-
-  DocumentLayout layout;
 
  private:
-  static FormatterPosition ToFormatter(PieceTable* story, int32_t logPosition) {
-    const DocumentModelPosition p = DocumentModelPosition::FromLogPosition(story, logPosition);
-    return FormatterPosition::Create(p.RunIndex, p.RunOffset(), 0);
-  }
+  CustomPieceTable* story_ = nullptr;
+  std::vector<std::pair<int32_t, int32_t>> pages_;
+  int32_t firstOrdinal_ = 1;
 };
 
 }  // namespace qv::wp::test

@@ -7,8 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "wordprocessor/layout/document_layout.h"
-#include "wordprocessor/layout/paragraph_box_formatter.h"
+#include "wordprocessor/model/base/layout_interfaces.h"
 #include "wordprocessor/model/fields/bookmark_resolution_service.h"
 #include "wordprocessor/model/fields/page_fields.h"
 #include "wordprocessor/model/sections/section.h"
@@ -24,13 +23,11 @@ using test::FakeLayoutService;
 using test::FieldCalcFixture;
 using UT = UpdateFieldOperationType;
 
-class FakeFormatter : public ParagraphBoxFormatter {
+class FakeFormatter : public IPageNumberSource {
  public:
-  Page* PageNumberSource() const override { return source; }
-  Page* CurrentPage() const override { return current; }
-  Section* CurrentSection() const override { return section; }
-  Page* source = nullptr;
-  Page* current = nullptr;
+  int32_t GetPageOrdinal() const override { return ordinal; }
+  Section* GetCurrentSection() const override { return section; }
+  int32_t ordinal = -1;
   Section* section = nullptr;
 };
 
@@ -47,7 +44,8 @@ class PageFieldsTest : public FieldCalcFixture {
   static Field* AddFieldTo(PieceTable* target, const String& code) {
     const int32_t start = target->DocumentEndLogPosition();
     target->InsertText(start, code + u"old ");
-    return target->CreateFieldWithResult(start, start + static_cast<int32_t>(code.size()), false, 3);
+    return target->CreateFieldWithResult(start, start + static_cast<int32_t>(code.size()), false,
+                                         3);
   }
   std::unique_ptr<CalculateFieldResult> CalculateIn(PieceTable* target, Field* field) {
     Service().PrepareField(target, *field, UT::Normal);
@@ -58,8 +56,8 @@ class PageFieldsTest : public FieldCalcFixture {
   static FieldResultFormatting* LayoutFormatting(const CalculateFieldResult& result) {
     DocumentModel* resultModel = result.Value().GetDocumentModel();
     if (!resultModel) return nullptr;
-    const auto* run =
-        dynamic_cast<const LayoutDependentTextRun*>(resultModel->MainPieceTable()->Runs().GetItem(0));
+    const auto* run = dynamic_cast<const LayoutDependentTextRun*>(
+        resultModel->MainPieceTable()->Runs().GetItem(0));
     return run ? run->GetFieldResultFormatting() : nullptr;
   }
 
@@ -91,31 +89,25 @@ TEST_F(PageFieldsTest, PageInBodyTextIsPlainDigitsElseALayoutRun) {
 }
 
 TEST_F(PageFieldsTest, PageRunTextFollowsTheFormatterAndTheSectionsNumbering) {
-  Page current;
-  current.PageOrdinal = 4;
-  Page source;
-  source.PageOrdinal = 7;
   FakeFormatter formatter;
-  formatter.current = &current;
   formatter.section = FirstSection();
   struct Case {
     const char16_t* code;
     RichTextNumberingFormat sectionFormat;
-    bool withSource;
+    int32_t ordinal;
     const char16_t* text;
   };
   const Case cases[] = {
-      {u"PAGE", RichTextNumberingFormat::Decimal, false, u"4"},
-      {u"PAGE", RichTextNumberingFormat::LowerRoman, false, u"iv"},
-      {u"PAGE \\* ROMAN", RichTextNumberingFormat::Decimal, false, u"IV"},
-      {u"PAGE \\# 00", RichTextNumberingFormat::LowerRoman, false, u"04"},
-      // A header's page shows the number of the page it belongs to.
-      {u"PAGE", RichTextNumberingFormat::Decimal, true, u"7"},
+      {u"PAGE", RichTextNumberingFormat::Decimal, 4, u"4"},
+      {u"PAGE", RichTextNumberingFormat::LowerRoman, 4, u"iv"},
+      {u"PAGE \\* ROMAN", RichTextNumberingFormat::Decimal, 4, u"IV"},
+      {u"PAGE \\# 00", RichTextNumberingFormat::LowerRoman, 4, u"04"},
+      {u"PAGE", RichTextNumberingFormat::Decimal, 7, u"7"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(core::U8(c.code));
     FirstSection()->PageNumbering().SetNumberingFormat(c.sectionFormat);
-    formatter.source = c.withSource ? &source : nullptr;
+    formatter.ordinal = c.ordinal;
     Field* field = AddField(c.code);
     const std::unique_ptr<CalculateFieldResult> result = Calculate(field);
     ASSERT_NE(result, nullptr);
@@ -187,7 +179,8 @@ TEST_F(PageFieldsTest, PageRefInAResultModelResolvesTheSourceDocumentsBookmarks)
       std::make_shared<BookmarkResolutionService>(story));
   Field* ref = AddFieldTo(entryStory, u"PAGEREF one");
   EXPECT_EQ(CalculateIn(entryStory, ref)->Value().Text(), u"2");
-  EXPECT_EQ(PageRefField::FindBookmarkByName(entryStory, u"one"), story->Bookmarks().FindByName(u"one"));
+  EXPECT_EQ(PageRefField::FindBookmarkByName(entryStory, u"one"),
+            story->Bookmarks().FindByName(u"one"));
   entries->RemoveService<IBookmarkResolutionService>();
   EXPECT_EQ(PageRefField::FindBookmarkByName(entryStory, u"one"),
             entryStory->Bookmarks().FindByName(u"one"));

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "wordprocessor/layout/document_layout.h"
 #include "wordprocessor/model/fields/field_updater.h"
 #include "wordprocessor/model/fields/hyperlink_info.h"
 #include "wordprocessor/model/fields/toc_fields.h"

@@ -1,12 +1,12 @@
 // Dropping a dragged floating object.
-#include "wordprocessor/model/editing/floating_object_layout_modifier.h"
+#include "wordprocessor/layout/floating/floating_object_layout_modifier.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "wordprocessor/layout/document_layout.h"
-#include "wordprocessor/layout/floating_object_placement.h"
-#include "wordprocessor/layout/rich_text_view.h"
+#include "wordprocessor/layout/floating/floating_object_placement.h"
+#include "wordprocessor/layout/tree/document_layout.h"
+#include "wordprocessor/layout/view/rich_text_view.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/editing/floating_object_anchor_insertion.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"

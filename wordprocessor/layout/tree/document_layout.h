@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/geometry.h"
-#include "wordprocessor/layout/hit_test_result.h"
 #include "wordprocessor/model/base/layout_interfaces.h"
 #include "wordprocessor/model/base/piece_table_base.h"
 

@@ -7,8 +7,7 @@
 #include <memory>
 
 #include "core/geometry.h"
-#include "wordprocessor/layout/document_layout.h"
-#include "wordprocessor/layout/hit_test_result.h"
+#include "wordprocessor/layout/tree/document_layout.h"
 
 namespace qv::wp {
 
