@@ -9,6 +9,7 @@
 #include "pdf/fonts/cff_writer.h"
 #include "pdf/fonts/character_mapping.h"
 #include "pdf/fonts/font_file.h"
+#include "pdf/fonts/font_program_facade.h"
 #include "pdf/fonts/standard_fonts.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/object_table.h"
@@ -80,6 +81,10 @@ void AddFontFileStream(PDFWriterHelper& helper, PDFWriterDictionary& dictionary,
   dictionary.AddReference(key, helper.CreateStream(stream.get(), data));
 }
 
+constexpr const char16_t* kFontStretchNames[] = {
+    u"UltraCondensed", u"ExtraCondensed", u"Condensed",     u"SemiCondensed", u"Normal",
+    u"SemiExpanded",   u"Expanded",       u"ExtraExpanded", u"UltraExpanded"};
+
 Ref<PDFArray> NumberArray(std::initializer_list<double> values) {
   auto array = MakeRef<PDFArray>();
   for (const double v : values) array->Add(v);
@@ -116,8 +121,9 @@ void PDFCustomFontDescriptor::ReadDictionary(PDFDictionary& dictionary) {
     FontBBox = PDFRectangle(static_cast<float>(box[0]), static_cast<float>(box[1]),
                             static_cast<float>(box[2]), static_cast<float>(box[3]));
   ItalicAngle = dictionary.GetDouble(u"ItalicAngle", 0);
-  Ascent = dictionary.GetDouble(u"Ascent", 0);
-  Descent = dictionary.GetDouble(u"Descent", 0);
+  // Some writers give the descent as a positive number.
+  Ascent = std::fabs(dictionary.GetDouble(u"Ascent", 0));
+  Descent = -std::fabs(dictionary.GetDouble(u"Descent", 0));
   Leading = dictionary.GetDouble(u"Leading", 0);
   CapHeight = dictionary.GetDouble(u"CapHeight", 0);
   XHeight = dictionary.GetDouble(u"XHeight", 0);
@@ -125,7 +131,43 @@ void PDFCustomFontDescriptor::ReadDictionary(PDFDictionary& dictionary) {
   StemH = dictionary.GetDouble(u"StemH", 0);
   MissingWidth = dictionary.GetDouble(u"MissingWidth", 0);
   AvgWidth = dictionary.GetDouble(u"AvgWidth", 0);
+  FontStretch = FontFileStretch::fsNormal;
+  const core::String stretch = dictionary.GetString(u"FontStretch");
+  for (size_t i = 0; i < std::size(pfd::kFontStretchNames); ++i)
+    if (stretch == pfd::kFontStretchNames[i]) FontStretch = static_cast<FontFileStretch>(i);
+  FontWeight = 400;
+  if (PDFBase* weight = dictionary.GetObject(u"FontWeight")) {
+    double number = 0;
+    if (weight->ObjectType() == PDFBaseType::Name || weight->ObjectType() == PDFBaseType::String) {
+      const core::String& text = static_cast<const PDFString*>(weight)->Value();
+      if (text == u"Italic") Flags |= 64;
+      if (text == u"Bold") FontWeight = 700;
+    } else if (pfd::NumberOf(dictionary, weight, number) && std::isfinite(number)) {
+      FontWeight = static_cast<int32_t>(std::clamp(number, -1e9, 1e9));
+    }
+  }
+  if (FontWeight == 0) FontWeight = 400;
+  if (FontName.empty())
+    if (const auto* font = dynamic_cast<const PDFCustomFont*>(Parent()))
+      FontName = font->BaseFont();
   ReadFontFiles(dictionary);
+}
+
+bool PDFCustomFontDescriptor::UseBBoxMetrics() const {
+  return !FontBBox.IsNull() && (Ascent == 0 || Descent >= 0);
+}
+
+double PDFCustomFontDescriptor::GetAscent() const {
+  return UseBBoxMetrics() ? std::max<double>(FontBBox.Top, 0) : Ascent;
+}
+
+double PDFCustomFontDescriptor::GetDescent() const {
+  return UseBBoxMetrics() ? std::min<double>(FontBBox.Bottom, 0) : Descent;
+}
+
+double PDFCustomFontDescriptor::Height() const {
+  const double height = FontBBox.GetHeight();
+  return !FontBBox.IsNull() && height != 0 ? height : Ascent - Descent;
 }
 
 std::vector<uint8_t> PDFCustomFontDescriptor::ReadOpenTypeProgram(const PDFDictionary& dictionary) {
@@ -156,8 +198,12 @@ void PDFCustomFontDescriptor::Write(PDFWriterHelper& helper, PDFWriterDictionary
   dictionary.Add(u"FontBBox",
                  pfd::NumberArray({FontBBox.Left, FontBBox.Bottom, FontBBox.Right, FontBBox.Top}));
   dictionary.Add(u"ItalicAngle", MakeRef<PDFDouble>(ItalicAngle));
-  for (const auto& [key, value] : {std::pair{u"Ascent", Ascent}, std::pair{u"Descent", Descent},
-                                   std::pair{u"CapHeight", CapHeight}, std::pair{u"StemV", StemV}})
+  if (FontWeight != 400) dictionary.Add(u"FontWeight", MakeRef<PDFInteger>(FontWeight));
+  if (FontStretch != FontFileStretch::fsNormal)
+    dictionary.AddName(u"FontStretch", pfd::kFontStretchNames[static_cast<size_t>(FontStretch)]);
+  for (const auto& [key, value] :
+       {std::pair{u"Ascent", GetAscent()}, std::pair{u"Descent", GetDescent()},
+        std::pair{u"CapHeight", CapHeight}, std::pair{u"StemV", StemV}})
     dictionary.Add(key, MakeRef<PDFDouble>(value));
   for (const auto& [key, value] :
        {std::pair{u"Leading", Leading}, std::pair{u"XHeight", XHeight}, std::pair{u"StemH", StemH},
@@ -302,6 +348,53 @@ void PDFCustomFont::SetToUnicode(PDFToUnicodeMap* map) {
   toUnicode_ = map;
 }
 
+const PDFFontMetricsMetadata& PDFCustomFont::Metrics() const {
+  std::call_once(metricsOnce_, [this] { metrics_ = CalculateMetrics(); });
+  return metrics_;
+}
+
+PDFFontProgramFacade* PDFCustomFont::FontProgramFacade() const {
+  const std::lock_guard lock(facadeLock_);
+  if (!facade_) facade_ = CreateFontProgramFacade();
+  return facade_.get();
+}
+
+void PDFCustomFont::SetFontProgramFacade(Ref<PDFFontProgramFacade> facade) {
+  const std::lock_guard lock(facadeLock_);
+  facade_ = std::move(facade);
+}
+
+PDFFontMetricsMetadata PDFCustomFont::CalculateMetrics() const {
+  double ascent = 0;
+  double descent = 0;
+  const PDFCustomFontDescriptor* descriptor = FontDescriptor();
+  const PDFFontProgramFacade* facade = FontProgramFacade();
+  const auto unset = [&] { return ascent == 0 || descent == 0; };
+  // The program's own extent first, then the descriptor (scaled when it is given in the
+  // units of a 2048-unit em), then the program's box, then the descriptor as it stands.
+  if (descriptor && facade && IsDoubleValid(facade->Top()) && IsDoubleValid(facade->Bottom())) {
+    ascent = facade->Top();
+    descent = facade->Bottom();
+  }
+  if (descriptor && unset()) {
+    ascent = descriptor->GetAscent();
+    descent = descriptor->GetDescent();
+    if (ascent - descent > 2048) {
+      ascent *= 1000.0 / 2048;
+      descent *= 1000.0 / 2048;
+    }
+  }
+  if (facade && !facade->FontBBox().IsNull() && unset()) {
+    ascent = facade->FontBBox().Top;
+    descent = facade->FontBBox().Bottom;
+  }
+  if (descriptor && unset()) {
+    ascent = descriptor->GetAscent();
+    descent = descriptor->GetDescent();
+  }
+  return PDFFontMetricsMetadata(ascent, descent, 1000, GetLineSpacing());
+}
+
 PDFCharacterMapping* PDFCustomFont::GetCMap() const {
   std::call_once(cmapOnce_, [this] {
     if (toUnicode_) cmap_ = PDFCMapStreamParser::Parse(toUnicode_->Data());
@@ -436,6 +529,10 @@ void PDFSimpleFont::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictiona
   if (!UseDefaultWidths && !Widths.empty()) dictionary.Add(u"Widths", Widths, true);
 }
 
+Ref<PDFFontProgramFacade> PDFSimpleFont::CreateFontProgramFacade() const {
+  return PDFNonEmbeddedFontProgramFacade::CreateForSimpleFont(*this);
+}
+
 bool PDFTrueTypeFont::IsFixedWidth() const {
   const core::String& name = BaseFont();
   return name == u"CourierNew" || name == u"CourierNew,Bold" || name == u"CourierNew,Italic" ||
@@ -458,6 +555,19 @@ void PDFType1Font::ReadDescriptor(PDFDictionary* dictionary) {
   if (!standard) return;
   UseDefaultFontDescriptor = true;
   PDFSimpleFont::ReadDescriptor(standard.get());
+}
+
+double PDFType1Font::GetLineSpacing() const {
+  const PDFCustomFontDescriptor* descriptor = FontDescriptor();
+  if (!descriptor) return 0;
+  const double height = descriptor->FontBBox.Bottom - descriptor->FontBBox.Top;
+  return height != 0 ? descriptor->Leading - height : 0;
+}
+
+PDFFontMetricsMetadata PDFType3Font::CalculateMetrics() const {
+  const bool box = !FontBBox.IsNull();
+  return PDFFontMetricsMetadata(box ? FontBBox.Top : 0, box ? FontBBox.Bottom : 0,
+                                widthFactor_ != 0 ? 1 / widthFactor_ : 1000, 0);
 }
 
 void PDFType3Font::ReadDictionary(PDFDictionary& dictionary) {
@@ -549,45 +659,129 @@ void PDFType0Font::ReadDictionary(PDFDictionary& dictionary) {
   }
 }
 
-void PDFType0Font::ReadWidths(PDFDictionary& dictionary) {
-  DefaultWidth = dictionary.GetInteger(u"DW", 1000);
-  PDFArray* w = dictionary.GetArray(u"W", u"Widths");
-  std::map<int32_t, double> widths;
-  if (w) {
-    // Two pending values, the first and the last CID of the next entry.
-    int32_t first = kNotSetValue;
-    int32_t last = kNotSetValue;
-    const auto setWidth = [&widths](int64_t cid, double width) {
-      // CIDs are 16-bit; larger ones name no glyph.
-      if (cid >= 0 && cid <= kMaxCID) widths.emplace(static_cast<int32_t>(cid), width);
-    };
-    for (int32_t i = 0; i < w->Count(); ++i) {
-      PDFBase* element = pfd::Resolve(dictionary, w->Elements(i));
-      double number = 0;
-      const bool isNumber = pfd::NumberOf(dictionary, element, number);
-      if (first == kNotSetValue) {
-        if (isNumber) first = static_cast<int32_t>(number);
-      } else if (last == kNotSetValue) {
-        if (element && element->ObjectType() == PDFBaseType::Array) {
-          const auto* run = static_cast<const PDFArray*>(element);
-          int64_t cid = first;
-          for (int32_t k = 0; k < run->Count() && cid <= kMaxCID; ++k, ++cid) {
-            double width = 0;
-            if (pfd::NumberOf(dictionary, run->Elements(k), width)) setWidth(cid, width);
-          }
-          first = kNotSetValue;
-        } else if (isNumber) {
-          last = static_cast<int32_t>(number);
+namespace {
+
+// Walks a "W" or "W2" array with `group` numbers per CID: "c [v ...]" gives consecutive
+// CIDs from c one group each (a group with an element that is not a number is skipped, its
+// CID still counted); "first last v ..." gives every CID of the range one group (an element
+// that is not a number drops the entry). CIDs are 16-bit: larger ones name no glyph.
+template <typename SetFunction>
+void WalkCIDMetrics(const PDFDictionary& dictionary, const PDFArray& array, int32_t group,
+                    SetFunction&& set) {
+  constexpr int64_t kMaxCID = PDFType0Font::kMaxCID;
+  // Two pending values, the first and the last CID of the next entry.
+  int32_t first = kNotSetValue;
+  int32_t last = kNotSetValue;
+  double values[3] = {};
+  int32_t pending = 0;
+  for (int32_t i = 0; i < array.Count(); ++i) {
+    PDFBase* element = pfd::Resolve(dictionary, array.Elements(i));
+    double number = 0;
+    const bool isNumber = pfd::NumberOf(dictionary, element, number);
+    if (first == kNotSetValue) {
+      if (isNumber) first = static_cast<int32_t>(number);
+    } else if (last == kNotSetValue) {
+      if (element && element->ObjectType() == PDFBaseType::Array) {
+        const auto* run = static_cast<const PDFArray*>(element);
+        int64_t cid = first;
+        for (int32_t k = 0; k + group <= run->Count() && cid <= kMaxCID; k += group, ++cid) {
+          bool numbers = true;
+          for (int32_t j = 0; j < group; ++j)
+            numbers = numbers && pfd::NumberOf(dictionary, run->Elements(k + j), values[j]);
+          if (numbers && cid >= 0) set(static_cast<int32_t>(cid), values);
         }
-      } else {
-        if (isNumber)
-          for (int64_t cid = std::max(first, 0); cid <= std::min(last, kMaxCID); ++cid)
-            setWidth(cid, number);
-        first = last = kNotSetValue;
+        first = kNotSetValue;
+      } else if (isNumber) {
+        last = static_cast<int32_t>(number);
       }
+    } else if (!isNumber) {
+      first = last = kNotSetValue;
+      pending = 0;
+    } else if (values[pending++] = number; pending == group) {
+      for (int64_t cid = std::max(first, 0); cid <= std::min<int64_t>(last, kMaxCID); ++cid)
+        set(static_cast<int32_t>(cid), values);
+      first = last = kNotSetValue;
+      pending = 0;
     }
   }
+}
+
+}  // namespace
+
+void PDFType0Font::ReadWidths(PDFDictionary& dictionary) {
+  DefaultWidth = dictionary.GetInteger(u"DW", 1000);
+  std::map<int32_t, double> widths;
+  if (PDFArray* w = dictionary.GetArray(u"W", u"Widths"))
+    WalkCIDMetrics(dictionary, *w, 1,
+                   [&widths](int32_t cid, const double* v) { widths.emplace(cid, v[0]); });
   SetWidths(widths);
+  ReadVerticalMetrics(dictionary);
+}
+
+void PDFType0Font::ReadVerticalMetrics(PDFDictionary& dictionary) {
+  DefaultVerticalPosition = 880;
+  DefaultVerticalDisplacement = -1000;
+  VerticalMetrics.clear();
+  if (PDFArray* dw2 = dictionary.GetArray(u"DW2"); dw2 && dw2->Count() == 2) {
+    double vy = 0;
+    double w1y = 0;
+    if (pfd::NumberOf(dictionary, dw2->Elements(0), vy) &&
+        pfd::NumberOf(dictionary, dw2->Elements(1), w1y)) {
+      DefaultVerticalPosition = vy;
+      DefaultVerticalDisplacement = w1y;
+    }
+  }
+  // The first entry of a CID wins, as in "W".
+  if (PDFArray* w2 = dictionary.GetArray(u"W2"))
+    WalkCIDMetrics(dictionary, *w2, 3, [this](int32_t cid, const double* v) {
+      VerticalMetrics.emplace(cid, PDFCIDVerticalMetrics{v[0], v[1], v[2]});
+    });
+}
+
+PDFCIDVerticalMetrics PDFType0Font::GetVerticalMetrics(int32_t cid) const {
+  if (const auto it = VerticalMetrics.find(cid); it != VerticalMetrics.end()) return it->second;
+  return {DefaultVerticalDisplacement, GetCharacterWidth(cid) / 2, DefaultVerticalPosition};
+}
+
+void PDFType0Font::WriteVerticalMetrics(PDFWriterDictionary& descendant) const {
+  if (DefaultVerticalPosition != 880 || DefaultVerticalDisplacement != -1000)
+    descendant.Add(u"DW2",
+                   pfd::NumberArray({DefaultVerticalPosition, DefaultVerticalDisplacement}));
+  if (VerticalMetrics.empty()) return;
+  // Runs of equal metrics as "first last w1y vx vy", other CIDs in arrays of consecutive
+  // CIDs.
+  auto w2 = MakeRef<PDFArray>();
+  Ref<PDFArray> run;
+  int32_t runEnd = kNotSetValue;
+  for (auto it = VerticalMetrics.begin(); it != VerticalMetrics.end();) {
+    auto end = std::next(it);
+    int32_t last = it->first;
+    while (end != VerticalMetrics.end() && end->first == last + 1 && end->second == it->second) {
+      last = end->first;
+      ++end;
+    }
+    const PDFCIDVerticalMetrics& m = it->second;
+    if (last > it->first) {
+      w2->Add(it->first);
+      w2->Add(last);
+      for (const double v : {m.W1y, m.VX, m.VY}) w2->Add(v);
+      run = nullptr;
+    } else {
+      if (!run || it->first != runEnd + 1) {
+        w2->Add(it->first);
+        run = MakeRef<PDFArray>();
+        w2->Add(run.get());
+      }
+      for (const double v : {m.W1y, m.VX, m.VY}) run->Add(v);
+      runEnd = it->first;
+    }
+    it = end;
+  }
+  descendant.Add(u"W2", w2);
+}
+
+Ref<PDFFontProgramFacade> PDFType0Font::CreateFontProgramFacade() const {
+  return PDFNonEmbeddedFontProgramFacade::CreateForType0Font(*this);
 }
 
 void PDFType0Font::SetWidths(const std::map<int32_t, double>& widths) {
@@ -644,6 +838,7 @@ void PDFType0Font::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionar
     previous = static_cast<int32_t>(cid);
   }
   if (w->Count() > 0) descendant->Add(u"W", w);
+  WriteVerticalMetrics(*descendant);
   WriteCIDToGIDMap(helper, *descendant);
   auto descendants = helper.CreateArray();
   descendants->AddReference(static_cast<PDFBase*>(descendant.get()));

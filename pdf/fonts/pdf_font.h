@@ -11,6 +11,7 @@
 
 #include "core/strings.h"
 #include "pdf/fonts/font_encoding.h"
+#include "pdf/fonts/font_file.h"
 #include "pdf/fonts/type1_file_data.h"
 #include "pdf/objects/geometry.h"
 #include "pdf/objects/model_object.h"
@@ -20,6 +21,7 @@
 namespace qv::pdf {
 
 class PDFCharacterMapping;
+class PDFFontProgramFacade;
 class PDFToUnicodeMap;
 
 // The "CIDSystemInfo" of a CID font or an embedded CMap: "Registry", "Ordering",
@@ -58,9 +60,19 @@ class PDFCustomFontDescriptor : public PDFObject {
   double StemH = 0;
   double MissingWidth = 0;
   double AvgWidth = 0;
+  int32_t FontWeight = 400;
+  FontFileStretch FontStretch = FontFileStretch::fsNormal;
   // Read from a dictionary of the file.
   bool HasData = false;
   std::vector<uint8_t> OpenTypeFontFileData;
+
+  // The stored ascent and descent are unusable (ascent 0 or descent not below 0) and
+  // the box is not empty: the box's extent above and below the baseline stands in.
+  bool UseBBoxMetrics() const;
+  double GetAscent() const;
+  double GetDescent() const;
+  // The box's height when it has one, else ascent minus descent as stored.
+  double Height() const;
 
   void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
   using PDFObject::Write;
@@ -147,8 +159,15 @@ class PDFCustomFont : public PDFObject {
   void SetCustomEncoding(PDFCustomEncoding* encoding) { encoding_ = encoding; }
   PDFCustomFontDescriptor* FontDescriptor() const { return descriptor_.get(); }
   void SetFontDescriptor(PDFCustomFontDescriptor* descriptor) { descriptor_ = descriptor; }
-  const PDFFontMetricsMetadata& Metrics() const { return metrics_; }
-  void SetMetrics(const PDFFontMetricsMetadata& metrics) { metrics_ = metrics; }
+  // Ascent, descent, em size and line spacing, computed on the first request from the
+  // program's extent, the descriptor and the program's box.
+  const PDFFontMetricsMetadata& Metrics() const;
+  // The facade of the font's program, made on the first request; null for a font without
+  // one (Type 3).
+  PDFFontProgramFacade* FontProgramFacade() const;
+  // Glyph widths in thousandths of the em: simple fonts by code minus FirstChar, Type 0
+  // fonts by CID.
+  std::vector<double> Widths;
   PDFToUnicodeMap* ToUnicode() const { return toUnicode_.get(); }
   void SetToUnicode(PDFToUnicodeMap* map);
   // The ToUnicode mapping, parsed on first request; none without ToUnicode or when it
@@ -178,6 +197,12 @@ class PDFCustomFont : public PDFObject {
   }
   // Reads the descriptor dictionary (null when the font has none).
   virtual void ReadDescriptor(PDFDictionary* dictionary);
+  virtual Ref<PDFFontProgramFacade> CreateFontProgramFacade() const { return nullptr; }
+  // Replaces the facade (a font whose program was set anew).
+  void SetFontProgramFacade(Ref<PDFFontProgramFacade> facade);
+  virtual PDFFontMetricsMetadata CalculateMetrics() const;
+  // The line spacing the metrics record takes; below 1 it derives one itself.
+  virtual double GetLineSpacing() const { return 0; }
 
  private:
   core::String baseFont_;
@@ -187,9 +212,12 @@ class PDFCustomFont : public PDFObject {
   Ref<PDFCustomEncoding> encoding_;
   Ref<PDFCustomFontDescriptor> descriptor_;
   Ref<PDFToUnicodeMap> toUnicode_;
-  PDFFontMetricsMetadata metrics_;
+  mutable std::once_flag metricsOnce_;
+  mutable PDFFontMetricsMetadata metrics_;
   mutable std::once_flag cmapOnce_;
   mutable Ref<PDFCharacterMapping> cmap_;
+  mutable std::mutex facadeLock_;
+  mutable Ref<PDFFontProgramFacade> facade_;
 };
 
 // One-byte codes with "FirstChar", "LastChar" and "Widths", whose fallbacks are 600 for
@@ -199,7 +227,6 @@ class PDFSimpleFont : public PDFCustomFont {
   explicit PDFSimpleFont(PDFObject* parent = nullptr) : PDFCustomFont(parent) {}
   int32_t FirstChar = 0;
   int32_t LastChar = 255;
-  std::vector<double> Widths;
   // The widths came from the standard 14 metrics and are not written back.
   bool UseDefaultWidths = false;
 
@@ -214,6 +241,7 @@ class PDFSimpleFont : public PDFCustomFont {
   void ReadDictionary(PDFDictionary& dictionary) override;
   Ref<PDFCustomEncoding> CreateEncoding(PDFBase* value) override;
   void ReadWidths(PDFDictionary& dictionary) override;
+  Ref<PDFFontProgramFacade> CreateFontProgramFacade() const override;
 };
 
 class PDFTrueTypeFont : public PDFSimpleFont {
@@ -248,6 +276,8 @@ class PDFType1Font : public PDFSimpleFont {
     return MakeRef<PDFType1FontDescriptor>(this);
   }
   void ReadDescriptor(PDFDictionary* dictionary) override;
+  // The descriptor's "Leading" plus its box's height (0 without a box).
+  double GetLineSpacing() const override;
 };
 
 class PDFMMType1Font : public PDFType1Font {
@@ -280,22 +310,40 @@ class PDFType3Font : public PDFSimpleFont {
 
  protected:
   void ReadDictionary(PDFDictionary& dictionary) override;
+  // Glyphs are procedures: no program to register.
+  Ref<PDFFontProgramFacade> CreateFontProgramFacade() const override { return nullptr; }
+  // The box's extent (the procedures' "d1" boxes join once procedures are parsed), em
+  // size 1 / width factor.
+  PDFFontMetricsMetadata CalculateMetrics() const override;
 
  private:
   double widthFactor_ = 0.001;
   double heightFactor_ = 0.001;
 };
 
-// A Type 0 font and its one descendant: the encoding CMap, "DW", "W" (CIDs up to 65,535),
-// the CID-to-glyph map (empty is identity) and the descendant's base font and system info.
+// The vertical metrics of a CID in thousandths of the em: the vertical displacement w1y
+// and the position vector (vx, vy) from the horizontal origin to the vertical one.
+struct PDFCIDVerticalMetrics {
+  double W1y = -1000;
+  double VX = 0;
+  double VY = 880;
+  bool operator==(const PDFCIDVerticalMetrics&) const = default;
+};
+
+// A Type 0 font and its one descendant: the encoding CMap, "DW", "W", "DW2" and "W2"
+// (CIDs up to 65,535), the CID-to-glyph map (empty is identity) and the descendant's base
+// font and system info.
 class PDFType0Font : public PDFCustomFont {
  public:
   static constexpr int32_t kMaxCID = 65535;
 
   explicit PDFType0Font(PDFObject* parent = nullptr);
   int32_t DefaultWidth = 1000;
-  // One width per CID from 0 to the highest CID "W" names.
-  std::vector<double> Widths;
+  // "DW2": vy and w1y of every CID without its own vertical metrics.
+  double DefaultVerticalPosition = 880;
+  double DefaultVerticalDisplacement = -1000;
+  // "W2" by CID (CIDs without an entry are absent).
+  std::map<int32_t, PDFCIDVerticalMetrics> VerticalMetrics;
   std::vector<uint16_t> CIDToGIDMap;
   core::String CIDBaseFont;
   PDFCIDSystemInfo* SystemInfo() const { return systemInfo_.get(); }
@@ -306,6 +354,8 @@ class PDFType0Font : public PDFCustomFont {
   // Widths from CID to width; CIDs without one get DefaultWidth.
   void SetWidths(const std::map<int32_t, double>& widths);
   double GetCharacterWidth(int32_t cid) const override;
+  // The CID's "W2" entry; without one, w1y and vy from "DW2" and vx half the CID's width.
+  PDFCIDVerticalMetrics GetVerticalMetrics(int32_t cid) const;
   // The subtype name of the descendant.
   virtual core::String GetDescendantSubTypeName() const { return {}; }
   core::String GetSubTypeName() const override { return u"Type0"; }
@@ -319,10 +369,14 @@ class PDFType0Font : public PDFCustomFont {
     return GetDictionary(dictionary);
   }
   void ReadWidths(PDFDictionary& dictionary) override;
+  Ref<PDFFontProgramFacade> CreateFontProgramFacade() const override;
   // Writes the CID-to-GID map into the descendant.
   virtual void WriteCIDToGIDMap(PDFWriterHelper& helper, PDFWriterDictionary& descendant);
 
  private:
+  void ReadVerticalMetrics(PDFDictionary& dictionary);
+  void WriteVerticalMetrics(PDFWriterDictionary& descendant) const;
+
   Ref<PDFCIDSystemInfo> systemInfo_;
 };
 

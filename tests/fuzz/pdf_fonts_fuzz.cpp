@@ -1,6 +1,6 @@
 // The fonts of a small PDF document: every dictionary whose "Type" is "Font" is read
 // through the font factory (encodings, widths, descriptors with their programs, ToUnicode),
-// strings are split by its encoding, widths asked, and the font written back.
+// strings are split by its encoding, widths and metrics asked, and the font written back.
 #include <algorithm>
 
 #include "core/exception.h"
@@ -49,6 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (const pdf::PDFCharacterMapping* cmap = font->GetCMap())
         (void)cmap->MapCode(std::span<const uint8_t>(text, 2));
       for (const int32_t code : {-1, 0, 65, 255, 65535, 70000}) (void)font->GetCharacterWidth(code);
+      (void)font->Metrics();
+      if (auto* type0 = dynamic_cast<pdf::PDFType0Font*>(font.get()))
+        for (const int32_t cid : {0, 1, 65535}) (void)type0->GetVerticalMetrics(cid);
       pdf::PDFWritingContext context;
       pdf::PDFWriterHelper helper(&context, nullptr);
       (void)font->CreateValue(helper);

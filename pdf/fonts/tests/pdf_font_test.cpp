@@ -191,6 +191,16 @@ TEST(Type3Fonts, MatrixAndFactors) {
   }
 }
 
+// A Type 0 font over the descendant dictionary.
+Ref<PDFCustomFont> ReadDescendant(PDFDictionary& descendant) {
+  auto top = MakeRef<PDFDictionary>();
+  top->AddName(u"Subtype", u"Type0");
+  auto array = MakeRef<PDFArray>();
+  array->Add(&descendant);
+  top->Add(u"DescendantFonts", array);
+  return PDFFontFactory::Instance().CreateFont(nullptr, *top);
+}
+
 Ref<PDFCustomFont> ReadType0(std::string_view descendant) {
   return ReadFont(
       "<< /Subtype /Type0 /BaseFont /F /Encoding /Identity-H /DescendantFonts [ << "
@@ -250,12 +260,7 @@ TEST(CompositeFonts, WWrittenBackAndCIDToGIDMaps) {
   EXPECT_EQ(descendant->GetString(u"CIDToGIDMap"), u"Identity");
   EXPECT_EQ(descendant->GetString(u"Subtype"), u"CIDFontType2");
   // Read back, the widths are those written.
-  auto top = MakeRef<PDFDictionary>();
-  top->AddName(u"Subtype", u"Type0");
-  auto array = MakeRef<PDFArray>();
-  array->Add(descendant.get());
-  top->Add(u"DescendantFonts", array);
-  const Ref<PDFCustomFont> reread = PDFFontFactory::Instance().CreateFont(nullptr, *top);
+  const Ref<PDFCustomFont> reread = ReadDescendant(*descendant);
   EXPECT_EQ(dynamic_cast<PDFType0Font*>(reread.get())->Widths, font.Widths);
 
   struct MapCase {
@@ -267,14 +272,115 @@ TEST(CompositeFonts, WWrittenBackAndCIDToGIDMaps) {
     auto descendant = ParseDictionary("<< /Subtype /CIDFontType2 >>");
     descendant->Add(u"CIDToGIDMap",
                     MakeRef<PDFStream>(c.bytes, nullptr, MakeRef<PDFDictionary>().get()));
-    auto top = ParseDictionary("<< /Subtype /Type0 >>");
-    auto array = MakeRef<PDFArray>();
-    array->Add(descendant.get());
-    top->Add(u"DescendantFonts", array);
-    const Ref<PDFCustomFont> read = PDFFontFactory::Instance().CreateFont(nullptr, *top);
+    const Ref<PDFCustomFont> read = ReadDescendant(*descendant);
     auto* type2 = dynamic_cast<PDFCIDType2Font*>(read.get());
     ASSERT_NE(type2, nullptr);
     EXPECT_EQ(type2->CIDToGIDMap, c.map);
+  }
+}
+
+TEST(CompositeFonts, VerticalMetricsReadAndWrittenBack) {
+  const Ref<PDFCustomFont> font = ReadType0(
+      "/W [3 [600]] /DW2 [900 -1100] /W2 [1 [-1000 250 880 -900 300 800] 1 [1 2 3] "
+      "5 7 -500 100 600]");
+  auto* type0 = dynamic_cast<PDFType0Font*>(font.get());
+  ASSERT_NE(type0, nullptr);
+  const std::pair<int32_t, PDFCIDVerticalMetrics> expected[] = {
+      {1, {-1000, 250, 880}}, {2, {-900, 300, 800}}, {3, {-1100, 300, 900}},
+      {5, {-500, 100, 600}},  {7, {-500, 100, 600}}, {8, {-1100, 500, 900}}};
+  for (const auto& [cid, metrics] : expected) {
+    SCOPED_TRACE(cid);
+    EXPECT_EQ(type0->GetVerticalMetrics(cid), metrics);
+  }
+  // Without "DW2" the defaults of ISO 32000-1 apply.
+  EXPECT_EQ(ReadType0("")->FontDescriptor(), nullptr);
+  EXPECT_EQ(dynamic_cast<PDFType0Font*>(ReadType0("").get())->GetVerticalMetrics(4),
+            (PDFCIDVerticalMetrics{-1000, 500, 880}));
+  // CIDs are 16-bit: a range to 2^31 keeps 65,536 entries and is written back as one range.
+  const Ref<PDFCustomFont> huge = ReadType0("/W2 [0 2147483646 -1000 500 880]");
+  EXPECT_EQ(dynamic_cast<PDFType0Font*>(huge.get())->VerticalMetrics.size(), 65536u);
+
+  for (PDFType0Font* source : {type0, dynamic_cast<PDFType0Font*>(huge.get())}) {
+    FontTestContext context;
+    PDFWriterHelper helper(&context, nullptr);
+    ASSERT_TRUE(source->CreateValue(helper));
+    const Ref<PDFDictionary> descendant = context.Written(helper, u"DW");
+    ASSERT_TRUE(descendant);
+    const Ref<PDFCustomFont> reread = ReadDescendant(*descendant);
+    auto* back = dynamic_cast<PDFType0Font*>(reread.get());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->VerticalMetrics, source->VerticalMetrics);
+    EXPECT_EQ(back->DefaultVerticalPosition, source->DefaultVerticalPosition);
+    EXPECT_EQ(back->DefaultVerticalDisplacement, source->DefaultVerticalDisplacement);
+    if (source != type0) EXPECT_EQ(descendant->GetArray(u"W2")->Count(), 5);
+  }
+}
+
+TEST(FontMetrics, DescriptorBoxAndLineSpacing) {
+  struct Case {
+    const char* font;
+    double ascent;
+    double descent;
+    double lineSpacing;
+  };
+  const Case cases[] = {
+      // Unusable stored values give way to the box.
+      {"<< /Subtype /TrueType /FontDescriptor << /Ascent 0 /Descent -150 /FontBBox [0 -200 "
+       "1000 900] >> >>",
+       900, -200, 1100},
+      {"<< /Subtype /TrueType /FontDescriptor << /Ascent 700 /Descent 0 /FontBBox [0 -200 "
+       "1000 900] >> >>",
+       900, -200, 1100},
+      // A positive descent is read as negative.
+      {"<< /Subtype /TrueType /FontDescriptor << /Ascent 700 /Descent 10 >> >>", 700, -10, 710},
+      // Given in a 2048-unit em.
+      {"<< /Subtype /TrueType /FontDescriptor << /Ascent 3000 /Descent -1096 >> >>",
+       3000 * 1000.0 / 2048, -1096 * 1000.0 / 2048, 2000},
+      // A Type 1 font's line spacing is its leading plus its box's height.
+      {"<< /Subtype /Type1 /FontDescriptor << /Ascent 700 /Descent -200 /Leading 100 /FontBBox "
+       "[0 -250 1000 750] >> >>",
+       700, -200, 1100},
+      {"<< /Subtype /Type1 /BaseFont /Helvetica >>", 718, -207, 1156},
+      {"<< /Subtype /TrueType >>", 0, 0, 1},
+      {"<< /Subtype /Type3 /FontBBox [0 -20 100 80] /FontMatrix [0.01 0 0 0.01 0 0] >>", 80, -20,
+       100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.font);
+    const Ref<PDFCustomFont> font = ReadFont(c.font);
+    const PDFFontMetricsMetadata& metrics = font->Metrics();
+    EXPECT_FALSE(metrics.IsNull);
+    EXPECT_DOUBLE_EQ(metrics.Ascent, c.ascent);
+    EXPECT_DOUBLE_EQ(metrics.Descent, c.descent);
+    EXPECT_DOUBLE_EQ(metrics.LineSpacing, c.lineSpacing);
+    EXPECT_EQ(&font->Metrics(), &metrics);
+  }
+  EXPECT_NEAR(ReadFont("<< /Subtype /Type3 /FontMatrix [0.01 0 0 0.01 0 0] >>")->Metrics().EmSize,
+              100, 1e-4);
+}
+
+TEST(FontDescriptors, WeightStretchAndName) {
+  struct Case {
+    const char* descriptor;
+    int32_t weight;
+    int32_t flags;
+    FontFileStretch stretch;
+  };
+  for (const Case& c :
+       {Case{"/FontWeight /Bold", 700, 0, FontFileStretch::fsNormal},
+        Case{"/FontWeight /Italic /Flags 2", 400, 66, FontFileStretch::fsNormal},
+        Case{"/FontWeight 0 /FontStretch /Condensed", 400, 0, FontFileStretch::fsCondensed},
+        Case{"/FontWeight 300 /FontStretch /Wide", 300, 0, FontFileStretch::fsNormal}}) {
+    SCOPED_TRACE(c.descriptor);
+    const Ref<PDFCustomFont> font =
+        ReadFont(std::string("<< /Subtype /TrueType /BaseFont /ABCDEF+Foo /FontDescriptor << ") +
+                 c.descriptor + " >> >>");
+    const PDFCustomFontDescriptor* descriptor = font->FontDescriptor();
+    ASSERT_NE(descriptor, nullptr);
+    EXPECT_EQ(descriptor->FontWeight, c.weight);
+    EXPECT_EQ(descriptor->Flags, c.flags);
+    EXPECT_EQ(descriptor->FontStretch, c.stretch);
+    EXPECT_EQ(descriptor->FontName, u"ABCDEF+Foo");
   }
 }
 
