@@ -608,6 +608,10 @@ void FontFile::AddTable(std::unique_ptr<FontFileBinaryTable> table) {
         std::string_view("The font file holds the table \"" + name + "\" twice."));
 }
 
+void FontFile::RemoveTable(std::string_view tag) {
+  tables_.erase(std::string(tag));
+}
+
 FontFileBinaryTable* FontFile::FindTable(std::string_view tag) const {
   const auto it = tables_.find(std::string(tag));
   return it == tables_.end() ? nullptr : it->second.get();

@@ -536,6 +536,8 @@ class FontFile {
   // Stores the table under its name; a name already present fails.
   void AddTable(std::unique_ptr<FontFileBinaryTable> table);
   FontFileBinaryTable* FindTable(std::string_view tag) const;
+  // Removes the table of the tag; nothing when there is none.
+  void RemoveTable(std::string_view tag);
   const std::map<std::string, std::unique_ptr<FontFileBinaryTable>>& Tables() const {
     return tables_;
   }

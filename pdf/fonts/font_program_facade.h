@@ -4,14 +4,23 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "pdf/fonts/code_point_mapping.h"
+#include "pdf/fonts/font_file_cmap.h"
+#include "pdf/fonts/type1_file_data.h"
 #include "pdf/objects/geometry.h"
+#include "pdf/objects/object_table.h"
 #include "pdf/objects/types.h"
 
 namespace qv::pdf {
 
+class FontFile;
+class PDFCustomFont;
+class PDFCustomFontDescriptor;
 class PDFSimpleFont;
 class PDFSimpleFontEncoding;
 class PDFType0Font;
@@ -56,6 +65,99 @@ class PDFNonEmbeddedFontProgramFacade : public PDFFontProgramFacade {
   // The encoding's Unicode values; a TrueType font without an encoding uses none.
   static Ref<PDFFontProgramFacade> CreateForSimpleFont(const PDFSimpleFont& font);
   static Ref<PDFFontProgramFacade> CreateForType0Font(const PDFType0Font& font);
+};
+
+// An embedded TrueType program, prepared for registration: a cmap that maps every code
+// to glyph 0 (glyphs are addressed by index through the mapping), names carrying the
+// font's unique name, and metrics tables validated.
+class PDFTrueTypeFontProgramFacade : public PDFFontProgramFacade {
+ public:
+  PDFTrueTypeFontProgramFacade(const PDFRectangle& fontBBox, std::vector<uint8_t> fontFileData,
+                               Ref<PDFCodePointMapping> mapping, double bottom, double top);
+  const std::vector<uint8_t>& FontFileData() const { return fontFileData_; }
+  // The mapping from the program as given, then the prepared program. Errors of the
+  // font-file reader propagate.
+  static Ref<PDFFontProgramFacade> CreateForSimpleFont(const PDFSimpleFont& font,
+                                                       std::span<const uint8_t> data);
+  static Ref<PDFFontProgramFacade> CreateForType0Font(const PDFType0Font& font,
+                                                      std::span<const uint8_t> data);
+
+ private:
+  std::vector<uint8_t> fontFileData_;
+};
+
+// A classic Type 1 program, its clear-text header rebuilt from the parsed program.
+class PDFType1FontProgramFacade : public PDFFontProgramFacade {
+ public:
+  PDFType1FontProgramFacade(const PDFRectangle& fontBBox, Ref<PDFCodePointMapping> mapping)
+      : PDFFontProgramFacade(fontBBox, std::move(mapping)) {}
+  const PDFType1FontFileData& FontFile() const { return fontFile_; }
+  // Without a program the parser finds, the record as given, a null box and no mapping.
+  static Ref<PDFFontProgramFacade> CreateForSimpleFont(const PDFSimpleFont& font,
+                                                       const PDFType1FontFileData& data);
+  static Ref<PDFFontProgramFacade> CreateForType0Font(const PDFType0Font& font,
+                                                      const PDFType1FontFileData& data);
+
+ private:
+  static Ref<PDFFontProgramFacade> Create(const PDFCustomFont& font,
+                                          const PDFType1FontFileData& data,
+                                          const PDFSimpleFont* simple, const PDFType0Font* type0);
+  PDFType1FontFileData fontFile_;
+};
+
+// A bare CFF program (rewritten when it must be), with its charset from string identifier
+// (or CID) to glyph index.
+class PDFCFFFontProgramFacade : public PDFFontProgramFacade {
+ public:
+  PDFCFFFontProgramFacade(const PDFRectangle& fontBBox, Ref<PDFCodePointMapping> mapping)
+      : PDFFontProgramFacade(fontBBox, std::move(mapping)) {}
+  const PDFSmallIntegerDictionary& Charset() const { return charset_; }
+  const std::vector<uint8_t>& FontFileData() const { return fontFileData_; }
+  const std::vector<uint8_t>& OriginalFontData() const { return originalFontData_; }
+  // The charset's entries plus ".notdef".
+  int32_t GlyphCount() const { return static_cast<int32_t>(charset_.size()) + 1; }
+  // Null without bytes. Errors of the CFF parser propagate.
+  static Ref<PDFFontProgramFacade> CreateForSimpleFont(const PDFSimpleFont& font,
+                                                       std::span<const uint8_t> data);
+  static Ref<PDFFontProgramFacade> CreateForType0Font(const PDFType0Font& font,
+                                                      std::span<const uint8_t> data);
+
+ private:
+  static Ref<PDFFontProgramFacade> Create(std::span<const uint8_t> data,
+                                          const PDFSimpleFont* simple, const PDFType0Font* type0);
+  PDFSmallIntegerDictionary charset_;
+  std::vector<uint8_t> fontFileData_;
+  std::vector<uint8_t> originalFontData_;
+};
+
+// What GetFontFileInfo gives: the prepared bytes, the glyphs of codes 0 to 255 for a
+// TrueType font in the standard encoding, glyph name to index, and the cmap's glyph ranges.
+struct FontFileInfo {
+  std::vector<uint8_t> Data;
+  std::vector<uint16_t> Encoding;
+  std::optional<PDFWordDictionary> GlyphMapping;
+  std::vector<FontFileCMapGlyphRange> GlyphRanges;
+};
+
+// The steps that prepare embedded programs for the system font engine.
+class FontFileHelper {
+ public:
+  // Data that starts 00 01 00 00, or "OTTO".
+  static bool IsTrueType(std::span<const uint8_t> data);
+  static bool IsOpenType(std::span<const uint8_t> data);
+  // The "CFF " table of an OpenType program; empty for anything else.
+  static std::vector<uint8_t> GetCFFData(std::span<const uint8_t> data);
+  // Bytes that are empty or start with a CFF major version 1 as they are; otherwise the
+  // "CFF " table of the file, or the bytes as they are when it has none.
+  static std::vector<uint8_t> GetValidCFFData(std::span<const uint8_t> data);
+  // The mapping of codes 0 to 255 of a simple TrueType font through the program's cmap
+  // subtables and post glyph names.
+  static Ref<PDFCodePointMapping> GetSimpleMapping(FontFile& file,
+                                                   const PDFSimpleFontEncoding* encoding,
+                                                   bool symbolic);
+  // Raises WinAscent and WinDescent to cover hhea and the descriptor's box.
+  static void ValidateOS2Table(FontFile& file, const PDFCustomFontDescriptor* descriptor);
+  static FontFileInfo GetFontFileInfo(const PDFCustomFont& font, std::span<const uint8_t> data);
 };
 
 }  // namespace qv::pdf

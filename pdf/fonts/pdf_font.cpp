@@ -348,6 +348,30 @@ void PDFCustomFont::SetToUnicode(PDFToUnicodeMap* map) {
   toUnicode_ = map;
 }
 
+bool PDFCustomFont::HasFlag(int32_t mask) const {
+  return descriptor_ && (descriptor_->Flags & mask) == mask;
+}
+
+bool PDFCustomFont::Italic() const {
+  return descriptor_ && descriptor_->ItalicAngle != 0;
+}
+
+int32_t PDFCustomFont::Weight() const {
+  if (ForceBold()) return 700;
+  return descriptor_ ? descriptor_->FontWeight : 400;
+}
+
+uint8_t PDFCustomFont::PitchAndFamily() const {
+  uint8_t result = HasFlag(1) ? 1 : 2;
+  if (HasFlag(2)) result |= 0x10;
+  if (HasFlag(8)) result |= 0x40;
+  return result;
+}
+
+double PDFCustomFont::MaxGlyphWidth() const {
+  return Widths.empty() ? 0 : *std::max_element(Widths.begin(), Widths.end());
+}
+
 const PDFFontMetricsMetadata& PDFCustomFont::Metrics() const {
   std::call_once(metricsOnce_, [this] { metrics_ = CalculateMetrics(); });
   return metrics_;
@@ -408,6 +432,15 @@ void PDFCustomFont::ReadDictionary(PDFDictionary& dictionary) {
   PDFDictionary* fontLevel = FontLevelDictionary(dictionary);
   PDFDictionary* descriptor = fontLevel ? fontLevel->GetDictionary(u"FontDescriptor") : nullptr;
   if (fontLevel) ReadWidths(*fontLevel);
+  double sum = 0;
+  int64_t count = 0;
+  for (const double width : Widths)
+    if (width != 0 && IsDoubleValid(width)) {
+      sum += width;
+      ++count;
+    }
+  avgGlyphWidth_ =
+      count ? static_cast<int16_t>(std::clamp(std::ceil(sum / count), -32768.0, 32767.0)) : 0;
   if (PDFStream* toUnicode = pfd::StreamOf(dictionary, u"ToUnicode"))
     toUnicode_ = MakeRef<PDFToUnicodeMap>(toUnicode->UncompressedData());
   ReadDescriptor(descriptor);
@@ -533,6 +566,24 @@ Ref<PDFFontProgramFacade> PDFSimpleFont::CreateFontProgramFacade() const {
   return PDFNonEmbeddedFontProgramFacade::CreateForSimpleFont(*this);
 }
 
+Ref<PDFFontProgramFacade> PDFTrueTypeFont::CreateFontProgramFacade() const {
+  const PDFTrueTypeFontDescriptor* descriptor = TrueTypeDescriptor();
+  if (!descriptor) return PDFSimpleFont::CreateFontProgramFacade();
+  if (!descriptor->CompactFontFileData.empty())
+    return PDFCFFFontProgramFacade::CreateForSimpleFont(*this, descriptor->CompactFontFileData);
+  const PDFType1FontFileData& type1 = descriptor->Type1FontFileData;
+  if (type1.IsNull())
+    return descriptor->FontFileData.empty()
+               ? PDFSimpleFont::CreateFontProgramFacade()
+               : PDFTrueTypeFontProgramFacade::CreateForSimpleFont(*this, descriptor->FontFileData);
+  if (FontFileHelper::IsTrueType(type1.Bytes())) try {
+      return PDFTrueTypeFontProgramFacade::CreateForSimpleFont(*this, type1.Bytes());
+    } catch (const core::Exception&) {
+      // not a usable TrueType program after all: read it as Type 1
+    }
+  return PDFType1FontProgramFacade::CreateForSimpleFont(*this, type1);
+}
+
 bool PDFTrueTypeFont::IsFixedWidth() const {
   const core::String& name = BaseFont();
   return name == u"CourierNew" || name == u"CourierNew,Bold" || name == u"CourierNew,Italic" ||
@@ -555,6 +606,15 @@ void PDFType1Font::ReadDescriptor(PDFDictionary* dictionary) {
   if (!standard) return;
   UseDefaultFontDescriptor = true;
   PDFSimpleFont::ReadDescriptor(standard.get());
+}
+
+Ref<PDFFontProgramFacade> PDFType1Font::CreateFontProgramFacade() const {
+  const auto* descriptor = dynamic_cast<const PDFType1FontDescriptor*>(FontDescriptor());
+  if (descriptor && !descriptor->CompactFontFileData.empty())
+    return PDFCFFFontProgramFacade::CreateForSimpleFont(*this, descriptor->CompactFontFileData);
+  if (!descriptor || descriptor->FontFileData.IsNull())
+    return PDFSimpleFont::CreateFontProgramFacade();
+  return PDFType1FontProgramFacade::CreateForSimpleFont(*this, descriptor->FontFileData);
 }
 
 double PDFType1Font::GetLineSpacing() const {
@@ -845,19 +905,55 @@ void PDFType0Font::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionar
   dictionary.Add(u"DescendantFonts", descendants);
 }
 
+Ref<PDFFontProgramFacade> PDFCIDType0Font::CreateFontProgramFacade() const {
+  const auto* descriptor = dynamic_cast<const PDFCIDType0FontDescriptor*>(FontDescriptor());
+  if (descriptor && !descriptor->CompactFontFileData.empty())
+    return PDFCFFFontProgramFacade::CreateForType0Font(*this, descriptor->CompactFontFileData);
+  if (!descriptor || descriptor->FontFileData.IsNull())
+    return PDFType0Font::CreateFontProgramFacade();
+  return PDFType1FontProgramFacade::CreateForType0Font(*this, descriptor->FontFileData);
+}
+
 const std::vector<uint8_t>& PDFCIDType2Font::FontFileData() const {
   static const std::vector<uint8_t> none;
   const auto* descriptor = dynamic_cast<const PDFCIDType2FontDescriptor*>(FontDescriptor());
   return descriptor ? descriptor->FontFileData : none;
 }
 
-void PDFCIDType2Font::SetFontFileData(std::vector<uint8_t> data) {
+PDFCIDType2FontDescriptor* PDFCIDType2Font::EnsureDescriptor() {
   auto* descriptor = dynamic_cast<PDFCIDType2FontDescriptor*>(FontDescriptor());
   if (!descriptor) {
     SetFontDescriptor(MakeRef<PDFCIDType2FontDescriptor>(this).get());
     descriptor = static_cast<PDFCIDType2FontDescriptor*>(FontDescriptor());
   }
+  return descriptor;
+}
+
+void PDFCIDType2Font::SetFontFileData(std::vector<uint8_t> data) {
+  PDFCIDType2FontDescriptor* descriptor = EnsureDescriptor();
   descriptor->FontFileData = std::move(data);
+  SetFontProgramFacade(
+      PDFTrueTypeFontProgramFacade::CreateForType0Font(*this, descriptor->FontFileData));
+}
+
+void PDFCIDType2Font::SetOpenTypeCFFData(std::vector<uint8_t> data) {
+  PDFCIDType2FontDescriptor* descriptor = EnsureDescriptor();
+  descriptor->CompactFontFileData = FontFile::GetCFFData(data);
+  descriptor->FontFileData = std::move(data);
+  SetFontProgramFacade(
+      PDFCFFFontProgramFacade::CreateForType0Font(*this, descriptor->CompactFontFileData));
+}
+
+Ref<PDFFontProgramFacade> PDFCIDType2Font::CreateFontProgramFacade() const {
+  const auto* descriptor = dynamic_cast<const PDFCIDType2FontDescriptor*>(FontDescriptor());
+  if (descriptor && !descriptor->CompactFontFileData.empty())
+    return PDFCFFFontProgramFacade::CreateForType0Font(*this, descriptor->CompactFontFileData);
+  if (descriptor && !descriptor->FontFileData.empty())
+    return PDFTrueTypeFontProgramFacade::CreateForType0Font(*this, descriptor->FontFileData);
+  if (descriptor && !descriptor->OpenTypeFontFileData.empty())
+    return PDFTrueTypeFontProgramFacade::CreateForType0Font(*this,
+                                                            descriptor->OpenTypeFontFileData);
+  return PDFType0Font::CreateFontProgramFacade();
 }
 
 void PDFCIDType2Font::WriteCIDToGIDMap(PDFWriterHelper& helper, PDFWriterDictionary& descendant) {

@@ -174,6 +174,21 @@ class PDFCustomFont : public PDFObject {
   // does not parse.
   PDFCharacterMapping* GetCMap() const;
 
+  // All bits of the mask set in the descriptor's flags (false without a descriptor).
+  bool HasFlag(int32_t mask) const;
+  bool Symbolic() const { return HasFlag(4); }
+  bool ForceBold() const { return HasFlag(0x40000); }
+  bool Italic() const;
+  // 700 when forced bold, else the descriptor's weight; 400 without a descriptor.
+  int32_t Weight() const;
+  // A Windows pitch-and-family byte: 1 fixed pitch or 2 variable, plus 0x10 serif, plus
+  // 0x40 script.
+  uint8_t PitchAndFamily() const;
+  // The ceiling of the mean of the non-zero widths (0 without any), set when the widths
+  // are read.
+  int16_t AvgGlyphWidth() const { return avgGlyphWidth_; }
+  double MaxGlyphWidth() const;
+
   // The width of a code in thousandths of the em.
   virtual double GetCharacterWidth(int32_t code) const { return (void)code, 0; }
   virtual double WidthFactor() const { return 0.001; }
@@ -212,6 +227,7 @@ class PDFCustomFont : public PDFObject {
   Ref<PDFCustomEncoding> encoding_;
   Ref<PDFCustomFontDescriptor> descriptor_;
   Ref<PDFToUnicodeMap> toUnicode_;
+  int16_t avgGlyphWidth_ = 0;
   mutable std::once_flag metricsOnce_;
   mutable PDFFontMetricsMetadata metrics_;
   mutable std::once_flag cmapOnce_;
@@ -257,6 +273,9 @@ class PDFTrueTypeFont : public PDFSimpleFont {
   Ref<PDFCustomFontDescriptor> CreateDescriptor() override {
     return MakeRef<PDFTrueTypeFontDescriptor>(this);
   }
+  // CFF, else TrueType, else a Type 1 program in a "FontFile2" (read as TrueType when it
+  // is one), else none.
+  Ref<PDFFontProgramFacade> CreateFontProgramFacade() const override;
 };
 
 // A Type 1 font; without "FontDescriptor" it reads the standard descriptor of its base
@@ -276,6 +295,8 @@ class PDFType1Font : public PDFSimpleFont {
     return MakeRef<PDFType1FontDescriptor>(this);
   }
   void ReadDescriptor(PDFDictionary* dictionary) override;
+  // CFF, else the classic program, else none.
+  Ref<PDFFontProgramFacade> CreateFontProgramFacade() const override;
   // The descriptor's "Leading" plus its box's height (0 without a box).
   double GetLineSpacing() const override;
 };
@@ -389,6 +410,7 @@ class PDFCIDType0Font : public PDFType0Font {
   Ref<PDFCustomFontDescriptor> CreateDescriptor() override {
     return MakeRef<PDFCIDType0FontDescriptor>(this);
   }
+  Ref<PDFFontProgramFacade> CreateFontProgramFacade() const override;
 };
 
 class PDFCIDType2Font : public PDFType0Font {
@@ -396,12 +418,19 @@ class PDFCIDType2Font : public PDFType0Font {
   using PDFType0Font::PDFType0Font;
   core::String GetDescendantSubTypeName() const override { return u"CIDFontType2"; }
   const std::vector<uint8_t>& FontFileData() const;
+  // Stores the TrueType program in the descriptor; the facade becomes a TrueType facade of
+  // it.
   void SetFontFileData(std::vector<uint8_t> data);
+  // Stores an OpenType program with CFF outlines and its CFF table; the facade becomes a
+  // CFF facade of the table.
+  void SetOpenTypeCFFData(std::vector<uint8_t> data);
 
  protected:
   Ref<PDFCustomFontDescriptor> CreateDescriptor() override {
     return MakeRef<PDFCIDType2FontDescriptor>(this);
   }
+  Ref<PDFFontProgramFacade> CreateFontProgramFacade() const override;
+  PDFCIDType2FontDescriptor* EnsureDescriptor();
   void WriteCIDToGIDMap(PDFWriterHelper& helper, PDFWriterDictionary& descendant) override;
 };
 
