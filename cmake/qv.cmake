@@ -1,10 +1,15 @@
 # Helpers shared by every module's CMakeLists.
 
 # qv_add_library(<target> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
-# One static library per folder; headers are included from the repository root.
+# One library per folder (static, or shared with QV_SHARED_LIBS); headers are included from
+# the repository root.
 function(qv_add_library target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
-  add_library(${target} STATIC ${ARG_SOURCES})
+  if(QV_SHARED_LIBS)
+    add_library(${target} SHARED ${ARG_SOURCES})
+  else()
+    add_library(${target} STATIC ${ARG_SOURCES})
+  endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   if(ARG_DEPS)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
