@@ -1,8 +1,10 @@
 // Type 1 font programs: font information, ciphers, the classic program.
 #include "pdf/fonts/type1_program.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "pdf/fonts/code_point_mapping.h"
 #include "pdf/fonts/font_program_facade.h"
@@ -368,17 +370,25 @@ void PDFType1FontClassicFontProgram::SetMetrics(PostScriptDictionary* metrics) {
 const std::unordered_map<core::String, uint16_t, PDFKeyHash, std::equal_to<>>&
 PDFType1FontClassicFontProgram::GlyphNumbers() {
   if (!glyphNumbersBuilt_) {
+    // The glyphs in "CharStrings" order, as FreeType numbers them: ".notdef" trades places
+    // with the first glyph; without one, the first glyph goes to the end and ".notdef"
+    // takes its place.
     glyphNumbers_.clear();
+    std::vector<core::String> names;
+    if (charStrings_) {
+      names.reserve(static_cast<size_t>(charStrings_->Count()));
+      for (int32_t i = 0; i < charStrings_->Count() && i < 0xFFFF; ++i)
+        names.push_back(charStrings_->GetItem(i).Key);
+    }
+    const auto notdef = std::find(names.begin(), names.end(), u".notdef");
+    if (notdef != names.end())
+      std::iter_swap(names.begin(), notdef);
+    else if (!names.empty())
+      names.push_back(std::exchange(names.front(), u".notdef"));
     glyphNumbers_.emplace(u".notdef", 0);
-    uint16_t next = 1;
-    if (charStrings_)
-      for (int32_t i = 0; i < charStrings_->Count(); ++i) {
-        const core::String& name = charStrings_->GetItem(i).Key;
-        if (name == u".notdef") continue;
-        // The first entry of a name keeps its number, as a dictionary lookup would find it.
-        glyphNumbers_.emplace(name, next);
-        ++next;
-      }
+    // The first entry of a name keeps its number, as a dictionary lookup would find it.
+    for (size_t i = 0; i < names.size(); ++i)
+      glyphNumbers_.emplace(names[i], static_cast<uint16_t>(i));
     glyphNumbersBuilt_ = true;
   }
   return glyphNumbers_;

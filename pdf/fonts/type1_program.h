@@ -232,7 +232,8 @@ class PDFType1FontClassicFontProgram : public Type1CustomFontProgram {
   const std::vector<core::String>& Encoding() const { return encoding_; }
   PostScriptDictionary* Metrics() const { return metrics_.get(); }
   void SetMetrics(PostScriptDictionary* metrics);
-  // Glyph name to glyph number: ".notdef" 0, the other charstrings 1, 2, ... in order.
+  // Glyph name to glyph number as FreeType numbers them: "CharStrings" order, with
+  // ".notdef" swapped into number 0 (without one, the first glyph moves to the end).
   const std::unordered_map<core::String, uint16_t, PDFKeyHash, std::equal_to<>>& GlyphNumbers();
 
  private:
