@@ -158,6 +158,10 @@ class FontFileHelper {
   // Raises WinAscent and WinDescent to cover hhea and the descriptor's box.
   static void ValidateOS2Table(FontFile& file, const PDFCustomFontDescriptor* descriptor);
   static FontFileInfo GetFontFileInfo(const PDFCustomFont& font, std::span<const uint8_t> data);
+  // An OpenType program around the facade's CFF program, its other tables made from the
+  // font and its descriptor, named by the font's unique name (opentype_builder.cpp).
+  static std::unique_ptr<FontFile> CreateOpenTypeFile(const PDFCFFFontProgramFacade& facade,
+                                                      const PDFCustomFont& font);
 };
 
 }  // namespace qv::pdf

@@ -330,7 +330,9 @@ void PDFType1FontDescriptor::WriteFontFiles(PDFWriterHelper& helper,
 
 // --- Font base ---------------------------------------------------------------------------
 
-PDFCustomFont::PDFCustomFont(PDFObject* parent) : PDFObject(parent) {}
+// The unique name is the one the font's program registers under.
+PDFCustomFont::PDFCustomFont(PDFObject* parent)
+    : PDFObject(parent), uniqueName_(PDFUtils::GenerateGUID()) {}
 
 PDFCustomFont::~PDFCustomFont() = default;
 
