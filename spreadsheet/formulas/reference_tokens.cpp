@@ -214,16 +214,25 @@ void SpreadSheetFormulaReferenceToken::UpdateReferencesCore(
         column_.UpdateReference(anchorColumn, area.Left, area.Right, target.X, reference, origin);
     return;
   }
-  if (InBand(anchorColumn, area.Left, area.Right))
-    modified |= row_.UpdateReference(anchorRow, area.Top, area.Bottom, target.Y, reference, origin);
-  if (InBand(anchorRow, area.Top, area.Bottom))
+  // Rows shift within the band of columns the area spans, columns within its rows: the
+  // formula's own cell moves when it lies in the band, the referenced cell when it does.
+  const int32_t referencedRow = ActualRow(), referencedColumn = ActualColumn();
+  const bool originRows = origin && InBand(anchorColumn, area.Left, area.Right);
+  const bool referenceRows = reference && InBand(referencedColumn, area.Left, area.Right);
+  const bool originColumns = origin && InBand(anchorRow, area.Top, area.Bottom);
+  const bool referenceColumns = reference && InBand(referencedRow, area.Top, area.Bottom);
+  if (originRows || referenceRows)
     modified |=
-        column_.UpdateReference(anchorColumn, area.Left, area.Right, target.X, reference, origin);
+        row_.UpdateReference(anchorRow, area.Top, area.Bottom, target.Y, referenceRows, originRows);
+  if (originColumns || referenceColumns)
+    modified |= column_.UpdateReference(anchorColumn, area.Left, area.Right, target.X,
+                                        referenceColumns, originColumns);
   using reference_tokens_detail::NewOrigin;
   modified |= reference_tokens_detail::CheckPushedOut(
-      row_, NewOrigin(anchorRow, area.Top, area.Bottom, target.Y, origin), kMaxRowIndex);
+      row_, NewOrigin(anchorRow, area.Top, area.Bottom, target.Y, originRows), kMaxRowIndex);
   modified |= reference_tokens_detail::CheckPushedOut(
-      column_, NewOrigin(anchorColumn, area.Left, area.Right, target.X, origin), kMaxColumnIndex);
+      column_, NewOrigin(anchorColumn, area.Left, area.Right, target.X, originColumns),
+      kMaxColumnIndex);
 }
 
 std::unique_ptr<SpreadSheetVector> SpreadSheetFormulaReferenceToken::ExtractVector(int32_t length,
@@ -497,23 +506,38 @@ void SpreadSheetFormulaAreaReferenceToken::UpdateReferencesCore(
   if (move)
     reference = reference && AreaContainsCell(area, ActualRow(), ActualColumn()) &&
                 AreaContainsCell(area, ActualRow2(), ActualColumn2());
-  if (area.Top != target.Y && InBand(anchorColumn, area.Left, area.Right) &&
-      (!move || InBand(anchorRow, area.Top, area.Bottom)))
-    modified |= row_.UpdateAreaReference(row2_, anchorRow, area.Top, area.Bottom, target.Y,
-                                         reference, origin);
-  if (area.Left != target.X && InBand(anchorRow, area.Top, area.Bottom) &&
-      (!move || InBand(anchorColumn, area.Left, area.Right)))
-    modified |= column_.UpdateAreaReference(column2_, anchorColumn, area.Left, area.Right, target.X,
-                                            reference, origin);
   using reference_tokens_detail::CheckAreaPushedOut;
   using reference_tokens_detail::NewOrigin;
-  if (!move) {
-    modified |= CheckAreaPushedOut(
-        row_, row2_, NewOrigin(anchorRow, area.Top, area.Bottom, target.Y, origin), kMaxRowIndex);
-    modified |= CheckAreaPushedOut(column_, column2_,
-                                   NewOrigin(anchorColumn, area.Left, area.Right, target.X, origin),
-                                   kMaxColumnIndex);
+  if (move) {
+    if (area.Top != target.Y && InBand(anchorColumn, area.Left, area.Right) &&
+        InBand(anchorRow, area.Top, area.Bottom))
+      modified |= row_.UpdateAreaReference(row2_, anchorRow, area.Top, area.Bottom, target.Y,
+                                           reference, origin);
+    if (area.Left != target.X && InBand(anchorRow, area.Top, area.Bottom) &&
+        InBand(anchorColumn, area.Left, area.Right))
+      modified |= column_.UpdateAreaReference(column2_, anchorColumn, area.Left, area.Right,
+                                              target.X, reference, origin);
+    return;
   }
+  // Rows shift when the referenced columns lie within the area's columns (the formula's own
+  // cell when its column does), columns likewise within its rows.
+  int32_t firstRow, lastRow, firstColumn, lastColumn;
+  GetBounds(firstRow, lastRow, firstColumn, lastColumn);
+  const bool originRows = origin && InBand(anchorColumn, area.Left, area.Right);
+  const bool referenceRows = reference && firstColumn >= area.Left && lastColumn <= area.Right;
+  const bool originColumns = origin && InBand(anchorRow, area.Top, area.Bottom);
+  const bool referenceColumns = reference && firstRow >= area.Top && lastRow <= area.Bottom;
+  if (area.Top != target.Y && (originRows || referenceRows))
+    modified |= row_.UpdateAreaReference(row2_, anchorRow, area.Top, area.Bottom, target.Y,
+                                         referenceRows, originRows);
+  if (area.Left != target.X && (originColumns || referenceColumns))
+    modified |= column_.UpdateAreaReference(column2_, anchorColumn, area.Left, area.Right, target.X,
+                                            referenceColumns, originColumns);
+  modified |= CheckAreaPushedOut(
+      row_, row2_, NewOrigin(anchorRow, area.Top, area.Bottom, target.Y, originRows), kMaxRowIndex);
+  modified |= CheckAreaPushedOut(
+      column_, column2_, NewOrigin(anchorColumn, area.Left, area.Right, target.X, originColumns),
+      kMaxColumnIndex);
 }
 
 // ---- 3-D references ---------------------------------------------------------------------

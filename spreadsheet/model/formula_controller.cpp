@@ -8,6 +8,8 @@
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/defined_name_token.h"
 #include "spreadsheet/model/defined_names.h"
+#include "spreadsheet/model/history.h"
+#include "spreadsheet/model/history_commands.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/model/workbook_options.h"
@@ -240,8 +242,31 @@ bool SpreadSheetFormulaController::UpdateReferences(SpreadSheetCustomFormula* fo
                                                     SpreadSheetFormulaUpdateReferencesMode mode,
                                                     const core::Point& target, const Area& area) {
   if (!formula) return false;
-  // The formula-changed command of a delete or move comes with the history's commands.
-  return formula->UpdateReferences(sheet, area, mode, target);
+  SpreadSheetHistory& history = spreadSheet_->History();
+  auto* cellFormula = dynamic_cast<SpreadSheetFormula*>(formula);
+  if (mode == SpreadSheetFormulaUpdateReferencesMode::urmInsert || !cellFormula ||
+      !history.CanAddCommand())
+    return formula->UpdateReferences(sheet, area, mode, target);
+  const String text = formula->AsText();
+  if (!formula->UpdateReferences(sheet, area, mode, target)) return false;
+  history.AddCommand(std::make_unique<SpreadSheetHistoryFormulaChangedCommand>(cellFormula, text));
+  return true;
+}
+
+bool SpreadSheetFormulaController::UpdateReferences(LinkedObject* sheet, const Area& area,
+                                                    SpreadSheetFormulaUpdateReferencesMode mode,
+                                                    const core::Point& target) {
+  bool any = false;
+  // A formula rewritten here may be re-parsed by nothing; the list does not change.
+  for (int32_t i = 0; i < Count(); ++i) {
+    SpreadSheetCustomFormula* formula = GetItem(i);
+    if (!formula || !UpdateReferences(formula, sheet, mode, target, area)) continue;
+    any = true;
+    formula->SetSourceText(formula->AsText());
+    if (auto* cellFormula = dynamic_cast<SpreadSheetFormula*>(formula))
+      if (SpreadSheetCell* cell = cellFormula->Cell()) cell->DropDisplayValue();
+  }
+  return any;
 }
 
 void SpreadSheetFormulaController::VisitTokens(

@@ -98,11 +98,14 @@ class SpreadSheetFormulaController final : public SpreadSheetCustomFormulaContro
   // Calculate inside a workbook batch when automatic calculation is on.
   void AutomaticCalculate();
   // One formula's references after cells were inserted, deleted or moved; true when the
-  // formula changed.
+  // formula changed. A deletion or move records the formula's old text for undo.
   bool UpdateReferences(SpreadSheetCustomFormula* formula, LinkedObject* sheet,
                         SpreadSheetFormulaUpdateReferencesMode mode, const core::Point& target,
                         const Area& area);
-  using SpreadSheetCustomFormulaController::UpdateReferences;
+  // Every listed formula (the target is the new top-left of an insertion, -1 on the axis
+  // of a deletion, the top-left of a move's target).
+  bool UpdateReferences(LinkedObject* sheet, const Area& area,
+                        SpreadSheetFormulaUpdateReferencesMode mode, const core::Point& target);
   // Walks every token of every listed formula (token, children, next sibling); a formula
   // for which the visitor answered true has its cell's display refreshed.
   void VisitTokens(const std::function<bool(SpreadSheetFormulaToken*)>& visitor);

@@ -7,6 +7,7 @@
 #include "core/stream.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/conditional_formatting.h"
+#include "spreadsheet/model/containers.h"
 #include "spreadsheet/model/default_cell_style.h"
 #include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/formula_controller.h"
@@ -80,7 +81,9 @@ void SpreadSheetHistoryCreateCellCommand::Initialize() {
 
 void SpreadSheetHistoryCreateCellCommand::Undo() {
   if (hasCell_) return;
-  delete sheet_->GetCell(row_, column_);
+  SpreadSheetCell* cell = sheet_->GetCell(row_, column_);
+  if (cell && sheet_->Containers().IsCellUsed(cell)) return;
+  delete cell;
   if (!hasRow_) {
     SpreadSheetTableRow* row = sheet_->Rows().Items(row_);
     if (row && !row->HasCells()) delete row;

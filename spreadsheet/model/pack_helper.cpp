@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/containers.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
 
@@ -24,7 +25,8 @@ void SpreadSheetTableViewPackHelper::Pack(SpreadSheetTableView& view) {
       [&](DynamicListItem* raw) {
         auto* row = static_cast<SpreadSheetTableRow*>(raw);
         row->EnumCells([&](SpreadSheetCell* cell) {
-          if (cell->IsEmpty() && cell->StyleHandle()->IsDefault())
+          if (cell->IsEmpty() && cell->StyleHandle()->IsDefault() &&
+              !view.Containers().IsCellUsed(cell))
             delete cell;
           else
             usedColumns[static_cast<size_t>(cell->ColumnIndex())] = true;

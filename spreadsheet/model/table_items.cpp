@@ -5,6 +5,7 @@
 
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/cell_style_helper.h"
+#include "spreadsheet/model/containers.h"
 #include "spreadsheet/model/history.h"
 #include "spreadsheet/model/history_commands.h"
 #include "spreadsheet/model/outline_groups.h"
@@ -294,6 +295,7 @@ void SpreadSheetTableRow::CellCreated(SpreadSheetCell* cell) {
 void SpreadSheetTableColumn::ShiftIndex(int32_t delta) {
   const int32_t old = Index();
   SpreadSheetTableItem::ShiftIndex(delta);
+  if (Owner().ShiftingItemsOnly()) return;
   View()->Rows().ForEach(
       [&](DynamicListItem* item) {
         auto* row = static_cast<SpreadSheetTableRow*>(item);
@@ -367,6 +369,33 @@ SpreadSheetTableItemGroups& SpreadSheetTableItems::Groups() {
 }
 
 SpreadSheetTableItems::~SpreadSheetTableItems() = default;
+
+void SpreadSheetTableItems::BeginResize() {
+  view_->Containers().StoreBounds();
+}
+
+void SpreadSheetTableItems::EndResize() {
+  sizeIndexValid_ = false;
+  sizeIndex_.clear();
+  view_->Containers().RestoreBounds();
+}
+
+void SpreadSheetTableItems::ShiftItemsOnly(int32_t from, int32_t delta) {
+  shiftingItemsOnly_ = true;
+  try {
+    ShiftIndexes(from, delta);
+  } catch (...) {
+    shiftingItemsOnly_ = false;
+    throw;
+  }
+  shiftingItemsOnly_ = false;
+  Changed();
+}
+
+int32_t SpreadSheetTableItems::GetAbsoluteIndexAt(int32_t position) {
+  if (position < 0 || position >= RawPosition(GetMaxItemIndex() + 1)) return -1;
+  return RawIndexAt(position);
+}
 
 void SpreadSheetTableItems::Changed() {
   sizeIndexValid_ = false;

@@ -203,10 +203,19 @@ class SpreadSheetTableItems : public DynamicItemList {
   // A border drag by the delta.
   void Resize(int32_t index, int32_t delta);
 
+  // Pixels before the index without the frozen-pane separator (sheet coordinates); the
+  // index whose span holds the position, -1 past the last item.
+  int32_t GetAbsolutePosition(int32_t index) { return RawPosition(index); }
+  int32_t GetAbsoluteIndexAt(int32_t position);
+
   // Every size or visibility change ends here: the positions are recomputed.
   virtual void Changed();
-  void BeginResize() {}
-  void EndResize() {}
+  // Around a size change: the sheet's drawing objects keep their place.
+  void BeginResize();
+  void EndResize();
+  // Column items shift without their cells (the cells shift row by row).
+  void ShiftItemsOnly(int32_t from, int32_t delta);
+  bool ShiftingItemsOnly() const { return shiftingItemsOnly_; }
 
  protected:
   // The position without the separator.
@@ -228,6 +237,7 @@ class SpreadSheetTableItems : public DynamicItemList {
   std::vector<SizeEntry> sizeIndex_;
   bool sizeIndexValid_ = false;
   int32_t sizeIndexDefault_ = 0;
+  bool shiftingItemsOnly_ = false;
 };
 
 class SpreadSheetTableRows final : public SpreadSheetTableItems {

@@ -8,6 +8,7 @@
 #include "spreadsheet/formulas/formulas.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/conditional_formatting.h"
+#include "spreadsheet/model/containers.h"
 #include "spreadsheet/model/formula_controller.h"
 #include "spreadsheet/model/history.h"
 #include "spreadsheet/model/history_commands.h"
@@ -192,6 +193,8 @@ SpreadSheetTableView::SpreadSheetTableView(CustomSpreadSheet* owner)
 SpreadSheetTableView::~SpreadSheetTableView() {
   SpreadSheet()->History().Lock();
   Unregister();
+  // Containers first: they own hyperlinks in the sheet's list and anchor to cells.
+  Containers().Clear();
   rows_->Clear();
   columns_->Clear();
   SpreadSheet()->History().Unlock();
@@ -404,8 +407,9 @@ void SpreadSheetTableView::AddArrayFormula(SpreadSheetCustomFormula* formula, co
   SpreadSheet()->FormulaController().AddArrayFormula(formula);
 }
 
-void SpreadSheetTableView::CellRemoving(SpreadSheetCell*) {
+void SpreadSheetTableView::CellRemoving(SpreadSheetCell* cell) {
   if (IsDestroying()) return;
+  Containers().CellRemoving(cell);
   DimensionChanged();
   AddChanges({SpreadSheetChange::sscDimension});
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "spreadsheet/conditionalformatting/conditional_formatting.h"
@@ -13,6 +14,7 @@
 #include "spreadsheet/model/print_options.h"
 #include "spreadsheet/model/protection.h"
 #include "spreadsheet/model/sheet.h"
+#include "spreadsheet/values/spreadsheet_errors.h"
 
 namespace qv::sheet {
 
@@ -26,6 +28,43 @@ class SpreadSheetTableColumns;
 class SpreadSheetTableRows;
 class SpreadSheetTableView;
 class SpreadSheetTableViewSelection;
+
+// How cells move when cells are inserted or deleted.
+enum class SpreadSheetCellsModification : uint8_t {
+  cmShiftCellsHorizontally,
+  cmShiftCellsVertically,
+  cmShiftColumns,
+  cmShiftRows
+};
+// The kind of change checked against array formulas.
+enum class SpreadSheetCellsModificationMode : uint8_t { cmmClear, cmmDelete, cmmReplace };
+// What the helpers do when an operation cuts merged areas.
+enum class SpreadSheetTableViewMergedCellsConflictResolution : uint8_t {
+  mccrShowConfirmation,
+  mccrUnmergeAllAffectedCells,
+  mccrRaiseException
+};
+enum class SpreadSheetTableViewClearCellsOption : uint8_t {
+  ccoValues = 1,
+  ccoHyperlinks = 2,
+  ccoComments = 4,
+  ccoStyles = 8,
+  ccoFreeCellInstances = 16,
+};
+using SpreadSheetTableViewClearCellsOptions = uint8_t;
+inline constexpr SpreadSheetTableViewClearCellsOptions kAllClearCellsOptions = 31;
+inline constexpr bool HasOption(SpreadSheetTableViewClearCellsOptions set,
+                                SpreadSheetTableViewClearCellsOption o) {
+  return (set & static_cast<uint8_t>(o)) != 0;
+}
+// A fill direction.
+enum class Direction : uint8_t { dirNone, dirLeft, dirRight, dirUp, dirDown };
+
+// A change of protected cells, or while editing is off.
+class SpreadSheetProtectionError : public SpreadSheetError {
+ public:
+  using SpreadSheetError::SpreadSheetError;
+};
 
 // A worksheet's view options: default sizes, zoom and seven settings that may follow the
 // workbook's view options.
@@ -155,6 +194,74 @@ class SpreadSheetTableView : public SpreadSheetCustomView,
   void AddArrayFormula(SpreadSheetCustomFormula* formula, const Area& area);
   // The existing top-left cell of a merged area holding the position, else the cell there.
   SpreadSheetCell* GetActiveCell(int32_t row, int32_t column) const;
+
+  // ---- Cell operations ---------------------------------------------------------------------
+  // Every array formula of the sheet lies outside the area or inside it (a single cell
+  // passes for a replacement).
+  bool CanModifyDataInArrayFormulaArea(const Area& area, SpreadSheetCellsModificationMode mode);
+  // The protection message, then the array message.
+  void CheckCanModifyDataInArea(SpreadSheetCellsModificationMode mode, const Area& area);
+  // The check as a yes or no (any exception is a no).
+  bool CanModifyDataInArea(const Area& area, SpreadSheetCellsModificationMode mode);
+  bool CanModifyDataInArea(StringView area, SpreadSheetCellsModificationMode mode);
+  bool CanClearCells(const Area& area) const;
+  bool CanClearCells() const;
+  void ClearCells(const Area& area, SpreadSheetTableViewClearCellsOptions options);
+  // Styles when clearing formats; values and hyperlinks when clearing values.
+  void ClearCells(const Area& area, bool clearValues, bool clearFormats);
+  void ClearCells(StringView area, bool clearValues, bool clearFormats);
+  // The values of every selected area, in one "Clear Cell(s)" step.
+  void ClearCellValues();
+  // Every cell, merge, rule and group goes; row and column items stay.
+  void DeleteAllCells();
+  // Every comment whose cell lies in the area, the last first, in one step.
+  void DeleteComments(const Area& area);
+  bool CanDelete(SpreadSheetCellsModification modification) const;
+  bool CanDelete() const;  // for the selection
+  bool CanInsert(SpreadSheetCellsModification modification) const;
+  bool CanInsert() const;
+  void DeleteCells(const Area& area, SpreadSheetCellsModification modification,
+                   SpreadSheetTableViewMergedCellsConflictResolution resolution);
+  void DeleteCells(StringView area, SpreadSheetCellsModification modification,
+                   SpreadSheetTableViewMergedCellsConflictResolution resolution);
+  // The selection (one area): whole columns or rows, else the chooser's modification.
+  void DeleteCells();
+  void DeleteColumns(int32_t startColumn, int32_t count);
+  void DeleteRows(int32_t startRow, int32_t count);
+  void InsertCells(const Area& area, SpreadSheetCellsModification modification,
+                   SpreadSheetTableViewMergedCellsConflictResolution resolution);
+  void InsertCells(StringView area, SpreadSheetCellsModification modification,
+                   SpreadSheetTableViewMergedCellsConflictResolution resolution);
+  void InsertCells();
+  void InsertColumns(int32_t column, int32_t count);
+  void InsertColumns(StringView columnName, int32_t count);
+  void InsertRows(int32_t row, int32_t count);
+  bool CanFillData() const;
+  void FillData(const Area& sourceArea, Direction direction, int32_t count);
+  void FillData(Direction direction, int32_t count);
+  // The direction from the two areas' shared corner; a target inside the source clears the
+  // source's values outside it.
+  void FillData(const Area& sourceArea, const Area& targetArea);
+  void FillData(StringView sourceArea, StringView targetArea);
+  // The selection's first row copied down, or its first column to the right.
+  void FillCells(bool toDown);
+  // The text at the area's top-left as an array formula over the area (a plain value goes
+  // into every cell of it).
+  void AddArrayFormula(StringView text, const Area& area);
+  void AddArrayFormula(StringView text, StringView area);
+  // Asked by the selection forms of DeleteCells and InsertCells for a partial area: true
+  // with the chosen modification, false to cancel. Without one such an area is refused.
+  std::function<bool(bool deleting, SpreadSheetCellsModification& modification)>
+      CellsModificationChooser;
+  // A cell operation is over: the comments follow their cells.
+  void EndCellsModification();
+
+  // ---- Absolute geometry (sheet pixels at 100%) -----------------------------------------
+  core::Rect GetAbsoluteCellBounds(int32_t row, int32_t column);
+  // From the origin to the far corner of the last cell.
+  core::Rect GetAbsoluteContentBounds();
+  // False outside the sheet.
+  bool CellAtAbsolutePoint(const core::Point& point, int32_t& row, int32_t& column);
 
   // ---- Used area and frozen panes ----------------------------------------------------------
   // (0, 0, last column with a cell, last row) united with the merged areas.
