@@ -2,6 +2,7 @@
 #include "spreadsheet/model/container_calculator.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "spreadsheet/model/cell.h"
@@ -17,6 +18,14 @@ core::Rect NormalizedRect(const core::Rect& r) {
                     std::max(r.Top, r.Bottom)};
 }
 
+// Pixel sums of stored offsets stop at the ends of the integer range.
+int32_t SatAdd(int64_t a, int64_t b) {
+  return static_cast<int32_t>(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX));
+}
+int32_t SatSub(int64_t a, int64_t b) {
+  return SatAdd(a, -b);
+}
+
 int32_t MulDivRounded(int32_t value, int32_t multiplier, int32_t divisor) {
   return static_cast<int32_t>(
       std::llround(static_cast<double>(value) * multiplier / static_cast<double>(divisor)));
@@ -25,8 +34,8 @@ int32_t MulDivRounded(int32_t value, int32_t multiplier, int32_t divisor) {
 // The corner of a cell plus an offset that a hidden row or column swallows when positive.
 core::Point CellPoint(const core::Rect& cell, const core::Point& offset) {
   core::Point p{cell.Left, cell.Top};
-  if (offset.X < 0 || cell.Width() != 0) p.X += offset.X;
-  if (offset.Y < 0 || cell.Height() != 0) p.Y += offset.Y;
+  if (offset.X < 0 || cell.Width() != 0) p.X = SatAdd(p.X, offset.X);
+  if (offset.Y < 0 || cell.Height() != 0) p.Y = SatAdd(p.Y, offset.Y);
   return p;
 }
 
@@ -91,8 +100,8 @@ core::Rect SpreadSheetContainerCalculator::CalculateBounds() {
     r.Right = br.X;
     r.Bottom = br.Y;
   } else {
-    r.Right = r.Left + p2.Offset().X;
-    r.Bottom = r.Top + p2.Offset().Y;
+    r.Right = SatAdd(r.Left, p2.Offset().X);
+    r.Bottom = SatAdd(r.Top, p2.Offset().Y);
   }
   r.Bottom = std::max(r.Bottom, r.Top);
   r.Right = std::max(r.Right, r.Left);
@@ -111,14 +120,14 @@ void SpreadSheetContainerCalculator::UpdateAnchors(const core::Rect& bounds) {
     if (GetCells(b, first, second)) {
       const core::Rect c1 = CellBounds(first);
       p1.SetCell(first);
-      p1.SetOffset(core::Point{b.Left - c1.Left, b.Top - c1.Top});
+      p1.SetOffset(core::Point{SatSub(b.Left, c1.Left), SatSub(b.Top, c1.Top)});
       if (type == SpreadSheetContainerAnchorType::catOneCell) {
         p2.SetCell(nullptr);
-        p2.SetOffset(core::Point{b.Width(), b.Height()});
+        p2.SetOffset(core::Point{SatSub(b.Right, b.Left), SatSub(b.Bottom, b.Top)});
       } else {
         const core::Rect c2 = CellBounds(second);
         p2.SetCell(second);
-        p2.SetOffset(core::Point{b.Right - c2.Left, b.Bottom - c2.Top});
+        p2.SetOffset(core::Point{SatSub(b.Right, c2.Left), SatSub(b.Bottom, c2.Top)});
       }
     } else {
       owner_->SetAnchorType(SpreadSheetContainerAnchorType::catAbsolute);
@@ -128,7 +137,7 @@ void SpreadSheetContainerCalculator::UpdateAnchors(const core::Rect& bounds) {
     p1.SetCell(nullptr);
     p2.SetCell(nullptr);
     p1.SetOffset(core::Point{b.Left, b.Top});
-    p2.SetOffset(core::Point{b.Width(), b.Height()});
+    p2.SetOffset(core::Point{SatSub(b.Right, b.Left), SatSub(b.Bottom, b.Top)});
   }
   owner_->EndUpdate();
 }
@@ -144,8 +153,10 @@ void SpreadSheetContainerCalculator::UpdateAnchorsAfterResize(const core::Rect& 
       SpreadSheetCell* cell = p1.Cell();
       const core::Point offset = p1.Offset();
       const core::Rect current = CalculateBounds();
-      UpdateAnchors(core::Rect{current.Left, current.Top, current.Left + previousBounds.Width(),
-                               current.Top + previousBounds.Height()});
+      UpdateAnchors(
+          core::Rect{current.Left, current.Top,
+                     SatAdd(current.Left, SatSub(previousBounds.Right, previousBounds.Left)),
+                     SatAdd(current.Top, SatSub(previousBounds.Bottom, previousBounds.Top))});
       p1.SetOffset(offset);
       p1.SetCell(cell);
       owner_->EndUpdate();
@@ -163,36 +174,36 @@ core::Rect SpreadSheetContainerCalculator::KeepInsideSheet(const core::Rect& bou
   if (!sheet) return bounds;
   const core::Rect content = sheet->GetAbsoluteContentBounds();
   core::Rect r = bounds;
-  int32_t dx = 0, dy = 0;
+  int64_t dx = 0, dy = 0;
   if (r.Left < content.Left)
-    dx = content.Left - r.Left;
+    dx = int64_t{content.Left} - r.Left;
   else if (r.Right > content.Right)
-    dx = content.Right - r.Right;
+    dx = int64_t{content.Right} - r.Right;
   if (r.Top < content.Top)
-    dy = content.Top - r.Top;
+    dy = int64_t{content.Top} - r.Top;
   else if (r.Bottom > content.Bottom)
-    dy = content.Bottom - r.Bottom;
-  r.Left += dx;
-  r.Right += dx;
-  r.Top += dy;
-  r.Bottom += dy;
+    dy = int64_t{content.Bottom} - r.Bottom;
+  r.Left = SatAdd(r.Left, dx);
+  r.Right = SatAdd(r.Right, dx);
+  r.Top = SatAdd(r.Top, dy);
+  r.Bottom = SatAdd(r.Bottom, dy);
   return r;
 }
 
 void SpreadSheetContainerCalculator::MoveAndResize(const core::Point& leftTopDelta,
                                                    const core::Point& rightBottomDelta) {
   core::Rect r = CalculateBounds();
-  r.Left += leftTopDelta.X;
-  r.Top += leftTopDelta.Y;
-  r.Right += rightBottomDelta.X;
-  r.Bottom += rightBottomDelta.Y;
+  r.Left = SatAdd(r.Left, leftTopDelta.X);
+  r.Top = SatAdd(r.Top, leftTopDelta.Y);
+  r.Right = SatAdd(r.Right, rightBottomDelta.X);
+  r.Bottom = SatAdd(r.Bottom, rightBottomDelta.Y);
   UpdateAnchors(KeepInsideSheet(r));
 }
 
 void SpreadSheetContainerCalculator::ResizeByStep(int32_t horizontal, int32_t vertical) {
   const core::Rect r = CalculateBounds();
-  int32_t dx = MulDivRounded(r.Width(), 10, 100);
-  int32_t dy = MulDivRounded(r.Height(), 10, 100);
+  int32_t dx = MulDivRounded(SatSub(r.Right, r.Left), 10, 100);
+  int32_t dy = MulDivRounded(SatSub(r.Bottom, r.Top), 10, 100);
   if (horizontal > 0) dx = std::max(dx, 1);
   if (vertical > 0) dy = std::max(dy, 1);
   if (owner_->KeepAspectUsingCornerHandles()) {

@@ -1,14 +1,18 @@
 // The worksheet's native records: cell records (values, strings and formulas kept as
-// text), defined-name records, formula text records and hyperlink lists read into a
-// workbook at a stream version, then resolved and calculated; the hyperlinks are styled,
-// looked up, written back and freed. A damaged record may only raise the spreadsheet's
-// errors.
+// text), defined-name records, formula text records, hyperlink lists and container records
+// (a kind byte, then the record) read into a workbook at a stream version, then resolved
+// and calculated; the hyperlinks are styled, looked up, written back and freed; rows and
+// cells are inserted and deleted under the containers, whose bounds are taken and set
+// again. A damaged record may only raise the spreadsheet's errors.
 #include "core/stream.h"
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/container_calculator.h"
+#include "spreadsheet/model/containers.h"
 #include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/formula_text_records.h"
 #include "spreadsheet/model/hyperlinks.h"
 #include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/text_boxes.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/values/native_stream.h"
 #include "spreadsheet/values/spreadsheet_errors.h"
@@ -27,7 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     book.BeginUpdate();
     try {
       while (reader.BytesLeft() > 0) {
-        const uint8_t kind = reader.ReadByte() % 4;
+        const uint8_t kind = reader.ReadByte() % 5;
+        if (kind == 4) {
+          static const sheet::SpreadSheetContainerClass kKinds[] = {
+              &sheet::SpreadSheetShapeContainer::CreateInstance,
+              &sheet::SpreadSheetPictureContainer::CreateInstance,
+              &sheet::SpreadSheetCommentContainer::CreateInstance};
+          sheet::SpreadSheetContainer* c = view->Containers().Add(kKinds[reader.ReadByte() % 3]);
+          c->LoadFromStream(reader);
+          continue;
+        }
         if (kind == 1) {
           book.DefinedNames().AddFromStream(reader);
           continue;
@@ -70,6 +83,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qv::core::MemoryStream copy;
     sheet::Writer writer(copy);
     links.SaveToStream(writer);
+    if (view->Containers().Count() > 0) {
+      view->InsertRows(0, 2);
+      view->DeleteCells(
+          sheet::Area{0, 0, 2, 2}, sheet::SpreadSheetCellsModification::cmShiftCellsHorizontally,
+          sheet::SpreadSheetTableViewMergedCellsConflictResolution::mccrUnmergeAllAffectedCells);
+      view->DeleteRows(1, 3);
+      for (int32_t i = 0; i < view->Containers().Count(); ++i) {
+        sheet::SpreadSheetContainer* c = view->Containers().Items(i);
+        const qv::core::Rect bounds = c->Calculator().CalculateBounds();
+        c->Calculator().UpdateAnchors(bounds);
+        c->SaveToStream(writer);
+      }
+    }
     links.Clear();
   } catch (const sheet::SpreadSheetError&) {
   }
