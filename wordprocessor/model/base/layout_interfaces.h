@@ -10,6 +10,7 @@
 
 #include "core/geometry.h"
 #include "core/strings.h"
+#include "wordprocessor/model/base/document_container.h"
 #include "wordprocessor/model/base/piece_table_base.h"
 
 namespace qv::wp {
@@ -19,6 +20,7 @@ class CustomDocumentModel;
 class CustomPieceTable;
 class DocumentLayout;
 class FloatingObjectAnchorRun;
+class RichTextControlOptionsBase;
 class Section;
 class SimpleParagraph;
 class VisitableDocumentInterval;
@@ -145,6 +147,16 @@ class IDocumentLayoutService {
   // (also when it failed).
   virtual void BeginCreateDocumentModelForExport() = 0;
   virtual void EndCreateDocumentModelForExport() = 0;
+  // The layout service of another model, made through a helper document server over it
+  // (kept until RemoveLayoutServiceForModel or the end of this service); null where none.
+  virtual std::shared_ptr<IDocumentLayoutService> CreateLayoutServiceForModel(
+      CustomDocumentModel* /*documentModel*/) {
+    return nullptr;
+  }
+  // Takes the service made for the model off it and frees its helper server.
+  virtual void RemoveLayoutServiceForModel(CustomDocumentModel* /*documentModel*/) {}
+  // Drops the layout kept from the last request.
+  virtual void DiscardCachedLayout() {}
 };
 
 // The mark of a bookmark's or range permission's start or end in a row: its colour and
@@ -240,19 +252,44 @@ class MeasurementAndDrawingStrategy {
       : measurer_(std::move(measurer)) {}
   virtual ~MeasurementAndDrawingStrategy() = default;
   virtual void Initialize() {}
+  // The model's layout unit changed; the strategy's measures follow it.
+  virtual void OnLayoutUnitChanged() {}
   BoxMeasurer* Measurer() const { return measurer_.get(); }
 
  protected:
   std::unique_ptr<BoxMeasurer> measurer_;
 };
 
-// What the owner of a document server (the server or the editor control) supplies to the
-// model's table commands: a new measurement strategy for a model, owned by the caller.
-class IInnerRichTextDocumentServerOwner {
+// The strategy of a document server without a control, over its model (not owned). It has
+// no measurer until the layout supplies a font measurer for it.
+class ServerMeasurementAndDrawingStrategy : public MeasurementAndDrawingStrategy {
  public:
-  virtual ~IInnerRichTextDocumentServerOwner() = default;
+  explicit ServerMeasurementAndDrawingStrategy(CustomDocumentModel* documentModel)
+      : documentModel_(documentModel) {}
+  CustomDocumentModel* GetDocumentModel() const { return documentModel_; }
+
+ private:
+  CustomDocumentModel* documentModel_;
+};
+
+// What the owner of a document server (the server without a control, or the editor control)
+// supplies to it and to the model's table commands. Everything it creates belongs to the
+// caller.
+class IInnerRichTextDocumentServerOwner : public IInnerRichTextDocumentContainerOwner {
+ public:
+  // The Sender of the server's events (null: events without a sender).
+  virtual void* GetEventSender() = 0;
+  // A new server over an existing model (the model stays its owner's), not yet initialised.
+  virtual std::shared_ptr<IRichTextDocumentServer> CreateDocumentServer(
+      CustomDocumentModel* documentModel) = 0;
   virtual std::unique_ptr<MeasurementAndDrawingStrategy> CreateMeasurementAndDrawingStrategy(
       CustomDocumentModel* documentModel) = 0;
+  // The option groups of the server.
+  virtual std::unique_ptr<RichTextControlOptionsBase> CreateOptions(
+      IRichTextDocumentServer* server) = 0;
+  // Raises the server's events for the change actions of a finished batch (the owner hands
+  // them back to the server's own dispatch, on the thread it chooses).
+  virtual void RaiseDeferredEvents(DocumentModelChangeActions changeActions) = 0;
 };
 
 // Supplies the layout's current measurer.

@@ -19,8 +19,6 @@
 
 namespace qv::wp {
 
-class DocumentLayoutInvalidatedEventArgs;  // the layout engine's invalidation arguments
-
 // The modifier keys and mouse buttons held with a key.
 struct ShiftState {
   enum Flag : uint16_t {
@@ -44,6 +42,12 @@ class PageFormattedEventArgs : public EventArgs {
 
  private:
   int32_t pageIndex_;
+};
+
+// The layout from a page on is no longer valid.
+class DocumentLayoutInvalidatedEventArgs : public PageFormattedEventArgs {
+ public:
+  using PageFormattedEventArgs::PageFormattedEventArgs;
 };
 
 // The command bound to the pressed key; a listener may refuse it or handle it itself.
