@@ -12,7 +12,7 @@
 #include "wordprocessor/formats/server/document_server_layout_service.h"
 #include "wordprocessor/formats/server/document_server_options.h"
 #include "wordprocessor/formats/server/rich_text_document_layout.h"
-#include "wordprocessor/layout/document_layout.h"
+#include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/base/import_export_helpers.h"

@@ -2,7 +2,7 @@
 #include "wordprocessor/formats/server/document_server_layout_service.h"
 
 #include "wordprocessor/formats/server/document_server.h"
-#include "wordprocessor/layout/document_layout.h"
+#include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/model/story/document_model.h"
 
 namespace qv::wp {

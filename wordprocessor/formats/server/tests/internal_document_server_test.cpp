@@ -10,7 +10,7 @@
 #include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/formats/server/internal_document_server.h"
 #include "wordprocessor/formats/server/rich_text_document_layout.h"
-#include "wordprocessor/layout/document_layout.h"
+#include "wordprocessor/layout/tree/document_layout.h"
 
 namespace qv::wp {
 namespace {
