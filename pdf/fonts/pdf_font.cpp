@@ -131,6 +131,7 @@ void PDFCustomFontDescriptor::ReadDictionary(PDFDictionary& dictionary) {
   StemH = dictionary.GetDouble(u"StemH", 0);
   MissingWidth = dictionary.GetDouble(u"MissingWidth", 0);
   AvgWidth = dictionary.GetDouble(u"AvgWidth", 0);
+  MaxWidth = dictionary.GetDouble(u"MaxWidth", 0);
   FontStretch = FontFileStretch::fsNormal;
   const core::String stretch = dictionary.GetString(u"FontStretch");
   for (size_t i = 0; i < std::size(pfd::kFontStretchNames); ++i)
@@ -207,7 +208,8 @@ void PDFCustomFontDescriptor::Write(PDFWriterHelper& helper, PDFWriterDictionary
     dictionary.Add(key, MakeRef<PDFDouble>(value));
   for (const auto& [key, value] :
        {std::pair{u"Leading", Leading}, std::pair{u"XHeight", XHeight}, std::pair{u"StemH", StemH},
-        std::pair{u"AvgWidth", AvgWidth}, std::pair{u"MissingWidth", MissingWidth}})
+        std::pair{u"AvgWidth", AvgWidth}, std::pair{u"MissingWidth", MissingWidth},
+        std::pair{u"MaxWidth", MaxWidth}})
     if (value != 0) dictionary.Add(key, MakeRef<PDFDouble>(value));
   WriteFontFiles(helper, dictionary);
 }

@@ -13,6 +13,7 @@
 #include "pdf/fonts/font_encoding.h"
 #include "pdf/fonts/font_file.h"
 #include "pdf/fonts/type1_file_data.h"
+#include "pdf/objects/dictionary.h"
 #include "pdf/objects/geometry.h"
 #include "pdf/objects/model_object.h"
 #include "pdf/objects/objects.h"
@@ -60,6 +61,7 @@ class PDFCustomFontDescriptor : public PDFObject {
   double StemH = 0;
   double MissingWidth = 0;
   double AvgWidth = 0;
+  double MaxWidth = 0;
   int32_t FontWeight = 400;
   FontFileStretch FontStretch = FontFileStretch::fsNormal;
   // Read from a dictionary of the file.
