@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "reports/engine/aggregates.h"
+#include "platform/components/type_info.h"
 #include "reports/engine/engine.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/pages/page.h"
@@ -45,17 +46,57 @@ void Engine::ShowBand(const platform::components::ClassInfo& bandClass) {
 
 void Engine::DoShowBand(Band* band) {
   Band* const savedCurBand = curBand_;
-  curBand_ = band;
   struct CurBandBack {
     Band*& Target;
     Band* Value;
     ~CurBandBack() { Target = Value; }
   } curBandBack{curBand_, savedCurBand};
+  if (band->Vertical) {
+    curBand_ = band;
+    ShowVerticalBand(band);
+    return;
+  }
+  curBand_ = band;
+
+  // A band crossing vertical bands runs them first: their cells become its objects.
+  const bool crossing = band->HasVBands && !dynamic_cast<PageHeader*>(band);
+  const long double startX = CurX;
+  const bool allowSplit = band->AllowSplit;
+  std::vector<int32_t> verticalPages;
+  Band* verticalMaster = nullptr;
+  struct VerticalEnd {
+    Engine& E;
+    Band* B;
+    bool Crossing, AllowSplit;
+    ~VerticalEnd() {
+      if (!Crossing) return;
+      E.vMasterBand_ = nullptr;
+      B->AllowSplit = AllowSplit;
+      if (B->OriginalObjectsCount() != -1) {
+        const int32_t original = B->OriginalObjectsCount();
+        B->SetOriginalObjectsCount(-1);
+        while (B->ObjectCount() > original) delete B->ObjectAt(B->ObjectCount() - 1);
+      }
+    }
+  } verticalEnd{*this, band, crossing, allowSplit};
+  if (crossing) {
+    Report()->CurObject = band->Name();
+    band->BeforePrint();
+    Report()->DoBeforePrint(band);
+    PrepareVerticalBands(band);
+    CurX = 0;
+    CurLine = band->LineN;
+    CurLineThrough = band->LineThrough;
+    PreviewPages()->AddPageAction = AddPageAction::apAdd;
+    verticalPages = vPageList_;
+    verticalMaster = vMasterBand_;
+  }
 
   auto* data = dynamic_cast<DataBand*>(band);
   const bool multiColumn = data && data->Columns > 1;
+  NullBand* output = CurrentOutputBand();
   // A data band or group header with StartNewPage breaks before every row but the first.
-  if (!callFromAddPage_ && band->Visible() && band->StartNewPage &&
+  if (!callFromAddPage_ && band->Visible() && band->StartNewPage && !output &&
       ((!data && !dynamic_cast<GroupHeader*>(band)) || band->LineN != 1)) {
     startNewPageBand_ = band;
     if (auto* group = dynamic_cast<GroupHeader*>(band); group && group->ResetPageNumbers)
@@ -66,27 +107,37 @@ void Engine::DoShowBand(Band* band) {
   Stretch(band, false);
   try {
     band->StretchedHeight = band->Height();
-    bool printIt = band->Visible();
+    bool printIt = band->Visible(), split = false;
     if (printIt) {
       const bool checksFit =
           !multiColumn && !dynamic_cast<Overlay*>(band) && !dynamic_cast<NullBand*>(band);
       if (checksFit && band->Height() - FreeSpace() > kFitTolerance) {
         auto* child = dynamic_cast<ChildBand*>(band);
+        const bool tallerThanPage =
+            band->Height() - kFitTolerance > PageHeight() - FooterHeight() && !band->HasVBands;
         if (child && child->ToNRowsMode == ToNRowsMode::rmTillPageEnds) {
           breakShowBandTree_ = true;
           printIt = false;
-        } else if (band->Height() - kFitTolerance > PageHeight() - FooterHeight()) {
-          // Taller than an empty page: it moves to a fresh column or page once (unless
-          // it opens its run), then prints there whole.
-          if (!band->AllowSplit && band->LineThrough > 1 && !band->StartNewPage) NewColumn();
+        } else if (output) {
+          // Printed on its parent: the parent band grows instead.
+        } else if ((band->AllowSplit &&
+                    (!keeping_ || CurY - keepCurY_ + band->Height() >
+                                      PageHeight() - HeaderHeight(false) - FooterHeight())) ||
+                   tallerThanPage) {
+          if (!band->AllowSplit && band->LineThrough > 1 && !band->StartNewPage) {
+            curBand_ = band;
+            NewColumn();
+          }
           EndKeep(band);
+          ShowSplitBand(band);
+          split = true;
         } else {
           if (!keeping_) ResetSuppressedBand(band);
           if (!(child && callFromPHeader_)) NewColumn();
         }
       }
     }
-    if (printIt) {
+    if (printIt && !split) {
       if (!dynamic_cast<NullBand*>(band)) {
         if (multiColumn)
           band->SetLeft(band->Left() + CurX);
@@ -94,13 +145,30 @@ void Engine::DoShowBand(Band* band) {
           band->SetLeft(CurX);
         band->SetTop(CurY);
       }
-      if (FinalPass) band->CreateFillMemo();
-      auto* summary = dynamic_cast<ReportSummary*>(band);
-      if (summary && summary->PrintAtBottom) {
-        CurY = CurY + FreeSpace() - band->StretchedHeight;
-        band->SetTop(CurY);
+      if (output) {
+        // The copy goes into the output band; the parent takes its objects over.
+        if (auto* copy = dynamic_cast<Band*>(band->GetClassInfo().Create(output))) {
+          copy->AssignAllWithOriginals(band);
+          copy->SetName(band->Name());
+          if (FinalPass) copy->CreateFillMemo();
+        }
+      } else {
+        if (FinalPass) band->CreateFillMemo();
+        auto* summary = dynamic_cast<ReportSummary*>(band);
+        if (summary && summary->PrintAtBottom) {
+          CurY = CurY + FreeSpace() - band->StretchedHeight;
+          band->SetTop(CurY);
+        }
+        if (!crossing) {
+          if (!callFromAddPage_ || !PreviewPages()->BandExists(band))
+            PreviewPages()->AddObject(band);
+        } else {
+          vPageList_ = verticalPages;
+          vMasterBand_ = verticalMaster;
+          band->SetLeft(0);
+          ShowVerticalMasterBand(startX);
+        }
       }
-      if (!callFromAddPage_ || !PreviewPages()->BandExists(band)) PreviewPages()->AddObject(band);
       CurY = CurY + band->Height();
     }
   } catch (...) {
@@ -109,6 +177,7 @@ void Engine::DoShowBand(Band* band) {
   }
   UnStretch(band);
   ResetBandAggregates(band, ProcessAtMode::Default);
+  if (band->Visible()) ShowSubreports(band);
 }
 
 void Engine::ResetBandAggregates(Band* band, ProcessAtMode mode) {

@@ -7,6 +7,7 @@
 #include "platform/components/string_list.h"
 #include "reports/engine/aggregates.h"
 #include "reports/engine/db_components.h"
+#include "reports/engine/shift_engine.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/data/dataset.h"
 #include "reports/model/data/report_datasets.h"
@@ -36,7 +37,10 @@ void HeaderList::RemoveItem(Band* band) {
 }
 
 Engine::Engine(report::Report* report)
-    : CustomEngine(report), aggregates_(std::make_unique<AggregateList>(report)) {}
+    : CustomEngine(report),
+      aggregates_(std::make_unique<AggregateList>(report)),
+      shiftEngine_(std::make_unique<ObjectShiftEngine>()),
+      outputStack_(std::make_unique<SubreportOutputStack>()) {}
 
 Engine::~Engine() = default;
 
@@ -148,6 +152,8 @@ bool Engine::Initialize() {
   keeping_ = false;
   keepBand_ = nullptr;
   CurVColumn = 0;
+  vMasterBand_ = nullptr;
+  outputStack_->Clear();
   aggregates_->Clear();
   platform::components::StringList& errors = Report()->Errors();
   const std::vector<ReportPage*> pages = ReportPages();
@@ -188,6 +194,9 @@ void Engine::Finalize() {
       if (E.PreviewPages()) E.PreviewPages()->Finish();
     }
   } always{*this};
+  // The run's shift structures go before the template objects they point at may.
+  shiftEngine_->Clear();
+  outputStack_->Clear();
   RestoreVerticalObjects();
   Report()->DataSets().Finalize();
 }
@@ -437,7 +446,7 @@ void Engine::RunBands(Component* container) {
       RemoveFromHeaderList(b->HeaderBand);
       if (b->Group && b->KeepTogether) EndKeep(b);
     }
-    if (deferredChild) FillChildRows(b, true);
+    if (deferredChild) FillChildRows(b, CurrentOutputBand() == nullptr);
     PreviewPages()->PostProcessor().LeaveData();
     if (Terminated()) return;
     isFirstBand_ = false;

@@ -2,8 +2,9 @@
 // pages. Split by concern over engine.cpp (the run, passes, page loop and data loop),
 // band_tree.cpp (linking the bands before a run), band_output.cpp (placing one band) and
 // engine_pages.cpp (pages, columns, reprinted headers, footers and outline entries),
-// engine_groups.cpp (group headers and footers, drill-down) and engine_keep.cpp (blocks
-// kept together).
+// engine_groups.cpp (group headers and footers, drill-down), engine_keep.cpp (blocks
+// kept together), engine_stretch.cpp (stretching and splitting), engine_subreports.cpp
+// and engine_vertical.cpp (cross-wise bands).
 #pragma once
 
 #include <functional>
@@ -22,7 +23,11 @@ class AggregateList;
 class ChildBand;
 class DataBand;
 class GroupHeader;
+class NullBand;
+class ObjectShiftEngine;
 class ReportPage;
+class Stretcheable;
+class Subreport;
 enum class ProcessAtMode : uint8_t;
 
 // A band to reprint at the top of each new page or column.
@@ -48,8 +53,26 @@ class HeaderList {
   std::vector<HeaderListItem> items_;
 };
 
-// The engine of one report (created with it). Owns its header list, aggregate list and
-// band-name stack; not the report, its pages or the prepared pages.
+// The output bands of subreports printed on their parent, innermost last; owns them.
+class SubreportOutputStack {
+ public:
+  SubreportOutputStack();
+  ~SubreportOutputStack();
+  void Clear();
+  bool IsEmpty() const { return bands_.empty(); }
+  // The innermost band, or null.
+  NullBand* PeekOutputBand() const;
+  void PushOutputBand();
+  // Frees the innermost band with what is left in it; nothing when empty.
+  void PopOutputBand();
+
+ private:
+  std::vector<std::unique_ptr<NullBand>> bands_;
+};
+
+// The engine of one report (created with it). Owns its header lists, aggregate list,
+// shift engine, subreport output stack and band-name stack; not the report, its pages or
+// the prepared pages.
 class Engine : public CustomEngine {
  public:
   explicit Engine(report::Report* report);
@@ -66,7 +89,7 @@ class Engine : public CustomEngine {
   bool IsMultiColumnPage() override;
   void NewColumn() override;
   void NewPage() override;
-  void PrepareShiftTree(Component*) override {}
+  void PrepareShiftTree(Component* container) override;
   Band* ShowBand(Band* band) override;
   void ShowBand(const platform::components::ClassInfo& bandClass) override;
   // Runs the before-print events and evaluates the band's objects; a stretched band
@@ -74,13 +97,15 @@ class Engine : public CustomEngine {
   void Stretch(Band* band, bool skipGetData) override;
   // The after-print events; the objects and the band take back their bounds.
   void UnStretch(Band* band) override;
-  void InitializeSplit(Component*, std::vector<Component*>&, std::vector<Component*>&) override {}
-  bool SplitObjects(Component*, std::vector<Component*>&, std::vector<Component*>&,
-                    long double) override {
-    return false;
-  }
-  void FinalizeSplit(Component*, std::vector<Component*>&, std::vector<Component*>&,
-                     long double) override {}
+  // The three steps of printing a container in parts: every object saved and the views
+  // (but subreports) listed for splitting; the part that fits into `height` (true when an
+  // object printed part of itself); the objects not yet printed moved up by the part.
+  void InitializeSplit(Component* container, std::vector<Component*>& savedObjects,
+                       std::vector<Component*>& splitObjects) override;
+  bool SplitObjects(Component* container, std::vector<Component*>& savedObjects,
+                    std::vector<Component*>& splitObjects, long double height) override;
+  void FinalizeSplit(Component* container, std::vector<Component*>& savedObjects,
+                     std::vector<Component*>& splitObjects, long double splitHeight) override;
   long double HeaderHeight(bool addReprint) override;
   long double FooterHeight() override;
   long double FreeSpace() override;
@@ -132,7 +157,37 @@ class Engine : public CustomEngine {
   void ShowGroupFooters(GroupHeader* group, int32_t from, DataBand* band);
   void UpdateDrillDown(DataBand* band, GroupHeader* group);
 
+  // ---- engine_stretch.cpp ----
+  void PrepareObjects(Band* band, bool skipGetData, std::vector<Stretcheable*>& scaling,
+                      bool& changed, bool& onParent);
+  void CalcContainerHeight(Band* band, std::vector<Stretcheable*>& scaling);
+  // Prints the band in parts at the current position, breaking columns and pages.
+  void ShowSplitBand(Band* band);
+  // The objects of the split list below `object` (and overlapping it horizontally) that
+  // have not moved in this part move by `amount`.
+  void ShiftSplitObjects(std::vector<Component*>& splitObjects, std::vector<Component*>& moved,
+                         Component* object, long double amount);
+  void FinishSplitPart(Component* container, std::vector<Component*>& splitObjects,
+                       const std::vector<Component*>& leftSplit);
+
+  // ---- engine_subreports.cpp ----
+  void RunSubreport(Subreport* subreport);
+  // The subreports of a placed band that print into the prepared pages; the output goes
+  // on below the one that ended last.
+  void ShowSubreports(Band* band);
+  // The subreports printed on their parent become objects of the container.
+  void ShowSubreportsOnParent(Band* container);
+  NullBand* CurrentOutputBand() const { return outputStack_->PeekOutputBand(); }
+
   // ---- engine_vertical.cpp ----
+  void PrepareVerticalBands(Band* band);
+  void RunVerticalBands(const std::vector<Band*>& list);
+  void ShowVerticalBand(Band* band);
+  // The master band with its cells, one span of cells per prepared page; `startX` is the
+  // X the band started at.
+  void ShowVerticalMasterBand(long double startX);
+  void AddToVHeaderList(Band* band);
+  void RemoveFromVHeaderList(Band* band);
   // Gives every object moved into a vertical band back to its horizontal band.
   void RestoreVerticalObjects();
 
@@ -163,7 +218,19 @@ class Engine : public CustomEngine {
   long double K() const;
 
   std::unique_ptr<AggregateList> aggregates_;
+  std::unique_ptr<ObjectShiftEngine> shiftEngine_;
+  std::unique_ptr<SubreportOutputStack> outputStack_;
   HeaderList headerList_;
+  HeaderList vHeaderList_;
+  // The horizontal band printed with its vertical bands, and for each prepared page it
+  // spans the index of its first object there, then its object count.
+  Band* vMasterBand_ = nullptr;
+  std::vector<int32_t> vPageList_;
+  // Set by NewPage when it moved a keep block: the page and Y where the block went on.
+  int32_t subSavePageN_ = -1;
+  long double subSaveCurY_ = -1;
+  // A split part that starts on a page or column of its own.
+  bool splitFreshPart_ = false;
   std::vector<std::pair<String, int32_t>> bandNamesTree_;
   std::vector<Band*> outlinedBands_;
   ReportPage* page_ = nullptr;

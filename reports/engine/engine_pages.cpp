@@ -129,6 +129,7 @@ void Engine::StartPage() {
   CurY = 0;
   CurColumn = 1;
   pageCurX_ = 0;
+  vMasterBand_ = nullptr;
   isFirstPage_ = true;
   isLastPage_ = false;
   OutlineRoot();
@@ -253,7 +254,14 @@ void Engine::NewPage() {
   lastBandOnPage_ = nullptr;
   if (keeping_) {
     aggregates_->EndKeep();
-    PreviewPages()->PasteObjects(0, CurY);
+    subSaveCurY_ = CurY;
+    // A block of a subreport's page goes back under its subreport.
+    long double x = 0;
+    if (auto* keptPage = dynamic_cast<ReportPage*>(keepBand_->GetPage());
+        keptPage && keptPage->IsSubReport())
+      if (Subreport* sub = keptPage->GetActiveSubreport()) x = sub->Left();
+    PreviewPages()->PasteObjects(x, CurY);
+    subSavePageN_ = PreviewPages()->CurPage;
     MoveKeptNavigation(EnginePagesRound(CurY));
     CurY = PreviewPages()->GetLastY(0);
     if (keepFooter_ && !keepHeader_) aggregates_->AddValue(keepBand_, 0);
@@ -417,6 +425,10 @@ void Engine::ShowColumnFooter() {
 
 void Engine::AddToHeaderList(Band* band) {
   if (!band) return;
+  if (band->Vertical) {
+    AddToVHeaderList(band);
+    return;
+  }
   bool reprint = false;
   if (auto* h = dynamic_cast<Header*>(band)) reprint = h->ReprintOnNewPage;
   auto* gh = dynamic_cast<GroupHeader*>(band);
@@ -426,7 +438,10 @@ void Engine::AddToHeaderList(Band* band) {
 }
 
 void Engine::RemoveFromHeaderList(Band* band) {
-  if (band) headerList_.RemoveItem(band);
+  if (band && band->Vertical)
+    RemoveFromVHeaderList(band);
+  else if (band)
+    headerList_.RemoveItem(band);
 }
 
 void Engine::CheckDataBandColumns(DataBand* band, int32_t& columnPosition, long double& headerY,
@@ -437,7 +452,8 @@ void Engine::CheckDataBandColumns(DataBand* band, int32_t& columnPosition, long 
     CurY = rowY;
   } else {
     const long double deepest = band->MaxY;
-    if (PageHeight() - FooterHeight() - deepest <= 0.0001L && !page_->EndlessHeight) {
+    if (PageHeight() - FooterHeight() - deepest <= 0.0001L && !page_->EndlessHeight &&
+        !CurrentOutputBand()) {
       if (keeping_ && CurY - keepCurY_ > PageHeight() - FooterHeight() - HeaderHeight(false))
         EndKeep(keepBand_);
       if (keeping_) {

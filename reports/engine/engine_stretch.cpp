@@ -1,64 +1,88 @@
 // Stretching a band before it is placed: object events and data, objects that grow or
-// shrink to their content with the objects below them moved, content scaled to fit the
-// free space (given back when it still does not fit), the band's height and its
-// bottom-aligned objects; and the after-print steps.
+// shrink to their content with the objects below them moved by the shift engine, content
+// scaled to fit the free space (given back when it still does not fit), the band's height
+// and its bottom-aligned objects; the after-print steps; and printing a band in parts
+// across pages and columns.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "reports/engine/engine.h"
+#include "reports/engine/shift_engine.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/options/report_options.h"
 #include "reports/model/postprocess/post_processor.h"
 #include "reports/model/template/report.h"
+#include "reports/model/views/dmp_objects.h"
+#include "reports/model/views/dmp_styles.h"
+#include "reports/model/views/memo_view.h"
 #include "reports/model/views/view.h"
 
 namespace qv::report {
 
 namespace {
 
+constexpr long double kStretchTolerance = 0.0001L;
+
 // The container's own views (not those nested in them).
-std::vector<View*> StretchViewsOf(Band& band) {
+std::vector<View*> StretchViewsOf(const Component& band) {
   std::vector<View*> views;
   for (int32_t i = 0; i < band.ObjectCount(); ++i)
     if (auto* v = dynamic_cast<View*>(band.ObjectAt(i))) views.push_back(v);
   return views;
 }
 
-bool OverlapsHorizontally(const Component& a, const Component& b) {
+// The view with the lowest bottom (the first such), or null.
+View* StretchLowest(const std::vector<View*>& views) {
+  View* lowest = nullptr;
+  for (View* v : views)
+    if (!lowest || v->Top() + v->Height() > lowest->Top() + lowest->Height()) lowest = v;
+  return lowest;
+}
+
+long double StretchBottomOf(const View* v) {
+  return v ? v->Top() + v->Height() : 0;
+}
+
+bool IsMaxHeightObject(const Component* c) {
+  const auto* s = dynamic_cast<const Stretcheable*>(c);
+  return s && (s->GetStretchMode() == StretchMode::MaxHeight ||
+               s->GetStretchMode() == StretchMode::PartMaxHeight);
+}
+
+bool IsPartMaxHeightObject(const Component* c) {
+  const auto* s = dynamic_cast<const Stretcheable*>(c);
+  return s && s->GetStretchMode() == StretchMode::PartMaxHeight;
+}
+
+bool StretchOverlapH(const Component& a, const Component& b) {
   return std::min(a.Left() + a.Width(), b.Left() + b.Width()) - std::max(a.Left(), b.Left()) >
-         0.0001L;
+         kStretchTolerance;
 }
 
-// The objects below `object` follow its change of height by `delta` (the object's old
-// bottom is its top plus `oldHeight`), as their shift modes allow.
-void ShiftObjectsBelow(std::vector<View*>& views, View& object, long double oldHeight,
-                       long double delta) {
-  const long double oldBottom = object.Top() + oldHeight;
-  const long double newBottom = object.Top() + oldHeight + delta;
-  for (View* v : views) {
-    if (v == &object || v->Top() < oldBottom - 0.0001L || !OverlapsHorizontally(*v, object))
-      continue;
-    switch (v->GetShiftMode()) {
-      case ShiftMode::Always:
-        v->SetTop(v->Top() + delta);
-        break;
-      case ShiftMode::WhenOverlapped:
-        if (newBottom > v->Top()) v->SetTop(newBottom);
-        break;
-      case ShiftMode::DontShift:
-        break;
-    }
+bool StretchHasScaling(const Stretcheable& s, ContentAutoScale kind) {
+  return s.IsCanScaleContent() && s.HasContentScaleOptions() &&
+         const_cast<Stretcheable&>(s).GetContentScaleOptions().AutoScale == kind;
+}
+
+// The container's direct children before `limit` (all for a negative limit), each followed
+// by its descendants.
+std::vector<Component*> StretchObjectsUpTo(Component& container, int32_t limit) {
+  std::vector<Component*> out;
+  const int32_t n = limit < 0 ? container.ObjectCount() : std::min(limit, container.ObjectCount());
+  for (int32_t i = 0; i < n; ++i) {
+    Component* c = container.ObjectAt(i);
+    out.push_back(c);
+    for (Component* d : c->AllObjects()) out.push_back(d);
   }
-}
-
-// The lowest bottom of the views (0 without any).
-long double StretchBottom(const std::vector<View*>& views) {
-  long double bottom = 0;
-  for (View* v : views) bottom = std::max(bottom, v->Top() + v->Height());
-  return bottom;
+  return out;
 }
 
 }  // namespace
+
+void Engine::PrepareShiftTree(Component* container) {
+  shiftEngine_->PrepareShiftTree(dynamic_cast<ReportComponent*>(container));
+}
 
 void Engine::Stretch(Band* band, bool skipGetData) {
   // Aggregates of the band's objects are looked up under the band being stretched (a page
@@ -66,101 +90,122 @@ void Engine::Stretch(Band* band, bool skipGetData) {
   curBand_ = band;
   PrepareShiftTree(band);
   report::Report& report = *Report();
-  report.CurObject = band->Name();
-  band->BeforePrint();
-  report.DoBeforePrint(band);
-
-  // Objects evaluated; those that stretch or shrink take their content's height.
+  if (band != vMasterBand_) {
+    report.CurObject = band->Name();
+    band->BeforePrint();
+    report.DoBeforePrint(band);
+  }
   std::vector<Stretcheable*> scaling;
-  std::vector<std::pair<View*, long double>> changed;  // with the old height
-  for (Component* c : band->AllObjects()) {
-    auto* rc = dynamic_cast<ReportComponent*>(c);
-    if (!rc) continue;
-    if (!skipGetData) {
-      report.CurObject = c->Name();
-      rc->BeforePrint();
-      if (band->Visible()) {
-        Band* const saved = curBand_;
-        report.DoBeforePrint(c);
-        curBand_ = saved;
+  bool changed = false, onParent = false;
+  PrepareObjects(band, skipGetData, scaling, changed, onParent);
+  if (!band->Visible()) return;
+  if (changed) shiftEngine_->ShiftObjects(band);
+  if (onParent) ShowSubreportsOnParent(band);
+  CalcContainerHeight(band, scaling);
+}
+
+void Engine::PrepareObjects(Band* band, bool skipGetData, std::vector<Stretcheable*>& scaling,
+                            bool& changed, bool& onParent) {
+  report::Report& report = *Report();
+  // The cells the vertical run added to the master band are evaluated already.
+  const int32_t evaluated = band == vMasterBand_ ? band->OriginalObjectsCount() : -1;
+  for (int32_t i = 0; i < band->ObjectCount(); ++i) {
+    Component* top = band->ObjectAt(i);
+    if (auto* sub = dynamic_cast<Subreport*>(top); sub && sub->PrintOnParent) onParent = true;
+    const bool getData = !skipGetData && (evaluated < 0 || i < evaluated);
+    std::vector<Component*> objects{top};
+    for (Component* d : top->AllObjects()) objects.push_back(d);
+    for (Component* c : objects) {
+      auto* rc = dynamic_cast<ReportComponent*>(c);
+      if (!rc) continue;
+      if (getData) {
+        report.CurObject = c->Name();
+        rc->BeforePrint();
+        if (band->Visible()) {
+          Band* const saved = curBand_;
+          report.DoBeforePrint(c);
+          curBand_ = saved;
+        }
+        auto* view = dynamic_cast<View*>(c);
+        if (c->Visible() && (!view || view->GetProcessing().ProcessAt == ProcessAtMode::Default)) {
+          report.SetSelfValue(c);
+          rc->GetData();  // runs the object's after-data event
+        }
       }
-      auto* view = dynamic_cast<View*>(c);
-      if (c->Visible() && (!view || view->GetProcessing().ProcessAt == ProcessAtMode::Default)) {
-        report.SetSelfValue(c);
-        rc->GetData();  // runs the object's after-data event
-      }
-    }
-    auto* s = dynamic_cast<Stretcheable*>(c);
-    if (!s || !band->Visible() || !c->Visible()) continue;
-    if (s->IsCanScaleContent() &&
-        s->GetContentScaleOptions().AutoScale == ContentAutoScale::Dynamic)
-      scaling.push_back(s);
-    if (s->GetStretchMode() == StretchMode::DontStretch && !s->CanShrink()) continue;
-    const long double h = s->CalcHeight();
-    const bool grows = s->GetStretchMode() != StretchMode::DontStretch && s->Height() < h;
-    const bool shrinks = s->CanShrink() && s->Height() > h;
-    if ((grows || shrinks) && std::fabs(static_cast<double>(h - s->Height())) > 0.0001) {
-      changed.emplace_back(s, s->Height());
-      s->SetHeight(h);
+      shiftEngine_->InitShiftAmount(rc, 0);
+      auto* s = dynamic_cast<Stretcheable*>(c);
+      if (!s || !band->Visible() || !c->Visible()) continue;
+      if (StretchHasScaling(*s, ContentAutoScale::Dynamic)) scaling.push_back(s);
+      if (s->GetStretchMode() == StretchMode::DontStretch && !s->CanShrink()) continue;
+      const long double h = s->CalcHeight();
+      const bool grows = s->GetStretchMode() != StretchMode::DontStretch && s->Height() < h;
+      const bool shrinks = s->CanShrink() && s->Height() > h;
+      if (!grows && !shrinks) continue;
+      shiftEngine_->InitShiftAmount(s, h - s->Height());
+      if (std::fabs(static_cast<double>(h - s->Height())) > 0.0001) s->SetHeight(h);
+      changed = true;
     }
   }
-  if (!band->Visible()) return;
+}
 
+void Engine::CalcContainerHeight(Band* band, std::vector<Stretcheable*>& scaling) {
+  report::Report& report = *Report();
   std::vector<View*> views = StretchViewsOf(*band);
-  // Objects below a changed one follow it, the highest change first.
-  std::sort(changed.begin(), changed.end(),
-            [](const auto& a, const auto& b) { return a.first->Top() < b.first->Top(); });
-  for (auto& [view, oldHeight] : changed)
-    if (view->Parent() == band)
-      ShiftObjectsBelow(views, *view, oldHeight, view->Height() - oldHeight);
-
-  // The band's height, content scaled down while it does not fit the free space.
-  long double bottom = StretchBottom(views);
+  View* lowest = StretchLowest(views);
+  long double bottom = StretchBottomOf(lowest);
   const long double firstBottom = bottom;
   if (!scaling.empty()) {
     std::vector<std::pair<long double, long double>> saved;  // top and height of each view
+    saved.reserve(views.size());
     for (View* v : views) saved.emplace_back(v->Top(), v->Height());
     const long double free = FreeSpace();
     const int32_t iterations = report.GetEngineOptions().ContentScaleMaxIterations;
     for (int32_t i = 1; i <= iterations && bottom > free; ++i) {
       for (Stretcheable* s : scaling) {
         const long double height = s->ScaleContent(i, &scaling, free - bottom);
-        if (s->Height() - height > 0.0001) {
-          const long double old = s->Height();
-          s->SetHeight(height);
-          if (s->Parent() == band) ShiftObjectsBelow(views, *s, old, height - old);
+        if (s->Height() - height > kStretchTolerance) {
+          shiftEngine_->InitShiftAmount(s, -(s->Height() - height));
+          shiftEngine_->ReShiftNodeUP(band, s, height);
+          // An object outside any shift structure takes its new height itself.
+          if (std::fabs(static_cast<double>(s->Height() - height)) > 0.0001) s->SetHeight(height);
+          lowest = StretchLowest(views);
         }
-        bottom = StretchBottom(views);
+        bottom = StretchBottomOf(lowest);
         if (bottom <= free) break;
       }
     }
     if (bottom > free) {
       // It still does not fit: every object goes back to its unscaled size.
+      shiftEngine_->RestoreState(band);
       for (Stretcheable* s : scaling) s->RestoreContentScale();
       for (size_t i = 0; i < views.size(); ++i) {
         views[i]->SetTop(saved[i].first);
         views[i]->SetHeight(saved[i].second);
       }
+      lowest = StretchLowest(views);
       bottom = firstBottom;
     }
   }
+  // A dot-matrix text with a bottom frame line needs one more text row for it.
+  if (auto* dmp = dynamic_cast<DMPMemoView*>(lowest);
+      dmp && dmp->GetFrame().Typ().Has(FrameType::Bottom))
+    bottom += kDMPCellHeight;
   if (band->Stretched) band->SetHeight(bottom);
   report.CurObject = band->Name();
   if (!band->OnAfterCalcHeight().empty()) report.DoNotifyEvent(band, band->OnAfterCalcHeight());
   for (View* v : views) {
     v->AlignToBottom(3, bottom);
-    if (auto* s = dynamic_cast<Stretcheable*>(v);
-        s && s->IsCanScaleContent() &&
-        s->GetContentScaleOptions().AutoScale == ContentAutoScale::Static)
+    if (auto* s = dynamic_cast<Stretcheable*>(v); s && StretchHasScaling(*s, ContentAutoScale::Static))
       s->ScaleContentToFitBounds();
   }
 }
 
 void Engine::UnStretch(Band* band) {
   report::Report& report = *Report();
-  const std::vector<Component*> objects = band->AllObjects();
+  const int32_t limit = band == vMasterBand_ ? band->OriginalObjectsCount() : -1;
+  const std::vector<Component*> all = band->AllObjects();
   if (band->Visible())
-    for (Component* c : objects) {
+    for (Component* c : all) {
       report.CurObject = c->Name();
       report.DoAfterPrint(c);
     }
@@ -169,11 +214,207 @@ void Engine::UnStretch(Band* band) {
     Band& B;
     ~Unlock() { B.UnlockAnchorsUpdate(); }
   } unlock{*band};
+  const std::vector<Component*> objects = limit < 0 ? all : StretchObjectsUpTo(*band, limit);
   for (auto it = objects.rbegin(); it != objects.rend(); ++it)
     if (auto* rc = dynamic_cast<ReportComponent*>(*it)) rc->AfterPrint();
   report.DoAfterPrint(band);
   band->AfterPrint();
   if (FinalPass) band->DisposeFillMemo();
+  // Objects added during the print (cells, subreport output) go again, the last first.
+  if (const int32_t original = band->OriginalObjectsCount(); original != -1) {
+    band->SetOriginalObjectsCount(-1);
+    while (band->ObjectCount() > original) delete band->ObjectAt(band->ObjectCount() - 1);
+  }
+}
+
+// ---- splitting --------------------------------------------------------------------------
+
+void Engine::ShowSplitBand(Band* band) {
+  if (FinalPass) band->DisposeFillMemo();
+  std::vector<Component*> saved, split;
+  InitializeSplit(band, saved, split);
+  struct GiveBack {
+    Engine& E;
+    Band* B;
+    std::vector<Component*>& Saved;
+    ~GiveBack() {
+      if (E.FinalPass) B->DisposeFillMemo();
+      B->Objects().Clear();
+      for (Component* c : Saved) B->Objects().Add(c);
+      if (E.FinalPass) B->CreateFillMemo();
+    }
+  } giveBack{*this, band, saved};
+  splitFreshPart_ = false;
+  while (!split.empty()) {
+    ProcessMessages();
+    if (Terminated()) break;
+    const long double x = FreeSpace();
+    // A fresh page or column with no room at all would never make progress.
+    if (splitFreshPart_ && x <= kStretchTolerance) break;
+    SplitObjects(band, saved, split, x);
+    if (FinalPass) band->CreateFillMemo();
+    band->SetLeft(CurX);
+    band->SetTop(CurY);
+    PreviewPages()->AddObject(band);
+    CurY += band->Height();
+    curBand_ = band;
+    if (FinalPass) band->DisposeFillMemo();
+    if (!split.empty()) {
+      NewColumn();
+      splitFreshPart_ = true;
+    }
+    FinalizeSplit(band, saved, split, x);
+  }
+}
+
+void Engine::InitializeSplit(Component* container, std::vector<Component*>& savedObjects,
+                             std::vector<Component*>& splitObjects) {
+  for (int32_t i = 0; i < container->ObjectCount(); ++i) {
+    Component* c = container->ObjectAt(i);
+    savedObjects.push_back(c);
+    auto* view = dynamic_cast<View*>(c);
+    if (!view) continue;
+    if (!dynamic_cast<Subreport*>(c)) splitObjects.push_back(c);
+    if (auto* s = dynamic_cast<Stretcheable*>(c)) {
+      s->InitPart();
+      s->SetSaveHeight(s->Height());
+    }
+    view->AlignToBottom(1, container->Height());
+  }
+  container->Objects().Clear();
+}
+
+void Engine::ShiftSplitObjects(std::vector<Component*>& splitObjects,
+                               std::vector<Component*>& moved, Component* object,
+                               long double amount) {
+  long double reach = object->Height();
+  if (auto* s = dynamic_cast<Stretcheable*>(object))
+    reach = IsMaxHeightObject(s) ? std::numeric_limits<long double>::infinity() : s->SaveHeight();
+  const long double below = object->Top() + reach - kStretchTolerance;
+  for (Component* other : splitObjects) {
+    if (other == object || std::find(moved.begin(), moved.end(), other) != moved.end()) continue;
+    if (other->Top() < below || !StretchOverlapH(*other, *object)) continue;
+    other->SetTop(other->Top() + amount);
+    moved.push_back(other);
+  }
+}
+
+bool Engine::SplitObjects(Component* container, std::vector<Component*>& savedObjects,
+                          std::vector<Component*>& splitObjects, long double height) {
+  (void)savedObjects;
+  bool partial = false;
+  std::vector<Component*> moved;
+  std::vector<Component*> leftSplit;  // objects of this part that are done
+  size_t i = 0;
+  while (i < splitObjects.size()) {
+    Component* object = splitObjects[i];
+    auto* view = static_cast<View*>(object);
+    auto* s = dynamic_cast<Stretcheable*>(object);
+    long double part = 0, full = object->Height();
+    bool complete = height >= object->Top() + object->Height();
+    if (s) {
+      s->SetSavedTop(s->Top());
+      if (s->Top() < height) {
+        s->SetHeight(height - s->Top());
+        part = s->DrawPart();
+        full = s->SaveHeight();
+        complete = !s->HasNextDataPart(height);
+        if (complete) {
+          const long double shift = s->GetLastShiftAmount(height);
+          part = shift;
+          if (std::fabs(static_cast<double>(shift)) > 0.0001) {
+            full += shift;
+            s->SetHeight(full);
+            const size_t before = moved.size();
+            ShiftSplitObjects(splitObjects, moved, s, shift);
+            // Objects earlier in the list that just moved are looked at again.
+            for (size_t m = before; m < moved.size(); ++m) {
+              auto at = std::find(splitObjects.begin(), splitObjects.begin() + i, moved[m]);
+              if (at == splitObjects.begin() + i) continue;
+              splitObjects.erase(at);
+              splitObjects.push_back(moved[m]);
+              --i;
+            }
+          }
+        }
+      }
+    }
+    if (complete) {
+      object->SetHeight(full);
+      container->Objects().Add(view->GetSaveToComponent());
+      leftSplit.push_back(object);
+      splitObjects.erase(splitObjects.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    if (s && s->Top() < height) {
+      ShiftSplitObjects(splitObjects, moved, s, part);
+      if (std::fabs(static_cast<double>(part - s->Height())) <= 0.0001) {
+        if (splitFreshPart_ && s->Top() <= kStretchTolerance) {
+          // Nothing of it fits even at the top of a fresh page (a line taller than the
+          // page body): it prints cut at the part's edge instead of moving on forever.
+          if (auto* memo = dynamic_cast<CustomMemoView*>(s)) memo->SetText(memo->PartMemo());
+          container->Objects().Add(s->GetSaveToComponent());
+          leftSplit.push_back(object);
+          splitObjects.erase(splitObjects.begin() + static_cast<std::ptrdiff_t>(i));
+          continue;
+        }
+        // Nothing of it printed: it moves whole to the next part.
+        s->SetTop(height);
+        s->SetHeight(s->SaveHeight());
+      } else {
+        container->Objects().Add(s->GetSaveToComponent());
+        s->SetSaveHeight(s->SaveHeight() - s->Height() + part);
+        partial = true;
+      }
+    } else if (!s && object->Height() > PageHeight() - FooterHeight()) {
+      // It would fit on no page: printed now, cut by the part.
+      container->Objects().Add(view->GetSaveToComponent());
+      leftSplit.push_back(object);
+      splitObjects.erase(splitObjects.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    } else if (!s && object->Top() < height) {
+      ShiftSplitObjects(splitObjects, moved, object, height - object->Top());
+      object->SetTop(height);
+    }
+    ++i;
+  }
+  FinishSplitPart(container, splitObjects, leftSplit);
+  return partial;
+}
+
+void Engine::FinishSplitPart(Component* container, std::vector<Component*>& splitObjects,
+                             const std::vector<Component*>& leftSplit) {
+  const std::vector<View*> views = StretchViewsOf(*container);
+  container->SetHeight(StretchBottomOf(StretchLowest(views)));
+  if (!splitObjects.empty()) {
+    // A part-height frame comes again in every later part, as tall as that part.
+    for (Component* c : leftSplit)
+      if (IsPartMaxHeightObject(c)) {
+        static_cast<Stretcheable*>(c)->SetSaveHeight(0);
+        splitObjects.push_back(c);
+      }
+    for (View* v : views)
+      if (IsPartMaxHeightObject(v)) v->AlignToBottom(2, container->Height());
+  } else {
+    for (View* v : views) {
+      v->UnlockAnchorsUpdate();
+      v->AlignToBottom(3, container->Height());
+    }
+  }
+}
+
+void Engine::FinalizeSplit(Component* container, std::vector<Component*>& savedObjects,
+                           std::vector<Component*>& splitObjects, long double splitHeight) {
+  (void)savedObjects;
+  container->Objects().Clear();
+  for (Component* c : splitObjects) {
+    c->SetTop(c->Top() - splitHeight);
+    if (auto* s = dynamic_cast<Stretcheable*>(c)) {
+      if (s->Top() < 0) s->SetTop(0);
+      s->SetHeight(s->SaveHeight());
+      s->AlignToBottom(2, container->Height());
+    }
+  }
 }
 
 }  // namespace qv::report
