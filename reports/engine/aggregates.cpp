@@ -76,6 +76,11 @@ std::vector<String> AggSplitArguments(const String& text) {
   return result;
 }
 
+bool AggIsVerticalData(const Component* c) {
+  const auto* data = dynamic_cast<const DataBand*>(c);
+  return data && data->Vertical;
+}
+
 Band* AggNearestBand(Component* c) {
   for (Component* p = c ? c->Parent() : nullptr; p; p = p->Parent())
     if (auto* band = dynamic_cast<Band*>(p)) return band;
@@ -318,11 +323,27 @@ void AggregateList::AddItems(ReportPage* page) {
 }
 
 void AggregateList::ScanBand(Component* band, Component* dataBand) {
+  auto scan = [&](Component* object) {
+    if (auto* memo = dynamic_cast<CustomMemoView*>(object); memo && memo->AllowExpressions())
+      ScanText(memo, dataBand);
+  };
   for (Component* c = band; c;) {
-    for (Component* object : c->AllObjects())
-      if (auto* memo = dynamic_cast<CustomMemoView*>(object); memo && memo->AllowExpressions())
-        ScanText(memo, dataBand);
     auto* asBand = dynamic_cast<Band*>(c);
+    for (Component* object : c->AllObjects())
+      // The cells a vertical data band holds for a horizontal band count for that band.
+      if (!(AggIsVerticalData(c) && object->Parent() == c && object->OriginalBand())) scan(object);
+    // The band's cells in vertical data bands: values per vertical column.
+    if (asBand && !asBand->Vertical)
+      if (Page* page = asBand->GetPage())
+        for (int32_t i = 0; i < page->ObjectCount(); ++i) {
+          auto* vertical = dynamic_cast<Band*>(page->ObjectAt(i));
+          if (!AggIsVerticalData(vertical)) continue;
+          for (int32_t j = 0; j < vertical->ObjectCount(); ++j)
+            if (Component* moved = vertical->ObjectAt(j); moved->OriginalBand() == c) {
+              scan(moved);
+              for (Component* inner : moved->AllObjects()) scan(inner);
+            }
+        }
     c = asBand ? asBand->Child() : nullptr;
   }
 }
@@ -431,6 +452,8 @@ void AggregateList::AddAggregateItem(const String& call, Component* object, Comp
   item->DataRow = named ? named : dataBand;
   if (container) {
     item->ParentContainer = container;
+  } else if (object && object->OriginalBand() && AggIsVerticalData(object->Parent())) {
+    item->ParentContainer = object->OriginalBand();  // a cell, shown with its own band
   } else {
     Band* band = AggNearestBand(object);
     item->ParentContainer = band;

@@ -2,8 +2,8 @@
 // into the prepared pages, its child chain and its end-of-band processing.
 #include <algorithm>
 
-#include "reports/engine/aggregates.h"
 #include "platform/components/type_info.h"
+#include "reports/engine/aggregates.h"
 #include "reports/engine/engine.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/pages/page.h"

@@ -195,7 +195,8 @@ void Engine::CalcContainerHeight(Band* band, std::vector<Stretcheable*>& scaling
   if (!band->OnAfterCalcHeight().empty()) report.DoNotifyEvent(band, band->OnAfterCalcHeight());
   for (View* v : views) {
     v->AlignToBottom(3, bottom);
-    if (auto* s = dynamic_cast<Stretcheable*>(v); s && StretchHasScaling(*s, ContentAutoScale::Static))
+    if (auto* s = dynamic_cast<Stretcheable*>(v);
+        s && StretchHasScaling(*s, ContentAutoScale::Static))
       s->ScaleContentToFitBounds();
   }
 }

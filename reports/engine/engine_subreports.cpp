@@ -43,7 +43,8 @@ void Engine::RunSubreport(Subreport* subreport) {
 void Engine::ShowSubreports(Band* band) {
   std::vector<Subreport*> subreports;
   for (int32_t i = 0; i < band->ObjectCount(); ++i)
-    if (auto* s = dynamic_cast<Subreport*>(band->ObjectAt(i)); s && s->Visible() && !s->PrintOnParent)
+    if (auto* s = dynamic_cast<Subreport*>(band->ObjectAt(i));
+        s && s->Visible() && !s->PrintOnParent)
       subreports.push_back(s);
   if (subreports.empty()) return;
   CustomPreviewPages& pages = *PreviewPages();
@@ -97,7 +98,8 @@ void Engine::ShowSubreportsOnParent(Band* container) {
   const int32_t page = pages.CurPage;
   std::vector<Subreport*> subreports;
   for (int32_t i = 0; i < original; ++i)
-    if (auto* s = dynamic_cast<Subreport*>(container->ObjectAt(i)); s && s->Visible() && s->PrintOnParent)
+    if (auto* s = dynamic_cast<Subreport*>(container->ObjectAt(i));
+        s && s->Visible() && s->PrintOnParent)
       subreports.push_back(s);
   for (Subreport* sub : subreports) {
     pageCurX_ = savedPageCurX + sub->Left();

@@ -2,8 +2,8 @@
 // vertical record, a copy of the objects lying in the crossing, from left to right; cells
 // past the page's right edge go on the following prepared pages (or widen an endless
 // page). At the end of the run the objects the band tree moved go back.
-#include "reports/engine/aggregates.h"
 #include "platform/components/type_info.h"
+#include "reports/engine/aggregates.h"
 #include "reports/engine/engine.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/data/dataset.h"
@@ -88,7 +88,8 @@ void Engine::ShowVerticalBand(Band* band) {
         const long double k = K();
         if (page_->EndlessWidth) {
           PreviewPages()->UpdatePageDimension(
-              PreviewPages()->Count() - 1, PageWidth / k + page_->LeftMargin() + page_->RightMargin(),
+              PreviewPages()->Count() - 1,
+              PageWidth / k + page_->LeftMargin() + page_->RightMargin(),
               PageHeight() / k + page_->TopMargin() + page_->BottomMargin(), page_->Orientation());
           PageWidth = (page_->PaperWidth() - page_->LeftMargin() - page_->RightMargin()) * k;
         }
@@ -99,7 +100,8 @@ void Engine::ShowVerticalBand(Band* band) {
           PreviewPages()->AddPage(page_);
         CurX = 0;
         vPageList_.push_back(vMasterBand_->ObjectCount());
-        for (int32_t i = 0; i < vHeaderList_.Count(); ++i) ShowBand(vHeaderList_.GetItems(i).ItemBand);
+        for (int32_t i = 0; i < vHeaderList_.Count(); ++i)
+          ShowBand(vHeaderList_.GetItems(i).ItemBand);
       } else {
         PageWidth += band->Width();
       }

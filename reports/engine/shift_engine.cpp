@@ -188,7 +188,7 @@ void ObjectShiftEngine::PrepareShiftTree(ReportComponent* container) {
 }
 
 void ObjectShiftEngine::BuildTree(ShiftStructure& structure,
-                            std::vector<std::unique_ptr<ShiftItem>>& sorted) {
+                                  std::vector<std::unique_ptr<ShiftItem>>& sorted) {
   // The root stands for a strip just above the container's objects, as wide as the
   // container, so every object with nothing above it hangs below the root.
   std::vector<std::unique_ptr<ShiftItem>> all;
@@ -318,8 +318,8 @@ void ObjectShiftEngine::ShiftLinear(ShiftStructure& structure) {
     if (item->ReportObject()) item->SetTop(item->Top() + item->ShiftedTo);
 }
 
-ReportComponent* ObjectShiftEngine::ReShiftNodeUP(ReportComponent* container, ReportComponent* object,
-                                            long double newHeight) {
+ReportComponent* ObjectShiftEngine::ReShiftNodeUP(ReportComponent* container,
+                                                  ReportComponent* object, long double newHeight) {
   ShiftStructure* s = StructureOf(container);
   if (!s) return nullptr;
   if (s->Linear()) return ReShiftLinear(*s, object, newHeight);
@@ -329,7 +329,7 @@ ReportComponent* ObjectShiftEngine::ReShiftNodeUP(ReportComponent* container, Re
 }
 
 ReportComponent* ObjectShiftEngine::ReShiftTreeNode(ShiftItem* item, long double x, bool shrinking,
-                                              long double newHeight) {
+                                                    long double newHeight) {
   if (shrinking) {
     item->SaveState();
     item->SetHeight(newHeight);
@@ -357,8 +357,8 @@ ReportComponent* ObjectShiftEngine::ReShiftTreeNode(ShiftItem* item, long double
   return lowest->ReportObject();
 }
 
-ReportComponent* ObjectShiftEngine::ReShiftLinear(ShiftStructure& structure, ReportComponent* object,
-                                            long double newHeight) {
+ReportComponent* ObjectShiftEngine::ReShiftLinear(ShiftStructure& structure,
+                                                  ReportComponent* object, long double newHeight) {
   auto& items = structure.Items();
   if (items.empty()) return nullptr;
   ShiftItem* lowest = items.front().get();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/stream.h"
 #include "core/strings.h"
 #include "reports/engine/engine.h"
 #include "reports/model/bands/band.h"
@@ -93,5 +94,12 @@ class EngineReport {
   std::unique_ptr<Report> report;
   ReportPage* page = nullptr;
 };
+
+// The template as its file would hold it.
+inline std::string SavedTemplate(Report& report) {
+  core::MemoryStream stream;
+  report.SaveToStream(stream);
+  return std::string(reinterpret_cast<const char*>(stream.Data().data()), stream.Data().size());
+}
 
 }  // namespace qv::report::enginetest
