@@ -2,7 +2,9 @@
 // with footer aggregates in one and two passes, and with the file-cache option; 200
 // aggregate items fed over 10,000 rows; 5,000 aliases of one letter; reading back every
 // page of the prepared master-detail report; 10,000 grouped records with kept groups and
-// stretching texts, and 10,000 group changes; the SQLite adapter's Next over 1,000,000 rows.
+// stretching texts, and 10,000 group changes; the SQLite adapter's Next over 1,000,000 rows;
+// kept groups moved on pages of 2,000 objects; building and shifting the tree of a band of
+// 500 objects; a text split over 300 pages; 1,000 vertical cells in each of 100 rows.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -15,6 +17,7 @@
 #include "reports/engine/aggregates.h"
 #include "reports/engine/db_components.h"
 #include "reports/engine/engine.h"
+#include "reports/engine/shift_engine.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/data/dataset.h"
 #include "reports/model/data/report_datasets.h"
@@ -267,5 +270,174 @@ void BM_SQLiteAdapterNext1M(benchmark::State& state) {
   std::remove(file.c_str());
 }
 BENCHMARK(BM_SQLiteAdapterNext1M)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void ReleaseFactories() {
+  rp::SetEngineFactory(nullptr);
+  rp::SetPreviewPagesFactory(nullptr);
+  rp::SetOutlineFactory(nullptr);
+}
+
+std::unique_ptr<rp::Report> LayoutReport() {
+  qv::script::library::RegisterScriptLibrary();
+  rp::RegisterPreviewPages();
+  rp::RegisterReportEngine();
+  return std::make_unique<rp::Report>();
+}
+
+void PrepareTimed(benchmark::State& state, rp::Report& report) {
+  int32_t pages = 0;
+  for (auto _ : state) {
+    if (!report.PrepareReport()) throw std::runtime_error(qv::core::U8(report.Errors().Text()));
+    pages = report.PreviewPages()->Count();
+  }
+  state.counters["pages"] = pages;
+  state.counters["pages/s"] =
+      benchmark::Counter(static_cast<double>(pages) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
+}
+
+// Rows of ten small texts, 200 rows (2,000 objects) to a page, in groups of 50 rows kept
+// together: every page break moves a block of 500 objects to the next page.
+void BM_KeepMovesOn2000ObjectPages(benchmark::State& state) {
+  std::unique_ptr<rp::Report> report = LayoutReport();
+  auto* page = new rp::ReportPage(report.get());
+  page->SetName(u"Page1");
+  const int32_t rows = qv::bench::Scaled32(6000);
+  auto* data = new rp::UserDataSet(report.get());
+  data->SetName(u"K");
+  data->SetUserName(u"K");
+  data->SetRangeEnd(rp::RangeEnd::reCount);
+  data->SetRangeEndCount(rows);
+  data->Fields().Add(u"group");
+  report->DataSets().Add(data);
+  data->OnGetValue = [data](const qv::core::String&, qv::core::Variant& v) {
+    v = qv::core::Variant((data->RecNo() + 17) / 50);
+  };
+  auto* group = new rp::GroupHeader(page);
+  group->SetName(u"KG");
+  group->SetHeight(0.25L);
+  group->Condition = u"K.\"group\"";
+  group->KeepTogether = true;
+  auto* md = new rp::MasterData(page);
+  md->SetName(u"MD");
+  md->SetTop(20);
+  md->SetHeight(5.2L);
+  md->SetDataSet(data);
+  for (int i = 0; i < 10; ++i) {
+    auto* memo = new rp::MemoView(md);
+    memo->SetName(u"C" + qv::core::IntToStr(i));
+    memo->SetBounds(i * 70, 0, 68, 5);
+    memo->SetText(u"x");
+  }
+  auto* footer = new rp::GroupFooter(page);
+  footer->SetName(u"KF");
+  footer->SetTop(40);
+  footer->SetHeight(0.25L);
+  PrepareTimed(state, *report);
+  report.reset();
+  ReleaseFactories();
+}
+BENCHMARK(BM_KeepMovesOn2000ObjectPages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A band of 500 objects in 25 columns of 20: building its tree, and shifting it with the
+// top object of every column grown.
+void ShiftBand(rp::MasterData& band, std::vector<rp::MemoView*>& objects) {
+  band.SetBounds(0, 0, 2500, 2000);
+  for (int32_t column = 0; column < 25; ++column)
+    for (int32_t row = 0; row < 20; ++row) {
+      auto* memo = new rp::MemoView(&band);
+      memo->SetBounds(column * 100, row * 30, 90, 20);
+      objects.push_back(memo);
+    }
+}
+
+void BM_ShiftTreeBuild500(benchmark::State& state) {
+  rp::MasterData band(nullptr);
+  std::vector<rp::MemoView*> objects;
+  ShiftBand(band, objects);
+  rp::ObjectShiftEngine engine;
+  for (auto _ : state) {
+    engine.PrepareShiftTree(&band);
+    state.PauseTiming();
+    engine.Clear();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ShiftTreeBuild500)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_ShiftTree500(benchmark::State& state) {
+  rp::MasterData band(nullptr);
+  std::vector<rp::MemoView*> objects;
+  ShiftBand(band, objects);
+  rp::ObjectShiftEngine engine;
+  engine.PrepareShiftTree(&band);
+  for (auto _ : state) {
+    for (rp::MemoView* m : objects) engine.InitShiftAmount(m, 0);
+    for (size_t i = 0; i < objects.size(); i += 20) engine.InitShiftAmount(objects[i], 15);
+    engine.ShiftObjects(&band);
+    state.PauseTiming();
+    for (size_t i = 0; i < objects.size(); ++i)
+      objects[i]->SetTop(static_cast<long double>(i % 20) * 30);
+    state.ResumeTiming();
+  }
+  engine.Clear();
+}
+BENCHMARK(BM_ShiftTree500)->Unit(benchmark::kMicrosecond);
+
+// One text of about 300 pages printed in parts.
+void BM_TextSplit300Pages(benchmark::State& state) {
+  std::unique_ptr<rp::Report> report = LayoutReport();
+  auto* page = new rp::ReportPage(report.get());
+  page->SetName(u"Page1");
+  auto* md = new rp::MasterData(page);
+  md->SetName(u"MD");
+  md->SetHeight(20);
+  md->SetRowCount(1);
+  md->AllowSplit = true;
+  md->Stretched = true;
+  auto* memo = new rp::MemoView(md);
+  memo->SetName(u"Long");
+  memo->SetBounds(0, 0, 600, 20);
+  memo->SetStretchMode(rp::StretchMode::ActualHeight);
+  qv::core::String text;
+  const int32_t lines = qv::bench::Scaled32(300 * 65);
+  for (int32_t i = 0; i < lines; ++i)
+    text += u"Line " + qv::core::IntToStr(i) + u" of the text\r\n";
+  memo->SetText(text);
+  PrepareTimed(state, *report);
+  report.reset();
+  ReleaseFactories();
+}
+BENCHMARK(BM_TextSplit300Pages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 100 master rows each crossing a vertical data band of 1,000 records.
+void BM_VerticalCells1000x100(benchmark::State& state) {
+  std::unique_ptr<rp::Report> report = LayoutReport();
+  auto* page = new rp::ReportPage(report.get());
+  page->SetName(u"Page1");
+  auto* md = new rp::MasterData(page);
+  md->SetName(u"MD");
+  md->SetTop(100);
+  md->SetHeight(20);
+  const int32_t rows = qv::bench::Scaled32(100);
+  md->SetRowCount(rows);
+  auto* cell = new rp::MemoView(md);
+  cell->SetName(u"Cell");
+  cell->SetBounds(0, 0, 80, 20);
+  cell->SetText(u"[Line]");
+  auto* vd = new rp::MasterData(page);
+  vd->SetName(u"VD");
+  vd->Vertical = true;
+  vd->SetBounds(0, 0, 80, 400);
+  vd->SetRowCount(1000);
+  PrepareTimed(state, *report);  // (the run reloads the template: md is gone)
+  const int64_t cells = static_cast<int64_t>(rows) * 1000;
+  state.counters["cells/s"] =
+      benchmark::Counter(static_cast<double>(cells) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
+  report.reset();
+  ReleaseFactories();
+}
+BENCHMARK(BM_VerticalCells1000x100)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
