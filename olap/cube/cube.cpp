@@ -5,7 +5,9 @@
 
 #include "core/atomic_file_stream.h"
 #include "core/stream.h"
+#include "olap/cube/attributes.h"
 #include "olap/cube/cube_errors.h"
+#include "olap/cube/date_paths.h"
 #include "olap/cube/default_settings.h"
 #include "olap/cube/script_texts.h"
 #include "olap/cube/slices_manager.h"
@@ -366,6 +368,42 @@ bool Cube::LoadGroupsFromXMLItem(const report::foundation::XMLItem& item, bool c
   return true;
 }
 
+void Cube::SaveGroupsToXML(report::foundation::XMLDocument& document) const {
+  SaveGroupsToXMLItem(document.Root(), false);
+}
+
+bool Cube::LoadGroupsFromXML(report::foundation::XMLDocument& document) {
+  return LoadGroupsFromXMLItem(document.Root(), true);
+}
+
+void Cube::SaveGroupsToStream(core::Stream& stream) const {
+  report::foundation::XMLDocument document;
+  document.SetAutoIndent(true);
+  SaveGroupsToXML(document);
+  document.SaveToStream(stream);
+}
+
+bool Cube::LoadGroupsFromStream(core::Stream& stream) {
+  char head[2] = {0, 0};
+  if (stream.Read(head, 2) < 2) return false;
+  if (head[0] != '<' || head[1] != '?') return false;
+  stream.Seek(-2, core::SeekOrigin::Current);
+  report::foundation::XMLDocument document;
+  document.LoadFromStream(stream);
+  return LoadGroupsFromXML(document);
+}
+
+void Cube::SaveGroupsToFile(const String& fileName) const {
+  core::AtomicFileStream file(fileName);
+  SaveGroupsToStream(file);
+  file.Commit();
+}
+
+bool Cube::LoadGroupsFromFile(const String& fileName) {
+  core::FileStream file(fileName, core::FileMode::OpenRead);
+  return LoadGroupsFromStream(file);
+}
+
 void Cube::ClearGroups() {
   for (int32_t i = 0; i < fields_->Count(); ++i)
     if (auto* f = dynamic_cast<CommonUVField*>(fields_->GetItem(i)))
@@ -414,29 +452,99 @@ void Cube::DeleteFieldAt(int32_t fieldIndex) {
   EndChange({ChangeInCube::chc_DeletedField}, fieldIndex);
 }
 
+namespace {
+// A change bracket that closes however the block ends.
+struct CubeBracket {
+  Cube& C;
+  ChangesInCube Changes;
+  int32_t FieldIndex;
+  CommonField* Master;
+  int32_t Split;
+  explicit CubeBracket(Cube& cube, ChangesInCube changes, int32_t fieldIndex = -1,
+                       CommonField* master = nullptr, int32_t split = -1)
+      : C(cube), Changes(changes), FieldIndex(fieldIndex), Master(master), Split(split) {
+    C.BeginChange();
+  }
+  ~CubeBracket() { C.EndChange(Changes, FieldIndex, Master, Split); }
+};
+
+BaseUniqueValues* ValuesOf(CommonField* field) {
+  auto* f = dynamic_cast<CommonUVField*>(field);
+  return f ? f->UniqueValues() : nullptr;
+}
+}  // namespace
+
+void Cube::AddDatePath(CommonField* field, DateType datePath) {
+  BaseUniqueValues* values = ValuesOf(field);
+  if (!values || !values->SplitManager().UseDateSplit() ||
+      values->SplitManager().DatePathsManager().GetUseDatePath(datePath))
+    return;
+  CubeBracket bracket(*this, {ChangeInCube::chc_AddedOneSplit}, field->Index(), field);
+  bracket.Split = values->SplitManager().DatePathsManager().AddPath(datePath);
+  values->AddSplitValues({}, DateTypes{datePath}, {});
+}
+
+void Cube::AddTimePath(CommonField* field, TimeType timePath) {
+  BaseUniqueValues* values = ValuesOf(field);
+  if (!values || !values->SplitManager().UseTimeSplit() ||
+      values->SplitManager().TimePathsManager().GetUseTimePath(timePath))
+    return;
+  CubeBracket bracket(*this, {ChangeInCube::chc_AddedOneSplit}, field->Index(), field);
+  bracket.Split = values->SplitManager().TimePathsManager().AddPath(timePath);
+  values->AddSplitValues({}, {}, TimeTypes{timePath});
+}
+
+void Cube::RemoveDatePath(CommonField* field, DateType datePath) {
+  BaseUniqueValues* values = ValuesOf(field);
+  if (!values || !values->SplitManager().UseDateSplit()) return;
+  DatePathsManager& paths = values->SplitManager().DatePathsManager();
+  CommonField* path = paths.GetDatePathField(datePath);
+  if (!path) return;
+  const int32_t split = path->Index();
+  { CubeBracket deleting(*this, {ChangeInCube::chc_DeletingOneSplit}, field->Index(), field, split); }
+  CubeBracket deleted(*this, {ChangeInCube::chc_DeletedOneSplit}, field->Index(), field, split);
+  paths.DeletePath(datePath);
+}
+
+void Cube::RemoveTimePath(CommonField* field, TimeType timePath) {
+  BaseUniqueValues* values = ValuesOf(field);
+  if (!values || !values->SplitManager().UseTimeSplit()) return;
+  TimePathsManager& paths = values->SplitManager().TimePathsManager();
+  CommonField* path = paths.GetTimePathField(timePath);
+  if (!path) return;
+  const int32_t split = path->Index();
+  { CubeBracket deleting(*this, {ChangeInCube::chc_DeletingOneSplit}, field->Index(), field, split); }
+  CubeBracket deleted(*this, {ChangeInCube::chc_DeletedOneSplit}, field->Index(), field, split);
+  paths.DeletePath(timePath);
+}
+
 void Cube::SetDatePaths(int32_t fieldIndex, DateTypes paths) {
   if (fieldIndex < 0 || fieldIndex >= fields_->Count()) return;
-  auto* f = dynamic_cast<CommonUVField*>(fields_->GetItem(fieldIndex));
-  if (!f || !f->UniqueValues() || !f->UniqueValues()->SplitManager().UseDateSplit()) return;
-  BeginChange();
-  f->UniqueValues()->SplitManager().DatePathsManager().SetPaths(paths);
-  EndChange({ChangeInCube::chc_ChangedSplits}, fieldIndex, f);
+  CommonField* f = fields_->GetItem(fieldIndex);
+  BaseUniqueValues* values = ValuesOf(f);
+  if (!values || !values->SplitManager().UseDateSplit()) return;
+  CubeBracket bracket(*this, {ChangeInCube::chc_ChangedSplits}, fieldIndex, f);
+  DatePathsManager& manager = values->SplitManager().DatePathsManager();
+  manager.SetPaths(paths);
+  values->AddSplitValues({}, manager.Paths(), {});
 }
 
 void Cube::SetTimePaths(int32_t fieldIndex, TimeTypes paths) {
   if (fieldIndex < 0 || fieldIndex >= fields_->Count()) return;
-  auto* f = dynamic_cast<CommonUVField*>(fields_->GetItem(fieldIndex));
-  if (!f || !f->UniqueValues() || !f->UniqueValues()->SplitManager().UseTimeSplit()) return;
-  BeginChange();
-  f->UniqueValues()->SplitManager().TimePathsManager().SetPaths(paths);
-  EndChange({ChangeInCube::chc_ChangedSplits}, fieldIndex, f);
+  CommonField* f = fields_->GetItem(fieldIndex);
+  BaseUniqueValues* values = ValuesOf(f);
+  if (!values || !values->SplitManager().UseTimeSplit()) return;
+  CubeBracket bracket(*this, {ChangeInCube::chc_ChangedSplits}, fieldIndex, f);
+  TimePathsManager& manager = values->SplitManager().TimePathsManager();
+  manager.SetPaths(paths);
+  values->AddSplitValues({}, {}, manager.Paths());
 }
 
 void Cube::RemoveAttribute(CommonField* field, StringView attributeName) {
   auto* f = dynamic_cast<CommonUVField*>(field);
   if (!f || !f->UniqueValues()) return;
   const int32_t index =
-      f->UniqueValues()->SplitManager().AttributesManager().IndexOf(attributeName);
+      f->UniqueValues()->SplitManager().AttributesManager().FindAttribute(attributeName);
   if (index >= 0) RemoveAttribute(field, index);
 }
 
@@ -446,10 +554,8 @@ void Cube::RemoveAttribute(CommonField* field, int32_t attributeIndex) {
   AttributesManager& attributes = f->UniqueValues()->SplitManager().AttributesManager();
   CommonField* attribute = attributes.Attribute(attributeIndex);
   if (!attribute) return;
-  BeginChange();
+  CubeBracket bracket(*this, {ChangeInCube::chc_ChangedSplits}, f->Index(), f, attributeIndex);
   attributes.DeleteAttribute(attributeIndex);
-  if (f->GetFields()) f->GetFields()->DeleteField(attribute);
-  EndChange({ChangeInCube::chc_ChangedSplits}, f->Index(), f, attributeIndex);
 }
 
 void Cube::AddAttribute(CommonField* field, const olap::FieldProperties& properties) {

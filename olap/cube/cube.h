@@ -18,6 +18,9 @@ namespace qv::core {
 class Stream;
 class MemoryStream;
 }  // namespace qv::core
+namespace qv::report::foundation {
+class XMLDocument;
+}
 
 namespace qv::olap {
 
@@ -174,12 +177,26 @@ class Cube : public Component {
   // "groups" item: version, time stamp and a "Field" item per field with something to keep.
   void SaveGroupsToXMLItem(report::foundation::XMLItem& item, bool onlyForNotSavedFields) const;
   bool LoadGroupsFromXMLItem(const report::foundation::XMLItem& item, bool clearGroups);
+  void SaveGroupsToXML(report::foundation::XMLDocument& document) const;
+  // Clears the groups first.
+  bool LoadGroupsFromXML(report::foundation::XMLDocument& document);
+  // An indented XML document.
+  void SaveGroupsToStream(core::Stream& stream) const;
+  // False when the stream does not start with "<?".
+  bool LoadGroupsFromStream(core::Stream& stream);
+  // Through a temporary file renamed over the target, so a failed save keeps the old one.
+  void SaveGroupsToFile(const String& fileName) const;
+  bool LoadGroupsFromFile(const String& fileName);
   void ClearGroups();
 
   // ---- editing the field set (each in one change bracket)
   void AddCFields(const std::vector<CFieldProperties>& properties);
   void DeleteField(StringView fieldName);
   void DeleteFieldAt(int32_t fieldIndex);
+  void AddDatePath(CommonField* field, DateType datePath);
+  void AddTimePath(CommonField* field, TimeType timePath);
+  void RemoveDatePath(CommonField* field, DateType datePath);
+  void RemoveTimePath(CommonField* field, TimeType timePath);
   void SetDatePaths(int32_t fieldIndex, DateTypes paths);
   void SetTimePaths(int32_t fieldIndex, TimeTypes paths);
   void RemoveAttribute(CommonField* field, StringView attributeName);

@@ -4,9 +4,13 @@
 #include <algorithm>
 
 #include "core/date_time.h"
+#include "olap/cube/attributes.h"
 #include "olap/cube/cube.h"
 #include "olap/cube/cube_errors.h"
+#include "olap/cube/date_paths.h"
 #include "olap/cube/formats.h"
+#include "olap/cube/groups.h"
+#include "olap/cube/path_processors.h"
 #include "olap/cube/slices_manager.h"
 #include "olap/cube/source_holder.h"
 #include "olap/cube/split_manager.h"
@@ -171,12 +175,63 @@ core::Variant CommonField::GetValueAsVariantAtIndex(int32_t) const {
 }
 
 Format* CommonField::DisplayFormat() const {
-  DataTypeProcessor* p = GetDataTypeProcessor();
+  CommonDataTypeProcessor* p = GetDataTypeProcessor();
   return p ? p->DisplayFormat() : nullptr;
 }
 
 void CommonField::SetDisplayFormat(const Format& format) {
-  if (DataTypeProcessor* p = GetDataTypeProcessor()) p->SetDisplayFormat(format);
+  if (CommonDataTypeProcessor* p = GetDataTypeProcessor()) p->SetDisplayFormat(format);
+}
+
+// ---- groups as the slices read them
+
+bool CommonField::HasGroups() const {
+  return CanGroup() && GroupCount() > 0;
+}
+
+int32_t CommonField::GroupCount() const {
+  const CommonGroupManager* g = CanGroup() ? GroupManager() : nullptr;
+  return g ? g->GroupCount() : 0;
+}
+
+String CommonField::GetGroupCaption(int32_t groupIndex) const {
+  const CommonGroupManager* g = CanGroup() ? GroupManager() : nullptr;
+  return g ? g->GetCaption(groupIndex) : String();
+}
+
+void CommonField::SetGroupCaption(int32_t groupIndex, const String& caption) {
+  if (CommonGroupManager* g = CanGroup() ? GroupManager() : nullptr)
+    g->SetCaption(groupIndex, caption);
+}
+
+int32_t CommonField::GetGroupUVCount(int32_t groupIndex) const {
+  const CommonGroupManager* g = CanGroup() ? GroupManager() : nullptr;
+  return g ? g->GetCountInGroup(groupIndex) : 0;
+}
+
+int32_t CommonField::GetGroupUVIndexByOrder(int32_t groupIndex, int32_t order) const {
+  const CommonGroupManager* g = CanGroup() ? GroupManager() : nullptr;
+  return g ? g->GetUVIndexInGroup(groupIndex, order) : -1;
+}
+
+int32_t CommonField::NonGroupUVCount() const {
+  const CommonGroupManager* g = CanGroup() ? GroupManager() : nullptr;
+  return g ? g->CountInNonGroups() : 0;
+}
+
+int32_t CommonField::GetNonGroupUVIndexByOrder(int32_t order) const {
+  const CommonGroupManager* g = CanGroup() ? GroupManager() : nullptr;
+  return g ? g->GetUVIndexInNonGroups(order) : -1;
+}
+
+String CommonField::GetUVCaptionInGroup(int32_t groupIndex, int32_t order) const {
+  const CommonGroupManager* g = CanGroup() ? GroupManager() : nullptr;
+  return g ? g->GetCaptionInGroup(groupIndex, order) : String();
+}
+
+String CommonField::GetUVCaptionInNonGroups(int32_t order) const {
+  const CommonGroupManager* g = CanGroup() ? GroupManager() : nullptr;
+  return g ? g->GetCaptionInNonGroups(order) : String();
 }
 
 void CommonField::WriteCommonXML(XMLItem& item) const {
@@ -206,7 +261,7 @@ void CommonUVField::SetUniqueValues(std::unique_ptr<BaseUniqueValues> values) {
   uniqueValues_ = std::move(values);
 }
 
-DataTypeProcessor* CommonUVField::GetDataTypeProcessor() const {
+CommonDataTypeProcessor* CommonUVField::GetDataTypeProcessor() const {
   return uniqueValues_ ? &uniqueValues_->GetDataTypeProcessor() : nullptr;
 }
 
@@ -226,6 +281,10 @@ void CommonUVField::SetCanGroup(bool on) {
   if (uniqueValues_) uniqueValues_->SetWithGroup(on);
 }
 
+CommonGroupManager* CommonUVField::GroupManager() const {
+  return uniqueValues_ ? uniqueValues_->GroupManagerOrNull() : nullptr;
+}
+
 void CommonUVField::SaveToXMLItem(XMLItem& item) const {
   XMLItem* own = item.Add(u"Field");
   WriteCommonXML(*own);
@@ -240,8 +299,7 @@ void CommonUVField::SaveToXMLItem(XMLItem& item) const {
 void CommonUVField::LinkToMaster() {
   auto* master = dynamic_cast<CommonUVField*>(masterField_);
   if (!master || !master->UniqueValues()) return;
-  AttributesManager& attributes = master->UniqueValues()->SplitManager().AttributesManager();
-  if (attributes.IndexOfField(this) < 0) attributeIndex_ = attributes.AddAttribute(this);
+  master->UniqueValues()->SplitManager().AttributesManager().RegisterAttributeField(this);
 }
 
 void CommonUVField::LoadFromXMLItem(const XMLItem& item) {
@@ -323,7 +381,16 @@ AttributeField::AttributeField(CommonField* master, SourceField* sourceField,
   if (!loading) RaiseCubeError(0, {CubeText(u"SNoDataSourceLoading")});
   const SourceFieldInfo info = loading->DescribeSourceField(sourceField);
   calculateAfterAll_ = info.CalculateAfterAll;
-  if (type == AttributeType::olsft_Reference) loadAllValues_ = info.LoadAllValues;
+  if (type == AttributeType::olsft_Reference) {
+    loadAllValues_ = info.LoadAllValues;
+    // Read from the master's own record when both read the same data set.
+    const auto* uvMaster = dynamic_cast<const UVField*>(master);
+    if (uvMaster && uvMaster->GetSourceField()) {
+      const SourceFieldInfo masterInfo = loading->DescribeSourceField(uvMaster->GetSourceField());
+      fromMasterSource_ = masterInfo.Kind == AttributeType::olsft_Reference && masterInfo.DataSetKey &&
+                          masterInfo.DataSetKey == info.DataSetKey;
+    }
+  }
   saved_ = true;
   SetSourceField(sourceField);
   dataLoader_->Init();
@@ -336,6 +403,12 @@ AttributeField::AttributeField(CommonField* master, const olap::FieldProperties&
   attributeIndex_ = 0;
   TakeProperties(properties);
   if (type != AttributeType::olsft_Reference) saved_ = properties.Saved;
+}
+
+AttributeField::~AttributeField() {
+  auto* master = dynamic_cast<CommonUVField*>(masterField_);
+  if (master && master->UniqueValues())
+    master->UniqueValues()->SplitManager().AttributesManager().UnregisterAttributeField(this);
 }
 
 void AttributeField::SetSaved(bool value) {
@@ -402,20 +475,62 @@ CommonStdPathField::CommonStdPathField(CommonField* master, const olap::FieldPro
   nullStr_ = p.NullStr;
 }
 
-// Path values are derived, never stored by this model yet.
-void CommonStdPathField::SaveValues(core::Stream&) const {
-  if (saved_) RaiseCubeError(5);
+CommonStdPathField::~CommonStdPathField() {
+  BaseUniqueValues* master = MasterValues();
+  if (!master) return;
+  SplitManager& split = master->SplitManager();
+  if (split.UseDateSplit()) split.DatePathsManager().UnregisterPathField(this);
+  if (split.UseTimeSplit()) split.TimePathsManager().UnregisterPathField(this);
 }
-void CommonStdPathField::LoadValues(core::Stream&, bool) {
-  if (saved_) RaiseCubeError(5);
+
+BaseUniqueValues* CommonStdPathField::MasterValues() const {
+  auto* master = dynamic_cast<CommonUVField*>(masterField_);
+  return master ? master->UniqueValues() : nullptr;
 }
-void CommonStdPathField::AppendValues(core::Stream&, bool) {
-  if (saved_) RaiseCubeError(5);
+
+CommonDataTypeProcessor* CommonStdPathField::GetDataTypeProcessor() const {
+  return pathValues_ ? &pathValues_->DataTypeProcessor() : nullptr;
+}
+
+String CommonStdPathField::GetCaptionValueAtIndex(int32_t index) const {
+  return pathValues_ ? pathValues_->DataTypeProcessor().GetCaptionAtIndex(index) : String();
+}
+
+core::Variant CommonStdPathField::GetValueAsVariantAtIndex(int32_t index) const {
+  if (!pathValues_) return {};
+  const CommonStdPathDTP& p = pathValues_->DataTypeProcessor();
+  if (index < 0 || index >= p.Count()) return {};
+  return core::Variant(p.GetValueAtIndex(index));
+}
+
+bool CommonStdPathField::CanGroup() const {
+  return pathValues_ && pathValues_->WithGroup();
+}
+
+void CommonStdPathField::SetCanGroup(bool on) {
+  if (pathValues_) pathValues_->SetWithGroup(on);
+}
+
+CommonGroupManager* CommonStdPathField::GroupManager() const {
+  return pathValues_ ? pathValues_->GroupManagerOrNull() : nullptr;
+}
+
+// A saved path field's value block follows its master's.
+void CommonStdPathField::SaveValues(core::Stream& stream) const {
+  if (saved_ && pathValues_) pathValues_->DataTypeProcessor().SaveToStream(stream);
+}
+void CommonStdPathField::LoadValues(core::Stream& stream, bool) {
+  if (saved_ && pathValues_) pathValues_->DataTypeProcessor().LoadFromStream(stream);
+}
+void CommonStdPathField::AppendValues(core::Stream& stream, bool) {
+  if (saved_ && pathValues_) pathValues_->DataTypeProcessor().AppendFromStream(stream);
 }
 
 CommonDatePathField::CommonDatePathField(CommonField* master, const olap::FieldProperties& p,
                                          olap::DateType dateType)
-    : CommonStdPathField(master, p), dateType_(dateType) {}
+    : CommonStdPathField(master, p), dateType_(dateType) {
+  pathValues_ = std::make_unique<DatePathUniqueValues>(this, MasterValues(), dateType);
+}
 
 void CommonDatePathField::LinkToMaster() {
   auto* master = dynamic_cast<CommonUVField*>(masterField_);
@@ -423,6 +538,8 @@ void CommonDatePathField::LinkToMaster() {
   SplitManager& split = master->UniqueValues()->SplitManager();
   if (!split.UseDateSplit()) split.SetUseDateSplit(true);
   split.DatePathsManager().RegisterPathField(static_cast<int32_t>(dateType_), this);
+  // Read from a file or XML: its values come from a block, or from the computation.
+  pathValues_->DataTypeProcessor().CreatePathValuesArray();
 }
 
 void CommonDatePathField::SaveToXMLItem(XMLItem& item) const {
@@ -432,7 +549,9 @@ void CommonDatePathField::SaveToXMLItem(XMLItem& item) const {
 
 CommonTimePathField::CommonTimePathField(CommonField* master, const olap::FieldProperties& p,
                                          olap::TimeType timeType)
-    : CommonStdPathField(master, p), timeType_(timeType) {}
+    : CommonStdPathField(master, p), timeType_(timeType) {
+  pathValues_ = std::make_unique<TimePathUniqueValues>(this, MasterValues(), timeType);
+}
 
 void CommonTimePathField::LinkToMaster() {
   auto* master = dynamic_cast<CommonUVField*>(masterField_);
@@ -440,6 +559,7 @@ void CommonTimePathField::LinkToMaster() {
   SplitManager& split = master->UniqueValues()->SplitManager();
   if (!split.UseTimeSplit()) split.SetUseTimeSplit(true);
   split.TimePathsManager().RegisterPathField(static_cast<int32_t>(timeType_), this);
+  pathValues_->DataTypeProcessor().CreatePathValuesArray();
 }
 
 void CommonTimePathField::SaveToXMLItem(XMLItem& item) const {

@@ -24,8 +24,10 @@ namespace qv::olap {
 class AttributeFields;
 class BaseUniqueValues;
 class CommonDataLoader;
+class CommonDataTypeProcessor;
+class CommonGroupManager;
 class Cube;
-class DataTypeProcessor;
+class StandardPathUniqueValues;
 class Format;
 class SourceField;
 class SourceRecord;
@@ -58,6 +60,10 @@ struct SourceFieldInfo {
   bool LoadAllValues = false;
   String CaptionSourceAttribute;
   String OrderSourceAttribute;
+  // The kind of source field, and the data set a reference field reads (attributes over
+  // their master's data set read the master's record).
+  AttributeType Kind = AttributeType::olsft_Reference;
+  const void* DataSetKey = nullptr;
 };
 
 // The base of every cube field. Owns its sub-field list and its loader.
@@ -88,6 +94,7 @@ class CommonField {
   int32_t Index() const { return index_; }
   void SetIndex(int32_t index) { index_ = index; }
   int32_t AttributeIndex() const { return attributeIndex_; }
+  void SetAttributeIndex(int32_t index) { attributeIndex_ = index; }
   int32_t Level() const { return level_; }
   bool Saved() const { return saved_; }
   // True whatever the value, except for attributes of a kind other than a reference.
@@ -104,11 +111,13 @@ class CommonField {
   uint16_t OldVarType() const { return oldVarType_; }
   void SetOldFileNote(uint16_t varType, DateType dateType, TimeType timeType);
 
-  virtual DataTypeProcessor* GetDataTypeProcessor() const = 0;
+  virtual CommonDataTypeProcessor* GetDataTypeProcessor() const = 0;
   virtual String GetCaptionValueAtIndex(int32_t index) const;
   virtual core::Variant GetValueAsVariantAtIndex(int32_t index) const;
   virtual bool CanGroup() const { return false; }
   virtual void SetCanGroup(bool) {}
+  // The field's groups (null while it has none).
+  virtual CommonGroupManager* GroupManager() const { return nullptr; }
   // Adds this field's "Field" item (with its sub-fields) to `item`.
   virtual void SaveToXMLItem(report::foundation::XMLItem& item) const;
   virtual void LinkToMaster() {}
@@ -121,8 +130,19 @@ class CommonField {
   void SetDisplayFormat(const Format& format);
   virtual olap::DateType GetDateType() const { return DateType::odt_None; }
 
-  bool HasGroups() const { return false; }
-  int32_t GroupCount() const { return 0; }
+  // The groups as the slices read them: empty captions, counts 0 and indexes -1 while the
+  // field cannot group.
+  bool HasGroups() const;
+  int32_t GroupCount() const;
+  String GetGroupCaption(int32_t groupIndex) const;
+  void SetGroupCaption(int32_t groupIndex, const String& caption);
+  int32_t GetGroupUVCount(int32_t groupIndex) const;
+  int32_t GetGroupUVIndexByOrder(int32_t groupIndex, int32_t order) const;
+  int32_t NonGroupUVCount() const;
+  int32_t GetNonGroupUVIndexByOrder(int32_t order) const;
+  String GetUVCaptionInGroup(int32_t groupIndex, int32_t order) const;
+  String GetUVCaptionInNonGroups(int32_t order) const;
+  int32_t GetGroupIndexByOrder(int32_t order) const { return order; }
 
  protected:
   void SetMaster(CommonField* master);
@@ -160,11 +180,12 @@ class CommonUVField : public CommonField {
   bool CalculateAfterAll() const { return calculateAfterAll_; }
   void SetCalculateAfterAll(bool on) { calculateAfterAll_ = on; }
 
-  DataTypeProcessor* GetDataTypeProcessor() const override;
+  CommonDataTypeProcessor* GetDataTypeProcessor() const override;
   String GetCaptionValueAtIndex(int32_t index) const override;
   core::Variant GetValueAsVariantAtIndex(int32_t index) const override;
   bool CanGroup() const override;
   void SetCanGroup(bool on) override;
+  CommonGroupManager* GroupManager() const override;
   void SaveToXMLItem(report::foundation::XMLItem& item) const override;
   void LinkToMaster() override;
   void LoadFromXMLItem(const report::foundation::XMLItem& item) override;
@@ -202,6 +223,8 @@ class AttributeField : public UVField {
                  olap::AttributeType type);
   AttributeField(CommonField* master, const olap::FieldProperties& properties,
                  olap::AttributeType type);
+  // Leaves its master's attributes.
+  ~AttributeField() override;
   olap::AttributeType GetAttributeType() const { return attributeType_; }
   bool FromMasterSource() const { return fromMasterSource_; }
   bool LoadAllValues() const { return loadAllValues_; }
@@ -229,15 +252,28 @@ class CalcField : public CommonUVField {
   String systemText_;
 };
 
-// A path field: a date or time part of its master's values. The path values are not
-// computed yet: such a field reads as the null value.
+// A path field: a date or time part of its master's values, kept per master value by its
+// path values (owned).
 class CommonStdPathField : public CommonField {
  public:
   CommonStdPathField(CommonField* master, const olap::FieldProperties& properties);
-  DataTypeProcessor* GetDataTypeProcessor() const override { return nullptr; }
+  // Leaves its master's paths manager.
+  ~CommonStdPathField() override;
+  StandardPathUniqueValues* PathValues() const { return pathValues_.get(); }
+  // The master's unique values (null when it has none).
+  BaseUniqueValues* MasterValues() const;
+  CommonDataTypeProcessor* GetDataTypeProcessor() const override;
+  String GetCaptionValueAtIndex(int32_t index) const override;
+  core::Variant GetValueAsVariantAtIndex(int32_t index) const override;
+  bool CanGroup() const override;
+  void SetCanGroup(bool on) override;
+  CommonGroupManager* GroupManager() const override;
   void SaveValues(core::Stream& stream) const override;
   void LoadValues(core::Stream& stream, bool withNullIndex) override;
   void AppendValues(core::Stream& stream, bool withNullIndex) override;
+
+ protected:
+  std::unique_ptr<StandardPathUniqueValues> pathValues_;
 };
 
 class CommonDatePathField : public CommonStdPathField {

@@ -6,8 +6,11 @@
 #include <cstring>
 #include <new>
 
+#include "olap/cube/attributes.h"
 #include "olap/cube/cube.h"
+#include "olap/cube/date_paths.h"
 #include "olap/cube/fields.h"
+#include "olap/cube/path_processors.h"
 #include "olap/cube/split_manager.h"
 #include "olap/cube/type_processors.h"
 #include "olap/cube/unique_values.h"
@@ -29,7 +32,7 @@ int32_t AttributeIndexOf(const CommonField* master, const CommonField* attribute
   if (!uvMaster || !uvMaster->UniqueValues() || masterIndex < 0) return -1;
   const AttributesManager& attributes =
       uvMaster->UniqueValues()->SplitManager().AttributesManager();
-  return attributes.AttributeValueIndex(attributes.IndexOfField(attribute), masterIndex);
+  return attributes.GetAttributeUVIndex(attributes.IndexOfField(attribute), masterIndex);
 }
 }  // namespace
 
@@ -105,7 +108,10 @@ int32_t SourceHolder::GetUniqueValueIndex(int32_t row, const CommonField* field)
     current = AttributeIndexOf(chain[k - 1], chain[k], current);
   if (dynamic_cast<const CommonUVField*>(field))
     return AttributeIndexOf(field->MasterField(), field, current);
-  if (dynamic_cast<const CommonStdPathField*>(field)) return -1;  // path values not computed yet
+  if (const auto* path = dynamic_cast<const CommonStdPathField*>(field)) {
+    if (current < 0 || !path->PathValues()) return -1;
+    return path->PathValues()->DataTypeProcessor().GetIndexAtBaseUVIndex(current);
+  }
   return current;
 }
 
@@ -150,14 +156,25 @@ core::Variant SourceRecord::GetValue(core::StringView fieldName) const {
 // ---- loaders
 
 void CommonDataLoader::Init() {
-  field_->SetUniqueValues(nullptr);
+  // The sub-fields leave the values they refer to first.
   field_->SetFields(std::make_unique<AttributeFields>(field_->GetCube(), field_));
+  field_->SetUniqueValues(nullptr);
   if (field_->GetDataType() == DataType::oldt_Error) return;
   CreateUniqueValues();
 }
 
 void StreamDataLoader::CreateUniqueValues() {
-  field_->SetUniqueValues(std::make_unique<BaseUniqueValues>(field_, false));
+  auto* attribute = dynamic_cast<AttributeField*>(field_);
+  auto* master = attribute ? dynamic_cast<CommonUVField*>(attribute->MasterField()) : nullptr;
+  if (!master || !master->UniqueValues()) {
+    field_->SetUniqueValues(std::make_unique<BaseUniqueValues>(field_, false));
+  } else if (attribute->GetAttributeType() == AttributeType::olsft_Reference) {
+    field_->SetUniqueValues(
+        AttributeUniqueValues::CreateReferenceAttribute(field_, nullptr, master->UniqueValues(), false));
+  } else {
+    field_->SetUniqueValues(AttributeUniqueValues::CreateAttribute(
+        field_, master->UniqueValues(), false, attribute->GetAttributeType()));
+  }
 }
 
 void CalcDataLoader::CreateUniqueValues() {

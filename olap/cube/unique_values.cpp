@@ -6,9 +6,11 @@
 #include <cstdlib>
 
 #include "core/stream.h"
+#include "olap/cube/attributes.h"
 #include "olap/cube/cube.h"
 #include "olap/cube/cube_errors.h"
 #include "olap/cube/fields.h"
+#include "olap/cube/groups.h"
 #include "olap/cube/sort_routines.h"
 #include "olap/cube/split_manager.h"
 #include "olap/cube/stream_routines.h"
@@ -135,15 +137,36 @@ void BaseUniqueValues::GrowFor(int32_t count) {
   SetCapacity(std::max(count, capacity_ + std::max(capacity_ / 2, 16)));
 }
 
+void BaseUniqueValues::RehashForLoading() {
+  hash_.Allocate(std::max<uint16_t>(processor_->HashBucketSize(), 1));
+  // In list order, then stably by hash, so every bucket is ordered by hash and value and
+  // the null comes first.
+  for (int32_t i = 0; i < Count(); ++i) {
+    CommonUV* uv = list_[static_cast<size_t>(i)];
+    const uint32_t h = uv == nullValue_ ? 0 : processor_->WideHash(processor_->ValuePointer(uv));
+    hash_.Bucket(h % hash_.BucketCount()).push_back(UVHash::Entry{h, i});
+  }
+  for (uint32_t b = 0; b < hash_.BucketCount(); ++b) {
+    std::vector<UVHash::Entry>& bucket = hash_.Bucket(b);
+    std::stable_sort(
+        bucket.begin(), bucket.end(),
+        [](const UVHash::Entry& x, const UVHash::Entry& y) { return x.hash < y.hash; });
+  }
+}
+
 void BaseUniqueValues::SetLoading(bool on) {
   if (on == loading_) return;
   loading_ = on;
   if (on) {
-    hash_.Allocate(std::max<uint16_t>(processor_->HashBucketSize(), 1));
+    // Values already held (a computation run again) are found through the hash too.
+    RehashForLoading();
+    splitManager_->AttributesManager().SetMasterSourceLoading(true);
   } else {
+    splitManager_->AttributesManager().SetMasterSourceLoading(false);
     hash_.Free();
     if (captions_) captions_->Resize(Count());
-    splitManager_->Resize(Count());
+    splitManager_->AttributesManager().Resize(Count());
+    if (groupManager_) groupManager_->Rebuild();
   }
 }
 
@@ -158,7 +181,32 @@ void BaseUniqueValues::SetWithCustomCaption(bool on) {
 }
 
 void BaseUniqueValues::SetWithGroup(bool on) {
-  if (on) RaiseCubeError(2);
+  if (on == WithGroup()) return;
+  if (on)
+    groupManager_ = std::make_unique<UVSGroupManager>(this);
+  else
+    groupManager_.reset();
+}
+
+CommonGroupManager& BaseUniqueValues::GroupManager() const {
+  if (!groupManager_) RaiseCubeError(2);
+  return *groupManager_;
+}
+
+int32_t BaseUniqueValues::GetGroupIndexOfUV(int32_t index) const {
+  return groupManager_ ? groupManager_->GetGroupIndexOfUV(index) : -1;
+}
+
+bool BaseUniqueValues::GetUVInGroup(int32_t index) const {
+  return groupManager_ && groupManager_->GetUVInGroup(index);
+}
+
+void BaseUniqueValues::AttributesChanged() {
+  const olap::AttributesManager& attributes = splitManager_->AttributesManager();
+  captionSourceAttributeIndex_ = attributes.FindAttribute(captionSourceAttribute_);
+  if (captionSourceAttributeIndex_ < 0) captionSourceAttribute_.clear();
+  orderSourceAttributeIndex_ = attributes.FindAttribute(orderSourceAttribute_);
+  if (orderSourceAttributeIndex_ < 0) orderSourceAttribute_.clear();
 }
 
 void BaseUniqueValues::SetCaptionSourceAttribute(const core::String& name) {
@@ -168,7 +216,7 @@ void BaseUniqueValues::SetCaptionSourceAttribute(const core::String& name) {
     captionSourceAttributeIndex_ = -1;
     return;
   }
-  const int32_t i = splitManager_->AttributesManager().IndexOf(name);
+  const int32_t i = splitManager_->AttributesManager().FindAttribute(name);
   if (i < 0) return;
   captionSourceAttribute_ = name;
   captionSourceAttributeIndex_ = i;
@@ -181,7 +229,7 @@ void BaseUniqueValues::SetOrderSourceAttribute(const core::String& name) {
     orderSourceAttributeIndex_ = -1;
     return;
   }
-  const int32_t i = splitManager_->AttributesManager().IndexOf(name);
+  const int32_t i = splitManager_->AttributesManager().FindAttribute(name);
   if (i < 0) return;
   orderSourceAttribute_ = name;
   orderSourceAttributeIndex_ = i;
@@ -202,7 +250,6 @@ bool BaseUniqueValues::AddNewValue(ValueBuffer value, CommonUV*& uv) {
   int32_t position = 0;
   if (FindUValue(value, uv, position, true)) return false;
   InsertUValue(value, position, uv);
-  if (!value) nullValue_ = uv;
   addedUValues_ = true;
   return true;
 }
@@ -241,6 +288,7 @@ bool BaseUniqueValues::AddWhileLoading(ValueBuffer value, CommonUV*& uv) {
   std::vector<UVHash::Entry>& bucket = hash_.Bucket(b);
   bucket.insert(bucket.begin() + static_cast<std::ptrdiff_t>(at), UVHash::Entry{h, Count() - 1});
   if (!value) nullValue_ = uv;
+  splitManager_->NewValueWhileLoading(Count() - 1, !value);
   return true;
 }
 
@@ -324,6 +372,7 @@ void BaseUniqueValues::SetCaption(int32_t index, const core::String& text) {
 
 void BaseUniqueValues::InsertUValue(ValueBuffer value, int32_t position, CommonUV*& uv) {
   uv = processor_->NewUValue(value);
+  if (!value) nullValue_ = uv;
   const int32_t count = Count() + 1;
   if (count > capacity_) SetCapacity(Appending() ? std::max(count, capacity_ + 1000) : count);
   if (hasIndexList_) {
@@ -331,27 +380,37 @@ void BaseUniqueValues::InsertUValue(ValueBuffer value, int32_t position, CommonU
     list_.push_back(uv);
     indexList_.insert(indexList_.begin() + position, uv);
     if (captions_) captions_->Insert(count - 1);
-    splitManager_->InsertSlot(count - 1);
+    if (groupManager_) groupManager_->InsertSlot(count - 1);
+    splitManager_->InsertValue(count - 1);
     return;
   }
   list_.insert(list_.begin() + position, uv);
   for (int32_t i = position; i < count; ++i) list_[static_cast<size_t>(i)]->Index = i;
   if (captions_) captions_->Insert(position);
-  splitManager_->InsertSlot(position);
+  if (groupManager_) groupManager_->InsertSlot(position);
+  splitManager_->InsertValue(position);
 }
 
-void BaseUniqueValues::AddSplitValues() {
+void BaseUniqueValues::CalculateSplits() {
+  splitManager_->CalculateSplits();
+}
+
+void BaseUniqueValues::AddSplitValues(const std::vector<int32_t>& attributes, DateTypes datePaths,
+                                      TimeTypes timePaths) {
   if (loading_) RaiseCubeError(11);
+  splitManager_->AddSplitValues(attributes, datePaths, timePaths);
 }
 
 void BaseUniqueValues::RecalculateSplits() {
   if (loading_) RaiseCubeError(11);
+  splitManager_->RecalculateSplits();
 }
 
 void BaseUniqueValues::Delete(int32_t index) {
   if (index < 0 || index >= Count()) return;
   if (captions_ && index < captions_->Count()) captions_->Delete(index);
-  splitManager_->DeleteSlot(index);
+  if (groupManager_) groupManager_->DeleteSlot(index);
+  splitManager_->DeleteValue(index);
   CommonUV* uv = list_[static_cast<size_t>(index)];
   if (uv == nullValue_) nullValue_ = nullptr;
   if (hasIndexList_)
@@ -361,6 +420,7 @@ void BaseUniqueValues::Delete(int32_t index) {
 }
 
 void BaseUniqueValues::Clear() {
+  groupManager_.reset();
   captions_.reset();
   for (CommonUV* uv : list_) processor_->FreeUValue(uv);
   std::vector<CommonUV*>().swap(list_);
@@ -439,47 +499,73 @@ bool BaseUniqueValues::Sort(bool firstStep) {
       SortUValues(0, Count() - 1, list_.data(), -1, static_cast<int32_t>(companions.size()),
                   companions.empty() ? nullptr : companions.data(), nullValue_, compare);
     if (cube) cube->TimeStat().SortTime += TickCount() - start;
+    splitManager_->AttributesManager().SortMasterSource();
     return false;
   }
   if (orderSourceAttributeIndex_ < 0) return false;
   const uint32_t start = TickCount();
-  std::vector<CommonUV**> companions = splitManager_->AttributesManager().SlotArrays();
+  olap::AttributesManager& attributes = splitManager_->AttributesManager();
+  std::vector<CommonUV**> companions = attributes.SlotArrays();
+  // Every value needs an order value: one without gets the attribute's null record.
+  if (AttributeUniqueValues* order = attributes.GetAttribute(orderSourceAttributeIndex_)) {
+    CommonUV** keys = companions[static_cast<size_t>(orderSourceAttributeIndex_)];
+    for (int32_t i = 0; i < Count(); ++i)
+      if (!keys[i]) order->AddNewValue(nullptr, keys[i]);
+  }
+  SetIndex();
   SortUValues(0, Count() - 1, list_.data(), orderSourceAttributeIndex_,
               static_cast<int32_t>(companions.size()), companions.data(), nullValue_, compare);
+  AfterReorder();
   if (cube) cube->TimeStat().SortTime += TickCount() - start;
   return true;
 }
 
+void BaseUniqueValues::AfterReorder() {
+  if (captions_) {
+    captions_->Resize(Count());
+    CustomCaptionManager sorted;
+    sorted.Resize(Count());
+    for (int32_t i = 0; i < Count(); ++i)
+      if (const core::String* c = captions_->Caption(list_[static_cast<size_t>(i)]->Index))
+        sorted.SetCaption(i, *c);
+    *captions_ = std::move(sorted);
+  }
+  SetIndex();
+  if (groupManager_) groupManager_->Rebuild();
+  // Path values are kept per position: the paths are computed again.
+  if (splitManager_->DatePathsCount() > 0 || splitManager_->TimePathsCount() > 0)
+    splitManager_->AddSplitValues({}, splitManager_->UseDateSplit()
+                                          ? splitManager_->DatePathsManager().Paths()
+                                          : DateTypes{},
+                                  splitManager_->UseTimeSplit()
+                                      ? splitManager_->TimePathsManager().Paths()
+                                      : TimeTypes{});
+}
+
 void BaseUniqueValues::SetIndex() {
   for (size_t i = 0; i < list_.size(); ++i) list_[i]->Index = static_cast<int32_t>(i);
+  if (!loadingFromStream_) splitManager_->AttributesManager().SetIndexMasterSource();
 }
 
 void BaseUniqueValues::Recapacity() {
   capacity_ = Count();
   list_.shrink_to_fit();
-  splitManager_->Resize(Count());
+  splitManager_->Recapacity();
   if (captions_) captions_->Resize(Count());
+}
+
+void BaseUniqueValues::ClearGroups() {
+  SetWithGroup(false);
+  splitManager_->ClearGroups();
 }
 
 void BaseUniqueValues::BeginAppend() {
   if (loading_ || appending_) return;
   appending_ = true;
   appendStartCount_ = Count();
-  hash_.Allocate(std::max<uint16_t>(processor_->HashBucketSize(), 1));
-  // In list order, then stably by hash, so every bucket is ordered by hash and value and
-  // the null comes first.
-  for (int32_t i = 0; i < Count(); ++i) {
-    CommonUV* uv = list_[static_cast<size_t>(i)];
-    const uint32_t h = uv == nullValue_ ? 0 : processor_->WideHash(processor_->ValuePointer(uv));
-    hash_.Bucket(h % hash_.BucketCount()).push_back(UVHash::Entry{h, i});
-  }
-  for (uint32_t b = 0; b < hash_.BucketCount(); ++b) {
-    std::vector<UVHash::Entry>& bucket = hash_.Bucket(b);
-    std::stable_sort(
-        bucket.begin(), bucket.end(),
-        [](const UVHash::Entry& x, const UVHash::Entry& y) { return x.hash < y.hash; });
-  }
+  RehashForLoading();
   loading_ = true;
+  splitManager_->AttributesManager().BeginAppendMasterSource();
 }
 
 void BaseUniqueValues::EndAppend() {
@@ -487,6 +573,7 @@ void BaseUniqueValues::EndAppend() {
   appending_ = false;
   loading_ = false;
   hash_.Free();
+  splitManager_->AttributesManager().EndAppendMasterSource();
   if (Count() == appendStartCount_) return;
   addedUValues_ = true;
   const uint32_t start = TickCount();
@@ -509,6 +596,7 @@ void BaseUniqueValues::EndAppend() {
   // Index still holds each record's old position: the per-value arrays follow it.
   FollowOldPositions(true);
   SetIndex();
+  if (groupManager_) groupManager_->Rebuild();
   Cube* cube = field_ ? field_->GetCube() : nullptr;
   if (cube) cube->TimeStat().SortTime += TickCount() - start;
 }
@@ -538,7 +626,7 @@ olap::AttributesManager* BaseUniqueValues::MasterAttributes(int32_t& attributeIn
   if (!master || !master->UniqueValues()) return nullptr;
   olap::AttributesManager& attributes = master->UniqueValues()->SplitManager().AttributesManager();
   attributeIndex = attributes.IndexOfField(field_);
-  if (attributeIndex < 0) attributeIndex = attributes.AddAttribute(field_);
+  if (attributeIndex < 0) attributeIndex = attributes.RegisterAttributeField(field_);
   return &attributes;
 }
 
@@ -553,7 +641,7 @@ void BaseUniqueValues::SaveToStream(core::Stream& stream) const {
     const auto* master = static_cast<CommonUVField*>(field_->MasterField());
     const int32_t masterCount = master->UniqueValues()->Count();
     for (int32_t j = 0; j < masterCount; ++j)
-      WriteInteger(stream, attributes->AttributeValueIndex(attribute, j));
+      WriteInteger(stream, attributes->GetAttributeUVIndex(attribute, j));
   }
   const uint8_t withCaptions = captions_ ? 1 : 0;
   stream.WriteBuffer(&withCaptions, 1);
@@ -566,8 +654,10 @@ void BaseUniqueValues::SaveToStream(core::Stream& stream) const {
       }
     }
   }
-  const uint8_t withGroup = 0;
+  const bool groups = groupManager_ && groupManager_->GroupCount() > 0;
+  const uint8_t withGroup = groups ? 1 : 0;
   stream.WriteBuffer(&withGroup, 1);
+  if (groups) groupManager_->SaveToStream(stream);
 }
 
 void BaseUniqueValues::ReadCaptions(core::Stream& stream, const std::vector<CommonUV*>* merged) {
@@ -587,6 +677,10 @@ void BaseUniqueValues::ReadCaptions(core::Stream& stream, const std::vector<Comm
 }
 
 void BaseUniqueValues::LoadFromStream(core::Stream& stream, bool withNullIndex) {
+  struct StreamLoad {
+    bool& Flag;
+    ~StreamLoad() { Flag = false; }
+  } streamLoad{loadingFromStream_ = true};
   const int32_t count = ReadBlockCount(stream);
   list_.reserve(list_.size() + ReserveFor(count));
   const bool hasNull = ReadByte(stream) != 0;
@@ -600,7 +694,7 @@ void BaseUniqueValues::LoadFromStream(core::Stream& stream, bool withNullIndex) 
   capacity_ = Count();
   nullValue_ =
       hasNull ? list_[static_cast<size_t>(CheckedBlockPosition(nullIndex, count))] : nullptr;
-  splitManager_->Resize(Count());
+  splitManager_->AttributesManager().Resize(Count());
   int32_t attribute = -1;
   if (olap::AttributesManager* attributes = MasterAttributes(attribute)) {
     const auto* master = static_cast<CommonUVField*>(field_->MasterField());
@@ -616,7 +710,10 @@ void BaseUniqueValues::LoadFromStream(core::Stream& stream, bool withNullIndex) 
   }
   ReadCaptions(stream, nullptr);
   SetIndex();
-  if (ReadByte(stream) != 0) RaiseCubeError(2);
+  if (ReadByte(stream) != 0) {
+    SetWithGroup(true);
+    groupManager_->LoadFromStream(stream);
+  }
 }
 
 void BaseUniqueValues::AppendFromStream(core::Stream& stream, bool withNullIndex) {
@@ -652,7 +749,13 @@ void BaseUniqueValues::AppendFromStream(core::Stream& stream, bool withNullIndex
     }
   }
   ReadCaptions(stream, &tempList_);
-  if (ReadByte(stream) != 0) RaiseCubeError(2);
+  if (ReadByte(stream) != 0) {
+    SetWithGroup(true);
+    groupManager_->AppendFromStream(stream, [this](int32_t position) {
+      if (position < 0 || position >= static_cast<int32_t>(tempList_.size())) return -1;
+      return tempList_[static_cast<size_t>(position)]->Index;
+    });
+  }
 }
 
 void BaseUniqueValues::LoadFromOldStream(core::Stream& stream, int32_t majorVersion,
@@ -682,22 +785,32 @@ void BaseUniqueValues::LoadFromOldStream(core::Stream& stream, int32_t majorVers
   }
   capacity_ = Count();
   if (captions_) captions_->Resize(Count());
-  splitManager_->Resize(Count());
+  splitManager_->AttributesManager().Resize(Count());
   nullValue_ = hasNull && count > 0 ? list_.front() : nullptr;
   SetIndex();
 }
 
 // ---- the groups document
 
-void BaseUniqueValues::SaveGroupsToXML(report::foundation::XMLItem& item, bool) const {
+void BaseUniqueValues::SaveGroupsToXML(report::foundation::XMLItem& item,
+                                       bool onlyForNotSavedFields) const {
   report::foundation::XMLItem* field = item.Add(u"Field");
   field->SetProp(u"name", field_ ? field_->CubeFieldName() : core::String());
-  // The paths, attributes and groups have nothing to store yet: an empty element goes.
+  splitManager_->SaveGroupsToXML(*field, onlyForNotSavedFields);
+  const bool saved = field_ && field_->Saved();
+  if (groupManager_ && groupManager_->GroupCount() > 0 && (!onlyForNotSavedFields || !saved))
+    groupManager_->SaveGroupsToXML(*field);
+  // An element with nothing to keep goes again.
   if (field->Count() == 0) item.DeleteItem(item.IndexOf(field));
 }
 
 void BaseUniqueValues::LoadGroupsFromXML(const report::foundation::XMLItem& item) {
-  if (item.Count() > 0 && item.GetItems(item.Count() - 1)->Name() == u"groups") SetWithGroup(true);
+  if (item.Count() == 0) return;
+  if (item.GetItems(0)->Name() != u"groups") splitManager_->LoadGroupsFromXML(item);
+  if (item.GetItems(item.Count() - 1)->Name() == u"groups") {
+    SetWithGroup(true);
+    groupManager_->LoadGroupsFromXML(item);
+  }
 }
 
 }  // namespace qv::olap

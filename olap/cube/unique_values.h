@@ -27,6 +27,7 @@ struct DataTypeProcessorClass;
 class DefaultFormat;
 class SplitManager;
 class AttributesManager;
+class CommonGroupManager;
 using ValueBuffer = void*;
 
 // The values' hash while loading: per bucket the list positions of its values, in
@@ -106,9 +107,12 @@ class BaseUniqueValues {
   virtual void SetLoading(bool on);
   bool WithCustomCaption() const { return captions_ != nullptr; }
   virtual void SetWithCustomCaption(bool on);
-  // Groups are not offered yet: switching them on raises error 2.
-  bool WithGroup() const { return false; }
+  bool WithGroup() const { return groupManager_ != nullptr; }
+  // Switching on makes the group manager; switching off frees it with every group.
   void SetWithGroup(bool on);
+  // Raises error 2 without groups.
+  CommonGroupManager& GroupManager() const;
+  CommonGroupManager* GroupManagerOrNull() const { return groupManager_.get(); }
   const core::String& CaptionSourceAttribute() const { return captionSourceAttribute_; }
   void SetCaptionSourceAttribute(const core::String& name);
   const core::String& OrderSourceAttribute() const { return orderSourceAttribute_; }
@@ -133,16 +137,24 @@ class BaseUniqueValues {
   core::String GetCaption(int32_t index) const;
   // Raises error 1 without custom captions.
   void SetCaption(int32_t index, const core::String& text);
-  int32_t GetUVInGroup(int32_t) const { return -1; }
-  bool GetGroupIndexOfUV(int32_t) const { return false; }
+  // The value's group index (-1 without groups or in the hidden other group), and whether
+  // it is in a shown group.
+  int32_t GetGroupIndexOfUV(int32_t index) const;
+  bool GetUVInGroup(int32_t index) const;
+  // The attributes changed: the caption and order source attributes are found again by
+  // name (a deleted one is forgotten).
+  void AttributesChanged();
 
   virtual void AppendUValue(CommonUV* uv);
   virtual void InsertUValue(ValueBuffer value, int32_t position, CommonUV*& uv);
-  // Raise error 11 while loading; the paths and attributes are not computed yet.
-  virtual void AddSplitValues();
+  // The split computations of the split manager (error 11 while loading).
+  void CalculateSplits();
+  virtual void AddSplitValues(const std::vector<int32_t>& attributes, DateTypes datePaths,
+                              TimeTypes timePaths);
   virtual void RecalculateSplits();
   virtual void Clear();
-  virtual void ClearGroups() {}
+  // Groups off, and the groups of every path and attribute cleared.
+  virtual void ClearGroups();
   virtual void RemoveLinksToDataSource() {}
   virtual void Delete(int32_t index);
   // The first step sorts by value (only while loading, else error 10) and returns false;
@@ -185,6 +197,10 @@ class BaseUniqueValues {
   void FollowOldPositions(bool withCaptions);
   // The first sort step for texts: by collation key, false for kinds without keys.
   bool SortByCollationKeys();
+  // After the values were reordered (their Index still the old positions): captions
+  // follow, positions are renumbered, groups and paths are placed again.
+  void AfterReorder();
+  void RehashForLoading();
   bool Appending() const;
   // The attribute slots of a master field to which this field's value block refers.
   olap::AttributesManager* MasterAttributes(int32_t& attributeIndex) const;
@@ -200,6 +216,7 @@ class BaseUniqueValues {
   std::unique_ptr<DataTypeProcessor> processor_;
   std::unique_ptr<olap::SplitManager> splitManager_;
   std::unique_ptr<CustomCaptionManager> captions_;
+  std::unique_ptr<CommonGroupManager> groupManager_;
   std::vector<CommonUV*> list_;
   int32_t capacity_ = 0;
   CommonUV* nullValue_ = nullptr;
@@ -214,6 +231,7 @@ class BaseUniqueValues {
   bool hasIndexList_ = false;
   bool addedUValues_ = false;
   bool appending_ = false;
+  bool loadingFromStream_ = false;
   int32_t appendStartCount_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "olap/cube/attributes.h"
 #include "olap/cube/cube.h"
 #include "olap/cube/cube_errors.h"
 #include "olap/cube/fields.h"
@@ -13,6 +14,63 @@
 #include "olap/loading/data_source.h"
 
 namespace qv::olap {
+
+// ---- the reference data fields of an attribute read from another data set
+
+namespace {
+// The value of a data field's current record in `type`: converted through a variant when
+// the field reads another type.
+ValueBuffer ReadDataFieldAs(ReferenceDataField& field, DataType type) {
+  ValueBuffer buffer = nullptr;
+  if (!field.GetData || !field.GetData(buffer)) {
+    std::free(buffer);
+    return nullptr;
+  }
+  if (!buffer || field.DataFieldType() == type) return buffer;
+  const core::Variant value = DataTypeProcessorClasses(field.DataFieldType()).PointerAsVariant(buffer);
+  std::free(buffer);
+  try {
+    return DataTypeProcessorClasses(type).ToPointer(value);
+  } catch (const core::Exception&) {
+    return nullptr;  // a key or value the cube's type cannot hold
+  }
+}
+
+class ReferenceAttributeFields final : public IAttributeDataFields {
+ public:
+  explicit ReferenceAttributeFields(ReferenceAttributeSFProperties& properties)
+      : properties_(properties) {}
+  const void* DataSetKey() const override { return properties_.GetDataSet(); }
+  void First() override {
+    if (olap::DataSet* d = properties_.GetDataSet()) d->First();
+  }
+  void Next() override {
+    if (olap::DataSet* d = properties_.GetDataSet()) d->Next();
+  }
+  bool Eof() override {
+    olap::DataSet* d = properties_.GetDataSet();
+    return !d || !d->Active() || d->Eof();
+  }
+  ValueBuffer ReadValue(DataType type) override {
+    return ReadDataFieldAs(properties_.ReferenceDataField(), type);
+  }
+  ValueBuffer ReadKey(DataType type) override {
+    return ReadDataFieldAs(properties_.IdField(), type);
+  }
+
+ private:
+  ReferenceAttributeSFProperties& properties_;
+};
+
+// The data fields of an attribute that is read from another data set (null otherwise).
+std::unique_ptr<IAttributeDataFields> AttributeDataFieldsOf(SourceField* sourceField,
+                                                            const AttributeField& field) {
+  if (!sourceField || field.FromMasterSource()) return nullptr;
+  auto* p = dynamic_cast<ReferenceAttributeSFProperties*>(&sourceField->GetSourceFieldProperties());
+  if (!p) return nullptr;
+  return std::make_unique<ReferenceAttributeFields>(*p);
+}
+}  // namespace
 
 // ---- the loader
 
@@ -34,13 +92,28 @@ void DSDataLoader::Init() {
   } catch (const std::exception&) {
     // A split property that cannot be read leaves splitting as it was.
   }
+  const SourceFields& attributes = sourceField_->SplitProperty().Attributes();
+  for (int32_t i = 0; i < attributes.Count(); ++i)
+    split.AttributesManager().AddSourceAttribute(attributes.GetField(i));
   values->SetCaptionSourceAttribute(sourceField_->CaptionSourceAttribute());
   values->SetOrderSourceAttribute(sourceField_->OrderSourceAttribute());
 }
 
 void DSDataLoader::CreateUniqueValues() {
-  field_->SetUniqueValues(std::make_unique<BaseUniqueValues>(
-      field_, sourceField_ ? sourceField_->WithCustomCaption() : false));
+  const bool captions = sourceField_ ? sourceField_->WithCustomCaption() : false;
+  auto* attribute = dynamic_cast<AttributeField*>(field_);
+  auto* master = attribute ? dynamic_cast<CommonUVField*>(attribute->MasterField()) : nullptr;
+  if (!master || !master->UniqueValues()) {
+    field_->SetUniqueValues(std::make_unique<BaseUniqueValues>(field_, captions));
+    return;
+  }
+  if (attribute->GetAttributeType() != AttributeType::olsft_Reference) {
+    field_->SetUniqueValues(AttributeUniqueValues::CreateAttribute(
+        field_, master->UniqueValues(), captions, attribute->GetAttributeType()));
+    return;
+  }
+  field_->SetUniqueValues(AttributeUniqueValues::CreateReferenceAttribute(
+      field_, AttributeDataFieldsOf(sourceField_, *attribute), master->UniqueValues(), captions));
 }
 
 void DSDataLoader::LoadValue(CommonUV*& slot, SourceRecord* record) {
@@ -72,7 +145,21 @@ void DSDataLoader::LoadValue(CommonUV*& slot, SourceRecord* record) {
 }
 
 void DSDataLoader::Relink() {
-  // Attribute fields are not made from the data source yet: nothing to bind again.
+  BaseUniqueValues* values = field_->UniqueValues();
+  if (!values || !sourceField_) return;
+  AttributesManager& manager = values->SplitManager().AttributesManager();
+  const SourceFields& attributes = sourceField_->SplitProperty().Attributes();
+  for (int32_t i = 0; i < attributes.Count(); ++i) {
+    SourceField* sf = attributes.GetField(i);
+    const int32_t at = manager.FindAttribute(sf->DataField().CubeFieldName());
+    auto* field = dynamic_cast<AttributeField*>(manager.Attribute(at));
+    AttributeUniqueValues* attribute = manager.GetAttribute(at);
+    if (!field || !attribute || field->GetDataType() != sf->DataField().CubeFieldType()) continue;
+    field->SetSourceField(sf);
+    attribute->SetDataFields(AttributeDataFieldsOf(sf, *field));
+    if (!attribute->OrderSourceAttribute().empty()) attribute->CreateIndexList();
+    if (field->DataLoader()) field->DataLoader()->Relink();
+  }
 }
 
 // ---- the full load
@@ -188,7 +275,7 @@ void FetchData(Cube& cube, DataSource& ds) {
   for (CommonUVField* f : PassFields(cube, false)) {
     BaseUniqueValues& values = *f->UniqueValues();
     FinishLoading(values);
-    values.AddSplitValues();
+    values.CalculateSplits();
     values.Recapacity();
     if (values.Sort(false)) values.SetIndex();
   }
@@ -295,7 +382,9 @@ void FetchAppendData(Cube& cube, DataSource& ds) {
   if (finished) {
     for (CommonUVField* f : loaded) {
       BaseUniqueValues& values = *f->UniqueValues();
-      values.AddSplitValues();
+      // The appended values' paths and attributes; the reference data sets once more.
+      values.RecalculateSplits();
+      values.SplitManager().ReadReferenceAttributes();
       values.Recapacity();
       if (values.Sort(false)) values.SetIndex();
     }
@@ -369,6 +458,9 @@ class DataSourceLoadingImpl final : public IDataSourceLoading {
     info.Saved = p.Saved();
     if (const MainReferenceDataField* r = sourceField->ReferenceField())
       info.LoadAllValues = r->LoadAllValues;
+    info.Kind = sourceField->SourceFieldType();
+    if (const auto* r = dynamic_cast<const ReferenceSourceFieldProperties*>(&p))
+      info.DataSetKey = r->GetDataSet();
     info.CaptionSourceAttribute = p.CaptionSourceAttribute;
     info.OrderSourceAttribute = p.OrderSourceAttribute;
     return info;
