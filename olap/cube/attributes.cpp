@@ -59,7 +59,8 @@ void AttributeUniqueValues::SetDataFields(std::unique_ptr<IAttributeDataFields> 
 
 CommonUV* AttributeUniqueValues::GetAttributeUValue(const CommonUV* masterUV) {
   ValueBuffer buffer = nullptr;
-  const bool masterNull = !masterUV || (baseValues_->HasNull() && baseValues_->NullValue() == masterUV);
+  const bool masterNull =
+      !masterUV || (baseValues_->HasNull() && baseValues_->NullValue() == masterUV);
   if (!masterNull) {
     const core::Variant master = baseValues_->GetValueAsVariant(masterUV);
     try {
@@ -126,7 +127,8 @@ int32_t AttributesManager::IndexOfField(const CommonField* field) const {
 int32_t AttributesManager::RegisterAttributeField(CommonField* field) {
   const int32_t existing = IndexOfField(field);
   if (existing >= 0) return existing;
-  attributes_.push_back({field, std::vector<CommonUV*>(static_cast<size_t>(uniqueValues_->Count()))});
+  attributes_.push_back(
+      {field, std::vector<CommonUV*>(static_cast<size_t>(uniqueValues_->Count()))});
   const int32_t index = Count() - 1;
   field->SetAttributeIndex(index);
   return index;
@@ -142,7 +144,8 @@ AttributeUniqueValues* AttributesManager::AddSourceAttribute(SourceField* source
   if (!master->GetFields())
     master->SetFields(std::make_unique<AttributeFields>(master->GetCube(), master));
   const int32_t slot = Count();
-  attributes_.push_back({nullptr, std::vector<CommonUV*>(static_cast<size_t>(uniqueValues_->Count()))});
+  attributes_.push_back(
+      {nullptr, std::vector<CommonUV*>(static_cast<size_t>(uniqueValues_->Count()))});
   try {
     attributes_.back().Field = master->GetFields()->AddAttributeField(sourceField, slot, info.Kind);
   } catch (...) {
@@ -314,8 +317,8 @@ void AttributesManager::ReadReferenceDataSets(bool calculatedAfterAll, bool fill
         !a->DataFields() || a->CalculateAfterAll() != calculatedAfterAll)
       continue;
     const void* key = a->DataFields()->DataSetKey();
-    auto it = std::find_if(groups.begin(), groups.end(),
-                           [key](const auto& g) { return g.first == key; });
+    auto it =
+        std::find_if(groups.begin(), groups.end(), [key](const auto& g) { return g.first == key; });
     if (it == groups.end())
       groups.push_back({key, {i}});
     else
@@ -407,7 +410,8 @@ void AttributesManager::AddPartAttribute(AttributeType type) {
     a->SetIndex();
     a->SetLoading(false);
   } catch (...) {
-    if (cube) cube->EndChange({ChangeInCube::chc_AddedOneSplit}, master->Index(), master, fieldIndex);
+    if (cube)
+      cube->EndChange({ChangeInCube::chc_AddedOneSplit}, master->Index(), master, fieldIndex);
     throw;
   }
   if (cube) cube->EndChange({ChangeInCube::chc_AddedOneSplit}, master->Index(), master, fieldIndex);
@@ -440,7 +444,8 @@ void AttributesManager::SaveGroupsToXML(report::foundation::XMLItem& item,
   if (Count() == 0) return;
   report::foundation::XMLItem* own = item.Add(u"Attributes");
   for (int32_t i = 0; i < Count(); ++i)
-    if (const AttributeUniqueValues* a = GetAttribute(i)) a->SaveGroupsToXML(*own, onlyForNotSavedFields);
+    if (const AttributeUniqueValues* a = GetAttribute(i))
+      a->SaveGroupsToXML(*own, onlyForNotSavedFields);
   if (own->Count() == 0) item.DeleteItem(item.IndexOf(own));
 }
 

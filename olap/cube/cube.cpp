@@ -501,7 +501,9 @@ void Cube::RemoveDatePath(CommonField* field, DateType datePath) {
   CommonField* path = paths.GetDatePathField(datePath);
   if (!path) return;
   const int32_t split = path->Index();
-  { CubeBracket deleting(*this, {ChangeInCube::chc_DeletingOneSplit}, field->Index(), field, split); }
+  {
+    CubeBracket deleting(*this, {ChangeInCube::chc_DeletingOneSplit}, field->Index(), field, split);
+  }
   CubeBracket deleted(*this, {ChangeInCube::chc_DeletedOneSplit}, field->Index(), field, split);
   paths.DeletePath(datePath);
 }
@@ -513,7 +515,9 @@ void Cube::RemoveTimePath(CommonField* field, TimeType timePath) {
   CommonField* path = paths.GetTimePathField(timePath);
   if (!path) return;
   const int32_t split = path->Index();
-  { CubeBracket deleting(*this, {ChangeInCube::chc_DeletingOneSplit}, field->Index(), field, split); }
+  {
+    CubeBracket deleting(*this, {ChangeInCube::chc_DeletingOneSplit}, field->Index(), field, split);
+  }
   CubeBracket deleted(*this, {ChangeInCube::chc_DeletedOneSplit}, field->Index(), field, split);
   paths.DeletePath(timePath);
 }

@@ -387,8 +387,8 @@ AttributeField::AttributeField(CommonField* master, SourceField* sourceField,
     const auto* uvMaster = dynamic_cast<const UVField*>(master);
     if (uvMaster && uvMaster->GetSourceField()) {
       const SourceFieldInfo masterInfo = loading->DescribeSourceField(uvMaster->GetSourceField());
-      fromMasterSource_ = masterInfo.Kind == AttributeType::olsft_Reference && masterInfo.DataSetKey &&
-                          masterInfo.DataSetKey == info.DataSetKey;
+      fromMasterSource_ = masterInfo.Kind == AttributeType::olsft_Reference &&
+                          masterInfo.DataSetKey && masterInfo.DataSetKey == info.DataSetKey;
     }
   }
   saved_ = true;

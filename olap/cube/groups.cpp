@@ -226,8 +226,8 @@ int32_t CommonGroupManager::GetCountInGroup(int32_t groupIndex) const {
 }
 
 void CommonGroupManager::AddUVInGroup(int32_t position, int32_t groupIndex) {
-  if (position < 0 || position >= static_cast<int32_t>(groupParentList_.size()) ||
-      groupIndex < 0 || groupIndex >= GroupCount())
+  if (position < 0 || position >= static_cast<int32_t>(groupParentList_.size()) || groupIndex < 0 ||
+      groupIndex >= GroupCount())
     return;
   GroupValue* target = Group(groupIndex);
   if (groupParentList_[static_cast<size_t>(position)] == target) return;
@@ -346,7 +346,7 @@ void CommonGroupManager::SaveToStream(core::Stream& stream) const {
   WriteInteger(stream, OtherGroupIndex());
   for (int32_t g = 0; g < GroupCount(); ++g) {
     const GroupValue* group = Group(g);
-    WriteUTF8Text(stream, group->IsOther ? otherCaption_
+    WriteUTF8Text(stream, group->IsOther   ? otherCaption_
                           : group->Caption ? *group->Caption
                                            : String());
   }

@@ -20,15 +20,15 @@ namespace qv::olap {
 
 namespace {
 constexpr PathValueKind kDateKinds[9] = {
-    {PathValueWidth::Byte, 0, 0, -1},      // odt_None
+    {PathValueWidth::Byte, 0, 0, -1},       // odt_None
     {PathValueWidth::Word, 1250, 1, 9999},  // odt_Year: 0 to 9,999 (the years a date holds)
-    {PathValueWidth::Byte, 2, 1, 12},      // odt_Month
-    {PathValueWidth::Byte, 4, 1, 31},      // odt_Day
-    {PathValueWidth::Byte, 1, 1, 7},       // odt_DayOfWeek
-    {PathValueWidth::Byte, 1, 1, 4},       // odt_Quarter
-    {PathValueWidth::Byte, 26, 1, 200},    // odt_WeekNumber (1-53, 101-153, 200)
-    {PathValueWidth::Word, 46, 1, 366},    // odt_DayOfYear
-    {PathValueWidth::Byte, 1, 1, 2},       // odt_HalfYear
+    {PathValueWidth::Byte, 2, 1, 12},       // odt_Month
+    {PathValueWidth::Byte, 4, 1, 31},       // odt_Day
+    {PathValueWidth::Byte, 1, 1, 7},        // odt_DayOfWeek
+    {PathValueWidth::Byte, 1, 1, 4},        // odt_Quarter
+    {PathValueWidth::Byte, 26, 1, 200},     // odt_WeekNumber (1-53, 101-153, 200)
+    {PathValueWidth::Word, 46, 1, 366},     // odt_DayOfYear
+    {PathValueWidth::Byte, 1, 1, 2},        // odt_HalfYear
 };
 constexpr PathValueKind kTimeKinds[5] = {
     {PathValueWidth::ShortInt, 0, 0, -1},     // ott_None
@@ -92,7 +92,8 @@ bool CommonStdPathDTP::ValueInRange(int32_t value) const {
   if (value == nullValue_) return true;
   if (value < low_ || value > high_) return false;
   // The week code's gaps: weeks of the previous year, of its own year, of the next.
-  if (high_ == 200 && low_ == 1) return value <= 53 || (value >= 101 && value <= 153) || value == 200;
+  if (high_ == 200 && low_ == 1)
+    return value <= 53 || (value >= 101 && value <= 153) || value == 200;
   return true;
 }
 
@@ -207,8 +208,8 @@ void CommonStdPathDTP::Recapacity() {
 }
 
 void CommonStdPathDTP::InsertValue(int32_t baseIndex) {
-  const size_t at = std::min(static_cast<size_t>(std::max(baseIndex, 0)) * size_,
-                             pathValues8_.size());
+  const size_t at =
+      std::min(static_cast<size_t>(std::max(baseIndex, 0)) * size_, pathValues8_.size());
   pathValues8_.insert(pathValues8_.begin() + static_cast<std::ptrdiff_t>(at),
                       static_cast<size_t>(size_), 0);
 }
@@ -292,7 +293,8 @@ void CommonStdPathDTP::InsertPathValue(int32_t value, int32_t baseIndex) {
 // ---- the value block
 
 void CommonStdPathDTP::WriteValue(core::Stream& stream, int32_t value) const {
-  uint8_t bytes[2] = {static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>((value >> 8) & 0xFF)};
+  uint8_t bytes[2] = {static_cast<uint8_t>(value & 0xFF),
+                      static_cast<uint8_t>((value >> 8) & 0xFF)};
   stream.WriteBuffer(bytes, size_);
 }
 
@@ -347,8 +349,8 @@ void CommonStdPathDTP::LoadFromStream(core::Stream& stream) {
   ResetValues();
   std::vector<uint8_t>().swap(hashTable_);
   if (count == 0) return;
-  uValues_ = ReadDistinctValues(stream, *this, count,
-                                [this](core::Stream& s) { return ReadValue(s); });
+  uValues_ =
+      ReadDistinctValues(stream, *this, count, [this](core::Stream& s) { return ReadValue(s); });
   count_ = count;
   hasNull_ = !uValues_.empty() && uValues_.front() == nullValue_;
   const int32_t base = BaseCount();
@@ -368,8 +370,8 @@ void CommonStdPathDTP::LoadFromStream(core::Stream& stream) {
 void CommonStdPathDTP::AppendFromStream(core::Stream& stream) {
   const int32_t count = ReadInteger(stream);
   if (count == 0) return;
-  const std::vector<int32_t> stored = ReadDistinctValues(
-      stream, *this, count, [this](core::Stream& s) { return ReadValue(s); });
+  const std::vector<int32_t> stored =
+      ReadDistinctValues(stream, *this, count, [this](core::Stream& s) { return ReadValue(s); });
   // The appended base values get their path values from the split computation; the
   // stored ones are only checked.
   const int32_t appendedBase = owner_ ? owner_->TempCount() : 0;

@@ -20,15 +20,15 @@ using core::Variant;
 namespace {
 const char16_t* const kCompareObjectNames[] = {u"rcoValue", u"rcoText", u"rcoDate", u"rcoNull",
                                                u"rcoNotNull"};
-const char16_t* const kValueConditionNames[] = {
-    u"rvcBetween", u"rvcBeyond",         u"rvcEqual",         u"rvcNotEqual",
-    u"rvcGreater", u"rvcLess",           u"rvcGreaterOrEqual", u"rvcLessOrEqual"};
-const char16_t* const kTextConditionNames[] = {u"rtcContains", u"rtcNotContains",
-                                               u"rtcStartsWith", u"rtcEndsWith"};
+const char16_t* const kValueConditionNames[] = {u"rvcBetween",        u"rvcBeyond",     u"rvcEqual",
+                                                u"rvcNotEqual",       u"rvcGreater",    u"rvcLess",
+                                                u"rvcGreaterOrEqual", u"rvcLessOrEqual"};
+const char16_t* const kTextConditionNames[] = {u"rtcContains", u"rtcNotContains", u"rtcStartsWith",
+                                               u"rtcEndsWith"};
 // The resource keys of AsString, by value condition and by text condition.
 const char16_t* const kValueConditionKeys[] = {
-    u"sCellValueBetween", u"sCellValueBeyond",         u"sCellValueEqual",
-    u"sCellValueNotEqual", u"sCellValueGreater",       u"sCellValueLess",
+    u"sCellValueBetween",        u"sCellValueBeyond",     u"sCellValueEqual",
+    u"sCellValueNotEqual",       u"sCellValueGreater",    u"sCellValueLess",
     u"sCellValueGreaterOrEqual", u"sCellValueLessOrEqual"};
 const char16_t* const kTextConditionKeys[] = {u"sCellTextContains", u"sCellTextNotContains",
                                               u"sCellTextStartsWith", u"sCellTextEndsWith"};

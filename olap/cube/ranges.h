@@ -26,12 +26,7 @@ enum class RangeValueCondition : uint8_t {
   rvcGreaterOrEqual,
   rvcLessOrEqual,
 };
-enum class RangeTextCondition : uint8_t {
-  rtcContains,
-  rtcNotContains,
-  rtcStartsWith,
-  rtcEndsWith
-};
+enum class RangeTextCondition : uint8_t { rtcContains, rtcNotContains, rtcStartsWith, rtcEndsWith };
 enum class RangeCompareObject : uint8_t { rcoValue, rcoText, rcoDate, rcoNull, rcoNotNull };
 enum class RangeBinaryOperator : uint8_t { rboAnd, rboOr };
 

@@ -169,8 +169,8 @@ void StreamDataLoader::CreateUniqueValues() {
   if (!master || !master->UniqueValues()) {
     field_->SetUniqueValues(std::make_unique<BaseUniqueValues>(field_, false));
   } else if (attribute->GetAttributeType() == AttributeType::olsft_Reference) {
-    field_->SetUniqueValues(
-        AttributeUniqueValues::CreateReferenceAttribute(field_, nullptr, master->UniqueValues(), false));
+    field_->SetUniqueValues(AttributeUniqueValues::CreateReferenceAttribute(
+        field_, nullptr, master->UniqueValues(), false));
   } else {
     field_->SetUniqueValues(AttributeUniqueValues::CreateAttribute(
         field_, master->UniqueValues(), false, attribute->GetAttributeType()));

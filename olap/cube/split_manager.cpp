@@ -272,7 +272,8 @@ void SplitManager::Calculate(bool onlyNotSaved, bool readReferences) {
     std::vector<AttributeUniqueValues*> out;
     for (int32_t a = 0; a < attributes_.Count(); ++a) {
       AttributeUniqueValues* values = attributes_.GetAttribute(a);
-      if (!values || values->FromMasterSource() || values->CalculateAfterAll() != afterAll) continue;
+      if (!values || values->FromMasterSource() || values->CalculateAfterAll() != afterAll)
+        continue;
       if (onlyNotSaved && attributes_.Attribute(a)->Saved()) continue;
       if (!readReferences && values->GetAttributeType() == AttributeType::olsft_Reference) continue;
       out.push_back(values);

@@ -534,12 +534,9 @@ void BaseUniqueValues::AfterReorder() {
   if (groupManager_) groupManager_->Rebuild();
   // Path values are kept per position: the paths are computed again.
   if (splitManager_->DatePathsCount() > 0 || splitManager_->TimePathsCount() > 0)
-    splitManager_->AddSplitValues({}, splitManager_->UseDateSplit()
-                                          ? splitManager_->DatePathsManager().Paths()
-                                          : DateTypes{},
-                                  splitManager_->UseTimeSplit()
-                                      ? splitManager_->TimePathsManager().Paths()
-                                      : TimeTypes{});
+    splitManager_->AddSplitValues(
+        {}, splitManager_->UseDateSplit() ? splitManager_->DatePathsManager().Paths() : DateTypes{},
+        splitManager_->UseTimeSplit() ? splitManager_->TimePathsManager().Paths() : TimeTypes{});
 }
 
 void BaseUniqueValues::SetIndex() {

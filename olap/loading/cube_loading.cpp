@@ -27,7 +27,8 @@ ValueBuffer ReadDataFieldAs(ReferenceDataField& field, DataType type) {
     return nullptr;
   }
   if (!buffer || field.DataFieldType() == type) return buffer;
-  const core::Variant value = DataTypeProcessorClasses(field.DataFieldType()).PointerAsVariant(buffer);
+  const core::Variant value =
+      DataTypeProcessorClasses(field.DataFieldType()).PointerAsVariant(buffer);
   std::free(buffer);
   try {
     return DataTypeProcessorClasses(type).ToPointer(value);

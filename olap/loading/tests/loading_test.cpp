@@ -4,10 +4,12 @@
 
 #include <vector>
 
+#include "olap/cube/attributes.h"
 #include "olap/cube/cube.h"
 #include "olap/cube/cube_errors.h"
 #include "olap/cube/fields.h"
 #include "olap/cube/source_holder.h"
+#include "olap/cube/split_manager.h"
 #include "olap/cube/type_processors.h"
 #include "olap/cube/unique_values.h"
 #include "olap/loading/data_source.h"
@@ -284,6 +286,73 @@ TEST_F(OlapLoadingFixture, AppendFillsTheFieldsCalculatedAfterAll) {
   cube.AppendData();
   EXPECT_FALSE(cube.Active());
   EXPECT_EQ(cube.GetFields().Count(), 0);
+}
+
+TEST_F(OlapLoadingFixture, ReferenceAttributesFromASecondTableAndFromTheRecord) {
+  db.ExecSQL(u"CREATE TABLE products (pid INTEGER, pname VARCHAR(20), region VARCHAR(20))");
+  // Product 2 twice (the later row wins), product 9 never sold, 3 to 5 not listed.
+  db.ExecSQL(
+      u"INSERT INTO products VALUES (1, 'Apple', 'North'), (2, 'Pear', 'South'), "
+      u"(2, 'Quince', 'East'), (9, 'Plum', 'West')");
+  SQLiteQuery products;
+  products.Database = &db;
+  products.SetSQL(u"SELECT * FROM products");
+  DBDataSet productAdapter;
+  productAdapter.SetName(u"Products");
+  productAdapter.SetDataSet(&products);
+  SourceField* id = AddReference(u"id");
+  auto addAttribute = [&](const String& column, DBDataSet* from, bool loadAll) {
+    SourceField* a = id->SplitProperty().Attributes().Add();
+    a->SetSourceFieldType(AttributeType::olsft_Reference);
+    auto& p = static_cast<ReferenceAttributeSFProperties&>(a->GetSourceFieldProperties());
+    p.SetDataSet(from);
+    if (from == &productAdapter) p.IdField().SetDataFieldName(u"pid");
+    a->ReferenceField()->SetDataFieldName(column);
+    a->ReferenceField()->LoadAllValues = loadAll;
+    return a;
+  };
+  addAttribute(u"pname", &productAdapter, false);
+  addAttribute(u"region", &productAdapter, true);
+  addAttribute(u"city", &adapter, false);  // read from the fact record itself
+  cube.SetActive(true);
+  ASSERT_TRUE(cube.Active());
+  CommonUVField* idField = Field(u"id");
+  AttributesManager& attributes = idField->UniqueValues()->SplitManager().AttributesManager();
+  ASSERT_EQ(attributes.Count(), 3);
+  EXPECT_EQ(attributes.FindAttribute(u"PNAME"), 0);
+  EXPECT_FALSE(attributes.GetAttribute(0)->FromMasterSource());
+  EXPECT_TRUE(attributes.GetAttribute(2)->FromMasterSource());
+  const SourceHolder& holder = cube.SourceHolder();
+  auto column = [&](int32_t attribute) {
+    std::vector<String> out;
+    for (int32_t r = 0; r < holder.RecordsCount(); ++r) {
+      const Variant v = holder.GetUniqueValueAsVariant(r, attributes.Attribute(attribute));
+      out.push_back(v.IsNull() ? String(u"-") : v.AsString());
+    }
+    return out;
+  };
+  EXPECT_EQ(column(0), (std::vector<String>{u"Apple", u"Quince", u"-", u"-", u"-"}));
+  EXPECT_EQ(column(1), (std::vector<String>{u"North", u"East", u"-", u"-", u"-"}));
+  EXPECT_EQ(column(2), (std::vector<String>{u"Rome", u"Berlin", u"Paris", u"-", u"Berlin"}));
+  // Both rows of product 2 gave values; only LoadAllValues keeps the unsold product's.
+  EXPECT_EQ(attributes.GetAttribute(0)->Count(), 4);  // null, Apple, Pear, Quince
+  EXPECT_EQ(attributes.GetAttribute(1)->Count(), 5);  // null, East, North, South, West
+  EXPECT_GE(attributes.GetAttribute(1)->GetUVIndex(Variant(u"West")), 0);
+  EXPECT_EQ(attributes.GetAttribute(0)->GetUVIndex(Variant(u"Plum")), -1);
+  for (int32_t a = 0; a < attributes.Count(); ++a)
+    for (int32_t i = 0; i < attributes.GetAttribute(a)->Count(); ++i)
+      EXPECT_EQ(attributes.GetAttribute(a)->GetUValue(i)->Index, i);
+  EXPECT_FALSE(products.Active());  // closed with the data source
+
+  // Appended records: a new product is looked up in the second table again.
+  db.ExecSQL(u"DELETE FROM sales");
+  db.ExecSQL(u"INSERT INTO sales VALUES (9, 'Oslo', 4, NULL, NULL, NULL)");
+  cube.AppendData();
+  ASSERT_TRUE(cube.Active());
+  ASSERT_EQ(holder.RecordsCount(), 6);
+  EXPECT_EQ(column(0).back(), u"Plum");
+  EXPECT_EQ(column(2).back(), u"Oslo");
+  EXPECT_EQ(column(0)[1], u"Quince");
 }
 
 }  // namespace
