@@ -346,6 +346,8 @@ std::vector<int32_t> ReadDistinctValues(core::Stream& stream, const CommonStdPat
 
 void CommonStdPathDTP::LoadFromStream(core::Stream& stream) {
   const int32_t count = ReadInteger(stream);
+  // A block replaces the values and groups the path had.
+  if (pathValues_) pathValues_->SetWithGroup(false);
   ResetValues();
   std::vector<uint8_t>().swap(hashTable_);
   if (count == 0) return;

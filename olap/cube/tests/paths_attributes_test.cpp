@@ -98,13 +98,14 @@ TEST(OlapDateParts, IsoWeekCodesMatchPython) {
   ASSERT_EQ(test::RunProgram({"python3", "-c", script}, output), 0) << output;
   const int32_t first = DayOf(1601, 1, 1);
   const int32_t last = DayOf(2400, 12, 31);
-  const char* p = output.c_str();
+  size_t at = 0;
   int32_t mismatches = 0;
   for (int32_t day = first; day <= last; ++day) {
-    char* end = nullptr;
-    const long expected = std::strtol(p, &end, 10);
-    ASSERT_NE(end, p) << "python gave too few days";
-    p = end;
+    while (at < output.size() && output[at] == ' ') ++at;
+    ASSERT_LT(at, output.size()) << "python gave too few days";
+    int32_t expected = 0;
+    for (; at < output.size() && output[at] >= '0' && output[at] <= '9'; ++at)
+      expected = expected * 10 + (output[at] - '0');
     if (WeekCode(DecodeDateParts(day, true, kIso)) != expected && ++mismatches < 5)
       ADD_FAILURE() << "day " << day << ": python " << expected;
   }
