@@ -166,6 +166,17 @@ double PDFCustomFontDescriptor::GetDescent() const {
   return UseBBoxMetrics() ? std::min<double>(FontBBox.Bottom, 0) : Descent;
 }
 
+void PDFCustomFontDescriptor::SetFromData(const PDFFontDescriptorData& data) {
+  Ascent = std::nearbyint(data.Ascent);
+  Descent = std::nearbyint(-data.Descent);
+  CapHeight = 500;
+  Flags = data.Flags;
+  FontStretch = FontFileStretch::fsNormal;
+  FontWeight = data.Bold ? 700 : 400;
+  ItalicAngle = data.ItalicAngle;
+  FontBBox = data.BBox;
+}
+
 double PDFCustomFontDescriptor::Height() const {
   const double height = FontBBox.GetHeight();
   return !FontBBox.IsNull() && height != 0 ? height : Ascent - Descent;
@@ -424,10 +435,19 @@ PDFFontMetricsMetadata PDFCustomFont::CalculateMetrics() const {
 }
 
 PDFCharacterMapping* PDFCustomFont::GetCMap() const {
-  std::call_once(cmapOnce_, [this] {
+  const std::lock_guard lock(cmapLock_);
+  if (!cmapParsed_) {
+    cmapParsed_ = true;
     if (toUnicode_) cmap_ = PDFCMapStreamParser::Parse(toUnicode_->Data());
-  });
+  }
   return cmap_.get();
+}
+
+void PDFCustomFont::SetCMap(Ref<PDFCharacterMapping> cmap) {
+  const std::lock_guard lock(cmapLock_);
+  cmapParsed_ = true;
+  cmap_ = std::move(cmap);
+  toUnicode_ = cmap_ ? MakeRef<PDFToUnicodeMap>(cmap_->Data()) : nullptr;
 }
 
 void PDFCustomFont::ReadDictionary(PDFDictionary& dictionary) {

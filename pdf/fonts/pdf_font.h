@@ -40,6 +40,19 @@ class PDFCIDSystemInfo : public PDFObject {
   void ReadDictionary(PDFDictionary& dictionary) override;
 };
 
+// What a descriptor is made from when the engine builds a font from a program: ascent
+// and descent in thousandths of the em (descent as a magnitude), the box, bold, flags,
+// italic angle and glyph count.
+struct PDFFontDescriptorData {
+  double Ascent = 0;
+  PDFRectangle BBox;
+  bool Bold = false;
+  double Descent = 0;
+  int32_t Flags = 0;
+  double ItalicAngle = 0;
+  int32_t GlyphCount = 0;
+};
+
 // A font descriptor: the common keys and, in the subclasses, the embedded programs.
 // OpenTypeFontFileData is a "FontFile3" of subtype "OpenType", which every kind may hold.
 class PDFCustomFontDescriptor : public PDFObject {
@@ -75,6 +88,9 @@ class PDFCustomFontDescriptor : public PDFObject {
   double GetDescent() const;
   // The box's height when it has one, else ascent minus descent as stored.
   double Height() const;
+  // Ascent and minus the descent rounded (ties to even), cap height 500, the flags, box
+  // and italic angle, weight 700 when bold else 400.
+  void SetFromData(const PDFFontDescriptorData& data);
 
   void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
   using PDFObject::Write;
@@ -175,6 +191,8 @@ class PDFCustomFont : public PDFObject {
   // The ToUnicode mapping, parsed on first request; none without ToUnicode or when it
   // does not parse.
   PDFCharacterMapping* GetCMap() const;
+  // Replaces the mapping; the ToUnicode data become the new mapping's bytes.
+  void SetCMap(Ref<PDFCharacterMapping> cmap);
 
   // All bits of the mask set in the descriptor's flags (false without a descriptor).
   bool HasFlag(int32_t mask) const;
@@ -232,7 +250,8 @@ class PDFCustomFont : public PDFObject {
   int16_t avgGlyphWidth_ = 0;
   mutable std::once_flag metricsOnce_;
   mutable PDFFontMetricsMetadata metrics_;
-  mutable std::once_flag cmapOnce_;
+  mutable std::mutex cmapLock_;
+  mutable bool cmapParsed_ = false;
   mutable Ref<PDFCharacterMapping> cmap_;
   mutable std::mutex facadeLock_;
   mutable Ref<PDFFontProgramFacade> facade_;

@@ -1,6 +1,7 @@
 // Fonts of PDFs that LibreOffice and Ghostscript make: what pdffonts says of each font (subtype,
-// encoding, embedded program, ToUnicode) matches what we read, and the Unicode text of the pages'
-// show operators, through each font's encoding and ToUnicode map, is what pdftotext finds.
+// encoding, embedded program, ToUnicode) matches what we read, the Unicode text of the pages'
+// show operators, through each font's encoding and ToUnicode map, is what pdftotext finds, and
+// each embedded program's facade maps codes to the glyphs FreeType finds.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -14,6 +15,7 @@
 #include "pdf/fonts/font_factory.h"
 #include "pdf/fonts/glyph_names.h"
 #include "pdf/fonts/pdf_font.h"
+#include "pdf/fonts/tests/facade_peers.h"
 #include "pdf/model/document.h"
 #include "pdf/model/document_repository.h"
 #include "pdf/objects/dictionary.h"
@@ -237,6 +239,8 @@ void CompareWithPoppler(const std::string& file) {
   std::string theirs;
   ASSERT_EQ(::qv::test::RunProgram({"pdftotext", "-raw", "-enc", "UTF-8", file, "-"}, theirs), 0);
   EXPECT_EQ(core::U8(WithoutSpaces(ours)), core::U8(WithoutSpaces(core::U16(theirs))));
+  // Each embedded program's facade reaches the glyphs FreeType finds.
+  EXPECT_GT(CheckFacadesOfFile(file), 0);
 }
 
 TEST(FontPeers, LibreOfficeFontsAndText) {
