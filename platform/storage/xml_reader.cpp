@@ -164,6 +164,10 @@ bool XmlReader::ReadToFollowing(StringView localName, StringView namespaceUri) {
   return false;
 }
 
+int64_t XmlReader::BytesConsumed() const {
+  return reader_ ? static_cast<int64_t>(xmlTextReaderByteConsumed(XmlReaderOf(reader_))) : 0;
+}
+
 int32_t XmlReader::Depth() const {
   return state_ == XmlReadState::Interactive ? xmlTextReaderDepth(XmlReaderOf(reader_)) : 0;
 }

@@ -51,6 +51,8 @@ class XmlReader {
   // Error state and its message.
   bool Read();
   XmlReadState ReadState() const { return state_; }
+  // How far the parser has read into the bytes (for progress).
+  int64_t BytesConsumed() const;
   // The parser's message for the Error state, naming the part and the line.
   const String& ErrorMessage() const { return error_; }
 

@@ -34,12 +34,23 @@ class ImportInputPosition : public InputPosition {
   ParagraphFormattingBase& ParagraphFormatting() const { return *paragraphFormatting_; }
   ParagraphFrameFormattingBase& ParagraphFrameFormatting() const { return *frameFormatting_; }
   TabFormattingInfo& ParagraphTabs() const { return *tabs_; }
+  // The style of the paragraph being read and of its mark.
+  int32_t ParagraphStyleIndex() const { return paragraphStyleIndex_; }
+  void SetParagraphStyleIndex(int32_t value) { paragraphStyleIndex_ = value; }
+  int32_t ParagraphMarkCharacterStyleIndex() const { return markCharacterStyleIndex_; }
+  void SetParagraphMarkCharacterStyleIndex(int32_t value) { markCharacterStyleIndex_ = value; }
+  // A frame property was read somewhere in the story (frames in tables need a fix then).
+  bool RecordedParagraphFrame() const { return recordedParagraphFrame_; }
+  void SetRecordedParagraphFrame(bool value) { recordedParagraphFrame_ = value; }
 
  private:
   std::unique_ptr<CharacterFormattingBase> markFormatting_;
   std::unique_ptr<ParagraphFormattingBase> paragraphFormatting_;
   std::unique_ptr<ParagraphFrameFormattingBase> frameFormatting_;
   std::unique_ptr<TabFormattingInfo> tabs_;
+  int32_t paragraphStyleIndex_ = 0;
+  int32_t markCharacterStyleIndex_ = 0;
+  bool recordedParagraphFrame_ = false;
 };
 
 // A bookmark's or permission's two ends as read (-1 while not read).

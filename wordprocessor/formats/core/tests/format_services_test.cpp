@@ -78,11 +78,15 @@ class ServicesTestExporter : public IDocumentExporter {
 };
 
 // The program's formats with test readers and writers for RTF and OpenXml registered after
-// plain text, as their libraries will.
+// plain text in place of the real ones.
 class FormatServicesFixture : public ::testing::Test {
  protected:
   FormatServicesFixture() {
     RegisterWordProcessorFormats();
+    for (F format : {F::Rtf, F::OpenXml}) {
+      ImportFileFormats::UnregisterFormat(format);
+      ExportFileFormats::UnregisterFormat(format);
+    }
     ImportFileFormats::RegisterFormat(F::Rtf, [] {
       return std::make_shared<ServicesTestImporter>(F::Rtf, RtfFileFilter(), "{\\rtf");
     });

@@ -1,0 +1,16 @@
+// Pictures, shapes and embedded objects in runs and paragraphs (DrawingML and VML).
+#pragma once
+
+#include "wordprocessor/formats/docx/import/destination.h"
+
+namespace qv::wp {
+
+// drawing, pict and object: nothing is read of them.
+Destination* CreateDrawingDestination(RichTextDestinationAndXmlBasedImporter& importer,
+                                      XmlReader& reader);
+Destination* CreateInlinePictureDestination(RichTextDestinationAndXmlBasedImporter& importer,
+                                            XmlReader& reader);
+Destination* CreateInlineObjectDestination(RichTextDestinationAndXmlBasedImporter& importer,
+                                           XmlReader& reader);
+
+}  // namespace qv::wp

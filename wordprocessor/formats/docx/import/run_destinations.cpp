@@ -1,0 +1,356 @@
+// Run properties and run content.
+#include "wordprocessor/formats/docx/import/run_destinations.h"
+
+#include "platform/storage/xml_reader.h"
+#include "wordprocessor/formats/core/import_state.h"
+#include "wordprocessor/formats/docx/common/wordprocessingml_values.h"
+#include "wordprocessor/formats/docx/import/field_destinations.h"
+#include "wordprocessor/formats/docx/import/note_destinations.h"
+#include "wordprocessor/formats/docx/import/openxml_importer.h"
+#include "wordprocessor/formats/docx/import/picture_destinations.h"
+#include "wordprocessor/model/formatting/character_formatting.h"
+#include "wordprocessor/model/formatting/pattern_lines.h"
+#include "wordprocessor/model/options/capability_options.h"
+#include "wordprocessor/model/options/import_export_options.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/piece_table.h"
+
+namespace qv::wp {
+
+namespace run_destinations {
+
+WordProcessingMLBaseImporter& WordOf(RichTextDestinationAndXmlBasedImporter& importer) {
+  return static_cast<WordProcessingMLBaseImporter&>(importer);
+}
+
+ICharacterProperties* PropertiesOnTop(RichTextDestinationAndXmlBasedImporter& importer) {
+  return &static_cast<RunPropertiesBaseDestination*>(importer.PeekDestination())
+              ->CharacterProperties();
+}
+
+// A leaf of rPr that reads its element when it opens.
+template <void (*Read)(WordProcessingMLBaseImporter&, XmlReader&, ICharacterProperties&)>
+class CharacterPropertyDestination : public CharacterFormattingLeafElementDestination {
+ public:
+  using CharacterFormattingLeafElementDestination::CharacterFormattingLeafElementDestination;
+  void ProcessElementOpen(XmlReader& reader) override {
+    Read(WordImporter(), reader, CharacterProperties());
+  }
+};
+
+template <void (*Read)(WordProcessingMLBaseImporter&, XmlReader&, ICharacterProperties&)>
+Destination* NewPropertyDestination(RichTextDestinationAndXmlBasedImporter& importer, XmlReader&) {
+  return new CharacterPropertyDestination<Read>(&importer, PropertiesOnTop(importer));
+}
+
+bool IsEmptyColor(uint32_t color) {
+  return color == 0 || color == 0x00FFFFFFu;
+}
+
+void ReadBold(WordProcessingMLBaseImporter& i, XmlReader& r, ICharacterProperties& p) {
+  p.SetFontBold(i.GetWpSTOnOffValue(r, u"val"));
+}
+void ReadItalic(WordProcessingMLBaseImporter& i, XmlReader& r, ICharacterProperties& p) {
+  p.SetFontItalic(i.GetWpSTOnOffValue(r, u"val"));
+}
+void ReadAllCaps(WordProcessingMLBaseImporter& i, XmlReader& r, ICharacterProperties& p) {
+  p.SetAllCaps(i.GetWpSTOnOffValue(r, u"val"));
+}
+void ReadHidden(WordProcessingMLBaseImporter& i, XmlReader& r, ICharacterProperties& p) {
+  p.SetHidden(i.GetWpSTOnOffValue(r, u"val"));
+}
+void ReadNoProof(WordProcessingMLBaseImporter& i, XmlReader& r, ICharacterProperties& p) {
+  p.SetNoProof(i.GetWpSTOnOffValue(r, u"val"));
+}
+void ReadStrike(WordProcessingMLBaseImporter& i, XmlReader& r, ICharacterProperties& p) {
+  p.SetFontStrikeoutType(i.GetWpSTOnOffValue(r, u"val") ? RichTextStrikeoutType::Single
+                                                        : RichTextStrikeoutType::None);
+}
+void ReadDoubleStrike(WordProcessingMLBaseImporter& i, XmlReader& r, ICharacterProperties& p) {
+  p.SetFontStrikeoutType(i.GetWpSTOnOffValue(r, u"val") ? RichTextStrikeoutType::Double
+                                                        : RichTextStrikeoutType::None);
+}
+
+void ReadForeColor(WordProcessingMLBaseImporter& i, XmlReader& r, ICharacterProperties& p) {
+  if (i.ReadAttribute(r, u"val") == u"auto") {
+    p.SetForeColor(0);
+    return;
+  }
+  const uint32_t color = i.GetWpSTColorValue(r, u"val");
+  if (color != 0) p.SetForeColor(color);
+}
+
+void ReadHighlight(WordProcessingMLBaseImporter& i, XmlReader& r, ICharacterProperties& p) {
+  uint32_t color = 0;
+  if (HighlightColorTable().TryGetKey(i.ReadAttribute(r, u"val"), color) && color != 0)
+    p.SetBackColor(color);
+}
+
+void ReadShading(WordProcessingMLBaseImporter& i, XmlReader& r, ICharacterProperties& p) {
+  const uint32_t fill = i.GetWpSTColorValue(r, u"fill");
+  if (fill == 0) return;
+  const core::String pattern = i.ReadAttribute(r, u"val");
+  if (!pattern.empty() && pattern != u"nil" && pattern != u"clear") return;
+  if (IsEmptyColor(p.BackColor())) p.SetBackColor(fill);
+}
+
+void ReadUnderline(WordProcessingMLBaseImporter& i, XmlReader& r, ICharacterProperties& p) {
+  const core::String value = i.ReadAttribute(r, u"val");
+  if (value.empty()) {
+    p.SetFontUnderlineType(RichTextUnderlineType::None);
+  } else if (value == u"words") {
+    p.SetFontUnderlineType(RichTextUnderlineType::Single);
+    p.SetUnderlineWordsOnly(true);
+  } else {
+    p.SetFontUnderlineType(
+        UnderlineTypeTable().GetKeyByStringDef(value, RichTextUnderlineType::Single));
+  }
+  const uint32_t color = i.GetWpSTColorValue(r, u"color");
+  if (color != 0) p.SetUnderlineColor(color);
+}
+
+void ReadFontSize(WordProcessingMLBaseImporter& i, XmlReader& r, ICharacterProperties& p) {
+  const int32_t size = i.GetWpSTIntegerValue(r, u"val", -1);
+  if (size >= 1) p.SetDoubleFontSize(size);
+}
+
+void ReadScript(WordProcessingMLBaseImporter& i, XmlReader& r, ICharacterProperties& p) {
+  const core::String value = i.ReadAttribute(r, u"val");
+  if (value == u"baseline")
+    p.SetScript(CharacterFormattingScript::Normal);
+  else if (value == u"subscript")
+    p.SetScript(CharacterFormattingScript::Subscript);
+  else if (value == u"superscript")
+    p.SetScript(CharacterFormattingScript::Superscript);
+}
+
+}  // namespace run_destinations
+
+namespace rund = run_destinations;
+
+// Run properties.
+
+const ElementHandlerTable& RunPropertiesBaseDestination::BaseTable() {
+  static const ElementHandlerTable table{
+      {"b", rund::NewPropertyDestination<rund::ReadBold>},
+      {"i", rund::NewPropertyDestination<rund::ReadItalic>},
+      {"caps", rund::NewPropertyDestination<rund::ReadAllCaps>},
+      {"vanish", rund::NewPropertyDestination<rund::ReadHidden>},
+      {"color", rund::NewPropertyDestination<rund::ReadForeColor>},
+      {"highlight", rund::NewPropertyDestination<rund::ReadHighlight>},
+      {"shd", rund::NewPropertyDestination<rund::ReadShading>},
+      {"strike", rund::NewPropertyDestination<rund::ReadStrike>},
+      {"dstrike", rund::NewPropertyDestination<rund::ReadDoubleStrike>},
+      {"u", rund::NewPropertyDestination<rund::ReadUnderline>},
+      {"sz", rund::NewPropertyDestination<rund::ReadFontSize>},
+      {"vertAlign", rund::NewPropertyDestination<rund::ReadScript>},
+      {"rFonts",
+       [](RichTextDestinationAndXmlBasedImporter& importer, XmlReader&) -> Destination* {
+         return new FontNameDestination(&importer, rund::PropertiesOnTop(importer));
+       }},
+      {"lang", NewDestination<EmptyDestination>},
+      {"noProof", rund::NewPropertyDestination<rund::ReadNoProof>},
+  };
+  return table;
+}
+
+RunPropertiesDestination::RunPropertiesDestination(RichTextDestinationAndXmlBasedImporter* importer)
+    : RunPropertiesBaseDestination(importer, &importer->Position().CharacterFormatting()) {
+  importer->Position().SetCharacterStyleIndex(0);
+}
+
+const ElementHandlerTable& RunPropertiesDestination::HandlerTable() const {
+  static const ElementHandlerTable table(
+      BaseTable(), {{"rStyle", NewDestination<RunStyleReferenceDestination>}});
+  return table;
+}
+
+WordProcessingMLBaseImporter& CharacterFormattingLeafElementDestination::WordImporter() const {
+  return rund::WordOf(*Importer());
+}
+
+void FontNameDestination::ProcessElementOpen(XmlReader& reader) {
+  const core::String name = ReadFontName(reader);
+  if (!name.empty()) CharacterProperties().SetFontName(name);
+}
+
+core::String FontNameDestination::ReadFontName(XmlReader& reader) {
+  core::String name = Importer()->ReadAttribute(reader, u"ascii");
+  if (name.empty()) name = Importer()->ReadAttribute(reader, u"hAnsi");
+  return name;
+}
+
+core::String DefaultFontNameDestination::ReadFontName(XmlReader& reader) {
+  core::String name = FontNameDestination::ReadFontName(reader);
+  return name.empty() ? core::String(u"Calibri") : name;
+}
+
+void RunStyleReferenceBaseDestination::ProcessElementOpen(XmlReader& reader) {
+  const core::String id = Importer()->ReadAttribute(reader, u"val");
+  const int32_t index = Importer()->LookupCharacterStyleIndex(id);
+  if (index >= 0 && DocumentModel()->DocumentCapabilities()->CharacterStyleAllowed())
+    ApplyStyleIndex(index);
+}
+
+void RunStyleReferenceDestination::ApplyStyleIndex(int32_t styleIndex) {
+  Importer()->Position().SetCharacterStyleIndex(styleIndex);
+}
+
+// Runs.
+
+RunDestination::RunDestination(RichTextDestinationAndXmlBasedImporter* importer)
+    : ElementDestination(importer) {
+  importer->ResetPositionCharacterProperties();
+}
+
+namespace run_destinations {
+
+Destination* NewRun(RichTextDestinationAndXmlBasedImporter& importer, XmlReader&) {
+  return WordOf(importer).CreateRunDestination();
+}
+
+Destination* NewRunProperties(RichTextDestinationAndXmlBasedImporter& importer, XmlReader&) {
+  importer.DocumentModel()->ResetCharacterFormatting(importer.Position().CharacterFormatting());
+  return new RunPropertiesDestination(&importer);
+}
+
+Destination* InsertNoBreakHyphen(RichTextDestinationAndXmlBasedImporter& importer, XmlReader&) {
+  importer.PieceTable()->InsertTextCore(importer.Position(), u"-", false);
+  return nullptr;
+}
+
+}  // namespace run_destinations
+
+const ElementHandlerTable& RunDestination::HandlerTable() const {
+  static const ElementHandlerTable table{
+      {"r", rund::NewRun},
+      {"rPr", rund::NewRunProperties},
+      {"t", NewDestination<TextDestination>},
+      {"instrText", CreateInstructionTextDestination},
+      {"noBreakHyphen", rund::InsertNoBreakHyphen},
+      {"cr", NewDestination<CarriageReturnDestination>},
+      {"br", NewDestination<RunBreakDestination>},
+      {"tab", NewDestination<RunTabDestination>},
+      {"pict", CreateInlinePictureDestination},
+      {"object", CreateInlineObjectDestination},
+      {"fldChar", CreateFieldCharDestination},
+      {"drawing", CreateDrawingDestination},
+      {"footnoteReference", CreateFootNoteReferenceDestination},
+      {"endnoteReference", CreateEndNoteReferenceDestination},
+      {"footnoteRef", CreateFootNoteSelfReferenceDestination},
+      {"endnoteRef", CreateEndNoteSelfReferenceDestination},
+      {"commentReference", NewDestination<EmptyDestination>},
+      {"spr", NewDestination<SeparatorDestination>},
+      {"sym", NewDestination<SymbolDestination>},
+  };
+  return table;
+}
+
+bool RunDestination::IsChoiceNamespaceSupported(core::StringView namespaceUri) {
+  return core::AsciiEqualsIgnoreCase(namespaceUri, OpenXmlNamespaces::WordProcessingShape2010()) ||
+         core::AsciiEqualsIgnoreCase(namespaceUri, u"pic");
+}
+
+// Text.
+
+void TextDestination::ProcessElementOpen(XmlReader& reader) {
+  preserveSpace_ =
+      reader.GetAttribute(u"space", u"http://www.w3.org/XML/1998/namespace") == u"preserve";
+}
+
+core::String TextDestination::PrepareText(core::StringView text, bool preserveSpace) {
+  if (!preserveSpace) {
+    auto isEnd = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+    size_t begin = 0, end = text.size();
+    while (begin < end && isEnd(text[begin])) ++begin;
+    while (end > begin && isEnd(text[end - 1])) --end;
+    text = text.substr(begin, end - begin);
+  }
+  core::String result;
+  result.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    switch (c) {
+      case u'\t':
+        result += preserveSpace ? u'\t' : u' ';
+        break;
+      case u'\n':
+        if (!preserveSpace) {
+          result += u' ';
+          break;
+        }
+        [[fallthrough]];
+      case u'\r':
+        result += u'\u000B';
+        if (i + 1 < text.size() && (text[i + 1] == u'\r' || text[i + 1] == u'\n') &&
+            text[i + 1] != c)
+          ++i;
+        break;
+      case u'\u001E':
+        result += u'-';
+        break;
+      case u'\u001F':
+        break;
+      default:
+        result += c;
+    }
+  }
+  return result;
+}
+
+bool TextDestination::ProcessText(XmlReader& reader) {
+  const core::String text = PrepareText(reader.Value(), preserveSpace_);
+  if (!text.empty()) PieceTable()->InsertTextCore(Importer()->Position(), text, false);
+  return true;
+}
+
+void CarriageReturnDestination::ProcessElementOpen(XmlReader&) {
+  ImportInputPosition& position = Importer()->Position();
+  const auto* options = dynamic_cast<const DocumentImporterOptions*>(Importer()->Options());
+  const LineBreakSubstitute substitute =
+      options ? options->GetLineBreakSubstitute() : LineBreakSubstitute::None;
+  if (substitute == LineBreakSubstitute::Paragraph)
+    PieceTable()->InsertParagraphCore(position);
+  else
+    PieceTable()->InsertTextCore(
+        position, substitute == LineBreakSubstitute::Space ? u" " : u"\u000B", false);
+}
+
+void RunBreakDestination::ProcessElementOpen(XmlReader& reader) {
+  char16_t character = u'\u000B';
+  BreakTypeTable().TryGetKey(Importer()->ReadAttribute(reader, u"type"), character);
+  PieceTable()->InsertTextCore(Importer()->Position(), core::String(1, character), false);
+}
+
+void RunTabDestination::ProcessElementOpen(XmlReader&) {
+  const bool allowed = DocumentModel()->DocumentCapabilities()->TabSymbolAllowed();
+  PieceTable()->InsertTextCore(Importer()->Position(), allowed ? u"\t" : u" ", false);
+}
+
+void SymbolDestination::ProcessElementOpen(XmlReader& reader) {
+  RichTextDestinationAndXmlBasedImporter& importer = *Importer();
+  const core::String font = importer.ReadAttribute(reader, u"font");
+  const core::String code = core::Trim(importer.ReadAttribute(reader, u"char"));
+  if (font.empty() || code.empty()) return;
+  using S = NumberStyles::Style;
+  int32_t value = 0;
+  if (!DestinationAndXmlBasedImporter::TryParseIntegerValue(
+          code, {S::AllowLeadingWhite, S::AllowTrailingWhite, S::AllowHexSpecifier}, value) ||
+      value < 0 || value > 0xFFFF)
+    return;
+  ImportInputPosition& position = importer.Position();
+  CharacterFormattingBase& formatting = position.CharacterFormatting();
+  const bool hadFont = formatting.UseVal(RichTextUsedCharacterFormattingOption::UseFontName);
+  const core::String previous = hadFont ? formatting.FontName() : core::String();
+  formatting.SetFontName(font);
+  PieceTable()->InsertTextCore(position, core::String(1, static_cast<char16_t>(value)), false);
+  formatting.ResetUse(
+      CharacterFormattingOptions::Mask(RichTextUsedCharacterFormattingOption::UseFontName));
+  if (hadFont) formatting.SetFontName(previous);
+}
+
+void SeparatorDestination::ProcessElementOpen(XmlReader&) {
+  PieceTable()->InsertSeparatorTextRunCore(Importer()->Position());
+}
+
+}  // namespace qv::wp
