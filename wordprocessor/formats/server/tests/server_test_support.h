@@ -93,7 +93,13 @@ class FailingExporter : public IDocumentExporter {
   }
 };
 
+// In place of the real readers of the two formats.
 inline void RegisterFakeReaders(DocumentModel& model) {
+  DocumentImportManagerService& service = *model.GetImportManagerService();
+  for (RichTextDocumentFormat format :
+       {RichTextDocumentFormat::Rtf, RichTextDocumentFormat::OpenXml})
+    if (std::shared_ptr<IDocumentImporter> real = service.GetImporter(format))
+      service.UnregisterImporter(real.get());
   model.GetImportManagerService()->RegisterImporter(std::make_shared<FakeRtfImporter>());
   model.GetImportManagerService()->RegisterImporter(std::make_shared<FakePackageImporter>());
 }

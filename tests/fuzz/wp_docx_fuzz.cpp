@@ -1,0 +1,90 @@
+// DOCX files as the word processor opens them. An input that starts as a ZIP archive (or a
+// compound file) is loaded as it is; any other input is the XML of a package's parts,
+// separated by NUL bytes: the main part, a header part that both a header and a footer
+// reference name, and the styles, numbering, footnotes and settings parts, so that the
+// mutations reach the element destinations rather than the archive's checksums. Whatever
+// the bytes, the load ends with a document, inside no set-content bracket.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/stream.h"
+#include "platform/storage/zip_archive.h"
+#include "tests/fuzz/fuzz_support.h"
+#include "wordprocessor/formats/server/format_registration.h"
+#include "wordprocessor/model/base/document_settings.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/piece_table.h"
+
+namespace {
+
+std::string Relationship(const char* id, const char* kind, const char* target) {
+  return std::string("<Relationship Id=\"") + id +
+         "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/" + kind +
+         "\" Target=\"" + target + "\"/>";
+}
+
+std::vector<uint8_t> PackageOf(qv::fuzz::FuzzInput& input) {
+  static const char* const kParts[] = {"word/document.xml",  "word/header1.xml",
+                                       "word/styles.xml",    "word/numbering.xml",
+                                       "word/footnotes.xml", "word/settings.xml"};
+  qv::core::MemoryStream stream;
+  qv::platform::storage::ZipArchiveWriter writer(stream);
+  writer.SetDosDateTime(0x5A21, 0);
+  auto add = [&](const char* name, const std::string& text) {
+    writer.AddEntry(
+        qv::core::U16(name),
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  };
+  const std::string rels =
+      "<?xml version=\"1.0\"?><Relationships "
+      "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+  add("_rels/.rels",
+      rels + Relationship("rId1", "officeDocument", "word/document.xml") + "</Relationships>");
+  add("word/_rels/document.xml.rels", rels + Relationship("rId1", "header", "header1.xml") +
+                                          Relationship("rId2", "footer", "header1.xml") +
+                                          Relationship("rId3", "styles", "styles.xml") +
+                                          Relationship("rId4", "numbering", "numbering.xml") +
+                                          Relationship("rId5", "footnotes", "footnotes.xml") +
+                                          Relationship("rId6", "settings", "settings.xml") +
+                                          Relationship("rId7", "aFChunk", "chunk.txt") +
+                                          "</Relationships>");
+  add("word/chunk.txt", "chunk");
+  for (const char* part : kParts) add(part, qv::fuzz::AsString(input.Until(0)));
+  writer.Close();
+  return stream.Data();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  namespace wp = qv::wp;
+  if (size > qv::fuzz::kMaxInputSize) return 0;
+  static const bool registered = [] {
+    wp::RegisterWordProcessorFormats();
+    return true;
+  }();
+  (void)registered;
+  static std::unique_ptr<wp::DocumentModel> model = wp::DocumentModel::CreateNew();
+
+  std::vector<uint8_t> bytes;
+  if (size >= 2 && ((data[0] == 'P' && data[1] == 'K') || (data[0] == 0xD0 && data[1] == 0xCF))) {
+    bytes.assign(data, data + size);
+  } else {
+    qv::fuzz::FuzzInput input(data, size);
+    bytes = PackageOf(input);
+  }
+  qv::core::MemoryStream stream(bytes);
+  model->EncryptionProperties().SetPassword(u"password");
+  try {
+    model->LoadDocument(stream, wp::RichTextDocumentFormat::OpenXml, u"fuzz.docx");
+  } catch (const std::exception&) {
+    // A damaged file is refused with a message; the model stays usable.
+  }
+  if (model->IsSetContentMode() || model->MainPart()->Paragraphs().Count() < 1) {
+    std::fprintf(stderr, "the load left no document\n");
+    std::abort();
+  }
+  return 0;
+}
