@@ -161,6 +161,7 @@ void Cube::Open() {
   NotifyChange(std::make_unique<CubeChangeAlert>(CubeChangeType::ccht_All,
                                                  ChangesInCube{ChangeInCube::chc_AfterOpen}));
   if (AfterOpen) AfterOpen(*this);
+  slicesManager_->RestoreSlices();
 }
 
 void Cube::Close() {
@@ -215,8 +216,8 @@ bool Cube::LoadFromStream(core::Stream& cubeStream) {
 
 void Cube::AppendData() {
   if (!Active() || cubeSource_ == CubeSource::olcs_None) return;
-  core::MemoryStream slices;
-  slicesManager_->SaveSlices(slices, {});
+  auto slices = std::make_unique<core::MemoryStream>();
+  slicesManager_->SaveSlices(*slices, {});
   switch (cubeSource_) {
     case CubeSource::olcs_DataSource:
       if (const IDataSourceLoading* loading = DataSourceLoading())
@@ -233,7 +234,10 @@ void Cube::AppendData() {
     case CubeSource::olcs_None:
       break;
   }
-  if (Active()) slicesManager_->RestoreSlices(slices, false);
+  if (!Active()) return;
+  slices->SetPosition(0);
+  slicesManager_->SetCubeStream(std::move(slices), true);
+  slicesManager_->RestoreSlices();
 }
 
 bool Cube::AppendFromFile(const String& cubeFileName) {
@@ -271,14 +275,16 @@ bool Cube::AppendFromStream(core::Stream& cubeStream) {
 
 void Cube::Refresh(bool saveFilters) {
   if (!Active()) return;
-  core::MemoryStream slices;
+  auto slices = std::make_unique<core::MemoryStream>();
   ItemsForStoreWithSlice extras{ItemForStoreWithSlice::oliss_Groups,
                                 ItemForStoreWithSlice::oliss_Charts};
   if (saveFilters) extras.Include(ItemForStoreWithSlice::oliss_Filters);
-  slicesManager_->SaveSlices(slices, extras);
+  slicesManager_->SaveSlices(*slices, extras);
   Close();
   Open();
-  slicesManager_->RestoreSlices(slices, true);
+  slices->SetPosition(0);
+  slicesManager_->SetCubeStream(std::move(slices), true);
+  slicesManager_->RestoreSlices();
 }
 
 void Cube::SaveToFile(const String& cubeFileName, Component* filter) {

@@ -97,8 +97,8 @@ void CommonField::SetCubeFieldDisplayLabel(const String& label) {
     return;
   }
   cube_->BeginChange();
-  for (int32_t i = 0; i < cube_->SlicesManager().SliceCount(); ++i)
-    if (AbstractSlice* slice = cube_->SlicesManager().Slice(i))
+  for (int32_t i = 0; i < cube_->SlicesManager().Count(); ++i)
+    if (AbstractSlice* slice = cube_->SlicesManager().GetSlice(i))
       slice->UpdateDisplayLabel(this, label);
   cubeFieldDisplayLabel_ = label;
   cube_->EndChange({});
