@@ -262,10 +262,11 @@ bool XMLReader::ReadItem(XMLItem& item, bool readChildren, int depth) {
       item.text_.erase(0, item.text_.size() > 6 && item.text_[6] == u' ' ? 7 : 6);
     else
       item.text_.erase(marker - 1, 7);
+    // Read whole or not, the element stays unloadable: saved again it keeps its marker.
+    item.unloadable_ = true;
     if (!readChildren) {
       item.Clear();
       item.offset_ = start;
-      item.unloadable_ = true;
       item.loaded_ = false;
       item.store_ = store_;
     }

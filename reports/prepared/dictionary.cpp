@@ -150,6 +150,31 @@ String Dictionary::GetSourceName(StringView alias) const {
                                              : String();
 }
 
+void Dictionary::AddAlias(const String& alias, const String& sourceName, Component* object) {
+  sources_.emplace_back(sourceName, object);
+  if (!Insert(alias, static_cast<int32_t>(sources_.size()) - 1)) sources_.pop_back();
+}
+
+void Dictionary::ForEachAlias(
+    const std::function<void(const String& alias, const String& sourceName)>& visit) const {
+  // In order without recursion: a dictionary of many thousand aliases is walked often.
+  std::vector<int32_t> stack;
+  int32_t node = root_;
+  while (node >= 0 || !stack.empty()) {
+    while (node >= 0) {
+      stack.push_back(node);
+      node = nodes_[static_cast<size_t>(node)].Left;
+    }
+    node = stack.back();
+    stack.pop_back();
+    const Node& n = nodes_[static_cast<size_t>(node)];
+    visit(n.Key, n.Value >= 0 && n.Value < SourceCount()
+                     ? sources_[static_cast<size_t>(n.Value)].first
+                     : String());
+    node = n.Right;
+  }
+}
+
 void Dictionary::Clear() {
   nodes_.clear();
   root_ = -1;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,12 @@ class Dictionary {
   String GetSourceName(StringView alias) const;
   bool Contains(StringView alias) const { return FindNode(alias) >= 0; }
   void Clear();
+  // An alias read from a file with its source name and object (null when the source
+  // page lacks it); an alias already held keeps its entry.
+  void AddAlias(const String& alias, const String& sourceName, Component* object);
+  // Every alias, the bounds included, in sorted order, with its source name.
+  void ForEachAlias(
+      const std::function<void(const String& alias, const String& sourceName)>& visit) const;
 
   // Names held, the bounds included.
   int32_t NamesCount() const { return SizeOf(root_); }

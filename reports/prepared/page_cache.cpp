@@ -21,11 +21,6 @@ namespace {
 
 constexpr long double kCachePixelsPerMillimetre = 3.77953L;
 
-bool IsStoredWhole(StringView name) {
-  return core::AsciiEqualsIgnoreCase(name, u"TrpReportPage") ||
-         core::AsciiEqualsIgnoreCase(name, u"TrpDMPPage");
-}
-
 int32_t CachedSourceIndex(StringView name) {
   if (name.size() <= 4) return -1;
   const StringView digits = name.substr(4, 5);
@@ -81,7 +76,7 @@ ReportPage* PreviewPages::GetPage(int32_t index) {
   }
   foundation::XMLItem& item = *PageItem(index);
   std::unique_ptr<ReportPage> page;
-  if (IsStoredWhole(item.Name())) {
+  if (IsWholePage(item.Name())) {
     const bool dotMatrix = core::AsciiEqualsIgnoreCase(item.Name(), u"TrpDMPPage");
     // Read outside the report, whose names the page's repeated object names would clash
     // with, then moved onto a page of the report.
@@ -140,7 +135,7 @@ core::Point PreviewPages::GetPageSize(int32_t index) {
   const auto pixels = [](long double v) {
     return static_cast<int32_t>(std::lround(static_cast<double>(v)));
   };
-  if (IsStoredWhole(item.Name())) {
+  if (IsWholePage(item.Name())) {
     ReportPage* page = GetPage(index);
     return page ? core::Point{pixels(page->Width()), pixels(page->Height())} : core::Point{};
   }

@@ -45,11 +45,6 @@ String TrimLeadingBlank(String text) {
   return text.substr(start);
 }
 
-bool IsWholePageName(StringView name) {
-  return core::AsciiEqualsIgnoreCase(name, u"TrpReportPage") ||
-         core::AsciiEqualsIgnoreCase(name, u"TrpDMPPage");
-}
-
 // A new object of `source`'s class outside every tree (null when the class cannot make
 // one).
 Component* NewOfClass(const Component& source) {
@@ -57,13 +52,6 @@ Component* NewOfClass(const Component& source) {
   auto* copy = dynamic_cast<Component*>(made);
   if (!copy) delete made;
   return copy;
-}
-
-// A page for the store's report of the class named (a dot-matrix page or an ordinary
-// one).
-std::unique_ptr<ReportPage> NewPreviewPage(bool dotMatrix, Report* report) {
-  if (dotMatrix) return std::make_unique<DMPPage>(nullptr);
-  return std::unique_ptr<ReportPage>(ReportPage::CreateInPreview(nullptr, report));
 }
 
 // Sets a component state flag for the life of the scope.
@@ -136,6 +124,16 @@ PreviewPages::PreviewPages(report::Report* report)
 PreviewPages::~PreviewPages() {
   lockedPage_ = nullptr;
   pageCache_.clear();
+}
+
+bool PreviewPages::IsWholePage(StringView name) {
+  return core::AsciiEqualsIgnoreCase(name, u"TrpReportPage") ||
+         core::AsciiEqualsIgnoreCase(name, u"TrpDMPPage");
+}
+
+std::unique_ptr<ReportPage> PreviewPages::NewSourcePage(bool dotMatrix, report::Report* report) {
+  if (dotMatrix) return std::make_unique<DMPPage>(nullptr);
+  return std::unique_ptr<ReportPage>(ReportPage::CreateInPreview(nullptr, report));
 }
 
 foundation::XMLItem& PreviewPages::Section(StringView name) {
@@ -276,7 +274,7 @@ void PreviewPages::AddSourcePage(Page* page) {
   auto* reportPage = dynamic_cast<ReportPage*>(page);
   if (!reportPage) return;
   std::unique_ptr<ReportPage> copy =
-      NewPreviewPage(dynamic_cast<DMPPage*>(page) != nullptr, Report());
+      NewSourcePage(dynamic_cast<DMPPage*>(page) != nullptr, Report());
   copy->AssignToDict(reportPage);
   copy->SetName(reportPage->Name());
   std::vector<std::pair<Component*, Component*>> pairs;
@@ -399,7 +397,7 @@ void PreviewPages::WriteObject(Component& object, foundation::XMLItem& parent, b
 void PreviewPages::AddObject(Component* component) {
   foundation::XMLItem* page = CurrentPageItem();
   if (!component || !page) return;
-  WriteObject(*component, *page, IsWholePageName(page->Name()));
+  WriteObject(*component, *page, IsWholePage(page->Name()));
 }
 
 int32_t PreviewPages::GetCurPosition() {
@@ -536,8 +534,13 @@ void PreviewPages::AddPicture(PictureView* picture) {
     picture->SetImageIndex(pictureCache_->AddPicture(picture->GetPicture().GetGraphic()));
 }
 
-int32_t PreviewPages::AddGraphic(void* graphic) {
-  return pictureCache_->AddPicture(static_cast<const platform::graphics::Graphic*>(graphic));
+std::shared_ptr<ICachedGraphic> PreviewPages::GetPicture(CachedGraphicType cacheType,
+                                                         int32_t imageIndex) {
+  return pictureCache_->GetCachedBitmap(cacheType, imageIndex);
+}
+
+int32_t PreviewPages::AddGraphic(const platform::graphics::Graphic* graphic) {
+  return pictureCache_->AddPicture(graphic);
 }
 
 // ---- editing -------------------------------------------------------------------------

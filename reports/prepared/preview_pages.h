@@ -61,11 +61,13 @@ class PreviewPages : public CustomPreviewPages {
   void PasteObjects(long double x, long double y) override;
   // Moves the anchors after index `from` to the next page, the first of them to `newTop`.
   void ShiftAnchors(int32_t from, int32_t newTop) override;
-  void* GetPicture(CachedGraphicType, int32_t) override { return nullptr; }
+  // The picture cache's shared picture of that index and kind.
+  std::shared_ptr<ICachedGraphic> GetPicture(CachedGraphicType cacheType,
+                                             int32_t imageIndex) override;
   // Stores the view's picture and gives the view its index.
   void AddPicture(PictureView* picture) override;
-  // Index of a stored copy of a platform::graphics::Graphic (0 for none).
-  int32_t AddGraphic(void* graphic) override;
+  // Index of a stored copy of the graphic (0 for none).
+  int32_t AddGraphic(const platform::graphics::Graphic* graphic) override;
   // A copy of the band is on the current page (any page footer, or column footer,
   // counts for another).
   bool BandExists(Band* band) override;
@@ -92,11 +94,17 @@ class PreviewPages : public CustomPreviewPages {
   void AddFrom(report::Report* report) override;
   // Appends another store's pages (stored whole), anchors, outline and watermarks.
   void AddFromPreviewPages(CustomPreviewPages* pages) override;
-  void LoadFromStream(core::Stream&, bool) override {}
-  void SaveToStream(core::Stream&) override {}
-  bool SaveToFilter(CustomIOTransport&, const String&) override { return false; }
-  bool LoadFromFile(const String&, bool) override { return false; }
-  void SaveToFile(const String&) override {}
+  // The store cleared and read from a prepared-report file. With partial loading, pages
+  // marked unloadable stay in the stream, which must then stay open while the store lives.
+  void LoadFromStream(core::Stream& stream, bool allowPartialLoading) override;
+  // The tree made complete and written as the prepared-report file.
+  void SaveToStream(core::Stream& stream) override;
+  // Through the transport's stream, committed only when the whole file was written.
+  bool SaveToFilter(CustomIOTransport& filter, const String& fileName) override;
+  // False for a missing file unless it should raise; loads without partial loading.
+  bool LoadFromFile(const String& fileName, bool exceptionIfNotFound) override;
+  // A failed save keeps the previous file.
+  void SaveToFile(const String& fileName) override;
   bool Print() override { return false; }
   bool Export(CustomExportFilter&) override { return false; }
   void UpdatePageLastColumn(int32_t column, long double x, bool reset) override;
@@ -141,6 +149,16 @@ class PreviewPages : public CustomPreviewPages {
   bool NeedRefresh = false;
 
  private:
+  // A page element named after the page class holds its page whole.
+  static bool IsWholePage(StringView name);
+  // A source page (or a page read whole) of the class named, for the store's report.
+  static std::unique_ptr<ReportPage> NewSourcePage(bool dotMatrix, report::Report* report);
+  // The tree made complete for a file: settings, watermarks, source pages, dictionary,
+  // pictures, post-processed values and styles (prepared_file.cpp).
+  void CompleteTree();
+  // The store rebuilt from a loaded tree; a page element or dictionary entry naming a
+  // source page the file lacks raises foundation::InvalidXMLException.
+  void LoadTree();
   // The element of page `index`, loaded when it was unloaded; null out of range.
   foundation::XMLItem* PageItem(int32_t index);
   foundation::XMLItem* CurrentPageItem() { return PageItem(CurPage); }

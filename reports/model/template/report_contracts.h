@@ -21,7 +21,8 @@ class ClassInfo;
 }
 namespace qv::platform::graphics {
 class Canvas;
-}
+class Graphic;
+}  // namespace qv::platform::graphics
 namespace qv::platform::ui {
 class Container;
 }
@@ -49,6 +50,7 @@ class ReportPage;
 class Styles;
 class View;
 class Watermarks;
+class ICachedGraphic;
 struct InteractiveEventsParams;
 enum class CachedGraphicType : uint8_t;
 enum class MouseButton : uint8_t;
@@ -169,9 +171,11 @@ class CustomPreviewPages : public platform::components::Object {
   virtual void ResetLogicalPageNumber() = 0;
   virtual void PasteObjects(long double x, long double y) = 0;
   virtual void ShiftAnchors(int32_t from, int32_t newTop) = 0;
-  virtual void* GetPicture(CachedGraphicType cacheType, int32_t imageIndex) = 0;
+  // The shared picture of that index and kind from the picture cache (null: none).
+  virtual std::shared_ptr<ICachedGraphic> GetPicture(CachedGraphicType cacheType,
+                                                     int32_t imageIndex) = 0;
   virtual void AddPicture(PictureView* picture) = 0;
-  virtual int32_t AddGraphic(void* graphic) = 0;
+  virtual int32_t AddGraphic(const platform::graphics::Graphic* graphic) = 0;
   virtual bool BandExists(Band* band) = 0;
   virtual int32_t GetCurPosition() = 0;
   virtual int32_t GetAnchorCurPosition() = 0;

@@ -86,9 +86,11 @@ class FakePreviewPages : public CustomPreviewPages {
   void ResetLogicalPageNumber() override {}
   void PasteObjects(long double, long double) override {}
   void ShiftAnchors(int32_t, int32_t) override {}
-  void* GetPicture(CachedGraphicType, int32_t) override { return nullptr; }
+  std::shared_ptr<ICachedGraphic> GetPicture(CachedGraphicType, int32_t) override {
+    return nullptr;
+  }
   void AddPicture(PictureView*) override {}
-  int32_t AddGraphic(void*) override { return 0; }
+  int32_t AddGraphic(const platform::graphics::Graphic*) override { return 0; }
   bool BandExists(Band*) override { return false; }
   int32_t GetCurPosition() override { return 0; }
   int32_t GetAnchorCurPosition() override { return 0; }
