@@ -44,11 +44,7 @@ void PreviewPages::FillObjects(foundation::XMLItem& item, Component& parent) {
         nullptr, (source ? source->BaseName() : element.Name()) + u" " + element.Text());
     if (!object) continue;
     if (source) object->SetName(source->Name());
-    if (auto* cached = dynamic_cast<ICachedView*>(object)) {
-      constexpr CachedGraphicType kOriginal = CachedGraphicType::cgOriginal;
-      if (cached->IsCacheUpdateRequired(kOriginal))
-        cached->LoadFromCache(kOriginal, *pictureCache_);
-    }
+    if (auto* view = dynamic_cast<View*>(object)) TakeCachedGraphic(*view, cachedGraphicState_);
     if (auto* view = dynamic_cast<View*>(object); view && !view->Style().empty())
       view->ApplyStyle(IsStylesActive() ? Styles().Find(view->Style()) : nullptr);
     if (auto* memo = dynamic_cast<CustomMemoView*>(object)) memo->ApplyPreviewHighlight();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "reports/foundation/xml_document.h"
+#include "reports/graphics/picture_cache_options.h"
 #include "reports/model/template/report_contracts.h"
 #include "reports/prepared/dictionary.h"
 
@@ -86,8 +87,11 @@ class PreviewPages : public CustomPreviewPages {
   void ModifyPage(int32_t index, ReportPage* page) override;
   // Writes a changed object of a live page back to its element.
   void ModifyObject(Component* component) override;
-  void DrawPage(int32_t, platform::graphics::Canvas&, long double, long double, long double,
-                long double, bool) override {}
+  // Paints page `index`: its background, the watermarks behind, every view visible for
+  // printing (on a printer canvas) or the preview, the watermarks in front.
+  void DrawPage(int32_t index, platform::graphics::Canvas& canvas, long double scaleX,
+                long double scaleY, long double offsetX, long double offsetY,
+                bool highlightEditable) override;
   void ObjectOver(int32_t, int32_t, int32_t, MouseButton, uint32_t, long double, int32_t, int32_t,
                   InteractiveEventsParams&) override {}
   // Appends the report's prepared pages.
@@ -106,7 +110,9 @@ class PreviewPages : public CustomPreviewPages {
   // A failed save keeps the previous file.
   void SaveToFile(const String& fileName) override;
   bool Print() override { return false; }
-  bool Export(CustomExportFilter&) override { return false; }
+  // Hands the filter every selected page: its background, watermarks, bands and their
+  // objects; false when the export did not run or failed.
+  bool Export(CustomExportFilter& filter) override;
   void UpdatePageLastColumn(int32_t column, long double x, bool reset) override;
   void GetLastColumnPos(int32_t& column, long double& x) override;
   void UpdatePageDimension(int32_t index, long double width, long double height,
@@ -159,6 +165,12 @@ class PreviewPages : public CustomPreviewPages {
   // The store rebuilt from a loaded tree; a page element or dictionary entry naming a
   // source page the file lacks raises foundation::InvalidXMLException.
   void LoadTree();
+  // The view's picture of that quality from the picture cache, when it needs one.
+  void TakeCachedGraphic(View& view, CachedGraphicType state);
+  // One object to the filter (page_output.cpp); raises ExportTerminated when the report
+  // or the filter was terminated.
+  void ExportView(CustomExportFilter& filter, Component& object);
+  void ExportPage(CustomExportFilter& filter, int32_t index);
   // The element of page `index`, loaded when it was unloaded; null out of range.
   foundation::XMLItem* PageItem(int32_t index);
   foundation::XMLItem* CurrentPageItem() { return PageItem(CurPage); }
@@ -184,6 +196,8 @@ class PreviewPages : public CustomPreviewPages {
   // Live pages, most recently used first (the locked one first of all).
   std::vector<std::pair<int32_t, std::unique_ptr<ReportPage>>> pageCache_;
   ReportPage* lockedPage_ = nullptr;
+  // The picture quality views take while pages are built or drawn.
+  CachedGraphicType cachedGraphicState_ = CachedGraphicType::cgOriginal;
   foundation::XMLItem* pagesItem_ = nullptr;
   int32_t firstPageIndex_ = -1;
   int32_t firstObjectIndex_ = 0;

@@ -257,16 +257,23 @@ void CustomRTTIExportHelper::SetProp(const String& name, const String& type, con
   WriteProp(n, t, v);
 }
 
-bool ExportPreparedPages(CustomPreviewPages& pages, CustomExportFilter& filter) {
+bool ExportPreparedPages(CustomPreviewPages& pages, CustomExportFilter& filter,
+                         const ExportRunHooks& hooks) {
   report::Report* report = pages.Report();
   filter.CreationTime = core::DateTimeNow();
   filter.SetReport(report);
   filter.SetDefaultIOTransport(nullptr);
   pages.SetPrintCopyNo(1);
+  struct CopyNumberBack {
+    CustomPreviewPages& Pages;
+    ~CopyNumberBack() { Pages.SetPrintCopyNo(0); }
+  } copyNumberBack{pages};
   if (filter.OnBeforeExport) filter.OnBeforeExport(filter);
   if (filter.ShowDialogOptions().Has(ExportDialogOption::doShowExportSettings) &&
-      filter.ShowModal() != 1)
+      filter.ShowModal() != 1) {
+    filter.ClearResources();
     return false;
+  }
   CustomIOTransport& transport =
       filter.IOTransport() ? *filter.IOTransport() : filter.DefaultIOTransport();
   transport.InitFromExport(filter);
@@ -294,29 +301,45 @@ bool ExportPreparedPages(CustomPreviewPages& pages, CustomExportFilter& filter) 
       if (page >= 0 && page < count) range.push_back(page);
     }
   }
+  if (filter.OnBeginExport) filter.OnBeginExport(filter);
   if (!filter.DoStart()) return false;
+  bool result = true;
+  auto fail = [&](const String& message) {
+    result = false;
+    if (report) {
+      report->Errors().Add(message);
+      report->ShowErrorReport();
+    }
+  };
   try {
+    struct After {
+      const ExportRunHooks& Hooks;
+      ~After() {
+        if (Hooks.AfterPages) Hooks.AfterPages();
+      }
+    } after{hooks};
+    if (hooks.BeforePages) hooks.BeforePages();
     for (int32_t index : range) {
       if (filter.Terminated || (report && report->Terminated())) break;
+      if (hooks.ExportPage) {
+        hooks.ExportPage(index);
+        continue;
+      }
       ReportPage* page = pages.GetPage(index);
       if (!page) continue;
       filter.StartPage(page, index);
       for (int32_t i = 0; i < page->ObjectCount(); ++i) filter.ExportObject(page->ObjectAt(i));
       filter.FinishPage(page, index);
     }
+  } catch (const ExportTerminated&) {
+    filter.Terminated = false;
   } catch (const core::Exception& e) {
-    if (report) {
-      report->Errors().Add(e.Message());
-      report->ShowErrorReport();
-    }
+    fail(e.Message());
   } catch (const std::exception& e) {
-    if (report) {
-      report->Errors().Add(core::U16(e.what()));
-      report->ShowErrorReport();
-    }
+    fail(core::U16(e.what()));
   }
   filter.DoFinish();
-  return true;
+  return result;
 }
 
 }  // namespace qv::report

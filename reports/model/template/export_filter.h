@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/exception.h"
 #include "platform/components/component.h"
 #include "platform/components/enum_set.h"
 
@@ -40,7 +41,8 @@ enum class ExportType : uint8_t {
   fretExportAlias,
   fretExportConfigName
 };
-enum class ExportWatermarkMode : uint8_t { ewmSkip };
+// How an export takes watermarks: not at all, as objects, or as the page's list.
+enum class ExportWatermarkMode : uint8_t { ewmSkip, ewmAsObjects, ewmAsList };
 enum class ExportDialogOption : uint8_t { doShowExportSettings, doShowSaveDialog };
 using ExportDialogOptions = platform::components::EnumSet<ExportDialogOption>;
 
@@ -183,14 +185,32 @@ class CustomExportFilter : public platform::components::Component {
   report::Report* report_ = nullptr;
 };
 
+// Raised to cancel an export (the report or the filter was terminated); the run ends
+// quietly with success.
+class ExportTerminated : public core::Exception {
+ public:
+  ExportTerminated() : core::Exception(u"Export terminated") {}
+};
+
+// What a store adds to the export run: around the pages, and the export of one page (the
+// page's objects handed over one by one when not given).
+struct ExportRunHooks {
+  std::function<void()> BeforePages;
+  std::function<void(int32_t index)> ExportPage;
+  // Also after an error.
+  std::function<void()> AfterPages;
+};
+
 // The export run as prepared pages drive it: the filter set up (creation time, report,
 // no default transport, copy number 1, OnBeforeExport), the settings dialog when asked
 // for, the transport initialized from the filter and opened, the page range (the current
-// preview page with CurPage), DoStart, each page (StartPage, ExportObject for each of its
-// objects, FinishPage) until terminated, DoFinish; the transport is closed and
-// ClearResources called on every path. A failure in the page loop goes to the report's
-// error list and is shown. False when the dialog, the transport or Start refused.
-bool ExportPreparedPages(CustomPreviewPages& pages, CustomExportFilter& filter);
+// preview page with CurPage), DoStart, each page until terminated, DoFinish; the
+// transport is closed and ClearResources called on every path. A cancellation
+// (ExportTerminated) ends it quietly; another failure goes to the report's error list, is
+// shown and makes the result false. False also when the dialog, the transport or Start
+// refused.
+bool ExportPreparedPages(CustomPreviewPages& pages, CustomExportFilter& filter,
+                         const ExportRunHooks& hooks = {});
 
 // The export filters that exist (those made registered), in order of creation.
 std::vector<CustomExportFilter*> ExportFilters();

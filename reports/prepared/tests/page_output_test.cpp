@@ -1,0 +1,127 @@
+// Prepared pages as output: the export walk in its calling order (background, bands and
+// their objects, watermarks), page ranges, suppressed page headers and footers, objects
+// hidden from export, cancellation; a page drawn on an image canvas with what the
+// preview hides left out.
+#include <gtest/gtest.h>
+
+#include "platform/components/string_list.h"
+#include "platform/graphics/canvas_image.h"
+#include "reports/engine/tests/engine_fixture.h"
+#include "reports/model/template/export_filter.h"
+#include "reports/model/views/fills_frames.h"
+#include "reports/script/library/sys_functions.h"
+
+namespace qv::report::enginetest {
+namespace {
+
+const bool kOutputLibraryRegistered = [] {
+  script::library::RegisterScriptLibrary();
+  return true;
+}();
+
+// Records the calls of the export walk.
+class OutputRecorder : public CustomExportFilter {
+ public:
+  OutputRecorder() : CustomExportFilter(NoRegister{}) { SetShowDialog(false); }
+  void StartPage(ReportPage*, int32_t index) override {
+    Log.push_back(u"page " + core::IntToStr(index));
+  }
+  void ExportObject(Component* c) override {
+    Log.push_back(c->Name());
+    if (c->Name() == StopAt) Terminated = true;
+  }
+  void FinishPage(ReportPage*, int32_t) override { Log.push_back(u"end"); }
+  std::vector<core::String> Log;
+  core::String StopAt;
+};
+
+// Three pages with a page header and footer, rows with a text and a text hidden from
+// exports.
+void OutputReport(EngineReport& r) {
+  (void)kOutputLibraryRegistered;
+  auto* header = r.AddBand<PageHeader>(u"PH", 0, 20);
+  r.AddText(header, u"Head", u"head");
+  auto* md = r.AddBand<MasterData>(u"MD", 40, 400);
+  md->SetRowCount(6);
+  r.AddText(md, u"Row", u"[Line]");
+  MemoView* hidden = r.AddText(md, u"NoExport", u"x");
+  hidden->SetLeft(200);
+  hidden->SetVisibility({VisibilityType::Preview, VisibilityType::Print});
+  auto* footer = r.AddBand<PageFooter>(u"PF", 600, 20);
+  r.AddText(footer, u"Foot", u"foot");
+}
+
+std::vector<core::String> OutputNames(const std::vector<core::String>& log, core::StringView name) {
+  std::vector<core::String> out;
+  for (const core::String& s : log)
+    if (s == name) out.push_back(s);
+  return out;
+}
+
+TEST(PageOutputTest, ExportWalkInOrder) {
+  EngineReport r;
+  OutputReport(r);
+  ASSERT_TRUE(r.Prepare());
+  ASSERT_EQ(r.Pages().Count(), 3);
+  {
+    OutputRecorder e;
+    EXPECT_TRUE(r.Pages().Export(e));
+    // Page 1: start, background, the header band and its object, two rows, the footer.
+    const std::vector<core::String> first(e.Log.begin(), e.Log.begin() + 11);
+    EXPECT_EQ(first,
+              (std::vector<core::String>{u"page 0", u"_pagebackground", u"PH", u"Head", u"MD",
+                                         u"Row", u"MD", u"Row", u"PF", u"Foot", u"end"}));
+    EXPECT_TRUE(OutputNames(e.Log, u"NoExport").empty());
+    EXPECT_EQ(OutputNames(e.Log, u"page 2").size(), 1u);
+  }
+  struct Case {
+    const char* What;
+    const char16_t* Pages;
+    bool Suppress;
+    const char16_t* StopAt;
+    size_t Starts, Headers, Footers;
+  } cases[] = {
+      {"open range from page 2", u"2-", false, u"", 2, 2, 2},
+      {"headers and footers suppressed", u"", true, u"", 3, 1, 1},
+      {"cancelled on page 2", u"", false, u"Foot", 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    OutputRecorder e;
+    e.PageNumbers = c.Pages;
+    e.SuppressPageHeadersFooters = c.Suppress;
+    e.StopAt = c.StopAt;
+    EXPECT_TRUE(r.Pages().Export(e)) << c.What;  // a cancellation is no failure
+    size_t starts = 0;
+    for (const core::String& s : e.Log) starts += s.rfind(u"page ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(starts, c.Starts) << c.What;
+    EXPECT_EQ(OutputNames(e.Log, u"PH").size(), c.Headers) << c.What;
+    EXPECT_EQ(OutputNames(e.Log, u"PF").size(), c.Footers) << c.What;
+    EXPECT_FALSE(e.Terminated) << c.What;
+  }
+}
+
+TEST(PageOutputTest, DrawPageLeavesOutWhatThePreviewHides) {
+  EngineReport r;
+  auto* md = r.AddBand<MasterData>(u"MD", 40, 60);
+  md->SetRowCount(1);
+  MemoView* shown = r.AddText(md, u"Shown", u"");
+  shown->SetBounds(0, 0, 50, 50);
+  shown->SetColor(0x0000FF);  // red
+  MemoView* printOnly = r.AddText(md, u"PrintOnly", u"");
+  printOnly->SetBounds(100, 0, 50, 50);
+  printOnly->SetColor(0x00FF00);
+  printOnly->SetVisibility({VisibilityType::Print, VisibilityType::Export});
+  ASSERT_TRUE(r.Prepare());
+  const int32_t margin = 38;  // 10 mm
+  for (const bool printer : {false, true}) {
+    platform::graphics::ImageCanvas canvas(800, 1123);
+    canvas.SetPrinterCanvas(printer);
+    r.Pages().DrawPage(0, canvas, 1, 1, 0, 0, false);
+    EXPECT_EQ(canvas.Pixel(margin + 25, margin + 25) & 0xFFFFFF, 0x0000FFu) << printer;
+    const uint32_t other = canvas.Pixel(margin + 125, margin + 25) & 0xFFFFFF;
+    EXPECT_EQ(other, printer ? 0x00FF00u : 0xFFFFFFu) << printer;
+  }
+}
+
+}  // namespace
+}  // namespace qv::report::enginetest
