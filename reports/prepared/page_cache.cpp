@@ -120,6 +120,7 @@ ReportPage* PreviewPages::GetPage(int32_t index) {
                                            [&](const auto& c) { return c.first == evicted; });
       if (e->Unloadable() && e->Loaded() && !stillCached) xmlDoc_->UnloadItem(*e);
     }
+    ForgetHover();  // the hovered object may have lived on the evicted page
     pageCache_.pop_back();
   }
   return result;
@@ -165,6 +166,7 @@ void PreviewPages::ClearPageCache() {
     entry.second.reset();
   }
   if (locked.second) pageCache_.push_back(std::move(locked));
+  ForgetHover();
   RefreshPages();
 }
 

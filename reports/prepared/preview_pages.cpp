@@ -172,6 +172,7 @@ bool PreviewPages::InFinalOfDoublePass() const {
 // ---- run bracket ---------------------------------------------------------------------
 
 void PreviewPages::Clear() {
+  ForgetHover();
   lockedPage_ = nullptr;
   pageCache_.clear();
   sourcePages_.clear();
@@ -215,6 +216,7 @@ void PreviewPages::BeginPass() {
 }
 
 void PreviewPages::ClearFirstPassPages() {
+  ForgetHover();
   lockedPage_ = nullptr;
   pageCache_.clear();
   auto* outline = dynamic_cast<report::Outline*>(Outline());
@@ -555,6 +557,7 @@ void PreviewPages::AddEmptyPage(int32_t index) {
 
 void PreviewPages::DeletePage(int32_t index) {
   if (Count() <= 1 || index < 0 || index >= Count()) return;
+  ForgetHover();
   lockedPage_ = nullptr;
   pageCache_.clear();
   PagesItem().DeleteItem(index);
@@ -569,6 +572,7 @@ void PreviewPages::ModifyPage(int32_t index, ReportPage* page) {
   std::vector<std::pair<int32_t, std::unique_ptr<ReportPage>>> cache;
   cache.swap(pageCache_);
   lockedPage_ = nullptr;
+  ForgetHover();
   item->Clear();
   item->SetText(String());
   {

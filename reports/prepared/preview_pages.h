@@ -15,6 +15,7 @@
 
 namespace qv::report {
 
+class GroupHeader;
 class PictureCache;
 
 // The prepared result of one or more report runs. Owns the XML document, the source
@@ -92,8 +93,14 @@ class PreviewPages : public CustomPreviewPages {
   void DrawPage(int32_t index, platform::graphics::Canvas& canvas, long double scaleX,
                 long double scaleY, long double offsetX, long double offsetY,
                 bool highlightEditable) override;
-  void ObjectOver(int32_t, int32_t, int32_t, MouseButton, uint32_t, long double, int32_t, int32_t,
-                  InteractiveEventsParams&) override {}
+  // A mouse event over page `index`: the hovered object's events, hints, hyperlinks,
+  // objects changed by a click written back, drill-down headers toggled. Ignored while
+  // the engine runs.
+  void ObjectOver(int32_t index, int32_t x, int32_t y, MouseButton button, ShiftState shift,
+                  long double scale, int32_t offsetX, int32_t offsetY,
+                  PreviewIntEventParams& event) override;
+  // Mouse-leave for the hovered object; it and the drill-down header are forgotten.
+  void FireMouseLeave() override;
   // Appends the report's prepared pages.
   void AddFrom(report::Report* report) override;
   // Appends another store's pages (stored whole), anchors, outline and watermarks.
@@ -171,6 +178,11 @@ class PreviewPages : public CustomPreviewPages {
   // or the filter was terminated.
   void ExportView(CustomExportFilter& filter, Component& object);
   void ExportPage(CustomExportFilter& filter, int32_t index);
+  // preview_interaction.cpp
+  void ForgetHover();
+  InteractiveEventsParams InteractionParams(long double offsetX, long double offsetY,
+                                            long double scale);
+  void FollowHyperlink(View& view);
   // The element of page `index`, loaded when it was unloaded; null out of range.
   foundation::XMLItem* PageItem(int32_t index);
   foundation::XMLItem* CurrentPageItem() { return PageItem(CurPage); }
@@ -198,6 +210,9 @@ class PreviewPages : public CustomPreviewPages {
   ReportPage* lockedPage_ = nullptr;
   // The picture quality views take while pages are built or drawn.
   CachedGraphicType cachedGraphicState_ = CachedGraphicType::cgOriginal;
+  // The object and drill-down header under the mouse (objects of live pages).
+  View* lastObjectOver_ = nullptr;
+  GroupHeader* lastDrill_ = nullptr;
   foundation::XMLItem* pagesItem_ = nullptr;
   int32_t firstPageIndex_ = -1;
   int32_t firstObjectIndex_ = 0;

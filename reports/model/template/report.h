@@ -56,6 +56,7 @@ class CustomExportFilter;
 class ReportPreviewWindow;
 
 class View;
+class Hyperlink;
 // The mouse events of the preview.
 enum class MouseIntEvent : uint8_t {
   meClick,
@@ -66,6 +67,19 @@ enum class MouseIntEvent : uint8_t {
   meDragOver,
   meDragDrop,
   meMouseWheel
+};
+
+// A mouse event over prepared pages, as the preview hands it to them: its kind, the
+// cursor to show (set by the pages), the drag source and state, the wheel's turn, and the
+// answer of the object that took it.
+struct PreviewIntEventParams {
+  MouseIntEvent MouseEventType = MouseIntEvent::meMouseMove;
+  int32_t Cursor = 0;
+  Component* Source = nullptr;
+  DragState Drag = DragState::DragMove;
+  bool Accept = false;
+  int32_t WheelDelta = 0;
+  bool RetResult = false;
 };
 
 // What a progress report is about.
@@ -412,6 +426,12 @@ class Report : public Component {
   // Loads a parent template's content into the report in place of the built-in lookup
   // of its file.
   std::function<void(Report& report, const String& templateName)> OnLoadTemplate;
+  // Loads the template of a detail report a hyperlink names into `detail`; false leaves
+  // it to the file of that name.
+  std::function<bool(Report& detail, const String& templateName, const Hyperlink& link)>
+      OnLoadDetailTemplate;
+  // The mouse is over an object of prepared page `page` (null: over none).
+  std::function<void(Report& report, int32_t page, View* object)> OnMouseOverObject;
   // Read and write the "RpCustomData" element of a template.
   CustomDataEvent OnGetCustomData;
   CustomDataEvent OnSaveCustomData;

@@ -11,6 +11,7 @@
 #include "core/geometry.h"
 #include "core/variant.h"
 #include "platform/components/component.h"
+#include "reports/model/tree/component_interfaces.h"
 
 namespace qv::core {
 class IniFile;
@@ -52,6 +53,7 @@ class View;
 class Watermarks;
 class ICachedGraphic;
 struct InteractiveEventsParams;
+struct PreviewIntEventParams;
 enum class CachedGraphicType : uint8_t;
 enum class MouseButton : uint8_t;
 enum class PrinterOrientation : uint8_t;
@@ -189,9 +191,11 @@ class CustomPreviewPages : public platform::components::Object {
   virtual void DrawPage(int32_t index, platform::graphics::Canvas& canvas, long double scaleX,
                         long double scaleY, long double offsetX, long double offsetY,
                         bool highlightEditable) = 0;
-  virtual void ObjectOver(int32_t index, int32_t x, int32_t y, MouseButton button, uint32_t shift,
+  // One mouse event over page `index` at device position (x, y), the page drawn at
+  // `scale` from (offsetX, offsetY).
+  virtual void ObjectOver(int32_t index, int32_t x, int32_t y, MouseButton button, ShiftState shift,
                           long double scale, int32_t offsetX, int32_t offsetY,
-                          InteractiveEventsParams& params) = 0;
+                          PreviewIntEventParams& event) = 0;
   virtual void AddFrom(report::Report* report) = 0;
   virtual void AddFromPreviewPages(CustomPreviewPages* pages) = 0;
   virtual void LoadFromStream(core::Stream& stream, bool allowPartialLoading) = 0;
@@ -367,6 +371,30 @@ class CustomPreview {
   virtual void InternalOnProgressStop() {}
   // The prepared pages changed.
   virtual void PagesChanged() {}
+
+  // ---- what the prepared pages ask while the mouse is over them ----
+  // The preview's defaults of the events handed to objects.
+  virtual void FillEventParams(InteractiveEventsParams& params) { (void)params; }
+  virtual void Lock() {}
+  virtual void Unlock(bool repaint) { (void)repaint; }
+  virtual void Repaint() {}
+  // Shows page `pageNumber` (from 1) from `top` (report units) on.
+  virtual void GoToPage(int32_t pageNumber, int32_t top) { (void)pageNumber, (void)top; }
+  virtual void ShowHint(const String& text, core::Point at) { (void)text, (void)at; }
+  virtual void HideHint() {}
+  virtual void SetStatusText(const String& text) { (void)text; }
+  virtual bool UsesReportHints() const { return true; }
+  virtual bool ShowsTabs() const { return false; }
+  // Detail tabs: switches to the tab of that name; false when there is none.
+  virtual bool SwitchToTab(const String& name) { return (void)name, false; }
+  // A new tab with a prepared detail report, which the preview keeps.
+  virtual void AddTab(std::unique_ptr<Report> report, const String& name, const String& caption) {
+    (void)report, (void)name, (void)caption;
+  }
+  // A new tab with the current report's new prepared pages (a detail page).
+  virtual void AddPagesTab(CustomPreviewPages* pages, const String& name, const String& caption) {
+    (void)pages, (void)name, (void)caption;
+  }
 };
 
 // The report's own preview window, made through the factory the host registers.

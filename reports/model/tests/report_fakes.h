@@ -103,8 +103,8 @@ class FakePreviewPages : public CustomPreviewPages {
   void ModifyObject(Component*) override {}
   void DrawPage(int32_t, platform::graphics::Canvas&, long double, long double, long double,
                 long double, bool) override {}
-  void ObjectOver(int32_t, int32_t, int32_t, MouseButton, uint32_t, long double, int32_t, int32_t,
-                  InteractiveEventsParams&) override {}
+  void ObjectOver(int32_t, int32_t, int32_t, MouseButton, ShiftState, long double, int32_t, int32_t,
+                  PreviewIntEventParams&) override {}
   void AddFrom(report::Report*) override {}
   void AddFromPreviewPages(CustomPreviewPages*) override {}
   void LoadFromStream(core::Stream&, bool) override {}
