@@ -1112,7 +1112,8 @@ void SpreadSheetTableViewMoveCellsModificationHelper::DoProcess() {
       for (const Area& a : candidates)
         if (IsValidArea(a)) parts.push_back(a);
     }
-    for (const Area& a : parts) view->ClearCells(a, options);
+    // Every option frees the cells, so nothing is left to pack.
+    for (const Area& a : parts) view->ClearCellsCore(a, options);
   };
   if (replaying) {
     clearTarget(static_cast<uint8_t>(SpreadSheetTableViewClearCellsOption::ccoFreeCellInstances));

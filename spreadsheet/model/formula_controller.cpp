@@ -257,12 +257,12 @@ bool SpreadSheetFormulaController::UpdateReferences(LinkedObject* sheet, const A
                                                     SpreadSheetFormulaUpdateReferencesMode mode,
                                                     const core::Point& target) {
   bool any = false;
-  // A formula rewritten here may be re-parsed by nothing; the list does not change.
+  // The texts are rebuilt from the tokens when asked: the anchors of moved cells follow
+  // only after this.
   for (int32_t i = 0; i < Count(); ++i) {
     SpreadSheetCustomFormula* formula = GetItem(i);
     if (!formula || !UpdateReferences(formula, sheet, mode, target, area)) continue;
     any = true;
-    formula->SetSourceText(formula->AsText());
     if (auto* cellFormula = dynamic_cast<SpreadSheetFormula*>(formula))
       if (SpreadSheetCell* cell = cellFormula->Cell()) cell->DropDisplayValue();
   }

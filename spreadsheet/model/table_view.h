@@ -207,6 +207,8 @@ class SpreadSheetTableView : public SpreadSheetCustomView,
   bool CanClearCells(const Area& area) const;
   bool CanClearCells() const;
   void ClearCells(const Area& area, SpreadSheetTableViewClearCellsOptions options);
+  // The same without the pack that ends it (a caller clearing several areas packs once).
+  void ClearCellsCore(const Area& area, SpreadSheetTableViewClearCellsOptions options);
   // Styles when clearing formats; values and hyperlinks when clearing values.
   void ClearCells(const Area& area, bool clearValues, bool clearFormats);
   void ClearCells(StringView area, bool clearValues, bool clearFormats);

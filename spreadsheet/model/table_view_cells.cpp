@@ -137,6 +137,15 @@ bool SpreadSheetTableView::CanClearCells() const {
 void SpreadSheetTableView::ClearCells(const Area& area,
                                       SpreadSheetTableViewClearCellsOptions options) {
   if (!CanClearCells(area) || options == 0) return;
+  InSheetUpdate(this, [&] {
+    ClearCellsCore(area, options);
+    Pack();
+  });
+}
+
+void SpreadSheetTableView::ClearCellsCore(const Area& area,
+                                          SpreadSheetTableViewClearCellsOptions options) {
+  if (!CanClearCells(area) || options == 0) return;
   const Area a = NormalizeArea(area);
   InSheetUpdate(this, [&] {
     if (!CanModifyDataInArrayFormulaArea(a, CheckMode::cmmClear)) RaiseArrayError();
@@ -167,7 +176,6 @@ void SpreadSheetTableView::ClearCells(const Area& area,
       AddChanges({SpreadSheetChange::sscData, SpreadSheetChange::sscStyle,
                   SpreadSheetChange::sscDimension, SpreadSheetChange::sscModified});
     }
-    Pack();
   });
 }
 
