@@ -429,6 +429,13 @@ void SpreadSheetConditionalFormattingRuleIconSet::DoLoadFromStream(Reader& reade
   SetShowValue(reader.ReadBoolean());
   SetOrder(StoredOrdinal<Order>(reader.ReadInteger(), 2));
   SetPresetName(reader.ReadWideString());
+  // From version 17 the stop count, so custom sets of four or five stops keep them.
+  if (reader.Version() >= 17) {
+    const int32_t stops = reader.ReadInteger();
+    if (stops < 3 || stops > 5)
+      throw SpreadSheetFormatError(u"The stored rule holds an invalid enumeration value");
+    SetStopCount(stops);
+  }
   SpreadSheetConditionalFormattingRuleCustomScale::DoLoadFromStream(reader);
 }
 
@@ -436,6 +443,7 @@ void SpreadSheetConditionalFormattingRuleIconSet::DoSaveToStream(Writer& writer)
   writer.WriteBoolean(showValue_);
   writer.WriteInteger(static_cast<int32_t>(order_));
   writer.WriteWideString(PresetName());
+  if (writer.Version() >= 17) writer.WriteInteger(StopCount());
   SpreadSheetConditionalFormattingRuleCustomScale::DoSaveToStream(writer);
 }
 

@@ -235,6 +235,7 @@ SpreadSheetContainer::~SpreadSheetContainer() {
   if (hyperlink_) {
     SpreadSheetHyperlink* link = hyperlink_;
     hyperlink_ = nullptr;
+    link->SetContainerOwner(nullptr);
     delete link;
   }
 }
@@ -348,7 +349,11 @@ void SpreadSheetContainer::SetHyperlink(SpreadSheetHyperlink* link) {
   if (link == hyperlink_) return;
   SpreadSheetHyperlink* old = hyperlink_;
   hyperlink_ = link;
-  delete old;
+  if (link) link->SetContainerOwner(this);
+  if (old) {
+    old->SetContainerOwner(nullptr);
+    delete old;
+  }
   Changed(Bits({Change::ccContent}));
 }
 

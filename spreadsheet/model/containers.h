@@ -187,6 +187,10 @@ class SpreadSheetContainer {
   SpreadSheetHyperlink* Hyperlink() const { return hyperlink_; }
   // Takes the hyperlink (freeing the old one).
   void SetHyperlink(SpreadSheetHyperlink* link);
+  // The link went with its list: the container forgets it.
+  void HyperlinkFreed(SpreadSheetHyperlink* link) {
+    if (hyperlink_ == link) hyperlink_ = nullptr;
+  }
   // The place in the sheet's list (0 at the back), -1 without a sheet; setting is undoable.
   int32_t Index() const;
   void SetIndex(int32_t value);

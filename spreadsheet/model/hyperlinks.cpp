@@ -17,6 +17,7 @@
 #include "spreadsheet/formulas/reference_tokens.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/cell_style_helper.h"
+#include "spreadsheet/model/containers.h"
 #include "spreadsheet/model/default_cell_style.h"
 #include "spreadsheet/model/defined_name_token.h"
 #include "spreadsheet/model/defined_names.h"
@@ -329,6 +330,7 @@ SpreadSheetHyperlink::SpreadSheetHyperlink(SpreadSheetHyperlinks* owner)
     : data_(std::make_unique<SpreadSheetHyperlinkData>()), owner_(owner) {}
 
 SpreadSheetHyperlink::~SpreadSheetHyperlink() {
+  if (containerOwner_) containerOwner_->HyperlinkFreed(this);
   if (!owner_) return;
   SpreadSheetHyperlinks* owner = owner_;
   SpreadSheetTableView* view = owner->View();

@@ -20,6 +20,7 @@ class CustomSpreadSheet;
 class Reader;
 class SpreadSheetDefinedName;
 class SpreadSheetHyperlink;
+class SpreadSheetContainer;
 class SpreadSheetHyperlinks;
 class SpreadSheetTableView;
 class Writer;
@@ -182,6 +183,9 @@ class SpreadSheetHyperlink {
   void ResetStyle();
   void LoadFromStream(Reader& reader);
   void SaveToStream(Writer& writer);
+  // The drawing object whose link this is (it frees the link); told when the link goes.
+  SpreadSheetContainer* ContainerOwner() const { return containerOwner_; }
+  void SetContainerOwner(SpreadSheetContainer* container) { containerOwner_ = container; }
 
  protected:
   virtual void BeginChange() {}
@@ -204,6 +208,7 @@ class SpreadSheetHyperlink {
   int64_t order_ = 0;  // grows along the list
   bool indexed_ = false;
   Area indexedArea_{0, 0, -1, -1};
+  SpreadSheetContainer* containerOwner_ = nullptr;
 };
 
 // The hyperlinks of a sheet in order, found by cell through an index of row blocks.

@@ -52,6 +52,8 @@ class SpreadSheetTableItemGroup {
   void SetExpanded(bool value);
   void ToggleExpanded() { SetExpanded(!Expanded()); }
   bool CollapsedByUser() const { return collapsedByUser_; }
+  // As a document stored it (no items change).
+  void SetCollapsedByUser(bool v) { collapsedByUser_ = v; }
   // The place among the parent's children; -1 for the root.
   int32_t Index() const;
   // -1 for the root, 0 for its children.

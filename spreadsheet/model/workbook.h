@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/stream.h"
 #include "core/variant.h"
 #include "spreadsheet/model/sheet.h"
 #include "spreadsheet/model/workbook_infrastructure.h"
@@ -26,6 +27,7 @@ class SpreadSheetFormattedSharedStringCache;
 class SpreadSheetFormulaController;
 class SpreadSheetHistory;
 class SpreadSheetHyperlink;
+class SpreadSheetCustomFormat;
 class SpreadSheetOptionsBehavior;
 class SpreadSheetOptionsMetadata;
 class SpreadSheetOptionsView;
@@ -111,6 +113,22 @@ class CustomSpreadSheet : public ISpreadSheetCellStyleOwner {
   bool HasState(SpreadSheetState s) const { return (state_ & static_cast<uint8_t>(s)) != 0; }
   void SetState(SpreadSheetState s, bool on);
 
+  // ---- Files -------------------------------------------------------------------------
+  // By the extension's format, else (or when that format rejects the content) by content;
+  // a failed read restores the workbook as it was and passes the error on.
+  void LoadFromFile(const String& fileName);
+  // By content.
+  void LoadFromStream(core::Stream& stream);
+  void LoadFromStream(core::Stream& stream, const SpreadSheetCustomFormat* format);
+  // By the extension's format ("Unsupported document format" and no file otherwise); the
+  // previous file is replaced only once the whole workbook is written.
+  void SaveToFile(const String& fileName);
+  // None: the native format.
+  void SaveToStream(core::Stream& stream, const SpreadSheetCustomFormat* format = nullptr);
+  // The "Data" block of a form resource: a 32-bit size, then the native stream.
+  void WriteData(core::Stream& stream);
+  void ReadData(core::Stream& stream);
+
   // ---- Documents -----------------------------------------------------------------------
   // Clears everything and adds one sheet; the workbook is then unmodified.
   void CreateNew();
@@ -191,6 +209,10 @@ class CustomSpreadSheet : public ISpreadSheetCellStyleOwner {
 
  protected:
   virtual void ProcessChanges();
+  virtual void LoadCore(core::Stream& stream, const SpreadSheetCustomFormat* format,
+                        const std::function<void(CustomSpreadSheet*, int32_t)>& progress);
+  virtual void SaveCore(core::Stream& stream, const SpreadSheetCustomFormat* format,
+                        const std::function<void(CustomSpreadSheet*, int32_t)>& progress);
 
  private:
   String UniqueCaption(StringView caption) const;

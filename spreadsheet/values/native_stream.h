@@ -19,7 +19,7 @@ class Stream;
 namespace qv::sheet {
 
 // The version every writer writes.
-inline constexpr int32_t kNativeStreamVersion = 16;
+inline constexpr int32_t kNativeStreamVersion = 17;
 // The block marker, the bytes "BFS ".
 inline constexpr uint32_t kNativeStreamMarker = 0x20534642;
 

@@ -1,0 +1,19 @@
+// The order of the formats in the repository.
+#include "spreadsheet/formats/register_formats.h"
+
+#include "spreadsheet/formats/binary/binary_format.h"
+#include "spreadsheet/model/formats_repository.h"
+
+namespace qv::sheet {
+
+void RegisterSpreadSheetFormats() {
+  static const bool registered = [] {
+    SpreadSheetFormatsRepository& repository = SpreadSheetFormatsRepository::Instance();
+    repository.Register(&SpreadSheetBinaryFormat::Instance());
+    repository.SetNativeFormat(&SpreadSheetBinaryFormat::Instance());
+    return true;
+  }();
+  (void)registered;
+}
+
+}  // namespace qv::sheet
