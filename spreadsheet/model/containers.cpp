@@ -448,7 +448,7 @@ void SpreadSheetContainer::LoadFromStream(Reader& reader) {
     if (anchorType >= kContainerAnchorTypeCount)
       throw SpreadSheetFormatError(u"The record holds a value out of range");
     SetAnchorType(static_cast<SpreadSheetContainerAnchorType>(anchorType));
-    reader.ReadWord();  // the record version
+    recordVersion_ = reader.ReadWord();
     anchorPoint1_->LoadFromStream(reader);
     anchorPoint2_->LoadFromStream(reader);
     description_ = reader.ReadWideString();

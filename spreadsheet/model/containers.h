@@ -166,7 +166,7 @@ class SpreadSheetContainer {
   // An update that is one "Change Container" step of the history.
   void BeginChanging();
   void EndChanging();
-  void Changed(SpreadSheetContainerChanges changes);
+  virtual void Changed(SpreadSheetContainerChanges changes);
 
   SpreadSheetContainerAnchorPoint& AnchorPoint1() const { return *anchorPoint1_; }
   SpreadSheetContainerAnchorPoint& AnchorPoint2() const { return *anchorPoint2_; }
@@ -211,6 +211,8 @@ class SpreadSheetContainer {
   // Records the container's removal for undo while it is whole (once); a kind whose
   // destructor drops state calls it first.
   void RecordDeletion();
+  // The record version the last read found (1 for a container made here).
+  uint16_t RecordVersion() const { return recordVersion_; }
 
  private:
   friend class SpreadSheetContainers;
@@ -230,6 +232,7 @@ class SpreadSheetContainer {
   int32_t changingCount_ = 0;
   bool changingRecorded_ = false;
   bool deletionRecorded_ = false;
+  uint16_t recordVersion_ = 1;
   bool visible_ = true;
 };
 

@@ -36,8 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           static const sheet::SpreadSheetContainerClass kKinds[] = {
               &sheet::SpreadSheetShapeContainer::CreateInstance,
               &sheet::SpreadSheetPictureContainer::CreateInstance,
-              &sheet::SpreadSheetCommentContainer::CreateInstance};
-          sheet::SpreadSheetContainer* c = view->Containers().Add(kKinds[reader.ReadByte() % 3]);
+              &sheet::SpreadSheetCommentContainer::CreateInstance,
+              &sheet::SpreadSheetTextBoxContainer::CreateInstance};
+          sheet::SpreadSheetContainer* c = view->Containers().Add(kKinds[reader.ReadByte() % 4]);
           c->LoadFromStream(reader);
           continue;
         }

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "core/stream.h"
+#include "platform/graphics/image.h"
+#include "platform/imaging/bitmap.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/container_calculator.h"
 #include "spreadsheet/model/containers.h"
 #include "spreadsheet/model/history.h"
 #include "spreadsheet/model/shapes.h"
+#include "spreadsheet/model/shared_strings.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/text_boxes.h"
@@ -197,6 +200,97 @@ TEST_F(ContainersTest, RecordsAndIndexes) {
   EXPECT_EQ(sheet->Containers().Count(), 1);
   EXPECT_EQ(Bounds(p), bounds);
   EXPECT_EQ(p->AnchorPoint1().Cell()->View(), other);
+}
+
+// ---- Drawing content ----------------------------------------------------------------------
+
+std::unique_ptr<platform::graphics::Image> SolidImage(uint32_t argb) {
+  auto image = std::make_unique<platform::graphics::Image>();
+  image->SetBitmap(platform::imaging::Bitmap(4, 3, argb));
+  return image;
+}
+
+TEST_F(ContainersTest, ShapesAndPicturesShareImagesAndKeepTheirRecords) {
+  auto* a = static_cast<SpreadSheetPictureContainer*>(
+      sheet->Containers().Add(&SpreadSheetPictureContainer::CreateInstance));
+  auto* b = static_cast<SpreadSheetPictureContainer*>(
+      sheet->Containers().Add(&SpreadSheetPictureContainer::CreateInstance));
+  EXPECT_TRUE(a->RelativeResize());
+  EXPECT_TRUE(a->KeepAspectUsingCornerHandles());
+  a->Picture().SetImage(SolidImage(0xFF112233).get());
+  b->Picture().SetImage(SolidImage(0xFF112233).get());
+  EXPECT_EQ(a->Picture().ImageHandle(), b->Picture().ImageHandle());
+  a->Picture().SetImage(nullptr);
+  ASSERT_NE(b->Picture().Image(), nullptr);
+  EXPECT_FALSE(b->Picture().Image()->Empty());
+
+  // A gradient of three stops, a dashed pen, a cropped picture with its image: the record
+  // gives them back in order.
+  platform::graphics::GPBrush gradient;
+  gradient.Style = platform::graphics::GPBrushStyle::gpbsGradient;
+  gradient.GradientMode = platform::graphics::GPBrushGradientMode::gpbgmVertical;
+  gradient.GradientPoints = {{0, 0xFFFF0000}, {0.5f, 0xFF00FF00}, {1, 0xFF0000FF}};
+  b->Shape().SetBrush(gradient);
+  platform::graphics::GPPen pen;
+  pen.Style = platform::graphics::GPPenStyle::gppsDashDot;
+  pen.Width = 2.5f;
+  b->Shape().SetPen(pen);
+  b->Shape().SetShapeType(SpreadSheetShapeType::stEllipse);
+  b->Picture().SetCropMargins(core::Rect{1, 2, 3, 4});
+  b->SetRelativeResize(false);
+  core::MemoryStream stream;
+  Writer writer(stream);
+  b->SaveToStream(writer);
+  stream.Seek(0, core::SeekOrigin::Begin);
+  Reader reader(stream);
+  a->LoadFromStream(reader);
+  EXPECT_EQ(a->Shape().Brush(), gradient);
+  EXPECT_EQ(a->Shape().Pen(), pen);
+  EXPECT_EQ(a->Shape().ShapeType(), SpreadSheetShapeType::stEllipse);
+  EXPECT_EQ(a->Picture().CropMargins(), (core::Rect{1, 2, 3, 4}));
+  EXPECT_FALSE(a->RelativeResize());
+  EXPECT_EQ(a->Picture().ImageHandle(), b->Picture().ImageHandle());
+  // The same shape type again is no change.
+  int changes = 0;
+  b->Shape().OnChange = [&] { ++changes; };
+  b->Shape().SetShapeType(SpreadSheetShapeType::stEllipse);
+  EXPECT_EQ(changes, 0);
+  b->Shape().SetShapeType(SpreadSheetShapeType::stRect);
+  EXPECT_EQ(changes, 1);
+  b->Shape().OnChange = nullptr;
+}
+
+TEST_F(ContainersTest, TextBoxesGrowToTheirTextAndCommentsStartWithTheirAuthor) {
+  auto* box = static_cast<SpreadSheetTextBoxContainer*>(
+      sheet->Containers().Add(&SpreadSheetTextBoxContainer::CreateInstance));
+  box->SetAnchorType(Anchor::catAbsolute);
+  box->Calculator().UpdateAnchors(core::Rect{10, 10, 30, 20});
+  box->TextBox().SetContentOffsets(core::Rect{-3, 2, 2, 2});
+  EXPECT_EQ(box->TextBox().ContentOffsets(), (core::Rect{0, 2, 2, 2}));
+  box->TextBox().SetAutoSize(true);
+  box->TextBox().SetTextAsString(u"A much longer line of text\r\nand a second");
+  const core::Rect grown = Bounds(box);
+  EXPECT_EQ(grown.Left, 10);
+  EXPECT_EQ(grown.Top, 10);
+  EXPECT_GT(grown.Width(), 60);
+  EXPECT_GT(grown.Height(), 20);
+  EXPECT_TRUE(box->TextBox().AutoSize());
+  // Wrapping: a new width keeps auto-size and gives the height the text needs there.
+  box->TextBox().SetWordWrap(true);
+  box->Calculator().UpdateAnchors(core::Rect{10, 10, 60, 20});
+  EXPECT_TRUE(box->TextBox().AutoSize());
+  EXPECT_EQ(Bounds(box).Width(), 50);
+  EXPECT_GT(Bounds(box).Height(), grown.Height());
+  // Moving by hand ends auto-size.
+  box->Calculator().MoveAndResize(core::Point{5, 5}, core::Point{5, 5});
+  EXPECT_FALSE(box->TextBox().AutoSize());
+
+  SpreadSheetCommentContainer* comment =
+      sheet->Containers().AddCommentContainer(sheet->CreateCell(2, 2));
+  EXPECT_EQ(comment->TextBox().TextAsString(), comment->Author() + u":\r\n");
+  EXPECT_EQ(comment->Author(), CurrentUserDisplayName());
+  EXPECT_TRUE(comment->TextBox().WordWrap());
+  EXPECT_EQ(Bounds(comment), (core::Rect{85 * 3 + 15, 30, 85 * 3 + 145, 105}));
 }
 
 }  // namespace

@@ -91,6 +91,8 @@ std::string Describe(CustomSpreadSheet& book) {
              std::to_string(b.Left) + "," + std::to_string(b.Top) + "," + std::to_string(b.Right) +
              "," + std::to_string(b.Bottom);
       if (c->Hyperlink()) out += ">" + Narrow(c->Hyperlink()->Value());
+      if (auto* box = dynamic_cast<SpreadSheetCustomTextBoxContainer*>(c))
+        out += "'" + Narrow(box->CustomTextBox().TextAsString()) + "'";
       if (auto* comment = dynamic_cast<SpreadSheetCommentContainer*>(c))
         out += "#" + Narrow(comment->Cell() ? comment->Cell()->GetReference() : String()) + ":" +
                Narrow(comment->Author());
@@ -158,6 +160,11 @@ class BinaryFormatTest : public ::testing::Test {
     shape->SetHyperlink(link);
     SpreadSheetCommentContainer* comment = s->Containers().AddCommentContainer(s->CreateCell(1, 1));
     comment->SetAuthor(u"Ann");
+    auto* box = static_cast<SpreadSheetTextBoxContainer*>(
+        s->Containers().Add(&SpreadSheetTextBoxContainer::CreateInstance));
+    box->SetName(u"Note");
+    box->TextBox().SetTextAsString(u"boxed text");
+    box->Calculator().UpdateAnchors(core::Rect{500, 40, 600, 90});
     auto* second = static_cast<SpreadSheetTableView*>(b.AddSheet(u"Hidden"));
     second->CreateCell(u"A1")->SetText(u"=Data!A1");
     second->SetVisible(false);
