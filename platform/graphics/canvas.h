@@ -91,6 +91,46 @@ enum class RasterOp : uint32_t {
 // one-bit pictures and masks).
 enum class StretchMode : uint8_t { Halftone, BlackOnWhite };
 
+// ---- Drawing-layer paints -----------------------------------------------------------------
+
+// x' = M11 x + M21 y + Dx, y' = M12 x + M22 y + Dy.
+struct AffineMatrix {
+  double M11 = 1, M12 = 0, M21 = 0, M22 = 1, Dx = 0, Dy = 0;
+  // This transform after `first`.
+  AffineMatrix After(const AffineMatrix& first) const;
+  core::PointF Map(double x, double y) const;
+  static AffineMatrix Translation(double dx, double dy);
+  static AffineMatrix Scaling(double sx, double sy);
+  // Degrees, clockwise on a screen (y grows downwards).
+  static AffineMatrix Rotation(double degrees);
+  bool operator==(const AffineMatrix&) const = default;
+};
+
+enum class ShapeOutline : uint8_t { Rectangle, RoundRectangle, Ellipse };
+enum class PaintKind : uint8_t { Solid, LinearGradient, Texture };
+struct PaintStop {
+  double Offset = 0;  // 0..1 from Start to End
+  uint32_t Argb = 0;  // 0xAARRGGBB
+};
+// What a drawing-layer shape is filled or stroked with: one ARGB colour, a linear gradient
+// from Start to End through its stops (in user space), or a bitmap tiled from the origin.
+struct Paint {
+  PaintKind Kind = PaintKind::Solid;
+  uint32_t Argb = 0xFF000000;
+  core::PointF Start;
+  core::PointF End;
+  std::vector<PaintStop> Stops;
+  const imaging::Bitmap* Texture = nullptr;
+  // The colour a surface without gradients or textures uses.
+  uint32_t RepresentativeArgb() const;
+};
+enum class StrokeDash : uint8_t { Solid, Dash, Dot, DashDot, DashDotDot };
+// A pen of a real width; the dashes scale with it.
+struct Stroke {
+  double Width = 1;
+  StrokeDash Dash = StrokeDash::Solid;
+};
+
 // Colours are platform colour values (red in the low byte; system colours resolved
 // through the colour table; kColorNone draws as black where a colour is required).
 //
@@ -199,6 +239,23 @@ class Canvas {
   // Whether AlphaBlend really blends here.
   virtual bool CanAlphaBlend() const { return false; }
 
+  // ---- Drawing-layer shapes (canvas_shapes.cpp has the generic forms: outlines as polygons
+  // through the transform, one colour per paint, pens of a whole width, images stretched
+  // over their box) ---------------------------------------------------------------------
+  // The transform of the shape calls below, kept and put back in pairs.
+  void SaveState() { transforms_.push_back(transform_); }
+  void RestoreState();
+  // `m` applies before what is set already.
+  void Transform(const AffineMatrix& m) { transform_ = transform_.After(m); }
+  const AffineMatrix& CurrentTransform() const { return transform_; }
+  virtual void FillShape(ShapeOutline shape, const core::RectF& bounds, double cornerRadius,
+                         const Paint& paint);
+  virtual void StrokeShape(ShapeOutline shape, const core::RectF& bounds, double cornerRadius,
+                           const Paint& paint, const Stroke& stroke);
+  // The `source` part of the bitmap stretched over `dest`.
+  virtual void DrawImage(const core::RectF& dest, const imaging::Bitmap& bitmap,
+                         const core::Rect& source);
+
  protected:
   Pen pen_;
   Brush brush_;
@@ -211,6 +268,8 @@ class Canvas {
   int32_t ppiX_ = 96;
   int32_t ppiY_ = 96;
   bool printer_ = false;
+  AffineMatrix transform_;
+  std::vector<AffineMatrix> transforms_;
 };
 
 // The eight-by-eight hatch of a brush style: true where the hatch line passes at (x, y)

@@ -54,6 +54,12 @@ class ImageCanvas : public Canvas {
                      StretchMode mode) override;
   void AlphaBlend(const core::Rect& dest, const imaging::Bitmap& premultiplied) override;
   bool CanAlphaBlend() const override { return true; }
+  void FillShape(ShapeOutline shape, const core::RectF& bounds, double cornerRadius,
+                 const Paint& paint) override;
+  void StrokeShape(ShapeOutline shape, const core::RectF& bounds, double cornerRadius,
+                   const Paint& paint, const Stroke& stroke) override;
+  void DrawImage(const core::RectF& dest, const imaging::Bitmap& bitmap,
+                 const core::Rect& source) override;
 
  private:
   struct State;

@@ -1,0 +1,29 @@
+// Draws a sheet's drawing objects onto a canvas: shapes with their fills (solid, gradient,
+// texture) and outlines, turned and flipped about their centre, pictures with their crop,
+// and the text of text boxes and comments.
+#pragma once
+
+#include <cstdint>
+
+#include "core/geometry.h"
+
+namespace qv::platform::graphics {
+class Canvas;
+}
+
+namespace qv::sheet {
+
+class SpreadSheetContainer;
+class SpreadSheetCustomView;
+
+class SpreadSheetContainerPainter {
+ public:
+  // `origin` is the sheet pixel drawn at the canvas's (0, 0); `zoom` in percent.
+  static void Draw(platform::graphics::Canvas& canvas, SpreadSheetContainer& container,
+                   const core::Point& origin = {0, 0}, int32_t zoom = 100);
+  // Every visible container of the sheet, back to front.
+  static void DrawAll(platform::graphics::Canvas& canvas, SpreadSheetCustomView& sheet,
+                      const core::Point& origin = {0, 0}, int32_t zoom = 100);
+};
+
+}  // namespace qv::sheet
