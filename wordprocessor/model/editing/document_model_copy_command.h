@@ -149,7 +149,6 @@ void CopyParagraphsText(const SimplePieceTable& source, int32_t firstParagraphIn
 
 // The whole source story at the target position through a copy manager and a section copy,
 // so fields, tables and formatting come along; the last paragraph is fixed up afterwards.
-void CopyWholeStory(PieceTable* source, PieceTable* target,
-                    const DocumentModelPosition& position);
+void CopyWholeStory(PieceTable* source, PieceTable* target, const DocumentModelPosition& position);
 
 }  // namespace qv::wp

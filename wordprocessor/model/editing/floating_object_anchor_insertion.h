@@ -52,8 +52,8 @@ class FloatingObjectAnchorRunMovedHistoryItem : public TextRunInsertedBaseHistor
  private:
   // Where the run stands after the move.
   int32_t MovedRunIndex() const { return NewRunIndex >= RunIndex ? NewRunIndex - 1 : NewRunIndex; }
-  void Move(int32_t fromRunIndex, int32_t fromParagraphIndex, int32_t removedId,
-            int32_t toRunIndex, int32_t toParagraphIndex, int32_t insertedId);
+  void Move(int32_t fromRunIndex, int32_t fromParagraphIndex, int32_t removedId, int32_t toRunIndex,
+            int32_t toParagraphIndex, int32_t insertedId);
 
   int32_t notificationId1_ = 0;
   int32_t notificationId2_ = 0;

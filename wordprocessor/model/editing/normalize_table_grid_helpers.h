@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "wordprocessor/model/tables/table_grid.h"
@@ -44,6 +45,7 @@ class NormalizeTableGridHelperBase {
   NormalizeTableGridHelperBase(Table* table, bool useDeltaBetweenColumnsUpdate,
                                TableGridColumnList& gridColumns,
                                const std::vector<TableCell*>& patternCells);
+
   NormalizeTableGridHelperBase(const NormalizeTableGridHelperBase&) = delete;
   NormalizeTableGridHelperBase& operator=(const NormalizeTableGridHelperBase&) = delete;
   virtual ~NormalizeTableGridHelperBase() = default;
@@ -52,6 +54,10 @@ class NormalizeTableGridHelperBase {
   wp::Table* GetTable() const { return table_; }
   const std::vector<TableCellParameters>& PatternCellsParameters() const {
     return patternCellsParameters_;
+  }
+  // The places of the pattern cells given instead (a run of cells of a row edited as one).
+  void SetPatternCellsParameters(std::vector<TableCellParameters> value) {
+    patternCellsParameters_ = std::move(value);
   }
 
   // After the edit: the grid boundaries and the spans, then the table's cached layout goes.

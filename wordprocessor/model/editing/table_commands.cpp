@@ -10,6 +10,7 @@
 
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/editing/cell_commands.h"
+#include "wordprocessor/model/editing/normalize_table_grid_helpers.h"
 #include "wordprocessor/model/editing/selected_table_cells.h"
 #include "wordprocessor/model/formatting/paragraph_formatting.h"
 #include "wordprocessor/model/formatting/width_units.h"
@@ -389,6 +390,10 @@ void PieceTableDeleteTableColumnsCommand::ExecuteCore() {
   }
   if (startColumnIndex_ > endColumnIndex_) return;
   const TableWidthsContainer widths = TableColumnWidthCalculator(table, Server()).CalculateWidths();
+  // Rows covered whole go first; the cells of the other rows are gathered, bottom row first,
+  // and deleted together, so that the grid is normalised once for the table, not once per
+  // cell.
+  std::vector<std::vector<TableCell*>> cuts;
   for (int32_t r = table->Rows().Count() - 1; r >= 0; --r) {
     TableRow* row = table->Rows().Items(r);
     const std::vector<TableCell*> cells =
@@ -403,16 +408,13 @@ void PieceTableDeleteTableColumnsCommand::ExecuteCore() {
       story->DeleteTableRowWithContent(row);
       continue;
     }
-    for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
-      TableCell* cell = *it;
-      if (cell->VerticalMerging() == MergingState::Continue && cell->IndexInRow() < 0) continue;
-      PieceTableDeleteTableCellWithContentKnownWidthsCommand command(story, widths, Server(), cell);
-      command.SetCanNormalizeCellVerticalMerging(false);
-      command.SetUseDeltaBetweenColumnsUpdate(false);
-      command.SetCollectVerticalSpanCells(false);
-      command.Execute();
-    }
+    std::vector<TableCell*> cut;
+    for (TableCell* cell : cells)
+      if (cell->VerticalMerging() != MergingState::Continue || cell->IndexInRow() >= 0)
+        cut.push_back(cell);
+    if (!cut.empty()) cuts.push_back(std::move(cut));
   }
+  DeleteCellsOfColumns(table, widths, cuts);
   // The grid rebuilt from the widths measured before: every row's grid-before, spans and
   // grid-after against it.
   TableGridIntervalList intervals;
@@ -424,6 +426,50 @@ void PieceTableDeleteTableColumnsCommand::ExecuteCore() {
   TableGridMerger({table}).MergeGrids({&grid}, {table->Rows().Count()});
   NormalizeMergingAfterColumnDeletion(table);
   table->NormalizeCellColumnSpans();
+}
+
+void PieceTableDeleteTableColumnsCommand::DeleteCellsOfColumns(
+    Table* table, const TableWidthsContainer& widths,
+    const std::vector<std::vector<TableCell*>>& cuts) {
+  if (cuts.empty()) return;
+  wp::PieceTable* story = PieceTable();
+  // Each run of consecutive cells of a row is one deletion for the grid: its columns go and
+  // the cells after it move left by their width. A later run's place in its row counts the
+  // cells of the earlier runs as gone.
+  TableGridColumnList gridColumns =
+      TableColumnKnownWidthCalculator(table, widths).GetTableGridColumns();
+  std::vector<TableCellParameters> parameters;
+  for (const std::vector<TableCell*>& cut : cuts) {
+    int32_t deletedBefore = 0;
+    for (size_t i = 0; i < cut.size();) {
+      size_t j = i + 1;
+      while (j < cut.size() && cut[j]->IndexInRow() == cut[j - 1]->IndexInRow() + 1) ++j;
+      const TableCell* first = cut[i];
+      const TableCell* last = cut[j - 1];
+      parameters.push_back(TableCellParameters::Create(
+          first->IndexInRow() - deletedBefore, first->RowIndex(),
+          first->GetStartColumnIndexConsiderRowGrid(),
+          last->GetStartColumnIndexConsiderRowGrid() + last->ColumnSpan() - 1));
+      deletedBefore += static_cast<int32_t>(j - i);
+      i = j;
+    }
+  }
+  NormalizeTableGridAfterDeleteCellHelper normalizer(table, false, gridColumns,
+                                                     std::vector<TableCell*>());
+  normalizer.SetPatternCellsParameters(std::move(parameters));
+  for (const std::vector<TableCell*>& cut : cuts) {
+    for (auto it = cut.rbegin(); it != cut.rend(); ++it) {
+      TableCell* cell = *it;
+      const int32_t start = story->Paragraphs().GetItem(cell->StartParagraphIndex())->LogPosition();
+      const int32_t end = story->Paragraphs().GetItem(cell->EndParagraphIndex())->EndLogPosition();
+      story->DeleteTableCellWithNestedTables(table->Index(), cell->RowIndex(), cell->IndexInRow());
+      story->DeleteContent(start, end - start + 1, false, true);
+    }
+  }
+  normalizer.Normalize();
+  table->NormalizeTableGrid();
+  table->NormalizeCellColumnSpans(false);
+  normalizer.NormalizeWidthAfter(*table);
 }
 
 void PieceTableDeleteTableColumnsCommand::NormalizeMergingAfterColumnDeletion(Table* table) {

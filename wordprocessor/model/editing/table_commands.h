@@ -18,6 +18,7 @@ class Table;
 class TableCell;
 class TableGrid;
 class TableRow;
+struct TableWidthsContainer;
 
 // The base of the table commands: nothing to prepare or report around the change. The
 // commands derived from it open a nested history transaction of their own in ExecuteCore
@@ -238,6 +239,11 @@ class PieceTableDeleteTableColumnsCommand : public PieceTableTableDocumentServer
   virtual void DeleteRowWhenAllCellsContinue(TableRow* row);
 
  private:
+  // Deletes the gathered cells (per row, left to right; the rows bottom first) with their
+  // content and normalises the grid once.
+  void DeleteCellsOfColumns(Table* table, const TableWidthsContainer& widths,
+                            const std::vector<std::vector<TableCell*>>& cuts);
+
   const SelectedCellsCollection* selectedCells_;
   int32_t endColumnIndex_ = 0;
   int32_t startColumnIndex_ = 0;

@@ -19,19 +19,9 @@ int32_t Level(const TableCell* cell) {
 // what is sought, 0 when found, positive after; not found gives the one's complement of
 // the insertion point.
 template <typename Compare>
-int32_t Search(const std::vector<std::unique_ptr<TableCellNode>>& children, Compare compare) {
-  int32_t low = 0;
-  int32_t high = static_cast<int32_t>(children.size()) - 1;
-  while (low <= high) {
-    const int32_t middle = low + (high - low) / 2;
-    const int32_t result = compare(*children[static_cast<size_t>(middle)]->Cell());
-    if (result == 0) return middle;
-    if (result < 0)
-      low = middle + 1;
-    else
-      high = middle - 1;
-  }
-  return ~low;
+int32_t Search(const TableCellNodeList& children, Compare compare) {
+  return children.Search(
+      [&](const std::unique_ptr<TableCellNode>& child) { return compare(*child->Cell()); });
 }
 // The tables below `node` take their parent cells' levels again, top down.
 void UpdateLevels(const TableCellNode& node) {
@@ -43,6 +33,61 @@ void UpdateLevels(const TableCellNode& node) {
 }
 }  // namespace table_cells_manager_impl
 
+// The children's blocks: a block is split in two when it reaches twice the target size.
+namespace table_cells_manager_impl {
+constexpr size_t kNodeBlockSize = 256;
+}  // namespace table_cells_manager_impl
+
+TableCellNodeList::TableCellNodeList() = default;
+TableCellNodeList::~TableCellNodeList() = default;
+
+size_t TableCellNodeList::BlockOf(size_t index) const {
+  const auto after = std::upper_bound(starts_.begin(), starts_.end(), index);
+  return after == starts_.begin() ? 0 : static_cast<size_t>(after - starts_.begin()) - 1;
+}
+
+void TableCellNodeList::RenumberFrom(size_t block) {
+  for (size_t b = block; b < blocks_.size(); ++b)
+    starts_[b] = b == 0 ? 0 : starts_[b - 1] + blocks_[b - 1].size();
+}
+
+void TableCellNodeList::insert(size_t index, Item item) {
+  using table_cells_manager_impl::kNodeBlockSize;
+  if (blocks_.empty()) {
+    blocks_.emplace_back();
+    starts_.push_back(0);
+  }
+  size_t b = BlockOf(index);
+  std::vector<Item>& block = blocks_[b];
+  block.insert(block.begin() + static_cast<std::ptrdiff_t>(index - starts_[b]), std::move(item));
+  ++size_;
+  if (block.size() >= 2 * kNodeBlockSize) {
+    std::vector<Item> tail(std::make_move_iterator(block.begin() + kNodeBlockSize),
+                           std::make_move_iterator(block.end()));
+    block.resize(kNodeBlockSize);
+    blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(b + 1), std::move(tail));
+    starts_.insert(starts_.begin() + static_cast<std::ptrdiff_t>(b + 1), 0);
+  }
+  RenumberFrom(b + 1);
+}
+
+TableCellNodeList::Item TableCellNodeList::erase(size_t index) {
+  const size_t b = BlockOf(index);
+  std::vector<Item>& block = blocks_[b];
+  const auto at = block.begin() + static_cast<std::ptrdiff_t>(index - starts_[b]);
+  Item item = std::move(*at);
+  block.erase(at);
+  --size_;
+  if (block.empty() && blocks_.size() > 1) {
+    blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(b));
+    starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(b));
+    RenumberFrom(b);
+  } else {
+    RenumberFrom(b + 1);
+  }
+  return item;
+}
+
 int32_t TableCellNode::FindByParagraph(int32_t paragraphIndex) const {
   return table_cells_manager_impl::Search(children_, [paragraphIndex](const TableCell& c) {
     if (paragraphIndex < c.StartParagraphIndex()) return 1;
@@ -53,12 +98,17 @@ int32_t TableCellNode::FindByParagraph(int32_t paragraphIndex) const {
 
 void TableCellNode::InsertSorted(std::unique_ptr<TableCellNode> node) {
   const int32_t start = node->Cell()->StartParagraphIndex();
-  auto at = std::lower_bound(children_.begin(), children_.end(), start,
-                             [](const std::unique_ptr<TableCellNode>& child, int32_t value) {
-                               return child->Cell()->StartParagraphIndex() < value;
-                             });
-  if (at != children_.end() && (*at)->Cell()->StartParagraphIndex() == start) return;
-  children_.insert(at, std::move(node));
+  size_t low = 0;
+  size_t high = children_.size();
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    if (children_[middle]->Cell()->StartParagraphIndex() < start)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  if (low < children_.size() && children_[low]->Cell()->StartParagraphIndex() == start) return;
+  children_.insert(low, std::move(node));
 }
 
 void TableCellNode::Add(TableCell* cell) {
@@ -81,8 +131,7 @@ void TableCellNode::Add(TableCell* cell) {
       return;
     }
     // The new cell holds the one found (the same range): it goes between.
-    std::unique_ptr<TableCellNode> held = std::move(children_[static_cast<size_t>(found)]);
-    children_.erase(children_.begin() + found);
+    std::unique_ptr<TableCellNode> held = children_.erase(static_cast<size_t>(found));
     auto node = std::make_unique<TableCellNode>(cell);
     if (Table* table = held->Cell()->GetTable()) table->SetParentCell(cell);
     table_cells_manager_impl::UpdateLevels(*held);
@@ -98,8 +147,7 @@ void TableCellNode::Add(TableCell* cell) {
       TableCell* child = children_[static_cast<size_t>(at)]->Cell();
       if (child->EndParagraphIndex() > end) break;
       if (child->EndParagraphIndex() == end && Level(child) <= Level(cell)) break;
-      std::unique_ptr<TableCellNode> moved = std::move(children_[static_cast<size_t>(at)]);
-      children_.erase(children_.begin() + at);
+      std::unique_ptr<TableCellNode> moved = children_.erase(static_cast<size_t>(at));
       if (Table* table = child->GetTable()) table->SetParentCell(cell);
       table_cells_manager_impl::UpdateLevels(*moved);
       node->children_.push_back(std::move(moved));
@@ -107,7 +155,7 @@ void TableCellNode::Add(TableCell* cell) {
     InsertSorted(std::move(node));
     return;
   }
-  children_.insert(children_.begin() + at, std::make_unique<TableCellNode>(cell));
+  children_.insert(static_cast<size_t>(at), std::make_unique<TableCellNode>(cell));
 }
 
 void TableCellNode::Remove(TableCell* cell) {
@@ -145,10 +193,10 @@ void TableCellNode::Remove(TableCell* cell) {
 }
 
 void TableCellNode::RemoveAt(int32_t index) {
-  std::unique_ptr<TableCellNode> removed = std::move(children_[static_cast<size_t>(index)]);
-  children_.erase(children_.begin() + index);
+  std::unique_ptr<TableCellNode> removed = children_.erase(static_cast<size_t>(index));
   // Its children come up to this node: their tables now lie in this node's cell.
-  for (std::unique_ptr<TableCellNode>& child : removed->children_) {
+  while (!removed->children_.empty()) {
+    std::unique_ptr<TableCellNode> child = removed->children_.erase(0);
     if (Table* table = child->Cell()->GetTable()) table->SetParentCell(cell_);
     table_cells_manager_impl::UpdateLevels(*child);
     InsertSorted(std::move(child));
@@ -208,8 +256,8 @@ void TableCellNode::OnParagraphRemove(int32_t index, int32_t depth,
 
 void TableCellNode::ResetAllCachedTableLayoutInfo() {
   if (cell_ && cell_->GetTable()) cell_->GetTable()->ResetCachedLayoutInfo();
-  for (const std::unique_ptr<TableCellNode>& child : children_)
-    child->ResetAllCachedTableLayoutInfo();
+  children_.ForEach(
+      [](const std::unique_ptr<TableCellNode>& child) { child->ResetAllCachedTableLayoutInfo(); });
 }
 
 void TableCellNode::ResetCachedTableLayoutInfo(int32_t from, int32_t to) {

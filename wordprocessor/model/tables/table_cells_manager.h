@@ -33,6 +33,78 @@ struct TableCellShiftLevel {
   int32_t Depth;
 };
 
+// The children of a cell node in paragraph order. They are kept in blocks, so that inserting
+// or removing one among the many cells of a long table moves one block and the block starts,
+// not every later sibling; a position is found by a binary search of the block starts.
+class TableCellNodeList {
+ public:
+  using Item = std::unique_ptr<TableCellNode>;
+  TableCellNodeList();
+  TableCellNodeList(const TableCellNodeList&) = delete;
+  TableCellNodeList& operator=(const TableCellNodeList&) = delete;
+  ~TableCellNodeList();
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  Item& operator[](size_t index) {
+    if (blocks_.size() == 1) return blocks_.front()[index];
+    const size_t b = BlockOf(index);
+    return blocks_[b][index - starts_[b]];
+  }
+  const Item& operator[](size_t index) const {
+    return const_cast<TableCellNodeList&>(*this)[index];
+  }
+  void insert(size_t index, Item item);
+  void push_back(Item item) { insert(size_, std::move(item)); }
+  // Takes the child out of the list.
+  Item erase(size_t index);
+  // Binary search: `compare` answers negative when a child lies before what is sought, 0 when
+  // found, positive after; not found gives the one's complement of the insertion point. The
+  // blocks are searched by their first child, then the one block.
+  template <typename Compare>
+  int32_t Search(Compare compare) const {
+    size_t low = 0;
+    size_t high = blocks_.size();
+    while (low < high) {
+      const size_t middle = low + (high - low) / 2;
+      if (!blocks_[middle].empty() && compare(blocks_[middle].front()) > 0)
+        high = middle;
+      else
+        low = middle + 1;
+    }
+    if (low == 0) return ~0;
+    const std::vector<Item>& block = blocks_[low - 1];
+    const auto base = static_cast<int32_t>(starts_[low - 1]);
+    int32_t first = 0;
+    int32_t last = static_cast<int32_t>(block.size()) - 1;
+    while (first <= last) {
+      const int32_t middle = first + (last - first) / 2;
+      const int32_t result = compare(block[static_cast<size_t>(middle)]);
+      if (result == 0) return base + middle;
+      if (result < 0)
+        first = middle + 1;
+      else
+        last = middle - 1;
+    }
+    return ~(base + first);
+  }
+  template <typename F>
+  void ForEach(F&& f) const {
+    for (const std::vector<Item>& block : blocks_)
+      for (const Item& item : block) f(item);
+  }
+
+ private:
+  // The block holding the position (the last block for the position after the end).
+  size_t BlockOf(size_t index) const;
+  void RenumberFrom(size_t block);
+
+  std::vector<std::vector<Item>> blocks_;
+  // The position of each block's first child.
+  std::vector<size_t> starts_;
+  size_t size_ = 0;
+};
+
 class TableCellNode {
  public:
   explicit TableCellNode(TableCell* cell = nullptr) : cell_(cell) {}
@@ -77,7 +149,7 @@ class TableCellNode {
   void ResetAllCachedTableLayoutInfo();
 
   TableCell* cell_;
-  std::vector<std::unique_ptr<TableCellNode>> children_;
+  TableCellNodeList children_;
 };
 
 // A node of a subtree handed to a caller: stands for a tree node, whose cell and children

@@ -3,9 +3,12 @@
 // created over a story's paragraphs and following its edits, and dropped table layouts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "wordprocessor/model/editing/delete_content.h"
+#include "wordprocessor/model/editing/selected_table_cells.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_cells_manager.h"
@@ -276,6 +279,82 @@ TEST_F(StoryTablesFixture, ChangedParagraphsDropTheLayoutsOfTheirTables) {
   cacheAll();
   Cells().ResetCachedTableLayoutInfo(1, 8);  // from the first to the last holding table
   EXPECT_EQ(cached(), (std::vector<bool>{false, false, false, false}));
+}
+
+// The children list in blocks against a plain vector: random inserts and erases across many
+// block splits and removals keep the order, and the search finds what a search of the keys
+// finds.
+TEST(TableCellNodeListTest, BlocksKeepOrderAndSearch) {
+  std::mt19937 random(80);
+  TableCellNodeList list;
+  std::vector<TableCellNode*> reference;
+  std::vector<int32_t> keys;  // sorted: the key of each child, by position
+  auto keyOf = [&](const TableCellNode* node) {
+    return keys[static_cast<size_t>(std::find(reference.begin(), reference.end(), node) -
+                                    reference.begin())];
+  };
+  for (int step = 0; step < 6'000; ++step) {
+    const bool grow = reference.size() < 300 || random() % 3 != 0;
+    if (grow) {
+      const int32_t key = static_cast<int32_t>(random() % 100'000);
+      const auto at = std::lower_bound(keys.begin(), keys.end(), key) - keys.begin();
+      auto node = std::make_unique<TableCellNode>();
+      reference.insert(reference.begin() + at, node.get());
+      keys.insert(keys.begin() + at, key);
+      list.insert(static_cast<size_t>(at), std::move(node));
+    } else {
+      const size_t at = random() % reference.size();
+      EXPECT_EQ(list.erase(at).get(), reference[at]);
+      reference.erase(reference.begin() + static_cast<std::ptrdiff_t>(at));
+      keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    ASSERT_EQ(list.size(), reference.size());
+    if (step % 500 != 0) continue;
+    for (size_t i = 0; i < reference.size(); ++i) ASSERT_EQ(list[i].get(), reference[i]);
+    for (int probe = 0; probe < 50; ++probe) {
+      const int32_t key = static_cast<int32_t>(random() % 100'000);
+      const int32_t found = list.Search([&](const std::unique_ptr<TableCellNode>& node) {
+        const int32_t k = keyOf(node.get());
+        return k < key ? -1 : (k > key ? 1 : 0);
+      });
+      const auto lower = std::lower_bound(keys.begin(), keys.end(), key);
+      if (lower != keys.end() && *lower == key)
+        ASSERT_EQ(keys[static_cast<size_t>(found)], key);
+      else
+        ASSERT_EQ(~found, lower - keys.begin());
+    }
+  }
+  EXPECT_GT(reference.size(), 1'000u);
+}
+
+// A table of 400 rows puts 800 cells side by side in the tree: a column inserted and deleted
+// keeps every paragraph in its cell, and undo brings the cells back.
+TEST(TableCellsLongTableTest, ColumnsOfALongTable) {
+  test::FullModel model;
+  PieceTable* story = model.Main();
+  story->InsertTable(0, 400, 2);
+  Table* table = story->Tables().Items(0);
+  auto check = [&](int32_t columns) {
+    const TableCellsManager& manager = story->GetTableCellsManager();
+    for (int32_t i = 0; i < 400 * columns; ++i) {
+      const TableRow* row = table->Rows().Items(i / columns);
+      ASSERT_EQ(row->Cells().Count(), columns);
+      ASSERT_EQ(manager.GetCell(i), row->Cells().Items(i % columns)) << "paragraph " << i;
+    }
+    EXPECT_EQ(manager.GetCell(400 * columns), nullptr);
+  };
+  check(2);
+  story->InsertColumnToTheLeft(table->FirstRow()->Cells().Items(1));
+  check(3);
+  model.Undo();
+  check(2);
+  SelectedCellsCollection selection;
+  selection.AddSelectedCells(table->FirstRow(), 0, 0);
+  story->DeleteTableColumns(selection, nullptr);
+  check(1);
+  for (int32_t r = 0; r < 400; ++r) EXPECT_EQ(table->Rows().Items(r)->FirstCell()->ColumnSpan(), 1);
+  model.Undo();
+  check(2);
 }
 
 }  // namespace
