@@ -3,16 +3,19 @@
 
 #include "wordprocessor/formats/docx/import/openxml_importer.h"
 #include "wordprocessor/formats/plaintext/plain_text_formats.h"
+#include "wordprocessor/formats/rtf/import/rtf_formats.h"
 
 namespace qv::wp {
 
 void RegisterWordProcessorFormats() {
   RegisterPlainTextFormats();
+  RegisterRtfFormats();
   RegisterOpenXmlImportFormat();
 }
 
 void UnregisterWordProcessorFormats() {
   UnregisterOpenXmlImportFormat();
+  UnregisterRtfFormats();
   UnregisterPlainTextFormats();
 }
 

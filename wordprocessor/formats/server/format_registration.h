@@ -4,7 +4,7 @@
 
 namespace qv::wp {
 
-// Plain text first; each format's own registration ignores a second call.
+// Plain text first, then RTF; each format's own registration ignores a second call.
 void RegisterWordProcessorFormats();
 void UnregisterWordProcessorFormats();
 

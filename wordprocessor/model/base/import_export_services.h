@@ -186,6 +186,8 @@ class DocumentModelImporter {
 
  protected:
   virtual void ReadContent(core::Stream& stream) = 0;
+  // The progress that Import began; readers report their position through it.
+  ProgressIndication& GetProgressIndication() const { return *progressIndication_; }
 
  private:
   DocumentModel* documentModel_;

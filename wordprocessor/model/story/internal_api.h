@@ -337,6 +337,8 @@ class InternalAPI : public CustomInternalAPI,
   std::shared_ptr<IDocumentExporterFactory> exporterFactory_;
   std::shared_ptr<IDocumentImporterFactory> importerFactory_;
   std::array<std::unique_ptr<UnitConverter>, 5> unitConverters_;
+  // A document importer is reading (ImportWithReader does not call it again).
+  bool importingWithDocumentImporter_ = false;
   // Removes one subscription each.
   std::vector<std::function<void()>> subscriptions_;
 };

@@ -524,10 +524,26 @@ void InternalAPI::SetDocumentDocContent(const std::vector<uint8_t>& content,
 
 bool InternalAPI::ImportWithReader(RichTextDocumentFormat format, core::Stream& stream,
                                    DocumentImporterOptions& options) {
+  // The format's registered reader. The format's document importer (a host's own) reads
+  // only where the program registers no reader, and never from inside its own load: a
+  // document importer's LoadDocument comes here.
+  if (std::unique_ptr<DocumentModelImporter> reader =
+          ImportFileFormats::GetImporter(format, documentModel_, &options)) {
+    reader->Import(stream);
+    return true;
+  }
+  if (importingWithDocumentImporter_) return false;
   DocumentImportManagerService* service = documentModel_->GetImportManagerService();
   std::shared_ptr<IDocumentImporter> importer = service ? service->GetImporter(format) : nullptr;
   if (!importer) return false;
-  importer->LoadDocument(*documentModel_, stream, options);
+  importingWithDocumentImporter_ = true;
+  try {
+    importer->LoadDocument(*documentModel_, stream, options);
+  } catch (...) {
+    importingWithDocumentImporter_ = false;
+    throw;
+  }
+  importingWithDocumentImporter_ = false;
   return true;
 }
 

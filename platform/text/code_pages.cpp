@@ -1,0 +1,158 @@
+// Font charsets to code pages and the per-import code-page decoder (ICU converters).
+#include "platform/text/code_pages.h"
+
+#include <unicode/ucnv.h>
+
+#include <string>
+#include <vector>
+
+#include "core/exception.h"
+
+namespace qv::platform::text {
+
+int32_t CodePageFromCharset(int32_t charset) {
+  switch (charset) {
+    case 0:
+      return 1252;
+    case 2:
+      return kSymbolCodePage;
+    case 77:
+      return 10000;
+    case 128:
+      return 932;
+    case 129:
+      return 949;
+    case 130:
+      return 1361;
+    case 134:
+      return 936;
+    case 136:
+      return 950;
+    case 161:
+      return 1253;
+    case 162:
+      return 1254;
+    case 163:
+      return 1258;
+    case 177:
+      return 1255;
+    case 178:
+      return 1256;
+    case 186:
+      return 1257;
+    case 204:
+      return 1251;
+    case 222:
+      return 874;
+    case 238:
+      return 1250;
+    default:
+      return DefaultRtfCodePage();
+  }
+}
+
+int32_t SystemAnsiCodePage() {
+  return 1252;
+}
+
+int32_t DefaultRtfCodePage() {
+  return 1252;
+}
+
+// A converter of one code page; null for the identity page.
+struct CodePageDecoder::Converter {
+  UConverter* Handle = nullptr;
+  ~Converter() {
+    if (Handle) ucnv_close(Handle);
+  }
+};
+
+namespace {
+
+// ICU's names for a Windows code page, most specific first.
+std::vector<std::string> IcuNamesOfCodePage(int32_t codePage) {
+  std::vector<std::string> names;
+  if ((codePage >= 28591 && codePage <= 28600) || (codePage >= 28603 && codePage <= 28605))
+    names.push_back("ISO-8859-" + std::to_string(codePage - 28590));
+  else if (codePage == 38598)
+    names.push_back("ISO-8859-8-I");
+  else if (codePage == 20866)
+    names.push_back("KOI8-R");
+  else if (codePage == 21866)
+    names.push_back("KOI8-U");
+  else if (codePage == 20932)
+    names.push_back("EUC-JP");
+  else if (codePage == 65001)
+    names.push_back("UTF-8");
+  else if (codePage == 1200)
+    names.push_back("UTF-16LE");
+  else if (codePage == 1201)
+    names.push_back("UTF-16BE");
+  for (const char* prefix : {"windows-", "cp", "ibm-"})
+    names.push_back(prefix + std::to_string(codePage));
+  return names;
+}
+
+[[noreturn]] void RaiseUnknownCodePage() {
+  throw core::ArgumentException(u"CodePage");
+}
+
+}  // namespace
+
+CodePageDecoder::CodePageDecoder() = default;
+CodePageDecoder::~CodePageDecoder() = default;
+
+CodePageDecoder::Converter& CodePageDecoder::Find(int32_t codePage) {
+  if (codePage == 0) codePage = SystemAnsiCodePage();
+  if (last_ && codePage == lastCodePage_) return *last_;
+  auto& slot = converters_[codePage];
+  if (!slot) {
+    auto converter = std::make_unique<Converter>();
+    if (codePage != kSymbolCodePage) {
+      if (codePage > 0)
+        for (const std::string& name : IcuNamesOfCodePage(codePage)) {
+          UErrorCode status = U_ZERO_ERROR;
+          UConverter* handle = ucnv_open(name.c_str(), &status);
+          if (U_SUCCESS(status) && handle) {
+            converter->Handle = handle;
+            break;
+          }
+          if (handle) ucnv_close(handle);
+        }
+      if (!converter->Handle) {
+        converters_.erase(codePage);
+        RaiseUnknownCodePage();
+      }
+    }
+    slot = std::move(converter);
+  }
+  lastCodePage_ = codePage;
+  last_ = slot.get();
+  return *last_;
+}
+
+void CodePageDecoder::Require(int32_t codePage) {
+  Find(codePage);
+}
+
+void CodePageDecoder::Decode(int32_t codePage, std::span<const uint8_t> bytes, core::String& out) {
+  Converter& converter = Find(codePage);
+  if (!converter.Handle) {
+    out.assign(bytes.begin(), bytes.end());
+    return;
+  }
+  // A byte gives at most two UTF-16 units in every Windows code page.
+  out.resize(bytes.size() * 2 + 1);
+  UErrorCode status = U_ZERO_ERROR;
+  ucnv_reset(converter.Handle);
+  const int32_t n = ucnv_toUChars(
+      converter.Handle, reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
+      reinterpret_cast<const char*>(bytes.data()), static_cast<int32_t>(bytes.size()), &status);
+  if (U_FAILURE(status)) {
+    out.clear();
+    return;
+  }
+  out.resize(static_cast<size_t>(n));
+}
+
+}  // namespace qv::platform::text

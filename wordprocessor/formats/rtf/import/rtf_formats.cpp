@@ -1,0 +1,48 @@
+// The RTF importer and its registration.
+#include "wordprocessor/formats/rtf/import/rtf_formats.h"
+
+#include "core/exception.h"
+#include "core/stream.h"
+#include "wordprocessor/formats/rtf/import/rtf_importer.h"
+#include "wordprocessor/formats/rtf/import/rtf_keyword_tables.h"
+#include "wordprocessor/model/options/import_export_options.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/internal_api.h"
+
+namespace qv::wp {
+
+const FileDialogFilter& RtfDocumentImporter::Filter() const {
+  return RtfFileFilter();
+}
+
+std::unique_ptr<DocumentImporterOptions> RtfDocumentImporter::SetupLoading() {
+  return std::make_unique<RtfDocumentImporterOptions>();
+}
+
+bool RtfDocumentImporter::LoadDocument(DocumentModel& documentModel, core::Stream& stream,
+                                       IImporterOptions& options) {
+  auto* rtfOptions = dynamic_cast<RtfDocumentImporterOptions*>(&options);
+  if (!rtfOptions) throw core::InvalidCastException(u"Invalid class typecast");
+  documentModel.InternalAPI()->LoadDocumentRtfContent(stream, *rtfOptions);
+  return true;
+}
+
+int32_t RtfDocumentImporter::Calculate(core::Stream& stream) {
+  return StreamStartsWith(stream, "{\\rtf") ? 32767 : 0;
+}
+
+void RegisterRtfFormats() {
+  BuildRtfKeywordTables();
+  ImportFileFormats::RegisterFormat(
+      RichTextDocumentFormat::Rtf, [] { return std::make_shared<RtfDocumentImporter>(); },
+      [](DocumentModel* model,
+         IImporterOptions* options) -> std::unique_ptr<DocumentModelImporter> {
+        return std::make_unique<RtfImporter>(model, options);
+      });
+}
+
+void UnregisterRtfFormats() {
+  ImportFileFormats::UnregisterFormat(RichTextDocumentFormat::Rtf);
+}
+
+}  // namespace qv::wp

@@ -1,0 +1,413 @@
+// The piece-table destination: text, control symbols, pictures and the finishing of a story.
+#include "wordprocessor/formats/rtf/import/rtf_piece_table_destination.h"
+
+#include <typeindex>
+#include <unordered_map>
+
+#include "wordprocessor/formats/rtf/common/rtf_shading_patterns.h"
+#include "wordprocessor/formats/rtf/import/rtf_importer.h"
+#include "wordprocessor/formats/rtf/import/rtf_input_position.h"
+#include "wordprocessor/formats/rtf/import/rtf_keyword_tables.h"
+#include "wordprocessor/formats/rtf/import/rtf_small_destinations.h"
+#include "wordprocessor/formats/rtf/import/rtf_table_reader.h"
+#include "wordprocessor/model/fields/field.h"
+#include "wordprocessor/model/formatting/character_formatting.h"
+#include "wordprocessor/model/formatting/paragraph_formatting.h"
+#include "wordprocessor/model/formatting/tab_formatting.h"
+#include "wordprocessor/model/formatting/width_units.h"
+#include "wordprocessor/model/options/capability_options.h"
+#include "wordprocessor/model/story/bookmarks.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/paragraph.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/runs.h"
+#include "wordprocessor/model/styles/styles.h"
+#include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/model/tables/table_style.h"
+#include "wordprocessor/model/tables/table_style_collections.h"
+
+namespace qv::wp {
+
+RtfImageInfo::RtfImageInfo() = default;
+RtfImageInfo::~RtfImageInfo() = default;
+
+DestinationPieceTable::DestinationPieceTable(RtfImporter* importer,
+                                             wp::PieceTable* targetPieceTable)
+    : RichTextRtfDestinationBase(importer), targetPieceTable_(targetPieceTable) {}
+
+wp::DocumentModel* DestinationPieceTable::DocumentModel() const {
+  return targetPieceTable_->DocumentModel();
+}
+
+std::unique_ptr<RichTextRtfDestinationBase> DestinationPieceTable::CreateClone() {
+  return std::make_unique<SkipNestedTableDestination>(importer_);
+}
+
+// ---- Text ----
+
+namespace {
+
+enum class RtfCharacterClass : uint8_t { LowAnsi, DoubleByte, HighAnsi };
+
+RtfCharacterClass ClassOfCharacter(char16_t c) {
+  if (c < 128) return RtfCharacterClass::LowAnsi;
+  if (c >= 0x1E00 && !(c <= 0x1EF9) && !(c >= 0x2000 && c <= 0x206F) &&
+      !(c >= 0x20A0 && c <= 0x20AF) && !(c >= 0x2100 && c <= 0x213A) &&
+      !(c >= 0x2153 && c <= 0x2183) && !(c >= 0x2200 && c <= 0x22F1))
+    return RtfCharacterClass::DoubleByte;
+  return RtfCharacterClass::HighAnsi;
+}
+
+}  // namespace
+
+void DestinationPieceTable::HandleChar(char16_t character) {
+  AppendWithAssociatedFonts(core::StringView(&character, 1));
+}
+
+void DestinationPieceTable::HandleText(core::StringView text) {
+  AppendWithAssociatedFonts(text);
+}
+
+void DestinationPieceTable::AppendWithAssociatedFonts(core::StringView text) {
+  RtfInputPosition& position = importer_->Position();
+  wp::PieceTable* pieceTable = importer_->PieceTable();
+  if (!position.UsesAssociatedFonts()) {
+    pieceTable->InsertTextCore(position, core::String(text), false);
+    return;
+  }
+  CharacterFormattingBase& formatting = position.CharacterFormatting();
+  for (const char16_t c : text) {
+    const core::String current = formatting.FontName();
+    const RtfCharacterClass kind = ClassOfCharacter(c);
+    const core::String* font = nullptr;
+    if (position.UseDoubleByteCharactersFontName() && kind == RtfCharacterClass::DoubleByte)
+      font = &position.DoubleByteCharactersFontName();
+    else if (position.UseLowAnsiCharactersFontName() && kind == RtfCharacterClass::LowAnsi)
+      font = &position.LowAnsiCharactersFontName();
+    else if (position.UseHighAnsiCharactersFontName() && kind == RtfCharacterClass::HighAnsi)
+      font = &position.HighAnsiCharactersFontName();
+    if (font) formatting.SetFontName(*font);
+    pieceTable->InsertTextCore(position, core::String(1, c), false);
+    if (font) formatting.SetFontName(current);
+  }
+}
+
+// ---- Tables of the class ----
+
+namespace {
+
+void EndParagraphControlCharHandler(RtfImporter& importer, char16_t&) {
+  importer.FlushDecoder();
+  importer.TableReader().OnEndParagraph();
+  importer.InsertParagraph();
+}
+
+void NonBreakingSpaceControlCharHandler(RtfImporter& importer, char16_t&) {
+  importer.FlushDecoder();
+  importer.ParseCharWithoutDecoding(u'\u00A0');
+}
+
+void NonBreakingHyphenControlCharHandler(RtfImporter& importer, char16_t&) {
+  importer.FlushDecoder();
+  importer.ParseCharWithoutDecoding(u'-');
+}
+
+void OptionalHyphenControlCharHandler(RtfImporter&, char16_t&) {}
+
+}  // namespace
+
+const ControlCharTranslatorTable& DestinationPieceTable::ControlCharTable() {
+  static const ControlCharTranslatorTable table = [] {
+    ControlCharTranslatorTable t;
+    t.Add(u'\n', EndParagraphControlCharHandler);
+    t.Add(u'\r', EndParagraphControlCharHandler);
+    t.Add(u'\\', EscapedCharHandler);
+    t.Add(u'{', EscapedCharHandler);
+    t.Add(u'}', EscapedCharHandler);
+    t.Add(u'~', NonBreakingSpaceControlCharHandler);
+    t.Add(u'_', NonBreakingHyphenControlCharHandler);
+    t.Add(u'-', OptionalHyphenControlCharHandler);
+    return t;
+  }();
+  return table;
+}
+
+const KeywordTranslatorTable& DestinationPieceTable::KeywordTable() {
+  static const KeywordTranslatorTable table = [] {
+    KeywordTranslatorTable t;
+    AddCommonCharacterKeywords(t);
+    AddCommonParagraphKeywords(t);
+    AddCommonSymbolsAndObjectsKeywords(t);
+    AddCommonTabKeywords(t);
+    AddCommonNumberingListsKeywords(t);
+    AppendTableKeywords(t);
+    return t;
+  }();
+  return table;
+}
+
+const ControlCharTranslatorTable* DestinationPieceTable::GetControlCharTable() const {
+  return &ControlCharTable();
+}
+
+const KeywordTranslatorTable* DestinationPieceTable::GetKeywordTable() const {
+  return &KeywordTable();
+}
+
+ShadingPattern DestinationPieceTable::GetShadingPattern(int32_t value) {
+  return wp::GetShadingPattern(value);
+}
+
+int32_t DestinationPieceTable::GetShadingValue(ShadingPattern pattern) {
+  return wp::GetShadingValue(pattern);
+}
+
+WidthUnitType DestinationPieceTable::ConvertWidthUnitType(int32_t value) {
+  switch (value) {
+    case 1:
+      return WidthUnitType::Auto;
+    case 2:
+      return WidthUnitType::FiftiethsOfPercent;
+    case 3:
+      return WidthUnitType::ModelUnits;
+    default:
+      return WidthUnitType::Nil;
+  }
+}
+
+void DestinationPieceTable::ApplyMarginUnitType(WidthUnit& unit, int32_t value) {
+  if (value == 3)
+    unit.SetType(WidthUnitType::ModelUnits);
+  else if (value == 0)
+    unit.SetType(WidthUnitType::Nil);
+}
+
+// ---- Nested groups, fields and pictures ----
+
+void DestinationPieceTable::NestedGroupFinished(RichTextRtfDestinationBase*) {
+  // Pictures and the texts around old list numbers arrive through their destinations,
+  // which the skip destinations stand in for so far.
+}
+
+void DestinationPieceTable::StartNewField() {
+  importer_->PieceTableInfo().Fields().push_back(std::make_unique<RtfFieldInfo>());
+  importer_->SetDestination(std::make_unique<SkipDestination>(importer_));
+}
+
+void DestinationPieceTable::InsertImage(RtfImporter& importer, RtfImageInfo*) {
+  // No picture is read yet: a space keeps its place.
+  importer.PieceTable()->InsertTextCore(importer.Position(), u" ", false);
+}
+
+// ---- Finishing a story ----
+
+void DestinationPieceTable::FixLastParagraph() {
+  wp::PieceTable* pieceTable = PieceTable();
+  if (pieceTable->ShouldFixLastParagraph())
+    pieceTable->FixLastParagraph();
+  else
+    importer_->ApplyFormattingToLastParagraph();
+  pieceTable->FixTables();
+}
+
+void DestinationPieceTable::FinalizePieceTableCreation() {
+  importer_->TableReader().InsertTables();
+  FixLastParagraph();
+  if (importer_->IsContainsParagraphFrame) PieceTable()->FixParagraphFramesInTablesCore();
+  CreateBookmarks();
+  CreateRangePermissions();
+  importer_->LinkParagraphStylesWithNumberingLists();
+  NormalizeProperties();
+  NormalizeFieldCodeRunsProperties();
+}
+
+void DestinationPieceTable::CreateBookmarks() {
+  if (!DocumentModel()->DocumentCapabilities()->BookmarksAllowed()) return;
+  wp::PieceTable* pieceTable = PieceTable();
+  for (const auto& [name, info] : importer_->Bookmarks().Items()) {
+    if (!info->Validate(*pieceTable)) continue;
+    pieceTable->CreateBookmarkCore(info->Start, info->End - info->Start, info->Name);
+  }
+}
+
+void DestinationPieceTable::CreateRangePermissions() {
+  wp::PieceTable* pieceTable = PieceTable();
+  for (const auto& [name, info] : importer_->RangePermissions().Items()) {
+    if (!info->Validate(*pieceTable)) continue;
+    pieceTable->ApplyDocumentPermission(info->Start, info->End, info->PermissionInfo());
+  }
+}
+
+namespace {
+
+// Own and parent numbering list indexes (-1 none, -2 switched off) as one.
+int32_t CombineNumberingListIndexes(int32_t own, int32_t parent) {
+  if (own == parent) return -1;
+  if (own == -1 || own == -2) return parent < 0 ? -1 : -2;
+  return own;
+}
+
+}  // namespace
+
+void DestinationPieceTable::NormalizeProperties() {
+  NormalizeParagraphStylesNumbering();
+  NormalizeParagraphsProperties();
+  NormalizeTablesProperties();
+}
+
+void DestinationPieceTable::NormalizeParagraphStylesNumbering() {
+  ParagraphStyleCollection& styles = DocumentModel()->ParagraphStyles();
+  for (int32_t i = 0; i < styles.Count(); ++i) {
+    ParagraphStyle* style = styles.GetItem(i);
+    const int32_t own = style->GetOwnNumberingListIndex();
+    if (ParagraphStyle* parent = style->Parent())
+      style->SetNumberingListIndex(
+          CombineNumberingListIndexes(own, parent->GetNumberingListIndex()));
+    else if (own == -2)
+      style->SetNumberingListIndex(-1);
+  }
+}
+
+namespace {
+
+// The reduction of consecutive paragraphs and runs that start from the same properties
+// index against the same parent: computed once, then reused.
+struct ParagraphNormalizationCache {
+  int32_t ParagraphStyleIndex = -1;
+  int32_t OwnListLevelPropertiesIndex = -2;
+  const TableStyle* Style = nullptr;
+  int32_t InitialIndex = -1;
+  int32_t FinalIndex = -1;
+  bool Valid = false;
+};
+
+struct RunNormalizationCache {
+  int32_t CharacterStyleIndex = -1;
+  int32_t ParagraphStyleIndex = -1;
+  const TableStyle* Style = nullptr;
+  int32_t InitialIndex = -1;
+  int32_t FinalIndex = -1;
+  bool Valid = false;
+};
+
+}  // namespace
+
+void DestinationPieceTable::NormalizeParagraphsProperties() {
+  wp::PieceTable* pieceTable = PieceTable();
+  wp::DocumentModel* model = DocumentModel();
+  ParagraphNormalizationCache paragraphCache;
+  std::unordered_map<std::type_index, RunNormalizationCache> runCaches;
+  auto& tableStyles = importer_->PieceTableInfo().ParagraphTableStyles();
+  TableStyleCollection& modelTableStyles = model->TableStyles();
+  TextRunCollection& runs = pieceTable->Runs();
+  int32_t runIndex = 0;
+  for (int32_t p = 0; p < pieceTable->Paragraphs().Count(); ++p) {
+    auto* paragraph = static_cast<Paragraph*>(pieceTable->Paragraphs().GetItem(p));
+    TableStyle* tableStyle = nullptr;
+    if (auto it = tableStyles.find(p); it != tableStyles.end()) {
+      const int32_t index = importer_->GetTableStyleIndex(it->second, -1);
+      if (index >= 0 && index < modelTableStyles.Count()) {
+        tableStyle = modelTableStyles.GetItem(index);
+        if (tableStyle->StyleName() == u"Normal Table") tableStyle = nullptr;
+      }
+    }
+    // The paragraph's own values reduced against what it inherits.
+    ParagraphProperties& properties = paragraph->GetParagraphProperties();
+    const int32_t ownLevelIndex = paragraph->GetOwnListLevelParagraphPropertiesIndex();
+    if (paragraphCache.Valid && paragraphCache.InitialIndex == properties.Index() &&
+        paragraphCache.ParagraphStyleIndex == paragraph->ParagraphStyleIndex() &&
+        paragraphCache.OwnListLevelPropertiesIndex == ownLevelIndex &&
+        paragraphCache.Style == tableStyle && !paragraph->IsInCell()) {
+      properties.SetIndexInitial(paragraphCache.FinalIndex);
+    } else {
+      paragraphCache.InitialIndex = properties.Index();
+      paragraphCache.ParagraphStyleIndex = paragraph->ParagraphStyleIndex();
+      paragraphCache.OwnListLevelPropertiesIndex = ownLevelIndex;
+      paragraphCache.Style = tableStyle;
+      std::unique_ptr<MergedParagraphProperties> parent =
+          paragraph->GetParentMergedWithTableStyleParagraphProperties(true, tableStyle);
+      const ParagraphFormattingInfo own = *properties.Info().Info();
+      importer_->ApplyParagraphProperties(properties, own, *parent, true);
+      paragraphCache.FinalIndex = properties.Index();
+      paragraphCache.Valid = !paragraph->IsInCell();
+    }
+    if (paragraph->GetListLevelIndex() == 0 && paragraph->GetOwnNumberingListIndex() != -1) {
+      const ParagraphStyle* style = paragraph->GetParagraphStyle();
+      const int32_t styleList =
+          style ? const_cast<ParagraphStyle*>(style)->GetNumberingListIndex() : -1;
+      paragraph->SetNumberingListIndex(
+          CombineNumberingListIndexes(paragraph->GetOwnNumberingListIndex(), styleList));
+    }
+
+    // Its runs against the merged character properties of their style and the paragraph.
+    std::unique_ptr<MergedCharacterProperties> paragraphCharacters;
+    const int32_t lastRun = paragraph->LastRunIndex();
+    for (; runIndex <= lastRun && runIndex < runs.Count(); ++runIndex) {
+      TextRunBase* run = runs.GetItem(runIndex);
+      RunNormalizationCache& cache = runCaches[std::type_index(typeid(*run))];
+      CharacterProperties& characters = run->GetCharacterProperties();
+      if (cache.Valid && cache.InitialIndex == characters.Index() &&
+          cache.CharacterStyleIndex == run->CharacterStyleIndex() &&
+          cache.ParagraphStyleIndex == paragraph->ParagraphStyleIndex() &&
+          cache.Style == tableStyle) {
+        characters.SetIndexInitial(cache.FinalIndex);
+        continue;
+      }
+      cache.InitialIndex = characters.Index();
+      cache.CharacterStyleIndex = run->CharacterStyleIndex();
+      cache.ParagraphStyleIndex = paragraph->ParagraphStyleIndex();
+      cache.Style = tableStyle;
+      if (!paragraphCharacters)
+        paragraphCharacters = paragraph->GetMergedCharacterProperties(true, tableStyle);
+      std::unique_ptr<MergedCharacterProperties> parent;
+      if (CharacterStyle* style = run->GetCharacterStyle()) {
+        parent = style->GetMergedCharacterProperties();
+        parent->Merge(*paragraphCharacters);
+      } else {
+        parent = std::make_unique<MergedCharacterProperties>(*paragraphCharacters);
+      }
+      const CharacterFormattingInfo own = *characters.Info().Info();
+      importer_->ApplyCharacterProperties(characters, own, *parent, true);
+      cache.FinalIndex = characters.Index();
+      cache.Valid = true;
+    }
+
+    // Its own tab stops against the inherited ones.
+    std::unique_ptr<TabFormattingInfo> parentTabs = paragraph->GetParentTabs();
+    if (parentTabs) {
+      std::unique_ptr<TabFormattingInfo> ownTabs = paragraph->GetOwnTabs();
+      if (ownTabs) {
+        if (std::unique_ptr<TabFormattingInfo> normalized = ownTabs->NormalizeTabs(*parentTabs))
+          paragraph->SetOwnTabs(*normalized);
+      }
+    }
+  }
+}
+
+void DestinationPieceTable::NormalizeTablesProperties() {
+  // The tables' own properties are reduced with the tables the converter builds.
+  PieceTable()->FixTables();
+}
+
+void DestinationPieceTable::NormalizeFieldCodeRunsProperties() {
+  wp::PieceTable* pieceTable = PieceTable();
+  TextRunCollection& runs = pieceTable->Runs();
+  FieldCollectionBase& fields = pieceTable->Fields();
+  for (int32_t f = 0; f < fields.Count(); ++f) {
+    Field* field = fields.GetItem(f);
+    const int32_t start = field->Code().Start();
+    const int32_t end = field->Code().End();
+    for (int32_t r = start + 1; r < end; ++r) {
+      TextRunBase* run = runs.GetItem(r);
+      if (dynamic_cast<FieldCodeRunBase*>(run) || dynamic_cast<FieldResultEndRun*>(run)) continue;
+      for (const int32_t mark : {start, end}) {
+        TextRunBase* markRun = runs.GetItem(mark);
+        markRun->GetCharacterProperties().CopyFrom(run->GetCharacterProperties());
+        markRun->SetCharacterStyleIndex(run->CharacterStyleIndex());
+      }
+      break;
+    }
+  }
+}
+
+}  // namespace qv::wp
