@@ -91,7 +91,7 @@ void RichTextRtfParserStateManager::Initialize() {
 
 std::unique_ptr<RichTextRtfDestinationBase>
 RichTextRtfParserStateManager::CreateDefaultDestination() {
-  return std::make_unique<DefaultDestination>(importer_, importer_->PieceTable());
+  return importer_->CreateDefaultDestination();
 }
 
 void RichTextRtfParserStateManager::SetDestination(
@@ -181,7 +181,15 @@ RtfImporter::~RtfImporter() {
   documentProperties_.reset();
 }
 
+std::unique_ptr<RichTextRtfDestinationBase> RtfImporter::CreateDefaultDestination() {
+  return std::make_unique<DefaultDestination>(this, PieceTable());
+}
+
 void RtfImporter::ThrowInvalidFile() {
+  throw RichTextArgumentException(u"Invalid RTF file");
+}
+
+void RtfImporter::ThrowInvalidRtfFile() {
   throw RichTextArgumentException(u"Invalid RTF file");
 }
 

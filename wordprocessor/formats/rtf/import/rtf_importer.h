@@ -104,11 +104,11 @@ class RichTextRtfParserStateManager {
 // One RTF import into a model; made by the format registry for one use.
 class RtfImporter : public DocumentModelImporter {
  public:
-  RtfImporter(DocumentModel* documentModel, IImporterOptions* options);
+  RtfImporter(wp::DocumentModel* documentModel, IImporterOptions* options);
   ~RtfImporter() override;
 
   [[noreturn]] void ThrowInvalidFile() override;
-  [[noreturn]] void ThrowInvalidRtfFile() { ThrowInvalidFile(); }
+  [[noreturn]] void ThrowInvalidRtfFile();
   [[noreturn]] void ThrowUnexpectedEndOfFile();
 
   wp::DocumentModel* DocumentModel() const { return documentModel_; }
@@ -209,6 +209,8 @@ class RtfImporter : public DocumentModelImporter {
 
   // Progress reports so far (every 1024 characters).
   int32_t ProgressReportCount() const { return progressReports_; }
+  // The root destination of a read and of the groups that end skipped nested-table text.
+  virtual std::unique_ptr<RichTextRtfDestinationBase> CreateDefaultDestination();
 
  protected:
   void ReadContent(core::Stream& stream) override;

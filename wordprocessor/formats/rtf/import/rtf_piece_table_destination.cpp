@@ -270,24 +270,43 @@ void DestinationPieceTable::NormalizeParagraphStylesNumbering() {
 
 namespace {
 
-// The reduction of consecutive paragraphs and runs that start from the same properties
-// index against the same parent: computed once, then reused.
-struct ParagraphNormalizationCache {
-  int32_t ParagraphStyleIndex = -1;
-  int32_t OwnListLevelPropertiesIndex = -2;
-  const TableStyle* Style = nullptr;
-  int32_t InitialIndex = -1;
-  int32_t FinalIndex = -1;
-  bool Valid = false;
+// The reductions computed so far: a paragraph or run that starts from the same properties
+// index under the same parents gets the same result, found by its key instead of merged and
+// reduced again.
+struct NormalizedParagraphKey {
+  int32_t InitialIndex;
+  int32_t ParagraphStyleIndex;
+  int32_t OwnListLevelPropertiesIndex;
+  const TableStyle* Style;
+  bool operator==(const NormalizedParagraphKey&) const = default;
 };
 
-struct RunNormalizationCache {
-  int32_t CharacterStyleIndex = -1;
-  int32_t ParagraphStyleIndex = -1;
-  const TableStyle* Style = nullptr;
-  int32_t InitialIndex = -1;
-  int32_t FinalIndex = -1;
-  bool Valid = false;
+struct NormalizedRunKey {
+  std::type_index RunClass;
+  int32_t InitialIndex;
+  int32_t CharacterStyleIndex;
+  int32_t ParagraphStyleIndex;
+  const TableStyle* Style;
+  bool operator==(const NormalizedRunKey&) const = default;
+};
+
+struct NormalizedKeyHash {
+  static size_t Mix(size_t seed, size_t value) {
+    return seed ^ (value + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2));
+  }
+  size_t operator()(const NormalizedParagraphKey& k) const {
+    size_t h = std::hash<int32_t>()(k.InitialIndex);
+    h = Mix(h, std::hash<int32_t>()(k.ParagraphStyleIndex));
+    h = Mix(h, std::hash<int32_t>()(k.OwnListLevelPropertiesIndex));
+    return Mix(h, std::hash<const void*>()(k.Style));
+  }
+  size_t operator()(const NormalizedRunKey& k) const {
+    size_t h = k.RunClass.hash_code();
+    h = Mix(h, std::hash<int32_t>()(k.InitialIndex));
+    h = Mix(h, std::hash<int32_t>()(k.CharacterStyleIndex));
+    h = Mix(h, std::hash<int32_t>()(k.ParagraphStyleIndex));
+    return Mix(h, std::hash<const void*>()(k.Style));
+  }
 };
 
 }  // namespace
@@ -295,8 +314,8 @@ struct RunNormalizationCache {
 void DestinationPieceTable::NormalizeParagraphsProperties() {
   wp::PieceTable* pieceTable = PieceTable();
   wp::DocumentModel* model = DocumentModel();
-  ParagraphNormalizationCache paragraphCache;
-  std::unordered_map<std::type_index, RunNormalizationCache> runCaches;
+  std::unordered_map<NormalizedParagraphKey, int32_t, NormalizedKeyHash> paragraphResults;
+  std::unordered_map<NormalizedRunKey, int32_t, NormalizedKeyHash> runResults;
   auto& tableStyles = importer_->PieceTableInfo().ParagraphTableStyles();
   TableStyleCollection& modelTableStyles = model->TableStyles();
   TextRunCollection& runs = pieceTable->Runs();
@@ -311,30 +330,26 @@ void DestinationPieceTable::NormalizeParagraphsProperties() {
         if (tableStyle->StyleName() == u"Normal Table") tableStyle = nullptr;
       }
     }
-    // The paragraph's own values reduced against what it inherits.
+    // The paragraph's own values reduced against what it inherits. In a table cell the
+    // parents depend on the cell as well, so those paragraphs are reduced one by one.
     ParagraphProperties& properties = paragraph->GetParagraphProperties();
-    const int32_t ownLevelIndex = paragraph->GetOwnListLevelParagraphPropertiesIndex();
-    if (paragraphCache.Valid && paragraphCache.InitialIndex == properties.Index() &&
-        paragraphCache.ParagraphStyleIndex == paragraph->ParagraphStyleIndex() &&
-        paragraphCache.OwnListLevelPropertiesIndex == ownLevelIndex &&
-        paragraphCache.Style == tableStyle && !paragraph->IsInCell()) {
-      properties.SetIndexInitial(paragraphCache.FinalIndex);
+    const bool inCell = paragraph->IsInCell();
+    const NormalizedParagraphKey paragraphKey{properties.Index(), paragraph->ParagraphStyleIndex(),
+                                              paragraph->GetOwnListLevelParagraphPropertiesIndex(),
+                                              tableStyle};
+    auto found = inCell ? paragraphResults.end() : paragraphResults.find(paragraphKey);
+    if (found != paragraphResults.end()) {
+      properties.SetIndexInitial(found->second);
     } else {
-      paragraphCache.InitialIndex = properties.Index();
-      paragraphCache.ParagraphStyleIndex = paragraph->ParagraphStyleIndex();
-      paragraphCache.OwnListLevelPropertiesIndex = ownLevelIndex;
-      paragraphCache.Style = tableStyle;
       std::unique_ptr<MergedParagraphProperties> parent =
           paragraph->GetParentMergedWithTableStyleParagraphProperties(true, tableStyle);
       const ParagraphFormattingInfo own = *properties.Info().Info();
       importer_->ApplyParagraphProperties(properties, own, *parent, true);
-      paragraphCache.FinalIndex = properties.Index();
-      paragraphCache.Valid = !paragraph->IsInCell();
+      if (!inCell) paragraphResults.emplace(paragraphKey, properties.Index());
     }
     if (paragraph->GetListLevelIndex() == 0 && paragraph->GetOwnNumberingListIndex() != -1) {
-      const ParagraphStyle* style = paragraph->GetParagraphStyle();
-      const int32_t styleList =
-          style ? const_cast<ParagraphStyle*>(style)->GetNumberingListIndex() : -1;
+      ParagraphStyle* style = paragraph->GetParagraphStyle();
+      const int32_t styleList = style ? style->GetNumberingListIndex() : -1;
       paragraph->SetNumberingListIndex(
           CombineNumberingListIndexes(paragraph->GetOwnNumberingListIndex(), styleList));
     }
@@ -344,19 +359,15 @@ void DestinationPieceTable::NormalizeParagraphsProperties() {
     const int32_t lastRun = paragraph->LastRunIndex();
     for (; runIndex <= lastRun && runIndex < runs.Count(); ++runIndex) {
       TextRunBase* run = runs.GetItem(runIndex);
-      RunNormalizationCache& cache = runCaches[std::type_index(typeid(*run))];
       CharacterProperties& characters = run->GetCharacterProperties();
-      if (cache.Valid && cache.InitialIndex == characters.Index() &&
-          cache.CharacterStyleIndex == run->CharacterStyleIndex() &&
-          cache.ParagraphStyleIndex == paragraph->ParagraphStyleIndex() &&
-          cache.Style == tableStyle) {
-        characters.SetIndexInitial(cache.FinalIndex);
+      const NormalizedRunKey runKey{std::type_index(typeid(*run)), characters.Index(),
+                                    run->CharacterStyleIndex(), paragraph->ParagraphStyleIndex(),
+                                    tableStyle};
+      auto result = inCell ? runResults.end() : runResults.find(runKey);
+      if (result != runResults.end()) {
+        characters.SetIndexInitial(result->second);
         continue;
       }
-      cache.InitialIndex = characters.Index();
-      cache.CharacterStyleIndex = run->CharacterStyleIndex();
-      cache.ParagraphStyleIndex = paragraph->ParagraphStyleIndex();
-      cache.Style = tableStyle;
       if (!paragraphCharacters)
         paragraphCharacters = paragraph->GetMergedCharacterProperties(true, tableStyle);
       std::unique_ptr<MergedCharacterProperties> parent;
@@ -368,8 +379,7 @@ void DestinationPieceTable::NormalizeParagraphsProperties() {
       }
       const CharacterFormattingInfo own = *characters.Info().Info();
       importer_->ApplyCharacterProperties(characters, own, *parent, true);
-      cache.FinalIndex = characters.Index();
-      cache.Valid = true;
+      if (!inCell) runResults.emplace(runKey, characters.Index());
     }
 
     // Its own tab stops against the inherited ones.

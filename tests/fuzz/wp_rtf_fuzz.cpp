@@ -1,0 +1,36 @@
+// RTF files as the word processor opens them: the content rating, then the RTF load. Whatever
+// the bytes, the load ends with a document (the read one, or an empty one after a reported
+// error), inside no set-content bracket.
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/stream.h"
+#include "tests/fuzz/fuzz_support.h"
+#include "wordprocessor/formats/server/format_registration.h"
+#include "wordprocessor/model/base/import_export_services.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/piece_table.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  namespace wp = qv::wp;
+  if (size > qv::fuzz::kMaxInputSize) return 0;
+  static const bool registered = [] {
+    wp::RegisterWordProcessorFormats();
+    return true;
+  }();
+  (void)registered;
+  static std::unique_ptr<wp::DocumentModel> model = wp::DocumentModel::CreateNew();
+
+  qv::core::MemoryStream stream(data, size);
+  model->GetImportManagerService()->GetFormatRatings(&stream);
+  if (stream.Position() != 0) {
+    std::fprintf(stderr, "rating moved the stream\n");
+    std::abort();
+  }
+  model->LoadDocument(stream, wp::RichTextDocumentFormat::Rtf, u"fuzz.rtf");
+  if (model->IsSetContentMode() || model->MainPart()->Paragraphs().Count() < 1) {
+    std::fprintf(stderr, "the load left no document\n");
+    std::abort();
+  }
+  return 0;
+}
