@@ -8,6 +8,7 @@
 #include "tests/fuzz/fuzz_support.h"
 #include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/base/import_export_services.h"
+#include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
 
@@ -19,7 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)registered;
-  static std::unique_ptr<wp::DocumentModel> model = wp::DocumentModel::CreateNew();
+  static std::unique_ptr<wp::DocumentModel> model = [] {
+    std::unique_ptr<wp::DocumentModel> created = wp::DocumentModel::CreateNew();
+    // The fonts as read: looking installed fonts up for every run is the layout's concern.
+    created->BehaviorOptions().SetUseFontSubstitution(false);
+    return created;
+  }();
 
   qv::core::MemoryStream stream(data, size);
   model->GetImportManagerService()->GetFormatRatings(&stream);

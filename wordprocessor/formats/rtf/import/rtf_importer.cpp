@@ -98,7 +98,7 @@ void RichTextRtfParserStateManager::SetDestination(
     std::unique_ptr<RichTextRtfDestinationBase> destination) {
   if (destination.get() == destination_.get()) return;
   wp::PieceTable* current = destination_ ? destination_->PieceTable() : nullptr;
-  if (destination_) superfluous_.push_back(std::move(destination_));
+  Retire(std::move(destination_));
   SwitchPieceTableInfo(current, destination->PieceTable());
   destination_ = std::move(destination);
 }
@@ -107,8 +107,20 @@ void RichTextRtfParserStateManager::ChangeDestination(
     std::unique_ptr<RichTextRtfDestinationBase> destination, bool switchPieceTable) {
   if (switchPieceTable && destination_)
     SwitchPieceTableInfo(destination_->PieceTable(), destination->PieceTable());
-  if (destination_) superfluous_.push_back(std::move(destination_));
+  Retire(std::move(destination_));
   destination_ = std::move(destination);
+}
+
+void RichTextRtfParserStateManager::Retire(
+    std::unique_ptr<RichTextRtfDestinationBase> destination) {
+  if (!destination) return;
+  // The outermost group's destination stays with its state item, which refers to it.
+  if (!states_.empty() && states_.front().Destination == destination.get() &&
+      !states_.front().OwnedDestination) {
+    states_.front().OwnedDestination = std::move(destination);
+    return;
+  }
+  superfluous_.push_back(std::move(destination));
 }
 
 void RichTextRtfParserStateManager::SwitchPieceTableInfo(wp::PieceTable* current,

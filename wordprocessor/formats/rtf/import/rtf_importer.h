@@ -93,6 +93,9 @@ class RichTextRtfParserStateManager {
  private:
   // A new info for the next story when it differs from the current one.
   void SwitchPieceTableInfo(wp::PieceTable* current, wp::PieceTable* next);
+  // A destination that is no longer current: freed once the token is handled, unless a
+  // state item still refers to it.
+  void Retire(std::unique_ptr<RichTextRtfDestinationBase> destination);
 
   RtfImporter* importer_;
   std::unique_ptr<RichTextRtfDestinationBase> destination_;

@@ -154,6 +154,8 @@ TEST_F(RtfReaderFixture, TokensGroupsAndSkipping) {
       {"{\\rtf1 {\\*\\unknownword \\'41}\\'41}", u"A"},
       {"{\\rtf1 {\\plain\\*\\unknownword y}}", u"y"},
       {"{\\rtf1 {\\info{\\title T}}z}", u"z"},
+      // A destination keyword in the outermost group replaces its destination for the rest.
+      {"{\\rtf1 a\\header b}", u"a"},
       // \uc and \u: one fallback character, escape, control word or \bin run is skipped.
       {"{\\rtf1 \\u8364?}", u"\u20AC"},
       {"{\\rtf1 \\u8364\\'80x}", u"\u20ACx"},
