@@ -6,6 +6,7 @@
 #include "wordprocessor/formats/rtf/import/rtf_importer.h"
 #include "wordprocessor/formats/rtf/import/rtf_input_position.h"
 #include "wordprocessor/formats/rtf/import/rtf_keyword_tables.h"
+#include "wordprocessor/formats/rtf/import/rtf_note_destinations.h"
 #include "wordprocessor/formats/rtf/import/rtf_small_destinations.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/formatting/character_formatting.h"
@@ -50,6 +51,10 @@ void ColumnBreakKeywordHandler(RtfImporter& importer, int32_t, bool) {
   importer.ParseCharWithoutDecoding(u'\x0E');
 }
 
+void PageBackgroundKeywordHandler(RtfImporter& importer, int32_t, bool) {
+  importer.SetDestination(std::make_unique<PageBackgroundDestination>(&importer));
+}
+
 void DefaultTabKeywordHandler(RtfImporter& importer, int32_t value, bool hasParameter) {
   const int32_t twips = hasParameter && value >= 1 ? value : 720;
   importer.DocumentModel()->GetDocumentSettings().SetDefaultTabWidth(
@@ -78,7 +83,7 @@ const KeywordTranslatorTable& DefaultDestination::KeywordTable() {
     AddCommonNumberingListsKeywords(t);
     t.Add("listtable", OpenSkipDestinationKeywordHandler);
     t.Add("listoverridetable", OpenSkipDestinationKeywordHandler);
-    t.Add("background", OpenSkipDestinationKeywordHandler);
+    t.Add("background", PageBackgroundKeywordHandler);
     AppendTableKeywords(t);
     AddDocumentPropertiesKeywords(t);
     AddSectionKeywords(t);

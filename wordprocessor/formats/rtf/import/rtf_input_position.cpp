@@ -159,6 +159,17 @@ void RtfInputPosition::SetParagraphFormattingInfo(const RtfParagraphFormattingIn
   paragraph_->ProcessedBorder = processed;
 }
 
+void RtfInputPosition::ResetParagraphFormattingInfo() {
+  // Never changed itself: the position copies it before any change, as it holds a second
+  // reference.
+  static const std::shared_ptr<RtfParagraphFormattingInfo> fresh =
+      std::make_shared<RtfParagraphFormattingInfo>();
+  const RtfParagraphBorderSide processed = paragraph_->ProcessedBorder;
+  paragraph_ = fresh;
+  if (processed != RtfParagraphBorderSide::None)
+    EditParagraphFormattingInfo().ProcessedBorder = processed;
+}
+
 void RtfInputPosition::SetParagraphFrameFormattingInfo(
     std::unique_ptr<wp::ParagraphFrameFormattingInfo> info) {
   frame_ = std::move(info);

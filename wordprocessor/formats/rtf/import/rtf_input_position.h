@@ -157,6 +157,8 @@ class RtfInputPosition : public InputPosition {
   // The values to change (copied first while a snapshot shares them).
   RtfParagraphFormattingInfo& EditParagraphFormattingInfo();
   void SetParagraphFormattingInfo(const RtfParagraphFormattingInfo& info);
+  // A fresh info (\pard), shared with every position until one changes it.
+  void ResetParagraphFormattingInfo();
   // Shared with the caller (no copy).
   const std::shared_ptr<RtfParagraphFormattingInfo>& ParagraphFormattingInfoPtr() const {
     return paragraph_;

@@ -5,9 +5,12 @@
 #include "platform/text/code_pages.h"
 #include "wordprocessor/formats/rtf/import/rtf_default_destination.h"
 #include "wordprocessor/formats/rtf/import/rtf_document_properties.h"
+#include "wordprocessor/formats/rtf/import/rtf_field_destinations.h"
 #include "wordprocessor/formats/rtf/import/rtf_importer.h"
 #include "wordprocessor/formats/rtf/import/rtf_input_position.h"
+#include "wordprocessor/formats/rtf/import/rtf_note_destinations.h"
 #include "wordprocessor/formats/rtf/import/rtf_small_destinations.h"
+#include "wordprocessor/formats/rtf/import/rtf_string_value_destinations.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/story/document_model.h"
 
@@ -30,6 +33,10 @@ void ColorTableKeywordHandler(RtfImporter& importer, int32_t, bool) {
 
 void FontTableKeywordHandler(RtfImporter& importer, int32_t, bool) {
   importer.SetDestination(std::make_unique<FontTableDestination>(&importer, false));
+}
+
+void UserTableKeywordHandler(RtfImporter& importer, int32_t, bool) {
+  importer.SetDestination(std::make_unique<UserTableDestination>(&importer));
 }
 
 void AnsiKeywordHandler(RtfImporter& importer, int32_t, bool) {
@@ -78,7 +85,7 @@ const KeywordTranslatorTable& DefaultKeywordTable() {
     t.Add("bin", BinDataKeywordHandler);
     t.Add("colortbl", ColorTableKeywordHandler);
     t.Add("fonttbl", FontTableKeywordHandler);
-    t.Add("protusertbl", OpenSkipDestinationKeywordHandler);
+    t.Add("protusertbl", UserTableKeywordHandler);
     t.Add("ansi", AnsiKeywordHandler);
     t.Add("mac", MacKeywordHandler);
     t.Add("pc", PcKeywordHandler);
@@ -109,6 +116,11 @@ void BuildRtfKeywordTables() {
   DefaultDestination::KeywordTable();
   DefaultCharacterPropertiesDestination::KeywordTable();
   DefaultParagraphPropertiesDestination::KeywordTable();
+  FootNoteDestinationBase::KeywordTable();
+  FieldDestination::KeywordTable();
+  PageBackgroundDestination::KeywordTable();
+  StringValueDestination::KeywordTable();
+  StringValueDestination::ControlCharTable();
 }
 
 void UnicodeCharKeywordHandler(RtfImporter& importer, int32_t value, bool) {

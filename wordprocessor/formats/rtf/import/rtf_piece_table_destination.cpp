@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "wordprocessor/formats/rtf/common/rtf_shading_patterns.h"
+#include "wordprocessor/formats/rtf/import/rtf_field_destinations.h"
 #include "wordprocessor/formats/rtf/import/rtf_importer.h"
 #include "wordprocessor/formats/rtf/import/rtf_input_position.h"
 #include "wordprocessor/formats/rtf/import/rtf_keyword_tables.h"
@@ -191,7 +192,7 @@ void DestinationPieceTable::NestedGroupFinished(RichTextRtfDestinationBase*) {
 
 void DestinationPieceTable::StartNewField() {
   importer_->PieceTableInfo().Fields().push_back(std::make_unique<RtfFieldInfo>());
-  importer_->SetDestination(std::make_unique<SkipDestination>(importer_));
+  importer_->SetDestination(std::make_unique<FieldDestination>(importer_, importer_->PieceTable()));
 }
 
 void DestinationPieceTable::InsertImage(RtfImporter& importer, RtfImageInfo*) {

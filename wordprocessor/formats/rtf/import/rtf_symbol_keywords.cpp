@@ -3,6 +3,12 @@
 #include "wordprocessor/formats/rtf/import/rtf_input_position.h"
 #include "wordprocessor/formats/rtf/import/rtf_keyword_tables.h"
 #include "wordprocessor/formats/rtf/import/rtf_piece_table_destination.h"
+#include "wordprocessor/formats/rtf/import/rtf_string_value_destinations.h"
+#include "wordprocessor/formats/rtf/import/rtf_table_reader.h"
+#include "wordprocessor/model/formatting/tab_formatting.h"
+#include "wordprocessor/model/options/capability_options.h"
+#include "wordprocessor/model/options/import_export_options.h"
+#include "wordprocessor/model/story/document_model.h"
 
 namespace qv::wp {
 
@@ -13,33 +19,142 @@ void UnicodeCountKeywordHandler(RtfImporter& importer, int32_t value, bool hasPa
                                                                           hasParameter ? value : 0);
 }
 
-void NothingKeywordHandler(RtfImporter&, int32_t, bool) {}
+void NothingSymbolKeywordHandler(RtfImporter&, int32_t, bool) {}
+
+template <char16_t Character>
+void SpecialCharacterKeywordHandler(RtfImporter& importer, int32_t, bool) {
+  importer.ParseCharWithoutDecoding(Character);
+}
+
+void LineBreakKeywordHandler(RtfImporter& importer, int32_t, bool) {
+  switch (importer.Options().GetLineBreakSubstitute()) {
+    case LineBreakSubstitute::Paragraph:
+      if (const KeywordHandler par = DestinationPieceTable::KeywordTable().Find("par"))
+        par(importer, 0, false);
+      break;
+    case LineBreakSubstitute::Space:
+      importer.ParseCharWithoutDecoding(u' ');
+      break;
+    case LineBreakSubstitute::None:
+      importer.ParseCharWithoutDecoding(u'\v');
+      break;
+  }
+}
+
+void TabKeywordHandler(RtfImporter& importer, int32_t, bool) {
+  importer.ParseCharWithoutDecoding(
+      importer.DocumentModel()->DocumentCapabilities()->TabSymbolAllowed() ? u'\t' : u' ');
+}
+
+void FieldKeywordHandler(RtfImporter& importer, int32_t, bool) {
+  if (auto* destination = dynamic_cast<DestinationPieceTable*>(importer.Destination()))
+    destination->StartNewField();
+}
+
+template <typename Destination>
+void OpenStringDestinationKeywordHandler(RtfImporter& importer, int32_t, bool) {
+  importer.SetDestination(std::make_unique<Destination>(&importer));
+}
+
+// Tabs: the pending alignment and leader that the next \tx takes.
+bool TabStylesAllowed(RtfImporter& importer) {
+  return importer.DocumentModel()->DocumentCapabilities()->ParagraphStyleAllowed();
+}
+
+template <RichTextTabAlignmentType Alignment>
+void TabAlignmentKeywordHandler(RtfImporter& importer, int32_t, bool) {
+  if (!TabStylesAllowed(importer)) return;
+  importer.Position().EditParagraphFormattingInfo().TabAlignment = static_cast<uint8_t>(Alignment);
+}
+
+template <RichTextTabLeaderType Leader>
+void TabLeaderKeywordHandler(RtfImporter& importer, int32_t, bool) {
+  if (!TabStylesAllowed(importer)) return;
+  importer.Position().EditParagraphFormattingInfo().TabLeader = static_cast<uint8_t>(Leader);
+}
+
+void TabPositionKeywordHandler(RtfImporter& importer, int32_t value, bool hasParameter) {
+  RtfParagraphFormattingInfo& info = importer.Position().EditParagraphFormattingInfo();
+  if (hasParameter)
+    info.EditTabs().Add(TabInfo::Create(importer.GetUnitConverter()->TwipsToModelUnits(value),
+                                        static_cast<RichTextTabAlignmentType>(info.TabAlignment),
+                                        static_cast<RichTextTabLeaderType>(info.TabLeader), false,
+                                        false));
+  info.TabAlignment = static_cast<uint8_t>(RichTextTabAlignmentType::Left);
+  info.TabLeader = static_cast<uint8_t>(RichTextTabLeaderType::None);
+}
+
+void BarTabKeywordHandler(RtfImporter& importer, int32_t, bool) {
+  RtfParagraphFormattingInfo& info = importer.Position().EditParagraphFormattingInfo();
+  info.TabAlignment = static_cast<uint8_t>(RichTextTabAlignmentType::Left);
+  info.TabLeader = static_cast<uint8_t>(RichTextTabLeaderType::None);
+}
+
+// Numbering.
+void ListOverrideKeywordHandler(RtfImporter& importer, int32_t value, bool) {
+  auto& map = importer.ListOverrideIndexToNumberingListIndexMap();
+  if (auto it = map.find(value); it != map.end())
+    importer.Position().EditParagraphFormattingInfo().NumberingListIndex = it->second;
+}
+
+void ListLevelKeywordHandler(RtfImporter& importer, int32_t value, bool) {
+  importer.Position().EditParagraphFormattingInfo().ListLevelIndex = value;
+}
 
 }  // namespace
 
 void DestinationPieceTable::AddCommonSymbolsAndObjectsKeywords(KeywordTranslatorTable& table) {
-  // The destinations of pictures, shapes, fields, mail merge, bookmarks, permissions and
-  // document variables are not read yet: their groups are skipped.
+  // Pictures, shapes, mail merge and document variables are not read yet: their groups
+  // are skipped.
   table.Add("pict", OpenSkipDestinationKeywordHandler);
   table.Add("shp", OpenSkipDestinationKeywordHandler);
-  table.Add("shppict", NothingKeywordHandler);
+  table.Add("shppict", NothingSymbolKeywordHandler);
   table.Add("nonshppict", OpenSkipDestinationKeywordHandler);
+  table.Add("line", LineBreakKeywordHandler);
   table.Add("uc", UnicodeCountKeywordHandler);
   table.Add("u", UnicodeCharKeywordHandler);
-  table.Add("field", OpenSkipDestinationKeywordHandler);
+  table.Add("tab", TabKeywordHandler);
+  table.Add("emdash", SpecialCharacterKeywordHandler<u'\u2014'>);
+  table.Add("endash", SpecialCharacterKeywordHandler<u'\u2013'>);
+  table.Add("lquote", SpecialCharacterKeywordHandler<u'\u2018'>);
+  table.Add("rquote", SpecialCharacterKeywordHandler<u'\u2019'>);
+  table.Add("ldblquote", SpecialCharacterKeywordHandler<u'\u201C'>);
+  table.Add("rdblquote", SpecialCharacterKeywordHandler<u'\u201D'>);
+  table.Add("bullet", SpecialCharacterKeywordHandler<u'\u2022'>);
+  table.Add("emspace", SpecialCharacterKeywordHandler<u'\u2003'>);
+  table.Add("enspace", SpecialCharacterKeywordHandler<u'\u2002'>);
+  table.Add("qmspace", SpecialCharacterKeywordHandler<u'\u2005'>);
+  table.Add("field", FieldKeywordHandler);
   table.Add("mailmerge", OpenSkipDestinationKeywordHandler);
-  table.Add("bkmkstart", OpenSkipDestinationKeywordHandler);
-  table.Add("bkmkend", OpenSkipDestinationKeywordHandler);
-  table.Add("protstart", OpenSkipDestinationKeywordHandler);
-  table.Add("protend", OpenSkipDestinationKeywordHandler);
+  table.Add("bkmkstart", OpenStringDestinationKeywordHandler<BookmarkStartDestination>);
+  table.Add("bkmkend", OpenStringDestinationKeywordHandler<BookmarkEndDestination>);
+  table.Add("protstart", OpenStringDestinationKeywordHandler<RangePermissionStartDestination>);
+  table.Add("protend", OpenStringDestinationKeywordHandler<RangePermissionEndDestination>);
   table.Add("docvar", OpenSkipDestinationKeywordHandler);
 }
 
-void DestinationPieceTable::AddCommonTabKeywords(KeywordTranslatorTable&) {}
+void DestinationPieceTable::AddCommonTabKeywords(KeywordTranslatorTable& table) {
+  using TA = RichTextTabAlignmentType;
+  using TL = RichTextTabLeaderType;
+  table.Add("tqr", TabAlignmentKeywordHandler<TA::Right>);
+  table.Add("tqc", TabAlignmentKeywordHandler<TA::Center>);
+  table.Add("tqdec", TabAlignmentKeywordHandler<TA::Decimal>);
+  table.Add("tldot", TabLeaderKeywordHandler<TL::Dots>);
+  table.Add("tlmdot", TabLeaderKeywordHandler<TL::MiddleDots>);
+  table.Add("tlhyph", TabLeaderKeywordHandler<TL::Hyphens>);
+  table.Add("tlul", TabLeaderKeywordHandler<TL::Underline>);
+  table.Add("tlth", TabLeaderKeywordHandler<TL::ThickLine>);
+  table.Add("tleq", TabLeaderKeywordHandler<TL::EqualSign>);
+  table.Add("tx", TabPositionKeywordHandler);
+  table.Add("tb", BarTabKeywordHandler);
+}
 
 void DestinationPieceTable::AddCommonNumberingListsKeywords(KeywordTranslatorTable& table) {
+  table.Add("ls", ListOverrideKeywordHandler);
+  table.Add("ilvl", ListLevelKeywordHandler);
   table.Add("listtext", OpenSkipDestinationKeywordHandler);
   table.Add("pntext", OpenSkipDestinationKeywordHandler);
+  // Old paragraph numbering is not read yet: its groups are skipped.
   table.Add("pn", OpenSkipDestinationKeywordHandler);
   table.Add("pntxta", OpenSkipDestinationKeywordHandler);
   table.Add("pntxtb", OpenSkipDestinationKeywordHandler);

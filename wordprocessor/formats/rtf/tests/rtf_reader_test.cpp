@@ -17,6 +17,7 @@
 #include "wordprocessor/formats/rtf/import/rtf_importer.h"
 #include "wordprocessor/formats/rtf/import/rtf_input_position.h"
 #include "wordprocessor/formats/rtf/import/rtf_keyword_tables.h"
+#include "wordprocessor/formats/rtf/tests/rtf_test_fixture.h"
 #include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/formatting/character_formatting.h"
@@ -35,100 +36,8 @@
 namespace qv::wp {
 namespace {
 
-using Texts = std::vector<core::String>;
-
-// Keeps the length of every string the decoder hands over in one piece.
-class TextRecordingDestination : public DefaultDestination {
- public:
-  TextRecordingDestination(RtfImporter* importer, wp::PieceTable* pieceTable,
-                           std::vector<size_t>* lengths)
-      : DefaultDestination(importer, pieceTable), lengths_(lengths) {}
-  std::unique_ptr<RichTextRtfDestinationBase> CreateClone() override {
-    return std::make_unique<TextRecordingDestination>(importer_, PieceTable(), lengths_);
-  }
-
- protected:
-  void HandleText(core::StringView text) override {
-    lengths_->push_back(text.size());
-    DefaultDestination::HandleText(text);
-  }
-
- private:
-  std::vector<size_t>* lengths_;
-};
-
-class RecordingRtfImporter : public RtfImporter {
- public:
-  using RtfImporter::RtfImporter;
-  std::unique_ptr<RichTextRtfDestinationBase> CreateDefaultDestination() override {
-    return std::make_unique<TextRecordingDestination>(this, PieceTable(), &Lengths);
-  }
-  std::vector<size_t> Lengths;
-};
-
-class RtfReaderFixture : public ::testing::Test {
- protected:
-  RtfReaderFixture() {
-    RegisterWordProcessorFormats();
-    model = DocumentModel::CreateNew();
-  }
-  ~RtfReaderFixture() override {
-    importer.reset();
-    model.reset();
-    UnregisterWordProcessorFormats();
-  }
-  // Reads through the importer itself, so that its errors reach the test; the importer
-  // stays for its tables.
-  void Read(std::string_view rtf) {
-    core::MemoryStream stream(rtf.data(), rtf.size());
-    importer = std::make_unique<RecordingRtfImporter>(model.get(), &options);
-    importer->Import(stream);
-  }
-  // The error's message, empty when the read succeeds.
-  std::string ReadError(std::string_view rtf) {
-    // A failed read leaves its model in set-content mode: each read gets a new one.
-    model = DocumentModel::CreateNew();
-    try {
-      Read(rtf);
-    } catch (const std::exception& e) {
-      return e.what();
-    }
-    return {};
-  }
-  PieceTable* Main() const { return static_cast<PieceTable*>(model->MainPieceTable()); }
-  Texts Paragraphs() const {
-    Texts result;
-    PieceTable* story = Main();
-    for (int32_t i = 0; i < story->Paragraphs().Count(); ++i) {
-      const SimpleParagraph* p = story->Paragraphs().GetItem(i);
-      core::String text;
-      for (int32_t r = p->FirstRunIndex(); r < p->LastRunIndex(); ++r) text += story->GetRunText(r);
-      result.push_back(text);
-    }
-    return result;
-  }
-  core::String Text() const {
-    core::String text;
-    for (const core::String& p : Paragraphs()) text += (text.empty() ? u"" : u"|") + p;
-    return text;
-  }
-  // The effective font of the character at the log position.
-  core::String FontAt(int32_t logPosition) const {
-    PieceTable* story = Main();
-    int32_t at = 0;
-    for (int32_t r = 0; r < story->Runs().Count(); ++r) {
-      TextRunBase* run = story->Runs().GetItem(r);
-      if (logPosition < at + run->GetLength())
-        return run->GetMergedCharacterProperties()->Info().FontName();
-      at += run->GetLength();
-    }
-    return {};
-  }
-
-  std::unique_ptr<DocumentModel> model;
-  std::unique_ptr<RecordingRtfImporter> importer;
-  RtfDocumentImporterOptions options;
-};
+using test::RtfReaderFixture;
+using test::Texts;
 
 struct TextCase {
   std::string rtf;
@@ -525,14 +434,14 @@ TEST_F(RtfReaderFixture, LibreOfficeRtfReadsAsItsText) {
     out.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
   };
   write(u"plain.txt",
-        "First line of plain text\nВторая строка по-русски\n\nSymbols: {braces} "
+        "First line of plain text\nВторая строка по-русски\n\nTabs\tand symbols: {braces} "
         "\\ backslash € — 日本語のテキスト\nlast\n");
   write(u"styled.html",
         "<html><head><meta charset=\"utf-8\"></head><body>"
         "<p style=\"font-family:Arial\"><b>Bold</b> and <i>italic</i> and "
         "<span style=\"color:#ff0000\">red</span> text</p>"
         "<p style=\"font-family:'Courier New'\">Ελληνικά, עברית, Türkçe, Čeština</p>"
-        "<h1>A heading</h1><p>Line one</p><p>&nbsp;</p><p>end</p></body></html>");
+        "<h1>A heading</h1><p>Line one<br>Line two</p><p>&nbsp;</p><p>end</p></body></html>");
   for (const char16_t* source : {u"plain.txt", u"styled.html"}) {
     std::string output;
     const std::string input = core::U8(dir.File(source));
