@@ -586,6 +586,16 @@ void PDFSimpleFont::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictiona
   if (!UseDefaultWidths && !Widths.empty()) dictionary.Add(u"Widths", Widths, true);
 }
 
+// Defined here, where the facade is a complete type: a font without a program of its
+// own has no facade.
+Ref<PDFFontProgramFacade> PDFCustomFont::CreateFontProgramFacade() const {
+  return nullptr;
+}
+
+Ref<PDFFontProgramFacade> PDFType3Font::CreateFontProgramFacade() const {
+  return nullptr;
+}
+
 Ref<PDFFontProgramFacade> PDFSimpleFont::CreateFontProgramFacade() const {
   return PDFNonEmbeddedFontProgramFacade::CreateForSimpleFont(*this);
 }

@@ -232,7 +232,7 @@ class PDFCustomFont : public PDFObject {
   }
   // Reads the descriptor dictionary (null when the font has none).
   virtual void ReadDescriptor(PDFDictionary* dictionary);
-  virtual Ref<PDFFontProgramFacade> CreateFontProgramFacade() const { return nullptr; }
+  virtual Ref<PDFFontProgramFacade> CreateFontProgramFacade() const;
   // Replaces the facade (a font whose program was set anew).
   void SetFontProgramFacade(Ref<PDFFontProgramFacade> facade);
   virtual PDFFontMetricsMetadata CalculateMetrics() const;
@@ -353,7 +353,7 @@ class PDFType3Font : public PDFSimpleFont {
  protected:
   void ReadDictionary(PDFDictionary& dictionary) override;
   // Glyphs are procedures: no program to register.
-  Ref<PDFFontProgramFacade> CreateFontProgramFacade() const override { return nullptr; }
+  Ref<PDFFontProgramFacade> CreateFontProgramFacade() const override;
   // The box's extent (the procedures' "d1" boxes join once procedures are parsed), em
   // size 1 / width factor.
   PDFFontMetricsMetadata CalculateMetrics() const override;
