@@ -143,10 +143,15 @@ void Cube::Open() {
         loading->LoadFromDataSource(*this);
       break;
     case CubeSource::olcs_CubeFile:
+      // Errors of a file load are kept as text; the cube stays not active.
+      cubeFileError_.clear();
       try {
-        core::FileStream file(cubeFile_, core::FileMode::OpenRead);
+        const ICubeFileFormat* format = CubeFileFormat();
+        if (!format) RaiseCubeError(0, {CubeText(u"SCubeFilesNotSupported")});
+        core::FileStream file(format->ResolveFileName(cubeFile_), core::FileMode::OpenRead);
         LoadFromCubeStream(file);
-      } catch (const std::exception&) {
+      } catch (const std::exception& e) {
+        cubeFileError_ = core::U16(std::string_view(e.what()));
         ResetData();
         state_ = CubeState::olst_NotActive;
       }
@@ -223,11 +228,18 @@ void Cube::AppendData() {
       if (const IDataSourceLoading* loading = DataSourceLoading())
         loading->AppendFromDataSource(*this);
       break;
-    case CubeSource::olcs_CubeFile: {
-      core::FileStream file(cubeFile_, core::FileMode::OpenRead);
-      AppendCubeStream(file);
+    case CubeSource::olcs_CubeFile:
+      cubeFileError_.clear();
+      try {
+        const ICubeFileFormat* format = CubeFileFormat();
+        if (!format) RaiseCubeError(0, {CubeText(u"SCubeFilesNotSupported")});
+        core::FileStream file(format->ResolveFileName(cubeFile_), core::FileMode::OpenRead);
+        AppendCubeStream(file);
+      } catch (const std::exception& e) {
+        cubeFileError_ = core::U16(std::string_view(e.what()));
+        state_ = CubeState::olst_NotActive;
+      }
       break;
-    }
     case CubeSource::olcs_CubeStream:
       if (cubeStream_) AppendCubeStream(*cubeStream_);
       break;

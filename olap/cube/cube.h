@@ -84,6 +84,9 @@ class ICubeFileFormat {
   virtual void AppendFromStream(Cube& cube, core::Stream& stream) const = 0;
   virtual void SaveToStream(Cube& cube, core::Stream& stream, CompressionLevel level,
                             Component* filter) const = 0;
+  // The file a cube file name stands for (a relative folder tried against the program's
+  // folder, then the current one).
+  virtual String ResolveFileName(const String& name) const = 0;
 };
 void RegisterCubeFileFormat(const ICubeFileFormat* format);
 const ICubeFileFormat* CubeFileFormat();
@@ -158,6 +161,12 @@ class Cube : public Component {
   // swallowed open error); empty when it opened.
   const String& DataSourceError() const { return dataSourceError_; }
   void SetDataSourceError(const String& text) { dataSourceError_ = text; }
+  // Why the last load or append from a cube file failed (the caught error's message);
+  // empty after one that succeeded.
+  const String& CubeFileError() const { return cubeFileError_; }
+  // The filter manager that limits a save's records (set only while saving).
+  Component* SaveFilter() const { return saveFilter_; }
+  void SetSaveFilter(Component* filter) { saveFilter_ = filter; }
 
   ScriptStringList* CommonScript() const override { return commonScript_.get(); }
   uint32_t GetCommonScriptChangedTick() const override;
@@ -242,6 +251,8 @@ class Cube : public Component {
   ChangesInCube changes_;
   olap::FormatVersion formatVersion_;
   String dataSourceError_;
+  String cubeFileError_;
+  Component* saveFilter_ = nullptr;
   std::unique_ptr<DefaultFormat> formats_;
   std::unique_ptr<ScriptStringList> commonScript_;
   std::unique_ptr<olap::SlicesManager> slicesManager_;

@@ -32,6 +32,7 @@ void RegisterCubeTexts(core::ResourceStringRepository& r) {
       {u"SCubeFilesNotSupported", u"cube files cannot be read here"},
       {u"SNoDataSourceLoading", u"no data source loading is available"},
       {u"sNull", u"Null"},
+      {u"SUnknownCubeFormat", u"Unknown cube file format"},
       {u"SMainDataSetNotAssigned", u"Main DataSet is not assigned;"},
       {u"SReferenceDataSetNotAssigned", u"Reference DataSet for field %s is not assigned;"},
       {u"SReferenceDataSetName", u"Reference DataSet for field %s"},

@@ -6,12 +6,16 @@
 #include <cstring>
 #include <new>
 
+#include "core/stream.h"
 #include "olap/cube/attributes.h"
 #include "olap/cube/cube.h"
+#include "olap/cube/cube_errors.h"
 #include "olap/cube/date_paths.h"
 #include "olap/cube/fields.h"
+#include "olap/cube/filter_manager.h"
 #include "olap/cube/path_processors.h"
 #include "olap/cube/split_manager.h"
+#include "olap/cube/stream_routines.h"
 #include "olap/cube/type_processors.h"
 #include "olap/cube/unique_values.h"
 
@@ -128,6 +132,102 @@ int32_t SourceHolder::GetUniqueValueIndexAndAsVariant(int32_t row, const CommonF
   const int32_t index = GetUniqueValueIndex(row, field);
   value = field ? field->GetValueAsVariantAtIndex(index) : core::Variant();
   return index;
+}
+
+// ---- the records section
+
+namespace {
+// Rows are read and written a block at a time.
+constexpr int32_t kRowsPerBlock = 4096;
+
+std::vector<BaseUniqueValues*> MasterValues(const Cube* cube, int32_t width) {
+  std::vector<BaseUniqueValues*> out(static_cast<size_t>(width), nullptr);
+  if (!cube) return out;
+  const MasterFields& fields = cube->GetFields();
+  for (int32_t f = 0; f < width && f < fields.Count(); ++f) {
+    auto* uv = dynamic_cast<CommonUVField*>(fields.GetItem(f));
+    if (uv && uv->Saved()) out[static_cast<size_t>(f)] = uv->UniqueValues();
+  }
+  return out;
+}
+
+int32_t ReadRowCount(core::Stream& stream, int32_t width) {
+  const int32_t count = ReadInteger(stream);
+  if (count < 0) RaiseCubeStreamError(u"SCubeStreamCount");
+  const int64_t size = stream.Size();
+  if (size >= 0 && static_cast<int64_t>(count) * width * 4 > size - stream.Position())
+    RaiseCubeStreamError(u"SCubeStreamCount");
+  return count;
+}
+}  // namespace
+
+void SourceHolder::WriteRows(core::Stream& stream, const FilterManager* filter) const {
+  const int32_t n = RecordsCount();
+  const bool filtered = filter && filter->GetCube() == cube_ && filter->Opened();
+  WriteInteger(stream, filtered ? filter->GoodRecCount() : n);
+  std::vector<int32_t> block;
+  block.reserve(static_cast<size_t>(kRowsPerBlock) * baseFieldsCount_);
+  auto flush = [&] {
+    if (!block.empty())
+      stream.WriteBuffer(block.data(), static_cast<int64_t>(block.size() * sizeof(int32_t)));
+    block.clear();
+  };
+  for (int32_t r = 0; r < n; ++r) {
+    if (filtered && filter->GetRecFilter(r)) continue;
+    CommonUV** row = rows_[static_cast<size_t>(r)];
+    for (int32_t f = 0; f < baseFieldsCount_; ++f) block.push_back(row[f] ? row[f]->Index : -1);
+    if (block.size() >= static_cast<size_t>(kRowsPerBlock) * baseFieldsCount_) flush();
+  }
+  flush();
+}
+
+void SourceHolder::ReadRows(core::Stream& stream) {
+  const int32_t width = baseFieldsCount_;
+  const int32_t count = ReadRowCount(stream, width);
+  const std::vector<BaseUniqueValues*> values = MasterValues(cube_, width);
+  // A count checked against the bytes left is reserved; otherwise the rows grow as read.
+  if (stream.Size() >= 0) rows_.reserve(rows_.size() + static_cast<size_t>(count));
+  std::vector<int32_t> block;
+  for (int32_t done = 0; done < count;) {
+    const int32_t rows = std::min(kRowsPerBlock, count - done);
+    block.resize(static_cast<size_t>(rows) * std::max(width, 0));
+    ReadExact(stream, block.data(), static_cast<int64_t>(block.size() * sizeof(int32_t)));
+    for (int32_t k = 0; k < rows; ++k) {
+      CommonUV** row = AddRecord();
+      for (int32_t f = 0; f < width; ++f) {
+        BaseUniqueValues* uv = values[static_cast<size_t>(f)];
+        const int32_t index = block[static_cast<size_t>(k) * width + f];
+        if (!uv) continue;
+        if (index == -1) continue;
+        if (index < 0 || index >= uv->Count()) RaiseCubeStreamError(u"SCubeBlockPosition");
+        row[f] = uv->GetUValue(index);
+      }
+    }
+    done += rows;
+  }
+}
+
+void SourceHolder::AppendRows(core::Stream& stream) {
+  const int32_t width = baseFieldsCount_;
+  const int32_t count = ReadRowCount(stream, width);
+  const std::vector<BaseUniqueValues*> values = MasterValues(cube_, width);
+  std::vector<int32_t> block;
+  for (int32_t done = 0; done < count;) {
+    const int32_t rows = std::min(kRowsPerBlock, count - done);
+    block.resize(static_cast<size_t>(rows) * std::max(width, 0));
+    ReadExact(stream, block.data(), static_cast<int64_t>(block.size() * sizeof(int32_t)));
+    for (int32_t k = 0; k < rows; ++k) {
+      CommonUV** row = AddRecord();
+      for (int32_t f = 0; f < width; ++f) {
+        BaseUniqueValues* uv = values[static_cast<size_t>(f)];
+        const int32_t index = block[static_cast<size_t>(k) * width + f];
+        if (!uv || index == -1) continue;
+        if (index < 0 || index >= uv->TempCount()) RaiseCubeStreamError(u"SCubeBlockPosition");
+        row[f] = uv->TempUValue(index);
+      }
+    }
+    done += rows;
+  }
 }
 
 // ---- source record

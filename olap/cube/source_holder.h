@@ -10,9 +10,14 @@
 #include "core/strings.h"
 #include "core/variant.h"
 
+namespace qv::core {
+class Stream;
+}
+
 namespace qv::olap {
 
 struct CommonUV;
+class FilterManager;
 class CommonField;
 class CommonUVField;
 class Cube;
@@ -46,6 +51,17 @@ class SourceHolder {
   core::String GetUniqueValueCaption(int32_t row, const CommonField* field) const;
   int32_t GetUniqueValueIndexAndAsVariant(int32_t row, const CommonField* field,
                                           core::Variant& value) const;
+
+  // The records section of the cube file: the count, then per record the value index of
+  // each master field (-1 for none). With `filter` only the records that pass it.
+  void WriteRows(core::Stream& stream, const FilterManager* filter) const;
+  // Reads the section into an empty holder: every index must name a value of its field
+  // (fields not saved in the file are computed afterwards and read as none). A count the
+  // stream's bytes left cannot hold (when its size is known) raises Error.
+  void ReadRows(core::Stream& stream);
+  // Appends the section's records, each index turned through its field's appended block
+  // (the unique values' temporary list).
+  void AppendRows(core::Stream& stream);
 
  private:
   void Widen(int32_t index, int32_t count);

@@ -3,6 +3,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/stream.h"
@@ -145,6 +146,133 @@ std::string UnpackGzipResource(core::Stream& source, core::Stream& dest, int64_t
   if (!ended) inflater.Feed(checksum, 4);
   inflater.Finish();
   return name;
+}
+
+// ---- the streaming forms
+
+struct ZDeflateWriteStream::State {
+  z_stream z{};
+  std::vector<uint8_t> out = std::vector<uint8_t>(1 << 16);
+};
+
+ZDeflateWriteStream::ZDeflateWriteStream(core::Stream& dest, int level)
+    : dest_(dest), state_(std::make_unique<State>()) {
+  if (const int rc = deflateInit2(&state_->z, level, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
+      rc != Z_OK)
+    Fail("deflateInit", rc);
+}
+
+ZDeflateWriteStream::~ZDeflateWriteStream() {
+  deflateEnd(&state_->z);
+}
+
+int64_t ZDeflateWriteStream::Read(void*, int64_t) {
+  throw ZlibStreamError("zlib: a deflating stream cannot be read");
+}
+
+void ZDeflateWriteStream::Deflate(int flush) {
+  z_stream& z = state_->z;
+  do {
+    z.next_out = state_->out.data();
+    z.avail_out = static_cast<uInt>(state_->out.size());
+    const int rc = deflate(&z, flush);
+    if (rc == Z_STREAM_ERROR) Fail("deflate", rc);
+    const size_t produced = state_->out.size() - z.avail_out;
+    if (produced) dest_.WriteBuffer(state_->out.data(), static_cast<int64_t>(produced));
+  } while (z.avail_out == 0);
+}
+
+int64_t ZDeflateWriteStream::Write(const void* buffer, int64_t count) {
+  if (finished_) throw ZlibStreamError("zlib: the deflating stream is finished");
+  if (count <= 0) return 0;
+  const auto* p = static_cast<const uint8_t*>(buffer);
+  int64_t left = count;
+  while (left > 0) {
+    const uInt piece = static_cast<uInt>(std::min<int64_t>(left, 1 << 30));
+    state_->z.next_in = const_cast<Bytef*>(p);
+    state_->z.avail_in = piece;
+    Deflate(Z_NO_FLUSH);
+    p += piece;
+    left -= piece;
+  }
+  written_ += count;
+  return count;
+}
+
+int64_t ZDeflateWriteStream::Seek(int64_t offset, core::SeekOrigin origin) {
+  if ((origin == core::SeekOrigin::Current && offset == 0) ||
+      (origin == core::SeekOrigin::Begin && offset == written_))
+    return written_;
+  throw ZlibStreamError("zlib: a deflating stream cannot seek");
+}
+
+void ZDeflateWriteStream::Finish() {
+  if (finished_) return;
+  state_->z.next_in = nullptr;
+  state_->z.avail_in = 0;
+  Deflate(Z_FINISH);
+  finished_ = true;
+}
+
+struct ZInflateReadStream::State {
+  z_stream z{};
+  std::vector<uint8_t> in = std::vector<uint8_t>(1 << 16);
+};
+
+ZInflateReadStream::ZInflateReadStream(core::Stream& source)
+    : source_(source), state_(std::make_unique<State>()) {
+  if (const int rc = inflateInit(&state_->z); rc != Z_OK) Fail("inflateInit", rc);
+}
+
+ZInflateReadStream::~ZInflateReadStream() {
+  inflateEnd(&state_->z);
+}
+
+int64_t ZInflateReadStream::Read(void* buffer, int64_t count) {
+  if (count <= 0 || ended_) return 0;
+  z_stream& z = state_->z;
+  auto* out = static_cast<uint8_t*>(buffer);
+  int64_t done = 0;
+  while (done < count && !ended_) {
+    if (z.avail_in == 0 && !sourceDone_) {
+      const int64_t n = source_.Read(state_->in.data(), static_cast<int64_t>(state_->in.size()));
+      if (n <= 0) {
+        sourceDone_ = true;
+      } else {
+        z.next_in = state_->in.data();
+        z.avail_in = static_cast<uInt>(n);
+      }
+    }
+    const uInt want = static_cast<uInt>(std::min<int64_t>(count - done, 1 << 30));
+    z.next_out = out + done;
+    z.avail_out = want;
+    const int rc = inflate(&z, Z_NO_FLUSH);
+    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) Fail("inflate", rc);
+    const uInt produced = want - z.avail_out;
+    done += produced;
+    if (rc == Z_STREAM_END) ended_ = true;
+    // No input left and nothing more came out: the source ends inside the zlib stream.
+    if (produced == 0 && z.avail_in == 0 && sourceDone_) break;
+  }
+  delivered_ += done;
+  return done;
+}
+
+int64_t ZInflateReadStream::Write(const void*, int64_t) {
+  throw ZlibStreamError("zlib: an inflating stream cannot be written");
+}
+
+int64_t ZInflateReadStream::Seek(int64_t offset, core::SeekOrigin origin) {
+  int64_t target = origin == core::SeekOrigin::Begin     ? offset
+                   : origin == core::SeekOrigin::Current ? delivered_ + offset
+                                                         : -1;
+  if (target < delivered_) throw ZlibStreamError("zlib: an inflating stream cannot seek back");
+  uint8_t skip[4096];
+  while (delivered_ < target) {
+    const int64_t n = Read(skip, std::min<int64_t>(target - delivered_, sizeof skip));
+    if (n <= 0) break;
+  }
+  return delivered_;
 }
 
 }  // namespace qv::platform::storage

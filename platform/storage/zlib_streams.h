@@ -3,13 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/exception.h"
-
-namespace qv::core {
-class Stream;
-}
+#include "core/stream.h"
 
 namespace qv::platform::storage {
 
@@ -30,5 +28,56 @@ void ZDecompressStream(core::Stream& source, core::Stream& dest, int64_t outputL
 // eight-byte trailer: the data is unpacked into `dest` under `outputLimit`. Returns the
 // stored name (empty when none).
 std::string UnpackGzipResource(core::Stream& source, core::Stream& dest, int64_t outputLimit);
+
+// A write stream that deflates what it is given into `dest` (not owned) as one zlib stream
+// at `level` (0-9, -1 the default; window bits 15, memory level 8). Finish ends the zlib
+// stream; without it the output is left unfinished. Only the position can be sought.
+class ZDeflateWriteStream : public core::Stream {
+ public:
+  ZDeflateWriteStream(core::Stream& dest, int level);
+  ~ZDeflateWriteStream() override;
+  ZDeflateWriteStream(const ZDeflateWriteStream&) = delete;
+  ZDeflateWriteStream& operator=(const ZDeflateWriteStream&) = delete;
+
+  int64_t Read(void* buffer, int64_t count) override;
+  int64_t Write(const void* buffer, int64_t count) override;
+  int64_t Seek(int64_t offset, core::SeekOrigin origin) override;
+  int64_t Size() override { return written_; }
+  void Finish();
+
+ private:
+  void Deflate(int flush);
+  core::Stream& dest_;
+  struct State;
+  std::unique_ptr<State> state_;
+  int64_t written_ = 0;
+  bool finished_ = false;
+};
+
+// A read stream that inflates one zlib stream from `source` (not owned, read from its
+// position) as it is read, so that nothing is inflated whole. Reads come back short at the
+// end of the zlib stream or of the source; damaged data raises ZlibStreamError. Only the
+// position can be sought, and forward by reading; Size is unknown (-1).
+class ZInflateReadStream : public core::Stream {
+ public:
+  explicit ZInflateReadStream(core::Stream& source);
+  ~ZInflateReadStream() override;
+  ZInflateReadStream(const ZInflateReadStream&) = delete;
+  ZInflateReadStream& operator=(const ZInflateReadStream&) = delete;
+
+  int64_t Read(void* buffer, int64_t count) override;
+  int64_t Write(const void* buffer, int64_t count) override;
+  int64_t Seek(int64_t offset, core::SeekOrigin origin) override;
+  int64_t Size() override { return -1; }
+  bool Ended() const { return ended_; }
+
+ private:
+  core::Stream& source_;
+  struct State;
+  std::unique_ptr<State> state_;
+  int64_t delivered_ = 0;
+  bool ended_ = false;
+  bool sourceDone_ = false;
+};
 
 }  // namespace qv::platform::storage
