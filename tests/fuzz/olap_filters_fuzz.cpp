@@ -110,8 +110,13 @@ void BuildCube(olap::Cube& cube) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > qv::fuzz::kMaxInputSize) return 0;
-  olap::Cube cube;
-  BuildCube(cube);
+  // One cube for every input: loading filters and restoring slices leave it as it is.
+  static olap::Cube cube;
+  static const bool built = [] {
+    BuildCube(cube);
+    return true;
+  }();
+  (void)built;
   olap::FilterManager manager;
   manager.SetCube(&cube);
   manager.CreateEventFilter(u"Event", u"");
@@ -152,5 +157,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const core::Exception&) {
   }
   for (auto& s : slices) manager.ListnersManager().RemoveListner(s.get());
+  sm.OnNeedSlice = nullptr;
   return 0;
 }

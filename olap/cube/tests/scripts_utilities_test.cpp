@@ -155,6 +155,56 @@ TEST(OlapZlibStreams, RoundTripLimitAndPeer) {
       << output;
 }
 
+TEST(OlapZlibStreams, StreamingDeflateAndInflateInPieces) {
+  const std::vector<uint8_t> data = SampleBytes(700001);
+  core::MemoryStream packed;
+  {
+    platform::storage::ZDeflateWriteStream deflate(packed, 9);
+    for (size_t at = 0; at < data.size();) {
+      const size_t n = std::min<size_t>(data.size() - at, 1 + at % 70001);
+      deflate.WriteBuffer(data.data() + at, static_cast<int64_t>(n));
+      at += n;
+    }
+    EXPECT_EQ(deflate.Position(), static_cast<int64_t>(data.size()));
+    EXPECT_THROW(deflate.SetPosition(0), platform::storage::ZlibStreamError);
+    deflate.Finish();
+  }
+  core::MemoryStream whole;
+  platform::storage::ZDecompressStream(packed, whole, 1 << 30);
+  EXPECT_EQ(whole.Data(), data);
+  // Read back in pieces of odd sizes; a forward seek skips by reading.
+  packed.SetPosition(0);
+  platform::storage::ZInflateReadStream inflate(packed);
+  std::vector<uint8_t> read(data.size());
+  inflate.Seek(10, core::SeekOrigin::Begin);
+  size_t at = 10;
+  for (int64_t n = 1; at < data.size(); n = n * 3 % 65537 + 1) {
+    const int64_t got = inflate.Read(read.data() + at,
+                                     std::min<int64_t>(n, static_cast<int64_t>(data.size() - at)));
+    ASSERT_GT(got, 0);
+    at += static_cast<size_t>(got);
+  }
+  EXPECT_TRUE(std::equal(read.begin() + 10, read.end(), data.begin() + 10));
+  uint8_t extra = 0;
+  EXPECT_EQ(inflate.Read(&extra, 1), 0);
+  EXPECT_TRUE(inflate.Ended());
+  EXPECT_EQ(inflate.Size(), -1);
+  // A source cut short gives short reads and no end; damaged data raises.
+  core::ReadOnlyMemoryStream cut(
+      std::span<const uint8_t>(packed.Data().data(), packed.Data().size() - 3));
+  platform::storage::ZInflateReadStream partial(cut);
+  std::vector<uint8_t> sink(data.size() + 10);
+  EXPECT_EQ(partial.Read(sink.data(), static_cast<int64_t>(sink.size())),
+            static_cast<int64_t>(data.size()));
+  EXPECT_FALSE(partial.Ended());
+  std::vector<uint8_t> broken = packed.Data();
+  broken[broken.size() / 3] ^= 0x5A;
+  core::ReadOnlyMemoryStream brokenIn(broken);
+  platform::storage::ZInflateReadStream damaged(brokenIn);
+  EXPECT_THROW(damaged.Read(sink.data(), static_cast<int64_t>(sink.size())),
+               platform::storage::ZlibStreamError);
+}
+
 // A resource as the wrapped pictures are made: gzip header whose time field holds the
 // big-endian Adler-32 of the data, raw deflate data, the gzip trailer.
 std::vector<uint8_t> GzipResource(const std::vector<uint8_t>& data, const char* name) {
