@@ -363,10 +363,17 @@ void XMLDocument::LoadItem(XMLItem& item) {
   reader.ReadRootItem(item, true);
   item.store_ = storeId;
   item.loaded_ = true;
+  item.modified_ = false;
 }
 
 void XMLDocument::UnloadItem(XMLItem& item) {
   if (!item.loaded_ || !item.unloadable_) return;
+  // Read back from the temporary file and not changed since: its text there is still
+  // good, so paging back and forth does not grow the file.
+  if (!item.modified_ && tempStore_ != 0 && item.store_ == tempStore_) {
+    item.Clear();
+    return;
+  }
   CreateTempFile();
   const int64_t offset = tempStream_->Seek(0, core::SeekOrigin::End);
   {
@@ -377,6 +384,7 @@ void XMLDocument::UnloadItem(XMLItem& item) {
   item.Clear();
   item.offset_ = offset;
   item.store_ = tempStore_;
+  item.modified_ = false;
 }
 
 String XMLDocument::AsText() {

@@ -170,7 +170,8 @@ class XMLDocument {
   // Reads an unloaded unloadable element back from its store; otherwise nothing.
   void LoadItem(XMLItem& item);
   // Writes a loaded unloadable element (unloaded descendants read back from their
-  // stores) to the end of the temporary file, then unloads it.
+  // stores) to the end of the temporary file, then unloads it. An element read back from
+  // the temporary file and not marked modified since keeps its text there.
   void UnloadItem(XMLItem& item);
 
   // The document saved and read back as 8-bit text in the system ANSI code page; setting

@@ -70,7 +70,7 @@ ReportPage* PreviewPages::GetPage(int32_t index) {
       return hit;
     }
   }
-  foundation::XMLItem& item = *PageItem(index);
+  foundation::XMLItem& item = *PageItemToRead(index);
   std::unique_ptr<ReportPage> page;
   if (IsWholePage(item.Name())) {
     const bool dotMatrix = core::AsciiEqualsIgnoreCase(item.Name(), u"TrpDMPPage");
@@ -90,6 +90,7 @@ ReportPage* PreviewPages::GetPage(int32_t index) {
     page->SetCompositeIndex(read->CompositeIndex());
     while (read->ObjectCount() > 0) read->ObjectAt(0)->SetParent(page.get());
   } else {
+    if (signaturePages_.Active() && signaturePages_.IsContaine(item.Name())) return nullptr;
     ReportPage* source = SourcePage(CachedSourceIndex(item.Name()));
     if (source && dynamic_cast<DMPPage*>(source))
       page = std::make_unique<DMPPage>(nullptr);

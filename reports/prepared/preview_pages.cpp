@@ -150,10 +150,16 @@ ReportPage* PreviewPages::SourcePage(int32_t index) const {
                                                  : nullptr;
 }
 
-foundation::XMLItem* PreviewPages::PageItem(int32_t index) {
+foundation::XMLItem* PreviewPages::PageItemToRead(int32_t index) {
   if (index < 0 || index >= Count()) return nullptr;
   foundation::XMLItem* item = PagesItem().GetItems(index);
   if (item->Unloadable() && !item->Loaded()) xmlDoc_->LoadItem(*item);
+  return item;
+}
+
+foundation::XMLItem* PreviewPages::PageItem(int32_t index) {
+  foundation::XMLItem* item = PageItemToRead(index);
+  if (item) item->SetModified(true);  // unloaded again, it is written anew
   return item;
 }
 

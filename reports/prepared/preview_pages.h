@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,24 @@ namespace qv::report {
 
 class GroupHeader;
 class PictureCache;
+
+// The page elements met while signature collection is active (the PDF export's signature
+// pass asks for every page but wants each template page once).
+class SignaturePages {
+ public:
+  void Activate() {
+    active_ = true;
+    names_.clear();
+  }
+  void Deactivate() { active_ = false; }
+  bool Active() const { return active_; }
+  // True when the name was met before; otherwise it is noted and the answer is false.
+  bool IsContaine(const String& name) { return !names_.insert(name).second; }
+
+ private:
+  bool active_ = false;
+  std::set<String> names_;
+};
 
 // The prepared result of one or more report runs. Owns the XML document, the source
 // pages (and so the dictionary's objects), the live pages of its cache and its pictures.
@@ -131,6 +150,9 @@ class PreviewPages : public CustomPreviewPages {
   // Frees the live pages except the locked one; with the file cache, unloads the
   // elements that may be unloaded.
   void ClearPageCache();
+  // While active, GetPage builds only the first page of each source page (pages stored
+  // whole are always built).
+  report::SignaturePages& GetSignaturePages() { return signaturePages_; }
   // Pins the most recently used live page; UnlockPage lets it go again.
   void LockPage();
   void UnlockPage() { lockedPage_ = nullptr; }
@@ -183,8 +205,11 @@ class PreviewPages : public CustomPreviewPages {
   InteractiveEventsParams InteractionParams(long double offsetX, long double offsetY,
                                             long double scale);
   void FollowHyperlink(View& view);
-  // The element of page `index`, loaded when it was unloaded; null out of range.
+  // The element of page `index`, loaded when it was unloaded, to be changed; null out of
+  // range.
   foundation::XMLItem* PageItem(int32_t index);
+  // The same for reading only: unloaded again, its text in the temporary file stays.
+  foundation::XMLItem* PageItemToRead(int32_t index);
   foundation::XMLItem* CurrentPageItem() { return PageItem(CurPage); }
   // The source object an object element stands for (null: none).
   Component* SourceOf(const foundation::XMLItem& item) const;
@@ -211,6 +236,7 @@ class PreviewPages : public CustomPreviewPages {
   // The picture quality views take while pages are built or drawn.
   CachedGraphicType cachedGraphicState_ = CachedGraphicType::cgOriginal;
   // The object and drill-down header under the mouse (objects of live pages).
+  report::SignaturePages signaturePages_;
   View* lastObjectOver_ = nullptr;
   GroupHeader* lastDrill_ = nullptr;
   foundation::XMLItem* pagesItem_ = nullptr;

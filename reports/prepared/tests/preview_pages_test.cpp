@@ -4,6 +4,7 @@
 // appended stores, the file cache, page sizes, editing and the live-page cache.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/components/string_list.h"
@@ -334,6 +335,40 @@ TEST(PreparedStoreTest, FileCacheUnloadsPagesAndReadsThemBack) {
   EXPECT_TRUE(items.GetItems(3)->Loaded());
   EXPECT_FALSE(items.GetItems(4)->Loaded());
   EXPECT_EQ(cached.Texts(3, u"MD").front(), u"edited");
+
+  // Paging back and forth through unloaded pages does not grow the temporary file: each
+  // page keeps its place there; a page changed after it was read back is written anew.
+  cached.report->GetPreviewOptions().PagesInCache = 2;
+  auto offsets = [&items] {
+    std::vector<int64_t> out;
+    for (int32_t i = 0; i < items.Count(); ++i)
+      out.push_back(items.GetItems(i)->Loaded() ? -1 : items.GetItems(i)->Offset());
+    return out;
+  };
+  for (int32_t i = 0; i < cached.Pages().Count(); ++i) cached.Pages().GetPage(i);
+  cached.Pages().ClearPageCache();
+  const std::vector<int64_t> settled = offsets();
+  for (int pass = 0; pass < 3; ++pass) {
+    for (int32_t i = cached.Pages().Count() - 1; i >= 0; --i) cached.Pages().GetPage(i);
+    cached.Pages().ClearPageCache();
+  }
+  EXPECT_EQ(offsets(), settled);
+  cached.Pages().CurPage = 5;
+  cached.Pages().UpdatePageLastColumn(2, 10, false);
+  cached.Pages().GetPage(5);
+  cached.Pages().ClearPageCache();
+  ASSERT_FALSE(items.GetItems(5)->Loaded());
+  EXPECT_GT(items.GetItems(5)->Offset(), *std::max_element(settled.begin(), settled.end()));
+  EXPECT_EQ(cached.Texts(5, u"MD"), plain.Texts(5, u"MD"));
+
+  // Signature collection builds each source page once.
+  SignaturePages& signatures = cached.Pages().GetSignaturePages();
+  signatures.Activate();
+  cached.Pages().ClearPageCache();
+  EXPECT_NE(cached.Pages().GetPage(4), nullptr);
+  EXPECT_EQ(cached.Pages().GetPage(5), nullptr);
+  signatures.Deactivate();
+  EXPECT_NE(cached.Pages().GetPage(5), nullptr);
 }
 
 TEST(PreparedStoreTest, PageSizesWithoutBuildingPages) {
