@@ -138,4 +138,84 @@ double XmlTextToDateTime(core::StringView text) {
   return value + dayPart;
 }
 
+// ---- _xHHHH_ escapes ----------------------------------------------------------------------
+
+namespace {
+
+int XmlHexDigit(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
+}
+
+// The character of an escape at `i`, or -1.
+int32_t XmlEscapeAt(core::StringView text, size_t i) {
+  if (i + 7 > text.size() || text[i] != u'_' || (text[i + 1] != u'x' && text[i + 1] != u'X') ||
+      text[i + 6] != u'_')
+    return -1;
+  int32_t v = 0;
+  for (size_t k = 2; k < 6; ++k) {
+    const int d = XmlHexDigit(text[i + k]);
+    if (d < 0) return -1;
+    v = v * 16 + d;
+  }
+  return v;
+}
+
+bool XmlNeedsEscape(core::StringView text, size_t i, bool allControls) {
+  const char16_t c = text[i];
+  if (c < 0x20) return allControls || (c != u'\t' && c != u'\r' && c != u'\n');
+  if (c == 0xFFFE || c == 0xFFFF) return true;
+  if (c >= 0xD800 && c <= 0xDBFF)
+    return !(i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF);
+  if (c >= 0xDC00 && c <= 0xDFFF) return !(i > 0 && text[i - 1] >= 0xD800 && text[i - 1] <= 0xDBFF);
+  return c == u'_' && XmlEscapeAt(text, i) >= 0;
+}
+
+}  // namespace
+
+core::String XmlConvert::DecodeEscapes(core::StringView text) {
+  if (text.find(u'_') == core::StringView::npos) return core::String(text);
+  core::String out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const int32_t c = XmlEscapeAt(text, i);
+    if (c >= 0) {
+      out += static_cast<char16_t>(c);
+      i += 7;
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
+bool XmlConvert::NeedsEscapes(core::StringView text, bool allControls) {
+  for (size_t i = 0; i < text.size(); ++i)
+    if (XmlNeedsEscape(text, i, allControls)) return true;
+  return false;
+}
+
+core::String XmlConvert::EncodeEscapes(core::StringView text, bool allControls) {
+  if (!NeedsEscapes(text, allControls)) return core::String(text);
+  static const char16_t kHex[] = u"0123456789ABCDEF";
+  core::String out;
+  out.reserve(text.size() + 16);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!XmlNeedsEscape(text, i, allControls)) {
+      out += text[i];
+      continue;
+    }
+    const char16_t c = text[i];
+    out += u"_x";
+    out += kHex[(c >> 12) & 15];
+    out += kHex[(c >> 8) & 15];
+    out += kHex[(c >> 4) & 15];
+    out += kHex[c & 15];
+    out += u'_';
+  }
+  return out;
+}
+
 }  // namespace qv::platform::storage

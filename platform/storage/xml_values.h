@@ -18,4 +18,17 @@ bool XmlTextToBoolean(core::StringView text);
 // "'<text>' is not a valid date and time" when the numbers form no date or time.
 double XmlTextToDateTime(core::StringView text);
 
+// The "_xHHHH_" escapes of ECMA-376 (ST_Xstring) and of XML names: a character written as
+// "_x", four hexadecimal digits and "_".
+struct XmlConvert {
+  // Every well-formed escape becomes its character (a lone surrogate included).
+  static core::String DecodeEscapes(core::StringView text);
+  // Characters below U+0020 other than tab, CR and LF, U+FFFE, U+FFFF and lone surrogates
+  // become escapes, and an underscore that starts an escape-shaped sequence is escaped
+  // itself; `allControls` escapes tab, CR and LF too.
+  static core::String EncodeEscapes(core::StringView text, bool allControls = false);
+  // Whether EncodeEscapes would change the text.
+  static bool NeedsEscapes(core::StringView text, bool allControls = false);
+};
+
 }  // namespace qv::platform::storage

@@ -220,6 +220,62 @@ std::vector<uint8_t> ZipDeflate(std::span<const uint8_t> data, uint32_t& crc32) 
 
 struct ZipArchiveWriter::Deflater : ZipDeflateStream {};
 
+// ---- Deflating stream -------------------------------------------------------------------
+
+struct ZipDeflatingStream::State : ZipDeflateStream {};
+
+ZipDeflatingStream::ZipDeflatingStream() : state_(std::make_unique<State>()) {
+  out_.reserve(1u << 20);
+}
+
+ZipDeflatingStream::~ZipDeflatingStream() = default;
+
+int64_t ZipDeflatingStream::Read(void*, int64_t) {
+  throw core::IOException(u"The deflating stream cannot be read");
+}
+
+int64_t ZipDeflatingStream::Seek(int64_t offset, core::SeekOrigin origin) {
+  if (offset == 0 && origin != core::SeekOrigin::Begin) return static_cast<int64_t>(size_);
+  throw core::IOException(u"The deflating stream cannot seek");
+}
+
+int64_t ZipDeflatingStream::Write(const void* buffer, int64_t count) {
+  if (finished_) throw core::IOException(u"The deflating stream is finished");
+  if (count <= 0) return 0;
+  z_stream& z = state_->Z;
+  const auto* data = static_cast<const Bytef*>(buffer);
+  crc_ = static_cast<uint32_t>(crc32(crc_, data, static_cast<uInt>(count)));
+  size_ += static_cast<uint64_t>(count);
+  z.next_in = const_cast<Bytef*>(data);
+  z.avail_in = static_cast<uInt>(count);
+  uint8_t out[kZipChunk];
+  while (z.avail_in > 0) {
+    z.next_out = out;
+    z.avail_out = static_cast<uInt>(sizeof out);
+    if (deflate(&z, Z_NO_FLUSH) == Z_STREAM_ERROR)
+      throw ZipArchiveError(u"The ZIP entry could not be compressed");
+    out_.insert(out_.end(), out, out + (sizeof out - z.avail_out));
+  }
+  return count;
+}
+
+void ZipDeflatingStream::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  z_stream& z = state_->Z;
+  z.next_in = nullptr;
+  z.avail_in = 0;
+  uint8_t out[kZipChunk];
+  int status = Z_OK;
+  do {
+    z.next_out = out;
+    z.avail_out = static_cast<uInt>(sizeof out);
+    status = deflate(&z, Z_FINISH);
+    if (status == Z_STREAM_ERROR) throw ZipArchiveError(u"The ZIP entry could not be compressed");
+    out_.insert(out_.end(), out, out + (sizeof out - z.avail_out));
+  } while (status != Z_STREAM_END);
+}
+
 struct ZipArchiveWriter::Record {
   std::string Name;
   uint64_t Offset = 0;

@@ -75,6 +75,31 @@ class ZipArchiveReader {
 // receives the data's CRC-32.
 std::vector<uint8_t> ZipDeflate(std::span<const uint8_t> data, uint32_t& crc32);
 
+// A write-only stream that deflates what it is given (raw deflate at the default level),
+// for entries built piece by piece: Finish ends the data and gives the deflated bytes, the
+// CRC-32 and the size of the original, ready for AddDeflatedEntry.
+class ZipDeflatingStream final : public core::Stream {
+ public:
+  ZipDeflatingStream();
+  ~ZipDeflatingStream() override;
+  int64_t Read(void* buffer, int64_t count) override;
+  int64_t Write(const void* buffer, int64_t count) override;
+  int64_t Seek(int64_t offset, core::SeekOrigin origin) override;
+  void Finish();
+  const std::vector<uint8_t>& Deflated() const { return out_; }
+  std::vector<uint8_t> TakeDeflated() { return std::move(out_); }
+  uint32_t Crc32() const { return crc_; }
+  uint64_t UncompressedSize() const { return size_; }
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+  std::vector<uint8_t> out_;
+  uint32_t crc_ = 0;
+  uint64_t size_ = 0;
+  bool finished_ = false;
+};
+
 class ZipArchiveWriter {
  public:
   // Writes at the stream's position; the stream must allow seeking back over what was

@@ -11,6 +11,7 @@
 
 #include "core/stream.h"
 #include "spreadsheet/model/workbook_infrastructure.h"
+#include "spreadsheet/values/format_settings.h"
 #include "spreadsheet/values/spreadsheet_errors.h"
 #include "spreadsheet/values/spreadsheet_types.h"
 
@@ -24,7 +25,6 @@ class SpreadSheetCellStyles;
 class SpreadSheetCustomFiler;
 class SpreadSheetFontHandle;
 class SpreadSheetFormatHandle;
-class SpreadSheetFormatSettings;
 class SpreadSheetSharedImageHandle;
 class SpreadSheetSharedString;
 class SpreadSheetSharedStringTable;
