@@ -63,9 +63,19 @@ std::vector<uint8_t> Package(const std::string& body, const std::string& relatio
         qv::core::U16(name),
         std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
   };
+  // LibreOffice needs the content types to open the package at all.
   add("[Content_Types].xml",
       "<?xml version=\"1.0\"?><Types "
-      "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>");
+      "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default "
+      "Extension=\"rels\" ContentType=\"application/"
+      "vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
+      "ContentType=\"application/xml\"/><Override PartName=\"/word/document.xml\" "
+      "ContentType=\"application/"
+      "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/><Override "
+      "PartName=\"/word/header1.xml\" ContentType=\"application/"
+      "vnd.openxmlformats-officedocument.wordprocessingml.header+xml\"/><Override "
+      "PartName=\"/word/footer1.xml\" ContentType=\"application/"
+      "vnd.openxmlformats-officedocument.wordprocessingml.footer+xml\"/></Types>");
   add("_rels/.rels", Relationships(Relationship("rId1", "officeDocument", "word/document.xml")));
   add("word/document.xml", std::string("<?xml version=\"1.0\"?><w:document") + kNamespaces +
                                "><w:body>" + body + "</w:body></w:document>");

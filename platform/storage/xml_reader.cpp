@@ -44,6 +44,32 @@ std::string XmlUtf8(StringView text) {
   return core::U8(text);
 }
 
+// A name as NUL-terminated UTF-8: ASCII names (all XML names a reader asks for in practice)
+// are copied into the inline buffer without allocating.
+class XmlName {
+ public:
+  explicit XmlName(StringView text) {
+    if (text.size() < sizeof(inline_)) {
+      size_t i = 0;
+      for (; i < text.size() && text[i] < 0x80; ++i) inline_[i] = static_cast<char>(text[i]);
+      if (i == text.size()) {
+        inline_[i] = 0;
+        data_ = inline_;
+        return;
+      }
+    }
+    heap_ = core::U8(text);
+    data_ = heap_.c_str();
+  }
+  const xmlChar* Get() const { return reinterpret_cast<const xmlChar*>(data_); }
+  bool Empty() const { return data_[0] == 0; }
+
+ private:
+  char inline_[128];
+  std::string heap_;
+  const char* data_;
+};
+
 // Keeps the first message of a fault.
 void XmlReaderRecordError(void* arg, xmlErrorPtr error) {
   auto* message = static_cast<String*>(arg);
@@ -214,19 +240,29 @@ String XmlReader::Value() const {
   return core::U16(XmlView(xmlTextReaderConstValue(XmlReaderOf(reader_))));
 }
 
+// The attribute's text through the reader's own buffer (the reader steps onto the attribute
+// and back), so a lookup copies the value once.
 String XmlReader::GetAttribute(StringView localName, StringView namespaceUri) const {
   if (state_ != XmlReadState::Interactive || nodeType_ != XmlNodeType::Element) return {};
-  const std::string local = XmlUtf8(localName), ns = XmlUtf8(namespaceUri);
-  return XmlTake(xmlTextReaderGetAttributeNs(
-      XmlReaderOf(reader_), reinterpret_cast<const xmlChar*>(local.c_str()),
-      ns.empty() ? nullptr : reinterpret_cast<const xmlChar*>(ns.c_str())));
+  const XmlName local(localName), ns(namespaceUri);
+  xmlTextReaderPtr reader = XmlReaderOf(reader_);
+  if (ns.Empty() || xmlStrEqual(ns.Get(), BAD_CAST "http://www.w3.org/2000/xmlns/"))
+    return XmlTake(
+        xmlTextReaderGetAttributeNs(reader, local.Get(), ns.Empty() ? nullptr : ns.Get()));
+  if (xmlTextReaderMoveToAttributeNs(reader, local.Get(), ns.Get()) != 1) return {};
+  String value = core::U16(XmlView(xmlTextReaderConstValue(reader)));
+  xmlTextReaderMoveToElement(reader);
+  return value;
 }
 
 String XmlReader::GetAttribute(StringView name) const {
   if (state_ != XmlReadState::Interactive || nodeType_ != XmlNodeType::Element) return {};
-  const std::string qualified = XmlUtf8(name);
-  return XmlTake(xmlTextReaderGetAttribute(XmlReaderOf(reader_),
-                                           reinterpret_cast<const xmlChar*>(qualified.c_str())));
+  const XmlName qualified(name);
+  xmlTextReaderPtr reader = XmlReaderOf(reader_);
+  if (xmlTextReaderMoveToAttribute(reader, qualified.Get()) != 1) return {};
+  String value = core::U16(XmlView(xmlTextReaderConstValue(reader)));
+  xmlTextReaderMoveToElement(reader);
+  return value;
 }
 
 bool XmlReader::HasAttribute(StringView localName, StringView namespaceUri) const {
