@@ -736,7 +736,7 @@ TEST_F(DocxImportFixture, HeadersAndFooters) {
   };
   Section& last = SectionAt(*model, 1);
   ASSERT_NE(last.GetInnerEvenPageHeader(), nullptr);
-  EXPECT_EQ(text(last.GetInnerEvenPageHeader()), (Strings{"even", "cell"}));
+  EXPECT_EQ(text(last.GetInnerEvenPageHeader()), (Strings{"even", "cell", ""}));
   EXPECT_EQ(text(last.GetOddPageHeader()), Strings{"default"});
   EXPECT_EQ(text(SectionAt(*model, 0).GetOddPageHeader()), Strings{"default"});
   ASSERT_NE(last.GetInnerFirstPageFooter(), nullptr);
