@@ -151,9 +151,11 @@ std::vector<BaseUniqueValues*> MasterValues(const Cube* cube, int32_t width) {
   return out;
 }
 
+// Rows without fields carry nothing: none are written and none are read.
 int32_t ReadRowCount(core::Stream& stream, int32_t width) {
   const int32_t count = ReadInteger(stream);
   if (count < 0) RaiseCubeStreamError(u"SCubeStreamCount");
+  if (width <= 0) return 0;
   const int64_t size = stream.Size();
   if (size >= 0 && static_cast<int64_t>(count) * width * 4 > size - stream.Position())
     RaiseCubeStreamError(u"SCubeStreamCount");
@@ -164,6 +166,10 @@ int32_t ReadRowCount(core::Stream& stream, int32_t width) {
 void SourceHolder::WriteRows(core::Stream& stream, const FilterManager* filter) const {
   const int32_t n = RecordsCount();
   const bool filtered = filter && filter->GetCube() == cube_ && filter->Opened();
+  if (baseFieldsCount_ <= 0) {
+    WriteInteger(stream, 0);
+    return;
+  }
   WriteInteger(stream, filtered ? filter->GoodRecCount() : n);
   std::vector<int32_t> block;
   block.reserve(static_cast<size_t>(kRowsPerBlock) * baseFieldsCount_);

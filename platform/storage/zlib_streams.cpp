@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "core/stream.h"
@@ -150,10 +151,13 @@ std::string UnpackGzipResource(core::Stream& source, core::Stream& dest, int64_t
 
 // ---- the streaming forms
 
+// Small writes are gathered in `in` so that deflate sees large pieces.
 struct ZDeflateWriteStream::State {
   z_stream z{};
+  std::vector<uint8_t> in;
   std::vector<uint8_t> out = std::vector<uint8_t>(1 << 16);
 };
+constexpr size_t kDeflateGather = 1 << 16;
 
 ZDeflateWriteStream::ZDeflateWriteStream(core::Stream& dest, int level)
     : dest_(dest), state_(std::make_unique<State>()) {
@@ -172,6 +176,8 @@ int64_t ZDeflateWriteStream::Read(void*, int64_t) {
 
 void ZDeflateWriteStream::Deflate(int flush) {
   z_stream& z = state_->z;
+  z.next_in = state_->in.data();
+  z.avail_in = static_cast<uInt>(state_->in.size());
   do {
     z.next_out = state_->out.data();
     z.avail_out = static_cast<uInt>(state_->out.size());
@@ -179,7 +185,8 @@ void ZDeflateWriteStream::Deflate(int flush) {
     if (rc == Z_STREAM_ERROR) Fail("deflate", rc);
     const size_t produced = state_->out.size() - z.avail_out;
     if (produced) dest_.WriteBuffer(state_->out.data(), static_cast<int64_t>(produced));
-  } while (z.avail_out == 0);
+  } while (z.avail_out == 0 || z.avail_in > 0);
+  state_->in.clear();
 }
 
 int64_t ZDeflateWriteStream::Write(const void* buffer, int64_t count) {
@@ -188,12 +195,12 @@ int64_t ZDeflateWriteStream::Write(const void* buffer, int64_t count) {
   const auto* p = static_cast<const uint8_t*>(buffer);
   int64_t left = count;
   while (left > 0) {
-    const uInt piece = static_cast<uInt>(std::min<int64_t>(left, 1 << 30));
-    state_->z.next_in = const_cast<Bytef*>(p);
-    state_->z.avail_in = piece;
-    Deflate(Z_NO_FLUSH);
+    const size_t room = kDeflateGather - state_->in.size();
+    const size_t piece = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(room)));
+    state_->in.insert(state_->in.end(), p, p + piece);
     p += piece;
-    left -= piece;
+    left -= static_cast<int64_t>(piece);
+    if (state_->in.size() == kDeflateGather) Deflate(Z_NO_FLUSH);
   }
   written_ += count;
   return count;
@@ -208,15 +215,17 @@ int64_t ZDeflateWriteStream::Seek(int64_t offset, core::SeekOrigin origin) {
 
 void ZDeflateWriteStream::Finish() {
   if (finished_) return;
-  state_->z.next_in = nullptr;
-  state_->z.avail_in = 0;
   Deflate(Z_FINISH);
   finished_ = true;
 }
 
+// Inflated bytes wait in `out` (from `next`) so that small reads do not each run inflate.
 struct ZInflateReadStream::State {
   z_stream z{};
   std::vector<uint8_t> in = std::vector<uint8_t>(1 << 16);
+  std::vector<uint8_t> out = std::vector<uint8_t>(1 << 16);
+  size_t next = 0;
+  size_t filled = 0;
 };
 
 ZInflateReadStream::ZInflateReadStream(core::Stream& source)
@@ -229,9 +238,33 @@ ZInflateReadStream::~ZInflateReadStream() {
 }
 
 int64_t ZInflateReadStream::Read(void* buffer, int64_t count) {
+  if (count <= 0) return 0;
+  auto* to = static_cast<uint8_t*>(buffer);
+  int64_t done = 0;
+  while (done < count) {
+    if (state_->next == state_->filled) {
+      if (ended_ || count - done >= static_cast<int64_t>(state_->out.size())) break;
+      state_->next = 0;
+      state_->filled = static_cast<size_t>(
+          Inflate(state_->out.data(), static_cast<int64_t>(state_->out.size())));
+      if (state_->filled == 0) break;
+    }
+    const size_t n =
+        std::min<size_t>(state_->filled - state_->next, static_cast<size_t>(count - done));
+    std::memcpy(to + done, state_->out.data() + state_->next, n);
+    state_->next += n;
+    done += static_cast<int64_t>(n);
+  }
+  // A large read goes straight to the caller's buffer.
+  if (done < count && state_->next == state_->filled && !ended_)
+    done += Inflate(to + done, count - done);
+  delivered_ += done;
+  return done;
+}
+
+int64_t ZInflateReadStream::Inflate(uint8_t* out, int64_t count) {
   if (count <= 0 || ended_) return 0;
   z_stream& z = state_->z;
-  auto* out = static_cast<uint8_t*>(buffer);
   int64_t done = 0;
   while (done < count && !ended_) {
     if (z.avail_in == 0 && !sourceDone_) {
@@ -254,8 +287,11 @@ int64_t ZInflateReadStream::Read(void* buffer, int64_t count) {
     // No input left and nothing more came out: the source ends inside the zlib stream.
     if (produced == 0 && z.avail_in == 0 && sourceDone_) break;
   }
-  delivered_ += done;
   return done;
+}
+
+bool ZInflateReadStream::Ended() const {
+  return ended_ && state_->next == state_->filled;
 }
 
 int64_t ZInflateReadStream::Write(const void*, int64_t) {

@@ -69,9 +69,11 @@ class ZInflateReadStream : public core::Stream {
   int64_t Write(const void* buffer, int64_t count) override;
   int64_t Seek(int64_t offset, core::SeekOrigin origin) override;
   int64_t Size() override { return -1; }
-  bool Ended() const { return ended_; }
+  // The zlib stream ended (its checksum checked) and every byte of it was read.
+  bool Ended() const;
 
  private:
+  int64_t Inflate(uint8_t* out, int64_t count);
   core::Stream& source_;
   struct State;
   std::unique_ptr<State> state_;

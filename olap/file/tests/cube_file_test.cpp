@@ -123,6 +123,11 @@ class FileCube {
     Values(0).SetWithGroup(true);
     CommonGroupManager& g = Values(0).GroupManager();
     g.AddUVInGroup(Values(0).GetUVIndex(Variant(u"Rome")), g.CreateGroup(u"South"));
+    auto* country =
+        static_cast<CommonUVField*>(cube.GetFields().GetItem(0)->GetFields()->GetItem(0));
+    country->SetCanGroup(true);
+    CommonGroupManager& a = *country->GroupManager();
+    a.AddUVValueInGroup(Variant(u"Italy"), a.CreateGroup(u"EU south"));
     CommonStdPathField* month = MonthField();
     month->SetCanGroup(true);
     CommonGroupManager& m = *month->GroupManager();
@@ -213,6 +218,9 @@ TEST(OlapCubeFile, SavedAndLoadedWithAndWithoutCompression) {
     ASSERT_TRUE(city->HasGroups());
     EXPECT_EQ(city->GetGroupCaption(0), u"South");
     EXPECT_EQ(city->GetUVCaptionInGroup(0, 0), u"Rome");
+    CommonField* country = city->GetFields()->GetItem(0);
+    ASSERT_TRUE(country->HasGroups());  // in the attribute's value block
+    EXPECT_EQ(country->GetUVCaptionInGroup(0, 0), u"Italy");
     auto* day = static_cast<CommonUVField*>(loaded.GetFields().GetItem(2));
     CommonStdPathField* month =
         day->UniqueValues()->SplitManager().DatePathsManager().GetDatePathField(
