@@ -5,12 +5,15 @@
 // a filter that passes half the records. A short run takes a tenth of every size.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bench/support/short_run.h"
 #include "core/stream.h"
@@ -137,6 +140,33 @@ void BM_SaveToStream(benchmark::State& state) {
   state.counters["file_MiB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_SaveToStream)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The peer of the compressed save: python3's zlib packs the same body at level 9.
+void BM_PythonZlibLevel9(benchmark::State& state) {
+  if (std::system("command -v python3 >/dev/null 2>&1") != 0) {
+    state.SkipWithError("python3 is not installed");
+    return;
+  }
+  const std::vector<uint8_t>& saved = SavedCube(olap::CompressionLevel::clNone).Data();
+  char pattern[] = "/tmp/olap_cube_file_bench_XXXXXX";
+  const int fd = mkstemp(pattern);
+  if (fd < 0) {
+    state.SkipWithError("no temporary file");
+    return;
+  }
+  FILE* f = fdopen(fd, "wb");
+  std::fwrite(saved.data() + 4, 1, saved.size() - 4, f);  // the body, after "MDC2"
+  std::fclose(f);
+  const std::string command = std::string(
+                                  "python3 -c \"import sys,zlib;zlib.compress(open(sys.argv[1],"
+                                  "'rb').read(),9)\" ") +
+                              pattern;
+  for (auto _ : state)
+    if (std::system(command.c_str()) != 0) state.SkipWithError("python3 failed");
+  std::remove(pattern);
+  state.counters["body_MiB"] = static_cast<double>(saved.size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_PythonZlibLevel9)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_LoadCubeStream(benchmark::State& state) {
   const olap::CompressionLevel level = LevelOf(state.range(0));
