@@ -235,6 +235,9 @@ class DocumentModel : public SimpleDocumentModel,
   // A scratch model that carries content between models (clipboard, text-box copies).
   bool IntermediateModel() const { return intermediateModel_; }
   void SetIntermediateModel(bool value) { intermediateModel_ = value; }
+  // A flag for readers (the RTF reader's "Default Paragraph Font" appearance).
+  bool ShouldApplyAppearanceProperties() const { return shouldApplyAppearanceProperties_; }
+  void SetShouldApplyAppearanceProperties(bool value) { shouldApplyAppearanceProperties_ = value; }
   bool DisableCheckDocumentModelIntegrity() const { return disableCheckDocumentModelIntegrity_; }
   void SetDisableCheckDocumentModelIntegrity(bool value) {
     disableCheckDocumentModelIntegrity_ = value;
@@ -660,6 +663,7 @@ class DocumentModel : public SimpleDocumentModel,
   ExtendedProperties extendedDocumentProperties_;
   bool fieldResultModel_ = false;
   bool intermediateModel_ = false;
+  bool shouldApplyAppearanceProperties_ = false;
   bool disableCheckDocumentModelIntegrity_ = false;
   bool isLastSelectionInEmptySpecialParagraph_ = false;
   int32_t specialEmptyParagraphRunIndex_ = -1;

@@ -8,6 +8,7 @@
 #include "wordprocessor/formats/rtf/import/rtf_keyword_tables.h"
 #include "wordprocessor/formats/rtf/import/rtf_note_destinations.h"
 #include "wordprocessor/formats/rtf/import/rtf_small_destinations.h"
+#include "wordprocessor/formats/rtf/import/rtf_style_destinations.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/formatting/character_formatting.h"
 #include "wordprocessor/model/formatting/paragraph_formatting.h"
@@ -43,6 +44,10 @@ void DefaultParagraphPropertiesKeywordHandler(RtfImporter& importer, int32_t, bo
   importer.SetDestination(std::make_unique<DefaultParagraphPropertiesDestination>(&importer));
 }
 
+void StyleSheetKeywordHandler(RtfImporter& importer, int32_t, bool) {
+  importer.SetDestination(std::make_unique<StyleSheetDestination>(&importer));
+}
+
 void PageBreakKeywordHandler(RtfImporter& importer, int32_t, bool) {
   importer.ParseCharWithoutDecoding(u'\f');
 }
@@ -69,7 +74,7 @@ const KeywordTranslatorTable& DefaultDestination::KeywordTable() {
     t.Add("rtf", RtfKeywordHandler);
     t.Add("deff", DefaultFontKeywordHandler);
     t.Add("info", InfoKeywordHandler);
-    t.Add("stylesheet", OpenSkipDestinationKeywordHandler);
+    t.Add("stylesheet", StyleSheetKeywordHandler);
     t.Add("defchp", DefaultCharacterPropertiesKeywordHandler);
     t.Add("defpap", DefaultParagraphPropertiesKeywordHandler);
     AddCommonCharacterKeywords(t);
@@ -100,6 +105,10 @@ const KeywordTranslatorTable* DefaultDestination::GetKeywordTable() const {
 
 void DefaultDestination::NestedGroupFinished(RichTextRtfDestinationBase* nestedDestination) {
   DestinationPieceTable::NestedGroupFinished(nestedDestination);
+  if (dynamic_cast<StyleSheetDestination*>(nestedDestination)) {
+    StyleSheetDestination::CompleteStyleSheet(*importer_);
+    return;
+  }
   // A finished story of its own (a header, a footer, a note) is completed as it closes.
   if (auto* nested = dynamic_cast<DestinationPieceTable*>(nestedDestination))
     if (nested->PieceTable() != PieceTable()) nested->FinalizePieceTableCreation();

@@ -23,6 +23,8 @@
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/story/safe_document_model_editor.h"
 #include "wordprocessor/model/styles/styles.h"
+#include "wordprocessor/model/tables/table_style.h"
+#include "wordprocessor/model/tables/table_style_collections.h"
 #include "wordprocessor/model/units/unit_converters.h"
 
 namespace qv::wp {
@@ -74,6 +76,53 @@ std::unique_ptr<MergedParagraphProperties> RtfImporter::GetStyleMergedParagraphP
     merged = std::make_unique<MergedParagraphProperties>();
   merged->Merge(documentModel_->DefaultParagraphProperties());
   return merged;
+}
+
+std::unique_ptr<MergedCharacterProperties> RtfImporter::GetStyleMergedParagraphCharacterProperties(
+    int32_t rtfCharacterStyleIndex, int32_t rtfParagraphStyleIndex) {
+  auto merged = std::make_unique<MergedCharacterProperties>();
+  CharacterStyleCollection& characters = documentModel_->CharacterStyles();
+  const int32_t character = GetCharacterStyleIndex(rtfCharacterStyleIndex);
+  if (character >= 0 && character < characters.Count())
+    merged->Merge(*characters.GetItem(character)->GetMergedCharacterProperties());
+  ParagraphStyleCollection& paragraphs = documentModel_->ParagraphStyles();
+  const int32_t paragraph = GetParagraphStyleIndex(rtfParagraphStyleIndex);
+  if (paragraph >= 0 && paragraph < paragraphs.Count())
+    merged->Merge(*paragraphs.GetItem(paragraph)->GetMergedCharacterProperties());
+  merged->Merge(documentModel_->DefaultCharacterProperties());
+  return merged;
+}
+
+namespace {
+
+// The name map of a collection, filled on first use with the first style of each name.
+void BuildStyleNames(const StyleCollectionBase& styles,
+                     std::unordered_map<core::String, int32_t>& names, bool& built) {
+  if (built) return;
+  for (int32_t i = 0; i < styles.Count(); ++i) names.emplace(styles.GetItem(i)->StyleName(), i);
+  built = true;
+}
+
+}  // namespace
+
+int32_t RtfImporter::GetOrCreateCharacterStyle(const core::String& name) {
+  CharacterStyleCollection& styles = documentModel_->CharacterStyles();
+  BuildStyleNames(styles, characterStyleNames_, characterStyleNamesBuilt_);
+  auto found = characterStyleNames_.find(name);
+  if (found != characterStyleNames_.end()) return found->second;
+  const int32_t index = styles.Add(std::make_unique<CharacterStyle>(documentModel_, name));
+  characterStyleNames_.emplace(name, index);
+  return index;
+}
+
+int32_t RtfImporter::GetOrCreateTableStyle(const core::String& name) {
+  TableStyleCollection& styles = documentModel_->TableStyles();
+  BuildStyleNames(styles, tableStyleNames_, tableStyleNamesBuilt_);
+  auto found = tableStyleNames_.find(name);
+  if (found != tableStyleNames_.end()) return found->second;
+  const int32_t index = styles.Add(std::make_unique<TableStyle>(documentModel_, name));
+  tableStyleNames_.emplace(name, index);
+  return index;
 }
 
 // ---- Properties as differences from a parent ----

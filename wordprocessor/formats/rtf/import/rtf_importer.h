@@ -26,6 +26,12 @@ class CharacterProperties;
 class DocumentModel;
 class MergedCharacterProperties;
 class MergedParagraphProperties;
+class MergedTableCellProperties;
+class MergedTableProperties;
+class MergedTableRowProperties;
+class TableCellProperties;
+class TableProperties;
+class TableRowProperties;
 class ParagraphFrameFormattingInfo;
 class ParagraphProperties;
 class PieceTable;
@@ -77,6 +83,9 @@ class RichTextRtfParserStateManager {
   void SetDestination(std::unique_ptr<RichTextRtfDestinationBase> destination);
   RichTextRtfParsingState ParsingState = RichTextRtfParsingState::Normal;
   RichTextRtfPieceTableInfo& PieceTableInfo() const { return *pieceTables_.back(); }
+  const std::shared_ptr<RichTextRtfPieceTableInfo>& PieceTableInfoPtr() const {
+    return pieceTables_.back();
+  }
   int32_t StateCount() const { return static_cast<int32_t>(states_.size()); }
 
   // The main story's info, the default destination and the first state item.
@@ -209,6 +218,21 @@ class RtfImporter : public DocumentModelImporter {
       int32_t rtfCharacterStyleIndex);
   std::unique_ptr<MergedParagraphProperties> GetStyleMergedParagraphProperties(
       int32_t rtfParagraphStyleIndex);
+  // The character style's merged properties, then the paragraph style's character
+  // properties, then the document defaults.
+  std::unique_ptr<MergedCharacterProperties> GetStyleMergedParagraphCharacterProperties(
+      int32_t rtfCharacterStyleIndex, int32_t rtfParagraphStyleIndex);
+  // The index of the model's character (table) style of exactly this name, or of a new one
+  // added under it; found through a name map built on first use.
+  int32_t GetOrCreateCharacterStyle(const core::String& name);
+  int32_t GetOrCreateTableStyle(const core::String& name);
+  // Every use flag of the target cleared, then set again for each value that differs from
+  // the parent's.
+  static void ApplyTableProperties(TableProperties& target, const MergedTableProperties& parent);
+  static void ApplyTableRowProperties(TableRowProperties& target,
+                                      const MergedTableRowProperties& parent);
+  static void ApplyTableCellProperties(TableCellProperties& target,
+                                       const MergedTableCellProperties& parent);
 
   // Progress reports so far (every 1024 characters).
   int32_t ProgressReportCount() const { return progressReports_; }
@@ -277,6 +301,11 @@ class RtfImporter : public DocumentModelImporter {
   std::unordered_map<int32_t, int32_t> listOverrideIndexToNumberingListIndexMap_;
   std::unordered_map<int32_t, std::unique_ptr<RtfNumberingListInfo>>
       paragraphStyleListOverrideIndexMap_;
+  // Style names to the first model style of the name.
+  std::unordered_map<core::String, int32_t> characterStyleNames_;
+  std::unordered_map<core::String, int32_t> tableStyleNames_;
+  bool characterStyleNamesBuilt_ = false;
+  bool tableStyleNamesBuilt_ = false;
 };
 
 }  // namespace qv::wp

@@ -31,13 +31,11 @@ void SelfReferenceKeywordHandler(RtfImporter& importer, int32_t, bool) {
 
 std::shared_ptr<RtfNoteState> NewNoteState(RtfImporter& importer,
                                            std::unique_ptr<FootNoteBase> note,
-                                           RtfInputPosition* ownerPosition,
-                                           wp::PieceTable* ownerPieceTable) {
+                                           std::shared_ptr<RichTextRtfPieceTableInfo> ownerInfo) {
   auto state = std::make_shared<RtfNoteState>();
   importer.DocumentModel()->UnsafeEditor().InsertFirstParagraph(note->GetPieceTable());
   state->Note = std::move(note);
-  state->OwnerPosition = ownerPosition;
-  state->OwnerPieceTable = ownerPieceTable;
+  state->OwnerInfo = std::move(ownerInfo);
   return state;
 }
 
@@ -49,9 +47,8 @@ void EndNoteKeywordHandler(RtfImporter& importer, int32_t, bool) {
     importer.SetDestination(std::make_unique<SkipDestination>(&importer));
     return;
   }
-  std::shared_ptr<RtfNoteState> state =
-      NewNoteState(importer, std::make_unique<EndNote>(importer.DocumentModel()),
-                   current->State()->OwnerPosition, current->State()->OwnerPieceTable);
+  std::shared_ptr<RtfNoteState> state = NewNoteState(
+      importer, std::make_unique<EndNote>(importer.DocumentModel()), current->State()->OwnerInfo);
   importer.SetDestination(std::make_unique<EndNoteDestination>(&importer, std::move(state)));
 }
 
@@ -65,7 +62,7 @@ void FootNoteKeywordHandler(RtfImporter& importer, int32_t, bool) {
   }
   std::shared_ptr<RtfNoteState> state =
       NewNoteState(importer, std::make_unique<FootNote>(importer.DocumentModel()),
-                   &importer.Position(), importer.PieceTable());
+                   importer.StateManager().PieceTableInfoPtr());
   // A forbidden footnote is read (an \ftnalt may still make it an allowed endnote) and dropped.
   state->Dropped = !capabilities.FootNotesAllowed();
   importer.SetDestination(std::make_unique<FootNoteDestination>(&importer, std::move(state)));
@@ -99,10 +96,11 @@ void FootNoteDestinationBase::FinalizePieceTableCreation() {
   for (FootNoteRunBase* run : state_->SelfReferenceRuns) run->SetNoteIndex(index);
   // The note's reference goes where the note group began, so the note is reachable from
   // the text that holds it.
-  if (state_->OwnerPieceTable && state_->OwnerPosition) {
-    FootNoteRunBase* reference =
-        InsertReferenceRun(*state_->OwnerPieceTable, *state_->OwnerPosition, index);
-    TakeRunAtPosition(reference, *state_->OwnerPosition);
+  if (state_->OwnerInfo) {
+    RtfInputPosition& owner = state_->OwnerInfo->Position();
+    auto* story = static_cast<wp::PieceTable*>(state_->OwnerInfo->PieceTable());
+    FootNoteRunBase* reference = InsertReferenceRun(*story, owner, index);
+    TakeRunAtPosition(reference, owner);
   }
 }
 

@@ -11,6 +11,7 @@ namespace qv::wp {
 class FootNoteBase;
 class FootNoteBaseCollection;
 class FootNoteRunBase;
+class RichTextRtfPieceTableInfo;
 class RtfInputPosition;
 
 // What every destination of one note group shares: the note (owned until it joins its
@@ -19,8 +20,9 @@ class RtfInputPosition;
 struct RtfNoteState {
   std::unique_ptr<FootNoteBase> Note;
   std::vector<FootNoteRunBase*> SelfReferenceRuns;
-  RtfInputPosition* OwnerPosition = nullptr;
-  wp::PieceTable* OwnerPieceTable = nullptr;
+  // The reading state of the story that holds the note group, kept while the note is read
+  // (a note group may outlive every group of that story).
+  std::shared_ptr<RichTextRtfPieceTableInfo> OwnerInfo;
   // The kind is not allowed: the note's text is read and dropped.
   bool Dropped = false;
 };

@@ -23,6 +23,7 @@
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/styles/styles.h"
+#include "wordprocessor/model/tables/merged_table_properties.h"
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_style.h"
 #include "wordprocessor/model/tables/table_style_collections.h"
@@ -396,8 +397,31 @@ void DestinationPieceTable::NormalizeParagraphsProperties() {
 }
 
 void DestinationPieceTable::NormalizeTablesProperties() {
-  // The tables' own properties are reduced with the tables the converter builds.
-  PieceTable()->FixTables();
+  wp::PieceTable* pieceTable = PieceTable();
+  TableCollection& tables = pieceTable->Tables();
+  for (int32_t t = 0; t < tables.Count(); ++t) {
+    Table& table = *tables.Items(t);
+    RtfImporter::ApplyTableProperties(table.GetTableProperties(),
+                                      *table.GetParentMergedTableProperties());
+    for (int32_t r = 0; r < table.Rows().Count(); ++r) {
+      TableRow& row = *table.Rows().Items(r);
+      row.UnsubscribeRowPropertiesEvents();
+      try {
+        RtfImporter::ApplyTableRowProperties(row.Properties(),
+                                             *row.GetParentMergedTableRowProperties());
+      } catch (...) {
+        row.SubscribeRowPropertiesEvents();
+        throw;
+      }
+      row.SubscribeRowPropertiesEvents();
+      for (int32_t c = 0; c < row.Cells().Count(); ++c) {
+        TableCell& cell = *row.Cells().Items(c);
+        RtfImporter::ApplyTableCellProperties(cell.Properties(),
+                                              *cell.GetParentMergedTableCellProperties());
+      }
+    }
+  }
+  pieceTable->FixTables();
 }
 
 void DestinationPieceTable::NormalizeFieldCodeRunsProperties() {

@@ -1,22 +1,205 @@
-// The table reader of one story: which paragraphs form which cells, rows and tables, and the
-// tables it builds when the story is complete.
+// The table reader of one story: which paragraphs form which cells, rows and tables, the row,
+// table and cell definitions read after \trowd, and the tables it builds when the story is
+// complete.
 #pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "wordprocessor/model/tables/table_cell_properties.h"
+#include "wordprocessor/model/tables/table_infos.h"
+#include "wordprocessor/model/tables/table_properties.h"
+#include "wordprocessor/model/tables/table_row_properties.h"
 
 namespace qv::wp {
 
+class BorderBase;
+class PieceTable;
 class RtfImporter;
+class RtfParagraphFormattingInfo;
+class RtfTable;
+class RtfTableCell;
+class RtfTableRow;
 
-// Records nothing yet: paragraphs of a table stay plain paragraphs.
-class RtfTableReader {
+// The deepest table nesting read; deeper input is refused as an invalid file.
+constexpr int32_t kMaxRtfTableNestingLevel = 64;
+
+// Table-level definitions: the model's table properties (layout Fixed at creation) and the
+// style number, the half space of \trgaph.
+class RtfTableProperties : public TableProperties {
  public:
-  explicit RtfTableReader(RtfImporter* importer) : importer_(importer) {}
-  RtfImporter* Importer() const { return importer_; }
-  void OnEndParagraph() {}
-  void InsertTables() {}
-  void ResetState() {}
+  explicit RtfTableProperties(CustomPieceTable* pieceTable);
+  int32_t TableStyleIndex = 0;
+  int32_t HalfSpace() const { return halfSpace_; }
+  void SetHalfSpace(int32_t value) {
+    halfSpace_ = value;
+    useHalfSpace_ = true;
+  }
+  bool UseHalfSpace() const { return useHalfSpace_; }
+  // The model copy, then the half space of another RTF definition that has one.
+  void CopyFrom(const TableProperties& other) override;
+  // Something the table keywords set (the layout only when it is Autofit).
+  bool IsChanged() const;
 
  private:
+  int32_t halfSpace_ = 0;
+  bool useHalfSpace_ = false;
+};
+
+class RtfTableRowProperties : public TableRowProperties {
+ public:
+  explicit RtfTableRowProperties(CustomPieceTable* pieceTable);
+  int32_t Left = 0;
+  TableFloatingPositionInfo FloatingPosition;
+  void CopyFrom(const RtfTableRowProperties& other);
+};
+
+class RtfTableCellProperties : public TableCellProperties {
+ public:
+  RtfTableCellProperties(CustomPieceTable* pieceTable, ICellPropertiesOwner* owner);
+  int32_t Right = 0;
+  MergingState HorizontalMerging = MergingState::None;
+  void CopyFrom(const RtfTableCellProperties& other);
+};
+
+class RtfTableCell {
+ public:
+  explicit RtfTableCell(RtfTableRow* row, ICellPropertiesOwner* owner,
+                        CustomPieceTable* pieceTable);
+  RtfTableRow* Row;
+  RtfTableCellProperties Properties;
+  int32_t Right = 0;
+  int32_t StartParagraphIndex = -1;
+  int32_t EndParagraphIndex = -1;
+  int32_t Index = -1;
+  int32_t ActualRight() const;
+  bool IsEmpty() const { return StartParagraphIndex < 0 || EndParagraphIndex < 0; }
+};
+
+class RtfTableRow {
+ public:
+  RtfTableRow(RtfTable* table, CustomPieceTable* pieceTable);
+  ~RtfTableRow();
+  RtfTable* Table;
+  std::vector<RtfTableCell*> Cells;
+  int32_t Offset = 0;
+  int32_t Left = 0;
+  int32_t Index = -1;
+  int32_t GridBefore = 0;
+  RtfTableRowProperties Properties;
+  int32_t ActualLeft() const;
+  int32_t Right() const { return Cells.empty() ? 0 : Cells.back()->ActualRight(); }
+};
+
+class RtfTable {
+ public:
+  RtfTable(CustomPieceTable* pieceTable, RtfTableCell* parentCell);
+  ~RtfTable();
+  RtfTableProperties Properties;
+  std::vector<RtfTableRow*> Rows;
+  RtfTableCell* ParentCell;
+  int32_t Indent = 0;
+  int32_t NestingLevel() const;
+};
+
+// Rounds twips to the nearest 120 (halves to the even multiple).
+int32_t RoundRtfTableBoundary(int32_t twips);
+
+class RtfTableReaderState;
+
+// Follows \intbl, \cell, \row and their nested forms while the text is read, and converts
+// the tables collected when the story is complete. Owns every table, row, cell and
+// definition it makes until it is freed.
+class RtfTableReader : public ICellPropertiesOwner {
+ public:
+  explicit RtfTableReader(RtfImporter* importer);
+  ~RtfTableReader() override;
+  RtfTableReader(const RtfTableReader&) = delete;
+  RtfTableReader& operator=(const RtfTableReader&) = delete;
+
+  RtfImporter* Importer() const { return importer_; }
+  std::unique_ptr<IndexChangedHistoryItemCore> CreateCellPropertiesChangedHistoryItem(
+      TableCellProperties& properties) override;
+
+  // The events of the structure keywords.
+  void OnTableRowDefaults();
+  void OnCellxProperty(int32_t value);
+  void OnEndParagraph();
+  void OnEndCell();
+  void OnEndNestedCell();
+  void OnEndRow();
+  void OnEndNestedRow();
+  void OnStartNestedTableProperties();
+  // Converts the collected tables (where the document allows tables) and forgets them.
+  void InsertTables();
+  // Back to the no-table state.
+  void ResetState();
+
+  // The current definitions, made on first use.
+  RtfTableProperties& TableProperties();
+  RtfTableRowProperties& RowProperties();
+  RtfTableCellProperties& CellProperties();
+  BorderBase* ProcessedBorder = nullptr;
+  bool IsNestedTablePropertiesReading = false;
+
+  // What the converter reads.
+  const std::vector<RtfTable*>& Tables() const { return tables_; }
+  std::unordered_map<const RtfTableCell*, std::vector<RtfTable*>>& ParentCellMap() {
+    return parentCellMap_;
+  }
+
+ private:
+  friend class RtfTableReaderState;
+  friend class RtfNoTableReaderState;
+  friend class RtfInTableReaderState;
+
+  struct SavedTableState {
+    RtfTable* Table;
+    RtfTableProperties* TableProperties;
+    RtfTableRowProperties* RowProperties;
+    std::vector<RtfTableCellProperties*> CellPropertiesCollection;
+  };
+
+  void ResetProperties();
+  void ChangeState(std::unique_ptr<RtfTableReaderState> state);
+  // The controllers.
+  void StartNewTable();
+  void StartNewRow();
+  void StartNewCell();
+  void FinishCell();
+  void AddCurrentRow();
+  void FinishRow();
+  void FinishTable();
+  void ChangeTable(int32_t nestingLevel);
+  void PopParentTable(int32_t levels);
+  void SetParagraphIndex(int32_t paragraphIndex);
+  void ApplyRowDefinitions(RtfTableRow& row);
+  bool IsRowUnfinished() const;
+  void RemoveTrailingEmptyRows();
+  void ProcessParagraph(int32_t nestingLevel);
+  void EndCell(int32_t nestingLevel);
+  void EndRow();
+  CustomPieceTable* StoryPieceTable() const;
+
+  template <typename T, typename... Args>
+  T* Make(Args&&... args);
+
   RtfImporter* importer_;
+  std::unique_ptr<RtfTableReaderState> state_;
+  std::vector<SavedTableState> tableStack_;
+  std::vector<RtfTable*> tables_;
+  std::unordered_map<const RtfTableCell*, std::vector<RtfTable*>> parentCellMap_;
+  RtfTableProperties* tableProperties_ = nullptr;
+  RtfTableRowProperties* rowProperties_ = nullptr;
+  RtfTableCellProperties* cellProperties_ = nullptr;
+  std::vector<RtfTableCellProperties*> cellPropertiesCollection_;
+  RtfTable* currentTable_ = nullptr;
+  RtfTableRow* currentRow_ = nullptr;
+  RtfTableCell* currentCell_ = nullptr;
+  // Everything made, freed with the reader.
+  std::vector<std::shared_ptr<void>> objects_;
 };
 
 }  // namespace qv::wp
