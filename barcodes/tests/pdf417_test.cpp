@@ -96,7 +96,9 @@ TEST(PDF417Test, SegmentsAndCompactions) {
     p.SetText(core::String(c.Text.begin(), c.Text.end()));
     SCOPED_TRACE(c.Text);
     EXPECT_EQ(Types(p), c.Types);
-    if (!c.Data.empty()) EXPECT_EQ(DataOf(p), c.Data);
+    if (!c.Data.empty()) {
+      EXPECT_EQ(DataOf(p), c.Data);
+    }
   }
   // Six bytes as one 48-bit number in five base-900 digits.
   BarcodePDF417 b;

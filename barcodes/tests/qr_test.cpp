@@ -63,7 +63,7 @@ TEST(QREncoderTest, TheWorkedExampleBitsAndTheModeChoice) {
   struct Case {
     const char16_t* Text;
     E In;
-    Mode Mode;
+    barcode::Mode Mode;
     E Out;
     int32_t Count;
   };

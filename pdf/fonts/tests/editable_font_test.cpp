@@ -250,8 +250,9 @@ TEST(EditableFonts, WrittenDocumentReadsBackInPeers) {
   const core::String file = dir.Write(
       u"editable.pdf", std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   std::string log;
-  if (!::qv::test::FindProgram("qpdf").empty())
+  if (!::qv::test::FindProgram("qpdf").empty()) {
     EXPECT_EQ(::qv::test::RunProgram({"qpdf", "--check", core::U8(file)}, log), 0) << log;
+  }
   if (::qv::test::FindProgram("pdffonts").empty() || ::qv::test::FindProgram("pdftotext").empty())
     GTEST_SKIP() << "poppler-utils not installed";
   ASSERT_EQ(::qv::test::RunProgram({"pdffonts", core::U8(file)}, log), 0) << log;

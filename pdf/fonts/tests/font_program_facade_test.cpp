@@ -254,7 +254,9 @@ TEST(FacadeTrueType, ExtentBoxAndOS2) {
       EXPECT_FALSE(IsDoubleValid(facade->Bottom()));
     }
     EXPECT_EQ(!facade->FontBBox().IsNull(), c.box);
-    if (c.box) EXPECT_FLOAT_EQ(facade->FontBBox().Bottom, -1000 * 1000.0f / 2048);
+    if (c.box) {
+      EXPECT_FLOAT_EQ(facade->FontBBox().Bottom, -1000 * 1000.0f / 2048);
+    }
   }
 
   // WinAscent and WinDescent only grow: to hhea's, then to the descriptor's box scaled to

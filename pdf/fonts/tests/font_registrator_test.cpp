@@ -131,10 +131,13 @@ TEST(FontRegistrators, EachKindRegistersUnderTheUniqueName) {
       // Codes reach the registered program's glyphs through the facade's mapping.
       std::vector<int16_t> codes = {'A'};
       EXPECT_TRUE(font->FontProgramFacade()->UpdateCodePoints(codes, true));
-      if (kind != "TrueType")
+      if (kind != "TrueType") {
         EXPECT_EQ(found->GlyphIndexOfName("A"), static_cast<uint32_t>(codes[0]));
+      }
       // The OpenType program's advances are 0: the PDF font's widths place the glyphs.
-      if (kind != "OpenType") EXPECT_GT(found->GlyphAdvance(static_cast<uint32_t>(codes[0])), 0);
+      if (kind != "OpenType") {
+        EXPECT_GT(found->GlyphAdvance(static_cast<uint32_t>(codes[0])), 0);
+      }
     } else {
       EXPECT_EQ(data.Name, u"Liberation Sans");
       EXPECT_EQ(data.Weight, 600);
@@ -147,7 +150,9 @@ TEST(FontRegistrators, EachKindRegistersUnderTheUniqueName) {
     }
     registrator.reset();
     EXPECT_FALSE(platform::fonts::FindPrivateFont(font->UniqueName()));
-    if (type1) EXPECT_FALSE(std::filesystem::exists(pfb) || std::filesystem::exists(pfm));
+    if (type1) {
+      EXPECT_FALSE(std::filesystem::exists(pfb) || std::filesystem::exists(pfm));
+    }
   }
 }
 

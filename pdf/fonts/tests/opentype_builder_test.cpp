@@ -22,15 +22,15 @@ namespace {
 
 struct OpenTypeCase {
   const char* name;
-  PDFRectangle programBox;
+  PDFRectangle programBox{};
   bool descriptor = false;
-  PDFRectangle descriptorBox;
+  PDFRectangle descriptorBox{};
   double ascent = 0;
   double descent = 0;
   double italicAngle = 0;
-  std::vector<double> widths;
+  std::vector<double> widths{};
   // Expected.
-  PDFRectangle head;
+  PDFRectangle head{};
   int16_t ascender = 0;
   int16_t descender = 0;
   int16_t lineGap = 0;
@@ -199,7 +199,9 @@ TEST(OpenTypeBuilder, UrwProgramsLoadUnderTheUniqueName) {
     EXPECT_EQ(std::string(face->family_name), core::U8(font->UniqueName()));
     // The charset's characters reach their glyphs through the synthesized cmap ("A" is
     // standard string 34).
-    if (cffFacade->Charset().contains(34)) EXPECT_NE(FT_Get_Char_Index(face, 'A'), 0u);
+    if (cffFacade->Charset().contains(34)) {
+      EXPECT_NE(FT_Get_Char_Index(face, 'A'), 0u);
+    }
     FT_Done_Face(face);
     if (fcScan && count < 3) {
       const core::String path = dir.Write(u"built.otf", std::string(data.begin(), data.end()));

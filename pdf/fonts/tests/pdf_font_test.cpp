@@ -312,7 +312,9 @@ TEST(CompositeFonts, VerticalMetricsReadAndWrittenBack) {
     EXPECT_EQ(back->VerticalMetrics, source->VerticalMetrics);
     EXPECT_EQ(back->DefaultVerticalPosition, source->DefaultVerticalPosition);
     EXPECT_EQ(back->DefaultVerticalDisplacement, source->DefaultVerticalDisplacement);
-    if (source != type0) EXPECT_EQ(descendant->GetArray(u"W2")->Count(), 5);
+    if (source != type0) {
+      EXPECT_EQ(descendant->GetArray(u"W2")->Count(), 5);
+    }
   }
 }
 

@@ -285,6 +285,7 @@ bool OpenXmlImporter::ConvertToBool(core::StringView text) {
   if (text == u"1" || text == u"on" || text == u"true") return true;
   if (text == u"0" || text == u"off" || text == u"false") return false;
   ThrowInvalidFile();
+  return false;  // not reached: the call is virtual, so the compiler cannot see it throws
 }
 
 const core::String& OpenXmlImporter::WordProcessingNamespaceConst() const {

@@ -189,7 +189,9 @@ TEST_F(DocxTablesFixture, MergesAndSpansInBothTagFormsAndTheirBounds) {
   for (const Case& c : cases) {
     auto model = LoadBody(Table(Row(Cell(c.properties)) + Row(Cell("<w:vMerge/>") + Cell(""))));
     TableCellProperties& cell = CellAt(*model, 0, 0).Properties();
-    if (c.merging != MergingState::None) EXPECT_EQ(cell.VerticalMerging(), c.merging) << c.name;
+    if (c.merging != MergingState::None) {
+      EXPECT_EQ(cell.VerticalMerging(), c.merging) << c.name;
+    }
     if (c.span > 2)
       EXPECT_LE(cell.ColumnSpan(), c.span) << c.name;
     else

@@ -38,10 +38,11 @@ void ExpectRoundTrip(const MLDictionary<E>& table, const char* name) {
     EXPECT_EQ(table.GetKeyByStringDef(value.WordMLValue, static_cast<E>(0)), key)
         << name << " WordML row " << i;
     // What the writer writes reads back as the key, unless the writer writes another row.
-    if (&table.WriterValue(key) == &value)
+    if (&table.WriterValue(key) == &value) {
       EXPECT_EQ(table.GetKeyByStringDef(table.WriterValue(key).OpenXmlValue, static_cast<E>(0)),
                 key)
           << name << " written row " << i;
+    }
   }
 }
 

@@ -511,8 +511,9 @@ TEST_F(RtfReaderFixture, Fields) {
       EXPECT_EQ(code, c.fields[static_cast<size_t>(i)].first) << c.rtf;
       EXPECT_EQ(result, c.fields[static_cast<size_t>(i)].second) << c.rtf;
     }
-    if (fields.Count() > 0)
+    if (fields.Count() > 0) {
       EXPECT_EQ(fields.GetItem(fields.Count() - 1)->Locked(), c.locked) << c.rtf;
+    }
   }
   // Without hyperlinks a HYPERLINK field is its result text.
   model = DocumentModel::CreateNew();
