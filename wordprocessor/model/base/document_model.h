@@ -28,6 +28,8 @@ class CustomSectionCollection;
 class DocumentHistory;
 class FontCache;
 class HistoryItem;
+class IDefaultTablePropertiesContainer;
+class ITableStylesContainer;
 class RichTextNotificationOptionsChangedArgs;
 class SectionPropertyModifierBase;
 
@@ -177,6 +179,11 @@ class CustomDocumentModel : public DpiSupport,
   // A new list owned by the caller; the base gives an empty one.
   virtual std::vector<CustomPieceTable*> GetPieceTables(bool includeUnreferenced);
   virtual CustomPieceTable* GetActivePieceTableCore() { return MainPart(); }
+  // The model's table styles and default table properties where it keeps them (the full
+  // model); none here. Table property lookups ask on every read, where a cast would walk the
+  // model's class hierarchy each time.
+  virtual ITableStylesContainer* GetTableStylesContainer() { return nullptr; }
+  virtual IDefaultTablePropertiesContainer* GetDefaultTablePropertiesContainer() { return nullptr; }
   virtual void SetActivePieceTable(CustomPieceTable* /*pieceTable*/) {}
 
  protected:

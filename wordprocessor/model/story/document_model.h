@@ -466,6 +466,9 @@ class DocumentModel : public SimpleDocumentModel,
   // A full section (with its settings) over no paragraphs yet.
   std::unique_ptr<CustomSection> CreateSection() override;
 
+  ITableStylesContainer* GetTableStylesContainer() override { return this; }
+  IDefaultTablePropertiesContainer* GetDefaultTablePropertiesContainer() override { return this; }
+
   // The behaviour options' UseFontSubstitution.
   bool GetUseFontSubstitution() const override;
 

@@ -202,7 +202,8 @@ void TableCellProperties::Merge(const TableCellProperties& other) {
 }
 
 void TableCellProperties::Reset() {
-  auto* container = dynamic_cast<IDefaultTablePropertiesContainer*>(DocumentModel());
+  auto* container =
+      DocumentModel() ? DocumentModel()->GetDefaultTablePropertiesContainer() : nullptr;
   HistoryTransaction transaction(History());
   if (container) CopyFrom(container->GetDefaultTableCellProperties());
   ResetAllUse();

@@ -65,7 +65,7 @@ QV_WP_TABLE_BORDER_ACCESSOR(Bottom, MaskUseBottomBorder, MaskUseBottomBorder,
 namespace {
 
 IDefaultTablePropertiesContainer& TableDefaultsOf(CustomDocumentModel* model) {
-  auto* container = dynamic_cast<IDefaultTablePropertiesContainer*>(model);
+  auto* container = model ? model->GetDefaultTablePropertiesContainer() : nullptr;
   if (!container) RaiseInternalError();
   return *container;
 }
@@ -91,7 +91,7 @@ bool HasLook(RichTextTableLookTypes look, Look flag) {
 // Tables: styles, row and column types.
 
 TableStyle* Table::GetTableStyle() const {
-  auto* container = dynamic_cast<ITableStylesContainer*>(DocumentModel());
+  auto* container = DocumentModel() ? DocumentModel()->GetTableStylesContainer() : nullptr;
   if (!container) return nullptr;
   TableStyleCollection& styles = container->TableStyles();
   return styleIndex_ < styles.Count() ? styles.GetItem(styleIndex_) : nullptr;
@@ -479,7 +479,7 @@ std::unique_ptr<MergedTableRowProperties> TableRow::GetParentMergedTableRowPrope
 // Cells.
 
 TableCellStyle* TableCell::GetTableCellStyle() const {
-  auto* container = dynamic_cast<ITableStylesContainer*>(DocumentModel());
+  auto* container = DocumentModel() ? DocumentModel()->GetTableStylesContainer() : nullptr;
   if (!container) return nullptr;
   TableCellStyleCollection& styles = container->TableCellStyles();
   return styleIndex_ < styles.Count() ? styles.GetItem(styleIndex_) : nullptr;

@@ -215,7 +215,8 @@ void TableProperties::Merge(const TableProperties& other) {
 }
 
 void TableProperties::Reset() {
-  auto* container = dynamic_cast<IDefaultTablePropertiesContainer*>(DocumentModel());
+  auto* container =
+      DocumentModel() ? DocumentModel()->GetDefaultTablePropertiesContainer() : nullptr;
   HistoryTransaction transaction(History());
   if (container) CopyFrom(container->GetDefaultTableProperties());
   ResetAllUse();

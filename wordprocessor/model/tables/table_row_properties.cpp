@@ -166,7 +166,8 @@ void TableRowProperties::Merge(const TableRowProperties& other) {
 }
 
 void TableRowProperties::Reset() {
-  auto* container = dynamic_cast<IDefaultTablePropertiesContainer*>(DocumentModel());
+  auto* container =
+      DocumentModel() ? DocumentModel()->GetDefaultTablePropertiesContainer() : nullptr;
   HistoryTransaction transaction(History());
   if (container) CopyFrom(container->GetDefaultTableRowProperties());
   ResetAllUse();

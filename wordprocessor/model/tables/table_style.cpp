@@ -114,7 +114,7 @@ std::unique_ptr<Merged> MergeOneTableRegion(TableStyle* style, TableRegionKind k
 }
 
 IDefaultTablePropertiesContainer& DefaultTablePropertiesOf(CustomDocumentModel* model) {
-  auto* container = dynamic_cast<IDefaultTablePropertiesContainer*>(model);
+  auto* container = model ? model->GetDefaultTablePropertiesContainer() : nullptr;
   if (!container) RaiseInternalError();
   return *container;
 }
@@ -158,7 +158,7 @@ void ReportWholeDocumentRange(void*, ObtainAffectedRangeEventArgs& args) {
 }
 
 ITableStylesContainer& GetTableStylesContainer(CustomDocumentModel* documentModel) {
-  auto* container = dynamic_cast<ITableStylesContainer*>(documentModel);
+  auto* container = documentModel ? documentModel->GetTableStylesContainer() : nullptr;
   if (!container) RaiseInternalError();
   return *container;
 }

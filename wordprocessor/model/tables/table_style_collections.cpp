@@ -141,7 +141,8 @@ std::unique_ptr<MergedCharacterProperties> TableCellStyle::GetMergedWithDefaultC
 std::unique_ptr<MergedTableCellProperties>
 TableCellStyle::GetMergedWithDefaultTableCellProperties() {
   std::unique_ptr<MergedTableCellProperties> merged = GetMergedTableCellProperties();
-  auto* defaults = dynamic_cast<IDefaultTablePropertiesContainer*>(DocumentModel());
+  auto* defaults =
+      DocumentModel() ? DocumentModel()->GetDefaultTablePropertiesContainer() : nullptr;
   if (!defaults) RaiseInternalError();
   merged->Merge(defaults->GetDefaultTableCellProperties());
   return merged;
