@@ -28,6 +28,22 @@ namespace {
 using F = RichTextDocumentFormat;
 using A = DocumentModelChangeAction;
 
+// Counts the measurement strategies it makes for its server.
+class StrategyCountingServer : public InternalRichTextDocumentServer {
+ public:
+  static std::shared_ptr<StrategyCountingServer> Make() {
+    std::shared_ptr<StrategyCountingServer> server(new StrategyCountingServer());
+    server->Initialize(nullptr);
+    return server;
+  }
+  std::unique_ptr<MeasurementAndDrawingStrategy> CreateMeasurementAndDrawingStrategy(
+      CustomDocumentModel* documentModel) override {
+    ++Strategies;
+    return InternalRichTextDocumentServer::CreateMeasurementAndDrawingStrategy(documentModel);
+  }
+  int Strategies = 0;
+};
+
 class DocumentServerFixture : public ::testing::Test {
  protected:
   DocumentServerFixture() {
@@ -300,16 +316,19 @@ TEST_F(DocumentServerFixture, Units) {
   EXPECT_EQ(changed, 1);
   EXPECT_EQ(server->UIUnit(), RichTextDocumentUnit::Millimeter);
 
+  // A new layout unit: one batch, a new measurement strategy; the same unit: nothing.
+  auto counting = StrategyCountingServer::Make();
+  DocumentModel* countingModel = counting->GetDocumentModel();
   int batches = 0;
-  model->OnEndDocumentUpdate.Add([&](void*, EventArgs&) { ++batches; });
-  MeasurementAndDrawingStrategy* before = server->GetMeasurementAndDrawingStrategy();
-  api->SetLayoutUnit(DocumentLayoutUnit::Pixel);
-  EXPECT_EQ(model->LayoutUnit(), DocumentLayoutUnit::Pixel);
+  countingModel->OnEndDocumentUpdate.Add([&](void*, EventArgs&) { ++batches; });
+  const int strategies = counting->Strategies;
+  counting->SetLayoutUnit(DocumentLayoutUnit::Pixel);
+  EXPECT_EQ(countingModel->LayoutUnit(), DocumentLayoutUnit::Pixel);
   EXPECT_EQ(batches, 1);
-  EXPECT_NE(server->GetMeasurementAndDrawingStrategy(), nullptr);
-  EXPECT_NE(server->GetMeasurementAndDrawingStrategy(), before);
-  api->SetLayoutUnit(DocumentLayoutUnit::Pixel);
+  EXPECT_EQ(counting->Strategies, strategies + 1);
+  counting->SetLayoutUnit(DocumentLayoutUnit::Pixel);
   EXPECT_EQ(batches, 1);
+  EXPECT_EQ(counting->Strategies, strategies + 1);
 }
 
 TEST_F(DocumentServerFixture, TemplateModelHoldsTheDefaultLists) {
