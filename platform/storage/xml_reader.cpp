@@ -286,6 +286,22 @@ bool XmlReader::HasAttribute(StringView name) const {
   return true;
 }
 
+void XmlReader::ForEachAttribute(
+    const std::function<void(std::string_view, std::string_view, const String&)>& action) const {
+  if (state_ != XmlReadState::Interactive || nodeType_ != XmlNodeType::Element) return;
+  xmlTextReaderPtr reader = XmlReaderOf(reader_);
+  if (xmlTextReaderMoveToFirstAttribute(reader) != 1) return;
+  // Back on the element whatever the action does.
+  struct Back {
+    xmlTextReaderPtr reader;
+    ~Back() { xmlTextReaderMoveToElement(reader); }
+  } back{reader};
+  do {
+    action(XmlView(xmlTextReaderConstLocalName(reader)), XmlView(xmlTextReaderConstName(reader)),
+           core::U16(XmlView(xmlTextReaderConstValue(reader))));
+  } while (xmlTextReaderMoveToNextAttribute(reader) == 1);
+}
+
 String XmlReader::LookupNamespace(StringView prefix) const {
   if (state_ != XmlReadState::Interactive) return {};
   const std::string p = XmlUtf8(prefix);

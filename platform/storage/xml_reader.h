@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -75,6 +76,11 @@ class XmlReader {
   String GetAttribute(StringView name) const;
   bool HasAttribute(StringView localName, StringView namespaceUri) const;
   bool HasAttribute(StringView name) const;
+  // Every attribute of the element in document order (namespace declarations too): its
+  // local name and qualified name in UTF-8 (valid during the call) and its value.
+  void ForEachAttribute(
+      const std::function<void(std::string_view localName, std::string_view qualifiedName,
+                               const String& value)>& action) const;
   // The namespace URI bound to the prefix in scope (the default namespace for an empty
   // prefix); empty when unbound.
   String LookupNamespace(StringView prefix) const;

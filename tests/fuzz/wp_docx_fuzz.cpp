@@ -1,7 +1,7 @@
 // DOCX files as the word processor opens them. An input that starts as a ZIP archive (or a
 // compound file) is loaded as it is; any other input is the XML of a package's parts,
-// separated by NUL bytes: the main part, a header part that both a header and a footer
-// reference name, and the styles, numbering, footnotes and settings parts, so that the
+// separated by NUL bytes: the main part, a header part (also written as the footer part,
+// its root renamed), and the styles, numbering, footnotes and settings parts, so that the
 // mutations reach the element destinations rather than the archive's checksums. Whatever
 // the bytes, the load ends with a document, inside no set-content bracket.
 #include <cstdio>
@@ -43,7 +43,7 @@ std::vector<uint8_t> PackageOf(qv::fuzz::FuzzInput& input) {
   add("_rels/.rels",
       rels + Relationship("rId1", "officeDocument", "word/document.xml") + "</Relationships>");
   add("word/_rels/document.xml.rels", rels + Relationship("rId1", "header", "header1.xml") +
-                                          Relationship("rId2", "footer", "header1.xml") +
+                                          Relationship("rId2", "footer", "footer1.xml") +
                                           Relationship("rId3", "styles", "styles.xml") +
                                           Relationship("rId4", "numbering", "numbering.xml") +
                                           Relationship("rId5", "footnotes", "footnotes.xml") +
@@ -51,7 +51,17 @@ std::vector<uint8_t> PackageOf(qv::fuzz::FuzzInput& input) {
                                           Relationship("rId7", "aFChunk", "chunk.txt") +
                                           "</Relationships>");
   add("word/chunk.txt", "chunk");
-  for (const char* part : kParts) add(part, qv::fuzz::AsString(input.Until(0)));
+  for (const char* part : kParts) {
+    const std::string text = qv::fuzz::AsString(input.Until(0));
+    add(part, text);
+    if (part == kParts[1]) {
+      std::string footer = text;
+      for (size_t at = footer.find("w:hdr"); at != std::string::npos;
+           at = footer.find("w:hdr", at + 5))
+        footer.replace(at, 5, "w:ftr");
+      add("word/footer1.xml", footer);
+    }
+  }
   writer.Close();
   return stream.Data();
 }

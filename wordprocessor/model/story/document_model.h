@@ -401,6 +401,9 @@ class DocumentModel : public SimpleDocumentModel,
   // A settings change concerns the whole document.
   DocumentSettings& GetDocumentSettings() const { return *documentSettings_; }
   DocumentEncryptionProperties& EncryptionProperties() const { return *encryptionProperties_; }
+  // The margins of a web page's body, made anew with the settings.
+  wp::WebSettings& GetWebSettings() { return webSettings_; }
+  const wp::WebSettings& GetWebSettings() const { return webSettings_; }
   Event OnPageBackgroundChanged;
 
   // The story being edited: the main story, or a header or footer of the active section.
@@ -658,6 +661,7 @@ class DocumentModel : public SimpleDocumentModel,
   std::unique_ptr<DocumentProtectionProperties> protectionProperties_;
   std::unique_ptr<DocumentSettings> documentSettings_;
   std::unique_ptr<DocumentEncryptionProperties> encryptionProperties_;
+  wp::WebSettings webSettings_;
   CustomPieceTable* activePieceTable_ = nullptr;
   std::unique_ptr<MailMergeProperties> mailMergeProperties_;
   std::unique_ptr<RichTextDataControllerAdapter> mailMergeDataController_;

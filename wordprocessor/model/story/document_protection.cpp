@@ -19,6 +19,8 @@ using Calculator = platform::crypto::PasswordHashCodeCalculator;
 
 constexpr int32_t kSaltLength = 16;
 constexpr int32_t kIterationCount = 100000;
+// The largest spin count MS-OFFCRYPTO allows.
+constexpr int32_t kMaxProtectionSpinCount = 10000000;
 
 // Salt bytes from the cryptographic source, each 1 to 255 (zeros are drawn again).
 std::vector<uint8_t> NewSalt() {
@@ -41,7 +43,9 @@ void InUpdate(DocumentModel& model, Action action) {
   model.EndUpdate();
 }
 
-bool Present(const ProtectionBytes& bytes) { return !ProtectionBytesOf(bytes).empty(); }
+bool Present(const ProtectionBytes& bytes) {
+  return !ProtectionBytesOf(bytes).empty();
+}
 
 }  // namespace document_protection_impl
 
@@ -63,9 +67,9 @@ void DocumentModel::EnforceDocumentProtection(const String& password) {
     p.SetHashAlgorithmType(HashAlgorithmType::SHA1);
     p.SetHashIterationCount(kIterationCount);
     p.SetPasswordPrefix(NewSalt());
-    p.SetPasswordHash(Calculator::CalculateRichTextPasswordHash(
-        password, ProtectionBytesOf(p.PasswordPrefix()), p.HashIterationCount(),
-        p.HashAlgorithmType()));
+    p.SetPasswordHash(
+        Calculator::CalculateRichTextPasswordHash(password, ProtectionBytesOf(p.PasswordPrefix()),
+                                                  p.HashIterationCount(), p.HashAlgorithmType()));
     p.SetWord2003PasswordHash(Calculator::CalculateLegacyPasswordHash(password));
     p.SetOpenOfficePasswordHash(Calculator::CalculateOpenOfficePasswordHash(password));
   });
@@ -113,6 +117,9 @@ bool DocumentModel::CheckOpenXmlDocumentProtectionPassword(const String& passwor
     if (Present(p.Word2003PasswordHash())) return CheckLegacyDocumentProtectionPassword(password);
     return CheckOpenOfficeDocumentProtectionPassword(password);
   }
+  // More rounds than MS-OFFCRYPTO allows would freeze the application: no password opens
+  // such a protection, which stays as it is.
+  if (p.HashIterationCount() > kMaxProtectionSpinCount) return false;
   return CheckPasswordHash(
       Calculator::CalculateRichTextPasswordHash(password, ProtectionBytesOf(p.PasswordPrefix()),
                                                 p.HashIterationCount(), p.HashAlgorithmType()),

@@ -174,6 +174,8 @@ class DestinationStack {
   Destination* Pop();
   Destination* Peek() const { return items_.empty() ? nullptr : items_.back(); }
   size_t Count() const { return items_.size(); }
+  // From the bottom (0) up.
+  Destination* At(size_t index) const { return items_[index]; }
   bool Empty() const { return items_.empty(); }
   void Clear();
 

@@ -318,16 +318,26 @@ void OpenXmlImporter::ClearContent() {
   DocumentModel()->ClearDocument();
 }
 
-int32_t OpenXmlImporter::RegisterFootNote(FootNote* note, const core::String& id) {
-  if (id.empty()) return -1;
-  footNotes_[id] = note;
-  return DocumentModel()->FootNotes().Count() - 1;
+int32_t OpenXmlImporter::RegisterFootNote(std::unique_ptr<FootNoteBase> note,
+                                          const core::String& id) {
+  if (id.empty()) {
+    unregisteredNotes_.push_back(std::move(note));
+    return -1;
+  }
+  const int32_t index = DocumentModel()->FootNotes().Add(std::move(note));
+  footNotes_[id] = index;
+  return index;
 }
 
-int32_t OpenXmlImporter::RegisterEndNote(EndNote* note, const core::String& id) {
-  if (id.empty()) return -1;
-  endNotes_[id] = note;
-  return DocumentModel()->EndNotes().Count() - 1;
+int32_t OpenXmlImporter::RegisterEndNote(std::unique_ptr<FootNoteBase> note,
+                                         const core::String& id) {
+  if (id.empty()) {
+    unregisteredNotes_.push_back(std::move(note));
+    return -1;
+  }
+  const int32_t index = DocumentModel()->EndNotes().Add(std::move(note));
+  endNotes_[id] = index;
+  return index;
 }
 
 void OpenXmlImporter::ChargeHeaderFooterBytes(int64_t size) {

@@ -22,8 +22,7 @@ class ZipArchiveReader;
 
 namespace qv::wp {
 
-class EndNote;
-class FootNote;
+class FootNoteBase;
 class OfficeImageReference;
 class OpenXmlAbstractNumberingInfoCollection;
 class OpenXmlDocumentImporterOptions;
@@ -123,9 +122,10 @@ class WordProcessingMLBaseImporter : public RichTextDestinationAndXmlBasedImport
   virtual Destination* CreateVersionDestination(XmlReader& reader);
   virtual Destination* CreateParagraphDestination();
 
-  // The note's index in the model's list (appended); -1 and nothing for an empty id.
-  virtual int32_t RegisterFootNote(FootNote* note, const core::String& id) = 0;
-  virtual int32_t RegisterEndNote(EndNote* note, const core::String& id) = 0;
+  // The note's index in the model's list (appended); -1 and the note dropped for an empty
+  // id.
+  virtual int32_t RegisterFootNote(std::unique_ptr<FootNoteBase> note, const core::String& id) = 0;
+  virtual int32_t RegisterEndNote(std::unique_ptr<FootNoteBase> note, const core::String& id) = 0;
 
   void BeginTable() { ++tableDepth_; }
   void EndTable() { --tableDepth_; }
@@ -229,8 +229,8 @@ class OpenXmlImporter : public WordProcessingMLBaseImporter {
   void BeginContent() override;
   void EndContent() override;
   void ClearContent() override;
-  int32_t RegisterFootNote(FootNote* note, const core::String& id) override;
-  int32_t RegisterEndNote(EndNote* note, const core::String& id) override;
+  int32_t RegisterFootNote(std::unique_ptr<FootNoteBase> note, const core::String& id) override;
+  int32_t RegisterEndNote(std::unique_ptr<FootNoteBase> note, const core::String& id) override;
   virtual void CheckVersion() {}
 
   // The package.
@@ -280,8 +280,9 @@ class OpenXmlImporter : public WordProcessingMLBaseImporter {
 
   void AddAltChunk(AltChunkInfo info) { altChunkInfos_.push_back(std::move(info)); }
 
-  const std::unordered_map<core::String, FootNote*>& FootNoteIds() const { return footNotes_; }
-  const std::unordered_map<core::String, EndNote*>& EndNoteIds() const { return endNotes_; }
+  // A note id's index in the model's list (the later note of a repeated id).
+  const std::unordered_map<core::String, int32_t>& FootNoteIds() const { return footNotes_; }
+  const std::unordered_map<core::String, int32_t>& EndNoteIds() const { return endNotes_; }
 
  protected:
   void ReadContent(core::Stream& stream) override { ImportCore(stream); }
@@ -310,8 +311,11 @@ class OpenXmlImporter : public WordProcessingMLBaseImporter {
   core::String documentRootFolder_;
   std::unordered_map<core::String, std::unique_ptr<UriOfficeImage>> uniqueUriBasedImages_;
   std::vector<AltChunkInfo> altChunkInfos_;
-  std::unordered_map<core::String, FootNote*> footNotes_;
-  std::unordered_map<core::String, EndNote*> endNotes_;
+  std::unordered_map<core::String, int32_t> footNotes_;
+  std::unordered_map<core::String, int32_t> endNotes_;
+  // Notes without an id: kept until the import ends, because what the load recorded in the
+  // history while their stories were read refers to them.
+  std::vector<std::unique_ptr<FootNoteBase>> unregisteredNotes_;
   int64_t headerFooterBytes_ = 0;
   int64_t headerFooterByteBudget_ = kHeaderFooterByteBudget;
 };

@@ -638,17 +638,19 @@ const ElementHandlerTable& ParagraphPropertiesDestination::HandlerTable() const 
                properties->Paragraph().ShouldInsertSection = true;
              return properties->CreateSectionDestination();
            }},
-          {"numPr",
-           [](RichTextDestinationAndXmlBasedImporter& importer, XmlReader&) -> Destination* {
-             return new pard::ParagraphNumberingReferenceDestination(
-                 &importer, &pard::PropertiesOnTop(importer));
-           }},
+          {"numPr", CreateParagraphNumberingReferenceDestination},
       });
   return table;
 }
 
 Destination* ParagraphPropertiesDestination::CreateSectionDestination() {
   return new SectionDestination(Importer());
+}
+
+Destination* CreateParagraphNumberingReferenceDestination(
+    RichTextDestinationAndXmlBasedImporter& importer, XmlReader&) {
+  return new pard::ParagraphNumberingReferenceDestination(&importer,
+                                                          &pard::PropertiesOnTop(importer));
 }
 
 // Borders.

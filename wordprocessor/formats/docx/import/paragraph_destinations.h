@@ -99,4 +99,8 @@ class ParagraphBorderDestination : public BorderDestination {
   BorderSetter setter_;
 };
 
+// numPr, owned by the paragraph properties destination on top (its numbering id and level).
+Destination* CreateParagraphNumberingReferenceDestination(
+    RichTextDestinationAndXmlBasedImporter& importer, XmlReader& reader);
+
 }  // namespace qv::wp

@@ -1,19 +1,24 @@
-// The settings and web settings parts.
+// The settings and web settings parts: hyphenation, the default tab stop, odd and even
+// headers, the background shape, document protection, document variables and the
+// document-level note properties; the body division's margins of the web settings.
 #pragma once
 
 #include "wordprocessor/formats/docx/import/destination.h"
 
 namespace qv::wp {
 
-// w:settings and w:webSettings: nothing is read of them.
-class DocumentSettingsDestination : public LeafElementDestination {
+// w:settings.
+class DocumentSettingsDestination : public ElementDestination {
  public:
-  using LeafElementDestination::LeafElementDestination;
+  using ElementDestination::ElementDestination;
+  const ElementHandlerTable& HandlerTable() const override;
 };
 
-class DocumentWebSettingsDestination : public LeafElementDestination {
+// w:webSettings.
+class DocumentWebSettingsDestination : public ElementDestination {
  public:
-  using LeafElementDestination::LeafElementDestination;
+  using ElementDestination::ElementDestination;
+  const ElementHandlerTable& HandlerTable() const override;
 };
 
 }  // namespace qv::wp

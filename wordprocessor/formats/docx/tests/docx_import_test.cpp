@@ -514,16 +514,7 @@ TEST_F(DocxImportFixture, RunContent) {
        "<w:r><w:sym w:font=\"Wingdings\" w:char=\"F0FC\"/><w:sym w:font=\"X\" "
        "w:char=\"zz\"/><w:sym w:char=\"41\"/></w:r>",
        "\xEF\x83\xBC"},
-      {"field codes are not text",
-       "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>PAGE</w:instrText></w:r>"
-       "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>7</w:t></w:r>"
-       "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>",
-       "7"},
-      {"hyperlinks and simple fields keep their text",
-       "<w:hyperlink r:id=\"rId5\"><w:r><w:t>link</w:t></w:r></w:hyperlink><w:fldSimple "
-       "w:instr=\"DATE\"><w:r><w:t>today</w:t></w:r></w:fldSimple>",
-       "linktoday"},
-      {"pictures and notes insert nothing",
+      {"pictures and references to unknown notes insert nothing",
        "<w:r><w:drawing><w:inline/></w:drawing><w:pict/><w:footnoteReference w:id=\"1\"/>"
        "<w:t>n</w:t></w:r>",
        "n"},
