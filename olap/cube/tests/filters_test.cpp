@@ -171,6 +171,17 @@ TEST(OlapFilterManager, RecordStateAndMaps) {
   EXPECT_EQ(c.FieldFilter(1).GetUVFilterType(), UVFilterType::uvft_Single);
   EXPECT_EQ(c.manager.GoodRecCount(), 1);
   EXPECT_EQ(c.manager.GetAbsIndex(0), 2);
+  // A manager that outlives its cube forgets it.
+  FilterManager survivor;
+  {
+    SalesCube gone(kFiveRows);
+    survivor.SetCube(&gone.cube);
+    survivor.UVFilter()->GetCubeFieldFilters().GetItem(0)->SetNoneFilter();
+    EXPECT_EQ(survivor.GoodRecCount(), 0);
+  }
+  EXPECT_EQ(survivor.GetCube(), nullptr);
+  EXPECT_FALSE(survivor.Opened());
+  EXPECT_EQ(survivor.UVFilter()->GetCubeFieldFilters().Count(), 0);
 }
 
 TEST(OlapFilterManager, InactiveFiltersAvailabilityAndTransactions) {
