@@ -375,8 +375,9 @@ TEST_F(DocxStylesFixture, LevelValues) {
   for (const Case& c : cases) {
     auto model = LoadParts("<w:p/>", "", Abstract("1", Level(0, c.level)));
     ListLevelProperties& level = AbstractLevel(*model, 0, 0).GetListLevelProperties();
-    if (c.displayFormat)
+    if (c.displayFormat) {
       EXPECT_EQ(level.DisplayFormatString(), core::U16(c.displayFormat)) << c.name;
+    }
     EXPECT_EQ(level.Format(), c.format) << c.name;
   }
 
@@ -451,7 +452,9 @@ TEST_F(DocxStylesFixture, LevelsFollowTheCapabilities) {
       EXPECT_EQ(level.GetListLevelProperties().DisplayFormatString(), core::U16(c.texts[i]))
           << c.name << " " << i;
       EXPECT_EQ(level.GetListLevelProperties().Format(), c.formats[i]) << c.name << " " << i;
-      if (c.symbolFont) EXPECT_EQ(level.FontName(), u"Symbol") << c.name << " " << i;
+      if (c.symbolFont) {
+        EXPECT_EQ(level.FontName(), u"Symbol") << c.name << " " << i;
+      }
     }
   }
 }

@@ -162,7 +162,9 @@ TEST_F(RtfStyleSheetFixture, DefaultParagraphFontAppearance) {
     CharacterProperties& properties =
         CharacterNamed(u"Default Paragraph Font")->GetCharacterProperties();
     EXPECT_EQ(properties.DoubleFontSize(), apply ? 30 : size);
-    if (apply) EXPECT_EQ(properties.ForeColor(), 0xFFFF0000u);
+    if (apply) {
+      EXPECT_EQ(properties.ForeColor(), 0xFFFF0000u);
+    }
     EXPECT_EQ(Main()->Runs().GetItem(0)->CharacterStyleIndex(), 0);
   }
   // Without a colour table first, the colour stays.
