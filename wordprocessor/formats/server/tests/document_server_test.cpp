@@ -10,6 +10,7 @@
 
 #include "core/file_utils.h"
 #include "platform/data/sqlite_source.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/formats/server/document_server.h"
 #include "wordprocessor/formats/server/document_server_options.h"
@@ -357,6 +358,52 @@ TEST_F(DocumentServerFixture, LayoutModes) {
   EXPECT_EQ(InnerRichTextDocumentServer::CalculateDocumentLayoutResetType({A::ResetPrimaryLayout}),
             R::PrimaryLayoutFormPosition);
   EXPECT_EQ(InnerRichTextDocumentServer::CalculateDocumentLayoutResetType({A::Redraw}), R::None);
+}
+
+// Files LibreOffice wrote, through the real readers: a stream in the Undefined format is
+// read by the format its content rates, and a package named .rtf is rejected by the RTF
+// reader (an empty document without a name, the invalid-format event, no other format tried).
+TEST(DocumentServerPeerTest, PeerFilesLoadByContent) {
+  const std::string soffice = ::qv::test::FindProgram("soffice");
+  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  RegisterWordProcessorFormats();
+  test::TempDir dir;
+  const core::String text = dir.Write(u"letter.txt", "Dear Ann,\nsee you in Oslo.\n");
+  const std::string profile = "-env:UserInstallation=file://" + core::U8(dir.File(u"profile"));
+  std::string output;
+  for (const char* filter : {"rtf", "docx"})
+    ASSERT_EQ(::qv::test::RunProgram(
+                  {soffice, profile, "--headless", "--infilter=Text (encoded):UTF8,LF",
+                   "--convert-to", filter, "--outdir", core::U8(dir.File(u"lo")), core::U8(text)},
+                  output),
+              0)
+        << output;
+  auto api = InternalRichTextDocumentServer::Create();
+  InnerRichTextDocumentServer* server = api->InnerServer();
+  const DocumentSaveOptions& save = server->GetDocumentModel()->GetDocumentSaveOptions();
+  const struct {
+    const char16_t* File;
+    F Format;
+  } peers[] = {{u"lo/letter.rtf", F::Rtf}, {u"lo/letter.docx", F::OpenXml}};
+  for (const auto& peer : peers) {
+    SCOPED_TRACE(core::U8(peer.File));
+    core::MemoryStream stream(core::ReadFileBytes(dir.File(peer.File)));
+    server->LoadDocument(stream, F::Undefined);
+    EXPECT_EQ(save.GetCurrentFormat(), peer.Format);
+    EXPECT_EQ(server->Text(), u"Dear Ann,\r\nsee you in Oslo.");
+  }
+
+  int invalid = 0;
+  server->OnInvalidFormatException.Add(
+      [&](void*, RichTextInvalidFormatExceptionEventArgs&) { ++invalid; });
+  const std::vector<uint8_t> package = core::ReadFileBytes(dir.File(u"lo/letter.docx"));
+  server->LoadDocument(dir.Write(u"renamed.rtf", std::string(package.begin(), package.end())));
+  EXPECT_EQ(invalid, 1);
+  EXPECT_EQ(save.GetCurrentFormat(), F::Rtf);
+  EXPECT_TRUE(save.GetCurrentFileName().empty());
+  EXPECT_EQ(server->Text(), u"");
+  api.reset();
+  UnregisterWordProcessorFormats();
 }
 
 // Letters to Ann in Oslo, Ben in Rome and Cid in Bern over "Dear «Name» of «City»".
