@@ -235,6 +235,11 @@ String XmlReader::NamespaceUri() const {
   return core::U16(NamespaceUriUtf8());
 }
 
+std::string_view XmlReader::ValueUtf8() const {
+  if (state_ != XmlReadState::Interactive) return {};
+  return XmlView(xmlTextReaderConstValue(XmlReaderOf(reader_)));
+}
+
 String XmlReader::Value() const {
   if (state_ != XmlReadState::Interactive) return {};
   return core::U16(XmlView(xmlTextReaderConstValue(XmlReaderOf(reader_))));
@@ -263,6 +268,20 @@ String XmlReader::GetAttribute(StringView name) const {
   String value = core::U16(XmlView(xmlTextReaderConstValue(reader)));
   xmlTextReaderMoveToElement(reader);
   return value;
+}
+
+bool XmlReader::GetAttributeUtf8(std::string_view name, std::string& value) const {
+  value.clear();
+  if (state_ != XmlReadState::Interactive || nodeType_ != XmlNodeType::Element) return false;
+  char qualified[128];
+  if (name.size() >= sizeof qualified) return false;
+  name.copy(qualified, name.size());
+  qualified[name.size()] = 0;
+  xmlTextReaderPtr reader = XmlReaderOf(reader_);
+  if (xmlTextReaderMoveToAttribute(reader, BAD_CAST qualified) != 1) return false;
+  value.assign(XmlView(xmlTextReaderConstValue(reader)));
+  xmlTextReaderMoveToElement(reader);
+  return true;
 }
 
 bool XmlReader::HasAttribute(StringView localName, StringView namespaceUri) const {

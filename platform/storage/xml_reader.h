@@ -69,6 +69,8 @@ class XmlReader {
   String NamespaceUri() const;
   // The text of a text, CDATA or significant-whitespace node.
   String Value() const;
+  // The same in UTF-8, valid until the next move.
+  std::string_view ValueUtf8() const;
 
   // An attribute by local name and namespace URI, or by its name as written; empty when
   // absent (HasAttribute tells the difference).
@@ -81,6 +83,10 @@ class XmlReader {
   void ForEachAttribute(
       const std::function<void(std::string_view localName, std::string_view qualifiedName,
                                const String& value)>& action) const;
+  // The attribute of that name as written, in UTF-8, into `value` (a buffer the caller
+  // reuses, so that reading attributes allocates nothing once it has grown); false when
+  // the attribute is absent.
+  bool GetAttributeUtf8(std::string_view name, std::string& value) const;
   // The namespace URI bound to the prefix in scope (the default namespace for an empty
   // prefix); empty when unbound.
   String LookupNamespace(StringView prefix) const;

@@ -2,6 +2,7 @@
 #include "spreadsheet/formats/register_formats.h"
 
 #include "spreadsheet/formats/binary/binary_format.h"
+#include "spreadsheet/formats/xlsx/xlsx_format.h"
 #include "spreadsheet/model/formats_repository.h"
 
 namespace qv::sheet {
@@ -10,6 +11,8 @@ void RegisterSpreadSheetFormats() {
   static const bool registered = [] {
     SpreadSheetFormatsRepository& repository = SpreadSheetFormatsRepository::Instance();
     repository.Register(&SpreadSheetBinaryFormat::Instance());
+    repository.Register(&SpreadSheetXLSXFormat::Instance());
+    repository.Register(&SpreadSheetXLTXFormat::Instance());
     repository.SetNativeFormat(&SpreadSheetBinaryFormat::Instance());
     return true;
   }();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "spreadsheet/model/formula_controller.h"
 #include "spreadsheet/model/shared_strings.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
@@ -143,6 +144,19 @@ SpreadSheetCellStyles& SpreadSheetCustomFiler::CellStyles() const {
 
 SpreadSheetSharedStringTable& SpreadSheetCustomFiler::StringTable() const {
   return SpreadSheet()->StringTable();
+}
+
+SpreadSheetInvariantFormatSettingsScope::SpreadSheetInvariantFormatSettingsScope(
+    CustomSpreadSheet* book)
+    : book_(book) {
+  if (!book_) return;
+  SpreadSheetFormatSettings& settings = book_->FormatSettings();
+  saved_ = settings;
+  settings = SpreadSheetFormatSettings();
+}
+
+SpreadSheetInvariantFormatSettingsScope::~SpreadSheetInvariantFormatSettingsScope() {
+  if (book_) static_cast<SpreadSheetFormatSettings&>(book_->FormatSettings()) = saved_;
 }
 
 // ---- Repository ---------------------------------------------------------------------------

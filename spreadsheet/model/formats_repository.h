@@ -33,6 +33,10 @@ class SpreadSheetTableView;
 enum class SpreadSheetMessageType : uint8_t { ssmtError = 1, ssmtWarning = 2, ssmtHint = 4 };
 using SpreadSheetMessageTypes = uint8_t;
 
+// The most cells one load may create, whatever the format; past it the reader fails with a
+// message that names the limit.
+inline constexpr int64_t kMaxCellsPerLoad = int64_t{1} << 26;
+
 // A problem a reader or writer reported.
 class SpreadSheetReaderError : public SpreadSheetFormatError {
  public:
@@ -117,12 +121,30 @@ class SpreadSheetCustomReader : public SpreadSheetCustomFiler {
  public:
   using SpreadSheetCustomFiler::SpreadSheetCustomFiler;
   virtual void ReadData() = 0;
+  // The cells this read may create (kMaxCellsPerLoad unless lowered).
+  int64_t MaxCells = kMaxCellsPerLoad;
 };
 
 class SpreadSheetCustomWriter : public SpreadSheetCustomFiler {
  public:
   using SpreadSheetCustomFiler::SpreadSheetCustomFiler;
   virtual void WriteData() = 0;
+};
+
+// While a file is read or written, formula and name texts are in the invariant formula
+// language (A1 references, "," between arguments): the workbook's own settings come back
+// when the scope ends.
+class SpreadSheetInvariantFormatSettingsScope {
+ public:
+  explicit SpreadSheetInvariantFormatSettingsScope(CustomSpreadSheet* book);
+  ~SpreadSheetInvariantFormatSettingsScope();
+  SpreadSheetInvariantFormatSettingsScope(const SpreadSheetInvariantFormatSettingsScope&) = delete;
+  SpreadSheetInvariantFormatSettingsScope& operator=(
+      const SpreadSheetInvariantFormatSettingsScope&) = delete;
+
+ private:
+  CustomSpreadSheet* book_;
+  SpreadSheetFormatSettings saved_;
 };
 
 // A file format: what it reads and writes and how it is recognised.

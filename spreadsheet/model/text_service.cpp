@@ -64,7 +64,9 @@ void SpreadSheetTextService::MeasureSize(SpreadSheetCell& cell,
                                          int32_t* width) {
   if (height) *height = 0;
   if (width) *width = 0;
-  bool hasText = !cell.IsEmpty() && !cell.DisplayText().empty();
+  // Whether there is text matters to the width alone (and to leaving early): a height is
+  // measured for empty cells too.
+  bool hasText = (width || !height) && !cell.IsEmpty() && !cell.DisplayText().empty();
   if (!hasText && !height) return;
   SpreadSheetCellStyleHandle* style = cell.StyleHandle();
   if (displayStyle) {
@@ -113,6 +115,15 @@ void SpreadSheetTextService::CalculateSize(SpreadSheetCell& cell, SpreadSheetCel
     metrics.Ascent = style->Font()->Size * 96 / 72;
   const int32_t rowHeight = std::max(1, metrics.Height());
   const int32_t fitting = std::max(1, (content.Bottom - content.Top) / rowHeight);
+  // A number's text is one line unless its format writes a line break: its height needs no
+  // text (the measure after a load runs over every cell).
+  if (height && !width && !wordBreak && cell.IsNumericValue()) {
+    const String& code = style->DataFormat()->FormatCode();
+    if (code.find_first_of(u"\r\n") == String::npos) {
+      *height = rowHeight;
+      return;
+    }
+  }
   const String text = cell.DisplayText();
   auto measure = [&](core::StringView s) { return platform::fonts::TextWidth(font, s); };
   const std::vector<String> rows = platform::text::BreakTextIntoRows(

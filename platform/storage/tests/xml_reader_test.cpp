@@ -74,9 +74,20 @@ TEST(XmlReader, NodesNamespacesAndSignificantWhitespace) {
   EXPECT_EQ(reader.GetAttribute(u"plain", u""), u"x");  // no namespace: unprefixed attributes
   EXPECT_FALSE(reader.HasAttribute(u"rsid", u"urn:other"));
   EXPECT_TRUE(reader.HasAttribute(u"r:id"));
+  // The UTF-8 form through one reused buffer; absent and over-long names give false.
+  std::string value = "old";
+  EXPECT_TRUE(reader.GetAttributeUtf8("r:id", value));
+  EXPECT_EQ(value, "rId1");
+  EXPECT_FALSE(reader.GetAttributeUtf8("missing", value));
+  EXPECT_EQ(value, "");
+  EXPECT_FALSE(reader.GetAttributeUtf8(std::string(200, 'a'), value));
+  EXPECT_EQ(reader.GetAttribute(u"plain"), u"x");  // the reader is back on the element
   EXPECT_EQ(reader.LookupNamespace(u"r"), u"urn:r");
   EXPECT_EQ(reader.LookupNamespace(u""), u"urn:default");
   EXPECT_EQ(reader.LookupNamespace(u"zz"), u"");
+  ASSERT_TRUE(reader.Read());
+  ASSERT_TRUE(reader.Read());
+  EXPECT_EQ(reader.ValueUtf8(), "  two  ");
   ASSERT_TRUE(reader.ReadToFollowing(u"skip", u"urn:default"));
   ASSERT_TRUE(reader.Skip());
   EXPECT_EQ(reader.Name(), u"after");

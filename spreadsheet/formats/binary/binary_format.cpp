@@ -116,6 +116,7 @@ struct SpreadSheetBinaryReader::State {
   std::unique_ptr<SpreadSheetFormulaAsTextInfoList> formulas;
   // Containers and the position of their hyperlink in their sheet's list.
   std::vector<std::pair<SpreadSheetContainer*, int32_t>> containerLinks;
+  int64_t cellsRead = 0;
 
   State(SpreadSheetBinaryReader* o, core::Stream& stream) : owner(o), reader(stream) {}
   CustomSpreadSheet& Book() const { return *owner->SpreadSheet(); }
@@ -336,6 +337,10 @@ void SpreadSheetBinaryReader::State::ReadCells(SpreadSheetTableView& sheet) {
       Check(column > previousColumn && column <= kMaxColumnIndex);
       previousColumn = column;
       SpreadSheetCellStyleHandle* style = Style(reader.ReadInteger(), true);
+      if (++cellsRead > owner->MaxCells)
+        owner->DoError(core::Format(SpreadSheetText(u"sqeSpreadSheetTooManyCells"),
+                                    {core::IntToStr(owner->MaxCells)}),
+                       SpreadSheetMessageType::ssmtError);
       SpreadSheetCell* cell = sheet.CreateCell(row, column);
       if (style) cell->SetStyleHandle(style);
       if (reader.Version() < 4) {

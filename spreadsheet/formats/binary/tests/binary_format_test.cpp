@@ -359,6 +359,20 @@ TEST_F(BinaryFormatTest, DamagedStreamsRaiseAndKeepThePreviousWorkbook) {
   std::vector<uint8_t> marker = good;
   marker[12] ^= 0xFF;
   expectRefused(marker);
+  // More cells than the load may create: the message names the limit.
+  {
+    core::MemoryStream stream(good);
+    CustomSpreadSheet target;
+    target.ClearAll();  // as a load leaves it for its reader
+    SpreadSheetBinaryReader reader(&target, stream);
+    reader.MaxCells = 3;
+    try {
+      reader.ReadData();
+      ADD_FAILURE() << "no error";
+    } catch (const SpreadSheetReaderError& e) {
+      EXPECT_NE(core::U8(e.Message()).find(" 3 "), std::string::npos) << core::U8(e.Message());
+    }
+  }
 
   // 10,000 nested groups and a rule size of 0, each in a sheet of its own making.
   CustomSpreadSheet source;
@@ -391,9 +405,13 @@ TEST_F(BinaryFormatTest, RepositoryFindsFiltersLoadsAndSaves) {
   EXPECT_EQ(format, &SpreadSheetBinaryFormat::Instance());
   EXPECT_FALSE(repository.Find(u"/tmp/book", format));
   EXPECT_FALSE(repository.Find(u"/tmp.d/book", format));
-  EXPECT_EQ(repository.GetOpenDialogFilter(),
-            u"All Supported|*.bin;|QV Spreadsheet Binary Workbook (*.bin)|*.bin|");
-  EXPECT_EQ(repository.GetSaveDialogFilter(), u"QV Spreadsheet Binary Workbook (*.bin)|*.bin|");
+  EXPECT_EQ(
+      repository.GetOpenDialogFilter(),
+      u"All Supported|*.bin;*.xlsx;*.xltx;|QV Spreadsheet Binary Workbook (*.bin)|*.bin|Excel "
+      u"Workbook (*.xlsx)|*.xlsx|Excel Template (*.xltx)|*.xltx|");
+  EXPECT_EQ(repository.GetSaveDialogFilter(),
+            u"QV Spreadsheet Binary Workbook (*.bin)|*.bin|Excel Workbook (*.xlsx)|*.xlsx|Excel "
+            u"Template (*.xltx)|*.xltx|");
 
   test::TempDir dir;
   Fill(book);

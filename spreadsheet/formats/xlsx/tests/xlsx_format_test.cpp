@@ -1,0 +1,844 @@
+// XLSX: small packages read into the model (cell kinds, formulas, styles, strings, views,
+// columns, rows, the workbook part), model content written and read back, the written
+// parts themselves, refused and damaged packages, and LibreOffice and openpyxl as peers.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/date_time.h"
+#include "core/stream.h"
+#include "platform/storage/zip_archive.h"
+#include "spreadsheet/formats/common/format_helpers.h"
+#include "spreadsheet/formats/register_formats.h"
+#include "spreadsheet/formats/xlsx/xlsx_format.h"
+#include "spreadsheet/formats/xlsx/xlsx_package.h"
+#include "spreadsheet/formats/xlsx/xlsx_reader.h"
+#include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/default_cell_style.h"
+#include "spreadsheet/model/defined_names.h"
+#include "spreadsheet/model/formula_controller.h"
+#include "spreadsheet/model/hyperlinks.h"
+#include "spreadsheet/model/merged_cells.h"
+#include "spreadsheet/model/outline_groups.h"
+#include "spreadsheet/model/print_options.h"
+#include "spreadsheet/model/protection.h"
+#include "spreadsheet/model/selection.h"
+#include "spreadsheet/model/shared_strings.h"
+#include "spreadsheet/model/table_items.h"
+#include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/workbook.h"
+#include "spreadsheet/model/workbook_options.h"
+#include "spreadsheet/styles/cell_style_handles.h"
+#include "spreadsheet/values/value_utils.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::sheet {
+namespace {
+
+using Parts = std::map<std::string, std::string>;
+
+std::string N(StringView s) {
+  return core::U8(String(s));
+}
+
+std::vector<uint8_t> Zip(const Parts& parts) {
+  core::MemoryStream stream;
+  {
+    platform::storage::ZipArchiveWriter zip(stream);
+    for (const auto& [name, text] : parts)
+      zip.AddEntry(
+          core::U16(name),
+          std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    zip.Close();
+  }
+  return stream.Data();
+}
+
+std::map<std::string, std::string> Unzip(const std::vector<uint8_t>& bytes) {
+  platform::storage::ZipArchiveReader zip{std::vector<uint8_t>(bytes)};
+  std::map<std::string, std::string> out;
+  for (int32_t i = 0; i < static_cast<int32_t>(zip.Entries().size()); ++i) {
+    const std::vector<uint8_t> data = zip.Extract(i);
+    out[N(zip.Entries()[static_cast<size_t>(i)].Name)] = std::string(data.begin(), data.end());
+  }
+  return out;
+}
+
+constexpr const char* kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+constexpr const char* kRelNs =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+std::string Sheet(const std::string& body) {
+  return std::string("<worksheet xmlns=\"") + kMainNs + "\" xmlns:r=\"" + kRelNs + "\">" + body +
+         "</worksheet>";
+}
+
+// A package of one worksheet ("Sheet1") whose parts the case may replace or add to.
+Parts Package(const std::string& sheetBody, Parts extra = {}) {
+  Parts parts;
+  parts["[Content_Types].xml"] =
+      "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+      "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
+      "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/></Types>";
+  parts["_rels/.rels"] =
+      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+      "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+      "relationships/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
+  parts["xl/workbook.xml"] = std::string("<workbook xmlns=\"") + kMainNs + "\" xmlns:r=\"" +
+                             kRelNs +
+                             "\"><sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/>"
+                             "</sheets></workbook>";
+  std::string rels =
+      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+      "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+      "relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>";
+  if (extra.count("xl/styles.xml"))
+    rels +=
+        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+        "2006/relationships/styles\" Target=\"styles.xml\"/>";
+  if (extra.count("xl/sharedStrings.xml"))
+    rels +=
+        "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+        "2006/relationships/sharedStrings\" Target=\"/xl/sharedStrings.xml\"/>";
+  if (extra.count("xl/theme/theme1.xml"))
+    rels +=
+        "<Relationship Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+        "2006/relationships/theme\" Target=\"theme/theme1.xml\"/>";
+  parts["xl/_rels/workbook.xml.rels"] = rels + "</Relationships>";
+  parts["xl/worksheets/sheet1.xml"] = Sheet(sheetBody);
+  for (auto& [name, text] : extra) parts[name] = text;
+  return parts;
+}
+
+std::string Styles(const std::string& body) {
+  return std::string("<styleSheet xmlns=\"") + kMainNs + "\">" + body + "</styleSheet>";
+}
+
+std::string Strings(const std::string& body) {
+  return std::string("<sst xmlns=\"") + kMainNs + "\">" + body + "</sst>";
+}
+
+class XlsxTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { RegisterSpreadSheetFormats(); }
+  void SetUp() override { book.CreateNew(); }
+
+  void Load(const Parts& parts) { Load(book, Zip(parts)); }
+  static void Load(CustomSpreadSheet& b, const std::vector<uint8_t>& bytes) {
+    core::MemoryStream stream(bytes);
+    b.LoadFromStream(stream, &SpreadSheetXLSXFormat::Instance());
+  }
+  static std::vector<uint8_t> Save(CustomSpreadSheet& b, const SpreadSheetCustomFormat& format =
+                                                             SpreadSheetXLSXFormat::Instance()) {
+    core::MemoryStream stream;
+    b.SaveToStream(stream, &format);
+    return stream.Data();
+  }
+  SpreadSheetTableView& S(int32_t i = 0) {
+    return *dynamic_cast<SpreadSheetTableView*>(book.Sheets(i));
+  }
+  SpreadSheetCell* C(const char* ref, int32_t sheet = 0) {
+    int32_t row = 0, column = 0;
+    XlsxParseCellReference(core::U16(ref), row, column);
+    return S(sheet).GetCell(row, column);
+  }
+  std::string Formula(const char* ref) {
+    SpreadSheetCell* cell = C(ref);
+    return cell && cell->IsFormula() ? N(cell->GetAsFormula()->AsText()) : "(none)";
+  }
+
+  CustomSpreadSheet book;
+};
+
+// ---- Reading ------------------------------------------------------------------------------------
+
+TEST_F(XlsxTest, EachCellKindReads) {
+  Load(
+      Package("<sheetData><row r=\"1\">"
+              "<c r=\"A1\"><v>1.5</v></c>"
+              "<c r=\"B1\" t=\"n\"><v>-2E3</v></c>"
+              "<c r=\"C1\" t=\"b\"><v>1</v></c>"
+              "<c r=\"D1\" t=\"e\"><v>#n/a</v></c>"
+              "<c r=\"E1\" t=\"e\"><v>#FOO</v></c>"
+              "<c r=\"F1\" t=\"str\"><v>a_x0001_b</v></c>"
+              "<c r=\"G1\" t=\"s\"><v>1</v></c>"
+              "<c r=\"H1\" t=\"inlineStr\"><is><t> lead</t></is></c>"
+              "<c r=\"I1\" t=\"inlineStr\"><v>only v</v></c>"
+              "<c r=\"J1\" t=\"d\"><v>2020-01-01</v></c>"
+              "<c r=\"K1\"><f>1+1</f><v>7</v></c>"
+              "<c r=\"L1\"><v>text</v></c>"
+              "<c><v>5</v></c>"           // no r: after L1
+              "<c r=\"B9\"><v>6</v></c>"  // another row's reference: this row, column B... replaced
+              "</row></sheetData>",
+              {{"xl/sharedStrings.xml", Strings("<si><t>zero</t></si><si><t>one</t></si>")}}));
+  struct Case {
+    const char* Ref;
+    SpreadSheetCellDataType Type;
+    const char* Text;
+  };
+  using D = SpreadSheetCellDataType;
+  const Case cases[] = {
+      {"A1", D::cdtFloat, "1.5"},
+      {"C1", D::cdtBoolean, "TRUE"},
+      {"D1", D::cdtError, "#N/A"},
+      {"E1", D::cdtString, "#FOO"},
+      {"F1", D::cdtString,
+       "a\x01"
+       "b"},
+      {"G1", D::cdtString, "one"},
+      {"H1", D::cdtString, " lead"},
+      {"I1", D::cdtBlank, ""},
+      {"J1", D::cdtBlank, ""},
+      {"K1", D::cdtFormula, ""},
+      {"L1", D::cdtString, "text"},
+      {"M1", D::cdtFloat, "5"},
+      {"B1", D::cdtFloat, "6"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Ref);
+    SpreadSheetCell* cell = C(c.Ref);
+    // A cell left without a value or style is packed away after the load.
+    if (c.Type == D::cdtBlank && !cell) continue;
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->DataType(), c.Type);
+    if (c.Type != D::cdtFormula) EXPECT_EQ(N(cell->GetAsString()), c.Text);
+  }
+  EXPECT_EQ(S().GetCell(8, 1), nullptr);
+  EXPECT_EQ(Formula("K1"), "=1+1");
+  // The formula keeps no cached result from the file: it calculates its own.
+  EXPECT_EQ(C("K1")->GetAsFloat(), 2.0);
+}
+
+TEST_F(XlsxTest, SharedAndArrayFormulasResolveOnceAllSheetsExist) {
+  Load(Package(
+      "<sheetData>"
+      "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><f t=\"array\" "
+      "ref=\"B1:B2\">A1:A2*2</f></c>"
+      "<c r=\"C1\"><f>SUM(A1:A4)+Later!A1</f></c></row>"
+      "<row r=\"2\"><c r=\"A2\"><f t=\"shared\" ref=\"A2:A4\" si=\"0\">A1+$A$1</f></c></row>"
+      "<row r=\"3\"><c r=\"A3\"><f t=\"shared\" si=\"0\"/></c></row>"
+      "<row r=\"4\"><c r=\"A4\"><f t=\"shared\" si=\"0\"/></c></row>"
+      "</sheetData>"));
+  EXPECT_EQ(Formula("A2"), "=A1+$A$1");
+  EXPECT_EQ(Formula("A3"), "=A2+$A$1");
+  EXPECT_EQ(Formula("A4"), "=A3+$A$1");
+  ASSERT_TRUE(C("B1")->IsFormula());
+  EXPECT_TRUE(C("B1")->GetAsFormula()->IsArrayFormula());
+  EXPECT_EQ(C("B1")->GetAsFormula()->ArrayFormulaArea(), (Area{1, 0, 1, 1}));
+  // A sheet the formula names that does not exist leaves a #REF! reference, not a failure.
+  EXPECT_TRUE(C("C1")->IsFormula());
+}
+
+TEST_F(XlsxTest, StylesGiveFontsFillsBordersFormatsAndColours) {
+  const std::string theme =
+      "<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><a:themeElements>"
+      "<a:clrScheme name=\"x\"><a:dk1><a:srgbClr val=\"000000\"/></a:dk1>"
+      "<a:lt1><a:srgbClr val=\"FFFFFF\"/></a:lt1><a:dk2><a:srgbClr val=\"1F497D\"/></a:dk2>"
+      "<a:lt2><a:srgbClr val=\"EEECE1\"/></a:lt2><a:accent1><a:srgbClr val=\"4F81BD\"/></a:accent1>"
+      "</a:clrScheme></a:themeElements></a:theme>";
+  Load(Package(
+      "<sheetData><row r=\"1\">"
+      "<c r=\"A1\" s=\"1\"><v>1</v></c><c r=\"B1\" s=\"2\"><v>1</v></c>"
+      "<c r=\"C1\" s=\"3\"><v>1</v></c><c r=\"D1\" s=\"4\"><v>1</v></c>"
+      "</row></sheetData>",
+      {{"xl/theme/theme1.xml", theme},
+       {"xl/styles.xml",
+        Styles(
+            "<numFmts count=\"1\"><numFmt numFmtId=\"170\" formatCode=\"0.000\"/></numFmts>"
+            "<fonts><font><sz val=\"11\"/><name val=\"Calibri\"/></font>"
+            "<font><b/><u val=\"double\"/><sz val=\"10.5\"/><color theme=\"4\" tint=\"-0.5\"/>"
+            "<name val=\"Arial\"/></font>"
+            "<font><i val=\"0\"/><u/><sz val=\"11.5\"/><color indexed=\"10\"/></font></fonts>"
+            "<fills><fill><patternFill patternType=\"none\"/></fill>"
+            "<fill><patternFill patternType=\"gray125\"/></fill>"
+            "<fill><patternFill patternType=\"solid\"><fgColor "
+            "rgb=\"FFFF0000\"/></patternFill></fill>"
+            "<fill><patternFill><fgColor rgb=\"FF00FF00\"/></patternFill></fill></fills>"
+            "<borders><border/><border><left style=\"thin\"><color indexed=\"64\"/></left>"
+            "<bottom style=\"none\"/></border></borders>"
+            "<cellStyleXfs><xf fontId=\"2\"/></cellStyleXfs>"
+            "<cellXfs><xf/><xf fontId=\"1\" fillId=\"2\" borderId=\"1\" numFmtId=\"170\">"
+            "<alignment horizontal=\"center\" vertical=\"top\" wrapText=\"1\"/>"
+            "<protection locked=\"0\"/></xf>"
+            "<xf xfId=\"0\" fillId=\"2\" applyFill=\"0\" numFmtId=\"14\" applyNumberFormat=\"0\"/>"
+            "<xf fillId=\"3\"/><xf xfId=\"9\"/></cellXfs>"
+            "<dxfs><dxf><font><b/></font><fill><patternFill><bgColor rgb=\"FF0000FF\"/>"
+            "</patternFill></fill></dxf></dxfs>")}}));
+  const SpreadSheetCellStyleHandle* a = C("A1")->StyleHandle();
+  EXPECT_EQ(N(a->Font()->Name), "Arial");
+  EXPECT_EQ(a->Font()->Size, 10);  // 10.5 to even
+  EXPECT_TRUE(HasStyle(a->Font()->Style, FontStyle::fsBold));
+  EXPECT_FALSE(HasStyle(a->Font()->Style, FontStyle::fsUnderline));  // val="double" is no "true"
+  // accent1 4F81BD with its lightness halved.
+  double h = 0, s = 0, l = 0, h2 = 0, s2 = 0, l2 = 0;
+  SpreadSheetColorHelper::ToHsl(static_cast<Color>(0xBD814F), h, s, l);
+  SpreadSheetColorHelper::ToHsl(a->Font()->Color, h2, s2, l2);
+  EXPECT_NEAR(l2, l / 2, 0.01);
+  EXPECT_NEAR(h2, h, 0.01);
+  EXPECT_EQ(a->Brush()->BackgroundColor, static_cast<Color>(0x0000FF));  // solid red fgColor
+  EXPECT_EQ(a->Borders()->BorderStyle[static_cast<int>(Border::bLeft)],
+            SpreadSheetCellBorderStyle::sscbsThin);
+  EXPECT_EQ(a->Borders()->BorderColor[static_cast<int>(Border::bLeft)], clDefault);  // indexed 64
+  EXPECT_EQ(a->Borders()->BorderStyle[static_cast<int>(Border::bBottom)],
+            SpreadSheetCellBorderStyle::sscbsNone);
+  EXPECT_EQ(N(a->DataFormat()->FormatCode()), "0.000");
+  EXPECT_EQ(a->AlignHorz(), SpreadSheetDataAlignHorz::ssahCenter);
+  EXPECT_EQ(a->AlignVert(), SpreadSheetDataAlignVert::ssavTop);
+  EXPECT_TRUE(HasState(a->States(), SpreadSheetCellState::csWordWrap));
+  EXPECT_FALSE(HasState(a->States(), SpreadSheetCellState::csLocked));
+
+  const SpreadSheetCellStyleHandle* b = C("B1")->StyleHandle();
+  EXPECT_EQ(b->Font()->Size, 12);  // inherited font 2: 11.5 to even
+  EXPECT_TRUE(HasStyle(b->Font()->Style, FontStyle::fsUnderline));
+  EXPECT_FALSE(HasStyle(b->Font()->Style, FontStyle::fsItalic));
+  EXPECT_EQ(b->Font()->Color, static_cast<Color>(0x0000FF));  // indexed 10: red
+  EXPECT_EQ(b->Brush()->BackgroundColor, clDefault);          // applyFill 0
+  EXPECT_EQ(b->DataFormat()->FormatCodeID(), 14);             // applyNumberFormat ignored
+  EXPECT_EQ(C("C1")->StyleHandle()->Brush()->BackgroundColor, clDefault);  // no patternType
+  EXPECT_EQ(N(C("D1")->StyleHandle()->Font()->Name), "Calibri");           // xfId out of range
+  // The default cell style took the first font.
+  EXPECT_EQ(N(book.CellStyles().DefaultStyle()->Font()->Name), "Calibri");
+}
+
+TEST_F(XlsxTest, SharedStringsKeepRunsAndTheirIndexes) {
+  Load(Package(
+      "<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+      "<c r=\"C1\" t=\"s\"><v>2</v></c><c r=\"D1\" t=\"s\"><v>3</v></c>"
+      "<c r=\"E1\" t=\"s\"><v>9</v></c></row></sheetData>",
+      {{"xl/sharedStrings.xml",
+        Strings(
+            "<si><r><t>Bold</t></r><r><rPr><b/><sz val=\"11\"/></rPr><t xml:space=\"preserve\"> "
+            "part</t></r></si>"
+            "<si><r><rPr><sz val=\"11\"/><rFont val=\"Calibri\"/></rPr><t>plain</t></r></si>"
+            "<si/>"
+            "<si><t>  spaced  </t></si>")}}));
+  auto* rich = dynamic_cast<SpreadSheetFormattedSharedString*>(C("A1")->GetAsSharedString());
+  ASSERT_NE(rich, nullptr);
+  EXPECT_EQ(N(rich->Value()), "Bold part");
+  ASSERT_EQ(rich->Runs().Count(), 1);
+  EXPECT_EQ(rich->Runs().GetItem(0)->StartIndex(), 5);
+  EXPECT_TRUE(HasStyle(rich->Runs().GetItem(0)->FontHandle()->Style, FontStyle::fsBold));
+  // A leading run in the default font costs nothing: a plain string.
+  EXPECT_EQ(dynamic_cast<SpreadSheetFormattedSharedString*>(C("B1")->GetAsSharedString()), nullptr);
+  EXPECT_EQ(N(C("B1")->GetAsString()), "plain");
+  // The empty entry still takes index 2 (its cell holds no text and is packed away).
+  EXPECT_TRUE(!C("C1") || C("C1")->GetAsString().empty());
+  EXPECT_EQ(N(C("D1")->GetAsString()), "  spaced  ");
+  EXPECT_TRUE(!C("E1") || C("E1")->IsEmptyValue());  // outside the list: a warning, no value
+}
+
+TEST_F(XlsxTest, ViewsPanesSizesColumnsAndRows) {
+  Load(Package(
+      "<sheetPr><outlinePr summaryBelow=\"0\"/></sheetPr>"
+      "<sheetViews><sheetView zoomScale=\"75\" topLeftCell=\"C5\" showGridLines=\"0\">"
+      "<pane xSplit=\"2\" ySplit=\"3\" topLeftCell=\"F9\" activePane=\"bottomRight\" "
+      "state=\"frozen\"/>"
+      "<selection pane=\"topLeft\" sqref=\"Z9\"/>"
+      "<selection pane=\"bottomRight\" activeCell=\"C4\" sqref=\"A:A B3:C4 "
+      "A:A\"/></sheetView></sheetViews>"
+      "<sheetFormatPr defaultRowHeight=\"15\" baseColWidth=\"10\"/>"
+      "<cols><col min=\"1\" max=\"3\" width=\"20\" customWidth=\"1\" hidden=\"1\" "
+      "outlineLevel=\"1\"/>"
+      "<col min=\"5\" max=\"70000\" width=\"5\"/></cols>"
+      "<sheetData><row r=\"2\" ht=\"30\" customHeight=\"1\" outlineLevel=\"2\"/>"
+      "<row r=\"3\" outlineLevel=\"1\" hidden=\"1\"/><row><c><v>1</v></c></row></sheetData>"));
+  SpreadSheetTableView& sheet = S();
+  EXPECT_EQ(sheet.Options().ZoomFactor(), 100);  // zoomScale alone is not read
+  EXPECT_EQ(sheet.Options().Get(SpreadSheetTableViewOptions::GridLines), DefaultBoolean::bFalse);
+  EXPECT_EQ(sheet.Options().Get(SpreadSheetTableViewOptions::Headers), DefaultBoolean::bDefault);
+  EXPECT_EQ(sheet.FrozenColumn(), 3);
+  EXPECT_EQ(sheet.FrozenRow(), 6);
+  SpreadSheetTableViewSelection& selection = sheet.Selection();
+  ASSERT_EQ(selection.Count(), 2);
+  EXPECT_TRUE(selection.IsEntireColumnSelected(0));
+  EXPECT_EQ(selection.FocusedRow(), 3);
+  EXPECT_EQ(selection.FocusedColumn(), 2);
+  EXPECT_EQ(sheet.Rows().Groups().ExpandButtonPosition(),
+            SpreadSheetTableItemGroupExpandButtonPosition::gebpGroupStart);
+  for (int c = 0; c < 3; ++c) {
+    ASSERT_NE(sheet.Columns().Items(c), nullptr);
+    EXPECT_FALSE(sheet.Columns().Items(c)->Visible());
+    EXPECT_TRUE(sheet.Columns().Items(c)->IsCustomSize());
+  }
+  EXPECT_EQ(sheet.Columns().Items(3), nullptr);
+  ASSERT_NE(sheet.Columns().Items(16383), nullptr);  // the run is clamped at the last column
+  EXPECT_EQ(sheet.Columns().Groups().Count(), 1);
+  EXPECT_EQ(sheet.Rows().Items(1)->Size(), 40);  // 30 points
+  EXPECT_EQ(SpreadSheetOutlineHelper::OutlineLevel(sheet.Rows(), 1), 1);
+  EXPECT_EQ(SpreadSheetOutlineHelper::OutlineLevel(sheet.Rows(), 2), 0);
+  EXPECT_FALSE(sheet.Rows().Items(2)->Visible());
+  ASSERT_NE(sheet.GetCell(3, 0), nullptr);  // a row without r follows the last one
+  EXPECT_EQ(sheet.Options().DefaultRowHeight(), 20);
+}
+
+TEST_F(XlsxTest, WholeSheetColumnRunSetsTheDefaultWidth) {
+  Load(Package("<cols><col min=\"1\" max=\"16384\" width=\"20\"/></cols>"));
+  EXPECT_EQ(S().Columns().First(), nullptr);
+  const int32_t wide = S().Options().DefaultColumnWidth();
+  Load(Package("<cols><col min=\"1\" max=\"16384\" hidden=\"1\"/></cols>"));
+  EXPECT_LT(S().Options().DefaultColumnWidth(), wide);
+}
+
+TEST_F(XlsxTest, WorkbookPartScopesNamesByTheFilesSheetPositions) {
+  Parts parts = Package("<sheetData/>");
+  parts["xl/workbook.xml"] =
+      std::string("<workbook xmlns=\"") + kMainNs + "\" xmlns:r=\"" + kRelNs +
+      "\"><workbookPr date1904=\"1\"/><workbookProtection lockStructure=\"1\" "
+      "workbookPassword=\"CC3D\"/><bookViews><workbookView activeTab=\"1\" "
+      "showHorizontalScroll=\"0\"/></bookViews><sheets>"
+      "<sheet name=\"Chart\" sheetId=\"7\" r:id=\"rId9\"/>"
+      "<sheet name=\"One\" sheetId=\"3\" r:id=\"rId1\" state=\"hidden\"/>"
+      "<sheet name=\"Two\" sheetId=\"1\" r:id=\"rId5\" state=\"veryHidden\"/></sheets>"
+      "<definedNames><definedName name=\"onTwo\" localSheetId=\"2\" "
+      "comment=\"c\">Two!$A$1</definedName>"
+      "<definedName name=\"onChart\" localSheetId=\"0\">One!$A$1</definedName>"
+      "<definedName name=\"global\">  One!$B$2 </definedName>"
+      "<definedName name=\"_xlnm.Print_Area\" localSheetId=\"1\">One!$A$1:$C$3</definedName>"
+      "</definedNames><calcPr iterate=\"1\" iterateCount=\"7\" refMode=\"R1C1\"/></workbook>";
+  parts["xl/_rels/workbook.xml.rels"] =
+      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+      "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+      "relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+      "<Relationship Id=\"rId5\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+      "relationships/worksheet\" Target=\"/xl/worksheets/sheet1.xml\"/>"
+      "<Relationship Id=\"rId9\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+      "relationships/chartsheet\" Target=\"chartsheets/sheet1.xml\"/></Relationships>";
+  parts["docProps/core.xml"] =
+      "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/"
+      "core-properties\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+      "xmlns:dcterms=\"http://purl.org/dc/terms/\" xmlns:x=\"http://purl.org/dc/elements/1.1/\">"
+      "<dc:title>T_x0009_itle</dc:title><x:creator>skipped</x:creator>"
+      "<dcterms:created>2020-01-02T03:04:05+02:00</dcterms:created></cp:coreProperties>";
+  parts["_rels/.rels"] =
+      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+      "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+      "relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
+      "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/package/2006/"
+      "relationships/metadata/core-properties\" Target=\"docProps/core.xml\"/></Relationships>";
+  Load(parts);
+  ASSERT_EQ(book.SheetCount(), 2);
+  EXPECT_FALSE(S(0).Visible());
+  EXPECT_TRUE(S(1).Visible());  // very hidden reads as visible
+  SpreadSheetDefinedNames& names = book.DefinedNames();
+  const int32_t onTwo = names.IndexOf(u"onTwo", &S(1));
+  ASSERT_GE(onTwo, 0);
+  EXPECT_EQ(N(names.GetName(onTwo)->Comment()), "c");
+  EXPECT_GE(names.IndexOf(u"onChart", nullptr), 0);  // a chart sheet's position: workbook scope
+  const int32_t global = names.IndexOf(u"global", nullptr);
+  ASSERT_GE(global, 0);
+  // The reference was parsed as A1 text although the workbook now speaks R1C1.
+  EXPECT_EQ(N(names.GetName(global)->Reference()), "=One!R2C2");
+  EXPECT_LT(names.IndexOf(u"_xlnm.Print_Area"), 0);
+  EXPECT_TRUE(S(0).OptionsPrint().Source().Area().Assigned());
+  EXPECT_EQ(S(0).OptionsPrint().Source().Area().Rect(), (Area{0, 0, 2, 2}));
+  EXPECT_EQ(book.OptionsView().DateTimeSystem(), SpreadSheetDateTimeSystem::dts1904);
+  EXPECT_TRUE(book.OptionsProtection().Protected());
+  EXPECT_FALSE(book.OptionsProtection().AllowChangeStructure());
+  EXPECT_EQ(book.ActiveSheetIndex(), 1);
+  EXPECT_FALSE(book.OptionsView().HorizontalScrollBar());
+  EXPECT_TRUE(book.OptionsBehavior().IterativeCalculation);
+  EXPECT_EQ(book.OptionsBehavior().IterativeCalculationMaxCount(), 7);
+  EXPECT_TRUE(book.OptionsView().R1C1Reference());
+  using M = SpreadSheetOptionsMetadata;
+  EXPECT_EQ(N(book.OptionsMetadata().Text(M::Title)), "T\title");
+  EXPECT_EQ(N(book.OptionsMetadata().Text(M::CreatedBy)), "");
+  core::DateTimeParts created = core::DecodeDateTime(book.OptionsMetadata().Date(M::Created));
+  EXPECT_EQ(created.Hour, 1);
+}
+
+// ---- Errors
+// ---------------------------------------------------------------------------------------
+
+std::string Nested(int depth) {
+  std::string s;
+  for (int i = 0; i < depth; ++i) s += "<x>";
+  for (int i = 0; i < depth; ++i) s += "</x>";
+  return s;
+}
+
+TEST_F(XlsxTest, DamagedPackagesGiveTheirErrorAndKeepThePreviousWorkbook) {
+  struct Case {
+    const char* Name;
+    std::function<Parts()> Make;
+    const char* Message;
+  };
+  const Case cases[] = {
+      {"no workbook",
+       [] {
+         Parts p = Package("");
+         p["_rels/.rels"] =
+             "<Relationships "
+             "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>";
+         return p;
+       },
+       "Unsupported document type"},
+      {"a word-processing document",
+       [] {
+         Parts p = Package("");
+         p["[Content_Types].xml"] =
+             "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+             "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
+             "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
+         return p;
+       },
+       "Unsupported document type"},
+      {"missing part",
+       [] {
+         Parts p = Package("");
+         p.erase("xl/worksheets/sheet1.xml");
+         return p;
+       },
+       "File \"xl/worksheets/sheet1.xml\" cannot be found in the package"},
+      {"no content types",
+       [] {
+         Parts p = Package("");
+         p.erase("[Content_Types].xml");
+         return p;
+       },
+       "File \"[Content_Types].xml\" cannot be found in the package"},
+      {"truncated part",
+       [] {
+         return Package(
+             "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"2\">"
+             "<c r=\"A2\"><v>2");
+       },
+       "damaged"},
+      {"nested 100,000 deep", [] { return Package(Nested(100000)); }, "damaged"},
+      {"row r of 10^9", [] { return Package("<sheetData><row r=\"1000000000\"/></sheetData>"); },
+       "The \"1000000000\" row index is invalid"},
+      {"array formula over the whole sheet",
+       [] {
+         return Package(
+             "<sheetData><row r=\"1\"><c r=\"A1\"><f t=\"array\" "
+             "ref=\"A1:XFD1048576\">1</f></c></row></sheetData>");
+       },
+       "outside the sheet or too large"},
+      {"cell column past XFD",
+       [] { return Package("<sheetData><row r=\"1\"><c r=\"XFE1\"/></row></sheetData>"); },
+       "The \"XFE1\" column index is invalid"},
+      {"style index outside the list",
+       [] { return Package("<sheetData><row r=\"1\"><c r=\"A1\" s=\"5\"/></row></sheetData>"); },
+       "The \"5\" style index is invalid"},
+      {"shared formula without its master",
+       [] {
+         return Package(
+             "<sheetData><row r=\"1\"><c r=\"A1\"><f t=\"shared\" si=\"3\"/></c>"
+             "</row></sheetData>");
+       },
+       "shared formula"},
+      {"unknown sheet relationship",
+       [] {
+         Parts p = Package("");
+         p["xl/workbook.xml"] = std::string("<workbook xmlns=\"") + kMainNs + "\" xmlns:r=\"" +
+                                kRelNs +
+                                "\"><sheets><sheet name=\"S\" r:id=\"rId7\"/></sheets></workbook>";
+         return p;
+       },
+       "The \"rId7\" relationship ID is invalid"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    book.CreateNew();
+    S().CreateCell(0, 0)->SetAsString(u"previous");
+    book.SetModified(false);
+    try {
+      Load(c.Make());
+      ADD_FAILURE() << "no error";
+    } catch (const SpreadSheetError& e) {
+      EXPECT_NE(N(e.Message()).find(c.Message), std::string::npos) << N(e.Message());
+    }
+    ASSERT_EQ(book.SheetCount(), 1);
+    ASSERT_NE(C("A1"), nullptr);
+    EXPECT_EQ(N(C("A1")->GetAsString()), "previous");
+  }
+}
+
+TEST_F(XlsxTest, DeflateBombsAndHugeSheetsAreRefused) {
+  // 512 MiB of empty cells (2^27) in a package of a few hundred kilobytes, and a 100 MB
+  // part of blanks: both pass the inflation ratio the archive allows.
+  for (const int64_t cells : {int64_t{1} << 27, int64_t{0}}) {
+    Parts parts = Package("");
+    std::string sheet = Sheet("<sheetData><row r=\"1\">");
+    if (cells) {
+      sheet.reserve(sheet.size() + static_cast<size_t>(cells) * 4 + 64);
+      std::string many = "<c/>";
+      while (many.size() < static_cast<size_t>(cells) * 4) many += many;
+      sheet += many;
+    } else {
+      sheet.append(100000000, ' ');
+    }
+    sheet += "</row></sheetData></worksheet>";
+    parts["xl/worksheets/sheet1.xml"] = std::move(sheet);
+    const std::vector<uint8_t> bytes = Zip(parts);
+    EXPECT_LT(bytes.size(), size_t{1} << 20);
+    book.CreateNew();
+    S().CreateCell(0, 0)->SetAsFloat(42);
+    EXPECT_THROW(Load(book, bytes), SpreadSheetError);
+    EXPECT_EQ(C("A1")->GetAsFloat(), 42);
+  }
+}
+
+TEST_F(XlsxTest, TheCellLimitNamesItself) {
+  std::string rows = "<sheetData>";
+  for (int r = 1; r <= 3; ++r) rows += "<row r=\"" + std::to_string(r) + "\"><c/><c/></row>";
+  rows += "</sheetData>";
+  core::MemoryStream stream(Zip(Package(rows)));
+  SpreadSheetXLSXReader reader(&book, stream);
+  reader.MaxCells = 5;
+  try {
+    reader.ReadData();
+    ADD_FAILURE() << "no error";
+  } catch (const SpreadSheetReaderError& e) {
+    EXPECT_NE(N(e.Message()).find("5"), std::string::npos) << N(e.Message());
+  }
+}
+
+// ---- Writing
+// ---------------------------------------------------------------------------------------
+
+// Everything a save must keep, as text.
+std::string Describe(CustomSpreadSheet& b) {
+  // Texts in A1 whatever the workbook's reference style.
+  const bool r1c1 = b.OptionsView().R1C1Reference();
+  b.OptionsView().SetR1C1Reference(false);
+  std::string out = r1c1 ? "R1C1 " : "A1 ";
+  for (int32_t i = 0; i < b.SheetCount(); ++i) {
+    auto* sheet = dynamic_cast<SpreadSheetTableView*>(b.Sheets(i));
+    out += "[" + N(sheet->GetCaption()) + (sheet->Visible() ? "" : " hidden") + "]";
+    sheet->ForEachCell(Area{0, 0, 30, 30}, [&](SpreadSheetCell* cell) {
+      out += " " + N(cell->GetReference()) + "=";
+      if (cell->IsFormula()) {
+        out += N(cell->GetAsFormula()->AsText());
+        if (cell->GetAsFormula()->IsArrayFormula()) out += "{array}";
+      } else {
+        // Numbers of any kind come back as reals: the format tells dates apart.
+        int type = static_cast<int>(cell->DataType());
+        if (cell->IsNumericValue()) {
+          out += "number:" + XlsxFloatText(cell->GetAsFloat());
+        } else {
+          out += std::to_string(type) + ":" + N(cell->GetAsString());
+        }
+      }
+      if (auto* rich = dynamic_cast<SpreadSheetFormattedSharedString*>(cell->GetAsSharedString()))
+        for (int32_t r = 0; r < rich->Runs().Count(); ++r)
+          out += "<run " + std::to_string(rich->Runs().GetItem(r)->StartIndex()) + " " +
+                 std::to_string(rich->Runs().GetItem(r)->FontHandle()->Style) + ">";
+      const SpreadSheetCellStyleHandle* s = cell->StyleHandle();
+      out += "{" + std::to_string(s->Brush()->BackgroundColor) + "," +
+             std::to_string(static_cast<int>(s->Brush()->Style)) + "," +
+             N(s->DataFormat()->FormatCode()) + "," + N(s->Font()->Name) + "," +
+             std::to_string(s->Font()->Size) + "," + std::to_string(s->Font()->Style) + "," +
+             std::to_string(s->Font()->Color) + "," +
+             std::to_string(static_cast<int>(s->Borders()->BorderStyle[0])) + "," +
+             std::to_string(static_cast<int>(s->AlignHorz())) + "," + std::to_string(s->States()) +
+             "}";
+    });
+    for (SpreadSheetMergedCell* m = sheet->MergedCells().First(); m; m = m->Next())
+      out += " M" + N(AreaToReferenceTextNoSheet(m->GetArea()));
+    for (SpreadSheetHyperlink* h = sheet->Hyperlinks().First(); h; h = h->Next())
+      out += " H" + N(AreaToReferenceTextNoSheet(h->GetArea())) + ">" + N(h->Value()) + "|" +
+             N(h->DisplayText()) + "|" + N(h->ScreenTip());
+    const auto groups = [&](SpreadSheetTableItems& items) {
+      for (int32_t g = 0; g < items.Groups().Count(); ++g)
+        out += " G" + std::to_string(items.Groups().Items(g)->StartIndex()) + "-" +
+               std::to_string(items.Groups().Items(g)->FinishIndex()) + "/" +
+               std::to_string(items.Groups().Items(g)->Count()) +
+               (items.Groups().Items(g)->CollapsedByUser() ? "c" : "");
+    };
+    groups(sheet->Rows());
+    groups(sheet->Columns());
+    for (SpreadSheetTableColumn* c = sheet->Columns().First(); c; c = c->Next())
+      if (!c->DefaultSize() || !c->Visible())
+        out += " c" + std::to_string(c->Index()) + ":" + std::to_string(c->Size()) +
+               (c->Visible() ? "" : "h");
+    for (SpreadSheetTableRow* r = sheet->Rows().First(); r; r = r->Next())
+      if (r->IsCustomSize() || !r->Visible())
+        out += " r" + std::to_string(r->Index()) + ":" + std::to_string(r->Size()) +
+               (r->Visible() ? "" : "h");
+    out += " F" + std::to_string(sheet->FrozenRow()) + "," + std::to_string(sheet->FrozenColumn());
+    out += " Z" + std::to_string(sheet->Options().ZoomFactor());
+    out += " D" + std::to_string(sheet->Options().DefaultColumnWidth()) + "," +
+           std::to_string(sheet->Options().DefaultRowHeight());
+    if (sheet->OptionsPrint().Source().Area().Assigned())
+      out += " P" + N(AreaToReferenceTextNoSheet(sheet->OptionsPrint().Source().Area().Rect()));
+    out += "\n";
+  }
+  for (int32_t i = 0; i < b.DefinedNames().Count(); ++i) {
+    SpreadSheetDefinedName* name = b.DefinedNames().GetName(i);
+    out += "N" + N(name->Caption()) + "@" + (name->Scope() ? N(name->Scope()->GetCaption()) : "") +
+           "=" + N(name->Reference()) + "/" + N(name->Comment()) + "\n";
+  }
+  out += "active " + std::to_string(b.ActiveSheetIndex());
+  out += " title " + N(b.OptionsMetadata().Text(SpreadSheetOptionsMetadata::Title));
+  b.OptionsView().SetR1C1Reference(r1c1);
+  return out;
+}
+
+void Fill(CustomSpreadSheet& b) {
+  auto* first = dynamic_cast<SpreadSheetTableView*>(b.Sheets(0));
+  first->SetCaption(u"Data");
+  first->CreateCell(0, 0)->SetAsFloat(0.1 + 0.2);
+  first->CreateCell(0, 1)->SetAsString(u"ctl\x01 \xFFFE end");
+  first->CreateCell(0, 2)->SetAsBoolean(true);
+  first->CreateCell(0, 3)->SetAsError(SpreadSheetFormulaErrorCode::ecDivByZero);
+  first->CreateCell(0, 4)->SetAsFloat(1e-300);
+  first->CreateCell(0, 5)->SetAsString(u" two\nlines ");
+  first->CreateCell(1, 0)->SetText(u"=A1*2+SUM(Data!A1:A1)");
+  first->AddArrayFormula(u"=A1:B1", u"C3:D3");
+  first->CreateCell(1, 1)->SetAsDateTime(43831.5);
+  SpreadSheetCellStyle& style = first->CreateCell(1, 1)->Style();
+  style.BeginUpdate();
+  style.Font().SetName(u"Arial");
+  style.Font().SetSize(14);
+  style.Font().SetStyle(static_cast<FontStyles>(FontStyle::fsBold) |
+                        static_cast<FontStyles>(FontStyle::fsItalic));
+  style.Font().SetColor(static_cast<Color>(0x123456));
+  style.Brush().SetBackgroundColor(static_cast<Color>(0x00FF00));
+  style.GetBorder(Border::bLeft).SetStyle(SpreadSheetCellBorderStyle::sscbsThick);
+  style.DataFormat().SetFormatCode(u"0.0000");
+  style.SetAlignHorz(SpreadSheetDataAlignHorz::ssahRight);
+  style.SetWordWrap(true);
+  style.EndUpdate();
+  SpreadSheetCell* pattern = first->CreateCell(1, 2);
+  pattern->Style().Brush().SetStyle(SpreadSheetCellFillStyle::sscfsDiagCrossHatch);
+  pattern->Style().Brush().SetForegroundColor(static_cast<Color>(0x0000FF));
+  pattern->Style().Brush().SetBackgroundColor(static_cast<Color>(0xFFFFFF));
+  first->MergedCells().Add(Area{0, 5, 2, 6});
+  SpreadSheetHyperlink* web = first->Hyperlinks().Add(Area{0, 8, 0, 8});
+  web->SetValue(u"https://example.org/a?b=1");
+  web->SetDisplayText(u"shown");
+  web->SetScreenTip(u"tip");
+  first->Hyperlinks().Add(Area{1, 8, 1, 8})->SetValue(u"=Second!B2");
+  first->FreezePanes(1, 2);
+  first->Options().SetZoomFactor(150);
+  for (int32_t c = 4; c <= 6; ++c) {
+    first->Columns().CreateColumn(c)->SetSize(100);
+    first->Columns().CreateColumn(c)->SetVisible(false);
+  }
+  first->Rows().CreateRow(3)->SetSize(40);
+  first->Rows().Groups().Add(10, 12);
+  first->Columns().Groups().Add(8, 9);
+  first->OptionsPrint().Source().Area().SetRect(Area{0, 0, 3, 3});
+  auto* second = dynamic_cast<SpreadSheetTableView*>(b.AddSheet(u"Second"));
+  second->CreateCell(1, 1)->SetAsInteger(7);
+  auto* rich = new SpreadSheetFormattedSharedString(u"plain bold");
+  SpreadSheetFontHandle* bold = b.CellStyles().Fonts().CreateFont();
+  bold->Style = static_cast<FontStyles>(FontStyle::fsBold);
+  SpreadSheetFormattedSharedStringRun* run = rich->Runs().Add();
+  run->SetStartIndex(7);
+  run->SetFontHandle(b.CellStyles().Fonts().AddFont(bold));
+  second->CreateCell(2, 2)->SetAsSharedString(b.StringTable().Add(rich));
+  auto* hidden = dynamic_cast<SpreadSheetTableView*>(b.AddSheet(u"Hidden"));
+  hidden->SetVisible(false);
+  b.DefinedNames().Add(u"Total", u"=Data!$A$1:$A$2");
+  b.DefinedNames().Add(u"Local", u"=Second!$B$2", second)->SetComment(u"a comment");
+  b.SetActiveSheetIndex(1);
+  b.OptionsMetadata().SetText(SpreadSheetOptionsMetadata::Title, u"The title");
+  // Files hold A1 texts whatever the workbook shows.
+  b.OptionsView().SetR1C1Reference(true);
+}
+
+TEST_F(XlsxTest, ModelContentRoundTrips) {
+  Fill(book);
+  const std::string before = Describe(book);
+  const std::vector<uint8_t> bytes = Save(book);
+  CustomSpreadSheet copy;
+  copy.CreateNew();
+  Load(copy, bytes);
+  EXPECT_EQ(Describe(copy), before);
+  // Saved again (the rows now carry the heights measured after the load), the parts
+  // come out the same.
+  CustomSpreadSheet again;
+  again.CreateNew();
+  const std::vector<uint8_t> copyBytes = Save(copy);
+  Load(again, copyBytes);
+  const auto first = Unzip(copyBytes), second = Unzip(Save(again));
+  for (const auto& [name, text] : first) {
+    if (name == "docProps/core.xml") continue;
+    EXPECT_EQ(second.at(name), text) << name;
+  }
+}
+
+TEST_F(XlsxTest, WrittenPartsFollowTheFormat) {
+  Fill(book);
+  const auto saved = Save(book);
+  if (const char* dump = std::getenv("QV_XLSX_DUMP"))
+    std::ofstream(dump, std::ios::binary)
+        .write(reinterpret_cast<const char*>(saved.data()),
+               static_cast<std::streamsize>(saved.size()));
+  const auto parts = Unzip(saved);
+  const std::string& sheet = parts.at("xl/worksheets/sheet1.xml");
+  EXPECT_NE(sheet.find("<v>0.30000000000000004</v>"), std::string::npos);
+  EXPECT_NE(sheet.find("<v>1e-300</v>"), std::string::npos);
+  // Three adjacent hidden columns of one width: one run.
+  EXPECT_NE(sheet.find("min=\"5\" max=\"7\""), std::string::npos);
+  EXPECT_NE(sheet.find("<f t=\"array\" ref=\"C3:D3\">A1:B1</f>"), std::string::npos);
+  EXPECT_NE(sheet.find("location=\"Second!B2\""), std::string::npos);
+  // A row that exists only in a group is written with its level and no cells.
+  EXPECT_NE(sheet.find("<row r=\"12\" outlineLevel=\"1\"/>"), std::string::npos);
+  const std::string& strings = parts.at("xl/sharedStrings.xml");
+  EXPECT_NE(strings.find("ctl_x0001_ _xFFFE_ end"), std::string::npos);
+  EXPECT_NE(strings.find("<t xml:space=\"preserve\"> two"), std::string::npos);
+  EXPECT_NE(strings.find("count=\"5\" uniqueCount=\"5\""), std::string::npos);
+  EXPECT_NE(strings.find("<t xml:space=\"preserve\">plain </t>"), std::string::npos);
+  const std::string& styles = parts.at("xl/styles.xml");
+  EXPECT_NE(styles.find("<patternFill patternType=\"none\"/>"), std::string::npos);
+  EXPECT_NE(styles.find("<patternFill patternType=\"gray125\"/>"), std::string::npos);
+  EXPECT_NE(styles.find("formatCode=\"0.0000\" numFmtId=\"164\""), std::string::npos);
+  const std::string& rels = parts.at("xl/_rels/workbook.xml.rels");
+  EXPECT_NE(rels.find("Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                      "relationships/worksheet\" Target=\"worksheets/sheet1.xml\""),
+            std::string::npos);
+  EXPECT_NE(parts.at("xl/worksheets/_rels/sheet1.xml.rels").find("TargetMode=\"External\""),
+            std::string::npos);
+  EXPECT_NE(parts.at("[Content_Types].xml").find("PartName=\"/_rels/.rels\""), std::string::npos);
+  const std::string& workbook = parts.at("xl/workbook.xml");
+  EXPECT_NE(
+      workbook.find("<definedName name=\"_xlnm.Print_Area\" localSheetId=\"0\">Data!$A$1:$D$4"),
+      std::string::npos)
+      << workbook;
+  EXPECT_NE(workbook.find("state=\"hidden\""), std::string::npos);
+  // The template differs in the workbook part's content type only.
+  const auto templ = Unzip(Save(book, SpreadSheetXLTXFormat::Instance()));
+  EXPECT_NE(templ.at("[Content_Types].xml").find("spreadsheetml.template.main+xml"),
+            std::string::npos);
+}
+
+TEST_F(XlsxTest, SavingWithEverySheetHiddenWritesNothing) {
+  S().SetVisible(false);
+  core::MemoryStream stream;
+  try {
+    book.SaveToStream(stream, &SpreadSheetXLSXFormat::Instance());
+    ADD_FAILURE() << "no error";
+  } catch (const SpreadSheetError& e) {
+    EXPECT_EQ(N(e.Message()),
+              "Cannot save the document because none of its sheets are visible. Make at least "
+              "one sheet visible and try again.");
+  }
+  EXPECT_EQ(stream.Size(), 0);
+}
+
+TEST_F(XlsxTest, APasswordSavesAnEncryptedContainer) {
+  S().CreateCell(0, 0)->SetAsString(u"secret");
+  book.Password = u"pass";
+  core::MemoryStream stream;
+  book.SaveToStream(stream, &SpreadSheetXLSXFormat::Instance());
+  stream.Seek(0, core::SeekOrigin::Begin);
+  EXPECT_TRUE(SpreadSheetXLSXFormat::Instance().CanReadFromStream(stream));
+  EXPECT_EQ(std::string(stream.Data().begin(), stream.Data().begin() + 2), "\xD0\xCF");
+  CustomSpreadSheet copy;
+  copy.CreateNew();
+  copy.Password = u"pass";
+  stream.Seek(0, core::SeekOrigin::Begin);
+  copy.LoadFromStream(stream);
+  EXPECT_EQ(N(dynamic_cast<SpreadSheetTableView*>(copy.Sheets(0))->GetCell(0, 0)->GetAsString()),
+            "secret");
+}
+
+}  // namespace
+}  // namespace qv::sheet

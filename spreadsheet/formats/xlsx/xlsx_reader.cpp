@@ -1,0 +1,1301 @@
+// Reading an XLSX package into the workbook.
+#include "spreadsheet/formats/xlsx/xlsx_reader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "platform/storage/xml_values.h"
+#include "platform/storage/zip_archive.h"
+#include "spreadsheet/formats/common/format_helpers.h"
+#include "spreadsheet/formats/xlsx/xlsx_helper.h"
+#include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/default_cell_style.h"
+#include "spreadsheet/model/defined_names.h"
+#include "spreadsheet/model/formula_controller.h"
+#include "spreadsheet/model/hyperlinks.h"
+#include "spreadsheet/model/merged_cells.h"
+#include "spreadsheet/model/outline_groups.h"
+#include "spreadsheet/model/protection.h"
+#include "spreadsheet/model/selection.h"
+#include "spreadsheet/model/shared_strings.h"
+#include "spreadsheet/model/table_items.h"
+#include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/workbook.h"
+#include "spreadsheet/model/workbook_options.h"
+#include "spreadsheet/styles/cell_style_handles.h"
+#include "spreadsheet/values/cell_references.h"
+#include "spreadsheet/values/column_width_helper.h"
+#include "spreadsheet/values/spreadsheet_resources.h"
+#include "spreadsheet/values/value_utils.h"
+
+namespace qv::sheet {
+
+// The reader's own records (named, as the reader's state holds them).
+namespace xlsx_reader_detail {
+
+// One xf while reading, with its defaults.
+struct XLSXCellStyle {
+  bool ApplyAlignment = true, ApplyBorder = true, ApplyFill = true, ApplyFont = true,
+       ApplyNumberFormat = true, ApplyProtection = true;
+  int32_t BorderId = -1, FillId = -1, FontId = -1, NumberFormatId = -1;
+  SpreadSheetDataAlignHorz AlignHorz = SpreadSheetDataAlignHorz::ssahGeneral;
+  int32_t AlignHorzIndent = 0;
+  SpreadSheetDataAlignVert AlignVert = SpreadSheetDataAlignVert::ssavBottom;
+  int32_t Rotation = 0;
+  bool ShrinkToFit = false, WordWrap = false, Locked = true, Hidden = false;
+};
+
+// A reference of any handle kind kept while the reader lives.
+template <class T>
+class HandleList {
+ public:
+  ~HandleList() { Clear(); }
+  void Add(T* h) {
+    if (h) h->AddRef();
+    items_.push_back(h);
+  }
+  void Clear() {
+    for (T* h : items_)
+      if (h) h->Release();
+    items_.clear();
+  }
+  size_t Size() const { return items_.size(); }
+  T* At(size_t i) const { return items_[i]; }
+  bool Empty() const { return items_.empty(); }
+
+ private:
+  std::vector<T*> items_;
+};
+
+}  // namespace xlsx_reader_detail
+
+using xlsx_reader_detail::HandleList;
+using xlsx_reader_detail::XLSXCellStyle;
+
+namespace {
+
+using platform::storage::XmlConvert;
+using Msg = SpreadSheetMessageType;
+
+constexpr int32_t kMaxRowNumber = kMaxRowIndex + 1;
+
+// The entries 8 to 63 of the default indexed palette (ECMA-376 Part 1, 18.8.27), RRGGBB.
+constexpr uint32_t kDefaultPalette[56] = {
+    0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF,
+    0x800000, 0x008000, 0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080,
+    0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF, 0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF,
+    0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000, 0x008080, 0x0000FF,
+    0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
+    0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696,
+    0x003366, 0x339966, 0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333};
+
+Color RgbToColor(uint32_t rgb) {
+  return static_cast<Color>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
+}
+
+String IntText(int64_t v) {
+  return core::U16(std::to_string(v));
+}
+
+// The value kind of a cell's "t" (ECMA-376's cell types; absent or empty: undefined).
+SpreadSheetXLSXCellType CellTypeOf(const std::string* t) {
+  using T = SpreadSheetXLSXCellType;
+  if (!t || t->empty()) return T::sxctUndefined;
+  const std::string& v = *t;
+  if (v == "n") return T::sxctFloat;
+  if (v == "s") return T::sxctSharedString;
+  if (v == "b") return T::sxctBoolean;
+  if (v == "str") return T::sxctString;
+  if (v == "e") return T::sxctError;
+  return SpreadSheetXLSXHelper::StringToCellType(core::U16(v));
+}
+
+bool ParseInt64(StringView text, int64_t& value) {
+  char buf[32];
+  size_t n = 0;
+  for (char16_t c : text) {
+    if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n') continue;
+    if (c > 0x7F || n >= sizeof buf) return false;
+    buf[n++] = static_cast<char>(c);
+  }
+  const char* b = buf;
+  if (n > 0 && *b == '+') ++b;
+  const auto r = std::from_chars(b, buf + n, value);
+  return r.ec == std::errc() && r.ptr == buf + n && b != buf + n;
+}
+
+// An area text without sheet; kInvalidArea when malformed.
+Area ParseArea(StringView text) {
+  Area area;
+  if (text.empty() || !TryStrToArea(text, false, area)) return kInvalidArea;
+  return area;
+}
+
+}  // namespace
+
+// ---- Formulas as text -------------------------------------------------------------------------
+
+std::unique_ptr<SpreadSheetFormulaAsTextInfo> XLSXFormulaAsTextInfoList::CreateItem() {
+  return std::make_unique<XLSXFormulaAsTextInfo>();
+}
+
+void XLSXFormulaAsTextInfoList::AddFormula(SpreadSheetCell* cell, int32_t sheetIndex,
+                                           StringView text, const Area& reference,
+                                           int32_t sharedIndex, bool isArray) {
+  if (!text.empty()) {
+    String formula = text[0] == u'=' ? String(text) : u"=" + String(text);
+    auto* info = static_cast<XLSXFormulaAsTextInfo*>(Add(cell, formula, reference, false, isArray));
+    info->SheetIndex = sheetIndex;
+    if (sharedIndex >= 0) {
+      info->SharedIndex = sharedIndex;
+      sharedFormulas_[(static_cast<int64_t>(sheetIndex) << 32) |
+                      static_cast<uint32_t>(sharedIndex)] = info;
+    }
+  } else if (sharedIndex >= 0) {
+    auto* info = static_cast<XLSXFormulaAsTextInfo*>(Add(cell, u"", kInvalidArea, true, false));
+    info->SheetIndex = sheetIndex;
+    info->SharedIndex = sharedIndex;
+  }
+}
+
+XLSXFormulaAsTextInfo* XLSXFormulaAsTextInfoList::GetSharedFormula(int32_t sheetIndex,
+                                                                   int32_t sharedIndex) const {
+  auto it = sharedFormulas_.find((static_cast<int64_t>(sheetIndex) << 32) |
+                                 static_cast<uint32_t>(sharedIndex));
+  return it == sharedFormulas_.end() ? nullptr : it->second;
+}
+
+void XLSXFormulaAsTextInfoList::ResolveReferences() {
+  std::unique_ptr<SpreadSheetFormulaParser> parser = CreateParser();
+  for (int32_t i = 0; i < Count(); ++i) {
+    SpreadSheetFormulaAsTextInfo* info = Items(i);
+    if (info->Cell && !info->IsShared) info->ResolveReferences(*parser);
+  }
+  for (int32_t i = 0; i < Count(); ++i) {
+    auto* info = static_cast<XLSXFormulaAsTextInfo*>(Items(i));
+    if (!info->Cell || !info->IsShared) continue;
+    XLSXFormulaAsTextInfo* master = GetSharedFormula(info->SheetIndex, info->SharedIndex);
+    SpreadSheetFormula* formula = master && master->Cell ? master->Cell->GetAsFormula() : nullptr;
+    if (!formula)
+      throw SpreadSheetError(core::Format(SpreadSheetText(u"sqeSpreadSheetSharedFormulaIsMissing"),
+                                          {IntText(info->SharedIndex)}));
+    info->Cell->SetAsFormula(formula->Clone().release());
+  }
+}
+
+// ---- The reader's state -----------------------------------------------------------------------
+
+struct SpreadSheetXLSXReader::Impl {
+  explicit Impl(SpreadSheetXLSXReader& o, CustomSpreadSheet* book) : owner(o), formulas(book) {}
+
+  SpreadSheetXLSXReader& owner;
+  std::unique_ptr<platform::storage::ZipArchiveReader> zip;
+  std::optional<std::unordered_map<String, String>> contentTypes;
+  HandleList<SpreadSheetBordersHandle> borders;
+  HandleList<SpreadSheetBrushHandle> fills;
+  HandleList<SpreadSheetFontHandle> fonts;
+  HandleList<SpreadSheetFormatHandle> formats;
+  HandleList<SpreadSheetCellStyleHandle> styles;
+  HandleList<SpreadSheetCellStyleHandle> dxfStyles;
+  HandleList<SpreadSheetSharedString> sharedStrings;
+  std::vector<Color> indexedColors;
+  XLSXFormulaAsTextInfoList formulas;
+  std::vector<std::pair<String, SpreadSheetHyperlink*>> hyperlinks;
+  std::unique_ptr<SpreadSheetExcelColumnWidthHelper> widthHelper;
+  int64_t cellCount = 0;
+  // The workbook's view options, applied once the formulas are parsed (any change of them
+  // brings the workbook's own formula language back).
+  bool date1904 = false, r1c1 = false, horizontalScroll = true, verticalScroll = true;
+
+  CustomSpreadSheet& Book() { return *owner.SpreadSheet(); }
+  void Error(StringView text, Msg kind = Msg::ssmtError) { owner.DoError(text, kind); }
+  void Resource(const char16_t* name, StringView arg, Msg kind = Msg::ssmtError) {
+    owner.DoError(core::Format(SpreadSheetText(name), {arg}), kind);
+  }
+  // A malformed part ends the load.
+  void CheckWalk(XlsxPartWalker& walker) {
+    if (walker.Failed())
+      Resource(u"sqeSpreadSheetXmlIsMalformed", walker.PartName() + u": " + walker.ErrorMessage());
+  }
+  std::unique_ptr<XlsxPartWalker> OpenPart(StringView partName) {
+    auto walker = std::make_unique<XlsxPartWalker>(owner.ReadFile(partName), String(partName));
+    return walker;
+  }
+
+  // ---- Parts ----
+  void ReadTheme(StringView partName);
+  void ReadPalette(StringView partName);
+  void ReadStyles(StringView partName);
+  void ReadSharedStrings(StringView partName);
+  void ReadWorkbook(StringView partName);
+  void ReadWorksheet(SpreadSheetTableView& sheet, int32_t sheetIndex, StringView partName);
+  void ReadExternalLink(StringView partName);
+  void ReadMetadata(StringView partName);
+
+  // ---- Vocabulary ----
+  void ReadFont(XlsxPartWalker& w, SpreadSheetFontHandle& font);
+  SpreadSheetBrushHandle* ReadFill(XlsxPartWalker& w, bool dxf);
+  SpreadSheetBordersHandle* ReadBorder(XlsxPartWalker& w);
+  SpreadSheetFormatHandle* ReadNumFmt(XlsxPartWalker& w);
+  void ReadXfChildren(XlsxPartWalker& w, XLSXCellStyle& xf);
+  SpreadSheetSharedString* ReadRichText(XlsxPartWalker& w);
+  void ApplyAlignment(SpreadSheetCellStyleHandle& style, const XLSXCellStyle& xf);
+};
+
+// ---- Package access ---------------------------------------------------------------------------
+
+SpreadSheetXLSXReader::SpreadSheetXLSXReader(CustomSpreadSheet* book, core::Stream& stream)
+    : SpreadSheetCustomReader(book, stream, 4), impl_(std::make_unique<Impl>(*this, book)) {}
+
+SpreadSheetXLSXReader::~SpreadSheetXLSXReader() = default;
+
+namespace {
+String PartKey(StringView partName) {
+  size_t b = 0;
+  while (b < partName.size() && partName[b] == u'/') ++b;
+  return String(partName.substr(b));
+}
+}  // namespace
+
+bool SpreadSheetXLSXReader::FileExists(StringView partName) const {
+  return impl_->zip && impl_->zip->Find(PartKey(partName)) >= 0;
+}
+
+std::vector<uint8_t> SpreadSheetXLSXReader::ReadFile(StringView partName) {
+  const int32_t index = impl_->zip ? impl_->zip->Find(PartKey(partName)) : -1;
+  if (index < 0) {
+    impl_->Resource(u"sqeSpreadSheetFileNotFoundInPackage", PartKey(partName));
+    return {};
+  }
+  return impl_->zip->Extract(index);
+}
+
+XLSXRelationships SpreadSheetXLSXReader::GetFileRelationships(StringView partName) {
+  XLSXRelationships rels;
+  const String relsName = XLSXUtils::GetRelsFileNameForFile(partName);
+  if (!FileExists(relsName)) return rels;
+  size_t cut = 0;
+  for (size_t i = 0; i < partName.size(); ++i)
+    if (partName[i] == u'/' || partName[i] == u':') cut = i + 1;
+  const String root(partName.substr(0, cut));
+  XlsxPartWalker walker(ReadFile(relsName), relsName);
+  if (walker.ReadRoot()) {
+    walker.ForEachChild([&](std::string_view name) {
+      if (name != "Relationship") return;
+      const String mode = walker.Attr("TargetMode");
+      const String type = walker.Attr("Type");
+      const bool external = SameText(mode, u"External") || type == xlsx_rel::kHyperlink;
+      rels.AddOrUpdate(walker.Attr("Id"),
+                       XLSXUtils::ResolveTarget(root, walker.Attr("Target"), external), mode, type);
+    });
+  }
+  impl_->CheckWalk(walker);
+  return rels;
+}
+
+String SpreadSheetXLSXReader::GetContentType(StringView partName) {
+  if (!impl_->contentTypes) {
+    impl_->contentTypes.emplace();
+    XlsxPartWalker walker(ReadFile(u"[Content_Types].xml"), u"[Content_Types].xml");
+    if (walker.ReadRoot()) {
+      walker.ForEachChild([&](std::string_view name) {
+        if (name == "Override")
+          (*impl_->contentTypes)[walker.Attr("PartName")] = walker.Attr("ContentType");
+      });
+    }
+    impl_->CheckWalk(walker);
+  }
+  auto it = impl_->contentTypes->find(String(partName));
+  return it == impl_->contentTypes->end() ? String() : it->second;
+}
+
+bool SpreadSheetXLSXReader::FindWorkbookFileName(const XLSXRelationships& packageRels,
+                                                 String& partName) {
+  for (int32_t i = 0; i < packageRels.Count(); ++i) {
+    const XLSXRelationship& rel = packageRels.GetItem(i);
+    if (!SameText(rel.TargetType, xlsx_rel::kOfficeDocument)) continue;
+    String type = GetContentType(u"/" + rel.Target);
+    for (char16_t& c : type)
+      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+    const bool workbook = type.empty() || type.find(u"spreadsheetml.sheet.main") != String::npos ||
+                          type.find(u"spreadsheetml.template.main") != String::npos ||
+                          type.find(u"sheet.macroenabled.main") != String::npos;
+    if (!workbook) return false;
+    partName = rel.Target;
+    return true;
+  }
+  return false;
+}
+
+SpreadSheetExcelColumnWidthHelper& SpreadSheetXLSXReader::ColumnWidthHelper() {
+  if (!impl_->widthHelper) {
+    const SpreadSheetFontHandle* font = SpreadSheet()->CellStyles().DefaultStyle()->Font();
+    platform::fonts::FontDescription description;
+    description.Name = font->Name;
+    description.SizeInPoints = static_cast<float>(font->Size);
+    description.Bold = HasStyle(font->Style, FontStyle::fsBold);
+    description.Italic = HasStyle(font->Style, FontStyle::fsItalic);
+    impl_->widthHelper = std::make_unique<SpreadSheetExcelColumnWidthHelper>(description);
+  }
+  return *impl_->widthHelper;
+}
+
+void SpreadSheetXLSXReader::CountCell() {
+  if (++impl_->cellCount > MaxCells)
+    impl_->Resource(u"sqeSpreadSheetTooManyCells", IntText(MaxCells));
+}
+
+Color SpreadSheetXLSXReader::ReadColor(XlsxPartWalker& w) {
+  if (w.HasAttr("rgb")) return XLSXUtils::DecodeColor(w.Attr("rgb"));
+  if (w.HasAttr("theme")) {
+    const int32_t index = w.AttrInt("theme", -1);
+    if (index < 0 || static_cast<size_t>(index) >= theme_.Colors.size()) {
+      impl_->Resource(u"sqeSpreadSheetColorIndexIsInvalid", IntText(index), Msg::ssmtWarning);
+      return clDefault;
+    }
+    Color color = theme_.Colors[static_cast<size_t>(index)];
+    if (w.HasAttr("tint")) color = SpreadSheetColorHelper::ApplyTint(color, w.AttrFloat("tint", 0));
+    return color;
+  }
+  if (w.HasAttr("indexed")) {
+    const int32_t index = w.AttrInt("indexed", -1);
+    const std::vector<Color>& palette = impl_->indexedColors;
+    if (!palette.empty())
+      return index >= 0 && static_cast<size_t>(index) < palette.size()
+                 ? palette[static_cast<size_t>(index)]
+                 : clDefault;
+    const int32_t i = index > 7 ? index - 8 : index;
+    if (i >= 0 && i < 56) return RgbToColor(kDefaultPalette[i]);
+    if (i == 56 || i == 57) return clDefault;
+    impl_->Resource(u"sqeSpreadSheetColorIndexIsInvalid", IntText(index), Msg::ssmtWarning);
+    return clDefault;
+  }
+  if (w.AttrBool("auto", false)) return clDefault;
+  return clNone;
+}
+
+// ---- The read -----------------------------------------------------------------------------------
+
+void SpreadSheetXLSXReader::ReadData() {
+  try {
+    impl_->zip = platform::storage::ZipArchiveReader::Open(Stream());
+    const XLSXRelationships packageRels = GetFileRelationships(u"");
+    String workbookName;
+    if (!FindWorkbookFileName(packageRels, workbookName)) {
+      impl_->Resource(u"sqeSpreadSheetUnsupportedDocumentType", u"");
+      return;
+    }
+    {
+      SpreadSheetInvariantFormatSettingsScope invariant(SpreadSheet());
+      impl_->ReadWorkbook(workbookName);
+      try {
+        for (auto& [text, link] : impl_->hyperlinks) link->SetValue(text);
+        impl_->formulas.ResolveReferences();
+      } catch (const SpreadSheetReaderError&) {
+        throw;
+      } catch (const core::Exception& e) {
+        DoError(e.Message(), Msg::ssmtError);
+      }
+    }
+    SpreadSheetOptionsView& view = SpreadSheet()->OptionsView();
+    view.SetDateTimeSystem(impl_->date1904 ? SpreadSheetDateTimeSystem::dts1904
+                                           : SpreadSheetDateTimeSystem::dts1900);
+    view.SetR1C1Reference(impl_->r1c1);
+    view.SetHorizontalScrollBar(impl_->horizontalScroll);
+    view.SetVerticalScrollBar(impl_->verticalScroll);
+    if (const XLSXRelationship* core = packageRels.FindByType(xlsx_rel::kCoreProperties))
+      impl_->ReadMetadata(core->Target);
+  } catch (const SpreadSheetError&) {
+    throw;
+  } catch (const core::Exception& e) {
+    // The archive's and the XML reader's own failures (damage, bounds) end the load too.
+    throw SpreadSheetReaderError(e.Message());
+  }
+}
+
+bool SpreadSheetXLSXReader::CheckPackage() {
+  impl_->zip = platform::storage::ZipArchiveReader::Open(Stream());
+  String workbookName;
+  return FindWorkbookFileName(GetFileRelationships(u""), workbookName);
+}
+
+// ---- Theme and styles
+// ----------------------------------------------------------------------------
+
+void SpreadSheetXLSXReader::Impl::ReadTheme(StringView partName) {
+  auto w = OpenPart(partName);
+  if (w->ReadRoot())
+    XlsxReadTheme(*w, owner.ThemeData(),
+                  [&](StringView message) { Error(message, Msg::ssmtWarning); });
+  CheckWalk(*w);
+}
+
+void SpreadSheetXLSXReader::Impl::ReadPalette(StringView partName) {
+  auto w = OpenPart(partName);
+  if (w->ReadRoot()) {
+    w->ForEachChild([&](std::string_view name) {
+      if (name != "colors") return;
+      w->ForEachChild([&](std::string_view list) {
+        if (list != "indexedColors") return;
+        w->ForEachChild([&](std::string_view item) {
+          if (item == "rgbColor") indexedColors.push_back(XLSXUtils::DecodeColor(w->Attr("rgb")));
+        });
+      });
+    });
+  }
+  CheckWalk(*w);
+}
+
+void SpreadSheetXLSXReader::Impl::ReadFont(XlsxPartWalker& w, SpreadSheetFontHandle& font) {
+  w.ForEachChild([&](std::string_view name) {
+    const auto flag = [&](FontStyle s) {
+      if (!w.HasAttr("val") || XlsxParseBool(w.Attr("val"), false))
+        font.Style = WithStyle(font.Style, s, true);
+    };
+    if (name == "b") {
+      flag(FontStyle::fsBold);
+    } else if (name == "i") {
+      flag(FontStyle::fsItalic);
+    } else if (name == "u") {
+      flag(FontStyle::fsUnderline);
+    } else if (name == "strike") {
+      flag(FontStyle::fsStrikeOut);
+    } else if (name == "charset") {
+      font.Charset = static_cast<uint8_t>(w.AttrInt("val", font.Charset));
+    } else if (name == "color") {
+      font.Color = owner.ReadColor(w);
+    } else if (name == "name" || name == "rFont") {
+      font.Name = w.Attr("val");
+    } else if (name == "sz") {
+      double size = 0;
+      if (XlsxParseFloat(w.Attr("val"), size) && std::fabs(size) < 1e6)
+        font.Size = RoundHalfEven(size);
+    } else if (name == "vertAlign") {
+      const String v = w.Attr("val");
+      if (v == u"superscript")
+        font.Script = SpreadSheetFontScript::fsSuperscript;
+      else if (v == u"subscript")
+        font.Script = SpreadSheetFontScript::fsSubscript;
+    }
+  });
+}
+
+SpreadSheetBrushHandle* SpreadSheetXLSXReader::Impl::ReadFill(XlsxPartWalker& w, bool dxf) {
+  SpreadSheetBrushHandle* brush = owner.CellStyles().Brushes().CreateBrush();
+  if (dxf) brush->BackgroundColor = brush->ForegroundColor = clNone;
+  w.ForEachChild([&](std::string_view name) {
+    if (name != "patternFill") return;
+    const String type = w.Attr("patternType");
+    const bool empty = !dxf && (type.empty() || type == u"none");
+    if (empty) return;
+    brush->Style = SpreadSheetXLSXHelper::StringToFillStyle(type);
+    w.ForEachChild([&](std::string_view color) {
+      if (color == "fgColor")
+        brush->ForegroundColor = owner.ReadColor(w);
+      else if (color == "bgColor")
+        brush->BackgroundColor = owner.ReadColor(w);
+    });
+    if (brush->Style == SpreadSheetCellFillStyle::sscfsSolid && brush->ForegroundColor != clNone)
+      brush->BackgroundColor = brush->ForegroundColor;
+  });
+  return owner.AddBrush(brush);
+}
+
+SpreadSheetBordersHandle* SpreadSheetXLSXReader::Impl::ReadBorder(XlsxPartWalker& w) {
+  SpreadSheetBordersHandle* borders = owner.CellStyles().Borders().CreateBorders();
+  w.ForEachChild([&](std::string_view name) {
+    int side = -1;
+    if (name == "left")
+      side = static_cast<int>(Border::bLeft);
+    else if (name == "top")
+      side = static_cast<int>(Border::bTop);
+    else if (name == "right")
+      side = static_cast<int>(Border::bRight);
+    else if (name == "bottom")
+      side = static_cast<int>(Border::bBottom);
+    if (side < 0) return;
+    borders->BorderStyle[side] = SpreadSheetXLSXHelper::StringToBorderStyle(w.Attr("style"));
+    w.ForEachChild([&](std::string_view child) {
+      if (child == "color") borders->BorderColor[side] = owner.ReadColor(w);
+    });
+  });
+  return owner.AddBorders(borders);
+}
+
+SpreadSheetFormatHandle* SpreadSheetXLSXReader::Impl::ReadNumFmt(XlsxPartWalker& w) {
+  const int32_t id = w.AttrInt("numFmtId", -1);
+  const String code = w.Attr("formatCode");
+  SpreadSheetCellStyles& styles = owner.CellStyles();
+  if (id >= 0 && code.empty()) {
+    if (SpreadSheetFormatHandle* builtIn =
+            styles.Formats().PredefinedFormats().GetFormatHandleByID(id))
+      return builtIn;
+  }
+  const int32_t actualId =
+      id < 0 ? styles.Formats().PredefinedFormats().GetIDByFormatCode(code) : id;
+  return styles.Formats().AddFormat(code, actualId);
+}
+
+void SpreadSheetXLSXReader::Impl::ReadXfChildren(XlsxPartWalker& w, XLSXCellStyle& xf) {
+  w.ForEachChild([&](std::string_view child) {
+    if (child == "alignment") {
+      if (w.HasAttr("horizontal"))
+        xf.AlignHorz = SpreadSheetXLSXHelper::StringToAlignHorz(w.Attr("horizontal"));
+      if (w.HasAttr("vertical"))
+        xf.AlignVert = SpreadSheetXLSXHelper::StringToAlignVert(w.Attr("vertical"));
+      xf.AlignHorzIndent = w.AttrInt("indent", xf.AlignHorzIndent);
+      xf.Rotation = w.AttrInt("textRotation", xf.Rotation);
+      xf.ShrinkToFit = w.AttrBool("shrinkToFit", xf.ShrinkToFit);
+      xf.WordWrap = w.AttrBool("wrapText", xf.WordWrap);
+    } else if (child == "protection") {
+      xf.Locked = w.AttrBool("locked", xf.Locked);
+      xf.Hidden = w.AttrBool("hidden", xf.Hidden);
+    }
+  });
+}
+
+void SpreadSheetXLSXReader::Impl::ApplyAlignment(SpreadSheetCellStyleHandle& style,
+                                                 const XLSXCellStyle& xf) {
+  style.SetAlignHorz(xf.AlignHorz);
+  const int32_t indent = std::clamp(xf.AlignHorzIndent, 0, kMaxAlignHorzIndent);
+  style.SetAlignHorzIndent(owner.ColumnWidthHelper().SpacesNumberToPixels(indent));
+  style.SetAlignVert(xf.AlignVert);
+  style.SetRotation(xf.Rotation);
+}
+
+void SpreadSheetXLSXReader::Impl::ReadStyles(StringView partName) {
+  auto walker = OpenPart(partName);
+  XlsxPartWalker& w = *walker;
+  std::vector<XLSXCellStyle> cellStyleXfs, cellXfs;
+  SpreadSheetCellStyles& cellStyles = owner.CellStyles();
+  SpreadSheetCustomFilerProgressHelper& progress = owner.ProgressHelper();
+  progress.BeginStage(100);
+  int32_t lastPercent = 0;
+  const auto step = [&] {
+    const int32_t percent =
+        w.Size() > 0 ? static_cast<int32_t>(w.BytesConsumed() * 100 / w.Size()) : 100;
+    while (lastPercent < percent && lastPercent < 100) {
+      progress.NextStep();
+      ++lastPercent;
+    }
+  };
+  const auto readXfs = [&](std::vector<XLSXCellStyle>& list, bool inherit) {
+    w.ForEachChild([&](std::string_view name) {
+      if (name != "xf") return;
+      XLSXCellStyle xf;
+      if (inherit) {
+        const int32_t parent = w.AttrInt("xfId", -1);
+        if (parent >= 0 && static_cast<size_t>(parent) < cellStyleXfs.size())
+          xf = cellStyleXfs[static_cast<size_t>(parent)];
+      }
+      const auto flag = [&](const char* attr, bool& field) {
+        if (w.HasAttr(attr)) field = XlsxParseBool(w.Attr(attr), false);
+      };
+      const auto id = [&](const char* attr, int32_t& field) {
+        if (w.HasAttr(attr)) field = w.AttrInt(attr, 0);
+      };
+      flag("applyAlignment", xf.ApplyAlignment);
+      flag("applyBorder", xf.ApplyBorder);
+      flag("applyFill", xf.ApplyFill);
+      flag("applyFont", xf.ApplyFont);
+      flag("applyNumberFormat", xf.ApplyNumberFormat);
+      flag("applyProtection", xf.ApplyProtection);
+      id("borderId", xf.BorderId);
+      id("fillId", xf.FillId);
+      id("fontId", xf.FontId);
+      id("numFmtId", xf.NumberFormatId);
+      ReadXfChildren(w, xf);
+      list.push_back(xf);
+      step();
+    });
+  };
+  if (w.ReadRoot()) {
+    w.ForEachChild([&](std::string_view name) {
+      if (name == "numFmts") {
+        w.ForEachChild([&](std::string_view item) {
+          if (item == "numFmt") formats.Add(ReadNumFmt(w));
+        });
+      } else if (name == "fonts") {
+        w.ForEachChild([&](std::string_view item) {
+          if (item != "font") return;
+          SpreadSheetFontHandle* font = cellStyles.Fonts().CreateFont();
+          ReadFont(w, *font);
+          fonts.Add(owner.AddFont(font));
+          step();
+        });
+        if (!fonts.Empty()) {
+          SpreadSheetCellStyleHandle* style = cellStyles.DefaultStyle()->Clone();
+          style->SetFont(fonts.At(0));
+          owner.SpreadSheet()->DefaultCellStyle().SetHandle(owner.AddCellStyle(style));
+          widthHelper.reset();
+        }
+      } else if (name == "fills") {
+        w.ForEachChild([&](std::string_view item) {
+          if (item == "fill") fills.Add(ReadFill(w, false));
+        });
+      } else if (name == "borders") {
+        w.ForEachChild([&](std::string_view item) {
+          if (item == "border") borders.Add(ReadBorder(w));
+        });
+      } else if (name == "cellStyleXfs") {
+        readXfs(cellStyleXfs, false);
+      } else if (name == "cellXfs") {
+        readXfs(cellXfs, true);
+      } else if (name == "dxfs") {
+        w.ForEachChild([&](std::string_view item) {
+          if (item != "dxf") return;
+          SpreadSheetFontHandle* font = nullptr;
+          SpreadSheetFormatHandle* format = nullptr;
+          SpreadSheetBordersHandle* border = nullptr;
+          SpreadSheetBrushHandle* fill = nullptr;
+          HandleList<SpreadSheetFontHandle> keepFonts;
+          HandleList<SpreadSheetFormatHandle> keepFormats;
+          HandleList<SpreadSheetBordersHandle> keepBorders;
+          HandleList<SpreadSheetBrushHandle> keepFills;
+          std::optional<XLSXCellStyle> alignment;
+          w.ForEachChild([&](std::string_view part) {
+            if (part == "font") {
+              SpreadSheetFontHandle* f = cellStyles.Fonts().CreateFont();
+              ReadFont(w, *f);
+              f = owner.AddFont(f);
+              keepFonts.Add(f);
+              if (!font) font = f;
+            } else if (part == "numFmt") {
+              SpreadSheetFormatHandle* f = ReadNumFmt(w);
+              keepFormats.Add(f);
+              if (!format) format = f;
+            } else if (part == "fill") {
+              SpreadSheetBrushHandle* f = ReadFill(w, true);
+              keepFills.Add(f);
+              if (!fill) fill = f;
+            } else if (part == "border") {
+              SpreadSheetBordersHandle* b = ReadBorder(w);
+              keepBorders.Add(b);
+              if (!border) border = b;
+            } else if (part == "alignment") {
+              XLSXCellStyle xf;
+              if (w.HasAttr("horizontal"))
+                xf.AlignHorz = SpreadSheetXLSXHelper::StringToAlignHorz(w.Attr("horizontal"));
+              if (w.HasAttr("vertical"))
+                xf.AlignVert = SpreadSheetXLSXHelper::StringToAlignVert(w.Attr("vertical"));
+              xf.AlignHorzIndent = w.AttrInt("indent", 0);
+              xf.Rotation = w.AttrInt("textRotation", 0);
+              xf.ShrinkToFit = w.AttrBool("shrinkToFit", false);
+              xf.WordWrap = w.AttrBool("wrapText", false);
+              alignment = xf;
+            }
+          });
+          SpreadSheetCellStyleHandle* style = cellStyles.CreateStyle(font, format, border, fill);
+          if (alignment) {
+            style->SetStates(
+                WithState(WithState(0, SpreadSheetCellState::csShrinkToFit, alignment->ShrinkToFit),
+                          SpreadSheetCellState::csWordWrap, alignment->WordWrap));
+            ApplyAlignment(*style, *alignment);
+          }
+          dxfStyles.Add(owner.AddCellStyle(style));
+        });
+      }
+    });
+  }
+  CheckWalk(w);
+  // The cell formats become interned styles once every list is known.
+  for (const XLSXCellStyle& xf : cellXfs) {
+    const auto pick = [](auto& list, bool apply, int32_t id) {
+      return apply && id >= 0 && static_cast<size_t>(id) < list.Size()
+                 ? list.At(static_cast<size_t>(id))
+                 : nullptr;
+    };
+    SpreadSheetBrushHandle* fill = pick(fills, xf.ApplyFill, xf.FillId);
+    SpreadSheetBordersHandle* border = pick(borders, xf.ApplyBorder, xf.BorderId);
+    SpreadSheetFontHandle* font = pick(fonts, xf.ApplyFont, xf.FontId);
+    SpreadSheetFormatHandle* format = nullptr;
+    for (size_t i = 0; i < formats.Size() && !format; ++i)
+      if (formats.At(i) && formats.At(i)->FormatCodeID() == xf.NumberFormatId)
+        format = formats.At(i);
+    if (!format && xf.NumberFormatId >= 0)
+      format = cellStyles.Formats().PredefinedFormats().GetFormatHandleByID(xf.NumberFormatId);
+    SpreadSheetCellStyleHandle* style = cellStyles.CreateStyle(font, format, border, fill);
+    ApplyAlignment(*style, xf);
+    SpreadSheetCellStates states = 0;
+    states = WithState(states, SpreadSheetCellState::csShrinkToFit, xf.ShrinkToFit);
+    states = WithState(states, SpreadSheetCellState::csWordWrap, xf.WordWrap);
+    states = WithState(states, SpreadSheetCellState::csLocked, xf.Locked);
+    states = WithState(states, SpreadSheetCellState::csHidden, xf.Hidden);
+    style->SetStates(states);
+    styles.Add(owner.AddCellStyle(style));
+  }
+  while (lastPercent < 100) {
+    progress.NextStep();
+    ++lastPercent;
+  }
+  progress.EndStage();
+}
+
+// ---- Shared strings and rich text -------------------------------------------------------------
+
+SpreadSheetSharedString* SpreadSheetXLSXReader::Impl::ReadRichText(XlsxPartWalker& w) {
+  String text;
+  struct Run {
+    int32_t Start;
+    SpreadSheetFontHandle* Font;
+  };
+  std::vector<Run> runs;
+  SpreadSheetCellStyles& cellStyles = owner.CellStyles();
+  SpreadSheetFontHandle* defaultFont = owner.SpreadSheet()->CellStyles().DefaultStyle()->Font();
+  const auto visit = [&](auto& self) -> void {
+    w.ForEachChild([&](std::string_view name) {
+      if (name == "r") {
+        self(self);
+      } else if (name == "rPr") {
+        SpreadSheetFontHandle* font = cellStyles.Fonts().CreateFont();
+        ReadFont(w, *font);
+        if (!text.empty() || !font->IsEqual(*defaultFont)) {
+          font = owner.AddFont(font);
+          font->AddRef();
+          runs.push_back({static_cast<int32_t>(text.size()) + 1, font});
+        } else {
+          delete font;
+        }
+      } else if (name == "t") {
+        text += XmlConvert::DecodeEscapes(w.Text(false));
+      }
+    });
+  };
+  visit(visit);
+  SpreadSheetSharedStringTable& table = owner.SpreadSheet()->StringTable();
+  if (runs.empty()) return table.Add(text);
+  auto* rich = new SpreadSheetFormattedSharedString(text);
+  for (const Run& run : runs) {
+    SpreadSheetFormattedSharedStringRun* item = rich->Runs().Add();
+    item->SetStartIndex(run.Start);
+    item->SetFontHandle(run.Font);
+    run.Font->Release();
+  }
+  return table.Add(rich);
+}
+
+void SpreadSheetXLSXReader::Impl::ReadSharedStrings(StringView partName) {
+  auto walker = OpenPart(partName);
+  XlsxPartWalker& w = *walker;
+  SpreadSheetCustomFilerProgressHelper& progress = owner.ProgressHelper();
+  progress.BeginStage(100);
+  int32_t lastPercent = 0;
+  if (w.ReadRoot()) {
+    w.ForEachChild([&](std::string_view name) {
+      if (name != "si") return;
+      sharedStrings.Add(ReadRichText(w));
+      if ((sharedStrings.Size() & 1023) == 0 && w.Size() > 0) {
+        const int32_t percent = static_cast<int32_t>(w.BytesConsumed() * 100 / w.Size());
+        for (; lastPercent < percent && lastPercent < 100; ++lastPercent) progress.NextStep();
+      }
+    });
+  }
+  CheckWalk(w);
+  progress.EndStage();
+}
+
+// ---- The workbook part -------------------------------------------------------------------------
+
+void SpreadSheetXLSXReader::Impl::ReadWorkbook(StringView partName) {
+  CustomSpreadSheet& book = Book();
+  book.OptionsBehavior().IterativeCalculation = false;
+  book.OptionsBehavior().SetIterativeCalculationMaxCount(100);
+  book.OptionsProtection().SetProtected(false);
+  book.OptionsProtection().SetProtectionInfo(nullptr);
+
+  const XLSXRelationships rels = owner.GetFileRelationships(partName);
+  SpreadSheetCustomFilerProgressHelper& progress = owner.ProgressHelper();
+  if (const XLSXRelationship* theme = rels.FindByType(xlsx_rel::kTheme)) ReadTheme(theme->Target);
+  if (const XLSXRelationship* styles = rels.FindByType(xlsx_rel::kStyles)) {
+    ReadPalette(styles->Target);
+    ReadStyles(styles->Target);
+  } else {
+    progress.BeginStage(1);
+    progress.EndStage();
+  }
+  if (const XLSXRelationship* strings = rels.FindByType(xlsx_rel::kSharedStrings)) {
+    ReadSharedStrings(strings->Target);
+  } else {
+    progress.BeginStage(1);
+    progress.EndStage();
+  }
+
+  int32_t activeTab = -1;
+  // The file's sheet positions (localSheetId) to the sheets made; none for skipped kinds.
+  std::vector<SpreadSheetCustomView*> sheetsByPosition;
+  auto walker = OpenPart(partName);
+  XlsxPartWalker& w = *walker;
+  progress.BeginStage(100);
+  int32_t lastPercent = 0;
+  if (w.ReadRoot()) {
+    w.ForEachChild([&](std::string_view name) {
+      if (name == "workbookPr") {
+        date1904 = w.AttrBool("date1904", false);
+      } else if (name == "workbookProtection") {
+        SpreadSheetWorkbookProtectionOptions& protection = book.OptionsProtection();
+        protection.SetProtected(true);
+        protection.SetAllowChangeStructure(!w.AttrBool("lockStructure", false));
+        if (w.HasAttr("workbookAlgorithmName")) {
+          auto info = std::make_shared<SpreadSheetStrongProtectionInfo>();
+          info->SetHashAlgorithm(
+              SpreadSheetXLSXHelper::StringToHashAlgorithm(w.Attr("workbookAlgorithmName")));
+          info->SetHashValueAsString(w.Attr("workbookHashValue"));
+          info->SetSaltValueAsString(w.Attr("workbookSaltValue"));
+          info->SetSpinCount(w.AttrInt("workbookSpinCount", 0));
+          protection.SetProtectionInfo(info);
+        } else if (w.HasAttr("workbookPassword")) {
+          auto info = std::make_shared<SpreadSheetStandardProtectionInfo>();
+          info->SetKeyWordAsString(w.Attr("workbookPassword"));
+          protection.SetProtectionInfo(info);
+        }
+      } else if (name == "bookViews") {
+        w.ForEachChild([&](std::string_view view) {
+          if (view != "workbookView") return;
+          activeTab = w.AttrInt("activeTab", -1);
+          horizontalScroll = w.AttrBool("showHorizontalScroll", true);
+          verticalScroll = w.AttrBool("showVerticalScroll", true);
+        });
+      } else if (name == "sheets") {
+        w.ForEachChild([&](std::string_view item) {
+          if (item != "sheet") return;
+          sheetsByPosition.push_back(nullptr);
+          const String id = w.AttrNs("id", xlsx_ns::kRelationships);
+          const XLSXRelationship* rel = rels.Find(id);
+          if (!rel) {
+            Resource(u"sqeSpreadSheetRelationshipIdIsInvalid", id);
+            return;
+          }
+          if (!SameText(rel->TargetType, xlsx_rel::kWorksheet)) return;
+          SpreadSheetTableView* sheet = owner.AddTableView(w.Attr("name"));
+          if (SameText(w.Attr("state"), u"hidden")) sheet->SetVisible(false);
+          sheetsByPosition.back() = sheet;
+          const String target = rel->Target;
+          ReadWorksheet(*sheet, sheet->Index(), target);
+          if (w.Size() > 0) {
+            const int32_t percent = static_cast<int32_t>(w.BytesConsumed() * 100 / w.Size());
+            for (; lastPercent < percent && lastPercent < 100; ++lastPercent) progress.NextStep();
+          }
+        });
+      } else if (name == "externalReferences") {
+        w.ForEachChild([&](std::string_view item) {
+          if (item != "externalReference") return;
+          const String id = w.AttrNs("id", xlsx_ns::kRelationships);
+          if (const XLSXRelationship* rel = rels.Find(id))
+            ReadExternalLink(rel->Target);
+          else
+            Resource(u"sqeSpreadSheetRelationshipIdIsInvalid", id);
+        });
+      } else if (name == "definedNames") {
+        w.ForEachChild([&](std::string_view item) {
+          if (item != "definedName") return;
+          const String caption = w.Attr("name");
+          const bool local = w.HasAttr("localSheetId");
+          const String sheetId = w.Attr("localSheetId");
+          const String comment = w.Attr("comment");
+          const String reference = XmlConvert::DecodeEscapes(w.Text(true));
+          SpreadSheetCustomView* scope = nullptr;
+          if (local) {
+            const int32_t position = XlsxParseInt(sheetId, -1);
+            if (position >= 0 && static_cast<size_t>(position) < sheetsByPosition.size())
+              scope = sheetsByPosition[static_cast<size_t>(position)];
+            if (!scope) Resource(u"sqeSpreadSheetSheetIdNotFound", sheetId, Msg::ssmtWarning);
+          }
+          SpreadSheetDefinedName* definedName =
+              book.DefinedNames().AddOrSet(caption, reference, scope);
+          if (!definedName) return;
+          definedName->SetComment(comment);
+          if (caption == u"_xlnm.Print_Area")
+            SpreadSheetPrintAreasHelper::ImportPrintArea(definedName);
+          else if (caption == u"_xlnm.Print_Titles")
+            SpreadSheetPrintAreasHelper::ImportPrintTitles(definedName);
+        });
+      } else if (name == "calcPr") {
+        book.OptionsBehavior().SetIterativeCalculationMaxCount(w.AttrInt("iterateCount", 100));
+        book.OptionsBehavior().IterativeCalculation = w.AttrBool("iterate", false);
+        r1c1 = SameText(w.Attr("refMode"), u"R1C1");
+      }
+    });
+  }
+  CheckWalk(w);
+  for (; lastPercent < 100; ++lastPercent) progress.NextStep();
+  progress.EndStage();
+  if (activeTab >= 0 && activeTab < book.SheetCount()) book.SetActiveSheetIndex(activeTab);
+}
+
+void SpreadSheetXLSXReader::Impl::ReadExternalLink(StringView partName) {
+  const XLSXRelationships rels = owner.GetFileRelationships(partName);
+  auto w = OpenPart(partName);
+  if (w->ReadRoot()) {
+    w->ForEachChild([&](std::string_view name) {
+      if (name != "externalBook") return;
+      const String id = w->AttrNs("id", xlsx_ns::kRelationships);
+      if (const XLSXRelationship* rel = rels.Find(id))
+        Book().ExternalLinks().Add(rel->Target);
+      else
+        Resource(u"sqeSpreadSheetRelationshipIdIsInvalid", id);
+    });
+  }
+  CheckWalk(*w);
+}
+
+void SpreadSheetXLSXReader::Impl::ReadMetadata(StringView partName) {
+  SpreadSheetOptionsMetadata& metadata = Book().OptionsMetadata();
+  metadata.Reset();
+  auto w = OpenPart(partName);
+  using M = SpreadSheetOptionsMetadata;
+  if (w->ReadRoot()) {
+    w->ForEachChild([&](std::string_view name) {
+      const String prefix = w->Prefix();
+      const auto text = [&] { return XmlConvert::DecodeEscapes(w->Text(true)); };
+      const auto date = [&] {
+        try {
+          return platform::storage::XmlTextToDateTime(text());
+        } catch (const core::Exception&) {
+          return 0.0;
+        }
+      };
+      if (prefix == u"dc") {
+        if (name == "title")
+          metadata.SetText(M::Title, text());
+        else if (name == "subject")
+          metadata.SetText(M::Subject, text());
+        else if (name == "creator")
+          metadata.SetText(M::CreatedBy, text());
+        else if (name == "description")
+          metadata.SetText(M::Description, text());
+      } else if (prefix == u"cp") {
+        if (name == "keywords")
+          metadata.SetText(M::Keywords, text());
+        else if (name == "lastModifiedBy")
+          metadata.SetText(M::LastModifiedBy, text());
+        else if (name == "lastPrinted")
+          metadata.SetDate(M::LastPrinted, date());
+      } else if (prefix == u"dcterms") {
+        if (name == "created")
+          metadata.SetDate(M::Created, date());
+        else if (name == "modified")
+          metadata.SetDate(M::LastModified, date());
+      }
+    });
+  }
+  CheckWalk(*w);
+}
+
+// ---- Worksheets ---------------------------------------------------------------------------------
+
+void SpreadSheetXLSXReader::Impl::ReadWorksheet(SpreadSheetTableView& sheet, int32_t sheetIndex,
+                                                StringView partName) {
+  CustomSpreadSheet& book = Book();
+  const XLSXRelationships rels = owner.GetFileRelationships(partName);
+  auto walker = OpenPart(partName);
+  XlsxPartWalker& w = *walker;
+  SpreadSheetTableRows& rows = sheet.Rows();
+  SpreadSheetTableColumns& columns = sheet.Columns();
+
+  const auto styleAt = [&](int32_t index) -> SpreadSheetCellStyleHandle* {
+    if (index >= 0 && static_cast<size_t>(index) < styles.Size())
+      return styles.At(static_cast<size_t>(index));
+    Resource(u"sqeSpreadSheetStyleIndexIsInvalid", IntText(index));
+    return nullptr;
+  };
+
+  const auto readView = [&] {
+    const String topLeft = w.Attr("topLeftCell");
+    sheet.Options().SetZoomFactor(w.AttrInt("zoomScaleNormal", 100));
+    using S = SpreadSheetTableViewOptions;
+    const auto setting = [&](const char* attr, S::Setting s) {
+      if (w.HasAttr(attr))
+        sheet.Options().Set(
+            s, XlsxParseBool(w.Attr(attr), false) ? DefaultBoolean::bTrue : DefaultBoolean::bFalse);
+    };
+    setting("showZeros", S::ZeroValues);
+    setting("showFormulas", S::ShowFormulas);
+    setting("showGridLines", S::GridLines);
+    setting("showRowColHeaders", S::Headers);
+    setting("rightToLeft", S::RightToLeftLayout);
+    if (w.AttrBool("tabSelected", false)) sheet.SetActive(true);
+    String activePane;
+    w.ForEachChild([&](std::string_view name) {
+      if (name == "pane") {
+        activePane = w.Attr("activePane");
+        int32_t frozenColumn = w.AttrInt("xSplit", 0) - 1;
+        int32_t frozenRow = w.AttrInt("ySplit", 0) - 1;
+        int32_t row = 0, column = 0;
+        if (XlsxParseCellReference(topLeft, row, column)) {
+          if (frozenColumn >= 0) frozenColumn += column;
+          if (frozenRow >= 0) frozenRow += row;
+        }
+        frozenColumn = std::min(frozenColumn, kMaxColumnIndex - 1);
+        frozenRow = std::min(frozenRow, kMaxRowIndex - 1);
+        sheet.FreezePanes(frozenRow, frozenColumn);
+      } else if (name == "selection") {
+        if (!SameText(w.Attr("pane"), activePane)) return;
+        SpreadSheetTableViewSelection& selection = sheet.Selection();
+        selection.Clear();
+        int32_t focusRow = -1, focusColumn = -1;
+        if (!XlsxParseCellReference(w.Attr("activeCell"), focusRow, focusColumn))
+          focusRow = focusColumn = -1;
+        const String sqref = w.Attr("sqref");
+        std::vector<Area> added;
+        size_t i = 0;
+        while (i < sqref.size()) {
+          while (i < sqref.size() && sqref[i] == u' ') ++i;
+          size_t e = i;
+          while (e < sqref.size() && sqref[e] != u' ') ++e;
+          if (e > i) {
+            Area area = ParseArea(StringView(sqref).substr(i, e - i));
+            if (area.Left >= 0 && area.Top >= 0) {
+              if (area.Left == 0 && area.Right >= kMaxColumnIndex) area.Right = 2147483647;
+              if (area.Top == 0 && area.Bottom >= kMaxRowIndex) area.Bottom = 2147483647;
+              if (std::find(added.begin(), added.end(), area) == added.end()) {
+                added.push_back(area);
+                selection.Add(area, SpreadSheetShiftState::Ctrl, focusRow, focusColumn);
+              }
+            }
+          }
+          i = e;
+        }
+      }
+    });
+  };
+
+  const auto readColumns = [&] {
+    book.SetState(SpreadSheetState::sssReadingCells, true);
+    w.ForEachChild([&](std::string_view name) {
+      if (name != "col") return;
+      const int32_t first = std::min(w.AttrInt("min", 0) - 1, kMaxColumnIndex);
+      const int32_t last = std::min(w.AttrInt("max", 0) - 1, kMaxColumnIndex);
+      if (last < 0 || first < 0 || first > last) return;
+      if (w.HasAttr("outlineLevel")) {
+        const int32_t level = w.AttrInt("outlineLevel", 0) - 1;
+        if (level >= 0)
+          SpreadSheetOutlineHelper::IncreaseOutlineLevelTo(columns, first, level, last);
+      }
+      if (w.HasAttr("collapsed") && first > 0)
+        if (SpreadSheetTableItemGroup* group = columns.Groups().Find(first - 1))
+          group->SetCollapsedByUser(w.AttrBool("collapsed", false));
+      const bool hasWidth = w.HasAttr("width");
+      const int32_t width =
+          hasWidth ? owner.ColumnWidthHelper().WidthToPixels(w.AttrFloat("width", 0)) : 0;
+      const bool customWidth = w.AttrBool("customWidth", false);
+      const int32_t styleIndex = w.AttrInt("style", -1);
+      SpreadSheetCellStyleHandle* style = styleIndex >= 0 ? styleAt(styleIndex) : nullptr;
+      const bool hidden = w.AttrBool("hidden", false);
+      if (last == kMaxColumnIndex && (first == 0 || first == columns.Count())) {
+        if (hasWidth) sheet.Options().SetDefaultColumnWidth(width);
+        if (style) book.DefaultCellStyle().SetHandle(style);
+        return;
+      }
+      for (int32_t c = first; c <= last; ++c) {
+        SpreadSheetTableColumn* column = columns.CreateColumn(c);
+        if (style) column->Style().SetHandle(style);
+        // A width that is the default one and not the user's keeps the default size.
+        if (hasWidth && (customWidth || width != sheet.Options().DefaultColumnWidth()))
+          column->RestoreState(width, false, customWidth, !hidden);
+        else
+          column->SetVisible(!hidden);
+      }
+    });
+    book.SetState(SpreadSheetState::sssReadingCells, false);
+  };
+
+  // The cell being read and how its value text is taken.
+  SpreadSheetCell* cell = nullptr;
+  SpreadSheetXLSXCellType valueType = SpreadSheetXLSXCellType::sxctUnknown;
+  const auto setValue = [&](const std::string& text) {
+    using T = SpreadSheetXLSXCellType;
+    double number = 0;
+    switch (valueType) {
+      case T::sxctUndefined:
+        if (XlsxParseFloatUtf8(text, number))
+          cell->SetAsFloat(number);
+        else
+          cell->SetAsString(core::U16(text));
+        break;
+      case T::sxctBoolean:
+        cell->SetAsBoolean(XlsxParseBoolUtf8(text, false));
+        break;
+      case T::sxctError: {
+        SpreadSheetFormulaErrorCode code;
+        const String error = core::U16(text);
+        if (TryTextToErrorCode(error, code))
+          cell->SetAsError(code);
+        else
+          cell->SetAsString(error);
+        break;
+      }
+      case T::sxctFloat:
+        if (XlsxParseFloatUtf8(text, number)) cell->SetAsFloat(number);
+        break;
+      case T::sxctSharedString: {
+        const int32_t index = XlsxParseIntUtf8(text, -1);
+        if (index >= 0 && static_cast<size_t>(index) < sharedStrings.Size())
+          cell->SetAsSharedString(sharedStrings.At(static_cast<size_t>(index)));
+        else
+          Resource(u"sqeSpreadSheetSharedStringIndexIsInvalid", IntText(index), Msg::ssmtWarning);
+        break;
+      }
+      case T::sxctString:
+        cell->SetAsString(XmlConvert::DecodeEscapes(core::U16(text)));
+        break;
+      default:
+        break;
+    }
+  };
+  const auto readInline = [&] {
+    cell->SetAsSharedString(ReadRichText(w));
+    valueType = SpreadSheetXLSXCellType::sxctRichText;
+  };
+  const auto readCell = [&](SpreadSheetTableRow* row) {
+    const std::string* reference = w.AttrUtf8("r");
+    int32_t column;
+    if (!reference || reference->empty()) {
+      SpreadSheetCell* lastCell = row->LastCell();
+      column = lastCell ? lastCell->ColumnIndex() + 1 : 0;
+      if (column > kMaxColumnIndex) {
+        Resource(u"sqeSpreadSheetColumnIndexIsInvalid", IntText(column + 1));
+        column = 0;
+      }
+    } else {
+      column = XlsxParseColumnOfReferenceUtf8(*reference);
+      if (column < 0 || column > kMaxColumnIndex) {
+        Resource(u"sqeSpreadSheetColumnIndexIsInvalid", core::U16(*reference));
+        column = 0;
+      }
+    }
+    owner.CountCell();
+    cell = row->CreateCell(column);
+    const int32_t s = w.AttrInt("s", -1);
+    if (s >= 0)
+      if (SpreadSheetCellStyleHandle* style = styleAt(s)) cell->SetStyleHandle(style);
+    valueType = CellTypeOf(w.AttrUtf8("t"));
+    w.ForEachChild([&](std::string_view name) {
+      if (name == "v") {
+        // A "v" may hold an inline string.
+        setValue(w.TextWithChildrenUtf8(true, [&](std::string_view inner) {
+          if (inner == "is") readInline();
+        }));
+      } else if (name == "f") {
+        const String type = w.Attr("t");
+        const Area reference = ParseArea(w.Attr("ref"));
+        const int32_t shared = SameText(type, u"shared") ? w.AttrInt("si", -1) : -1;
+        const bool isArray = SameText(type, u"array");
+        const String text = XmlConvert::DecodeEscapes(w.Text(true));
+        valueType = SpreadSheetXLSXCellType::sxctFormula;
+        formulas.AddFormula(cell, sheetIndex, text, reference, shared, isArray);
+      } else if (name == "is") {
+        readInline();
+      }
+    });
+  };
+
+  const auto readRows = [&] {
+    book.SetState(SpreadSheetState::sssReadingCells, true);
+    w.ForEachChild([&](std::string_view name) {
+      if (name != "row") return;
+      int32_t index = -1;
+      if (const std::string* text = w.AttrUtf8("r")) {
+        int64_t r = 0;
+        if (!ParseInt64(core::U16(*text), r) || r > kMaxRowNumber) {
+          Resource(u"sqeSpreadSheetRowIndexIsInvalid", core::U16(*text));
+          return;
+        }
+        index = static_cast<int32_t>(r - 1);
+      }
+      if (index < 0) index = rows.LastIndex() + 1;
+      if (index > kMaxRowIndex) {
+        Resource(u"sqeSpreadSheetRowIndexIsInvalid", IntText(int64_t{index} + 1));
+        return;
+      }
+      SpreadSheetTableRow* row = rows.CreateRow(index);
+      if (w.HasAttr("outlineLevel")) {
+        const int32_t level = w.AttrInt("outlineLevel", 0) - 1;
+        if (level >= 0) SpreadSheetOutlineHelper::IncreaseOutlineLevelTo(rows, index, level);
+      }
+      if (w.HasAttr("collapsed") && index > 0)
+        if (SpreadSheetTableItemGroup* group = rows.Groups().Find(index - 1))
+          group->SetCollapsedByUser(w.AttrBool("collapsed", false));
+      const bool hidden = w.AttrBool("hidden", false);
+      if (w.HasAttr("ht")) {
+        const int32_t height =
+            ValueUnitsHelper::PointsToPixels(std::clamp(w.AttrFloat("ht", 0), 0.0, 10000.0));
+        row->RestoreState(height, false, w.AttrBool("customHeight", false), !hidden);
+      } else if (hidden) {
+        row->SetVisible(false);
+      }
+      if (w.AttrBool("customFormat", false))
+        if (SpreadSheetCellStyleHandle* style = styleAt(w.AttrInt("s", 0)))
+          row->Style().SetHandle(style);
+      w.ForEachChild([&](std::string_view child) {
+        if (child == "c") readCell(row);
+      });
+    });
+    book.SetState(SpreadSheetState::sssReadingCells, false);
+  };
+
+  if (w.ReadRoot()) {
+    w.ForEachChild([&](std::string_view name) {
+      if (name == "sheetPr") {
+        w.ForEachChild([&](std::string_view child) {
+          if (child != "outlinePr") return;
+          using P = SpreadSheetTableItemGroupExpandButtonPosition;
+          if (!w.AttrBool("summaryRight", true))
+            columns.Groups().SetExpandButtonPosition(P::gebpGroupStart);
+          if (!w.AttrBool("summaryBelow", true))
+            rows.Groups().SetExpandButtonPosition(P::gebpGroupStart);
+        });
+      } else if (name == "sheetViews") {
+        w.ForEachChild([&](std::string_view child) {
+          if (child == "sheetView") readView();
+        });
+      } else if (name == "sheetFormatPr") {
+        if (w.HasAttr("defaultColWidth"))
+          sheet.Options().SetDefaultColumnWidth(
+              owner.ColumnWidthHelper().WidthToPixels(w.AttrFloat("defaultColWidth", 0)));
+        else
+          sheet.Options().SetDefaultColumnWidth(
+              owner.ColumnWidthHelper().CharsNumberToPixels(
+                  std::clamp(w.AttrInt("baseColWidth", 8), 0, 255)) +
+              3);
+        if (w.AttrBool("customHeight", true))
+          sheet.Options().SetDefaultRowHeight(ValueUnitsHelper::PointsToPixels(
+              std::clamp(w.AttrFloat("defaultRowHeight", 0), 0.0, 10000.0)));
+      } else if (name == "cols") {
+        readColumns();
+      } else if (name == "sheetData") {
+        readRows();
+      } else if (name == "mergeCells") {
+        w.ForEachChild([&](std::string_view child) {
+          if (child != "mergeCell") return;
+          const Area area = ParseArea(w.Attr("ref"));
+          if (area.Left >= 0 && area.Top >= 0 && area.Right >= 0 && area.Bottom >= 0)
+            sheet.MergedCells().Add(area);
+        });
+      } else if (name == "hyperlinks") {
+        w.ForEachChild([&](std::string_view child) {
+          if (child != "hyperlink") return;
+          const Area area = ParseArea(w.Attr("ref"));
+          if (area.Left < 0 || area.Top < 0) return;
+          SpreadSheetHyperlink* link = sheet.Hyperlinks().Add(area);
+          if (w.HasAttr("display")) link->SetDisplayText(w.Attr("display"));
+          if (w.HasAttr("tooltip")) link->SetScreenTip(w.Attr("tooltip"));
+          String value;
+          if (w.HasAttr("location")) {
+            value = w.Attr("location");
+            if (value.empty() || value[0] != u'=') value = u"=" + value;
+          } else if (const XLSXRelationship* rel =
+                         rels.Find(w.AttrNs("id", xlsx_ns::kRelationships))) {
+            value = rel->Target;
+          }
+          hyperlinks.emplace_back(value, link);
+        });
+      }
+    });
+  }
+  book.SetState(SpreadSheetState::sssReadingCells, false);
+  CheckWalk(w);
+}
+
+}  // namespace qv::sheet

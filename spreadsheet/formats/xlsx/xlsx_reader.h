@@ -1,0 +1,86 @@
+// Reading an XLSX package into the workbook: parts found through relationships and content
+// types, the theme, the styles, the shared strings, the workbook part with every worksheet,
+// the core properties; hyperlinks and formulas (shared and array ones) resolved once all
+// sheets exist.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "spreadsheet/formats/xlsx/xlsx_drawingml.h"
+#include "spreadsheet/formats/xlsx/xlsx_package.h"
+#include "spreadsheet/model/formats_repository.h"
+#include "spreadsheet/model/formula_text_records.h"
+
+namespace qv::platform::storage {
+class ZipArchiveReader;
+}
+
+namespace qv::sheet {
+
+class SpreadSheetBordersHandle;
+class SpreadSheetBrushHandle;
+class SpreadSheetCellStyleHandle;
+class SpreadSheetExcelColumnWidthHelper;
+class SpreadSheetFontHandle;
+class SpreadSheetFormatHandle;
+class SpreadSheetHyperlink;
+class SpreadSheetSharedString;
+class SpreadSheetTableView;
+
+// A formula read as text, with its shared-formula group (-1 for none).
+class XLSXFormulaAsTextInfo final : public SpreadSheetFormulaAsTextInfo {
+ public:
+  int32_t SharedIndex = -1;
+  int32_t SheetIndex = -1;
+};
+
+class XLSXFormulaAsTextInfoList final : public SpreadSheetFormulaAsTextInfoList {
+ public:
+  using SpreadSheetFormulaAsTextInfoList::SpreadSheetFormulaAsTextInfoList;
+  void AddFormula(SpreadSheetCell* cell, int32_t sheetIndex, StringView text, const Area& reference,
+                  int32_t sharedIndex, bool isArray);
+  // Plain and array formulas first, then the copies of each shared group's master.
+  void ResolveReferences() override;
+  XLSXFormulaAsTextInfo* GetSharedFormula(int32_t sheetIndex, int32_t sharedIndex) const;
+  std::unique_ptr<SpreadSheetFormulaAsTextInfo> CreateItem() override;
+
+ private:
+  std::unordered_map<int64_t, XLSXFormulaAsTextInfo*> sharedFormulas_;
+};
+
+class SpreadSheetXLSXReader final : public SpreadSheetCustomReader {
+ public:
+  SpreadSheetXLSXReader(CustomSpreadSheet* book, core::Stream& stream);
+  ~SpreadSheetXLSXReader() override;
+  void ReadData() override;
+  // Whether the stream is a package whose officeDocument relationship names a workbook.
+  bool CheckPackage();
+  // The reader reads a stream it owns (a decrypted package).
+  void TakeStream(std::unique_ptr<core::Stream> stream) { ownedStream_ = std::move(stream); }
+
+  // ---- Used by the parts ----------------------------------------------------------------
+  bool FileExists(StringView partName) const;
+  // The entry's bytes; a missing one reports the missing-file error (none when ignored).
+  std::vector<uint8_t> ReadFile(StringView partName);
+  XLSXRelationships GetFileRelationships(StringView partName);
+  bool FindWorkbookFileName(const XLSXRelationships& packageRels, String& partName);
+  String GetContentType(StringView partName);
+  SpreadSheetExcelColumnWidthHelper& ColumnWidthHelper();
+  XLSXReaderThemeData& ThemeData() { return theme_; }
+  // A model colour of a SpreadsheetML colour element at the walker (rgb, theme and tint,
+  // indexed, auto), clNone when it names none.
+  Color ReadColor(XlsxPartWalker& walker);
+  // Raises the load's cell limit error when one more cell passes it.
+  void CountCell();
+
+ private:
+  struct Impl;
+  std::unique_ptr<core::Stream> ownedStream_;
+  std::unique_ptr<Impl> impl_;
+  XLSXReaderThemeData theme_;
+};
+
+}  // namespace qv::sheet

@@ -1,0 +1,1059 @@
+// Writing an XLSX package.
+#include "spreadsheet/formats/xlsx/xlsx_writer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_map>
+#include <vector>
+
+#include "core/date_time.h"
+#include "core/stream.h"
+#include "platform/crypto/office_crypto_container.h"
+#include "platform/storage/xml_stream_writer.h"
+#include "platform/storage/xml_values.h"
+#include "platform/storage/zip_archive.h"
+#include "spreadsheet/formats/common/format_helpers.h"
+#include "spreadsheet/formats/xlsx/xlsx_helper.h"
+#include "spreadsheet/formats/xlsx/xlsx_package.h"
+#include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/defined_name_helper.h"
+#include "spreadsheet/model/defined_names.h"
+#include "spreadsheet/model/formula_controller.h"
+#include "spreadsheet/model/hyperlinks.h"
+#include "spreadsheet/model/merged_cells.h"
+#include "spreadsheet/model/outline_groups.h"
+#include "spreadsheet/model/print_options.h"
+#include "spreadsheet/model/protection.h"
+#include "spreadsheet/model/selection.h"
+#include "spreadsheet/model/shared_strings.h"
+#include "spreadsheet/model/table_items.h"
+#include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/workbook.h"
+#include "spreadsheet/model/workbook_options.h"
+#include "spreadsheet/styles/cell_style_handles.h"
+#include "spreadsheet/values/cell_references.h"
+#include "spreadsheet/values/column_width_helper.h"
+#include "spreadsheet/values/spreadsheet_resources.h"
+#include "spreadsheet/values/value_utils.h"
+
+namespace qv::sheet {
+
+namespace xlsx_writer_detail {
+
+// Distinct objects in first-added order with their positions.
+template <class T>
+class ResourceList {
+ public:
+  ResourceList() { index_.reserve(10240); }
+  int32_t Add(T* item) {
+    auto [it, added] = index_.emplace(item, static_cast<int32_t>(data_.size()));
+    if (added) data_.push_back(item);
+    return it->second;
+  }
+  int32_t IndexOf(T* item) const {
+    auto it = index_.find(item);
+    return it == index_.end() ? -1 : it->second;
+  }
+  int32_t Count() const { return static_cast<int32_t>(data_.size()); }
+  T* At(int32_t i) const { return data_[static_cast<size_t>(i)]; }
+
+ private:
+  std::vector<T*> data_;
+  std::unordered_map<T*, int32_t> index_;
+};
+
+}  // namespace xlsx_writer_detail
+
+using xlsx_writer_detail::ResourceList;
+
+namespace {
+
+using platform::storage::XmlConvert;
+using platform::storage::XmlStreamWriter;
+
+std::string Ascii(StringView text) {
+  return core::U8(text);
+}
+
+std::string FloatText(double v) {
+  return XlsxFloatText(v);
+}
+
+// Sizes and other measures: up to 15 significant digits.
+std::string MeasureText(double v) {
+  return core::U8(core::FloatToStr(v));
+}
+
+String AreaText(const Area& area) {
+  String out;
+  SpreadSheetReferenceAsString::Build(out, u"", area, false, 0, 0);
+  return out;
+}
+
+String CellText(int32_t row, int32_t column) {
+  return AreaText(Area{column, row, column, row});
+}
+
+String WithoutEquals(String text) {
+  if (!text.empty() && text[0] == u'=') text.erase(0, 1);
+  return text;
+}
+
+bool NeedsPreserve(StringView text) {
+  if (text.empty()) return false;
+  const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+  if (blank(text.front()) || blank(text.back())) return true;
+  return text.find_first_of(u"\r\n") != StringView::npos;
+}
+
+// An element of user text: xml:space when needed, characters XML cannot hold as escapes.
+void WriteTextElement(XmlStreamWriter& w, std::string_view name, StringView text) {
+  w.StartElement(name);
+  if (!text.empty()) {
+    if (NeedsPreserve(text)) w.WriteAttributeAscii("xml:space", "preserve");
+    w.WriteText(XmlConvert::EncodeEscapes(text));
+  }
+  w.EndElement();
+}
+
+const char* BoolText(bool v) {
+  return v ? "true" : "false";
+}
+
+std::string ColorHex(Color color) {
+  const uint32_t rgb = static_cast<uint32_t>(color) & 0xFFFFFF;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "FF%02X%02X%02X", rgb & 0xFF, (rgb >> 8) & 0xFF,
+                (rgb >> 16) & 0xFF);
+  return buf;
+}
+
+bool IsRealColor(Color c) {
+  return c != clNone && c != clDefault;
+}
+
+std::string DateText(double value) {
+  const core::DateTimeParts p = core::DecodeDateTime(value);
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", p.Year, p.Month, p.Day,
+                p.Hour, p.Minute, p.Second, p.Millisecond);
+  return buf;
+}
+
+}  // namespace
+
+// ---- The writer's state -------------------------------------------------------------------------
+
+struct SpreadSheetXLSXWriter::Impl {
+  Impl(SpreadSheetXLSXWriter& o, core::Stream& target) : owner(o), target(target) {}
+
+  SpreadSheetXLSXWriter& owner;
+  core::Stream& target;
+  std::unique_ptr<core::MemoryStream> plain;  // the package before encryption
+  std::unique_ptr<platform::storage::ZipArchiveWriter> zip;
+  ResourceList<SpreadSheetBordersHandle> borders;
+  ResourceList<SpreadSheetCellStyleHandle> cellStyles;
+  ResourceList<SpreadSheetCellStyleHandle> dxfStyles;
+  ResourceList<SpreadSheetFormatHandle> customFormats;
+  ResourceList<SpreadSheetBrushHandle> fills;
+  ResourceList<SpreadSheetFontHandle> fonts;
+  ResourceList<SpreadSheetSharedString> sharedStrings;
+  SpreadSheetCellStyleHandle* cellStyleDefault = nullptr;
+  SpreadSheetBrushHandle* grayFill = nullptr;
+  std::unique_ptr<SpreadSheetExcelColumnWidthHelper> widthHelper;
+  std::vector<std::pair<String, String>> contentTypes;  // "/" + part, type
+
+  CustomSpreadSheet& Book() { return *owner.SpreadSheet(); }
+
+  // One XML part: written through a deflating stream and added as finished data.
+  template <class Body>
+  void WritePart(StringView partName, StringView contentType, XLSXRelationships* ownerRels,
+                 StringView relationshipType, Body&& body) {
+    platform::storage::ZipDeflatingStream deflater;
+    {
+      XmlStreamWriter w(deflater, XmlStreamWriter::Settings{true, 0, true});
+      body(w);
+      w.Flush();
+    }
+    deflater.Finish();
+    zip->AddDeflatedEntry(partName, deflater.Deflated(), deflater.Crc32(),
+                          deflater.UncompressedSize());
+    RegisterFile(partName, contentType, ownerRels, relationshipType);
+  }
+  void RegisterFile(StringView partName, StringView contentType, XLSXRelationships* rels,
+                    StringView relationshipType) {
+    if (rels) rels->AddNew(u"/" + String(partName), relationshipType);
+    if (!contentType.empty())
+      contentTypes.emplace_back(u"/" + String(partName), String(contentType));
+  }
+  void WriteRels(StringView relsName, XLSXRelationships& rels) {
+    // The owner's folder: the folder of the relationship part's own folder.
+    String folder(
+        relsName.substr(0, relsName.rfind(u'/') == StringView::npos ? 0 : relsName.rfind(u'/')));
+    const size_t slash = folder.rfind(u'/');
+    folder = slash == String::npos ? String() : folder.substr(0, slash + 1);
+    rels.ConvertToRelativePaths(folder);
+    WritePart(relsName, u"", nullptr, u"", [&](XmlStreamWriter& w) {
+      w.StartElement("Relationships");
+      w.WriteNamespace("", Ascii(xlsx_ns::kPackageRelationships));
+      for (int32_t i = 0; i < rels.Count(); ++i) {
+        const XLSXRelationship& r = rels.GetItem(i);
+        w.StartElement("Relationship");
+        w.WriteAttribute("Id", r.ID);
+        w.WriteAttribute("Type", r.TargetType);
+        w.WriteAttribute("Target", r.Target);
+        if (!r.Mode.empty()) w.WriteAttribute("TargetMode", r.Mode);
+        w.EndElement();
+      }
+      w.EndElement();
+    });
+  }
+
+  void WriteWorkbook(XLSXRelationships& packageRels);
+  void WriteWorksheet(SpreadSheetTableView& sheet, StringView partName,
+                      XLSXRelationships& bookRels);
+  void WriteSharedStrings(StringView partName, XLSXRelationships& bookRels);
+  void WriteStyles(StringView partName, XLSXRelationships& bookRels);
+  void WriteMetadata(XLSXRelationships& packageRels);
+  void WriteContentTypes();
+  void WriteFont(XmlStreamWriter& w, std::string_view element, const SpreadSheetFontHandle& font,
+                 std::string_view nameElement);
+  int32_t FormatId(SpreadSheetFormatHandle* format);
+};
+
+SpreadSheetXLSXWriter::SpreadSheetXLSXWriter(CustomSpreadSheet* book, core::Stream& stream)
+    : SpreadSheetCustomWriter(book, stream, book->SheetCount() + 2),
+      impl_(std::make_unique<Impl>(*this, stream)) {
+  SpreadSheetCellStyles& styles = book->CellStyles();
+  impl_->cellStyleDefault = styles.AddStyle(styles.CreateStyle());
+  impl_->cellStyleDefault->AddRef();
+  impl_->fills.Add(styles.Brushes().DefaultBrush());
+  SpreadSheetBrushHandle* gray = styles.Brushes().CreateBrush();
+  gray->Style = SpreadSheetCellFillStyle::sscfsGray12;
+  impl_->grayFill = styles.Brushes().AddBrush(gray);
+  impl_->grayFill->AddRef();
+  impl_->fills.Add(impl_->grayFill);
+  impl_->cellStyles.Add(impl_->cellStyleDefault);
+  impl_->cellStyles.Add(styles.DefaultStyle());
+  const SpreadSheetFontHandle* font = impl_->cellStyleDefault->Font();
+  platform::fonts::FontDescription description;
+  description.Name = font->Name;
+  description.SizeInPoints = static_cast<float>(font->Size);
+  impl_->widthHelper = std::make_unique<SpreadSheetExcelColumnWidthHelper>(description);
+}
+
+SpreadSheetXLSXWriter::~SpreadSheetXLSXWriter() {
+  if (impl_->cellStyleDefault) impl_->cellStyleDefault->Release();
+  if (impl_->grayFill) impl_->grayFill->Release();
+}
+
+String SpreadSheetXLSXWriter::GetMainContentType() const {
+  return xlsx_type::kWorkbook;
+}
+
+String SpreadSheetXLTXWriter::GetMainContentType() const {
+  return xlsx_type::kTemplate;
+}
+
+void SpreadSheetXLSXWriter::WriteData() {
+  CustomSpreadSheet& book = *SpreadSheet();
+  bool visible = false;
+  for (int32_t i = 0; i < book.SheetCount() && !visible; ++i) visible = book.Sheets(i)->Visible();
+  if (!visible) throw SpreadSheetError(SpreadSheetText(u"sqeSpreadSheetNoVisibleSheets"));
+  const bool encrypt = !book.Password.empty();
+  core::Stream* out = &impl_->target;
+  if (encrypt) {
+    impl_->plain = std::make_unique<core::MemoryStream>();
+    out = impl_->plain.get();
+  }
+  impl_->zip = std::make_unique<platform::storage::ZipArchiveWriter>(*out);
+  SpreadSheetInvariantFormatSettingsScope invariant(&book);
+  XLSXRelationships packageRels;
+  impl_->WriteWorkbook(packageRels);
+  if (book.OptionsMetadata().HasData()) impl_->WriteMetadata(packageRels);
+  impl_->RegisterFile(u"_rels/.rels", xlsx_type::kRelationships, nullptr, u"");
+  impl_->WriteRels(u"_rels/.rels", packageRels);
+  impl_->WriteContentTypes();
+  impl_->zip->Close();
+  impl_->zip.reset();
+  if (encrypt) {
+    impl_->plain->Seek(0, core::SeekOrigin::Begin);
+    platform::crypto::OLECryptoContainer::Encrypt(
+        *impl_->plain, impl_->target, book.Password,
+        platform::crypto::OLECryptoContainerEncryptorStandard::Class());
+    impl_->plain.reset();
+  }
+}
+
+void SpreadSheetXLSXWriter::Impl::WriteContentTypes() {
+  WritePart(u"[Content_Types].xml", u"", nullptr, u"", [&](XmlStreamWriter& w) {
+    w.StartElement("Types");
+    w.WriteNamespace("", Ascii(xlsx_ns::kContentTypes));
+    const auto def = [&](const char* ext, StringView type) {
+      w.StartElement("Default");
+      w.WriteAttributeAscii("Extension", ext);
+      w.WriteAttribute("ContentType", type);
+      w.EndElement();
+    };
+    def("png", u"image/png");
+    def("jpeg", u"image/jpeg");
+    def("rels", xlsx_type::kRelationships);
+    def("xml", u"application/xml");
+    def("vml", xlsx_type::kVml);
+    for (const auto& [part, type] : contentTypes) {
+      w.StartElement("Override");
+      w.WriteAttribute("PartName", part);
+      w.WriteAttribute("ContentType", type);
+      w.EndElement();
+    }
+    w.EndElement();
+  });
+}
+
+// ---- The workbook part
+// ----------------------------------------------------------------------------
+
+void SpreadSheetXLSXWriter::Impl::WriteWorkbook(XLSXRelationships& packageRels) {
+  CustomSpreadSheet& book = Book();
+  XLSXRelationships rels;
+  const String partName = u"xl/workbook.xml";
+  WritePart(
+      partName, owner.GetMainContentType(), &packageRels, xlsx_rel::kOfficeDocument,
+      [&](XmlStreamWriter& w) {
+        w.StartElement("workbook");
+        w.WriteNamespace("", Ascii(xlsx_ns::kMain));
+        w.WriteNamespace("r", Ascii(xlsx_ns::kRelationships));
+        w.StartElement("workbookPr");
+        w.WriteAttributeAscii("date1904", BoolText(book.OptionsView().ActualDateTimeSystem() ==
+                                                   SpreadSheetDateTimeSystem::dts1904));
+        w.EndElement();
+        SpreadSheetWorkbookProtectionOptions& protection = book.OptionsProtection();
+        if (protection.Protected()) {
+          w.StartElement("workbookProtection");
+          w.WriteAttributeAscii("lockStructure", BoolText(!protection.AllowChangeStructure()));
+          const ISpreadSheetProtectionInfo* info = protection.ProtectionInfo().get();
+          if (auto* standard = dynamic_cast<const SpreadSheetStandardProtectionInfo*>(info)) {
+            w.WriteAttribute("workbookPassword", standard->KeyWordAsString());
+          } else if (auto* strong = dynamic_cast<const SpreadSheetStrongProtectionInfo*>(info)) {
+            w.WriteAttributeAscii(
+                "workbookAlgorithmName",
+                SpreadSheetXLSXHelper::HashAlgorithmToString(strong->HashAlgorithm()));
+            w.WriteAttribute("workbookHashValue", strong->HashValueAsString());
+            w.WriteAttribute("workbookSaltValue", strong->SaltValueAsString());
+            w.WriteAttributeInt("workbookSpinCount", strong->SpinCount());
+          }
+          w.EndElement();
+        }
+        w.StartElement("bookViews");
+        w.StartElement("workbookView");
+        w.WriteAttributeInt("activeTab", std::max(book.ActiveSheetIndex(), 0));
+        w.WriteAttributeAscii("showHorizontalScroll",
+                              BoolText(book.OptionsView().HorizontalScrollBar()));
+        w.WriteAttributeAscii("showVerticalScroll",
+                              BoolText(book.OptionsView().VerticalScrollBar()));
+        w.WriteAttributeAscii("showSheetTabs", "true");
+        w.EndElement();
+        w.EndElement();
+
+        bool hasPrintableAreas = false;
+        w.StartElement("sheets");
+        for (int32_t i = 0; i < book.SheetCount(); ++i) {
+          SpreadSheetCustomView* view = book.Sheets(i);
+          auto* sheet = dynamic_cast<SpreadSheetTableView*>(view);
+          w.StartElement("sheet");
+          w.WriteAttribute("name", view->GetCaption());
+          w.WriteAttributeInt("sheetId", i + 1);
+          if (!view->Visible()) w.WriteAttributeAscii("state", "hidden");
+          const String sheetPart =
+              u"xl/worksheets/sheet" + core::U16(std::to_string(i + 1)) + u".xml";
+          if (sheet) {
+            SpreadSheetTableViewOptionsPrintSource& source = sheet->OptionsPrint().Source();
+            hasPrintableAreas = hasPrintableAreas || source.Area().Assigned() ||
+                                source.RowsToRepeat().Assigned() ||
+                                source.ColumnsToRepeat().Assigned();
+            WriteWorksheet(*sheet, sheetPart, rels);
+          } else {
+            owner.DoError(SpreadSheetText(u"sqeSpreadSheetInternalError") + u"\"export of " +
+                              view->ClassName() + u" is not supported\"",
+                          SpreadSheetMessageType::ssmtError);
+          }
+          w.WriteAttribute("r:id", rels.GetIdByTarget(u"/" + sheetPart));
+          w.EndElement();
+        }
+        w.EndElement();
+
+        SpreadSheetExternalLinks& links = book.ExternalLinks();
+        if (links.Count() > 0) {
+          w.StartElement("externalReferences");
+          for (int32_t i = 0; i < links.Count(); ++i) {
+            const String linkPart =
+                u"xl/externalLinks/externalLink" + core::U16(std::to_string(i + 1)) + u".xml";
+            XLSXRelationships linkRels;
+            linkRels.AddNew(links.GetItem(i)->Target(), xlsx_rel::kExternalLinkPath, u"External");
+            WritePart(linkPart, xlsx_type::kExternalLink, &rels, xlsx_rel::kExternalLink,
+                      [&](XmlStreamWriter& lw) {
+                        lw.StartElement("externalLink");
+                        lw.WriteNamespace("", Ascii(xlsx_ns::kMain));
+                        lw.StartElement("externalBook");
+                        lw.WriteNamespace("r", Ascii(xlsx_ns::kRelationships));
+                        lw.WriteAttribute("r:id", linkRels.GetItem(0).ID);
+                        lw.EndElement();
+                        lw.EndElement();
+                      });
+            WriteRels(XLSXUtils::GetRelsFileNameForFile(linkPart), linkRels);
+            w.StartElement("externalReference");
+            w.WriteAttribute("r:id", rels.GetIdByTarget(u"/" + linkPart));
+            w.EndElement();
+          }
+          w.EndElement();
+        }
+
+        SpreadSheetDefinedNames& names = book.DefinedNames();
+        if (names.Count() > 0 || hasPrintableAreas) {
+          w.StartElement("definedNames");
+          const auto definedName = [&](StringView caption, SpreadSheetCustomView* scope,
+                                       StringView comment, StringView reference) {
+            w.StartElement("definedName");
+            w.WriteAttribute("name", caption);
+            if (scope) w.WriteAttributeInt("localSheetId", scope->Index());
+            if (!comment.empty()) w.WriteAttribute("comment", comment);
+            w.WriteText(XmlConvert::EncodeEscapes(WithoutEquals(String(reference))));
+            w.EndElement();
+          };
+          for (int32_t i = 0; i < names.Count(); ++i) {
+            SpreadSheetDefinedName* name = names.GetName(i);
+            definedName(name->Caption(), name->Scope(), name->Comment(), name->Reference());
+          }
+          for (int32_t i = 0; i < book.SheetCount(); ++i) {
+            auto* sheet = dynamic_cast<SpreadSheetTableView*>(book.Sheets(i));
+            if (!sheet) continue;
+            SpreadSheetTableViewOptionsPrintSource& source = sheet->OptionsPrint().Source();
+            if (source.Area().Assigned())
+              definedName(
+                  u"_xlnm.Print_Area", sheet, u"",
+                  SpreadSheetDefinedNameHelper::BuildReference(sheet, source.Area().Rect()));
+            if (source.RowsToRepeat().Assigned() || source.ColumnsToRepeat().Assigned())
+              definedName(u"_xlnm.Print_Titles", sheet, u"",
+                          SpreadSheetPrintAreasHelper::BuildPrintTitlesReference(*sheet));
+          }
+          w.EndElement();
+        }
+
+        w.StartElement("calcPr");
+        w.WriteAttributeAscii("refMode", book.OptionsView().R1C1Reference() ? "R1C1" : "A1");
+        if (book.OptionsBehavior().IterativeCalculation) {
+          w.WriteAttributeAscii("iterate", "1");
+          if (book.OptionsBehavior().IterativeCalculationMaxCount() != 100)
+            w.WriteAttributeInt("iterateCount",
+                                book.OptionsBehavior().IterativeCalculationMaxCount());
+        }
+        w.EndElement();
+        WriteSharedStrings(u"xl/sharedStrings.xml", rels);
+        WriteStyles(u"xl/styles.xml", rels);
+        w.EndElement();
+      });
+  WriteRels(XLSXUtils::GetRelsFileNameForFile(partName), rels);
+}
+
+void SpreadSheetXLSXWriter::Impl::WriteMetadata(XLSXRelationships& packageRels) {
+  SpreadSheetOptionsMetadata& m = Book().OptionsMetadata();
+  using M = SpreadSheetOptionsMetadata;
+  WritePart(u"docProps/core.xml", xlsx_type::kCoreProperties, &packageRels,
+            xlsx_rel::kCoreProperties, [&](XmlStreamWriter& w) {
+              w.StartElement("cp:coreProperties");
+              w.WriteNamespace("cp", Ascii(xlsx_ns::kCoreProperties));
+              w.WriteNamespace("xsi", Ascii(xlsx_ns::kSchemaInstance));
+              w.WriteNamespace("dcmitype", Ascii(xlsx_ns::kDublinCoreTypes));
+              w.WriteNamespace("dcterms", Ascii(xlsx_ns::kDublinCoreTerms));
+              w.WriteNamespace("dc", Ascii(xlsx_ns::kDublinCore));
+              const auto text = [&](std::string_view name, M::TextSlot slot) {
+                if (!m.Text(slot).empty()) WriteTextElement(w, name, m.Text(slot));
+              };
+              text("dc:title", M::Title);
+              text("dc:subject", M::Subject);
+              text("dc:creator", M::CreatedBy);
+              text("cp:keywords", M::Keywords);
+              text("dc:description", M::Description);
+              text("cp:lastModifiedBy", M::LastModifiedBy);
+              const auto date = [&](std::string_view name, M::DateSlot slot, bool typed) {
+                if (m.Date(slot) == 0) return;
+                w.StartElement(name);
+                if (typed) w.WriteAttributeAscii("xsi:type", "dcterms:W3CDTF");
+                w.WriteTextAscii(DateText(m.Date(slot)));
+                w.EndElement();
+              };
+              date("cp:lastPrinted", M::LastPrinted, false);
+              date("dcterms:created", M::Created, true);
+              date("dcterms:modified", M::LastModified, true);
+              w.EndElement();
+            });
+}
+
+// ---- Worksheets
+// -------------------------------------------------------------------------------------
+
+void SpreadSheetXLSXWriter::Impl::WriteWorksheet(SpreadSheetTableView& sheet, StringView partName,
+                                                 XLSXRelationships& bookRels) {
+  CustomSpreadSheet& book = Book();
+  XLSXRelationships rels;
+  SpreadSheetTableRows& rows = sheet.Rows();
+  SpreadSheetTableColumns& columns = sheet.Columns();
+  SpreadSheetFormulaController& controller = book.FormulaController();
+  const auto styleIndex = [&](SpreadSheetCellStyleHandle* style) {
+    return cellStyles.Add(style ? style : cellStyleDefault);
+  };
+  WritePart(
+      partName, xlsx_type::kWorksheet, &bookRels, xlsx_rel::kWorksheet, [&](XmlStreamWriter& w) {
+        w.StartElement("worksheet");
+        w.WriteNamespace("", Ascii(xlsx_ns::kMain));
+        w.WriteNamespace("r", Ascii(xlsx_ns::kRelationships));
+        using P = SpreadSheetTableItemGroupExpandButtonPosition;
+        w.StartElement("sheetPr");
+        w.StartElement("outlinePr");
+        w.WriteAttributeAscii("summaryBelow",
+                              BoolText(rows.Groups().ExpandButtonPosition() == P::gebpGroupFinish));
+        w.WriteAttributeAscii("summaryRight", BoolText(columns.Groups().ExpandButtonPosition() ==
+                                                       P::gebpGroupFinish));
+        w.EndElement();
+        w.EndElement();
+
+        Area dims = sheet.Dimensions();
+        dims.Right = std::min(dims.Right, kMaxColumnIndex);
+        dims.Bottom = std::min(dims.Bottom, kMaxRowIndex);
+        w.StartElement("dimension");
+        w.WriteAttribute("ref", AreaText(dims));
+        w.EndElement();
+
+        // Views.
+        w.StartElement("sheetViews");
+        w.StartElement("sheetView");
+        w.WriteAttributeAscii("workbookViewId", "0");
+        const int32_t zoom = std::clamp(sheet.Options().ZoomFactor(), 10, 400);
+        if (zoom != 100) {
+          w.WriteAttributeInt("zoomScale", zoom);
+          w.WriteAttributeInt("zoomScaleNormal", zoom);
+        }
+        if (sheet.Active()) w.WriteAttributeAscii("tabSelected", "true");
+        using S = SpreadSheetTableViewOptions;
+        w.WriteAttributeAscii("showZeros", BoolText(sheet.Options().Actual(S::ZeroValues)));
+        w.WriteAttributeAscii("showFormulas", BoolText(sheet.Options().Actual(S::ShowFormulas)));
+        w.WriteAttributeAscii("showGridLines", BoolText(sheet.Options().Actual(S::GridLines)));
+        w.WriteAttributeAscii("showRowColHeaders", BoolText(sheet.Options().Actual(S::Headers)));
+        if (sheet.Options().Actual(S::RightToLeftLayout))
+          w.WriteAttributeAscii("rightToLeft", "true");
+        const int32_t frozenColumn = sheet.FrozenColumn(), frozenRow = sheet.FrozenRow();
+        const bool frozen = frozenColumn >= 0 || frozenRow >= 0;
+        const char* pane = frozenColumn >= 0 && frozenRow >= 0 ? "bottomRight"
+                           : frozenColumn >= 0                 ? "topRight"
+                                                               : "bottomLeft";
+        if (frozen) {
+          w.StartElement("pane");
+          w.WriteAttribute("topLeftCell",
+                           CellText(std::max(frozenRow + 1, 0), std::max(frozenColumn + 1, 0)));
+          w.WriteAttributeAscii("state", "frozen");
+          w.WriteAttributeAscii("activePane", pane);
+          if (frozenColumn >= 0) w.WriteAttributeInt("xSplit", frozenColumn + 1);
+          if (frozenRow >= 0) w.WriteAttributeInt("ySplit", frozenRow + 1);
+          w.EndElement();
+        }
+        SpreadSheetTableViewSelection& selection = sheet.Selection();
+        if (selection.Count() > 0) {
+          std::vector<String> areas;
+          for (int32_t i = 0; i < selection.Count(); ++i) {
+            Area a = selection.Items(i);
+            a.Right = std::min(a.Right, kMaxColumnIndex);
+            a.Bottom = std::min(a.Bottom, kMaxRowIndex);
+            areas.push_back(AreaText(a));
+          }
+          std::sort(areas.begin(), areas.end());
+          areas.erase(std::unique(areas.begin(), areas.end()), areas.end());
+          String sqref;
+          for (const String& a : areas) sqref += (sqref.empty() ? u"" : u" ") + a;
+          w.StartElement("selection");
+          if (frozen) w.WriteAttributeAscii("pane", pane);
+          const int32_t fr = selection.FocusedRow(), fc = selection.FocusedColumn();
+          if (fr >= 0 && fr <= kMaxRowIndex && fc >= 0 && fc <= kMaxColumnIndex)
+            w.WriteAttribute("activeCell", CellText(fr, fc));
+          w.WriteAttribute("sqref", sqref);
+          w.EndElement();
+        }
+        w.EndElement();
+        w.EndElement();
+
+        w.StartElement("sheetFormatPr");
+        w.WriteAttributeAscii(
+            "defaultColWidth",
+            MeasureText(widthHelper->PixelsToWidth(sheet.Options().DefaultColumnWidth())));
+        w.WriteAttributeAscii("customHeight", "true");
+        w.WriteAttributeAscii("defaultRowHeight",
+                              MeasureText(ValueUnitsHelper::PixelsToPoints(
+                                  std::max(sheet.Options().DefaultRowHeight(), 1))));
+        w.EndElement();
+
+        // Columns: runs of equal neighbours.
+        {
+          SpreadSheetTableItemGroups& groups = columns.Groups();
+          int32_t first = dims.Left;
+          int32_t last = std::max(dims.Right, columns.LastIndex());
+          if (groups.Count() > 0) {
+            first = std::min(first, groups.Items(0)->StartIndex());
+            last = std::max(last, groups.Items(groups.Count() - 1)->FinishIndex());
+          }
+          if (columns.First()) first = std::min(first, columns.First()->Index());
+          last = std::min(last, kMaxColumnIndex);
+          bool opened = false;
+          bool previousCollapsed = false;
+          int32_t c = std::max(first, 0);
+          while (c <= last) {
+            SpreadSheetTableColumn* column = columns.Items(c);
+            SpreadSheetTableItemGroup* group = groups.Find(c);
+            int32_t end = c;
+            while (end + 1 <= last) {
+              SpreadSheetTableColumn* next = columns.Items(end + 1);
+              if (groups.Find(end + 1) != group) break;
+              if ((column == nullptr) != (next == nullptr)) break;
+              if (column &&
+                  (column->StyleHandle() != next->StyleHandle() || column->Size() != next->Size() ||
+                   column->Visible() != next->Visible() ||
+                   column->DefaultSize() != next->DefaultSize() ||
+                   column->IsCustomSize() != next->IsCustomSize()))
+                break;
+              ++end;
+            }
+            if (column || group || previousCollapsed) {
+              if (!opened) {
+                w.StartElement("cols");
+                opened = true;
+              }
+              w.StartElement("col");
+              w.WriteAttributeInt("min", c + 1);
+              w.WriteAttributeInt("max", end + 1);
+              SpreadSheetCellStyleHandle* style = column && !column->HasDefaultStyle()
+                                                      ? column->StyleHandle()
+                                                      : book.CellStyles().DefaultStyle();
+              w.WriteAttributeInt("style", styleIndex(style));
+              const bool ownSize = column && !column->DefaultSize();
+              const int32_t pixels =
+                  ownSize ? column->Size() : sheet.Options().DefaultColumnWidth();
+              w.WriteAttributeAscii("width", MeasureText(widthHelper->PixelsToWidth(pixels)));
+              if (group) w.WriteAttributeInt("outlineLevel", group->Level() + 1);
+              if (previousCollapsed) w.WriteAttributeAscii("collapsed", "true");
+              if (ownSize) {
+                w.WriteAttributeAscii("customWidth", "true");
+                if (!column->IsCustomSize()) w.WriteAttributeAscii("bestFit", "true");
+              }
+              if (column && !column->Visible()) w.WriteAttributeAscii("hidden", "true");
+              w.EndElement();
+            }
+            previousCollapsed = group && group->CollapsedByUser();
+            c = end + 1;
+          }
+          if (cellStyleDefault != book.CellStyles().DefaultStyle() && last < kMaxColumnIndex) {
+            if (!opened) {
+              w.StartElement("cols");
+              opened = true;
+            }
+            w.StartElement("col");
+            w.WriteAttributeInt("min", std::max(last, -1) + 2);
+            w.WriteAttributeInt("max", kMaxColumnIndex + 1);
+            w.WriteAttributeInt("style", styleIndex(book.CellStyles().DefaultStyle()));
+            w.WriteAttributeAscii(
+                "width",
+                MeasureText(widthHelper->PixelsToWidth(sheet.Options().DefaultColumnWidth())));
+            w.EndElement();
+          }
+          if (opened) w.EndElement();
+        }
+
+        // Rows and cells.
+        SpreadSheetCustomFilerProgressHelper& progress = owner.ProgressHelper();
+        progress.BeginStage(static_cast<int64_t>(rows.ItemCount()) + 1);
+        w.StartElement("sheetData");
+        {
+          SpreadSheetTableItemGroups& groups = rows.Groups();
+          int32_t groupIndex = 0;
+          int32_t position = 0;
+          SpreadSheetTableRow* row = rows.First();
+          bool previousCollapsed = false;
+          while (true) {
+            constexpr int32_t kNone = 2147483647;
+            while (groupIndex < groups.Count() &&
+                   groups.Items(groupIndex)->FinishIndex() < position)
+              ++groupIndex;
+            const int32_t fromGroup =
+                groupIndex < groups.Count()
+                    ? std::max(position, groups.Items(groupIndex)->StartIndex())
+                    : kNone;
+            const int32_t index = std::min(row ? row->Index() : kNone, fromGroup);
+            if (index == kNone || index > kMaxRowIndex) break;
+            position = index + 1;
+            SpreadSheetTableRow* current = row && row->Index() == index ? row : nullptr;
+            SpreadSheetTableItemGroup* group = groups.Find(index);
+            w.StartElement("row");
+            w.WriteAttributeInt("r", index + 1);
+            if (previousCollapsed) w.WriteAttributeAscii("collapsed", "true");
+            if (group) w.WriteAttributeInt("outlineLevel", group->Level() + 1);
+            if (current) {
+              if (!current->Visible()) w.WriteAttributeAscii("hidden", "true");
+              if (!current->DefaultSize()) {
+                if (current->IsCustomSize()) w.WriteAttributeAscii("customHeight", "true");
+                w.WriteAttributeAscii(
+                    "ht",
+                    MeasureText(ValueUnitsHelper::PixelsToPoints(std::max(current->Size(), 1))));
+              }
+              if (!current->HasDefaultStyle() && current->StyleHandle() != cellStyleDefault) {
+                w.WriteAttributeAscii("customFormat", "true");
+                w.WriteAttributeInt("s", styleIndex(current->StyleHandle()));
+              }
+              for (SpreadSheetCell* cell = current->FirstCell(); cell; cell = cell->Next()) {
+                w.StartElement("c");
+                w.WriteAttribute("r", CellText(index, cell->ColumnIndex()));
+                w.WriteAttributeInt("s", styleIndex(cell->StyleHandle()));
+                using D = SpreadSheetCellDataType;
+                switch (cell->DataType()) {
+                  case D::cdtBlank:
+                    break;
+                  case D::cdtBoolean:
+                    // 1 and 0, as SpreadsheetML's readers (openpyxl among them) expect.
+                    w.WriteAttributeAscii("t", "b");
+                    w.StartElement("v");
+                    w.WriteTextAscii(cell->GetAsBoolean() ? "1" : "0");
+                    w.EndElement();
+                    break;
+                  case D::cdtError:
+                    w.WriteAttributeAscii("t", "e");
+                    w.WriteElementText("v", ErrorCodeToText(cell->GetAsError()));
+                    break;
+                  case D::cdtCurrency:
+                  case D::cdtFloat:
+                  case D::cdtDateTime:
+                  case D::cdtInteger:
+                    w.WriteAttributeAscii("t", "n");
+                    w.StartElement("v");
+                    w.WriteTextAscii(FloatText(cell->GetAsFloat()));
+                    w.EndElement();
+                    break;
+                  case D::cdtString:
+                    w.WriteAttributeAscii("t", "s");
+                    w.StartElement("v");
+                    w.WriteTextAscii(std::to_string(sharedStrings.Add(cell->GetAsSharedString())));
+                    w.EndElement();
+                    break;
+                  case D::cdtFormula: {
+                    SpreadSheetFormula* formula = cell->GetAsFormula();
+                    Area area;
+                    const int32_t arrayCell = controller.FindArrayFormulaCell(
+                        &sheet, index, cell->ColumnIndex(), nullptr, area);
+                    if (arrayCell == 2) break;  // inside another cell's array formula
+                    w.StartElement("f");
+                    if (formula->IsArrayFormula()) {
+                      w.WriteAttributeAscii("t", "array");
+                      w.WriteAttribute("ref", AreaText(formula->ArrayFormulaArea()));
+                    }
+                    w.WriteText(XmlConvert::EncodeEscapes(WithoutEquals(formula->AsText()), true));
+                    w.EndElement();
+                    break;
+                  }
+                  default:
+                    owner.DoError(
+                        SpreadSheetText(u"sqeSpreadSheetInternalError") + u"\"wrong data type\"",
+                        SpreadSheetMessageType::ssmtError);
+                }
+                w.EndElement();
+              }
+              row = row->Next();
+              progress.NextStep();
+            }
+            w.EndElement();
+            previousCollapsed = group && group->CollapsedByUser();
+          }
+        }
+        w.EndElement();
+        progress.EndStage();
+
+        SpreadSheetMergedCellList& merged = sheet.MergedCells();
+        if (merged.Count() > 0) {
+          w.StartElement("mergeCells");
+          w.WriteAttributeInt("count", merged.Count());
+          for (SpreadSheetMergedCell* m = merged.First(); m; m = m->Next()) {
+            w.StartElement("mergeCell");
+            w.WriteAttribute("ref", AreaText(m->GetArea()));
+            w.EndElement();
+          }
+          w.EndElement();
+        }
+
+        SpreadSheetHyperlinks& links = sheet.Hyperlinks();
+        bool linksOpen = false;
+        for (SpreadSheetHyperlink* link = links.First(); link; link = link->Next()) {
+          if (!link->IsAreaCorrect()) continue;
+          if (!linksOpen) {
+            w.StartElement("hyperlinks");
+            linksOpen = true;
+          }
+          w.StartElement("hyperlink");
+          w.WriteAttribute("ref", AreaText(link->GetArea()));
+          if (HasValue(link->AssignedValues(), SpreadSheetHyperlinkAssignedValue::havDisplayText))
+            w.WriteAttribute("display", link->DisplayText());
+          if (HasValue(link->AssignedValues(), SpreadSheetHyperlinkAssignedValue::havScreenTip))
+            w.WriteAttribute("tooltip", link->ScreenTip());
+          if (link->ValueType() == SpreadSheetHyperlinkValueType::hvtReference)
+            w.WriteAttribute("location", WithoutEquals(link->Value()));
+          else
+            w.WriteAttribute("r:id", rels.AddNew(link->Value(), xlsx_rel::kHyperlink, u"External"));
+          w.EndElement();
+        }
+        if (linksOpen) w.EndElement();
+        w.EndElement();
+      });
+  if (rels.Count() > 0) WriteRels(XLSXUtils::GetRelsFileNameForFile(partName), rels);
+}
+
+// ---- Shared strings and styles
+// ------------------------------------------------------------------------
+
+void SpreadSheetXLSXWriter::Impl::WriteSharedStrings(StringView partName,
+                                                     XLSXRelationships& bookRels) {
+  SpreadSheetCustomFilerProgressHelper& progress = owner.ProgressHelper();
+  progress.BeginStage(sharedStrings.Count());
+  WritePart(partName, xlsx_type::kSharedStrings, &bookRels, xlsx_rel::kSharedStrings,
+            [&](XmlStreamWriter& w) {
+              w.StartElement("sst");
+              w.WriteNamespace("", Ascii(xlsx_ns::kMain));
+              w.WriteAttributeInt("count", sharedStrings.Count());
+              w.WriteAttributeInt("uniqueCount", sharedStrings.Count());
+              for (int32_t i = 0; i < sharedStrings.Count(); ++i) {
+                SpreadSheetSharedString* s = sharedStrings.At(i);
+                w.StartElement("si");
+                auto* rich = dynamic_cast<SpreadSheetFormattedSharedString*>(s);
+                if (!rich || rich->Runs().Count() == 0) {
+                  WriteTextElement(w, "t", s->Value());
+                } else {
+                  const String& text = rich->Value();
+                  const int32_t length = static_cast<int32_t>(text.size());
+                  const SpreadSheetFormattedSharedStringRuns& runs = rich->Runs();
+                  const auto segment = [&](int32_t start, int32_t count) {
+                    start = std::clamp(start, 1, length + 1);
+                    count = std::clamp(count, 0, length - start + 1);
+                    return StringView(text).substr(static_cast<size_t>(start - 1),
+                                                   static_cast<size_t>(count));
+                  };
+                  const int32_t prefix = runs.GetItem(0)->StartIndex() - 1;
+                  if (prefix > 0) {
+                    w.StartElement("r");
+                    WriteTextElement(w, "t", segment(1, prefix));
+                    w.EndElement();
+                  }
+                  for (int32_t k = 0; k < runs.Count(); ++k) {
+                    const SpreadSheetFormattedSharedStringRun* run = runs.GetItem(k);
+                    const int32_t start = run->StartIndex();
+                    const int32_t count = k + 1 < runs.Count()
+                                              ? runs.GetItem(k + 1)->StartIndex() - start
+                                              : length - start + 1;
+                    w.StartElement("r");
+                    if (run->FontHandle()) WriteFont(w, "rPr", *run->FontHandle(), "rFont");
+                    WriteTextElement(w, "t", segment(start, count));
+                    w.EndElement();
+                  }
+                }
+                w.EndElement();
+                progress.NextStep();
+              }
+              w.EndElement();
+            });
+  progress.EndStage();
+}
+
+int32_t SpreadSheetXLSXWriter::Impl::FormatId(SpreadSheetFormatHandle* format) {
+  if (!format) return 0;
+  if (Book().CellStyles().Formats().IsCustom(format)) return 164 + customFormats.Add(format);
+  return format->FormatCodeID();
+}
+
+void SpreadSheetXLSXWriter::Impl::WriteFont(XmlStreamWriter& w, std::string_view element,
+                                            const SpreadSheetFontHandle& font,
+                                            std::string_view nameElement) {
+  w.StartElement(element);
+  if (IsRealColor(font.Color)) {
+    w.StartElement("color");
+    w.WriteAttributeAscii("rgb", ColorHex(font.Color));
+    w.EndElement();
+  }
+  if (font.Script != SpreadSheetFontScript::fsNone) {
+    w.StartElement("vertAlign");
+    w.WriteAttributeAscii(
+        "val", font.Script == SpreadSheetFontScript::fsSuperscript ? "superscript" : "subscript");
+    w.EndElement();
+  }
+  w.StartElement("sz");
+  w.WriteAttributeInt("val", font.Size);
+  w.EndElement();
+  w.StartElement(nameElement);
+  w.WriteAttribute("val", font.Name);
+  w.EndElement();
+  w.StartElement("charset");
+  w.WriteAttributeInt("val", font.Charset);
+  w.EndElement();
+  const std::pair<FontStyle, const char*> bits[] = {{FontStyle::fsBold, "b"},
+                                                    {FontStyle::fsItalic, "i"},
+                                                    {FontStyle::fsUnderline, "u"},
+                                                    {FontStyle::fsStrikeOut, "strike"}};
+  for (const auto& [bit, name] : bits)
+    if (HasStyle(font.Style, bit)) {
+      w.StartElement(name);
+      w.EndElement();
+    }
+  w.EndElement();
+}
+
+void SpreadSheetXLSXWriter::Impl::WriteStyles(StringView partName, XLSXRelationships& bookRels) {
+  SpreadSheetCustomFilerProgressHelper& progress = owner.ProgressHelper();
+  progress.BeginStage(1);
+  std::vector<SpreadSheetFormatHandle*> numFmts;
+  std::unordered_map<SpreadSheetFormatHandle*, bool> listed;
+  const auto noteFormat = [&](SpreadSheetFormatHandle* format) {
+    if (format && FormatId(format) >= 164 && listed.emplace(format, true).second)
+      numFmts.push_back(format);
+  };
+  for (int32_t i = 0; i < cellStyles.Count(); ++i) {
+    SpreadSheetCellStyleHandle* style = cellStyles.At(i);
+    borders.Add(style->Borders());
+    fills.Add(style->Brush());
+    fonts.Add(style->Font());
+    noteFormat(style->DataFormat());
+  }
+  WritePart(partName, xlsx_type::kStyles, &bookRels, xlsx_rel::kStyles, [&](XmlStreamWriter& w) {
+    w.StartElement("styleSheet");
+    w.WriteNamespace("", Ascii(xlsx_ns::kMain));
+    const auto numFmt = [&](SpreadSheetFormatHandle* format) {
+      w.StartElement("numFmt");
+      w.WriteAttribute("formatCode", format->FormatCode());
+      w.WriteAttributeInt("numFmtId", FormatId(format));
+      w.EndElement();
+    };
+    w.StartElement("numFmts");
+    w.WriteAttributeInt("count", static_cast<int64_t>(numFmts.size()));
+    for (SpreadSheetFormatHandle* format : numFmts) numFmt(format);
+    w.EndElement();
+
+    w.StartElement("fonts");
+    w.WriteAttributeInt("count", fonts.Count());
+    for (int32_t i = 0; i < fonts.Count(); ++i) WriteFont(w, "font", *fonts.At(i), "name");
+    w.EndElement();
+
+    const auto colorElement = [&](const char* name, Color color) {
+      if (!IsRealColor(color)) return;
+      w.StartElement(name);
+      w.WriteAttributeAscii("rgb", ColorHex(color));
+      w.EndElement();
+    };
+    const auto fill = [&](const SpreadSheetBrushHandle& brush) {
+      w.StartElement("fill");
+      w.StartElement("patternFill");
+      const bool solid = brush.Style == SpreadSheetCellFillStyle::sscfsSolid;
+      w.WriteAttributeAscii("patternType",
+                            solid && !IsRealColor(brush.BackgroundColor)
+                                ? "none"
+                                : SpreadSheetXLSXHelper::FillPatternToString(brush.Style));
+      colorElement("fgColor", solid ? brush.BackgroundColor : brush.ForegroundColor);
+      colorElement("bgColor", brush.BackgroundColor);
+      w.EndElement();
+      w.EndElement();
+    };
+    w.StartElement("fills");
+    w.WriteAttributeInt("count", fills.Count());
+    for (int32_t i = 0; i < fills.Count(); ++i) fill(*fills.At(i));
+    w.EndElement();
+
+    const auto border = [&](const SpreadSheetBordersHandle& b) {
+      w.StartElement("border");
+      const std::pair<Border, const char*> sides[] = {{Border::bLeft, "left"},
+                                                      {Border::bRight, "right"},
+                                                      {Border::bTop, "top"},
+                                                      {Border::bBottom, "bottom"}};
+      for (const auto& [side, name] : sides) {
+        const int s = static_cast<int>(side);
+        w.StartElement(name);
+        if (!b.BorderIsAuto[s]) {
+          const char* style = SpreadSheetXLSXHelper::BorderStyleToString(b.BorderStyle[s]);
+          if (style && *style) w.WriteAttributeAscii("style", style);
+          colorElement("color", b.BorderColor[s]);
+        }
+        w.EndElement();
+      }
+      w.StartElement("diagonal");
+      w.EndElement();
+      w.EndElement();
+    };
+    w.StartElement("borders");
+    w.WriteAttributeInt("count", borders.Count());
+    for (int32_t i = 0; i < borders.Count(); ++i) border(*borders.At(i));
+    w.EndElement();
+
+    w.StartElement("cellStyleXfs");
+    w.WriteAttributeInt("count", 1);
+    w.StartElement("xf");
+    w.WriteAttributeAscii("borderId", "0");
+    w.WriteAttributeAscii("fillId", "0");
+    w.WriteAttributeAscii("fontId", "0");
+    w.WriteAttributeAscii("numFmtId", "0");
+    w.EndElement();
+    w.EndElement();
+
+    w.StartElement("cellXfs");
+    w.WriteAttributeInt("count", cellStyles.Count());
+    for (int32_t i = 0; i < cellStyles.Count(); ++i) {
+      SpreadSheetCellStyleHandle* style = cellStyles.At(i);
+      w.StartElement("xf");
+      for (const char* a : {"applyAlignment", "applyBorder", "applyFill", "applyNumberFormat",
+                            "applyFont", "applyProtection"})
+        w.WriteAttributeAscii(a, "true");
+      w.WriteAttributeInt("borderId", borders.IndexOf(style->Borders()));
+      w.WriteAttributeInt("fillId", fills.IndexOf(style->Brush()));
+      w.WriteAttributeInt("fontId", fonts.IndexOf(style->Font()));
+      w.WriteAttributeInt("numFmtId", FormatId(style->DataFormat()));
+      w.WriteAttributeAscii("xfId", "0");
+      w.StartElement("alignment");
+      w.WriteAttributeAscii("horizontal",
+                            SpreadSheetXLSXHelper::AlignHorzToString(style->AlignHorz()));
+      w.WriteAttributeAscii("vertical",
+                            SpreadSheetXLSXHelper::AlignVertToString(style->AlignVert()));
+      if (style->AlignHorzIndent() != 0)
+        w.WriteAttributeInt("indent", widthHelper->PixelsToSpacesNumber(style->AlignHorzIndent()));
+      w.WriteAttributeInt("textRotation", style->Rotation());
+      w.WriteAttributeAscii(
+          "shrinkToFit", BoolText(HasState(style->States(), SpreadSheetCellState::csShrinkToFit)));
+      w.WriteAttributeAscii("wrapText",
+                            BoolText(HasState(style->States(), SpreadSheetCellState::csWordWrap)));
+      w.EndElement();
+      w.StartElement("protection");
+      w.WriteAttributeAscii("hidden",
+                            BoolText(HasState(style->States(), SpreadSheetCellState::csHidden)));
+      w.WriteAttributeAscii("locked",
+                            BoolText(HasState(style->States(), SpreadSheetCellState::csLocked)));
+      w.EndElement();
+      w.EndElement();
+    }
+    w.EndElement();
+
+    SpreadSheetCellStyleHandle* plain = cellStyleDefault;
+    w.StartElement("dxfs");
+    w.WriteAttributeInt("count", dxfStyles.Count());
+    for (int32_t i = 0; i < dxfStyles.Count(); ++i) {
+      SpreadSheetCellStyleHandle* style = dxfStyles.At(i);
+      w.StartElement("dxf");
+      if (style->Font() != plain->Font()) WriteFont(w, "font", *style->Font(), "name");
+      if (style->DataFormat() != plain->DataFormat() && FormatId(style->DataFormat()) >= 164)
+        numFmt(style->DataFormat());
+      if (style->Brush() != plain->Brush()) fill(*style->Brush());
+      if (style->Borders() != plain->Borders()) border(*style->Borders());
+      w.EndElement();
+    }
+    w.EndElement();
+    w.EndElement();
+  });
+  progress.NextStep();
+  progress.EndStage();
+}
+
+}  // namespace qv::sheet
