@@ -112,7 +112,8 @@ void SpreadSheetTextService::CalculateSize(SpreadSheetCell& cell, SpreadSheetCel
   const platform::fonts::FontDescription font = TextServiceFont(*style->Font());
   platform::fonts::FontMetrics metrics;
   if (!platform::fonts::GetFontMetrics(font, metrics))
-    metrics.Ascent = style->Font()->Size * 96 / 72;
+    metrics.Ascent = static_cast<int32_t>(
+        std::clamp<int64_t>(int64_t{style->Font()->Size} * 96 / 72, 0, int64_t{1} << 20));
   const int32_t rowHeight = std::max(1, metrics.Height());
   const int32_t fitting = std::max(1, (content.Bottom - content.Top) / rowHeight);
   // A number's text is one line unless its format writes a line break: its height needs no
