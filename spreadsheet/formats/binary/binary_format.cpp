@@ -582,6 +582,9 @@ void SpreadSheetBinaryReader::ReadData() {
   s.reader.SetVersion(version);
   s.formulas = std::make_unique<SpreadSheetFormulaAsTextInfoList>(SpreadSheet());
   s.ReadOptions();
+  // Formula and name texts are in the invariant language (after the view options, whose
+  // change brings the workbook's own settings back).
+  SpreadSheetInvariantFormatSettingsScope invariant(SpreadSheet());
   s.ReadExternalLinks();
   s.ReadStyles();
   s.ReadSheets();
@@ -878,6 +881,7 @@ void SpreadSheetBinaryWriter::State::WriteTableSheet(SpreadSheetTableView& sheet
 void SpreadSheetBinaryWriter::WriteData() {
   State& s = *state_;
   CustomSpreadSheet& book = *SpreadSheet();
+  SpreadSheetInvariantFormatSettingsScope invariant(&book);
   Stream().WriteBuffer(kSignature, 8);
   s.writer.WriteInteger(s.writer.Version());
   s.WriteOptions();

@@ -340,6 +340,29 @@ TEST_F(BinaryFormatTest, OlderVersionsReadAndOutOfRangeVersionsAreRefused) {
   }
 }
 
+TEST_F(BinaryFormatTest, FilesHoldFormulasInTheInvariantLanguage) {
+  SpreadSheetTableView& sheet = *book.ActiveSheetAsTable();
+  sheet.CreateCell(0, 0)->SetAsFloat(2);
+  sheet.CreateCell(0, 1)->SetText(u"=SUM(A1,3)");
+  book.DefinedNames().Add(u"Twice", u"=Sheet1!$A$1*2");
+  // The workbook speaks R1C1 with ";" between arguments; the file does not.
+  book.OptionsView().SetR1C1Reference(true);
+  book.FormatSettings().SetListSeparator(u';');
+  book.FormatSettings().RebuildBreakChars();
+  EXPECT_EQ(sheet.GetCell(0, 1)->GetAsFormula()->AsText(), u"=SUM(RC[-1];3)");
+  const std::vector<uint8_t> bytes = Save(book);
+  CustomSpreadSheet copy;
+  core::MemoryStream stream(bytes);
+  copy.LoadFromStream(stream);
+  EXPECT_TRUE(copy.OptionsView().R1C1Reference());
+  copy.OptionsView().SetR1C1Reference(false);
+  SpreadSheetCell* cell = copy.ActiveSheetAsTable()->GetCell(0, 1);
+  ASSERT_TRUE(cell && cell->IsFormula());
+  EXPECT_EQ(cell->GetAsFormula()->AsText(), u"=SUM(A1,3)");
+  EXPECT_EQ(cell->GetAsFloat(), 5);
+  EXPECT_EQ(copy.DefinedNames().GetName(0)->Reference(), u"=Sheet1!$A$1*2");
+}
+
 TEST_F(BinaryFormatTest, DamagedStreamsRaiseAndKeepThePreviousWorkbook) {
   Fill(book);
   const std::string before = Describe(book);

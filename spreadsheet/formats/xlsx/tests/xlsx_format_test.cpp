@@ -206,7 +206,9 @@ TEST_F(XlsxTest, EachCellKindReads) {
     if (c.Type == D::cdtBlank && !cell) continue;
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->DataType(), c.Type);
-    if (c.Type != D::cdtFormula) EXPECT_EQ(N(cell->GetAsString()), c.Text);
+    if (c.Type != D::cdtFormula) {
+      EXPECT_EQ(N(cell->GetAsString()), c.Text);
+    }
   }
   EXPECT_EQ(S().GetCell(8, 1), nullptr);
   EXPECT_EQ(Formula("K1"), "=1+1");
