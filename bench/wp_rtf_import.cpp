@@ -1,13 +1,19 @@
 // The RTF reader at scale: a 100,000-paragraph document with fonts, colours and code-page
-// escapes; 50 MB of tokens in a skipped group; 1,000,000 sibling groups; 10 MB of escapes in
-// code pages 1251 and 932; groups nested to the depth cap. With QV_BENCH_PEERS=1 LibreOffice
-// converts the same 100,000-paragraph file to text in the same run and the ratio to our load
-// is given (LibreOffice starts slowly, so the brief runs leave it out).
+// escapes; the same length with character and paragraph formatting, 10 sections with
+// headers, 1,000 footnotes, 1,000 fields and 10,000 bookmarks; the same length with 1,000
+// tables (10 rows of 5 cells, some merged, 100 holding a nested table) and 500 styles; a table
+// of 20,000 rows; a row of 10,000 surplus cells; a bookmark name of 100,000 sibling groups;
+// 50 MB of tokens in a skipped group; 1,000,000 sibling groups; 10 MB of escapes in code
+// pages 1251 and 932; groups nested to the depth cap. With QV_BENCH_PEERS=1 LibreOffice
+// converts the three 100,000-paragraph files to text in the same run and the ratio to our
+// load is given (LibreOffice starts slowly, so the brief runs leave it out).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -55,8 +61,93 @@ std::string DocumentOfParagraphs(int32_t paragraphs) {
   return rtf;
 }
 
+// A character-formatted paragraph with a footnote every 100th, a field every 100th and a
+// bookmark every 10th; a section with its header every 10,000th.
+std::string FormattedDocument(int32_t paragraphs) {
+  std::string rtf = kRtfBenchHeader;
+  rtf.reserve(static_cast<size_t>(paragraphs) * 220);
+  const int32_t sectionEvery = std::max(1, paragraphs / 10);
+  for (int32_t i = 0; i < paragraphs; ++i) {
+    if (i % sectionEvery == 0) {
+      if (i > 0) rtf += "\\sect";
+      rtf += "\\sectd{\\header\\pard\\plain Header of section " + std::to_string(i / sectionEvery) +
+             "\\par}";
+    }
+    rtf += "\\pard\\plain\\li720\\ri360\\sb120\\sa60\\qj\\f0\\fs24 ";
+    if (i % 10 == 0) rtf += "{\\*\\bkmkstart m" + std::to_string(i) + "}";
+    rtf += "Paragraph " + std::to_string(i) +
+           " {\\b bold} {\\i\\ul italic underlined} {\\cf2\\f1 \\'cf\\'f0}";
+    if (i % 10 == 0) rtf += "{\\*\\bkmkend m" + std::to_string(i) + "}";
+    if (i % 100 == 0)
+      rtf += "{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} Note " + std::to_string(i) +
+             ".}";
+    if (i % 100 == 50) rtf += " page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}";
+    rtf += " text.\\par\n";
+  }
+  rtf += "}";
+  return rtf;
+}
+
+// One table of `rows` rows and `cells` cells; with `merged` the second and third cell of
+// every fourth row are one; with `nested` the first cell holds a table of two cells.
+void AppendTable(std::string& rtf, int32_t rows, int32_t cells, bool merged, bool nested,
+                 int32_t& paragraphs) {
+  for (int32_t r = 0; r < rows; ++r) {
+    const bool merge = merged && r % 4 == 1;
+    rtf += "\\trowd\\ts1\\trgaph108\\trleft-108";
+    for (int32_t c = 0; c < cells; ++c) {
+      if (merge && c == 1) rtf += "\\clmgf";
+      if (merge && c == 2) rtf += "\\clmrg";
+      rtf += "\\clbrdrt\\brdrs\\brdrw10\\cellx" + std::to_string(1440 * (c + 1));
+    }
+    rtf += "\\pard\\plain\\intbl\\s2 ";
+    for (int32_t c = 0; c < cells; ++c) {
+      if (nested && r == 0 && c == 0) {
+        rtf +=
+            "\\pard\\intbl\\itap2 in\\nestcell out\\nestcell"
+            "{\\*\\nesttableprops\\trowd\\cellx600\\cellx1200\\nestrow}{\\nonesttables\\par}"
+            "\\pard\\intbl ";
+        paragraphs += 2;
+      }
+      rtf += "r" + std::to_string(r) + "c" + std::to_string(c) + "\\cell ";
+      ++paragraphs;
+    }
+    rtf += "\\row\n";
+  }
+}
+
+std::string StyleSheet(int32_t styles) {
+  std::string rtf =
+      "{\\stylesheet{\\s0\\f0\\fs24 Normal;}{\\*\\ts1\\tsrowd\\trbrdrt\\brdrs Grid;}"
+      "{\\*\\ts1\\tscfirstrow\\b Grid;}";
+  for (int32_t i = 2; i < styles; ++i) {
+    if (i % 5 == 0)
+      rtf += "{\\*\\cs" + std::to_string(i) + "\\additive\\i Character " + std::to_string(i) + ";}";
+    else
+      rtf += "{\\s" + std::to_string(i) + "\\sbasedon" + std::to_string(i % 7 == 0 ? 0 : i - 1) +
+             "\\snext" + std::to_string(i) + "\\li" + std::to_string(i) + " Style " +
+             std::to_string(i) + ",alias;}";
+  }
+  return rtf + "}\n";
+}
+
+// 1,000 tables of 10 rows of 5 cells between plain paragraphs, to 100,000 paragraphs.
+std::string TablesDocument(int32_t paragraphs) {
+  std::string rtf = std::string(kRtfBenchHeader) + StyleSheet(500);
+  const int32_t tables = std::max(1, paragraphs / 100);
+  int32_t written = 0;
+  for (int32_t t = 0; t < tables; ++t) {
+    AppendTable(rtf, 10, 5, true, t % 10 == 0, written);
+    while (written < (t + 1) * paragraphs / tables) {
+      rtf += "\\pard\\plain\\s3 Paragraph " + std::to_string(written) + " between tables.\\par\n";
+      ++written;
+    }
+  }
+  return rtf + "}";
+}
+
 struct RtfBenchFigures {
-  double OurLoadSeconds = 0;
+  std::map<int64_t, double> OurLoadSeconds;
 };
 
 RtfBenchFigures& Figures() {
@@ -68,9 +159,13 @@ int32_t ParagraphsOfBenchDocument() {
   return qv::bench::Scaled32(100'000);
 }
 
-const std::string& BenchDocument() {
-  static const std::string rtf = DocumentOfParagraphs(ParagraphsOfBenchDocument());
-  return rtf;
+// 0: plain paragraphs; 1: formatted with sections, notes, fields and bookmarks; 2: tables
+// and styles.
+const std::string& BenchDocument(int64_t kind) {
+  static const std::string plain = DocumentOfParagraphs(ParagraphsOfBenchDocument());
+  static const std::string formatted = FormattedDocument(ParagraphsOfBenchDocument());
+  static const std::string tables = TablesDocument(ParagraphsOfBenchDocument());
+  return kind == 0 ? plain : kind == 1 ? formatted : tables;
 }
 
 void LoadRtf(const std::string& rtf) {
@@ -84,17 +179,55 @@ void LoadRtf(const std::string& rtf) {
 }
 
 void BM_LoadDocumentOfParagraphs(benchmark::State& state) {
-  const std::string& rtf = BenchDocument();
+  const std::string& rtf = BenchDocument(state.range(0));
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     LoadRtf(rtf);
-    Figures().OurLoadSeconds =
+    Figures().OurLoadSeconds[state.range(0)] =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   state.counters["paragraphs"] = ParagraphsOfBenchDocument();
   state.counters["MB"] = static_cast<double>(rtf.size()) / 1e6;
 }
-BENCHMARK(BM_LoadDocumentOfParagraphs)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_LoadDocumentOfParagraphs)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("kind")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+void BM_TableOfRows(benchmark::State& state) {
+  const int32_t rows = qv::bench::Scaled32(20'000);
+  std::string rtf = "{\\rtf1 ";
+  int32_t paragraphs = 0;
+  AppendTable(rtf, rows, 5, true, false, paragraphs);
+  rtf += "\\pard\\par}";
+  for (auto _ : state) LoadRtf(rtf);
+  state.counters["rows"] = rows;
+}
+BENCHMARK(BM_TableOfRows)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// One row of 10,001 ended cells over one cell definition: 10,000 fold into the last.
+void BM_RowOfSurplusCells(benchmark::State& state) {
+  const int32_t cells = qv::bench::Scaled32(10'000);
+  std::string rtf = "{\\rtf1 \\trowd\\cellx1000\\pard\\intbl ";
+  for (int32_t c = 0; c <= cells; ++c) rtf += "c\\cell ";
+  rtf += "\\row\\pard\\par}";
+  for (auto _ : state) LoadRtf(rtf);
+  state.counters["cells"] = cells;
+}
+BENCHMARK(BM_RowOfSurplusCells)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_BookmarkNameOfSiblingGroups(benchmark::State& state) {
+  const int32_t groups = qv::bench::Scaled32(100'000);
+  std::string rtf = "{\\rtf1 {\\*\\bkmkstart ";
+  for (int32_t i = 0; i < groups; ++i) rtf += "{n}";
+  rtf += "}x{\\*\\bkmkend n}\\par}";
+  for (auto _ : state) LoadRtf(rtf);
+  state.counters["groups"] = groups;
+}
+BENCHMARK(BM_BookmarkNameOfSiblingGroups)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Control words, symbols, escapes and text in a skipped group: the tokenizer and the keyword
 // lookups alone.
@@ -162,8 +295,8 @@ void BM_LibreOfficeRtfToText(benchmark::State& state) {
   }
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qv-bench-wp-rtf";
   std::filesystem::create_directories(dir / "out");
-  const std::string input = (dir / "big.rtf").string();
-  qv::core::WriteFileAtomic(qv::core::U16(input), std::string_view(BenchDocument()));
+  const std::string input = (dir / ("big" + std::to_string(state.range(0)) + ".rtf")).string();
+  qv::core::WriteFileAtomic(qv::core::U16(input), std::string_view(BenchDocument(state.range(0))));
   const std::string profile = "-env:UserInstallation=file://" + (dir / "profile").string();
   std::string output;
   // The first start creates LibreOffice's profile; it is not timed.
@@ -177,11 +310,19 @@ void BM_LibreOfficeRtfToText(benchmark::State& state) {
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   std::filesystem::remove_all(dir);
-  if (Figures().OurLoadSeconds > 0) {
-    state.counters["ours_load_s"] = Figures().OurLoadSeconds;
-    state.counters["ratio"] = seconds / Figures().OurLoadSeconds;
+  const double ours = Figures().OurLoadSeconds[state.range(0)];
+  if (ours > 0) {
+    state.counters["ours_load_s"] = ours;
+    state.counters["ratio"] = seconds / ours;
   }
 }
-BENCHMARK(BM_LibreOfficeRtfToText)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_LibreOfficeRtfToText)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("kind")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace

@@ -408,17 +408,17 @@ void RtfTableReader::SetParagraphIndex(int32_t paragraphIndex) {
   }
 }
 
+// Rows and cells are only ever appended, so the current one is in its list exactly when it
+// is the last item there.
 bool RtfTableReader::IsRowUnfinished() const {
   if (!currentRow_ || !currentTable_) return false;
   const std::vector<RtfTableRow*>& rows = currentTable_->Rows;
-  const bool inTable = std::find(rows.begin(), rows.end(), currentRow_) != rows.end();
-  if (!inTable) {
-    const std::vector<RtfTableCell*>& cells = currentRow_->Cells;
-    const bool cellFinished = std::find(cells.begin(), cells.end(), currentCell_) != cells.end();
+  const std::vector<RtfTableCell*>& cells = currentRow_->Cells;
+  if (rows.empty() || rows.back() != currentRow_) {
+    const bool cellFinished = !cells.empty() && cells.back() == currentCell_;
     return !cells.empty() || (!cellFinished && currentCell_ && !currentCell_->IsEmpty());
   }
-  return !currentRow_->Cells.empty() &&
-         currentRow_->Cells.size() < cellPropertiesCollection_.size();
+  return !cells.empty() && cells.size() < cellPropertiesCollection_.size();
 }
 
 void RtfTableReader::RemoveTrailingEmptyRows() {
