@@ -258,8 +258,13 @@ class RichTextRtfPieceTableInfo : public ImportPieceTableInfoBase {
   std::vector<std::unique_ptr<RtfFieldInfo>>& Fields() { return fields_; }
   std::unordered_map<int32_t, int32_t>& ParagraphTableStyles() { return paragraphTableStyles_; }
   RtfTableReader& TableReader() const { return *tableReader_; }
+  // Something the story belongs to (a note), kept as long as its reading state: a note
+  // group's destination may be replaced while its story is still read.
+  void SetStoryOwner(std::shared_ptr<void> owner) { storyOwner_ = std::move(owner); }
 
  private:
+  // Declared first, freed last: the members below refer to the story.
+  std::shared_ptr<void> storyOwner_;
   std::vector<std::unique_ptr<RtfFieldInfo>> fields_;
   std::unordered_map<int32_t, int32_t> paragraphTableStyles_;
   std::unique_ptr<RtfInputPosition> position_;

@@ -49,7 +49,8 @@ void EndNoteKeywordHandler(RtfImporter& importer, int32_t, bool) {
   }
   std::shared_ptr<RtfNoteState> state = NewNoteState(
       importer, std::make_unique<EndNote>(importer.DocumentModel()), current->State()->OwnerInfo);
-  importer.SetDestination(std::make_unique<EndNoteDestination>(&importer, std::move(state)));
+  importer.SetDestination(std::make_unique<EndNoteDestination>(&importer, state));
+  importer.PieceTableInfo().SetStoryOwner(std::move(state));
 }
 
 }  // namespace
@@ -65,7 +66,8 @@ void FootNoteKeywordHandler(RtfImporter& importer, int32_t, bool) {
                    importer.StateManager().PieceTableInfoPtr());
   // A forbidden footnote is read (an \ftnalt may still make it an allowed endnote) and dropped.
   state->Dropped = !capabilities.FootNotesAllowed();
-  importer.SetDestination(std::make_unique<FootNoteDestination>(&importer, std::move(state)));
+  importer.SetDestination(std::make_unique<FootNoteDestination>(&importer, state));
+  importer.PieceTableInfo().SetStoryOwner(std::move(state));
 }
 
 const KeywordTranslatorTable& FootNoteDestinationBase::KeywordTable() {
