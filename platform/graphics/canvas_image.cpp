@@ -1,17 +1,13 @@
-// The image-surface canvas over Cairo. Antialiasing is off, so fills cover exactly the
-// pixels whose centres lie inside; axis-parallel lines and rectangles are laid out as
-// whole-pixel boxes of our own, which keeps them exact.
+// The image-surface canvas: the Cairo drawing over a 24-bit surface of its own, with the
+// pixel operations (inversion, raster operations) done on the surface's pixels.
 #include "platform/graphics/canvas_image.h"
 
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
-#include <vector>
 
-#include "core/strings.h"
 #include "platform/graphics/canvas_bitmap.h"
 #include "platform/graphics/color.h"
 
@@ -19,624 +15,16 @@ namespace qv::platform::graphics {
 
 namespace {
 
-constexpr double kCanvasPi = 3.14159265358979323846;
-
-void CanvasSetSource(cairo_t* cr, uint32_t color) {
-  const uint32_t rgb = ColorToRGB(color == kColorNone ? 0 : color);
-  cairo_set_source_rgb(cr, (rgb & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
-                       ((rgb >> 16) & 0xFF) / 255.0);
-}
-
-void CanvasAddBox(cairo_t* cr, int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  if (right > left && bottom > top) cairo_rectangle(cr, left, top, right - left, bottom - top);
-}
-
-void CanvasEllipsePath(cairo_t* cr, double cx, double cy, double rx, double ry) {
-  if (rx <= 0 || ry <= 0) return;
-  cairo_save(cr);
-  cairo_translate(cr, cx, cy);
-  cairo_scale(cr, rx, ry);
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * kCanvasPi);
-  cairo_close_path(cr);
-  cairo_restore(cr);
-}
-
-void CanvasRoundRectPath(cairo_t* cr, double x0, double y0, double x1, double y1, double rx,
-                         double ry) {
-  if (x1 <= x0 || y1 <= y0) return;
-  rx = std::min(rx, (x1 - x0) / 2);
-  ry = std::min(ry, (y1 - y0) / 2);
-  if (rx <= 0 || ry <= 0) {
-    cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
-    return;
-  }
-  auto corner = [&](double cx, double cy, double from) {
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, rx, ry);
-    cairo_arc(cr, 0, 0, 1, from, from + kCanvasPi / 2);
-    cairo_restore(cr);
-  };
-  cairo_new_sub_path(cr);
-  corner(x1 - rx, y0 + ry, -kCanvasPi / 2);
-  corner(x1 - rx, y1 - ry, 0);
-  corner(x0 + rx, y1 - ry, kCanvasPi / 2);
-  corner(x0 + rx, y0 + ry, kCanvasPi);
-  cairo_close_path(cr);
-}
-
-// The pixels of a one-pixel line from a to b without b, by Bresenham's rule.
-template <typename Fn>
-void CanvasWalkLine(core::Point a, core::Point b, Fn fn) {
-  int32_t dx = std::abs(b.X - a.X), dy = -std::abs(b.Y - a.Y);
-  const int32_t sx = a.X < b.X ? 1 : -1, sy = a.Y < b.Y ? 1 : -1;
-  int32_t err = dx + dy, x = a.X, y = a.Y;
-  while (x != b.X || y != b.Y) {
-    fn(x, y);
-    const int32_t e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y += sy;
-    }
-  }
-}
-
-}  // namespace
-
-bool HatchPixel(BrushStyle style, int32_t x, int32_t y) {
-  const int32_t px = x & 7, py = y & 7;
-  switch (style) {
-    case BrushStyle::Horizontal:
-      return py == 0;
-    case BrushStyle::Vertical:
-      return px == 0;
-    case BrushStyle::FDiagonal:
-      return px == py;
-    case BrushStyle::BDiagonal:
-      return px == 7 - py;
-    case BrushStyle::Cross:
-      return px == 0 || py == 0;
-    case BrushStyle::DiagCross:
-      return px == py || px == 7 - py;
-    default:
-      return false;
-  }
-}
-
-std::span<const int32_t> CosmeticDashPattern(PenStyle style) {
-  static constexpr int32_t kDash[] = {18, 6};
-  static constexpr int32_t kDot[] = {3, 3};
-  static constexpr int32_t kDashDot[] = {9, 6, 3, 6};
-  static constexpr int32_t kDashDotDot[] = {9, 3, 3, 3, 3, 3};
-  switch (style) {
-    case PenStyle::Dash:
-      return kDash;
-    case PenStyle::Dot:
-      return kDot;
-    case PenStyle::DashDot:
-      return kDashDot;
-    case PenStyle::DashDotDot:
-      return kDashDotDot;
-    default:
-      return {};
-  }
-}
-
-struct ImageCanvas::State {
-  cairo_surface_t* Surface = nullptr;
-  cairo_t* Cr = nullptr;
-  bool PathMode = false;
-  cairo_path_t* Recorded = nullptr;
-  int32_t SaveDepth = 0;
-
-  ~State() {
-    if (Recorded) cairo_path_destroy(Recorded);
-    if (Cr) cairo_destroy(Cr);
-    if (Surface) cairo_surface_destroy(Surface);
-  }
-};
-
-namespace {
-
-// Fills the current path with the brush (the background colour behind a hatch when
-// opaque) and consumes it.
-void CanvasFillWithBrush(cairo_t* cr, const Brush& brush, BackgroundMode mode, uint32_t bk) {
-  if (brush.Style == BrushStyle::Clear) {
-    cairo_new_path(cr);
-    return;
-  }
-  if (brush.Style == BrushStyle::Solid) {
-    CanvasSetSource(cr, brush.Color);
-    cairo_fill(cr);
-    return;
-  }
-  if (mode == BackgroundMode::Opaque) {
-    CanvasSetSource(cr, bk);
-    cairo_fill_preserve(cr);
-  }
-  cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
-  cairo_surface_flush(tile);
-  unsigned char* data = cairo_image_surface_get_data(tile);
-  const int stride = cairo_image_surface_get_stride(tile);
-  const uint32_t rgb = ColorToRGB(brush.Color == kColorNone ? 0 : brush.Color);
-  const uint32_t argb = 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
-  for (int y = 0; y < 8; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-    for (int x = 0; x < 8; ++x) row[x] = HatchPixel(brush.Style, x, y) ? argb : 0;
-  }
-  cairo_surface_mark_dirty(tile);
-  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
-  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
-  cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
-  cairo_set_source(cr, pattern);
-  cairo_fill(cr);
-  cairo_pattern_destroy(pattern);
-  cairo_surface_destroy(tile);
-}
-
-// Paints boxes collected in the current path in one colour.
-void CanvasPaintPath(cairo_t* cr, uint32_t color) {
-  CanvasSetSource(cr, color);
-  cairo_fill(cr);
-}
-
-// An axis-parallel line of width w from a to b (a horizontal or vertical pair) as boxes,
-// with the end caps of the rule in canvas.h.
-void CanvasAddAxisLine(cairo_t* cr, core::Point a, core::Point b, int32_t w, PenEndCap cap,
-                       bool dot) {
-  const int32_t half = w / 2;
-  const bool horizontal = a.Y == b.Y && !(a.X == b.X && dot);
-  if (dot || cap == PenEndCap::Round) {
-    // Discs of diameter w centred on the w x w cells at both points.
-    const double r = w / 2.0;
-    CanvasEllipsePath(cr, a.X - half + r, a.Y - half + r, r, r);
-    if (!dot) CanvasEllipsePath(cr, b.X - half + r, b.Y - half + r, r, r);
-    if (dot) return;
-  }
-  int32_t lo, hi;  // along the line, hi exclusive
-  const int32_t p0 = horizontal ? a.X : a.Y, p1 = horizontal ? b.X : b.Y;
-  if (cap == PenEndCap::Square) {
-    lo = std::min(p0, p1) - half;
-    hi = std::max(p0, p1) - half + w;
-  } else if (p0 <= p1) {
-    lo = p0;
-    hi = p1;
-  } else {
-    lo = p1 + 1;
-    hi = p0 + 1;
-  }
-  const int32_t across = (horizontal ? a.Y : a.X) - half;
-  if (horizontal)
-    CanvasAddBox(cr, lo, across, hi, across + w);
-  else
-    CanvasAddBox(cr, across, lo, across + w, hi);
-}
-
-}  // namespace
-
-ImageCanvas::ImageCanvas(int32_t width, int32_t height)
-    : width_(width), height_(height), state_(std::make_unique<State>()) {
-  if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide ||
-      static_cast<int64_t>(width) * height > kMaxPixels)
+void* ImageSurfaceOf(int32_t width, int32_t height) {
+  if (width < 0 || height < 0 || width > ImageCanvas::kMaxSide || height > ImageCanvas::kMaxSide ||
+      static_cast<int64_t>(width) * height > ImageCanvas::kMaxPixels)
     throw GraphicsException("A drawing surface of " + std::to_string(width) + " x " +
                             std::to_string(height) + " pixels is larger than the limit");
-  state_->Surface =
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(width, 1), std::max(height, 1));
-  if (cairo_surface_status(state_->Surface) != CAIRO_STATUS_SUCCESS)
-    throw GraphicsException("The drawing surface could not be created");
-  state_->Cr = cairo_create(state_->Surface);
-  cairo_set_antialias(state_->Cr, CAIRO_ANTIALIAS_NONE);
-  cairo_set_fill_rule(state_->Cr, CAIRO_FILL_RULE_EVEN_ODD);
-  Clear(0xFFFFFF);
+  return cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(width, 1), std::max(height, 1));
 }
-
-ImageCanvas::~ImageCanvas() = default;
-
-uint32_t ImageCanvas::Pixel(int32_t x, int32_t y) {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return kColorNone;
-  cairo_surface_flush(state_->Surface);
-  const unsigned char* data = cairo_image_surface_get_data(state_->Surface);
-  const int stride = cairo_image_surface_get_stride(state_->Surface);
-  const uint32_t argb = reinterpret_cast<const uint32_t*>(data + y * stride)[x];
-  return ((argb >> 16) & 0xFF) | (argb & 0xFF00) | ((argb & 0xFF) << 16);
-}
-
-void ImageCanvas::Clear(uint32_t color) {
-  cairo_t* cr = state_->Cr;
-  cairo_save(cr);
-  cairo_reset_clip(cr);
-  CanvasSetSource(cr, color);
-  cairo_paint(cr);
-  cairo_restore(cr);
-}
-
-void ImageCanvas::LineTo(int32_t x, int32_t y) {
-  cairo_t* cr = state_->Cr;
-  const core::Point a = penPos_, b{x, y};
-  penPos_ = b;
-  if (state_->PathMode) {
-    cairo_move_to(cr, a.X + 0.5, a.Y + 0.5);
-    cairo_line_to(cr, b.X + 0.5, b.Y + 0.5);
-    return;
-  }
-  if (pen_.Style == PenStyle::Clear || a == b) return;
-  const int32_t w = std::max(pen_.Width, 1);
-  const bool styled = pen_.Style != PenStyle::Solid;
-  if (!pen_.Geometric && (w == 1 || styled)) {
-    // A cosmetic line: one pixel wide, its style's pattern running from the start.
-    const auto pattern = CosmeticDashPattern(pen_.Style);
-    int32_t index = 0, left = pattern.empty() ? 0 : pattern[0];
-    bool on = true;
-    bool anyOff = false;
-    CanvasWalkLine(a, b, [&](int32_t px, int32_t py) {
-      if (on)
-        cairo_rectangle(cr, px, py, 1, 1);
-      else
-        anyOff = true;
-      if (!pattern.empty() && --left == 0) {
-        index = (index + 1) % static_cast<int32_t>(pattern.size());
-        left = pattern[index];
-        on = !on;
-      }
-    });
-    CanvasPaintPath(cr, pen_.Color);
-    if (anyOff && bkMode_ == BackgroundMode::Opaque) {
-      index = 0;
-      left = pattern[0];
-      on = true;
-      CanvasWalkLine(a, b, [&](int32_t px, int32_t py) {
-        if (!on) cairo_rectangle(cr, px, py, 1, 1);
-        if (--left == 0) {
-          index = (index + 1) % static_cast<int32_t>(pattern.size());
-          left = pattern[index];
-          on = !on;
-        }
-      });
-      CanvasPaintPath(cr, bkColor_);
-    }
-    return;
-  }
-  const PenEndCap cap = pen_.Geometric ? pen_.EndCap : PenEndCap::Round;
-  std::vector<int32_t> dash = pen_.UserDash;
-  if (dash.empty() && styled)
-    for (int32_t len : CosmeticDashPattern(pen_.Style)) dash.push_back(len * w);
-  if (a.X == b.X || a.Y == b.Y) {
-    if (dash.empty()) {
-      CanvasAddAxisLine(cr, a, b, w, cap, false);
-    } else {
-      const bool horizontal = a.Y == b.Y;
-      const int32_t length = horizontal ? std::abs(b.X - a.X) : std::abs(b.Y - a.Y);
-      const int32_t dir = horizontal ? (b.X > a.X ? 1 : -1) : (b.Y > a.Y ? 1 : -1);
-      auto at = [&](int32_t s) {
-        return horizontal ? core::Point{a.X + dir * s, a.Y} : core::Point{a.X, a.Y + dir * s};
-      };
-      int32_t s = 0;
-      for (size_t i = 0; s < length; i = (i + 1) % dash.size()) {
-        const int32_t len = std::max(dash[i], 0);
-        if (i % 2 == 0) {
-          if (len == 0)
-            CanvasAddAxisLine(cr, at(s), at(s), w, cap, true);
-          else
-            CanvasAddAxisLine(cr, at(s), at(std::min(s + len, length)), w, cap, false);
-        }
-        s += len;
-        if (len == 0 && i % 2 == 1) ++s;  // a pattern without length still advances
-      }
-    }
-    CanvasPaintPath(cr, pen_.Color);
-    return;
-  }
-  cairo_save(cr);
-  cairo_set_line_width(cr, w);
-  cairo_set_line_cap(cr, cap == PenEndCap::Flat     ? CAIRO_LINE_CAP_BUTT
-                         : cap == PenEndCap::Square ? CAIRO_LINE_CAP_SQUARE
-                                                    : CAIRO_LINE_CAP_ROUND);
-  if (!dash.empty()) {
-    std::vector<double> lengths(dash.begin(), dash.end());
-    cairo_set_dash(cr, lengths.data(), static_cast<int>(lengths.size()), 0);
-  }
-  cairo_move_to(cr, a.X + 0.5, a.Y + 0.5);
-  cairo_line_to(cr, b.X + 0.5, b.Y + 0.5);
-  CanvasSetSource(cr, pen_.Color);
-  cairo_stroke(cr);
-  cairo_restore(cr);
-}
-
-void ImageCanvas::FillRect(const core::Rect& rect) {
-  cairo_t* cr = state_->Cr;
-  CanvasAddBox(cr, rect.Left, rect.Top, rect.Right, rect.Bottom);
-  if (!state_->PathMode) CanvasFillWithBrush(cr, brush_, bkMode_, bkColor_);
-}
-
-void ImageCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  if (left > right) std::swap(left, right);
-  if (top > bottom) std::swap(top, bottom);
-  cairo_t* cr = state_->Cr;
-  if (state_->PathMode) {
-    CanvasAddBox(cr, left, top, right, bottom);
-    return;
-  }
-  if (pen_.Style == PenStyle::Clear) {
-    CanvasAddBox(cr, left, top, right - 1, bottom - 1);
-    CanvasFillWithBrush(cr, brush_, bkMode_, bkColor_);
-    return;
-  }
-  CanvasAddBox(cr, left, top, right, bottom);
-  CanvasFillWithBrush(cr, brush_, bkMode_, bkColor_);
-  if (right - left < 1 || bottom - top < 1) return;
-  const core::Point pos = penPos_;
-  const Pen saved = pen_;
-  if (pen_.Width > 1) {
-    pen_.Geometric = true;
-    pen_.EndCap = PenEndCap::Square;
-  }
-  const core::Point corners[] = {
-      {left, top}, {right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}, {left, top}};
-  MoveTo(corners[0].X, corners[0].Y);
-  for (int i = 1; i < 5; ++i) LineTo(corners[i].X, corners[i].Y);
-  if (right - left == 1 || bottom - top == 1) {
-    // A box one pixel thin: its outline is one line, with the last point included.
-    cairo_rectangle(cr, right - 1, bottom - 1, 1, 1);
-    CanvasPaintPath(cr, pen_.Color);
-  }
-  pen_ = saved;
-  penPos_ = pos;
-}
-
-void ImageCanvas::RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
-                            int32_t radiusX, int32_t radiusY) {
-  if (left > right) std::swap(left, right);
-  if (top > bottom) std::swap(top, bottom);
-  cairo_t* cr = state_->Cr;
-  if (state_->PathMode) {
-    CanvasRoundRectPath(cr, left, top, right, bottom, radiusX, radiusY);
-    return;
-  }
-  const bool clearPen = pen_.Style == PenStyle::Clear;
-  const int32_t shrink = clearPen ? 1 : 0;
-  CanvasRoundRectPath(cr, left, top, right - shrink, bottom - shrink, radiusX, radiusY);
-  CanvasFillWithBrush(cr, brush_, bkMode_, bkColor_);
-  if (clearPen) return;
-  const double w = std::max(pen_.Width, 1);
-  CanvasRoundRectPath(cr, left + w / 2, top + w / 2, right - w / 2, bottom - w / 2, radiusX - w / 2,
-                      radiusY - w / 2);
-  cairo_save(cr);
-  cairo_set_line_width(cr, w);
-  CanvasSetSource(cr, pen_.Color);
-  cairo_stroke(cr);
-  cairo_restore(cr);
-}
-
-void ImageCanvas::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  if (left > right) std::swap(left, right);
-  if (top > bottom) std::swap(top, bottom);
-  cairo_t* cr = state_->Cr;
-  if (state_->PathMode) {
-    CanvasEllipsePath(cr, (left + right) / 2.0, (top + bottom) / 2.0, (right - left) / 2.0,
-                      (bottom - top) / 2.0);
-    return;
-  }
-  const bool clearPen = pen_.Style == PenStyle::Clear;
-  const double r = clearPen ? right - 1 : right, b = clearPen ? bottom - 1 : bottom;
-  CanvasEllipsePath(cr, (left + r) / 2.0, (top + b) / 2.0, (r - left) / 2.0, (b - top) / 2.0);
-  CanvasFillWithBrush(cr, brush_, bkMode_, bkColor_);
-  if (clearPen) return;
-  const double w = std::max(pen_.Width, 1);
-  CanvasEllipsePath(cr, (left + right) / 2.0, (top + bottom) / 2.0, (right - left - w) / 2.0,
-                    (bottom - top - w) / 2.0);
-  cairo_save(cr);
-  cairo_set_line_width(cr, w);
-  CanvasSetSource(cr, pen_.Color);
-  cairo_stroke(cr);
-  cairo_restore(cr);
-}
-
-void ImageCanvas::Polygon(std::span<const core::Point> points) {
-  if (points.empty()) return;
-  cairo_t* cr = state_->Cr;
-  cairo_new_sub_path(cr);
-  for (const core::Point& p : points) cairo_line_to(cr, p.X + 0.5, p.Y + 0.5);
-  cairo_close_path(cr);
-  if (state_->PathMode) return;
-  CanvasFillWithBrush(cr, brush_, bkMode_, bkColor_);
-  if (pen_.Style == PenStyle::Clear) return;
-  const core::Point pos = penPos_;
-  MoveTo(points[0].X, points[0].Y);
-  for (size_t i = 1; i < points.size(); ++i) LineTo(points[i].X, points[i].Y);
-  LineTo(points[0].X, points[0].Y);
-  penPos_ = pos;
-}
-
-void ImageCanvas::Polyline(std::span<const core::Point> points) {
-  if (points.empty()) return;
-  const core::Point pos = penPos_;
-  MoveTo(points[0].X, points[0].Y);
-  for (size_t i = 1; i < points.size(); ++i) LineTo(points[i].X, points[i].Y);
-  penPos_ = pos;
-}
-
-void ImageCanvas::SaveClip() {
-  cairo_save(state_->Cr);
-  ++state_->SaveDepth;
-}
-
-void ImageCanvas::RestoreClip() {
-  if (state_->SaveDepth == 0) return;
-  cairo_restore(state_->Cr);
-  --state_->SaveDepth;
-}
-
-void ImageCanvas::IntersectClipRect(const core::Rect& rect) {
-  cairo_t* cr = state_->Cr;
-  cairo_new_path(cr);
-  cairo_rectangle(cr, rect.Left, rect.Top, std::max(rect.Width(), 0), std::max(rect.Height(), 0));
-  cairo_clip(cr);
-}
-
-void ImageCanvas::BeginPath() {
-  cairo_new_path(state_->Cr);
-  state_->PathMode = true;
-}
-
-void ImageCanvas::EndPath() {
-  if (!state_->PathMode) return;
-  state_->PathMode = false;
-  if (state_->Recorded) cairo_path_destroy(state_->Recorded);
-  state_->Recorded = cairo_copy_path(state_->Cr);
-  cairo_new_path(state_->Cr);
-}
-
-void ImageCanvas::SelectClipPath() {
-  cairo_t* cr = state_->Cr;
-  if (!state_->Recorded) return;
-  cairo_new_path(cr);
-  cairo_append_path(cr, state_->Recorded);
-  cairo_clip(cr);
-  cairo_path_destroy(state_->Recorded);
-  state_->Recorded = nullptr;
-}
-
-namespace {
-
-void CanvasSelectFont(cairo_t* cr, const fonts::FontDescription& font) {
-  const std::string family = core::U8(font.Name);
-  cairo_select_font_face(cr, family.c_str(),
-                         font.Italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                         font.Bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, std::max(1.0, font.SizeInPoints * 96.0 / 72.0));
-}
-
-}  // namespace
-
-core::Size ImageCanvas::TextExtent(core::StringView text) {
-  cairo_t* cr = state_->Cr;
-  CanvasSelectFont(cr, font_);
-  cairo_font_extents_t fe;
-  cairo_font_extents(cr, &fe);
-  cairo_text_extents_t te;
-  const std::string utf8 = core::U8(text);
-  cairo_text_extents(cr, utf8.c_str(), &te);
-  return {static_cast<int32_t>(std::lround(te.x_advance)),
-          static_cast<int32_t>(std::lround(fe.ascent + fe.descent))};
-}
-
-void ImageCanvas::TextOut(int32_t x, int32_t y, core::StringView text) {
-  cairo_t* cr = state_->Cr;
-  const core::Size extent = TextExtent(text);
-  if (state_->PathMode) return;
-  if (bkMode_ == BackgroundMode::Opaque) {
-    CanvasAddBox(cr, x, y, x + extent.Width, y + extent.Height);
-    CanvasPaintPath(cr, bkColor_);
-  }
-  cairo_font_extents_t fe;
-  cairo_font_extents(cr, &fe);
-  const std::string utf8 = core::U8(text);
-  CanvasSetSource(cr, fontColor_);
-  cairo_move_to(cr, x, y + std::round(fe.ascent));
-  cairo_show_text(cr, utf8.c_str());
-  cairo_new_path(cr);
-}
-
-void ImageCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const core::Rect& rect,
-                             core::StringView text, std::span<const int32_t> advances) {
-  if (state_->PathMode || text.empty()) return;
-  std::vector<int32_t> own;
-  if (advances.size() < text.size()) {
-    own.resize(text.size());
-    GetCharAdvances(text, own);
-    advances = own;
-  }
-  cairo_t* cr = state_->Cr;
-  CanvasSelectFont(cr, font_);
-  cairo_font_extents_t fe;
-  cairo_font_extents(cr, &fe);
-  cairo_save(cr);
-  if (options & kTextOutClipped) {
-    cairo_new_path(cr);
-    CanvasAddBox(cr, rect.Left, rect.Top, rect.Right, rect.Bottom);
-    cairo_clip(cr);
-  }
-  int64_t total = 0;
-  for (size_t i = 0; i < text.size(); ++i) total += advances[i];
-  if (bkMode_ == BackgroundMode::Opaque && textRotation_ % 3600 == 0) {
-    CanvasAddBox(cr, x, y, x + static_cast<int32_t>(total),
-                 y + static_cast<int32_t>(std::lround(fe.ascent + fe.descent)));
-    CanvasPaintPath(cr, bkColor_);
-  }
-  // One glyph per character, each placed at the sum of the advances before it.
-  const std::string utf8 = core::U8(text);
-  cairo_glyph_t* glyphs = nullptr;
-  int count = 0;
-  cairo_scaled_font_t* scaled = cairo_get_scaled_font(cr);
-  if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                       &glyphs, &count, nullptr, nullptr,
-                                       nullptr) == CAIRO_STATUS_SUCCESS) {
-    const double baseline = std::round(fe.ascent);
-    double pos = 0;
-    size_t unit = 0;
-    for (int g = 0; g < count && unit < text.size(); ++g) {
-      glyphs[g].x = pos;
-      glyphs[g].y = baseline;
-      const bool pair = text[unit] >= 0xD800 && text[unit] <= 0xDBFF && unit + 1 < text.size();
-      pos += advances[unit] + (pair ? advances[unit + 1] : 0);
-      unit += pair ? 2 : 1;
-    }
-    cairo_translate(cr, x, y);
-    cairo_rotate(cr, -textRotation_ / 10.0 * kCanvasPi / 180.0);
-    CanvasSetSource(cr, fontColor_);
-    cairo_show_glyphs(cr, glyphs, count);
-    cairo_glyph_free(glyphs);
-  }
-  cairo_restore(cr);
-  cairo_new_path(cr);
-}
-
-void ImageCanvas::XorRect(const core::Rect& rect, uint32_t color) {
-  double cx0, cy0, cx1, cy1;
-  cairo_clip_extents(state_->Cr, &cx0, &cy0, &cx1, &cy1);
-  const int32_t left = std::max({rect.Left, 0, static_cast<int32_t>(std::ceil(cx0))});
-  const int32_t top = std::max({rect.Top, 0, static_cast<int32_t>(std::ceil(cy0))});
-  const int32_t right = std::min({rect.Right, width_, static_cast<int32_t>(std::floor(cx1))});
-  const int32_t bottom = std::min({rect.Bottom, height_, static_cast<int32_t>(std::floor(cy1))});
-  if (right <= left || bottom <= top) return;
-  cairo_surface_flush(state_->Surface);
-  unsigned char* data = cairo_image_surface_get_data(state_->Surface);
-  const int stride = cairo_image_surface_get_stride(state_->Surface);
-  const uint32_t rgb = ColorToRGB(color == kColorNone ? 0 : color);
-  const uint32_t bits = ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
-  for (int32_t y = top; y < bottom; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-    for (int32_t x = left; x < right; ++x) row[x] ^= bits;
-  }
-  cairo_surface_mark_dirty_rectangle(state_->Surface, left, top, right - left, bottom - top);
-}
-
-void ImageCanvas::PaintMask(const MaskBitmap& mask, int32_t x, int32_t y, uint32_t color) {
-  if (mask.Width <= 0 || mask.Height <= 0 || state_->PathMode) return;
-  cairo_surface_t* alpha = cairo_image_surface_create(CAIRO_FORMAT_A8, mask.Width, mask.Height);
-  cairo_surface_flush(alpha);
-  unsigned char* data = cairo_image_surface_get_data(alpha);
-  const int stride = cairo_image_surface_get_stride(alpha);
-  for (int32_t row = 0; row < mask.Height; ++row)
-    for (int32_t col = 0; col < mask.Width; ++col)
-      data[row * stride + col] = mask.Get(col, row) ? 255 : 0;
-  cairo_surface_mark_dirty(alpha);
-  CanvasSetSource(state_->Cr, color);
-  cairo_mask_surface(state_->Cr, alpha, x, y);
-  cairo_surface_destroy(alpha);
-}
-
-// ---- bitmaps ----
-
-namespace {
 
 // The part of `box` inside the surface and the clip's bounding box.
-core::Rect CanvasDrawableBox(cairo_t* cr, const core::Rect& box, int32_t width, int32_t height) {
+core::Rect ImageDrawableBox(cairo_t* cr, const core::Rect& box, int32_t width, int32_t height) {
   double cx0, cy0, cx1, cy1;
   cairo_clip_extents(cr, &cx0, &cy0, &cx1, &cy1);
   return {std::max({box.Left, 0, static_cast<int32_t>(std::ceil(cx0))}),
@@ -647,16 +35,67 @@ core::Rect CanvasDrawableBox(cairo_t* cr, const core::Rect& box, int32_t width, 
 
 }  // namespace
 
+ImageCanvas::ImageCanvas(int32_t width, int32_t height)
+    : CairoCanvas(ImageSurfaceOf(width, height)), width_(width), height_(height) {
+  Clear(0xFFFFFF);
+}
+
+ImageCanvas::~ImageCanvas() = default;
+
+uint32_t ImageCanvas::Pixel(int32_t x, int32_t y) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return kColorNone;
+  auto* surface = static_cast<cairo_surface_t*>(CairoSurface());
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const uint32_t argb = reinterpret_cast<const uint32_t*>(data + y * stride)[x];
+  return ((argb >> 16) & 0xFF) | (argb & 0xFF00) | ((argb & 0xFF) << 16);
+}
+
+void ImageCanvas::Clear(uint32_t color) {
+  auto* cr = static_cast<cairo_t*>(CairoContext());
+  cairo_save(cr);
+  cairo_reset_clip(cr);
+  const uint32_t rgb = ColorToRGB(color == kColorNone ? 0 : color);
+  cairo_set_source_rgb(cr, (rgb & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
+                       ((rgb >> 16) & 0xFF) / 255.0);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+void ImageCanvas::XorRect(const core::Rect& rect, uint32_t color) {
+  double cx0, cy0, cx1, cy1;
+  cairo_clip_extents(static_cast<cairo_t*>(CairoContext()), &cx0, &cy0, &cx1, &cy1);
+  const int32_t left = std::max({rect.Left, 0, static_cast<int32_t>(std::ceil(cx0))});
+  const int32_t top = std::max({rect.Top, 0, static_cast<int32_t>(std::ceil(cy0))});
+  const int32_t right = std::min({rect.Right, width_, static_cast<int32_t>(std::floor(cx1))});
+  const int32_t bottom = std::min({rect.Bottom, height_, static_cast<int32_t>(std::floor(cy1))});
+  if (right <= left || bottom <= top) return;
+  auto* surface = static_cast<cairo_surface_t*>(CairoSurface());
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const uint32_t rgb = ColorToRGB(color == kColorNone ? 0 : color);
+  const uint32_t bits = ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+  for (int32_t y = top; y < bottom; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+    for (int32_t x = left; x < right; ++x) row[x] ^= bits;
+  }
+  cairo_surface_mark_dirty_rectangle(surface, left, top, right - left, bottom - top);
+}
+
 void ImageCanvas::StretchBitmap(const core::Rect& dest, const imaging::Bitmap& bitmap, RasterOp rop,
                                 StretchMode mode) {
   core::Rect box = dest;
-  if (bitmap.Empty() || box.Width() == 0 || box.Height() == 0 || state_->PathMode) return;
+  if (bitmap.Empty() || box.Width() == 0 || box.Height() == 0 || InPathMode()) return;
   const imaging::Bitmap pixels = StretchForRect(bitmap, box, mode);
-  const core::Rect area = CanvasDrawableBox(state_->Cr, box, width_, height_);
+  const core::Rect area =
+      ImageDrawableBox(static_cast<cairo_t*>(CairoContext()), box, width_, height_);
   if (area.Right <= area.Left || area.Bottom <= area.Top) return;
-  cairo_surface_flush(state_->Surface);
-  unsigned char* data = cairo_image_surface_get_data(state_->Surface);
-  const int stride = cairo_image_surface_get_stride(state_->Surface);
+  auto* surface = static_cast<cairo_surface_t*>(CairoSurface());
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
   for (int32_t y = area.Top; y < area.Bottom; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
     for (int32_t x = area.Left; x < area.Right; ++x) {
@@ -678,215 +117,20 @@ void ImageCanvas::StretchBitmap(const core::Rect& dest, const imaging::Bitmap& b
       }
     }
   }
-  cairo_surface_mark_dirty_rectangle(state_->Surface, area.Left, area.Top, area.Width(),
-                                     area.Height());
-}
-
-void ImageCanvas::AlphaBlend(const core::Rect& dest, const imaging::Bitmap& premultiplied) {
-  core::Rect box = dest;
-  const bool flipX = box.Right < box.Left, flipY = box.Bottom < box.Top;
-  if (flipX) std::swap(box.Left, box.Right);
-  if (flipY) std::swap(box.Top, box.Bottom);
-  if (premultiplied.Empty() || box.Width() == 0 || box.Height() == 0 || state_->PathMode) return;
-  // Cairo's ARGB32 is premultiplied in the bitmap's byte order: the bytes go over as they are.
-  const int32_t w = premultiplied.Width(), h = premultiplied.Height();
-  cairo_surface_t* src = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  cairo_surface_flush(src);
-  unsigned char* data = cairo_image_surface_get_data(src);
-  const int stride = cairo_image_surface_get_stride(src);
-  for (int32_t y = 0; y < h; ++y)
-    std::memcpy(data + y * stride, premultiplied.ScanLine(y), size_t(w) * 4);
-  cairo_surface_mark_dirty(src);
-  cairo_t* cr = state_->Cr;
-  cairo_save(cr);
-  cairo_new_path(cr);
-  cairo_rectangle(cr, box.Left, box.Top, box.Width(), box.Height());
-  cairo_clip(cr);
-  cairo_translate(cr, flipX ? box.Right : box.Left, flipY ? box.Bottom : box.Top);
-  cairo_scale(cr, (flipX ? -1.0 : 1.0) * box.Width() / w, (flipY ? -1.0 : 1.0) * box.Height() / h);
-  cairo_set_source_surface(cr, src, 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(cr), box.Width() == w && box.Height() == h
-                                                     ? CAIRO_FILTER_NEAREST
-                                                     : CAIRO_FILTER_GOOD);
-  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  cairo_paint(cr);
-  cairo_restore(cr);
-  cairo_surface_destroy(src);
+  cairo_surface_mark_dirty_rectangle(surface, area.Left, area.Top, area.Width(), area.Height());
 }
 
 imaging::Bitmap ImageCanvas::ToBitmap() const {
   imaging::Bitmap out(std::max(width_, 1), std::max(height_, 1));
-  cairo_surface_flush(state_->Surface);
-  const unsigned char* data = cairo_image_surface_get_data(state_->Surface);
-  const int stride = cairo_image_surface_get_stride(state_->Surface);
+  auto* surface = static_cast<cairo_surface_t*>(CairoSurface());
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
   for (int32_t y = 0; y < out.Height(); ++y) {
     const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
     for (int32_t x = 0; x < out.Width(); ++x) out.SetPixel(x, y, row[x] | 0xFF000000u);
   }
   return out;
-}
-
-}  // namespace qv::platform::graphics
-
-// ---- Drawing-layer shapes -------------------------------------------------------------------
-
-namespace qv::platform::graphics {
-
-namespace {
-
-void CanvasSetArgb(cairo_t* cr, uint32_t argb) {
-  cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
-                        (argb & 0xFF) / 255.0, ((argb >> 24) & 0xFF) / 255.0);
-}
-
-void CanvasApplyTransform(cairo_t* cr, const AffineMatrix& m) {
-  cairo_matrix_t matrix;
-  cairo_matrix_init(&matrix, m.M11, m.M12, m.M21, m.M22, m.Dx, m.Dy);
-  cairo_transform(cr, &matrix);
-}
-
-void CanvasShapePath(cairo_t* cr, ShapeOutline shape, const core::RectF& r, double radius) {
-  const double x0 = r.Left, y0 = r.Top, x1 = r.Right, y1 = r.Bottom;
-  if (x1 <= x0 || y1 <= y0) return;
-  switch (shape) {
-    case ShapeOutline::Rectangle:
-      cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
-      return;
-    case ShapeOutline::RoundRectangle:
-      CanvasRoundRectPath(cr, x0, y0, x1, y1, radius, radius);
-      return;
-    case ShapeOutline::Ellipse:
-      CanvasEllipsePath(cr, (x0 + x1) / 2, (y0 + y1) / 2, (x1 - x0) / 2, (y1 - y0) / 2);
-      return;
-  }
-}
-
-// A premultiplied image surface of part of a bitmap (the caller destroys it).
-cairo_surface_t* CanvasSurfaceOf(const imaging::Bitmap& bitmap, const core::Rect& s) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, s.Width()),
-                                                        std::max(1, s.Height()));
-  cairo_surface_flush(surface);
-  unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  for (int32_t y = 0; y < s.Height(); ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-    for (int32_t x = 0; x < s.Width(); ++x) {
-      const uint32_t p = bitmap.Pixel(s.Left + x, s.Top + y);
-      const uint32_t a = p >> 24;
-      const auto pre = [a](uint32_t c) { return (c * a + 127) / 255; };
-      row[x] =
-          (a << 24) | (pre((p >> 16) & 0xFF) << 16) | (pre((p >> 8) & 0xFF) << 8) | pre(p & 0xFF);
-    }
-  }
-  cairo_surface_mark_dirty(surface);
-  return surface;
-}
-
-// Sets the paint as the source; the returned pattern (or none) is destroyed after use.
-cairo_pattern_t* CanvasSetPaint(cairo_t* cr, const Paint& paint, cairo_surface_t** texture) {
-  *texture = nullptr;
-  if (paint.Kind == PaintKind::LinearGradient && !paint.Stops.empty()) {
-    cairo_pattern_t* pattern =
-        cairo_pattern_create_linear(paint.Start.X, paint.Start.Y, paint.End.X, paint.End.Y);
-    for (const PaintStop& stop : paint.Stops)
-      cairo_pattern_add_color_stop_rgba(
-          pattern, std::clamp(stop.Offset, 0.0, 1.0), ((stop.Argb >> 16) & 0xFF) / 255.0,
-          ((stop.Argb >> 8) & 0xFF) / 255.0, (stop.Argb & 0xFF) / 255.0,
-          ((stop.Argb >> 24) & 0xFF) / 255.0);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_set_source(cr, pattern);
-    return pattern;
-  }
-  if (paint.Kind == PaintKind::Texture && paint.Texture && paint.Texture->Width() > 0 &&
-      paint.Texture->Height() > 0) {
-    *texture = CanvasSurfaceOf(*paint.Texture,
-                               core::Rect{0, 0, paint.Texture->Width(), paint.Texture->Height()});
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(*texture);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
-    cairo_set_source(cr, pattern);
-    return pattern;
-  }
-  CanvasSetArgb(cr, paint.Argb);
-  return nullptr;
-}
-
-}  // namespace
-
-void ImageCanvas::FillShape(ShapeOutline shape, const core::RectF& bounds, double cornerRadius,
-                            const Paint& paint) {
-  cairo_t* cr = state_->Cr;
-  cairo_save(cr);
-  CanvasApplyTransform(cr, transform_);
-  cairo_new_path(cr);
-  CanvasShapePath(cr, shape, bounds, cornerRadius);
-  cairo_surface_t* texture = nullptr;
-  cairo_pattern_t* pattern = CanvasSetPaint(cr, paint, &texture);
-  cairo_fill(cr);
-  if (pattern) cairo_pattern_destroy(pattern);
-  if (texture) cairo_surface_destroy(texture);
-  cairo_restore(cr);
-}
-
-void ImageCanvas::StrokeShape(ShapeOutline shape, const core::RectF& bounds, double cornerRadius,
-                              const Paint& paint, const Stroke& stroke) {
-  if (stroke.Width <= 0) return;
-  cairo_t* cr = state_->Cr;
-  cairo_save(cr);
-  CanvasApplyTransform(cr, transform_);
-  cairo_new_path(cr);
-  CanvasShapePath(cr, shape, bounds, cornerRadius);
-  const double w = stroke.Width;
-  std::vector<double> dashes;
-  switch (stroke.Dash) {
-    case StrokeDash::Solid:
-      break;
-    case StrokeDash::Dash:
-      dashes = {3 * w, w};
-      break;
-    case StrokeDash::Dot:
-      dashes = {w, w};
-      break;
-    case StrokeDash::DashDot:
-      dashes = {3 * w, w, w, w};
-      break;
-    case StrokeDash::DashDotDot:
-      dashes = {3 * w, w, w, w, w, w};
-      break;
-  }
-  cairo_set_line_width(cr, w);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-  cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0);
-  cairo_surface_t* texture = nullptr;
-  cairo_pattern_t* pattern = CanvasSetPaint(cr, paint, &texture);
-  cairo_stroke(cr);
-  if (pattern) cairo_pattern_destroy(pattern);
-  if (texture) cairo_surface_destroy(texture);
-  cairo_restore(cr);
-}
-
-void ImageCanvas::DrawImage(const core::RectF& dest, const imaging::Bitmap& bitmap,
-                            const core::Rect& source) {
-  const core::Rect s{
-      std::clamp(source.Left, 0, bitmap.Width()), std::clamp(source.Top, 0, bitmap.Height()),
-      std::clamp(source.Right, 0, bitmap.Width()), std::clamp(source.Bottom, 0, bitmap.Height())};
-  const double dw = dest.Right - dest.Left, dh = dest.Bottom - dest.Top;
-  if (s.Width() <= 0 || s.Height() <= 0 || dw == 0 || dh == 0) return;
-  cairo_t* cr = state_->Cr;
-  cairo_surface_t* surface = CanvasSurfaceOf(bitmap, s);
-  cairo_save(cr);
-  CanvasApplyTransform(cr, transform_);
-  cairo_translate(cr, dest.Left, dest.Top);
-  cairo_scale(cr, dw / s.Width(), dh / s.Height());
-  cairo_set_source_surface(cr, surface, 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-  cairo_new_path(cr);
-  cairo_rectangle(cr, 0, 0, s.Width(), s.Height());
-  cairo_fill(cr);
-  cairo_restore(cr);
-  cairo_surface_destroy(surface);
 }
 
 }  // namespace qv::platform::graphics

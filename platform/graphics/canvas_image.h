@@ -1,15 +1,16 @@
 // A canvas that draws into an image surface of its own (24-bit colour), without
-// antialiasing, so that every operation gives exact pixels.
+// antialiasing, so that every operation gives exact pixels. Its drawing is the Cairo
+// canvases' (canvas_cairo.h).
 #pragma once
 
 #include <memory>
 
-#include "platform/graphics/canvas.h"
+#include "platform/graphics/canvas_cairo.h"
 #include "platform/imaging/bitmap.h"
 
 namespace qv::platform::graphics {
 
-class ImageCanvas : public Canvas {
+class ImageCanvas : public CairoCanvas {
  public:
   // Sizes come from templates: a surface wider or higher than kMaxSide pixels, or with
   // more than kMaxPixels, is refused with GraphicsException, as is a negative size.
@@ -29,43 +30,14 @@ class ImageCanvas : public Canvas {
   // The surface's pixels, opaque.
   imaging::Bitmap ToBitmap() const;
 
-  void LineTo(int32_t x, int32_t y) override;
-  void FillRect(const core::Rect& rect) override;
-  void Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
-  void RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t radiusX,
-                 int32_t radiusY) override;
-  void Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
-  void Polygon(std::span<const core::Point> points) override;
-  void Polyline(std::span<const core::Point> points) override;
-  void SaveClip() override;
-  void RestoreClip() override;
-  void IntersectClipRect(const core::Rect& rect) override;
-  void BeginPath() override;
-  void EndPath() override;
-  void SelectClipPath() override;
-  void TextOut(int32_t x, int32_t y, core::StringView text) override;
-  core::Size TextExtent(core::StringView text) override;
-  void ExtTextOut(int32_t x, int32_t y, uint32_t options, const core::Rect& rect,
-                  core::StringView text, std::span<const int32_t> advances) override;
   void XorRect(const core::Rect& rect, uint32_t color) override;
-  void PaintMask(const MaskBitmap& mask, int32_t x, int32_t y, uint32_t color) override;
-  // Raster operations and blending act on the pixels inside the clip's bounding box.
+  // Raster operations act on the pixels inside the clip's bounding box.
   void StretchBitmap(const core::Rect& dest, const imaging::Bitmap& bitmap, RasterOp rop,
                      StretchMode mode) override;
-  void AlphaBlend(const core::Rect& dest, const imaging::Bitmap& premultiplied) override;
-  bool CanAlphaBlend() const override { return true; }
-  void FillShape(ShapeOutline shape, const core::RectF& bounds, double cornerRadius,
-                 const Paint& paint) override;
-  void StrokeShape(ShapeOutline shape, const core::RectF& bounds, double cornerRadius,
-                   const Paint& paint, const Stroke& stroke) override;
-  void DrawImage(const core::RectF& dest, const imaging::Bitmap& bitmap,
-                 const core::Rect& source) override;
 
  private:
-  struct State;
   int32_t width_;
   int32_t height_;
-  std::unique_ptr<State> state_;
 };
 
 }  // namespace qv::platform::graphics

@@ -135,7 +135,9 @@ class PreviewPages : public CustomPreviewPages {
   bool LoadFromFile(const String& fileName, bool exceptionIfNotFound) override;
   // A failed save keeps the previous file.
   void SaveToFile(const String& fileName) override;
-  bool Print() override { return false; }
+  // Prints the selected pages as the report's print options say; false when nothing was
+  // printed (no printer, the dialog cancelled).
+  bool Print() override;
   // Hands the filter every selected page: its background, watermarks, bands and their
   // objects; false when the export did not run or failed.
   bool Export(CustomExportFilter& filter) override;
@@ -205,6 +207,10 @@ class PreviewPages : public CustomPreviewPages {
   InteractiveEventsParams InteractionParams(long double offsetX, long double offsetY,
                                             long double scale);
   void FollowHyperlink(View& view);
+  // page_printing.cpp
+  struct PrintRun;
+  void PrintPass(PrintRun& run, int32_t copyNo);
+  void PrintPageOn(PrintRun& run, int32_t index, int32_t copyNo);
   // The element of page `index`, loaded when it was unloaded, to be changed; null out of
   // range.
   foundation::XMLItem* PageItem(int32_t index);

@@ -138,6 +138,8 @@ class PrintOptions : public platform::components::Persistent {
   int32_t PagesOnSheet = 0;
   int32_t SplicingLine = 3;
   int32_t Duplex = 0;
+  // Printing writes the printer's document (PDF) to this file instead (not stored).
+  String PrnOutFileName;
 };
 
 // The template's descriptive data and password. Knows its report (errors, silent mode,

@@ -57,6 +57,7 @@ class ReportPreviewWindow;
 
 class View;
 class Hyperlink;
+class ReportPage;
 // The mouse events of the preview.
 enum class MouseIntEvent : uint8_t {
   meClick,
@@ -430,6 +431,11 @@ class Report : public Component {
   // it to the file of that name.
   std::function<bool(Report& detail, const String& templateName, const Hyperlink& link)>
       OnLoadDetailTemplate;
+  // Printing prepared pages: before and after the job, and each page with its copy
+  // number.
+  std::function<void(Report& report)> OnPrintReport;
+  std::function<void(Report& report)> OnAfterPrintReport;
+  std::function<void(Report& report, ReportPage& page, int32_t copyNo)> OnPrintPage;
   // The mouse is over an object of prepared page `page` (null: over none).
   std::function<void(Report& report, int32_t page, View* object)> OnMouseOverObject;
   // Read and write the "RpCustomData" element of a template.

@@ -1,0 +1,60 @@
+// The drawing shared by the canvases over Cairo surfaces: the image canvas and the PDF
+// canvas draw through one implementation and differ only in their surface and in what
+// needs pixels.
+#pragma once
+
+#include <memory>
+
+#include "platform/graphics/canvas.h"
+
+namespace qv::platform::graphics {
+
+class CairoCanvas : public Canvas {
+ public:
+  ~CairoCanvas() override;
+  CairoCanvas(const CairoCanvas&) = delete;
+  CairoCanvas& operator=(const CairoCanvas&) = delete;
+
+  void LineTo(int32_t x, int32_t y) override;
+  void FillRect(const core::Rect& rect) override;
+  void Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
+  void RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t radiusX,
+                 int32_t radiusY) override;
+  void Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
+  void Polygon(std::span<const core::Point> points) override;
+  void Polyline(std::span<const core::Point> points) override;
+  void SaveClip() override;
+  void RestoreClip() override;
+  void IntersectClipRect(const core::Rect& rect) override;
+  void BeginPath() override;
+  void EndPath() override;
+  void SelectClipPath() override;
+  void TextOut(int32_t x, int32_t y, core::StringView text) override;
+  core::Size TextExtent(core::StringView text) override;
+  void ExtTextOut(int32_t x, int32_t y, uint32_t options, const core::Rect& rect,
+                  core::StringView text, std::span<const int32_t> advances) override;
+  // Nothing here: a surface without pixels has none to invert.
+  void XorRect(const core::Rect& rect, uint32_t color) override;
+  void PaintMask(const MaskBitmap& mask, int32_t x, int32_t y, uint32_t color) override;
+  // Here every raster operation paints the bitmap over what is there.
+  void StretchBitmap(const core::Rect& dest, const imaging::Bitmap& bitmap, RasterOp rop,
+                     StretchMode mode) override;
+  void AlphaBlend(const core::Rect& dest, const imaging::Bitmap& premultiplied) override;
+  bool CanAlphaBlend() const override { return true; }
+
+ protected:
+  // Takes the surface (a cairo_surface_t*, owned from now on); null or a failed surface
+  // raises GraphicsException.
+  explicit CairoCanvas(void* surface);
+  // The cairo_surface_t* and cairo_t* of the canvas.
+  void* CairoSurface() const;
+  void* CairoContext() const;
+  // Between BeginPath and EndPath, when drawing records the path instead.
+  bool InPathMode() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace qv::platform::graphics

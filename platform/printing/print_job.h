@@ -1,0 +1,95 @@
+// A print job: the pages are drawn on the canvas of a PDF document that is spooled to the
+// printer (CUPS) with the job's copies, collation, duplex mode and paper tray, or kept as
+// a file. Each page has its own paper size and orientation; a change of tray or duplex
+// mode between pages closes the document so far and starts another job.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "core/strings.h"
+
+namespace qv::core {
+class Stream;
+}
+namespace qv::platform::graphics {
+class Canvas;
+class PdfCanvas;
+}  // namespace qv::platform::graphics
+
+namespace qv::platform::printing {
+
+using core::String;
+using core::StringView;
+
+enum class DuplexMode : uint8_t { dmNone, dmVertical, dmHorizontal, dmSimplex };
+
+// What a spooled document is printed with.
+struct PrintJobOptions {
+  String Printer;
+  String Title;
+  int32_t Copies = 1;
+  bool Collate = true;
+  DuplexMode Duplex = DuplexMode::dmNone;
+  // The paper tray (the printer's input slot name); empty for the printer's default.
+  String Tray;
+};
+
+// Where a finished document goes: the printer's queue, or (tests, hosts) elsewhere. The
+// file is the spooled PDF; false when it could not be handed over.
+using PrintSink = std::function<bool(const String& pdfFile, const PrintJobOptions& options)>;
+// Replaces where finished documents go; an empty function restores CUPS. Returns the
+// previous one.
+PrintSink SetPrintSink(PrintSink sink);
+
+class PrintJob {
+ public:
+  // Canvas units are points: 72 per inch.
+  static constexpr int32_t kDpi = 72;
+
+  PrintJob();
+  ~PrintJob();
+  PrintJob(const PrintJob&) = delete;
+  PrintJob& operator=(const PrintJob&) = delete;
+
+  // The job's printer, title, copies and collation (for the documents begun later).
+  PrintJobOptions& Options() { return options_; }
+  // When set, the document is written to this file instead of going to a printer.
+  String OutputFile;
+
+  // Starts the job; false (no job) when there is neither a printer nor an output file.
+  bool BeginDoc();
+  // A new page of that paper (millimetres, as it is oriented); a tray or duplex mode other
+  // than the current document's ends that document first.
+  void BeginPage(double widthMm, double heightMm, const String& tray = String(),
+                 DuplexMode duplex = DuplexMode::dmNone);
+  // The canvas of the current page (valid between BeginPage and EndPage).
+  graphics::Canvas& PageCanvas();
+  void EndPage();
+  // Finishes and hands over the last document; raises core::IOException when it could
+  // not be written or handed over.
+  void EndDoc();
+  // Drops what was not handed over yet.
+  void Abort();
+  // Between BeginDoc and EndDoc or Abort.
+  bool Printing() const { return printing_; }
+  // Documents handed over so far.
+  int32_t Documents() const { return documents_; }
+
+ private:
+  void StartDocument(double widthPt, double heightPt);
+  void FinishDocument();
+
+  PrintJobOptions options_;
+  bool printing_ = false;
+  bool pageOpen_ = false;
+  bool pagesInDocument_ = false;
+  int32_t documents_ = 0;
+  String tray_;
+  DuplexMode duplex_ = DuplexMode::dmNone;
+  String spoolFile_;
+  std::unique_ptr<core::Stream> spool_;
+  std::unique_ptr<graphics::PdfCanvas> canvas_;
+};
+
+}  // namespace qv::platform::printing
