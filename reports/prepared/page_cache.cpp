@@ -150,6 +150,15 @@ core::Point PreviewPages::GetPageSize(int32_t index) {
 }
 
 void PreviewPages::ClearPageCache() {
+  // The preview paints none of the pages being freed.
+  CustomPreview* preview = Report() ? Report()->Preview() : nullptr;
+  if (preview) preview->Lock();
+  struct Unlock {
+    CustomPreview* Preview;
+    ~Unlock() {
+      if (Preview) Preview->Unlock(false);
+    }
+  } unlock{preview};
   std::pair<int32_t, std::unique_ptr<ReportPage>> locked{-1, nullptr};
   std::vector<std::pair<int32_t, std::unique_ptr<ReportPage>>> cache;
   cache.swap(pageCache_);

@@ -3,6 +3,7 @@
 #include "reports/model/tree/component.h"
 
 #include <cmath>
+#include <limits>
 
 #include "core/strings.h"
 #include "platform/components/type_info.h"
@@ -16,8 +17,8 @@
 #include "reports/model/template/report.h"
 #include "reports/model/tree/name_index.h"
 #include "reports/model/tree/objects_notify_list.h"
-#include "reports/model/views/view.h"
 #include "reports/model/views/memo_view.h"
+#include "reports/model/views/view.h"
 #include "reports/text/draw_text.h"
 
 namespace qv::report {
@@ -62,6 +63,11 @@ void AppendDiff(String& out, StringView name, StringView value) {
 }
 
 int64_t RoundHalfEven(long double value) {
+  // Sizes read from files can be anything: beyond the integers they saturate.
+  if (std::isnan(value)) return 0;
+  constexpr long double kLimit = 9.2233720368547748e18L;  // below 2^63, exactly representable
+  if (value >= kLimit) return std::numeric_limits<int64_t>::max();
+  if (value <= -kLimit) return std::numeric_limits<int64_t>::min();
   return static_cast<int64_t>(std::nearbyintl(value));
 }
 
