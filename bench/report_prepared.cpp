@@ -2,7 +2,7 @@
 // 100,000 random page reads of 100 pages with a cache of 50, with and without the file cache,
 // and the temporary file's size after ten passes; 10,000 distinct pictures and 100,000
 // copies of one logo; drawing 1,000 pages on an image canvas; the export walk of 10,000
-// pages through a filter that does nothing.
+// pages through a filter that does nothing; printing 1,000 pages to a PDF file.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -220,5 +220,28 @@ void BM_ExportWalk10000Pages(benchmark::State& state) {
   ReleasePreparedFactories();
 }
 BENCHMARK(BM_ExportWalk10000Pages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Printing 1,000 pages to a PDF file.
+void BM_Print1000PagesToAFile(benchmark::State& state) {
+  const int32_t count = qv::bench::Scaled32(1000);
+  std::unique_ptr<rp::Report> report = PreparedPagesReport(count, false);
+  report->GetPrintOptions().ShowDialog = false;
+  const std::string file = "/tmp/qv_report_prepared_bench.pdf";
+  report->GetPrintOptions().PrnOutFileName = qv::core::U16(file);
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    if (!PagesOf(*report).Print()) throw std::runtime_error("printing failed");
+    std::error_code error;
+    bytes = static_cast<int64_t>(std::filesystem::file_size(file, error));
+  }
+  std::remove(file.c_str());
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+  state.counters["pages/s"] =
+      benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
+  report.reset();
+  ReleasePreparedFactories();
+}
+BENCHMARK(BM_Print1000PagesToAFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -188,6 +188,8 @@ class PreviewPages : public CustomPreviewPages {
  private:
   // A page element named after the page class holds its page whole.
   static bool IsWholePage(StringView name);
+  // An element's attribute text: a difference text without its leading blanks.
+  static String TrimLeadingBlank(String text);
   // A source page (or a page read whole) of the class named, for the store's report.
   static std::unique_ptr<ReportPage> NewSourcePage(bool dotMatrix, report::Report* report);
   // The tree made complete for a file: settings, watermarks, source pages, dictionary,
