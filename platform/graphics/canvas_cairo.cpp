@@ -653,3 +653,165 @@ void CairoCanvas::AlphaBlend(const core::Rect& dest, const imaging::Bitmap& prem
 }
 
 }  // namespace qv::platform::graphics
+
+// ---- Drawing-layer shapes -------------------------------------------------------------------
+
+namespace qv::platform::graphics {
+
+namespace {
+
+void CanvasSetArgb(cairo_t* cr, uint32_t argb) {
+  cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
+                        (argb & 0xFF) / 255.0, ((argb >> 24) & 0xFF) / 255.0);
+}
+
+void CanvasApplyTransform(cairo_t* cr, const AffineMatrix& m) {
+  cairo_matrix_t matrix;
+  cairo_matrix_init(&matrix, m.M11, m.M12, m.M21, m.M22, m.Dx, m.Dy);
+  cairo_transform(cr, &matrix);
+}
+
+void CanvasShapePath(cairo_t* cr, ShapeOutline shape, const core::RectF& r, double radius) {
+  const double x0 = r.Left, y0 = r.Top, x1 = r.Right, y1 = r.Bottom;
+  if (x1 <= x0 || y1 <= y0) return;
+  switch (shape) {
+    case ShapeOutline::Rectangle:
+      cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+      return;
+    case ShapeOutline::RoundRectangle:
+      CanvasRoundRectPath(cr, x0, y0, x1, y1, radius, radius);
+      return;
+    case ShapeOutline::Ellipse:
+      CanvasEllipsePath(cr, (x0 + x1) / 2, (y0 + y1) / 2, (x1 - x0) / 2, (y1 - y0) / 2);
+      return;
+  }
+}
+
+// A premultiplied image surface of part of a bitmap (the caller destroys it).
+cairo_surface_t* CanvasSurfaceOf(const imaging::Bitmap& bitmap, const core::Rect& s) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, s.Width()),
+                                                        std::max(1, s.Height()));
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int32_t y = 0; y < s.Height(); ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+    for (int32_t x = 0; x < s.Width(); ++x) {
+      const uint32_t p = bitmap.Pixel(s.Left + x, s.Top + y);
+      const uint32_t a = p >> 24;
+      const auto pre = [a](uint32_t c) { return (c * a + 127) / 255; };
+      row[x] =
+          (a << 24) | (pre((p >> 16) & 0xFF) << 16) | (pre((p >> 8) & 0xFF) << 8) | pre(p & 0xFF);
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+  return surface;
+}
+
+// Sets the paint as the source; the returned pattern (or none) is destroyed after use.
+cairo_pattern_t* CanvasSetPaint(cairo_t* cr, const Paint& paint, cairo_surface_t** texture) {
+  *texture = nullptr;
+  if (paint.Kind == PaintKind::LinearGradient && !paint.Stops.empty()) {
+    cairo_pattern_t* pattern =
+        cairo_pattern_create_linear(paint.Start.X, paint.Start.Y, paint.End.X, paint.End.Y);
+    for (const PaintStop& stop : paint.Stops)
+      cairo_pattern_add_color_stop_rgba(
+          pattern, std::clamp(stop.Offset, 0.0, 1.0), ((stop.Argb >> 16) & 0xFF) / 255.0,
+          ((stop.Argb >> 8) & 0xFF) / 255.0, (stop.Argb & 0xFF) / 255.0,
+          ((stop.Argb >> 24) & 0xFF) / 255.0);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_set_source(cr, pattern);
+    return pattern;
+  }
+  if (paint.Kind == PaintKind::Texture && paint.Texture && paint.Texture->Width() > 0 &&
+      paint.Texture->Height() > 0) {
+    *texture = CanvasSurfaceOf(*paint.Texture,
+                               core::Rect{0, 0, paint.Texture->Width(), paint.Texture->Height()});
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(*texture);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+    cairo_set_source(cr, pattern);
+    return pattern;
+  }
+  CanvasSetArgb(cr, paint.Argb);
+  return nullptr;
+}
+
+}  // namespace
+
+void CairoCanvas::FillShape(ShapeOutline shape, const core::RectF& bounds, double cornerRadius,
+                            const Paint& paint) {
+  cairo_t* cr = state_->Cr;
+  cairo_save(cr);
+  CanvasApplyTransform(cr, transform_);
+  cairo_new_path(cr);
+  CanvasShapePath(cr, shape, bounds, cornerRadius);
+  cairo_surface_t* texture = nullptr;
+  cairo_pattern_t* pattern = CanvasSetPaint(cr, paint, &texture);
+  cairo_fill(cr);
+  if (pattern) cairo_pattern_destroy(pattern);
+  if (texture) cairo_surface_destroy(texture);
+  cairo_restore(cr);
+}
+
+void CairoCanvas::StrokeShape(ShapeOutline shape, const core::RectF& bounds, double cornerRadius,
+                              const Paint& paint, const Stroke& stroke) {
+  if (stroke.Width <= 0) return;
+  cairo_t* cr = state_->Cr;
+  cairo_save(cr);
+  CanvasApplyTransform(cr, transform_);
+  cairo_new_path(cr);
+  CanvasShapePath(cr, shape, bounds, cornerRadius);
+  const double w = stroke.Width;
+  std::vector<double> dashes;
+  switch (stroke.Dash) {
+    case StrokeDash::Solid:
+      break;
+    case StrokeDash::Dash:
+      dashes = {3 * w, w};
+      break;
+    case StrokeDash::Dot:
+      dashes = {w, w};
+      break;
+    case StrokeDash::DashDot:
+      dashes = {3 * w, w, w, w};
+      break;
+    case StrokeDash::DashDotDot:
+      dashes = {3 * w, w, w, w, w, w};
+      break;
+  }
+  cairo_set_line_width(cr, w);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+  cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0);
+  cairo_surface_t* texture = nullptr;
+  cairo_pattern_t* pattern = CanvasSetPaint(cr, paint, &texture);
+  cairo_stroke(cr);
+  if (pattern) cairo_pattern_destroy(pattern);
+  if (texture) cairo_surface_destroy(texture);
+  cairo_restore(cr);
+}
+
+void CairoCanvas::DrawImage(const core::RectF& dest, const imaging::Bitmap& bitmap,
+                            const core::Rect& source) {
+  const core::Rect s{
+      std::clamp(source.Left, 0, bitmap.Width()), std::clamp(source.Top, 0, bitmap.Height()),
+      std::clamp(source.Right, 0, bitmap.Width()), std::clamp(source.Bottom, 0, bitmap.Height())};
+  const double dw = dest.Right - dest.Left, dh = dest.Bottom - dest.Top;
+  if (s.Width() <= 0 || s.Height() <= 0 || dw == 0 || dh == 0) return;
+  cairo_t* cr = state_->Cr;
+  cairo_surface_t* surface = CanvasSurfaceOf(bitmap, s);
+  cairo_save(cr);
+  CanvasApplyTransform(cr, transform_);
+  cairo_translate(cr, dest.Left, dest.Top);
+  cairo_scale(cr, dw / s.Width(), dh / s.Height());
+  cairo_set_source_surface(cr, surface, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, 0, 0, s.Width(), s.Height());
+  cairo_fill(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(surface);
+}
+
+}  // namespace qv::platform::graphics

@@ -41,6 +41,12 @@ class CairoCanvas : public Canvas {
                      StretchMode mode) override;
   void AlphaBlend(const core::Rect& dest, const imaging::Bitmap& premultiplied) override;
   bool CanAlphaBlend() const override { return true; }
+  void FillShape(ShapeOutline shape, const core::RectF& bounds, double cornerRadius,
+                 const Paint& paint) override;
+  void StrokeShape(ShapeOutline shape, const core::RectF& bounds, double cornerRadius,
+                   const Paint& paint, const Stroke& stroke) override;
+  void DrawImage(const core::RectF& dest, const imaging::Bitmap& bitmap,
+                 const core::Rect& source) override;
 
  protected:
   // Takes the surface (a cairo_surface_t*, owned from now on); null or a failed surface
