@@ -1,10 +1,12 @@
 // Subreports: two side by side start on the band's page and the report goes on below the
 // longer one; one printed on its parent makes the band as tall as its content, whose
-// objects sit where the subreport placed them; an invisible one prints nothing.
+// objects sit where the subreport placed them (with their own fonts, also when the page is
+// rebuilt from the store); an invisible one prints nothing.
 #include <gtest/gtest.h>
 
 #include "platform/components/string_list.h"
 #include "reports/engine/tests/engine_fixture.h"
+#include "reports/model/views/shapes.h"
 #include "reports/script/library/sys_functions.h"
 
 namespace qv::report::enginetest {
@@ -95,6 +97,11 @@ TEST(EngineSubreportsTest, PrintedOnTheParentBand) {
   ReportPage* inner = SubreportPage(r, u"Inner", u"InnerRow", 3, 30);
   auto* sub = SubreportOn(md, u"OnParent", inner, 50);
   sub->PrintOnParent = true;
+  md->Font().SetSize(20);  // the inner texts keep their own band's font
+  auto* mark = new ShapeView(inner->FindObject(u"InnerRow"));
+  mark->SetName(u"Mark");
+  mark->Shape = ShapeKind::Ellipse;
+  mark->SetBounds(150, 0, 10, 10);
   auto* after = r.AddBand<MasterData>(u"After", 200, 20);
   after->SetRowCount(1);
   for (int32_t i = 0; i < r.report->ObjectCount(); ++i)  // as the designer leaves the pages
@@ -121,6 +128,22 @@ TEST(EngineSubreportsTest, PrintedOnTheParentBand) {
     }
   EXPECT_EQ(texts, (std::vector<core::String>{u"1", u"2", u"3"}));
   EXPECT_NEAR(static_cast<double>(rows[1].Top), 90, 1e-6);
+  // Rebuilt from the store, the texts keep their font and the shapes come back.
+  r.Pages().ClearPageCache();
+  first = r.Pages().GetPage(0)->FindObject(u"MD");
+  ASSERT_NE(first, nullptr);
+  int32_t shapes = 0;
+  for (int32_t i = 0; i < first->ObjectCount(); ++i) {
+    Component* c = first->ObjectAt(i);
+    if (auto* shape = dynamic_cast<ShapeView*>(c)) {
+      ++shapes;
+      EXPECT_EQ(shape->Shape, ShapeKind::Ellipse);
+    } else if (dynamic_cast<CustomMemoView*>(c)) {
+      EXPECT_FALSE(c->ParentFont());
+      EXPECT_EQ(c->Font().Size(), 10);
+    }
+  }
+  EXPECT_EQ(shapes, 3);
   const auto next = SubreportBands(r, u"After");
   ASSERT_EQ(next.size(), 1u);
   EXPECT_NEAR(static_cast<double>(next[0].Top), 180, 1e-6);

@@ -21,13 +21,17 @@
 #include "reports/model/bands/band.h"
 #include "reports/model/data/dataset.h"
 #include "reports/model/pages/page.h"
+#include "reports/model/styles/styles.h"
 #include "reports/model/template/report.h"
 #include "reports/model/template/variables.h"
 #include "reports/model/views/dmp_objects.h"
+#include "reports/model/views/fills_frames.h"
+#include "reports/model/views/highlights.h"
+#include "reports/model/views/memo_view.h"
 #include "reports/model/views/picture_view.h"
+#include "reports/model/views/shapes.h"
 #include "reports/model/views/signature_view.h"
 #include "reports/model/views/view.h"
-#include "reports/model/views/memo_view.h"
 
 namespace qv::report {
 
@@ -63,10 +67,16 @@ void RegisterModelClasses() {
         &Overlay::StaticClassInfo(),      &NullBand::StaticClassInfo()})
     RegisterClass(*band);
   RegisterClass(Subreport::StaticClassInfo());
+  RegisterClass(CustomMemoView::StaticClassInfo());
   RegisterClass(MemoView::StaticClassInfo());
   RegisterClass(SysMemoView::StaticClassInfo());
+  RegisterClass(CustomLineView::StaticClassInfo());
   RegisterClass(LineView::StaticClassInfo());
+  RegisterClass(ShapeView::StaticClassInfo());
   RegisterClass(PictureView::StaticClassInfo());
+  RegisterClass(Frame::StaticClassInfo());
+  RegisterClass(Highlight::StaticClassInfo());
+  RegisterClass(StyleItem::StaticClassInfo());
 }
 
 void AppendAttribute(String& out, StringView prefix, StringView name, StringView value) {

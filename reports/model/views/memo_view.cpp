@@ -177,6 +177,8 @@ PropertyTable<T>& MemoPublishCommon(PropertyTable<T>& t) {
       .Default(0)
       .Object(u"Highlight", [](T& m) -> pc::Persistent* { return &m.GetHighlight(); })
       .StoredWhen([](const T& m) { return m.Highlights().Count() == 1; })
+      .Boolean(u"ParentFont", &Component::ParentFont, &Component::SetParentFont)
+      .Default(1)
       .Object(u"Processing", [](T& m) -> pc::Persistent* { return &m.GetProcessing(); })
       .Integer(u"Rotation", &M::Rotation, &M::SetRotation)
       .Default(0)
