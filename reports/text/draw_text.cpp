@@ -336,6 +336,7 @@ void DrawText::BuiltInWrapTextLine(const core::String& line, int32_t width, int3
       }
     }
     DoTextAdd(out, index, static_cast<int32_t>(out.size()));
+    if (lineLimit_ > 0 && text_.size() >= lineLimit_) return;
     index = brk + 1;
     a = index;
     b = cumAt(brk);
@@ -349,11 +350,21 @@ void DrawText::BuiltInWrapTextLine(const core::String& line, int32_t width, int3
 }
 
 void DrawText::SetText(std::span<const core::String> text, bool firstParaBreak,
-                       int32_t topLineIndex) {
+                       int32_t topLineIndex, bool boxLinesOnly) {
   plainText_.clear();
   text_.clear();
   if (text.empty()) return;
   forcedWordBreak_ = false;
+  struct LimitScope {
+    size_t& Limit;
+    ~LimitScope() { Limit = 0; }
+  } limitScope{lineLimit_};
+  if (boxLinesOnly) {
+    const long double pitch = Pitch();
+    const long double box = originalRect_.Bottom - originalRect_.Top + 1;
+    const long double fit = pitch > 0 ? std::trunc(box / pitch) : 0;
+    lineLimit_ = static_cast<size_t>(std::clamp<long double>(fit, 0, 1e9)) + 2;
+  }
   const FontStyles fontStyle = canvas_.Style;
   handler_->SetDefaults(canvas_.Color, fontSize_, fontStyle);
   const long double k = static_cast<long double>(defPPI_) / scrPPI_;
@@ -365,13 +376,15 @@ void DrawText::SetText(std::span<const core::String> text, bool firstParaBreak,
     const core::String line = text[idx].empty() ? core::String(u" ") : text[idx];
     plainText_ += line;
     plainText_ += u"\r\n";
+    if (lineLimit_ > 0 && text_.size() >= lineLimit_) continue;  // kept as source text only
     const size_t before = text_.size();
     const int32_t first =
         firstParaBreak && idx == 0 ? LayoutRound(k * w) : LayoutRound(k * (w - paragraphGap_));
     DoWrapTextLine(line, LayoutRound(k * w), first, LayoutRound(k * charSpacing_));
     if (text_.size() > before) {
       text_[before].Flags |= 1;
-      text_.back().Flags |= 2;
+      // A paragraph cut short by the limit does not end on its last laid-out line.
+      if (lineLimit_ == 0 || text_.size() < lineLimit_) text_.back().Flags |= 2;
     }
   }
   canvas_.Style = fontStyle;

@@ -90,9 +90,11 @@ class DrawText {
   void SetDimensions(long double scaleX, long double scaleY, long double printScale,
                      const core::Rect& originalRect, const core::Rect& scaledRect);
   void SetExpressionDelimiters(core::StringView delimiters);
-  // Lays out the source lines from topLineIndex on.
+  // Lays out the source lines from topLineIndex on. With boxLinesOnly, only the lines the
+  // box holds and two more are laid out; the source text after them is kept for
+  // GetOutBoundsText, so cutting a long text into boxes costs a box's layout each time.
   void SetText(std::span<const core::String> text, bool firstParaBreak = false,
-               int32_t topLineIndex = 0);
+               int32_t topLineIndex = 0, bool boxLinesOnly = false);
   void SetParaBreaks(bool firstParaBreak, bool lastParaBreak);
   // The text with its tags interpreted and removed.
   core::String DeleteTags(core::StringView txt);
@@ -194,6 +196,8 @@ class DrawText {
   bool useOldLineHeight_ = true;
   bool forcedWordBreak_ = false;
   std::vector<int32_t> lineY_;
+  // While SetText lays out only part of the text: the number of lines wanted (0: all).
+  size_t lineLimit_ = 0;
 };
 
 // The shared instance; its Lock and Unlock take one process-wide lock.

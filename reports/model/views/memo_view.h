@@ -222,7 +222,7 @@ class CustomMemoView : public Stretcheable, public IDataLinkObject {
                     platform::components::Operation operation) override;
   // Configures the layout object for this object; `full` adds the delimiters, the
   // rectangles, the text and the paragraph breaks.
-  void ConfigureLayout(text::DrawText& dt, bool full);
+  void ConfigureLayout(text::DrawText& dt, bool full, bool boxLinesOnly = false);
   void ApplyAutoWidth(text::DrawText& dt);
   core::Rect ComputeTextRect(long double sx, long double sy, long double ox, long double oy) const;
   std::vector<String> Lines() const;

@@ -70,7 +70,7 @@ core::Rect CustomMemoView::ComputeTextRect(long double sx, long double sy, long 
           bottom - (typ.Has(FrameType::Bottom) ? MemoDrawRound(sy * w / 2) : 0) - gy + 1};
 }
 
-void CustomMemoView::ConfigureLayout(text::DrawText& dt, bool full) {
+void CustomMemoView::ConfigureLayout(text::DrawText& dt, bool full, bool boxLinesOnly) {
   dt.SetUseDefaultCharset(UseDefaultCharset());
   dt.SetUseMonoFont(DrawAsMask());
   dt.SetFont(Font());
@@ -93,7 +93,7 @@ void CustomMemoView::ConfigureLayout(text::DrawText& dt, bool full) {
   const bool scaled = ScaleX() != 1 || ScaleY() != 1 || offsetX_ != 0 || offsetY_ != 0;
   dt.SetDimensions(ScaleX(), ScaleY(), printScale_, textRect_,
                    scaled ? scaledTextRect_ : textRect_);
-  dt.SetText(Lines(), FirstParaBreak());
+  dt.SetText(Lines(), FirstParaBreak(), 0, boxLinesOnly);
   dt.SetParaBreaks(FirstParaBreak(), LastParaBreak());
 }
 
@@ -226,7 +226,7 @@ long double CustomMemoView::DrawPart() {
   PrepareDraw(nullptr, 1, 1, 0, 0);
   text::DrawText& dt = GetDrawTextObject();
   MemoLayoutLock lock(dt);
-  ConfigureLayout(dt, true);
+  ConfigureLayout(dt, true, true);
   bool paraBreak = false;
   const String rest = dt.GetOutBoundsText(paraBreak);
   SetPartText(rest);

@@ -117,11 +117,13 @@ TEST(PagePrintingTest, PagesCopiesOrderAndDuplex) {
     EXPECT_EQ(PrintedBoxes(sink.Jobs[0].Pdf).size(), c.Sheets) << c.What;
     EXPECT_EQ(sink.Jobs[0].Options.Copies, c.JobCopies) << c.What;
     EXPECT_EQ(sink.Jobs[0].Options.Printer, u"Recorder");
-    if (c.Copies == 2 && c.Collate)
+    if (c.Copies == 2 && c.Collate) {
       EXPECT_EQ(copyNumbers, (std::vector<int32_t>{1, 1, 1, 1, 1, 2, 2, 2, 2, 2}));
-    if (c.Which == PrintPages::ppEven)
+    }
+    if (c.Which == PrintPages::ppEven) {
       EXPECT_EQ(printed, c.Reverse ? (std::vector<core::String>{u"Page 4", u"Page 2"})
                                    : (std::vector<core::String>{u"Page 2", u"Page 4"}));
+    }
   }
   p.r.report->GetPrintOptions().PrintPages = PrintPages::ppAll;
   p.r.report->GetPrintOptions().Reverse = false;
@@ -194,8 +196,9 @@ TEST(PagePrintingTest, PrintedToAFileThatPeersRead) {
   ASSERT_TRUE(core::FileExists(file));
   EXPECT_EQ(PrintedBoxes(core::ReadFileBytes(file)).size(), 5u);
   std::string output;
-  if (!test::FindProgram("qpdf").empty())
+  if (!test::FindProgram("qpdf").empty()) {
     EXPECT_EQ(test::RunProgram({"qpdf", "--check", core::U8(file)}, output), 0) << output;
+  }
   if (!test::FindProgram("pdfinfo").empty()) {
     ASSERT_EQ(test::RunProgram({"pdfinfo", core::U8(file)}, output), 0) << output;
     EXPECT_TRUE(std::regex_search(output, std::regex(R"(Pages:\s+5\b)"))) << output;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numeric>
 #include <sstream>
+#include <tuple>
 
 #include "platform/fonts/font_metrics.h"
 #include "platform/graphics/canvas_image.h"
@@ -170,6 +171,45 @@ TEST_F(DrawTextTest, SplitCarriesTagsIntoTheRest) {
   EXPECT_TRUE(core::EndsWith(rest, u"</b>\r\nnext\r\n")) << core::U8(rest);
   // The rest starts at the blank before its first word, which the cut paragraph drops.
   EXPECT_EQ(dt.GetInBoundsText(), u"<b>word word word word");
+}
+
+// Cutting a text laid out only as far as the box reaches gives what the whole layout
+// gives: the lines kept, the rest with its tags, and the paragraph flag.
+TEST_F(DrawTextTest, BoxLinesOnlyCutsAsTheWholeLayout) {
+  std::vector<core::String> paragraphs;
+  for (int32_t i = 0; i < 40; ++i) paragraphs.push_back(u"line " + core::IntToStr(i));
+  core::String longParagraph;
+  for (int32_t i = 0; i < 60; ++i) longParagraph += u"<b>word</b> " + core::IntToStr(i) + u" ";
+  const std::vector<core::String> mixed = {u"first", longParagraph, u"", u"last words here"};
+  const int32_t width = static_cast<int32_t>(ReportWidth(u"word word word", true)) + 2;
+  struct Case {
+    const std::vector<core::String>* Text;
+    int32_t Height;  // 10 points with a spacing of 2: about 15 units a line
+    bool WordBreak;
+  };
+  const Case cases[] = {
+      {&paragraphs, 10, false},   {&paragraphs, 31, false}, {&paragraphs, 150, false},
+      {&paragraphs, 1000, false}, {&mixed, 20, false},      {&mixed, 95, false},
+      {&mixed, 95, true},         {&mixed, 300, false},     {&mixed, 5000, false},
+  };
+  for (const Case& c : cases) {
+    const auto cut = [&](bool boxOnly, size_t& laidOut) {
+      Configure(10, 2, {0, 0, width, c.Height}, c.WordBreak, true);
+      dt.SetText(*c.Text, false, 0, boxOnly);
+      laidOut = dt.Text().size();
+      bool paraBreak = false;
+      const core::String rest = dt.GetOutBoundsText(paraBreak);
+      return std::make_tuple(rest, paraBreak, core::String(dt.GetInBoundsText()), Lines());
+    };
+    size_t all = 0, part = 0;
+    const auto whole = cut(false, all);
+    const auto box = cut(true, part);
+    EXPECT_EQ(box, whole) << c.Height << " " << c.Text->size();
+    EXPECT_LE(part, static_cast<size_t>((c.Height + 1) / 15 + 2)) << c.Height;
+    if (part < all) {
+      EXPECT_FALSE(std::get<0>(box).empty()) << c.Height;
+    }
+  }
 }
 
 TEST_F(DrawTextTest, RotatedTextWrapsAgainstTheHeight) {
