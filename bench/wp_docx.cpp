@@ -1,8 +1,11 @@
 // The DOCX reader at scale: loading a 100,000-paragraph document with runs of mixed
 // formatting, a package of 10,000 parts opened and one part found, 100,000 relationship
-// lookups, 1,000 sections sharing their header and footer parts, and the content rating of
-// 1,000 files. With QV_BENCH_PEERS=1 LibreOffice converts the same document to text in the
-// same run, and the ratio of its time to our load is given.
+// lookups, 1,000 sections sharing their header and footer parts, the content rating of
+// 1,000 files; a 100,000-paragraph document with 1,000 paragraph styles and 500 lists, every
+// paragraph styled and numbered; a 10,000-row table with vertical merges; 10,000 footnotes;
+// 10,000 hyperlinks, each document loaded alone. With QV_BENCH_PEERS=1 LibreOffice converts
+// the two 100,000-paragraph documents to text in the same run, and the ratio of its time to
+// our load is given.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,6 +13,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bench/support/short_run.h"
 #include "core/file_utils.h"
@@ -19,9 +24,12 @@
 #include "wordprocessor/formats/docx/import/openxml_importer.h"
 #include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/base/import_export_services.h"
+#include "wordprocessor/model/numbering/numbering_lists.h"
 #include "wordprocessor/model/options/import_export_options.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/footnotes.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/tables/table.h"
 
 namespace {
 
@@ -46,11 +54,11 @@ std::string Relationships(const std::string& items) {
          items + "</Relationships>";
 }
 
-std::string Relationship(const std::string& id, const std::string& kind,
-                         const std::string& target) {
+std::string Relationship(const std::string& id, const std::string& kind, const std::string& target,
+                         bool external = false) {
   return "<Relationship Id=\"" + id +
          "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/" + kind +
-         "\" Target=\"" + target + "\"/>";
+         "\" Target=\"" + target + "\"" + (external ? " TargetMode=\"External\"" : "") + "/>";
 }
 
 // A package of the main part's body and further parts.
@@ -248,5 +256,256 @@ void BM_CalculateRatings(benchmark::State& state) {
   state.counters["files"] = files;
 }
 BENCHMARK(BM_CalculateRatings)->Unit(benchmark::kMillisecond);
+
+std::string Root(const std::string& name, const std::string& content) {
+  return "<?xml version=\"1.0\"?><w:" + name + kNamespaces + ">" + content + "</w:" + name + ">";
+}
+
+std::string Override(const std::string& part, const std::string& kind) {
+  return "<Override PartName=\"/word/" + part +
+         ".xml\" ContentType=\"application/"
+         "vnd.openxmlformats-officedocument.wordprocessingml." +
+         kind + "+xml\"/>";
+}
+
+// A package of the main part's body, its relationships and further parts of word/ (name
+// without folder and extension, the relationship kind, the root element, its content).
+struct ExtraPart {
+  std::string Name;
+  std::string Kind;
+  std::string RootName;
+  std::string Content;
+};
+
+std::vector<uint8_t> PackageWithParts(const std::string& body, std::string relations,
+                                      const std::vector<ExtraPart>& extra = {}) {
+  qv::core::MemoryStream stream;
+  qv::platform::storage::ZipArchiveWriter writer(stream);
+  auto add = [&](const std::string& name, const std::string& text) {
+    writer.AddEntry(
+        qv::core::U16(name),
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  };
+  // LibreOffice needs the content types to open the package and its parts.
+  std::string types =
+      "<?xml version=\"1.0\"?><Types "
+      "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default "
+      "Extension=\"rels\" ContentType=\"application/"
+      "vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
+      "ContentType=\"application/xml\"/>" +
+      Override("document", "document.main");
+  int32_t id = 1;
+  for (const ExtraPart& part : extra) {
+    types += Override(part.Name, part.Kind);
+    relations += Relationship("rIdPart" + std::to_string(id++), part.Kind, part.Name + ".xml");
+  }
+  add("[Content_Types].xml", types + "</Types>");
+  const std::string open =
+      "<?xml version=\"1.0\"?><Relationships "
+      "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+  add("_rels/.rels",
+      open + Relationship("rId1", "officeDocument", "word/document.xml") + "</Relationships>");
+  add("word/document.xml", Root("document", "<w:body>" + body + "</w:body>"));
+  add("word/_rels/document.xml.rels", open + relations + "</Relationships>");
+  for (const ExtraPart& part : extra)
+    add("word/" + part.Name + ".xml", Root(part.RootName, part.Content));
+  writer.Close();
+  return stream.Data();
+}
+
+// 1,000 paragraph styles (each on the previous tenth's, with run and paragraph properties),
+// 500 lists of nine levels, and every paragraph styled and numbered.
+const std::vector<uint8_t>& StyledNumberedDocument() {
+  static const std::vector<uint8_t> bytes = [] {
+    const int32_t paragraphs = qv::bench::Scaled32(100'000);
+    constexpr int32_t kStyles = 1'000;
+    constexpr int32_t kLists = 500;
+    std::string styles =
+        "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Calibri\" "
+        "w:hAnsi=\"Calibri\"/><w:sz w:val=\"22\"/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr>"
+        "<w:spacing w:after=\"160\" w:line=\"259\" w:lineRule=\"auto\"/></w:pPr></w:pPrDefault>"
+        "</w:docDefaults><w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\">"
+        "<w:name w:val=\"Normal\"/><w:qFormat/></w:style>";
+    for (int32_t i = 0; i < kStyles; ++i) {
+      const std::string id = "S" + std::to_string(i);
+      const std::string parent = i < 10 ? "Normal" : "S" + std::to_string(i / 10);
+      styles += "<w:style w:type=\"paragraph\" w:styleId=\"" + id + "\"><w:name w:val=\"Style " +
+                std::to_string(i) + "\"/><w:basedOn w:val=\"" + parent +
+                "\"/><w:next w:val=\"Normal\"/><w:qFormat/><w:pPr><w:keepNext/><w:spacing "
+                "w:before=\"" +
+                std::to_string(i % 240) + "\"/><w:ind w:left=\"" + std::to_string(i % 50 * 20) +
+                "\"/></w:pPr><w:rPr>" + (i % 2 ? "<w:b/>" : "<w:i/>") + "<w:sz w:val=\"" +
+                std::to_string(18 + i % 20) + "\"/><w:color w:val=\"" +
+                (i % 3 ? "2E74B5" : "C00000") + "\"/></w:rPr></w:style>";
+    }
+    std::string numbering;
+    for (int32_t list = 0; list < kLists; ++list) {
+      numbering += "<w:abstractNum w:abstractNumId=\"" + std::to_string(list) +
+                   "\"><w:nsid w:val=\"" + std::to_string(10000000 + list) +
+                   "\"/><w:multiLevelType w:val=\"hybridMultilevel\"/>";
+      for (int32_t level = 0; level < 9; ++level)
+        numbering += "<w:lvl w:ilvl=\"" + std::to_string(level) +
+                     "\" w:tplc=\"04090019\"><w:start w:val=\"1\"/><w:numFmt w:val=\"" +
+                     (level % 3 == 0   ? "decimal"
+                      : level % 3 == 1 ? "lowerLetter"
+                                       : "lowerRoman") +
+                     "\"/><w:lvlText w:val=\"%" + std::to_string(level + 1) +
+                     ".\"/><w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\"" +
+                     std::to_string(720 * (level + 1)) + "\" w:hanging=\"360\"/></w:pPr></w:lvl>";
+      numbering += "</w:abstractNum>";
+    }
+    for (int32_t list = 0; list < kLists; ++list)
+      numbering += "<w:num w:numId=\"" + std::to_string(list + 1) + "\"><w:abstractNumId w:val=\"" +
+                   std::to_string(list) + "\"/></w:num>";
+    std::string body;
+    body.reserve(static_cast<size_t>(paragraphs) * 260);
+    for (int32_t i = 0; i < paragraphs; ++i)
+      body += "<w:p><w:pPr><w:pStyle w:val=\"S" + std::to_string(i % kStyles) +
+              "\"/><w:numPr><w:ilvl w:val=\"" + std::to_string(i % 3) + "\"/><w:numId w:val=\"" +
+              std::to_string(i / 20 % kLists + 1) +
+              "\"/></w:numPr></w:pPr><w:r><w:t xml:space=\"preserve\">Item " + std::to_string(i) +
+              " of the styled and numbered document.</w:t></w:r></w:p>";
+    return PackageWithParts(body, "",
+                            {{"styles", "styles", "styles", styles},
+                             {"numbering", "numbering", "numbering", numbering}});
+  }();
+  return bytes;
+}
+
+double ourStyledLoadSeconds = 0;
+
+void LoadAlone(benchmark::State& state, const std::vector<uint8_t>& bytes,
+               double* seconds = nullptr) {
+  RegisterFormatsOnce();
+  for (auto _ : state) {
+    auto model = DocumentModel::CreateNew();
+    qv::core::MemoryStream stream(bytes);
+    const auto start = std::chrono::steady_clock::now();
+    model->LoadDocument(stream, F::OpenXml, u"bench.docx");
+    if (seconds)
+      *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    PieceTable& main = *static_cast<PieceTable*>(model->MainPart());
+    state.counters["paragraphs"] = main.Paragraphs().Count();
+    state.counters["fields"] = main.Fields().Count();
+    state.counters["tables"] = main.Tables().Count();
+    state.counters["footnotes"] = model->FootNotes().Count();
+    state.counters["lists"] = model->NumberingLists().Count();
+    state.PauseTiming();
+    model.reset();
+    state.ResumeTiming();
+  }
+}
+
+void BM_LoadStyledNumberedDocument(benchmark::State& state) {
+  LoadAlone(state, StyledNumberedDocument(), &ourStyledLoadSeconds);
+}
+BENCHMARK(BM_LoadStyledNumberedDocument)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_LibreOfficeStyledNumberedToText(benchmark::State& state) {
+  const char* peers = std::getenv("QV_BENCH_PEERS");
+  const std::string soffice = qv::test::FindProgram("soffice");
+  if (!peers || std::string(peers) != "1" || soffice.empty()) {
+    state.SkipWithError("LibreOffice left out (set QV_BENCH_PEERS=1 with soffice installed)");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / "qv-bench-wp-docx-content";
+  std::filesystem::create_directories(dir / "out");
+  const std::string input = (dir / "styled.docx").string();
+  const auto& bytes = StyledNumberedDocument();
+  qv::core::WriteFileAtomic(
+      qv::core::U16(input),
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  const std::string profile = "-env:UserInstallation=file://" + (dir / "profile").string();
+  std::string output;
+  // The first start creates LibreOffice's profile; it is not timed.
+  qv::test::RunProgram({soffice, profile, "--headless", "--version"}, output);
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    qv::test::RunProgram({soffice, profile, "--headless", "--convert-to",
+                          "txt:Text (encoded):UTF8,LF", "--outdir", (dir / "out").string(), input},
+                         output);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  std::filesystem::remove_all(dir);
+  if (ourStyledLoadSeconds > 0) {
+    state.counters["ours_s"] = ourStyledLoadSeconds;
+    state.counters["ratio"] = seconds / ourStyledLoadSeconds;
+  }
+}
+BENCHMARK(BM_LibreOfficeStyledNumberedToText)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// Four columns; the first merged vertically in groups of ten rows.
+void BM_LoadTableWithVerticalMerges(benchmark::State& state) {
+  const int32_t rows = qv::bench::Scaled32(10'000);
+  std::string body =
+      "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/><w:tblLook w:val=\"04A0\"/>"
+      "</w:tblPr><w:tblGrid><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"2000\"/><w:gridCol "
+      "w:w=\"2000\"/><w:gridCol w:w=\"2000\"/></w:tblGrid>";
+  body.reserve(static_cast<size_t>(rows) * 700);
+  for (int32_t row = 0; row < rows; ++row) {
+    body += "<w:tr>";
+    for (int32_t cell = 0; cell < 4; ++cell) {
+      body += "<w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/>";
+      if (cell == 0) body += row % 10 == 0 ? "<w:vMerge w:val=\"restart\"/>" : "<w:vMerge/>";
+      body += "</w:tcPr><w:p><w:r><w:t>" + std::to_string(row) + "." + std::to_string(cell) +
+              "</w:t></w:r></w:p></w:tc>";
+    }
+    body += "</w:tr>";
+  }
+  body += "</w:tbl><w:p/>";
+  LoadAlone(state, PackageWithParts(body, ""));
+}
+BENCHMARK(BM_LoadTableWithVerticalMerges)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// One reference per paragraph, each note one paragraph with its mark.
+void BM_LoadFootnotes(benchmark::State& state) {
+  const int32_t notes = qv::bench::Scaled32(10'000);
+  std::string footnotes =
+      "<w:footnote w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p>"
+      "</w:footnote><w:footnote w:type=\"continuationSeparator\" w:id=\"0\"><w:p><w:r>"
+      "<w:continuationSeparator/></w:r></w:p></w:footnote>";
+  std::string body;
+  for (int32_t i = 1; i <= notes; ++i) {
+    const std::string id = std::to_string(i);
+    footnotes += "<w:footnote w:id=\"" + id +
+                 "\"><w:p><w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr>"
+                 "<w:footnoteRef/></w:r><w:r><w:t xml:space=\"preserve\"> Note " +
+                 id + ".</w:t></w:r></w:p></w:footnote>";
+    body += "<w:p><w:r><w:t>Text " + id +
+            "</w:t></w:r><w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr>"
+            "<w:footnoteReference w:id=\"" +
+            id + "\"/></w:r></w:p>";
+  }
+  LoadAlone(state,
+            PackageWithParts(body, "", {{"footnotes", "footnotes", "footnotes", footnotes}}));
+}
+BENCHMARK(BM_LoadFootnotes)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Ten per paragraph, each with a relationship of its own.
+void BM_LoadHyperlinks(benchmark::State& state) {
+  const int32_t links = qv::bench::Scaled32(10'000);
+  std::string relations;
+  std::string body = "<w:p>";
+  for (int32_t i = 0; i < links; ++i) {
+    const std::string id = "rIdLink" + std::to_string(i);
+    relations +=
+        Relationship(id, "hyperlink", "https://example.com/page/" + std::to_string(i), true);
+    body += "<w:hyperlink r:id=\"" + id +
+            "\" w:history=\"1\"><w:r><w:rPr><w:rStyle "
+            "w:val=\"Hyperlink\"/></w:rPr><w:t>link " +
+            std::to_string(i) + "</w:t></w:r></w:hyperlink>";
+    if (i % 10 == 9) body += "</w:p><w:p>";
+  }
+  body += "</w:p>";
+  LoadAlone(state, PackageWithParts(body, relations));
+}
+BENCHMARK(BM_LoadHyperlinks)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/footnotes.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/styles/style_base.h"
 #include "wordprocessor/model/tables/table_infos.h"
 #include "wordprocessor/model/units/exceptions.h"
 #include "wordprocessor/model/units/resource_strings.h"
@@ -48,6 +49,51 @@ OpenXmlStyleInfo* OpenXmlStyleInfoCollection::LookupStyleById(core::StringView i
   if (id.empty()) return nullptr;
   auto it = byId_.find(core::String(id));
   return it == byId_.end() ? nullptr : it->second;
+}
+
+// Style names.
+
+int32_t StyleNameIndex::Find(const StyleCollectionBase& collection, const core::String& name) {
+  if (!built_ || count_ != collection.Count()) Build(collection);
+  auto it = first_.find(name);
+  return it == first_.end() ? -1 : it->second;
+}
+
+void StyleNameIndex::Added(const StyleCollectionBase& collection, const core::String& name,
+                           int32_t index) {
+  if (!built_ || count_ + 1 != collection.Count()) {
+    Build(collection);
+    return;
+  }
+  first_.emplace(name, index);
+  count_ = collection.Count();
+}
+
+void StyleNameIndex::Renamed(const StyleCollectionBase& collection, const core::String& oldName,
+                             const core::String& newName, int32_t index) {
+  if (!built_ || count_ != collection.Count()) {
+    Build(collection);
+    return;
+  }
+  auto old = first_.find(oldName);
+  if (old != first_.end() && old->second == index) {
+    // A later style of the old name, if any, is now the first.
+    first_.erase(old);
+    for (int32_t i = index + 1; i < collection.Count(); ++i)
+      if (collection.GetItem(i)->StyleName() == oldName) {
+        first_.emplace(oldName, i);
+        break;
+      }
+  }
+  auto [it, added] = first_.emplace(newName, index);
+  if (!added && index < it->second) it->second = index;
+}
+
+void StyleNameIndex::Build(const StyleCollectionBase& collection) {
+  first_.clear();
+  count_ = collection.Count();
+  for (int32_t i = 0; i < count_; ++i) first_.emplace(collection.GetItem(i)->StyleName(), i);
+  built_ = true;
 }
 
 // Namespaces.

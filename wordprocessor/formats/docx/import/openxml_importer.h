@@ -28,6 +28,7 @@ class OpenXmlAbstractNumberingInfoCollection;
 class OpenXmlDocumentImporterOptions;
 class OpenXmlNumberingListInfoCollection;
 class ParagraphFormattingBase;
+class StyleCollectionBase;
 class TabFormattingInfo;
 class UriOfficeImage;
 enum class ShadingPattern : uint8_t;
@@ -57,6 +58,25 @@ class OpenXmlStyleInfoCollection {
  private:
   std::vector<std::unique_ptr<OpenXmlStyleInfo>> items_;
   std::unordered_map<core::String, OpenXmlStyleInfo*> byId_;
+};
+
+// The index of the first style of each name in one of the model's style collections, kept
+// in step with the styles the import adds and renames (built again when the collection
+// changed behind it).
+class StyleNameIndex {
+ public:
+  // -1 when no style has the name (compared exactly).
+  int32_t Find(const StyleCollectionBase& collection, const core::String& name);
+  void Added(const StyleCollectionBase& collection, const core::String& name, int32_t index);
+  void Renamed(const StyleCollectionBase& collection, const core::String& oldName,
+               const core::String& newName, int32_t index);
+
+ private:
+  void Build(const StyleCollectionBase& collection);
+
+  bool built_ = false;
+  int32_t count_ = 0;
+  std::unordered_map<core::String, int32_t> first_;
 };
 
 // The namespaces and relationship types the reader meets.
@@ -138,8 +158,11 @@ class WordProcessingMLBaseImporter : public RichTextDestinationAndXmlBasedImport
   OpenXmlStyleInfoCollection& TableCellStyleInfos() { return *tableCellStyleInfosStack_.back(); }
   OpenXmlAbstractNumberingInfoCollection& AbstractListInfos() { return *abstractListInfos_; }
   OpenXmlNumberingListInfoCollection& ListInfos() { return *listInfos_; }
+  // Of the character, paragraph, table, table cell and numbering styles, in this order.
+  StyleNameIndex& StyleNames(int32_t kind) { return styleNames_[kind]; }
 
  private:
+  StyleNameIndex styleNames_[5];
   OpenXmlStyleInfoCollection paragraphStyleInfos_;
   OpenXmlStyleInfoCollection characterStyleInfos_;
   OpenXmlStyleInfoCollection numberingStyleInfos_;

@@ -432,7 +432,8 @@ int32_t StyleDestination::ResolveStyleIndex(int32_t kind) {
   StyleCollectionBase* collections[] = {&model->CharacterStyles(), &model->ParagraphStyles(),
                                         &model->TableStyles(), &model->TableCellStyles()};
   StyleCollectionBase& collection = *collections[kind];
-  int32_t index = collection.GetStyleIndexByName(StyleName, false);
+  StyleNameIndex& names = importer.StyleNames(kind);
+  int32_t index = names.Find(collection, StyleName);
   if (index >= 0) {
     ApplyStyleProperties(kind, index);
     return index;
@@ -453,22 +454,34 @@ int32_t StyleDestination::ResolveStyleIndex(int32_t kind) {
       break;
   }
   index = collection.Add(std::move(style));
+  names.Added(collection, u"", index);
   ApplyStyleProperties(kind, index);
   return index;
 }
 
 int32_t StyleDestination::ResolveNumberingStyleIndex() {
   NumberingListStyleCollection& collection = DocumentModel()->NumberingListStyles();
-  const int32_t index = collection.GetStyleIndexByName(StyleName, false);
-  if (index >= 0) return index;
-  return collection.Add(std::make_unique<NumberingListStyle>(DocumentModel(), StyleName));
+  StyleNameIndex& names = WordImporter().StyleNames(styled::kNumbering);
+  const int32_t found = names.Find(collection, StyleName);
+  if (found >= 0) return found;
+  const int32_t index =
+      collection.Add(std::make_unique<NumberingListStyle>(DocumentModel(), StyleName));
+  names.Added(collection, StyleName, index);
+  return index;
 }
 
 void StyleDestination::ApplyStyleProperties(int32_t kind, int32_t index) {
   wp::DocumentModel* model = DocumentModel();
   OpenXmlTableFormattingInfo& holder = StyleInfo();
   auto applyCommon = [&](StyleBase& style) {
-    style.SetStyleName(StyleName);
+    if (style.StyleName() != StyleName) {
+      const core::String oldName = style.StyleName();
+      style.SetStyleName(StyleName);
+      StyleCollectionBase* collections[] = {&model->CharacterStyles(), &model->ParagraphStyles(),
+                                            &model->TableStyles(), &model->TableCellStyles()};
+      WordImporter().StyleNames(kind).Renamed(*collections[kind], oldName, style.StyleName(),
+                                              index);
+    }
     style.SetSemihidden(SemiHidden);
     style.SetHidden(Hidden);
     style.SetPrimary(QFormat);

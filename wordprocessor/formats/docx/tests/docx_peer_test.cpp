@@ -1,8 +1,12 @@
-// DOCX files other programs write: LibreOffice's conversions of text and HTML, a
-// Standard-encrypted copy of one, and a document python-docx builds with breaks, sections
-// and headers. Each loads with the paragraph texts of LibreOffice's own text conversion.
-// Skipped when the peers are not installed.
+// DOCX files other programs write: LibreOffice's conversions of text, HTML and a flat
+// OpenDocument text with styles, lists, notes, fields, hyperlinks, merged cells and
+// protection, a Standard-encrypted copy of one, and documents python-docx builds with
+// breaks, sections and headers, and with styles, lists and merged cells. Each loads with the
+// paragraph texts of LibreOffice's own text conversion and the source's structure. Skipped
+// when the peers are not installed.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "core/file_utils.h"
 #include "core/stream.h"
@@ -11,8 +15,17 @@
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/formats/docx/tests/docx_test_package.h"
 #include "wordprocessor/formats/server/format_registration.h"
+#include "wordprocessor/model/fields/field.h"
+#include "wordprocessor/model/formatting/document_protection.h"
+#include "wordprocessor/model/numbering/numbering_lists.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/sections/section_properties.h"
+#include "wordprocessor/model/story/footnotes.h"
+#include "wordprocessor/model/styles/styles.h"
+#include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/model/tables/table_cell_properties.h"
+#include "wordprocessor/model/tables/table_style.h"
+#include "wordprocessor/model/tables/table_style_collections.h"
 
 namespace qv::wp {
 namespace {
@@ -67,8 +80,11 @@ class DocxPeerFixture : public ::testing::Test {
   // Our paragraphs as lines: line breaks split them, page and column breaks go, empty ones
   // are left out.
   static Strings OurLines(const DocumentModel& model) {
+    return SplitLines(docx_test::Texts(model));
+  }
+  static Strings SplitLines(const Strings& paragraphs) {
     Strings lines;
-    for (const std::string& paragraph : docx_test::Texts(model)) {
+    for (const std::string& paragraph : paragraphs) {
       std::string line;
       for (char c : paragraph + '\v') {
         if (c == '\v') {
@@ -80,6 +96,73 @@ class DocxPeerFixture : public ::testing::Test {
       }
     }
     return lines;
+  }
+  // Our paragraphs as a reader sees them: field codes left out, note references shown as
+  // their numbers in the first section's formats; then split as OurLines does.
+  static Strings VisibleLines(DocumentModel& model) {
+    PieceTable& story = *static_cast<PieceTable*>(model.MainPart());
+    std::vector<bool> code(static_cast<size_t>(story.Runs().Count()), false);
+    for (int32_t i = 0; i < story.Fields().Count(); ++i) {
+      const Field& field = *story.Fields().GetItem(i);
+      for (int32_t run = field.Code().Start(); run <= field.Code().End(); ++run)
+        code[static_cast<size_t>(run)] = true;
+    }
+    const Section& section = *static_cast<Section*>(model.Sections()->Items(0));
+    int32_t footNotes = section.FootNote().StartingNumber();
+    int32_t endNotes = section.EndNote().StartingNumber();
+    Strings paragraphs;
+    for (int32_t p = 0; p < story.Paragraphs().Count(); ++p) {
+      const SimpleParagraph& paragraph = *story.Paragraphs().GetItem(p);
+      core::String text;
+      for (int32_t run = paragraph.FirstRunIndex(); run < paragraph.LastRunIndex(); ++run) {
+        if (code[static_cast<size_t>(run)]) continue;
+        const TextRunBase* item = story.Runs().GetItem(run);
+        if (dynamic_cast<const FootNoteRun*>(item))
+          text += section.FootNote().FormatCounterValue(footNotes++);
+        else if (dynamic_cast<const EndNoteRun*>(item))
+          text += section.EndNote().FormatCounterValue(endNotes++);
+        else
+          text += story.GetRunText(run);
+      }
+      paragraphs.push_back(core::U8(text));
+    }
+    return SplitLines(paragraphs);
+  }
+  static class Paragraph& ParagraphWithText(DocumentModel& model, const std::string& text) {
+    const Strings texts = docx_test::Texts(model);
+    const auto at = std::find(texts.begin(), texts.end(), text);
+    EXPECT_NE(at, texts.end()) << text;
+    auto& paragraphs = static_cast<PieceTable*>(model.MainPart())->Paragraphs();
+    return *static_cast<class Paragraph*>(
+        paragraphs.GetItem(at == texts.end() ? 0 : static_cast<int32_t>(at - texts.begin())));
+  }
+  // The texts of the notes of a list, each note's paragraphs joined.
+  static Strings NoteTexts(const FootNoteBaseCollection& notes) {
+    Strings texts;
+    for (int32_t i = 0; i < notes.Count(); ++i) {
+      std::string text;
+      for (const std::string& paragraph : docx_test::Texts(*notes.GetItem(i)->GetPieceTable()))
+        text += paragraph;
+      texts.push_back(text);
+    }
+    return texts;
+  }
+  // Per row, the column span of each cell and whether it starts (R) or continues (C) a
+  // vertical merge, as "2 1R|1 1 1C".
+  static std::string TableShape(Table& table) {
+    std::string shape;
+    for (int32_t r = 0; r < table.Rows().Count(); ++r) {
+      if (r > 0) shape += '|';
+      TableRow& row = *table.Rows().Items(r);
+      for (int32_t c = 0; c < row.Cells().Count(); ++c) {
+        const TableCellProperties& cell = row.Cells().Items(c)->Properties();
+        if (c > 0) shape += ' ';
+        shape += std::to_string(cell.ColumnSpan());
+        if (cell.VerticalMerging() == MergingState::Restart) shape += 'R';
+        if (cell.VerticalMerging() == MergingState::Continue) shape += 'C';
+      }
+    }
+    return shape;
   }
   static std::vector<uint8_t> Bytes(const core::String& file) {
     const std::string text = test::ReadFile(file);
@@ -173,6 +256,166 @@ d.save(sys.argv[1])
   EXPECT_FALSE(first.Page().Landscape());
   EXPECT_TRUE(second.Page().Landscape());
   EXPECT_EQ(second.Page().Width(), 15840);
+}
+
+TEST_F(DocxPeerFixture, LibreOfficeStylesListsNotesFieldsAndMergedCells) {
+  dir_.Write(u"content.fodt", R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:xlink="http://www.w3.org/1999/xlink" office:version="1.3"
+ office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:styles>
+  <style:style style:name="Quote_20_Style" style:display-name="Quote Style" style:family="paragraph">
+   <style:text-properties fo:font-style="italic"/></style:style>
+  <style:style style:name="Strong_20_Char" style:display-name="Strong Char" style:family="text">
+   <style:text-properties fo:font-weight="bold"/></style:style>
+  <text:list-style style:name="Outline_20_List" style:display-name="Outline List">
+   <text:list-level-style-number text:level="1" style:num-suffix="." style:num-format="1"/>
+   <text:list-level-style-number text:level="2" style:num-suffix="." style:num-format="a"/>
+   <text:list-level-style-number text:level="3" style:num-suffix="." style:num-format="i"/>
+  </text:list-style>
+ </office:styles>
+ <office:body><office:text>
+  <text:p text:style-name="Quote_20_Style">A quoted paragraph with <text:span
+   text:style-name="Strong_20_Char">strong</text:span> words.</text:p>
+  <text:list text:style-name="Outline_20_List">
+   <text:list-item><text:p>Level one</text:p><text:list><text:list-item><text:p>Level two</text:p>
+    <text:list><text:list-item><text:p>Level three</text:p></text:list-item></text:list>
+   </text:list-item></text:list></text:list-item>
+   <text:list-item><text:p>Level one again</text:p></text:list-item>
+  </text:list>
+  <text:p>See <text:a xlink:type="simple" xlink:href="https://example.com/docs">the site</text:a>
+   and a note<text:note text:id="ftn1" text:note-class="footnote"><text:note-citation>1</text:note-citation><text:note-body><text:p>Footnote text</text:p></text:note-body></text:note>
+   and an end note<text:note text:id="edn1" text:note-class="endnote"><text:note-citation>i</text:note-citation><text:note-body><text:p>Endnote text</text:p></text:note-body></text:note>.</text:p>
+  <text:p>Author: <text:author-name text:fixed="true">Ada</text:author-name></text:p>
+  <table:table table:name="Merged"><table:table-column table:number-columns-repeated="3"/>
+   <table:table-row><table:table-cell table:number-columns-spanned="2"><text:p>wide</text:p>
+    </table:table-cell><table:covered-table-cell/><table:table-cell table:number-rows-spanned="2">
+    <text:p>tall</text:p></table:table-cell></table:table-row>
+   <table:table-row><table:table-cell><text:p>a</text:p></table:table-cell><table:table-cell>
+    <text:p>b</text:p></table:table-cell><table:covered-table-cell/></table:table-row>
+  </table:table>
+  <text:p>After the table</text:p>
+  <text:section text:name="Locked" text:protected="true"><text:p>Protected part</text:p></text:section>
+ </office:text></office:body>
+</office:document>
+)");
+  ASSERT_TRUE(Convert({"--convert-to", "docx:MS Word 2007 XML"}, {dir_.File(u"content.fodt")},
+                      dir_.File(u"docx")));
+  const core::String docx = dir_.File(u"docx/content.docx");
+  auto model = docx_test::Load(Bytes(docx));
+  EXPECT_EQ(VisibleLines(*model), LibreOfficeLines(docx));
+
+  EXPECT_TRUE(ParagraphWithText(*model, "A quoted paragraph with strong words.")
+                  .GetParagraphStyle()
+                  ->StyleName() == u"Quote Style");
+  EXPECT_GE(model->CharacterStyles().GetStyleIndexByName(u"Strong Char"), 0);
+  EXPECT_GE(model->NumberingListStyles().GetStyleIndexByName(u"Outline List"), 0);
+  const struct {
+    const char* text;
+    int32_t level;
+  } items[] = {{"Level one", 0}, {"Level two", 1}, {"Level three", 2}, {"Level one again", 0}};
+  const int32_t list = ParagraphWithText(*model, "Level one").GetNumberingListIndex();
+  EXPECT_GE(list, 0);
+  for (const auto& item : items) {
+    class Paragraph& paragraph = ParagraphWithText(*model, item.text);
+    EXPECT_EQ(paragraph.GetNumberingListIndex(), list) << item.text;
+    EXPECT_EQ(paragraph.GetListLevelIndex(), item.level) << item.text;
+  }
+
+  const Strings footNotes = NoteTexts(model->FootNotes());
+  EXPECT_NE(std::find(footNotes.begin(), footNotes.end(), "#\tFootnote text"), footNotes.end());
+  const Strings endNotes = NoteTexts(model->EndNotes());
+  EXPECT_NE(std::find(endNotes.begin(), endNotes.end(), "#\tEndnote text"), endNotes.end());
+
+  // The hyperlink and the author as fields, with their results.
+  PieceTable& main = *static_cast<PieceTable*>(model->MainPart());
+  Strings codes;
+  for (int32_t i = 0; i < main.Fields().Count(); ++i) {
+    const Field& field = *main.Fields().GetItem(i);
+    std::string code;
+    for (int32_t run = field.Code().Start(); run <= field.Code().End(); ++run)
+      code += core::U8(main.GetRunText(run));
+    std::string result;
+    for (int32_t run = field.Result().Start(); run <= field.Result().End(); ++run)
+      result += core::U8(main.GetRunText(run));
+    codes.push_back(code + "=" + result);
+  }
+  EXPECT_EQ(codes, (Strings{"HYPERLINK \"https://example.com/docs\"=the site", " USERNAME =Ada"}));
+
+  ASSERT_EQ(main.Tables().Count(), 1);
+  EXPECT_EQ(TableShape(*main.Tables().Items(0)), "2 1R|1 1 1C");
+  // A protected section makes LibreOffice protect the document's forms.
+  EXPECT_TRUE(model->ProtectionProperties().EnforceProtection());
+}
+
+TEST_F(DocxPeerFixture, PythonDocxStylesListsAndMergedCells) {
+  const std::string python = test::FindProgram("/usr/bin/python3");
+  std::string output;
+  if (python.empty() || test::RunProgram({python, "-c", "import docx"}, output) != 0)
+    GTEST_SKIP() << "python3-docx is not installed";
+  const core::String script = dir_.Write(u"make.py", R"(import sys
+from docx import Document
+from docx.enum.style import WD_STYLE_TYPE
+from docx.shared import Pt
+d = Document()
+custom = d.styles.add_style("Custom Body", WD_STYLE_TYPE.PARAGRAPH)
+custom.base_style = d.styles["Normal"]
+custom.font.bold = True
+custom.font.size = Pt(14)
+d.add_paragraph("Title text", style="Heading 1")
+d.add_paragraph("Styled body", style="Custom Body")
+d.add_paragraph("First number", style="List Number")
+d.add_paragraph("Second number", style="List Number")
+d.add_paragraph("A bullet", style="List Bullet")
+t = d.add_table(rows=3, cols=3)
+t.style = "Table Grid"
+for r in range(3):
+    for c in range(3):
+        t.cell(r, c).text = "r%dc%d" % (r, c)
+t.cell(0, 0).merge(t.cell(0, 1)).text = "merged across"
+t.cell(1, 2).merge(t.cell(2, 2)).text = "merged down"
+d.add_paragraph("After the table")
+d.save(sys.argv[1])
+)");
+  const core::String docx = dir_.File(u"styled.docx");
+  ASSERT_EQ(test::RunProgram({python, core::U8(script), core::U8(docx)}, output), 0) << output;
+  auto model = docx_test::Load(Bytes(docx));
+  EXPECT_EQ(VisibleLines(*model), LibreOfficeLines(docx));
+
+  const struct {
+    const char* text;
+    const char* style;
+  } styled[] = {{"Title text", "heading 1"},
+                {"Styled body", "Custom Body"},
+                {"First number", "List Number"},
+                {"A bullet", "List Bullet"}};
+  for (const auto& item : styled)
+    EXPECT_EQ(core::U8(ParagraphWithText(*model, item.text).GetParagraphStyle()->StyleName()),
+              item.style)
+        << item.text;
+  ParagraphStyle& custom = *ParagraphWithText(*model, "Styled body").GetParagraphStyle();
+  EXPECT_TRUE(custom.GetCharacterProperties().FontBold());
+  EXPECT_EQ(custom.GetCharacterProperties().DoubleFontSize(), 28);
+  ASSERT_NE(custom.Parent(), nullptr);
+  EXPECT_EQ(custom.Parent()->StyleName(), u"Normal");
+  // The list styles number their paragraphs.
+  const int32_t numbers = ParagraphWithText(*model, "First number").GetNumberingListIndex();
+  EXPECT_GE(numbers, 0);
+  EXPECT_EQ(ParagraphWithText(*model, "Second number").GetNumberingListIndex(), numbers);
+  const int32_t bullets = ParagraphWithText(*model, "A bullet").GetNumberingListIndex();
+  EXPECT_GE(bullets, 0);
+  EXPECT_NE(bullets, numbers);
+
+  PieceTable& main = *static_cast<PieceTable*>(model->MainPart());
+  ASSERT_EQ(main.Tables().Count(), 1);
+  Table& table = *main.Tables().Items(0);
+  EXPECT_EQ(TableShape(table), "2 1|1 1 1R|1 1 1C");
+  ASSERT_NE(table.GetTableStyle(), nullptr);
+  EXPECT_EQ(table.GetTableStyle()->StyleName(), u"Table Grid");
 }
 
 }  // namespace
