@@ -3,6 +3,7 @@
 // sections.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "wordprocessor/formats/docx/import/document_destinations.h"

@@ -47,7 +47,7 @@ OpenXmlStyleInfo& OpenXmlStyleInfoCollection::Add(OpenXmlStyleInfo info) {
 
 OpenXmlStyleInfo* OpenXmlStyleInfoCollection::LookupStyleById(core::StringView id) const {
   if (id.empty()) return nullptr;
-  auto it = byId_.find(core::String(id));
+  auto it = byId_.find(id);
   return it == byId_.end() ? nullptr : it->second;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -56,8 +57,14 @@ class OpenXmlStyleInfoCollection {
   int32_t Count() const { return static_cast<int32_t>(items_.size()); }
 
  private:
+  // Looked up by a view of the id, without copying it.
+  struct IdHash {
+    using is_transparent = void;
+    size_t operator()(core::StringView id) const { return std::hash<core::StringView>()(id); }
+  };
+
   std::vector<std::unique_ptr<OpenXmlStyleInfo>> items_;
-  std::unordered_map<core::String, OpenXmlStyleInfo*> byId_;
+  std::unordered_map<core::String, OpenXmlStyleInfo*, IdHash, std::equal_to<>> byId_;
 };
 
 // The index of the first style of each name in one of the model's style collections, kept

@@ -11,6 +11,7 @@
 #include "wordprocessor/model/numbering/numbering_counters.h"
 #include "wordprocessor/model/numbering/numbering_lists.h"
 #include "wordprocessor/model/options/capability_options.h"
+#include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/styles/styles.h"
 #include "wordprocessor/model/tables/table_properties.h"
 #include "wordprocessor/model/tables/table_style.h"
