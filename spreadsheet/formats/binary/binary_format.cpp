@@ -274,11 +274,16 @@ void SpreadSheetBinaryReader::State::ReadGroups(SpreadSheetTableItemGroup* paren
   const int32_t count = Count(9);
   if (count == 0) return;
   Check(depth < kMaxGroupDepth);
+  // A saved outline has its siblings in order with gaps between them and each child inside
+  // its parent: anything else would make the outline merge or drop the group just added.
+  int64_t previousFinish = -2;
   for (int32_t i = 0; i < count; ++i) {
     const int32_t start = reader.ReadInteger();
     const int32_t finish = reader.ReadInteger();
     const bool collapsed = reader.ReadBoolean();
-    Check(start >= 0 && start <= finish);
+    Check(start >= 0 && start <= finish && start > previousFinish + 1);
+    Check(!parent->Parent() || (start >= parent->StartIndex() && finish <= parent->FinishIndex()));
+    previousFinish = finish;
     SpreadSheetTableItemGroup* group = nullptr;
     try {
       group = parent->AddChild(start, finish);
