@@ -80,9 +80,11 @@ std::string FamilyValue(FcPattern* pattern, int index) {
 // What fontconfig knows, asked once per name and kept for the process.
 class FaceResolver {
  public:
+  // Never destroyed: threads that list fonts (the layout's font loader) may still run
+  // while the process exits.
   static FaceResolver& Instance() {
-    static FaceResolver resolver;
-    return resolver;
+    static FaceResolver* resolver = new FaceResolver();
+    return *resolver;
   }
 
   bool Resolve(const std::string& family, bool bold, bool italic, FontFaceLocation& location) {

@@ -15,7 +15,7 @@
 
 namespace qv::wp {
 
-struct FontInfo;
+class FontInfo;
 class CustomDocumentModel;
 class CustomPieceTable;
 class DocumentLayout;

@@ -140,8 +140,8 @@ int32_t ListLevel::FontCacheIndex() {
     const CharacterFormattingInfo& merged = MergedCharacterFormatting();
     const int style = (merged.FontBold() ? 1 : 0) + (merged.FontItalic() ? 2 : 0);
     fontCacheIndex_ = documentModel_->GetFontCache()->CalcFontIndex(
-        merged.FontName(), merged.DoubleFontSize(), merged.Script(),
-        static_cast<FontCacheStyle>(style));
+        merged.FontName(), merged.DoubleFontSize(), static_cast<FontCacheStyle>(style),
+        merged.Script());
   }
   return fontCacheIndex_;
 }

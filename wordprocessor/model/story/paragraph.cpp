@@ -156,7 +156,7 @@ int32_t Paragraph::GetNumerationFontCacheIndex() const {
       info.FontBold() ? (info.FontItalic() ? FontCacheStyle::BoldItalic : FontCacheStyle::Bold)
                       : (info.FontItalic() ? FontCacheStyle::Italic : FontCacheStyle::Regular);
   return DocumentModel()->GetFontCache()->CalcFontIndex(info.FontName(), info.DoubleFontSize(),
-                                                        info.Script(), style);
+                                                        style, info.Script());
 }
 
 const FontInfo* Paragraph::GetNumerationFontInfo() const {

@@ -13,7 +13,7 @@
 namespace qv::wp {
 
 class AbstractListLevel;
-struct FontInfo;
+class FontInfo;
 class AbstractNumberingList;
 class DocumentModel;
 class DocumentModelCopyManager;

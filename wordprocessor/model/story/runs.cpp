@@ -272,7 +272,7 @@ int32_t TextRunBase::CalculateFontIndexCore(const String& fontName) {
   const CharacterFormattingInfo& merged = MergedCharacterFormatting();
   const int style = (merged.FontBold() ? 1 : 0) + (merged.FontItalic() ? 2 : 0);
   return DocumentModel()->GetFontCache()->CalcFontIndex(
-      fontName, merged.DoubleFontSize(), merged.Script(), static_cast<FontCacheStyle>(style));
+      fontName, merged.DoubleFontSize(), static_cast<FontCacheStyle>(style), merged.Script());
 }
 
 namespace {

@@ -701,13 +701,14 @@ void SimplePieceTable::SplitTextRunByCharsetCore(int32_t runIndex, int32_t first
   FontCache* cache = DocumentModel()->GetFontCache();
   const String runFont = run->FontName();
   const FontCharacterSet* runSet = cache->GetFontCharacterSet(runFont);
-  if (!runSet) return;
   const ChunkedStringBuilder& buffer = *textBuffer_;
   int32_t length = run->GetLength();
   int32_t start = run->StartIndex();
   int32_t missing = -1;
   for (int32_t i = firstOffset, units = 1; i < length; i += units) {
-    if (!runSet->ContainsChar(CodePointAt(buffer, start, length, i, units))) {
+    // Font sets cover the Basic Multilingual Plane: characters beyond it stay where they are.
+    const char32_t c = CodePointAt(buffer, start, length, i, units);
+    if (c <= 0xFFFF && !runSet->ContainsChar(c)) {
       missing = i;
       break;
     }
@@ -733,14 +734,17 @@ void SimplePieceTable::SplitTextRunByCharsetCore(int32_t runIndex, int32_t first
     for (int32_t i = 0, units = 1; i < length; i += units) {
       const char32_t c = CodePointAt(buffer, start, length, i, units);
       String font = pieceFont;
-      if (runSet->ContainsChar(c)) {
+      if (c > 0xFFFF) {
+        // Stays in the current piece.
+      } else if (runSet->ContainsChar(c)) {
         font = runFont;
       } else if (pieceFont == runFont || !pieceSet->ContainsChar(c)) {
-        String substitute;
-        const FontCharacterSet* substituteSet = nullptr;
-        if (cache->FindSubstituteFont(runFont, c, substitute, substituteSet)) {
+        const FontCharacterSet* candidateSet = nullptr;
+        const String substitute =
+            cache->FindSubstituteFont(runFont, static_cast<char16_t>(c), candidateSet);
+        if (FontCache::UpperCaseFaceName(substitute) != FontCache::UpperCaseFaceName(runFont)) {
           font = substitute;
-          pieceSet = substituteSet;
+          pieceSet = cache->GetFontCharacterSet(substitute);
         }
       }
       if (font != pieceFont && i > pieceStart) {

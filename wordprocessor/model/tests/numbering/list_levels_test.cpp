@@ -142,7 +142,7 @@ TEST(ListLevelTest, FormattingIsMergedAndCachesReset) {
   EXPECT_TRUE(level.FontBold());
   const int32_t bold = level.FontCacheIndex();
   EXPECT_EQ(bold, model.GetFontCache()->CalcFontIndex(level.FontName(), level.DoubleFontSize(),
-                                                      level.Script(), FontCacheStyle(1)));
+                                                      FontCacheStyle(1), level.Script()));
   EXPECT_NE(bold, regular);
   level.SetLeftIndent(1440);
   EXPECT_EQ(level.LeftIndent(), 1440);
