@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "wordprocessor/model/tests/layout_box_fixtures.h"
 #include "wordprocessor/model/floating/floating_object_formatting.h"
 #include "wordprocessor/model/floating/z_order_manager.h"
 #include "wordprocessor/model/options/document_options.h"
@@ -116,19 +117,16 @@ void BM_BookmarkBoxes(benchmark::State& state) {
   }
   model.GetBookmarkOptions().SetVisibility(RichTextBookmarkVisibility::Visible);
   // The rows follow the runs as the piece table holds them.
-  std::vector<std::unique_ptr<SimpleRow>> rows;
+  std::vector<std::unique_ptr<test::MarkedRow>> rows;
   rows.reserve(kRows);
   for (int32_t run = 0; run < story->Runs().Count() - 1; ++run) {
     const int32_t length = story->Runs().Items(run)->Length();
     for (int32_t offset = 0; offset < length; offset += 10) {
-      SimpleRow& row = *rows.emplace_back(std::make_unique<SimpleRow>());
-      for (int32_t first = offset; first < std::min(offset + 10, length); first += 5) {
-        auto box = std::make_unique<Box>();
-        box->StartPos = FormatterPosition::Create(run, first, 0);
-        box->EndPos = FormatterPosition::Create(run, std::min(first + 4, length - 1), 0);
-        box->Bounds = qv::core::Rect{(first - offset) * 10, 0, (first - offset + 5) * 10, 20};
-        row.Boxes.push_back(std::move(box));
-      }
+      test::MarkedRow& row = *rows.emplace_back(std::make_unique<test::MarkedRow>());
+      for (int32_t first = offset; first < std::min(offset + 10, length); first += 5)
+        row.Boxes().Add(test::PlainTextBox::Make(
+            run, first, std::min(first + 4, length - 1),
+            qv::core::Rect{(first - offset) * 10, 0, (first - offset + 5) * 10, 20}));
     }
   }
   BookmarkBoxCalculator calculator(story, std::make_shared<BenchMeasurer>());
@@ -137,7 +135,7 @@ void BM_BookmarkBoxes(benchmark::State& state) {
     for (const auto& row : rows) calculator.Calculate(*row);
   }
   size_t marks = 0;
-  for (const auto& row : rows) marks += row->GetBookmarkBoxesCore().size();
+  for (const auto& row : rows) marks += static_cast<size_t>(row->Bookmarks().Count());
   state.counters["rows"] = static_cast<double>(rows.size());
   state.counters["marks"] = static_cast<double>(marks);
 }

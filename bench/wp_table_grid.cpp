@@ -16,16 +16,17 @@
 #include "wordprocessor/model/tables/table_cell_properties.h"
 #include "wordprocessor/model/tables/table_cells_manager.h"
 #include "wordprocessor/model/tests/full_model_fixtures.h"
+#include "wordprocessor/model/tests/layout_box_fixtures.h"
 
 namespace {
 
 using namespace qv::wp;
 using test::FullModel;
 
-struct GridBenchSpaceBox : Box {
+struct GridBenchSpaceBox : test::PlainTextBox {
   bool IsNotWhiteSpaceBox() const override { return false; }
 };
-struct GridBenchParagraphMarkBox : Box {
+struct GridBenchParagraphMarkBox : test::PlainTextBox {
   bool IsLineBreak() const override { return true; }
 };
 
@@ -133,15 +134,13 @@ void BM_NestedTableMeasurement(benchmark::State& state) {
   for (int32_t p = 0; p < kOuter; ++p) {
     SimpleParagraphBoxCollection& boxes = story->Paragraphs().GetItem(p)->BoxCollection();
     for (int32_t w = 0; w < 3; ++w) {
-      auto word = std::make_unique<Box>();
-      word->Bounds = {0, 0, 100, 10};
-      boxes.Add(std::move(word));
-      auto space = std::make_unique<GridBenchSpaceBox>();
+      boxes.Add(test::PlainTextBox::Make(0, 0, 0, {0, 0, 100, 10}));
+      auto* space = new GridBenchSpaceBox();
       space->Bounds = {0, 0, 10, 10};
-      boxes.Add(std::move(space));
+      boxes.Add(space);
     }
-    boxes.Add(std::make_unique<GridBenchParagraphMarkBox>());
-    boxes.SetIsValid(true);
+    boxes.Add(new GridBenchParagraphMarkBox());
+    boxes.SetParagraphStartRunIndex(story->Paragraphs().GetItem(p)->FirstRunIndex());
   }
   RtfTableWidthsCalculator widths(model.ToDocumentLayoutUnitConverter());
   TableGridCalculator calculator(&widths, 100'000, false, false);

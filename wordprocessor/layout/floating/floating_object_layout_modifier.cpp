@@ -5,7 +5,8 @@
 #include <utility>
 
 #include "wordprocessor/layout/floating/floating_object_placement.h"
-#include "wordprocessor/layout/tree/document_layout.h"
+#include "wordprocessor/layout/positions/document_layout_position.h"
+#include "wordprocessor/layout/tables/table_view_infos.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/editing/floating_object_anchor_insertion.h"
@@ -101,27 +102,21 @@ int32_t FloatingObjectLayoutModifier::GetAnchorLogPosition(core::Point physicalP
   if (IsPageContainsLogPosition(page, pieceTable, anchor) && anchor <= first.LogPosition)
     return anchor;
   if (page.PageIndex <= 0 || !pieceTable->IsMain()) return 0;
-  const auto& pages = view->DocumentLayout().Pages;
-  return pages[static_cast<size_t>(page.PageIndex - 1)]->GetLastPosition(pieceTable).LogPosition +
-         1;
+  const PageCollection& pages = view->DocumentLayout().Pages();
+  return pages.Items(page.PageIndex - 1)->GetLastPosition(pieceTable).LogPosition + 1;
 }
 
 bool FloatingObjectLayoutModifier::IsPageContainsLogPosition(const Page& page,
                                                              CustomPieceTable* pieceTable,
                                                              int32_t logPosition) const {
-  const auto& pages = control_->ActiveView()->DocumentLayout().Pages;
-  if (pages.empty()) return false;
-  int32_t insertion = 0;
-  int32_t index = document_layout_impl::BinarySearchNodes(
-      pages,
-      [&](const Page& candidate) {
-        return document_layout_impl::CompareWithRange(
-            logPosition, candidate.GetFirstPosition(pieceTable).LogPosition,
-            candidate.GetLastPosition(pieceTable).LogPosition);
-      },
-      insertion);
-  if (index < 0) index = std::min(insertion, static_cast<int32_t>(pages.size()) - 1);
-  return pages[static_cast<size_t>(index)].get() == &page;
+  const PageCollection& pages = control_->ActiveView()->DocumentLayout().Pages();
+  if (pages.Empty()) return false;
+  int32_t index = BinarySearchItems(pages, [&](const Page& candidate) {
+    if (logPosition < candidate.GetFirstPosition(pieceTable).LogPosition) return 1;
+    return logPosition > candidate.GetLastPosition(pieceTable).LogPosition ? -1 : 0;
+  });
+  index = std::min(index, pages.Count() - 1);
+  return pages.Items(index) == &page;
 }
 
 bool FloatingObjectLayoutModifier::TryMoveAnchor(int32_t logPosition) {
@@ -193,7 +188,7 @@ bool FloatingObjectLayoutModifier::FindRowTopOnHitPage(int32_t logPosition, int3
   Page* hitPage = currentHitTestResult_->Page;
   std::unique_ptr<DocumentLayoutPosition> position =
       layout.CreateLayoutPosition(PieceTable(), logPosition, hitPage->PageIndex);
-  if (!position->Update(layout.Pages, DropLevel::Row) || position->Page != hitPage) return false;
+  if (!position->Update(layout.Pages(), DropLevel::Row) || position->Page != hitPage) return false;
   rowTop = position->Row->Bounds.Top;
   return true;
 }

@@ -9,7 +9,8 @@
 
 #include "wordprocessor/layout/floating/floating_object_layout_modifier.h"
 #include "wordprocessor/layout/floating/floating_object_placement.h"
-#include "wordprocessor/layout/tree/document_layout.h"
+#include "wordprocessor/layout/positions/document_layout_position.h"
+#include "wordprocessor/layout/tables/table_view_infos.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
@@ -55,16 +56,16 @@ class FakeDropView : public RichTextView {
                             request.PhysicalPoint.Y - page->PageIndex * kPageStride};
     result->Page = page;
     result->IncreaseDetailsLevel(DocumentLayoutDetailsLevel::Page);
-    if (page->Areas.empty()) return result;
-    result->PageArea = page->Areas.front().get();
-    result->Column = result->PageArea->Columns.front().get();
+    if (page->Areas().Empty()) return result;
+    result->PageArea = page->Areas().First();
+    result->Column = result->PageArea->Columns().First();
     result->IncreaseDetailsLevel(DocumentLayoutDetailsLevel::Column);
-    for (const auto& row : result->Column->Rows) {
-      result->Row = row.get();
+    for (Row* row : result->Column->Rows()) {
+      result->Row = row;
       if (row->Bounds.Bottom > result->LogicalPoint.Y) break;
     }
     if (!result->Row) return result;
-    result->TableCell = result->Row->CellViewInfo;
+    result->TableCell = result->Row->GetCellViewInfo();
     result->IncreaseDetailsLevel(DocumentLayoutDetailsLevel::Row);
     return result;
   }
@@ -83,40 +84,36 @@ class FakeDropView : public RichTextView {
     TableCellViewInfo* Cell = nullptr;
   };
   void Lay(PieceTable* story, const std::vector<std::vector<RowRange>>& pages) {
-    layout_.Pages.clear();
+    layout_.Pages().Clear();
     pageViewInfos_.clear();
     for (const auto& rows : pages) {
-      auto page = std::make_unique<Page>();
+      auto* page = new Page();
       page->Bounds = kPageBounds;
       page->ClientBounds = kClientBounds;
-      page->PageIndex = static_cast<int32_t>(layout_.Pages.size());
+      page->PageIndex = layout_.Pages().Count();
       page->PageOrdinal = page->PageIndex + 1;
-      auto area = std::make_unique<PageArea>(story);
+      auto* area = new PageArea(story->ContentType(), nullptr);
       area->Bounds = kClientBounds;
-      auto column = std::make_unique<Column>();
+      auto* column = new Column();
       column->Bounds = kColumnBounds;
       for (const RowRange& range : rows) {
-        auto row = std::make_unique<Row>();
-        const int32_t top = kRowTop + kRowHeight * static_cast<int32_t>(column->Rows.size());
+        Row* row = range.Cell ? new TableCellRow(range.Cell) : new Row();
+        const int32_t top = kRowTop + kRowHeight * column->Rows().Count();
         row->Bounds = {kColumnBounds.Left, top, kColumnBounds.Right, top + kRowHeight};
-        row->CellViewInfo = range.Cell;
-        auto box = std::make_unique<Box>();
-        box->StartPos = ToFormatter(story, range.First);
-        box->EndPos = ToFormatter(story, range.Last);
-        row->Boxes.push_back(std::move(box));
-        column->Rows.push_back(std::move(row));
+        auto* box = new TextBox();
+        box->SetStartPos(ToFormatter(story, range.First));
+        box->SetEndPos(ToFormatter(story, range.Last));
+        row->Boxes().Add(box);
+        column->Rows().Add(row);
       }
-      area->Columns.push_back(std::move(column));
-      page->Areas.push_back(std::move(area));
-      pageViewInfos_.push_back(std::make_unique<PageViewInfo>(page.get()));
-      layout_.Pages.push_back(std::move(page));
+      area->Columns().Add(column);
+      page->Areas().Add(area);
+      pageViewInfos_.push_back(std::make_unique<PageViewInfo>(page));
+      layout_.Pages().Add(page);
     }
   }
   Row& RowAt(int32_t page, int32_t row) const {
-    return *layout_.Pages[static_cast<size_t>(page)]
-                ->Areas[0]
-                ->Columns[0]
-                ->Rows[static_cast<size_t>(row)];
+    return *layout_.Pages().Items(page)->Areas().Items(0)->Columns().Items(0)->Rows().Items(row);
   }
 
   bool HitsSomething = true;
@@ -131,11 +128,11 @@ class FakeDropView : public RichTextView {
   }
   Page* PageAt(core::Point point) const {
     const int32_t index = point.Y / kPageStride;
-    if (point.Y < 0 || index >= static_cast<int32_t>(layout_.Pages.size())) return nullptr;
-    return layout_.Pages[static_cast<size_t>(index)].get();
+    if (point.Y < 0 || index >= layout_.Pages().Count()) return nullptr;
+    return layout_.Pages().Items(index);
   }
 
-  mutable wp::DocumentLayout layout_;
+  mutable wp::DocumentLayout layout_{nullptr, nullptr};
   std::vector<std::unique_ptr<PageViewInfo>> pageViewInfos_;
 };
 
@@ -498,19 +495,18 @@ TEST(DocumentLayoutPositionTest, FindsThePageAndRowOfAPositionDownToTheLevelAske
     SCOPED_TRACE(c.LogPosition);
     std::unique_ptr<DocumentLayoutPosition> position =
         layout.CreateLayoutPosition(story, c.LogPosition, -1);
-    EXPECT_EQ(position->Update(layout.Pages, c.Asked), c.Valid);
-    EXPECT_EQ(position->Page,
-              c.Page < 0 ? nullptr : layout.Pages[static_cast<size_t>(c.Page)].get());
+    EXPECT_EQ(position->Update(layout.Pages(), c.Asked), c.Valid);
+    EXPECT_EQ(position->Page, c.Page < 0 ? nullptr : layout.Pages().Items(c.Page));
     EXPECT_EQ(position->Row, c.Row < 0 ? nullptr : &view.RowAt(c.Page, c.Row));
   }
   // Valid levels are kept: a later update does not search them again.
   std::unique_ptr<DocumentLayoutPosition> position = layout.CreateLayoutPosition(story, 9, -1);
-  ASSERT_TRUE(position->Update(layout.Pages, L::Row));
+  ASSERT_TRUE(position->Update(layout.Pages(), L::Row));
   position->SetLogPosition(1);
-  EXPECT_TRUE(position->Update(layout.Pages, L::Page));
-  EXPECT_EQ(position->Page, layout.Pages[1].get());
+  EXPECT_TRUE(position->Update(layout.Pages(), L::Page));
+  EXPECT_EQ(position->Page, layout.Pages().Items(1));
   position->Invalidate();
-  EXPECT_TRUE(position->Update(layout.Pages, L::Row));
+  EXPECT_TRUE(position->Update(layout.Pages(), L::Row));
   EXPECT_EQ(position->Row, &view.RowAt(0, 0));
 }
 

@@ -1,290 +1,514 @@
-// The laid-out document as its readers walk it: pages holding page areas, areas holding
-// columns, columns holding rows of boxes, with the first and last model position each node
-// shows; and the layout position that finds, level by level, the nodes showing a model
-// position. Everything is in layout units. The formatter fills the tree.
+// The laid-out document as the formatter builds it and everything else reads it: a document
+// layout holds pages; a page its page areas (main text, header, footer), floating objects
+// and paragraph frames; an area its columns and line numbers; a column its rows; a row its
+// boxes. Nodes are boxes too: they answer positions through their first or last child,
+// move vertically with what they hold, export themselves to the layout's visitor and ask
+// hit testing for their manager. The layout also keeps the note counters. Everything is in
+// layout units; nodes are reference-counted and may stand in several lists.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
+#include "core/event.h"
 #include "core/geometry.h"
-#include "wordprocessor/model/base/layout_interfaces.h"
-#include "wordprocessor/model/base/piece_table_base.h"
+#include "wordprocessor/layout/boxes/boxes.h"
+#include "wordprocessor/model/base/layout_rows.h"
 
 namespace qv::wp {
 
-class TableCell;
+class ContentTypeBase;
+class CustomDocumentModel;
+class DocumentLayout;
+class DocumentLayoutPosition;
+class DocumentLayoutUnitConverter;
+class LineNumberCommonRun;
+class Section;
+class TableCellViewInfo;
 
-namespace document_layout_impl {
-// The model position of a formatter position of the story.
-inline DocumentModelPosition ToModelPosition(CustomPieceTable* pieceTable,
-                                             FormatterPosition position) {
-  DocumentModelPosition result = DocumentModelPosition::FromRunStart(pieceTable, position.RunIndex);
-  result.LogPosition += position.Offset;
-  return result;
-}
-
-// Binary search over nodes in position order: 0 when the node shows the log position,
-// positive when the position lies before it, negative after. The index found, or -1 with
-// `insertion` where the position would go.
-template <typename List, typename Compare>
-int32_t BinarySearchNodes(const List& nodes, Compare compare, int32_t& insertion) {
-  int32_t low = 0;
-  int32_t high = static_cast<int32_t>(nodes.size()) - 1;
-  while (low <= high) {
-    const int32_t middle = low + (high - low) / 2;
-    const int result = compare(*nodes[static_cast<size_t>(middle)]);
-    if (result == 0) return middle;
-    if (result < 0)
-      low = middle + 1;
-    else
-      high = middle - 1;
-  }
-  insertion = low;
-  return -1;
-}
-
-// Compares a log position with a node showing the positions from `first` to `last`.
-inline int CompareWithRange(int32_t logPosition, int32_t first, int32_t last) {
-  if (logPosition < first) return 1;
-  return logPosition > last ? -1 : 0;
-}
-}  // namespace document_layout_impl
-
-// The place of one table cell on a page.
-class TableCellViewInfo {
+// A typed collection of layout nodes with the hit registration of its level.
+template <typename T>
+class LayoutNodeCollection : public BoxCollectionBase<T> {
  public:
-  TableCell* Cell = nullptr;
-  core::Rect Bounds;
-  int32_t Left() const { return Bounds.Left; }
-  int32_t Width() const { return Bounds.Width(); }
+  void RegisterSuccessfulItemHitTest(IBoxHitTestCustomCalculator& calculator, T* item);
+  void RegisterFailedItemHitTest(IBoxHitTestCustomCalculator& calculator);
 };
 
-// A laid-out row; a row inside a table cell knows the cell's view info (not owned).
-class Row : public SimpleRow {
- public:
-  core::Rect Bounds;
-  TableCellViewInfo* CellViewInfo = nullptr;
+class Page;
+class PageArea;
+class Column;
+class Row;
+using PageCollection = LayoutNodeCollection<Page>;
+using PageAreaCollection = LayoutNodeCollection<PageArea>;
+using ColumnCollection = LayoutNodeCollection<Column>;
+using RowCollection = LayoutNodeCollection<Row>;
 
-  bool IsTableCellRow() const { return CellViewInfo != nullptr; }
-  // The first and the last character of the row (only rows with boxes are asked).
-  DocumentModelPosition GetFirstPosition(CustomPieceTable* pieceTable) const {
-    return document_layout_impl::ToModelPosition(pieceTable, GetFirstFormatterPosition());
+// A line number drawn beside a row, in the line-number run's formatting.
+class LineNumberBox : public MultiPositionBox {
+ public:
+  LineNumberBox(LineNumberCommonRun* run, core::String text, Row* row);
+  BoxClass GetBoxClass() const override;
+  Row* GetRow() const { return row_; }
+  RunBase* GetRun(CustomPieceTable*) const override;
+  core::String GetText(CustomPieceTable*) const override { return text_; }
+  bool IsVisible() const override { return true; }
+  bool IsNotWhiteSpaceBox() const override { return true; }
+  bool IsLineBreak() const override { return false; }
+  bool IsSpaceBox() const override { return false; }
+  void ExportTo(ISimpleDocumentLayoutExporter& exporter) override {
+    AsDocumentLayoutExporter(exporter).ExportLineNumberBox(*this);
   }
-  DocumentModelPosition GetLastPosition(CustomPieceTable* pieceTable) const {
-    return document_layout_impl::ToModelPosition(pieceTable, GetLastFormatterPosition());
+  BoxHitTestCustomManager* CreateHitTestManager(IBoxHitTestCustomCalculator&) override {
+    return nullptr;
   }
+
+ private:
+  Row* row_;
+  LineNumberCommonRun* run_;
+  core::String text_;
 };
+using LineNumberBoxCollection = BoxCollectionBase<LineNumberBox>;
 
-class Column {
+// A paragraph frame placed on a page or in a column: the framed paragraph's story and
+// index. The floating-object layout completes it.
+class ParagraphFrameBox : public SinglePositionBox {
  public:
-  core::Rect Bounds;
-  std::vector<std::unique_ptr<Row>> Rows;
-
-  bool IsEmpty() const { return Rows.empty(); }
-  // From the first or last row; the largest position when the column has no row.
-  DocumentModelPosition GetFirstPosition(CustomPieceTable* pieceTable) const {
-    return IsEmpty() ? DocumentModelPosition::MaxValue()
-                     : Rows.front()->GetFirstPosition(pieceTable);
-  }
-  DocumentModelPosition GetLastPosition(CustomPieceTable* pieceTable) const {
-    return IsEmpty() ? DocumentModelPosition::MaxValue() : Rows.back()->GetLastPosition(pieceTable);
-  }
-};
-
-// A stretch of one story on a page (the main text of a section).
-class PageArea {
- public:
-  explicit PageArea(CustomPieceTable* pieceTable) : pieceTable_(pieceTable) {}
+  ParagraphFrameBox(CustomPieceTable* pieceTable, int32_t paragraphIndex)
+      : pieceTable_(pieceTable), paragraphIndex_(paragraphIndex) {}
+  BoxClass GetBoxClass() const override { return nullptr; }
   CustomPieceTable* PieceTable() const { return pieceTable_; }
-  core::Rect Bounds;
-  std::vector<std::unique_ptr<Column>> Columns;
-
-  bool IsEmpty() const { return Columns.empty() || Columns.front()->IsEmpty(); }
-  DocumentModelPosition GetFirstPosition(CustomPieceTable* pieceTable) const {
-    return Columns.empty() ? DocumentModelPosition::MaxValue()
-                           : Columns.front()->GetFirstPosition(pieceTable);
+  int32_t ParagraphIndex() const { return paragraphIndex_; }
+  bool IsVisible() const override { return true; }
+  bool IsLineBreak() const override { return false; }
+  bool IsSpaceBox() const override { return false; }
+  bool IsNotWhiteSpaceBox() const override { return true; }
+  void ExportTo(ISimpleDocumentLayoutExporter& exporter) override {
+    AsDocumentLayoutExporter(exporter).ExportParagraphFrameBox(*this);
   }
-  DocumentModelPosition GetLastPosition(CustomPieceTable* pieceTable) const {
-    return Columns.empty() ? DocumentModelPosition::MaxValue()
-                           : Columns.back()->GetLastPosition(pieceTable);
+  BoxHitTestCustomManager* CreateHitTestManager(IBoxHitTestCustomCalculator&) override {
+    return nullptr;
   }
 
  private:
   CustomPieceTable* pieceTable_;
+  int32_t paragraphIndex_;
+};
+using FloatingObjectBoxList = BoxListOf<FloatingObjectBox>;
+using ParagraphFrameBoxList = BoxListOf<ParagraphFrameBox>;
+
+// The tree's nodes raise the engine's internal error for what only boxes of runs answer.
+class LayoutNodeBox : public NoPositionBox {
+ public:
+  RunBase* GetRun(CustomPieceTable* pieceTable) const override;
+  core::String GetText(CustomPieceTable* pieceTable) const override;
+  bool IsVisible() const override { return true; }
+  bool IsNotWhiteSpaceBox() const override { return true; }
+  bool IsLineBreak() const override { return false; }
+  bool IsSpaceBox() const override { return false; }
 };
 
-class Page {
+// A stretch of one story on a page: the main text, a header, a footer or a note.
+class PageArea : public LayoutNodeBox {
  public:
-  // A header's or footer's page shows the number of the page it belongs to.
-  explicit Page(Page* pageNumberSource = nullptr) : pageNumberSource_(pageNumberSource) {}
+  static Box* Create() { return nullptr; }
+  PageArea(ContentTypeBase* contentType, Section* section);
+  ~PageArea() override;
+  BoxClass GetBoxClass() const override { return &Create; }
 
-  // The page whose number this page shows: the given one, else the page itself.
-  Page* PageNumberSource() { return pageNumberSource_ ? pageNumberSource_ : this; }
+  ColumnCollection& Columns() { return *columns_; }
+  const ColumnCollection& Columns() const { return *columns_; }
+  LineNumberBoxCollection& LineNumbers() { return *lineNumbers_; }
+  Section* GetSection() const { return section_; }
+  ContentTypeBase* ContentType() const { return contentType_; }
+  CustomPieceTable* PieceTable() const;
+  bool IsEmpty() const;
 
-  core::Rect Bounds;
-  // The area inside the page margins.
-  core::Rect ClientBounds;
-  // The index in the document layout's pages; -1 until placed.
-  int32_t PageIndex = -1;
-  // The number the page shows; -1 until set.
-  int32_t PageOrdinal = -1;
-  std::vector<std::unique_ptr<PageArea>> Areas;
-
-  bool IsEmpty() const { return Areas.empty() || Areas.front()->IsEmpty(); }
-  // The first or last area showing the story, or null.
-  PageArea* GetActiveFirstArea(const CustomPieceTable* pieceTable) const {
-    for (const auto& area : Areas)
-      if (area->PieceTable() == pieceTable) return area.get();
-    return nullptr;
+  FormatterPosition GetFirstFormatterPosition() const override;
+  FormatterPosition GetLastFormatterPosition() const override;
+  DocumentModelPosition GetFirstPosition(CustomPieceTable* pieceTable) const override;
+  DocumentModelPosition GetLastPosition(CustomPieceTable* pieceTable) const override;
+  void MoveVertically(int32_t deltaY) override;
+  void ExportTo(ISimpleDocumentLayoutExporter& exporter) override {
+    AsDocumentLayoutExporter(exporter).ExportPageArea(*this);
   }
-  PageArea* GetActiveLastArea(const CustomPieceTable* pieceTable) const {
-    for (auto it = Areas.rbegin(); it != Areas.rend(); ++it)
-      if ((*it)->PieceTable() == pieceTable) return it->get();
-    return nullptr;
+  BoxHitTestCustomManager* CreateHitTestManager(IBoxHitTestCustomCalculator& calculator) override {
+    return AsBoxHitTestCalculator(calculator).CreatePageAreaHitTestManager(*this);
   }
-  // The first position of the story on the page; the largest position when the page is
-  // empty or does not show the story.
-  DocumentModelPosition GetFirstPosition(CustomPieceTable* pieceTable) const {
-    PageArea* area = IsEmpty() ? nullptr : GetActiveFirstArea(pieceTable);
-    return area ? area->GetFirstPosition(pieceTable) : DocumentModelPosition::MaxValue();
+  DocumentLayoutDetailsLevel GetDetailsLevel() const override {
+    return DocumentLayoutDetailsLevel::PageArea;
   }
-  // The last position of the story on the page: the largest position when the page is
-  // empty, the null position when the story has no area on it.
-  DocumentModelPosition GetLastPosition(CustomPieceTable* pieceTable) const {
-    if (IsEmpty()) return DocumentModelPosition::MaxValue();
-    PageArea* area = GetActiveLastArea(pieceTable);
-    return area ? area->GetLastPosition(pieceTable) : DocumentModelPosition::Null();
-  }
+  uint32_t HitTestAccuracy() const override { return 2; }
 
  private:
-  Page* pageNumberSource_;
+  ContentTypeBase* contentType_;
+  Section* section_;
+  std::unique_ptr<ColumnCollection> columns_;
+  std::unique_ptr<LineNumberBoxCollection> lineNumbers_;
 };
 
-class DocumentLayout;
-
-// Where a model position is shown: the page, page area, column, table cell and row, found
-// down to the level asked. A position does not follow later layout changes; Invalidate
-// makes the next Update search again.
-class DocumentLayoutPosition {
+class HeaderFooterPageAreaBase : public PageArea {
  public:
-  DocumentLayoutPosition(DocumentLayout* documentLayout, CustomPieceTable* pieceTable,
-                         int32_t logPosition)
-      : documentLayout_(documentLayout), pieceTable_(pieceTable), logPosition_(logPosition) {}
-  virtual ~DocumentLayoutPosition() = default;
+  using PageArea::PageArea;
+  core::Rect ContentBounds;
+};
+class HeaderPageArea : public HeaderFooterPageAreaBase {
+ public:
+  using HeaderFooterPageAreaBase::HeaderFooterPageAreaBase;
+};
+class FooterPageArea : public HeaderFooterPageAreaBase {
+ public:
+  using HeaderFooterPageAreaBase::HeaderFooterPageAreaBase;
+};
 
-  DocumentLayout* GetDocumentLayout() const { return documentLayout_; }
-  CustomPieceTable* GetPieceTable() const { return pieceTable_; }
-  int32_t LogPosition() const { return logPosition_; }
-  void SetLogPosition(int32_t value) { logPosition_ = value; }
-  DocumentLayoutDetailsLevel GetDetailsLevel() const { return detailsLevel_; }
-  bool IsValid(DocumentLayoutDetailsLevel level) const { return detailsLevel_ >= level; }
-  void Invalidate() { detailsLevel_ = DocumentLayoutDetailsLevel::None; }
-  // Hit testing builds positions by hand: raises the level to `level` when it is lower.
-  DocumentLayoutPosition& IncreaseDetailsLevel(DocumentLayoutDetailsLevel level) {
-    if (detailsLevel_ < level) detailsLevel_ = level;
-    return *this;
+// A note's area, referenced from a run of the main text. Nothing creates them yet.
+class FootNotePageArea : public PageArea {
+ public:
+  FootNotePageArea(ContentTypeBase* note, int32_t referenceRunIndex, Section* section)
+      : PageArea(note, section), referenceRunIndex_(referenceRunIndex) {}
+  int32_t ReferenceRunIndex() const { return referenceRunIndex_; }
+
+ private:
+  int32_t referenceRunIndex_;
+};
+using FootNotePageAreaList = BoxListOf<FootNotePageArea>;
+
+// A column's rarely used lists.
+struct ColumnExtendedBoxes {
+  std::unique_ptr<ParagraphFrameBoxList> ParagraphFrames;
+};
+
+class Column : public LayoutNodeBox {
+ public:
+  static Box* Create() { return new Column(); }
+  Column();
+  ~Column() override;
+  BoxClass GetBoxClass() const override { return &Create; }
+
+  virtual RowCollection& Rows() { return *rows_; }
+  virtual const RowCollection& Rows() const { return *rows_; }
+  // A plain column's rows; a table cell column answers only its cell's.
+  virtual const RowCollection& GetOwnRows() const { return *rows_; }
+  BoxList& Children() { return *children_; }
+  ColumnExtendedBoxes& ExtendedBoxes();
+  ColumnExtendedBoxes* InnerExtendedBoxes() const { return extendedBoxes_.get(); }
+  ParagraphFrameBoxList& ParagraphFrames();
+  ParagraphFrameBoxList* InnerParagraphFrames() const;
+  bool ShouldProcessParagraphFrames() const;
+  bool IsEmpty() const { return Rows().Empty(); }
+  virtual Column* TopLevelColumn() { return this; }
+  // A frame box for the paragraph unless the column has one for it already.
+  virtual void AddParagraphFrame(CustomPieceTable* pieceTable, int32_t paragraphIndex);
+  // Drops the frames of the paragraphs from `from` to `to`.
+  void ClearInvalidatedParagraphFramesCore(int32_t from, int32_t to);
+  void ClearInvalidatedParagraphFrames(int32_t from) {
+    ClearInvalidatedParagraphFramesCore(from, INT32_MAX);
   }
 
-  wp::Page* Page = nullptr;
-  wp::PageArea* PageArea = nullptr;
-  wp::Column* Column = nullptr;
-  TableCellViewInfo* TableCell = nullptr;
-  wp::Row* Row = nullptr;
-  wp::Box* Box = nullptr;
+  FormatterPosition GetFirstFormatterPosition() const override;
+  FormatterPosition GetLastFormatterPosition() const override;
+  DocumentModelPosition GetFirstPosition(CustomPieceTable* pieceTable) const override;
+  DocumentModelPosition GetLastPosition(CustomPieceTable* pieceTable) const override;
+  void MoveVertically(int32_t deltaY) override;
+  void ExportTo(ISimpleDocumentLayoutExporter& exporter) override {
+    AsDocumentLayoutExporter(exporter).ExportColumn(*this);
+  }
+  BoxHitTestCustomManager* CreateHitTestManager(IBoxHitTestCustomCalculator& calculator) override {
+    return AsBoxHitTestCalculator(calculator).CreateColumnHitTestManager(*this);
+  }
+  DocumentLayoutDetailsLevel GetDetailsLevel() const override {
+    return DocumentLayoutDetailsLevel::Column;
+  }
+  uint32_t HitTestAccuracy() const override { return 4; }
 
-  // True when the position is, or now becomes, valid down to the level; the levels already
-  // valid keep their nodes.
-  bool Update(const std::vector<std::unique_ptr<wp::Page>>& pages,
-              DocumentLayoutDetailsLevel level) {
-    if (IsValid(level)) return true;
-    detailsLevel_ = UpdateCore(pages, level);
-    return IsValid(level);
+ private:
+  std::unique_ptr<RowCollection> rows_;
+  std::unique_ptr<BoxList> children_;
+  std::unique_ptr<ColumnExtendedBoxes> extendedBoxes_;
+};
+
+// A row of the full document model: a list number on a numbered paragraph's first row, and
+// bookmark, comment, range-permission and custom marks.
+class Row : public SimpleRow {
+ public:
+  static Box* Create() { return new Row(); }
+  BoxClass GetBoxClass() const override { return &Create; }
+  virtual TableCellViewInfo* GetCellViewInfo() const { return nullptr; }
+  Box* GetNumberingListBox() const override { return numberingListBox_.Get(); }
+  void SetNumberingListBox(Box* box) { numberingListBox_ = box; }
+
+  RowExtendedBoxes& ExtendedBoxes() {
+    return static_cast<RowExtendedBoxes&>(SimpleRow::ExtendedBoxes());
+  }
+  RowExtendedBoxes* InnerExtendedBoxes() const {
+    return static_cast<RowExtendedBoxes*>(SimpleRow::InnerExtendedBoxes());
+  }
+  VisitableDocumentIntervalBoxCollection& BookmarkBoxes();
+  VisitableDocumentIntervalBoxCollection* InnerBookmarkBoxes() const;
+  VisitableDocumentIntervalBoxCollection& CommentBoxes();
+  VisitableDocumentIntervalBoxCollection& RangePermissionBoxes();
+  VisitableDocumentIntervalBoxCollection* InnerRangePermissionBoxes() const;
+  HighlightAreaCollection& CommentHighlightAreas();
+  HighlightAreaCollection* InnerCommentHighlightAreas() const;
+  HighlightAreaCollection& FieldHighlightAreas();
+  HighlightAreaCollection* InnerFieldHighlightAreas() const;
+  HighlightAreaCollection& RangePermissionHighlightAreas();
+  HighlightAreaCollection* InnerRangePermissionHighlightAreas() const;
+  CustomMarkBoxCollection& CustomMarkBoxes();
+  void ClearCommentBoxes();
+  void ClearCommentHighlightAreas();
+  void ClearFieldHighlightAreas();
+  void ClearRangePermissionHighlightAreas();
+  void ClearCustomMarkBoxes();
+
+  VisitableDocumentIntervalBoxCollection* GetBookmarkBoxesCore() override {
+    return &BookmarkBoxes();
+  }
+  VisitableDocumentIntervalBoxCollection* GetRangePermissionBoxesCore() override {
+    return &RangePermissionBoxes();
+  }
+  void ClearBookmarkBoxes() override;
+  void ClearRangePermissionBoxes() override;
+  void MoveVertically(int32_t deltaY) override;
+  void ExportTo(ISimpleDocumentLayoutExporter& exporter) override {
+    AsDocumentLayoutExporter(exporter).ExportRow(*this);
   }
 
  protected:
-  using Level = DocumentLayoutDetailsLevel;
-
-  virtual Level UpdateCore(const std::vector<std::unique_ptr<wp::Page>>& pages, Level level) {
-    if (level < Level::Page) return Level::None;
-    if (!IsValid(Level::Page)) {
-      const int32_t index = GetPageIndex(pages);
-      if (index < 0) return Level::None;
-      Page = pages[static_cast<size_t>(index)].get();
-    }
-    if (level == Level::Page) return Level::Page;
-    if (!IsValid(Level::PageArea)) {
-      PageArea = LookupPageArea(*Page);
-      if (!PageArea) return Level::Page;
-    }
-    if (level == Level::PageArea) return Level::PageArea;
-    if (!IsValid(Level::Column)) {
-      const int32_t index = GetNodeIndex(PageArea->Columns);
-      if (index < 0) return Level::PageArea;
-      Column = PageArea->Columns[static_cast<size_t>(index)].get();
-    }
-    if (level == Level::Column) return Level::Column;
-    if (!IsValid(Level::TableCell)) TableCell = nullptr;
-    if (level <= Level::TableCell) return Level::TableCell;
-    if (!IsValid(Level::Row)) {
-      int32_t insertion = 0;
-      int32_t index = document_layout_impl::BinarySearchNodes(
-          Column->Rows, [this](const wp::Row& row) { return CompareWith(row); }, insertion);
-      if (index < 0) return Level::Column;
-      Row = Column->Rows[static_cast<size_t>(index)].get();
-    }
-    return Level::Row;
-  }
-
-  // The page showing the position: a position before every page goes to the first one,
-  // one past every page to none.
-  virtual int32_t GetPageIndex(const std::vector<std::unique_ptr<wp::Page>>& pages) const {
-    return GetNodeIndex(pages);
-  }
-  virtual wp::PageArea* LookupPageArea(const wp::Page& page) const {
-    std::vector<wp::PageArea*> areas;
-    for (const auto& area : page.Areas)
-      if (area->PieceTable() == pieceTable_) areas.push_back(area.get());
-    const int32_t index = GetNodeIndex(areas);
-    return index < 0 ? nullptr : areas[static_cast<size_t>(index)];
-  }
+  std::unique_ptr<SimpleRowExtendedBoxes> CreateExtendedBoxes() override;
 
  private:
-  template <typename Node>
-  int CompareWith(const Node& node) const {
-    return document_layout_impl::CompareWithRange(logPosition_,
-                                                  node.GetFirstPosition(pieceTable_).LogPosition,
-                                                  node.GetLastPosition(pieceTable_).LogPosition);
-  }
-  template <typename List>
-  int32_t GetNodeIndex(const List& nodes) const {
-    int32_t insertion = 0;
-    const int32_t index = document_layout_impl::BinarySearchNodes(
-        nodes, [&](const auto& node) { return CompareWith(node); }, insertion);
-    if (index >= 0) return index;
-    if (insertion == 0) return nodes.empty() ? -1 : 0;
-    return insertion < static_cast<int32_t>(nodes.size()) ? insertion : -1;
-  }
-
-  DocumentLayout* documentLayout_;
-  CustomPieceTable* pieceTable_;
-  int32_t logPosition_;
-  DocumentLayoutDetailsLevel detailsLevel_ = DocumentLayoutDetailsLevel::None;
+  Counted<Box> numberingListBox_;
 };
 
-// The pages of a laid-out document, in order (owned).
+// A row inside a table cell, which knows the cell's view info (not owned).
+class TableCellRow : public Row {
+ public:
+  explicit TableCellRow(TableCellViewInfo* cellViewInfo) : cellViewInfo_(cellViewInfo) {}
+  TableCellViewInfo* GetCellViewInfo() const override { return cellViewInfo_; }
+  bool IsTableCellRow() const override { return true; }
+
+ private:
+  TableCellViewInfo* cellViewInfo_;
+};
+
+// One character box per character of a row, built on demand for the caret and selection.
+class DetailRow {
+ public:
+  CharacterBoxCollection& Characters() { return characters_; }
+
+ private:
+  CharacterBoxCollection characters_;
+};
+
+class Page : public LayoutNodeBox {
+ public:
+  static Box* Create() { return nullptr; }
+  // A header's or footer's page shows the number of the page it belongs to.
+  explicit Page(Page* pageNumberSource = nullptr);
+  ~Page() override;
+  BoxClass GetBoxClass() const override { return &Create; }
+
+  PageAreaCollection& Areas() { return *areas_; }
+  const PageAreaCollection& Areas() const { return *areas_; }
+  core::Rect ClientBounds;
+  // Reserved beside the page for comments; the engine leaves it empty.
+  core::Rect CommentBounds;
+  int32_t PageIndex = -1;
+  int32_t PageOrdinal = -1;
+  int32_t NumPages = -1;
+  int32_t NumSkippedPages = 0;
+  bool PrimaryFormattingComplete = false;
+  bool SecondaryFormattingComplete = false;
+  bool CheckSpellingComplete = false;
+  HeaderPageArea* Header() const { return header_.Get(); }
+  void SetHeader(HeaderPageArea* area) { header_ = area; }
+  FooterPageArea* Footer() const { return footer_.Get(); }
+  void SetFooter(FooterPageArea* area) { footer_ = area; }
+  // The page whose number this page shows: the given one, else the page itself.
+  Page* PageNumberSource() { return pageNumberSource_ ? pageNumberSource_ : this; }
+
+  // The lists below are made on first use by the creating accessors.
+  FloatingObjectBoxList& FloatingObjects();
+  FloatingObjectBoxList& ForegroundFloatingObjects();
+  FloatingObjectBoxList& BackgroundFloatingObjects();
+  ParagraphFrameBoxList& ParagraphFrames();
+  FloatingObjectBoxList* InnerFloatingObjects() const { return floatingObjects_.get(); }
+  FloatingObjectBoxList* InnerForegroundFloatingObjects() const { return foreground_.get(); }
+  FloatingObjectBoxList* InnerBackgroundFloatingObjects() const { return background_.get(); }
+  ParagraphFrameBoxList* InnerParagraphFrames() const { return paragraphFrames_.get(); }
+  FootNotePageAreaList* InnerFootNotes() const { return footNotes_.get(); }
+  FootNotePageAreaList& FootNotes();
+  // New lists (the boxes live on through their counts): the wrapped objects then those in
+  // front of text (the foreground list is made when missing), and that list by z-order;
+  // the paragraph frames, and those by paragraph index.
+  std::unique_ptr<FloatingObjectBoxList> GetNonBackgroundFloatingObjects();
+  std::unique_ptr<FloatingObjectBoxList> GetSortedNonBackgroundFloatingObjects();
+  std::unique_ptr<ParagraphFrameBoxList> GetParagraphFrames() const;
+  std::unique_ptr<ParagraphFrameBoxList> GetSortedParagraphFrames() const;
+  // The floating object anchored at the run: the wrapped list first, then the foreground
+  // and the background lists.
+  FloatingObjectBox* FindFloatingObject(const FloatingObjectAnchorRun* run) const;
+  PageArea* GetActiveFirstArea(const CustomPieceTable* pieceTable) const;
+  PageArea* GetActiveLastArea(const CustomPieceTable* pieceTable) const;
+  Column* GetLastColumn() const;
+  bool IsEmpty() const;
+  bool IsEven() const { return PageOrdinal % 2 == 0; }
+  void ClearFloatingObjects();
+  void ClearParagraphFrames();
+  // Deletes what is anchored at or after the run: floating objects and frames of the story
+  // (of every story for null) and footnote areas whatever their story.
+  void ClearInvalidatedContent(int32_t runIndex, const CustomPieceTable* pieceTable);
+
+  FormatterPosition GetFirstFormatterPosition() const override;
+  FormatterPosition GetLastFormatterPosition() const override;
+  // The first position of the story on the page; the largest position when the page is
+  // empty or does not show the story.
+  DocumentModelPosition GetFirstPosition(CustomPieceTable* pieceTable) const override;
+  // The largest position when the page is empty, the null position when the story has no
+  // area on it.
+  DocumentModelPosition GetLastPosition(CustomPieceTable* pieceTable) const override;
+  void MoveVertically(int32_t deltaY) override;
+  void ExportTo(ISimpleDocumentLayoutExporter& exporter) override {
+    AsDocumentLayoutExporter(exporter).ExportPage(*this);
+  }
+  BoxHitTestCustomManager* CreateHitTestManager(IBoxHitTestCustomCalculator& calculator) override {
+    return AsBoxHitTestCalculator(calculator).CreatePageHitTestManager(*this);
+  }
+  DocumentLayoutDetailsLevel GetDetailsLevel() const override {
+    return DocumentLayoutDetailsLevel::Page;
+  }
+  uint32_t HitTestAccuracy() const override { return 1; }
+  RunBase* GetRun(CustomPieceTable* pieceTable) const override;
+  core::String GetText(CustomPieceTable* pieceTable) const override;
+
+ private:
+  std::unique_ptr<PageAreaCollection> areas_;
+  Counted<HeaderPageArea> header_;
+  Counted<FooterPageArea> footer_;
+  Page* pageNumberSource_;
+  std::unique_ptr<FloatingObjectBoxList> floatingObjects_, foreground_, background_;
+  std::unique_ptr<ParagraphFrameBoxList> paragraphFrames_;
+  std::unique_ptr<FootNotePageAreaList> footNotes_;
+};
+
+// Numbers note references in the order of their log positions as the formatter moves on.
+class Counter {
+ public:
+  struct Item {
+    int32_t LogPosition = 0;
+    int32_t Value = 0;
+  };
+  // The value of the reference at the position: its old one when it was numbered before.
+  int32_t Increment(int32_t logPosition);
+  // Forgets the references from the position on.
+  void ResetFrom(int32_t logPosition);
+  void Reset();
+  Item LastItem() const { return items_.empty() ? Item{} : items_.back(); }
+  int32_t LastValue() const { return lastValue_; }
+  void SetLastValue(int32_t value) { lastValue_ = value; }
+  int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+
+ private:
+  // The index of the item at the position, else of the first one after it.
+  size_t Search(int32_t logPosition, bool& found) const;
+
+  std::vector<Item> items_;
+  int32_t lastValue_ = 0;
+};
+
+class Counters {
+ public:
+  // core::ArgumentException for an id registered twice.
+  Counter& RegisterCounter(const core::String& id);
+  // core::ArgumentException for an unknown id.
+  Counter& GetCounter(const core::String& id);
+  void UnregisterCounter(const core::String& id) { counters_.erase(id); }
+  void Clear() { counters_.clear(); }
+  void Reset();
+  void ResetFrom(int32_t logPosition);
+  int32_t Count() const { return static_cast<int32_t>(counters_.size()); }
+
+ private:
+  std::map<core::String, std::unique_ptr<Counter>> counters_;
+};
+
+inline constexpr const char16_t* kFootNotesCounterId = u"_counter_footnotes";
+inline constexpr const char16_t* kEndNotesCounterId = u"_counter_endnotes";
+
+// Compares pages, areas and columns with an exact log position of a story: positive when
+// the node lies after the position, 0 when the position lies in it, negative before.
+class ExactPageComparable {
+ public:
+  ExactPageComparable(CustomPieceTable* pieceTable, int32_t logPosition)
+      : pieceTable_(pieceTable), logPosition_(logPosition) {}
+  int ExactPageAndLogPositionCompare(const Page& page) const;
+  int ExactPageAreaAndLogPositionCompare(const PageArea& area) const;
+  int ExactColumnAndLogPositionCompare(const Column& column) const;
+
+ private:
+  CustomPieceTable* pieceTable_;
+  int32_t logPosition_;
+};
+
+enum class MoreButtonHorizontalAlignment : uint8_t { Left, Right, Center };
+
+// How comments are laid out beside a page, in layout units.
+struct CommentPadding {
+  int32_t CommentLeft = 0, CommentRight = 0, ContentLeft = 0, ContentRight = 0, ContentTop = 0,
+          ContentBottom = 0, DistanceBetweenComments = 0, MoreButtonOffsetX = 0,
+          MoreButtonOffsetY = 0;
+  MoreButtonHorizontalAlignment MoreButtonAlignment = MoreButtonHorizontalAlignment::Right;
+  core::Size MoreButtonSize;
+  // The defaults (1/300 inch, the button in pixels at 96 per inch) in the converter's units.
+  static CommentPadding GetDefaultCommentPadding(const DocumentLayoutUnitConverter& converter);
+};
+
+// The pages of a laid-out document (owned) and its note counters.
 class DocumentLayout {
  public:
-  std::vector<std::unique_ptr<wp::Page>> Pages;
+  DocumentLayout(CustomDocumentModel* documentModel,
+                 std::shared_ptr<IBoxMeasurerProvider> measurerProvider);
+  DocumentLayout(const DocumentLayout&) = delete;
+  DocumentLayout& operator=(const DocumentLayout&) = delete;
+  ~DocumentLayout();
+
+  PageCollection& Pages() { return pages_; }
+  const PageCollection& Pages() const { return pages_; }
+  wp::Counters& Counters() { return counters_; }
+  CustomDocumentModel* DocumentModel() const { return documentModel_; }
+  const std::shared_ptr<IBoxMeasurerProvider>& MeasurerProvider() const {
+    return measurerProvider_;
+  }
+  const DocumentLayoutUnitConverter* UnitConverter() const;
+  BoxMeasurer* Measurer() const;
+  int32_t FirstVisiblePageIndex = -1;
+  int32_t LastVisiblePageIndex = -1;
 
   // A new position of the story's log position (the caller owns it); the preferred page
   // index (-1 for none) concerns stories shown on several pages.
   std::unique_ptr<DocumentLayoutPosition> CreateLayoutPosition(CustomPieceTable* pieceTable,
                                                                int32_t logPosition,
-                                                               int32_t /*preferredPageIndex*/) {
-    return std::make_unique<DocumentLayoutPosition>(this, pieceTable, logPosition);
-  }
+                                                               int32_t preferredPageIndex);
+  // The characters of the row (or of one box of it), which the character-level exporter
+  // given fills; the events bracket the build (also when it fails).
+  using DetailRowFiller = std::function<void(DetailRow&)>;
+  std::unique_ptr<DetailRow> CreateDetailRow(Row& row, const DetailRowFiller& fill);
+  std::unique_ptr<DetailRow> CreateDetailRowForBox(Row& row, Box& box, const DetailRowFiller& fill,
+                                                   bool suppressSuspendFormatting);
+  core::Event<DocumentLayout*> OnBeforeCreateDetailRow;
+  core::Event<DocumentLayout*> OnAfterCreateDetailRow;
+  // The number of the page showing the story's position (a position before every page on
+  // the first one); -1 when no page shows it.
+  int32_t GetPageOrdinal(CustomPieceTable* pieceTable, int32_t logPosition);
+
+ private:
+  CustomDocumentModel* documentModel_;
+  std::shared_ptr<IBoxMeasurerProvider> measurerProvider_;
+  PageCollection pages_;
+  wp::Counters counters_;
 };
 
 }  // namespace qv::wp

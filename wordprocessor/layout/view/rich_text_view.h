@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "core/geometry.h"
-#include "wordprocessor/layout/tree/document_layout.h"
+#include "wordprocessor/layout/positions/document_layout_position.h"
 
 namespace qv::wp {
 
@@ -36,7 +36,7 @@ class RichTextHitTestResultCore : public DocumentLayoutPosition, public IRichTex
 
   DocumentLayoutDetailsLevel DetailsLevel() const override { return GetDetailsLevel(); }
   CustomPieceTable* PieceTable() const override { return GetPieceTable(); }
-  int32_t BoxStartRunIndex() const override { return Box ? Box->StartPos.RunIndex : -1; }
+  int32_t BoxStartRunIndex() const override { return Box ? Box->StartPos().RunIndex : -1; }
 };
 
 // A page as the view shows it.

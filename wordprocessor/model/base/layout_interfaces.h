@@ -1,7 +1,7 @@
-// What the model knows of the layout engine: the box a run is measured into, the
-// measurers the layout hands to runs and box calculators, the rectangular objects it
-// measures, a paragraph's cached boxes and a laid-out row with its boxes and its bookmark
-// and range-permission marks. The layout engine implements and extends them.
+// What the model knows of the layout engine: hit-test results, the page-number source of
+// layout-dependent fields, the layout service, the measurers the layout hands to runs and
+// box calculators and the rectangular objects it measures. The layout engine implements
+// them; the boxes and rows the model holds are in layout_boxes.h and layout_rows.h.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,8 @@
 
 namespace qv::wp {
 
+class Box;
+class BoxInfo;
 class FontInfo;
 class CustomDocumentModel;
 class CustomPieceTable;
@@ -23,7 +25,9 @@ class FloatingObjectAnchorRun;
 class RichTextControlOptionsBase;
 class Section;
 class SimpleParagraph;
-class VisitableDocumentInterval;
+
+// Makes a new, empty box of one class: the formatter passes box classes around as these.
+using BoxClass = Box* (*)();
 
 // The depth of a layout node: hit testing and layout positions resolve down to one.
 enum class DocumentLayoutDetailsLevel : int32_t {
@@ -63,72 +67,6 @@ class IPageNumberSource {
   virtual Section* GetCurrentSection() const = 0;
 };
 
-// A stretch of one run between two formatter positions (both included) and its size in
-// layout units.
-struct BoxInfo {
-  FormatterPosition StartPos;
-  FormatterPosition EndPos;
-  core::Size Size;
-};
-
-// A piece of a laid-out row between two formatter positions; the layout engine's boxes
-// derive from it.
-class Box {
- public:
-  virtual ~Box() = default;
-  // Line, paragraph, section, page and column breaks end a line.
-  virtual bool IsLineBreak() const { return false; }
-  virtual bool IsNotWhiteSpaceBox() const { return true; }
-  FormatterPosition StartPos;
-  FormatterPosition EndPos;
-  core::Rect Bounds;
-};
-
-// Finds a formatter position among a row's boxes (in order, not overlapping): compares
-// as 1 when the position lies before a box, 0 inside it (both ends included), -1 after.
-class BoxAndFormatterPositionComparable {
- public:
-  explicit BoxAndFormatterPositionComparable(FormatterPosition position) : position_(position) {}
-  int CompareTo(const Box& box) const {
-    if (position_ < box.StartPos) return 1;
-    return position_ <= box.EndPos ? 0 : -1;
-  }
-  // Binary search: true with the box's index when one contains the position, else false
-  // with the index where the position would go.
-  template <typename BoxList>
-  bool Find(const BoxList& boxes, int32_t& index) const {
-    int32_t low = 0;
-    int32_t high = static_cast<int32_t>(boxes.size()) - 1;
-    while (low <= high) {
-      const int32_t middle = low + (high - low) / 2;
-      const int compare = CompareTo(*boxes[static_cast<size_t>(middle)]);
-      if (compare == 0) {
-        index = middle;
-        return true;
-      }
-      if (compare > 0)
-        high = middle - 1;
-      else
-        low = middle + 1;
-    }
-    index = low;
-    return false;
-  }
-
- private:
-  FormatterPosition position_;
-};
-
-// The box of an inline picture.
-class InlinePictureBox : public Box {};
-
-// The box of a floating object, placed on the page apart from the text rows, with the
-// anchor run it was laid out from (not owned).
-class FloatingObjectBox : public Box {
- public:
-  FloatingObjectAnchorRun* AnchorRun = nullptr;
-};
-
 // The layout of a document as its model asks it: a service of the model, absent while
 // nothing lays the document out.
 class IDocumentLayoutService {
@@ -157,43 +95,6 @@ class IDocumentLayoutService {
   virtual void RemoveLayoutServiceForModel(CustomDocumentModel* /*documentModel*/) {}
   // Drops the layout kept from the last request.
   virtual void DiscardCachedLayout() {}
-};
-
-// The mark of a bookmark's or range permission's start or end in a row: its colour and
-// horizontal position (layout units) and the interval it marks (not owned).
-class VisitableDocumentIntervalBox {
- public:
-  virtual ~VisitableDocumentIntervalBox() = default;
-  uint32_t Color = 0;
-  int32_t HorizontalPosition = 0;
-  VisitableDocumentInterval* Interval = nullptr;
-};
-class BookmarkStartBox : public VisitableDocumentIntervalBox {};
-class BookmarkEndBox : public VisitableDocumentIntervalBox {};
-using VisitableDocumentIntervalBoxList = std::vector<std::unique_ptr<VisitableDocumentIntervalBox>>;
-
-// A laid-out line of text: its boxes in order and the bookmark and range-permission marks
-// that fall in it (the row owns all of them).
-class SimpleRow {
- public:
-  virtual ~SimpleRow() = default;
-  std::vector<std::unique_ptr<Box>> Boxes;
-
-  VisitableDocumentIntervalBoxList& GetBookmarkBoxesCore() { return bookmarkBoxes_; }
-  VisitableDocumentIntervalBoxList& GetRangePermissionBoxesCore() { return rangePermissionBoxes_; }
-  void ClearBookmarkBoxes() { bookmarkBoxes_.clear(); }
-  void ClearRangePermissionBoxes() { rangePermissionBoxes_.clear(); }
-  // The first and last characters' positions (run 0, offset 0 for a row without boxes).
-  FormatterPosition GetFirstFormatterPosition() const {
-    return Boxes.empty() ? FormatterPosition() : Boxes.front()->StartPos;
-  }
-  FormatterPosition GetLastFormatterPosition() const {
-    return Boxes.empty() ? FormatterPosition() : Boxes.back()->EndPos;
-  }
-
- private:
-  VisitableDocumentIntervalBoxList bookmarkBoxes_;
-  VisitableDocumentIntervalBoxList rangePermissionBoxes_;
 };
 
 // An object laid out as one box (an inline picture).
@@ -297,37 +198,6 @@ class IBoxMeasurerProvider {
  public:
   virtual ~IBoxMeasurerProvider() = default;
   virtual BoxMeasurer* GetMeasurer() = 0;
-};
-
-// The layout's boxes of one paragraph; the layout keeps them and the model drops them
-// when the paragraph changes.
-class SimpleParagraphBoxCollection {
- public:
-  virtual ~SimpleParagraphBoxCollection() = default;
-  virtual void InvalidateBoxes() {
-    ++invalidations_;
-    isValid_ = false;
-  }
-  int32_t Invalidations() const { return invalidations_; }
-
-  // Whether the boxes are up to date; the layout sets it once it has built them.
-  bool IsValid() const { return isValid_; }
-  void SetIsValid(bool value) { isValid_ = value; }
-  void Clear() {
-    boxes_.clear();
-    isValid_ = false;
-  }
-  int32_t Count() const { return static_cast<int32_t>(boxes_.size()); }
-  Box* GetItem(int32_t index) const { return boxes_.at(static_cast<size_t>(index)).get(); }
-  void Add(std::unique_ptr<Box> box) { boxes_.push_back(std::move(box)); }
-  int32_t ParagraphStartRunIndex() const { return paragraphStartRunIndex_; }
-  void SetParagraphStartRunIndex(int32_t value) { paragraphStartRunIndex_ = value; }
-
- private:
-  std::vector<std::unique_ptr<Box>> boxes_;
-  int32_t invalidations_ = 0;
-  int32_t paragraphStartRunIndex_ = 0;
-  bool isValid_ = false;
 };
 
 }  // namespace qv::wp

@@ -1,6 +1,7 @@
 // The mail-merge helper: the run over the records, the record documents and how they are
 // appended to the target.
 #include "wordprocessor/model/fields/mail_merge_helper.h"
+#include "wordprocessor/model/base/document_settings.h"
 
 #include <utility>
 

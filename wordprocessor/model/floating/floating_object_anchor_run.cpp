@@ -1,5 +1,6 @@
 // Floating-object anchor runs, their floating objects and contents.
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
+#include "wordprocessor/model/base/layout_boxes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,6 +2,7 @@
 // once with the rows as they come, found among the row's boxes by binary search, and its
 // text is measured only when the mark falls inside a box.
 #include "wordprocessor/model/story/bookmark_boxes.h"
+#include "wordprocessor/model/base/layout_rows.h"
 
 #include "wordprocessor/model/formatting/document_protection.h"
 #include "wordprocessor/model/options/document_options.h"
@@ -82,13 +83,14 @@ void BookmarkBoxCalculator::ResetFrom(const DocumentModelPosition& /*position*/)
 }
 
 void BookmarkBoxCalculator::Calculate(SimpleRow& row) {
-  if (!ShouldCalculate()) return;
+  if (!ShouldCalculate() || row.Boxes().Empty()) return;
   EnsureIterator();
   VisitableDocumentIntervalBoxList boxes = CalculateBoxes(row);
   if (boxes.empty()) return;
   ClearBoxes(row);
-  VisitableDocumentIntervalBoxList& target = GetBoxes(row);
-  for (std::unique_ptr<VisitableDocumentIntervalBox>& box : boxes) target.push_back(std::move(box));
+  VisitableDocumentIntervalBoxCollection* target = GetBoxes(row);
+  if (!target) return;
+  for (std::unique_ptr<VisitableDocumentIntervalBox>& box : boxes) target->Add(box.release());
 }
 
 VisitableDocumentIntervalBoxList BookmarkBoxCalculator::CalculateBoxes(SimpleRow& row) {
@@ -102,12 +104,11 @@ VisitableDocumentIntervalBoxList BookmarkBoxCalculator::CalculateBoxes(SimpleRow
         FormatterPosition::Create(position.RunIndex, position.RunOffset(), 0);
     if (p > last) break;  // a later row's
     if (p < first) continue;
-    int32_t index = 0;
-    const bool found = BoxAndFormatterPositionComparable(p).Find(row.Boxes, index);
-    if (!found && index >= static_cast<int32_t>(row.Boxes.size())) break;
+    const int32_t index = row.Boxes().BinarySearchBoxIndex(p);
+    if (index >= row.Boxes().Count()) break;
     std::unique_ptr<VisitableDocumentIntervalBox> mark = boundary.CreateBox();
     mark->Interval = boundary.VisitableInterval();
-    mark->HorizontalPosition = CalculateBoxPosition(p, *row.Boxes[static_cast<size_t>(index)]);
+    mark->HorizontalPosition = CalculateBoxPosition(p, *row.Boxes().Items(index));
     mark->Color = GetBoxColor();
     result.push_back(std::move(mark));
   }
@@ -115,14 +116,14 @@ VisitableDocumentIntervalBoxList BookmarkBoxCalculator::CalculateBoxes(SimpleRow
 }
 
 int32_t BookmarkBoxCalculator::CalculateBoxPosition(FormatterPosition position, const Box& box) {
-  if (box.StartPos.RunIndex != position.RunIndex || box.StartPos == position)
+  if (box.StartPos().RunIndex != position.RunIndex || box.StartPos() == position)
     return box.Bounds.Left;
   const FormatterPosition previous = GetPrevPosition(position);
-  if (previous == box.EndPos) return box.Bounds.Right;
+  if (previous == box.EndPos()) return box.Bounds.Right;
   BoxMeasurer* measurer = Measurer();
   if (!measurer) return box.Bounds.Left;
   BoxInfo info;
-  info.StartPos = FormatterPosition::Create(box.StartPos.RunIndex, box.StartPos.Offset, -1);
+  info.StartPos = FormatterPosition::Create(box.StartPos().RunIndex, box.StartPos().Offset, -1);
   info.EndPos = FormatterPosition::Create(previous.RunIndex, previous.Offset, -1);
   {
     bookmark_boxes_impl::MeasurerStoryScope scope(*measurer, pieceTable_);
@@ -140,7 +141,7 @@ FormatterPosition BookmarkBoxCalculator::GetPrevPosition(FormatterPosition posit
                                    position.BoxIndex);
 }
 
-VisitableDocumentIntervalBoxList& BookmarkBoxCalculator::GetBoxes(SimpleRow& row) {
+VisitableDocumentIntervalBoxCollection* BookmarkBoxCalculator::GetBoxes(SimpleRow& row) {
   return row.GetBookmarkBoxesCore();
 }
 
@@ -163,7 +164,7 @@ AlphaColor BookmarkBoxCalculator::GetBoxColor() const {
   return DocumentModel()->GetBookmarkOptions().Color();
 }
 
-VisitableDocumentIntervalBoxList& RangePermissionBoxCalculator::GetBoxes(SimpleRow& row) {
+VisitableDocumentIntervalBoxCollection* RangePermissionBoxCalculator::GetBoxes(SimpleRow& row) {
   return row.GetRangePermissionBoxesCore();
 }
 

@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "core/strings.h"
-#include "wordprocessor/model/base/layout_interfaces.h"
+#include "wordprocessor/model/base/layout_rows.h"
 #include "wordprocessor/model/units/typed_values.h"
 
 namespace qv::wp {
@@ -21,6 +22,8 @@ class VisitableDocumentIntervalBoundaryIterator;
 // Rows are calculated in document order, so each story keeps one forward iterator over
 // its boundaries; the iterator of a story that is left before its end is kept for when
 // the layout comes back to it.
+using VisitableDocumentIntervalBoxList = std::vector<std::unique_ptr<VisitableDocumentIntervalBox>>;
+
 class BookmarkBoxCalculator {
  public:
   BookmarkBoxCalculator(SimplePieceTable* pieceTable,
@@ -47,7 +50,8 @@ class BookmarkBoxCalculator {
   void ResetFrom(const DocumentModelPosition& position);
 
  protected:
-  virtual VisitableDocumentIntervalBoxList& GetBoxes(SimpleRow& row);
+  // The row's list of marks of this kind; null for a row that keeps none.
+  virtual VisitableDocumentIntervalBoxCollection* GetBoxes(SimpleRow& row);
   virtual void ClearBoxes(SimpleRow& row);
   virtual bool ShouldCalculate() const;
   virtual std::unique_ptr<VisitableDocumentIntervalBoundaryIterator> CreateIterator();
@@ -77,7 +81,7 @@ class RangePermissionBoxCalculator : public BookmarkBoxCalculator {
   using BookmarkBoxCalculator::BookmarkBoxCalculator;
 
  protected:
-  VisitableDocumentIntervalBoxList& GetBoxes(SimpleRow& row) override;
+  VisitableDocumentIntervalBoxCollection* GetBoxes(SimpleRow& row) override;
   void ClearBoxes(SimpleRow& row) override;
   bool ShouldCalculate() const override;
   std::unique_ptr<VisitableDocumentIntervalBoundaryIterator> CreateIterator() override;

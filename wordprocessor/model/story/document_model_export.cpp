@@ -5,6 +5,7 @@
 #include "platform/components/component.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/base/import_export_services.h"
+#include "wordprocessor/model/base/layout_boxes.h"
 #include "wordprocessor/model/base/layout_interfaces.h"
 #include "wordprocessor/model/editing/autocorrect_service.h"
 #include "wordprocessor/model/editing/document_model_copy_command.h"

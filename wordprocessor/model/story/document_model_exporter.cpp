@@ -1,5 +1,6 @@
 // The document model walk, the writers' contract, table infos and list counters.
 #include "wordprocessor/model/story/document_model_exporter.h"
+#include "wordprocessor/model/base/layout_boxes.h"
 
 #include <algorithm>
 #include <map>

@@ -5,11 +5,12 @@
 
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/base/import_export_services.h"
+#include "wordprocessor/model/base/layout_boxes.h"
 #include "wordprocessor/model/base/layout_interfaces.h"
 #include "wordprocessor/model/editing/document_model_commands.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
-#include "wordprocessor/model/floating/text_box_content_type.h"
 #include "wordprocessor/model/floating/floating_object_formatting.h"
+#include "wordprocessor/model/floating/text_box_content_type.h"
 #include "wordprocessor/model/floating/z_order_manager.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -56,9 +57,8 @@ int32_t DocumentModel::GetBoxEffectiveRotationAngle(const Box& box) {
   if (!floatingBox || !floatingBox->AnchorRun) return 0;
   FloatingObjectAnchorRun* run = floatingBox->AnchorRun;
   if (auto* textBox = dynamic_cast<TextBoxFloatingObjectContent*>(run->GetContent()))
-    if (textBox->TextBox() &&
-        static_cast<CustomPieceTable*>(textBox->TextBox()->GetPieceTable()) ==
-            GetActivePieceTableCore())
+    if (textBox->TextBox() && static_cast<CustomPieceTable*>(textBox->TextBox()->GetPieceTable()) ==
+                                  GetActivePieceTableCore())
       return 0;
   return run->GetShape().Rotation();
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "wordprocessor/model/base/layout_boxes.h"
 #include "wordprocessor/model/editing/copy_manager.h"
 #include "wordprocessor/model/editing/history_items.h"
 #include "wordprocessor/model/story/simple_document_model.h"
@@ -228,6 +229,14 @@ void InlinePictureRun::Export(ISimpleDocumentModelExporter& exporter) {
   // A picture that does not arrive in time is written as its placeholder.
   Image()->EnsureLoadComplete(kPictureExportWaitMs);
   InlineObjectRun::Export(exporter);
+}
+
+BoxClass InlineObjectRun::GetBoxClassType() const {
+  return &InlinePictureBox::Create;
+}
+
+BoxClass InlinePictureRun::GetBoxClassType() const {
+  return &InlinePictureBox::Create;
 }
 
 void InlinePictureRun::Measure(BoxInfo& boxInfo, IObjectMeasurer& measurer) {

@@ -37,6 +37,9 @@ class InlineObjectRun : public TextRunBase {
   String GetPlainText(const ChunkedStringBuilder&, int32_t, int32_t) const override { return {}; }
   // The original size.
   void Measure(BoxInfo& boxInfo, IObjectMeasurer& measurer) override;
+  // The class of the layout's box for the run (an inline picture box unless a kind says
+  // otherwise).
+  virtual BoxClass GetBoxClassType() const;
 
   // The natural size in model units.
   virtual core::Size GetOriginalSize() const = 0;
@@ -212,8 +215,8 @@ class InlinePictureRun : public InlineObjectRunBase<InlinePictureProperties>,
   core::Size MeasureRun(IObjectMeasurer& measurer) {
     return measurer.MeasureRectangularObject(*this);
   }
-  // A new box of the layout for the run.
-  virtual std::unique_ptr<Box> CreateBox() const { return std::make_unique<InlinePictureBox>(); }
+  // The class of the layout's box for the run: a picture's box.
+  BoxClass GetBoxClassType() const override;
   IRectangularObject* GetRectangularObject() override { return this; }
   core::Size GetActualSize() const override { return InlineObjectRun::GetActualSize(); }
   ActualSizeF GetActualSizeF() const override { return InlineObjectRun::GetActualSizeF(); }

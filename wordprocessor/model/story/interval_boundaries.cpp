@@ -1,5 +1,6 @@
 // Interval boundaries, their iterators and the range-permission boundary updater.
 #include "wordprocessor/model/story/interval_boundaries.h"
+#include "wordprocessor/model/base/layout_rows.h"
 
 #include <algorithm>
 

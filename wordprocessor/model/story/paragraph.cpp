@@ -1,6 +1,7 @@
 // The full model's paragraph: numbering membership and list-number text; the main content
 // type.
 #include "wordprocessor/model/story/paragraph.h"
+#include "wordprocessor/model/base/layout_boxes.h"
 
 #include "core/exception.h"
 
@@ -23,6 +24,14 @@
 #include "wordprocessor/model/units/exceptions.h"
 
 namespace qv::wp {
+
+Paragraph::Paragraph(CustomPieceTable* pieceTable) : SimpleParagraph(pieceTable) {
+  RecreateBoxCollection();
+}
+
+std::unique_ptr<SimpleParagraphBoxCollection> Paragraph::CreateBoxCollection() {
+  return std::make_unique<ParagraphBoxCollection>();
+}
 
 namespace paragraph_impl {
 

@@ -24,7 +24,9 @@ class TableStyle;
 // applies; -2: no list, even when the style has one.
 class Paragraph : public SimpleParagraph {
  public:
-  using SimpleParagraph::SimpleParagraph;
+  // Its box cache keeps the list number box as well.
+  explicit Paragraph(CustomPieceTable* pieceTable);
+  std::unique_ptr<SimpleParagraphBoxCollection> CreateBoxCollection() override;
 
   wp::DocumentModel* DocumentModel() const;
 

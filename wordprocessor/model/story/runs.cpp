@@ -7,6 +7,7 @@
 #include "core/exception.h"
 #include "platform/text/case_mapping.h"
 #include "wordprocessor/model/base/font_cache.h"
+#include "wordprocessor/model/base/layout_boxes.h"
 #include "wordprocessor/model/editing/copy_manager.h"
 #include "wordprocessor/model/editing/history_items.h"
 #include "wordprocessor/model/formatting/document_cache.h"
@@ -387,6 +388,10 @@ RowProcessingFlags SpecialTextRun::GetRowProcessingFlags() const {
   RowProcessingFlags flags = TextRun::GetRowProcessingFlags();
   flags.Include(RowProcessingFlag::ProcessSpecialTextBoxes);
   return flags;
+}
+
+void SeparatorTextRun::Measure(BoxInfo& boxInfo, IObjectMeasurer&) {
+  boxInfo.Size.Width = 0;
 }
 
 TextRunBase* SeparatorTextRun::Copy(DocumentModelCopyManager& copyManager) {

@@ -15,6 +15,7 @@
 #include "wordprocessor/model/base/piece_table_base.h"
 #include "wordprocessor/model/base/value_storage.h"
 #include "wordprocessor/model/formatting/character_formatting.h"
+#include "wordprocessor/model/story/row_processing_flags.h"
 #include "wordprocessor/model/styles/styles.h"
 
 namespace qv::wp {
@@ -36,41 +37,6 @@ inline constexpr char16_t kFieldResultEndMark = u'\x203A';
 inline constexpr char16_t kObjectMark = u'\xFFFC';
 // The separator text, shared by the whole system.
 inline constexpr char16_t kSeparatorMark = u'|';
-
-// What the layout must do for rows that hold a run (runs compute the first five).
-enum class RowProcessingFlag : uint8_t {
-  ProcessCharacterLines,
-  ProcessHiddenText,
-  ProcessTextHighlight,
-  ProcessSpecialTextBoxes,
-  ProcessLayoutDependentText,
-  FirstParagraphRow,
-  LastParagraphRow,
-  ContainsFootNotes,
-  ContainsEndNotes,
-  LastInvisibleEmptyCellRowAfterNestedTable,
-};
-
-// A set of row processing flags: bit n is flag n.
-class RowProcessingFlags {
- public:
-  constexpr RowProcessingFlags() = default;
-  constexpr RowProcessingFlags(std::initializer_list<RowProcessingFlag> flags) {
-    for (const RowProcessingFlag f : flags) Include(f);
-  }
-  constexpr uint16_t Bits() const { return bits_; }
-  constexpr bool Empty() const { return bits_ == 0; }
-  constexpr bool Contains(RowProcessingFlag f) const { return (bits_ & Bit(f)) != 0; }
-  constexpr void Include(RowProcessingFlag f) { bits_ = static_cast<uint16_t>(bits_ | Bit(f)); }
-  constexpr void Exclude(RowProcessingFlag f) { bits_ = static_cast<uint16_t>(bits_ & ~Bit(f)); }
-  constexpr bool operator==(const RowProcessingFlags&) const = default;
-
- private:
-  static constexpr uint16_t Bit(RowProcessingFlag f) {
-    return static_cast<uint16_t>(1u << static_cast<unsigned>(f));
-  }
-  uint16_t bits_ = 0;
-};
 
 // What a run exports itself to; the model walk implements it and tells the kinds apart.
 class ISimpleDocumentModelExporter {
@@ -294,7 +260,7 @@ class SeparatorTextRun : public TextRun {
   String GetPlainText(const ChunkedStringBuilder&) const override { return {}; }
   String GetPlainText(const ChunkedStringBuilder&, int32_t, int32_t) const override { return {}; }
   // Width 0, height unchanged.
-  void Measure(BoxInfo& boxInfo, IObjectMeasurer&) override { boxInfo.Size.Width = 0; }
+  void Measure(BoxInfo& boxInfo, IObjectMeasurer&) override;
   bool TryAdjustEndPositionToFit(BoxInfo&, int32_t, IObjectMeasurer&) override { return false; }
   std::unique_ptr<TextRun> CreateRun(ParagraphBase* paragraph, int32_t startIndex,
                                      int32_t length) const override;

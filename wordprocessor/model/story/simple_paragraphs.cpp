@@ -1,5 +1,6 @@
 // Simple paragraphs: merged formatting, styles, frames, tabs and cache resets.
 #include "wordprocessor/model/story/simple_paragraphs.h"
+#include "wordprocessor/model/base/layout_boxes.h"
 
 #include "wordprocessor/model/formatting/document_cache.h"
 #include "wordprocessor/model/story/runs.h"
@@ -37,6 +38,10 @@ SimpleParagraph::CreateParagraphPropertiesChangedHistoryItem() {
 void SimpleParagraph::NotifyObtainAffectedRange(ObtainAffectedRangeEventArgs& args) {
   args.SetStart(FirstRunIndex());
   args.SetEnd(LastRunIndex());
+}
+
+void SimpleParagraph::RecreateBoxCollection() {
+  boxCollection_ = CreateBoxCollection();
 }
 
 std::unique_ptr<SimpleParagraphBoxCollection> SimpleParagraph::CreateBoxCollection() {

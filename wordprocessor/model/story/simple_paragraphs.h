@@ -18,6 +18,8 @@
 
 namespace qv::wp {
 
+class SimpleParagraphBoxCollection;
+
 class SimpleDocumentModel;
 class SimplePieceTable;
 class CustomTableCell;
@@ -156,6 +158,9 @@ class SimpleParagraph : public CustomParagraph,
   bool TryUseMergedCharacterCachedResult(ParagraphMergedCharacterPropertiesCachedResult& cached);
 
   virtual std::unique_ptr<SimpleParagraphBoxCollection> CreateBoxCollection();
+  // Made again through CreateBoxCollection: derived paragraphs call it from their
+  // constructors, when their own override is in place.
+  void RecreateBoxCollection();
   virtual bool MatchesMergedCachedResult(
       const ParagraphMergedCharacterPropertiesCachedResult& cached) const;
   virtual void StoreMergedCachedResult(ParagraphMergedCharacterPropertiesCachedResult& cached);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <vector>
 
+#include "wordprocessor/model/base/layout_boxes.h"
 #include "wordprocessor/model/base/layout_interfaces.h"
 #include "wordprocessor/model/formatting/borders.h"
 #include "wordprocessor/model/formatting/width_units.h"

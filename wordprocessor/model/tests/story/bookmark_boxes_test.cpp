@@ -8,11 +8,13 @@
 #include "wordprocessor/model/story/bookmark_boxes.h"
 #include "wordprocessor/model/story/bookmarks.h"
 #include "wordprocessor/model/tests/full_model_fixtures.h"
+#include "wordprocessor/model/tests/layout_box_fixtures.h"
 
 namespace qv::wp {
 namespace {
 
 using test::FullModel;
+using test::MarkedRow;
 
 // Every character is 10 units wide; remembers the story it measured.
 class FixedWidthMeasurer : public BoxMeasurer, public IBoxMeasurerProvider {
@@ -36,12 +38,9 @@ class HeaderContentType : public ContentTypeBase {
 };
 
 // A box of run `run` from `first` to `last` at `left`, 10 units a character.
-std::unique_ptr<Box> MakeBox(int32_t run, int32_t first, int32_t last, int32_t left) {
-  auto box = std::make_unique<Box>();
-  box->StartPos = FormatterPosition::Create(run, first, 0);
-  box->EndPos = FormatterPosition::Create(run, last, 0);
-  box->Bounds = core::Rect{left, 0, left + (last - first + 1) * 10, 20};
-  return box;
+Box* MakeBox(int32_t run, int32_t first, int32_t last, int32_t left) {
+  return test::PlainTextBox::Make(run, first, last,
+                                  core::Rect{left, 0, left + (last - first + 1) * 10, 20});
 }
 
 class BookmarkBoxesFixture : public ::testing::Test {
@@ -50,24 +49,25 @@ class BookmarkBoxesFixture : public ::testing::Test {
   // next ten characters in one box and the paragraph mark (run 1).
   BookmarkBoxesFixture() {
     model.AppendParagraphs(story, {u"0123456789abcdefghij"});
-    row1.Boxes.push_back(MakeBox(0, 0, 4, 100));
-    row1.Boxes.push_back(MakeBox(0, 5, 9, 150));
-    row2.Boxes.push_back(MakeBox(0, 10, 19, 0));
-    row2.Boxes.push_back(MakeBox(1, 0, 0, 100));
+    row1.Boxes().Add(MakeBox(0, 0, 4, 100));
+    row1.Boxes().Add(MakeBox(0, 5, 9, 150));
+    row2.Boxes().Add(MakeBox(0, 10, 19, 0));
+    row2.Boxes().Add(MakeBox(1, 0, 0, 100));
     model.GetBookmarkOptions().SetVisibility(RichTextBookmarkVisibility::Visible);
     model.GetBookmarkOptions().SetColor(0xFF0000FF);
     model.GetRangePermissionOptions().SetBracketsColor(0xFF00FF00);
     model.GetRangePermissionOptions().SetHighlightBracketsColor(0xFFFF0000);
   }
-  static std::vector<int32_t> Positions(const VisitableDocumentIntervalBoxList& boxes) {
+  static std::vector<int32_t> Positions(const VisitableDocumentIntervalBoxCollection& boxes) {
     std::vector<int32_t> result;
-    for (const auto& box : boxes) result.push_back(box->HorizontalPosition);
+    for (const VisitableDocumentIntervalBox* box : boxes.Vector())
+      result.push_back(box->HorizontalPosition);
     return result;
   }
   FullModel model;
   PieceTable* story = model.Main();
   std::shared_ptr<FixedWidthMeasurer> measurer = std::make_shared<FixedWidthMeasurer>();
-  SimpleRow row1, row2;
+  MarkedRow row1, row2;
 };
 
 TEST_F(BookmarkBoxesFixture, MarksLieAtBoxEdgesOrAfterMeasuredText) {
@@ -76,13 +76,13 @@ TEST_F(BookmarkBoxesFixture, MarksLieAtBoxEdgesOrAfterMeasuredText) {
   model.AddBookmark(story, 12, 20, u"tail");
   BookmarkBoxCalculator calculator(story, measurer);
   calculator.Calculate(row1);
-  const VisitableDocumentIntervalBoxList& marks = row1.GetBookmarkBoxesCore();
-  ASSERT_EQ(marks.size(), 4u);
+  const VisitableDocumentIntervalBoxCollection& marks = row1.Bookmarks();
+  ASSERT_EQ(marks.Count(), 4);
   // The word's start at its box's left edge, its end where the next box begins (the
   // word box's right edge); the inner bookmark after two and four measured characters.
   EXPECT_EQ(Positions(marks), (std::vector<int32_t>{100, 150, 170, 190}));
-  EXPECT_NE(dynamic_cast<BookmarkStartBox*>(marks[0].get()), nullptr);
-  EXPECT_NE(dynamic_cast<BookmarkEndBox*>(marks[1].get()), nullptr);
+  EXPECT_NE(dynamic_cast<BookmarkStartBox*>(marks.Items(0)), nullptr);
+  EXPECT_NE(dynamic_cast<BookmarkEndBox*>(marks.Items(1)), nullptr);
   EXPECT_EQ(marks[0]->Interval, word);
   EXPECT_EQ(marks[0]->Color, 0xFF0000FFu);
   EXPECT_EQ(measurer->measures, 2);
@@ -91,7 +91,7 @@ TEST_F(BookmarkBoxesFixture, MarksLieAtBoxEdgesOrAfterMeasuredText) {
 
   // The next row continues with the boundaries left: the tail's end is the paragraph mark.
   calculator.Calculate(row2);
-  EXPECT_EQ(Positions(row2.GetBookmarkBoxesCore()), (std::vector<int32_t>{20, 100}));
+  EXPECT_EQ(Positions(row2.Bookmarks()), (std::vector<int32_t>{20, 100}));
 }
 
 TEST_F(BookmarkBoxesFixture, VisibilityAndPdfExport) {
@@ -100,20 +100,19 @@ TEST_F(BookmarkBoxesFixture, VisibilityAndPdfExport) {
   struct Case {
     RichTextBookmarkVisibility Visibility;
     bool Pdf;
-    size_t Marks;
+    int32_t Marks;
   };
   using V = RichTextBookmarkVisibility;
   for (const Case& c :
        {Case{V::Auto, false, 0}, Case{V::Hidden, false, 0}, Case{V::Visible, false, 2},
         Case{V::Auto, true, 4}, Case{V::Hidden, true, 4}}) {
     model.GetBookmarkOptions().SetVisibility(c.Visibility);
-    SimpleRow row;
-    row.Boxes.push_back(MakeBox(0, 0, 9, 0));
+    MarkedRow row;
+    row.Boxes().Add(MakeBox(0, 0, 9, 0));
     BookmarkBoxCalculator calculator(story, measurer);
     calculator.SetExportToPdf(c.Pdf);
     calculator.Calculate(row);
-    EXPECT_EQ(row.GetBookmarkBoxesCore().size(), c.Marks)
-        << static_cast<int>(c.Visibility) << c.Pdf;
+    EXPECT_EQ(row.Bookmarks().Count(), c.Marks) << static_cast<int>(c.Visibility) << c.Pdf;
   }
 }
 
@@ -124,7 +123,7 @@ TEST_F(BookmarkBoxesFixture, PermissionBracketsFollowProtection) {
   struct Case {
     RichTextRangePermissionVisibility Visibility;
     bool Protected;
-    size_t Marks;
+    int32_t Marks;
     AlphaColor Color;
   };
   using V = RichTextRangePermissionVisibility;
@@ -133,13 +132,13 @@ TEST_F(BookmarkBoxesFixture, PermissionBracketsFollowProtection) {
     model.GetRangePermissionOptions().SetVisibility(c.Visibility);
     model.ProtectionProperties().SetEnforceProtection(c.Protected);
     model.ProtectionProperties().SetProtectionType(DocumentProtectionType::ReadOnly);
-    SimpleRow row;
-    row.Boxes.push_back(MakeBox(0, 0, 9, 0));
+    MarkedRow row;
+    row.Boxes().Add(MakeBox(0, 0, 9, 0));
     RangePermissionBoxCalculator calculator(story, measurer);
     calculator.Calculate(row);
-    EXPECT_TRUE(row.GetBookmarkBoxesCore().empty());
-    const VisitableDocumentIntervalBoxList& marks = row.GetRangePermissionBoxesCore();
-    ASSERT_EQ(marks.size(), c.Marks) << static_cast<int>(c.Visibility) << c.Protected;
+    EXPECT_TRUE(row.Bookmarks().Empty());
+    const VisitableDocumentIntervalBoxCollection& marks = row.Permissions();
+    ASSERT_EQ(marks.Count(), c.Marks) << static_cast<int>(c.Visibility) << c.Protected;
     for (const auto& mark : marks) EXPECT_EQ(mark->Color, c.Color);
     if (c.Protected) {
       EXPECT_EQ(static_cast<RangePermission*>(marks[0]->Interval)->UserName(), u"ann");
@@ -150,23 +149,23 @@ TEST_F(BookmarkBoxesFixture, PermissionBracketsFollowProtection) {
 TEST_F(BookmarkBoxesFixture, RowsWithoutBoundariesKeepTheirMarks) {
   model.AddBookmark(story, 1, 3, u"b");
   BookmarkBoxCalculator calculator(story, measurer);
-  row2.GetBookmarkBoxesCore().push_back(std::make_unique<BookmarkStartBox>());
+  row2.Bookmarks().Add(new BookmarkStartBox());
   calculator.Calculate(row2);  // passes over the boundaries before the row
-  EXPECT_EQ(row2.GetBookmarkBoxesCore().size(), 1u);
+  EXPECT_EQ(row2.Bookmarks().Count(), 1);
   // A row with boundaries replaces what it had.
-  row1.GetBookmarkBoxesCore().push_back(std::make_unique<BookmarkStartBox>());
-  row1.GetBookmarkBoxesCore().push_back(std::make_unique<BookmarkStartBox>());
-  row1.GetBookmarkBoxesCore().push_back(std::make_unique<BookmarkStartBox>());
+  row1.Bookmarks().Add(new BookmarkStartBox());
+  row1.Bookmarks().Add(new BookmarkStartBox());
+  row1.Bookmarks().Add(new BookmarkStartBox());
   calculator.Reset();
   calculator.Calculate(row1);
-  EXPECT_EQ(Positions(row1.GetBookmarkBoxesCore()), (std::vector<int32_t>{110, 130}));
+  EXPECT_EQ(Positions(row1.Bookmarks()), (std::vector<int32_t>{110, 130}));
   // A row without boxes takes no boundary.
-  SimpleRow empty;
+  MarkedRow empty;
   calculator.Reset();
   calculator.Calculate(empty);
   calculator.Calculate(row1);
-  EXPECT_TRUE(empty.GetBookmarkBoxesCore().empty());
-  EXPECT_EQ(row1.GetBookmarkBoxesCore().size(), 2u);
+  EXPECT_TRUE(empty.Bookmarks().Empty());
+  EXPECT_EQ(row1.Bookmarks().Count(), 2);
 }
 
 TEST_F(BookmarkBoxesFixture, EachStoryKeepsItsIterator) {
@@ -179,12 +178,12 @@ TEST_F(BookmarkBoxesFixture, EachStoryKeepsItsIterator) {
 
   BookmarkBoxCalculator calculator(story, measurer);
   calculator.Calculate(row1);
-  ASSERT_EQ(row1.GetBookmarkBoxesCore().size(), 2u);
+  ASSERT_EQ(row1.Bookmarks().Count(), 2);
   calculator.SetPieceTable(header);
-  SimpleRow headerRow;
-  headerRow.Boxes.push_back(MakeBox(0, 0, 3, 0));
+  MarkedRow headerRow;
+  headerRow.Boxes().Add(MakeBox(0, 0, 3, 0));
   calculator.Calculate(headerRow);
-  EXPECT_EQ(Positions(headerRow.GetBookmarkBoxesCore()), (std::vector<int32_t>{0, 20}));
+  EXPECT_EQ(Positions(headerRow.Bookmarks()), (std::vector<int32_t>{0, 20}));
   EXPECT_EQ(measurer->measuredStory, header);
 
   // Back in the main story the iterator goes on where it stopped: row 1 gets nothing new,
@@ -192,18 +191,18 @@ TEST_F(BookmarkBoxesFixture, EachStoryKeepsItsIterator) {
   calculator.SetPieceTable(story);
   row1.ClearBookmarkBoxes();
   calculator.Calculate(row1);
-  EXPECT_TRUE(row1.GetBookmarkBoxesCore().empty());
+  EXPECT_TRUE(row1.Bookmarks().Empty());
   calculator.Calculate(row2);
-  EXPECT_EQ(Positions(row2.GetBookmarkBoxesCore()), (std::vector<int32_t>{20, 40}));
+  EXPECT_EQ(Positions(row2.Bookmarks()), (std::vector<int32_t>{20, 40}));
   // The header's iterator was used up and is made anew.
   calculator.SetPieceTable(header);
   headerRow.ClearBookmarkBoxes();
   calculator.Calculate(headerRow);
-  EXPECT_EQ(headerRow.GetBookmarkBoxesCore().size(), 2u);
+  EXPECT_EQ(headerRow.Bookmarks().Count(), 2);
   calculator.SetPieceTable(story);
   calculator.Reset();
   calculator.Calculate(row1);
-  EXPECT_EQ(row1.GetBookmarkBoxesCore().size(), 2u);
+  EXPECT_EQ(row1.Bookmarks().Count(), 2);
 }
 
 TEST(RangePermissionColorerTest, OneColourPerUserAndGroup) {

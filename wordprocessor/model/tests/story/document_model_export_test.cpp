@@ -9,6 +9,7 @@
 #include "platform/components/component.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/base/document_settings.h"
+#include "wordprocessor/model/base/layout_boxes.h"
 #include "wordprocessor/model/editing/autocorrect_service.h"
 #include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/fields/field_interfaces.h"
@@ -237,7 +238,7 @@ TEST(DocumentModelExportTest, TheEmptyParagraphClosingACellAfterANestedTable) {
   ASSERT_EQ(closing->GetCellCore(), cell);
   // Only once the layout has its (single) box.
   EXPECT_FALSE(DocumentModel::IsSpecialEmptyParagraphAfterInnerTable(*closing, cell));
-  closing->BoxCollection().SetIsValid(true);
+  closing->BoxCollection().SetParagraphStartRunIndex(closing->FirstRunIndex());
   EXPECT_TRUE(DocumentModel::IsSpecialEmptyParagraphAfterInnerTable(*closing, cell));
   EXPECT_FALSE(DocumentModel::IsSpecialEmptyParagraphAfterInnerTable(*closing, nullptr));
   auto* first = static_cast<Paragraph*>(story->Paragraphs().GetItem(0));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "wordprocessor/model/base/layout_boxes.h"
 #include "wordprocessor/model/base/layout_interfaces.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
 #include "wordprocessor/model/floating/floating_object_formatting.h"

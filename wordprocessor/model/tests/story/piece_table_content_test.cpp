@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/base/layout_boxes.h"
 #include "wordprocessor/model/editing/copy_manager.h"
 #include "wordprocessor/model/editing/paragraph_property_modifiers.h"
 #include "wordprocessor/model/fields/field.h"

@@ -8,6 +8,7 @@
 #include "core/exception.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/base/font_cache.h"
+#include "wordprocessor/model/base/layout_boxes.h"
 #include "wordprocessor/model/editing/copy_manager.h"
 #include "wordprocessor/model/editing/history_items.h"
 #include "wordprocessor/model/fields/field.h"

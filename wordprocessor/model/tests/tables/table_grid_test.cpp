@@ -21,6 +21,7 @@
 #include "wordprocessor/model/tables/table_properties.h"
 #include "wordprocessor/model/tables/table_row_properties.h"
 #include "wordprocessor/model/tests/full_model_fixtures.h"
+#include "wordprocessor/model/tests/layout_box_fixtures.h"
 #include "wordprocessor/model/units/exceptions.h"
 #include "wordprocessor/model/units/unit_converters.h"
 
@@ -343,10 +344,8 @@ TEST_F(TableGridFixture, NestedTablesAreMeasuredWithoutAPercentBase) {
   ASSERT_EQ(nested->NestedLevel(), 1);
   for (int32_t p = first; p < first + 2; ++p) {
     SimpleParagraphBoxCollection& boxes = story->Paragraphs().GetItem(p)->BoxCollection();
-    auto box = std::make_unique<Box>();
-    box->Bounds = {0, 0, 100 * (p - first + 1), 10};
-    boxes.Add(std::move(box));
-    boxes.SetIsValid(true);
+    boxes.Add(test::PlainTextBox::Make(0, 0, 0, {0, 0, 100 * (p - first + 1), 10}));
+    boxes.SetParagraphStartRunIndex(story->Paragraphs().GetItem(p)->FirstRunIndex());
   }
   TableCell* cell = outer->FirstRow()->FirstCell();
   // Boxes without a closing line break measure nothing: each nested cell falls back to 120.

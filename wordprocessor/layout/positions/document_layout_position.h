@@ -1,0 +1,59 @@
+// Where a model position is shown: the page, page area, column, table cell and row, found
+// level by level down to the level asked, each level by binary search. A position does not
+// follow later layout changes; Invalidate makes the next Update search again.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "wordprocessor/layout/tree/document_layout.h"
+
+namespace qv::wp {
+
+class DocumentLayoutPosition {
+ public:
+  DocumentLayoutPosition(DocumentLayout* documentLayout, CustomPieceTable* pieceTable,
+                         int32_t logPosition)
+      : documentLayout_(documentLayout), pieceTable_(pieceTable), logPosition_(logPosition) {}
+  virtual ~DocumentLayoutPosition() = default;
+
+  DocumentLayout* GetDocumentLayout() const { return documentLayout_; }
+  CustomPieceTable* GetPieceTable() const { return pieceTable_; }
+  int32_t LogPosition() const { return logPosition_; }
+  void SetLogPosition(int32_t value) { logPosition_ = value; }
+  DocumentLayoutDetailsLevel GetDetailsLevel() const { return detailsLevel_; }
+  bool IsValid(DocumentLayoutDetailsLevel level) const { return detailsLevel_ >= level; }
+  void Invalidate() { detailsLevel_ = DocumentLayoutDetailsLevel::None; }
+  // Hit testing builds positions by hand: raises the level to `level` when it is lower.
+  DocumentLayoutPosition& IncreaseDetailsLevel(DocumentLayoutDetailsLevel level) {
+    if (detailsLevel_ < level) detailsLevel_ = level;
+    return *this;
+  }
+
+  wp::Page* Page = nullptr;
+  wp::PageArea* PageArea = nullptr;
+  wp::Column* Column = nullptr;
+  TableCellViewInfo* TableCell = nullptr;
+  wp::Row* Row = nullptr;
+  wp::Box* Box = nullptr;
+
+  // True when the position is, or now becomes, valid down to the level; the levels already
+  // valid keep their nodes.
+  bool Update(const PageCollection& pages, DocumentLayoutDetailsLevel level);
+
+ protected:
+  using Level = DocumentLayoutDetailsLevel;
+  virtual Level UpdateCore(const PageCollection& pages, Level level);
+  // The page showing the position: a position before every page goes to the first one,
+  // one past every page to none.
+  virtual int32_t GetPageIndex(const PageCollection& pages) const;
+  virtual wp::PageArea* LookupPageArea(const wp::Page& page) const;
+
+ private:
+  DocumentLayout* documentLayout_;
+  CustomPieceTable* pieceTable_;
+  int32_t logPosition_;
+  DocumentLayoutDetailsLevel detailsLevel_ = DocumentLayoutDetailsLevel::None;
+};
+
+}  // namespace qv::wp

@@ -1,0 +1,574 @@
+// The layout tree: positions delegated to first and last children, vertical moves, the
+// lists made on first use, clearing of content invalidated by a restart, note counters and
+// the exact comparisons that searches of pages, areas and columns use.
+#include "wordprocessor/layout/tree/document_layout.h"
+
+#include <algorithm>
+
+#include "core/exception.h"
+#include "wordprocessor/layout/positions/document_layout_position.h"
+#include "wordprocessor/model/base/document_model.h"
+#include "wordprocessor/model/floating/floating_object_anchor_run.h"
+#include "wordprocessor/model/story/runs.h"
+#include "wordprocessor/model/story/simple_piece_table.h"
+#include "wordprocessor/model/units/exceptions.h"
+#include "wordprocessor/model/units/unit_converters.h"
+
+namespace qv::wp {
+
+// Hit registrations.
+
+template <typename T>
+void LayoutNodeCollection<T>::RegisterSuccessfulItemHitTest(IBoxHitTestCustomCalculator& calculator,
+                                                            T* item) {
+  IBoxHitTestCalculator& full = AsBoxHitTestCalculator(calculator);
+  if constexpr (std::is_same_v<T, Page>)
+    full.SetHitPage(item);
+  else if constexpr (std::is_same_v<T, PageArea>)
+    full.SetHitPageArea(item);
+  else if constexpr (std::is_same_v<T, Column>)
+    full.SetHitColumn(item);
+  else
+    full.SetHitRow(item);
+}
+
+template <typename T>
+void LayoutNodeCollection<T>::RegisterFailedItemHitTest(IBoxHitTestCustomCalculator& calculator) {
+  RegisterSuccessfulItemHitTest(calculator, nullptr);
+}
+
+template class LayoutNodeCollection<Page>;
+template class LayoutNodeCollection<PageArea>;
+template class LayoutNodeCollection<Column>;
+template class LayoutNodeCollection<Row>;
+
+// Nodes.
+
+RunBase* LayoutNodeBox::GetRun(CustomPieceTable*) const {
+  RaiseInternalError();
+}
+core::String LayoutNodeBox::GetText(CustomPieceTable*) const {
+  RaiseInternalError();
+}
+
+LineNumberBox::LineNumberBox(LineNumberCommonRun* run, core::String text, Row* row)
+    : row_(row), run_(run), text_(std::move(text)) {
+  SetStartPos(FormatterPosition::Create(0, 0, 0));
+  SetEndPos(FormatterPosition::Create(0, 0, 0));
+}
+
+BoxClass LineNumberBox::GetBoxClass() const {
+  throw core::NotImplementedException(u"Not implemented");
+}
+
+RunBase* LineNumberBox::GetRun(CustomPieceTable*) const {
+  return run_;
+}
+
+// Page areas.
+
+PageArea::PageArea(ContentTypeBase* contentType, Section* section)
+    : contentType_(contentType),
+      section_(section),
+      columns_(std::make_unique<ColumnCollection>()),
+      lineNumbers_(std::make_unique<LineNumberBoxCollection>()) {}
+
+PageArea::~PageArea() = default;
+
+CustomPieceTable* PageArea::PieceTable() const {
+  return contentType_ ? contentType_->PieceTable() : nullptr;
+}
+
+bool PageArea::IsEmpty() const {
+  return columns_->Empty() || columns_->First()->IsEmpty();
+}
+
+FormatterPosition PageArea::GetFirstFormatterPosition() const {
+  return IsEmpty() ? FormatterPosition::MaxValue() : columns_->First()->GetFirstFormatterPosition();
+}
+FormatterPosition PageArea::GetLastFormatterPosition() const {
+  return IsEmpty() ? FormatterPosition::MaxValue() : columns_->Last()->GetLastFormatterPosition();
+}
+DocumentModelPosition PageArea::GetFirstPosition(CustomPieceTable* pieceTable) const {
+  return columns_->Empty() ? DocumentModelPosition::MaxValue()
+                           : columns_->First()->GetFirstPosition(pieceTable);
+}
+DocumentModelPosition PageArea::GetLastPosition(CustomPieceTable* pieceTable) const {
+  return columns_->Empty() ? DocumentModelPosition::MaxValue()
+                           : columns_->Last()->GetLastPosition(pieceTable);
+}
+
+void PageArea::MoveVertically(int32_t deltaY) {
+  OffsetVertically(Bounds, deltaY);
+  columns_->MoveVertically(deltaY);
+  lineNumbers_->MoveVertically(deltaY);
+}
+
+// Columns.
+
+Column::Column()
+    : rows_(std::make_unique<RowCollection>()), children_(std::make_unique<BoxList>()) {}
+
+Column::~Column() = default;
+
+ColumnExtendedBoxes& Column::ExtendedBoxes() {
+  if (!extendedBoxes_) extendedBoxes_ = std::make_unique<ColumnExtendedBoxes>();
+  return *extendedBoxes_;
+}
+
+ParagraphFrameBoxList& Column::ParagraphFrames() {
+  std::unique_ptr<ParagraphFrameBoxList>& frames = ExtendedBoxes().ParagraphFrames;
+  if (!frames) frames = std::make_unique<ParagraphFrameBoxList>();
+  return *frames;
+}
+
+ParagraphFrameBoxList* Column::InnerParagraphFrames() const {
+  return extendedBoxes_ ? extendedBoxes_->ParagraphFrames.get() : nullptr;
+}
+
+bool Column::ShouldProcessParagraphFrames() const {
+  const ParagraphFrameBoxList* frames = InnerParagraphFrames();
+  return frames && !frames->Empty();
+}
+
+void Column::AddParagraphFrame(CustomPieceTable* pieceTable, int32_t paragraphIndex) {
+  for (const ParagraphFrameBox* frame : ParagraphFrames())
+    if (frame->ParagraphIndex() == paragraphIndex && frame->PieceTable() == pieceTable) return;
+  ParagraphFrames().Add(new ParagraphFrameBox(pieceTable, paragraphIndex));
+}
+
+void Column::ClearInvalidatedParagraphFramesCore(int32_t from, int32_t to) {
+  ParagraphFrameBoxList* frames = InnerParagraphFrames();
+  if (!frames) return;
+  for (int32_t i = frames->Count() - 1; i >= 0; --i) {
+    const int32_t index = frames->Items(i)->ParagraphIndex();
+    if (index >= from && index <= to) frames->Delete(i);
+  }
+}
+
+FormatterPosition Column::GetFirstFormatterPosition() const {
+  return IsEmpty() ? FormatterPosition::MaxValue() : Rows().First()->GetFirstFormatterPosition();
+}
+FormatterPosition Column::GetLastFormatterPosition() const {
+  return IsEmpty() ? FormatterPosition::MaxValue() : Rows().Last()->GetLastFormatterPosition();
+}
+DocumentModelPosition Column::GetFirstPosition(CustomPieceTable* pieceTable) const {
+  return IsEmpty() ? DocumentModelPosition::MaxValue()
+                   : Rows().First()->GetFirstPosition(pieceTable);
+}
+DocumentModelPosition Column::GetLastPosition(CustomPieceTable* pieceTable) const {
+  return IsEmpty() ? DocumentModelPosition::MaxValue() : Rows().Last()->GetLastPosition(pieceTable);
+}
+
+void Column::MoveVertically(int32_t deltaY) {
+  OffsetVertically(Bounds, deltaY);
+  rows_->MoveVertically(deltaY);
+  if (ParagraphFrameBoxList* frames = InnerParagraphFrames())
+    for (ParagraphFrameBox* frame : *frames) frame->MoveVertically(deltaY);
+}
+
+// Rows.
+
+std::unique_ptr<SimpleRowExtendedBoxes> Row::CreateExtendedBoxes() {
+  return std::make_unique<RowExtendedBoxes>();
+}
+
+namespace {
+template <typename List>
+List& MadeList(std::unique_ptr<List>& list) {
+  if (!list) list = std::make_unique<List>();
+  return *list;
+}
+}  // namespace
+
+VisitableDocumentIntervalBoxCollection& Row::BookmarkBoxes() {
+  return MadeList(ExtendedBoxes().BookmarkBoxes);
+}
+VisitableDocumentIntervalBoxCollection* Row::InnerBookmarkBoxes() const {
+  return InnerExtendedBoxes() ? InnerExtendedBoxes()->BookmarkBoxes.get() : nullptr;
+}
+VisitableDocumentIntervalBoxCollection& Row::CommentBoxes() {
+  return MadeList(ExtendedBoxes().CommentBoxes);
+}
+VisitableDocumentIntervalBoxCollection& Row::RangePermissionBoxes() {
+  return MadeList(ExtendedBoxes().RangePermissionBoxes);
+}
+VisitableDocumentIntervalBoxCollection* Row::InnerRangePermissionBoxes() const {
+  return InnerExtendedBoxes() ? InnerExtendedBoxes()->RangePermissionBoxes.get() : nullptr;
+}
+HighlightAreaCollection& Row::CommentHighlightAreas() {
+  return MadeList(ExtendedBoxes().CommentHighlightAreas);
+}
+HighlightAreaCollection* Row::InnerCommentHighlightAreas() const {
+  return InnerExtendedBoxes() ? InnerExtendedBoxes()->CommentHighlightAreas.get() : nullptr;
+}
+HighlightAreaCollection& Row::FieldHighlightAreas() {
+  return MadeList(ExtendedBoxes().FieldHighlightAreas);
+}
+HighlightAreaCollection* Row::InnerFieldHighlightAreas() const {
+  return InnerExtendedBoxes() ? InnerExtendedBoxes()->FieldHighlightAreas.get() : nullptr;
+}
+HighlightAreaCollection& Row::RangePermissionHighlightAreas() {
+  return MadeList(ExtendedBoxes().RangePermissionHighlightAreas);
+}
+HighlightAreaCollection* Row::InnerRangePermissionHighlightAreas() const {
+  return InnerExtendedBoxes() ? InnerExtendedBoxes()->RangePermissionHighlightAreas.get() : nullptr;
+}
+CustomMarkBoxCollection& Row::CustomMarkBoxes() {
+  return MadeList(ExtendedBoxes().CustomMarkBoxes);
+}
+
+void Row::ClearBookmarkBoxes() {
+  if (RowExtendedBoxes* boxes = InnerExtendedBoxes()) boxes->BookmarkBoxes.reset();
+}
+void Row::ClearRangePermissionBoxes() {
+  if (RowExtendedBoxes* boxes = InnerExtendedBoxes()) boxes->RangePermissionBoxes.reset();
+}
+void Row::ClearCommentBoxes() {
+  if (RowExtendedBoxes* boxes = InnerExtendedBoxes()) boxes->CommentBoxes.reset();
+}
+void Row::ClearCommentHighlightAreas() {
+  if (RowExtendedBoxes* boxes = InnerExtendedBoxes()) boxes->CommentHighlightAreas.reset();
+}
+void Row::ClearFieldHighlightAreas() {
+  if (RowExtendedBoxes* boxes = InnerExtendedBoxes()) boxes->FieldHighlightAreas.reset();
+}
+void Row::ClearRangePermissionHighlightAreas() {
+  if (RowExtendedBoxes* boxes = InnerExtendedBoxes()) boxes->RangePermissionHighlightAreas.reset();
+}
+void Row::ClearCustomMarkBoxes() {
+  if (RowExtendedBoxes* boxes = InnerExtendedBoxes()) boxes->CustomMarkBoxes.reset();
+}
+
+void Row::MoveVertically(int32_t deltaY) {
+  SimpleRow::MoveVertically(deltaY);
+  if (HighlightAreaCollection* areas = InnerHighlightAreas()) areas->MoveVertically(deltaY);
+  if (HighlightAreaCollection* areas = InnerFieldHighlightAreas()) areas->MoveVertically(deltaY);
+  if (HighlightAreaCollection* areas = InnerRangePermissionHighlightAreas())
+    areas->MoveVertically(deltaY);
+  if (numberingListBox_) numberingListBox_->MoveVertically(deltaY);
+}
+
+// Pages.
+
+Page::Page(Page* pageNumberSource)
+    : areas_(std::make_unique<PageAreaCollection>()), pageNumberSource_(pageNumberSource) {}
+
+Page::~Page() = default;
+
+RunBase* Page::GetRun(CustomPieceTable*) const {
+  throw core::Exception(u"Internal error!");
+}
+core::String Page::GetText(CustomPieceTable*) const {
+  throw core::Exception(u"Internal error!");
+}
+
+FloatingObjectBoxList& Page::FloatingObjects() {
+  return MadeList(floatingObjects_);
+}
+FloatingObjectBoxList& Page::ForegroundFloatingObjects() {
+  return MadeList(foreground_);
+}
+FloatingObjectBoxList& Page::BackgroundFloatingObjects() {
+  return MadeList(background_);
+}
+ParagraphFrameBoxList& Page::ParagraphFrames() {
+  return MadeList(paragraphFrames_);
+}
+FootNotePageAreaList& Page::FootNotes() {
+  return MadeList(footNotes_);
+}
+
+std::unique_ptr<FloatingObjectBoxList> Page::GetNonBackgroundFloatingObjects() {
+  auto result = std::make_unique<FloatingObjectBoxList>();
+  if (floatingObjects_)
+    for (FloatingObjectBox* box : *floatingObjects_) result->Add(box);
+  for (FloatingObjectBox* box : ForegroundFloatingObjects()) result->Add(box);
+  return result;
+}
+
+namespace {
+int32_t ZOrderOf(const FloatingObjectBox* box) {
+  return box->AnchorRun ? box->AnchorRun->GetFloatingObjectProperties().ZOrder() : 0;
+}
+
+// Sorts a box list by a key, holding references while it does.
+template <typename T, typename Key>
+std::unique_ptr<BoxListOf<T>> SortedCopy(const BoxListOf<T>& list, Key key, bool owns) {
+  std::vector<T*> items = list.Vector();
+  std::stable_sort(items.begin(), items.end(), [&](T* a, T* b) { return key(a) < key(b); });
+  auto result = std::make_unique<BoxListOf<T>>(owns);
+  for (T* item : items) result->Add(item);
+  return result;
+}
+}  // namespace
+
+std::unique_ptr<FloatingObjectBoxList> Page::GetSortedNonBackgroundFloatingObjects() {
+  return SortedCopy(*GetNonBackgroundFloatingObjects(), ZOrderOf, true);
+}
+
+std::unique_ptr<ParagraphFrameBoxList> Page::GetParagraphFrames() const {
+  auto result = std::make_unique<ParagraphFrameBoxList>(false);
+  if (paragraphFrames_)
+    for (ParagraphFrameBox* box : *paragraphFrames_) result->Add(box);
+  return result;
+}
+
+std::unique_ptr<ParagraphFrameBoxList> Page::GetSortedParagraphFrames() const {
+  return SortedCopy(
+      *GetParagraphFrames(), [](const ParagraphFrameBox* box) { return box->ParagraphIndex(); },
+      false);
+}
+
+FloatingObjectBox* Page::FindFloatingObject(const FloatingObjectAnchorRun* run) const {
+  for (const auto* list : {floatingObjects_.get(), foreground_.get(), background_.get()}) {
+    if (!list) continue;
+    for (FloatingObjectBox* box : *list)
+      if (box->AnchorRun == run) return box;
+  }
+  return nullptr;
+}
+
+PageArea* Page::GetActiveFirstArea(const CustomPieceTable* pieceTable) const {
+  if (header_ && header_->PieceTable() == pieceTable) return header_.Get();
+  if (footer_ && footer_->PieceTable() == pieceTable) return footer_.Get();
+  for (PageArea* area : *areas_)
+    if (area->PieceTable() == pieceTable) return area;
+  return nullptr;
+}
+
+PageArea* Page::GetActiveLastArea(const CustomPieceTable* pieceTable) const {
+  if (header_ && header_->PieceTable() == pieceTable) return header_.Get();
+  if (footer_ && footer_->PieceTable() == pieceTable) return footer_.Get();
+  for (int32_t i = areas_->Count() - 1; i >= 0; --i)
+    if (areas_->Items(i)->PieceTable() == pieceTable) return areas_->Items(i);
+  return nullptr;
+}
+
+Column* Page::GetLastColumn() const {
+  return areas_->Empty() ? nullptr : areas_->Last()->Columns().Last();
+}
+
+bool Page::IsEmpty() const {
+  return areas_->Empty() || areas_->First()->IsEmpty();
+}
+
+void Page::ClearFloatingObjects() {
+  floatingObjects_.reset();
+  foreground_.reset();
+  background_.reset();
+}
+
+void Page::ClearParagraphFrames() {
+  paragraphFrames_.reset();
+}
+
+void Page::ClearInvalidatedContent(int32_t runIndex, const CustomPieceTable* pieceTable) {
+  for (FloatingObjectBoxList* list :
+       {floatingObjects_.get(), foreground_.get(), background_.get()}) {
+    if (!list) continue;
+    for (int32_t i = list->Count() - 1; i >= 0; --i) {
+      const FloatingObjectBox* box = list->Items(i);
+      const CustomPieceTable* story = box->AnchorRun ? box->AnchorRun->PieceTable() : nullptr;
+      if ((!pieceTable || story == pieceTable) && box->StartPos().RunIndex >= runIndex)
+        list->Delete(i);
+    }
+  }
+  if (paragraphFrames_)
+    for (int32_t i = paragraphFrames_->Count() - 1; i >= 0; --i) {
+      const ParagraphFrameBox* box = paragraphFrames_->Items(i);
+      if ((!pieceTable || box->PieceTable() == pieceTable) && box->StartPos().RunIndex >= runIndex)
+        paragraphFrames_->Delete(i);
+    }
+  if (footNotes_)
+    for (int32_t i = footNotes_->Count() - 1; i >= 0; --i)
+      if (footNotes_->Items(i)->ReferenceRunIndex() >= runIndex) footNotes_->Delete(i);
+}
+
+FormatterPosition Page::GetFirstFormatterPosition() const {
+  return IsEmpty() ? FormatterPosition::MaxValue() : areas_->First()->GetFirstFormatterPosition();
+}
+FormatterPosition Page::GetLastFormatterPosition() const {
+  return IsEmpty() ? FormatterPosition::MaxValue() : areas_->Last()->GetLastFormatterPosition();
+}
+
+DocumentModelPosition Page::GetFirstPosition(CustomPieceTable* pieceTable) const {
+  PageArea* area = IsEmpty() ? nullptr : GetActiveFirstArea(pieceTable);
+  return area ? area->GetFirstPosition(pieceTable) : DocumentModelPosition::MaxValue();
+}
+
+DocumentModelPosition Page::GetLastPosition(CustomPieceTable* pieceTable) const {
+  if (IsEmpty()) return DocumentModelPosition::MaxValue();
+  PageArea* area = GetActiveLastArea(pieceTable);
+  return area ? area->GetLastPosition(pieceTable) : DocumentModelPosition::Null();
+}
+
+void Page::MoveVertically(int32_t deltaY) {
+  OffsetVertically(Bounds, deltaY);
+  areas_->MoveVertically(deltaY);
+  if (header_) header_->MoveVertically(deltaY);
+  if (footer_) footer_->MoveVertically(deltaY);
+  OffsetVertically(ClientBounds, deltaY);
+}
+
+// Counters.
+
+size_t Counter::Search(int32_t logPosition, bool& found) const {
+  const auto it =
+      std::lower_bound(items_.begin(), items_.end(), logPosition,
+                       [](const Item& item, int32_t p) { return item.LogPosition < p; });
+  found = it != items_.end() && it->LogPosition == logPosition;
+  return static_cast<size_t>(it - items_.begin());
+}
+
+int32_t Counter::Increment(int32_t logPosition) {
+  bool found = false;
+  const size_t index = Search(logPosition, found);
+  if (found) return items_[index].Value;
+  items_.push_back({logPosition, lastValue_});
+  return lastValue_++;
+}
+
+void Counter::ResetFrom(int32_t logPosition) {
+  bool found = false;
+  const size_t index = Search(logPosition, found);
+  if (index >= items_.size()) return;
+  items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index), items_.end());
+  lastValue_ = items_.empty() ? 1 : items_.back().Value + 1;
+}
+
+void Counter::Reset() {
+  items_.clear();
+  lastValue_ = 1;
+}
+
+Counter& Counters::RegisterCounter(const core::String& id) {
+  auto [slot, inserted] = counters_.try_emplace(id);
+  if (!inserted)
+    throw core::ArgumentException(u"The counter \"" + id + u"\" is already registered");
+  slot->second = std::make_unique<Counter>();
+  return *slot->second;
+}
+
+Counter& Counters::GetCounter(const core::String& id) {
+  const auto found = counters_.find(id);
+  if (found == counters_.end()) throw core::ArgumentException(u"No counter \"" + id + u"\"");
+  return *found->second;
+}
+
+void Counters::Reset() {
+  for (auto& [id, counter] : counters_) counter->Reset();
+}
+
+void Counters::ResetFrom(int32_t logPosition) {
+  for (auto& [id, counter] : counters_) counter->ResetFrom(logPosition);
+}
+
+// Exact comparisons.
+
+int ExactPageComparable::ExactColumnAndLogPositionCompare(const Column& column) const {
+  const int32_t first = column.GetFirstPosition(pieceTable_).LogPosition;
+  if (logPosition_ < first) return 1;
+  if (logPosition_ == first) return 0;
+  // Table view infos refine this inside tables; without them the column's rows decide.
+  return column.GetLastPosition(pieceTable_).LogPosition < logPosition_ ? -1 : 0;
+}
+
+int ExactPageComparable::ExactPageAreaAndLogPositionCompare(const PageArea& area) const {
+  const int32_t first = area.GetFirstPosition(pieceTable_).LogPosition;
+  if (logPosition_ < first) return 1;
+  if (logPosition_ == first) return 0;
+  const ColumnCollection& columns = area.Columns();
+  if (columns.Empty()) return -1;
+  const int firstColumn = ExactColumnAndLogPositionCompare(*columns.First());
+  if (columns.Count() == 1 || firstColumn >= 0) return firstColumn;
+  return ExactColumnAndLogPositionCompare(*columns.Last()) < 0 ? -1 : 0;
+}
+
+int ExactPageComparable::ExactPageAndLogPositionCompare(const Page& page) const {
+  const int32_t first = page.GetFirstPosition(pieceTable_).LogPosition;
+  if (logPosition_ < first) return 1;
+  if (logPosition_ == first) return 0;
+  const PageArea* firstArea = page.GetActiveFirstArea(pieceTable_);
+  const PageArea* lastArea = page.GetActiveLastArea(pieceTable_);
+  if (!firstArea) return -1;
+  const int result = ExactPageAreaAndLogPositionCompare(*firstArea);
+  if (firstArea == lastArea || result >= 0) return result;
+  return ExactPageAreaAndLogPositionCompare(*lastArea) < 0 ? -1 : 0;
+}
+
+// Comment padding.
+
+CommentPadding CommentPadding::GetDefaultCommentPadding(
+    const DocumentLayoutUnitConverter& converter) {
+  const auto units = [&](int32_t documents) { return converter.DocumentsToLayoutUnits(documents); };
+  CommentPadding padding;
+  padding.CommentLeft = units(112);
+  padding.CommentRight = units(37);
+  padding.ContentLeft = units(20);
+  padding.ContentRight = units(20);
+  padding.ContentTop = units(10);
+  padding.ContentBottom = units(10);
+  padding.DistanceBetweenComments = units(6);
+  padding.MoreButtonOffsetX = 0;
+  padding.MoreButtonOffsetY = 0;
+  padding.MoreButtonAlignment = MoreButtonHorizontalAlignment::Right;
+  padding.MoreButtonSize = {converter.PixelsToLayoutUnits(23, 96),
+                            converter.PixelsToLayoutUnits(14, 96)};
+  return padding;
+}
+
+// The document layout.
+
+DocumentLayout::DocumentLayout(CustomDocumentModel* documentModel,
+                               std::shared_ptr<IBoxMeasurerProvider> measurerProvider)
+    : documentModel_(documentModel), measurerProvider_(std::move(measurerProvider)) {
+  counters_.RegisterCounter(kFootNotesCounterId);
+  counters_.RegisterCounter(kEndNotesCounterId);
+}
+
+DocumentLayout::~DocumentLayout() = default;
+
+const DocumentLayoutUnitConverter* DocumentLayout::UnitConverter() const {
+  return documentModel_ ? documentModel_->LayoutUnitConverter() : nullptr;
+}
+
+BoxMeasurer* DocumentLayout::Measurer() const {
+  return measurerProvider_ ? measurerProvider_->GetMeasurer() : nullptr;
+}
+
+std::unique_ptr<DocumentLayoutPosition> DocumentLayout::CreateLayoutPosition(
+    CustomPieceTable* pieceTable, int32_t logPosition, int32_t /*preferredPageIndex*/) {
+  return std::make_unique<DocumentLayoutPosition>(this, pieceTable, logPosition);
+}
+
+std::unique_ptr<DetailRow> DocumentLayout::CreateDetailRow(Row&, const DetailRowFiller& fill) {
+  if (!OnBeforeCreateDetailRow.Empty()) OnBeforeCreateDetailRow.Invoke(this);
+  auto detailRow = std::make_unique<DetailRow>();
+  try {
+    fill(*detailRow);
+  } catch (...) {
+    if (!OnAfterCreateDetailRow.Empty()) OnAfterCreateDetailRow.Invoke(this);
+    throw;
+  }
+  if (!OnAfterCreateDetailRow.Empty()) OnAfterCreateDetailRow.Invoke(this);
+  return detailRow;
+}
+
+std::unique_ptr<DetailRow> DocumentLayout::CreateDetailRowForBox(Row& row, Box&,
+                                                                 const DetailRowFiller& fill,
+                                                                 bool suppressSuspendFormatting) {
+  if (!suppressSuspendFormatting) return CreateDetailRow(row, fill);
+  auto detailRow = std::make_unique<DetailRow>();
+  fill(*detailRow);
+  return detailRow;
+}
+
+int32_t DocumentLayout::GetPageOrdinal(CustomPieceTable* pieceTable, int32_t logPosition) {
+  const std::unique_ptr<DocumentLayoutPosition> position =
+      CreateLayoutPosition(pieceTable, logPosition, -1);
+  if (!position->Update(pages_, DocumentLayoutDetailsLevel::Page)) return -1;
+  return position->Page->PageOrdinal;
+}
+
+}  // namespace qv::wp
