@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "wordprocessor/model/tests/layout_box_fixtures.h"
 #include "wordprocessor/model/floating/floating_object_formatting.h"
 #include "wordprocessor/model/floating/z_order_manager.h"
 #include "wordprocessor/model/options/document_options.h"
 #include "wordprocessor/model/story/bookmark_boxes.h"
 #include "wordprocessor/model/tests/full_model_fixtures.h"
+#include "wordprocessor/model/tests/layout_box_fixtures.h"
 
 namespace {
 

@@ -191,6 +191,12 @@ TEST_F(CharacterFormatterFixture, WordsSpacesDashesAndBreaksBecomeBoxesOfTheirKi
   EXPECT_EQ(boxes.GetItem(3)->Bounds.Width(), font.PilcrowSignWidth());
   EXPECT_TRUE(boxes.IsValid());
   EXPECT_EQ(boxes.ParagraphStartRunIndex(), 0);
+  // The story drops the boxes of paragraphs it resets; a valid cache is kept otherwise.
+  const Box* first = boxes.GetItem(0);
+  ParagraphCharacterFormatter::FormatParagraph(*story->Paragraphs().GetItem(0), measurer);
+  EXPECT_EQ(boxes.GetItem(0), first);
+  story->ResetParagraphs(0, 0);
+  EXPECT_FALSE(boxes.IsValid());
 }
 
 TEST_F(CharacterFormatterFixture, LongWordsRunsAndSpecialRunsAreCutWhereTheyMust) {

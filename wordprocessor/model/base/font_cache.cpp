@@ -3,6 +3,7 @@
 #include "wordprocessor/model/base/font_cache.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <thread>
@@ -96,6 +97,7 @@ class FontModule {
   // Lists every installed outline family and makes each one's character set; holds the font
   // lock for its whole run.
   void RunLoader() {
+    const auto started = std::chrono::steady_clock::now();
     {
       std::lock_guard lock(lock_);
       std::vector<std::pair<core::String, std::shared_ptr<const fonts::FontFace>>> faces;
@@ -124,10 +126,19 @@ class FontModule {
       }
     }
     std::lock_guard lock(stateMutex_);
+    loaderSeconds_ =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     loaderDone_ = true;
     loaderDoneChanged_.notify_all();
   }
 
+ public:
+  double LoaderSeconds() {
+    std::lock_guard lock(stateMutex_);
+    return loaderDone_ ? loaderSeconds_ : 0;
+  }
+
+ private:
   static bool IsSymbolFace(const fonts::FontFace& face) {
     fonts::Os2Table os2;
     return fonts::ReadOs2Table(face.GetTable(fonts::kOs2Tag), os2) && os2.Version >= 1 &&
@@ -145,6 +156,7 @@ class FontModule {
   std::thread loader_;
   bool loaderStarted_ = false;
   bool loaderDone_ = false;
+  double loaderSeconds_ = 0;
   std::atomic<bool> terminate_{false};
 };
 
@@ -206,6 +218,10 @@ bool FontCache::IsInstalledTrueTypeFamily(const core::String& upperCasedName) {
 
 void FontCache::CheckInitialize() {
   FontModule::Instance().WaitForLoader();
+}
+
+double FontCache::LoaderRunSeconds() {
+  return FontModule::Instance().LoaderSeconds();
 }
 
 std::vector<std::pair<core::String, const TrueTypeFontInfo*>>

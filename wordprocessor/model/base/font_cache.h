@@ -76,6 +76,8 @@ class FontCache {
   static void CheckInitialize();
   // Whether the upper-cased name is an installed family (or a Windows name bound to one).
   static bool IsInstalledTrueTypeFamily(const core::String& upperCasedName);
+  // How long the loader's last run took, in seconds (0 while it runs).
+  static double LoaderRunSeconds();
   // Face names are compared and keyed upper-cased.
   static core::String UpperCaseFaceName(core::StringView name);
 

@@ -1,5 +1,6 @@
 // The full model's story.
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/base/layout_boxes.h"
 
 #include <algorithm>
 
@@ -175,6 +176,8 @@ void PieceTable::FixParagraphFramesInTablesCore() {
 void PieceTable::ResetParagraphs(int32_t from, int32_t to) {
   from = std::max(from, 0);
   to = std::min(to, Paragraphs().Count() - 1);
+  // The layout measures these paragraphs again.
+  for (int32_t i = from; i <= to; ++i) Paragraphs().GetItem(i)->BoxCollection().InvalidateBoxes();
   tableCellsManager_->ResetCachedTableLayoutInfo(from, to);
   calculatorCache_->Clear();
 }
@@ -237,7 +240,8 @@ std::unique_ptr<ObjectInserter> PieceTable::CreateTextInserter() {
 
 FootNoteRun* PieceTable::InsertFootNoteRun(int32_t paragraphIndex, int32_t logPosition,
                                            int32_t noteIndex) {
-  footNoteRunInserter_->SetFieldResultFormatting(std::make_unique<FootNoteNumberResultFormatting>());
+  footNoteRunInserter_->SetFieldResultFormatting(
+      std::make_unique<FootNoteNumberResultFormatting>());
   footNoteRunInserter_->SetNoteIndex(noteIndex);
   const int32_t runIndex =
       piece_table_impl::InsertLayoutRun(*this, *footNoteRunInserter_, paragraphIndex, logPosition);
@@ -257,14 +261,13 @@ LayoutDependentTextRun* PieceTable::InsertLayoutDependentTextRun(
     int32_t paragraphIndex, int32_t logPosition,
     std::unique_ptr<FieldResultFormatting> formatting) {
   layoutDependentTextInserter_->SetFieldResultFormatting(std::move(formatting));
-  const int32_t runIndex = piece_table_impl::InsertLayoutRun(
-      *this, *layoutDependentTextInserter_, paragraphIndex, logPosition);
+  const int32_t runIndex = piece_table_impl::InsertLayoutRun(*this, *layoutDependentTextInserter_,
+                                                             paragraphIndex, logPosition);
   return static_cast<LayoutDependentTextRun*>(Runs().GetItem(runIndex));
 }
 
-int32_t PieceTable::InsertInsertFieldSymbolResultCore(int32_t paragraphIndex,
-                                                      int32_t logPosition, bool forceVisible,
-                                                      char16_t symbol) {
+int32_t PieceTable::InsertInsertFieldSymbolResultCore(int32_t paragraphIndex, int32_t logPosition,
+                                                      bool forceVisible, char16_t symbol) {
   TextBuffer().Append(symbol);
   FieldSymbolResultInserter inserter(this);
   return InsertObjectCore(inserter, paragraphIndex, forceVisible, logPosition);
