@@ -102,14 +102,14 @@ int32_t FloatingObjectLayoutModifier::GetAnchorLogPosition(core::Point physicalP
   if (IsPageContainsLogPosition(page, pieceTable, anchor) && anchor <= first.LogPosition)
     return anchor;
   if (page.PageIndex <= 0 || !pieceTable->IsMain()) return 0;
-  const PageCollection& pages = view->DocumentLayout().Pages();
+  const PageCollection& pages = view->DocumentLayout().Pages;
   return pages.Items(page.PageIndex - 1)->GetLastPosition(pieceTable).LogPosition + 1;
 }
 
 bool FloatingObjectLayoutModifier::IsPageContainsLogPosition(const Page& page,
                                                              CustomPieceTable* pieceTable,
                                                              int32_t logPosition) const {
-  const PageCollection& pages = control_->ActiveView()->DocumentLayout().Pages();
+  const PageCollection& pages = control_->ActiveView()->DocumentLayout().Pages;
   if (pages.Empty()) return false;
   int32_t index = BinarySearchItems(pages, [&](const Page& candidate) {
     if (logPosition < candidate.GetFirstPosition(pieceTable).LogPosition) return 1;
@@ -188,7 +188,7 @@ bool FloatingObjectLayoutModifier::FindRowTopOnHitPage(int32_t logPosition, int3
   Page* hitPage = currentHitTestResult_->Page;
   std::unique_ptr<DocumentLayoutPosition> position =
       layout.CreateLayoutPosition(PieceTable(), logPosition, hitPage->PageIndex);
-  if (!position->Update(layout.Pages(), DropLevel::Row) || position->Page != hitPage) return false;
+  if (!position->Update(layout.Pages, DropLevel::Row) || position->Page != hitPage) return false;
   rowTop = position->Row->Bounds.Top;
   return true;
 }

@@ -84,13 +84,13 @@ class FakeDropView : public RichTextView {
     TableCellViewInfo* Cell = nullptr;
   };
   void Lay(PieceTable* story, const std::vector<std::vector<RowRange>>& pages) {
-    layout_.Pages().Clear();
+    layout_.Pages.Clear();
     pageViewInfos_.clear();
     for (const auto& rows : pages) {
       auto* page = new Page();
       page->Bounds = kPageBounds;
       page->ClientBounds = kClientBounds;
-      page->PageIndex = layout_.Pages().Count();
+      page->PageIndex = layout_.Pages.Count();
       page->PageOrdinal = page->PageIndex + 1;
       auto* area = new PageArea(story->ContentType(), nullptr);
       area->Bounds = kClientBounds;
@@ -109,11 +109,11 @@ class FakeDropView : public RichTextView {
       area->Columns().Add(column);
       page->Areas().Add(area);
       pageViewInfos_.push_back(std::make_unique<PageViewInfo>(page));
-      layout_.Pages().Add(page);
+      layout_.Pages.Add(page);
     }
   }
   Row& RowAt(int32_t page, int32_t row) const {
-    return *layout_.Pages().Items(page)->Areas().Items(0)->Columns().Items(0)->Rows().Items(row);
+    return *layout_.Pages.Items(page)->Areas().Items(0)->Columns().Items(0)->Rows().Items(row);
   }
 
   bool HitsSomething = true;
@@ -128,8 +128,8 @@ class FakeDropView : public RichTextView {
   }
   Page* PageAt(core::Point point) const {
     const int32_t index = point.Y / kPageStride;
-    if (point.Y < 0 || index >= layout_.Pages().Count()) return nullptr;
-    return layout_.Pages().Items(index);
+    if (point.Y < 0 || index >= layout_.Pages.Count()) return nullptr;
+    return layout_.Pages.Items(index);
   }
 
   mutable wp::DocumentLayout layout_{nullptr, nullptr};
@@ -495,18 +495,18 @@ TEST(DocumentLayoutPositionTest, FindsThePageAndRowOfAPositionDownToTheLevelAske
     SCOPED_TRACE(c.LogPosition);
     std::unique_ptr<DocumentLayoutPosition> position =
         layout.CreateLayoutPosition(story, c.LogPosition, -1);
-    EXPECT_EQ(position->Update(layout.Pages(), c.Asked), c.Valid);
-    EXPECT_EQ(position->Page, c.Page < 0 ? nullptr : layout.Pages().Items(c.Page));
+    EXPECT_EQ(position->Update(layout.Pages, c.Asked), c.Valid);
+    EXPECT_EQ(position->Page, c.Page < 0 ? nullptr : layout.Pages.Items(c.Page));
     EXPECT_EQ(position->Row, c.Row < 0 ? nullptr : &view.RowAt(c.Page, c.Row));
   }
   // Valid levels are kept: a later update does not search them again.
   std::unique_ptr<DocumentLayoutPosition> position = layout.CreateLayoutPosition(story, 9, -1);
-  ASSERT_TRUE(position->Update(layout.Pages(), L::Row));
+  ASSERT_TRUE(position->Update(layout.Pages, L::Row));
   position->SetLogPosition(1);
-  EXPECT_TRUE(position->Update(layout.Pages(), L::Page));
-  EXPECT_EQ(position->Page, layout.Pages().Items(1));
+  EXPECT_TRUE(position->Update(layout.Pages, L::Page));
+  EXPECT_EQ(position->Page, layout.Pages.Items(1));
   position->Invalidate();
-  EXPECT_TRUE(position->Update(layout.Pages(), L::Row));
+  EXPECT_TRUE(position->Update(layout.Pages, L::Row));
   EXPECT_EQ(position->Row, &view.RowAt(0, 0));
 }
 

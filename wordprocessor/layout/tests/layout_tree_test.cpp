@@ -371,7 +371,7 @@ TEST(LayoutBoxesTest, BoxListsGrowBySmallStepsThenByAQuarterAndCountReferences) 
 
 TEST(LayoutTreeTest, CountersNumberReferencesInPositionOrder) {
   DocumentLayout layout(nullptr, nullptr);
-  EXPECT_EQ(layout.Pages().Count(), 0);
+  EXPECT_EQ(layout.Pages.Count(), 0);
   EXPECT_EQ(layout.FirstVisiblePageIndex, -1);
   EXPECT_EQ(layout.LastVisiblePageIndex, -1);
   EXPECT_EQ(layout.Counters().Count(), 2);
@@ -427,7 +427,7 @@ TEST_F(LayoutStoryFixture, EmptyNodesAnswerTheLargestPositionAndPagesTheirStorie
   }
   DocumentLayout layout(model.get(), nullptr);
   page->PageOrdinal = 7;
-  layout.Pages().Add(page.Get());
+  layout.Pages.Add(page.Get());
   EXPECT_EQ(layout.GetPageOrdinal(story, start), 7);  // before the page: the first page
   EXPECT_EQ(layout.GetPageOrdinal(story, start + 5), 7);
   EXPECT_EQ(layout.GetPageOrdinal(story, start + 8), -1);

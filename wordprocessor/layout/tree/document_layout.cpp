@@ -567,7 +567,7 @@ std::unique_ptr<DetailRow> DocumentLayout::CreateDetailRowForBox(Row& row, Box&,
 int32_t DocumentLayout::GetPageOrdinal(CustomPieceTable* pieceTable, int32_t logPosition) {
   const std::unique_ptr<DocumentLayoutPosition> position =
       CreateLayoutPosition(pieceTable, logPosition, -1);
-  if (!position->Update(pages_, DocumentLayoutDetailsLevel::Page)) return -1;
+  if (!position->Update(Pages, DocumentLayoutDetailsLevel::Page)) return -1;
   return position->Page->PageOrdinal;
 }
 

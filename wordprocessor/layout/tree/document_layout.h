@@ -469,14 +469,15 @@ struct CommentPadding {
 // The pages of a laid-out document (owned) and its note counters.
 class DocumentLayout {
  public:
-  DocumentLayout(CustomDocumentModel* documentModel,
-                 std::shared_ptr<IBoxMeasurerProvider> measurerProvider);
+  // A layout of no model is an empty list of pages (as a server keeps for a model not laid
+  // out).
+  explicit DocumentLayout(CustomDocumentModel* documentModel = nullptr,
+                          std::shared_ptr<IBoxMeasurerProvider> measurerProvider = nullptr);
   DocumentLayout(const DocumentLayout&) = delete;
   DocumentLayout& operator=(const DocumentLayout&) = delete;
   ~DocumentLayout();
 
-  PageCollection& Pages() { return pages_; }
-  const PageCollection& Pages() const { return pages_; }
+  PageCollection Pages;
   wp::Counters& Counters() { return counters_; }
   CustomDocumentModel* DocumentModel() const { return documentModel_; }
   const std::shared_ptr<IBoxMeasurerProvider>& MeasurerProvider() const {
@@ -507,7 +508,6 @@ class DocumentLayout {
  private:
   CustomDocumentModel* documentModel_;
   std::shared_ptr<IBoxMeasurerProvider> measurerProvider_;
-  PageCollection pages_;
   wp::Counters counters_;
 };
 
