@@ -6,6 +6,7 @@
 
 #include "platform/threading/ui_thread.h"
 #include "wordprocessor/model/base/document_settings.h"
+#include "wordprocessor/model/base/hyphenation_service.h"
 #include "wordprocessor/model/base/import_export_helpers.h"
 #include "wordprocessor/model/base/import_export_services.h"
 #include "wordprocessor/model/editing/history_items.h"
@@ -890,6 +891,7 @@ void DocumentModel::AddServices() {
   AddService(std::make_shared<DocumentImportManagerService>());
   AddService(std::make_shared<DocumentExportManagerService>());
   AddService<IFieldCalculatorService>(std::make_shared<FieldCalculatorService>());
+  AddService<IHyphenationService>(std::make_shared<EmptyHyphenationService>());
 }
 
 DocumentImportManagerService* DocumentModel::GetImportManagerService() {

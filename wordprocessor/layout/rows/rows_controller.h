@@ -1,0 +1,256 @@
+// Building the rows of a column: each box the paragraph box formatter accepts is placed at
+// the current horizontal position of the current row; the row's font extents (counted once
+// per run) and the line spacing rule give its height; the column and table controllers say
+// whether it still fits; finished rows go into the column. The controller also owns the
+// paragraph's edges and first-line indent, spacing before and after (contextual spacing),
+// the list number with its separator, tabs and line numbers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/event.h"
+#include "core/geometry.h"
+#include "wordprocessor/layout/pages/column_controller.h"
+#include "wordprocessor/layout/tree/document_layout.h"
+#include "wordprocessor/model/story/row_processing_flags.h"
+
+namespace qv::wp {
+
+class CustomColumnController;
+class CurrentHorizontalPositionController;
+class GdiBoxMeasurer;
+class LineSpacingCalculatorBase;
+class AbstractListLevel;
+class ParagraphBoxFormatter;
+class PieceTable;
+class Section;
+class SimpleParagraph;
+class TablesController;
+class TabsController;
+class TextRunBase;
+class DocumentModelUnitToLayoutUnitConverter;
+struct TabInfo;
+
+enum class CanFitCurrentRowToColumnResult : uint8_t {
+  RowFitted,
+  PlainRowNotFitted,
+  FirstCellRowNotFitted,
+  TextAreasRecreated,
+  RestartDueFloatingObject
+};
+
+class RowsController {
+ public:
+  RowsController(PieceTable& pieceTable, CustomColumnController& columnController,
+                 GdiBoxMeasurer& measurer);
+  virtual ~RowsController();
+  RowsController(const RowsController&) = delete;
+  RowsController& operator=(const RowsController&) = delete;
+
+  PieceTable& GetPieceTable() const { return pieceTable_; }
+  CustomColumnController& ColumnController() const { return *columnController_; }
+  GdiBoxMeasurer& Measurer() const { return measurer_; }
+  Row* CurrentRow() const { return currentRow_.Get(); }
+  Column* CurrentColumn() const { return currentColumn_; }
+  SimpleParagraph* Paragraph() const { return paragraph_; }
+  wp::TablesController& TablesController() const { return *tablesController_; }
+  wp::TabsController& TabsController() const { return *tabsController_; }
+  CurrentHorizontalPositionController& HorizontalPositionController() const {
+    return *horizontalPositionController_;
+  }
+  LineSpacingCalculatorBase& LineSpacingCalculator() const { return *lineSpacingCalculator_; }
+  bool SupportsColumnAndPageBreaks() const { return supportsColumnAndPageBreaks_; }
+  void SetSupportsColumnAndPageBreaks(bool value) { supportsColumnAndPageBreaks_ = value; }
+  bool ForceFormattingComplete() const { return forceFormattingComplete_; }
+  bool SuppressHorizontalOverfull() const { return suppressHorizontalOverfull_; }
+  void SetSuppressHorizontalOverfull(bool value) { suppressHorizontalOverfull_ = value; }
+  int32_t ParagraphLeft() const { return paragraphLeft_; }
+  int32_t ParagraphRight() const { return paragraphRight_; }
+  int32_t CurrentRowIndent() const { return currentRowIndent_; }
+  int32_t MaxAscentAndFree() const { return maxAscentAndFree_; }
+  int32_t MaxDescent() const { return maxDescent_; }
+  int32_t LineNumber() const { return lineNumber_; }
+  int32_t CurrentHorizontalPosition() const;
+  // Every column made current since the last Reset.
+  const BoxListOf<Column>& Columns() const { return columns_; }
+
+  // Section level.
+  void Reset(Section* section);
+  void BeginSectionFormatting(Section* section);
+  void ApplySectionLineNumbering(Section* section);
+  void EndSection(ParagraphBoxFormatter& formatter);
+
+  // Paragraph level.
+  void BeginParagraph(SimpleParagraph& paragraph, bool beginFromParagraphStart,
+                      bool paragraphFrameStarted);
+  void EndParagraph();
+  void OnDeferredBeginParagraph();
+  void ObtainRowIndents();
+  void RecalcRowBounds();
+  void ResetSpacingBefore();
+  void PrepareCurrentRowBounds(SimpleParagraph& paragraph, bool beginFromParagraphStart);
+  void ApplyCurrentColumnBounds(const core::Rect& bounds);
+  // A page break before the paragraph: the current column ends at the current row's top.
+  void AddPageBreakBeforeRow();
+  void OnPageBreakBeforeParagraph() { columnController_->ResetToFirstColumn(); }
+
+  // Row level.
+  void EndRow(ParagraphBoxFormatter& formatter);
+  void CreateNewCurrentRow(Row* previous);
+  void InitCurrentRow(bool keepTextAreas);
+  void ClearRow(bool keepTextAreas);
+  void MoveRowToNextColumn();
+  void MoveRowToNextPage();
+  CompleteFormattingResult CompleteCurrentColumnFormatting();
+  bool CurrentColumnHasRows() const;
+  Row* IncreaseLastRowHeight(int32_t delta);
+  void OffsetCurrentRow(int32_t offset);
+  bool HaveAvailableSpaceInRow() const;
+  bool IsPositionOutsideRightParagraphBound(int32_t position) const {
+    return position > paragraphRight_;
+  }
+
+  // Boxes.
+  Box* AddBox(BoxClass boxClass, BoxInfo& boxInfo);
+  Box* GetBox(BoxClass boxClass, BoxInfo& boxInfo);
+  Box* AddTabBox(const TabInfo& tab, BoxInfo& boxInfo);
+  void AddSingleDecimalTabInTable();
+  void AddNumberingListBox(Box& box, AbstractListLevel* level, ParagraphBoxFormatter& formatter);
+  void AddSectionBreakBoxToPrevRow(BoxClass boxClass, BoxInfo& boxInfo);
+  void StartNewWord();
+  void RemoveLastTextBoxes();
+  bool TryToRemoveLastTabBox();
+  void ExpandLastTab();
+  TabInfo GetNextTab();
+
+  // Heights and fitting.
+  void UpdateCurrentRowHeight(const BoxInfo& boxInfo);
+  void UpdateMaxAscentAndDescent(const BoxInfo& boxInfo);
+  void UpdateCurrentRowHeightFromInlineObjectRun(TextRunBase& run, Box& box);
+  int32_t CalcNewCurrentRowHeight(const BoxInfo& newBoxInfo) const;
+  CanFitCurrentRowToColumnResult CanFitCurrentRowToColumn(const BoxInfo& newBoxInfo);
+  CanFitCurrentRowToColumnResult CanFitCurrentRowToColumn();
+  CanFitCurrentRowToColumnResult CanFitCurrentRowToColumnCore(int32_t newRowHeight) const;
+  bool CanFitBoxToCurrentRow(core::Size boxSize) const;
+  bool CanFitNumberingListBoxToCurrentRow(core::Size boxSize) const;
+  int32_t GetMaxBoxWidth() const;
+  void RestoreRowHeightFromLastBox();
+
+  // Line numbers.
+  void AssignCurrentRowLineNumber();
+  // The line number boxes of the column's rows, left of the column by the section's
+  // distance (a quarter inch when it is 0), into the area's list.
+  void CreateLineNumberBoxes(Section& section, PageArea& area, Column& column);
+
+  core::Event<int32_t> BeginNextSectionFormatting;
+  // The bottom a header's or footer's rows may not pass (no limit for other stories): a row
+  // below it ends the header or footer, which is not laid out further. The header and
+  // footer formatter sets it from the section's offsets and the page.
+  int32_t HeaderFooterRowBottomLimit = INT32_MAX;
+  // The limits: half the page below the header offset, the footer offset above the page's
+  // bottom (layout units).
+  static int32_t HeaderRowBottomLimit(const Section& section, int32_t pageHeight,
+                                      const DocumentModelUnitToLayoutUnitConverter& converter);
+  static int32_t FooterRowBottomLimit(const Section& section, int32_t pageBottom,
+                                      const DocumentModelUnitToLayoutUnitConverter& converter);
+  // Where formatting restarts after a floating object changed rows already laid out (the
+  // floating-objects controller sets them).
+  DocumentModelPosition RestartModelPosition = DocumentModelPosition::Null();
+  DocumentModelPosition LastRestartDueToFloatingObjectModelPosition = DocumentModelPosition::Null();
+
+ protected:
+  virtual std::unique_ptr<LineSpacingCalculatorBase> CreateLineSpacingCalculator();
+
+ private:
+  const DocumentModelUnitToLayoutUnitConverter& Converter() const;
+  core::Rect CalcDefaultRowBounds(int32_t y) const;
+  int32_t CalcPrevBottom() const;
+  int32_t GetActualSpacingAfter(int32_t paragraphIndex) const;
+  int32_t ContextualSpacingBefore(const SimpleParagraph& paragraph) const;
+  int32_t ContextualSpacingAfter(const SimpleParagraph& paragraph) const;
+  bool ShouldUseMaxDescent() const;
+  void MoveCurrentRowToNextColumnCore();
+  int32_t GetNumberingListBoxSeparatorWidth(Box& separator, int32_t numberRight);
+  void ApplyRowProcessingFlags(const Box& box);
+  void OnRowFinished();
+
+  PieceTable& pieceTable_;
+  CustomColumnController* columnController_;
+  GdiBoxMeasurer& measurer_;
+  BoxListOf<Column> columns_;
+  Counted<Row> currentRow_;
+  Column* currentColumn_ = nullptr;
+  int32_t defaultRowHeight_ = 0;
+  int32_t currentRowIndent_ = 0;
+  int32_t currentRowIndentAfterFloatingObject_ = 0;
+  int32_t regularRowIndent_ = 0;
+  int32_t paragraphLeft_ = 0;
+  int32_t paragraphRight_ = 0;
+  bool suppressHorizontalOverfull_ = false;
+  std::unique_ptr<wp::TablesController> tablesController_;
+  std::unique_ptr<wp::TabsController> tabsController_;
+  std::unique_ptr<CurrentHorizontalPositionController> horizontalPositionController_;
+  std::unique_ptr<LineSpacingCalculatorBase> lineSpacingCalculator_;
+  SimpleParagraph* paragraph_ = nullptr;
+  int32_t initialLineNumber_ = 1;
+  int32_t lineNumber_ = 1;
+  int32_t lineNumberStep_ = 1;
+  bool supportsColumnAndPageBreaks_ = true;
+  // The snapshot StartNewWord takes and RemoveLastTextBoxes restores.
+  int32_t startWordBoxIndex_ = 0;
+  int32_t heightBeforeWord_ = 0;
+  int32_t maxAscentBeforeWord_ = 0;
+  int32_t maxDescentBeforeWord_ = 0;
+  int32_t maxPictureHeightBeforeWord_ = 0;
+  int32_t runIndexBeforeWord_ = -1;
+  RowProcessingFlags rowProcessingFlagsBeforeWord_;
+  int32_t maxPictureHeight_ = 0;
+  int32_t maxAscentAndFree_ = 0;
+  int32_t maxDescent_ = 0;
+  int32_t currentRunIndex_ = -1;
+  core::Rect currentParagraphNumberingListBounds_;
+  int32_t spacingAfterPrevParagraph_ = 0;
+  bool isSpacingAfterPrevParagraphValid_ = false;
+  bool ignoreParagraphHeight_ = false;
+  bool forceFormattingComplete_ = false;
+};
+
+// Keeps where the next box of the current row goes; the row is one interval from its left
+// to its right (the floating-objects controller divides it into text areas).
+class CurrentHorizontalPositionController {
+ public:
+  CurrentHorizontalPositionController(RowsController& rowsController, int32_t position)
+      : rowsController_(rowsController), currentHorizontalPosition_(position) {}
+  virtual ~CurrentHorizontalPositionController() = default;
+  RowsController& GetRowsController() const { return rowsController_; }
+  int32_t CurrentHorizontalPosition() const { return currentHorizontalPosition_; }
+
+  virtual void IncrementCurrentHorizontalPosition(int32_t delta) {
+    currentHorizontalPosition_ += delta;
+  }
+  virtual void SetCurrentHorizontalPosition(int32_t value) { currentHorizontalPosition_ = value; }
+  virtual void SetCurrentRowInitialHorizontalPosition();
+  virtual void OnCurrentRowHeightChanged(bool /*keepTextAreas*/) {}
+  virtual core::Rect CalculateBoxBounds(const BoxInfo& boxInfo) const {
+    return {currentHorizontalPosition_, 0, currentHorizontalPosition_ + boxInfo.Size.Width,
+            boxInfo.Size.Height};
+  }
+  virtual CanFitCurrentRowToColumnResult CanFitCurrentRowToColumn(int32_t newRowHeight) const;
+  virtual bool CanFitBoxToCurrentRow(core::Size boxSize) const;
+  virtual bool CanFitNumberingListBoxToCurrentRow(core::Size) const { return true; }
+  virtual int32_t GetMaxBoxWidth() const;
+  virtual void SetNumberingListHorizontalPosition(int32_t value) {
+    currentHorizontalPosition_ = value;
+  }
+  virtual void OnCurrentRowFinished() {}
+  virtual int32_t MoveCurrentRowDownToFitTable(int32_t /*tableWidth*/, int32_t tableTop) {
+    return tableTop;
+  }
+
+ private:
+  RowsController& rowsController_;
+  int32_t currentHorizontalPosition_;
+};
+
+}  // namespace qv::wp
