@@ -167,10 +167,11 @@ TEST(LayoutBoxesTest, EveryKindAnswersExportsAndIsHitAsItsKind) {
     EXPECT_EQ(box->IsLineBreak(), kind.LineBreak);
     EXPECT_EQ(box->IsSpaceBox(), kind.Space);
     EXPECT_EQ(box->IsNotWhiteSpaceBox(), kind.NotWhite);
-    if (const auto* mark = dynamic_cast<const CharacterMarkBox*>(box.Get()))
+    if (const auto* mark = dynamic_cast<const CharacterMarkBox*>(box.Get())) {
       EXPECT_EQ(mark->MarkCharacter(), kind.Mark);
-    else if (const auto* single = dynamic_cast<const SingleCharacterMarkBox*>(box.Get()))
+    } else if (const auto* single = dynamic_cast<const SingleCharacterMarkBox*>(box.Get())) {
       EXPECT_EQ(single->MarkCharacter(), kind.Mark);
+    }
     else
       EXPECT_EQ(kind.Mark, 0);
     EXPECT_EQ(box->HasSpaceBox(), kind.Mark == 183);
@@ -185,7 +186,9 @@ TEST(LayoutBoxesTest, EveryKindAnswersExportsAndIsHitAsItsKind) {
     EXPECT_EQ(manager != nullptr, *kind.Hit != 0);
     EXPECT_EQ(visitor.Calls,
               *kind.Hit ? std::vector<std::string>{kind.Hit} : std::vector<std::string>{});
-    if (manager) EXPECT_EQ(box->ReferenceCount(), 2);  // the manager holds one too
+    if (manager) {
+      EXPECT_EQ(box->ReferenceCount(), 2);  // the manager holds one too
+    }
   }
   // A list number has no model position.
   Counted<Box> number(NumberingListBox::Create());

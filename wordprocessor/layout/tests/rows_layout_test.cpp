@@ -387,10 +387,11 @@ TEST_F(RowsLayoutFixture, TabStopsAlignTheirText) {
     LayOut(8000);
     const Box* tab = AllRows()[0]->Boxes()[1];
     ASSERT_TRUE(tab->IsTabSpaceBox());
-    if (startsAtTab)
+    if (startsAtTab) {
       EXPECT_EQ(tab->Bounds.Width(), 0);
-    else
+    } else {
       EXPECT_EQ(TextBoxes(0)[1]->Bounds.Right, 2 * kHalfInch);
+    }
   }
   // A centre stop near the right edge narrows so that the text ends at the edge; a stop
   // beyond the edge is not narrowed.

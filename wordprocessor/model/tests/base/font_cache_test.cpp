@@ -271,9 +271,8 @@ TEST(FontCacheTest, SubstitutionTakesTheCodePageCandidateThenTheNearestPanose) {
   const int32_t distance = FontCharacterSet::CalculatePanoseDistance(*source, *chosen);
   for (const auto& [name, info] : FontCache::CreateSystemTrueTypeFonts()) {
     const FontCharacterSet* other = cache.GetFontCharacterSet(name);
-    if (other->ContainsChar(U'\u65E5'))
-      EXPECT_GE(FontCharacterSet::CalculatePanoseDistance(*source, *other), distance)
-          << core::U8(name);
+    if (!other->ContainsChar(U'\u65E5')) continue;
+    EXPECT_GE(FontCharacterSet::CalculatePanoseDistance(*source, *other), distance) << core::U8(name);
   }
 }
 
