@@ -116,7 +116,13 @@ void Hyphenator::AddExceptionLine(const core::String& line) {
       key.push_back(line[i]);
     }
   }
-  exceptions_[key] = std::move(positions);
+  // A break lies inside the word, once: hyphens at either end or next to each other give
+  // none of their own.
+  const auto length = static_cast<int32_t>(key.size());
+  std::vector<int32_t> breaks;
+  for (const int32_t p : positions)
+    if (p > 1 && p <= length && (breaks.empty() || breaks.back() < p)) breaks.push_back(p);
+  exceptions_[key] = std::move(breaks);
 }
 
 std::vector<int32_t> Hyphenator::Hyphenate(const core::String& word) {

@@ -255,6 +255,8 @@ TEST(HyphenatorTest, PatternsAndExceptionsGiveTheBreaks) {
       {u"b1c", u"", u"abcde", {3}},
       {u"", u"hy-phen-ation", u"hyphenation", {3, 7}},
       {u"", u"hy-phen-ation", u"well-hyphenation", {8, 12}},
+      // Hyphens at an exception's ends or side by side break nowhere of their own.
+      {u"", u"-ab--cd-", u"abcd", {3}},
       {u"l1k\r\nel1l", u"", u"well-known", {}},  // "well" and "known" apart: too short
       {u"1kn", u"", u"xxxxx-xxknown", {9}},      // positions of the run after the dash
       // A longer pattern that starts with a shorter one takes its values (prefix first).
