@@ -132,7 +132,7 @@ struct FormatterBenchDocument {
       }
     }
     text.pop_back();
-    story->InsertText(0, text);
+    story->InsertPlainText(0, text);
   }
   void FormatAll(bool force) {
     for (int32_t i = 0; i < story->Paragraphs().Count(); ++i)

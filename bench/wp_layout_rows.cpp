@@ -91,7 +91,7 @@ struct RowsBenchDocument {
         text += w == words - 1 ? u'\r' : u' ';
       }
     text.pop_back();
-    story->InsertText(0, text);
+    story->InsertPlainText(0, text);
     PrepareBoxes();
   }
   void PrepareBoxes() {
@@ -100,7 +100,7 @@ struct RowsBenchDocument {
   }
   // Lays the story out in a column of the width; the number of rows.
   int64_t LayOut(int32_t width, bool justify = false) {
-    ColumnController columns(qv::core::Rect{0, 0, width, 0x3FFFFFFF});
+    FixedColumnController columns(qv::core::Rect{0, 0, width, 0x3FFFFFFF});
     RowsController rows(*story, columns, measurer);
     rows.Reset(static_cast<Section*>(model->Sections()->Items(0)));
     DocumentFormatter formatter(*story, rows, measurer);
@@ -155,7 +155,7 @@ void BM_RowsOfTabs(benchmark::State& state) {
     text += u'\r';
   }
   text.pop_back();
-  doc.story->InsertText(0, text);
+  doc.story->InsertPlainText(0, text);
   TabFormattingInfo stops;
   const RichTextTabAlignmentType kinds[] = {
       RichTextTabAlignmentType::Left, RichTextTabAlignmentType::Center,

@@ -1,46 +1,78 @@
 // The document formatter's states.
 #include "wordprocessor/layout/formatter/document_formatter.h"
 
+#include "wordprocessor/layout/formatter/document_formatting_controller.h"
 #include "wordprocessor/layout/formatter/paragraph_character_formatter.h"
 #include "wordprocessor/layout/rows/rows_controller.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/visible_text_filter.h"
+#include "wordprocessor/model/tables/table.h"
 
 namespace qv::wp {
 
 using StateType = DocumentFormatterStateType;
 
+DocumentFormatter::DocumentFormatter(DocumentFormattingController& controller)
+    : pieceTable_(controller.GetPieceTable()),
+      controller_(&controller),
+      measurer_(controller.Measurer()),
+      paragraphFormatter_(pieceTable_, &controller.RowsController(), measurer_) {
+  ChangeState(StateType::BeginParagraphFormatting);
+}
+
 DocumentFormatter::DocumentFormatter(PieceTable& pieceTable, RowsController& rowsController,
                                      GdiBoxMeasurer& measurer)
     : pieceTable_(pieceTable),
-      rowsController_(rowsController),
+      controller_(nullptr),
       measurer_(measurer),
       paragraphFormatter_(pieceTable, &rowsController, measurer) {
-  auto* model = dynamic_cast<DocumentModel*>(pieceTable_.DocumentModel());
-  isHeaderFooter_ = !model || model->MainPieceTable() != &pieceTable_;
+  ChangeState(StateType::BeginParagraphFormatting);
 }
 
 DocumentFormatter::~DocumentFormatter() = default;
 
 void DocumentFormatter::ChangeState(StateType state) {
   state_ = state;
+  if (state == StateType::BeginParagraphFormatting ||
+      state == StateType::BeginParagraphFormattingFromTheMiddleOfParagraphAndStartOfRow) {
+    auto* model = dynamic_cast<DocumentModel*>(pieceTable_.DocumentModel());
+    isHeaderFooter_ = !model || model->MainPart() != &pieceTable_;
+    ++ParagraphIndex;
+  }
 }
 
-void DocumentFormatter::Restart(int32_t paragraphIndex) {
-  paragraphIndex_ = paragraphIndex;
-  ChangeState(StateType::BeginParagraphFormatting);
+void DocumentFormatter::ChangeStateContinueFromParagraph(int32_t paragraphIndex) {
+  state_ = StateType::ContinueFromParagraph;
+  nextParagraphIndex_ = paragraphIndex;
+}
+
+void DocumentFormatter::RestartFromTheStartOfRow(const DocumentModelPosition& position,
+                                                 bool keepFloatingObjects, bool forceRestart) {
+  if (controller_)
+    controller_->ResetFromTheStartOfRowAtCurrentPage(position, keepFloatingObjects, forceRestart);
+  Restart(position);
+  ChangeState(StateType::BeginParagraphFormattingFromTheMiddleOfParagraphAndStartOfRow);
+  const SimpleParagraph* paragraph = pieceTable_.Paragraphs().GetItem(position.ParagraphIndex);
+  beginFromParagraphStart_ = position.LogPosition == paragraph->LogPosition();
+  startModelPosition_ = position;
+}
+
+void DocumentFormatter::OnNewMeasurementAndDrawingStrategyChanged() {
+  paragraphFormatter_.OnNewMeasurementAndDrawingStrategyChanged(
+      controller_ ? controller_->Measurer() : measurer_);
 }
 
 FormattingProcessResult DocumentFormatter::FormatNextRow() {
-  while (!FormatStateStep()) {
+  while (FormatStateStep() != StepResult::Finish) {
   }
   FormattingProcessResult result;
   if (state_ == StateType::ContinueFromParagraph) {
     result.Process = FormattingProcess::ContinueFromParagraph;
     result.ParagraphIndex = nextParagraphIndex_;
   } else if (state_ == StateType::Final) {
+    if (controller_) controller_->NotifyDocumentFormattingComplete();
     result.Process = FormattingProcess::Finish;
   }
   return result;
@@ -48,14 +80,14 @@ FormattingProcessResult DocumentFormatter::FormatNextRow() {
 
 int32_t DocumentFormatter::FormatAll() {
   int32_t steps = 0;
-  while (state_ != StateType::Final && !paragraphFormatter_.ForceFormattingComplete) {
-    FormatNextRow();
+  while (!paragraphFormatter_.ForceFormattingComplete) {
     ++steps;
+    if (FormatNextRow().Process == FormattingProcess::Finish) break;
   }
   return steps;
 }
 
-bool DocumentFormatter::FormatStateStep() {
+DocumentFormatter::StepResult DocumentFormatter::FormatStateStep() {
   switch (state_) {
     case StateType::BeginParagraphFormatting:
     case StateType::BeginParagraphFormattingFromTheMiddleOfParagraphAndStartOfRow:
@@ -67,81 +99,117 @@ bool DocumentFormatter::FormatStateStep() {
     case StateType::EndHiddenParagraphFormatting:
       return EndHiddenParagraphFormatting();
     case StateType::ContinueFromParagraph:
-      paragraphIndex_ = nextParagraphIndex_;
+      ParagraphIndex = nextParagraphIndex_ - 1;
       ChangeState(StateType::BeginParagraphFormatting);
-      return false;
+      return StepResult::Continue;
     case StateType::Final:
-      return true;
+      return StepResult::Finish;
   }
-  return true;
+  return StepResult::Finish;
 }
 
 bool DocumentFormatter::PrepareParagraphBoxes(SimpleParagraph& paragraph) {
+  if (state_ == StateType::BeginParagraphFormattingFromTheMiddleOfParagraphAndStartOfRow)
+    return true;
   SimpleParagraphBoxCollection& boxes = paragraph.BoxCollection();
   if (boxes.IsValid() && !isHeaderFooter_) return boxes.Count() > 0;
   ParagraphCharacterFormatter::FormatParagraph(paragraph, measurer_, true);
   return boxes.Count() > 0;
 }
 
-bool DocumentFormatter::BeginParagraphFormatting() {
-  SimpleParagraph& paragraph = *pieceTable_.Paragraphs().GetItem(paragraphIndex_);
+std::unique_ptr<ParagraphBoxIterator> DocumentFormatter::CreateIterator(
+    SimpleParagraph& paragraph) const {
   const VisibleTextFilterBase& filter = *pieceTable_.VisibleTextFilter();
-  if (!PrepareParagraphBoxes(paragraph)) {
-    ChangeState(StateType::EndHiddenParagraphFormatting);
-    return false;
+  auto iterator = std::make_unique<ParagraphBoxIterator>(paragraph, pieceTable_, filter);
+  if (state_ != StateType::BeginParagraphFormattingFromTheMiddleOfParagraphAndStartOfRow)
+    return iterator;
+  int32_t run = startModelPosition_.RunIndex;
+  int32_t offset = startModelPosition_.LogPosition - startModelPosition_.RunStartLogPosition;
+  if (!filter.IsRunVisible(run)) {
+    run = filter.GetNextVisibleRunIndex(run);
+    offset = 0;
   }
-  paragraphFormatter_.BeginParagraphFormatting(
-      std::make_unique<ParagraphBoxIterator>(paragraph, pieceTable_, filter), true, false);
-  ChangeState(StateType::ContinueParagraphFormatting);
-  return false;
+  const SimpleParagraphBoxCollection& boxes = paragraph.BoxCollection();
+  const FormatterPosition target = FormatterPosition::Create(run, offset, 0);
+  int32_t low = 0;
+  int32_t high = boxes.Count() - 1;
+  while (low <= high) {
+    const int32_t mid = low + (high - low) / 2;
+    if (boxes.GetItem(mid)->EndPos() < target)
+      low = mid + 1;
+    else
+      high = mid - 1;
+  }
+  iterator->SetPosition(
+      FormatterPosition::Create(run, offset, std::min(low, std::max(0, boxes.Count() - 1))));
+  return iterator;
 }
 
-bool DocumentFormatter::ContinueParagraphFormatting() {
+DocumentFormatter::StepResult DocumentFormatter::BeginParagraphFormatting() {
+  SimpleParagraph& paragraph = *pieceTable_.Paragraphs().GetItem(ParagraphIndex);
+  const bool fromTheStart =
+      state_ != StateType::BeginParagraphFormattingFromTheMiddleOfParagraphAndStartOfRow ||
+      beginFromParagraphStart_;
+  if (!PrepareParagraphBoxes(paragraph)) {
+    state_ = StateType::EndHiddenParagraphFormatting;
+    return StepResult::Continue;
+  }
+  paragraphFormatter_.BeginParagraphFormatting(CreateIterator(paragraph), fromTheStart, false);
+  state_ = StateType::ContinueParagraphFormatting;
+  return StepResult::Continue;
+}
+
+DocumentFormatter::StepResult DocumentFormatter::ContinueParagraphFormatting() {
   const FormattingProcessResult result = paragraphFormatter_.FormatNextRow();
   switch (result.Process) {
     case FormattingProcess::ContinueFromParagraph:
-      nextParagraphIndex_ = result.ParagraphIndex;
-      ChangeState(StateType::ContinueFromParagraph);
-      return true;
+      ChangeStateContinueFromParagraph(result.ParagraphIndex);
+      return StepResult::Finish;
     case FormattingProcess::Continue:
-      return true;
+      return StepResult::Finish;
     case FormattingProcess::RestartFromTheStartOfRow:
-      // Restarts come from floating objects, which the floating-objects issue places.
-      Restart(result.RestartPosition.ParagraphIndex);
-      return false;
+      RestartFromTheStartOfRow(result.RestartPosition, true, result.ForceRestart);
+      return StepResult::Continue;
     case FormattingProcess::Finish:
-      ChangeState(StateType::EndParagraphFormatting);
-      return false;
+      state_ = StateType::EndParagraphFormatting;
+      return StepResult::Continue;
   }
-  return true;
+  return StepResult::Finish;
 }
 
-bool DocumentFormatter::EndParagraphFormatting() {
+DocumentFormatter::StepResult DocumentFormatter::EndParagraphFormatting() {
   paragraphFormatter_.EndParagraphFormatting();
-  const int32_t count = pieceTable_.Paragraphs().Count();
+  const auto& paragraphs = pieceTable_.Paragraphs();
+  const int32_t count = paragraphs.Count();
   const VisibleTextFilterBase& filter = *pieceTable_.VisibleTextFilter();
-  int32_t index = paragraphIndex_;
-  while (index + 1 < count &&
-         !filter.IsRunVisible(pieceTable_.Paragraphs().GetItem(index)->LastRunIndex()))
+  int32_t index = ParagraphIndex;
+  // The last paragraph ends the search (its mark shows in every story).
+  while (index + 1 < count && !filter.IsRunVisible(paragraphs.GetItem(index)->LastRunIndex()))
     ++index;
-  paragraphIndex_ = index;
-  if (index + 1 >= count) {
-    ChangeState(StateType::Final);
-  } else {
-    ++paragraphIndex_;
-    ChangeState(StateType::BeginParagraphFormatting);
+  while (index + 1 < count) {
+    const CustomTableCell* cell = paragraphs.GetItem(index + 1)->GetCellCore();
+    if (!cell || !cell->IsContinueVerticalMerging()) break;
+    ++index;
   }
-  return true;
+  ParagraphIndex = index;
+  if (index + 1 >= count)
+    state_ = StateType::Final;
+  else
+    ChangeState(StateType::BeginParagraphFormatting);
+  return StepResult::Finish;
 }
 
-bool DocumentFormatter::EndHiddenParagraphFormatting() {
-  if (paragraphIndex_ + 1 < pieceTable_.Paragraphs().Count()) {
-    ++paragraphIndex_;
+DocumentFormatter::StepResult DocumentFormatter::EndHiddenParagraphFormatting() {
+  const SimpleParagraph* paragraph = pieceTable_.Paragraphs().GetItem(ParagraphIndex);
+  if (paragraphFormatter_.HasIterator() &&
+      paragraph->LastRunIndex() + 1 < pieceTable_.Runs().Count())
+    paragraphFormatter_.Iterator().SetPosition(
+        FormatterPosition::Create(paragraph->LastRunIndex() + 1, 0, 0));
+  if (ParagraphIndex + 1 < pieceTable_.Paragraphs().Count())
     ChangeState(StateType::BeginParagraphFormatting);
-  } else {
-    ChangeState(StateType::Final);
-  }
-  return true;
+  else
+    state_ = StateType::Final;
+  return StepResult::Finish;
 }
 
 }  // namespace qv::wp

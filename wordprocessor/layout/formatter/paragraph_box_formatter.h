@@ -125,6 +125,7 @@ class ParagraphBoxFormatter : public IPageNumberSource {
   }
   wp::RowsController& RowsController() const { return *rowsController_; }
   ParagraphBoxIterator& Iterator() const { return *iterator_; }
+  bool HasIterator() const { return iterator_ != nullptr; }
   BoxFormatterStateBase& State() const { return *state_; }
   ParagraphBoxFormatterState StateType() const;
   Row* CurrentRow() const;

@@ -61,7 +61,7 @@ RowsController::RowsController(PieceTable& pieceTable, CustomColumnController& c
     : pieceTable_(pieceTable),
       columnController_(&columnController),
       measurer_(measurer),
-      columns_(false),
+      columns_(true),
       tablesController_(std::make_unique<wp::TablesController>(*this)),
       tabsController_(std::make_unique<wp::TabsController>()),
       horizontalPositionController_(
@@ -93,15 +93,40 @@ void RowsController::ApplySectionLineNumbering(Section* section) {
 }
 
 void RowsController::BeginSectionFormatting(Section* section) {
-  ApplySectionLineNumbering(section);
+  if (section)
+    ApplySectionStart(*section,
+                      columnController_->TopLevelColumnController()->TopLevelColumnsCount());
   spacingAfterPrevParagraph_ = 0;
   isSpacingAfterPrevParagraphValid_ = true;
 }
 
+void RowsController::ApplySectionStart(Section& section, int32_t currentColumnsCount) {
+  const RichTextSectionStartType start = section.GeneralSettings().StartType();
+  const bool newPage = start == RichTextSectionStartType::NextPage ||
+                       start == RichTextSectionStartType::OddPage ||
+                       start == RichTextSectionStartType::EvenPage;
+  const bool newColumns = start == RichTextSectionStartType::Column &&
+                          currentColumnsCount != std::max(1, section.Columns().ColumnCount());
+  if ((newPage || newColumns) && currentColumn_ && currentRow_) EnforceNextRowToStartFromNewPage();
+  const SectionLineNumbering& numbering = section.LineNumbering();
+  if (numbering.NumberingRestartType() != RichTextLineNumberingRestart::Continuous ||
+      !currentRow_) {
+    initialLineNumber_ = std::max(1, numbering.StartingLineNumber());
+    lineNumber_ = initialLineNumber_;
+  }
+  lineNumberStep_ = std::max(1, numbering.Step());
+}
+
+void RowsController::EnforceNextRowToStartFromNewPage() {
+  currentRow_->Bounds = CalcDefaultRowBounds(currentColumn_->Bounds.Bottom);
+}
+
 void RowsController::Reset(Section* section) {
   currentColumn_ = nullptr;
+  currentRow_ = nullptr;
   columns_.Clear();
   columnController_ = columnController_->TopLevelColumnController();
+  ApplySectionLineNumbering(section);
   BeginSectionFormatting(section);
   currentColumn_ = columnController_->GetNextColumn(nullptr, false);
   columns_.Add(currentColumn_);
@@ -650,7 +675,104 @@ void RowsController::RestoreRowHeightFromLastBox() {
   UpdateCurrentRowHeight(info);
 }
 
+// Restarts and clearing.
+
+void RowsController::SaveCurrentInfo() {
+  if (currentColumn_) savedCurrentColumnBounds_ = currentColumn_->Bounds;
+}
+
+void RowsController::CreateNewCurrentRowAfterRestart(Section& section, Column* column) {
+  const SectionLineNumbering& numbering = section.LineNumbering();
+  initialLineNumber_ = std::max(1, numbering.StartingLineNumber());
+  int32_t number = initialLineNumber_;
+  const Row* last = column && !column->Rows().Empty() ? column->Rows().Last() : nullptr;
+  if (!last) {
+    for (int32_t i = columns_.Count() - 1; i >= 0 && !last; --i)
+      if (columns_[i] != column && !columns_[i]->Rows().Empty()) last = columns_[i]->Rows().Last();
+  }
+  if (last) {
+    number = std::abs(last->LineNumber);
+    const int32_t index = paragraph_ ? paragraph_->Index() : 0;
+    const SimpleParagraph* previous =
+        index > 0 ? pieceTable_.Paragraphs().GetItem(index - 1) : nullptr;
+    if (previous && !previous->SuppressLineNumbers() && !previous->IsInCell()) ++number;
+  }
+  lineNumber_ = number;
+  lineNumberStep_ = std::max(1, numbering.Step());
+  Row* row = columnController_->CreateRow();
+  const int32_t top = last ? last->Bounds.Bottom : (column ? column->Bounds.Top : 0);
+  row->Bounds = CalcDefaultRowBounds(top);
+  currentRow_ = row;
+  InitCurrentRow(false);
+}
+
+void RowsController::RestartFormattingFromTheStartOfSection(Section& section, Column* column) {
+  currentColumn_ = column;
+  if (column) ApplyCurrentColumnBounds(column->Bounds);
+  CreateNewCurrentRowAfterRestart(section, column);
+  ApplySectionStart(section, columnController_->TopLevelColumnsCount());
+  SuppressLineNumberingRecalculationForLastPage = true;
+  CompleteCurrentColumnFormatting();
+  MoveRowToNextColumn();
+  SuppressLineNumberingRecalculationForLastPage = false;
+}
+
+void RowsController::RestartFormattingFromTheMiddleOfSection(Section& section, Column* column) {
+  isSpacingAfterPrevParagraphValid_ = false;
+  currentColumn_ = column;
+  if (column) ApplyCurrentColumnBounds(column->Bounds);
+  CreateNewCurrentRowAfterRestart(section, column);
+  horizontalPositionController_ = std::make_unique<CurrentHorizontalPositionController>(
+      *this, horizontalPositionController_->CurrentHorizontalPosition());
+  horizontalPositionController_->SetCurrentRowInitialHorizontalPosition();
+}
+
+void RowsController::RestartFormattingFromTheStartOfRowAtCurrentPage(Section& section,
+                                                                     Column* column) {
+  isSpacingAfterPrevParagraphValid_ = false;
+  currentColumn_ = column ? column : columnController_->GetNextColumn(nullptr, true);
+  if (currentColumn_) ApplyCurrentColumnBounds(currentColumn_->Bounds);
+  CreateNewCurrentRowAfterRestart(section, currentColumn_);
+}
+
+void RowsController::ClearInvalidatedContent(Column& column, FormatterPosition position,
+                                             int32_t paragraphIndex) {
+  column.ClearInvalidatedParagraphFrames(paragraphIndex);
+  RowCollection& rows = column.Rows();
+  int32_t low = 0;
+  int32_t high = rows.Count() - 1;
+  while (low <= high) {
+    const int32_t mid = low + (high - low) / 2;
+    if (rows[mid]->GetFirstFormatterPosition() < position)
+      low = mid + 1;
+    else
+      high = mid - 1;
+  }
+  // The row holding the position goes too.
+  if (low > 0 && !(rows[low - 1]->GetLastFormatterPosition() < position)) --low;
+  if (low < rows.Count()) rows.DeleteFrom(low);
+  paragraph_ = pieceTable_.Paragraphs().GetItem(paragraphIndex);
+  ApplyCurrentColumnBounds(savedCurrentColumnBounds_);
+  tablesController_->ClearInvalidatedContent();
+  columnController_ = columnController_->TopLevelColumnController();
+  horizontalPositionController_ = std::make_unique<CurrentHorizontalPositionController>(
+      *this, horizontalPositionController_->CurrentHorizontalPosition());
+}
+
 // Line numbers.
+
+void RowsController::OnPageFormattingComplete(Section& section, Page& page) {
+  if (SuppressLineNumberingRecalculationForLastPage) return;
+  if (section.LineNumbering().NumberingRestartType() == RichTextLineNumberingRestart::NewPage) {
+    initialLineNumber_ = std::max(1, section.LineNumbering().StartingLineNumber());
+    lineNumber_ = initialLineNumber_;
+    AssignCurrentRowLineNumber();
+  }
+  for (PageArea* area : page.Areas()) {
+    area->LineNumbers().Clear();
+    for (Column* column : area->Columns()) CreateLineNumberBoxes(section, *area, *column);
+  }
+}
 
 void RowsController::AssignCurrentRowLineNumber() {
   int32_t number = lineNumber_;

@@ -78,6 +78,10 @@ class RowsController {
   // Section level.
   void Reset(Section* section);
   void BeginSectionFormatting(Section* section);
+  // A section starting on a new page (or on columns of another count) sends the next row
+  // there: the current row moves to the column's bottom.
+  void ApplySectionStart(Section& section, int32_t currentColumnsCount);
+  void EnforceNextRowToStartFromNewPage();
   void ApplySectionLineNumbering(Section* section);
   void EndSection(ParagraphBoxFormatter& formatter);
 
@@ -137,8 +141,20 @@ class RowsController {
   int32_t GetMaxBoxWidth() const;
   void RestoreRowHeightFromLastBox();
 
+  // Restarts and clearing after a change.
+  void SaveCurrentInfo();
+  void RestartFormattingFromTheStartOfSection(Section& section, Column* column);
+  void RestartFormattingFromTheMiddleOfSection(Section& section, Column* column);
+  void RestartFormattingFromTheStartOfRowAtCurrentPage(Section& section, Column* column);
+  void CreateNewCurrentRowAfterRestart(Section& section, Column* column);
+  // Drops the column's rows from the position on; the paragraph becomes current.
+  void ClearInvalidatedContent(Column& column, FormatterPosition position, int32_t paragraphIndex);
+
   // Line numbers.
   void AssignCurrentRowLineNumber();
+  // A finished page: numbering restarted per page, the page's line number boxes made.
+  void OnPageFormattingComplete(Section& section, Page& page);
+  bool SuppressLineNumberingRecalculationForLastPage = false;
   // The line number boxes of the column's rows, left of the column by the section's
   // distance (a quarter inch when it is 0), into the area's list.
   void CreateLineNumberBoxes(Section& section, PageArea& area, Column& column);
@@ -214,6 +230,7 @@ class RowsController {
   bool isSpacingAfterPrevParagraphValid_ = false;
   bool ignoreParagraphHeight_ = false;
   bool forceFormattingComplete_ = false;
+  core::Rect savedCurrentColumnBounds_;
 };
 
 // Keeps where the next box of the current row goes; the row is one interval from its left

@@ -73,7 +73,7 @@ class RowsLayoutFixture : public ::testing::Test {
   void LayOut(int32_t width, int32_t height = 1000000, int32_t rowBottomLimit = INT32_MAX) {
     formatter.reset();
     rows.reset();
-    columns = std::make_unique<ColumnController>(core::Rect{0, 0, width, height});
+    columns = std::make_unique<FixedColumnController>(core::Rect{0, 0, width, height});
     rows = std::make_unique<RowsController>(*story, *columns, measurer);
     rows->Reset(static_cast<Section*>(model->Sections()->Items(0)));
     rows->HeaderFooterRowBottomLimit = rowBottomLimit;
@@ -122,7 +122,7 @@ class RowsLayoutFixture : public ::testing::Test {
   std::unique_ptr<DocumentModel> model;
   PieceTable* story;
   GdiBoxMeasurer measurer;
-  std::unique_ptr<ColumnController> columns;
+  std::unique_ptr<FixedColumnController> columns;
   std::unique_ptr<RowsController> rows;
   std::unique_ptr<DocumentFormatter> formatter;
 };
@@ -356,7 +356,7 @@ TEST_F(RowsLayoutFixture, BreaksEndRowsColumnsAndPages) {
       u"ef");
   formatter.reset();
   rows.reset();
-  columns = std::make_unique<ColumnController>(core::Rect{0, 0, 2000, 100000});
+  columns = std::make_unique<FixedColumnController>(core::Rect{0, 0, 2000, 100000});
   rows = std::make_unique<RowsController>(*story, *columns, measurer);
   rows->SetSupportsColumnAndPageBreaks(false);
   rows->Reset(static_cast<Section*>(model->Sections()->Items(0)));
@@ -473,7 +473,7 @@ TEST_F(RowsLayoutFixture, HyphenationBreaksWordsAtSyllables) {
 
 TEST_F(RowsLayoutFixture, TheFormatterMakesOneRowAStepAndKeepsSharedStatesTypes) {
   SetText(u"a b c");
-  columns = std::make_unique<ColumnController>(core::Rect{0, 0, Width(u"a ") + 1, 100000});
+  columns = std::make_unique<FixedColumnController>(core::Rect{0, 0, Width(u"a ") + 1, 100000});
   rows = std::make_unique<RowsController>(*story, *columns, measurer);
   rows->Reset(static_cast<Section*>(model->Sections()->Items(0)));
   SimpleParagraph& paragraph = ParagraphAt(0);

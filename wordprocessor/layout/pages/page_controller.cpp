@@ -1,0 +1,319 @@
+// The page controller.
+#include "wordprocessor/layout/pages/page_controller.h"
+
+#include <algorithm>
+
+#include "wordprocessor/layout/tables/tables_controller.h"
+#include "wordprocessor/model/sections/section.h"
+#include "wordprocessor/model/sections/section_bounds_calculators.h"
+#include "wordprocessor/model/sections/section_properties.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/paragraph.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/visible_text_filter.h"
+
+namespace qv::wp {
+
+PageController::PageController(DocumentLayout& documentLayout)
+    : documentLayout_(documentLayout), pageBoundsCalculator_(nullptr) {}
+
+PageController::~PageController() = default;
+
+DocumentModel* PageController::GetDocumentModel() const {
+  return dynamic_cast<DocumentModel*>(documentLayout_.DocumentModel());
+}
+
+PieceTable* PageController::GetPieceTable() const {
+  DocumentModel* model = GetDocumentModel();
+  return model ? static_cast<PieceTable*>(model->MainPart()) : nullptr;
+}
+
+Section* PageController::SectionAt(int32_t index) const {
+  DocumentModel* model = GetDocumentModel();
+  if (!model || index < 0 || index >= model->Sections()->Count()) return nullptr;
+  return static_cast<Section*>(model->Sections()->Items(index));
+}
+
+std::unique_ptr<PageBoundsCalculator> PageController::CreatePageBoundsCalculator() {
+  DocumentModel* model = GetDocumentModel();
+  return std::make_unique<PageBoundsCalculator>(model ? model->ToDocumentLayoutUnitConverter()
+                                                      : nullptr);
+}
+
+// Section starts.
+
+RichTextSectionStartType PageController::CalculateNextPageOrdinalType(const Section& section) {
+  const RichTextSectionStartType start = section.GeneralSettings().StartType();
+  return start == RichTextSectionStartType::OddPage || start == RichTextSectionStartType::EvenPage
+             ? start
+             : RichTextSectionStartType::Continuous;
+}
+
+void PageController::ApplySectionStart(Section& section) {
+  NextPageOrdinalType = CalculateNextPageOrdinalType(section);
+  if (section.FootNote().NumberingRestartType() == RichTextLineNumberingRestart::NewSection)
+    documentLayout_.Counters()
+        .GetCounter(kFootNotesCounterId)
+        .SetLastValue(section.FootNote().StartingNumber());
+  if (section.EndNote().NumberingRestartType() == RichTextLineNumberingRestart::NewSection)
+    documentLayout_.Counters()
+        .GetCounter(kEndNotesCounterId)
+        .SetLastValue(section.EndNote().StartingNumber());
+}
+
+void PageController::BeginNextSectionFormatting(int32_t sectionIndex) {
+  SetCurrentSectionIndex(sectionIndex);
+  Section* section = SectionAt(CurrentSectionIndex());
+  if (!section) return;
+  ApplySectionStart(*section);
+  RestartFormattingFromTheMiddleOfSectionCore(*section);
+  FirstPageOfSection = true;
+}
+
+void PageController::RestartFormattingFromTheMiddleOfSectionCore(Section& section) {
+  currentSection_ = &section;
+  if (!pageBoundsCalculator_) pageBoundsCalculator_ = CreatePageBoundsCalculator();
+  pageBounds_ = pageBoundsCalculator_->CalculatePageBounds(section);
+  pageClientBounds_ = pageBoundsCalculator_->CalculatePageClientBounds(section);
+  currentPageClientBounds_ = pageClientBounds_;
+  if (Page* last = Pages().Last(); last && !last->IsEmpty()) {
+    last->ClearFloatingObjects();
+    last->ClearParagraphFrames();
+  }
+}
+
+void PageController::RestartFormattingFromTheMiddleOfSection(Section& section) {
+  RestartFormattingFromTheMiddleOfSectionCore(section);
+  if (Page* last = Pages().Last()) {
+    ApplyExistingHeaderAreaBounds(*last);
+    ApplyExistingFooterAreaBounds(*last);
+    currentPageClientBounds_ = last->ClientBounds;
+  }
+  NextPageOrdinalType = RichTextSectionStartType::Continuous;
+}
+
+void PageController::RestartFormattingFromTheStartOfSection() {
+  BeginNextSectionFormatting(CurrentSectionIndex() + 1);
+}
+
+void PageController::Reset(bool keepFloatingObjects) {
+  Pages().Clear();
+  tableStarted_ = false;
+  SetCurrentSectionIndex(-1);
+  pageBoundsCalculator_ = CreatePageBoundsCalculator();
+  BeginNextSectionFormatting(0);
+  if (!keepFloatingObjects) ClearFloatingObjectsLayout();
+  ClearParagraphFramesLayout();
+  PageCountChanged.Invoke();
+}
+
+// Pages.
+
+Page* PageController::GetNextPageCore() {
+  auto* page = new Page();
+  page->Bounds = pageBounds_;
+  page->ClientBounds = pageClientBounds_;
+  if (Section* section = CurrentSection()) {
+    if (section->FootNote().NumberingRestartType() == RichTextLineNumberingRestart::NewPage)
+      documentLayout_.Counters()
+          .GetCounter(kFootNotesCounterId)
+          .SetLastValue(section->FootNote().StartingNumber());
+    if (section->EndNote().NumberingRestartType() == RichTextLineNumberingRestart::NewPage)
+      documentLayout_.Counters()
+          .GetCounter(kEndNotesCounterId)
+          .SetLastValue(section->EndNote().StartingNumber());
+  }
+  return page;
+}
+
+Page* PageController::GetNextPage(bool keepFloatingObjects) {
+  PageCollection& pages = Pages();
+  if (!pages.Empty() && !tableStarted_) PageContentFormattingComplete(*pages.Last());
+  if (!keepFloatingObjects) ClearFloatingObjectsLayout();
+  ClearParagraphFramesLayout();
+  Page* page = GetNextPageCore();
+  page->PageIndex = pages.Count();
+  const CalculatePageOrdinalResult ordinal = CalculatePageOrdinal(FirstPageOfSection);
+  page->PageOrdinal = ordinal.PageOrdinal;
+  page->NumSkippedPages = ordinal.SkippedPageCount;
+  if (DocumentModel* model = GetDocumentModel())
+    page->NumPages = model->ExtendedDocumentProperties().Pages;
+  NextPageOrdinalType = RichTextSectionStartType::Continuous;
+  pages.Add(page);
+  PageFormattingStarted.Invoke(page);
+  FormatHeader(*page, NextSection || FirstPageOfSection);
+  FormatFooter(*page, NextSection || FirstPageOfSection);
+  currentPageClientBounds_ = page->ClientBounds;
+  FirstPageOfSection = false;
+  NextSection = false;
+  PageCountChanged.Invoke();
+  ResetPageLastRunIndex();
+  return page;
+}
+
+CalculatePageOrdinalResult PageController::CalculatePageOrdinal(bool firstPageOfSection) const {
+  const Page* last = Pages().Last();
+  return CalculatePageOrdinalCore(last ? last->PageOrdinal : 0, last ? last->NumSkippedPages : 0,
+                                  firstPageOfSection);
+}
+
+CalculatePageOrdinalResult PageController::CalculatePageOrdinalCore(int32_t previousOrdinal,
+                                                                    int32_t previousSkipped,
+                                                                    bool firstPageOfSection) const {
+  const Section* section = CurrentSection();
+  int32_t ordinal = previousOrdinal + 1;
+  if (firstPageOfSection && section && !section->PageNumbering().ContinueNumbering())
+    ordinal = section->PageNumbering().FirstPageNumber();
+  int32_t skipped = previousSkipped;
+  const bool odd = ordinal % 2 != 0;
+  if ((NextPageOrdinalType == RichTextSectionStartType::OddPage && !odd) ||
+      (NextPageOrdinalType == RichTextSectionStartType::EvenPage && odd)) {
+    ++ordinal;
+    ++skipped;
+  }
+  return {ordinal, skipped};
+}
+
+bool PageController::IsLastPageEven() const {
+  const Page* last = Pages().Last();
+  return last && last->PageOrdinal % 2 == 0;
+}
+
+void PageController::FinalizePagePrimaryFormatting(Page& page, bool documentEnded) {
+  if (documentEnded) AppendFloatingObjectsToPage(page);
+  const PageArea* lastArea = page.Areas().Last();
+  if (lastArea && lastArea->GetSection() == CurrentSection()) FirstPageOfSection = false;
+}
+
+bool PageController::AppendFloatingObjectsToPage(Page&) {
+  // Floating objects and frames wait in their layouts until a page takes them; without
+  // those layouts there is nothing to place.
+  ClearFloatingObjectsLayout();
+  ClearParagraphFramesLayout();
+  return true;
+}
+
+CompleteFormattingResult PageController::CompleteCurrentPageFormatting() {
+  if (Pages().Empty()) return CompleteFormattingResult::Success;
+  return AppendFloatingObjectsToPage(*Pages().Last())
+             ? CompleteFormattingResult::Success
+             : CompleteFormattingResult::OrphanedFloatingObjects;
+}
+
+void PageController::CorrectLastPageOrdinal(int32_t paragraphIndex, int32_t) {
+  PageCollection& pages = Pages();
+  PieceTable* pieceTable = GetPieceTable();
+  DocumentModel* model = GetDocumentModel();
+  if (pages.Count() < 2 || !pieceTable || !model) return;
+  const int32_t sectionIndex = pieceTable->LookupSectionIndexByParagraphIndex(paragraphIndex);
+  Section* section = SectionAt(sectionIndex);
+  if (!section) return;
+  const SimpleParagraph* first = pieceTable->Paragraphs().GetItem(section->FirstParagraphIndex());
+  const DocumentModelPosition last = pages[pages.Count() - 2]->GetLastPosition(pieceTable);
+  if (last.LogPosition + 1 != first->LogPosition()) return;
+  NextPageOrdinalType = CalculateNextPageOrdinalType(*section);
+  Page& lastPage = *pages.Last();
+  const Page& previous = *pages[pages.Count() - 2];
+  const CalculatePageOrdinalResult ordinal =
+      CalculatePageOrdinalCore(previous.PageOrdinal, previous.NumSkippedPages, FirstPageOfSection);
+  lastPage.PageOrdinal = ordinal.PageOrdinal;
+  lastPage.NumSkippedPages = ordinal.SkippedPageCount;
+  NextPageOrdinalType = RichTextSectionStartType::Continuous;
+}
+
+void PageController::RemoveLastPage() {
+  PageCollection& pages = Pages();
+  if (!pages.Empty()) pages.Delete(pages.Count() - 1);
+  ClearFloatingObjectsLayout();
+  ClearParagraphFramesLayout();
+}
+
+void PageController::BeginTableFormatting() {
+  if (!tableStarted_) pagesBeforeTable_ = Pages().Count();
+  tableStarted_ = true;
+}
+
+void PageController::EndTableFormatting() {
+  tableStarted_ = false;
+  PageCollection& pages = Pages();
+  std::vector<Counted<Page>> added;
+  while (pages.Count() > pagesBeforeTable_) {
+    added.insert(added.begin(), Counted<Page>(pages.Last()));
+    pages.Delete(pages.Count() - 1);
+  }
+  for (Counted<Page>& page : added) {
+    if (!pages.Empty()) PageContentFormattingComplete(*pages.Last());
+    pages.Add(page.Get());
+  }
+}
+
+// Clearing.
+
+int32_t PageController::FindPageIndex(FormatterPosition position) const {
+  const PageCollection& pages = Pages();
+  int32_t low = 0;
+  int32_t high = pages.Count() - 1;
+  while (low <= high) {
+    const int32_t mid = low + (high - low) / 2;
+    const Page& page = *pages[mid];
+    if (position < page.GetFirstFormatterPosition())
+      high = mid - 1;
+    else if (page.GetLastFormatterPosition() < position)
+      low = mid + 1;
+    else
+      return mid;
+  }
+  return low;
+}
+
+ClearInvalidatedContentResult PageController::ClearInvalidatedContent(FormatterPosition position,
+                                                                      int32_t paragraphIndex,
+                                                                      bool /*keepFloatingObjects*/,
+                                                                      bool emptyCurrentRow) {
+  tableStarted_ = false;
+  PageCollection& pages = Pages();
+  const int32_t index = FindPageIndex(position);
+  if (index >= pages.Count() && emptyCurrentRow) {
+    if (!pages.Empty() && pages.Last()->IsEmpty()) CorrectLastPageOrdinal(paragraphIndex, index);
+    return ClearInvalidatedContentResult::NoRestart;
+  }
+  if (index + 1 < pages.Count()) {
+    pages.DeleteFrom(index + 1);
+    PageCountChanged.Invoke();
+  }
+  PieceTable* pieceTable = GetPieceTable();
+  if (index < pages.Count()) pages[index]->ClearInvalidatedContent(position.RunIndex, pieceTable);
+  if (!pieceTable) return ClearInvalidatedContentResult::Restart;
+  int32_t sectionIndex = pieceTable->LookupSectionIndexByParagraphIndex(paragraphIndex);
+  if (sectionIndex > CurrentSectionIndex()) {
+    const VisibleTextFilterBase& filter = *pieceTable->VisibleTextFilter();
+    while (sectionIndex > CurrentSectionIndex()) {
+      const Section* previous = SectionAt(sectionIndex - 1);
+      if (!previous) break;
+      const SimpleParagraph* last =
+          pieceTable->Paragraphs().GetItem(previous->LastParagraphIndex());
+      if (filter.IsRunVisible(last->LastRunIndex())) break;
+      --sectionIndex;
+    }
+    if (sectionIndex > CurrentSectionIndex()) return ClearInvalidatedContentResult::NoRestart;
+  }
+  SetCurrentSectionIndex(sectionIndex);
+  const Section* section = SectionAt(sectionIndex);
+  if (section && paragraphIndex == section->FirstParagraphIndex() && position.Offset == 0 &&
+      position.RunIndex == pieceTable->Paragraphs().GetItem(paragraphIndex)->FirstRunIndex()) {
+    SetCurrentSectionIndex(sectionIndex - 1);
+    if (index < pages.Count()) pages[index]->ClearInvalidatedContent(position.RunIndex, nullptr);
+    return ClearInvalidatedContentResult::RestartFromTheStartOfSection;
+  }
+  return ClearInvalidatedContentResult::Restart;
+}
+
+ClearInvalidatedContentResult PageController::ClearInvalidatedContentFromTheStartOfRowAtCurrentPage(
+    FormatterPosition position, int32_t paragraphIndex, bool keepFloatingObjects,
+    TablesController& tablesController, bool emptyCurrentRow, bool& leaveTable) {
+  leaveTable = false;
+  if (tableStarted_ && tablesController.IsInsideTable()) leaveTable = true;
+  return ClearInvalidatedContent(position, paragraphIndex, keepFloatingObjects, emptyCurrentRow);
+}
+
+}  // namespace qv::wp

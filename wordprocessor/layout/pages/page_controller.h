@@ -1,0 +1,135 @@
+// Pages as the layout fills them: the page and client bounds of the current section, page
+// numbers (first page number, continued numbering, odd and even starts counted as skipped
+// pages), note counters per section or page, completion deferred while a table is laid out,
+// and clearing and restarting after a change. The views, the printer and headers and footers
+// derive their own controllers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/event.h"
+#include "core/geometry.h"
+#include "wordprocessor/layout/pages/column_controller.h"
+#include "wordprocessor/layout/tree/document_layout.h"
+#include "wordprocessor/model/sections/section_infos.h"
+
+namespace qv::wp {
+
+class DocumentModel;
+class PageBoundsCalculator;
+class PieceTable;
+class Section;
+class TablesController;
+
+enum class ClearInvalidatedContentResult : uint8_t {
+  Restart,
+  RestartFromTheStartOfSection,
+  NoRestart,
+  ClearOnlyTableCellRows
+};
+
+struct CalculatePageOrdinalResult {
+  int32_t PageOrdinal = 0;
+  int32_t SkippedPageCount = 0;
+};
+
+class PageController {
+ public:
+  explicit PageController(DocumentLayout& documentLayout);
+  virtual ~PageController();
+  PageController(const PageController&) = delete;
+  PageController& operator=(const PageController&) = delete;
+
+  DocumentLayout& GetDocumentLayout() const { return documentLayout_; }
+  virtual PageCollection& Pages() const { return documentLayout_.Pages; }
+  virtual PieceTable* GetPieceTable() const;
+  DocumentModel* GetDocumentModel() const;
+  virtual Section* CurrentSection() const { return currentSection_; }
+  virtual int32_t CurrentSectionIndex() const { return currentSectionIndex_; }
+  virtual void SetCurrentSectionIndex(int32_t index) { currentSectionIndex_ = index; }
+  bool FirstPageOfSection = false;
+  bool NextSection = false;
+  RichTextSectionStartType NextPageOrdinalType = RichTextSectionStartType::Continuous;
+  // The current section's page, and the client rectangle of the page being filled.
+  const core::Rect& PageBounds() const { return pageBounds_; }
+  const core::Rect& PageClientBounds() const { return currentPageClientBounds_; }
+  int32_t PageLastRunIndex() const { return pageLastRunIndex_; }
+  void SetPageLastRunIndex(int32_t runIndex) { pageLastRunIndex_ = runIndex; }
+  void ResetPageLastRunIndex() { pageLastRunIndex_ = INT32_MAX; }
+  bool TableStarted() const { return tableStarted_; }
+
+  core::Event<Page*> PageFormattingStarted;
+  // The page, and whether the document is laid out to its end.
+  core::Event<Page*, bool> PageFormattingComplete;
+  core::Event<> PageCountChanged;
+  core::Event<> FloatingObjectsLayoutChanged;
+  core::Event<> ParagraphFramesLayoutChanged;
+
+  // Section starts and restarts.
+  virtual void Reset(bool keepFloatingObjects);
+  virtual void BeginNextSectionFormatting(int32_t sectionIndex);
+  virtual void RestartFormattingFromTheStartOfSection();
+  void RestartFormattingFromTheMiddleOfSectionCore(Section& section);
+  virtual void RestartFormattingFromTheMiddleOfSection(Section& section);
+  virtual void RestartFormattingFromTheStartOfRowAtCurrentPage() {}
+  void ApplySectionStart(Section& section);
+  static RichTextSectionStartType CalculateNextPageOrdinalType(const Section& section);
+
+  // Pages.
+  virtual Page* GetNextPage(bool keepFloatingObjects);
+  CalculatePageOrdinalResult CalculatePageOrdinal(bool firstPageOfSection) const;
+  CalculatePageOrdinalResult CalculatePageOrdinalCore(int32_t previousOrdinal,
+                                                      int32_t previousSkipped,
+                                                      bool firstPageOfSection) const;
+  bool IsLastPageEven() const;
+  virtual void FinalizePagePrimaryFormatting(Page& page, bool documentEnded);
+  // Whether the floating objects the page's text anchors could be placed on it.
+  virtual bool AppendFloatingObjectsToPage(Page& page);
+  CompleteFormattingResult CompleteCurrentPageFormatting();
+  void CorrectLastPageOrdinal(int32_t paragraphIndex, int32_t pageIndex);
+  void RemoveLastPage();
+  void BeginTableFormatting();
+  void EndTableFormatting();
+
+  // Clearing after a change.
+  ClearInvalidatedContentResult ClearInvalidatedContent(FormatterPosition position,
+                                                        int32_t paragraphIndex,
+                                                        bool keepFloatingObjects,
+                                                        bool emptyCurrentRow);
+  ClearInvalidatedContentResult ClearInvalidatedContentFromTheStartOfRowAtCurrentPage(
+      FormatterPosition position, int32_t paragraphIndex, bool keepFloatingObjects,
+      TablesController& tablesController, bool emptyCurrentRow, bool& leaveTable);
+  // The index of the page holding the position, else where it would go.
+  int32_t FindPageIndex(FormatterPosition position) const;
+
+  virtual void ClearFloatingObjectsLayout() { FloatingObjectsLayoutChanged.Invoke(); }
+  virtual void ClearParagraphFramesLayout() { ParagraphFramesLayoutChanged.Invoke(); }
+
+ protected:
+  virtual void FormatHeader(Page&, bool /*firstPageOfSection*/) {}
+  virtual void FormatFooter(Page&, bool /*firstPageOfSection*/) {}
+  virtual void ApplyExistingHeaderAreaBounds(Page&) {}
+  virtual void ApplyExistingFooterAreaBounds(Page&) {}
+  virtual std::unique_ptr<PageBoundsCalculator> CreatePageBoundsCalculator();
+  virtual Page* GetNextPageCore();
+  virtual void PageContentFormattingComplete(Page& page) {
+    PageFormattingComplete.Invoke(&page, false);
+  }
+  void SetCurrentPageClientBounds(const core::Rect& bounds) { currentPageClientBounds_ = bounds; }
+  Section* SectionAt(int32_t index) const;
+
+ private:
+  DocumentLayout& documentLayout_;
+  Section* currentSection_ = nullptr;
+  int32_t currentSectionIndex_ = -1;
+  core::Rect pageBounds_;
+  core::Rect pageClientBounds_;
+  core::Rect currentPageClientBounds_;
+  std::unique_ptr<PageBoundsCalculator> pageBoundsCalculator_;
+  bool tableStarted_ = false;
+  int32_t pagesBeforeTable_ = 0;
+  int32_t pageLastRunIndex_ = INT32_MAX;
+};
+
+}  // namespace qv::wp
