@@ -171,8 +171,7 @@ TEST(LayoutBoxesTest, EveryKindAnswersExportsAndIsHitAsItsKind) {
       EXPECT_EQ(mark->MarkCharacter(), kind.Mark);
     } else if (const auto* single = dynamic_cast<const SingleCharacterMarkBox*>(box.Get())) {
       EXPECT_EQ(single->MarkCharacter(), kind.Mark);
-    }
-    else
+    } else
       EXPECT_EQ(kind.Mark, 0);
     EXPECT_EQ(box->HasSpaceBox(), kind.Mark == 183);
     EXPECT_EQ(box->IsTabSpaceBox(), kind.Class == &TabSpaceBox::Create);

@@ -272,7 +272,8 @@ TEST(FontCacheTest, SubstitutionTakesTheCodePageCandidateThenTheNearestPanose) {
   for (const auto& [name, info] : FontCache::CreateSystemTrueTypeFonts()) {
     const FontCharacterSet* other = cache.GetFontCharacterSet(name);
     if (!other->ContainsChar(U'\u65E5')) continue;
-    EXPECT_GE(FontCharacterSet::CalculatePanoseDistance(*source, *other), distance) << core::U8(name);
+    EXPECT_GE(FontCharacterSet::CalculatePanoseDistance(*source, *other), distance)
+        << core::U8(name);
   }
 }
 
