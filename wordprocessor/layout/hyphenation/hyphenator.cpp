@@ -126,7 +126,10 @@ void Hyphenator::AddExceptionLine(const core::String& line) {
 }
 
 std::vector<int32_t> Hyphenator::Hyphenate(const core::String& word) {
-  const core::String lower = platform::text::ToLower(word);
+  // Character by character, so that the breaks count the word's own characters (a whole-word
+  // lower-casing may change its length, as U+0130 does).
+  core::String lower(word);
+  for (char16_t& c : lower) c = platform::text::ToLowerChar(c);
   std::vector<int32_t> positions;
   size_t start = 0;
   for (size_t i = 0; i < lower.size(); ++i) {

@@ -255,6 +255,8 @@ TEST(HyphenatorTest, PatternsAndExceptionsGiveTheBreaks) {
       {u"b1c", u"", u"abcde", {3}},
       {u"", u"hy-phen-ation", u"hyphenation", {3, 7}},
       {u"", u"hy-phen-ation", u"well-hyphenation", {8, 12}},
+      // Lower-casing keeps the word's length (U+0130 lower-cases to two characters).
+      {u"b1c", u"", u"\u0130abcde", {4}},
       // Hyphens at an exception's ends or side by side break nowhere of their own.
       {u"", u"-ab--cd-", u"abcd", {3}},
       {u"l1k\r\nel1l", u"", u"well-known", {}},  // "well" and "known" apart: too short
