@@ -1,8 +1,10 @@
-// DataMatrix (ISO/IEC 16022): the symbology's settings. Its encoder comes later; the
-// symbology keeps its text and settings and draws no modules yet.
+// DataMatrix ECC 200 (ISO/IEC 16022): the text in one of six encodations (or the shortest),
+// the smallest size that holds it, the standard's module placement and Reed-Solomon check
+// codewords, handed to the merging variant of the two-dimensional base.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "barcodes/barcode_2d.h"
 
@@ -43,26 +45,67 @@ enum class DatamatrixSymbolSize : uint8_t {
   Size144x144
 };
 
+// One ECC 200 size: the symbol's rows and columns, a data region's rows and columns with its
+// finder and clock patterns, the data codewords, and per interleaved block the data and
+// check codewords.
+struct DatamatrixSymbolAttributes {
+  int32_t Rows;
+  int32_t Columns;
+  int32_t RegionRows;
+  int32_t RegionColumns;
+  int32_t DataCodewords;
+  int32_t DataPerBlock;
+  int32_t CheckPerBlock;
+};
+
+// The attributes of a fixed size (not AutoSize).
+const DatamatrixSymbolAttributes& DatamatrixAttributes(DatamatrixSymbolSize size);
+
+// The codewords of `bytes` in one encodation for a symbol of `capacity` data codewords,
+// `position` codewords being used already (a leading FNC1); false when they do not fit.
+// `endsInAscii` tells whether the encodation ended in ASCII.
+bool EncodeDatamatrixCodewords(DatamatrixEncoding encoding, const std::vector<uint8_t>& bytes,
+                               int32_t position, int32_t capacity, std::vector<uint8_t>& out,
+                               bool& endsInAscii);
+
 class BarcodeDataMatrix : public Barcode2DBaseWithUnion {
  public:
-  BarcodeDataMatrix() { pixelWidth_ = pixelHeight_ = 4; }
+  // Encodes the default text.
+  BarcodeDataMatrix();
+
   int32_t CodePage() const { return codePage_; }
-  void SetCodePage(int32_t value) { codePage_ = value; }
+  // Stores and encodes again, also when unchanged.
+  void SetCodePage(int32_t value);
   // The module width and height.
   int32_t PixelSize() const { return pixelWidth_; }
   void SetPixelSize(int32_t value) { pixelWidth_ = pixelHeight_ = value; }
   DatamatrixSymbolSize SymbolSize() const { return symbolSize_; }
-  void SetSymbolSize(DatamatrixSymbolSize value) { symbolSize_ = value; }
+  void SetSymbolSize(DatamatrixSymbolSize value);
   DatamatrixEncoding Encoding() const { return encoding_; }
-  void SetEncoding(DatamatrixEncoding value) { encoding_ = value; }
+  void SetEncoding(DatamatrixEncoding value);
   bool GS1Rule() const { return gs1Rule_; }
-  void SetGS1Rule(bool value) { gs1Rule_ = value; }
+  // Encodes again only when the value changes.
+  void SetGS1Rule(bool value);
+
+  void SetText(const core::String& value) override;
+  // The base's fields, then the size, encodation and code page, without encoding again; the
+  // GS1 switch stays as it is.
+  void Assign(const Barcode2DBase& source) override;
+
+  // The last symbol's data and check codewords, and its modules (column, then row).
+  const std::vector<uint8_t>& Codewords() const { return codewords_; }
+  const BooleanArray2D& Modules() const { return modules_; }
 
  private:
+  void Encode();
+
   int32_t codePage_ = 437;
   DatamatrixSymbolSize symbolSize_ = DatamatrixSymbolSize::AutoSize;
   DatamatrixEncoding encoding_ = DatamatrixEncoding::Auto;
   bool gs1Rule_ = false;
+  bool isLastEncodingAscii_ = true;
+  std::vector<uint8_t> codewords_;
+  BooleanArray2D modules_;
 };
 
 }  // namespace qv::barcode
