@@ -34,15 +34,15 @@ constexpr std::array<DatamatrixSymbolAttributes, 30> kDatamatrixSizes = {{
     {132, 132, 22, 22, 1304, 163, 62}, {144, 144, 24, 24, 1558, 156, 62},
 }};
 
-constexpr int32_t kLargestCapacity = 1558;
-constexpr uint8_t kFnc1 = 232;
-constexpr uint8_t kUnlatch = 254;
-constexpr uint8_t kPad = 129;
+constexpr int32_t kDmLargestCapacity = 1558;
+constexpr uint8_t kDmFnc1 = 232;
+constexpr uint8_t kDmUnlatch = 254;
+constexpr uint8_t kDmPad = 129;
 
 // Collects codewords up to a capacity; anything beyond it marks the result as not fitting.
-class CodewordSink {
+class DmCodewordSink {
  public:
-  CodewordSink(std::vector<uint8_t>& out, int32_t position, int32_t capacity)
+  DmCodewordSink(std::vector<uint8_t>& out, int32_t position, int32_t capacity)
       : out_(out), position_(position), capacity_(capacity) {}
   void Put(int32_t value) {
     if (Used() >= capacity_) {
@@ -63,12 +63,12 @@ class CodewordSink {
   bool overflow_ = false;
 };
 
-bool IsDigit(uint8_t b) {
+bool IsDmDigit(uint8_t b) {
   return b >= '0' && b <= '9';
 }
 
 // One byte in ASCII encodation (digit pairs are the caller's).
-void PutAsciiByte(CodewordSink& sink, uint8_t b) {
+void PutDmAsciiByte(DmCodewordSink& sink, uint8_t b) {
   if (b > 127) {
     sink.Put(235);
     sink.Put(b - 127);
@@ -78,13 +78,13 @@ void PutAsciiByte(CodewordSink& sink, uint8_t b) {
 }
 
 // ASCII encodation of bytes[from, to).
-void PutAscii(CodewordSink& sink, const std::vector<uint8_t>& bytes, size_t from, size_t to) {
+void PutDmAscii(DmCodewordSink& sink, const std::vector<uint8_t>& bytes, size_t from, size_t to) {
   for (size_t i = from; i < to; ++i) {
-    if (i + 1 < to && IsDigit(bytes[i]) && IsDigit(bytes[i + 1])) {
+    if (i + 1 < to && IsDmDigit(bytes[i]) && IsDmDigit(bytes[i + 1])) {
       sink.Put(130 + (bytes[i] - '0') * 10 + (bytes[i + 1] - '0'));
       ++i;
     } else {
-      PutAsciiByte(sink, bytes[i]);
+      PutDmAsciiByte(sink, bytes[i]);
     }
   }
 }
@@ -100,7 +100,7 @@ void C40Values(uint8_t b, bool text, std::vector<uint8_t>& values) {
   const bool lower = b >= 'a' && b <= 'z';
   if (b == ' ') {
     values.push_back(3);
-  } else if (IsDigit(b)) {
+  } else if (IsDmDigit(b)) {
     values.push_back(static_cast<uint8_t>(b - '0' + 4));
   } else if ((upper && !text) || (lower && text)) {
     values.push_back(static_cast<uint8_t>((upper ? b - 'A' : b - 'a') + 14));
@@ -128,7 +128,7 @@ void C40Values(uint8_t b, bool text, std::vector<uint8_t>& values) {
   }
 }
 
-void PutTriple(CodewordSink& sink, int32_t a, int32_t b, int32_t c) {
+void PutDmTriple(DmCodewordSink& sink, int32_t a, int32_t b, int32_t c) {
   const int32_t v = 1600 * a + 40 * b + c + 1;
   sink.Put(v >> 8);
   sink.Put(v & 0xFF);
@@ -136,7 +136,7 @@ void PutTriple(CodewordSink& sink, int32_t a, int32_t b, int32_t c) {
 
 // C40 or Text: the longest run of bytes whose values make whole triples, then the rest in
 // ASCII after an unlatch.
-bool PutC40(CodewordSink& sink, const std::vector<uint8_t>& bytes, bool text) {
+bool PutC40(DmCodewordSink& sink, const std::vector<uint8_t>& bytes, bool text) {
   sink.Put(text ? 239 : 230);
   std::vector<uint8_t> values;
   size_t aligned = 0;  // bytes whose values end on a triple boundary
@@ -149,16 +149,16 @@ bool PutC40(CodewordSink& sink, const std::vector<uint8_t>& bytes, bool text) {
     }
   }
   for (size_t v = 0; v + 3 <= alignedValues; v += 3)
-    PutTriple(sink, values[v], values[v + 1], values[v + 2]);
+    PutDmTriple(sink, values[v], values[v + 1], values[v + 2]);
   if (aligned < bytes.size()) {
-    sink.Put(kUnlatch);
-    PutAscii(sink, bytes, aligned, bytes.size());
+    sink.Put(kDmUnlatch);
+    PutDmAscii(sink, bytes, aligned, bytes.size());
     return true;
   }
   return false;
 }
 
-void PutBase256(CodewordSink& sink, const std::vector<uint8_t>& bytes) {
+void PutBase256(DmCodewordSink& sink, const std::vector<uint8_t>& bytes) {
   if (bytes.empty()) return;
   sink.Put(231);
   auto randomised = [&](int32_t value) {
@@ -180,13 +180,13 @@ int32_t X12Value(uint8_t b) {
   if (b == '*') return 1;
   if (b == '>') return 2;
   if (b == ' ') return 3;
-  if (IsDigit(b)) return b - '0' + 4;
+  if (IsDmDigit(b)) return b - '0' + 4;
   if (b >= 'A' && b <= 'Z') return b - 'A' + 14;
   return -1;
 }
 
 // X12: runs of six or more X12 bytes in triples, everything else in ASCII.
-bool PutX12(CodewordSink& sink, const std::vector<uint8_t>& bytes) {
+bool PutX12(DmCodewordSink& sink, const std::vector<uint8_t>& bytes) {
   bool inX12 = false;
   size_t i = 0;
   while (i < bytes.size()) {
@@ -198,23 +198,23 @@ bool PutX12(CodewordSink& sink, const std::vector<uint8_t>& bytes) {
       if (!inX12) sink.Put(238);
       inX12 = true;
       for (size_t t = 0; t < triples; ++t, i += 3)
-        PutTriple(sink, X12Value(bytes[i]), X12Value(bytes[i + 1]), X12Value(bytes[i + 2]));
+        PutDmTriple(sink, X12Value(bytes[i]), X12Value(bytes[i + 1]), X12Value(bytes[i + 2]));
     }
     // The run's remainder (or a short run) and the byte after it go to ASCII.
     size_t asciiEnd = run < bytes.size() ? run + 1 : run;
     if (i < asciiEnd) {
-      if (inX12) sink.Put(kUnlatch);
+      if (inX12) sink.Put(kDmUnlatch);
       inX12 = false;
-      PutAscii(sink, bytes, i, asciiEnd);
+      PutDmAscii(sink, bytes, i, asciiEnd);
       i = asciiEnd;
     }
   }
-  if (inX12) sink.Put(kUnlatch);
+  if (inX12) sink.Put(kDmUnlatch);
   return true;  // it always ends in ASCII: after the trailing unlatch or on ASCII bytes
 }
 
 // EDIFACT runs of bytes 32-94, four characters in three codewords, closed by the unlatch.
-void PutEdifact(CodewordSink& sink, const std::vector<uint8_t>& bytes) {
+void PutEdifact(DmCodewordSink& sink, const std::vector<uint8_t>& bytes) {
   std::vector<uint8_t> pending;
   bool inRun = false;
   auto flush = [&](bool close) {
@@ -239,7 +239,7 @@ void PutEdifact(CodewordSink& sink, const std::vector<uint8_t>& bytes) {
     } else {
       if (inRun) flush(true);
       inRun = false;
-      PutAsciiByte(sink, b);
+      PutDmAsciiByte(sink, b);
     }
   }
   if (inRun) flush(true);
@@ -260,7 +260,7 @@ std::vector<uint8_t> DatamatrixBytes(const core::String& text, int32_t codePage,
   out.reserve(bytes.size());
   for (size_t i = 0; i < bytes.size(); ++i) {
     if (bytes[i] == '&' && i + 2 < bytes.size() && bytes[i + 1] == '1' && bytes[i + 2] == ';') {
-      out.push_back(i == 0 ? kFnc1 : 29);
+      out.push_back(i == 0 ? kDmFnc1 : 29);
       i += 2;
     } else {
       out.push_back(bytes[i]);
@@ -272,9 +272,9 @@ std::vector<uint8_t> DatamatrixBytes(const core::String& text, int32_t codePage,
 // The module placement of ISO/IEC 16022 for a data area of nrow × ncol modules: each entry
 // is codeword (from 1) × 8 + bit (0 the most significant), 1 a fixed dark and 0 a fixed
 // light module.
-class ModulePlacement {
+class DatamatrixPlacement {
  public:
-  ModulePlacement(int32_t nrow, int32_t ncol)
+  DatamatrixPlacement(int32_t nrow, int32_t ncol)
       : nrow_(nrow), ncol_(ncol), map_(static_cast<size_t>(nrow) * ncol, 0) {}
 
   std::vector<int32_t> Place() {
@@ -379,9 +379,10 @@ class ModulePlacement {
 };
 
 // The shortest of the six encodations (the earlier on a tie), or the requested one.
-std::optional<std::vector<uint8_t>> EncodeBest(DatamatrixEncoding requested,
-                                               const std::vector<uint8_t>& bytes, int32_t position,
-                                               int32_t capacity, bool& endsInAscii) {
+std::optional<std::vector<uint8_t>> EncodeDatamatrixBest(DatamatrixEncoding requested,
+                                                         const std::vector<uint8_t>& bytes,
+                                                         int32_t position, int32_t capacity,
+                                                         bool& endsInAscii) {
   using E = DatamatrixEncoding;
   std::optional<std::vector<uint8_t>> best;
   const std::array<E, 6> order = {E::Ascii, E::Txt, E::C40, E::Base256, E::X12, E::Edifact};
@@ -409,11 +410,11 @@ bool EncodeDatamatrixCodewords(DatamatrixEncoding encoding, const std::vector<ui
                                int32_t position, int32_t capacity, std::vector<uint8_t>& out,
                                bool& endsInAscii) {
   out.clear();
-  CodewordSink sink(out, position, capacity);
+  DmCodewordSink sink(out, position, capacity);
   switch (encoding) {
     case DatamatrixEncoding::Auto:
     case DatamatrixEncoding::Ascii:
-      PutAscii(sink, bytes, 0, bytes.size());
+      PutDmAscii(sink, bytes, 0, bytes.size());
       endsInAscii = true;
       break;
     case DatamatrixEncoding::C40:
@@ -486,14 +487,14 @@ void BarcodeDataMatrix::Encode() {
     std::vector<uint8_t> bytes = DatamatrixBytes(text_, codePage_, gs1Rule_);
     std::vector<uint8_t> buffer;
     int32_t position = 0;
-    if (!bytes.empty() && bytes[0] == kFnc1) {
-      buffer.push_back(kFnc1);
+    if (!bytes.empty() && bytes[0] == kDmFnc1) {
+      buffer.push_back(kDmFnc1);
       bytes.erase(bytes.begin());
       position = 1;
     }
     bool endsInAscii = true;
     std::optional<std::vector<uint8_t>> body =
-        EncodeBest(encoding_, bytes, position, kLargestCapacity, endsInAscii);
+        EncodeDatamatrixBest(encoding_, bytes, position, kDmLargestCapacity, endsInAscii);
     if (!body) throw BarcodeException(u"The text is too big.");
     const DatamatrixSymbolAttributes* size = nullptr;
     const auto used = static_cast<int32_t>(position + body->size());
@@ -506,7 +507,7 @@ void BarcodeDataMatrix::Encode() {
       }
     } else {
       size = &DatamatrixAttributes(symbolSize_);
-      body = EncodeBest(encoding_, bytes, position, size->DataCodewords, endsInAscii);
+      body = EncodeDatamatrixBest(encoding_, bytes, position, size->DataCodewords, endsInAscii);
       if (!body) throw BarcodeException(u" The text is too big.");
     }
     buffer.insert(buffer.end(), body->begin(), body->end());
@@ -514,12 +515,12 @@ void BarcodeDataMatrix::Encode() {
     // Padding: an unlatch first when the last encodation left ASCII.
     const int32_t capacity = size->DataCodewords;
     if (static_cast<int32_t>(buffer.size()) < capacity && !buffer.empty() && !endsInAscii &&
-        buffer.back() != kUnlatch)
-      buffer.push_back(kUnlatch);
-    if (static_cast<int32_t>(buffer.size()) < capacity) buffer.push_back(kPad);
+        buffer.back() != kDmUnlatch)
+      buffer.push_back(kDmUnlatch);
+    if (static_cast<int32_t>(buffer.size()) < capacity) buffer.push_back(kDmPad);
     while (static_cast<int32_t>(buffer.size()) < capacity) {
       const auto p = static_cast<int32_t>(buffer.size()) + 1;
-      int32_t pad = kPad + ((149 * p) % 253) + 1;
+      int32_t pad = kDmPad + ((149 * p) % 253) + 1;
       if (pad > 254) pad -= 254;
       buffer.push_back(static_cast<uint8_t>(pad));
     }
@@ -556,7 +557,7 @@ void BarcodeDataMatrix::Encode() {
     }
     const int32_t nrow = rows - 2 * (rows / hs);
     const int32_t ncol = cols - 2 * (cols / ws);
-    const std::vector<int32_t> map = ModulePlacement(nrow, ncol).Place();
+    const std::vector<int32_t> map = DatamatrixPlacement(nrow, ncol).Place();
     size_t k = 0;
     for (int32_t ry = 0; ry < rows / hs; ++ry) {
       for (int32_t y = 1; y <= hs - 2; ++y) {
