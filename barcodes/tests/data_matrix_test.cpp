@@ -210,13 +210,12 @@ TEST(DataMatrixTest, SymbolsDecodeInZXingAndDmtxread) {
       std::string output;
       if (zxing) {
         test::RunProgram({"ZXingReader", "-format", "DataMatrix", core::U8(file)}, output);
-        if (c.GS1)  // FNC1 first: a GS1 symbol, its element strings without brackets
-          EXPECT_NE(output.find("\"011234567890123110AB12\"\n"), std::string::npos) << output;
-        else if (!c.Decoded.empty())
-          EXPECT_NE(output.find("\"" + c.Decoded + "\""), std::string::npos) << output;
-        else
-          EXPECT_NE(output.find("Format:     DataMatrix"), std::string::npos) << output;
-        if (c.GS1) EXPECT_NE(output.find("Content:    GS1"), std::string::npos) << output;
+        // FNC1 first: a GS1 symbol, its element strings without brackets.
+        const std::string expected =
+            c.GS1 ? "\"011234567890123110AB12\"\n"
+                  : (c.Decoded.empty() ? "Format:     DataMatrix" : "\"" + c.Decoded + "\"");
+        EXPECT_NE(output.find(expected), std::string::npos) << output;
+        EXPECT_EQ(output.find("Content:    GS1") != std::string::npos, c.GS1) << output;
         EXPECT_EQ(output.find("Error"), std::string::npos) << output;
       }
       if (dmtx && !c.Decoded.empty()) {
