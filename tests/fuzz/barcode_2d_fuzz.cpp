@@ -62,21 +62,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       symbol = std::move(qr);
       break;
     }
-    case 1:
-      symbol = std::make_unique<barcode::BarcodeDataMatrix>();
+    case 1: {
+      auto dm = std::make_unique<barcode::BarcodeDataMatrix>();
+      dm->SetEncoding(static_cast<barcode::DatamatrixEncoding>(a % 7));
+      dm->SetSymbolSize(static_cast<barcode::DatamatrixSymbolSize>(b % 31));
+      dm->SetCodePage(codePage);
+      dm->SetGS1Rule(flags & 32);
+      symbol = std::move(dm);
       break;
-    case 3:
-      symbol = std::make_unique<barcode::BarcodeAztec>();
+    }
+    case 3: {
+      auto aztec = std::make_unique<barcode::BarcodeAztec>();
+      // Negative and huge shares too, as templates may store them.
+      aztec->SetMinECCPercent(static_cast<int8_t>(a) * (b % 4 == 0 ? 16000000 : 1));
+      symbol = std::move(aztec);
       break;
+    }
     case 4:
       symbol = std::make_unique<barcode::BarcodeMaxiCode>();
       break;
     case 5:
       symbol = std::make_unique<barcode::GS1DatabarE>();
       break;
-    case 6:
-      symbol = std::make_unique<barcode::GS1DatabarES>();
+    case 6: {
+      auto stacked = std::make_unique<barcode::GS1DatabarES>();
+      stacked->SetColumns(static_cast<int8_t>(a) % 12);
+      symbol = std::move(stacked);
       break;
+    }
     default:
       symbol = std::make_unique<barcode::PTTDatabar>();
       break;
