@@ -142,8 +142,9 @@ TEST(GS1DatabarTest, SymbolsDecodeInZXingAndZbar) {
         test::RunProgram({"zbarimg", "--raw", "-q", core::U8(file)}, output);
         output.erase(std::remove(output.begin(), output.end(), '\x1d'), output.end());
         // zbarimg reads at most 20 symbol characters.
-        if (d.Base()->DataChars < 20)
+        if (d.Base()->DataChars < 20) {
           EXPECT_NE(output.find(raw + "\n"), std::string::npos) << "zbarimg: " << output;
+        }
       }
     }
 }
