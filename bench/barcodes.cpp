@@ -1,13 +1,19 @@
 // Barcodes at scale: Code 128 symbols of 10,000 20-character mixed texts encoded and drawn
 // onto a 300-dpi image canvas and onto the metafile canvas, EAN-13 and USPS Intelligent
 // Mail symbols of 10,000 texts each; QR codes of 10,000 URLs of 60 to 200 characters at
-// level M onto both canvases, the module merge of a version-40 matrix, and the PDF417
-// codewords of 1,000 texts of 1,000 bytes.
+// level M onto both canvases, the module merge of a version-40 matrix, the PDF417
+// codewords of 1,000 texts of 1,000 bytes; DataMatrix symbols of 10,000 GS1 strings and
+// 100-byte texts (shortest encodation), Aztec and DataMatrix symbols of 1,000 characters,
+// and DataBar Expanded symbols of 10,000 GS1 strings, each encoded and drawn.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "barcodes/aztec.h"
+#include "barcodes/data_matrix.h"
+#include "barcodes/gs1_databar.h"
 #include "barcodes/linear_encoder.h"
 #include "barcodes/pdf417.h"
 #include "barcodes/qr_barcode.h"
@@ -222,5 +228,93 @@ void BM_PDF417Codewords(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PDF417Codewords)->Unit(benchmark::kMicrosecond);
+
+// GS1 element strings with a GTIN, a lot and a serial number that vary per symbol.
+const std::vector<std::string>& GS1Texts() {
+  static const std::vector<std::string> texts = [] {
+    std::vector<std::string> result;
+    uint32_t seed = 777;
+    for (int i = 0; i < kSymbols; ++i) {
+      std::string lot, serial;
+      for (int k = 0; k < 6; ++k) {
+        seed = seed * 1103515245u + 12345u;
+        lot += static_cast<char>('A' + (seed >> 16) % 26);
+        serial += static_cast<char>('0' + (seed >> 20) % 10);
+      }
+      result.push_back("(01)12345678901231(10)" + lot + "(21)" + serial);
+    }
+    return result;
+  }();
+  return texts;
+}
+
+// Texts of `length` bytes of letters, digits, punctuation and a few bytes above 127.
+std::vector<std::string> MixedTexts(int count, int length) {
+  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij0123456789 .,:-/\xE9";
+  std::vector<std::string> result;
+  uint32_t seed = 4242;
+  for (int i = 0; i < count; ++i) {
+    std::string text;
+    for (int k = 0; k < length; ++k) {
+      seed = seed * 1103515245u + 12345u;
+      text += kChars[(seed >> 16) % (sizeof(kChars) - 1)];
+    }
+    result.push_back(std::move(text));
+  }
+  return result;
+}
+
+// Each text set on the symbol (which encodes it) and the symbol drawn onto a 600-pixel
+// square at 300 dpi.
+template <typename Symbol>
+void DrawSymbols(benchmark::State& state, Symbol& symbol, const std::vector<std::string>& texts) {
+  constexpr int32_t kSide = 600;
+  g::ImageCanvas image(kSide, kSide);
+  image.SetPixelsPerInch(300, 300);
+  symbol.SetShowText(false);
+  size_t next = 0;
+  for (auto _ : state) {
+    symbol.SetText(qv::core::U16(texts[next]));
+    next = (next + 1) % texts.size();
+    const long double scale = static_cast<long double>(kSide) / std::max(1, symbol.Width());
+    symbol.Draw2DBarcode(image, scale, scale, 0, 0);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_DataMatrixGS1(benchmark::State& state) {
+  barcode::BarcodeDataMatrix m;
+  m.SetGS1Rule(true);
+  DrawSymbols(state, m, GS1Texts());
+}
+BENCHMARK(BM_DataMatrixGS1)->Unit(benchmark::kMicrosecond);
+
+void BM_DataMatrix100Bytes(benchmark::State& state) {
+  static const std::vector<std::string> texts = MixedTexts(kSymbols, 100);
+  barcode::BarcodeDataMatrix m;
+  DrawSymbols(state, m, texts);
+}
+BENCHMARK(BM_DataMatrix100Bytes)->Unit(benchmark::kMicrosecond);
+
+void BM_DataMatrix1000Characters(benchmark::State& state) {
+  static const std::vector<std::string> texts = MixedTexts(1'000, 1'000);
+  barcode::BarcodeDataMatrix m;
+  DrawSymbols(state, m, texts);
+}
+BENCHMARK(BM_DataMatrix1000Characters)->Unit(benchmark::kMicrosecond);
+
+void BM_Aztec1000Characters(benchmark::State& state) {
+  static const std::vector<std::string> texts = MixedTexts(1'000, 1'000);
+  barcode::BarcodeAztec a;
+  DrawSymbols(state, a, texts);
+}
+BENCHMARK(BM_Aztec1000Characters)->Unit(benchmark::kMicrosecond);
+
+void BM_DatabarExpanded(benchmark::State& state) {
+  barcode::GS1DatabarE d;
+  d.SetHeight(200);
+  DrawSymbols(state, d, GS1Texts());
+}
+BENCHMARK(BM_DatabarExpanded)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
