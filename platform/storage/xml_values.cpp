@@ -173,6 +173,30 @@ bool XmlNeedsEscape(core::StringView text, size_t i, bool allControls) {
   return c == u'_' && XmlEscapeAt(text, i) >= 0;
 }
 
+bool IsNameStartCharacter(char32_t c) {
+  return c == u':' || (c >= u'A' && c <= u'Z') || c == u'_' || (c >= u'a' && c <= u'z') ||
+         (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
+         (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || c == 0x200C || c == 0x200D ||
+         (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) ||
+         (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
+         (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool IsNameCharacter(char32_t c) {
+  return IsNameStartCharacter(c) || c == u'-' || c == u'.' || (c >= u'0' && c <= u'9') ||
+         c == 0xB7 || (c >= 0x300 && c <= 0x36F) || c == 0x203F || c == 0x2040;
+}
+
+void AppendEscape(core::String& out, char16_t c) {
+  static const char16_t kHex[] = u"0123456789ABCDEF";
+  out += u"_x";
+  out += kHex[(c >> 12) & 15];
+  out += kHex[(c >> 8) & 15];
+  out += kHex[(c >> 4) & 15];
+  out += kHex[c & 15];
+  out += u'_';
+}
+
 }  // namespace
 
 core::String XmlConvert::DecodeEscapes(core::StringView text) {
@@ -214,6 +238,30 @@ core::String XmlConvert::EncodeEscapes(core::StringView text, bool allControls) 
     out += kHex[(c >> 4) & 15];
     out += kHex[c & 15];
     out += u'_';
+  }
+  return out;
+}
+
+core::String XmlConvert::EncodeName(core::StringView text) {
+  core::String out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                      text[i + 1] <= 0xDFFF;
+    const char32_t code =
+        pair ? 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00) : c;
+    const bool surrogate = !pair && c >= 0xD800 && c <= 0xDFFF;
+    const bool valid = !surrogate && (i == 0 ? IsNameStartCharacter(code) : IsNameCharacter(code));
+    if (c == u'_' && XmlEscapeAt(text, i) >= 0) {
+      AppendEscape(out, c);
+    } else if (valid) {
+      out += c;
+      if (pair) out += text[++i];
+    } else {
+      AppendEscape(out, c);
+      if (pair) AppendEscape(out, text[++i]);
+    }
   }
   return out;
 }

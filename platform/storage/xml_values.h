@@ -29,6 +29,11 @@ struct XmlConvert {
   static core::String EncodeEscapes(core::StringView text, bool allControls = false);
   // Whether EncodeEscapes would change the text.
   static bool NeedsEscapes(core::StringView text, bool allControls = false);
+  // The text as an XML name: a character that may not stand at its place (a name start
+  // character first, name characters after it; colons are kept) becomes an escape, each
+  // half of a pair on its own when the pair is no name character, and an underscore that
+  // starts an escape-shaped sequence is escaped itself, so DecodeEscapes gives the text back.
+  static core::String EncodeName(core::StringView text);
 };
 
 }  // namespace qv::platform::storage

@@ -87,5 +87,30 @@ TEST(XmlStreamWriterTest, HexEscapesRoundTrip) {
   EXPECT_EQ(XmlConvert::EncodeEscapes(u"\t", true), u"_x0009_");
 }
 
+TEST(XmlStreamWriterTest, NamesEncodeWhatNoNameHolds) {
+  const struct {
+    core::String text;
+    core::String name;
+  } cases[] = {
+      {u"", u""},
+      {u"Name_1.a-b:c", u"Name_1.a-b:c"},
+      {u"two words", u"two_x0020_words"},
+      {u"1st", u"_x0031_st"},
+      {u"-x", u"_x002D_x"},
+      {u"line\rnext", u"line_x000D_next"},
+      {u"_x0041_", u"_x005F_x0041_"},
+      {u"caf\u00E9 \u00B7", u"caf\u00E9_x0020_\u00B7"},
+      {u"\u00B7first", u"_x00B7_first"},
+      {u"smile\U0001F600", u"smile\U0001F600"},
+      {u"plane\U000F0000", u"plane_xDB80__xDC00_"},
+      {u"lone\xD800", u"lone_xD800_"},
+      {u"\xFFFE", u"_xFFFE_"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(XmlConvert::EncodeName(c.text), c.name);
+    EXPECT_EQ(XmlConvert::DecodeEscapes(c.name), c.text);
+  }
+}
+
 }  // namespace
 }  // namespace qv::platform::storage
