@@ -180,16 +180,18 @@ void BM_DrawPage1000(benchmark::State& state) {
   const int32_t count = qv::bench::Scaled32(1000);
   std::unique_ptr<rp::Report> report = PreparedPagesReport(count, false);
   rp::PreviewPages& pages = PagesOf(*report);
-  qv::platform::graphics::ImageCanvas canvas(794, 1123);
+  // The whole page, or a preview strip of 200 pixels scrolled to the page's middle.
+  const bool strip = state.range(0) != 0;
+  qv::platform::graphics::ImageCanvas canvas(794, strip ? 200 : 1123);
   for (auto _ : state)
-    for (int32_t i = 0; i < count; ++i) pages.DrawPage(i, canvas, 1, 1, 0, 0, false);
+    for (int32_t i = 0; i < count; ++i) pages.DrawPage(i, canvas, 1, 1, 0, strip ? -460 : 0, false);
   state.counters["pages/s"] =
       benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate);
   report.reset();
   ReleasePreparedFactories();
 }
-BENCHMARK(BM_DrawPage1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DrawPage1000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // An export that takes every call and does nothing with it.
 class NullExport : public rp::CustomExportFilter {

@@ -185,6 +185,12 @@ class Canvas {
   virtual void SaveClip() = 0;
   virtual void RestoreClip() = 0;
   virtual void IntersectClipRect(const core::Rect& rect) = 0;
+  // Whether any of rect may show: it meets the clip's bounding box (and the surface). A
+  // canvas that cannot tell, such as a metafile, answers true.
+  virtual bool RectVisible(const core::Rect& rect) {
+    (void)rect;
+    return true;
+  }
   virtual void BeginPath() = 0;
   virtual void EndPath() = 0;
   virtual void SelectClipPath() = 0;

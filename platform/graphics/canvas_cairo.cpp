@@ -466,6 +466,13 @@ void CairoCanvas::IntersectClipRect(const core::Rect& rect) {
   cairo_clip(cr);
 }
 
+bool CairoCanvas::RectVisible(const core::Rect& rect) {
+  if (rect.Right <= rect.Left || rect.Bottom <= rect.Top) return false;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  cairo_clip_extents(state_->Cr, &x0, &y0, &x1, &y1);
+  return rect.Left < x1 && rect.Right > x0 && rect.Top < y1 && rect.Bottom > y0;
+}
+
 void CairoCanvas::BeginPath() {
   cairo_new_path(state_->Cr);
   state_->PathMode = true;

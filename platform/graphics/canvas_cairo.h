@@ -26,6 +26,7 @@ class CairoCanvas : public Canvas {
   void SaveClip() override;
   void RestoreClip() override;
   void IntersectClipRect(const core::Rect& rect) override;
+  bool RectVisible(const core::Rect& rect) override;
   void BeginPath() override;
   void EndPath() override;
   void SelectClipPath() override;

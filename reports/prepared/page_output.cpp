@@ -2,6 +2,7 @@
 // every view, watermarks in front), and the export walk that hands a filter each page's
 // background, bands, objects and watermarks in order.
 #include <algorithm>
+#include <cmath>
 
 #include "platform/graphics/canvas.h"
 #include "reports/model/bands/band.h"
@@ -44,6 +45,23 @@ class MirroredMargins {
   ReportPage& page_;
   bool swap_;
 };
+
+// Whether a view can show on the canvas: its rectangle, widened by 20 pixels, meets the
+// visible part (an unclipped text may run below its height).
+bool MayShow(View& view, platform::graphics::Canvas& canvas, long double scaleX, long double scaleY,
+             long double offsetX, long double offsetY) {
+  long double height = view.Height();
+  if (auto* memo = dynamic_cast<CustomMemoView*>(&view); memo && !memo->Clipped())
+    height = std::max(height, memo->CalcHeight());
+  // Taken either way, whatever the signs of the width and height.
+  const long double x0 = view.AbsLeft() * scaleX + offsetX, x1 = x0 + view.Width() * scaleX;
+  const long double y0 = view.AbsTop() * scaleY + offsetY, y1 = y0 + height * scaleY;
+  const auto at = [](long double v) {
+    return static_cast<int32_t>(std::clamp<long double>(std::floor(v), -1e9L, 1e9L));
+  };
+  return canvas.RectVisible(core::Rect{at(std::min(x0, x1)) - 20, at(std::min(y0, y1)) - 20,
+                                       at(std::max(x0, x1)) + 21, at(std::max(y0, y1)) + 21});
+}
 
 }  // namespace
 
@@ -91,7 +109,7 @@ void PreviewPages::DrawPage(int32_t index, platform::graphics::Canvas& canvas, l
   drawWatermarks(WatermarkPosition::wpBack);
   for (Component* c : page->AllObjects()) {
     auto* view = dynamic_cast<View*>(c);
-    if (!view) continue;
+    if (!view || !MayShow(*view, canvas, scaleX, scaleY, offsetX, offsetY)) continue;
     view->UpdateMacroValues(PostProcessor());
     if (!view->Visibility().Has(visibility)) continue;
     TakeCachedGraphic(*view, cachedGraphicState_);

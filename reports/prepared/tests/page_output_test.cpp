@@ -1,8 +1,10 @@
 // Prepared pages as output: the export walk in its calling order (background, bands and
 // their objects, watermarks), page ranges, suppressed page headers and footers, objects
 // hidden from export, cancellation; a page drawn on an image canvas with what the
-// preview hides left out.
+// preview hides left out, and only what can show in the canvas's visible part.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "platform/components/string_list.h"
 #include "platform/graphics/canvas_image.h"
@@ -121,6 +123,48 @@ TEST(PageOutputTest, DrawPageLeavesOutWhatThePreviewHides) {
     const uint32_t other = canvas.Pixel(margin + 125, margin + 25) & 0xFFFFFF;
     EXPECT_EQ(other, printer ? 0x00FF00u : 0xFFFFFFu) << printer;
   }
+}
+
+// An image canvas that records the texts drawn on it.
+class TextRecorder : public platform::graphics::ImageCanvas {
+ public:
+  using ImageCanvas::ImageCanvas;
+  void ExtTextOut(int32_t x, int32_t y, uint32_t options, const core::Rect& rect,
+                  core::StringView text, std::span<const int32_t> advances) override {
+    Texts.emplace_back(text);
+    ImageCanvas::ExtTextOut(x, y, options, rect, text, advances);
+  }
+  std::vector<core::String> Texts;
+};
+
+TEST(PageOutputTest, DrawPageSkipsViewsOutsideTheVisiblePart) {
+  EngineReport r;
+  auto* md = r.AddBand<MasterData>(u"MD", 0, 1000);
+  md->SetRowCount(1);
+  const auto text = [&](const char16_t* name, const char16_t* memo, long double top) {
+    MemoView* m = r.AddText(md, name, memo);
+    m->SetBounds(0, top, 300, 20);
+    return m;
+  };
+  text(u"Above", u"above", 0);
+  text(u"Near", u"near", 240);  // ends 2 pixels above the canvas: within the 20 kept
+  text(u"Seen", u"seen", 350);
+  text(u"Below", u"below", 900);
+  // Unclipped, its box ends above the canvas but its lines run into it.
+  MemoView* tall = text(u"Tall", u"", 150);
+  tall->SetClipped(false);
+  tall->SetText(u"t1\r\nt2\r\nt3\r\nt4\r\nt5\r\nt6\r\nt7\r\nt8\r\nt9\r\nt10");
+  ASSERT_TRUE(r.Prepare()) << core::U8(r.report->Errors().Text());
+  TextRecorder canvas(800, 200);
+  r.Pages().DrawPage(0, canvas, 1, 1, 0, -300, false);  // page pixels 300 to 500 show
+  const auto drawn = [&](core::StringView s) {
+    return std::find(canvas.Texts.begin(), canvas.Texts.end(), s) != canvas.Texts.end();
+  };
+  EXPECT_TRUE(drawn(u"seen"));
+  EXPECT_TRUE(drawn(u"near"));
+  EXPECT_TRUE(drawn(u"t10"));
+  EXPECT_FALSE(drawn(u"above"));
+  EXPECT_FALSE(drawn(u"below"));
 }
 
 }  // namespace
