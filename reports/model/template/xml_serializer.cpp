@@ -463,9 +463,11 @@ void XMLSerializer::XMLToObj(StringView text, Persistent& object) {
 }
 
 void XMLSerializer::ApplyAttribute(Persistent& top, StringView name, StringView value) {
-  auto* component = dynamic_cast<Component*>(&top);
+  // Casts are taken only where an attribute needs them: pages are rebuilt from thousands of
+  // attributes, and a cast walks the class hierarchy each time.
   if (name.size() == 1) {
-    auto* memo = dynamic_cast<CustomMemoView*>(&top);
+    auto* component = dynamic_cast<Component*>(&top);
+    auto* memo = name[0] == u'x' || name[0] == u'u' ? dynamic_cast<CustomMemoView*>(&top) : nullptr;
     switch (name[0]) {
       case u'l':
         if (component) component->SetLeft(foundation::TextToFloat(value));
@@ -516,8 +518,8 @@ void XMLSerializer::ApplyAttribute(Persistent& top, StringView name, StringView 
   } else if (core::AsciiEqualsIgnoreCase(rest, u"PropData")) {
     ReadPropData(*current, value);
     return;
-  } else if (current == &top && dynamic_cast<Report*>(current) &&
-             core::AsciiEqualsIgnoreCase(rest, u"Name")) {
+  } else if (current == &top && core::AsciiEqualsIgnoreCase(rest, u"Name") &&
+             dynamic_cast<Report*>(current)) {
     return;
   }
   const PropertyInfo* p =
