@@ -307,7 +307,7 @@ bool XlsxParseCellReference(StringView text, int32_t& row, int32_t& column) {
 
 XlsxPartWalker::XlsxPartWalker(std::vector<uint8_t> bytes, String partName)
     : partName_(std::move(partName)), size_(static_cast<int64_t>(bytes.size())) {
-  reader_ = std::make_unique<platform::storage::XmlReader>(std::move(bytes), partName_);
+  reader_ = std::make_unique<platform::storage::XmlEventReader>(std::move(bytes), partName_);
 }
 
 bool XlsxPartWalker::ReadRoot() {
