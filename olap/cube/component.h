@@ -21,10 +21,37 @@ namespace qv::olap {
 class Component;
 class CommonField;
 
-// Implemented by the slice engine.
+// A slice's only contact with a script engine; the slice engine implements it.
 class IInterpreter {
  public:
   virtual ~IInterpreter() = default;
+  virtual String GetErrorMsg() const = 0;
+  virtual bool GetCompiled() const = 0;
+  virtual void DoInterpreterCreated(
+      Component& sender, const std::function<void(Component&, IInterpreter&)>& event) = 0;
+  // An object is passed as its address in a 64-bit integer.
+  virtual void AddVariable(const String& name, const String& typ, const core::Variant& value) = 0;
+  virtual void AddExpression(const Expression& expression) = 0;
+  // `function` is what GetFunctionPointer or GetExpressionPointer answered.
+  virtual core::Variant CallFunction(void* function, const core::Variant& params) = 0;
+  virtual bool Compile() = 0;
+  // Null when unknown.
+  virtual void* GetFunctionPointer(const String& name) = 0;
+  // Null when the expression was not added.
+  virtual void* GetExpressionPointer(const Expression& expression) = 0;
+  // The engine object behind the interface (null for none).
+  virtual void* GetObject() = 0;
+  // The script text, owned by the interpreter.
+  virtual platform::components::StringList& GetScript() = 0;
+  // Copies the lines in.
+  virtual void SetScript(const platform::components::StringList& script) = 0;
+  virtual bool SupportsScriptLanguage(const String& language) const = 0;
+  virtual String GetScriptLanguage() const = 0;
+  virtual void SetScriptLanguage(const String& language) = 0;
+  // Empties the script text.
+  virtual void Clear() = 0;
+  // Marks the compiled state stale.
+  virtual void NeedCompile() = 0;
 };
 class IChart {
  public:

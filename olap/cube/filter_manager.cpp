@@ -1,6 +1,7 @@
 // The filter manager: filters, the record state, availability, the change bracket,
 // transactions, cube alerts and the "filters" XML form.
 #include "olap/cube/filter_manager.h"
+#include "olap/cube/utilities.h"
 
 #include <algorithm>
 
@@ -548,23 +549,10 @@ void FilterManager::CubeAlert(Action& action) {
 
 // ---- the XML form
 
-namespace {
-String FiltersTimestamp() {
-  const core::DateTimeParts p = core::DecodeDateTime(core::DateTimeNow());
-  auto pad = [](int32_t v, size_t width) {
-    String s = core::IntToStr(v);
-    while (s.size() < width) s.insert(s.begin(), u'0');
-    return s;
-  };
-  return pad(p.Year, 4) + u"-" + pad(p.Month, 2) + u"-" + pad(p.Day, 2) + u"T" + pad(p.Hour, 2) +
-         u":" + pad(p.Minute, 2) + u":" + pad(p.Second, 2);
-}
-}  // namespace
-
 void FilterManager::SaveToXMLItem(XMLItem& item) const {
   item.SetName(u"filters");
   item.SetProp(u"version", u"2");
-  item.SetProp(u"timestamp", FiltersTimestamp());
+  item.SetProp(u"timestamp", XMLTimestampNow());
   for (int32_t i = 0; i < filters_.Count(); ++i) filters_.GetItem(i)->SaveToXML(item);
 }
 

@@ -43,4 +43,15 @@ bool CalendarTimeToFileTime(const CalendarTime& time, int64_t& fileTime) {
   return true;
 }
 
+core::String XMLTimestampNow() {
+  const core::DateTimeParts p = core::DecodeDateTime(core::DateTimeNow());
+  auto pad = [](int32_t v, size_t width) {
+    core::String s = core::IntToStr(v);
+    while (s.size() < width) s.insert(s.begin(), u'0');
+    return s;
+  };
+  return pad(p.Year, 4) + u"-" + pad(p.Month, 2) + u"-" + pad(p.Day, 2) + u"T" + pad(p.Hour, 2) +
+         u":" + pad(p.Minute, 2) + u":" + pad(p.Second, 2);
+}
+
 }  // namespace qv::olap

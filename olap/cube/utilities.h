@@ -35,5 +35,8 @@ bool ShellOpenFile(const core::String& fileName);
 // 100-nanosecond units since 1601-01-01; false (and `fileTime` untouched) before that
 // day or for a time that is no calendar time.
 bool CalendarTimeToFileTime(const CalendarTime& time, int64_t& fileTime);
+// The local date and time in ISO 8601 ("2026-12-19T13:58:01"): the time stamps the XML
+// documents of filters and slice schemas carry (informative, never read).
+core::String XMLTimestampNow();
 
 }  // namespace qv::olap

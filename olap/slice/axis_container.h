@@ -1,0 +1,143 @@
+// A slice axis (columns or rows): its fields, its source and sort trees, its visible
+// entries, its settings (grand total, totals shown as, layout, sort type, additional grand
+// totals) and its sort selection. The axis tree and its cells are derived by the slice's
+// rebuild.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "olap/slice/axis_trees.h"
+#include "olap/slice/fields_container.h"
+#include "olap/slice/visible_nodes.h"
+
+namespace qv::olap {
+
+class AxisContainer : public FieldsContainer, public IAxisCells {
+ public:
+  AxisContainer(Slice* slice, RegionOfField region);
+  ~AxisContainer() override;
+
+  bool IsXAxis() const { return Region() == RegionOfField::rf_CapXAx; }
+  // The other axis of the slice.
+  AxisContainer* OtherAxis() const;
+  AxisSourceTree& SourceTree() { return sourceTree_; }
+  AxisSortTree& SortTree() { return sortTree_; }
+  VisibleAxisNodes& VisibleNodes() { return visibleNodes_; }
+  const VisibleAxisNodes& VisibleNodes() const { return visibleNodes_; }
+  int32_t VisibleNodeCount() const { return visibleNodes_.Count(); }
+
+  // ---- levels and cells
+  int32_t MeasuresLevel() const override { return measuresLevel_; }
+  int32_t MeasuresLevelVisibleIndex() const override { return measuresLevelVisibleIndex_; }
+  int32_t LevelCount() const override { return levelCount_; }
+  int32_t RealLevelCount() const { return realLevelCount_; }
+  int32_t VisibleLevelCount() const { return visibleLevelCount_; }
+  bool NoFields() const { return noFields_; }
+  int32_t CellsCount() const override { return cellsCount_; }
+  int32_t LevelOfCell(int32_t cell) const override;
+  int32_t IndexInLevelOfCell(int32_t cell) const;
+  int32_t LastLevel() const override { return levelCount_ - 1; }
+  int32_t GetCountAdditionalTotalFunctionsInLevel(int32_t level) const override;
+  AgrFunc GetAdditionalTotalFunctionInLevel(int32_t level, int32_t index) const;
+  bool MeasuresOnAxis() const override;
+  int32_t MeasureCount() const override;
+
+  // ---- the rebuild's steps
+  void ClearAxisTree(bool keepLevels);
+  void RebuildAxisTree(bool keepLevels);
+  void FillVisibleNodes();
+  // The measures moved, came or went: the measures level is taken again.
+  void RefreshLevelPositions();
+  void MoveMeasureStates(int32_t from, int32_t to);
+  // A stored cell size: 0 stands for the default.
+  int32_t GetCellSize(int32_t visibleIndex) const;
+  void SetCellSize(int32_t visibleIndex, int32_t value);
+  void SetAllCellSizes(int32_t value);
+
+  // ---- fields
+  // -1 when the slice field is null or the add was refused.
+  int32_t AddDimension(SliceField* sliceField, const String& name, const String& caption);
+  int32_t InsertDimension(SliceField* sliceField, int32_t index, const String& caption,
+                          const String& name);
+  void DeleteDimension(int32_t index) { DeleteField(index); }
+
+  // ---- settings
+  TotalPosition GrandTotalPosition() const { return grandTotalPosition_; }
+  void SetGrandTotalPosition(TotalPosition value);
+  bool UseGrandTotalPositionFromMeasure() const { return useGrandTotalPositionFromMeasure_; }
+  void SetUseGrandTotalPositionFromMeasure(bool on);
+  olap::ShowTotalAs ShowTotalAs() const { return showTotalAs_; }
+  void SetShowTotalAs(olap::ShowTotalAs value);
+  TypeSortAxis DefaultTypeSort() const { return defaultTypeSort_; }
+  void SetDefaultTypeSort(TypeSortAxis value);
+  // Without a change of its own (inside the slice's rebuild).
+  void StoreDefaultTypeSort(TypeSortAxis value) { defaultTypeSort_ = value; }
+  bool SortedByMeasure() const {
+    return defaultTypeSort_ == TypeSortAxis::md_tsa_ByTotalValue ||
+           defaultTypeSort_ == TypeSortAxis::md_tsa_BySelected;
+  }
+  olap::AxisType GetAxisType() const { return axisType_; }
+  void SetAxisType(olap::AxisType value);
+  SetAgrFunc AdditionalGrandTotalFunctions() const { return additionalGrandTotalFunctions_; }
+  void SetAdditionalGrandTotalFunctions(SetAgrFunc functions);
+  int32_t CountGrandAdditionalTotalFunctions() const { return countAdditionalGrandTotalFunctions_; }
+  const String& AdditionalGrandTotalScriptFunction() const {
+    return additionalGrandTotalScriptFunction_;
+  }
+  void SetAdditionalGrandTotalScriptFunction(const String& name);
+  const String& AdditionalGrandTotalExpression() const {
+    return additionalGrandTotalExpression_.Text;
+  }
+  void SetAdditionalGrandTotalExpression(const String& text);
+  Expressions GetAdditionalGrandTotalExpressions() const;
+  // The grand total and every field's totals, in one slice change.
+  void SetTotalPosition(TotalPosition value);
+  // Collapses or expands every node of an axis level (or the measure cells of a base
+  // level).
+  void SetLevelExpanded(int32_t axisLevel, bool measureCells, bool expand);
+
+  // ---- sort selection
+  int32_t SelectedLevelIndex = 0;
+  int32_t SelectedMeasureIndex = 0;
+  int32_t SelectedAdditionalTotalIndex = -1;
+  int32_t SelectedIndexInLevel = 0;
+  void CaptureSortSelection(TypeSortAxis typeSort);
+  // A measure was deleted: a sort of the other axis by it goes back to the axis values.
+  void MeasureDeleted(int32_t index);
+  // A measure moved: a selected measure follows it.
+  void MeasureMoved(int32_t from, int32_t to);
+  bool AdditionalGrandTotalScriptError = false;
+  void* CachedAdditionalGrandTotalScriptFunction = nullptr;
+
+ private:
+  void Changed(ChangesInSlice changes);
+  ChangeInSlice Kind(ChangeInSlice columnKind, ChangeInSlice rowKind) const {
+    return IsXAxis() ? columnKind : rowKind;
+  }
+
+  AxisSortTree sortTree_{this};
+  VisibleAxisNodes visibleNodes_{this};
+  AxisSourceTree sourceTree_{this};
+  int32_t levelCount_ = 0;
+  int32_t realLevelCount_ = 0;
+  int32_t visibleLevelCount_ = 0;
+  int32_t cellsCount_ = 0;
+  std::vector<int16_t> levelOf_;
+  std::vector<int32_t> indexInLevel_;
+  bool noFields_ = true;
+  int32_t measuresLevel_ = -1;
+  int32_t measuresLevelVisibleIndex_ = -1;
+  bool useGrandTotalPositionFromMeasure_ = false;
+  TotalPosition grandTotalPosition_ = TotalPosition::oltp_Before;
+  TypeSortAxis defaultTypeSort_ = TypeSortAxis::md_tsa_ByAxisValue;
+  olap::AxisType axisType_ = olap::AxisType::at_Standard;
+  olap::ShowTotalAs showTotalAs_ = olap::ShowTotalAs::sta_AsTotal;
+  int32_t countAdditionalGrandTotalFunctions_ = 0;
+  SetAgrFunc additionalGrandTotalFunctions_;
+  Expression additionalGrandTotalExpression_;
+  String additionalGrandTotalScriptFunction_;
+};
+
+}  // namespace qv::olap

@@ -1,0 +1,266 @@
+// The slice: one pivot view over one cube. It owns its regions, slice fields, Top-N set,
+// charts manager, script objects and, unless a shared one is set, its filter manager; it
+// hears its cube's and filter manager's alerts, and its change batches decide after every
+// edit which parts of the pivot are rebuilt, in a fixed order, and which regions its one
+// alert per batch names.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "olap/cube/component.h"
+#include "olap/cube/cube_types.h"
+#include "olap/cube/default_settings.h"
+#include "olap/slice/slice_types.h"
+
+namespace qv::report::foundation {
+class XMLDocument;
+}
+
+namespace qv::olap {
+
+class AxisContainer;
+class ChartsManager;
+class CommonFieldsOfRegion;
+class Cube;
+class CustomObject;
+class Dimensions;
+class FieldsContainer;
+class FilterManager;
+class Measures;
+class MeasuresContainer;
+class PageContainer;
+class SliceField;
+class SliceFields;
+class TopNs;
+
+struct SliceTimeStat {
+  uint32_t XBuildTime = 0;
+  uint32_t YBuildTime = 0;
+  uint32_t DataBuildTime = 0;
+};
+
+// (slice, function name, script): the converted script text of an older schema.
+using ConvertScriptEvent =
+    std::function<String(Component& sender, const String& functionName, const String& script)>;
+
+class Slice : public AbstractSlice {
+ public:
+  explicit Slice(platform::components::Component* owner = nullptr);
+  ~Slice() override;
+  core::String ClassName() const override { return u"TolSlice"; }
+  void SetDefaults() override;
+  void Loaded() override;
+
+  // ---- binding
+  Cube* GetCube() const { return cube_; }
+  void SetCube(Cube* cube);
+  FilterManager* GetFilterManager() const { return filterManager_; }
+  // Refused silently for a manager of another cube; null makes a private one.
+  void SetFilterManager(FilterManager* manager);
+  bool OwnsFilterManager() const { return ownFilterManager_ != nullptr; }
+  bool CubeIsEqual(const Component* cube) const override;
+  void ClearFilterManager() override;
+  bool Active() const;
+
+  // ---- change batches
+  void StartChange() { BeginChange(); }
+  void StopChange(ChangesInSlice changes);
+  void BeginUpdate() { StartChange(); }
+  void EndUpdate() { StopChange({}); }
+  // The kinds the open batch has collected.
+  ChangesInSlice Changes() const { return changes_; }
+  // When set, the rebuild names each step it runs ("X.Build", "Y.UpdateGoodRecords",
+  // "Calculate", "TopN.Rank", "X.FillVisibleNodes" ...), for diagnostics and tests.
+  std::vector<String>* RebuildTrace = nullptr;
+  void TraceStep(const String& step) {
+    if (RebuildTrace) RebuildTrace->push_back(step);
+  }
+
+  // ---- regions and fields
+  CommonFieldsOfRegion* GetFieldsOfRegion(RegionOfField region) const;
+  FieldsContainer* GetContainerOfRegion(RegionOfField region) const;
+  // Searched in the page region, then the X axis, then the Y axis; negative and rf_None
+  // when the field is in none.
+  int32_t FindSliceFieldInRegions(const SliceField* sliceField, RegionOfField& region) const;
+  void RemoveSliceFieldFromContainers(const SliceField* sliceField);
+  SliceFields& GetSliceFields() const { return *sliceFields_; }
+  SliceField* GetSliceField(int32_t index) const;
+  int32_t SliceFieldCount() const;
+  SliceField* GetSliceFieldByName(StringView name) const;
+  AxisContainer& XAxisContainer() const { return *xAxis_; }
+  AxisContainer& YAxisContainer() const { return *yAxis_; }
+  olap::PageContainer& PageContainer() const { return *page_; }
+  olap::MeasuresContainer& MeasuresContainer() const { return *measures_; }
+  olap::TopNs& TopNs() const { return *topNs_; }
+  // Null once the slice has freed its Top-N set (while it is destroyed).
+  olap::TopNs* TopNsIfAny() const { return topNs_.get(); }
+  olap::ChartsManager& ChartsManager() const { return *charts_; }
+  bool HasDimension(const core::String& name) const override;
+  bool HasMeasure(const core::String& name) const override;
+  void ResetDisplayLabelOfFields() override;
+  void UpdateDisplayLabel(CommonField* cubeField, const core::String& value) override;
+
+  // ---- layout commands
+  void Transpose();
+  bool HideColZeros() const { return hideColZeros_; }
+  void SetHideColZeros(bool on);
+  bool HideRowZeros() const { return hideRowZeros_; }
+  void SetHideRowZeros(bool on);
+  bool HideTotalForSingleValue() const { return hideTotalForSingle_; }
+  void SetHideTotalForSingleValue(bool on);
+  bool ClearUnattachedFieldsFilter() const { return clearUnattachedFieldsFilter_; }
+  void SetClearUnattachedFieldsFilter(bool on);
+  // Every filtered field in no region gets all its values back; true when any did.
+  bool ResetUnattachedFieldsFilter();
+  void SetTotalPosition(TotalPosition value);
+  SliceDefaultSettings& Settings() { return settings_; }
+  void SetSettings(const SliceDefaultSettings& settings);
+  void ApplyDefaultSettings();
+  olap::FieldsOrder FieldsOrder() const { return fieldsOrder_; }
+  void SetFieldsOrder(olap::FieldsOrder order);
+  void Clear();
+
+  // ---- sizes
+  int32_t DefaultColWidth() const { return defaultColWidth_; }
+  void SetDefaultColWidth(int32_t value);
+  int32_t DefaultRowHeight() const { return defaultRowHeight_; }
+  void SetDefaultRowHeight(int32_t value);
+  int32_t GetColWidth(int32_t colIndex) const;
+  void SetColWidth(int32_t colIndex, int32_t value);
+  int32_t GetRowHeight(int32_t rowIndex) const;
+  void SetRowHeight(int32_t rowIndex, int32_t value);
+  void SetColsWidth(int32_t value);
+  void SetRowsHeight(int32_t value);
+  int32_t PopupWidthDefault() const { return popupWidthDefault_; }
+  void SetPopupWidthDefault(int32_t value) { popupWidthDefault_ = value; }
+  bool PopupShowAvailableDefault() const { return popupShowAvailableDefault_; }
+  void SetPopupShowAvailableDefault(bool on) { popupShowAvailableDefault_ = on; }
+  bool AutoUVFilter() const { return autoUVFilter_; }
+  void SetAutoUVFilter(bool on) { autoUVFilter_ = on; }
+  bool SyncronizeYFieldsWidth() const { return syncronizeYFieldsWidth_; }
+  void SetSyncronizeYFieldsWidth(bool on) { syncronizeYFieldsWidth_ = on; }
+
+  // ---- counts and state
+  int32_t ColCount() const;
+  int32_t RowCount() const;
+  bool HaveLayout() const;
+  bool Loading() const { return loading_; }
+  void SetLoading(bool on) { loading_ = on; }
+  const SliceTimeStat& TimeStat() const { return timeStat_; }
+
+  // ---- selection
+  void InternalSetSelected(int32_t selectedMeasure, int32_t selectedCol, int32_t selectedRow,
+                           int32_t selectedColAdditionalTotal,
+                           int32_t selectedRowAdditionalTotal) override;
+  void InternalSetSelectedVis(int32_t selectedMeasure, int32_t selectedColVis,
+                              int32_t selectedRowVis);
+  int32_t GetSelectedColVis() const;
+  int32_t GetSelectedRowVis() const;
+  int32_t SelectedMeasure() const { return selectedMeasure_; }
+  int32_t SelectedCol() const { return selectedCol_; }
+  int32_t SelectedRow() const { return selectedRow_; }
+  int32_t SelectedColAdditionalTotal() const { return selectedColAdditionalTotal_; }
+  int32_t SelectedRowAdditionalTotal() const { return selectedRowAdditionalTotal_; }
+  bool SortSelectionLoaded() const { return sortSelectionLoaded_; }
+  void SetSortSelectionLoaded(bool on) { sortSelectionLoaded_ = on; }
+
+  // ---- script
+  const std::shared_ptr<IInterpreter>& Interpreter() const { return interpreter_; }
+  // The interpreter's script text.
+  platform::components::StringList& ScriptLines() const;
+  void SetScriptLanguage(const core::String& language) override;
+  ScriptStringList* CommonScript() const override;
+  uint32_t GetCommonScriptChangedTick() const override;
+  void InitInterpreter(IInterpreter* interpreter) override;
+  olap::Dimensions& ScriptDimensions() const { return *dimensions_; }
+  olap::Measures& ScriptMeasures() const { return *scriptMeasures_; }
+  olap::CustomObject& GetCustomObject() const { return *customObject_; }
+
+  // ---- events
+  FieldsListSortCompare OnFieldsListSortCompare;
+  olap::OnScriptError OnScriptError;
+  ConvertScriptEvent OnConvertScript;
+  InterpreterCreated OnInterpreterCreated;
+  SliceFieldRegionChange OnBeforeRemoveSliceFieldFromRegion;
+  SliceFieldRegionChange OnBeforeAddSliceFieldToRegion;
+  SliceFieldRegionChanged OnAfterAddSliceFieldToRegion;
+
+  // ---- the schema
+  void SaveToStream(core::Stream& sliceStream, ItemsForStoreWithSlice storeItems) override;
+  void LoadFromStream(core::Stream& sliceStream) override;
+  // False when the stream holds less than two bytes or is not XML.
+  bool LoadSchema(core::Stream& sliceStream);
+  void SaveToXML(report::foundation::XMLDocument& document, ItemsForStoreWithSlice storeItems);
+  // False when the root is not a "slice".
+  bool LoadFromXML(report::foundation::XMLDocument& document);
+
+  void ExecuteAction(Action& action) override;
+
+ protected:
+  void Notification(platform::components::Component* component,
+                    platform::components::Operation operation) override;
+
+ private:
+  bool Destroying() const;
+  void BindFilterManager(FilterManager* manager);
+  void FilterManagerAlert(const FiltersChangeAlert& alert);
+  void CubeAlert(const CubeChangeAlert& alert);
+  // The rebuild of an outermost batch: the steps its kinds ask for, then the alert.
+  void Rebuild();
+  void RebuildData(RegionsOfField& regions);
+  void RebuildStructure();
+  void RebuildDisplay();
+  void RebuildFinish();
+  void BySelectionCheck(ChangesInSlice setAside);
+  void DropEverything();
+  void FullRebuild();
+  void BuildSourceTrees(bool capX, bool capY);
+  void AxesPass(bool keepLevels);
+  void TimedCalculate();
+  RegionsOfField RegionsOf(ChangesInSlice changes) const;
+  SliceChangeType ChangeTypeOf(ChangesInSlice changes) const;
+
+  Cube* cube_ = nullptr;
+  FilterManager* filterManager_ = nullptr;
+  std::unique_ptr<FilterManager> ownFilterManager_;
+  SliceDefaultSettings settings_;
+  std::unique_ptr<SliceFields> sliceFields_;
+  std::unique_ptr<AxisContainer> xAxis_;
+  std::unique_ptr<AxisContainer> yAxis_;
+  std::unique_ptr<olap::PageContainer> page_;
+  std::unique_ptr<olap::MeasuresContainer> measures_;
+  std::unique_ptr<olap::TopNs> topNs_;
+  std::unique_ptr<olap::ChartsManager> charts_;
+  std::unique_ptr<olap::Dimensions> dimensions_;
+  std::unique_ptr<olap::Measures> scriptMeasures_;
+  std::unique_ptr<olap::CustomObject> customObject_;
+  std::shared_ptr<IInterpreter> interpreter_;
+  bool loading_ = false;
+  SliceTimeStat timeStat_;
+  SliceTimeStat timeStatStart_;
+  ChangesInSlice changes_;
+  olap::FieldsOrder fieldsOrder_ = olap::FieldsOrder::olfloByFieldDisplayLabel;
+  int32_t defaultColWidth_ = 100;
+  int32_t defaultRowHeight_ = 18;
+  int32_t popupWidthDefault_ = 120;
+  bool popupShowAvailableDefault_ = false;
+  bool autoUVFilter_ = true;
+  int32_t selectedMeasure_ = 0;
+  int32_t selectedCol_ = 0;
+  int32_t selectedRow_ = 0;
+  int32_t selectedColAdditionalTotal_ = -1;
+  int32_t selectedRowAdditionalTotal_ = -1;
+  bool sortSelectionLoaded_ = false;
+  bool hideColZeros_ = false;
+  bool hideRowZeros_ = false;
+  bool hideTotalForSingle_ = true;
+  bool clearUnattachedFieldsFilter_ = false;
+  bool syncronizeYFieldsWidth_ = false;
+  bool destroying_ = false;
+  bool cubeGoing_ = false;
+};
+
+}  // namespace qv::olap

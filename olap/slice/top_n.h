@@ -1,0 +1,96 @@
+// Top-N: the per-field processor (the measure it ranks by, its count, kind and whether it
+// gathers an Other node) and the slice's set that coordinates them. The ranking and the
+// record maps of the filter mode are computed by the slice's rebuild.
+#pragma once
+
+#include <cstdint>
+
+#include "olap/cube/cube_types.h"
+
+namespace qv::olap {
+
+class AxisField;
+class MeasureField;
+class Slice;
+class TopNs;
+
+class TopNProcessor {
+ public:
+  explicit TopNProcessor(AxisField* axisField);
+  // Deactivates the processor first when it is active and its slice still has its set.
+  ~TopNProcessor();
+  TopNProcessor(const TopNProcessor&) = delete;
+  TopNProcessor& operator=(const TopNProcessor&) = delete;
+
+  AxisField* GetAxisField() const { return axisField_; }
+  MeasureField* Measure() const { return measure_; }
+  void SetMeasure(MeasureField* measure);
+  olap::TopType TopType() const { return topType_; }
+  void SetTopType(olap::TopType type);
+  int32_t TopCount() const { return topCount_; }
+  void SetTopCount(int32_t count);
+  bool CreateOthers() const { return createOthers_; }
+  void SetCreateOthers(bool on);
+  bool Active() const { return active_; }
+  // Nothing when unchanged or without a measure.
+  void SetActive(bool on);
+  // The processor's measure is being deleted: it leaves the filter mode, goes inactive and
+  // forgets the measure; true when it was active.
+  bool DropMeasure(const MeasureField* measure);
+
+ private:
+  friend class TopNs;
+  TopNs* Set() const;
+  Slice* GetSlice() const;
+  AxisField* axisField_;
+  MeasureField* measure_ = nullptr;
+  olap::TopType topType_ = olap::TopType::ttMax;
+  int32_t topCount_ = 0;
+  bool createOthers_ = true;
+  bool active_ = false;
+};
+
+class TopNs {
+ public:
+  explicit TopNs(Slice* slice) : slice_(slice) {}
+  TopNs(const TopNs&) = delete;
+  TopNs& operator=(const TopNs&) = delete;
+
+  Slice* GetSlice() const { return slice_; }
+  bool AsFilter() const { return asFilter_; }
+  TopNProcessor* FilterTopN() const { return filterTopN_; }
+  int32_t ActiveCount() const { return activeCount_; }
+  int32_t Step() const { return step_; }
+  void SetStep(int32_t step) { step_ = step; }
+
+  void SetTopN(AxisField* dimension, MeasureField* measure, TopType topType, int32_t topCount,
+               bool createOthers);
+  void ClearTopN();
+  // `xAxis`: the column axis, else the row axis.
+  void ClearTopNInAxis(bool xAxis);
+  // Every processor ranking by the measure drops it (the measure is being deleted).
+  void MeasureRemoved(const MeasureField* measure);
+  bool NeedSortXAxis() const;
+  bool NeedSortYAxis() const;
+  int32_t GetGoodIndex(int32_t goodTopNRecord) const { return goodTopNRecord; }
+  int32_t GetGoodTopNRec(int32_t goodIndex) const { return goodIndex; }
+
+  // The rebuild's steps: the reset before the first pass and the ranking after it.
+  void Reset();
+  void Rank();
+
+ private:
+  friend class TopNProcessor;
+  bool AxisHasActive(bool xAxis) const;
+  // Deactivates without a change of its own (inside the caller's change).
+  void ClearAll();
+  void ClearAxis(bool xAxis);
+
+  Slice* slice_;
+  bool asFilter_ = false;
+  TopNProcessor* filterTopN_ = nullptr;
+  int32_t activeCount_ = 0;
+  int32_t step_ = 0;
+};
+
+}  // namespace qv::olap
