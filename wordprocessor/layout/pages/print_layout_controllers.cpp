@@ -2,10 +2,27 @@
 #include "wordprocessor/layout/pages/print_layout_controllers.h"
 
 #include "wordprocessor/layout/measuring/box_measurer.h"
+#include "wordprocessor/layout/pages/header_footer_formatting.h"
 #include "wordprocessor/layout/rows/rows_controller.h"
 #include "wordprocessor/model/story/piece_table.h"
 
 namespace qv::wp {
+
+void PrintLayoutViewPageController::FormatHeader(Page& page, bool firstPageOfSection) {
+  PageHeaderFormatter(GetDocumentLayout(), CurrentSectionIndex(), page).Format(firstPageOfSection);
+}
+
+void PrintLayoutViewPageController::FormatFooter(Page& page, bool firstPageOfSection) {
+  PageFooterFormatter(GetDocumentLayout(), CurrentSectionIndex(), page).Format(firstPageOfSection);
+}
+
+void PrintLayoutViewPageController::ApplyExistingHeaderAreaBounds(Page& page) {
+  PageHeaderFormatter(GetDocumentLayout(), CurrentSectionIndex(), page).ApplyExistingAreaBounds();
+}
+
+void PrintLayoutViewPageController::ApplyExistingFooterAreaBounds(Page& page) {
+  PageFooterFormatter(GetDocumentLayout(), CurrentSectionIndex(), page).ApplyExistingAreaBounds();
+}
 
 void PrintLayoutViewPageAreaController::Reset(Section& section) {
   SwitchToState(CreateDefaultState(0));

@@ -12,9 +12,16 @@
 
 namespace qv::wp {
 
+// Every new page gets its section's header and footer, in that order.
 class PrintLayoutViewPageController : public PageController {
  public:
   using PageController::PageController;
+
+ protected:
+  void FormatHeader(Page& page, bool firstPageOfSection) override;
+  void FormatFooter(Page& page, bool firstPageOfSection) override;
+  void ApplyExistingHeaderAreaBounds(Page& page) override;
+  void ApplyExistingFooterAreaBounds(Page& page) override;
 };
 
 class PrintLayoutViewPageAreaController : public PageAreaController {

@@ -1,0 +1,153 @@
+// The background formatter on documents built through the model API: the worker lays the
+// document out to the pages the printer makes; suspension nests and holds the worker;
+// edits from this thread against the running worker end in the pages of a fresh layout;
+// paints finish pages; waits lay rows out on the calling thread; shutdown while working.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "wordprocessor/layout/background/background_formatter.h"
+#include "wordprocessor/layout/formatter/document_formatter.h"
+#include "wordprocessor/layout/measuring/box_measurer.h"
+#include "wordprocessor/layout/measuring/explicit_measurer_provider.h"
+#include "wordprocessor/layout/pages/print_layout_controllers.h"
+#include "wordprocessor/layout/printing/document_printer.h"
+#include "wordprocessor/layout/tree/layout_dump.h"
+#include "wordprocessor/model/sections/section.h"
+#include "wordprocessor/model/sections/section_properties.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/paragraph.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/runs.h"
+
+namespace qv::wp {
+namespace {
+
+class BackgroundFormatterFixture : public ::testing::Test {
+ protected:
+  BackgroundFormatterFixture()
+      : model(DocumentModel::CreateNew()), story(static_cast<PieceTable*>(model->MainPart())) {
+    story->Runs().GetItem(0)->SetFontName(u"Liberation Serif");
+    Section& section = *static_cast<Section*>(model->Sections()->Items(0));
+    section.Page().SetWidth(4320);
+    section.Page().SetHeight(2880);
+    core::String text;
+    for (int p = 0; p < 60; ++p)
+      text += (p ? u"\r" : u"") + core::String(u"para ") + core::IntToStr(p) + u" text";
+    story->InsertPlainText(0, text);
+    provider = std::make_shared<ExplicitBoxMeasurerProvider>(
+        std::make_unique<GdiBoxMeasurer>(model.get()));
+    layout = std::make_unique<DocumentLayout>(model.get(), provider);
+    controller = std::make_unique<PrintLayoutViewDocumentFormattingController>(*layout, *story);
+    formatter = std::make_unique<BackgroundFormatter>(*controller);
+  }
+  ~BackgroundFormatterFixture() override { formatter.reset(); }
+  std::string PrintedDump() {
+    BrickDocumentPrinter printer(*model);
+    printer.Format();
+    return DumpPageBreaks(*printer.GetDocumentLayout(), story);
+  }
+  std::string Dump() { return DumpPageBreaks(*layout, story); }
+
+  std::unique_ptr<DocumentModel> model;
+  PieceTable* story;
+  std::shared_ptr<ExplicitBoxMeasurerProvider> provider;
+  std::unique_ptr<DocumentLayout> layout;
+  std::unique_ptr<PrintLayoutViewDocumentFormattingController> controller;
+  std::unique_ptr<BackgroundFormatter> formatter;
+};
+
+TEST_F(BackgroundFormatterFixture, TheWorkerLaysTheDocumentOutAsThePrinterDoes) {
+  const std::string printed = PrintedDump();
+  formatter->Start();
+  formatter->WaitForPrimaryLayoutComplete();
+  EXPECT_TRUE(formatter->PrimaryLayoutComplete());
+  formatter->SuspendWorkThread();
+  const std::string dump = Dump();
+  formatter->ResumeWorkThread();
+  EXPECT_EQ(dump, printed);
+  // A paint finishes the pages.
+  formatter->BeginDocumentRendering();
+  for (const Page* page : layout->Pages) EXPECT_TRUE(page->SecondaryFormattingComplete);
+  formatter->EndDocumentRendering();
+}
+
+TEST_F(BackgroundFormatterFixture, SuspensionNestsAndHoldsTheWorker) {
+  EXPECT_TRUE(formatter->SuspendWorkThread());
+  EXPECT_FALSE(formatter->SuspendWorkThread());
+  EXPECT_TRUE(formatter->AlreadySuspended());
+  formatter->Start();
+  const int32_t before = formatter->CurrentPosition().LogPosition;
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(formatter->CurrentPosition().LogPosition, before);
+  formatter->ResumeWorkThread();
+  EXPECT_FALSE(formatter->AlreadySuspended());
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(formatter->CurrentPosition().LogPosition, before);  // still held once
+  formatter->ResumeWorkThread();
+  formatter->WaitForPrimaryLayoutComplete();
+  EXPECT_TRUE(formatter->PrimaryLayoutComplete());
+}
+
+TEST_F(BackgroundFormatterFixture, EditsAgainstTheRunningWorkerEndInTheLayoutOfTheFinalText) {
+  formatter->Start();
+  for (int edit = 0; edit < 20; ++edit) {
+    formatter->BeginDocumentUpdate();
+    const int32_t index = (edit * 7) % story->Paragraphs().Count();
+    const SimpleParagraph& paragraph = *story->Paragraphs().GetItem(index);
+    story->InsertText(paragraph.LogPosition(), u"edit ");
+    DocumentModelPosition from = DocumentModelPosition::FromParagraphStart(story, index);
+    const DocumentModelPosition to = from;
+    controller->ResetFrom(from, false);
+    formatter->NotifyDocumentChanged(from, to, LayoutResetKind::PrimaryLayoutFromPosition);
+    formatter->EndDocumentUpdate();
+    if (edit % 5 == 0) {
+      formatter->BeginDocumentRendering();
+      formatter->EndDocumentRendering();
+    }
+  }
+  formatter->WaitForPrimaryLayoutComplete();
+  // The model and its box caches are shared: the printer runs while the worker is held.
+  formatter->SuspendWorkThread();
+  const std::string dump = Dump();
+  const std::string printed = PrintedDump();
+  formatter->ResumeWorkThread();
+  EXPECT_EQ(dump, printed);
+}
+
+TEST_F(BackgroundFormatterFixture, WaitsLayRowsOutOnTheCallingThread) {
+  // Without a running worker the waits do the work themselves.
+  formatter->WaitForPrimaryLayoutReachesPreferredPage(2);
+  EXPECT_GE(layout->Pages.Count(), 4);
+  EXPECT_FALSE(formatter->PrimaryLayoutComplete());
+  const int32_t position = story->Paragraphs().GetItem(40)->LogPosition();
+  formatter->WaitForPrimaryLayoutReachesLogPosition(position);
+  EXPECT_LT(position, formatter->CurrentPosition().LogPosition);
+  formatter->WaitForPrimaryLayoutComplete();
+  EXPECT_TRUE(formatter->PrimaryLayoutComplete());
+  EXPECT_EQ(model->ExtendedDocumentProperties().Pages, layout->Pages.Count());
+  // A change wholly after the laid-out part keeps primary layout where it was.
+  DocumentModelPosition start = DocumentModelPosition::FromParagraphStart(story, 0);
+  formatter->NotifyDocumentChanged(start, start, LayoutResetKind::AllPrimaryLayout);
+  EXPECT_FALSE(formatter->PrimaryLayoutComplete());
+  EXPECT_EQ(formatter->CurrentPosition().LogPosition, -1);
+  controller->Reset(false);
+  const DocumentModelPosition far = DocumentModelPosition::FromParagraphStart(story, 50);
+  formatter->WaitForPrimaryLayoutReachesPreferredPage(0);
+  const int32_t reached = formatter->CurrentPosition().LogPosition;
+  formatter->NotifyDocumentChanged(far, far, LayoutResetKind::PrimaryLayoutFromPosition);
+  EXPECT_EQ(formatter->CurrentPosition().LogPosition, reached);
+}
+
+TEST_F(BackgroundFormatterFixture, ShutdownWhileTheWorkerRuns) {
+  formatter->Start();
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  formatter.reset();  // joins the worker
+  SUCCEED();
+}
+
+}  // namespace
+}  // namespace qv::wp

@@ -1,0 +1,229 @@
+// The final pass and the printer, on documents built through the model API: the printer
+// gives the pages of the document formatter; underline segments (trailing spaces never
+// lined, words-only split at spaces, one segment split by colour), strikeouts per run,
+// background highlights, line numbers on their rows' baselines, and the page count shown
+// by NUMPAGES once the pass runs.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "wordprocessor/layout/boxes/boxes.h"
+#include "wordprocessor/layout/final/paragraph_final_formatter.h"
+#include "wordprocessor/layout/formatter/document_formatter.h"
+#include "wordprocessor/layout/measuring/box_measurer.h"
+#include "wordprocessor/layout/measuring/explicit_measurer_provider.h"
+#include "wordprocessor/layout/pages/print_layout_controllers.h"
+#include "wordprocessor/layout/printing/document_printer.h"
+#include "wordprocessor/layout/tree/layout_dump.h"
+#include "wordprocessor/model/base/document_settings.h"
+#include "wordprocessor/model/base/font_cache.h"
+#include "wordprocessor/model/fields/page_fields.h"
+#include "wordprocessor/model/formatting/pattern_lines.h"
+#include "wordprocessor/model/sections/section.h"
+#include "wordprocessor/model/sections/section_properties.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/paragraph.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/runs.h"
+
+namespace qv::wp {
+namespace {
+
+class FinalLayoutFixture : public ::testing::Test {
+ protected:
+  FinalLayoutFixture()
+      : model(DocumentModel::CreateNew()), story(static_cast<PieceTable*>(model->MainPart())) {
+    story->Runs().GetItem(0)->SetFontName(u"Liberation Serif");
+    Section& section = *static_cast<Section*>(model->Sections()->Items(0));
+    section.Page().SetWidth(4320);
+    section.Page().SetHeight(2880);
+    for (auto set : {&SectionMargins::SetLeft, &SectionMargins::SetRight, &SectionMargins::SetTop,
+                     &SectionMargins::SetBottom})
+      (section.Margins().*set)(720);
+  }
+  // Prints the document; the printer keeps its layout.
+  BrickDocumentPrinter& Print() {
+    printer = std::make_unique<BrickDocumentPrinter>(*model);
+    printer->Format();
+    return *printer;
+  }
+  Row& FirstRow() { return *(*printer->Pages())[0]->Areas()[0]->Columns()[0]->Rows()[0]; }
+  // Runs of the texts, each made separately (formatting applies to one run).
+  void SetRuns(const std::vector<core::String>& texts) {
+    for (const core::String& text : texts) {
+      model->ResetMerging();
+      story->InsertText(story->DocumentEndLogPosition(), text);
+    }
+  }
+  TextRunBase& Run(int32_t index) {
+    return *static_cast<TextRunBase*>(story->Runs().GetItem(index));
+  }
+
+  std::unique_ptr<DocumentModel> model;
+  PieceTable* story;
+  std::unique_ptr<BrickDocumentPrinter> printer;
+};
+
+TEST_F(FinalLayoutFixture, ThePrinterGivesTheFormattersPages) {
+  core::String text;
+  for (int p = 0; p < 25; ++p)
+    text += (p ? u"\r" : u"") + core::String(u"para ") + core::IntToStr(p) + u" words";
+  story->InsertPlainText(0, text);
+  const std::string printed = DumpPageBreaks(*Print().GetDocumentLayout(), story);
+  auto provider =
+      std::make_shared<ExplicitBoxMeasurerProvider>(std::make_unique<GdiBoxMeasurer>(model.get()));
+  DocumentLayout layout(model.get(), provider);
+  PrintLayoutViewDocumentFormattingController controller(layout, *story);
+  DocumentFormatter formatter(controller);
+  formatter.FormatAll();
+  EXPECT_EQ(DumpPageBreaks(layout, story), printed);
+  EXPECT_GT(printer->Pages()->Count(), 2);
+  // The caller takes the layout over.
+  std::unique_ptr<DocumentLayout> kept = printer->TakeDocumentLayout();
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(printer->GetDocumentLayout(), nullptr);
+}
+
+TEST_F(FinalLayoutFixture, UnderlinesAndStrikeoutsBySegment) {
+  // "ab cd " underlined: one segment over ab, the space and cd, not the trailing space.
+  SetRuns({u"ab cd "});
+  Run(0).SetFontUnderlineType(RichTextUnderlineType::Single);
+  Print();
+  Row& row = FirstRow();
+  ASSERT_EQ(row.Underlines().Count(), 1);
+  const UnderlineBox& line = *row.Underlines()[0];
+  EXPECT_EQ(line.StartAnchorIndex, 0);
+  EXPECT_EQ(line.BoxCount, 3);
+  EXPECT_EQ(line.ClipBounds.Left, row.Boxes()[0]->Bounds.Left);
+  EXPECT_EQ(line.ClipBounds.Right, row.Boxes()[2]->Bounds.Right);
+  EXPECT_EQ(line.UnderlineBounds.Left, row.Bounds.Left);
+  EXPECT_LE(line.UnderlineBounds.Bottom, row.Bounds.Bottom);
+  EXPECT_GE(line.UnderlineThickness, 1);
+  // Words only: each word its own segment.
+  Run(0).SetUnderlineWordsOnly(true);
+  Print();
+  ASSERT_EQ(FirstRow().Underlines().Count(), 2);
+  EXPECT_EQ(FirstRow().Underlines()[1]->StartAnchorIndex, 2);
+  // Strikeouts restart at every run, at the baseline less the font's strikeout position.
+  Run(0).SetFontUnderlineType(RichTextUnderlineType::None);
+  SetRuns({u"ef"});
+  Run(0).SetFontStrikeoutType(RichTextStrikeoutType::Single);
+  Run(1).SetFontStrikeoutType(RichTextStrikeoutType::Single);
+  Print();
+  Row& struck = FirstRow();
+  ASSERT_EQ(struck.Strikeouts().Count(), 2);
+  const FontInfo& font = model->GetFontCache()->GetItem(Run(0).FontCacheIndex());
+  EXPECT_EQ(struck.Strikeouts()[0]->UnderlineBounds.Top,
+            struck.Bounds.Top + struck.BaseLineOffset - font.StrikeoutPosition());
+  EXPECT_EQ(struck.Strikeouts()[0]->UnderlineThickness, font.StrikeoutThickness());
+  EXPECT_EQ(UnderlineCalculator::CalculateUnderlineThickness(0, 0), 1);
+  EXPECT_EQ(UnderlineCalculator::CalculateUnderlinePosition(5, 2), 2);  // halves to even
+  EXPECT_EQ(UnderlineCalculator::CalculateUnderlinePosition(7, 2), 4);
+}
+
+TEST_F(FinalLayoutFixture, HighlightsLineNumbersAndThePageCount) {
+  SetRuns({u"plain ", u"marked"});
+  Run(1).SetBackColor(0xFFFFFF00);
+  auto& section = *static_cast<Section*>(model->Sections()->Items(0));
+  section.LineNumbering().SetStep(1);
+  section.LineNumbering().SetStartingLineNumber(1);
+  Print();
+  Row& row = FirstRow();
+  ASSERT_EQ(row.HighlightAreas().Count(), 1);
+  const HighlightArea& area = row.HighlightAreas().Items[0];
+  EXPECT_EQ(area.Color, 0xFFFFFF00u);
+  EXPECT_EQ(area.Bounds.Left, row.Boxes()[2]->Bounds.Left);
+  EXPECT_EQ(area.Bounds.Right, row.Boxes()[2]->Bounds.Right);
+  PageArea& pageArea = *(*printer->Pages())[0]->Areas()[0];
+  ASSERT_EQ(pageArea.LineNumbers().Count(), 1);
+  const Box& number = *pageArea.LineNumbers()[0];
+  EXPECT_LT(number.Bounds.Top, row.Bounds.Top + row.BaseLineOffset);
+  EXPECT_EQ(number.GetText(story), u"1");
+  // NUMPAGES shows the count once the pages are final.
+  core::String text;
+  for (int p = 0; p < 12; ++p) text += u"\rline";
+  story->InsertPlainText(story->DocumentEndLogPosition(), text);
+  story->InsertLayoutDependentTextRun(
+      0, 0,
+      std::make_unique<NumPagesFieldResultFormatting>(std::nullopt, std::vector<core::String>{}));
+  Print();
+  const int32_t pages = printer->Pages()->Count();
+  ASSERT_GT(pages, 1);
+  const auto* count = dynamic_cast<const LayoutDependentTextBox*>(FirstRow().Boxes()[0]);
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(count->CalculatedText, core::IntToStr(pages));
+  EXPECT_GT(count->Bounds.Width(), 0);
+  EXPECT_EQ(model->ExtendedDocumentProperties().Pages, pages);
+}
+
+// The story of a new header (or footer) of the kind in the first section.
+template <typename T>
+PieceTable& AddHeaderFooter(DocumentModel& model, SectionHeadersFooters<T>& slots,
+                            RichTextHeaderFooterType type, const core::String& text) {
+  slots.Add(type);
+  auto& story = *static_cast<PieceTable*>(slots.GetObject(type)->PieceTable());
+  story.Runs().GetItem(0)->SetFontName(u"Liberation Serif");
+  story.InsertPlainText(0, text);
+  (void)model;
+  return story;
+}
+
+TEST_F(FinalLayoutFixture, HeadersAndFootersOnEveryPage) {
+  core::String text;
+  for (int p = 0; p < 20; ++p)
+    text += (p ? u"\r" : u"") + core::String(u"body ") + core::IntToStr(p);
+  story->InsertPlainText(0, text);
+  Section& section = *static_cast<Section*>(model->Sections()->Items(0));
+  section.Margins().SetHeaderOffset(150);
+  section.Margins().SetFooterOffset(150);
+  AddHeaderFooter(*model, section.Headers(), RichTextHeaderFooterType::Odd,
+                  u"odd header line one\rline two\rthree");
+  AddHeaderFooter(*model, section.Footers(), RichTextHeaderFooterType::Odd, u"footer");
+  Print();
+  PageCollection& pages = *printer->Pages();
+  ASSERT_GT(pages.Count(), 1);
+  for (Page* page : pages) {
+    ASSERT_NE(page->Header(), nullptr);
+    ASSERT_NE(page->Footer(), nullptr);
+    const PageArea& header = *page->Header();
+    ASSERT_EQ(header.Columns().Count(), 1);
+    EXPECT_EQ(header.Columns()[0]->Rows().Count(), 3);
+    // The body starts below the header and ends above the footer.
+    EXPECT_GE(page->ClientBounds.Top, header.Bounds.Bottom);
+    EXPECT_LE(page->ClientBounds.Bottom, page->Footer()->Bounds.Top);
+    EXPECT_EQ(header.Bounds.Top, 31);  // the header offset, 150 twips
+    EXPECT_EQ(page->Footer()->Bounds.Bottom, 600 - 31);
+    const Column& body = *page->Areas()[0]->Columns()[0];
+    EXPECT_GE(body.Rows().First()->Bounds.Top, page->ClientBounds.Top);
+  }
+  // A different first page without a first-page header shows none there; even pages show
+  // the even header once odd and even pages differ.
+  section.GeneralSettings().SetDifferentFirstPage(true);
+  model->GetDocumentSettings().SetDifferentOddAndEvenPages(true);
+  AddHeaderFooter(*model, section.Headers(), RichTextHeaderFooterType::Even, u"even");
+  Print();
+  PageCollection& again = *printer->Pages();
+  EXPECT_EQ(again[0]->Header(), nullptr);
+  ASSERT_NE(again[1]->Header(), nullptr);
+  EXPECT_EQ(again[1]->Header()->Columns()[0]->Rows().Count(), 1);  // page 2 is even
+  ASSERT_GT(again.Count(), 2);
+  EXPECT_EQ(again[2]->Header()->Columns()[0]->Rows().Count(), 3);
+  // A header taller than half the page stops at the row crossing it.
+  core::String tall;
+  for (int l = 0; l < 40; ++l) tall += u"tall\r";
+  static_cast<PieceTable*>(section.Headers().GetObject(RichTextHeaderFooterType::Odd)->PieceTable())
+      ->InsertPlainText(0, tall);
+  Print();
+  const PageArea& cut = *(*printer->Pages())[2]->Header();
+  EXPECT_LT(cut.Columns()[0]->Rows().Count(), 40);
+  EXPECT_LE(cut.Bounds.Bottom, 31 + 300 + cut.Columns()[0]->Rows().Last()->Height());
+  // A negative top margin keeps the body where it is.
+  section.Margins().SetTop(-720);
+  Print();
+  EXPECT_EQ((*printer->Pages())[2]->ClientBounds.Top, 150);
+}
+
+}  // namespace
+}  // namespace qv::wp
