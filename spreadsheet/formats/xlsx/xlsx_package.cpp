@@ -4,7 +4,10 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/storage/xml_stream_writer.h"
+#include "platform/storage/xml_values.h"
 #include "platform/text/case_mapping.h"
+#include "spreadsheet/values/cell_references.h"
 #include "spreadsheet/values/spreadsheet_errors.h"
 #include "spreadsheet/values/spreadsheet_resources.h"
 
@@ -404,6 +407,55 @@ String XlsxPartWalker::ErrorMessage() const {
 
 int64_t XlsxPartWalker::BytesConsumed() const {
   return reader_->BytesConsumed();
+}
+
+// ---- Written values ------------------------------------------------------------------------
+
+const char* XlsxBoolText(bool v) {
+  return v ? "true" : "false";
+}
+
+std::string XlsxMeasureText(double v) {
+  return core::U8(core::FloatToStr(v));
+}
+
+String XlsxAreaText(const Area& area) {
+  String out;
+  SpreadSheetReferenceAsString::Build(out, u"", area, false, 0, 0);
+  return out;
+}
+
+String XlsxCellText(int32_t row, int32_t column) {
+  return XlsxAreaText(Area{column, row, column, row});
+}
+
+std::string XlsxColorHex(Color color) {
+  const uint32_t rgb = static_cast<uint32_t>(color) & 0xFFFFFF;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "FF%02X%02X%02X", rgb & 0xFF, (rgb >> 8) & 0xFF,
+                (rgb >> 16) & 0xFF);
+  return buf;
+}
+
+namespace {
+
+bool NeedsPreserve(StringView text) {
+  if (text.empty()) return false;
+  const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+  if (blank(text.front()) || blank(text.back())) return true;
+  return text.find_first_of(u"\r\n") != StringView::npos;
+}
+
+}  // namespace
+
+void XlsxWriteTextElement(platform::storage::XmlStreamWriter& w, std::string_view name,
+                          StringView text) {
+  w.StartElement(name);
+  if (!text.empty()) {
+    if (NeedsPreserve(text)) w.WriteAttributeAscii("xml:space", "preserve");
+    w.WriteText(platform::storage::XmlConvert::EncodeEscapes(text));
+  }
+  w.EndElement();
 }
 
 }  // namespace qv::sheet

@@ -12,6 +12,10 @@
 #include "platform/storage/xml_event_reader.h"
 #include "spreadsheet/values/spreadsheet_types.h"
 
+namespace qv::platform::storage {
+class XmlStreamWriter;
+}
+
 namespace qv::sheet {
 
 namespace xlsx_ns {
@@ -138,6 +142,16 @@ bool XlsxParseBoolUtf8(std::string_view text, bool fallback);
 int32_t XlsxParseColumnOfReferenceUtf8(std::string_view text);
 // The shortest text that reads back to the same double ("." as the separator).
 std::string XlsxFloatText(double value);
+// Written values: "true" or "false"; a measure with up to 15 significant digits; an area
+// or cell in A1 form without "$"; a colour as "FF" and its red, green and blue in hex.
+const char* XlsxBoolText(bool v);
+std::string XlsxMeasureText(double v);
+String XlsxAreaText(const Area& area);
+String XlsxCellText(int32_t row, int32_t column);
+std::string XlsxColorHex(Color color);
+// An element of user text: xml:space when needed, characters XML cannot hold as escapes.
+void XlsxWriteTextElement(platform::storage::XmlStreamWriter& w, std::string_view name,
+                          StringView text);
 // A cell reference ("B3") without "$"; false when the text is none.
 bool XlsxParseCellReference(StringView text, int32_t& row, int32_t& column);
 // Column letters only; -1 when the text starts with none.

@@ -10,6 +10,7 @@
 #include "platform/storage/zip_archive.h"
 #include "spreadsheet/formats/common/format_helpers.h"
 #include "spreadsheet/formats/xlsx/xlsx_helper.h"
+#include "spreadsheet/formats/xlsx/xlsx_printing.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/default_cell_style.h"
 #include "spreadsheet/model/defined_names.h"
@@ -837,19 +838,7 @@ void SpreadSheetXLSXReader::Impl::ReadWorkbook(StringView partName) {
         SpreadSheetWorkbookProtectionOptions& protection = book.OptionsProtection();
         protection.SetProtected(true);
         protection.SetAllowChangeStructure(!w.AttrBool("lockStructure", false));
-        if (w.HasAttr("workbookAlgorithmName")) {
-          auto info = std::make_shared<SpreadSheetStrongProtectionInfo>();
-          info->SetHashAlgorithm(
-              SpreadSheetXLSXHelper::StringToHashAlgorithm(w.Attr("workbookAlgorithmName")));
-          info->SetHashValueAsString(w.Attr("workbookHashValue"));
-          info->SetSaltValueAsString(w.Attr("workbookSaltValue"));
-          info->SetSpinCount(w.AttrInt("workbookSpinCount", 0));
-          protection.SetProtectionInfo(info);
-        } else if (w.HasAttr("workbookPassword")) {
-          auto info = std::make_shared<SpreadSheetStandardProtectionInfo>();
-          info->SetKeyWordAsString(w.Attr("workbookPassword"));
-          protection.SetProtectionInfo(info);
-        }
+        XlsxReadProtectionInfo(w, kXlsxWorkbookProtectionNames, protection);
       } else if (name == "bookViews") {
         w.ForEachChild([&](std::string_view view) {
           if (view != "workbookView") return;
@@ -1239,6 +1228,7 @@ void SpreadSheetXLSXReader::Impl::ReadWorksheet(SpreadSheetTableView& sheet, int
     w.ForEachChild([&](std::string_view name) {
       if (name == "sheetPr") {
         w.ForEachChild([&](std::string_view child) {
+          if (child == "pageSetUpPr") XlsxReadPageSetUpPr(w, sheet);
           if (child != "outlinePr") return;
           using P = SpreadSheetTableItemGroupExpandButtonPosition;
           if (!w.AttrBool("summaryRight", true))
@@ -1291,6 +1281,8 @@ void SpreadSheetXLSXReader::Impl::ReadWorksheet(SpreadSheetTableView& sheet, int
           }
           hyperlinks.emplace_back(value, link);
         });
+      } else {
+        XlsxReadWorksheetPrintElement(w, name, sheet);
       }
     });
   }

@@ -15,6 +15,7 @@
 #include "spreadsheet/formats/common/format_helpers.h"
 #include "spreadsheet/formats/xlsx/xlsx_helper.h"
 #include "spreadsheet/formats/xlsx/xlsx_package.h"
+#include "spreadsheet/formats/xlsx/xlsx_printing.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/defined_name_helper.h"
 #include "spreadsheet/model/defined_names.h"
@@ -79,53 +80,9 @@ std::string FloatText(double v) {
   return XlsxFloatText(v);
 }
 
-// Sizes and other measures: up to 15 significant digits.
-std::string MeasureText(double v) {
-  return core::U8(core::FloatToStr(v));
-}
-
-String AreaText(const Area& area) {
-  String out;
-  SpreadSheetReferenceAsString::Build(out, u"", area, false, 0, 0);
-  return out;
-}
-
-String CellText(int32_t row, int32_t column) {
-  return AreaText(Area{column, row, column, row});
-}
-
 String WithoutEquals(String text) {
   if (!text.empty() && text[0] == u'=') text.erase(0, 1);
   return text;
-}
-
-bool NeedsPreserve(StringView text) {
-  if (text.empty()) return false;
-  const auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
-  if (blank(text.front()) || blank(text.back())) return true;
-  return text.find_first_of(u"\r\n") != StringView::npos;
-}
-
-// An element of user text: xml:space when needed, characters XML cannot hold as escapes.
-void WriteTextElement(XmlStreamWriter& w, std::string_view name, StringView text) {
-  w.StartElement(name);
-  if (!text.empty()) {
-    if (NeedsPreserve(text)) w.WriteAttributeAscii("xml:space", "preserve");
-    w.WriteText(XmlConvert::EncodeEscapes(text));
-  }
-  w.EndElement();
-}
-
-const char* BoolText(bool v) {
-  return v ? "true" : "false";
-}
-
-std::string ColorHex(Color color) {
-  const uint32_t rgb = static_cast<uint32_t>(color) & 0xFFFFFF;
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "FF%02X%02X%02X", rgb & 0xFF, (rgb >> 8) & 0xFF,
-                (rgb >> 16) & 0xFF);
-  return buf;
 }
 
 bool IsRealColor(Color c) {
@@ -324,33 +281,24 @@ void SpreadSheetXLSXWriter::Impl::WriteWorkbook(XLSXRelationships& packageRels) 
         w.WriteNamespace("", Ascii(xlsx_ns::kMain));
         w.WriteNamespace("r", Ascii(xlsx_ns::kRelationships));
         w.StartElement("workbookPr");
-        w.WriteAttributeAscii("date1904", BoolText(book.OptionsView().ActualDateTimeSystem() ==
-                                                   SpreadSheetDateTimeSystem::dts1904));
+        w.WriteAttributeAscii("date1904", XlsxBoolText(book.OptionsView().ActualDateTimeSystem() ==
+                                                       SpreadSheetDateTimeSystem::dts1904));
         w.EndElement();
         SpreadSheetWorkbookProtectionOptions& protection = book.OptionsProtection();
         if (protection.Protected()) {
           w.StartElement("workbookProtection");
-          w.WriteAttributeAscii("lockStructure", BoolText(!protection.AllowChangeStructure()));
-          const ISpreadSheetProtectionInfo* info = protection.ProtectionInfo().get();
-          if (auto* standard = dynamic_cast<const SpreadSheetStandardProtectionInfo*>(info)) {
-            w.WriteAttribute("workbookPassword", standard->KeyWordAsString());
-          } else if (auto* strong = dynamic_cast<const SpreadSheetStrongProtectionInfo*>(info)) {
-            w.WriteAttributeAscii(
-                "workbookAlgorithmName",
-                SpreadSheetXLSXHelper::HashAlgorithmToString(strong->HashAlgorithm()));
-            w.WriteAttribute("workbookHashValue", strong->HashValueAsString());
-            w.WriteAttribute("workbookSaltValue", strong->SaltValueAsString());
-            w.WriteAttributeInt("workbookSpinCount", strong->SpinCount());
-          }
+          w.WriteAttributeAscii("lockStructure", XlsxBoolText(!protection.AllowChangeStructure()));
+          XlsxWriteProtectionInfo(w, kXlsxWorkbookProtectionNames,
+                                  protection.ProtectionInfo().get());
           w.EndElement();
         }
         w.StartElement("bookViews");
         w.StartElement("workbookView");
         w.WriteAttributeInt("activeTab", std::max(book.ActiveSheetIndex(), 0));
         w.WriteAttributeAscii("showHorizontalScroll",
-                              BoolText(book.OptionsView().HorizontalScrollBar()));
+                              XlsxBoolText(book.OptionsView().HorizontalScrollBar()));
         w.WriteAttributeAscii("showVerticalScroll",
-                              BoolText(book.OptionsView().VerticalScrollBar()));
+                              XlsxBoolText(book.OptionsView().VerticalScrollBar()));
         w.WriteAttributeAscii("showSheetTabs", "true");
         w.EndElement();
         w.EndElement();
@@ -467,7 +415,7 @@ void SpreadSheetXLSXWriter::Impl::WriteMetadata(XLSXRelationships& packageRels) 
               w.WriteNamespace("dcterms", Ascii(xlsx_ns::kDublinCoreTerms));
               w.WriteNamespace("dc", Ascii(xlsx_ns::kDublinCore));
               const auto text = [&](std::string_view name, M::TextSlot slot) {
-                if (!m.Text(slot).empty()) WriteTextElement(w, name, m.Text(slot));
+                if (!m.Text(slot).empty()) XlsxWriteTextElement(w, name, m.Text(slot));
               };
               text("dc:title", M::Title);
               text("dc:subject", M::Subject);
@@ -510,18 +458,20 @@ void SpreadSheetXLSXWriter::Impl::WriteWorksheet(SpreadSheetTableView& sheet, St
         using P = SpreadSheetTableItemGroupExpandButtonPosition;
         w.StartElement("sheetPr");
         w.StartElement("outlinePr");
-        w.WriteAttributeAscii("summaryBelow",
-                              BoolText(rows.Groups().ExpandButtonPosition() == P::gebpGroupFinish));
-        w.WriteAttributeAscii("summaryRight", BoolText(columns.Groups().ExpandButtonPosition() ==
-                                                       P::gebpGroupFinish));
+        w.WriteAttributeAscii("summaryBelow", XlsxBoolText(rows.Groups().ExpandButtonPosition() ==
+                                                           P::gebpGroupFinish));
+        w.WriteAttributeAscii(
+            "summaryRight",
+            XlsxBoolText(columns.Groups().ExpandButtonPosition() == P::gebpGroupFinish));
         w.EndElement();
+        XlsxWritePageSetUpPr(w, sheet);
         w.EndElement();
 
         Area dims = sheet.Dimensions();
         dims.Right = std::min(dims.Right, kMaxColumnIndex);
         dims.Bottom = std::min(dims.Bottom, kMaxRowIndex);
         w.StartElement("dimension");
-        w.WriteAttribute("ref", AreaText(dims));
+        w.WriteAttribute("ref", XlsxAreaText(dims));
         w.EndElement();
 
         // Views.
@@ -535,10 +485,12 @@ void SpreadSheetXLSXWriter::Impl::WriteWorksheet(SpreadSheetTableView& sheet, St
         }
         if (sheet.Active()) w.WriteAttributeAscii("tabSelected", "true");
         using S = SpreadSheetTableViewOptions;
-        w.WriteAttributeAscii("showZeros", BoolText(sheet.Options().Actual(S::ZeroValues)));
-        w.WriteAttributeAscii("showFormulas", BoolText(sheet.Options().Actual(S::ShowFormulas)));
-        w.WriteAttributeAscii("showGridLines", BoolText(sheet.Options().Actual(S::GridLines)));
-        w.WriteAttributeAscii("showRowColHeaders", BoolText(sheet.Options().Actual(S::Headers)));
+        w.WriteAttributeAscii("showZeros", XlsxBoolText(sheet.Options().Actual(S::ZeroValues)));
+        w.WriteAttributeAscii("showFormulas",
+                              XlsxBoolText(sheet.Options().Actual(S::ShowFormulas)));
+        w.WriteAttributeAscii("showGridLines", XlsxBoolText(sheet.Options().Actual(S::GridLines)));
+        w.WriteAttributeAscii("showRowColHeaders",
+                              XlsxBoolText(sheet.Options().Actual(S::Headers)));
         if (sheet.Options().Actual(S::RightToLeftLayout))
           w.WriteAttributeAscii("rightToLeft", "true");
         const int32_t frozenColumn = sheet.FrozenColumn(), frozenRow = sheet.FrozenRow();
@@ -549,7 +501,7 @@ void SpreadSheetXLSXWriter::Impl::WriteWorksheet(SpreadSheetTableView& sheet, St
         if (frozen) {
           w.StartElement("pane");
           w.WriteAttribute("topLeftCell",
-                           CellText(std::max(frozenRow + 1, 0), std::max(frozenColumn + 1, 0)));
+                           XlsxCellText(std::max(frozenRow + 1, 0), std::max(frozenColumn + 1, 0)));
           w.WriteAttributeAscii("state", "frozen");
           w.WriteAttributeAscii("activePane", pane);
           if (frozenColumn >= 0) w.WriteAttributeInt("xSplit", frozenColumn + 1);
@@ -563,7 +515,7 @@ void SpreadSheetXLSXWriter::Impl::WriteWorksheet(SpreadSheetTableView& sheet, St
             Area a = selection.Items(i);
             a.Right = std::min(a.Right, kMaxColumnIndex);
             a.Bottom = std::min(a.Bottom, kMaxRowIndex);
-            areas.push_back(AreaText(a));
+            areas.push_back(XlsxAreaText(a));
           }
           std::sort(areas.begin(), areas.end());
           areas.erase(std::unique(areas.begin(), areas.end()), areas.end());
@@ -573,7 +525,7 @@ void SpreadSheetXLSXWriter::Impl::WriteWorksheet(SpreadSheetTableView& sheet, St
           if (frozen) w.WriteAttributeAscii("pane", pane);
           const int32_t fr = selection.FocusedRow(), fc = selection.FocusedColumn();
           if (fr >= 0 && fr <= kMaxRowIndex && fc >= 0 && fc <= kMaxColumnIndex)
-            w.WriteAttribute("activeCell", CellText(fr, fc));
+            w.WriteAttribute("activeCell", XlsxCellText(fr, fc));
           w.WriteAttribute("sqref", sqref);
           w.EndElement();
         }
@@ -583,10 +535,10 @@ void SpreadSheetXLSXWriter::Impl::WriteWorksheet(SpreadSheetTableView& sheet, St
         w.StartElement("sheetFormatPr");
         w.WriteAttributeAscii(
             "defaultColWidth",
-            MeasureText(widthHelper->PixelsToWidth(sheet.Options().DefaultColumnWidth())));
+            XlsxMeasureText(widthHelper->PixelsToWidth(sheet.Options().DefaultColumnWidth())));
         w.WriteAttributeAscii("customHeight", "true");
         w.WriteAttributeAscii("defaultRowHeight",
-                              MeasureText(ValueUnitsHelper::PixelsToPoints(
+                              XlsxMeasureText(ValueUnitsHelper::PixelsToPoints(
                                   std::max(sheet.Options().DefaultRowHeight(), 1))));
         w.EndElement();
 
@@ -635,7 +587,7 @@ void SpreadSheetXLSXWriter::Impl::WriteWorksheet(SpreadSheetTableView& sheet, St
               const bool ownSize = column && !column->DefaultSize();
               const int32_t pixels =
                   ownSize ? column->Size() : sheet.Options().DefaultColumnWidth();
-              w.WriteAttributeAscii("width", MeasureText(widthHelper->PixelsToWidth(pixels)));
+              w.WriteAttributeAscii("width", XlsxMeasureText(widthHelper->PixelsToWidth(pixels)));
               if (group) w.WriteAttributeInt("outlineLevel", group->Level() + 1);
               if (previousCollapsed) w.WriteAttributeAscii("collapsed", "true");
               if (ownSize) {
@@ -659,7 +611,7 @@ void SpreadSheetXLSXWriter::Impl::WriteWorksheet(SpreadSheetTableView& sheet, St
             w.WriteAttributeInt("style", styleIndex(book.CellStyles().DefaultStyle()));
             w.WriteAttributeAscii(
                 "width",
-                MeasureText(widthHelper->PixelsToWidth(sheet.Options().DefaultColumnWidth())));
+                XlsxMeasureText(widthHelper->PixelsToWidth(sheet.Options().DefaultColumnWidth())));
             w.EndElement();
           }
           if (opened) w.EndElement();
@@ -697,9 +649,8 @@ void SpreadSheetXLSXWriter::Impl::WriteWorksheet(SpreadSheetTableView& sheet, St
               if (!current->Visible()) w.WriteAttributeAscii("hidden", "true");
               if (!current->DefaultSize()) {
                 if (current->IsCustomSize()) w.WriteAttributeAscii("customHeight", "true");
-                w.WriteAttributeAscii(
-                    "ht",
-                    MeasureText(ValueUnitsHelper::PixelsToPoints(std::max(current->Size(), 1))));
+                w.WriteAttributeAscii("ht", XlsxMeasureText(ValueUnitsHelper::PixelsToPoints(
+                                                std::max(current->Size(), 1))));
               }
               if (!current->HasDefaultStyle() && current->StyleHandle() != cellStyleDefault) {
                 w.WriteAttributeAscii("customFormat", "true");
@@ -707,7 +658,7 @@ void SpreadSheetXLSXWriter::Impl::WriteWorksheet(SpreadSheetTableView& sheet, St
               }
               for (SpreadSheetCell* cell = current->FirstCell(); cell; cell = cell->Next()) {
                 w.StartElement("c");
-                w.WriteAttribute("r", CellText(index, cell->ColumnIndex()));
+                w.WriteAttribute("r", XlsxCellText(index, cell->ColumnIndex()));
                 w.WriteAttributeInt("s", styleIndex(cell->StyleHandle()));
                 using D = SpreadSheetCellDataType;
                 switch (cell->DataType()) {
@@ -748,7 +699,7 @@ void SpreadSheetXLSXWriter::Impl::WriteWorksheet(SpreadSheetTableView& sheet, St
                     w.StartElement("f");
                     if (formula->IsArrayFormula()) {
                       w.WriteAttributeAscii("t", "array");
-                      w.WriteAttribute("ref", AreaText(formula->ArrayFormulaArea()));
+                      w.WriteAttribute("ref", XlsxAreaText(formula->ArrayFormulaArea()));
                     }
                     w.WriteText(XmlConvert::EncodeEscapes(WithoutEquals(formula->AsText()), true));
                     w.EndElement();
@@ -770,6 +721,7 @@ void SpreadSheetXLSXWriter::Impl::WriteWorksheet(SpreadSheetTableView& sheet, St
         }
         w.EndElement();
         progress.EndStage();
+        XlsxWriteSheetProtection(w, sheet);
 
         SpreadSheetMergedCellList& merged = sheet.MergedCells();
         if (merged.Count() > 0) {
@@ -777,7 +729,7 @@ void SpreadSheetXLSXWriter::Impl::WriteWorksheet(SpreadSheetTableView& sheet, St
           w.WriteAttributeInt("count", merged.Count());
           for (SpreadSheetMergedCell* m = merged.First(); m; m = m->Next()) {
             w.StartElement("mergeCell");
-            w.WriteAttribute("ref", AreaText(m->GetArea()));
+            w.WriteAttribute("ref", XlsxAreaText(m->GetArea()));
             w.EndElement();
           }
           w.EndElement();
@@ -792,7 +744,7 @@ void SpreadSheetXLSXWriter::Impl::WriteWorksheet(SpreadSheetTableView& sheet, St
             linksOpen = true;
           }
           w.StartElement("hyperlink");
-          w.WriteAttribute("ref", AreaText(link->GetArea()));
+          w.WriteAttribute("ref", XlsxAreaText(link->GetArea()));
           if (HasValue(link->AssignedValues(), SpreadSheetHyperlinkAssignedValue::havDisplayText))
             w.WriteAttribute("display", link->DisplayText());
           if (HasValue(link->AssignedValues(), SpreadSheetHyperlinkAssignedValue::havScreenTip))
@@ -804,6 +756,7 @@ void SpreadSheetXLSXWriter::Impl::WriteWorksheet(SpreadSheetTableView& sheet, St
           w.EndElement();
         }
         if (linksOpen) w.EndElement();
+        XlsxWritePrintSettings(w, sheet, dims);
         w.EndElement();
       });
   if (rels.Count() > 0) WriteRels(XLSXUtils::GetRelsFileNameForFile(partName), rels);
@@ -827,7 +780,7 @@ void SpreadSheetXLSXWriter::Impl::WriteSharedStrings(StringView partName,
                 w.StartElement("si");
                 auto* rich = dynamic_cast<SpreadSheetFormattedSharedString*>(s);
                 if (!rich || rich->Runs().Count() == 0) {
-                  WriteTextElement(w, "t", s->Value());
+                  XlsxWriteTextElement(w, "t", s->Value());
                 } else {
                   const String& text = rich->Value();
                   const int32_t length = static_cast<int32_t>(text.size());
@@ -841,7 +794,7 @@ void SpreadSheetXLSXWriter::Impl::WriteSharedStrings(StringView partName,
                   const int32_t prefix = runs.GetItem(0)->StartIndex() - 1;
                   if (prefix > 0) {
                     w.StartElement("r");
-                    WriteTextElement(w, "t", segment(1, prefix));
+                    XlsxWriteTextElement(w, "t", segment(1, prefix));
                     w.EndElement();
                   }
                   for (int32_t k = 0; k < runs.Count(); ++k) {
@@ -852,7 +805,7 @@ void SpreadSheetXLSXWriter::Impl::WriteSharedStrings(StringView partName,
                                               : length - start + 1;
                     w.StartElement("r");
                     if (run->FontHandle()) WriteFont(w, "rPr", *run->FontHandle(), "rFont");
-                    WriteTextElement(w, "t", segment(start, count));
+                    XlsxWriteTextElement(w, "t", segment(start, count));
                     w.EndElement();
                   }
                 }
@@ -876,7 +829,7 @@ void SpreadSheetXLSXWriter::Impl::WriteFont(XmlStreamWriter& w, std::string_view
   w.StartElement(element);
   if (IsRealColor(font.Color)) {
     w.StartElement("color");
-    w.WriteAttributeAscii("rgb", ColorHex(font.Color));
+    w.WriteAttributeAscii("rgb", XlsxColorHex(font.Color));
     w.EndElement();
   }
   if (font.Script != SpreadSheetFontScript::fsNone) {
@@ -944,7 +897,7 @@ void SpreadSheetXLSXWriter::Impl::WriteStyles(StringView partName, XLSXRelations
     const auto colorElement = [&](const char* name, Color color) {
       if (!IsRealColor(color)) return;
       w.StartElement(name);
-      w.WriteAttributeAscii("rgb", ColorHex(color));
+      w.WriteAttributeAscii("rgb", XlsxColorHex(color));
       w.EndElement();
     };
     const auto fill = [&](const SpreadSheetBrushHandle& brush) {
@@ -1022,15 +975,16 @@ void SpreadSheetXLSXWriter::Impl::WriteStyles(StringView partName, XLSXRelations
         w.WriteAttributeInt("indent", widthHelper->PixelsToSpacesNumber(style->AlignHorzIndent()));
       w.WriteAttributeInt("textRotation", style->Rotation());
       w.WriteAttributeAscii(
-          "shrinkToFit", BoolText(HasState(style->States(), SpreadSheetCellState::csShrinkToFit)));
-      w.WriteAttributeAscii("wrapText",
-                            BoolText(HasState(style->States(), SpreadSheetCellState::csWordWrap)));
+          "shrinkToFit",
+          XlsxBoolText(HasState(style->States(), SpreadSheetCellState::csShrinkToFit)));
+      w.WriteAttributeAscii(
+          "wrapText", XlsxBoolText(HasState(style->States(), SpreadSheetCellState::csWordWrap)));
       w.EndElement();
       w.StartElement("protection");
-      w.WriteAttributeAscii("hidden",
-                            BoolText(HasState(style->States(), SpreadSheetCellState::csHidden)));
-      w.WriteAttributeAscii("locked",
-                            BoolText(HasState(style->States(), SpreadSheetCellState::csLocked)));
+      w.WriteAttributeAscii(
+          "hidden", XlsxBoolText(HasState(style->States(), SpreadSheetCellState::csHidden)));
+      w.WriteAttributeAscii(
+          "locked", XlsxBoolText(HasState(style->States(), SpreadSheetCellState::csLocked)));
       w.EndElement();
       w.EndElement();
     }
