@@ -4,8 +4,10 @@
 // paints finish pages; waits lay rows out on the calling thread; shutdown while working.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -140,6 +142,26 @@ TEST_F(BackgroundFormatterFixture, WaitsLayRowsOutOnTheCallingThread) {
   const int32_t reached = formatter->CurrentPosition().LogPosition;
   formatter->NotifyDocumentChanged(far, far, LayoutResetKind::PrimaryLayoutFromPosition);
   EXPECT_EQ(formatter->CurrentPosition().LogPosition, reached);
+}
+
+TEST_F(BackgroundFormatterFixture, AFailingUnitOnTheWorkerReachesTheWaits) {
+  std::atomic<int> completed{0};
+  formatter->PageFormattingComplete.Add([&](Page*, bool) {
+    if (++completed == 2) throw std::runtime_error("page handler failed");
+  });
+  formatter->Start();
+  for (int i = 0; i < 1000 && !formatter->WorkerError(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(formatter->WorkerError());
+  // Neither wait blocks; both raise what the worker met.
+  EXPECT_THROW(formatter->WaitForPrimaryLayoutComplete(), std::runtime_error);
+  EXPECT_THROW(formatter->WaitForSecondaryLayoutReachesPosition(
+                   DocumentModelPosition::FromParagraphStart(story, 30)),
+               std::runtime_error);
+  EXPECT_FALSE(formatter->AlreadySuspended());
+  // The worker still takes part in suspension and shuts down.
+  EXPECT_TRUE(formatter->SuspendWorkThread());
+  formatter->ResumeWorkThread();
 }
 
 TEST_F(BackgroundFormatterFixture, ShutdownWhileTheWorkerRuns) {

@@ -2,7 +2,8 @@
 // gives the pages of the document formatter; underline segments (trailing spaces never
 // lined, words-only split at spaces, one segment split by colour), strikeouts per run,
 // background highlights, line numbers on their rows' baselines, and the page count shown
-// by NUMPAGES once the pass runs.
+// by NUMPAGES once the pass runs; PAGE and PAGEREF through a layout service over the
+// printer; first, odd, even and linked headers and footers.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,6 +20,8 @@
 #include "wordprocessor/layout/tree/layout_dump.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/base/font_cache.h"
+#include "wordprocessor/model/fields/field.h"
+#include "wordprocessor/model/fields/field_updater.h"
 #include "wordprocessor/model/fields/page_fields.h"
 #include "wordprocessor/model/formatting/pattern_lines.h"
 #include "wordprocessor/model/sections/section.h"
@@ -158,6 +161,67 @@ TEST_F(FinalLayoutFixture, HighlightsLineNumbersAndThePageCount) {
   EXPECT_EQ(model->ExtendedDocumentProperties().Pages, pages);
 }
 
+// A layout service over the printer, as the document server answers: the document is
+// printed when a page is asked for, and the pages are found in that layout.
+class PrinterLayoutService : public IDocumentLayoutService {
+ public:
+  explicit PrinterLayoutService(DocumentModel& model) : model_(model) {}
+  DocumentLayout* GetLayoutCalculatedDocument() override { return &Layout(); }
+  int32_t GetPageOrdinal(CustomPieceTable* pieceTable, int32_t logPosition) override {
+    return Layout().GetPageOrdinal(pieceTable, logPosition);
+  }
+  void ResetTemporaryLayout() override { layout_.reset(); }
+  void BeginCreateDocumentModelForExport() override {}
+  void EndCreateDocumentModelForExport() override {}
+  DocumentLayout& Layout() {
+    if (!layout_) {
+      BrickDocumentPrinter printer(model_);
+      printer.Format();
+      layout_ = printer.TakeDocumentLayout();
+    }
+    return *layout_;
+  }
+
+ private:
+  DocumentModel& model_;
+  std::unique_ptr<DocumentLayout> layout_;
+};
+
+TEST_F(FinalLayoutFixture, PageAndPageRefShowThePagesOfThePrintedLayout) {
+  core::String text;
+  for (int p = 0; p < 40; ++p)
+    text += (p ? u"\r" : u"") + core::String(u"body ") + core::IntToStr(p);
+  story->InsertPlainText(0, text);
+  const auto fieldAt = [&](int32_t paragraph, const core::String& code) {
+    const int32_t start = story->Paragraphs().GetItem(paragraph)->LogPosition();
+    story->InsertText(start, code + u"00 ");
+    return story->CreateFieldWithResult(start, start + static_cast<int32_t>(code.size()), false, 2);
+  };
+  story->CreateBookmark(story->Paragraphs().GetItem(33)->LogPosition(), 4, u"mark");
+  Field* early = fieldAt(2, u"PAGE");
+  Field* late = fieldAt(36, u"PAGE");
+  Field* ref = fieldAt(5, u"PAGEREF mark");
+  // Numbers restart at 7 in the section.
+  auto& section = *static_cast<Section*>(model->Sections()->Items(0));
+  section.PageNumbering().SetContinueNumbering(false);
+  section.PageNumbering().SetFirstPageNumber(7);
+  auto service = std::make_shared<PrinterLayoutService>(*model);
+  model->AddService<IDocumentLayoutService>(service);
+  story->GetFieldUpdater().UpdateFields(UpdateFieldOperationType::Normal);
+  service->ResetTemporaryLayout();
+  DocumentLayout& layout = service->Layout();
+  const auto pageOf = [&](int32_t logPosition) {
+    return core::IntToStr(layout.GetPageOrdinal(story, logPosition));
+  };
+  const auto result = [&](const Field* field) { return field->Result().GetText(*story); };
+  EXPECT_EQ(result(early), pageOf(story->GetRunLogPosition(early->FirstRunIndex())));
+  EXPECT_EQ(result(early), u"7");
+  EXPECT_EQ(result(late), pageOf(story->GetRunLogPosition(late->FirstRunIndex())));
+  EXPECT_NE(result(late), u"7");
+  EXPECT_EQ(result(ref), pageOf(story->Paragraphs().GetItem(33)->LogPosition()));
+  EXPECT_NE(result(ref), u"7");
+}
+
 // The story of a new header (or footer) of the kind in the first section.
 template <typename T>
 PieceTable& AddHeaderFooter(DocumentModel& model, SectionHeadersFooters<T>& slots,
@@ -223,6 +287,34 @@ TEST_F(FinalLayoutFixture, HeadersAndFootersOnEveryPage) {
   section.Margins().SetTop(-720);
   Print();
   EXPECT_EQ((*printer->Pages())[2]->ClientBounds.Top, 150);
+}
+
+TEST_F(FinalLayoutFixture, ALinkedSectionSharesThePreviousHeader) {
+  story->InsertPlainText(0, u"first section");
+  model->InsertSection(story->DocumentEndLogPosition(), false);
+  story->InsertPlainText(story->DocumentEndLogPosition(), u"second section");
+  ASSERT_EQ(model->Sections()->Count(), 2);
+  auto& first = *static_cast<Section*>(model->Sections()->Items(0));
+  auto& second = *static_cast<Section*>(model->Sections()->Items(1));
+  second.Page().SetWidth(4320);
+  second.Page().SetHeight(2880);
+  PieceTable& shared =
+      AddHeaderFooter(*model, first.Headers(), RichTextHeaderFooterType::Odd, u"shared");
+  second.Headers().LinkToPrevious(RichTextHeaderFooterType::Odd);
+  Print();
+  PageCollection& pages = *printer->Pages();
+  ASSERT_EQ(pages.Count(), 2);
+  for (Page* page : pages) {
+    ASSERT_NE(page->Header(), nullptr);
+    EXPECT_EQ(page->Header()->PieceTable(), &shared);
+  }
+  // A header of its own breaks the link.
+  PieceTable& own =
+      AddHeaderFooter(*model, second.Headers(), RichTextHeaderFooterType::Odd, u"own");
+  Print();
+  ASSERT_NE((*printer->Pages())[1]->Header(), nullptr);
+  EXPECT_EQ((*printer->Pages())[1]->Header()->PieceTable(), &own);
+  EXPECT_EQ((*printer->Pages())[0]->Header()->PieceTable(), &shared);
 }
 
 }  // namespace
