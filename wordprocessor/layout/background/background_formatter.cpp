@@ -347,9 +347,14 @@ void BackgroundFormatter::PerformSecondaryLayoutCore() {
 }
 
 void BackgroundFormatter::PerformPageSecondaryFormatting(Page& page) {
-  std::lock_guard lock(lock_);
-  secondaryFormatter_->FormatPage(page);
-  page.SecondaryFormattingComplete = page.PrimaryFormattingComplete;
+  {
+    std::lock_guard lock(lock_);
+    secondaryFormatter_->FormatPage(page);
+    page.SecondaryFormattingComplete = page.PrimaryFormattingComplete;
+  }
+  // Fonts the page's text asked for go into the model after the pass, still within this
+  // unit of work: the change they cause is handled as any other edit.
+  secondaryFormatter_->ApplyFontSubstitutions();
 }
 
 // Changes.
@@ -369,6 +374,7 @@ void BackgroundFormatter::ResetPrimaryLayout() {
   currentPosition_.LogPosition = -1;
   primaryLayoutComplete_ = false;
   SetCommand(Command::PerformPrimaryLayout);
+  secondaryFormatter_->ResetCalculators();
 }
 
 void BackgroundFormatter::ResetPrimaryLayout(const DocumentModelPosition& from) {
@@ -398,6 +404,7 @@ void BackgroundFormatter::NotifyDocumentChanged(const DocumentModelPosition& fro
       if (!(currentPosition_.LogPosition < from.LogPosition &&
             currentPosition_.LogPosition < to.LogPosition))
         ResetPrimaryLayout(from);
+      secondaryFormatter_->ResetCalculators();
       return;
   }
   RaiseInternalError();

@@ -8,11 +8,15 @@
 #include "wordprocessor/layout/measuring/box_measurer.h"
 #include "wordprocessor/layout/rows/paragraph_alignment_calculators.h"
 #include "wordprocessor/model/base/font_cache.h"
+#include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/fields/field_result_formatting.h"
 #include "wordprocessor/model/formatting/character_formatting.h"
+#include "wordprocessor/model/formatting/document_protection.h"
 #include "wordprocessor/model/formatting/pattern_lines.h"
 #include "wordprocessor/model/numbering/list_levels.h"
+#include "wordprocessor/model/options/document_options.h"
 #include "wordprocessor/model/story/bookmark_boxes.h"
+#include "wordprocessor/model/story/bookmarks.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/footnotes.h"
 #include "wordprocessor/model/story/paragraph.h"
@@ -308,6 +312,7 @@ ParagraphFinalFormatter::ParagraphFinalFormatter(DocumentLayout& documentLayout)
       std::make_unique<BookmarkBoxCalculator>(pieceTable_, documentLayout.MeasurerProvider());
   rangePermissionCalculator_ = std::make_unique<RangePermissionBoxCalculator>(
       pieceTable_, documentLayout.MeasurerProvider());
+  rangePermissionColorer_ = std::make_unique<RangePermissionColorer>();
 }
 
 ParagraphFinalFormatter::~ParagraphFinalFormatter() = default;
@@ -382,10 +387,140 @@ void ParagraphFinalFormatter::FormatRowCore(Row& row) {
   }
   const core::Rect tight = CalculateTightRowBounds(row);
   if (row.ShouldProcessTextHighlight()) CalculateBackgroundHighlight(row, tight);
+  CalculateFieldsHighlight(row, tight);
   if (row.ShouldProcessHiddenText()) CalculateHiddenTextBoxes(row);
   if (row.ShouldProcessSpecialTextBoxes()) CalculateSpecialTextBoxes(row);
   bookmarkCalculator_->Calculate(row);
   rangePermissionCalculator_->Calculate(row);
+  CalculateRangePermissionHighlight(row, tight);
+}
+
+void ParagraphFinalFormatter::ApplyFontSubstitutions() {
+  if (pendingFontNames_.empty()) return;
+  std::vector<PendingFontName> pending;
+  pending.swap(pendingFontNames_);
+  CustomDocumentModel* model = pending.front().Story->DocumentModel();
+  model->BeginUpdate();
+  try {
+    for (const PendingFontName& name : pending) {
+      auto* run = dynamic_cast<TextRunBase*>(name.Story->Runs().Items(name.RunIndex));
+      if (run && run->FontName() != name.FontName) run->SetFontName(name.FontName);
+    }
+  } catch (...) {
+    model->EndUpdate();
+    throw;
+  }
+  model->EndUpdate();
+}
+
+void ParagraphFinalFormatter::ResetCalculators() {
+  bookmarkCalculator_->Reset();
+  rangePermissionCalculator_->Reset();
+  rangePermissionColorer_->Reset();
+}
+
+namespace {
+
+// The boxes whose start runs lie in [firstRun, lastRun]: from the first box starting at or
+// after the range (the last box when none does) to the box before the first later one past
+// the range (or the last box). False when the first box found starts past the range.
+bool FindRunRangeBoxes(const BoxCollection& boxes, int32_t firstRun, int32_t lastRun,
+                       int32_t& first, int32_t& last) {
+  first = 0;
+  while (first + 1 < boxes.Count() && boxes[first]->StartPos().RunIndex < firstRun) ++first;
+  last = first;
+  while (last + 1 < boxes.Count() && boxes[last + 1]->StartPos().RunIndex <= lastRun) ++last;
+  const int32_t run = boxes[first]->StartPos().RunIndex;
+  return firstRun <= run && run <= lastRun;
+}
+
+core::Rect BoxSpan(const BoxCollection& boxes, int32_t first, int32_t last,
+                   const core::Rect& tight) {
+  return {boxes[first]->Bounds.Left, tight.Top, boxes[last]->Bounds.Right, tight.Bottom};
+}
+
+}  // namespace
+
+void ParagraphFinalFormatter::CalculateFieldsHighlight(Row& row, const core::Rect& tight) {
+  row.ClearFieldHighlightAreas();
+  auto* model = dynamic_cast<DocumentModel*>(pieceTable_->DocumentModel());
+  const BoxCollection& boxes = row.Boxes();
+  if (!model || boxes.Empty() ||
+      model->GetFieldOptions().HighlightMode() != FieldsHighlightMode::Always)
+    return;
+  const FieldCollectionBase& fields = pieceTable_->Fields();
+  const int32_t rowFirstRun = boxes.First()->StartPos().RunIndex;
+  const int32_t rowLastRun = boxes.Last()->EndPos().RunIndex;
+  // Fields are ordered by their ends, a nested field before the one enclosing it: the
+  // first field not ending before the row, by binary search.
+  int32_t low = 0;
+  int32_t high = fields.Count();
+  while (low < high) {
+    const int32_t mid = low + (high - low) / 2;
+    if (fields.GetItem(mid)->LastRunIndex() < rowFirstRun)
+      low = mid + 1;
+    else
+      high = mid;
+  }
+  for (int32_t index = low; index < fields.Count(); ++index) {
+    while (index + 1 < fields.Count() && fields.GetItem(index)->Parent()) ++index;
+    const Field& field = *fields.GetItem(index);
+    if (rowLastRun < field.FirstRunIndex()) break;
+    if (field.LastRunIndex() < rowFirstRun) continue;
+    int32_t first;
+    int32_t last;
+    if (FindRunRangeBoxes(boxes, std::max(rowFirstRun, field.FirstRunIndex()),
+                          std::min(rowLastRun, field.LastRunIndex()), first, last))
+      row.FieldHighlightAreas().Add(HighlightArea::Create(model->GetFieldOptions().HighlightColor(),
+                                                          BoxSpan(boxes, first, last, tight)));
+  }
+}
+
+void ParagraphFinalFormatter::CalculateRangePermissionHighlight(Row& row, const core::Rect& tight) {
+  row.ClearRangePermissionHighlightAreas();
+  auto* model = dynamic_cast<DocumentModel*>(pieceTable_->DocumentModel());
+  const BoxCollection& boxes = row.Boxes();
+  if (!model || boxes.Empty()) return;
+  const RangePermissionOptions& options = model->GetRangePermissionOptions();
+  if (options.Visibility() == RichTextRangePermissionVisibility::Hidden) return;
+  const bool enforced = model->ProtectionProperties().EnforceProtection();
+  const FormatterPosition rowStart = boxes.First()->StartPos();
+  const FormatterPosition rowEnd = boxes.Last()->EndPos();
+  const auto before = [](int32_t run, int32_t offset, const FormatterPosition& position) {
+    return run < position.RunIndex || (run == position.RunIndex && offset < position.Offset);
+  };
+  const auto after = [](int32_t run, int32_t offset, const FormatterPosition& position) {
+    return run > position.RunIndex || (run == position.RunIndex && offset > position.Offset);
+  };
+  VisitableDocumentIntervalBoxCollection* marks = row.InnerRangePermissionBoxes();
+  const RangePermissionCollection& permissions = pieceTable_->RangePermissions();
+  for (int32_t i = 0; i < permissions.Count(); ++i) {
+    RangePermission* permission = permissions.GetItem(i);
+    if (enforced && !pieceTable_->IsPermissionGranted(*permission)) continue;
+    const DocumentModelPosition start = permission->Interval().NormalizedStart();
+    const DocumentModelPosition end = permission->Interval().NormalizedEnd();
+    const int32_t startOffset = start.LogPosition - start.RunStartLogPosition;
+    const int32_t endOffset = end.LogPosition - end.RunStartLogPosition;
+    if (before(end.RunIndex, endOffset, rowStart) || after(start.RunIndex, startOffset, rowEnd))
+      continue;
+    const int32_t firstRun = std::max(rowStart.RunIndex, start.RunIndex);
+    const int32_t lastRun = std::min(rowEnd.RunIndex, end.RunIndex);
+    int32_t first;
+    int32_t last;
+    FindRunRangeBoxes(boxes, firstRun, lastRun, first, last);
+    core::Rect bounds = BoxSpan(boxes, first, last, tight);
+    if (marks)
+      for (const VisitableDocumentIntervalBox* mark : *marks) {
+        if (mark->Interval != permission) continue;
+        if (dynamic_cast<const BookmarkStartBox*>(mark))
+          bounds.Left = mark->HorizontalPosition;
+        else if (dynamic_cast<const BookmarkEndBox*>(mark))
+          bounds.Right = mark->HorizontalPosition;
+      }
+    row.RangePermissionHighlightAreas().Add(HighlightArea::Create(
+        enforced ? options.HighlightColor() : rangePermissionColorer_->GetColor(*permission),
+        bounds));
+  }
 }
 
 int32_t ParagraphFinalFormatter::CalcBoxAscentAndFree(Box& box) {
@@ -505,6 +640,18 @@ void ParagraphFinalFormatter::UpdateLayoutDependentBoxes(Row& row) {
     const FieldResultFormatting* formatting = run ? run->GetFieldResultFormatting() : nullptr;
     if (!formatting || !formatting->GetRecalculateOnSecondaryFormatting()) continue;
     dependent->CalculatedText = formatting->GetValue(nullptr, model);
+    const core::String& text = dependent->CalculatedText;
+    if (!text.empty()) {
+      FontCache& cache = *model->GetFontCache();
+      const core::String& runFont = run->FontName();
+      const FontCharacterSet* set = cache.GetFontCharacterSet(runFont);
+      if (set && !set->ContainsChar(text[0])) {
+        const FontCharacterSet* candidate = nullptr;
+        const core::String substitute = cache.FindSubstituteFont(runFont, text[0], candidate);
+        if (FontCache::UpperCaseFaceName(substitute) != FontCache::UpperCaseFaceName(runFont))
+          pendingFontNames_.push_back({pieceTable_, box->StartPos().RunIndex, substitute});
+      }
+    }
     BoxInfo info;
     info.StartPos = box->StartPos();
     info.EndPos = box->EndPos();

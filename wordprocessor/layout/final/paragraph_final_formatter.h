@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "wordprocessor/layout/rows/line_spacing_calculators.h"
 #include "wordprocessor/layout/tree/document_layout.h"
@@ -18,6 +19,7 @@ class FontInfo;
 class ParagraphAlignmentCalculatorBase;
 class PieceTable;
 class RangePermissionBoxCalculator;
+class RangePermissionColorer;
 class TextRunBase;
 enum class CharacterFormattingScript : uint8_t;
 
@@ -127,6 +129,14 @@ class ParagraphFinalFormatter : public IRowBoxMetrics {
   void FormatPageArea(PageArea& area);
   void FormatColumn(Column& column);
   void Format(Row& row);
+  // Page-count text a run's font cannot show asks for the run to take the substitute font.
+  // The pass only notes it; this writes the noted fonts into their runs in one model update,
+  // so that the change notice follows the pass instead of interrupting it.
+  bool HasFontSubstitutions() const { return !pendingFontNames_.empty(); }
+  void ApplyFontSubstitutions();
+  // Forgets what the boundary calculators and the colorer learnt: after a change the next
+  // pass may start anywhere in the story.
+  void ResetCalculators();
 
   // IRowBoxMetrics.
   int32_t CalcBoxAscentAndFree(Box& box) override;
@@ -139,6 +149,8 @@ class ParagraphFinalFormatter : public IRowBoxMetrics {
   void FormatRowCore(Row& row);
   core::Rect CalculateTightRowBounds(Row& row);
   void CalculateBackgroundHighlight(Row& row, const core::Rect& tight);
+  void CalculateFieldsHighlight(Row& row, const core::Rect& tight);
+  void CalculateRangePermissionHighlight(Row& row, const core::Rect& tight);
   void CalculateHiddenTextBoxes(Row& row);
   void CalculateSpecialTextBoxes(Row& row);
   void UpdateLayoutDependentBoxes(Row& row);
@@ -152,6 +164,13 @@ class ParagraphFinalFormatter : public IRowBoxMetrics {
   StrikeoutCalculator strikeoutCalculator_;
   std::unique_ptr<BookmarkBoxCalculator> bookmarkCalculator_;
   std::unique_ptr<RangePermissionBoxCalculator> rangePermissionCalculator_;
+  std::unique_ptr<RangePermissionColorer> rangePermissionColorer_;
+  struct PendingFontName {
+    PieceTable* Story;
+    int32_t RunIndex;
+    core::String FontName;
+  };
+  std::vector<PendingFontName> pendingFontNames_;
 };
 
 }  // namespace qv::wp

@@ -72,6 +72,7 @@ void DocumentPrinter::PerformFinalFormatting() {
   ParagraphFinalFormatter formatter(*documentLayout_);
   formatter.SetPieceTable(&GetPieceTable());
   ApplyFinalFormatter(formatter);
+  formatter.ApplyFontSubstitutions();
 }
 
 void DocumentPrinter::ApplyFinalFormatter(ParagraphFinalFormatter& formatter) {

@@ -1,11 +1,12 @@
 // The final pass and the printer, on documents built through the model API: the printer
 // gives the pages of the document formatter; underline segments (trailing spaces never
 // lined, words-only split at spaces, one segment split by colour), strikeouts per run,
-// background highlights, line numbers on their rows' baselines, and the page count shown
-// by NUMPAGES once the pass runs; PAGE and PAGEREF through a layout service over the
-// printer; first, odd, even and linked headers and footers.
+// background, field and range-permission highlights, line numbers on their rows' baselines, and the
+// page count shown by NUMPAGES once the pass runs; PAGE and PAGEREF through a layout service over
+// the printer; first, odd, even and linked headers and footers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +24,9 @@
 #include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/fields/field_updater.h"
 #include "wordprocessor/model/fields/page_fields.h"
+#include "wordprocessor/model/formatting/document_protection.h"
 #include "wordprocessor/model/formatting/pattern_lines.h"
+#include "wordprocessor/model/options/document_options.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/sections/section_properties.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -161,6 +164,64 @@ TEST_F(FinalLayoutFixture, HighlightsLineNumbersAndThePageCount) {
   EXPECT_EQ(model->ExtendedDocumentProperties().Pages, pages);
 }
 
+TEST_F(FinalLayoutFixture, FieldAndPermissionHighlights) {
+  // "a {X {Y|} Z} b": the field nested in the outer one's result is covered once, by the
+  // outer field's area.
+  story->InsertText(0, u"a X Y Z b");
+  Field* inner = story->CreateFieldWithResult(4, 5, false, 0);
+  Field* outer = story->CreateFieldWithResult(2, 3, false, 7);
+  ASSERT_NE(inner, nullptr);
+  ASSERT_NE(outer, nullptr);
+  ASSERT_EQ(inner->Parent(), outer);
+  FieldOptions& fields = model->GetFieldOptions();
+  fields.SetHighlightColor(0xFF00FF00);
+  Print();
+  EXPECT_EQ(FirstRow().FieldHighlightAreas().Count(), 0);  // Auto shows none
+  fields.SetHighlightMode(FieldsHighlightMode::Always);
+  Print();
+  {
+    Row& row = FirstRow();
+    ASSERT_EQ(row.FieldHighlightAreas().Count(), 1);
+    const HighlightArea& area = row.FieldHighlightAreas().Items[0];
+    EXPECT_EQ(area.Color, 0xFF00FF00u);
+    const int32_t firstRun = outer->FirstRunIndex();
+    const int32_t lastRun = outer->LastRunIndex();
+    int32_t left = INT32_MAX;
+    int32_t right = INT32_MIN;
+    for (const Box* box : row.Boxes())
+      if (box->StartPos().RunIndex >= firstRun && box->StartPos().RunIndex <= lastRun) {
+        left = std::min(left, box->Bounds.Left);
+        right = std::max(right, box->Bounds.Right);
+      }
+    EXPECT_EQ(area.Bounds.Left, left);
+    EXPECT_EQ(area.Bounds.Right, right);
+  }
+  fields.SetHighlightMode(FieldsHighlightMode::Never);
+
+  // Permissions: highlighted unless hidden; with protection enforced only the granted.
+  RangePermissionInfo mine;
+  mine.UserName = u"me";
+  RangePermissionInfo theirs;
+  theirs.UserName = u"someone else";
+  const int32_t end = story->DocumentEndLogPosition();
+  story->ApplyDocumentPermission(0, 1, mine);
+  story->ApplyDocumentPermission(end - 1, end, theirs);
+  model->GetAuthenticationOptions().SetUserName(u"me");
+  RangePermissionOptions& permissions = model->GetRangePermissionOptions();
+  permissions.SetHighlightColor(0xFF0000FF);
+  Print();
+  EXPECT_EQ(FirstRow().RangePermissionHighlightAreas().Count(), 2);
+  model->ProtectionProperties().SetEnforceProtection(true);
+  Print();
+  ASSERT_EQ(FirstRow().RangePermissionHighlightAreas().Count(), 1);
+  const HighlightArea& granted = FirstRow().RangePermissionHighlightAreas().Items[0];
+  EXPECT_EQ(granted.Color, 0xFF0000FFu);
+  EXPECT_LT(granted.Bounds.Left, FirstRow().Boxes()[1]->Bounds.Left);
+  permissions.SetVisibility(RichTextRangePermissionVisibility::Hidden);
+  Print();
+  EXPECT_EQ(FirstRow().RangePermissionHighlightAreas().Count(), 0);
+}
+
 // A layout service over the printer, as the document server answers: the document is
 // printed when a page is asked for, and the pages are found in that layout.
 class PrinterLayoutService : public IDocumentLayoutService {
@@ -220,6 +281,28 @@ TEST_F(FinalLayoutFixture, PageAndPageRefShowThePagesOfThePrintedLayout) {
   EXPECT_NE(result(late), u"7");
   EXPECT_EQ(result(ref), pageOf(story->Paragraphs().GetItem(33)->LogPosition()));
   EXPECT_NE(result(ref), u"7");
+}
+
+TEST_F(FinalLayoutFixture, APageCountItsFontCannotShowTakesTheSubstituteAfterThePass) {
+  // The count in kanji numerals, which the Latin face lacks.
+  story->InsertLayoutDependentTextRun(0, 0,
+                                      std::make_unique<NumPagesFieldResultFormatting>(
+                                          std::nullopt, std::vector<core::String>{u"KANJINUM1"}));
+  auto& run = *static_cast<TextRunBase*>(story->Runs().GetItem(0));
+  ASSERT_EQ(run.FontName(), u"Liberation Serif");
+  Print();
+  const auto* count = dynamic_cast<const LayoutDependentTextBox*>(FirstRow().Boxes()[0]);
+  ASSERT_NE(count, nullptr);
+  ASSERT_FALSE(count->CalculatedText.empty());
+  ASSERT_GT(count->CalculatedText[0], 0x2E80);
+  const core::String substitute = run.FontName();
+  EXPECT_NE(substitute, u"Liberation Serif");
+  EXPECT_TRUE(model->GetFontCache()
+                  ->GetFontCharacterSet(substitute)
+                  ->ContainsChar(count->CalculatedText[0]));
+  // Printed again, the new font shows the count and the run keeps it.
+  Print();
+  EXPECT_EQ(run.FontName(), substitute);
 }
 
 // The story of a new header (or footer) of the kind in the first section.
