@@ -87,8 +87,66 @@ void XmlStreamWriter::StartElement(std::string_view name) {
   Spill();
 }
 
+void XmlStreamWriter::AppendQualifiedName(std::string_view prefix, std::string_view localName) {
+  if (!prefix.empty()) {
+    buffer_ += prefix;
+    buffer_ += ':';
+  }
+  buffer_ += localName;
+}
+
+void XmlStreamWriter::DeclareIfUnbound(std::string_view prefix, std::string_view ns) {
+  if (prefix == "xml") return;
+  for (auto it = bindings_.rbegin(); it != bindings_.rend(); ++it)
+    if (it->Prefix == prefix) {
+      if (it->Uri == ns) return;
+      break;
+    }
+  WriteNamespace(prefix, ns);
+}
+
+void XmlStreamWriter::StartElement(std::string_view prefix, std::string_view localName,
+                                   std::string_view ns) {
+  const bool afterText = !open_.empty() && open_.back().HasText;
+  CloseStartTag(false);
+  if (!afterText) Indent();
+  buffer_ += '<';
+  const size_t nameStart = buffer_.size();
+  AppendQualifiedName(prefix, localName);
+  open_.push_back(Open{buffer_.substr(nameStart), false, false});
+  startTagOpen_ = true;
+  DeclareIfUnbound(prefix, ns);
+  Spill();
+}
+
+void XmlStreamWriter::WriteAttribute(std::string_view prefix, std::string_view localName,
+                                     std::string_view ns, core::StringView value) {
+  if (!startTagOpen_) return;
+  if (!prefix.empty()) DeclareIfUnbound(prefix, ns);
+  buffer_ += ' ';
+  AppendQualifiedName(prefix, localName);
+  buffer_ += "=\"";
+  AppendXmlEscaped(buffer_, value, true);
+  buffer_ += '"';
+}
+
+void XmlStreamWriter::WriteAttributeAscii(std::string_view prefix, std::string_view localName,
+                                          std::string_view ns, std::string_view value) {
+  if (!startTagOpen_) return;
+  if (!prefix.empty()) DeclareIfUnbound(prefix, ns);
+  buffer_ += ' ';
+  AppendQualifiedName(prefix, localName);
+  buffer_ += "=\"";
+  AppendAsciiEscaped(buffer_, value, true);
+  buffer_ += '"';
+}
+
 void XmlStreamWriter::WriteNamespace(std::string_view prefix, std::string_view uri) {
   if (!startTagOpen_) return;
+  // A prefix the element declared already (by its own name) is not declared twice.
+  for (auto it = bindings_.rbegin(); it != bindings_.rend() && it->Depth == open_.size(); ++it)
+    if (it->Prefix == prefix) return;
+  bindings_.push_back(Binding{std::string(prefix), std::string(uri), open_.size()});
   buffer_ += prefix.empty() ? " xmlns=\"" : " xmlns:";
   if (!prefix.empty()) {
     buffer_ += prefix;
@@ -136,6 +194,7 @@ void XmlStreamWriter::WriteTextAscii(std::string_view text) {
 
 void XmlStreamWriter::EndElement() {
   if (open_.empty()) return;
+  while (!bindings_.empty() && bindings_.back().Depth >= open_.size()) bindings_.pop_back();
   const char* newline = settings_.IndentSize > 0 ? (settings_.CrLf ? "\r\n" : "\n") : "";
   if (startTagOpen_) {
     buffer_ += "/>";

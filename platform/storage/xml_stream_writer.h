@@ -1,6 +1,8 @@
 // Writing a large XML part straight into a stream: the declaration, elements by their
-// qualified names with namespace declarations where the caller places them, attributes and
-// text escaped as XML character data (UTF-8), optional indentation, buffered writes.
+// qualified names with namespace declarations where the caller places them or, for names
+// given with their namespace, on the element where a prefix is first used in its scope;
+// attributes and text escaped as XML character data (UTF-8), optional indentation, buffered
+// writes.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +34,18 @@ class XmlStreamWriter {
 
   // A qualified name as the caller spells it ("worksheet", "a:srgbClr").
   void StartElement(std::string_view name);
-  // xmlns (empty prefix) or xmlns:prefix on the element just started.
+  // A name in a namespace: "prefix:localName" (the local name alone for an empty prefix),
+  // with xmlns:prefix declared on this element unless an enclosing element bound the
+  // prefix to the same namespace already. The "xml" prefix is never declared.
+  void StartElement(std::string_view prefix, std::string_view localName, std::string_view ns);
+  // xmlns (empty prefix) or xmlns:prefix on the element just started; the binding holds
+  // for the element's content.
   void WriteNamespace(std::string_view prefix, std::string_view uri);
+  // A prefixed attribute whose prefix is declared as for elements.
+  void WriteAttribute(std::string_view prefix, std::string_view localName, std::string_view ns,
+                      core::StringView value);
+  void WriteAttributeAscii(std::string_view prefix, std::string_view localName, std::string_view ns,
+                           std::string_view value);
   void WriteAttribute(std::string_view name, core::StringView value);
   // For values that are ASCII already (numbers, codes): escaped all the same.
   void WriteAttributeAscii(std::string_view name, std::string_view value);
@@ -56,6 +68,8 @@ class XmlStreamWriter {
   void CloseStartTag(bool forText);
   void Indent();
   void Spill();
+  void DeclareIfUnbound(std::string_view prefix, std::string_view ns);
+  void AppendQualifiedName(std::string_view prefix, std::string_view localName);
 
   core::Stream& target_;
   Settings settings_;
@@ -66,6 +80,12 @@ class XmlStreamWriter {
     bool HasText = false;
   };
   std::vector<Open> open_;
+  struct Binding {
+    std::string Prefix;
+    std::string Uri;
+    size_t Depth;  // the number of open elements when it was declared
+  };
+  std::vector<Binding> bindings_;
   bool startTagOpen_ = false;
 };
 

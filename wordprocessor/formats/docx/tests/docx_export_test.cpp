@@ -1,0 +1,250 @@
+// The DOCX writer: the markup of paragraphs, runs, sections, tables, styles, numbering,
+// settings, fields, notes, bookmarks and permissions (documents read from small packages,
+// written, and the written parts compared with small expected texts), the package's
+// entries, content types and relationships, pictures, and round trips through the reader.
+#include <gtest/gtest.h>
+
+#include "core/stream.h"
+#include "platform/crypto/office_crypto_container.h"
+#include "platform/storage/zip_archive.h"
+#include "wordprocessor/formats/docx/export/openxml_exporter.h"
+#include "wordprocessor/formats/docx/tests/docx_test_package.h"
+#include "wordprocessor/formats/server/format_registration.h"
+#include "wordprocessor/model/base/document_settings.h"
+#include "wordprocessor/model/fields/document_variables.h"
+#include "wordprocessor/model/formatting/document_protection.h"
+#include "wordprocessor/model/options/capability_options.h"
+#include "wordprocessor/model/options/import_export_options.h"
+#include "wordprocessor/model/pictures/office_image.h"
+#include "wordprocessor/model/story/internal_api.h"
+#include "wordprocessor/model/story/paragraph.h"
+#include "wordprocessor/model/styles/styles.h"
+
+namespace qv::wp {
+namespace {
+
+using docx_test::Load;
+using docx_test::Package;
+using docx_test::Part;
+using docx_test::Root;
+using docx_test::Texts;
+using docx_test::Zip;
+
+std::vector<uint8_t> Save(DocumentModel& model) {
+  core::MemoryStream stream;
+  OpenXmlExporter exporter(&model, std::make_shared<OpenXmlDocumentExporterOptions>());
+  exporter.Export(stream);
+  return stream.Data();
+}
+
+// The package's entries in archive order, with their contents.
+std::vector<std::pair<std::string, std::string>> Entries(const std::vector<uint8_t>& bytes) {
+  platform::storage::ZipArchiveReader reader(bytes);
+  std::vector<std::pair<std::string, std::string>> result;
+  for (int32_t i = 0; i < static_cast<int32_t>(reader.Entries().size()); ++i) {
+    const std::vector<uint8_t> data = reader.Extract(i);
+    result.emplace_back(core::U8(reader.Entries()[static_cast<size_t>(i)].Name),
+                        std::string(data.begin(), data.end()));
+  }
+  return result;
+}
+
+std::vector<std::string> Names(const std::vector<uint8_t>& bytes) {
+  std::vector<std::string> names;
+  for (const auto& entry : Entries(bytes)) names.push_back(entry.first);
+  return names;
+}
+
+std::string EntryText(const std::vector<uint8_t>& bytes, const std::string& name) {
+  for (const auto& entry : Entries(bytes))
+    if (entry.first == name) return entry.second;
+  return "<missing " + name + ">";
+}
+
+// What lies between the start tag and the end tag of the first element of that name.
+std::string Inside(const std::string& xml, const std::string& element) {
+  const size_t open = xml.find("<" + element);
+  if (open == std::string::npos) return "<no " + element + ">";
+  const size_t start = xml.find('>', open) + 1;
+  const size_t end = xml.rfind("</" + element + ">");
+  return end == std::string::npos || end < start ? "" : xml.substr(start, end - start);
+}
+
+class DocxExportFixture : public ::testing::Test {
+ protected:
+  DocxExportFixture() { RegisterWordProcessorFormats(); }
+  ~DocxExportFixture() override { UnregisterWordProcessorFormats(); }
+
+  // The body our writer gives for a package with that body (and styles and numbering).
+  static std::string WrittenBody(const std::string& body, const std::string& styles = "",
+                                 const std::string& numbering = "") {
+    auto model = LoadParts(body, styles, numbering);
+    return Inside(EntryText(Save(*model), "word/document.xml"), "w:body");
+  }
+  static std::unique_ptr<DocumentModel> LoadParts(const std::string& body,
+                                                  const std::string& styles = "",
+                                                  const std::string& numbering = "",
+                                                  const std::string& settings = "") {
+    std::vector<std::vector<std::string>> relations;
+    std::vector<Part> parts;
+    if (!styles.empty()) {
+      relations.push_back({"rId1", "styles", "styles.xml"});
+      parts.push_back({"word/styles.xml", Root("styles", styles)});
+    }
+    if (!numbering.empty()) {
+      relations.push_back({"rId2", "numbering", "numbering.xml"});
+      parts.push_back({"word/numbering.xml", Root("numbering", numbering)});
+    }
+    if (!settings.empty()) {
+      relations.push_back({"rId3", "settings", "settings.xml"});
+      parts.push_back({"word/settings.xml", Root("settings", settings)});
+    }
+    return Load(Zip(Package(body, relations, parts)));
+  }
+  // The body without the final section properties.
+  static std::string Paragraphs(const std::string& body) {
+    const size_t sect = body.rfind("<w:sectPr");
+    return sect == std::string::npos ? body : body.substr(0, sect);
+  }
+};
+
+constexpr const char* kDefaultSection =
+    "<w:sectPr><w:type w:val=\"nextPage\"/><w:pgMar w:left=\"1700\" w:right=\"850\" "
+    "w:top=\"1133\" w:bottom=\"1133\" w:header=\"708\" w:footer=\"708\" w:gutter=\"0\"/>"
+    "</w:sectPr>";
+
+TEST_F(DocxExportFixture, ParagraphsAndRuns) {
+  struct Case {
+    const char* Input;
+    const char* Expected;
+  };
+  const Case cases[] = {
+      // No own properties: no w:pPr.
+      {"<w:p><w:r><w:t>Plain</w:t></w:r></w:p>", "<w:p><w:r><w:t>Plain</w:t></w:r></w:p>"},
+      // A border alone (the reader sets the other three as none).
+      {"<w:p><w:pPr><w:pBdr><w:top w:val=\"single\" w:sz=\"8\" w:space=\"1\" "
+       "w:color=\"FF0000\"/></w:pBdr></w:pPr><w:r><w:t>B</w:t></w:r></w:p>",
+       "<w:p><w:pPr><w:pBdr><w:top w:val=\"single\" w:sz=\"8\" w:space=\"1\" w:shadow=\"0\" "
+       "w:frame=\"0\" w:color=\"FF0000\"/><w:left w:val=\"none\" w:sz=\"0\" w:space=\"0\" "
+       "w:shadow=\"0\" w:frame=\"0\" w:color=\"auto\"/><w:bottom w:val=\"none\" w:sz=\"0\" "
+       "w:space=\"0\" w:shadow=\"0\" w:frame=\"0\" w:color=\"auto\"/><w:right w:val=\"none\" "
+       "w:sz=\"0\" w:space=\"0\" w:shadow=\"0\" w:frame=\"0\" w:color=\"auto\"/></w:pBdr>"
+       "</w:pPr><w:r><w:t>B</w:t></w:r></w:p>"},
+      // Outline levels are written one lower than the model's.
+      {"<w:p><w:pPr><w:outlineLvl w:val=\"0\"/></w:pPr></w:p>",
+       "<w:p><w:pPr><w:outlineLvl w:val=\"0\"/></w:pPr></w:p>"},
+      {"<w:p><w:pPr><w:outlineLvl w:val=\"8\"/></w:pPr></w:p>",
+       "<w:p><w:pPr><w:outlineLvl w:val=\"8\"/></w:pPr></w:p>"},
+      // Line spacing: double, and multiple 1.25 (the reader sets both automatic spacings).
+      {"<w:p><w:pPr><w:spacing w:line=\"480\" w:lineRule=\"auto\"/></w:pPr></w:p>",
+       "<w:p><w:pPr><w:spacing w:lineRule=\"auto\" w:line=\"480\" w:beforeAutospacing=\"0\" "
+       "w:afterAutospacing=\"0\"/></w:pPr></w:p>"},
+      {"<w:p><w:pPr><w:spacing w:line=\"300\" w:lineRule=\"auto\"/></w:pPr></w:p>",
+       "<w:p><w:pPr><w:spacing w:lineRule=\"auto\" w:line=\"300\" w:beforeAutospacing=\"0\" "
+       "w:afterAutospacing=\"0\"/></w:pPr></w:p>"},
+      // Indents, alignment and keep flags in their order.
+      {"<w:p><w:pPr><w:jc w:val=\"center\"/><w:ind w:left=\"720\" w:hanging=\"360\"/>"
+       "<w:keepNext/></w:pPr></w:p>",
+       "<w:p><w:pPr><w:keepNext w:val=\"1\"/><w:ind w:hanging=\"360\" w:left=\"720\"/>"
+       "<w:jc w:val=\"center\"/></w:pPr></w:p>"},
+      // Spaces that need xml:space, and text that does not.
+      {"<w:p><w:r><w:t xml:space=\"preserve\"> lead</w:t></w:r></w:p>",
+       "<w:p><w:r><w:t xml:space=\"preserve\"> lead</w:t></w:r></w:p>"},
+      {"<w:p><w:r><w:t xml:space=\"preserve\">a  b</w:t></w:r></w:p>",
+       "<w:p><w:r><w:t xml:space=\"preserve\">a  b</w:t></w:r></w:p>"},
+      // Text split at a tab and a page break; a run of a tab alone.
+      {"<w:p><w:r><w:t>a</w:t><w:tab/><w:t>b</w:t><w:br w:type=\"page\"/><w:t>c</w:t></w:r>"
+       "</w:p>",
+       "<w:p><w:r><w:t>a</w:t><w:tab/><w:t>b</w:t><w:br w:type=\"page\"/><w:t>c</w:t></w:r>"
+       "</w:p>"},
+      {"<w:p><w:r><w:tab/></w:r></w:p>", "<w:p><w:r><w:tab/></w:r></w:p>"},
+      // Colours, words-only underline, strikeout none, bold and size.
+      {"<w:p><w:r><w:rPr><w:b/><w:strike w:val=\"0\"/><w:color w:val=\"FF0000\"/>"
+       "<w:sz w:val=\"28\"/><w:u w:val=\"words\"/></w:rPr><w:t>x</w:t></w:r></w:p>",
+       "<w:p><w:r><w:rPr><w:b w:val=\"1\"/><w:strike w:val=\"0\"/><w:color w:val=\"FF0000\"/>"
+       "<w:sz w:val=\"28\"/><w:u w:val=\"words\"/></w:rPr><w:t>x</w:t></w:r></w:p>"},
+      {"<w:p><w:r><w:rPr><w:color w:val=\"auto\"/><w:u w:val=\"double\"/></w:rPr><w:t>y</w:t>"
+       "</w:r></w:p>",
+       "<w:p><w:r><w:rPr><w:color w:val=\"auto\"/><w:u w:val=\"double\"/></w:rPr><w:t>y</w:t>"
+       "</w:r></w:p>"},
+      // Tabs: a deleted tab, and a position beyond 22 inches clamped.
+      {"<w:p><w:pPr><w:tabs><w:tab w:val=\"clear\" w:pos=\"720\"/><w:tab w:val=\"right\" "
+       "w:leader=\"dot\" w:pos=\"40000\"/></w:tabs></w:pPr></w:p>",
+       "<w:p><w:pPr><w:tabs><w:tab w:val=\"clear\" w:pos=\"720\" w:leader=\"none\"/>"
+       "<w:tab w:val=\"right\" w:pos=\"31680\" w:leader=\"dot\"/></w:tabs></w:pPr></w:p>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Paragraphs(WrittenBody(c.Input)), c.Expected) << c.Input;
+}
+
+TEST_F(DocxExportFixture, OutlineLevelsOutsideTheRangeAndControlCharacters) {
+  auto model = LoadParts("<w:p><w:r><w:t>a</w:t></w:r></w:p><w:p/><w:p/>");
+  auto& paragraphs = static_cast<PieceTable*>(model->MainPart())->Paragraphs();
+  static_cast<wp::Paragraph*>(paragraphs.GetItem(1))->SetOutlineLevel(10);
+  static_cast<wp::Paragraph*>(paragraphs.GetItem(2))->SetOutlineLevel(9);
+  static_cast<PieceTable*>(model->MainPart())->InsertText(1, u"\x01\x07z");
+  const std::string body =
+      Paragraphs(Inside(EntryText(Save(*model), "word/document.xml"), "w:body"));
+  EXPECT_EQ(body,
+            "<w:p><w:r><w:t>a</w:t></w:r><w:r><w:t>z</w:t></w:r></w:p><w:p><w:pPr/></w:p>"
+            "<w:p><w:pPr><w:outlineLvl w:val=\"8\"/></w:pPr></w:p>");
+}
+
+}  // namespace
+}  // namespace qv::wp
+
+namespace qv::wp {
+namespace {
+
+TEST_F(DocxExportFixture, EmptyDocumentPackage) {
+  auto model = DocumentModel::CreateNew();
+  const std::vector<uint8_t> bytes = Save(*model);
+  EXPECT_EQ(Names(bytes),
+            (std::vector<std::string>{"word/document.xml", "word/styles.xml", "word/numbering.xml",
+                                      "word/settings.xml", "_rels/.rels", "[Content_Types].xml",
+                                      "word/_rels/document.xml.rels"}));
+  const std::string document = EntryText(bytes, "word/document.xml");
+  EXPECT_EQ(Inside(document, "w:body"), std::string("<w:p/>") + kDefaultSection);
+  EXPECT_NE(document.find("<w:document xmlns:w=\"http://schemas.openxmlformats.org/"
+                          "wordprocessingml/2006/main\" xmlns:wps=\"http://schemas.microsoft.com/"
+                          "office/word/2010/wordprocessingShape\" xmlns:mc=\"http://"
+                          "schemas.openxmlformats.org/markup-compatibility/2006\" xmlns:w10=\"urn:"
+                          "schemas-microsoft-com:office:word\" xmlns:v=\"urn:schemas-microsoft-com:"
+                          "vml\" xmlns:wp14=\"http://schemas.microsoft.com/office/word/2010/"
+                          "wordprocessingDrawing\" mc:Ignorable=\"wp14\">"),
+            std::string::npos)
+      << document;
+  const std::string types = EntryText(bytes, "[Content_Types].xml");
+  const std::string main = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
+  EXPECT_EQ(Inside(types, "Types"),
+            "<Default Extension=\"rels\" "
+            "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+            "<Override PartName=\"/word/document.xml\" ContentType=\"" +
+                main +
+                "document.main+xml\"/><Override PartName=\"/word/styles.xml\" ContentType=\"" +
+                main + "styles+xml\"/><Override PartName=\"/word/settings.xml\" ContentType=\"" +
+                main + "settings+xml\"/><Override PartName=\"/word/numbering.xml\" ContentType=\"" +
+                main + "numbering+xml\"/>");
+  const std::string type = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+  EXPECT_EQ(Inside(EntryText(bytes, "word/_rels/document.xml.rels"), "Relationships"),
+            "<Relationship Id=\"RelStyle1\" Type=\"" + type +
+                "styles\" Target=\"styles.xml\"/><Relationship Id=\"RelNum1\" Type=\"" + type +
+                "numbering\" Target=\"numbering.xml\"/><Relationship Id=\"RelSettings1\" Type=\"" +
+                type + "settings\" Target=\"settings.xml\"/>");
+  const std::string package = EntryText(bytes, "_rels/.rels");
+  const size_t id = package.find("Id=\"R");
+  ASSERT_NE(id, std::string::npos);
+  EXPECT_EQ(package.substr(id + 13, 1), "\"");
+  EXPECT_NE(package.find("Target=\"/word/document.xml\""), std::string::npos);
+  // The settings part and the style and numbering roots declare only "w".
+  EXPECT_EQ(Inside(EntryText(bytes, "word/settings.xml"), "w:settings").find("xmlns"),
+            std::string::npos);
+  EXPECT_NE(EntryText(bytes, "word/styles.xml")
+                .find("<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/"
+                      "2006/main\"><w:docDefaults>"),
+            std::string::npos);
+  // The package reads back.
+  EXPECT_EQ(Texts(*Load(bytes)), std::vector<std::string>{""});
+}
+
+}  // namespace
+}  // namespace qv::wp
