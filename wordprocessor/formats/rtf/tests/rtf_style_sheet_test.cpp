@@ -204,6 +204,14 @@ TEST_F(RtfStyleSheetFixture, TableStyles) {
   ASSERT_EQ(Main()->Tables().Count(), 1);
   EXPECT_EQ(Main()->Tables().Items(0)->StyleIndex(), TableStyles().IndexOf(grid));
 
+  // Of two rows the last one's style is the table's.
+  ReadFresh(
+      "{\\rtf1{\\stylesheet{\\*\\ts20\\tsrowd Grid;}{\\*\\ts21\\tsrowd Other;}}"
+      "\\trowd\\ts20\\cellx1000\\intbl a\\cell\\row\\trowd\\ts21\\cellx1000\\intbl b\\cell\\row"
+      "\\pard\\par}");
+  ASSERT_EQ(Main()->Tables().Count(), 1);
+  EXPECT_EQ(Main()->Tables().Items(0)->StyleIndex(), TableStyles().GetStyleIndexByName(u"Other"));
+
   model = DocumentModel::CreateNew();
   model->DocumentCapabilities()->SetTableStyle(DocumentCapability::Disabled);
   Read(
