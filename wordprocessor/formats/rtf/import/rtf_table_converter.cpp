@@ -231,11 +231,13 @@ void RtfTableConverter::PrepareTableProperties(RtfTable& table) {
 int32_t RtfTableConverter::CalculateTableIndent(const RtfTable& table) const {
   const RtfTableRow& firstRow = *table.Rows.front();
   if (firstRow.Cells.empty()) RaiseArgumentException(u"row.Cells.Count", 0);
-  const RtfTableCellProperties& cell = firstRow.Cells.front()->Properties;
-  const int32_t halfBorder = TableBorderCalculator::GetActualWidth(cell.Borders().LeftBorder()) / 2;
-  const MarginUnitBase& cellMargin = cell.CellMargins().Left();
-  const MarginUnitBase& margin = cellMargin.Type() == WidthUnitType::ModelUnits
-                                     ? cellMargin
+  // A cell without a definition has no border and no margin of its own.
+  const RtfTableCellProperties* cell = firstRow.Cells.front()->Definition;
+  const int32_t halfBorder =
+      cell ? TableBorderCalculator::GetActualWidth(cell->Borders().LeftBorder()) / 2 : 0;
+  const MarginUnitBase* cellMargin = cell ? &cell->CellMargins().Left() : nullptr;
+  const MarginUnitBase& margin = cellMargin && cellMargin->Type() == WidthUnitType::ModelUnits
+                                     ? *cellMargin
                                      : table.Properties.CellMargins().Left();
   const int32_t marginValue = margin.Type() == WidthUnitType::ModelUnits ? margin.Value() : 0;
   return table.Indent + std::max(halfBorder, marginValue);
@@ -268,13 +270,13 @@ bool RtfTableConverter::ProcessRowGrid(RtfTableRow& row, const RtfTableGrid& gri
     const int32_t c = end - i - 1;
     const int32_t d = grid.BinarySearchRight(boundary);
     const int32_t span = std::max(1, d - c - b);
-    cell.Properties.SetColumnSpan(span);
+    cell.ColumnSpan = span;
     spans += span;
-    WidthUnit& width = cell.Properties.PreferredWidth();
-    if (width.Type() == WidthUnitType::Nil ||
-        (width.Type() == WidthUnitType::Auto && layout != RichTextTableLayoutType::Autofit)) {
-      width.SetValue(std::max(0, cell.Right - maxRight));
-      width.SetType(WidthUnitType::ModelUnits);
+    if (cell.PreferredWidthType == WidthUnitType::Nil ||
+        (cell.PreferredWidthType == WidthUnitType::Auto &&
+         layout != RichTextTableLayoutType::Autofit)) {
+      cell.PreferredWidth = std::max(0, cell.Right - maxRight);
+      cell.PreferredWidthType = WidthUnitType::ModelUnits;
     }
     maxRight = i == 0 ? cell.Right : std::max(maxRight, cell.Right);
     b = std::max(d - c, b);
@@ -305,12 +307,11 @@ void RtfTableConverter::SetModelUnitsWidthsAfter(const RtfTable& table,
     int64_t total = 0;
     bool modelUnits = true;
     for (const RtfTableCell* cell : table.Rows[r]->Cells) {
-      const WidthUnit& width = cell->Properties.PreferredWidth();
-      if (width.Type() != WidthUnitType::ModelUnits) {
+      if (cell->PreferredWidthType != WidthUnitType::ModelUnits) {
         modelUnits = false;
         break;
       }
-      total += width.Value();
+      total += cell->PreferredWidth;
     }
     if (!modelUnits) continue;
     totals[r] = total;
@@ -343,12 +344,15 @@ void RtfTableConverter::ConvertRow(TableRow& modelRow, RtfTableRow& row) {
 }
 
 void RtfTableConverter::ConvertCell(TableRow& modelRow, RtfTableCell& cell) {
-  if (cell.Properties.HorizontalMerging == MergingState::Restart) MergeHorizontalCells(cell);
+  if (cell.HorizontalMerging == MergingState::Restart) MergeHorizontalCells(cell);
   if (cell.IsEmpty()) reader_->Importer()->ThrowInvalidRtfFile();
   TableCell* modelCell = modelRow.Cells().AddInternal(std::make_unique<TableCell>(&modelRow));
   TableCellProperties& properties = modelCell->Properties();
   properties.BeginInit();
-  properties.CopyFrom(cell.Properties);
+  if (cell.Definition) properties.CopyFrom(*cell.Definition);
+  properties.SetColumnSpan(cell.ColumnSpan);
+  properties.PreferredWidth().SetType(cell.PreferredWidthType);
+  properties.PreferredWidth().SetValue(cell.PreferredWidth);
   properties.EndInit();
   pieceTable_->GetTableCellsManager().InitializeTableCell(
       modelCell, CurrentParagraphIndex(cell.StartParagraphIndex),
@@ -360,12 +364,11 @@ void RtfTableConverter::MergeHorizontalCells(RtfTableCell& cell) {
   std::vector<RtfTableCell*>& cells = cell.Row->Cells;
   const auto first = static_cast<size_t>(cell.Index + 1);
   size_t end = first;
-  while (end < cells.size() && cells[end]->Properties.HorizontalMerging == MergingState::Continue)
-    ++end;
+  while (end < cells.size() && cells[end]->HorizontalMerging == MergingState::Continue) ++end;
   if (end == first) return;
   std::unordered_map<const RtfTableCell*, std::vector<RtfTable*>>& nested =
       reader_->ParentCellMap();
-  int32_t span = cell.Properties.ColumnSpan();
+  int32_t span = cell.ColumnSpan;
   for (size_t k = first; k < end; ++k) {
     RtfTableCell* absorbed = cells[k];
     if (absorbed->IsEmpty()) reader_->Importer()->ThrowInvalidRtfFile();
@@ -374,9 +377,9 @@ void RtfTableConverter::MergeHorizontalCells(RtfTableCell& cell) {
       for (const RtfTable* table : it->second) DropTable(table);
       nested.erase(it);
     }
-    span += absorbed->Properties.ColumnSpan();
+    span += absorbed->ColumnSpan;
   }
-  cell.Properties.SetColumnSpan(span);
+  cell.ColumnSpan = span;
   // The absorbed cells' paragraphs follow one another: their text goes in one deletion.
   const int32_t originalStart = cells[first]->StartParagraphIndex;
   const int32_t originalEnd = cells[end - 1]->EndParagraphIndex;

@@ -69,10 +69,6 @@ int32_t RoundRtfTableBoundary(int32_t twips) {
   return static_cast<int32_t>(std::nearbyint(static_cast<double>(twips) / 120.0)) * 120;
 }
 
-RtfTableCell::RtfTableCell(RtfTableRow* row, ICellPropertiesOwner* owner,
-                           CustomPieceTable* pieceTable)
-    : Row(row), Properties(pieceTable, owner) {}
-
 int32_t RtfTableCell::ActualRight() const {
   return RoundRtfTableBoundary(Right);
 }
@@ -295,7 +291,7 @@ void RtfTableReader::StartNewRow() {
 }
 
 void RtfTableReader::StartNewCell() {
-  currentCell_ = Make<RtfTableCell>(currentRow_, this, StoryPieceTable());
+  currentCell_ = Make<RtfTableCell>(currentRow_);
 }
 
 void RtfTableReader::FinishCell() {
@@ -356,8 +352,12 @@ void RtfTableReader::ApplyRowDefinitions(RtfTableRow& row) {
   }
   for (size_t k = 0; k < cells.size() && k < count; ++k) {
     RtfTableCellProperties& definition = *cellPropertiesCollection_[k];
-    cells[k]->Right = definition.Right;
-    cells[k]->Properties.CopyFrom(definition);
+    RtfTableCell& cell = *cells[k];
+    cell.Right = definition.Right;
+    cell.Definition = &definition;
+    cell.HorizontalMerging = definition.HorizontalMerging;
+    cell.PreferredWidthType = definition.PreferredWidth().Type();
+    cell.PreferredWidth = definition.PreferredWidth().Value();
   }
 }
 

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "wordprocessor/model/formatting/width_units.h"
 #include "wordprocessor/model/tables/table_cell_properties.h"
 #include "wordprocessor/model/tables/table_infos.h"
 #include "wordprocessor/model/tables/table_properties.h"
@@ -64,12 +65,19 @@ class RtfTableCellProperties : public TableCellProperties {
   void CopyFrom(const RtfTableCellProperties& other);
 };
 
+// A cell refers to the definition its row gave it (none for a row finished by nesting alone)
+// instead of holding a copy: a table of many cells then makes no properties objects of its
+// own. What the converter changes (span, width) and the merging the definition gives are
+// plain values here.
 class RtfTableCell {
  public:
-  explicit RtfTableCell(RtfTableRow* row, ICellPropertiesOwner* owner,
-                        CustomPieceTable* pieceTable);
+  explicit RtfTableCell(RtfTableRow* row) : Row(row) {}
   RtfTableRow* Row;
-  RtfTableCellProperties Properties;
+  const RtfTableCellProperties* Definition = nullptr;
+  MergingState HorizontalMerging = MergingState::None;
+  int32_t ColumnSpan = 1;
+  WidthUnitType PreferredWidthType = WidthUnitType::Nil;
+  int32_t PreferredWidth = 0;
   int32_t Right = 0;
   int32_t StartParagraphIndex = -1;
   int32_t EndParagraphIndex = -1;

@@ -253,7 +253,7 @@ TEST_F(RtfTableFixture, GridCalculator) {
     rows.push_back(std::make_unique<RtfTableRow>(&table, Main()));
     rows.back()->Left = left;
     for (int32_t right : rights) {
-      cells.push_back(std::make_unique<RtfTableCell>(rows.back().get(), nullptr, Main()));
+      cells.push_back(std::make_unique<RtfTableCell>(rows.back().get()));
       cells.back()->Right = right;
       rows.back()->Cells.push_back(cells.back().get());
     }
