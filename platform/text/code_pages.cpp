@@ -51,6 +51,76 @@ int32_t CodePageFromCharset(int32_t charset) {
   }
 }
 
+int32_t CharsetFromCodePage(int32_t codePage) {
+  switch (codePage) {
+    case 1252:
+      return 0;
+    case kSymbolCodePage:
+      return 2;
+    case 10000:
+      return 77;
+    case 932:
+      return 128;
+    case 949:
+      return 129;
+    case 1361:
+      return 130;
+    case 936:
+      return 134;
+    case 950:
+      return 136;
+    case 1253:
+      return 161;
+    case 1254:
+      return 162;
+    case 1258:
+      return 163;
+    case 1255:
+      return 177;
+    case 1256:
+      return 178;
+    case 1257:
+      return 186;
+    case 1251:
+      return 204;
+    case 874:
+      return 222;
+    case 1250:
+      return 238;
+    case 437:
+    case 850:
+      return 255;
+    default:
+      return 0;
+  }
+}
+
+bool IsSingleByteCodePage(int32_t codePage) {
+  if (codePage == 0) codePage = SystemAnsiCodePage();
+  switch (codePage) {
+    case 932:
+    case 936:
+    case 949:
+    case 950:
+    case 1361:
+    case 1200:
+    case 1201:
+    case 12000:
+    case 12001:
+    case 20932:
+    case 51932:
+    case 51936:
+    case 51949:
+    case 52936:
+    case 54936:
+    case 65000:
+    case 65001:
+      return false;
+    default:
+      return true;
+  }
+}
+
 int32_t SystemAnsiCodePage() {
   return 1252;
 }
@@ -97,6 +167,18 @@ std::vector<std::string> IcuNamesOfCodePage(int32_t codePage) {
   throw core::ArgumentException(u"CodePage");
 }
 
+// Opens ICU's converter of a Windows code page; null when ICU knows none of its names.
+UConverter* OpenCodePageConverter(int32_t codePage) {
+  if (codePage <= 0) return nullptr;
+  for (const std::string& name : IcuNamesOfCodePage(codePage)) {
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* handle = ucnv_open(name.c_str(), &status);
+    if (U_SUCCESS(status) && handle) return handle;
+    if (handle) ucnv_close(handle);
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 CodePageDecoder::CodePageDecoder() = default;
@@ -109,16 +191,7 @@ CodePageDecoder::Converter& CodePageDecoder::Find(int32_t codePage) {
   if (!slot) {
     auto converter = std::make_unique<Converter>();
     if (codePage != kSymbolCodePage) {
-      if (codePage > 0)
-        for (const std::string& name : IcuNamesOfCodePage(codePage)) {
-          UErrorCode status = U_ZERO_ERROR;
-          UConverter* handle = ucnv_open(name.c_str(), &status);
-          if (U_SUCCESS(status) && handle) {
-            converter->Handle = handle;
-            break;
-          }
-          if (handle) ucnv_close(handle);
-        }
+      converter->Handle = OpenCodePageConverter(codePage);
       if (!converter->Handle) {
         converters_.erase(codePage);
         RaiseUnknownCodePage();
@@ -153,6 +226,61 @@ void CodePageDecoder::Decode(int32_t codePage, std::span<const uint8_t> bytes, c
     return;
   }
   out.resize(static_cast<size_t>(n));
+}
+
+struct CodePageEncoder::Converter {
+  UConverter* Handle = nullptr;
+  ~Converter() {
+    if (Handle) ucnv_close(Handle);
+  }
+};
+
+CodePageEncoder::CodePageEncoder() = default;
+CodePageEncoder::~CodePageEncoder() = default;
+
+CodePageEncoder::Converter& CodePageEncoder::Find(int32_t codePage) {
+  auto& slot = converters_[codePage];
+  if (!slot) {
+    auto converter = std::make_unique<Converter>();
+    if (codePage != kSymbolCodePage) {
+      converter->Handle = OpenCodePageConverter(codePage);
+      if (!converter->Handle) {
+        converters_.erase(codePage);
+        RaiseUnknownCodePage();
+      }
+      // Unmappable characters stop the conversion, so that they become "?" here rather than
+      // the page's own substitution bytes (0x1A or a double-byte box).
+      UErrorCode status = U_ZERO_ERROR;
+      ucnv_setFromUCallBack(converter->Handle, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                            &status);
+    }
+    slot = std::move(converter);
+  }
+  return *slot;
+}
+
+void CodePageEncoder::EncodeChar(int32_t codePage, char16_t character, std::string& out) {
+  if (codePage == 0) codePage = SystemAnsiCodePage();
+  Converter& converter = Find(codePage);
+  out.clear();
+  if (!converter.Handle) {
+    out.push_back(static_cast<char>(character & 0xFF));
+    return;
+  }
+  if (character >= 0xD800 && character <= 0xDFFF) {
+    out.push_back('?');
+    return;
+  }
+  char buffer[16];
+  UErrorCode status = U_ZERO_ERROR;
+  ucnv_reset(converter.Handle);
+  const UChar source = static_cast<UChar>(character);
+  const int32_t n = ucnv_fromUChars(converter.Handle, buffer, sizeof buffer, &source, 1, &status);
+  if (U_FAILURE(status) || n <= 0) {
+    out.push_back('?');
+    return;
+  }
+  out.assign(buffer, static_cast<size_t>(n));
 }
 
 }  // namespace qv::platform::text

@@ -179,4 +179,15 @@ BorderLineStyle GetArtBorderStyle(int32_t number) {
   return ArtBorderStyleTable()[static_cast<size_t>(number - 1)];
 }
 
+int32_t GetArtBorderNumber(BorderLineStyle style) {
+  static const std::array<uint8_t, 256> kNumbers = [] {
+    std::array<uint8_t, 256> numbers{};
+    const auto& table = ArtBorderStyleTable();
+    for (size_t i = 0; i < table.size(); ++i)
+      numbers[static_cast<uint8_t>(table[i])] = static_cast<uint8_t>(i + 1);
+    return numbers;
+  }();
+  return kNumbers[static_cast<uint8_t>(style)];
+}
+
 }  // namespace qv::wp

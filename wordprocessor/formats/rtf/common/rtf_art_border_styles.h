@@ -15,5 +15,8 @@ enum class BorderLineStyle : uint8_t;
 const std::array<BorderLineStyle, 164>& ArtBorderStyleTable();
 // The style of an art number; None outside 1 to 164.
 BorderLineStyle GetArtBorderStyle(int32_t number);
+// The art number of a style, the inverse of the table (so every art style reads back as
+// itself); 0 for a style that is no art border.
+int32_t GetArtBorderNumber(BorderLineStyle style);
 
 }  // namespace qv::wp

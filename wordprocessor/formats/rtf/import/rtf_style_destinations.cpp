@@ -54,11 +54,11 @@ void StyleLinkKeywordHandler(RtfImporter& importer, int32_t value, bool) {
   importer.Position().EditParagraphFormattingInfo().StyleLink = value;
 }
 
-void ListOverrideKeywordHandler(RtfImporter& importer, int32_t value, bool) {
+void StyleListOverrideKeywordHandler(RtfImporter& importer, int32_t value, bool) {
   importer.Position().EditParagraphFormattingInfo().NumberingListIndex = value;
 }
 
-void ListLevelKeywordHandler(RtfImporter& importer, int32_t value, bool) {
+void StyleListLevelKeywordHandler(RtfImporter& importer, int32_t value, bool) {
   importer.Position().EditParagraphFormattingInfo().ListLevelIndex = value;
 }
 
@@ -140,8 +140,8 @@ const KeywordTranslatorTable& StyleSheetDestination::KeywordTable() {
     t.Replace("snext", NextStyleKeywordHandler);
     t.Replace("slink", StyleLinkKeywordHandler);
     t.Replace("sqformat", QFormatKeywordHandler);
-    t.Replace("ls", ListOverrideKeywordHandler);
-    t.Replace("ilvl", ListLevelKeywordHandler);
+    t.Replace("ls", StyleListOverrideKeywordHandler);
+    t.Replace("ilvl", StyleListLevelKeywordHandler);
     t.Replace("cs", CharacterStyleEntryKeywordHandler);
     t.Replace("ts", TableStyleEntryKeywordHandler);
     return t;
