@@ -369,8 +369,8 @@ void RtfParagraphPropertiesExporter::WriteLineSpacing(RichTextParagraphLineSpaci
       spacing = 480;
       break;
     case RichTextParagraphLineSpacing::Multiple:
-      // Truncated, as the value is held: 1.15 in single precision gives 275.
-      spacing = static_cast<int32_t>(value * 240.0f);
+      // Truncated from the value as held: 1.15 in single precision gives 275.99999, so 275.
+      spacing = static_cast<int32_t>(static_cast<double>(value) * 240.0);
       break;
     case RichTextParagraphLineSpacing::Exactly:
       spacing = -ToTwips(static_cast<int32_t>(value));

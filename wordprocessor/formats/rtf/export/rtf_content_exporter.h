@@ -1,0 +1,61 @@
+// The RTF content exporter: the builder of the body, the export's tables and the property
+// exporters, and the writing of one paragraph's properties and text runs, which the table
+// exporter calls for every paragraph of a cell.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "wordprocessor/formats/rtf/export/rtf_builder.h"
+#include "wordprocessor/formats/rtf/export/rtf_properties_exporter.h"
+
+namespace qv::wp {
+
+class DocumentModel;
+class IRtfExportHelper;
+class Paragraph;
+class PieceTable;
+class RtfDocumentExporterOptions;
+class Table;
+
+class RtfContentExporter {
+ public:
+  RtfContentExporter(wp::DocumentModel* documentModel, const RtfDocumentExporterOptions& options,
+                     std::shared_ptr<IRtfExportHelper> rtfExportHelper);
+  virtual ~RtfContentExporter();
+  RtfContentExporter(const RtfContentExporter&) = delete;
+  RtfContentExporter& operator=(const RtfContentExporter&) = delete;
+
+  // The plain builder for a single-byte encoding, the multi-byte variant otherwise.
+  static std::unique_ptr<RtfBuilder> CreateRtfBuilder(const RtfDocumentExporterOptions& options);
+  // The code page of the options' encoding; the system's ANSI code page when none is set.
+  static int32_t ExportCodePage(const RtfDocumentExporterOptions& options);
+
+  wp::DocumentModel* DocumentModel() const { return documentModel_; }
+  const RtfDocumentExporterOptions& Options() const { return options_; }
+  RtfBuilder& Builder() const { return *rtfBuilder_; }
+  IRtfExportHelper& ExportHelper() const { return *rtfExportHelper_; }
+  const std::shared_ptr<IRtfExportHelper>& ExportHelperPtr() const { return rtfExportHelper_; }
+  // The story being written (the main story).
+  wp::PieceTable* PieceTable() const { return pieceTable_; }
+  RtfCharacterPropertiesExporter& CharacterPropertiesExporter() const { return *characters_; }
+  RtfParagraphPropertiesExporter& ParagraphPropertiesExporter() const { return *paragraphs_; }
+
+  // One paragraph without its closing mark: "\pard\plain", its properties with the table
+  // nesting level, the table style, its text runs (each a group) and the mark's properties.
+  virtual void ExportParagraphCore(Paragraph& paragraph, int32_t tableNestingLevel,
+                                   uint16_t conditionalTypes, int32_t tableStyleIndex);
+  // The outermost table holding the table, whole; the index of its last paragraph.
+  int32_t ExportRtfTable(Table& table);
+
+ private:
+  wp::DocumentModel* documentModel_;
+  const RtfDocumentExporterOptions& options_;
+  std::shared_ptr<IRtfExportHelper> rtfExportHelper_;
+  std::unique_ptr<RtfBuilder> rtfBuilder_;
+  std::unique_ptr<RtfCharacterPropertiesExporter> characters_;
+  std::unique_ptr<RtfParagraphPropertiesExporter> paragraphs_;
+  wp::PieceTable* pieceTable_;
+};
+
+}  // namespace qv::wp
