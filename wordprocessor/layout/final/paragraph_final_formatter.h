@@ -122,6 +122,7 @@ class ParagraphFinalFormatter : public IRowBoxMetrics {
   ParagraphFinalFormatter& operator=(const ParagraphFinalFormatter&) = delete;
 
   PieceTable* GetPieceTable() const { return pieceTable_; }
+  BookmarkBoxCalculator& BookmarkCalculator() const { return *bookmarkCalculator_; }
   void SetPieceTable(PieceTable* pieceTable);
 
   void FormatPages(PageCollection& pages);

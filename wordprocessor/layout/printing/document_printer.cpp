@@ -1,13 +1,18 @@
 // The document printers.
 #include "wordprocessor/layout/printing/document_printer.h"
 
+#include <algorithm>
+
+#include "wordprocessor/layout/boxes/boxes.h"
 #include "wordprocessor/layout/final/paragraph_final_formatter.h"
 #include "wordprocessor/layout/formatter/document_formatter.h"
 #include "wordprocessor/layout/formatter/document_formatting_controller.h"
 #include "wordprocessor/layout/measuring/box_measurer.h"
 #include "wordprocessor/layout/measuring/explicit_measurer_provider.h"
 #include "wordprocessor/layout/pages/print_layout_controllers.h"
+#include "wordprocessor/layout/printing/print_controllers.h"
 #include "wordprocessor/layout/rows/rows_controller.h"
+#include "wordprocessor/model/floating/text_box_content_type.h"
 #include "wordprocessor/model/story/bookmark_boxes.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -53,8 +58,12 @@ std::unique_ptr<GdiBoxMeasurer> DocumentPrinter::CreateMeasurer() {
   return std::make_unique<GdiBoxMeasurer>(&documentModel_);
 }
 
+std::shared_ptr<ExplicitBoxMeasurerProvider> DocumentPrinter::CreateMeasurerProvider() {
+  return std::make_shared<ExplicitBoxMeasurerProvider>(CreateMeasurer());
+}
+
 int32_t DocumentPrinter::FormatCore(int32_t maxHeight) {
-  measurerProvider_ = std::make_shared<ExplicitBoxMeasurerProvider>(CreateMeasurer());
+  measurerProvider_ = CreateMeasurerProvider();
   documentLayout_ = std::make_unique<DocumentLayout>(&documentModel_, measurerProvider_);
   controller_ = CreateDocumentFormattingController(*documentLayout_);
   const int32_t bottom = PerformPrimaryFormatting(maxHeight);
@@ -71,6 +80,8 @@ int32_t DocumentPrinter::PerformPrimaryFormatting(int32_t maxHeight) {
 void DocumentPrinter::PerformFinalFormatting() {
   ParagraphFinalFormatter formatter(*documentLayout_);
   formatter.SetPieceTable(&GetPieceTable());
+  // Bookmarks get their boxes whatever the view shows.
+  formatter.BookmarkCalculator().SetExportToPdf(true);
   ApplyFinalFormatter(formatter);
   formatter.ApplyFontSubstitutions();
 }
@@ -83,6 +94,93 @@ std::unique_ptr<DocumentFormattingController>
 BrickDocumentPrinter::CreateDocumentFormattingController(DocumentLayout& documentLayout) {
   return std::make_unique<PrintLayoutViewDocumentFormattingController>(documentLayout,
                                                                        GetPieceTable());
+}
+
+// The simple printer.
+
+ColumnCollection* SimpleDocumentPrinter::Columns() const {
+  if (!Formatted()) return nullptr;
+  return static_cast<DocumentPrinterFormattingController&>(Controller()).PrintColumns().Columns();
+}
+
+std::unique_ptr<DocumentPrinterFormattingController>
+SimpleDocumentPrinter::CreateFormattingController(DocumentLayout& documentLayout,
+                                                  PieceTable& pieceTable) {
+  return std::make_unique<DocumentPrinterFormattingController>(documentLayout, pieceTable);
+}
+
+std::unique_ptr<DocumentFormattingController>
+SimpleDocumentPrinter::CreateDocumentFormattingController(DocumentLayout& documentLayout) {
+  std::unique_ptr<DocumentPrinterFormattingController> controller =
+      CreateFormattingController(documentLayout, GetPieceTable());
+  controller->SetColumnLocation(columnLocation_);
+  controller->SetColumnSize(columnSize_);
+  return controller;
+}
+
+void SimpleDocumentPrinter::ApplyFinalFormatter(ParagraphFinalFormatter& formatter) {
+  if (ColumnCollection* columns = Columns())
+    for (Column* column : *columns) formatter.FormatColumn(*column);
+}
+
+int32_t SimpleDocumentPrinter::GetEffectiveHeight() const {
+  const ColumnCollection* columns = Columns();
+  if (!columns || columns->Empty()) return 0;
+  const Column& last = *columns->Last();
+  if (columns->Count() == 1 && last.Rows().Count() == 1) {
+    const BoxCollection& boxes = last.Rows().First()->Boxes();
+    if (boxes.Count() == 1 && boxes.First()->GetBoxClass() == &ParagraphMarkBox::Create) return 0;
+  }
+  int32_t height = last.Rows().Empty() ? 0 : GetRowBottom(*last.Rows().Last());
+  if (const PageCollection* pages = Pages(); pages && !pages->Empty()) {
+    const Page& page = *pages->First();
+    // The floating objects' bounds (their wrapping bounds once objects carry them).
+    for (const FloatingObjectBoxList* objects :
+         {page.InnerBackgroundFloatingObjects(), page.InnerFloatingObjects(),
+          page.InnerForegroundFloatingObjects()})
+      if (objects)
+        for (const FloatingObjectBox* object : *objects)
+          height = std::max(height, object->Bounds.Bottom);
+  }
+  return height;
+}
+
+// The text-box printer.
+
+TextBoxFloatingObjectContentPrinter::TextBoxFloatingObjectContentPrinter(
+    TextBoxContentType& textBox, GdiBoxMeasurer& measurer, Page* pageNumberSource)
+    : SimpleDocumentPrinter(*static_cast<DocumentModel*>(textBox.DocumentModel())),
+      textBox_(textBox),
+      measurer_(measurer),
+      pageNumberSource_(pageNumberSource) {}
+
+PieceTable& TextBoxFloatingObjectContentPrinter::GetPieceTable() const {
+  return *textBox_.GetPieceTable();
+}
+
+std::shared_ptr<ExplicitBoxMeasurerProvider>
+TextBoxFloatingObjectContentPrinter::CreateMeasurerProvider() {
+  return std::make_shared<ExplicitBoxMeasurerProvider>(&measurer_);
+}
+
+std::unique_ptr<DocumentPrinterFormattingController>
+TextBoxFloatingObjectContentPrinter::CreateFormattingController(DocumentLayout& documentLayout,
+                                                                PieceTable& pieceTable) {
+  return std::make_unique<TextBoxDocumentPrinterFormattingController>(documentLayout, pieceTable);
+}
+
+int32_t TextBoxFloatingObjectContentPrinter::Format(int32_t maxHeight) {
+  CustomPieceTable* saved = measurer_.PieceTable();
+  measurer_.SetPieceTable(&GetPieceTable());
+  int32_t bottom;
+  try {
+    bottom = FormatCore(maxHeight);
+  } catch (...) {
+    measurer_.SetPieceTable(saved);
+    throw;
+  }
+  measurer_.SetPieceTable(saved);
+  return bottom;
 }
 
 }  // namespace qv::wp

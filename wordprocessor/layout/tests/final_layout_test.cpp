@@ -18,12 +18,14 @@
 #include "wordprocessor/layout/measuring/explicit_measurer_provider.h"
 #include "wordprocessor/layout/pages/print_layout_controllers.h"
 #include "wordprocessor/layout/printing/document_printer.h"
+#include "wordprocessor/layout/printing/print_controllers.h"
 #include "wordprocessor/layout/tree/layout_dump.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/base/font_cache.h"
 #include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/fields/field_updater.h"
 #include "wordprocessor/model/fields/page_fields.h"
+#include "wordprocessor/model/floating/text_box_content_type.h"
 #include "wordprocessor/model/formatting/document_protection.h"
 #include "wordprocessor/model/formatting/pattern_lines.h"
 #include "wordprocessor/model/options/document_options.h"
@@ -220,6 +222,95 @@ TEST_F(FinalLayoutFixture, FieldAndPermissionHighlights) {
   permissions.SetVisibility(RichTextRangePermissionVisibility::Hidden);
   Print();
   EXPECT_EQ(FirstRow().RangePermissionHighlightAreas().Count(), 0);
+}
+
+TEST_F(FinalLayoutFixture, TheSimplePrinterStacksColumnsFromItsLocation) {
+  const auto print = [&] {
+    auto simple = std::make_unique<SimpleDocumentPrinter>(*model);
+    simple->SetColumnLocation({100, 50});
+    simple->SetColumnSize({1500, 0x1FFFFFFF});
+    simple->Format();
+    return simple;
+  };
+  EXPECT_EQ(print()->GetEffectiveHeight(), 0);  // only the paragraph mark
+  core::String text;
+  for (int p = 0; p < 30; ++p) text += (p ? u"\r" : u"") + core::String(u"a simple line");
+  story->InsertPlainText(0, text);
+  const std::unique_ptr<SimpleDocumentPrinter> simple = print();
+  ASSERT_NE(simple->Columns(), nullptr);
+  ASSERT_EQ(simple->Columns()->Count(), 1);  // the page never ends
+  const Column& column = *(*simple->Columns())[0];
+  EXPECT_EQ(column.Rows().Count(), 30);
+  EXPECT_EQ(column.Rows().First()->Bounds.Top, 50);
+  EXPECT_EQ(column.Rows().First()->Bounds.Left, 100);
+  EXPECT_EQ(simple->GetEffectiveHeight(), column.Rows().Last()->Bounds.Bottom);
+  EXPECT_EQ(simple->Pages()->Count(), 1);
+  // The pass ran on the column: rows are aligned and have baselines.
+  EXPECT_GT(column.Rows().First()->BaseLineOffset, 0);
+}
+
+TEST_F(FinalLayoutFixture, TheTextBoxPrinterFormatsToItsLimitWithTheCallersPage) {
+  TextBoxContentType* textBox = TextBoxContentType::Create(model.get());
+  PieceTable& boxStory = *textBox->GetPieceTable();
+  boxStory.Runs().GetItem(0)->SetFontName(u"Liberation Serif");
+  boxStory.InsertLayoutDependentTextRun(
+      0, 0, std::make_unique<PageFieldResultFormatting>(std::nullopt, std::vector<core::String>{}));
+  core::String text;
+  for (int p = 0; p < 40; ++p) text += u"\rbox line";
+  boxStory.InsertPlainText(boxStory.DocumentEndLogPosition(), text);
+  GdiBoxMeasurer measurer(model.get());
+  measurer.SetPieceTable(story);
+  struct Case {
+    bool withPage;
+    const char16_t* pageText;
+  };
+  for (const Case c : {Case{true, u"5"}, Case{false, u"1"}}) {
+    SCOPED_TRACE(c.withPage);
+    Counted<Page> page(new Page(nullptr));
+    page->PageOrdinal = 5;
+    TextBoxFloatingObjectContentPrinter printer(*textBox, measurer,
+                                                c.withPage ? page.Get() : nullptr);
+    printer.SetColumnLocation({200, 300});
+    printer.SetColumnSize({1200, 400});
+    const int32_t bottom = printer.Format(300 + 400);
+    EXPECT_LE(bottom, 700);
+    EXPECT_GT(bottom, 300);
+    EXPECT_EQ(measurer.PieceTable(), story);  // switched back
+    ASSERT_NE(printer.Columns(), nullptr);
+    const Row& first = *(*printer.Columns())[0]->Rows().First();
+    const auto* number = dynamic_cast<const LayoutDependentTextBox*>(first.Boxes()[0]);
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->CalculatedText, c.pageText);
+    // The caller keeps the layout; the measurer stays the caller's.
+    std::unique_ptr<DocumentLayout> kept = printer.TakeDocumentLayout();
+    EXPECT_EQ(kept->Measurer(), &measurer);
+  }
+}
+
+TEST_F(FinalLayoutFixture, AnEqualColumnLocationKeepsThePrintersLayout) {
+  story->InsertPlainText(0, u"text");
+  GdiBoxMeasurer measurer(model.get());
+  auto provider = std::make_shared<ExplicitBoxMeasurerProvider>(&measurer);
+  DocumentLayout layout(model.get(), provider);
+  DocumentPrinterFormattingController controller(layout, *story);
+  controller.SetColumnLocation({10, 20});
+  controller.SetColumnSize({1000, 1000});
+  DocumentFormatter formatter(controller);
+  formatter.FormatAll();
+  const auto firstColumn = [&]() -> const Column& {
+    return *layout.Pages[0]->Areas()[0]->Columns()[0];
+  };
+  ASSERT_EQ(layout.Pages.Count(), 1);
+  ASSERT_EQ(firstColumn().Rows().Count(), 1);
+  controller.SetColumnLocation({10, 20});
+  controller.SetColumnSize({1000, 1000});
+  ASSERT_EQ(layout.Pages.Count(), 1);
+  EXPECT_EQ(firstColumn().Rows().Count(), 1);
+  // Another location starts again, in a column there.
+  controller.SetColumnLocation({10, 30});
+  ASSERT_EQ(layout.Pages.Count(), 1);
+  EXPECT_EQ(firstColumn().Rows().Count(), 0);
+  EXPECT_EQ(firstColumn().Bounds.Top, 30);
 }
 
 // A layout service over the printer, as the document server answers: the document is
