@@ -144,6 +144,41 @@ TEST_F(BackgroundFormatterFixture, WaitsLayRowsOutOnTheCallingThread) {
   EXPECT_EQ(formatter->CurrentPosition().LogPosition, reached);
 }
 
+TEST_F(BackgroundFormatterFixture, RenderingBracketsAndPagesMarkedForTheirFinalPass) {
+  const auto finished = [&] {
+    int32_t count = 0;
+    for (const Page* page : layout->Pages) count += page->SecondaryFormattingComplete;
+    return count;
+  };
+  formatter->WaitForPrimaryLayoutComplete();
+  ASSERT_GT(layout->Pages.Count(), 3);
+  // Opened while already suspended, a bracket neither waits for the final pass nor takes
+  // its predicate.
+  formatter->SuspendWorkThread();
+  bool asked = false;
+  formatter->BeginDocumentRendering([&](const DocumentModelPosition&) { return asked = true; });
+  EXPECT_EQ(finished(), 0);
+  formatter->EndDocumentRendering();
+  formatter->ResumeWorkThread();
+  EXPECT_FALSE(asked);
+  formatter->BeginDocumentRendering();
+  formatter->EndDocumentRendering();
+  EXPECT_EQ(finished(), layout->Pages.Count());
+  // Pages marked again are finished by the next bracket, from the smallest mark on; the
+  // mark is cleared then.
+  for (const int32_t index : {3, 1}) {
+    layout->Pages[index]->SecondaryFormattingComplete = false;
+    formatter->ResetSecondaryFormattingForPage(layout->Pages[index], index);
+  }
+  formatter->BeginDocumentRendering();
+  formatter->EndDocumentRendering();
+  EXPECT_EQ(finished(), layout->Pages.Count());
+  layout->Pages[2]->SecondaryFormattingComplete = false;
+  formatter->BeginDocumentRendering();
+  formatter->EndDocumentRendering();
+  EXPECT_FALSE(layout->Pages[2]->SecondaryFormattingComplete);
+}
+
 TEST_F(BackgroundFormatterFixture, AFailingUnitOnTheWorkerReachesTheWaits) {
   std::atomic<int> completed{0};
   formatter->PageFormattingComplete.Add([&](Page*, bool) {

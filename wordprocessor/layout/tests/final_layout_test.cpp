@@ -16,6 +16,7 @@
 #include "wordprocessor/layout/formatter/document_formatter.h"
 #include "wordprocessor/layout/measuring/box_measurer.h"
 #include "wordprocessor/layout/measuring/explicit_measurer_provider.h"
+#include "wordprocessor/layout/pages/non_print_view_page_controller.h"
 #include "wordprocessor/layout/pages/print_layout_controllers.h"
 #include "wordprocessor/layout/printing/document_printer.h"
 #include "wordprocessor/layout/printing/print_controllers.h"
@@ -247,6 +248,15 @@ TEST_F(FinalLayoutFixture, TheSimplePrinterStacksColumnsFromItsLocation) {
   EXPECT_EQ(simple->Pages()->Count(), 1);
   // The pass ran on the column: rows are aligned and have baselines.
   EXPECT_GT(column.Rows().First()->BaseLineOffset, 0);
+}
+
+TEST_F(FinalLayoutFixture, AViewWithoutPagesMeasuresHowFarAColumnReaches) {
+  story->InsertPlainText(0, u"one\rtwo\rthree");
+  Print();
+  const NonPrintViewPageControllerBase pages(*printer->GetDocumentLayout());
+  const Column& column = *(*printer->Pages())[0]->Areas()[0]->Columns()[0];
+  EXPECT_EQ(pages.GetColumnBottom(column), column.Rows().Last()->Bounds.Bottom);
+  EXPECT_EQ(pages.GetColumnBottom(Column()), 0);
 }
 
 TEST_F(FinalLayoutFixture, TheTextBoxPrinterFormatsToItsLimitWithTheCallersPage) {
