@@ -77,6 +77,12 @@ int32_t CharacterLineCalculatorBase::ScriptOffset(const FontInfo& font, uint8_t 
   return 0;
 }
 
+std::unique_ptr<MergedCharacterProperties> CharacterLineCalculatorBase::NumberingProperties()
+    const {
+  const auto* paragraph = dynamic_cast<const Paragraph*>(row_->Paragraph());
+  return paragraph ? paragraph->GetNumerationCharacterProperties() : nullptr;
+}
+
 int32_t CharacterLineCalculatorBase::EndOf(int32_t endIndex) const {
   return endIndex < Count() ? BoxAt(endIndex).Bounds.Left : BoxAt(Count() - 1).Bounds.Right;
 }
@@ -255,12 +261,13 @@ int32_t UnderlineCalculator::RunLineType(const TextRunBase& run) const {
 bool UnderlineCalculator::RunWordsOnly(const TextRunBase& run) const {
   return run.UnderlineWordsOnly();
 }
-// List numbers are drawn without lines.
 int32_t UnderlineCalculator::NumberingListLineType() const {
-  return 0;
+  const std::unique_ptr<MergedCharacterProperties> number = NumberingProperties();
+  return number ? static_cast<int32_t>(number->Info().FontUnderlineType()) : 0;
 }
 bool UnderlineCalculator::NumberingListWordsOnly() const {
-  return false;
+  const std::unique_ptr<MergedCharacterProperties> number = NumberingProperties();
+  return number && number->Info().UnderlineWordsOnly();
 }
 
 void StrikeoutCalculator::PrepareRow(Row& row) {
@@ -288,10 +295,12 @@ bool StrikeoutCalculator::RunWordsOnly(const TextRunBase& run) const {
   return run.StrikeoutWordsOnly();
 }
 int32_t StrikeoutCalculator::NumberingListLineType() const {
-  return 0;
+  const std::unique_ptr<MergedCharacterProperties> number = NumberingProperties();
+  return number ? static_cast<int32_t>(number->Info().FontStrikeoutType()) : 0;
 }
 bool StrikeoutCalculator::NumberingListWordsOnly() const {
-  return false;
+  const std::unique_ptr<MergedCharacterProperties> number = NumberingProperties();
+  return number && number->Info().StrikeoutWordsOnly();
 }
 
 // The final formatter.

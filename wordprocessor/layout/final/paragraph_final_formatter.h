@@ -16,6 +16,7 @@ namespace qv::wp {
 
 class BookmarkBoxCalculator;
 class FontInfo;
+class MergedCharacterProperties;
 class ParagraphAlignmentCalculatorBase;
 class PieceTable;
 class RangePermissionBoxCalculator;
@@ -53,6 +54,8 @@ class CharacterLineCalculatorBase {
   uint8_t BoxScript(int32_t index) const;
   int32_t ScriptOffset(const FontInfo& font, uint8_t script) const;
   bool IsNumberingListIndex(int32_t index) const { return index < numberingListBoxes_; }
+  // The character properties of the row's list number (null without a list).
+  std::unique_ptr<MergedCharacterProperties> NumberingProperties() const;
   // The left of the box at the end index, or the right of the last box.
   int32_t EndOf(int32_t endIndex) const;
 

@@ -29,6 +29,8 @@
 #include "wordprocessor/model/floating/text_box_content_type.h"
 #include "wordprocessor/model/formatting/document_protection.h"
 #include "wordprocessor/model/formatting/pattern_lines.h"
+#include "wordprocessor/model/numbering/list_levels.h"
+#include "wordprocessor/model/numbering/numbering_lists.h"
 #include "wordprocessor/model/options/document_options.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/sections/section_properties.h"
@@ -130,6 +132,29 @@ TEST_F(FinalLayoutFixture, UnderlinesAndStrikeoutsBySegment) {
   EXPECT_EQ(UnderlineCalculator::CalculateUnderlineThickness(0, 0), 1);
   EXPECT_EQ(UnderlineCalculator::CalculateUnderlinePosition(5, 2), 2);  // halves to even
   EXPECT_EQ(UnderlineCalculator::CalculateUnderlinePosition(7, 2), 4);
+}
+
+TEST_F(FinalLayoutFixture, AListNumberTakesTheLinesOfItsOwnProperties) {
+  // A row of spaces only gets no line, except under its underlined list number.
+  SetRuns({u"   "});
+  Run(0).SetFontUnderlineType(RichTextUnderlineType::Single);
+  model->AbstractNumberingLists().Add(std::make_unique<AbstractNumberingList>(model.get()));
+  model->NumberingLists().Add(std::make_unique<NumberingList>(model.get(), 9, 0));
+  story->AddParagraphToList(0, 0, 0);
+  Print();
+  ASSERT_NE(FirstRow().GetNumberingListBox(), nullptr);
+  EXPECT_EQ(FirstRow().Underlines().Count(), 0);
+  auto& level =
+      static_cast<ListLevel&>(*model->AbstractNumberingLists().GetItem(0)->Levels().GetItem(0));
+  level.GetCharacterProperties().SetFontUnderlineType(RichTextUnderlineType::Single);
+  level.GetCharacterProperties().SetFontStrikeoutType(RichTextStrikeoutType::Single);
+  Print();
+  Row& row = FirstRow();
+  ASSERT_EQ(row.Underlines().Count(), 1);
+  EXPECT_EQ(row.Underlines()[0]->StartAnchorIndex, 0);
+  EXPECT_EQ(row.Underlines()[0]->BoxCount, 1);
+  EXPECT_EQ(row.Underlines()[0]->ClipBounds.Left, row.GetNumberingListBox()->Bounds.Left);
+  EXPECT_EQ(row.Strikeouts().Count(), 1);
 }
 
 TEST_F(FinalLayoutFixture, HighlightsLineNumbersAndThePageCount) {
