@@ -156,6 +156,18 @@ const char* SpreadSheetXLSXHelper::CfCellIsRuleOperatorToString(
     SpreadSheetConditionalFormattingRuleCellIsComparisonOperator v) {
   return TextAt(kCellIsOperators, static_cast<size_t>(v));
 }
+const char* SpreadSheetXLSXHelper::StopValueTypeToString(
+    SpreadSheetConditionalFormattingRuleCustomScaleStopValueType v) {
+  return TextAt(kStopValueTypes, static_cast<size_t>(v));
+}
+const char* SpreadSheetXLSXHelper::AxisPositionToString(
+    SpreadSheetConditionalFormattingRuleDataBarAxisPosition v) {
+  return TextAt(kAxisPositions, static_cast<size_t>(v));
+}
+const char* SpreadSheetXLSXHelper::DataBarDirectionToString(
+    SpreadSheetConditionalFormattingRuleDataBarDirection v) {
+  return TextAt(kBarDirections, static_cast<size_t>(v));
+}
 
 SpreadSheetDataAlignHorz SpreadSheetXLSXHelper::StringToAlignHorz(StringView text) {
   return FromText(text, kAlignHorz, SpreadSheetDataAlignHorz::ssahGeneral);

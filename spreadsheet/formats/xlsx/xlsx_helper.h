@@ -56,6 +56,13 @@ class SpreadSheetXLSXHelper {
   static const char* TextAlignVertToString(VerticalAlignment v);
   static const char* CfCellIsRuleOperatorToString(
       SpreadSheetConditionalFormattingRuleCellIsComparisonOperator v);
+  // The limit type has the empty text (its stops write "min" or "max" themselves).
+  static const char* StopValueTypeToString(
+      SpreadSheetConditionalFormattingRuleCustomScaleStopValueType v);
+  static const char* AxisPositionToString(
+      SpreadSheetConditionalFormattingRuleDataBarAxisPosition v);
+  static const char* DataBarDirectionToString(
+      SpreadSheetConditionalFormattingRuleDataBarDirection v);
 
   static SpreadSheetDataAlignHorz StringToAlignHorz(StringView text);
   static SpreadSheetDataAlignVert StringToAlignVert(StringView text);

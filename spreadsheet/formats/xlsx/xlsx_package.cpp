@@ -437,6 +437,11 @@ std::string XlsxColorHex(Color color) {
   return buf;
 }
 
+String XlsxWithoutEquals(String text) {
+  if (!text.empty() && text[0] == u'=') text.erase(0, 1);
+  return text;
+}
+
 namespace {
 
 bool NeedsPreserve(StringView text) {

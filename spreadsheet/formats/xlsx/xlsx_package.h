@@ -149,6 +149,8 @@ std::string XlsxMeasureText(double v);
 String XlsxAreaText(const Area& area);
 String XlsxCellText(int32_t row, int32_t column);
 std::string XlsxColorHex(Color color);
+// A formula's text as files hold it: without its leading "=".
+String XlsxWithoutEquals(String text);
 // An element of user text: xml:space when needed, characters XML cannot hold as escapes.
 void XlsxWriteTextElement(platform::storage::XmlStreamWriter& w, std::string_view name,
                           StringView text);

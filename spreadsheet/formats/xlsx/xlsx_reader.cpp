@@ -9,6 +9,7 @@
 #include "platform/storage/xml_values.h"
 #include "platform/storage/zip_archive.h"
 #include "spreadsheet/formats/common/format_helpers.h"
+#include "spreadsheet/formats/xlsx/xlsx_conditional_formatting.h"
 #include "spreadsheet/formats/xlsx/xlsx_helper.h"
 #include "spreadsheet/formats/xlsx/xlsx_printing.h"
 #include "spreadsheet/model/cell.h"
@@ -989,6 +990,12 @@ void SpreadSheetXLSXReader::Impl::ReadWorksheet(SpreadSheetTableView& sheet, int
     Resource(u"sqeSpreadSheetStyleIndexIsInvalid", IntText(index));
     return nullptr;
   };
+  XlsxConditionalFormattingReader conditionalFormatting(
+      owner, sheet, [&](int32_t index) -> SpreadSheetCellStyleHandle* {
+        return index >= 0 && static_cast<size_t>(index) < dxfStyles.Size()
+                   ? dxfStyles.At(static_cast<size_t>(index))
+                   : nullptr;
+      });
 
   const auto readView = [&] {
     const String topLeft = w.Attr("topLeftCell");
@@ -1281,11 +1288,16 @@ void SpreadSheetXLSXReader::Impl::ReadWorksheet(SpreadSheetTableView& sheet, int
           }
           hyperlinks.emplace_back(value, link);
         });
+      } else if (name == "conditionalFormatting") {
+        conditionalFormatting.ReadConditionalFormatting(w, false);
+      } else if (name == "extLst") {
+        conditionalFormatting.ReadExtensionList(w);
       } else {
         XlsxReadWorksheetPrintElement(w, name, sheet);
       }
     });
   }
+  conditionalFormatting.Finish();
   book.SetState(SpreadSheetState::sssReadingCells, false);
   CheckWalk(w);
 }

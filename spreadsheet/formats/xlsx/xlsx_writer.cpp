@@ -13,6 +13,7 @@
 #include "platform/storage/xml_values.h"
 #include "platform/storage/zip_archive.h"
 #include "spreadsheet/formats/common/format_helpers.h"
+#include "spreadsheet/formats/xlsx/xlsx_conditional_formatting.h"
 #include "spreadsheet/formats/xlsx/xlsx_helper.h"
 #include "spreadsheet/formats/xlsx/xlsx_package.h"
 #include "spreadsheet/formats/xlsx/xlsx_printing.h"
@@ -78,11 +79,6 @@ std::string Ascii(StringView text) {
 
 std::string FloatText(double v) {
   return XlsxFloatText(v);
-}
-
-String WithoutEquals(String text) {
-  if (!text.empty() && text[0] == u'=') text.erase(0, 1);
-  return text;
 }
 
 bool IsRealColor(Color c) {
@@ -365,7 +361,7 @@ void SpreadSheetXLSXWriter::Impl::WriteWorkbook(XLSXRelationships& packageRels) 
             w.WriteAttribute("name", caption);
             if (scope) w.WriteAttributeInt("localSheetId", scope->Index());
             if (!comment.empty()) w.WriteAttribute("comment", comment);
-            w.WriteText(XmlConvert::EncodeEscapes(WithoutEquals(String(reference))));
+            w.WriteText(XmlConvert::EncodeEscapes(XlsxWithoutEquals(String(reference))));
             w.EndElement();
           };
           for (int32_t i = 0; i < names.Count(); ++i) {
@@ -701,7 +697,8 @@ void SpreadSheetXLSXWriter::Impl::WriteWorksheet(SpreadSheetTableView& sheet, St
                       w.WriteAttributeAscii("t", "array");
                       w.WriteAttribute("ref", XlsxAreaText(formula->ArrayFormulaArea()));
                     }
-                    w.WriteText(XmlConvert::EncodeEscapes(WithoutEquals(formula->AsText()), true));
+                    w.WriteText(
+                        XmlConvert::EncodeEscapes(XlsxWithoutEquals(formula->AsText()), true));
                     w.EndElement();
                     break;
                   }
@@ -735,6 +732,9 @@ void SpreadSheetXLSXWriter::Impl::WriteWorksheet(SpreadSheetTableView& sheet, St
           w.EndElement();
         }
 
+        XlsxWriteConditionalFormatting(
+            w, sheet, [&](SpreadSheetCellStyleHandle* style) { return dxfStyles.Add(style); });
+
         SpreadSheetHyperlinks& links = sheet.Hyperlinks();
         bool linksOpen = false;
         for (SpreadSheetHyperlink* link = links.First(); link; link = link->Next()) {
@@ -750,13 +750,18 @@ void SpreadSheetXLSXWriter::Impl::WriteWorksheet(SpreadSheetTableView& sheet, St
           if (HasValue(link->AssignedValues(), SpreadSheetHyperlinkAssignedValue::havScreenTip))
             w.WriteAttribute("tooltip", link->ScreenTip());
           if (link->ValueType() == SpreadSheetHyperlinkValueType::hvtReference)
-            w.WriteAttribute("location", WithoutEquals(link->Value()));
+            w.WriteAttribute("location", XlsxWithoutEquals(link->Value()));
           else
             w.WriteAttribute("r:id", rels.AddNew(link->Value(), xlsx_rel::kHyperlink, u"External"));
           w.EndElement();
         }
         if (linksOpen) w.EndElement();
         XlsxWritePrintSettings(w, sheet, dims);
+        if (XlsxHasConditionalFormattingExtensions(sheet)) {
+          w.StartElement("extLst");
+          XlsxWriteConditionalFormattingExtensions(w, sheet);
+          w.EndElement();
+        }
         w.EndElement();
       });
   if (rels.Count() > 0) WriteRels(XLSXUtils::GetRelsFileNameForFile(partName), rels);

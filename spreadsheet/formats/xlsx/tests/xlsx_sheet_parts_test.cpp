@@ -4,9 +4,14 @@
 
 #include <string>
 
+#include "spreadsheet/conditionalformatting/icon_sets.h"
+#include "spreadsheet/conditionalformatting/scale_rules.h"
+#include "spreadsheet/conditionalformatting/style_based_rules.h"
 #include "spreadsheet/formats/xlsx/tests/xlsx_test_support.h"
+#include "spreadsheet/model/conditional_formatting.h"
 #include "spreadsheet/model/print_options.h"
 #include "spreadsheet/model/protection.h"
+#include "spreadsheet/styles/cell_style_handles.h"
 
 namespace qv::sheet {
 namespace {
@@ -175,6 +180,238 @@ TEST_F(XlsxTest, SheetProtectionReadsItsPermissionsAndHashes) {
   ASSERT_TRUE(legacy);
   EXPECT_EQ(N(legacy->KeyWordAsString()), "CC1A");
   EXPECT_NE(SheetPart(book).find("password=\"CC1A\""), std::string::npos);
+}
+
+// ---- Conditional formatting -----------------------------------------------------------------
+
+constexpr const char* kX14 = "http://schemas.microsoft.com/office/spreadsheetml/2009/9/main";
+constexpr const char* kXm = "http://schemas.microsoft.com/office/excel/2006/main";
+
+// Rules as another program writes them: every type, a data bar joined to its extension,
+// a custom icon set, a colour scale whose middle stop has no colour, priorities out of
+// order and areas with "$".
+std::string RulesSheet() {
+  return std::string(
+             "<sheetData/>"
+             "<conditionalFormatting sqref=\"$A$1:$A$10 C1\">"
+             "<cfRule type=\"cellIs\" dxfId=\"0\" priority=\"3\" operator=\"between\" "
+             "stopIfTrue=\"1\"><formula>1</formula><formula>$B$1*2</formula></cfRule>"
+             "<cfRule type=\"containsText\" priority=\"1\" operator=\"containsText\" text=\"x\">"
+             "<formula>NOT(ISERROR(SEARCH(\"x\",A1)))</formula></cfRule>"
+             "<cfRule type=\"aboveAverage\" priority=\"2\" aboveAverage=\"0\" stdDev=\"2\"/>"
+             "<cfRule type=\"timePeriod\" priority=\"4\" timePeriod=\"today\"/>"
+             "</conditionalFormatting>"
+             "<conditionalFormatting sqref=\"B1:B10\">"
+             "<cfRule type=\"top10\" priority=\"5\" rank=\"5\" bottom=\"1\" percent=\"1\"/>"
+             "<cfRule type=\"duplicateValues\" priority=\"6\"/>"
+             "<cfRule type=\"uniqueValues\"/>"
+             "<cfRule type=\"colorScale\" priority=\"7\"><colorScale><cfvo type=\"min\"/>"
+             "<cfvo type=\"percentile\" val=\"50\"/><cfvo type=\"num\" val=\"$D$1\"/>"
+             "<color rgb=\"FFF8696B\"/><color auto=\"1\"/><color rgb=\"FF63BE7B\"/>"
+             "</colorScale></cfRule>"
+             "<cfRule type=\"colorScale\" priority=\"8\"><colorScale><cfvo type=\"min\"/>"
+             "<cfvo type=\"min\"/><cfvo type=\"min\"/><cfvo type=\"max\"/></colorScale></cfRule>"
+             "<cfRule type=\"dataBar\" priority=\"9\"><dataBar><cfvo type=\"min\"/><cfvo "
+             "type=\"num\" val=\"0.5\"/><color rgb=\"FF638EC6\"/></dataBar><extLst><ext "
+             "uri=\"{B025F937-C7B1-47D3-B67F-A62EFF666E3E}\" xmlns:x14=\"") +
+         kX14 +
+         "\"><x14:id>{00000000-0000-0000-0000-000000000001}</x14:id></ext></extLst></cfRule>"
+         "<cfRule type=\"iconSet\" priority=\"10\"><iconSet iconSet=\"3Arrows\" reverse=\"1\" "
+         "showValue=\"0\"><cfvo type=\"percent\" val=\"0\"/><cfvo type=\"percent\" val=\"33\"/>"
+         "<cfvo type=\"percent\" val=\"67\" gte=\"0\"/></iconSet></cfRule>"
+         "</conditionalFormatting>"
+         "<extLst><ext uri=\"{78C0D931-6437-407d-A8EE-F0AAD7539E65}\" xmlns:x14=\"" +
+         kX14 +
+         "\"><x14:conditionalFormattings>"
+         "<x14:conditionalFormatting xmlns:xm=\"" +
+         kXm +
+         "\"><x14:cfRule type=\"dataBar\" id=\"{00000000-0000-0000-0000-000000000001}\">"
+         "<x14:dataBar minLength=\"0\" maxLength=\"100\" border=\"1\" gradient=\"0\" "
+         "direction=\"rightToLeft\" negativeBarBorderColorSameAsPositive=\"0\" "
+         "axisPosition=\"middle\"><x14:cfvo type=\"autoMin\"/><x14:cfvo type=\"num\"><xm:f>0.5"
+         "</xm:f></x14:cfvo><x14:borderColor rgb=\"FF000080\"/><x14:negativeFillColor "
+         "rgb=\"FFFF0000\"/><x14:negativeBorderColor rgb=\"FF800000\"/><x14:axisColor "
+         "rgb=\"FF00FF00\"/></x14:dataBar></x14:cfRule><xm:sqref>B1:B10</xm:sqref>"
+         "</x14:conditionalFormatting>"
+         "<x14:conditionalFormatting xmlns:xm=\"" +
+         kXm +
+         "\"><x14:cfRule type=\"iconSet\" priority=\"11\" id=\"{X}\"><x14:iconSet "
+         "iconSet=\"3Triangles\" custom=\"1\"><x14:cfvo type=\"percent\"><xm:f>0</xm:f>"
+         "</x14:cfvo><x14:cfvo type=\"percent\"><xm:f>40</xm:f></x14:cfvo><x14:cfvo "
+         "type=\"percent\"><xm:f>80</xm:f></x14:cfvo><x14:cfIcon iconSet=\"3Flags\" "
+         "iconId=\"2\"/><x14:cfIcon iconSet=\"NoIcons\" iconId=\"0\"/><x14:cfIcon "
+         "iconSet=\"3Arrows\" iconId=\"7\"/></x14:iconSet></x14:cfRule><xm:sqref>E1:E5 G1"
+         "</xm:sqref></x14:conditionalFormatting>"
+         "</x14:conditionalFormattings></ext></extLst>";
+}
+
+std::string DxfStyles() {
+  return Styles(
+      "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
+      "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill "
+      "patternType=\"gray125\"/></fill></fills><borders count=\"1\"><border/></borders>"
+      "<cellXfs count=\"1\"><xf/></cellXfs><dxfs count=\"1\"><dxf><font><b/><color "
+      "rgb=\"FF9C0006\"/></font><fill><patternFill><bgColor rgb=\"FFFFC7CE\"/></patternFill>"
+      "</fill></dxf></dxfs>");
+}
+
+template <class T>
+T* RuleAs(CustomSpreadSheet& book, int32_t index) {
+  SpreadSheetConditionalFormatting& cf =
+      dynamic_cast<SpreadSheetTableView*>(book.Sheets(0))->ConditionalFormatting();
+  return dynamic_cast<T*>(cf.GetRule(index));
+}
+
+// The rules of RulesSheet in the model, in priority order.
+void ExpectRules(CustomSpreadSheet& book) {
+  SpreadSheetConditionalFormatting& cf =
+      dynamic_cast<SpreadSheetTableView*>(book.Sheets(0))->ConditionalFormatting();
+  ASSERT_EQ(cf.RuleCount(), 10);
+  // Priority 1, 2, 3 first although read 3, 1, 2; the time period and the four-stop colour
+  // scale are dropped; the unique values rule without priority ends the list.
+  auto* text = RuleAs<SpreadSheetConditionalFormattingRuleExpression>(book, 0);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(N(text->Expression()), "=NOT(ISERROR(SEARCH(\"x\",A1)))");
+  auto* average = RuleAs<SpreadSheetConditionalFormattingRuleAboveOrBelowAverage>(book, 1);
+  ASSERT_TRUE(average);
+  EXPECT_EQ(average->GetComparisonOperator(),
+            SpreadSheetConditionalFormattingRuleAboveOrBelowAverageComparisonOperator::
+                abacoBelowAverageOnStandardDeviation);
+  EXPECT_EQ(average->StandardDeviationLevel(), 2);
+  auto* between = RuleAs<SpreadSheetConditionalFormattingRuleCellIs>(book, 2);
+  ASSERT_TRUE(between);
+  EXPECT_EQ(between->GetComparisonOperator(),
+            SpreadSheetConditionalFormattingRuleCellIsComparisonOperator::cicoBetween);
+  EXPECT_EQ(N(between->Expression()), "=1");
+  EXPECT_EQ(N(between->Expression2()), "=$B$1*2");
+  EXPECT_TRUE(between->StopIfTrue());
+  EXPECT_TRUE(HasStyle(between->Style().Font().Style(), FontStyle::fsBold));
+  EXPECT_EQ(between->Areas().Count(), 2u);
+  EXPECT_EQ(between->Areas()[0], (Area{0, 0, 0, 9}));
+  auto* top = RuleAs<SpreadSheetConditionalFormattingRuleTopBottomValues>(book, 3);
+  ASSERT_TRUE(top);
+  EXPECT_EQ(top->Value(), 5);
+  EXPECT_EQ(top->GetDirection(),
+            SpreadSheetConditionalFormattingRuleTopBottomValuesDirection::tbvdBottom);
+  EXPECT_EQ(top->GetValueType(),
+            SpreadSheetConditionalFormattingRuleTopBottomValuesValueType::tbvvtPercent);
+  EXPECT_TRUE(RuleAs<SpreadSheetConditionalFormattingRuleDuplicateValues>(book, 4));
+  using StopType = SpreadSheetConditionalFormattingRuleCustomScaleStopValueType;
+  auto* scale = RuleAs<SpreadSheetConditionalFormattingRuleThreeColorScale>(book, 5);
+  ASSERT_TRUE(scale);
+  EXPECT_EQ(XlsxColorHex(scale->MinValue().Color()), "FFF8696B");
+  EXPECT_EQ(scale->MiddleValue().GetValueType(), StopType::cssvtPercentile);
+  EXPECT_EQ(core::VariantToText(scale->MiddleValue().Value()), u"50");
+  EXPECT_EQ(scale->MiddleValue().Color(), clDefault);  // "auto": no colour of its own
+  EXPECT_EQ(XlsxColorHex(scale->MaxValue().Color()), "FF63BE7B");
+  // A number stop whose value is a reference becomes a formula stop.
+  EXPECT_EQ(scale->MaxValue().GetValueType(), StopType::cssvtFormula);
+  EXPECT_EQ(N(core::VariantToText(scale->MaxValue().Value())), "=$D$1");
+  auto* bar = RuleAs<SpreadSheetConditionalFormattingRuleDataBar>(book, 6);
+  ASSERT_TRUE(bar);
+  const auto& style = bar->Style();
+  EXPECT_EQ(XlsxColorHex(style.PositiveBarColor()), "FF638EC6");
+  EXPECT_EQ(XlsxColorHex(style.PositiveBarBorderColor()), "FF000080");
+  EXPECT_EQ(XlsxColorHex(style.NegativeBarColor()), "FFFF0000");
+  EXPECT_EQ(XlsxColorHex(style.NegativeBarBorderColor()), "FF800000");
+  EXPECT_EQ(XlsxColorHex(style.AxisColor()), "FF00FF00");
+  EXPECT_EQ(style.GetAxisPosition(),
+            SpreadSheetConditionalFormattingRuleDataBarAxisPosition::dbapMidpoint);
+  EXPECT_EQ(style.GetDirection(),
+            SpreadSheetConditionalFormattingRuleDataBarDirection::dbdRightToLeft);
+  EXPECT_EQ(style.GetFillMode(), SpreadSheetConditionalFormattingRuleDataBarFillMode::dbfmSolid);
+  EXPECT_EQ(bar->MaxValue().GetValueType(), StopType::cssvtValue);
+  EXPECT_EQ(core::VariantToText(bar->MaxValue().Value()), u"0.5");
+  EXPECT_EQ(bar->Areas()[0], (Area{1, 0, 1, 9}));
+  auto* arrows = RuleAs<SpreadSheetConditionalFormattingRuleIconSet>(book, 7);
+  ASSERT_TRUE(arrows);
+  EXPECT_EQ(N(arrows->PresetName()), "3Arrows");
+  EXPECT_EQ(arrows->GetOrder(), SpreadSheetConditionalFormattingRuleIconSetOrder::isioReversed);
+  EXPECT_FALSE(arrows->ShowValue());
+  EXPECT_EQ(arrows->GetIconStop(2)->GetComparisonOperator(),
+            SpreadSheetConditionalFormattingRuleIconSetStopComparisonOperator::isscoGreaterThan);
+  // The custom set: a flag, no icon, and an icon id past its set keeping the stop's icon.
+  auto* custom = RuleAs<SpreadSheetConditionalFormattingRuleIconSet>(book, 8);
+  ASSERT_TRUE(custom);
+  EXPECT_FALSE(custom->GetPreset());
+  const auto& presets = ConditionalFormattingIconSet().Presets();
+  const SpreadSheetConditionalFormattingIconSetPreset* flags = nullptr;
+  const SpreadSheetConditionalFormattingIconSetPreset* triangles = nullptr;
+  ASSERT_TRUE(presets.FindByName(u"3Flags", flags));
+  ASSERT_TRUE(presets.FindByName(u"3Triangles", triangles));
+  EXPECT_EQ(custom->GetIconStop(0)->IconIndex(), flags->GetIconIndex(2));
+  EXPECT_EQ(custom->GetIconStop(1)->IconIndex(), -1);
+  EXPECT_EQ(custom->GetIconStop(2)->IconIndex(), triangles->GetIconIndex(2));
+  EXPECT_EQ(core::VariantToText(custom->GetIconStop(1)->Value()), u"40");
+  EXPECT_EQ(custom->Areas().Count(), 2u);
+  EXPECT_TRUE(RuleAs<SpreadSheetConditionalFormattingRuleUniqueValues>(book, 9));
+}
+
+TEST_F(XlsxTest, ConditionalFormattingRulesReadAndWrite) {
+  Load(Package(RulesSheet(), {{"xl/styles.xml", DxfStyles()}}));
+  ExpectRules(book);
+
+  const std::string part = SheetPart(book);
+  // Data bars and the triangles only in the extension list, the arrows only in the main
+  // part; a colour per stop; stop values as written numbers; rules over equal areas share
+  // their element.
+  const size_t ext = part.find("<extLst>");
+  ASSERT_NE(ext, std::string::npos) << part;
+  EXPECT_LT(part.find("<iconSet iconSet=\"3Arrows\" showValue=\"false\" reverse=\"true\">"), ext);
+  EXPECT_GT(part.find("type=\"dataBar\""), ext);
+  EXPECT_GT(part.find("iconSet=\"3Triangles\""), ext);
+  for (const char* expected :
+       {"<conditionalFormatting sqref=\"A1:A10 C1\"><cfRule type=\"expression\" dxfId=\"0\" "
+        "priority=\"1\"><formula>NOT(ISERROR(SEARCH(\"x\",A1)))</formula></cfRule>",
+        "<cfRule type=\"cellIs\" dxfId=\"1\" priority=\"3\" stopIfTrue=\"true\" "
+        "operator=\"between\"><formula>1</formula><formula>$B$1*2</formula></cfRule>",
+        "aboveAverage=\"0\" stdDev=\"2\"",
+        "<cfRule type=\"top10\" dxfId=\"0\" priority=\"4\" rank=\"5\" bottom=\"true\" "
+        "percent=\"true\"/>",
+        "<colorScale><cfvo type=\"min\"/><cfvo type=\"percentile\" val=\"50\"/><cfvo "
+        "type=\"formula\" val=\"$D$1\"/><color rgb=\"FFF8696B\"/><color auto=\"1\"/><color "
+        "rgb=\"FF63BE7B\"/></colorScale>",
+        "<x14:cfvo type=\"num\"><xm:f>0.5</xm:f></x14:cfvo>",
+        "<x14:negativeFillColor rgb=\"FFFF0000\"/>", "<xm:sqref>E1:E5 G1</xm:sqref>",
+        "<x14:cfIcon iconSet=\"NoIcons\" iconId=\"0\"/>"})
+    EXPECT_NE(part.find(expected), std::string::npos) << expected << "\n" << part;
+
+  CustomSpreadSheet loaded;
+  loaded.CreateNew();
+  Load(loaded, Save(book));
+  ExpectRules(loaded);
+}
+
+TEST_F(XlsxTest, ConditionalFormattingWritesModelRules) {
+  SpreadSheetConditionalFormatting& cf = S().ConditionalFormatting();
+  using StopType = SpreadSheetConditionalFormattingRuleCustomScaleStopValueType;
+  auto* scale = dynamic_cast<SpreadSheetConditionalFormattingRuleTwoColorScale*>(
+      cf.Add(Area{0, 0, 0, 4}, &SpreadSheetConditionalFormattingRuleTwoColorScale::Create));
+  scale->MinValue().SetValueType(StopType::cssvtValue);
+  scale->MinValue().SetValue(core::Variant(0.1 + 0.2));
+  scale->MaxValue().SetColor(clNone);
+  auto* boxes = dynamic_cast<SpreadSheetConditionalFormattingRuleIconSet*>(
+      cf.Add(Area{1, 0, 1, 4}, &SpreadSheetConditionalFormattingRuleIconSet::Create));
+  boxes->SetPresetName(u"5Boxes");
+  auto* equal = dynamic_cast<SpreadSheetConditionalFormattingRuleCellIs*>(
+      cf.Add(Area{0, 0, 0, 4}, &SpreadSheetConditionalFormattingRuleCellIs::Create));
+  equal->SetComparisonOperator(
+      SpreadSheetConditionalFormattingRuleCellIsComparisonOperator::cicoEqual);
+  equal->SetExpression(u"=\"a<b\"");
+  equal->SetExpression2(u"=5");
+  const std::string part = SheetPart(book);
+  EXPECT_NE(part.find("<cfvo type=\"num\" val=\"0.30000000000000004\"/>"), std::string::npos)
+      << part;
+  EXPECT_NE(part.find("<color auto=\"1\"/></colorScale>"), std::string::npos);
+  EXPECT_NE(part.find("<formula>\"a&lt;b\"</formula></cfRule>"), std::string::npos);
+  EXPECT_EQ(part.find("<formula>5</formula>"), std::string::npos);  // no second for "equal"
+  EXPECT_NE(part.find("iconSet=\"5Boxes\""), std::string::npos);
+  EXPECT_LT(part.find("<extLst>"), part.find("iconSet=\"5Boxes\""));
+  size_t elements = 0;
+  for (size_t at = part.find("<conditionalFormatting "); at != std::string::npos;
+       at = part.find("<conditionalFormatting ", at + 1))
+    ++elements;
+  EXPECT_EQ(elements, 1u);  // the icon set between them went to the extension list
 }
 
 }  // namespace
