@@ -20,22 +20,8 @@
 
 namespace qv::sheet {
 
-namespace {
-
-using platform::storage::XmlConvert;
-using platform::storage::XmlStreamWriter;
-using Rule = SpreadSheetCustomConditionalFormattingRule;
-using StopValueType = SpreadSheetConditionalFormattingRuleCustomScaleStopValueType;
-using CellIsOperator = SpreadSheetConditionalFormattingRuleCellIsComparisonOperator;
-using AverageOperator = SpreadSheetConditionalFormattingRuleAboveOrBelowAverageComparisonOperator;
-using BarStyle = SpreadSheetConditionalFormattingRuleDataBarStyle;
-using IconSetRule = SpreadSheetConditionalFormattingRuleIconSet;
-
-constexpr char kX14Namespace[] = "http://schemas.microsoft.com/office/spreadsheetml/2009/9/main";
-constexpr char kXmNamespace[] = "http://schemas.microsoft.com/office/excel/2006/main";
-constexpr char kConditionalFormattingExtension[] = "{78C0D931-6437-407d-A8EE-F0AAD7539E65}";
-
-enum class RuleKind : uint8_t {
+// The rule kinds the reader tells apart by their "type".
+enum class XlsxRuleKind : uint8_t {
   AboveAverage,
   CellIs,
   ColorScale,
@@ -46,6 +32,18 @@ enum class RuleKind : uint8_t {
   DuplicateValues,
   UniqueValues
 };
+
+namespace {
+
+using RuleKind = XlsxRuleKind;
+using platform::storage::XmlConvert;
+using platform::storage::XmlStreamWriter;
+using Rule = SpreadSheetCustomConditionalFormattingRule;
+using IconSetRule = SpreadSheetConditionalFormattingRuleIconSet;
+
+constexpr char kX14Namespace[] = "http://schemas.microsoft.com/office/spreadsheetml/2009/9/main";
+constexpr char kXmNamespace[] = "http://schemas.microsoft.com/office/excel/2006/main";
+constexpr char kConditionalFormattingExtension[] = "{78C0D931-6437-407d-A8EE-F0AAD7539E65}";
 
 std::optional<RuleKind> KindOfType(StringView type, bool extension) {
   if (extension) {
@@ -92,6 +90,11 @@ String WithEquals(String text) {
 
 // ---- Reading ------------------------------------------------------------------------------
 
+using StopValueType = SpreadSheetConditionalFormattingRuleCustomScaleStopValueType;
+using CellIsOperator = SpreadSheetConditionalFormattingRuleCellIsComparisonOperator;
+using AverageOperator = SpreadSheetConditionalFormattingRuleAboveOrBelowAverageComparisonOperator;
+using BarStyle = SpreadSheetConditionalFormattingRuleDataBarStyle;
+
 // One "cfvo" as read.
 struct XlsxScaleStopRead {
   Color StopColor = 0;
@@ -102,7 +105,7 @@ struct XlsxScaleStopRead {
 
 // Everything one rule element holds, applied to the rule at its end.
 struct XlsxConditionalFormattingReader::RuleRead {
-  RuleKind Kind = RuleKind::Expression;
+  XlsxRuleKind Kind = XlsxRuleKind::Expression;
   bool Extension = false;
   int32_t Priority = -1;
   bool StopIfTrue = false;

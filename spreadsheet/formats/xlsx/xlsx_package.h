@@ -58,6 +58,10 @@ inline constexpr char16_t kImage[] =
     u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 inline constexpr char16_t kDrawing[] =
     u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing";
+inline constexpr char16_t kComments[] =
+    u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/comments";
+inline constexpr char16_t kVmlDrawing[] =
+    u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/vmlDrawing";
 }  // namespace xlsx_rel
 
 namespace xlsx_type {
@@ -78,6 +82,9 @@ inline constexpr char16_t kExternalLink[] =
 inline constexpr char16_t kCoreProperties[] =
     u"application/vnd.openxmlformats-package.core-properties+xml";
 inline constexpr char16_t kVml[] = u"application/vnd.openxmlformats-officedocument.vmlDrawing";
+inline constexpr char16_t kComments[] =
+    u"application/vnd.openxmlformats-officedocument.spreadsheetml.comments+xml";
+inline constexpr char16_t kDrawing[] = u"application/vnd.openxmlformats-officedocument.drawing+xml";
 }  // namespace xlsx_type
 
 struct XLSXRelationship {

@@ -9,6 +9,7 @@
 #include "platform/storage/xml_values.h"
 #include "platform/storage/zip_archive.h"
 #include "spreadsheet/formats/common/format_helpers.h"
+#include "spreadsheet/formats/xlsx/xlsx_comments.h"
 #include "spreadsheet/formats/xlsx/xlsx_conditional_formatting.h"
 #include "spreadsheet/formats/xlsx/xlsx_helper.h"
 #include "spreadsheet/formats/xlsx/xlsx_printing.h"
@@ -737,6 +738,14 @@ void SpreadSheetXLSXReader::Impl::ReadStyles(StringView partName) {
 
 // ---- Shared strings and rich text -------------------------------------------------------------
 
+SpreadSheetSharedString* SpreadSheetXLSXReader::ReadRichText(XlsxPartWalker& walker) {
+  return impl_->ReadRichText(walker);
+}
+
+void SpreadSheetXLSXReader::CheckWalk(XlsxPartWalker& walker) {
+  impl_->CheckWalk(walker);
+}
+
 SpreadSheetSharedString* SpreadSheetXLSXReader::Impl::ReadRichText(XlsxPartWalker& w) {
   String text;
   struct Run {
@@ -1292,6 +1301,12 @@ void SpreadSheetXLSXReader::Impl::ReadWorksheet(SpreadSheetTableView& sheet, int
         conditionalFormatting.ReadConditionalFormatting(w, false);
       } else if (name == "extLst") {
         conditionalFormatting.ReadExtensionList(w);
+      } else if (name == "legacyDrawing") {
+        // The comments first, then the boxes of their VML drawing.
+        if (const XLSXRelationship* comments = rels.FindByType(xlsx_rel::kComments))
+          XlsxReadComments(owner, comments->Target, sheet);
+        if (const XLSXRelationship* vml = rels.Find(w.AttrNs("id", xlsx_ns::kRelationships)))
+          XlsxReadCommentShapes(owner, vml->Target, sheet);
       } else {
         XlsxReadWorksheetPrintElement(w, name, sheet);
       }

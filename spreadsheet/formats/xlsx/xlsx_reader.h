@@ -75,6 +75,10 @@ class SpreadSheetXLSXReader final : public SpreadSheetCustomReader {
   Color ReadColor(XlsxPartWalker& walker);
   // Raises the load's cell limit error when one more cell passes it.
   void CountCell();
+  // A rich text ("r", "rPr", "t") or plain one ("t") at the walker, interned in the workbook.
+  SpreadSheetSharedString* ReadRichText(XlsxPartWalker& walker);
+  // Reports malformed XML the walk met (the part and line).
+  void CheckWalk(XlsxPartWalker& walker);
 
  private:
   struct Impl;

@@ -13,11 +13,13 @@
 #include "platform/storage/xml_values.h"
 #include "platform/storage/zip_archive.h"
 #include "spreadsheet/formats/common/format_helpers.h"
+#include "spreadsheet/formats/xlsx/xlsx_comments.h"
 #include "spreadsheet/formats/xlsx/xlsx_conditional_formatting.h"
 #include "spreadsheet/formats/xlsx/xlsx_helper.h"
 #include "spreadsheet/formats/xlsx/xlsx_package.h"
 #include "spreadsheet/formats/xlsx/xlsx_printing.h"
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/containers.h"
 #include "spreadsheet/model/defined_name_helper.h"
 #include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/formula_controller.h"
@@ -30,6 +32,7 @@
 #include "spreadsheet/model/shared_strings.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/text_boxes.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/model/workbook_options.h"
 #include "spreadsheet/styles/cell_style_handles.h"
@@ -171,6 +174,11 @@ struct SpreadSheetXLSXWriter::Impl {
   void WriteContentTypes();
   void WriteFont(XmlStreamWriter& w, std::string_view element, const SpreadSheetFontHandle& font,
                  std::string_view nameElement);
+  // A text as "t", or as its runs; `font`, when given, makes every run carry a font (the
+  // part before the first run takes it).
+  void WriteRichText(XmlStreamWriter& w, SpreadSheetSharedString* s,
+                     const SpreadSheetFontHandle* font);
+  void WriteComments(XmlStreamWriter& w, SpreadSheetTableView& sheet, XLSXRelationships& rels);
   int32_t FormatId(SpreadSheetFormatHandle* format);
 };
 
@@ -757,6 +765,7 @@ void SpreadSheetXLSXWriter::Impl::WriteWorksheet(SpreadSheetTableView& sheet, St
         }
         if (linksOpen) w.EndElement();
         XlsxWritePrintSettings(w, sheet, dims);
+        WriteComments(w, sheet, rels);
         if (XlsxHasConditionalFormattingExtensions(sheet)) {
           w.StartElement("extLst");
           XlsxWriteConditionalFormattingExtensions(w, sheet);
@@ -783,43 +792,78 @@ void SpreadSheetXLSXWriter::Impl::WriteSharedStrings(StringView partName,
               for (int32_t i = 0; i < sharedStrings.Count(); ++i) {
                 SpreadSheetSharedString* s = sharedStrings.At(i);
                 w.StartElement("si");
-                auto* rich = dynamic_cast<SpreadSheetFormattedSharedString*>(s);
-                if (!rich || rich->Runs().Count() == 0) {
-                  XlsxWriteTextElement(w, "t", s->Value());
-                } else {
-                  const String& text = rich->Value();
-                  const int32_t length = static_cast<int32_t>(text.size());
-                  const SpreadSheetFormattedSharedStringRuns& runs = rich->Runs();
-                  const auto segment = [&](int32_t start, int32_t count) {
-                    start = std::clamp(start, 1, length + 1);
-                    count = std::clamp(count, 0, length - start + 1);
-                    return StringView(text).substr(static_cast<size_t>(start - 1),
-                                                   static_cast<size_t>(count));
-                  };
-                  const int32_t prefix = runs.GetItem(0)->StartIndex() - 1;
-                  if (prefix > 0) {
-                    w.StartElement("r");
-                    XlsxWriteTextElement(w, "t", segment(1, prefix));
-                    w.EndElement();
-                  }
-                  for (int32_t k = 0; k < runs.Count(); ++k) {
-                    const SpreadSheetFormattedSharedStringRun* run = runs.GetItem(k);
-                    const int32_t start = run->StartIndex();
-                    const int32_t count = k + 1 < runs.Count()
-                                              ? runs.GetItem(k + 1)->StartIndex() - start
-                                              : length - start + 1;
-                    w.StartElement("r");
-                    if (run->FontHandle()) WriteFont(w, "rPr", *run->FontHandle(), "rFont");
-                    XlsxWriteTextElement(w, "t", segment(start, count));
-                    w.EndElement();
-                  }
-                }
+                WriteRichText(w, s, nullptr);
                 w.EndElement();
                 progress.NextStep();
               }
               w.EndElement();
             });
   progress.EndStage();
+}
+
+void SpreadSheetXLSXWriter::Impl::WriteRichText(XmlStreamWriter& w, SpreadSheetSharedString* s,
+                                                const SpreadSheetFontHandle* font) {
+  auto* rich = dynamic_cast<SpreadSheetFormattedSharedString*>(s);
+  const String text = s ? s->Value() : String();
+  if (!rich || rich->Runs().Count() == 0) {
+    if (font) {
+      w.StartElement("r");
+      WriteFont(w, "rPr", *font, "rFont");
+      XlsxWriteTextElement(w, "t", text);
+      w.EndElement();
+    } else {
+      XlsxWriteTextElement(w, "t", text);
+    }
+    return;
+  }
+  const int32_t length = static_cast<int32_t>(text.size());
+  const SpreadSheetFormattedSharedStringRuns& runs = rich->Runs();
+  const auto segment = [&](int32_t start, int32_t count) {
+    start = std::clamp(start, 1, length + 1);
+    count = std::clamp(count, 0, length - start + 1);
+    return StringView(text).substr(static_cast<size_t>(start - 1), static_cast<size_t>(count));
+  };
+  const int32_t prefix = runs.GetItem(0)->StartIndex() - 1;
+  if (prefix > 0) {
+    w.StartElement("r");
+    if (font) WriteFont(w, "rPr", *font, "rFont");
+    XlsxWriteTextElement(w, "t", segment(1, prefix));
+    w.EndElement();
+  }
+  for (int32_t k = 0; k < runs.Count(); ++k) {
+    const SpreadSheetFormattedSharedStringRun* run = runs.GetItem(k);
+    const int32_t start = run->StartIndex();
+    const int32_t count =
+        k + 1 < runs.Count() ? runs.GetItem(k + 1)->StartIndex() - start : length - start + 1;
+    w.StartElement("r");
+    if (const SpreadSheetFontHandle* runFont = run->FontHandle() ? run->FontHandle() : font)
+      WriteFont(w, "rPr", *runFont, "rFont");
+    XlsxWriteTextElement(w, "t", segment(start, count));
+    w.EndElement();
+  }
+}
+
+void SpreadSheetXLSXWriter::Impl::WriteComments(XmlStreamWriter& w, SpreadSheetTableView& sheet,
+                                                XLSXRelationships& rels) {
+  const std::vector<SpreadSheetCommentContainer*> comments = XlsxCommentContainers(sheet);
+  if (comments.empty()) return;
+  const String number = core::IntToStr(sheet.Index() + 1);
+  const String vmlName = u"xl/drawings/vmlDrawing" + number + u".vml";
+  WritePart(vmlName, u"", nullptr, u"",
+            [&](XmlStreamWriter& vml) { XlsxWriteCommentShapes(vml, sheet, comments); });
+  XLSXRelationships vmlRels;
+  WriteRels(XLSXUtils::GetRelsFileNameForFile(vmlName), vmlRels);
+  const String vmlId = rels.AddNew(u"/" + vmlName, xlsx_rel::kVmlDrawing);
+  WritePart(u"xl/comments" + number + u".xml", xlsx_type::kComments, &rels, xlsx_rel::kComments,
+            [&](XmlStreamWriter& part) {
+              XlsxWriteComments(
+                  part, comments,
+                  [&](XmlStreamWriter& out, SpreadSheetSharedString* text,
+                      const SpreadSheetFontHandle* font) { WriteRichText(out, text, font); });
+            });
+  w.StartElement("legacyDrawing");
+  w.WriteAttribute("r:id", vmlId);
+  w.EndElement();
 }
 
 int32_t SpreadSheetXLSXWriter::Impl::FormatId(SpreadSheetFormatHandle* format) {

@@ -9,8 +9,11 @@
 #include "spreadsheet/conditionalformatting/style_based_rules.h"
 #include "spreadsheet/formats/xlsx/tests/xlsx_test_support.h"
 #include "spreadsheet/model/conditional_formatting.h"
+#include "spreadsheet/model/containers.h"
 #include "spreadsheet/model/print_options.h"
 #include "spreadsheet/model/protection.h"
+#include "spreadsheet/model/shared_strings.h"
+#include "spreadsheet/model/text_boxes.h"
 #include "spreadsheet/styles/cell_style_handles.h"
 
 namespace qv::sheet {
@@ -412,6 +415,150 @@ TEST_F(XlsxTest, ConditionalFormattingWritesModelRules) {
        at = part.find("<conditionalFormatting ", at + 1))
     ++elements;
   EXPECT_EQ(elements, 1u);  // the icon set between them went to the extension list
+}
+
+// ---- Comments -------------------------------------------------------------------------------
+
+constexpr const char* kVmlHead =
+    "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:"
+    "office\" xmlns:x=\"urn:schemas-microsoft-com:office:excel\"><o:shapelayout v:ext=\"edit\">"
+    "<o:idmap v:ext=\"edit\" data=\"1\"/></o:shapelayout><v:shapetype id=\"_x0000_t202\" "
+    "coordsize=\"21600,21600\" o:spt=\"202\" path=\"m,l,21600r21600,l21600,xe\"><v:stroke "
+    "joinstyle=\"miter\"/><v:path gradientshapeok=\"t\" o:connecttype=\"rect\"/></v:shapetype>";
+
+Parts CommentPackage(const std::string& shapes) {
+  Parts parts = Package("<sheetData/><legacyDrawing r:id=\"rId9\"/>");
+  parts["xl/worksheets/_rels/sheet1.xml.rels"] =
+      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+      "<Relationship Id=\"rId9\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+      "relationships/vmlDrawing\" Target=\"../drawings/vmlDrawing1.vml\"/>"
+      "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+      "relationships/comments\" Target=\"../comments1.xml\"/></Relationships>";
+  parts["xl/comments1.xml"] =
+      std::string("<comments xmlns=\"") + kMainNs +
+      "\"><authors><author>Ann</author><author>Bob</author></authors><commentList>"
+      "<comment ref=\"A1\" authorId=\"1\"><text><r><rPr><b/><sz val=\"9\"/><rFont "
+      "val=\"Tahoma\"/></rPr><t>Bob:</t></r><r><rPr><sz val=\"9\"/><rFont val=\"Tahoma\"/></rPr>"
+      "<t xml:space=\"preserve\"> first</t></r></text></comment>"
+      "<comment ref=\"B2\" authorId=\"5\"><text><t>plain</t></text></comment>"
+      "<comment ref=\"C3\" authorId=\"0\"><text><t>third</t></text></comment>"
+      "</commentList></comments>";
+  parts["xl/drawings/vmlDrawing1.vml"] = std::string(kVmlHead) + shapes + "</xml>";
+  return parts;
+}
+
+SpreadSheetCommentContainer* CommentAt(CustomSpreadSheet& book, int32_t row, int32_t column) {
+  return dynamic_cast<SpreadSheetTableView*>(book.Sheets(0))
+      ->Containers()
+      .FindCommentContainer(row, column);
+}
+
+TEST_F(XlsxTest, CommentsReadWithTheirBoxes) {
+  using Anchor = SpreadSheetContainerAnchorType;
+  Load(CommentPackage(
+      // A1: moves and sizes with its cells (neither flag), eight anchor values with spaces,
+      // default insets
+      // by insetmode, visible, the info background with an index after it at half opacity.
+      "<v:shape type=\"#_x0000_t202\" o:insetmode=\"auto\" fillcolor=\"infoBackground [80]\" "
+      "strokecolor=\"#3366ff\"><v:fill opacity=\"50%\"/><v:stroke dashstyle=\"dash\"/>"
+      "<x:ClientData ObjectType=\"Note\"><x:Anchor>1, 15, 0, 2, 3, 31, 4, 1</x:Anchor>"
+      "<x:TextHAlign>Center</x:TextHAlign><x:Row>0</x:Row><x:Column>0</x:Column><x:Visible/>"
+      "</x:ClientData></v:shape>"
+      // B2: absolute in the style, staying in place (x:MoveWithCells); insets in
+      // millimetres; hidden.
+      "<v:shape style=\"position:absolute;margin-left:59.25pt;margin-top:1.5pt;width:108pt;"
+      "height:59.25pt;z-index:2\" fillcolor=\"#ffffe1\"><v:textbox inset=\"3mm,3mm,3mm,3mm\"/>"
+      "<x:ClientData ObjectType=\"Note\"><x:MoveWithCells/><x:Row>1</x:Row><x:Column>1"
+      "</x:Column></x:ClientData></v:shape>"
+      // C3: moving but not sizing; seven anchor values, then a column of 10^9: both anchors
+      // ignored.
+      "<v:shape><x:ClientData ObjectType=\"Note\"><x:SizeWithCells/><x:Anchor>1, 2, 3, 4, 5, "
+      "6, 7</x:Anchor>"
+      "<x:Row>2</x:Row><x:Column>2</x:Column></x:ClientData></v:shape>"
+      "<v:shape><x:ClientData ObjectType=\"Note\"><x:Anchor>1000000000, 2, 3, 4, 5, 6, 7, 8"
+      "</x:Anchor><x:SizeWithCells/><x:Row>2</x:Row><x:Column>2</x:Column></x:ClientData>"
+      "</v:shape>"
+      // A cell without a comment: nothing changes.
+      "<v:shape><x:ClientData ObjectType=\"Note\"><x:Row>9</x:Row><x:Column>9</x:Column>"
+      "</x:ClientData></v:shape>"));
+  EXPECT_EQ(S().Containers().CommentCount(), 3);
+  EXPECT_FALSE(CommentAt(book, 9, 9));
+
+  SpreadSheetCommentContainer* first = CommentAt(book, 0, 0);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(N(first->Author()), "Bob");
+  EXPECT_EQ(N(first->TextBox().TextAsString()), "Bob: first");
+  EXPECT_TRUE(HasStyle(first->TextBox().Font().GetHandle()->Style, FontStyle::fsBold));
+  EXPECT_EQ(N(first->TextBox().Font().GetHandle()->Name), "Tahoma");
+  EXPECT_TRUE(first->Visible());
+  EXPECT_EQ(first->AnchorType(), Anchor::catTwoCell);
+  EXPECT_EQ(first->AnchorPoint1().Cell()->ColumnIndex(), 1);
+  EXPECT_EQ(first->AnchorPoint1().Offset(), (core::Point{15, 2}));
+  EXPECT_EQ(first->AnchorPoint2().Cell()->RowIndex(), 4);
+  EXPECT_EQ(first->TextBox().ContentOffsets(), (core::Rect{10, 5, 10, 5}));
+  EXPECT_EQ(first->TextBox().AlignHorz(), Alignment::taCenter);
+  EXPECT_EQ(first->Shape().Brush().Color >> 24, 128u);  // 50%
+  EXPECT_EQ(first->Shape().Pen().Style, platform::graphics::GPPenStyle::gppsDash);
+  EXPECT_EQ(first->Shape().Pen().Brush.Color, 0xFF3366FFu);
+
+  SpreadSheetCommentContainer* second = CommentAt(book, 1, 1);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(N(second->Author()), "");  // authorId past the list
+  EXPECT_FALSE(second->Visible());
+  EXPECT_EQ(second->AnchorType(), Anchor::catAbsolute);
+  EXPECT_EQ(second->AnchorPoint1().Offset(), (core::Point{79, 2}));
+  EXPECT_EQ(second->AnchorPoint2().Offset(), (core::Point{144, 79}));
+  EXPECT_EQ(second->TextBox().ContentOffsets(), (core::Rect{11, 11, 11, 11}));
+  EXPECT_EQ(second->Shape().Brush().Color, 0xFFFFFFE1u);
+
+  SpreadSheetCommentContainer* third = CommentAt(book, 2, 2);
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->AnchorType(), Anchor::catOneCell);
+  EXPECT_NE(third->AnchorPoint1().Cell(), S().GetCell(3, 1));  // no anchor of its own
+  EXPECT_EQ(third->TextBox().ContentOffsets(), (core::Rect{0, 0, 0, 0}));
+
+  // Written: the literal shapetype id, the empty author, the move and size flags by anchor
+  // type, insets only when not the default ones, 10 pixels as 3 mm.
+  third->TextBox().SetContentOffsets(core::Rect{10, 10, 10, 10});
+  std::map<std::string, std::string> parts = Unzip(Save(book));
+  const std::string vml = parts["xl/drawings/vmlDrawing1.vml"];
+  const std::string comments = parts["xl/comments1.xml"];
+  EXPECT_NE(vml.find("<v:shapetype id=\"_x0000_t202\""), std::string::npos) << vml;
+  EXPECT_NE(comments.find("<authors><author>Bob</author><author/><author>Ann</author>"),
+            std::string::npos)
+      << comments;
+  EXPECT_NE(comments.find("<b/></rPr><t>Bob:</t></r>"), std::string::npos);
+  EXPECT_NE(parts["xl/worksheets/sheet1.xml"].find("<legacyDrawing r:id=\"rId"), std::string::npos);
+  EXPECT_NE(parts["xl/worksheets/_rels/sheet1.xml.rels"].find("../comments1.xml"),
+            std::string::npos);
+  const auto shapeOf = [&](const char* row) {
+    const size_t at = vml.find(std::string("<x:Row>") + row + "</x:Row>");
+    const size_t start = vml.rfind("<v:shape ", at);
+    return vml.substr(start, vml.find("</v:shape>", at) - start);
+  };
+  const std::string a1 = shapeOf("0"), b2 = shapeOf("1"), c3 = shapeOf("2");
+  EXPECT_EQ(a1.find("SizeWithCells"), std::string::npos) << a1;
+  EXPECT_EQ(a1.find("inset="), std::string::npos);
+  EXPECT_NE(a1.find("<x:Visible/>"), std::string::npos) << a1;
+  EXPECT_NE(a1.find("<x:Anchor>1, 15, 0, 2, 3, 31, 4, 1</x:Anchor>"), std::string::npos) << a1;
+  EXPECT_NE(b2.find("<x:SizeWithCells/><x:MoveWithCells/>"), std::string::npos) << b2;
+  EXPECT_NE(b2.find("inset=\"3mm,3mm,3mm,3mm\""), std::string::npos);
+  EXPECT_NE(b2.find("margin-left:59.25pt;margin-top:1.50pt;width:108.00pt;height:59.25pt;"),
+            std::string::npos)
+      << b2;
+  EXPECT_NE(c3.find("inset=\"3mm,3mm,3mm,3mm\""), std::string::npos) << c3;
+  EXPECT_NE(c3.find("<x:SizeWithCells/><x:Anchor>"), std::string::npos) << c3;
+
+  CustomSpreadSheet loaded;
+  loaded.CreateNew();
+  Load(loaded, Save(book));
+  ASSERT_TRUE(CommentAt(loaded, 0, 0));
+  EXPECT_EQ(CommentAt(loaded, 0, 0)->AnchorType(), Anchor::catTwoCell);
+  EXPECT_EQ(N(CommentAt(loaded, 0, 0)->TextBox().TextAsString()), "Bob: first");
+  EXPECT_EQ(CommentAt(loaded, 1, 1)->AnchorType(), Anchor::catAbsolute);
+  EXPECT_EQ(CommentAt(loaded, 1, 1)->AnchorPoint1().Offset(), (core::Point{79, 2}));
+  EXPECT_EQ(CommentAt(loaded, 2, 2)->TextBox().ContentOffsets(), (core::Rect{11, 11, 11, 11}));
+  EXPECT_EQ(N(CommentAt(loaded, 1, 1)->Author()), "");
 }
 
 }  // namespace
