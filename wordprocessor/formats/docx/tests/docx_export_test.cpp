@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/stream.h"
+#include "core/variant.h"
 #include "platform/crypto/office_crypto_container.h"
 #include "platform/storage/zip_archive.h"
 #include "wordprocessor/formats/docx/export/openxml_exporter.h"
@@ -18,6 +19,7 @@
 #include "wordprocessor/model/pictures/office_image.h"
 #include "wordprocessor/model/story/internal_api.h"
 #include "wordprocessor/model/story/paragraph.h"
+#include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/styles/styles.h"
 
 namespace qv::wp {
@@ -244,6 +246,232 @@ TEST_F(DocxExportFixture, EmptyDocumentPackage) {
             std::string::npos);
   // The package reads back.
   EXPECT_EQ(Texts(*Load(bytes)), std::vector<std::string>{""});
+}
+
+}  // namespace
+}  // namespace qv::wp
+
+namespace qv::wp {
+namespace {
+
+// Each case: a body read by our reader, and a piece the written body must hold (or, with a
+// leading "!", must not hold).
+struct Fragment {
+  std::string Input;
+  std::string Expected;
+};
+
+void ExpectFragments(const std::string& body, const Fragment& c) {
+  const std::string& expected = c.Expected;
+  if (expected.front() == '!')
+    EXPECT_EQ(body.find(expected.substr(1)), std::string::npos) << c.Input << "\n" << body;
+  else
+    EXPECT_NE(body.find(expected), std::string::npos) << c.Input << "\n" << body;
+}
+
+constexpr const char* kCell = "<w:tc><w:p/></w:tc>";
+
+TEST_F(DocxExportFixture, SectionsAndTables) {
+  const std::string twoSections =
+      "<w:p><w:pPr><w:sectPr><w:pgSz w:orient=\"landscape\"/>"
+      "<w:pgNumType w:start=\"5\"/><w:cols w:num=\"2\" w:equalWidth=\"0\"><w:col w:w=\"3000\" "
+      "w:space=\"500\"/><w:col w:w=\"4000\" w:space=\"0\"/></w:cols></w:sectPr></w:pPr></w:p>"
+      "<w:p/>";
+  const std::string row = std::string("<w:tr>") + kCell + "</w:tr>";
+  const std::string row3 = std::string("<w:tr>") + kCell + kCell + kCell + "</w:tr>";
+  const std::string grid =
+      "<w:tbl><w:tblGrid><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"2000\"/>"
+      "<w:gridCol w:w=\"2000\"/></w:tblGrid>";
+  const Fragment cases[] = {
+      // One section: its properties at the end of the body only.
+      {"<w:p/><w:p/>", "!<w:pPr><w:sectPr"},
+      {"<w:p/>", "<w:sectPr><w:type w:val=\"nextPage\"/><w:pgMar "},
+      {"<w:p/>", "!<w:pgSz"},
+      // A landscape page of the default size, a restart at 5, two unequal columns.
+      // (The reader classifies the turned page as another paper kind.)
+      {twoSections, "w:orient=\"landscape\"/>"},
+      {twoSections, "!<w:pgSz w:w="},
+      {twoSections, "<w:pgNumType w:start=\"5\""},
+      {twoSections,
+       "<w:cols w:equalWidth=\"0\" w:num=\"2\"><w:col w:w=\"3000\" w:space=\"500\"/>"
+       "<w:col w:w=\"4000\" w:space=\"0\"/></w:cols>"},
+      {twoSections, "<w:p><w:pPr><w:sectPr><w:type w:val=\"nextPage\"/>"},
+      // A table without properties: empty w:tblPr and w:tblGrid.
+      {("<w:tbl>" + row + "</w:tbl><w:p/>"),
+       "<w:tbl><w:tblPr/><w:tblGrid/><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>"},
+      // A floating table at 0, alignment both, band size 0.
+      {("<w:tbl><w:tblPr><w:tblpPr w:tblpX=\"0\" w:tblpY=\"200\"/></w:tblPr>" + row +
+        "</w:tbl><w:p/>"),
+       "<w:tblpPr w:tblpX=\"1\" w:tblpY=\"200\"/>"},
+      {("<w:tbl><w:tblPr><w:jc w:val=\"both\"/></w:tblPr>" + row + "</w:tbl><w:p/>"),
+       "<w:jc w:val=\"center\"/>"},
+      {("<w:tbl><w:tblPr><w:tblStyleRowBandSize w:val=\"0\"/></w:tblPr>" + row + "</w:tbl><w:p/>"),
+       "<w:tblStyleRowBandSize w:val=\"1\"/>"},
+      // Cell borders: the model's None (read from "nil") writes only "nil", its Nil (read
+      // from "none") nothing.
+      {"<w:tbl><w:tr><w:tc><w:tcPr><w:tcBorders><w:top w:val=\"none\"/><w:left w:val=\"nil\"/>"
+       "</w:tcBorders></w:tcPr><w:p/></w:tc></w:tr></w:tbl><w:p/>",
+       "<w:tcBorders><w:left w:val=\"nil\"/></w:tcBorders>"},
+      // Spans and merges in a grid of three columns.
+      {grid + "<w:tr><w:tc><w:tcPr><w:gridSpan w:val=\"3\"/></w:tcPr><w:p/></w:tc></w:tr>" + row3 +
+           "</w:tbl><w:p/>",
+       "<w:tcPr><w:gridSpan w:val=\"3\"/></w:tcPr>"},
+      {grid + "<w:tr><w:tc><w:tcPr><w:vMerge w:val=\"restart\"/></w:tcPr><w:p/></w:tc>" + kCell +
+           kCell + "</w:tr><w:tr><w:tc><w:tcPr><w:vMerge/></w:tcPr><w:p/></w:tc>" + kCell + kCell +
+           "</w:tr></w:tbl><w:p/>",
+       "<w:tcPr><w:vMerge w:val=\"continue\"/></w:tcPr>"},
+      {"<w:tbl><w:tr><w:tc><w:tcPr><w:shd w:val=\"clear\" w:fill=\"00FF00\"/></w:tcPr><w:p/>"
+       "</w:tc></w:tr></w:tbl><w:p/>",
+       "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"00FF00\"/>"},
+      // Row properties.
+      {"<w:tbl><w:tr><w:trPr><w:cantSplit/><w:trHeight w:val=\"400\" w:hRule=\"exact\"/>"
+       "<w:tblHeader/></w:trPr><w:tc><w:p/></w:tc></w:tr></w:tbl><w:p/>",
+       "<w:trPr><w:cantSplit/><w:trHeight w:hRule=\"exact\" w:val=\"400\"/><w:tblHeader/>"
+       "</w:trPr>"},
+  };
+  for (const Fragment& c : cases) ExpectFragments(WrittenBody(c.Input), c);
+}
+
+}  // namespace
+}  // namespace qv::wp
+
+namespace qv::wp {
+namespace {
+
+std::string StyleXml(const std::string& type, const std::string& id, const std::string& content) {
+  return "<w:style w:type=\"" + type + "\" w:styleId=\"" + id + "\">" + content + "</w:style>";
+}
+
+TEST_F(DocxExportFixture, StylesNumberingAndSettings) {
+  const std::string styles =
+      StyleXml("paragraph", "Normal", "<w:name w:val=\"Normal\"/>") +
+      StyleXml("paragraph", "Gone", "<w:name w:val=\"Gone\"/>") +
+      StyleXml("paragraph", "Third",
+               "<w:name w:val=\"Heading,H1,Title\"/><w:basedOn w:val=\"Normal\"/>"
+               "<w:pPr><w:numPr><w:ilvl w:val=\"2\"/></w:numPr></w:pPr>") +
+      StyleXml("paragraph", "Fourth",
+               "<w:name w:val=\",Quoted,\"/><w:pPr><w:numPr><w:numId w:val=\"1\"/></w:numPr>"
+               "</w:pPr>") +
+      StyleXml("character", "Emphasis", "<w:name w:val=\"Emphasis\"/><w:rPr><w:i/></w:rPr>");
+  const std::string numbering =
+      "<w:abstractNum w:abstractNumId=\"0\"><w:nsid w:val=\"0000ABCD\"/>"
+      "<w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/>"
+      "<w:lvlText w:val=\"%1.\"/></w:lvl>"
+      "<w:lvl w:ilvl=\"1\"><w:start w:val=\"1\"/><w:numFmt w:val=\"lowerLetter\"/>"
+      "<w:lvlRestart w:val=\"0\"/><w:lvlText w:val=\"%1.%2\"/></w:lvl></w:abstractNum>"
+      "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/><w:lvlOverride w:ilvl=\"0\">"
+      "<w:startOverride w:val=\"3\"/></w:lvlOverride></w:num>";
+  const std::string settings =
+      "<w:documentProtection w:edit=\"readOnly\" w:enforcement=\"1\"/>"
+      "<w:docVars><w:docVar w:name=\"client\" w:val=\"A &amp; B\"/></w:docVars>";
+  const std::string body =
+      "<w:p><w:pPr><w:pStyle w:val=\"Third\"/></w:pPr><w:r><w:rPr><w:rStyle "
+      "w:val=\"Emphasis\"/></w:rPr><w:t>x</w:t></w:r></w:p>"
+      "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"1\"/><w:numId w:val=\"1\"/></w:numPr></w:pPr></w:p>"
+      "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"0\"/></w:numPr></w:pPr></w:p>";
+  auto model = LoadParts(body, styles, numbering, settings);
+  model->ParagraphStyles().GetItem(1)->SetDeleted(true);
+  const std::vector<uint8_t> bytes = Save(*model);
+  const std::string written = EntryText(bytes, "word/styles.xml");
+  const std::string numberingXml = EntryText(bytes, "word/numbering.xml");
+  const std::string settingsXml = EntryText(bytes, "word/settings.xml");
+  const std::string document = EntryText(bytes, "word/document.xml");
+  for (const std::string& piece : std::vector<std::string>{
+           "<w:style w:type=\"paragraph\" w:styleId=\"P0\" w:default=\"1\"><w:name "
+           "w:val=\"Normal\"/>",
+           "<w:style w:type=\"paragraph\" w:styleId=\"P2\"><w:name w:val=\"Heading\"/>"
+           "<w:aliases w:val=\"H1,Title\"/><w:basedOn w:val=\"P0\"/>",
+           "<w:name w:val=\"Quoted\"/><w:pPr><w:numPr><w:numId w:val=\"1\"/></w:numPr></w:pPr>",
+           "<w:style w:type=\"character\" w:styleId=\"C0\" w:default=\"1\">",
+           "<w:rPrDefault><w:rPr>"})
+    EXPECT_NE(written.find(piece), std::string::npos) << piece << "\n" << written;
+  EXPECT_EQ(written.find("w:styleId=\"P1\""), std::string::npos);
+  EXPECT_EQ(written.find("<w:aliases w:val=\"\""), std::string::npos);
+  for (const std::string& piece : std::vector<std::string>{
+           "<w:abstractNum w:abstractNumId=\"0\"><w:nsid w:val=\"0000ABCD\"/>",
+           "<w:lvlText w:val=\"%1.%2\"/>", "<w:lvlRestart w:val=\"0\"/>",
+           "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/><w:lvlOverride w:ilvl=\"0\">"
+           "<w:startOverride w:val=\"3\"/></w:lvlOverride>"})
+    EXPECT_NE(numberingXml.find(piece), std::string::npos) << piece << "\n" << numberingXml;
+  for (const std::string& piece :
+       std::vector<std::string>{"<w:pStyle w:val=\"P2\"/>", "<w:rStyle w:val=\"C3\"/>",
+                                "<w:numPr><w:ilvl w:val=\"1\"/><w:numId w:val=\"1\"/></w:numPr>"})
+    EXPECT_NE(document.find(piece), std::string::npos) << piece << "\n" << document;
+  EXPECT_EQ(Inside(settingsXml, "w:settings"),
+            "<w:displayBackgroundShape w:val=\"0\"/><w:documentProtection w:enforcement=\"1\" "
+            "w:edit=\"readOnly\"/><w:defaultTabStop w:val=\"" +
+                std::to_string(model->GetDocumentSettings().DefaultTabWidth()) +
+                "\"/><w:autoHyphenation w:val=\"0\"/><w:evenAndOddHeaders w:val=\"0\"/>"
+                "<w:docVars><w:docVar w:name=\"client\" w:val=\"A_x0020__x0026__x0020_B\"/>"
+                "</w:docVars><w:clrSchemeMapping/>");
+
+  // A hash with no iteration count writes a spin count of 1; the bytes go in Base64.
+  DocumentProtectionProperties& protection = model->ProtectionProperties();
+  protection.SetPasswordHash({1, 2, 3});
+  protection.SetPasswordPrefix({4, 5});
+  protection.SetHashIterationCount(0);
+  protection.SetHashAlgorithmType(HashAlgorithmType::SHA512);
+  const std::string hashed = EntryText(Save(*model), "word/settings.xml");
+  EXPECT_NE(hashed.find("w:edit=\"readOnly\" w:cryptProviderType=\"rsaFull\" "
+                        "w:cryptAlgorithmClass=\"hash\" w:cryptAlgorithmType=\"typeAny\" "
+                        "w:cryptAlgorithmSid=\"14\" w:cryptSpinCount=\"1\" w:hash=\"AQID\" "
+                        "w:salt=\"BAU=\"/>"),
+            std::string::npos)
+      << hashed;
+
+  // Round trip: names, links, lists, the variable and the protection come back.
+  auto back = Load(Save(*model));
+  EXPECT_EQ(back->ParagraphStyles().GetItem(back->ParagraphStyles().Count() - 2)->StyleName(),
+            u"Heading");
+  EXPECT_EQ(core::VariantToText(back->Variables().GetItem(u"client")), u"A & B");
+  EXPECT_TRUE(back->ProtectionProperties().EnforceProtection());
+  EXPECT_EQ(*back->ProtectionProperties().PasswordHash(), (std::vector<uint8_t>{1, 2, 3}));
+  auto* listed = static_cast<wp::Paragraph*>(
+      static_cast<PieceTable*>(back->MainPart())->Paragraphs().GetItem(1));
+  EXPECT_EQ(listed->GetOwnListLevelIndex(), 1);
+  EXPECT_EQ(listed->GetOwnNumberingListIndex(), 0);
+}
+
+TEST_F(DocxExportFixture, BookmarkNamesAndIds) {
+  const std::string a45(45, 'a');
+  const std::string b40(40, 'b');
+  const std::string body =
+      "<w:p><w:bookmarkStart w:id=\"7\" w:name=\"" + a45 +
+      "\"/><w:r><w:t>x</w:t></w:r>"
+      "<w:bookmarkEnd w:id=\"7\"/><w:bookmarkStart w:id=\"8\" w:name=\"" +
+      a45.substr(0, 40) +
+      "zzzz\"/><w:bookmarkEnd w:id=\"8\"/><w:bookmarkStart w:id=\"9\" w:name=\"" +
+      a45.substr(0, 40) +
+      "yyyy\"/><w:bookmarkEnd w:id=\"9\"/><w:bookmarkStart w:id=\"3\" w:name=\"" + b40 +
+      "\"/><w:bookmarkEnd w:id=\"3\"/></w:p>";
+  auto model = LoadParts(body);
+  const std::string written = EntryText(Save(*model), "word/document.xml");
+  for (const std::string& name :
+       {a45.substr(0, 40), a45.substr(0, 39) + "2", a45.substr(0, 39) + "3", b40})
+    EXPECT_NE(written.find("w:name=\"" + name + "\""), std::string::npos) << name << written;
+  EXPECT_NE(written.find("<w:bookmarkStart w:id=\"0\""), std::string::npos);
+  EXPECT_NE(written.find("<w:bookmarkEnd w:id=\"3\"/>"), std::string::npos);
+
+  // Without the limit the names stay whole.
+  model->DocumentExportOptions().OpenXml().SetLimitBookmarkNameTo40Chars(false);
+  EXPECT_NE(EntryText(Save(*model), "word/document.xml").find("w:name=\"" + a45 + "\""),
+            std::string::npos);
+}
+
+TEST_F(DocxExportFixture, ShorteningResumesEachGroup) {
+  std::unordered_set<core::String> names;
+  std::unordered_map<core::String, int32_t> numbers;
+  const core::String stem(10, u'n');
+  EXPECT_EQ(OpenXmlExporter::ShortenName(stem + u"x", 10, names, numbers), stem);
+  EXPECT_EQ(OpenXmlExporter::ShortenName(stem + u"y", 10, names, numbers),
+            stem.substr(0, 9) + u"2");
+  // A name taken by another group is skipped.
+  names.insert(stem.substr(0, 9) + u"3");
+  EXPECT_EQ(OpenXmlExporter::ShortenName(stem + u"z", 10, names, numbers),
+            stem.substr(0, 9) + u"4");
+  for (int i = 5; i < 12; ++i) OpenXmlExporter::ShortenName(stem + u"w", 10, names, numbers);
+  EXPECT_EQ(OpenXmlExporter::ShortenName(stem + u"v", 10, names, numbers),
+            stem.substr(0, 8) + u"12");
 }
 
 }  // namespace
