@@ -7,6 +7,7 @@
 #include "core/stream.h"
 #include "core/variant.h"
 #include "platform/crypto/office_crypto_container.h"
+#include "platform/storage/xml_stream_writer.h"
 #include "platform/storage/zip_archive.h"
 #include "wordprocessor/formats/docx/export/openxml_exporter.h"
 #include "wordprocessor/formats/docx/tests/docx_test_package.h"
@@ -20,6 +21,9 @@
 #include "wordprocessor/model/story/internal_api.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/bookmarks.h"
+#include "wordprocessor/model/sections/section.h"
+#include "wordprocessor/model/story/footnotes.h"
 #include "wordprocessor/model/styles/styles.h"
 
 namespace qv::wp {
@@ -472,6 +476,186 @@ TEST_F(DocxExportFixture, ShorteningResumesEachGroup) {
   for (int i = 5; i < 12; ++i) OpenXmlExporter::ShortenName(stem + u"w", 10, names, numbers);
   EXPECT_EQ(OpenXmlExporter::ShortenName(stem + u"v", 10, names, numbers),
             stem.substr(0, 8) + u"12");
+}
+
+}  // namespace
+}  // namespace qv::wp
+
+namespace qv::wp {
+namespace {
+
+std::string TextRunXml(const std::string& content) {
+  return "<w:r>" + content + "</w:r>";
+}
+std::string FieldChar(const std::string& type, const std::string& extra = "") {
+  return TextRunXml("<w:fldChar w:fldCharType=\"" + type + "\"" + extra + "/>");
+}
+
+TEST_F(DocxExportFixture, FieldsAndPermissions) {
+  const std::string body =
+      "<w:p>" + FieldChar("begin", " w:disableUpdate=\"1\"") + TextRunXml("<w:instrText xml:space=\"preserve\"> AUTHOR </w:instrText>") +
+      FieldChar("separate") + TextRunXml("<w:t>me</w:t>") + FieldChar("end") +
+      // A field whose code holds another field.
+      FieldChar("begin") + TextRunXml("<w:instrText>IF </w:instrText>") + FieldChar("begin") +
+      TextRunXml("<w:instrText>AUTHOR</w:instrText>") + FieldChar("separate") + TextRunXml("<w:t>me</w:t>") +
+      FieldChar("end") + TextRunXml("<w:instrText xml:space=\"preserve\"> = \"me\" yes</w:instrText>") + FieldChar("separate") +
+      TextRunXml("<w:t>yes</w:t>") + FieldChar("end") +
+      "<w:permStart w:id=\"5\" w:edGrp=\"everyone\"/>" + TextRunXml("<w:t>open</w:t>") +
+      "<w:permEnd w:id=\"5\"/><w:permStart w:id=\"9\" w:ed=\"bob\"/>" + TextRunXml("<w:t>bob</w:t>") +
+      "<w:permEnd w:id=\"9\"/></w:p>";
+  const std::string written = Paragraphs(WrittenBody(body));
+  EXPECT_NE(written.find("<w:p><w:r><w:fldChar w:fldCharType=\"begin\" w:disableUpdate=\"1\"/>"
+                         "</w:r><w:r><w:instrText xml:space=\"preserve\"> AUTHOR </w:instrText>"
+                         "</w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>me"
+                         "</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r>"),
+            std::string::npos)
+      << written;
+  // Inside the outer field's code, the inner field's code and result and the outer code after
+  // it are instruction text.
+  EXPECT_NE(written.find("<w:instrText>AUTHOR</w:instrText></w:r><w:r><w:fldChar "
+                         "w:fldCharType=\"separate\"/></w:r><w:r><w:instrText>me</w:instrText>"),
+            std::string::npos)
+      << written;
+  EXPECT_NE(written.find("<w:instrText xml:space=\"preserve\"> = \"me\" yes</w:instrText>"),
+            std::string::npos)
+      << written;
+  EXPECT_EQ(written.find("disableUpdate", written.find("disableUpdate") + 1), std::string::npos);
+  EXPECT_NE(written.find("<w:permStart w:id=\"0\" w:edGrp=\"everyone\"/><w:r><w:t>open</w:t>"
+                         "</w:r><w:permEnd w:id=\"0\"/><w:permStart w:id=\"1\" w:ed=\"bob\"/>"
+                         "<w:r><w:t>bob</w:t></w:r><w:permEnd w:id=\"1\"/>"),
+            std::string::npos)
+      << written;
+}
+
+TEST_F(DocxExportFixture, PermissionGroupsAndUnmatchedEnds) {
+  auto model = DocumentModel::CreateNew();
+  struct Probe : OpenXmlExporter {
+    using OpenXmlExporter::OpenXmlExporter;
+    void Export(core::Stream&) override {}
+  };
+  Probe probe(model.get(), std::make_shared<OpenXmlDocumentExporterOptions>());
+  core::MemoryStream stream;
+  {
+    platform::storage::XmlStreamWriter writer(stream, {false, 0, false});
+    probe.SetDocumentContentWriter(&writer);
+    probe.StartWElement("x");
+    auto* story = static_cast<PieceTable*>(model->MainPart());
+    RangePermission unknown(story, 0, 0);
+    unknown.SetGroup(u"Editors of Q");
+    RangePermission never(story, 0, 0);
+    probe.ExportRangePermissionEnd(never);
+    probe.ExportRangePermissionStart(unknown);
+    probe.ExportRangePermissionEnd(unknown);
+    probe.ExportRangePermissionEnd(unknown);
+    writer.Flush();
+  }
+  const std::string xml(stream.Data().begin(), stream.Data().end());
+  EXPECT_NE(xml.find("<w:permStart w:id=\"0\" w:edGrp=\"Editors of Q\"/><w:permEnd w:id=\"0\"/>"
+                     "</w:x>"),
+            std::string::npos)
+      << xml;
+}
+
+}  // namespace
+}  // namespace qv::wp
+
+namespace qv::wp {
+namespace {
+
+std::string HeaderPart(const std::string& root, const std::string& text) {
+  return Root(root, docx_test::Paragraph(text));
+}
+
+TEST_F(DocxExportFixture, HeadersFootersAndNotes) {
+  // One section with first, default and even headers and a default footer.
+  const std::string references =
+      "<w:headerReference w:type=\"first\" r:id=\"h1\"/><w:headerReference w:type=\"default\" "
+      "r:id=\"h2\"/><w:headerReference w:type=\"even\" r:id=\"h3\"/><w:footerReference "
+      "w:type=\"default\" r:id=\"f1\"/><w:titlePg/>";
+  auto model = Load(Zip(Package(
+      "<w:p><w:r><w:t>body</w:t></w:r><w:r><w:footnoteReference w:id=\"3\"/></w:r>"
+      "<w:r><w:footnoteReference w:id=\"5\"/></w:r></w:p><w:sectPr>" + references + "</w:sectPr>",
+      {{"h1", "header", "first.xml"},
+       {"h2", "header", "default.xml"},
+       {"h3", "header", "even.xml"},
+       {"f1", "footer", "foot.xml"},
+       {"n1", "footnotes", "footnotes.xml"}},
+      {{"word/first.xml", HeaderPart("hdr", "First")},
+       {"word/default.xml", HeaderPart("hdr", "Default")},
+       {"word/even.xml", HeaderPart("hdr", "Even")},
+       {"word/foot.xml", HeaderPart("ftr", "Footer")},
+       {"word/footnotes.xml",
+        Root("footnotes",
+             "<w:footnote w:id=\"2\">" + docx_test::Paragraph("two") + "</w:footnote>"
+             "<w:footnote w:id=\"3\">" + docx_test::Paragraph("three") + "</w:footnote>"
+             "<w:footnote w:id=\"4\">" + docx_test::Paragraph("four") + "</w:footnote>"
+             "<w:footnote w:id=\"5\">" + docx_test::Paragraph("five") + "</w:footnote>")}})));
+  const std::vector<uint8_t> bytes = Save(*model);
+  EXPECT_EQ(Names(bytes),
+            (std::vector<std::string>{"word/header1.xml", "word/header2.xml", "word/header3.xml",
+                                      "word/footer1.xml", "word/document.xml", "word/styles.xml",
+                                      "word/numbering.xml", "word/settings.xml",
+                                      "word/footnotes.xml", "_rels/.rels", "[Content_Types].xml",
+                                      "word/_rels/document.xml.rels"}));
+  const std::string r = " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+  const std::string document = EntryText(bytes, "word/document.xml");
+  EXPECT_NE(document.find("<w:sectPr><w:headerReference w:type=\"first\"" + r +
+                          " r:id=\"RelHdr1\"/><w:headerReference w:type=\"default\"" + r +
+                          " r:id=\"RelHdr2\"/><w:headerReference w:type=\"even\"" + r +
+                          " r:id=\"RelHdr3\"/><w:footerReference w:type=\"default\"" + r +
+                          " r:id=\"RelFtr1\"/><w:type"),
+            std::string::npos)
+      << document;
+  // Only the referenced notes, under the model's indexes (the second and the fourth).
+  EXPECT_NE(document.find("<w:footnoteReference w:id=\"1\"/>"), std::string::npos) << document;
+  EXPECT_NE(document.find("<w:footnoteReference w:id=\"3\"/>"), std::string::npos) << document;
+  const std::string notes = EntryText(bytes, "word/footnotes.xml");
+  EXPECT_NE(notes.find("<w:footnote w:id=\"1\"><w:p>"), std::string::npos) << notes;
+  EXPECT_NE(notes.find("<w:footnote w:id=\"3\"><w:p>"), std::string::npos) << notes;
+  EXPECT_EQ(notes.find("w:id=\"0\""), std::string::npos) << notes;
+  EXPECT_EQ(notes.find("w:id=\"2\""), std::string::npos) << notes;
+  EXPECT_NE(EntryText(bytes, "word/header2.xml").find("<w:hdr xmlns:w="), std::string::npos);
+  const std::string relations = EntryText(bytes, "word/_rels/document.xml.rels");
+  for (const char* id : {"RelHdr1", "RelHdr2", "RelHdr3", "RelFtr1", "RelFnt1"})
+    EXPECT_NE(relations.find(std::string("Id=\"") + id + "\""), std::string::npos) << id;
+  EXPECT_LT(relations.find("RelFnt1"), relations.find("RelStyle1"));
+  EXPECT_NE(EntryText(bytes, "[Content_Types].xml")
+                .find("<Override PartName=\"/word/header1.xml\" ContentType=\"application/"
+                      "vnd.openxmlformats-officedocument.wordprocessingml.header+xml\"/>"),
+            std::string::npos);
+
+  // Read back: the header texts, the footer and the two notes.
+  auto back = Load(bytes);
+  EXPECT_EQ(back->FootNotes().Count(), 2);
+  auto* section = static_cast<Section*>(back->Sections()->Items(0));
+  EXPECT_EQ(Texts(*static_cast<SimplePieceTable*>(section->GetOddPageHeader()->PieceTable())),
+            std::vector<std::string>{"Default"});
+  EXPECT_EQ(Texts(*static_cast<SimplePieceTable*>(section->GetOddPageFooter()->PieceTable())),
+            std::vector<std::string>{"Footer"});
+
+  // Without footnotes in the capabilities: no part, no relationship, no reference.
+  model->DocumentCapabilities()->SetFootNotes(DocumentCapability::Disabled);
+  const std::vector<uint8_t> limited = Save(*model);
+  EXPECT_EQ(EntryText(limited, "word/footnotes.xml"), "<missing word/footnotes.xml>");
+  EXPECT_EQ(EntryText(limited, "word/_rels/document.xml.rels").find("RelFnt1"), std::string::npos);
+  EXPECT_EQ(EntryText(limited, "word/document.xml").find("footnoteReference"), std::string::npos);
+}
+
+TEST_F(DocxExportFixture, LinkedHeadersWriteOnePart) {
+  const std::string sectionBreak = "<w:p><w:pPr><w:sectPr/></w:pPr></w:p>";
+  auto model = Load(Zip(Package(
+      "<w:p><w:pPr><w:sectPr><w:headerReference w:type=\"default\" r:id=\"h\"/></w:sectPr>"
+      "</w:pPr></w:p>" + sectionBreak + "<w:p/><w:sectPr/>",
+      {{"h", "header", "h.xml"}}, {{"word/h.xml", HeaderPart("hdr", "Shared")}})));
+  const std::vector<uint8_t> bytes = Save(*model);
+  const std::vector<std::string> names = Names(bytes);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "word/header1.xml"), 1);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "word/header2.xml"), 0);
+  const std::string document = EntryText(bytes, "word/document.xml");
+  const size_t first = document.find("RelHdr1");
+  ASSERT_NE(first, std::string::npos) << document;
+  EXPECT_EQ(document.find("headerReference", first), std::string::npos);
+  EXPECT_LT(first, document.find("</w:sectPr>"));
 }
 
 }  // namespace
