@@ -18,13 +18,15 @@
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/options/import_export_options.h"
 #include "wordprocessor/model/pictures/office_image.h"
+#include "wordprocessor/model/sections/section.h"
+#include "wordprocessor/model/story/bookmarks.h"
+#include "wordprocessor/model/story/footnotes.h"
+#include "wordprocessor/model/story/inline_object_runs.h"
 #include "wordprocessor/model/story/internal_api.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
-#include "wordprocessor/model/story/bookmarks.h"
-#include "wordprocessor/model/sections/section.h"
-#include "wordprocessor/model/story/footnotes.h"
 #include "wordprocessor/model/styles/styles.h"
+#include "wordprocessor/model/tests/picture_fixtures.h"
 
 namespace qv::wp {
 namespace {
@@ -493,16 +495,18 @@ std::string FieldChar(const std::string& type, const std::string& extra = "") {
 
 TEST_F(DocxExportFixture, FieldsAndPermissions) {
   const std::string body =
-      "<w:p>" + FieldChar("begin", " w:disableUpdate=\"1\"") + TextRunXml("<w:instrText xml:space=\"preserve\"> AUTHOR </w:instrText>") +
+      "<w:p>" + FieldChar("begin", " w:disableUpdate=\"1\"") +
+      TextRunXml("<w:instrText xml:space=\"preserve\"> AUTHOR </w:instrText>") +
       FieldChar("separate") + TextRunXml("<w:t>me</w:t>") + FieldChar("end") +
       // A field whose code holds another field.
       FieldChar("begin") + TextRunXml("<w:instrText>IF </w:instrText>") + FieldChar("begin") +
-      TextRunXml("<w:instrText>AUTHOR</w:instrText>") + FieldChar("separate") + TextRunXml("<w:t>me</w:t>") +
-      FieldChar("end") + TextRunXml("<w:instrText xml:space=\"preserve\"> = \"me\" yes</w:instrText>") + FieldChar("separate") +
-      TextRunXml("<w:t>yes</w:t>") + FieldChar("end") +
+      TextRunXml("<w:instrText>AUTHOR</w:instrText>") + FieldChar("separate") +
+      TextRunXml("<w:t>me</w:t>") + FieldChar("end") +
+      TextRunXml("<w:instrText xml:space=\"preserve\"> = \"me\" yes</w:instrText>") +
+      FieldChar("separate") + TextRunXml("<w:t>yes</w:t>") + FieldChar("end") +
       "<w:permStart w:id=\"5\" w:edGrp=\"everyone\"/>" + TextRunXml("<w:t>open</w:t>") +
-      "<w:permEnd w:id=\"5\"/><w:permStart w:id=\"9\" w:ed=\"bob\"/>" + TextRunXml("<w:t>bob</w:t>") +
-      "<w:permEnd w:id=\"9\"/></w:p>";
+      "<w:permEnd w:id=\"5\"/><w:permStart w:id=\"9\" w:ed=\"bob\"/>" +
+      TextRunXml("<w:t>bob</w:t>") + "<w:permEnd w:id=\"9\"/></w:p>";
   const std::string written = Paragraphs(WrittenBody(body));
   EXPECT_NE(written.find("<w:p><w:r><w:fldChar w:fldCharType=\"begin\" w:disableUpdate=\"1\"/>"
                          "</w:r><w:r><w:instrText xml:space=\"preserve\"> AUTHOR </w:instrText>"
@@ -572,24 +576,30 @@ TEST_F(DocxExportFixture, HeadersFootersAndNotes) {
       "<w:headerReference w:type=\"first\" r:id=\"h1\"/><w:headerReference w:type=\"default\" "
       "r:id=\"h2\"/><w:headerReference w:type=\"even\" r:id=\"h3\"/><w:footerReference "
       "w:type=\"default\" r:id=\"f1\"/><w:titlePg/>";
-  auto model = Load(Zip(Package(
-      "<w:p><w:r><w:t>body</w:t></w:r><w:r><w:footnoteReference w:id=\"3\"/></w:r>"
-      "<w:r><w:footnoteReference w:id=\"5\"/></w:r></w:p><w:sectPr>" + references + "</w:sectPr>",
-      {{"h1", "header", "first.xml"},
-       {"h2", "header", "default.xml"},
-       {"h3", "header", "even.xml"},
-       {"f1", "footer", "foot.xml"},
-       {"n1", "footnotes", "footnotes.xml"}},
-      {{"word/first.xml", HeaderPart("hdr", "First")},
-       {"word/default.xml", HeaderPart("hdr", "Default")},
-       {"word/even.xml", HeaderPart("hdr", "Even")},
-       {"word/foot.xml", HeaderPart("ftr", "Footer")},
-       {"word/footnotes.xml",
-        Root("footnotes",
-             "<w:footnote w:id=\"2\">" + docx_test::Paragraph("two") + "</w:footnote>"
-             "<w:footnote w:id=\"3\">" + docx_test::Paragraph("three") + "</w:footnote>"
-             "<w:footnote w:id=\"4\">" + docx_test::Paragraph("four") + "</w:footnote>"
-             "<w:footnote w:id=\"5\">" + docx_test::Paragraph("five") + "</w:footnote>")}})));
+  auto model =
+      Load(Zip(Package("<w:p><w:r><w:t>body</w:t></w:r><w:r><w:footnoteReference w:id=\"3\"/></w:r>"
+                       "<w:r><w:footnoteReference w:id=\"5\"/></w:r></w:p><w:sectPr>" +
+                           references + "</w:sectPr>",
+                       {{"h1", "header", "first.xml"},
+                        {"h2", "header", "default.xml"},
+                        {"h3", "header", "even.xml"},
+                        {"f1", "footer", "foot.xml"},
+                        {"n1", "footnotes", "footnotes.xml"}},
+                       {{"word/first.xml", HeaderPart("hdr", "First")},
+                        {"word/default.xml", HeaderPart("hdr", "Default")},
+                        {"word/even.xml", HeaderPart("hdr", "Even")},
+                        {"word/foot.xml", HeaderPart("ftr", "Footer")},
+                        {"word/footnotes.xml",
+                         Root("footnotes", "<w:footnote w:id=\"2\">" + docx_test::Paragraph("two") +
+                                               "</w:footnote>"
+                                               "<w:footnote w:id=\"3\">" +
+                                               docx_test::Paragraph("three") +
+                                               "</w:footnote>"
+                                               "<w:footnote w:id=\"4\">" +
+                                               docx_test::Paragraph("four") +
+                                               "</w:footnote>"
+                                               "<w:footnote w:id=\"5\">" +
+                                               docx_test::Paragraph("five") + "</w:footnote>")}})));
   const std::vector<uint8_t> bytes = Save(*model);
   EXPECT_EQ(Names(bytes),
             (std::vector<std::string>{"word/header1.xml", "word/header2.xml", "word/header3.xml",
@@ -597,7 +607,8 @@ TEST_F(DocxExportFixture, HeadersFootersAndNotes) {
                                       "word/numbering.xml", "word/settings.xml",
                                       "word/footnotes.xml", "_rels/.rels", "[Content_Types].xml",
                                       "word/_rels/document.xml.rels"}));
-  const std::string r = " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+  const std::string r =
+      " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
   const std::string document = EntryText(bytes, "word/document.xml");
   EXPECT_NE(document.find("<w:sectPr><w:headerReference w:type=\"first\"" + r +
                           " r:id=\"RelHdr1\"/><w:headerReference w:type=\"default\"" + r +
@@ -643,10 +654,11 @@ TEST_F(DocxExportFixture, HeadersFootersAndNotes) {
 
 TEST_F(DocxExportFixture, LinkedHeadersWriteOnePart) {
   const std::string sectionBreak = "<w:p><w:pPr><w:sectPr/></w:pPr></w:p>";
-  auto model = Load(Zip(Package(
-      "<w:p><w:pPr><w:sectPr><w:headerReference w:type=\"default\" r:id=\"h\"/></w:sectPr>"
-      "</w:pPr></w:p>" + sectionBreak + "<w:p/><w:sectPr/>",
-      {{"h", "header", "h.xml"}}, {{"word/h.xml", HeaderPart("hdr", "Shared")}})));
+  auto model = Load(Zip(
+      Package("<w:p><w:pPr><w:sectPr><w:headerReference w:type=\"default\" r:id=\"h\"/></w:sectPr>"
+              "</w:pPr></w:p>" +
+                  sectionBreak + "<w:p/><w:sectPr/>",
+              {{"h", "header", "h.xml"}}, {{"word/h.xml", HeaderPart("hdr", "Shared")}})));
   const std::vector<uint8_t> bytes = Save(*model);
   const std::vector<std::string> names = Names(bytes);
   EXPECT_EQ(std::count(names.begin(), names.end(), "word/header1.xml"), 1);
@@ -656,6 +668,250 @@ TEST_F(DocxExportFixture, LinkedHeadersWriteOnePart) {
   ASSERT_NE(first, std::string::npos) << document;
   EXPECT_EQ(document.find("headerReference", first), std::string::npos);
   EXPECT_LT(first, document.find("</w:sectPr>"));
+}
+
+}  // namespace
+}  // namespace qv::wp
+
+namespace qv::wp {
+namespace {
+
+// The drawing writer's part in this test: each inline picture asks for its relationship.
+class PictureProbe : public OpenXmlExporter {
+ public:
+  using OpenXmlExporter::OpenXmlExporter;
+
+ protected:
+  void WritePicture(InlinePictureRun& run) override {
+    StartWElement("drawing");
+    WriteWAttribute("rel", GetImageRelationId(*run.Image()));
+    EndElement();
+  }
+};
+
+// A picture whose own format cannot be produced.
+class UnwritableTiff : public OfficeImage {
+ public:
+  OfficeImageFormat GetRawFormat() const override { return OfficeImageFormat::Tiff; }
+  std::unique_ptr<core::MemoryStream> GetImageBytesStream(OfficeImageFormat format) const override {
+    if (format == OfficeImageFormat::Tiff) throw core::Exception(u"no TIFF encoder");
+    return OfficeImage::GetImageBytesStream(format);
+  }
+};
+
+std::vector<uint8_t> SaveWithPictures(DocumentModel& model) {
+  core::MemoryStream stream;
+  PictureProbe exporter(&model, std::make_shared<OpenXmlDocumentExporterOptions>());
+  exporter.Export(stream);
+  return stream.Data();
+}
+
+std::unique_ptr<OfficeImage> Png(int seed) {
+  return OfficeImage::CreateImage(test::Encoded(platform::imaging::ImageFormat::Png, 4, 4, seed));
+}
+
+TEST_F(DocxExportFixture, PicturesByScope) {
+  auto model = Load(
+      Zip(Package("<w:p><w:r><w:t>ab</w:t></w:r><w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p>"
+                  "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"h\"/></w:sectPr>",
+                  {{"h", "header", "h.xml"}, {"n", "footnotes", "footnotes.xml"}},
+                  {{"word/h.xml", HeaderPart("hdr", "H")},
+                   {"word/footnotes.xml",
+                    Root("footnotes", "<w:footnote w:id=\"1\">" + docx_test::Paragraph("note") +
+                                          "</w:footnote>")}})));
+  auto* body = static_cast<PieceTable*>(model->MainPart());
+  body->InsertInlinePicture(1, Png(1));
+  body->InsertInlinePicture(0, Png(1));
+  auto* section = static_cast<Section*>(model->Sections()->Items(0));
+  auto* header = static_cast<SimplePieceTable*>(section->GetOddPageHeader()->PieceTable());
+  header->InsertInlinePicture(0, Png(2));
+  header->InsertInlinePicture(0, Png(1));
+  const std::vector<uint8_t> bytes = SaveWithPictures(*model);
+  EXPECT_EQ(Names(bytes),
+            (std::vector<std::string>{"media/image1.png", "media/image2.png", "media/image3.png",
+                                      "word/header1.xml", "word/_rels/header1.xml.rels",
+                                      "word/document.xml", "word/styles.xml", "word/numbering.xml",
+                                      "word/settings.xml", "word/footnotes.xml", "_rels/.rels",
+                                      "[Content_Types].xml", "word/_rels/document.xml.rels"}));
+  // The same picture twice in the body: one part, one relationship; in the header again.
+  const std::string document = EntryText(bytes, "word/document.xml");
+  EXPECT_NE(document.find("w:rel=\"Relimage1\""), document.rfind("w:rel=\"Relimage1\""));
+  const std::string headerXml = EntryText(bytes, "word/header1.xml");
+  EXPECT_NE(headerXml.find("w:rel=\"Relimage2\""), std::string::npos) << headerXml;
+  EXPECT_NE(headerXml.find("w:rel=\"Relimage3\""), std::string::npos) << headerXml;
+  const std::string type = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+  const std::string documentRelations = EntryText(bytes, "word/_rels/document.xml.rels");
+  EXPECT_NE(documentRelations.find("<Relationship Id=\"Relimage1\" Type=\"" + type +
+                                   "image\" Target=\"/media/image1.png\"/><Relationship "
+                                   "Id=\"RelHdr1\""),
+            std::string::npos)
+      << documentRelations;
+  const std::string headerRelations = EntryText(bytes, "word/_rels/header1.xml.rels");
+  EXPECT_NE(headerRelations.find("Id=\"Relimage2\""), std::string::npos);
+  EXPECT_EQ(headerRelations.find("Relimage1"), std::string::npos);
+  EXPECT_NE(EntryText(bytes, "[Content_Types].xml")
+                .find("<Default Extension=\"rels\" ContentType=\"application/"
+                      "vnd.openxmlformats-package.relationships+xml\"/><Default "
+                      "Extension=\"png\" ContentType=\"image/png\"/><Override"),
+            std::string::npos);
+}
+
+TEST_F(DocxExportFixture, PictureFallbackAndAlternateFolder) {
+  auto model = LoadParts("<w:p><w:r><w:t>a</w:t></w:r></w:p>");
+  auto tiff = std::make_unique<UnwritableTiff>();
+  tiff->LoadFromBytes(test::Encoded(platform::imaging::ImageFormat::Png, 3, 3, 5));
+  static_cast<PieceTable*>(model->MainPart())->InsertInlinePicture(0, std::move(tiff));
+  model->DocumentExportOptions().OpenXml().SetAlternateImageFolder(true);
+  const std::vector<uint8_t> bytes = SaveWithPictures(*model);
+  // PNG bytes under the PNG name and type, not "tif" and "image/tiff".
+  EXPECT_EQ(Names(bytes).front(), "word/media/image1.png");
+  const std::string media = EntryText(bytes, "word/media/image1.png");
+  EXPECT_EQ(media.substr(1, 3), "PNG");
+  const std::string types = EntryText(bytes, "[Content_Types].xml");
+  EXPECT_NE(types.find("<Default Extension=\"png\" ContentType=\"image/png\"/>"),
+            std::string::npos);
+  EXPECT_EQ(types.find("tif"), std::string::npos);
+  EXPECT_NE(
+      EntryText(bytes, "word/_rels/document.xml.rels").find("Target=\"/word/media/image1.png\""),
+      std::string::npos);
+}
+
+}  // namespace
+}  // namespace qv::wp
+
+namespace qv::wp {
+namespace {
+
+// A document with something of every kind the writer handles.
+std::unique_ptr<DocumentModel> RichDocument() {
+  const std::string styles =
+      StyleXml("paragraph", "Normal", "<w:name w:val=\"Normal\"/>") +
+      StyleXml("paragraph", "Heading1",
+               "<w:name w:val=\"heading 1\"/><w:basedOn w:val=\"Normal\"/><w:next "
+               "w:val=\"Normal\"/><w:qFormat/><w:pPr><w:keepNext/><w:outlineLvl w:val=\"0\"/>"
+               "</w:pPr><w:rPr><w:b/><w:sz w:val=\"32\"/></w:rPr>") +
+      StyleXml("character", "Strong", "<w:name w:val=\"Strong\"/><w:rPr><w:b/></w:rPr>") +
+      StyleXml("table", "Grid",
+               "<w:name w:val=\"Table Grid\"/><w:tblPr><w:tblBorders><w:top w:val=\"single\" "
+               "w:sz=\"4\"/></w:tblBorders></w:tblPr><w:tblStylePr w:type=\"firstRow\"><w:rPr>"
+               "<w:b/></w:rPr></w:tblStylePr>");
+  const std::string numbering =
+      "<w:abstractNum w:abstractNumId=\"0\"><w:multiLevelType w:val=\"hybridMultilevel\"/>"
+      "<w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/>"
+      "<w:lvlText w:val=\"%1.\"/><w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\"720\" "
+      "w:hanging=\"360\"/></w:pPr></w:lvl><w:lvl w:ilvl=\"1\"><w:start w:val=\"1\"/>"
+      "<w:numFmt w:val=\"lowerRoman\"/><w:lvlText w:val=\"%1.%2)\"/></w:lvl></w:abstractNum>"
+      "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>";
+  const std::string settings =
+      "<w:documentProtection w:edit=\"readOnly\" w:enforcement=\"1\"/>"
+      "<w:defaultTabStop w:val=\"708\"/><w:evenAndOddHeaders/>"
+      "<w:docVars><w:docVar w:name=\"v\" w:val=\"1 2\"/></w:docVars>";
+  const std::string body =
+      "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:t>Title</w:t></w:r></w:p>"
+      "<w:p><w:pPr><w:jc w:val=\"right\"/><w:spacing w:before=\"120\" w:after=\"240\"/>"
+      "<w:ind w:left=\"360\" w:right=\"144\"/></w:pPr><w:bookmarkStart w:id=\"0\" "
+      "w:name=\"mark\"/><w:r><w:rPr><w:rStyle w:val=\"Strong\"/><w:i/><w:color "
+      "w:val=\"00AA00\"/></w:rPr><w:t xml:space=\"preserve\">Styled  text </w:t></w:r>"
+      "<w:bookmarkEnd w:id=\"0\"/><w:r><w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\"/>"
+      "<w:u w:val=\"single\"/><w:vertAlign w:val=\"superscript\"/></w:rPr><w:t>x</w:t></w:r>"
+      "<w:r><w:footnoteReference w:id=\"1\"/></w:r><w:r><w:endnoteReference w:id=\"1\"/></w:r>"
+      "</w:p>"
+      "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr></w:pPr>"
+      "<w:r><w:t>One</w:t></w:r></w:p>"
+      "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"1\"/><w:numId w:val=\"1\"/></w:numPr></w:pPr>"
+      "<w:r><w:t>One a</w:t></w:r></w:p>"
+      "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space="
+      "\"preserve\"> DOCVARIABLE v </w:instrText></w:r><w:r><w:fldChar "
+      "w:fldCharType=\"separate\"/></w:r><w:r><w:t>1 2</w:t></w:r><w:r><w:fldChar "
+      "w:fldCharType=\"end\"/></w:r><w:permStart w:id=\"1\" w:edGrp=\"everyone\"/><w:r>"
+      "<w:t>free</w:t></w:r><w:permEnd w:id=\"1\"/></w:p>"
+      "<w:tbl><w:tblPr><w:tblStyle w:val=\"Grid\"/><w:tblW w:w=\"5000\" w:type=\"pct\"/>"
+      "</w:tblPr><w:tblGrid><w:gridCol w:w=\"3000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid>"
+      "<w:tr><w:tc><w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/><w:vMerge w:val=\"restart\"/>"
+      "</w:tcPr><w:p><w:r><w:t>A1</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>B1</w:t></w:r>"
+      "</w:p></w:tc></w:tr><w:tr><w:tc><w:tcPr><w:vMerge/></w:tcPr><w:p/></w:tc><w:tc><w:p>"
+      "<w:r><w:t>B2</w:t></w:r></w:p></w:tc></w:tr><w:tr><w:tc><w:tcPr><w:gridSpan "
+      "w:val=\"2\"/></w:tcPr><w:p><w:r><w:t>wide</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
+      "<w:p><w:pPr><w:sectPr><w:pgNumType w:start=\"3\"/></w:sectPr></w:pPr><w:r><w:t>end of one"
+      "</w:t></w:r></w:p><w:p><w:r><w:t>Last</w:t></w:r></w:p><w:sectPr><w:pgSz w:w=\"12000\" "
+      "w:h=\"15000\"/><w:cols w:num=\"2\" w:space=\"400\"/></w:sectPr>";
+  return Load(Zip(Package(
+      body,
+      {{"s", "styles", "styles.xml"},
+       {"n", "numbering", "numbering.xml"},
+       {"t", "settings", "settings.xml"},
+       {"f", "footnotes", "footnotes.xml"},
+       {"e", "endnotes", "endnotes.xml"}},
+      {{"word/styles.xml", Root("styles", styles)},
+       {"word/numbering.xml", Root("numbering", numbering)},
+       {"word/settings.xml", Root("settings", settings)},
+       {"word/footnotes.xml",
+        Root("footnotes",
+             "<w:footnote w:id=\"1\"><w:p><w:r><w:footnoteRef/></w:r><w:r><w:t>"
+             "Foot</w:t></w:r></w:p></w:footnote>")},
+       {"word/endnotes.xml", Root("endnotes",
+                                  "<w:endnote w:id=\"1\"><w:p><w:r><w:t>End</w:t></w:r></w:p>"
+                                  "</w:endnote>")}})));
+}
+
+TEST_F(DocxExportFixture, RoundTripKeepsTheDocument) {
+  auto model = RichDocument();
+  const std::vector<uint8_t> first = Save(*model);
+  auto back = Load(first);
+  EXPECT_EQ(Texts(*back), Texts(*model));
+  // Writing what was read gives the same parts again. (Not the styles: the reader takes the
+  // defaults' empty shading, "auto", as the transparent white, which is written as "FFFFFF".)
+  const std::vector<uint8_t> second = Save(*back);
+  for (const char* part : {"word/document.xml", "word/numbering.xml", "word/settings.xml",
+                           "word/footnotes.xml", "word/endnotes.xml"})
+    EXPECT_EQ(EntryText(second, part), EntryText(first, part)) << part;
+
+  auto* story = static_cast<PieceTable*>(back->MainPart());
+  auto* title = static_cast<wp::Paragraph*>(story->Paragraphs().GetItem(0));
+  EXPECT_EQ(title->GetParagraphStyle()->StyleName(), u"heading 1");
+  EXPECT_TRUE(title->GetParagraphStyle()->Primary());
+  auto* styled = static_cast<wp::Paragraph*>(story->Paragraphs().GetItem(1));
+  EXPECT_EQ(styled->Alignment(), RichTextParagraphAlignment::Right);
+  EXPECT_EQ(styled->SpacingAfter(), 240);
+  EXPECT_EQ(styled->LeftIndent(), 360);
+  EXPECT_EQ(story->Bookmarks().Count(), 1);
+  EXPECT_EQ(story->Bookmarks().GetItem(0)->Name(), u"mark");
+  EXPECT_EQ(story->RangePermissions().Count(), 1);
+  EXPECT_EQ(story->RangePermissions().GetItem(0)->Group(), u"Everyone");
+  EXPECT_EQ(story->Fields().Count(), 1);
+  auto* item = static_cast<wp::Paragraph*>(story->Paragraphs().GetItem(3));
+  EXPECT_EQ(item->GetOwnListLevelIndex(), 1);
+  EXPECT_EQ(back->FootNotes().Count(), 1);
+  EXPECT_EQ(back->EndNotes().Count(), 1);
+  EXPECT_EQ(back->Sections()->Count(), 2);
+  EXPECT_TRUE(back->ProtectionProperties().EnforceProtection());
+  EXPECT_TRUE(back->GetDocumentSettings().DifferentOddAndEvenPages());
+  EXPECT_EQ(core::VariantToText(back->Variables().GetItem(u"v")), u"1 2");
+}
+
+TEST_F(DocxExportFixture, EncryptedSaveThroughTheModel) {
+  auto model = RichDocument();
+  model->EncryptionProperties().SetPassword(u"s3cret pass");
+  ASSERT_TRUE(
+      ExportFileFormats::GetExporter(RichTextDocumentFormat::OpenXml)->SupportsEncryption());
+  core::MemoryStream stream;
+  model->SaveDocument(stream, RichTextDocumentFormat::OpenXml, u"out.docx");
+  const std::vector<uint8_t>& bytes = stream.Data();
+  ASSERT_GT(bytes.size(), 8u);
+  EXPECT_EQ(bytes[0], 0xD0);
+  EXPECT_EQ(bytes[1], 0xCF);
+  auto back = DocumentModel::CreateNew();
+  back->EncryptionProperties().SetPassword(u"s3cret pass");
+  Load(*back, bytes);
+  EXPECT_EQ(Texts(*back), Texts(*model));
+  auto wrong = DocumentModel::CreateNew();
+  wrong->EncryptionProperties().SetPassword(u"other");
+  EXPECT_THROW(Load(*wrong, bytes), platform::crypto::OLECryptoContainerError);
+  // Without a password the same save is a plain package.
+  model->EncryptionProperties().SetPassword(u"");
+  core::MemoryStream plain;
+  model->SaveDocument(plain, RichTextDocumentFormat::OpenXml, u"out.docx");
+  EXPECT_EQ(plain.Data()[0], 'P');
 }
 
 }  // namespace
