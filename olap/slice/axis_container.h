@@ -8,11 +8,40 @@
 #include <memory>
 #include <vector>
 
-#include "olap/slice/axis_trees.h"
+#include "olap/slice/axis_tree.h"
 #include "olap/slice/fields_container.h"
 #include "olap/slice/visible_nodes.h"
 
 namespace qv::olap {
+
+struct AxisTreeNode {
+  const SourceTreeNode* SSelfNode = nullptr;
+  // The parent's index in the level above (0 for level-0 nodes, -1 for the grand total).
+  int32_t IndParent = -1;
+  // The range of the children in the level below; -1 and -1 for none.
+  int32_t IndFirst = -1;
+  int32_t IndLast = -1;
+};
+
+// One level of the axis tree: the nodes that hold good records, in value order.
+struct AxisTreeLevel {
+  std::vector<AxisTreeNode> Nodes;
+  AxisTreeLevelPosType LevelPosType = AxisTreeLevelPosType::olATLPT_WOMeasures_LastLevel;
+  AxisTreeLevelType LevelType = AxisTreeLevelType::olATLT_Simple;
+  int32_t Count = 0;
+  // Per node: its cell.
+  std::vector<int32_t> IndexInLastLevel;
+  // The cells of this level and every level above, the grand total included.
+  int32_t CountWithTotals = 0;
+  // The axis field shown (-1 on the grand-total level).
+  int32_t RegionFieldIndex = -1;
+  bool HasGroups = false;
+  bool Visible = false;
+  bool GSubLevelVisible = false;
+};
+
+// A node's value for sorting (axis level, index in level); false when it has none.
+using AxisValueSource = std::function<bool(int32_t level, int32_t index, double& value)>;
 
 class AxisContainer : public FieldsContainer, public IAxisCells {
  public:
@@ -43,6 +72,24 @@ class AxisContainer : public FieldsContainer, public IAxisCells {
   AgrFunc GetAdditionalTotalFunctionInLevel(int32_t level, int32_t index) const;
   bool MeasuresOnAxis() const override;
   int32_t MeasureCount() const override;
+
+  // ---- the axis tree
+  bool HasAxisTree() const { return !axisTree_.empty(); }
+  // Level -1 is the grand total.
+  const AxisTreeLevel& AxisTreeLevelAt(int32_t level) const {
+    return axisTree_[static_cast<size_t>(level + 1)];
+  }
+  // The cell of a node (level -1: the grand total, cell 0); -1 outside the tree.
+  int32_t CellOf(int32_t level, int32_t indexInLevel) const;
+  int32_t IndexOfParentCell(int32_t cell) const;
+  // The last-level node (its index in the level) that holds the n-th good record.
+  int32_t CoordinateOfGoodRecord(int32_t goodRecord) const;
+  // The node's self, total or additional-total property byte; null outside the lists.
+  uint8_t* SelfState(int32_t level, int32_t indexInLevel, int32_t list = 0);
+  uint8_t* TotalState(int32_t level, int32_t indexInLevel, int32_t list = 0);
+  uint8_t* AdditionalTotalState(int32_t level, int32_t indexInLevel, int32_t list);
+  // The values the sort tree orders by, or an empty function for axis order.
+  AxisValueSource SortValueSource() const;
 
   // ---- the rebuild's steps
   void ClearAxisTree(bool keepLevels);
@@ -113,6 +160,25 @@ class AxisContainer : public FieldsContainer, public IAxisCells {
 
  private:
   void Changed(ChangesInSlice changes);
+  void ClearTree(bool keepLevels);
+  const AxisField* FieldOfLevel(int32_t level) const;
+  bool Hidden(const uint8_t* state) const { return state && (*state & node_state::kHidden) != 0; }
+  // The fill of one node (its total and children) with the property lists of one measure
+  // (`measure` -1: the plain fill, entries without a measure).
+  bool FillNode(const SortTreeNode& node, TotalPosition position, bool countOnly,
+                int32_t measure = -1);
+  // The number of children that produced something.
+  int32_t FillChildren(const SortTreeNode& node, bool countOnly, int32_t measure);
+  // The fill when the measures are on this axis.
+  void FillWithMeasures();
+  bool FillAboveMeasures(const SortTreeNode& node, bool countOnly);
+  bool FillMeasuresUnder(const SortTreeNode& node, bool countOnly);
+  TotalPosition PositionOf(int32_t measure, int32_t level) const;
+  bool GrandCollapsed(int32_t measure);
+  void AddEntry(int32_t cell, int32_t measure, int32_t additionalTotal);
+  // Zero suppression: marks the nodes whose every value is zero or empty.
+  void MarkZeroNodes();
+  std::vector<int32_t> visibleMeasures_;
   ChangeInSlice Kind(ChangeInSlice columnKind, ChangeInSlice rowKind) const {
     return IsXAxis() ? columnKind : rowKind;
   }
@@ -120,6 +186,10 @@ class AxisContainer : public FieldsContainer, public IAxisCells {
   AxisSortTree sortTree_{this};
   VisibleAxisNodes visibleNodes_{this};
   AxisSourceTree sourceTree_{this};
+  // Levels -1 .. levelCount_-1, level L at L+1.
+  std::vector<AxisTreeLevel> axisTree_;
+  std::vector<int32_t> coordinate_;
+  std::vector<int32_t> indexOfParent_;
   int32_t levelCount_ = 0;
   int32_t realLevelCount_ = 0;
   int32_t visibleLevelCount_ = 0;

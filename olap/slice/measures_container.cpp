@@ -6,6 +6,7 @@
 #include "olap/cube/cube.h"
 #include "olap/cube/script_texts.h"
 #include "olap/slice/axis_container.h"
+#include "olap/slice/cell_store.h"
 #include "olap/slice/slice.h"
 #include "olap/slice/top_n.h"
 #include "platform/components/string_list.h"
@@ -17,10 +18,13 @@ using report::foundation::XMLItem;
 using C = ChangeInSlice;
 
 MeasuresContainer::MeasuresContainer(Slice* slice, RegionOfField region)
-    : SliceContainer(slice, region), measureFields_(this), container_(&slice->PageContainer()) {}
+    : SliceContainer(slice, region),
+      measureFields_(this),
+      container_(&slice->PageContainer()),
+      cells_(std::make_unique<CellStore>(slice)) {}
 
 MeasuresContainer::~MeasuresContainer() {
-  ClearCells();
+  ClearStore();
   measureFields_.Clear();
 }
 
@@ -326,15 +330,26 @@ void MeasuresContainer::ResetContainer() {
 
 // ---- the cell store
 
+bool MeasuresContainer::IsCleared() const {
+  return cells_->IsCleared();
+}
+bool MeasuresContainer::Finalized() const {
+  return cells_->Finalized();
+}
+
 void MeasuresContainer::ClearCells() {
-  for (int32_t i = 0; i < Count(); ++i) GetMeasure(i)->ClearPassState();
-  isCleared_ = true;
-  finalized_ = true;
+  ClearStore();
   if (slice_) slice_->TraceStep(u"ClearCells");
+}
+
+void MeasuresContainer::ClearStore() {
+  cells_->Clear();
+  for (int32_t i = 0; i < Count(); ++i) GetMeasure(i)->ClearPassState();
 }
 
 void MeasuresContainer::Calculate() {
   slice_->TraceStep(u"Calculate");
+  cells_->Calculate();
 }
 
 void MeasuresContainer::UpdateTotalPositions() {

@@ -13,6 +13,7 @@
 namespace qv::olap {
 
 class AxisContainer;
+class CellStore;
 
 class MeasuresContainer : public SliceContainer {
  public:
@@ -52,8 +53,8 @@ class MeasuresContainer : public SliceContainer {
   void SetCollapsed(bool on) { collapsed_ = on; }
   bool BaseAxisIsX() const { return baseAxisIsX_; }
   void SetBaseAxisIsX(bool on) { baseAxisIsX_ = on; }
-  bool IsCleared() const { return isCleared_; }
-  bool Finalized() const { return finalized_; }
+  bool IsCleared() const;
+  bool Finalized() const;
 
   // ---- changes (each in one slice change)
   int32_t AddMeasure(SliceField* sliceField, const String& name, const String& caption,
@@ -97,7 +98,10 @@ class MeasuresContainer : public SliceContainer {
 
   // ---- the cell store (computed by the slice's rebuild)
   void ClearCells();
+  // The same, as a step of another (not traced).
+  void ClearStore();
   void Calculate();
+  CellStore& Cells() const { return *cells_; }
   // Every measure derives its total positions per level again.
   void UpdateTotalPositions();
 
@@ -127,8 +131,7 @@ class MeasuresContainer : public SliceContainer {
   int32_t height_ = 0;
   bool collapsed_ = false;
   bool baseAxisIsX_ = true;
-  bool isCleared_ = true;
-  bool finalized_ = true;
+  std::unique_ptr<CellStore> cells_;
 };
 
 }  // namespace qv::olap

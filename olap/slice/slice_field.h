@@ -126,6 +126,9 @@ class SliceField {
   void SetCollapsed(bool on);
   bool CollapsedSubGroup() const { return collapsedSubGroup_; }
   void SetCollapsedSubGroup(bool on);
+  // Without touching the axis (the axis's own rebuild reports what its nodes show).
+  void StoreCollapsed(bool on) { collapsed_ = on; }
+  void StoreCollapsedSubGroup(bool on) { collapsedSubGroup_ = on; }
   bool ShowAllValues() const { return showAllValues_; }
   void SetShowAllValues(bool on);
 

@@ -1,6 +1,8 @@
 // Top-N processors and the slice's set.
 #include "olap/slice/top_n.h"
 
+#include "olap/cube/filter_manager.h"
+
 #include "olap/slice/axis_container.h"
 #include "olap/slice/axis_field.h"
 #include "olap/slice/slice.h"
@@ -194,6 +196,15 @@ void TopNs::Reset() {
 void TopNs::Rank() {
   step_ = 1;
   slice_->TraceStep(u"TopN.Rank");
+}
+
+int32_t TopNs::GoodRecCount() const {
+  const FilterManager* manager = slice_->GetFilterManager();
+  return manager ? manager->GoodRecCount() : 0;
+}
+
+bool TopNs::IsOther(int32_t, bool, int32_t) const {
+  return false;
 }
 
 }  // namespace qv::olap

@@ -74,6 +74,13 @@ class TopNs {
   bool NeedSortYAxis() const;
   int32_t GetGoodIndex(int32_t goodTopNRecord) const { return goodTopNRecord; }
   int32_t GetGoodTopNRec(int32_t goodIndex) const { return goodIndex; }
+  // Ranking has run (step 1) with active entries in the filter mode: the good records are
+  // those the filter keeps.
+  bool FilterActive() const { return step_ == 1 && activeCount_ > 0 && asFilter_; }
+  // The good records the Top-N filter keeps.
+  int32_t GoodRecCount() const;
+  // The good record falls into the Other node of the axis level's Top-N.
+  bool IsOther(int32_t axisLevel, bool xAxis, int32_t goodIndex) const;
 
   // The rebuild's steps: the reset before the first pass and the ranking after it.
   void Reset();
