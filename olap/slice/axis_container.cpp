@@ -659,8 +659,6 @@ void AxisContainer::FillWithMeasures() {
   visibleNodes_.BuildReverseIndex();
 }
 
-void AxisContainer::MarkZeroNodes() {}
-
 void AxisContainer::FillVisibleNodes() {
   slice_->TraceStep(String(IsXAxis() ? u"X." : u"Y.") + u"FillVisibleNodes");
   if ((IsXAxis() && slice_->HideColZeros()) || (!IsXAxis() && slice_->HideRowZeros()))
@@ -700,7 +698,17 @@ void AxisContainer::FillVisibleNodes() {
 void AxisContainer::RefreshLevelPositions() {
   sourceTree_.UpdateMeasuresLayout();
   measuresLevel_ = sourceTree_.MeasuresLevel();
-  measuresLevelVisibleIndex_ = measuresLevel_;
+  if (!sourceTree_.Filled()) return;
+  realLevelCount_ = levelCount_ + (MeasuresOnAxis() ? 1 : 0);
+  for (int32_t l = -1; l < levelCount_ && l < sourceTree_.LevelCount(); ++l)
+    if (static_cast<size_t>(l + 1) < axisTree_.size())
+      axisTree_[static_cast<size_t>(l + 1)].LevelPosType = sourceTree_.Level(l + 1).LevelPosType;
+  measuresLevelVisibleIndex_ = -1;
+  if (measuresLevel_ >= 0) {
+    measuresLevelVisibleIndex_ = 0;
+    for (int32_t l = 0; l < measuresLevel_ && l < levelCount_; ++l)
+      if (axisTree_[static_cast<size_t>(l) + 1].Visible) ++measuresLevelVisibleIndex_;
+  }
 }
 
 void AxisContainer::MoveMeasureStates(int32_t, int32_t) {}
@@ -806,11 +814,6 @@ void AxisContainer::SetTotalPosition(TotalPosition value) {
   SetGrandTotalPosition(value);
   for (int32_t i = 0; i < Fields().Count(); ++i) Fields().GetItem(i)->SetTotalPosition(value);
   slice_->EndUpdate();
-}
-
-void AxisContainer::SetLevelExpanded(int32_t, bool, bool) {
-  // The nodes' collapsed bits live in the source tree; the refill shows them.
-  Changed({Kind(C::chs_ExpandXNode, C::chs_ExpandYNode)});
 }
 
 // ---- sort selection

@@ -141,9 +141,20 @@ class AxisContainer : public FieldsContainer, public IAxisCells {
   Expressions GetAdditionalGrandTotalExpressions() const;
   // The grand total and every field's totals, in one slice change.
   void SetTotalPosition(TotalPosition value);
+  // ---- node states (absolute levels count the measures level)
+  void SetExpanded(int32_t realLevel, int32_t nodeIndex, int32_t measureIndex, bool expand);
+  bool GetExpanded(int32_t realLevel, int32_t nodeIndex, int32_t measureIndex);
+  void SetExpandedLevel(int32_t realLevel, bool expand);
   // Collapses or expands every node of an axis level (or the measure cells of a base
   // level).
   void SetLevelExpanded(int32_t axisLevel, bool measureCells, bool expand);
+  void UpdateFieldCollapsed(int32_t realLevel);
+  // Hides a node, its total (`totalCell`) or a base node's measure cell.
+  void SetHidden(int32_t nodeLevel, int32_t nodeIndex, int32_t measureIndex, bool totalCell,
+                 int32_t additionalTotalIndex);
+  void ShowAllHidden();
+  int32_t HiddenCount() const;
+  void ClearZeroMarks() { sourceTree_.ClearStateBits(247); }
 
   // ---- sort selection
   int32_t SelectedLevelIndex = 0;
@@ -178,6 +189,9 @@ class AxisContainer : public FieldsContainer, public IAxisCells {
   void AddEntry(int32_t cell, int32_t measure, int32_t additionalTotal);
   // Zero suppression: marks the nodes whose every value is zero or empty.
   void MarkZeroNodes();
+  // The source level and list of a node copy for the expand and hide requests.
+  uint8_t* MeasureCellState(int32_t level, int32_t indexInLevel, int32_t list);
+  bool AllZero(int32_t level, int32_t index, int32_t measure) const;
   std::vector<int32_t> visibleMeasures_;
   ChangeInSlice Kind(ChangeInSlice columnKind, ChangeInSlice rowKind) const {
     return IsXAxis() ? columnKind : rowKind;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -414,6 +415,201 @@ TEST(OlapSlicePivot, AFilterRecomputesTheCells) {
   for (const String& step : trace) EXPECT_EQ(step.find(u"Build"), String::npos) << core::U8(step);
   EXPECT_EQ(f.slice.YAxisContainer().AxisTreeLevelAt(0).Count, 3);
   ExpectCellsMatch(f, layout, measures, " WHERE Region <> 'South' AND Year <> 2021");
+}
+
+// The visible entries of an axis as texts: a node's values from the top level down joined
+// by "|" ("" for the grand total), "#m" for a measure's copy, "+k" for an additional total.
+std::vector<std::string> Entries(AxisContainer& axis) {
+  std::vector<std::string> out;
+  const VisibleAxisNodes& visible = axis.VisibleNodes();
+  for (int32_t v = 0; v < visible.Count(); ++v) {
+    std::vector<std::string> parts;
+    for (int32_t cell = visible.GetIndex(v); cell > 0; cell = axis.IndexOfParentCell(cell)) {
+      const int32_t level = axis.LevelOfCell(cell);
+      const AxisTreeNode& node =
+          axis.AxisTreeLevelAt(level).Nodes[static_cast<size_t>(axis.IndexInLevelOfCell(cell))];
+      const Variant value =
+          axis.Fields().GetItem(level)->GetSliceField()->GetUVValue(node.SSelfNode->Index);
+      parts.insert(parts.begin(),
+                   value.IsText() ? core::U8(value.AsString()) : std::to_string(value.AsInteger()));
+    }
+    std::string text;
+    for (size_t i = 0; i < parts.size(); ++i) text += (i ? "|" : "") + parts[i];
+    if (axis.MeasuresOnAxis()) text += "#" + std::to_string(visible.GetMeasureIndex(v));
+    const int32_t additional = visible.GetAdditionalTotalIndex(v);
+    if (additional != 65535) text += "+" + std::to_string(additional);
+    out.push_back(text);
+  }
+  return out;
+}
+
+using Texts = std::vector<std::string>;
+
+TEST(OlapSlicePivot, VisibleEntriesOfLayouts) {
+  // Two regions only, so the lists stay short.
+  std::vector<Sale> sales;
+  for (const Sale& s : MakeSales())
+    if (s.Region == u"North" || s.Region == u"West") sales.push_back(s);
+  struct Case {
+    const char* Name;
+    std::function<void(Slice&)> Setup;
+    Texts Rows;
+    // Node states, set once the layout is built.
+    std::function<void(Slice&)> States;
+  };
+  const auto rows = [](Slice& slice) {
+    slice.YAxisContainer().AddDimension(slice.GetSliceFieldByName(u"Region"), u"", u"");
+    slice.YAxisContainer().AddDimension(slice.GetSliceFieldByName(u"City"), u"", u"");
+    slice.MeasuresContainer().AddMeasure(slice.GetSliceFieldByName(u"Qty"), u"", u"",
+                                         AgrFunc::af_Sum);
+  };
+  const auto states = [](std::function<void(AxisContainer&)> f) {
+    return [f](Slice& slice) { f(slice.YAxisContainer()); };
+  };
+  const auto onRows = [&](int32_t position) {
+    return [rows, position](Slice& slice) {
+      rows(slice);
+      slice.MeasuresContainer().AddMeasure(slice.GetSliceFieldByName(u"Price"), u"", u"",
+                                           AgrFunc::af_Max);
+      slice.MeasuresContainer().MoveToContainer(&slice.YAxisContainer());
+      slice.MeasuresContainer().SetPosition(position);
+    };
+  };
+  const auto hideNorth23 = states([](AxisContainer& y) {
+    y.SetHidden(1, 1, -1, false, -1);
+    y.SetHidden(1, 2, -1, false, -1);
+  });
+  const Case cases[] = {
+      {"totals before",
+       rows,
+       {"", "North", "North|North 1", "North|North 2", "North|North 3", "West", "West|West 1",
+        "West|West 2", "West|West 3"},
+       {}},
+      {"grand total after, cities descending",
+       [&](Slice& slice) {
+         rows(slice);
+         slice.YAxisContainer().SetGrandTotalPosition(TotalPosition::oltp_After);
+         slice.YAxisContainer().Fields().GetItem(1)->SetSortDirection(SortDirection::olsd_Desc);
+         slice.YAxisContainer().Fields().GetItem(0)->SetTotalPosition(TotalPosition::oltp_After);
+       },
+       {"North|North 3", "North|North 2", "North|North 1", "North", "West|West 3", "West|West 2",
+        "West|West 1", "West", ""},
+       {}},
+      {"grand total hidden, additional totals on the regions",
+       [&](Slice& slice) {
+         rows(slice);
+         slice.YAxisContainer().SetGrandTotalPosition(TotalPosition::oltp_Hide);
+         slice.YAxisContainer().Fields().GetItem(0)->SetAdditionalTotalFunctions(
+             {AgrFunc::af_Min, AgrFunc::af_Max});
+       },
+       {"North", "North+0", "North+1", "North|North 1", "North|North 2", "North|North 3", "West",
+        "West+0", "West+1", "West|West 1", "West|West 2", "West|West 3"},
+       {}},
+      {"a collapsed region",
+       rows,
+       {"", "North", "North|North 1", "North|North 2", "North|North 3", "West"},
+       states([](AxisContainer& y) { y.SetExpanded(0, 1, 0, false); })},
+      {"a collapsed grand total", rows, {""}, states([](AxisContainer& y) {
+         y.SetExpanded(-1, 0, 0, false);
+       })},
+      {"a hidden city and a hidden total",
+       rows,
+       {"", "North", "North|North 1", "North|North 3", "West|West 1", "West|West 2", "West|West 3"},
+       states([](AxisContainer& y) {
+         y.SetHidden(1, 1, -1, false, -1);
+         y.SetHidden(0, 1, -1, true, -1);
+       })},
+      {"a single child loses its total",
+       rows,
+       {"", "North|North 1", "West", "West|West 1", "West|West 2", "West|West 3"},
+       hideNorth23},
+      {"tree layout keeps every total first",
+       [&](Slice& slice) {
+         rows(slice);
+         slice.YAxisContainer().SetAxisType(AxisType::at_Tree);
+         slice.YAxisContainer().SetGrandTotalPosition(TotalPosition::oltp_Hide);
+       },
+       {"", "North", "North|North 1", "West", "West|West 1", "West|West 2", "West|West 3"},
+       hideNorth23},
+      {"measures after the cities",
+       onRows(-1),
+       {"#0", "#1", "North|North 1#0", "North|North 1#1", "West#0", "West#1", "West|West 1#0",
+        "West|West 1#1", "West|West 2#0", "West|West 2#1", "West|West 3#0", "West|West 3#1"},
+       hideNorth23},
+      {"measures between the regions and the cities",
+       onRows(1),
+       {"#0", "#1", "North#0", "North|North 1#0", "North|North 2#0", "North|North 3#0", "North#1",
+        "North|North 1#1", "North|North 2#1", "North|North 3#1", "West#0", "West#1"},
+       states([](AxisContainer& y) { y.SetExpanded(0, 1, 0, false); })},
+      {"measures first",
+       onRows(0),
+       {"#0", "North|North 1#0", "West#0", "West|West 1#0", "West|West 2#0", "West|West 3#0", "#1",
+        "North|North 1#1", "West#1", "West|West 1#1", "West|West 2#1", "West|West 3#1"},
+       states([](AxisContainer& y) {
+         for (int32_t m = 0; m < 2; ++m) {
+           y.SetHidden(1, 1, m, false, -1);
+           y.SetHidden(1, 2, m, false, -1);
+         }
+       })},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SalesCube cube(sales);
+    Slice slice;
+    slice.SetCube(&cube.cube);
+    slice.BeginUpdate();
+    c.Setup(slice);
+    slice.EndUpdate();
+    if (c.States) c.States(slice);
+    EXPECT_EQ(Entries(slice.YAxisContainer()), c.Rows);
+    EXPECT_EQ(Entries(slice.XAxisContainer()).size(), 1u);
+  }
+}
+
+TEST(OlapSlicePivot, RowsSortedByTheirTotals) {
+  const std::vector<MeasureSpec> measures(std::begin(kMeasures), std::begin(kMeasures) + 1);
+  const Layout layout{"by totals", {u"City"}, {u"Year"}, 0, {}, {}};
+  PivotFixture f;
+  f.Apply(layout, measures);
+  const auto order = [&](const std::string& sql) {
+    Texts cities;
+    for (const auto& row : f.db.Query(sql, 1)) cities.push_back(row.Key);
+    return cities;
+  };
+  const auto shown = [&] {
+    Texts cities;
+    for (const std::string& e : Entries(f.slice.YAxisContainer()))
+      if (!e.empty()) cities.push_back(e);
+    return cities;
+  };
+  AxisContainer& y = f.slice.YAxisContainer();
+  y.SetDefaultTypeSort(TypeSortAxis::md_tsa_ByTotalValue);
+  EXPECT_EQ(shown(),
+            order("SELECT City, SUM(Qty) FROM sales GROUP BY City ORDER BY SUM(Qty), City"));
+  // Descending reverses the order.
+  y.Fields().GetItem(0)->SetSortDirection(SortDirection::olsd_Desc);
+  EXPECT_EQ(
+      shown(),
+      order("SELECT City, SUM(Qty) FROM sales GROUP BY City ORDER BY SUM(Qty) DESC, City DESC"));
+  // By the column of one year.
+  y.Fields().GetItem(0)->SetSortDirection(SortDirection::olsd_Asc);
+  AxisContainer& x = f.slice.XAxisContainer();
+  int32_t year2021 = -1;
+  for (int32_t i = 0; i < x.AxisTreeLevelAt(0).Count; ++i)
+    if (x.Fields().GetItem(0)->GetSliceField()->GetUVValue(
+            x.AxisTreeLevelAt(0).Nodes[static_cast<size_t>(i)].SSelfNode->Index) ==
+        Variant(int32_t{2021}))
+      year2021 = x.CellOf(0, i);
+  ASSERT_GT(year2021, 0);
+  f.slice.InternalSetSelected(0, year2021, 0, -1, -1);
+  y.SetDefaultTypeSort(TypeSortAxis::md_tsa_BySelected);
+  // Cities without sales in 2021 have no value and come first.
+  EXPECT_EQ(shown(), order("SELECT City, (SELECT SUM(Qty) FROM sales s WHERE s.City = c.City AND "
+                           "Year = 2021) AS v FROM (SELECT DISTINCT City FROM sales) c ORDER BY "
+                           "v IS NOT NULL, v, City"));
+  // Back to the axis order.
+  y.SetDefaultTypeSort(TypeSortAxis::md_tsa_ByAxisValue);
+  EXPECT_EQ(shown(), order("SELECT DISTINCT City FROM sales ORDER BY City"));
 }
 
 }  // namespace
