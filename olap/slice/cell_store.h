@@ -29,7 +29,7 @@ struct LevelInCellList {
   int32_t Count = 0;
   // Dense: the cell of second node k sits at position k.
   bool Simple = false;
-  std::vector<CellDetailInfo> CellDetailInfo;
+  std::vector<olap::CellDetailInfo> CellDetailInfo;
 };
 
 // How one measure computes the cells of one level pair.
