@@ -418,6 +418,40 @@ const MLDictionary<DrawingObjectRelativeFromVertical>& VmlRelativeFromVerticalTa
   return table;
 }
 
+const MLDictionary<RichTextShapeRelativeHorizontalPosition>& VmlHorizontalPositionTypeTable() {
+  using P = RichTextShapeRelativeHorizontalPosition;
+  auto row = [](const char16_t* text) { return WordProcessingMLValue(text, text); };
+  static const MLDictionary<P> table =
+      std::move(MLDictionary<P>(8)
+                    .Add(P::Column, row(u"text"))
+                    .Add(P::Margin, row(u"margin"))
+                    .Add(P::Page, row(u"page"))
+                    .Add(P::Character, row(u"char"))
+                    .Add(P::LeftMargin, row(u"left-margin-area"))
+                    .Add(P::RightMargin, row(u"right-margin-area"))
+                    .Add(P::InsideMargin, row(u"inner-margin-area"))
+                    .Add(P::OutsideMargin, row(u"outer-margin-area"))
+                    .Sealed());
+  return table;
+}
+
+const MLDictionary<RichTextShapeRelativeVerticalPosition>& VmlVerticalPositionTypeTable() {
+  using P = RichTextShapeRelativeVerticalPosition;
+  auto row = [](const char16_t* text) { return WordProcessingMLValue(text, text); };
+  static const MLDictionary<P> table =
+      std::move(MLDictionary<P>(8)
+                    .Add(P::Margin, row(u"margin"))
+                    .Add(P::Page, row(u"page"))
+                    .Add(P::Line, row(u"line"))
+                    .Add(P::Paragraph, row(u"text"))
+                    .Add(P::TopMargin, row(u"top-margin-area"))
+                    .Add(P::BottomMargin, row(u"bottom-margin-area"))
+                    .Add(P::InsideMargin, row(u"inner-margin-area"))
+                    .Add(P::OutsideMargin, row(u"outer-margin-area"))
+                    .Sealed());
+  return table;
+}
+
 const MLDictionary<RichTextShapeHorizontalAlignment>& ShapeHorizontalAlignmentTable() {
   using A = RichTextShapeHorizontalAlignment;
   static const MLDictionary<A> table = std::move(MLDictionary<A>(6)

@@ -219,6 +219,9 @@ const MLDictionary<ConditionalTableStyleFormattingType>& ConditionalTableStyleTy
 const MLDictionary<DrawingObjectRelativeFromHorizontal>& VmlRelativeFromHorizontalTable();
 const MLDictionary<DrawingObjectRelativeFromVertical>& VmlRelativeFromVerticalTable();
 const MLDictionary<RichTextShapeHorizontalAlignment>& ShapeHorizontalAlignmentTable();
+// The VML position types (mso-position-horizontal-relative, -vertical-relative): one form.
+const MLDictionary<RichTextShapeRelativeHorizontalPosition>& VmlHorizontalPositionTypeTable();
+const MLDictionary<RichTextShapeRelativeVerticalPosition>& VmlVerticalPositionTypeTable();
 const MLDictionary<RichTextShapeRelativeHorizontalPosition>& ShapeRelativeHorizontalPositionTable();
 const MLDictionary<DrawingObjectRelativeFromHorizontal>& DrawingRelativeFromHorizontalTable();
 const MLDictionary<DrawingObjectRelativeFromVertical>& DrawingRelativeFromVerticalTable();

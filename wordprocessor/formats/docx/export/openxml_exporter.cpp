@@ -447,6 +447,16 @@ core::String OpenXmlExporter::FontName(const core::String& name) {
   return name;
 }
 
+const MLDictionary<RichTextShapeRelativeHorizontalPosition>&
+OpenXmlExporter::VmlHorizontalPositionTypeTable() const {
+  return wp::VmlHorizontalPositionTypeTable();
+}
+
+const MLDictionary<RichTextShapeRelativeVerticalPosition>&
+OpenXmlExporter::VmlVerticalPositionTypeTable() const {
+  return wp::VmlVerticalPositionTypeTable();
+}
+
 void OpenXmlExporter::WriteStyleName(const core::String& name) {
   const OpenXmlDocumentExporterOptions& switches = Switches();
   if (!switches.AllowAlternateStyleNames() && !switches.LimitStyleNameTo253Chars()) {

@@ -63,6 +63,10 @@ class OpenXmlExporter : public WordProcessingMLBaseExporter {
   const core::String& ValueForm(const WordProcessingMLValue& value) const override;
   core::String FontName(const core::String& name) override;
   void WriteStyleName(const core::String& name) override;
+  const MLDictionary<RichTextShapeRelativeHorizontalPosition>& VmlHorizontalPositionTypeTable()
+      const override;
+  const MLDictionary<RichTextShapeRelativeVerticalPosition>& VmlVerticalPositionTypeTable()
+      const override;
   void WriteStyleNumbering(int32_t listIndex, int32_t levelIndex) override;
   void WriteDocumentProtectionHash() override;
   void WriteFootNoteReference(FootNoteRun& run) override;

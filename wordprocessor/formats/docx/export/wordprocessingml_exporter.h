@@ -40,6 +40,7 @@ class TableCellProperties;
 class TableProperties;
 class TableRowProperties;
 class TextBoxContentType;
+class TextBoxFloatingObjectContent;
 class TextBoxProperties;
 class WidthUnit;
 enum class DrawingObjectRelativeFromHorizontal : uint8_t;
@@ -101,7 +102,14 @@ class WordProcessingMLBaseExporter : public XmlBasedDocumentModelExporter {
                                     int32_t number);
   void AdvanceDrawingElementId() { ++drawingElementId_; }
   int32_t DrawingElementId() const { return drawingElementId_; }
+  // A VML length or percentage: rounded to about seven significant digits, in the shortest
+  // general form with a period whatever the locale.
   static std::string FormatVmlNumber(double value);
+  // One w:pict: a v:shapetype taking the next drawing element id and a v:shape with the
+  // given id, its style from the properties and, for a text box, its fill, stroke and story.
+  void WriteVmlPicture(const FloatingObjectProperties& properties,
+                       TextBoxFloatingObjectContent* content, core::StringView shapeId,
+                       const Shape& shape);
 
   // Writing conventions.
   void StartWElement(std::string_view name);
@@ -135,6 +143,11 @@ class WordProcessingMLBaseExporter : public XmlBasedDocumentModelExporter {
   virtual void WriteFootNoteReference(FootNoteRun& run);
   virtual void WriteEndNoteReference(EndNoteRun& run);
   virtual void WritePicture(InlinePictureRun&) {}
+  // The texts of the VML position types (mso-position-horizontal-relative and -vertical-).
+  virtual const MLDictionary<RichTextShapeRelativeHorizontalPosition>&
+  VmlHorizontalPositionTypeTable() const = 0;
+  virtual const MLDictionary<RichTextShapeRelativeVerticalPosition>& VmlVerticalPositionTypeTable()
+      const = 0;
   // The identity of the web settings object in this export (the w:div id).
   virtual int32_t WebSettingsDivId() const { return 1; }
 

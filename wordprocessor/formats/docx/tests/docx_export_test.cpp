@@ -4,6 +4,8 @@
 // entries, content types and relationships, pictures, and round trips through the reader.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/stream.h"
 #include "core/variant.h"
 #include "platform/crypto/office_crypto_container.h"
@@ -14,6 +16,8 @@
 #include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/fields/document_variables.h"
+#include "wordprocessor/model/floating/floating_object_anchor_run.h"
+#include "wordprocessor/model/floating/text_box_content_type.h"
 #include "wordprocessor/model/formatting/document_protection.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/options/import_export_options.h"
@@ -912,6 +916,210 @@ TEST_F(DocxExportFixture, EncryptedSaveThroughTheModel) {
   core::MemoryStream plain;
   model->SaveDocument(plain, RichTextDocumentFormat::OpenXml, u"out.docx");
   EXPECT_EQ(plain.Data()[0], 'P');
+}
+
+}  // namespace
+}  // namespace qv::wp
+
+namespace qv::wp {
+namespace {
+
+// The VML picture of a text box, written alone into a part of its own.
+class VmlProbe : public OpenXmlExporter {
+ public:
+  using OpenXmlExporter::OpenXmlExporter;
+
+  std::string Vml(FloatingObjectAnchorRun& anchor, bool withContent, core::StringView id) {
+    const std::vector<uint8_t> bytes =
+        ExportPartToMemory([&](platform::storage::XmlStreamWriter& writer) {
+          SetDocumentContentWriter(&writer);
+          writer.StartElement("w", "r", kWordProcessingNamespace);
+          WriteVmlPicture(anchor.GetFloatingObjectProperties(),
+                          withContent
+                              ? dynamic_cast<TextBoxFloatingObjectContent*>(anchor.GetContent())
+                              : nullptr,
+                          id, anchor.GetShape());
+          writer.EndElement();
+        });
+    return Inside(std::string(bytes.begin(), bytes.end()), "w:r");
+  }
+};
+
+class DocxVmlFixture : public DocxExportFixture {
+ public:
+  DocxVmlFixture() : model(DocumentModel::CreateNew()) {
+    story = static_cast<PieceTable*>(model->MainPart());
+    story->InsertText(0, u"ab");
+    anchor = story->InsertFloatingObjectAnchor(1);
+    TextBoxContentType* box = TextBoxContentType::Create(model.get());
+    box->GetPieceTable()->InsertText(0, u"boxed");
+    auto content = std::make_unique<TextBoxFloatingObjectContent>(anchor, box);
+    textBox = content.get();
+    anchor->SetContent(std::move(content));
+    FloatingObjectProperties& p = anchor->GetFloatingObjectProperties();
+    p.SetActualSize({1440, 730});
+    p.SetZOrder(3);
+    p.SetOffset({200, -10});
+  }
+  std::string Vml(bool withContent = true) {
+    VmlProbe probe(model.get(), std::make_shared<OpenXmlDocumentExporterOptions>());
+    return probe.Vml(*anchor, withContent, u"Text Box 4");
+  }
+  // The style attribute of the v:shape.
+  std::string Style(bool withContent = true) {
+    const std::string vml = Vml(withContent);
+    const size_t start = vml.find("style=\"") + 7;
+    return vml.substr(start, vml.find('"', start) - start);
+  }
+
+  // Public: the cases of a table set them through the fixture.
+  std::unique_ptr<DocumentModel> model;
+  PieceTable* story = nullptr;
+  FloatingObjectAnchorRun* anchor = nullptr;
+  TextBoxFloatingObjectContent* textBox = nullptr;
+};
+
+constexpr const char* kBaseStyle =
+    "position:absolute;width:72pt;height:36.5pt;z-index:3;mso-wrap-distance-left:0pt;"
+    "mso-wrap-distance-top:0pt;mso-wrap-distance-right:0pt;mso-wrap-distance-bottom:0pt;"
+    "margin-left:10pt;margin-top:-0.5pt;mso-position-horizontal:absolute;"
+    "mso-position-horizontal-relative:page;mso-position-vertical:absolute;"
+    "mso-position-vertical-relative:page";
+
+TEST_F(DocxVmlFixture, TextBoxPictureWithItsStory) {
+  Shape& shape = anchor->GetShape();
+  shape.SetFillColor(0xFFFF0000);
+  shape.SetOutlineWidth(50);
+  FloatingObjectProperties& p = anchor->GetFloatingObjectProperties();
+  p.SetLocked(true);
+  p.SetLockAspectRatio(false);
+  p.SetLayoutInTableCell(true);
+  p.SetTextWrapType(DrawingObjectTextWrapType::Square);
+  p.SetTextWrapSide(DrawingObjectTextWrapSide::Both);
+  TextBoxProperties& box = textBox->GetTextBoxProperties();
+  box.SetLeftMargin(567);
+  box.SetTopMargin(1134);
+  box.SetResizeShapeToFitText(false);
+  const std::string vml = Vml();
+  EXPECT_EQ(vml,
+            "<w:pict><v:shapetype xmlns:v=\"urn:schemas-microsoft-com:vml\" id=\"1\" "
+            "path=\"m,l,21600r21600,l21600,xe\"/><v:shape xmlns:v=\"urn:schemas-microsoft-com:"
+            "vml\" type=\"#1\" id=\"Text Box 4\" style=\"" +
+                std::string(kBaseStyle) +
+                "\" fillcolor=\"#FF0000\" strokeweight=\"2pt\" stroked=\"f\" "
+                "xmlns:o=\"urn:schemas-microsoft-com:office:office\" o:allowincell=\"t\">"
+                "<v:textbox style=\"mso-fit-shape-to-text:f\" inset=\"10mm,20mm,3mm,1mm\">"
+                "<w:txbxContent><w:p><w:r><w:t>boxed</w:t></w:r></w:p></w:txbxContent>"
+                "</v:textbox><w10:anchorlock xmlns:w10=\"urn:schemas-microsoft-com:office:word\"/>"
+                "<o:lock aspectratio=\"f\"/>"
+                "<w10:wrap xmlns:w10=\"urn:schemas-microsoft-com:office:word\" type=\"square\"/>"
+                "</v:shape></w:pict>")
+      << vml;
+}
+
+TEST_F(DocxVmlFixture, StyleDeclarations) {
+  struct Case {
+    std::function<void(DocxVmlFixture&)> Set;
+    const char* Tail;  // what follows the base declarations
+  };
+  using H = RichTextShapeRelativeHorizontalPosition;
+  using V = RichTextShapeRelativeVerticalPosition;
+  const Case cases[] = {
+      {[](DocxVmlFixture&) {}, ""},
+      {[](DocxVmlFixture& f) { f.anchor->GetShape().SetRotation(90 * 60000); }, ";rotation:90"},
+      {[](DocxVmlFixture& f) { f.anchor->GetShape().SetRotation(30000); }, ";rotation:32768fd"},
+      {[](DocxVmlFixture& f) {
+         f.anchor->GetFloatingObjectProperties().SetRelativeHorizontalSize(
+             {40500, DrawingObjectRelativeFromHorizontal::Page});
+       },
+       ";mso-width-percent:405"},
+      {[](DocxVmlFixture& f) {
+         f.anchor->GetFloatingObjectProperties().SetRelativeVerticalSize(
+             {25000, DrawingObjectRelativeFromVertical::TopMargin});
+       },
+       ";mso-height-relative:top-margin-area;mso-height-percent:250"},
+      {[](DocxVmlFixture& f) {
+         f.anchor->GetFloatingObjectProperties().SetPercentOffset({12345, 0});
+       },
+       ";mso-left-percent:123.45"},
+      {[](DocxVmlFixture& f) {
+         f.textBox->GetTextBoxProperties().SetWrapText(false);
+         f.textBox->GetTextBoxProperties().SetVerticalAlignment(VerticalAlignment::Center);
+       },
+       ";mso-wrap-style:none;v-text-anchor:middle"},
+      {[](DocxVmlFixture& f) {
+         f.textBox->GetTextBoxProperties().SetVerticalAlignment(VerticalAlignment::Both);
+       },
+       ";v-text-anchor:top"},
+  };
+  for (const Case& c : cases) {
+    // Each case alone: what the one before set is cleared.
+    anchor->GetShape().ResetAllUse();
+    textBox->GetTextBoxProperties().ResetAllUse();
+    FloatingObjectProperties& p = anchor->GetFloatingObjectProperties();
+    p.Reset();
+    p.SetActualSize({1440, 730});
+    p.SetZOrder(3);
+    p.SetOffset({200, -10});
+    c.Set(*this);
+    EXPECT_EQ(Style(), std::string(kBaseStyle) + c.Tail) << c.Tail;
+  }
+
+  // Alignments and position types by their VML texts.
+  FloatingObjectProperties& p = anchor->GetFloatingObjectProperties();
+  p.SetHorizontalPositionAlignment(RichTextShapeHorizontalAlignment::Center);
+  p.SetHorizontalPositionType(H::Column);
+  p.SetVerticalPositionAlignment(RichTextShapeVerticalAlignment::Bottom);
+  p.SetVerticalPositionType(V::Paragraph);
+  const std::string style = Style();
+  EXPECT_NE(style.find("mso-position-horizontal:center;mso-position-horizontal-relative:text;"
+                       "mso-position-vertical:bottom;mso-position-vertical-relative:text"),
+            std::string::npos)
+      << style;
+}
+
+TEST_F(DocxVmlFixture, WithoutContentAndWrapKinds) {
+  // No content: no colours, no stroke, no text box; the ids go on rising.
+  anchor->GetShape().SetFillColor(0xFF00FF00);
+  FloatingObjectProperties& p = anchor->GetFloatingObjectProperties();
+  p.SetTextWrapType(DrawingObjectTextWrapType::Tight);
+  p.SetTextWrapSide(DrawingObjectTextWrapSide::Left);
+  p.SetAllowOverlap(false);
+  VmlProbe probe(model.get(), std::make_shared<OpenXmlDocumentExporterOptions>());
+  probe.Vml(*anchor, false, u"x");
+  const std::string vml = probe.Vml(*anchor, false, u"Text Box 9");
+  EXPECT_NE(vml.find("<v:shapetype xmlns:v=\"urn:schemas-microsoft-com:vml\" id=\"2\""),
+            std::string::npos)
+      << vml;
+  EXPECT_NE(vml.find("type=\"#2\" id=\"Text Box 9\""), std::string::npos);
+  EXPECT_EQ(vml.find("fillcolor"), std::string::npos);
+  EXPECT_EQ(vml.find("stroked"), std::string::npos);
+  EXPECT_EQ(vml.find("v:textbox"), std::string::npos);
+  EXPECT_NE(vml.find("o:allowoverlap=\"f\""), std::string::npos);
+  EXPECT_NE(vml.find("type=\"tight\" anchory=\"line\" side=\"left\"/>"), std::string::npos) << vml;
+  // A set but empty fill writes no colour; an outline colour and no wrap.
+  anchor->GetShape().SetFillColor(0);
+  anchor->GetShape().SetOutlineColor(0xFF0000FF);
+  p.SetTextWrapType(DrawingObjectTextWrapType::None);
+  const std::string boxed = Vml();
+  EXPECT_EQ(boxed.find("fillcolor"), std::string::npos);
+  EXPECT_NE(boxed.find("strokecolor=\"#0000FF\""), std::string::npos) << boxed;
+  EXPECT_EQ(boxed.find("stroked"), std::string::npos);
+  EXPECT_EQ(boxed.find("w10:wrap"), std::string::npos);
+}
+
+TEST(DocxVmlNumbers, SevenSignificantDigitsWithoutTheLocale) {
+  const std::pair<double, const char*> cases[] = {
+      {0, "0"},
+      {72, "72"},
+      {36.5, "36.5"},
+      {-0.5, "-0.5"},
+      {1.0 / 3, "0.3333333"},
+      {123456.789, "123456.79"},
+      {98765432.4, "98765432"},
+  };
+  for (const auto& [value, text] : cases)
+    EXPECT_EQ(WordProcessingMLBaseExporter::FormatVmlNumber(value), text) << value;
 }
 
 }  // namespace

@@ -1,0 +1,192 @@
+// Our DOCX in other programs: LibreOffice converts it to text with our paragraph texts and to
+// PDF without error, python-docx reads its paragraphs, runs, tables and style names, and
+// msoffcrypto-tool decrypts our encrypted save to a package our reader opens with the same
+// content. Each peer is skipped when it is not installed.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "core/stream.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+#include "wordprocessor/formats/docx/tests/docx_test_package.h"
+#include "wordprocessor/formats/server/format_registration.h"
+#include "wordprocessor/model/base/document_settings.h"
+#include "wordprocessor/model/story/piece_table.h"
+
+namespace qv::wp {
+namespace {
+
+using PeerLines = std::vector<std::string>;
+
+// A document of styled paragraphs, runs, a list, a table with a merged and a spanned cell, a
+// footnote and a second section.
+std::unique_ptr<DocumentModel> PeerDocument() {
+  const std::string styles =
+      "<w:style w:type=\"paragraph\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+      "<w:style w:type=\"paragraph\" w:styleId=\"Heading1\"><w:name w:val=\"heading 1\"/>"
+      "<w:basedOn w:val=\"Normal\"/><w:rPr><w:b/><w:sz w:val=\"32\"/></w:rPr></w:style>"
+      "<w:style w:type=\"paragraph\" w:styleId=\"Quote\"><w:name w:val=\"Quote\"/>"
+      "<w:basedOn w:val=\"Normal\"/><w:rPr><w:i/></w:rPr></w:style>";
+  const std::string numbering =
+      "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/>"
+      "<w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum>"
+      "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>";
+  auto cell = [](const std::string& properties, const std::string& text) {
+    return "<w:tc>" + properties + docx_test::Paragraph(text) + "</w:tc>";
+  };
+  const std::string body =
+      "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:t>The title</w:t></w:r></w:p>"
+      "<w:p><w:r><w:t xml:space=\"preserve\">Plain and </w:t></w:r><w:r><w:rPr><w:b/></w:rPr>"
+      "<w:t>bold</w:t></w:r><w:r><w:t xml:space=\"preserve\"> text</w:t></w:r>"
+      "<w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p>"
+      "<w:p><w:pPr><w:pStyle w:val=\"Quote\"/></w:pPr><w:r><w:t>A quoted line</w:t></w:r></w:p>"
+      "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr></w:pPr>"
+      "<w:r><w:t>First item</w:t></w:r></w:p>"
+      "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr></w:pPr>"
+      "<w:r><w:t>Second item</w:t></w:r></w:p>"
+      "<w:tbl><w:tblGrid><w:gridCol w:w=\"3000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid>"
+      "<w:tr>" +
+      cell("<w:tcPr><w:vMerge w:val=\"restart\"/></w:tcPr>", "A1") + cell("", "B1") +
+      "</w:tr><w:tr>" + cell("<w:tcPr><w:vMerge/></w:tcPr>", "") + cell("", "B2") +
+      "</w:tr><w:tr>" + cell("<w:tcPr><w:gridSpan w:val=\"2\"/></w:tcPr>", "Wide") +
+      "</w:tr></w:tbl>"
+      "<w:p><w:pPr><w:sectPr/></w:pPr><w:r><w:t>End of the first section</w:t></w:r></w:p>"
+      "<w:p><w:r><w:t>Stra\xC3\x9F"
+      "e in the second</w:t></w:r></w:p>";
+  return docx_test::Load(docx_test::Zip(docx_test::Package(
+      body,
+      {{"s", "styles", "styles.xml"},
+       {"n", "numbering", "numbering.xml"},
+       {"f", "footnotes", "footnotes.xml"}},
+      {{"word/styles.xml", docx_test::Root("styles", styles)},
+       {"word/numbering.xml", docx_test::Root("numbering", numbering)},
+       {"word/footnotes.xml",
+        docx_test::Root("footnotes",
+                        "<w:footnote w:id=\"1\"><w:p><w:r><w:footnoteRef/></w:r>"
+                        "<w:r><w:t>The note</w:t></w:r></w:p></w:footnote>")}})));
+}
+
+std::string SaveToText(DocumentModel& model) {
+  core::MemoryStream stream;
+  model.SaveDocument(stream, RichTextDocumentFormat::OpenXml, u"peer.docx");
+  return std::string(stream.Data().begin(), stream.Data().end());
+}
+
+std::vector<uint8_t> FileBytes(const core::String& path) {
+  const std::string text = test::ReadFile(path);
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+PeerLines SplitOutput(const std::string& text) {
+  PeerLines lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    const size_t lead = line.find_first_not_of(' ');
+    if (lead != std::string::npos) lines.push_back(line.substr(lead));
+  }
+  return lines;
+}
+
+class DocxWriterPeerFixture : public ::testing::Test {
+ protected:
+  DocxWriterPeerFixture() { RegisterWordProcessorFormats(); }
+  ~DocxWriterPeerFixture() override { UnregisterWordProcessorFormats(); }
+
+  test::TempDir dir_;
+};
+
+TEST_F(DocxWriterPeerFixture, LibreOfficeConvertsOurDocxToTextAndPdf) {
+  const std::string soffice = test::FindProgram("soffice");
+  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  auto model = PeerDocument();
+  const core::String docx = dir_.Write(u"ours.docx", SaveToText(*model));
+  std::string output;
+  for (const char* target : {"txt:Text (encoded):UTF8,LF", "pdf"})
+    ASSERT_EQ(test::RunProgram(
+                  {soffice, "-env:UserInstallation=file://" + core::U8(dir_.File(u"profile")),
+                   "--headless", "--convert-to", target, "--outdir", core::U8(dir_.File(u"out")),
+                   core::U8(docx)},
+                  output),
+              0)
+        << output;
+  std::string text = test::ReadFile(dir_.File(u"out/ours.txt"));
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  // LibreOffice writes list numbers before their items and the note's number after its mark.
+  EXPECT_EQ(SplitOutput(text),
+            (PeerLines{"The title", "Plain and bold text1", "A quoted line", "1. First item",
+                       "2. Second item", "A1", "B1", "B2", "Wide", "End of the first section",
+                       "Stra\xC3\x9F"
+                       "e in the second"}))
+      << text;
+  const std::string pdf = test::ReadFile(dir_.File(u"out/ours.pdf"));
+  ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
+  const std::string pdftotext = test::FindProgram("pdftotext");
+  if (pdftotext.empty()) return;
+  ASSERT_EQ(test::RunProgram({pdftotext, core::U8(dir_.File(u"out/ours.pdf")), "-"}, output), 0);
+  for (const char* piece : {"The title", "Plain and bold text", "The note", "Wide"})
+    EXPECT_NE(output.find(piece), std::string::npos) << piece << "\n" << output;
+}
+
+TEST_F(DocxWriterPeerFixture, PythonDocxReadsParagraphsRunsTablesAndStyles) {
+  const std::string python = test::FindProgram("/usr/bin/python3");
+  std::string output;
+  if (python.empty() || test::RunProgram({python, "-c", "import docx"}, output) != 0)
+    GTEST_SKIP() << "python3-docx is not installed";
+  auto model = PeerDocument();
+  const core::String docx = dir_.Write(u"ours.docx", SaveToText(*model));
+  // Cells through each row's w:tc elements: python-docx's column-based cells need a grid.
+  const core::String script = dir_.Write(u"read.py", R"(import sys, docx
+from docx.oxml.ns import qn
+d = docx.Document(sys.argv[1])
+for p in d.paragraphs:
+    print('P|%s|%s|%s' % (p.style.name, p.text, ','.join('%s%s' % (r.text, '*' if r.bold else '') for r in p.runs)))
+for t in d.tables:
+    for row in t._tbl.tr_lst:
+        print('R|' + '|'.join(''.join(x.text or '' for x in tc.iter(qn('w:t'))) for tc in row.tc_lst))
+print('S|' + ','.join(sorted(s.name for s in d.styles if s.type == docx.enum.style.WD_STYLE_TYPE.PARAGRAPH)))
+)");
+  ASSERT_EQ(test::RunProgram({python, core::U8(script), core::U8(docx)}, output), 0) << output;
+  const PeerLines lines = SplitOutput(output);
+  ASSERT_EQ(lines.size(), 11u) << output;
+  // python-docx shows the built-in "heading 1" under its user interface name.
+  EXPECT_EQ(lines[0], "P|Heading 1|The title|The title");
+  EXPECT_EQ(lines[1], "P|Normal|Plain and bold text|Plain and ,bold*, text,") << output;
+  EXPECT_EQ(lines[2], "P|Quote|A quoted line|A quoted line");
+  EXPECT_EQ(lines[3], "P|Normal|First item|First item");
+  EXPECT_EQ(lines[6],
+            "P|Normal|Stra\xC3\x9F"
+            "e in the second|Stra\xC3\x9F"
+            "e in the second");
+  EXPECT_EQ(lines[7], "R|A1|B1");
+  EXPECT_EQ(lines[8], "R||B2");
+  EXPECT_EQ(lines[9], "R|Wide");
+  EXPECT_EQ(lines[10], "S|Heading 1,Normal,Quote");
+}
+
+TEST_F(DocxWriterPeerFixture, MsoffcryptoDecryptsOurEncryptedSave) {
+  const std::string tool = test::FindProgram("msoffcrypto-tool");
+  if (tool.empty()) GTEST_SKIP() << "msoffcrypto-tool is not installed";
+  auto model = PeerDocument();
+  model->EncryptionProperties().SetPassword(u"peer secret");
+  const core::String encrypted = dir_.Write(u"locked.docx", SaveToText(*model));
+  std::string output;
+  ASSERT_EQ(test::RunProgram(
+                {tool, "-p", "peer secret", core::U8(encrypted), core::U8(dir_.File(u"open.docx"))},
+                output),
+            0)
+      << output;
+  const std::vector<uint8_t> package = FileBytes(dir_.File(u"open.docx"));
+  ASSERT_GT(package.size(), 2u);
+  EXPECT_EQ(package[0], 'P');
+  auto back = docx_test::Load(package);
+  EXPECT_EQ(docx_test::Texts(*back), docx_test::Texts(*model));
+  // A wrong password is refused.
+  EXPECT_NE(
+      test::RunProgram({tool, "-p", "wrong", core::U8(encrypted), core::U8(dir_.File(u"bad.docx"))},
+                       output),
+      0);
+}
+
+}  // namespace
+}  // namespace qv::wp
