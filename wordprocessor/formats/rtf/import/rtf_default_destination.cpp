@@ -6,6 +6,8 @@
 #include "wordprocessor/formats/rtf/import/rtf_importer.h"
 #include "wordprocessor/formats/rtf/import/rtf_input_position.h"
 #include "wordprocessor/formats/rtf/import/rtf_keyword_tables.h"
+#include "wordprocessor/formats/rtf/import/rtf_list_converter.h"
+#include "wordprocessor/formats/rtf/import/rtf_list_destinations.h"
 #include "wordprocessor/formats/rtf/import/rtf_note_destinations.h"
 #include "wordprocessor/formats/rtf/import/rtf_small_destinations.h"
 #include "wordprocessor/formats/rtf/import/rtf_style_destinations.h"
@@ -48,6 +50,14 @@ void StyleSheetKeywordHandler(RtfImporter& importer, int32_t, bool) {
   importer.SetDestination(std::make_unique<StyleSheetDestination>(&importer));
 }
 
+void ListTableKeywordHandler(RtfImporter& importer, int32_t, bool) {
+  importer.SetDestination(std::make_unique<ListTableDestination>(&importer));
+}
+
+void ListOverrideTableKeywordHandler(RtfImporter& importer, int32_t, bool) {
+  importer.SetDestination(std::make_unique<ListOverrideTableDestination>(&importer));
+}
+
 void PageBreakKeywordHandler(RtfImporter& importer, int32_t, bool) {
   importer.ParseCharWithoutDecoding(u'\f');
 }
@@ -86,8 +96,8 @@ const KeywordTranslatorTable& DefaultDestination::KeywordTable() {
     t.Add("deftab", DefaultTabKeywordHandler);
     AddDocumentProtectionKeywords(t);
     AddCommonNumberingListsKeywords(t);
-    t.Add("listtable", OpenSkipDestinationKeywordHandler);
-    t.Add("listoverridetable", OpenSkipDestinationKeywordHandler);
+    t.Add("listtable", ListTableKeywordHandler);
+    t.Add("listoverridetable", ListOverrideTableKeywordHandler);
     t.Add("background", PageBackgroundKeywordHandler);
     AppendTableKeywords(t);
     AddDocumentPropertiesKeywords(t);
@@ -107,6 +117,17 @@ void DefaultDestination::NestedGroupFinished(RichTextRtfDestinationBase* nestedD
   DestinationPieceTable::NestedGroupFinished(nestedDestination);
   if (dynamic_cast<StyleSheetDestination*>(nestedDestination)) {
     StyleSheetDestination::CompleteStyleSheet(*importer_);
+    return;
+  }
+  RtfDocumentProperties& properties = importer_->DocumentProperties();
+  if (dynamic_cast<ListTableDestination*>(nestedDestination))
+    properties.ListTableComplete = true;
+  else if (dynamic_cast<ListOverrideTableDestination*>(nestedDestination))
+    properties.ListOverrideTableComplete = true;
+  if (properties.ListTableComplete && properties.ListOverrideTableComplete) {
+    RtfListConverter(importer_).Convert(properties.ListTable(), properties.ListOverrideTable());
+    properties.ListTableComplete = false;
+    properties.ListOverrideTableComplete = false;
     return;
   }
   // A finished story of its own (a header, a footer, a note) is completed as it closes.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/strings.h"
+#include "wordprocessor/formats/rtf/import/rtf_list_records.h"
 #include "wordprocessor/model/units/typed_values.h"
 
 namespace qv::wp {
@@ -122,6 +123,11 @@ class RtfDocumentProperties {
   int32_t DefaultFontNumber = 0;
   RtfSectionFormattingInfo& DefaultSectionProperties() const { return *defaultSection_; }
   RtfFontInfoCollection& Fonts() { return fonts_; }
+  // The \list entries and the \listoverride entries in reading order.
+  std::vector<std::unique_ptr<RtfNumberingList>>& ListTable() { return listTable_; }
+  std::vector<std::unique_ptr<RtfNumberingListOverride>>& ListOverrideTable() {
+    return listOverrideTable_;
+  }
   bool ListTableComplete = false;
   bool ListOverrideTableComplete = false;
   std::vector<core::String>& UserNames() { return userNames_; }
@@ -131,6 +137,8 @@ class RtfDocumentProperties {
   std::unique_ptr<RtfSectionFormattingInfo> defaultSection_;
   RtfFontInfoCollection fonts_;
   std::vector<core::String> userNames_;
+  std::vector<std::unique_ptr<RtfNumberingList>> listTable_;
+  std::vector<std::unique_ptr<RtfNumberingListOverride>> listOverrideTable_;
 };
 
 }  // namespace qv::wp

@@ -11,6 +11,7 @@
 #include "wordprocessor/formats/rtf/import/rtf_destination.h"
 #include "wordprocessor/formats/rtf/import/rtf_document_properties.h"
 #include "wordprocessor/formats/rtf/import/rtf_input_position.h"
+#include "wordprocessor/formats/rtf/import/rtf_list_records.h"
 #include "wordprocessor/formats/rtf/import/rtf_small_destinations.h"
 #include "wordprocessor/formats/rtf/import/rtf_table_reader.h"
 #include "wordprocessor/model/formatting/character_formatting.h"
@@ -191,6 +192,18 @@ RtfImporter::~RtfImporter() {
   lastParagraphFormatting_.reset();
   stateManager_.reset();
   documentProperties_.reset();
+  rtfLevels_.clear();
+}
+
+std::unique_ptr<RtfListLevel> RtfImporter::TakeRtfLevel(RtfListLevel* level) {
+  // The level asked for is nearly always the one read last.
+  for (auto it = rtfLevels_.rbegin(); it != rtfLevels_.rend(); ++it) {
+    if (it->get() != level) continue;
+    std::unique_ptr<RtfListLevel> taken = std::move(*it);
+    rtfLevels_.erase(std::next(it).base());
+    return taken;
+  }
+  return nullptr;
 }
 
 std::unique_ptr<RichTextRtfDestinationBase> RtfImporter::CreateDefaultDestination() {

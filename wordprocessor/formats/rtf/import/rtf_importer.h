@@ -42,6 +42,7 @@ class RtfDocumentProperties;
 class RtfFontInfo;
 class RtfInputPosition;
 class RtfInputPositionState;
+class RtfListLevel;
 class RtfNumberingListInfo;
 class RtfImporter;
 class RtfParagraphFormattingInfo;
@@ -167,6 +168,11 @@ class RtfImporter : public DocumentModelImporter {
   ParagraphStyleListOverrideIndexMap() {
     return paragraphStyleListOverrideIndexMap_;
   }
+
+  // The levels read by \listlevel groups that no list has taken yet; owned.
+  std::vector<std::unique_ptr<RtfListLevel>>& RtfLevels() { return rtfLevels_; }
+  // The level taken out of the pending levels; null when it is not there.
+  std::unique_ptr<RtfListLevel> TakeRtfLevel(RtfListLevel* level);
 
   // The group stack.
   void PushRtfState();
@@ -302,6 +308,7 @@ class RtfImporter : public DocumentModelImporter {
   std::unordered_map<int32_t, std::unique_ptr<RtfNumberingListInfo>>
       paragraphStyleListOverrideIndexMap_;
   // Style names to the first model style of the name.
+  std::vector<std::unique_ptr<RtfListLevel>> rtfLevels_;
   std::unordered_map<core::String, int32_t> characterStyleNames_;
   std::unordered_map<core::String, int32_t> tableStyleNames_;
   bool characterStyleNamesBuilt_ = false;

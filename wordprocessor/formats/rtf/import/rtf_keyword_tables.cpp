@@ -8,6 +8,7 @@
 #include "wordprocessor/formats/rtf/import/rtf_field_destinations.h"
 #include "wordprocessor/formats/rtf/import/rtf_importer.h"
 #include "wordprocessor/formats/rtf/import/rtf_input_position.h"
+#include "wordprocessor/formats/rtf/import/rtf_list_destinations.h"
 #include "wordprocessor/formats/rtf/import/rtf_note_destinations.h"
 #include "wordprocessor/formats/rtf/import/rtf_small_destinations.h"
 #include "wordprocessor/formats/rtf/import/rtf_string_value_destinations.h"
@@ -121,6 +122,11 @@ void BuildRtfKeywordTables() {
   PageBackgroundDestination::KeywordTable();
   StringValueDestination::KeywordTable();
   StringValueDestination::ControlCharTable();
+  ListTableDestination::KeywordTable();
+  ListOverrideTableDestination::KeywordTable();
+  ListLevelDestination::KeywordTable();
+  ListLevelTextDestination::KeywordTable();
+  ListOverrideLevelDestination::KeywordTable();
 }
 
 void UnicodeCharKeywordHandler(RtfImporter& importer, int32_t value, bool) {

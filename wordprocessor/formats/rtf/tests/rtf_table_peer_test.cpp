@@ -12,6 +12,7 @@
 #include "wordprocessor/formats/rtf/tests/rtf_test_fixture.h"
 #include "wordprocessor/model/formatting/borders.h"
 #include "wordprocessor/model/formatting/width_units.h"
+#include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/styles/styles.h"
