@@ -71,6 +71,7 @@ const core::ResourceStringEntry kDefaults[] = {
     {u"sqeSpreadSheetSharedStringIndexIsInvalid", u"The \"%s\" shared string index is invalid"},
     {u"sqeSpreadSheetColorIndexIsInvalid", u"The \"%s\" color index is invalid"},
     {u"sqeSpreadSheetAnchorIsInvalid", u"Invalid anchor definition"},
+    {u"sqeSpreadSheetPictureNotFound", u"Picture \"%s\" cannot be found"},
     {u"sqeSpreadSheetIconIdIsInvalid", u"The \"%s\" icon is not part of its icon set"},
     {u"sqeSpreadSheetRowIndexIsInvalid", u"The \"%s\" row index is invalid"},
     {u"sqeSpreadSheetTooManyCells",

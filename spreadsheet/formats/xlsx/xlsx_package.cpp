@@ -87,7 +87,8 @@ String XLSXRelationships::GetIdByTarget(StringView target) const {
 
 void XLSXRelationships::ConvertToRelativePaths(StringView rootFolder) {
   for (XLSXRelationship& r : list_) {
-    if (r.Mode == u"External") continue;
+    // External targets and places inside the workbook ("#Sheet1!A1") are no part names.
+    if (r.Mode == u"External" || (!r.Target.empty() && r.Target[0] == u'#')) continue;
     String target = r.Target;
     if (!target.empty() && target[0] == u'/') target.erase(0, 1);
     r.Target = XLSXUtils::MakeRelative(rootFolder, target);

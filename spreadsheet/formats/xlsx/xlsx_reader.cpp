@@ -11,6 +11,7 @@
 #include "spreadsheet/formats/common/format_helpers.h"
 #include "spreadsheet/formats/xlsx/xlsx_comments.h"
 #include "spreadsheet/formats/xlsx/xlsx_conditional_formatting.h"
+#include "spreadsheet/formats/xlsx/xlsx_drawing.h"
 #include "spreadsheet/formats/xlsx/xlsx_helper.h"
 #include "spreadsheet/formats/xlsx/xlsx_printing.h"
 #include "spreadsheet/model/cell.h"
@@ -746,6 +747,20 @@ void SpreadSheetXLSXReader::CheckWalk(XlsxPartWalker& walker) {
   impl_->CheckWalk(walker);
 }
 
+SpreadSheetSharedImageHandle* SpreadSheetXLSXReader::FindImagePart(StringView partName) const {
+  const auto it = imageParts_.find(String(partName));
+  return it == imageParts_.end() ? nullptr : it->second;
+}
+
+void SpreadSheetXLSXReader::RememberImagePart(StringView partName,
+                                              SpreadSheetSharedImageHandle* image) {
+  if (image) imageParts_.emplace(String(partName), image);
+}
+
+void SpreadSheetXLSXReader::AddHyperlinkValue(SpreadSheetHyperlink* link, StringView value) {
+  impl_->hyperlinks.emplace_back(String(value), link);
+}
+
 SpreadSheetSharedString* SpreadSheetXLSXReader::Impl::ReadRichText(XlsxPartWalker& w) {
   String text;
   struct Run {
@@ -1301,6 +1316,9 @@ void SpreadSheetXLSXReader::Impl::ReadWorksheet(SpreadSheetTableView& sheet, int
         conditionalFormatting.ReadConditionalFormatting(w, false);
       } else if (name == "extLst") {
         conditionalFormatting.ReadExtensionList(w);
+      } else if (name == "drawing") {
+        if (const XLSXRelationship* drawing = rels.Find(w.AttrNs("id", xlsx_ns::kRelationships)))
+          XlsxReadDrawing(owner, drawing->Target, sheet);
       } else if (name == "legacyDrawing") {
         // The comments first, then the boxes of their VML drawing.
         if (const XLSXRelationship* comments = rels.FindByType(xlsx_rel::kComments))

@@ -27,6 +27,7 @@ class SpreadSheetExcelColumnWidthHelper;
 class SpreadSheetFontHandle;
 class SpreadSheetFormatHandle;
 class SpreadSheetHyperlink;
+class SpreadSheetSharedImageHandle;
 class SpreadSheetSharedString;
 class SpreadSheetTableView;
 
@@ -79,12 +80,18 @@ class SpreadSheetXLSXReader final : public SpreadSheetCustomReader {
   SpreadSheetSharedString* ReadRichText(XlsxPartWalker& walker);
   // Reports malformed XML the walk met (the part and line).
   void CheckWalk(XlsxPartWalker& walker);
+  // The shared image a picture part gave before, or none; pictures of one part share it.
+  SpreadSheetSharedImageHandle* FindImagePart(StringView partName) const;
+  void RememberImagePart(StringView partName, SpreadSheetSharedImageHandle* image);
+  // The link takes the value once every sheet exists (references may name later sheets).
+  void AddHyperlinkValue(SpreadSheetHyperlink* link, StringView value);
 
  private:
   struct Impl;
   std::unique_ptr<core::Stream> ownedStream_;
   std::unique_ptr<Impl> impl_;
   XLSXReaderThemeData theme_;
+  std::unordered_map<String, SpreadSheetSharedImageHandle*> imageParts_;
 };
 
 }  // namespace qv::sheet

@@ -9,12 +9,14 @@
 #include "core/date_time.h"
 #include "core/stream.h"
 #include "platform/crypto/office_crypto_container.h"
+#include "platform/graphics/image.h"
 #include "platform/storage/xml_stream_writer.h"
 #include "platform/storage/xml_values.h"
 #include "platform/storage/zip_archive.h"
 #include "spreadsheet/formats/common/format_helpers.h"
 #include "spreadsheet/formats/xlsx/xlsx_comments.h"
 #include "spreadsheet/formats/xlsx/xlsx_conditional_formatting.h"
+#include "spreadsheet/formats/xlsx/xlsx_drawing.h"
 #include "spreadsheet/formats/xlsx/xlsx_helper.h"
 #include "spreadsheet/formats/xlsx/xlsx_package.h"
 #include "spreadsheet/formats/xlsx/xlsx_printing.h"
@@ -118,6 +120,8 @@ struct SpreadSheetXLSXWriter::Impl {
   SpreadSheetBrushHandle* grayFill = nullptr;
   std::unique_ptr<SpreadSheetExcelColumnWidthHelper> widthHelper;
   std::vector<std::pair<String, String>> contentTypes;  // "/" + part, type
+  // One media part per shared image and per texture picture, by the object written.
+  std::unordered_map<const void*, String> mediaParts;
 
   CustomSpreadSheet& Book() { return *owner.SpreadSheet(); }
 
@@ -179,6 +183,9 @@ struct SpreadSheetXLSXWriter::Impl {
   void WriteRichText(XmlStreamWriter& w, SpreadSheetSharedString* s,
                      const SpreadSheetFontHandle* font);
   void WriteComments(XmlStreamWriter& w, SpreadSheetTableView& sheet, XLSXRelationships& rels);
+  void WriteDrawing(XmlStreamWriter& w, SpreadSheetTableView& sheet, XLSXRelationships& rels);
+  // "/xl/media/imageN.ext" holding the bytes, written once per object.
+  String MediaPart(const void* key, const std::vector<uint8_t>& bytes);
   int32_t FormatId(SpreadSheetFormatHandle* format);
 };
 
@@ -765,6 +772,7 @@ void SpreadSheetXLSXWriter::Impl::WriteWorksheet(SpreadSheetTableView& sheet, St
         }
         if (linksOpen) w.EndElement();
         XlsxWritePrintSettings(w, sheet, dims);
+        if (XlsxHasDrawingContainers(sheet)) WriteDrawing(w, sheet, rels);
         WriteComments(w, sheet, rels);
         if (XlsxHasConditionalFormattingExtensions(sheet)) {
           w.StartElement("extLst");
@@ -864,6 +872,69 @@ void SpreadSheetXLSXWriter::Impl::WriteComments(XmlStreamWriter& w, SpreadSheetT
   w.StartElement("legacyDrawing");
   w.WriteAttribute("r:id", vmlId);
   w.EndElement();
+}
+
+void SpreadSheetXLSXWriter::Impl::WriteDrawing(XmlStreamWriter& w, SpreadSheetTableView& sheet,
+                                               XLSXRelationships& rels) {
+  const String name = u"xl/drawings/drawing" + core::IntToStr(sheet.Index() + 1) + u".xml";
+  XLSXRelationships drawingRels;
+  WritePart(name, xlsx_type::kDrawing, nullptr, u"", [&](XmlStreamWriter& part) {
+    XlsxWriteDrawing(
+        part, sheet, drawingRels,
+        [&](SpreadSheetSharedImageHandle& image) { return MediaPart(&image, image.Bytes()); },
+        [&](const platform::graphics::Image& image) {
+          const auto known = mediaParts.find(&image);
+          if (known != mediaParts.end()) return known->second;
+          core::MemoryStream bytes;
+          image.SaveToStream(bytes);
+          return MediaPart(&image, bytes.Data());
+        });
+  });
+  if (drawingRels.Count() > 0) WriteRels(XLSXUtils::GetRelsFileNameForFile(name), drawingRels);
+  w.StartElement("drawing");
+  w.WriteAttribute("r:id", rels.AddNew(u"/" + name, xlsx_rel::kDrawing));
+  w.EndElement();
+}
+
+String SpreadSheetXLSXWriter::Impl::MediaPart(const void* key, const std::vector<uint8_t>& bytes) {
+  const auto known = mediaParts.find(key);
+  if (known != mediaParts.end()) return known->second;
+  using platform::graphics::ImageDataFormat;
+  const ImageDataFormat format = platform::graphics::DetectImageDataFormat(bytes);
+  const char16_t* extension = u"png";
+  const char16_t* type = nullptr;  // png and jpeg have default content types
+  switch (format) {
+    case ImageDataFormat::Jpeg:
+    case ImageDataFormat::Exif:
+      extension = u"jpeg";
+      break;
+    case ImageDataFormat::Gif:
+      extension = u"gif", type = u"image/gif";
+      break;
+    case ImageDataFormat::Bitmap:
+      extension = u"bmp", type = u"image/bmp";
+      break;
+    case ImageDataFormat::Tiff:
+      extension = u"tiff", type = u"image/tiff";
+      break;
+    case ImageDataFormat::Emf:
+      extension = u"emf", type = u"image/x-emf";
+      break;
+    case ImageDataFormat::Wmf:
+      extension = u"wmf", type = u"image/x-wmf";
+      break;
+    case ImageDataFormat::Icon:
+      extension = u"ico", type = u"image/x-icon";
+      break;
+    default:
+      break;
+  }
+  const String part = u"xl/media/image" +
+                      core::IntToStr(static_cast<int32_t>(mediaParts.size()) + 1) + u"." +
+                      extension;
+  zip->AddEntry(part, bytes);
+  if (type) RegisterFile(part, type, nullptr, u"");
+  return mediaParts.emplace(key, u"/" + part).first->second;
 }
 
 int32_t SpreadSheetXLSXWriter::Impl::FormatId(SpreadSheetFormatHandle* format) {
