@@ -4,20 +4,30 @@
 // when the peers are not installed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/stream.h"
+#include "platform/graphics/image.h"
+#include "platform/imaging/bitmap.h"
+#include "spreadsheet/conditionalformatting/scale_rules.h"
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/formats/xlsx/xlsx_format.h"
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/conditional_formatting.h"
+#include "spreadsheet/model/containers.h"
 #include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/formula_controller.h"
 #include "spreadsheet/model/hyperlinks.h"
 #include "spreadsheet/model/merged_cells.h"
+#include "spreadsheet/model/print_options.h"
+#include "spreadsheet/model/protection.h"
+#include "spreadsheet/model/shapes.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/text_boxes.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/styles/cell_style_handles.h"
 #include "tests/support/run_program.h"
@@ -230,6 +240,108 @@ TEST_F(XlsxPeerTest, OpenpyxlReadsWhatWeWrite) {
         "height 45.0", "freeze B2", "('Answer', 'Main!$A$1')"})
     EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
   EXPECT_NE(output.find("width "), std::string::npos);
+}
+
+// A sheet "Main" with values in A1:A10 under a three-colour scale, a comment on C2, a
+// picture over D4:G9, A4 paper at 75% with a centred header, and a strong (SHA-256) protection.
+void FillSheetParts(CustomSpreadSheet& book) {
+  auto* sheet = dynamic_cast<SpreadSheetTableView*>(book.Sheets(0));
+  sheet->SetCaption(u"Main");
+  for (int32_t r = 0; r < 10; ++r) sheet->CreateCell(r, 0)->SetAsFloat(r + 1);
+  sheet->ConditionalFormatting().Add(Area{0, 0, 0, 9},
+                                     &SpreadSheetConditionalFormattingRuleThreeColorScale::Create);
+  SpreadSheetCommentContainer* comment =
+      sheet->Containers().AddCommentContainer(sheet->CreateCell(1, 2));
+  comment->SetAuthor(u"Ann");
+  comment->TextBox().SetTextAsString(u"Look here");
+  auto* picture = static_cast<SpreadSheetPictureContainer*>(
+      sheet->Containers().Add(&SpreadSheetPictureContainer::CreateInstance));
+  picture->BeginUpdate();
+  picture->SetAnchorType(SpreadSheetContainerAnchorType::catTwoCell);
+  picture->AnchorPoint1().SetCell(sheet->CreateCell(3, 3));
+  picture->AnchorPoint2().SetCell(sheet->CreateCell(8, 6));
+  platform::graphics::Image image;
+  image.SetBitmap(platform::imaging::Bitmap(16, 8, 0xFF2060A0));
+  picture->Picture().SetImage(&image);
+  picture->EndUpdate();
+  SpreadSheetTableViewOptionsPrint& print = sheet->OptionsPrint();
+  print.Page().Paper().SetSizeID(9);
+  print.Page().SetScale(75);
+  print.HeaderFooter().CommonHeader().SetCenterSection(u"Report");
+  sheet->OptionsProtection().SetProtectionInfo(
+      std::make_shared<SpreadSheetStrongProtectionInfo>(u"secret"));
+  sheet->OptionsProtection().SetProtected(true);
+}
+
+TEST_F(XlsxPeerTest, OpenpyxlReadsRulesCommentsPicturesPrintSettingsAndProtection) {
+  const std::string python = "/usr/bin/python3";
+  std::string probe;
+  if (test::RunProgram({python, "-c", "import openpyxl, PIL"}, probe) != 0)
+    GTEST_SKIP() << "python3-openpyxl or python3-pil is not installed";
+  CustomSpreadSheet book;
+  book.CreateNew();
+  FillSheetParts(book);
+  Save(book, u"parts.xlsx");
+  dir_.Write(u"parts.py",
+             "import sys, openpyxl\n"
+             "ws = openpyxl.load_workbook(sys.argv[1])['Main']\n"
+             "for cf in ws.conditional_formatting:\n"
+             "    for rule in cf.rules:\n"
+             "        print('rule', str(cf.sqref), rule.type, len(rule.colorScale.cfvo),\n"
+             "              len(rule.colorScale.color))\n"
+             "c = ws['C2'].comment\n"
+             "print('comment', c.author, repr(c.text))\n"
+             "print('images', len(ws._images))\n"
+             "for im in ws._images:\n"
+             "    a = im.anchor\n"
+             "    print('anchor', a._from.col, a._from.row, a.to.col, a.to.row, im.format)\n"
+             "print('page', ws.page_setup.paperSize, ws.page_setup.scale)\n"
+             "print('header', ws.oddHeader.center.text)\n"
+             "print('protection', ws.protection.sheet, ws.protection.algorithmName)\n");
+  std::string output;
+  ASSERT_EQ(
+      test::RunProgram(
+          {python, core::U8(dir_.File(u"parts.py")), core::U8(dir_.File(u"parts.xlsx"))}, output),
+      0)
+      << output;
+  for (const char* line :
+       {"rule A1:A10 colorScale 3 3", "comment Ann 'Look here'", "images 1", "anchor 3 3 6 8 png",
+        "page 9 75", "header Report", "protection True SHA-256"})
+    EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+}
+
+TEST_F(XlsxPeerTest, LibreOfficeTakesRulesCommentsAndPicturesThroughOds) {
+  if (!LibreOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+  CustomSpreadSheet book;
+  book.CreateNew();
+  FillSheetParts(book);
+  Save(book, u"ours.xlsx");
+  ASSERT_TRUE(Convert({"--convert-to", "ods"}, {dir_.File(u"ours.xlsx")}, dir_.File(u"ods")));
+  ASSERT_TRUE(std::filesystem::exists(core::U8(dir_.File(u"ods/ours.ods"))));
+  ASSERT_TRUE(Convert({"--convert-to", "xlsx:Calc Office Open XML"}, {dir_.File(u"ods/ours.ods")},
+                      dir_.File(u"back")));
+  CustomSpreadSheet theirs;
+  theirs.CreateNew();
+  Load(theirs, dir_.File(u"back/ours.xlsx"));
+  auto* sheet = dynamic_cast<SpreadSheetTableView*>(theirs.Sheets(0));
+  EXPECT_EQ(sheet->GetCell(9, 0)->GetAsFloat(), 10);
+  EXPECT_TRUE(sheet->OptionsProtection().Protected());
+  SpreadSheetCommentContainer* comment = sheet->Containers().FindCommentContainer(1, 2);
+  ASSERT_TRUE(comment);
+  EXPECT_EQ(Utf8(comment->TextBox().TextAsString()), "Look here");
+  SpreadSheetPictureContainer* picture = nullptr;
+  for (int32_t i = 0; i < sheet->Containers().Count(); ++i)
+    if (auto* p = dynamic_cast<SpreadSheetPictureContainer*>(sheet->Containers().Items(i)))
+      picture = p;
+  ASSERT_TRUE(picture);
+  ASSERT_TRUE(picture->Picture().Image());
+  EXPECT_EQ(picture->Picture().Image()->Width(), 16);
+  ASSERT_TRUE(picture->AnchorPoint1().Cell());
+  EXPECT_EQ(picture->AnchorPoint1().Cell()->RowIndex(), 3);
+  EXPECT_EQ(picture->AnchorPoint1().Cell()->ColumnIndex(), 3);
+  ASSERT_EQ(sheet->ConditionalFormatting().RuleCount(), 1);
+  EXPECT_TRUE(dynamic_cast<SpreadSheetConditionalFormattingRuleThreeColorScale*>(
+      sheet->ConditionalFormatting().GetRule(0)));
 }
 
 }  // namespace
