@@ -94,7 +94,7 @@ void RunAggregate(benchmark::State& state, olap::AgrFunc func, int32_t distinct,
   for (auto _ : state) {
     olap::MeasureCellsState cells;
     cells.ValueField = valueField;
-    olap::MeasureCell* cell = p.CreateCell(cells);
+    olap::MeasureValue* cell = p.CreateCell(cells);
     auto feed = [&](olap::PassMode mode) {
       for (int32_t r : rows) p.AddValue(*cell, Variant(static_cast<double>(r)), cells, r, mode);
     };

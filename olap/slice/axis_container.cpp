@@ -189,9 +189,9 @@ AxisValueSource AxisContainer::SortValueSource() const {
   return [cells, x, level, index, additional, measure](int32_t l, int32_t i, double& value) {
     const int32_t xl = x ? l : level, xi = x ? i : index;
     const int32_t yl = x ? level : l, yi = x ? index : i;
-    const MeasureCell* cell = additional >= 0
-                                  ? cells->AdditionalCellXY(xl, xi, yl, yi, measure, !x, additional)
-                                  : cells->CellXY(xl, xi, yl, yi, measure);
+    const MeasureValue* cell =
+        additional >= 0 ? cells->AdditionalCellXY(xl, xi, yl, yi, measure, !x, additional)
+                        : cells->CellXY(xl, xi, yl, yi, measure);
     return cell && cell->Value.TryAsDouble(value);
   };
 }

@@ -232,8 +232,8 @@ bool AxisContainer::AllZero(int32_t level, int32_t index, int32_t measure) const
   for (int32_t ol = -1; ol < other->LevelCount(); ++ol) {
     const int32_t count = other->AxisTreeLevelAt(ol).Count;
     for (int32_t oi = 0; oi < count; ++oi) {
-      const MeasureCell* cell = x ? cells.CellXY(level, index, ol, oi, measure)
-                                  : cells.CellXY(ol, oi, level, index, measure);
+      const MeasureValue* cell = x ? cells.CellXY(level, index, ol, oi, measure)
+                                   : cells.CellXY(ol, oi, level, index, measure);
       if (cell && !IsZero(cell->Value)) return false;
     }
   }

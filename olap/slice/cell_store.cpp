@@ -49,9 +49,9 @@ bool FedByRecords(AgrFunc f) {
   return f != A::af_Formula && f != A::af_FormulaDetail && f != A::af_None;
 }
 
-void FreeCells(const MeasureProcessor* p, std::vector<std::vector<MeasureCell*>>& rows) {
+void FreeCells(const MeasureProcessor* p, std::vector<std::vector<MeasureValue*>>& rows) {
   for (auto& row : rows)
-    for (MeasureCell*& c : row) {
+    for (MeasureValue*& c : row) {
       if (c) p->FreeCell(c);
       c = nullptr;
     }
@@ -86,6 +86,11 @@ void CellStore::Clear() {
   recordBase_.clear();
   recordSecond_.clear();
   recordAbs_.clear();
+  baseRecords_ = {};
+  baseRecordStart_ = {};
+  secondRecords_ = {};
+  secondRecordStart_ = {};
+  ranked_.clear();
   // The measures may be gone already: their pass state is cleared by their container.
   measures_.clear();
   additionalPlain_ = false;
@@ -239,7 +244,7 @@ void CellStore::MarkPresence() {
           for (size_t j = first; j < i; ++j)
             row.IndexList[j - first] = static_cast<int32_t>(list[j] & 0xffffffffu);
         }
-        if (b == deepB && s == deepS) row.CellDetailInfo.assign(static_cast<size_t>(row.Count), {});
+        row.CellDetailInfo.assign(static_cast<size_t>(row.Count), {});
       }
       // The cells of every measure and additional total at the present combinations.
       for (size_t m = 0; m < measures_.size(); ++m) {
@@ -254,7 +259,7 @@ void CellStore::MarkPresence() {
         }
         if (p.CreateAllCells) {
           for (auto& row : rows)
-            for (MeasureCell*& c : row) c = p.Processor->CreateCell(state);
+            for (MeasureValue*& c : row) c = p.Processor->CreateCell(state);
         }
         for (bool onBase : {true, false}) {
           const std::vector<AgrFunc>& funcs = AdditionalOf(onBase, onBase ? b : s);
@@ -277,13 +282,13 @@ void CellStore::MarkPresence() {
           const MeasurePropInLevels& p = pair.Props[m];
           MeasureCellsState& state = measures_[m]->CellsState();
           const int32_t pos = Position(pair, static_cast<int32_t>(m), n, k);
-          MeasureCell*& c = pair.Cells[m][static_cast<size_t>(n)][static_cast<size_t>(pos)];
+          MeasureValue*& c = pair.Cells[m][static_cast<size_t>(n)][static_cast<size_t>(pos)];
           if (!c) c = p.Processor->CreateCell(state);
           for (bool onBase : {true, false}) {
             const std::vector<AgrFunc>& funcs = AdditionalOf(onBase, onBase ? b : s);
             auto& all = (onBase ? pair.BaseAdditional : pair.SecondAdditional)[m];
             for (size_t j = 0; j < funcs.size(); ++j) {
-              MeasureCell*& a = all[j][static_cast<size_t>(n)][static_cast<size_t>(pos)];
+              MeasureValue*& a = all[j][static_cast<size_t>(n)][static_cast<size_t>(pos)];
               if (!a) a = GetMeasureProcessor(funcs[j], false)->CreateCell(state);
             }
           }
@@ -291,20 +296,6 @@ void CellStore::MarkPresence() {
       }
     }
   }
-  // The detail record counts of the deepest cells.
-  Pair& deep = pairs_[static_cast<size_t>(PairIndex(deepB, deepS))];
-  for (int32_t r = 0; r < goodRecCount_; ++r) {
-    const int32_t n = recordBase_[static_cast<size_t>(r)];
-    const int32_t pos = Position(deep, -1, n, recordSecond_[static_cast<size_t>(r)]);
-    if (pos >= 0)
-      ++deep.Rows[static_cast<size_t>(n)].CellDetailInfo[static_cast<size_t>(pos)].Count;
-  }
-  int32_t start = 0;
-  for (LevelInCellList& row : deep.Rows)
-    for (CellDetailInfo& info : row.CellDetailInfo) {
-      info.Start = start;
-      start += info.Count;
-    }
 }
 
 // ---- the passes
@@ -363,14 +354,15 @@ void CellStore::RecordPass(PassMode mode) {
           MeasureCellsState& state = measures_[m]->CellsState();
           const int32_t at = p.CreateAllCells ? sk : pos;
           const auto feed = [&](const MeasureProcessor& processor, AgrFunc func,
-                                MeasureCell& cell) {
+                                MeasureValue& cell) {
             if (func == A::af_WeightedMean)
               processor.AddValueWithWeight(cell, values[m], state, rows[m], mode, extras[m]);
             else
               processor.AddValue(cell, values[m], state, rows[m], mode);
           };
           if (at >= 0 && p.Pass == 0 && FedByRecords(p.Func) && (!sums || p.Variance)) {
-            if (MeasureCell* cell = pair.Cells[m][static_cast<size_t>(bn)][static_cast<size_t>(at)])
+            if (MeasureValue* cell =
+                    pair.Cells[m][static_cast<size_t>(bn)][static_cast<size_t>(at)])
               feed(*p.Processor, p.Func, *cell);
           }
           if (at < 0) continue;
@@ -380,7 +372,7 @@ void CellStore::RecordPass(PassMode mode) {
             for (size_t j = 0; j < funcs.size(); ++j) {
               // The variance family gets its sums pass like the measure cells.
               if (!FedByRecords(funcs[j]) || (sums && !IsVariance(funcs[j]))) continue;
-              if (MeasureCell* cell = all[j][static_cast<size_t>(bn)][static_cast<size_t>(at)])
+              if (MeasureValue* cell = all[j][static_cast<size_t>(bn)][static_cast<size_t>(at)])
                 feed(*GetMeasureProcessor(funcs[j], false), funcs[j], *cell);
             }
           }
@@ -396,7 +388,7 @@ void CellStore::EndSums() {
       const MeasurePropInLevels& p = pair.Props[m];
       if (p.Variance && p.Pass == 0)
         for (auto& row : pair.Cells[m])
-          for (MeasureCell* c : row)
+          for (MeasureValue* c : row)
             if (c) p.Processor->EndSums(*c);
     }
   }
@@ -412,7 +404,7 @@ void CellStore::EndSums() {
             if (!IsVariance(funcs[j])) continue;
             const MeasureProcessor* processor = GetMeasureProcessor(funcs[j], false);
             for (auto& row : all[j])
-              for (MeasureCell* c : row)
+              for (MeasureValue* c : row)
                 if (c) processor->EndSums(*c);
           }
         }
@@ -427,7 +419,7 @@ void CellStore::Finish() {
         const MeasurePropInLevels& p = pair.Props[m];
         if (p.Processor->KeepsState())
           for (auto& row : pair.Cells[m])
-            for (MeasureCell*& c : row)
+            for (MeasureValue*& c : row)
               if (c) c = FinishMeasureCell(*p.Processor, c);
         for (bool onBase : {true, false}) {
           const std::vector<AgrFunc>& funcs = AdditionalOf(onBase, onBase ? b : s);
@@ -435,7 +427,7 @@ void CellStore::Finish() {
           for (size_t j = 0; j < funcs.size(); ++j) {
             const MeasureProcessor* processor = GetMeasureProcessor(funcs[j], false);
             for (auto& row : all[j])
-              for (MeasureCell*& c : row)
+              for (MeasureValue*& c : row)
                 if (c) c = FinishMeasureCell(*processor, c);
           }
         }
@@ -507,6 +499,7 @@ void CellStore::Calculate() {
     recordAbs_[static_cast<size_t>(r)] = manager ? manager->GetAbsIndex(good) : good;
   }
   MarkPresence();
+  CollectDetailRecords();
   bool variance = false;
   for (const Pair& pair : pairs_)
     for (const MeasurePropInLevels& p : pair.Props)
@@ -521,12 +514,18 @@ void CellStore::Calculate() {
   RecordPass(PassMode::pmNormal);
   Finish();
   finalized_ = true;
+  ranked_.assign(measures_.size(), false);
+  for (size_t m = 0; m < measures_.size(); ++m) {
+    const DisplayAs shown = measures_[m]->GetDisplayAs();
+    if (shown == DisplayAs::da_RowRank || shown == DisplayAs::da_ColRank)
+      CalculateRanks(static_cast<int32_t>(m));
+  }
 }
 
 // ---- readers
 
-const MeasureCell* CellStore::GetCells(int32_t b, int32_t s, int32_t n, int32_t k,
-                                       int32_t m) const {
+const MeasureValue* CellStore::GetCells(int32_t b, int32_t s, int32_t n, int32_t k,
+                                        int32_t m) const {
   if (isCleared_ || pairs_.empty() || b < -1 || b >= baseLevels_ || s < -1 || s >= secondLevels_ ||
       m < 0 || static_cast<size_t>(m) >= measures_.size())
     return nullptr;
@@ -537,8 +536,8 @@ const MeasureCell* CellStore::GetCells(int32_t b, int32_t s, int32_t n, int32_t 
   return static_cast<size_t>(pos) < row.size() ? row[static_cast<size_t>(pos)] : nullptr;
 }
 
-const MeasureCell* CellStore::GetBaseAdditionalTotalCells(int32_t b, int32_t s, int32_t n,
-                                                          int32_t k, int32_t m, int32_t j) const {
+const MeasureValue* CellStore::GetBaseAdditionalTotalCells(int32_t b, int32_t s, int32_t n,
+                                                           int32_t k, int32_t m, int32_t j) const {
   if (!GetCells(b, s, n, k, m) && (isCleared_ || pairs_.empty())) return nullptr;
   if (b < -1 || b >= baseLevels_ - 1 || s < -1 || s >= secondLevels_ || m < 0 ||
       static_cast<size_t>(m) >= measures_.size())
@@ -552,8 +551,9 @@ const MeasureCell* CellStore::GetBaseAdditionalTotalCells(int32_t b, int32_t s, 
   return static_cast<size_t>(pos) < row.size() ? row[static_cast<size_t>(pos)] : nullptr;
 }
 
-const MeasureCell* CellStore::GetSecondAdditionalTotalCells(int32_t b, int32_t s, int32_t n,
-                                                            int32_t k, int32_t m, int32_t j) const {
+const MeasureValue* CellStore::GetSecondAdditionalTotalCells(int32_t b, int32_t s, int32_t n,
+                                                             int32_t k, int32_t m,
+                                                             int32_t j) const {
   if (isCleared_ || pairs_.empty() || b < -1 || b >= baseLevels_ || s < -1 ||
       s >= secondLevels_ - 1 || m < 0 || static_cast<size_t>(m) >= measures_.size())
     return nullptr;
@@ -566,15 +566,15 @@ const MeasureCell* CellStore::GetSecondAdditionalTotalCells(int32_t b, int32_t s
   return static_cast<size_t>(pos) < row.size() ? row[static_cast<size_t>(pos)] : nullptr;
 }
 
-const MeasureCell* CellStore::CellXY(int32_t xLevel, int32_t xIndex, int32_t yLevel, int32_t yIndex,
-                                     int32_t m) const {
+const MeasureValue* CellStore::CellXY(int32_t xLevel, int32_t xIndex, int32_t yLevel,
+                                      int32_t yIndex, int32_t m) const {
   return baseAxisIsX_ ? GetCells(xLevel, yLevel, xIndex, yIndex, m)
                       : GetCells(yLevel, xLevel, yIndex, xIndex, m);
 }
 
-const MeasureCell* CellStore::AdditionalCellXY(int32_t xLevel, int32_t xIndex, int32_t yLevel,
-                                               int32_t yIndex, int32_t m, bool onX,
-                                               int32_t j) const {
+const MeasureValue* CellStore::AdditionalCellXY(int32_t xLevel, int32_t xIndex, int32_t yLevel,
+                                                int32_t yIndex, int32_t m, bool onX,
+                                                int32_t j) const {
   const bool onBase = onX == baseAxisIsX_;
   const int32_t b = baseAxisIsX_ ? xLevel : yLevel;
   const int32_t s = baseAxisIsX_ ? yLevel : xLevel;
@@ -582,14 +582,6 @@ const MeasureCell* CellStore::AdditionalCellXY(int32_t xLevel, int32_t xIndex, i
   const int32_t k = baseAxisIsX_ ? yIndex : xIndex;
   return onBase ? GetBaseAdditionalTotalCells(b, s, n, k, m, j)
                 : GetSecondAdditionalTotalCells(b, s, n, k, m, j);
-}
-
-int32_t CellStore::DetailRecordsCount(int32_t n, int32_t k) const {
-  if (isCleared_ || pairs_.empty()) return 0;
-  const Pair& pair = pairs_[static_cast<size_t>(PairIndex(baseLevels_ - 1, secondLevels_ - 1))];
-  const int32_t pos = Position(pair, -1, n, k);
-  if (pos < 0) return 0;
-  return pair.Rows[static_cast<size_t>(n)].CellDetailInfo[static_cast<size_t>(pos)].Count;
 }
 
 }  // namespace qv::olap

@@ -16,9 +16,11 @@ class AxisContainer;
 class MeasureField;
 class Slice;
 
+// A cell's detail records: how many, and the offset of the first in the record list of its
+// deepest base node or deepest second node (-1 where no list applies).
 struct CellDetailInfo {
   int32_t Count = 0;
-  int32_t Start = 0;
+  int32_t Start = -1;
 };
 
 // One row of a level pair: the cells of one base node.
@@ -64,38 +66,91 @@ class CellStore {
   AxisContainer* SecondContainer() const { return second_; }
 
   // Null where there is no cell.
-  const MeasureCell* GetCells(int32_t baseLevel, int32_t secondLevel, int32_t indexInBaseLevel,
-                              int32_t indexInSecondLevel, int32_t measureIndex) const;
+  const MeasureValue* GetCells(int32_t baseLevel, int32_t secondLevel, int32_t indexInBaseLevel,
+                               int32_t indexInSecondLevel, int32_t measureIndex) const;
   // Null on the deepest level of that axis, past the level's additional totals, or where
   // there is no cell.
-  const MeasureCell* GetBaseAdditionalTotalCells(int32_t baseLevel, int32_t secondLevel,
-                                                 int32_t indexInBaseLevel,
-                                                 int32_t indexInSecondLevel, int32_t measureIndex,
-                                                 int32_t additionalTotalIndex) const;
-  const MeasureCell* GetSecondAdditionalTotalCells(int32_t baseLevel, int32_t secondLevel,
-                                                   int32_t indexInBaseLevel,
-                                                   int32_t indexInSecondLevel, int32_t measureIndex,
-                                                   int32_t additionalTotalIndex) const;
+  const MeasureValue* GetBaseAdditionalTotalCells(int32_t baseLevel, int32_t secondLevel,
+                                                  int32_t indexInBaseLevel,
+                                                  int32_t indexInSecondLevel, int32_t measureIndex,
+                                                  int32_t additionalTotalIndex) const;
+  const MeasureValue* GetSecondAdditionalTotalCells(int32_t baseLevel, int32_t secondLevel,
+                                                    int32_t indexInBaseLevel,
+                                                    int32_t indexInSecondLevel,
+                                                    int32_t measureIndex,
+                                                    int32_t additionalTotalIndex) const;
   // The cell of an X node and a Y node (level -1: the grand total).
-  const MeasureCell* CellXY(int32_t xLevel, int32_t xIndex, int32_t yLevel, int32_t yIndex,
-                            int32_t measureIndex) const;
+  const MeasureValue* CellXY(int32_t xLevel, int32_t xIndex, int32_t yLevel, int32_t yIndex,
+                             int32_t measureIndex) const;
   // The additional total `index` of the X level (`onX`) or of the Y level.
-  const MeasureCell* AdditionalCellXY(int32_t xLevel, int32_t xIndex, int32_t yLevel,
-                                      int32_t yIndex, int32_t measureIndex, bool onX,
-                                      int32_t index) const;
-  // The records of a cell of the deepest pair; 0 elsewhere.
-  int32_t DetailRecordsCount(int32_t indexInBaseLevel, int32_t indexInSecondLevel) const;
+  const MeasureValue* AdditionalCellXY(int32_t xLevel, int32_t xIndex, int32_t yLevel,
+                                       int32_t yIndex, int32_t measureIndex, bool onX,
+                                       int32_t index) const;
+  // The position of second node k in base node n's row of the pair (the direct index);
+  // -1 when the node has no stored cell there.
+  int32_t DirectIndex(int32_t baseLevel, int32_t secondLevel, int32_t indexInBaseLevel,
+                      int32_t indexInSecondLevel, int32_t measureIndex) const;
+  // The second node stored at a direct index; -1 outside the row.
+  int32_t SecondNodeAt(int32_t baseLevel, int32_t secondLevel, int32_t indexInBaseLevel,
+                       int32_t directIndex, int32_t measureIndex) const;
+  // The cell at a direct index: the plain cell, or a base or second additional total when
+  // that index is set (both set: none).
+  const MeasureValue* CellAtDirect(int32_t baseLevel, int32_t secondLevel, int32_t indexInBaseLevel,
+                                   int32_t directIndex, int32_t measureIndex,
+                                   int32_t baseAdditionalTotalIndex,
+                                   int32_t secondAdditionalTotalIndex) const;
+  // The aggregate function of a cell: the measure's for the level pair, or that of the
+  // additional total; af_None outside the store.
+  AgrFunc CellFunction(int32_t baseLevel, int32_t secondLevel, int32_t measureIndex,
+                       int32_t baseAdditionalTotalIndex, int32_t secondAdditionalTotalIndex) const;
+  // The value a cell yields: its stored value once the store is finalized, else what its
+  // processor reads from the accumulator.
+  core::Variant FinalValue(const MeasureValue& cell, int32_t baseLevel, int32_t secondLevel,
+                           int32_t measureIndex, int32_t baseAdditionalTotalIndex,
+                           int32_t secondAdditionalTotalIndex) const;
+  int32_t BaseLevelCount() const { return baseLevels_; }
+  int32_t SecondLevelCount() const { return secondLevels_; }
+  // The node of `level` that is the ancestor of node `index` of `fromLevel` (level -1: the
+  // grand total, 0).
+  int32_t AncestorOf(bool onBase, int32_t fromLevel, int32_t index, int32_t level) const;
+
+  // ---- detail records (the cube records aggregated into a cell, in good record order)
+  // 0 where there is no cell; the measure does not matter.
+  int32_t GetDetailRecordsCount(int32_t baseLevel, int32_t secondLevel, int32_t indexInBaseLevel,
+                                int32_t indexInSecondLevel) const;
+  // The cube record number of the cell's record `recIndex`; -1 where there is no cell or no
+  // such record.
+  int32_t GetDetailRecords(int32_t baseLevel, int32_t secondLevel, int32_t indexInBaseLevel,
+                           int32_t indexInSecondLevel, int32_t recIndex) const;
+
+  // ---- ranks: the dense rank, largest value first, of a cell among the cells that share
+  // its node on one axis and whose nodes on the other axis are siblings
+  // Computes the ranks of the measure unless it has them.
+  void CalculateRanks(int32_t measureIndex);
+  bool HasRanks(int32_t measureIndex) const;
+  // `xAxis`: among the cells that share the Y node (X nodes siblings); 0 without a cell or
+  // before the ranks are computed.
+  int32_t GetCellRanks(int32_t baseLevel, int32_t secondLevel, int32_t indexInBaseLevel,
+                       int32_t indexInSecondLevel, int32_t measureIndex, bool xAxis) const;
 
  private:
   struct Pair {
     std::vector<LevelInCellList> Rows;
     // [measure][row][position]
-    std::vector<std::vector<std::vector<MeasureCell*>>> Cells;
+    std::vector<std::vector<std::vector<MeasureValue*>>> Cells;
     // [measure][additional total][row][position]
-    std::vector<std::vector<std::vector<std::vector<MeasureCell*>>>> BaseAdditional;
-    std::vector<std::vector<std::vector<std::vector<MeasureCell*>>>> SecondAdditional;
+    std::vector<std::vector<std::vector<std::vector<MeasureValue*>>>> BaseAdditional;
+    std::vector<std::vector<std::vector<std::vector<MeasureValue*>>>> SecondAdditional;
     std::vector<MeasurePropInLevels> Props;
+    // Per measure, once computed: [row][position] ranks along the base and second axis.
+    std::vector<std::vector<std::vector<int32_t>>> BaseRanks;
+    std::vector<std::vector<std::vector<int32_t>>> SecondRanks;
   };
+  const Pair* PairAt(int32_t b, int32_t s) const;
+  const olap::CellDetailInfo* DetailInfo(const Pair& pair, int32_t n, int32_t k) const;
+  // The deepest base node range below node n of base level b.
+  void DeepestBaseRange(int32_t b, int32_t n, int32_t& first, int32_t& last) const;
+  void CollectDetailRecords();
   int32_t PairIndex(int32_t b, int32_t s) const { return (b + 1) * (secondLevels_ + 1) + s + 1; }
   int32_t NodeCount(const AxisContainer* axis, int32_t level) const;
   int32_t ParentOf(const AxisContainer* axis, int32_t level, int32_t index) const;
@@ -129,6 +184,15 @@ class CellStore {
   std::vector<int32_t> recordBase_;
   std::vector<int32_t> recordSecond_;
   std::vector<int32_t> recordAbs_;
+  // The detail records: per node of the deepest base level its row's records (position
+  // order) and per node of the deepest second level its cells' records (base node order),
+  // each node's list starting at its entry of the start arrays.
+  std::vector<int32_t> baseRecords_;
+  std::vector<int32_t> baseRecordStart_;
+  std::vector<int32_t> secondRecords_;
+  std::vector<int32_t> secondRecordStart_;
+  // Per measure: its ranks are computed.
+  std::vector<bool> ranked_;
   // The additional totals hold plain values (after the end of the pass).
   bool additionalPlain_ = false;
   bool isCleared_ = true;

@@ -61,24 +61,24 @@ String TextOf(const Variant& v) {
 
 // ---- cell layouts
 
-struct AvgCell : MeasureCell {
+struct AvgCell : MeasureValue {
   int32_t Count = -1;
 };
-struct VarianceCell : MeasureCell {
+struct VarianceCell : MeasureValue {
   int32_t Count = 0;
   Variant Mean;  // the running sum in the "sums" mode, then the mean
 };
-struct BitMaskCell : MeasureCell {
+struct BitMaskCell : MeasureValue {
   DistinctCellSet* Lists = nullptr;
 };
-struct ValuesListCell : MeasureCell {
+struct ValuesListCell : MeasureValue {
   MedianValueList* List = nullptr;
   const MeasureCellsState* State = nullptr;  // reads the values of the rows
 };
-struct WeightedCell : MeasureCell {
+struct WeightedCell : MeasureValue {
   Variant Weights;
 };
-struct FormulaDetailCell : MeasureCell {
+struct FormulaDetailCell : MeasureValue {
   void* Saved = nullptr;
 };
 
@@ -87,14 +87,14 @@ template <typename T>
 class CellKind : public MeasureProcessor {
  public:
   int32_t CellSize() const override { return sizeof(T); }
-  MeasureCell* CreateCell(MeasureCellsState&) const override { return new T(); }
-  void FreeCell(MeasureCell* cell) const override { delete static_cast<T*>(cell); }
+  MeasureValue* CreateCell(MeasureCellsState&) const override { return new T(); }
+  void FreeCell(MeasureValue* cell) const override { delete static_cast<T*>(cell); }
 };
 
 class SumProcessor : public MeasureProcessor {
  public:
   const char16_t* ClassName() const override { return u"TolSumMeasureProcessor"; }
-  void AddValue(MeasureCell& cell, Variant v, MeasureCellsState&, int32_t,
+  void AddValue(MeasureValue& cell, Variant v, MeasureCellsState&, int32_t,
                 PassMode) const override {
     if (IsEmptyValue(cell.Value)) {
       cell.Value = std::move(v);
@@ -116,7 +116,7 @@ class MulProcessor : public SumProcessor {
 class CountProcessor : public MeasureProcessor {
  public:
   const char16_t* ClassName() const override { return u"TolCountMeasureProcessor"; }
-  void AddValue(MeasureCell& cell, Variant v, MeasureCellsState&, int32_t,
+  void AddValue(MeasureValue& cell, Variant v, MeasureCellsState&, int32_t,
                 PassMode) const override {
     if (IsEmptyValue(cell.Value)) cell.Value = Variant(int32_t{0});
     if (!IsEmptyValue(v))
@@ -132,7 +132,7 @@ class ExtremeProcessor : public MeasureProcessor {
   const char16_t* ClassName() const override {
     return max_ ? u"TolMaxMeasureProcessor" : u"TolMinMeasureProcessor";
   }
-  void AddValue(MeasureCell& cell, Variant v, MeasureCellsState&, int32_t,
+  void AddValue(MeasureValue& cell, Variant v, MeasureCellsState&, int32_t,
                 PassMode) const override {
     if (IsEmptyValue(v)) return;
     if (IsEmptyValue(cell.Value)) {
@@ -151,7 +151,7 @@ class ExtremeProcessor : public MeasureProcessor {
 class FirstValueProcessor : public MeasureProcessor {
  public:
   const char16_t* ClassName() const override { return u"TolFirstValueMeasureProcessor"; }
-  void AddValue(MeasureCell& cell, Variant v, MeasureCellsState&, int32_t,
+  void AddValue(MeasureValue& cell, Variant v, MeasureCellsState&, int32_t,
                 PassMode) const override {
     if (IsEmptyValue(cell.Value) && !IsEmptyValue(v)) cell.Value = std::move(v);
   }
@@ -160,7 +160,7 @@ class FirstValueProcessor : public MeasureProcessor {
 class LastValueProcessor : public MeasureProcessor {
  public:
   const char16_t* ClassName() const override { return u"TolLastValueMeasureProcessor"; }
-  void AddValue(MeasureCell& cell, Variant v, MeasureCellsState&, int32_t,
+  void AddValue(MeasureValue& cell, Variant v, MeasureCellsState&, int32_t,
                 PassMode) const override {
     if (!IsEmptyValue(v)) cell.Value = std::move(v);
   }
@@ -169,7 +169,7 @@ class LastValueProcessor : public MeasureProcessor {
 class FormulaProcessor : public MeasureProcessor {
  public:
   const char16_t* ClassName() const override { return u"TolFormulaMeasureProcessor"; }
-  void AddValue(MeasureCell& cell, Variant v, MeasureCellsState&, int32_t,
+  void AddValue(MeasureValue& cell, Variant v, MeasureCellsState&, int32_t,
                 PassMode) const override {
     cell.Value = std::move(v);
   }
@@ -178,7 +178,7 @@ class FormulaProcessor : public MeasureProcessor {
 class FormulaDetailProcessor : public CellKind<FormulaDetailCell> {
  public:
   const char16_t* ClassName() const override { return u"TolFormulaDetailMeasureProcessor"; }
-  void AddValue(MeasureCell& cell, Variant v, MeasureCellsState&, int32_t,
+  void AddValue(MeasureValue& cell, Variant v, MeasureCellsState&, int32_t,
                 PassMode) const override {
     cell.Value = std::move(v);
   }
@@ -188,7 +188,7 @@ class FormulaDetailProcessor : public CellKind<FormulaDetailCell> {
 class AvgProcessor : public CellKind<AvgCell> {
  public:
   const char16_t* ClassName() const override { return u"TolAvgMeasureProcessor"; }
-  void AddValue(MeasureCell& base, Variant v, MeasureCellsState&, int32_t,
+  void AddValue(MeasureValue& base, Variant v, MeasureCellsState&, int32_t,
                 PassMode) const override {
     auto& cell = static_cast<AvgCell&>(base);
     if (IsEmptyValue(v)) return;
@@ -199,7 +199,7 @@ class AvgProcessor : public CellKind<AvgCell> {
       ++cell.Count;
     }
   }
-  void GetResult(const MeasureCell& base, Variant& result) const override {
+  void GetResult(const MeasureValue& base, Variant& result) const override {
     const auto& cell = static_cast<const AvgCell&>(base);
     if (cell.Count <= 1) {
       result = cell.Value;
@@ -221,7 +221,7 @@ class VarianceProcessor : public CellKind<VarianceCell> {
   VarianceProcessor(const char16_t* name, bool sample, bool root)
       : name_(name), sample_(sample), root_(root) {}
   const char16_t* ClassName() const override { return name_; }
-  void AddValue(MeasureCell& base, Variant v, MeasureCellsState&, int32_t,
+  void AddValue(MeasureValue& base, Variant v, MeasureCellsState&, int32_t,
                 PassMode mode) const override {
     auto& cell = static_cast<VarianceCell&>(base);
     if (IsEmptyValue(v)) return;
@@ -247,12 +247,12 @@ class VarianceProcessor : public CellKind<VarianceCell> {
     else
       VariantOpInto(VariantOp::Add, cell.Value, Variant(d * d), cell.Value);
   }
-  void EndSums(MeasureCell& base) const override {
+  void EndSums(MeasureValue& base) const override {
     auto& cell = static_cast<VarianceCell&>(base);
     if (!IsEmptyValue(cell.Mean) && cell.Count != 0)
       VariantOpInto(VariantOp::Divide, cell.Mean, Variant(cell.Count), cell.Mean);
   }
-  void GetResult(const MeasureCell& base, Variant& result) const override {
+  void GetResult(const MeasureValue& base, Variant& result) const override {
     const auto& cell = static_cast<const VarianceCell&>(base);
     const int32_t n = cell.Count;
     if (n == -1) {
@@ -290,12 +290,12 @@ class VarianceProcessor : public CellKind<VarianceCell> {
 // in this cell (a record without a row always counts).
 class BitMaskProcessor : public CellKind<BitMaskCell> {
  public:
-  MeasureCell* CreateCell(MeasureCellsState& state) const override {
+  MeasureValue* CreateCell(MeasureCellsState& state) const override {
     auto* cell = new BitMaskCell();
     cell->Lists = &state.Distinct();
     return cell;
   }
-  void AddValue(MeasureCell& base, Variant v, MeasureCellsState&, int32_t row,
+  void AddValue(MeasureValue& base, Variant v, MeasureCellsState&, int32_t row,
                 PassMode) const override {
     auto& cell = static_cast<BitMaskCell&>(base);
     if (row >= 0 && cell.Lists && !cell.Lists->Insert(row, &cell)) return;
@@ -356,13 +356,13 @@ class DistinctSumProcessor : public BitMaskProcessor {
 class MedianProcessor : public CellKind<ValuesListCell> {
  public:
   const char16_t* ClassName() const override { return u"TolMedianMeasureProcessor"; }
-  MeasureCell* CreateCell(MeasureCellsState& state) const override {
+  MeasureValue* CreateCell(MeasureCellsState& state) const override {
     auto* cell = new ValuesListCell();
     cell->List = state.NewValueList();
     cell->State = &state;
     return cell;
   }
-  void AddValue(MeasureCell& base, Variant v, MeasureCellsState& state, int32_t row,
+  void AddValue(MeasureValue& base, Variant v, MeasureCellsState& state, int32_t row,
                 PassMode) const override {
     auto& cell = static_cast<ValuesListCell&>(base);
     MedianValueList& list = *cell.List;
@@ -384,7 +384,7 @@ class MedianProcessor : public CellKind<ValuesListCell> {
       if (list.InOrder) Settle(cell, state);
     }
   }
-  void GetResult(const MeasureCell& base, Variant& result) const override {
+  void GetResult(const MeasureValue& base, Variant& result) const override {
     const auto& cell = static_cast<const ValuesListCell&>(base);
     if (cell.List && cell.List->PendingCount > 0)
       result = MedianOf(*cell.List, cell.List->PendingCount, cell.State);
@@ -435,7 +435,7 @@ class MedianProcessor : public CellKind<ValuesListCell> {
 class WeightedMeanProcessor : public CellKind<WeightedCell> {
  public:
   const char16_t* ClassName() const override { return u"TolWeightedMeanMeasureProcessor"; }
-  void AddValueWithWeight(MeasureCell& base, Variant v, MeasureCellsState&, int32_t, PassMode,
+  void AddValueWithWeight(MeasureValue& base, Variant v, MeasureCellsState&, int32_t, PassMode,
                           const Variant& w) const override {
     auto& cell = static_cast<WeightedCell&>(base);
     if (IsEmptyValue(v) || IsEmptyValue(w)) return;
@@ -454,7 +454,7 @@ class WeightedMeanProcessor : public CellKind<WeightedCell> {
     cell.Value = std::move(value);
     cell.Weights = std::move(weights);
   }
-  void GetResult(const MeasureCell& base, Variant& result) const override {
+  void GetResult(const MeasureValue& base, Variant& result) const override {
     const auto& cell = static_cast<const WeightedCell&>(base);
     if (cell.Value.IsText() || cell.Weights.IsText()) {
       result = Variant();
@@ -568,22 +568,22 @@ Variant MeasureCellsState::ValueAt(int32_t index) const {
 
 // ---- the base processor
 
-void MeasureProcessor::GetResult(const MeasureCell& cell, Variant& result) const {
+void MeasureProcessor::GetResult(const MeasureValue& cell, Variant& result) const {
   result = cell.Value;
 }
 
-MeasureCell* MeasureProcessor::CreateCell(MeasureCellsState&) const {
-  return new MeasureCell();
+MeasureValue* MeasureProcessor::CreateCell(MeasureCellsState&) const {
+  return new MeasureValue();
 }
 
-void MeasureProcessor::FreeCell(MeasureCell* cell) const {
+void MeasureProcessor::FreeCell(MeasureValue* cell) const {
   delete cell;
 }
 
-void MeasureProcessor::AddValue(MeasureCell&, Variant, MeasureCellsState&, int32_t,
+void MeasureProcessor::AddValue(MeasureValue&, Variant, MeasureCellsState&, int32_t,
                                 PassMode) const {}
 
-void MeasureProcessor::AddValueWithWeight(MeasureCell&, Variant, MeasureCellsState&, int32_t,
+void MeasureProcessor::AddValueWithWeight(MeasureValue&, Variant, MeasureCellsState&, int32_t,
                                           PassMode, const Variant&) const {}
 
 const MeasureProcessor* GetMeasureProcessor(AgrFunc func, bool distinct) {
@@ -598,9 +598,9 @@ std::span<const MeasureProcessor* const> DistinctMeasureProcessors() {
   return {Tables() + 19, 19};
 }
 
-MeasureCell* FinishMeasureCell(const MeasureProcessor& processor, MeasureCell* cell) {
+MeasureValue* FinishMeasureCell(const MeasureProcessor& processor, MeasureValue* cell) {
   if (!cell || !processor.KeepsState()) return cell;
-  auto* plain = new MeasureCell();
+  auto* plain = new MeasureValue();
   processor.GetResult(*cell, plain->Value);
   processor.FreeCell(cell);
   return plain;

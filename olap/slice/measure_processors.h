@@ -21,7 +21,7 @@ class SliceField;
 enum class PassMode : uint8_t { pmSums = 1, pmNormal = 2 };
 
 // Every cell begins with its value; the state-keeping kinds add their fields after it.
-struct MeasureCell {
+struct MeasureValue {
   core::Variant Value;
 };
 
@@ -90,21 +90,21 @@ class MeasureProcessor {
   virtual ~MeasureProcessor() = default;
   virtual const char16_t* ClassName() const { return u"TolMeasureProcessor"; }
   // The bytes of one cell.
-  virtual int32_t CellSize() const { return sizeof(MeasureCell); }
-  virtual void GetResult(const MeasureCell& cell, core::Variant& result) const;
+  virtual int32_t CellSize() const { return sizeof(MeasureValue); }
+  virtual void GetResult(const MeasureValue& cell, core::Variant& result) const;
   // A new cell in its starting state.
-  virtual MeasureCell* CreateCell(MeasureCellsState& state) const;
-  virtual void FreeCell(MeasureCell* cell) const;
+  virtual MeasureValue* CreateCell(MeasureCellsState& state) const;
+  virtual void FreeCell(MeasureValue* cell) const;
   // `row` is the unique-value index of the measure's distinct field (-1 for none).
-  virtual void AddValue(MeasureCell& cell, core::Variant value, MeasureCellsState& state,
+  virtual void AddValue(MeasureValue& cell, core::Variant value, MeasureCellsState& state,
                         int32_t row, PassMode mode) const;
-  virtual void AddValueWithWeight(MeasureCell& cell, core::Variant value, MeasureCellsState& state,
+  virtual void AddValueWithWeight(MeasureValue& cell, core::Variant value, MeasureCellsState& state,
                                   int32_t row, PassMode mode, const core::Variant& extra) const;
   // True for the kinds whose cells keep more than their value (replaced by their result at
   // the end of the pass).
   virtual bool KeepsState() const { return false; }
   // The variance family between its two modes: the running sum becomes the mean.
-  virtual void EndSums(MeasureCell&) const {}
+  virtual void EndSums(MeasureValue&) const {}
 };
 
 // The processor of `func`; `distinct` takes the distinct table.
@@ -115,6 +115,6 @@ std::span<const MeasureProcessor* const> DistinctMeasureProcessors();
 
 // The end of the pass for one cell: a state-keeping cell is freed and replaced by a plain
 // cell holding its result; other cells stay.
-MeasureCell* FinishMeasureCell(const MeasureProcessor& processor, MeasureCell* cell);
+MeasureValue* FinishMeasureCell(const MeasureProcessor& processor, MeasureValue* cell);
 
 }  // namespace qv::olap

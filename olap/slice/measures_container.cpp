@@ -352,6 +352,24 @@ void MeasuresContainer::Calculate() {
   cells_->Calculate();
 }
 
+int32_t MeasuresContainer::GetDetailRecordsCount(int32_t b, int32_t s, int32_t n, int32_t k) const {
+  return cells_->GetDetailRecordsCount(b, s, n, k);
+}
+
+int32_t MeasuresContainer::GetDetailRecords(int32_t b, int32_t s, int32_t n, int32_t k,
+                                            int32_t recIndex) const {
+  return cells_->GetDetailRecords(b, s, n, k, recIndex);
+}
+
+int32_t MeasuresContainer::GetCellRanks(int32_t b, int32_t s, int32_t n, int32_t k, int32_t m,
+                                        bool xAxis) const {
+  return cells_->GetCellRanks(b, s, n, k, m, xAxis);
+}
+
+void MeasuresContainer::CalculateRanks(int32_t index) {
+  cells_->CalculateRanks(index);
+}
+
 void MeasuresContainer::UpdateTotalPositions() {
   slice_->TraceStep(u"UpdateTotalPositions");
 }

@@ -102,6 +102,15 @@ class MeasuresContainer : public SliceContainer {
   void ClearStore();
   void Calculate();
   CellStore& Cells() const { return *cells_; }
+  // The cell's detail records (the cube records aggregated into it); 0 or -1 without a cell.
+  int32_t GetDetailRecordsCount(int32_t baseLevel, int32_t secondLevel, int32_t indexInBaseLevel,
+                                int32_t indexInSecondLevel) const;
+  int32_t GetDetailRecords(int32_t baseLevel, int32_t secondLevel, int32_t indexInBaseLevel,
+                           int32_t indexInSecondLevel, int32_t recIndex) const;
+  // The rank of a cell among its siblings along X (`xAxis`) or Y; 0 without a cell.
+  int32_t GetCellRanks(int32_t baseLevel, int32_t secondLevel, int32_t indexInBaseLevel,
+                       int32_t indexInSecondLevel, int32_t measureIndex, bool xAxis) const;
+  void CalculateRanks(int32_t index);
   // Every measure derives its total positions per level again.
   void UpdateTotalPositions();
 

@@ -35,6 +35,8 @@ class PageContainer;
 class SliceField;
 class SliceFields;
 class TopNs;
+class DetailOrderedRecordSetProvider;
+struct MeasureCell;
 
 struct SliceTimeStat {
   uint32_t XBuildTime = 0;
@@ -187,6 +189,64 @@ class Slice : public AbstractSlice {
   SliceFieldRegionChange OnBeforeRemoveSliceFieldFromRegion;
   SliceFieldRegionChange OnBeforeAddSliceFieldToRegion;
   SliceFieldRegionChanged OnAfterAddSliceFieldToRegion;
+
+  // ---- cell values (by visible column and row, or by level and node; -1 levels are
+  // grand totals, -1 additional-total indexes plain cells)
+  // The cell at a visible position; false when it is none (the first form also when the
+  // measures are in their own region).
+  bool ColRowToDataCellPos(int32_t col, int32_t row, int32_t& baseLevel, int32_t& secondLevel,
+                           int32_t& indexInBaseLevel, int32_t& indexInSecondLevel,
+                           int32_t& measureIndex, int32_t& baseAdditionalTotalIndex,
+                           int32_t& secondAdditionalTotalIndex) const;
+  bool ColRowToDataCellPos(int32_t col, int32_t row, int32_t& baseLevel, int32_t& secondLevel,
+                           int32_t& indexInBaseLevel, int32_t& indexInSecondLevel) const;
+  MeasureCell GetMeasureCell(int32_t col, int32_t row) const;
+  core::Variant GetMeasureValue(int32_t col, int32_t row) const;
+  String GetMeasureValueCaption(int32_t col, int32_t row) const;
+  core::Variant GetMeasureValueBS(int32_t baseLevel, int32_t secondLevel, int32_t indexInBaseLevel,
+                                  int32_t indexInSecondLevel, int32_t measureIndex,
+                                  int32_t baseAdditionalTotalIndex,
+                                  int32_t secondAdditionalTotalIndex) const;
+  core::Variant GetMeasureValueBSDirect(int32_t baseLevel, int32_t secondLevel,
+                                        int32_t indexInBaseLevel, int32_t directIndexInSecondLevel,
+                                        int32_t measureIndex, int32_t baseAdditionalTotalIndex,
+                                        int32_t secondAdditionalTotalIndex) const;
+  core::Variant GetMeasureValueXY(int32_t xLevel, int32_t yLevel, int32_t indexInXLevel,
+                                  int32_t indexInYLevel, int32_t measureIndex,
+                                  int32_t xAdditionalTotalIndex,
+                                  int32_t yAdditionalTotalIndex) const;
+  String GetMeasureValueCaptionBS(int32_t baseLevel, int32_t secondLevel, int32_t indexInBaseLevel,
+                                  int32_t indexInSecondLevel, int32_t measureIndex,
+                                  int32_t baseAdditionalTotalIndex,
+                                  int32_t secondAdditionalTotalIndex) const;
+  String GetMeasureValueCaptionBSDirect(int32_t baseLevel, int32_t secondLevel,
+                                        int32_t indexInBaseLevel, int32_t directIndexInSecondLevel,
+                                        int32_t measureIndex, int32_t baseAdditionalTotalIndex,
+                                        int32_t secondAdditionalTotalIndex) const;
+  String GetMeasureValueCaptionXY(int32_t xLevel, int32_t yLevel, int32_t indexInXLevel,
+                                  int32_t indexInYLevel, int32_t measureIndex,
+                                  int32_t xAdditionalTotalIndex,
+                                  int32_t yAdditionalTotalIndex) const;
+  // The cell's total over every field not named in `dimNames` (comma separated) that lies
+  // below the named ones; the grand total when no name is found.
+  core::Variant GetMeasureTotalValueForDimsBS(int32_t baseLevel, int32_t secondLevel,
+                                              int32_t indexInBaseLevel, int32_t indexInSecondLevel,
+                                              int32_t measureIndex,
+                                              int32_t baseAdditionalTotalIndex,
+                                              int32_t secondAdditionalTotalIndex,
+                                              const String& dimNames) const;
+  // The aggregate of the values of a block of visible cells.
+  core::Variant CalcFuncForSelectedArea(SelAgrFunc selAgrFunc,
+                                        const GridSelection& selectedArea) const;
+
+  // ---- detail records
+  // 0 when the position is no data cell.
+  int32_t GetDetailRecordsCount(int32_t col, int32_t row) const;
+  // The cube record number of the cell's record `recIndex`; -1 when there is none.
+  int32_t GetDetailRecords(int32_t col, int32_t row, int32_t recIndex) const;
+  // A provider of the cell's records, already updated; the caller owns it.
+  std::unique_ptr<olap::DetailOrderedRecordSetProvider> DetailOrderedRecordSetProvider(int32_t col,
+                                                                                       int32_t row);
 
   // ---- the schema
   void SaveToStream(core::Stream& sliceStream, ItemsForStoreWithSlice storeItems) override;

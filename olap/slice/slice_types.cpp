@@ -36,6 +36,7 @@ constexpr core::ResourceStringEntry kSliceTexts[] = {
     {u"sTopMax", u"most"},
     {u"sTopMin", u"least"},
     {u"sCreateOthers", u"Create <others>"},
+    {u"SError", u"??.?? %"},
 };
 
 // The registered names by their case-folded spelling.

@@ -334,7 +334,7 @@ void ExpectCellsMatch(PivotFixture& f, const Layout& layout,
         const auto [yl, yi] = yKeys.at(yKey);
         const auto [xl, xi] = xKeys.at(xKey);
         for (size_t c = 0; c < checks.size(); ++c) {
-          const MeasureCell* cell = cells.CellXY(xl, xi, yl, yi, checks[c].first);
+          const MeasureValue* cell = cells.CellXY(xl, xi, yl, yi, checks[c].first);
           ASSERT_NE(cell, nullptr) << yKey << " / " << xKey;
           double v = 0;
           if (row.Null[c]) {
@@ -349,7 +349,7 @@ void ExpectCellsMatch(PivotFixture& f, const Layout& layout,
         }
         for (size_t a = 0; a < additional.size(); ++a) {
           const size_t c = checks.size() + a;
-          const MeasureCell* cell =
+          const MeasureValue* cell =
               cells.AdditionalCellXY(xl, xi, yl, yi, 2, false, static_cast<int32_t>(a));
           ASSERT_NE(cell, nullptr) << "additional " << a << " at " << yKey;
           double v = 0;

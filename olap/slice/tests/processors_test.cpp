@@ -23,7 +23,7 @@ Variant Aggregate(AgrFunc func, const std::vector<Variant>& values, bool distinc
   MeasureCellsState local;
   MeasureCellsState& state = shared ? *shared : local;
   const MeasureProcessor& p = *GetMeasureProcessor(func, distinct);
-  MeasureCell* cell = p.CreateCell(state);
+  MeasureValue* cell = p.CreateCell(state);
   auto feed = [&](PassMode mode) {
     for (size_t i = 0; i < values.size(); ++i)
       p.AddValue(*cell, values[i], state, i < rows.size() ? rows[i] : -1, mode);
@@ -165,8 +165,8 @@ TEST(OlapSliceProcessors, DistinctKindsCountEachValueOncePerCell) {
   // Two cells of one measure share its distinct pairs but count apart.
   MeasureCellsState state;
   const MeasureProcessor& p = *GetMeasureProcessor(A::af_CountOfUnique, false);
-  MeasureCell* a = p.CreateCell(state);
-  MeasureCell* b = p.CreateCell(state);
+  MeasureValue* a = p.CreateCell(state);
+  MeasureValue* b = p.CreateCell(state);
   for (int32_t i = 0; i < 1000; ++i) {
     p.AddValue(*a, Variant(i % 10), state, i % 10, PassMode::pmNormal);
     p.AddValue(*b, Variant(i % 7), state, i % 7, PassMode::pmNormal);
@@ -177,7 +177,7 @@ TEST(OlapSliceProcessors, DistinctKindsCountEachValueOncePerCell) {
   EXPECT_TRUE(state.Distinct().Contains(6, b));
   EXPECT_FALSE(state.Distinct().Contains(9, b));
   // The end of the pass replaces them by plain cells holding their results.
-  MeasureCell* done = FinishMeasureCell(p, a);
+  MeasureValue* done = FinishMeasureCell(p, a);
   EXPECT_EQ(done->Value, Variant(10));
   GetMeasureProcessor(A::af_None, false)->FreeCell(done);
   p.FreeCell(b);
@@ -235,7 +235,7 @@ TEST(OlapSliceProcessors, WeightedMeanAndFailingArithmetic) {
   const MeasureProcessor& p = *GetMeasureProcessor(AgrFunc::af_WeightedMean, false);
   MeasureCellsState state;
   auto weighted = [&](const std::vector<std::pair<Variant, Variant>>& pairs) {
-    MeasureCell* cell = p.CreateCell(state);
+    MeasureValue* cell = p.CreateCell(state);
     for (const auto& [v, weight] : pairs) {
       p.AddValue(*cell, v, state, -1, PassMode::pmNormal);  // ignored
       p.AddValueWithWeight(*cell, v, state, -1, PassMode::pmNormal, weight);
@@ -256,7 +256,7 @@ TEST(OlapSliceProcessors, WeightedMeanAndFailingArithmetic) {
   EXPECT_EQ(Aggregate(AgrFunc::af_Sum, {Variant(2), Variant(u"no number")}), Variant(2));
   EXPECT_EQ(Aggregate(AgrFunc::af_Min, {Variant(2), Variant(2.0)}), Variant(2));  // ties: first
   const MeasureProcessor& avg = *GetMeasureProcessor(AgrFunc::af_Avg, false);
-  MeasureCell* cell = avg.CreateCell(state);
+  MeasureValue* cell = avg.CreateCell(state);
   avg.AddValue(*cell, Variant(3), state, -1, PassMode::pmNormal);
   avg.AddValue(*cell, Variant(u"x"), state, -1, PassMode::pmNormal);
   Variant result;
