@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,14 @@
 #include "olap/slice/axis_container.h"
 #include "olap/slice/axis_field.h"
 #include "olap/slice/cell_store.h"
+#include "olap/slice/cell_values.h"
+#include "olap/slice/detail_records.h"
 #include "olap/slice/measures_container.h"
 #include "olap/slice/slice.h"
 #include "olap/slice/slice_field.h"
+#include "olap/slice/tests/slice_test_cube.h"
+#include "platform/text/format_text.h"
+#include "platform/text/locale_format.h"
 #include "reports/foundation/xml_document.h"
 
 namespace qv::olap {
@@ -610,6 +616,394 @@ TEST(OlapSlicePivot, RowsSortedByTheirTotals) {
   // Back to the axis order.
   y.SetDefaultTypeSort(TypeSortAxis::md_tsa_ByAxisValue);
   EXPECT_EQ(shown(), order("SELECT DISTINCT City FROM sales ORDER BY City"));
+}
+
+// A value as a number; NaN when it is none.
+double Num(const Variant& v) {
+  double d = 0;
+  return v.TryAsDouble(d) ? d : std::nan("");
+}
+
+// The text of a sale's value of a field, as NodeKeys writes it.
+std::string SaleValue(const Sale& s, const char16_t* field) {
+  const std::u16string f = field;
+  if (f == u"Region") return core::U8(s.Region);
+  if (f == u"City") return core::U8(s.City);
+  if (f == u"Year") return std::to_string(s.Year);
+  return std::to_string(s.Month);
+}
+std::string SaleKey(const Sale& s, const std::vector<const char16_t*>& fields, size_t count) {
+  std::string key;
+  for (size_t i = 0; i < count; ++i) key += (i ? "|" : "") + SaleValue(s, fields[i]);
+  return key;
+}
+
+TEST(OlapSlicePivot, DetailRecordsOfEveryCellAreItsRecords) {
+  const std::vector<MeasureSpec> measures(std::begin(kMeasures), std::begin(kMeasures) + 1);
+  const Layout layouts[] = {
+      {"rows and columns", {u"Region", u"City"}, {u"Year"}, 0, {}, {}},
+      {"two column levels", {u"Year"}, {u"Region", u"Month"}, 1, {}, {}},
+      {"three row levels", {u"Region", u"Year", u"City"}, {}, 2, {}, {}},
+      {"no fields", {}, {}, 0, {}, {}},
+  };
+  for (const bool filtered : {false, true}) {
+    for (const Layout& layout : layouts) {
+      SCOPED_TRACE(std::string(layout.Name) + (filtered ? ", filtered" : ""));
+      PivotFixture f;
+      f.Apply(layout, measures);
+      if (filtered) {
+        SliceField* region = f.Field(u"Region");
+        for (int32_t i = 0; i < region->UVCount(); ++i)
+          if (region->GetUVValue(i) == Variant(u"East")) region->SetUVFilterOf(i, false);
+      }
+      AxisContainer& x = f.slice.XAxisContainer();
+      AxisContainer& y = f.slice.YAxisContainer();
+      const MeasuresContainer& mc = f.slice.MeasuresContainer();
+      const bool baseIsX = mc.Cells().BaseAxisIsX();
+      // The records of every node pair that holds any, ascending.
+      std::map<std::string, std::vector<int32_t>> expected;
+      for (size_t r = 0; r < f.sales.size(); ++r) {
+        if (filtered && f.sales[r].Region == u"East") continue;
+        for (size_t i = 0; i <= layout.Rows.size(); ++i)
+          for (size_t j = 0; j <= layout.Columns.size(); ++j)
+            expected[std::to_string(i) + "/" + SaleKey(f.sales[r], layout.Rows, i) + "/" +
+                     std::to_string(j) + "/" + SaleKey(f.sales[r], layout.Columns, j)]
+                .push_back(static_cast<int32_t>(r));
+      }
+      size_t cells = 0;
+      for (const auto& [yKey, yNode] : NodeKeys(y)) {
+        for (const auto& [xKey, xNode] : NodeKeys(x)) {
+          const int32_t i = yNode.first + 1;
+          const int32_t j = xNode.first + 1;
+          const auto it =
+              expected.find(std::to_string(i) + "/" + yKey + "/" + std::to_string(j) + "/" + xKey);
+          const auto [b, n] = baseIsX ? xNode : yNode;
+          const auto [s, k] = baseIsX ? yNode : xNode;
+          const int32_t count = mc.GetDetailRecordsCount(b, s, n, k);
+          if (it == expected.end()) {
+            EXPECT_EQ(count, 0) << yKey << " / " << xKey;
+            continue;
+          }
+          std::vector<int32_t> records;
+          for (int32_t r = 0; r < count; ++r) records.push_back(mc.GetDetailRecords(b, s, n, k, r));
+          // A deepest cell lists its records in good record order; a total lists those of
+          // the deepest cells below it, one cell after the other.
+          if (static_cast<size_t>(i) < layout.Rows.size() ||
+              static_cast<size_t>(j) < layout.Columns.size())
+            std::sort(records.begin(), records.end());
+          EXPECT_EQ(records, it->second) << yKey << " / " << xKey;
+          EXPECT_EQ(mc.GetDetailRecords(b, s, n, k, count), -1);
+          EXPECT_EQ(mc.GetDetailRecords(b, s, n, k, -1), -1);
+          ++cells;
+        }
+      }
+      EXPECT_GT(cells, 0u);
+    }
+  }
+}
+
+// Rows by region, columns by year and month, the sum of Qty on the columns.
+class RegionMonthPivot {
+ public:
+  RegionMonthPivot() {
+    f.Apply({"", {u"Region"}, {u"Year", u"Month"}, 1, {}, {}},
+            {{u"Qty", AgrFunc::af_Sum, nullptr}});
+    for (const Sale& s : f.sales) {
+      for (const std::string& r : {std::string(), core::U8(s.Region)})
+        for (const std::string& c : {std::string(), std::to_string(s.Year),
+                                     std::to_string(s.Year) + "|" + std::to_string(s.Month)})
+          sums[{r, c}] += s.Qty;
+    }
+  }
+  // The row and column keys of a visible position.
+  std::pair<std::string, std::string> KeysAt(int32_t col, int32_t row) {
+    return {Entries(f.slice.YAxisContainer())[static_cast<size_t>(row)],
+            Trimmed(Entries(f.slice.XAxisContainer())[static_cast<size_t>(col)])};
+  }
+  static std::string Trimmed(std::string key) {
+    const size_t hash = key.find('#');
+    return hash == std::string::npos ? key : key.substr(0, hash);
+  }
+  static std::string Parent(const std::string& key) {
+    const size_t bar = key.rfind('|');
+    return bar == std::string::npos ? std::string() : key.substr(0, bar);
+  }
+
+  PivotFixture f;
+  std::map<std::pair<std::string, std::string>, double> sums;
+};
+
+TEST(OlapSlicePivot, CellRecordsWithEveryDisplayForm) {
+  RegionMonthPivot p;
+  Slice& slice = p.f.slice;
+  MeasureField& measure = *slice.MeasuresContainer().GetMeasure(0);
+  const int32_t cols = slice.XAxisContainer().VisibleNodeCount();
+  const int32_t rows = slice.YAxisContainer().VisibleNodeCount();
+  ASSERT_GT(cols, 12);
+  ASSERT_EQ(rows, 5);
+  using D = DisplayAs;
+  struct Form {
+    D Shown;
+    // The key pair of the reference cell.
+    std::function<std::pair<std::string, std::string>(const std::string&, const std::string&)>
+        Reference;
+  };
+  const Form forms[] = {
+      {D::da_RowPercentTotal,
+       [](const std::string& r, const std::string&) { return std::make_pair(r, std::string()); }},
+      {D::da_ColPercentTotal,
+       [](const std::string&, const std::string& c) { return std::make_pair(std::string(), c); }},
+      {D::da_RowPercentLevel,
+       [](const std::string& r, const std::string& c) {
+         return std::make_pair(r, c.empty() ? c : RegionMonthPivot::Parent(c));
+       }},
+      {D::da_ColPercentLevel,
+       [](const std::string& r, const std::string& c) {
+         return std::make_pair(r.empty() ? r : RegionMonthPivot::Parent(r), c);
+       }},
+      {D::da_GrandTotalPercent,
+       [](const std::string&, const std::string&) {
+         return std::make_pair(std::string(), std::string());
+       }},
+  };
+  // The plain values, with the totals flagged.
+  int missing = 0;
+  for (int32_t col = 0; col < cols; ++col)
+    for (int32_t row = 0; row < rows; ++row) {
+      const auto [r, c] = p.KeysAt(col, row);
+      const MeasureCell cell = slice.GetMeasureCell(col, row);
+      ASSERT_EQ(cell.MeasureIndex, 0);
+      if (!p.sums.count({r, c})) {
+        // No sale in that month: no cell.
+        EXPECT_TRUE(cell.Value.IsNull()) << r << " / " << c;
+        EXPECT_TRUE(cell.StrValue.empty());
+        ++missing;
+        continue;
+      }
+      EXPECT_EQ(Num(cell.Value), p.sums.at({r, c})) << r << " / " << c;
+      EXPECT_EQ(cell.StrValue, core::VariantToText(cell.Value));
+      EXPECT_EQ(slice.GetMeasureValueCaption(col, row), cell.StrValue);
+      EXPECT_EQ(cell.IsGrandTotal, r.empty() || c.empty());
+      EXPECT_EQ(cell.IsTotal, r.empty() || c.find('|') == std::string::npos);
+      EXPECT_EQ(cell.Row, row);
+      EXPECT_EQ(cell.Col, col);
+      EXPECT_EQ(cell.Alignment, measure.GetAlignment());
+    }
+  EXPECT_GT(missing, 0);
+  for (const Form& form : forms) {
+    SCOPED_TRACE(static_cast<int>(form.Shown));
+    measure.SetDisplayAs(form.Shown);
+    for (int32_t col = 0; col < cols; ++col)
+      for (int32_t row = 0; row < rows; ++row) {
+        const auto [r, c] = p.KeysAt(col, row);
+        const MeasureCell cell = slice.GetMeasureCell(col, row);
+        if (!p.sums.count({r, c})) {
+          EXPECT_TRUE(cell.Value.IsNull());
+          EXPECT_TRUE(cell.StrValue.empty());
+          EXPECT_TRUE(slice.GetMeasureValueCaption(col, row).empty());
+          continue;
+        }
+        const double expected = p.sums.at({r, c}) / p.sums.at(form.Reference(r, c));
+        EXPECT_NEAR(Num(cell.Value), expected, 1e-12) << r << " / " << c;
+        const String text = platform::text::FormatVariants(u"%2.2n", {Variant(expected * 100)},
+                                                           platform::text::UserFormatSettings()) +
+                            u"%";
+        EXPECT_EQ(cell.StrValue, text) << r << " / " << c;
+        EXPECT_EQ(slice.GetMeasureValueCaption(col, row), text);
+      }
+  }
+  // Ranks: dense, largest first, among the sibling cells of one row or one column.
+  const auto rankOf = [&](const std::string& r, const std::string& c, bool alongRow) {
+    std::set<double, std::greater<double>> siblings;
+    for (const auto& [key, sum] : p.sums) {
+      if (alongRow && key.first == r && !key.second.empty() == !c.empty() &&
+          RegionMonthPivot::Parent(key.second) == RegionMonthPivot::Parent(c) &&
+          (key.second.find('|') == std::string::npos) == (c.find('|') == std::string::npos))
+        siblings.insert(sum);
+      if (!alongRow && key.second == c && key.first.empty() == r.empty()) siblings.insert(sum);
+    }
+    return static_cast<int32_t>(std::distance(siblings.begin(), siblings.find(p.sums.at({r, c})))) +
+           1;
+  };
+  for (const D shown : {D::da_RowRank, D::da_ColRank}) {
+    measure.SetDisplayAs(shown);
+    for (int32_t col = 0; col < cols; ++col)
+      for (int32_t row = 0; row < rows; ++row) {
+        const auto [r, c] = p.KeysAt(col, row);
+        const MeasureCell cell = slice.GetMeasureCell(col, row);
+        if (!p.sums.count({r, c})) continue;
+        EXPECT_EQ(Num(cell.Value), p.sums.at({r, c}));
+        EXPECT_EQ(core::U8(cell.StrValue), std::to_string(rankOf(r, c, shown == D::da_RowRank)))
+            << r << " / " << c;
+      }
+  }
+}
+
+TEST(OlapSlicePivot, SelectedBlocksTotalsForNamedFieldsAndPositionsOutside) {
+  RegionMonthPivot p;
+  Slice& slice = p.f.slice;
+  const int32_t cols = slice.XAxisContainer().VisibleNodeCount();
+  GridSelection block;
+  block.Rect = {2, 1, 6, 3};
+  double sum = 0, min = 1e300;
+  for (int32_t col = 2; col <= 6; ++col)
+    for (int32_t row = 1; row <= 3; ++row) {
+      sum += Num(slice.GetMeasureValue(col, row));
+      min = std::min(min, Num(slice.GetMeasureValue(col, row)));
+    }
+  EXPECT_EQ(Num(slice.CalcFuncForSelectedArea(AgrFunc::af_Sum, block)), sum);
+  EXPECT_EQ(Num(slice.CalcFuncForSelectedArea(AgrFunc::af_Min, block)), min);
+  EXPECT_NEAR(Num(slice.CalcFuncForSelectedArea(AgrFunc::af_Avg, block)), sum / 15, 1e-9);
+  EXPECT_EQ(Num(slice.CalcFuncForSelectedArea(AgrFunc::af_Count, block)), 15);
+  EXPECT_TRUE(slice.CalcFuncForSelectedArea(AgrFunc::af_None, block).IsEmpty());
+  // Positions outside add empty values.
+  block.Rect = {cols - 1, 0, cols + 3, 0};
+  EXPECT_EQ(Num(slice.CalcFuncForSelectedArea(AgrFunc::af_Count, block)), 1);
+
+  // Outside the visible entries: the text "error", no value.
+  for (const auto& [col, row] : {std::pair{-1, 0}, {cols, 0}, {0, 5}, {0, -1}}) {
+    const MeasureCell cell = slice.GetMeasureCell(col, row);
+    EXPECT_EQ(cell.MeasureIndex, 0);
+    EXPECT_EQ(cell.StrValue, u"error");
+    EXPECT_TRUE(cell.Value.IsEmpty());
+    EXPECT_TRUE(slice.GetMeasureValue(col, row).IsEmpty());
+    EXPECT_EQ(slice.GetDetailRecordsCount(col, row), 0);
+    EXPECT_EQ(slice.GetDetailRecords(col, row, 0), -1);
+  }
+
+  // Totals for named fields, from a (region, year|month) cell.
+  const CellStore& cells = slice.MeasuresContainer().Cells();
+  AxisContainer& x = slice.XAxisContainer();
+  AxisContainer& y = slice.YAxisContainer();
+  const auto xKeys = NodeKeys(x);
+  const auto yKeys = NodeKeys(y);
+  const int32_t xl = xKeys.at("2021|5").first, xi = xKeys.at("2021|5").second;
+  const int32_t yl = yKeys.at("North").first, yi = yKeys.at("North").second;
+  const bool baseIsX = cells.BaseAxisIsX();
+  const auto total = [&](const char16_t* names) {
+    return baseIsX ? slice.GetMeasureTotalValueForDimsBS(xl, yl, xi, yi, 0, -1, -1, names)
+                   : slice.GetMeasureTotalValueForDimsBS(yl, xl, yi, xi, 0, -1, -1, names);
+  };
+  const struct {
+    const char16_t* Names;
+    std::string Row, Col;
+  } named[] = {
+      {u"", "", ""},
+      {u"Nothing, Else", "", ""},
+      {u"Region", "North", ""},
+      {u" Year ,Region", "North", "2021"},
+      {u"Month", "", "2021|5"},
+      {u"Region,Month,Year", "North", "2021|5"},
+  };
+  for (const auto& n : named)
+    EXPECT_EQ(Num(total(n.Names)), p.sums.at({n.Row, n.Col})) << core::U8(n.Names);
+  EXPECT_EQ(Num(slice.GetMeasureValueXY(xl, yl, xi, yi, 0, -1, -1)),
+            p.sums.at({"North", "2021|5"}));
+  EXPECT_EQ(core::U8(slice.GetMeasureValueCaptionXY(xl, yl, xi, yi, 0, -1, -1)),
+            std::to_string(static_cast<int>(p.sums.at({"North", "2021|5"}))));
+  // Both additional-total indexes: no cell.
+  EXPECT_TRUE(slice.GetMeasureValueXY(xl, yl, xi, yi, 0, 0, 0).IsEmpty());
+  EXPECT_TRUE(slice.GetMeasureValueCaptionXY(xl, yl, xi, yi, 0, 0, 0).empty());
+
+  // The measures back in their own region: no data cell anywhere.
+  slice.MeasuresContainer().MoveToContainer(&slice.PageContainer());
+  const MeasureCell none = slice.GetMeasureCell(1, 1);
+  EXPECT_EQ(none.MeasureIndex, -1);
+  EXPECT_TRUE(none.StrValue.empty());
+  EXPECT_TRUE(slice.GetMeasureValue(1, 1).IsEmpty());
+  // Detail records do not need the measures on an axis.
+  EXPECT_GT(slice.GetDetailRecordsCount(1, 1), 0);
+}
+
+TEST(OlapSlicePivot, RanksOfEqualValuesZeroTotalsAndListsOfUnique) {
+  using slice_test::SaleRow;
+  const double day = 45000;
+  slice_test::SalesCube cube({{u"A", 5, 1, day},
+                              {u"B", 3, 2, day},
+                              {u"B", 4, 3, day},
+                              {u"C", 7, 4, day},
+                              {u"D", 2, 5, day},
+                              {u"E", 0, 6, day}});
+  Slice slice;
+  slice.SetCube(&cube.cube);
+  slice.BeginUpdate();
+  slice.YAxisContainer().AddDimension(slice.GetSliceFieldByName(u"City"), u"", u"");
+  slice.MeasuresContainer().AddMeasure(slice.GetSliceFieldByName(u"Qty"), u"", u"",
+                                       AgrFunc::af_Sum);
+  slice.MeasuresContainer().AddMeasure(slice.GetSliceFieldByName(u"Qty"), u"", u"",
+                                       AgrFunc::af_ListOfUnique);
+  slice.MeasuresContainer().MoveToContainer(&slice.XAxisContainer());
+  slice.EndUpdate();
+  MeasureField& sum = *slice.MeasuresContainer().GetMeasure(0);
+  ASSERT_EQ(slice.YAxisContainer().VisibleNodeCount(), 6);  // the grand total, A to E
+  sum.SetDisplayAs(DisplayAs::da_ColRank);
+  std::vector<std::string> ranks;
+  for (int32_t row = 1; row < 6; ++row)
+    ranks.push_back(core::U8(slice.GetMeasureCell(0, row).StrValue));
+  EXPECT_EQ(ranks, (std::vector<std::string>{"2", "1", "1", "3", "4"}));
+  // A percentage of a zero total.
+  sum.SetDisplayAs(DisplayAs::da_RowPercentTotal);
+  const MeasureCell zero = slice.GetMeasureCell(0, 5);
+  EXPECT_EQ(Num(zero.Value), 0);
+  EXPECT_EQ(zero.StrValue, platform::text::FormatVariants(u"%2.2n", {Variant(0.0)},
+                                                          platform::text::UserFormatSettings()) +
+                               u"%");
+  EXPECT_EQ(slice.GetMeasureValueCaption(0, 5), u"0%");
+  // A list of unique values shows its text.
+  const MeasureCell list = slice.GetMeasureCell(1, 2);
+  EXPECT_EQ(list.MeasureIndex, 1);
+  EXPECT_EQ(list.StrValue, core::VariantToText(list.Value));
+  EXPECT_FALSE(list.StrValue.empty());
+}
+
+TEST(OlapSlicePivot, DetailRecordProvidersSortByColumns) {
+  RegionMonthPivot p;
+  Slice& slice = p.f.slice;
+  // The grand-total row of the 2020 column.
+  int32_t col = -1;
+  const Texts xs = Entries(slice.XAxisContainer());
+  for (size_t i = 0; i < xs.size(); ++i)
+    if (RegionMonthPivot::Trimmed(xs[i]) == "2020") col = static_cast<int32_t>(i);
+  ASSERT_GE(col, 0);
+  auto provider = slice.DetailOrderedRecordSetProvider(col, 0);
+  std::vector<int32_t> in2020;
+  for (size_t r = 0; r < p.f.sales.size(); ++r)
+    if (p.f.sales[r].Year == 2020) in2020.push_back(static_cast<int32_t>(r));
+  std::vector<int32_t> listed;
+  for (int32_t i = 0; i < provider->RecordCount(); ++i) listed.push_back(provider->RowIndex(i));
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, in2020);
+  // Sorted by City descending, then Qty ascending.
+  CubeDataColumns& columns = provider->Columns();
+  const int32_t city = columns.GetVisibleIndex(u"City");
+  const int32_t qty = columns.GetVisibleIndex(u"Qty");
+  columns.GetVisItem(city)->SortIndex = 0;
+  columns.GetVisItem(city)->Direction = SortDirection::olsd_Desc;
+  columns.GetVisItem(qty)->SortIndex = 1;
+  provider->Update();
+  std::vector<std::pair<std::string, int32_t>> expected;
+  for (int32_t r : in2020)
+    expected.emplace_back(core::U8(p.f.sales[static_cast<size_t>(r)].City),
+                          p.f.sales[static_cast<size_t>(r)].Qty);
+  std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : a.second < b.second;
+  });
+  std::vector<std::pair<std::string, int32_t>> shown;
+  for (int32_t i = 0; i < provider->RecordCount(); ++i) {
+    const int32_t record = provider->RowIndex(i);
+    shown.emplace_back(core::U8(provider->GetText(city, record)),
+                       p.f.sales[static_cast<size_t>(record)].Qty);
+  }
+  EXPECT_EQ(shown, expected);
+  // No data cell, no slice.
+  provider->SetPosition(-1, 3);
+  EXPECT_EQ(provider->RecordCount(), 0);
+  EXPECT_EQ(provider->PositionX(), -1);
+  provider->SetPosition(col, 0);
+  EXPECT_GT(provider->RecordCount(), 0);
+  provider->SetSlice(nullptr);
+  EXPECT_EQ(provider->RecordCount(), 0);
+  EXPECT_TRUE(provider->GetText(0, 0).empty());
 }
 
 }  // namespace
