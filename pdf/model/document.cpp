@@ -6,6 +6,7 @@
 
 #include "core/exception.h"
 #include "core/file_utils.h"
+#include "pdf/model/catalog.h"
 #include "pdf/model/document_repository.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/exceptions.h"
@@ -60,12 +61,16 @@ bool PDFDocument::AllowPrinting() const {
 }
 
 int32_t PDFDocument::PageCount() const {
-  if (!catalog_) return 0;
-  const PDFDictionary* pages = catalog_->GetDictionary(u"Pages");
-  return pages ? std::max(pages->GetInteger(u"Count", 0), 0) : 0;
+  return modelCatalog_ ? modelCatalog_->Pages().Count() : 0;
+}
+
+PDFPageList& PDFDocument::Pages() const {
+  if (!modelCatalog_) modelCatalog_ = MakeRef<PDFCatalog>(repository_->Parent());
+  return modelCatalog_->Pages();
 }
 
 void PDFDocument::RecreateRepository(std::vector<uint8_t> file) {
+  modelCatalog_ = nullptr;
   catalog_ = nullptr;
   information_ = nullptr;
   repository_ = MakeRef<PDFDocumentRepository>(std::move(file));
@@ -123,6 +128,7 @@ void PDFDocument::Read() {
   }
   // The second attempt: rebuild the cross-reference data by scanning the whole file.
   try {
+    modelCatalog_ = nullptr;
     catalog_ = nullptr;
     information_ = nullptr;
     parser.SetPositionOffsets(positionOffset, negativePositionOffset);
@@ -254,6 +260,10 @@ void PDFDocument::ReadDocument(bool rebuilt) {
   }
   if (!root) PDFUtils::Abort();
   catalog_ = root;
+  // The page tree is read here, each page's attributes once; page data waits for use.
+  const Ref<PDFCatalog> catalog = MakeRef<PDFCatalog>(repository.Parent());
+  catalog->Read(root);
+  modelCatalog_ = catalog;
   if (IsIntegerValid(infoObjectNumber_)) information_ = repository.GetDictionary(infoObjectNumber_);
   securityOptions_.Reset();
   if (const PDFEncryptionInfo* handler = repository.SecurityHandler()) {

@@ -15,8 +15,10 @@
 
 namespace qv::pdf {
 
+class PDFCatalog;
 class PDFDictionary;
 class PDFDocumentParser;
+class PDFPageList;
 class PDFDocumentRepository;
 struct PDFScannedObject;
 
@@ -48,9 +50,14 @@ class PDFDocument {
   int32_t RootObjectNumber() const { return rootObjectNumber_; }
   int32_t InfoObjectNumber() const { return infoObjectNumber_; }
   PDFVersion Version() const { return version_; }
-  PDFDictionary* Catalog() const { return catalog_.get(); }
+  // The catalog dictionary of the file.
+  PDFDictionary* CatalogDictionary() const { return catalog_.get(); }
+  // The model's catalog read from it, with the page list; null before a load.
+  PDFCatalog* Catalog() const { return modelCatalog_.get(); }
+  // The pages; an empty list before a load.
+  PDFPageList& Pages() const;
   PDFDictionary* Information() const { return information_.get(); }
-  // The "Count" of the catalog's page tree.
+  // The number of pages the page tree holds.
   int32_t PageCount() const;
   bool AllowContentExtraction() const;
   bool AllowPrinting() const;
@@ -78,6 +85,8 @@ class PDFDocument {
   PDFDictionary* FindRebuiltCatalog(const std::vector<PDFScannedObject>& streamCatalogs);
 
   Ref<PDFDocumentRepository> repository_;
+  // Freed before the repository, with which its pages are registered.
+  mutable Ref<PDFCatalog> modelCatalog_;
   Ref<PDFDictionary> catalog_;
   Ref<PDFDictionary> information_;
   Ref<PDFDictionary> encryptionDictionary_;

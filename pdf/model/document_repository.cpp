@@ -1,7 +1,12 @@
 // The document repository and the resolution of its entries.
 #include "pdf/model/document_repository.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "core/exception.h"
+#include "pdf/fonts/font_registrator.h"
+#include "pdf/model/file_value_object.h"
 #include "pdf/model/reader_dictionary.h"
 #include "pdf/model/reader_object_stream.h"
 #include "pdf/objects/dictionary.h"
@@ -44,8 +49,59 @@ PDFDocumentRepository::PDFDocumentRepository(std::vector<uint8_t> file)
       parser_(std::make_unique<PDFDocumentParser>(this, file_)),
       parent_(MakeRef<PDFDocumentRepositoryParent>(this)) {}
 
+void PDFDocumentRepositoryParent::Changed(PDFDocumentChanges changes) {
+  if (IsLocked() || !repository_ || !repository_->OnChanged) return;
+  repository_->OnChanged(changes);
+}
+
 PDFDocumentRepository::~PDFDocumentRepository() {
+  fileValues_.clear();
   Clear();
+  if (!fontFolder_.empty()) {
+    std::error_code error;
+    std::filesystem::remove_all(std::filesystem::path(core::U8(fontFolder_)), error);
+  }
+}
+
+void PDFDocumentRepository::RegisterModelObject(int32_t number, PDFObject* object) {
+  if (number <= 0 || !object) return;
+  std::lock_guard lock(lock_);
+  modelObjects_[number] = object;
+}
+
+void PDFDocumentRepository::UnregisterModelObject(int32_t number, const PDFObject* object) {
+  std::lock_guard lock(lock_);
+  const auto it = modelObjects_.find(number);
+  if (it != modelObjects_.end() && it->second == object) modelObjects_.erase(it);
+}
+
+PDFObject* PDFDocumentRepository::FileObject(int32_t number) {
+  std::lock_guard lock(lock_);
+  if (const auto it = modelObjects_.find(number); it != modelObjects_.end()) return it->second;
+  if (const auto it = fileValues_.find(number); it != fileValues_.end()) return it->second.get();
+  PDFBase* value = GetObject(number);
+  if (!value || value->ObjectType() == PDFBaseType::Null) return nullptr;
+  // A page or page-tree node the model does not hold (a deleted page) is not written
+  // back as read: its parents would bring the old page tree along.
+  if (const auto* dictionary = dynamic_cast<const PDFDictionary*>(
+          value->ObjectType() == PDFBaseType::Stream ? static_cast<PDFStream*>(value)->Dictionary()
+                                                     : value)) {
+    const PDFBase* type = dictionary->GetValue(u"Type");
+    if (type && type->ObjectType() == PDFBaseType::Name &&
+        (static_cast<const PDFName*>(type)->Value() == u"Page" ||
+         static_cast<const PDFName*>(type)->Value() == u"Pages"))
+      return nullptr;
+  }
+  Ref<PDFObject> object = MakeRef<PDFFileValueObject>(Parent(), *this, value);
+  PDFObject* result = object.get();
+  fileValues_.emplace(number, std::move(object));
+  return result;
+}
+
+const core::String& PDFDocumentRepository::FontFolder() {
+  std::lock_guard lock(lock_);
+  if (fontFolder_.empty()) fontFolder_ = PDFFontCustomRegistrator::NewTemporaryFolder();
+  return fontFolder_;
 }
 
 void PDFDocumentRepository::SetEncryptionInfo(PDFEncryptionInfoPtr info) {

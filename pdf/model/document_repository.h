@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -11,8 +12,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "pdf/objects/model_object.h"
 #include "pdf/objects/file_parser.h"
+#include "pdf/objects/model_object.h"
 #include "pdf/objects/object_table.h"
 #include "pdf/objects/security_handler.h"
 
@@ -29,6 +30,8 @@ class PDFDocumentRepositoryParent : public PDFObject {
   explicit PDFDocumentRepositoryParent(PDFDocumentRepository* repository)
       : repository_(repository) {}
   PDFCustomRepository* GetRepository() const override;
+  // The top of every change report: handed to the repository's relay.
+  void Changed(PDFDocumentChanges changes) override;
 
  private:
   PDFDocumentRepository* repository_;
@@ -72,6 +75,23 @@ class PDFDocumentRepository : public PDFCustomRepository {
   std::vector<PDFScannedObject> EnterObjectStreamElements(
       std::span<const PDFScannedObject> objectStreams);
   bool TryGetObject(int32_t number, PDFBase*& object);
+
+  // The folder of the document's font files (the Type 1 programs registered with the
+  // font engine): a new GUID folder below $TMPDIR, named on first need; the registrators
+  // make it, and it goes with the repository.
+  const core::String& FontFolder();
+
+  // Model objects read from the file under their numbers (pages), so that values written
+  // back as read refer to them instead of to copies of their dictionaries.
+  void RegisterModelObject(int32_t number, PDFObject* object);
+  void UnregisterModelObject(int32_t number, const PDFObject* object);
+  // What a reference to the number writes: the model object registered under it, else
+  // the file's value written back as read (one object per number); null when the file
+  // has no object there.
+  PDFObject* FileObject(int32_t number);
+
+  // Told of every change a model object of the document reports.
+  std::function<void(PDFDocumentChanges)> OnChanged;
   bool TryGetDictionaryObject(int32_t number, PDFDictionary*& dictionary);
 
  protected:
@@ -97,6 +117,9 @@ class PDFDocumentRepository : public PDFCustomRepository {
   // The numbers being loaded on this thread: a "Length" or an object stream that leads
   // back to one of them resolves to nothing instead of recursing.
   std::unordered_set<int32_t> loading_;
+  core::String fontFolder_;
+  std::unordered_map<int32_t, PDFObject*> modelObjects_;
+  std::unordered_map<int32_t, Ref<PDFObject>> fileValues_;
 };
 
 }  // namespace qv::pdf

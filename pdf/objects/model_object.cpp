@@ -14,12 +14,18 @@ void PDFObject::Read(PDFBase* object) {
   if (!object) return;
   SetNumber(object->Number());
   SetGeneration(object->Generation());
+  PDFDictionary* dictionary = nullptr;
   if (object->ObjectType() == PDFBaseType::Dictionary) {
-    ReadDictionary(*static_cast<PDFDictionary*>(object));
+    dictionary = static_cast<PDFDictionary*>(object);
   } else if (object->ObjectType() == PDFBaseType::Stream) {
-    if (PDFDictionary* dictionary = static_cast<PDFStream*>(object)->Dictionary())
-      ReadDictionary(*dictionary);
+    dictionary = static_cast<PDFStream*>(object)->Dictionary();
   }
+  if (dictionary) LockAndRun([&] { ReadDictionary(*dictionary); });
+}
+
+void PDFObject::Changed(PDFDocumentChanges changes) {
+  if (lockCount_ > 0) return;
+  if (parent_) parent_->Changed(changes);
 }
 
 PDFFactory<PDFObjectClass>& PDFObjectFactory() {

@@ -14,6 +14,15 @@ class PDFDictionary;
 class PDFWriterDictionary;
 class PDFWriterHelper;
 
+// What a change of a model object touched; a report carries a set of them.
+enum PDFDocumentChange : uint8_t {
+  kPDFChangeModified = 1,
+  kPDFChangeLayout = 2,
+  kPDFChangeData = 4,
+  kPDFChangeInteractiveLayer = 8,
+};
+using PDFDocumentChanges = uint8_t;
+
 // A model object. Its parent is a plain link (the parent owns what it creates);
 // GetRepository follows the parents up to the repository's root parent. A new object
 // has number and generation 0.
@@ -23,8 +32,38 @@ class PDFObject : public PDFBase {
 
   PDFObject* Parent() const { return parent_; }
   // Reads the object from a value of a file: keeps its object number and reads the
-  // dictionary (a stream's dictionary for a stream); other values read nothing.
+  // dictionary (a stream's dictionary for a stream); other values read nothing. Reading
+  // runs locked, so it reports no change.
   void Read(PDFBase* object);
+
+  // Reports a change up the parents; the top object hands it to the repository's
+  // relay. A locked object stops the report.
+  virtual void Changed(PDFDocumentChanges changes);
+  void LayoutChanged() { Changed(kPDFChangeModified | kPDFChangeLayout); }
+  void DataChanged() { Changed(kPDFChangeModified | kPDFChangeData); }
+  void InteractiveLayerChanged() { Changed(kPDFChangeModified | kPDFChangeInteractiveLayer); }
+  PDFObject* BeginUpdate() {
+    ++lockCount_;
+    return this;
+  }
+  // Unlocks and reports a layout change.
+  void EndUpdate() {
+    --lockCount_;
+    LayoutChanged();
+  }
+  // Unlocks without a report.
+  void CancelUpdate() { --lockCount_; }
+  bool IsLocked() const { return lockCount_ > 0; }
+  // Runs the procedure locked, unlocking also when it throws; nothing is reported.
+  template <typename F>
+  void LockAndRun(F&& proc) {
+    ++lockCount_;
+    struct Unlock {
+      int32_t& count;
+      ~Unlock() { --count; }
+    } unlock{lockCount_};
+    proc();
+  }
   // The parent's repository; null without a parent.
   virtual PDFCustomRepository* GetRepository() const;
   // The written form of the object: a writer dictionary filled by Write. Objects
@@ -43,6 +82,9 @@ class PDFObject : public PDFBase {
   virtual void ReadDictionary(PDFDictionary& dictionary) { (void)dictionary; }
 
   PDFObject* parent_;
+
+ private:
+  int32_t lockCount_ = 0;
 };
 
 // Makes a model object of a class registered by name; the name is the one looked up, for

@@ -228,8 +228,8 @@ void CompareWithPoppler(const std::string& file) {
   }
 
   std::vector<PDFDictionary*> pages;
-  ASSERT_NE(document.Catalog(), nullptr);
-  PDFDictionary* tree = document.Catalog()->GetDictionary(u"Pages");
+  ASSERT_NE(document.CatalogDictionary(), nullptr);
+  PDFDictionary* tree = document.CatalogDictionary()->GetDictionary(u"Pages");
   ASSERT_NE(tree, nullptr);
   CollectPages(*tree, pages, 0);
   ASSERT_FALSE(pages.empty());

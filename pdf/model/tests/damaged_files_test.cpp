@@ -14,11 +14,11 @@
 #include "pdf/model/document_repository.h"
 #include "pdf/model/document_writer.h"
 #include "pdf/model/tests/peer_files.h"
-#include "pdf/objects/writer_helper.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/exceptions.h"
 #include "pdf/objects/file_parser.h"
 #include "pdf/objects/utils.h"
+#include "pdf/objects/writer_helper.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -223,13 +223,13 @@ std::string WithIncrementalUpdate(const std::string& classic) {
   PDFDocument document;
   LoadBytes(document, classic);
   const int32_t size = document.Repository().MaxObjectNumber() + 1;
-  const int32_t pages = document.Catalog()->GetValue(u"Pages")->Number();
+  const int32_t pages = document.CatalogDictionary()->GetValue(u"Pages")->Number();
   const size_t previous = std::stoul(classic.substr(classic.rfind("startxref") + 10));
   std::string update = classic;
   const size_t pagesAt = update.size();
   update += std::to_string(pages) + " 0 obj\n<< /Type /Pages /Count " +
             std::to_string(document.PageCount()) + " /Kids " +
-            Describe(document.Catalog()->GetDictionary(u"Pages")->GetValue(u"Kids")) +
+            Describe(document.CatalogDictionary()->GetDictionary(u"Pages")->GetValue(u"Kids")) +
             " /Updated true >>\nendobj\n";
   const size_t infoAt = update.size();
   update += std::to_string(size) + " 0 obj\n<< /Title (Updated) >>\nendobj\n";
@@ -475,8 +475,8 @@ TEST(DamagedFiles, ARebuiltDocumentSavedReopensWithoutTheRebuild) {
 
   auto target = MakeRef<PDFDocumentRepository>();
   LoadedObjectCopy::Copies copies;
-  auto catalog =
-      MakeRef<LoadedObjectCopy>(target->Parent(), rebuilt.Repository(), copies, rebuilt.Catalog());
+  auto catalog = MakeRef<LoadedObjectCopy>(target->Parent(), rebuilt.Repository(), copies,
+                                           rebuilt.CatalogDictionary());
   core::MemoryStream stream;
   {
     LoadedDocumentWriter writer(&stream, catalog.get());

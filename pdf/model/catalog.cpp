@@ -1,0 +1,44 @@
+// The catalog.
+#include "pdf/model/catalog.h"
+
+#include "pdf/model/document_repository.h"
+#include "pdf/model/file_value_object.h"
+#include "pdf/objects/dictionary.h"
+#include "pdf/objects/utils.h"
+#include "pdf/objects/writer_helper.h"
+
+namespace qv::pdf {
+
+PDFCatalog::PDFCatalog(PDFObject* parent) : PDFObject(parent), pages_(MakeRef<PDFPageList>(this)) {}
+
+PDFCatalog::~PDFCatalog() = default;
+
+void PDFCatalog::ReadDictionary(PDFDictionary& dictionary) {
+  dictionary_ = &dictionary;
+  PDFDictionary* pages = dictionary.GetDictionary(u"Pages");
+  if (!pages) PDFUtils::Abort();
+  LockAndRun([&] {
+    pages_->Clear();
+    pages_->Read(pages);
+  });
+}
+
+void PDFCatalog::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
+  PDFObject::Write(helper, dictionary);
+  dictionary.AddReference(u"Pages", pages_.get());
+  auto* repository = dynamic_cast<PDFDocumentRepository*>(GetRepository());
+  if (!dictionary_ || !repository) return;
+  // Written as read until their model classes exist.
+  for (const char16_t* key : {u"Outlines", u"Metadata", u"Names", u"OpenAction", u"AcroForm"}) {
+    PDFBase* value = dictionary_->GetValue(key);
+    if (!value) continue;
+    if (value->ObjectType() == PDFBaseType::IndirectReference) {
+      if (PDFObject* object = repository->FileObject(value->Number()))
+        dictionary.AddReference(key, object);
+    } else {
+      dictionary.Add(key, PDFFileValueObject::CopyValue(helper, *repository, value).get());
+    }
+  }
+}
+
+}  // namespace qv::pdf

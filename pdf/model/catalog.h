@@ -1,0 +1,32 @@
+// The catalog: the root of the document's model, which reads the catalog dictionary,
+// owns the page list and writes the catalog back.
+#pragma once
+
+#include "pdf/model/page_tree.h"
+
+namespace qv::pdf {
+
+class PDFCatalog : public PDFObject {
+ public:
+  explicit PDFCatalog(PDFObject* parent);
+  ~PDFCatalog() override;
+
+  core::String GetTypeName() const override { return u"Catalog"; }
+  PDFPageList& Pages() const { return *pages_; }
+  bool IsEmpty() const { return pages_->Count() == 0; }
+  // The catalog dictionary read; null for a new document.
+  PDFDictionary* Dictionary() const { return dictionary_.get(); }
+
+  void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
+  using PDFObject::Write;
+
+ protected:
+  // The silent abort for a catalog without a "Pages" dictionary.
+  void ReadDictionary(PDFDictionary& dictionary) override;
+
+ private:
+  Ref<PDFDictionary> dictionary_;
+  Ref<PDFPageList> pages_;
+};
+
+}  // namespace qv::pdf

@@ -1,0 +1,324 @@
+// Pages, their data and contents, and the transforms between page space and a view.
+#include "pdf/model/page.h"
+
+#include <cmath>
+
+#include "pdf/model/document_repository.h"
+#include "pdf/model/file_value_object.h"
+#include "pdf/objects/dictionary.h"
+#include "pdf/objects/utils.h"
+#include "pdf/objects/writer_helper.h"
+
+namespace qv::pdf {
+
+namespace page_detail {
+
+// A value that names a list of content streams may refer to another such value; nesting
+// beyond this gives nothing.
+constexpr int32_t kMaxContentsDepth = 8;
+
+PDFDocumentRepository* DocumentRepositoryOf(const PDFObject& object) {
+  return dynamic_cast<PDFDocumentRepository*>(object.GetRepository());
+}
+
+}  // namespace page_detail
+
+namespace pgd = page_detail;
+
+// --- Contents ------------------------------------------------------------------------------
+
+void PDFPageContents::ReadDictionary(PDFDictionary& dictionary) {
+  streams_.clear();
+  replaced_ = false;
+  replacedData_.clear();
+  SetNumber(dictionary.Number());
+  AddValue(dictionary.GetValue(u"Contents"), 0);
+}
+
+void PDFPageContents::AddValue(PDFBase* value, int32_t depth) {
+  if (!value || depth > pgd::kMaxContentsDepth) return;
+  PDFCustomRepository* repository = GetRepository();
+  switch (value->ObjectType()) {
+    case PDFBaseType::Array: {
+      const Ref<PDFBase> hold(value);
+      auto* array = static_cast<PDFArray*>(value);
+      for (int32_t i = 0; i < array->Count(); ++i) {
+        PDFBase* element = array->Elements(i);
+        if (!element) continue;
+        PDFBase* resolved = repository ? repository->ResolveReference(element) : element;
+        if (resolved && resolved->ObjectType() == PDFBaseType::Stream)
+          streams_.emplace_back(static_cast<PDFStream*>(resolved));
+        else if (resolved && resolved->ObjectType() == PDFBaseType::Dictionary &&
+                 static_cast<PDFDictionary*>(resolved)->StreamRef())
+          streams_.emplace_back(static_cast<PDFDictionary*>(resolved)->StreamRef());
+      }
+      break;
+    }
+    case PDFBaseType::IndirectReference:
+      if (repository) AddValue(repository->ResolveReference(value), depth + 1);
+      break;
+    case PDFBaseType::Stream:
+      streams_.emplace_back(static_cast<PDFStream*>(value));
+      break;
+    case PDFBaseType::Dictionary:
+      if (PDFStream* stream = static_cast<PDFDictionary*>(value)->StreamRef())
+        streams_.emplace_back(stream);
+      break;
+    default:
+      break;
+  }
+}
+
+PDFBytesArray PDFPageContents::Data() const {
+  if (replaced_) {
+    PDFBytesArray data = replacedData_;
+    data.push_back(' ');
+    return data;
+  }
+  PDFBytesArray data;
+  for (const Ref<PDFStream>& stream : streams_) {
+    // A stream that does not decode adds what could be read of it: nothing.
+    try {
+      const PDFBytesArray bytes = stream->UncompressedData();
+      data.insert(data.end(), bytes.begin(), bytes.end());
+    } catch (const core::Exception&) {
+    }
+    data.push_back(' ');
+  }
+  return data;
+}
+
+void PDFPageContents::Replace(PDFBytesArray data) {
+  streams_.clear();
+  replacedData_ = std::move(data);
+  replaced_ = true;
+  DataChanged();
+}
+
+Ref<PDFBase> PDFPageContents::CreateValue(PDFWriterHelper& helper) {
+  Ref<PDFWriterDictionary> dictionary = helper.CreateDictionary();
+  PDFBytesArray data = Data();
+  // The space that keeps streams apart is not written after the last one.
+  if (!data.empty()) data.pop_back();
+  dictionary->SetStreamData(data);
+  return dictionary;
+}
+
+// --- Page data -----------------------------------------------------------------------------
+
+PDFPageData::PDFPageData(PDFObject* parent)
+    : PDFObject(parent), contents_(MakeRef<PDFPageContents>(this)) {}
+
+void PDFPageData::ReadDictionary(PDFDictionary& dictionary) {
+  dictionary_ = &dictionary;
+  contents_->Read(&dictionary);
+}
+
+void PDFPageData::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
+  dictionary.AddName(u"Type", u"Page");
+  dictionary.AddReference(u"Contents", contents_.get());
+  PDFDocumentRepository* repository = pgd::DocumentRepositoryOf(*this);
+  if (!dictionary_ || !repository) return;
+  // Written as read until their model classes exist.
+  for (const char16_t* key : {u"Annots", u"Group", u"Tabs", u"Metadata"}) {
+    PDFBase* value = dictionary_->GetValue(key);
+    if (!value) continue;
+    if (value->ObjectType() == PDFBaseType::IndirectReference) {
+      if (PDFObject* object = repository->FileObject(value->Number()))
+        dictionary.AddReference(key, object);
+    } else {
+      dictionary.Add(key, PDFFileValueObject::CopyValue(helper, *repository, value).get());
+    }
+  }
+}
+
+// --- Pages ---------------------------------------------------------------------------------
+
+PDFPage::~PDFPage() {
+  // The repository the page registered with, not its parents', which may be gone.
+  if (registeredIn_) registeredIn_->UnregisterModelObject(Number(), this);
+}
+
+void PDFPage::ReadDictionary(PDFDictionary& dictionary) {
+  PDFPageTreeObject::ReadDictionary(dictionary);
+  if (dictionary.GetString(u"Type") != u"Page") PDFUtils::Abort();
+  dictionary_ = &dictionary;
+  lastModified_ = dictionary.GetDate(u"LastModified");
+  displayDuration_ = dictionary.GetDouble(u"Dur", -1);
+  structParents_ = dictionary.GetInteger(u"StructParents", kNotSetValue);
+  preferredZoomFactor_ = dictionary.GetInteger(u"PZ", kNotSetValue);
+  id_ = dictionary.GetBytes(u"ID");
+  if (Number() > 0 && !registeredIn_) {
+    registeredIn_ = pgd::DocumentRepositoryOf(*this);
+    if (registeredIn_) registeredIn_->RegisterModelObject(Number(), this);
+  }
+}
+
+PDFPageData* PDFPage::GetPageData() {
+  std::lock_guard lock(lock_);
+  if (!data_) {
+    Ref<PDFPageData> data = MakeRef<PDFPageData>(this);
+    if (dictionary_) {
+      data->SetNumber(Number());
+      data->LockAndRun([&] { data->Read(dictionary_.get()); });
+    }
+    data_ = std::move(data);
+  }
+  return data_.get();
+}
+
+void PDFPage::PackData() {
+  std::lock_guard lock(lock_);
+  // Contents set anew exist only in the page data, which stays.
+  if (data_ && !data_->Contents().Replaced()) data_ = nullptr;
+}
+
+bool PDFPage::DataResolved() const {
+  std::lock_guard lock(lock_);
+  return data_ != nullptr;
+}
+
+void PDFPage::Move(int32_t newIndex) {
+  if (PDFPageList* list = RootPageList()) list->Move(list->IndexOf(this), newIndex);
+}
+
+core::RectF PDFPage::Bounds() const {
+  const core::RectF crop = GetCropBox();
+  return IsZeroRect(crop) ? GetMediaBox() : crop;
+}
+
+core::PointF PDFPage::Size() const {
+  const core::RectF bounds = Bounds();
+  const float width = std::fabs(bounds.Right - bounds.Left);
+  const float height = std::fabs(bounds.Top - bounds.Bottom);
+  const int32_t angle = PDFUtils::NormalizeRotate(RotationAngle());
+  if (angle == 90 || angle == 270 || angle == -90) return {height, width};
+  return {width, height};
+}
+
+int32_t PDFPage::CalculateRotationAngle(PDFRotationAngle angle) const {
+  // In 64 bits first: a page may carry any integer as its rotation.
+  const int64_t degrees = static_cast<int64_t>(RotationAngle()) - PDFUtils::ConvertToIntEx(angle);
+  return PDFUtils::NormalizeRotate(static_cast<int32_t>(degrees % 360));
+}
+
+core::PointF PDFPage::GetTopLeft(PDFRotationAngle angle) const {
+  const core::RectF crop = GetCropBox();
+  switch (angle) {
+    case PDFRotationAngle::Plus90:
+      return {crop.Left, crop.Bottom};
+    case PDFRotationAngle::Angle180:
+      return {crop.Right, crop.Bottom};
+    case PDFRotationAngle::Minus90:
+      return {crop.Right, crop.Top};
+    default:
+      return {crop.Left, crop.Top};
+  }
+}
+
+core::PointF PDFPage::ToUserSpace(core::PointF point, core::PointF dpi, core::PointF scaleFactor,
+                                  const core::RectF& bounds, PDFRotationAngle angle) const {
+  const auto unit = static_cast<float>(UserUnit());
+  const core::PointF f{unit * dpi.X / 72 * scaleFactor.X, unit * dpi.Y / 72 * scaleFactor.Y};
+  const core::RectF page = Bounds();
+  const float w = std::fabs(page.Right - page.Left);
+  const float h = std::fabs(page.Top - page.Bottom);
+  core::PointF result;
+  switch (CalculateRotationAngle(angle)) {
+    case 90:
+      result = {point.Y * f.X, point.X * f.Y};
+      break;
+    case 180:
+      result = {(w - point.X) * f.X, point.Y * f.Y};
+      break;
+    case 270:
+    case -90:
+      result = {(h - point.Y) * f.X, (w - point.X) * f.Y};
+      break;
+    default:
+      result = {point.X * f.X, (h - point.Y) * f.Y};
+      break;
+  }
+  return {result.X + bounds.Left, result.Y + bounds.Top};
+}
+
+core::PointF PDFPage::FromUserSpace(core::PointF point, core::PointF dpi, core::PointF scaleFactor,
+                                    const core::RectF& bounds, PDFRotationAngle angle) const {
+  const core::PointF q{(point.X - bounds.Left) / scaleFactor.X,
+                       (point.Y - bounds.Top) / scaleFactor.Y};
+  const auto unit = static_cast<float>(UserUnit());
+  const core::PointF g{unit * dpi.X / 72, unit * dpi.Y / 72};
+  const core::RectF page = Bounds();
+  const float w = std::fabs(page.Right - page.Left);
+  const float h = std::fabs(page.Top - page.Bottom);
+  switch (CalculateRotationAngle(angle)) {
+    case 90:
+      return {q.Y / g.Y, q.X / g.X};
+    case 180:
+      return {w - q.X / g.X, q.Y / g.Y};
+    case 270:
+    case -90:
+      return {w - q.Y / g.Y, h - q.X / g.X};
+    default:
+      return {q.X / g.X, h - q.Y / g.Y};
+  }
+}
+
+core::RectF PDFPage::ToUserSpace(const core::RectF& rect, core::PointF dpi,
+                                 core::PointF scaleFactor, const core::RectF& bounds,
+                                 PDFRotationAngle angle) const {
+  const core::PointF a =
+      ToUserSpace(core::PointF{rect.Left, rect.Top}, dpi, scaleFactor, bounds, angle);
+  const core::PointF b =
+      ToUserSpace(core::PointF{rect.Right, rect.Bottom}, dpi, scaleFactor, bounds, angle);
+  return {std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
+}
+
+core::RectF PDFPage::FromUserSpace(const core::RectF& rect, core::PointF dpi,
+                                   core::PointF scaleFactor, const core::RectF& bounds,
+                                   PDFRotationAngle angle) const {
+  const core::PointF a =
+      FromUserSpace(core::PointF{rect.Left, rect.Top}, dpi, scaleFactor, bounds, angle);
+  const core::PointF b =
+      FromUserSpace(core::PointF{rect.Right, rect.Bottom}, dpi, scaleFactor, bounds, angle);
+  return {a.X, a.Y, b.X, b.Y};
+}
+
+PDFRectangle PDFPage::FromUserSpace(const core::RectF& rect) const {
+  const float h = Size().Y;
+  return PDFRectangle(rect.Left, h - rect.Top, rect.Right, h - rect.Bottom);
+}
+
+void PDFPage::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
+  PDFPageTreeObject::Write(helper, dictionary);
+  if (lastModified_ != kNotSetDate) dictionary.AddDate(u"LastModified", lastModified_);
+  const core::RectF crop = GetCropBox();
+  const std::pair<const char16_t*, core::RectF> boxes[] = {
+      {u"BleedBox", GetBleedBox()}, {u"TrimBox", GetTrimBox()}, {u"ArtBox", GetArtBox()}};
+  for (const auto& [key, box] : boxes)
+    if (!IsZeroRect(box) && !SameRect(box, crop))
+      dictionary.Add(key,
+                     PDFRectangle(box.Left, std::min(box.Top, box.Bottom), box.Right,
+                                  std::max(box.Top, box.Bottom)),
+                     false);
+  if (displayDuration_ != -1) dictionary.Add(u"Dur", displayDuration_);
+  if (PDFDictionary* resources = GetResources()) {
+    PDFDocumentRepository* repository = pgd::DocumentRepositoryOf(*this);
+    PDFObject* object = repository && resources->Number() > 0
+                            ? repository->FileObject(resources->Number())
+                            : nullptr;
+    if (object)
+      dictionary.AddReference(u"Resources", object);
+    else if (repository)
+      dictionary.Add(u"Resources",
+                     PDFFileValueObject::CopyValue(helper, *repository, resources).get());
+  }
+  if (structParents_ != 0 && IsIntegerValid(structParents_))
+    dictionary.Add(u"StructParents", structParents_);
+  if (IsIntegerValid(preferredZoomFactor_)) dictionary.Add(u"PZ", preferredZoomFactor_);
+  if (!id_.empty()) dictionary.Add(u"ID", std::span<const uint8_t>(id_));
+  if (UserUnit() != 1) dictionary.Add(u"UserUnit", UserUnit());
+  GetPageData()->Write(helper, dictionary);
+}
+
+}  // namespace qv::pdf

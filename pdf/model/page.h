@@ -1,0 +1,138 @@
+// A page of the document: its place in the page tree with boxes and rotation, its size
+// and the transforms between page space and a view, and the page data (the contents and
+// their bytes) that is read from the page dictionary on first use and may be dropped.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "core/geometry.h"
+#include "pdf/model/page_tree.h"
+#include "pdf/objects/geometry.h"
+#include "pdf/objects/types.h"
+
+namespace qv::pdf {
+
+class PDFDocumentRepository;
+class PDFPageData;
+class PDFStream;
+
+// The content streams of a page in file order.
+class PDFPageContents : public PDFObject {
+ public:
+  using PDFObject::PDFObject;
+  core::String GetTypeName() const override { return u"Contents"; }
+  const std::vector<Ref<PDFStream>>& Streams() const { return streams_; }
+  // The uncompressed data of every stream in order, each followed by a space, so an
+  // operator split across two streams stays apart.
+  PDFBytesArray Data() const;
+  // Replaces every stream by one holding the data.
+  void Replace(PDFBytesArray data);
+  bool Replaced() const { return replaced_; }
+  // The contents as one stream of the data; `replaced` marks data set by Replace.
+  Ref<PDFBase> CreateValue(PDFWriterHelper& helper) override;
+
+ protected:
+  void ReadDictionary(PDFDictionary& dictionary) override;
+
+ private:
+  void AddValue(PDFBase* value, int32_t depth);
+
+  std::vector<Ref<PDFStream>> streams_;
+  PDFBytesArray replacedData_;
+  bool replaced_ = false;
+};
+
+// What is costly to hold of a page, read from its dictionary on first use.
+class PDFPageData : public PDFObject {
+ public:
+  explicit PDFPageData(PDFObject* parent);
+  core::String GetTypeName() const override { return u"Page"; }
+  PDFDictionary* Dictionary() const { return dictionary_.get(); }
+  PDFPageContents& Contents() const { return *contents_; }
+  PDFBytesArray CommandsData() const { return contents_->Data(); }
+  // Replaces all content streams by one of the data.
+  void ReplaceCommands(PDFBytesArray data) { contents_->Replace(std::move(data)); }
+  void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
+  using PDFObject::Write;
+
+ protected:
+  void ReadDictionary(PDFDictionary& dictionary) override;
+
+ private:
+  Ref<PDFDictionary> dictionary_;
+  Ref<PDFPageContents> contents_;
+};
+
+// A page of the tree. Its page data is read from the page dictionary when first asked
+// for, under the page lock, and released again by PackData.
+class PDFPage : public PDFPageTreeObject {
+ public:
+  using PDFPageTreeObject::PDFPageTreeObject;
+  ~PDFPage() override;
+
+  core::String GetTypeName() const override { return u"FakePage"; }
+
+  // The effective crop box, else the effective media box.
+  core::RectF Bounds() const;
+  // Width and height of the bounds, swapped at 90 and 270 degrees.
+  core::PointF Size() const;
+  // The angle the page shows at in a view turned by the step, normalized.
+  int32_t CalculateRotationAngle(PDFRotationAngle angle) const;
+  // The corner of the crop box shown top left in a view turned by the step.
+  core::PointF GetTopLeft(PDFRotationAngle angle) const;
+  // A page point in a view's pixels and back: `dpi` per axis, the scale factor per axis,
+  // the page's rectangle in the view and the view's turn.
+  core::PointF ToUserSpace(core::PointF point, core::PointF dpi, core::PointF scaleFactor,
+                           const core::RectF& bounds, PDFRotationAngle angle) const;
+  core::PointF FromUserSpace(core::PointF point, core::PointF dpi, core::PointF scaleFactor,
+                             const core::RectF& bounds, PDFRotationAngle angle) const;
+  // Normalized so that Left <= Right and Top <= Bottom.
+  core::RectF ToUserSpace(const core::RectF& rect, core::PointF dpi, core::PointF scaleFactor,
+                          const core::RectF& bounds, PDFRotationAngle angle) const;
+  // The two corners transformed, as they come.
+  core::RectF FromUserSpace(const core::RectF& rect, core::PointF dpi, core::PointF scaleFactor,
+                            const core::RectF& bounds, PDFRotationAngle angle) const;
+  // A rectangle measured down from the top of the page as a page rectangle.
+  PDFRectangle FromUserSpace(const core::RectF& rect) const;
+
+  // Moves the page within the page list.
+  void Move(int32_t newIndex);
+  // The page data, read on first use.
+  PDFPageData* GetPageData();
+  // Releases the page data; the next use reads it again.
+  void PackData();
+  bool DataResolved() const;
+  // The page's index in its page list.
+  int32_t Index() const { return index_; }
+
+  double DisplayDuration() const { return displayDuration_; }
+  double LastModified() const { return lastModified_; }
+  int32_t StructParents() const { return structParents_; }
+  int32_t PreferredZoomFactor() const { return preferredZoomFactor_; }
+  const PDFBytesArray& ID() const { return id_; }
+  PDFDictionary* Dictionary() const { return dictionary_.get(); }
+
+  void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
+  using PDFObject::Write;
+
+ protected:
+  void ReadDictionary(PDFDictionary& dictionary) override;
+
+ private:
+  friend class PDFPageList;
+
+  mutable std::recursive_mutex lock_;
+  Ref<PDFDictionary> dictionary_;
+  Ref<PDFPageData> data_;
+  PDFBytesArray id_;
+  double displayDuration_ = -1;
+  double lastModified_ = kNotSetDate;
+  int32_t structParents_ = kNotSetValue;
+  int32_t preferredZoomFactor_ = kNotSetValue;
+  int32_t index_ = -1;
+  PDFDocumentRepository* registeredIn_ = nullptr;
+};
+
+}  // namespace qv::pdf
