@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "core/strings.h"
+#include "core/stream.h"
+#include "pdf/model/catalog.h"
+#include "pdf/model/document.h"
 #include "pdf/model/document_repository.h"
 #include "pdf/model/document_writer.h"
 #include "pdf/objects/model_object.h"
@@ -164,5 +167,34 @@ class TestDocumentWriter : public PDFDocumentCustomWriter {
  private:
   TestDocument& document_;
 };
+
+// Writes a loaded document's model: the catalog with its page list and pages, and what
+// they keep as read.
+class TestModelWriter : public PDFDocumentCustomWriter {
+ public:
+  TestModelWriter(core::Stream* stream, PDFDocument& document)
+      : PDFDocumentCustomWriter(stream, nullptr), document_(document) {}
+
+ protected:
+  void WriteHeader() override { WriteStandardHeader(u"1.7"); }
+  void RegisterRootObjects() override { RegisterObject(document_.Catalog()); }
+  void FillTrailer(PDFWriterDictionary& trailer) override {
+    trailer.Add(u"Size", WriteObjectList().Count() + 1);
+    trailer.AddReference(u"Root", document_.Catalog());
+  }
+
+ private:
+  PDFDocument& document_;
+};
+
+// The saved file of a loaded document's model.
+inline std::string SaveModel(PDFDocument& document) {
+  core::MemoryStream stream;
+  {
+    TestModelWriter writer(&stream, document);
+    writer.Write();
+  }
+  return std::string(stream.Data().begin(), stream.Data().end());
+}
 
 }  // namespace qv::pdf::test

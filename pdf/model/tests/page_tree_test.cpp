@@ -17,6 +17,7 @@
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/utils.h"
 #include "pdf/objects/writer_helper.h"
+#include "tests/support/pdf_test_model.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -276,32 +277,8 @@ TEST(PageTree, SizesAndViewTransforms) {
   }
 }
 
-// Writes a loaded document's model: the catalog, its page list and pages, and what they
-// keep as read.
-class PageTreeWriter : public PDFDocumentCustomWriter {
- public:
-  PageTreeWriter(core::Stream* stream, PDFDocument& document)
-      : PDFDocumentCustomWriter(stream, nullptr), document_(document) {}
-
- protected:
-  void WriteHeader() override { WriteStandardHeader(u"1.7"); }
-  void RegisterRootObjects() override { RegisterObject(document_.Catalog()); }
-  void FillTrailer(PDFWriterDictionary& trailer) override {
-    trailer.Add(u"Size", WriteObjectList().Count() + 1);
-    trailer.AddReference(u"Root", document_.Catalog());
-  }
-
- private:
-  PDFDocument& document_;
-};
-
 std::string SavePageTree(PDFDocument& document) {
-  core::MemoryStream stream;
-  {
-    PageTreeWriter writer(&stream, document);
-    writer.Write();
-  }
-  return std::string(stream.Data().begin(), stream.Data().end());
+  return test::SaveModel(document);
 }
 
 TEST(PageTree, WrittenFlatAndReadBack) {
