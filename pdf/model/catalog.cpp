@@ -9,7 +9,10 @@
 
 namespace qv::pdf {
 
-PDFCatalog::PDFCatalog(PDFObject* parent) : PDFObject(parent), pages_(MakeRef<PDFPageList>(this)) {}
+PDFCatalog::PDFCatalog(PDFObject* parent)
+    : PDFObject(parent),
+      pages_(MakeRef<PDFPageList>(this)),
+      metadata_(MakeRef<PDFMetadata>(this)) {}
 
 PDFCatalog::~PDFCatalog() = default;
 
@@ -21,15 +24,21 @@ void PDFCatalog::ReadDictionary(PDFDictionary& dictionary) {
     pages_->Clear();
     pages_->Read(pages);
   });
+  PDFStream* metadata = nullptr;
+  if (dictionary.TryGetStream(u"Metadata", metadata) && metadata) {
+    metadata_->SetNumber(metadata->Number());
+    metadata_->ReadData(metadata);
+  }
 }
 
 void PDFCatalog::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
   PDFObject::Write(helper, dictionary);
   dictionary.AddReference(u"Pages", pages_.get());
+  if (!metadata_->IsEmpty()) dictionary.AddReference(u"Metadata", metadata_.get());
   auto* repository = dynamic_cast<PDFDocumentRepository*>(GetRepository());
   if (!dictionary_ || !repository) return;
   // Written as read until their model classes exist.
-  for (const char16_t* key : {u"Outlines", u"Metadata", u"Names", u"OpenAction", u"AcroForm"}) {
+  for (const char16_t* key : {u"Outlines", u"Names", u"OpenAction", u"AcroForm"}) {
     PDFBase* value = dictionary_->GetValue(key);
     if (!value) continue;
     if (value->ObjectType() == PDFBaseType::IndirectReference) {

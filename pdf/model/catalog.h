@@ -2,6 +2,7 @@
 // owns the page list and writes the catalog back.
 #pragma once
 
+#include "pdf/model/document_information.h"
 #include "pdf/model/page_tree.h"
 
 namespace qv::pdf {
@@ -13,6 +14,7 @@ class PDFCatalog : public PDFObject {
 
   core::String GetTypeName() const override { return u"Catalog"; }
   PDFPageList& Pages() const { return *pages_; }
+  PDFMetadata& Metadata() const { return *metadata_; }
   bool IsEmpty() const { return pages_->Count() == 0; }
   // The catalog dictionary read; null for a new document.
   PDFDictionary* Dictionary() const { return dictionary_.get(); }
@@ -27,6 +29,7 @@ class PDFCatalog : public PDFObject {
  private:
   Ref<PDFDictionary> dictionary_;
   Ref<PDFPageList> pages_;
+  Ref<PDFMetadata> metadata_;
 };
 
 }  // namespace qv::pdf

@@ -7,6 +7,7 @@
 #include "core/exception.h"
 #include "core/file_utils.h"
 #include "pdf/model/catalog.h"
+#include "pdf/model/document_information.h"
 #include "pdf/model/document_repository.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/exceptions.h"
@@ -69,7 +70,18 @@ PDFPageList& PDFDocument::Pages() const {
   return modelCatalog_->Pages();
 }
 
+PDFDocumentInformation& PDFDocument::DocumentInformation() const {
+  if (!documentInformation_) {
+    documentInformation_ = MakeRef<PDFDocumentInformation>(repository_->Parent());
+    documentInformation_->SetFileName(fileName_);
+    documentInformation_->SetFileSize(FileSize());
+    documentInformation_->SetVersion(version_);
+  }
+  return *documentInformation_;
+}
+
 void PDFDocument::RecreateRepository(std::vector<uint8_t> file) {
+  documentInformation_ = nullptr;
   modelCatalog_ = nullptr;
   catalog_ = nullptr;
   information_ = nullptr;
@@ -265,6 +277,8 @@ void PDFDocument::ReadDocument(bool rebuilt) {
   catalog->Read(root);
   modelCatalog_ = catalog;
   if (IsIntegerValid(infoObjectNumber_)) information_ = repository.GetDictionary(infoObjectNumber_);
+  documentInformation_ = nullptr;
+  DocumentInformation().Read(information_.get());
   securityOptions_.Reset();
   if (const PDFEncryptionInfo* handler = repository.SecurityHandler()) {
     securityOptions_.Enabled = true;

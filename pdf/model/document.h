@@ -17,6 +17,7 @@ namespace qv::pdf {
 
 class PDFCatalog;
 class PDFDictionary;
+class PDFDocumentInformation;
 class PDFDocumentParser;
 class PDFPageList;
 class PDFDocumentRepository;
@@ -57,6 +58,8 @@ class PDFDocument {
   // The pages; an empty list before a load.
   PDFPageList& Pages() const;
   PDFDictionary* Information() const { return information_.get(); }
+  // The information read from it, with the file's name, size and version.
+  PDFDocumentInformation& DocumentInformation() const;
   // The number of pages the page tree holds.
   int32_t PageCount() const;
   bool AllowContentExtraction() const;
@@ -87,6 +90,7 @@ class PDFDocument {
   Ref<PDFDocumentRepository> repository_;
   // Freed before the repository, with which its pages are registered.
   mutable Ref<PDFCatalog> modelCatalog_;
+  mutable Ref<PDFDocumentInformation> documentInformation_;
   Ref<PDFDictionary> catalog_;
   Ref<PDFDictionary> information_;
   Ref<PDFDictionary> encryptionDictionary_;

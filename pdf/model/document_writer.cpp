@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
-#include "pdf/objects/writer_helper.h"
 #include "pdf/model/document_writing_context.h"
 #include "pdf/objects/security_handler.h"
+#include "pdf/objects/writer_helper.h"
 
 namespace qv::pdf {
 

@@ -42,11 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)page->GetTrimBox();
     (void)page->Size();
     (void)page->CalculateRotationAngle(pdf::PDFRotationAngle::Plus90);
-    const qv::core::PointF view = page->ToUserSpace(qv::core::PointF{1, 2}, {96, 96}, {1, 1}, {}, {});
+    const qv::core::PointF view =
+        page->ToUserSpace(qv::core::PointF{1, 2}, {96, 96}, {1, 1}, {}, {});
     (void)page->FromUserSpace(view, {96, 96}, {1, 1}, {}, {});
     if (pdf::PDFDictionary* resources = page->GetResources())
-      for (const auto& entry : resources->Entries())
-        try {
+      for (const auto& entry : resources->Entries()) try {
           (void)resources->GetObject(entry.Key);
         } catch (const qv::core::Exception&) {
         }

@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "core/strings.h"
 #include "core/stream.h"
+#include "core/strings.h"
 #include "pdf/model/catalog.h"
 #include "pdf/model/document.h"
+#include "pdf/model/document_information.h"
 #include "pdf/model/document_repository.h"
 #include "pdf/model/document_writer.h"
+#include "pdf/model/document_writing_context.h"
 #include "pdf/objects/model_object.h"
 #include "pdf/objects/writer_helper.h"
-#include "pdf/model/document_writing_context.h"
 
 namespace qv::pdf::test {
 
@@ -177,9 +178,13 @@ class TestModelWriter : public PDFDocumentCustomWriter {
 
  protected:
   void WriteHeader() override { WriteStandardHeader(u"1.7"); }
-  void RegisterRootObjects() override { RegisterObject(document_.Catalog()); }
+  void RegisterRootObjects() override {
+    RegisterObject(&document_.DocumentInformation());
+    RegisterObject(document_.Catalog());
+  }
   void FillTrailer(PDFWriterDictionary& trailer) override {
     trailer.Add(u"Size", WriteObjectList().Count() + 1);
+    trailer.AddReference(u"Info", &document_.DocumentInformation());
     trailer.AddReference(u"Root", document_.Catalog());
   }
 
