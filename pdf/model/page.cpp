@@ -27,6 +27,24 @@ namespace pgd = page_detail;
 
 // --- Contents ------------------------------------------------------------------------------
 
+PDFPageContents::PDFPageContents(PDFObject* parent)
+    : PDFObject(parent), commands_(MakeRef<PDFCommandList>()) {}
+
+PDFCommandList& PDFPageContents::Commands(PDFDictionary* resources) {
+  if (!parsed_) {
+    parsed_ = true;
+    resources_ = resources;
+    const PDFBytesArray data = Data();
+    commands_->Parse(data, GetRepository(), resources);
+  }
+  return *commands_;
+}
+
+void PDFPageContents::ClearCommands() {
+  commands_->Clear();
+  parsed_ = false;
+}
+
 void PDFPageContents::ReadDictionary(PDFDictionary& dictionary) {
   streams_.clear();
   replaced_ = false;
@@ -92,11 +110,16 @@ void PDFPageContents::Replace(PDFBytesArray data) {
   streams_.clear();
   replacedData_ = std::move(data);
   replaced_ = true;
+  ClearCommands();
   DataChanged();
 }
 
 Ref<PDFBase> PDFPageContents::CreateValue(PDFWriterHelper& helper) {
   Ref<PDFWriterDictionary> dictionary = helper.CreateDictionary();
+  if (parsed_ && commands_->Complete()) {
+    dictionary->SetStreamData(commands_->ToByteArray(helper.Context(), resources_));
+    return dictionary;
+  }
   PDFBytesArray data = Data();
   // The space that keeps streams apart is not written after the last one.
   if (!data.empty()) data.pop_back();
@@ -114,7 +137,14 @@ void PDFPageData::ReadDictionary(PDFDictionary& dictionary) {
   contents_->Read(&dictionary);
 }
 
+PDFCommandList& PDFPageData::Commands() {
+  auto* page = dynamic_cast<PDFPageTreeObject*>(parent_);
+  return contents_->Commands(page ? page->GetResources() : nullptr);
+}
+
 void PDFPageData::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
+  // What is written is the parsed commands.
+  Commands();
   dictionary.AddName(u"Type", u"Page");
   dictionary.AddReference(u"Contents", contents_.get());
   PDFDocumentRepository* repository = pgd::DocumentRepositoryOf(*this);

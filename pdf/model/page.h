@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/geometry.h"
+#include "pdf/model/content/commands.h"
 #include "pdf/model/page_tree.h"
 #include "pdf/objects/geometry.h"
 #include "pdf/objects/types.h"
@@ -18,19 +19,25 @@ class PDFDocumentRepository;
 class PDFPageData;
 class PDFStream;
 
-// The content streams of a page in file order.
+// The content streams of a page in file order, and the commands parsed from them on
+// first use.
 class PDFPageContents : public PDFObject {
  public:
-  using PDFObject::PDFObject;
+  explicit PDFPageContents(PDFObject* parent);
   core::String GetTypeName() const override { return u"Contents"; }
   const std::vector<Ref<PDFStream>>& Streams() const { return streams_; }
   // The uncompressed data of every stream in order, each followed by a space, so an
   // operator split across two streams stays apart.
   PDFBytesArray Data() const;
-  // Replaces every stream by one holding the data.
+  // Replaces every stream by one holding the data; the commands are parsed again.
   void Replace(PDFBytesArray data);
   bool Replaced() const { return replaced_; }
-  // The contents as one stream of the data; `replaced` marks data set by Replace.
+  // The commands, parsed under the resources on first use.
+  PDFCommandList& Commands(PDFDictionary* resources);
+  bool CommandsParsed() const { return parsed_; }
+  void ClearCommands();
+  // One stream: the commands written back when they were parsed whole, else the data as
+  // read, so a list the parser could not finish never replaces its stream.
   Ref<PDFBase> CreateValue(PDFWriterHelper& helper) override;
 
  protected:
@@ -41,7 +48,10 @@ class PDFPageContents : public PDFObject {
 
   std::vector<Ref<PDFStream>> streams_;
   PDFBytesArray replacedData_;
+  Ref<PDFCommandList> commands_;
+  PDFDictionary* resources_ = nullptr;
   bool replaced_ = false;
+  bool parsed_ = false;
 };
 
 // What is costly to hold of a page, read from its dictionary on first use.
@@ -52,6 +62,8 @@ class PDFPageData : public PDFObject {
   PDFDictionary* Dictionary() const { return dictionary_.get(); }
   PDFPageContents& Contents() const { return *contents_; }
   PDFBytesArray CommandsData() const { return contents_->Data(); }
+  // The page's commands, parsed under its effective resources on first use.
+  PDFCommandList& Commands();
   // Replaces all content streams by one of the data.
   void ReplaceCommands(PDFBytesArray data) { contents_->Replace(std::move(data)); }
   void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;

@@ -1,5 +1,5 @@
 // Whole PDF documents through the model: the load with its page tree, each page's boxes,
-// rotation, size, resources and content bytes, moves and a deletion of pages, and the
+// rotation, size, resources and commands, moves and a deletion of pages, and the
 // model written to memory and read again.
 #include <algorithm>
 #include <string>
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } catch (const qv::core::Exception&) {
         }
     try {
-      (void)page->GetPageData()->CommandsData();
+      (void)page->GetPageData()->Commands().GetCommandCount();
     } catch (const qv::core::Exception&) {
     }
     page->PackData();

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "pdf/model/document_repository.h"
-#include "pdf/objects/model_object.h"
-#include "pdf/objects/writer_helper.h"
 #include "pdf/model/document_writing_context.h"
 #include "pdf/objects/exceptions.h"
+#include "pdf/objects/model_object.h"
+#include "pdf/objects/writer_helper.h"
 #include "tests/support/pdf_test_model.h"
 
 namespace qv::pdf {

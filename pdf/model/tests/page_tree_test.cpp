@@ -299,15 +299,9 @@ TEST(PageTree, WrittenFlatAndReadBack) {
     EXPECT_EQ(Box(after->GetCropBox()), Box(before->GetCropBox()));
     EXPECT_EQ(Box(after->GetTrimBox()), Box(before->GetTrimBox()));
     EXPECT_EQ(after->RotationAngle() % 360, before->RotationAngle() % 360);
-    // One stream comes back of several, its separating spaces inside; a page without
-    // contents gets an empty stream.
-    const auto text = [](PDFPage* page) {
-      const PDFBytesArray data = page->GetPageData()->CommandsData();
-      std::string result(data.begin(), data.end());
-      while (!result.empty() && result.back() == ' ') result.pop_back();
-      return result;
-    };
-    EXPECT_EQ(text(after), text(before));
+    // One stream of the parsed commands comes back of several.
+    EXPECT_TRUE(after->GetPageData()->Commands().Equals(before->GetPageData()->Commands()));
+    EXPECT_EQ(after->GetPageData()->Contents().Streams().size(), 1u);
   }
   // The tree is written one level deep; an empty document writes Count 0 and no Kids.
   for (int i = 3; i >= 0; --i) again.Pages().Delete(i);

@@ -1,0 +1,116 @@
+// The PDF document model on a 3,500-page document LibreOffice writes from text: the open
+// with the first page's content, beside pdfinfo on the same file; a walk of every page's
+// resources and content, beside qpdf --check; moving and deleting 1,000 pages.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "bench/support/libreoffice_document.h"
+#include "bench/support/short_run.h"
+#include "core/stream.h"
+#include "pdf/model/document.h"
+#include "pdf/model/page.h"
+#include "pdf/objects/dictionary.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::pdf {
+namespace {
+
+const std::string& DocumentPath() {
+  static const std::string path = bench::LibreOfficeDocumentPath(3500);
+  return path;
+}
+
+const std::string& DocumentBytes() {
+  static const std::string bytes =
+      DocumentPath().empty() ? std::string() : test::ReadFile(core::U16(DocumentPath()));
+  return bytes;
+}
+
+void LoadBenchDocument(PDFDocument& document) {
+  const std::string& bytes = DocumentBytes();
+  core::MemoryStream stream(bytes.data(), bytes.size());
+  document.LoadFromStream(stream);
+}
+
+void BM_OpenWithFirstPageContent(benchmark::State& state) {
+  if (DocumentBytes().empty()) return state.SkipWithError("LibreOffice could not make the file");
+  for (auto _ : state) {
+    PDFDocument document;
+    LoadBenchDocument(document);
+    benchmark::DoNotOptimize(document.Pages().GetPage(0)->GetPageData()->CommandsData());
+    state.counters["pages"] = document.PageCount();
+  }
+}
+BENCHMARK(BM_OpenWithFirstPageContent)->Unit(benchmark::kMillisecond);
+
+// The peer of the open: pdfinfo reads the file and its page tree.
+void BM_PdfinfoOnTheSameFile(benchmark::State& state) {
+  if (DocumentBytes().empty()) return state.SkipWithError("LibreOffice could not make the file");
+  if (test::FindProgram("pdfinfo").empty()) return state.SkipWithError("pdfinfo not installed");
+  for (auto _ : state) {
+    std::string log;
+    test::RunProgram({"pdfinfo", DocumentPath()}, log);
+  }
+}
+BENCHMARK(BM_PdfinfoOnTheSameFile)->Unit(benchmark::kMillisecond);
+
+void BM_WalkAllPagesResourcesAndContent(benchmark::State& state) {
+  if (DocumentBytes().empty()) return state.SkipWithError("LibreOffice could not make the file");
+  PDFDocument document;
+  LoadBenchDocument(document);
+  const int32_t pages = bench::Scaled32(document.PageCount());
+  for (auto _ : state) {
+    int64_t bytes = 0;
+    for (int32_t i = 0; i < pages; ++i) {
+      PDFPage* page = document.Pages().GetPage(i);
+      if (PDFDictionary* resources = page->GetResources())
+        for (const auto& entry : resources->Entries())
+          benchmark::DoNotOptimize(resources->GetObject(entry.Key));
+      bytes += static_cast<int64_t>(page->GetPageData()->CommandsData().size());
+      page->PackData();
+    }
+    state.counters["content bytes"] = static_cast<double>(bytes);
+  }
+}
+BENCHMARK(BM_WalkAllPagesResourcesAndContent)->Unit(benchmark::kMillisecond);
+
+// The peer of the walk: qpdf --check reads every object and decodes every stream.
+void BM_QpdfCheckOnTheSameFile(benchmark::State& state) {
+  if (DocumentBytes().empty()) return state.SkipWithError("LibreOffice could not make the file");
+  if (test::FindProgram("qpdf").empty()) return state.SkipWithError("qpdf not installed");
+  for (auto _ : state) {
+    std::string log;
+    test::RunProgram({"qpdf", "--check", DocumentPath()}, log);
+  }
+}
+BENCHMARK(BM_QpdfCheckOnTheSameFile)->Unit(benchmark::kMillisecond);
+
+void BM_MoveThousandPages(benchmark::State& state) {
+  if (DocumentBytes().empty()) return state.SkipWithError("LibreOffice could not make the file");
+  PDFDocument document;
+  LoadBenchDocument(document);
+  std::vector<int32_t> indexes;
+  for (int32_t i = 0; i < 1000 && i * 3 < document.PageCount(); ++i) indexes.push_back(i * 3);
+  for (auto _ : state) document.Pages().MovePages(indexes, 1);
+}
+BENCHMARK(BM_MoveThousandPages)->Unit(benchmark::kMillisecond);
+
+void BM_DeleteThousandPages(benchmark::State& state) {
+  if (DocumentBytes().empty()) return state.SkipWithError("LibreOffice could not make the file");
+  for (auto _ : state) {
+    state.PauseTiming();
+    PDFDocument document;
+    LoadBenchDocument(document);
+    state.ResumeTiming();
+    PDFPageList& pages = document.Pages();
+    for (int32_t i = 0; i < 1000 && pages.Count() > 0; ++i) pages.Delete((i * 7) % pages.Count());
+    state.PauseTiming();
+  }
+}
+BENCHMARK(BM_DeleteThousandPages)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace qv::pdf

@@ -1,0 +1,131 @@
+// Content commands and command lists.
+#include "pdf/model/content/commands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+
+#include "core/stream.h"
+#include "pdf/model/content/content_parser.h"
+#include "pdf/objects/exceptions.h"
+#include "pdf/objects/utils.h"
+#include "pdf/objects/writer.h"
+
+namespace qv::pdf {
+
+namespace commands_detail {
+
+// The bytes an operand writes, for comparing operands read from two streams.
+PDFBytesArray OperandBytes(PDFBase* operand) {
+  core::MemoryStream stream;
+  {
+    PDFWriter writer(&stream, false);
+    if (operand) operand->Write(writer);
+  }
+  return stream.Data();
+}
+
+bool SameOperands(const std::vector<Ref<PDFBase>>& a, const std::vector<Ref<PDFBase>>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (OperandBytes(a[i].get()) != OperandBytes(b[i].get())) return false;
+  return true;
+}
+
+void WriteOperands(PDFWriter& writer, const std::vector<Ref<PDFBase>>& operands) {
+  for (const Ref<PDFBase>& operand : operands) {
+    writer.WriteSpace();
+    if (operand) operand->Write(writer);
+  }
+}
+
+}  // namespace commands_detail
+
+namespace cmd = commands_detail;
+
+void PDFCustomCommand::Write(PDFWriter&, IPDFWriterContext*, PDFDictionary*) {
+  PDFUtils::RaiseException(core::U16(typeid(*this).name()) + u".Write is not implemented");
+}
+
+bool PDFCustomCommand::Equals(const PDFCustomCommand& other) const {
+  return IsKindOf(other) && HasSameOperands(other);
+}
+
+void PDFCustomCommand::WriteOperand(PDFWriter& writer, double value) {
+  writer.WriteSpace();
+  // Written within the 32-bit range, as readers take numbers.
+  if (!std::isfinite(value)) value = 0;
+  writer.WriteDouble(std::clamp(value, -2147483648.0, 2147483647.0));
+}
+
+void PDFCustomCommand::WriteOperand(PDFWriter& writer, int32_t value) {
+  writer.WriteSpace();
+  writer.WriteInteger(value);
+}
+
+void PDFCustomCommand::WriteText(PDFWriter& writer, core::StringView text) {
+  writer.WriteSpace();
+  writer.WriteString(text);
+}
+
+void PDFCustomCommand::WriteCommandName(PDFWriter& writer) const {
+  writer.WriteSpace();
+  writer.WriteString(GetName());
+}
+
+int32_t PDFCommandList::GetCommandCount() const {
+  int64_t count = 0;
+  for (const Ref<PDFCustomCommand>& command : items_) count += command->GetCommandCount();
+  return static_cast<int32_t>(std::min<int64_t>(count, INT32_MAX));
+}
+
+PDFBytesArray PDFCommandList::ToByteArray(IPDFWriterContext* context,
+                                          PDFDictionary* resources) const {
+  core::MemoryStream stream;
+  {
+    PDFWriter writer(&stream, false);
+    for (const Ref<PDFCustomCommand>& command : items_) {
+      command->Write(writer, context, resources);
+      writer.WriteLineFeed();
+    }
+  }
+  return stream.Data();
+}
+
+void PDFCommandList::Parse(std::span<const uint8_t> data, PDFCustomRepository* repository,
+                           PDFDictionary* resources) {
+  PDFCommandStreamParser parser(repository, resources);
+  if (!parser.Parse(data, *this)) complete_ = false;
+}
+
+bool PDFCommandList::Equals(const PDFCommandList& other) const {
+  if (items_.size() != other.items_.size()) return false;
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (!items_[i]->Equals(*other.items_[i])) return false;
+  return true;
+}
+
+bool PDFUnknownCommand::HasSameOperands(const PDFCustomCommand& other) const {
+  const auto* command = dynamic_cast<const PDFUnknownCommand*>(&other);
+  return command && command->name_ == name_ && cmd::SameOperands(operands_, command->operands_);
+}
+
+void PDFUnknownCommand::Write(PDFWriter& writer, IPDFWriterContext*, PDFDictionary*) {
+  cmd::WriteOperands(writer, operands_);
+  WriteCommandName(writer);
+}
+
+bool PDFInlineImageCommand::HasSameOperands(const PDFCustomCommand& other) const {
+  const auto* command = dynamic_cast<const PDFInlineImageCommand*>(&other);
+  return command && command->data_ == data_ && cmd::SameOperands(entries_, command->entries_);
+}
+
+void PDFInlineImageCommand::Write(PDFWriter& writer, IPDFWriterContext*, PDFDictionary*) {
+  WriteCommandName(writer);
+  cmd::WriteOperands(writer, entries_);
+  writer.WriteAscii(" ID ");
+  writer.WriteBytes(data_);
+  writer.WriteAscii("\nEI");
+}
+
+}  // namespace qv::pdf
