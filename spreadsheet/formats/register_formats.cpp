@@ -2,6 +2,7 @@
 #include "spreadsheet/formats/register_formats.h"
 
 #include "spreadsheet/formats/binary/binary_format.h"
+#include "spreadsheet/formats/text/csv_format.h"
 #include "spreadsheet/formats/xlsx/xlsx_format.h"
 #include "spreadsheet/model/formats_repository.h"
 
@@ -13,6 +14,7 @@ void RegisterSpreadSheetFormats() {
     repository.Register(&SpreadSheetBinaryFormat::Instance());
     repository.Register(&SpreadSheetXLSXFormat::Instance());
     repository.Register(&SpreadSheetXLTXFormat::Instance());
+    repository.Register(&SpreadSheetCSVFormat::Instance());
     repository.SetNativeFormat(&SpreadSheetBinaryFormat::Instance());
     return true;
   }();

@@ -2,6 +2,7 @@
 # Opens a password-protected document in LibreOffice headless (over UNO) and saves its
 # text, for the tests of the packages we encrypt:
 #   libreoffice_password.py SOURCE TARGET.txt PASSWORD
+# A spreadsheet goes to TARGET.csv (comma-separated, UTF-8).
 # Exits 2 when the document cannot be opened (a wrong password), 3 when LibreOffice does
 # not answer.
 import os
@@ -58,9 +59,13 @@ def main():
         if document is None:
             return 2
         try:
-            document.storeToURL(uno.systemPathToFileUrl(os.path.abspath(target)),
-                                (prop("FilterName", "Text (encoded)"),
-                                 prop("FilterOptions", "UTF8,LF")))
+            if target.endswith(".csv"):
+                options = (prop("FilterName", "Text - txt - csv (StarCalc)"),
+                           prop("FilterOptions", "44,34,76,1"))
+            else:
+                options = (prop("FilterName", "Text (encoded)"),
+                           prop("FilterOptions", "UTF8,LF"))
+            document.storeToURL(uno.systemPathToFileUrl(os.path.abspath(target)), options)
         finally:
             document.close(True)
         return 0

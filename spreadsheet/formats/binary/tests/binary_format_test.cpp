@@ -430,11 +430,12 @@ TEST_F(BinaryFormatTest, RepositoryFindsFiltersLoadsAndSaves) {
   EXPECT_FALSE(repository.Find(u"/tmp.d/book", format));
   EXPECT_EQ(
       repository.GetOpenDialogFilter(),
-      u"All Supported|*.bin;*.xlsx;*.xltx;|QV Spreadsheet Binary Workbook (*.bin)|*.bin|Excel "
-      u"Workbook (*.xlsx)|*.xlsx|Excel Template (*.xltx)|*.xltx|");
+      u"All Supported|*.bin;*.xlsx;*.xltx;*.csv;|QV Spreadsheet Binary Workbook (*.bin)|*.bin|"
+      u"Excel Workbook (*.xlsx)|*.xlsx|Excel Template (*.xltx)|*.xltx|Comma delimited "
+      u"(*.csv)|*.csv|");
   EXPECT_EQ(repository.GetSaveDialogFilter(),
             u"QV Spreadsheet Binary Workbook (*.bin)|*.bin|Excel Workbook (*.xlsx)|*.xlsx|Excel "
-            u"Template (*.xltx)|*.xltx|");
+            u"Template (*.xltx)|*.xltx|Comma delimited (*.csv)|*.csv|");
 
   test::TempDir dir;
   Fill(book);

@@ -1,0 +1,130 @@
+// Text formats at scale: 500,000 cells (numbers and texts, some quoted) written and read as
+// CSV; beside it, in the same run, LibreOffice converting the same CSV to CSV (with
+// QV_BENCH_PEERS=1 and soffice installed).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "bench/support/short_run.h"
+#include "core/stream.h"
+#include "platform/ui/application.h"
+#include "spreadsheet/formats/register_formats.h"
+#include "spreadsheet/formats/text/csv_format.h"
+#include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/workbook.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using namespace qv::sheet;
+
+int32_t Rows() {
+  return qv::bench::Scaled32(50000);
+}
+constexpr int32_t kColumns = 10;
+
+// Eight numbers, a text and a text with a comma and quotes per row.
+std::unique_ptr<CustomSpreadSheet> BigBook() {
+  RegisterSpreadSheetFormats();
+  auto book = std::make_unique<CustomSpreadSheet>();
+  SpreadSheetTableView& sheet = *book->ActiveSheetAsTable();
+  book->BeginUpdate();
+  for (int32_t r = 0; r < Rows(); ++r)
+    for (int32_t c = 0; c < kColumns; ++c) {
+      SpreadSheetCell* cell = sheet.CreateCell(r, c);
+      if (c == 8)
+        cell->SetAsString(u"text " + qv::core::U16(std::to_string(r)));
+      else if (c == 9)
+        cell->SetAsString(u"say \"hi\", " + qv::core::U16(std::to_string(r)));
+      else
+        cell->SetAsFloat(r * 0.25 + c);
+    }
+  book->EndUpdate();
+  return book;
+}
+
+const std::vector<uint8_t>& BigCsv() {
+  static const std::vector<uint8_t> bytes = [] {
+    auto book = BigBook();
+    qv::core::MemoryStream stream;
+    book->SaveToStream(stream, &SpreadSheetCSVFormat::Instance());
+    return stream.Data();
+  }();
+  return bytes;
+}
+
+double ourReadSeconds = 0;
+
+void BM_CsvWrite(benchmark::State& state) {
+  auto book = BigBook();
+  for (auto _ : state) {
+    qv::core::MemoryStream stream;
+    book->SaveToStream(stream, &SpreadSheetCSVFormat::Instance());
+    benchmark::DoNotOptimize(stream.Size());
+  }
+  state.counters["cells"] = static_cast<double>(Rows()) * kColumns;
+}
+BENCHMARK(BM_CsvWrite)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_CsvRead(benchmark::State& state) {
+  const std::vector<uint8_t>& bytes = BigCsv();
+  CustomSpreadSheet book;
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    qv::core::MemoryStream stream(bytes);
+    book.LoadFromStream(stream, &SpreadSheetCSVFormat::Instance());
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  ourReadSeconds = seconds;
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_CsvRead)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+void BM_LibreOfficeCsvToCsv(benchmark::State& state) {
+  const char* peers = std::getenv("QV_BENCH_PEERS");
+  const std::string soffice = qv::test::FindProgram("soffice");
+  if (!peers || std::string(peers) != "1" || soffice.empty()) {
+    state.SkipWithError("LibreOffice left out (set QV_BENCH_PEERS=1 with soffice installed)");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  const auto dir = std::filesystem::temp_directory_path() / "qv-bench-sheet-text";
+  std::filesystem::create_directories(dir / "out");
+  const std::string file = (dir / "big.csv").string();
+  const std::vector<uint8_t>& bytes = BigCsv();
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  const std::string profile = "-env:UserInstallation=file://" + (dir / "profile").string();
+  std::string output;
+  qv::test::RunProgram({soffice, profile, "--headless", "--version"}, output);  // the profile
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    qv::test::RunProgram({soffice, profile, "--headless", "--infilter=CSV:44,34,76,1",
+                          "--convert-to", "csv", "--outdir", (dir / "out").string(), file},
+                         output);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  if (ourReadSeconds > 0) state.counters["times_our_read"] = seconds / ourReadSeconds;
+}
+BENCHMARK(BM_LibreOfficeCsvToCsv)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qv::bench::DetectShortRun(argc, argv);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  qv::platform::ui::Application app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,198 @@
+// Comma-separated values: the cells lines give, the lines sheets give, and LibreOffice
+// reading what we write.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/stream.h"
+#include "platform/text/encoding.h"
+#include "spreadsheet/formats/register_formats.h"
+#include "spreadsheet/formats/text/csv_format.h"
+#include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/table_items.h"
+#include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/workbook.h"
+#include "spreadsheet/styles/cell_style.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::sheet {
+namespace {
+
+std::string U8Of(StringView s) {
+  return core::U8(String(s));
+}
+
+// "A1=s:text B1=n:2 | A2=..." over the sheet's cells in row order, rows by "|".
+std::string DumpCells(SpreadSheetTableView& sheet) {
+  std::string out;
+  for (SpreadSheetTableRow* row = sheet.Rows().First(); row; row = row->Next()) {
+    if (!row->Cells()) continue;
+    if (!out.empty()) out += " | ";
+    bool first = true;
+    for (auto* cell = static_cast<SpreadSheetCell*>(row->Cells()->FirstItem()); cell;
+         cell = static_cast<SpreadSheetCell*>(cell->NextItem())) {
+      if (!first) out += ' ';
+      first = false;
+      out += std::string(1, static_cast<char>('A' + cell->ColumnIndex() % 26)) +
+             std::to_string(row->Index() + 1) + "=";
+      switch (cell->DataType()) {
+        case SpreadSheetCellDataType::cdtString:
+          out += "s:" + U8Of(cell->GetAsString());
+          break;
+        case SpreadSheetCellDataType::cdtBoolean:
+          out += std::string("b:") + (cell->GetAsBoolean() ? "1" : "0");
+          break;
+        default: {
+          char text[32];
+          std::snprintf(text, sizeof text, "n:%g", cell->GetAsFloat());
+          out += text;
+        }
+      }
+    }
+  }
+  return out;
+}
+
+class CsvFormatTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { RegisterSpreadSheetFormats(); }
+  void SetUp() override { book.CreateNew(); }
+  void TearDown() override { CSVFormatSettings().Reset(); }
+
+  std::string Read(const std::string& bytes) {
+    book.CreateNew();
+    core::MemoryStream stream(bytes.data(), bytes.size());
+    book.LoadFromStream(stream, &SpreadSheetCSVFormat::Instance());
+    return DumpCells(*book.ActiveSheetAsTable());
+  }
+  std::string Write() {
+    core::MemoryStream stream;
+    book.SaveToStream(stream, &SpreadSheetCSVFormat::Instance());
+    return std::string(stream.Data().begin(), stream.Data().end());
+  }
+  SpreadSheetTableView& S() { return *book.ActiveSheetAsTable(); }
+
+  CustomSpreadSheet book;
+};
+
+TEST_F(CsvFormatTest, LinesGiveTheirCells) {
+  struct Case {
+    const char* csv;
+    const char* cells;
+  };
+  const Case cases[] = {
+      {"a,b", "A1=s:a B1=s:b"},
+      {"a,b\r\n", "A1=s:a B1=s:b"},  // a final line break adds no row
+      {"a\n\nb", "A1=s:a | A3=s:b"},
+      {"a\rb\r\nc\nd", "A1=s:a | A2=s:b | A3=s:c | A4=s:d"},
+      {"a , \tb ,c  ", "A1=s:a B1=s:b C1=s:c  "},  // blanks before the line end stay
+      {",,x", "C1=s:x"},
+      {"\"x\"\"y\",a\"\"b", "A1=s:x\"y B1=s:a\"b"},
+      {"\"1,5\",\"l1\r\nl2\"", "A1=s:1,5 B1=s:l1\r\nl2"},
+      {"\"12\",12,TRUE,=1+2", "A1=s:12 B1=n:12 C1=b:1 D1=s:=1+2"},
+      {"\"a\"  ,b", "A1=s:\"a\" B1=s:b"},  // blanks after the closing quote: not quoted
+      {"\"open,end", "A1=s:\"open,end"},   // a quote left open takes the rest
+      {"\"\"", ""},                        // an empty quoted field
+      {"\xEF\xBB\xBF\xC3\xA4", "A1=s:\xC3\xA4"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Read(c.csv), c.cells) << c.csv;
+
+  // A UTF-8 mark overrides the setting; without one the setting decides.
+  CSVFormatSettings().Encoding = &platform::text::Encoding::GetEncoding(1252);
+  EXPECT_EQ(Read("\xEF\xBB\xBF\xC3\xA4"), "A1=s:\xC3\xA4");
+  EXPECT_EQ(Read("\xE4"), "A1=s:\xC3\xA4");
+  // A semicolon as the separator.
+  CSVFormatSettings().Reset();
+  CSVFormatSettings().ValueSeparator = u';';
+  EXPECT_EQ(Read("a;b,c"), "A1=s:a B1=s:b,c");
+}
+
+TEST_F(CsvFormatTest, AnEmptyFileAddsNoSheetAndFieldsPastTheSheetAreDropped) {
+  core::MemoryStream empty;
+  CustomSpreadSheet target;
+  target.CreateNew();
+  const int32_t before = target.SheetCount();
+  SpreadSheetCSVReader reader(&target, empty);
+  reader.ReadData();
+  EXPECT_EQ(target.SheetCount(), before);
+  // 16,385 fields: the last one has no column and goes.
+  std::string line;
+  for (int i = 0; i < 16385; ++i) line += "1,";
+  line += "x";
+  Read(line);
+  EXPECT_EQ(S().Dimensions().Right, kMaxColumnIndex);
+}
+
+TEST_F(CsvFormatTest, SheetsGiveTheirLines) {
+  // Data from C3: two empty lines, then two leading separators on each line.
+  S().CreateCell(2, 2)->SetAsFloat(1);
+  S().CreateCell(2, 3)->SetAsString(u"say \"hi\"");
+  S().CreateCell(3, 2)->SetAsFloat(2);
+  S().CreateCell(4, 4)->SetAsString(u"a,b\nc");
+  S().CreateCell(4, 4)->Style().SetWordWrap(true);  // shown with its line break
+  EXPECT_EQ(Write(), "\r\n\r\n,,1,\"say \"\"hi\"\"\"\r\n,,2\r\n,,,,\"a,b\nc\"\r\n");
+
+  // Every line as long as the area, with AlignColumns.
+  CSVFormatSettings().Export().AlignColumns = true;
+  EXPECT_EQ(Write(), ",,,,\r\n,,,,\r\n,,1,\"say \"\"hi\"\"\",\r\n,,2,,\r\n,,,,\"a,b\nc\"\r\n");
+  CSVFormatSettings().Reset();
+
+  // Strings unquoted (quotes still doubled); shown or plain values.
+  book.CreateNew();
+  S().CreateCell(0, 0)->SetAsString(u"a\"b");
+  S().CreateCell(0, 1)->SetAsFloat(0.5);
+  S().CreateCell(0, 1)->Style().DataFormat().SetFormatCode(u"0%");
+  CSVFormatSettings().Export().QuoteStringValues = false;
+  EXPECT_EQ(Write(), "a\"\"b,50%\r\n");
+  CSVFormatSettings().Export().UseDisplayValues = false;
+  EXPECT_EQ(Write(), "a\"\"b,0.5\r\n");
+  // A chosen UTF-8 writes its mark; the default does not.
+  CSVFormatSettings().Reset();
+  EXPECT_EQ(Write().substr(0, 3), "\"a\"");
+  CSVFormatSettings().Encoding = &platform::text::Encoding::UTF8();
+  EXPECT_EQ(Write().substr(0, 3), "\xEF\xBB\xBF");
+}
+
+TEST_F(CsvFormatTest, HiddenColumnsAreSkippedWhenAsked) {
+  S().CreateCell(0, 0)->SetAsString(u"a");
+  S().CreateCell(0, 1)->SetAsString(u"b");
+  S().CreateCell(0, 2)->SetAsString(u"c");
+  S().Columns().CreateColumn(1)->SetVisible(false);
+  EXPECT_EQ(Write(), "\"a\",\"b\",\"c\"\r\n");
+  core::MemoryStream stream;
+  SpreadSheetCSVWriter writer(&book, stream);
+  writer.SkipHiddenCells = true;
+  writer.WriteData();
+  EXPECT_EQ(std::string(stream.Data().begin(), stream.Data().end()), "\"a\",\"c\"\r\n");
+  EXPECT_EQ(writer.CalculateColumnCount(Area{0, 0, 2, 0}), 2);
+}
+
+TEST_F(CsvFormatTest, LibreOfficeReadsWhatWeWrite) {
+  const std::string soffice = test::FindProgram("soffice");
+  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  test::TempDir dir;
+  S().CreateCell(0, 0)->SetAsFloat(0.1 + 0.2);
+  S().CreateCell(0, 1)->SetAsString(u"comma, \"quote\"");
+  S().CreateCell(1, 0)->SetAsFloat(-12345.5);
+  S().CreateCell(1, 1)->SetAsString(u"two\nlines");
+  S().CreateCell(2, 2)->SetAsString(u"\u00e4\u20ac");
+  S().CreateCell(2, 0)->SetAsBoolean(true);
+  CSVFormatSettings().Export().UseDisplayValues = false;
+  const std::string ours = Write();
+  dir.Write(u"ours.csv", ours);
+  std::string output;
+  ASSERT_EQ(test::RunProgram({soffice, "-env:UserInstallation=file://" + core::U8(dir.File(u"p")),
+                              "--headless", "--infilter=CSV:44,34,76,1", "--convert-to",
+                              "csv:Text - txt - csv (StarCalc):44,34,76,1", "--outdir",
+                              core::U8(dir.File(u"out")), core::U8(dir.File(u"ours.csv"))},
+                             output),
+            0)
+      << output;
+  const std::string expected = DumpCells(S());
+  EXPECT_EQ(Read(test::ReadFile(dir.File(u"out/ours.csv"))), expected);
+}
+
+}  // namespace
+}  // namespace qv::sheet
