@@ -3,6 +3,7 @@
 
 #include "spreadsheet/formats/binary/binary_format.h"
 #include "spreadsheet/formats/text/csv_format.h"
+#include "spreadsheet/formats/text/txt_format.h"
 #include "spreadsheet/formats/xlsx/xlsx_format.h"
 #include "spreadsheet/model/formats_repository.h"
 
@@ -15,6 +16,7 @@ void RegisterSpreadSheetFormats() {
     repository.Register(&SpreadSheetXLSXFormat::Instance());
     repository.Register(&SpreadSheetXLTXFormat::Instance());
     repository.Register(&SpreadSheetCSVFormat::Instance());
+    repository.Register(&SpreadSheetTXTFormat::Instance());
     repository.SetNativeFormat(&SpreadSheetBinaryFormat::Instance());
     return true;
   }();

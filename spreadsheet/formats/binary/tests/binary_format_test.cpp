@@ -435,7 +435,8 @@ TEST_F(BinaryFormatTest, RepositoryFindsFiltersLoadsAndSaves) {
       u"(*.csv)|*.csv|");
   EXPECT_EQ(repository.GetSaveDialogFilter(),
             u"QV Spreadsheet Binary Workbook (*.bin)|*.bin|Excel Workbook (*.xlsx)|*.xlsx|Excel "
-            u"Template (*.xltx)|*.xltx|Comma delimited (*.csv)|*.csv|");
+            u"Template (*.xltx)|*.xltx|Comma delimited (*.csv)|*.csv|Text Document "
+            u"(*.txt)|*.txt|");
 
   test::TempDir dir;
   Fill(book);

@@ -1,0 +1,53 @@
+// The plain-text table (".txt"): one line per row, each cell as its display text, the
+// columns aligned with spaces into a fixed-width table, or joined by a separator when one
+// is set. A writer only.
+#pragma once
+
+#include <vector>
+
+#include "spreadsheet/formats/text/text_format_writer.h"
+
+namespace qv::sheet {
+
+struct SpreadSheetTXTFormatSettings {
+  // None: UTF-16 little-endian.
+  const platform::text::Encoding* Encoding = nullptr;
+  String BeginString;
+  String EndString;
+  // Empty: the columns are aligned with spaces.
+  String Separator;
+};
+
+// The process-wide settings; every writer copies them when it is created.
+SpreadSheetTXTFormatSettings& TXTFormatSettings();
+
+class SpreadSheetTXTWriter final : public SpreadSheetCustomTextFormatWriter {
+ public:
+  SpreadSheetTXTWriter(CustomSpreadSheet* book, core::Stream& stream);
+  void Initialize(SpreadSheetTableView* view, const Area& area) override;
+
+ protected:
+  const platform::text::Encoding& GetEncoding() const override;
+  void WriteRows() override;
+  void WriteCell(int32_t row, int32_t column, SpreadSheetCell* cell, int32_t sourceColumn,
+                 int32_t sourceRow) override;
+
+ private:
+  void CalculateColumnWidths();
+  SpreadSheetTXTFormatSettings settings_;
+  bool alignCells_ = false;
+  std::vector<int32_t> columnWidths_;
+};
+
+class SpreadSheetTXTFormat final : public SpreadSheetCustomFormat {
+ public:
+  static const SpreadSheetTXTFormat& Instance();
+  bool CanCheckByContent() const override { return false; }
+  std::unique_ptr<SpreadSheetCustomWriter> CreateWriter(CustomSpreadSheet* book,
+                                                        core::Stream& stream) const override;
+  bool HasWriter() const override { return true; }
+  String GetDescription() const override { return u"Text Document"; }
+  String GetExt() const override { return u".txt"; }
+};
+
+}  // namespace qv::sheet
