@@ -3,6 +3,7 @@
 
 #include "core/stream.h"
 #include "platform/crypto/office_crypto_container.h"
+#include "platform/storage/compound_file.h"
 #include "spreadsheet/formats/xlsx/xlsx_reader.h"
 #include "spreadsheet/formats/xlsx/xlsx_writer.h"
 #include "spreadsheet/model/workbook.h"
@@ -66,6 +67,9 @@ std::unique_ptr<SpreadSheetCustomReader> SpreadSheetXLSXFormat::CreateReader(
     encrypted = platform::crypto::OLECryptoContainer::Decrypt(stream, decrypted, password, ask, 2);
   } catch (const platform::crypto::OLECryptoContainerError& e) {
     // A wrong password or a damaged container; a cancelled prompt aborts as it is.
+    throw SpreadSheetReaderError(e.Message());
+  } catch (const platform::storage::CompoundFileError& e) {
+    // The compound file around the encrypted package is damaged.
     throw SpreadSheetReaderError(e.Message());
   }
   if (!encrypted) return std::make_unique<SpreadSheetXLSXReader>(book, stream);
