@@ -4,10 +4,9 @@
 #include <vector>
 
 #include "apps/qvoffice/applications.h"
+#include "apps/reports/report_host_registration.h"
 #include "core/strings.h"
 #include "platform/ui/application.h"
-#include "reports/engine/engine.h"
-#include "reports/prepared/preview_pages.h"
 #include "shell/connector_factories.h"
 #include "shell/office_form.h"
 #include "wordprocessor/formats/server/format_registration.h"
@@ -19,11 +18,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   qv::platform::ui::SetApplicationTitle(u"QV Office");
-  // Reports are prepared by the engine into in-memory prepared pages; between records
-  // the engine lets the window messages through.
-  qv::report::RegisterPreviewPages();
-  qv::report::RegisterReportEngine();
-  qv::report::Engine::SetProcessMessagesHook([] { qv::platform::ui::ProcessEvents(); });
+  // The report engine, prepared pages, report objects and the preview window.
+  qv::apps::reports::RegisterReportHost();
   qv::shell::ConnectorFactories factories;
   qv::wp::RegisterWordProcessorFormats();
   qv::apps::RegisterApplications(factories);

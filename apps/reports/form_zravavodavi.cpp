@@ -1,14 +1,447 @@
-// The ZRavaVodavi host window.
+// The ZRavaVodavi host window: opening templates and prepared reports by the mode's
+// extensions, the docked preview, refresh, the copy export, saving, read-only mode and
+// the file explorer panel.
 #include "apps/reports/form_zravavodavi.h"
 
-#include "shell/empty_host_form.h"
+#include "apps/reports/report_preview_adapter.h"
+#include "core/exception.h"
+#include "core/file_utils.h"
+#include "platform/ui/message_dialog.h"
+#include "reports/model/options/report_options.h"
+#include "reports/model/template/report.h"
+#include "reports/model/template/report_contracts.h"
+#include "reports/model/template/template_crypt.h"
+#include "shell/file_explorer.h"
 
 namespace qv::apps::reports {
 
-FormZRavaVodavi::FormZRavaVodavi() : designer_(std::make_unique<ZRavaVodaviFormDesigner>(this)) {
-  shell::WireEmptyHostForm(*this, *designer_, u"QV ZRavaVodavi");
+namespace ui = platform::ui;
+namespace rp = qv::report;
+using core::String;
+
+namespace {
+
+constexpr char16_t kTemplateExt[] = u".zrt";
+constexpr char16_t kPreparedExt[] = u".zrp";
+
+String ErrorMessageOf(const std::exception& e) {
+  const auto* ce = dynamic_cast<const core::Exception*>(&e);
+  return ce ? ce->Message() : core::U16(e.what());
 }
 
-FormZRavaVodavi::~FormZRavaVodavi() = default;
+String LowerExtension(const String& name) {
+  return core::AsciiLower(core::ExtractFileExt(name));
+}
+
+}  // namespace
+
+FormZRavaVodavi::FormZRavaVodavi()
+    : designer_(std::make_unique<ZRavaVodaviFormDesigner>(this)),
+      crypter_(std::make_unique<rp::Crypter>()),
+      rpReport_(std::make_unique<rp::Report>()) {
+  // FormCreate.
+  SetCaption(kCaption);
+  SetSize(1200, 800);
+  BuildWindow();
+  WireActions();
+  SetState(ui::WindowState::Maximized);
+  PanelFileExplorer.Hide();
+  reportModeActivated_ = false;
+  designer_->SetReport(rpReport_.get());
+  shell::BaseSourceFormData& data = designer_->FormData();
+  data.FormDefaultCaption = kCaption;
+  data.FormProcedureInit = [this] { Init(); };
+  data.FormProcedureSave = [this] { return ActionSaveExecute(); };
+  data.FormProcedureSetModifyToFalse = [this] { SetModifyToFalse(); };
+  OnShow = [this] { FormShow(); };
+  OnCloseQuery = [this] {
+    const bool canClose = designer_->CheckDocumentClosing();
+    if (canClose) {
+      rpReport_->SetModified(false);
+      if (rp::CustomDesigner* d = rpReport_->Designer()) d->SetModified(false);
+    }
+    return canClose;
+  };
+  OnClose = [this](ui::CloseAction& action) {
+    designer_->DoFormAfterClose();
+    action = ui::CloseAction::Free;
+  };
+}
+
+FormZRavaVodavi::~FormZRavaVodavi() {
+  fileExplorer_.reset();
+  // The preview window sits in one of this window's panels: it goes first.
+  rpReport_.reset();
+  designer_.reset();
+}
+
+ReportPreviewForm* FormZRavaVodavi::PreviewWindow() const {
+  return dynamic_cast<ReportPreviewForm*>(rpReport_->PreviewWindow());
+}
+
+// ---------------------------------------------------------------------------------------
+// Building the window
+
+void FormZRavaVodavi::BuildWindow() {
+  PanelFileExplorer.SetParent(*this, ui::Align::Left);
+  PanelFileExplorer.SetWidth(300);
+  PanelMain.SetParent(*this, ui::Align::Client);
+  PageControlMain.SetParent(PanelMain, ui::Align::Client);
+  PageControlMain.AddPage(TabSheetViewer);
+  PageControlMain.AddPage(TabSheetDesigner);
+
+  ToolBarViewer.SetParent(TabSheetViewer, ui::Align::Top);
+  ToolBarViewer.SetHeight(34);
+  for (ui::Button& b : ViewerButtons) b.SetParent(ToolBarViewer, ui::Align::Left);
+  PanelPreparedReport.SetParent(TabSheetViewer, ui::Align::Client);
+
+  ToolBarDesignerSheet.SetParent(TabSheetDesigner, ui::Align::Top);
+  ToolBarDesignerSheet.SetHeight(34);
+  for (ui::Button& b : DesignerButtons) b.SetParent(ToolBarDesignerSheet, ui::Align::Left);
+  for (ui::Button& b : DesignerTabButtons) b.SetParent(ToolBarDesignerSheet, ui::Align::Right);
+  DesignerTabButtons[0].SetCaption(u"Designer");
+  DesignerTabButtons[1].SetCaption(u"Preview");
+  DesignerTabButtons[0].OnClick = [this] { qcPageControlReportDesignerChange(0); };
+  DesignerTabButtons[1].OnClick = [this] { qcPageControlReportDesignerChange(1); };
+  qcPageControlReportDesigner.SetParent(TabSheetDesigner, ui::Align::Client);
+  qcPageControlReportDesigner.AddPage(qcTabSheetReportDesigner);
+  qcPageControlReportDesigner.AddPage(qcTabSheetReportDesignerPreview);
+  ToolBarDesigner.SetParent(qcTabSheetReportDesigner, ui::Align::Top);
+  ToolBarDesigner.SetHeight(0);
+  PanelDesigner.SetParent(qcTabSheetReportDesigner, ui::Align::Client);
+  PageControlMain.SetActivePage(TabSheetViewer);
+}
+
+void FormZRavaVodavi::WireActions() {
+  struct Entry {
+    ui::Action& action;
+    const char16_t* caption;
+    const char16_t* command;
+    std::function<void()> run;
+  };
+  const Entry entries[] = {
+      {ActionNew, u"New", u"New", [this] { ActionNewExecute(); }},
+      {ActionOpenFileDialog, u"Open", u"Open", [this] { ActionOpenFileDialogExecute(); }},
+      {ActionSave, u"Save", u"Save", [this] { ActionSaveExecute(); }},
+      {ActionSaveAs, u"Save as...", u"SaveAs", [this] { ActionSaveAsExecute(); }},
+      {ActionExport, u"Export...", u"Export", [this] { ActionExportExecute(); }},
+      {ActionRefresh, u"Refresh", u"Refresh", [this] { ActionRefreshExecute(); }},
+      {ActionUploadToServer, u"Upload to Server", u"UploadToServer",
+       [this] { ActionUploadToServerExecute(); }},
+      {ActionShowHideFileExplorerPanel, u"File Explorer", u"FileExplorer",
+       [this] { ActionShowHideFileExplorerPanelExecute(); }},
+  };
+  for (const Entry& e : entries) {
+    e.action.SetCaption(e.caption);
+    e.action.SetCommand(e.command);
+    e.action.OnExecute = e.run;
+  }
+  ui::Action* viewer[] = {&ActionOpenFileDialog, &ActionRefresh, &ActionExport,
+                          &ActionShowHideFileExplorerPanel};
+  for (size_t i = 0; i < std::size(viewer); ++i) viewer[i]->Bind(ViewerButtons[i]);
+  ui::Action* designer[] = {&ActionNew,
+                            &ActionOpenFileDialog,
+                            &ActionSave,
+                            &ActionSaveAs,
+                            &ActionUploadToServer,
+                            &ActionExport,
+                            &ActionShowHideFileExplorerPanel};
+  for (size_t i = 0; i < std::size(designer); ++i) designer[i]->Bind(DesignerButtons[i]);
+}
+
+// ---------------------------------------------------------------------------------------
+// Showing and initialising
+
+void FormZRavaVodavi::FormShow() {
+  if (!reportModeActivated_) {
+    reportModeActivated_ = true;
+    Init();
+  }
+  // The docked preview lays itself out again.
+  PanelPreparedReport.Hide();
+  PanelPreparedReport.Show();
+}
+
+void FormZRavaVodavi::ApplyReportOptions() {
+  rp::PreviewOptions& preview = rpReport_->GetPreviewOptions();
+  preview.MDIChild = false;
+  preview.Modal = false;
+  preview.Buttons.Exclude(rp::PreviewButton::pbLoad);
+  preview.Buttons.Include(rp::PreviewButton::pbNoClose);
+  rpReport_->GetEngineOptions().DestroyForms = false;
+  // The platform's progress window while pages are prepared; its Cancel stops the run.
+  rpReport_->SetOldStyleProgress(true);
+  rpReport_->SetShowProgress(true);
+}
+
+void FormZRavaVodavi::Init() {
+  ApplyReportOptions();
+  if (designer_->ReportMode() == ZRavaVodaviMode::frmViewer)
+    PageControlMain.SetActivePage(TabSheetViewer);
+  else
+    PageControlMain.SetActivePage(TabSheetDesigner);
+  if (!reportModeActivated_) return;
+  designer_->LoadSettings();
+  designer_->LoadLanguage();
+  OpenFile(designer_->FileName());
+  ApplyReadOnlyMode();
+  SetModifyToFalse();
+  PanelFileExplorer.Hide();
+}
+
+// ---------------------------------------------------------------------------------------
+// Opening
+
+void FormZRavaVodavi::OpenFile(const String& name) {
+  if (name.empty()) return;
+  const String ext = LowerExtension(name);
+  const bool viewer = designer_->ReportMode() == ZRavaVodaviMode::frmViewer;
+  if (ext != kTemplateExt && !(viewer && ext == kPreparedExt)) {
+    ui::ShowMessage(kExtensionNotSupported);
+    return;
+  }
+  rpReport_->SetModified(false);
+  if (rp::CustomDesigner* d = rpReport_->Designer()) d->SetModified(false);
+  if (viewer)
+    OpenInViewer(name);
+  else
+    OpenInDesigner(name);
+}
+
+void FormZRavaVodavi::OpenInViewer(const String& fileName) {
+  const String name = core::Trim(fileName);
+  if (name.empty()) return;
+  try {
+    rpReport_->Clear();
+    rpReport_->SetFileName(String());
+    if (rp::CustomPreviewPages* pages = rpReport_->PreviewPages()) pages->Clear();
+    rpReport_->SetPreview(nullptr);
+    bool ready = false;
+    if (LowerExtension(name) == kTemplateExt) {
+      ready = rpReport_->LoadFromFile(name, true);
+      ApplyReportOptions();
+      ready = ready && rpReport_->PrepareReport();
+    } else if (rp::CustomPreviewPages* pages = rpReport_->PreviewPages()) {
+      ready = pages->LoadFromFile(name, true);
+      rpReport_->SetFileName(name);
+    }
+    // A loaded template brings its own options; the window's hold.
+    ApplyReportOptions();
+    rpReport_->GetPreviewOptions().OutlineVisible = true;
+    rpReport_->GetPreviewOptions().OutlineWidth = 200;
+    if (ready) {
+      rpReport_->ShowPreparedReport();
+      DockPreview(PanelPreparedReport);
+    }
+  } catch (const std::exception& e) {
+    ui::ShowMessage(ErrorMessageOf(e));
+  }
+  designer_->DoFileAfterLoad(name);
+}
+
+void FormZRavaVodavi::OpenInDesigner(const String& fileName) {
+  const String name = core::Trim(fileName);
+  if (name.empty()) return;
+  qcPageControlReportDesigner.SetActivePage(qcTabSheetReportDesigner);
+  if (!core::FileExists(name)) {
+    ActionNewExecute();
+    return;
+  }
+  try {
+    rpReport_->Clear();
+    rpReport_->SetFileName(String());
+    if (rp::CustomPreviewPages* pages = rpReport_->PreviewPages()) pages->Clear();
+    rpReport_->SetPreview(nullptr);
+    rpReport_->LoadFromFile(name, true);
+  } catch (const std::exception& e) {
+    ui::ShowMessage(ErrorMessageOf(e));
+  }
+  designer_->DoFileAfterLoad(name);
+}
+
+void FormZRavaVodavi::DockPreview(ui::Container& panel) {
+  ReportPreviewForm* window = PreviewWindow();
+  if (window && !window->Docked()) window->Dock(panel);
+}
+
+void FormZRavaVodavi::DesignPreview() {
+  if (rp::CustomPreviewPages* pages = rpReport_->PreviewPages()) pages->Clear();
+  ReportPreviewForm* shown = PreviewWindow();
+  const bool attached = shown && rpReport_->Preview() == &shown->Adapter();
+  ApplyReportOptions();
+  if (!attached) rpReport_->SetPreview(nullptr);
+  rpReport_->GetPreviewOptions().OutlineVisible = true;
+  rpReport_->GetPreviewOptions().OutlineWidth = 200;
+  if (!rpReport_->PrepareReport()) return;
+  rpReport_->ShowPreparedReport();
+  if (attached)
+    shown->Adapter().PagesChanged();
+  else
+    DockPreview(qcTabSheetReportDesignerPreview);
+}
+
+void FormZRavaVodavi::qcPageControlReportDesignerChange(int index) {
+  qcPageControlReportDesigner.SetActivePageIndex(index);
+  if (designer_->ReportMode() == ZRavaVodaviMode::frmDesigner && index == 1) DesignPreview();
+}
+
+// ---------------------------------------------------------------------------------------
+// The commands
+
+void FormZRavaVodavi::ActionNewExecute() {
+  if (designer_->ReportMode() != ZRavaVodaviMode::frmDesigner || designer_->ReadOnlyMode() ||
+      !designer_->CheckDocumentClosing())
+    return;
+  TabSheetDesigner.Hide();
+  PageControlMain.SetActivePage(TabSheetDesigner);
+  qcPageControlReportDesigner.SetActivePage(qcTabSheetReportDesigner);
+  TabSheetDesigner.Show();
+  SetModifyToFalse();
+  try {
+    rpReport_->SetPreview(nullptr);
+    rpReport_->Clear();
+    rpReport_->SetFileName(String());
+  } catch (const std::exception& e) {
+    ui::ShowMessage(ErrorMessageOf(e));
+  }
+  designer_->DoFileAfterLoad(String());
+}
+
+void FormZRavaVodavi::ActionOpenFileDialogExecute() {
+  if (designer_->ReadOnlyMode() || !designer_->CheckDocumentClosing()) return;
+  if (designer_->ReportMode() == ZRavaVodaviMode::frmDesigner) {
+    OpenDialog.Filter = u"Report files (*.zrt)|*.zrt";
+    OpenDialog.FilterIndex = 1;
+  } else {
+    OpenDialog.Filter =
+        u"All files (*.*)|*.*|Report files (*.zrt)|*.zrt|Prepared report files (*.zrp)|*.zrp";
+    OpenDialog.FilterIndex = 3;
+  }
+  String name;
+  if (ui::ExecuteOpenDialog(OpenDialog, name)) OpenFile(name);
+}
+
+bool FormZRavaVodavi::ActionSaveExecute() {
+  if (designer_->ReadOnlyMode()) return false;
+  if (!designer_->FileName().empty()) return SaveReport(designer_->FileName());
+  return ActionSaveAsExecute();
+}
+
+bool FormZRavaVodavi::PrepareSaveDialog() {
+  if (designer_->ReportMode() == ZRavaVodaviMode::frmDesigner) {
+    SaveDialog.DefaultExt = kTemplateExt;
+    SaveDialog.Filter = u"Report files (*.zrt)|*.zrt";
+  } else {
+    SaveDialog.DefaultExt = kPreparedExt;
+    SaveDialog.Filter = u"Prepared report files (*.zrp)|*.zrp";
+  }
+  SaveDialog.FilterIndex = 1;
+  SaveDialog.FileName = u"Report";
+  return true;
+}
+
+bool FormZRavaVodavi::ActionSaveAsExecute() {
+  if (designer_->ReadOnlyMode()) return false;
+  PrepareSaveDialog();
+  String name;
+  if (!ui::ExecuteSaveDialog(SaveDialog, name)) return false;
+  return SaveReport(name);
+}
+
+bool FormZRavaVodavi::WriteReport(const String& name) {
+  // A prepared report's file holds its pages; a template's file the template.
+  if (LowerExtension(name) == kPreparedExt) {
+    rp::CustomPreviewPages* pages = rpReport_->PreviewPages();
+    if (!pages) throw core::Exception(u"There are no prepared pages to save.");
+    pages->SaveToFile(name);
+  } else {
+    rpReport_->SaveToFile(name);
+  }
+  return true;
+}
+
+bool FormZRavaVodavi::SaveReport(const String& name) {
+  try {
+    WriteReport(name);
+  } catch (const std::exception& e) {
+    ui::ShowMessage(kErrorSaving);
+    ui::ShowMessage(ErrorMessageOf(e));
+    return false;
+  }
+  designer_->DoFileAfterSave(name);
+  if (!designer_->IsExternalFileNameStatic()) rpReport_->SetFileName(name);
+  return true;
+}
+
+void FormZRavaVodavi::ActionExportExecute() {
+  if (designer_->FileName().empty()) return;
+  PrepareSaveDialog();
+  String name;
+  if (!ui::ExecuteSaveDialog(SaveDialog, name)) return;
+  try {
+    WriteReport(name);  // a copy: the document keeps its name
+  } catch (const std::exception& e) {
+    ui::ShowMessage(ErrorMessageOf(e));
+  }
+}
+
+void FormZRavaVodavi::ActionRefreshExecute() {
+  const int answer = ui::MessageDlg(kRefreshQuestion, ui::MsgDlgType::Confirmation,
+                                    {ui::MsgDlgBtn::Yes, ui::MsgDlgBtn::No, ui::MsgDlgBtn::Cancel});
+  if (answer == ui::ButtonModalResult(ui::MsgDlgBtn::Yes)) OpenFile(designer_->FileName());
+}
+
+void FormZRavaVodavi::ActionUploadToServerExecute() {
+  if (ActionSaveExecute()) designer_->DoFileUploadToServer();
+}
+
+void FormZRavaVodavi::ActionShowHideFileExplorerPanelExecute() {
+  PanelFileExplorer.SetVisible(!PanelFileExplorer.Visible());
+  CreateFileExplorer();
+  ActionManagerUpdate();
+}
+
+void FormZRavaVodavi::ActionManagerUpdate() {
+  ActionShowHideFileExplorerPanel.SetChecked(PanelFileExplorer.Visible());
+}
+
+void FormZRavaVodavi::CreateFileExplorer() {
+  if (fileExplorer_ || !PanelFileExplorer.Visible()) return;
+  fileExplorer_ = std::make_unique<shell::FileExplorerForm>();
+  fileExplorer_->SetBorderless(true);
+  fileExplorer_->EmbedIn(&PanelFileExplorer);
+  fileExplorer_->SetReadOnly(true);
+  fileExplorer_->SetFileExplorerStyle(shell::FileExplorerStyle::fesTopBottom);
+  fileExplorer_->FileExplorerDoOpenFileHandler = [this](const String& file) {
+    if (designer_->CheckDocumentClosing()) OpenFile(file);
+  };
+  if (designer_->ReportMode() == ZRavaVodaviMode::frmDesigner) {
+    fileExplorer_->SetFileExtension(kTemplateExt);
+  } else {
+    fileExplorer_->AddFilterAllFiles();
+    fileExplorer_->AddFilterToComboBox(u"Prepared Report Files (.zrp)", kPreparedExt);
+    fileExplorer_->AddFilterToComboBox(u"Report Files (.zrt)", kTemplateExt);
+  }
+  fileExplorer_->Init();
+  fileExplorer_->ShowWindow();
+}
+
+// ---------------------------------------------------------------------------------------
+// Read-only mode and the modified flags
+
+void FormZRavaVodavi::ApplyReadOnlyMode() {
+  const bool readOnly = designer_->ReadOnlyMode();
+  const bool designerMode = designer_->ReportMode() == ZRavaVodaviMode::frmDesigner;
+  ActionNew.SetEnabled(designerMode && !readOnly);
+  ActionOpenFileDialog.SetEnabled(!readOnly);
+  ActionSave.SetEnabled(designerMode && !readOnly);
+  ActionUploadToServer.SetEnabled(designerMode && designer_->ConnectedToServer() && !readOnly);
+}
+
+void FormZRavaVodavi::SetModifyToFalse() {
+  designer_->SetModified(false);
+  rpReport_->SetModified(false);
+  if (rp::CustomDesigner* d = rpReport_->Designer()) d->SetModified(false);
+}
 
 }  // namespace qv::apps::reports

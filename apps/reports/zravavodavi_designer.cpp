@@ -1,6 +1,8 @@
 // The ZRavaVodavi application's record and designer.
 #include "apps/reports/zravavodavi_designer.h"
 
+#include "reports/model/template/report.h"
+#include "reports/model/template/report_contracts.h"
 #include "shell/base_settings.h"
 
 namespace qv::apps::reports {
@@ -34,6 +36,16 @@ void ZRavaVodaviFormDesigner::SetReportMode(ZRavaVodaviMode mode) {
   else
     SetApplicationInfo(std::make_unique<ZRavaVodaviDesignerApplication>());
   Settings().FillFilePaths();
+}
+
+bool ZRavaVodaviFormDesigner::CheckDocumentClosing() {
+  if (report_) {
+    bool modified = Modified() || report_->Modified();
+    if (report::CustomDesigner* designer = report_->Designer())
+      modified = modified || designer->Modified();
+    SetModified(modified);
+  }
+  return BaseFormDesigner::CheckDocumentClosing();
 }
 
 }  // namespace qv::apps::reports

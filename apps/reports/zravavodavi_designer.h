@@ -3,6 +3,10 @@
 
 #include "shell/base_connector.h"
 
+namespace qv::report {
+class Report;
+}
+
 namespace qv::apps::reports {
 
 // Whether the window prepares and shows reports or edits report templates.
@@ -27,9 +31,16 @@ class ZRavaVodaviFormDesigner : public shell::BaseFormDesigner {
   ZRavaVodaviMode ReportMode() const { return reportMode_; }
   // Stores the mode and puts the viewer's or the designer's record in place.
   void SetReportMode(ZRavaVodaviMode mode);
+  // The window's report (not owned).
+  report::Report* Report() const { return report_; }
+  void SetReport(report::Report* report) { report_ = report; }
+  // An edit of the report or of its open designer counts as a change too; then the
+  // shell's question whether to save.
+  bool CheckDocumentClosing();
 
  private:
   ZRavaVodaviMode reportMode_ = ZRavaVodaviMode::frmViewer;
+  report::Report* report_ = nullptr;
 };
 
 }  // namespace qv::apps::reports

@@ -99,7 +99,9 @@ TEST_F(ShellTest, RoutingByLowerCasedExtensionForEveryRow) {
       EXPECT_EQ(c.FormDesigner()->HomePage(), path);
     }
   }
-  // A text file opens nothing, without a message.
+  // A text file opens nothing, without a message (the report hosts said that their files
+  // of one letter are damaged).
+  dialogs.messages.clear();
   Host().OpenFile(Write(u"home/notes.txt"));
   EXPECT_EQ(Tabs().Count(), tabs);
   EXPECT_TRUE(dialogs.messages.empty());

@@ -1,0 +1,40 @@
+// The registrations of the reports applications.
+#include "apps/reports/report_host_registration.h"
+
+#include "apps/reports/report_preview_adapter.h"
+#include "platform/ui/application.h"
+#include "reports/barcodes/barcode_2d_view.h"
+#include "reports/barcodes/barcode_view.h"
+#include "reports/bindings/barcode_classes.h"
+#include "reports/bindings/chart_classes.h"
+#include "reports/bindings/db_classes.h"
+#include "reports/bindings/report_classes.h"
+#include "reports/engine/db_components.h"
+#include "reports/engine/engine.h"
+#include "reports/prepared/preview_pages.h"
+#include "reports/script/library/sys_functions.h"
+
+namespace qv::apps::reports {
+
+void RegisterReportHost() {
+  static const bool registered = [] {
+    script::library::RegisterScriptLibrary();
+    report::bindings::RegisterReportClasses();
+    report::bindings::RegisterReportDataClasses();
+    report::bindings::RegisterReportBarcodeClasses();
+    report::bindings::RegisterReportChartClasses();
+    report::RegisterBarcodeObjects();
+    report::RegisterBarcode2DObjects();
+    report::RegisterReportSQLiteComponents();
+    return true;
+  }();
+  (void)registered;
+  // Factories may have been replaced since (tests do): they are set on every call.
+  report::RegisterPreviewPages();
+  report::RegisterReportEngine();
+  RegisterReportPreviewWindow();
+  // Between records the engine lets the window messages through, so Cancel is heard.
+  report::Engine::SetProcessMessagesHook([] { platform::ui::ProcessEvents(); });
+}
+
+}  // namespace qv::apps::reports
