@@ -80,10 +80,10 @@ TEST_F(ShellTest, RoutingByLowerCasedExtensionForEveryRow) {
   for (const auto& o : opens) {
     // The browser opens a shortcut's address and Project reads its plan, so those files
     // hold one.
-    const String path = Write(String(u"home/") + o.file,
-                              o.code == 7   ? "[InternetShortcut]\r\nURL=about:blank\r\n"
-                              : o.code == 6 ? kRoutingEmptyPlan
-                                            : "x");
+    const String path =
+        Write(String(u"home/") + o.file, o.code == 7   ? "[InternetShortcut]\r\nURL=about:blank\r\n"
+                                         : o.code == 6 ? kRoutingEmptyPlan
+                                                       : "x");
     // The Calendar opens only calendar documents: a damaged one leaves an untitled document.
     if (o.code == 5) cal::SchedulerStorage().SaveToFile(path);
     Host().OpenFile(path);
