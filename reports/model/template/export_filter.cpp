@@ -13,6 +13,7 @@
 #include "platform/text/case_mapping.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/foundation/text_functions.h"
+#include "reports/model/options/report_options.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/template/io_transports.h"
 #include "reports/model/template/report.h"
@@ -188,7 +189,18 @@ bool CustomExportFilter::DoStart() {
 void CustomExportFilter::DoFinish() {
   pictureHashMap_.reset();
   Finish();
-  AfterFinish();
+  if (!failed_) AfterFinish();
+}
+
+void CustomExportFilter::DoAbort() {
+  pictureHashMap_.reset();
+}
+
+void CustomExportFilter::ReportFailure(const String& message) {
+  failed_ = true;
+  if (!report_) return;
+  report_->Errors().Add(message);
+  foundation::ReportError(message, report_->GetEngineOptions().NewSilentMode);
 }
 
 std::unique_ptr<CustomRTTIExportHelper> CustomExportFilter::CreateRTTIHelper() {
@@ -302,7 +314,20 @@ bool ExportPreparedPages(CustomPreviewPages& pages, CustomExportFilter& filter,
     }
   }
   if (filter.OnBeginExport) filter.OnBeginExport(filter);
-  if (!filter.DoStart()) return false;
+  filter.ClearFailed();
+  bool started = false;
+  try {
+    started = filter.DoStart();
+  } catch (const core::Exception& e) {
+    if (report) {
+      report->Errors().Add(e.Message());
+      report->ShowErrorReport();
+    }
+  }
+  if (!started || filter.Failed()) {
+    transport.DiscardStreams();
+    return false;
+  }
   bool result = true;
   auto fail = [&](const String& message) {
     result = false;
@@ -338,8 +363,23 @@ bool ExportPreparedPages(CustomPreviewPages& pages, CustomExportFilter& filter,
   } catch (const std::exception& e) {
     fail(core::U16(e.what()));
   }
-  filter.DoFinish();
-  return result;
+  if (result && !filter.Failed()) {
+    try {
+      filter.DoFinish();
+    } catch (const core::Exception& e) {
+      fail(e.Message());
+    } catch (const std::exception& e) {
+      fail(core::U16(e.what()));
+    }
+  } else {
+    filter.DoAbort();
+  }
+  if (!result || filter.Failed()) {
+    // What the export wrote is dropped: the files it would have replaced stay.
+    transport.DiscardStreams();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace qv::report

@@ -111,8 +111,16 @@ class CustomExportFilter : public platform::components::Component {
   // ---- run ----
   // The picture hash map when asked for, the file name prepared, then Start.
   bool DoStart();
-  // Frees the picture hash map, then Finish and AfterFinish.
+  // Frees the picture hash map, then Finish and, unless the export failed, AfterFinish.
   void DoFinish();
+  // After a failure: frees the picture hash map without finishing.
+  void DoAbort();
+  // A failure of the export's own work (its output could not be written): the message
+  // goes to the report's error list and its silent mode (a message box, nothing, or the
+  // failure raised again), and the run ends failed, leaving any old file as it was.
+  void ReportFailure(const String& message);
+  bool Failed() const { return failed_; }
+  void ClearFailed() { failed_ = false; }
   // The settings helper, made on first request.
   CustomRTTIExportHelper& GetRTTIHelper();
   // Picture hashes and their indexes, for one run of an export that asks for them.
@@ -173,6 +181,7 @@ class CustomExportFilter : public platform::components::Component {
 
  private:
   bool registered_ = false;
+  bool failed_ = false;
   ExportDialogOptions dialogOptions_{ExportDialogOption::doShowExportSettings,
                                      ExportDialogOption::doShowSaveDialog};
   String fileName_;
@@ -206,8 +215,10 @@ struct ExportRunHooks {
 // for, the transport initialized from the filter and opened, the page range (the current
 // preview page with CurPage), DoStart, each page until terminated, DoFinish; the
 // transport is closed and ClearResources called on every path. A cancellation
-// (ExportTerminated) ends it quietly; another failure goes to the report's error list, is
-// shown and makes the result false. False also when the dialog, the transport or Start
+// (ExportTerminated) ends it quietly; another failure, raised or reported by the export
+// (ReportFailure), makes the result false: the export is not finished, its transport
+// discards what it wrote (old files stay) and nothing is opened. A raised failure goes to
+// the report's error list and is shown. False also when the dialog, the transport or Start
 // refused.
 bool ExportPreparedPages(CustomPreviewPages& pages, CustomExportFilter& filter,
                          const ExportRunHooks& hooks = {});
