@@ -5,7 +5,9 @@
 // paragraph styled and numbered; a 10,000-row table with vertical merges; 10,000 footnotes;
 // 10,000 hyperlinks, each document loaded alone. With QV_BENCH_PEERS=1 LibreOffice converts
 // the two 100,000-paragraph documents to text in the same run, and the ratio of its time to
-// our load is given.
+// our load is given. Saving: the styled and numbered document with tables and footnotes (beside
+// LibreOffice opening it and saving DOCX), the same encrypted, 10,000 bookmarks whose long names
+// share their first 40 characters, and 10,000 sections each with a header of its own.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,9 +25,12 @@
 #include "tests/support/run_program.h"
 #include "wordprocessor/formats/docx/import/openxml_importer.h"
 #include "wordprocessor/formats/server/format_registration.h"
+#include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/base/import_export_services.h"
 #include "wordprocessor/model/numbering/numbering_lists.h"
 #include "wordprocessor/model/options/import_export_options.h"
+#include "wordprocessor/model/sections/section.h"
+#include "wordprocessor/model/story/bookmarks.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/footnotes.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -507,5 +512,192 @@ void BM_LoadHyperlinks(benchmark::State& state) {
   LoadAlone(state, PackageWithParts(body, relations));
 }
 BENCHMARK(BM_LoadHyperlinks)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Saving. The model of each document is loaded once, untimed; each iteration writes the
+// whole package into memory.
+
+// The styled and numbered paragraphs of the load bench, with a footnote reference in every
+// 50th paragraph and a table of three rows and three cells after every 1,000th.
+const std::vector<uint8_t>& RichSaveSource() {
+  static const std::vector<uint8_t> bytes = [] {
+    const int32_t paragraphs = qv::bench::Scaled32(100'000);
+    std::string styles =
+        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\">"
+        "<w:name w:val=\"Normal\"/></w:style>";
+    for (int32_t i = 0; i < 1'000; ++i)
+      styles += "<w:style w:type=\"paragraph\" w:styleId=\"S" + std::to_string(i) +
+                "\"><w:name w:val=\"Style " + std::to_string(i) + "\"/><w:basedOn w:val=\"" +
+                (i < 10 ? std::string("Normal") : "S" + std::to_string(i / 10)) +
+                "\"/><w:pPr><w:spacing w:before=\"" + std::to_string(i % 240) +
+                "\"/></w:pPr><w:rPr>" + (i % 2 ? "<w:b/>" : "<w:i/>") + "<w:sz w:val=\"" +
+                std::to_string(18 + i % 20) + "\"/></w:rPr></w:style>";
+    std::string numbering;
+    for (int32_t list = 0; list < 500; ++list) {
+      numbering += "<w:abstractNum w:abstractNumId=\"" + std::to_string(list) + "\">";
+      for (int32_t level = 0; level < 9; ++level)
+        numbering += "<w:lvl w:ilvl=\"" + std::to_string(level) +
+                     "\"><w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%" +
+                     std::to_string(level + 1) + ".\"/><w:pPr><w:ind w:left=\"" +
+                     std::to_string(720 * (level + 1)) + "\" w:hanging=\"360\"/></w:pPr></w:lvl>";
+      numbering += "</w:abstractNum>";
+    }
+    for (int32_t list = 0; list < 500; ++list)
+      numbering += "<w:num w:numId=\"" + std::to_string(list + 1) + "\"><w:abstractNumId w:val=\"" +
+                   std::to_string(list) + "\"/></w:num>";
+    std::string footnotes;
+    std::string body;
+    body.reserve(static_cast<size_t>(paragraphs) * 240);
+    int32_t note = 0;
+    for (int32_t i = 0; i < paragraphs; ++i) {
+      body += "<w:p><w:pPr><w:pStyle w:val=\"S" + std::to_string(i % 1'000) +
+              "\"/><w:numPr><w:ilvl w:val=\"" + std::to_string(i % 3) + "\"/><w:numId w:val=\"" +
+              std::to_string(i / 20 % 500 + 1) +
+              "\"/></w:numPr></w:pPr><w:r><w:t xml:space=\"preserve\">Item " + std::to_string(i) +
+              " of the document saved.</w:t></w:r>";
+      if (i % 50 == 0) {
+        const std::string id = std::to_string(++note);
+        body += "<w:r><w:footnoteReference w:id=\"" + id + "\"/></w:r>";
+        footnotes += "<w:footnote w:id=\"" + id + "\"><w:p><w:r><w:footnoteRef/></w:r><w:r>" +
+                     "<w:t xml:space=\"preserve\"> Note " + id + ".</w:t></w:r></w:p></w:footnote>";
+      }
+      body += "</w:p>";
+      if (i % 1'000 == 999) {
+        body +=
+            "<w:tbl><w:tblGrid><w:gridCol w:w=\"3000\"/><w:gridCol w:w=\"3000\"/>"
+            "<w:gridCol w:w=\"3000\"/></w:tblGrid>";
+        for (int32_t row = 0; row < 3; ++row) {
+          body += "<w:tr>";
+          for (int32_t cell = 0; cell < 3; ++cell)
+            body += "<w:tc><w:p><w:r><w:t>Cell " + std::to_string(row * 3 + cell) +
+                    "</w:t></w:r></w:p></w:tc>";
+          body += "</w:tr>";
+        }
+        body += "</w:tbl>";
+      }
+    }
+    return PackageWithParts(body, "",
+                            {{"styles", "styles", "styles", styles},
+                             {"numbering", "numbering", "numbering", numbering},
+                             {"footnotes", "footnotes", "footnotes", footnotes}});
+  }();
+  return bytes;
+}
+
+std::unique_ptr<DocumentModel> LoadedModel(const std::vector<uint8_t>& bytes) {
+  RegisterFormatsOnce();
+  auto model = DocumentModel::CreateNew();
+  qv::core::MemoryStream stream(bytes);
+  model->LoadDocument(stream, F::OpenXml, u"bench.docx");
+  return model;
+}
+
+double ourRichSaveSeconds = 0;
+
+void SaveAlone(benchmark::State& state, DocumentModel& model, double* seconds = nullptr) {
+  size_t size = 0;
+  for (auto _ : state) {
+    qv::core::MemoryStream stream;
+    const auto start = std::chrono::steady_clock::now();
+    model.SaveDocument(stream, F::OpenXml, u"bench.docx");
+    if (seconds)
+      *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    size = stream.Data().size();
+  }
+  state.counters["bytes"] = static_cast<double>(size);
+  state.counters["paragraphs"] = static_cast<PieceTable*>(model.MainPart())->Paragraphs().Count();
+}
+
+void BM_SaveRichDocument(benchmark::State& state) {
+  auto model = LoadedModel(RichSaveSource());
+  state.counters["footnotes"] = model->FootNotes().Count();
+  state.counters["tables"] = static_cast<PieceTable*>(model->MainPart())->Tables().Count();
+  SaveAlone(state, *model, &ourRichSaveSeconds);
+}
+BENCHMARK(BM_SaveRichDocument)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// LibreOffice opens the same package and saves it as DOCX; the ratio is its time to ours.
+void BM_LibreOfficeRichToDocx(benchmark::State& state) {
+  const char* peers = std::getenv("QV_BENCH_PEERS");
+  const std::string soffice = qv::test::FindProgram("soffice");
+  if (!peers || std::string(peers) != "1" || soffice.empty()) {
+    state.SkipWithError("LibreOffice left out (set QV_BENCH_PEERS=1 with soffice installed)");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / "qv-bench-wp-docx-save";
+  std::filesystem::create_directories(dir / "out");
+  const std::string input = (dir / "rich.docx").string();
+  const auto& bytes = RichSaveSource();
+  qv::core::WriteFileAtomic(
+      qv::core::U16(input),
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  const std::string profile = "-env:UserInstallation=file://" + (dir / "profile").string();
+  std::string output;
+  qv::test::RunProgram({soffice, profile, "--headless", "--version"}, output);
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    qv::test::RunProgram({soffice, profile, "--headless", "--convert-to", "docx:MS Word 2007 XML",
+                          "--outdir", (dir / "out").string(), input},
+                         output);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  std::filesystem::remove_all(dir);
+  if (ourRichSaveSeconds > 0) {
+    state.counters["ours_s"] = ourRichSaveSeconds;
+    state.counters["ratio"] = seconds / ourRichSaveSeconds;
+  }
+}
+BENCHMARK(BM_LibreOfficeRichToDocx)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_SaveRichDocumentEncrypted(benchmark::State& state) {
+  auto model = LoadedModel(RichSaveSource());
+  model->EncryptionProperties().SetPassword(u"bench password");
+  SaveAlone(state, *model);
+}
+BENCHMARK(BM_SaveRichDocumentEncrypted)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Names of 60 characters whose first 40 are the same: each is shortened past the ones before.
+void BM_SaveBookmarksSharingTheirFirst40Characters(benchmark::State& state) {
+  const int32_t bookmarks = qv::bench::Scaled32(10'000);
+  const std::string stem(40, 'b');
+  std::string body = "<w:p>";
+  for (int32_t i = 0; i < bookmarks; ++i) {
+    const std::string id = std::to_string(i);
+    body += "<w:bookmarkStart w:id=\"" + id + "\" w:name=\"" + stem + "_suffix_of_mark_" + id +
+            "\"/><w:r><w:t>" + id + "</w:t></w:r><w:bookmarkEnd w:id=\"" + id + "\"/>";
+    if (i % 10 == 9) body += "</w:p><w:p>";
+  }
+  body += "</w:p>";
+  auto model = LoadedModel(PackageWithParts(body, ""));
+  state.counters["bookmarks"] = static_cast<PieceTable*>(model->MainPart())->Bookmarks().Count();
+  SaveAlone(state, *model);
+}
+BENCHMARK(BM_SaveBookmarksSharingTheirFirst40Characters)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+// Each section with a default header of its own, not linked to the one before.
+void BM_SaveHeadersInSections(benchmark::State& state) {
+  const int32_t sections = qv::bench::Scaled32(10'000);
+  std::vector<ExtraPart> headers;
+  std::string body;
+  for (int32_t i = 0; i < sections; ++i) {
+    const std::string n = std::to_string(i + 1);
+    headers.push_back(
+        {"header" + n, "header", "hdr", "<w:p><w:r><w:t>Header " + n + "</w:t></w:r></w:p>"});
+    const std::string sect =
+        "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdPart" + n + "\"/></w:sectPr>";
+    body += i + 1 < sections
+                ? "<w:p><w:pPr>" + sect + "</w:pPr><w:r><w:t>Section " + n + "</w:t></w:r></w:p>"
+                : "<w:p><w:r><w:t>Last</w:t></w:r></w:p>" + sect;
+  }
+  auto model = LoadedModel(PackageWithParts(body, "", headers));
+  state.counters["sections"] = model->Sections()->Count();
+  SaveAlone(state, *model);
+}
+BENCHMARK(BM_SaveHeadersInSections)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
