@@ -8,6 +8,7 @@
 
 #include "core/exception.h"
 #include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/floating/floating_object_anchor_run.h"
 #include "wordprocessor/model/numbering/numbering_counters.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/pictures/office_image.h"
@@ -440,6 +441,10 @@ void DocumentModelExporter::Export(TextRunBase& run) {
   }
   if (auto* r = dynamic_cast<TextRun*>(&run)) {
     if (ShouldExportRun(run)) ExportTextRun(*r);
+    return;
+  }
+  if (auto* r = dynamic_cast<FloatingObjectAnchorRun*>(&run)) {
+    if (ShouldExportRun(run)) ExportFloatingObjectAnchorRun(*r);
     return;
   }
   if (auto* r = dynamic_cast<SectionRun*>(&run)) {

@@ -30,6 +30,7 @@ class EndNoteRun;
 class FieldCodeEndRun;
 class FieldCodeStartRun;
 class FieldResultEndRun;
+class FloatingObjectAnchorRun;
 class FootNoteRun;
 class IExporterOptions;
 class InlineObjectRun;
@@ -223,6 +224,7 @@ class DocumentModelExporter : public CustomDocumentModelExporter, public IDocume
   virtual void ExportFieldCodeStartRun(FieldCodeStartRun& run);
   virtual void ExportFieldResultEndRun(FieldResultEndRun&) {}
   virtual void ExportFirstPageFooter(SectionFooter& footer, bool linkedToPrevious);
+  virtual void ExportFloatingObjectAnchorRun(FloatingObjectAnchorRun&) {}
   virtual void ExportFirstPageHeader(SectionHeader& header, bool linkedToPrevious);
   virtual void ExportFootNoteRun(FootNoteRun& run);
   virtual void ExportImage(InlinePictureRun&) {}

@@ -16,6 +16,8 @@
 
 namespace qv::wp {
 
+class IOpenXMLDrawingObject;
+class IOpenXMLDrawingObjectContent;
 class OpenXmlDocumentExporterOptions;
 
 // Pairs in insertion order; a key may occur more than once.
@@ -51,6 +53,19 @@ class OpenXmlExporter : public WordProcessingMLBaseExporter {
                                   std::unordered_set<core::String>& names,
                                   std::unordered_map<core::String, int32_t>& nextNumbers);
 
+  // The positions of a floating drawing: plain, and the Word 2010 percentage in alternate
+  // content with the plain position as its fallback.
+  void WriteFloatingObjectPositionH(const IOpenXMLDrawingObject& drawing);
+  void WriteFloatingObjectPositionV(const IOpenXMLDrawingObject& drawing);
+  void WriteFloatingObjectPercentPositionH2010(const IOpenXMLDrawingObject& drawing);
+  void WriteFloatingObjectPercentPositionV2010(const IOpenXMLDrawingObject& drawing);
+  // The room a rotated drawing of that size in EMU takes beyond its frame on each side.
+  struct EffectExtent {
+    int64_t Horizontal = 0;
+    int64_t Vertical = 0;
+  };
+  static EffectExtent CalculateEffectExtent(int64_t width, int64_t height, int32_t rotation);
+
   static constexpr std::string_view kWordProcessingNamespace =
       "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
   static constexpr std::string_view kRelationshipsNamespace =
@@ -73,6 +88,10 @@ class OpenXmlExporter : public WordProcessingMLBaseExporter {
   void WriteEndNoteReference(EndNoteRun& run) override;
   platform::storage::ZipArchiveWriter* Package() const override { return package_.get(); }
 
+  // The drawing writer: an inline picture inside its w:r, and the whole w:r of an anchor.
+  void WritePicture(InlinePictureRun& run) override;
+  void ExportFloatingObjectAnchorRun(FloatingObjectAnchorRun& run) override;
+
   void ExportFirstPageHeader(SectionHeader& header, bool linkedToPrevious) override;
   void ExportOddPageHeader(SectionHeader& header, bool linkedToPrevious) override;
   void ExportEvenPageHeader(SectionHeader& header, bool linkedToPrevious) override;
@@ -89,6 +108,26 @@ class OpenXmlExporter : public WordProcessingMLBaseExporter {
     PairStringList Relations;  // relationship id, target
     std::unordered_map<const OfficeImage*, core::String> Exported;
   };
+
+  // Drawings.
+  void WriteDrawing(const IOpenXMLDrawingObject& drawing,
+                    const IOpenXMLDrawingObjectContent& content, const uint32_t* inlineFill);
+  // The element id it used.
+  int32_t WriteTextBoxDrawing(FloatingObjectAnchorRun& run, TextBoxFloatingObjectContent& textBox);
+  void WriteDrawingFrame(const IOpenXMLDrawingObject& drawing, const core::String& name,
+                         int32_t id);
+  void WriteEffectExtent(const IOpenXMLDrawingObject& drawing);
+  void WriteWrap(const IOpenXMLDrawingObject& drawing);
+  void WritePictureGraphic(const IOpenXMLDrawingObject& drawing,
+                           const IOpenXMLDrawingObjectContent& content, int32_t id,
+                           const uint32_t* inlineFill);
+  void WriteRelativeSizes(const IOpenXMLDrawingObject& drawing);
+  void WriteShapeProperties(const IOpenXMLDrawingObject& drawing, const uint32_t* inlineFill);
+  void WriteFill(uint32_t color);
+  void WriteTextBoxBodyProperties(const TextBoxProperties& box);
+  int64_t ToEmu(int32_t value) const;
+  // Distances and outline widths: 635 EMU per whole twip.
+  int64_t ToEmuThroughTwips(int32_t value) const;
 
   void ExportPackage();
   void WriteRootDeclarations();

@@ -1124,3 +1124,214 @@ TEST(DocxVmlNumbers, SevenSignificantDigitsWithoutTheLocale) {
 
 }  // namespace
 }  // namespace qv::wp
+
+namespace qv::wp {
+namespace {
+
+// Drawings written by the package writer: an inline picture, floating pictures and text boxes.
+class DocxDrawingFixture : public DocxExportFixture {
+ public:
+  DocxDrawingFixture() { Renew(); }
+  // A new document holding "abc".
+  void Renew() {
+    model = DocumentModel::CreateNew();
+    story = static_cast<PieceTable*>(model->MainPart());
+    story->InsertText(0, u"abc");
+  }
+  FloatingObjectAnchorRun* FloatingPicture(int32_t position) {
+    FloatingObjectAnchorRun* anchor = story->InsertFloatingObjectAnchor(position);
+    std::unique_ptr<OfficeImage> image = Png(7);
+    std::unique_ptr<OfficeImageReference> reference =
+        test::CreateImage(*model->GetImageCache(), image);
+    anchor->SetContent(std::make_unique<PictureFloatingObjectContent>(anchor, *reference));
+    anchor->GetFloatingObjectProperties().SetActualSize({1440, 720});
+    return anchor;
+  }
+  FloatingObjectAnchorRun* TextBox(int32_t position, const core::String& text) {
+    FloatingObjectAnchorRun* anchor = story->InsertFloatingObjectAnchor(position);
+    TextBoxContentType* box = TextBoxContentType::Create(model.get());
+    box->GetPieceTable()->InsertText(0, text);
+    anchor->SetContent(std::make_unique<TextBoxFloatingObjectContent>(anchor, box));
+    anchor->GetFloatingObjectProperties().SetActualSize({2880, 1440});
+    return anchor;
+  }
+  std::string Body() { return Inside(EntryText(Save(*model), "word/document.xml"), "w:body"); }
+
+  std::unique_ptr<DocumentModel> model;
+  PieceTable* story = nullptr;
+};
+
+constexpr const char* kPicNamespaces =
+    "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"";
+
+TEST_F(DocxDrawingFixture, InlinePicture) {
+  story->InsertInlinePicture(1, Png(3));
+  const std::string body = Body();
+  const std::string drawing = "<w:drawing>" + Inside(body, "w:drawing") + "</w:drawing>";
+  EXPECT_EQ(drawing,
+            "<w:drawing><wp:inline xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/"
+            "wordprocessingDrawing\"><wp:extent cx=\"38100\" cy=\"38100\"/><wp:docPr id=\"1\" "
+            "name=\"Picture 1\"/><a:graphic " +
+                std::string(kPicNamespaces) +
+                "><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/"
+                "picture\"><pic:pic xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/"
+                "2006/picture\"><pic:nvPicPr><pic:cNvPr id=\"1\" name=\"Picture 1\"/>"
+                "<pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip xmlns:r=\"http://"
+                "schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+                "r:embed=\"Relimage1\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>"
+                "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"38100\" cy=\"38100\"/>"
+                "</a:xfrm><a:prstGeom prst=\"rect\"/><a:noFill/></pic:spPr></pic:pic>"
+                "</a:graphicData></a:graphic></wp:inline></w:drawing>")
+      << body;
+}
+
+TEST_F(DocxDrawingFixture, FloatingPictureFrames) {
+  struct Case {
+    std::function<void(FloatingObjectAnchorRun&)> Set;
+    std::string Expected;  // in the w:drawing, or with a leading "!" not in it
+  };
+  using H = RichTextShapeHorizontalAlignment;
+  const Case cases[] = {
+      {[](FloatingObjectAnchorRun&) {},
+       "<wp:anchor xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/"
+       "wordprocessingDrawing\" simplePos=\"0\" allowOverlap=\"0\" behindDoc=\"0\" "
+       "layoutInCell=\"0\" locked=\"0\" relativeHeight=\"0\"><wp:simplePos x=\"0\" y=\"0\"/>"
+       "<wp:positionH relativeFrom=\"page\"><wp:posOffset>0</wp:posOffset></wp:positionH>"
+       "<wp:positionV relativeFrom=\"page\"><wp:posOffset>0</wp:posOffset></wp:positionV>"
+       "<wp:extent cx=\"914400\" cy=\"457200\"/><wp:wrapNone/><wp:docPr id=\"1\" "
+       "name=\"Picture 1\"/>"},
+      // Its own name in wp:docPr, the id in pic:cNvPr.
+      {[](FloatingObjectAnchorRun& a) { a.SetName(u"Logo"); },
+       "<wp:docPr id=\"1\" name=\"Logo\"/>"},
+      {[](FloatingObjectAnchorRun& a) { a.SetName(u"Logo"); },
+       "<pic:cNvPr id=\"1\" name=\"Picture 1\"/>"},
+      {[](FloatingObjectAnchorRun& a) {
+         a.GetFloatingObjectProperties().SetTextWrapType(DrawingObjectTextWrapType::Tight);
+       },
+       "<wp:wrapTight wrapText=\"bothSides\"><wp:wrapPolygon><wp:start x=\"0\" y=\"0\"/>"
+       "<wp:lineTo x=\"0\" y=\"21600\"/><wp:lineTo x=\"21600\" y=\"21600\"/>"
+       "<wp:lineTo x=\"21600\" y=\"0\"/><wp:lineTo x=\"0\" y=\"0\"/></wp:wrapPolygon>"
+       "</wp:wrapTight>"},
+      {[](FloatingObjectAnchorRun& a) {
+         a.GetFloatingObjectProperties().SetTextWrapType(DrawingObjectTextWrapType::TopAndBottom);
+       },
+       "<wp:wrapTopAndBottom/>"},
+      // A set distance of 0 writes nothing; 20 twips are 12700 EMU.
+      {[](FloatingObjectAnchorRun& a) {
+         a.GetFloatingObjectProperties().SetLeftDistance(0);
+         a.GetFloatingObjectProperties().SetTopDistance(20);
+       },
+       "relativeHeight=\"0\" distT=\"12700\">"},
+      {[](FloatingObjectAnchorRun& a) { a.GetFloatingObjectProperties().SetHidden(true); },
+       "relativeHeight=\"0\" hidden=\"1\">"},
+      // Percent offsets: 0 keeps the plain position; another writes the alternate content.
+      {[](FloatingObjectAnchorRun& a) {
+         a.GetFloatingObjectProperties().SetPercentOffset({0, 0});
+       },
+       "!wp14:pctPos"},
+      {[](FloatingObjectAnchorRun& a) {
+         a.GetFloatingObjectProperties().SetPercentOffset({25000, 0});
+         a.GetFloatingObjectProperties().SetOffset({100, 200});
+       },
+       // (The root declares mc and wp14.)
+       "<mc:AlternateContent><mc:Choice Requires=\"wp14\"><wp:positionH relativeFrom=\"page\">"
+       "<wp14:pctPosHOffset>25000</wp14:pctPosHOffset></wp:positionH></mc:Choice><mc:Fallback>"
+       "<wp:positionH relativeFrom=\"page\"><wp:posOffset>63500</wp:posOffset></wp:positionH>"
+       "</mc:Fallback></mc:AlternateContent><wp:positionV relativeFrom=\"page\"><wp:posOffset>"
+       "127000</wp:posOffset></wp:positionV>"},
+      {[](FloatingObjectAnchorRun& a) {
+         a.GetFloatingObjectProperties().SetHorizontalPositionAlignment(H::Center);
+         a.GetFloatingObjectProperties().SetHorizontalPositionType(
+             RichTextShapeRelativeHorizontalPosition::Margin);
+       },
+       "<wp:positionH relativeFrom=\"margin\"><wp:align>center</wp:align></wp:positionH>"},
+      // Rotation: the effect extent and the xfrm's rot; the aspect lock.
+      {[](FloatingObjectAnchorRun& a) {
+         a.GetShape().SetRotation(90 * 60000);
+         a.GetFloatingObjectProperties().SetLockAspectRatio(true);
+       },
+       "<wp:extent cx=\"914400\" cy=\"457200\"/><wp:effectExtent l=\"0\" t=\"228600\" r=\"0\" "
+       "b=\"228600\"/>"},
+      {[](FloatingObjectAnchorRun& a) { a.GetShape().SetRotation(90 * 60000); },
+       "<a:xfrm rot=\"5400000\">"},
+      {[](FloatingObjectAnchorRun& a) { a.GetFloatingObjectProperties().SetLockAspectRatio(true); },
+       "<wp:cNvGraphicFramePr><a:graphicFrameLocks " + std::string(kPicNamespaces) +
+           " noChangeAspect=\"1\"/></wp:cNvGraphicFramePr>"},
+      // Fill and outline: alpha 128 as 50000, the outline's width in EMU.
+      {[](FloatingObjectAnchorRun& a) {
+         a.GetShape().SetFillColor(0x80FF0000);
+         a.GetShape().SetOutlineColor(0xFF0000FF);
+         a.GetShape().SetOutlineWidth(20);
+       },
+       "<a:prstGeom prst=\"rect\"/><a:solidFill><a:srgbClr val=\"FF0000\"><a:alpha "
+       "val=\"50000\"/></a:srgbClr></a:solidFill><a:ln w=\"12700\"><a:solidFill><a:srgbClr "
+       "val=\"0000FF\"/></a:solidFill></a:ln></pic:spPr>"},
+      // Relative sizes after the graphic.
+      {[](FloatingObjectAnchorRun& a) {
+         a.GetFloatingObjectProperties().SetRelativeHorizontalSize(
+             {40000, DrawingObjectRelativeFromHorizontal::LeftMargin});
+       },
+       "</a:graphic><wp14:sizeRelH relativeFrom=\"leftMargin\"><wp14:pctWidth>40000"
+       "</wp14:pctWidth></wp14:sizeRelH></wp:anchor>"},
+  };
+  for (const Case& c : cases) {
+    Renew();
+    c.Set(*FloatingPicture(1));
+    const std::string body = Body();
+    EXPECT_NE(body.find("<w:r><w:drawing>"), std::string::npos) << body;
+    if (c.Expected.front() == '!')
+      EXPECT_EQ(body.find(c.Expected.substr(1)), std::string::npos) << body;
+    else
+      EXPECT_NE(body.find(c.Expected), std::string::npos) << c.Expected << "\n" << body;
+  }
+}
+
+TEST(DocxDrawingExtents, RotatedFrames) {
+  struct Case {
+    int32_t Degrees;
+    int64_t Horizontal, Vertical;
+  };
+  // A 2:1 frame of 914400 by 457200 EMU.
+  const Case cases[] = {{0, 0, 0}, {90, 0, 228600}, {180, 0, 0}, {-90, 0, 228600}};
+  for (const Case& c : cases) {
+    const auto extent = OpenXmlExporter::CalculateEffectExtent(914400, 457200, c.Degrees * 60000);
+    EXPECT_EQ(extent.Horizontal, c.Horizontal) << c.Degrees;
+    EXPECT_EQ(extent.Vertical, c.Vertical) << c.Degrees;
+  }
+}
+
+TEST_F(DocxDrawingFixture, TextBoxInAlternateContent) {
+  FloatingObjectAnchorRun* anchor = TextBox(1, u"Boxed text");
+  auto& box =
+      dynamic_cast<TextBoxFloatingObjectContent*>(anchor->GetContent())->GetTextBoxProperties();
+  box.SetResizeShapeToFitText(false);
+  box.SetVerticalAlignment(VerticalAlignment::Center);
+  box.SetLeftMargin(20);
+  FloatingPicture(3);
+  const std::string body = Body();
+  for (const std::string& piece : std::vector<std::string>{
+           "<w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing><wp:anchor ",
+           "<wp:docPr id=\"1\" name=\"Text Box 1\"/>",
+           "<a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/"
+           "wordprocessingShape\"><wps:wsp><wps:cNvSpPr/><wps:spPr><a:xfrm>",
+           "<wps:txbx><w:txbxContent><w:p><w:r><w:t>Boxed text</w:t></w:r></w:p></w:txbxContent>"
+           "</wps:txbx><wps:bodyPr lIns=\"12700\" anchor=\"ctr\"><a:noAutofit/></wps:bodyPr>"
+           "</wps:wsp>",
+           "</mc:Choice><mc:Fallback><w:pict><v:shapetype id=\"2\" ",
+           "<v:shape type=\"#2\" id=\"Text Box 1\" ",
+           "</w:pict></mc:Fallback></mc:AlternateContent></w:r>",
+           // The picture after the text box takes the id two higher.
+           "<wp:docPr id=\"3\" name=\"Picture 3\"/>"})
+    EXPECT_NE(body.find(piece), std::string::npos) << piece << "\n" << body;
+  // Our reader opens the package.
+  EXPECT_NO_THROW(Load(Save(*model)));
+}
+
+TEST_F(DocxDrawingFixture, WithoutAPictureOrContent) {
+  // An anchor with the shared empty content writes no run at all.
+  story->InsertFloatingObjectAnchor(1);
+  EXPECT_EQ(Paragraphs(Body()), "<w:p><w:r><w:t>a</w:t></w:r><w:r><w:t>bc</w:t></w:r></w:p>");
+}
+
+}  // namespace
+}  // namespace qv::wp

@@ -12,7 +12,11 @@
 #include "wordprocessor/formats/docx/tests/docx_test_package.h"
 #include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/base/document_settings.h"
+#include "wordprocessor/model/floating/floating_object_anchor_run.h"
+#include "wordprocessor/model/floating/text_box_content_type.h"
+#include "wordprocessor/model/pictures/office_image.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/tests/picture_fixtures.h"
 
 namespace qv::wp {
 namespace {
@@ -74,7 +78,7 @@ std::string SaveToText(DocumentModel& model) {
 }
 
 std::vector<uint8_t> FileBytes(const core::String& path) {
-  const std::string text = test::ReadFile(path);
+  const std::string text = qv::test::ReadFile(path);
   return std::vector<uint8_t>(text.begin(), text.end());
 }
 
@@ -88,29 +92,58 @@ PeerLines SplitOutput(const std::string& text) {
   return lines;
 }
 
+// Paragraphs around an inline picture of 40 by 20 pixels, a floating picture and a text box.
+std::unique_ptr<DocumentModel> DrawingsPeerDocument() {
+  auto model = DocumentModel::CreateNew();
+  auto* story = static_cast<PieceTable*>(model->MainPart());
+  story->InsertText(0, u"Before the pictures");
+  story->InsertParagraphs(19, 1);
+  story->InsertText(20, u"After them");
+  auto png = [](int seed) {
+    return OfficeImage::CreateImage(
+        wp::test::Encoded(platform::imaging::ImageFormat::Png, 40, 20, seed));
+  };
+  story->InsertInlinePicture(6, png(1));
+  FloatingObjectAnchorRun* floating = story->InsertFloatingObjectAnchor(3);
+  std::unique_ptr<OfficeImage> image = png(2);
+  std::unique_ptr<OfficeImageReference> reference =
+      wp::test::CreateImage(*model->GetImageCache(), image);
+  floating->SetContent(std::make_unique<PictureFloatingObjectContent>(floating, *reference));
+  floating->GetFloatingObjectProperties().SetActualSize({1440, 720});
+  floating->GetFloatingObjectProperties().SetTextWrapType(DrawingObjectTextWrapType::Square);
+  FloatingObjectAnchorRun* anchor = story->InsertFloatingObjectAnchor(1);
+  TextBoxContentType* box = TextBoxContentType::Create(model.get());
+  box->GetPieceTable()->InsertText(0, u"Inside the text box");
+  anchor->SetContent(std::make_unique<TextBoxFloatingObjectContent>(anchor, box));
+  anchor->GetFloatingObjectProperties().SetActualSize({2880, 1440});
+  anchor->GetFloatingObjectProperties().SetOffset({1440, 1440});
+  anchor->GetShape().SetOutlineColor(0xFF000000);
+  return model;
+}
+
 class DocxWriterPeerFixture : public ::testing::Test {
  protected:
   DocxWriterPeerFixture() { RegisterWordProcessorFormats(); }
   ~DocxWriterPeerFixture() override { UnregisterWordProcessorFormats(); }
 
-  test::TempDir dir_;
+  qv::test::TempDir dir_;
 };
 
 TEST_F(DocxWriterPeerFixture, LibreOfficeConvertsOurDocxToTextAndPdf) {
-  const std::string soffice = test::FindProgram("soffice");
+  const std::string soffice = qv::test::FindProgram("soffice");
   if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
   auto model = PeerDocument();
   const core::String docx = dir_.Write(u"ours.docx", SaveToText(*model));
   std::string output;
   for (const char* target : {"txt:Text (encoded):UTF8,LF", "pdf"})
-    ASSERT_EQ(test::RunProgram(
+    ASSERT_EQ(qv::test::RunProgram(
                   {soffice, "-env:UserInstallation=file://" + core::U8(dir_.File(u"profile")),
                    "--headless", "--convert-to", target, "--outdir", core::U8(dir_.File(u"out")),
                    core::U8(docx)},
                   output),
               0)
         << output;
-  std::string text = test::ReadFile(dir_.File(u"out/ours.txt"));
+  std::string text = qv::test::ReadFile(dir_.File(u"out/ours.txt"));
   if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
   // LibreOffice writes list numbers before their items and the note's number after its mark.
   EXPECT_EQ(SplitOutput(text),
@@ -119,19 +152,57 @@ TEST_F(DocxWriterPeerFixture, LibreOfficeConvertsOurDocxToTextAndPdf) {
                        "Stra\xC3\x9F"
                        "e in the second"}))
       << text;
-  const std::string pdf = test::ReadFile(dir_.File(u"out/ours.pdf"));
+  const std::string pdf = qv::test::ReadFile(dir_.File(u"out/ours.pdf"));
   ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
-  const std::string pdftotext = test::FindProgram("pdftotext");
+  const std::string pdftotext = qv::test::FindProgram("pdftotext");
   if (pdftotext.empty()) return;
-  ASSERT_EQ(test::RunProgram({pdftotext, core::U8(dir_.File(u"out/ours.pdf")), "-"}, output), 0);
+  ASSERT_EQ(qv::test::RunProgram({pdftotext, core::U8(dir_.File(u"out/ours.pdf")), "-"}, output),
+            0);
   for (const char* piece : {"The title", "Plain and bold text", "The note", "Wide"})
     EXPECT_NE(output.find(piece), std::string::npos) << piece << "\n" << output;
 }
 
-TEST_F(DocxWriterPeerFixture, PythonDocxReadsParagraphsRunsTablesAndStyles) {
-  const std::string python = test::FindProgram("/usr/bin/python3");
+TEST_F(DocxWriterPeerFixture, LibreOfficeShowsOurPicturesAndTextBoxes) {
+  const std::string soffice = qv::test::FindProgram("soffice");
+  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  auto model = DrawingsPeerDocument();
+  const core::String docx = dir_.Write(u"drawn.docx", SaveToText(*model));
   std::string output;
-  if (python.empty() || test::RunProgram({python, "-c", "import docx"}, output) != 0)
+  for (const char* target : {"txt:Text (encoded):UTF8,LF", "pdf", "odt"})
+    ASSERT_EQ(qv::test::RunProgram(
+                  {soffice, "-env:UserInstallation=file://" + core::U8(dir_.File(u"profile")),
+                   "--headless", "--convert-to", target, "--outdir", core::U8(dir_.File(u"out")),
+                   core::U8(docx)},
+                  output),
+              0)
+        << output;
+  // Its text conversion holds the body's text only (no shape's), so the text box is looked
+  // for in its own document below.
+  const std::string text = qv::test::ReadFile(dir_.File(u"out/drawn.txt"));
+  for (const char* piece : {"Before the pictures", "After them"})
+    EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n" << text;
+  EXPECT_EQ(qv::test::ReadFile(dir_.File(u"out/drawn.pdf")).rfind("%PDF-", 0), 0u);
+  // LibreOffice's own document holds the two pictures as frames and the text box as a shape
+  // with its text.
+  const std::string unzip = qv::test::FindProgram("unzip");
+  if (unzip.empty()) return;
+  ASSERT_EQ(qv::test::RunProgram(
+                {unzip, "-p", core::U8(dir_.File(u"out/drawn.odt")), "content.xml"}, output),
+            0);
+  size_t frames = 0;
+  for (size_t at = output.find("<draw:frame"); at != std::string::npos;
+       at = output.find("<draw:frame", at + 1))
+    ++frames;
+  EXPECT_EQ(frames, 2u) << output;
+  const size_t shape = output.find("<draw:custom-shape");
+  ASSERT_NE(shape, std::string::npos) << output;
+  EXPECT_NE(output.find("Inside the text box", shape), std::string::npos) << output;
+}
+
+TEST_F(DocxWriterPeerFixture, PythonDocxReadsParagraphsRunsTablesAndStyles) {
+  const std::string python = qv::test::FindProgram("/usr/bin/python3");
+  std::string output;
+  if (python.empty() || qv::test::RunProgram({python, "-c", "import docx"}, output) != 0)
     GTEST_SKIP() << "python3-docx is not installed";
   auto model = PeerDocument();
   const core::String docx = dir_.Write(u"ours.docx", SaveToText(*model));
@@ -146,7 +217,7 @@ for t in d.tables:
         print('R|' + '|'.join(''.join(x.text or '' for x in tc.iter(qn('w:t'))) for tc in row.tc_lst))
 print('S|' + ','.join(sorted(s.name for s in d.styles if s.type == docx.enum.style.WD_STYLE_TYPE.PARAGRAPH)))
 )");
-  ASSERT_EQ(test::RunProgram({python, core::U8(script), core::U8(docx)}, output), 0) << output;
+  ASSERT_EQ(qv::test::RunProgram({python, core::U8(script), core::U8(docx)}, output), 0) << output;
   const PeerLines lines = SplitOutput(output);
   ASSERT_EQ(lines.size(), 11u) << output;
   // python-docx shows the built-in "heading 1" under its user interface name.
@@ -165,13 +236,13 @@ print('S|' + ','.join(sorted(s.name for s in d.styles if s.type == docx.enum.sty
 }
 
 TEST_F(DocxWriterPeerFixture, MsoffcryptoDecryptsOurEncryptedSave) {
-  const std::string tool = test::FindProgram("msoffcrypto-tool");
+  const std::string tool = qv::test::FindProgram("msoffcrypto-tool");
   if (tool.empty()) GTEST_SKIP() << "msoffcrypto-tool is not installed";
   auto model = PeerDocument();
   model->EncryptionProperties().SetPassword(u"peer secret");
   const core::String encrypted = dir_.Write(u"locked.docx", SaveToText(*model));
   std::string output;
-  ASSERT_EQ(test::RunProgram(
+  ASSERT_EQ(qv::test::RunProgram(
                 {tool, "-p", "peer secret", core::U8(encrypted), core::U8(dir_.File(u"open.docx"))},
                 output),
             0)
@@ -183,9 +254,32 @@ TEST_F(DocxWriterPeerFixture, MsoffcryptoDecryptsOurEncryptedSave) {
   EXPECT_EQ(docx_test::Texts(*back), docx_test::Texts(*model));
   // A wrong password is refused.
   EXPECT_NE(
-      test::RunProgram({tool, "-p", "wrong", core::U8(encrypted), core::U8(dir_.File(u"bad.docx"))},
-                       output),
+      qv::test::RunProgram(
+          {tool, "-p", "wrong", core::U8(encrypted), core::U8(dir_.File(u"bad.docx"))}, output),
       0);
+}
+
+}  // namespace
+}  // namespace qv::wp
+
+namespace qv::wp {
+namespace {
+
+TEST_F(DocxWriterPeerFixture, PythonDocxReadsOurInlineShapes) {
+  const std::string python = qv::test::FindProgram("/usr/bin/python3");
+  std::string output;
+  if (python.empty() || qv::test::RunProgram({python, "-c", "import docx"}, output) != 0)
+    GTEST_SKIP() << "python3-docx is not installed";
+  auto model = DrawingsPeerDocument();
+  const core::String docx = dir_.Write(u"drawn.docx", SaveToText(*model));
+  const core::String script = dir_.Write(u"shapes.py", R"(import sys, docx
+d = docx.Document(sys.argv[1])
+for s in d.inline_shapes:
+    print(s.width, s.height, 'picture' if s.type == docx.enum.shape.WD_INLINE_SHAPE.PICTURE else s.type)
+)");
+  ASSERT_EQ(qv::test::RunProgram({python, core::U8(script), core::U8(docx)}, output), 0) << output;
+  // 40 by 20 pixels at 96 dpi: 381000 by 190500 EMU; the floating ones are no inline shapes.
+  EXPECT_EQ(SplitOutput(output), PeerLines{"381000 190500 picture"}) << output;
 }
 
 }  // namespace
