@@ -7,7 +7,8 @@
 // the two 100,000-paragraph documents to text in the same run, and the ratio of its time to
 // our load is given. Saving: the styled and numbered document with tables and footnotes (beside
 // LibreOffice opening it and saving DOCX), the same encrypted, 10,000 bookmarks whose long names
-// share their first 40 characters, and 10,000 sections each with a header of its own.
+// share their first 40 characters, 10,000 sections each with a header of its own, and 10,000
+// drawings with 1,000 text boxes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -21,18 +22,24 @@
 #include "bench/support/short_run.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "platform/imaging/bitmap.h"
+#include "platform/imaging/image_codecs.h"
 #include "platform/storage/zip_archive.h"
 #include "tests/support/run_program.h"
 #include "wordprocessor/formats/docx/import/openxml_importer.h"
 #include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/base/import_export_services.h"
+#include "wordprocessor/model/floating/floating_object_anchor_run.h"
+#include "wordprocessor/model/floating/text_box_content_type.h"
 #include "wordprocessor/model/numbering/numbering_lists.h"
 #include "wordprocessor/model/options/import_export_options.h"
+#include "wordprocessor/model/pictures/office_image.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/bookmarks.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/footnotes.h"
+#include "wordprocessor/model/story/inline_object_runs.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/tables/table.h"
 
@@ -699,5 +706,45 @@ void BM_SaveHeadersInSections(benchmark::State& state) {
   SaveAlone(state, *model);
 }
 BENCHMARK(BM_SaveHeadersInSections)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// 10,000 drawings of one picture (inline and floating in turn) and 1,000 text boxes, in
+// paragraphs of their own; the picture is stored once.
+void BM_SaveDrawingsAndTextBoxes(benchmark::State& state) {
+  RegisterFormatsOnce();
+  const int32_t drawings = qv::bench::Scaled32(10'000);
+  const int32_t boxes = qv::bench::Scaled32(1'000);
+  auto model = DocumentModel::CreateNew();
+  auto* story = static_cast<PieceTable*>(model->MainPart());
+  const std::vector<uint8_t> png = qv::platform::imaging::EncodeImage(
+      qv::platform::imaging::Bitmap(64, 32), qv::platform::imaging::ImageFormat::Png, {});
+  std::unique_ptr<OfficeImage> source = OfficeImage::CreateImage(png);
+  const int32_t key = source->CalculateCrc32();
+  OfficeImage* cached = model->GetImageCache()->AddImage(std::move(source), key);
+  model->BeginUpdate();
+  for (int32_t i = 0; i < drawings + boxes; ++i) {
+    const int32_t at = story->DocumentEndLogPosition();
+    story->InsertText(at, u"Drawing ");
+    const int32_t anchorAt = at + 8;
+    if (i >= drawings) {
+      FloatingObjectAnchorRun* anchor = story->InsertFloatingObjectAnchor(anchorAt);
+      TextBoxContentType* box = TextBoxContentType::Create(model.get());
+      box->GetPieceTable()->InsertText(0, u"Text box " + qv::core::U16(std::to_string(i)));
+      anchor->SetContent(std::make_unique<TextBoxFloatingObjectContent>(anchor, box));
+      anchor->GetFloatingObjectProperties().SetActualSize({2880, 1440});
+    } else if (i % 2 == 0) {
+      story->InsertInlinePicture(anchorAt, OfficeImage::CreateImage(png));
+    } else {
+      FloatingObjectAnchorRun* anchor = story->InsertFloatingObjectAnchor(anchorAt);
+      OfficeImageReference reference(model->GetImageCache(), cached);
+      anchor->SetContent(std::make_unique<PictureFloatingObjectContent>(anchor, reference));
+      anchor->GetFloatingObjectProperties().SetActualSize({1440, 720});
+      anchor->GetFloatingObjectProperties().SetTextWrapType(DrawingObjectTextWrapType::Square);
+    }
+    story->InsertParagraphs(story->DocumentEndLogPosition(), 1);
+  }
+  model->EndUpdate();
+  SaveAlone(state, *model);
+}
+BENCHMARK(BM_SaveDrawingsAndTextBoxes)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
