@@ -1,10 +1,15 @@
 // Top-N processors and the slice's set.
 #include "olap/slice/top_n.h"
 
+#include <algorithm>
+
 #include "olap/cube/filter_manager.h"
 
 #include "olap/slice/axis_container.h"
 #include "olap/slice/axis_field.h"
+#include "olap/slice/cell_store.h"
+#include "olap/slice/measure_field.h"
+#include "olap/slice/measures_container.h"
 #include "olap/slice/slice.h"
 
 namespace qv::olap {
@@ -102,6 +107,28 @@ bool TopNProcessor::DropMeasure(const MeasureField* measure) {
   return wasActive;
 }
 
+bool TopNProcessor::GetIsOther(int32_t recIndex) const {
+  if (count_ <= 0 || recIndex < 0 || recIndex >= count_) return false;
+  return (list_[static_cast<size_t>(recIndex) / 8] >> (recIndex % 8)) & 1;
+}
+
+void TopNProcessor::SetIsOther(int32_t recIndex, bool value) {
+  if (recIndex < 0 || recIndex >= count_ || GetIsOther(recIndex) == value) return;
+  uint8_t& byte = list_[static_cast<size_t>(recIndex) / 8];
+  const uint8_t bit = static_cast<uint8_t>(1u << (recIndex % 8));
+  byte = value ? static_cast<uint8_t>(byte | bit) : static_cast<uint8_t>(byte & ~bit);
+  if (TopNs* set = Set()) set->goodRecCount_ += value ? -1 : 1;
+}
+
+String TopNProcessor::AsString() const {
+  const String word = SliceText(topType_ == TopType::ttMax ? u"sTopMax" : u"sTopMin");
+  String text = word + u" " + core::IntToStr(topCount_) + u" " +
+                (measure_ ? measure_->Caption() : String()) + u" / " +
+                (axisField_ ? axisField_->Caption() : String());
+  if (createOthers_) text += u" (" + SliceText(u"sCreateOthers") + u")";
+  return text;
+}
+
 // ---- the set
 
 namespace {
@@ -134,6 +161,7 @@ void TopNs::ClearAll() {
   filterTopN_ = nullptr;
   activeCount_ = 0;
   step_ = 0;
+  DropMaps();
 }
 
 void TopNs::SetTopN(AxisField* dimension, MeasureField* measure, TopType topType, int32_t topCount,
@@ -188,23 +216,140 @@ bool TopNs::NeedSortYAxis() const {
   return !asFilter_ && activeCount_ > 0 && AxisHasActive(false);
 }
 
+void TopNs::DropMaps() {
+  goodRecCount_ = 0;
+  goodRecIndex_ = {};
+  goodRecIndexReverse_ = {};
+}
+
 void TopNs::Reset() {
-  step_ = 0;
   slice_->TraceStep(u"TopN.Reset");
+  const FilterManager* manager = slice_->GetFilterManager();
+  const int32_t good = manager ? manager->GoodRecCount() : 0;
+  for (bool xAxis : {true, false})
+    ForEachProcessor(slice_, xAxis, [&](TopNProcessor& p) {
+      p.count_ = p.active_ ? good : 0;
+      p.list_.assign(p.active_ ? (static_cast<size_t>(good) + 7) / 8 : 0, 0);
+      p.rankList_ = {};
+    });
+  step_ = 0;
+  DropMaps();
+}
+
+void TopNs::RankLevel(TopNProcessor& p, bool xAxis, int32_t fieldIndex) {
+  AxisContainer& axis = xAxis ? slice_->XAxisContainer() : slice_->YAxisContainer();
+  const MeasuresContainer& measures = slice_->MeasuresContainer();
+  const CellStore& cells = measures.Cells();
+  const FilterManager* manager = slice_->GetFilterManager();
+  // All good records count as other until their node is found in the top.
+  std::fill(p.list_.begin(), p.list_.end(), uint8_t{0xFF});
+  int32_t level = -1;
+  for (int32_t l = 0; l < axis.LevelCount(); ++l) {
+    const AxisTreeLevel& at = axis.AxisTreeLevelAt(l);
+    if (at.RegionFieldIndex == fieldIndex && at.LevelType != AxisTreeLevelType::olATLT_SubGroup) {
+      level = l;
+      break;
+    }
+  }
+  const int32_t m = p.measure_ ? p.measure_->Index() : -1;
+  if (level < 0 || m < 0) return;
+  const AxisTreeLevel& nodes = axis.AxisTreeLevelAt(level);
+  p.rankList_.assign(static_cast<size_t>(nodes.Count), 0);
+  const bool onBase = cells.BaseAxisIsX() == xAxis;
+  // A node's cell: the node crossed with the other axis's grand total.
+  const auto cellOf = [&](int32_t index) {
+    return onBase ? cells.GetCells(level, -1, index, 0, m) : cells.GetCells(-1, level, 0, index, m);
+  };
+  const bool greatest = p.topType_ == TopType::ttMax;
+  std::vector<std::pair<const core::Variant*, int32_t>> run;
+  const auto rankRun = [&] {
+    std::stable_sort(run.begin(), run.end(), [greatest](const auto& a, const auto& b) {
+      const int c = core::VariantCompare(*a.first, *b.first);
+      return greatest ? c > 0 : c < 0;
+    });
+    int32_t rank = 0;
+    const core::Variant* previous = nullptr;
+    for (const auto& [value, index] : run) {
+      if (!previous || core::VariantCompare(*value, *previous) != 0) ++rank;
+      if (rank > p.topCount_) break;
+      previous = value;
+      p.rankList_[static_cast<size_t>(index)] = rank;
+    }
+    run.clear();
+  };
+  int32_t parent = -1;
+  for (int32_t i = 0; i < nodes.Count; ++i) {
+    const int32_t ofNode = nodes.Nodes[static_cast<size_t>(i)].IndParent;
+    if (ofNode != parent && !run.empty()) rankRun();
+    parent = ofNode;
+    const MeasureValue* cell = cellOf(i);
+    if (!cell || cell->Value.IsEmpty() || cell->Value.IsNull()) continue;
+    run.emplace_back(&cell->Value, i);
+  }
+  if (!run.empty()) rankRun();
+  // The records of the kept nodes are in the top.
+  for (int32_t i = 0; i < nodes.Count; ++i) {
+    if (p.rankList_[static_cast<size_t>(i)] <= 0) continue;
+    const int32_t b = onBase ? level : -1;
+    const int32_t s = onBase ? -1 : level;
+    const int32_t n = onBase ? i : 0;
+    const int32_t k = onBase ? 0 : i;
+    const int32_t count = cells.GetDetailRecordsCount(b, s, n, k);
+    for (int32_t r = 0; r < count; ++r) {
+      const int32_t record = cells.GetDetailRecords(b, s, n, k, r);
+      const int32_t good = manager ? manager->GetGoodIndex(record) : record;
+      if (good >= 0) p.SetIsOther(good, false);
+    }
+  }
 }
 
 void TopNs::Rank() {
-  step_ = 1;
   slice_->TraceStep(u"TopN.Rank");
+  step_ = 1;
+  DropMaps();
+  for (bool xAxis : {true, false}) {
+    AxisContainer& axis = xAxis ? slice_->XAxisContainer() : slice_->YAxisContainer();
+    for (int32_t i = 0; i < axis.Fields().Count(); ++i) {
+      TopNProcessor& p = axis.Fields().GetItem(i)->TopNProcessor();
+      if (p.active_) RankLevel(p, xAxis, i);
+    }
+  }
+  if (asFilter_ && filterTopN_ && filterTopN_->active_) {
+    const TopNProcessor& p = *filterTopN_;
+    goodRecIndexReverse_.assign(static_cast<size_t>(p.count_), -1);
+    for (int32_t g = 0; g < p.count_; ++g) {
+      if (p.GetIsOther(g)) continue;
+      goodRecIndexReverse_[static_cast<size_t>(g)] = static_cast<int32_t>(goodRecIndex_.size());
+      goodRecIndex_.push_back(g);
+    }
+    goodRecCount_ = static_cast<int32_t>(goodRecIndex_.size());
+  }
 }
 
 int32_t TopNs::GoodRecCount() const {
+  if (FilterActive()) return goodRecCount_;
   const FilterManager* manager = slice_->GetFilterManager();
   return manager ? manager->GoodRecCount() : 0;
 }
 
-bool TopNs::IsOther(int32_t, bool, int32_t) const {
-  return false;
+int32_t TopNs::GetGoodIndex(int32_t goodTopNRecord) const {
+  if (!FilterActive() || goodTopNRecord < 0) return goodTopNRecord;
+  return static_cast<size_t>(goodTopNRecord) < goodRecIndex_.size()
+             ? goodRecIndex_[static_cast<size_t>(goodTopNRecord)]
+             : -1;
+}
+
+int32_t TopNs::GetGoodTopNRec(int32_t goodIndex) const {
+  if (!FilterActive() || goodIndex < 0) return goodIndex;
+  return static_cast<size_t>(goodIndex) < goodRecIndexReverse_.size()
+             ? goodRecIndexReverse_[static_cast<size_t>(goodIndex)]
+             : -1;
+}
+
+bool TopNs::IsOther(int32_t fieldIndex, bool xAxis, int32_t goodIndex) const {
+  AxisContainer& axis = xAxis ? slice_->XAxisContainer() : slice_->YAxisContainer();
+  if (fieldIndex < 0 || fieldIndex >= axis.Fields().Count()) return false;
+  return axis.Fields().GetItem(fieldIndex)->TopNProcessor().GetIsOther(goodIndex);
 }
 
 }  // namespace qv::olap

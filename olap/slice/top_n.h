@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "core/strings.h"
 #include "olap/cube/cube_types.h"
 
 namespace qv::olap {
@@ -38,6 +40,16 @@ class TopNProcessor {
   // forgets the measure; true when it was active.
   bool DropMeasure(const MeasureField* measure);
 
+  // The other-flag of a good record: set when the record is not in the top.
+  bool GetIsOther(int32_t recIndex) const;
+  void SetIsOther(int32_t recIndex, bool value);
+  int32_t Count() const { return count_; }
+  // Per node of the level: its dense rank within the top, else 0.
+  const std::vector<int32_t>& RankList() const { return rankList_; }
+  int32_t RankListCount() const { return static_cast<int32_t>(rankList_.size()); }
+  // "most 10 Sum of Qty / City (Create <others>)".
+  String AsString() const;
+
  private:
   friend class TopNs;
   TopNs* Set() const;
@@ -48,6 +60,10 @@ class TopNProcessor {
   int32_t topCount_ = 0;
   bool createOthers_ = true;
   bool active_ = false;
+  // One bit per good record (least significant first).
+  std::vector<uint8_t> list_;
+  int32_t count_ = 0;
+  std::vector<int32_t> rankList_;
 };
 
 class TopNs {
@@ -72,15 +88,17 @@ class TopNs {
   void MeasureRemoved(const MeasureField* measure);
   bool NeedSortXAxis() const;
   bool NeedSortYAxis() const;
-  int32_t GetGoodIndex(int32_t goodTopNRecord) const { return goodTopNRecord; }
-  int32_t GetGoodTopNRec(int32_t goodIndex) const { return goodIndex; }
+  // In the filter mode after the ranking: the filter-manager good index of a kept record,
+  // and its reverse (-1 for a record cut); otherwise the argument itself.
+  int32_t GetGoodIndex(int32_t goodTopNRecord) const;
+  int32_t GetGoodTopNRec(int32_t goodIndex) const;
   // Ranking has run (step 1) with active entries in the filter mode: the good records are
   // those the filter keeps.
   bool FilterActive() const { return step_ == 1 && activeCount_ > 0 && asFilter_; }
   // The good records the Top-N filter keeps.
   int32_t GoodRecCount() const;
-  // The good record falls into the Other node of the axis level's Top-N.
-  bool IsOther(int32_t axisLevel, bool xAxis, int32_t goodIndex) const;
+  // The good record falls outside the top of the Top-N of axis field `fieldIndex`.
+  bool IsOther(int32_t fieldIndex, bool xAxis, int32_t goodIndex) const;
 
   // The rebuild's steps: the reset before the first pass and the ranking after it.
   void Reset();
@@ -92,12 +110,19 @@ class TopNs {
   // Deactivates without a change of its own (inside the caller's change).
   void ClearAll();
   void ClearAxis(bool xAxis);
+  void DropMaps();
+  // Ranks the nodes of the processor's level and clears the other-flags of their records.
+  void RankLevel(TopNProcessor& processor, bool xAxis, int32_t fieldIndex);
 
   Slice* slice_;
   bool asFilter_ = false;
   TopNProcessor* filterTopN_ = nullptr;
   int32_t activeCount_ = 0;
   int32_t step_ = 0;
+  // The filter mode's maps: kept number -> filter-manager good index, and back (-1: cut).
+  int32_t goodRecCount_ = 0;
+  std::vector<int32_t> goodRecIndex_;
+  std::vector<int32_t> goodRecIndexReverse_;
 };
 
 }  // namespace qv::olap

@@ -1006,5 +1006,101 @@ TEST(OlapSlicePivot, DetailRecordProvidersSortByColumns) {
   EXPECT_TRUE(provider->GetText(0, 0).empty());
 }
 
+// The level-0 nodes of the rows in display order: each node's text ("Other" for the Other
+// node) and its total.
+std::vector<std::pair<std::string, double>> RowTotals(Slice& slice, int32_t measure = 0) {
+  std::vector<std::pair<std::string, double>> out;
+  AxisContainer& y = slice.YAxisContainer();
+  const CellStore& cells = slice.MeasuresContainer().Cells();
+  const VisibleAxisNodes& visible = y.VisibleNodes();
+  for (int32_t v = 0; v < visible.Count(); ++v) {
+    const int32_t cell = visible.GetIndex(v);
+    if (y.LevelOfCell(cell) != 0) continue;
+    const int32_t i = y.IndexInLevelOfCell(cell);
+    const AxisTreeNode& node = y.AxisTreeLevelAt(0).Nodes[static_cast<size_t>(i)];
+    std::string text = "Other";
+    if (node.SSelfNode->NodeType != AxisTreeNodeType::olATNT_OtherValue) {
+      const Variant value =
+          y.Fields().GetItem(0)->GetSliceField()->GetUVValue(node.SSelfNode->Index);
+      text = core::U8(core::VariantToText(value));
+    }
+    const MeasureValue* c = cells.CellXY(-1, 0, 0, i, measure);
+    out.emplace_back(text, c ? Num(c->Value) : std::nan(""));
+  }
+  return out;
+}
+
+TEST(OlapSlicePivot, TopNKeepsTiesGathersTheRestOrFiltersIt) {
+  const double day = 45000;
+  const double none = std::nan("");
+  slice_test::SalesCube cube({{u"A", 10, 1, day},
+                              {u"B", 4, 2, day},
+                              {u"B", 6, 3, day},
+                              {u"C", 9, 4, day},
+                              {u"D", 8, 5, day},
+                              {u"E", 1, 6, none}});
+  Slice slice;
+  slice.SetCube(&cube.cube);
+  slice.BeginUpdate();
+  slice.YAxisContainer().AddDimension(slice.GetSliceFieldByName(u"City"), u"", u"");
+  slice.MeasuresContainer().AddMeasure(slice.GetSliceFieldByName(u"Qty"), u"", u"",
+                                       AgrFunc::af_Sum);
+  slice.MeasuresContainer().AddMeasure(slice.GetSliceFieldByName(u"Day"), u"", u"",
+                                       AgrFunc::af_Max);
+  slice.MeasuresContainer().MoveToContainer(&slice.XAxisContainer());
+  slice.EndUpdate();
+  AxisField* city = slice.YAxisContainer().Fields().GetItem(0);
+  MeasureField* qty = slice.MeasuresContainer().GetMeasure(0);
+  MeasureField* latest = slice.MeasuresContainer().GetMeasure(1);
+  using Totals = std::vector<std::pair<std::string, double>>;
+  // The two 10s share rank 1 and 9 is rank 2: three kept, the rest in Other.
+  slice.TopNs().SetTopN(city, qty, TopType::ttMax, 2, true);
+  EXPECT_EQ(RowTotals(slice), (Totals{{"A", 10}, {"B", 10}, {"C", 9}, {"Other", 9}}));
+  EXPECT_EQ(city->TopNProcessor().RankList(), (std::vector<int32_t>{1, 1, 2, 0, 0}));
+  EXPECT_EQ(
+      core::U8(city->TopNProcessor().AsString()),
+      core::U8(u"most 2 " + qty->Caption() + u" / " + city->Caption() + u" (Create <others>)"));
+  // The least, as a filter: the records of the others leave the slice.
+  slice.TopNs().SetTopN(city, qty, TopType::ttMin, 2, false);
+  EXPECT_EQ(RowTotals(slice), (Totals{{"D", 8}, {"E", 1}}));
+  EXPECT_TRUE(slice.TopNs().AsFilter());
+  EXPECT_EQ(slice.TopNs().GoodRecCount(), 2);
+  EXPECT_EQ(Num(slice.MeasuresContainer().Cells().CellXY(-1, 0, -1, 0, 0)->Value), 9);
+  // A node whose cell is empty is never kept.
+  slice.TopNs().SetTopN(city, latest, TopType::ttMax, 10, true);
+  const Totals kept = RowTotals(slice);
+  ASSERT_EQ(kept.size(), 5u);
+  EXPECT_EQ(kept.back(), (std::pair<std::string, double>{"Other", 1}));
+  // Cleared: every city again.
+  slice.TopNs().ClearTopN();
+  EXPECT_EQ(RowTotals(slice).size(), 5u);
+  EXPECT_EQ(slice.TopNs().ActiveCount(), 0);
+}
+
+TEST(OlapSlicePivot, TopNRanksUnderEveryParent) {
+  PivotFixture f;
+  f.Apply({"", {u"Region", u"City"}, {u"Year"}, 0, {}, {}}, {{u"Qty", AgrFunc::af_Sum, nullptr}});
+  Slice& slice = f.slice;
+  AxisField* city = slice.YAxisContainer().Fields().GetItem(1);
+  slice.TopNs().SetTopN(city, slice.MeasuresContainer().GetMeasure(0), TopType::ttMax, 1, false);
+  // The best city of each region, by SQL.
+  const auto best = f.db.Query(
+      "SELECT Region, City, t FROM (SELECT Region, City, SUM(Qty) AS t, RANK() OVER (PARTITION BY "
+      "Region ORDER BY SUM(Qty) DESC) AS r FROM sales GROUP BY Region, City) WHERE r = 1 ORDER BY "
+      "Region, City",
+      2);
+  std::set<std::string> expected;
+  double total = 0;
+  for (const auto& row : best) {
+    expected.insert(row.Key);
+    total += row.Values[0];
+  }
+  std::set<std::string> shown;
+  for (const auto& [key, node] : NodeKeys(slice.YAxisContainer()))
+    if (node.first == 1) shown.insert(key);
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(Num(slice.MeasuresContainer().Cells().CellXY(-1, 0, -1, 0, 0)->Value), total);
+}
+
 }  // namespace
 }  // namespace qv::olap
