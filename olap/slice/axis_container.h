@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/variant.h"
+
 #include "olap/slice/axis_tree.h"
 #include "olap/slice/fields_container.h"
 #include "olap/slice/visible_nodes.h"
@@ -91,6 +93,36 @@ class AxisContainer : public FieldsContainer, public IAxisCells {
   // The values the sort tree orders by, or an empty function for axis order.
   AxisValueSource SortValueSource() const;
 
+  // ---- node members and lookup (levels without the measures level unless said)
+  // A node's caption: empty for an empty value, the group's caption, "Other", or the
+  // value's caption.
+  String GetNodeCaption(int32_t level, int32_t indexInLevel) const;
+  // The caption as a text; empty for an empty value.
+  core::Variant GetNodeValue(int32_t level, int32_t indexInLevel) const;
+  // The member ID an entry shows on an absolute level: the value index, -(group)-2, or -1
+  // (empty value, Other, a total, the measures level).
+  int32_t GetDimValueID(int32_t level, int32_t visIndex) const;
+  // The value indexes a range of entries covers on a level, groups by their members.
+  std::vector<int32_t> GetDimValuesID(int32_t level, int32_t startVisIndex,
+                                      int32_t endVisIndex) const;
+  int32_t GetVisibleIndexAtDimValueID(int32_t level, int32_t dimValueID) const;
+  // The first entry with the member and, in `lastIndex`, the last of its run; -1 for none.
+  int32_t GetVisibleIndicesAtDimValueID(int32_t level, int32_t dimValueID,
+                                        int32_t& lastIndex) const;
+  // The cell of a cell's ancestor on a level (the cell itself on or above it).
+  int32_t GetIndexOfTotalInLevel(int32_t index, int32_t targetLevel) const;
+  // The node of `startLevel` whose ancestor on `offsetLevel` is the sibling `offset` places
+  // away in display order; -1 when there is none.
+  int32_t CellIndexWithOffset(int32_t startLevel, int32_t offsetLevel, int32_t offset,
+                              int32_t indexInLevel) const;
+  // The node `offset` places away in the display order of the whole level.
+  int32_t CellIndexWithOffsetThrough(int32_t level, int32_t indexInLevel, int32_t offset) const;
+  // As CellIndexWithOffset with the sibling whose value is `offsetValue`.
+  int32_t CellIndexWithOffsetOnValue(int32_t startLevel, int32_t offsetLevel,
+                                     const core::Variant& offsetValue, int32_t indexInLevel) const;
+  // The node reached by one value per level from the top; 0 for no values.
+  int32_t CellIndexWithValues(const std::vector<core::Variant>& wayValues) const;
+
   // ---- the rebuild's steps
   void ClearAxisTree(bool keepLevels);
   void RebuildAxisTree(bool keepLevels);
@@ -173,6 +205,7 @@ class AxisContainer : public FieldsContainer, public IAxisCells {
   void Changed(ChangesInSlice changes);
   void ClearTree(bool keepLevels);
   const AxisField* FieldOfLevel(int32_t level) const;
+  int32_t MemberIDOf(int32_t level, int32_t indexInLevel) const;
   bool Hidden(const uint8_t* state) const { return state && (*state & node_state::kHidden) != 0; }
   // The fill of one node (its total and children) with the property lists of one measure
   // (`measure` -1: the plain fill, entries without a measure).

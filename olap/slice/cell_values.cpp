@@ -85,6 +85,35 @@ void ReferenceOf(DisplayAs form, const CellStore& cells, Node& x, Node& y) {
   }
 }
 
+// The deepest levels of the base and the second axis that show a field named in
+// `dimNames` (comma separated, trimmed); -1 where none is named.
+void NamedLevels(const AxisContainer& base, const AxisContainer& second, const String& dimNames,
+                 int32_t& toB, int32_t& toS) {
+  // The deepest axis level that shows a field (a group's sub-level shows it too).
+  const auto levelOf = [](const AxisContainer& axis, int32_t fieldIndex) {
+    int32_t level = -1;
+    for (int32_t l = 0; l < axis.LevelCount(); ++l)
+      if (axis.AxisTreeLevelAt(l).RegionFieldIndex == fieldIndex) level = l;
+    return level;
+  };
+  toB = toS = -1;
+  size_t start = 0;
+  while (start <= dimNames.size()) {
+    size_t comma = dimNames.find(u',', start);
+    if (comma == String::npos) comma = dimNames.size();
+    const String name = core::Trim(dimNames.substr(start, comma - start));
+    start = comma + 1;
+    if (name.empty()) continue;
+    const int32_t onBase = base.Fields().GetIndexByName(name);
+    if (onBase >= 0) {
+      toB = std::max(toB, levelOf(base, onBase));
+      continue;
+    }
+    const int32_t onSecond = second.Fields().GetIndexByName(name);
+    if (onSecond >= 0) toS = std::max(toS, levelOf(second, onSecond));
+  }
+}
+
 }  // namespace
 
 // ---- positions
@@ -324,34 +353,147 @@ Variant Slice::GetMeasureTotalValueForDimsBS(int32_t b, int32_t s, int32_t n, in
   const CellStore& cells = measures_->Cells();
   const AxisContainer& base = cells.BaseAxisIsX() ? *xAxis_ : *yAxis_;
   const AxisContainer& second = cells.BaseAxisIsX() ? *yAxis_ : *xAxis_;
-  // The deepest axis level that shows a field (a group's sub-level shows it too).
-  const auto levelOf = [](const AxisContainer& axis, int32_t fieldIndex) {
-    int32_t level = -1;
-    for (int32_t l = 0; l < axis.LevelCount(); ++l)
-      if (axis.AxisTreeLevelAt(l).RegionFieldIndex == fieldIndex) level = l;
-    return level;
-  };
   int32_t toB = -1, toS = -1;
-  size_t start = 0;
-  while (start <= dimNames.size()) {
-    size_t comma = dimNames.find(u',', start);
-    if (comma == String::npos) comma = dimNames.size();
-    const String name = core::Trim(dimNames.substr(start, comma - start));
-    start = comma + 1;
-    if (name.empty()) continue;
-    const int32_t onBase = base.Fields().GetIndexByName(name);
-    if (onBase >= 0) {
-      toB = std::max(toB, levelOf(base, onBase));
-      continue;
-    }
-    const int32_t onSecond = second.Fields().GetIndexByName(name);
-    if (onSecond >= 0) toS = std::max(toS, levelOf(second, onSecond));
-  }
+  NamedLevels(base, second, dimNames, toB, toS);
   toB = std::min(toB, b);
   toS = std::min(toS, s);
   const int32_t bn = cells.AncestorOf(true, b, n, toB);
   const int32_t sk = cells.AncestorOf(false, s, k, toS);
   return GetMeasureValueBS(toB, toS, bn, sk, m, -1, -1);
+}
+
+// ---- relative readers
+
+Variant Slice::GetMeasureValueBSWOffset(int32_t b, int32_t s, int32_t n, int32_t k, int32_t m,
+                                        int32_t baseAdd, int32_t secondAdd, int32_t offsetBaseLevel,
+                                        int32_t offsetSecondLevel, int32_t offsetBase,
+                                        int32_t offsetSecond) const {
+  const CellStore& cells = measures_->Cells();
+  const AxisContainer& base = cells.BaseAxisIsX() ? *xAxis_ : *yAxis_;
+  const AxisContainer& second = cells.BaseAxisIsX() ? *yAxis_ : *xAxis_;
+  if (offsetBase != 0) n = base.CellIndexWithOffset(b, offsetBaseLevel, offsetBase, n);
+  if (offsetSecond != 0) k = second.CellIndexWithOffset(s, offsetSecondLevel, offsetSecond, k);
+  if (n < 0 || k < 0) return {};
+  return GetMeasureValueBS(b, s, n, k, m, baseAdd, secondAdd);
+}
+
+Variant Slice::GetMeasureValueBSWOffsetThrough(int32_t b, int32_t s, int32_t n, int32_t k,
+                                               int32_t m, int32_t baseAdd, int32_t secondAdd,
+                                               int32_t offsetBase, int32_t offsetSecond) const {
+  const CellStore& cells = measures_->Cells();
+  const AxisContainer& base = cells.BaseAxisIsX() ? *xAxis_ : *yAxis_;
+  const AxisContainer& second = cells.BaseAxisIsX() ? *yAxis_ : *xAxis_;
+  if (offsetBase != 0) n = base.CellIndexWithOffsetThrough(b, n, offsetBase);
+  if (offsetSecond != 0) k = second.CellIndexWithOffsetThrough(s, k, offsetSecond);
+  if (n < 0 || k < 0) return {};
+  return GetMeasureValueBS(b, s, n, k, m, baseAdd, secondAdd);
+}
+
+Variant Slice::GetMeasureValueBSWOffsetOnValue(int32_t b, int32_t s, int32_t n, int32_t k,
+                                               int32_t m, int32_t baseAdd, int32_t secondAdd,
+                                               int32_t offsetBaseLevel, int32_t offsetSecondLevel,
+                                               const Variant& offsetValueBase,
+                                               const Variant& offsetValueSecond) const {
+  const CellStore& cells = measures_->Cells();
+  const AxisContainer& base = cells.BaseAxisIsX() ? *xAxis_ : *yAxis_;
+  const AxisContainer& second = cells.BaseAxisIsX() ? *yAxis_ : *xAxis_;
+  if (!offsetValueBase.IsEmpty())
+    n = base.CellIndexWithOffsetOnValue(b, offsetBaseLevel, offsetValueBase, n);
+  if (!offsetValueSecond.IsEmpty())
+    k = second.CellIndexWithOffsetOnValue(s, offsetSecondLevel, offsetValueSecond, k);
+  if (n < 0 || k < 0) return {};
+  return GetMeasureValueBS(b, s, n, k, m, baseAdd, secondAdd);
+}
+
+Variant Slice::GetMeasureValueBSOnWayValues(int32_t b, int32_t s, int32_t n, int32_t k, int32_t m,
+                                            int32_t baseAdd, int32_t secondAdd,
+                                            bool useWayOnBaseLevel, bool useWayOnSecondLevel,
+                                            const std::vector<Variant>& wayValuesBase,
+                                            const std::vector<Variant>& wayValuesSecond) const {
+  const CellStore& cells = measures_->Cells();
+  const AxisContainer& base = cells.BaseAxisIsX() ? *xAxis_ : *yAxis_;
+  const AxisContainer& second = cells.BaseAxisIsX() ? *yAxis_ : *xAxis_;
+  if (useWayOnBaseLevel) {
+    b = static_cast<int32_t>(wayValuesBase.size()) - 1;
+    if (b >= base.LevelCount()) return {};
+    n = base.CellIndexWithValues(wayValuesBase);
+    if (n < 0) return {};
+  }
+  if (useWayOnSecondLevel) {
+    s = static_cast<int32_t>(wayValuesSecond.size()) - 1;
+    if (s >= second.LevelCount()) return {};
+    k = second.CellIndexWithValues(wayValuesSecond);
+    if (k < 0) return {};
+  }
+  return GetMeasureValueBS(b, s, n, k, m, baseAdd, secondAdd);
+}
+
+Variant Slice::GetMeasureTotalValueForDimsBSOffset(int32_t b, int32_t s, int32_t n, int32_t k,
+                                                   int32_t m, int32_t baseAdd, int32_t secondAdd,
+                                                   const String& dimNames, int32_t offsetBaseLevel,
+                                                   int32_t offsetSecondLevel, int32_t offsetBase,
+                                                   int32_t offsetSecond, bool through) const {
+  if (offsetBase == 0 && offsetSecond == 0)
+    return GetMeasureTotalValueForDimsBS(b, s, n, k, m, baseAdd, secondAdd, dimNames);
+  if (baseAdd >= 0 || secondAdd >= 0) return {};
+  const CellStore& cells = measures_->Cells();
+  const AxisContainer& base = cells.BaseAxisIsX() ? *xAxis_ : *yAxis_;
+  const AxisContainer& second = cells.BaseAxisIsX() ? *yAxis_ : *xAxis_;
+  int32_t toB = -1, toS = -1;
+  NamedLevels(base, second, dimNames, toB, toS);
+  toB = std::min(toB, b);
+  toS = std::min(toS, s);
+  // An offset on an axis whose level was cut moves nothing that exists.
+  if ((b != toB && offsetBase != 0) || (s != toS && offsetSecond != 0)) return {};
+  n = cells.AncestorOf(true, b, n, toB);
+  k = cells.AncestorOf(false, s, k, toS);
+  const auto move = [through](const AxisContainer& axis, int32_t level, int32_t offsetLevel,
+                              int32_t offset, int32_t index) {
+    if (offset == 0) return index;
+    if (through && level == offsetLevel)
+      return axis.CellIndexWithOffsetThrough(level, index, offset);
+    return axis.CellIndexWithOffset(level, offsetLevel, offset, index);
+  };
+  n = move(base, toB, offsetBaseLevel, offsetBase, n);
+  k = move(second, toS, offsetSecondLevel, offsetSecond, k);
+  if (n < 0 || k < 0) return {};
+  return GetMeasureValueBS(toB, toS, n, k, m, -1, -1);
+}
+
+// ---- members of axis nodes
+
+namespace {
+int32_t AncestorOnAxis(const AxisContainer& axis, int32_t level, int32_t index, int32_t to) {
+  for (; level > to && level >= 0; --level)
+    index = axis.AxisTreeLevelAt(level).Nodes[static_cast<size_t>(index)].IndParent;
+  return index;
+}
+}  // namespace
+
+Variant Slice::GetXAxisDimValueLI(int32_t level, int32_t index, int32_t dimLevel) const {
+  if (dimLevel > level) return {};
+  return xAxis_->GetNodeValue(dimLevel, AncestorOnAxis(*xAxis_, level, index, dimLevel));
+}
+Variant Slice::GetYAxisDimValueLI(int32_t level, int32_t index, int32_t dimLevel) const {
+  if (dimLevel > level) return {};
+  return yAxis_->GetNodeValue(dimLevel, AncestorOnAxis(*yAxis_, level, index, dimLevel));
+}
+String Slice::GetXAxisDimCaptionLI(int32_t level, int32_t index, int32_t dimLevel) const {
+  if (dimLevel > level) return {};
+  return xAxis_->GetNodeCaption(dimLevel, AncestorOnAxis(*xAxis_, level, index, dimLevel));
+}
+String Slice::GetYAxisDimCaptionLI(int32_t level, int32_t index, int32_t dimLevel) const {
+  if (dimLevel > level) return {};
+  return yAxis_->GetNodeCaption(dimLevel, AncestorOnAxis(*yAxis_, level, index, dimLevel));
+}
+
+int32_t Slice::GetColOfDimValueID(int32_t level, int32_t dimValueID, int32_t& lastCol) const {
+  xAxis_->GetVisibleIndicesAtDimValueID(level, dimValueID, lastCol);
+  return lastCol + 1;
+}
+int32_t Slice::GetRowOfDimValueID(int32_t level, int32_t dimValueID, int32_t& lastRow) const {
+  yAxis_->GetVisibleIndicesAtDimValueID(level, dimValueID, lastRow);
+  return lastRow + 1;
 }
 
 // ---- the selected block

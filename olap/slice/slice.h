@@ -235,6 +235,48 @@ class Slice : public AbstractSlice {
                                               int32_t baseAdditionalTotalIndex,
                                               int32_t secondAdditionalTotalIndex,
                                               const String& dimNames) const;
+  // The cell with its base (second) node moved on its axis (0: not moved); -1 results give
+  // empty.
+  core::Variant GetMeasureValueBSWOffset(int32_t baseLevel, int32_t secondLevel,
+                                         int32_t indexInBaseLevel, int32_t indexInSecondLevel,
+                                         int32_t measureIndex, int32_t baseAdditionalTotalIndex,
+                                         int32_t secondAdditionalTotalIndex,
+                                         int32_t offsetBaseLevel, int32_t offsetSecondLevel,
+                                         int32_t offsetBase, int32_t offsetSecond) const;
+  core::Variant GetMeasureValueBSWOffsetThrough(int32_t baseLevel, int32_t secondLevel,
+                                                int32_t indexInBaseLevel,
+                                                int32_t indexInSecondLevel, int32_t measureIndex,
+                                                int32_t baseAdditionalTotalIndex,
+                                                int32_t secondAdditionalTotalIndex,
+                                                int32_t offsetBase, int32_t offsetSecond) const;
+  core::Variant GetMeasureValueBSWOffsetOnValue(
+      int32_t baseLevel, int32_t secondLevel, int32_t indexInBaseLevel, int32_t indexInSecondLevel,
+      int32_t measureIndex, int32_t baseAdditionalTotalIndex, int32_t secondAdditionalTotalIndex,
+      int32_t offsetBaseLevel, int32_t offsetSecondLevel, const core::Variant& offsetValueBase,
+      const core::Variant& offsetValueSecond) const;
+  core::Variant GetMeasureValueBSOnWayValues(
+      int32_t baseLevel, int32_t secondLevel, int32_t indexInBaseLevel, int32_t indexInSecondLevel,
+      int32_t measureIndex, int32_t baseAdditionalTotalIndex, int32_t secondAdditionalTotalIndex,
+      bool useWayOnBaseLevel, bool useWayOnSecondLevel,
+      const std::vector<core::Variant>& wayValuesBase,
+      const std::vector<core::Variant>& wayValuesSecond) const;
+  core::Variant GetMeasureTotalValueForDimsBSOffset(
+      int32_t baseLevel, int32_t secondLevel, int32_t indexInBaseLevel, int32_t indexInSecondLevel,
+      int32_t measureIndex, int32_t baseAdditionalTotalIndex, int32_t secondAdditionalTotalIndex,
+      const String& dimNames, int32_t offsetBaseLevel, int32_t offsetSecondLevel,
+      int32_t offsetBase, int32_t offsetSecond, bool through) const;
+  // The value or caption of the ancestor on `dimLevelIndex` of a node of an axis; empty
+  // when that level lies below the node's.
+  core::Variant GetXAxisDimValueLI(int32_t level, int32_t indexInLevel,
+                                   int32_t dimLevelIndex) const;
+  core::Variant GetYAxisDimValueLI(int32_t level, int32_t indexInLevel,
+                                   int32_t dimLevelIndex) const;
+  String GetXAxisDimCaptionLI(int32_t level, int32_t indexInLevel, int32_t dimLevelIndex) const;
+  String GetYAxisDimCaptionLI(int32_t level, int32_t indexInLevel, int32_t dimLevelIndex) const;
+  // The visible entries that show a member on a level: the last in `lastCol` (-1 for none),
+  // the result is `lastCol` + 1.
+  int32_t GetColOfDimValueID(int32_t level, int32_t dimValueID, int32_t& lastCol) const;
+  int32_t GetRowOfDimValueID(int32_t level, int32_t dimValueID, int32_t& lastRow) const;
   // The aggregate of the values of a block of visible cells.
   core::Variant CalcFuncForSelectedArea(SelAgrFunc selAgrFunc,
                                         const GridSelection& selectedArea) const;

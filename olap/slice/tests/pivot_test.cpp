@@ -1102,5 +1102,111 @@ TEST(OlapSlicePivot, TopNRanksUnderEveryParent) {
   EXPECT_EQ(Num(slice.MeasuresContainer().Cells().CellXY(-1, 0, -1, 0, 0)->Value), total);
 }
 
+TEST(OlapSlicePivot, MembersOfEntriesAndNodesAddressedRelatively) {
+  PivotFixture f;
+  f.Apply({"", {u"Year", u"Region"}, {}, 0, {}, {}}, {{u"Qty", AgrFunc::af_Sum, nullptr}});
+  Slice& slice = f.slice;
+  AxisContainer& y = slice.YAxisContainer();
+  const auto keys = NodeKeys(y);
+  const auto at = [&](const std::string& key) { return keys.at(key).second; };
+  const Texts entries = Entries(y);
+  const auto row = [&](const std::string& key) {
+    return static_cast<int32_t>(std::find(entries.begin(), entries.end(), key) - entries.begin());
+  };
+  SliceField* year = f.Field(u"Year");
+  SliceField* region = f.Field(u"Region");
+  const auto uv = [](SliceField* field, const Variant& value) {
+    for (int32_t i = 0; i < field->UVCount(); ++i)
+      if (field->GetUVValue(i) == value) return i;
+    return -1;
+  };
+  const int32_t y2021 = uv(year, Variant(int32_t{2021}));
+  const int32_t north = uv(region, Variant(u"North"));
+  // Member IDs: a total entry has none below its own level.
+  EXPECT_EQ(y.GetDimValueID(0, row("2021|North")), y2021);
+  EXPECT_EQ(y.GetDimValueID(1, row("2021|North")), north);
+  EXPECT_EQ(y.GetDimValueID(0, row("2021")), y2021);
+  EXPECT_EQ(y.GetDimValueID(1, row("2021")), -1);
+  EXPECT_EQ(y.GetDimValueID(0, row("")), -1);
+  EXPECT_EQ(
+      y.GetDimValuesID(1, row("2021|East"), row("2021|South")),
+      (std::vector<int32_t>{uv(region, Variant(u"East")), north, uv(region, Variant(u"South"))}));
+  int32_t last = 0;
+  EXPECT_EQ(y.GetVisibleIndicesAtDimValueID(0, y2021, last), row("2021"));
+  EXPECT_EQ(last, row("2021|West"));
+  // A run that reaches the end of the axis.
+  EXPECT_EQ(y.GetVisibleIndicesAtDimValueID(0, uv(year, Variant(int32_t{2022})), last),
+            row("2022"));
+  EXPECT_EQ(last, y.VisibleNodeCount() - 1);
+  EXPECT_EQ(slice.GetRowOfDimValueID(1, north, last), row("2020|North") + 1);
+  EXPECT_EQ(slice.GetRowOfDimValueID(0, 12345, last), 0);
+  EXPECT_EQ(last, -1);
+  EXPECT_EQ(y.GetIndexOfTotalInLevel(y.CellOf(1, at("2021|North")), 0), y.CellOf(0, at("2021")));
+  EXPECT_EQ(y.GetIndexOfTotalInLevel(y.CellOf(0, at("2021")), 1), y.CellOf(0, at("2021")));
+
+  // Relative moves: among siblings, through the level, by value, by a path of values.
+  const struct {
+    const char* Name;
+    int32_t Got;
+    const char* Expected;  // null: not found
+  } moves[] = {
+      {"next region", y.CellIndexWithOffset(1, 1, 1, at("2021|East")), "2021|North"},
+      {"past the last region", y.CellIndexWithOffset(1, 1, 1, at("2021|West")), nullptr},
+      {"next year, same region", y.CellIndexWithOffset(1, 0, 1, at("2020|North")), "2021|North"},
+      {"year before the first", y.CellIndexWithOffset(1, 0, -1, at("2020|North")), nullptr},
+      {"through to the next year", y.CellIndexWithOffsetThrough(1, at("2020|West"), 1),
+       "2021|East"},
+      {"through, back five", y.CellIndexWithOffsetThrough(1, at("2021|North"), -5), "2020|East"},
+      {"through, before the first", y.CellIndexWithOffsetThrough(1, at("2020|East"), -1), nullptr},
+      {"through, after the last", y.CellIndexWithOffsetThrough(1, at("2022|West"), 1), nullptr},
+      {"on value", y.CellIndexWithOffsetOnValue(1, 0, Variant(u"2022"), at("2020|South")),
+       "2022|South"},
+      {"on a missing value", y.CellIndexWithOffsetOnValue(1, 0, Variant(u"1999"), at("2020|South")),
+       nullptr},
+      {"by values", y.CellIndexWithValues({Variant(u"2021"), Variant(u"South")}), "2021|South"},
+      {"by a missing value", y.CellIndexWithValues({Variant(u"2021"), Variant(u"Nowhere")}),
+       nullptr},
+  };
+  for (const auto& m : moves) {
+    if (!m.Expected)
+      EXPECT_EQ(m.Got, -1) << m.Name;
+    else
+      EXPECT_EQ(m.Got, at(m.Expected)) << m.Name;
+  }
+  EXPECT_EQ(y.CellIndexWithOffset(1, 1, 0, 7), 7);
+  EXPECT_EQ(y.CellIndexWithValues({}), 0);
+  EXPECT_EQ(y.CellIndexWithValues({Variant(u"2021"), Variant(u"South"), Variant(u"x")}), -1);
+  EXPECT_EQ(y.GetNodeCaption(1, at("2021|South")), u"South");
+  EXPECT_EQ(slice.GetYAxisDimCaptionLI(1, at("2021|South"), 0), u"2021");
+  EXPECT_TRUE(slice.GetYAxisDimValueLI(0, at("2021"), 1).IsEmpty());
+
+  // The readers with moves; the base axis here is the column axis (no fields).
+  ASSERT_TRUE(slice.MeasuresContainer().Cells().BaseAxisIsX());
+  const auto value = [&](const std::string& key) {
+    return Num(slice.GetMeasureValueBS(-1, 1, 0, at(key), 0, -1, -1));
+  };
+  EXPECT_EQ(Num(slice.GetMeasureValueBSWOffset(-1, 1, 0, at("2020|North"), 0, -1, -1, 0, 0, 0, 1)),
+            value("2021|North"));
+  EXPECT_EQ(Num(slice.GetMeasureValueBSWOffsetThrough(-1, 1, 0, at("2020|West"), 0, -1, -1, 0, 1)),
+            value("2021|East"));
+  EXPECT_TRUE(
+      slice.GetMeasureValueBSWOffset(-1, 1, 0, at("2020|West"), 0, -1, -1, 0, 1, 0, 1).IsEmpty());
+  EXPECT_EQ(Num(slice.GetMeasureValueBSWOffsetOnValue(-1, 1, 0, at("2020|North"), 0, -1, -1, 0, 0,
+                                                      Variant(), Variant(u"2022"))),
+            value("2022|North"));
+  EXPECT_EQ(Num(slice.GetMeasureValueBSOnWayValues(-1, 1, 0, at("2020|North"), 0, -1, -1, false,
+                                                   true, {}, {Variant(u"2021")})),
+            Num(slice.GetMeasureValueBS(-1, 0, 0, at("2021"), 0, -1, -1)));
+  // The next year's total, from a year's cell.
+  EXPECT_EQ(Num(slice.GetMeasureTotalValueForDimsBSOffset(-1, 0, 0, at("2020"), 0, -1, -1, u"Year",
+                                                          0, 0, 0, 1, false)),
+            Num(slice.GetMeasureValueBS(-1, 0, 0, at("2021"), 0, -1, -1)));
+  // The cut level cannot move.
+  EXPECT_TRUE(slice
+                  .GetMeasureTotalValueForDimsBSOffset(-1, 1, 0, at("2020|North"), 0, -1, -1,
+                                                       u"Year", 0, 1, 0, 1, false)
+                  .IsEmpty());
+}
+
 }  // namespace
 }  // namespace qv::olap
