@@ -122,6 +122,9 @@ class CellStore {
   // such record.
   int32_t GetDetailRecords(int32_t baseLevel, int32_t secondLevel, int32_t indexInBaseLevel,
                            int32_t indexInSecondLevel, int32_t recIndex) const;
+  // Every detail record of a cell, in the order GetDetailRecords gives them, appended.
+  void AppendDetailRecords(int32_t baseLevel, int32_t secondLevel, int32_t indexInBaseLevel,
+                           int32_t indexInSecondLevel, std::vector<int32_t>& records) const;
 
   // ---- ranks: the dense rank, largest value first, of a cell among the cells that share
   // its node on one axis and whose nodes on the other axis are siblings
@@ -148,8 +151,12 @@ class CellStore {
   };
   const Pair* PairAt(int32_t b, int32_t s) const;
   const olap::CellDetailInfo* DetailInfo(const Pair& pair, int32_t n, int32_t k) const;
-  // The deepest base node range below node n of base level b.
-  void DeepestBaseRange(int32_t b, int32_t n, int32_t& first, int32_t& last) const;
+  // The range of deepest-level nodes below node n of a level of the base (`onBase`) or the
+  // second axis; empty (first > last) when there is none.
+  void DeepestRange(bool onBase, int32_t level, int32_t n, int32_t& first, int32_t& last) const;
+  // The positions of row n of a pair whose second nodes lie in [first, last].
+  void PositionsIn(const Pair& pair, int32_t n, int32_t first, int32_t last, int32_t& from,
+                   int32_t& to) const;
   void CollectDetailRecords();
   int32_t PairIndex(int32_t b, int32_t s) const { return (b + 1) * (secondLevels_ + 1) + s + 1; }
   int32_t NodeCount(const AxisContainer* axis, int32_t level) const;

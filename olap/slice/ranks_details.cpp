@@ -215,12 +215,15 @@ const olap::CellDetailInfo* CellStore::DetailInfo(const Pair& pair, int32_t n, i
              : nullptr;
 }
 
-void CellStore::DeepestBaseRange(int32_t b, int32_t n, int32_t& first, int32_t& last) const {
+void CellStore::DeepestRange(bool onBase, int32_t level, int32_t n, int32_t& first,
+                             int32_t& last) const {
+  const AxisContainer* axis = onBase ? base_ : second_;
+  const int32_t deepest = (onBase ? baseLevels_ : secondLevels_) - 1;
   first = last = n;
-  for (int32_t l = b; l < baseLevels_ - 1; ++l) {
-    const AxisTreeLevel& level = base_->AxisTreeLevelAt(l);
-    const int32_t f = level.Nodes[static_cast<size_t>(first)].IndFirst;
-    const int32_t t = level.Nodes[static_cast<size_t>(last)].IndLast;
+  for (int32_t l = level; l < deepest; ++l) {
+    const AxisTreeLevel& at = axis->AxisTreeLevelAt(l);
+    const int32_t f = at.Nodes[static_cast<size_t>(first)].IndFirst;
+    const int32_t t = at.Nodes[static_cast<size_t>(last)].IndLast;
     if (f < 0 || t < 0) {
       first = 0;
       last = -1;
@@ -229,6 +232,19 @@ void CellStore::DeepestBaseRange(int32_t b, int32_t n, int32_t& first, int32_t& 
     first = f;
     last = t;
   }
+}
+
+void CellStore::PositionsIn(const Pair& pair, int32_t n, int32_t first, int32_t last, int32_t& from,
+                            int32_t& to) const {
+  const LevelInCellList& row = pair.Rows[static_cast<size_t>(n)];
+  if (row.Simple) {
+    from = std::max(first, 0);
+    to = std::min(last + 1, static_cast<int32_t>(row.CellDetailInfo.size()));
+    return;
+  }
+  const auto& list = row.IndexList;
+  from = static_cast<int32_t>(std::lower_bound(list.begin(), list.end(), first) - list.begin());
+  to = static_cast<int32_t>(std::upper_bound(list.begin(), list.end(), last) - list.begin());
 }
 
 int32_t CellStore::GetDetailRecordsCount(int32_t b, int32_t s, int32_t n, int32_t k) const {
@@ -255,14 +271,17 @@ int32_t CellStore::GetDetailRecords(int32_t b, int32_t s, int32_t n, int32_t k, 
     // Along row n of (b, deepest second level): the cells below second node k.
     const Pair& across = pairs_[static_cast<size_t>(PairIndex(b, deepS))];
     const LevelInCellList& row = across.Rows[static_cast<size_t>(n)];
-    for (size_t pos = 0; pos < row.CellDetailInfo.size(); ++pos) {
-      const olap::CellDetailInfo& c = row.CellDetailInfo[pos];
+    int32_t first = 0, last = -1, from = 0, to = 0;
+    DeepestRange(false, s, k, first, last);
+    PositionsIn(across, n, first, last, from, to);
+    for (int32_t pos = from; pos < to; ++pos) {
+      const olap::CellDetailInfo& c = row.CellDetailInfo[static_cast<size_t>(pos)];
       if (c.Count == 0) continue;
-      const int32_t k2 = SecondNodeAt(b, deepS, n, static_cast<int32_t>(pos), -1);
-      if (AncestorOf(false, deepS, k2, s) != k) continue;
-      if (i < c.Count)
+      if (i < c.Count) {
+        const int32_t k2 = SecondNodeAt(b, deepS, n, pos, -1);
         return secondRecords_[static_cast<size_t>(secondRecordStart_[static_cast<size_t>(k2)] +
                                                   c.Start + i)];
+      }
       i -= c.Count;
     }
     return -1;
@@ -270,7 +289,7 @@ int32_t CellStore::GetDetailRecords(int32_t b, int32_t s, int32_t n, int32_t k, 
   // Down the deepest base nodes below n: their cells with second node k.
   const Pair& down = pairs_[static_cast<size_t>(PairIndex(deepB, s))];
   int32_t first = 0, last = -1;
-  DeepestBaseRange(b, n, first, last);
+  DeepestRange(true, b, n, first, last);
   for (int32_t n2 = first; n2 <= last; ++n2) {
     const olap::CellDetailInfo* c = DetailInfo(down, n2, k);
     if (!c || c->Count == 0) continue;
@@ -280,6 +299,45 @@ int32_t CellStore::GetDetailRecords(int32_t b, int32_t s, int32_t n, int32_t k, 
     i -= c->Count;
   }
   return -1;
+}
+
+void CellStore::AppendDetailRecords(int32_t b, int32_t s, int32_t n, int32_t k,
+                                    std::vector<int32_t>& records) const {
+  const Pair* pair = PairAt(b, s);
+  if (!pair || n < 0 || k < 0 || k >= NodeCount(second_, s)) return;
+  const olap::CellDetailInfo* info = DetailInfo(*pair, n, k);
+  if (!info || info->Count == 0) return;
+  const int32_t deepB = baseLevels_ - 1;
+  const int32_t deepS = secondLevels_ - 1;
+  const auto append = [&records](const std::vector<int32_t>& list, int32_t at, int32_t count) {
+    records.insert(records.end(), list.begin() + at, list.begin() + at + count);
+  };
+  if (b == deepB) {
+    append(baseRecords_, baseRecordStart_[static_cast<size_t>(n)] + info->Start, info->Count);
+  } else if (s == deepS) {
+    append(secondRecords_, secondRecordStart_[static_cast<size_t>(k)] + info->Start, info->Count);
+  } else if (deepS - s < deepB - b) {
+    const Pair& across = pairs_[static_cast<size_t>(PairIndex(b, deepS))];
+    const LevelInCellList& row = across.Rows[static_cast<size_t>(n)];
+    int32_t first = 0, last = -1, from = 0, to = 0;
+    DeepestRange(false, s, k, first, last);
+    PositionsIn(across, n, first, last, from, to);
+    for (int32_t pos = from; pos < to; ++pos) {
+      const olap::CellDetailInfo& c = row.CellDetailInfo[static_cast<size_t>(pos)];
+      if (c.Count == 0) continue;
+      const int32_t k2 = SecondNodeAt(b, deepS, n, pos, -1);
+      append(secondRecords_, secondRecordStart_[static_cast<size_t>(k2)] + c.Start, c.Count);
+    }
+  } else {
+    const Pair& down = pairs_[static_cast<size_t>(PairIndex(deepB, s))];
+    int32_t first = 0, last = -1;
+    DeepestRange(true, b, n, first, last);
+    for (int32_t n2 = first; n2 <= last; ++n2) {
+      const olap::CellDetailInfo* c = DetailInfo(down, n2, k);
+      if (c && c->Count > 0)
+        append(baseRecords_, baseRecordStart_[static_cast<size_t>(n2)] + c->Start, c->Count);
+    }
+  }
 }
 
 // ---- ranks

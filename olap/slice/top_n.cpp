@@ -288,15 +288,16 @@ void TopNs::RankLevel(TopNProcessor& p, bool xAxis, int32_t fieldIndex) {
   }
   if (!run.empty()) rankRun();
   // The records of the kept nodes are in the top.
+  std::vector<int32_t> records;
   for (int32_t i = 0; i < nodes.Count; ++i) {
     if (p.rankList_[static_cast<size_t>(i)] <= 0) continue;
     const int32_t b = onBase ? level : -1;
     const int32_t s = onBase ? -1 : level;
     const int32_t n = onBase ? i : 0;
     const int32_t k = onBase ? 0 : i;
-    const int32_t count = cells.GetDetailRecordsCount(b, s, n, k);
-    for (int32_t r = 0; r < count; ++r) {
-      const int32_t record = cells.GetDetailRecords(b, s, n, k, r);
+    records.clear();
+    cells.AppendDetailRecords(b, s, n, k, records);
+    for (int32_t record : records) {
       const int32_t good = manager ? manager->GetGoodIndex(record) : record;
       if (good >= 0) p.SetIsOther(good, false);
     }

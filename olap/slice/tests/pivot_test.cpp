@@ -686,6 +686,9 @@ TEST(OlapSlicePivot, DetailRecordsOfEveryCellAreItsRecords) {
           }
           std::vector<int32_t> records;
           for (int32_t r = 0; r < count; ++r) records.push_back(mc.GetDetailRecords(b, s, n, k, r));
+          std::vector<int32_t> all;
+          mc.Cells().AppendDetailRecords(b, s, n, k, all);
+          EXPECT_EQ(all, records);
           // A deepest cell lists its records in good record order; a total lists those of
           // the deepest cells below it, one cell after the other.
           if (static_cast<size_t>(i) < layout.Rows.size() ||
