@@ -4,6 +4,7 @@
 // that the layouts give.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -120,7 +121,8 @@ class SalesCube {
 class SalesDatabase {
  public:
   explicit SalesDatabase(const std::vector<Sale>& sales) {
-    path_ = testing::TempDir() + "olap_pivot_sales.sqlite";
+    // One file per process, so that test runs side by side do not share it.
+    path_ = testing::TempDir() + "olap_pivot_sales_" + std::to_string(getpid()) + ".sqlite";
     std::remove(path_.c_str());
     EXPECT_EQ(sqlite3_open(path_.c_str(), &db_), SQLITE_OK);
     Exec(
