@@ -3,6 +3,7 @@
 // resources and content, beside qpdf --check; moving and deleting 1,000 pages.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "core/stream.h"
 #include "pdf/model/document.h"
 #include "pdf/model/page.h"
+#include "pdf/model/resources.h"
 #include "pdf/objects/dictionary.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -40,7 +42,7 @@ void BM_OpenWithFirstPageContent(benchmark::State& state) {
   for (auto _ : state) {
     PDFDocument document;
     LoadBenchDocument(document);
-    benchmark::DoNotOptimize(document.Pages().GetPage(0)->GetPageData()->CommandsData());
+    benchmark::DoNotOptimize(document.Pages().GetPage(0)->GetPageData()->Commands().Count());
     state.counters["pages"] = document.PageCount();
   }
 }
@@ -63,16 +65,20 @@ void BM_WalkAllPagesResourcesAndContent(benchmark::State& state) {
   LoadBenchDocument(document);
   const int32_t pages = bench::Scaled32(document.PageCount());
   for (auto _ : state) {
-    int64_t bytes = 0;
+    int64_t commands = 0;
     for (int32_t i = 0; i < pages; ++i) {
       PDFPage* page = document.Pages().GetPage(i);
-      if (PDFDictionary* resources = page->GetResources())
-        for (const auto& entry : resources->Entries())
-          benchmark::DoNotOptimize(resources->GetObject(entry.Key));
-      bytes += static_cast<int64_t>(page->GetPageData()->CommandsData().size());
+      if (PDFResources* resources = page->GetResources())
+        for (PDFNamedObjectList* list :
+             {&resources->Fonts(), &resources->GraphicsStateParametersList(),
+              &resources->XObjects(), &resources->ColorSpaces(), &resources->Patterns(),
+              &resources->Shadings()})
+          list->Enum(
+              [](const core::String&, PDFObject* object) { benchmark::DoNotOptimize(object); });
+      commands += page->GetPageData()->Commands().GetCommandCount();
       page->PackData();
     }
-    state.counters["content bytes"] = static_cast<double>(bytes);
+    state.counters["commands"] = static_cast<double>(commands);
   }
 }
 BENCHMARK(BM_WalkAllPagesResourcesAndContent)->Unit(benchmark::kMillisecond);
@@ -100,14 +106,14 @@ BENCHMARK(BM_MoveThousandPages)->Unit(benchmark::kMillisecond);
 
 void BM_DeleteThousandPages(benchmark::State& state) {
   if (DocumentBytes().empty()) return state.SkipWithError("LibreOffice could not make the file");
+  std::unique_ptr<PDFDocument> document;
   for (auto _ : state) {
     state.PauseTiming();
-    PDFDocument document;
-    LoadBenchDocument(document);
+    document = std::make_unique<PDFDocument>();
+    LoadBenchDocument(*document);
     state.ResumeTiming();
-    PDFPageList& pages = document.Pages();
+    PDFPageList& pages = document->Pages();
     for (int32_t i = 0; i < 1000 && pages.Count() > 0; ++i) pages.Delete((i * 7) % pages.Count());
-    state.PauseTiming();
   }
 }
 BENCHMARK(BM_DeleteThousandPages)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,11 +1,15 @@
 // PDF fonts at scale: a CMap of 10,000 ranges and one full two-byte CID range parsed, 1 MB
 // of codes split through such a CMap and through Identity-H, a "W" array of 100,000
-// entries, and the 3,500 fonts of a generated document read through the font factory.
+// entries, the 3,500 fonts of a generated document read through the font factory, and the
+// fonts of a 3,500-page document LibreOffice writes from text, read page by page.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "bench/support/libreoffice_document.h"
 
 #include "core/stream.h"
 #include "pdf/fonts/character_mapping.h"
@@ -14,6 +18,8 @@
 #include "pdf/fonts/pdf_font.h"
 #include "pdf/model/document.h"
 #include "pdf/model/document_repository.h"
+#include "pdf/model/page.h"
+#include "pdf/model/resources.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/parser.h"
 
@@ -192,6 +198,33 @@ void BM_FontsOf3500PageDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_FontsOf3500PageDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Every font the pages of LibreOffice's document name, read once through the pages'
+// resources (fonts are shared by object number) with its ToUnicode CMap, as a viewer
+// meets them page by page.
+void BM_FontsOfLibreOfficeDocument(benchmark::State& state) {
+  const std::string path = bench::LibreOfficeDocumentPath(3500);
+  if (path.empty()) return state.SkipWithError("LibreOffice could not make the file");
+  const std::string bytes = test::ReadFile(core::U16(path));
+  for (auto _ : state) {
+    PDFDocument document;
+    core::MemoryStream stream(bytes.data(), bytes.size());
+    document.LoadFromStream(stream);
+    std::set<PDFObject*> fonts;
+    int64_t uses = 0;
+    for (int32_t i = 0; i < document.PageCount(); ++i) {
+      PDFResources* resources = document.Pages().GetPage(i)->GetResources();
+      if (!resources) continue;
+      resources->Fonts().Enum([&](const core::String&, PDFObject* object) {
+        ++uses;
+        if (fonts.insert(object).second)
+          benchmark::DoNotOptimize(static_cast<PDFCustomFont*>(object)->GetCMap());
+      });
+    }
+    state.counters["fonts"] = static_cast<double>(fonts.size());
+    state.counters["uses"] = static_cast<double>(uses);
+  }
+}
+BENCHMARK(BM_FontsOfLibreOfficeDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 }  // namespace qv::pdf
-

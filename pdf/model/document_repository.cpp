@@ -5,10 +5,14 @@
 #include <system_error>
 
 #include "core/exception.h"
+#include "pdf/fonts/font_factory.h"
 #include "pdf/fonts/font_registrator.h"
+#include "pdf/fonts/pdf_font.h"
 #include "pdf/model/file_value_object.h"
+#include "pdf/model/graphics_state_parameters.h"
 #include "pdf/model/reader_dictionary.h"
 #include "pdf/model/reader_object_stream.h"
+#include "pdf/model/resources.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/file_parser.h"
 #include "pdf/objects/parser.h"
@@ -55,6 +59,8 @@ void PDFDocumentRepositoryParent::Changed(PDFDocumentChanges changes) {
 }
 
 PDFDocumentRepository::~PDFDocumentRepository() {
+  sharedResources_.clear();
+  sharedObjects_.clear();
   fileValues_.clear();
   Clear();
   if (!fontFolder_.empty()) {
@@ -96,6 +102,67 @@ PDFObject* PDFDocumentRepository::FileObject(int32_t number) {
   PDFObject* result = object.get();
   fileValues_.emplace(number, std::move(object));
   return result;
+}
+
+Ref<PDFBase> PDFDocumentRepository::CopyFileValue(PDFWriterHelper& helper, PDFBase* value) {
+  return PDFFileValueObject::CopyValue(helper, *this, value);
+}
+
+Ref<PDFObject> PDFDocumentRepository::ResolveDeferredObject(const PDFDeferredObjectInfo& info,
+                                                            PDFObject* parent) {
+  std::lock_guard lock(lock_);
+  if (info.Number > 0)
+    if (const auto it = sharedObjects_.find(info.Number); it != sharedObjects_.end())
+      return it->second;
+  auto* list = dynamic_cast<PDFDictionary*>(info.RawObject.get());
+  if (!list && info.RawObject && info.RawObject->ObjectType() == PDFBaseType::Stream)
+    list = static_cast<PDFStream*>(info.RawObject.get())->Dictionary();
+  if (!list) return nullptr;
+  // The entry's own dictionary in the list's dictionary; a font list without one is the
+  // font itself.
+  PDFDictionary* dictionary = list->GetDictionary(info.Name);
+  Ref<PDFObject> object;
+  if (info.Key == u"Font") {
+    if (!dictionary) dictionary = list;
+    if (info.Number > 0) dictionary->SetNumber(info.Number);
+    object = PDFFontFactory::Instance().CreateFont(Parent(), *dictionary);
+  } else if (info.Key == u"ExtGState") {
+    if (!dictionary) return nullptr;
+    Ref<PDFGraphicsStateParameters> parameters = MakeRef<PDFGraphicsStateParameters>(Parent());
+    if (info.Number > 0) dictionary->SetNumber(info.Number);
+    parameters->Read(dictionary);
+    object = parameters;
+  }
+  // Shared objects hang below the repository, not below the list that met them first,
+  // which may be packed while they are in use.
+  (void)parent;
+  if (object && info.Number > 0) {
+    sharedObjects_.emplace(info.Number, object);
+    modelObjects_[info.Number] = object.get();
+  }
+  return object;
+}
+
+Ref<PDFResources> PDFDocumentRepository::GetSharedResources(PDFDictionary* dictionary) {
+  if (!dictionary) return nullptr;
+  std::lock_guard lock(lock_);
+  const int32_t number = dictionary->Number();
+  if (number > 0)
+    if (const auto it = sharedResources_.find(number); it != sharedResources_.end())
+      return it->second;
+  Ref<PDFResources> resources = MakeRef<PDFResources>(Parent());
+  resources->Read(dictionary);
+  if (number > 0) {
+    sharedResources_.emplace(number, resources);
+    modelObjects_[number] = resources.get();
+  }
+  return resources;
+}
+
+bool PDFDocumentRepository::IsSharedResources(const PDFResources* resources) const {
+  if (!resources || resources->Number() <= 0) return false;
+  const auto it = sharedResources_.find(resources->Number());
+  return it != sharedResources_.end() && it->second.get() == resources;
 }
 
 const core::String& PDFDocumentRepository::FontFolder() {

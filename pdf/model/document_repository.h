@@ -14,6 +14,7 @@
 
 #include "pdf/objects/file_parser.h"
 #include "pdf/objects/model_object.h"
+#include "pdf/objects/object_list.h"
 #include "pdf/objects/object_table.h"
 #include "pdf/objects/security_handler.h"
 
@@ -23,6 +24,7 @@ class PDFDocumentParser;
 class PDFDocumentRepository;
 class PDFIndirectObject;
 class PDFReaderObjectStream;
+class PDFResources;
 
 // The parent of every top-level model object; it answers the repository.
 class PDFDocumentRepositoryParent : public PDFObject {
@@ -88,7 +90,20 @@ class PDFDocumentRepository : public PDFCustomRepository {
   // What a reference to the number writes: the model object registered under it, else
   // the file's value written back as read (one object per number); null when the file
   // has no object there.
-  PDFObject* FileObject(int32_t number);
+  PDFObject* FileObject(int32_t number) override;
+  Ref<PDFBase> CopyFileValue(PDFWriterHelper& helper, PDFBase* value) override;
+  void RunLocked(const std::function<void()>& proc) override {
+    std::lock_guard lock(lock_);
+    proc();
+  }
+  // Fonts and graphics-state parameters are built once per object number and shared
+  // by every list that names them; other kinds have no model class yet and give null.
+  Ref<PDFObject> ResolveDeferredObject(const PDFDeferredObjectInfo& info,
+                                       PDFObject* parent) override;
+  // The resources of a resource dictionary: one object per object number, shared by the
+  // pages and nodes that name it; a direct dictionary gets resources of its own.
+  Ref<PDFResources> GetSharedResources(PDFDictionary* dictionary);
+  bool IsSharedResources(const PDFResources* resources) const;
 
   // Told of every change a model object of the document reports.
   std::function<void(PDFDocumentChanges)> OnChanged;
@@ -120,6 +135,8 @@ class PDFDocumentRepository : public PDFCustomRepository {
   core::String fontFolder_;
   std::unordered_map<int32_t, PDFObject*> modelObjects_;
   std::unordered_map<int32_t, Ref<PDFObject>> fileValues_;
+  std::unordered_map<int32_t, Ref<PDFObject>> sharedObjects_;
+  std::unordered_map<int32_t, Ref<PDFResources>> sharedResources_;
 };
 
 }  // namespace qv::pdf

@@ -5,6 +5,7 @@
 
 #include "pdf/model/document_repository.h"
 #include "pdf/model/file_value_object.h"
+#include "pdf/model/resources.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/utils.h"
 #include "pdf/objects/writer_helper.h"
@@ -30,7 +31,7 @@ namespace pgd = page_detail;
 PDFPageContents::PDFPageContents(PDFObject* parent)
     : PDFObject(parent), commands_(MakeRef<PDFCommandList>()) {}
 
-PDFCommandList& PDFPageContents::Commands(PDFDictionary* resources) {
+PDFCommandList& PDFPageContents::Commands(PDFResources* resources) {
   if (!parsed_) {
     parsed_ = true;
     resources_ = resources;
@@ -117,7 +118,7 @@ void PDFPageContents::Replace(PDFBytesArray data) {
 Ref<PDFBase> PDFPageContents::CreateValue(PDFWriterHelper& helper) {
   Ref<PDFWriterDictionary> dictionary = helper.CreateDictionary();
   if (parsed_ && commands_->Complete()) {
-    dictionary->SetStreamData(commands_->ToByteArray(helper.Context(), resources_));
+    dictionary->SetStreamData(commands_->ToByteArray(helper.Context(), resources_.get()));
     return dictionary;
   }
   PDFBytesArray data = Data();
@@ -201,6 +202,10 @@ void PDFPage::PackData() {
   std::lock_guard lock(lock_);
   // Contents set anew exist only in the page data, which stays.
   if (data_ && !data_->Contents().Replaced()) data_ = nullptr;
+  if (PDFResources* resources = GetResources()) {
+    auto* repository = pgd::DocumentRepositoryOf(*this);
+    resources->Pack(repository && repository->IsSharedResources(resources));
+  }
 }
 
 bool PDFPage::DataResolved() const {
@@ -332,17 +337,7 @@ void PDFPage::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
                                   std::max(box.Top, box.Bottom)),
                      false);
   if (displayDuration_ != -1) dictionary.Add(u"Dur", displayDuration_);
-  if (PDFDictionary* resources = GetResources()) {
-    PDFDocumentRepository* repository = pgd::DocumentRepositoryOf(*this);
-    PDFObject* object = repository && resources->Number() > 0
-                            ? repository->FileObject(resources->Number())
-                            : nullptr;
-    if (object)
-      dictionary.AddReference(u"Resources", object);
-    else if (repository)
-      dictionary.Add(u"Resources",
-                     PDFFileValueObject::CopyValue(helper, *repository, resources).get());
-  }
+  dictionary.AddReference(u"Resources", GetResources());
   if (structParents_ != 0 && IsIntegerValid(structParents_))
     dictionary.Add(u"StructParents", structParents_);
   if (IsIntegerValid(preferredZoomFactor_)) dictionary.Add(u"PZ", preferredZoomFactor_);

@@ -33,7 +33,7 @@ class PDFPageContents : public PDFObject {
   void Replace(PDFBytesArray data);
   bool Replaced() const { return replaced_; }
   // The commands, parsed under the resources on first use.
-  PDFCommandList& Commands(PDFDictionary* resources);
+  PDFCommandList& Commands(PDFResources* resources);
   bool CommandsParsed() const { return parsed_; }
   void ClearCommands();
   // One stream: the commands written back when they were parsed whole, else the data as
@@ -49,7 +49,7 @@ class PDFPageContents : public PDFObject {
   std::vector<Ref<PDFStream>> streams_;
   PDFBytesArray replacedData_;
   Ref<PDFCommandList> commands_;
-  PDFDictionary* resources_ = nullptr;
+  Ref<PDFResources> resources_;
   bool replaced_ = false;
   bool parsed_ = false;
 };

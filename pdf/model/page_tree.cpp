@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "core/exception.h"
+#include "pdf/model/document_repository.h"
 #include "pdf/model/page.h"
+#include "pdf/model/resources.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/utils.h"
 #include "pdf/objects/writer_helper.h"
@@ -50,6 +52,10 @@ void AddTreeBox(PDFWriterDictionary& dictionary, core::StringView key, const cor
 namespace ptd = page_tree_detail;
 
 // --- Tree objects ------------------------------------------------------------------------
+
+PDFPageTreeObject::PDFPageTreeObject(PDFObject* parent) : PDFObject(parent) {}
+
+PDFPageTreeObject::~PDFPageTreeObject() = default;
 
 bool PDFPageTreeObject::IsZeroRect(const core::RectF& rect) {
   const float magnitude = std::max(
@@ -126,7 +132,7 @@ int32_t PDFPageTreeObject::UserUnit() const {
   return parent ? parent->UserUnit() : 1;
 }
 
-PDFDictionary* PDFPageTreeObject::GetResources() const {
+PDFResources* PDFPageTreeObject::GetResources() const {
   if (resources_) return resources_.get();
   const PDFPageTreeObject* parent = ParentTreeObject();
   return parent ? parent->GetResources() : nullptr;
@@ -158,8 +164,10 @@ void PDFPageTreeObject::ReadDictionary(PDFDictionary& dictionary) {
     if (!IsIntegerValid(rotationAngle_)) rotationAngle_ = 0;
     useParentRotationAngle_ = false;
   }
-  PDFDictionary* resources = dictionary.GetDictionary(u"Resources");
-  if (resources) resources_ = resources;
+  if (PDFDictionary* resources = dictionary.GetDictionary(u"Resources")) {
+    if (auto* repository = dynamic_cast<PDFDocumentRepository*>(GetRepository()))
+      resources_ = repository->GetSharedResources(resources);
+  }
   // A crop box that leaves the media box is clipped to it; an empty intersection unsets
   // it, so the media box stands in.
   const core::RectF media = GetMediaBox();

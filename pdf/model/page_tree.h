@@ -16,6 +16,7 @@ namespace qv::pdf {
 
 class PDFDictionary;
 class PDFPage;
+class PDFResources;
 class PDFPageList;
 class PDFPageTreeObjectList;
 
@@ -23,7 +24,8 @@ class PDFPageTreeObjectList;
 // ones walk up the parents that are tree objects.
 class PDFPageTreeObject : public PDFObject {
  public:
-  using PDFObject::PDFObject;
+  explicit PDFPageTreeObject(PDFObject* parent);
+  ~PDFPageTreeObject() override;
 
   // 1 for a page; a node counts the pages below it.
   virtual int32_t GetPageCount() const { return 1; }
@@ -43,8 +45,8 @@ class PDFPageTreeObject : public PDFObject {
   // Degrees as read or inherited (0 at the top); not normalized.
   int32_t RotationAngle() const;
   int32_t UserUnit() const;
-  // The resource dictionary, own or inherited; null at the top.
-  PDFDictionary* GetResources() const;
+  // The resources, own or inherited; null at the top.
+  PDFResources* GetResources() const;
   // Turns the object by the angle on top of its effective rotation; 0 goes back to the
   // inherited rotation without a report.
   void Rotate(int32_t angle);
@@ -73,7 +75,7 @@ class PDFPageTreeObject : public PDFObject {
   core::RectF trimBox_;
   core::RectF cropBox_;
   core::RectF mediaBox_;
-  Ref<PDFDictionary> resources_;
+  Ref<PDFResources> resources_;
   int32_t userUnit_ = 1;
   int32_t rotationAngle_ = 0;
   bool useParentRotationAngle_ = true;

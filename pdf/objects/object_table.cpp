@@ -3,6 +3,7 @@
 
 #include "core/exception.h"
 #include "pdf/objects/dictionary.h"
+#include "pdf/objects/model_object.h"
 
 namespace qv::pdf {
 
@@ -175,6 +176,19 @@ bool PDFNamedObjectDictionary::ContainsValue(int32_t value) const {
   for (const auto& [name, number] : dictionary_)
     if (number == value) return true;
   return false;
+}
+
+Ref<PDFObject> PDFCustomRepository::ResolveDeferredObject(const PDFDeferredObjectInfo&,
+                                                          PDFObject*) {
+  return nullptr;
+}
+
+PDFObject* PDFCustomRepository::FileObject(int32_t) {
+  return nullptr;
+}
+
+Ref<PDFBase> PDFCustomRepository::CopyFileValue(PDFWriterHelper&, PDFBase*) {
+  return nullptr;
 }
 
 }  // namespace qv::pdf

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -51,6 +52,10 @@ class PDFBaseReferences {
 
 // The repository base: objects by number, loaded through FetchObject, which the
 // document repository overrides to parse an entry on first access.
+class PDFObject;
+class PDFWriterHelper;
+struct PDFDeferredObjectInfo;
+
 class PDFCustomRepository : public PDFReferencedObject {
  public:
   PDFCustomRepository() = default;
@@ -94,6 +99,17 @@ class PDFCustomRepository : public PDFReferencedObject {
   // The encryption interface the parsers hand to streams and decrypt strings with; none
   // for a repository of an unencrypted document.
   virtual PDFEncryptionInfoPtr GetEncryptionInfo() const { return nullptr; }
+
+  // Builds the model object a deferred entry stands for; none here.
+  virtual Ref<PDFObject> ResolveDeferredObject(const PDFDeferredObjectInfo& info,
+                                               PDFObject* parent);
+  // What a reference to the number writes when no model object stands for it: the
+  // file's value written back as read; none here.
+  virtual PDFObject* FileObject(int32_t number);
+  // A value of the file written back as read, with its references kept; none here.
+  virtual Ref<PDFBase> CopyFileValue(PDFWriterHelper& helper, PDFBase* value);
+  // Runs the procedure under the repository's lock (re-entrant for its owner).
+  virtual void RunLocked(const std::function<void()>& proc) { proc(); }
 
  protected:
   // The object under the number, or null; the document repository loads it here.

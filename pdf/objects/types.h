@@ -81,6 +81,10 @@ enum class PDFAnnotationLineEndingStyle : uint8_t {
 // A page rotation in quarter turns, in the order of the rotation steps 0 to 3.
 enum class PDFRotationAngle : uint8_t { Angle0, Plus90, Minus90, Angle180 };
 
+// Line ends and joins of stroked paths, in the order of their PDF integers.
+enum class PDFLineCapStyle : uint8_t { Butt, Round, ProjectingSquare };
+enum class PDFLineJoinStyle : uint8_t { Miter, Round, Bevel };
+
 enum class PDFBlendMode : uint8_t {
   Normal,
   Compatible,

@@ -8,6 +8,7 @@
 #include "core/stream.h"
 #include "pdf/model/document.h"
 #include "pdf/model/page.h"
+#include "pdf/model/resources.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/stream_filters.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -45,11 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const qv::core::PointF view =
         page->ToUserSpace(qv::core::PointF{1, 2}, {96, 96}, {1, 1}, {}, {});
     (void)page->FromUserSpace(view, {96, 96}, {1, 1}, {}, {});
-    if (pdf::PDFDictionary* resources = page->GetResources())
-      for (const auto& entry : resources->Entries()) try {
-          (void)resources->GetObject(entry.Key);
-        } catch (const qv::core::Exception&) {
-        }
+    if (pdf::PDFResources* resources = page->GetResources())
+      for (pdf::PDFNamedObjectList* list :
+           {&resources->Fonts(), &resources->GraphicsStateParametersList(), &resources->XObjects(),
+            &resources->ColorSpaces(), &resources->Patterns(), &resources->Shadings()})
+        list->Enum([](const qv::core::String&, pdf::PDFObject*) {});
     try {
       (void)page->GetPageData()->Commands().GetCommandCount();
     } catch (const qv::core::Exception&) {

@@ -43,7 +43,7 @@ void WriteOperands(PDFWriter& writer, const std::vector<Ref<PDFBase>>& operands)
 
 namespace cmd = commands_detail;
 
-void PDFCustomCommand::Write(PDFWriter&, IPDFWriterContext*, PDFDictionary*) {
+void PDFCustomCommand::Write(PDFWriter&, IPDFWriterContext*, PDFResources*) {
   PDFUtils::RaiseException(core::U16(typeid(*this).name()) + u".Write is not implemented");
 }
 
@@ -80,7 +80,7 @@ int32_t PDFCommandList::GetCommandCount() const {
 }
 
 PDFBytesArray PDFCommandList::ToByteArray(IPDFWriterContext* context,
-                                          PDFDictionary* resources) const {
+                                          PDFResources* resources) const {
   core::MemoryStream stream;
   {
     PDFWriter writer(&stream, false);
@@ -93,7 +93,7 @@ PDFBytesArray PDFCommandList::ToByteArray(IPDFWriterContext* context,
 }
 
 void PDFCommandList::Parse(std::span<const uint8_t> data, PDFCustomRepository* repository,
-                           PDFDictionary* resources) {
+                           PDFResources* resources) {
   PDFCommandStreamParser parser(repository, resources);
   if (!parser.Parse(data, *this)) complete_ = false;
 }
@@ -110,7 +110,7 @@ bool PDFUnknownCommand::HasSameOperands(const PDFCustomCommand& other) const {
   return command && command->name_ == name_ && cmd::SameOperands(operands_, command->operands_);
 }
 
-void PDFUnknownCommand::Write(PDFWriter& writer, IPDFWriterContext*, PDFDictionary*) {
+void PDFUnknownCommand::Write(PDFWriter& writer, IPDFWriterContext*, PDFResources*) {
   cmd::WriteOperands(writer, operands_);
   WriteCommandName(writer);
 }
@@ -120,7 +120,7 @@ bool PDFInlineImageCommand::HasSameOperands(const PDFCustomCommand& other) const
   return command && command->data_ == data_ && cmd::SameOperands(entries_, command->entries_);
 }
 
-void PDFInlineImageCommand::Write(PDFWriter& writer, IPDFWriterContext*, PDFDictionary*) {
+void PDFInlineImageCommand::Write(PDFWriter& writer, IPDFWriterContext*, PDFResources*) {
   WriteCommandName(writer);
   cmd::WriteOperands(writer, entries_);
   writer.WriteAscii(" ID ");

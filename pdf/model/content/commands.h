@@ -16,6 +16,7 @@ class IPDFWriterContext;
 class PDFCommandList;
 class PDFCustomRepository;
 class PDFDictionary;
+class PDFResources;
 class PDFWriter;
 
 class PDFCustomCommand : public PDFBase {
@@ -35,7 +36,7 @@ class PDFCustomCommand : public PDFBase {
   }
   // Writes the operands, each after a space, then a space and the operator; names of
   // resources are looked up in `resources`. PDFException here: each class writes itself.
-  virtual void Write(PDFWriter& writer, IPDFWriterContext* context, PDFDictionary* resources);
+  virtual void Write(PDFWriter& writer, IPDFWriterContext* context, PDFResources* resources);
   using PDFBase::Write;
   // Of this command's class (or one derived from it) with the same operands.
   bool Equals(const PDFCustomCommand& other) const;
@@ -68,10 +69,10 @@ class PDFCommandList : public PDFReferencedObject {
   bool Complete() const { return complete_; }
   void SetComplete(bool complete) { complete_ = complete; }
   // The content bytes: each command written, then CR LF.
-  PDFBytesArray ToByteArray(IPDFWriterContext* context, PDFDictionary* resources = nullptr) const;
+  PDFBytesArray ToByteArray(IPDFWriterContext* context, PDFResources* resources = nullptr) const;
   // Appends the commands of the content bytes (the list is not emptied first).
   void Parse(std::span<const uint8_t> data, PDFCustomRepository* repository,
-             PDFDictionary* resources);
+             PDFResources* resources);
   // Equal commands in the same order.
   bool Equals(const PDFCommandList& other) const;
 
@@ -89,7 +90,7 @@ class PDFUnknownCommand : public PDFCustomCommand {
   core::String GetName() const override { return name_; }
   const std::vector<Ref<PDFBase>>& Operands() const { return operands_; }
   bool HasSameOperands(const PDFCustomCommand& other) const override;
-  void Write(PDFWriter& writer, IPDFWriterContext* context, PDFDictionary* resources) override;
+  void Write(PDFWriter& writer, IPDFWriterContext* context, PDFResources* resources) override;
 
  protected:
   bool IsKindOf(const PDFCustomCommand& other) const override {
@@ -112,7 +113,7 @@ class PDFInlineImageCommand : public PDFCustomCommand {
   const std::vector<Ref<PDFBase>>& Entries() const { return entries_; }
   const PDFBytesArray& Data() const { return data_; }
   bool HasSameOperands(const PDFCustomCommand& other) const override;
-  void Write(PDFWriter& writer, IPDFWriterContext* context, PDFDictionary* resources) override;
+  void Write(PDFWriter& writer, IPDFWriterContext* context, PDFResources* resources) override;
 
  protected:
   bool IsKindOf(const PDFCustomCommand& other) const override {

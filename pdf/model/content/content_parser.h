@@ -13,6 +13,7 @@ namespace qv::pdf {
 class PDFCommandList;
 class PDFCustomRepository;
 class PDFDictionary;
+class PDFResources;
 
 // Reads content bytes operator by operator. The operands collected since the last
 // operator go to it and the stack is cleared after each one. A stray byte that starts
@@ -24,7 +25,7 @@ class PDFCommandStreamParser {
 
   // Operators keep names of resources as read; the repository and the resources are
   // where they are to be resolved.
-  PDFCommandStreamParser(PDFCustomRepository* repository, PDFDictionary* resources) {
+  PDFCommandStreamParser(PDFCustomRepository* repository, PDFResources* resources) {
     (void)repository;
     (void)resources;
   }

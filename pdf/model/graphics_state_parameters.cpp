@@ -1,0 +1,167 @@
+// Graphics-state parameters and soft masks.
+#include "pdf/model/graphics_state_parameters.h"
+
+#include <cmath>
+
+#include "pdf/fonts/pdf_font.h"
+#include "pdf/model/document_repository.h"
+#include "pdf/model/file_value_object.h"
+#include "pdf/model/soft_masks.h"
+#include "pdf/objects/dictionary.h"
+#include "pdf/objects/writer_helper.h"
+
+namespace qv::pdf {
+
+Ref<PDFBase> PDFEmptySoftMask::CreateValue(PDFWriterHelper&) {
+  return MakeRef<PDFName>(u"None");
+}
+
+Ref<PDFBase> PDFFileSoftMask::CreateValue(PDFWriterHelper& helper) {
+  auto* repository = dynamic_cast<PDFDocumentRepository*>(GetRepository());
+  if (!repository) return MakeRef<PDFName>(u"None");
+  return PDFFileValueObject::CopyValue(helper, *repository, value_.get());
+}
+
+PDFGraphicsStateParameters::PDFGraphicsStateParameters(PDFObject* parent)
+    : PDFObject(parent), softMask_(MakeRef<PDFEmptySoftMask>(this)) {}
+
+PDFGraphicsStateParameters::~PDFGraphicsStateParameters() = default;
+
+void PDFGraphicsStateParameters::SetFont(PDFCustomFont* font) {
+  font_ = font;
+}
+
+void PDFGraphicsStateParameters::SetLineWidth(double width) {
+  lineWidth_ = width;
+  assignedValues_ |= kLineWidth;
+}
+
+PDFLineCapStyle PDFGraphicsStateParameters::LineCapStyle() const {
+  return lineCap_ >= 0 && lineCap_ <= 2 ? static_cast<PDFLineCapStyle>(lineCap_)
+                                        : PDFLineCapStyle::Butt;
+}
+
+PDFLineJoinStyle PDFGraphicsStateParameters::LineJoinStyle() const {
+  return lineJoin_ >= 0 && lineJoin_ <= 2 ? static_cast<PDFLineJoinStyle>(lineJoin_)
+                                          : PDFLineJoinStyle::Miter;
+}
+
+void PDFGraphicsStateParameters::ReadDictionary(PDFDictionary& dictionary) {
+  assignedValues_ = 0;
+  const auto number = [&](core::StringView key, double& field, AssignedValue flag) {
+    if (!dictionary.Contains(key)) return;
+    field = dictionary.GetDouble(key, field);
+    assignedValues_ |= flag;
+  };
+  if (dictionary.Contains(u"LC")) {
+    lineCap_ = dictionary.GetInteger(u"LC", 0);
+    assignedValues_ |= kLineCapStyle;
+  }
+  if (dictionary.Contains(u"LJ")) {
+    lineJoin_ = dictionary.GetInteger(u"LJ", 0);
+    assignedValues_ |= kLineJoinStyle;
+  }
+  if (PDFArray* dash = dictionary.GetArray(u"D")) {
+    dictionary.ResolveArray(dash);
+    try {
+      lineStyle_ = MakeRef<PDFLineStyle>(dash);
+    } catch (const core::Exception&) {
+      lineStyle_ = MakeRef<PDFLineStyle>(std::vector<double>{}, 0);
+    }
+    assignedValues_ |= kLineStyle;
+  }
+  if (dictionary.Contains(u"LW")) SetLineWidth(dictionary.GetDouble(u"LW", lineWidth_));
+  number(u"FL", flatnessTolerance_, kFlatnessTolerance);
+  number(u"SM", smoothnessTolerance_, kSmoothnessTolerance);
+  number(u"CA", strokingColorAlpha_, kStrokingColorAlpha);
+  number(u"ca", nonStrokingColorAlpha_, kNonStrokingColorAlpha);
+  number(u"ML", miterLimit_, kMiterLimit);
+  if (dictionary.Contains(u"TK")) {
+    textKnockout_ = dictionary.GetBoolean(u"TK", textKnockout_);
+    assignedValues_ |= kTextKnockout;
+  }
+  if (dictionary.Contains(u"BM")) {
+    // An array of modes names the first one a reader knows; the first is taken.
+    PDFBase* value = dictionary.GetObject(u"BM");
+    if (value && value->ObjectType() == PDFBaseType::Array &&
+        static_cast<PDFArray*>(value)->Count() > 0)
+      value = static_cast<PDFArray*>(value)->Elements(0);
+    blendMode_ = value && value->ObjectType() == PDFBaseType::Name
+                     ? PDFBlendModeDictionary::ToValue(static_cast<PDFName*>(value)->Value())
+                     : PDFBlendMode::Normal;
+    assignedValues_ |= kBlendMode;
+  }
+  if (PDFBase* mask = dictionary.GetObject(u"SMask")) {
+    if (mask->ObjectType() == PDFBaseType::Name)
+      softMask_ = MakeRef<PDFEmptySoftMask>(this);
+    else
+      softMask_ = MakeRef<PDFFileSoftMask>(this, dictionary.GetValue(u"SMask"));
+    assignedValues_ |= kSoftMask;
+  }
+}
+
+void PDFGraphicsStateParameters::Assign(const PDFGraphicsStateParameters& other,
+                                        bool checkAssignedValues) {
+  const auto take = [&](AssignedValue flag) {
+    return !checkAssignedValues || other.IsAssigned(flag);
+  };
+  if (take(kStrokingColorAlpha)) strokingColorAlpha_ = other.strokingColorAlpha_;
+  if (take(kNonStrokingColorAlpha)) nonStrokingColorAlpha_ = other.nonStrokingColorAlpha_;
+  if (take(kLineCapStyle)) lineCap_ = other.lineCap_;
+  if (take(kLineJoinStyle)) lineJoin_ = other.lineJoin_;
+  if (take(kLineStyle)) lineStyle_ = other.lineStyle_;
+  if (take(kLineWidth)) SetLineWidth(other.lineWidth_);
+  if (take(kMiterLimit)) miterLimit_ = other.miterLimit_;
+  if (take(kSmoothnessTolerance)) smoothnessTolerance_ = other.smoothnessTolerance_;
+  if (take(kTextKnockout)) textKnockout_ = other.textKnockout_;
+  if (take(kRenderingIntent)) renderingIntent_ = other.renderingIntent_;
+  if (take(kBlendMode)) blendMode_ = other.blendMode_;
+  softMaskChanged_ = !checkAssignedValues ||
+                     (other.IsAssigned(kSoftMask) && !softMask_->IsSame(other.softMask_.get()));
+  if (softMaskChanged_) softMask_ = other.softMask_;
+}
+
+bool PDFGraphicsStateParameters::Equals(const PDFGraphicsStateParameters& other) const {
+  const auto near = [](double a, double b) { return std::fabs(a - b) < 0.0004; };
+  return typeid(*this) == typeid(other) && blendMode_ == other.blendMode_ &&
+         near(flatnessTolerance_, other.flatnessTolerance_) && near(fontSize_, other.fontSize_) &&
+         lineCap_ == other.lineCap_ && lineJoin_ == other.lineJoin_ &&
+         near(lineWidth_, other.lineWidth_) && near(miterLimit_, other.miterLimit_) &&
+         near(nonStrokingColorAlpha_, other.nonStrokingColorAlpha_) &&
+         renderingIntent_ == other.renderingIntent_ &&
+         near(smoothnessTolerance_, other.smoothnessTolerance_) &&
+         near(strokingColorAlpha_, other.strokingColorAlpha_) &&
+         textKnockout_ == other.textKnockout_;
+}
+
+void PDFGraphicsStateParameters::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
+  PDFObject::Write(helper, dictionary);
+  if (IsAssigned(kLineCapStyle)) dictionary.Add(u"LC", lineCap_);
+  if (IsAssigned(kLineJoinStyle)) dictionary.Add(u"LJ", lineJoin_);
+  if (IsAssigned(kLineStyle)) {
+    Ref<PDFArray> dash = lineStyle_ ? lineStyle_->CreateArray() : nullptr;
+    if (!dash) {
+      dash = MakeRef<PDFArray>();
+      dash->Add(MakeRef<PDFArray>().get());
+      dash->Add(int32_t{0});
+    }
+    dictionary.Add(u"D", dash.get());
+  }
+  if (IsAssigned(kLineWidth)) dictionary.Add(u"LW", lineWidth_);
+  if (IsAssigned(kFlatnessTolerance)) dictionary.Add(u"FL", flatnessTolerance_);
+  if (IsAssigned(kSmoothnessTolerance)) dictionary.Add(u"SM", smoothnessTolerance_);
+  if (IsAssigned(kStrokingColorAlpha)) dictionary.Add(u"CA", strokingColorAlpha_);
+  if (IsAssigned(kNonStrokingColorAlpha)) dictionary.Add(u"ca", nonStrokingColorAlpha_);
+  if (IsAssigned(kMiterLimit)) dictionary.Add(u"ML", miterLimit_);
+  if (IsAssigned(kTextKnockout)) dictionary.Add(u"TK", textKnockout_);
+  if (IsAssigned(kBlendMode))
+    dictionary.AddName(u"BM", PDFBlendModeDictionary::ToString(blendMode_));
+  if (IsAssigned(kSoftMask)) {
+    if (softMask_->IsEmpty())
+      dictionary.AddName(u"SMask", u"None");
+    else
+      dictionary.Add(u"SMask", softMask_->CreateValue(helper).get());
+  }
+}
+
+}  // namespace qv::pdf
