@@ -9,6 +9,7 @@
 #include "pdf/model/catalog.h"
 #include "pdf/model/document_information.h"
 #include "pdf/model/document_repository.h"
+#include "pdf/model/page.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/exceptions.h"
 #include "pdf/objects/file_parser.h"
@@ -35,6 +36,47 @@ namespace dd = document_detail;
 
 PDFDocument::PDFDocument() {
   Clear();
+}
+
+void PDFDocument::AddListener(IPDFDocumentListener* listener) {
+  if (listener) listeners_.push_back(listener);
+}
+
+void PDFDocument::RemoveListener(IPDFDocumentListener* listener) {
+  std::erase(listeners_, listener);
+}
+
+void PDFDocument::EndUpdate() {
+  --lockCount_;
+  ProcessChanges();
+}
+
+void PDFDocument::AddChanges(PDFDocumentChanges changes) {
+  const PDFDocumentChanges before = changes_;
+  changes_ |= changes;
+  if (changes_ != before) ProcessChanges();
+}
+
+void PDFDocument::ProcessChanges() {
+  if (lockCount_ > 0) return;
+  if (changes_ & kPDFChangeModified) modified_ = true;
+  if (needClearedNotification_) {
+    modified_ = (changes_ & kPDFChangeModified) != 0;
+    needClearedNotification_ = false;
+    if (OnUnloaded) OnUnloaded(*this);
+  }
+  if (needLoadedNotification_ && OnLoaded) {
+    needLoadedNotification_ = false;
+    OnLoaded(*this);
+  }
+  if (changes_ != 0) {
+    const PDFDocumentChanges changes = changes_;
+    // A copy: a listener may remove itself while it is told.
+    const std::vector<IPDFDocumentListener*> listeners = listeners_;
+    for (IPDFDocumentListener* listener : listeners) listener->DocumentChanged(changes);
+    if (!IsEmpty() && OnChanged) OnChanged(*this);
+    changes_ = 0;
+  }
 }
 
 PDFDocument::~PDFDocument() = default;
@@ -86,6 +128,9 @@ void PDFDocument::RecreateRepository(std::vector<uint8_t> file) {
   catalog_ = nullptr;
   information_ = nullptr;
   repository_ = MakeRef<PDFDocumentRepository>(std::move(file));
+  repository_->OnChanged = [this](PDFDocumentChanges changes) { AddChanges(changes); };
+  repository_->OnBeginBatch = [this] { BeginUpdate(); };
+  repository_->OnEndBatch = [this] { EndUpdate(); };
 }
 
 void PDFDocument::Clear() {
@@ -98,6 +143,10 @@ void PDFDocument::Clear() {
   version_ = PDFVersion::v1_7;
   securityOptions_.Reset();
   RecreateRepository({});
+  changes_ = 0;
+  needLoadedNotification_ = false;
+  needClearedNotification_ = true;
+  ProcessChanges();
 }
 
 void PDFDocument::LoadFromFile(const core::String& fileName) {
@@ -115,11 +164,16 @@ void PDFDocument::LoadDocument(std::vector<uint8_t> file, core::String fileName)
   fileName_ = std::move(fileName);
   RecreateRepository(std::move(file));
   try {
+    BeginUpdate();
     Read();
   } catch (...) {
+    --lockCount_;
     Clear();
     throw;
   }
+  changes_ = 0;
+  needLoadedNotification_ = true;
+  EndUpdate();
 }
 
 void PDFDocument::Read() {
@@ -285,6 +339,37 @@ void PDFDocument::ReadDocument(bool rebuilt) {
     securityOptions_.Algorithm = handler->GetType();
     securityOptions_.Permissions = handler->Permissions();
   }
+}
+
+std::vector<int32_t> PDFGetPageIndexes(const PDFDocument& document,
+                                       std::span<const int32_t> indexes, bool oneBased,
+                                       int32_t orientationFilter, int32_t pageNumberFilter) {
+  std::vector<int32_t> result;
+  const PDFPageList& pages = document.Pages();
+  for (int32_t index : indexes) {
+    if (oneBased) --index;
+    if (index < 0 || index >= pages.Count()) continue;
+    if (pageNumberFilter == 1 && index % 2 != 0) continue;
+    if (pageNumberFilter == 2 && index % 2 == 0) continue;
+    if (orientationFilter != 0) {
+      const core::PointF size = pages.GetPage(index)->Size();
+      const bool portrait = size.Y >= size.X;
+      if ((orientationFilter == 1) != portrait) continue;
+    }
+    result.push_back(index);
+  }
+  return result;
+}
+
+void PDFRotatePages(PDFDocument* document, std::span<const int32_t> indexes,
+                    int32_t pageNumberFilter, int32_t orientationFilter, PDFRotationAngle angle) {
+  if (!document || angle == PDFRotationAngle::Angle0) return;
+  const std::vector<int32_t> kept =
+      PDFGetPageIndexes(*document, indexes, false, orientationFilter, pageNumberFilter);
+  document->BeginUpdate();
+  for (const int32_t index : kept)
+    document->Pages().GetPage(index)->Rotate(PDFUtils::ConvertToIntEx(angle));
+  document->EndUpdate();
 }
 
 }  // namespace qv::pdf

@@ -4,11 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <vector>
 
 #include "core/stream.h"
 #include "core/strings.h"
 #include "pdf/model/security_options.h"
+#include "pdf/objects/model_object.h"
 #include "pdf/objects/referenced_object.h"
 #include "pdf/objects/security_handler.h"
 #include "pdf/objects/types.h"
@@ -22,6 +25,13 @@ class PDFDocumentParser;
 class PDFPageList;
 class PDFDocumentRepository;
 struct PDFScannedObject;
+
+// Told of each set of changes of a document (the viewer registers itself).
+class IPDFDocumentListener {
+ public:
+  virtual ~IPDFDocumentListener() = default;
+  virtual void DocumentChanged(PDFDocumentChanges changes) = 0;
+};
 
 // Owns one repository over an in-memory copy of the file; the catalog is the "Root"
 // dictionary until the model's catalog takes its place. Used from the thread that owns
@@ -74,6 +84,22 @@ class PDFDocument {
 
   // Asked for a password when the empty one does not open the file.
   PDFGetPasswordEvent OnGetPassword;
+  // After a load; after the document was cleared (every load clears first); after each
+  // set of changes of a document that is not empty, once the listeners were told.
+  std::function<void(PDFDocument&)> OnLoaded;
+  std::function<void(PDFDocument&)> OnUnloaded;
+  std::function<void(PDFDocument&)> OnChanged;
+
+  void AddListener(IPDFDocumentListener* listener);
+  void RemoveListener(IPDFDocumentListener* listener);
+  // Changes made between the two are processed once, at the outermost EndUpdate.
+  void BeginUpdate() { ++lockCount_; }
+  void EndUpdate();
+  // Adds the changes and processes them when they add to the current set.
+  void AddChanges(PDFDocumentChanges changes);
+  // Whether a change that modifies the document came since the load.
+  bool Modified() const { return modified_; }
+  bool IsEmpty() const { return PageCount() == 0; }
 
  private:
   void RecreateRepository(std::vector<uint8_t> file);
@@ -102,6 +128,24 @@ class PDFDocument {
   PDFSecurityOptions securityOptions_;
   PDFVersion version_ = PDFVersion::v1_7;
   core::String fileName_;
+  std::vector<IPDFDocumentListener*> listeners_;
+  int32_t lockCount_ = 0;
+  PDFDocumentChanges changes_ = 0;
+  bool modified_ = false;
+  bool needLoadedNotification_ = false;
+  bool needClearedNotification_ = false;
+
+  void ProcessChanges();
 };
+
+// The 0-based indexes of the given pages (1-based when asked) that pass both filters:
+// page numbers 0 all, 1 odd, 2 even; orientation 0 all, 1 portrait, 2 landscape (after
+// the page's rotation). Indexes outside the document are left out.
+std::vector<int32_t> PDFGetPageIndexes(const PDFDocument& document,
+                                       std::span<const int32_t> indexes, bool oneBased,
+                                       int32_t orientationFilter, int32_t pageNumberFilter);
+// Turns the filtered pages (0-based indexes) by the angle in one update; nothing for 0.
+void PDFRotatePages(PDFDocument* document, std::span<const int32_t> indexes,
+                    int32_t pageNumberFilter, int32_t orientationFilter, PDFRotationAngle angle);
 
 }  // namespace qv::pdf

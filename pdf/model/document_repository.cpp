@@ -1,6 +1,7 @@
 // The document repository and the resolution of its entries.
 #include "pdf/model/document_repository.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -102,6 +103,51 @@ PDFObject* PDFDocumentRepository::FileObject(int32_t number) {
   PDFObject* result = object.get();
   fileValues_.emplace(number, std::move(object));
   return result;
+}
+
+int32_t PDFDocumentRepository::AddSlot(PDFReferencedObject* object) {
+  std::lock_guard lock(lock_);
+  const int32_t number = std::max(MaxObjectNumber(), 0) + 1;
+  if (auto* base = dynamic_cast<PDFBase*>(object)) base->SetNumber(number);
+  Add(number, object, true);
+  return number;
+}
+
+void PDFDocumentRepository::RemoveObject(PDFBase* object) {
+  if (!object) return;
+  std::lock_guard lock(lock_);
+  const int32_t number = object->Number();
+  if (Entry(number) == object) Remove(number);
+  if (const auto it = sharedObjects_.find(number);
+      it != sharedObjects_.end() && it->second.get() == object)
+    sharedObjects_.erase(it);
+}
+
+bool PDFDocumentRepository::IsValidReferences() {
+  std::lock_guard lock(lock_);
+  bool valid = true;
+  for (const int32_t number : References().Keys()) {
+    auto* entry = dynamic_cast<PDFReference*>(References().Items(number));
+    if (!entry || entry->ObjectType() != PDFBaseType::IndirectReference || !entry->IsSlot() ||
+        entry->Offset() == 0)
+      continue;
+    if (parser_->IsValidReference(*entry)) continue;
+    Remove(number);
+    valid = false;
+  }
+  return valid;
+}
+
+void PDFDocumentRepository::PerformBatchOperation(const std::function<void()>& proc) {
+  if (!proc) return;
+  if (OnBeginBatch) OnBeginBatch();
+  try {
+    proc();
+  } catch (...) {
+    if (OnEndBatch) OnEndBatch();
+    throw;
+  }
+  if (OnEndBatch) OnEndBatch();
 }
 
 Ref<PDFBase> PDFDocumentRepository::CopyFileValue(PDFWriterHelper& helper, PDFBase* value) {

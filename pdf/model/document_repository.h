@@ -105,8 +105,20 @@ class PDFDocumentRepository : public PDFCustomRepository {
   Ref<PDFResources> GetSharedResources(PDFDictionary* dictionary);
   bool IsSharedResources(const PDFResources* resources) const;
 
+  // Gives the object the number after the highest, stores it and returns the number.
+  int32_t AddSlot(PDFReferencedObject* object);
+  // Takes the object's number out of the table.
+  void RemoveObject(PDFBase* object);
+  // False, with the entries removed, when cross-reference entries in use point at
+  // offsets where their object's header is not.
+  bool IsValidReferences();
+  void PerformBatchOperation(const std::function<void()>& proc) override;
+
   // Told of every change a model object of the document reports.
   std::function<void(PDFDocumentChanges)> OnChanged;
+  // Bracket a batch of changes: the document's BeginUpdate and EndUpdate.
+  std::function<void()> OnBeginBatch;
+  std::function<void()> OnEndBatch;
   bool TryGetDictionaryObject(int32_t number, PDFDictionary*& dictionary);
 
  protected:

@@ -403,13 +403,11 @@ void PDFPageList::Remove(PDFPage* page) {
   const int32_t index = IndexOf(page);
   if (index < 0) return;
   const Ref<PDFPage> hold(page);
-  BeginUpdate();
-  try {
-    if (OnPageDeleting) OnPageDeleting(page);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
+  PerformBatchOperation([&] { RemovePage(page, index); });
+}
+
+void PDFPageList::RemovePage(PDFPage* page, int32_t index) {
+  if (OnPageDeleting) OnPageDeleting(page);
   items_.erase(items_.begin() + index);
   Reindex(static_cast<size_t>(index));
   page->index_ = -1;
@@ -419,7 +417,6 @@ void PDFPageList::Remove(PDFPage* page) {
       parent && parent != &NodeList())
     parent->RemoveChild(page);
   NodeList().RemoveChild(page);
-  EndUpdate();
 }
 
 void PDFPageList::Clear() {

@@ -186,6 +186,7 @@ class PDFPageList : public PDFPageTreeNode {
 
  private:
   int32_t CreatePage(PDFPageTreeObjectList* parent, PDFDictionary* dictionary);
+  void RemovePage(PDFPage* page, int32_t index);
   // Gives the pages from the index on their positions again.
   void Reindex(size_t from);
 

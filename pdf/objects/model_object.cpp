@@ -2,6 +2,7 @@
 #include "pdf/objects/model_object.h"
 
 #include "pdf/objects/dictionary.h"
+#include "pdf/objects/object_table.h"
 #include "pdf/objects/writer_helper.h"
 
 namespace qv::pdf {
@@ -21,6 +22,22 @@ void PDFObject::Read(PDFBase* object) {
     dictionary = static_cast<PDFStream*>(object)->Dictionary();
   }
   if (dictionary) LockAndRun([&] { ReadDictionary(*dictionary); });
+}
+
+void PDFObject::PerformBatchOperation(const std::function<void()>& proc) {
+  if (!proc) return;
+  if (PDFCustomRepository* repository = GetRepository()) {
+    repository->PerformBatchOperation(proc);
+    return;
+  }
+  BeginUpdate();
+  try {
+    proc();
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
 }
 
 void PDFObject::Changed(PDFDocumentChanges changes) {

@@ -3,6 +3,8 @@
 // writes itself when a document is saved or copied.
 #pragma once
 
+#include <functional>
+
 #include "core/strings.h"
 #include "pdf/objects/containers.h"
 #include "pdf/objects/objects.h"
@@ -20,6 +22,8 @@ enum PDFDocumentChange : uint8_t {
   kPDFChangeLayout = 2,
   kPDFChangeData = 4,
   kPDFChangeInteractiveLayer = 8,
+  kPDFChangeAttachments = 16,
+  kPDFChangeOutlines = 32,
 };
 using PDFDocumentChanges = uint8_t;
 
@@ -54,6 +58,9 @@ class PDFObject : public PDFBase {
   // Unlocks without a report.
   void CancelUpdate() { --lockCount_; }
   bool IsLocked() const { return lockCount_ > 0; }
+  // Runs the procedure as one batch of the document (its changes reported once at the
+  // end, also when it throws); without a repository between BeginUpdate and EndUpdate.
+  void PerformBatchOperation(const std::function<void()>& proc);
   // Runs the procedure locked, unlocking also when it throws; nothing is reported.
   template <typename F>
   void LockAndRun(F&& proc) {

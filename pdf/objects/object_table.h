@@ -108,6 +108,8 @@ class PDFCustomRepository : public PDFReferencedObject {
   virtual PDFObject* FileObject(int32_t number);
   // A value of the file written back as read, with its references kept; none here.
   virtual Ref<PDFBase> CopyFileValue(PDFWriterHelper& helper, PDFBase* value);
+  // Runs the procedure as one batch of the document's changes; here it just runs.
+  virtual void PerformBatchOperation(const std::function<void()>& proc) { proc(); }
   // Runs the procedure under the repository's lock (re-entrant for its owner).
   virtual void RunLocked(const std::function<void()>& proc) { proc(); }
 

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pdf/model/document.h"
+#include "pdf/model/document_repository.h"
+#include "pdf/model/page.h"
+#include "pdf/model/tests/peer_files.h"
+#include "pdf/objects/objects.h"
+
+namespace qv::pdf {
+namespace {
+
+class RecordingListener : public IPDFDocumentListener {
+ public:
+  void DocumentChanged(PDFDocumentChanges changes) override { sets.push_back(changes); }
+  std::vector<PDFDocumentChanges> sets;
+};
+
+TEST(Document, NotificationsOfLoadsChangesAndBatches) {
+  PDFDocument document;
+  std::string events;
+  document.OnUnloaded = [&](PDFDocument&) { events += "unloaded "; };
+  document.OnLoaded = [&](PDFDocument&) { events += "loaded "; };
+  document.OnChanged = [&](PDFDocument&) { events += "changed "; };
+  RecordingListener listener;
+  document.AddListener(&listener);
+  // Every load clears first.
+  test::LoadBytes(document, test::LibreOfficeFixture());
+  test::LoadBytes(document, test::LibreOfficeFixture());
+  EXPECT_EQ(events, "unloaded loaded unloaded loaded ");
+  EXPECT_TRUE(listener.sets.empty());
+  EXPECT_FALSE(document.Modified());
+
+  // A change outside an update is told at once; inside one, once at its end.
+  events.clear();
+  document.Pages().GetPage(0)->Rotate(90);
+  ASSERT_EQ(listener.sets.size(), 1u);
+  EXPECT_EQ(listener.sets[0], kPDFChangeModified | kPDFChangeLayout);
+  EXPECT_TRUE(document.Modified());
+  document.BeginUpdate();
+  document.Pages().Move(0, 2);
+  document.Pages().GetPage(1)->Rotate(180);
+  EXPECT_EQ(listener.sets.size(), 1u);
+  document.EndUpdate();
+  EXPECT_EQ(listener.sets.size(), 2u);
+  // A deletion runs as one batch of the document.
+  document.Pages().Delete(0);
+  EXPECT_EQ(listener.sets.size(), 3u);
+  EXPECT_EQ(events, "changed changed changed ");
+  document.RemoveListener(&listener);
+  document.Pages().GetPage(0)->Rotate(90);
+  EXPECT_EQ(listener.sets.size(), 3u);
+  // Clearing tells the unload and forgets the modification.
+  document.Clear();
+  EXPECT_FALSE(document.Modified());
+}
+
+TEST(Document, SlotsAndRotationRoutines) {
+  PDFDocument document;
+  test::LoadBytes(document, test::LibreOfficeFixture());
+  PDFDocumentRepository& repository = document.Repository();
+  const int32_t highest = repository.MaxObjectNumber();
+  const Ref<PDFInteger> a = MakeRef<PDFInteger>(1);
+  const Ref<PDFInteger> b = MakeRef<PDFInteger>(2);
+  EXPECT_EQ(repository.AddSlot(a.get()), highest + 1);
+  EXPECT_EQ(repository.AddSlot(b.get()), highest + 2);
+  EXPECT_EQ(repository.GetObject(highest + 2), b.get());
+  repository.RemoveObject(b.get());
+  EXPECT_EQ(repository.GetObject(highest + 2), nullptr);
+  EXPECT_TRUE(repository.IsValidReferences());
+
+  // Three A4 portrait pages: odd page numbers of 1..5 (1-based) are pages 1 and 3.
+  const int32_t oneBased[] = {1, 2, 3, 4, 5};
+  EXPECT_EQ(PDFGetPageIndexes(document, oneBased, true, 0, 1), (std::vector<int32_t>{0, 2}));
+  EXPECT_EQ(PDFGetPageIndexes(document, oneBased, true, 2, 0), std::vector<int32_t>{});
+  const int32_t all[] = {0, 1, 2};
+  PDFRotatePages(&document, all, 0, 0, PDFRotationAngle::Angle0);
+  EXPECT_EQ(document.Pages().GetPage(0)->RotationAngle(), 0);
+  PDFRotatePages(&document, all, 1, 0, PDFRotationAngle::Plus90);
+  EXPECT_EQ(document.Pages().GetPage(0)->RotationAngle(), 90);
+  EXPECT_EQ(document.Pages().GetPage(1)->RotationAngle(), 0);
+  EXPECT_EQ(document.Pages().GetPage(2)->RotationAngle(), 90);
+  // Turned pages are landscape now.
+  EXPECT_EQ(PDFGetPageIndexes(document, all, false, 2, 0), (std::vector<int32_t>{0, 2}));
+}
+
+}  // namespace
+}  // namespace qv::pdf
