@@ -1,6 +1,7 @@
 // Resources.
 #include "pdf/model/resources.h"
 
+#include "core/exception.h"
 #include "pdf/fonts/pdf_font.h"
 #include "pdf/model/graphics_state_parameters.h"
 #include "pdf/model/page.h"
@@ -24,8 +25,13 @@ PDFNamedObjectList& PDFResources::List(Ref<PDFNamedObjectList>& field, const cha
   if (!field) {
     Ref<PDFNamedObjectList> list =
         MakeRef<PDFNamedObjectList>(this, typeName, prefix, kindKey, readAllDeferred);
-    if (dictionary_)
-      if (PDFDictionary* entries = dictionary_->GetDictionary(typeName)) list->Read(entries);
+    // A sub-dictionary that cannot be read leaves the list empty.
+    if (dictionary_) {
+      try {
+        if (PDFDictionary* entries = dictionary_->GetDictionary(typeName)) list->Read(entries);
+      } catch (const core::Exception&) {
+      }
+    }
     field = std::move(list);
   }
   return *field;

@@ -1,6 +1,7 @@
 // Object lists and deferred objects.
 #include "pdf/objects/object_list.h"
 
+#include "core/exception.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/writer_helper.h"
 #include "pdf/objects/writing_context.h"
@@ -131,7 +132,13 @@ void PDFNamedObjectList::ReadDictionary(PDFDictionary& dictionary) {
     if (!value || value->ObjectType() != PDFBaseType::IndirectReference || number <= 0) continue;
     PDFCustomRepository* repository = GetRepository();
     if (!repository) continue;
-    PDFDictionary* target = repository->GetDictionary(number);
+    // An entry whose object cannot be read is left out; the others stay listed.
+    PDFDictionary* target = nullptr;
+    try {
+      target = repository->GetDictionary(number);
+    } catch (const core::Exception&) {
+      continue;
+    }
     if (!target) continue;
     target->SetNumber(number);
     PDFDeferredObjectInfo info{typeName_, entry.Key, number, Ref<PDFBase>(target)};

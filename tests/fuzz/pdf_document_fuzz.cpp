@@ -46,11 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const qv::core::PointF view =
         page->ToUserSpace(qv::core::PointF{1, 2}, {96, 96}, {1, 1}, {}, {});
     (void)page->FromUserSpace(view, {96, 96}, {1, 1}, {}, {});
-    if (pdf::PDFResources* resources = page->GetResources())
-      for (pdf::PDFNamedObjectList* list :
-           {&resources->Fonts(), &resources->GraphicsStateParametersList(), &resources->XObjects(),
-            &resources->ColorSpaces(), &resources->Patterns(), &resources->Shadings()})
-        list->Enum([](const qv::core::String&, pdf::PDFObject*) {});
+    try {
+      if (pdf::PDFResources* resources = page->GetResources())
+        for (pdf::PDFNamedObjectList* list :
+             {&resources->Fonts(), &resources->GraphicsStateParametersList(),
+              &resources->XObjects(), &resources->ColorSpaces(), &resources->Patterns(),
+              &resources->Shadings()})
+          list->Enum([](const qv::core::String&, pdf::PDFObject*) {});
+    } catch (const qv::core::Exception&) {
+    }
     try {
       (void)page->GetPageData()->Commands().GetCommandCount();
     } catch (const qv::core::Exception&) {
