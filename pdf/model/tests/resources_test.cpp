@@ -6,8 +6,10 @@
 
 #include "core/stream.h"
 #include "pdf/fonts/pdf_font.h"
+#include "pdf/model/content/graphics_state.h"
 #include "pdf/model/document.h"
 #include "pdf/model/graphics_state_parameters.h"
+#include "pdf/model/imaging/color_spaces.h"
 #include "pdf/model/page.h"
 #include "pdf/model/resources.h"
 #include "pdf/model/soft_masks.h"
@@ -79,6 +81,42 @@ TEST(GraphicsStateParameters, AssignedEntriesOnly) {
   const Ref<PDFGraphicsStateParameters> join = ParametersOf("<< /LJ 7 >>");
   EXPECT_EQ(join->LineJoinStyle(), PDFLineJoinStyle::Miter);
   EXPECT_EQ(join->LineJoin(), 7);
+}
+
+TEST(GraphicsState, ParametersSavesAndRestores) {
+  Ref<PDFGraphicsState> state = MakeRef<PDFGraphicsState>();
+  EXPECT_EQ(state->StrokingColorSpace()->GetTypeName(), u"DeviceGray");
+  EXPECT_EQ(state->StrokingColor().Components(), std::vector<double>{0.0});
+  // "/G1 gs /G2 gs": the second state gives only "LW", so the alpha of the first stays.
+  state->ApplyParameters(ParametersOf("<< /CA 0.5 >>").get(), false);
+  state->ApplyParameters(ParametersOf("<< /LW 3 >>").get(), false);
+  EXPECT_DOUBLE_EQ(state->Parameters().StrokingColorAlpha(), 0.5);
+  EXPECT_DOUBLE_EQ(state->Parameters().LineWidth(), 3);
+  // "q", new colour, space and matrix, "Q": the saved values are current again.
+  const Ref<PDFGraphicsState> saved = state->Clone();
+  state->SetNonStrokingColorSpace(MakeRef<PDFRGBDeviceColorSpace>().get());
+  state->SetNonStrokingColor(PDFColor(std::vector<double>{1, 0, 0}));
+  state->SetTransformMatrix(PDFTransformationMatrix(2, 0, 0, 2, 10, 10));
+  state->Parameters().SetLineWidth(7);
+  EXPECT_EQ(saved->NonStrokingColorSpace()->GetTypeName(), u"DeviceGray");
+  EXPECT_EQ(saved->NonStrokingColor().Components(), std::vector<double>{0.0});
+  EXPECT_TRUE(saved->TransformMatrix().IsIdentity());
+  EXPECT_DOUBLE_EQ(saved->Parameters().LineWidth(), 3);
+  EXPECT_DOUBLE_EQ(saved->Parameters().StrokingColorAlpha(), 0.5);
+  state->Assign(saved.get());
+  EXPECT_EQ(state->NonStrokingColorSpace()->GetTypeName(), u"DeviceGray");
+  EXPECT_TRUE(state->TransformMatrix().IsIdentity());
+  // A reset before annotations keeps colours.
+  state->SetStrokingColor(PDFColor(std::vector<double>{0.5}));
+  state->Reset();
+  EXPECT_DOUBLE_EQ(state->Parameters().StrokingColorAlpha(), 1);
+  EXPECT_EQ(state->StrokingColor().Components(), std::vector<double>{0.5});
+  // Device spaces: fixed counts, identity transforms, default decode ranges.
+  const PDFCMYKDeviceColorSpace cmyk;
+  EXPECT_EQ(cmyk.ComponentCount(), 4);
+  EXPECT_EQ(cmyk.Transform(std::vector<double>{0.1, 0.2, 0.3, 0.4}),
+            (std::vector<double>{0.1, 0.2, 0.3, 0.4}));
+  EXPECT_EQ(cmyk.CreateDefaultDecodeArray(8).size(), 4u);
 }
 
 // Two pages sharing one resource dictionary of three fonts and a graphics state, and a
