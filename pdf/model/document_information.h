@@ -85,6 +85,11 @@ class PDFMetadata : public PDFObject {
   // The parsed packet; null when there is none or it is not well-formed.
   const platform::storage::XmlDocument* Packet() const { return packet_.get(); }
   bool IsEmpty() const { return data_.empty(); }
+  // Sets the information's properties (dates, tool, producer, keywords, author,
+  // subject, title, format) inside the packet, replacing earlier values of those
+  // properties and keeping everything else; a packet that is not well-formed XML is
+  // left as read. Dates are written in universal time.
+  void Update(const PDFDocumentInformation& information);
 
   // "Type" /Metadata, "Subtype" /XML and the packet, not compressed, encrypted only when
   // the document encrypts metadata.

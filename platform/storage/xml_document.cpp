@@ -112,6 +112,103 @@ String XmlElement::Attribute(StringView name) const {
   return String();
 }
 
+namespace {
+
+const xmlChar* X(const std::string& text) {
+  return reinterpret_cast<const xmlChar*>(text.c_str());
+}
+
+// The node for a qualified name: the prefix's namespace when one is in scope, else the
+// whole name as a plain name.
+xmlNodePtr NewElement(xmlDocPtr doc, xmlNodePtr parent, const std::string& name) {
+  const size_t colon = name.find(':');
+  if (colon != std::string::npos && parent) {
+    const std::string prefix = name.substr(0, colon);
+    if (xmlNsPtr ns = xmlSearchNs(doc, parent, X(prefix)))
+      return xmlNewDocNode(doc, ns, X(name.substr(colon + 1)), nullptr);
+  }
+  return xmlNewDocNode(doc, nullptr, X(name), nullptr);
+}
+
+}  // namespace
+
+XmlElement XmlElement::AddChild(StringView qualifiedName) const {
+  if (!node_) return {};
+  xmlNodePtr parent = N(node_);
+  xmlNodePtr child = NewElement(parent->doc, parent, core::U8(qualifiedName));
+  return XmlElement(xmlAddChild(parent, child));
+}
+
+void XmlElement::SetAttribute(StringView qualifiedName, StringView value) const {
+  if (!node_) return;
+  RemoveAttribute(qualifiedName);
+  const std::string name = core::U8(qualifiedName);
+  const std::string text = core::U8(value);
+  xmlNodePtr node = N(node_);
+  const size_t colon = name.find(':');
+  if (colon != std::string::npos && name.compare(0, colon, "xmlns") != 0)
+    if (xmlNsPtr ns = xmlSearchNs(node->doc, node, X(name.substr(0, colon)))) {
+      xmlNewNsProp(node, ns, X(name.substr(colon + 1)), X(text));
+      return;
+    }
+  if (name.rfind("xmlns:", 0) == 0) {
+    // A namespace declaration: declared on the element, so children can use it.
+    if (!xmlSearchNs(node->doc, node, X(name.substr(6))))
+      xmlNewNs(node, X(text), X(name.substr(6)));
+    return;
+  }
+  xmlNewProp(node, X(name), X(text));
+}
+
+void XmlElement::RemoveAttribute(StringView qualifiedName) const {
+  if (!node_) return;
+  const std::string want = core::U8(qualifiedName);
+  for (xmlAttrPtr a = N(node_)->properties; a;) {
+    xmlAttrPtr next = a->next;
+    if (QualifiedName(reinterpret_cast<xmlNodePtr>(a)) == want) xmlRemoveProp(a);
+    a = next;
+  }
+}
+
+void XmlElement::SetText(StringView text) const {
+  if (!node_) return;
+  const std::string value = core::U8(text);
+  // Encoded as the text of the element, so "<" and "&" stay characters.
+  xmlChar* encoded = xmlEncodeSpecialChars(N(node_)->doc, X(value));
+  xmlNodeSetContent(N(node_), encoded);
+  xmlFree(encoded);
+}
+
+void XmlElement::Remove() const {
+  if (!node_) return;
+  xmlUnlinkNode(N(node_));
+  xmlFreeNode(N(node_));
+}
+
+std::unique_ptr<XmlDocument> XmlDocument::Create() {
+  InitLibxml();
+  return std::unique_ptr<XmlDocument>(new XmlDocument(xmlNewDoc(X("1.0"))));
+}
+
+XmlElement XmlDocument::CreateRoot(StringView qualifiedName) {
+  auto* doc = static_cast<xmlDocPtr>(doc_);
+  xmlNodePtr root = xmlNewDocNode(doc, nullptr, X(core::U8(qualifiedName)), nullptr);
+  if (xmlNodePtr old = xmlDocSetRootElement(doc, root)) xmlFreeNode(old);
+  return XmlElement(root);
+}
+
+std::vector<uint8_t> XmlDocument::SaveRoot() const {
+  auto* doc = static_cast<xmlDocPtr>(doc_);
+  xmlNodePtr root = xmlDocGetRootElement(doc);
+  if (!root) return {};
+  xmlBufferPtr buffer = xmlBufferCreate();
+  xmlNodeDump(buffer, doc, root, 0, 1);
+  const auto* content = xmlBufferContent(buffer);
+  std::vector<uint8_t> bytes(content, content + xmlBufferLength(buffer));
+  xmlBufferFree(buffer);
+  return bytes;
+}
+
 std::unique_ptr<XmlDocument> XmlDocument::Parse(std::span<const uint8_t> bytes,
                                                 const String& sourceName) {
   InitLibxml();

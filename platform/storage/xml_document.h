@@ -49,6 +49,17 @@ class XmlElement {
   bool HasAttribute(StringView name) const;
   String Attribute(StringView name) const;
 
+  // Editing. Names are qualified names as written ("dc:title"); an element added here
+  // takes the namespace its prefix has in scope, when one is declared.
+  XmlElement AddChild(StringView qualifiedName) const;
+  // Sets (or replaces) the attribute.
+  void SetAttribute(StringView qualifiedName, StringView value) const;
+  void RemoveAttribute(StringView qualifiedName) const;
+  // Replaces the element's content by the text.
+  void SetText(StringView text) const;
+  // Takes the element out of its document and frees it; the handle becomes invalid.
+  void Remove() const;
+
  private:
   void* node_ = nullptr;
 };
@@ -65,7 +76,13 @@ class XmlDocument {
   XmlDocument(const XmlDocument&) = delete;
   XmlDocument& operator=(const XmlDocument&) = delete;
 
+  // An empty document, to be given a root.
+  static std::unique_ptr<XmlDocument> Create();
   XmlElement DocumentElement() const;
+  // Replaces the root element by a new one of the name.
+  XmlElement CreateRoot(StringView qualifiedName);
+  // The root element and its tree in UTF-8, indented, without an XML declaration.
+  std::vector<uint8_t> SaveRoot() const;
   // The elements among the document's top-level nodes (normally just one).
   std::vector<XmlElement> TopLevelElements() const;
 

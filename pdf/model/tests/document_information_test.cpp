@@ -8,6 +8,7 @@
 #include "pdf/model/document.h"
 #include "pdf/model/document_information.h"
 #include "pdf/model/tests/peer_files.h"
+#include "platform/storage/xml_document.h"
 #include "tests/support/pdf_test_model.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -96,6 +97,73 @@ TEST(DocumentInformation, PacketsKeptAndWrittenBackAsRead) {
     EXPECT_EQ(info.CreationDate(), info.ModificationDate());
     EXPECT_EQ(saved.find("/Creator"), std::string::npos);
   }
+}
+
+std::string PacketText(const PDFMetadata& metadata) {
+  return std::string(metadata.Data().begin(), metadata.Data().end());
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size()) ++count;
+  return count;
+}
+
+TEST(DocumentInformation, UpdateSetsPropertiesInsideThePacket) {
+  // The file's packet holds a PDF/A identification and an old title and date: the
+  // update replaces the information's properties and keeps the rest.
+  const std::string packet =
+      "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+      "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+      "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+      "<rdf:Description rdf:about=\"\" xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\" "
+      "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" "
+      "xmp:CreateDate=\"2001-01-01T00:00:00\">"
+      "<pdfaid:part>1</pdfaid:part><dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Old"
+      "</rdf:li></rdf:Alt></dc:title></rdf:Description></rdf:RDF></x:xmpmeta>\n"
+      "<?xpacket end=\"w\"?>";
+  PDFDocument document;
+  test::LoadBytes(document, FileWithMetadata(packet));
+  PDFMetadata& metadata = document.Catalog()->Metadata();
+  metadata.Update(document.DocumentInformation());
+  const std::string updated = PacketText(metadata);
+  EXPECT_EQ(
+      updated.rfind("<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\r\n", 0),
+      0u);
+  EXPECT_EQ(updated.substr(updated.size() - 21), "\r\n<?xpacket end=\"w\"?>");
+  EXPECT_NE(updated.find("<pdfaid:part>1</pdfaid:part>"), std::string::npos) << updated;
+  EXPECT_EQ(updated.find("Old"), std::string::npos);
+  EXPECT_EQ(updated.find("2001-01-01"), std::string::npos);
+  EXPECT_EQ(Occurrences(updated, "<dc:title>"), 1u);
+  EXPECT_NE(updated.find("<rdf:li xml:lang=\"x-default\">Only a title</rdf:li>"),
+            std::string::npos);
+  // The author is one item, commas and semicolons included.
+  EXPECT_NE(updated.find("<rdf:Seq>"), std::string::npos);
+  EXPECT_NE(updated.find("<rdf:li>Doe, Jane; Roe, R.</rdf:li>"), std::string::npos);
+  EXPECT_NE(updated.find("<dc:format>application/pdf</dc:format>"), std::string::npos);
+  // The creation date (2024-01-02 03:04:05 local) in universal time, marked "Z".
+  const size_t date = updated.find("<xmp:CreateDate>");
+  ASSERT_NE(date, std::string::npos);
+  const std::string value = updated.substr(date + 16, 24);
+  EXPECT_EQ(value.size(), 24u);
+  EXPECT_EQ(value.substr(0, 4), "2024");
+  EXPECT_EQ(value.substr(19), ".000Z");
+  ASSERT_NE(metadata.Packet(), nullptr);
+  EXPECT_NO_THROW(platform::storage::XmlDocument::Parse(
+      std::span(reinterpret_cast<const uint8_t*>(updated.data()), updated.size()), u"XMP"));
+  // Updating again changes nothing more.
+  metadata.Update(document.DocumentInformation());
+  EXPECT_EQ(Occurrences(PacketText(metadata), "<dc:title>"), 1u);
+
+  // A document without a packet gets a new one; a packet that does not parse stays.
+  PDFDocument plain;
+  test::LoadBytes(plain, test::LibreOfficeFixture());
+  plain.Catalog()->Metadata().Update(plain.DocumentInformation());
+  EXPECT_NE(PacketText(plain.Catalog()->Metadata()).find("QV sample"), std::string::npos);
+  PDFDocument broken;
+  test::LoadBytes(broken, FileWithMetadata("<x:xmpmeta><unclosed>"));
+  broken.Catalog()->Metadata().Update(broken.DocumentInformation());
+  EXPECT_EQ(PacketText(broken.Catalog()->Metadata()), "<x:xmpmeta><unclosed>");
 }
 
 TEST(DocumentInformation, MetadataMatchesPdfinfo) {
