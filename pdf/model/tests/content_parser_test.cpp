@@ -9,6 +9,8 @@
 #include "pdf/model/tests/peer_files.h"
 #include "pdf/objects/writing_context.h"
 #include "tests/support/pdf_test_model.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace qv::pdf {
 namespace {
@@ -105,6 +107,50 @@ TEST(ContentParser, PagesWriteTheirCommands) {
   test::LoadBytes(third, resaved);
   const PDFBytesArray content = third.Pages().GetPage(0)->GetPageData()->CommandsData();
   EXPECT_EQ(std::string(content.begin(), content.end()), cut + " ");
+}
+
+// Pages other programs write (Ghostscript from PostScript, Cairo from LibreOffice's file)
+// parse to complete lists; written back, the files pass qpdf --check and give the text
+// pdftotext gives for the originals.
+TEST(ContentParser, PeerFilesParseAndWriteBack) {
+  for (const char* program : {"ps2pdf", "pdftocairo", "qpdf", "pdftotext"})
+    if (qv::test::FindProgram(program).empty()) GTEST_SKIP() << program << " not installed";
+  const qv::test::TempDir dir;
+  dir.Write(u"text.ps",
+            "%!PS\n/Helvetica findfont 14 scalefont setfont\n"
+            "72 700 moveto (Ghostscript writes this line.) show\n"
+            "0.5 setgray 72 600 200 50 rectfill\n"
+            "/Times-Roman findfont 12 scalefont setfont 72 560 moveto (Second \\(line\\)) show\n"
+            "showpage\n72 700 moveto (Page two) show showpage\n");
+  std::string log;
+  ASSERT_EQ(
+      qv::test::RunProgram(
+          {"ps2pdf", core::U8(dir.File(u"text.ps")), core::U8(dir.File(u"ghostscript.pdf"))}, log),
+      0)
+      << log;
+  const std::string fixture = core::U8(dir.Write(u"libreoffice.pdf", test::LibreOfficeFixture()));
+  ASSERT_EQ(
+      qv::test::RunProgram({"pdftocairo", "-pdf", fixture, core::U8(dir.File(u"cairo.pdf"))}, log),
+      0)
+      << log;
+  for (const char16_t* name : {u"ghostscript.pdf", u"cairo.pdf"}) {
+    SCOPED_TRACE(core::U8(name));
+    PDFDocument document;
+    test::LoadBytes(document, qv::test::ReadFile(dir.File(name)));
+    ASSERT_GT(document.PageCount(), 0);
+    for (int i = 0; i < document.PageCount(); ++i) {
+      const PDFCommandList& commands = document.Pages().GetPage(i)->GetPageData()->Commands();
+      EXPECT_TRUE(commands.Complete());
+      EXPECT_GT(commands.Count(), 0);
+    }
+    const std::string copy = core::U8(dir.Write(u"copy.pdf", test::SaveModel(document)));
+    EXPECT_EQ(qv::test::RunProgram({"qpdf", "--check", copy}, log), 0) << log;
+    std::string original, written;
+    ASSERT_EQ(qv::test::RunProgram({"pdftotext", core::U8(dir.File(name)), "-"}, original), 0);
+    ASSERT_EQ(qv::test::RunProgram({"pdftotext", copy, "-"}, written), 0);
+    EXPECT_EQ(written, original);
+    EXPECT_FALSE(original.empty());
+  }
 }
 
 }  // namespace
