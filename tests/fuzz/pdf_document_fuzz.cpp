@@ -1,12 +1,14 @@
 // Whole PDF documents through the model: the load with its page tree, each page's boxes,
-// rotation, size, resources and commands, moves and a deletion of pages, and the
-// model written to memory and read again.
+// rotation, size, resources and commands, moves and a deletion of pages, the XMP packet
+// updated, and the model written to memory and read again.
 #include <algorithm>
 #include <string>
 
 #include "core/exception.h"
 #include "core/stream.h"
+#include "pdf/model/catalog.h"
 #include "pdf/model/document.h"
+#include "pdf/model/document_information.h"
 #include "pdf/model/page.h"
 #include "pdf/model/resources.h"
 #include "pdf/objects/dictionary.h"
@@ -66,6 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pages.MovePages(indexes, 1);
     pages.Delete(pages.Count() / 2);
   }
+  // The information's properties set inside the file's XMP packet.
+  document.Catalog()->Metadata().Update(document.DocumentInformation());
   std::string saved;
   try {
     saved = qv::pdf::test::SaveModel(document);
