@@ -331,12 +331,15 @@ FontFilePostTable::FontFilePostTable(std::vector<uint8_t> data)
                        std::end(font_tables::kMacintoshGlyphNames));
   } else if (version_ == 0x00020000 && data_.size() > 32) {
     // Each index takes two bytes: a count beyond the table reads no more than it holds.
-    const size_t glyphCount = std::min<size_t>(r.UShort(), r.Remaining() / 2);
+    // (The count is read first: the order of a call's arguments is the compiler's.)
+    const size_t declaredCount = r.UShort();
+    const size_t glyphCount = std::min<size_t>(declaredCount, r.Remaining() / 2);
     std::vector<int16_t> indexes(glyphCount);
     for (int16_t& index : indexes) index = r.Short();
     std::vector<std::string> strings;
     while (r.Remaining() > 0) {
-      const size_t length = std::min<size_t>(r.Byte(), r.Remaining());
+      const size_t declared = r.Byte();  // read before Remaining() is asked
+      const size_t length = std::min<size_t>(declared, r.Remaining());
       const auto bytes = data_.begin() + static_cast<std::ptrdiff_t>(r.Position());
       strings.emplace_back(bytes, bytes + static_cast<std::ptrdiff_t>(length));
       r.Skip(length);

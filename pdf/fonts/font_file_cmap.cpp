@@ -190,7 +190,8 @@ FontFileCMapSegmentMappingRecord::FontFileCMapSegmentMappingRecord(FontFilePlatf
     : FontFileCMapShortFormatRecord(platform, encoding) {
   ReadHeader(reader);
   // Each segment takes eight bytes: no more are read than the data hold.
-  const size_t segCount = std::min<size_t>(reader.UShort() / 2, reader.Remaining() / 8);
+  const size_t segCountX2 = reader.UShort();  // read before Remaining() is asked
+  const size_t segCount = std::min<size_t>(segCountX2 / 2, reader.Remaining() / 8);
   reader.Skip(6);
   const auto readArray = [&](std::vector<uint16_t>& values) {
     values.resize(segCount);
@@ -506,7 +507,8 @@ void FontFileCMapLongRecord::Write(FontTableWriter& writer) const {
 }
 
 std::vector<FontFileCMapGroup> FontFileCMapLongRecord::ReadGroups(FontTableReader& reader) {
-  const size_t count = std::min<size_t>(reader.ULong(), reader.Remaining() / 12);
+  const size_t declared = reader.ULong();  // read before Remaining() is asked
+  const size_t count = std::min<size_t>(declared, reader.Remaining() / 12);
   std::vector<FontFileCMapGroup> groups(count);
   for (FontFileCMapGroup& group : groups) {
     group.StartCharCode = reader.ULong();
@@ -565,7 +567,8 @@ FontFileCMapTrimmedArrayRecord::FontFileCMapTrimmedArrayRecord(FontFilePlatformI
     : FontFileCMapLongRecord(platform, encoding) {
   ReadHeader(reader);
   startCharacterCode_ = reader.ULong();
-  glyphs_.resize(std::min<size_t>(reader.ULong(), reader.Remaining() / 2));
+  const size_t declared = reader.ULong();  // read before Remaining() is asked
+  glyphs_.resize(std::min<size_t>(declared, reader.Remaining() / 2));
   for (uint16_t& glyph : glyphs_) glyph = reader.UShort();
 }
 
@@ -614,8 +617,9 @@ FontFileCMapUnicodeVariationSequenciesRecord::FontFileCMapUnicodeVariationSequen
     : FontFileCMapCustomFormatRecord(platform, encoding) {
   const size_t start = reader.Position() - 2;
   reader.Skip(4);
+  const size_t declared = reader.ULong();  // read before Remaining() is asked
   const size_t count =
-      std::min<size_t>(reader.ULong(), reader.Remaining() / kVariationSelectorRecordSize);
+      std::min<size_t>(declared, reader.Remaining() / kVariationSelectorRecordSize);
   variationSelectorRecords_.resize(count);
   for (FontFileCMapUnicodeVariationSelectorRecord& record : variationSelectorRecords_) {
     record.VarSelector = reader.UInt24();
@@ -624,8 +628,9 @@ FontFileCMapUnicodeVariationSequenciesRecord::FontFileCMapUnicodeVariationSequen
     const size_t next = reader.Position();
     if (defaultOffset != 0) {
       reader.SetPosition(start + defaultOffset);
+      const size_t declared = reader.ULong();  // read before Remaining() is asked
       record.DefaultUVSTables.resize(
-          std::min<size_t>(reader.ULong(), reader.Remaining() / kDefaultUVSTableSize));
+          std::min<size_t>(declared, reader.Remaining() / kDefaultUVSTableSize));
       for (DefaultUVSTable& range : record.DefaultUVSTables) {
         range.StartUnicodeValue = reader.UInt24();
         range.AdditionalCount = reader.Byte();
@@ -633,8 +638,9 @@ FontFileCMapUnicodeVariationSequenciesRecord::FontFileCMapUnicodeVariationSequen
     }
     if (nonDefaultOffset != 0) {
       reader.SetPosition(start + nonDefaultOffset);
+      const size_t declared = reader.ULong();  // read before Remaining() is asked
       record.NonDefaultUVSTables.resize(
-          std::min<size_t>(reader.ULong(), reader.Remaining() / kNonDefaultUVSTableSize));
+          std::min<size_t>(declared, reader.Remaining() / kNonDefaultUVSTableSize));
       for (NonDefaultUVSTable& mapping : record.NonDefaultUVSTables) {
         mapping.UnicodeValue = reader.UInt24();
         mapping.GlyphId = reader.UShort();

@@ -23,7 +23,13 @@ void DigitBuffer::Load(double value) {
   const char* p = text;
   for (; p < end && *p != 'e'; ++p)
     if (*p >= '0' && *p <= '9' && count < 18) Digits[count++] = static_cast<int8_t>(*p - '0');
-  const int exponent = p < end ? std::atoi(p + 1) : 0;
+  // to_chars writes no terminating zero, so the exponent is parsed within the text.
+  int exponent = 0;
+  if (p < end) {
+    const char* q = p + 1;
+    if (q < end && *q == '+') ++q;
+    std::from_chars(q, end, exponent);
+  }
   Point = exponent + 1;
   int last = -1;
   for (int i = 0; i < count; ++i)

@@ -457,7 +457,10 @@ TEST(LayoutTreeTest, RowsFindTheirLastNonSpaceBox) {
   ASSERT_NE(row->InnerUnderlines(), nullptr);
   EXPECT_EQ(row->InnerUnderlines()->First()->EndAnchorIndex(), 2);
   EXPECT_EQ(row->InnerBookmarkBoxes(), nullptr);
-  EXPECT_EQ(row->GetBookmarkBoxesCore(), row->InnerBookmarkBoxes());
+  // The core getter creates the list: call it before reading the inner one, since the
+  // order in which a call's arguments are evaluated is the compiler's.
+  const auto* bookmarks = row->GetBookmarkBoxesCore();
+  EXPECT_EQ(bookmarks, row->InnerBookmarkBoxes());
   row->ClearUnderlines();
   EXPECT_EQ(row->InnerUnderlines(), nullptr);
 }
