@@ -11,6 +11,7 @@
 #include "reports/bindings/report_classes.h"
 #include "reports/engine/db_components.h"
 #include "reports/engine/engine.h"
+#include "reports/export/image/image_exports.h"
 #include "reports/prepared/preview_pages.h"
 #include "reports/script/library/sys_functions.h"
 
@@ -26,6 +27,12 @@ void RegisterReportHost() {
     report::RegisterBarcodeObjects();
     report::RegisterBarcode2DObjects();
     report::RegisterReportSQLiteComponents();
+    // One instance of each export, which the preview's Export menu lists; they live as
+    // long as the program.
+    static report::BMPExport bmp;
+    static report::JPEGExport jpeg;
+    static report::PNGExport png;
+    static report::TIFFExport tiff;
     return true;
   }();
   (void)registered;

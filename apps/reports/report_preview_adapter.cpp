@@ -360,6 +360,13 @@ bool ReportPreviewAdapter::Export(const String& caption) {
   return false;
 }
 
+ui::PopupMenu& ReportPreviewAdapter::ExportMenu() {
+  exportMenu_ = std::make_unique<ui::PopupMenu>();
+  for (const String& caption : ExportFilterNames())
+    exportMenu_->AddItem(caption, [this, caption] { Export(caption); });
+  return *exportMenu_;
+}
+
 // ---- the window --------------------------------------------------------------------------
 
 ReportPreviewForm::ReportPreviewForm(rp::Report& report)
@@ -369,6 +376,10 @@ ReportPreviewForm::ReportPreviewForm(rp::Report& report)
   view_.SetParent(form_, ui::Align::Client);
   view_.OnPrint = [this] { adapter_.Print(); };
   view_.OnSaveAs = [this] { adapter_.SaveAs(); };
+  view_.OnExport = [this] {
+    ui::PopupMenu& menu = adapter_.ExportMenu();
+    if (menu.Count() > 0) menu.PopupAtCursor();
+  };
   form_.OnClose = [this](ui::CloseAction& action) {
     action = ui::CloseAction::Hide;
     if (!docked_) report_.PreviewWindowClosed();  // frees this window: nothing after it

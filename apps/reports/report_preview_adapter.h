@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ui/popup_menu.h"
 #include "platform/ui/views/report_preview_view.h"
 #include "platform/ui/widget.h"
 #include "reports/model/template/report_contracts.h"
@@ -77,6 +78,9 @@ class ReportPreviewAdapter : public report::CustomPreview {
   std::vector<core::String> ExportFilterNames() const;
   // Exports through the registered filter of that caption; false when it failed.
   bool Export(const core::String& caption);
+  // The registered filters by caption, each exporting through its filter; made anew on
+  // each call.
+  platform::ui::PopupMenu& ExportMenu();
 
  private:
   friend class PreparedPagesSource;
@@ -91,6 +95,7 @@ class ReportPreviewAdapter : public report::CustomPreview {
   report::Report* report_ = nullptr;
   std::unique_ptr<PreparedPagesSource> main_;
   std::vector<DetailTab> details_;
+  std::unique_ptr<platform::ui::PopupMenu> exportMenu_;
   // What the pages said during the last mouse event.
   core::String hint_, status_;
 };

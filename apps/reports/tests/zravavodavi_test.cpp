@@ -5,6 +5,7 @@
 // pages: find, the outline, the mouse handed to the pages, printing the current page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -225,6 +226,19 @@ TEST_F(ZRavaVodaviWindow, ViewerPreparesATemplateAndReopensItsPreparedReport) {
   EXPECT_EQ(view.OutlineWidth(), 200);
   ASSERT_EQ(view.OutlineItems().size(), size_t(kOrders));
   EXPECT_EQ(view.OutlineItems().back().Text, u"Zanzibar");
+
+  // With every report class registered, the footer's aggregate counts the items.
+  PreparedPagesSource first(form->PreviewWindow()->Adapter(), form->Report().PreviewPages());
+  std::vector<String> firstTexts;
+  for (const ui::PreviewPageText& t : first.PageTexts(0))
+    firstTexts.push_back(core::TrimRight(t.Text));
+  EXPECT_NE(std::find(firstTexts.begin(), firstTexts.end(), u"Items 4"), firstTexts.end());
+  // The image exports are in the Export menu.
+  ui::PopupMenu& exports = form->PreviewWindow()->Adapter().ExportMenu();
+  std::vector<String> captions;
+  for (int i = 0; i < exports.Count(); ++i) captions.push_back(exports.ItemCaption(i));
+  for (const char16_t* c : {u"BMP image", u"JPEG image", u"PNG image", u"TIFF image"})
+    EXPECT_NE(std::find(captions.begin(), captions.end(), c), captions.end()) << core::U8(c);
 
   // Find goes to the last page, where alone the word stands; the outline's last entry
   // also leads there.

@@ -261,7 +261,16 @@ void Report::AddReportMethods(Report& handler) {
     }
     return target->EvaluateMacroFunction(method, params);
   };
-  for (const char16_t* declaration : kReportScriptMethods) script_->AddMethod(declaration, call);
+  for (const char16_t* declaration : kReportScriptMethods) {
+    script::MethodHelper* method = script_->AddMethod(declaration, call);
+    // The script classes declare functions of these names that answer nothing; found
+    // first, they would hide the report's own (every aggregate would print 0).
+    while (script::CustomVariable* other = script_->FindLocal(method->Name())) {
+      if (other == method) break;
+      script_->Remove(other);
+      delete other;
+    }
+  }
 }
 
 void Report::AddFunction(const String& declaration, const String& category,
