@@ -112,14 +112,17 @@ bool WriteSqliteFile(const String& file, const std::string& script) {
 
 constexpr int kOrders = 40;
 
-// "sales.zrt" beside "sales.db": one master row per order, its items, and a footer with
-// their count; the last order is the only one named "Zanzibar". False without sqlite3.
+// "sales.zrt" beside "sales.db": orders grouped by region, one master row per order, its
+// items, and a footer with their count; the last order, alone in the last region, is the
+// only one named "Zanzibar". False without sqlite3.
 bool WriteSalesTemplate(const test::TempDir& dir, String& templateFile) {
   std::ostringstream script;
-  script << "CREATE TABLE orders (id INTEGER, name TEXT);\n"
+  script << "CREATE TABLE orders (id INTEGER, region TEXT, name TEXT);\n"
             "CREATE TABLE items (order_id INTEGER, amount REAL);\n";
+  static const char* const kRegions[] = {"East", "North", "South"};
   for (int o = 1; o <= kOrders; ++o)
     script << "INSERT INTO orders VALUES (" << o << ", '"
+           << (o == kOrders ? "West" : kRegions[o % 3]) << "', '"
            << (o == kOrders ? std::string("Zanzibar") : "Order" + std::to_string(o)) << "');\n";
   for (int i = 0; i < kOrders * 4; ++i)
     script << "INSERT INTO items VALUES (" << (i % kOrders) + 1 << ", " << (i % 7) + 0.5 << ");\n";
@@ -135,7 +138,7 @@ bool WriteSalesTemplate(const test::TempDir& dir, String& templateFile) {
   orders->SetName(u"OrdersQ");
   orders->SetUserName(u"Orders");
   orders->SetDatabase(db);
-  orders->SQL()->SetText(u"SELECT id, name FROM orders ORDER BY id");
+  orders->SQL()->SetText(u"SELECT id, region, name FROM orders ORDER BY region, id");
   auto* items = new rp::ReportSQLiteQuery(&report);
   items->SetName(u"ItemsQ");
   items->SetUserName(u"Items");
@@ -156,22 +159,28 @@ bool WriteSalesTemplate(const test::TempDir& dir, String& templateFile) {
     memo->SetText(value);
     return memo;
   };
+  auto* region = new rp::GroupHeader(page);
+  region->SetName(u"GH");
+  region->SetTop(10);
+  region->SetHeight(30);
+  region->Condition = u"Orders.\"region\"";
+  text(region, u"Region", u"Region [Orders.\"region\"]", 0);
   auto* md = new rp::MasterData(page);
   md->SetName(u"MD");
-  md->SetTop(10);
+  md->SetTop(50);
   md->SetHeight(60);
   md->SetDataSet(orders);
   md->OutlineText = u"Orders.\"name\"";
   text(md, u"OrderName", u"Customer [Orders.\"name\"]", 0);
   auto* dd = new rp::DetailData(page);
   dd->SetName(u"DD");
-  dd->SetTop(90);
+  dd->SetTop(120);
   dd->SetHeight(30);
   dd->SetDataSet(items);
   text(dd, u"Amount", u"Amount [Items.\"amount\"]", 40);
   auto* footer = new rp::Footer(page);
   footer->SetName(u"DF");
-  footer->SetTop(140);
+  footer->SetTop(160);
   footer->SetHeight(30);
   text(footer, u"ItemCount", u"Items [COUNT(DD)]", 40);
   report.SaveToFile(templateFile);
@@ -273,6 +282,7 @@ TEST_F(ZRavaVodaviWindow, ViewerPreparesATemplateAndReopensItsPreparedReport) {
   };
   const std::vector<String> before = lastTexts();
   ASSERT_FALSE(before.empty());
+  EXPECT_NE(std::find(before.begin(), before.end(), u"Region West"), before.end());
   form->OpenFile(zrp);
   EXPECT_TRUE(messages.texts.empty());
   EXPECT_EQ(form->Designer().FileName(), zrp);

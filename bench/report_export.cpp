@@ -1,0 +1,137 @@
+// Report exports at scale: WriteGIF of a 2000 x 2000 picture beside ImageMagick converting
+// the same picture to GIF (when installed), and PNG and TIFF exports of 100 pages at
+// 300 dpi.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "bench/support/short_run.h"
+#include "core/file_utils.h"
+#include "core/stream.h"
+#include "core/strings.h"
+#include "platform/components/string_list.h"
+#include "platform/imaging/bitmap.h"
+#include "platform/imaging/image_codecs.h"
+#include "reports/engine/engine.h"
+#include "reports/export/common/export_pictures.h"
+#include "reports/export/image/image_exports.h"
+#include "reports/model/bands/band.h"
+#include "reports/model/data/dataset.h"
+#include "reports/model/pages/page.h"
+#include "reports/model/template/report.h"
+#include "reports/model/views/memo_view.h"
+#include "reports/prepared/preview_pages.h"
+#include "reports/script/library/sys_functions.h"
+
+namespace {
+
+namespace rp = qv::report;
+namespace pi = qv::platform::imaging;
+
+// A picture of gradients and stripes with far more than 256 colours.
+pi::Bitmap TestPicture(int32_t side) {
+  pi::Bitmap bitmap(side, side);
+  for (int32_t y = 0; y < side; ++y)
+    for (int32_t x = 0; x < side; ++x)
+      bitmap.SetPixel(
+          x, y,
+          pi::MakeArgb(static_cast<uint8_t>(x * 255 / side), static_cast<uint8_t>(y * 255 / side),
+                       static_cast<uint8_t>(((x / 16 + y / 16) % 2) ? 200 : 40)));
+  return bitmap;
+}
+
+void BM_WriteGif2000(benchmark::State& state) {
+  const int32_t side = qv::bench::Scaled32(2000);
+  const pi::Bitmap picture = TestPicture(side);
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    qv::core::MemoryStream out;
+    rp::WriteGIF(out, picture);
+    bytes = out.Size();
+  }
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_WriteGif2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ImageMagick's convert of the same picture (from PNG) to GIF, as a peer.
+void BM_ImageMagickGif2000(benchmark::State& state) {
+  if (std::system("command -v convert >/dev/null 2>&1") != 0) {
+    state.SkipWithError("ImageMagick is not installed");
+    return;
+  }
+  const int32_t side = qv::bench::Scaled32(2000);
+  const std::string png = "/tmp/qv_report_export_bench.png",
+                    gif = "/tmp/qv_report_export_bench.gif";
+  qv::core::WriteFileAtomic(qv::core::U16(png), pi::EncodePng(TestPicture(side)));
+  const std::string command = "convert " + png + " " + gif;
+  for (auto _ : state)
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("convert failed");
+  std::remove(png.c_str());
+  std::remove(gif.c_str());
+}
+BENCHMARK(BM_ImageMagickGif2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+struct ExportedReport {
+  explicit ExportedReport(int32_t pages) {
+    qv::script::library::RegisterScriptLibrary();
+    rp::RegisterPreviewPages();
+    rp::RegisterReportEngine();
+    report = std::make_unique<rp::Report>();
+    auto* page = new rp::ReportPage(report.get());
+    page->SetName(u"Page1");
+    auto* md = new rp::MasterData(page);
+    md->SetName(u"MD");
+    md->SetHeight(50);
+    md->SetRowCount(pages * 20);
+    auto* memo = new rp::MemoView(md);
+    memo->SetName(u"Row");
+    memo->SetBounds(0, 0, 400, 40);
+    memo->SetText(u"Row [Line#] of the exported report");
+    if (!report->PrepareReport()) throw std::runtime_error(qv::core::U8(report->Errors().Text()));
+  }
+  ~ExportedReport() {
+    report.reset();
+    rp::SetEngineFactory(nullptr);
+    rp::SetPreviewPagesFactory(nullptr);
+    rp::SetOutlineFactory(nullptr);
+  }
+  std::unique_ptr<rp::Report> report;
+};
+
+template <typename Export>
+void ExportPages(benchmark::State& state, const char16_t* name) {
+  ExportedReport r(qv::bench::Scaled32(100));
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qv_report_export";
+  std::filesystem::create_directories(folder);
+  const int32_t pages = r.report->PreviewPages()->Count();
+  for (auto _ : state) {
+    Export e;
+    e.SetShowDialog(false);
+    e.ShowProgress = false;
+    e.Resolution = 300;
+    e.SetFileName(qv::core::U16((folder / qv::core::U8(name)).string()));
+    if (!r.report->Export(e)) throw std::runtime_error("the export failed");
+  }
+  std::filesystem::remove_all(folder);
+  state.counters["pages"] = pages;
+  state.counters["pages/s"] =
+      benchmark::Counter(static_cast<double>(pages) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
+}
+
+void BM_PngExport100Pages300Dpi(benchmark::State& state) {
+  ExportPages<rp::PNGExport>(state, u"pages.png");
+}
+BENCHMARK(BM_PngExport100Pages300Dpi)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_TiffExport100Pages300Dpi(benchmark::State& state) {
+  ExportPages<rp::TIFFExport>(state, u"pages.tif");
+}
+BENCHMARK(BM_TiffExport100Pages300Dpi)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,48 @@
+// Small text helpers of the exports: PDF number forms, a 2-D rotation with its PDF
+// matrix, XML escaping, detection of memo tags and of character ranges that need other
+// fonts, flags and paths.
+#pragma once
+
+#include <cstdint>
+
+#include "core/strings.h"
+
+namespace qv::report {
+
+struct ExportPointF {
+  long double X = 0, Y = 0;
+};
+
+// Fixed notation with "." and no grouping; trailing zeros and then a trailing "." removed.
+core::String FormatPDFNumber(int decimals, long double value);
+core::String FormatPDFPair(int decimals, long double a, long double b);
+core::String FormatPDFPoint(const ExportPointF& point, int decimals);
+
+// A turn about a centre and its PDF matrix ("cos sin -sin cos C1 C2").
+class Rotation2D {
+ public:
+  void Init(long double radian, const ExportPointF& center, int precision);
+  ExportPointF Turn(const ExportPointF& point) const;
+  core::String Turn2Str(const ExportPointF& point) const;
+  const core::String& Matrix() const { return matrix_; }
+  long double Sinus = 0, Cosinus = 1, C1 = 0, C2 = 0;
+
+ private:
+  ExportPointF center_;
+  core::String matrix_;
+};
+
+// &, <, >, the quotes escaped, CR removed, every second of two blanks as &#160;, other
+// control characters as numeric references.
+core::String EscapeXMLText(core::StringView text);
+// A tag B, I, U, SUB, SUP, STRIKE, NOWRAP or one starting FONT COLOR (any case).
+bool HasHTMLTags(core::StringView text);
+bool HasCJKCharacters(core::StringView text);
+bool HasPrivateUseCharacters(core::StringView text);
+bool HasDevanagariCharacters(core::StringView text);
+inline bool IsFlagSet(uint32_t value, uint32_t flag) {
+  return (value & flag) == flag;
+}
+core::String BackslashToSlash(core::StringView text);
+
+}  // namespace qv::report
