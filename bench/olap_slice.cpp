@@ -1,12 +1,14 @@
 // The slice's core at scale: every aggregate processor accumulating 1,000,000 values into
 // one cell and finishing it (the median and the count of unique over 1,000 and over
 // 1,000,000 distinct values of a cube field); 10,000 change batches heard by five
-// listeners; 1,000 fields added to an axis and moved between the regions. A short run
-// takes a tenth of every size.
+// listeners; 1,000 fields added to an axis and moved between the regions; a pivot over
+// 1,000,000 records built, re-sorted, cut by Top-N, collapsed and expanded, and its cells
+// read. A short run takes a tenth of every size.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -21,10 +23,15 @@
 #include "olap/cube/source_holder.h"
 #include "olap/cube/unique_values.h"
 #include "olap/slice/axis_container.h"
+#include "olap/slice/axis_field.h"
+#include "olap/slice/cell_values.h"
 #include "olap/slice/fields_container.h"
+#include "olap/slice/measure_field.h"
 #include "olap/slice/measure_processors.h"
+#include "olap/slice/measures_container.h"
 #include "olap/slice/slice.h"
 #include "olap/slice/slice_field.h"
+#include "olap/slice/top_n.h"
 #include "reports/foundation/xml_document.h"
 
 namespace {
@@ -204,5 +211,147 @@ void BM_AddAndMoveFields(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n * 4);
 }
 BENCHMARK(BM_AddAndMoveFields)->Unit(benchmark::kMillisecond);
+
+// ---- the pivot at scale: 1,000,000 records, rows by three fields of 10, 100 and 1,000
+// values, columns by two of 12 and 31, the sum of one field and the count of unique
+// values of another.
+
+// The peak resident memory of the process so far, in MiB (0 where it cannot be read).
+double PeakResidentMiB() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  double kib = 0;
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, "VmHWM:", 6) == 0) kib = std::atof(line + 6);
+  std::fclose(f);
+  return kib / 1024;
+}
+
+DoubleCube& PivotCube() {
+  static DoubleCube* cube = new DoubleCube(Values(), {10, 100, 1000, 12, 31, 5000, Values()});
+  return *cube;
+}
+
+// `wide`: one row field of as many values as records instead of the three.
+void BuildPivot(olap::Slice& slice, bool wide) {
+  slice.SetCube(&PivotCube().cube);
+  slice.BeginUpdate();
+  if (wide) {
+    slice.YAxisContainer().AddDimension(slice.GetSliceField(6), u"", u"");
+  } else {
+    for (int32_t f = 0; f < 3; ++f)
+      slice.YAxisContainer().AddDimension(slice.GetSliceField(f), u"", u"");
+  }
+  slice.XAxisContainer().AddDimension(slice.GetSliceField(3), u"", u"");
+  slice.XAxisContainer().AddDimension(slice.GetSliceField(4), u"", u"");
+  slice.MeasuresContainer().AddMeasure(slice.GetSliceField(5), u"", u"", olap::AgrFunc::af_Sum);
+  slice.MeasuresContainer().AddMeasure(slice.GetSliceField(2), u"", u"",
+                                       olap::AgrFunc::af_CountOfUnique);
+  slice.MeasuresContainer().MoveToContainer(&slice.XAxisContainer());
+  slice.EndUpdate();
+}
+
+// The pivot built once for the benchmarks that change or read it (`wide` as above).
+olap::Slice& SharedPivot(bool wide) {
+  static olap::Slice* slices[2] = {nullptr, nullptr};
+  olap::Slice*& slice = slices[wide ? 1 : 0];
+  if (!slice) {
+    slice = new olap::Slice();
+    BuildPivot(*slice, wide);
+  }
+  return *slice;
+}
+
+void BM_PivotBuild(benchmark::State& state) {
+  PivotCube();
+  for (auto _ : state) {
+    olap::Slice slice;
+    BuildPivot(slice, state.range(0) == 1);
+    state.counters["rows"] = slice.YAxisContainer().VisibleNodeCount();
+    state.counters["cols"] = slice.XAxisContainer().VisibleNodeCount();
+    state.PauseTiming();
+    slice.SetCube(nullptr);
+    state.ResumeTiming();
+  }
+  state.counters["peak_MiB"] = PeakResidentMiB();
+}
+BENCHMARK(BM_PivotBuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The rows sorted by their totals, or by the column of the first month, and back.
+void BM_PivotResort(benchmark::State& state) {
+  olap::Slice& slice = SharedPivot(false);
+  olap::AxisContainer& y = slice.YAxisContainer();
+  const auto sort = state.range(0) == 0 ? olap::TypeSortAxis::md_tsa_ByTotalValue
+                                        : olap::TypeSortAxis::md_tsa_BySelected;
+  if (state.range(0) == 1)
+    slice.InternalSetSelected(0, slice.XAxisContainer().CellOf(0, 0), 0, -1, -1);
+  for (auto _ : state) {
+    y.SetDefaultTypeSort(sort);
+    y.SetDefaultTypeSort(olap::TypeSortAxis::md_tsa_ByAxisValue);
+  }
+}
+BENCHMARK(BM_PivotResort)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Top-N 10 on one row level (0, 1 or 2), gathering the rest into Other nodes: the
+// ranking and the second pass; the clearing is not timed. Over a tenth of the records,
+// as each of these rebuilds computes the cells twice.
+void BM_PivotTopN(benchmark::State& state) {
+  static DoubleCube* cube =
+      new DoubleCube(Values() / 10, {10, 100, 1000, 12, 31, 5000, Values() / 10});
+  olap::Slice slice;
+  slice.SetCube(&cube->cube);
+  slice.BeginUpdate();
+  for (int32_t f = 0; f < 3; ++f)
+    slice.YAxisContainer().AddDimension(slice.GetSliceField(f), u"", u"");
+  slice.XAxisContainer().AddDimension(slice.GetSliceField(3), u"", u"");
+  slice.XAxisContainer().AddDimension(slice.GetSliceField(4), u"", u"");
+  slice.MeasuresContainer().AddMeasure(slice.GetSliceField(5), u"", u"", olap::AgrFunc::af_Sum);
+  slice.MeasuresContainer().AddMeasure(slice.GetSliceField(2), u"", u"",
+                                       olap::AgrFunc::af_CountOfUnique);
+  slice.MeasuresContainer().MoveToContainer(&slice.XAxisContainer());
+  slice.EndUpdate();
+  olap::AxisContainer& y = slice.YAxisContainer();
+  olap::MeasureField* sum = slice.MeasuresContainer().GetMeasure(0);
+  const int32_t level = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    slice.TopNs().SetTopN(y.Fields().GetItem(level), sum, olap::TopType::ttMax, 10, true);
+    state.counters["rows"] = y.VisibleNodeCount();
+    state.PauseTiming();
+    slice.TopNs().ClearTopN();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PivotTopN)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Every row level collapsed, then expanded again.
+void BM_PivotCollapseAndExpand(benchmark::State& state) {
+  olap::Slice& slice = SharedPivot(false);
+  olap::AxisContainer& y = slice.YAxisContainer();
+  for (auto _ : state) {
+    for (int32_t l = 1; l >= 0; --l) y.SetLevelExpanded(l, false, false);
+    for (int32_t l = 0; l < 2; ++l) y.SetLevelExpanded(l, false, true);
+  }
+  state.counters["rows"] = y.VisibleNodeCount();
+}
+BENCHMARK(BM_PivotCollapseAndExpand)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The cell record of every visible cell of the first 20,000 rows, as the grid paints them.
+void BM_PivotVisibleCells(benchmark::State& state) {
+  olap::Slice& slice = SharedPivot(state.range(0) == 1);
+  const int32_t cols = slice.XAxisContainer().VisibleNodeCount();
+  const int32_t rows = std::min(slice.YAxisContainer().VisibleNodeCount(), 20000);
+  int64_t cells = 0;
+  for (auto _ : state) {
+    for (int32_t row = 0; row < rows; ++row)
+      for (int32_t col = 0; col < cols; ++col) {
+        const olap::MeasureCell cell = slice.GetMeasureCell(col, row);
+        benchmark::DoNotOptimize(cell.StrValue.size());
+        ++cells;
+      }
+  }
+  state.SetItemsProcessed(cells);
+}
+BENCHMARK(BM_PivotVisibleCells)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
