@@ -10,6 +10,7 @@
 
 #include "core/variant.h"
 
+#include "olap/slice/axis_traversal.h"
 #include "olap/slice/axis_tree.h"
 #include "olap/slice/fields_container.h"
 #include "olap/slice/visible_nodes.h"
@@ -92,6 +93,29 @@ class AxisContainer : public FieldsContainer, public IAxisCells {
   uint8_t* AdditionalTotalState(int32_t level, int32_t indexInLevel, int32_t list);
   // The values the sort tree orders by, or an empty function for axis order.
   AxisValueSource SortValueSource() const;
+
+  // ---- traversal (grid layout; an axis that carries the measures and the tree layout
+  // report nothing yet), captions, levels
+  SliceDrawHeaderResult TraverseAxis(int32_t startLevel, int32_t stopLevel, int32_t startCell,
+                                     const SliceAxisDrawCellProc& drawProc);
+  void TraverseAxis_Grid(int32_t startLevel, int32_t stopLevel, int32_t startCell,
+                         const SliceAxisDrawCellProc& drawProc);
+  // The header of entries startCell..stopCell as comma-delimited lines.
+  String GetAsPlainText(int32_t startCell, int32_t stopCell, bool cloneHeaders);
+  // The caption a cell shows on a level: "Grand total", a total's caption, or the node's.
+  String GetCellCaption(int32_t level, int32_t cell) const;
+  // The caption and value an entry shows on an absolute level.
+  String GetDimCaption(int32_t level, int32_t visIndex) const;
+  core::Variant GetDimValue(int32_t level, int32_t visIndex) const;
+  bool VisIndexToTreeCellPos(int32_t visIndex, int32_t& level, int32_t& indexInLevel,
+                             int32_t& measureIndex, int32_t& additionalTotalIndex) const;
+  int32_t GetIndexOfVisibleLevel(int32_t visLevel) const;
+  int32_t GetVisibleIndexOfLevel(int32_t absLevel) const;
+  AxisLevelInfo GetLevelInfo(int32_t absLevel) const;
+  AxisLevelInfo GetLevelInfoWOMeasures(int32_t level) const;
+  AxisLevelInfo GetVisibleLevelInfo(int32_t visLevel) const;
+  int32_t GetLevelOfRegionField(int32_t regionFieldIndex) const;
+  int32_t GetLevelOfRegionFieldAbs(int32_t regionFieldIndex) const;
 
   // ---- node members and lookup (levels without the measures level unless said)
   // A node's caption: empty for an empty value, the group's caption, "Other", or the

@@ -111,6 +111,8 @@ class MeasuresContainer : public SliceContainer {
   int32_t GetCellRanks(int32_t baseLevel, int32_t secondLevel, int32_t indexInBaseLevel,
                        int32_t indexInSecondLevel, int32_t measureIndex, bool xAxis) const;
   void CalculateRanks(int32_t index);
+  // The captions of a block of cells, a tab between cells, as comma-delimited lines.
+  String GetAsPlainText(int32_t startRow, int32_t stopRow, int32_t startCol, int32_t stopCol) const;
   // Every measure derives its total positions per level again.
   void UpdateTotalPositions();
 

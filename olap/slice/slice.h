@@ -277,6 +277,10 @@ class Slice : public AbstractSlice {
   // the result is `lastCol` + 1.
   int32_t GetColOfDimValueID(int32_t level, int32_t dimValueID, int32_t& lastCol) const;
   int32_t GetRowOfDimValueID(int32_t level, int32_t dimValueID, int32_t& lastRow) const;
+  // A block of the pivot as tab-separated lines ending in CR LF: the column headers over
+  // the block, then per row its row headers and cell captions.
+  String GetAsPlainText(int32_t startRow, int32_t stopRow, int32_t startCol, int32_t stopCol,
+                        bool cloneHeaders);
   // The aggregate of the values of a block of visible cells.
   core::Variant CalcFuncForSelectedArea(SelAgrFunc selAgrFunc,
                                         const GridSelection& selectedArea) const;

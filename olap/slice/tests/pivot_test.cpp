@@ -30,6 +30,7 @@
 #include "olap/slice/slice.h"
 #include "olap/slice/slice_field.h"
 #include "olap/slice/tests/slice_test_cube.h"
+#include "platform/components/string_list.h"
 #include "platform/text/format_text.h"
 #include "platform/text/locale_format.h"
 #include "reports/foundation/xml_document.h"
@@ -1211,6 +1212,84 @@ TEST(OlapSlicePivot, MembersOfEntriesAndNodesAddressedRelatively) {
                   .GetMeasureTotalValueForDimsBSOffset(-1, 1, 0, at("2020|North"), 0, -1, -1,
                                                        u"Year", 0, 1, 0, 1, false)
                   .IsEmpty());
+}
+
+// The header cells a traversal reports, as "text@level+levels/cell+cells".
+std::vector<std::string> Headers(AxisContainer& axis, int32_t start, int32_t stopAfter = 1 << 30) {
+  std::vector<std::string> out;
+  axis.TraverseAxis(0, 0, start, [&](AxisContainer&, SliceDrawHeader& rec) {
+    const CellRect& r = rec.TreeRect;
+    out.push_back(core::U8(rec.Text) + "@" + std::to_string(r.Level) + "+" +
+                  std::to_string(r.SizeLevel) + "/" + std::to_string(r.Cell) + "+" +
+                  std::to_string(r.SizeCell));
+    return static_cast<int32_t>(out.size()) >= stopAfter;
+  });
+  return out;
+}
+
+TEST(OlapSlicePivot, TraversalReportsEveryHeaderCellWithItsPlace) {
+  PivotFixture f;
+  f.Apply({"", {u"Region", u"City"}, {u"Year", u"Month"}, 0, {}, {}},
+          {{u"Qty", AgrFunc::af_Sum, nullptr}});
+  Slice& slice = f.slice;
+  AxisContainer& y = slice.YAxisContainer();
+  using P = PropertyOfCellAxis;
+  // Every leaf and total lies where the visible entries put its cell.
+  int32_t leaves = 0;
+  y.TraverseAxis(0, 0, 0, [&](AxisContainer& axis, SliceDrawHeader& rec) {
+    const CellRect& r = rec.TreeRect;
+    if (rec.CellProperties.Contains(P::pca_LastLevel)) {
+      EXPECT_EQ(r.SizeCell, 1);
+      EXPECT_EQ(r.Level + r.SizeLevel, axis.VisibleLevelCount());
+      EXPECT_EQ(axis.VisibleNodes().GetIndex(r.Cell), rec.Cell) << core::U8(rec.Text);
+      ++leaves;
+    } else {
+      EXPECT_TRUE(rec.CellProperties.Contains(P::pca_Expanded));
+      EXPECT_EQ(rec.Text, axis.GetNodeCaption(rec.NodeLevel, rec.NodeIndex));
+    }
+    return false;
+  });
+  EXPECT_EQ(leaves, y.VisibleNodeCount());
+  const std::vector<std::string> all = Headers(y, 0, 6);
+  EXPECT_EQ(all, (std::vector<std::string>{"Grand total@0+2/0+1", "Total@1+1/1+1", "East 1@1+1/2+1",
+                                           "East 2@1+1/3+1", "East 3@1+1/4+1", "East@0+1/1+4"}));
+  // From the middle of a parent's children: the parent comes once, over what was drawn.
+  const Texts entries = Entries(y);
+  const int32_t from = static_cast<int32_t>(
+      std::find(entries.begin(), entries.end(), "East|East 2") - entries.begin());
+  EXPECT_EQ(Headers(y, from, 4), (std::vector<std::string>{"East 2@1+1/0+1", "East 3@1+1/1+1",
+                                                           "East@0+1/0+2", "Total@1+1/2+1"}));
+  EXPECT_TRUE(Headers(y, y.VisibleNodeCount()).empty());
+  EXPECT_EQ(y.GetDimCaption(1, 1), u"Total");
+  EXPECT_TRUE(y.GetDimValue(1, 1).IsEmpty());
+  EXPECT_EQ(y.GetDimValue(0, 1), Variant(u"East"));
+  y.SetShowTotalAs(ShowTotalAs::sta_AsTotalWithParentValue);
+  EXPECT_EQ(y.GetDimCaption(1, 1), u"Total East");
+  const AxisLevelInfo info = y.GetLevelInfo(1);
+  EXPECT_EQ(info.RegionField, y.Fields().GetItem(1));
+  EXPECT_EQ(y.GetLevelOfRegionField(1), 1);
+  EXPECT_EQ(y.GetIndexOfVisibleLevel(5), -1);
+
+  // The headers as text: the column axis a line per level, the row axis a line per row.
+  AxisContainer& x = slice.XAxisContainer();
+  platform::components::StringList columns;
+  columns.SetCommaText(x.GetAsPlainText(0, 4, false));
+  ASSERT_EQ(columns.Count(), 2);
+  EXPECT_EQ(columns.Strings(0), u"Grand total\t2020\t\t\t");
+  EXPECT_EQ(columns.Strings(1), u"\tTotal\t1\t2\t3");
+  columns.SetCommaText(x.GetAsPlainText(0, 2, true));
+  EXPECT_EQ(columns.Strings(1), u"Grand total\tTotal\t1");
+  platform::components::StringList rows;
+  rows.SetCommaText(y.GetAsPlainText(1, 3, false));
+  ASSERT_EQ(rows.Count(), 3);
+  EXPECT_EQ(rows.Strings(0), u"East\tTotal East");
+  EXPECT_EQ(rows.Strings(1), u"\tEast 1");
+  EXPECT_EQ(rows.Strings(2), u"\tEast 2");
+  // The slice's copy of a block: the column headers behind the row headers' width, then
+  // each row's headers and cells (empty captions with the measures in their own region).
+  EXPECT_EQ(slice.GetAsPlainText(1, 2, 0, 2, false),
+            u"\t\tGrand total\t2020\t\r\n\t\t\tTotal\t1\r\nEast\tTotal East\t\t\t\r\n"
+            u"\tEast 1\t\t\t\r\n");
 }
 
 }  // namespace
