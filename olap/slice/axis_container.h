@@ -94,8 +94,7 @@ class AxisContainer : public FieldsContainer, public IAxisCells {
   // The values the sort tree orders by, or an empty function for axis order.
   AxisValueSource SortValueSource() const;
 
-  // ---- traversal (grid layout; an axis that carries the measures and the tree layout
-  // report nothing yet), captions, levels
+  // ---- traversal (grid layout; the tree layout reports nothing yet), captions, levels
   SliceDrawHeaderResult TraverseAxis(int32_t startLevel, int32_t stopLevel, int32_t startCell,
                                      const SliceAxisDrawCellProc& drawProc);
   void TraverseAxis_Grid(int32_t startLevel, int32_t stopLevel, int32_t startCell,

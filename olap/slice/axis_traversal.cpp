@@ -1,5 +1,5 @@
-// The axis traversal in grid layout: every header cell of an axis without the measures,
-// from a start position on, with its kind, rectangle and caption; captions and values of
+// The axis traversal in grid layout: every header cell of an axis, the measures' cells
+// included, from a start position on, with its kind, rectangle and caption; captions and values of
 // the members of visible entries; the level information.
 #include "olap/slice/axis_traversal.h"
 
@@ -166,25 +166,51 @@ void AxisContainer::TraverseAxis_Grid(int32_t startLevel, int32_t stopLevel, int
                                       const SliceAxisDrawCellProc& drawProc) {
   if (startCell < 0 || startCell >= visibleNodes_.Count() || startLevel < 0 ||
       stopLevel < startLevel || stopLevel > std::max(realLevelCount_, visibleLevelCount_) - 1 ||
-      axisTree_.empty() || MeasuresOnAxis())
+      axisTree_.empty())
     return;
+  const bool onAxis = MeasuresOnAxis() && measuresLevel_ >= 0;
+  const MeasuresContainer& measures = slice_->MeasuresContainer();
+  std::vector<int32_t> shownMeasures;
+  if (onAxis)
+    for (int32_t m = 0; m < measures.Count(); ++m)
+      if (measures.GetMeasure(m)->Visible()) shownMeasures.push_back(m);
   const AxisContainer* other = OtherAxis();
   const TypeSortAxis otherSort =
       other ? other->DefaultTypeSort() : TypeSortAxis::md_tsa_ByAxisValue;
   const int32_t depth = std::max(visibleLevelCount_, 1);
-  // The visible position of the next cell on each level.
+  // The header level of an axis level: the measures level counts on a measures axis.
+  const auto header = [&](int32_t axisLevel) {
+    return onAxis && axisLevel >= measuresLevel_ ? axisLevel + 1 : axisLevel;
+  };
+  const auto measureCaption = [&](int32_t m) {
+    const MeasureField* field = measures.GetMeasure(m);
+    return field ? field->Caption() : String();
+  };
+  // The list of a kind that holds measure m's bytes.
+  const auto listFor = [](const std::vector<PropertyList>& lists, int32_t m) {
+    return m >= 0 && lists.size() > 1 ? m : 0;
+  };
+  const auto shown = [](const uint8_t* state) {
+    return state && (*state & node_state::kShown) != 0;
+  };
+  const auto grandCollapsed = [&](int32_t m) {
+    const uint8_t* total = TotalState(-1, 0, listFor(sourceTree_.Level(0).PropTotalSelf, m));
+    return total && (*total & node_state::kCollapsed);
+  };
   int32_t position = 0;
   bool stopped = false;
-  // Emits a cell over [from, to) positions, cut at the start position.
+  // Reports a cell over positions [from, to), cut at the start position.
   const auto emit = [&](SliceDrawHeader& rec, int32_t level, int32_t sizeLevel, int32_t from,
                         int32_t to) {
     if (stopped || to <= startCell) return;
     if (rec.CellProperties.Contains(P::pca_LastLevel)) {
+      const bool measureMatch = !onAxis || rec.MeasureIndex == SelectedMeasureIndex;
       const bool byTotal = otherSort == TypeSortAxis::md_tsa_ByTotalValue &&
-                           rec.CellProperties.Contains(P::pca_GrandTotal);
-      const bool bySelected =
-          otherSort == TypeSortAxis::md_tsa_BySelected && rec.NodeLevel == SelectedLevelIndex &&
-          rec.NodeIndex == SelectedIndexInLevel && rec.TotalIndex == SelectedAdditionalTotalIndex;
+                           rec.CellProperties.Contains(P::pca_GrandTotal) && measureMatch;
+      const bool bySelected = otherSort == TypeSortAxis::md_tsa_BySelected &&
+                              rec.NodeLevel == SelectedLevelIndex &&
+                              rec.NodeIndex == SelectedIndexInLevel &&
+                              rec.TotalIndex == SelectedAdditionalTotalIndex && measureMatch;
       if (byTotal || bySelected) rec.CellProperties.Include(P::pca_Sort);
     }
     const int32_t first = std::max(from, startCell);
@@ -195,87 +221,219 @@ void AxisContainer::TraverseAxis_Grid(int32_t startLevel, int32_t stopLevel, int
     const AxisField* field = FieldOfLevel(level);
     return field ? field->GetAlignment() : GetAlignment();
   };
-  // The total of node (l, i) and its additional totals, drawn on level l + 1.
-  const auto drawTotals = [&](int32_t l, int32_t i) {
-    const uint8_t* total = TotalState(l, i);
-    if (!total || !(*total & node_state::kShown)) return;
+  // A node's record: its cell, levels, value index, alignment and caption.
+  const auto nodeRecord = [&](int32_t d, int32_t index, int32_t m) {
+    SliceDrawHeader rec;
+    const SourceTreeNode* source = AxisTreeLevelAt(d).Nodes[static_cast<size_t>(index)].SSelfNode;
+    rec.Cell = CellOf(d, index);
+    rec.Level = header(d);
+    rec.MeasureIndex = m;
+    rec.NodeLevel = d;
+    rec.NodeIndex = index;
+    rec.ValueIndex = source ? source->Index : 0;
+    rec.Alignment = alignmentOf(d);
+    rec.Text = GetNodeCaption(d, index);
+    return rec;
+  };
+  // A measure's leaf right below level `level` of node (l, index).
+  const auto measureLeaf = [&](int32_t l, int32_t index, int32_t m, int32_t level,
+                               PropertiesOfCellAxis kinds) {
+    SliceDrawHeader rec;
+    rec.CellProperties = kinds;
+    rec.Cell = CellOf(l, index);
+    rec.Level = level;
+    rec.MeasureIndex = m;
+    rec.NodeLevel = l;
+    rec.NodeIndex = index;
+    rec.ValueIndex = -2;
+    rec.Alignment = measures.GetAlignment();
+    rec.Text = measureCaption(m);
+    emit(rec, level, depth - level, position, position + 1);
+    ++position;
+  };
+  // The total of node (l, i) for measure m (-1: no measures) and its additional totals.
+  const auto drawTotals = [&](int32_t l, int32_t i, int32_t m) {
+    const SourceTreeLevel& source = sourceTree_.Level(l + 1);
+    const uint8_t* total = TotalState(l, i, listFor(source.PropTotalSelf, m));
+    if (!shown(total)) return;
     const int32_t cell = CellOf(l, i);
-    const int32_t d = l + 1;
+    const int32_t level = header(l + 1);
+    const bool measureText = m >= 0 && level <= measuresLevel_;
     const int32_t additional = GetCountAdditionalTotalFunctionsInLevel(l);
     for (int32_t k = -1; k < additional && !stopped; ++k) {
       SliceDrawHeader rec;
       rec.Cell = cell;
-      rec.Level = d;
+      rec.Level = level;
+      rec.MeasureIndex = m;
       rec.TotalIndex = k;
       rec.NodeLevel = l;
       rec.NodeIndex = i;
       rec.ValueIndex = -2;
-      rec.Alignment = l < 0 ? GetAlignment() : alignmentOf(l);
-      if (l < 0) {
+      rec.Alignment = measureText ? measures.GetAlignment()
+                      : l < 0     ? GetAlignment()
+                                  : alignmentOf(l);
+      if (l < 0)
         rec.CellProperties = {
             P::pca_GrandTotal, P::pca_LastLevel,
             (*total & node_state::kCollapsed) ? P::pca_Collapsed : P::pca_Expanded};
-      } else {
+      else
         rec.CellProperties = {P::pca_LastLevel, P::pca_StartTotal};
-      }
-      rec.Text = GetCellCaption(d, cell);
+      rec.Text = measureText ? measureCaption(m) : GetCellCaption(l + 1, cell);
       if (k >= 0) rec.Text += u" " + AgrFuncCaption(GetAdditionalTotalFunctionInLevel(l, k));
-      emit(rec, d, depth - d, position, position + 1);
+      emit(rec, level, depth - level, position, position + 1);
       ++position;
     }
   };
-  const auto walk = [&](auto& self, const SortTreeNode& node, TotalPosition tp) -> void {
+  // The plain walk of a node's subtree (for measure m's lists below the measures level).
+  const auto walkPlain = [&](auto& self, const SortTreeNode& node, TotalPosition tp,
+                             int32_t m) -> void {
     const int32_t l = node.Level;
-    if (tp == TotalPosition::oltp_Before) drawTotals(l, node.Index);
+    if (tp == TotalPosition::oltp_Before) drawTotals(l, node.Index, m);
     if (stopped) return;
-    const uint8_t* ownTotal = TotalState(l, node.Index);
-    const bool grandCollapsed = l == -1 && ownTotal && (*ownTotal & node_state::kCollapsed);
-    if (!grandCollapsed && !node.Nodes.empty()) {
+    const uint8_t* ownTotal =
+        TotalState(l, node.Index, listFor(sourceTree_.Level(l + 1).PropTotalSelf, m));
+    const bool rootCollapsed = l == -1 && ownTotal && (*ownTotal & node_state::kCollapsed);
+    if (!rootCollapsed && !node.Nodes.empty()) {
       const int32_t d = l + 1;
       const AxisField* field = FieldOfLevel(d);
       const bool desc = field && field->GetSortDirection() == SortDirection::olsd_Desc;
       const bool last = d == levelCount_ - 1;
       const bool groupLevel = AxisTreeLevelAt(d).LevelType == AxisTreeLevelType::olATLT_HasGroup;
-      const TotalPosition childTp = field ? field->GetTotalPosition() : TotalPosition::oltp_Before;
+      const TotalPosition childTp = PositionOf(m, d);
+      const int32_t list = listFor(sourceTree_.Level(d + 1).PropSelf, m);
       const size_t n = node.Nodes.size();
       for (size_t c = 0; c < n && !stopped; ++c) {
         const SortTreeNode& child = node.Nodes[desc ? n - 1 - c : c];
-        const uint8_t* childSelf = SelfState(d, child.Index);
-        if (!childSelf || !(*childSelf & node_state::kShown)) continue;
+        const uint8_t* childSelf = SelfState(d, child.Index, list);
+        if (!shown(childSelf)) continue;
+        SliceDrawHeader rec = nodeRecord(d, child.Index, m);
         const SourceTreeNode* source =
             AxisTreeLevelAt(d).Nodes[static_cast<size_t>(child.Index)].SSelfNode;
         const bool isGroup = source && source->NodeType == AxisTreeNodeType::olATNT_GroupValue;
         const bool isOther = source && source->NodeType == AxisTreeNodeType::olATNT_OtherValue;
         const bool collapsed = (*childSelf & node_state::kCollapsed) != 0;
-        SliceDrawHeader rec;
-        rec.Cell = CellOf(d, child.Index);
-        rec.Level = d;
-        rec.NodeLevel = d;
-        rec.NodeIndex = child.Index;
-        rec.ValueIndex = source ? source->Index : 0;
-        rec.Alignment = alignmentOf(d);
-        rec.Text = GetNodeCaption(d, child.Index);
         if (groupLevel) rec.CellProperties.Include(isGroup ? P::pca_GCollapsed : P::pca_GSingle);
+        if (isOther && !isGroup) rec.CellProperties.Include(P::pca_Other);
         if (last || collapsed) {
           rec.CellProperties.Include(P::pca_LastLevel);
           if (last && !groupLevel) rec.CellProperties.Include(P::pca_Simple);
           if (!last) rec.CellProperties.Include(P::pca_Collapsed);
-          if (isOther && !isGroup) rec.CellProperties.Include(P::pca_Other);
-          emit(rec, d, depth - d, position, position + 1);
+          emit(rec, rec.Level, depth - rec.Level, position, position + 1);
           ++position;
         } else {
           const int32_t from = position;
-          self(self, child, childTp);
+          self(self, child, childTp, m);
           if (stopped) return;
           rec.CellProperties.Include(P::pca_Expanded);
-          if (isOther && !isGroup) rec.CellProperties.Include(P::pca_Other);
-          emit(rec, d, 1, from, position);
+          emit(rec, rec.Level, 1, from, position);
         }
       }
     }
-    if (!stopped && tp == TotalPosition::oltp_After) drawTotals(l, node.Index);
+    if (!stopped && tp == TotalPosition::oltp_After) drawTotals(l, node.Index, m);
   };
-  walk(walk, sortTree_.Root(), grandTotalPosition_);
+  // Under a base-level node (or the grand total when the measures come first): a cell per
+  // visible measure over the node's subtree for that measure.
+  const auto walkMeasuresUnder = [&](const SortTreeNode& node) {
+    const int32_t l = node.Level;
+    const bool measuresLast = measuresLevel_ >= levelCount_;
+    const uint8_t* self = SelfState(l, node.Index);
+    const SourceTreeNode* source =
+        AxisTreeLevelAt(l).Nodes[static_cast<size_t>(node.Index)].SSelfNode;
+    const bool empty = source && source->NodeType == AxisTreeNodeType::olATNT_EmptyValue;
+    for (int32_t m : shownMeasures) {
+      if (stopped) return;
+      if (l >= 0 && grandCollapsed(m)) continue;
+      const uint8_t* cellState = MeasureCellState(l, node.Index, m);
+      if (!shown(cellState)) continue;
+      if (measuresLast) {
+        measureLeaf(l, node.Index, m, measuresLevel_,
+                    {P::pca_Simple, P::pca_LastLevel, P::pca_MeasureCell});
+        continue;
+      }
+      const bool collapsed = !empty && ((self && (*self & node_state::kCollapsed)) ||
+                                        (*cellState & node_state::kCollapsed));
+      if (collapsed) {
+        measureLeaf(l, node.Index, m, measuresLevel_,
+                    {P::pca_LastLevel, P::pca_Collapsed, P::pca_MeasureCell});
+        continue;
+      }
+      const int32_t from = position;
+      walkPlain(walkPlain, node, PositionOf(m, l), m);
+      if (stopped) return;
+      SliceDrawHeader rec;
+      rec.CellProperties = {P::pca_Expanded, P::pca_MeasureCell};
+      rec.Cell = CellOf(l, node.Index);
+      rec.Level = measuresLevel_;
+      rec.MeasureIndex = m;
+      rec.NodeLevel = l;
+      rec.NodeIndex = node.Index;
+      rec.ValueIndex = -2;
+      rec.Alignment = measures.GetAlignment();
+      rec.Text = measureCaption(m);
+      emit(rec, measuresLevel_, 1, from, position);
+    }
+  };
+  // A node above the base level: its totals once per visible measure around its children.
+  const auto walkAbove = [&](auto& self, const SortTreeNode& node) -> void {
+    const int32_t l = node.Level;
+    const uint8_t* own = SelfState(l, node.Index);
+    const SourceTreeNode* source =
+        AxisTreeLevelAt(l).Nodes[static_cast<size_t>(node.Index)].SSelfNode;
+    const bool empty = source && source->NodeType == AxisTreeNodeType::olATNT_EmptyValue;
+    const bool collapsed = l >= 0 && !empty && own && (*own & node_state::kCollapsed) &&
+                           !(*own & node_state::kGroupExpanded);
+    for (int32_t m : shownMeasures) {
+      const TotalPosition p = PositionOf(m, l);
+      if (p == TotalPosition::oltp_Before || (p == TotalPosition::oltp_Hide && collapsed))
+        drawTotals(l, node.Index, m);
+    }
+    bool allGrandCollapsed = true;
+    for (int32_t m : shownMeasures) allGrandCollapsed = allGrandCollapsed && grandCollapsed(m);
+    if (!stopped && !collapsed && !(allGrandCollapsed && l == -1)) {
+      const int32_t cl = l + 1;
+      const AxisField* field = FieldOfLevel(cl);
+      const bool desc = field && field->GetSortDirection() == SortDirection::olsd_Desc;
+      const size_t n = node.Nodes.size();
+      for (size_t c = 0; c < n && !stopped; ++c) {
+        const SortTreeNode& child = node.Nodes[desc ? n - 1 - c : c];
+        const uint8_t* childSelf = SelfState(cl, child.Index);
+        if (!shown(childSelf)) continue;
+        SliceDrawHeader rec = nodeRecord(cl, child.Index, -1);
+        const int32_t from = position;
+        if (cl == measuresLevel_ - 1) {
+          walkMeasuresUnder(child);
+          rec.CellProperties.Include(P::pca_Simple);
+          if (measuresLevel_ < levelCount_) rec.CellProperties.Include(P::pca_Expanded);
+        } else if ((*childSelf & node_state::kCollapsed) &&
+                   !(*childSelf & node_state::kGroupExpanded)) {
+          for (int32_t m : shownMeasures) {
+            if (stopped || grandCollapsed(m)) continue;
+            const uint8_t* t =
+                TotalState(cl, child.Index, listFor(sourceTree_.Level(cl + 1).PropTotalSelf, m));
+            if (!shown(t)) continue;
+            measureLeaf(cl, child.Index, m, header(cl) + 1,
+                        {P::pca_Simple, P::pca_LastLevel, P::pca_MeasureCell});
+          }
+          rec.CellProperties = {P::pca_Simple, P::pca_Collapsed};
+        } else {
+          self(self, child);
+          rec.CellProperties = {P::pca_Simple, P::pca_Expanded};
+        }
+        if (stopped) return;
+        emit(rec, rec.Level, 1, from, position);
+      }
+    }
+    for (int32_t m : shownMeasures) {
+      if (stopped) return;
+      if (PositionOf(m, l) == TotalPosition::oltp_After) drawTotals(l, node.Index, m);
+    }
+  };
+  if (!onAxis)
+    walkPlain(walkPlain, sortTree_.Root(), grandTotalPosition_, -1);
+  else if (measuresLevel_ <= 0)
+    walkMeasuresUnder(sortTree_.Root());
+  else
+    walkAbove(walkAbove, sortTree_.Root());
 }
 
 }  // namespace qv::olap

@@ -1250,6 +1250,36 @@ TEST(OlapSlicePivot, TraversalReportsEveryHeaderCellWithItsPlace) {
     return false;
   });
   EXPECT_EQ(leaves, y.VisibleNodeCount());
+  // With the measures on the rows, before, between and after the fields: every leaf lies
+  // where the visible entries put its cell and measure, and spans cover their leaves.
+  for (int32_t place = 0; place <= 2; ++place) {
+    SCOPED_TRACE(place);
+    PivotFixture g;
+    g.Apply({"", {u"Region", u"City"}, {u"Year"}, 2, {}, {}},
+            {{u"Qty", AgrFunc::af_Sum, nullptr}, {u"Price", AgrFunc::af_Max, nullptr}});
+    g.slice.MeasuresContainer().SetPosition(place);
+    AxisContainer& rows = g.slice.YAxisContainer();
+    ASSERT_TRUE(rows.MeasuresOnAxis());
+    int32_t count = 0;
+    rows.TraverseAxis(0, 0, 0, [&](AxisContainer& axis, SliceDrawHeader& rec) {
+      const CellRect& r = rec.TreeRect;
+      EXPECT_LE(r.Level + r.SizeLevel, axis.VisibleLevelCount());
+      EXPECT_GE(r.SizeCell, 1);
+      if (rec.CellProperties.Contains(P::pca_LastLevel)) {
+        EXPECT_EQ(r.SizeCell, 1);
+        EXPECT_EQ(r.Level + r.SizeLevel, axis.VisibleLevelCount());
+        EXPECT_EQ(axis.VisibleNodes().GetIndex(r.Cell), rec.Cell) << core::U8(rec.Text);
+        EXPECT_EQ(axis.VisibleNodes().GetMeasureIndex(r.Cell), rec.MeasureIndex)
+            << core::U8(rec.Text);
+        EXPECT_EQ(r.Cell, count);
+        ++count;
+      } else {
+        EXPECT_LE(r.Cell + r.SizeCell, count);
+      }
+      return false;
+    });
+    EXPECT_EQ(count, rows.VisibleNodeCount());
+  }
   const std::vector<std::string> all = Headers(y, 0, 6);
   EXPECT_EQ(all, (std::vector<std::string>{"Grand total@0+2/0+1", "Total@1+1/1+1", "East 1@1+1/2+1",
                                            "East 2@1+1/3+1", "East 3@1+1/4+1", "East@0+1/1+4"}));
