@@ -159,7 +159,112 @@ SliceDrawHeaderResult AxisContainer::TraverseAxis(int32_t startLevel, int32_t st
   if (stopLevel < startLevel) return result;
   if (axisType_ == olap::AxisType::at_Standard)
     TraverseAxis_Grid(startLevel, stopLevel, startCell, drawProc);
+  else
+    TraverseAxis_Tree(startCell, drawProc);
   return result;
+}
+
+void AxisContainer::TraverseAxis_Tree(int32_t startCell, const SliceAxisDrawCellProc& drawProc) {
+  if (startCell < 0 || startCell >= visibleNodes_.Count() || axisTree_.empty() || MeasuresOnAxis())
+    return;
+  const int32_t depth = std::max(visibleLevelCount_, 1);
+  int32_t position = 0;
+  bool stopped = false;
+  // One row per visible entry, from the start position on.
+  const auto row = [&](SliceDrawHeader& rec) {
+    if (stopped) return;
+    if (position >= startCell) {
+      rec.CellProperties.Include(P::pca_LastLevel);
+      rec.TreeRect = {rec.Level, depth - rec.Level, position - startCell, 1};
+      stopped = drawProc(*this, rec);
+    }
+    ++position;
+  };
+  const auto alignmentOf = [this](int32_t level) {
+    const AxisField* field = FieldOfLevel(level);
+    return field ? field->GetAlignment() : GetAlignment();
+  };
+  // The additional-total rows of node (l, i).
+  const auto additionalRows = [&](int32_t l, int32_t i, const String& caption) {
+    const int32_t additional = GetCountAdditionalTotalFunctionsInLevel(l);
+    for (int32_t k = 0; k < additional && !stopped; ++k) {
+      SliceDrawHeader rec;
+      rec.CellProperties = {l < 0 ? P::pca_GrandTotal : P::pca_StartTotal};
+      rec.Cell = CellOf(l, i);
+      rec.Level = std::max(l, 0);
+      rec.TotalIndex = k;
+      rec.NodeLevel = l;
+      rec.NodeIndex = i;
+      rec.ValueIndex = -2;
+      rec.Alignment = l < 0 ? GetAlignment() : alignmentOf(l);
+      rec.Text = caption + u" " + AgrFuncCaption(GetAdditionalTotalFunctionInLevel(l, k));
+      row(rec);
+    }
+  };
+  const SortTreeNode& root = sortTree_.Root();
+  const uint8_t* grand = TotalState(-1, 0);
+  if (grand && (*grand & node_state::kShown)) {
+    SliceDrawHeader rec;
+    const bool collapsed = (*grand & node_state::kCollapsed) != 0;
+    rec.CellProperties = {P::pca_GrandTotal, collapsed ? P::pca_Collapsed : P::pca_Expanded};
+    rec.Cell = 0;
+    rec.Level = 0;
+    rec.NodeLevel = -1;
+    rec.ValueIndex = -2;
+    rec.Alignment = GetAlignment();
+    rec.Text = SliceText(u"sGrandTotal");
+    row(rec);
+    additionalRows(-1, 0, rec.Text);
+    if (collapsed) return;
+  }
+  const auto walk = [&](auto& self, const SortTreeNode& node) -> void {
+    const int32_t d = node.Level + 1;
+    if (node.Nodes.empty() || d >= levelCount_) return;
+    const AxisField* field = FieldOfLevel(d);
+    const bool desc = field && field->GetSortDirection() == SortDirection::olsd_Desc;
+    const bool last = d == levelCount_ - 1;
+    const bool groupLevel = AxisTreeLevelAt(d).LevelType == AxisTreeLevelType::olATLT_HasGroup;
+    const size_t n = node.Nodes.size();
+    for (size_t c = 0; c < n && !stopped; ++c) {
+      const SortTreeNode& child = node.Nodes[desc ? n - 1 - c : c];
+      const uint8_t* childSelf = SelfState(d, child.Index);
+      if (!childSelf || !(*childSelf & node_state::kShown)) continue;
+      const SourceTreeNode* source =
+          AxisTreeLevelAt(d).Nodes[static_cast<size_t>(child.Index)].SSelfNode;
+      const bool isGroup = source && source->NodeType == AxisTreeNodeType::olATNT_GroupValue;
+      const bool isOther = source && source->NodeType == AxisTreeNodeType::olATNT_OtherValue;
+      const bool collapsed = !last && (*childSelf & node_state::kCollapsed) &&
+                             !(*childSelf & node_state::kGroupExpanded);
+      SliceDrawHeader rec;
+      rec.Cell = CellOf(d, child.Index);
+      rec.Level = d;
+      rec.NodeLevel = d;
+      rec.NodeIndex = child.Index;
+      rec.ValueIndex = source ? source->Index : 0;
+      rec.Alignment = alignmentOf(d);
+      rec.Text = GetNodeCaption(d, child.Index);
+      if (groupLevel) rec.CellProperties.Include(isGroup ? P::pca_GCollapsed : P::pca_GSingle);
+      if (isOther && !isGroup) rec.CellProperties.Include(P::pca_Other);
+      if (last) {
+        if (!groupLevel) rec.CellProperties.Include(P::pca_Simple);
+        row(rec);
+        continue;
+      }
+      rec.CellProperties.Include(collapsed ? P::pca_Collapsed : P::pca_Expanded);
+      if (collapsed) {
+        row(rec);
+        continue;
+      }
+      const uint8_t* total = TotalState(d, child.Index);
+      if (total && (*total & node_state::kShown)) {
+        const String caption = rec.Text;
+        row(rec);
+        additionalRows(d, child.Index, caption);
+      }
+      self(self, child);
+    }
+  };
+  walk(walk, root);
 }
 
 void AxisContainer::TraverseAxis_Grid(int32_t startLevel, int32_t stopLevel, int32_t startCell,

@@ -1228,6 +1228,7 @@ std::vector<std::string> Headers(AxisContainer& axis, int32_t start, int32_t sto
 }
 
 TEST(OlapSlicePivot, TraversalReportsEveryHeaderCellWithItsPlace) {
+  using A = AgrFunc;
   PivotFixture f;
   f.Apply({"", {u"Region", u"City"}, {u"Year", u"Month"}, 0, {}, {}},
           {{u"Qty", AgrFunc::af_Sum, nullptr}});
@@ -1279,6 +1280,29 @@ TEST(OlapSlicePivot, TraversalReportsEveryHeaderCellWithItsPlace) {
       return false;
     });
     EXPECT_EQ(count, rows.VisibleNodeCount());
+  }
+  // The tree layout: a row per visible entry, at its node's level.
+  {
+    PivotFixture g;
+    g.Apply({"", {u"Region", u"City"}, {}, 0, {A::af_Max}, {}},
+            {{u"Qty", AgrFunc::af_Sum, nullptr}});
+    AxisContainer& rows = g.slice.YAxisContainer();
+    rows.SetAxisType(AxisType::at_Tree);
+    rows.SetExpanded(0, 1, -1, false);
+    int32_t count = 0;
+    std::vector<std::string> firstRows;
+    rows.TraverseAxis(0, 0, 0, [&](AxisContainer& axis, SliceDrawHeader& rec) {
+      EXPECT_EQ(rec.TreeRect.Cell, count);
+      EXPECT_EQ(rec.TreeRect.SizeCell, 1);
+      EXPECT_EQ(axis.VisibleNodes().GetIndex(count), rec.Cell) << core::U8(rec.Text);
+      EXPECT_EQ(rec.TreeRect.Level, std::max(rec.NodeLevel, 0));
+      if (count < 7) firstRows.push_back(core::U8(rec.Text));
+      ++count;
+      return false;
+    });
+    EXPECT_EQ(count, rows.VisibleNodeCount());
+    EXPECT_EQ(firstRows, (std::vector<std::string>{"Grand total", "East", "East Maximum", "East 1",
+                                                   "East 2", "East 3", "North"}));
   }
   const std::vector<std::string> all = Headers(y, 0, 6);
   EXPECT_EQ(all, (std::vector<std::string>{"Grand total@0+2/0+1", "Total@1+1/1+1", "East 1@1+1/2+1",
