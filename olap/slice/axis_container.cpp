@@ -713,12 +713,6 @@ void AxisContainer::RefreshLevelPositions() {
 
 void AxisContainer::MoveMeasureStates(int32_t, int32_t) {}
 
-int32_t AxisContainer::GetCellSize(int32_t) const {
-  return 0;
-}
-void AxisContainer::SetCellSize(int32_t, int32_t) {}
-void AxisContainer::SetAllCellSizes(int32_t) {}
-
 // ---- fields
 
 int32_t AxisContainer::AddDimension(SliceField* sliceField, const String& name,

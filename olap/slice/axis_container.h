@@ -155,10 +155,23 @@ class AxisContainer : public FieldsContainer, public IAxisCells {
   // The measures moved, came or went: the measures level is taken again.
   void RefreshLevelPositions();
   void MoveMeasureStates(int32_t from, int32_t to);
-  // A stored cell size: 0 stands for the default.
+  // Cell sizes (widths on the column axis, heights on the row axis): the stored size, else
+  // the measure's size on a measures axis, else the slice's default; storing the default
+  // stores 0.
   int32_t GetCellSize(int32_t visibleIndex) const;
   void SetCellSize(int32_t visibleIndex, int32_t value);
+  int32_t GetCellSizeByNode(int32_t level, int32_t indexInProp, int32_t measureIndex,
+                            int32_t additionalTotalIndex) const;
+  void SetCellSizeByNode(int32_t level, int32_t indexInProp, int32_t measureIndex,
+                         int32_t additionalTotalIndex, int32_t value);
+  // Every stored cell size becomes `value` (0 clears them).
   void SetAllCellSizes(int32_t value);
+  // Level sizes (heights on the column axis, widths on the row axis) by absolute or
+  // visible level; 0 stands for the slice's default.
+  int32_t GetLevelSize(int32_t absLevel) const;
+  void SetLevelSize(int32_t absLevel, int32_t value);
+  int32_t GetVisibleLevelSize(int32_t visLevel) const;
+  void SetVisibleLevelSize(int32_t visLevel, int32_t value);
 
   // ---- fields
   // -1 when the slice field is null or the add was refused.
@@ -231,6 +244,10 @@ class AxisContainer : public FieldsContainer, public IAxisCells {
   void ClearTree(bool keepLevels);
   const AxisField* FieldOfLevel(int32_t level) const;
   int32_t MemberIDOf(int32_t level, int32_t indexInLevel) const;
+  // The stored size slot of a node copy; null outside the lists.
+  uint16_t* SizeSlot(int32_t level, int32_t indexInProp, int32_t measureIndex,
+                     int32_t additionalTotalIndex) const;
+  int32_t DefaultCellSize(int32_t measureIndex) const;
   bool Hidden(const uint8_t* state) const { return state && (*state & node_state::kHidden) != 0; }
   // The fill of one node (its total and children) with the property lists of one measure
   // (`measure` -1: the plain fill, entries without a measure).

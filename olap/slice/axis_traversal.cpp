@@ -3,6 +3,8 @@
 // the members of visible entries; the level information.
 #include "olap/slice/axis_traversal.h"
 
+#include <algorithm>
+
 #include "olap/slice/axis_container.h"
 #include "olap/slice/axis_field.h"
 #include "olap/slice/measure_field.h"
@@ -148,6 +150,151 @@ int32_t AxisContainer::GetLevelOfRegionField(int32_t regionFieldIndex) const {
   const int32_t l = GetLevelOfRegionFieldAbs(regionFieldIndex);
   if (l >= 0 && MeasuresOnAxis() && measuresLevel_ >= 0 && l >= measuresLevel_) return l + 1;
   return l;
+}
+
+// ---- sizes
+
+uint16_t* AxisContainer::SizeSlot(int32_t level, int32_t indexInProp, int32_t measure,
+                                  int32_t additional) const {
+  if (level < -1 || level >= sourceTree_.LevelCount() || !sourceTree_.Filled()) return nullptr;
+  auto& source = const_cast<AxisSourceTree&>(sourceTree_).Level(level + 1);
+  measure = std::max(measure, 0);
+  std::vector<SizeList>* lists = nullptr;
+  size_t list = 0;
+  if (additional < 0) {
+    lists = IsXAxis() ? &source.Widths : &source.Heights;
+    list = static_cast<size_t>(measure) < lists->size() ? static_cast<size_t>(measure) : 0;
+  } else {
+    lists = IsXAxis() ? &source.AdditionalTotalWidths : &source.AdditionalTotalHeights;
+    const int32_t count = GetCountAdditionalTotalFunctionsInLevel(level);
+    list = static_cast<size_t>(
+        static_cast<int32_t>(lists->size()) > count ? count * measure + additional : additional);
+  }
+  if (list >= lists->size()) return nullptr;
+  SizeList& sizes = (*lists)[list];
+  if (indexInProp < 0 || static_cast<size_t>(indexInProp) >= sizes.size()) return nullptr;
+  return &sizes[static_cast<size_t>(indexInProp)];
+}
+
+int32_t AxisContainer::DefaultCellSize(int32_t measure) const {
+  if (MeasuresOnAxis()) {
+    if (const MeasureField* m = slice_->MeasuresContainer().GetMeasure(std::max(measure, 0))) {
+      const int32_t size = IsXAxis() ? m->Width() : m->Height();
+      if (size != 0) return size;
+    }
+  }
+  return IsXAxis() ? slice_->DefaultColWidth() : slice_->DefaultRowHeight();
+}
+
+int32_t AxisContainer::GetCellSizeByNode(int32_t level, int32_t indexInProp, int32_t measure,
+                                         int32_t additional) const {
+  const uint16_t* slot = SizeSlot(level, indexInProp, measure, additional);
+  return slot && *slot != 0 ? *slot : DefaultCellSize(measure);
+}
+
+void AxisContainer::SetCellSizeByNode(int32_t level, int32_t indexInProp, int32_t measure,
+                                      int32_t additional, int32_t value) {
+  uint16_t* slot = SizeSlot(level, indexInProp, measure, additional);
+  if (!slot) return;
+  const uint16_t stored =
+      value == DefaultCellSize(measure) ? 0 : static_cast<uint16_t>(std::clamp(value, 0, 0xFFFF));
+  if (stored == *slot) return;
+  slice_->StartChange();
+  *slot = stored;
+  slice_->StopChange({IsXAxis() ? ChangeInSlice::chs_ColWidth : ChangeInSlice::chs_RowHeight});
+}
+
+int32_t AxisContainer::GetCellSize(int32_t visIndex) const {
+  int32_t level = 0, index = 0, measure = 0, additional = -1;
+  if (!VisIndexToTreeCellPos(visIndex, level, index, measure, additional))
+    return IsXAxis() ? slice_->DefaultColWidth() : slice_->DefaultRowHeight();
+  const SourceTreeNode* node = AxisTreeLevelAt(level).Nodes[static_cast<size_t>(index)].SSelfNode;
+  return GetCellSizeByNode(level, node ? node->IndexInProp : -1, measure, additional);
+}
+
+void AxisContainer::SetCellSize(int32_t visIndex, int32_t value) {
+  int32_t level = 0, index = 0, measure = 0, additional = -1;
+  if (!VisIndexToTreeCellPos(visIndex, level, index, measure, additional)) return;
+  const SourceTreeNode* node = AxisTreeLevelAt(level).Nodes[static_cast<size_t>(index)].SSelfNode;
+  SetCellSizeByNode(level, node ? node->IndexInProp : -1, measure, additional, value);
+}
+
+void AxisContainer::SetAllCellSizes(int32_t value) {
+  const uint16_t stored = static_cast<uint16_t>(std::clamp(value, 0, 0xFFFF));
+  slice_->StartChange();
+  for (int32_t l = 0; l <= sourceTree_.LevelCount() && sourceTree_.Filled(); ++l) {
+    SourceTreeLevel& source = sourceTree_.Level(l);
+    for (auto* lists : {IsXAxis() ? &source.Widths : &source.Heights,
+                        IsXAxis() ? &source.AdditionalTotalWidths : &source.AdditionalTotalHeights})
+      for (SizeList& sizes : *lists) std::fill(sizes.begin(), sizes.end(), stored);
+  }
+  slice_->StopChange({IsXAxis() ? ChangeInSlice::chs_ColWidth : ChangeInSlice::chs_RowHeight});
+}
+
+int32_t AxisContainer::GetLevelSize(int32_t absLevel) const {
+  if (absLevel < 0) return 0;
+  int32_t size = 0;
+  const MeasuresContainer& measures = slice_->MeasuresContainer();
+  if (MeasuresOnAxis() && measuresLevel_ >= 0 && absLevel == measuresLevel_) {
+    size = IsXAxis() ? measures.Height() : measures.Width();
+  } else {
+    const int32_t level = MeasuresOnAxis() && measuresLevel_ >= 0 && absLevel > measuresLevel_
+                              ? absLevel - 1
+                              : absLevel;
+    const AxisField* field = FieldOfLevel(level);
+    const bool sub = level < levelCount_ &&
+                     AxisTreeLevelAt(level).LevelType == AxisTreeLevelType::olATLT_SubGroup;
+    if (field)
+      size = IsXAxis() ? (sub ? field->HeightSubGroup() : field->Height())
+                       : (sub ? field->WidthSubGroup() : field->Width());
+  }
+  if (size == 0) size = IsXAxis() ? slice_->DefaultRowHeight() : slice_->DefaultColWidth();
+  return size;
+}
+
+void AxisContainer::SetLevelSize(int32_t absLevel, int32_t value) {
+  if (absLevel < 0) return;
+  MeasuresContainer& measures = slice_->MeasuresContainer();
+  const bool sync = !IsXAxis() && slice_->SyncronizeYFieldsWidth();
+  if (MeasuresOnAxis() && measuresLevel_ >= 0 && absLevel == measuresLevel_) {
+    if (IsXAxis()) {
+      measures.SetHeight(value);
+    } else {
+      measures.SetWidth(value);
+      if (sync) measures.SetCaptionWidth(value);
+    }
+    return;
+  }
+  const int32_t level = MeasuresOnAxis() && measuresLevel_ >= 0 && absLevel > measuresLevel_
+                            ? absLevel - 1
+                            : absLevel;
+  AxisField* field = const_cast<AxisField*>(FieldOfLevel(level));
+  if (!field) return;
+  const bool sub =
+      level < levelCount_ && AxisTreeLevelAt(level).LevelType == AxisTreeLevelType::olATLT_SubGroup;
+  if (IsXAxis()) {
+    if (sub)
+      field->SetHeightSubGroup(value);
+    else
+      field->SetHeight(value);
+  } else {
+    if (sub) {
+      field->SetWidthSubGroup(value);
+    } else {
+      field->SetWidth(value);
+      if (sync) field->SetCaptionWidth(value);
+    }
+  }
+}
+
+int32_t AxisContainer::GetVisibleLevelSize(int32_t visLevel) const {
+  const int32_t level = GetIndexOfVisibleLevel(visLevel);
+  return level < 0 ? 0 : GetLevelSize(level);
+}
+
+void AxisContainer::SetVisibleLevelSize(int32_t visLevel, int32_t value) {
+  const int32_t level = GetIndexOfVisibleLevel(visLevel);
+  if (level >= 0) SetLevelSize(level, value);
 }
 
 // ---- the traversal

@@ -1324,6 +1324,26 @@ TEST(OlapSlicePivot, TraversalReportsEveryHeaderCellWithItsPlace) {
   EXPECT_EQ(y.GetLevelOfRegionField(1), 1);
   EXPECT_EQ(y.GetIndexOfVisibleLevel(5), -1);
 
+  // Sizes: a stored row height, the default stored as 0, every row at once; level widths
+  // with the caption width kept in step.
+  EXPECT_EQ(y.GetCellSize(3), slice.DefaultRowHeight());
+  y.SetCellSize(3, 30);
+  EXPECT_EQ(slice.GetRowHeight(3), 30);
+  EXPECT_EQ(slice.GetRowHeight(4), slice.DefaultRowHeight());
+  y.SetCellSize(3, slice.DefaultRowHeight());
+  slice.SetDefaultRowHeight(21);
+  EXPECT_EQ(y.GetCellSize(3), 21);
+  slice.SetRowsHeight(25);
+  EXPECT_EQ(y.GetCellSize(0), 25);
+  EXPECT_EQ(y.GetCellSize(y.VisibleNodeCount() - 1), 25);
+  EXPECT_EQ(y.GetCellSize(-1), 21);
+  EXPECT_EQ(y.GetLevelSize(0), slice.DefaultColWidth());
+  slice.SetSyncronizeYFieldsWidth(true);
+  y.SetVisibleLevelSize(1, 150);
+  EXPECT_EQ(y.GetLevelSize(1), 150);
+  EXPECT_EQ(y.Fields().GetItem(1)->CaptionWidth(), 150);
+  EXPECT_EQ(y.GetVisibleLevelSize(7), 0);
+
   // The headers as text: the column axis a line per level, the row axis a line per row.
   AxisContainer& x = slice.XAxisContainer();
   platform::components::StringList columns;
