@@ -9,6 +9,7 @@
 #include "olap/slice/measures_container.h"
 #include "olap/slice/slice.h"
 #include "olap/slice/slice_field.h"
+#include "olap/slice/top_n.h"
 #include "platform/components/string_list.h"
 #include "reports/foundation/xml_document.h"
 
@@ -70,7 +71,7 @@ void Slice::SaveToXML(XMLDocument& document, ItemsForStoreWithSlice storeItems) 
   xAxis_->SaveToXML(*root.Add());
   yAxis_->SaveToXML(*root.Add());
   measures_->SaveToXML(*root.Add());
-  root.Add(u"topn");
+  topNs_->SaveToXML(*root.Add(u"topn"));
   XMLItem* selection = root.Add(u"selection");
   selection->SetPropAsInteger(u"col", selectedCol_);
   selection->SetPropAsInteger(u"row", selectedRow_);
@@ -144,6 +145,8 @@ bool Slice::LoadFromXML(XMLDocument& document) {
         if (cube_) cube_->LoadGroupsFromXMLItem(child, true);
       } else if (name == u"filters") {
         if (filterManager_) filterManager_->LoadFromXMLItem(child);
+      } else if (name == u"topn") {
+        topNs_->LoadFromXML(child);
       }
     }
   }

@@ -11,6 +11,8 @@
 #include "olap/slice/measure_field.h"
 #include "olap/slice/measures_container.h"
 #include "olap/slice/slice.h"
+#include "olap/slice/slice_types.h"
+#include "reports/foundation/xml_document.h"
 
 namespace qv::olap {
 
@@ -129,6 +131,30 @@ String TopNProcessor::AsString() const {
   return text;
 }
 
+void TopNProcessor::SaveToXML(report::foundation::XMLItem& item) const {
+  item.SetProp(u"dimension", axisField_ ? axisField_->Name() : String());
+  item.SetProp(u"measure", measure_ ? measure_->Name() : String());
+  item.SetPropAsInteger(u"topcount", topCount_);
+  item.SetProp(u"createother", createOthers_ ? u"-1" : u"0");
+  item.SetProp(u"toptype", TopTypeNames()[static_cast<size_t>(topType_)]);
+}
+
+void TopNProcessor::LoadFromXML(const report::foundation::XMLItem& item) {
+  Slice* slice = GetSlice();
+  if (!slice) return;
+  MeasuresContainer& measures = slice->MeasuresContainer();
+  const int32_t m = measures.IndexOfName(item.GetProp(u"measure"));
+  if (m < 0) return;
+  slice->StartChange();
+  SetMeasure(measures.GetMeasure(m));
+  SetTopType(EnumFromName(TopTypeNames(), item.GetProp(u"toptype"), TopType::ttMax));
+  SetTopCount(item.GetPropAsInteger(u"topcount"));
+  const String others = item.GetProp(u"createother");
+  SetCreateOthers(others == u"-1" || item.GetPropAsBoolean(u"createother"));
+  SetActive(true);
+  slice->StopChange({});
+}
+
 // ---- the set
 
 namespace {
@@ -191,6 +217,30 @@ void TopNs::ClearTopN() {
   slice_->StartChange();
   ClearAll();
   slice_->StopChange({C::chs_TopNChanged});
+}
+
+void TopNs::SaveToXML(report::foundation::XMLItem& item) const {
+  for (bool xAxis : {true, false})
+    ForEachProcessor(slice_, xAxis, [&](TopNProcessor& p) {
+      if (p.Active()) p.SaveToXML(*item.Add(u"topnprocessor"));
+    });
+}
+
+void TopNs::LoadFromXML(const report::foundation::XMLItem& item) {
+  for (int32_t i = 0; i < item.Count(); ++i) {
+    const report::foundation::XMLItem& child = *item.GetItems(i);
+    if (child.Name() != u"topnprocessor") continue;
+    const String name = child.GetProp(u"dimension");
+    AxisField* field = nullptr;
+    for (AxisContainer* axis : {&slice_->XAxisContainer(), &slice_->YAxisContainer()}) {
+      const int32_t at = axis->Fields().GetIndexByName(name);
+      if (at >= 0) {
+        field = axis->Fields().GetItem(at);
+        break;
+      }
+    }
+    if (field) field->TopNProcessor().LoadFromXML(child);
+  }
 }
 
 void TopNs::ClearTopNInAxis(bool xAxis) {

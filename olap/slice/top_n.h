@@ -9,6 +9,10 @@
 #include "core/strings.h"
 #include "olap/cube/cube_types.h"
 
+namespace qv::report::foundation {
+class XMLItem;
+}
+
 namespace qv::olap {
 
 class AxisField;
@@ -49,6 +53,10 @@ class TopNProcessor {
   int32_t RankListCount() const { return static_cast<int32_t>(rankList_.size()); }
   // "most 10 Sum of Qty / City (Create <others>)".
   String AsString() const;
+  // A "topnprocessor" item: "dimension", "measure", "topcount", "createother", "toptype".
+  void SaveToXML(report::foundation::XMLItem& item) const;
+  // Nothing when "measure" names no measure; else the settings, then activation.
+  void LoadFromXML(const report::foundation::XMLItem& item);
 
  private:
   friend class TopNs;
@@ -82,6 +90,9 @@ class TopNs {
   void SetTopN(AxisField* dimension, MeasureField* measure, TopType topType, int32_t topCount,
                bool createOthers);
   void ClearTopN();
+  // The "topn" element: one child per active processor, column-axis fields first.
+  void SaveToXML(report::foundation::XMLItem& item) const;
+  void LoadFromXML(const report::foundation::XMLItem& item);
   // `xAxis`: the column axis, else the row axis.
   void ClearTopNInAxis(bool xAxis);
   // Every processor ranking by the measure drops it (the measure is being deleted).

@@ -1063,6 +1063,30 @@ TEST(OlapSlicePivot, TopNKeepsTiesGathersTheRestOrFiltersIt) {
   slice.TopNs().SetTopN(city, qty, TopType::ttMax, 2, true);
   EXPECT_EQ(RowTotals(slice), (Totals{{"A", 10}, {"B", 10}, {"C", 9}, {"Other", 9}}));
   EXPECT_EQ(city->TopNProcessor().RankList(), (std::vector<int32_t>{1, 1, 2, 0, 0}));
+  // The schema keeps the Top-N; one that names a missing measure loads without it.
+  {
+    report::foundation::XMLDocument doc;
+    slice.SaveToXML(doc, {});
+    const String text = doc.AsText();
+    EXPECT_NE(text.find(u"<topnprocessor"), String::npos);
+    Slice copy;
+    copy.SetCube(&cube.cube);
+    report::foundation::XMLDocument again;
+    again.SetAsText(text);
+    ASSERT_TRUE(copy.LoadFromXML(again));
+    EXPECT_EQ(RowTotals(copy), RowTotals(slice));
+    String broken = text;
+    const size_t at = broken.find(u"measure=\"", broken.find(u"<topnprocessor"));
+    ASSERT_NE(at, String::npos);
+    broken.insert(at + 9, u"missing ");
+    Slice without;
+    without.SetCube(&cube.cube);
+    report::foundation::XMLDocument third;
+    third.SetAsText(broken);
+    ASSERT_TRUE(without.LoadFromXML(third));
+    EXPECT_EQ(without.TopNs().ActiveCount(), 0);
+    EXPECT_EQ(RowTotals(without).size(), 5u);
+  }
   EXPECT_EQ(
       core::U8(city->TopNProcessor().AsString()),
       core::U8(u"most 2 " + qty->Caption() + u" / " + city->Caption() + u" (Create <others>)"));
