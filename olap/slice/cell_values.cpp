@@ -464,8 +464,11 @@ Variant Slice::GetMeasureTotalValueForDimsBSOffset(int32_t b, int32_t s, int32_t
 
 namespace {
 int32_t AncestorOnAxis(const AxisContainer& axis, int32_t level, int32_t index, int32_t to) {
-  for (; level > to && level >= 0; --level)
+  if (level >= axis.LevelCount()) return -1;
+  for (; level > to && level >= 0; --level) {
+    if (index < 0 || index >= axis.AxisTreeLevelAt(level).Count) return -1;
     index = axis.AxisTreeLevelAt(level).Nodes[static_cast<size_t>(index)].IndParent;
+  }
   return index;
 }
 }  // namespace

@@ -36,7 +36,12 @@ const CellStore::Pair* CellStore::PairAt(int32_t b, int32_t s) const {
 
 int32_t CellStore::AncestorOf(bool onBase, int32_t fromLevel, int32_t index, int32_t level) const {
   const AxisContainer* axis = onBase ? base_ : second_;
-  for (int32_t l = fromLevel; l > level && l >= 0; --l) index = ParentOf(axis, l, index);
+  if (!axis || fromLevel >= (onBase ? baseLevels_ : secondLevels_)) return -1;
+  for (int32_t l = fromLevel; l > level && l >= 0; --l) {
+    // A node outside the level (a caller's stale position) has no ancestor.
+    if (index < 0 || index >= NodeCount(axis, l)) return -1;
+    index = ParentOf(axis, l, index);
+  }
   return level < 0 ? 0 : index;
 }
 

@@ -903,6 +903,11 @@ TEST(OlapSlicePivot, SelectedBlocksTotalsForNamedFieldsAndPositionsOutside) {
   };
   for (const auto& n : named)
     EXPECT_EQ(Num(total(n.Names)), p.sums.at({n.Row, n.Col})) << core::U8(n.Names);
+  // A node index outside its level gives nothing.
+  EXPECT_TRUE((baseIsX ? slice.GetMeasureTotalValueForDimsBS(xl, yl, 99999, yi, 0, -1, -1, u"Year")
+                       : slice.GetMeasureTotalValueForDimsBS(yl, xl, yi, 99999, 0, -1, -1, u"Year"))
+                  .IsEmpty());
+  EXPECT_TRUE(slice.GetYAxisDimCaptionLI(0, 99999, 0).empty());
   EXPECT_EQ(Num(slice.GetMeasureValueXY(xl, yl, xi, yi, 0, -1, -1)),
             p.sums.at({"North", "2021|5"}));
   EXPECT_EQ(core::U8(slice.GetMeasureValueCaptionXY(xl, yl, xi, yi, 0, -1, -1)),
