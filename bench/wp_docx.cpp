@@ -8,7 +8,7 @@
 // our load is given. Saving: the styled and numbered document with tables and footnotes (beside
 // LibreOffice opening it and saving DOCX), the same encrypted, 10,000 bookmarks whose long names
 // share their first 40 characters, 10,000 sections each with a header of its own, and 10,000
-// drawings with 1,000 text boxes.
+// drawings with 1,000 text boxes. 100,000 VML styles through the CSS declaration parser.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -26,6 +26,7 @@
 #include "platform/imaging/image_codecs.h"
 #include "platform/storage/zip_archive.h"
 #include "tests/support/run_program.h"
+#include "wordprocessor/formats/docx/import/css/css_parser.h"
 #include "wordprocessor/formats/docx/import/openxml_importer.h"
 #include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/base/document_settings.h"
@@ -42,6 +43,7 @@
 #include "wordprocessor/model/story/inline_object_runs.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/model/units/unit_converters.h"
 
 namespace {
 
@@ -746,5 +748,54 @@ void BM_SaveDrawingsAndTextBoxes(benchmark::State& state) {
   SaveAlone(state, *model);
 }
 BENCHMARK(BM_SaveDrawingsAndTextBoxes)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// VML styles through the CSS declaration parser, each length converted as the VML reader
+// converts them.
+class VmlStyleBenchParser : public CustomCssParser {
+ public:
+  explicit VmlStyleBenchParser(const IDocumentModelUnitConverter& units) {
+    for (const char16_t* name : {u"WIDTH", u"HEIGHT", u"MARGIN-LEFT", u"MARGIN-TOP"})
+      table_.Add(name, [&units, this](CssProperties&, const std::vector<qv::core::String>& v) {
+        total_ += CssLengthToModelUnits(units, v.back(), 12);
+      });
+    table_.Add(u"ROTATION", [&units, this](CssProperties&, const std::vector<qv::core::String>& v) {
+      total_ += CssAngleToModelUnits(units, v.back());
+    });
+  }
+  int64_t Total() const { return total_; }
+
+ protected:
+  const CssKeywordTranslatorTable& CssKeywordTable() override { return table_; }
+
+ private:
+  CssKeywordTranslatorTable table_;
+  int64_t total_ = 0;
+};
+
+void BM_ParseVmlStyles(benchmark::State& state) {
+  const int32_t styles = qv::bench::Scaled32(100'000);
+  auto model = DocumentModel::CreateNew();
+  const auto& units = *model->GetUnitConverter();
+  std::vector<qv::core::String> texts;
+  texts.reserve(static_cast<size_t>(styles));
+  for (int32_t i = 0; i < styles; ++i)
+    texts.push_back(
+        qv::core::U16("position:absolute;margin-left:" + std::to_string(i % 500) +
+                      ".5pt;margin-top:" + std::to_string(i % 300) + "pt;width:144pt;height:" +
+                      std::to_string(20 + i % 100) + "pt;z-index:" + std::to_string(i) +
+                      ";mso-position-horizontal-relative:margin;mso-width-percent:400;rotation:" +
+                      std::to_string(i % 360)));
+  int64_t total = 0;
+  for (auto _ : state) {
+    for (const qv::core::String& text : texts) {
+      VmlStyleBenchParser parser(units);
+      parser.ParseAttribute(text);
+      total += parser.Total();
+    }
+  }
+  benchmark::DoNotOptimize(total);
+  state.counters["styles"] = styles;
+}
+BENCHMARK(BM_ParseVmlStyles)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
