@@ -1335,3 +1335,181 @@ TEST_F(DocxDrawingFixture, WithoutAPictureOrContent) {
 
 }  // namespace
 }  // namespace qv::wp
+
+namespace qv::wp {
+namespace {
+
+// Drawings read back by our reader: the pictures our writer stored, their sizes and
+// floating properties.
+TEST_F(DocxDrawingFixture, DrawingsRoundTrip) {
+  story->InsertInlinePicture(1, Png(3));
+  FloatingObjectAnchorRun* anchor = FloatingPicture(2);
+  FloatingObjectProperties& p = anchor->GetFloatingObjectProperties();
+  anchor->SetName(u"Logo");
+  p.SetTextWrapType(DrawingObjectTextWrapType::Tight);
+  p.SetTextWrapSide(DrawingObjectTextWrapSide::Right);
+  p.SetOffset({300, -20});
+  p.SetHorizontalPositionType(RichTextShapeRelativeHorizontalPosition::Column);
+  p.SetVerticalPositionAlignment(RichTextShapeVerticalAlignment::Bottom);
+  p.SetVerticalPositionType(RichTextShapeRelativeVerticalPosition::Paragraph);
+  p.SetLeftDistance(180);
+  p.SetZOrder(251658240);
+  p.SetAllowOverlap(true);
+  p.SetLockAspectRatio(true);
+  p.SetRelativeHorizontalSize({40000, DrawingObjectRelativeFromHorizontal::Margin});
+  auto back = Load(Save(*model));
+  auto* read = static_cast<PieceTable*>(back->MainPart());
+  InlinePictureRun* inlinePicture = nullptr;
+  FloatingObjectAnchorRun* floating = nullptr;
+  for (int32_t i = 0; i < read->Runs().Count(); ++i) {
+    TextRunBase* run = read->Runs().GetItem(i);
+    if (!inlinePicture) inlinePicture = dynamic_cast<InlinePictureRun*>(run);
+    if (!floating) floating = dynamic_cast<FloatingObjectAnchorRun*>(run);
+  }
+  ASSERT_NE(inlinePicture, nullptr);
+  EXPECT_EQ(inlinePicture->GetActualSize(), (core::Size{60, 60}));
+  ASSERT_NE(floating, nullptr);
+  ASSERT_NE(floating->PictureContent(), nullptr);
+  EXPECT_EQ(floating->Name(), u"Logo");
+  const FloatingObjectProperties& q = floating->GetFloatingObjectProperties();
+  EXPECT_EQ(q.ActualSize(), (core::Size{1440, 720}));
+  EXPECT_EQ(q.TextWrapType(), DrawingObjectTextWrapType::Tight);
+  EXPECT_EQ(q.TextWrapSide(), DrawingObjectTextWrapSide::Right);
+  // The vertical position is by alignment: its offset is not written.
+  EXPECT_EQ(q.Offset().X, 300);
+  EXPECT_EQ(q.HorizontalPositionAlignment(), RichTextShapeHorizontalAlignment::None);
+  EXPECT_EQ(q.HorizontalPositionType(), RichTextShapeRelativeHorizontalPosition::Column);
+  EXPECT_EQ(q.VerticalPositionAlignment(), RichTextShapeVerticalAlignment::Bottom);
+  EXPECT_EQ(q.VerticalPositionType(), RichTextShapeRelativeVerticalPosition::Paragraph);
+  EXPECT_EQ(q.LeftDistance(), 180);
+  // (Z-orders come back as the model normalises them after a load.)
+  EXPECT_TRUE(q.AllowOverlap());
+  EXPECT_TRUE(q.LockAspectRatio());
+  EXPECT_EQ(q.RelativeHorizontalSize().Width, 40000);
+  EXPECT_EQ(q.RelativeHorizontalSize().From, DrawingObjectRelativeFromHorizontal::Margin);
+  // The text around the drawings is kept.
+  EXPECT_EQ(Texts(*back), Texts(*model));
+}
+
+// Drawings as other writers give them, read by our reader.
+TEST_F(DocxExportFixture, DrawingsWeRead) {
+  const std::string pictureGraphic =
+      "<a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
+      "<a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+      "<pic:pic xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+      "<pic:blipFill><a:blip r:embed=\"missing\"/><a:blip r:embed=\"img\"/></pic:blipFill>"
+      "</pic:pic></a:graphicData></a:graphic>";
+  const std::string wp =
+      "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+      "xmlns:wp14=\"http://schemas.microsoft.com/office/word/2010/wordprocessingDrawing\" "
+      "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\"";
+  auto drawing = [&](const std::string& inner) {
+    return "<w:p><w:r><w:t>x</w:t></w:r><w:r><w:drawing " + wp + ">" + inner +
+           "</w:drawing></w:r></w:p>";
+  };
+  auto anchor = [&](const std::string& attributes, const std::string& inner) {
+    return drawing("<wp:anchor " + attributes + ">" + inner +
+                   "<wp:extent cx=\"914400\" cy=\"457200\"/>" + pictureGraphic + "</wp:anchor>");
+  };
+  auto load = [&](const std::string& body) {
+    std::vector<uint8_t> png = test::Encoded(platform::imaging::ImageFormat::Png, 8, 4, 1);
+    return Load(Zip(Package(body, {{"img", "image", "media/p.png"}},
+                            {{"word/media/p.png", std::string(png.begin(), png.end())}})));
+  };
+  auto floatingOf = [](DocumentModel& model) -> FloatingObjectAnchorRun* {
+    auto* read = static_cast<PieceTable*>(model.MainPart());
+    for (int32_t i = 0; i < read->Runs().Count(); ++i)
+      if (auto* run = dynamic_cast<FloatingObjectAnchorRun*>(read->Runs().GetItem(i))) return run;
+    return nullptr;
+  };
+  auto inlineOf = [](DocumentModel& model) -> InlinePictureRun* {
+    auto* read = static_cast<PieceTable*>(model.MainPart());
+    for (int32_t i = 0; i < read->Runs().Count(); ++i)
+      if (auto* run = dynamic_cast<InlinePictureRun*>(read->Runs().GetItem(i))) return run;
+    return nullptr;
+  };
+
+  // distL 317 rounds to 0, 318 to 1; the second blip resolves.
+  {
+    auto model = load(anchor("distL=\"317\" distR=\"318\" allowOverlap=\"0\"", ""));
+    FloatingObjectAnchorRun* run = floatingOf(*model);
+    ASSERT_NE(run, nullptr);
+    const FloatingObjectProperties& p = run->GetFloatingObjectProperties();
+    EXPECT_EQ(p.ActualSize(), (core::Size{1440, 720}));
+    EXPECT_EQ(p.LeftDistance(), 0);
+    EXPECT_EQ(p.RightDistance(), 1);
+    EXPECT_FALSE(p.UseTopDistance());
+    EXPECT_FALSE(p.UseAllowOverlap());
+  }
+  // A simple position rules over positionH and positionV.
+  {
+    auto model = load(anchor("simplePos=\"1\"",
+                             "<wp:simplePos x=\"12700\" y=\"25400\"/><wp:positionH "
+                             "relativeFrom=\"column\"><wp:posOffset>500</wp:posOffset>"
+                             "</wp:positionH>"));
+    const FloatingObjectProperties& p = floatingOf(*model)->GetFloatingObjectProperties();
+    EXPECT_EQ(p.Offset(), (core::Point{20, 40}));
+    EXPECT_EQ(p.HorizontalPositionType(), RichTextShapeRelativeHorizontalPosition::Page);
+    EXPECT_EQ(p.HorizontalPositionAlignment(), RichTextShapeHorizontalAlignment::Left);
+  }
+  // A wp14 Choice in wp:anchor is read, its Fallback skipped; inside wp:positionH the
+  // Fallback is read.
+  {
+    auto model = load(anchor(
+        "",
+        "<mc:AlternateContent><mc:Choice Requires=\"wp14\"><wp:positionH "
+        "relativeFrom=\"margin\"><wp14:pctPosHOffset>20000</wp14:pctPosHOffset>"
+        "</wp:positionH></mc:Choice><mc:Fallback><wp:positionH relativeFrom=\"page\">"
+        "<wp:posOffset>-12700</wp:posOffset></wp:positionH></mc:Fallback>"
+        "</mc:AlternateContent><wp:positionV relativeFrom=\"paragraph\"><mc:AlternateContent>"
+        "<mc:Choice Requires=\"wp14\"><wp14:pctPosVOffset>5</wp14:pctPosVOffset></mc:Choice>"
+        "<mc:Fallback><wp:align>bottom</wp:align></mc:Fallback></mc:AlternateContent>"
+        "</wp:positionV><wp14:sizeRelH relativeFrom=\"margin\"/>"));
+    const FloatingObjectProperties& p = floatingOf(*model)->GetFloatingObjectProperties();
+    EXPECT_EQ(p.PercentOffset(), (core::Point{20000, 0}));
+    EXPECT_EQ(p.HorizontalPositionType(), RichTextShapeRelativeHorizontalPosition::Margin);
+    EXPECT_EQ(p.VerticalPositionAlignment(), RichTextShapeVerticalAlignment::Bottom);
+    EXPECT_EQ(p.VerticalPositionType(), RichTextShapeRelativeVerticalPosition::Paragraph);
+    EXPECT_EQ(p.RelativeHorizontalSize().Width, 100000);
+    EXPECT_EQ(p.RelativeHorizontalSize().From, DrawingObjectRelativeFromHorizontal::Margin);
+  }
+  // Inline: scales from the extent (8 by 4 pixels are 120 by 60 twips); cx 0 is 100 %.
+  {
+    auto model = load(drawing("<wp:inline><wp:extent cx=\"152400\" cy=\"0\"/>" + pictureGraphic +
+                              "</wp:inline>"));
+    InlinePictureRun* run = inlineOf(*model);
+    ASSERT_NE(run, nullptr);
+    EXPECT_FLOAT_EQ(run->GetScaleX(), 200);
+    EXPECT_FLOAT_EQ(run->GetScaleY(), 100);
+  }
+  // A chart inserts nothing, not even a space.
+  {
+    auto model =
+        load(drawing("<wp:inline><wp:extent cx=\"1\" cy=\"1\"/><a:graphic "
+                     "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
+                     "<a:graphicData uri=\"chart\"><c:chart xmlns:c=\"urn:c\"/>"
+                     "</a:graphicData></a:graphic></wp:inline>"));
+    EXPECT_EQ(Texts(*model), std::vector<std::string>{"x"});
+  }
+  // Floating objects forbidden: the anchored picture goes inline; inline pictures forbidden:
+  // a space.
+  {
+    auto model = DocumentModel::CreateNew();
+    model->DocumentCapabilities()->SetFloatingObjects(DocumentCapability::Disabled);
+    std::vector<uint8_t> png = test::Encoded(platform::imaging::ImageFormat::Png, 8, 4, 1);
+    Load(*model, Zip(Package(anchor("", ""), {{"img", "image", "media/p.png"}},
+                             {{"word/media/p.png", std::string(png.begin(), png.end())}})));
+    EXPECT_EQ(floatingOf(*model), nullptr);
+    EXPECT_NE(inlineOf(*model), nullptr);
+    auto plain = DocumentModel::CreateNew();
+    plain->DocumentCapabilities()->SetInlinePictures(DocumentCapability::Disabled);
+    Load(*plain, Zip(Package(drawing("<wp:inline><wp:extent cx=\"1\" cy=\"1\"/>" + pictureGraphic +
+                                     "</wp:inline>"),
+                             {{"img", "image", "media/p.png"}},
+                             {{"word/media/p.png", std::string(png.begin(), png.end())}})));
+    EXPECT_EQ(Texts(*plain), std::vector<std::string>{"x "});
+  }
+}
+
+}  // namespace
+}  // namespace qv::wp
