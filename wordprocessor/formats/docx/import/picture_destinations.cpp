@@ -1,16 +1,20 @@
 // Picture destinations: DrawingML drawings (w:drawing) as inline pictures or floating
-// objects; VML pictures and embedded objects are skipped whole.
+// objects, with their shape properties, colours and text boxes; VML pictures and embedded
+// objects are skipped whole.
 #include "wordprocessor/formats/docx/import/picture_destinations.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "platform/storage/xml_reader.h"
 #include "wordprocessor/formats/core/floating_object_import_info.h"
 #include "wordprocessor/formats/core/import_state.h"
 #include "wordprocessor/formats/docx/common/wordprocessingml_values.h"
+#include "wordprocessor/formats/docx/import/document_destinations.h"
 #include "wordprocessor/formats/docx/import/openxml_importer.h"
+#include "wordprocessor/model/floating/text_box_content_type.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/pictures/office_image.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -145,6 +149,314 @@ Destination* NewChild(RichTextDestinationAndXmlBasedImporter& importer, XmlReade
   return new Child(&importer, &parent.State());
 }
 
+// Shapes: fills, outlines and colours through an accessor of the shape's fill or outline.
+struct ColorAccessor {
+  wp::Shape* Shape;
+  bool Outline;
+  AlphaColor Get() const { return Outline ? Shape->OutlineColor() : Shape->FillColor(); }
+  void Set(AlphaColor color) const {
+    if (Outline)
+      Shape->SetOutlineColor(color);
+    else
+      Shape->SetFillColor(color);
+  }
+};
+
+class ColorPartDestination : public ElementDestination {
+ public:
+  ColorPartDestination(RichTextDestinationAndXmlBasedImporter* importer, ColorAccessor accessor)
+      : ElementDestination(importer), accessor_(accessor) {}
+  const ColorAccessor& Accessor() const { return accessor_; }
+  const ElementHandlerTable& HandlerTable() const override {
+    static const ElementHandlerTable table;
+    return table;
+  }
+  WordProcessingMLBaseImporter* Word() const {
+    return dynamic_cast<WordProcessingMLBaseImporter*>(Importer());
+  }
+
+ private:
+  ColorAccessor accessor_;
+};
+
+template <typename Child>
+Destination* NewColorChild(RichTextDestinationAndXmlBasedImporter& importer, XmlReader&) {
+  return new Child(&importer, OnTop<ColorPartDestination>(importer).Accessor());
+}
+
+// a:alpha in a:srgbClr: thousandths of a percent to the colour's alpha, halves to even.
+class AlphaColorDestination : public ColorPartDestination {
+ public:
+  using ColorPartDestination::ColorPartDestination;
+  void ProcessElementOpen(XmlReader& reader) override {
+    const int32_t value = Importer()->GetIntegerValue(reader, u"val", 100000);
+    const double alpha = std::nearbyint(static_cast<double>(value) * 255 / 100000);
+    const auto byte = static_cast<uint32_t>(std::clamp(alpha, 0.0, 255.0));
+    Accessor().Set((Accessor().Get() & 0x00FFFFFF) | (byte << 24));
+  }
+};
+
+class SRgbColorDestination : public ColorPartDestination {
+ public:
+  using ColorPartDestination::ColorPartDestination;
+  const ElementHandlerTable& HandlerTable() const override {
+    static const ElementHandlerTable table{{"alpha", NewColorChild<AlphaColorDestination>}};
+    return table;
+  }
+  void ProcessElementOpen(XmlReader& reader) override {
+    if (!Word()) return;
+    if (const AlphaColor color = Word()->GetColorValue(reader, u"val")) Accessor().Set(color);
+  }
+};
+
+class PresetColorDestination : public ColorPartDestination {
+ public:
+  using ColorPartDestination::ColorPartDestination;
+  void ProcessElementOpen(XmlReader& reader) override {
+    if (!Word()) return;
+    if (const AlphaColor color = Word()->GetPresetColorValue(reader, u"val")) Accessor().Set(color);
+  }
+};
+
+// The fixed scheme: the document's theme is not consulted.
+AlphaColor SchemeColor(core::StringView name) {
+  struct Row {
+    core::StringView Name;
+    uint8_t R, G, B;
+  };
+  static constexpr Row kRows[] = {
+      {u"accent1", 79, 129, 189},  {u"accent2", 192, 80, 77},  {u"accent3", 155, 187, 89},
+      {u"accent4", 128, 100, 162}, {u"accent5", 75, 172, 198}, {u"accent6", 247, 150, 70},
+      {u"bg1", 255, 255, 255},     {u"bg2", 255, 255, 255},    {u"dk1", 0, 0, 0},
+      {u"dk2", 31, 73, 125},       {u"folHlink", 128, 0, 128}, {u"hlink", 0, 0, 255},
+      {u"lt1", 255, 255, 255},     {u"lt2", 238, 236, 225},    {u"phClr", 0, 0, 0},
+      {u"tx1", 0, 0, 0},           {u"tx2", 0, 0, 0}};
+  for (const Row& row : kRows)
+    if (row.Name == name) return 0xFF000000u | (row.R << 16) | (row.G << 8) | row.B;
+  return 0;
+}
+
+class SchemeColorDestination : public ColorPartDestination {
+ public:
+  using ColorPartDestination::ColorPartDestination;
+  const ElementHandlerTable& HandlerTable() const override {
+    static const ElementHandlerTable table{
+        {"alphaOff", NewTransform<0>}, {"alphaMod", NewTransform<1>}, {"alpha", NewTransform<2>}};
+    return table;
+  }
+  void ProcessElementOpen(XmlReader& reader) override {
+    const core::String name = reader.GetAttribute(u"val");
+    if (!name.empty()) base_ = SchemeColor(name);
+  }
+  void ProcessElementClose(XmlReader&) override {
+    if (base_ == 0 || base_ == 0x00FFFFFF) return;
+    const double modulation = alphaModulation_ ? *alphaModulation_ / 100 : 1;
+    double factor = std::min((alpha_ ? *alpha_ : 100) * modulation, 100.0);
+    if (alphaOffset_) factor += *alphaOffset_;
+    factor = std::clamp(factor, 0.0, 100.0) / 100;
+    const auto alpha = static_cast<uint32_t>((base_ >> 24) * factor);
+    Accessor().Set((base_ & 0x00FFFFFF) | (alpha << 24));
+  }
+
+ private:
+  // Reads val as an integer (ignored when it is none) into the transform.
+  class TransformDestination : public LeafElementDestination {
+   public:
+    TransformDestination(RichTextDestinationAndXmlBasedImporter* importer,
+                         SchemeColorDestination* color, int kind)
+        : LeafElementDestination(importer), color_(color), kind_(kind) {}
+    void ProcessElementOpen(XmlReader& reader) override {
+      int32_t value = 0;
+      if (!DestinationAndXmlBasedImporter::TryParseIntegerValue(
+              reader.GetAttribute(u"val"), DestinationAndXmlBasedImporter::DefaultIntegerStyles(),
+              value))
+        return;
+      const double percent = value / 1000.0;
+      if (kind_ == 0) color_->alphaOffset_ = percent;
+      if (kind_ == 1) color_->alphaModulation_ = std::fabs(percent);
+      if (kind_ == 2) color_->alpha_ = std::min(100.0, std::fabs(percent));
+    }
+
+   private:
+    SchemeColorDestination* color_;
+    int kind_;
+  };
+  template <int Kind>
+  static Destination* NewTransform(RichTextDestinationAndXmlBasedImporter& importer, XmlReader&) {
+    return new TransformDestination(&importer, &OnTop<SchemeColorDestination>(importer), Kind);
+  }
+
+  AlphaColor base_ = 0;
+  std::optional<double> alphaOffset_;
+  std::optional<double> alphaModulation_;
+  std::optional<double> alpha_;
+};
+
+class SolidFillDestination : public ColorPartDestination {
+ public:
+  using ColorPartDestination::ColorPartDestination;
+  const ElementHandlerTable& HandlerTable() const override {
+    static const ElementHandlerTable table{{"srgbClr", NewColorChild<SRgbColorDestination>},
+                                           {"schemeClr", NewColorChild<SchemeColorDestination>},
+                                           {"prstClr", NewColorChild<PresetColorDestination>}};
+    return table;
+  }
+};
+
+class NoFillDestination : public ColorPartDestination {
+ public:
+  using ColorPartDestination::ColorPartDestination;
+  void ProcessElementOpen(XmlReader&) override { Accessor().Set(0); }
+};
+
+class OutlineDestination : public ColorPartDestination {
+ public:
+  using ColorPartDestination::ColorPartDestination;
+  const ElementHandlerTable& HandlerTable() const override {
+    static const ElementHandlerTable table{{"solidFill", NewColorChild<SolidFillDestination>},
+                                           {"noFill", NewColorChild<NoFillDestination>}};
+    return table;
+  }
+  void ProcessElementOpen(XmlReader& reader) override {
+    if (reader.HasAttribute(u"w"))
+      Accessor().Shape->SetOutlineWidth(
+          UnitConverter()->EmuToModelUnits(Importer()->GetIntegerValue(reader, u"w", 0)));
+  }
+};
+
+class GraphicFrameDestination : public LeafElementDestination {
+ public:
+  GraphicFrameDestination(RichTextDestinationAndXmlBasedImporter* importer, wp::Shape* shape)
+      : LeafElementDestination(importer), shape_(shape) {}
+  void ProcessElementOpen(XmlReader& reader) override {
+    if (reader.HasAttribute(u"rot"))
+      shape_->SetRotation(
+          UnitConverter()->AdjAngleToModelUnits(Importer()->GetIntegerValue(reader, u"rot", 0)));
+  }
+
+ private:
+  wp::Shape* shape_;
+};
+
+// wps:spPr and pic:spPr.
+class ShapePropertiesDestination : public ElementDestination {
+ public:
+  ShapePropertiesDestination(RichTextDestinationAndXmlBasedImporter* importer, wp::Shape* shape)
+      : ElementDestination(importer), shape_(shape) {}
+  const ElementHandlerTable& HandlerTable() const override {
+    static const ElementHandlerTable table{{"solidFill", Fill<SolidFillDestination, false>},
+                                           {"noFill", Fill<NoFillDestination, false>},
+                                           {"ln", Fill<OutlineDestination, true>},
+                                           {"xfrm", Frame}};
+    return table;
+  }
+
+ private:
+  template <typename Child, bool Outline>
+  static Destination* Fill(RichTextDestinationAndXmlBasedImporter& importer, XmlReader&) {
+    return new Child(&importer,
+                     ColorAccessor{OnTop<ShapePropertiesDestination>(importer).shape_, Outline});
+  }
+  static Destination* Frame(RichTextDestinationAndXmlBasedImporter& importer, XmlReader&) {
+    return new GraphicFrameDestination(&importer,
+                                       OnTop<ShapePropertiesDestination>(importer).shape_);
+  }
+  wp::Shape* shape_;
+};
+
+Destination* NewShapeProperties(RichTextDestinationAndXmlBasedImporter& importer, XmlReader&) {
+  return new ShapePropertiesDestination(&importer,
+                                        &OnTop<DrawingPartDestination>(importer).Info().Shape());
+}
+
+// wps:bodyPr.
+class TextBoxPropertiesDestination : public DrawingPartDestination {
+ public:
+  using DrawingPartDestination::DrawingPartDestination;
+  const ElementHandlerTable& HandlerTable() const override {
+    static const ElementHandlerTable table{{"noAutofit", AutoFit<false>},
+                                           {"spAutoFit", AutoFit<true>}};
+    return table;
+  }
+  void ProcessElementOpen(XmlReader& reader) override {
+    TextBoxProperties& box = Info().TextBoxProperties();
+    const DocumentModelUnitConverter& units = *UnitConverter();
+    auto inset = [&](core::StringView name, void (TextBoxProperties::*set)(int32_t)) {
+      if (reader.HasAttribute(name)) (box.*set)(units.EmuToModelUnits(Integer(reader, name, 0)));
+    };
+    inset(u"lIns", &TextBoxProperties::SetLeftMargin);
+    inset(u"rIns", &TextBoxProperties::SetRightMargin);
+    inset(u"tIns", &TextBoxProperties::SetTopMargin);
+    inset(u"bIns", &TextBoxProperties::SetBottomMargin);
+    const core::String wrap = reader.GetAttribute(u"wrap");
+    if (wrap == u"square") box.SetWrapText(true);
+    if (wrap == u"none") box.SetWrapText(false);
+    if (Integer(reader, u"upright", 0) == 1) box.SetUpright(true);
+    const core::String anchor = reader.GetAttribute(u"anchor");
+    VerticalAlignment alignment;
+    if (!anchor.empty() && (TextAnchorTable().TryGetKeyByOpenXmlString(anchor, alignment) ||
+                            TextAnchorTable().TryGetKeyByWordMLString(anchor, alignment)))
+      box.SetVerticalAlignment(alignment);
+  }
+
+ private:
+  template <bool Fit>
+  static Destination* AutoFit(RichTextDestinationAndXmlBasedImporter& importer, XmlReader&) {
+    OnTop<TextBoxPropertiesDestination>(importer)
+        .Info()
+        .TextBoxProperties()
+        .SetResizeShapeToFitText(Fit);
+    return nullptr;
+  }
+};
+
+// w:txbxContent: paragraphs and tables into the text-box story.
+class TextBoxContentDestination : public BodyDestinationBase {
+ public:
+  using BodyDestinationBase::BodyDestinationBase;
+  const ElementHandlerTable& HandlerTable() const override { return ContentTable(); }
+};
+
+// wps:txbx: a new text-box story on the importer's story stack while it is read.
+class TextBoxDestination : public DrawingPartDestination {
+ public:
+  TextBoxDestination(RichTextDestinationAndXmlBasedImporter* importer, DrawingState* state)
+      : DrawingPartDestination(importer, state) {
+    Info().ShapeType = FloatingObjectImportInfo::kTextBoxShapeType;
+    box_ = TextBoxContentType::Create(importer->DocumentModel());
+    importer->PushCurrentPieceTable(box_->GetPieceTable());
+  }
+  const ElementHandlerTable& HandlerTable() const override {
+    static const ElementHandlerTable table{{"txbxContent", Content}};
+    return table;
+  }
+  void ProcessElementClose(XmlReader& reader) override {
+    if (IsBranch(reader) || !box_) return;
+    Importer()->FinishPieceTable();
+    Importer()->PopCurrentPieceTable();
+    Info().TextBoxContent = box_;
+    box_ = nullptr;
+  }
+
+ private:
+  static Destination* Content(RichTextDestinationAndXmlBasedImporter& importer, XmlReader&) {
+    return new TextBoxContentDestination(&importer);
+  }
+  TextBoxContentType* box_ = nullptr;
+};
+
+// wps:wsp: a shape, inserted only as the text box of an anchored drawing.
+class WordProcessingShapeDestination : public DrawingPartDestination {
+ public:
+  using DrawingPartDestination::DrawingPartDestination;
+  const ElementHandlerTable& HandlerTable() const override {
+    static const ElementHandlerTable table{{"txbx", NewChild<TextBoxDestination>},
+                                           {"bodyPr", NewChild<TextBoxPropertiesDestination>},
+                                           {"spPr", NewShapeProperties}};
+    return table;
+  }
+};
+
 class BlipFillDestination : public DrawingPartDestination {
  public:
   using DrawingPartDestination::DrawingPartDestination;
@@ -174,7 +486,8 @@ class GraphicDataDestination : public DrawingPartDestination {
  public:
   using DrawingPartDestination::DrawingPartDestination;
   const ElementHandlerTable& HandlerTable() const override {
-    static const ElementHandlerTable table{{"pic", NewChild<PictureDestination>}};
+    static const ElementHandlerTable table{{"pic", NewChild<PictureDestination>},
+                                           {"wsp", NewChild<WordProcessingShapeDestination>}};
     return table;
   }
 };

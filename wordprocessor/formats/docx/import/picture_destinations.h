@@ -5,8 +5,8 @@
 
 namespace qv::wp {
 
-// drawing: an inline picture or a floating object (text boxes and shape formatting are not
-// read yet); pict and object: nothing is read of them.
+// drawing: an inline picture or a floating object (a picture or a text box); pict and object:
+// nothing is read of them.
 Destination* CreateDrawingDestination(RichTextDestinationAndXmlBasedImporter& importer,
                                       XmlReader& reader);
 Destination* CreateInlinePictureDestination(RichTextDestinationAndXmlBasedImporter& importer,

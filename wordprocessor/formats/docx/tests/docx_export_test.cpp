@@ -1513,3 +1513,111 @@ TEST_F(DocxExportFixture, DrawingsWeRead) {
 
 }  // namespace
 }  // namespace qv::wp
+
+namespace qv::wp {
+namespace {
+
+// Text boxes and shape formatting read back: the story, the fill with its alpha, the outline,
+// the rotation and the body properties.
+TEST_F(DocxDrawingFixture, TextBoxRoundTrip) {
+  FloatingObjectAnchorRun* anchor = TextBox(2, u"Boxed");
+  Shape& shape = anchor->GetShape();
+  shape.SetFillColor(0x80FF0000);
+  shape.SetOutlineColor(0xFF0000FF);
+  shape.SetOutlineWidth(20);
+  shape.SetRotation(90 * 60000);
+  auto& box =
+      dynamic_cast<TextBoxFloatingObjectContent*>(anchor->GetContent())->GetTextBoxProperties();
+  box.SetLeftMargin(20);
+  box.SetVerticalAlignment(VerticalAlignment::Center);
+  box.SetResizeShapeToFitText(false);
+  box.SetWrapText(false);
+  auto back = Load(Save(*model));
+  auto* read = static_cast<PieceTable*>(back->MainPart());
+  FloatingObjectAnchorRun* floating = nullptr;
+  for (int32_t i = 0; i < read->Runs().Count() && !floating; ++i)
+    floating = dynamic_cast<FloatingObjectAnchorRun*>(read->Runs().GetItem(i));
+  ASSERT_NE(floating, nullptr);
+  auto* content = dynamic_cast<TextBoxFloatingObjectContent*>(floating->GetContent());
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(Texts(*content->TextBox()->GetPieceTable()), std::vector<std::string>{"Boxed"});
+  const Shape& s = floating->GetShape();
+  EXPECT_EQ(s.FillColor(), 0x80FF0000u);
+  EXPECT_EQ(s.OutlineColor(), 0xFF0000FFu);
+  EXPECT_EQ(s.OutlineWidth(), 20);
+  EXPECT_EQ(s.Rotation(), 90 * 60000);
+  const TextBoxProperties& b = content->GetTextBoxProperties();
+  EXPECT_EQ(b.LeftMargin(), 20);
+  EXPECT_EQ(b.VerticalAlignment(), VerticalAlignment::Center);
+  EXPECT_FALSE(b.ResizeShapeToFitText());
+  EXPECT_TRUE(b.UseResizeShapeToFitText());
+  EXPECT_FALSE(b.WrapText());
+  EXPECT_EQ(floating->GetFloatingObjectProperties().ActualSize(), (core::Size{2880, 1440}));
+  EXPECT_EQ(Texts(*back), Texts(*model));
+}
+
+// Colours and shapes as other writers give them.
+TEST_F(DocxExportFixture, ShapeColoursWeRead) {
+  auto shapeWith = [](const std::string& spPr, const std::string& extra = "") {
+    return "<w:p><w:r><w:drawing xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/"
+           "wordprocessingDrawing\" xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/"
+           "main\" xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/"
+           "wordprocessingShape\"><wp:anchor><wp:extent cx=\"914400\" cy=\"457200\"/><a:graphic>"
+           "<a:graphicData><wps:wsp><wps:spPr>" +
+           spPr + "</wps:spPr>" + extra +
+           "</wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r></w:p>";
+  };
+  const std::string textBox = "<wps:txbx><w:txbxContent><w:p/></w:txbxContent></wps:txbx>";
+  auto shapeOf = [](DocumentModel& model) -> FloatingObjectAnchorRun* {
+    auto* read = static_cast<PieceTable*>(model.MainPart());
+    for (int32_t i = 0; i < read->Runs().Count(); ++i)
+      if (auto* run = dynamic_cast<FloatingObjectAnchorRun*>(read->Runs().GetItem(i))) return run;
+    return nullptr;
+  };
+  struct Case {
+    std::string SpPr;
+    uint32_t Fill;
+  };
+  const Case cases[] = {
+      {"<a:solidFill><a:srgbClr val=\"FF0000\"><a:alpha val=\"50000\"/></a:srgbClr></a:solidFill>",
+       0x80FF0000},
+      {"<a:solidFill><a:schemeClr val=\"accent1\"/></a:solidFill>", 0xFF4F81BD},
+      {"<a:solidFill><a:schemeClr val=\"accent1\"><a:alphaMod val=\"50000\"/></a:schemeClr>"
+       "</a:solidFill>",
+       0x7F4F81BD},
+      {"<a:solidFill><a:schemeClr val=\"accent1\"><a:alpha val=\"40000\"/><a:alphaOff "
+       "val=\"10000\"/></a:schemeClr></a:solidFill>",
+       0x7F4F81BD},
+      {"<a:solidFill><a:schemeClr val=\"nothing\"/></a:solidFill>", 0},
+  };
+  for (const Case& c : cases) {
+    auto model = Load(Zip(Package(shapeWith(c.SpPr, textBox), {}, {})));
+    FloatingObjectAnchorRun* run = shapeOf(*model);
+    ASSERT_NE(run, nullptr) << c.SpPr;
+    EXPECT_EQ(run->GetShape().FillColor(), c.Fill) << c.SpPr;
+  }
+  // Outline widths of 12700 and 634 EMU; an outline without fill.
+  auto model = Load(Zip(
+      Package(shapeWith("<a:ln w=\"634\"><a:noFill/></a:ln><a:xfrm rot=\"5400000\"/>",
+                        "<wps:bodyPr lIns=\"91440\" wrap=\"square\" anchor=\"dist\"><a:spAutoFit/>"
+                        "</wps:bodyPr>" +
+                            textBox),
+              {}, {})));
+  FloatingObjectAnchorRun* run = shapeOf(*model);
+  ASSERT_NE(run, nullptr);
+  EXPECT_EQ(run->GetShape().OutlineWidth(), 0);
+  EXPECT_TRUE(run->GetShape().GetUseOutlineColor());
+  EXPECT_EQ(run->GetShape().OutlineColor(), 0u);
+  EXPECT_EQ(run->GetShape().Rotation(), 5400000);
+  const TextBoxProperties& box =
+      dynamic_cast<TextBoxFloatingObjectContent*>(run->GetContent())->GetTextBoxProperties();
+  EXPECT_EQ(box.LeftMargin(), 144);
+  EXPECT_TRUE(box.WrapText());
+  EXPECT_FALSE(box.UseVerticalAlignment());
+  EXPECT_TRUE(box.ResizeShapeToFitText());
+  // A shape without a text box inserts nothing.
+  EXPECT_EQ(shapeOf(*Load(Zip(Package(shapeWith("<a:ln w=\"12700\"/>"), {}, {})))), nullptr);
+}
+
+}  // namespace
+}  // namespace qv::wp
