@@ -43,6 +43,7 @@ class RtfFontInfo;
 class RtfInputPosition;
 class RtfInputPositionState;
 class RtfListLevel;
+class RtfOldListLevelInfo;
 class RtfNumberingListInfo;
 class RtfImporter;
 class RtfParagraphFormattingInfo;
@@ -173,6 +174,12 @@ class RtfImporter : public DocumentModelImporter {
   std::vector<std::unique_ptr<RtfListLevel>>& RtfLevels() { return rtfLevels_; }
   // The level taken out of the pending levels; null when it is not there.
   std::unique_ptr<RtfListLevel> TakeRtfLevel(RtfListLevel* level);
+
+  // Old simple lists by numbering-list index: the description each was made from.
+  std::unordered_map<int32_t, std::unique_ptr<RtfOldListLevelInfo>>&
+  NumberingListToOldListLevelInfoMap() {
+    return numberingListToOldListLevelInfoMap_;
+  }
 
   // The group stack.
   void PushRtfState();
@@ -309,6 +316,8 @@ class RtfImporter : public DocumentModelImporter {
       paragraphStyleListOverrideIndexMap_;
   // Style names to the first model style of the name.
   std::vector<std::unique_ptr<RtfListLevel>> rtfLevels_;
+  std::unordered_map<int32_t, std::unique_ptr<RtfOldListLevelInfo>>
+      numberingListToOldListLevelInfoMap_;
   std::unordered_map<core::String, int32_t> characterStyleNames_;
   std::unordered_map<core::String, int32_t> tableStyleNames_;
   bool characterStyleNamesBuilt_ = false;

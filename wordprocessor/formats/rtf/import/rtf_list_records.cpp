@@ -74,7 +74,17 @@ void RtfListOverrideLevel::CopyFrom(const RtfListOverrideLevel& source) {
   StartAt = source.StartAt;
 }
 
+RtfOldListLevelInfo::RtfOldListLevelInfo() {
+  CharacterProperties.SetFontName(u"Times New Roman");
+  CharacterProperties.SetDoubleFontSize(24);
+  ListLevelProperties.SetStart(0);
+  ListLevelProperties.SetFormat(RichTextNumberingFormat::Decimal);
+  ListLevelProperties.SetAlignment(ListNumberAlignment::Left);
+}
+
 void RtfOldListLevelInfo::CopyFrom(const RtfOldListLevelInfo& source) {
+  CharacterProperties.CopyFrom(source.CharacterProperties);
+  ListLevelProperties.CopyFrom(source.ListLevelProperties);
   IncludeInformationFromPreviousLevel = source.IncludeInformationFromPreviousLevel;
   Indent = source.Indent;
   SkipNumbering = source.SkipNumbering;

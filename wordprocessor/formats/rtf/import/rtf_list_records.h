@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/strings.h"
+#include "wordprocessor/model/formatting/character_formatting.h"
+#include "wordprocessor/model/numbering/list_level_info.h"
 #include "wordprocessor/model/numbering/list_levels.h"
 
 namespace qv::wp {
@@ -72,6 +74,12 @@ class RtfNumberingListOverride {
 // One \pn description: the texts around the number and the level's settings.
 class RtfOldListLevelInfo {
  public:
+  RtfOldListLevelInfo();
+
+  // The number's formatting ("Times New Roman", size 12 at first).
+  CharacterFormattingInfo CharacterProperties;
+  // Start 0, Decimal, left-aligned at first.
+  ListLevelInfo ListLevelProperties;
   bool IncludeInformationFromPreviousLevel = false;
   int32_t Indent = 0;
   bool SkipNumbering = false;

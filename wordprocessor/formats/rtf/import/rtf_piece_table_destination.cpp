@@ -9,6 +9,7 @@
 #include "wordprocessor/formats/rtf/import/rtf_importer.h"
 #include "wordprocessor/formats/rtf/import/rtf_input_position.h"
 #include "wordprocessor/formats/rtf/import/rtf_keyword_tables.h"
+#include "wordprocessor/formats/rtf/import/rtf_old_numbering_destinations.h"
 #include "wordprocessor/formats/rtf/import/rtf_small_destinations.h"
 #include "wordprocessor/formats/rtf/import/rtf_table_reader.h"
 #include "wordprocessor/model/fields/field.h"
@@ -16,6 +17,8 @@
 #include "wordprocessor/model/formatting/paragraph_formatting.h"
 #include "wordprocessor/model/formatting/tab_formatting.h"
 #include "wordprocessor/model/formatting/width_units.h"
+#include "wordprocessor/model/numbering/list_level_info.h"
+#include "wordprocessor/model/numbering/numbering_lists.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/story/bookmarks.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -186,9 +189,26 @@ void DestinationPieceTable::ApplyMarginUnitType(WidthUnit& unit, int32_t value) 
 
 // ---- Nested groups, fields and pictures ----
 
-void DestinationPieceTable::NestedGroupFinished(RichTextRtfDestinationBase*) {
-  // Pictures and the texts around old list numbers arrive through their destinations,
-  // which the skip destinations stand in for so far.
+void DestinationPieceTable::NestedGroupFinished(RichTextRtfDestinationBase* nestedDestination) {
+  // Pictures arrive through their destination, which the skip destination stands in for so
+  // far. The texts around an old list number at the body level go around the current old
+  // list's number.
+  auto* before = dynamic_cast<TextBeforeDestination*>(nestedDestination);
+  auto* after = before ? nullptr : dynamic_cast<TextAfterDestination*>(nestedDestination);
+  if (!before && !after) return;
+  const RtfInputPosition& position = importer_->Position();
+  const bool simple = position.CurrentOldSimpleList;
+  const int32_t listIndex =
+      simple ? position.CurrentOldSimpleListIndex : position.CurrentOldMultiLevelListIndex;
+  const int32_t levelIndex = simple ? 0 : position.CurrentOldListLevelNumber;
+  NumberingListCollection& lists = DocumentModel()->NumberingLists();
+  if (listIndex < 0 || listIndex >= lists.Count() || levelIndex < 0 || levelIndex > 8) return;
+  ListLevelProperties& properties =
+      lists.GetItem(listIndex)->Levels().GetItem(levelIndex)->GetListLevelProperties();
+  const core::String text =
+      EscapeDisplayFormatText(before ? before->GetValue() : after->GetValue());
+  properties.SetDisplayFormatString(before ? text + properties.DisplayFormatString()
+                                           : properties.DisplayFormatString() + text);
 }
 
 void DestinationPieceTable::StartNewField() {

@@ -2,7 +2,9 @@
 #include "wordprocessor/formats/rtf/import/rtf_importer.h"
 #include "wordprocessor/formats/rtf/import/rtf_input_position.h"
 #include "wordprocessor/formats/rtf/import/rtf_keyword_tables.h"
+#include "wordprocessor/formats/rtf/import/rtf_old_numbering_destinations.h"
 #include "wordprocessor/formats/rtf/import/rtf_piece_table_destination.h"
+#include "wordprocessor/formats/rtf/import/rtf_small_destinations.h"
 #include "wordprocessor/formats/rtf/import/rtf_string_value_destinations.h"
 #include "wordprocessor/formats/rtf/import/rtf_table_reader.h"
 #include "wordprocessor/model/formatting/tab_formatting.h"
@@ -101,6 +103,21 @@ void ListLevelKeywordHandler(RtfImporter& importer, int32_t value, bool) {
   importer.Position().EditParagraphFormattingInfo().ListLevelIndex = value;
 }
 
+void OldParagraphNumberingKeywordHandler(RtfImporter& importer, int32_t, bool) {
+  importer.SetDestination(std::make_unique<DestinationOldParagraphNumbering>(&importer));
+}
+
+void OldSectionNumberingLevelKeywordHandler(RtfImporter& importer, int32_t value,
+                                            bool hasParameter) {
+  const int32_t level = hasParameter ? value : 0;
+  // A section describes levels 0 to 9; the group of any other number is skipped.
+  if (level < 0 || level > kMaxRtfOldListLevel)
+    importer.SetDestination(std::make_unique<SkipDestination>(&importer));
+  else
+    importer.SetDestination(
+        std::make_unique<DestinationOldSectionNumberingLevel>(&importer, level));
+}
+
 }  // namespace
 
 void DestinationPieceTable::AddCommonSymbolsAndObjectsKeywords(KeywordTranslatorTable& table) {
@@ -153,12 +170,12 @@ void DestinationPieceTable::AddCommonNumberingListsKeywords(KeywordTranslatorTab
   table.Add("ls", ListOverrideKeywordHandler);
   table.Add("ilvl", ListLevelKeywordHandler);
   table.Add("listtext", OpenSkipDestinationKeywordHandler);
+  // The number's text as shown: the numbering gives it again.
   table.Add("pntext", OpenSkipDestinationKeywordHandler);
-  // Old paragraph numbering is not read yet: its groups are skipped.
-  table.Add("pn", OpenSkipDestinationKeywordHandler);
-  table.Add("pntxta", OpenSkipDestinationKeywordHandler);
-  table.Add("pntxtb", OpenSkipDestinationKeywordHandler);
-  table.Add("pnseclvl", OpenSkipDestinationKeywordHandler);
+  table.Add("pn", OldParagraphNumberingKeywordHandler);
+  table.Add("pntxta", OpenStringDestinationKeywordHandler<TextAfterDestination>);
+  table.Add("pntxtb", OpenStringDestinationKeywordHandler<TextBeforeDestination>);
+  table.Add("pnseclvl", OldSectionNumberingLevelKeywordHandler);
 }
 
 }  // namespace qv::wp

@@ -297,5 +297,55 @@ TEST_F(RtfListsFixture, ParagraphStylesLinkToListsAtTheEnd) {
   EXPECT_LT(model->ParagraphStyles().GetItem(2)->GetNumberingListIndex(), 0);
 }
 
+TEST_F(RtfListsFixture, OldParagraphNumbering) {
+  struct Case {
+    const char* body;
+    const char16_t* expected;
+  };
+  const Case cases[] = {
+      // Levels from the section's descriptions, the second with the first in front.
+      {"{\\*\\pnseclvl1\\pndec\\pnstart1{\\pntxta .}}{\\*\\pnseclvl2\\pnlcltr\\pnprev"
+       "{\\pntxta )}}"
+       "\\pard{\\*\\pn\\pnlvl1}a\\par\\pard{\\*\\pn\\pnlvl2}b\\par"
+       "\\pard{\\*\\pn\\pnlvl2}c\\par",
+       u"1. a|1.1) b|1.2) c"},
+      // Body-level lists: equal texts continue, other texts start anew, \\pnlvlcont keeps
+      // the list going without a number.
+      {"\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}a\\par"
+       "\\pard{\\*\\pn\\pnlvlcont}x\\par"
+       "\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}b\\par"
+       "\\pard{\\*\\pn\\pnlvlbody\\pnucrm\\pnstart1{\\pntxta )}}c\\par",
+       u"1. a|x|2. b|I) c"},
+      // A paragraph without numbering ends the list.
+      {"\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}a\\par\\pard plain\\par"
+       "\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}b\\par",
+       u"1. a|plain|1. b"},
+      // Bullets: the text before and after, nothing else.
+      {"\\pard{\\*\\pn\\pnlvlblt\\pnf0{\\pntxtb \\'b7}}a\\par", u"\u00B7 a"},
+      // A "%" in the text before is text.
+      {"\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxtb %}{\\pntxta .}}a\\par", u"%1. a"},
+      // A \\pn without level keywords numbers from the section's (empty) descriptions.
+      {"\\pard{\\*\\pn\\pndec}a\\par", u"1 a"},
+      // Levels outside the section's ten are ignored.
+      {"{\\*\\pnseclvl2000000000\\pnucrm}{\\*\\pnseclvl-1\\pnucrm}"
+       "\\pard{\\*\\pn\\pnlvl2000000000\\pnlvlbody\\pndec{\\pntxta .}}a\\par",
+       u"1. a"},
+  };
+  for (const Case& c : cases) {
+    Read(std::string("{\\rtf1{\\fonttbl{\\f0\\fcharset2 Symbol;}}") + c.body + "}");
+    EXPECT_EQ(NumberedText(), c.expected) << c.body;
+  }
+  EXPECT_LE(importer->Position().OldListLevelInfoCollection().Count(), 10);
+
+  // \\ls and \\ilvl in the group take the list table's list.
+  Read(
+      "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}"
+      "{\\levelnumbers\\'01;}}{\\listlevel\\levelnfc4{\\leveltext\\'02\\'01);}"
+      "{\\levelnumbers\\'01;}}\\listid5}}{\\*\\listoverridetable{\\listoverride\\listid5\\ls1}}"
+      "\\pard{\\*\\pn\\pnlvlbody\\ls1\\ilvl1}a\\par}");
+  EXPECT_EQ(NumberedText(), u"a) a");
+  EXPECT_EQ(model->NumberingLists().Count(), 1);
+}
+
 }  // namespace
 }  // namespace qv::wp::test

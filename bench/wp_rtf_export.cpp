@@ -1,0 +1,181 @@
+// The RTF writer's parts at scale: escaping 10 MB of Latin, Cyrillic and CJK text through the
+// 1252 and 932 builders; 10 MB of hex; the character and paragraph properties of 100,000
+// runs over 1,000 fonts and colours; a table of 10,000 rows holding nested tables; and, on
+// the reader's side of the list levels, 9,000 \listlevel groups of a list table.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/support/short_run.h"
+#include "core/stream.h"
+#include "wordprocessor/formats/rtf/export/rtf_builder.h"
+#include "wordprocessor/formats/rtf/export/rtf_content_exporter.h"
+#include "wordprocessor/formats/rtf/export/rtf_export_helper.h"
+#include "wordprocessor/formats/rtf/import/rtf_importer.h"
+#include "wordprocessor/formats/server/format_registration.h"
+#include "wordprocessor/model/options/import_export_options.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/paragraph.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/tables/table.h"
+
+namespace {
+
+namespace wp = qv::wp;
+namespace core = qv::core;
+
+void RegisterRtfExportBenchFormatsOnce() {
+  static const bool done = [] {
+    wp::RegisterWordProcessorFormats();
+    return true;
+  }();
+  (void)done;
+}
+
+// Latin with accents, Cyrillic and Japanese in equal thirds.
+core::String MixedText(size_t units) {
+  const core::String piece =
+      u"Déjà vu, naïve café — Съешь же ещё этих мягких булок 日本語のテキストを書く ";
+  core::String text;
+  text.reserve(units + piece.size());
+  while (text.size() < units) text += piece;
+  text.resize(units);
+  return text;
+}
+
+void BM_EscapeText(benchmark::State& state) {
+  const int32_t codePage = static_cast<int32_t>(state.range(0));
+  const core::String text = MixedText(static_cast<size_t>(qv::bench::Scaled(5'000'000)));
+  for (auto _ : state) {
+    std::unique_ptr<wp::RtfBuilder> builder = codePage == 932
+                                                  ? std::make_unique<wp::DBCSRtfBuilder>(codePage)
+                                                  : std::make_unique<wp::RtfBuilder>(codePage);
+    builder->WriteText(text);
+    benchmark::DoNotOptimize(builder->RtfContent().Length());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(text.size() * 2));
+}
+BENCHMARK(BM_EscapeText)->Arg(1252)->Arg(932)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Hex(benchmark::State& state) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(qv::bench::Scaled(10'000'000)));
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 131 + 7);
+  for (auto _ : state) {
+    wp::RtfBuilder builder(1252);
+    builder.WriteByteArrayAsHex(bytes);
+    benchmark::DoNotOptimize(builder.RtfContent().Length());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_Hex)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+std::unique_ptr<wp::DocumentModel> LoadRtfForExport(const std::string& rtf) {
+  RegisterRtfExportBenchFormatsOnce();
+  std::unique_ptr<wp::DocumentModel> model = wp::DocumentModel::CreateNew();
+  wp::RtfDocumentImporterOptions options;
+  core::MemoryStream stream(rtf.data(), rtf.size());
+  wp::RtfImporter importer(model.get(), &options);
+  importer.Import(stream);
+  return model;
+}
+
+// 100,000 runs, ten to a paragraph, each in one of 1,000 fonts and 1,000 colours.
+std::string DocumentOfFormattedRuns(int32_t runs) {
+  std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl";
+  for (int32_t f = 0; f < 1000; ++f)
+    rtf += "{\\f" + std::to_string(f) + " Font Family " + std::to_string(f) + ";}";
+  rtf += "}{\\colortbl;";
+  for (int32_t c = 0; c < 1000; ++c)
+    rtf += "\\red" + std::to_string(c % 256) + "\\green" + std::to_string(c / 4 % 256) + "\\blue" +
+           std::to_string(c / 16) + ";";
+  rtf += "}";
+  for (int32_t r = 0; r < runs; ++r) {
+    if (r % 10 == 0)
+      rtf += "\\pard\\fi" + std::to_string(r % 720) + "\\li720\\sb" + std::to_string(r % 240) +
+             "\\qj\\sl276\\slmult1 ";
+    rtf += "{\\f" + std::to_string(r % 1000) + "\\cf" + std::to_string(r % 1000 + 1) +
+           (r % 3 == 0 ? "\\b" : "") + (r % 5 == 0 ? "\\ul" : "") + "\\fs" +
+           std::to_string(16 + r % 20) + " run " + std::to_string(r) + " }";
+    if (r % 10 == 9) rtf += "\\par\n";
+  }
+  return rtf + "}";
+}
+
+void BM_CharacterAndParagraphProperties(benchmark::State& state) {
+  std::unique_ptr<wp::DocumentModel> model =
+      LoadRtfForExport(DocumentOfFormattedRuns(qv::bench::Scaled32(100'000)));
+  wp::RtfDocumentExporterOptions options;
+  auto* story = static_cast<wp::PieceTable*>(model->MainPieceTable());
+  for (auto _ : state) {
+    wp::RtfContentExporter exporter(model.get(), options, std::make_shared<wp::RtfExportHelper>());
+    for (int32_t i = 0; i < story->Paragraphs().Count(); ++i)
+      exporter.ExportParagraphCore(*static_cast<wp::Paragraph*>(story->Paragraphs().GetItem(i)), 0,
+                                   0, -1);
+    benchmark::DoNotOptimize(exporter.Builder().RtfContent().Length());
+  }
+  state.counters["paragraphs"] = story->Paragraphs().Count();
+}
+BENCHMARK(BM_CharacterAndParagraphProperties)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// 10,000 rows of three cells; every tenth row holds a nested table of two rows.
+std::string DocumentOfTable(int32_t rows) {
+  std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}";
+  const std::string definition =
+      "\\trowd\\trgaph108\\trleft-108\\clbrdrt\\brdrs\\brdrw10\\cellx2000\\clcbpat1\\cellx4000"
+      "\\cellx6000";
+  for (int32_t r = 0; r < rows; ++r) {
+    rtf += definition;
+    rtf += "\\pard\\intbl A" + std::to_string(r) + "\\cell\\pard\\intbl ";
+    if (r % 10 == 0)
+      for (int32_t n = 0; n < 2; ++n)
+        rtf +=
+            "\\pard\\intbl\\itap2 n1\\nestcell n2\\nestcell{\\*\\nesttableprops\\trowd"
+            "\\cellx3000\\cellx3800\\nestrow}{\\nonesttables\\par}";
+    rtf += "\\pard\\intbl B\\cell\\pard\\intbl C\\cell\\row\n";
+  }
+  return rtf + "\\pard\\par}";
+}
+
+void BM_TableWithNestedTables(benchmark::State& state) {
+  std::unique_ptr<wp::DocumentModel> model =
+      LoadRtfForExport(DocumentOfTable(qv::bench::Scaled32(10'000)));
+  wp::RtfDocumentExporterOptions options;
+  auto* story = static_cast<wp::PieceTable*>(model->MainPieceTable());
+  auto* first = static_cast<wp::Paragraph*>(story->Paragraphs().GetItem(0));
+  wp::Table& table = *static_cast<wp::TableCell*>(first->GetCellCore())->GetTable();
+  for (auto _ : state) {
+    wp::RtfContentExporter exporter(model.get(), options, std::make_shared<wp::RtfExportHelper>());
+    benchmark::DoNotOptimize(exporter.ExportRtfTable(table));
+  }
+  state.counters["rows"] = table.Rows().Count();
+}
+BENCHMARK(BM_TableWithNestedTables)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// 1,000 lists of nine levels, each with its text, numbers, formatting and indents.
+void BM_ReadListLevels(benchmark::State& state) {
+  const int32_t lists = qv::bench::Scaled32(1'000);
+  std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Symbol;}}{\\*\\listtable";
+  for (int32_t l = 0; l < lists; ++l) {
+    rtf += "{\\list\\listtemplateid" + std::to_string(l + 1) + "\\listhybrid";
+    for (int32_t level = 0; level < 9; ++level)
+      rtf += "{\\listlevel\\levelnfc" + std::to_string(level % 5) +
+             "\\leveljc0\\levelfollow0\\levelstartat1{\\leveltext\\leveltemplateid" +
+             std::to_string(67698703 + level) + "\\'02\\'0" + std::to_string(level) +
+             ".;}{\\levelnumbers\\'01;}\\fi-360\\li" + std::to_string(720 * (level + 1)) +
+             "\\jclisttab\\tx" + std::to_string(720 * (level + 1)) + "\\f0\\fs20}";
+    rtf += "{\\listname ;}\\listid" + std::to_string(l + 1) + "}";
+  }
+  rtf += "}x}";
+  for (auto _ : state) {
+    std::unique_ptr<wp::DocumentModel> model = LoadRtfForExport(rtf);
+    benchmark::DoNotOptimize(model.get());
+  }
+  state.counters["levels"] = lists * 9;
+}
+BENCHMARK(BM_ReadListLevels)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
