@@ -4,8 +4,9 @@
 // tables (10 rows of 5 cells, some merged, 100 holding a nested table) and 500 styles; a table
 // of 20,000 rows; a row of 10,000 surplus cells; a bookmark name of 100,000 sibling groups;
 // 50 MB of tokens in a skipped group; 1,000,000 sibling groups; 10 MB of escapes in code
-// pages 1251 and 932; groups nested to the depth cap. With QV_BENCH_PEERS=1 LibreOffice
-// converts the three 100,000-paragraph files to text in the same run and the ratio to our
+// pages 1251 and 932; groups nested to the depth cap; 100,000 paragraphs in 200 lists; 10,000
+// old-numbering paragraphs each followed by a continuation. With QV_BENCH_PEERS=1 LibreOffice
+// converts each of these documents to text in the same run and the ratio to our
 // load is given (LibreOffice starts slowly, so the brief runs leave it out).
 #include <benchmark/benchmark.h>
 
@@ -146,6 +147,39 @@ std::string TablesDocument(int32_t paragraphs) {
   return rtf + "}";
 }
 
+// 200 list definitions of nine levels with an override each; every paragraph is in one of
+// them, at one of three levels.
+std::string ListsDocument(int32_t paragraphs) {
+  std::string rtf = std::string(kRtfBenchHeader) + "{\\*\\listtable";
+  for (int32_t l = 1; l <= 200; ++l) {
+    rtf += "{\\list\\listtemplateid" + std::to_string(l);
+    for (int32_t level = 0; level < 9; ++level)
+      rtf += "{\\listlevel\\levelnfc" + std::to_string(level % 5) +
+             "\\levelstartat1{\\leveltext\\'02\\'0" + std::to_string(level) +
+             ".;}{\\levelnumbers\\'01;}\\fi-360\\li" + std::to_string(720 * (level + 1)) + "}";
+    rtf += "\\listid" + std::to_string(l) + "}";
+  }
+  rtf += "}{\\*\\listoverridetable";
+  for (int32_t l = 1; l <= 200; ++l)
+    rtf += "{\\listoverride\\listid" + std::to_string(l) + "\\listoverridecount0\\ls" +
+           std::to_string(l) + "}";
+  rtf += "}\n";
+  for (int32_t i = 0; i < paragraphs; ++i)
+    rtf += "\\pard\\plain\\ls" + std::to_string(i % 200 + 1) + "\\ilvl" + std::to_string(i % 3) +
+           " List paragraph " + std::to_string(i) + " of many.\\par\n";
+  return rtf + "}";
+}
+
+// Old numbering: 10,000 numbered body paragraphs, each followed by a continuation one.
+std::string OldNumberingDocument(int32_t paragraphs) {
+  std::string rtf = kRtfBenchHeader;
+  for (int32_t i = 0; i < paragraphs / 2; ++i)
+    rtf += "\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart1\\pnindent360{\\pntxta .}}Numbered " +
+           std::to_string(i) + "\\par\\pard{\\*\\pn\\pnlvlcont}Continued " + std::to_string(i) +
+           "\\par\n";
+  return rtf + "}";
+}
+
 struct RtfBenchFigures {
   std::map<int64_t, double> OurLoadSeconds;
 };
@@ -160,12 +194,25 @@ int32_t ParagraphsOfBenchDocument() {
 }
 
 // 0: plain paragraphs; 1: formatted with sections, notes, fields and bookmarks; 2: tables
-// and styles.
+// and styles; 3: paragraphs in 200 lists; 4: 20,000 paragraphs of old numbering.
 const std::string& BenchDocument(int64_t kind) {
   static const std::string plain = DocumentOfParagraphs(ParagraphsOfBenchDocument());
   static const std::string formatted = FormattedDocument(ParagraphsOfBenchDocument());
   static const std::string tables = TablesDocument(ParagraphsOfBenchDocument());
-  return kind == 0 ? plain : kind == 1 ? formatted : tables;
+  static const std::string lists = ListsDocument(ParagraphsOfBenchDocument());
+  static const std::string old = OldNumberingDocument(qv::bench::Scaled32(20'000));
+  switch (kind) {
+    case 0:
+      return plain;
+    case 1:
+      return formatted;
+    case 2:
+      return tables;
+    case 3:
+      return lists;
+    default:
+      return old;
+  }
 }
 
 void LoadRtf(const std::string& rtf) {
@@ -193,6 +240,8 @@ BENCHMARK(BM_LoadDocumentOfParagraphs)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
     ->ArgName("kind")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
@@ -320,6 +369,8 @@ BENCHMARK(BM_LibreOfficeRtfToText)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
     ->ArgName("kind")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

@@ -12,6 +12,7 @@
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/formats/rtf/tests/rtf_test_fixture.h"
 #include "wordprocessor/model/fields/field.h"
+#include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/sections/section_infos.h"
 #include "wordprocessor/model/story/bookmarks.h"
