@@ -1,5 +1,11 @@
 #include "wordprocessor/formats/rtf/export/rtf_content_exporter.h"
 
+#include "wordprocessor/formats/rtf/export/rtf_numbering_list_exporter.h"
+#include "wordprocessor/formats/rtf/export/rtf_style_exporter.h"
+#include "wordprocessor/model/base/document_settings.h"
+#include "wordprocessor/model/options/capability_options.h"
+#include "wordprocessor/model/tables/table.h"
+
 #include "platform/text/code_pages.h"
 #include "platform/text/encoding.h"
 #include "wordprocessor/formats/rtf/export/rtf_export_helper.h"
@@ -64,6 +70,61 @@ void RtfContentExporter::ExportParagraphCore(Paragraph& paragraph, int32_t table
   }
   characters_->ExportParagraphMarkProperties(
       *story->Runs().GetItem(lastRun)->GetMergedCharacterProperties());
+}
+
+void RtfContentExporter::Export() {
+  wp::DocumentModel& model = *documentModel_;
+  IRtfExportHelper& helper = *rtfExportHelper_;
+  RtfBuilder& builder = *rtfBuilder_;
+  if (helper.DefaultCharacterProperties().empty()) {
+    builder.Clear();
+    MergedCharacterProperties defaults(model.DefaultCharacterProperties());
+    const AlphaColor fore = defaults.Info().ForeColor();
+    if (fore != 0 && fore != 0x00FFFFFFu && fore != 0xFF000000u) helper.GetColorIndex(0xFF000000u);
+    RtfCharacterPropertiesExporter(&model, options_, builder, rtfExportHelper_)
+        .ExportCharacterProperties(defaults, true, false, false);
+    helper.SetDefaultCharacterProperties(builder.RtfContent().ToString());
+  }
+  if (helper.DefaultParagraphProperties().empty()) {
+    builder.Clear();
+    MergedParagraphProperties defaults(model.DefaultParagraphProperties());
+    RtfParagraphPropertiesExporter(&model, builder, rtfExportHelper_)
+        .ExportParagraphPropertiesCore(defaults.Info(), true);
+    helper.SetDefaultParagraphProperties(builder.RtfContent().ToString());
+  }
+  RtfStyleExporter(&model, options_, rtfExportHelper_, CreateRtfBuilder(options_))
+      .ExportStyleSheet(model.ParagraphStyles(), model.CharacterStyles(), &model.TableStyles());
+  if (options_.ListExportFormat() == RtfNumberingListExportFormat::RtfFormat)
+    RtfNumberingListExporter(*this).Export(model.NumberingLists(), 0,
+                                           model.NumberingLists().Count());
+  builder.Clear();
+
+  builder.WriteCommand(u"\\nouicompat");
+  builder.WriteCommand(u"\\splytwnine");
+  builder.WriteCommand(u"\\htmautsp");
+  const int32_t tab = model.GetDocumentSettings().DefaultTabWidth();
+  if (tab > 0) builder.WriteCommand(u"\\deftab", model.GetUnitConverter()->ModelUnitsToTwips(tab));
+  if (options_.WrapContentInGroup()) builder.OpenGroup();
+  wp::PieceTable& story = *pieceTable_;
+  const int32_t count = story.Paragraphs().Count();
+  const ExportFinalParagraphMark finalMark = options_.GetExportFinalParagraphMark();
+  const bool dropFinalMark =
+      finalMark == ExportFinalParagraphMark::Never ||
+      (finalMark == ExportFinalParagraphMark::SelectedOnly && LastParagraphRunNotSelected);
+  for (int32_t i = 0; i < count; ++i) {
+    auto* paragraph = static_cast<Paragraph*>(story.Paragraphs().GetItem(i));
+    if (paragraph->IsInCell()) {
+      i = ExportRtfTable(*static_cast<TableCell*>(paragraph->GetCellCore())->GetTable());
+      continue;
+    }
+    ExportParagraphCore(*paragraph, 0, 0, -1);
+    if (i + 1 == count && dropFinalMark) break;
+    const bool sectionEnd =
+        dynamic_cast<SectionRun*>(story.Runs().GetItem(paragraph->LastRunIndex())) != nullptr;
+    builder.WriteCommand(sectionEnd && model.DocumentCapabilities()->SectionsAllowed() ? u"\\sect"
+                                                                                       : u"\\par");
+  }
+  if (options_.WrapContentInGroup()) builder.CloseGroup();
 }
 
 int32_t RtfContentExporter::ExportRtfTable(Table& table) {

@@ -13,6 +13,7 @@ namespace qv::wp {
 
 class DocumentModel;
 class IRtfExportHelper;
+class SimpleParagraph;
 class Paragraph;
 class PieceTable;
 class RtfDocumentExporterOptions;
@@ -47,6 +48,15 @@ class RtfContentExporter {
                                    uint16_t conditionalTypes, int32_t tableStyleIndex);
   // The outermost table holding the table, whole; the index of its last paragraph.
   int32_t ExportRtfTable(Table& table);
+  // The body into Builder(), after the default properties, the style sheet and the list
+  // tables have gone into the export tables: the main story's paragraphs and tables, each
+  // paragraph's mark as "\\par" (or "\\sect" at a section's end) except where the final
+  // mark is left out.
+  void Export();
+
+  // The copy's selection ended before the last paragraph mark.
+  bool LastParagraphRunNotSelected = false;
+  bool KeepFieldCodeViewState = false;
 
  private:
   wp::DocumentModel* documentModel_;

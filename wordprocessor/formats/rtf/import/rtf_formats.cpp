@@ -3,6 +3,7 @@
 
 #include "core/exception.h"
 #include "core/stream.h"
+#include "wordprocessor/formats/rtf/export/rtf_exporter.h"
 #include "wordprocessor/formats/rtf/import/rtf_importer.h"
 #include "wordprocessor/formats/rtf/import/rtf_keyword_tables.h"
 #include "wordprocessor/model/options/import_export_options.h"
@@ -39,9 +40,11 @@ void RegisterRtfFormats() {
          IImporterOptions* options) -> std::unique_ptr<DocumentModelImporter> {
         return std::make_unique<RtfImporter>(model, options);
       });
+  RegisterRtfExportFormat();
 }
 
 void UnregisterRtfFormats() {
+  UnregisterRtfExportFormat();
   ImportFileFormats::UnregisterFormat(RichTextDocumentFormat::Rtf);
 }
 

@@ -18,7 +18,8 @@ class RtfDocumentImporter : public IDocumentImporter, public IFormatRatingCalcul
   int32_t Calculate(core::Stream& stream) override;
 };
 
-// The RTF entry of the import registry (with its reader); a second call is ignored.
+// The RTF entries of the import registry (with its reader) and of the export registry (with
+// its writer); a second call is ignored.
 void RegisterRtfFormats();
 void UnregisterRtfFormats();
 

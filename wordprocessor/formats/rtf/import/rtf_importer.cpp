@@ -15,6 +15,7 @@
 #include "wordprocessor/formats/rtf/import/rtf_small_destinations.h"
 #include "wordprocessor/formats/rtf/import/rtf_table_reader.h"
 #include "wordprocessor/model/formatting/character_formatting.h"
+#include "wordprocessor/model/numbering/list_level_info.h"
 #include "wordprocessor/model/numbering/numbering_lists.h"
 #include "wordprocessor/model/options/import_export_options.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -193,6 +194,17 @@ RtfImporter::~RtfImporter() {
   stateManager_.reset();
   documentProperties_.reset();
   rtfLevels_.clear();
+}
+
+int32_t RtfImporter::GenerateNewTemplateCode() {
+  // The model's level values only grow: the ones added since the last call join the set.
+  ListLevelInfoCache& infos = documentModel_->Cache().GetListLevelInfoCache();
+  for (; templateCodesScanned_ < infos.Count(); ++templateCodesScanned_)
+    templateCodes_.insert(infos.GetItem(templateCodesScanned_).TemplateCode());
+  for (;;) {
+    const int32_t code = DrawNumberingRandom(0, 2147483390) + 256;
+    if (templateCodes_.insert(code).second) return code;
+  }
 }
 
 std::unique_ptr<RtfListLevel> RtfImporter::TakeRtfLevel(RtfListLevel* level) {

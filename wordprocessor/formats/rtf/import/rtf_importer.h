@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/strings.h"
@@ -175,6 +176,11 @@ class RtfImporter : public DocumentModelImporter {
   // The level taken out of the pending levels; null when it is not there.
   std::unique_ptr<RtfListLevel> TakeRtfLevel(RtfListLevel* level);
 
+  // A template code no list level of the model has, drawn as the model draws one; the codes
+  // in use are kept in a set that follows the model's level values, so that lists made one
+  // after another do not scan every level each time.
+  int32_t GenerateNewTemplateCode();
+
   // Old simple lists by numbering-list index: the description each was made from.
   std::unordered_map<int32_t, std::unique_ptr<RtfOldListLevelInfo>>&
   NumberingListToOldListLevelInfoMap() {
@@ -316,6 +322,8 @@ class RtfImporter : public DocumentModelImporter {
       paragraphStyleListOverrideIndexMap_;
   // Style names to the first model style of the name.
   std::vector<std::unique_ptr<RtfListLevel>> rtfLevels_;
+  std::unordered_set<int32_t> templateCodes_;
+  int32_t templateCodesScanned_ = 0;
   std::unordered_map<int32_t, std::unique_ptr<RtfOldListLevelInfo>>
       numberingListToOldListLevelInfoMap_;
   std::unordered_map<core::String, int32_t> characterStyleNames_;

@@ -203,9 +203,7 @@ void SetOldLevel(ListLevel& level, RtfImporter& importer, int32_t leftIndent,
   ListLevelProperties& properties = level.GetListLevelProperties();
   properties.BeginInit();
   properties.SetDisplayFormatString(displayFormat);
-  if (newTemplateCode)
-    properties.SetTemplateCode(
-        NumberingListHelper::GenerateNewTemplateCode(importer.DocumentModel()));
+  if (newTemplateCode) properties.SetTemplateCode(importer.GenerateNewTemplateCode());
   properties.SetLegacy(true);
   properties.SetLegacySpace(0);
   properties.SetLegacyIndent(0);

@@ -1,0 +1,153 @@
+// The RTF writer as a whole: the header it writes from the export tables, font names in
+// their encodings, and documents saved through the model and read back by our reader and
+// by LibreOffice.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/file_utils.h"
+#include "core/stream.h"
+#include "core/variant.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+#include "wordprocessor/formats/rtf/export/rtf_exporter.h"
+#include "wordprocessor/formats/rtf/tests/rtf_test_fixture.h"
+#include "wordprocessor/model/fields/document_variables.h"
+#include "wordprocessor/model/story/internal_api.h"
+
+namespace qv::wp::test {
+namespace {
+
+class RtfWriterFixture : public RtfReaderFixture {
+ protected:
+  std::string Write() {
+    RtfExporter exporter(model.get(), nullptr);
+    return core::U8(exporter.ExportToString());
+  }
+  // Each paragraph's number (when it has one) and text.
+  RtfDocumentExporterOptions saveOptions;
+  core::String Listed() const {
+    core::String text;
+    for (int32_t i = 0; i < Main()->Paragraphs().Count(); ++i) {
+      if (i > 0) text += u"|";
+      Paragraph* p = ParagraphAt(i);
+      if (p->IsInList()) text += p->GetNumberingListText() + u" ";
+      text += Paragraphs()[static_cast<size_t>(i)];
+    }
+    return text;
+  }
+};
+
+TEST_F(RtfWriterFixture, HeaderOfAnEmptyDocument) {
+  const std::string rtf = Write();
+  EXPECT_EQ(rtf.rfind("{\\rtf1\\deff0{\\fonttbl{\\f0 Calibri;}}{\\colortbl ;", 0), 0u) << rtf;
+  EXPECT_NE(rtf.find("{\\*\\defchp"), std::string::npos);
+  EXPECT_NE(rtf.find("{\\stylesheet"), std::string::npos);
+  EXPECT_NE(rtf.find("{\\*\\listoverridetable}"), std::string::npos) << rtf;
+  EXPECT_EQ(rtf.find("\\*\\listtable"), std::string::npos);
+  EXPECT_EQ(rtf.find("\\*\\protusertbl"), std::string::npos);
+  EXPECT_EQ(rtf.back(), '}');
+}
+
+TEST_F(RtfWriterFixture, FontNamesAndDocumentVariables) {
+  Read(
+      "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Semi;}{\\f2\\fcharset204 "
+      "\\'c0\\'f0\\'e8\\'e0\\'eb;}}\\pard\\f0 a{\\f1 b}{\\f2 c}\\par}");
+  // A name from an opened document may hold what RTF escapes.
+  Main()->Runs().GetItem(1)->GetCharacterProperties().SetFontName(u"Semi;Colon{x}");
+  model->Variables().Add(u"first", core::Variant(u"one"));
+  model->Variables().Add(u"second", core::Variant(u"t}wo"));
+  const std::string rtf = Write();
+  EXPECT_NE(rtf.find(" Semi\\'3bColon\\'7bx\\'7d;}"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("{\\*\\docvar{first}{one}}"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("{\\*\\docvar{second}{t\\'7dwo}}"), std::string::npos) << rtf;
+  Read(rtf);
+  // The Cyrillic name goes through a code page that holds it, and reads back.
+  EXPECT_EQ(FontAt(2), u"\u0410\u0440\u0438\u0430\u043B");
+}
+
+// Styles, lists, a table with a nested table and formatting, saved through the model.
+constexpr const char* kRichDocument =
+    "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}{\\colortbl;\\red200\\green0\\blue0;}"
+    "{\\stylesheet{\\fs22 Normal;}{\\s1\\sbasedon0\\b\\fs32 Heading 1;}{\\*\\cs2\\i Quote;}}"
+    "{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}"
+    "\\fi-360\\li720}{\\listlevel\\levelnfc4{\\leveltext\\'02\\'01);}{\\levelnumbers\\'01;}"
+    "\\fi-360\\li1440}\\listid3}}"
+    "{\\*\\listoverridetable{\\listoverride\\listid3\\ls1}}"
+    "\\pard\\s1\\b\\fs32 Title\\par"
+    "\\pard\\ls1 first\\par\\pard\\ls1\\ilvl1 inner\\par\\pard\\ls1 second\\par"
+    "\\pard\\f1\\cf1 Red {\\cs2\\i quoted} text\\par"
+    "\\trowd\\cellx3000\\cellx6000\\pard\\intbl A1\\cell\\pard\\intbl B1\\cell\\row"
+    "\\trowd\\cellx3000\\cellx6000\\pard\\intbl A2\\cell\\pard\\intbl\\itap2 N1\\nestcell "
+    "N2\\nestcell{\\*\\nesttableprops\\trowd\\cellx4000\\cellx5000\\nestrow}{\\nonesttables\\par}"
+    "\\pard\\intbl B2\\cell\\row"
+    "\\pard Last\\par}";
+
+TEST_F(RtfWriterFixture, SavedDocumentsReadBack) {
+  Read(kRichDocument);
+  const core::String listed = Listed();
+  EXPECT_EQ(listed, u"Title|1. first|a) inner|2. second|Red quoted text|A1|B1|A2|N1|N2|B2|Last");
+  const int32_t tables = Main()->Tables().Count();
+  const std::string rtf = core::U8(model->InternalAPI()->GetDocumentRtfContent());
+  ASSERT_EQ(rtf.rfind("{\\rtf1", 0), 0u) << rtf;
+
+  Read(rtf);
+  EXPECT_EQ(Listed(), listed) << rtf;
+  EXPECT_EQ(Main()->Tables().Count(), tables);
+  EXPECT_TRUE(CharactersAt(0).FontBold());
+  EXPECT_EQ(ParagraphAt(0)->GetParagraphStyle()->StyleName(), u"Heading 1");
+  const int32_t red = static_cast<int32_t>(Paragraphs()[0].size() + Paragraphs()[1].size() +
+                                           Paragraphs()[2].size() + Paragraphs()[3].size() + 4);
+  EXPECT_EQ(FontAt(red), u"Courier New");
+  EXPECT_EQ(CharactersAt(red).ForeColor() & 0xFFFFFFu, 0xC80000u);
+  EXPECT_GE(model->CharacterStyles().GetStyleIndexByName(u"Quote"), 0);
+}
+
+TEST_F(RtfWriterFixture, LibreOfficeReadsOurRtf) {
+  const std::string soffice = ::qv::test::FindProgram("soffice");
+  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  Read(kRichDocument);
+  // Each paragraph as LibreOffice's text gives it: the list number, a space, the text.
+  std::vector<std::string> expected;
+  for (int32_t i = 0; i < Main()->Paragraphs().Count(); ++i) {
+    core::String line = Paragraphs()[static_cast<size_t>(i)];
+    if (ParagraphAt(i)->IsInList()) line = ParagraphAt(i)->GetNumberingListText() + u" " + line;
+    if (!line.empty()) expected.push_back(core::U8(line));
+  }
+  ::qv::test::TempDir dir;
+  {
+    core::FileStream out(dir.File(u"ours.rtf"), core::FileMode::Create);
+    model->InternalAPI()->SaveDocumentRtfContent(out, saveOptions);
+  }
+  const std::string profile = "-env:UserInstallation=file://" + core::U8(dir.File(u"profile"));
+  std::string output;
+  for (const char* target : {"txt:Text (encoded):UTF8,LF", "odt", "pdf"})
+    ASSERT_EQ(
+        ::qv::test::RunProgram({soffice, profile, "--headless", "--convert-to", target, "--outdir",
+                                core::U8(dir.File(u"out")), core::U8(dir.File(u"ours.rtf"))},
+                               output),
+        0)
+        << output;
+  const std::vector<uint8_t> txt = core::ReadFileBytes(dir.File(u"out/ours.txt"));
+  std::string text(txt.begin(), txt.end());
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    // Indents come first on LibreOffice's lines; a tab after a number reads as a space.
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.erase(0, 1);
+    for (char& c : line)
+      if (c == '\t') c = ' ';
+    if (!line.empty()) lines.push_back(line);
+    start = end + 1;
+  }
+  EXPECT_EQ(lines, expected);
+  EXPECT_TRUE(core::FileExists(dir.File(u"out/ours.odt")));
+  EXPECT_TRUE(core::FileExists(dir.File(u"out/ours.pdf")));
+}
+
+}  // namespace
+}  // namespace qv::wp::test
