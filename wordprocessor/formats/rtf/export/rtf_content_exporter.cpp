@@ -60,7 +60,27 @@ void RtfContentExporter::ExportParagraphCore(Paragraph& paragraph, int32_t table
   auto* story = static_cast<wp::PieceTable*>(paragraph.PieceTable());
   const int32_t lastRun = paragraph.LastRunIndex();
   for (int32_t r = paragraph.FirstRunIndex(); r < lastRun; ++r) {
-    auto* run = dynamic_cast<TextRun*>(story->Runs().GetItem(r));
+    RunBase* any = story->Runs().GetItem(r);
+    // A field reads {\field{\*\fldinst code}{\fldrslt result}}; its marks write no text.
+    if (dynamic_cast<FieldCodeStartRun*>(any)) {
+      builder.OpenGroup();
+      builder.WriteCommand(u"\\field");
+      builder.OpenGroup();
+      builder.WriteCommand(u"\\*\\fldinst");
+      continue;
+    }
+    if (dynamic_cast<FieldCodeEndRun*>(any)) {
+      builder.CloseGroup();
+      builder.OpenGroup();
+      builder.WriteCommand(u"\\fldrslt");
+      continue;
+    }
+    if (dynamic_cast<FieldResultEndRun*>(any)) {
+      builder.CloseGroup();
+      builder.CloseGroup();
+      continue;
+    }
+    auto* run = dynamic_cast<TextRun*>(any);
     if (!run) continue;
     builder.OpenGroup();
     characters_->ExportCharacterProperties(*run->GetMergedCharacterProperties(), false, false,

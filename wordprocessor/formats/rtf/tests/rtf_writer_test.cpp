@@ -104,6 +104,19 @@ TEST_F(RtfWriterFixture, SavedDocumentsReadBack) {
   EXPECT_GE(model->CharacterStyles().GetStyleIndexByName(u"Quote"), 0);
 }
 
+TEST_F(RtfWriterFixture, FieldsReadBackWithTheirCodesAndResults) {
+  Read(
+      "{\\rtf1\\pard page {\\field{\\*\\fldinst PAGE}{\\fldrslt 7}} of "
+      "{\\field{\\*\\fldinst NUMPAGES \\\\* Arabic}{\\fldrslt {\\b 9}}}\\par}");
+  ASSERT_EQ(Main()->Fields().Count(), 2);
+  const core::String text = Paragraphs()[0];
+  const std::string rtf = Write();
+  EXPECT_NE(rtf.find("{\\field{\\*\\fldinst{"), std::string::npos) << rtf;
+  Read(rtf);
+  ASSERT_EQ(Main()->Fields().Count(), 2);
+  EXPECT_EQ(Paragraphs()[0], text);
+}
+
 TEST_F(RtfWriterFixture, LibreOfficeReadsOurRtf) {
   const std::string soffice = ::qv::test::FindProgram("soffice");
   if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
