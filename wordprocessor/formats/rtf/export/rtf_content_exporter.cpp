@@ -3,8 +3,13 @@
 #include "wordprocessor/formats/rtf/export/rtf_numbering_list_exporter.h"
 #include "wordprocessor/formats/rtf/export/rtf_style_exporter.h"
 #include "wordprocessor/model/base/document_settings.h"
+#include "wordprocessor/model/formatting/document_cache.h"
 #include "wordprocessor/model/options/capability_options.h"
+#include "wordprocessor/model/sections/section.h"
+#include "wordprocessor/model/sections/section_infos.h"
+#include "wordprocessor/model/sections/section_properties.h"
 #include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/model/units/unit_converters.h"
 
 #include "platform/text/code_pages.h"
 #include "platform/text/encoding.h"
@@ -131,7 +136,13 @@ void RtfContentExporter::Export() {
   const bool dropFinalMark =
       finalMark == ExportFinalParagraphMark::Never ||
       (finalMark == ExportFinalParagraphMark::SelectedOnly && LastParagraphRunNotSelected);
+  const bool sectionsAllowed = model.DocumentCapabilities()->SectionsAllowed();
+  SimpleSectionCollection& sections = *model.Sections();
+  int32_t section = 0;
   for (int32_t i = 0; i < count; ++i) {
+    if (sectionsAllowed && section < sections.Count() &&
+        sections.GetItem(section)->FirstParagraphIndex() == i)
+      ExportSectionProperties(*static_cast<Section*>(sections.GetItem(section++)));
     auto* paragraph = static_cast<Paragraph*>(story.Paragraphs().GetItem(i));
     if (paragraph->IsInCell()) {
       i = ExportRtfTable(*static_cast<TableCell*>(paragraph->GetCellCore())->GetTable());
@@ -141,10 +152,35 @@ void RtfContentExporter::Export() {
     if (i + 1 == count && dropFinalMark) break;
     const bool sectionEnd =
         dynamic_cast<SectionRun*>(story.Runs().GetItem(paragraph->LastRunIndex())) != nullptr;
-    builder.WriteCommand(sectionEnd && model.DocumentCapabilities()->SectionsAllowed() ? u"\\sect"
-                                                                                       : u"\\par");
+    builder.WriteCommand(sectionEnd && sectionsAllowed ? u"\\sect" : u"\\par");
   }
   if (options_.WrapContentInGroup()) builder.CloseGroup();
+}
+
+void RtfContentExporter::ExportSectionProperties(Section& section) {
+  RtfBuilder& builder = *rtfBuilder_;
+  wp::DocumentModel& model = *documentModel_;
+  const DocumentModelUnitConverter& units = *model.GetUnitConverter();
+  const auto twips = [&units](int32_t value) { return units.ModelUnitsToTwips(value); };
+  builder.WriteCommand(u"\\sectd");
+  // Each value only where it differs from the document's default.
+  const MarginsInfo& margins = section.Margins().Info();
+  const MarginsInfo& defaultMargins = model.Cache().GetMarginsInfoCache().DefaultItem();
+  const auto margin = [&](int32_t value, int32_t byDefault, core::StringView keyword) {
+    if (value != byDefault) builder.WriteCommand(keyword, twips(value));
+  };
+  margin(margins.Left, defaultMargins.Left, u"\\marglsxn");
+  margin(margins.Right, defaultMargins.Right, u"\\margrsxn");
+  margin(margins.Top, defaultMargins.Top, u"\\margtsxn");
+  margin(margins.Bottom, defaultMargins.Bottom, u"\\margbsxn");
+  margin(margins.HeaderOffset, defaultMargins.HeaderOffset, u"\\headery");
+  margin(margins.FooterOffset, defaultMargins.FooterOffset, u"\\footery");
+  margin(margins.Gutter, defaultMargins.Gutter, u"\\guttersxn");
+  const PageInfo& page = section.Page().Info();
+  const PageInfo& defaultPage = model.Cache().GetPageInfoCache().DefaultItem();
+  margin(page.Width, defaultPage.Width, u"\\pgwsxn");
+  margin(page.Height, defaultPage.Height, u"\\pghsxn");
+  if (page.Landscape) builder.WriteCommand(u"\\lndscpsxn");
 }
 
 int32_t RtfContentExporter::ExportRtfTable(Table& table) {

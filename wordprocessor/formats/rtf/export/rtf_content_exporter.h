@@ -13,6 +13,7 @@ namespace qv::wp {
 
 class DocumentModel;
 class IRtfExportHelper;
+class Section;
 class SimpleParagraph;
 class Paragraph;
 class PieceTable;
@@ -53,6 +54,9 @@ class RtfContentExporter {
   // paragraph's mark as "\\par" (or "\\sect" at a section's end) except where the final
   // mark is left out.
   void Export();
+
+  // "\\sectd" and the section's margins and page where they differ from the defaults.
+  void ExportSectionProperties(Section& section);
 
   // The copy's selection ended before the last paragraph mark.
   bool LastParagraphRunNotSelected = false;

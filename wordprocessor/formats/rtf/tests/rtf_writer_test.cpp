@@ -14,7 +14,9 @@
 #include "wordprocessor/formats/rtf/export/rtf_exporter.h"
 #include "wordprocessor/formats/rtf/tests/rtf_test_fixture.h"
 #include "wordprocessor/model/fields/document_variables.h"
+#include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/internal_api.h"
+#include "wordprocessor/model/units/unit_converters.h"
 
 namespace qv::wp::test {
 namespace {
@@ -115,6 +117,25 @@ TEST_F(RtfWriterFixture, FieldsReadBackWithTheirCodesAndResults) {
   Read(rtf);
   ASSERT_EQ(Main()->Fields().Count(), 2);
   EXPECT_EQ(Paragraphs()[0], text);
+}
+
+TEST_F(RtfWriterFixture, SectionsWithTheirPagesAndMargins) {
+  Read(
+      "{\\rtf1\\sectd\\pgwsxn16838\\pghsxn11906\\lndscpsxn\\marglsxn720 one\\sect"
+      "\\sectd\\margtsxn2000 two\\par}");
+  ASSERT_EQ(model->Sections()->Count(), 2);
+  const std::string rtf = Write();
+  Read(rtf);
+  ASSERT_EQ(model->Sections()->Count(), 2) << rtf;
+  EXPECT_EQ(Text(), u"one|two");
+  auto* first = static_cast<Section*>(model->Sections()->GetItem(0));
+  auto* second = static_cast<Section*>(model->Sections()->GetItem(1));
+  const DocumentModelUnitConverter& units = *model->GetUnitConverter();
+  EXPECT_TRUE(first->Page().Landscape());
+  EXPECT_EQ(first->Page().Width(), units.TwipsToModelUnits(16838));
+  EXPECT_EQ(first->Margins().Left(), units.TwipsToModelUnits(720));
+  EXPECT_FALSE(second->Page().Landscape());
+  EXPECT_EQ(second->Margins().Top(), units.TwipsToModelUnits(2000));
 }
 
 TEST_F(RtfWriterFixture, LibreOfficeReadsOurRtf) {
