@@ -233,7 +233,8 @@ void BM_LoadDocumentOfParagraphs(benchmark::State& state) {
     Figures().OurLoadSeconds[state.range(0)] =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  state.counters["paragraphs"] = ParagraphsOfBenchDocument();
+  state.counters["paragraphs"] =
+      state.range(0) == 4 ? qv::bench::Scaled32(20'000) : ParagraphsOfBenchDocument();
   state.counters["MB"] = static_cast<double>(rtf.size()) / 1e6;
 }
 BENCHMARK(BM_LoadDocumentOfParagraphs)

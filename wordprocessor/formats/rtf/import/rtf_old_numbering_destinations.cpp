@@ -195,7 +195,12 @@ void OldListOverrideKeywordHandler(RtfImporter& importer, int32_t value, bool) {
 // display format and the legacy values.
 void SetOldLevel(ListLevel& level, RtfImporter& importer, int32_t leftIndent,
                  const core::String& displayFormat, bool newTemplateCode) {
-  level.GetCharacterProperties().CopyFrom(importer.Position().CharacterFormatting());
+  // Inside initialisation brackets: a level that is in no list yet has no text to refresh,
+  // and a change notice would reset the whole main story for each new level.
+  CharacterProperties& characters = level.GetCharacterProperties();
+  characters.BeginInit();
+  characters.CopyFrom(importer.Position().CharacterFormatting());
+  characters.EndInit();
   ParagraphProperties& paragraph = level.GetParagraphProperties();
   paragraph.BeginInit();
   paragraph.SetLeftIndent(leftIndent);
