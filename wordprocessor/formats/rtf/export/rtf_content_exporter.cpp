@@ -130,19 +130,30 @@ void RtfContentExporter::Export() {
   const int32_t tab = model.GetDocumentSettings().DefaultTabWidth();
   if (tab > 0) builder.WriteCommand(u"\\deftab", model.GetUnitConverter()->ModelUnitsToTwips(tab));
   if (options_.WrapContentInGroup()) builder.OpenGroup();
-  wp::PieceTable& story = *pieceTable_;
+  ExportStory(*pieceTable_, true);
+  if (options_.WrapContentInGroup()) builder.CloseGroup();
+}
+
+void RtfContentExporter::ExportStory(wp::PieceTable& story, bool mainStory) {
+  wp::DocumentModel& model = *documentModel_;
+  RtfBuilder& builder = *rtfBuilder_;
   const int32_t count = story.Paragraphs().Count();
   const ExportFinalParagraphMark finalMark = options_.GetExportFinalParagraphMark();
+  // Headers and footers always end with their mark.
   const bool dropFinalMark =
-      finalMark == ExportFinalParagraphMark::Never ||
-      (finalMark == ExportFinalParagraphMark::SelectedOnly && LastParagraphRunNotSelected);
+      mainStory &&
+      (finalMark == ExportFinalParagraphMark::Never ||
+       (finalMark == ExportFinalParagraphMark::SelectedOnly && LastParagraphRunNotSelected));
   const bool sectionsAllowed = model.DocumentCapabilities()->SectionsAllowed();
   SimpleSectionCollection& sections = *model.Sections();
   int32_t section = 0;
   for (int32_t i = 0; i < count; ++i) {
-    if (sectionsAllowed && section < sections.Count() &&
-        sections.GetItem(section)->FirstParagraphIndex() == i)
-      ExportSectionProperties(*static_cast<Section*>(sections.GetItem(section++)));
+    if (mainStory && sectionsAllowed && section < sections.Count() &&
+        sections.GetItem(section)->FirstParagraphIndex() == i) {
+      auto& current = *static_cast<Section*>(sections.GetItem(section++));
+      ExportSectionProperties(current);
+      ExportHeadersFooters(current);
+    }
     auto* paragraph = static_cast<Paragraph*>(story.Paragraphs().GetItem(i));
     if (paragraph->IsInCell()) {
       i = ExportRtfTable(*static_cast<TableCell*>(paragraph->GetCellCore())->GetTable());
@@ -154,7 +165,27 @@ void RtfContentExporter::Export() {
         dynamic_cast<SectionRun*>(story.Runs().GetItem(paragraph->LastRunIndex())) != nullptr;
     builder.WriteCommand(sectionEnd && sectionsAllowed ? u"\\sect" : u"\\par");
   }
-  if (options_.WrapContentInGroup()) builder.CloseGroup();
+}
+
+void RtfContentExporter::ExportHeadersFooters(Section& section) {
+  wp::DocumentModel& model = *documentModel_;
+  if (!model.DocumentCapabilities()->HeadersFootersAllowed()) return;
+  RtfBuilder& builder = *rtfBuilder_;
+  using T = RichTextHeaderFooterType;
+  const auto write = [&](auto& collection, T type, core::StringView keyword) {
+    auto* part = collection.GetObject(type);
+    if (!part || collection.IsLinkedToPrevious(type)) return;
+    builder.OpenGroup();
+    builder.WriteCommand(keyword);
+    ExportStory(*static_cast<wp::PieceTable*>(part->PieceTable()), false);
+    builder.CloseGroup();
+  };
+  write(section.Headers(), T::First, u"\\headerf");
+  write(section.Headers(), T::Odd, u"\\headerr");
+  write(section.Headers(), T::Even, u"\\headerl");
+  write(section.Footers(), T::First, u"\\footerf");
+  write(section.Footers(), T::Odd, u"\\footerr");
+  write(section.Footers(), T::Even, u"\\footerl");
 }
 
 void RtfContentExporter::ExportSectionProperties(Section& section) {

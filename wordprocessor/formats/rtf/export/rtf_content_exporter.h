@@ -57,6 +57,10 @@ class RtfContentExporter {
 
   // "\\sectd" and the section's margins and page where they differ from the defaults.
   void ExportSectionProperties(Section& section);
+  // The section's own headers and footers (not those linked to the previous section's).
+  void ExportHeadersFooters(Section& section);
+  // A story's paragraphs and tables; the main story with its sections.
+  void ExportStory(wp::PieceTable& story, bool mainStory);
 
   // The copy's selection ended before the last paragraph mark.
   bool LastParagraphRunNotSelected = false;

@@ -121,8 +121,8 @@ TEST_F(RtfWriterFixture, FieldsReadBackWithTheirCodesAndResults) {
 
 TEST_F(RtfWriterFixture, SectionsWithTheirPagesAndMargins) {
   Read(
-      "{\\rtf1\\sectd\\pgwsxn16838\\pghsxn11906\\lndscpsxn\\marglsxn720 one\\sect"
-      "\\sectd\\margtsxn2000 two\\par}");
+      "{\\rtf1\\sectd\\pgwsxn16838\\pghsxn11906\\lndscpsxn\\marglsxn720{\\headerr\\pard Head"
+      "\\par}{\\footerr\\pard Foot\\par}one\\sect\\sectd\\margtsxn2000 two\\par}");
   ASSERT_EQ(model->Sections()->Count(), 2);
   const std::string rtf = Write();
   Read(rtf);
@@ -136,6 +136,12 @@ TEST_F(RtfWriterFixture, SectionsWithTheirPagesAndMargins) {
   EXPECT_EQ(first->Margins().Left(), units.TwipsToModelUnits(720));
   EXPECT_FALSE(second->Page().Landscape());
   EXPECT_EQ(second->Margins().Top(), units.TwipsToModelUnits(2000));
+  SectionHeader* header = first->Headers().GetObject(RichTextHeaderFooterType::Odd);
+  SectionFooter* footer = first->Footers().GetObject(RichTextHeaderFooterType::Odd);
+  ASSERT_NE(header, nullptr) << rtf;
+  ASSERT_NE(footer, nullptr);
+  EXPECT_EQ(StoryText(*static_cast<PieceTable*>(header->PieceTable())), u"Head");
+  EXPECT_EQ(StoryText(*static_cast<PieceTable*>(footer->PieceTable())), u"Foot");
 }
 
 TEST_F(RtfWriterFixture, LibreOfficeReadsOurRtf) {
