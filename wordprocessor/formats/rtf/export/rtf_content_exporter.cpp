@@ -8,6 +8,7 @@
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/sections/section_infos.h"
 #include "wordprocessor/model/sections/section_properties.h"
+#include "wordprocessor/model/story/footnotes.h"
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/units/unit_converters.h"
 
@@ -85,6 +86,10 @@ void RtfContentExporter::ExportParagraphCore(Paragraph& paragraph, int32_t table
       builder.CloseGroup();
       continue;
     }
+    if (auto* note = dynamic_cast<FootNoteRunBase*>(any)) {
+      ExportNoteRun(*note, *story);
+      continue;
+    }
     auto* run = dynamic_cast<TextRun*>(any);
     if (!run) continue;
     builder.OpenGroup();
@@ -134,16 +139,34 @@ void RtfContentExporter::Export() {
   if (options_.WrapContentInGroup()) builder.CloseGroup();
 }
 
-void RtfContentExporter::ExportStory(wp::PieceTable& story, bool mainStory) {
+void RtfContentExporter::ExportNoteRun(FootNoteRunBase& run, wp::PieceTable& story) {
+  RtfBuilder& builder = *rtfBuilder_;
+  builder.OpenGroup();
+  characters_->ExportCharacterProperties(*run.GetMergedCharacterProperties(), false, false, false);
+  builder.WriteCommand(u"\\chftn");
+  // A note's own story holds only references: the note is written from the main story.
+  FootNoteBase* note = &story == pieceTable_ ? run.GetNote() : nullptr;
+  if (note && note->GetPieceTable()) {
+    builder.OpenGroup();
+    builder.WriteCommand(u"\\footnote");
+    if (dynamic_cast<EndNoteRun*>(&run)) builder.WriteCommand(u"\\ftnalt");
+    ExportStory(*note->GetPieceTable(), false, true);
+    builder.CloseGroup();
+  }
+  builder.CloseGroup();
+}
+
+void RtfContentExporter::ExportStory(wp::PieceTable& story, bool mainStory, bool noteStory) {
   wp::DocumentModel& model = *documentModel_;
   RtfBuilder& builder = *rtfBuilder_;
   const int32_t count = story.Paragraphs().Count();
   const ExportFinalParagraphMark finalMark = options_.GetExportFinalParagraphMark();
   // Headers and footers always end with their mark.
   const bool dropFinalMark =
-      mainStory &&
-      (finalMark == ExportFinalParagraphMark::Never ||
-       (finalMark == ExportFinalParagraphMark::SelectedOnly && LastParagraphRunNotSelected));
+      noteStory ||
+      (mainStory &&
+       (finalMark == ExportFinalParagraphMark::Never ||
+        (finalMark == ExportFinalParagraphMark::SelectedOnly && LastParagraphRunNotSelected)));
   const bool sectionsAllowed = model.DocumentCapabilities()->SectionsAllowed();
   SimpleSectionCollection& sections = *model.Sections();
   int32_t section = 0;

@@ -13,6 +13,7 @@ namespace qv::wp {
 
 class DocumentModel;
 class IRtfExportHelper;
+class FootNoteRunBase;
 class Section;
 class SimpleParagraph;
 class Paragraph;
@@ -59,8 +60,11 @@ class RtfContentExporter {
   void ExportSectionProperties(Section& section);
   // The section's own headers and footers (not those linked to the previous section's).
   void ExportHeadersFooters(Section& section);
-  // A story's paragraphs and tables; the main story with its sections.
-  void ExportStory(wp::PieceTable& story, bool mainStory);
+  // A story's paragraphs and tables; the main story with its sections; a note's story
+  // without its last mark.
+  void ExportStory(wp::PieceTable& story, bool mainStory, bool noteStory = false);
+  // "\\chftn", and in the main story the note's group with its story.
+  void ExportNoteRun(FootNoteRunBase& run, wp::PieceTable& story);
 
   // The copy's selection ended before the last paragraph mark.
   bool LastParagraphRunNotSelected = false;

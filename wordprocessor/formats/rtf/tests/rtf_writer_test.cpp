@@ -15,6 +15,7 @@
 #include "wordprocessor/formats/rtf/tests/rtf_test_fixture.h"
 #include "wordprocessor/model/fields/document_variables.h"
 #include "wordprocessor/model/sections/section.h"
+#include "wordprocessor/model/story/footnotes.h"
 #include "wordprocessor/model/story/internal_api.h"
 #include "wordprocessor/model/units/unit_converters.h"
 
@@ -117,6 +118,24 @@ TEST_F(RtfWriterFixture, FieldsReadBackWithTheirCodesAndResults) {
   Read(rtf);
   ASSERT_EQ(Main()->Fields().Count(), 2);
   EXPECT_EQ(Paragraphs()[0], text);
+}
+
+TEST_F(RtfWriterFixture, NotesReadBackWithTheirReferences) {
+  Read(
+      "{\\rtf1\\pard a{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} first note\\par second}b"
+      "{\\super\\chftn}{\\footnote\\ftnalt\\pard{\\super\\chftn} end note}c\\par}");
+  ASSERT_EQ(model->FootNotes().Count(), 1);
+  ASSERT_EQ(model->EndNotes().Count(), 1);
+  const core::String text = Text();
+  const core::String foot = StoryText(*model->FootNotes().GetItem(0)->GetPieceTable());
+  const core::String end = StoryText(*model->EndNotes().GetItem(0)->GetPieceTable());
+  const std::string rtf = Write();
+  Read(rtf);
+  ASSERT_EQ(model->FootNotes().Count(), 1) << rtf;
+  ASSERT_EQ(model->EndNotes().Count(), 1);
+  EXPECT_EQ(Text(), text) << rtf;
+  EXPECT_EQ(StoryText(*model->FootNotes().GetItem(0)->GetPieceTable()), foot);
+  EXPECT_EQ(StoryText(*model->EndNotes().GetItem(0)->GetPieceTable()), end);
 }
 
 TEST_F(RtfWriterFixture, SectionsWithTheirPagesAndMargins) {
