@@ -1,5 +1,7 @@
 #include "wordprocessor/formats/rtf/export/rtf_content_exporter.h"
 
+#include <algorithm>
+
 #include "wordprocessor/formats/rtf/export/rtf_numbering_list_exporter.h"
 #include "wordprocessor/formats/rtf/export/rtf_style_exporter.h"
 #include "wordprocessor/model/base/document_settings.h"
@@ -8,6 +10,7 @@
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/sections/section_infos.h"
 #include "wordprocessor/model/sections/section_properties.h"
+#include "wordprocessor/model/story/bookmarks.h"
 #include "wordprocessor/model/story/footnotes.h"
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/units/unit_converters.h"
@@ -65,8 +68,11 @@ void RtfContentExporter::ExportParagraphCore(Paragraph& paragraph, int32_t table
   if (tableStyleIndex >= 0) builder.WriteCommand(u"\\yts", tableStyleIndex);
   auto* story = static_cast<wp::PieceTable*>(paragraph.PieceTable());
   const int32_t lastRun = paragraph.LastRunIndex();
+  int32_t position = paragraph.LogPosition();
   for (int32_t r = paragraph.FirstRunIndex(); r < lastRun; ++r) {
     RunBase* any = story->Runs().GetItem(r);
+    ExportBookmarksBefore(position);
+    position += static_cast<TextRunBase*>(any)->GetLength();
     // A field reads {\field{\*\fldinst code}{\fldrslt result}}; its marks write no text.
     if (dynamic_cast<FieldCodeStartRun*>(any)) {
       builder.OpenGroup();
@@ -92,11 +98,31 @@ void RtfContentExporter::ExportParagraphCore(Paragraph& paragraph, int32_t table
     }
     auto* run = dynamic_cast<TextRun*>(any);
     if (!run) continue;
-    builder.OpenGroup();
-    characters_->ExportCharacterProperties(*run->GetMergedCharacterProperties(), false, false,
-                                           false);
-    if (!dynamic_cast<FieldSymbolRun*>(run)) builder.WriteText(story->GetRunText(r));
-    builder.CloseGroup();
+    if (dynamic_cast<FieldSymbolRun*>(run)) {
+      builder.OpenGroup();
+      characters_->ExportCharacterProperties(*run->GetMergedCharacterProperties(), false, false,
+                                             false);
+      builder.CloseGroup();
+      continue;
+    }
+    // A bookmark may begin or end inside the run: the run is written in pieces around it.
+    const core::String text = story->GetRunText(r);
+    const int32_t runStart = position - run->GetLength();
+    int32_t from = runStart;
+    for (;;) {
+      int32_t to = position;
+      if (nextBookmarkEvent_ < bookmarkEvents_.size())
+        to = std::clamp(bookmarkEvents_[nextBookmarkEvent_].Position, from + 1, position);
+      builder.OpenGroup();
+      characters_->ExportCharacterProperties(*run->GetMergedCharacterProperties(), false, false,
+                                             false);
+      builder.WriteText(core::StringView(text).substr(static_cast<size_t>(from - runStart),
+                                                      static_cast<size_t>(to - from)));
+      builder.CloseGroup();
+      if (to >= position) break;
+      ExportBookmarksBefore(to);
+      from = to;
+    }
   }
   characters_->ExportParagraphMarkProperties(
       *story->Runs().GetItem(lastRun)->GetMergedCharacterProperties());
@@ -156,7 +182,46 @@ void RtfContentExporter::ExportNoteRun(FootNoteRunBase& run, wp::PieceTable& sto
   builder.CloseGroup();
 }
 
+void RtfContentExporter::ExportBookmarksBefore(int32_t logPosition) {
+  RtfBuilder& builder = *rtfBuilder_;
+  while (nextBookmarkEvent_ < bookmarkEvents_.size() &&
+         bookmarkEvents_[nextBookmarkEvent_].Position <= logPosition) {
+    const BookmarkEvent& event = bookmarkEvents_[nextBookmarkEvent_++];
+    builder.OpenGroup();
+    builder.WriteCommand(event.End ? u"\\*\\bkmkend" : u"\\*\\bkmkstart");
+    builder.WriteText(event.Mark->Name());
+    builder.CloseGroup();
+  }
+}
+
 void RtfContentExporter::ExportStory(wp::PieceTable& story, bool mainStory, bool noteStory) {
+  // The bookmarks of this story, in the order their ends come; the outer story's are
+  // taken up again afterwards.
+  std::vector<BookmarkEvent> outerEvents = std::move(bookmarkEvents_);
+  const size_t outerNext = nextBookmarkEvent_;
+  bookmarkEvents_.clear();
+  nextBookmarkEvent_ = 0;
+  if (!documentModel_->DocumentCapabilities() ||
+      documentModel_->DocumentCapabilities()->BookmarksAllowed()) {
+    BookmarkCollection& bookmarks = story.Bookmarks();
+    for (int32_t i = 0; i < bookmarks.Count(); ++i) {
+      Bookmark* bookmark = bookmarks.GetItem(i);
+      bookmarkEvents_.push_back({bookmark->NormalizedStart(), false, bookmark});
+      bookmarkEvents_.push_back({bookmark->NormalizedEnd(), true, bookmark});
+    }
+    std::stable_sort(bookmarkEvents_.begin(), bookmarkEvents_.end(),
+                     [](const BookmarkEvent& a, const BookmarkEvent& b) {
+                       return a.Position != b.Position ? a.Position < b.Position : !a.End && b.End;
+                     });
+  }
+  ExportStoryParagraphs(story, mainStory, noteStory);
+  ExportBookmarksBefore(INT32_MAX);
+  bookmarkEvents_ = std::move(outerEvents);
+  nextBookmarkEvent_ = outerNext;
+}
+
+void RtfContentExporter::ExportStoryParagraphs(wp::PieceTable& story, bool mainStory,
+                                               bool noteStory) {
   wp::DocumentModel& model = *documentModel_;
   RtfBuilder& builder = *rtfBuilder_;
   const int32_t count = story.Paragraphs().Count();

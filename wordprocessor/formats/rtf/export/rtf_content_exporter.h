@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "wordprocessor/formats/rtf/export/rtf_builder.h"
 #include "wordprocessor/formats/rtf/export/rtf_properties_exporter.h"
@@ -13,6 +14,7 @@ namespace qv::wp {
 
 class DocumentModel;
 class IRtfExportHelper;
+class Bookmark;
 class FootNoteRunBase;
 class Section;
 class SimpleParagraph;
@@ -65,6 +67,8 @@ class RtfContentExporter {
   void ExportStory(wp::PieceTable& story, bool mainStory, bool noteStory = false);
   // "\\chftn", and in the main story the note's group with its story.
   void ExportNoteRun(FootNoteRunBase& run, wp::PieceTable& story);
+  // The bookmark starts and ends of the current story up to the position.
+  void ExportBookmarksBefore(int32_t logPosition);
 
   // The copy's selection ended before the last paragraph mark.
   bool LastParagraphRunNotSelected = false;
@@ -78,6 +82,15 @@ class RtfContentExporter {
   std::unique_ptr<RtfCharacterPropertiesExporter> characters_;
   std::unique_ptr<RtfParagraphPropertiesExporter> paragraphs_;
   wp::PieceTable* pieceTable_;
+
+  struct BookmarkEvent {
+    int32_t Position;
+    bool End;
+    Bookmark* Mark;
+  };
+  void ExportStoryParagraphs(wp::PieceTable& story, bool mainStory, bool noteStory);
+  std::vector<BookmarkEvent> bookmarkEvents_;
+  size_t nextBookmarkEvent_ = 0;
 };
 
 }  // namespace qv::wp

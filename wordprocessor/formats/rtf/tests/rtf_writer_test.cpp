@@ -15,6 +15,7 @@
 #include "wordprocessor/formats/rtf/tests/rtf_test_fixture.h"
 #include "wordprocessor/model/fields/document_variables.h"
 #include "wordprocessor/model/sections/section.h"
+#include "wordprocessor/model/story/bookmarks.h"
 #include "wordprocessor/model/story/footnotes.h"
 #include "wordprocessor/model/story/internal_api.h"
 #include "wordprocessor/model/units/unit_converters.h"
@@ -136,6 +137,25 @@ TEST_F(RtfWriterFixture, NotesReadBackWithTheirReferences) {
   EXPECT_EQ(Text(), text) << rtf;
   EXPECT_EQ(StoryText(*model->FootNotes().GetItem(0)->GetPieceTable()), foot);
   EXPECT_EQ(StoryText(*model->EndNotes().GetItem(0)->GetPieceTable()), end);
+}
+
+TEST_F(RtfWriterFixture, BookmarksReadBackAtTheirPlaces) {
+  Read(
+      "{\\rtf1\\pard one {\\*\\bkmkstart Whole}two {\\*\\bkmkstart Empty}{\\*\\bkmkend Empty}"
+      "three\\par four{\\*\\bkmkend Whole} five\\par}");
+  ASSERT_EQ(Main()->Bookmarks().Count(), 2);
+  const std::string rtf = Write();
+  Read(rtf);
+  BookmarkCollection& bookmarks = Main()->Bookmarks();
+  ASSERT_EQ(bookmarks.Count(), 2) << rtf;
+  Bookmark* whole = bookmarks.FindByName(u"Whole");
+  Bookmark* empty = bookmarks.FindByName(u"Empty");
+  ASSERT_NE(whole, nullptr);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(whole->NormalizedStart(), 4);
+  EXPECT_EQ(whole->NormalizedEnd(), 18);
+  EXPECT_EQ(empty->NormalizedStart(), 8);
+  EXPECT_EQ(empty->NormalizedEnd(), 8);
 }
 
 TEST_F(RtfWriterFixture, SectionsWithTheirPagesAndMargins) {
