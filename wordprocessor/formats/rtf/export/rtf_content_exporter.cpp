@@ -12,6 +12,7 @@
 #include "wordprocessor/model/sections/section_properties.h"
 #include "wordprocessor/model/story/bookmarks.h"
 #include "wordprocessor/model/story/footnotes.h"
+#include "wordprocessor/model/styles/styles.h"
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/units/unit_converters.h"
 
@@ -116,6 +117,7 @@ void RtfContentExporter::ExportParagraphCore(Paragraph& paragraph, int32_t table
       builder.OpenGroup();
       characters_->ExportCharacterProperties(*run->GetMergedCharacterProperties(), false, false,
                                              false);
+      WriteRunCharacterStyle(*run, paragraph);
       builder.WriteText(core::StringView(text).substr(static_cast<size_t>(from - runStart),
                                                       static_cast<size_t>(to - from)));
       builder.CloseGroup();
@@ -180,6 +182,19 @@ void RtfContentExporter::ExportNoteRun(FootNoteRunBase& run, wp::PieceTable& sto
     builder.CloseGroup();
   }
   builder.CloseGroup();
+}
+
+void RtfContentExporter::WriteRunCharacterStyle(TextRunBase& run, Paragraph& paragraph) {
+  if (run.CharacterStyleIndex() == 0) return;
+  CharacterStyle* style = run.GetCharacterStyle();
+  if (!style) return;
+  // A paragraph style's linked character style is implied by the paragraph's style.
+  if (paragraph.ParagraphStyleIndex() != 0)
+    if (ParagraphStyle* paragraphStyle = paragraph.GetParagraphStyle())
+      if (paragraphStyle->HasLinkedStyle() && paragraphStyle->GetLinkedStyle() == style) return;
+  const auto& numbers = rtfExportHelper_->CharacterStylesCollectionIndex();
+  if (auto it = numbers.find(style->StyleName()); it != numbers.end())
+    rtfBuilder_->WriteCommand(u"\\cs", it->second);
 }
 
 void RtfContentExporter::ExportBookmarksBefore(int32_t logPosition) {

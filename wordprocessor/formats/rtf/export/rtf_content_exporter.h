@@ -15,6 +15,7 @@ namespace qv::wp {
 class DocumentModel;
 class IRtfExportHelper;
 class Bookmark;
+class TextRunBase;
 class FootNoteRunBase;
 class Section;
 class SimpleParagraph;
@@ -67,6 +68,8 @@ class RtfContentExporter {
   void ExportStory(wp::PieceTable& story, bool mainStory, bool noteStory = false);
   // "\\chftn", and in the main story the note's group with its story.
   void ExportNoteRun(FootNoteRunBase& run, wp::PieceTable& story);
+  // "\\cs" for a run's own character style (not the one its paragraph style links).
+  void WriteRunCharacterStyle(TextRunBase& run, Paragraph& paragraph);
   // The bookmark starts and ends of the current story up to the position.
   void ExportBookmarksBefore(int32_t logPosition);
 

@@ -105,7 +105,13 @@ TEST_F(RtfWriterFixture, SavedDocumentsReadBack) {
                                            Paragraphs()[2].size() + Paragraphs()[3].size() + 4);
   EXPECT_EQ(FontAt(red), u"Courier New");
   EXPECT_EQ(CharactersAt(red).ForeColor() & 0xFFFFFFu, 0xC80000u);
-  EXPECT_GE(model->CharacterStyles().GetStyleIndexByName(u"Quote"), 0);
+  // The run in the character style keeps it.
+  const int32_t quote = model->CharacterStyles().GetStyleIndexByName(u"Quote");
+  ASSERT_GE(quote, 0);
+  int32_t styled = 0;
+  for (int32_t r = 0; r < Main()->Runs().Count(); ++r)
+    if (Main()->Runs().GetItem(r)->CharacterStyleIndex() == quote) ++styled;
+  EXPECT_EQ(styled, 1) << rtf;
 }
 
 TEST_F(RtfWriterFixture, FieldsReadBackWithTheirCodesAndResults) {
