@@ -1,22 +1,32 @@
 // The RTF writer's parts at scale: escaping 10 MB of Latin, Cyrillic and CJK text through the
 // 1252 and 932 builders; 10 MB of hex; the character and paragraph properties of 100,000
 // runs over 1,000 fonts and colours; a table of 10,000 rows holding nested tables; and, on
-// the reader's side of the list levels, 9,000 \listlevel groups of a list table.
+// the reader's side of the list levels, 9,000 \listlevel groups of a list table; and the save
+// of a 100,000-paragraph document with styles, lists, tables, notes and fields (with
+// QV_BENCH_PEERS=1 beside LibreOffice's conversion of the same document, given as DOCX, to
+// RTF in the same run).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/support/short_run.h"
+#include "core/file_utils.h"
 #include "core/stream.h"
+#include "tests/support/run_program.h"
 #include "wordprocessor/formats/rtf/export/rtf_builder.h"
 #include "wordprocessor/formats/rtf/export/rtf_content_exporter.h"
 #include "wordprocessor/formats/rtf/export/rtf_export_helper.h"
+#include "wordprocessor/formats/rtf/export/rtf_exporter.h"
 #include "wordprocessor/formats/rtf/import/rtf_importer.h"
 #include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/options/import_export_options.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/internal_api.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/tables/table.h"
@@ -177,5 +187,94 @@ void BM_ReadListLevels(benchmark::State& state) {
   state.counters["levels"] = lists * 9;
 }
 BENCHMARK(BM_ReadListLevels)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// 100,000 paragraphs: styled headings every 100th, list paragraphs, a field every 50th, a
+// footnote every 100th and a table of 3 x 3 every 500th.
+std::string DocumentToSave(int32_t paragraphs) {
+  std::string rtf =
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}"
+      "{\\colortbl;\\red200\\green0\\blue0;}{\\stylesheet{\\fs22 Normal;}"
+      "{\\s1\\sbasedon0\\b\\fs32 Heading 1;}{\\*\\cs2\\i Quote;}}"
+      "{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}"
+      "\\fi-360\\li720}\\listid3}}{\\*\\listoverridetable{\\listoverride\\listid3\\ls1}}\n";
+  for (int32_t i = 0; i < paragraphs; ++i) {
+    if (i % 500 == 499) {
+      for (int32_t row = 0; row < 3; ++row)
+        rtf +=
+            "\\trowd\\cellx2000\\cellx4000\\cellx6000\\pard\\intbl a\\cell\\pard\\intbl "
+            "b\\cell\\pard\\intbl c\\cell\\row\n";
+      i += 8;
+      continue;
+    }
+    if (i % 100 == 0) {
+      rtf += "\\pard\\s1\\b\\fs32 Heading " + std::to_string(i) + "\\par\n";
+      continue;
+    }
+    rtf += i % 3 == 0 ? "\\pard\\ls1 " : "\\pard ";
+    rtf +=
+        "Paragraph " + std::to_string(i) + " with {\\cs2\\i quoted} and {\\f1\\cf1 coloured} text";
+    if (i % 50 == 1) rtf += " {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}";
+    if (i % 100 == 2) rtf += "{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} A note.}";
+    rtf += ".\\par\n";
+  }
+  return rtf + "}";
+}
+
+double& OurSaveSeconds() {
+  static double seconds = 0;
+  return seconds;
+}
+
+void BM_SaveDocument(benchmark::State& state) {
+  std::unique_ptr<wp::DocumentModel> model =
+      LoadRtfForExport(DocumentToSave(qv::bench::Scaled32(100'000)));
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    wp::RtfExporter exporter(model.get(), nullptr);
+    const core::String rtf = exporter.ExportToString();
+    OurSaveSeconds() =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["MB"] = static_cast<double>(rtf.size()) / 1e6;
+  }
+  state.counters["paragraphs"] = model->MainPieceTable()->Paragraphs().Count();
+}
+BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_LibreOfficeDocxToRtf(benchmark::State& state) {
+  const char* peers = std::getenv("QV_BENCH_PEERS");
+  const std::string soffice = qv::test::FindProgram("soffice");
+  if (!peers || std::string(peers) != "1" || soffice.empty()) {
+    state.SkipWithError("LibreOffice left out (set QV_BENCH_PEERS=1 with soffice installed)");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  std::unique_ptr<wp::DocumentModel> model =
+      LoadRtfForExport(DocumentToSave(qv::bench::Scaled32(100'000)));
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qv-bench-wp-rtf-save";
+  std::filesystem::create_directories(dir / "out");
+  const std::vector<uint8_t> docx = model->InternalAPI()->GetDocumentOpenXmlContent();
+  const std::string input = (dir / "big.docx").string();
+  qv::core::WriteFileAtomic(
+      qv::core::U16(input),
+      std::string_view(reinterpret_cast<const char*>(docx.data()), docx.size()));
+  const std::string profile = "-env:UserInstallation=file://" + (dir / "profile").string();
+  std::string output;
+  qv::test::RunProgram({soffice, profile, "--headless", "--version"}, output);
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    qv::test::RunProgram({soffice, profile, "--headless", "--convert-to", "rtf", "--outdir",
+                          (dir / "out").string(), input},
+                         output);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  std::filesystem::remove_all(dir);
+  if (OurSaveSeconds() > 0) {
+    state.counters["ours_save_s"] = OurSaveSeconds();
+    state.counters["ratio"] = seconds / OurSaveSeconds();
+  }
+}
+BENCHMARK(BM_LibreOfficeDocxToRtf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
