@@ -269,7 +269,8 @@ void BM_LibreOfficeDocxToRtf(benchmark::State& state) {
                          output);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  std::filesystem::remove_all(dir);
+  std::error_code ignored;  // a peer process may still hold its profile
+  std::filesystem::remove_all(dir, ignored);
   if (OurSaveSeconds() > 0) {
     state.counters["ours_save_s"] = OurSaveSeconds();
     state.counters["ratio"] = seconds / OurSaveSeconds();

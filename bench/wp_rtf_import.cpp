@@ -359,7 +359,8 @@ void BM_LibreOfficeRtfToText(benchmark::State& state) {
                          output);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  std::filesystem::remove_all(dir);
+  std::error_code ignored;  // a peer process may still hold its profile
+  std::filesystem::remove_all(dir, ignored);
   const double ours = Figures().OurLoadSeconds[state.range(0)];
   if (ours > 0) {
     state.counters["ours_load_s"] = ours;
