@@ -6,6 +6,7 @@
 #include "wordprocessor/formats/rtf/export/rtf_style_exporter.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/formatting/document_cache.h"
+#include "wordprocessor/model/formatting/document_protection.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/sections/section_infos.h"
@@ -155,6 +156,14 @@ void RtfContentExporter::Export() {
   if (options_.ListExportFormat() == RtfNumberingListExportFormat::RtfFormat)
     RtfNumberingListExporter(*this).Export(model.NumberingLists(), 0,
                                            model.NumberingLists().Count());
+  // The users of every story's range permissions, in the order the model lists the stories.
+  for (CustomPieceTable* piece : model.GetPieceTables(false)) {
+    RangePermissionCollection& permissions =
+        static_cast<wp::PieceTable*>(piece)->RangePermissions();
+    for (int32_t i = 0; i < permissions.Count(); ++i)
+      if (!permissions.GetItem(i)->UserName().empty())
+        helper.AddUser(permissions.GetItem(i)->UserName());
+  }
   builder.Clear();
 
   builder.WriteCommand(u"\\nouicompat");
@@ -162,6 +171,15 @@ void RtfContentExporter::Export() {
   builder.WriteCommand(u"\\htmautsp");
   const int32_t tab = model.GetDocumentSettings().DefaultTabWidth();
   if (tab > 0) builder.WriteCommand(u"\\deftab", model.GetUnitConverter()->ModelUnitsToTwips(tab));
+  const DocumentProtectionProperties& protection = model.ProtectionProperties();
+  if (protection.EnforceProtection()) {
+    builder.WriteCommand(u"\\enforceprot", 1);
+    if (protection.ProtectionType() == DocumentProtectionType::ReadOnly) {
+      builder.WriteCommand(u"\\annotprot");
+      builder.WriteCommand(u"\\readprot");
+      builder.WriteCommand(u"\\protlevel", 3);
+    }
+  }
   if (options_.WrapContentInGroup()) builder.OpenGroup();
   ExportStory(*pieceTable_, true);
   if (options_.WrapContentInGroup()) builder.CloseGroup();
@@ -197,14 +215,39 @@ void RtfContentExporter::WriteRunCharacterStyle(TextRunBase& run, Paragraph& par
     rtfBuilder_->WriteCommand(u"\\cs", it->second);
 }
 
+core::String RtfContentExporter::RangePermissionIdentifier(const RangePermission& permission,
+                                                           int32_t position) const {
+  const int32_t user = rtfExportHelper_->GetUserIndex(permission);
+  if (user == 0 || position < 0) return {};
+  static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+  core::String id;
+  const auto appendByte = [&id](int32_t byte) {
+    id += kDigits[(byte >> 4) & 0xF];
+    id += kDigits[byte & 0xF];
+  };
+  // The user as two bytes, low byte first, "0100", the position likewise, "0000".
+  appendByte(user & 0xFF);
+  appendByte((user >> 8) & 0xFF);
+  id += u"0100";
+  appendByte(position & 0xFF);
+  appendByte((position >> 8) & 0xFF);
+  id += u"0000";
+  return id;
+}
+
 void RtfContentExporter::ExportBookmarksBefore(int32_t logPosition) {
   RtfBuilder& builder = *rtfBuilder_;
   while (nextBookmarkEvent_ < bookmarkEvents_.size() &&
          bookmarkEvents_[nextBookmarkEvent_].Position <= logPosition) {
     const BookmarkEvent& event = bookmarkEvents_[nextBookmarkEvent_++];
     builder.OpenGroup();
-    builder.WriteCommand(event.End ? u"\\*\\bkmkend" : u"\\*\\bkmkstart");
-    builder.WriteText(event.Mark->Name());
+    if (event.Permission) {
+      builder.WriteCommand(event.End ? u"\\*\\protend" : u"\\*\\protstart");
+      builder.WriteTextDirect(event.Name);
+    } else {
+      builder.WriteCommand(event.End ? u"\\*\\bkmkend" : u"\\*\\bkmkstart");
+      builder.WriteText(event.Name);
+    }
     builder.CloseGroup();
   }
 }
@@ -221,9 +264,19 @@ void RtfContentExporter::ExportStory(wp::PieceTable& story, bool mainStory, bool
     BookmarkCollection& bookmarks = story.Bookmarks();
     for (int32_t i = 0; i < bookmarks.Count(); ++i) {
       Bookmark* bookmark = bookmarks.GetItem(i);
-      bookmarkEvents_.push_back({bookmark->NormalizedStart(), false, bookmark});
-      bookmarkEvents_.push_back({bookmark->NormalizedEnd(), true, bookmark});
+      bookmarkEvents_.push_back({bookmark->NormalizedStart(), false, false, bookmark->Name()});
+      bookmarkEvents_.push_back({bookmark->NormalizedEnd(), true, false, bookmark->Name()});
     }
+  }
+  RangePermissionCollection& permissions = story.RangePermissions();
+  for (int32_t i = 0; i < permissions.Count(); ++i) {
+    RangePermission* permission = permissions.GetItem(i);
+    const core::String id = RangePermissionIdentifier(*permission, i);
+    if (id.empty()) continue;
+    bookmarkEvents_.push_back({permission->NormalizedStart(), false, true, id});
+    bookmarkEvents_.push_back({permission->NormalizedEnd(), true, true, id});
+  }
+  {
     std::stable_sort(bookmarkEvents_.begin(), bookmarkEvents_.end(),
                      [](const BookmarkEvent& a, const BookmarkEvent& b) {
                        return a.Position != b.Position ? a.Position < b.Position : !a.End && b.End;

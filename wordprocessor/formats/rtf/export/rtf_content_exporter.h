@@ -15,6 +15,7 @@ namespace qv::wp {
 class DocumentModel;
 class IRtfExportHelper;
 class Bookmark;
+class RangePermission;
 class TextRunBase;
 class FootNoteRunBase;
 class Section;
@@ -86,11 +87,16 @@ class RtfContentExporter {
   std::unique_ptr<RtfParagraphPropertiesExporter> paragraphs_;
   wp::PieceTable* pieceTable_;
 
+  // A bookmark's or range permission's start or end; a permission by its identifier.
   struct BookmarkEvent {
     int32_t Position;
     bool End;
-    Bookmark* Mark;
+    bool Permission;
+    core::String Name;
   };
+  // 16 hex digits naming the user (or group) and the permission's position in its story;
+  // empty for a permission of no known user.
+  core::String RangePermissionIdentifier(const RangePermission& permission, int32_t position) const;
   void ExportStoryParagraphs(wp::PieceTable& story, bool mainStory, bool noteStory);
   std::vector<BookmarkEvent> bookmarkEvents_;
   size_t nextBookmarkEvent_ = 0;

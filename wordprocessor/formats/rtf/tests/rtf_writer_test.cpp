@@ -14,6 +14,7 @@
 #include "wordprocessor/formats/rtf/export/rtf_exporter.h"
 #include "wordprocessor/formats/rtf/tests/rtf_test_fixture.h"
 #include "wordprocessor/model/fields/document_variables.h"
+#include "wordprocessor/model/formatting/document_protection.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/bookmarks.h"
 #include "wordprocessor/model/story/footnotes.h"
@@ -162,6 +163,26 @@ TEST_F(RtfWriterFixture, BookmarksReadBackAtTheirPlaces) {
   EXPECT_EQ(whole->NormalizedEnd(), 18);
   EXPECT_EQ(empty->NormalizedStart(), 8);
   EXPECT_EQ(empty->NormalizedEnd(), 8);
+}
+
+TEST_F(RtfWriterFixture, RangePermissionsAndProtectionReadBack) {
+  Read(
+      "{\\rtf1{\\*\\protusertbl{Alice}}\\enforceprot1\\annotprot\\readprot\\protlevel3"
+      "\\pard one {\\*\\protstart 0100010000000000}two{\\*\\protend 0100010000000000} "
+      "{\\*\\protstart FAFF010001000000}three{\\*\\protend FAFF010001000000}\\par}");
+  RangePermissionCollection& read = Main()->RangePermissions();
+  ASSERT_EQ(read.Count(), 2);
+  const std::string rtf = Write();
+  EXPECT_NE(rtf.find("{\\*\\protusertbl{Alice}}"), std::string::npos) << rtf;
+  Read(rtf);
+  EXPECT_TRUE(model->ProtectionProperties().EnforceProtection());
+  RangePermissionCollection& permissions = Main()->RangePermissions();
+  ASSERT_EQ(permissions.Count(), 2) << rtf;
+  EXPECT_EQ(permissions.GetItem(0)->UserName(), u"Alice");
+  EXPECT_EQ(permissions.GetItem(0)->NormalizedStart(), 4);
+  EXPECT_EQ(permissions.GetItem(0)->NormalizedEnd(), 7);
+  EXPECT_EQ(permissions.GetItem(1)->Group(), read.GetItem(1)->Group());
+  EXPECT_FALSE(permissions.GetItem(1)->Group().empty());
 }
 
 TEST_F(RtfWriterFixture, SectionsWithTheirPagesAndMargins) {
