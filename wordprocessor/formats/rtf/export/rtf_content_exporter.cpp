@@ -368,6 +368,28 @@ void RtfContentExporter::ExportSectionProperties(Section& section) {
   margin(page.Width, defaultPage.Width, u"\\pgwsxn");
   margin(page.Height, defaultPage.Height, u"\\pghsxn");
   if (page.Landscape) builder.WriteCommand(u"\\lndscpsxn");
+
+  const PageNumberingInfo& numbering = section.PageNumbering().Info();
+  if (!numbering.GetContinueNumbering()) {
+    builder.WriteCommand(u"\\pgnstarts", numbering.FirstPageNumber);
+    builder.WriteCommand(u"\\pgnrestart");
+  }
+  const ColumnsInfo& columns = section.Columns().Info();
+  const ColumnsInfo& defaultColumns = model.Cache().GetColumnsInfoCache().DefaultItem();
+  if (columns.EqualWidthColumns) {
+    if (columns.ColumnCount != defaultColumns.ColumnCount)
+      builder.WriteCommand(u"\\cols", columns.ColumnCount);
+    if (columns.Space != defaultColumns.Space)
+      builder.WriteCommand(u"\\colsx", twips(columns.Space));
+  } else if (!columns.Columns.empty()) {
+    builder.WriteCommand(u"\\cols", static_cast<int32_t>(columns.Columns.size()));
+    for (size_t i = 0; i < columns.Columns.size(); ++i) {
+      builder.WriteCommand(u"\\colno", static_cast<int32_t>(i + 1));
+      builder.WriteCommand(u"\\colw", twips(columns.Columns[i].Width));
+      builder.WriteCommand(u"\\colsr", twips(columns.Columns[i].Space));
+    }
+  }
+  if (columns.DrawVerticalSeparator) builder.WriteCommand(u"\\linebetcol");
 }
 
 int32_t RtfContentExporter::ExportRtfTable(Table& table) {

@@ -188,7 +188,8 @@ TEST_F(RtfWriterFixture, RangePermissionsAndProtectionReadBack) {
 TEST_F(RtfWriterFixture, SectionsWithTheirPagesAndMargins) {
   Read(
       "{\\rtf1\\sectd\\pgwsxn16838\\pghsxn11906\\lndscpsxn\\marglsxn720{\\headerr\\pard Head"
-      "\\par}{\\footerr\\pard Foot\\par}one\\sect\\sectd\\margtsxn2000 two\\par}");
+      "\\par}{\\footerr\\pard Foot\\par}one\\sect\\sectd\\margtsxn2000\\pgnstarts5\\pgnrestart"
+      "\\cols2\\colsx400\\linebetcol two\\par}");
   ASSERT_EQ(model->Sections()->Count(), 2);
   const std::string rtf = Write();
   Read(rtf);
@@ -202,6 +203,12 @@ TEST_F(RtfWriterFixture, SectionsWithTheirPagesAndMargins) {
   EXPECT_EQ(first->Margins().Left(), units.TwipsToModelUnits(720));
   EXPECT_FALSE(second->Page().Landscape());
   EXPECT_EQ(second->Margins().Top(), units.TwipsToModelUnits(2000));
+  EXPECT_FALSE(second->PageNumbering().Info().GetContinueNumbering());
+  EXPECT_EQ(second->PageNumbering().Info().FirstPageNumber, 5);
+  EXPECT_EQ(second->Columns().Info().ColumnCount, 2);
+  EXPECT_EQ(second->Columns().Info().Space, units.TwipsToModelUnits(400));
+  EXPECT_TRUE(second->Columns().DrawVerticalSeparator());
+  EXPECT_EQ(first->Columns().Info().ColumnCount, 1);
   SectionHeader* header = first->Headers().GetObject(RichTextHeaderFooterType::Odd);
   SectionFooter* footer = first->Footers().GetObject(RichTextHeaderFooterType::Odd);
   ASSERT_NE(header, nullptr) << rtf;
