@@ -3,6 +3,8 @@
 #include "wordprocessor/model/base/layout_boxes.h"
 
 #include <algorithm>
+#include <functional>
+#include <unordered_map>
 
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/editing/delete_content.h"
@@ -293,8 +295,57 @@ void PieceTable::OnEndSetContent() {
   shouldForceUpdateIntervals_ = false;
 }
 
+namespace {
+
+// What a text run's merged formatting depends on: its paragraph's style and cell, its
+// character style and its own properties.
+struct MergedFormattingKey {
+  int32_t ParagraphStyleIndex;
+  const CustomTableCell* Cell;
+  int32_t CharacterStyleIndex;
+  int32_t PropertiesIndex;
+  bool operator==(const MergedFormattingKey&) const = default;
+};
+
+struct MergedFormattingKeyHash {
+  size_t operator()(const MergedFormattingKey& key) const {
+    size_t h = std::hash<const void*>()(key.Cell);
+    for (int32_t v : {key.ParagraphStyleIndex, key.CharacterStyleIndex, key.PropertiesIndex})
+      h = h * 1000003u ^ static_cast<size_t>(static_cast<uint32_t>(v));
+    return h;
+  }
+};
+
+}  // namespace
+
+void PieceTable::MergeTextRunFormatting() {
+  std::unordered_map<MergedFormattingKey, const TextRunBase*, MergedFormattingKeyHash> merged;
+  const SimpleParagraph* paragraph = nullptr;
+  int32_t paragraphStyleIndex = -1;
+  const CustomTableCell* cell = nullptr;
+  for (int32_t i = 0; i < Runs().Count(); ++i) {
+    TextRunBase* run = Runs().GetItem(i);
+    // Runs merged before keep what they have and stand for no other.
+    if (run->HasMergedCharacterFormatting() || !dynamic_cast<TextRun*>(run)) continue;
+    if (run->Paragraph() != paragraph) {
+      paragraph = run->Paragraph();
+      paragraphStyleIndex = paragraph->ParagraphStyleIndex();
+      cell = paragraph->GetCellCore();
+    }
+    const MergedFormattingKey key{paragraphStyleIndex, cell, run->CharacterStyleIndex(),
+                                  run->GetCharacterProperties().Index()};
+    const auto [found, added] = merged.try_emplace(key, run);
+    if (added)
+      run->MergedCharacterFormatting();
+    else
+      run->TakeMergedCharacterFormattingOf(*found->second);
+  }
+}
+
 void PieceTable::SplitTextRunsByCharset() {
   if (!DocumentModel()->GetUseFontSubstitution()) return;
+  // Every run's font is asked for: runs of the same formatting are merged once.
+  MergeTextRunFormatting();
   for (int32_t i = Runs().Count() - 1; i >= 0; --i)
     if (dynamic_cast<TextRun*>(Runs().GetItem(i))) SplitTextRunByCharsetCore(i);
 }

@@ -525,6 +525,9 @@ class PieceTable : public SimplePieceTable {
   void OnEndSetContent();
   // With font substitution on: every text run, last to first, split by character set.
   void SplitTextRunsByCharset();
+  // The merged formatting of every text run not merged yet, worked out once for each
+  // paragraph style, cell, character style and own properties.
+  void MergeTextRunFormatting();
   // With font substitution on: the runs of the indexes (beyond the last run dropped) split
   // by character set, highest first.
   void PerformTextRunSplit(const std::vector<int32_t>& sortedRunIndexes);

@@ -181,6 +181,12 @@ void TextRunBase::EnsureMergedCharacterFormattingCacheIndexCalculated(
   StoreMergedIndex(GetMergedCharacterProperties(cachedResult));
 }
 
+void TextRunBase::TakeMergedCharacterFormattingOf(const TextRunBase& run) {
+  if (run.mergedCharacterFormattingCacheIndex_ < 0) run.MergedCharacterFormatting();
+  mergedCharacterFormattingCacheIndex_ = run.mergedCharacterFormattingCacheIndex_;
+  rowProcessingFlags_ = CalculateRowProcessingFlags();
+}
+
 bool TextRunBase::TryUseParentMergedCachedResult(
     RunMergedCharacterPropertiesCachedResult& cachedResult) {
   const bool paragraphMatched = Paragraph()->TryUseMergedCharacterCachedResult(cachedResult);
@@ -217,7 +223,13 @@ void TextRunBase::InheritStyleAndFormattingFromCore(const TextRunBase& run, bool
   characterProperties_->CopyFromCore(*run.characterProperties_);
   SetFontCacheIndex(run.FontCacheIndexCore());
   mergedCharacterFormattingCacheIndex_ = run.mergedCharacterFormattingCacheIndex_;
-  InheritRowProcessingFlags(run);
+  // A source whose merged formatting is not known yet leaves it unknown here too, to be
+  // worked out when first asked: a load would otherwise merge every run as the next one
+  // goes in after it.
+  if (mergedCharacterFormattingCacheIndex_ >= 0)
+    InheritRowProcessingFlags(run);
+  else
+    rowProcessingFlags_ = {};
   if (forceVisible && characterProperties_->UseHidden() && characterProperties_->Hidden()) {
     // Without history: the record without its Hidden option, found in the cache.
     std::unique_ptr<CharacterFormattingBase> record = CloneAs(characterProperties_->Info());

@@ -180,6 +180,10 @@ class TextRunBase : public RunBase,
   void ResetCachedIndices(ResetFormattingCacheType type);
   void EnsureMergedCharacterFormattingCacheIndexCalculated(
       RunMergedCharacterPropertiesCachedResult& cachedResult);
+  bool HasMergedCharacterFormatting() const { return mergedCharacterFormattingCacheIndex_ >= 0; }
+  // The merged formatting of a run known to merge to the same: one with the same style and
+  // own properties in a paragraph of the same style and cell.
+  void TakeMergedCharacterFormattingOf(const TextRunBase& run);
   bool TryUseParentMergedCachedResult(RunMergedCharacterPropertiesCachedResult& cachedResult);
   // The buffer stretch, whatever the kind.
   String GetNonEmptyText(const ChunkedStringBuilder& buffer) const;

@@ -8,13 +8,16 @@
 
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/numbering/numbering_lists.h"
+#include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/document_intervals.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/internal_api.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/story/search_context.h"
+#include "wordprocessor/model/styles/styles.h"
 #include "wordprocessor/model/tests/full_model_fixtures.h"
 #include "wordprocessor/model/units/exceptions.h"
 
@@ -268,6 +271,43 @@ TEST(DocumentModelTest, SetContentModeBracket) {
   model->BeginSetContent();
   model->EndSetContent(DocumentModelChangeType::LoadNewDocument, false);
   EXPECT_TRUE(model->IsEmpty());
+}
+
+// At the end of a load every text run is merged on its own terms: runs of the same own
+// properties merge differently under another paragraph style or character style.
+TEST(DocumentModelTest, RunsLoadedAlikeMergeByTheirParagraphAndCharacterStyles) {
+  auto model = DocumentModel::CreateNew();
+  model->BehaviorOptions().SetUseFontSubstitution(true);
+  PieceTable* story = MainOf(*model);
+  model->BeginSetContent();
+  story->InsertPlainText(0, u"plain\rheading\rplain again\rlinked\rheading again");
+  const int32_t heading = model->ParagraphStyles().GetHeadingParagraphStyle(1);
+  story->Paragraphs().GetItem(1)->SetParagraphStyleIndex(heading);
+  story->Paragraphs().GetItem(4)->SetParagraphStyleIndex(heading);
+  const int32_t link = model->CharacterStyles().GetStyleIndexByName(u"Hyperlink");
+  ASSERT_GE(link, 0);
+  story->Runs()
+      .GetItem(story->Paragraphs().GetItem(3)->FirstRunIndex())
+      ->SetCharacterStyleIndex(link);
+  model->EndSetContent(DocumentModelChangeType::LoadNewDocument, false);
+
+  std::vector<String> seen;
+  for (int32_t i = 0; i < story->Runs().Count(); ++i) {
+    const auto* run = dynamic_cast<const TextRun*>(story->Runs().GetItem(i));
+    if (!run || run->GetLength() == 0) continue;
+    SCOPED_TRACE(core::U8(story->GetRunText(i)));
+    const CharacterFormattingInfo& merged = run->MergedCharacterFormatting();
+    const std::unique_ptr<MergedCharacterProperties> fresh = run->GetMergedCharacterProperties();
+    EXPECT_EQ(merged.DoubleFontSize(), fresh->Info().DoubleFontSize());
+    EXPECT_EQ(merged.FontBold(), fresh->Info().FontBold());
+    EXPECT_EQ(merged.ForeColor(), fresh->Info().ForeColor());
+    EXPECT_EQ(merged.FontUnderlineType(), fresh->Info().FontUnderlineType());
+    seen.push_back(
+        story->GetRunText(i) + (merged.FontBold() ? u" bold" : u"") +
+        (merged.FontUnderlineType() != RichTextUnderlineType::None ? u" underlined" : u""));
+  }
+  EXPECT_EQ(seen, (std::vector<String>{u"plain", u"heading bold", u"plain again",
+                                       u"linked underlined", u"heading again bold"}));
 }
 
 TEST(DocumentModelTest, NumberingStyleCyclesAreCutAtTheEndOfSetContent) {
