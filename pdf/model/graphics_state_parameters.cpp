@@ -8,6 +8,7 @@
 #include "pdf/model/file_value_object.h"
 #include "pdf/model/soft_masks.h"
 #include "pdf/objects/dictionary.h"
+#include "pdf/objects/object_table.h"
 #include "pdf/objects/writer_helper.h"
 
 namespace qv::pdf {
@@ -62,9 +63,16 @@ void PDFGraphicsStateParameters::ReadDictionary(PDFDictionary& dictionary) {
     assignedValues_ |= kLineJoinStyle;
   }
   if (PDFArray* dash = dictionary.GetArray(u"D")) {
-    dictionary.ResolveArray(dash);
+    // The pattern and phase with their references followed, in a copy: the dictionary's
+    // array keeps what it holds.
+    Ref<PDFArray> resolved = MakeRef<PDFArray>();
+    PDFCustomRepository* repository = dictionary.Repository();
+    for (int32_t i = 0; i < dash->Count(); ++i) {
+      PDFBase* element = dash->Elements(i);
+      resolved->Add(repository && element ? repository->ResolveReference(element) : element);
+    }
     try {
-      lineStyle_ = MakeRef<PDFLineStyle>(dash);
+      lineStyle_ = MakeRef<PDFLineStyle>(resolved.get());
     } catch (const core::Exception&) {
       lineStyle_ = MakeRef<PDFLineStyle>(std::vector<double>{}, 0);
     }

@@ -9,6 +9,7 @@
 #include "pdf/model/page.h"
 #include "pdf/model/resources.h"
 #include "pdf/objects/dictionary.h"
+#include "pdf/objects/object_table.h"
 #include "pdf/objects/utils.h"
 #include "pdf/objects/writer_helper.h"
 #include "pdf/objects/writing_context.h"
@@ -22,10 +23,14 @@ core::RectF ReadTreeBox(const PDFDictionary& dictionary, core::StringView key,
                         const core::RectF& defaultValue) {
   PDFArray* array = nullptr;
   if (!dictionary.TryGetArray(key, array) || !array || array->Count() < 4) return defaultValue;
-  const_cast<PDFDictionary&>(dictionary).ResolveArray(array);
+  // References are followed without storing the objects in the array, which could then
+  // keep the page holding it alive.
+  const Ref<PDFArray> hold(array);
+  PDFCustomRepository* repository = dictionary.Repository();
   float values[4];
   for (int32_t i = 0; i < 4; ++i) {
-    const PDFBase* element = array->Elements(i);
+    PDFBase* element = array->Elements(i);
+    if (repository && element) element = repository->ResolveReference(element);
     if (!element || (element->ObjectType() != PDFBaseType::Integer &&
                      element->ObjectType() != PDFBaseType::Double))
       return defaultValue;

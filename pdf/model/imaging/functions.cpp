@@ -35,12 +35,21 @@ double NumberOf(const PDFBase* value) {
              : kNotSetValue;
 }
 
+// An element with its reference followed, without storing the object in the array: an
+// array that names the object holding it would otherwise keep itself alive.
+PDFBase* ElementOf(const PDFDictionary& dictionary, PDFArray* array, int32_t index) {
+  PDFBase* element = array->Elements(index);
+  PDFCustomRepository* repository = dictionary.Repository();
+  return repository && element ? repository->ResolveReference(element) : element;
+}
+
 std::vector<double> Numbers(PDFDictionary& dictionary, core::StringView key) {
   std::vector<double> numbers;
   PDFArray* array = dictionary.GetArray(key);
   if (!array) return numbers;
-  dictionary.ResolveArray(array);
-  for (int32_t i = 0; i < array->Count(); ++i) numbers.push_back(NumberOf(array->Elements(i)));
+  const Ref<PDFArray> hold(array);
+  for (int32_t i = 0; i < array->Count(); ++i)
+    numbers.push_back(NumberOf(ElementOf(dictionary, array, i)));
   return numbers;
 }
 
@@ -192,10 +201,12 @@ void PDFSampledFunction::ReadFunction(PDFDictionary* dictionary, const PDFBytesA
                                       int32_t depth) {
   PDFCustomFunction::ReadFunction(dictionary, data, depth);
   if (PDFArray* sizes = dictionary->GetArray(u"Size")) {
-    dictionary->ResolveArray(sizes);
-    for (int32_t i = 0; i < sizes->Count(); ++i)
-      if (sizes->Elements(i) && sizes->Elements(i)->ObjectType() == PDFBaseType::Integer)
-        sizes_.push_back(std::max(static_cast<PDFInteger*>(sizes->Elements(i))->Value(), 0));
+    const Ref<PDFArray> hold(sizes);
+    for (int32_t i = 0; i < sizes->Count(); ++i) {
+      PDFBase* size = fd::ElementOf(*dictionary, sizes, i);
+      if (size && size->ObjectType() == PDFBaseType::Integer)
+        sizes_.push_back(std::max(static_cast<PDFInteger*>(size)->Value(), 0));
+    }
   }
   bitsPerSample_ = dictionary->GetInteger(u"BitsPerSample", kNotSetValue);
   static constexpr int32_t kBits[] = {1, 2, 4, 8, 16, 24, 32};
