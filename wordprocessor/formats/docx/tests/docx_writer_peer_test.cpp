@@ -182,6 +182,30 @@ TEST_F(DocxWriterPeerFixture, LibreOfficeShowsOurPicturesAndTextBoxes) {
   for (const char* piece : {"Before the pictures", "After them"})
     EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n" << text;
   EXPECT_EQ(qv::test::ReadFile(dir_.File(u"out/drawn.pdf")).rfind("%PDF-", 0), 0u);
+  // LibreOffice's own DOCX of it loads with the two pictures and the text box's text.
+  ASSERT_EQ(qv::test::RunProgram(
+                {soffice, "-env:UserInstallation=file://" + core::U8(dir_.File(u"profile")),
+                 "--headless", "--convert-to", "docx:MS Word 2007 XML", "--outdir",
+                 core::U8(dir_.File(u"again")), core::U8(dir_.File(u"out/drawn.odt"))},
+                output),
+            0)
+      << output;
+  auto again = docx_test::Load(FileBytes(dir_.File(u"again/drawn.docx")));
+  auto* story = static_cast<PieceTable*>(again->MainPart());
+  int32_t pictures = 0;
+  std::string boxed;
+  for (int32_t i = 0; i < story->Runs().Count(); ++i) {
+    TextRunBase* run = story->Runs().GetItem(i);
+    if (dynamic_cast<InlinePictureRun*>(run)) ++pictures;
+    if (auto* anchor = dynamic_cast<FloatingObjectAnchorRun*>(run)) {
+      if (anchor->PictureContent()) ++pictures;
+      if (auto* box = dynamic_cast<TextBoxFloatingObjectContent*>(anchor->GetContent()))
+        for (const std::string& line : docx_test::Texts(*box->TextBox()->GetPieceTable()))
+          boxed += line;
+    }
+  }
+  EXPECT_EQ(pictures, 2);
+  EXPECT_EQ(boxed, "Inside the text box");
   // LibreOffice's own document holds the two pictures as frames and the text box as a shape
   // with its text.
   const std::string unzip = qv::test::FindProgram("unzip");
