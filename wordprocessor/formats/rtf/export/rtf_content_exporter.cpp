@@ -17,6 +17,7 @@
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/units/unit_converters.h"
 
+#include "core/exception.h"
 #include "platform/text/code_pages.h"
 #include "platform/text/encoding.h"
 #include "wordprocessor/formats/rtf/export/rtf_export_helper.h"
@@ -166,6 +167,7 @@ void RtfContentExporter::Export() {
   }
   builder.Clear();
 
+  ExportDocumentInformation();
   builder.WriteCommand(u"\\nouicompat");
   builder.WriteCommand(u"\\splytwnine");
   builder.WriteCommand(u"\\htmautsp");
@@ -342,6 +344,51 @@ void RtfContentExporter::ExportHeadersFooters(Section& section) {
   write(section.Footers(), T::First, u"\\footerf");
   write(section.Footers(), T::Odd, u"\\footerr");
   write(section.Footers(), T::Even, u"\\footerl");
+}
+
+void RtfContentExporter::ExportDocumentInformation() {
+  const DocumentProtectionProperties& protection = documentModel_->ProtectionProperties();
+  const std::vector<uint8_t>& hash = ProtectionBytesOf(protection.PasswordHash());
+  const std::vector<uint8_t>& legacy = ProtectionBytesOf(protection.Word2003PasswordHash());
+  if (!protection.EnforceProtection() || (hash.empty() && legacy.empty())) return;
+  RtfBuilder& builder = *rtfBuilder_;
+  builder.OpenGroup();
+  builder.WriteCommand(u"\\info");
+  builder.OpenGroup();
+  if (!hash.empty() && protection.HashAlgorithmType() != HashAlgorithmType::None) {
+    // Ten little-endian integers, then the hash and the salt.
+    const std::vector<uint8_t>& salt = ProtectionBytesOf(protection.PasswordPrefix());
+    std::vector<uint8_t> blob;
+    const auto put = [&blob](uint32_t value) {
+      for (int k = 0; k < 4; ++k) blob.push_back(static_cast<uint8_t>(value >> (8 * k)));
+    };
+    put(1);
+    put(static_cast<uint32_t>(40 + hash.size() + salt.size()));
+    put(1);
+    put(0x8000u + static_cast<uint32_t>(protection.HashAlgorithmType()));
+    put(static_cast<uint32_t>(protection.HashIterationCount()));
+    put(static_cast<uint32_t>(hash.size()));
+    put(static_cast<uint32_t>(salt.size()));
+    put(0);
+    put(0);
+    put(0);
+    blob.insert(blob.end(), hash.begin(), hash.end());
+    blob.insert(blob.end(), salt.begin(), salt.end());
+    builder.WriteCommand(u"\\*\\passwordhash");
+    builder.WriteByteArrayAsHex(blob);
+  } else {
+    if (legacy.size() != 4) throw core::ArgumentOutOfRangeException(u"Hash");
+    static constexpr char16_t kDigits[] = u"0123456789abcdef";
+    core::String digits;
+    for (int i = 3; i >= 0; --i) {
+      digits += kDigits[legacy[static_cast<size_t>(i)] >> 4];
+      digits += kDigits[legacy[static_cast<size_t>(i)] & 0xF];
+    }
+    builder.WriteCommand(u"\\*\\password");
+    builder.WriteTextDirect(digits);
+  }
+  builder.CloseGroup();
+  builder.CloseGroup();
 }
 
 void RtfContentExporter::ExportSectionProperties(Section& section) {

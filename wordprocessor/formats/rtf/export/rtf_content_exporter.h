@@ -62,6 +62,9 @@ class RtfContentExporter {
 
   // "\\sectd" and the section's margins and page where they differ from the defaults.
   void ExportSectionProperties(Section& section);
+  // "\\info" with the protection's password hash (or its legacy hash) when protection is
+  // enforced and a hash is stored.
+  void ExportDocumentInformation();
   // The section's own headers and footers (not those linked to the previous section's).
   void ExportHeadersFooters(Section& section);
   // A story's paragraphs and tables; the main story with its sections; a note's story

@@ -187,7 +187,12 @@ void PasswordHashDestination::AfterPopRtfState() {
   protection.BeginInit();
   try {
     reader.Skip(12);
-    const uint32_t algorithm = reader.ReadUInt32();
+    // Files give the CryptoAPI identifier, the type with 0x8000 added; the bare type is
+    // taken too.
+    uint32_t algorithm = reader.ReadUInt32();
+    if (algorithm > 0x8000 &&
+        algorithm <= 0x8000 + static_cast<uint32_t>(HashAlgorithmType::SHA512))
+      algorithm -= 0x8000;
     const uint32_t iterations = reader.ReadUInt32();
     const uint32_t hashLength = reader.ReadUInt32();
     const uint32_t prefixLength = reader.ReadUInt32();

@@ -343,6 +343,9 @@ TEST_F(RtfReaderFixture, PasswordHashes) {
   EXPECT_EQ(info.HashIterationCount, 100000);
   EXPECT_EQ(*info.PasswordHash, (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_EQ(*info.PasswordPrefix, (std::vector<uint8_t>{4, 5}));
+  // The identifier files carry: the type with 0x8000 added.
+  Read("{\\rtf1{\\info{\\*\\passwordhash " + HexOf(HashBlob(0x800E, 1, 0, 0, 0)) + "}}x}");
+  EXPECT_EQ(model->ProtectionProperties().HashAlgorithmType(), HashAlgorithmType::SHA512);
   EXPECT_EQ(
       ReadError("{\\rtf1{\\info{\\*\\passwordhash " + HexOf(HashBlob(4, 1, 200, 0, 0)) + "}}}"),
       "PasswordHashLength");

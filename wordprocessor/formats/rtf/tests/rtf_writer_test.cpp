@@ -185,6 +185,30 @@ TEST_F(RtfWriterFixture, RangePermissionsAndProtectionReadBack) {
   EXPECT_FALSE(permissions.GetItem(1)->Group().empty());
 }
 
+TEST_F(RtfWriterFixture, PasswordHashesReadBack) {
+  DocumentProtectionProperties& protection = model->ProtectionProperties();
+  protection.SetEnforceProtection(true);
+  protection.SetWord2003PasswordHash({0x12, 0x34, 0x56, 0x78});
+  std::string rtf = Write();
+  EXPECT_NE(rtf.find("{\\info{\\*\\password 78563412}}"), std::string::npos) << rtf;
+  Read(rtf);
+  EXPECT_EQ(ProtectionBytesOf(model->ProtectionProperties().Word2003PasswordHash()),
+            (std::vector<uint8_t>{0x12, 0x34, 0x56, 0x78}));
+
+  DocumentProtectionProperties& strong = model->ProtectionProperties();
+  strong.SetHashAlgorithmType(HashAlgorithmType::SHA512);
+  strong.SetHashIterationCount(100000);
+  strong.SetPasswordHash({1, 2, 3, 4});
+  strong.SetPasswordPrefix({9, 8});
+  rtf = Write();
+  Read(rtf);
+  const DocumentProtectionProperties& read = model->ProtectionProperties();
+  EXPECT_EQ(read.HashAlgorithmType(), HashAlgorithmType::SHA512) << rtf;
+  EXPECT_EQ(read.HashIterationCount(), 100000);
+  EXPECT_EQ(ProtectionBytesOf(read.PasswordHash()), (std::vector<uint8_t>{1, 2, 3, 4}));
+  EXPECT_EQ(ProtectionBytesOf(read.PasswordPrefix()), (std::vector<uint8_t>{9, 8}));
+}
+
 TEST_F(RtfWriterFixture, SectionsWithTheirPagesAndMargins) {
   Read(
       "{\\rtf1\\sectd\\pgwsxn16838\\pghsxn11906\\lndscpsxn\\marglsxn720{\\headerr\\pard Head"
