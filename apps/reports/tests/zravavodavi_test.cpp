@@ -49,8 +49,14 @@ class HostMessages : public ui::MessageDialogPresenter {
       if (answer && b.modalResult == answer) return answer;
     return r.buttons.empty() ? 0 : r.buttons.front().modalResult;
   }
-  std::vector<String> texts;
-  int answer = 0;  // the button answered when the dialog has it (0: the first)
+  bool PresentInput(const ui::InputDialogRequest& r, String& text) override {
+    inputs.push_back(r.prompt);
+    text = password;
+    return true;
+  }
+  std::vector<String> texts, inputs;
+  int answer = 0;   // the button answered when the dialog has it (0: the first)
+  String password;  // the answer of input boxes
 
  private:
   ui::MessageDialogPresenter* old_;
@@ -292,6 +298,39 @@ TEST_F(ZRavaVodaviWindow, ViewerPreparesATemplateAndReopensItsPreparedReport) {
   EXPECT_EQ(View().PageCount(), pages);
   EXPECT_EQ(lastTexts(), before);
   EXPECT_EQ(View().OutlineItems().size(), size_t(kOrders));
+}
+
+TEST_F(ZRavaVodaviWindow, AnEncryptedTemplateOpensWithItsPassword) {
+  MakeForm(ZRavaVodaviMode::frmViewer);  // the window's crypter encrypts and decrypts
+  const String zrt = dir.File(u"secret.zrt");
+  {
+    rp::Report report;
+    auto* page = new rp::ReportPage(&report);
+    page->SetName(u"Page1");
+    auto* md = new rp::MasterData(page);
+    md->SetName(u"MD");
+    md->SetHeight(50);
+    md->SetRowCount(3);
+    auto* memo = new rp::MemoView(md);
+    memo->SetName(u"Row");
+    memo->SetBounds(0, 0, 200, 30);
+    memo->SetText(u"Secret row [Line#]");
+    report.GetReportOptions().Password = u"open sesame";
+    report.SaveToFile(zrt);
+  }
+  std::ifstream in(core::U8(zrt), std::ios::binary);
+  std::string head(3, '\0');
+  in.read(head.data(), 3);
+  EXPECT_EQ(head, "rij");
+  messages.password = u"open sesame";
+  OpenAtStart(zrt);
+  EXPECT_EQ(messages.inputs.size(), 1u);
+  ASSERT_NE(form->PreviewWindow(), nullptr);
+  ASSERT_EQ(View().PageCount(), 1);
+  PreparedPagesSource source(form->PreviewWindow()->Adapter(), form->Report().PreviewPages());
+  std::vector<String> texts;
+  for (const ui::PreviewPageText& t : source.PageTexts(0)) texts.push_back(core::TrimRight(t.Text));
+  EXPECT_EQ(texts, (std::vector<String>{u"Secret row 1", u"Secret row 2", u"Secret row 3"}));
 }
 
 TEST_F(ZRavaVodaviWindow, ExtensionsTheModeRefuses) {
