@@ -8,6 +8,7 @@
 #include "core/exception.h"
 #include "core/strings.h"
 #include "platform/graphics/canvas_image.h"
+#include "platform/ui/application.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/message_dialog.h"
@@ -382,7 +383,13 @@ ReportPreviewForm::ReportPreviewForm(rp::Report& report)
   };
   form_.OnClose = [this](ui::CloseAction& action) {
     action = ui::CloseAction::Hide;
-    if (!docked_) report_.PreviewWindowClosed();  // frees this window: nothing after it
+    if (docked_) return;
+    // The report frees this window once the close has been handled, unless it is gone
+    // by then (with the report, or replaced).
+    std::weak_ptr<bool> alive = alive_;
+    ui::PostToUiThread([this, alive] {
+      if (!alive.expired()) report_.PreviewWindowClosed();
+    });
   };
 }
 

@@ -119,6 +119,8 @@ class ReportPreviewForm : public report::ReportPreviewWindow {
   bool Docked() const { return docked_; }
   platform::ui::ReportPreviewView& View() { return view_; }
   ReportPreviewAdapter& Adapter() { return adapter_; }
+  // The standalone window.
+  platform::ui::Form& Window() { return form_; }
 
  private:
   report::Report& report_;
@@ -126,6 +128,7 @@ class ReportPreviewForm : public report::ReportPreviewWindow {
   platform::ui::ReportPreviewView view_;
   ReportPreviewAdapter adapter_;
   bool docked_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // Registers the preview window above as the reports' preview.

@@ -580,6 +580,20 @@ TEST_F(PreviewAdapterTest, PagesFindAndTheMouseOverAHyperlink) {
   EXPECT_TRUE(view.HintText().empty());
 }
 
+TEST_F(PreviewAdapterTest, ClosingAStandaloneWindowFreesItAfterTheClose) {
+  ASSERT_FALSE(window->Docked());
+  window->Show();
+  window->Close();  // hidden only
+  ui::ProcessEvents();
+  ASSERT_EQ(report->PreviewWindow(), window);
+  window->Show();
+  window->Window().Close();  // as the user closes it
+  EXPECT_EQ(report->PreviewWindow(), window);
+  ui::ProcessEvents();
+  EXPECT_EQ(report->PreviewWindow(), nullptr);
+  window = nullptr;
+}
+
 TEST_F(PreviewAdapterTest, PrintsTheCurrentPageToAPdf) {
   test::TempDir dir;
   const String pdf = dir.File(u"page.pdf");
