@@ -24,6 +24,7 @@
 #include "olap/cube/unique_values.h"
 #include "olap/slice/axis_container.h"
 #include "olap/slice/axis_field.h"
+#include "olap/slice/axis_traversal.h"
 #include "olap/slice/cell_values.h"
 #include "olap/slice/fields_container.h"
 #include "olap/slice/measure_field.h"
@@ -253,9 +254,13 @@ void BuildPivot(olap::Slice& slice, bool wide) {
 }
 
 // The pivot built once for the benchmarks that change or read it (`wide` as above).
-olap::Slice& SharedPivot(bool wide) {
+olap::Slice*& SharedSlot(bool wide) {
   static olap::Slice* slices[2] = {nullptr, nullptr};
-  olap::Slice*& slice = slices[wide ? 1 : 0];
+  return slices[wide ? 1 : 0];
+}
+
+olap::Slice& SharedPivot(bool wide) {
+  olap::Slice*& slice = SharedSlot(wide);
   if (!slice) {
     slice = new olap::Slice();
     BuildPivot(*slice, wide);
@@ -263,15 +268,21 @@ olap::Slice& SharedPivot(bool wide) {
   return *slice;
 }
 
+// The build; the slice built is kept for the benchmarks that follow.
 void BM_PivotBuild(benchmark::State& state) {
   PivotCube();
+  const bool wide = state.range(0) == 1;
   for (auto _ : state) {
-    olap::Slice slice;
-    BuildPivot(slice, state.range(0) == 1);
-    state.counters["rows"] = slice.YAxisContainer().VisibleNodeCount();
-    state.counters["cols"] = slice.XAxisContainer().VisibleNodeCount();
+    auto* slice = new olap::Slice();
+    BuildPivot(*slice, wide);
+    state.counters["rows"] = slice->YAxisContainer().VisibleNodeCount();
+    state.counters["cols"] = slice->XAxisContainer().VisibleNodeCount();
     state.PauseTiming();
-    slice.SetCube(nullptr);
+    olap::Slice*& kept = SharedSlot(wide);
+    if (!kept)
+      kept = slice;
+    else
+      delete slice;
     state.ResumeTiming();
   }
   state.counters["peak_MiB"] = PeakResidentMiB();
@@ -335,6 +346,25 @@ void BM_PivotCollapseAndExpand(benchmark::State& state) {
   state.counters["rows"] = y.VisibleNodeCount();
 }
 BENCHMARK(BM_PivotCollapseAndExpand)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The row headers of one screen (40 rows) from the top and from the bottom of the axis.
+void BM_PivotTraverseOneScreen(benchmark::State& state) {
+  olap::Slice& slice = SharedPivot(false);
+  olap::AxisContainer& y = slice.YAxisContainer();
+  const int32_t start = state.range(0) == 0 ? 0 : std::max(y.VisibleNodeCount() - 40, 0);
+  int64_t cells = 0;
+  for (auto _ : state) {
+    int32_t rows = 0;
+    y.TraverseAxis(0, 0, start, [&](olap::AxisContainer&, olap::SliceDrawHeader& rec) {
+      ++cells;
+      benchmark::DoNotOptimize(rec.Text.size());
+      if (rec.CellProperties.Contains(olap::PropertyOfCellAxis::pca_LastLevel)) ++rows;
+      return rows >= 40;
+    });
+  }
+  state.SetItemsProcessed(cells);
+}
+BENCHMARK(BM_PivotTraverseOneScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The cell record of every visible cell of the first 20,000 rows, as the grid paints them.
 void BM_PivotVisibleCells(benchmark::State& state) {

@@ -452,9 +452,11 @@ void AxisContainer::TraverseAxis_Grid(int32_t startLevel, int32_t stopLevel, int
   int32_t position = 0;
   bool stopped = false;
   // Reports a cell over positions [from, to), cut at the start position.
+  // The caption is made only for cells that are reported.
   const auto emit = [&](SliceDrawHeader& rec, int32_t level, int32_t sizeLevel, int32_t from,
-                        int32_t to) {
+                        int32_t to, const auto& text) {
     if (stopped || to <= startCell) return;
+    rec.Text = text();
     if (rec.CellProperties.Contains(P::pca_LastLevel)) {
       const bool measureMatch = !onAxis || rec.MeasureIndex == SelectedMeasureIndex;
       const bool byTotal = otherSort == TypeSortAxis::md_tsa_ByTotalValue &&
@@ -484,7 +486,6 @@ void AxisContainer::TraverseAxis_Grid(int32_t startLevel, int32_t stopLevel, int
     rec.NodeIndex = index;
     rec.ValueIndex = source ? source->Index : 0;
     rec.Alignment = alignmentOf(d);
-    rec.Text = GetNodeCaption(d, index);
     return rec;
   };
   // A measure's leaf right below level `level` of node (l, index).
@@ -499,8 +500,7 @@ void AxisContainer::TraverseAxis_Grid(int32_t startLevel, int32_t stopLevel, int
     rec.NodeIndex = index;
     rec.ValueIndex = -2;
     rec.Alignment = measures.GetAlignment();
-    rec.Text = measureCaption(m);
-    emit(rec, level, depth - level, position, position + 1);
+    emit(rec, level, depth - level, position, position + 1, [&] { return measureCaption(m); });
     ++position;
   };
   // The total of node (l, i) for measure m (-1: no measures) and its additional totals.
@@ -530,9 +530,11 @@ void AxisContainer::TraverseAxis_Grid(int32_t startLevel, int32_t stopLevel, int
             (*total & node_state::kCollapsed) ? P::pca_Collapsed : P::pca_Expanded};
       else
         rec.CellProperties = {P::pca_LastLevel, P::pca_StartTotal};
-      rec.Text = measureText ? measureCaption(m) : GetCellCaption(l + 1, cell);
-      if (k >= 0) rec.Text += u" " + AgrFuncCaption(GetAdditionalTotalFunctionInLevel(l, k));
-      emit(rec, level, depth - level, position, position + 1);
+      emit(rec, level, depth - level, position, position + 1, [&] {
+        String text = measureText ? measureCaption(m) : GetCellCaption(l + 1, cell);
+        if (k >= 0) text += u" " + AgrFuncCaption(GetAdditionalTotalFunctionInLevel(l, k));
+        return text;
+      });
       ++position;
     }
   };
@@ -570,14 +572,15 @@ void AxisContainer::TraverseAxis_Grid(int32_t startLevel, int32_t stopLevel, int
           rec.CellProperties.Include(P::pca_LastLevel);
           if (last && !groupLevel) rec.CellProperties.Include(P::pca_Simple);
           if (!last) rec.CellProperties.Include(P::pca_Collapsed);
-          emit(rec, rec.Level, depth - rec.Level, position, position + 1);
+          emit(rec, rec.Level, depth - rec.Level, position, position + 1,
+               [&] { return GetNodeCaption(d, child.Index); });
           ++position;
         } else {
           const int32_t from = position;
           self(self, child, childTp, m);
           if (stopped) return;
           rec.CellProperties.Include(P::pca_Expanded);
-          emit(rec, rec.Level, 1, from, position);
+          emit(rec, rec.Level, 1, from, position, [&] { return GetNodeCaption(d, child.Index); });
         }
       }
     }
@@ -621,8 +624,7 @@ void AxisContainer::TraverseAxis_Grid(int32_t startLevel, int32_t stopLevel, int
       rec.NodeIndex = node.Index;
       rec.ValueIndex = -2;
       rec.Alignment = measures.GetAlignment();
-      rec.Text = measureCaption(m);
-      emit(rec, measuresLevel_, 1, from, position);
+      emit(rec, measuresLevel_, 1, from, position, [&] { return measureCaption(m); });
     }
   };
   // A node above the base level: its totals once per visible measure around its children.
@@ -672,7 +674,7 @@ void AxisContainer::TraverseAxis_Grid(int32_t startLevel, int32_t stopLevel, int
           rec.CellProperties = {P::pca_Simple, P::pca_Expanded};
         }
         if (stopped) return;
-        emit(rec, rec.Level, 1, from, position);
+        emit(rec, rec.Level, 1, from, position, [&] { return GetNodeCaption(cl, child.Index); });
       }
     }
     for (int32_t m : shownMeasures) {
