@@ -99,8 +99,10 @@ class AxisContainer : public FieldsContainer, public IAxisCells {
                                      const SliceAxisDrawCellProc& drawProc);
   void TraverseAxis_Grid(int32_t startLevel, int32_t stopLevel, int32_t startCell,
                          const SliceAxisDrawCellProc& drawProc);
-  // One row per visible entry (an axis that carries the measures reports nothing yet).
+  // One row per visible entry (with the measures before or between the fields it reports
+  // nothing yet).
   void TraverseAxis_Tree(int32_t startCell, const SliceAxisDrawCellProc& drawProc);
+  void TraverseAxis_TreeMeasures(int32_t startCell, const SliceAxisDrawCellProc& drawProc);
   // The header of entries startCell..stopCell as comma-delimited lines.
   String GetAsPlainText(int32_t startCell, int32_t stopCell, bool cloneHeaders);
   // The caption a cell shows on a level: "Grand total", a total's caption, or the node's.

@@ -311,9 +311,113 @@ SliceDrawHeaderResult AxisContainer::TraverseAxis(int32_t startLevel, int32_t st
   return result;
 }
 
+// Tree layout with the measures after the fields: a node takes one row per visible measure
+// (and per additional total of it), its caption cell drawn over those rows.
+void AxisContainer::TraverseAxis_TreeMeasures(int32_t startCell,
+                                              const SliceAxisDrawCellProc& drawProc) {
+  const MeasuresContainer& measures = slice_->MeasuresContainer();
+  std::vector<int32_t> shownMeasures;
+  for (int32_t m = 0; m < measures.Count(); ++m)
+    if (measures.GetMeasure(m)->Visible()) shownMeasures.push_back(m);
+  const int32_t depth = std::max(visibleLevelCount_, 1);
+  int32_t position = 0;
+  bool stopped = false;
+  const auto listFor = [](const std::vector<PropertyList>& lists, int32_t m) {
+    return m >= 0 && lists.size() > 1 ? m : 0;
+  };
+  const auto shown = [](const uint8_t* state) {
+    return state && (*state & node_state::kShown) != 0;
+  };
+  const auto report = [&](SliceDrawHeader& rec, int32_t level, int32_t sizeLevel, int32_t from,
+                          int32_t to) {
+    if (stopped || to <= startCell) return;
+    const int32_t first = std::max(from, startCell);
+    rec.TreeRect = {level, sizeLevel, first - startCell, to - first};
+    stopped = drawProc(*this, rec);
+  };
+  // The rows of node (l, i): per measure whose copy is shown, its row and, unless
+  // `noAdditional`, its additional-total rows; then the caption cell over them.
+  const auto nodeRows = [&](int32_t l, int32_t i, bool base, bool noAdditional,
+                            PropertiesOfCellAxis captionKinds) {
+    const int32_t from = position;
+    const int32_t additional = noAdditional ? 0 : GetCountAdditionalTotalFunctionsInLevel(l);
+    for (int32_t m : shownMeasures) {
+      if (stopped) return;
+      const uint8_t* copy =
+          base ? MeasureCellState(l, i, m)
+               : TotalState(l, i, listFor(sourceTree_.Level(l + 1).PropTotalSelf, m));
+      if (!shown(copy)) continue;
+      for (int32_t k = -1; k < additional && !stopped; ++k) {
+        SliceDrawHeader rec;
+        rec.CellProperties = {P::pca_TreeMeasureCell, P::pca_LastLevel};
+        rec.Cell = CellOf(l, i);
+        rec.Level = depth - 1;
+        rec.MeasureIndex = m;
+        rec.TotalIndex = k;
+        rec.NodeLevel = l;
+        rec.NodeIndex = i;
+        rec.ValueIndex = -2;
+        rec.Alignment = measures.GetAlignment();
+        if (position >= startCell) {
+          const MeasureField* field = measures.GetMeasure(m);
+          rec.Text = field ? field->Caption() : String();
+          if (k >= 0) rec.Text += u" " + AgrFuncCaption(GetAdditionalTotalFunctionInLevel(l, k));
+        }
+        report(rec, depth - 1, 1, position, position + 1);
+        ++position;
+      }
+    }
+    if (position == from || stopped) return;
+    SliceDrawHeader rec;
+    rec.CellProperties = captionKinds;
+    rec.Cell = CellOf(l, i);
+    rec.Level = std::max(l, 0);
+    rec.NodeLevel = l;
+    rec.NodeIndex = i;
+    rec.ValueIndex = -2;
+    rec.Alignment = GetAlignment();
+    if (l >= 0) {
+      const SourceTreeNode* source = AxisTreeLevelAt(l).Nodes[static_cast<size_t>(i)].SSelfNode;
+      rec.ValueIndex = source ? source->Index : 0;
+      const AxisField* field = FieldOfLevel(l);
+      if (field) rec.Alignment = field->GetAlignment();
+    }
+    if (position > startCell) rec.Text = l < 0 ? SliceText(u"sGrandTotal") : GetNodeCaption(l, i);
+    report(rec, rec.Level, std::max(depth - rec.Level - 1, 1), from, position);
+  };
+  const auto walk = [&](auto& self, const SortTreeNode& node) -> void {
+    const int32_t d = node.Level + 1;
+    if (node.Nodes.empty() || d >= levelCount_) return;
+    const AxisField* field = FieldOfLevel(d);
+    const bool desc = field && field->GetSortDirection() == SortDirection::olsd_Desc;
+    const size_t n = node.Nodes.size();
+    for (size_t c = 0; c < n && !stopped; ++c) {
+      const SortTreeNode& child = node.Nodes[desc ? n - 1 - c : c];
+      const uint8_t* childSelf = SelfState(d, child.Index);
+      if (!shown(childSelf)) continue;
+      const bool base = d == measuresLevel_ - 1;
+      const bool collapsed = !base && (*childSelf & node_state::kCollapsed) &&
+                             !(*childSelf & node_state::kGroupExpanded);
+      PropertiesOfCellAxis kinds = {collapsed ? P::pca_Collapsed : P::pca_Expanded};
+      if (!base) kinds.Include(P::pca_TreeCellWithMeasure);
+      nodeRows(d, child.Index, base, collapsed || base, kinds);
+      if (!collapsed && !base) self(self, child);
+    }
+  };
+  const uint8_t* grand = TotalState(-1, 0);
+  const bool grandCollapsed = grand && (*grand & node_state::kCollapsed);
+  nodeRows(-1, 0, false, false,
+           {P::pca_GrandTotal, P::pca_TreeCellWithMeasure,
+            grandCollapsed ? P::pca_Collapsed : P::pca_Expanded});
+  if (!grandCollapsed) walk(walk, sortTree_.Root());
+}
+
 void AxisContainer::TraverseAxis_Tree(int32_t startCell, const SliceAxisDrawCellProc& drawProc) {
-  if (startCell < 0 || startCell >= visibleNodes_.Count() || axisTree_.empty() || MeasuresOnAxis())
+  if (startCell < 0 || startCell >= visibleNodes_.Count() || axisTree_.empty()) return;
+  if (MeasuresOnAxis()) {
+    if (measuresLevel_ >= levelCount_) TraverseAxis_TreeMeasures(startCell, drawProc);
     return;
+  }
   const int32_t depth = std::max(visibleLevelCount_, 1);
   int32_t position = 0;
   bool stopped = false;

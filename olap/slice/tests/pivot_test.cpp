@@ -1332,6 +1332,27 @@ TEST(OlapSlicePivot, TraversalReportsEveryHeaderCellWithItsPlace) {
     EXPECT_EQ(count, rows.VisibleNodeCount());
     EXPECT_EQ(firstRows, (std::vector<std::string>{"Grand total", "East", "East Maximum", "East 1",
                                                    "East 2", "East 3", "North"}));
+    // With two measures on the rows after the fields: a row per measure copy, in the order
+    // of the visible entries, each node's caption over its rows.
+    g.slice.MeasuresContainer().AddMeasure(g.Field(u"Price"), u"", u"", AgrFunc::af_Max);
+    g.slice.MeasuresContainer().MoveToContainer(&rows);
+    g.slice.MeasuresContainer().SetPosition(2);
+    ASSERT_TRUE(rows.MeasuresOnAxis());
+    int32_t measureRows = 0;
+    rows.TraverseAxis(0, 0, 0, [&](AxisContainer& axis, SliceDrawHeader& rec) {
+      if (rec.CellProperties.Contains(PropertyOfCellAxis::pca_TreeMeasureCell)) {
+        EXPECT_EQ(rec.TreeRect.Cell, measureRows);
+        EXPECT_EQ(axis.VisibleNodes().GetIndex(measureRows), rec.Cell);
+        EXPECT_EQ(axis.VisibleNodes().GetMeasureIndex(measureRows), rec.MeasureIndex);
+        ++measureRows;
+      } else {
+        EXPECT_LE(rec.TreeRect.Cell + rec.TreeRect.SizeCell, measureRows);
+        EXPECT_EQ(rec.Text, rec.NodeLevel < 0 ? String(u"Grand total")
+                                              : axis.GetNodeCaption(rec.NodeLevel, rec.NodeIndex));
+      }
+      return false;
+    });
+    EXPECT_EQ(measureRows, rows.VisibleNodeCount());
   }
   const std::vector<std::string> all = Headers(y, 0, 6);
   EXPECT_EQ(all, (std::vector<std::string>{"Grand total@0+2/0+1", "Total@1+1/1+1", "East 1@1+1/2+1",
