@@ -230,8 +230,10 @@ MeasureCell Slice::GetMeasureCell(int32_t col, int32_t row) const {
       result.StrValue = PercentText(r != 0 ? value / r : 0.0);
       return result;
     }
-    result.StrValue = core::IntToStr(
-        cells.GetCellRanks(b, s, n, k, m, form == DisplayAs::da_RowRank ? true : false));
+    // Ranks asked for before the pass computed them (a display form set inside a batch).
+    if (!cells.HasRanks(m)) measures_->CalculateRanks(m);
+    result.StrValue =
+        core::IntToStr(cells.GetCellRanks(b, s, n, k, m, form == DisplayAs::da_RowRank));
     return result;
   }
   if (func == AgrFunc::af_ListOfUnique) {
@@ -328,6 +330,7 @@ String Slice::GetMeasureValueCaptionBSDirect(int32_t b, int32_t s, int32_t n, in
       if (r == 0) return u"0%";
       return PercentText(v / r);
     }
+    if (!cells.HasRanks(m)) measures_->CalculateRanks(m);
     return core::IntToStr(cells.GetCellRanks(b, s, n, k, m, form == DisplayAs::da_RowRank));
   }
   if (cells.CellFunction(b, s, m, baseAdd, secondAdd) == AgrFunc::af_ListOfUnique)

@@ -947,7 +947,10 @@ TEST(OlapSlicePivot, RanksOfEqualValuesZeroTotalsAndListsOfUnique) {
   slice.EndUpdate();
   MeasureField& sum = *slice.MeasuresContainer().GetMeasure(0);
   ASSERT_EQ(slice.YAxisContainer().VisibleNodeCount(), 6);  // the grand total, A to E
+  // Set inside a batch, so the cells are not computed again: the ranks come on demand.
+  slice.BeginUpdate();
   sum.SetDisplayAs(DisplayAs::da_ColRank);
+  slice.EndUpdate();
   std::vector<std::string> ranks;
   for (int32_t row = 1; row < 6; ++row)
     ranks.push_back(core::U8(slice.GetMeasureCell(0, row).StrValue));
