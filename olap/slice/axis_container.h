@@ -103,6 +103,7 @@ class AxisContainer : public FieldsContainer, public IAxisCells {
   // nothing yet).
   void TraverseAxis_Tree(int32_t startCell, const SliceAxisDrawCellProc& drawProc);
   void TraverseAxis_TreeMeasures(int32_t startCell, const SliceAxisDrawCellProc& drawProc);
+  void DrawLoneGrandTotal(const SliceAxisDrawCellProc& drawProc);
   // The header of entries startCell..stopCell as comma-delimited lines.
   String GetAsPlainText(int32_t startCell, int32_t stopCell, bool cloneHeaders);
   // The caption a cell shows on a level: "Grand total", a total's caption, or the node's.

@@ -4,6 +4,7 @@
 #include "olap/slice/axis_traversal.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "olap/slice/axis_container.h"
 #include "olap/slice/axis_field.h"
@@ -299,6 +300,20 @@ void AxisContainer::SetVisibleLevelSize(int32_t visLevel, int32_t value) {
 
 // ---- the traversal
 
+// An axis without fields shows its grand total alone.
+void AxisContainer::DrawLoneGrandTotal(const SliceAxisDrawCellProc& drawProc) {
+  SliceDrawHeader rec;
+  rec.CellProperties = {P::pca_GrandTotal, P::pca_LastLevel};
+  rec.Cell = 0;
+  rec.Level = 0;
+  rec.NodeLevel = -1;
+  rec.ValueIndex = -2;
+  rec.Alignment = GetAlignment();
+  rec.Text = SliceText(u"sGrandTotal");
+  rec.TreeRect = {0, visibleLevelCount_, 0, 1};
+  drawProc(*this, rec);
+}
+
 SliceDrawHeaderResult AxisContainer::TraverseAxis(int32_t startLevel, int32_t stopLevel,
                                                   int32_t startCell,
                                                   const SliceAxisDrawCellProc& drawProc) {
@@ -414,6 +429,10 @@ void AxisContainer::TraverseAxis_TreeMeasures(int32_t startCell,
 
 void AxisContainer::TraverseAxis_Tree(int32_t startCell, const SliceAxisDrawCellProc& drawProc) {
   if (startCell < 0 || startCell >= visibleNodes_.Count() || axisTree_.empty()) return;
+  if (!MeasuresOnAxis() && levelCount_ == 0) {
+    DrawLoneGrandTotal(drawProc);
+    return;
+  }
   if (MeasuresOnAxis()) {
     if (measuresLevel_ >= levelCount_) TraverseAxis_TreeMeasures(startCell, drawProc);
     return;
@@ -521,10 +540,14 @@ void AxisContainer::TraverseAxis_Tree(int32_t startCell, const SliceAxisDrawCell
 void AxisContainer::TraverseAxis_Grid(int32_t startLevel, int32_t stopLevel, int32_t startCell,
                                       const SliceAxisDrawCellProc& drawProc) {
   if (startCell < 0 || startCell >= visibleNodes_.Count() || startLevel < 0 ||
-      stopLevel < startLevel || stopLevel > std::max(realLevelCount_, visibleLevelCount_) - 1 ||
-      axisTree_.empty())
+      stopLevel < startLevel ||
+      stopLevel > std::max({realLevelCount_, visibleLevelCount_, 1}) - 1 || axisTree_.empty())
     return;
   const bool onAxis = MeasuresOnAxis() && measuresLevel_ >= 0;
+  if (!onAxis && levelCount_ == 0) {
+    DrawLoneGrandTotal(drawProc);
+    return;
+  }
   const MeasuresContainer& measures = slice_->MeasuresContainer();
   std::vector<int32_t> shownMeasures;
   if (onAxis)

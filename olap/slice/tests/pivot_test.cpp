@@ -1419,5 +1419,73 @@ TEST(OlapSlicePivot, TraversalReportsEveryHeaderCellWithItsPlace) {
             u"\tEast 1\t\t\t\r\n");
 }
 
+// Layouts drawn at random (fields on both axes, the measures on either, collapsed and
+// hidden nodes, totals after): the traversal of each axis reports its leaves exactly where
+// the visible entries are, and every cell record agrees with the value reader.
+TEST(OlapSlicePivot, RandomLayoutsKeepTraversalEntriesAndCellsInStep) {
+  const char16_t* fields[] = {u"Region", u"City", u"Year", u"Month"};
+  uint32_t seed = 5;
+  const auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int32_t>(((seed >> 16) & 0x7fff) % n);
+  };
+  using P = PropertyOfCellAxis;
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    PivotFixture f;
+    Slice& slice = f.slice;
+    slice.BeginUpdate();
+    for (const char16_t* name : fields) {
+      const int32_t where = next(3);
+      if (where == 1) slice.YAxisContainer().AddDimension(f.Field(name), u"", u"");
+      if (where == 2) slice.XAxisContainer().AddDimension(f.Field(name), u"", u"");
+    }
+    slice.MeasuresContainer().AddMeasure(f.Field(u"Qty"), u"", u"", AgrFunc::af_Sum);
+    if (next(2)) slice.MeasuresContainer().AddMeasure(f.Field(u"Price"), u"", u"", AgrFunc::af_Max);
+    AxisContainer& onto = next(2) ? slice.XAxisContainer() : slice.YAxisContainer();
+    slice.MeasuresContainer().MoveToContainer(&onto);
+    slice.MeasuresContainer().SetPosition(next(onto.Fields().Count() + 1));
+    for (AxisContainer* axis : {&slice.XAxisContainer(), &slice.YAxisContainer()})
+      if (axis->Fields().Count() > 0 && next(2))
+        axis->Fields().GetItem(0)->SetTotalPosition(TotalPosition::oltp_After);
+    slice.EndUpdate();
+    for (AxisContainer* axis : {&slice.XAxisContainer(), &slice.YAxisContainer()}) {
+      if (axis->LevelCount() > 1 && !axis->MeasuresOnAxis() && next(2))
+        axis->SetExpanded(0, next(axis->AxisTreeLevelAt(0).Count), -1, false);
+      if (axis->LevelCount() > 1 && !axis->MeasuresOnAxis() && next(2))
+        axis->SetHidden(1, next(axis->AxisTreeLevelAt(1).Count), -1, false, -1);
+    }
+    for (AxisContainer* axis : {&slice.XAxisContainer(), &slice.YAxisContainer()}) {
+      int32_t count = 0;
+      axis->TraverseAxis(0, 0, 0, [&](AxisContainer& a, SliceDrawHeader& rec) {
+        const CellRect& r = rec.TreeRect;
+        EXPECT_LE(r.Level + r.SizeLevel, a.VisibleLevelCount());
+        if (rec.CellProperties.Contains(P::pca_LastLevel)) {
+          EXPECT_EQ(r.Cell, count);
+          EXPECT_EQ(a.VisibleNodes().GetIndex(r.Cell), rec.Cell) << core::U8(rec.Text);
+          if (a.MeasuresOnAxis())
+            EXPECT_EQ(a.VisibleNodes().GetMeasureIndex(r.Cell), std::max(rec.MeasureIndex, 0));
+          ++count;
+        } else {
+          EXPECT_LE(r.Cell + r.SizeCell, count);
+        }
+        return false;
+      });
+      EXPECT_EQ(count, axis->VisibleNodeCount()) << (axis->IsXAxis() ? "columns" : "rows");
+    }
+    const int32_t cols = slice.XAxisContainer().VisibleNodeCount();
+    const int32_t rows = slice.YAxisContainer().VisibleNodeCount();
+    for (int32_t col = 0; col < cols; ++col)
+      for (int32_t row = 0; row < rows; ++row) {
+        const MeasureCell cell = slice.GetMeasureCell(col, row);
+        const Variant value = slice.GetMeasureValue(col, row);
+        if (cell.Value.IsNull())
+          EXPECT_TRUE(value.IsEmpty()) << col << "," << row;
+        else
+          EXPECT_EQ(Num(cell.Value), Num(value)) << col << "," << row;
+      }
+  }
+}
+
 }  // namespace
 }  // namespace qv::olap
