@@ -99,8 +99,7 @@ class AxisContainer : public FieldsContainer, public IAxisCells {
                                      const SliceAxisDrawCellProc& drawProc);
   void TraverseAxis_Grid(int32_t startLevel, int32_t stopLevel, int32_t startCell,
                          const SliceAxisDrawCellProc& drawProc);
-  // One row per visible entry (with the measures before or between the fields it reports
-  // nothing yet).
+  // One row per visible entry.
   void TraverseAxis_Tree(int32_t startCell, const SliceAxisDrawCellProc& drawProc);
   void TraverseAxis_TreeMeasures(int32_t startCell, const SliceAxisDrawCellProc& drawProc);
   void DrawLoneGrandTotal(const SliceAxisDrawCellProc& drawProc);

@@ -326,8 +326,9 @@ SliceDrawHeaderResult AxisContainer::TraverseAxis(int32_t startLevel, int32_t st
   return result;
 }
 
-// Tree layout with the measures after the fields: a node takes one row per visible measure
-// (and per additional total of it), its caption cell drawn over those rows.
+// Tree layout with the measures on the axis: a node above the measures takes one row per
+// visible measure (and per additional total of it), its caption cell drawn over those rows;
+// below the measures each measure's rows are followed by the node's subtree for it.
 void AxisContainer::TraverseAxis_TreeMeasures(int32_t startCell,
                                               const SliceAxisDrawCellProc& drawProc) {
   const MeasuresContainer& measures = slice_->MeasuresContainer();
@@ -400,6 +401,114 @@ void AxisContainer::TraverseAxis_TreeMeasures(int32_t startCell,
     if (position > startCell) rec.Text = l < 0 ? SliceText(u"sGrandTotal") : GetNodeCaption(l, i);
     report(rec, rec.Level, std::max(depth - rec.Level - 1, 1), from, position);
   };
+  const bool measuresLast = measuresLevel_ >= levelCount_;
+  const auto grandCollapsedFor = [&](int32_t m) {
+    const uint8_t* total = TotalState(-1, 0, listFor(sourceTree_.Level(0).PropTotalSelf, m));
+    return total && (*total & node_state::kCollapsed);
+  };
+  // A row of node (l, i) for measure m (additional total k, -1 for none).
+  const auto measureRow = [&](int32_t l, int32_t i, int32_t m, int32_t k, int32_t level,
+                              bool nodeText, PropertiesOfCellAxis kinds) {
+    SliceDrawHeader rec;
+    rec.CellProperties = kinds;
+    rec.CellProperties.Include(P::pca_LastLevel);
+    rec.Cell = CellOf(l, i);
+    rec.Level = level;
+    rec.MeasureIndex = m;
+    rec.TotalIndex = k;
+    rec.NodeLevel = l;
+    rec.NodeIndex = i;
+    rec.ValueIndex = -2;
+    rec.Alignment = measures.GetAlignment();
+    if (nodeText && l >= 0) {
+      const SourceTreeNode* source = AxisTreeLevelAt(l).Nodes[static_cast<size_t>(i)].SSelfNode;
+      rec.ValueIndex = k < 0 && source ? source->Index : -2;
+      const AxisField* field = FieldOfLevel(l);
+      rec.Alignment = field ? field->GetAlignment() : GetAlignment();
+    }
+    if (position >= startCell) {
+      const MeasureField* field = measures.GetMeasure(m);
+      rec.Text = nodeText ? (l < 0 ? SliceText(u"sGrandTotal") : GetNodeCaption(l, i))
+                          : (field ? field->Caption() : String());
+      if (k >= 0) rec.Text += u" " + AgrFuncCaption(GetAdditionalTotalFunctionInLevel(l, k));
+    }
+    report(rec, level, depth - level, position, position + 1);
+    ++position;
+  };
+  // Below the measures level: node rows for measure m, in the fill's order.
+  const auto walkBelow = [&](auto& self, const SortTreeNode& node, int32_t m) -> void {
+    const int32_t d = node.Level + 1;
+    if (node.Nodes.empty() || d >= levelCount_) return;
+    const AxisField* field = FieldOfLevel(d);
+    const bool desc = field && field->GetSortDirection() == SortDirection::olsd_Desc;
+    const bool last = d == levelCount_ - 1;
+    const int32_t list = listFor(sourceTree_.Level(d + 1).PropSelf, m);
+    const int32_t level = d + 1;
+    const size_t n = node.Nodes.size();
+    for (size_t c = 0; c < n && !stopped; ++c) {
+      const SortTreeNode& child = node.Nodes[desc ? n - 1 - c : c];
+      const uint8_t* childSelf = SelfState(d, child.Index, list);
+      if (!shown(childSelf)) continue;
+      const bool collapsed = !last && (*childSelf & node_state::kCollapsed) &&
+                             !(*childSelf & node_state::kGroupExpanded);
+      if (last || collapsed) {
+        measureRow(
+            d, child.Index, m, -1, level, true,
+            last ? PropertiesOfCellAxis{P::pca_Simple} : PropertiesOfCellAxis{P::pca_Collapsed});
+        continue;
+      }
+      const uint8_t* total =
+          TotalState(d, child.Index, listFor(sourceTree_.Level(d + 1).PropTotalSelf, m));
+      if (shown(total)) {
+        const int32_t additional = GetCountAdditionalTotalFunctionsInLevel(d);
+        for (int32_t k = -1; k < additional && !stopped; ++k)
+          measureRow(d, child.Index, m, k, level, true, {P::pca_Expanded});
+      }
+      self(self, child, m);
+    }
+  };
+  // A base-level node (or the grand total when the measures come first): per visible
+  // measure its copy's rows and the subtree for that measure; its caption over them.
+  const auto measuresUnder = [&](const SortTreeNode& node) {
+    const int32_t l = node.Level;
+    const int32_t i = node.Index;
+    const int32_t from = position;
+    const uint8_t* own = SelfState(l, i);
+    const SourceTreeNode* source = AxisTreeLevelAt(l).Nodes[static_cast<size_t>(i)].SSelfNode;
+    const bool empty = source && source->NodeType == AxisTreeNodeType::olATNT_EmptyValue;
+    const int32_t additional = GetCountAdditionalTotalFunctionsInLevel(l);
+    for (int32_t m : shownMeasures) {
+      if (stopped) return;
+      if (l >= 0 && grandCollapsedFor(m)) continue;
+      const uint8_t* cellState = MeasureCellState(l, i, m);
+      if (!shown(cellState)) continue;
+      const bool collapsed = !empty && ((own && (*own & node_state::kCollapsed)) ||
+                                        (*cellState & node_state::kCollapsed));
+      if (collapsed) {
+        measureRow(l, i, m, -1, depth - 1, false, {P::pca_TreeMeasureCell, P::pca_Collapsed});
+        continue;
+      }
+      const uint8_t* total = TotalState(l, i, listFor(sourceTree_.Level(l + 1).PropTotalSelf, m));
+      if (shown(total))
+        for (int32_t k = -1; k < additional && !stopped; ++k)
+          measureRow(l, i, m, k, depth - 1, false, {P::pca_TreeMeasureCell});
+      walkBelow(walkBelow, node, m);
+    }
+    if (position == from || stopped) return;
+    SliceDrawHeader rec;
+    rec.CellProperties = {P::pca_TreeCellWithMeasure, own && (*own & node_state::kCollapsed)
+                                                          ? P::pca_Collapsed
+                                                          : P::pca_Expanded};
+    if (l < 0) rec.CellProperties.Include(P::pca_GrandTotal);
+    rec.Cell = CellOf(l, i);
+    rec.Level = std::max(l, 0);
+    rec.NodeLevel = l;
+    rec.NodeIndex = i;
+    rec.ValueIndex = l < 0 || !source ? -2 : source->Index;
+    rec.Alignment = GetAlignment();
+    if (position > startCell) rec.Text = l < 0 ? SliceText(u"sGrandTotal") : GetNodeCaption(l, i);
+    report(rec, rec.Level, std::max(depth - rec.Level - 1, 1), from, position);
+  };
   const auto walk = [&](auto& self, const SortTreeNode& node) -> void {
     const int32_t d = node.Level + 1;
     if (node.Nodes.empty() || d >= levelCount_) return;
@@ -411,6 +520,10 @@ void AxisContainer::TraverseAxis_TreeMeasures(int32_t startCell,
       const uint8_t* childSelf = SelfState(d, child.Index);
       if (!shown(childSelf)) continue;
       const bool base = d == measuresLevel_ - 1;
+      if (base && !measuresLast) {
+        measuresUnder(child);
+        continue;
+      }
       const bool collapsed = !base && (*childSelf & node_state::kCollapsed) &&
                              !(*childSelf & node_state::kGroupExpanded);
       PropertiesOfCellAxis kinds = {collapsed ? P::pca_Collapsed : P::pca_Expanded};
@@ -419,6 +532,14 @@ void AxisContainer::TraverseAxis_TreeMeasures(int32_t startCell,
       if (!collapsed && !base) self(self, child);
     }
   };
+  if (measuresLevel_ <= 0) {
+    // No fields: a row per measure under the grand total's caption.
+    if (measuresLast)
+      nodeRows(-1, 0, true, true, {P::pca_GrandTotal});
+    else
+      measuresUnder(sortTree_.Root());
+    return;
+  }
   const uint8_t* grand = TotalState(-1, 0);
   const bool grandCollapsed = grand && (*grand & node_state::kCollapsed);
   nodeRows(-1, 0, false, false,
@@ -434,7 +555,7 @@ void AxisContainer::TraverseAxis_Tree(int32_t startCell, const SliceAxisDrawCell
     return;
   }
   if (MeasuresOnAxis()) {
-    if (measuresLevel_ >= levelCount_) TraverseAxis_TreeMeasures(startCell, drawProc);
+    if (measuresLevel_ >= 0) TraverseAxis_TreeMeasures(startCell, drawProc);
     return;
   }
   const int32_t depth = std::max(visibleLevelCount_, 1);

@@ -1420,8 +1420,8 @@ TEST(OlapSlicePivot, TraversalReportsEveryHeaderCellWithItsPlace) {
 }
 
 // Layouts drawn at random (fields on both axes, the measures on either, collapsed and
-// hidden nodes, totals after): the traversal of each axis reports its leaves exactly where
-// the visible entries are, and every cell record agrees with the value reader.
+// hidden nodes, totals after, rows in tree layout): the traversal of each axis reports its leaves
+// exactly where the visible entries are, and every cell record agrees with the value reader.
 TEST(OlapSlicePivot, RandomLayoutsKeepTraversalEntriesAndCellsInStep) {
   const char16_t* fields[] = {u"Region", u"City", u"Year", u"Month"};
   uint32_t seed = 5;
@@ -1430,7 +1430,7 @@ TEST(OlapSlicePivot, RandomLayoutsKeepTraversalEntriesAndCellsInStep) {
     return static_cast<int32_t>(((seed >> 16) & 0x7fff) % n);
   };
   using P = PropertyOfCellAxis;
-  for (int round = 0; round < 12; ++round) {
+  for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
     PivotFixture f;
     Slice& slice = f.slice;
@@ -1448,6 +1448,7 @@ TEST(OlapSlicePivot, RandomLayoutsKeepTraversalEntriesAndCellsInStep) {
     for (AxisContainer* axis : {&slice.XAxisContainer(), &slice.YAxisContainer()})
       if (axis->Fields().Count() > 0 && next(2))
         axis->Fields().GetItem(0)->SetTotalPosition(TotalPosition::oltp_After);
+    if (next(3) == 0) slice.YAxisContainer().SetAxisType(AxisType::at_Tree);
     slice.EndUpdate();
     for (AxisContainer* axis : {&slice.XAxisContainer(), &slice.YAxisContainer()}) {
       if (axis->LevelCount() > 1 && !axis->MeasuresOnAxis() && next(2))
