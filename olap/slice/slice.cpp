@@ -826,8 +826,14 @@ void Slice::RebuildDisplay() {
   const auto has = [this](std::initializer_list<C> kinds) {
     return changes_.Meets(ChangesInSlice(kinds));
   };
-  if (has({C::chs_XTypeSort})) xAxis_->SortTree().Sort();
-  if (has({C::chs_YTypeSort})) yAxis_->SortTree().Sort();
+  if (has({C::chs_XTypeSort})) {
+    TraceStep(u"X.Sort");
+    xAxis_->SortTree().Sort();
+  }
+  if (has({C::chs_YTypeSort})) {
+    TraceStep(u"Y.Sort");
+    yAxis_->SortTree().Sort();
+  }
   if (has({C::chs_XTotalPosition, C::chs_YTotalPosition, C::chs_XAxisType, C::chs_YAxisType}))
     measures_->UpdateTotalPositions();
   if (has({C::chs_NeedFillVisibleX, C::chs_ExpandXNode, C::chs_XSortDirection,

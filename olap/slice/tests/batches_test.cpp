@@ -225,6 +225,23 @@ TEST(OlapSliceBatches, RebuildStepsInOrder) {
         u"Calculate",
         u"X.FillVisibleNodes",
         u"Y.FillVisibleNodes"}},
+      {"rows sorted by their totals: the rows are sorted and refilled",
+       [](WatchedSlice& w) {
+         w.slice.YAxisContainer().AddDimension(w.Field(u"City"), u"", u"");
+         w.slice.MeasuresContainer().AddMeasure(w.Field(u"Qty"), u"Qty", u"", AgrFunc::af_Sum);
+       },
+       [](WatchedSlice& w) {
+         w.slice.YAxisContainer().SetDefaultTypeSort(TypeSortAxis::md_tsa_ByTotalValue);
+       },
+       {u"Y.Sort", u"Y.FillVisibleNodes"}},
+      {"a row collapsed: the rows are refilled",
+       [](WatchedSlice& w) {
+         w.slice.YAxisContainer().AddDimension(w.Field(u"City"), u"", u"");
+         w.slice.YAxisContainer().AddDimension(w.Field(u"Qty"), u"", u"");
+         w.slice.MeasuresContainer().AddMeasure(w.Field(u"Price"), u"", u"", AgrFunc::af_Sum);
+       },
+       [](WatchedSlice& w) { w.slice.YAxisContainer().SetExpanded(0, 0, -1, false); },
+       {u"Y.FillVisibleNodes"}},
   };
   SalesCube cube(FiveSales());
   for (const Case& c : cases) {
