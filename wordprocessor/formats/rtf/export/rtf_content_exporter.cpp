@@ -173,6 +173,10 @@ void RtfContentExporter::Export() {
   builder.WriteCommand(u"\\htmautsp");
   const int32_t tab = model.GetDocumentSettings().DefaultTabWidth();
   if (tab > 0) builder.WriteCommand(u"\\deftab", model.GetUnitConverter()->ModelUnitsToTwips(tab));
+  const DocumentSettings& settings = model.GetDocumentSettings();
+  if (settings.HyphenateDocument()) builder.WriteCommand(u"\\hyphauto", u"1");
+  if (settings.DifferentOddAndEvenPages()) builder.WriteCommand(u"\\facingp");
+  if (settings.DisplayBackgroundShape()) builder.WriteCommand(u"\\viewbksp", u"1");
   const DocumentProtectionProperties& protection = model.ProtectionProperties();
   if (protection.EnforceProtection()) {
     builder.WriteCommand(u"\\enforceprot", 1);
@@ -181,6 +185,18 @@ void RtfContentExporter::Export() {
       builder.WriteCommand(u"\\readprot");
       builder.WriteCommand(u"\\protlevel", 3);
     }
+  }
+  // Which kinds of notes the document uses: 1 endnotes only, 2 otherwise.
+  DocumentCapabilitiesOptions& capabilities = *model.DocumentCapabilities();
+  if (capabilities.FootNotesAllowed() && capabilities.EndNotesAllowed()) {
+    const auto referenced = [](auto& notes) {
+      for (int32_t i = 0; i < notes.Count(); ++i)
+        if (notes.GetItem(i)->IsReferenced()) return true;
+      return false;
+    };
+    const bool footNotes = referenced(model.FootNotes());
+    const bool endNotes = referenced(model.EndNotes());
+    if (footNotes || endNotes) builder.WriteCommand(u"\\fet", endNotes && !footNotes ? 1 : 2);
   }
   if (options_.WrapContentInGroup()) builder.OpenGroup();
   ExportStory(*pieceTable_, true);

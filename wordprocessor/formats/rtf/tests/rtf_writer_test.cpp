@@ -13,6 +13,7 @@
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/formats/rtf/export/rtf_exporter.h"
 #include "wordprocessor/formats/rtf/tests/rtf_test_fixture.h"
+#include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/fields/document_variables.h"
 #include "wordprocessor/model/formatting/document_protection.h"
 #include "wordprocessor/model/sections/section.h"
@@ -50,6 +51,8 @@ TEST_F(RtfWriterFixture, HeaderOfAnEmptyDocument) {
   EXPECT_NE(rtf.find("{\\*\\defchp"), std::string::npos);
   EXPECT_NE(rtf.find("{\\stylesheet"), std::string::npos);
   EXPECT_NE(rtf.find("{\\*\\listoverridetable}"), std::string::npos) << rtf;
+  EXPECT_EQ(rtf.find("\\fet"), std::string::npos);
+  EXPECT_EQ(rtf.find("\\facingp"), std::string::npos);
   EXPECT_EQ(rtf.find("\\*\\listtable"), std::string::npos);
   EXPECT_EQ(rtf.find("\\*\\protusertbl"), std::string::npos);
   EXPECT_EQ(rtf.back(), '}');
@@ -61,6 +64,7 @@ TEST_F(RtfWriterFixture, FontNamesAndDocumentVariables) {
       "\\'c0\\'f0\\'e8\\'e0\\'eb;}}\\pard\\f0 a{\\f1 b}{\\f2 c}\\par}");
   // A name from an opened document may hold what RTF escapes.
   Main()->Runs().GetItem(1)->GetCharacterProperties().SetFontName(u"Semi;Colon{x}");
+  model->GetDocumentSettings().SetDifferentOddAndEvenPages(true);
   model->Variables().Add(u"first", core::Variant(u"one"));
   model->Variables().Add(u"second", core::Variant(u"t}wo"));
   const std::string rtf = Write();
@@ -68,6 +72,7 @@ TEST_F(RtfWriterFixture, FontNamesAndDocumentVariables) {
   EXPECT_NE(rtf.find("{\\*\\docvar{first}{one}}"), std::string::npos) << rtf;
   EXPECT_NE(rtf.find("{\\*\\docvar{second}{t\\'7dwo}}"), std::string::npos) << rtf;
   Read(rtf);
+  EXPECT_TRUE(model->GetDocumentSettings().DifferentOddAndEvenPages());
   // The Cyrillic name goes through a code page that holds it, and reads back.
   EXPECT_EQ(FontAt(2), u"\u0410\u0440\u0438\u0430\u043B");
 }
@@ -138,6 +143,7 @@ TEST_F(RtfWriterFixture, NotesReadBackWithTheirReferences) {
   const core::String foot = StoryText(*model->FootNotes().GetItem(0)->GetPieceTable());
   const core::String end = StoryText(*model->EndNotes().GetItem(0)->GetPieceTable());
   const std::string rtf = Write();
+  EXPECT_NE(rtf.find("\\fet2"), std::string::npos) << rtf;
   Read(rtf);
   ASSERT_EQ(model->FootNotes().Count(), 1) << rtf;
   ASSERT_EQ(model->EndNotes().Count(), 1);
