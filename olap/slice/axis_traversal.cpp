@@ -300,6 +300,27 @@ void AxisContainer::SetVisibleLevelSize(int32_t visLevel, int32_t value) {
 
 // ---- the traversal
 
+int32_t AxisContainer::SubtreeEnd(int32_t level, int32_t index, int32_t first) const {
+  // Entry e belongs to the subtree when its cell's ancestor on `level` is the node.
+  const auto inside = [&](int32_t e) {
+    const int32_t cell = visibleNodes_.GetIndex(e);
+    int32_t at = LevelOfCell(cell);
+    if (at < level) return false;
+    int32_t i = IndexInLevelOfCell(cell);
+    for (; at > level; --at) i = AxisTreeLevelAt(at).Nodes[static_cast<size_t>(i)].IndParent;
+    return i == index;
+  };
+  int32_t lo = first, hi = visibleNodes_.Count();
+  while (lo < hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    if (inside(mid))
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
 // An axis without fields shows its grand total alone.
 void AxisContainer::DrawLoneGrandTotal(const SliceAxisDrawCellProc& drawProc) {
   SliceDrawHeader rec;
@@ -824,6 +845,15 @@ void AxisContainer::TraverseAxis_Grid(int32_t startLevel, int32_t stopLevel, int
                [&] { return GetNodeCaption(d, child.Index); });
           ++position;
         } else {
+          // A subtree that ends before the start is passed over: its entries are
+          // contiguous, so their end is found by bisection over the visible entries.
+          if (m < 0 && position < startCell) {
+            const int32_t end = SubtreeEnd(d, child.Index, position);
+            if (end <= startCell) {
+              position = end;
+              continue;
+            }
+          }
           const int32_t from = position;
           self(self, child, childTp, m);
           if (stopped) return;

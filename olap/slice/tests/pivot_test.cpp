@@ -1473,6 +1473,21 @@ TEST(OlapSlicePivot, RandomLayoutsKeepTraversalEntriesAndCellsInStep) {
         return false;
       });
       EXPECT_EQ(count, axis->VisibleNodeCount()) << (axis->IsXAxis() ? "columns" : "rows");
+      // From a start inside the axis: the cells of the whole traversal that reach it, cut.
+      if (count > 1 && axis->GetAxisType() == AxisType::at_Standard) {
+        const int32_t start = next(static_cast<uint32_t>(count));
+        std::vector<std::string> expected;
+        for (const std::string& h : Headers(*axis, 0)) {
+          const size_t slash = h.rfind('/'), plus = h.rfind('+');
+          const int32_t cell = std::stoi(h.substr(slash + 1, plus - slash - 1));
+          const int32_t size = std::stoi(h.substr(plus + 1));
+          if (cell + size <= start) continue;
+          const int32_t from = std::max(cell, start);
+          expected.push_back(h.substr(0, slash + 1) + std::to_string(from - start) + "+" +
+                             std::to_string(cell + size - from));
+        }
+        EXPECT_EQ(Headers(*axis, start), expected) << "from " << start;
+      }
     }
     const int32_t cols = slice.XAxisContainer().VisibleNodeCount();
     const int32_t rows = slice.YAxisContainer().VisibleNodeCount();
