@@ -8,7 +8,8 @@
 // our load is given. Saving: the styled and numbered document with tables and footnotes (beside
 // LibreOffice opening it and saving DOCX), the same encrypted, 10,000 bookmarks whose long names
 // share their first 40 characters, 10,000 sections each with a header of its own, and 10,000
-// drawings with 1,000 text boxes. 100,000 VML styles through the CSS declaration parser.
+// drawings with 1,000 text boxes, and that document loaded beside LibreOffice's text conversion
+// of it. 100,000 VML styles through the CSS declaration parser.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -711,10 +712,8 @@ BENCHMARK(BM_SaveHeadersInSections)->Unit(benchmark::kMillisecond)->Iterations(2
 
 // 10,000 drawings of one picture (inline and floating in turn) and 1,000 text boxes, in
 // paragraphs of their own; the picture is stored once.
-void BM_SaveDrawingsAndTextBoxes(benchmark::State& state) {
+std::unique_ptr<DocumentModel> DrawingsModel(int32_t drawings, int32_t boxes) {
   RegisterFormatsOnce();
-  const int32_t drawings = qv::bench::Scaled32(10'000);
-  const int32_t boxes = qv::bench::Scaled32(1'000);
   auto model = DocumentModel::CreateNew();
   auto* story = static_cast<PieceTable*>(model->MainPart());
   const std::vector<uint8_t> png = qv::platform::imaging::EncodeImage(
@@ -745,9 +744,72 @@ void BM_SaveDrawingsAndTextBoxes(benchmark::State& state) {
     story->InsertParagraphs(story->DocumentEndLogPosition(), 1);
   }
   model->EndUpdate();
+  return model;
+}
+
+void BM_SaveDrawingsAndTextBoxes(benchmark::State& state) {
+  auto model = DrawingsModel(qv::bench::Scaled32(10'000), qv::bench::Scaled32(1'000));
   SaveAlone(state, *model);
 }
 BENCHMARK(BM_SaveDrawingsAndTextBoxes)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The document of the save bench above, as our writer stores it, loaded; LibreOffice's text
+// conversion of the same file beside it.
+const std::vector<uint8_t>& DrawingsDocument() {
+  static const std::vector<uint8_t> bytes = [] {
+    auto model = DrawingsModel(qv::bench::Scaled32(10'000), qv::bench::Scaled32(1'000));
+    qv::core::MemoryStream stream;
+    model->SaveDocument(stream, F::OpenXml, u"drawings.docx");
+    return stream.Data();
+  }();
+  return bytes;
+}
+
+double ourDrawingsLoadSeconds = 0;
+
+void BM_LoadDrawingsAndTextBoxes(benchmark::State& state) {
+  LoadAlone(state, DrawingsDocument(), &ourDrawingsLoadSeconds);
+}
+BENCHMARK(BM_LoadDrawingsAndTextBoxes)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_LibreOfficeDrawingsToText(benchmark::State& state) {
+  const char* peers = std::getenv("QV_BENCH_PEERS");
+  const std::string soffice = qv::test::FindProgram("soffice");
+  if (!peers || std::string(peers) != "1" || soffice.empty()) {
+    state.SkipWithError("LibreOffice left out (set QV_BENCH_PEERS=1 with soffice installed)");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / "qv-bench-wp-docx-drawings";
+  std::filesystem::create_directories(dir / "out");
+  const std::string input = (dir / "drawings.docx").string();
+  const auto& bytes = DrawingsDocument();
+  qv::core::WriteFileAtomic(
+      qv::core::U16(input),
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  const std::string profile = "-env:UserInstallation=file://" + (dir / "profile").string();
+  std::string output;
+  qv::test::RunProgram({soffice, profile, "--headless", "--version"}, output);
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    qv::test::RunProgram({soffice, profile, "--headless", "--convert-to",
+                          "txt:Text (encoded):UTF8,LF", "--outdir", (dir / "out").string(), input},
+                         output);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  std::filesystem::remove_all(dir);
+  if (ourDrawingsLoadSeconds > 0) {
+    state.counters["ours_s"] = ourDrawingsLoadSeconds;
+    state.counters["ratio"] = seconds / ourDrawingsLoadSeconds;
+  }
+}
+BENCHMARK(BM_LibreOfficeDrawingsToText)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 // VML styles through the CSS declaration parser, each length converted as the VML reader
 // converts them.
