@@ -26,6 +26,8 @@ class SectionMarkBox;
 class TabSpaceBox;
 class TableCellViewInfo;
 class TableRowViewInfo;
+class TableBorderViewInfoBase;
+class CornerViewInfoBase;
 
 class IDocumentLayoutExporter : public ISimpleDocumentLayoutExporter {
  public:
@@ -42,8 +44,8 @@ class IDocumentLayoutExporter : public ISimpleDocumentLayoutExporter {
   virtual void ExportLineNumberBox(LineNumberBox& box) = 0;
   virtual void ExportBookmarkStartBox(BookmarkStartBox& box) = 0;
   virtual void ExportBookmarkEndBox(BookmarkEndBox& box) = 0;
-  virtual void ExportTableBorder(Box& border) = 0;
-  virtual void ExportTableBorderCorner(Box& corner) = 0;
+  virtual void ExportTableBorder(TableBorderViewInfoBase& border, const core::Rect& bounds) = 0;
+  virtual void ExportTableBorderCorner(CornerViewInfoBase& corner, int32_t x, int32_t y) = 0;
   virtual void ExportTableCell(TableCellViewInfo& cell) = 0;
   virtual void ExportTableRow(TableRowViewInfo& row) = 0;
   virtual void ExportCustomMarkBox(CustomMarkBox& box) = 0;

@@ -52,8 +52,8 @@ class RecordingVisitor : public IDocumentLayoutExporter, public IBoxHitTestCalcu
   void ExportLineNumberBox(LineNumberBox&) override { Calls.push_back("LineNumberBox"); }
   void ExportBookmarkStartBox(BookmarkStartBox&) override {}
   void ExportBookmarkEndBox(BookmarkEndBox&) override {}
-  void ExportTableBorder(Box&) override {}
-  void ExportTableBorderCorner(Box&) override {}
+  void ExportTableBorder(TableBorderViewInfoBase&, const core::Rect&) override {}
+  void ExportTableBorderCorner(CornerViewInfoBase&, int32_t, int32_t) override {}
   void ExportTableCell(TableCellViewInfo&) override {}
   void ExportTableRow(TableRowViewInfo&) override {}
   void ExportCustomMarkBox(CustomMarkBox&) override {}

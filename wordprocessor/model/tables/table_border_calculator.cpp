@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <initializer_list>
+#include <vector>
 
 #include "wordprocessor/model/formatting/borders.h"
 
@@ -13,47 +15,63 @@ struct BorderLineStyleMeasure {
   int32_t Divider;
   int32_t Multiplier;
   int32_t LineCount;
+  std::vector<float> DrawingCompoundArray;
+
+  // The multiplier is the compound array's total, the line count half its length.
+  BorderLineStyleMeasure(std::initializer_list<int32_t> compoundArray, int32_t divider)
+      : Divider(divider),
+        Multiplier(*(compoundArray.end() - 1)),
+        LineCount(static_cast<int32_t>(compoundArray.size() / 2)) {
+    for (const int32_t boundary : compoundArray)
+      DrawingCompoundArray.push_back(static_cast<float>(boundary) / static_cast<float>(Multiplier));
+  }
 };
 
 // The styles from Single to Inset by ordinal; others have no line information, except the
 // art borders, which draw as Single.
 const BorderLineStyleMeasure* BorderLineStyleMeasureOf(BorderLineStyle style) {
-  static const BorderLineStyleMeasure kSingle{1, 1, 1};
-  static const BorderLineStyleMeasure kTable[] = {
-      {1, 1, 1},   // Single
-      {1, 1, 1},   // Thick
-      {1, 3, 2},   // Double
-      {1, 1, 1},   // Dotted
-      {1, 1, 1},   // Dashed
-      {1, 1, 1},   // DotDash
-      {1, 1, 1},   // DotDotDash
-      {1, 5, 3},   // Triple
-      {8, 10, 2},  // ThinThickSmallGap
-      {8, 10, 2},  // ThickThinSmallGap
-      {8, 12, 3},  // ThinThickThinSmallGap
-      {2, 4, 2},   // ThinThickMediumGap
-      {2, 4, 2},   // ThickThinMediumGap
-      {2, 6, 3},   // ThinThickThinMediumGap
-      {8, 11, 2},  // ThinThickLargeGap
-      {8, 11, 2},  // ThickThinLargeGap
-      {8, 20, 3},  // ThinThickThinLargeGap
-      {1, 1, 1},   // Wave
-      {1, 2, 2},   // DoubleWave
-      {1, 1, 1},   // DashSmallGap
-      {1, 1, 1},   // DashDotStroked
-      {4, 6, 2},   // ThreeDEmboss
-      {4, 6, 2},   // ThreeDEngrave
-      {1, 1, 1},   // Outset
-      {1, 1, 1},   // Inset
-  };
+  static const std::vector<BorderLineStyleMeasure> kTable = [] {
+    const std::initializer_list<int32_t> single = {0, 1};
+    std::vector<BorderLineStyleMeasure> table;
+    table.reserve(25);
+    table.emplace_back(single, 1);                                            // Single
+    table.emplace_back(single, 1);                                            // Thick
+    table.emplace_back(std::initializer_list<int32_t>{0, 1, 2, 3}, 1);        // Double
+    table.emplace_back(single, 1);                                            // Dotted
+    table.emplace_back(single, 1);                                            // Dashed
+    table.emplace_back(single, 1);                                            // DotDash
+    table.emplace_back(single, 1);                                            // DotDotDash
+    table.emplace_back(std::initializer_list<int32_t>{0, 1, 2, 3, 4, 5}, 1);  // Triple
+    table.emplace_back(std::initializer_list<int32_t>{0, 1, 2, 10}, 8);       // ThinThickSmallGap
+    table.emplace_back(std::initializer_list<int32_t>{0, 8, 9, 10}, 8);       // ThickThinSmallGap
+    table.emplace_back(std::initializer_list<int32_t>{0, 1, 2, 10, 11, 12},
+                       8);                                              // ThinThickThinSmallGap
+    table.emplace_back(std::initializer_list<int32_t>{0, 1, 2, 4}, 2);  // ThinThickMediumGap
+    table.emplace_back(std::initializer_list<int32_t>{0, 2, 3, 4}, 2);  // ThickThinMediumGap
+    table.emplace_back(std::initializer_list<int32_t>{0, 1, 2, 4, 5, 6},
+                       2);                                                // ThinThickThinMediumGap
+    table.emplace_back(std::initializer_list<int32_t>{0, 1, 9, 11}, 8);   // ThinThickLargeGap
+    table.emplace_back(std::initializer_list<int32_t>{0, 2, 10, 11}, 8);  // ThickThinLargeGap
+    table.emplace_back(std::initializer_list<int32_t>{0, 1, 9, 11, 19, 20},
+                       8);                                                 // ThinThickThinLargeGap
+    table.emplace_back(single, 1);                                         // Wave
+    table.emplace_back(std::initializer_list<int32_t>{0, 1, 1, 2}, 1);     // DoubleWave
+    table.emplace_back(single, 1);                                         // DashSmallGap
+    table.emplace_back(single, 1);                                         // DashDotStroked
+    table.emplace_back(std::initializer_list<int32_t>{0, 1, 1, 5, 6}, 4);  // ThreeDEmboss
+    table.emplace_back(std::initializer_list<int32_t>{0, 1, 1, 5, 6}, 4);  // ThreeDEngrave
+    table.emplace_back(single, 1);                                         // Outset
+    table.emplace_back(single, 1);                                         // Inset
+    return table;
+  }();
   const int ordinal = static_cast<int>(style);
   const int single = static_cast<int>(BorderLineStyle::Single);
   const int inset = static_cast<int>(BorderLineStyle::Inset);
   if (style == BorderLineStyle::Nil || style == BorderLineStyle::None ||
       style == BorderLineStyle::Disabled)
     return nullptr;
-  if (ordinal >= single && ordinal <= inset) return &kTable[ordinal - single];
-  return &kSingle;
+  if (ordinal >= single && ordinal <= inset) return &kTable[static_cast<size_t>(ordinal - single)];
+  return &kTable[0];
 }
 
 int64_t BorderWeight(const BorderInfo& border) {
@@ -93,6 +111,33 @@ int32_t TableBorderCalculator::GetLineCount(const BorderInfo* border) {
   const BorderLineStyleMeasure* measure =
       border ? BorderLineStyleMeasureOf(border->Style()) : nullptr;
   return measure ? measure->LineCount : 0;
+}
+
+const std::vector<float>& TableBorderCalculator::GetDrawingCompoundArray(BorderLineStyle style) {
+  static const std::vector<float> kNone;
+  const BorderLineStyleMeasure* measure = BorderLineStyleMeasureOf(style);
+  return measure ? measure->DrawingCompoundArray : kNone;
+}
+
+const std::vector<float>& TableBorderCalculator::GetDrawingCompoundArray(const BorderInfo* border) {
+  return GetDrawingCompoundArray(border ? border->Style() : BorderLineStyle::Nil);
+}
+
+const std::vector<float>& TableBorderCalculator::GetDrawingCompoundArray(const BorderBase& border) {
+  return GetDrawingCompoundArray(border.Style());
+}
+
+bool TableBorderCalculator::IsVisuallyAdjacentBorder(const BorderInfo* border1,
+                                                     const BorderInfo* border2,
+                                                     bool sameDirection) {
+  if (!border1 || !border2) return false;
+  if (border1 == border2) return true;
+  if (!BorderLineStyleMeasureOf(border1->Style()) || !BorderLineStyleMeasureOf(border2->Style()))
+    return false;
+  if (GetActualWidth(border1) != GetActualWidth(border2) ||
+      GetLineCount(border1) != GetLineCount(border2))
+    return false;
+  return !sameDirection || border1->Style() == border2->Style();
 }
 
 const BorderInfo* TableBorderCalculator::GetVerticalBorderSource(

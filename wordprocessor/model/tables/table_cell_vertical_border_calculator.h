@@ -4,10 +4,14 @@
 // grid-before and spans the layout last computed count instead of the model's.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#include "wordprocessor/model/formatting/width_units.h"
 #include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/model/tables/table_infos.h"
+#include "wordprocessor/model/tables/table_border_calculator.h"
 
 namespace qv::wp {
 
@@ -84,6 +88,59 @@ class TableCellVerticalBorderCalculator {
       start = end + 1;
     }
     return result;
+  }
+  // The cell and, when it restarts a vertical merge, the cells of the following rows at
+  // the same start column that continue it.
+  static std::vector<TableCell*> GetVerticalSpanCells(TableCell& cell, bool useLayoutValues) {
+    return GetVerticalSpanCells(cell, GetStartColumnIndex(cell, useLayoutValues), useLayoutValues);
+  }
+  static std::vector<TableCell*> GetVerticalSpanCells(TableCell& cell, int32_t startColumnIndex,
+                                                      bool useLayoutValues) {
+    std::vector<TableCell*> result{&cell};
+    if (cell.VerticalMerging() != MergingState::Restart) return result;
+    const TableRowCollection& rows = cell.Row()->Table()->Rows();
+    for (int32_t i = cell.RowIndex() + 1; i < rows.Count(); ++i) {
+      TableCell* next =
+          GetCellByStartColumnIndex(*rows.Items(i), startColumnIndex, useLayoutValues);
+      if (!next || next->VerticalMerging() != MergingState::Continue) break;
+      result.push_back(next);
+    }
+    return result;
+  }
+  // The borders a cell draws on its sides once the neighbour's claim is settled: its own
+  // with cell spacing or at the row's end, else the winner beside the neighbour's.
+  static const BorderInfo* GetEffectiveLeftBorder(const TableCell& cell) {
+    const TableRow& row = *cell.Row();
+    const int32_t index = row.Cells().IndexOf(&cell);
+    if (HasCellSpacing(row) || index <= 0) return &cell.GetActualLeftCellBorder();
+    return TableBorderCalculator::GetVerticalBorderSource(
+        &row.Cells().Items(index - 1)->GetActualRightCellBorder(), &cell.GetActualLeftCellBorder());
+  }
+  static const BorderInfo* GetEffectiveRightBorder(const TableCell& cell) {
+    const TableRow& row = *cell.Row();
+    const int32_t index = row.Cells().IndexOf(&cell);
+    if (HasCellSpacing(row) || index + 1 >= row.Cells().Count())
+      return &cell.GetActualRightCellBorder();
+    return TableBorderCalculator::GetVerticalBorderSource(
+        &row.Cells().Items(index + 1)->GetActualLeftCellBorder(), &cell.GetActualRightCellBorder());
+  }
+  // The widest drawn effective border on the side over every cell the cell spans downward.
+  static int32_t GetLeftBorderWidth(TableCell& cell, bool useLayoutValues) {
+    int32_t width = 0;
+    for (const TableCell* item : GetVerticalSpanCells(cell, useLayoutValues))
+      width = std::max(width, TableBorderCalculator::GetActualWidth(GetEffectiveLeftBorder(*item)));
+    return width;
+  }
+  static int32_t GetRightBorderWidth(TableCell& cell) {
+    int32_t width = 0;
+    for (const TableCell* item : GetVerticalSpanCells(cell, true))
+      width =
+          std::max(width, TableBorderCalculator::GetActualWidth(GetEffectiveRightBorder(*item)));
+    return width;
+  }
+  static bool HasCellSpacing(const TableRow& row) {
+    const WidthUnit& spacing = row.GetCellSpacing();
+    return spacing.Type() == WidthUnitType::ModelUnits && spacing.Value() > 0;
   }
 };
 

@@ -76,7 +76,7 @@ TableGrid::TableGrid(const TableGridIntervalList& intervals) {
 
 HorizontalCellBordersInfo HorizontalCellBordersInfo::Create(TableCell* aboveCell,
                                                             TableCell* belowCell,
-                                                            const BorderBase* border,
+                                                            const BorderInfo* border,
                                                             int32_t startColumnIndex,
                                                             int32_t endColumnIndex) {
   if (endColumnIndex < startColumnIndex) RaiseArgumentException(u"endColumnIndex", endColumnIndex);

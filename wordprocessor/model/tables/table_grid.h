@@ -15,7 +15,7 @@
 
 namespace qv::wp {
 
-class BorderBase;
+class BorderInfo;
 class TableCell;
 
 enum class TableGridIntervalType : uint8_t { PercentBased, ModelUnit, NotSet };
@@ -134,13 +134,13 @@ class TableLayoutInfo {
 struct HorizontalCellBordersInfo {
   TableCell* AboveCell = nullptr;
   TableCell* BelowCell = nullptr;
-  const BorderBase* Border = nullptr;
+  const BorderInfo* Border = nullptr;
   int32_t ColumnSpan = 0;
   int32_t StartColumnIndex = 0;
 
   // The argument error for "endColumnIndex" when it lies before the start.
   static HorizontalCellBordersInfo Create(TableCell* aboveCell, TableCell* belowCell,
-                                          const BorderBase* border, int32_t startColumnIndex,
+                                          const BorderInfo* border, int32_t startColumnIndex,
                                           int32_t endColumnIndex);
   int32_t EndColumnIndex() const { return StartColumnIndex + ColumnSpan - 1; }
 };
