@@ -25,7 +25,8 @@ class Row;
 class SectionMarkBox;
 class TabSpaceBox;
 class TableCellViewInfo;
-class TableRowViewInfo;
+class TableRowViewInfoBase;
+class TableCellVerticalAnchor;
 class TableBorderViewInfoBase;
 class CornerViewInfoBase;
 
@@ -47,12 +48,12 @@ class IDocumentLayoutExporter : public ISimpleDocumentLayoutExporter {
   virtual void ExportTableBorder(TableBorderViewInfoBase& border, const core::Rect& bounds) = 0;
   virtual void ExportTableBorderCorner(CornerViewInfoBase& corner, int32_t x, int32_t y) = 0;
   virtual void ExportTableCell(TableCellViewInfo& cell) = 0;
-  virtual void ExportTableRow(TableRowViewInfo& row) = 0;
+  virtual void ExportTableRow(TableRowViewInfoBase& row) = 0;
   virtual void ExportCustomMarkBox(CustomMarkBox& box) = 0;
   virtual void ExportFloatingObjectBox(FloatingObjectBox& box) = 0;
   virtual void ExportParagraphFrameBox(ParagraphFrameBox& box) = 0;
-  virtual bool IsAnchorVisible(Box& anchor) = 0;
-  virtual bool IsTableRowVisible(TableRowViewInfo& row) = 0;
+  virtual bool IsAnchorVisible(TableCellVerticalAnchor& anchor) = 0;
+  virtual bool IsTableRowVisible(TableRowViewInfoBase& row) = 0;
 };
 
 class IBoxHitTestCalculator : public IBoxHitTestCustomCalculator {

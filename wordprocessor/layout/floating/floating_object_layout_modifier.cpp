@@ -288,7 +288,7 @@ FloatingObjectTargetPlacementInfo FloatingObjectLayoutModifier::CreatePlacementI
   info.Init();
   const RichTextHitTestResultCore& hit = *currentHitTestResult_;
   if (HitReached(DropLevel::TableCell) && hit.TableCell) {
-    const core::Rect cell = hit.TableCell->Bounds;
+    const core::Rect cell = hit.TableCell->GetBounds();
     info.PageBounds = cell;
     info.PageClientBounds = cell;
     info.ColumnBounds = cell;

@@ -12,7 +12,7 @@ int32_t NonPrintViewPageControllerBase::GetColumnBottom(const Column& column) co
   const Row& last = *column.Rows().Last();
   int32_t bottom = last.Bounds.Bottom;
   if (const TableCellViewInfo* cell = last.IsTableCellRow() ? last.GetCellViewInfo() : nullptr)
-    bottom = std::max(bottom, cell->Bounds.Bottom);
+    bottom = std::max(bottom, cell->GetBounds().Bottom);
   return bottom;
 }
 

@@ -19,6 +19,7 @@
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
+#include "wordprocessor/model/tables/table.h"
 
 namespace qv::wp {
 namespace {
@@ -371,8 +372,16 @@ TEST_F(FloatingDropFixture, ADropIntoATableCellLaysOutInTheCellAndMeasuresFromIt
   ASSERT_TRUE(story->Paragraphs().GetItem(1)->IsInCell());
   ASSERT_FALSE(story->Paragraphs().GetItem(0)->IsInCell());
 
-  TableCellViewInfo cell;
-  cell.Bounds = {500, 150, 900, 200};
+  // The cell's part between anchors at 150 and 200, from 500 to 900.
+  TableCell* modelCell = story->Tables().Items(0)->Rows().First()->Cells().First();
+  const Counted<TableViewInfo> tableViewInfo(
+      new TableViewInfo(modelCell->GetTable(), nullptr, nullptr, nullptr, 0, nullptr, true));
+  tableViewInfo->Anchors().SetItem(0, std::make_unique<TableCellVerticalAnchor>(150, 0, nullptr));
+  tableViewInfo->Anchors().SetItem(1, std::make_unique<TableCellVerticalAnchor>(200, 0, nullptr));
+  const Counted<TableCellViewInfo> cellViewInfo(
+      new TableCellViewInfo(tableViewInfo.Get(), modelCell, 500, 400, 0, 0, 0, 0, 1, 0, 1));
+  TableCellViewInfo& cell = *cellViewInfo;
+  const int32_t cellTop = cell.GetBounds().Top;
   const int32_t end = story->DocumentEndLogPosition();
   view.Lay(story, {{{0, cellStart - 1}, {cellStart, cellStart + 2, &cell}, {cellStart + 3, end}}});
   Drop(anchor, {0, 0}, {600, 170});
@@ -381,7 +390,7 @@ TEST_F(FloatingDropFixture, ADropIntoATableCellLaysOutInTheCellAndMeasuresFromIt
   const FloatingObjectProperties& properties = anchor->GetFloatingObjectProperties();
   EXPECT_TRUE(properties.LayoutInTableCell());
   EXPECT_EQ(properties.HorizontalOffset(), Twips(600 - 500));  // Page: the cell's left
-  EXPECT_EQ(properties.VerticalOffset(), Twips(170 - 150));
+  EXPECT_EQ(properties.VerticalOffset(), Twips(170 - cellTop));
 
   // An aligned object measures from the cell's left too.
   FloatingObjectAnchorRun* second = AddAnchor(0);

@@ -55,14 +55,14 @@ class RecordingVisitor : public IDocumentLayoutExporter, public IBoxHitTestCalcu
   void ExportTableBorder(TableBorderViewInfoBase&, const core::Rect&) override {}
   void ExportTableBorderCorner(CornerViewInfoBase&, int32_t, int32_t) override {}
   void ExportTableCell(TableCellViewInfo&) override {}
-  void ExportTableRow(TableRowViewInfo&) override {}
+  void ExportTableRow(TableRowViewInfoBase&) override {}
   void ExportCustomMarkBox(CustomMarkBox&) override {}
   void ExportFloatingObjectBox(FloatingObjectBox&) override {}
   void ExportParagraphFrameBox(ParagraphFrameBox&) override {
     Calls.push_back("ParagraphFrameBox");
   }
-  bool IsAnchorVisible(Box&) override { return true; }
-  bool IsTableRowVisible(TableRowViewInfo&) override { return true; }
+  bool IsAnchorVisible(TableCellVerticalAnchor&) override { return true; }
+  bool IsTableRowVisible(TableRowViewInfoBase&) override { return true; }
 
   BoxHitTestCustomManager* Manager(const char* name, Box& box) {
     Calls.push_back(name);

@@ -7,10 +7,13 @@
 
 #include "core/exception.h"
 #include "wordprocessor/layout/positions/document_layout_position.h"
+#include "wordprocessor/layout/tables/table_view_infos.h"
 #include "wordprocessor/model/base/document_model.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
 #include "wordprocessor/model/story/runs.h"
+#include "wordprocessor/model/story/simple_paragraphs.h"
 #include "wordprocessor/model/story/simple_piece_table.h"
+#include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/units/exceptions.h"
 #include "wordprocessor/model/units/unit_converters.h"
 
@@ -111,6 +114,62 @@ Column::Column()
 
 Column::~Column() = default;
 
+TableViewInfoCollection& Column::Tables() {
+  if (!tables_) tables_ = std::make_unique<TableViewInfoCollection>();
+  return *tables_;
+}
+
+bool Column::ShouldProcessTables() const {
+  return tables_ && !tables_->Empty();
+}
+
+void Column::RemoveTableViewInfoWithContent(TableViewInfo* tableViewInfo) {
+  const Counted<TableViewInfo> keepAlive(tableViewInfo);
+  tableViewInfo->RemoveRowsFromIndex(0);
+  RemoveTableViewInfo(tableViewInfo);
+}
+
+void Column::RemoveTableViewInfo(TableViewInfo* tableViewInfo) {
+  if (tables_) tables_->Remove(tableViewInfo);
+}
+
+void Column::RemoveTableCellViewInfoContent(TableCellViewInfo& cell) {
+  RowCollection& rows = Rows();
+  for (int32_t i = rows.Count() - 1; i >= 0; --i)
+    if (rows[i]->GetCellViewInfo() == &cell) rows.Delete(i);
+  ClearInvalidatedParagraphFramesCore(cell.Cell()->StartParagraphIndex(),
+                                      cell.Cell()->EndParagraphIndex());
+}
+
+void Column::RemoveEmptyTableViewInfos() {
+  if (!tables_) return;
+  bool removed = true;
+  while (removed) {
+    removed = false;
+    for (int32_t i = tables_->Count() - 1; i >= 1; --i) {
+      const Counted<TableViewInfo> tableViewInfo((*tables_)[i]);
+      tableViewInfo->RemoveEmptyCells();
+      if (!tableViewInfo->Cells().Empty()) continue;
+      tables_->Remove(tableViewInfo.Get());
+      removed = true;
+    }
+  }
+}
+
+bool Column::IsIntersectedWithPrevColumn() const {
+  if (Rows().Empty() || !Rows().First()->IsTableCellRow()) return false;
+  const TableCellViewInfo* cell = Rows().First()->GetCellViewInfo();
+  if (!cell) return false;
+  const TableViewInfo* tableViewInfo = cell->GetTableViewInfo();
+  while (tableViewInfo->ParentTableCellViewInfo())
+    tableViewInfo = tableViewInfo->ParentTableCellViewInfo()->GetTableViewInfo();
+  const TableRowViewInfoBase* first = tableViewInfo->Rows().First();
+  if (!first) return false;
+  for (const Counted<TableCellViewInfo>& item : first->Cells().Items())
+    if (item->IsStartOnPreviousTableViewInfo()) return true;
+  return false;
+}
+
 ColumnExtendedBoxes& Column::ExtendedBoxes() {
   if (!extendedBoxes_) extendedBoxes_ = std::make_unique<ColumnExtendedBoxes>();
   return *extendedBoxes_;
@@ -163,6 +222,7 @@ DocumentModelPosition Column::GetLastPosition(CustomPieceTable* pieceTable) cons
 void Column::MoveVertically(int32_t deltaY) {
   OffsetVertically(Bounds, deltaY);
   rows_->MoveVertically(deltaY);
+  if (tables_) tables_->MoveVertically(deltaY);
   if (ParagraphFrameBoxList* frames = InnerParagraphFrames())
     for (ParagraphFrameBox* frame : *frames) frame->MoveVertically(deltaY);
 }
@@ -470,8 +530,53 @@ int ExactPageComparable::ExactColumnAndLogPositionCompare(const Column& column) 
   const int32_t first = column.GetFirstPosition(pieceTable_).LogPosition;
   if (logPosition_ < first) return 1;
   if (logPosition_ == first) return 0;
-  // Table view infos refine this inside tables; without them the column's rows decide.
+  if (const TableViewInfoCollection* tables = column.InnerTables(); tables && !tables->Empty()) {
+    int result = 0;
+    if (CompareInsideTable(column, *tables, result)) return result;
+  }
   return column.GetLastPosition(pieceTable_).LogPosition < logPosition_ ? -1 : 0;
+}
+
+// Inside a table the column's view infos decide: the position's cell (or an enclosing one)
+// with a view info in the column tells whether its rows here reach the position.
+bool ExactPageComparable::CompareInsideTable(const Column& column,
+                                             const TableViewInfoCollection& tables,
+                                             int& result) const {
+  const ParagraphBaseCollection& paragraphs = pieceTable_->Paragraphs();
+  const int32_t paragraphIndex = paragraphs.SearchByLogPosition(logPosition_);
+  if (paragraphIndex < 0 || paragraphIndex >= paragraphs.Count()) return false;
+  const auto* paragraph =
+      dynamic_cast<const SimpleParagraph*>(paragraphs.GetItemBase(paragraphIndex));
+  auto* cell = paragraph ? static_cast<TableCell*>(paragraph->GetCellCore()) : nullptr;
+  for (; cell; cell = cell->GetTable()->ParentCell()) {
+    TableViewInfo* found = nullptr;
+    TableCellViewInfo* cellViewInfo = nullptr;
+    for (const Counted<TableViewInfo>& tableViewInfo : tables.Items()) {
+      if (tableViewInfo->GetTable() != cell->GetTable()) continue;
+      found = tableViewInfo.Get();
+      for (const Counted<TableCellViewInfo>& item : tableViewInfo->Cells().Items())
+        if (item->Cell() == cell) cellViewInfo = item.Get();
+      if (cellViewInfo) break;
+    }
+    if (!found) continue;
+    if (found->SingleColumn()) {
+      result = 0;
+    } else if (!cellViewInfo) {
+      result = found->TopRowIndex() - cell->RowIndex();
+    } else if (cellViewInfo->SingleColumn()) {
+      result = 0;
+    } else {
+      const Row* firstRow = cellViewInfo->GetFirstRow(column);
+      const Row* lastRow = cellViewInfo->GetLastRow(column);
+      if (!firstRow || logPosition_ < firstRow->GetFirstPosition(pieceTable_).LogPosition ||
+          !lastRow)
+        result = 1;
+      else
+        result = lastRow->GetLastPosition(pieceTable_).LogPosition < logPosition_ ? -1 : 0;
+    }
+    return true;
+  }
+  return false;
 }
 
 int ExactPageComparable::ExactPageAreaAndLogPositionCompare(const PageArea& area) const {

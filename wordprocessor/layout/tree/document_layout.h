@@ -28,6 +28,8 @@ class DocumentLayoutUnitConverter;
 class LineNumberCommonRun;
 class Section;
 class TableCellViewInfo;
+class TableViewInfo;
+class TableViewInfoCollection;
 
 // A typed collection of layout nodes with the hit registration of its level.
 template <typename T>
@@ -197,6 +199,19 @@ class Column : public LayoutNodeBox {
   ParagraphFrameBoxList& ParagraphFrames();
   ParagraphFrameBoxList* InnerParagraphFrames() const;
   bool ShouldProcessParagraphFrames() const;
+  // The table view infos laid out in the column (nested ones too); created on first use.
+  TableViewInfoCollection& Tables();
+  TableViewInfoCollection* InnerTables() const { return tables_.get(); }
+  bool ShouldProcessTables() const;
+  // Removes the view info's rows from the column and the view info from its tables.
+  void RemoveTableViewInfoWithContent(TableViewInfo* tableViewInfo);
+  void RemoveTableViewInfo(TableViewInfo* tableViewInfo);
+  // Removes the rows of the cell view info and the frames of its paragraphs.
+  void RemoveTableCellViewInfoContent(TableCellViewInfo& cell);
+  // Drops view infos (never the first) left without cells once their empty cells go.
+  void RemoveEmptyTableViewInfos();
+  // Whether the column starts inside a cell that began in the previous column.
+  bool IsIntersectedWithPrevColumn() const;
   bool IsEmpty() const { return Rows().Empty(); }
   virtual Column* TopLevelColumn() { return this; }
   // A frame box for the paragraph unless the column has one for it already.
@@ -227,6 +242,7 @@ class Column : public LayoutNodeBox {
   std::unique_ptr<RowCollection> rows_;
   std::unique_ptr<BoxList> children_;
   std::unique_ptr<ColumnExtendedBoxes> extendedBoxes_;
+  std::unique_ptr<TableViewInfoCollection> tables_;
 };
 
 // A row of the full document model: a list number on a numbered paragraph's first row, and
@@ -449,6 +465,9 @@ class ExactPageComparable {
   int ExactColumnAndLogPositionCompare(const Column& column) const;
 
  private:
+  bool CompareInsideTable(const Column& column, const TableViewInfoCollection& tables,
+                          int& result) const;
+
   CustomPieceTable* pieceTable_;
   int32_t logPosition_;
 };
