@@ -304,6 +304,7 @@ class TableCellRow : public Row {
  public:
   explicit TableCellRow(TableCellViewInfo* cellViewInfo) : cellViewInfo_(cellViewInfo) {}
   TableCellViewInfo* GetCellViewInfo() const override { return cellViewInfo_; }
+  void SetCellViewInfo(TableCellViewInfo* value) { cellViewInfo_ = value; }
   bool IsTableCellRow() const override { return true; }
 
  private:
