@@ -10,8 +10,8 @@
 
 #include "wordprocessor/model/formatting/width_units.h"
 #include "wordprocessor/model/tables/table.h"
-#include "wordprocessor/model/tables/table_infos.h"
 #include "wordprocessor/model/tables/table_border_calculator.h"
+#include "wordprocessor/model/tables/table_infos.h"
 
 namespace qv::wp {
 
