@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "core/event.h"
 
@@ -13,7 +16,10 @@ class Column;
 class Row;
 class RowsController;
 class SimpleParagraph;
+class Table;
 enum class CanFitCurrentRowToColumnResult : uint8_t;
+
+enum class TableBreakType : uint8_t { NoBreak, NextPage, InfinityHeight };
 
 class TablesController {
  public:
@@ -44,8 +50,21 @@ class TablesController {
   int32_t RollbackToStartOfRowTableOnFirstCellRowColumnOverfull() const { return 0; }
   core::Event<> TableStarted;
 
+  // Where a table's rows must move on in a view info, kept across rollbacks until a
+  // top-level table is left or formatting restarts. A new break drops the breaks of later
+  // view infos; an existing one of the same view info is kept.
+  void AddTableBreak(const Table* table, int32_t tableViewInfoIndex, int32_t bottomBounds);
+  TableBreakType GetTableBreak(const Table* table, int32_t tableViewInfoIndex,
+                               int32_t& bottomBounds) const;
+  // A first row standing at the top of its column: rows above the anchor are accepted.
+  void AddInfinityTableBreak(int32_t tableViewInfoIndex, int32_t bottomAnchorIndex);
+  bool IsInfinityHeight(int32_t tableViewInfoIndex, int32_t& bottomAnchorIndex) const;
+  void RemoveAllTableBreaks();
+
  private:
   RowsController& rowsController_;
+  std::map<const Table*, std::vector<std::pair<int32_t, int32_t>>> tableBreaks_;
+  std::map<int32_t, int32_t> infinityHeights_;
 };
 
 }  // namespace qv::wp

@@ -101,6 +101,7 @@ TEST_F(BackgroundFormatterFixture, EditsAgainstTheRunningWorkerEndInTheLayoutOfT
     const int32_t index = (edit * 7) % story->Paragraphs().Count();
     const SimpleParagraph& paragraph = *story->Paragraphs().GetItem(index);
     story->InsertText(paragraph.LogPosition(), u"edit ");
+    story->ResetParagraphs(index, index);  // as the model's change handler does
     DocumentModelPosition from = DocumentModelPosition::FromParagraphStart(story, index);
     const DocumentModelPosition to = from;
     controller->ResetFrom(from, false);

@@ -12,6 +12,7 @@
 #include "wordprocessor/layout/tables/table_cell_column_controller.h"
 #include "wordprocessor/layout/tables/table_view_info_manager.h"
 #include "wordprocessor/layout/tables/table_view_infos.h"
+#include "wordprocessor/layout/tables/tables_controller.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -159,6 +160,34 @@ TEST_F(TableViewInfoManagerFixture, CellsOfASplitRowContinueInOneViewInfoOfTheNe
   manager.RemoveAllInvalidRowsOnColumnOverfull(0);
   EXPECT_TRUE(manager.GetTableViewInfos().Empty());
   EXPECT_EQ(cells.GeneratedColumns().Count(), 1);
+}
+
+TEST_F(TableViewInfoManagerFixture, TableBreaksKeepTheFirstOfAViewInfoAndDropLaterOnes) {
+  test::AsciiTable table(story, {"ab"});
+  TablesController& tables = rows->TablesController();
+  const Table* t = table.Get();
+  int32_t bottom = -1;
+  EXPECT_EQ(tables.GetTableBreak(t, 0, bottom), TableBreakType::NoBreak);
+  EXPECT_EQ(bottom, 0);
+  tables.AddTableBreak(t, 0, 500);
+  tables.AddTableBreak(t, 2, 700);
+  tables.AddTableBreak(t, 2, 900);  // the first break of a view info stays
+  EXPECT_EQ(tables.GetTableBreak(t, 2, bottom), TableBreakType::NextPage);
+  EXPECT_EQ(bottom, 700);
+  tables.AddTableBreak(t, 1, 600);  // drops the break of the later view info
+  EXPECT_EQ(tables.GetTableBreak(t, 2, bottom), TableBreakType::NoBreak);
+  EXPECT_EQ(tables.GetTableBreak(t, 0, bottom), TableBreakType::NextPage);
+  EXPECT_EQ(bottom, 500);
+  EXPECT_EQ(tables.GetTableBreak(nullptr, 0, bottom), TableBreakType::NoBreak);
+
+  int32_t anchor = -1;
+  EXPECT_FALSE(tables.IsInfinityHeight(0, anchor));
+  tables.AddInfinityTableBreak(0, 3);
+  EXPECT_TRUE(tables.IsInfinityHeight(0, anchor));
+  EXPECT_EQ(anchor, 3);
+  tables.RemoveAllTableBreaks();
+  EXPECT_FALSE(tables.IsInfinityHeight(0, anchor));
+  EXPECT_EQ(tables.GetTableBreak(t, 1, bottom), TableBreakType::NoBreak);
 }
 
 }  // namespace
