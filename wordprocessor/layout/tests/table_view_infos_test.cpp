@@ -349,5 +349,19 @@ TEST_F(TableViewInfosFixture, RowsWithCellSpacingFrameTheirCells) {
             (std::vector<std::string>{"B1", "B2", "B4", "B8"}));
 }
 
+TEST_F(TableViewInfosFixture, ViewInfosLeftWithoutCellsLeaveTheColumnButTheFirstStays) {
+  test::AsciiTable table(story, {"ab", "cd"});
+  TableViewInfo* first = Build(table, 0, {0, 300}, 2);
+  TableViewInfo* second = Build(table, 1, {300, 600}, 2);
+  TableViewInfo* third = Build(table, 1, {600, 900}, 2);
+  first->Rows()[0]->Cells()[0]->SetEmptyCell(true);   // never examined
+  second->Rows()[0]->Cells()[1]->SetEmptyCell(true);  // loses its only row, so its cells
+  column->RemoveEmptyTableViewInfos();
+  ASSERT_EQ(column->Tables().Count(), 2);
+  EXPECT_EQ(column->Tables()[0], first);
+  EXPECT_EQ(column->Tables()[1], third);
+  EXPECT_EQ(first->Cells().Count(), 2);
+}
+
 }  // namespace
 }  // namespace qv::wp
