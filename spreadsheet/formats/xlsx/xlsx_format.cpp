@@ -1,9 +1,9 @@
 // The XLSX and XLTX format classes.
 #include "spreadsheet/formats/xlsx/xlsx_format.h"
 
+#include "core/exception.h"
 #include "core/stream.h"
 #include "platform/crypto/office_crypto_container.h"
-#include "platform/storage/compound_file.h"
 #include "spreadsheet/formats/xlsx/xlsx_reader.h"
 #include "spreadsheet/formats/xlsx/xlsx_writer.h"
 #include "spreadsheet/model/workbook.h"
@@ -68,8 +68,8 @@ std::unique_ptr<SpreadSheetCustomReader> SpreadSheetXLSXFormat::CreateReader(
   } catch (const platform::crypto::OLECryptoContainerError& e) {
     // A wrong password or a damaged container; a cancelled prompt aborts as it is.
     throw SpreadSheetReaderError(e.Message());
-  } catch (const platform::storage::CompoundFileError& e) {
-    // The compound file around the encrypted package is damaged.
+  } catch (const core::IOException& e) {
+    // The compound file around the encrypted package is damaged or cut short.
     throw SpreadSheetReaderError(e.Message());
   }
   if (!encrypted) return std::make_unique<SpreadSheetXLSXReader>(book, stream);
