@@ -6,7 +6,9 @@
 
 #include <sstream>
 
+#include "core/file_utils.h"
 #include "core/stream.h"
+#include "platform/storage/zip_archive.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/formats/docx/tests/docx_test_package.h"
@@ -208,11 +210,11 @@ TEST_F(DocxWriterPeerFixture, LibreOfficeShowsOurPicturesAndTextBoxes) {
   EXPECT_EQ(boxed, "Inside the text box");
   // LibreOffice's own document holds the two pictures as frames and the text box as a shape
   // with its text.
-  const std::string unzip = qv::test::FindProgram("unzip");
-  if (unzip.empty()) return;
-  ASSERT_EQ(qv::test::RunProgram(
-                {unzip, "-p", core::U8(dir_.File(u"out/drawn.odt")), "content.xml"}, output),
-            0);
+  platform::storage::ZipArchiveReader odt(core::ReadFileBytes(dir_.File(u"out/drawn.odt")));
+  const int32_t content = odt.Find(u"content.xml");
+  ASSERT_GE(content, 0);
+  const std::vector<uint8_t> xml = odt.Extract(content);
+  output.assign(xml.begin(), xml.end());
   size_t frames = 0;
   for (size_t at = output.find("<draw:frame"); at != std::string::npos;
        at = output.find("<draw:frame", at + 1))
