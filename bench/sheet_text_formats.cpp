@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 
+#include "bench/support/peer_program.h"
 #include "bench/support/short_run.h"
 #include "core/stream.h"
 #include "platform/ui/application.h"
@@ -87,14 +88,8 @@ void BM_CsvRead(benchmark::State& state) {
 BENCHMARK(BM_CsvRead)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 void BM_LibreOfficeCsvToCsv(benchmark::State& state) {
-  const char* peers = std::getenv("QV_BENCH_PEERS");
-  const std::string soffice = qv::test::FindProgram("soffice");
-  if (!peers || std::string(peers) != "1" || soffice.empty()) {
-    state.SkipWithError("LibreOffice left out (set QV_BENCH_PEERS=1 with soffice installed)");
-    for (auto _ : state) {
-    }
-    return;
-  }
+  const std::string soffice = qv::bench::PeerProgram(state, "soffice", "LibreOffice");
+  if (soffice.empty()) return;
   const auto dir = std::filesystem::temp_directory_path() / "qv-bench-sheet-text";
   std::filesystem::create_directories(dir / "out");
   const std::string file = (dir / "big.csv").string();

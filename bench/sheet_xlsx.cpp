@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 
+#include "bench/support/peer_program.h"
 #include "bench/support/short_run.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
@@ -160,14 +161,8 @@ BENCHMARK(BM_XlsxRecalculateAfterLoad)->Unit(benchmark::kMillisecond)->Iteration
 
 // LibreOffice converting the same file, one start of the program per conversion.
 void LibreOffice(benchmark::State& state, const char* target, double ours, const char* counter) {
-  const char* peers = std::getenv("QV_BENCH_PEERS");
-  const std::string soffice = qv::test::FindProgram("soffice");
-  if (!peers || std::string(peers) != "1" || soffice.empty()) {
-    state.SkipWithError("LibreOffice left out (set QV_BENCH_PEERS=1 with soffice installed)");
-    for (auto _ : state) {
-    }
-    return;
-  }
+  const std::string soffice = qv::bench::PeerProgram(state, "soffice", "LibreOffice");
+  if (soffice.empty()) return;
   const std::filesystem::path dir = BenchFolder();
   std::filesystem::create_directories(dir / "out");
   const std::string profile = "-env:UserInstallation=file://" + (dir / "profile").string();
@@ -292,14 +287,8 @@ BENCHMARK(BM_XlsxEncryptedLoad)->Unit(benchmark::kMillisecond)->Iterations(2)->U
 
 // msoffcrypto-tool decrypting the same encrypted file (decryption alone, one program start).
 void BM_MsoffcryptoDecrypt(benchmark::State& state) {
-  const char* peers = std::getenv("QV_BENCH_PEERS");
-  const std::string tool = qv::test::FindProgram("msoffcrypto-tool");
-  if (!peers || std::string(peers) != "1" || tool.empty()) {
-    state.SkipWithError("msoffcrypto-tool left out (set QV_BENCH_PEERS=1 with it installed)");
-    for (auto _ : state) {
-    }
-    return;
-  }
+  const std::string tool = qv::bench::PeerProgram(state, "msoffcrypto-tool", "msoffcrypto-tool");
+  if (tool.empty()) return;
   const std::vector<uint8_t>& bytes = EncryptedBytes();
   const std::string in = (BenchFolder() / "encrypted.xlsx").string();
   const std::string out = (BenchFolder() / "decrypted.xlsx").string();

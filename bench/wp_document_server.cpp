@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/peer_program.h"
 #include "bench/support/short_run.h"
 #include "core/file_utils.h"
 #include "platform/data/sqlite_source.h"
@@ -171,14 +172,8 @@ void BM_MailMergeToTextFile(benchmark::State& state) {
 BENCHMARK(BM_MailMergeToTextFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_LibreOfficeTextToText(benchmark::State& state) {
-  const char* peers = std::getenv("QV_BENCH_PEERS");
-  const std::string soffice = qv::test::FindProgram("soffice");
-  if (!peers || std::string(peers) != "1" || soffice.empty()) {
-    state.SkipWithError("LibreOffice left out (set QV_BENCH_PEERS=1 with soffice installed)");
-    for (auto _ : state) {
-    }
-    return;
-  }
+  const std::string soffice = qv::bench::PeerProgram(state, "soffice", "LibreOffice");
+  if (soffice.empty()) return;
   const std::filesystem::path dir = BenchFolder();
   std::filesystem::create_directories(dir / "out");
   const std::string profile = "-env:UserInstallation=file://" + (dir / "profile").string();

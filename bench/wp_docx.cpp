@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/support/peer_program.h"
 #include "bench/support/short_run.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
@@ -151,14 +152,8 @@ void BM_LoadMixedFormattingDocument(benchmark::State& state) {
 BENCHMARK(BM_LoadMixedFormattingDocument)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_LibreOfficeDocxToText(benchmark::State& state) {
-  const char* peers = std::getenv("QV_BENCH_PEERS");
-  const std::string soffice = qv::test::FindProgram("soffice");
-  if (!peers || std::string(peers) != "1" || soffice.empty()) {
-    state.SkipWithError("LibreOffice left out (set QV_BENCH_PEERS=1 with soffice installed)");
-    for (auto _ : state) {
-    }
-    return;
-  }
+  const std::string soffice = qv::bench::PeerProgram(state, "soffice", "LibreOffice");
+  if (soffice.empty()) return;
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qv-bench-wp-docx";
   std::filesystem::create_directories(dir / "out");
   const std::string input = (dir / "big.docx").string();
@@ -417,14 +412,8 @@ void BM_LoadStyledNumberedDocument(benchmark::State& state) {
 BENCHMARK(BM_LoadStyledNumberedDocument)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_LibreOfficeStyledNumberedToText(benchmark::State& state) {
-  const char* peers = std::getenv("QV_BENCH_PEERS");
-  const std::string soffice = qv::test::FindProgram("soffice");
-  if (!peers || std::string(peers) != "1" || soffice.empty()) {
-    state.SkipWithError("LibreOffice left out (set QV_BENCH_PEERS=1 with soffice installed)");
-    for (auto _ : state) {
-    }
-    return;
-  }
+  const std::string soffice = qv::bench::PeerProgram(state, "soffice", "LibreOffice");
+  if (soffice.empty()) return;
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / "qv-bench-wp-docx-content";
   std::filesystem::create_directories(dir / "out");
@@ -627,14 +616,8 @@ BENCHMARK(BM_SaveRichDocument)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // LibreOffice opens the same package and saves it as DOCX; the ratio is its time to ours.
 void BM_LibreOfficeRichToDocx(benchmark::State& state) {
-  const char* peers = std::getenv("QV_BENCH_PEERS");
-  const std::string soffice = qv::test::FindProgram("soffice");
-  if (!peers || std::string(peers) != "1" || soffice.empty()) {
-    state.SkipWithError("LibreOffice left out (set QV_BENCH_PEERS=1 with soffice installed)");
-    for (auto _ : state) {
-    }
-    return;
-  }
+  const std::string soffice = qv::bench::PeerProgram(state, "soffice", "LibreOffice");
+  if (soffice.empty()) return;
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / "qv-bench-wp-docx-save";
   std::filesystem::create_directories(dir / "out");
@@ -773,14 +756,8 @@ void BM_LoadDrawingsAndTextBoxes(benchmark::State& state) {
 BENCHMARK(BM_LoadDrawingsAndTextBoxes)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_LibreOfficeDrawingsToText(benchmark::State& state) {
-  const char* peers = std::getenv("QV_BENCH_PEERS");
-  const std::string soffice = qv::test::FindProgram("soffice");
-  if (!peers || std::string(peers) != "1" || soffice.empty()) {
-    state.SkipWithError("LibreOffice left out (set QV_BENCH_PEERS=1 with soffice installed)");
-    for (auto _ : state) {
-    }
-    return;
-  }
+  const std::string soffice = qv::bench::PeerProgram(state, "soffice", "LibreOffice");
+  if (soffice.empty()) return;
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / "qv-bench-wp-docx-drawings";
   std::filesystem::create_directories(dir / "out");

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/peer_program.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "tests/support/run_program.h"
@@ -134,14 +135,8 @@ void BM_TableInfoOfMergedTable(benchmark::State& state) {
 BENCHMARK(BM_TableInfoOfMergedTable)->Unit(benchmark::kMicrosecond);
 
 void BM_LibreOfficeTextToText(benchmark::State& state) {
-  const char* peers = std::getenv("QV_BENCH_PEERS");
-  const std::string soffice = qv::test::FindProgram("soffice");
-  if (!peers || std::string(peers) != "1" || soffice.empty()) {
-    state.SkipWithError("LibreOffice left out (set QV_BENCH_PEERS=1 with soffice installed)");
-    for (auto _ : state) {
-    }
-    return;
-  }
+  const std::string soffice = qv::bench::PeerProgram(state, "soffice", "LibreOffice");
+  if (soffice.empty()) return;
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qv-bench-wp-formats";
   std::filesystem::create_directories(dir / "out");
   const std::string input = (dir / "big.txt").string();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/peer_program.h"
 #include "bench/support/short_run.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
@@ -241,14 +242,8 @@ void BM_SaveDocument(benchmark::State& state) {
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_LibreOfficeDocxToRtf(benchmark::State& state) {
-  const char* peers = std::getenv("QV_BENCH_PEERS");
-  const std::string soffice = qv::test::FindProgram("soffice");
-  if (!peers || std::string(peers) != "1" || soffice.empty()) {
-    state.SkipWithError("LibreOffice left out (set QV_BENCH_PEERS=1 with soffice installed)");
-    for (auto _ : state) {
-    }
-    return;
-  }
+  const std::string soffice = qv::bench::PeerProgram(state, "soffice", "LibreOffice");
+  if (soffice.empty()) return;
   std::unique_ptr<wp::DocumentModel> model =
       LoadRtfForExport(DocumentToSave(qv::bench::Scaled32(100'000)));
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qv-bench-wp-rtf-save";

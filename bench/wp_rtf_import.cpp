@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/peer_program.h"
 #include "bench/support/short_run.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
@@ -335,14 +336,8 @@ void BM_NestingToTheCap(benchmark::State& state) {
 BENCHMARK(BM_NestingToTheCap)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_LibreOfficeRtfToText(benchmark::State& state) {
-  const char* peers = std::getenv("QV_BENCH_PEERS");
-  const std::string soffice = qv::test::FindProgram("soffice");
-  if (!peers || std::string(peers) != "1" || soffice.empty()) {
-    state.SkipWithError("LibreOffice left out (set QV_BENCH_PEERS=1 with soffice installed)");
-    for (auto _ : state) {
-    }
-    return;
-  }
+  const std::string soffice = qv::bench::PeerProgram(state, "soffice", "LibreOffice");
+  if (soffice.empty()) return;
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qv-bench-wp-rtf";
   std::filesystem::create_directories(dir / "out");
   const std::string input = (dir / ("big" + std::to_string(state.range(0)) + ".rtf")).string();

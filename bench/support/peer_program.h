@@ -1,0 +1,27 @@
+// Peer programs that benchmarks time beside ours, on the same input in the same run.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/support/run_program.h"
+
+namespace qv::bench {
+
+// The path of `program` when peers are asked for (QV_BENCH_PEERS=1) and it is installed.
+// Otherwise the benchmark is skipped with a message naming `label`, and the path is empty.
+inline std::string PeerProgram(benchmark::State& state, const char* program, const char* label) {
+  const char* peers = std::getenv("QV_BENCH_PEERS");
+  const std::string path = test::FindProgram(program);
+  if (peers && std::string(peers) == "1" && !path.empty()) return path;
+  const std::string message =
+      std::string(label) + " left out (set QV_BENCH_PEERS=1 with " + program + " installed)";
+  state.SkipWithError(message.c_str());
+  for (auto _ : state) {
+  }
+  return {};
+}
+
+}  // namespace qv::bench
