@@ -1,9 +1,11 @@
 // Small text helpers of the exports: PDF number forms, a 2-D rotation with its PDF
 // matrix, XML escaping, detection of memo tags and of character ranges that need other
-// fonts, flags and paths.
+// fonts, flags and paths, and the table of the ternary raster operations.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "core/strings.h"
 
@@ -44,5 +46,25 @@ inline bool IsFlagSet(uint32_t value, uint32_t flag) {
   return (value & flag) == flag;
 }
 core::String BackslashToSlash(core::StringView text);
+
+// One of the 256 ternary raster operations of the Windows graphics interface: its full
+// 32-bit code (the result byte over pattern F0, source CC, destination AA in the high word,
+// the operation code in the low word) and its published reverse-Polish form (D destination,
+// P pattern, S source; a, o, x, n).
+struct TernaryRasterOperation {
+  uint32_t Code;
+  const char* Form;
+};
+// The 256 operations, ordered by their result byte.
+const std::array<TernaryRasterOperation, 256>& TernaryRasterOperations();
+// The reverse-Polish form of a full code; empty for a code outside the table.
+std::string_view TernaryRasterOperationForm(uint32_t code);
+struct RopOperands {
+  bool Destination = false;
+  bool Pattern = false;
+  bool Source = false;
+};
+// Which operands the operation's form names; none for a code outside the table.
+RopOperands RopUsesOperands(uint32_t code);
 
 }  // namespace qv::report

@@ -1,9 +1,11 @@
 // The export outline tree over a prepared report's outline (numbers, counts, its HTML with
 // hostile titles escaped alike in links and anchors, 100,000 siblings freed), the PDF
-// number forms, the rotation, XML escaping and the text detectors.
+// number forms, the rotation, XML escaping, the text detectors and the raster operations.
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <string_view>
+#include <vector>
 
 #include "reports/engine/tests/engine_fixture.h"
 #include "reports/export/common/outline_nodes.h"
@@ -117,6 +119,65 @@ TEST(ExportTextFunctionsTest, NumbersRotationEscapingAndDetectors) {
   EXPECT_TRUE(IsFlagSet(0b1110, 0b0110));
   EXPECT_FALSE(IsFlagSet(0b1010, 0b0110));
   EXPECT_EQ(BackslashToSlash(u"a\\b\\c"), u"a/b/c");
+}
+
+// Each form, evaluated over the operand bytes, gives the operation's result byte, which is
+// also its place in the table and the high word of its code.
+TEST(ExportTextFunctionsTest, RasterOperationsTable) {
+  const auto& operations = TernaryRasterOperations();
+  for (uint32_t index = 0; index < operations.size(); ++index) {
+    const TernaryRasterOperation& operation = operations[index];
+    const std::string_view form = operation.Form;
+    EXPECT_EQ(operation.Code >> 16, index) << form;
+    std::vector<uint8_t> stack;
+    for (char c : form) {
+      switch (c) {
+        case '0':
+          stack.push_back(0x00);
+          break;
+        case '1':
+          stack.push_back(0xFF);
+          break;
+        case 'P':
+          stack.push_back(0xF0);
+          break;
+        case 'S':
+          stack.push_back(0xCC);
+          break;
+        case 'D':
+          stack.push_back(0xAA);
+          break;
+        case 'n':
+          stack.back() = static_cast<uint8_t>(~stack.back());
+          break;
+        default: {
+          ASSERT_GE(stack.size(), 2u) << form;
+          const uint8_t b = stack.back();
+          stack.pop_back();
+          uint8_t& a = stack.back();
+          a = c == 'a' ? (a & b) : c == 'o' ? (a | b) : (a ^ b);
+          ASSERT_TRUE(c == 'a' || c == 'o' || c == 'x') << form;
+        }
+      }
+    }
+    ASSERT_EQ(stack.size(), 1u) << form;
+    EXPECT_EQ(stack[0], index) << form;
+  }
+
+  struct OperandCase {
+    uint32_t Code;
+    const char* Form;
+    bool D, P, S;
+  } cases[] = {{0x00CC0020, "S", false, false, true},  {0x00000042, "0", false, false, false},
+               {0x005A0049, "DPx", true, true, false}, {0x00E20746, "DSPDxax", true, true, true},
+               {0x00CC0021, "", false, false, false},  {0x01000042, "", false, false, false}};
+  for (const OperandCase& c : cases) {
+    EXPECT_EQ(TernaryRasterOperationForm(c.Code), c.Form) << c.Code;
+    const RopOperands used = RopUsesOperands(c.Code);
+    EXPECT_EQ(used.Destination, c.D) << c.Code;
+    EXPECT_EQ(used.Pattern, c.P) << c.Code;
+    EXPECT_EQ(used.Source, c.S) << c.Code;
+  }
 }
 
 }  // namespace
