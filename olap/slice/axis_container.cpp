@@ -48,13 +48,16 @@ int32_t AxisContainer::IndexInLevelOfCell(int32_t cell) const {
 
 int32_t AxisContainer::GetCountAdditionalTotalFunctionsInLevel(int32_t level) const {
   if (level < 0) return countAdditionalGrandTotalFunctions_;
-  return level < Fields().Count() ? Fields().GetItem(level)->CountAdditionalTotalFunctions() : 0;
+  const int32_t f = sourceTree_.FieldIndexOfLevel(level);
+  return f < Fields().Count() ? Fields().GetItem(f)->CountAdditionalTotalFunctions() : 0;
 }
 
 AgrFunc AxisContainer::GetAdditionalTotalFunctionInLevel(int32_t level, int32_t index) const {
-  if (level >= 0)
-    return level < Fields().Count() ? Fields().GetItem(level)->GetAdditionalTotalFunction(index)
-                                    : AgrFunc::af_None;
+  if (level >= 0) {
+    const int32_t f = sourceTree_.FieldIndexOfLevel(level);
+    return f < Fields().Count() ? Fields().GetItem(f)->GetAdditionalTotalFunction(index)
+                                : AgrFunc::af_None;
+  }
   if (index < 0) return AgrFunc::af_None;
   for (int32_t f = 0; f < 19; ++f) {
     if (!additionalGrandTotalFunctions_.Contains(static_cast<AgrFunc>(f))) continue;

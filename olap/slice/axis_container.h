@@ -155,6 +155,8 @@ class AxisContainer : public FieldsContainer, public IAxisCells {
 
   // ---- the rebuild's steps
   void ClearAxisTree(bool keepLevels);
+  // Drops the axis tree without a step of its own, when the source tree changed under it.
+  void ForgetAxisTree() { ClearTree(false); }
   void RebuildAxisTree(bool keepLevels);
   void FillVisibleNodes();
   // The measures moved, came or went: the measures level is taken again.
@@ -220,6 +222,10 @@ class AxisContainer : public FieldsContainer, public IAxisCells {
   void SetExpanded(int32_t realLevel, int32_t nodeIndex, int32_t measureIndex, bool expand);
   bool GetExpanded(int32_t realLevel, int32_t nodeIndex, int32_t measureIndex);
   void SetExpandedLevel(int32_t realLevel, bool expand);
+  // Expands a group node into its members, or collapses it again.
+  void SetExpandedGroup(int32_t realLevel, int32_t nodeIndex, int32_t measureIndex, bool value) {
+    sourceTree_.SetGroupExpanded(realLevel, nodeIndex, measureIndex, value);
+  }
   // Collapses or expands every node of an axis level (or the measure cells of a base
   // level).
   void SetLevelExpanded(int32_t axisLevel, bool measureCells, bool expand);
@@ -271,6 +277,9 @@ class AxisContainer : public FieldsContainer, public IAxisCells {
   void MarkZeroNodes();
   // The source level and list of a node copy for the expand and hide requests.
   uint8_t* MeasureCellState(int32_t level, int32_t indexInLevel, int32_t list);
+  // The level of the node that turns and hides with this one (its empty-value child below
+  // a group level, or its parent above a sub-group level); -2 for none.
+  int32_t PairedLevel(int32_t level, int32_t indexInLevel);
   bool AllZero(int32_t level, int32_t index, int32_t measure) const;
   std::vector<int32_t> visibleMeasures_;
   ChangeInSlice Kind(ChangeInSlice columnKind, ChangeInSlice rowKind) const {

@@ -45,6 +45,23 @@ void AxisContainer::UpdateFieldCollapsed(int32_t realLevel) {
     sliceField->StoreCollapsed(all);
 }
 
+int32_t AxisContainer::PairedLevel(int32_t level, int32_t indexInLevel) {
+  if (level < 0 || level >= levelCount_) return -2;
+  const AxisTreeLevel& l = axisTree_[static_cast<size_t>(level + 1)];
+  const AxisTreeNode& node = l.Nodes[static_cast<size_t>(indexInLevel)];
+  const AxisTreeNodeType type = node.SSelfNode->NodeType;
+  if (l.LevelType == AxisTreeLevelType::olATLT_HasGroup && l.GSubLevelVisible) {
+    const uint8_t* self = SelfState(level, indexInLevel, 0);
+    const bool showsMembers =
+        type == AxisTreeNodeType::olATNT_GroupValue && self && (*self & node_state::kGroupExpanded);
+    return !showsMembers && node.IndFirst >= 0 ? level + 1 : -2;
+  }
+  if (l.LevelType == AxisTreeLevelType::olATLT_SubGroup &&
+      type == AxisTreeNodeType::olATNT_EmptyValue && level > 0)
+    return level - 1;
+  return -2;
+}
+
 void AxisContainer::SetExpanded(int32_t realLevel, int32_t nodeIndex, int32_t measureIndex,
                                 bool expand) {
   int32_t l = realLevel;
@@ -87,6 +104,24 @@ void AxisContainer::SetExpanded(int32_t realLevel, int32_t nodeIndex, int32_t me
     SourceTreeLevel& level = sourceTree_.Level(l + 1);
     level.CollapsedNodeCount += expand ? -1 : 1;
     UpdateFieldCollapsed(realLevel);
+  }
+  // A node that stands for one row across a group level and its sub-group level (a plain
+  // value, an Other node or a group showing no members, and its empty-value child) turns
+  // as one.
+  const int32_t partner = l >= 0 && axisTree_[static_cast<size_t>(l + 1)].LevelPosType ==
+                                        P::olATLPT_WOMeasures_NotLastLevel
+                              ? PairedLevel(l, nodeIndex)
+                              : -2;
+  if (partner != -2) {
+    const AxisTreeNode& node =
+        axisTree_[static_cast<size_t>(l + 1)].Nodes[static_cast<size_t>(nodeIndex)];
+    const int32_t index = partner > l ? node.IndFirst : node.IndParent;
+    uint8_t* other = SelfState(partner, index, 0);
+    if (other && ((*other & node_state::kCollapsed) == 0) != expand) {
+      *other ^= node_state::kCollapsed;
+      sourceTree_.Level(partner + 1).CollapsedNodeCount += expand ? -1 : 1;
+      UpdateFieldCollapsed(partner);
+    }
   }
   slice_->StopChange({Kind(C::chs_ExpandXNode, C::chs_ExpandYNode)});
 }
@@ -146,10 +181,19 @@ void AxisContainer::SetLevelExpanded(int32_t axisLevel, bool measureCells, bool 
   if (measureCells) {
     apply(level.PropMeasures);
   } else if (axisLevel >= 0) {
-    apply(level.PropSelf);
-    level.CollapsedNodeCount = expand ? 0 : level.CanCollapseNodeMultiplier * level.GoodNodeCount;
-    UpdateFieldCollapsed(measuresLevel_ >= 0 && axisLevel >= measuresLevel_ ? axisLevel + 1
-                                                                            : axisLevel);
+    // A group level and its sub-group level collapse and expand together.
+    std::vector<int32_t> levels{axisLevel};
+    if (level.LevelType == AxisTreeLevelType::olATLT_SubGroup && axisLevel > 0)
+      levels.push_back(axisLevel - 1);
+    if (level.LevelType == AxisTreeLevelType::olATLT_HasGroup && level.GSubLevelVisible &&
+        axisLevel + 1 < sourceTree_.LevelCount())
+      levels.push_back(axisLevel + 1);
+    for (int32_t at : levels) {
+      SourceTreeLevel& each = sourceTree_.Level(at + 1);
+      apply(each.PropSelf);
+      each.CollapsedNodeCount = expand ? 0 : each.CanCollapseNodeMultiplier * each.GoodNodeCount;
+      UpdateFieldCollapsed(measuresLevel_ >= 0 && at >= measuresLevel_ ? at + 1 : at);
+    }
   } else {
     apply(level.PropTotalSelf);
   }
@@ -195,7 +239,19 @@ void AxisContainer::SetHidden(int32_t nodeLevel, int32_t nodeIndex, int32_t meas
   if (!state || (*state & node_state::kUserHidden)) return;
   slice_->StartChange();
   *state |= node_state::kUserHidden;
-  ++sourceTree_.Level(l + 1).HiddenCount;
+  int32_t added = 1;
+  if (pos == P::olATLPT_WOMeasures_NotLastLevel && !totalCell) {
+    const int32_t partner = PairedLevel(l, nodeIndex);
+    if (partner != -2) {
+      const AxisTreeNode& node =
+          axisTree_[static_cast<size_t>(l + 1)].Nodes[static_cast<size_t>(nodeIndex)];
+      if (uint8_t* other = SelfState(partner, partner > l ? node.IndFirst : node.IndParent, 0)) {
+        *other |= node_state::kUserHidden;
+        added = 2;
+      }
+    }
+  }
+  sourceTree_.Level(l + 1).HiddenCount += added;
   slice_->StopChange({Kind(C::chs_NeedFillVisibleX, C::chs_NeedFillVisibleY)});
 }
 

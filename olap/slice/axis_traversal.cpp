@@ -635,18 +635,29 @@ void AxisContainer::TraverseAxis_Tree(int32_t startCell, const SliceAxisDrawCell
     const AxisField* field = FieldOfLevel(d);
     const bool desc = field && field->GetSortDirection() == SortDirection::olsd_Desc;
     const bool last = d == levelCount_ - 1;
-    const bool groupLevel = AxisTreeLevelAt(d).LevelType == AxisTreeLevelType::olATLT_HasGroup;
+    const AxisTreeLevel& childLevel = AxisTreeLevelAt(d);
+    const bool groupLevel = childLevel.LevelType == AxisTreeLevelType::olATLT_HasGroup;
+    const bool subGroupLevel = childLevel.LevelType == AxisTreeLevelType::olATLT_SubGroup;
+    const bool withSub = groupLevel && childLevel.GSubLevelVisible && d + 1 < levelCount_;
+    const bool subLast = withSub && d + 1 == levelCount_ - 1;
     const size_t n = node.Nodes.size();
     for (size_t c = 0; c < n && !stopped; ++c) {
       const SortTreeNode& child = node.Nodes[desc ? n - 1 - c : c];
       const uint8_t* childSelf = SelfState(d, child.Index);
       if (!childSelf || !(*childSelf & node_state::kShown)) continue;
-      const SourceTreeNode* source =
-          AxisTreeLevelAt(d).Nodes[static_cast<size_t>(child.Index)].SSelfNode;
-      const bool isGroup = source && source->NodeType == AxisTreeNodeType::olATNT_GroupValue;
-      const bool isOther = source && source->NodeType == AxisTreeNodeType::olATNT_OtherValue;
-      const bool collapsed = !last && (*childSelf & node_state::kCollapsed) &&
-                             !(*childSelf & node_state::kGroupExpanded);
+      const AxisTreeNode& axisNode = AxisTreeLevelAt(d).Nodes[static_cast<size_t>(child.Index)];
+      const SourceTreeNode* source = axisNode.SSelfNode;
+      const AxisTreeNodeType type =
+          source ? source->NodeType : AxisTreeNodeType::olATNT_SimpleValue;
+      const bool isGroup = type == AxisTreeNodeType::olATNT_GroupValue;
+      const bool isOther = type == AxisTreeNodeType::olATNT_OtherValue;
+      const bool members = (*childSelf & node_state::kGroupExpanded) != 0;
+      // An empty value on a sub-group level has no row: its parent's row stands for it.
+      if (!last && subGroupLevel && type == AxisTreeNodeType::olATNT_EmptyValue) {
+        self(self, child);
+        continue;
+      }
+      const bool collapsed = !last && (*childSelf & node_state::kCollapsed) && !members;
       SliceDrawHeader rec;
       rec.Cell = CellOf(d, child.Index);
       rec.Level = d;
@@ -655,23 +666,36 @@ void AxisContainer::TraverseAxis_Tree(int32_t startCell, const SliceAxisDrawCell
       rec.ValueIndex = source ? source->Index : 0;
       rec.Alignment = alignmentOf(d);
       rec.Text = GetNodeCaption(d, child.Index);
-      if (groupLevel) rec.CellProperties.Include(isGroup ? P::pca_GCollapsed : P::pca_GSingle);
+      if (groupLevel && !(withSub && isGroup && members))
+        rec.CellProperties.Include(isGroup ? P::pca_GCollapsed : P::pca_GSingle);
+      if (groupLevel && withSub && isGroup && members) rec.CellProperties.Include(P::pca_GExpanded);
       if (isOther && !isGroup) rec.CellProperties.Include(P::pca_Other);
-      if (last) {
+      if (last || (withSub && subLast && !(isGroup && members))) {
+        // (Below a value whose sub-group level is the last, its empty-value leaf is the
+        // entry the row stands for.)
         if (!groupLevel) rec.CellProperties.Include(P::pca_Simple);
         row(rec);
         continue;
       }
-      rec.CellProperties.Include(collapsed ? P::pca_Collapsed : P::pca_Expanded);
+      if (subGroupLevel) rec.CellProperties.Include(P::pca_Simple);
+      if (!(withSub && isGroup && members))
+        rec.CellProperties.Include(collapsed ? P::pca_Collapsed : P::pca_Expanded);
       if (collapsed) {
         row(rec);
         continue;
       }
-      const uint8_t* total = TotalState(d, child.Index);
+      // A value on a group level with a sub-group level below shows its row through its
+      // empty-value child's total.
+      const bool stand = withSub && !(isGroup && members) && axisNode.IndFirst >= 0;
+      const uint8_t* total =
+          stand ? TotalState(d + 1, axisNode.IndFirst) : TotalState(d, child.Index);
       if (total && (*total & node_state::kShown)) {
         const String caption = rec.Text;
         row(rec);
-        additionalRows(d, child.Index, caption);
+        if (stand)
+          additionalRows(d + 1, axisNode.IndFirst, caption);
+        else
+          additionalRows(d, child.Index, caption);
       }
       self(self, child);
     }
@@ -821,7 +845,12 @@ void AxisContainer::TraverseAxis_Grid(int32_t startLevel, int32_t stopLevel, int
       const AxisField* field = FieldOfLevel(d);
       const bool desc = field && field->GetSortDirection() == SortDirection::olsd_Desc;
       const bool last = d == levelCount_ - 1;
-      const bool groupLevel = AxisTreeLevelAt(d).LevelType == AxisTreeLevelType::olATLT_HasGroup;
+      const AxisTreeLevel& childLevel = AxisTreeLevelAt(d);
+      const bool groupLevel = childLevel.LevelType == AxisTreeLevelType::olATLT_HasGroup;
+      const bool subGroupLevel = childLevel.LevelType == AxisTreeLevelType::olATLT_SubGroup;
+      // A group level with a sub-group level below, and whether that level is the last.
+      const bool withSub = groupLevel && childLevel.GSubLevelVisible && d + 1 < levelCount_;
+      const bool subLast = withSub && d + 1 == levelCount_ - 1;
       const TotalPosition childTp = PositionOf(m, d);
       const int32_t list = listFor(sourceTree_.Level(d + 1).PropSelf, m);
       const size_t n = node.Nodes.size();
@@ -832,34 +861,83 @@ void AxisContainer::TraverseAxis_Grid(int32_t startLevel, int32_t stopLevel, int
         SliceDrawHeader rec = nodeRecord(d, child.Index, m);
         const SourceTreeNode* source =
             AxisTreeLevelAt(d).Nodes[static_cast<size_t>(child.Index)].SSelfNode;
-        const bool isGroup = source && source->NodeType == AxisTreeNodeType::olATNT_GroupValue;
-        const bool isOther = source && source->NodeType == AxisTreeNodeType::olATNT_OtherValue;
+        const AxisTreeNodeType type =
+            source ? source->NodeType : AxisTreeNodeType::olATNT_SimpleValue;
+        const bool isGroup = type == AxisTreeNodeType::olATNT_GroupValue;
+        const bool isOther = type == AxisTreeNodeType::olATNT_OtherValue;
         const bool collapsed = (*childSelf & node_state::kCollapsed) != 0;
-        if (groupLevel) rec.CellProperties.Include(isGroup ? P::pca_GCollapsed : P::pca_GSingle);
-        if (isOther && !isGroup) rec.CellProperties.Include(P::pca_Other);
-        if (last || collapsed) {
-          rec.CellProperties.Include(P::pca_LastLevel);
-          if (last && !groupLevel) rec.CellProperties.Include(P::pca_Simple);
-          if (!last) rec.CellProperties.Include(P::pca_Collapsed);
+        const bool members = (*childSelf & node_state::kGroupExpanded) != 0;
+        // The kinds of the cell, and how it is drawn: a leaf to the bottom, a cell over
+        // `span` levels after its subtree, or (an empty value on a sub-group level) not at
+        // all, its subtree walked in its place.
+        PropertiesOfCellAxis kinds;
+        bool leaf = false;
+        bool through = false;
+        bool other = false;
+        int32_t span = 1;
+        if (last) {
+          leaf = true;
+          if (!groupLevel) {
+            kinds = {P::pca_Simple, P::pca_LastLevel};
+            other = true;
+          } else if (isGroup) {
+            kinds = {P::pca_LastLevel, P::pca_GCollapsed};
+          } else {
+            kinds = {P::pca_LastLevel, P::pca_GSingle};
+            other = true;
+          }
+        } else if (subGroupLevel) {
+          through = type == AxisTreeNodeType::olATNT_EmptyValue;
+          leaf = !through && collapsed;
+          kinds = leaf ? PropertiesOfCellAxis{P::pca_Simple, P::pca_LastLevel, P::pca_Collapsed}
+                       : PropertiesOfCellAxis{P::pca_Simple, P::pca_Expanded};
+          other = true;
+        } else if (withSub && isGroup && members) {
+          kinds = {P::pca_GExpanded};
+        } else if (withSub) {
+          const P g = isGroup ? P::pca_GCollapsed : P::pca_GSingle;
+          other = !isGroup;
+          leaf = subLast || collapsed;
+          if (subLast)
+            kinds = {P::pca_LastLevel, g};
+          else if (collapsed)
+            kinds = {P::pca_LastLevel, P::pca_Collapsed, g};
+          else
+            kinds = {P::pca_Expanded, g};
+          span = 2;
+        } else if (groupLevel) {
+          leaf = collapsed;
+          kinds = collapsed ? PropertiesOfCellAxis{P::pca_LastLevel, P::pca_Collapsed}
+                            : PropertiesOfCellAxis{P::pca_Expanded};
+          kinds.Include(isGroup ? P::pca_GCollapsed : P::pca_GSingle);
+          other = !isGroup && !collapsed;
+        } else {
+          leaf = collapsed;
+          kinds = collapsed ? PropertiesOfCellAxis{P::pca_LastLevel, P::pca_Collapsed}
+                            : PropertiesOfCellAxis{P::pca_Expanded};
+        }
+        rec.CellProperties = kinds;
+        if (other && isOther) rec.CellProperties.Include(P::pca_Other);
+        if (leaf) {
           emit(rec, rec.Level, depth - rec.Level, position, position + 1,
                [&] { return GetNodeCaption(d, child.Index); });
           ++position;
-        } else {
-          // A subtree that ends before the start is passed over: its entries are
-          // contiguous, so their end is found by bisection over the visible entries.
-          if (m < 0 && position < startCell) {
-            const int32_t end = SubtreeEnd(d, child.Index, position);
-            if (end <= startCell) {
-              position = end;
-              continue;
-            }
-          }
-          const int32_t from = position;
-          self(self, child, childTp, m);
-          if (stopped) return;
-          rec.CellProperties.Include(P::pca_Expanded);
-          emit(rec, rec.Level, 1, from, position, [&] { return GetNodeCaption(d, child.Index); });
+          continue;
         }
+        // A subtree that ends before the start is passed over: its entries are
+        // contiguous, so their end is found by bisection over the visible entries.
+        if (m < 0 && position < startCell) {
+          const int32_t end = SubtreeEnd(d, child.Index, position);
+          if (end <= startCell) {
+            position = end;
+            continue;
+          }
+        }
+        const int32_t from = position;
+        self(self, child, childTp, m);
+        if (stopped) return;
+        if (through) continue;
+        emit(rec, rec.Level, span, from, position, [&] { return GetNodeCaption(d, child.Index); });
       }
     }
     if (!stopped && tp == TotalPosition::oltp_After) drawTotals(l, node.Index, m);

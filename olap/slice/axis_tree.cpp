@@ -442,6 +442,297 @@ void AxisSourceTree::ClearStateBits(uint8_t mask) {
   }
 }
 
+// ---- groups expanded into their members
+
+void AxisSourceTree::Classify(int32_t a, int32_t r, NT& type, int32_t& index) const {
+  Slice* slice = axis_->GetSlice();
+  AxisField* axisField = axis_->Fields().GetItem(FieldIndexOfLevel(a));
+  SliceField* field = axisField->GetSliceField();
+  index = field ? field->GetUVIndexFromRec(r) : 0;
+  type = NT::olATNT_SimpleValue;
+  const FilterManager* manager = slice->GetFilterManager();
+  if (Level(a + 1).TopNCheck && manager) {
+    const int32_t g = manager->GetGoodIndex(r);
+    if (g >= 0 && slice->TopNs().IsOther(FieldIndexOfLevel(a), axis_->IsXAxis(), g)) {
+      type = NT::olATNT_OtherValue;
+      index = 0;
+      return;
+    }
+  }
+  if (Level(a + 1).LevelType == AxisTreeLevelType::olATLT_HasGroup && field) {
+    const BaseUniqueValues* values = field->UniqueValues();
+    const int32_t group = values ? values->GetGroupIndexOfUV(index) : -1;
+    if (group >= 0) {
+      type = NT::olATNT_GroupValue;
+      index = group;
+    }
+  }
+}
+
+void AxisSourceTree::CollectRecords(const SourceTreeNode& node, int32_t treeLevel,
+                                    std::vector<int32_t>& records) const {
+  if (treeLevel == levelCount_) {
+    records.insert(records.end(), node.Records.begin(), node.Records.end());
+    return;
+  }
+  for (const SourceTreeNode& child : node.Nodes) CollectRecords(child, treeLevel + 1, records);
+}
+
+void AxisSourceTree::BuildSubtree(SourceTreeNode& node, int32_t treeLevel,
+                                  std::vector<int32_t> records, bool members) {
+  node.Nodes.clear();
+  node.Records.clear();
+  if (treeLevel == levelCount_) {
+    node.Records = std::move(records);
+    return;
+  }
+  const int32_t c = treeLevel + 1;
+  const SourceTreeLevel& level = Level(c);
+  const auto child = [&](NT type, int32_t index) -> SourceTreeNode& {
+    SourceTreeNode n;
+    n.Index = index;
+    n.NodeType = type;
+    n.IndexInProp = -1;
+    node.Nodes.push_back(std::move(n));
+    return node.Nodes.back();
+  };
+  if (level.LevelType == AxisTreeLevelType::olATLT_SubGroup &&
+      !(members && node.NodeType == NT::olATNT_GroupValue)) {
+    BuildSubtree(child(NT::olATNT_EmptyValue, node.Index), c, std::move(records), false);
+    return;
+  }
+  // (kind rank, index, record) sorted: the children in the level's order, each with its
+  // records ascending.
+  struct Keyed {
+    int32_t Rank, Index, Record;
+    NT Type;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(records.size());
+  const SliceField* field = axis_->Fields().GetItem(FieldIndexOfLevel(c - 1))->GetSliceField();
+  for (int32_t r : records) {
+    NT type = NT::olATNT_SimpleValue;
+    int32_t index = 0;
+    if (level.LevelType == AxisTreeLevelType::olATLT_SubGroup)
+      index = field ? field->GetUVIndexFromRec(r) : 0;
+    else
+      Classify(c - 1, r, type, index);
+    keyed.push_back({KindRank(type), index, r, type});
+  }
+  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    if (a.Rank != b.Rank) return a.Rank < b.Rank;
+    if (a.Index != b.Index) return a.Index < b.Index;
+    return a.Record < b.Record;
+  });
+  std::vector<std::pair<size_t, size_t>> runs;
+  for (size_t i = 0; i < keyed.size();) {
+    size_t j = i + 1;
+    while (j < keyed.size() && keyed[j].Rank == keyed[i].Rank && keyed[j].Index == keyed[i].Index)
+      ++j;
+    runs.emplace_back(i, j);
+    i = j;
+  }
+  // A field that shows all its values gets a node for each, also for values no record
+  // under this node carries (as the build gives them).
+  const bool showAll =
+      level.LevelType == AxisTreeLevelType::olATLT_Simple && field && field->ShowAllValues();
+  node.Nodes.reserve(showAll ? static_cast<size_t>(field->UVCount()) + 1 : runs.size());
+  size_t next = 0;
+  const auto addRun = [&](size_t run) {
+    const Keyed& first = keyed[runs[run].first];
+    std::vector<int32_t> under;
+    under.reserve(runs[run].second - runs[run].first);
+    for (size_t k = runs[run].first; k < runs[run].second; ++k) under.push_back(keyed[k].Record);
+    BuildSubtree(child(first.Type, first.Index), c, std::move(under), false);
+  };
+  if (showAll) {
+    const int32_t count = field->UVCount();
+    for (int32_t v = 0; v < count; ++v) {
+      if (next < runs.size() && keyed[runs[next].first].Type == NT::olATNT_SimpleValue &&
+          keyed[runs[next].first].Index == v)
+        addRun(next++);
+      else
+        child(NT::olATNT_SimpleValue, v);
+    }
+  }
+  for (; next < runs.size(); ++next) addRun(next);
+}
+
+void AxisSourceTree::InsertSubGroupLevel(int32_t g) {
+  SourceTreeLevel sub = Level(g);
+  sub.LevelType = AxisTreeLevelType::olATLT_SubGroup;
+  sub.GSubLevelVisible = false;
+  sub.GroupExpandedCount = 0;
+  sub.UseCollapsedFromSliceField = false;
+  sub.TopNCheck = false;
+  sub.HiddenCount = 0;
+  for (const PropertyList& list : sub.PropSelf)
+    for (uint8_t b : list)
+      if (b & node_state::kUserHidden) ++sub.HiddenCount;
+  for (PropertyList& list : sub.PropSelf)
+    for (uint8_t& b : list) b &= static_cast<uint8_t>(~node_state::kGroupExpanded);
+  levels_.insert(levels_.begin() + g + 1, std::move(sub));
+  fieldIndexOfLevel_.insert(fieldIndexOfLevel_.begin() + g, FieldIndexOfLevel(g - 1));
+  const bool wasLast = g == levelCount_;
+  ++levelCount_;
+  Level(g).GSubLevelVisible = true;
+  if (measuresLevel_ >= g) ++measuresLevel_;
+  // Every node of the group level hands its children (or records) to one empty-value
+  // child, which takes its bytes: it is numbered as its parent in the copied lists.
+  const auto visit = [&](auto& self, SourceTreeNode& node, int32_t l) -> void {
+    if (l < g) {
+      for (SourceTreeNode& c : node.Nodes) self(self, c, l + 1);
+      return;
+    }
+    SourceTreeNode empty;
+    empty.Index = node.Index;
+    empty.NodeType = NT::olATNT_EmptyValue;
+    empty.IndexInProp = node.IndexInProp;
+    if (wasLast)
+      empty.Records = std::move(node.Records);
+    else
+      empty.Nodes = std::move(node.Nodes);
+    node.Records = {};
+    node.Nodes = {};
+    node.Nodes.push_back(std::move(empty));
+  };
+  visit(visit, holder_[0], 0);
+}
+
+void AxisSourceTree::RemoveSubGroupLevel(int32_t g) {
+  const bool subLast = g + 1 == levelCount_;
+  const auto visit = [&](auto& self, SourceTreeNode& node, int32_t l) -> void {
+    if (l < g) {
+      for (SourceTreeNode& c : node.Nodes) self(self, c, l + 1);
+      return;
+    }
+    std::vector<SourceTreeNode> grand;
+    std::vector<int32_t> records;
+    for (SourceTreeNode& c : node.Nodes) {
+      if (subLast) {
+        records.insert(records.end(), c.Records.begin(), c.Records.end());
+      } else {
+        for (SourceTreeNode& gc : c.Nodes) grand.push_back(std::move(gc));
+      }
+    }
+    if (subLast) std::sort(records.begin(), records.end());
+    node.Nodes = std::move(grand);
+    node.Records = std::move(records);
+  };
+  visit(visit, holder_[0], 0);
+  levels_.erase(levels_.begin() + g + 1);
+  fieldIndexOfLevel_.erase(fieldIndexOfLevel_.begin() + g);
+  --levelCount_;
+  Level(g).GSubLevelVisible = false;
+  if (measuresLevel_ > g) --measuresLevel_;
+}
+
+void AxisSourceTree::Renumber() {
+  std::vector<std::vector<int32_t>> oldOf(static_cast<size_t>(levelCount_) + 1);
+  const auto visit = [&](auto& self, SourceTreeNode& node, int32_t l) -> void {
+    std::vector<int32_t>& olds = oldOf[static_cast<size_t>(l)];
+    olds.push_back(node.IndexInProp);
+    node.IndexInProp = static_cast<int32_t>(olds.size()) - 1;
+    if (l == levelCount_) return;
+    for (SourceTreeNode& c : node.Nodes) self(self, c, l + 1);
+  };
+  visit(visit, holder_[0], 0);
+  for (int32_t l = 0; l <= levelCount_; ++l) {
+    SourceTreeLevel& level = Level(l);
+    const std::vector<int32_t>& olds = oldOf[static_cast<size_t>(l)];
+    const auto remap = [&olds](auto& lists) {
+      for (auto& list : lists) {
+        std::remove_reference_t<decltype(list)> moved(olds.size(), 0);
+        for (size_t i = 0; i < olds.size(); ++i)
+          if (olds[i] >= 0 && static_cast<size_t>(olds[i]) < list.size())
+            moved[i] = list[static_cast<size_t>(olds[i])];
+        list.swap(moved);
+      }
+    };
+    remap(level.PropSelf);
+    remap(level.PropTotalSelf);
+    remap(level.PropAdditionalTotalSelf);
+    remap(level.PropMeasures);
+    remap(level.Widths);
+    remap(level.Heights);
+    remap(level.AdditionalTotalWidths);
+    remap(level.AdditionalTotalHeights);
+    level.FullNodeCount = static_cast<int32_t>(olds.size());
+    // The level's place among the others may have changed (no longer the last, say).
+    level.LevelPosType = GetLevelPosType(l - 1);
+    const ListCounts counts = CountsOf(l - 1);
+    level.CanCollapseNodeMultiplier = counts.CollapseMultiplier;
+    const size_t n = olds.size();
+    const auto resize = [n](auto& lists, int32_t count) {
+      std::remove_reference_t<decltype(lists[0])> first(n, 0);
+      if (!lists.empty()) first = lists[0];
+      lists.resize(static_cast<size_t>(count), first);
+    };
+    resize(level.PropSelf, counts.Self);
+    resize(level.PropTotalSelf, counts.Total);
+    resize(level.PropAdditionalTotalSelf, counts.AdditionalTotal);
+    resize(level.PropMeasures, counts.Measures);
+    level.AdditionalTotalWidths.resize(static_cast<size_t>(counts.AdditionalTotal), SizeList(n, 0));
+    level.AdditionalTotalHeights.resize(static_cast<size_t>(counts.AdditionalTotal),
+                                        SizeList(n, 0));
+  }
+}
+
+void AxisSourceTree::SetGroupExpanded(int32_t realLevel, int32_t nodeIndex, int32_t measureIndex,
+                                      bool value) {
+  if (!filled_ || !axis_->HasAxisTree()) return;
+  int32_t a = realLevel;
+  int32_t list = 0;
+  if (measuresLevel_ >= 0) {
+    if (realLevel == measuresLevel_) return;
+    if (realLevel > measuresLevel_) {
+      a = realLevel - 1;
+      list = measureIndex;
+    } else if (realLevel == -1) {
+      list = measureIndex;
+    }
+  }
+  if (a < 0 || a >= levelCount_ || a >= axis_->LevelCount()) return;
+  SourceTreeLevel& level = Level(a + 1);
+  if (level.LevelType != AxisTreeLevelType::olATLT_HasGroup) return;
+  const AxisTreeLevel& axisLevel = axis_->AxisTreeLevelAt(a);
+  if (nodeIndex < 0 || nodeIndex >= axisLevel.Count) return;
+  // The axis tree hands out its nodes read-only; the tree that owns them changes them here.
+  auto* node =
+      const_cast<SourceTreeNode*>(axisLevel.Nodes[static_cast<size_t>(nodeIndex)].SSelfNode);
+  if (!node || node->NodeType != NT::olATNT_GroupValue) return;
+  if (list < 0 || static_cast<size_t>(list) >= level.PropSelf.size()) return;
+  const size_t at = static_cast<size_t>(node->IndexInProp);
+  if (((level.PropSelf[static_cast<size_t>(list)][at] & node_state::kGroupExpanded) != 0) == value)
+    return;
+  Slice* slice = axis_->GetSlice();
+  slice->StartChange();
+  // The axis tree points into the subtree about to be replaced; it is built again when
+  // the change closes.
+  axis_->ForgetAxisTree();
+  const int32_t g = a + 1;
+  if (value && !Level(g).GSubLevelVisible) InsertSubGroupLevel(g);
+  std::vector<int32_t> records;
+  CollectRecords(*node, g, records);
+  std::sort(records.begin(), records.end());
+  BuildSubtree(*node, g, std::move(records), value);
+  SourceTreeLevel& groupLevel = Level(g);
+  uint8_t& state = groupLevel.PropSelf[static_cast<size_t>(list)][at];
+  if (value) {
+    state |= node_state::kGroupExpanded;
+    ++groupLevel.GroupExpandedCount;
+  } else {
+    state &= static_cast<uint8_t>(~node_state::kGroupExpanded);
+    if (--groupLevel.GroupExpandedCount <= 0) {
+      groupLevel.GroupExpandedCount = 0;
+      RemoveSubGroupLevel(g);
+    }
+  }
+  Renumber();
+  slice->StopChange(
+      {axis_->IsXAxis() ? ChangeInSlice::chs_ExpandXGroup : ChangeInSlice::chs_ExpandYGroup});
+}
+
 // ---- the sort tree
 
 void AxisSortTree::Reset() {

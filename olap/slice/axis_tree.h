@@ -106,8 +106,11 @@ class AxisSourceTree {
     return levels_[static_cast<size_t>(treeLevel)];
   }
   // The axis field an axis level shows (a sub-group level repeats its group level's field).
+  // (Levels the tree does not map yet show the field of their own index.)
   int32_t FieldIndexOfLevel(int32_t axisLevel) const {
-    return fieldIndexOfLevel_[static_cast<size_t>(axisLevel)];
+    return axisLevel >= 0 && static_cast<size_t>(axisLevel) < fieldIndexOfLevel_.size()
+               ? fieldIndexOfLevel_[static_cast<size_t>(axisLevel)]
+               : axisLevel;
   }
   // The n-th good record's place when the records are listed leaf by leaf in tree order.
   const std::vector<int32_t>& SourceOrderIndexes() const { return sourceOrderIndexes_; }
@@ -118,6 +121,10 @@ class AxisSourceTree {
   void UpdateMeasuresLayout();
   // ANDs every property byte with the mask.
   void ClearStateBits(uint8_t mask);
+  // Expands or collapses group node `nodeIndex` of the axis tree on `realLevel` (which
+  // counts the measures level): the first expanded group of a level inserts a sub-group
+  // level below it that lists the group's members, the last collapsed one removes it.
+  void SetGroupExpanded(int32_t realLevel, int32_t nodeIndex, int32_t measureIndex, bool value);
 
   // `axisLevel` -1 is the grand-total level.
   AxisTreeLevelPosType GetLevelPosType(int32_t axisLevel) const;
@@ -134,6 +141,21 @@ class AxisSourceTree {
   void AddShowAllValues();
   void Number(SourceTreeNode& node, int32_t treeLevel);
   bool WalkGood(SourceTreeNode& node, int32_t treeLevel, int32_t& counter, bool allGood);
+  // The node kind and index record `r` takes on a field level (not a sub-group level).
+  void Classify(int32_t axisLevel, int32_t r, AxisTreeNodeType& type, int32_t& index) const;
+  void CollectRecords(const SourceTreeNode& node, int32_t treeLevel,
+                      std::vector<int32_t>& records) const;
+  // Builds a node's subtree from its records (ascending); `members` lists a group's
+  // member values on the sub-group level right below it, else that level gets one
+  // empty-value node.
+  void BuildSubtree(SourceTreeNode& node, int32_t treeLevel, std::vector<int32_t> records,
+                    bool members);
+  void InsertSubGroupLevel(int32_t groupTreeLevel);
+  void RemoveSubGroupLevel(int32_t groupTreeLevel);
+  // Numbers every level again in visiting order; each node keeps its bytes and sizes
+  // (nodes made since, numbered -1, get zeros), and the level lists take the counts the
+  // levels' positions give.
+  void Renumber();
 
   AxisContainer* axis_;
   // One node: the grand total.

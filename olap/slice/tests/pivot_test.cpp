@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "olap/cube/cube.h"
 #include "olap/cube/fields.h"
 #include "olap/cube/filter_manager.h"
+#include "olap/cube/groups.h"
 #include "olap/cube/source_holder.h"
 #include "olap/cube/unique_values.h"
 #include "olap/slice/axis_container.h"
@@ -1422,6 +1424,181 @@ TEST(OlapSlicePivot, TraversalReportsEveryHeaderCellWithItsPlace) {
 // Layouts drawn at random (fields on both axes, the measures on either, collapsed and
 // hidden nodes, totals after, rows in tree layout): the traversal of each axis reports its leaves
 // exactly where the visible entries are, and every cell record agrees with the value reader.
+// The rows as the visible entries show them: each node's caption from the top level down,
+// joined by "|" ("" for the grand total and for an empty value).
+Texts CaptionEntries(AxisContainer& axis) {
+  Texts out;
+  const VisibleAxisNodes& visible = axis.VisibleNodes();
+  for (int32_t v = 0; v < visible.Count(); ++v) {
+    std::vector<std::string> parts;
+    for (int32_t cell = visible.GetIndex(v); cell > 0; cell = axis.IndexOfParentCell(cell))
+      parts.insert(parts.begin(), core::U8(axis.GetNodeCaption(axis.LevelOfCell(cell),
+                                                               axis.IndexInLevelOfCell(cell))));
+    std::string text;
+    for (size_t i = 0; i < parts.size(); ++i) text += (i ? "|" : "") + parts[i];
+    out.push_back(text);
+  }
+  return out;
+}
+
+TEST(OlapSlicePivot, AnExpandedGroupShowsItsMembersOnASubGroupLevel) {
+  // Rows Region (North and West grouped as "Coast") and City, columns Year.
+  PivotFixture f;
+  auto* regionField = static_cast<CommonUVField*>(f.cube.cube.GetFields().GetItem(0));
+  regionField->SetCanGroup(true);
+  CommonGroupManager* groups = regionField->GroupManager();
+  const int32_t coast = groups->CreateGroup(u"Coast");
+  groups->AddUVValueInGroup(Variant(u"North"), coast);
+  groups->AddUVValueInGroup(Variant(u"West"), coast);
+  const std::vector<MeasureSpec> measures(std::begin(kMeasures), std::begin(kMeasures) + 2);
+  f.Apply({"", {u"Region", u"City"}, {u"Year"}, 0, {}, {}}, measures);
+  Slice& slice = f.slice;
+  AxisContainer& y = slice.YAxisContainer();
+  AxisContainer& x = slice.XAxisContainer();
+  const std::set<std::string> coastRegions = {"North", "West"};
+
+  // Every row node's cells against the records its path selects: a group by its members,
+  // a member or plain value by its region, an empty value by nothing more than its parent.
+  const auto expectCells = [&] {
+    const CellStore& cells = slice.MeasuresContainer().Cells();
+    const auto walk = [&](auto& self, int32_t level, int32_t index,
+                          const std::string& where) -> void {
+      const AxisTreeNode& node = y.AxisTreeLevelAt(level).Nodes[static_cast<size_t>(index)];
+      const std::string caption = core::U8(y.GetNodeCaption(level, index));
+      std::string clause = where;
+      const char* column = y.AxisTreeLevelAt(level).RegionFieldIndex == 0 ? "Region" : "City";
+      switch (node.SSelfNode->NodeType) {
+        case AxisTreeNodeType::olATNT_GroupValue:
+          clause += " AND Region IN ('North', 'West')";
+          break;
+        case AxisTreeNodeType::olATNT_EmptyValue:
+          break;
+        default:
+          clause += std::string(" AND ") + column + " = '" + caption + "'";
+      }
+      const auto rows = f.db.Query(
+          "SELECT Year, SUM(Qty), COUNT(Qty) FROM sales WHERE 1" + clause + " GROUP BY Year", 1);
+      // Years without sales under the node have no cell.
+      int32_t present = 0;
+      for (int32_t xi = 0; xi < x.AxisTreeLevelAt(0).Count; ++xi)
+        if (cells.CellXY(0, xi, level, index, 0)) ++present;
+      EXPECT_EQ(present, static_cast<int32_t>(rows.size())) << clause;
+      for (const auto& row : rows) {
+        int32_t xi = 0;
+        while (xi < x.AxisTreeLevelAt(0).Count && core::U8(x.GetNodeCaption(0, xi)) != row.Key)
+          ++xi;
+        for (int32_t m = 0; m < 2; ++m) {
+          const MeasureValue* cell = cells.CellXY(0, xi, level, index, m);
+          ASSERT_NE(cell, nullptr) << clause << " in " << row.Key;
+          EXPECT_EQ(Num(cell->Value), row.Values[static_cast<size_t>(m)])
+              << clause << " in " << row.Key;
+        }
+      }
+      if (node.IndFirst < 0) return;
+      for (int32_t i = node.IndFirst; i <= node.IndLast; ++i) self(self, level + 1, i, clause);
+    };
+    for (int32_t i = 0; i < y.AxisTreeLevelAt(0).Count; ++i) walk(walk, 0, i, "");
+  };
+
+  ASSERT_EQ(y.LevelCount(), 2);
+  EXPECT_EQ(y.AxisTreeLevelAt(0).LevelType, AxisTreeLevelType::olATLT_HasGroup);
+  EXPECT_EQ(core::U8(y.GetNodeCaption(0, 0)), "Coast");
+  EXPECT_EQ(y.AxisTreeLevelAt(1)
+                .Nodes[static_cast<size_t>(y.AxisTreeLevelAt(0).Nodes[0].IndFirst)]
+                .SSelfNode->NodeType,
+            AxisTreeNodeType::olATNT_SimpleValue);
+  expectCells();
+  const Texts collapsedEntries = CaptionEntries(y);
+
+  std::vector<String> trace;
+  slice.RebuildTrace = &trace;
+  y.SetExpandedGroup(0, 0, 0, true);
+  slice.RebuildTrace = nullptr;
+  // The rows are derived again from the tree; nothing is built from the records again.
+  EXPECT_EQ(trace,
+            (std::vector<String>{u"TopN.Reset", u"Y.UpdateGoodRecords", u"Y.RebuildAxisTree",
+                                 u"Calculate", u"X.FillVisibleNodes", u"Y.FillVisibleNodes"}));
+  ASSERT_EQ(y.LevelCount(), 3);
+  EXPECT_TRUE(y.AxisTreeLevelAt(0).GSubLevelVisible);
+  EXPECT_EQ(y.AxisTreeLevelAt(1).LevelType, AxisTreeLevelType::olATLT_SubGroup);
+  EXPECT_EQ(y.AxisTreeLevelAt(1).RegionFieldIndex, 0);
+  EXPECT_EQ(y.AxisTreeLevelAt(2).RegionFieldIndex, 1);
+  EXPECT_EQ(y.GetLevelInfoWOMeasures(1).SubLevel, 1);
+  expectCells();
+  const Texts expanded = CaptionEntries(y);
+  Texts expected = {"", "Coast"};
+  for (const char* region : {"North", "West"}) {
+    expected.push_back(std::string("Coast|") + region);
+    for (int c = 1; c <= 3; ++c)
+      expected.push_back(std::string("Coast|") + region + "|" + region + " " + std::to_string(c));
+  }
+  // A plain value shows its total through its empty-value child.
+  for (const char* region : {"East", "South"}) {
+    expected.push_back(std::string(region) + "|");
+    for (int c = 1; c <= 3; ++c)
+      expected.push_back(std::string(region) + "||" + region + " " + std::to_string(c));
+  }
+  EXPECT_EQ(expanded, expected);
+  // The header: the expanded group spans its members, a plain value covers the sub-group
+  // level beside its cities.
+  const std::vector<std::string> headers = Headers(y, 0);
+  for (const char* h : {"Coast@0+1/1+9", "Total@1+2/1+1", "North@1+1/2+4", "East@0+2/10+4",
+                        "Total@2+1/10+1", "South@0+2/14+4"})
+    EXPECT_NE(std::find(headers.begin(), headers.end(), h), headers.end()) << h;
+  for (const std::string& h : headers) EXPECT_NE(h.rfind("@1+", 0), 0u) << h;
+
+  // A plain value and its empty-value child collapse as one row, and hide as one.
+  const int32_t east = 1;
+  y.SetExpanded(0, east, 0, false);
+  const int32_t emptyEast = y.AxisTreeLevelAt(0).Nodes[east].IndFirst;
+  EXPECT_FALSE(y.GetExpanded(1, emptyEast, 0));
+  Texts afterCollapse = CaptionEntries(y);
+  EXPECT_EQ(std::count(afterCollapse.begin(), afterCollapse.end(), "East"), 1);
+  EXPECT_EQ(std::count_if(afterCollapse.begin(), afterCollapse.end(),
+                          [](const std::string& t) { return t.rfind("East", 0) == 0; }),
+            1);
+  y.SetExpanded(1, emptyEast, 0, true);
+  EXPECT_TRUE(y.GetExpanded(0, east, 0));
+  EXPECT_EQ(CaptionEntries(y), expected);
+  y.SetHidden(0, east, -1, false, -1);
+  EXPECT_EQ(y.HiddenCount(), 2);
+  y.ShowAllHidden();
+  EXPECT_EQ(y.HiddenCount(), 0);
+
+  // Collapsing the last expanded group removes the sub-group level again.
+  y.SetExpandedGroup(0, 0, 0, true);  // already expanded: no change
+  EXPECT_EQ(y.LevelCount(), 3);
+  y.SetExpandedGroup(0, 0, 0, false);
+  ASSERT_EQ(y.LevelCount(), 2);
+  EXPECT_FALSE(y.AxisTreeLevelAt(0).GSubLevelVisible);
+  expectCells();
+  EXPECT_EQ(CaptionEntries(y), collapsedEntries);
+  // A plain value is no group: nothing to expand.
+  y.SetExpandedGroup(0, east, 0, true);
+  EXPECT_EQ(y.LevelCount(), 2);
+
+  // With the measures on the rows below the regions, they move down with the sub-group
+  // level and back.
+  slice.MeasuresContainer().MoveToContainer(&y);
+  slice.MeasuresContainer().SetPosition(1);
+  ASSERT_EQ(y.MeasuresLevel(), 1);
+  y.SetExpandedGroup(0, 0, 0, true);
+  EXPECT_EQ(y.LevelCount(), 3);
+  EXPECT_EQ(y.MeasuresLevel(), 2);
+  int32_t leaves = 0;
+  y.TraverseAxis(0, 0, 0, [&](AxisContainer& axis, SliceDrawHeader& rec) {
+    if (rec.CellProperties.Contains(PropertyOfCellAxis::pca_LastLevel)) {
+      EXPECT_EQ(axis.VisibleNodes().GetIndex(rec.TreeRect.Cell), rec.Cell) << core::U8(rec.Text);
+      ++leaves;
+    }
+    return false;
+  });
+  EXPECT_EQ(leaves, y.VisibleNodeCount());
+  y.SetExpandedGroup(0, 0, 0, false);
+  EXPECT_EQ(y.LevelCount(), 2);
+  EXPECT_EQ(y.MeasuresLevel(), 1);
+}
+
 TEST(OlapSlicePivot, RandomLayoutsKeepTraversalEntriesAndCellsInStep) {
   const char16_t* fields[] = {u"Region", u"City", u"Year", u"Month"};
   uint32_t seed = 5;
@@ -1430,10 +1607,26 @@ TEST(OlapSlicePivot, RandomLayoutsKeepTraversalEntriesAndCellsInStep) {
     return static_cast<int32_t>(((seed >> 16) & 0x7fff) % n);
   };
   using P = PropertyOfCellAxis;
+  // Rounds that showed the members of a group on a sub-group level.
+  int32_t withMembers = 0;
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
     PivotFixture f;
     Slice& slice = f.slice;
+    // Regions and months in groups, some of them expanded into their members below.
+    const bool grouped = next(2) != 0;
+    if (grouped) {
+      const auto group = [&](int32_t field, const char16_t* caption, std::vector<Variant> values) {
+        auto* cubeField = static_cast<CommonUVField*>(f.cube.cube.GetFields().GetItem(field));
+        cubeField->SetCanGroup(true);
+        CommonGroupManager* groups = cubeField->GroupManager();
+        const int32_t g = groups->CreateGroup(caption);
+        for (const Variant& v : values) groups->AddUVValueInGroup(v, g);
+      };
+      group(0, u"Coast", {Variant(u"North"), Variant(u"West")});
+      group(3, u"Spring", {Variant(int32_t{3}), Variant(int32_t{4}), Variant(int32_t{5})});
+      group(3, u"Autumn", {Variant(int32_t{9}), Variant(int32_t{10})});
+    }
     slice.BeginUpdate();
     for (const char16_t* name : fields) {
       const int32_t where = next(3);
@@ -1451,6 +1644,19 @@ TEST(OlapSlicePivot, RandomLayoutsKeepTraversalEntriesAndCellsInStep) {
     if (next(3) == 0) slice.YAxisContainer().SetAxisType(AxisType::at_Tree);
     slice.EndUpdate();
     for (AxisContainer* axis : {&slice.XAxisContainer(), &slice.YAxisContainer()}) {
+      for (int32_t l = 0; grouped && l < axis->LevelCount(); ++l) {
+        if (axis->AxisTreeLevelAt(l).LevelType != AxisTreeLevelType::olATLT_HasGroup) continue;
+        const int32_t real = axis->MeasuresOnAxis() && l >= axis->MeasuresLevel() ? l + 1 : l;
+        for (int32_t i = 0; i < axis->AxisTreeLevelAt(l).Count; ++i)
+          if (next(3) == 0) axis->SetExpandedGroup(real, i, 0, true);
+      }
+      for (int32_t l = 0; l < axis->LevelCount(); ++l)
+        if (axis->AxisTreeLevelAt(l).LevelType == AxisTreeLevelType::olATLT_SubGroup) {
+          ++withMembers;
+          break;
+        }
+    }
+    for (AxisContainer* axis : {&slice.XAxisContainer(), &slice.YAxisContainer()}) {
       if (axis->LevelCount() > 1 && !axis->MeasuresOnAxis() && next(2))
         axis->SetExpanded(0, next(axis->AxisTreeLevelAt(0).Count), -1, false);
       if (axis->LevelCount() > 1 && !axis->MeasuresOnAxis() && next(2))
@@ -1463,7 +1669,14 @@ TEST(OlapSlicePivot, RandomLayoutsKeepTraversalEntriesAndCellsInStep) {
         EXPECT_LE(r.Level + r.SizeLevel, a.VisibleLevelCount());
         if (rec.CellProperties.Contains(P::pca_LastLevel)) {
           EXPECT_EQ(r.Cell, count);
-          EXPECT_EQ(a.VisibleNodes().GetIndex(r.Cell), rec.Cell) << core::U8(rec.Text);
+          // A value whose sub-group level is the last stands for its empty-value child.
+          const int32_t entry = a.VisibleNodes().GetIndex(r.Cell);
+          const bool standsFor =
+              a.IndexOfParentCell(entry) == rec.Cell &&
+              a.AxisTreeLevelAt(a.LevelOfCell(entry))
+                      .Nodes[static_cast<size_t>(a.IndexInLevelOfCell(entry))]
+                      .SSelfNode->NodeType == AxisTreeNodeType::olATNT_EmptyValue;
+          EXPECT_TRUE(entry == rec.Cell || standsFor) << core::U8(rec.Text);
           if (a.MeasuresOnAxis())
             EXPECT_EQ(a.VisibleNodes().GetMeasureIndex(r.Cell), std::max(rec.MeasureIndex, 0));
           ++count;
@@ -1501,6 +1714,7 @@ TEST(OlapSlicePivot, RandomLayoutsKeepTraversalEntriesAndCellsInStep) {
           EXPECT_EQ(Num(cell.Value), Num(value)) << col << "," << row;
       }
   }
+  EXPECT_GT(withMembers, 0);
 }
 
 }  // namespace
