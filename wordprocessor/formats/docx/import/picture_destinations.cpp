@@ -1,6 +1,5 @@
-// Picture destinations: DrawingML drawings (w:drawing) as inline pictures or floating
-// objects, with their shape properties, colours and text boxes; VML pictures and embedded
-// objects are skipped whole.
+// Picture destinations: DrawingML drawings (w:drawing) and VML shapes (w:pict, w:object) as
+// inline pictures or floating objects, with their shape properties, colours and text boxes.
 #include "wordprocessor/formats/docx/import/picture_destinations.h"
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include "wordprocessor/formats/core/floating_object_import_info.h"
 #include "wordprocessor/formats/core/import_state.h"
 #include "wordprocessor/formats/docx/common/wordprocessingml_values.h"
+#include "wordprocessor/formats/docx/import/css/inline_picture_css_parser.h"
 #include "wordprocessor/formats/docx/import/document_destinations.h"
 #include "wordprocessor/formats/docx/import/openxml_importer.h"
 #include "wordprocessor/model/floating/text_box_content_type.h"
@@ -20,6 +20,7 @@
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/inline_object_runs.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/units/typed_values.h"
 #include "wordprocessor/model/units/unit_converters.h"
 
 namespace qv::wp {
@@ -66,6 +67,8 @@ class DrawingState {
   std::unique_ptr<FloatingObjectImportInfo> Info;
   // An external picture the record refers to.
   std::unique_ptr<OfficeImageReference> OwnedImage;
+  // VML: the record floats when its element closes, whatever its children said.
+  bool FloatsAtClose = false;
 };
 
 // An element whose children write into the drawing's record.
@@ -430,6 +433,14 @@ class TextBoxDestination : public DrawingPartDestination {
     static const ElementHandlerTable table{{"txbxContent", Content}};
     return table;
   }
+  void ProcessElementOpen(XmlReader& reader) override {
+    if (IsBranch(reader)) return;
+    TextBoxProperties& box = Info().TextBoxProperties();
+    const core::String style = reader.GetAttribute(u"style");
+    if (!style.empty()) box.SetResizeShapeToFitText(style.back() == u't');
+    const core::String inset = reader.GetAttribute(u"inset");
+    if (!inset.empty()) SetMargins(box, inset);
+  }
   void ProcessElementClose(XmlReader& reader) override {
     if (IsBranch(reader) || !box_) return;
     Importer()->FinishPieceTable();
@@ -442,15 +453,54 @@ class TextBoxDestination : public DrawingPartDestination {
   static Destination* Content(RichTextDestinationAndXmlBasedImporter& importer, XmlReader&) {
     return new TextBoxContentDestination(&importer);
   }
+  // "left,top,right,bottom", each a number with an optional unit; a missing, malformed or
+  // negative side takes its default (0.1 inch at the sides, 0.05 inch above and below).
+  void SetMargins(TextBoxProperties& box, core::StringView inset) {
+    const IDocumentModelUnitConverter& units = *UnitConverter();
+    int32_t margins[4] = {-1, -1, -1, -1};
+    size_t start = 0;
+    for (int side = 0; side < 4 && start <= inset.size(); ++side) {
+      size_t end = inset.find(u',', start);
+      if (end == core::StringView::npos) end = inset.size();
+      const ValueInfo value =
+          StringValueParser::Parse(core::Trim(inset.substr(start, end - start)));
+      if (value.IsValidNumber()) {
+        const float modelUnits = ValueInfoToModelUnitsF(units, value);
+        if (std::isfinite(modelUnits))
+          margins[side] = static_cast<int32_t>(
+              std::clamp(std::trunc(static_cast<double>(modelUnits)), -1.0, double{INT32_MAX}));
+      }
+      start = end + 1;
+    }
+    const int32_t defaults[4] = {144, 72, 144, 72};
+    for (int side = 0; side < 4; ++side)
+      if (margins[side] < 0) margins[side] = units.TwipsToModelUnits(defaults[side]);
+    box.SetLeftMargin(margins[0]);
+    box.SetTopMargin(margins[1]);
+    box.SetRightMargin(margins[2]);
+    box.SetBottomMargin(margins[3]);
+  }
   TextBoxContentType* box_ = nullptr;
 };
+
+// A text box opens a story of its own only when the drawing can insert it: an inline drawing
+// or a document without floating objects reads nothing of it, so no story is left unused.
+Destination* NewTextBox(RichTextDestinationAndXmlBasedImporter& importer, XmlReader&) {
+  DrawingState& state = OnTop<DrawingPartDestination>(importer).State();
+  state.Info->ShapeType = FloatingObjectImportInfo::kTextBoxShapeType;
+  const auto* capabilities = importer.DocumentModel()->DocumentCapabilities();
+  const bool floats = state.FloatsAtClose ? !capabilities || capabilities->FloatingObjectsAllowed()
+                                          : state.Info->IsFloatingObject();
+  if (!floats) return nullptr;
+  return new TextBoxDestination(&importer, &state);
+}
 
 // wps:wsp: a shape, inserted only as the text box of an anchored drawing.
 class WordProcessingShapeDestination : public DrawingPartDestination {
  public:
   using DrawingPartDestination::DrawingPartDestination;
   const ElementHandlerTable& HandlerTable() const override {
-    static const ElementHandlerTable table{{"txbx", NewChild<TextBoxDestination>},
+    static const ElementHandlerTable table{{"txbx", NewTextBox},
                                            {"bodyPr", NewChild<TextBoxPropertiesDestination>},
                                            {"spPr", NewShapeProperties}};
     return table;
@@ -871,13 +921,27 @@ void DrawingDestination::ProcessElementClose(XmlReader& reader) {
   if (info.Image) InsertInlinePicture(*info.Image);
 }
 
+bool InlinePicturesAllowed(RichTextDestinationAndXmlBasedImporter& importer) {
+  const auto* capabilities = importer.DocumentModel()->DocumentCapabilities();
+  return !capabilities || capabilities->InlinePicturesAllowed();
+}
+
+// The picture as an inline run at the input position, with the fill of its shape.
+void AppendInlinePicture(RichTextDestinationAndXmlBasedImporter& importer,
+                         OfficeImageReference& image, float scaleX, float scaleY,
+                         const Shape& shape) {
+  ImportInputPosition& position = importer.Position();
+  InlinePictureRun* run = importer.PieceTable()->InsertInlineImageCore(
+      position.ParagraphIndex(), position.LogPosition(), image, scaleX, scaleY,
+      shape.GetUseFillColor() ? shape.FillColor() : 0, false, false);
+  run->ApplyFormatting(position, false);
+  position.SetLogPosition(position.LogPosition() + 1);
+}
+
 // The picture scaled from the extent (100 % for a missing one), with the shape's fill.
 void DrawingDestination::InsertInlinePicture(OfficeImageReference& image) {
-  ImportInputPosition& position = Importer()->Position();
-  wp::PieceTable* story = PieceTable();
-  const auto* capabilities = DocumentModel()->DocumentCapabilities();
-  if (capabilities && !capabilities->InlinePicturesAllowed()) {
-    story->InsertTextCore(position, u" ", false);
+  if (!InlinePicturesAllowed(*Importer())) {
+    PieceTable()->InsertTextCore(Importer()->Position(), u" ", false);
     return;
   }
   const core::Size natural = image.CalculateImageSizeInModelUnits(*UnitConverter());
@@ -885,13 +949,258 @@ void DrawingDestination::InsertInlinePicture(OfficeImageReference& image) {
     const float value = extent > 0 ? extent * 100.0f / static_cast<float>(std::max(1, size)) : 100;
     return std::max(1.0f, value);
   };
-  const Shape& shape = Info().Shape();
-  InlinePictureRun* run = story->InsertInlineImageCore(
-      position.ParagraphIndex(), position.LogPosition(), image, scale(Info().Width, natural.Width),
-      scale(Info().Height, natural.Height), shape.GetUseFillColor() ? shape.FillColor() : 0, false,
-      false);
-  run->ApplyFormatting(position, false);
-  position.SetLogPosition(position.LogPosition() + 1);
+  AppendInlinePicture(*Importer(), image, scale(Info().Width, natural.Width),
+                      scale(Info().Height, natural.Height), Info().Shape());
+}
+
+// VML: w:pict and w:object hold a v:shape (other VML elements are skipped) with its picture,
+// wrapping, locks, text box and a CSS style that places it.
+
+constexpr core::StringView kOfficeVmlNamespace = u"urn:schemas-microsoft-com:office:office";
+constexpr float kNoOutlineWidth = -3.40282347E+38f;
+
+// w:pict and w:object: own the record; insert a text box, a floating or an inline picture.
+class InlineObjectDestination : public DrawingPartDestination {
+ public:
+  explicit InlineObjectDestination(RichTextDestinationAndXmlBasedImporter* importer)
+      : DrawingPartDestination(importer, &state_), state_(importer->PieceTable()) {
+    state_.FloatsAtClose = true;
+  }
+  const ElementHandlerTable& HandlerTable() const override;
+  void ProcessElementClose(XmlReader& reader) override;
+  // The style of the last v:shape read.
+  core::String Style;
+
+ private:
+  void ApplyStyle(const InlinePictureCssParser& parser);
+  DrawingState state_;
+};
+
+// v:shape: its colours, stroke and fill flags are applied to the record's shape at close.
+class VmlShapeDestination : public DrawingPartDestination {
+ public:
+  VmlShapeDestination(RichTextDestinationAndXmlBasedImporter* importer,
+                      InlineObjectDestination* object)
+      : DrawingPartDestination(importer, &object->State()), object_(object) {}
+  const ElementHandlerTable& HandlerTable() const override;
+  void ProcessElementOpen(XmlReader& reader) override;
+  void ProcessElementClose(XmlReader& reader) override;
+  const core::String& Style() const { return object_->Style; }
+
+ private:
+  InlineObjectDestination* object_;
+  bool isStroked_ = true;
+  bool isFilled_ = true;
+  AlphaColor outlineColor_ = 0;
+  AlphaColor fillColor_ = 0;
+  float outlineWidth_ = kNoOutlineWidth;
+};
+
+void VmlShapeDestination::ProcessElementOpen(XmlReader& reader) {
+  if (IsBranch(reader)) return;
+  object_->Style = reader.GetAttribute(u"style");
+  FloatingObjectProperties& p = Properties();
+  if (reader.HasAttribute(u"side"))
+    p.SetTextWrapSide(TextWrapSideTable().GetKeyByStringDef(reader.GetAttribute(u"side"),
+                                                            DrawingObjectTextWrapSide::Both));
+  p.SetLayoutInTableCell(!reader.HasAttribute(u"allowincell", kOfficeVmlNamespace) ||
+                         reader.GetAttribute(u"allowincell", kOfficeVmlNamespace) == u"t");
+  if (reader.HasAttribute(u"allowoverlap", kOfficeVmlNamespace))
+    p.SetAllowOverlap(reader.GetAttribute(u"allowoverlap", kOfficeVmlNamespace) == u"t");
+  auto flag = [&](core::StringView name) {
+    const core::String text = reader.GetAttribute(name);
+    return text != u"f" && text != u"false";
+  };
+  isStroked_ = flag(u"stroked");
+  isFilled_ = flag(u"filled");
+  if (auto* word = dynamic_cast<WordProcessingMLBaseImporter*>(Importer())) {
+    outlineColor_ = word->GetMSWordColorValue(reader, u"strokecolor");
+    fillColor_ = word->GetMSWordColorValue(reader, u"fillcolor");
+  }
+  if (fillColor_ == 0) fillColor_ = 0xFFFFFFFF;
+  outlineWidth_ = Importer()->GetFloatValueInPoints(reader, u"strokeweight", kNoOutlineWidth);
+  const core::String id = reader.GetAttribute(u"id");
+  if (!id.empty() && Info().Name.empty()) Info().Name = id;
+}
+
+void VmlShapeDestination::ProcessElementClose(XmlReader& reader) {
+  if (IsBranch(reader)) return;
+  Shape& shape = Info().Shape();
+  auto width = [&](float points) {
+    return static_cast<int32_t>(std::clamp(
+        std::nearbyint(static_cast<double>(UnitConverter()->PointsToModelUnitsF(points))),
+        double{INT32_MIN}, double{INT32_MAX}));
+  };
+  if (Info().ShapeType == FloatingObjectImportInfo::kTextBoxShapeType) {
+    if (isStroked_) shape.SetOutlineColor(outlineColor_ == 0 ? 0xFF000000 : outlineColor_);
+    if (isFilled_ && fillColor_ != 0) shape.SetFillColor(fillColor_);
+    shape.SetOutlineWidth(width(outlineWidth_ == kNoOutlineWidth ? 0.75f : outlineWidth_));
+    return;
+  }
+  if (isStroked_ && outlineColor_ != 0) shape.SetOutlineColor(outlineColor_);
+  if (isFilled_ && fillColor_ != 0) shape.SetFillColor(fillColor_);
+  if (outlineWidth_ != kNoOutlineWidth) shape.SetOutlineWidth(width(outlineWidth_));
+}
+
+// The extension of a package path: from the last "." of its last segment, else empty.
+core::StringView PathExtension(core::StringView path) {
+  const size_t slash = path.find_last_of(u"/\\");
+  const size_t dot = path.rfind(u'.');
+  if (dot == core::StringView::npos || (slash != core::StringView::npos && dot < slash) ||
+      dot + 1 == path.size())
+    return {};
+  return path.substr(dot);
+}
+
+// v:imagedata: the picture of the relation; a ".wmf" metafile only with the size the shape's
+// style gives it.
+class VmlImageDataDestination : public DrawingLeafDestination {
+ public:
+  VmlImageDataDestination(RichTextDestinationAndXmlBasedImporter* importer,
+                          VmlShapeDestination* shape)
+      : DrawingLeafDestination(importer, &shape->State()), style_(shape->Style()) {}
+  void ProcessElementOpen(XmlReader& reader) override {
+    if (IsBranch(reader)) return;
+    auto* importer = dynamic_cast<OpenXmlImporter*>(Importer());
+    const core::String id = reader.GetAttribute(u"id", kRelationshipsNamespace);
+    if (!importer || id.empty() || !InlinePicturesAllowed(*importer)) return;
+    const core::String& root = importer->DocumentRootFolder();
+    const core::String target =
+        importer->LookupRelationTargetById(importer->DocumentRelations(), id, u"", root);
+    OfficeImageReference* image = nullptr;
+    if (PathExtension(target) != u".wmf") {
+      image = importer->LookupImageByRelationId(id, root);
+    } else if (!style_.empty()) {
+      InlinePictureCssParser parser(*UnitConverter(), {100, 100});
+      parser.ParseAttribute(style_);
+      image = importer->LookupMetafileByRelationId(id, root, parser.Size.Height, parser.Size.Width);
+    }
+    if (image) Info().Image = image;
+  }
+
+ private:
+  core::String style_;
+};
+
+// w10:wrap: its type and side when they are known.
+class VmlWrapDestination : public DrawingLeafDestination {
+ public:
+  using DrawingLeafDestination::DrawingLeafDestination;
+  void ProcessElementOpen(XmlReader& reader) override {
+    if (IsBranch(reader)) return;
+    DrawingObjectTextWrapType type;
+    if (TextWrapTypeTable().TryGetKeyByWordMLString(reader.GetAttribute(u"type"), type))
+      Properties().SetTextWrapType(type);
+    DrawingObjectTextWrapSide side;
+    if (TextWrapSideTable().TryGetKeyByWordMLString(reader.GetAttribute(u"side"), side))
+      Properties().SetTextWrapSide(side);
+  }
+};
+
+class VmlShapeLockDestination : public DrawingLeafDestination {
+ public:
+  using DrawingLeafDestination::DrawingLeafDestination;
+  void ProcessElementOpen(XmlReader& reader) override {
+    if (IsBranch(reader)) return;
+    if (reader.HasAttribute(u"aspectratio"))
+      Properties().SetLockAspectRatio(reader.GetAttribute(u"aspectratio") == u"t");
+  }
+};
+
+class VmlAnchorLockDestination : public DrawingLeafDestination {
+ public:
+  using DrawingLeafDestination::DrawingLeafDestination;
+  void ProcessElementOpen(XmlReader& reader) override {
+    if (!IsBranch(reader)) Properties().SetLocked(true);
+  }
+};
+
+Destination* NewImageData(RichTextDestinationAndXmlBasedImporter& importer, XmlReader&) {
+  return new VmlImageDataDestination(&importer, &OnTop<VmlShapeDestination>(importer));
+}
+
+const ElementHandlerTable& VmlShapeDestination::HandlerTable() const {
+  static const ElementHandlerTable table{{"imagedata", NewImageData},
+                                         {"wrap", NewChild<VmlWrapDestination>},
+                                         {"lock", NewChild<VmlShapeLockDestination>},
+                                         {"textbox", NewTextBox},
+                                         {"anchorlock", NewChild<VmlAnchorLockDestination>}};
+  return table;
+}
+
+Destination* NewVmlShape(RichTextDestinationAndXmlBasedImporter& importer, XmlReader&) {
+  return new VmlShapeDestination(&importer, &OnTop<InlineObjectDestination>(importer));
+}
+
+const ElementHandlerTable& InlineObjectDestination::HandlerTable() const {
+  static const ElementHandlerTable table{{"shape", NewVmlShape}};
+  return table;
+}
+
+void InlineObjectDestination::ApplyStyle(const InlinePictureCssParser& parser) {
+  FloatingObjectProperties& p = Properties();
+  p.SetZOrder(parser.ZOrder);
+  p.SetActualSize(parser.Size);
+  p.SetTopDistance(parser.TopDistance);
+  p.SetBottomDistance(parser.BottomDistance);
+  p.SetLeftDistance(parser.LeftDistance);
+  p.SetRightDistance(parser.RightDistance);
+  p.SetOffset(parser.Offset);
+  if (parser.HorizontalPositionAlignment != RichTextShapeHorizontalAlignment::None)
+    p.SetHorizontalPositionAlignment(parser.HorizontalPositionAlignment);
+  if (parser.VerticalPositionAlignment != RichTextShapeVerticalAlignment::None)
+    p.SetVerticalPositionAlignment(parser.VerticalPositionAlignment);
+  if (parser.UseRelativeWidth)
+    p.SetRelativeHorizontalSize(
+        DrawingObjectRelativeHorizontalSize::Create(parser.FromWidth, parser.WidthPercent));
+  if (parser.UseRelativeHeight)
+    p.SetRelativeVerticalSize(
+        DrawingObjectRelativeVerticalSize::Create(parser.FromHeight, parser.HeightPercent));
+  p.SetHorizontalPositionType(VmlHorizontalPositionTypeTable().GetKeyByOpenXmlStringDef(
+      parser.HorizontalPositionType, RichTextShapeRelativeHorizontalPosition::Column));
+  p.SetVerticalPositionType(VmlVerticalPositionTypeTable().GetKeyByOpenXmlStringDef(
+      parser.VerticalPositionType, RichTextShapeRelativeVerticalPosition::Paragraph));
+  TextBoxProperties& box = Info().TextBoxProperties();
+  if (parser.TextBoxVerticalAlignment != VerticalAlignment::Top)
+    box.SetVerticalAlignment(parser.TextBoxVerticalAlignment);
+  if (parser.UseWrapText) box.SetWrapText(parser.WrapText);
+  if (parser.UseRotation) Info().Shape().SetRotation(parser.Rotation);
+}
+
+void InlineObjectDestination::ProcessElementClose(XmlReader& reader) {
+  if (IsBranch(reader)) return;
+  FloatingObjectImportInfo& info = Info();
+  const DocumentModelUnitConverter& units = *UnitConverter();
+  if (info.ShapeType == FloatingObjectImportInfo::kTextBoxShapeType && info.TextBoxContent) {
+    info.SetIsFloatingObject(true);
+    InlinePictureCssParser parser(units, {0, 0});
+    parser.ParseAttribute(Style);
+    ApplyStyle(parser);
+    info.InsertFloatingObject(Importer()->Position());
+    return;
+  }
+  if (!info.Image) return;
+  if (!InlinePicturesAllowed(*Importer())) {
+    PieceTable()->InsertTextCore(Importer()->Position(), u" ", false);
+    return;
+  }
+  const core::Size natural = info.Image->CalculateImageSizeInModelUnits(units);
+  InlinePictureCssParser parser(units, natural);
+  parser.ParseAttribute(Style);
+  if (Style.find(u"position:absolute") == core::String::npos) {
+    // Percent scales in whole numbers, at least 1; 100 for an empty style.
+    auto scale = [&](int32_t size, int32_t naturalSize) {
+      if (Style.empty()) return 100.0f;
+      const int64_t percent = int64_t{100} * size / std::max(1, naturalSize);
+      return static_cast<float>(std::clamp<int64_t>(percent, 1, INT32_MAX));
+    };
+    AppendInlinePicture(*Importer(), *info.Image, scale(parser.Size.Width, natural.Width),
+                        scale(parser.Size.Height, natural.Height), info.Shape());
+    return;
+  }
+  info.SetIsFloatingObject(true);
+  ApplyStyle(parser);
+  info.InsertFloatingObject(Importer()->Position());
 }
 
 }  // namespace picture_destinations
@@ -903,12 +1212,12 @@ Destination* CreateDrawingDestination(RichTextDestinationAndXmlBasedImporter& im
 
 Destination* CreateInlinePictureDestination(RichTextDestinationAndXmlBasedImporter& importer,
                                             XmlReader&) {
-  return new EmptyDestination(&importer);
+  return new picture_destinations::InlineObjectDestination(&importer);
 }
 
 Destination* CreateInlineObjectDestination(RichTextDestinationAndXmlBasedImporter& importer,
                                            XmlReader&) {
-  return new EmptyDestination(&importer);
+  return new picture_destinations::InlineObjectDestination(&importer);
 }
 
 }  // namespace qv::wp

@@ -487,7 +487,8 @@ int32_t CssLengthToModelUnits(const IDocumentModelUnitConverter& converter, core
 }
 
 int32_t CssAngleToModelUnits(const IDocumentModelUnitConverter& converter, core::StringView text) {
-  const RotationUnit unit(text);
+  // A float just below 2^31 is still an int32; 2^31 itself is refused as out of range.
+  const RotationUnit unit(text, -2147483648.0, 2147483647.0);
   const int32_t value = static_cast<int32_t>(std::trunc(unit.Value()));
   return unit.Type() == UnitType::Fd ? converter.FDToModelUnits(value)
                                      : converter.DegreeToModelUnits(static_cast<float>(value));
