@@ -1,7 +1,7 @@
-// CSS as the word processor meets it: the bytes as a declaration list (a VML style) and as a
-// style sheet, and their selector texts, through a keyword table whose handlers convert the
-// values as lengths and angles. Whatever the bytes, the parsers end without a fault; a
-// conversion may refuse a value with the engine's exception.
+// CSS as the word processor meets it: the bytes as a VML shape's style, as a declaration list
+// and as a style sheet, and their selector texts, through a keyword table whose handlers
+// convert the values as lengths and angles. Whatever the bytes, the parsers end without a
+// fault; a conversion may refuse a value with the engine's exception.
 #include <cstdint>
 #include <vector>
 
@@ -10,6 +10,7 @@
 #include "core/text_file.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "wordprocessor/formats/docx/import/css/css_parser.h"
+#include "wordprocessor/formats/docx/import/css/inline_picture_css_parser.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/units/unit_converters.h"
 
@@ -52,6 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const auto model = qv::wp::DocumentModel::CreateNew();
   const auto& units = *model->GetUnitConverter();
   const qv::core::String text = qv::core::DecodeUtf8Text({data, size});
+  qv::wp::InlinePictureCssParser style(units, {2880, 1440});
+  try {
+    style.ParseAttribute(text);
+  } catch (const qv::core::Exception&) {
+  }
   ConvertingCssParser declarations(units);
   declarations.ParseAttribute(text);
   ConvertingCssParser sheet(units);

@@ -1,8 +1,9 @@
 // DOCX files as the word processor opens them. An input that starts as a ZIP archive (or a
 // compound file) is loaded as it is; any other input is the XML of a package's parts,
 // separated by NUL bytes: the main part, a header part (also written as the footer part,
-// its root renamed), and the styles, numbering, footnotes and settings parts, so that the
-// mutations reach the element destinations rather than the archive's checksums. Whatever
+// its root renamed), and the styles, numbering, footnotes and settings parts (beside two
+// pictures), so that the mutations reach the element destinations rather than the archive's
+// checksums. Whatever
 // the bytes, the load ends with a document, inside no set-content bracket.
 #include <cstdio>
 #include <cstdlib>
@@ -49,8 +50,19 @@ std::vector<uint8_t> PackageOf(qv::fuzz::FuzzInput& input) {
                                           Relationship("rId5", "footnotes", "footnotes.xml") +
                                           Relationship("rId6", "settings", "settings.xml") +
                                           Relationship("rId7", "aFChunk", "chunk.txt") +
+                                          Relationship("rId8", "image", "media/p.wmf") +
+                                          Relationship("rId9", "image", "media/p.png") +
                                           "</Relationships>");
   add("word/chunk.txt", "chunk");
+  // One pixel of PNG, also under a metafile's name, for the pictures the parts refer to.
+  static const std::string kPixel(
+      "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00"
+      "\x00\x01\x08\x02\x00\x00\x00\x90\x77\x53\xde\x00\x00\x00\x0c\x49\x44\x41\x54\x78\x9c"
+      "\x63\xf8\xcf\xc0\x00\x00\x03\x01\x01\x00\xc9\xfe\x92\xef\x00\x00\x00\x00\x49\x45\x4e"
+      "\x44\xae\x42\x60\x82",
+      69);
+  add("word/media/p.wmf", kPixel);
+  add("word/media/p.png", kPixel);
   for (const char* part : kParts) {
     const std::string text = qv::fuzz::AsString(input.Until(0));
     add(part, text);

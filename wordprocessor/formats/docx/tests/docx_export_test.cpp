@@ -1556,6 +1556,51 @@ TEST_F(DocxDrawingFixture, TextBoxRoundTrip) {
   EXPECT_EQ(Texts(*back), Texts(*model));
 }
 
+// The VML fallback of our text box alone, as a reader without DrawingML shapes takes it: the
+// box, its text, place, size, fill and margins come back from w:pict.
+TEST_F(DocxDrawingFixture, TextBoxVmlFallbackRoundTrip) {
+  FloatingObjectAnchorRun* anchor = TextBox(1, u"Fallback");
+  anchor->GetShape().SetFillColor(0xFF00FF00);
+  FloatingObjectProperties& p = anchor->GetFloatingObjectProperties();
+  p.SetOffset({720, 360});
+  p.SetHorizontalPositionType(RichTextShapeRelativeHorizontalPosition::Page);
+  p.SetVerticalPositionType(RichTextShapeRelativeVerticalPosition::Margin);
+  auto& box =
+      dynamic_cast<TextBoxFloatingObjectContent*>(anchor->GetContent())->GetTextBoxProperties();
+  box.SetLeftMargin(283);  // 5 mm: the fallback writes whole millimetres
+  std::vector<Part> parts;
+  for (auto& [name, content] : Entries(Save(*model))) {
+    if (name == "word/document.xml") {
+      const size_t start = content.find("<mc:AlternateContent");
+      const size_t fallback = content.find("<mc:Fallback>", start);
+      const size_t end = content.find("</mc:Fallback></mc:AlternateContent>", fallback);
+      ASSERT_NE(end, std::string::npos) << content;
+      const size_t inner = fallback + std::string("<mc:Fallback>").size();
+      content = content.substr(0, start) + content.substr(inner, end - inner) +
+                content.substr(end + std::string("</mc:Fallback></mc:AlternateContent>").size());
+      ASSERT_NE(content.find("<w:pict"), std::string::npos);
+    }
+    parts.push_back({name, content});
+  }
+  auto back = Load(Zip(parts));
+  auto* read = static_cast<PieceTable*>(back->MainPart());
+  FloatingObjectAnchorRun* floating = nullptr;
+  for (int32_t i = 0; i < read->Runs().Count() && !floating; ++i)
+    floating = dynamic_cast<FloatingObjectAnchorRun*>(read->Runs().GetItem(i));
+  ASSERT_NE(floating, nullptr);
+  auto* content = dynamic_cast<TextBoxFloatingObjectContent*>(floating->GetContent());
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(Texts(*content->TextBox()->GetPieceTable()), std::vector<std::string>{"Fallback"});
+  const FloatingObjectProperties& q = floating->GetFloatingObjectProperties();
+  EXPECT_EQ(q.ActualSize(), (core::Size{2880, 1440}));
+  EXPECT_EQ(q.Offset(), (core::Point{720, 360}));
+  EXPECT_EQ(q.HorizontalPositionType(), RichTextShapeRelativeHorizontalPosition::Page);
+  EXPECT_EQ(q.VerticalPositionType(), RichTextShapeRelativeVerticalPosition::Margin);
+  EXPECT_EQ(floating->GetShape().FillColor(), 0xFF00FF00u);
+  EXPECT_EQ(content->GetTextBoxProperties().LeftMargin(), 283);
+  EXPECT_EQ(Texts(*back), Texts(*model));
+}
+
 // Colours and shapes as other writers give them.
 TEST_F(DocxExportFixture, ShapeColoursWeRead) {
   auto shapeWith = [](const std::string& spPr, const std::string& extra = "") {
