@@ -9,7 +9,7 @@
 // LibreOffice opening it and saving DOCX), the same encrypted, 10,000 bookmarks whose long names
 // share their first 40 characters, 10,000 sections each with a header of its own, and 10,000
 // drawings with 1,000 text boxes, and that document loaded beside LibreOffice's text conversion
-// of it. 100,000 VML styles through the CSS declaration parser.
+// of it. 100,000 VML styles through the VML style parser.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -28,7 +28,7 @@
 #include "platform/imaging/image_codecs.h"
 #include "platform/storage/zip_archive.h"
 #include "tests/support/run_program.h"
-#include "wordprocessor/formats/docx/import/css/css_parser.h"
+#include "wordprocessor/formats/docx/import/css/inline_picture_css_parser.h"
 #include "wordprocessor/formats/docx/import/openxml_importer.h"
 #include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/base/document_settings.h"
@@ -788,29 +788,7 @@ BENCHMARK(BM_LibreOfficeDrawingsToText)
     ->Iterations(1)
     ->UseRealTime();
 
-// VML styles through the CSS declaration parser, each length converted as the VML reader
-// converts them.
-class VmlStyleBenchParser : public CustomCssParser {
- public:
-  explicit VmlStyleBenchParser(const IDocumentModelUnitConverter& units) {
-    for (const char16_t* name : {u"WIDTH", u"HEIGHT", u"MARGIN-LEFT", u"MARGIN-TOP"})
-      table_.Add(name, [&units, this](CssProperties&, const std::vector<qv::core::String>& v) {
-        total_ += CssLengthToModelUnits(units, v.back(), 12);
-      });
-    table_.Add(u"ROTATION", [&units, this](CssProperties&, const std::vector<qv::core::String>& v) {
-      total_ += CssAngleToModelUnits(units, v.back());
-    });
-  }
-  int64_t Total() const { return total_; }
-
- protected:
-  const CssKeywordTranslatorTable& CssKeywordTable() override { return table_; }
-
- private:
-  CssKeywordTranslatorTable table_;
-  int64_t total_ = 0;
-};
-
+// VML styles through the VML style parser, as the reader parses the style of each shape.
 void BM_ParseVmlStyles(benchmark::State& state) {
   const int32_t styles = qv::bench::Scaled32(100'000);
   auto model = DocumentModel::CreateNew();
@@ -827,9 +805,9 @@ void BM_ParseVmlStyles(benchmark::State& state) {
   int64_t total = 0;
   for (auto _ : state) {
     for (const qv::core::String& text : texts) {
-      VmlStyleBenchParser parser(units);
+      InlinePictureCssParser parser(units, {2880, 1440});
       parser.ParseAttribute(text);
-      total += parser.Total();
+      total += parser.Size.Height + parser.Offset.X + parser.Rotation;
     }
   }
   benchmark::DoNotOptimize(total);
