@@ -382,3 +382,79 @@ int32_t FontFace::Shape(core::StringView text, int32_t emSize, std::span<int32_t
 }
 
 }  // namespace qv::platform::fonts
+
+namespace qv::platform::fonts {
+namespace {
+
+// A mark by the face's glyph classes, or by the character's category without them.
+bool IsMarkOfFace(hb_face_t* face, hb_codepoint_t glyph, bool faceHasClasses, char32_t character) {
+  if (faceHasClasses)
+    return hb_ot_layout_get_glyph_class(face, glyph) == HB_OT_LAYOUT_GLYPH_CLASS_MARK;
+  const hb_unicode_general_category_t category =
+      hb_unicode_general_category(hb_unicode_funcs_get_default(), character);
+  return category == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
+         category == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;
+}
+
+char32_t CodePointAtUnit(core::StringView text, size_t at) {
+  if (at >= text.size()) return 0;
+  const char16_t c = text[at];
+  if (c >= 0xD800 && c <= 0xDBFF && at + 1 < text.size() && text[at + 1] >= 0xDC00 &&
+      text[at + 1] <= 0xDFFF)
+    return 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[at + 1] - 0xDC00);
+  return c;
+}
+
+}  // namespace
+
+std::vector<PlacedGlyph> FontFace::ShapeRun(core::StringView text, bool rightToLeft,
+                                            uint32_t script, int32_t emSize) const {
+  std::vector<PlacedGlyph> placed;
+  if (text.empty() || emSize <= 0) return placed;
+  hb_buffer_t* buffer = hb_buffer_create();
+  hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text.data()),
+                      static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+  hb_buffer_guess_segment_properties(buffer);
+  hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+  if (script != 0) hb_buffer_set_script(buffer, hb_script_from_iso15924_tag(script));
+  hb_shape(AsFont(FontAt(emSize)), buffer, nullptr, 0);
+  unsigned count = 0;
+  const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+  const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+  const bool classes = hb_ot_layout_has_glyph_classes(AsFace(face_));
+  placed.reserve(count);
+  for (unsigned i = 0; i < count; ++i) {
+    PlacedGlyph g;
+    g.Glyph = static_cast<uint16_t>(infos[i].codepoint);
+    g.Advance = positions[i].x_advance;
+    g.OffsetX = positions[i].x_offset;
+    g.OffsetY = positions[i].y_offset;
+    g.Cluster = infos[i].cluster;
+    g.Diacritic = IsMarkOfFace(AsFace(face_), infos[i].codepoint, classes,
+                               CodePointAtUnit(text, infos[i].cluster));
+    placed.push_back(g);
+  }
+  hb_buffer_destroy(buffer);
+  return placed;
+}
+
+std::vector<PlacedGlyph> FontFace::PlaceGlyphs(std::span<const uint16_t> glyphs,
+                                               int32_t emSize) const {
+  std::vector<PlacedGlyph> placed;
+  if (emSize <= 0) return placed;
+  hb_font_t* font = AsFont(FontAt(emSize));
+  const bool classes = hb_ot_layout_has_glyph_classes(AsFace(face_));
+  placed.reserve(glyphs.size());
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    PlacedGlyph g;
+    g.Glyph = glyphs[i];
+    g.Advance = hb_font_get_glyph_h_advance(font, glyphs[i]);
+    g.Cluster = static_cast<uint32_t>(i);
+    g.Diacritic = classes && hb_ot_layout_get_glyph_class(AsFace(face_), glyphs[i]) ==
+                                 HB_OT_LAYOUT_GLYPH_CLASS_MARK;
+    placed.push_back(g);
+  }
+  return placed;
+}
+
+}  // namespace qv::platform::fonts

@@ -50,6 +50,18 @@ struct InstalledFamily {
 };
 std::vector<InstalledFamily> ListInstalledOutlineFamilies();
 
+// One glyph of a shaped run as placed: its index, advance and offset in units of the em
+// size shaped at, whether it is a mark (a diacritic that sits on the glyph before it), and
+// the UTF-16 position in the run's text of the cluster it belongs to.
+struct PlacedGlyph {
+  uint16_t Glyph = 0;
+  int32_t Advance = 0;
+  int32_t OffsetX = 0;
+  int32_t OffsetY = 0;
+  bool Diacritic = false;
+  uint32_t Cluster = 0;
+};
+
 // One face of a font file. Immutable once opened; safe to use from any thread.
 class FontFace {
  public:
@@ -75,6 +87,13 @@ class FontFace {
   // least text.size() entries. Returns the total width.
   int32_t Shape(core::StringView text, int32_t emSize, std::span<int32_t> advances,
                 std::span<uint16_t> glyphs) const;
+  // Shapes one run of a single script and direction at an em of `emSize` units: the
+  // glyphs in visual order (a right-to-left run's last character first), with the face's
+  // default features. `script` is an ISO 15924 tag ('Hebr'); 0 lets the text decide.
+  std::vector<PlacedGlyph> ShapeRun(core::StringView text, bool rightToLeft, uint32_t script,
+                                    int32_t emSize) const;
+  // Places glyph indexes as they are, without shaping: nominal advances, no offsets.
+  std::vector<PlacedGlyph> PlaceGlyphs(std::span<const uint16_t> glyphs, int32_t emSize) const;
 
  private:
   FontFace() = default;
