@@ -1,6 +1,7 @@
 // Report exports at scale: WriteGIF of a 2000 x 2000 picture beside ImageMagick converting
 // the same picture to GIF (when installed), and PNG and TIFF exports of 100 pages at
-// 300 dpi.
+// 300 dpi, and SoftRemapString of 1,000,000 characters of mixed Latin, Hebrew and combining
+// text beside hb-shape shaping the same text (one direction, no BiDi) as a peer.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,14 +11,18 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/support/peer_program.h"
 #include "bench/support/short_run.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "core/strings.h"
 #include "platform/components/string_list.h"
+#include "platform/fonts/font.h"
+#include "platform/fonts/font_face.h"
 #include "platform/imaging/bitmap.h"
 #include "platform/imaging/image_codecs.h"
 #include "reports/engine/engine.h"
+#include "reports/export/common/export_fonts.h"
 #include "reports/export/common/export_pictures.h"
 #include "reports/export/image/image_exports.h"
 #include "reports/model/bands/band.h"
@@ -27,6 +32,7 @@
 #include "reports/model/views/memo_view.h"
 #include "reports/prepared/preview_pages.h"
 #include "reports/script/library/sys_functions.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -133,5 +139,51 @@ void BM_TiffExport100Pages300Dpi(benchmark::State& state) {
   ExportPages<rp::TIFFExport>(state, u"pages.tif");
 }
 BENCHMARK(BM_TiffExport100Pages300Dpi)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Words of Latin, Hebrew and Latin with combining accents, to 1,000,000 characters.
+qv::core::String MixedText() {
+  const qv::core::String words[] = {u"office ", u"\u05E9\u05DC\u05D5\u05DD ", u"qx\u0302e\u0301 ",
+                                    u"AVA fit ", u"\u05D0\u05D1\u05D2 123 "};
+  const size_t length = static_cast<size_t>(qv::bench::Scaled32(1000000));
+  qv::core::String text;
+  text.reserve(length + 16);
+  for (size_t i = 0; text.size() < length; ++i) text += words[i % 5];
+  text.resize(length);
+  return text;
+}
+
+void BM_SoftRemapString1M(benchmark::State& state) {
+  qv::platform::fonts::Font font;
+  font.SetName(u"DejaVu Sans");
+  const qv::core::String text = MixedText();
+  for (auto _ : state) {
+    rp::ExportFont exportFont(font);
+    const rp::RemapedString r = exportFont.SoftRemapString(text, false, false);
+    benchmark::DoNotOptimize(r.Data.size());
+  }
+  state.counters["chars"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_SoftRemapString1M)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_HbShape1M(benchmark::State& state) {
+  const std::string program = qv::bench::PeerProgram(state, "hb-shape", "hb-shape");
+  if (program.empty()) return;
+  qv::platform::fonts::FontFaceLocation location;
+  if (!qv::platform::fonts::ResolveInstalledFace(u"DejaVu Sans", false, false, location)) {
+    state.SkipWithError("DejaVu Sans is not installed");
+    return;
+  }
+  const std::string file = "/tmp/qv_report_export_bench.txt";
+  qv::core::WriteFileAtomic(qv::core::U16(file), qv::core::U8(MixedText()));
+  for (auto _ : state) {
+    std::string out;
+    if (qv::test::RunProgram({program, "--font-size=1000", "--text-file=" + file,
+                              "--output-file=/dev/null", location.File},
+                             out) != 0)
+      throw std::runtime_error("hb-shape failed: " + out);
+  }
+  std::remove(file.c_str());
+}
+BENCHMARK(BM_HbShape1M)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

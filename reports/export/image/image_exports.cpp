@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/graphic.h"
+#include "platform/imaging/color_quantizer.h"
 #include "platform/imaging/image_codecs.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/foundation/resources.h"
@@ -411,8 +413,65 @@ struct TiffEntry {
 
 }  // namespace
 
+TiffPicture IndexedTiffPicture(const pi::Bitmap& bitmap, int32_t bits) {
+  TiffPicture picture;
+  picture.Bits = bits == 4 ? 4 : 8;
+  picture.Width = bitmap.Width();
+  picture.Height = bitmap.Height();
+  if (picture.Bits == 8) {
+    const pi::detail::IndexedImage indexed = pi::detail::Quantize(bitmap);
+    for (size_t i = 0; i + 2 < indexed.Palette.size(); i += 3)
+      picture.Palette.push_back(
+          pi::MakeArgb(indexed.Palette[i], indexed.Palette[i + 1], indexed.Palette[i + 2]));
+    picture.Indices = indexed.Indices;
+    return picture;
+  }
+  // The 16 colours of the standard 4-bit palette.
+  static constexpr uint8_t kColors[16][3] = {
+      {0, 0, 0},     {128, 0, 0},     {0, 128, 0},     {128, 128, 0},  {0, 0, 128}, {128, 0, 128},
+      {0, 128, 128}, {128, 128, 128}, {192, 192, 192}, {255, 0, 0},    {0, 255, 0}, {255, 255, 0},
+      {0, 0, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
+  for (const auto& c : kColors) picture.Palette.push_back(pi::MakeArgb(c[0], c[1], c[2]));
+  picture.Indices.reserve(static_cast<size_t>(picture.Width) * picture.Height);
+  std::map<pi::Argb, uint8_t> nearest;
+  for (int32_t y = 0; y < picture.Height; ++y)
+    for (int32_t x = 0; x < picture.Width; ++x) {
+      const pi::Argb c = bitmap.Pixel(x, y) & 0xFFFFFF;
+      auto [it, added] = nearest.emplace(c, 0);
+      if (added) {
+        int best = 0;
+        int bestDistance = 1 << 30;
+        for (int i = 0; i < 16; ++i) {
+          const int dr = static_cast<int>((c >> 16) & 0xFF) - kColors[i][0];
+          const int dg = static_cast<int>((c >> 8) & 0xFF) - kColors[i][1];
+          const int db = static_cast<int>(c & 0xFF) - kColors[i][2];
+          const int distance = dr * dr + dg * dg + db * db;
+          if (distance < bestDistance) {
+            bestDistance = distance;
+            best = i;
+          }
+        }
+        it->second = static_cast<uint8_t>(best);
+      }
+      picture.Indices.push_back(it->second);
+    }
+  return picture;
+}
+
 void WriteTiffImage(core::Stream& stream, const pi::Bitmap& pixels, int32_t resolution,
                     bool monochrome, bool first, int64_t& ifdField) {
+  TiffPicture picture;
+  picture.Bits = monochrome ? 1 : 24;
+  picture.Pixels = &pixels;
+  WriteTiffImage(stream, picture, resolution, first, ifdField);
+}
+
+void WriteTiffImage(core::Stream& stream, const TiffPicture& picture, int32_t resolution,
+                    bool first, int64_t& ifdField) {
+  const int32_t bits = picture.Bits;
+  const bool indexed = bits == 4 || bits == 8;
+  const bool monochrome = bits == 1;
+  if (!indexed && !picture.Pixels) return;  // nothing to write
   stream.Seek(0, core::SeekOrigin::End);
   TiffBytes out(stream);
   if (first) {
@@ -424,8 +483,23 @@ void WriteTiffImage(core::Stream& stream, const pi::Bitmap& pixels, int32_t reso
   } else {
     ifdField = stream.Size() - 4;
   }
-  const uint32_t width = static_cast<uint32_t>(pixels.Width());
-  const uint32_t height = static_cast<uint32_t>(pixels.Height());
+  uint32_t width = static_cast<uint32_t>(indexed ? picture.Width : picture.Pixels->Width());
+  const uint32_t height =
+      static_cast<uint32_t>(indexed ? picture.Height : picture.Pixels->Height());
+  if (bits == 4) width -= width % 4;
+  const size_t sourceWidth = indexed ? static_cast<size_t>(picture.Width) : 0;
+  const auto index = [&](uint32_t x, uint32_t y) -> uint8_t {
+    const size_t at = static_cast<size_t>(y) * sourceWidth + x;
+    return at < picture.Indices.size() ? picture.Indices[at] : 0;
+  };
+  uint32_t colorMap = 0;
+  if (indexed) {
+    colorMap = out.Position();
+    const uint32_t entries = 1u << bits;
+    for (int shift : {16, 8, 0})
+      for (uint32_t i = 0; i < entries; ++i)
+        out.U16(i < picture.Palette.size() ? ((picture.Palette[i] >> shift) & 0xFF) * 256 : 0);
+  }
   const uint32_t xres = out.Position();
   const uint32_t numerator = static_cast<uint32_t>(resolution * 10) & 0xFFFF;
   out.U32(numerator);
@@ -434,7 +508,7 @@ void WriteTiffImage(core::Stream& stream, const pi::Bitmap& pixels, int32_t reso
   out.U32(numerator);
   out.U32(10);
   uint32_t bitsOffset = 0;
-  if (!monochrome) {
+  if (!monochrome && !indexed) {
     bitsOffset = out.Position();
     for (int i = 0; i < 3; ++i) out.U16(8);
   }
@@ -446,6 +520,7 @@ void WriteTiffImage(core::Stream& stream, const pi::Bitmap& pixels, int32_t reso
   std::vector<uint8_t> row;
   uint32_t rowBytes = 0;
   if (monochrome) {
+    const pi::Bitmap& pixels = *picture.Pixels;
     rowBytes = (width + 7) / 8;
     for (uint32_t y = 0; y < height; ++y) {
       row.assign(rowBytes, 0);
@@ -455,7 +530,23 @@ void WriteTiffImage(core::Stream& stream, const pi::Bitmap& pixels, int32_t reso
       out.Bytes(row);
     }
     out.U32(0);  // the gap before the IFD
+  } else if (bits == 4) {
+    rowBytes = width / 2;
+    row.resize(rowBytes);
+    for (uint32_t y = 0; y < height; ++y) {
+      for (uint32_t x = 0; x < width; x += 2)
+        row[x / 2] = static_cast<uint8_t>(((index(x, y) & 0x0F) << 4) | (index(x + 1, y) & 0x0F));
+      out.Bytes(row);
+    }
+  } else if (bits == 8) {
+    rowBytes = width;
+    row.resize(rowBytes);
+    for (uint32_t y = 0; y < height; ++y) {
+      for (uint32_t x = 0; x < width; ++x) row[x] = index(x, y);
+      out.Bytes(row);
+    }
   } else {
+    const pi::Bitmap& pixels = *picture.Pixels;
     rowBytes = width * 3;
     row.resize(rowBytes);
     for (uint32_t y = 0; y < height; ++y) {
@@ -468,17 +559,29 @@ void WriteTiffImage(core::Stream& stream, const pi::Bitmap& pixels, int32_t reso
       out.Bytes(row);
     }
   }
+  const uint32_t samples = monochrome || indexed ? 1u : 3u;
   std::vector<TiffEntry> entries = {
-      {254, 4, 1, 0},      {256, 3, 1, width},
-      {257, 3, 1, height}, monochrome ? TiffEntry{258, 3, 1, 1} : TiffEntry{258, 3, 3, bitsOffset},
-      {259, 3, 1, 1},      {262, 3, 1, monochrome ? 1u : 2u},
-      {273, 4, 1, data},   {277, 3, 1, monochrome ? 1u : 3u},
-      {278, 4, 1, height}, {279, 4, 1, height * rowBytes},
-      {282, 5, 1, xres},   {283, 5, 1, yres},
+      {254, 4, 1, 0},
+      {256, 3, 1, width},
+      {257, 3, 1, height},
+      samples == 1 ? TiffEntry{258, 3, 1, static_cast<uint32_t>(bits)}
+                   : TiffEntry{258, 3, 3, bitsOffset},
+      {259, 3, 1, 1},
+      {262, 3, 1,
+       monochrome ? 1u
+       : indexed  ? 3u
+                  : 2u},
+      {273, 4, 1, data},
+      {277, 3, 1, samples},
+      {278, 4, 1, height},
+      {279, 4, 1, height * rowBytes},
+      {282, 5, 1, xres},
+      {283, 5, 1, yres},
   };
-  if (!monochrome) entries.push_back({284, 3, 1, 1});
+  if (samples == 3) entries.push_back({284, 3, 1, 1});
   entries.push_back({296, 3, 1, 2});
   entries.push_back({305, 2, 11, software});
+  if (indexed) entries.push_back({320, 3, 3u << bits, colorMap});
   const uint32_t ifd = out.Position();
   out.U16(static_cast<uint32_t>(entries.size()));
   for (const TiffEntry& e : entries) {

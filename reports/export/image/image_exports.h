@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "reports/export/common/filter_bases.h"
 #include "reports/graphics/graphic_formats.h"
@@ -121,12 +122,29 @@ class TIFFExport : public CustomImageExport {
   bool firstImage_ = true;
 };
 
+// A picture as the TIFF writer takes it: 1-bit or RGB from a bitmap, or 4- or 8-bit
+// palette indexes with their colour map.
+struct TiffPicture {
+  int32_t Bits = 24;                                  // 1, 4, 8 or 24
+  const platform::imaging::Bitmap* Pixels = nullptr;  // 1- and 24-bit
+  int32_t Width = 0, Height = 0;                      // 4- and 8-bit
+  std::vector<platform::imaging::Argb> Palette;       // up to 2^Bits entries, the rest black
+  std::vector<uint8_t> Indices;                       // one per pixel, rows from the top
+};
+// The bitmap reduced to a palette: 8-bit by the imaging quantizer, 4-bit to the nearest of
+// the 16 standard colours.
+TiffPicture IndexedTiffPicture(const platform::imaging::Bitmap& bitmap, int32_t bits);
+
 // One TIFF image of the layout above appended to the stream: the header when it is the
 // first of the file (`ifdField` then set to its offset field), else linked from the
 // previous IFD's next offset at `ifdField`; afterwards `ifdField` is this IFD's next
 // offset. 1-bit (black is zero) when `monochrome`, else 24-bit RGB.
 void WriteTiffImage(core::Stream& stream, const platform::imaging::Bitmap& pixels,
                     int32_t resolution, bool monochrome, bool first, int64_t& ifdField);
+// The same for a picture of any of the writer's depths; 4-bit images are cut to a width
+// that is a multiple of 4.
+void WriteTiffImage(core::Stream& stream, const TiffPicture& picture, int32_t resolution,
+                    bool first, int64_t& ifdField);
 
 // The localized texts of the image exports.
 void RegisterImageExportMessages();

@@ -181,6 +181,84 @@ TEST(ImageExportsTest, MonochromeAndMultiImageTiff) {
   }
 }
 
+// 4- and 8-bit images with their colour maps, appended to one file: red and blue halves
+// over a white row, ten pixels wide (the 4-bit image cut to eight).
+TEST(ImageExportsTest, PaletteTiffLayouts) {
+  test::TempDir dir;
+  platform::imaging::Bitmap bitmap(10, 3);
+  for (int32_t y = 0; y < 3; ++y)
+    for (int32_t x = 0; x < 10; ++x)
+      bitmap.SetPixel(x, y,
+                      y == 2  ? platform::imaging::MakeArgb(255, 255, 255)
+                      : x < 5 ? platform::imaging::MakeArgb(255, 0, 0)
+                              : platform::imaging::MakeArgb(0, 0, 255));
+  core::MemoryStream stream;
+  int64_t field = 0;
+  const TiffPicture four = IndexedTiffPicture(bitmap, 4);
+  const TiffPicture eight = IndexedTiffPicture(bitmap, 8);
+  WriteTiffImage(stream, four, 96, true, field);
+  WriteTiffImage(stream, eight, 96, false, field);
+  const std::vector<uint8_t>& bytes = stream.Data();
+  const auto u32 = [&bytes](size_t at) {
+    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+           static_cast<uint32_t>(bytes[at + 3]) << 24;
+  };
+  const auto u16 = [&bytes](size_t at) {
+    return static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8);
+  };
+  // Entry of a tag in the IFD at `ifd`: its count and value.
+  const auto entry = [&](uint32_t ifd, uint32_t tag) -> std::pair<uint32_t, uint32_t> {
+    for (uint32_t i = 0; i < u16(ifd); ++i)
+      if (u16(ifd + 2 + i * 12) == tag)
+        return {u32(ifd + 2 + i * 12 + 4), u32(ifd + 2 + i * 12 + 8)};
+    return {0, 0};
+  };
+  const uint32_t first = u32(4);
+  ASSERT_LT(first, bytes.size());
+  EXPECT_EQ(u16(first), 15u);
+  EXPECT_EQ(entry(first, 256).second, 8u);
+  EXPECT_EQ(entry(first, 258).second, 4u);
+  EXPECT_EQ(entry(first, 262).second, 3u);
+  EXPECT_EQ(entry(first, 320).first, 48u);
+  EXPECT_EQ(entry(first, 279).second, 12u);  // three rows of four bytes
+  // Red is entry 9 of the standard colours: 255 × 256 in the red part of the map.
+  const uint32_t map = entry(first, 320).second;
+  EXPECT_EQ(u16(map + 9 * 2), 255u * 256);
+  EXPECT_EQ(u16(map + 16 * 2 + 9 * 2), 0u);
+  const uint32_t pixels = entry(first, 273).second;
+  EXPECT_EQ(bytes[pixels], 0x99);      // two red pixels
+  EXPECT_EQ(bytes[pixels + 2], 0x9C);  // red, then blue
+  const uint32_t second = u32(first + 2 + 15 * 12);
+  ASSERT_LT(second, bytes.size());
+  EXPECT_EQ(u16(second), 15u);
+  EXPECT_EQ(entry(second, 256).second, 10u);
+  EXPECT_EQ(entry(second, 258).second, 8u);
+  EXPECT_EQ(entry(second, 320).first, 768u);
+  EXPECT_EQ(u32(second + 2 + 15 * 12), 0u);
+
+  const String file = dir.File(u"palette.tif");
+  core::WriteFileAtomic(file, std::span<const uint8_t>(bytes));
+  if (!test::FindProgram("tiffinfo").empty()) {
+    std::string out;
+    ASSERT_EQ(test::RunProgram({"tiffinfo", core::U8(file)}, out), 0) << out;
+    EXPECT_NE(out.find("Bits/Sample: 4"), std::string::npos) << out;
+    EXPECT_NE(out.find("Bits/Sample: 8"), std::string::npos) << out;
+    EXPECT_NE(out.find("palette color (RGB from colormap)"), std::string::npos) << out;
+  }
+  if (!test::FindProgram("identify").empty()) {
+    std::string out;
+    ASSERT_EQ(test::RunProgram({"identify", "-format",
+                                "%w %h %z %[fx:round(100*p{6,0}.r)] %[fx:round(100*p{6,0}.b)] "
+                                "%[fx:round(100*p{1,2}.g)];",
+                                core::U8(file)},
+                               out),
+              0)
+        << out;
+    // The map holds 255 × 256 for full components: 99.6 % of 65535.
+    EXPECT_EQ(out, "8 3 4 0 100 100;10 3 8 0 100 100;");
+  }
+}
+
 class NoFormatExport : public PNGExport {
  public:
   NoFormatExport() { picFormatName_ = u"NOPE"; }
