@@ -137,6 +137,23 @@ class SpreadSheetCustomView : public SpreadSheetPersistentObject,
   ISpreadSheetViewController* controller_ = nullptr;
 };
 
+// What a paste takes from the clipboard's data; a plain paste takes the first five.
+enum class SpreadSheetClipboardPasteOption : uint8_t {
+  cpoValues = 1,
+  cpoFormulas = 2,
+  cpoComments = 4,
+  cpoNumberFormatting = 8,
+  cpoStyles = 16,
+  cpoColumnWidths = 32,
+  cpoSkipBlanks = 64,
+};
+using SpreadSheetClipboardPasteOptions = uint8_t;
+inline constexpr SpreadSheetClipboardPasteOptions kDefaultClipboardPasteOptions = 31;
+inline constexpr bool HasPasteOption(SpreadSheetClipboardPasteOptions set,
+                                     SpreadSheetClipboardPasteOption option) {
+  return (set & static_cast<uint8_t>(option)) != 0;
+}
+
 // The area last copied or cut, and its sheet.
 class SpreadSheetClipboardArea {
  public:
