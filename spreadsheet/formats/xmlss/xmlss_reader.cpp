@@ -205,6 +205,7 @@ class SpreadSheetXMLSSReader::Impl {
 
   bool Allowed(PO option) { return !pasteMode || HasPasteOption(settings().Options, option); }
 
+  // Cells and the copies of a spanned record count against the load's limit.
   void CountCell() {
     if (++cellCount > owner.MaxCells)
       throw SpreadSheetReaderError(core::Format(SpreadSheetText(u"sqeSpreadSheetTooManyCells"),
@@ -443,14 +444,21 @@ class SpreadSheetXMLSSReader::Impl {
     }
     if (w.HasSS(u"Width") && Allowed(PO::cpoColumnWidths))
       column->SetSize(V::PixelsFromPointsText(w.SS(u"Width"), column->Size()));
+    // The copies: the record, and without full columns the styles of its cells.
+    std::vector<std::pair<int32_t, SpreadSheetCellStyleHandle*>> cellStyles;
+    if (!fullColumns && span > 0)
+      for (SpreadSheetTableRow* row =
+               static_cast<SpreadSheetTableRow*>(sheet->Rows().FindNearest(dataArea.Top, true));
+           row && row->Index() <= dataArea.Bottom; row = row->Next())
+        if (SpreadSheetCell* cell = row->Index() >= dataArea.Top ? row->GetCell(index) : nullptr)
+          cellStyles.emplace_back(row->Index(), cell->StyleHandle());
     for (int32_t k = 1; k <= span; ++k) {
+      CountCell();
       sheet->Columns().SetItems(index + k, *column);
-      if (!fullColumns)
-        for (int32_t r = dataArea.Top; r <= dataArea.Bottom; ++r)
-          if (SpreadSheetCell* cell = sheet->GetCell(r, index)) {
-            CountCell();
-            sheet->CreateCell(r, index + k)->SetStyleHandle(cell->StyleHandle());
-          }
+      for (const auto& [r, style] : cellStyles) {
+        CountCell();
+        sheet->CreateCell(r, index + k)->SetStyleHandle(style);
+      }
     }
   }
 
@@ -477,14 +485,18 @@ class SpreadSheetXMLSSReader::Impl {
     w.Children([&](std::string_view name) {
       if (name == "Cell") ReadCell(index);
     });
+    std::vector<std::pair<int32_t, SpreadSheetCellStyleHandle*>> cellStyles;
+    if (!fullRows && span > 0)
+      for (SpreadSheetCell* cell = row->FirstCell(); cell; cell = cell->Next())
+        if (cell->ColumnIndex() >= dataArea.Left && cell->ColumnIndex() <= dataArea.Right)
+          cellStyles.emplace_back(cell->ColumnIndex(), cell->StyleHandle());
     for (int32_t k = 1; k <= span; ++k) {
+      CountCell();
       sheet->Rows().SetItems(index + k, *row);
-      if (!fullRows)
-        for (int32_t c = dataArea.Left; c <= dataArea.Right; ++c)
-          if (SpreadSheetCell* cell = sheet->GetCell(index, c)) {
-            CountCell();
-            sheet->CreateCell(index + k, c)->SetStyleHandle(cell->StyleHandle());
-          }
+      for (const auto& [c, style] : cellStyles) {
+        CountCell();
+        sheet->CreateCell(index + k, c)->SetStyleHandle(style);
+      }
     }
   }
 

@@ -106,6 +106,19 @@ String XmlssRelativePart(char16_t letter, int32_t offset) {
   return text;
 }
 
+bool XmlssIsBlank(StringView text) {
+  if (text.empty()) return false;
+  for (char16_t c : text)
+    if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n') return false;
+  return true;
+}
+
+// Readers drop text of white space alone unless told to keep it: a cell of spaces, or a
+// run of them between formatted words, is marked.
+void XmlssPreserveBlank(XmlStreamWriter& w, bool blankPart) {
+  if (blankPart) w.WriteAttributeAscii("xml:space", "preserve");
+}
+
 }  // namespace
 
 SpreadSheetXMLSSWriter::SpreadSheetXMLSSWriter(CustomSpreadSheet* book, core::Stream& stream)
@@ -419,9 +432,11 @@ void SpreadSheetXMLSSWriter::WriteCell(XmlStreamWriter& w, SpreadSheetTableView&
     w.StartElement("Comment");
     XmlssAttr(w, "Author", comment->Author());
     XmlssAttrAscii(w, "ShowAlways", comment->Visible() ? "1" : "0");
+    const String text = comment->TextBox().TextAsString();
     w.StartElement("ss", "Data", kSS);
     w.WriteNamespace("", xmlss_ns::kHtml);
-    WriteRichText(w, comment->TextBox().TextAsString(), comment->TextBox().Font().GetHandle());
+    XmlssPreserveBlank(w, XmlssIsBlank(text));
+    WriteRichText(w, text, comment->TextBox().Font().GetHandle());
     w.EndElement();
     w.EndElement();
   }
@@ -447,9 +462,6 @@ void SpreadSheetXMLSSWriter::WriteValue(XmlStreamWriter& w, SpreadSheetCell& cel
     SpreadSheetSharedString* s = cell.GetAsSharedString();
     auto* rich = dynamic_cast<SpreadSheetFormattedSharedString*>(s);
     if (rich && rich->Runs().Count() > 0) {
-      w.StartElement("ss", "Data", kSS);
-      XmlssAttrAscii(w, "Type", "String");
-      w.WriteNamespace("", xmlss_ns::kHtml);
       const String& text = rich->Value();
       const int32_t length = static_cast<int32_t>(text.size());
       const SpreadSheetFormattedSharedStringRuns& runs = rich->Runs();
@@ -460,6 +472,15 @@ void SpreadSheetXMLSSWriter::WriteValue(XmlStreamWriter& w, SpreadSheetCell& cel
                                        static_cast<size_t>(end - start));
       };
       const int32_t first = runs.GetItem(0)->StartIndex();
+      bool blankPart = XmlssIsBlank(segment(1, first));
+      for (int32_t k = 0; k < runs.Count() && !blankPart; ++k)
+        blankPart = XmlssIsBlank(
+            segment(runs.GetItem(k)->StartIndex(),
+                    k + 1 < runs.Count() ? runs.GetItem(k + 1)->StartIndex() : length + 1));
+      w.StartElement("ss", "Data", kSS);
+      XmlssAttrAscii(w, "Type", "String");
+      w.WriteNamespace("", xmlss_ns::kHtml);
+      XmlssPreserveBlank(w, blankPart);
       if (first > 1) w.WriteText(XmlssEncodeInvalidChars(segment(1, first)));
       for (int32_t k = 0; k < runs.Count(); ++k) {
         const SpreadSheetFormattedSharedStringRun* run = runs.GetItem(k);
@@ -491,9 +512,12 @@ void SpreadSheetXMLSSWriter::WriteValue(XmlStreamWriter& w, SpreadSheetCell& cel
     case D::cdtInteger:
       w.WriteTextAscii(std::to_string(fromFormula ? result.AsInteger() : cell.GetAsInteger()));
       break;
-    case D::cdtString:
-      w.WriteText(XmlssEncodeInvalidChars(fromFormula ? result.AsString() : cell.GetAsString()));
+    case D::cdtString: {
+      const String text = fromFormula ? result.AsString() : cell.GetAsString();
+      XmlssPreserveBlank(w, XmlssIsBlank(text));
+      w.WriteText(XmlssEncodeInvalidChars(text));
       break;
+    }
     default:
       break;
   }

@@ -168,14 +168,18 @@ TEST_F(XmlssTest, RichTextAndCommentsTravel) {
   bold->Style = static_cast<FontStyles>(FontStyle::fsBold);
   bold->Color = 0x0000FF;
   bold = styles.Fonts().AddFont(bold);
-  auto* rich = new SpreadSheetFormattedSharedString(String(u"plain bold"));
+  // A run of a space alone between two formatted words is kept.
+  auto* rich = new SpreadSheetFormattedSharedString(String(u"plain bold it"));
   rich->Runs().Add(7, bold);
+  rich->Runs().Add(11, styles.Fonts().DefaultFont());
+  rich->Runs().Add(12, bold);
   S().CreateCell(u"A1")->SetAsSharedString(book->StringTable().Add(rich));
   SpreadSheetCommentContainer* comment =
       S().Containers().AddCommentContainer(S().CreateCell(u"B2"));
   comment->SetAuthor(u"Ann");
   comment->TextBox().SetTextAsString(u"note  text");
   comment->SetVisible(true);
+  S().CreateCell(u"C1")->SetAsString(u"  ");
 
   const std::string xml = XmlssWrite(*book);
   XmlssRead(*copy, xml);
@@ -183,8 +187,9 @@ TEST_F(XmlssTest, RichTextAndCommentsTravel) {
   ASSERT_TRUE(a1);
   auto* got = dynamic_cast<SpreadSheetFormattedSharedString*>(a1->GetAsSharedString());
   ASSERT_TRUE(got) << xml;
-  EXPECT_EQ(got->Value(), u"plain bold");
-  ASSERT_EQ(got->Runs().Count(), 1);
+  EXPECT_EQ(got->Value(), u"plain bold it");
+  ASSERT_EQ(got->Runs().Count(), 3);
+  EXPECT_EQ(got->Runs().GetItem(2)->StartIndex(), 12);
   EXPECT_EQ(got->Runs().GetItem(0)->StartIndex(), 7);
   EXPECT_TRUE(HasStyle(got->Runs().GetItem(0)->FontHandle()->Style, FontStyle::fsBold));
   EXPECT_EQ(got->Runs().GetItem(0)->FontHandle()->Color, 0x0000FFu);
@@ -193,6 +198,8 @@ TEST_F(XmlssTest, RichTextAndCommentsTravel) {
   EXPECT_EQ(read->Author(), u"Ann");
   EXPECT_EQ(read->TextBox().TextAsString(), u"note  text");
   EXPECT_TRUE(read->Visible());
+  ASSERT_TRUE(C().GetCell(0, 2));
+  EXPECT_EQ(C().GetCell(0, 2)->GetAsString(), u"  ");
 }
 
 TEST_F(XmlssTest, FormulasTravelInR1C1UnderAnyLocale) {
