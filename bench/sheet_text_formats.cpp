@@ -1,6 +1,7 @@
 // Text formats at scale: 500,000 cells (numbers and texts, some quoted) written and read as
 // CSV; beside it, in the same run, LibreOffice converting the same CSV to CSV (with
-// QV_BENCH_PEERS=1 and soffice installed).
+// QV_BENCH_PEERS=1 and soffice installed). 100,000 cells written and read as XML
+// Spreadsheet.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,6 +16,8 @@
 #include "platform/ui/application.h"
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/formats/text/csv_format.h"
+#include "spreadsheet/formats/xmlss/xmlss_reader.h"
+#include "spreadsheet/formats/xmlss/xmlss_writer.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
@@ -111,6 +114,54 @@ void BM_LibreOfficeCsvToCsv(benchmark::State& state) {
   if (ourReadSeconds > 0) state.counters["times_our_read"] = seconds / ourReadSeconds;
 }
 BENCHMARK(BM_LibreOfficeCsvToCsv)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// A fifth of the CSV book: 100,000 cells at full scale.
+std::unique_ptr<CustomSpreadSheet> XmlssBook() {
+  auto book = std::make_unique<CustomSpreadSheet>();
+  SpreadSheetTableView& sheet = *book->ActiveSheetAsTable();
+  book->BeginUpdate();
+  for (int32_t r = 0; r < Rows() / 5; ++r)
+    for (int32_t c = 0; c < kColumns; ++c) {
+      SpreadSheetCell* cell = sheet.CreateCell(r, c);
+      if (c >= 8)
+        cell->SetAsString(u"text " + qv::core::U16(std::to_string(r)));
+      else
+        cell->SetAsFloat(r * 0.25 + c);
+      if (c == 0 && r % 10 == 0) cell->Style().Font().SetSize(12 + r % 7);
+    }
+  book->EndUpdate();
+  return book;
+}
+
+void BM_XmlssWrite(benchmark::State& state) {
+  auto book = XmlssBook();
+  for (auto _ : state) {
+    qv::core::MemoryStream stream;
+    SpreadSheetXMLSSWriter writer(book.get(), stream);
+    writer.WriteData();
+    benchmark::DoNotOptimize(stream.Size());
+    state.counters["bytes"] = static_cast<double>(stream.Size());
+  }
+  state.counters["cells"] = static_cast<double>(Rows() / 5) * kColumns;
+}
+BENCHMARK(BM_XmlssWrite)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_XmlssRead(benchmark::State& state) {
+  qv::core::MemoryStream bytes;
+  {
+    auto book = XmlssBook();
+    SpreadSheetXMLSSWriter writer(book.get(), bytes);
+    writer.WriteData();
+  }
+  for (auto _ : state) {
+    CustomSpreadSheet book;
+    qv::core::MemoryStream stream(bytes.Data());
+    SpreadSheetXMLSSReader reader(&book, stream);
+    reader.ReadData();
+    benchmark::DoNotOptimize(book.ActiveSheetAsTable()->Dimensions());
+  }
+}
+BENCHMARK(BM_XmlssRead)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 }  // namespace
 
