@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "core/exception.h"
@@ -255,7 +256,9 @@ class SpreadSheetXMLSSReader::Impl {
                                V::BooleanFromText(w.SS(u"WrapText")));
           style->SetStates(states);
         } else if (name == "Borders") {
-          SpreadSheetBordersHandle* borders = cellStyles.Borders().DefaultBorders()->Clone();
+          // Owned here until interned: a fault inside the element frees it.
+          std::unique_ptr<SpreadSheetBordersHandle> borders(
+              cellStyles.Borders().DefaultBorders()->Clone());
           w.Children([&](std::string_view child) {
             if (child != "Border") return;
             Border side;
@@ -265,7 +268,7 @@ class SpreadSheetXMLSSReader::Impl {
             borders->BorderStyle[s] =
                 V::BorderStyleFrom(w.SS(u"LineStyle"), V::IntegerFromText(w.SS(u"Weight"), 0));
           });
-          style->SetBorders(owner.AddBorders(borders));
+          style->SetBorders(owner.AddBorders(borders.release()));
         } else if (name == "Font") {
           SpreadSheetFontHandle* font = style->Font()->Clone();
           if (w.HasSS(u"FontName")) font->Name = w.SS(u"FontName");
