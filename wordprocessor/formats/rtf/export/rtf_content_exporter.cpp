@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "wordprocessor/formats/rtf/export/rtf_numbering_list_exporter.h"
+#include "wordprocessor/formats/rtf/export/rtf_picture_exporter.h"
 #include "wordprocessor/formats/rtf/export/rtf_style_exporter.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/formatting/document_cache.h"
@@ -22,9 +23,15 @@
 #include "platform/text/encoding.h"
 #include "wordprocessor/formats/rtf/export/rtf_export_helper.h"
 #include "wordprocessor/formats/rtf/export/rtf_table_exporter.h"
+#include "wordprocessor/model/fields/field.h"
+#include "wordprocessor/model/floating/floating_object_anchor_run.h"
 #include "wordprocessor/model/formatting/character_formatting.h"
+#include "wordprocessor/model/numbering/numbering_lists.h"
+#include "wordprocessor/model/options/document_options.h"
 #include "wordprocessor/model/options/import_export_options.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/document_model_exporter.h"
+#include "wordprocessor/model/story/inline_object_runs.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
@@ -61,16 +68,63 @@ std::unique_ptr<RtfBuilder> RtfContentExporter::CreateRtfBuilder(
   return std::make_unique<DBCSRtfBuilder>(codePage);
 }
 
-void RtfContentExporter::ExportParagraphCore(Paragraph& paragraph, int32_t tableNestingLevel,
-                                             uint16_t /*conditionalTypes*/,
-                                             int32_t tableStyleIndex) {
+namespace {
+
+// The control words of the conditional table-style parts, by bit (bit 12, the whole table,
+// writes none).
+constexpr const char16_t* kConditionalTableStyleKeywords[] = {
+    u"\\tscswcell",       u"\\tscsecell",      u"\\tscnwcell",       u"\\tscnecell",
+    u"\\tscbandhorzeven", u"\\tscbandhorzodd", u"\\tscbandverteven", u"\\tscbandvertodd",
+    u"\\tsclastcol",      u"\\tscfirstcol",    u"\\tsclastrow",      u"\\tscfirstrow"};
+
+}  // namespace
+
+void RtfContentExporter::ExportListMarker(Paragraph& paragraph) {
+  NumberingListCollection& lists = documentModel_->NumberingLists();
+  const int32_t listIndex = paragraph.GetNumberingListIndex();
+  if (listIndex < 0 || listIndex >= lists.Count()) return;
+  const ListLevelCollection& levels = lists.GetItem(listIndex)->Levels();
+  const int32_t levelIndex = paragraph.GetListLevelIndex();
+  if (levelIndex < 0 || levelIndex >= levels.Count()) return;
+  if (!listCounters_) {
+    listCounters_ = std::make_unique<PieceTableNumberingListCountersManager>();
+    listCounters_->BeginCalculateCounters();
+  }
+  const std::vector<int32_t> counters = listCounters_->CalculateNextCounters(paragraph);
+  const core::String text = counters.empty() ? paragraph.GetNumberingListText()
+                                             : paragraph.GetNumberingListText(counters);
   RtfBuilder& builder = *rtfBuilder_;
+  builder.OpenGroup();
+  builder.WriteCommand(u"\\listtext");
+  builder.WriteCommand(u"\\pard");
+  // The level's formatting over the first run's; font and size only where they are set.
+  auto* story = static_cast<wp::PieceTable*>(paragraph.PieceTable());
+  MergedCharacterProperties marker(levels.GetItem(levelIndex)->GetCharacterProperties());
+  marker.Merge(*story->Runs().GetItem(paragraph.FirstRunIndex())->GetMergedCharacterProperties());
+  characters_->ExportCharacterProperties(marker, false, true, true);
+  builder.WriteText(text);
+  const core::String separator = paragraph.GetListLevelSeparator();
+  if (!separator.empty()) builder.WriteText(separator);
+  builder.CloseGroup();
+}
+
+void RtfContentExporter::ExportParagraphCore(Paragraph& paragraph, int32_t tableNestingLevel,
+                                             uint16_t conditionalTypes, int32_t tableStyleIndex) {
+  RtfBuilder& builder = *rtfBuilder_;
+  if (paragraph.IsInList()) ExportListMarker(paragraph);
   builder.WriteCommand(u"\\pard");
   builder.WriteCommand(u"\\plain");
   paragraphs_->ExportParagraphProperties(paragraph, tableNestingLevel);
-  if (tableStyleIndex >= 0) builder.WriteCommand(u"\\yts", tableStyleIndex);
+  if (tableStyleIndex >= 0) {
+    for (size_t bit = 0; bit < std::size(kConditionalTableStyleKeywords); ++bit)
+      if (conditionalTypes & (1u << bit)) builder.WriteCommand(kConditionalTableStyleKeywords[bit]);
+    builder.WriteCommand(u"\\yts", tableStyleIndex);
+  }
   auto* story = static_cast<wp::PieceTable*>(paragraph.PieceTable());
   const int32_t lastRun = paragraph.LastRunIndex();
+  const bool kerning = options_.Compatibility().Kerning();
+  const bool keepCodeView =
+      KeepFieldCodeViewState && !documentModel_->GetFieldOptions().UpdateFieldsOnPaste();
   int32_t position = paragraph.LogPosition();
   for (int32_t r = paragraph.FirstRunIndex(); r < lastRun; ++r) {
     RunBase* any = story->Runs().GetItem(r);
@@ -80,6 +134,9 @@ void RtfContentExporter::ExportParagraphCore(Paragraph& paragraph, int32_t table
     if (dynamic_cast<FieldCodeStartRun*>(any)) {
       builder.OpenGroup();
       builder.WriteCommand(u"\\field");
+      if (keepCodeView)
+        if (Field* field = story->FindFieldByRunIndex(r); field && field->IsCodeView())
+          builder.WriteCommand(u"\\qvfldcodeview");
       builder.OpenGroup();
       builder.WriteCommand(u"\\*\\fldinst");
       continue;
@@ -99,12 +156,22 @@ void RtfContentExporter::ExportParagraphCore(Paragraph& paragraph, int32_t table
       ExportNoteRun(*note, *story);
       continue;
     }
+    if (auto* picture = dynamic_cast<InlinePictureRun*>(any)) {
+      if (!picture->Image() || !picture->Image()->GetSuppressStore())
+        ExportInlinePictureRun(*picture);
+      continue;
+    }
+    if (auto* anchor = dynamic_cast<FloatingObjectAnchorRun*>(any)) {
+      ExportFloatingObjectAnchorRun(*anchor);
+      continue;
+    }
     auto* run = dynamic_cast<TextRun*>(any);
     if (!run) continue;
     if (dynamic_cast<FieldSymbolRun*>(run)) {
       builder.OpenGroup();
       characters_->ExportCharacterProperties(*run->GetMergedCharacterProperties(), false, false,
                                              false);
+      WriteRunCharacterStyle(*run, paragraph);
       builder.CloseGroup();
       continue;
     }
@@ -120,8 +187,10 @@ void RtfContentExporter::ExportParagraphCore(Paragraph& paragraph, int32_t table
       characters_->ExportCharacterProperties(*run->GetMergedCharacterProperties(), false, false,
                                              false);
       WriteRunCharacterStyle(*run, paragraph);
+      if (kerning) builder.WriteCommand(u"\\kerning", 1);
       builder.WriteText(core::StringView(text).substr(static_cast<size_t>(from - runStart),
                                                       static_cast<size_t>(to - from)));
+      if (kerning) builder.WriteCommand(u"\\kerning", 0);
       builder.CloseGroup();
       if (to >= position) break;
       ExportBookmarksBefore(to);
@@ -130,6 +199,20 @@ void RtfContentExporter::ExportParagraphCore(Paragraph& paragraph, int32_t table
   }
   characters_->ExportParagraphMarkProperties(
       *story->Runs().GetItem(lastRun)->GetMergedCharacterProperties());
+}
+
+void RtfContentExporter::ExportInlinePictureRun(InlinePictureRun& run) {
+  RtfBuilder& builder = *rtfBuilder_;
+  const std::unique_ptr<MergedCharacterProperties> merged = run.GetMergedCharacterProperties();
+  const bool withProperties = InlinePictureRun::ShouldExportInlinePictureRunCharacterProperties(
+      merged->Info(), merged->Options());
+  if (withProperties) {
+    builder.OpenGroup();
+    characters_->ExportCharacterProperties(*merged, false, false, false);
+  }
+  RtfInlinePictureExportStrategy().Export(builder, run, *documentModel_->GetUnitConverter(),
+                                          options_.Compatibility().DuplicateObjectAsMetafile());
+  if (withProperties) builder.CloseGroup();
 }
 
 void RtfContentExporter::Export() {
@@ -154,9 +237,11 @@ void RtfContentExporter::Export() {
   }
   RtfStyleExporter(&model, options_, rtfExportHelper_, CreateRtfBuilder(options_))
       .ExportStyleSheet(model.ParagraphStyles(), model.CharacterStyles(), &model.TableStyles());
-  if (options_.ListExportFormat() == RtfNumberingListExportFormat::RtfFormat)
-    RtfNumberingListExporter(*this).Export(model.NumberingLists(), 0,
-                                           model.NumberingLists().Count());
+  if (options_.ListExportFormat() == RtfNumberingListExportFormat::RtfFormat) {
+    const int32_t first = FirstExportedListIndex();
+    RtfNumberingListExporter(*this).Export(model.NumberingLists(), first,
+                                           model.NumberingLists().Count() - first);
+  }
   // The users of every story's range permissions, in the order the model lists the stories.
   for (CustomPieceTable* piece : model.GetPieceTables(false)) {
     RangePermissionCollection& permissions =
@@ -177,6 +262,7 @@ void RtfContentExporter::Export() {
   if (settings.HyphenateDocument()) builder.WriteCommand(u"\\hyphauto", u"1");
   if (settings.DifferentOddAndEvenPages()) builder.WriteCommand(u"\\facingp");
   if (settings.DisplayBackgroundShape()) builder.WriteCommand(u"\\viewbksp", u"1");
+  ExportPageBackground();
   const DocumentProtectionProperties& protection = model.ProtectionProperties();
   if (protection.EnforceProtection()) {
     builder.WriteCommand(u"\\enforceprot", 1);
@@ -198,6 +284,7 @@ void RtfContentExporter::Export() {
     const bool endNotes = referenced(model.EndNotes());
     if (footNotes || endNotes) builder.WriteCommand(u"\\fet", endNotes && !footNotes ? 1 : 2);
   }
+  ExportDocumentNoteSettings();
   if (options_.WrapContentInGroup()) builder.OpenGroup();
   ExportStory(*pieceTable_, true);
   if (options_.WrapContentInGroup()) builder.CloseGroup();
@@ -275,6 +362,8 @@ void RtfContentExporter::ExportStory(wp::PieceTable& story, bool mainStory, bool
   // taken up again afterwards.
   std::vector<BookmarkEvent> outerEvents = std::move(bookmarkEvents_);
   const size_t outerNext = nextBookmarkEvent_;
+  // Each story numbers its lists from the start.
+  std::unique_ptr<PieceTableNumberingListCountersManager> outerCounters = std::move(listCounters_);
   bookmarkEvents_.clear();
   nextBookmarkEvent_ = 0;
   if (!documentModel_->DocumentCapabilities() ||
@@ -304,6 +393,8 @@ void RtfContentExporter::ExportStory(wp::PieceTable& story, bool mainStory, bool
   ExportBookmarksBefore(INT32_MAX);
   bookmarkEvents_ = std::move(outerEvents);
   nextBookmarkEvent_ = outerNext;
+  if (listCounters_) listCounters_->EndCalculateCounters();
+  listCounters_ = std::move(outerCounters);
 }
 
 void RtfContentExporter::ExportStoryParagraphs(wp::PieceTable& story, bool mainStory,
@@ -407,43 +498,212 @@ void RtfContentExporter::ExportDocumentInformation() {
   builder.CloseGroup();
 }
 
+namespace {
+
+using NumberingFormat = RichTextNumberingFormat;
+
+core::StringView PageNumberFormatKeyword(NumberingFormat format) {
+  using F = NumberingFormat;
+  switch (format) {
+    case F::UpperRoman:
+      return u"\\pgnucrm";
+    case F::LowerRoman:
+      return u"\\pgnlcrm";
+    case F::UpperLetter:
+      return u"\\pgnucltr";
+    case F::LowerLetter:
+      return u"\\pgnlcltr";
+    case F::ArabicAbjad:
+      return u"\\pgnbidia";
+    case F::ArabicAlpha:
+      return u"\\pgnbidib";
+    case F::Chosung:
+      return u"\\pgnchosung";
+    case F::DecimalEnclosedCircle:
+      return u"\\pgncnum";
+    case F::DecimalFullWidth:
+      return u"\\pgndecd";
+    case F::Ganada:
+      return u"\\pgnganada";
+    case F::HindiVowels:
+      return u"\\pgnhindia";
+    case F::HindiConsonants:
+      return u"\\pgnhindib";
+    case F::HindiNumbers:
+      return u"\\pgnhindic";
+    case F::HindiDescriptive:
+      return u"\\pgnhindid";
+    case F::ThaiLetters:
+      return u"\\pgnthaia";
+    case F::ThaiNumbers:
+      return u"\\pgnthaib";
+    case F::ThaiDescriptive:
+      return u"\\pgnthaic";
+    case F::VietnameseDescriptive:
+      return u"\\pgnvieta";
+    default:
+      return u"\\pgndec";
+  }
+}
+
+// The suffix of a note numbering keyword ("\ftnn" + suffix and its three siblings); the
+// fallback (empty) lets the caller choose its table's own.
+core::StringView NoteFormatSuffix(NumberingFormat format) {
+  using F = NumberingFormat;
+  switch (format) {
+    case F::Decimal:
+      return u"ar";
+    case F::UpperRoman:
+      return u"ruc";
+    case F::LowerRoman:
+      return u"rlc";
+    case F::UpperLetter:
+      return u"auc";
+    case F::LowerLetter:
+      return u"alc";
+    case F::Chicago:
+      return u"chi";
+    case F::Chosung:
+      return u"chosung";
+    case F::DecimalEnclosedCircle:
+      return u"cnum";
+    case F::DecimalFullWidth:
+      return u"dbar";
+    case F::Ganada:
+      return u"ganada";
+    default:
+      return {};
+  }
+}
+
+// `prefix` "\ftnn", "\aftnn", "\sftnn" or "\saftnn"; footnotes fall back to Arabic numbers,
+// endnotes to lower-case Roman ones.
+core::String NoteFormatKeyword(core::StringView prefix, NumberingFormat format, bool endNotes) {
+  core::StringView suffix = NoteFormatSuffix(format);
+  if (suffix.empty()) suffix = endNotes ? u"rlc" : u"ar";
+  return core::String(prefix) + core::String(suffix);
+}
+
+core::StringView ChapterSeparatorKeyword(char16_t separator) {
+  switch (separator) {
+    case u'.':
+      return u"\\pgnhnsp";
+    case u':':
+      return u"\\pgnhnsc";
+    case u'\u2014':
+      return u"\\pgnhnsm";
+    case u'\u2013':
+      return u"\\pgnhnsn";
+    default:
+      return u"\\pgnhnsh";
+  }
+}
+
+core::StringView SectionStartKeyword(RichTextSectionStartType type) {
+  switch (type) {
+    case RichTextSectionStartType::OddPage:
+      return u"\\sbkodd";
+    case RichTextSectionStartType::EvenPage:
+      return u"\\sbkeven";
+    case RichTextSectionStartType::Continuous:
+      return u"\\sbknone";
+    case RichTextSectionStartType::Column:
+      return u"\\sbkcol";
+    default:
+      return u"\\sbkpage";
+  }
+}
+
+core::StringView SectionVerticalAlignmentKeyword(VerticalAlignment alignment) {
+  switch (alignment) {
+    case VerticalAlignment::Top:
+      return u"\\vertalt";
+    case VerticalAlignment::Both:
+      return u"\\vertalj";
+    case VerticalAlignment::Center:
+      return u"\\vertalc";
+    default:
+      return u"\\vertal\\vertalb";
+  }
+}
+
+}  // namespace
+
 void RtfContentExporter::ExportSectionProperties(Section& section) {
   RtfBuilder& builder = *rtfBuilder_;
   wp::DocumentModel& model = *documentModel_;
+  DocumentCache& cache = model.Cache();
   const DocumentModelUnitConverter& units = *model.GetUnitConverter();
   const auto twips = [&units](int32_t value) { return units.ModelUnitsToTwips(value); };
   builder.WriteCommand(u"\\sectd");
   // Each value only where it differs from the document's default.
   const MarginsInfo& margins = section.Margins().Info();
-  const MarginsInfo& defaultMargins = model.Cache().GetMarginsInfoCache().DefaultItem();
-  const auto margin = [&](int32_t value, int32_t byDefault, core::StringView keyword) {
+  const MarginsInfo& defaultMargins = cache.GetMarginsInfoCache().DefaultItem();
+  const auto length = [&](int32_t value, int32_t byDefault, core::StringView keyword) {
     if (value != byDefault) builder.WriteCommand(keyword, twips(value));
   };
-  margin(margins.Left, defaultMargins.Left, u"\\marglsxn");
-  margin(margins.Right, defaultMargins.Right, u"\\margrsxn");
-  margin(margins.Top, defaultMargins.Top, u"\\margtsxn");
-  margin(margins.Bottom, defaultMargins.Bottom, u"\\margbsxn");
-  margin(margins.HeaderOffset, defaultMargins.HeaderOffset, u"\\headery");
-  margin(margins.FooterOffset, defaultMargins.FooterOffset, u"\\footery");
-  margin(margins.Gutter, defaultMargins.Gutter, u"\\guttersxn");
+  const auto number = [&](int32_t value, int32_t byDefault, core::StringView keyword) {
+    if (value != byDefault) builder.WriteCommand(keyword, value);
+  };
+  length(margins.Left, defaultMargins.Left, u"\\marglsxn");
+  length(margins.Right, defaultMargins.Right, u"\\margrsxn");
+  length(margins.Top, defaultMargins.Top, u"\\margtsxn");
+  length(margins.Bottom, defaultMargins.Bottom, u"\\margbsxn");
+  length(margins.HeaderOffset, defaultMargins.HeaderOffset, u"\\headery");
+  length(margins.FooterOffset, defaultMargins.FooterOffset, u"\\footery");
+  length(margins.Gutter, defaultMargins.Gutter, u"\\guttersxn");
+
   const PageInfo& page = section.Page().Info();
-  const PageInfo& defaultPage = model.Cache().GetPageInfoCache().DefaultItem();
-  margin(page.Width, defaultPage.Width, u"\\pgwsxn");
-  margin(page.Height, defaultPage.Height, u"\\pghsxn");
+  const PageInfo& defaultPage = cache.GetPageInfoCache().DefaultItem();
+  length(page.Width, defaultPage.Width, u"\\pgwsxn");
+  length(page.Height, defaultPage.Height, u"\\pghsxn");
   if (page.Landscape) builder.WriteCommand(u"\\lndscpsxn");
+  if (page.PaperKind != defaultPage.PaperKind && page.PaperKind != RichTextPaperKind::Custom)
+    builder.WriteCommand(u"\\psz", static_cast<int32_t>(page.PaperKind));
+
+  const GeneralSectionInfo& general = section.GeneralSettings().Info();
+  const GeneralSectionInfo& defaultGeneral = cache.GetGeneralSectionInfoCache().DefaultItem();
+  if (general.StartType != defaultGeneral.StartType)
+    builder.WriteCommand(SectionStartKeyword(general.StartType));
+  number(general.FirstPagePaperSource, defaultGeneral.FirstPagePaperSource, u"\\binfsxn");
+  number(general.OtherPagePaperSource, defaultGeneral.OtherPagePaperSource, u"\\binsxn");
+  if (general.OnlyAllowEditingOfFormFields) builder.WriteCommand(u"\\sectunlocked");
+  number(static_cast<int32_t>(general.TextDirection),
+         static_cast<int32_t>(defaultGeneral.TextDirection), u"\\stextflow");
+  if (general.VerticalTextAlignment != defaultGeneral.VerticalTextAlignment)
+    builder.WriteTextDirect(SectionVerticalAlignmentKeyword(general.VerticalTextAlignment));
+  if (general.DifferentFirstPage != defaultGeneral.DifferentFirstPage)
+    builder.WriteCommand(u"\\titlepg");
 
   const PageNumberingInfo& numbering = section.PageNumbering().Info();
+  const PageNumberingInfo& defaultNumbering = cache.GetPageNumberingInfoCache().DefaultItem();
+  if (numbering.ChapterSeparator != defaultNumbering.ChapterSeparator)
+    builder.WriteCommand(ChapterSeparatorKeyword(numbering.ChapterSeparator));
+  number(numbering.ChapterHeaderStyle, defaultNumbering.ChapterHeaderStyle, u"\\pgnhn");
   if (!numbering.GetContinueNumbering()) {
     builder.WriteCommand(u"\\pgnstarts", numbering.FirstPageNumber);
     builder.WriteCommand(u"\\pgnrestart");
   }
+  if (numbering.NumberingFormat != defaultNumbering.NumberingFormat)
+    builder.WriteCommand(PageNumberFormatKeyword(numbering.NumberingFormat));
+
+  const LineNumberingInfo& lines = section.LineNumbering().Info();
+  const LineNumberingInfo& defaultLines = cache.GetLineNumberingInfoCache().DefaultItem();
+  length(lines.Distance, defaultLines.Distance, u"\\linex");
+  number(lines.Step, defaultLines.Step, u"\\linemod");
+  if (lines.NumberingRestartType != RichTextLineNumberingRestart::NewPage) {
+    number(lines.StartingLineNumber, defaultLines.StartingLineNumber, u"\\linestarts");
+    if (lines.NumberingRestartType != defaultLines.NumberingRestartType)
+      builder.WriteCommand(lines.NumberingRestartType == RichTextLineNumberingRestart::Continuous
+                               ? u"\\linecont"
+                               : u"\\linerestart");
+  }
+
   const ColumnsInfo& columns = section.Columns().Info();
-  const ColumnsInfo& defaultColumns = model.Cache().GetColumnsInfoCache().DefaultItem();
+  const ColumnsInfo& defaultColumns = cache.GetColumnsInfoCache().DefaultItem();
   if (columns.EqualWidthColumns) {
-    if (columns.ColumnCount != defaultColumns.ColumnCount)
-      builder.WriteCommand(u"\\cols", columns.ColumnCount);
-    if (columns.Space != defaultColumns.Space)
-      builder.WriteCommand(u"\\colsx", twips(columns.Space));
+    number(columns.ColumnCount, defaultColumns.ColumnCount, u"\\cols");
+    length(columns.Space, defaultColumns.Space, u"\\colsx");
   } else if (!columns.Columns.empty()) {
     builder.WriteCommand(u"\\cols", static_cast<int32_t>(columns.Columns.size()));
     for (size_t i = 0; i < columns.Columns.size(); ++i) {
@@ -453,6 +713,121 @@ void RtfContentExporter::ExportSectionProperties(Section& section) {
     }
   }
   if (columns.DrawVerticalSeparator) builder.WriteCommand(u"\\linebetcol");
+
+  DocumentCapabilitiesOptions& capabilities = *model.DocumentCapabilities();
+  FootNoteInfoCache& notes = cache.GetFootNoteInfoCache();
+  if (capabilities.FootNotesAllowed()) {
+    const FootNoteInfo& note = section.FootNote().Info();
+    const FootNoteInfo& byDefault = notes.GetItem(FootNoteInfoCache::DefaultFootNoteItemIndex());
+    if (note.Position != byDefault.Position)
+      builder.WriteCommand(note.Position == FootNotePosition::BelowText ? u"\\sftntj"
+                                                                        : u"\\sftnbj");
+    number(note.StartingNumber, byDefault.StartingNumber, u"\\sftnstart");
+    if (note.NumberingFormat != byDefault.NumberingFormat)
+      builder.WriteCommand(NoteFormatKeyword(u"\\sftnn", note.NumberingFormat, false));
+    if (note.NumberingRestartType != byDefault.NumberingRestartType) {
+      switch (note.NumberingRestartType) {
+        case RichTextLineNumberingRestart::Continuous:
+          builder.WriteCommand(u"\\sftnrstcont");
+          break;
+        case RichTextLineNumberingRestart::NewSection:
+          builder.WriteCommand(u"\\sftnrestart");
+          break;
+        default:
+          builder.WriteCommand(u"\\sftnrstpg");
+      }
+    }
+  }
+  if (capabilities.EndNotesAllowed()) {
+    const FootNoteInfo& note = section.EndNote().Info();
+    const FootNoteInfo& byDefault = notes.GetItem(FootNoteInfoCache::DefaultEndNoteItemIndex());
+    number(note.StartingNumber, byDefault.StartingNumber, u"\\saftnstart");
+    if (note.NumberingFormat != byDefault.NumberingFormat)
+      builder.WriteCommand(NoteFormatKeyword(u"\\saftnn", note.NumberingFormat, true));
+    if (note.NumberingRestartType != byDefault.NumberingRestartType)
+      builder.WriteCommand(note.NumberingRestartType == RichTextLineNumberingRestart::Continuous
+                               ? u"\\saftnrstcont"
+                               : u"\\saftnrestart");
+  }
+}
+
+void RtfContentExporter::ExportDocumentNoteSettings() {
+  wp::DocumentModel& model = *documentModel_;
+  SimpleSectionCollection& sections = *model.Sections();
+  if (sections.Count() == 0) return;
+  auto& first = *static_cast<Section*>(sections.GetItem(0));
+  RtfBuilder& builder = *rtfBuilder_;
+  DocumentCapabilitiesOptions& capabilities = *model.DocumentCapabilities();
+  FootNoteInfoCache& notes = model.Cache().GetFootNoteInfoCache();
+  if (capabilities.FootNotesAllowed()) {
+    const FootNoteInfo& note = first.FootNote().Info();
+    const FootNoteInfo& byDefault = notes.GetItem(FootNoteInfoCache::DefaultFootNoteItemIndex());
+    if (note.Position != byDefault.Position)
+      builder.WriteCommand(note.Position == FootNotePosition::BelowText ? u"\\ftntj" : u"\\ftnbj");
+    if (note.StartingNumber != byDefault.StartingNumber)
+      builder.WriteCommand(u"\\ftnstart", note.StartingNumber);
+    if (note.NumberingFormat != byDefault.NumberingFormat)
+      builder.WriteCommand(NoteFormatKeyword(u"\\ftnn", note.NumberingFormat, false));
+    if (note.NumberingRestartType != byDefault.NumberingRestartType) {
+      switch (note.NumberingRestartType) {
+        case RichTextLineNumberingRestart::Continuous:
+          builder.WriteCommand(u"\\ftnrstcont");
+          break;
+        case RichTextLineNumberingRestart::NewSection:
+          builder.WriteCommand(u"\\ftnrestart");
+          break;
+        default:
+          builder.WriteCommand(u"\\ftnrstpg");
+      }
+    }
+  }
+  if (capabilities.EndNotesAllowed()) {
+    const FootNoteInfo& note = first.EndNote().Info();
+    const FootNoteInfo& byDefault = notes.GetItem(FootNoteInfoCache::DefaultEndNoteItemIndex());
+    if (note.Position != byDefault.Position)
+      builder.WriteCommand(note.Position == FootNotePosition::EndOfSection ? u"\\aendnotes"
+                                                                           : u"\\aenddoc");
+    if (note.StartingNumber != byDefault.StartingNumber)
+      builder.WriteCommand(u"\\aftnstart", note.StartingNumber);
+    if (note.NumberingFormat != byDefault.NumberingFormat)
+      builder.WriteCommand(NoteFormatKeyword(u"\\aftnn", note.NumberingFormat, true));
+    if (note.NumberingRestartType != byDefault.NumberingRestartType)
+      builder.WriteCommand(note.NumberingRestartType == RichTextLineNumberingRestart::Continuous
+                               ? u"\\aftnrstcont"
+                               : u"\\aftnrestart");
+  }
+}
+
+void RtfContentExporter::ExportPageBackground() {
+  const AlphaColor color = documentModel_->GetDocumentSettings().PageBackColor();
+  if (color == 0 || color == 0x00FFFFFFu) return;
+  RtfBuilder& builder = *rtfBuilder_;
+  builder.OpenGroup();
+  builder.WriteCommand(u"\\*\\background");
+  builder.OpenGroup();
+  builder.WriteCommand(u"\\shp");
+  builder.OpenGroup();
+  builder.WriteCommand(u"\\*\\shpinst");
+  builder.WriteShapeColorProperty(u"fillColor", color);
+  builder.CloseGroup();
+  builder.CloseGroup();
+  builder.CloseGroup();
+}
+
+int32_t RtfContentExporter::FirstExportedListIndex() const {
+  wp::DocumentModel& model = *documentModel_;
+  NumberingListCollection& lists = model.NumberingLists();
+  int32_t first = 0;
+  while (first < lists.Count() && lists.GetItem(first)->CanRemove()) ++first;
+  ParagraphStyleCollection& paragraphStyles = model.ParagraphStyles();
+  for (int32_t i = 0; i < paragraphStyles.Count(); ++i)
+    if (const int32_t own = paragraphStyles.GetItem(i)->GetOwnNumberingListIndex(); own >= 0)
+      first = std::min(first, own);
+  NumberingListStyleCollection& listStyles = model.NumberingListStyles();
+  for (int32_t i = 0; i < listStyles.Count(); ++i)
+    if (const int32_t index = listStyles.GetItem(i)->NumberingListIndex(); index >= 0)
+      first = std::min(first, index);
+  return first;
 }
 
 int32_t RtfContentExporter::ExportRtfTable(Table& table) {

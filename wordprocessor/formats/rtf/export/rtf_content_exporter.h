@@ -24,6 +24,9 @@ class Paragraph;
 class PieceTable;
 class RtfDocumentExporterOptions;
 class Table;
+class FloatingObjectAnchorRun;
+class InlinePictureRun;
+class PieceTableNumberingListCountersManager;
 
 class RtfContentExporter {
  public:
@@ -76,6 +79,11 @@ class RtfContentExporter {
   void WriteRunCharacterStyle(TextRunBase& run, Paragraph& paragraph);
   // The bookmark starts and ends of the current story up to the position.
   void ExportBookmarksBefore(int32_t logPosition);
+  // The picture in {\\*\\shppict ...}, inside a group with the run's character properties
+  // when those show on a picture.
+  void ExportInlinePictureRun(InlinePictureRun& run);
+  // The shape group {\\shp{\\*\\shpinst ...}} with the object's picture or text box.
+  void ExportFloatingObjectAnchorRun(FloatingObjectAnchorRun& run);
 
   // The copy's selection ended before the last paragraph mark.
   bool LastParagraphRunNotSelected = false;
@@ -101,8 +109,17 @@ class RtfContentExporter {
   // empty for a permission of no known user.
   core::String RangePermissionIdentifier(const RangePermission& permission, int32_t position) const;
   void ExportStoryParagraphs(wp::PieceTable& story, bool mainStory, bool noteStory);
+  // {\\listtext\\pard ...} with the paragraph's number and its separator.
+  void ExportListMarker(Paragraph& paragraph);
+  // The first list the export writes: lists before it are used by nothing.
+  int32_t FirstExportedListIndex() const;
+  // The document's page background and the note settings of its first section.
+  void ExportPageBackground();
+  void ExportDocumentNoteSettings();
   std::vector<BookmarkEvent> bookmarkEvents_;
   size_t nextBookmarkEvent_ = 0;
+  // The list counters of the story being written.
+  std::unique_ptr<PieceTableNumberingListCountersManager> listCounters_;
 };
 
 }  // namespace qv::wp

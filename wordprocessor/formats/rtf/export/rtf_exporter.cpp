@@ -12,6 +12,7 @@
 #include "wordprocessor/formats/rtf/export/rtf_builder.h"
 #include "wordprocessor/formats/rtf/export/rtf_content_exporter.h"
 #include "wordprocessor/formats/rtf/export/rtf_export_helper.h"
+#include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/fields/document_variables.h"
 #include "wordprocessor/model/options/import_export_options.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -217,17 +218,23 @@ void RtfExporter::WriteColorTable() {
 void RtfExporter::WriteDocumentVariables() {
   RtfBuilder& b = *rtfBuilder_;
   DocumentVariableCollection& variables = DocumentModel()->Variables();
-  for (const core::String& name : variables.GetVariableNames()) {
+  const auto write = [&b](core::StringView name, core::StringView value) {
     b.OpenGroup();
     b.WriteCommand(u"\\*\\docvar");
     b.OpenGroup();
     b.WriteText(name);
     b.CloseGroup();
     b.OpenGroup();
-    b.WritePCData(core::VariantToText(variables.GetItem(name)));
+    b.WritePCData(value);
     b.CloseGroup();
     b.CloseGroup();
-  }
+  };
+  for (const core::String& name : variables.GetVariableNames())
+    write(name, core::VariantToText(variables.GetItem(name)));
+  // The update-before-print setting travels as a variable of its own, unless it is Auto.
+  const DocumentSettings& settings = DocumentModel()->GetDocumentSettings();
+  if (settings.UpdateDocVariablesBeforePrint() != UpdateDocVariablesBeforePrint::Auto)
+    write(u"__qe_updateDocVarBeforePrint", settings.GetUpdateFieldsBeforePrintDocVarValue());
 }
 
 // ---- The registry entry ----
