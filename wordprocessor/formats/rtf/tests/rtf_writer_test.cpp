@@ -15,8 +15,11 @@
 #include "wordprocessor/formats/rtf/tests/rtf_test_fixture.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/fields/document_variables.h"
+#include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/formatting/document_protection.h"
+#include "wordprocessor/model/options/document_options.h"
 #include "wordprocessor/model/sections/section.h"
+#include "wordprocessor/model/sections/section_infos.h"
 #include "wordprocessor/model/story/bookmarks.h"
 #include "wordprocessor/model/story/footnotes.h"
 #include "wordprocessor/model/story/internal_api.h"
@@ -245,6 +248,115 @@ TEST_F(RtfWriterFixture, SectionsWithTheirPagesAndMargins) {
   ASSERT_NE(footer, nullptr);
   EXPECT_EQ(StoryText(*static_cast<PieceTable*>(header->PieceTable())), u"Head");
   EXPECT_EQ(StoryText(*static_cast<PieceTable*>(footer->PieceTable())), u"Foot");
+}
+
+// Section and document settings that differ from their defaults survive a save and a read.
+TEST_F(RtfWriterFixture, SectionAndNoteSettingsReadBack) {
+  Read(
+      "{\\rtf1\\ftnnruc\\ftnstart3\\ftnrstcont\\aftnnalc\\aendnotes\\aftnrestart"
+      "\\sectd\\sbkodd\\vertalc\\titlepg\\binfsxn2\\binsxn3\\pgnucrm\\pgnhnsp\\pgnhn2"
+      "\\linemod5\\linex360\\linestarts4\\linerestart\\psz9\\stextflow1\\sftnnrlc\\sftnstart7"
+      "\\saftnnruc\\saftnrstcont one\\par}");
+  // Our reader takes the background up with the shapes; the writer's group is checked.
+  model->GetDocumentSettings().SetPageBackColor(0xFFFF0000u);
+  const auto values = [this]() {
+    auto* s = static_cast<Section*>(model->Sections()->GetItem(0));
+    const GeneralSectionInfo& g = s->GeneralSettings().Info();
+    const PageNumberingInfo& n = s->PageNumbering().Info();
+    const LineNumberingInfo& l = s->LineNumbering().Info();
+    const FootNoteInfo& f = s->FootNote().Info();
+    const FootNoteInfo& e = s->EndNote().Info();
+    return std::vector<int32_t>{static_cast<int32_t>(g.StartType),
+                                static_cast<int32_t>(g.VerticalTextAlignment),
+                                g.DifferentFirstPage,
+                                g.FirstPagePaperSource,
+                                g.OtherPagePaperSource,
+                                static_cast<int32_t>(g.TextDirection),
+                                static_cast<int32_t>(n.NumberingFormat),
+                                n.ChapterSeparator,
+                                n.ChapterHeaderStyle,
+                                l.Step,
+                                l.Distance,
+                                l.StartingLineNumber,
+                                static_cast<int32_t>(l.NumberingRestartType),
+                                static_cast<int32_t>(s->Page().Info().PaperKind),
+                                static_cast<int32_t>(f.NumberingFormat),
+                                f.StartingNumber,
+                                static_cast<int32_t>(f.NumberingRestartType),
+                                static_cast<int32_t>(e.NumberingFormat),
+                                static_cast<int32_t>(e.Position),
+                                static_cast<int32_t>(e.NumberingRestartType)};
+  };
+  const std::vector<int32_t> read = values();
+  const std::string rtf = Write();
+  EXPECT_NE(rtf.find("\\vertalc"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("{\\*\\background{\\shp{\\*\\shpinst{\\sp{\\sn fillColor}{\\sv 255}}}}}"),
+            std::string::npos)
+      << rtf;
+  Read(rtf);
+  EXPECT_EQ(values(), read) << rtf;
+
+  // Default settings write none of their keywords.
+  model = DocumentModel::CreateNew();
+  const std::string plain = Write();
+  for (const char* keyword : {"\\marg", "\\sbk", "\\vertal", "\\pgn", "\\line", "\\sftn", "\\saftn",
+                              "\\ftn", "\\aftn", "\\aend", "\\background", "\\psz"})
+    EXPECT_EQ(plain.find(keyword), std::string::npos) << keyword << "\n" << plain;
+}
+
+// What closes a paragraph group: the text from the end of `text` to the next group end.
+std::string AfterText(const std::string& rtf, const std::string& text) {
+  const size_t at = rtf.find(text + "}");
+  if (at == std::string::npos) return "(not found)";
+  const size_t from = at + text.size() + 1;
+  return rtf.substr(from, rtf.find_first_of("{}", from) - from);
+}
+
+// The marks, list numbers, kept code views, kerning and hidden text of the body.
+TEST_F(RtfWriterFixture, BodyOptionsAndMarkers) {
+  Read(
+      "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}"
+      "{\\levelnumbers\\'01;}}\\listid1}{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00);}"
+      "{\\levelnumbers\\'01;}}\\listid2}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}"
+      "{\\listoverride\\listid2\\ls2}}"
+      "{\\headerr\\pard head\\par}\\pard\\ls2 one\\par\\pard\\ls2 two {\\v hidden}"
+      "{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\sect\\pard last\\par}");
+  Main()->Fields().GetItem(0)->SetIsCodeView(true);
+  model->GetDocumentSettings().SetUpdateDocVariablesBeforePrint(
+      UpdateDocVariablesBeforePrint::Never);
+
+  std::string rtf = Write();
+  // Each number as a group of its own before the paragraph, its separator after it.
+  EXPECT_NE(rtf.find("{\\listtext\\pard"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find(" 1)\\tab }\\pard\\plain"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find(" 2)\\tab }"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("{\\v"), std::string::npos);
+  EXPECT_NE(rtf.find("\\sect\\sectd"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("{\\*\\docvar{__qe_updateDocVarBeforePrint}{never}}"), std::string::npos);
+  // The first list is used by nothing: only the second is written.
+  EXPECT_EQ(rtf.find("\\listid1"), std::string::npos) << rtf;
+  EXPECT_EQ(rtf.find("\\qvfldcodeview"), std::string::npos);
+  EXPECT_EQ(rtf.find("\\kerning"), std::string::npos);
+  EXPECT_NE(AfterText(rtf, "last").find("\\par"), std::string::npos) << rtf;
+  Read(rtf);
+  EXPECT_EQ(Listed().substr(0, 16), u"1) one|2) two hi") << rtf;
+
+  // A copy that keeps the code view (fields not updated on paste), with kerning, and
+  // without the final mark: headers keep theirs.
+  model->GetFieldOptions().SetUpdateFieldsOnPaste(false);
+  Main()->Fields().GetItem(0)->SetIsCodeView(true);
+  auto options = std::make_shared<RtfDocumentExporterOptions>();
+  options->SetExportFinalParagraphMark(ExportFinalParagraphMark::Never);
+  options->Compatibility().SetKerning(true);
+  {
+    RtfExporter exporter(model.get(), options);
+    exporter.KeepFieldCodeViewState = true;
+    rtf = core::U8(exporter.ExportToString());
+  }
+  EXPECT_NE(rtf.find("{\\field\\qvfldcodeview{\\*\\fldinst"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("\\kerning1 one\\kerning0}"), std::string::npos) << rtf;
+  EXPECT_NE(AfterText(rtf, "head\\kerning0").find("\\par"), std::string::npos) << rtf;
+  EXPECT_EQ(AfterText(rtf, "last\\kerning0").find("\\par"), std::string::npos) << rtf;
 }
 
 TEST_F(RtfWriterFixture, LibreOfficeReadsOurRtf) {
