@@ -19,6 +19,7 @@
 #include "wordprocessor/model/tables/merged_table_properties.h"
 #include "wordprocessor/model/tables/table_cell_properties.h"
 #include "wordprocessor/model/tables/table_properties.h"
+#include "wordprocessor/model/tables/table_row_properties.h"
 #include "wordprocessor/model/tables/table_style.h"
 #include "wordprocessor/model/tables/table_style_collections.h"
 #include "wordprocessor/model/units/unit_converters.h"
@@ -239,12 +240,62 @@ void RtfStyleExporter::ExportTableStyle(TableStyle& style) {
   table->Merge(documentModel_->GetDefaultTableProperties());
   tables.ExportTableProperties(*table, style.HasRowBandingStyleProperties(),
                                style.HasColumnBandingStyleProperties());
+  std::unique_ptr<MergedTableRowProperties> row = style.GetMergedTableRowProperties();
+  row->Merge(documentModel_->GetDefaultTableRowProperties());
+  ExportTableStyleRowProperties(*row, style.GetTableRowProperties());
   RtfTableStyleTableCellPropertiesExporter cells(documentModel_, b, rtfExportHelper_);
   std::unique_ptr<MergedTableCellProperties> cell = style.GetMergedTableCellProperties();
   cell->Merge(documentModel_->GetDefaultTableCellProperties());
   cells.ExportTableCellProperties(*cell);
   WriteStyleName(style.StyleName());
   b.CloseGroup();
+  if (!style.HasConditionalStyleProperties()) return;
+  style.ConditionalStyleProperties().ForEachStyle([&](TableConditionalStyle* part) {
+    if (part && part->ConditionType() != ConditionalTableStyleFormattingType::WholeTable)
+      ExportTableConditionalStyle(style, *part);
+  });
+}
+
+void RtfStyleExporter::ExportTableConditionalStyle(TableStyle& style, TableConditionalStyle& part) {
+  static constexpr const char16_t* kConditionKeywords[] = {
+      u"\\tscswcell",       u"\\tscsecell",      u"\\tscnwcell",       u"\\tscnecell",
+      u"\\tscbandhorzeven", u"\\tscbandhorzodd", u"\\tscbandverteven", u"\\tscbandvertodd",
+      u"\\tsclastcol",      u"\\tscfirstcol",    u"\\tsclastrow",      u"\\tscfirstrow"};
+  const auto& numbers = rtfExportHelper_->TableStylesCollectionIndex();
+  RtfBuilder& b = *rtfBuilder_;
+  b.OpenGroup();
+  b.WriteCommand(u"\\*\\ts", StyleNumberOf(&style, numbers));
+  b.WriteCommand(u"\\tsrowd");
+  std::unique_ptr<MergedCharacterProperties> characters = part.GetMergedCharacterProperties();
+  characters->Merge(documentModel_->DefaultCharacterProperties());
+  characters_->ExportCharacterProperties(*characters, true, false, false);
+  std::unique_ptr<MergedParagraphProperties> paragraph = part.GetMergedParagraphProperties();
+  paragraph->Merge(documentModel_->DefaultParagraphProperties());
+  paragraphs_->ExportParagraphPropertiesCore(paragraph->Info(), false);
+  std::unique_ptr<MergedTableRowProperties> row = part.GetMergedTableRowProperties();
+  row->Merge(documentModel_->GetDefaultTableRowProperties());
+  ExportTableStyleRowProperties(*row, part.GetTableRowProperties());
+  RtfTableStyleTableCellPropertiesExporter cells(documentModel_, b, rtfExportHelper_);
+  std::unique_ptr<MergedTableCellProperties> cell = part.GetMergedTableCellProperties();
+  cell->Merge(documentModel_->GetDefaultTableCellProperties());
+  cells.ExportTableCellProperties(*cell);
+  const auto condition = static_cast<size_t>(part.ConditionType());
+  if (condition < std::size(kConditionKeywords)) b.WriteCommand(kConditionKeywords[condition]);
+  WriteStyleName(style.StyleName());
+  b.CloseGroup();
+}
+
+void RtfStyleExporter::ExportTableStyleRowProperties(const MergedTableRowProperties& merged,
+                                                     const TableRowProperties& own) {
+  RtfTableRowPropertiesExporter rows(documentModel_, *rtfBuilder_, rtfExportHelper_);
+  const CombinedTableRowPropertiesInfo& info = merged.Info();
+  rows.WriteRowAlignment(static_cast<uint8_t>(info.GeneralSettings.TableRowAlignment()));
+  rows.WriteRowHeight(static_cast<uint8_t>(info.Height.Type()), info.Height.Value());
+  rows.WriteRowHeader(own.Header());
+  rows.WriteRowCantSplit(own.CantSplit());
+  rows.WriteWidthBefore(info.WidthBefore);
+  rows.WriteWidthAfter(info.WidthAfter);
+  rows.WriteRowCellSpacing(info.CellSpacing);
 }
 
 void RtfStyleExporter::WriteStyleName(const core::String& name) {

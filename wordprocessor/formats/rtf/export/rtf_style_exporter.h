@@ -20,6 +20,9 @@ class RtfBuilder;
 class RtfCharacterPropertiesExporter;
 class RtfDocumentExporterOptions;
 class RtfParagraphPropertiesExporter;
+class MergedTableRowProperties;
+class TableConditionalStyle;
+class TableRowProperties;
 class TableStyle;
 class TableStyleCollection;
 
@@ -49,6 +52,12 @@ class RtfStyleExporter {
   void ExportCharacterStyle(CharacterStyle& style);
   void ExportTableStyles(TableStyleCollection& styles);
   void ExportTableStyle(TableStyle& style);
+  // One conditional part as a group of its own under the style's number and name.
+  void ExportTableConditionalStyle(TableStyle& style, TableConditionalStyle& part);
+  // Row alignment, height, header, can't-split (from the style's own row properties),
+  // widths before and after and cell spacing.
+  void ExportTableStyleRowProperties(const MergedTableRowProperties& merged,
+                                     const TableRowProperties& own);
   void ExportStyleParagraphProperties(ParagraphStyle& style);
   void WriteStyleName(const core::String& name);
 

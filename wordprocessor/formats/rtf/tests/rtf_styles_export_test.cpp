@@ -117,5 +117,39 @@ TEST_F(RtfStylesExportFixture, TableStylesFollowTheOtherKinds) {
   EXPECT_GE(model->TableStyles().GetStyleIndexByName(u"Grid"), 0);
 }
 
+// A table style's conditional parts follow the style itself under its number and name, in
+// the order of their kinds, each with its own row and cell properties.
+TEST_F(RtfStylesExportFixture, TableStyleConditionalParts) {
+  Read(
+      "{\\rtf1{\\stylesheet{Normal;}{\\*\\ts1\\tsrowd\\trkeep\\trqc Grid;}"
+      "{\\*\\ts1\\tsrowd\\b\\trhdr\\tscfirstrow Grid;}"
+      "{\\*\\ts1\\tsrowd\\tscellcbpat1\\tscbandhorzodd Grid;}}x}");
+  const std::string sheet = ExportStyles();
+  const std::string n = std::to_string(NumberOf(u"Grid"));
+  const size_t whole = sheet.find("{\\*\\ts" + n + "\\tsrowd");
+  const size_t odd = sheet.find("\\tscbandhorzodd Grid;}");
+  const size_t first = sheet.find("\\tscfirstrow Grid;}");
+  ASSERT_NE(whole, std::string::npos) << sheet;
+  ASSERT_NE(odd, std::string::npos) << sheet;
+  ASSERT_NE(first, std::string::npos) << sheet;
+  EXPECT_LT(whole, odd);
+  EXPECT_LT(odd, first);
+  EXPECT_NE(sheet.find("\\trqc"), std::string::npos) << sheet;
+  EXPECT_NE(sheet.find("\\trkeep"), std::string::npos) << sheet;
+  EXPECT_NE(sheet.find("\\trhdr"), std::string::npos) << sheet;
+
+  Read("{\\rtf1" + sheet + "x}");
+  const int32_t index = model->TableStyles().GetStyleIndexByName(u"Grid");
+  ASSERT_GE(index, 0);
+  TableStyle* grid = model->TableStyles().GetItem(index);
+  using T = ConditionalTableStyleFormattingType;
+  TableConditionalStyleProperties& parts = grid->ConditionalStyleProperties();
+  ASSERT_TRUE(parts.ContainsStyle(T::FirstRow)) << sheet;
+  EXPECT_TRUE(parts.ContainsStyle(T::OddRowBanding));
+  EXPECT_FALSE(parts.ContainsStyle(T::LastRow));
+  EXPECT_TRUE(parts.GetItem(T::FirstRow)->GetMergedCharacterProperties()->Info().FontBold());
+  EXPECT_TRUE(grid->GetTableRowProperties().CantSplit());
+}
+
 }  // namespace
 }  // namespace qv::wp::test
