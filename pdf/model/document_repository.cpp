@@ -11,6 +11,7 @@
 #include "pdf/fonts/pdf_font.h"
 #include "pdf/model/file_value_object.h"
 #include "pdf/model/graphics_state_parameters.h"
+#include "pdf/model/imaging/color_spaces.h"
 #include "pdf/model/reader_dictionary.h"
 #include "pdf/model/reader_object_stream.h"
 #include "pdf/model/resources.h"
@@ -164,10 +165,19 @@ Ref<PDFObject> PDFDocumentRepository::ResolveDeferredObject(const PDFDeferredObj
   if (!list && info.RawObject && info.RawObject->ObjectType() == PDFBaseType::Stream)
     list = static_cast<PDFStream*>(info.RawObject.get())->Dictionary();
   if (!list) return nullptr;
+  Ref<PDFObject> object;
+  if (info.Key == u"ColorSpace") {
+    // A damaged space gives nothing; the operators that name it then set no space.
+    try {
+      object = CreateColorSpace(this, list->GetObject(info.Name), nullptr);
+    } catch (const core::Exception&) {
+      object = nullptr;
+    }
+    if (object && info.Number > 0) object->SetNumber(info.Number);
+  }
   // The entry's own dictionary in the list's dictionary; a font list without one is the
   // font itself.
-  PDFDictionary* dictionary = list->GetDictionary(info.Name);
-  Ref<PDFObject> object;
+  PDFDictionary* dictionary = info.Key == u"ColorSpace" ? nullptr : list->GetDictionary(info.Name);
   if (info.Key == u"Font") {
     if (!dictionary) dictionary = list;
     if (info.Number > 0) dictionary->SetNumber(info.Number);

@@ -96,7 +96,7 @@ class PDFDocumentRepository : public PDFCustomRepository {
     std::lock_guard lock(lock_);
     proc();
   }
-  // Fonts and graphics-state parameters are built once per object number and shared
+  // Fonts, graphics-state parameters and colour spaces are built once per object number and shared
   // by every list that names them; other kinds have no model class yet and give null.
   Ref<PDFObject> ResolveDeferredObject(const PDFDeferredObjectInfo& info,
                                        PDFObject* parent) override;

@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "core/stream.h"
+#include "pdf/model/content/command_interpreter.h"
 #include "pdf/model/content/content_parser.h"
 #include "pdf/objects/exceptions.h"
 #include "pdf/objects/utils.h"
@@ -48,7 +49,17 @@ void PDFCustomCommand::Write(PDFWriter&, IPDFWriterContext*, PDFResources*) {
 }
 
 bool PDFCustomCommand::Equals(const PDFCustomCommand& other) const {
-  return IsKindOf(other) && HasSameOperands(other);
+  return typeid(*this) == typeid(other) && HasSameOperands(other);
+}
+
+void PDFCustomCommand::WriteNumber(PDFWriter& writer, double value) {
+  writer.WriteSpace();
+  writer.WriteDouble(std::isfinite(value) ? value : 0);
+}
+
+void PDFCustomCommand::WriteNameOperand(PDFWriter& writer, core::StringView name) {
+  writer.WriteSpace();
+  writer.WriteName(name);
 }
 
 void PDFCustomCommand::WriteOperand(PDFWriter& writer, double value) {
@@ -71,6 +82,14 @@ void PDFCustomCommand::WriteText(PDFWriter& writer, core::StringView text) {
 void PDFCustomCommand::WriteCommandName(PDFWriter& writer) const {
   writer.WriteSpace();
   writer.WriteString(GetName());
+}
+
+void PDFCustomNamedCommand::Write(PDFWriter& writer, IPDFWriterContext* context,
+                                  PDFResources*) {
+  WriteOperandsBeforeName(writer);
+  WriteNameOperand(writer, GetWrittenName(context, name_));
+  WriteOperandsAfterName(writer);
+  WriteCommandName(writer);
 }
 
 int32_t PDFCommandList::GetCommandCount() const {
@@ -103,6 +122,14 @@ bool PDFCommandList::Equals(const PDFCommandList& other) const {
   for (size_t i = 0; i < items_.size(); ++i)
     if (!items_[i]->Equals(*other.items_[i])) return false;
   return true;
+}
+
+void PDFCommandList::Execute(IPDFCommandInterpreter& interpreter) const {
+  for (const Ref<PDFCustomCommand>& command : items_) command->Execute(interpreter);
+}
+
+void PDFUnknownCommand::Execute(IPDFCommandInterpreter& interpreter) {
+  interpreter.UnknownCommand(name_);
 }
 
 bool PDFUnknownCommand::HasSameOperands(const PDFCustomCommand& other) const {

@@ -12,12 +12,23 @@
 
 namespace qv::pdf {
 
+class IPDFCommandInterpreter;
 class IPDFWriterContext;
 class PDFCommandList;
+class PDFCustomShading;
+class PDFGraphicsStateParameters;
+class PDFXForm;
 class PDFCustomRepository;
 class PDFDictionary;
 class PDFResources;
 class PDFWriter;
+
+class PDFCommandOperandStack;
+
+// The operator string of a command class: its class constant and its GetName.
+#define QV_PDF_OPERATOR(text)                    \
+  static constexpr const char16_t* kOperator = text; \
+  core::String GetName() const override { return kOperator; }
 
 class PDFCustomCommand : public PDFBase {
  public:
@@ -29,6 +40,11 @@ class PDFCustomCommand : public PDFBase {
   // 1; a grouping command counts the commands of its nested list.
   virtual int32_t GetCommandCount() const { return 1; }
   virtual PDFCommandList* GetCommandList() const { return nullptr; }
+  virtual PDFXForm* GetXForm() const { return nullptr; }
+  virtual PDFGraphicsStateParameters* GetGraphicsStateParameters() const { return nullptr; }
+  virtual PDFCustomShading* GetShading() const { return nullptr; }
+  // Calls the interpreter's operations for this operator; never changes the command.
+  virtual void Execute(IPDFCommandInterpreter& interpreter) = 0;
   // True here; commands with operands compare them.
   virtual bool HasSameOperands(const PDFCustomCommand& other) const {
     (void)other;
@@ -38,16 +54,37 @@ class PDFCustomCommand : public PDFBase {
   // resources are looked up in `resources`. PDFException here: each class writes itself.
   virtual void Write(PDFWriter& writer, IPDFWriterContext* context, PDFResources* resources);
   using PDFBase::Write;
-  // Of this command's class (or one derived from it) with the same operands.
+  // Of exactly this command's class with the same operands.
   bool Equals(const PDFCustomCommand& other) const;
 
  protected:
-  // Whether `other` is of this command's class or a class derived from it.
-  virtual bool IsKindOf(const PDFCustomCommand& other) const = 0;
+  // Clamped to the 32-bit range, as readers take numbers.
   static void WriteOperand(PDFWriter& writer, double value);
+  // Unclamped (colour components, matrices); a value that is not finite writes 0.
+  static void WriteNumber(PDFWriter& writer, double value);
+  static void WriteNameOperand(PDFWriter& writer, core::StringView name);
   static void WriteOperand(PDFWriter& writer, int32_t value);
   static void WriteText(PDFWriter& writer, core::StringView text);
   void WriteCommandName(PDFWriter& writer) const;
+};
+
+// An operator whose operand names a resource; the name is kept for writing.
+class PDFCustomNamedCommand : public PDFCustomCommand {
+ public:
+  const core::String& Name() const { return name_; }
+  void Write(PDFWriter& writer, IPDFWriterContext* context, PDFResources* resources) override;
+  using PDFCustomCommand::Write;
+
+ protected:
+  explicit PDFCustomNamedCommand(core::String name) : name_(std::move(name)) {}
+  // The name to write in the context's resources.
+  virtual core::String GetWrittenName(IPDFWriterContext* context, core::StringView name) const = 0;
+  // The operands before the name; none here.
+  virtual void WriteOperandsBeforeName(PDFWriter& writer) const { (void)writer; }
+  // The operands after the name; none here.
+  virtual void WriteOperandsAfterName(PDFWriter& writer) const { (void)writer; }
+
+  core::String name_;
 };
 
 // The commands of a content stream in order; it holds a reference on each.
@@ -75,6 +112,8 @@ class PDFCommandList : public PDFReferencedObject {
              PDFResources* resources);
   // Equal commands in the same order.
   bool Equals(const PDFCommandList& other) const;
+  // Runs every command against the interpreter, in order.
+  void Execute(IPDFCommandInterpreter& interpreter) const;
 
  private:
   std::vector<Ref<PDFCustomCommand>> items_;
@@ -82,7 +121,8 @@ class PDFCommandList : public PDFReferencedObject {
 };
 
 // An operator kept as it was read, with its operands as the object parser reads them,
-// written back as read. It stands for every operator no command class reads yet.
+// written back as read: an operator the factory does not know, one whose operands could
+// not be read ("3 0 d"), or a group opener that opened no group.
 class PDFUnknownCommand : public PDFCustomCommand {
  public:
   PDFUnknownCommand(core::String name, std::vector<Ref<PDFBase>> operands)
@@ -91,11 +131,7 @@ class PDFUnknownCommand : public PDFCustomCommand {
   const std::vector<Ref<PDFBase>>& Operands() const { return operands_; }
   bool HasSameOperands(const PDFCustomCommand& other) const override;
   void Write(PDFWriter& writer, IPDFWriterContext* context, PDFResources* resources) override;
-
- protected:
-  bool IsKindOf(const PDFCustomCommand& other) const override {
-    return dynamic_cast<const PDFUnknownCommand*>(&other) != nullptr;
-  }
+  void Execute(IPDFCommandInterpreter& interpreter) override;
 
  private:
   core::String name_;
@@ -103,7 +139,7 @@ class PDFUnknownCommand : public PDFCustomCommand {
 };
 
 // An inline image kept as read: its dictionary's entries and its data bytes, written
-// back as "BI ... ID data EI".
+// back as "BI ... ID data EI". It draws nothing until images are modelled.
 class PDFInlineImageCommand : public PDFCustomCommand {
  public:
   PDFInlineImageCommand(std::vector<Ref<PDFBase>> entries, PDFBytesArray data)
@@ -114,11 +150,7 @@ class PDFInlineImageCommand : public PDFCustomCommand {
   const PDFBytesArray& Data() const { return data_; }
   bool HasSameOperands(const PDFCustomCommand& other) const override;
   void Write(PDFWriter& writer, IPDFWriterContext* context, PDFResources* resources) override;
-
- protected:
-  bool IsKindOf(const PDFCustomCommand& other) const override {
-    return dynamic_cast<const PDFInlineImageCommand*>(&other) != nullptr;
-  }
+  void Execute(IPDFCommandInterpreter& interpreter) override { (void)interpreter; }
 
  private:
   std::vector<Ref<PDFBase>> entries_;

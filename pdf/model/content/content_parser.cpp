@@ -4,7 +4,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/exception.h"
+#include "pdf/model/content/command_factory.h"
 #include "pdf/model/content/commands.h"
+#include "pdf/model/content/object_operators.h"
+#include "pdf/objects/shared_types.h"
 #include "pdf/objects/dictionary.h"
 
 namespace qv::pdf {
@@ -321,28 +325,119 @@ bool PDFCommandStreamParser::ReadInlineImage(PDFCommandList& list) {
   return false;
 }
 
+PDFCommandStreamParser::PDFCommandStreamParser(PDFCustomRepository* repository,
+                                               PDFResources* resources)
+    : resources_(resources), stack_(MakeRef<PDFCommandOperandStack>()) {
+  (void)repository;
+}
+
+PDFCommandStreamParser::~PDFCommandStreamParser() = default;
+
 bool PDFCommandStreamParser::Parse(std::span<const uint8_t> data, PDFCommandList& list) {
   data_ = data;
   position_ = 0;
-  std::vector<Ref<PDFBase>> operands;
+  operands_.clear();
+  const bool complete = ReadCommands({}, list, 0);
+  operands_.clear();
+  stack_->Clear();
+  return complete;
+}
+
+namespace content_parser_detail {
+
+// The operators that may stand directly before the next token without white space:
+// "BTx" is "BT" and "x".
+size_t PrefixOperatorLength(const core::String& keyword) {
+  if (keyword.size() < 3 || keyword[0] != u'B') return 0;
+  if (keyword[1] == u'T' || keyword[1] == u'I' || keyword[1] == u'X') return 2;
+  if ((keyword[1] == u'M' || keyword[1] == u'D') && keyword[2] == u'C' && keyword.size() > 3)
+    return 3;
+  return 0;
+}
+
+}  // namespace content_parser_detail
+
+bool PDFCommandStreamParser::ReadCommands(core::StringView endToken, PDFCommandList& list,
+                                          int32_t depth) {
   for (;;) {
     Ref<PDFBase> operand;
     core::String keyword;
     const TokenKind kind = Next(operand, keyword, 0);
-    if (kind == TokenKind::End) return true;
+    if (kind == TokenKind::End) return true;  // a group left open takes the rest
     if (kind == TokenKind::Operand) {
-      operands.push_back(std::move(operand));
+      operands_.push_back(std::move(operand));
       continue;
     }
     if (kind != TokenKind::Operator) continue;  // a stray byte is skipped
+    if (const size_t length = cpd::PrefixOperatorLength(keyword)) {
+      position_ -= keyword.size() - length;
+      keyword.resize(length);
+    }
+    if (!endToken.empty() && keyword == endToken) {
+      operands_.clear();
+      return true;
+    }
     if (keyword == u"BI") {
-      operands.clear();
+      operands_.clear();
       if (!ReadInlineImage(list)) return false;
       continue;
     }
-    list.Add(new PDFUnknownCommand(std::move(keyword), std::move(operands)));
-    operands.clear();
+    bool complete = true;
+    const Ref<PDFCustomCommand> command = CreateCommand(std::move(keyword), depth, complete);
+    if (command) list.Add(command.get());
+    if (!complete) return false;
   }
+}
+
+Ref<PDFCommandGroup> PDFCommandStreamParser::CreateMarkedContent(const core::String& name) {
+  if (name == u"BMC") {
+    if (operands_.size() != 1) return nullptr;
+    const PDFBase* tag = operands_[0].get();
+    if (tag->ObjectType() != PDFBaseType::Name && tag->ObjectType() != PDFBaseType::String)
+      return nullptr;
+    return MakeRef<PDFMarkedContentCommand>(static_cast<const PDFString*>(tag)->Value());
+  }
+  if (operands_.size() != 2 || operands_[0]->ObjectType() != PDFBaseType::Name) return nullptr;
+  const core::String tag = static_cast<const PDFName*>(operands_[0].get())->Value();
+  PDFBase* properties = operands_[1].get();
+  if (properties->ObjectType() == PDFBaseType::Dictionary)
+    return MakeRef<PDFMarkedContentCommand>(tag, static_cast<PDFDictionary*>(properties));
+  if (properties->ObjectType() == PDFBaseType::Name)
+    return MakeRef<PDFMarkedContentCommand>(tag, static_cast<PDFName*>(properties)->Value(),
+                                            resources_);
+  return nullptr;
+}
+
+Ref<PDFCustomCommand> PDFCommandStreamParser::CreateCommand(core::String name, int32_t depth,
+                                                            bool& complete) {
+  Ref<PDFCustomCommand> command;
+  const bool groupAllowed = depth < kMaxNesting;
+  if (name == u"BX" && groupAllowed) {
+    operands_.clear();
+    Ref<PDFCommandGroup> group = MakeRef<PDFCommandGroup>();
+    complete = ReadCommands(u"EX", *group->GetCommandList(), depth + 1);
+    return group;
+  }
+  if ((name == u"BMC" || name == u"BDC") && groupAllowed) {
+    Ref<PDFCommandGroup> group = CreateMarkedContent(name);
+    if (group) {
+      operands_.clear();
+      complete = ReadCommands(u"EMC", *group->GetCommandList(), depth + 1);
+      return group;
+    }
+  } else if (name != u"BX" && name != u"BMC" && name != u"BDC") {
+    for (const Ref<PDFBase>& operand : operands_) stack_->Push(operand.get());
+    try {
+      command = PDFCommandFactory::Instance().CreateCommand(name, *stack_, resources_);
+    } catch (const core::Exception&) {
+      // Operands the operator cannot take: it is kept as read.
+      command = nullptr;
+    }
+    stack_->Clear();
+  }
+  if (!command) command = MakeRef<PDFUnknownCommand>(std::move(name), std::move(operands_));
+  operands_.clear();
+  return command;
 }
 
 }  // namespace qv::pdf

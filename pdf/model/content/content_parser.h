@@ -10,30 +10,41 @@
 
 namespace qv::pdf {
 
+class PDFCommandGroup;
 class PDFCommandList;
+class PDFCommandOperandStack;
+class PDFCustomCommand;
 class PDFCustomRepository;
 class PDFDictionary;
 class PDFResources;
 
-// Reads content bytes operator by operator. The operands collected since the last
-// operator go to it and the stack is cleared after each one. A stray byte that starts
-// no token is skipped; an inline image keeps its data bytes.
+// Reads content bytes operator by operator: the operator factory builds each operator
+// from the operands collected since the last one, resolving its resources, and the
+// operands are dropped after each operator. An operator the factory does not know, or
+// whose operands it cannot take ("3 0 d"), is kept with its operands as read. "BX" ...
+// "EX" and "BMC"/"BDC" ... "EMC" become groups holding their operators; an opener that
+// builds no group is kept as read. A stray byte that starts no token is skipped; an
+// inline image keeps its data bytes.
 class PDFCommandStreamParser {
  public:
-  // Arrays and dictionaries among the operands nest at most this deep.
+  // Arrays and dictionaries among the operands, and groups, nest at most this deep;
+  // deeper group openers are kept as unknown operators.
   static constexpr int32_t kMaxNesting = 256;
 
-  // Operators keep names of resources as read; the repository and the resources are
-  // where they are to be resolved.
-  PDFCommandStreamParser(PDFCustomRepository* repository, PDFResources* resources) {
-    (void)repository;
-    (void)resources;
-  }
+  PDFCommandStreamParser(PDFCustomRepository* repository, PDFResources* resources);
+  ~PDFCommandStreamParser();
   // Appends the commands of the data; false when it met bytes it cannot go on after (an
   // inline image without its end), the commands before them kept.
   bool Parse(std::span<const uint8_t> data, PDFCommandList& list);
 
  private:
+  // The operators up to the end token (or the end of the data) into the list.
+  bool ReadCommands(core::StringView endToken, PDFCommandList& list, int32_t depth);
+  // The operator of the name with the collected operands; null when it builds nothing.
+  Ref<PDFCustomCommand> CreateCommand(core::String name, int32_t depth, bool& complete);
+  // "BMC"/"BDC": the group, or null when the operands make none.
+  Ref<PDFCommandGroup> CreateMarkedContent(const core::String& name);
+
   enum class TokenKind : uint8_t { End, Operand, Operator, Stray, Close };
 
   bool SkipWhiteSpace();
@@ -48,6 +59,9 @@ class PDFCommandStreamParser {
   // After "BI": the entries up to "ID" and the data up to "EI".
   bool ReadInlineImage(PDFCommandList& list);
 
+  PDFResources* resources_;
+  Ref<PDFCommandOperandStack> stack_;
+  std::vector<Ref<PDFBase>> operands_;
   std::span<const uint8_t> data_;
   size_t position_ = 0;
 };
