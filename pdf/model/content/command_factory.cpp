@@ -96,22 +96,22 @@ bool NameLess(const std::pair<core::String, PDFCommandCreator>& entry, core::Str
 
 void PDFCommandFactory::RegisterCommand(core::StringView name, PDFCommandCreator creator) {
   if (name.empty()) return;
-  const auto it = std::lower_bound(creators_.begin(), creators_.end(), name,
-                                   command_factory_detail::NameLess);
+  const auto it =
+      std::lower_bound(creators_.begin(), creators_.end(), name, command_factory_detail::NameLess);
   if (it != creators_.end() && it->first == name) return;
   creators_.emplace(it, core::String(name), creator);
 }
 
 void PDFCommandFactory::UnregisterCommand(core::StringView name) {
-  const auto it = std::lower_bound(creators_.begin(), creators_.end(), name,
-                                   command_factory_detail::NameLess);
+  const auto it =
+      std::lower_bound(creators_.begin(), creators_.end(), name, command_factory_detail::NameLess);
   if (it != creators_.end() && it->first == name) creators_.erase(it);
 }
 
 PDFCommandCreator PDFCommandFactory::Find(core::StringView name) const {
   if (name.empty()) return nullptr;
-  const auto it = std::lower_bound(creators_.begin(), creators_.end(), name,
-                                   command_factory_detail::NameLess);
+  const auto it =
+      std::lower_bound(creators_.begin(), creators_.end(), name, command_factory_detail::NameLess);
   return it != creators_.end() && it->first == name ? it->second : nullptr;
 }
 

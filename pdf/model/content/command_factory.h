@@ -16,7 +16,7 @@ class PDFResources;
 
 // Builds a command from the operands (popping those it takes) and the resources in force.
 using PDFCommandCreator = PDFCustomCommand* (*)(PDFCommandOperandStack& operands,
-                                               PDFResources* resources);
+                                                PDFResources* resources);
 
 // One per process, filled with the standard operators on first use. Names compare
 // exactly ("TJ" and "Tj" differ); the first class registered under a name keeps it.

@@ -43,8 +43,10 @@ class IPDFCommandInterpreter {
   virtual float RotationAngle() const = 0;
   // A copy of the current transformation matrix.
   virtual PDFTransformationMatrix TransformMatrix() const = 0;
-  virtual std::shared_ptr<platform::graphics::Image> CreateTilingBitmap(
-      PDFTilingPattern* pattern, core::Size size, const PDFColor& color, core::SizeF cellSize) = 0;
+  virtual std::shared_ptr<platform::graphics::Image> CreateTilingBitmap(PDFTilingPattern* pattern,
+                                                                        core::Size size,
+                                                                        const PDFColor& color,
+                                                                        core::SizeF cellSize) = 0;
   // The device size of the rectangle under the matrix.
   virtual core::Size CalculateDeviceSize(const PDFTransformationMatrix& matrix,
                                          const PDFRectangle& rectangle) = 0;

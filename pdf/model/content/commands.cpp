@@ -84,8 +84,7 @@ void PDFCustomCommand::WriteCommandName(PDFWriter& writer) const {
   writer.WriteString(GetName());
 }
 
-void PDFCustomNamedCommand::Write(PDFWriter& writer, IPDFWriterContext* context,
-                                  PDFResources*) {
+void PDFCustomNamedCommand::Write(PDFWriter& writer, IPDFWriterContext* context, PDFResources*) {
   WriteOperandsBeforeName(writer);
   WriteNameOperand(writer, GetWrittenName(context, name_));
   WriteOperandsAfterName(writer);

@@ -26,9 +26,11 @@ class PDFWriter;
 class PDFCommandOperandStack;
 
 // The operator string of a command class: its class constant and its GetName.
-#define QV_PDF_OPERATOR(text)                    \
+#define QV_PDF_OPERATOR(text)                        \
   static constexpr const char16_t* kOperator = text; \
-  core::String GetName() const override { return kOperator; }
+  core::String GetName() const override {            \
+    return kOperator;                                \
+  }
 
 class PDFCustomCommand : public PDFBase {
  public:

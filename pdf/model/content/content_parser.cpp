@@ -8,8 +8,8 @@
 #include "pdf/model/content/command_factory.h"
 #include "pdf/model/content/commands.h"
 #include "pdf/model/content/object_operators.h"
-#include "pdf/objects/shared_types.h"
 #include "pdf/objects/dictionary.h"
+#include "pdf/objects/shared_types.h"
 
 namespace qv::pdf {
 

@@ -68,8 +68,7 @@ void PDFCommandGroup::Write(PDFWriter& writer, IPDFWriterContext* context,
 
 PDFMarkedContentCommand::PDFMarkedContentCommand(core::String tag) : tag_(std::move(tag)) {}
 
-PDFMarkedContentCommand::PDFMarkedContentCommand(core::String tag,
-                                                 const PDFDictionary* properties)
+PDFMarkedContentCommand::PDFMarkedContentCommand(core::String tag, const PDFDictionary* properties)
     : tag_(std::move(tag)), properties_(MakeRef<PDFCustomProperties>(properties)) {}
 
 PDFMarkedContentCommand::PDFMarkedContentCommand(core::String tag, core::String propertiesName,

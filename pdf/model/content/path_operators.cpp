@@ -110,8 +110,7 @@ PDFAppendBezierCurveWithNextControlPointCommand::PDFAppendBezierCurveWithNextCon
   p1_ = path_operators_detail::PopBezierPoint(operands);
 }
 
-void PDFAppendBezierCurveWithNextControlPointCommand::Execute(
-    IPDFCommandInterpreter& interpreter) {
+void PDFAppendBezierCurveWithNextControlPointCommand::Execute(IPDFCommandInterpreter& interpreter) {
   interpreter.AppendBezierCurve(p1_, p2_, p2_);
 }
 
@@ -130,8 +129,7 @@ void PDFCloseAndStrokePathCommand::Execute(IPDFCommandInterpreter& interpreter) 
   interpreter.EndPath();
 }
 
-void PDFFillPathUsingNonzeroWindingNumberRuleCommand::Execute(
-    IPDFCommandInterpreter& interpreter) {
+void PDFFillPathUsingNonzeroWindingNumberRuleCommand::Execute(IPDFCommandInterpreter& interpreter) {
   interpreter.FillPaths(true);
   interpreter.EndPath();
 }

@@ -105,19 +105,18 @@ class PDFAppendBezierCurveWithNextControlPointCommand final
     : public PDFCustomAppendBezierCurveCommand {
  public:
   QV_PDF_OPERATOR(u"y")
-  PDFAppendBezierCurveWithNextControlPointCommand(PDFCommandOperandStack& operands,
-                                                  PDFResources*);
+  PDFAppendBezierCurveWithNextControlPointCommand(PDFCommandOperandStack& operands, PDFResources*);
   void Execute(IPDFCommandInterpreter& interpreter) override;
 };
 
 // The painting operators: whether each closes the path first, fills (and by which rule)
 // and strokes, then ends the path.
-#define QV_PDF_PAINT_OPERATOR(ClassName, text)                            \
-  class ClassName final : public PDFCustomOperandlessCommand {            \
-   public:                                                                \
-    QV_PDF_OPERATOR(text)                                                 \
-    ClassName(PDFCommandOperandStack&, PDFResources*) {}                  \
-    void Execute(IPDFCommandInterpreter& interpreter) override;           \
+#define QV_PDF_PAINT_OPERATOR(ClassName, text)                  \
+  class ClassName final : public PDFCustomOperandlessCommand {  \
+   public:                                                      \
+    QV_PDF_OPERATOR(text)                                       \
+    ClassName(PDFCommandOperandStack&, PDFResources*) {}        \
+    void Execute(IPDFCommandInterpreter& interpreter) override; \
   };
 
 QV_PDF_PAINT_OPERATOR(PDFClosePathCommand, u"h")

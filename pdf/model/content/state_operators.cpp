@@ -188,8 +188,7 @@ void PDFSetColorSpaceForStrokingOperationsCommand::Execute(IPDFCommandInterprete
   interpreter.SetStrokingColorSpace(ColorSpace());
 }
 
-void PDFSetColorSpaceForNonStrokingOperationsCommand::Execute(
-    IPDFCommandInterpreter& interpreter) {
+void PDFSetColorSpaceForNonStrokingOperationsCommand::Execute(IPDFCommandInterpreter& interpreter) {
   interpreter.SetNonStrokingColorSpace(ColorSpace());
 }
 
@@ -244,8 +243,7 @@ void PDFSetColorAdvancedCommand::WriteComponents(PDFWriter& writer, IPDFWriterCo
     WriteNameOperand(writer, context ? context->GetPatternName(patternName_) : patternName_);
 }
 
-void PDFSetColorAdvancedForStrokingOperationsCommand::Execute(
-    IPDFCommandInterpreter& interpreter) {
+void PDFSetColorAdvancedForStrokingOperationsCommand::Execute(IPDFCommandInterpreter& interpreter) {
   interpreter.SetStrokingColor(color_);
 }
 
@@ -278,8 +276,7 @@ void PDFSetGrayColorSpaceForNonStrokingOperationsCommand::Execute(
   interpreter.SetNonStrokingColor(color_);
 }
 
-void PDFSetRGBColorSpaceForStrokingOperationsCommand::Execute(
-    IPDFCommandInterpreter& interpreter) {
+void PDFSetRGBColorSpaceForStrokingOperationsCommand::Execute(IPDFCommandInterpreter& interpreter) {
   const Ref<PDFCustomColorSpace> space = MakeRef<PDFRGBDeviceColorSpace>();
   interpreter.SetStrokingColorSpace(space.get());
   interpreter.SetStrokingColor(color_);

@@ -255,8 +255,7 @@ class PDFSetColorAdvancedForStrokingOperationsCommand final : public PDFSetColor
   void Execute(IPDFCommandInterpreter& interpreter) override;
 };
 
-class PDFSetColorAdvancedForNonStrokingOperationsCommand final
-    : public PDFSetColorAdvancedCommand {
+class PDFSetColorAdvancedForNonStrokingOperationsCommand final : public PDFSetColorAdvancedCommand {
  public:
   QV_PDF_OPERATOR(u"scn")
   using PDFSetColorAdvancedCommand::PDFSetColorAdvancedCommand;

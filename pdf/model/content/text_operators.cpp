@@ -40,8 +40,7 @@ void PDFSetTextHorizontalScalingCommand::Execute(IPDFCommandInterpreter& interpr
   interpreter.SetTextHorizontalScaling(value_);
 }
 
-PDFSetTextLeadingCommand::PDFSetTextLeadingCommand(PDFCommandOperandStack& operands,
-                                                   PDFResources*)
+PDFSetTextLeadingCommand::PDFSetTextLeadingCommand(PDFCommandOperandStack& operands, PDFResources*)
     : PDFCustomNumberCommand(operands.PopAsSingle()) {}
 
 void PDFSetTextLeadingCommand::Execute(IPDFCommandInterpreter& interpreter) {

@@ -150,7 +150,8 @@ Ref<PDFCustomColorSpace> CreateColorSpace(PDFCustomRepository* repository, PDFBa
 Ref<PDFCustomColorSpace> CreateNamedColorSpace(core::StringView name, PDFResources* resources) {
   if (csd::IsPlainFamily(name)) return csd::CreateFamily(name);
   if (!resources) return nullptr;
-  return Ref<PDFCustomColorSpace>(dynamic_cast<PDFCustomColorSpace*>(resources->GetColorSpace(name)));
+  return Ref<PDFCustomColorSpace>(
+      dynamic_cast<PDFCustomColorSpace*>(resources->GetColorSpace(name)));
 }
 
 namespace color_spaces_detail {
@@ -183,8 +184,7 @@ Ref<PDFCustomColorSpace> CreateSpace(PDFCustomRepository* repository, PDFBase* r
   Ref<PDFCustomColorSpace> space = CreateFamily(family);
   if (!space) return nullptr;
   space->SetRepository(repository);
-  if (!space->CheckArraySize(array->Count()) && array->Count() > 1 &&
-      !IsPlainFamily(family))
+  if (!space->CheckArraySize(array->Count()) && array->Count() > 1 && !IsPlainFamily(family))
     PDFUtils::Abort();
   space->ReadFromArray(array);
   return space;
@@ -382,15 +382,14 @@ void PDFSpecialColorSpace::WriteTail(PDFWriterHelper& helper, PDFWriterArray& ar
     array.Add(MakeRef<PDFName>(u"Identity").get());
 }
 
-PDFSeparationColorSpace::PDFSeparationColorSpace(PDFObject* parent)
-    : PDFSpecialColorSpace(parent) {
+PDFSeparationColorSpace::PDFSeparationColorSpace(PDFObject* parent) : PDFSpecialColorSpace(parent) {
   SetComponentCount(1);
 }
 
 PDFCustomColorSpace* PDFSeparationColorSpace::ReadFromArray(PDFArray* array) {
   PDFBase* name = ElementOf(array, 1);
-  if (!name || (name->ObjectType() != PDFBaseType::Name &&
-                name->ObjectType() != PDFBaseType::String))
+  if (!name ||
+      (name->ObjectType() != PDFBaseType::Name && name->ObjectType() != PDFBaseType::String))
     PDFUtils::Abort();
   name_ = static_cast<PDFString*>(name)->Value();
   PDFSpecialColorSpace::ReadFromArray(array);
@@ -645,8 +644,7 @@ std::vector<double> PDFCalRGBColorSpace::Transform(const std::vector<double>& co
     y = matrix_[1] * abc[0] + matrix_[4] * abc[1] + matrix_[7] * abc[2];
     z = matrix_[2] * abc[0] + matrix_[5] * abc[1] + matrix_[8] * abc[2];
   } else {
-    const double a = csd::Linearize(abc[0]), b = csd::Linearize(abc[1]),
-                 c = csd::Linearize(abc[2]);
+    const double a = csd::Linearize(abc[0]), b = csd::Linearize(abc[1]), c = csd::Linearize(abc[2]);
     const auto scaled = [](double value, double black, double white) {
       return white != black ? csd::Clip01((value - black) / (white - black)) : 0;
     };
@@ -673,8 +671,7 @@ void PDFLabColorSpace::ReadCIEDictionary(PDFDictionary& dictionary) {
 void PDFLabColorSpace::WriteCIEDictionary(PDFWriterDictionary& dictionary) {
   PDFCIEBasedColorSpace::WriteCIEDictionary(dictionary);
   Ref<PDFArray> range = MakeRef<PDFArray>();
-  for (const double value : {rangeA_.Min, rangeA_.Max, rangeB_.Min, rangeB_.Max})
-    range->Add(value);
+  for (const double value : {rangeA_.Min, rangeA_.Max, rangeB_.Min, rangeB_.Max}) range->Add(value);
   dictionary.Add(u"Range", range.get());
 }
 
@@ -690,9 +687,7 @@ std::vector<double> PDFLabColorSpace::Transform(const std::vector<double>& compo
   const double a = stretch(at(1), rangeA_);
   const double b = stretch(at(2), rangeB_);
   const double m = (at(0) + 16) / 116;
-  const auto f = [](double t) {
-    return t >= 6.0 / 29 ? t * t * t : (t - 4.0 / 29) * 108 / 841;
-  };
+  const auto f = [](double t) { return t >= 6.0 / 29 ? t * t * t : (t - 4.0 / 29) * 108 / 841; };
   const double x = blackPoint_.X + f(m + a / 500) * (whitePoint_.X - blackPoint_.X);
   const double y = blackPoint_.Y + f(m) * (whitePoint_.Y - blackPoint_.Y);
   const double z = blackPoint_.Z + f(m - b / 200) * (whitePoint_.Z - blackPoint_.Z);

@@ -7,6 +7,7 @@
 #include "pdf/model/document.h"
 #include "pdf/model/page.h"
 #include "pdf/model/tests/peer_files.h"
+#include "pdf/model/tests/recording_interpreter.h"
 #include "pdf/objects/writing_context.h"
 #include "tests/support/pdf_test_model.h"
 #include "tests/support/run_program.h"
@@ -32,14 +33,18 @@ TEST(ContentParser, OperatorsOperandsAndDamage) {
     bool complete;
   };
   const Case cases[] = {
-      {"operands go to the next operator", "2.5 w f", " 2.5 w\r\n f\r\n", true},
-      {"strings, arrays, dictionaries and names",
-       "[(A\\)\\101) -120 <4142>] TJ /Tag <</K 1 /A [true null]>> BDC /F#31 12 Tf EMC",
-       " [(A\\)A) -120 (AB)] TJ\r\n /Tag <</K 1 /A [true null]>>  BDC\r\n /F1 12 Tf\r\n EMC\r\n",
-       true},
-      // Operators no class reads, "F" among them, keep their operands.
+      // Operands left over by one operator do not reach the next.
+      {"operands are dropped after each operator", "5 2.5 w 1 0 0 rg f",
+       " 2.5 w\r\n 1 0 0 rg\r\n f\r\n", true},
+      {"text as hexadecimal strings",
+       "[(A\\)\\101) -120 <4142>] TJ (x) Tj 10 20 (y) \" /F#31 12 Tf",
+       " [<412941>-120<4142>] TJ\r\n <78> Tj\r\n 10 20 <79> \"\r\n /F1 12 Tf\r\n", true},
+      // Operators no class reads keep their operands; "F" is the fill "f".
       {"unknown operators", "/P MP /P /Props DP 0 0 1 1 re F",
        " /P MP\r\n /P /Props DP\r\n 0 0 1 1 re\r\n F\r\n", true},
+      // A dash whose array is a number is kept as read.
+      {"operands an operator cannot take", "3 0 d [3 1] 0 d 1 w",
+       " 3 0 d\r\n [ 3 1] 0 d\r\n 1 w\r\n", true},
       // Stray bytes are passed over; what follows them is still read.
       {"stray bytes", "q > ) } Q { 1 w", " q\r\n Q\r\n 1 w\r\n", true},
       {"inline image", "q BI /W 2 /H 1 /BPC 8 /CS /G ID \x01\xFF\nEI Q",
@@ -48,7 +53,15 @@ TEST(ContentParser, OperatorsOperandsAndDamage) {
       {"inline image cut short", "q BI /W 2 ID \x01\x02", " q\r\n", false},
       {"comments", "% a comment\nq % another\nQ", " q\r\n Q\r\n", true},
       // An operator ends an array or dictionary left open.
-      {"unclosed array", "[1 2 w <</A 1 Q", " [1 2] w\r\n <</A 1>>  Q\r\n", true},
+      // An operand of the wrong kind reads as 0.
+      {"unclosed array", "[1 2 w <</A 1 Q", " 0 w\r\n Q\r\n", true},
+      {"operators run into the next token", "BTx ET", " BT\r\n x\r\n ET\r\n", true},
+      {"numbers in their written form", "1.50 -.5 0 1e 3 4 cm 150 i -3 i 9 Tr 2 g -0.5 G",
+       " 1.5 -0.5 0 1 3 4 cm\r\n 100 i\r\n 0 i\r\n 9 Tr\r\n 1 g\r\n 0 G\r\n", true},
+      {"intents", "/Perceptual ri /Other ri", " /Perceptual ri\r\n /AbsoluteColorimetric ri\r\n",
+       true},
+      {"glyph metrics", "500 0 d0 500 0 -10 -20 600 700 d1",
+       " 500 0 d0\r\n 500 0 -10 -20 600 700 d1\r\n", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -56,13 +69,132 @@ TEST(ContentParser, OperatorsOperandsAndDamage) {
     list.Parse(ContentBytes(c.content), nullptr, nullptr);
     EXPECT_EQ(list.Complete(), c.complete);
     EXPECT_EQ(Written(list), c.written);
-    // What is written reads back to an equal list.
+    // What is written reads back to an equal list that writes the same bytes.
     PDFCommandList again;
     const std::string written = Written(list);
     again.Parse(ContentBytes(written), nullptr, nullptr);
     EXPECT_TRUE(again.Equals(list));
     EXPECT_EQ(Written(again), written);
   }
+}
+
+// What each operator makes the interpreter do, from the operands it is given.
+TEST(ContentParser, OperatorsExecute) {
+  const struct {
+    std::string content;
+    std::string calls;
+  } cases[] = {
+      {"1 0 0 RG", "stroke space DeviceRGB; stroke colour 1 0 0"},
+      // Only the top three operands are the colour; extra ones are dropped with it.
+      {"0.2 1 0 0 rg", "fill space DeviceRGB; fill colour 1 0 0"},
+      {"5 0.2 w 1 0 0 rg", "width 0.2; fill space DeviceRGB; fill colour 1 0 0"},
+      {"0.5 0 0 0 0 k 1 K",
+       "fill space DeviceCMYK; fill colour 0 0 0 0; "
+       "stroke space DeviceCMYK; stroke colour 1"},
+      {"/P0 scn 0.3 /P0 scn /P0 0.3 scn", "fill colour ; fill colour 0.3; fill colour 0 0.3"},
+      {"0.1 0.2 sc 0.4 SC", "fill colour 0.1 0.2; stroke colour 0.4"},
+      {"2 g -0.5 G",
+       "fill space DeviceGray; fill colour 1; stroke space DeviceGray; stroke colour 0"},
+      {"/DeviceCMYK cs /Pattern CS /Missing cs",
+       "fill space DeviceCMYK; stroke space Pattern; fill space none"},
+      {"1.0 J 1 j 9 Tr 4 M 0.5 i /Saturation ri",
+       "cap 0; join 1; render mode 0; miter 4; flatness 0.5; intent 2"},
+      {"[3 1] 2 d", "dash 3 1 phase 2"},
+      {"q 2 0 0 2 10 20 cm Q", "save; cm 2 0 0 2 10 20; restore"},
+      {"1 2 m 3 4 l 1 2 3 4 5 6 c 1 2 3 4 v 1 2 3 4 y 0 0 10 20 re h",
+       "begin 1 2; line 3 4; curve 1 2 3 4 5 6; curve from current 1 2 3 4; curve 1 2 3 4 3 4; "
+       "rectangle 0 0 10 20; close"},
+      {"S s f F f* B B* b b* n",
+       "stroke; end; close; stroke; end; fill nonzero; end; fill nonzero; end; fill even-odd; "
+       "end; fill nonzero; stroke; end; fill even-odd; stroke; end; close; fill nonzero; stroke; "
+       "end; close; fill even-odd; stroke; end; end"},
+      {"W n W* n", "clip nonzero; end; clip even-odd; end"},
+      {"BT 1 Tc 2 Tw 90 Tz 12 TL 3 Ts 5 6 Td 7 8 TD T* 1 0 0 1 9 9 Tm ET",
+       "begin text; char spacing 1; word spacing 2; scaling 90; leading 12; rise 3; move 5 6; "
+       "leading -8; move 7 8; next line; text matrix 1 0 0 1 9 9; end text"},
+      {"(ab) Tj (c) ' 10 20 (x) \"",
+       "show ab; next line; show c; word spacing 10; char spacing 20; next line; show x"},
+      {"[(A) -100 (B)] TJ", "show AB 0 -100 0"},
+      {"[(A) -100 () -50 (B)] TJ", "show AB 0 -150 0"},
+      {"[100 (AB) 20] TJ [] TJ [(A) [1] /N (B)] TJ", "show AB 100 0 20; show  0; show AB 0 0 0"},
+      // Unresolved resources do nothing; an unknown operator is reported and its operands
+      // do not reach the next operator.
+      {"/F9 12 Tf /G0 gs /Sh sh /Im Do 1 2 xyz 3 w 500 0 d0", "unknown xyz; width 3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.content);
+    PDFCommandList list;
+    list.Parse(ContentBytes(c.content), nullptr, nullptr);
+    test::RecordingInterpreter interpreter;
+    list.Execute(interpreter);
+    EXPECT_EQ(interpreter.Joined(), c.calls);
+  }
+}
+
+// Groups nest their operators; openers that open nothing, or nest too deep, are kept as
+// read and written back so.
+TEST(ContentParser, Groups) {
+  const struct {
+    const char* name;
+    std::string content;
+    std::string written;
+    std::string calls;
+    int32_t commandCount;
+  } cases[] = {
+      {"compatibility section", "BX 1 0 0 rg EX q", " BX\r\n 1 0 0 rg\r\n EX\r\n q\r\n",
+       "group{; fill space DeviceRGB; fill colour 1 0 0; }; save", 2},
+      {"marked content with properties by name", "/OC /MC0 BDC q Q EMC",
+       " /OC /MC0 BDC\r\n q\r\n Q\r\n EMC\r\n", "group{; save; restore; }", 2},
+      {"marked content with a property list", "/Span <</ActualText (x)>> BDC (a) Tj EMC",
+       " /Span <</ActualText (x)>>  BDC\r\n <61> Tj\r\n EMC\r\n", "group{; show a; }", 1},
+      {"nested groups", "/P BMC BX /Q BMC n EMC EX EMC",
+       " /P BMC\r\n BX\r\n /Q BMC\r\n n\r\n EMC\r\n EX\r\n EMC\r\n",
+       "group{; group{; group{; end; }; }; }", 1},
+      // An opener whose operands make no group keeps them; the operators join the
+      // enclosing list and the closer stays an unknown operator.
+      {"BMC with two operands", "1 /P BMC q EMC", " 1 /P BMC\r\n q\r\n EMC\r\n",
+       "unknown BMC; save; unknown EMC", 3},
+      {"BMC without operands", "BMC q", " BMC\r\n q\r\n", "unknown BMC; save", 2},
+      {"BDC with a number for properties", "/T 3 BDC EMC", " /T 3 BDC\r\n EMC\r\n",
+       "unknown BDC; unknown EMC", 2},
+      {"unmatched closer", "EX", " EX\r\n", "unknown EX", 1},
+      // A group left open takes the rest of the stream.
+      {"group without its end", "/P BMC q Q", " /P BMC\r\n q\r\n Q\r\n EMC\r\n",
+       "group{; save; restore; }", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PDFCommandList list;
+    list.Parse(ContentBytes(c.content), nullptr, nullptr);
+    EXPECT_TRUE(list.Complete());
+    EXPECT_EQ(Written(list), c.written);
+    EXPECT_EQ(list.GetCommandCount(), c.commandCount);
+    test::RecordingInterpreter interpreter;
+    list.Execute(interpreter);
+    EXPECT_EQ(interpreter.Joined(), c.calls);
+    PDFCommandList again;
+    again.Parse(ContentBytes(Written(list)), nullptr, nullptr);
+    EXPECT_TRUE(again.Equals(list));
+    EXPECT_EQ(Written(again), Written(list));
+  }
+  // 100,000 openers nest 256 deep; the deeper ones are kept as unknown operators, and
+  // nothing recurses beyond that.
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "BX ";
+  deep += "1 w";
+  PDFCommandList list;
+  list.Parse(ContentBytes(deep), nullptr, nullptr);
+  ASSERT_EQ(list.Count(), 1);
+  int32_t depth = 0;
+  PDFCustomCommand* command = list.GetItem(0);
+  while (command->GetCommandList()) {
+    ++depth;
+    PDFCommandList* inner = command->GetCommandList();
+    ASSERT_GT(inner->Count(), 0);
+    command = inner->GetItem(0);
+  }
+  EXPECT_EQ(depth, PDFCommandStreamParser::kMaxNesting);
+  EXPECT_EQ(list.GetCommandCount(), 100000 - 256 + 1);
 }
 
 TEST(ContentParser, DeepNestingAndLargeInput) {
