@@ -1,6 +1,8 @@
-// PDF functions from object syntax: the input is the body of object 3 of a small
-// document (a dictionary or a stream, with objects 4 and on after it for sub-functions),
-// parsed as a function, evaluated over a grid of inputs and written.
+// PDF functions and colour spaces from object syntax: the input is the body of object 3
+// of a small document (a dictionary, a stream or an array, with objects 4 and on after
+// it for sub-functions and spaces), parsed as a function and as a colour space, each
+// evaluated over a grid of inputs and written.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "core/stream.h"
 #include "pdf/model/document.h"
 #include "pdf/model/document_repository.h"
+#include "pdf/model/imaging/color_spaces.h"
 #include "pdf/model/imaging/functions.h"
 #include "pdf/objects/stream_filters.h"
 #include "pdf/objects/writer_helper.h"
@@ -38,6 +41,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   pdf::PDFDocumentRepository& repository = document.Repository();
+  qv::pdf::Ref<pdf::PDFCustomColorSpace> space;
+  try {
+    space = pdf::CreateColorSpace(&repository, repository.GetObject(3), nullptr);
+  } catch (const qv::core::Exception&) {
+  }
+  if (space) {
+    const size_t count = static_cast<size_t>(std::clamp(space->ComponentCount(), 1, 8));
+    std::vector<double> color(count);
+    for (int step = 0; step < 64; ++step) {
+      for (size_t i = 0; i < count; ++i) color[i] = ((step >> i) % 5) * 0.3 - 0.1;
+      (void)space->Transform(color);
+      (void)space->CreateDefaultDecodeArray(step % 17);
+    }
+    pdf::PDFWritingContext spaceContext;
+    pdf::PDFWriterHelper spaceHelper(&spaceContext, nullptr);
+    try {
+      (void)space->CreateValue(spaceHelper);
+    } catch (const qv::core::Exception&) {
+    }
+  }
   qv::pdf::Ref<pdf::PDFCustomFunction> function;
   try {
     function = pdf::PDFCustomFunction::Parse(&repository, repository.GetObject(3));

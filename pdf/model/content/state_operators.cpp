@@ -2,6 +2,7 @@
 #include "pdf/model/content/state_operators.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "pdf/model/content/command_interpreter.h"
 #include "pdf/model/graphics_state_parameters.h"
@@ -55,7 +56,9 @@ void PDFSetLineWidthCommand::Execute(IPDFCommandInterpreter& interpreter) {
 }
 
 bool PDFSetLineWidthCommand::HasSameOperands(const PDFCustomCommand& other) const {
-  return static_cast<const PDFSetLineWidthCommand&>(other).value_ == value_;
+  // Equal as written: numbers are written with six decimals.
+  const float width = static_cast<const PDFSetLineWidthCommand&>(other).value_;
+  return std::fabs(width - value_) <= 5e-7 * std::max(1.0f, std::fabs(value_)) + 5e-7;
 }
 
 PDFSetMiterLimitCommand::PDFSetMiterLimitCommand(PDFCommandOperandStack& operands, PDFResources*)
