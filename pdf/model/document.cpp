@@ -7,6 +7,7 @@
 #include "core/exception.h"
 #include "core/file_utils.h"
 #include "pdf/model/catalog.h"
+#include "pdf/model/content/view_state.h"
 #include "pdf/model/document_information.h"
 #include "pdf/model/document_repository.h"
 #include "pdf/model/page.h"
@@ -71,6 +72,7 @@ void PDFDocument::ProcessChanges() {
   }
   if (changes_ != 0) {
     const PDFDocumentChanges changes = changes_;
+    if (documentState_) documentState_->Update(changes);
     // A copy: a listener may remove itself while it is told.
     const std::vector<IPDFDocumentListener*> listeners = listeners_;
     for (IPDFDocumentListener* listener : listeners) listener->DocumentChanged(changes);
@@ -122,8 +124,18 @@ PDFDocumentInformation& PDFDocument::DocumentInformation() const {
   return *documentInformation_;
 }
 
+PDFDocumentState& PDFDocument::DocumentState() {
+  if (!documentState_) documentState_ = CreateDocumentState();
+  return *documentState_;
+}
+
+std::unique_ptr<PDFDocumentState> PDFDocument::CreateDocumentState() {
+  return std::make_unique<PDFDocumentState>(*this);
+}
+
 void PDFDocument::RecreateRepository(std::vector<uint8_t> file) {
   documentInformation_ = nullptr;
+  documentState_ = nullptr;
   modelCatalog_ = nullptr;
   catalog_ = nullptr;
   information_ = nullptr;
@@ -194,6 +206,7 @@ void PDFDocument::Read() {
   }
   // The second attempt: rebuild the cross-reference data by scanning the whole file.
   try {
+    documentState_ = nullptr;
     modelCatalog_ = nullptr;
     catalog_ = nullptr;
     information_ = nullptr;
@@ -329,6 +342,7 @@ void PDFDocument::ReadDocument(bool rebuilt) {
   // The page tree is read here, each page's attributes once; page data waits for use.
   const Ref<PDFCatalog> catalog = MakeRef<PDFCatalog>(repository.Parent());
   catalog->Read(root);
+  documentState_ = nullptr;
   modelCatalog_ = catalog;
   if (IsIntegerValid(infoObjectNumber_)) information_ = repository.GetDictionary(infoObjectNumber_);
   documentInformation_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -21,6 +22,7 @@ namespace qv::pdf {
 class PDFCatalog;
 class PDFDictionary;
 class PDFDocumentInformation;
+class PDFDocumentState;
 class PDFDocumentParser;
 class PDFPageList;
 class PDFDocumentRepository;
@@ -39,7 +41,7 @@ class IPDFDocumentListener {
 class PDFDocument {
  public:
   PDFDocument();
-  ~PDFDocument();
+  virtual ~PDFDocument();
   PDFDocument(const PDFDocument&) = delete;
   PDFDocument& operator=(const PDFDocument&) = delete;
 
@@ -100,6 +102,13 @@ class PDFDocument {
   // Whether a change that modifies the document came since the load.
   bool Modified() const { return modified_; }
   bool IsEmpty() const { return PageCount() == 0; }
+  // The view state over the current catalog, made through CreateDocumentState on first
+  // use and made anew when the document sets up another catalog.
+  PDFDocumentState& DocumentState();
+
+ protected:
+  // A plain state; the viewer makes one with its own caches and Update.
+  virtual std::unique_ptr<PDFDocumentState> CreateDocumentState();
 
  private:
   void RecreateRepository(std::vector<uint8_t> file);
@@ -116,6 +125,8 @@ class PDFDocument {
   Ref<PDFDocumentRepository> repository_;
   // Freed before the repository, with which its pages are registered.
   mutable Ref<PDFCatalog> modelCatalog_;
+  // Freed before the catalog whose pages it names.
+  std::unique_ptr<PDFDocumentState> documentState_;
   mutable Ref<PDFDocumentInformation> documentInformation_;
   Ref<PDFDictionary> catalog_;
   Ref<PDFDictionary> information_;

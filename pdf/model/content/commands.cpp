@@ -81,7 +81,8 @@ void PDFCustomCommand::WriteText(PDFWriter& writer, core::StringView text) {
 
 void PDFCustomCommand::WriteCommandName(PDFWriter& writer) const {
   writer.WriteSpace();
-  writer.WriteString(GetName());
+  // An operator is the bytes it was read from, one character each.
+  for (const char16_t c : GetName()) writer.WriteByte(static_cast<uint8_t>(c));
 }
 
 void PDFCustomNamedCommand::Write(PDFWriter& writer, IPDFWriterContext* context, PDFResources*) {

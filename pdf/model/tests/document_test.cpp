@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "pdf/model/content/view_state.h"
 #include "pdf/model/document.h"
 #include "pdf/model/document_repository.h"
 #include "pdf/model/page.h"
@@ -55,6 +56,54 @@ TEST(Document, NotificationsOfLoadsChangesAndBatches) {
   // Clearing tells the unload and forgets the modification.
   document.Clear();
   EXPECT_FALSE(document.Modified());
+}
+
+// A document whose view state records the change sets it is told of.
+class StateRecordingDocument : public PDFDocument {
+ public:
+  class RecordingState : public PDFDocumentState {
+   public:
+    using PDFDocumentState::PDFDocumentState;
+    void Update(PDFDocumentChanges changes) override { updates.push_back(changes); }
+    std::vector<PDFDocumentChanges> updates;
+  };
+
+ protected:
+  std::unique_ptr<PDFDocumentState> CreateDocumentState() override {
+    return std::make_unique<RecordingState>(*this);
+  }
+};
+
+TEST(Document, ViewState) {
+  StateRecordingDocument document;
+  EXPECT_TRUE(document.DocumentState().IsEmpty());
+  test::LoadBytes(document, test::LibreOfficeFixture());
+  // The state is made anew over the loaded catalog and follows it.
+  auto& state = static_cast<StateRecordingDocument::RecordingState&>(document.DocumentState());
+  EXPECT_FALSE(state.IsEmpty());
+  EXPECT_EQ(state.Catalog(), document.Catalog());
+  EXPECT_EQ(state.Pages().Count(), document.PageCount());
+  // Page states are made once per index and hold the page of that moment.
+  PDFPageState& first = state.GetPageState(0);
+  EXPECT_EQ(&state.GetPageState(0), &first);
+  EXPECT_NE(&state.GetPageState(1), &first);
+  EXPECT_EQ(first.Page(), document.Pages().GetPage(0));
+  EXPECT_EQ(first.PageIndex(), 0);
+  EXPECT_THROW(state.GetPageState(document.PageCount()), core::ArgumentException);
+  EXPECT_THROW(state.GetPageState(-1), core::ArgumentException);
+  EXPECT_EQ(state.PageStates().size(), 2u);
+  // A page's annotation states are built once and kept.
+  const auto* annotations = &first.AnnotationStateList();
+  EXPECT_TRUE(annotations->empty());
+  EXPECT_EQ(&first.AnnotationStateList(), annotations);
+  // The state hears each set of changes, once per update.
+  document.BeginUpdate();
+  document.Pages().GetPage(0)->Rotate(90);
+  document.Pages().Move(0, 1);
+  document.EndUpdate();
+  EXPECT_EQ(state.updates,
+            (std::vector<PDFDocumentChanges>{kPDFChangeModified | kPDFChangeLayout}));
+  EXPECT_EQ(state.RotationAngle(), PDFRotationAngle::Angle0);
 }
 
 TEST(Document, SlotsAndRotationRoutines) {
