@@ -103,9 +103,10 @@ class AxisContainer : public FieldsContainer, public IAxisCells {
   void TraverseAxis_Tree(int32_t startCell, const SliceAxisDrawCellProc& drawProc);
   void TraverseAxis_TreeMeasures(int32_t startCell, const SliceAxisDrawCellProc& drawProc);
   void DrawLoneGrandTotal(const SliceAxisDrawCellProc& drawProc);
-  // The visible entry after the subtree of node (level, index) whose first entry is `first`
-  // (an axis without the measures).
-  int32_t SubtreeEnd(int32_t level, int32_t index, int32_t first) const;
+  // The visible entry after the subtree of node (level, index) whose first entry is `first`;
+  // with `measure` 0 or more, after the node's entries for that measure (below the
+  // measures level).
+  int32_t SubtreeEnd(int32_t level, int32_t index, int32_t first, int32_t measure = -1) const;
   // The header of entries startCell..stopCell as comma-delimited lines.
   String GetAsPlainText(int32_t startCell, int32_t stopCell, bool cloneHeaders);
   // The caption a cell shows on a level: "Grand total", a total's caption, or the node's.

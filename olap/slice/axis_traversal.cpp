@@ -300,9 +300,12 @@ void AxisContainer::SetVisibleLevelSize(int32_t visLevel, int32_t value) {
 
 // ---- the traversal
 
-int32_t AxisContainer::SubtreeEnd(int32_t level, int32_t index, int32_t first) const {
-  // Entry e belongs to the subtree when its cell's ancestor on `level` is the node.
+int32_t AxisContainer::SubtreeEnd(int32_t level, int32_t index, int32_t first,
+                                  int32_t measure) const {
+  // Entry e belongs to the subtree when its cell's ancestor on `level` is the node (and,
+  // for one measure's copy, when it is that measure's).
   const auto inside = [&](int32_t e) {
+    if (measure >= 0 && visibleNodes_.GetMeasureIndex(e) != measure) return false;
     const int32_t cell = visibleNodes_.GetIndex(e);
     int32_t at = LevelOfCell(cell);
     if (at < level) return false;
@@ -926,8 +929,8 @@ void AxisContainer::TraverseAxis_Grid(int32_t startLevel, int32_t stopLevel, int
         }
         // A subtree that ends before the start is passed over: its entries are
         // contiguous, so their end is found by bisection over the visible entries.
-        if (m < 0 && position < startCell) {
-          const int32_t end = SubtreeEnd(d, child.Index, position);
+        if (position < startCell) {
+          const int32_t end = SubtreeEnd(d, child.Index, position, m);
           if (end <= startCell) {
             position = end;
             continue;
@@ -1008,6 +1011,15 @@ void AxisContainer::TraverseAxis_Grid(int32_t startLevel, int32_t stopLevel, int
         const SortTreeNode& child = node.Nodes[desc ? n - 1 - c : c];
         const uint8_t* childSelf = SelfState(cl, child.Index);
         if (!shown(childSelf)) continue;
+        // A subtree that ends before the start is passed over, as on the plain axis: the
+        // entries of a node above the measures level are contiguous too.
+        if (position < startCell) {
+          const int32_t end = SubtreeEnd(cl, child.Index, position);
+          if (end <= startCell) {
+            position = end;
+            continue;
+          }
+        }
         SliceDrawHeader rec = nodeRecord(cl, child.Index, -1);
         const int32_t from = position;
         if (cl == measuresLevel_ - 1) {

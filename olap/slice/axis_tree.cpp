@@ -716,14 +716,22 @@ void AxisSourceTree::SetGroupExpanded(int32_t realLevel, int32_t nodeIndex, int3
   CollectRecords(*node, g, records);
   std::sort(records.begin(), records.end());
   BuildSubtree(*node, g, std::move(records), value);
+  // The members are the node's children for every measure's copy alike, so every copy
+  // shows them: the bit goes to each self list, not to the requested one alone.
   SourceTreeLevel& groupLevel = Level(g);
-  uint8_t& state = groupLevel.PropSelf[static_cast<size_t>(list)][at];
-  if (value) {
-    state |= node_state::kGroupExpanded;
-    ++groupLevel.GroupExpandedCount;
-  } else {
-    state &= static_cast<uint8_t>(~node_state::kGroupExpanded);
-    if (--groupLevel.GroupExpandedCount <= 0) {
+  for (PropertyList& self : groupLevel.PropSelf) {
+    uint8_t& state = self[at];
+    if (((state & node_state::kGroupExpanded) != 0) == value) continue;
+    if (value) {
+      state |= node_state::kGroupExpanded;
+      ++groupLevel.GroupExpandedCount;
+    } else {
+      state &= static_cast<uint8_t>(~node_state::kGroupExpanded);
+      --groupLevel.GroupExpandedCount;
+    }
+  }
+  if (!value) {
+    if (groupLevel.GroupExpandedCount <= 0) {
       groupLevel.GroupExpandedCount = 0;
       RemoveSubGroupLevel(g);
     }

@@ -1578,25 +1578,39 @@ TEST(OlapSlicePivot, AnExpandedGroupShowsItsMembersOnASubGroupLevel) {
   EXPECT_EQ(y.LevelCount(), 2);
 
   // With the measures on the rows below the regions, they move down with the sub-group
-  // level and back.
+  // level and back; with the measures first, the members show under every measure, also
+  // when the group was expanded through one measure's copy.
   slice.MeasuresContainer().MoveToContainer(&y);
-  slice.MeasuresContainer().SetPosition(1);
-  ASSERT_EQ(y.MeasuresLevel(), 1);
-  y.SetExpandedGroup(0, 0, 0, true);
-  EXPECT_EQ(y.LevelCount(), 3);
-  EXPECT_EQ(y.MeasuresLevel(), 2);
-  int32_t leaves = 0;
-  y.TraverseAxis(0, 0, 0, [&](AxisContainer& axis, SliceDrawHeader& rec) {
-    if (rec.CellProperties.Contains(PropertyOfCellAxis::pca_LastLevel)) {
-      EXPECT_EQ(axis.VisibleNodes().GetIndex(rec.TreeRect.Cell), rec.Cell) << core::U8(rec.Text);
-      ++leaves;
-    }
-    return false;
-  });
-  EXPECT_EQ(leaves, y.VisibleNodeCount());
-  y.SetExpandedGroup(0, 0, 0, false);
-  EXPECT_EQ(y.LevelCount(), 2);
-  EXPECT_EQ(y.MeasuresLevel(), 1);
+  const auto leavesOnEntries = [&] {
+    int32_t leaves = 0;
+    y.TraverseAxis(0, 0, 0, [&](AxisContainer& axis, SliceDrawHeader& rec) {
+      if (rec.CellProperties.Contains(PropertyOfCellAxis::pca_LastLevel)) {
+        EXPECT_EQ(axis.VisibleNodes().GetIndex(rec.TreeRect.Cell), rec.Cell) << core::U8(rec.Text);
+        EXPECT_EQ(axis.VisibleNodes().GetMeasureIndex(rec.TreeRect.Cell),
+                  std::max(rec.MeasureIndex, 0));
+        ++leaves;
+      }
+      return false;
+    });
+    EXPECT_EQ(leaves, y.VisibleNodeCount());
+  };
+  for (const int32_t position : {1, 0}) {
+    SCOPED_TRACE(position);
+    slice.MeasuresContainer().SetPosition(position);
+    ASSERT_EQ(y.MeasuresLevel(), position);
+    // The group level's index counts the measures level when the measures come first.
+    const int32_t groupLevel = position == 0 ? 1 : 0;
+    y.SetExpandedGroup(groupLevel, 0, 0, true);
+    EXPECT_EQ(y.LevelCount(), 3);
+    EXPECT_EQ(y.MeasuresLevel(), position == 1 ? 2 : 0);
+    leavesOnEntries();
+    const Texts entries = CaptionEntries(y);
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), "Coast|North|North 1"), 2);
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), "Coast"), 2);
+    y.SetExpandedGroup(groupLevel, 0, 0, false);
+    EXPECT_EQ(y.LevelCount(), 2);
+    EXPECT_EQ(y.MeasuresLevel(), position);
+  }
 }
 
 TEST(OlapSlicePivot, RandomLayoutsKeepTraversalEntriesAndCellsInStep) {
