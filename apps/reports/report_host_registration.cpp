@@ -1,6 +1,7 @@
 // The registrations of the reports applications.
 #include "apps/reports/report_host_registration.h"
 
+#include "apps/reports/export_dialogs.h"
 #include "apps/reports/report_preview_adapter.h"
 #include "platform/ui/application.h"
 #include "reports/barcodes/barcode_2d_view.h"
@@ -40,6 +41,7 @@ void RegisterReportHost() {
   report::RegisterPreviewPages();
   report::RegisterReportEngine();
   RegisterReportPreviewWindow();
+  RegisterExportDialogs();
   // Between records the engine lets the window messages through, so Cancel is heard.
   report::Engine::SetProcessMessagesHook([] { platform::ui::ProcessEvents(); });
 }
