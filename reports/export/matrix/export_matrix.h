@@ -1,0 +1,203 @@
+// The export matrix: the objects of prepared pages on one continuous vertical strip,
+// reduced to text cells with shared styles and laid on a grid of rows and columns that
+// table-like exports walk cell by cell or object by object.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "core/exception.h"
+#include "core/strings.h"
+#include "reports/export/matrix/matrix_styles.h"
+
+namespace qv::report {
+
+class Band;
+class Report;
+class View;
+
+// An export whose page would need more grid cells (or text characters) than a picture
+// may hold ends with this error.
+class ExportMatrixTooLarge : public core::Exception {
+ public:
+  using core::Exception::Exception;
+};
+// The most cells a matrix or buffer of an export may hold (the bitmap cap of imaging).
+inline constexpr int64_t kMaxExportCells = int64_t{1} << 28;
+
+class IEMObject {
+ public:
+  std::vector<core::String> Memo;
+  core::String URL;
+  int32_t StyleIndex = -1;
+  IEMStyle* Style = nullptr;
+  bool IsText = true;
+  bool IsRichText = false;
+  bool IsDialogObject = false;
+  long double Left = 0, Top = 0, Width = 0, Height = 0;
+  int32_t ImageIndex = -1;
+  IEMObject* Parent = nullptr;
+  int32_t Counter = 0;
+  void* Link = nullptr;
+  bool RTL = false;
+  core::String Anchor;
+  bool Cached = false;
+  bool Header = false, Footer = false;
+  core::String Name;
+  bool HTMLTags = false;
+  long double LineSpacing = 0;
+  // Releases a loaded picture (none is loaded here yet).
+  void UnloadImage() {}
+};
+
+struct IEMObjectList {
+  std::unique_ptr<IEMObject> Obj;
+  int32_t x = 0, y = 0, dx = 1, dy = 1;
+  bool Exist = false;
+};
+
+enum class PageOrientation : uint8_t { poPortrait, poLandscape };
+
+struct IEMPage {
+  long double Value = 0;
+  PageOrientation Orientation = PageOrientation::poPortrait;
+  long double Width = 0, Height = 0;
+  long double LeftMargin = 0, TopMargin = 0, BottomMargin = 0, RightMargin = 0;
+  bool MirrorMargin = false;
+  bool PrintOnPreviousPage = false;
+  core::String PageName;
+};
+
+class IEMatrix {
+ public:
+  IEMatrix();
+  ~IEMatrix();
+  IEMatrix(const IEMatrix&) = delete;
+  IEMatrix& operator=(const IEMatrix&) = delete;
+
+  // ---- filling ----
+  void SetPageHeader(Band* band) { header_ = band; }
+  void SetPageFooter(Band* band) { footer_ = band; }
+  // Converts one report object (a memo, a line, a rectangle or gradient, anything else as
+  // an empty cell with its style) and adds it.
+  void AddObject(View* view);
+  // Adds an object as it is (its bounds already on the strip) with its extents, grid
+  // lines and entry.
+  void AddIEMObject(std::unique_ptr<IEMObject> object);
+  void AddPage(PageOrientation orientation, long double width, long double height,
+               long double leftMargin, long double topMargin, long double rightMargin,
+               long double bottomMargin, bool mirrorMargins, int32_t index);
+  // Builds the grid; ExportMatrixTooLarge when it would exceed kMaxExportCells.
+  void Prepare();
+  void Clear(bool clearPictureCacheHistory = true);
+
+  // ---- styles ----
+  // The index of the shared style equal to the candidate (the first in list order),
+  // appending the candidate when none is.
+  int32_t FindOrAddStyle(std::unique_ptr<IEMStyle> candidate);
+  // The style of a report object; -1 for a rectangle shape.
+  int32_t StyleOfView(View& view);
+  // The character set of a font's outline metrics (by its OS/2 code pages), cached by
+  // name; "Arial"'s when the font has none, else 0.
+  int32_t GetFontCharset(const platform::fonts::Font& font);
+
+  // ---- reading (after Prepare) ----
+  int32_t Width() const { return width_; }
+  int32_t Height() const { return height_; }
+  int32_t GetCell(int32_t x, int32_t y) const;
+  IEMObject* GetObject(int32_t x, int32_t y);
+  IEMObject* GetObjectById(int32_t index);
+  void GetObjectPos(int32_t index, int32_t& x, int32_t& y, int32_t& dx, int32_t& dy) const;
+  bool IsExist(int32_t index) const { return objects_.at(static_cast<size_t>(index)).Exist; }
+  IEMStyle* GetStyle(int32_t x, int32_t y);
+  IEMStyle* GetStyleById(int32_t index) const {
+    return styles_.at(static_cast<size_t>(index)).get();
+  }
+  long double GetCellXPos(int32_t x) const { return xPos_.at(static_cast<size_t>(x)); }
+  long double GetCellYPos(int32_t y) const { return yPos_.at(static_cast<size_t>(y)); }
+  long double GetXPosById(int32_t i) const { return GetCellXPos(i); }
+  long double GetYPosById(int32_t i) const { return GetCellYPos(i); }
+  long double GetPageBreak(int32_t page) const;
+  long double GetPageWidth(int32_t page) const;
+  long double GetPageHeight(int32_t page) const;
+  long double GetPageLMargin(int32_t page) const;
+  long double GetPageTMargin(int32_t page) const;
+  long double GetPageRMargin(int32_t page) const;
+  long double GetPageBMargin(int32_t page) const;
+  bool GetPageMirrorMargin(int32_t page) const;
+  PageOrientation GetPageOrientation(int32_t page) const;
+  IEMPage* GetIEPages(int32_t index);
+  int32_t GetPicturesCount() const { return 0; }
+  void DeleteMatrixLine(int32_t y);
+
+  int32_t PagesCount() const { return static_cast<int32_t>(pages_.size()); }
+  int32_t StylesCount() const { return static_cast<int32_t>(styles_.size()); }
+  int32_t ObjectsCount() const { return static_cast<int32_t>(objects_.size()); }
+  long double MaxWidth() const { return maxWidth_; }
+  long double MaxHeight() const { return maxHeight_; }
+  long double MinLeft() const { return minLeft_; }
+  long double MinTop() const { return minTop_; }
+  long double Left() const { return left_; }
+  long double Top() const { return top_; }
+
+  // ---- options ----
+  bool ShowProgress = true;
+  long double MaxCellHeight = 0, MaxCellWidth = 0;
+  long double Inaccuracy = 0;
+  int32_t PictureScale = 100;
+  bool RotatedAsImage = false;
+  bool RichText = false;
+  bool PlainRich = true;
+  bool AreaFill = false;
+  bool CropAreaFill = false;
+  bool FramesOptimization = false;
+  bool DeleteHTMLTags = false;
+  bool BackgroundImage = false;
+  bool Background = false;
+  Report* SourceReport = nullptr;  // the Report property: resolves anchor links
+  bool Printable = true;
+  bool Images = true;
+  bool WrapText = false;
+  bool EmptyLines = true;
+  bool BrushAsBitmap = true;
+  bool EMFPictures = false;
+  bool DotMatrix = false;
+  std::function<core::String(View& view, const core::String& parentDetailUrl)> OnGetURL;
+  core::String ParentDetailURL;
+
+ private:
+  void AddPosition(std::vector<long double>& list, long double value);
+  void OrderPositions(std::vector<long double>& list, long double maxCell);
+  void PlaceObjects();
+  void BuildCells();
+  void DeleteEmptyLines();
+  void SplitIrregularObjects();
+  void CutObject(int32_t index, int32_t x, int32_t y, int32_t w, int32_t h);
+  void AdjustFragmentFrame(IEMObject& fragment, const IEMObject& object);
+  void OptimizeFrames();
+  // Gives the object a copy of its style with one change.
+  void RestyleObject(IEMObject& object, const std::function<void(IEMStyle&)>& change);
+  void ReleasePrevious(IEMObject* next);
+  int32_t& Cell(int32_t x, int32_t y) {
+    return cells_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+  }
+
+  std::vector<IEMObjectList> objects_;
+  std::vector<std::unique_ptr<IEMStyle>> styles_;
+  std::unordered_map<size_t, std::vector<int32_t>> styleBuckets_;
+  std::vector<long double> xPos_, yPos_;
+  std::vector<IEMPage> pages_;
+  std::vector<int32_t> cells_;
+  std::unordered_map<core::String, int32_t> fontCharsets_;
+  int32_t width_ = 0, height_ = 0;
+  long double maxWidth_ = 0, maxHeight_ = 0, minLeft_ = 99999, minTop_ = 99999, left_ = 0, top_ = 0;
+  long double deltaY_ = 0;
+  IEMObject* prevObject_ = nullptr;
+  Band* header_ = nullptr;
+  Band* footer_ = nullptr;
+};
+
+}  // namespace qv::report

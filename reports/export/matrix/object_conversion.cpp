@@ -1,0 +1,189 @@
+// What each report object becomes in the export matrix: a text cell, a border cell, its
+// replacements (shadow strips, the lines or "Rect" memo of a rectangle) or an object cell
+// with its style; its URL and its bounds on the strip of pages.
+#include <cmath>
+
+#include "reports/export/matrix/export_matrix.h"
+#include "reports/foundation/text_functions.h"
+#include "reports/model/bands/band.h"
+#include "reports/model/template/report.h"
+#include "reports/model/views/memo_view.h"
+#include "reports/model/views/picture_view.h"
+#include "reports/model/views/shapes.h"
+#include "reports/model/views/view.h"
+#include "reports/prepared/preview_pages.h"
+
+namespace qv::report {
+
+namespace {
+
+std::vector<core::String> SplitLines(const core::String& text) {
+  std::vector<core::String> lines;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find_first_of(u"\r\n", start);
+    if (end == core::String::npos) {
+      if (start < text.size()) lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
+  }
+  return lines;
+}
+
+// A memo standing in for a part of another object, with absolute bounds.
+std::unique_ptr<MemoView> StandIn(const core::String& name, long double left, long double top,
+                                  long double width, long double height) {
+  auto memo = std::make_unique<MemoView>(nullptr);
+  memo->SetName(name);
+  memo->SetLeft(left);
+  memo->SetTop(top);
+  memo->SetWidth(width);
+  memo->SetHeight(height);
+  return memo;
+}
+
+}  // namespace
+
+void IEMatrix::AddObject(View* view) {
+  if (!view) return;
+  const bool pageBackground =
+      dynamic_cast<PictureView*>(view) && view->Name() == u"_pagebackground";
+  if (pageBackground && !Background) return;
+
+  auto* memo = dynamic_cast<CustomMemoView*>(view);
+  Frame& frame = view->GetFrame();
+  // A drop-shadowed memo: itself less the shadow, then the right and bottom strips.
+  if (memo && frame.DropShadow()) {
+    const long double shadow = frame.ShadowWidth();
+    const long double left = view->AbsLeft(), top = view->AbsTop();
+    const long double width = view->Width(), height = view->Height();
+    view->SetWidth(width - shadow);
+    view->SetHeight(height - shadow);
+    frame.SetDropShadow(false);
+    struct Restore {
+      View& v;
+      Frame& f;
+      long double w, h;
+      ~Restore() {
+        v.SetWidth(w);
+        v.SetHeight(h);
+        f.SetDropShadow(true);
+      }
+    };
+    {
+      Restore restore{*view, frame, width, height};
+      AddObject(view);
+    }
+    for (auto& strip :
+         {StandIn(u"Shadow", left + width - shadow, top + shadow, shadow, height - shadow),
+          StandIn(u"Shadow", left + shadow, top + height - shadow, width - shadow, shadow)}) {
+      strip->Font().SetSize(1);
+      strip->SetColor(frame.ShadowColor());
+      AddObject(strip.get());
+    }
+    return;
+  }
+
+  const bool hatched = BrushAsBitmap && static_cast<int>(view->GetBrushStyle()) >
+                                            static_cast<int>(platform::graphics::BrushStyle::Clear);
+  const bool asMemo = memo && !hatched && !(RotatedAsImage && memo->Rotation() != 0);
+  auto* line = dynamic_cast<CustomLineView*>(view);
+  const bool straightLine = line && (line->Width() == 0 || line->Height() == 0);
+  auto* shape = dynamic_cast<ShapeView*>(view);
+  const bool rectangle =
+      (shape && shape->Shape == ShapeKind::Rectangle) || view->ClassName() == u"TrpGradientView";
+  if (rectangle) {
+    const long double left = view->AbsLeft(), top = view->AbsTop();
+    const long double width = view->Width(), height = view->Height();
+    if (view->Color() == kClNone) {
+      const struct {
+        long double l, t, w, h;
+      } sides[] = {{left, top, width, 0},
+                   {left, top, 0, height},
+                   {left, top + height, width, 0},
+                   {left + width, top, 0, height}};
+      for (const auto& s : sides) {
+        LineView side(nullptr);
+        side.SetName(u"Line");
+        side.SetLeft(s.l);
+        side.SetTop(s.t);
+        side.SetWidth(s.w);
+        side.SetHeight(s.h);
+        side.SetFrame(frame);
+        AddObject(&side);
+      }
+    } else {
+      auto rect = StandIn(u"Rect", left, top, width, height);
+      rect->SetFrame(frame);
+      rect->GetFrame().SetTyp(
+          {FrameType::Left, FrameType::Right, FrameType::Top, FrameType::Bottom});
+      rect->SetColor(view->Color());
+      rect->Font().SetSize(1);
+      AddObject(rect.get());
+    }
+    return;
+  }
+
+  auto object = std::make_unique<IEMObject>();
+  IEMObject& o = *object;
+  o.Name = view->Name();
+  o.StyleIndex = StyleOfView(*view);
+  if (o.StyleIndex >= 0) o.Style = styles_[static_cast<size_t>(o.StyleIndex)].get();
+  // The URL (the object's own: "#" before an anchor, "@" before a page number), with the
+  // page of an anchor it names.
+  Hyperlink& link = view->GetHyperlink();
+  if (OnGetURL)
+    o.URL = OnGetURL(*view, ParentDetailURL);
+  else if (!link.Value.empty() && link.Kind == HyperlinkKind::Anchor)
+    o.URL = u"#" + link.Value;
+  else if (!link.Value.empty() && link.Kind == HyperlinkKind::PageNumber)
+    o.URL = u"@" + link.Value;
+  else if (link.Kind == HyperlinkKind::URL && !link.Value.empty())
+    o.URL = link.Value;
+  if (SourceReport && !o.URL.empty() && o.URL[0] == u'#')
+    if (auto* pages = dynamic_cast<PreviewPages*>(SourceReport->PreviewPages()))
+      o.URL += u"@" + core::IntToStr(pages->GetAnchorPage(o.URL.substr(1)));
+  const long double absLeft = view->AbsLeft(), absTop = view->AbsTop();
+  o.Left = absLeft < 0 ? 0 : absLeft;
+  o.Top = absTop < 0 ? deltaY_ : absTop + deltaY_;
+  o.Width = view->Width();
+  o.Height = view->Height();
+
+  if (asMemo) {
+    if (WrapText || (DeleteHTMLTags && memo->AllowHTMLTags()))
+      o.Memo = SplitLines(memo->WrapText(true));
+    else
+      for (int32_t i = 0; i < memo->Memo().Count(); ++i) o.Memo.push_back(memo->Memo().Strings(i));
+    if (!DeleteHTMLTags) o.HTMLTags = memo->AllowHTMLTags();
+    o.IsText = true;
+    o.IsRichText = false;
+    o.RTL = memo->RTLReading();
+    o.LineSpacing = memo->LineSpacing();
+  } else if (straightLine) {
+    o.IsText = true;
+    if (o.Width < 0) {
+      o.Left += o.Width;
+      o.Width = -o.Width;
+    }
+    if (o.Height < 0) {
+      o.Top += o.Height;
+      o.Height = -o.Height;
+    }
+    if (o.Width == 0) o.Width = 1;
+    if (o.Height == 0) o.Height = 1;
+  } else {
+    // Pictures of other objects are not drawn yet: the object keeps its cell and style.
+    o.IsText = true;
+  }
+  // Header and footer marks by the bands set for the page.
+  if (header_ || footer_)
+    for (Component* parent = view->Parent(); parent; parent = parent->Parent()) {
+      if (header_ && parent == header_) o.Header = true;
+      if (footer_ && parent == footer_) o.Footer = true;
+    }
+  AddIEMObject(std::move(object));
+}
+
+}  // namespace qv::report
