@@ -3,6 +3,7 @@
 
 #include "spreadsheet/formats/binary/binary_format.h"
 #include "spreadsheet/formats/text/csv_format.h"
+#include "spreadsheet/formats/text/html_format.h"
 #include "spreadsheet/formats/text/txt_format.h"
 #include "spreadsheet/formats/xlsx/xlsx_format.h"
 #include "spreadsheet/model/formats_repository.h"
@@ -16,6 +17,8 @@ void RegisterSpreadSheetFormats() {
     repository.Register(&SpreadSheetXLSXFormat::Instance());
     repository.Register(&SpreadSheetXLTXFormat::Instance());
     repository.Register(&SpreadSheetCSVFormat::Instance());
+    repository.Register(&SpreadSheetHTMFormat::Instance());
+    repository.Register(&SpreadSheetHTMLFormat::Instance());
     repository.Register(&SpreadSheetTXTFormat::Instance());
     repository.SetNativeFormat(&SpreadSheetBinaryFormat::Instance());
     return true;

@@ -80,6 +80,29 @@ int32_t BorderStyleWeight(SpreadSheetCellBorderStyle style) {
   }
 }
 
+bool ResolveSharedBorder(SpreadSheetBordersHandle& borders, Border side,
+                         const SpreadSheetBordersHandle& neighbour, bool eitherFilled) {
+  static constexpr Border kOpposite[] = {Border::bRight, Border::bBottom, Border::bLeft,
+                                         Border::bTop};
+  const auto s = static_cast<size_t>(side);
+  const auto o = static_cast<size_t>(kOpposite[s]);
+  const auto weight = [](const SpreadSheetBordersHandle& b, size_t k) {
+    return b.BorderIsAuto[k] ? 0 : BorderStyleWeight(b.BorderStyle[k]);
+  };
+  const SpreadSheetCellBorderStyle oldStyle = borders.BorderStyle[s];
+  const Color oldColor = borders.BorderColor[s];
+  const int32_t own = weight(borders, s), other = weight(neighbour, o);
+  if (other > own || (other == own && borders.BorderColor[s] == clDefault)) {
+    borders.BorderStyle[s] = neighbour.BorderStyle[o];
+    borders.BorderColor[s] = neighbour.BorderColor[o];
+  }
+  if (borders.BorderStyle[s] == BS::sscbsDefault) {
+    borders.BorderColor[s] = clDefault;
+    if (eitherFilled) borders.BorderStyle[s] = BS::sscbsNone;
+  }
+  return borders.BorderStyle[s] != oldStyle || borders.BorderColor[s] != oldColor;
+}
+
 // ---- New cells and border agreement -------------------------------------------------------
 
 bool SpreadSheetCellStyleHelper::MergeBorders(SpreadSheetBordersHandle& borders,

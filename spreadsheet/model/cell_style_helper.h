@@ -24,6 +24,14 @@ class SpreadSheetTableView;
 // The weight of a border style where borders compete (Default 0, None 1, ... Double 14).
 int32_t BorderStyleWeight(SpreadSheetCellBorderStyle style);
 
+// The side of `borders` (a private, unreferenced clone) against the neighbour's opposite
+// side: the heavier style wins (an automatic border weighs as the default), on equal weight
+// the neighbour's when this side's colour is the default; a default result takes the
+// default colour, and becomes none when either cell has a filled background. True when the
+// side changed.
+bool ResolveSharedBorder(SpreadSheetBordersHandle& borders, Border side,
+                         const SpreadSheetBordersHandle& neighbour, bool eitherFilled);
+
 class SpreadSheetCellStyleHelper {
  public:
   // A new cell: the row's style (the column's when the row's is the default), left and

@@ -4,6 +4,7 @@
 // look like.
 #pragma once
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -66,6 +67,11 @@ class SpreadSheetCustomTextFormatWriter : public SpreadSheetCustomWriter {
   virtual void WriteRowHeader(int32_t /*row*/, int32_t /*sourceRow*/,
                               SpreadSheetTableRow* /*item*/) {}
   void PrepareColumnIndexRemap();
+  // Widens the area written (pictures beyond the used range); before the walk.
+  void ExtendTableViewArea(int32_t right, int32_t bottom) {
+    area_.Right = std::max(area_.Right, right);
+    area_.Bottom = std::max(area_.Bottom, bottom);
+  }
   // The text's bytes in the buffer; their count.
   size_t EncodeString(StringView text);
 
