@@ -709,6 +709,7 @@ void SpreadSheetXMLSSReader::ReadData() {
       DoError(e.Message(), SpreadSheetMessageType::ssmtError);
     }
     impl_.reset();
+    environment.Finish();
   } catch (const SpreadSheetError&) {
     impl_.reset();
     throw;

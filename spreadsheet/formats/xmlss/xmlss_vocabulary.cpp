@@ -262,7 +262,9 @@ XMLSSFormulaEnvironment::XMLSSFormulaEnvironment(CustomSpreadSheet* book, bool c
   book_->FormatSettings().R1C1Reference = true;
 }
 
-XMLSSFormulaEnvironment::~XMLSSFormulaEnvironment() {
+void XMLSSFormulaEnvironment::Finish() {
+  if (finished_) return;
+  finished_ = true;
   // The workbook's settings (its reference style among them) come back before the batch
   // ends, so the changes are processed under them.
   invariant_.reset();
@@ -270,6 +272,15 @@ XMLSSFormulaEnvironment::~XMLSSFormulaEnvironment() {
     book_->CancelUpdate();
   else
     book_->EndUpdate();
+}
+
+XMLSSFormulaEnvironment::~XMLSSFormulaEnvironment() {
+  if (finished_) return;
+  try {
+    Finish();
+  } catch (...) {
+    // Already failing: the first fault is the one reported.
+  }
 }
 
 }  // namespace qv::sheet

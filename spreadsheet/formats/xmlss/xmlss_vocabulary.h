@@ -64,13 +64,18 @@ class XMLSSVocabulary {
 class XMLSSFormulaEnvironment {
  public:
   XMLSSFormulaEnvironment(CustomSpreadSheet* book, bool cancelUpdate);
+  // The failure path: everything put back, nothing raised.
   ~XMLSSFormulaEnvironment();
+  // The work succeeded: settings back, then the batch ends (what it raises, such as a
+  // circular reference found by the recalculation, reaches the caller).
+  void Finish();
   XMLSSFormulaEnvironment(const XMLSSFormulaEnvironment&) = delete;
   XMLSSFormulaEnvironment& operator=(const XMLSSFormulaEnvironment&) = delete;
 
  private:
   CustomSpreadSheet* book_;
   bool cancelUpdate_;
+  bool finished_ = false;
   std::optional<SpreadSheetInvariantFormatSettingsScope> invariant_;
 };
 

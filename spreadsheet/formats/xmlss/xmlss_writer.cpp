@@ -148,6 +148,7 @@ void SpreadSheetXMLSSWriter::WriteData() {
   WriteWorksheets(w);
   w.EndElement();
   w.Flush();
+  environment.Finish();
 }
 
 void SpreadSheetXMLSSWriter::AddStyle(SpreadSheetCellStyleHandle* style) {
