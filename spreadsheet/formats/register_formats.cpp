@@ -5,6 +5,7 @@
 #include "spreadsheet/formats/text/csv_format.h"
 #include "spreadsheet/formats/text/html_format.h"
 #include "spreadsheet/formats/text/txt_format.h"
+#include "spreadsheet/formats/text/xml_format.h"
 #include "spreadsheet/formats/xlsx/xlsx_format.h"
 #include "spreadsheet/model/formats_repository.h"
 
@@ -20,6 +21,7 @@ void RegisterSpreadSheetFormats() {
     repository.Register(&SpreadSheetHTMFormat::Instance());
     repository.Register(&SpreadSheetHTMLFormat::Instance());
     repository.Register(&SpreadSheetTXTFormat::Instance());
+    repository.Register(&SpreadSheetXMLFormat::Instance());
     repository.SetNativeFormat(&SpreadSheetBinaryFormat::Instance());
     return true;
   }();
