@@ -1,7 +1,7 @@
 // Text formats at scale: 500,000 cells (numbers and texts, some quoted) written and read as
 // CSV; beside it, in the same run, LibreOffice converting the same CSV to CSV (with
 // QV_BENCH_PEERS=1 and soffice installed). 100,000 cells written and read as XML
-// Spreadsheet.
+// Spreadsheet; a web page of 100,000 cells with 1,000 styles and 1,000 merged areas.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,6 +16,7 @@
 #include "platform/ui/application.h"
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/formats/text/csv_format.h"
+#include "spreadsheet/formats/text/html_format.h"
 #include "spreadsheet/formats/xmlss/xmlss_reader.h"
 #include "spreadsheet/formats/xmlss/xmlss_writer.h"
 #include "spreadsheet/model/cell.h"
@@ -162,6 +163,48 @@ void BM_XmlssRead(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_XmlssRead)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+// 10,000 rows of 10 columns; 1,000 cells with styles of their own (font sizes and fill
+// colours) and 1,000 merged pairs.
+std::unique_ptr<CustomSpreadSheet> HtmlBook() {
+  auto book = std::make_unique<CustomSpreadSheet>();
+  SpreadSheetTableView& sheet = *book->ActiveSheetAsTable();
+  book->BeginUpdate();
+  const int32_t rows = Rows() / 5;
+  for (int32_t r = 0; r < rows; ++r)
+    for (int32_t c = 0; c < kColumns; ++c) {
+      SpreadSheetCell* cell = sheet.CreateCell(r, c);
+      if (c == 9)
+        cell->SetAsString(u"text " + qv::core::U16(std::to_string(r)));
+      else
+        cell->SetAsFloat(r * 0.25 + c);
+      const int32_t k = r * kColumns + c;
+      if (k % 100 == 1) {
+        const int32_t n = k / 100;
+        cell->Style().Font().SetSize(8 + n % 20);
+        cell->Style().Brush().SetBackgroundColor(static_cast<Color>((n * 2654435761u) & 0xFFFFFF));
+      }
+    }
+  for (int32_t i = 0; i < std::min(1000, rows); ++i) {
+    const int32_t r = i * rows / 1000;
+    sheet.MergedCells().Add(Area{6, r, 7, r});
+  }
+  book->EndUpdate();
+  return book;
+}
+
+void BM_HtmlWrite(benchmark::State& state) {
+  auto book = HtmlBook();
+  for (auto _ : state) {
+    qv::core::MemoryStream stream;
+    SpreadSheetHTMLWriter writer(book.get(), stream);
+    writer.WriteData();
+    benchmark::DoNotOptimize(stream.Size());
+    state.counters["bytes"] = static_cast<double>(stream.Size());
+  }
+  state.counters["cells"] = static_cast<double>(Rows() / 5) * kColumns;
+}
+BENCHMARK(BM_HtmlWrite)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 }  // namespace
 

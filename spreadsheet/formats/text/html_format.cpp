@@ -259,7 +259,9 @@ void SpreadSheetHTMLWriter::WriteRows() {
     if (!SkipHiddenCells || row->Visible()) WriteRow(output++, row->Index(), row);
     next = row->Index() + 1;
   }
-  for (; next <= area.Bottom; ++next) WriteRow(output++, next, nullptr);
+  // An empty sheet gives a table without rows.
+  if (TableView()->Rows().Last() || !floatContainers_.empty())
+    for (; next <= area.Bottom; ++next) WriteRow(output++, next, nullptr);
   WriteTableFooter();
   WriteFloatingContainers();
 }

@@ -82,6 +82,14 @@ TEST_F(HtmlFormatTest, CellsGiveTheirMarkup) {
   EXPECT_LT(rules, html.find("--></style>"));
   EXPECT_NE(html.find("</table>\r\n</body>\r\n</html>\r\n"), std::string::npos);
 
+  // An empty sheet: a table of one column and no rows.
+  CustomSpreadSheet empty;
+  core::MemoryStream stream;
+  SpreadSheetHTMLWriter(&empty, stream).WriteData();
+  const std::string page(stream.Data().begin(), stream.Data().end());
+  EXPECT_EQ(HtmlCount(page, "<col "), 1u);
+  EXPECT_EQ(page.find("<tr"), std::string::npos);
+
   // A hidden column with hidden cells skipped: the area spans one column, no colspan.
   S().Columns().ItemAt(2)->SetVisible(false);
   const std::string clip = Write(true, true);
