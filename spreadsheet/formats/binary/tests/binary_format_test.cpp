@@ -435,8 +435,8 @@ TEST_F(BinaryFormatTest, RepositoryFindsFiltersLoadsAndSaves) {
       u"(*.csv)|*.csv|");
   EXPECT_EQ(repository.GetSaveDialogFilter(),
             u"QV Spreadsheet Binary Workbook (*.bin)|*.bin|Excel Workbook (*.xlsx)|*.xlsx|Excel "
-            u"Template (*.xltx)|*.xltx|Comma delimited (*.csv)|*.csv|Text Document "
-            u"(*.txt)|*.txt|");
+            u"Template (*.xltx)|*.xltx|Comma delimited (*.csv)|*.csv|Web Page (*.htm)|*.htm|Web "
+            u"Page (*.html)|*.html|Text Document (*.txt)|*.txt|XML Document (*.xml)|*.xml|");
 
   test::TempDir dir;
   Fill(book);
