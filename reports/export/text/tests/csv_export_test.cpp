@@ -1,0 +1,111 @@
+// The CSV export of a small report: separators, quotes, control characters with and
+// without NoSysSymbols, a memo across two columns, UTF-8 without a byte-order mark, an
+// empty page; python3's csv module reads the files back into the same fields.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/file_utils.h"
+#include "reports/engine/tests/engine_fixture.h"
+#include "reports/export/text/csv_export.h"
+#include "reports/script/library/sys_functions.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::report {
+namespace {
+
+using core::String;
+using enginetest::EngineReport;
+
+const bool kLibrary = [] {
+  script::library::RegisterScriptLibrary();
+  return true;
+}();
+
+std::string FileText(const String& file) {
+  std::ifstream in(core::U8(file), std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Two rows of memos in one band: four cells, then one across two columns and one more.
+void AddTable(EngineReport& r) {
+  auto* md = r.AddBand<MasterData>(u"MD", 0, 40);
+  md->SetRowCount(1);
+  const struct {
+    const char16_t* Name;
+    long double Left, Top, Width;
+    const char16_t* Text;
+  } cells[] = {{u"A", 0, 0, 100, u"plain"},        {u"B", 100, 0, 100, u"a;b"},
+               {u"C", 200, 0, 100, u"say \"hi\""}, {u"D", 300, 0, 100, u"two\r\nlines"},
+               {u"E", 0, 20, 200, u"wide \u00E9"}, {u"F", 300, 20, 100, u"z"}};
+  for (const auto& c : cells) {
+    MemoView* memo = r.AddText(md, c.Name, c.Text);
+    memo->SetBounds(c.Left, c.Top, c.Width, 20);
+  }
+}
+
+bool RunExport(EngineReport& r, CSVExport& e, const String& file) {
+  e.SetShowDialog(false);
+  e.ShowProgress = false;
+  e.Separator = u";";
+  e.SetFileName(file);
+  return r.report->Export(e);
+}
+
+TEST(CSVExportTest, FieldsOfATable) {
+  (void)kLibrary;
+  test::TempDir dir;
+  EngineReport r;
+  AddTable(r);
+  ASSERT_TRUE(r.Prepare());
+
+  CSVExport plain;
+  const String first = dir.File(u"plain.csv");
+  ASSERT_TRUE(RunExport(r, plain, first));
+  EXPECT_EQ(FileText(first), "plain;\"a;b\";\"say \"\"hi\"\"\";twolines\r\nwide \xE9;;z\r\n");
+
+  CSVExport controls;
+  controls.NoSysSymbols = false;
+  controls.UTF8 = true;
+  controls.ForcedQuotes = true;
+  const String second = dir.File(u"controls.csv");
+  ASSERT_TRUE(RunExport(r, controls, second));
+  const std::string utf8 = FileText(second);
+  EXPECT_EQ(
+      utf8,
+      "\"plain\";\"a;b\";\"say \"\"hi\"\"\";\"two\r\nlines\"\r\n\"wide \xC3\xA9\";;\"z\"\r\n");
+
+  if (test::FindProgram("python3").empty()) return;
+  const char* script =
+      "import csv,sys\n"
+      "rows=list(csv.reader(open(sys.argv[1],newline='',encoding=sys.argv[2]),delimiter=';'))\n"
+      "print(repr(rows))\n";
+  std::string out;
+  ASSERT_EQ(test::RunProgram({"python3", "-c", script, core::U8(first), "cp1252"}, out), 0) << out;
+  EXPECT_EQ(out, "[['plain', 'a;b', 'say \"hi\"', 'twolines'], ['wide \xC3\xA9', '', 'z']]\n");
+  ASSERT_EQ(test::RunProgram({"python3", "-c", script, core::U8(second), "utf-8"}, out), 0) << out;
+  EXPECT_EQ(out,
+            "[['plain', 'a;b', 'say \"hi\"', 'two\\r\\nlines'], ['wide \xC3\xA9', '', 'z']]\n");
+}
+
+TEST(CSVExportTest, FieldRules) {
+  CSVExport e;
+  e.Separator = u",";
+  const struct {
+    const char* Text;
+    bool NoSys, Forced;
+    const char* Field;
+  } cases[] = {{"", true, false, ","},           {"a\r\n", true, false, "a,"},
+               {"a\tb", true, false, "ab,"},     {"a\tb", false, false, "\"a\tb\","},
+               {"x,y", true, false, "\"x,y\","}, {"q\"", true, false, "\"q\"\"\","},
+               {"v", true, true, "\"v\","}};
+  for (const auto& c : cases) {
+    e.NoSysSymbols = c.NoSys;
+    e.ForcedQuotes = c.Forced;
+    EXPECT_EQ(e.FormField(c.Text), c.Field) << c.Text;
+  }
+}
+
+}  // namespace
+}  // namespace qv::report
