@@ -138,6 +138,10 @@ ExportDialogPresenter SetExportDialogPresenter(ExportDialogPresenter presenter) 
 void RegisterExportDialogs() {
   report::RegisterExportDialog(u"TrpExportDialog",
                                [] { return std::make_unique<FormSettingsDialog>(false); });
+  // The text exports show the generic settings (pages, opening the file afterwards).
+  for (const char16_t* generic : {u"TrpCSVExportDialog", u"TrpSimpleTextExportDialog"})
+    report::RegisterExportDialog(generic,
+                                 [] { return std::make_unique<FormSettingsDialog>(false); });
   report::RegisterExportDialog(u"TrpIMGExportDialog",
                                [] { return std::make_unique<FormSettingsDialog>(true); });
 }

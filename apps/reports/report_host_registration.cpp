@@ -13,6 +13,8 @@
 #include "reports/engine/db_components.h"
 #include "reports/engine/engine.h"
 #include "reports/export/image/image_exports.h"
+#include "reports/export/text/csv_export.h"
+#include "reports/export/text/text_export.h"
 #include "reports/prepared/preview_pages.h"
 #include "reports/script/library/sys_functions.h"
 
@@ -34,6 +36,8 @@ void RegisterReportHost() {
     static report::JPEGExport jpeg;
     static report::PNGExport png;
     static report::TIFFExport tiff;
+    static report::CSVExport csv;
+    static report::SimpleTextExport text;
     return true;
   }();
   (void)registered;
