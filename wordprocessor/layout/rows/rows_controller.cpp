@@ -47,11 +47,9 @@ int32_t CurrentHorizontalPositionController::GetMaxBoxWidth() const {
   return std::max(1, rowsController_.CurrentRow()->Bounds.Right - currentHorizontalPosition_);
 }
 
-CanFitCurrentRowToColumnResult TablesController::CanFitRowToColumn(int32_t lastTextRowBottom,
-                                                                   const Column& column) const {
-  if (rowsController_.CurrentColumnHasRows() && column.Bounds.Bottom < lastTextRowBottom)
-    return CanFitCurrentRowToColumnResult::PlainRowNotFitted;
-  return CanFitCurrentRowToColumnResult::RowFitted;
+TextArea CurrentHorizontalPositionController::GetTextAreaForTable() const {
+  const Column* column = rowsController_.CurrentColumn();
+  return column ? TextArea::Create(column->Bounds.Left, column->Bounds.Right) : TextArea::Empty();
 }
 
 // Rows.
@@ -230,13 +228,19 @@ int32_t RowsController::GetActualSpacingAfter(int32_t paragraphIndex) const {
 }
 
 void RowsController::BeginParagraph(SimpleParagraph& paragraph, bool beginFromParagraphStart,
-                                    bool /*paragraphFrameStarted*/) {
+                                    bool paragraphFrameStarted) {
   if (!isSpacingAfterPrevParagraphValid_) {
     spacingAfterPrevParagraph_ = GetActualSpacingAfter(paragraph.Index() - 1);
     isSpacingAfterPrevParagraphValid_ = true;
   }
   PrepareCurrentRowBounds(paragraph, beginFromParagraphStart);
-  tablesController_->BeginParagraph(paragraph);
+  const Column* column = currentColumn_;
+  if (!paragraphFrameStarted)
+    tablesController_->BeginParagraph(paragraph);
+  else if (tablesController_->IsInsideTable())
+    tablesController_->LeaveCurrentTableCore();
+  // Entering or leaving a cell changes the column.
+  if (currentColumn_ != column) PrepareCurrentRowBounds(paragraph, beginFromParagraphStart);
   // Of the two spacings between paragraphs the larger one counts, once.
   const int32_t spacingBefore =
       std::max(0, ContextualSpacingBefore(paragraph) - spacingAfterPrevParagraph_);
@@ -261,6 +265,41 @@ void RowsController::EndParagraph() {
   OffsetCurrentRow(spacingAfter);
   spacingAfterPrevParagraph_ = spacingAfter;
   isSpacingAfterPrevParagraphValid_ = true;
+}
+
+void RowsController::OnCellStart() {
+  spacingAfterPrevParagraph_ = 0;
+  isSpacingAfterPrevParagraphValid_ = true;
+}
+
+int32_t RowsController::MoveCurrentRowDownToFitTable(int32_t tableWidth, int32_t tableTop) {
+  return horizontalPositionController_->MoveCurrentRowDownToFitTable(tableWidth, tableTop);
+}
+
+TextArea RowsController::GetTextAreaForTable() const {
+  return horizontalPositionController_->GetTextAreaForTable();
+}
+
+void RowsController::NewTableStarted() {
+  tablesController_->TableStarted.Invoke();
+}
+
+void RowsController::SetColumnController(CustomColumnController* controller, bool checkRowIsEmpty) {
+  if (checkRowIsEmpty && currentRow_ && !currentRow_->Boxes().Empty()) RaiseInternalError();
+  columnController_ = controller;
+  if (!currentRow_) return;
+  // The row belongs to the cell (or to no cell) of the new controller.
+  Row* row = controller->CreateRow();
+  row->Bounds = currentRow_->Bounds;
+  row->SpacingBefore = currentRow_->SpacingBefore;
+  row->ProcessingFlags = currentRow_->ProcessingFlags;
+  row->LineNumber = currentRow_->LineNumber;
+  currentRow_ = row;
+}
+
+void RowsController::SetCurrentColumn(Column* column) {
+  currentCellColumn_ = column;
+  currentColumn_ = column;
 }
 
 void RowsController::OnDeferredBeginParagraph() {

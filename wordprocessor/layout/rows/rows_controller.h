@@ -12,6 +12,7 @@
 #include "core/event.h"
 #include "core/geometry.h"
 #include "wordprocessor/layout/pages/column_controller.h"
+#include "wordprocessor/layout/rows/text_areas.h"
 #include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/model/story/row_processing_flags.h"
 
@@ -74,6 +75,13 @@ class RowsController {
   int32_t CurrentHorizontalPosition() const;
   // Every column made current since the last Reset.
   const BoxListOf<Column>& Columns() const { return columns_; }
+  // Switches to a table cell's column controller or back. The current row, which must
+  // hold no boxes yet, is made anew by the new controller at the same place.
+  void SetColumnController(CustomColumnController* controller, bool checkRowIsEmpty = true);
+  // The column the next rows go to (a table cell's column).
+  void SetCurrentColumn(Column* column);
+  // Tables indented so that their first column's text lines up with the text outside.
+  bool MatchHorizontalTableIndentsToTextEdge = false;
 
   // Section level.
   void Reset(Section* section);
@@ -90,6 +98,9 @@ class RowsController {
                       bool paragraphFrameStarted);
   void EndParagraph();
   void OnDeferredBeginParagraph();
+  // A table cell starts: no spacing of a paragraph before it counts.
+  void OnCellStart();
+  void NewTableStarted();
   void ObtainRowIndents();
   void RecalcRowBounds();
   void ResetSpacingBefore();
@@ -111,6 +122,8 @@ class RowsController {
   Row* IncreaseLastRowHeight(int32_t delta);
   void OffsetCurrentRow(int32_t offset);
   bool HaveAvailableSpaceInRow() const;
+  int32_t MoveCurrentRowDownToFitTable(int32_t tableWidth, int32_t tableTop);
+  TextArea GetTextAreaForTable() const;
   bool IsPositionOutsideRightParagraphBound(int32_t position) const {
     return position > paragraphRight_;
   }
@@ -197,6 +210,7 @@ class RowsController {
   BoxListOf<Column> columns_;
   Counted<Row> currentRow_;
   Column* currentColumn_ = nullptr;
+  Counted<Column> currentCellColumn_;  // keeps a cell's column alive while it is current
   int32_t defaultRowHeight_ = 0;
   int32_t currentRowIndent_ = 0;
   int32_t currentRowIndentAfterFloatingObject_ = 0;
@@ -264,6 +278,8 @@ class CurrentHorizontalPositionController {
   virtual int32_t MoveCurrentRowDownToFitTable(int32_t /*tableWidth*/, int32_t tableTop) {
     return tableTop;
   }
+  // The current column's left and right.
+  virtual TextArea GetTextAreaForTable() const;
 
  private:
   RowsController& rowsController_;
