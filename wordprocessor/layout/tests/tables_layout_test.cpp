@@ -140,5 +140,212 @@ TEST_F(TablesLayoutFixture, CellsFillTheirColumnsAndTheTextAfterStartsBelowTheTa
   EXPECT_EQ(after->Bounds.Left, column.Bounds.Left);
 }
 
+TEST_F(TablesLayoutFixture, RowHeightsAreMinimumExactOrTheTallestCell) {
+  Table* table = AddTable(1, 3, 2);
+  const auto setHeight = [&](int32_t row, HeightUnitType type, int32_t value) {
+    HeightUnit& height = table->Rows().Items(row)->Properties().Height();
+    height.SetType(type);
+    height.SetValue(value);
+  };
+  setHeight(0, HeightUnitType::Minimum, 720);  // half an inch, one line
+  setHeight(1, HeightUnitType::Exact, 144);    // a tenth of an inch, three lines
+  AddLines(CellAt(table, 1, 0), 2);
+  AddLines(CellAt(table, 2, 1), 2);  // auto: the three-line cell with its bottom margin
+  MarginUnitBase& margin = CellAt(table, 2, 1)->Properties().CellMargins().Bottom();
+  margin.SetType(WidthUnitType::ModelUnits);
+  margin.SetValue(100);
+  LayOut();
+  const TableViewInfo& info = *ColumnOf(0).Tables()[0];
+  const std::vector<int32_t> a = AnchorPositions(info);
+  ASSERT_EQ(a.size(), 4u);
+  EXPECT_EQ(a[1] - a[0], Layout(720));
+  EXPECT_EQ(a[2] - a[1], Layout(144));
+  // The exact row's text runs past its bottom.
+  const std::vector<Row*> exactRows = info.Rows()[1]->Cells()[0]->GetRows(ColumnOf(0));
+  ASSERT_EQ(exactRows.size(), 3u);
+  EXPECT_GT(exactRows.back()->Bounds.Bottom, a[2]);
+  const std::vector<Row*> tallRows = info.Rows()[2]->Cells()[1]->GetRows(ColumnOf(0));
+  ASSERT_EQ(tallRows.size(), 3u);
+  EXPECT_EQ(a[3], tallRows.back()->Bounds.Bottom + Layout(100));
+  EXPECT_EQ(info.Anchors().GetItem(3)->TopTextIndent(), Layout(100));
+}
+
+TEST_F(TablesLayoutFixture, AVerticalMergeOfThreeRowsSpansThemAndPushesTheLastSeparator) {
+  Table* table = AddTable(1, 3, 2);
+  CellAt(table, 0, 0)->SetVerticalMerging(MergingState::Restart);
+  CellAt(table, 1, 0)->SetVerticalMerging(MergingState::Continue);
+  CellAt(table, 2, 0)->SetVerticalMerging(MergingState::Continue);
+  AddLines(CellAt(table, 0, 0), 8);
+  LayOut();
+  const TableViewInfo& info = *ColumnOf(0).Tables()[0];
+  const std::vector<int32_t> a = AnchorPositions(info);
+  ASSERT_EQ(a.size(), 4u);
+  const TableCellViewInfo* merged = nullptr;
+  for (int32_t i = 0; i < info.Cells().Count(); ++i)
+    if (info.Cells()[i]->Cell() == CellAt(table, 0, 0)) merged = info.Cells()[i];
+  ASSERT_TRUE(merged);
+  EXPECT_EQ(merged->TopAnchorIndex(), 0);
+  EXPECT_EQ(merged->BottomAnchorIndex(), 3);
+  EXPECT_EQ(merged->RowSpan(), 3);
+  // The rows of the right-hand cells stay as tall as their one line; the merged cell's nine
+  // lines move the table's bottom down.
+  EXPECT_EQ(a[1] - a[0], a[2] - a[1]);
+  const std::vector<Row*> rows = merged->GetRows(ColumnOf(0));
+  ASSERT_EQ(rows.size(), 9u);
+  EXPECT_EQ(a[3], rows.back()->Bounds.Bottom);
+  EXPECT_GT(a[3] - a[2], a[1] - a[0]);
+}
+
+TEST_F(TablesLayoutFixture, ThreeLevelsOfNestingOpenOuterFirstAndGrowTheirCells) {
+  Table* outer = AddTable(1, 2, 2);
+  Table* middle = story->InsertTable(
+      ParagraphAt(CellAt(outer, 0, 1)->StartParagraphIndex())->LogPosition(), 2, 2);
+  Table* inner = story->InsertTable(
+      ParagraphAt(CellAt(middle, 1, 0)->StartParagraphIndex())->LogPosition(), 3, 1);
+  ASSERT_EQ(inner->NestedLevel(), 2);
+  LayOut();
+  Column& column = ColumnOf(0);
+  // Every view info goes into the page column; the nested ones also below their cell.
+  ASSERT_EQ(column.Tables().Count(), 3);
+  const TableViewInfo* outerInfo = nullptr;
+  const TableViewInfo* middleInfo = nullptr;
+  const TableViewInfo* innerInfo = nullptr;
+  for (int32_t i = 0; i < column.Tables().Count(); ++i) {
+    const TableViewInfo* info = column.Tables()[i];
+    if (info->GetTable() == outer) outerInfo = info;
+    if (info->GetTable() == middle) middleInfo = info;
+    if (info->GetTable() == inner) innerInfo = info;
+  }
+  ASSERT_TRUE(outerInfo && middleInfo && innerInfo);
+  ASSERT_TRUE(middleInfo->ParentTableCellViewInfo());
+  EXPECT_EQ(middleInfo->ParentTableCellViewInfo()->Cell(), CellAt(outer, 0, 1));
+  EXPECT_EQ(innerInfo->ParentTableCellViewInfo()->Cell(), CellAt(middle, 1, 0));
+  EXPECT_EQ(innerInfo->ParentTableCellViewInfo()->InnerTables().Count(), 1);
+  EXPECT_EQ(middleInfo->ParentTableCellViewInfo()->InnerTables().Count(), 1);
+  EXPECT_TRUE(innerInfo->Cells()[0]->InnerTables().Empty());
+  // The middle table is the first content of its cell, and the inner one of its cell.
+  EXPECT_TRUE(middleInfo->FirstContentInParentCell());
+  EXPECT_TRUE(innerInfo->FirstContentInParentCell());
+  EXPECT_EQ(middleInfo->GetTableTop(), outerInfo->GetTableTop());
+  // Each table lies inside its cell: horizontally, and its bottom above the cell's.
+  const core::Rect outerCell = outerInfo->Rows()[0]->Cells()[1]->GetBounds();
+  EXPECT_GE(middleInfo->GetCellBounds(*middleInfo->Cells()[0]).Left, outerCell.Left);
+  EXPECT_LE(innerInfo->GetTableBottom(), middleInfo->Anchors().GetItem(2)->VerticalPosition());
+  EXPECT_LE(middleInfo->GetTableBottom(), outerInfo->Anchors().GetItem(1)->VerticalPosition());
+  EXPECT_EQ(innerInfo->Rows().Count(), 3);
+}
+
+TEST_F(TablesLayoutFixture, ARowSplitOverPagesContinuesInANewViewInfo) {
+  SmallPages();
+  Table* table = AddTable(1, 2, 2);
+  AddLines(CellAt(table, 0, 0), 12);
+  LayOut();
+  ASSERT_GE(layout->Pages.Count(), 3);
+  // One view info per page, chained, each starting at its column's top after the first.
+  std::vector<const TableViewInfo*> parts;
+  size_t lines = 0;
+  for (int32_t p = 0; p < layout->Pages.Count(); ++p) {
+    if (ColumnOf(p).Tables().Count() == 0) continue;
+    ASSERT_EQ(ColumnOf(p).Tables().Count(), 1);
+    const TableViewInfo* info = ColumnOf(p).Tables()[0];
+    if (!parts.empty()) {
+      EXPECT_EQ(parts.back()->NextTableViewInfo(), info);
+      EXPECT_EQ(info->PrevTableViewInfo(), parts.back());
+      EXPECT_EQ(info->TopAnchor()->VerticalPosition(), ColumnOf(p).Bounds.Top);
+      EXPECT_TRUE(info->Cells()[0]->IsStartOnPreviousTableViewInfo());
+    }
+    EXPECT_LE(info->BottomAnchor()->VerticalPosition(), ColumnOf(p).Bounds.Bottom);
+    for (int32_t c = 0; c < info->Cells().Count(); ++c)
+      if (info->Cells()[c]->Cell() == CellAt(table, 0, 0))
+        lines += info->Cells()[c]->GetRows(ColumnOf(p)).size();
+    parts.push_back(info);
+  }
+  ASSERT_GE(parts.size(), 3u);
+  EXPECT_EQ(lines, 13u);
+  EXPECT_TRUE(parts.front()->Cells()[0]->IsEndOnNextTableViewInfo());
+  // The split row is row 0 of every part; the second row follows in the last one.
+  for (const TableViewInfo* info : parts) EXPECT_EQ(info->TopRowIndex(), 0);
+  EXPECT_EQ(parts.back()->Rows().Count(), 2);
+  EXPECT_EQ(parts.back()->BottomRowIndex(), 1);
+
+  // Positions: the neighbour cell's text lies wholly on the first page, although the last
+  // page's rows start before it and end after it.
+  const int32_t neighbour = ParagraphAt(CellAt(table, 0, 1)->StartParagraphIndex())->LogPosition();
+  const int32_t lastLine = ParagraphAt(CellAt(table, 0, 0)->EndParagraphIndex())->LogPosition();
+  int32_t last = 0;  // the page of the long cell's last line
+  for (int32_t p = 0; p < layout->Pages.Count(); ++p) {
+    const RowCollection& rows = ColumnOf(p).Rows();
+    for (int32_t i = 0; i < rows.Count(); ++i)
+      if (rows[i]->Paragraph() == ParagraphAt(CellAt(table, 0, 0)->EndParagraphIndex())) last = p;
+  }
+  ASSERT_GE(last, 2);
+  ExactPageComparable atNeighbour(story, neighbour);
+  ExactPageComparable atLastLine(story, lastLine);
+  EXPECT_EQ(atNeighbour.ExactColumnAndLogPositionCompare(ColumnOf(0)), 0);
+  EXPECT_GT(atNeighbour.ExactColumnAndLogPositionCompare(ColumnOf(last)), 0);
+  EXPECT_LT(atLastLine.ExactColumnAndLogPositionCompare(ColumnOf(0)), 0);
+  EXPECT_EQ(atLastLine.ExactColumnAndLogPositionCompare(ColumnOf(last)), 0);
+  // Dropping empty view infos keeps every part that holds content.
+  for (int32_t p = 0; p < layout->Pages.Count(); ++p) {
+    const int32_t before = ColumnOf(p).Tables().Count();
+    ColumnOf(p).RemoveEmptyTableViewInfos();
+    EXPECT_EQ(ColumnOf(p).Tables().Count(), before);
+  }
+  // The dump shows each part under its page.
+  const std::string dump = DumpPageBreaks(*layout, story);
+  EXPECT_NE(dump.find("page 0: 0-"), std::string::npos);
+  EXPECT_NE(dump.find("\n  table 0 rows 0-0 y "), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\n  table 0 rows 0-1 y "), std::string::npos) << dump;
+}
+
+TEST_F(TablesLayoutFixture, AFirstRowThatDoesNotFitMovesTheTableOnWithABreak) {
+  SmallPages();
+  story->InsertPlainText(ParagraphAt(0)->EndLogPosition(), u"\rfill");
+  // The page ends a little below the text before the table.
+  LayOut();
+  const int32_t textBottom = RowOf(1)->Bounds.Bottom;
+  Section& section = FirstSection();
+  const int32_t pageBottom = Layout(section.Page().Height());
+  section.Margins().SetBottom((pageBottom - textBottom - 5) * 1440 / 300);
+  Table* table = AddTable(2, 2, 2);
+  LayOut();
+  ASSERT_GE(layout->Pages.Count(), 2);
+  // The first pass rolled the table back to its start; the second moved its first row to
+  // the next page whole.
+  const Row* firstCellRow = RowOf(CellAt(table, 0, 0)->StartParagraphIndex());
+  ASSERT_TRUE(firstCellRow);
+  EXPECT_EQ(firstCellRow->Bounds.Top, ColumnOf(1).Bounds.Top);
+  for (int32_t i = 0; i < ColumnOf(0).Tables().Count(); ++i)
+    EXPECT_TRUE(ColumnOf(0).Tables()[i]->Cells().Empty());
+  ASSERT_EQ(ColumnOf(1).Tables().Count(), 1);
+  const TableViewInfo& moved = *ColumnOf(1).Tables()[0];
+  EXPECT_EQ(moved.TopAnchor()->VerticalPosition(), ColumnOf(1).Bounds.Top);
+  EXPECT_EQ(moved.TopRowIndex(), 0);
+  EXPECT_EQ(moved.Rows().Count(), 2);
+  EXPECT_FALSE(moved.PrevTableViewInfo());
+}
+
+TEST_F(TablesLayoutFixture, AFirstRowTallerThanAColumnAtItsTopStaysWithAnInfinityHeight) {
+  SmallPages();
+  Table* table = AddTable(0, 2, 1);
+  // A line taller than the page's text area.
+  const SimpleParagraph* cell = ParagraphAt(CellAt(table, 0, 0)->StartParagraphIndex());
+  for (int32_t r = cell->FirstRunIndex(); r <= cell->LastRunIndex(); ++r)
+    story->Runs().GetItem(r)->SetDoubleFontSize(300);
+  LayOut();
+  ASSERT_GE(layout->Pages.Count(), 2);
+  const TableViewInfo& first = *ColumnOf(0).Tables()[0];
+  // The tall row stays on the first page past its bottom (no page could hold it); the
+  // second row moves on.
+  EXPECT_EQ(first.TopRowIndex(), 0);
+  EXPECT_FALSE(first.Cells().Empty());
+  EXPECT_EQ(first.Cells()[0]->Cell(), CellAt(table, 0, 0));
+  const Row* second = RowOf(CellAt(table, 1, 0)->StartParagraphIndex());
+  ASSERT_TRUE(second);
+  EXPECT_GE(second->Bounds.Top, ColumnOf(1).Bounds.Top);
+  EXPECT_LT(second->Bounds.Top, ColumnOf(1).Bounds.Bottom);
+  EXPECT_EQ(ColumnOf(1).Rows().Count() > 0, true);
+}
+
 }  // namespace
 }  // namespace qv::wp

@@ -1,7 +1,9 @@
 // The page-break dump.
 #include "wordprocessor/layout/tree/layout_dump.h"
 
+#include "wordprocessor/layout/tables/table_view_infos.h"
 #include "wordprocessor/layout/tree/document_layout.h"
+#include "wordprocessor/model/tables/table.h"
 
 namespace qv::wp {
 
@@ -21,6 +23,21 @@ std::string DumpPageBreaks(const DocumentLayout& layout, CustomPieceTable* piece
               std::to_string(page.GetLastPosition(pieceTable).LogPosition);
     }
     text += " rows " + std::to_string(rows) + "\n";
+    for (const PageArea* area : page.Areas()) {
+      if (area->PieceTable() != pieceTable) continue;
+      for (const Column* column : area->Columns()) {
+        const TableViewInfoCollection* tables = column->InnerTables();
+        if (!tables) continue;
+        for (const Counted<TableViewInfo>& table : tables->Items()) {
+          text += "  table " + std::to_string(table->GetTable()->NestedLevel()) + " rows " +
+                  std::to_string(table->TopRowIndex()) + "-" +
+                  std::to_string(table->BottomRowIndex()) + " y " +
+                  std::to_string(table->GetTableTop()) + "-" +
+                  std::to_string(table->GetTableBottom()) + " cells " +
+                  std::to_string(table->Cells().Count()) + "\n";
+        }
+      }
+    }
   }
   return text;
 }

@@ -10,7 +10,9 @@ class CustomPieceTable;
 class DocumentLayout;
 
 // "page <index>: <first log position>-<last log position> rows <count>" per page (the
-// story's positions; "-" for a page without the story).
+// story's positions; "-" for a page without the story), each followed by one line per
+// table view info of its columns: "  table <nesting level> rows <first>-<last> y
+// <top>-<bottom> cells <count>".
 std::string DumpPageBreaks(const DocumentLayout& layout, CustomPieceTable* pieceTable);
 
 }  // namespace qv::wp
