@@ -7,6 +7,7 @@
 #include "wordprocessor/layout/boxes/boxes.h"
 #include "wordprocessor/layout/measuring/box_measurer.h"
 #include "wordprocessor/layout/rows/paragraph_alignment_calculators.h"
+#include "wordprocessor/layout/tables/table_view_infos.h"
 #include "wordprocessor/model/base/font_cache.h"
 #include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/fields/field_result_formatting.h"
@@ -15,6 +16,7 @@
 #include "wordprocessor/model/formatting/pattern_lines.h"
 #include "wordprocessor/model/numbering/list_levels.h"
 #include "wordprocessor/model/options/document_options.h"
+#include "wordprocessor/model/sections/section_infos.h"
 #include "wordprocessor/model/story/bookmark_boxes.h"
 #include "wordprocessor/model/story/bookmarks.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -22,6 +24,7 @@
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
+#include "wordprocessor/model/tables/table.h"
 
 namespace qv::wp {
 
@@ -372,6 +375,73 @@ void ParagraphFinalFormatter::FormatPageArea(PageArea& area) {
 void ParagraphFinalFormatter::FormatColumn(Column& column) {
   currentParagraph_ = nullptr;
   for (Row* row : column.Rows()) Format(*row);
+  if (column.InnerTables() && !column.InnerTables()->Empty())
+    ApplyTableCellsVerticalContentAlignment(column);
+}
+
+namespace {
+
+void MoveTablesRecursive(TableViewInfoCollection& tables, int32_t deltaY) {
+  for (const Counted<TableViewInfo>& table : tables.Items()) {
+    table->MoveVertically(deltaY);
+    for (const Counted<TableCellViewInfo>& cell : table->Cells().Items())
+      MoveTablesRecursive(cell->InnerTables(), deltaY);
+  }
+}
+
+}  // namespace
+
+void ParagraphFinalFormatter::ApplyTableCellsVerticalContentAlignment(Column& column) {
+  RowCollection& rows = column.Rows();
+  for (const Counted<TableViewInfo>& table : column.InnerTables()->Items()) {
+    for (const Counted<TableCellViewInfo>& cell : table->Cells().Items()) {
+      if (cell->IsStartOnPreviousTableViewInfo()) continue;
+      const int32_t first = cell->GetFirstRowIndex(column);
+      const int32_t last = cell->GetLastRowIndex(column);
+      if (first < 0 || last < 0 || first >= rows.Count() || last >= rows.Count()) continue;
+      core::Rect content{0, rows[first]->Bounds.Top, 0, rows[last]->Bounds.Bottom};
+      const TableViewInfoCollection& inner = cell->InnerTables();
+      if (!inner.Empty()) {
+        const TableCellVerticalAnchor* top = inner.First()->TopAnchor();
+        const TableCellVerticalAnchor* bottom = inner.Last()->BottomAnchor();
+        if (top && bottom) {
+          const int32_t innerTop = top->VerticalPosition();
+          const int32_t innerBottom = bottom->VerticalPosition() + bottom->BottomTextIndent();
+          if (content.Top == 0 && content.Bottom == 0) {
+            content = {0, innerTop, 0, innerBottom};
+          } else if (innerTop != 0 || innerBottom != 0) {
+            content.Top = std::min(content.Top, innerTop);
+            content.Bottom = std::max(content.Bottom, innerBottom);
+          }
+        }
+      }
+      if (content.Top == 0 && content.Bottom == 0) continue;
+      if (cell->InitialContentTop() == TableCellViewInfo::kNoContentTop)
+        cell->SetInitialContentTop(content.Top);
+      const TableCellVerticalAnchor* topAnchor = table->Anchors().GetItem(cell->TopAnchorIndex());
+      const TableCellVerticalAnchor* bottomAnchor =
+          table->Anchors().GetItem(cell->BottomAnchorIndex());
+      if (!topAnchor || !bottomAnchor) continue;
+      const int32_t free = (bottomAnchor->VerticalPosition() - bottomAnchor->TopTextIndent()) -
+                           (topAnchor->VerticalPosition() + topAnchor->BottomTextIndent()) -
+                           content.Height();
+      int32_t offset = 0;
+      switch (cell->Cell()->VerticalAlignment()) {
+        case VerticalAlignment::Center:
+          offset = std::max(0, free / 2);
+          break;
+        case VerticalAlignment::Bottom:
+          offset = std::max(0, free);
+          break;
+        default:
+          break;
+      }
+      const int32_t delta = offset + cell->InitialContentTop() - content.Top;
+      if (delta == 0) continue;
+      for (int32_t i = first; i <= last; ++i) rows[i]->MoveVertically(delta);
+      MoveTablesRecursive(cell->InnerTables(), delta);
+    }
+  }
 }
 
 void ParagraphFinalFormatter::Format(Row& row) {

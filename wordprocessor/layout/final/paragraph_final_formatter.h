@@ -132,6 +132,8 @@ class ParagraphFinalFormatter : public IRowBoxMetrics {
   void FormatPage(Page& page);
   void FormatPageArea(PageArea& area);
   void FormatColumn(Column& column);
+  // Moves each cell's content of the column's tables down by its vertical alignment.
+  static void ApplyTableCellsVerticalContentAlignment(Column& column);
   void Format(Row& row);
   // Page-count text a run's font cannot show asks for the run to take the substitute font.
   // The pass only notes it; this writes the noted fonts into their runs in one model update,

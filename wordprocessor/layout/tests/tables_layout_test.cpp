@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "wordprocessor/layout/final/paragraph_final_formatter.h"
 #include "wordprocessor/layout/formatter/document_formatter.h"
 #include "wordprocessor/layout/formatter/document_formatting_controller.h"
 #include "wordprocessor/layout/measuring/box_measurer.h"
@@ -18,6 +19,7 @@
 #include "wordprocessor/layout/tree/layout_dump.h"
 #include "wordprocessor/model/formatting/width_units.h"
 #include "wordprocessor/model/sections/section.h"
+#include "wordprocessor/model/sections/section_infos.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -345,6 +347,30 @@ TEST_F(TablesLayoutFixture, AFirstRowTallerThanAColumnAtItsTopStaysWithAnInfinit
   EXPECT_GE(second->Bounds.Top, ColumnOf(1).Bounds.Top);
   EXPECT_LT(second->Bounds.Top, ColumnOf(1).Bounds.Bottom);
   EXPECT_EQ(ColumnOf(1).Rows().Count() > 0, true);
+}
+
+TEST_F(TablesLayoutFixture, TheFinalPassAlignsCellContentVertically) {
+  Table* table = AddTable(1, 1, 3);
+  AddLines(CellAt(table, 0, 0), 4);  // the tall cell sets the row's height
+  CellAt(table, 0, 1)->SetVerticalAlignment(VerticalAlignment::Center);
+  CellAt(table, 0, 2)->SetVerticalAlignment(VerticalAlignment::Bottom);
+  LayOut();
+  const TableViewInfo& info = *ColumnOf(0).Tables()[0];
+  const Row* center = RowOf(CellAt(table, 0, 1)->StartParagraphIndex());
+  const Row* bottom = RowOf(CellAt(table, 0, 2)->StartParagraphIndex());
+  const int32_t top = center->Bounds.Top;
+  const int32_t height = center->Bounds.Height();
+  const int32_t free =
+      info.BottomAnchor()->VerticalPosition() - info.BottomAnchor()->TopTextIndent() -
+      (info.TopAnchor()->VerticalPosition() + info.TopAnchor()->BottomTextIndent()) - height;
+  ASSERT_GT(free, 0);
+  ParagraphFinalFormatter final(*layout);
+  final.FormatPages(layout->Pages);
+  EXPECT_EQ(center->Bounds.Top, top + free / 2);
+  EXPECT_EQ(bottom->Bounds.Top, top + free);
+  // A second pass measures from the first content top and moves nothing further.
+  final.FormatPages(layout->Pages);
+  EXPECT_EQ(center->Bounds.Top, top + free / 2);
 }
 
 }  // namespace
