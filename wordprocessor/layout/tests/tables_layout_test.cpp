@@ -373,5 +373,33 @@ TEST_F(TablesLayoutFixture, TheFinalPassAlignsCellContentVertically) {
   EXPECT_EQ(center->Bounds.Top, top + free / 2);
 }
 
+
+TEST_F(TablesLayoutFixture, RowsThatDoNotFitMoveWholeToTheNextPage) {
+  SmallPages();
+  Table* table = AddTable(1, 12, 2);
+  LayOut();
+  // Each page's view info starts with the row after the previous page's last one.
+  const TableViewInfo* previous = nullptr;
+  for (int32_t p = 0; p < layout->Pages.Count(); ++p) {
+    if (ColumnOf(p).Tables().Count() == 0) continue;
+    const TableViewInfo* info = ColumnOf(p).Tables()[0];
+    EXPECT_EQ(info->TopRowIndex(), previous ? previous->BottomRowIndex() + 1 : 0);
+    previous = info;
+  }
+  ASSERT_TRUE(previous);
+  EXPECT_EQ(previous->BottomRowIndex(), 11);
+  // Every cell's line is laid out once, in the column of its row's view info.
+  for (int32_t r = 0; r < 12; ++r)
+    for (int32_t c = 0; c < 2; ++c) {
+      int32_t count = 0;
+      for (int32_t p = 0; p < layout->Pages.Count(); ++p) {
+        const RowCollection& rows = ColumnOf(p).Rows();
+        for (int32_t i = 0; i < rows.Count(); ++i)
+          count += rows[i]->Paragraph() == ParagraphAt(CellAt(table, r, c)->StartParagraphIndex());
+      }
+      EXPECT_EQ(count, 1) << r << " " << c;
+    }
+}
+
 }  // namespace
 }  // namespace qv::wp
