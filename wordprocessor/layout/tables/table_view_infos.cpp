@@ -273,16 +273,17 @@ Row* TableCellViewInfo::GetLastRow(const Column& column) const {
 void TableCellViewInfo::AddInnerTable(TableViewInfo* tableViewInfo) {
   innerTables_.Add(tableViewInfo);
   Column* column = tableViewInfo_->GetColumn();
-  if (column && tableViewInfo->GetColumn()) column->Children().Add(tableViewInfo->GetColumn());
+  if (column && tableViewInfo->GetColumn())
+    column->Children().push_back(tableViewInfo->GetColumn());
 }
 
 void TableCellViewInfo::RemoveInnerTable(TableViewInfo* tableViewInfo) {
   Column* column = tableViewInfo_->GetColumn();
   if (column && tableViewInfo->GetColumn()) {
-    BoxList& children = column->Children();
-    for (int32_t i = children.Count() - 1; i >= 0; --i)
+    std::vector<Column*>& children = column->Children();
+    for (size_t i = children.size(); i-- > 0;)
       if (children[i] == tableViewInfo->GetColumn()) {
-        children.Delete(i);
+        children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
         break;
       }
   }

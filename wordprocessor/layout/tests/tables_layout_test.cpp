@@ -373,7 +373,6 @@ TEST_F(TablesLayoutFixture, TheFinalPassAlignsCellContentVertically) {
   EXPECT_EQ(center->Bounds.Top, top + free / 2);
 }
 
-
 TEST_F(TablesLayoutFixture, RowsThatDoNotFitMoveWholeToTheNextPage) {
   SmallPages();
   Table* table = AddTable(1, 12, 2);

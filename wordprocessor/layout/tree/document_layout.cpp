@@ -109,8 +109,7 @@ void PageArea::MoveVertically(int32_t deltaY) {
 
 // Columns.
 
-Column::Column()
-    : rows_(std::make_unique<RowCollection>()), children_(std::make_unique<BoxList>()) {}
+Column::Column() : rows_(std::make_unique<RowCollection>()) {}
 
 Column::~Column() = default;
 

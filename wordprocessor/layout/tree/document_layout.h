@@ -193,7 +193,9 @@ class Column : public LayoutNodeBox {
   virtual const RowCollection& Rows() const { return *rows_; }
   // A plain column's rows; a table cell column answers only its cell's.
   virtual const RowCollection& GetOwnRows() const { return *rows_; }
-  BoxList& Children() { return *children_; }
+  // The cell columns of the tables nested in this column. They are not counted: a cell
+  // column holds its parent column, so counting both ways would keep both alive for ever.
+  std::vector<Column*>& Children() { return children_; }
   ColumnExtendedBoxes& ExtendedBoxes();
   ColumnExtendedBoxes* InnerExtendedBoxes() const { return extendedBoxes_.get(); }
   ParagraphFrameBoxList& ParagraphFrames();
@@ -240,7 +242,7 @@ class Column : public LayoutNodeBox {
 
  private:
   std::unique_ptr<RowCollection> rows_;
-  std::unique_ptr<BoxList> children_;
+  std::vector<Column*> children_;
   std::unique_ptr<ColumnExtendedBoxes> extendedBoxes_;
   std::unique_ptr<TableViewInfoCollection> tables_;
 };
