@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "reports/model/bands/band.h"
+#include "reports/prepared/picture_cache.h"
 
 namespace qv::report {
 
@@ -20,7 +21,23 @@ void CheckCells(int64_t count, const char16_t* what) {
 
 }  // namespace
 
-IEMatrix::IEMatrix() = default;
+IEMatrix::IEMatrix() : pictures_(std::make_unique<PictureCache>()) {}
+
+int32_t IEMatrix::GetPicturesCount() const {
+  return pictures_->Count();
+}
+
+const platform::graphics::Graphic* IEMObject::Image() {
+  if (!image_ && cache_ && ImageIndex > 0) image_ = cache_->GetGraphic(ImageIndex);
+  return image_.get();
+}
+
+core::String IEMObject::ImageID() const {
+  if (!cache_ || ImageIndex < 0) return core::String();
+  const core::String hash = cache_->GetPictureHashByIndex(ImageIndex - 1);
+  if (!hash.empty() && hash != u"-1") return hash;
+  return core::IntToStr(cache_->HistoryCount() + ImageIndex);
+}
 
 IEMatrix::~IEMatrix() {
   Clear(true);
@@ -298,8 +315,9 @@ void IEMatrix::Prepare() {
   if (FramesOptimization) OptimizeFrames();
 }
 
-void IEMatrix::Clear(bool) {
+void IEMatrix::Clear(bool clearPictureCacheHistory) {
   ReleasePrevious(nullptr);
+  if (pictures_) pictures_->Clear(clearPictureCacheHistory);
   objects_.clear();
   styles_.clear();
   styleBuckets_.clear();

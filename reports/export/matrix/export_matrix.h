@@ -11,11 +11,13 @@
 
 #include "core/exception.h"
 #include "core/strings.h"
+#include "platform/graphics/graphic.h"
 #include "reports/export/matrix/matrix_styles.h"
 
 namespace qv::report {
 
 class Band;
+class PictureCache;
 class Report;
 class View;
 
@@ -38,7 +40,7 @@ class IEMObject {
   bool IsRichText = false;
   bool IsDialogObject = false;
   long double Left = 0, Top = 0, Width = 0, Height = 0;
-  int32_t ImageIndex = -1;
+  int32_t ImageIndex = -1;  // 1-based in the matrix's picture cache, -1 for none
   IEMObject* Parent = nullptr;
   int32_t Counter = 0;
   void* Link = nullptr;
@@ -49,8 +51,17 @@ class IEMObject {
   core::String Name;
   bool HTMLTags = false;
   long double LineSpacing = 0;
-  // Releases a loaded picture (none is loaded here yet).
-  void UnloadImage() {}
+  // The picture, loaded from the cache on first use; null without one.
+  const platform::graphics::Graphic* Image();
+  // Its content hash when the cache keeps hashes, else the cache's history count plus
+  // ImageIndex.
+  core::String ImageID() const;
+  void UnloadImage() { image_.reset(); }
+
+ private:
+  friend class IEMatrix;
+  PictureCache* cache_ = nullptr;
+  std::unique_ptr<platform::graphics::Graphic> image_;
 };
 
 struct IEMObjectList {
@@ -130,7 +141,7 @@ class IEMatrix {
   bool GetPageMirrorMargin(int32_t page) const;
   PageOrientation GetPageOrientation(int32_t page) const;
   IEMPage* GetIEPages(int32_t index);
-  int32_t GetPicturesCount() const { return 0; }
+  int32_t GetPicturesCount() const;
   void DeleteMatrixLine(int32_t y);
 
   int32_t PagesCount() const { return static_cast<int32_t>(pages_.size()); }
@@ -181,10 +192,13 @@ class IEMatrix {
   // Gives the object a copy of its style with one change.
   void RestyleObject(IEMObject& object, const std::function<void(IEMStyle&)>& change);
   void ReleasePrevious(IEMObject* next);
+  // Draws a picture cell of the object; ImageIndex stays -1 when no picture is made.
+  void MakePicture(View& view, IEMObject& object);
   int32_t& Cell(int32_t x, int32_t y) {
     return cells_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
   }
 
+  std::unique_ptr<PictureCache> pictures_;
   std::vector<IEMObjectList> objects_;
   std::vector<std::unique_ptr<IEMStyle>> styles_;
   std::unordered_map<size_t, std::vector<int32_t>> styleBuckets_;

@@ -3,6 +3,7 @@
 // with its style; its URL and its bounds on the strip of pages.
 #include <cmath>
 
+#include "reports/export/common/export_pictures.h"
 #include "reports/export/matrix/export_matrix.h"
 #include "reports/foundation/text_functions.h"
 #include "reports/model/bands/band.h"
@@ -11,6 +12,7 @@
 #include "reports/model/views/picture_view.h"
 #include "reports/model/views/shapes.h"
 #include "reports/model/views/view.h"
+#include "reports/prepared/picture_cache.h"
 #include "reports/prepared/preview_pages.h"
 
 namespace qv::report {
@@ -173,9 +175,8 @@ void IEMatrix::AddObject(View* view) {
     }
     if (o.Width == 0) o.Width = 1;
     if (o.Height == 0) o.Height = 1;
-  } else {
-    // Pictures of other objects are not drawn yet: the object keeps its cell and style.
-    o.IsText = true;
+  } else if (Images && (!pageBackground || BackgroundImage)) {
+    MakePicture(*view, o);
   }
   // Header and footer marks by the bands set for the page.
   if (header_ || footer_)
@@ -184,6 +185,65 @@ void IEMatrix::AddObject(View* view) {
       if (footer_ && parent == footer_) o.Footer = true;
     }
   AddIEMObject(std::move(object));
+}
+
+void IEMatrix::MakePicture(View& view, IEMObject& o) {
+  o.IsText = false;
+  auto* line = dynamic_cast<CustomLineView*>(&view);
+  // The frame is the cell's border, not part of the picture (a line keeps its own).
+  Frame& frame = view.GetFrame();
+  const long double frameWidth = frame.Width();
+  if (!line) frame.SetWidth(0);
+  struct RestoreFrame {
+    Frame& f;
+    long double w;
+    bool on;
+    ~RestoreFrame() {
+      if (on) f.SetWidth(w);
+    }
+  } restore{frame, frameWidth, line == nullptr};
+  // A picture reaching past its object's bounds starts where it reaches.
+  const foundation::RectF real = view.GetRealBounds();
+  const long double realWidth = real.Right - real.Left, realHeight = real.Bottom - real.Top;
+  const long double absLeft = view.AbsLeft(), absTop = view.AbsTop();
+  if (realWidth > 0 && realWidth != o.Width && real.Left != absLeft) {
+    const bool both = real.Right > absLeft + o.Width;
+    o.Left -= both ? (realWidth - o.Width) / 2 : realWidth - o.Width;
+    o.Width = realWidth;
+  }
+  if (realHeight > 0 && realHeight != o.Height && real.Top != absTop) {
+    const bool both = real.Bottom > absTop + o.Height;
+    o.Top -= both ? (realHeight - o.Height) / 2 : realHeight - o.Height;
+    o.Height = realHeight;
+  }
+  if (o.Width < 0) {
+    o.Left += o.Width;
+    o.Width = -o.Width;
+  }
+  if (o.Height < 0) {
+    o.Top += o.Height;
+    o.Height = -o.Height;
+  }
+  if (std::lround(o.Width) == 0) o.Width = 1;
+  if (std::lround(o.Height) == 0) o.Height = 1;
+  const long double f = PictureScale / 100.0L;
+  const long double extra = dynamic_cast<ShapeView*>(&view) ? 1 : 0;
+  const long double width = std::round((o.Width + extra) * f);
+  const long double height = std::round((o.Height + extra) * f);
+  if (width < 1 || height < 1 || width * height > kMaxExportCells) return;
+  const bool transparent = view.Color() == kClNone;
+  Picture picture(PictureFormat::pfPNG, static_cast<int32_t>(width), static_cast<int32_t>(height),
+                  transparent, false, false);
+  if (!transparent) picture.FillColor(view.Color(), 0xFFFFFF);
+  // The object draws itself with its top left at the picture's corner.
+  const long double left = o.Left, top = o.Top - deltaY_;
+  view.Draw(picture.Canvas(), f, f, -left * f, -top * f);
+  const platform::graphics::Graphic* graphic = picture.Release(1);
+  if (!graphic || graphic->Width() <= 0 || graphic->Height() <= 0) return;
+  const int32_t index = pictures_->AddPicture(graphic);
+  if (index <= 0) return;
+  o.cache_ = pictures_.get();
+  o.ImageIndex = index;
 }
 
 }  // namespace qv::report

@@ -253,6 +253,41 @@ TEST(ExportMatrixTest, ObjectConversion) {
   EXPECT_EQ(lines.GetObjectById(3)->URL, u"#total");
 }
 
+TEST(ExportMatrixTest, PictureCells) {
+  ShapeView ellipse(nullptr);
+  ellipse.Shape = ShapeKind::Ellipse;
+  ellipse.SetBounds(10, 10, 40, 20);
+  ellipse.SetColor(0x0000FF);
+  ellipse.GetFrame().SetTyp({FrameType::Left});
+  {
+    IEMatrix m;
+    m.AddObject(&ellipse);
+    IEMObject& o = *m.GetObjectById(0);
+    EXPECT_FALSE(o.IsText);
+    EXPECT_EQ(o.ImageIndex, 1);
+    EXPECT_EQ(m.GetPicturesCount(), 1);
+    const platform::graphics::Graphic* image = o.Image();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->Width(), 41);  // a shape is drawn one unit larger
+    EXPECT_EQ(image->Height(), 21);
+    EXPECT_FALSE(o.ImageID().empty());
+    EXPECT_EQ(ellipse.GetFrame().Width(), 1);  // the frame width is back
+    // The style keeps the frame and colour the cell draws.
+    EXPECT_EQ(o.Style->Color, 0x0000FFu);
+    EXPECT_TRUE(o.Style->FrameTyp.Has(FrameType::Left));
+  }
+  {
+    IEMatrix m;
+    m.Images = false;
+    m.AddObject(&ellipse);
+    IEMObject& o = *m.GetObjectById(0);
+    EXPECT_TRUE(o.IsText);
+    EXPECT_EQ(o.ImageIndex, -1);
+    EXPECT_EQ(o.Image(), nullptr);
+    EXPECT_EQ(o.Style->Color, 0x0000FFu);
+  }
+}
+
 TEST(ExportMatrixTest, TooManyCellsEndWithAnError) {
   {
     IEMatrix m;
