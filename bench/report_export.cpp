@@ -1,7 +1,9 @@
 // Report exports at scale: WriteGIF of a 2000 x 2000 picture beside ImageMagick converting
 // the same picture to GIF (when installed), and PNG and TIFF exports of 100 pages at
-// 300 dpi, and SoftRemapString of 1,000,000 characters of mixed Latin, Hebrew and combining
-// text beside hb-shape shaping the same text (one direction, no BiDi) as a peer.
+// 300 dpi, the export matrix (200,000 objects over 2,000 pages, 10,000 distinct styles),
+// CSV and plain-text exports of 1,000 pages, and SoftRemapString of 1,000,000 characters of mixed
+// Latin, Hebrew and combining text beside hb-shape shaping the same text (one direction, no BiDi)
+// as a peer.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -25,6 +27,9 @@
 #include "reports/export/common/export_fonts.h"
 #include "reports/export/common/export_pictures.h"
 #include "reports/export/image/image_exports.h"
+#include "reports/export/matrix/export_matrix.h"
+#include "reports/export/text/csv_export.h"
+#include "reports/export/text/text_export.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/data/dataset.h"
 #include "reports/model/pages/page.h"
@@ -185,5 +190,76 @@ void BM_HbShape1M(benchmark::State& state) {
   std::remove(file.c_str());
 }
 BENCHMARK(BM_HbShape1M)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 100 memos a page in a grid of 10 columns, added for 2,000 pages, then prepared.
+void BM_Matrix200kObjectsPrepare(benchmark::State& state) {
+  std::vector<std::unique_ptr<rp::MemoView>> memos;
+  for (int32_t i = 0; i < 100; ++i) {
+    auto memo = std::make_unique<rp::MemoView>(nullptr);
+    memo->SetBounds((i % 10) * 70, (i / 10) * 100, 60, 18);
+    memo->SetText(u"Cell " + qv::core::IntToStr(i));
+    memos.push_back(std::move(memo));
+  }
+  const int32_t pages = qv::bench::Scaled32(2000);
+  for (auto _ : state) {
+    rp::IEMatrix matrix;
+    matrix.ShowProgress = false;
+    for (int32_t p = 0; p < pages; ++p) {
+      for (auto& memo : memos) matrix.AddObject(memo.get());
+      matrix.AddPage(rp::PageOrientation::poPortrait, 794, 1123, 0, 0, 0, 0, false, p);
+    }
+    matrix.Prepare();
+    benchmark::DoNotOptimize(matrix.Height());
+    state.counters["cells"] = static_cast<double>(matrix.Width()) * matrix.Height();
+  }
+  state.counters["objects"] = pages * 100.0;
+}
+BENCHMARK(BM_Matrix200kObjectsPrepare)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 200,000 candidates among 10,000 distinct styles.
+void BM_FindOrAddStyle10kDistinct(benchmark::State& state) {
+  const int32_t count = qv::bench::Scaled32(200000);
+  for (auto _ : state) {
+    rp::IEMatrix matrix;
+    for (int32_t i = 0; i < count; ++i) {
+      auto style = std::make_unique<rp::IEMStyle>();
+      style->Font->SetSize(8 + (i % 10000) / 1000);
+      style->Color = static_cast<uint32_t>(i % 1000);
+      benchmark::DoNotOptimize(matrix.FindOrAddStyle(std::move(style)));
+    }
+    state.counters["styles"] = matrix.StylesCount();
+  }
+}
+BENCHMARK(BM_FindOrAddStyle10kDistinct)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+template <typename Export>
+void ExportTextPages(benchmark::State& state, const char16_t* name) {
+  ExportedReport r(qv::bench::Scaled32(1000));
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qv_report_text";
+  std::filesystem::create_directories(folder);
+  const int32_t pages = r.report->PreviewPages()->Count();
+  for (auto _ : state) {
+    Export e;
+    e.SetShowDialog(false);
+    e.ShowProgress = false;
+    e.SetFileName(qv::core::U16((folder / qv::core::U8(name)).string()));
+    if (!r.report->Export(e)) throw std::runtime_error("the export failed");
+  }
+  std::filesystem::remove_all(folder);
+  state.counters["pages"] = pages;
+  state.counters["pages/s"] =
+      benchmark::Counter(static_cast<double>(pages) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
+}
+
+void BM_CsvExport1000Pages(benchmark::State& state) {
+  ExportTextPages<rp::CSVExport>(state, u"pages.csv");
+}
+BENCHMARK(BM_CsvExport1000Pages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_TextExport1000Pages(benchmark::State& state) {
+  ExportTextPages<rp::SimpleTextExport>(state, u"pages.txt");
+}
+BENCHMARK(BM_TextExport1000Pages)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

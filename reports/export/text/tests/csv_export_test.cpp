@@ -89,6 +89,39 @@ TEST(CSVExportTest, FieldsOfATable) {
             "[['plain', 'a;b', 'say \"hi\"', 'two\\r\\nlines'], ['wide \xC3\xA9', '', 'z']]\n");
 }
 
+// LibreOffice opens our CSV and converts it to XLSX, whose cells openpyxl reads back.
+TEST(CSVExportTest, LibreOfficeConvertsItToXlsx) {
+  const std::string soffice = test::FindProgram("soffice");
+  if (soffice.empty() || test::FindProgram("python3").empty())
+    GTEST_SKIP() << "LibreOffice or python3 is not installed";
+  std::string out;
+  // The system's python3, which the python3-openpyxl package serves.
+  const std::string python = "/usr/bin/python3";
+  if (test::RunProgram({python, "-c", "import openpyxl"}, out) != 0)
+    GTEST_SKIP() << "python3-openpyxl is not installed";
+  test::TempDir dir;
+  EngineReport r;
+  AddTable(r);
+  ASSERT_TRUE(r.Prepare());
+  CSVExport e;
+  const String file = dir.File(u"table.csv");
+  ASSERT_TRUE(RunExport(r, e, file));
+  ASSERT_EQ(test::RunProgram({soffice, "-env:UserInstallation=file://" + core::U8(dir.File(u"p")),
+                              "--headless", "--infilter=CSV:59,34,1", "--convert-to", "xlsx",
+                              "--outdir", core::U8(dir.File(u"out")), core::U8(file)},
+                             out),
+            0)
+      << out;
+  const char* script =
+      "import openpyxl,sys\n"
+      "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+      "print(repr([[c.value for c in row] for row in ws.iter_rows()]))\n";
+  ASSERT_EQ(test::RunProgram({python, "-c", script, core::U8(dir.File(u"out/table.xlsx"))}, out), 0)
+      << out;
+  EXPECT_EQ(out,
+            "[['plain', 'a;b', 'say \"hi\"', 'twolines'], ['wide \xC3\xA9', None, 'z', None]]\n");
+}
+
 TEST(CSVExportTest, FieldRules) {
   CSVExport e;
   e.Separator = u",";
