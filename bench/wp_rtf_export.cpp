@@ -2,9 +2,11 @@
 // 1252 and 932 builders; 10 MB of hex; the character and paragraph properties of 100,000
 // runs over 1,000 fonts and colours; a table of 10,000 rows holding nested tables; and, on
 // the reader's side of the list levels, 9,000 \listlevel groups of a list table; and the save
-// of a 100,000-paragraph document with styles, lists, tables, notes and fields (with
-// QV_BENCH_PEERS=1 beside LibreOffice's conversion of the same document, given as DOCX, to
-// RTF in the same run).
+// of a 100,000-paragraph document with styles, lists, tables, notes, fields and 10 MB of
+// pictures (with QV_BENCH_PEERS=1 beside LibreOffice's conversion of the same document,
+// given as DOCX, to RTF in the same run); a style sheet of 10,000 styles in deep parent
+// chains; 10,000 floating pictures and text boxes; and the RTF of a one-paragraph document
+// as a copy makes it, 10,000 times.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -18,6 +20,8 @@
 #include "bench/support/short_run.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "platform/imaging/bitmap.h"
+#include "platform/imaging/image_codecs.h"
 #include "tests/support/run_program.h"
 #include "wordprocessor/formats/rtf/export/rtf_builder.h"
 #include "wordprocessor/formats/rtf/export/rtf_content_exporter.h"
@@ -25,7 +29,10 @@
 #include "wordprocessor/formats/rtf/export/rtf_exporter.h"
 #include "wordprocessor/formats/rtf/import/rtf_importer.h"
 #include "wordprocessor/formats/server/format_registration.h"
+#include "wordprocessor/model/floating/floating_object_anchor_run.h"
+#include "wordprocessor/model/floating/text_box_content_type.h"
 #include "wordprocessor/model/options/import_export_options.h"
+#include "wordprocessor/model/pictures/office_image.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/internal_api.h"
 #include "wordprocessor/model/story/paragraph.h"
@@ -221,14 +228,45 @@ std::string DocumentToSave(int32_t paragraphs) {
   return rtf + "}";
 }
 
+// Distinct pictures of noise (which PNG cannot shrink), about `bytes` in all.
+void AddNoisePictures(wp::DocumentModel& model, size_t bytes) {
+  auto* story = static_cast<wp::PieceTable*>(model.MainPieceTable());
+  const int32_t paragraphs = story->Paragraphs().Count();
+  uint32_t seed = 12345;
+  const int32_t side = 180;  // about 97 KB of pixels each
+  const size_t count = bytes / (side * side * 3) + 1;
+  for (size_t n = 0; n < count; ++n) {
+    qv::platform::imaging::Bitmap bitmap(side, side);
+    for (int32_t y = 0; y < side; ++y)
+      for (int32_t x = 0; x < side; ++x) {
+        seed = seed * 1103515245u + 12345u;
+        bitmap.SetPixel(x, y,
+                        qv::platform::imaging::MakeArgb(uint8_t(seed >> 24), uint8_t(seed >> 16),
+                                                        uint8_t(seed >> 8)));
+      }
+    std::unique_ptr<wp::OfficeImage> image = wp::OfficeImage::CreateImage(
+        qv::platform::imaging::EncodeImage(bitmap, qv::platform::imaging::ImageFormat::Png, {}));
+    const int32_t paragraph = static_cast<int32_t>(n * static_cast<size_t>(paragraphs) / count);
+    story->InsertInlinePicture(story->Paragraphs().GetItem(paragraph)->LogPosition(),
+                               std::move(image));
+  }
+}
+
+// The document saved beside LibreOffice: 100,000 paragraphs and 10 MB of pictures.
+std::unique_ptr<wp::DocumentModel> DocumentWithPictures() {
+  std::unique_ptr<wp::DocumentModel> model =
+      LoadRtfForExport(DocumentToSave(qv::bench::Scaled32(100'000)));
+  AddNoisePictures(*model, static_cast<size_t>(qv::bench::Scaled32(10'000'000)));
+  return model;
+}
+
 double& OurSaveSeconds() {
   static double seconds = 0;
   return seconds;
 }
 
 void BM_SaveDocument(benchmark::State& state) {
-  std::unique_ptr<wp::DocumentModel> model =
-      LoadRtfForExport(DocumentToSave(qv::bench::Scaled32(100'000)));
+  std::unique_ptr<wp::DocumentModel> model = DocumentWithPictures();
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     wp::RtfExporter exporter(model.get(), nullptr);
@@ -244,8 +282,7 @@ BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->Iterations(2);
 void BM_LibreOfficeDocxToRtf(benchmark::State& state) {
   const std::string soffice = qv::bench::PeerProgram(state, "soffice", "LibreOffice");
   if (soffice.empty()) return;
-  std::unique_ptr<wp::DocumentModel> model =
-      LoadRtfForExport(DocumentToSave(qv::bench::Scaled32(100'000)));
+  std::unique_ptr<wp::DocumentModel> model = DocumentWithPictures();
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qv-bench-wp-rtf-save";
   std::filesystem::create_directories(dir / "out");
   const std::vector<uint8_t> docx = model->InternalAPI()->GetDocumentOpenXmlContent();
@@ -272,5 +309,79 @@ void BM_LibreOfficeDocxToRtf(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LibreOfficeDocxToRtf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// 10,000 paragraph styles in 100 chains of 100 parents each, the children listed before
+// their parents; the whole document saved.
+void BM_StyleSheetOfDeepChains(benchmark::State& state) {
+  const int32_t count = qv::bench::Scaled32(10'000);
+  std::string rtf = "{\\rtf1{\\stylesheet{Normal;}";
+  for (int32_t i = count; i >= 1; --i) {
+    const int32_t parent = i % 100 == 1 ? 0 : i - 1;
+    rtf += "{\\s" + std::to_string(i) + "\\sbasedon" + std::to_string(parent) + "\\fs" +
+           std::to_string(20 + i % 8) + " Style " + std::to_string(i) + ";}";
+  }
+  rtf += "}\\pard\\s" + std::to_string(count) + " text\\par}";
+  std::unique_ptr<wp::DocumentModel> model = LoadRtfForExport(rtf);
+  for (auto _ : state) {
+    wp::RtfExporter exporter(model.get(), nullptr);
+    const core::String text = exporter.ExportToString();
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.counters["styles"] = model->ParagraphStyles().Count();
+}
+BENCHMARK(BM_StyleSheetOfDeepChains)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 10,000 floating objects, pictures and text boxes in turn, each with its placement.
+void BM_FloatingObjectsAndTextBoxes(benchmark::State& state) {
+  const int32_t count = qv::bench::Scaled32(10'000);
+  std::unique_ptr<wp::DocumentModel> model = wp::DocumentModel::CreateNew();
+  auto* story = static_cast<wp::PieceTable*>(model->MainPart());
+  std::unique_ptr<wp::OfficeImage> image =
+      wp::OfficeImage::CreateImage(qv::platform::imaging::EncodeImage(
+          qv::platform::imaging::Bitmap(32, 32), qv::platform::imaging::ImageFormat::Png, {}));
+  const int32_t key = image->CalculateCrc32();
+  wp::OfficeImage* cached = model->GetImageCache()->AddImage(std::move(image), key);
+  const wp::OfficeImageReference reference(model->GetImageCache(), cached);
+  for (int32_t i = 0; i < count; ++i) {
+    story->InsertText(story->DocumentEndLogPosition(), u"Anchor paragraph ");
+    wp::FloatingObjectAnchorRun* anchor =
+        story->InsertFloatingObjectAnchor(story->DocumentEndLogPosition());
+    if (i % 2 == 0) {
+      anchor->SetContent(std::make_unique<wp::PictureFloatingObjectContent>(anchor, reference));
+    } else {
+      wp::TextBoxContentType* box = wp::TextBoxContentType::Create(model.get());
+      box->GetPieceTable()->InsertText(0, u"Text in a box");
+      anchor->SetContent(std::make_unique<wp::TextBoxFloatingObjectContent>(anchor, box));
+    }
+    wp::FloatingObjectProperties& p = anchor->GetFloatingObjectProperties();
+    p.SetActualSize({1440, 720});
+    p.SetOffset({i % 5000, i % 3000});
+    p.SetTextWrapType(wp::DrawingObjectTextWrapType::Square);
+    anchor->SetName(u"Object " + core::U16(std::to_string(i)));
+    if (i % 100 == 99) story->InsertParagraph(story->DocumentEndLogPosition());
+  }
+  for (auto _ : state) {
+    wp::RtfExporter exporter(model.get(), nullptr);
+    const core::String text = exporter.ExportToString();
+    state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+  }
+  state.counters["objects"] = count;
+}
+BENCHMARK(BM_FloatingObjectsAndTextBoxes)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The RTF text of a one-paragraph document as a copy asks for it, 10,000 times.
+void BM_CopyOneParagraph(benchmark::State& state) {
+  std::unique_ptr<wp::DocumentModel> model =
+      LoadRtfForExport("{\\rtf1\\pard\\b Copied {\\i paragraph} text\\par}");
+  const int32_t copies = qv::bench::Scaled32(10'000);
+  for (auto _ : state) {
+    for (int32_t i = 0; i < copies; ++i) {
+      const core::String text = model->InternalAPI()->GetDocumentRtfContent();
+      benchmark::DoNotOptimize(text.data());
+    }
+  }
+  state.counters["copies"] = copies;
+}
+BENCHMARK(BM_CopyOneParagraph)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
