@@ -1,5 +1,8 @@
 // The piece-table destination: text, control symbols, pictures and the finishing of a story.
 #include "wordprocessor/formats/rtf/import/rtf_piece_table_destination.h"
+#include "wordprocessor/formats/rtf/import/rtf_picture_destination.h"
+#include "wordprocessor/model/pictures/office_image.h"
+#include "wordprocessor/model/story/inline_object_runs.h"
 
 #include <typeindex>
 #include <unordered_map>
@@ -190,8 +193,12 @@ void DestinationPieceTable::ApplyMarginUnitType(WidthUnit& unit, int32_t value) 
 // ---- Nested groups, fields and pictures ----
 
 void DestinationPieceTable::NestedGroupFinished(RichTextRtfDestinationBase* nestedDestination) {
-  // Pictures arrive through their destination, which the skip destination stands in for so
-  // far. The texts around an old list number at the body level go around the current old
+  if (auto* picture = dynamic_cast<PictureDestination*>(nestedDestination)) {
+    std::unique_ptr<RtfImageInfo> image = picture->GetImageInfo();
+    if (image) InsertImage(*importer_, image.get());
+    return;
+  }
+  // The texts around an old list number at the body level go around the current old
   // list's number.
   auto* before = dynamic_cast<TextBeforeDestination*>(nestedDestination);
   auto* after = before ? nullptr : dynamic_cast<TextAfterDestination*>(nestedDestination);
@@ -216,9 +223,21 @@ void DestinationPieceTable::StartNewField() {
   importer_->SetDestination(std::make_unique<FieldDestination>(importer_, importer_->PieceTable()));
 }
 
-void DestinationPieceTable::InsertImage(RtfImporter& importer, RtfImageInfo*) {
-  // No picture is read yet: a space keeps its place.
-  importer.PieceTable()->InsertTextCore(importer.Position(), u" ", false);
+void DestinationPieceTable::InsertImage(RtfImporter& importer, RtfImageInfo* imageInfo) {
+  if (!imageInfo || !imageInfo->Image) return;
+  const DocumentCapabilitiesOptions* capabilities =
+      importer.DocumentModel()->DocumentCapabilities();
+  // Where pictures are not allowed a space keeps the picture's place.
+  if (capabilities && !capabilities->InlinePicturesAllowed()) {
+    importer.PieceTable()->InsertTextCore(importer.Position(), u" ", false);
+    return;
+  }
+  RtfInputPosition& position = importer.Position();
+  InlinePictureRun* run = importer.PieceTable()->InsertInlineImageCore(
+      position.ParagraphIndex(), position.LogPosition(), *imageInfo->Image,
+      static_cast<float>(imageInfo->ScaleX), static_cast<float>(imageInfo->ScaleY), false);
+  run->ApplyFormatting(position, false);
+  position.SetLogPosition(position.LogPosition() + 1);
 }
 
 // ---- Finishing a story ----

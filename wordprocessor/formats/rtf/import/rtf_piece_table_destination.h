@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/geometry.h"
 #include "wordprocessor/formats/rtf/import/rtf_destination.h"
 
 namespace qv::wp {
 
 class DocumentModel;
 class RtfImageInfo;
+class OfficeImageReference;
 enum class ShadingPattern : uint8_t;
 enum class WidthUnitType : uint8_t;
 class WidthUnit;
@@ -81,11 +83,17 @@ class DestinationPieceTable : public RichTextRtfDestinationBase {
   wp::PieceTable* targetPieceTable_;
 };
 
-// The result of a picture group (filled by the picture destination).
+// The result of a picture group (filled by the picture destination): a reference to an
+// image of the document's image cache, the picture's natural size and its scales (percent).
 class RtfImageInfo {
  public:
   RtfImageInfo();
   ~RtfImageInfo();
+  std::unique_ptr<OfficeImageReference> Image;
+  core::Size SizeInModelUnits;
+  int32_t ScaleX = 0;
+  int32_t ScaleY = 0;
+  bool PseudoInline = false;
 };
 
 }  // namespace qv::wp

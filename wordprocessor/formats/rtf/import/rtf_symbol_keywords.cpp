@@ -3,6 +3,7 @@
 #include "wordprocessor/formats/rtf/import/rtf_input_position.h"
 #include "wordprocessor/formats/rtf/import/rtf_keyword_tables.h"
 #include "wordprocessor/formats/rtf/import/rtf_old_numbering_destinations.h"
+#include "wordprocessor/formats/rtf/import/rtf_picture_destination.h"
 #include "wordprocessor/formats/rtf/import/rtf_piece_table_destination.h"
 #include "wordprocessor/formats/rtf/import/rtf_small_destinations.h"
 #include "wordprocessor/formats/rtf/import/rtf_string_value_destinations.h"
@@ -123,7 +124,7 @@ void OldSectionNumberingLevelKeywordHandler(RtfImporter& importer, int32_t value
 void DestinationPieceTable::AddCommonSymbolsAndObjectsKeywords(KeywordTranslatorTable& table) {
   // Pictures, shapes, mail merge and document variables are not read yet: their groups
   // are skipped.
-  table.Add("pict", OpenSkipDestinationKeywordHandler);
+  table.Add("pict", OpenPictureDestinationKeywordHandler);
   table.Add("shp", OpenSkipDestinationKeywordHandler);
   table.Add("shppict", NothingSymbolKeywordHandler);
   table.Add("nonshppict", OpenSkipDestinationKeywordHandler);

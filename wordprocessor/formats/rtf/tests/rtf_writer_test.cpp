@@ -23,6 +23,7 @@
 #include "wordprocessor/model/story/bookmarks.h"
 #include "wordprocessor/model/story/footnotes.h"
 #include "wordprocessor/model/story/internal_api.h"
+#include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/units/unit_converters.h"
 
 namespace qv::wp::test {
