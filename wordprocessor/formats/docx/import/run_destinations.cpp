@@ -1,6 +1,8 @@
 // Run properties and run content.
 #include "wordprocessor/formats/docx/import/run_destinations.h"
 
+#include <string>
+
 #include "platform/storage/xml_reader.h"
 #include "wordprocessor/formats/core/import_state.h"
 #include "wordprocessor/formats/docx/common/wordprocessingml_values.h"
@@ -72,11 +74,12 @@ void ReadDoubleStrike(WordProcessingMLBaseImporter& i, XmlReader& r, ICharacterP
 }
 
 void ReadForeColor(WordProcessingMLBaseImporter& i, XmlReader& r, ICharacterProperties& p) {
-  if (i.ReadAttribute(r, u"val") == u"auto") {
+  const core::String value = i.ReadAttribute(r, u"val");
+  if (value == u"auto") {
     p.SetForeColor(0);
     return;
   }
-  const uint32_t color = i.GetWpSTColorValue(r, u"val");
+  const uint32_t color = value.empty() ? 0 : i.ParseColor(value, 0);
   if (color != 0) p.SetForeColor(color);
 }
 
@@ -254,8 +257,11 @@ bool RunDestination::IsChoiceNamespaceSupported(core::StringView namespaceUri) {
 // Text.
 
 void TextDestination::ProcessElementOpen(XmlReader& reader) {
-  preserveSpace_ =
-      reader.GetAttribute(u"space", u"http://www.w3.org/XML/1998/namespace") == u"preserve";
+  // The prefix "xml" is bound to the XML namespace in every document and no other prefix may
+  // be, so the qualified name finds the attribute without the namespaced lookup's
+  // conversions.
+  std::string value;
+  preserveSpace_ = reader.GetAttributeUtf8("xml:space", value) && value == "preserve";
 }
 
 core::String TextDestination::PrepareText(core::StringView text, bool preserveSpace) {
