@@ -7,6 +7,7 @@
 
 #include "olap/cube/filter_manager.h"
 #include "olap/slice/axis_container.h"
+#include "olap/slice/highlight_calculators.h"
 #include "olap/slice/measure_field.h"
 #include "olap/slice/measures_container.h"
 #include "olap/slice/slice.h"
@@ -444,6 +445,8 @@ void CellStore::Finish() {
 void CellStore::Calculate() {
   Clear();
   MeasuresContainer& container = slice_->MeasuresContainer();
+  // The highlight statistics describe the cells they were computed from.
+  for (int32_t m = 0; m < container.Count(); ++m) container.GetMeasure(m)->SetHighlightTables({});
   isCleared_ = false;
   finalized_ = false;
   measureCount_ = container.Count();

@@ -90,6 +90,9 @@ class CellStore {
   // -1 when the node has no stored cell there.
   int32_t DirectIndex(int32_t baseLevel, int32_t secondLevel, int32_t indexInBaseLevel,
                       int32_t indexInSecondLevel, int32_t measureIndex) const;
+  // The number of direct indexes of base node n's row of the pair (0 outside the store).
+  int32_t RowCellCount(int32_t baseLevel, int32_t secondLevel, int32_t indexInBaseLevel,
+                       int32_t measureIndex) const;
   // The second node stored at a direct index; -1 outside the row.
   int32_t SecondNodeAt(int32_t baseLevel, int32_t secondLevel, int32_t indexInBaseLevel,
                        int32_t directIndex, int32_t measureIndex) const;

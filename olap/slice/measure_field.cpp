@@ -3,6 +3,7 @@
 
 #include "olap/cube/formats.h"
 #include "olap/slice/axis_container.h"
+#include "olap/slice/highlight_calculators.h"
 #include "olap/slice/highlights.h"
 #include "olap/slice/measures_container.h"
 #include "olap/slice/slice.h"
@@ -229,8 +230,13 @@ TotalPosition MeasureField::GetTotalPositionByLevel(bool xAxis, int32_t levelInd
   return levelIndex + 1 >= 0 && at < list.size() ? list[at] : defaultTotalPosition_;
 }
 
+void MeasureField::SetHighlightTables(std::unique_ptr<HighlightTables> tables) {
+  highlightTables_ = std::move(tables);
+}
+
 void MeasureField::ClearPassState() {
   cellsState_.Clear();
+  highlightTables_.reset();
   TotalPositionsBase.clear();
   TotalPositionsSecond.clear();
 }

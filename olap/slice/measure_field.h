@@ -13,6 +13,7 @@
 namespace qv::olap {
 
 class CustomHighlights;
+class HighlightTables;
 class MeasuresContainer;
 
 class MeasureField : public CommonFieldOfRegion {
@@ -95,8 +96,12 @@ class MeasureField : public CommonFieldOfRegion {
 
   // The state the aggregate processors share across this measure's cells.
   MeasureCellsState& CellsState() { return cellsState_; }
-  // Frees the pass state (cells, distinct pairs, median lists, ranks).
+  // Frees the pass state (cells, distinct pairs, median lists, ranks, highlight statistics).
   void ClearPassState();
+  // The statistics the highlights compare cells with, once computed; kept until the cells
+  // are cleared.
+  HighlightTables* HighlightTablesOrNull() const { return highlightTables_.get(); }
+  void SetHighlightTables(std::unique_ptr<HighlightTables> tables);
   bool FilterScriptError = false;
   void* CachedFilterFunction = nullptr;
 
@@ -151,6 +156,7 @@ class MeasureField : public CommonFieldOfRegion {
   int32_t width_ = 0;
   int32_t height_ = 0;
   std::unique_ptr<CustomHighlights> highlights_;
+  std::unique_ptr<HighlightTables> highlightTables_;
   MeasureCellsState cellsState_;
 };
 

@@ -52,6 +52,15 @@ int32_t CellStore::DirectIndex(int32_t b, int32_t s, int32_t n, int32_t k, int32
   return Position(*pair, m, n, k);
 }
 
+int32_t CellStore::RowCellCount(int32_t b, int32_t s, int32_t n, int32_t m) const {
+  const Pair* pair = PairAt(b, s);
+  if (!pair || m < 0 || static_cast<size_t>(m) >= pair->Cells.size() || n < 0) return 0;
+  const auto& rows = pair->Cells[static_cast<size_t>(m)];
+  return static_cast<size_t>(n) < rows.size()
+             ? static_cast<int32_t>(rows[static_cast<size_t>(n)].size())
+             : 0;
+}
+
 int32_t CellStore::SecondNodeAt(int32_t b, int32_t s, int32_t n, int32_t pos, int32_t m) const {
   const Pair* pair = PairAt(b, s);
   if (!pair || n < 0 || static_cast<size_t>(n) >= pair->Rows.size() || pos < 0) return -1;

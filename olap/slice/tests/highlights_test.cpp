@@ -1,0 +1,155 @@
+// The statistics highlights compare cells with: the aggregates, repeat marks and
+// percentiles of each group of sibling cells, along either axis, and their containers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "olap/slice/axis_container.h"
+#include "olap/slice/cell_store.h"
+#include "olap/slice/highlight_calculators.h"
+#include "olap/slice/measure_field.h"
+#include "olap/slice/measures_container.h"
+#include "olap/slice/slice_field.h"
+#include "olap/slice/tests/slice_test_cube.h"
+
+namespace qv::olap::slice_test {
+namespace {
+
+// A slice over the rows with Sum(Qty) as its measure and the given fields on each axis.
+class StatsSlice {
+ public:
+  StatsSlice(const std::vector<SaleRow>& rows, std::vector<const char16_t*> onRows,
+             std::vector<const char16_t*> onColumns)
+      : cube(rows), w(&cube.cube) {
+    Slice& slice = w.slice;
+    slice.BeginUpdate();
+    for (const char16_t* f : onRows) slice.YAxisContainer().AddDimension(w.Field(f), u"", u"");
+    for (const char16_t* f : onColumns) slice.XAxisContainer().AddDimension(w.Field(f), u"", u"");
+    slice.MeasuresContainer().AddMeasure(w.Field(u"Qty"), u"", u"", AgrFunc::af_Sum);
+    slice.EndUpdate();
+  }
+  MeasureField& Measure() { return *w.slice.MeasuresContainer().GetMeasure(0); }
+  const CellStore& Cells() { return w.slice.MeasuresContainer().Cells(); }
+  const HighlightTables& Tables() {
+    if (!Measure().HighlightTablesOrNull())
+      FieldAggregatesCalculator(Measure(), Cells()).Calculate();
+    return *Measure().HighlightTablesOrNull();
+  }
+  // The position of a node's cell in a base node's row.
+  int32_t At(int32_t b, int32_t s, int32_t n, int32_t k) {
+    return Cells().DirectIndex(b, s, n, k, 0);
+  }
+
+  SalesCube cube;
+  WatchedSlice w;
+};
+
+TEST(OlapHighlightStatistics, AGroupOfSiblingCells) {
+  // Four cities selling 1, 2, 2 and 3 on the rows; the grand total's record holds them.
+  StatsSlice t({{u"A", 1, 0, 0}, {u"B", 2, 0, 0}, {u"C", 2, 0, 0}, {u"D", 3, 0, 0}}, {u"City"}, {});
+  ASSERT_TRUE(t.Cells().BaseAxisIsX());
+  const HighlightGroupStats* grand = t.Tables().Stats(-1, -1, 0, 0);
+  ASSERT_NE(grand, nullptr);
+  const HighlightAggregates& g = grand->Second;
+  EXPECT_EQ(g.Count, 4);
+  EXPECT_EQ(g.Distinct, 3);
+  EXPECT_EQ(g.Sum, 8);
+  EXPECT_EQ(g.Min, 1);
+  EXPECT_EQ(g.Max, 3);
+  EXPECT_NEAR(g.StdDev, std::sqrt(2.0 / 3.0), 1e-12);
+  // Both cells of value 2 repeat a value; the others do not.
+  for (int32_t city = 0; city < 4; ++city)
+    EXPECT_EQ(t.Tables().SecondIsRepeatable(-1, 0, 0, t.At(-1, 0, 0, city)), city == 1 || city == 2)
+        << city;
+  // Percentiles on request, each appended to the list once.
+  const struct {
+    double Percentile, Value;
+  } percentiles[] = {{50, 2}, {25, 1.5}, {100, 3}, {0, 1}, {60, 2}};
+  for (const auto& p : percentiles)
+    PercentileCalculator(t.Measure(), t.Cells()).Calculate(p.Percentile);
+  ASSERT_EQ(g.Percentiles.size(), std::size(percentiles));
+  for (size_t i = 0; i < std::size(percentiles); ++i) {
+    EXPECT_EQ(t.Tables().PercentileIndex(percentiles[i].Percentile), static_cast<int32_t>(i));
+    EXPECT_EQ(g.Percentiles[i], percentiles[i].Value) << percentiles[i].Percentile;
+  }
+  // New cells drop the statistics.
+  SliceField* city = t.w.Field(u"City");
+  city->SetUVFilterOf(0, false);
+  EXPECT_EQ(t.Measure().HighlightTablesOrNull(), nullptr);
+  EXPECT_EQ(t.Tables().Stats(-1, -1, 0, 0)->Second.Count, 3);
+}
+
+TEST(OlapHighlightStatistics, GroupsUnderEachParentAlongBothAxes) {
+  // Cities on the columns, quantities on the rows: Bergen sells 1 and 4, Oslo 2 and 5,
+  // Tromso 3.
+  StatsSlice t(FiveSales(), {u"Qty"}, {u"City"});
+  ASSERT_TRUE(t.Cells().BaseAxisIsX());
+  // Along the columns beside the rows' grand total: the three cities' sums 5, 7, 3.
+  const HighlightAggregates& cities = t.Tables().Stats(-1, -1, 0, 0)->Base;
+  EXPECT_EQ(cities.Count, 3);
+  EXPECT_EQ(cities.Sum, 15);
+  EXPECT_EQ(cities.Min, 3);
+  EXPECT_EQ(cities.Max, 7);
+  EXPECT_EQ(t.Tables().Stats(-1, -1, 0, 0)->Second.Count, 5);
+  // Beside the row of quantity 2 only Oslo sells: a group of one cell.
+  const HighlightAggregates& two = t.Tables().Stats(-1, 0, 0, t.At(-1, 0, 0, 1))->Base;
+  EXPECT_EQ(two.Count, 1);
+  EXPECT_EQ(two.Distinct, 1);
+  EXPECT_EQ(two.Sum, 2);
+  EXPECT_EQ(two.Min, 2);
+  EXPECT_EQ(two.Max, 2);
+  EXPECT_EQ(two.StdDev, 0);
+  // Down each city's column: its own quantities, a group per city.
+  struct Column {
+    int32_t City, Count;
+    double Sum, Min, Max, StdDev;
+  };
+  const Column columns[] = {
+      {0, 2, 5, 1, 4, std::sqrt(4.5)}, {1, 2, 7, 2, 5, std::sqrt(4.5)}, {2, 1, 3, 3, 3, 0}};
+  PercentileCalculator(t.Measure(), t.Cells()).Calculate(50);
+  for (const Column& c : columns) {
+    SCOPED_TRACE(c.City);
+    const HighlightGroupStats* stats = t.Tables().Stats(0, -1, c.City, 0);
+    ASSERT_NE(stats, nullptr);
+    EXPECT_EQ(stats->Second.Count, c.Count);
+    EXPECT_EQ(stats->Second.Sum, c.Sum);
+    EXPECT_EQ(stats->Second.Min, c.Min);
+    EXPECT_EQ(stats->Second.Max, c.Max);
+    EXPECT_NEAR(stats->Second.StdDev, c.StdDev, 1e-12);
+    ASSERT_EQ(stats->Second.Percentiles.size(), 1u);
+    EXPECT_EQ(stats->Second.Percentiles[0], c.Count == 1 ? c.Sum : (c.Min + c.Max) / 2);
+    for (int32_t pos = 0; pos < t.Cells().RowCellCount(0, 0, c.City, 0); ++pos)
+      EXPECT_FALSE(t.Tables().SecondIsRepeatable(0, 0, c.City, pos));
+  }
+}
+
+TEST(OlapHighlightStatistics, DoubleAndBitArrays) {
+  DoubleArray values;
+  std::vector<int32_t> capacities{values.Capacity()};
+  for (int32_t i = 0; i < 100; ++i) {
+    values.AddUnique(static_cast<double>((i * 37) % 100), i);
+    if (values.Capacity() != capacities.back()) capacities.push_back(values.Capacity());
+  }
+  EXPECT_EQ(capacities, (std::vector<int32_t>{0, 8, 16, 32, 48, 64, 80, 120}));
+  values.AddUnique(37, 500);
+  int32_t at = 0;
+  ASSERT_TRUE(values.BinarySearch(37, at));
+  EXPECT_EQ(values.GetCountAtIndex(at), 2);
+  EXPECT_EQ(values.GetFirstValueIndexAtIndex(at), 1);
+  for (int32_t i = 1; i < values.Count(); ++i) EXPECT_LT(values.Item(i - 1), values.Item(i));
+  EXPECT_FALSE(values.BinarySearch(37.5, at));
+  EXPECT_EQ(at, 38);
+
+  BitArray bits(10);
+  EXPECT_EQ(bits.Bytes().size(), 2u);
+  bits.SetBits();
+  EXPECT_EQ(bits.Bytes()[1], 0x03);
+  bits.SetBit(3, false);
+  EXPECT_FALSE(bits.Bits(3));
+  EXPECT_TRUE(bits.Bits(9));
+  bits.ResetBits();
+  EXPECT_FALSE(bits.Bits(9));
+}
+
+}  // namespace
+}  // namespace qv::olap::slice_test
