@@ -273,12 +273,22 @@ void Range::SaveToXML(report::foundation::XMLItem& item) const {
   item.SetProp(u"Text", text_);
 }
 
+namespace {
+// A bound as SaveToXML writes it; an open bound is written "INF" or "-INF".
+double BoundFromXML(const report::foundation::XMLItem& item, core::StringView name) {
+  const core::String text = item.GetProp(name);
+  if (text == u"INF") return std::numeric_limits<double>::infinity();
+  if (text == u"-INF") return -std::numeric_limits<double>::infinity();
+  return item.GetPropAsFloat(name);
+}
+}  // namespace
+
 void Range::LoadFromXML(const report::foundation::XMLItem& item) {
   RangeCompareObject compare = compareObject_;
   if (EnumFromName(kCompareObjectNames, item.GetProp(u"CompareObject"), compare))
     SetCompareObject(compare);
-  SetLowRange(item.GetPropAsFloat(u"LowRange"));
-  SetHighRange(item.GetPropAsFloat(u"HighRange"));
+  SetLowRange(BoundFromXML(item, u"LowRange"));
+  SetHighRange(BoundFromXML(item, u"HighRange"));
   RangeValueCondition valueCondition = valueCondition_;
   if (EnumFromName(kValueConditionNames, item.GetProp(u"ValueCondition"), valueCondition))
     SetValueCondition(valueCondition);

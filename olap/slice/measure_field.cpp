@@ -29,7 +29,7 @@ MeasureField::MeasureField(CommonFieldsOfRegion* owner) : CommonFieldOfRegion(ow
 void MeasureField::InitEmpty() {
   format_ = std::make_unique<Format>();
   format_->OnChange = [this](platform::components::Persistent&) { NotifyValueChange(); };
-  highlights_ = std::make_unique<CustomHighlights>();
+  highlights_ = std::make_unique<CustomHighlights>(this);
   highlights_->OnChange = [this] { NotifyValueChange(); };
   measuresContainer_ = ContainerOf(Owner());
   filterExpression_.UseFields = true;

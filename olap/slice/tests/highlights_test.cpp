@@ -3,14 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 
+#include "olap/cube/ranges.h"
 #include "olap/slice/axis_container.h"
 #include "olap/slice/cell_store.h"
+#include "olap/slice/cell_values.h"
 #include "olap/slice/highlight_calculators.h"
+#include "olap/slice/highlights.h"
 #include "olap/slice/measure_field.h"
 #include "olap/slice/measures_container.h"
 #include "olap/slice/slice_field.h"
 #include "olap/slice/tests/slice_test_cube.h"
+#include "reports/foundation/xml_document.h"
 
 namespace qv::olap::slice_test {
 namespace {
@@ -26,6 +32,8 @@ class StatsSlice {
     for (const char16_t* f : onRows) slice.YAxisContainer().AddDimension(w.Field(f), u"", u"");
     for (const char16_t* f : onColumns) slice.XAxisContainer().AddDimension(w.Field(f), u"", u"");
     slice.MeasuresContainer().AddMeasure(w.Field(u"Qty"), u"", u"", AgrFunc::af_Sum);
+    // On the columns, so that the grid's cells are measure cells.
+    slice.MeasuresContainer().MoveToContainer(&slice.XAxisContainer());
     slice.EndUpdate();
   }
   MeasureField& Measure() { return *w.slice.MeasuresContainer().GetMeasure(0); }
@@ -149,6 +157,174 @@ TEST(OlapHighlightStatistics, DoubleAndBitArrays) {
   EXPECT_TRUE(bits.Bits(9));
   bits.ResetBits();
   EXPECT_FALSE(bits.Bits(9));
+}
+
+// Five cities selling 1, 2, 2, 3 and 5 on the rows.
+std::vector<SaleRow> FiveCities() {
+  return {{u"A", 1, 0, 0}, {u"B", 2, 0, 0}, {u"C", 2, 0, 0}, {u"D", 3, 0, 0}, {u"E", 5, 0, 0}};
+}
+
+// The cities whose row cell the highlight accepts.
+std::string Accepted(StatsSlice& t, CustomHighlight& h) {
+  std::string out;
+  AxisContainer& y = t.w.slice.YAxisContainer();
+  for (int32_t row = 0; row < y.VisibleNodeCount(); ++row) {
+    const int32_t cell = y.VisibleNodes().GetIndex(row);
+    if (y.LevelOfCell(cell) != 0) continue;
+    if (h.AcceptCell(t.w.slice.GetMeasureCell(0, row)))
+      out += core::U8(y.GetNodeCaption(0, y.IndexInLevelOfCell(cell)));
+  }
+  return out;
+}
+
+TEST(OlapHighlights, KindsAcceptTheCellsOfTheirCondition) {
+  StatsSlice t(FiveCities(), {u"City"}, {});
+  CustomHighlights& highlights = t.Measure().Highlights();
+  using U = UniqueHighlightCondition;
+  using A = AverageHighlightCondition;
+  struct Case {
+    const char* Name;
+    std::function<CustomHighlight*()> Make;
+    const char* Cities;
+  };
+  const Case cases[] = {
+      {"top 2",
+       [&] {
+         auto* h = highlights.Add<TopHighlight>();
+         h->SetTopCount(2);
+         return h;
+       },
+       "DE"},
+      {"bottom 1",
+       [&] {
+         auto* h = highlights.Add<TopHighlight>();
+         h->SetTopType(TopType::ttMin);
+         h->SetTopCount(1);
+         return h;
+       },
+       "A"},
+      {"top 50 % of 4 distinct values",
+       [&] {
+         auto* h = highlights.Add<TopHighlight>();
+         h->SetTopCount(50);
+         h->SetTopPercent(true);
+         return h;
+       },
+       "DE"},
+      {"above the average 2.6", [&] { return highlights.Add<AverageHighlight>(); }, "DE"},
+      {"above the average by one standard deviation",
+       [&] {
+         auto* h = highlights.Add<AverageHighlight>();
+         h->SetStdDev(1);
+         return h;
+       },
+       "E"},
+      {"below or equal the average",
+       [&] {
+         auto* h = highlights.Add<AverageHighlight>();
+         h->SetCondition(A::ahcBelowOrEqual);
+         return h;
+       },
+       "ABC"},
+      {"repeated values", [&] { return highlights.Add<UniqueHighlight>(); }, "BC"},
+      {"unique values",
+       [&] {
+         auto* h = highlights.Add<UniqueHighlight>();
+         h->SetCondition(U::uhcUnique);
+         return h;
+       },
+       "ADE"},
+      {"range 2 to 3",
+       [&] {
+         auto* h = highlights.Add<RangeHighlight>();
+         h->GetRange().SetLowRange(2);
+         h->GetRange().SetHighRange(3);
+         return h;
+       },
+       "BCD"},
+      {"an empty expression", [&] { return highlights.Add<ExpressionHighlight>(); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    CustomHighlight* h = c.Make();
+    EXPECT_EQ(Accepted(t, *h), c.Cities);
+    // A new highlight applies to plain cells only.
+    EXPECT_EQ(h->ApplyTo(), HighlightApplyTo{HighlightApplyToEnum::hatCells});
+  }
+  // The group's percent and percentiles; a percentile asked for again is not computed
+  // again.
+  AxisContainer& y = t.w.slice.YAxisContainer();
+  int32_t rowOfA = 0;
+  while (y.LevelOfCell(y.VisibleNodes().GetIndex(rowOfA)) != 0) ++rowOfA;
+  const MeasureCell a = t.w.slice.GetMeasureCell(0, rowOfA);
+  using D = HighlightScanDirection;
+  EXPECT_EQ(highlights.RequestPercent(a, D::hsdAuto, 50), 3);
+  EXPECT_EQ(highlights.RequestPercentile(a, D::hsdAuto, 50), 2);
+  EXPECT_EQ(highlights.RequestPercentile(a, D::hsdAuto, 25), 2);
+  EXPECT_EQ(highlights.RequestPercentile(a, D::hsdAuto, 50), 2);
+  EXPECT_EQ(t.Measure().HighlightTablesOrNull()->Percentiles().size(), 2u);
+  EXPECT_EQ(highlights.RequestAggregate(a, HighlightAggregate::haAvg, D::hsdAuto), 2.6);
+  // Rows compare a cell with the other rows; along the columns there is no parent, so
+  // the cell is its own group.
+  EXPECT_EQ(highlights.RequestAggregate(a, HighlightAggregate::haSum, D::hsdRows), 13);
+  EXPECT_EQ(highlights.RequestAggregate(a, HighlightAggregate::haSum, D::hsdColumns), 1);
+  EXPECT_FALSE(highlights.RequestIsRepeatable(a, D::hsdColumns));
+  EXPECT_EQ(highlights.RequestRank(a, D::hsdColumns), 0);
+  EXPECT_EQ(highlights.RequestRank(a, D::hsdAuto), 4);
+}
+
+TEST(OlapHighlights, CollectionsSaveAndLoadEveryKindInOrder) {
+  CustomHighlights highlights;
+  int changes = 0;
+  highlights.OnChange = [&] { ++changes; };
+  auto* top = highlights.Add<TopHighlight>();
+  top->SetTopType(TopType::ttMin);
+  top->SetTopCount(3);
+  top->SetTopPercent(true);
+  top->SetApplyTo({HighlightApplyToEnum::hatCells, HighlightApplyToEnum::hatGrandTotal});
+  top->SetScanDirection(HighlightScanDirection::hsdColumns);
+  top->Style().SetFillColor(0x00FF00);
+  auto* average = highlights.Add<AverageHighlight>();
+  average->SetCondition(AverageHighlightCondition::ahcBelowOrEqual);
+  average->SetStdDev(1.5);
+  highlights.Add<UniqueHighlight>()->SetCondition(UniqueHighlightCondition::uhcUnique);
+  highlights.Add<ExpressionHighlight>()->SetExpression(u"[Sales] > 10");
+  auto* range = highlights.Add<RangeHighlight>();
+  range->GetRange().SetLowRange(-5);
+  range->Style().SetFont({u"Liberation Sans", 9, true, false, false});
+  EXPECT_GT(changes, 0);
+  // Setting what is set is no change.
+  const int before = changes;
+  top->SetTopCount(3);
+  EXPECT_EQ(changes, before);
+
+  report::foundation::XMLDocument first;
+  highlights.SaveToXML(first.Root());
+  const String text = first.AsText();
+  // An unknown kind is skipped, the others load in order.
+  report::foundation::XMLDocument withUnknown;
+  withUnknown.SetAsText(text);
+  withUnknown.Root().InsertItem(1, new report::foundation::XMLItem());
+  withUnknown.Root().GetItems(1)->SetName(u"TolFutureHighlight");
+  CustomHighlights loaded;
+  loaded.LoadFromXML(withUnknown.Root());
+  ASSERT_EQ(loaded.Count(), 5);
+  report::foundation::XMLDocument second;
+  loaded.SaveToXML(second.Root());
+  EXPECT_EQ(second.AsText(), text);
+  EXPECT_EQ(loaded.GetItem(3)->AsString(), u"[Sales] > 10");
+  EXPECT_EQ(loaded.GetItem(0)->AsString(), u"Least 3 % cell values");
+  EXPECT_EQ(loaded.GetItem(1)->AsString(),
+            u"Cell value is below or equal average by 1.50 standard deviation");
+  EXPECT_EQ(loaded.GetExpressions().size(), 1u);
+  // A copy is a collection of the same kinds and settings.
+  CustomHighlights copy;
+  copy.Assign(loaded);
+  report::foundation::XMLDocument third;
+  copy.SaveToXML(third.Root());
+  EXPECT_EQ(third.AsText(), text);
+  EXPECT_EQ(copy.AddByName(u"TolNoSuchHighlight"), nullptr);
+  EXPECT_EQ(copy.Count(), 5);
 }
 
 }  // namespace

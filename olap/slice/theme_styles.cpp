@@ -1,0 +1,98 @@
+// Theme styles of the slice's outputs.
+#include "olap/slice/theme_styles.h"
+
+#include "reports/foundation/xml_document.h"
+
+namespace qv::olap {
+
+namespace {
+template <typename T>
+bool Store(T& field, const T& value) {
+  if (field == value) return false;
+  field = value;
+  return true;
+}
+}  // namespace
+
+void CustomThemeStyle::SetFillColor(int32_t value) {
+  if (Store(fillColor_, value)) Changed();
+}
+void CustomThemeStyle::SetTextColor(int32_t value) {
+  if (Store(textColor_, value)) Changed();
+}
+void CustomThemeStyle::SetGradientColor(int32_t value) {
+  if (Store(gradientColor_, value)) Changed();
+}
+void CustomThemeStyle::SetGradientDirection(int32_t value) {
+  if (Store(gradientDirection_, value)) Changed();
+}
+void CustomThemeStyle::SetFont(const ThemeFont& font) {
+  if (Store(font_, font)) Changed();
+}
+
+bool CustomThemeStyle::operator==(const CustomThemeStyle& o) const {
+  return fillColor_ == o.fillColor_ && textColor_ == o.textColor_ &&
+         gradientColor_ == o.gradientColor_ && gradientDirection_ == o.gradientDirection_ &&
+         font_ == o.font_;
+}
+
+void CustomThemeStyle::Assign(const CustomThemeStyle& source) {
+  if (*this == source) return;
+  fillColor_ = source.fillColor_;
+  textColor_ = source.textColor_;
+  gradientColor_ = source.gradientColor_;
+  gradientDirection_ = source.gradientDirection_;
+  font_ = source.font_;
+  Changed();
+}
+
+void CustomThemeStyle::MergeWith(const CustomThemeStyle& other) {
+  CustomThemeStyle merged = *this;
+  merged.OnChange = nullptr;
+  if (other.fillColor_ != kColorNone) merged.fillColor_ = other.fillColor_;
+  if (other.textColor_ != kColorNone) merged.textColor_ = other.textColor_;
+  if (other.gradientDirection_ != 0) {
+    merged.gradientDirection_ = other.gradientDirection_;
+    merged.gradientColor_ = other.gradientColor_;
+  }
+  if (!other.font_.Name.empty()) merged.font_ = other.font_;
+  Assign(merged);
+}
+
+void CustomThemeStyle::SaveToXML(report::foundation::XMLItem& item) const {
+  if (fillColor_ != kColorNone) item.SetPropAsInteger(u"FillColor", fillColor_);
+  if (textColor_ != kColorNone) item.SetPropAsInteger(u"TextColor", textColor_);
+  if (gradientDirection_ != 0) {
+    item.SetPropAsInteger(u"GradientDirection", gradientDirection_);
+    item.SetPropAsInteger(u"GradientColor", gradientColor_);
+  }
+  if (!font_.Name.empty()) {
+    item.SetProp(u"FontName", font_.Name);
+    item.SetPropAsInteger(u"FontSize", font_.Size);
+    item.SetPropAsInteger(
+        u"FontStyle", (font_.Bold ? 1 : 0) | (font_.Italic ? 2 : 0) | (font_.Underline ? 4 : 0));
+  }
+}
+
+void CustomThemeStyle::LoadFromXML(const report::foundation::XMLItem& item) {
+  CustomThemeStyle read;
+  const auto color = [&item](const char16_t* name) {
+    return item.PropExists(name) ? item.GetPropAsInteger(name) : kColorNone;
+  };
+  read.fillColor_ = color(u"FillColor");
+  read.textColor_ = color(u"TextColor");
+  read.gradientColor_ = color(u"GradientColor");
+  const int32_t direction = item.GetPropAsInteger(u"GradientDirection");
+  read.gradientDirection_ = direction >= 0 && direction <= 13 ? direction : 0;
+  read.font_.Name = item.GetProp(u"FontName");
+  if (!read.font_.Name.empty()) {
+    read.font_.Size = item.GetPropAsInteger(u"FontSize");
+    const int32_t style = item.GetPropAsInteger(u"FontStyle");
+    read.font_.Bold = (style & 1) != 0;
+    read.font_.Italic = (style & 2) != 0;
+    read.font_.Underline = (style & 4) != 0;
+  }
+  Assign(read);
+}
+
+}  // namespace qv::olap
