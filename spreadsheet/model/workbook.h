@@ -35,6 +35,7 @@ class SpreadSheetSharedImages;
 class SpreadSheetSharedStringTable;
 class SpreadSheetStyles;
 class SpreadSheetTableView;
+struct SpreadSheetCellData;
 class SpreadSheetWorkbookProtectionOptions;
 
 // A wrong password was given to turn protection off.
@@ -188,6 +189,11 @@ class CustomSpreadSheet : public ISpreadSheetCellStyleOwner {
   // May the cell take the focus (set `allow` false to refuse)?
   std::function<void(SpreadSheetTableView*, int32_t row, int32_t column, bool& allow)>
       OnActiveCellChanging;
+  // While a range is sorted: the comparison of two cells' values (-1, 0, 1), which the
+  // handler may change.
+  std::function<void(SpreadSheetTableView*, const SpreadSheetCellData& data1,
+                     const SpreadSheetCellData& data2, int& compare)>
+      OnCompare;
   // Before a hyperlink is followed (set `handled` true to follow it yourself).
   std::function<void(SpreadSheetHyperlink*, bool& handled)> OnHyperlinkExecute;
 
