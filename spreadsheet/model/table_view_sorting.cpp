@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <memory>
 #include <numeric>
 
 #include "spreadsheet/model/cell.h"
@@ -231,51 +230,27 @@ void SpreadSheetTableViewSortingHelper::Sort(const Area& area, const std::vector
     if (hi <= lo) return;
     const int32_t cross = keys[key].first;
     const SortOrder sortOrder = keys[key].second;
-    std::vector<std::unique_ptr<SortRecord>> storage;
-    std::vector<SortRecord*> list;
-    for (int32_t p = lo; p <= hi; ++p) {
-      storage.push_back(std::make_unique<SortRecord>(SortRecord{valueAt(p, cross), p}));
-      list.push_back(storage.back().get());
+    std::vector<SortRecord> list;
+    list.reserve(static_cast<size_t>(hi - lo + 1));
+    for (int32_t p = lo; p <= hi; ++p) list.push_back(SortRecord{valueAt(p, cross), p});
+    // Stable: equal values keep their lines' order. (A quicksort whose ties go by positions
+    // that move while it runs takes quadratic time on keys with many equal values.)
+    std::stable_sort(list.begin(), list.end(), [&](const SortRecord& a, const SortRecord& b) {
+      const int result = valueCompare(a, b, cross);
+      return (sortOrder == SortOrder::soDescending ? -result : result) < 0;
+    });
+    std::vector<int32_t> sorted(list.size());
+    for (size_t k = 0; k < list.size(); ++k)
+      sorted[k] = order[static_cast<size_t>(list[k].Position)];
+    for (size_t k = 0; k < list.size(); ++k) {
+      order[static_cast<size_t>(lo) + k] = sorted[k];
+      list[k].Position = lo + static_cast<int32_t>(k);
     }
-    const auto compare = [&](const SortRecord* a, const SortRecord* b) {
-      if (a == b) return 0;
-      int result = valueCompare(*a, *b, cross);
-      if (result != 0) return sortOrder == SortOrder::soDescending ? -result : result;
-      return a->Position < b->Position ? -1 : a->Position > b->Position ? 1 : 0;
-    };
-    // The quicksort exchanges records and, with them, the lines they stand for.
-    const std::function<void(int32_t, int32_t)> quickSort = [&](int32_t left, int32_t right) {
-      int32_t i = left;
-      do {
-        i = left;
-        int32_t j = right;
-        SortRecord* pivot = list[static_cast<size_t>((left + right) / 2)];
-        do {
-          while (compare(list[static_cast<size_t>(i)], pivot) < 0) ++i;
-          while (compare(list[static_cast<size_t>(j)], pivot) > 0) --j;
-          if (i <= j) {
-            if (i != j) {
-              SortRecord*& a = list[static_cast<size_t>(i)];
-              SortRecord*& b = list[static_cast<size_t>(j)];
-              std::swap(order[static_cast<size_t>(a->Position)],
-                        order[static_cast<size_t>(b->Position)]);
-              std::swap(a->Position, b->Position);
-              std::swap(a, b);
-            }
-            ++i;
-            --j;
-          }
-        } while (i <= j);
-        if (left < j) quickSort(left, j);
-        left = i;
-      } while (i < right);
-    };
-    quickSort(0, hi - lo);
     if (key + 1 >= keys.size()) return;
     int32_t start = 0;
     for (int32_t k = 1; k <= hi - lo + 1; ++k) {
-      if (k <= hi - lo && valueCompare(*list[static_cast<size_t>(start)],
-                                       *list[static_cast<size_t>(k)], cross) == 0)
+      if (k <= hi - lo &&
+          valueCompare(list[static_cast<size_t>(start)], list[static_cast<size_t>(k)], cross) == 0)
         continue;
       if (k - 1 > start) sortRun(lo + start, lo + k - 1, key + 1);
       start = k;

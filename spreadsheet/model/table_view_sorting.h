@@ -1,8 +1,8 @@
 // Sorting a range of a worksheet: its rows by the values of some of its columns, or its
 // columns by the values of some of its rows. Lines without values stay below (or right) in
 // their order; the others are ordered key by key, each key's runs of equal values by the
-// next. The order is found on the key values alone and the sheet is rearranged once, as one
-// undo step.
+// next, equal lines keeping their order. The order is found on the key values alone and the
+// sheet is rearranged once, as one undo step.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,63 @@
+// The worksheet's user operations at scale: 100,000 rows of three key columns and a text
+// sorted by the three keys, then undone.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "bench/support/short_run.h"
+#include "platform/ui/application.h"
+#include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/history.h"
+#include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/table_view_sorting.h"
+#include "spreadsheet/model/workbook.h"
+#include "spreadsheet/model/workbook_options.h"
+
+namespace {
+
+using namespace qv::sheet;
+
+int32_t Rows() {
+  return qv::bench::Scaled32(100000);
+}
+
+void BM_SortThreeKeysAndUndo(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    CustomSpreadSheet book;
+    book.OptionsBehavior().SetHistory(true);
+    SpreadSheetTableView& sheet = *book.ActiveSheetAsTable();
+    book.BeginUpdate();
+    uint32_t seed = 12345;
+    for (int32_t r = 0; r < Rows(); ++r) {
+      seed = seed * 1103515245u + 12345u;
+      sheet.CreateCell(r, 0)->SetAsInteger(static_cast<int32_t>((seed >> 16) % 10));
+      sheet.CreateCell(r, 1)->SetAsInteger(static_cast<int32_t>((seed >> 8) % 100));
+      sheet.CreateCell(r, 2)->SetAsFloat(static_cast<double>(seed % 100000) / 7);
+      sheet.CreateCell(r, 3)->SetAsString(u"row");
+    }
+    book.EndUpdate();
+    book.History().Clear();
+    state.ResumeTiming();
+    SpreadSheetTableViewSortingHelper(&sheet).SortByColumnValues(
+        Area{0, 0, 3, Rows() - 1},
+        {SortOrder::soAscending, SortOrder::soDescending, SortOrder::soAscending}, {0, 1, 2});
+    book.History().Undo();
+    benchmark::DoNotOptimize(sheet.GetCell(0, 0));
+  }
+  state.counters["rows"] = Rows();
+}
+BENCHMARK(BM_SortThreeKeysAndUndo)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qv::bench::DetectShortRun(argc, argv);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  qv::platform::ui::Application app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
