@@ -98,6 +98,9 @@ class IEMatrix {
   // Adds an object as it is (its bounds already on the strip) with its extents, grid
   // lines and entry.
   void AddIEMObject(std::unique_ptr<IEMObject> object);
+  // A dialog control as an object without style that links the control (any other
+  // object is ignored): at its absolute position with `useAbsolutePos`, else its own.
+  void AddDialogObject(platform::components::Component* object, bool useAbsolutePos);
   void AddPage(PageOrientation orientation, long double width, long double height,
                long double leftMargin, long double topMargin, long double rightMargin,
                long double bottomMargin, bool mirrorMargins, int32_t index);

@@ -3,10 +3,12 @@
 // with its style; its URL and its bounds on the strip of pages.
 #include <cmath>
 
+#include "platform/text/encoding.h"
 #include "reports/export/common/export_pictures.h"
 #include "reports/export/matrix/export_matrix.h"
 #include "reports/foundation/text_functions.h"
 #include "reports/model/bands/band.h"
+#include "reports/model/dialogs/dialog_control.h"
 #include "reports/model/template/report.h"
 #include "reports/model/views/memo_view.h"
 #include "reports/model/views/picture_view.h"
@@ -32,6 +34,19 @@ std::vector<core::String> SplitLines(const core::String& text) {
     start = end + (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
   }
   return lines;
+}
+
+// A memo in the OEM character set: its text as the OEM code page holds it, read back
+// through the ANSI code page, as the system's OEM-to-ANSI translation gives it.
+core::String ThroughOemCodePage(const core::String& text) {
+  const auto& oem = platform::text::Encoding::GetEncoding(437);
+  const auto& ansi = platform::text::Encoding::GetEncoding(1252);
+  core::String result = ansi.GetString(ansi.GetBytes(oem.GetString(oem.GetBytes(text))));
+  // What neither page holds becomes "?" (the converters substitute a control character).
+  if (result.size() == text.size())
+    for (size_t i = 0; i < result.size(); ++i)
+      if (result[i] == 0x1A && text[i] != 0x1A) result[i] = u'?';
+  return result;
 }
 
 // A memo standing in for a part of another object, with absolute bounds.
@@ -158,6 +173,8 @@ void IEMatrix::AddObject(View* view) {
       o.Memo = SplitLines(memo->WrapText(true));
     else
       for (int32_t i = 0; i < memo->Memo().Count(); ++i) o.Memo.push_back(memo->Memo().Strings(i));
+    if (memo->Font().Charset() == platform::fonts::kOemCharset)
+      for (core::String& text : o.Memo) text = ThroughOemCodePage(text);
     if (!DeleteHTMLTags) o.HTMLTags = memo->AllowHTMLTags();
     o.IsText = true;
     o.IsRichText = false;
@@ -185,6 +202,21 @@ void IEMatrix::AddObject(View* view) {
       if (footer_ && parent == footer_) o.Footer = true;
     }
   AddIEMObject(std::move(object));
+}
+
+void IEMatrix::AddDialogObject(platform::components::Component* object, bool useAbsolutePos) {
+  auto* control = dynamic_cast<DialogControl*>(object);
+  if (!control) return;
+  auto o = std::make_unique<IEMObject>();
+  o->StyleIndex = 0;
+  o->Name = control->Name();
+  o->Left = useAbsolutePos ? control->AbsLeft() : control->Left();
+  o->Top = useAbsolutePos ? control->AbsTop() : control->Top();
+  o->Width = control->Width();
+  o->Height = control->Height();
+  o->IsText = false;
+  o->Link = control;
+  AddIEMObject(std::move(o));
 }
 
 void IEMatrix::MakePicture(View& view, IEMObject& o) {

@@ -4,7 +4,9 @@
 // shadows and anchors, and the cell limit.
 #include <gtest/gtest.h>
 
+#include "platform/components/type_info.h"
 #include "reports/export/matrix/export_matrix.h"
+#include "reports/model/dialogs/dialog_control.h"
 #include "reports/model/views/memo_view.h"
 #include "reports/model/views/shapes.h"
 #include "reports/model/views/view.h"
@@ -251,6 +253,46 @@ TEST(ExportMatrixTest, ObjectConversion) {
   linked->SetURL(u"#total");
   lines.AddObject(linked.get());
   EXPECT_EQ(lines.GetObjectById(3)->URL, u"#total");
+}
+
+// A gradient object as the matrix knows it: by its class name.
+class TestGradientView : public View {
+ public:
+  using View::View;
+  static const platform::components::ClassInfo& StaticClassInfo() {
+    static const platform::components::ClassInfo info(u"TrpGradientView", &View::StaticClassInfo(),
+                                                      {});
+    return info;
+  }
+  const platform::components::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+};
+
+TEST(ExportMatrixTest, GradientsOemTextAndDialogControls) {
+  IEMatrix m;
+  TestGradientView gradient(nullptr);
+  gradient.SetBounds(0, 0, 40, 20);
+  gradient.SetColor(0x123456);
+  m.AddObject(&gradient);
+  ASSERT_EQ(m.ObjectsCount(), 1);
+  EXPECT_EQ(m.GetObjectById(0)->Name, u"Rect");
+  EXPECT_EQ(m.GetObjectById(0)->Style->Color, 0x123456u);
+
+  // An OEM memo keeps what the OEM and ANSI code pages both hold.
+  auto oem = Memo(0, 30, 40, 20, u"\u00E9\u2500");
+  oem->Font().SetCharset(platform::fonts::kOemCharset);
+  m.AddObject(oem.get());
+  EXPECT_EQ(m.GetObjectById(1)->Memo, (std::vector<String>{u"\u00E9?"}));
+
+  DialogControl control(nullptr);
+  control.SetBounds(5, 6, 70, 20);
+  m.AddDialogObject(&control, false);
+  m.AddDialogObject(oem.get(), false);  // not a dialog control
+  ASSERT_EQ(m.ObjectsCount(), 3);
+  const IEMObject& o = *m.GetObjectById(2);
+  EXPECT_EQ(o.Link, &control);
+  EXPECT_FALSE(o.IsText);
+  EXPECT_EQ(o.Style, nullptr);
+  EXPECT_EQ(std::make_tuple(o.Left, o.Top, o.Width), std::make_tuple(5.0L, 6.0L, 70.0L));
 }
 
 TEST(ExportMatrixTest, PictureCells) {

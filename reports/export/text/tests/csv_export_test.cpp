@@ -7,6 +7,7 @@
 
 #include "core/file_utils.h"
 #include "reports/engine/tests/engine_fixture.h"
+#include "reports/export/matrix/export_matrix.h"
 #include "reports/export/text/csv_export.h"
 #include "reports/script/library/sys_functions.h"
 #include "tests/support/run_program.h"
@@ -120,6 +121,39 @@ TEST(CSVExportTest, LibreOfficeConvertsItToXlsx) {
       << out;
   EXPECT_EQ(out,
             "[['plain', 'a;b', 'say \"hi\"', 'twolines'], ['wide \xC3\xA9', None, 'z', None]]\n");
+}
+
+// A memo two rows tall gives an empty field in its second row; an anchor URL gains the
+// anchor's page when the matrix knows the report.
+TEST(CSVExportTest, RowSpansAndAnchorPages) {
+  test::TempDir dir;
+  EngineReport r;
+  auto* md = r.AddBand<MasterData>(u"MD", 0, 40);
+  md->SetRowCount(1);
+  const struct {
+    const char16_t* Name;
+    long double Left, Top, Height;
+    const char16_t* Text;
+  } cells[] = {{u"A", 0, 0, 20, u"a"}, {u"T", 100, 0, 40, u"tall"}, {u"B", 0, 20, 20, u"b"}};
+  for (const auto& c : cells)
+    r.AddText(md, c.Name, c.Text)->SetBounds(c.Left, c.Top, 100, c.Height);
+  ASSERT_TRUE(r.Prepare());
+  CSVExport e;
+  const String file = dir.File(u"spans.csv");
+  ASSERT_TRUE(RunExport(r, e, file));
+  EXPECT_EQ(FileText(file), "a;tall\r\nb;\r\n");
+
+  r.Pages().AddAnchor(u"total");
+  const int32_t page = r.Pages().GetAnchorPage(u"total");
+  IEMatrix matrix;
+  auto linked = std::make_unique<MemoView>(nullptr);
+  linked->SetBounds(0, 0, 10, 10);
+  linked->SetURL(u"#total");
+  matrix.AddObject(linked.get());
+  matrix.SourceReport = r.report.get();
+  matrix.AddObject(linked.get());
+  EXPECT_EQ(matrix.GetObjectById(0)->URL, u"#total");
+  EXPECT_EQ(matrix.GetObjectById(1)->URL, u"#total@" + core::IntToStr(page));
 }
 
 TEST(CSVExportTest, FieldRules) {
