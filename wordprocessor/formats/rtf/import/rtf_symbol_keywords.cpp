@@ -1,4 +1,5 @@
 // The symbol and object, tab and numbering keyword families of the piece-table destination.
+#include "wordprocessor/formats/rtf/import/rtf_document_variable_destinations.h"
 #include "wordprocessor/formats/rtf/import/rtf_importer.h"
 #include "wordprocessor/formats/rtf/import/rtf_input_position.h"
 #include "wordprocessor/formats/rtf/import/rtf_keyword_tables.h"
@@ -143,12 +144,12 @@ void DestinationPieceTable::AddCommonSymbolsAndObjectsKeywords(KeywordTranslator
   table.Add("enspace", SpecialCharacterKeywordHandler<u'\u2002'>);
   table.Add("qmspace", SpecialCharacterKeywordHandler<u'\u2005'>);
   table.Add("field", FieldKeywordHandler);
-  table.Add("mailmerge", OpenSkipDestinationKeywordHandler);
+  table.Add("mailmerge", OpenMailMergeKeywordHandler);
   table.Add("bkmkstart", OpenStringDestinationKeywordHandler<BookmarkStartDestination>);
   table.Add("bkmkend", OpenStringDestinationKeywordHandler<BookmarkEndDestination>);
   table.Add("protstart", OpenStringDestinationKeywordHandler<RangePermissionStartDestination>);
   table.Add("protend", OpenStringDestinationKeywordHandler<RangePermissionEndDestination>);
-  table.Add("docvar", OpenSkipDestinationKeywordHandler);
+  table.Add("docvar", OpenDocumentVariableKeywordHandler);
 }
 
 void DestinationPieceTable::AddCommonTabKeywords(KeywordTranslatorTable& table) {
