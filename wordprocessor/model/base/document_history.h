@@ -111,6 +111,11 @@ class DocumentHistory {
   // dropped, so a step that failed half-way leaves the document as it was before it.
   // False, and nothing changed, outside a transaction.
   virtual bool RollBackTransaction(int32_t mark);
+  // Whether an item added now could ever be undone or rolled back; where not, a caller
+  // may apply a change without making its item, and then calls ChangeAppliedWithoutItem.
+  virtual bool RecordsItemsAddedNow() const { return true; }
+  // Counts such a change as its item would have counted.
+  virtual void ChangeAppliedWithoutItem() {}
 
   void Undo();
   void Redo();
@@ -216,6 +221,9 @@ class EmptyHistory : public DocumentHistory {
   bool HasChangesInCurrentTransaction() const override;
   int32_t TransactionMark() const override;
   bool RollBackTransaction(int32_t mark) override;
+  // Only a transaction open now can roll its items back.
+  bool RecordsItemsAddedNow() const override { return TransactionLevel() > 0; }
+  void ChangeAppliedWithoutItem() override { ++transactionItemCount_; }
   int32_t TransactionItemCount() const { return transactionItemCount_; }
 
  protected:
@@ -238,6 +246,7 @@ class DisabledHistory : public EmptyHistory {
   bool HasChangesInCurrentTransaction() const override;
   int32_t TransactionMark() const override;
   bool RollBackTransaction(int32_t mark) override;
+  bool RecordsItemsAddedNow() const override { return true; }
   // The kept items were applied already; replaying them would apply them twice.
   bool CanRedo() const override { return false; }
   int32_t TransactionCount() const { return transactionCount_; }

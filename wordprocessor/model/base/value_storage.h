@@ -73,6 +73,15 @@ class Cloneable {
   Cloneable& operator=(const Cloneable&) = default;
 };
 
+// The value as kind T, or null. A value of exactly T's class (what the caches compare
+// and copy almost always) is told by its type alone, without a walk through the class
+// tree.
+template <typename T, typename U>
+const T* AsKind(const U& value) {
+  if (typeid(value) == typeid(T)) return static_cast<const T*>(&value);
+  return dynamic_cast<const T*>(&value);
+}
+
 // Supplies CreateInstance for a default-constructible value class.
 template <typename Derived, typename Base = Cloneable>
 class CloneableOf : public Base {
@@ -116,7 +125,7 @@ class IndexBasedObjectT : public Cloneable {
   }
 
   void CopyFrom(const Cloneable& source) override {
-    const auto* s = dynamic_cast<const IndexBasedObjectT*>(&source);
+    const auto* s = AsKind<IndexBasedObjectT>(source);
     if (!s) return;
     options_ = s->options_;
     documentModel_ = s->documentModel_;
@@ -160,8 +169,7 @@ class IndexBasedObjectB : public IndexBasedObjectT<TInfo, TOptions> {
 
   void CopyFrom(const Cloneable& source) override {
     IndexBasedObjectT<TInfo, TOptions>::CopyFrom(source);
-    if (const auto* s = dynamic_cast<const IndexBasedObjectB*>(&source))
-      pieceTable_ = s->pieceTable_;
+    if (const auto* s = AsKind<IndexBasedObjectB>(source)) pieceTable_ = s->pieceTable_;
   }
 
  private:
@@ -517,17 +525,26 @@ class UndoableIndexBasedObject : public IndexBasedObject,
   virtual DocumentModelChangeActions GetBatchUpdateChangeActions() const = 0;
 
   // Changes the index with history: one item, added and executed inside a model batch.
+  // Where no undo or roll-back can reach an item added now (a document being loaded),
+  // the index is set alone, as the item would have set it.
   virtual void ChangeIndexCore(int32_t newIndex, DocumentModelChangeActions changeActions) {
     CustomDocumentModel* model = DocumentModel();
+    DocumentHistory* history = model->History();
+    const bool record = !history || history->RecordsItemsAddedNow();
     model->BeginUpdate();
     try {
       OnBeginAssign();
       try {
-        std::unique_ptr<IndexChangedHistoryItemCore> item = CreateIndexChangedHistoryItem();
-        item->OldIndex = index_;
-        item->NewIndex = newIndex;
-        item->ChangeActions = changeActions;
-        model->AddHistoryItem(std::move(item))->Execute();
+        if (record) {
+          std::unique_ptr<IndexChangedHistoryItemCore> item = CreateIndexChangedHistoryItem();
+          item->OldIndex = index_;
+          item->NewIndex = newIndex;
+          item->ChangeActions = changeActions;
+          model->AddHistoryItem(std::move(item))->Execute();
+        } else {
+          SetIndex(newIndex, changeActions);
+          history->ChangeAppliedWithoutItem();
+        }
       } catch (...) {
         OnEndAssign();
         throw;

@@ -34,8 +34,8 @@ void ResetMergedFormatting(const SimpleParagraph& paragraph) {
     runs.GetItem(i)->ResetMergedCharacterFormattingIndex();
 }
 
-bool IsSeparator(const RunBase* run) {
-  return dynamic_cast<const SeparatorTextRun*>(run) != nullptr;
+bool IsSeparator(const TextRunBase* run) {
+  return run->IsSeparatorRun();
 }
 }  // namespace
 
@@ -70,10 +70,10 @@ void ParagraphBaseHistoryItem::SetTableCell(CustomTableCell* cell) {
 void TextRunInsertedBaseHistoryItem::InheritNeighbourFormatting(TextRunBase& run) {
   const TextRunCollection& runs = PieceTable()->Runs();
   int32_t i = RunIndex - 1;
-  while (i >= 0 && IsSeparator(runs.Items(i))) --i;
-  if (i < 0 || dynamic_cast<const ParagraphRun*>(runs.Items(i))) {
+  while (i >= 0 && IsSeparator(runs.GetItem(i))) --i;
+  if (i < 0 || runs.GetItem(i)->IsParagraphRun()) {
     i = RunIndex + 1;
-    while (i < runs.Count() && IsSeparator(runs.Items(i))) ++i;
+    while (i < runs.Count() && IsSeparator(runs.GetItem(i))) ++i;
   }
   if (i >= runs.Count()) return;
   run.InheritStyleAndFormattingFromCore(*runs.GetItem(i), ForceVisible);
@@ -709,10 +709,10 @@ void TextRunChangeCaseHistoryItem::UndoCore() {
 
 void TextRunChangeCaseHistoryItem::ApplyChanges() {
   using A = DocumentModelChangeAction;
-  PieceTable()->ApplyChangesCore({A::Redraw, A::ResetPrimaryLayout, A::ResetSecondaryLayout,
-                                  A::ResetSelectionLayout, A::RaiseContentChanged,
-                                  A::RaiseModifiedChanged, A::ResetRuler},
-                                 RunIndex, RunIndex);
+  PieceTable()->ApplyChangesCore(
+      {A::Redraw, A::ResetPrimaryLayout, A::ResetSecondaryLayout, A::ResetSelectionLayout,
+       A::RaiseContentChanged, A::RaiseModifiedChanged, A::ResetRuler},
+      RunIndex, RunIndex);
 }
 
 char16_t TextRunMakeLowerCaseHistoryItem::ConvertChar(char16_t ch, bool) const {

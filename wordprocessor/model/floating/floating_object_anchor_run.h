@@ -132,6 +132,7 @@ class FloatingObjectAnchorRun : public TextRunBase,
   // Always one character long.
   FloatingObjectAnchorRun(ParagraphBase* paragraph, int32_t startIndex, int32_t = 1);
   ~FloatingObjectAnchorRun() override;
+  FloatingObjectAnchorRun* AsFloatingObjectAnchorRun() override { return this; }
 
   FloatingObject& GetFloatingObject() const { return *floatingObject_; }
   FloatingObjectProperties& GetFloatingObjectProperties() const {

@@ -19,7 +19,7 @@ bool BorderInfo::IsEqual(const BorderInfo* other) const {
 }
 
 void BorderInfo::CopyFrom(const Cloneable& source) {
-  if (const auto* s = dynamic_cast<const BorderInfo*>(&source)) {
+  if (const auto* s = AsKind<BorderInfo>(source)) {
     style_ = s->style_;
     color_ = s->color_;
     width_ = s->width_;
@@ -30,7 +30,7 @@ void BorderInfo::CopyFrom(const Cloneable& source) {
 }
 
 bool BorderInfo::Equals(const Cloneable& other) const {
-  const auto* o = dynamic_cast<const BorderInfo*>(&other);
+  const auto* o = AsKind<BorderInfo>(other);
   return o && IsEqual(o);
 }
 

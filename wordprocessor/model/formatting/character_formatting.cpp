@@ -59,7 +59,7 @@ void CharacterFormattingInfo::SetFontStrikeoutType(RichTextStrikeoutType value) 
 }
 
 void CharacterFormattingInfo::CopyFrom(const Cloneable& source) {
-  const auto* s = dynamic_cast<const CharacterFormattingInfo*>(&source);
+  const auto* s = AsKind<CharacterFormattingInfo>(source);
   if (!s || s == this) return;
   packedValues_ = s->packedValues_;
   backColor_ = s->backColor_;
@@ -70,7 +70,7 @@ void CharacterFormattingInfo::CopyFrom(const Cloneable& source) {
 }
 
 bool CharacterFormattingInfo::Equals(const Cloneable& other) const {
-  const auto* o = dynamic_cast<const CharacterFormattingInfo*>(&other);
+  const auto* o = AsKind<CharacterFormattingInfo>(other);
   return o && packedValues_ == o->packedValues_ && foreColor_ == o->foreColor_ &&
          backColor_ == o->backColor_ && underlineColor_ == o->underlineColor_ &&
          strikeoutColor_ == o->strikeoutColor_ && FontNamesEqual(fontName_, o->fontName_);
@@ -83,7 +83,7 @@ size_t CharacterFormattingInfo::GetHashCode() const {
 // Record.
 
 bool CharacterFormattingBase::Equals(const Cloneable& other) const {
-  const auto* o = dynamic_cast<const CharacterFormattingBase*>(&other);
+  const auto* o = AsKind<CharacterFormattingBase>(other);
   if (!o) return false;
   if (o->DocumentModel() != DocumentModel()) return EqualsForDifferentDocumentModel(*o);
   if (!(Options() == o->Options())) return false;
@@ -308,7 +308,7 @@ void CharacterProperties::ApplyPropertiesDiff(CharacterProperties& target,
 }
 
 IObtainAffectedRangeListener* CharacterProperties::GetObtainAffectedRangeListener() {
-  return dynamic_cast<IObtainAffectedRangeListener*>(owner_);
+  return owner_->AsObtainAffectedRangeListener();
 }
 
 std::unique_ptr<IndexChangedHistoryItemCore> CharacterProperties::CreateIndexChangedHistoryItem() {

@@ -354,6 +354,11 @@ class ICharacterPropertiesContainer {
   virtual std::unique_ptr<IndexChangedHistoryItemCore>
   CreateCharacterPropertiesChangedHistoryItem() = 0;
   virtual void OnCharacterPropertiesChanged() = 0;
+  // The container as the listener that reports the range its properties' changes affect,
+  // or null when it is none.
+  virtual IObtainAffectedRangeListener* AsObtainAffectedRangeListener() {
+    return dynamic_cast<IObtainAffectedRangeListener*>(this);
+  }
 };
 
 class MergedCharacterProperties;

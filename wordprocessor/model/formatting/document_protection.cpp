@@ -37,7 +37,7 @@ void DocumentProtectionInfo::CopyFrom(const Cloneable& source) {
 }
 
 bool DocumentProtectionInfo::Equals(const Cloneable& other) const {
-  const auto* o = dynamic_cast<const DocumentProtectionInfo*>(&other);
+  const auto* o = AsKind<DocumentProtectionInfo>(other);
   return o && EnforceProtection == o->EnforceProtection && ProtectionType == o->ProtectionType &&
          HashAlgorithmType == o->HashAlgorithmType && HashIterationCount == o->HashIterationCount &&
          ProtectionBytesEqual(PasswordHash, o->PasswordHash) &&
@@ -63,7 +63,7 @@ void RangePermissionInfo::CopyFrom(const Cloneable& source) {
 }
 
 bool RangePermissionInfo::Equals(const Cloneable& other) const {
-  const auto* o = dynamic_cast<const RangePermissionInfo*>(&other);
+  const auto* o = AsKind<RangePermissionInfo>(other);
   return o && UserName == o->UserName && Group == o->Group;
 }
 

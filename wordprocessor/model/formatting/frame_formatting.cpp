@@ -14,11 +14,11 @@ ParagraphFrameFormattingInfo::ParagraphFrameFormattingInfo() {
 }
 
 void ParagraphFrameFormattingInfo::CopyFrom(const Cloneable& source) {
-  if (const auto* s = dynamic_cast<const ParagraphFrameFormattingInfo*>(&source)) *this = *s;
+  if (const auto* s = AsKind<ParagraphFrameFormattingInfo>(source)) *this = *s;
 }
 
 bool ParagraphFrameFormattingInfo::Equals(const Cloneable& other) const {
-  const auto* o = dynamic_cast<const ParagraphFrameFormattingInfo*>(&other);
+  const auto* o = AsKind<ParagraphFrameFormattingInfo>(other);
   if (!o) return false;
   if (o == this) return true;
   return packedValues_ == o->packedValues_ && verticalPosition_ == o->verticalPosition_ &&
@@ -60,7 +60,7 @@ void ParagraphFrameFormattingInfoCache::InitItems(
 // Record.
 
 bool ParagraphFrameFormattingBase::Equals(const Cloneable& other) const {
-  const auto* o = dynamic_cast<const ParagraphFrameFormattingBase*>(&other);
+  const auto* o = AsKind<ParagraphFrameFormattingBase>(other);
   if (!o) return false;
   if (o->DocumentModel() != DocumentModel()) return EqualsForDifferentDocumentModel(*o);
   return Options() == o->Options() && Info()->Equals(*o->Info());

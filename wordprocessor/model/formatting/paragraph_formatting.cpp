@@ -45,7 +45,7 @@ void ParagraphFormattingInfo::SetLineSpacing(float value) {
 }
 
 void ParagraphFormattingInfo::CopyFrom(const Cloneable& source) {
-  const auto* s = dynamic_cast<const ParagraphFormattingInfo*>(&source);
+  const auto* s = AsKind<ParagraphFormattingInfo>(source);
   if (!s || s == this) return;
   packedValues_ = s->packedValues_;
   leftIndent_ = s->leftIndent_;
@@ -62,7 +62,7 @@ void ParagraphFormattingInfo::CopyFrom(const Cloneable& source) {
 }
 
 bool ParagraphFormattingInfo::Equals(const Cloneable& other) const {
-  const auto* o = dynamic_cast<const ParagraphFormattingInfo*>(&other);
+  const auto* o = AsKind<ParagraphFormattingInfo>(other);
   return o && packedValues_ == o->packedValues_ && leftIndent_ == o->leftIndent_ &&
          rightIndent_ == o->rightIndent_ && spacingAfter_ == o->spacingAfter_ &&
          spacingBefore_ == o->spacingBefore_ && backColor_ == o->backColor_ &&
@@ -106,7 +106,7 @@ std::unique_ptr<ParagraphFormattingInfo> ParagraphFormattingInfo::CreateDefaultI
 // Record.
 
 bool ParagraphFormattingBase::Equals(const Cloneable& other) const {
-  const auto* o = dynamic_cast<const ParagraphFormattingBase*>(&other);
+  const auto* o = AsKind<ParagraphFormattingBase>(other);
   if (!o) return false;
   if (o->DocumentModel() != DocumentModel()) return EqualsForDifferentDocumentModel(*o);
   if (!(Options() == o->Options())) return false;

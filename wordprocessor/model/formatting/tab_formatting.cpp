@@ -82,12 +82,12 @@ std::optional<TabInfo> TabFormattingInfo::FindNextTab(int32_t position) const {
 }
 
 void TabFormattingInfo::CopyFrom(const Cloneable& source) {
-  if (const auto* s = dynamic_cast<const TabFormattingInfo*>(&source))
+  if (const auto* s = AsKind<TabFormattingInfo>(source))
     if (s != this) tabInfos_ = s->tabInfos_;
 }
 
 bool TabFormattingInfo::Equals(const Cloneable& other) const {
-  const auto* o = dynamic_cast<const TabFormattingInfo*>(&other);
+  const auto* o = AsKind<TabFormattingInfo>(other);
   return o && tabInfos_ == o->tabInfos_;
 }
 

@@ -7,26 +7,26 @@
 namespace qv::wp {
 
 void WidthUnitInfo::CopyFrom(const Cloneable& source) {
-  if (const auto* s = dynamic_cast<const WidthUnitInfo*>(&source)) {
+  if (const auto* s = AsKind<WidthUnitInfo>(source)) {
     type_ = s->type_;
     value_ = s->value_;
   }
 }
 
 bool WidthUnitInfo::Equals(const Cloneable& other) const {
-  const auto* o = dynamic_cast<const WidthUnitInfo*>(&other);
+  const auto* o = AsKind<WidthUnitInfo>(other);
   return o && type_ == o->type_ && value_ == o->value_;
 }
 
 void HeightUnitInfo::CopyFrom(const Cloneable& source) {
-  if (const auto* s = dynamic_cast<const HeightUnitInfo*>(&source)) {
+  if (const auto* s = AsKind<HeightUnitInfo>(source)) {
     type_ = s->type_;
     value_ = s->value_;
   }
 }
 
 bool HeightUnitInfo::Equals(const Cloneable& other) const {
-  const auto* o = dynamic_cast<const HeightUnitInfo*>(&other);
+  const auto* o = AsKind<HeightUnitInfo>(other);
   return o && type_ == o->type_ && value_ == o->value_;
 }
 
@@ -240,7 +240,7 @@ CombinedCellMarginsInfo::CombinedCellMarginsInfo(const CellMargins* margins) {
 }
 
 void CombinedCellMarginsInfo::CopyFrom(const Cloneable& source) {
-  if (const auto* s = dynamic_cast<const CombinedCellMarginsInfo*>(&source)) {
+  if (const auto* s = AsKind<CombinedCellMarginsInfo>(source)) {
     top_->CopyFrom(*s->top_);
     left_->CopyFrom(*s->left_);
     right_->CopyFrom(*s->right_);

@@ -326,7 +326,7 @@ void PieceTable::MergeTextRunFormatting() {
   for (int32_t i = 0; i < Runs().Count(); ++i) {
     TextRunBase* run = Runs().GetItem(i);
     // Runs merged before keep what they have and stand for no other.
-    if (run->HasMergedCharacterFormatting() || !dynamic_cast<TextRun*>(run)) continue;
+    if (run->HasMergedCharacterFormatting() || !run->AsTextRun()) continue;
     if (run->Paragraph() != paragraph) {
       paragraph = run->Paragraph();
       paragraphStyleIndex = paragraph->ParagraphStyleIndex();
@@ -347,7 +347,7 @@ void PieceTable::SplitTextRunsByCharset() {
   // Every run's font is asked for: runs of the same formatting are merged once.
   MergeTextRunFormatting();
   for (int32_t i = Runs().Count() - 1; i >= 0; --i)
-    if (dynamic_cast<TextRun*>(Runs().GetItem(i))) SplitTextRunByCharsetCore(i);
+    if (Runs().GetItem(i)->AsTextRun()) SplitTextRunByCharsetCore(i);
 }
 
 void PieceTable::PerformTextRunSplit(const std::vector<int32_t>& sortedRunIndexes) {

@@ -411,7 +411,7 @@ void PieceTable::AddPieceTables(std::vector<CustomPieceTable*>& result, bool inc
 std::vector<FloatingObjectProperties*> PieceTable::GetFloatingObjectList() const {
   std::vector<FloatingObjectProperties*> result;
   for (int32_t i = 0; i < Runs().Count(); ++i)
-    if (auto* anchor = dynamic_cast<FloatingObjectAnchorRun*>(Runs().GetItem(i)))
+    if (auto* anchor = Runs().GetItem(i)->AsFloatingObjectAnchorRun())
       result.push_back(&anchor->GetFloatingObjectProperties());
   std::stable_sort(result.begin(), result.end(),
                    [](const FloatingObjectProperties* a, const FloatingObjectProperties* b) {

@@ -26,6 +26,8 @@ class InputPosition;
 class SimpleDocumentModel;
 class SimpleParagraph;
 class SimplePieceTable;
+class FloatingObjectAnchorRun;
+class TextRun;
 class TextRunBase;
 
 // The one-character texts of the structural runs.
@@ -191,12 +193,19 @@ class TextRunBase : public RunBase,
   // Class name, start, length, font, colours ("A:%d;R:%d;G:%d;B:%d"), hidden flag, text.
   void WriteDebugVisualizerData(std::vector<String>& writer) const;
   virtual String ClassName() const = 0;
+  // The run's kind without a cast through the class tree: passes over every run of a
+  // story ask it once per run.
+  virtual TextRun* AsTextRun() { return nullptr; }
+  virtual bool IsParagraphRun() const { return false; }
+  virtual bool IsSeparatorRun() const { return false; }
+  virtual FloatingObjectAnchorRun* AsFloatingObjectAnchorRun() { return nullptr; }
 
   CustomPieceTable* GetPropertiesPieceTable() override;
   std::unique_ptr<IndexChangedHistoryItemCore> CreateCharacterPropertiesChangedHistoryItem()
       override;
   void OnCharacterPropertiesChanged() override { ResetCachedFormatting(); }
   void NotifyObtainAffectedRange(ObtainAffectedRangeEventArgs& args) override;
+  IObtainAffectedRangeListener* AsObtainAffectedRangeListener() override { return this; }
 
  protected:
   int32_t CalculateFontCacheIndex() override;
@@ -216,6 +225,7 @@ class TextRun : public TextRunBase {
   using TextRunBase::TextRunBase;
 
   String ClassName() const override { return u"TqeTextRun"; }
+  TextRun* AsTextRun() override { return this; }
   // The argument error for "nextRun" without one.
   bool CanJoinWith(const TextRunBase* nextRun) const override;
   bool CanPlaceCaretBefore() const override { return true; }
@@ -255,6 +265,7 @@ class SeparatorTextRun : public TextRun {
       : TextRun(paragraph, startIndex, length) {}
 
   String ClassName() const override { return u"TqeSeparatorTextRun"; }
+  bool IsSeparatorRun() const override { return true; }
   bool CanJoinWith(const TextRunBase*) const override { return false; }
   // Inserts a separator at the target, then the not-implemented error.
   TextRunBase* Copy(DocumentModelCopyManager& copyManager) override;
@@ -358,6 +369,7 @@ class ParagraphRun : public TextRunBase {
   ParagraphRun(ParagraphBase* paragraph, int32_t startIndex, int32_t = 1)
       : TextRunBase(paragraph, startIndex, 1) {}
   String ClassName() const override { return u"TqeParagraphRun"; }
+  bool IsParagraphRun() const override { return true; }
   bool IsValidLength(int32_t length) const override { return length == 1; }
   bool CanJoinWith(const TextRunBase*) const override { return false; }
   bool CanPlaceCaretBefore() const override { return true; }

@@ -697,7 +697,7 @@ char32_t CodePointAt(const ChunkedStringBuilder& buffer, int32_t start, int32_t 
 
 void SimplePieceTable::SplitTextRunByCharsetCore(int32_t runIndex, int32_t firstOffset) {
   TextRunBase* run = Runs().GetItem(runIndex);
-  if (!dynamic_cast<TextRun*>(run) || run->GetLength() == 0) return;
+  if (!run->AsTextRun() || run->GetLength() == 0) return;
   FontCache* cache = DocumentModel()->GetFontCache();
   const String runFont = run->FontName();
   const FontCharacterSet* runSet = cache->GetFontCharacterSet(runFont);

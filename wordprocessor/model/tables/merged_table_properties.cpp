@@ -16,7 +16,7 @@ CombinedTableRowPropertiesInfo::CombinedTableRowPropertiesInfo(const TableRowPro
       Height(row.Height().Info()) {}
 
 void CombinedTableRowPropertiesInfo::CopyFrom(const Cloneable& source) {
-  const auto* s = dynamic_cast<const CombinedTableRowPropertiesInfo*>(&source);
+  const auto* s = AsKind<CombinedTableRowPropertiesInfo>(source);
   if (!s) return;
   Height.CopyFrom(s->Height);
   WidthBefore.CopyFrom(s->WidthBefore);
@@ -32,7 +32,7 @@ CombinedCellPropertiesInfo::CombinedCellPropertiesInfo(const TableCellProperties
       GeneralSettings(cell.GeneralSettings().Info()) {}
 
 void CombinedCellPropertiesInfo::CopyFrom(const Cloneable& source) {
-  const auto* s = dynamic_cast<const CombinedCellPropertiesInfo*>(&source);
+  const auto* s = AsKind<CombinedCellPropertiesInfo>(source);
   if (!s) return;
   PreferredWidth.CopyFrom(s->PreferredWidth);
   CellMargins.CopyFrom(s->CellMargins);
@@ -50,7 +50,7 @@ CombinedTablePropertiesInfo::CombinedTablePropertiesInfo(const TableProperties& 
       GeneralSettings(table.GeneralSettings().Info()) {}
 
 void CombinedTablePropertiesInfo::CopyFrom(const Cloneable& source) {
-  const auto* s = dynamic_cast<const CombinedTablePropertiesInfo*>(&source);
+  const auto* s = AsKind<CombinedTablePropertiesInfo>(source);
   if (!s) return;
   TableIndent.CopyFrom(s->TableIndent);
   FloatingPosition.CopyFrom(s->FloatingPosition);

@@ -68,7 +68,7 @@ TableCellBorders::~TableCellBorders() = default;
 
 void TableCellBorders::CopyBorders(const BordersBase& other) {
   BordersBase::CopyBorders(other);
-  const auto* cell = dynamic_cast<const TableCellBorders*>(&other);
+  const auto* cell = AsKind<TableCellBorders>(other);
   if (!cell) return;
   const bool same = LeftBorder().DocumentModel() == cell->LeftBorder().DocumentModel();
   CopyBorder(*topLeftDiagonal_, *cell->topLeftDiagonal_, same, cell->UseTopLeftDiagonalBorder());
@@ -77,7 +77,7 @@ void TableCellBorders::CopyBorders(const BordersBase& other) {
 
 void TableCellBorders::Merge(const BordersBase& other) {
   BordersBase::Merge(other);
-  const auto* cell = dynamic_cast<const TableCellBorders*>(&other);
+  const auto* cell = AsKind<TableCellBorders>(other);
   if (!cell) return;
   CopyBorder(*topLeftDiagonal_, *cell->topLeftDiagonal_, true,
              !UseTopLeftDiagonalBorder() && cell->UseTopLeftDiagonalBorder());
@@ -107,7 +107,7 @@ CombinedTableBordersInfo::CombinedTableBordersInfo(const TableBorders& borders) 
 }
 
 void CombinedTableBordersInfo::CopyFrom(const Cloneable& source) {
-  const auto* s = dynamic_cast<const CombinedTableBordersInfo*>(&source);
+  const auto* s = AsKind<CombinedTableBordersInfo>(source);
   if (!s) return;
   BottomBorder.CopyFrom(s->BottomBorder);
   InsideVerticalBorder.CopyFrom(s->InsideVerticalBorder);
@@ -153,7 +153,7 @@ void CombinedCellBordersInfo::EnsureOwner() {
 }
 
 void CombinedCellBordersInfo::CopyFrom(const Cloneable& source) {
-  const auto* s = dynamic_cast<const CombinedCellBordersInfo*>(&source);
+  const auto* s = AsKind<CombinedCellBordersInfo>(source);
   if (!s || s == this) return;
   // A view never writes into the borders it shows: it takes copies of its own first.
   if (!isOwner_) *this = CombinedCellBordersInfo();

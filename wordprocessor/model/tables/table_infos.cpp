@@ -8,20 +8,20 @@ namespace qv::wp {
   if (f##Name##_ != o->f##Name##_) return false;
 #define QV_WP_TABLE_INFO_HASH(Name, Type) \
   hash = HashCombine(hash, static_cast<size_t>(static_cast<uint32_t>(f##Name##_)));
-#define QV_WP_TABLE_INFO_DEFINE(Class, VALUES)                           \
-  void Class::CopyFrom(const Cloneable& source) {                        \
-    if (const auto* s = dynamic_cast<const Class*>(&source)) *this = *s; \
-  }                                                                      \
-  bool Class::Equals(const Cloneable& other) const {                     \
-    const auto* o = dynamic_cast<const Class*>(&other);                  \
-    if (!o) return false;                                                \
-    VALUES(QV_WP_TABLE_INFO_EQUALS)                                      \
-    return true;                                                         \
-  }                                                                      \
-  size_t Class::GetHashCode() const {                                    \
-    size_t hash = 0;                                                     \
-    VALUES(QV_WP_TABLE_INFO_HASH)                                        \
-    return hash;                                                         \
+#define QV_WP_TABLE_INFO_DEFINE(Class, VALUES)             \
+  void Class::CopyFrom(const Cloneable& source) {          \
+    if (const auto* s = AsKind<Class>(source)) *this = *s; \
+  }                                                        \
+  bool Class::Equals(const Cloneable& other) const {       \
+    const auto* o = AsKind<Class>(other);                  \
+    if (!o) return false;                                  \
+    VALUES(QV_WP_TABLE_INFO_EQUALS)                        \
+    return true;                                           \
+  }                                                        \
+  size_t Class::GetHashCode() const {                      \
+    size_t hash = 0;                                       \
+    VALUES(QV_WP_TABLE_INFO_HASH)                          \
+    return hash;                                           \
   }
 QV_WP_TABLE_INFO_DEFINE(TableGeneralSettingsInfo, QV_WP_TABLE_GENERAL_SETTINGS_VALUES)
 QV_WP_TABLE_INFO_DEFINE(TableFloatingPositionInfo, QV_WP_TABLE_FLOATING_POSITION_VALUES)

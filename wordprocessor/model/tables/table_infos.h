@@ -119,10 +119,10 @@ class TableOptionsMask : public CloneableOf<Derived> {
   void SetValue(int32_t mask, bool value) { value_ = value ? (value_ | mask) : (value_ & ~mask); }
 
   void CopyFrom(const Cloneable& source) override {
-    if (const auto* s = dynamic_cast<const Derived*>(&source)) value_ = s->value_;
+    if (const auto* s = AsKind<Derived>(source)) value_ = s->value_;
   }
   bool Equals(const Cloneable& other) const override {
-    const auto* o = dynamic_cast<const Derived*>(&other);
+    const auto* o = AsKind<Derived>(other);
     return o && o->value_ == value_;
   }
   size_t GetHashCode() const override { return static_cast<size_t>(static_cast<uint32_t>(value_)); }

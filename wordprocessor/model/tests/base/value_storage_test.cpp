@@ -125,6 +125,29 @@ TEST_F(IndexBasedProperties, ASetterChangesTheIndexWithOneUndoableItem) {
   EXPECT_EQ(HistoryCount(), 1);
 }
 
+TEST_F(IndexBasedProperties, AnEmptyHistoryKeepsItemsOnlyWhereATransactionCanRollThemBack) {
+  model.SwitchToEmptyHistory(false);
+  auto* history = dynamic_cast<EmptyHistory*>(model.History());
+  ASSERT_NE(history, nullptr);
+  // Outside a transaction nothing can undo the change: it applies without an item.
+  props.SetSize(20);
+  EXPECT_EQ(props.Index(), 1);
+  EXPECT_EQ(props.assigns, 1);
+  ASSERT_EQ(model.applied.size(), 1u);
+  EXPECT_EQ(model.applied[0].Actions, TestProperties::kSizeActions);
+  EXPECT_EQ(model.applied[0].First, 4);
+  EXPECT_EQ(history->TransactionMark(), 0);
+  // Inside one the item is kept, and rolling back restores the value before it.
+  history->BeginTransaction();
+  const int32_t mark = history->TransactionMark();
+  props.SetSize(30);
+  EXPECT_TRUE(history->HasChangesInCurrentTransaction());
+  EXPECT_EQ(history->TransactionMark(), mark + 1);
+  EXPECT_TRUE(history->RollBackTransaction(mark));
+  EXPECT_EQ(props.Info().Size, 20);
+  history->EndTransaction();
+}
+
 TEST_F(IndexBasedProperties, AnUpdateBracketMakesOneItemAndAnInitBracketNone) {
   props.BeginUpdate();
   props.SetSize(30);
