@@ -664,6 +664,30 @@ PDFFontMetricsMetadata PDFType3Font::CalculateMetrics() const {
                                 widthFactor_ != 0 ? 1 / widthFactor_ : 1000, 0);
 }
 
+namespace pdf_font_detail {
+
+PDFType3Font::GlyphParser& Type3GlyphParser() {
+  static PDFType3Font::GlyphParser parser;
+  return parser;
+}
+
+}  // namespace pdf_font_detail
+
+void PDFType3Font::SetGlyphParser(GlyphParser parser) {
+  pfd::Type3GlyphParser() = std::move(parser);
+}
+
+Ref<PDFReferencedObject> PDFType3Font::GetGlyphCommands(core::StringView glyphName) const {
+  std::lock_guard lock(glyphLock_);
+  if (const auto it = glyphCommands_.find(glyphName); it != glyphCommands_.end()) return it->second;
+  const auto procedure = CharProcs.find(core::String(glyphName));
+  const GlyphParser& parser = pfd::Type3GlyphParser();
+  if (procedure == CharProcs.end() || !parser) return nullptr;
+  Ref<PDFReferencedObject> commands = parser(*this, *procedure->second);
+  glyphCommands_.emplace(core::String(glyphName), commands);
+  return commands;
+}
+
 void PDFType3Font::ReadDictionary(PDFDictionary& dictionary) {
   PDFSimpleFont::ReadDictionary(dictionary);
   const std::vector<double> box = dictionary.GetDoubleArray(u"FontBBox");
@@ -688,6 +712,10 @@ void PDFType3Font::ReadDictionary(PDFDictionary& dictionary) {
   heightFactor_ = m[3] + m[5];
   Resources = dictionary.GetDictionary(u"Resources");
   CharProcs.clear();
+  {
+    std::lock_guard lock(glyphLock_);
+    glyphCommands_.clear();
+  }
   if (PDFDictionary* procs = dictionary.GetDictionary(u"CharProcs"))
     for (const auto& entry : procs->Entries()) {
       PDFStream* stream = pfd::StreamOf(*procs, entry.Key);

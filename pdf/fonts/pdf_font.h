@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -336,10 +337,19 @@ class PDFUnknownFont : public PDFType1Font {
 
 // Glyphs as content streams: "FontBBox", "FontMatrix" (six numbers, not singular; else
 // [0.001 0 0 0.001 0 0]), "Resources" and the glyph procedures of "CharProcs", kept as
-// streams.
+// streams and parsed into commands on first use.
 class PDFType3Font : public PDFSimpleFont {
  public:
+  // Parses a glyph procedure of the font into its commands; the document model, which
+  // knows the operators, registers one at start.
+  using GlyphParser =
+      std::function<Ref<PDFReferencedObject>(const PDFType3Font& font, PDFStream& procedure)>;
+  static void SetGlyphParser(GlyphParser parser);
+
   using PDFSimpleFont::PDFSimpleFont;
+  // The commands of the named glyph's procedure, parsed once and kept; null without such
+  // a procedure or without a parser.
+  Ref<PDFReferencedObject> GetGlyphCommands(core::StringView glyphName) const;
   core::String GetSubTypeName() const override { return u"Type3"; }
   PDFRectangle FontBBox;
   PDFTransformationMatrix Matrix;
@@ -361,6 +371,8 @@ class PDFType3Font : public PDFSimpleFont {
  private:
   double widthFactor_ = 0.001;
   double heightFactor_ = 0.001;
+  mutable std::mutex glyphLock_;
+  mutable std::map<core::String, Ref<PDFReferencedObject>, std::less<>> glyphCommands_;
 };
 
 // The vertical metrics of a CID in thousandths of the em: the vertical displacement w1y

@@ -9,6 +9,7 @@
 #include "pdf/fonts/font_factory.h"
 #include "pdf/fonts/font_registrator.h"
 #include "pdf/fonts/pdf_font.h"
+#include "pdf/model/content/content_parser.h"
 #include "pdf/model/file_value_object.h"
 #include "pdf/model/graphics_state_parameters.h"
 #include "pdf/model/imaging/color_spaces.h"
@@ -53,7 +54,10 @@ PDFCustomRepository* PDFDocumentRepositoryParent::GetRepository() const {
 PDFDocumentRepository::PDFDocumentRepository(std::vector<uint8_t> file)
     : file_(std::move(file)),
       parser_(std::make_unique<PDFDocumentParser>(this, file_)),
-      parent_(MakeRef<PDFDocumentRepositoryParent>(this)) {}
+      parent_(MakeRef<PDFDocumentRepositoryParent>(this)) {
+  // Type 3 glyph procedures parse through the operators of this library.
+  PDFType3FontContentStreamParser::Register();
+}
 
 void PDFDocumentRepositoryParent::Changed(PDFDocumentChanges changes) {
   if (IsLocked() || !repository_ || !repository_->OnChanged) return;

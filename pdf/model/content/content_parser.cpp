@@ -2,12 +2,16 @@
 #include "pdf/model/content/content_parser.h"
 
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 #include "core/exception.h"
+#include "pdf/fonts/pdf_font.h"
 #include "pdf/model/content/command_factory.h"
 #include "pdf/model/content/commands.h"
 #include "pdf/model/content/object_operators.h"
+#include "pdf/model/document_repository.h"
+#include "pdf/model/resources.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/shared_types.h"
 
@@ -438,6 +442,33 @@ Ref<PDFCustomCommand> PDFCommandStreamParser::CreateCommand(core::String name, i
   if (!command) command = MakeRef<PDFUnknownCommand>(std::move(name), std::move(operands_));
   operands_.clear();
   return command;
+}
+
+namespace content_parser_detail {
+
+// A glyph procedure's commands with the resources they were parsed against, which their
+// "Do" operators name.
+class PDFType3GlyphCommands : public PDFCommandList {
+ public:
+  Ref<PDFResources> Resources;
+};
+
+Ref<PDFReferencedObject> ParseGlyphProcedure(const PDFType3Font& font, PDFStream& procedure) {
+  Ref<PDFType3GlyphCommands> commands = MakeRef<PDFType3GlyphCommands>();
+  PDFCustomRepository* repository = font.GetRepository();
+  if (auto* documentRepository = dynamic_cast<PDFDocumentRepository*>(repository))
+    commands->Resources = documentRepository->GetSharedResources(font.Resources.get());
+  const PDFBytesArray data = procedure.UncompressedData();
+  PDFType3FontContentStreamParser parser(repository, commands->Resources.get());
+  if (!parser.Parse(data, *commands)) commands->SetComplete(false);
+  return commands;
+}
+
+}  // namespace content_parser_detail
+
+void PDFType3FontContentStreamParser::Register() {
+  static std::once_flag once;
+  std::call_once(once, [] { PDFType3Font::SetGlyphParser(cpd::ParseGlyphProcedure); });
 }
 
 }  // namespace qv::pdf

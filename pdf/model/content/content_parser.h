@@ -66,4 +66,12 @@ class PDFCommandStreamParser {
   size_t position_ = 0;
 };
 
+// Parses the glyph procedures of Type 3 fonts with the font's resources; Register hands
+// it to the fonts, once, before any document is read.
+class PDFType3FontContentStreamParser : public PDFCommandStreamParser {
+ public:
+  using PDFCommandStreamParser::PDFCommandStreamParser;
+  static void Register();
+};
+
 }  // namespace qv::pdf

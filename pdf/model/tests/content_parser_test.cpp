@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
+#include "pdf/fonts/pdf_font.h"
 #include "pdf/model/content/commands.h"
 #include "pdf/model/content/content_parser.h"
 #include "pdf/model/document.h"
 #include "pdf/model/page.h"
+#include "pdf/model/page_tree.h"
+#include "pdf/model/resources.h"
 #include "pdf/model/tests/peer_files.h"
 #include "pdf/model/tests/recording_interpreter.h"
 #include "pdf/objects/writing_context.h"
@@ -158,6 +163,10 @@ TEST(ContentParser, Groups) {
       {"BDC with a number for properties", "/T 3 BDC EMC", " /T 3 BDC\r\n EMC\r\n",
        "unknown BDC; unknown EMC", 2},
       {"unmatched closer", "EX", " EX\r\n", "unknown EX", 1},
+      // A section of five commands and two others count seven.
+      {"commands counted through groups", "/P BMC q 1 w n h Q EMC q Q",
+       " /P BMC\r\n q\r\n 1 w\r\n n\r\n h\r\n Q\r\n EMC\r\n q\r\n Q\r\n",
+       "group{; save; width 1; end; close; restore; }; save; restore", 7},
       // A group left open takes the rest of the stream.
       {"group without its end", "/P BMC q Q", " /P BMC\r\n q\r\n Q\r\n EMC\r\n",
        "group{; save; restore; }", 2},
@@ -210,6 +219,54 @@ TEST(ContentParser, DeepNestingAndLargeInput) {
   b.Parse(ContentBytes("2 w"), nullptr, nullptr);
   EXPECT_FALSE(a.Equals(b));
   EXPECT_EQ(a.GetCommandCount(), 1);
+}
+
+// A Type 3 font's glyph procedures are parsed on first use with the font's resources,
+// once; a glyph without a procedure has no commands.
+TEST(ContentParser, Type3GlyphProcedures) {
+  const std::string glyph = "500 0 0 0 500 700 d1 /CS0 cs 0.5 sc 0 0 500 700 re f";
+  const std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources << /Font << /T3 4 0 R "
+      ">> >> >>",
+      "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 500 700] /FontMatrix [0.001 0 0 0.001 0 0] "
+      "/FirstChar 97 /LastChar 97 /Widths [500] /Encoding << /Differences [97 /a] >> "
+      "/CharProcs << /a 5 0 R >> /Resources << /ColorSpace << /CS0 [/Separation /S /DeviceGray "
+      "<< /FunctionType 2 /Domain [0 1] /C1 [0] /N 1 >>] >> >> >>",
+      "<< /Length " + std::to_string(glyph.size()) + " >>\nstream\n" + glyph + "\nendstream",
+  };
+  std::string pdf = "%PDF-1.7\n";
+  std::vector<size_t> offsets;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const size_t xref = pdf.size();
+  pdf += "xref\n0 6\n0000000000 65535 f \n";
+  for (const size_t offset : offsets) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+    pdf += line;
+  }
+  pdf += "trailer\n<< /Size 6 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  PDFDocument document;
+  test::LoadBytes(document, pdf);
+  auto* font =
+      dynamic_cast<PDFType3Font*>(document.Pages().GetPage(0)->GetResources()->GetFont(u"T3"));
+  ASSERT_NE(font, nullptr);
+  const Ref<PDFReferencedObject> commands = font->GetGlyphCommands(u"a");
+  auto* list = dynamic_cast<PDFCommandList*>(commands.get());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(font->GetGlyphCommands(u"a"), commands);
+  EXPECT_EQ(font->GetGlyphCommands(u"b"), nullptr);
+  EXPECT_EQ(Written(*list),
+            " 500 0 0 0 500 700 d1\r\n /CS0 cs\r\n 0.5 sc\r\n 0 0 500 700 re\r\n f\r\n");
+  // The procedure's colour space comes from the font's resources.
+  test::RecordingInterpreter interpreter;
+  list->Execute(interpreter);
+  EXPECT_EQ(interpreter.Joined(),
+            "fill space Separation; fill colour 0.5; rectangle 0 0 500 700; fill nonzero; end");
 }
 
 // A page's commands are parsed on first use and written back in place of its streams;
