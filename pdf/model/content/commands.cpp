@@ -152,7 +152,15 @@ void PDFInlineImageCommand::Write(PDFWriter& writer, IPDFWriterContext*, PDFReso
   cmd::WriteOperands(writer, entries_);
   writer.WriteAscii(" ID ");
   writer.WriteBytes(data_);
-  writer.WriteAscii("\nEI");
+  // Filtered data keeps the byte before "EI" when read, so nothing stands between them;
+  // unfiltered data ends before one white-space byte.
+  bool filtered = false;
+  for (size_t i = 0; i + 1 < entries_.size(); i += 2)
+    if (entries_[i]->ObjectType() == PDFBaseType::Name) {
+      const core::String& key = static_cast<PDFName*>(entries_[i].get())->Value();
+      filtered = filtered || key == u"F" || key == u"Filter";
+    }
+  writer.WriteAscii(filtered ? "EI" : "\nEI");
 }
 
 }  // namespace qv::pdf

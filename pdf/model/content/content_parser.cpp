@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "core/exception.h"
 #include "pdf/fonts/pdf_font.h"
@@ -11,6 +12,7 @@
 #include "pdf/model/content/commands.h"
 #include "pdf/model/content/object_operators.h"
 #include "pdf/model/document_repository.h"
+#include "pdf/model/imaging/color_spaces.h"
 #include "pdf/model/resources.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/shared_types.h"
@@ -30,6 +32,16 @@ bool IsContentDelimiter(uint8_t c) {
 
 bool IsRegular(uint8_t c) {
   return !IsContentWhiteSpace(c) && !IsContentDelimiter(c);
+}
+
+// The operators that may stand directly before the next token without white space:
+// "BTx" is "BT" and "x".
+size_t PrefixOperatorLength(const core::String& keyword) {
+  if (keyword.size() < 3 || keyword[0] != u'B') return 0;
+  if (keyword[1] == u'T' || keyword[1] == u'I' || keyword[1] == u'X') return 2;
+  if ((keyword[1] == u'M' || keyword[1] == u'D') && keyword[2] == u'C' && keyword.size() > 3)
+    return 3;
+  return 0;
 }
 
 int HexValue(uint8_t c) {
@@ -297,6 +309,88 @@ PDFCommandStreamParser::TokenKind PDFCommandStreamParser::Next(Ref<PDFBase>& ope
   return TokenKind::Operator;
 }
 
+namespace content_parser_detail {
+
+// The value of the first of the two keys the entries hold.
+PDFBase* InlineEntry(const std::vector<Ref<PDFBase>>& entries, core::StringView key,
+                     core::StringView alternativeKey) {
+  for (core::StringView wanted : {key, alternativeKey})
+    for (size_t i = 0; i + 1 < entries.size(); i += 2)
+      if (entries[i]->ObjectType() == PDFBaseType::Name &&
+          static_cast<PDFName*>(entries[i].get())->Value() == wanted)
+        return entries[i + 1].get();
+  return nullptr;
+}
+
+int32_t InlineInteger(const std::vector<Ref<PDFBase>>& entries, core::StringView key,
+                      core::StringView alternativeKey) {
+  PDFBase* value = InlineEntry(entries, key, alternativeKey);
+  return value && value->ObjectType() == PDFBaseType::Integer
+             ? static_cast<PDFInteger*>(value)->Value()
+             : kNotSetValue;
+}
+
+// The end-of-data token of a filter's output: ">" of ASCIIHexDecode, "~>" of
+// ASCII85Decode, none for the others.
+std::string_view EndOfDataToken(const PDFBase* filter) {
+  if (filter && filter->ObjectType() == PDFBaseType::Array) {
+    const auto* filters = static_cast<const PDFArray*>(filter);
+    filter = filters->Count() > 0 ? filters->Elements(0) : nullptr;
+  }
+  if (!filter || filter->ObjectType() != PDFBaseType::Name) return {};
+  const core::String& name = static_cast<const PDFName*>(filter)->Value();
+  if (name == u"AHx" || name == u"ASCIIHexDecode") return ">";
+  if (name == u"A85" || name == u"ASCII85Decode") return "~>";
+  return {};
+}
+
+}  // namespace content_parser_detail
+
+bool PDFCommandStreamParser::CanEndInlineData(size_t position) {
+  const size_t saved = position_;
+  position_ = position;
+  Ref<PDFBase> operand;
+  core::String keyword;
+  const TokenKind kind = Next(operand, keyword, kMaxNesting);
+  position_ = saved;
+  if (kind == TokenKind::End) return true;
+  if (kind != TokenKind::Operator) return false;
+  if (const size_t length = cpd::PrefixOperatorLength(keyword)) keyword.resize(length);
+  return PDFCommandFactory::Instance().IsKnownCommand(keyword) || keyword == u"BI" ||
+         keyword == u"BX" || keyword == u"EX" || keyword == u"BMC" || keyword == u"BDC" ||
+         keyword == u"EMC" || keyword == u"MP" || keyword == u"DP";
+}
+
+size_t PDFCommandStreamParser::FindInlineImageEnd(size_t start, std::string_view endToken,
+                                                  size_t& dataEnd) {
+  for (size_t i = start; i + 1 < data_.size(); ++i) {
+    if (data_[i] != 'E' || data_[i + 1] != 'I') continue;
+    const size_t after = i + 2;
+    if (after < data_.size() && data_[after] != 0 && data_[after] != 9 && data_[after] != 10 &&
+        data_[after] != 12 && data_[after] != 13 && data_[after] != 32)
+      continue;
+    // Another "EI" within the next 10 bytes: this one is part of the data.
+    bool again = false;
+    for (size_t k = after; k + 1 < data_.size() && k < after + 10; ++k)
+      if (data_[k] == 'E' && data_[k + 1] == 'I') again = true;
+    if (again) continue;
+    if (!endToken.empty()) {
+      // The filter's end token within the last 15 bytes cuts the data after it.
+      const size_t from = i > start + 15 ? i - 15 : start;
+      const std::string_view window(reinterpret_cast<const char*>(data_.data()) + from, i - from);
+      const size_t found = window.rfind(endToken);
+      if (found != std::string_view::npos) {
+        dataEnd = from + found + endToken.size();
+        return after;
+      }
+    }
+    if (!CanEndInlineData(after)) continue;
+    dataEnd = i;
+    return after;
+  }
+  return std::string_view::npos;
+}
+
 bool PDFCommandStreamParser::ReadInlineImage(PDFCommandList& list) {
   std::vector<Ref<PDFBase>> entries;
   for (;;) {
@@ -307,33 +401,72 @@ bool PDFCommandStreamParser::ReadInlineImage(PDFCommandList& list) {
     if (kind == TokenKind::Operand) entries.push_back(operand);
     if (kind == TokenKind::Operator && keyword == u"ID") break;
   }
-  // One white-space byte ends "ID"; the data runs to an "EI" between white space (or the
-  // end of the data).
+  // One white-space byte ends "ID".
   if (position_ < data_.size() && cpd::IsContentWhiteSpace(data_[position_])) ++position_;
   const size_t start = position_;
-  for (size_t i = start; i + 1 < data_.size(); ++i) {
-    if (data_[i] != 'E' || data_[i + 1] != 'I') continue;
-    if (i > start && !cpd::IsContentWhiteSpace(data_[i - 1])) continue;
-    if (i + 2 < data_.size() && !cpd::IsContentWhiteSpace(data_[i + 2]) &&
-        !cpd::IsContentDelimiter(data_[i + 2]))
-      continue;
-    size_t end = i;
-    if (end > start && cpd::IsContentWhiteSpace(data_[end - 1])) --end;
-    list.Add(new PDFInlineImageCommand(
-        std::move(entries), PDFBytesArray(data_.begin() + static_cast<std::ptrdiff_t>(start),
-                                          data_.begin() + static_cast<std::ptrdiff_t>(end))));
-    position_ = i + 2;
-    return true;
+  PDFBase* filter = cpd::InlineEntry(entries, u"F", u"Filter");
+  const bool filtered = filter && !(filter->ObjectType() == PDFBaseType::Array &&
+                                    static_cast<PDFArray*>(filter)->Count() == 0);
+  // Without filters the size gives the data's length: width × height rows of
+  // components × bits, each rounded up to a byte.
+  int64_t length = -1;
+  if (!filtered) {
+    const int32_t width = cpd::InlineInteger(entries, u"W", u"Width");
+    const int32_t height = cpd::InlineInteger(entries, u"H", u"Height");
+    PDFBase* mask = cpd::InlineEntry(entries, u"IM", u"ImageMask");
+    const bool imageMask = mask && mask->ObjectType() == PDFBaseType::Boolean &&
+                           static_cast<PDFBoolean*>(mask)->Value();
+    const int32_t bits = imageMask ? 1 : cpd::InlineInteger(entries, u"BPC", u"BitsPerComponent");
+    int32_t components = 1;
+    if (PDFBase* space = cpd::InlineEntry(entries, u"CS", u"ColorSpace"); space && !imageMask) {
+      try {
+        if (const Ref<PDFCustomColorSpace> created =
+                CreateColorSpace(repository_, space, resources_))
+          components = created->ComponentCount();
+      } catch (const core::Exception&) {
+        components = 0;
+      }
+    }
+    if (width > 0 && height > 0 && bits > 0 && bits <= 32 && components > 0) {
+      const int64_t row = (static_cast<int64_t>(components) * width * bits + 7) / 8;
+      length = row * height;
+    }
   }
-  position_ = data_.size();
-  return false;
+  size_t dataEnd = 0;
+  size_t resume = std::string_view::npos;
+  if (length >= 0) {
+    // The data, then white space and "EI"; where "EI" does not follow, the data is
+    // scanned for its end instead.
+    const size_t end = start + static_cast<size_t>(std::min<int64_t>(
+                                   length, static_cast<int64_t>(data_.size() - start)));
+    size_t k = end;
+    while (k < data_.size() && cpd::IsContentWhiteSpace(data_[k])) ++k;
+    if (k + 1 < data_.size() && data_[k] == 'E' && data_[k + 1] == 'I' &&
+        (k + 2 == data_.size() || !cpd::IsRegular(data_[k + 2]))) {
+      dataEnd = end;
+      resume = k + 2;
+    }
+  }
+  if (resume == std::string_view::npos) {
+    resume = FindInlineImageEnd(start, filtered ? cpd::EndOfDataToken(filter) : std::string_view(),
+                                dataEnd);
+    if (resume == std::string_view::npos) {
+      position_ = data_.size();
+      return false;
+    }
+    // Unfiltered data ends before the white space that precedes "EI".
+    if (!filtered && dataEnd > start && cpd::IsContentWhiteSpace(data_[dataEnd - 1])) --dataEnd;
+  }
+  list.Add(new PDFInlineImageCommand(
+      std::move(entries), PDFBytesArray(data_.begin() + static_cast<std::ptrdiff_t>(start),
+                                        data_.begin() + static_cast<std::ptrdiff_t>(dataEnd))));
+  position_ = resume;
+  return true;
 }
 
 PDFCommandStreamParser::PDFCommandStreamParser(PDFCustomRepository* repository,
                                                PDFResources* resources)
-    : resources_(resources), stack_(MakeRef<PDFCommandOperandStack>()) {
-  (void)repository;
-}
+    : repository_(repository), resources_(resources), stack_(MakeRef<PDFCommandOperandStack>()) {}
 
 PDFCommandStreamParser::~PDFCommandStreamParser() = default;
 
@@ -346,20 +479,6 @@ bool PDFCommandStreamParser::Parse(std::span<const uint8_t> data, PDFCommandList
   stack_->Clear();
   return complete;
 }
-
-namespace content_parser_detail {
-
-// The operators that may stand directly before the next token without white space:
-// "BTx" is "BT" and "x".
-size_t PrefixOperatorLength(const core::String& keyword) {
-  if (keyword.size() < 3 || keyword[0] != u'B') return 0;
-  if (keyword[1] == u'T' || keyword[1] == u'I' || keyword[1] == u'X') return 2;
-  if ((keyword[1] == u'M' || keyword[1] == u'D') && keyword[2] == u'C' && keyword.size() > 3)
-    return 3;
-  return 0;
-}
-
-}  // namespace content_parser_detail
 
 bool PDFCommandStreamParser::ReadCommands(core::StringView endToken, PDFCommandList& list,
                                           int32_t depth) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "pdf/objects/objects.h"
@@ -56,9 +57,17 @@ class PDFCommandStreamParser {
   core::String ReadKeyword();
   Ref<PDFBase> ReadArray(int32_t depth);
   Ref<PDFBase> ReadDictionary(int32_t depth);
-  // After "BI": the entries up to "ID" and the data up to "EI".
+  // After "BI": the entries up to "ID" and the data up to "EI": of an unfiltered image the
+  // bytes its size gives, otherwise up to an "EI" that ends it.
   bool ReadInlineImage(PDFCommandList& list);
+  // The position after an "EI" (followed by white space, with no other "EI" in the next
+  // 10 bytes) that ends the data, which ends at `dataEnd`: the filter's end token within
+  // the 15 bytes before it, or nothing, an operator or a group after it. npos when none.
+  size_t FindInlineImageEnd(size_t start, std::string_view endToken, size_t& dataEnd);
+  // What follows the position is no operand.
+  bool CanEndInlineData(size_t position);
 
+  PDFCustomRepository* repository_;
   PDFResources* resources_;
   Ref<PDFCommandOperandStack> stack_;
   std::vector<Ref<PDFBase>> operands_;

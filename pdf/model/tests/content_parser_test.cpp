@@ -221,6 +221,50 @@ TEST(ContentParser, DeepNestingAndLargeInput) {
   EXPECT_EQ(a.GetCommandCount(), 1);
 }
 
+// Inline images end where their size says when unfiltered, else at an "EI" that the
+// filter's end token or a following operator confirms; the data is kept exactly.
+TEST(ContentParser, InlineImageEnds) {
+  const struct {
+    const char* name;
+    std::string content;
+    std::string data;
+    bool complete;
+  } cases[] = {
+      {"the size gives the length", std::string("BI /W 4 /H 2 /BPC 8 /CS /G ID x EI Q y\nEI Q"),
+       "x EI Q y", true},
+      {"the filter's end token", "BI /W 2 /H 1 /BPC 8 /CS /G /F /AHx ID 0A0B>\nEI Q", "0A0B>",
+       true},
+      // An "EI" followed by an operand is data; the one followed by "Q" ends it.
+      {"an operand after EI", "BI /F /Fl ID abc EI 5 0123456789 def\nEI Q",
+       "abc EI 5 0123456789 def\n", true},
+      {"no size", "BI /CS /G ID ab EI Q", "ab", true},
+      // An image mask is one bit per pixel whatever its BPC says.
+      {"image mask", std::string("BI /IM true /BPC 8 /W 8 /H 1 ID \x01\nEI Q"), "\x01", true},
+      {"another EI close after", "BI /F /Fl ID ab EI EI Q", "ab EI ", true},
+      {"cut short", "BI /W 4 /H 2 /CS /G /BPC 8 ID abc", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PDFCommandList list;
+    list.Parse(ContentBytes(c.content), nullptr, nullptr);
+    EXPECT_EQ(list.Complete(), c.complete);
+    if (!c.complete) {
+      EXPECT_EQ(list.Count(), 0);
+      continue;
+    }
+    ASSERT_EQ(list.Count(), 2);
+    auto* image = dynamic_cast<PDFInlineImageCommand*>(list.GetItem(0));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(std::string(image->Data().begin(), image->Data().end()), c.data);
+    EXPECT_EQ(list.GetItem(1)->GetName(), u"Q");
+    // Written back, the image reads to the same data.
+    PDFCommandList again;
+    again.Parse(ContentBytes(Written(list)), nullptr, nullptr);
+    EXPECT_TRUE(again.Equals(list));
+    EXPECT_EQ(Written(again), Written(list));
+  }
+}
+
 // A Type 3 font's glyph procedures are parsed on first use with the font's resources,
 // once; a glyph without a procedure has no commands.
 TEST(ContentParser, Type3GlyphProcedures) {
