@@ -10,7 +10,9 @@
 #include "pdf/model/content/view_state.h"
 #include "pdf/model/document_information.h"
 #include "pdf/model/document_repository.h"
+#include "pdf/model/document_writing_context.h"
 #include "pdf/model/page.h"
+#include "pdf/model/page_tree.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/exceptions.h"
 #include "pdf/objects/file_parser.h"
@@ -122,6 +124,57 @@ PDFDocumentInformation& PDFDocument::DocumentInformation() const {
     documentInformation_->SetVersion(version_);
   }
   return *documentInformation_;
+}
+
+void PDFDocument::Append(const core::String& fileName) {
+  if (IsEmpty()) return LoadFromFile(fileName);
+  PDFDocument source;
+  source.LoadFromFile(fileName);
+  Append(source);
+}
+
+void PDFDocument::Append(core::Stream& stream) {
+  if (IsEmpty()) return LoadFromStream(stream);
+  PDFDocument source;
+  source.LoadFromStream(stream);
+  Append(source);
+}
+
+void PDFDocument::Append(PDFDocument& source) {
+  std::vector<int32_t> indexes(static_cast<size_t>(source.PageCount()));
+  for (size_t i = 0; i < indexes.size(); ++i) indexes[i] = static_cast<int32_t>(i);
+  BeginUpdate();
+  try {
+    ClonePages(source, indexes, PageCount(), true);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void PDFDocument::ClonePages(PDFDocument& source, std::span<const int32_t> indexes,
+                             int32_t position, bool withDocumentObjects) {
+  if (indexes.empty()) return;
+  PDFPageList& pages = Pages();
+  const int32_t first = pages.Count();
+  PDFCloningContext context(*repository_);
+  for (const int32_t index : indexes) {
+    if (index < 0 || index >= source.PageCount()) continue;
+    context.CloneTo(source.Pages().GetPage(index), [&pages](PDFBase* copy) {
+      auto* dictionary = dynamic_cast<PDFDictionary*>(copy);
+      if (!dictionary) return;
+      const Ref<PDFPage> page = MakeRef<PDFPage>(&pages.NodeList());
+      page->Read(dictionary);
+      pages.AddPage(page.get());
+    });
+  }
+  std::vector<int32_t> added;
+  for (int32_t i = first; i < pages.Count(); ++i) added.push_back(i);
+  if (added.empty()) return;
+  position = std::max(position, 0);
+  if (position < first) pages.MovePages(added, position);
+  AddChanges(kPDFChangeModified | kPDFChangeLayout | (withDocumentObjects ? kPDFChangeData : 0));
 }
 
 PDFDocumentState& PDFDocument::DocumentState() {

@@ -54,6 +54,17 @@ class PDFDocument {
   // Loads a copy of the whole stream, from its beginning.
   void LoadFromStream(core::Stream& stream);
   void Clear();
+  // Adds the pages of another document at the end, in one update, with what they use.
+  // A file or stream appended to an empty document is loaded instead; one that fails to
+  // load raises and leaves this document as it was.
+  void Append(const core::String& fileName);
+  void Append(core::Stream& stream);
+  void Append(PDFDocument& source);
+  // Copies the pages of the source at the indexes (those outside it are left out) into
+  // this document's repository and inserts them at the position (clamped into the list).
+  // Resources are copied once each and their names kept apart from this document's.
+  void ClonePages(PDFDocument& source, std::span<const int32_t> indexes, int32_t position,
+                  bool withDocumentObjects);
 
   PDFDocumentRepository& Repository() const { return *repository_; }
   PDFDocumentParser& Parser() const;

@@ -7,8 +7,13 @@
 #include "pdf/model/document.h"
 #include "pdf/model/document_repository.h"
 #include "pdf/model/page.h"
+#include "pdf/model/page_tree.h"
+#include "pdf/model/resources.h"
 #include "pdf/model/tests/peer_files.h"
 #include "pdf/objects/objects.h"
+#include "tests/support/pdf_test_model.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace qv::pdf {
 namespace {
@@ -104,6 +109,69 @@ TEST(Document, ViewState) {
   EXPECT_EQ(state.updates,
             (std::vector<PDFDocumentChanges>{kPDFChangeModified | kPDFChangeLayout}));
   EXPECT_EQ(state.RotationAngle(), PDFRotationAngle::Angle0);
+}
+
+// Appended pages are copies with the boxes, rotation, content and fonts of the source's
+// pages, in one update; the saved file passes qpdf --check and shows both texts.
+TEST(Document, AppendAndClonePages) {
+  PDFDocument document;
+  test::LoadBytes(document, test::LibreOfficeFixture());
+  const int32_t count = document.PageCount();
+  ASSERT_GT(count, 1);
+  PDFDocument source;
+  test::LoadBytes(source, test::LibreOfficeFixture());
+  source.Pages().GetPage(1)->Rotate(90);
+  RecordingListener listener;
+  document.AddListener(&listener);
+  document.Append(source);
+  ASSERT_EQ(document.PageCount(), 2 * count);
+  EXPECT_EQ(listener.sets.size(), 1u);
+  for (int32_t i = 0; i < count; ++i) {
+    SCOPED_TRACE(i);
+    PDFPage* copy = document.Pages().GetPage(count + i);
+    PDFPage* original = source.Pages().GetPage(i);
+    EXPECT_TRUE(PDFPageTreeObject::SameRect(copy->GetMediaBox(), original->GetMediaBox()));
+    EXPECT_EQ(copy->RotationAngle(), original->RotationAngle());
+    EXPECT_TRUE(copy->GetPageData()->Commands().Equals(original->GetPageData()->Commands()));
+    EXPECT_EQ(copy->GetResources()->Fonts().Count(), original->GetResources()->Fonts().Count());
+  }
+  // Inserted at a position; indexes outside the source are left out.
+  const int32_t indexes[] = {1, 99, -1};
+  document.ClonePages(source, indexes, 0, false);
+  ASSERT_EQ(document.PageCount(), 2 * count + 1);
+  EXPECT_EQ(document.Pages().GetPage(0)->RotationAngle(), 90);
+
+  const std::string saved = test::SaveModel(document);
+  PDFDocument reopened;
+  test::LoadBytes(reopened, saved);
+  EXPECT_EQ(reopened.PageCount(), 2 * count + 1);
+  if (!qv::test::FindProgram("qpdf").empty() && !qv::test::FindProgram("pdftotext").empty()) {
+    const qv::test::TempDir dir;
+    const std::string copy = core::U8(dir.Write(u"appended.pdf", saved));
+    const std::string original = core::U8(dir.Write(u"original.pdf", test::LibreOfficeFixture()));
+    std::string log, text, originalText;
+    EXPECT_EQ(qv::test::RunProgram({"qpdf", "--check", copy}, log), 0) << log;
+    ASSERT_EQ(qv::test::RunProgram({"pdftotext", copy, "-"}, text), 0);
+    ASSERT_EQ(
+        qv::test::RunProgram({"pdftotext", "-f", "2", "-l", "2", original, "-"}, originalText), 0);
+    // The inserted copy of page 2, then the document's pages, then the appended ones.
+    const std::string line = originalText.substr(0, originalText.find('\n'));
+    ASSERT_FALSE(line.empty());
+    size_t seen = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++seen;
+    EXPECT_EQ(seen, 3u) << line;
+  }
+  // A stream appended to an empty document is loaded; one that fails to load leaves the
+  // document as it was.
+  PDFDocument empty;
+  const std::string fixture = test::LibreOfficeFixture();
+  core::MemoryStream stream(fixture.data(), fixture.size());
+  empty.Append(stream);
+  EXPECT_EQ(empty.PageCount(), count);
+  const std::string junk = "not a PDF";
+  core::MemoryStream bad(junk.data(), junk.size());
+  EXPECT_THROW(empty.Append(bad), core::Exception);
+  EXPECT_EQ(empty.PageCount(), count);
 }
 
 TEST(Document, SlotsAndRotationRoutines) {
