@@ -349,16 +349,26 @@ std::string_view EndOfDataToken(const PDFBase* filter) {
 bool PDFCommandStreamParser::CanEndInlineData(size_t position) {
   const size_t saved = position_;
   position_ = position;
-  Ref<PDFBase> operand;
-  core::String keyword;
-  const TokenKind kind = Next(operand, keyword, kMaxNesting);
+  // The operands that follow, then an operator: a known one ends the data. (One object
+  // alone would take the operands of the next operator for data.)
+  bool ends = false;
+  for (int32_t count = 0; count < 64; ++count) {
+    Ref<PDFBase> operand;
+    core::String keyword;
+    const TokenKind kind = Next(operand, keyword, kMaxNesting);
+    if (kind == TokenKind::Operand) continue;
+    if (kind == TokenKind::End) {
+      ends = true;
+    } else if (kind == TokenKind::Operator) {
+      if (const size_t length = cpd::PrefixOperatorLength(keyword)) keyword.resize(length);
+      ends = PDFCommandFactory::Instance().IsKnownCommand(keyword) || keyword == u"BI" ||
+             keyword == u"BX" || keyword == u"EX" || keyword == u"BMC" || keyword == u"BDC" ||
+             keyword == u"EMC" || keyword == u"MP" || keyword == u"DP";
+    }
+    break;
+  }
   position_ = saved;
-  if (kind == TokenKind::End) return true;
-  if (kind != TokenKind::Operator) return false;
-  if (const size_t length = cpd::PrefixOperatorLength(keyword)) keyword.resize(length);
-  return PDFCommandFactory::Instance().IsKnownCommand(keyword) || keyword == u"BI" ||
-         keyword == u"BX" || keyword == u"EX" || keyword == u"BMC" || keyword == u"BDC" ||
-         keyword == u"EMC" || keyword == u"MP" || keyword == u"DP";
+  return ends;
 }
 
 size_t PDFCommandStreamParser::FindInlineImageEnd(size_t start, std::string_view endToken,

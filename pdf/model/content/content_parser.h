@@ -62,9 +62,9 @@ class PDFCommandStreamParser {
   bool ReadInlineImage(PDFCommandList& list);
   // The position after an "EI" (followed by white space, with no other "EI" in the next
   // 10 bytes) that ends the data, which ends at `dataEnd`: the filter's end token within
-  // the 15 bytes before it, or nothing, an operator or a group after it. npos when none.
+  // the 15 bytes before it, or what CanEndInlineData accepts after it. npos when none.
   size_t FindInlineImageEnd(size_t start, std::string_view endToken, size_t& dataEnd);
-  // What follows the position is no operand.
+  // What follows the position is the end of the data, or operands and a known operator.
   bool CanEndInlineData(size_t position);
 
   PDFCustomRepository* repository_;
