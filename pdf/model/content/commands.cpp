@@ -152,15 +152,27 @@ void PDFInlineImageCommand::Write(PDFWriter& writer, IPDFWriterContext*, PDFReso
   cmd::WriteOperands(writer, entries_);
   writer.WriteAscii(" ID ");
   writer.WriteBytes(data_);
-  // Filtered data keeps the byte before "EI" when read, so nothing stands between them;
-  // unfiltered data ends before one white-space byte.
-  bool filtered = false;
-  for (size_t i = 0; i + 1 < entries_.size(); i += 2)
-    if (entries_[i]->ObjectType() == PDFBaseType::Name) {
-      const core::String& key = static_cast<PDFName*>(entries_[i].get())->Value();
-      filtered = filtered || key == u"F" || key == u"Filter";
-    }
-  writer.WriteAscii(filtered ? "EI" : "\nEI");
+  // Filtered data keeps the byte before "EI" when read, so nothing stands between them.
+  // White space after "EI" keeps the next operators out of the ten bytes a reader that
+  // scans for the end looks at.
+  writer.WriteAscii(IsFiltered(entries_) ? "EI" : "\nEI");
+  writer.WriteAscii("          ");
+}
+
+PDFBase* PDFInlineImageCommand::Entry(const std::vector<Ref<PDFBase>>& entries,
+                                      core::StringView key, core::StringView alternativeKey) {
+  for (const core::StringView wanted : {key, alternativeKey})
+    for (size_t i = 0; i + 1 < entries.size(); i += 2)
+      if (entries[i]->ObjectType() == PDFBaseType::Name &&
+          static_cast<PDFName*>(entries[i].get())->Value() == wanted)
+        return entries[i + 1].get();
+  return nullptr;
+}
+
+bool PDFInlineImageCommand::IsFiltered(const std::vector<Ref<PDFBase>>& entries) {
+  const PDFBase* filter = Entry(entries, u"F", u"Filter");
+  return filter && !(filter->ObjectType() == PDFBaseType::Array &&
+                     static_cast<const PDFArray*>(filter)->Count() == 0);
 }
 
 }  // namespace qv::pdf

@@ -149,6 +149,12 @@ class PDFInlineImageCommand : public PDFCustomCommand {
   core::String GetName() const override { return u"BI"; }
   // Keys and values in turn, as read.
   const std::vector<Ref<PDFBase>>& Entries() const { return entries_; }
+  // The value of the first of the two keys the entries hold; null when neither.
+  static PDFBase* Entry(const std::vector<Ref<PDFBase>>& entries, core::StringView key,
+                        core::StringView alternativeKey);
+  // Whether the entries name filters ("F" or "Filter", not an empty array): filtered data
+  // keeps the byte before "EI", unfiltered data ends before one white-space byte.
+  static bool IsFiltered(const std::vector<Ref<PDFBase>>& entries);
   const PDFBytesArray& Data() const { return data_; }
   bool HasSameOperands(const PDFCustomCommand& other) const override;
   void Write(PDFWriter& writer, IPDFWriterContext* context, PDFResources* resources) override;

@@ -311,20 +311,9 @@ PDFCommandStreamParser::TokenKind PDFCommandStreamParser::Next(Ref<PDFBase>& ope
 
 namespace content_parser_detail {
 
-// The value of the first of the two keys the entries hold.
-PDFBase* InlineEntry(const std::vector<Ref<PDFBase>>& entries, core::StringView key,
-                     core::StringView alternativeKey) {
-  for (core::StringView wanted : {key, alternativeKey})
-    for (size_t i = 0; i + 1 < entries.size(); i += 2)
-      if (entries[i]->ObjectType() == PDFBaseType::Name &&
-          static_cast<PDFName*>(entries[i].get())->Value() == wanted)
-        return entries[i + 1].get();
-  return nullptr;
-}
-
 int32_t InlineInteger(const std::vector<Ref<PDFBase>>& entries, core::StringView key,
                       core::StringView alternativeKey) {
-  PDFBase* value = InlineEntry(entries, key, alternativeKey);
+  PDFBase* value = PDFInlineImageCommand::Entry(entries, key, alternativeKey);
   return value && value->ObjectType() == PDFBaseType::Integer
              ? static_cast<PDFInteger*>(value)->Value()
              : kNotSetValue;
@@ -414,7 +403,7 @@ bool PDFCommandStreamParser::ReadInlineImage(PDFCommandList& list) {
   // One white-space byte ends "ID".
   if (position_ < data_.size() && cpd::IsContentWhiteSpace(data_[position_])) ++position_;
   const size_t start = position_;
-  PDFBase* filter = cpd::InlineEntry(entries, u"F", u"Filter");
+  PDFBase* filter = PDFInlineImageCommand::Entry(entries, u"F", u"Filter");
   const bool filtered = filter && !(filter->ObjectType() == PDFBaseType::Array &&
                                     static_cast<PDFArray*>(filter)->Count() == 0);
   // Without filters the size gives the data's length: width × height rows of
@@ -423,12 +412,13 @@ bool PDFCommandStreamParser::ReadInlineImage(PDFCommandList& list) {
   if (!filtered) {
     const int32_t width = cpd::InlineInteger(entries, u"W", u"Width");
     const int32_t height = cpd::InlineInteger(entries, u"H", u"Height");
-    PDFBase* mask = cpd::InlineEntry(entries, u"IM", u"ImageMask");
+    PDFBase* mask = PDFInlineImageCommand::Entry(entries, u"IM", u"ImageMask");
     const bool imageMask = mask && mask->ObjectType() == PDFBaseType::Boolean &&
                            static_cast<PDFBoolean*>(mask)->Value();
     const int32_t bits = imageMask ? 1 : cpd::InlineInteger(entries, u"BPC", u"BitsPerComponent");
     int32_t components = 1;
-    if (PDFBase* space = cpd::InlineEntry(entries, u"CS", u"ColorSpace"); space && !imageMask) {
+    if (PDFBase* space = PDFInlineImageCommand::Entry(entries, u"CS", u"ColorSpace");
+        space && !imageMask) {
       try {
         if (const Ref<PDFCustomColorSpace> created =
                 CreateColorSpace(repository_, space, resources_))
