@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "reports/foundation/report_utils.h"
+#include "reports/foundation/resources.h"
+#include "reports/graphics/graphic_formats.h"
 #include "reports/model/bands/band.h"
 #include "reports/prepared/picture_cache.h"
 
@@ -21,7 +24,38 @@ void CheckCells(int64_t count, const char16_t* what) {
 
 }  // namespace
 
-IEMatrix::IEMatrix() : pictures_(std::make_unique<PictureCache>()) {}
+namespace {
+
+IEMatrix::ProgressHook& PrepareProgress() {
+  static IEMatrix::ProgressHook hook;
+  return hook;
+}
+
+}  // namespace
+
+IEMatrix::IEMatrix() : pictures_(std::make_unique<PictureCache>()) {
+  static const bool messages = [] {
+    foundation::ReportMessages().Register({{u"ProgressWait", u"Please wait"}});
+    return true;
+  }();
+  (void)messages;
+  if (!GraphicFormatList().FindByName(u"PNG", GraphicFormatCaps{})) rasterFormat_ = u"BMP";
+}
+
+IEMatrix::ProgressHook IEMatrix::SetProgressHook(ProgressHook hook) {
+  ProgressHook previous = std::move(PrepareProgress());
+  PrepareProgress() = std::move(hook);
+  return previous;
+}
+
+void IEMatrix::Progress(int32_t step) {
+  if (ShowProgress && PrepareProgress())
+    PrepareProgress()(foundation::ResourceString(u"ProgressWait"), step, 11);
+}
+
+void IEMatrix::SetGraphicType(const core::String& typeName) {
+  if (GraphicFormatList().FindByName(typeName, GraphicFormatCaps{})) rasterFormat_ = typeName;
+}
 
 int32_t IEMatrix::GetPicturesCount() const {
   return pictures_->Count();
@@ -280,6 +314,11 @@ void IEMatrix::SplitIrregularObjects() {
 
 void IEMatrix::Prepare() {
   ReleasePrevious(nullptr);
+  Progress(0);
+  struct Done {
+    IEMatrix& m;
+    ~Done() { m.Progress(-1); }
+  } done{*this};
   if (AreaFill) {
     auto style = std::make_unique<IEMStyle>();
     style->FrameTyp = FrameTypes();
@@ -304,14 +343,19 @@ void IEMatrix::Prepare() {
     objects_.insert(objects_.begin(), std::move(entry));
   }
   OrderPositions(xPos_, MaxCellWidth);
+  for (int32_t step = 1; step <= 4; ++step) Progress(step);
   OrderPositions(yPos_, MaxCellHeight);
+  for (int32_t step = 5; step <= 8; ++step) Progress(step);
   PlaceObjects();
+  Progress(9);
   width_ = static_cast<int32_t>(xPos_.size());
   height_ = static_cast<int32_t>(yPos_.size());
   CheckCells(static_cast<int64_t>(width_) * height_, u"cells");
   BuildCells();
+  Progress(10);
   if (!EmptyLines) DeleteEmptyLines();
   SplitIrregularObjects();
+  Progress(11);
   if (FramesOptimization) OptimizeFrames();
 }
 

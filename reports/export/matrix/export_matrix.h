@@ -107,6 +107,15 @@ class IEMatrix {
   // Builds the grid; ExportMatrixTooLarge when it would exceed kMaxExportCells.
   void Prepare();
   void Clear(bool clearPictureCacheHistory = true);
+  // The raster format of picture cells becomes the registered format of that name; an
+  // unknown name leaves it as it is ("PNG" at first, "BMP" without PNG).
+  void SetGraphicType(const core::String& typeName);
+  // Progress of Prepare when ShowProgress is set: (0, 11) as it starts, (k, 11) after each
+  // step, (-1, 11) as it ends, with the caption "ProgressWait". The reports app shows its
+  // progress window through it; none by default.
+  using ProgressHook =
+      std::function<void(const core::String& caption, int32_t step, int32_t steps)>;
+  static ProgressHook SetProgressHook(ProgressHook hook);
 
   // ---- styles ----
   // The index of the shared style equal to the candidate (the first in list order),
@@ -201,7 +210,9 @@ class IEMatrix {
     return cells_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
   }
 
+  void Progress(int32_t step);
   std::unique_ptr<PictureCache> pictures_;
+  core::String rasterFormat_ = u"PNG";
   std::vector<IEMObjectList> objects_;
   std::vector<std::unique_ptr<IEMStyle>> styles_;
   std::unordered_map<size_t, std::vector<int32_t>> styleBuckets_;

@@ -3,10 +3,12 @@
 // with its style; its URL and its bounds on the strip of pages.
 #include <cmath>
 
+#include "platform/components/type_info.h"
 #include "platform/text/encoding.h"
 #include "reports/export/common/export_pictures.h"
 #include "reports/export/matrix/export_matrix.h"
 #include "reports/foundation/text_functions.h"
+#include "reports/graphics/graphic_formats.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/dialogs/dialog_control.h"
 #include "reports/model/template/report.h"
@@ -47,6 +49,35 @@ core::String ThroughOemCodePage(const core::String& text) {
     for (size_t i = 0; i < result.size(); ++i)
       if (result[i] == 0x1A && text[i] != 0x1A) result[i] = u'?';
   return result;
+}
+
+// A text through the ANSI code page ("?" for what it cannot hold).
+core::String ThroughAnsiCodePage(const core::String& text) {
+  const auto& ansi = platform::text::Encoding::GetEncoding(1252);
+  core::String result = ansi.GetString(ansi.GetBytes(text));
+  if (result.size() == text.size())
+    for (size_t i = 0; i < result.size(); ++i)
+      if (result[i] == 0x1A && text[i] != 0x1A) result[i] = u'?';
+  return result;
+}
+
+// A rich-text object's text: its source, or its plain text while it is switched to plain
+// text (by its "PlainText" property when its class has one).
+core::String RichTextOf(View& view, bool plain) {
+  const platform::components::PropertyInfo* property =
+      plain ? view.GetClassInfo().FindProperty(u"PlainText") : nullptr;
+  if (!property || !property->GetOrdinal || !property->SetOrdinal) return view.GetComponentText();
+  const int64_t was = property->GetOrdinal(view);
+  property->SetOrdinal(view, 1);
+  core::String text;
+  try {
+    text = view.GetComponentText();
+  } catch (...) {
+    property->SetOrdinal(view, was);
+    throw;
+  }
+  property->SetOrdinal(view, was);
+  return text;
 }
 
 // A memo standing in for a part of another object, with absolute bounds.
@@ -100,6 +131,16 @@ void IEMatrix::AddObject(View* view) {
       strip->SetColor(frame.ShadowColor());
       AddObject(strip.get());
     }
+    return;
+  }
+
+  // A rich-text object as plain text: a memo of default font, colour and frame.
+  const bool rich = view->ClassName() == u"TrpRichView";
+  if (rich && RichText && PlainRich) {
+    auto plain =
+        StandIn(view->Name(), view->AbsLeft(), view->AbsTop(), view->Width(), view->Height());
+    plain->SetText(ThroughAnsiCodePage(RichTextOf(*view, true)));
+    AddObject(plain.get());
     return;
   }
 
@@ -180,6 +221,10 @@ void IEMatrix::AddObject(View* view) {
     o.IsRichText = false;
     o.RTL = memo->RTLReading();
     o.LineSpacing = memo->LineSpacing();
+  } else if (rich && RichText) {
+    o.IsText = true;
+    o.IsRichText = true;
+    o.Memo = SplitLines(ThroughAnsiCodePage(RichTextOf(*view, false)));
   } else if (straightLine) {
     o.IsText = true;
     if (o.Width < 0) {
@@ -264,8 +309,15 @@ void IEMatrix::MakePicture(View& view, IEMObject& o) {
   const long double height = std::round((o.Height + extra) * f);
   if (width < 1 || height < 1 || width * height > kMaxExportCells) return;
   const bool transparent = view.Color() == kClNone;
-  Picture picture(PictureFormat::pfPNG, static_cast<int32_t>(width), static_cast<int32_t>(height),
-                  transparent, false, false);
+  // A vector surface with EMFPictures when the vector format is registered, else the
+  // matrix's raster format.
+  const bool vector =
+      EMFPictures && GraphicFormatList().FindByName(u"RPEMF", GraphicFormatCaps{}) != nullptr;
+  const PictureFormat format =
+      vector ? PictureFormat::pfEMF
+             : PictureFormatOf(GraphicFormatList().FindByName(rasterFormat_, GraphicFormatCaps{}));
+  Picture picture(format, static_cast<int32_t>(width), static_cast<int32_t>(height), transparent,
+                  vector, false);
   if (!transparent) picture.FillColor(view.Color(), 0xFFFFFF);
   // The object draws itself with its top left at the picture's corner.
   const long double left = o.Left, top = o.Top - deltaY_;

@@ -130,6 +130,24 @@ TEST(ExportMatrixTest, CoveredMemoIsCutAndEmptyRowsLeave) {
   rows.GetObjectPos(1, x, y, dx, dy);
   EXPECT_EQ(y, 1);
 
+  // Prepare reports its eleven steps when asked to show progress.
+  std::vector<int32_t> steps;
+  IEMatrix::ProgressHook previous =
+      IEMatrix::SetProgressHook([&steps](const String& caption, int32_t step, int32_t total) {
+        EXPECT_EQ(caption, u"Please wait");
+        EXPECT_EQ(total, 11);
+        steps.push_back(step);
+      });
+  IEMatrix shown;
+  auto one = Memo(0, 0, 10, 10);
+  shown.AddObject(one.get());
+  shown.Prepare();
+  IEMatrix::SetProgressHook(std::move(previous));
+  ASSERT_EQ(steps.size(), 13u);
+  EXPECT_EQ(steps.front(), 0);
+  EXPECT_EQ(steps[11], 11);
+  EXPECT_EQ(steps.back(), -1);
+
   // Page records: the second page of mirrored margins has left and right swapped.
   IEMatrix pages;
   auto on1 = Memo(0, 0, 10, 100);
@@ -266,6 +284,55 @@ class TestGradientView : public View {
   }
   const platform::components::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
 };
+
+// A rich-text object as the matrix knows it: its class name, its component text and a
+// "PlainText" switch.
+class TestRichView : public View {
+ public:
+  using View::View;
+  static const platform::components::ClassInfo& StaticClassInfo() {
+    static const platform::components::ClassInfo info(
+        u"TrpRichView", &View::StaticClassInfo(),
+        platform::components::PropertyTable<TestRichView>()
+            .Boolean(u"PlainText", &TestRichView::PlainText, &TestRichView::SetPlainText)
+            .Take());
+    return info;
+  }
+  const platform::components::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+  bool PlainText() const { return plain_; }
+  void SetPlainText(bool on) { plain_ = on; }
+  String GetComponentText() override {
+    return plain_ ? u"plain \u20AC\u2603" : u"{\\rtf1 plain}\r\n{second}";
+  }
+
+ private:
+  bool plain_ = false;
+};
+
+TEST(ExportMatrixTest, RichTextAsPlainMemoSourceOrPicture) {
+  TestRichView rich(nullptr);
+  rich.SetName(u"R1");
+  rich.SetBounds(0, 0, 50, 20);
+  IEMatrix plain;
+  plain.RichText = true;
+  plain.AddObject(&rich);
+  ASSERT_EQ(plain.ObjectsCount(), 1);
+  EXPECT_EQ(plain.GetObjectById(0)->Memo, (std::vector<String>{u"plain \u20AC?"}));
+  EXPECT_FALSE(plain.GetObjectById(0)->IsRichText);
+  EXPECT_EQ(plain.GetObjectById(0)->Name, u"R1");
+  EXPECT_FALSE(rich.PlainText());  // switched back
+
+  IEMatrix source;
+  source.RichText = true;
+  source.PlainRich = false;
+  source.AddObject(&rich);
+  EXPECT_TRUE(source.GetObjectById(0)->IsRichText);
+  EXPECT_EQ(source.GetObjectById(0)->Memo, (std::vector<String>{u"{\\rtf1 plain}", u"{second}"}));
+
+  IEMatrix picture;
+  picture.AddObject(&rich);
+  EXPECT_FALSE(picture.GetObjectById(0)->IsText);
+}
 
 TEST(ExportMatrixTest, GradientsOemTextAndDialogControls) {
   IEMatrix m;
