@@ -2,6 +2,8 @@
 #include "reports/export/text/csv_export.h"
 
 #include "core/stream.h"
+#include "platform/components/field_setter.h"
+#include "platform/components/type_info.h"
 #include "platform/text/encoding.h"
 #include "platform/text/locale_format.h"
 #include "reports/export/matrix/export_matrix.h"
@@ -43,6 +45,35 @@ CSVExport::CSVExport(platform::components::Component* owner) : BaseDialogExportF
 }
 
 CSVExport::~CSVExport() = default;
+
+const platform::components::ClassInfo& CSVExport::StaticClassInfo() {
+  using S = CSVExport;
+  namespace pc = platform::components;
+  static const pc::ClassInfo info(
+      u"TrpCSVExport", &CustomExportFilter::StaticClassInfo(),
+      pc::PropertyTable<S>()
+          .String(
+              u"Separator", [](const S& s) { return s.Separator; }, pc::FieldSetter<&S::Separator>)
+          .Boolean(
+              u"OEMCodepage", [](const S& s) { return s.OEMCodepage; },
+              pc::FieldSetter<&S::OEMCodepage>)
+          .Boolean(
+              u"UTF8", [](const S& s) { return s.UTF8; }, pc::FieldSetter<&S::UTF8>)
+          .Boolean(
+              u"NoSysSymbols", [](const S& s) { return s.NoSysSymbols; },
+              pc::FieldSetter<&S::NoSysSymbols>)
+          .Boolean(
+              u"ForcedQuotes", [](const S& s) { return s.ForcedQuotes; },
+              pc::FieldSetter<&S::ForcedQuotes>)
+          .Boolean(
+              u"OpenAfterExport", [](const S& s) { return s.OpenAfterExport; },
+              pc::FieldSetter<&CustomExportFilter::OpenAfterExport>)
+          .Boolean(
+              u"OverwritePrompt", [](const S& s) { return s.OverwritePrompt; },
+              pc::FieldSetter<&CustomExportFilter::OverwritePrompt>)
+          .Take());
+  return info;
+}
 
 String CSVExport::GetExportType(ExportType) const {
   return u"csv";

@@ -15,6 +15,9 @@ class CSVExport : public BaseDialogExportFilter {
   explicit CSVExport(platform::components::Component* owner = nullptr);
   ~CSVExport() override;
   String ClassName() const override { return u"TrpCSVExport"; }
+  // The published options, which the general option setter writes by name.
+  static const platform::components::ClassInfo& StaticClassInfo();
+  const platform::components::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
   String GetExportType(ExportType kind) const override;
   String GetDescription() const override;
   String ExportDialogClass() const override { return u"TrpCSVExportDialog"; }

@@ -6,6 +6,8 @@
 
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "platform/components/field_setter.h"
+#include "platform/components/type_info.h"
 #include "platform/text/encoding.h"
 #include "reports/export/matrix/export_matrix.h"
 #include "reports/foundation/report_utils.h"
@@ -43,6 +45,38 @@ SimpleTextExport::SimpleTextExport(platform::components::Component* owner)
 }
 
 SimpleTextExport::~SimpleTextExport() = default;
+
+const platform::components::ClassInfo& SimpleTextExport::StaticClassInfo() {
+  using S = SimpleTextExport;
+  namespace pc = platform::components;
+  static const pc::ClassInfo info(
+      u"TrpSimpleTextExport", &CustomExportFilter::StaticClassInfo(),
+      pc::PropertyTable<S>()
+          .Boolean(
+              u"PageBreaks", [](const S& s) { return s.PageBreaks; },
+              pc::FieldSetter<&S::PageBreaks>)
+          .Boolean(
+              u"Frames", [](const S& s) { return s.Frames; }, pc::FieldSetter<&S::Frames>)
+          .Boolean(
+              u"EmptyLines", [](const S& s) { return s.EmptyLines; },
+              pc::FieldSetter<&S::EmptyLines>)
+          .Boolean(
+              u"OEMCodepage", [](const S& s) { return s.OEMCodepage; },
+              pc::FieldSetter<&S::OEMCodepage>)
+          .Boolean(
+              u"UTF8", [](const S& s) { return s.UTF8; }, pc::FieldSetter<&S::UTF8>)
+          .Boolean(
+              u"DeleteEmptyColumns", [](const S& s) { return s.DeleteEmptyColumns; },
+              pc::FieldSetter<&S::DeleteEmptyColumns>)
+          .Boolean(
+              u"OpenAfterExport", [](const S& s) { return s.OpenAfterExport; },
+              pc::FieldSetter<&CustomExportFilter::OpenAfterExport>)
+          .Boolean(
+              u"OverwritePrompt", [](const S& s) { return s.OverwritePrompt; },
+              pc::FieldSetter<&CustomExportFilter::OverwritePrompt>)
+          .Take());
+  return info;
+}
 
 String SimpleTextExport::GetExportType(ExportType) const {
   return u"txt";

@@ -17,6 +17,9 @@ class SimpleTextExport : public BaseDialogExportFilter {
   explicit SimpleTextExport(platform::components::Component* owner = nullptr);
   ~SimpleTextExport() override;
   String ClassName() const override { return u"TrpSimpleTextExport"; }
+  // The published options, which the general option setter writes by name.
+  static const platform::components::ClassInfo& StaticClassInfo();
+  const platform::components::ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
   String GetExportType(ExportType kind) const override;
   String GetDescription() const override;
   String ExportDialogClass() const override { return u"TrpSimpleTextExportDialog"; }

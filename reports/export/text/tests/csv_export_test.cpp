@@ -9,6 +9,7 @@
 #include "reports/engine/tests/engine_fixture.h"
 #include "reports/export/matrix/export_matrix.h"
 #include "reports/export/text/csv_export.h"
+#include "reports/export/text/text_export.h"
 #include "reports/script/library/sys_functions.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -154,6 +155,25 @@ TEST(CSVExportTest, RowSpansAndAnchorPages) {
   matrix.AddObject(linked.get());
   EXPECT_EQ(matrix.GetObjectById(0)->URL, u"#total");
   EXPECT_EQ(matrix.GetObjectById(1)->URL, u"#total@" + core::IntToStr(page));
+}
+
+// The options are set and read by name, as export settings are given.
+TEST(CSVExportTest, OptionsByName) {
+  CSVExport csv;
+  std::unique_ptr<CustomRTTIExportHelper> helper = csv.CreateRTTIHelper();
+  helper->SetProp(u"Separator", u"string", u"|");
+  helper->SetProp(u"UTF8", u"bool", u"yes");
+  helper->SetProp(u"NoSysSymbols", u"bool", u"no");
+  EXPECT_EQ(csv.Separator, u"|");
+  EXPECT_TRUE(csv.UTF8);
+  EXPECT_FALSE(csv.NoSysSymbols);
+  EXPECT_EQ(helper->GetPropStr(u"ForcedQuotes"), u"False");
+  SimpleTextExport text;
+  std::unique_ptr<CustomRTTIExportHelper> textHelper = text.CreateRTTIHelper();
+  textHelper->SetProp(u"Frames", u"bool", u"yes");
+  textHelper->SetProp(u"PageBreaks", u"bool", u"no");
+  EXPECT_TRUE(text.Frames);
+  EXPECT_FALSE(text.PageBreaks);
 }
 
 TEST(CSVExportTest, FieldRules) {
