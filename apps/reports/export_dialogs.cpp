@@ -5,6 +5,8 @@
 
 #include "core/strings.h"
 #include "reports/export/image/image_exports.h"
+#include "reports/export/text/csv_export.h"
+#include "reports/export/text/text_export.h"
 #include "reports/foundation/resources.h"
 
 namespace qv::apps::reports {
@@ -27,7 +29,7 @@ String Message(core::StringView name, core::StringView english) {
 
 class FormSettingsDialog : public report::ExportSettingsDialog {
  public:
-  explicit FormSettingsDialog(bool image) : form_(image) {}
+  explicit FormSettingsDialog(ExportDialogKind kind) : form_(kind) {}
   void ReadOptions(report::BaseDialogExportFilter& filter) override { form_.ReadOptions(filter); }
   int ShowModal() override {
     if (const ExportDialogPresenter& p = Presenter()) return p(form_);
@@ -41,16 +43,28 @@ class FormSettingsDialog : public report::ExportSettingsDialog {
 
 }  // namespace
 
-ExportDialogForm::ExportDialogForm(bool image)
+ExportDialogForm::ExportDialogForm(ExportDialogKind kind)
     : OpenAfter(u"Open after export"),
       SeparateFiles(u"Separate file for each page"),
       Crop(u"Crop pictures"),
       Monochrome(u"Monochrome"),
       MultiImage(u"All pages in one TIFF file"),
+      OEMCodepage(u"OEM code page"),
+      UTF8(u"UTF-8"),
+      NoSysSymbols(u"Remove control characters"),
+      ForcedQuotes(u"Quote every field"),
+      PageBreaks(u"Page breaks"),
+      Frames(u"Frames"),
+      EmptyLines(u"Empty lines"),
+      DeleteEmptyColumns(u"Shorten empty columns"),
       BtnOK(u"OK"),
       BtnCancel(u"Cancel"),
-      image_(image) {
-  SetCaption(image ? u"Export to Image" : u"Export");
+      kind_(kind) {
+  const bool image = kind == ExportDialogKind::Image;
+  SetCaption(image                            ? u"Export to Image"
+             : kind == ExportDialogKind::CSV  ? u"Export to CSV"
+             : kind == ExportDialogKind::Text ? u"Export to Text"
+                                              : u"Export");
   SetDialogBorder();
   Pages.SetCaption(u"Page range");
   Pages.SetItems({u"All", u"Current page", u"Pages:"});
@@ -61,7 +75,20 @@ ExportDialogForm::ExportDialogForm(bool image)
   ui::AddCaption(labels_, *this, Message(u"sScale", u"Size Scale"), 10, y + 4, 120);
   ui::PlaceControl(Scale, *this, 140, y, 80);
   y += 32;
-  if (image_) {
+  if (kind_ == ExportDialogKind::CSV) {
+    ui::AddCaption(labels_, *this, u"Separator:", 10, y + 4, 120);
+    ui::PlaceControl(Separator, *this, 140, y, 80);
+    y += 32;
+  }
+  std::vector<ui::CheckBox*> boxes;
+  if (kind_ == ExportDialogKind::CSV) boxes = {&OEMCodepage, &UTF8, &NoSysSymbols, &ForcedQuotes};
+  if (kind_ == ExportDialogKind::Text)
+    boxes = {&PageBreaks, &Frames, &EmptyLines, &OEMCodepage, &UTF8, &DeleteEmptyColumns};
+  for (ui::CheckBox* box : boxes) {
+    ui::PlaceControl(*box, *this, 10, y, 300);
+    y += 26;
+  }
+  if (image) {
     ui::AddCaption(labels_, *this, u"Resolution (dpi):", 10, y + 4, 120);
     ui::PlaceControl(Resolution, *this, 140, y, 80);
     Resolution.SetRange(1, 2400);
@@ -98,8 +125,25 @@ void ExportDialogForm::ReadOptions(report::BaseDialogExportFilter& filter) {
   auto* scaled = dynamic_cast<report::BaseImageSettingsExportFilter*>(&filter);
   Scale.SetEnabled(scaled != nullptr);
   Scale.SetText(scaled ? core::IntToStr(scaled->PictureScale()) : String());
+  if (auto* csv = dynamic_cast<report::CSVExport*>(&filter);
+      csv && kind_ == ExportDialogKind::CSV) {
+    Separator.SetText(csv->Separator);
+    OEMCodepage.SetChecked(csv->OEMCodepage);
+    UTF8.SetChecked(csv->UTF8);
+    NoSysSymbols.SetChecked(csv->NoSysSymbols);
+    ForcedQuotes.SetChecked(csv->ForcedQuotes);
+  }
+  if (auto* text = dynamic_cast<report::SimpleTextExport*>(&filter);
+      text && kind_ == ExportDialogKind::Text) {
+    PageBreaks.SetChecked(text->PageBreaks);
+    Frames.SetChecked(text->Frames);
+    EmptyLines.SetChecked(text->EmptyLines);
+    OEMCodepage.SetChecked(text->OEMCodepage);
+    UTF8.SetChecked(text->UTF8);
+    DeleteEmptyColumns.SetChecked(text->DeleteEmptyColumns);
+  }
   auto* picture = dynamic_cast<report::CustomImageExport*>(&filter);
-  if (!image_ || !picture) return;
+  if (kind_ != ExportDialogKind::Image || !picture) return;
   Resolution.SetValue(picture->Resolution);
   Quality.SetValue(picture->JPEGQuality);
   Quality.SetEnabled(dynamic_cast<report::JPEGExport*>(picture) != nullptr);
@@ -118,8 +162,26 @@ void ExportDialogForm::WriteOptions(report::BaseDialogExportFilter& filter) cons
   filter.OpenAfterExport = OpenAfter.Checked();
   if (auto* scaled = dynamic_cast<report::BaseImageSettingsExportFilter*>(&filter))
     scaled->SetPictureScale(core::StrToIntDef(core::Trim(Scale.Text()), scaled->PictureScale()));
+  if (auto* csv = dynamic_cast<report::CSVExport*>(&filter);
+      csv && kind_ == ExportDialogKind::CSV) {
+    // An empty separator stays the list separator the export has.
+    if (!Separator.Text().empty()) csv->Separator = Separator.Text();
+    csv->OEMCodepage = OEMCodepage.Checked();
+    csv->UTF8 = UTF8.Checked();
+    csv->NoSysSymbols = NoSysSymbols.Checked();
+    csv->ForcedQuotes = ForcedQuotes.Checked();
+  }
+  if (auto* text = dynamic_cast<report::SimpleTextExport*>(&filter);
+      text && kind_ == ExportDialogKind::Text) {
+    text->PageBreaks = PageBreaks.Checked();
+    text->Frames = Frames.Checked();
+    text->EmptyLines = EmptyLines.Checked();
+    text->OEMCodepage = OEMCodepage.Checked();
+    text->UTF8 = UTF8.Checked();
+    text->DeleteEmptyColumns = DeleteEmptyColumns.Checked();
+  }
   auto* picture = dynamic_cast<report::CustomImageExport*>(&filter);
-  if (!image_ || !picture) return;
+  if (kind_ != ExportDialogKind::Image || !picture) return;
   picture->Resolution = Resolution.Value();
   if (dynamic_cast<report::JPEGExport*>(picture)) picture->JPEGQuality = Quality.Value();
   picture->SeparateFiles = SeparateFiles.Checked();
@@ -136,14 +198,16 @@ ExportDialogPresenter SetExportDialogPresenter(ExportDialogPresenter presenter) 
 }
 
 void RegisterExportDialogs() {
-  report::RegisterExportDialog(u"TrpExportDialog",
-                               [] { return std::make_unique<FormSettingsDialog>(false); });
-  // The text exports show the generic settings (pages, opening the file afterwards).
-  for (const char16_t* generic : {u"TrpCSVExportDialog", u"TrpSimpleTextExportDialog"})
-    report::RegisterExportDialog(generic,
-                                 [] { return std::make_unique<FormSettingsDialog>(false); });
-  report::RegisterExportDialog(u"TrpIMGExportDialog",
-                               [] { return std::make_unique<FormSettingsDialog>(true); });
+  const std::pair<const char16_t*, ExportDialogKind> dialogs[] = {
+      {u"TrpExportDialog", ExportDialogKind::Generic},
+      {u"TrpIMGExportDialog", ExportDialogKind::Image},
+      {u"TrpCSVExportDialog", ExportDialogKind::CSV},
+      {u"TrpSimpleTextExportDialog", ExportDialogKind::Text}};
+  for (const auto& dialog : dialogs) {
+    const ExportDialogKind kind = dialog.second;
+    report::RegisterExportDialog(dialog.first,
+                                 [kind] { return std::make_unique<FormSettingsDialog>(kind); });
+  }
 }
 
 }  // namespace qv::apps::reports

@@ -15,10 +15,15 @@
 
 namespace qv::apps::reports {
 
+// Which export's options a dialog shows besides the generic ones.
+enum class ExportDialogKind : uint8_t { Generic, Image, CSV, Text };
+
 class ExportDialogForm : public platform::ui::Form {
  public:
-  // `image`: with the image exports' options.
-  explicit ExportDialogForm(bool image);
+  explicit ExportDialogForm(ExportDialogKind kind);
+  // With the image exports' options or not.
+  explicit ExportDialogForm(bool image)
+      : ExportDialogForm(image ? ExportDialogKind::Image : ExportDialogKind::Generic) {}
 
   void ReadOptions(report::BaseDialogExportFilter& filter);
   void WriteOptions(report::BaseDialogExportFilter& filter) const;
@@ -31,10 +36,14 @@ class ExportDialogForm : public platform::ui::Form {
   platform::ui::SpinEdit Resolution;
   platform::ui::SpinEdit Quality;
   platform::ui::CheckBox SeparateFiles, Crop, Monochrome, MultiImage;
+  // The text exports' options.
+  platform::ui::Edit Separator;
+  platform::ui::CheckBox OEMCodepage, UTF8, NoSysSymbols, ForcedQuotes;
+  platform::ui::CheckBox PageBreaks, Frames, EmptyLines, DeleteEmptyColumns;
   platform::ui::Button BtnOK, BtnCancel;
 
  private:
-  bool image_;
+  ExportDialogKind kind_;
   std::vector<std::unique_ptr<platform::ui::Label>> labels_;
 };
 
@@ -44,7 +53,7 @@ using ExportDialogPresenter = std::function<int(ExportDialogForm&)>;
 ExportDialogPresenter SetExportDialogPresenter(ExportDialogPresenter presenter);
 
 // Registers the dialogs under the export dialog classes ("TrpExportDialog",
-// "TrpIMGExportDialog").
+// "TrpIMGExportDialog", "TrpCSVExportDialog", "TrpSimpleTextExportDialog").
 void RegisterExportDialogs();
 
 }  // namespace qv::apps::reports

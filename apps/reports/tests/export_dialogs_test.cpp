@@ -5,6 +5,8 @@
 #include "apps/reports/export_dialogs.h"
 #include "core/stream.h"
 #include "reports/export/image/image_exports.h"
+#include "reports/export/text/csv_export.h"
+#include "reports/export/text/text_export.h"
 
 namespace qv::apps::reports {
 namespace {
@@ -90,6 +92,39 @@ TEST(ExportDialogsTest, ImageOptionsReachTheFilterOnlyWhenConfirmed) {
     jpeg.Stream = nullptr;
   }
   EXPECT_EQ(jpeg.JPEGQuality, 40);
+}
+
+TEST(ExportDialogsTest, TextExportOptions) {
+  report::CSVExport csv;
+  csv.Separator = u";";
+  {
+    AnsweringPresenter user([](ExportDialogForm& f) {
+      EXPECT_EQ(f.Separator.Text(), u";");
+      EXPECT_TRUE(f.NoSysSymbols.Checked());
+      f.Separator.SetText(u"\t");
+      f.UTF8.Click();
+      f.NoSysSymbols.Click();
+      return ui::ModalResult::OK;
+    });
+    EXPECT_EQ(csv.ShowModal(), ui::ModalResult::OK);
+  }
+  EXPECT_EQ(csv.Separator, u"\t");
+  EXPECT_TRUE(csv.UTF8);
+  EXPECT_FALSE(csv.NoSysSymbols);
+
+  report::SimpleTextExport text;
+  {
+    AnsweringPresenter user([](ExportDialogForm& f) {
+      EXPECT_TRUE(f.PageBreaks.Checked());
+      EXPECT_TRUE(f.DeleteEmptyColumns.Checked());
+      f.Frames.Click();
+      f.PageBreaks.Click();
+      return ui::ModalResult::OK;
+    });
+    EXPECT_EQ(text.ShowModal(), ui::ModalResult::OK);
+  }
+  EXPECT_TRUE(text.Frames);
+  EXPECT_FALSE(text.PageBreaks);
 }
 
 // An export that renders pictures at a scale, with the generic dialog.
