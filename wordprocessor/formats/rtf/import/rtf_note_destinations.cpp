@@ -4,7 +4,9 @@
 #include "wordprocessor/formats/rtf/import/rtf_importer.h"
 #include "wordprocessor/formats/rtf/import/rtf_input_position.h"
 #include "wordprocessor/formats/rtf/import/rtf_keyword_tables.h"
+#include "wordprocessor/formats/rtf/import/rtf_shape_destinations.h"
 #include "wordprocessor/formats/rtf/import/rtf_small_destinations.h"
+#include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/footnotes.h"
@@ -150,6 +152,22 @@ FootNoteRunBase* EndNoteDestination::InsertReferenceRun(wp::PieceTable& pieceTab
   return pieceTable.InsertEndNoteRun(position.ParagraphIndex(), position.LogPosition(), noteIndex);
 }
 
+namespace {
+
+// The shape with its instance group: the colour is a property of the instance.
+void OpenBackgroundShapeKeywordHandler(RtfImporter& importer, int32_t, bool) {
+  importer.SetDestination(std::make_unique<ShapeDestination>(&importer));
+}
+
+}  // namespace
+
+void PageBackgroundDestination::NestedGroupFinished(RichTextRtfDestinationBase* nestedDestination) {
+  auto* shape = dynamic_cast<ShapeInstanceDestination*>(nestedDestination);
+  if (!shape || !shape->State().Properties.HasIntegerProperty(u"fillColor")) return;
+  importer_->DocumentModel()->GetDocumentSettings().SetPageBackColor(
+      shape->State().Properties.GetColorPropertyValue(u"fillColor"));
+}
+
 std::unique_ptr<RichTextRtfDestinationBase> PageBackgroundDestination::CreateClone() {
   return std::make_unique<PageBackgroundDestination>(importer_);
 }
@@ -157,8 +175,7 @@ std::unique_ptr<RichTextRtfDestinationBase> PageBackgroundDestination::CreateClo
 const KeywordTranslatorTable& PageBackgroundDestination::KeywordTable() {
   static const KeywordTranslatorTable table = [] {
     KeywordTranslatorTable t;
-    // The shape that carries the colour is not read yet.
-    t.Add("shp", OpenSkipDestinationKeywordHandler);
+    t.Add("shp", OpenBackgroundShapeKeywordHandler);
     return t;
   }();
   return table;

@@ -81,6 +81,8 @@ class PageBackgroundDestination : public RichTextRtfDestinationBase {
   std::unique_ptr<RichTextRtfDestinationBase> CreateClone() override;
   const KeywordTranslatorTable* GetKeywordTable() const override;
   static const KeywordTranslatorTable& KeywordTable();
+  // The shape's "fillColor" becomes the page background colour.
+  void NestedGroupFinished(RichTextRtfDestinationBase* nestedDestination) override;
 };
 
 // \footnote and \ftnalt, for the document-level table and the note table.

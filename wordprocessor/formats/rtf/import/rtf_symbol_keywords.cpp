@@ -6,6 +6,7 @@
 #include "wordprocessor/formats/rtf/import/rtf_old_numbering_destinations.h"
 #include "wordprocessor/formats/rtf/import/rtf_picture_destination.h"
 #include "wordprocessor/formats/rtf/import/rtf_piece_table_destination.h"
+#include "wordprocessor/formats/rtf/import/rtf_shape_destinations.h"
 #include "wordprocessor/formats/rtf/import/rtf_small_destinations.h"
 #include "wordprocessor/formats/rtf/import/rtf_string_value_destinations.h"
 #include "wordprocessor/formats/rtf/import/rtf_table_reader.h"
@@ -126,7 +127,7 @@ void DestinationPieceTable::AddCommonSymbolsAndObjectsKeywords(KeywordTranslator
   // Pictures, shapes, mail merge and document variables are not read yet: their groups
   // are skipped.
   table.Add("pict", OpenPictureDestinationKeywordHandler);
-  table.Add("shp", OpenSkipDestinationKeywordHandler);
+  table.Add("shp", OpenShapeKeywordHandler);
   table.Add("shppict", NothingSymbolKeywordHandler);
   table.Add("nonshppict", OpenSkipDestinationKeywordHandler);
   table.Add("line", LineBreakKeywordHandler);
