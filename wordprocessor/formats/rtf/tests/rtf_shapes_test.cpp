@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/file_utils.h"
+#include "core/stream.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 #include "wordprocessor/formats/rtf/export/rtf_exporter.h"
 #include "wordprocessor/formats/rtf/tests/rtf_test_fixture.h"
 #include "wordprocessor/model/base/document_settings.h"
@@ -216,6 +220,84 @@ TEST_F(RtfShapesFixture, WrittenShapesReadBack) {
   EXPECT_EQ(box->GetTextBoxProperties().LeftMargin(), 144);
   EXPECT_TRUE(anchors[1]->GetFloatingObjectProperties().IsBehindDoc());
   EXPECT_EQ(anchors[1]->GetFloatingObjectProperties().ActualSize(), (core::Size{2880, 1440}));
+}
+
+std::string Base64(const std::vector<uint8_t>& bytes) {
+  static const char* kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const uint32_t n = (uint32_t(bytes[i]) << 16) |
+                       (i + 1 < bytes.size() ? uint32_t(bytes[i + 1]) << 8 : 0) |
+                       (i + 2 < bytes.size() ? uint32_t(bytes[i + 2]) : 0);
+    text += kAlphabet[(n >> 18) & 63];
+    text += kAlphabet[(n >> 12) & 63];
+    text += i + 1 < bytes.size() ? kAlphabet[(n >> 6) & 63] : '=';
+    text += i + 2 < bytes.size() ? kAlphabet[n & 63] : '=';
+  }
+  return text;
+}
+
+// LibreOffice's RTF of an inline PNG, a floating JPEG with square wrapping, a rotated
+// picture and a text box, read here: the same pictures and the box's text.
+TEST_F(RtfShapesFixture, LibreOfficeRtfOfPicturesAndTextBoxes) {
+  const std::string soffice = ::qv::test::FindProgram("soffice");
+  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  const std::string png = Base64(Encoded(ImageFormat::Png, 40, 20, 1, 96));
+  const std::string jpeg = Base64(Encoded(ImageFormat::Jpeg, 32, 16, 2, 96));
+  const std::string fodt =
+      R"FODT(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:automatic-styles>
+  <style:style style:name="fr1" style:family="graphic"><style:graphic-properties style:wrap="parallel"/></style:style>
+ </office:automatic-styles>
+ <office:body><office:text>
+  <text:p>Inline <draw:frame draw:name="Inline" text:anchor-type="as-char" svg:width="0.6in" svg:height="0.3in"><draw:image><office:binary-data>)FODT" +
+      png + R"FODT(</office:binary-data></draw:image></draw:frame> picture.</text:p>
+  <text:p><draw:frame draw:name="Floating" draw:style-name="fr1" text:anchor-type="paragraph" svg:x="1in" svg:y="0.2in" svg:width="1in" svg:height="0.5in"><draw:image><office:binary-data>)FODT" +
+      jpeg + R"FODT(</office:binary-data></draw:image></draw:frame>Floating picture.</text:p>
+  <text:p><draw:frame draw:name="Turned" text:anchor-type="paragraph" svg:width="1in" svg:height="0.5in" draw:transform="rotate (1.5707963267949) translate (1in 1in)"><draw:image><office:binary-data>)FODT" +
+      png + R"FODT(</office:binary-data></draw:image></draw:frame>Rotated picture.</text:p>
+  <text:p><draw:frame draw:name="Box" text:anchor-type="paragraph" svg:x="2in" svg:y="0in" svg:width="2in" svg:height="1in"><draw:text-box><text:p>Text in the box</text:p></draw:text-box></draw:frame>With a text box.</text:p>
+ </office:text></office:body>
+</office:document>
+)FODT";
+  ::qv::test::TempDir dir;
+  const std::string profile = "-env:UserInstallation=file://" + core::U8(dir.File(u"profile"));
+  {
+    core::FileStream out(dir.File(u"objects.fodt"), core::FileMode::Create);
+    out.WriteBuffer(fodt.data(), static_cast<int64_t>(fodt.size()));
+  }
+  std::string output;
+  ASSERT_EQ(
+      ::qv::test::RunProgram({soffice, profile, "--headless", "--convert-to", "rtf", "--outdir",
+                              core::U8(dir.File(u"rtf")), core::U8(dir.File(u"objects.fodt"))},
+                             output),
+      0)
+      << output;
+  const std::vector<uint8_t> rtf = core::ReadFileBytes(dir.File(u"rtf/objects.rtf"));
+  Read(std::string_view(reinterpret_cast<const char*>(rtf.data()), rtf.size()));
+  const std::string text(rtf.begin(), rtf.end());
+  int32_t floatingPictures = 0;
+  int32_t textBoxes = 0;
+  core::String boxText;
+  for (FloatingObjectAnchorRun* anchor : Anchors()) {
+    if (anchor->PictureContent()) ++floatingPictures;
+    if (auto* box = dynamic_cast<TextBoxFloatingObjectContent*>(anchor->GetContent())) {
+      ++textBoxes;
+      boxText = StoryText(*box->TextBox()->GetPieceTable());
+    }
+  }
+  EXPECT_EQ(InlinePictures() + floatingPictures, 3) << text.substr(0, 4000);
+  EXPECT_GE(floatingPictures, 2);
+  EXPECT_EQ(textBoxes, 1);
+  EXPECT_NE(boxText.find(u"Text in the box"), core::String::npos) << core::U8(boxText);
+  EXPECT_NE(Text().find(u"Floating picture."), core::String::npos);
 }
 
 }  // namespace
