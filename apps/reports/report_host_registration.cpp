@@ -4,6 +4,7 @@
 #include "apps/reports/export_dialogs.h"
 #include "apps/reports/report_preview_adapter.h"
 #include "platform/ui/application.h"
+#include "platform/ui/progress_window.h"
 #include "reports/barcodes/barcode_2d_view.h"
 #include "reports/barcodes/barcode_view.h"
 #include "reports/bindings/barcode_classes.h"
@@ -13,6 +14,7 @@
 #include "reports/engine/db_components.h"
 #include "reports/engine/engine.h"
 #include "reports/export/image/image_exports.h"
+#include "reports/export/matrix/export_matrix.h"
 #include "reports/export/text/csv_export.h"
 #include "reports/export/text/text_export.h"
 #include "reports/prepared/preview_pages.h"
@@ -46,6 +48,18 @@ void RegisterReportHost() {
   report::RegisterReportEngine();
   RegisterReportPreviewWindow();
   RegisterExportDialogs();
+  // The export matrix shows its progress in the platform's progress window.
+  report::IEMatrix::SetProgressHook([](const core::String& caption, int32_t step, int32_t steps) {
+    static std::unique_ptr<platform::ui::ProgressWindow> window;
+    if (step == 0) {
+      window = std::make_unique<platform::ui::ProgressWindow>();
+      window->Start(steps, caption);
+    } else if (step < 0) {
+      window.reset();
+    } else if (window) {
+      window->Tick();
+    }
+  });
   // Between records the engine lets the window messages through, so Cancel is heard.
   report::Engine::SetProcessMessagesHook([] { platform::ui::ProcessEvents(); });
 }

@@ -304,24 +304,50 @@ void IEMatrix::MakePicture(View& view, IEMObject& o) {
   if (std::lround(o.Width) == 0) o.Width = 1;
   if (std::lround(o.Height) == 0) o.Height = 1;
   const long double f = PictureScale / 100.0L;
+  // A picture shrunk into its object keeps its own resolution: the object's scale
+  // factor, capped at 1, divides the picture scale.
+  long double own = view.GetScaleFactor();
+  if (!(own > 0) || own > 1) own = 1;
+  const long double fx = f / own, fy = f / own;
   const long double extra = dynamic_cast<ShapeView*>(&view) ? 1 : 0;
-  const long double width = std::round((o.Width + extra) * f);
-  const long double height = std::round((o.Height + extra) * f);
-  if (width < 1 || height < 1 || width * height > kMaxExportCells) return;
-  const bool transparent = view.Color() == kClNone;
-  // A vector surface with EMFPictures when the vector format is registered, else the
-  // matrix's raster format.
+  // A vector surface with EMFPictures when the vector format is registered.
   const bool vector =
       EMFPictures && GraphicFormatList().FindByName(u"RPEMF", GraphicFormatCaps{}) != nullptr;
-  const PictureFormat format =
-      vector ? PictureFormat::pfEMF
-             : PictureFormatOf(GraphicFormatList().FindByName(rasterFormat_, GraphicFormatCaps{}));
-  Picture picture(format, static_cast<int32_t>(width), static_cast<int32_t>(height), transparent,
-                  vector, false);
-  if (!transparent) picture.FillColor(view.Color(), 0xFFFFFF);
+  const long double width = std::round((o.Width + extra) * (vector ? f : fx));
+  const long double height = std::round((o.Height + extra) * (vector ? f : fy));
+  if (width < 1 || height < 1 || width * height > kMaxExportCells) return;
+  // A picture object's transparency, alpha and format come from its graphic.
+  bool transparent = false, alpha = false, vectorSource = false;
+  uint32_t transparentColor = kClNone;
+  GraphicFormatClass format = GraphicFormatList().FindByName(rasterFormat_, GraphicFormatCaps{});
+  auto* pictureView = dynamic_cast<PictureView*>(&view);
+  if (const platform::graphics::Graphic* source = pictureView ? pictureView->GetGraphic() : nullptr;
+      source && !vector) {
+    const GraphicFormatClass own = GraphicFormatList().FindByGraphic(
+        *source, GraphicFormatCaps{GraphicFormatCap::gcSaveTo, GraphicFormatCap::gcLoadFrom,
+                                   GraphicFormatCap::gcDraw, GraphicFormatCap::gcConvert,
+                                   GraphicFormatCap::gcConvertToBitmap});
+    alpha = own && own->HasAlphaChanel(*source);
+    vectorSource = own && own->IsVector();
+    transparent = (alpha || pictureView->Transparent()) && view.Color() == kClNone;
+    if (pictureView->Transparent()) transparentColor = pictureView->TransparentColor();
+    if (transparentColor == kClNone && own && own->HasMaskColor(*source)) {
+      transparentColor = pictureView->GraphicTransparentColor();
+      transparent = true;
+    }
+    if (!transparent && own) format = own;
+  }
+  Picture picture(vector ? PictureFormat::pfEMF : PictureFormatOf(format),
+                  static_cast<int32_t>(width), static_cast<int32_t>(height), transparent,
+                  vector || vectorSource, alpha);
+  if (transparent && transparentColor != kClNone)
+    picture.SetTransparentColor(transparentColor);
+  else if (!transparent)
+    picture.FillColor(view.Color(), 0xFFFFFF);
   // The object draws itself with its top left at the picture's corner.
   const long double left = o.Left, top = o.Top - deltaY_;
-  view.Draw(picture.Canvas(), f, f, -left * f, -top * f);
+  const long double sx = vector ? f : fx, sy = vector ? f : fy;
+  view.Draw(picture.Canvas(), sx, sy, -left * sx, -top * sy);
   const platform::graphics::Graphic* graphic = picture.Release(1);
   if (!graphic || graphic->Width() <= 0 || graphic->Height() <= 0) return;
   const int32_t index = pictures_->AddPicture(graphic);

@@ -8,6 +8,7 @@
 #include "reports/export/matrix/export_matrix.h"
 #include "reports/model/dialogs/dialog_control.h"
 #include "reports/model/views/memo_view.h"
+#include "reports/model/views/picture_view.h"
 #include "reports/model/views/shapes.h"
 #include "reports/model/views/view.h"
 
@@ -394,6 +395,29 @@ TEST(ExportMatrixTest, PictureCells) {
     EXPECT_EQ(o.ImageIndex, -1);
     EXPECT_EQ(o.Image(), nullptr);
     EXPECT_EQ(o.Style->Color, 0x0000FFu);
+  }
+}
+
+// A picture object's cell: drawn at the picture scale, opaque over its fill, or keeping
+// its transparent colour.
+TEST(ExportMatrixTest, PictureObjectCells) {
+  PictureView view(nullptr);
+  view.SetBounds(0, 0, 30, 20);
+  auto bitmap = std::make_unique<platform::graphics::GraphicBitmap>();
+  bitmap->SetSize(30, 20);
+  view.GetPicture().TakeGraphic(std::move(bitmap));
+  for (const bool transparent : {false, true}) {
+    IEMatrix m;
+    m.PictureScale = 200;
+    view.SetTransparent(transparent);
+    view.SetTransparentColor(0xFFFFFF);
+    m.AddObject(&view);
+    IEMObject& o = *m.GetObjectById(0);
+    ASSERT_EQ(o.ImageIndex, 1) << transparent;
+    const platform::graphics::Graphic* image = o.Image();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->Width(), 60);
+    EXPECT_EQ(image->Height(), 40);
   }
 }
 
