@@ -435,13 +435,14 @@ bool PDFCommandStreamParser::ReadInlineImage(PDFCommandList& list) {
   size_t dataEnd = 0;
   size_t resume = std::string_view::npos;
   if (length >= 0) {
-    // The data, then white space and "EI"; where "EI" does not follow, the data is
-    // scanned for its end instead.
+    // The data, then white space and "EI"; where they do not follow, the data is scanned
+    // for its end instead.
     const size_t end = start + static_cast<size_t>(std::min<int64_t>(
                                    length, static_cast<int64_t>(data_.size() - start)));
+    // At least one white-space byte separates the data from "EI".
     size_t k = end;
     while (k < data_.size() && cpd::IsContentWhiteSpace(data_[k])) ++k;
-    if (k + 1 < data_.size() && data_[k] == 'E' && data_[k + 1] == 'I' &&
+    if (k > end && k + 1 < data_.size() && data_[k] == 'E' && data_[k + 1] == 'I' &&
         (k + 2 == data_.size() || !cpd::IsRegular(data_[k + 2]))) {
       dataEnd = end;
       resume = k + 2;
