@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "pdf/model/imaging/functions.h"
+#include "pdf/model/imaging/image_decorators.h"
 #include "pdf/model/resources.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/exceptions.h"
@@ -192,6 +193,43 @@ Ref<PDFCustomColorSpace> CreateSpace(PDFCustomRepository* repository, PDFBase* r
 
 }  // namespace color_spaces_detail
 
+// --- Image rows ----------------------------------------------------------------------------
+
+PDFImageScanlineSourcePtr PDFCustomColorSpace::CreateDecodeSource(
+    PDFImageScanlineSourcePtr source, const std::vector<DoubleRange>& decode,
+    int32_t bitsPerComponent, int32_t imageWidth) const {
+  const std::vector<DoubleRange> defaults = CreateDefaultDecodeArray(bitsPerComponent);
+  if (decode.size() != defaults.size() || decode == defaults) return source;
+  return std::make_shared<PDFDecodeImageScanlineSource>(decode, std::move(source), imageWidth);
+}
+
+PDFScanlineTransformationResult PDFCustomColorSpace::Transform(PDFImageScanlineSourcePtr,
+                                                               int32_t) const {
+  return PDFScanlineTransformationResult::Null();
+}
+
+PDFScanlineTransformationResult PDFCustomColorSpace::TransformImage(
+    PDFImageScanlineSourcePtr samples, const PDFImageRowsInfo& info) const {
+  IPDFImageScanlineSourceFactory& factory = ImageScanlineSourceFactory();
+  if (info.ImageSize.Width < info.Size.Width && info.ImageSize.Height < info.Size.Height) {
+    PDFScanlineTransformationResult result =
+        Transform(CreateDecodeSource(std::move(samples), info.Decode, info.BitsPerComponent,
+                                     info.ImageSize.Width),
+                  info.ImageSize.Width);
+    if (!result.IsNull)
+      result.ScanlineSource =
+          factory.CreateInterpolator(result.ScanlineSource, info.Size.Width, false,
+                                     info.ImageSize.Height, info.ImageSize.Width, info.Size.Height);
+    return result;
+  }
+  PDFImageScanlineSourcePtr scaled =
+      factory.CreateInterpolator(std::move(samples), info.Size.Width, false, info.ImageSize.Height,
+                                 info.ImageSize.Width, info.Size.Height);
+  return Transform(
+      CreateDecodeSource(std::move(scaled), info.Decode, info.BitsPerComponent, info.Size.Width),
+      info.Size.Width);
+}
+
 // --- Device spaces -------------------------------------------------------------------------
 
 std::vector<double> PDFCustomDeviceColorSpace::Transform(
@@ -203,6 +241,19 @@ std::vector<double> PDFCustomDeviceColorSpace::Transform(
 
 PDFColor PDFCustomDeviceColorSpace::AlternateTransform(const PDFColor& color) const {
   return PDFARGBColor(color).ToPDFColor();
+}
+
+PDFScanlineTransformationResult PDFCustomDeviceColorSpace::Transform(PDFImageScanlineSourcePtr data,
+                                                                     int32_t width) const {
+  switch (GetComponentCount()) {
+    case 1:
+      return PDFScanlineTransformationResult(std::move(data), PDFPixelFormat::Gray8bit);
+    case 4:
+      return PDFScanlineTransformationResult(
+          std::make_shared<PDFCMYKToRGBImageScanlineSource>(std::move(data), width));
+    default:
+      return PDFScanlineTransformationResult(std::move(data), PDFPixelFormat::Argb24bpp);
+  }
 }
 
 Ref<PDFBase> PDFCustomDeviceColorSpace::CreateValue(PDFWriterHelper&) {
@@ -284,6 +335,12 @@ std::vector<DoubleRange> PDFICCBasedColorSpace::CreateDefaultDecodeArray(int32_t
   return ranges_;
 }
 
+PDFScanlineTransformationResult PDFICCBasedColorSpace::Transform(PDFImageScanlineSourcePtr data,
+                                                                 int32_t width) const {
+  if (!AlternateColorSpace()) return PDFScanlineTransformationResult::Null();
+  return AlternateColorSpace()->Transform(std::move(data), width);
+}
+
 std::vector<double> PDFICCBasedColorSpace::Transform(const std::vector<double>& components) const {
   if (!AlternateColorSpace()) return csd::Black();
   return AlternateColorSpace()->AlternateTransform(PDFColor(components)).Components();
@@ -350,6 +407,21 @@ std::vector<double> PDFIndexedColorSpace::Transform(const std::vector<double>& c
   return base->Transform(values);
 }
 
+PDFScanlineTransformationResult PDFIndexedColorSpace::TransformImage(
+    PDFImageScanlineSourcePtr samples, const PDFImageRowsInfo& info) const {
+  PDFCustomColorSpace* base = AlternateColorSpace();
+  if (!base || !IsIntegerValid(maxIndex_)) return PDFScanlineTransformationResult::Null();
+  IPDFImageScanlineSourceFactory& factory = ImageScanlineSourceFactory();
+  PDFImageScanlineSourcePtr rows = CreateDecodeSource(std::move(samples), info.Decode,
+                                                      info.BitsPerComponent, info.ImageSize.Width);
+  rows = factory.CreateIndexedScanlineSource(std::move(rows), info.ImageSize.Width,
+                                             base->ComponentCount(), lookupTable_,
+                                             info.BitsPerComponent, info.ImageSize.Height);
+  rows = factory.CreateInterpolator(std::move(rows), info.Size.Width, false, info.ImageSize.Height,
+                                    info.ImageSize.Width, info.Size.Height);
+  return base->Transform(std::move(rows), info.Size.Width);
+}
+
 // --- Separation, DeviceN, NChannel ----------------------------------------------------------
 
 PDFSpecialColorSpace::~PDFSpecialColorSpace() = default;
@@ -369,6 +441,12 @@ std::vector<double> PDFSpecialColorSpace::Transform(const std::vector<double>& c
   if (!tintTransform_ || !AlternateColorSpace()) return csd::Black();
   const std::vector<double> tints = tintTransform_->CreateTransformedComponents(components);
   return AlternateColorSpace()->AlternateTransform(PDFColor(tints)).Components();
+}
+
+PDFScanlineTransformationResult PDFSpecialColorSpace::Transform(PDFImageScanlineSourcePtr data,
+                                                                int32_t width) const {
+  return PDFScanlineTransformationResult(std::make_shared<PDFCIEBasedImageScanlineSource>(
+      std::move(data), ComponentCount(), width, this));
 }
 
 void PDFSpecialColorSpace::WriteTail(PDFWriterHelper& helper, PDFWriterArray& array) {
@@ -573,6 +651,12 @@ void PDFCIEBasedColorSpace::WriteCIEDictionary(PDFWriterDictionary& dictionary) 
   dictionary.Add(u"BlackPoint", csd::PointArray(blackPoint_).get());
 }
 
+PDFScanlineTransformationResult PDFCIEBasedColorSpace::Transform(PDFImageScanlineSourcePtr data,
+                                                                 int32_t width) const {
+  return PDFScanlineTransformationResult(std::make_shared<PDFCIEBasedImageScanlineSource>(
+      std::move(data), ComponentCount(), width, this));
+}
+
 void PDFCIEBasedColorSpace::WriteToArray(PDFWriterHelper& helper, PDFWriterArray& array) {
   PDFCustomColorSpace::WriteToArray(helper, array);
   Ref<PDFWriterDictionary> dictionary = helper.CreateDictionary();
@@ -673,6 +757,19 @@ void PDFLabColorSpace::WriteCIEDictionary(PDFWriterDictionary& dictionary) {
   Ref<PDFArray> range = MakeRef<PDFArray>();
   for (const double value : {rangeA_.Min, rangeA_.Max, rangeB_.Min, rangeB_.Max}) range->Add(value);
   dictionary.Add(u"Range", range.get());
+}
+
+PDFImageScanlineSourcePtr PDFLabColorSpace::CreateDecodeSource(
+    PDFImageScanlineSourcePtr source, const std::vector<DoubleRange>& decode,
+    int32_t bitsPerComponent, int32_t imageWidth) const {
+  return std::make_shared<PDFLabColorSpaceImageScanlineSource>(
+      std::move(source), imageWidth,
+      decode.size() == 3 ? decode : CreateDefaultDecodeArray(bitsPerComponent), this);
+}
+
+PDFScanlineTransformationResult PDFLabColorSpace::Transform(PDFImageScanlineSourcePtr data,
+                                                            int32_t) const {
+  return PDFScanlineTransformationResult(std::move(data), PDFPixelFormat::Argb24bpp);
 }
 
 std::vector<DoubleRange> PDFLabColorSpace::CreateDefaultDecodeArray(int32_t) const {

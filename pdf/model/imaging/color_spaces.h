@@ -8,14 +8,26 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/geometry.h"
 #include "pdf/objects/color.h"
+#include "pdf/objects/image_scanline.h"
 #include "pdf/objects/model_object.h"
 #include "pdf/objects/types.h"
 
 namespace qv::pdf {
 
 class PDFArray;
+class PDFCustomColorSpace;
 class PDFCustomFunction;
+
+// What the image transform of a space needs of an image: its Decode array (empty for
+// the default), bits per component, its size in samples and the size asked for.
+struct PDFImageRowsInfo {
+  std::vector<DoubleRange> Decode;
+  int32_t BitsPerComponent = 8;
+  core::Size ImageSize;
+  core::Size Size;
+};
 class PDFCustomRepository;
 class PDFResources;
 class PDFWriterArray;
@@ -58,6 +70,20 @@ class PDFCustomColorSpace : public PDFObject {
   // The components through Transform, the colour's pattern kept.
   PDFColor Transform(const PDFColor& color) const;
 
+  // Rows of decoded samples of an image `imageWidth` wide: wrapped in the Decode
+  // decorator when the Decode array has the default's length and differs from it.
+  virtual PDFImageScanlineSourcePtr CreateDecodeSource(PDFImageScanlineSourcePtr source,
+                                                       const std::vector<DoubleRange>& decode,
+                                                       int32_t bitsPerComponent,
+                                                       int32_t imageWidth) const;
+  // Rows of the space's components as rows of device pixels; null here.
+  virtual PDFScanlineTransformationResult Transform(PDFImageScanlineSourcePtr data,
+                                                    int32_t width) const;
+  // An image's sample rows to device pixels of the size asked for: an image smaller in
+  // both dimensions is converted first and scaled after, any other scaled first.
+  virtual PDFScanlineTransformationResult TransformImage(PDFImageScanlineSourcePtr samples,
+                                                         const PDFImageRowsInfo& info) const;
+
   void BeginInlineWriting() { inlineWriting_ = true; }
   void EndInlineWriting() { inlineWriting_ = false; }
   bool IsInlineWriting() const { return inlineWriting_; }
@@ -96,6 +122,9 @@ class PDFCustomDeviceColorSpace : public PDFCustomColorSpace {
   PDFColor AlternateTransform(const PDFColor& color) const override;
   // The family name alone.
   Ref<PDFBase> CreateValue(PDFWriterHelper& helper) override;
+  // Gray rows as they are, RGB rows as they are, CMYK rows through the ink cube.
+  PDFScanlineTransformationResult Transform(PDFImageScanlineSourcePtr data,
+                                            int32_t width) const override;
 };
 
 class PDFGrayDeviceColorSpace : public PDFCustomDeviceColorSpace {
@@ -135,6 +164,9 @@ class PDFICCBasedColorSpace final : public PDFCustomColorSpace {
   std::vector<DoubleRange> CreateDefaultDecodeArray(int32_t bitsPerComponent) const override;
   std::vector<double> Transform(const std::vector<double>& components) const override;
   using PDFCustomColorSpace::Transform;
+  // The alternate's rows.
+  PDFScanlineTransformationResult Transform(PDFImageScanlineSourcePtr data,
+                                            int32_t width) const override;
   const PDFBytesArray& Data() const { return data_; }
   const std::vector<DoubleRange>& Ranges() const { return ranges_; }
 
@@ -158,6 +190,9 @@ class PDFIndexedColorSpace final : public PDFCustomColorSpace {
   // base space; black when the space is unusable (no base, or no valid hival).
   std::vector<double> Transform(const std::vector<double>& components) const override;
   using PDFCustomColorSpace::Transform;
+  // Decoded, expanded through the palette, scaled, then the base space's rows.
+  PDFScanlineTransformationResult TransformImage(PDFImageScanlineSourcePtr samples,
+                                                 const PDFImageRowsInfo& info) const override;
   int32_t MaxIndex() const { return maxIndex_; }
   const PDFBytesArray& LookupTable() const { return lookupTable_; }
 
@@ -176,6 +211,9 @@ class PDFSpecialColorSpace : public PDFCustomColorSpace {
   // The tints through the tint transform and the alternate, as RGB; black without them.
   std::vector<double> Transform(const std::vector<double>& components) const override;
   using PDFCustomColorSpace::Transform;
+  // Through the colour-space row decorator.
+  PDFScanlineTransformationResult Transform(PDFImageScanlineSourcePtr data,
+                                            int32_t width) const override;
 
  protected:
   void WriteTail(PDFWriterHelper& helper, PDFWriterArray& array);
@@ -250,6 +288,9 @@ class PDFCIEBasedColorSpace : public PDFCustomColorSpace {
   bool CheckArraySize(int32_t count) const override { return count == 2; }
   PDFCustomColorSpace* ReadFromArray(PDFArray* array) override;
   void WriteToArray(PDFWriterHelper& helper, PDFWriterArray& array) override;
+  // Through the colour-space row decorator.
+  PDFScanlineTransformationResult Transform(PDFImageScanlineSourcePtr data,
+                                            int32_t width) const override;
   const PDFCIEColor& WhitePoint() const { return whitePoint_; }
   const PDFCIEColor& BlackPoint() const { return blackPoint_; }
 
@@ -303,6 +344,14 @@ class PDFLabColorSpace final : public PDFCIEBasedColorSpace {
   std::vector<DoubleRange> CreateDefaultDecodeArray(int32_t bitsPerComponent) const override;
   std::vector<double> Transform(const std::vector<double>& components) const override;
   using PDFCustomColorSpace::Transform;
+  // Always the Lab decorator, over the image's Decode ranges (the default's without).
+  PDFImageScanlineSourcePtr CreateDecodeSource(PDFImageScanlineSourcePtr source,
+                                               const std::vector<DoubleRange>& decode,
+                                               int32_t bitsPerComponent,
+                                               int32_t imageWidth) const override;
+  // The Lab decorator's rows as they are.
+  PDFScanlineTransformationResult Transform(PDFImageScanlineSourcePtr data,
+                                            int32_t width) const override;
 
  protected:
   void ReadCIEDictionary(PDFDictionary& dictionary) override;

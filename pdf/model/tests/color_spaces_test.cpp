@@ -152,6 +152,96 @@ TEST(ColorSpaces, Transforms) {
             (std::vector<DoubleRange>{{0, 100}, {-100, 100}, {-100, 100}}));
 }
 
+// Image rows through each family give, pixel by pixel, the colour the space's transform
+// gives the same components; Decode and the palette apply first.
+TEST(ColorSpaces, ImageRowsMatchTheColourTransform) {
+  const std::string wp = "/WhitePoint [0.9505 1 1.089]";
+  const std::map<int, std::string> objects = {
+      {7, "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0.2 0.9 0.1 0.3] /N 1 >>"},
+      {8, FunctionStream("/FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1]",
+                         "{ 2 copy add 2 div }")},
+  };
+  const std::vector<std::string> spaces = {"/DeviceRGB",
+                                           "/DeviceGray",
+                                           "/DeviceCMYK",
+                                           "[/Separation /S /DeviceCMYK 7 0 R]",
+                                           "[/DeviceN [/A /B] /DeviceRGB 8 0 R]",
+                                           "[/CalGray << " + wp + " >>]",
+                                           "[/Lab << " + wp + " >>]",
+                                           "[/Indexed /DeviceRGB 3 <FF0000 00FF00 0000FF 808080>]"};
+  PDFDocument document;
+  test::LoadBytes(document, ColorSpaceFile(spaces, "", objects));
+  const int32_t width = 5, height = 2;
+  for (size_t s = 0; s < spaces.size(); ++s) {
+    SCOPED_TRACE(spaces[s]);
+    PDFCustomColorSpace* space = SpaceOf(document, core::U16("CS" + std::to_string(s)).c_str());
+    ASSERT_NE(space, nullptr);
+    const bool indexed = dynamic_cast<PDFIndexedColorSpace*>(space) != nullptr;
+    const auto n = static_cast<size_t>(space->ComponentCount());
+    PDFBytesArray samples;
+    for (int32_t p = 0; p < width * height; ++p)
+      for (size_t k = 0; k < n; ++k)
+        samples.push_back(static_cast<uint8_t>(indexed ? p % 4 : (p * 53 + k * 97) % 256));
+    PDFImageRowsInfo info;
+    info.ImageSize = info.Size = {width, height};
+    const PDFScanlineTransformationResult result = space->TransformImage(
+        std::make_shared<PDFCommonImageScanlineSource>(samples, width, static_cast<int32_t>(n), 8),
+        info);
+    ASSERT_FALSE(result.IsNull);
+    const size_t pixelBytes = result.PixelFormat == PDFPixelFormat::Gray8bit ? 1 : 3;
+    std::vector<uint8_t> row(static_cast<size_t>(width) * pixelBytes);
+    for (int32_t y = 0; y < height; ++y) {
+      result.ScanlineSource->GetNextScanline(row);
+      for (int32_t x = 0; x < width; ++x) {
+        const size_t p = static_cast<size_t>(y * width + x);
+        std::vector<double> components(n);
+        for (size_t k = 0; k < n; ++k) components[k] = samples[p * n + k] / 255.0;
+        if (indexed) components = {static_cast<double>(samples[p])};
+        if (dynamic_cast<PDFLabColorSpace*>(space))
+          components = {components[0] * 100, components[1] * 200 - 100, components[2] * 200 - 100};
+        std::vector<double> expected = space->Transform(components);
+        if (n == 4 && !dynamic_cast<PDFSpecialColorSpace*>(space))
+          expected = PDFARGBColor(PDFColor(expected)).ToPDFColor().Components();
+        ASSERT_EQ(expected.size(), pixelBytes);
+        for (size_t k = 0; k < pixelBytes; ++k)
+          EXPECT_NEAR(row[static_cast<size_t>(x) * pixelBytes + k], expected[k] * 255, 1.01)
+              << "x " << x << " y " << y << " k " << k;
+      }
+    }
+  }
+  // A Decode array [1 0] inverts gray samples; a 2-bit palette image scales after the
+  // palette, its corners keeping their entries.
+  PDFCustomColorSpace* gray = SpaceOf(document, u"CS1");
+  PDFImageRowsInfo inverted;
+  inverted.Decode = {{1, 0}};
+  inverted.ImageSize = inverted.Size = {2, 1};
+  const PDFScanlineTransformationResult rows = gray->TransformImage(
+      std::make_shared<PDFCommonImageScanlineSource>(PDFBytesArray{0, 200}, 2, 1, 8), inverted);
+  std::vector<uint8_t> grayRow(2);
+  rows.ScanlineSource->GetNextScanline(grayRow);
+  EXPECT_EQ(grayRow, (std::vector<uint8_t>{255, 55}));
+  PDFImageRowsInfo palette;
+  palette.BitsPerComponent = 2;
+  palette.ImageSize = {2, 2};
+  palette.Size = {4, 4};
+  const PDFScanlineTransformationResult scaled =
+      SpaceOf(document, u"CS7")
+          ->TransformImage(
+              std::make_shared<PDFCommonImageScanlineSource>(PDFBytesArray{0x10, 0xB0}, 2, 1, 2),
+              palette);
+  std::vector<uint8_t> first(12), second(12);
+  scaled.ScanlineSource->GetNextScanline(first);
+  EXPECT_EQ((std::vector<uint8_t>(first.begin(), first.begin() + 3)),
+            (std::vector<uint8_t>{255, 0, 0}));
+  EXPECT_EQ((std::vector<uint8_t>(first.begin() + 6, first.begin() + 9)),
+            (std::vector<uint8_t>{0, 255, 0}));
+  for (int i = 0; i < 3; ++i) scaled.ScanlineSource->GetNextScanline(second);
+  EXPECT_EQ((std::vector<uint8_t>(second.begin(), second.begin() + 3)),
+            (std::vector<uint8_t>{0, 0, 255}));
+  EXPECT_EQ((std::vector<uint8_t>(second.begin() + 6, second.begin() + 9)),
+            (std::vector<uint8_t>{128, 128, 128}));
+}
+
 // Malformed spaces fail to read (an abort the caller gives up on); a space that
 // contains itself or nests without end is refused the same way instead of recursing.
 TEST(ColorSpaces, MalformedSpaces) {
