@@ -152,11 +152,14 @@ void PDFInlineImageCommand::Write(PDFWriter& writer, IPDFWriterContext*, PDFReso
   cmd::WriteOperands(writer, entries_);
   writer.WriteAscii(" ID ");
   writer.WriteBytes(data_);
-  // Filtered data keeps the byte before "EI" when read, so nothing stands between them.
-  // White space after "EI" keeps the next operators out of the ten bytes a reader that
-  // scans for the end looks at.
-  writer.WriteAscii(IsFiltered(entries_) ? "EI" : "\nEI");
-  writer.WriteAscii("          ");
+  // Data read by scanning ends before "EI" (unfiltered data also before one white-space
+  // byte), so nothing stands between them unless the data ends in white space. A comment
+  // after "EI" keeps the next operators out of the ten bytes a scanning reader looks at.
+  const bool whiteEnd =
+      !data_.empty() && (data_.back() == 0 || data_.back() == 9 || data_.back() == 10 ||
+                         data_.back() == 12 || data_.back() == 13 || data_.back() == 32);
+  writer.WriteAscii(!IsFiltered(entries_) && whiteEnd ? "\nEI" : "EI");
+  writer.WriteAscii("\n%%%%%%%%%%");
 }
 
 PDFBase* PDFInlineImageCommand::Entry(const std::vector<Ref<PDFBase>>& entries,

@@ -368,10 +368,15 @@ size_t PDFCommandStreamParser::FindInlineImageEnd(size_t start, std::string_view
     if (after < data_.size() && data_[after] != 0 && data_[after] != 9 && data_[after] != 10 &&
         data_[after] != 12 && data_[after] != 13 && data_[after] != 32)
       continue;
-    // Another "EI" within the next 10 bytes: this one is part of the data.
+    // Another "EI" within the next 10 bytes: this one is part of the data. White space is
+    // not counted, so the line breaks a writer puts between operators move no window.
     bool again = false;
-    for (size_t k = after; k + 1 < data_.size() && k < after + 10; ++k)
+    int32_t counted = 0;
+    for (size_t k = after; k + 1 < data_.size() && counted < 10; ++k) {
+      if (cpd::IsContentWhiteSpace(data_[k])) continue;
+      ++counted;
       if (data_[k] == 'E' && data_[k + 1] == 'I') again = true;
+    }
     if (again) continue;
     if (!endToken.empty()) {
       // The filter's end token within the last 15 bytes cuts the data after it.
@@ -439,10 +444,9 @@ bool PDFCommandStreamParser::ReadInlineImage(PDFCommandList& list) {
     // for its end instead.
     const size_t end = start + static_cast<size_t>(std::min<int64_t>(
                                    length, static_cast<int64_t>(data_.size() - start)));
-    // At least one white-space byte separates the data from "EI".
     size_t k = end;
     while (k < data_.size() && cpd::IsContentWhiteSpace(data_[k])) ++k;
-    if (k > end && k + 1 < data_.size() && data_[k] == 'E' && data_[k + 1] == 'I' &&
+    if (k + 1 < data_.size() && data_[k] == 'E' && data_[k + 1] == 'I' &&
         (k + 2 == data_.size() || !cpd::IsRegular(data_[k + 2]))) {
       dataEnd = end;
       resume = k + 2;

@@ -53,7 +53,9 @@ TEST(ContentParser, OperatorsOperandsAndDamage) {
       // Stray bytes are passed over; what follows them is still read.
       {"stray bytes", "q > ) } Q { 1 w", " q\r\n Q\r\n 1 w\r\n", true},
       {"inline image", "q BI /W 2 /H 1 /BPC 8 /CS /G ID \x01\xFF\nEI Q",
-       " q\r\n BI /W 2 /H 1 /BPC 8 /CS /G ID \x01\xFF\nEI          \r\n Q\r\n", true},
+       " q\r\n BI /W 2 /H 1 /BPC 8 /CS /G ID \x01\xFF"
+       "EI\n%%%%%%%%%%\r\n Q\r\n",
+       true},
       // An inline image without its end: the list keeps what came before it.
       {"inline image cut short", "q BI /W 2 ID \x01\x02", " q\r\n", false},
       {"comments", "% a comment\nq % another\nQ", " q\r\n Q\r\n", true},
