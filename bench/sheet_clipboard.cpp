@@ -1,5 +1,5 @@
 // The worksheet's user operations at scale: 100,000 rows of three key columns and a text
-// sorted by the three keys, then undone.
+// sorted by the three keys, then undone; auto-sum under 100 columns of 10,000 rows.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -9,6 +9,8 @@
 #include "platform/ui/application.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/history.h"
+#include "spreadsheet/model/modify_formulas.h"
+#include "spreadsheet/model/selection.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/table_view_sorting.h"
 #include "spreadsheet/model/workbook.h"
@@ -49,6 +51,26 @@ void BM_SortThreeKeysAndUndo(benchmark::State& state) {
   state.counters["rows"] = Rows();
 }
 BENCHMARK(BM_SortThreeKeysAndUndo)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_AutoSumUnder100Columns(benchmark::State& state) {
+  const int32_t rows = Rows() / 10;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CustomSpreadSheet book;
+    SpreadSheetTableView& sheet = *book.ActiveSheetAsTable();
+    book.BeginUpdate();
+    for (int32_t r = 0; r < rows; ++r)
+      for (int32_t c = 0; c < 100; ++c) sheet.CreateCell(r, c)->SetAsFloat(r + c);
+    book.EndUpdate();
+    sheet.Selection().Clear();
+    sheet.Selection().Add(Area{0, 0, 99, rows - 1});
+    state.ResumeTiming();
+    ModifyFormulasHelper::ApplyToSelection(u"SUM", sheet);
+    benchmark::DoNotOptimize(sheet.GetCell(rows, 0));
+  }
+  state.counters["cells"] = static_cast<double>(rows) * 100;
+}
+BENCHMARK(BM_AutoSumUnder100Columns)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

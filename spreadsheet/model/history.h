@@ -215,6 +215,8 @@ using SpreadSheetHistoryChangeHyperlinkAction =
 // What a sheet's controller offers the history and the selection: while an in-place cell
 // editor is open it takes undo and redo and reports its own counts; it knows the first
 // visible cell, scrolls a cell into view and may force a selection without asking.
+class ISpreadSheetTextEdit;
+
 class ISpreadSheetViewController {
  public:
   virtual ~ISpreadSheetViewController() = default;
@@ -229,6 +231,8 @@ class ISpreadSheetViewController {
   virtual void MakeVisible(int32_t row, int32_t column) = 0;
   // While forced, a new focus is not offered to OnActiveCellChanging.
   virtual bool IsForcedSelection() = 0;
+  // The in-place editor the formula commands write into; none without one.
+  virtual ISpreadSheetTextEdit* InplaceEditor() { return nullptr; }
 };
 
 class SpreadSheetHistory final : public SpreadSheetPersistentObject {
