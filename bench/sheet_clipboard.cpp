@@ -1,12 +1,15 @@
 // The worksheet's user operations at scale: 100,000 rows of three key columns and a text
-// sorted by the three keys, then undone; auto-sum under 100 columns of 10,000 rows.
+// sorted by the three keys, then undone; auto-sum under 100 columns of 10,000 rows;
+// auto-fill of 100,000 cells continuing a number, a date and a text series.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
 
 #include "bench/support/short_run.h"
+#include "core/date_time.h"
 #include "platform/ui/application.h"
+#include "spreadsheet/model/auto_fill.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/history.h"
 #include "spreadsheet/model/modify_formulas.h"
@@ -71,6 +74,28 @@ void BM_AutoSumUnder100Columns(benchmark::State& state) {
   state.counters["cells"] = static_cast<double>(rows) * 100;
 }
 BENCHMARK(BM_AutoSumUnder100Columns)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_AutoFill(benchmark::State& state) {
+  const int32_t rows = Rows() / 4;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CustomSpreadSheet book;
+    SpreadSheetTableView& sheet = *book.ActiveSheetAsTable();
+    for (int32_t r = 0; r < 2; ++r) {
+      sheet.CreateCell(r, 0)->SetAsFloat(r + 1);
+      SpreadSheetCell* date = sheet.CreateCell(r, 1);
+      date->Style().DataFormat().SetFormatCodeID(14);
+      date->SetAsDateTime(qv::core::EncodeDate(2024, 1, 1 + r));
+      sheet.CreateCell(r, 2)->SetAsString(r == 0 ? u"Item 1" : u"Item 2");
+      sheet.CreateCell(r, 3)->SetAsString(u"text");
+    }
+    state.ResumeTiming();
+    SpreadSheetTableViewAutoFillingHelper(&sheet).Fill(Area{0, 0, 3, 1}, Direction::dirDown, rows);
+    benchmark::DoNotOptimize(sheet.GetCell(rows, 0));
+  }
+  state.counters["cells"] = static_cast<double>(rows) * 4;
+}
+BENCHMARK(BM_AutoFill)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

@@ -1,8 +1,9 @@
-// Filling by repeating a source block.
+// Filling from a source block: repeated, and continued where it holds series.
 #include "spreadsheet/model/auto_fill.h"
 
 #include <algorithm>
 
+#include "spreadsheet/model/auto_fill_series.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/history.h"
 #include "spreadsheet/model/selection.h"
@@ -46,12 +47,15 @@ void SpreadSheetTableViewAutoFillingHelper::EndProcessing() {
   History().EndAction();
 }
 
-void SpreadSheetTableViewAutoFillingHelper::Fill(const Area& s, Direction direction,
+void SpreadSheetTableViewAutoFillingHelper::Fill(const Area& source, Direction direction,
                                                  int32_t count) {
-  if (count <= 0 || direction == Direction::dirNone || !IsValidArea(s)) return;
+  if (count <= 0 || direction == Direction::dirNone) return;
   SpreadSheetTableView& view = *View();
-  const int32_t width = s.Right - s.Left + 1;
-  const int32_t height = s.Bottom - s.Top + 1;
+  // The source cut to the used range.
+  const Area used = view.Dimensions();
+  const Area s{source.Left, source.Top, std::min(source.Right, used.Right),
+               std::min(source.Bottom, used.Bottom)};
+  if (!IsValidArea(s)) return;
   Area target = s;
   switch (direction) {
     case Direction::dirRight:
@@ -70,15 +74,24 @@ void SpreadSheetTableViewAutoFillingHelper::Fill(const Area& s, Direction direct
       return;
   }
   target = NormalizeArea(target);
+  if (!IsValidArea(target)) return;
   view.CheckCanModifyDataInArea(SpreadSheetCellsModificationMode::cmmReplace, target);
-  // The source repeats from the side it touches.
-  const auto mod = [](int64_t v, int64_t m) { return static_cast<int32_t>(((v % m) + m) % m); };
-  for (int32_t row = target.Top; row <= target.Bottom; ++row)
-    for (int32_t column = target.Left; column <= target.Right; ++column) {
-      const int32_t sr = s.Top + mod(int64_t{row} - s.Top, height);
-      const int32_t sc = s.Left + mod(int64_t{column} - s.Left, width);
-      CopyCellForFill(view, sr, sc, row, column);
-    }
+  SpreadSheetAutoFillingRanges ranges(view, s, direction);
+  // Line by line away from the source.
+  const bool horizontal = direction == Direction::dirRight || direction == Direction::dirLeft;
+  const bool backward = direction == Direction::dirLeft || direction == Direction::dirUp;
+  const int32_t lines =
+      horizontal ? target.Right - target.Left + 1 : target.Bottom - target.Top + 1;
+  for (int32_t k = 0; k < lines; ++k) {
+    const int32_t line = horizontal ? (backward ? target.Right - k : target.Left + k)
+                                    : (backward ? target.Bottom - k : target.Top + k);
+    if (horizontal)
+      for (int32_t row = target.Top; row <= target.Bottom; ++row) ranges.ApplyTo(row, line);
+    else
+      for (int32_t column = target.Left; column <= target.Right; ++column)
+        ranges.ApplyTo(line, column);
+  }
+  view.Pack();
 }
 
 // ---- Fill down or right -------------------------------------------------------------------

@@ -1,6 +1,6 @@
-// Filling cells from a source block, so far by repeating it: auto-fill in a direction and
-// filling the selection down or right from its first row or column (series, the fill
-// options and the fill kinds come with the auto-fill work).
+// Filling cells from a source block: auto-fill in a direction (the block repeats, its series
+// of numbers, dates and texts with numbers go on) and filling the selection down or right
+// from its first row or column.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,8 @@
 
 namespace qv::sheet {
 
-// One "Auto Fill" step: the source block repeated `count` rows or columns past its side.
+// One "Auto Fill" step: the source block (cut to the used range) repeated `count` rows or
+// columns past its side, its series continued.
 class SpreadSheetTableViewAutoFillingHelper final : public SpreadSheetCustomTableViewHelper {
  public:
   explicit SpreadSheetTableViewAutoFillingHelper(SpreadSheetTableView* view);

@@ -96,7 +96,8 @@ TEST_F(AutoSumTest, TargetsBelowColumnsAndBesideRows) {
     Numbers(c.numbers);
     Select(c.selection);
     ModifyFormulasHelper::ApplyToSelection(u"SUM", *sheet);
-    for (const auto& [cell, formula] : c.formulas) EXPECT_EQ(Formula(cell), formula) << core::U8(cell);
+    for (const auto& [cell, formula] : c.formulas)
+      EXPECT_EQ(Formula(cell), formula) << core::U8(cell);
   }
   // Again over its own result: B10 is overwritten, not passed by.
   book->ActiveSheetAsTable()->DeleteAllCells();
