@@ -49,6 +49,68 @@ std::vector<uint8_t> XmlssReadAll(core::Stream& stream) {
   return bytes;
 }
 
+// A whole number for Index, MergeAcross and MergeDown: anything else stops the read.
+int32_t XmlssRequiredInteger(StringView text) {
+  const int32_t value = V::IntegerFromText(text, INT32_MIN);
+  if (value == INT32_MIN)
+    throw core::ConvertException(u"'" + String(text) + u"' is not a valid integer value");
+  return value;
+}
+
+// "RC", "R[1]C[-2]", "R2C3" (absolute), and an area of two such parts, relative to the
+// cell; false for any other text.
+bool XmlssParseR1C1Part(StringView text, int32_t row, int32_t column, int32_t& r, int32_t& c) {
+  size_t i = 0;
+  const auto number = [&](int32_t base, int32_t& out) {
+    if (i < text.size() && text[i] == u'[') {
+      ++i;
+      bool negative = false;
+      if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
+      int64_t v = 0;
+      size_t start = i;
+      while (i < text.size() && text[i] >= u'0' && text[i] <= u'9' && v < 10'000'000)
+        v = v * 10 + (text[i++] - u'0');
+      if (i == start || i >= text.size() || text[i] != u']') return false;
+      ++i;
+      out = base + static_cast<int32_t>(negative ? -v : v);
+      return true;
+    }
+    int64_t v = 0;
+    size_t start = i;
+    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9' && v < 10'000'000)
+      v = v * 10 + (text[i++] - u'0');
+    out = i == start ? base : static_cast<int32_t>(v - 1);
+    return true;
+  };
+  if (i >= text.size() || (text[i] != u'R' && text[i] != u'r')) return false;
+  ++i;
+  if (!number(row, r)) return false;
+  if (i >= text.size() || (text[i] != u'C' && text[i] != u'c')) return false;
+  ++i;
+  if (!number(column, c)) return false;
+  return i == text.size();
+}
+
+bool XmlssParseRelativeArea(StringView text, int32_t row, int32_t column, Area& area) {
+  const size_t colon = text.find(u':');
+  int32_t r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+  if (!XmlssParseR1C1Part(text.substr(0, colon), row, column, r1, c1)) return false;
+  if (colon == StringView::npos) {
+    r2 = r1;
+    c2 = c1;
+  } else if (!XmlssParseR1C1Part(text.substr(colon + 1), row, column, r2, c2)) {
+    return false;
+  }
+  area = Area{std::min(c1, c2), std::min(r1, r2), std::max(c1, c2), std::max(r1, r2)};
+  return area.Left >= 0 && area.Top >= 0 && area.Right <= kMaxColumnIndex &&
+         area.Bottom <= kMaxRowIndex;
+}
+
+}  // namespace
+
+// Types the reader's state holds (named, so the state may hold them).
+namespace xmlss_reader_detail {
+
 // Element walks over the pull reader: a handler either walks the element's children or
 // leaves it, which skips it with its content.
 class XmlssWalker {
@@ -117,63 +179,6 @@ class XmlssWalker {
   uint64_t reads_ = 0;
 };
 
-// A whole number for Index, MergeAcross and MergeDown: anything else stops the read.
-int32_t XmlssRequiredInteger(StringView text) {
-  const int32_t value = V::IntegerFromText(text, INT32_MIN);
-  if (value == INT32_MIN)
-    throw core::ConvertException(u"'" + String(text) + u"' is not a valid integer value");
-  return value;
-}
-
-// "RC", "R[1]C[-2]", "R2C3" (absolute), and an area of two such parts, relative to the
-// cell; false for any other text.
-bool XmlssParseR1C1Part(StringView text, int32_t row, int32_t column, int32_t& r, int32_t& c) {
-  size_t i = 0;
-  const auto number = [&](int32_t base, int32_t& out) {
-    if (i < text.size() && text[i] == u'[') {
-      ++i;
-      bool negative = false;
-      if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
-      int64_t v = 0;
-      size_t start = i;
-      while (i < text.size() && text[i] >= u'0' && text[i] <= u'9' && v < 10'000'000)
-        v = v * 10 + (text[i++] - u'0');
-      if (i == start || i >= text.size() || text[i] != u']') return false;
-      ++i;
-      out = base + static_cast<int32_t>(negative ? -v : v);
-      return true;
-    }
-    int64_t v = 0;
-    size_t start = i;
-    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9' && v < 10'000'000)
-      v = v * 10 + (text[i++] - u'0');
-    out = i == start ? base : static_cast<int32_t>(v - 1);
-    return true;
-  };
-  if (i >= text.size() || (text[i] != u'R' && text[i] != u'r')) return false;
-  ++i;
-  if (!number(row, r)) return false;
-  if (i >= text.size() || (text[i] != u'C' && text[i] != u'c')) return false;
-  ++i;
-  if (!number(column, c)) return false;
-  return i == text.size();
-}
-
-bool XmlssParseRelativeArea(StringView text, int32_t row, int32_t column, Area& area) {
-  const size_t colon = text.find(u':');
-  int32_t r1 = 0, c1 = 0, r2 = 0, c2 = 0;
-  if (!XmlssParseR1C1Part(text.substr(0, colon), row, column, r1, c1)) return false;
-  if (colon == StringView::npos) {
-    r2 = r1;
-    c2 = c1;
-  } else if (!XmlssParseR1C1Part(text.substr(colon + 1), row, column, r2, c2)) {
-    return false;
-  }
-  area = Area{std::min(c1, c2), std::min(r1, r2), std::max(c1, c2), std::max(r1, r2)};
-  return area.Left >= 0 && area.Top >= 0 && area.Right <= kMaxColumnIndex &&
-         area.Bottom <= kMaxRowIndex;
-}
-
 // Text with its runs (1-based starts) and the fonts they carry.
 struct XmlssFormattedString {
   String Text;
@@ -184,7 +189,10 @@ struct XmlssFormattedString {
   std::vector<Run> Runs;
 };
 
-}  // namespace
+}  // namespace xmlss_reader_detail
+
+using xmlss_reader_detail::XmlssFormattedString;
+using xmlss_reader_detail::XmlssWalker;
 
 class SpreadSheetXMLSSReader::Impl {
  public:
