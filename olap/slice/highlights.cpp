@@ -8,6 +8,7 @@
 #include "olap/slice/axis_container.h"
 #include "olap/slice/cell_store.h"
 #include "olap/slice/cell_values.h"
+#include "olap/slice/continuous_highlights.h"
 #include "olap/slice/highlight_calculators.h"
 #include "olap/slice/measure_field.h"
 #include "olap/slice/measures_container.h"
@@ -390,6 +391,7 @@ std::unique_ptr<CustomHighlight> MakeHighlight(CustomHighlights* collection) {
 
 const std::vector<RegisteredHighlight>& RegisteredHighlights() {
   static const std::vector<RegisteredHighlight> kinds = {
+      {u"TolContinuousHighlight", &MakeHighlight<ContinuousHighlight>},
       {u"TolRangeHighlight", &MakeHighlight<RangeHighlight>},
       {u"TolTopHighlight", &MakeHighlight<TopHighlight>},
       {u"TolAverageHighlight", &MakeHighlight<AverageHighlight>},

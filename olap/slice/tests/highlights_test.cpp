@@ -4,18 +4,22 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "olap/cube/ranges.h"
 #include "olap/slice/axis_container.h"
 #include "olap/slice/cell_store.h"
 #include "olap/slice/cell_values.h"
+#include "olap/slice/continuous_highlights.h"
 #include "olap/slice/highlight_calculators.h"
 #include "olap/slice/highlights.h"
 #include "olap/slice/measure_field.h"
 #include "olap/slice/measures_container.h"
 #include "olap/slice/slice_field.h"
 #include "olap/slice/tests/slice_test_cube.h"
+#include "platform/components/object.h"
+#include "platform/graphics/canvas_image.h"
 #include "reports/foundation/xml_document.h"
 
 namespace qv::olap::slice_test {
@@ -325,6 +329,144 @@ TEST(OlapHighlights, CollectionsSaveAndLoadEveryKindInOrder) {
   EXPECT_EQ(third.AsText(), text);
   EXPECT_EQ(copy.AddByName(u"TolNoSuchHighlight"), nullptr);
   EXPECT_EQ(copy.Count(), 5);
+}
+
+TEST(OlapContinuousHighlights, ColourScalesAndBarGeometry) {
+  ContinuousHighlight h(nullptr);
+  using T = ContinuousHighlight::Thresholds;
+  // Red at 0, green at 100.
+  const struct {
+    T At;
+    int32_t Color;
+  } scale[] = {{{0, 50, 100, 50}, 0x0000407F},
+               {{0, 50, 100, 100}, 32768},
+               {{0, 50, 100, 150}, 32768},
+               {{0, 50, 100, 0}, 255},
+               {{0, 50, 100, -5}, 255},
+               {{7, 7, 7, 7}, 32768},
+               {{7, 7, 7, 6}, 255}};
+  for (const auto& c : scale) EXPECT_EQ(h.ScaleColor(c.At), c.Color) << c.At.Value;
+  h.SetKind(ContinuousHighlightKind::chkThreeColorScale);
+  EXPECT_EQ(h.ScaleColor({0, 40, 100, 40}), 65535);
+  EXPECT_EQ(h.ScaleColor({0, 40, 100, 20}), ColorBetween(255, 65535, 0.5));
+
+  h.SetKind(ContinuousHighlightKind::chkBarChart);
+  const core::Rect cell{0, 0, 100, 20};
+  const struct {
+    T At;
+    int32_t Left, Right;
+  } bars[] = {
+      {{0, 0, 100, 50}, 0, 55},   {{0, 0, 100, 0}, 0, 10},     {{0, 0, 100, 200}, 0, 100},
+      {{-50, 0, 50, 25}, 51, 78}, {{-50, 0, 50, -25}, 23, 50},
+  };
+  for (const auto& b : bars) {
+    SCOPED_TRACE(b.At.Value);
+    const DataBarGeometry g = h.BarGeometry(cell, b.At, true);
+    EXPECT_EQ(g.Bar.Left, b.Left);
+    EXPECT_EQ(g.Bar.Right, b.Right);
+    EXPECT_EQ(g.HasAxis, b.At.Min < 0);
+    if (g.HasAxis) EXPECT_EQ(g.AxisX, 50);
+    EXPECT_EQ(g.TowardsAxis, b.At.Value < 0);
+  }
+}
+
+TEST(OlapContinuousHighlights, IconsBarsAndScalesOverAGroup) {
+  // Values 0, 10, 59, 60 and 90 in one group.
+  StatsSlice t(
+      {{u"A", 0, 0, 0}, {u"B", 10, 0, 0}, {u"C", 59, 0, 0}, {u"D", 60, 0, 0}, {u"E", 90, 0, 0}},
+      {u"City"}, {});
+  auto* h = t.Measure().Highlights().Add<ContinuousHighlight>();
+  h->SetKind(ContinuousHighlightKind::chkIconSet);
+  AxisContainer& y = t.w.slice.YAxisContainer();
+  std::map<std::string, MeasureCell> cells;
+  for (int32_t row = 0; row < y.VisibleNodeCount(); ++row) {
+    const int32_t cell = y.VisibleNodes().GetIndex(row);
+    if (y.LevelOfCell(cell) == 0)
+      cells[core::U8(y.GetNodeCaption(0, y.IndexInLevelOfCell(cell)))] =
+          t.w.slice.GetMeasureCell(0, row);
+  }
+  // Set 0: thresholds 0 %, 33 % and 66 % of 0 to 90; icon 2 shows image 0.
+  EXPECT_EQ(h->IconOf(cells["D"]), 2);
+  EXPECT_EQ(h->IconOf(cells["C"]), 1);
+  EXPECT_EQ(h->IconOf(cells["B"]), 0);
+  EXPECT_EQ(h->ImageIndex(2), 0);
+  h->ImageReverseOrder();
+  EXPECT_EQ((std::vector<int32_t>{h->ImageIndex(0), h->ImageIndex(1), h->ImageIndex(2)}),
+            (std::vector<int32_t>{0, 2, 1}));
+  h->ImageReverseOrder();
+  EXPECT_EQ(h->ImageIndex(0), 1);
+  EXPECT_EQ(h->GetImageInfo(0), u"if < 33");
+  EXPECT_EQ(h->GetImageInfo(1), u"if < 66 and");
+  EXPECT_EQ(h->GetImageInfo(2), u"if value");
+  EXPECT_THROW(h->SetIconSet(20), platform::components::ListError);
+  EXPECT_EQ(h->ImageCount(), 3);
+  h->SetIconSet(19);
+  EXPECT_EQ(h->ImageCount(), 5);
+  EXPECT_EQ(h->GetImageValue(4), 80);
+
+  // A three-colour scale: the median (59) gets the midpoint colour.
+  h->SetKind(ContinuousHighlightKind::chkThreeColorScale);
+  EXPECT_EQ(h->GetStyleFor(cells["C"]).FillColor(), 65535);
+  EXPECT_EQ(h->GetStyleFor(cells["E"]).FillColor(), 32768);
+  EXPECT_EQ(h->GetStyleFor(cells["A"]).FillColor(), 255);
+  EXPECT_FALSE(h->AcceptCell(MeasureCell{}));
+
+  // A bar drawn into a cell: framed, filled towards white, the rest of the cell untouched.
+  h->SetKind(ContinuousHighlightKind::chkBarChart);
+  h->SetFrameColor(0xFF0000);
+  platform::graphics::ImageCanvas canvas(100, 20);
+  core::Rect rect{0, 0, 100, 20};
+  bool image = true, text = true;
+  h->DrawValue(canvas, 100, rect, cells["D"], image, text);
+  EXPECT_TRUE(image && text);
+  // 60 of 0 to 90 in 100 pixels: 10 + round(90 * 60 / 90) = 70 pixels.
+  EXPECT_EQ(canvas.Pixel(0, 10), 0xFF0000u);
+  EXPECT_EQ(canvas.Pixel(69, 10), 0xFF0000u);
+  EXPECT_EQ(canvas.Pixel(1, 10), 255u);
+  EXPECT_NE(canvas.Pixel(40, 10), 0xFFFFFFu);
+  EXPECT_EQ(canvas.Pixel(71, 10), 0xFFFFFFu);
+  h->SetShowCellValue(false);
+  h->DrawValue(canvas, 100, rect, cells["D"], image, text);
+  EXPECT_FALSE(image || text);
+}
+
+TEST(OlapContinuousHighlights, SavedAndLoadedWithTheirIcons) {
+  CustomHighlights highlights;
+  auto* h = highlights.Add<ContinuousHighlight>();
+  h->SetKind(ContinuousHighlightKind::chkIconSet);
+  h->SetIconSet(15);
+  h->SetImageValueType(1, ContinuousHighlightValue::chvPercentile);
+  h->SetImageValue(1, 12.5);
+  h->SetImageValueGE(2, false);
+  h->SetMinValueType(ContinuousHighlightValue::chvNumber);
+  h->SetBarAxisPosition(ContinuousHighlightBarAxisPosition::chbMiddle);
+  h->SetNegativeBarColor(kColorNone);
+  report::foundation::XMLDocument first;
+  highlights.SaveToXML(first.Root());
+  const String text = first.AsText();
+  CustomHighlights loaded;
+  loaded.LoadFromXML(first.Root());
+  ASSERT_EQ(loaded.Count(), 1);
+  report::foundation::XMLDocument second;
+  loaded.SaveToXML(second.Root());
+  EXPECT_EQ(second.AsText(), text);
+  auto* back = static_cast<ContinuousHighlight*>(loaded.GetItem(0));
+  EXPECT_EQ(back->IconSet(), 15);
+  EXPECT_EQ(back->GetImageValue(1), 12.5);
+  EXPECT_TRUE(back->NegativeBarColorIsEmpty());
+  // Older value types with an axis suffix; a set with too few icons fails to load, and the
+  // highlight stays usable.
+  report::foundation::XMLItem* item = first.Root().GetItems(0);
+  item->SetProp(u"MaxValueType", u"chvPercentByRow");
+  report::foundation::XMLItem* set = item->GetItems(item->Find(u"ICONSET"));
+  set->DeleteItem(4);
+  ContinuousHighlight fresh(nullptr);
+  EXPECT_THROW(fresh.LoadFromXML(*item), platform::components::ListError);
+  EXPECT_EQ(fresh.MaxValueType(), ContinuousHighlightValue::chvPercent);
+  int changes = 0;
+  fresh.OnChange = [&](CustomHighlight&) { ++changes; };
+  fresh.SetMidValue(7);
+  EXPECT_EQ(changes, 1);
 }
 
 }  // namespace
