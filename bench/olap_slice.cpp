@@ -3,7 +3,8 @@
 // 1,000,000 distinct values of a cube field); 10,000 change batches heard by five
 // listeners; 1,000 fields added to an axis and moved between the regions; a pivot over
 // 1,000,000 records built, re-sorted, cut by Top-N, collapsed and expanded, and its cells
-// read. A short run takes a tenth of every size.
+// read; highlight statistics and every highlight kind over 100,000 cells. A short run
+// takes a tenth of every size.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,13 +21,17 @@
 #include "core/strings.h"
 #include "olap/cube/cube.h"
 #include "olap/cube/fields.h"
+#include "olap/cube/ranges.h"
 #include "olap/cube/source_holder.h"
 #include "olap/cube/unique_values.h"
 #include "olap/slice/axis_container.h"
 #include "olap/slice/axis_field.h"
 #include "olap/slice/axis_traversal.h"
 #include "olap/slice/cell_values.h"
+#include "olap/slice/continuous_highlights.h"
 #include "olap/slice/fields_container.h"
+#include "olap/slice/highlight_calculators.h"
+#include "olap/slice/highlights.h"
 #include "olap/slice/measure_field.h"
 #include "olap/slice/measure_processors.h"
 #include "olap/slice/measures_container.h"
@@ -383,5 +388,117 @@ void BM_PivotVisibleCells(benchmark::State& state) {
   state.SetItemsProcessed(cells);
 }
 BENCHMARK(BM_PivotVisibleCells)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- highlights over 100,000 cells: 1,000 rows by 100 columns of sums over 200,000
+// records; the statistics of every group, one more percentile, and each kind asked about
+// every cell (the statistics computed on the first request, within the timing).
+
+DoubleCube& HighlightCube() {
+  static DoubleCube* cube = new DoubleCube(
+      qv::bench::Scaled32(200000), {qv::bench::Scaled32(1000), 100, qv::bench::Scaled32(5000)});
+  return *cube;
+}
+
+struct HighlightSlice {
+  HighlightSlice() {
+    slice.SetCube(&HighlightCube().cube);
+    slice.BeginUpdate();
+    slice.YAxisContainer().AddDimension(slice.GetSliceField(0), u"", u"");
+    slice.XAxisContainer().AddDimension(slice.GetSliceField(1), u"", u"");
+    slice.MeasuresContainer().AddMeasure(slice.GetSliceField(2), u"", u"", olap::AgrFunc::af_Sum);
+    slice.MeasuresContainer().MoveToContainer(&slice.XAxisContainer());
+    slice.EndUpdate();
+    const int32_t cols = slice.XAxisContainer().VisibleNodeCount();
+    const int32_t rows = slice.YAxisContainer().VisibleNodeCount();
+    for (int32_t c = 0; c < cols; ++c)
+      for (int32_t r = 0; r < rows; ++r) cells.push_back(slice.GetMeasureCell(c, r));
+  }
+  olap::MeasureField& Measure() { return *slice.MeasuresContainer().GetMeasure(0); }
+  olap::Slice slice;
+  std::vector<olap::MeasureCell> cells;
+};
+
+HighlightSlice& SharedHighlightSlice() {
+  static HighlightSlice* s = new HighlightSlice();
+  return *s;
+}
+
+void BM_HighlightStatistics(benchmark::State& state) {
+  HighlightSlice& h = SharedHighlightSlice();
+  for (auto _ : state) {
+    h.Measure().SetHighlightTables({});
+    olap::FieldAggregatesCalculator(h.Measure(), h.slice.MeasuresContainer().Cells()).Calculate();
+  }
+  state.counters["cells"] = static_cast<double>(h.cells.size());
+}
+BENCHMARK(BM_HighlightStatistics)->Unit(benchmark::kMillisecond);
+
+void BM_HighlightPercentile(benchmark::State& state) {
+  HighlightSlice& h = SharedHighlightSlice();
+  for (auto _ : state) {
+    state.PauseTiming();
+    h.Measure().SetHighlightTables({});
+    olap::FieldAggregatesCalculator(h.Measure(), h.slice.MeasuresContainer().Cells()).Calculate();
+    state.ResumeTiming();
+    olap::PercentileCalculator(h.Measure(), h.slice.MeasuresContainer().Cells()).Calculate(75);
+  }
+}
+BENCHMARK(BM_HighlightPercentile)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// 0 range, 1 top 10, 2 top 10 %, 3 above average by a standard deviation, 4 unique,
+// 5 three-colour scale with a percentile midpoint, 6 icon set.
+void BM_HighlightKind(benchmark::State& state) {
+  HighlightSlice& h = SharedHighlightSlice();
+  olap::CustomHighlights& highlights = h.Measure().Highlights();
+  highlights.Clear();
+  olap::CustomHighlight* kind = nullptr;
+  olap::ContinuousHighlight* continuous = nullptr;
+  switch (state.range(0)) {
+    case 0: {
+      auto* r = highlights.Add<olap::RangeHighlight>();
+      r->GetRange().SetLowRange(1000);
+      r->GetRange().SetHighRange(5000);
+      kind = r;
+      break;
+    }
+    case 1:
+    case 2: {
+      auto* t = highlights.Add<olap::TopHighlight>();
+      t->SetTopPercent(state.range(0) == 2);
+      kind = t;
+      break;
+    }
+    case 3: {
+      auto* a = highlights.Add<olap::AverageHighlight>();
+      a->SetStdDev(1);
+      kind = a;
+      break;
+    }
+    case 4:
+      kind = highlights.Add<olap::UniqueHighlight>();
+      break;
+    default:
+      continuous = highlights.Add<olap::ContinuousHighlight>();
+      continuous->SetKind(state.range(0) == 5 ? olap::ContinuousHighlightKind::chkThreeColorScale
+                                              : olap::ContinuousHighlightKind::chkIconSet);
+      kind = continuous;
+  }
+  int64_t accepted = 0;
+  for (auto _ : state) {
+    h.Measure().SetHighlightTables({});
+    for (const olap::MeasureCell& cell : h.cells) {
+      if (!kind->AcceptCell(cell)) continue;
+      ++accepted;
+      if (continuous && state.range(0) == 5)
+        benchmark::DoNotOptimize(continuous->GetStyleFor(cell).FillColor());
+      else if (continuous)
+        benchmark::DoNotOptimize(continuous->IconOf(cell));
+    }
+  }
+  state.counters["accepted"] =
+      static_cast<double>(accepted) / static_cast<double>(state.iterations());
+  state.counters["cells"] = static_cast<double>(h.cells.size());
+}
+BENCHMARK(BM_HighlightKind)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
