@@ -1,0 +1,157 @@
+// Chart templates: the XML element and the ".mdt" file both ways, the older binary layouts,
+// and what a template without some attributes leaves as it was.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/stream.h"
+#include "core/strings.h"
+#include "olap/slice/chart_template.h"
+#include "platform/components/object.h"
+#include "reports/foundation/xml_document.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::olap {
+namespace {
+
+ChartTemplate Configured() {
+  ChartTemplate t;
+  t.SetSeriesClass(u"THorizBarSeries");
+  t.StackType = MultiBar::mbStacked100;
+  t.Param = {
+      TypeChartData::tcd_ByMeasuresAxis, AxisRegion::ar_ColAxis, 2, AxisRegion::ar_RowAxis, 1, 3};
+  t.LogType = ChartLogType::ltHalfLog;
+  t.MarksShowStyle = MarksShowStyle::ssAlways;
+  t.AllSeriesMarksStyle = SeriesMarksStyle::smsLabelOrValue;
+  t.SkipNullPoints = true;
+  t.LegendVisible = true;
+  t.View3D = true;
+  t.View3DProperties = {15, 345, true, 1, -2, 3, 4, 5, 6};
+  return t;
+}
+
+void ExpectSameSettings(const ChartTemplate& a, const ChartTemplate& b) {
+  EXPECT_EQ(a.SeriesClass(), b.SeriesClass());
+  EXPECT_EQ(a.GetSeriesType(), b.GetSeriesType());
+  EXPECT_EQ(a.StackType, b.StackType);
+  EXPECT_EQ(a.Param, b.Param);
+  EXPECT_EQ(a.LogType, b.LogType);
+  EXPECT_EQ(a.MarksShowStyle, b.MarksShowStyle);
+  EXPECT_EQ(a.AllSeriesMarksStyle, b.AllSeriesMarksStyle);
+  EXPECT_EQ(a.SkipNullPoints, b.SkipNullPoints);
+  EXPECT_EQ(a.LegendVisible, b.LegendVisible);
+  EXPECT_EQ(a.View3D, b.View3D);
+  EXPECT_EQ(a.View3DProperties, b.View3DProperties);
+}
+
+TEST(OlapChartTemplate, FileAndElementBothWays) {
+  const ChartTemplate saved = Configured();
+  test::TempDir dir;
+  const String path = dir.File(u"Chart.mdt");
+  saved.SaveToFile(path);
+  ChartTemplate loaded;
+  int rebuilt = 0, refreshed = 0;
+  loaded.OnRebuild = [&] { ++rebuilt; };
+  loaded.OnRefresh = [&] { ++refreshed; };
+  ASSERT_TRUE(loaded.LoadFromFile(path));
+  ExpectSameSettings(saved, loaded);
+  EXPECT_EQ(rebuilt, 1);
+  EXPECT_EQ(refreshed, 1);
+  const std::string xmllint = test::FindProgram("xmllint");
+  if (!xmllint.empty()) {
+    std::string output;
+    EXPECT_EQ(test::RunProgram({xmllint, "--noout", core::U8(path)}, output), 0) << output;
+  }
+
+  // Without the 3-D view there is no 3-D element; loading it turns the view off and keeps
+  // the other 3-D values. A template without a stacking keeps the current one.
+  ChartTemplate flat = Configured();
+  flat.View3D = false;
+  report::foundation::XMLDocument doc;
+  flat.SaveToXMLItem(doc.Root());
+  EXPECT_EQ(doc.Root().Find(u"View3DProperties"), -1);
+  doc.Root().GetItems(0)->DeleteProp(u"StackType");
+  ChartTemplate target = Configured();
+  target.StackType = MultiBar::mbSide;
+  target.LoadFromXMLItem(doc.Root());
+  EXPECT_FALSE(target.View3D);
+  EXPECT_EQ(target.View3DProperties, Configured().View3DProperties);
+  EXPECT_EQ(target.StackType, MultiBar::mbSide);
+
+  // A series class that is not registered fails the load.
+  doc.Root().GetItems(0)->SetProp(u"SeriesType", u"TGanttSeries");
+  EXPECT_THROW(target.LoadFromXMLItem(doc.Root()), platform::components::ClassNotFound);
+  EXPECT_EQ(target.SeriesClass(), u"THorizBarSeries");
+}
+
+// The older binary layout of a version.
+std::vector<uint8_t> Binary(uint16_t version) {
+  std::vector<uint8_t> b = {static_cast<uint8_t>(version), 0};
+  const auto i32 = [&b](int32_t v) {
+    for (int k = 0; k < 4; ++k)
+      b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * k)));
+  };
+  const std::string series = "TLineSeries";
+  b.push_back(static_cast<uint8_t>(series.size()));
+  b.push_back(0);
+  b.insert(b.end(), series.begin(), series.end());
+  if (version >= 4) {
+    b.insert(b.end(), {2, 1, 0});
+    i32(1);
+    i32(2);
+    i32(1);
+  } else {
+    b.push_back(9);
+  }
+  b.insert(b.end(), {2, 1, 4});
+  if (version < 4) i32(77);
+  if (version >= 2) {
+    b.push_back(1);
+    for (int32_t v : {20, 10}) i32(v);
+    b.push_back(1);
+    for (int32_t v : {1, 2, 3, 4, 5, 6}) i32(v);
+  }
+  if (version >= 3) b.push_back(1);
+  return b;
+}
+
+TEST(OlapChartTemplate, OlderBinaryLayouts) {
+  for (uint16_t version : {1, 2, 3, 4}) {
+    SCOPED_TRACE(version);
+    const std::vector<uint8_t> bytes = Binary(version);
+    core::ReadOnlyMemoryStream in(bytes);
+    ChartTemplate t;
+    ASSERT_TRUE(t.LoadFromStream(in));
+    EXPECT_EQ(t.GetSeriesType(), SeriesType::stTLineSeries);
+    EXPECT_EQ(t.LogType, ChartLogType::ltFullLog);
+    EXPECT_EQ(t.MarksShowStyle, MarksShowStyle::ssAlways);
+    EXPECT_EQ(t.AllSeriesMarksStyle, SeriesMarksStyle::smsLabelValue);
+    EXPECT_EQ(t.View3D, version >= 2);
+    EXPECT_EQ(t.View3DProperties.Zoom, version >= 2 ? 6 : 0);
+    EXPECT_EQ(t.LegendVisible, version >= 3);
+    EXPECT_EQ(t.Param.TypeChartData,
+              version >= 4 ? TypeChartData::tcd_ByMeasuresAxis : TypeChartData::tcd_ByAxisAxis);
+    EXPECT_EQ(t.Param.SeriesFieldCount, version >= 4 ? 2 : 0);
+  }
+  // Too short to say anything; cut anywhere, the rest stays as it was.
+  const std::vector<uint8_t> one = {4};
+  core::ReadOnlyMemoryStream tiny(one);
+  ChartTemplate t;
+  EXPECT_FALSE(t.LoadFromStream(tiny));
+  const std::vector<uint8_t> full = Binary(4);
+  for (size_t cut = 2; cut < full.size(); ++cut) {
+    std::vector<uint8_t> part(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut));
+    core::ReadOnlyMemoryStream in(part);
+    ChartTemplate each;
+    try {
+      each.LoadFromStream(in);
+    } catch (const platform::components::ClassNotFound&) {
+      EXPECT_LT(cut, 15u);  // inside the class name
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qv::olap
