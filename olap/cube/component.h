@@ -15,6 +15,9 @@
 namespace qv::core {
 class Stream;
 }
+namespace qv::report::foundation {
+class XMLItem;
+}
 
 namespace qv::olap {
 
@@ -53,9 +56,12 @@ class IInterpreter {
   // Marks the compiled state stale.
   virtual void NeedCompile() = 0;
 };
+// A chart over a slice, saved and restored with the slice's schema.
 class IChart {
  public:
   virtual ~IChart() = default;
+  virtual void SaveToXMLItem(report::foundation::XMLItem& item) = 0;
+  virtual void LoadFromXMLItem(const report::foundation::XMLItem& item) = 0;
 };
 
 using GetValue = std::function<void(core::Variant& result)>;

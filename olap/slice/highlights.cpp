@@ -463,8 +463,22 @@ void CustomHighlights::SaveToXML(XMLItem& item) const {
   for (const auto& h : items_) h->SaveToXML(*item.Add(h->ClassName()));
 }
 
+namespace {
+// Ends a collection's update also when a highlight's load raises.
+class HighlightsUpdate {
+ public:
+  explicit HighlightsUpdate(CustomHighlights& h) : h_(h) { h_.BeginUpdate(); }
+  ~HighlightsUpdate() { h_.EndUpdate(); }
+  HighlightsUpdate(const HighlightsUpdate&) = delete;
+  HighlightsUpdate& operator=(const HighlightsUpdate&) = delete;
+
+ private:
+  CustomHighlights& h_;
+};
+}  // namespace
+
 void CustomHighlights::LoadFromXML(const XMLItem& item) {
-  BeginUpdate();
+  HighlightsUpdate update(*this);
   items_.clear();
   if (core::AsciiLower(item.Name()) == u"highlights") {
     for (int32_t i = 0; i < item.Count(); ++i) {
@@ -472,7 +486,6 @@ void CustomHighlights::LoadFromXML(const XMLItem& item) {
       if (CustomHighlight* h = AddByName(child.Name())) h->LoadFromXML(child);
     }
   }
-  EndUpdate();
 }
 
 void CustomHighlights::LoadRangeXML(const XMLItem& item) {

@@ -17,7 +17,8 @@
 
 namespace qv::report::foundation {
 class XMLDocument;
-}
+class XMLItem;
+}  // namespace qv::report::foundation
 
 namespace qv::olap {
 
@@ -37,6 +38,8 @@ class SliceFields;
 class TopNs;
 class DetailOrderedRecordSetProvider;
 struct MeasureCell;
+struct ChartParam;
+enum class TypeChartData : uint8_t;
 
 struct SliceTimeStat {
   uint32_t XBuildTime = 0;
@@ -47,6 +50,14 @@ struct SliceTimeStat {
 // (slice, function name, script): the converted script text of an older schema.
 using ConvertScriptEvent =
     std::function<String(Component& sender, const String& functionName, const String& script)>;
+
+class Slice;
+
+// (slice, data shape, first and second captions, values, series index or -1): one call
+// of the chart data.
+using ChartDataProc = std::function<void(
+    Slice& sender, TypeChartData typeChartData, const std::vector<String>& data1,
+    const std::vector<String>& data2, const std::vector<core::Variant>& values, int32_t serIndex)>;
 
 class Slice : public AbstractSlice {
  public:
@@ -100,6 +111,8 @@ class Slice : public AbstractSlice {
   // Null once the slice has freed its Top-N set (while it is destroyed).
   olap::TopNs* TopNsIfAny() const { return topNs_.get(); }
   olap::ChartsManager& ChartsManager() const { return *charts_; }
+  // Hands a chart its series, categories and values in display order.
+  void GetChartData(const ChartParam& param, const ChartDataProc& dataProc);
   bool HasDimension(const core::String& name) const override;
   bool HasMeasure(const core::String& name) const override;
   void ResetDisplayLabelOfFields() override;
@@ -302,6 +315,8 @@ class Slice : public AbstractSlice {
   void SaveToXML(report::foundation::XMLDocument& document, ItemsForStoreWithSlice storeItems);
   // False when the root is not a "slice".
   bool LoadFromXML(report::foundation::XMLDocument& document);
+  // The schema's elements, read inside the load's batch.
+  void ReadSchemaItems(const report::foundation::XMLItem& root);
 
   void ExecuteAction(Action& action) override;
 

@@ -6,6 +6,7 @@
 #include "olap/cube/filter_manager.h"
 #include "olap/cube/utilities.h"
 #include "olap/slice/axis_container.h"
+#include "olap/slice/charts_manager.h"
 #include "olap/slice/measures_container.h"
 #include "olap/slice/slice.h"
 #include "olap/slice/slice_field.h"
@@ -91,7 +92,7 @@ void Slice::SaveToXML(XMLDocument& document, ItemsForStoreWithSlice storeItems) 
     cube_->SaveGroupsToXMLItem(*root.Add(u"groups"), false);
   if (storeItems.Contains(ItemForStoreWithSlice::oliss_Filters) && filterManager_)
     filterManager_->SaveToXMLItem(*root.Add(u"filters"));
-  if (storeItems.Contains(ItemForStoreWithSlice::oliss_Charts)) root.Add(u"charts");
+  if (storeItems.Contains(ItemForStoreWithSlice::oliss_Charts)) charts_->SaveToXML(*root.Add());
 }
 
 bool Slice::LoadFromXML(XMLDocument& document) {
@@ -100,6 +101,19 @@ bool Slice::LoadFromXML(XMLDocument& document) {
   LoadingScope loading(*this);
   sortSelectionLoaded_ = false;
   StartChange();
+  // The load's batch is closed on every path; an error raised inside travels on.
+  const ChangesInSlice loaded{C::chs_FiltersChanged, C::chs_CapXAxis, C::chs_CapYAxis, C::chs_Load};
+  try {
+    ReadSchemaItems(root);
+  } catch (...) {
+    StopChange(loaded);
+    throw;
+  }
+  StopChange(loaded);
+  return true;
+}
+
+void Slice::ReadSchemaItems(const XMLItem& root) {
   Clear();
   if (root.GetPropAsInteger(u"version") > 1) {
     for (int32_t i = 0; i < root.Count(); ++i) {
@@ -147,11 +161,11 @@ bool Slice::LoadFromXML(XMLDocument& document) {
         if (filterManager_) filterManager_->LoadFromXMLItem(child);
       } else if (name == u"topn") {
         topNs_->LoadFromXML(child);
+      } else if (name == u"charts") {
+        charts_->LoadFromXML(child);
       }
     }
   }
-  StopChange({C::chs_FiltersChanged, C::chs_CapXAxis, C::chs_CapYAxis, C::chs_Load});
-  return true;
 }
 
 }  // namespace qv::olap

@@ -1,13 +1,22 @@
-// Chart templates: the XML element and the ".mdt" file both ways, the older binary layouts,
-// and what a template without some attributes leaves as it was.
+// Chart templates (the XML element and the ".mdt" file both ways, the older binary layouts,
+// what a template without some attributes leaves as it was), the chart data of a slice and
+// the schema's charts.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/stream.h"
 #include "core/strings.h"
+#include "olap/cube/component.h"
+#include "olap/slice/axis_container.h"
+#include "olap/slice/axis_field.h"
 #include "olap/slice/chart_template.h"
+#include "olap/slice/charts_manager.h"
+#include "olap/slice/measures_container.h"
+#include "olap/slice/slice.h"
+#include "olap/slice/tests/slice_test_cube.h"
 #include "platform/components/object.h"
 #include "reports/foundation/xml_document.h"
 #include "tests/support/run_program.h"
@@ -151,6 +160,119 @@ TEST(OlapChartTemplate, OlderBinaryLayouts) {
       EXPECT_LT(cut, 15u);  // inside the class name
     }
   }
+}
+
+// ---- chart data and the schema's charts
+
+// The calls a chart receives, as "serIndex:data1|data2=values".
+std::vector<std::string> ChartCalls(Slice& slice, const ChartParam& param) {
+  std::vector<std::string> calls;
+  slice.GetChartData(
+      param, [&](Slice&, TypeChartData, const std::vector<String>& a, const std::vector<String>& b,
+                 const std::vector<core::Variant>& v, int32_t ser) {
+        std::string text = std::to_string(ser) + ":";
+        for (const String& s : a) text += core::U8(s) + ",";
+        text += "|";
+        for (const String& s : b) text += core::U8(s) + ",";
+        text += "=";
+        for (const core::Variant& x : v) {
+          double d = 0;
+          text += (x.TryAsDouble(d) && !x.IsEmpty() ? core::U8(core::FloatToStr(d)) : "-") + ",";
+        }
+        calls.push_back(text);
+      });
+  return calls;
+}
+
+TEST(OlapChartData, SeriesAndCategoriesInDisplayOrder) {
+  slice_test::SalesCube cube(slice_test::FiveSales());
+  slice_test::WatchedSlice w(&cube.cube);
+  Slice& s = w.slice;
+  s.BeginUpdate();
+  s.YAxisContainer().AddDimension(w.Field(u"City"), u"", u"");
+  s.MeasuresContainer().AddMeasure(w.Field(u"Qty"), u"", u"Qty", AgrFunc::af_Sum);
+  s.MeasuresContainer().AddMeasure(w.Field(u"Price"), u"", u"Price", AgrFunc::af_Max);
+  s.MeasuresContainer().MoveToContainer(&s.XAxisContainer());
+  s.EndUpdate();
+  using TD = TypeChartData;
+  const AxisRegion col = AxisRegion::ar_ColAxis, row = AxisRegion::ar_RowAxis;
+  EXPECT_EQ(ChartCalls(s, {TD::tcd_ByAxisAxis, row, 0, col, 0, 0}),
+            (std::vector<std::string>{"-1:,|Total,=-,", "0:Total,|=15,"}));
+  const std::vector<std::string> byCity = {
+      "-1:Bergen,|Qty,Price,=5,4,", "-1:Oslo,|Qty,Price,=7,10.5,", "-1:Tromso,|Qty,Price,=3,7.25,"};
+  EXPECT_EQ(ChartCalls(s, {TD::tcd_ByAxisMeasures, col, 0, row, 1, 0}), byCity);
+  EXPECT_EQ(ChartCalls(s, {TD::tcd_ByMeasuresAxis, row, 1, col, 0, 0})[0],
+            "-1:Qty,Price,|Bergen,=5,4,");
+  EXPECT_EQ(ChartCalls(s, {TD::tcd_ByAxisAxis, row, 1, col, 0, 1}),
+            (std::vector<std::string>{"-1:,|Bergen,=-,", "-1:,|Oslo,=-,", "-1:,|Tromso,=-,",
+                                      "0:Total,|=4,", "1:Total,|=10.5,", "2:Total,|=7.25,"}));
+  // More levels than the axis has, the same axis twice, a measure past the visible ones:
+  // nothing.
+  EXPECT_TRUE(ChartCalls(s, {TD::tcd_ByAxisMeasures, col, 0, row, 2, 0}).empty());
+  EXPECT_TRUE(ChartCalls(s, {TD::tcd_ByAxisAxis, row, 1, row, 1, 0}).empty());
+  EXPECT_TRUE(ChartCalls(s, {TD::tcd_ByAxisAxis, row, 1, col, 0, 2}).empty());
+  // A descending field reverses its members.
+  s.YAxisContainer().Fields().GetItem(0)->SetSortDirection(SortDirection::olsd_Desc);
+  EXPECT_EQ(ChartCalls(s, {TD::tcd_ByAxisMeasures, col, 0, row, 1, 0}),
+            (std::vector<std::string>{byCity[2], byCity[1], byCity[0]}));
+}
+
+// A chart that keeps the element it was given.
+class KeptChart : public IChart {
+ public:
+  explicit KeptChart(int32_t id) : id_(id) {}
+  void SaveToXMLItem(report::foundation::XMLItem& item) override {
+    item.SetName(u"chart");
+    item.SetPropAsInteger(u"id", id_);
+  }
+  void LoadFromXMLItem(const report::foundation::XMLItem& item) override {
+    loaded = item.GetPropAsInteger(u"id");
+  }
+  int32_t loaded = -1;
+
+ private:
+  int32_t id_;
+};
+
+TEST(OlapChartData, ChartsSavedWithTheSchemaAskForTheirCharts) {
+  slice_test::SalesCube cube(slice_test::FiveSales());
+  std::vector<std::unique_ptr<KeptChart>> charts;
+  slice_test::WatchedSlice first(&cube.cube);
+  for (int32_t id : {7, 8}) {
+    charts.push_back(std::make_unique<KeptChart>(id));
+    first.slice.ChartsManager().Add(charts.back().get());
+  }
+  core::MemoryStream saved;
+  first.slice.SaveToStream(saved, {ItemForStoreWithSlice::oliss_Charts});
+  slice_test::WatchedSlice second(&cube.cube);
+  std::vector<std::unique_ptr<KeptChart>> made;
+  second.slice.ChartsManager().OnNeedChart = [&](ChartsManager& m, int32_t count) {
+    while (m.Count() < count) {
+      made.push_back(std::make_unique<KeptChart>(0));
+      m.Add(made.back().get());
+    }
+  };
+  saved.Seek(0, core::SeekOrigin::Begin);
+  second.slice.LoadFromStream(saved);
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(made[0]->loaded, 7);
+  EXPECT_EQ(made[1]->loaded, 8);
+  // An older section: children "chart1", "chart2" and others, one chart asked for at a
+  // time.
+  report::foundation::XMLDocument doc;
+  doc.SetAsText(
+      u"<?xml version=\"1.0\"?><charts><chart1 id=\"3\"/><legend/><chart2 id=\"4\"/></charts>");
+  ChartsManager manager(nullptr);
+  std::vector<int32_t> asked;
+  std::vector<std::unique_ptr<KeptChart>> older;
+  manager.OnNeedChart = [&](ChartsManager& m, int32_t count) {
+    asked.push_back(count);
+    older.push_back(std::make_unique<KeptChart>(0));
+    m.Add(older.back().get());
+  };
+  EXPECT_TRUE(manager.LoadFromXML(doc.Root()));
+  EXPECT_EQ(asked, (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(older[1]->loaded, 4);
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 
+#include "core/stream.h"
 #include "olap/cube/ranges.h"
 #include "olap/slice/axis_container.h"
 #include "olap/slice/cell_store.h"
@@ -467,6 +469,26 @@ TEST(OlapContinuousHighlights, SavedAndLoadedWithTheirIcons) {
   fresh.OnChange = [&](CustomHighlight&) { ++changes; };
   fresh.SetMidValue(7);
   EXPECT_EQ(changes, 1);
+}
+
+TEST(OlapContinuousHighlights, ASchemaThatFailsToLoadLeavesTheSliceRebuilding) {
+  SalesCube cube(FiveSales());
+  WatchedSlice w(&cube.cube);
+  w.slice.MeasuresContainer().AddMeasure(w.Field(u"Qty"), u"", u"", AgrFunc::af_Sum);
+  w.slice.MeasuresContainer().GetMeasure(0)->Highlights().Add<ContinuousHighlight>()->SetIconSet(4);
+  core::MemoryStream saved;
+  w.slice.SaveToStream(saved, {});
+  std::string text(saved.Data().begin(), saved.Data().end());
+  const size_t at = text.find("ICONSET Value=\"4\"");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 17, "ICONSET Value=\"25\"");
+  WatchedSlice other(&cube.cube);
+  core::ReadOnlyMemoryStream in(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  EXPECT_THROW(other.slice.LoadFromStream(in), platform::components::ListError);
+  // The load's batch is closed: a new field rebuilds the axis.
+  other.slice.YAxisContainer().AddDimension(other.Field(u"City"), u"", u"");
+  EXPECT_EQ(other.slice.YAxisContainer().LevelCount(), 1);
 }
 
 }  // namespace
