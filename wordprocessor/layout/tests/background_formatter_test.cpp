@@ -17,6 +17,8 @@
 #include "wordprocessor/layout/measuring/explicit_measurer_provider.h"
 #include "wordprocessor/layout/pages/print_layout_controllers.h"
 #include "wordprocessor/layout/printing/document_printer.h"
+#include "wordprocessor/layout/rows/rows_controller.h"
+#include "wordprocessor/layout/tables/tables_controller.h"
 #include "wordprocessor/layout/tree/layout_dump.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/sections/section_properties.h"
@@ -24,6 +26,7 @@
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
+#include "wordprocessor/model/tables/table.h"
 
 namespace qv::wp {
 namespace {
@@ -143,6 +146,18 @@ TEST_F(BackgroundFormatterFixture, WaitsLayRowsOutOnTheCallingThread) {
   const int32_t reached = formatter->CurrentPosition().LogPosition;
   formatter->NotifyDocumentChanged(far, far, LayoutResetKind::PrimaryLayoutFromPosition);
   EXPECT_EQ(formatter->CurrentPosition().LogPosition, reached);
+}
+
+TEST_F(BackgroundFormatterFixture, WaitsDoNotStopInsideATable) {
+  Table* table = story->InsertTable(story->Paragraphs().GetItem(10)->LogPosition(), 12, 2);
+  const TableCell& first = *table->Rows().First()->Cells().First();
+  const TableCell& last = *table->Rows().Last()->Cells().Last();
+  formatter->WaitForPrimaryLayoutReachesLogPosition(
+      story->Paragraphs().GetItem(first.StartParagraphIndex())->LogPosition());
+  EXPECT_FALSE(controller->RowsController().TablesController().IsInsideTable());
+  EXPECT_LT(story->Paragraphs().GetItem(last.EndParagraphIndex())->LogPosition(),
+            formatter->CurrentPosition().LogPosition);
+  EXPECT_GE(layout->Pages.Count(), 3);  // the table runs over pages
 }
 
 TEST_F(BackgroundFormatterFixture, RenderingBracketsAndPagesMarkedForTheirFinalPass) {
