@@ -112,7 +112,12 @@ bool DocumentFormatter::PrepareParagraphBoxes(SimpleParagraph& paragraph) {
   if (state_ == StateType::BeginParagraphFormattingFromTheMiddleOfParagraphAndStartOfRow)
     return true;
   SimpleParagraphBoxCollection& boxes = paragraph.BoxCollection();
-  if (boxes.IsValid() && !isHeaderFooter_) return boxes.Count() > 0;
+  if (boxes.IsValid() && !isHeaderFooter_) {
+    // Runs inserted or removed before the paragraph since its boxes were made move its
+    // run indexes: the cached boxes follow before rows take them.
+    boxes.SetParagraphStartRunIndex(paragraph.FirstRunIndex());
+    return boxes.Count() > 0;
+  }
   ParagraphCharacterFormatter::FormatParagraph(paragraph, measurer_, true);
   return boxes.Count() > 0;
 }

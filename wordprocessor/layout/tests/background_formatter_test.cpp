@@ -148,6 +148,31 @@ TEST_F(BackgroundFormatterFixture, WaitsLayRowsOutOnTheCallingThread) {
   EXPECT_EQ(formatter->CurrentPosition().LogPosition, reached);
 }
 
+// Runs inserted before laid-out paragraphs move their run indexes: rows laid out from the
+// paragraphs' cached boxes end at their own paragraph mark, so that a restart finds the page
+// of a position (this thread lays out, without a worker).
+TEST_F(BackgroundFormatterFixture, CachedBoxesFollowRunsInsertedBeforeThem) {
+  formatter->WaitForPrimaryLayoutComplete();
+  for (const int32_t index : {0, 7, 3, 6, 13}) {
+    story->InsertText(story->Paragraphs().GetItem(index)->LogPosition(), u"edit ");
+    story->ResetParagraphs(index, index);  // as the model's change handler does
+    DocumentModelPosition from = DocumentModelPosition::FromParagraphStart(story, index);
+    controller->ResetFrom(from, false);
+    formatter->NotifyDocumentChanged(from, from, LayoutResetKind::PrimaryLayoutFromPosition);
+    formatter->WaitForPrimaryLayoutComplete();
+  }
+  for (const Page* page : layout->Pages)
+    for (const Row* row : page->Areas()[0]->Columns()[0]->Rows()) {
+      const auto* paragraph = static_cast<const SimpleParagraph*>(row->Paragraph());
+      for (int32_t b = 0; b < row->Boxes().Count(); ++b) {
+        const int32_t run = row->Boxes()[b]->StartPos().RunIndex;
+        EXPECT_GE(run, paragraph->FirstRunIndex()) << paragraph->Index();
+        EXPECT_LE(run, paragraph->LastRunIndex()) << paragraph->Index();
+      }
+    }
+  EXPECT_EQ(Dump(), PrintedDump());
+}
+
 TEST_F(BackgroundFormatterFixture, WaitsDoNotStopInsideATable) {
   Table* table = story->InsertTable(story->Paragraphs().GetItem(10)->LogPosition(), 12, 2);
   const TableCell& first = *table->Rows().First()->Cells().First();
