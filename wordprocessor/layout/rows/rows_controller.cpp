@@ -10,6 +10,7 @@
 #include "wordprocessor/layout/pages/column_controller.h"
 #include "wordprocessor/layout/rows/line_spacing_calculators.h"
 #include "wordprocessor/layout/rows/tabs_controller.h"
+#include "wordprocessor/layout/tables/table_view_infos.h"
 #include "wordprocessor/layout/tables/tables_controller.h"
 #include "wordprocessor/model/base/font_cache.h"
 #include "wordprocessor/model/formatting/paragraph_formatting.h"
@@ -20,6 +21,7 @@
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
+#include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/units/exceptions.h"
 #include "wordprocessor/model/units/unit_converters.h"
 
@@ -790,6 +792,12 @@ void RowsController::ClearInvalidatedContent(Column& column, FormatterPosition p
   // The row holding the position goes too.
   if (low > 0 && !(rows[low - 1]->GetLastFormatterPosition() < position)) --low;
   if (low < rows.Count()) rows.DeleteFrom(low);
+  // The tables that start there are laid out again (their rows went above): their view
+  // infos go too, or the column would keep both.
+  if (TableViewInfoCollection* tables = column.InnerTables())
+    for (int32_t i = tables->Count() - 1; i >= 0; --i)
+      if ((*tables)[i]->GetTable()->StartParagraphIndex() >= paragraphIndex)
+        column.RemoveTableViewInfo((*tables)[i]);
   paragraph_ = pieceTable_.Paragraphs().GetItem(paragraphIndex);
   ApplyCurrentColumnBounds(savedCurrentColumnBounds_);
   tablesController_->ClearInvalidatedContent();

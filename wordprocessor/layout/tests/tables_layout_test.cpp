@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "wordprocessor/layout/final/paragraph_final_formatter.h"
+#include "wordprocessor/layout/formatter/document_changes.h"
 #include "wordprocessor/layout/formatter/document_formatter.h"
 #include "wordprocessor/layout/formatter/document_formatting_controller.h"
 #include "wordprocessor/layout/measuring/box_measurer.h"
@@ -398,6 +399,27 @@ TEST_F(TablesLayoutFixture, RowsThatDoNotFitMoveWholeToTheNextPage) {
       }
       EXPECT_EQ(count, 1) << r << " " << c;
     }
+}
+
+TEST_F(TablesLayoutFixture, AnEditInATableRestartsAtItsStartAndEndsAsAFreshLayout) {
+  SmallPages();
+  Table* outer = AddTable(1, 8, 2);
+  story->InsertTable(ParagraphAt(CellAt(outer, 5, 1)->StartParagraphIndex())->LogPosition(), 2, 1);
+  LayOut();
+  const int32_t index = CellAt(outer, 7, 0)->StartParagraphIndex();
+  story->InsertText(ParagraphAt(index)->LogPosition() + 1, u" more words in the last row");
+  story->ResetParagraphs(index, index);
+  DocumentModelPosition from =
+      EnsureTopLevelParagraph(DocumentModelPosition::FromParagraphStart(story, index));
+  EXPECT_EQ(from.ParagraphIndex, CellAt(outer, 0, 0)->StartParagraphIndex());
+  controller->ResetFrom(from, false);
+  formatter->Restart(from);
+  formatter->ChangeState(DocumentFormatterStateType::BeginParagraphFormatting);
+  formatter->FormatAll();
+  const std::string restarted = DumpPageBreaks(*layout, story);
+  LayOut();
+  EXPECT_EQ(restarted, DumpPageBreaks(*layout, story));
+  EXPECT_NE(restarted.find("  table 1 "), std::string::npos) << restarted;
 }
 
 }  // namespace
