@@ -238,6 +238,28 @@ TEST_F(TablesLayoutFixture, ThreeLevelsOfNestingOpenOuterFirstAndGrowTheirCells)
   EXPECT_EQ(innerInfo->Rows().Count(), 3);
 }
 
+TEST_F(TablesLayoutFixture, ARowSplitOverTwoColumnsContinuesInTheSecond) {
+  SmallPages();
+  Section& section = FirstSection();
+  section.Columns().SetEqualWidthColumns(true);
+  section.Columns().SetColumnCount(2);
+  section.Columns().SetSpace(144);
+  Table* table = AddTable(1, 1, 2);
+  AddLines(CellAt(table, 0, 1), 2);
+  LayOut();
+  PageArea& area = *layout->Pages[0]->Areas()[0];
+  ASSERT_EQ(area.Columns().Count(), 2);
+  ASSERT_EQ(area.Columns()[0]->Tables().Count(), 1);
+  ASSERT_EQ(area.Columns()[1]->Tables().Count(), 1);
+  const TableViewInfo& first = *area.Columns()[0]->Tables()[0];
+  const TableViewInfo& second = *area.Columns()[1]->Tables()[0];
+  EXPECT_EQ(first.NextTableViewInfo(), &second);
+  EXPECT_EQ(second.TopAnchor()->VerticalPosition(), area.Columns()[1]->Bounds.Top);
+  // The continued cells sit in the second column, shifted by the columns' distance.
+  EXPECT_EQ(second.Cells()[0]->Left() - first.Cells()[0]->Left(),
+            area.Columns()[1]->Bounds.Left - area.Columns()[0]->Bounds.Left);
+}
+
 TEST_F(TablesLayoutFixture, ARowSplitOverPagesContinuesInANewViewInfo) {
   SmallPages();
   Table* table = AddTable(1, 2, 2);
