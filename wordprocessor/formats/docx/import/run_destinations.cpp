@@ -304,8 +304,24 @@ core::String TextDestination::PrepareText(core::StringView text, bool preserveSp
   return result;
 }
 
+namespace run_destinations {
+
+// Whether PrepareText would change the text: a character it replaces or drops, or (without
+// preserved space) white space at either end.
+bool NeedsPreparing(core::StringView text, bool preserveSpace) {
+  if (text.empty()) return false;
+  auto isEnd = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+  if (!preserveSpace && (isEnd(text.front()) || isEnd(text.back()))) return true;
+  for (const char16_t c : text)
+    if (c == u'\t' || c == u'\n' || c == u'\r' || c == u'\u001E' || c == u'\u001F') return true;
+  return false;
+}
+
+}  // namespace run_destinations
+
 bool TextDestination::ProcessText(XmlReader& reader) {
-  const core::String text = PrepareText(reader.Value(), preserveSpace_);
+  core::String text = reader.Value();
+  if (rund::NeedsPreparing(text, preserveSpace_)) text = PrepareText(text, preserveSpace_);
   if (!text.empty()) PieceTable()->InsertTextCore(Importer()->Position(), text, false);
   return true;
 }
