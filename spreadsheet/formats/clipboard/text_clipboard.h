@@ -2,6 +2,9 @@
 // with hidden rows and columns left out, and as a web page with inline styles.
 #pragma once
 
+#include <memory>
+
+#include "core/geometry.h"
 #include "core/stream.h"
 #include "spreadsheet/formats/text/csv_format.h"
 #include "spreadsheet/formats/text/html_format.h"
@@ -26,6 +29,42 @@ class SpreadSheetTextClipboardFormatDataWriter final : private SpreadSheetTextCl
  protected:
   void WriteEncodingPreamble() override {}
 };
+
+// Pasted text: the CSV parser with a tab as separator, each line a row from the target's
+// top row down, each field a column from its left column on. A field whose target cell has
+// the text format stays a string; others become values by the general settings; an empty
+// field leaves its cell alone. In calculate-only mode nothing is stored, the covered area
+// is found.
+struct SpreadSheetTextClipboardText {
+  String Text;
+};
+
+class SpreadSheetTextClipboardFormatDataReader final : private SpreadSheetTextClipboardText,
+                                                       public SpreadSheetCSVCustomParser {
+ public:
+  SpreadSheetTextClipboardFormatDataReader(StringView text, SpreadSheetTableView& sheet,
+                                           const core::Point& target, bool calculateOnly);
+  // From the target's top-left to the widest line's last field and the last line (a final
+  // line break starts one more line); valid after Parse.
+  const Area& CoveredArea() const { return area_; }
+
+ protected:
+  void BeginRow() override;
+  void ProcessValue(StringView text, bool quoted) override;
+
+ private:
+  SpreadSheetTableView& sheet_;
+  std::unique_ptr<SpreadSheetCustomFormatSettings> settings_;
+  Area area_;
+  int64_t row_;
+  int64_t column_ = 0;
+  bool calculateOnly_;
+};
+
+// The text pasted at the destination (top-left not below 0). The covered area goes through
+// the sheet's edit check first (protection, parts of arrays), and an area reaching past the
+// sheet's last row or column is refused; either way nothing has changed then.
+void PasteClipboardText(SpreadSheetTableView& sheet, StringView text, int32_t row, int32_t column);
 
 // The web page writer over an area, hidden rows and columns left out, styles inline.
 class SpreadSheetHTMLClipboardFormatWriter final : public SpreadSheetHTMLWriter {

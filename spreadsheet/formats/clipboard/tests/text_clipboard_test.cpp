@@ -10,6 +10,7 @@
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
+#include "spreadsheet/styles/cell_style.h"
 
 namespace qv::sheet {
 namespace {
@@ -37,6 +38,35 @@ TEST(TextClipboardTest, HiddenLinesAreLeftOut) {
   EXPECT_EQ(text.find("gone"), std::string::npos);
   EXPECT_EQ(text.find("class=\"cs"), std::string::npos);
   EXPECT_NE(text.find("<td style=\""), std::string::npos);
+}
+
+TEST(TextClipboardTest, PastedTextFillsFromTheTarget) {
+  CustomSpreadSheet book;
+  SpreadSheetTableView& sheet = *book.ActiveSheetAsTable();
+  SpreadSheetCell* textCell = sheet.CreateCell(u"C5");
+  textCell->Style().DataFormat().SetFormatCodeID(49);  // "@": a number stays a string
+  sheet.CreateCell(u"B6")->SetAsString(u"kept");
+  // Three fields on B5; an empty field leaves its cell alone.
+  PasteClipboardText(sheet, u"1.5\t007\tx\r\n\t2\r\n", 4, 1);
+  EXPECT_DOUBLE_EQ(sheet.GetCell(4, 1)->GetAsFloat(), 1.5);
+  EXPECT_EQ(sheet.GetCell(4, 2)->DataType(), SpreadSheetCellDataType::cdtString);
+  EXPECT_EQ(sheet.GetCell(4, 2)->GetAsString(), u"007");
+  EXPECT_EQ(sheet.GetCell(4, 3)->GetAsString(), u"x");
+  EXPECT_EQ(sheet.GetCell(5, 1)->GetAsString(), u"kept");
+  EXPECT_DOUBLE_EQ(sheet.GetCell(5, 2)->GetAsFloat(), 2);
+
+  // The covered area: the widest line, and one more line after a final break.
+  SpreadSheetTextClipboardFormatDataReader probe(u"a\tb\tc\nd\n", sheet, {1, 4}, true);
+  probe.Parse();
+  EXPECT_EQ(probe.CoveredArea(), (Area{1, 4, 3, 6}));
+
+  // Over part of an array formula, also on an unprotected sheet: refused, nothing changed.
+  sheet.AddArrayFormula(u"=1", Area{5, 0, 6, 1});
+  EXPECT_THROW(PasteClipboardText(sheet, u"9\t9", 0, 4), SpreadSheetError);
+  EXPECT_FALSE(sheet.GetCell(0, 4));
+  // Past the sheet's last column: refused before anything changes.
+  EXPECT_THROW(PasteClipboardText(sheet, u"1\t2", 0, kMaxColumnIndex), SpreadSheetError);
+  EXPECT_FALSE(sheet.GetCell(0, kMaxColumnIndex));
 }
 
 }  // namespace
