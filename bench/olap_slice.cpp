@@ -28,6 +28,7 @@
 #include "olap/slice/axis_field.h"
 #include "olap/slice/axis_traversal.h"
 #include "olap/slice/cell_values.h"
+#include "olap/slice/chart_template.h"
 #include "olap/slice/continuous_highlights.h"
 #include "olap/slice/fields_container.h"
 #include "olap/slice/highlight_calculators.h"
@@ -500,5 +501,23 @@ void BM_HighlightKind(benchmark::State& state) {
   state.counters["cells"] = static_cast<double>(h.cells.size());
 }
 BENCHMARK(BM_HighlightKind)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The chart data of the 1,000 rows: one call per row with the measure's value.
+void BM_ChartDataOfRows(benchmark::State& state) {
+  HighlightSlice& h = SharedHighlightSlice();
+  olap::ChartParam param;
+  param.TypeChartData = olap::TypeChartData::tcd_ByAxisMeasures;
+  param.CategoriesAxis = olap::AxisRegion::ar_RowAxis;
+  param.CategoriesFieldCount = 1;
+  int64_t calls = 0;
+  for (auto _ : state) {
+    h.slice.GetChartData(
+        param, [&calls](olap::Slice&, olap::TypeChartData, const std::vector<olap::String>&,
+                        const std::vector<olap::String>&, const std::vector<Variant>& values,
+                        int32_t) { calls += static_cast<int64_t>(values.size()); });
+  }
+  state.counters["calls"] = static_cast<double>(calls) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ChartDataOfRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_utils.h"
 #include "core/stream.h"
 #include "core/strings.h"
 #include "olap/cube/component.h"
@@ -14,6 +15,8 @@
 #include "olap/slice/axis_field.h"
 #include "olap/slice/chart_template.h"
 #include "olap/slice/charts_manager.h"
+#include "olap/slice/highlights.h"
+#include "olap/slice/measure_field.h"
 #include "olap/slice/measures_container.h"
 #include "olap/slice/slice.h"
 #include "olap/slice/tests/slice_test_cube.h"
@@ -273,6 +276,37 @@ TEST(OlapChartData, ChartsSavedWithTheSchemaAskForTheirCharts) {
   EXPECT_TRUE(manager.LoadFromXML(doc.Root()));
   EXPECT_EQ(asked, (std::vector<int32_t>{1, 2}));
   EXPECT_EQ(older[1]->loaded, 4);
+}
+
+TEST(OlapChartData, SavedSchemasAreWellFormedXml) {
+  const std::string xmllint = test::FindProgram("xmllint");
+  if (xmllint.empty()) GTEST_SKIP() << "xmllint is not installed";
+  slice_test::SalesCube cube(slice_test::FiveSales());
+  slice_test::WatchedSlice w(&cube.cube);
+  Slice& s = w.slice;
+  s.BeginUpdate();
+  s.YAxisContainer().AddDimension(w.Field(u"City"), u"", u"");
+  s.MeasuresContainer().AddMeasure(w.Field(u"Qty"), u"", u"Qty & <more>", AgrFunc::af_Sum);
+  s.MeasuresContainer().MoveToContainer(&s.XAxisContainer());
+  s.EndUpdate();
+  CustomHighlights& highlights = s.MeasuresContainer().GetMeasure(0)->Highlights();
+  for (const RegisteredHighlight& kind : RegisteredHighlights())
+    highlights.AddByName(kind.ClassName);
+  static_cast<ExpressionHighlight*>(highlights.GetItem(highlights.Count() - 1))
+      ->SetExpression(u"[Qty] > \"2\" & 1 < 3");
+  KeptChart chart(5);
+  s.ChartsManager().Add(&chart);
+  test::TempDir dir;
+  const String path = dir.File(u"slice.xml");
+  {
+    core::MemoryStream out;
+    s.SaveToStream(out, {ItemForStoreWithSlice::oliss_Charts, ItemForStoreWithSlice::oliss_Filters,
+                         ItemForStoreWithSlice::oliss_Groups});
+    core::WriteFileAtomic(path, out.Data());
+  }
+  std::string output;
+  EXPECT_EQ(test::RunProgram({xmllint, "--noout", core::U8(path)}, output), 0) << output;
+  s.ChartsManager().Remove(&chart);
 }
 
 }  // namespace
