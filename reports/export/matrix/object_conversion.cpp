@@ -265,7 +265,6 @@ void IEMatrix::AddDialogObject(platform::components::Component* object, bool use
 }
 
 void IEMatrix::MakePicture(View& view, IEMObject& o) {
-  o.IsText = false;
   auto* line = dynamic_cast<CustomLineView*>(&view);
   // The frame is the cell's border, not part of the picture (a line keeps its own).
   Frame& frame = view.GetFrame();
@@ -354,6 +353,7 @@ void IEMatrix::MakePicture(View& view, IEMObject& o) {
   if (index <= 0) return;
   o.cache_ = pictures_.get();
   o.ImageIndex = index;
+  o.IsText = false;  // without a picture the object stays an empty text cell
 }
 
 }  // namespace qv::report

@@ -386,9 +386,12 @@ TEST(ExportMatrixTest, PictureCells) {
     EXPECT_EQ(o.Style->Color, 0x0000FFu);
     EXPECT_TRUE(o.Style->FrameTyp.Has(FrameType::Left));
   }
-  {
+  // A picture that cannot be made (here of no size) leaves an empty styled text cell, as
+  // with Images off.
+  for (const bool images : {true, false}) {
     IEMatrix m;
-    m.Images = false;
+    m.Images = images;
+    m.PictureScale = images ? 0 : 100;
     m.AddObject(&ellipse);
     IEMObject& o = *m.GetObjectById(0);
     EXPECT_TRUE(o.IsText);
