@@ -5,10 +5,15 @@
 // of 20,000 rows; a row of 10,000 surplus cells; a bookmark name of 100,000 sibling groups;
 // 50 MB of tokens in a skipped group; 1,000,000 sibling groups; 10 MB of escapes in code
 // pages 1251 and 932; groups nested to the depth cap; 100,000 paragraphs in 200 lists; 10,000
-// old-numbering paragraphs each followed by a continuation. With QV_BENCH_PEERS=1 LibreOffice
+// old-numbering paragraphs each followed by a continuation; 100,000 paragraphs with 2,000
+// pictures (half of them repeats), 1,000 floating shapes, 500 text boxes and one picture of
+// 20 MB of hex. With QV_BENCH_PEERS=1 LibreOffice
 // converts each of these documents to text in the same run and the ratio to our
 // load is given (LibreOffice starts slowly, so the brief runs leave it out).
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +27,8 @@
 #include "bench/support/short_run.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "platform/imaging/bitmap.h"
+#include "platform/imaging/image_codecs.h"
 #include "tests/support/run_program.h"
 #include "wordprocessor/formats/rtf/import/rtf_importer.h"
 #include "wordprocessor/formats/server/format_registration.h"
@@ -181,6 +188,75 @@ std::string OldNumberingDocument(int32_t paragraphs) {
   return rtf + "}";
 }
 
+std::string HexOf(const std::vector<uint8_t>& bytes) {
+  static const char* kDigits = "0123456789abcdef";
+  std::string text;
+  text.reserve(bytes.size() * 2 + bytes.size() / 64);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    text += kDigits[bytes[i] >> 4];
+    text += kDigits[bytes[i] & 15];
+    if (i % 64 == 63) text += '\n';
+  }
+  return text;
+}
+
+// A PNG of noise (which does not compress) of about `bytes`.
+std::vector<uint8_t> NoisePng(int32_t side, uint32_t seed) {
+  qv::platform::imaging::Bitmap bitmap(side, side);
+  for (int32_t y = 0; y < side; ++y)
+    for (int32_t x = 0; x < side; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      bitmap.SetPixel(x, y,
+                      qv::platform::imaging::MakeArgb(uint8_t(seed >> 24), uint8_t(seed >> 16),
+                                                      uint8_t(seed >> 8)));
+    }
+  return qv::platform::imaging::EncodeImage(bitmap, qv::platform::imaging::ImageFormat::Png, {});
+}
+
+// Paragraphs with 2,000 inline pictures (1,000 distinct, each twice), 1,000 floating
+// pictures, 500 text boxes and one picture of 20 MB of hex.
+std::string ObjectsDocument(int32_t paragraphs) {
+  const int32_t scale = std::max(1, 100'000 / std::max(1, paragraphs));
+  const int32_t pictures = 2'000 / scale;
+  const int32_t floating = 1'000 / scale;
+  const int32_t boxes = 500 / scale;
+  std::vector<std::string> distinct;
+  for (int32_t i = 0; i < std::max(1, pictures / 2); ++i)
+    distinct.push_back(HexOf(NoisePng(16, 77u + static_cast<uint32_t>(i))));
+  std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\n";
+  const int32_t every = std::max(1, paragraphs / std::max(1, pictures + floating + boxes));
+  int32_t picture = 0;
+  int32_t shape = 0;
+  int32_t box = 0;
+  for (int32_t i = 0; i < paragraphs; ++i) {
+    rtf += "\\pard Paragraph " + std::to_string(i) + " of the document";
+    if (i % every == 0) {
+      const int32_t turn = (i / every) % 7;
+      if (turn < 4 && picture < pictures) {
+        rtf += "{\\*\\shppict{\\pict\\pngblip\\picw16\\pich16\\picwgoal240\\pichgoal240 " +
+               distinct[static_cast<size_t>(picture++ % distinct.size())] + "}}";
+      } else if (turn < 6 && shape < floating) {
+        rtf += "{\\shp{\\*\\shpinst\\shpleft" + std::to_string(shape % 3000) +
+               "\\shptop0\\shpright" + std::to_string(shape % 3000 + 1440) +
+               "\\shpbottom720\\shpwr2{\\sp{\\sn wzName}{\\sv Picture " + std::to_string(shape) +
+               "}}{\\sp{\\sn pib}{\\sv{\\pict\\pngblip " +
+               distinct[static_cast<size_t>(shape % distinct.size())] + "}}}}}";
+        ++shape;
+      } else if (box < boxes) {
+        rtf +=
+            "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright2880\\shpbottom1440"
+            "{\\shptxt\\pard Text box " +
+            std::to_string(box++) + "\\par}}}";
+      }
+    }
+    rtf += ".\\par\n";
+  }
+  // 10 MB of picture bytes: 20 MB of hex.
+  const int32_t side = std::max(16, static_cast<int32_t>(1830 / std::sqrt(double(scale))));
+  rtf += "\\pard{\\*\\shppict{\\pict\\pngblip " + HexOf(NoisePng(side, 4242u)) + "}}\\par\n";
+  return rtf + "}";
+}
+
 struct RtfBenchFigures {
   std::map<int64_t, double> OurLoadSeconds;
 };
@@ -195,7 +271,8 @@ int32_t ParagraphsOfBenchDocument() {
 }
 
 // 0: plain paragraphs; 1: formatted with sections, notes, fields and bookmarks; 2: tables
-// and styles; 3: paragraphs in 200 lists; 4: 20,000 paragraphs of old numbering.
+// and styles; 3: paragraphs in 200 lists; 4: 20,000 paragraphs of old numbering; 5:
+// pictures, floating shapes, text boxes and one large picture.
 const std::string& BenchDocument(int64_t kind) {
   static const std::string plain = DocumentOfParagraphs(ParagraphsOfBenchDocument());
   static const std::string formatted = FormattedDocument(ParagraphsOfBenchDocument());
@@ -211,6 +288,11 @@ const std::string& BenchDocument(int64_t kind) {
       return tables;
     case 3:
       return lists;
+    case 5: {
+      // Made only when asked for: its pictures take a while to encode.
+      static const std::string objects = ObjectsDocument(ParagraphsOfBenchDocument());
+      return objects;
+    }
     default:
       return old;
   }
@@ -244,6 +326,7 @@ BENCHMARK(BM_LoadDocumentOfParagraphs)
     ->Arg(2)
     ->Arg(3)
     ->Arg(4)
+    ->Arg(5)
     ->ArgName("kind")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
@@ -368,6 +451,7 @@ BENCHMARK(BM_LibreOfficeRtfToText)
     ->Arg(2)
     ->Arg(3)
     ->Arg(4)
+    ->Arg(5)
     ->ArgName("kind")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
