@@ -12,6 +12,8 @@
 #include "spreadsheet/model/formula_controller.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
+#include "spreadsheet/styles/cell_style.h"
+#include "spreadsheet/styles/style_handles.h"
 
 namespace qv::sheet {
 namespace {
@@ -66,6 +68,52 @@ TEST_F(XmlssClipboardTest, FormulasReachingOutsideTravelAsValues) {
   EXPECT_FALSE(target.GetCell(4, 5)->IsFormula());
   EXPECT_DOUBLE_EQ(target.GetCell(4, 5)->GetAsFloat(), 5);
   EXPECT_DOUBLE_EQ(target.GetCell(4, 6)->GetAsFloat(), 11);
+}
+
+TEST_F(XmlssClipboardTest, PasteClearsByOptionsAndMergesBorders) {
+  SpreadSheetTableView& sheet = *book->ActiveSheetAsTable();
+  sheet.CreateCell(0, 0)->SetAsString(u"x");
+  sheet.CreateCell(1, 1)->SetAsString(u"y");
+  core::MemoryStream stream;
+  SpreadSheetXMLSSClipboardFormatWriter(book.get(), stream, sheet, Area{0, 0, 1, 1}).WriteData();
+  const std::vector<uint8_t> document = stream.Data();
+
+  struct Case {
+    const char* name;
+    SpreadSheetClipboardPasteOptions options;
+    bool oldKept;
+  };
+  const Case cases[] = {
+      {"a plain paste clears the covered area", kDefaultClipboardPasteOptions, false},
+      {"blanks skipped",
+       static_cast<SpreadSheetClipboardPasteOptions>(
+           static_cast<uint8_t>(SpreadSheetClipboardPasteOption::cpoValues) |
+           static_cast<uint8_t>(SpreadSheetClipboardPasteOption::cpoSkipBlanks)),
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* target = static_cast<SpreadSheetTableView*>(book->AddSheet());
+    target->CreateCell(3, 4)->SetAsString(u"old");
+    target->CreateCell(3, 2)
+        ->Style()
+        .GetBorder(Border::bRight)
+        .Assign(SpreadSheetCellBorderStyle::sscbsThick, clBlack);
+    PasteXMLSpreadsheet(*target, document, 3, 3, c.options);
+    EXPECT_EQ(target->GetCell(3, 3)->GetAsString(), u"x");
+    EXPECT_EQ(target->GetCell(4, 4)->GetAsString(), u"y");
+    SpreadSheetCell* old = target->GetCell(3, 4);
+    EXPECT_EQ(old && old->GetAsString() == u"old", c.oldKept);
+    if (c.options == kDefaultClipboardPasteOptions)  // with styles: the neighbour lends its border
+      EXPECT_EQ(target->GetCell(3, 3)->StyleHandle()->Borders()->BorderStyle[0],
+                SpreadSheetCellBorderStyle::sscbsThick);
+  }
+  // Past the sheet's last column: refused, nothing changed.
+  auto* edge = static_cast<SpreadSheetTableView*>(book->AddSheet());
+  EXPECT_THROW(
+      PasteXMLSpreadsheet(*edge, document, 0, kMaxColumnIndex, kDefaultClipboardPasteOptions),
+      SpreadSheetError);
+  EXPECT_FALSE(edge->GetCell(0, kMaxColumnIndex));
 }
 
 }  // namespace
