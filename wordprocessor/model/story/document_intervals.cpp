@@ -168,18 +168,24 @@ int32_t CustomDocumentInterval::Length() const {
 }
 
 void CustomDocumentInterval::SetStartCore(const DocumentModelPosition& position) {
+  ResolvePendingShift();
+  NoteMayChange();
   if (position == interval_.Start) return;
   interval_.Start = position;
   OnChanged(true, false);
 }
 
 void CustomDocumentInterval::SetEndCore(const DocumentModelPosition& position) {
+  ResolvePendingShift();
+  NoteMayChange();
   if (position == interval_.End) return;
   interval_.End = position;
   OnChanged(false, true);
 }
 
 void CustomDocumentInterval::SetStartLogPosition(int32_t logPosition) {
+  ResolvePendingShift();
+  NoteMayChange();
   if (logPosition == interval_.Start.LogPosition) return;
   interval_.Start.LogPosition = logPosition;
   UpdateStartPosition();
@@ -187,6 +193,8 @@ void CustomDocumentInterval::SetStartLogPosition(int32_t logPosition) {
 }
 
 void CustomDocumentInterval::SetEndLogPosition(int32_t logPosition) {
+  ResolvePendingShift();
+  NoteMayChange();
   if (logPosition == interval_.End.LogPosition) return;
   interval_.End.LogPosition = logPosition;
   UpdateEndPosition();
@@ -194,10 +202,14 @@ void CustomDocumentInterval::SetEndLogPosition(int32_t logPosition) {
 }
 
 void CustomDocumentInterval::UpdateStartPosition() {
+  ResolvePendingShift();
+  NoteMayChange();
   pieceTable_->CalculateRunInfoStart(interval_.Start.LogPosition, interval_);
 }
 
 void CustomDocumentInterval::UpdateEndPosition() {
+  ResolvePendingShift();
+  NoteMayChange();
   pieceTable_->CalculateRunInfoEnd(interval_.End.LogPosition, interval_);
 }
 
@@ -418,6 +430,13 @@ void DocumentIntervalCollection::Insert(int32_t index, std::unique_ptr<DocumentI
 
 void DocumentIntervalCollection::InsertCore(int32_t index,
                                             std::unique_ptr<DocumentInterval> interval) {
+  ApplyPendingShifts();
+  if (movesInGroups_) {
+    interval->shiftOwner_ = this;
+    if (maxRunSpan_ >= 0)
+      maxRunSpan_ = std::max(maxRunSpan_, std::abs(interval->interval_.End.RunIndex -
+                                                   interval->interval_.Start.RunIndex));
+  }
   items_.insert(items_.begin() + index, std::move(interval));
 }
 
@@ -440,7 +459,9 @@ std::unique_ptr<DocumentInterval> DocumentIntervalCollection::Delete(int32_t ind
 }
 
 std::unique_ptr<DocumentInterval> DocumentIntervalCollection::DeleteCore(int32_t index, bool owns) {
+  ApplyPendingShifts();
   std::unique_ptr<DocumentInterval> interval = std::move(items_.at(static_cast<size_t>(index)));
+  if (interval && interval->shiftOwner_ == this) interval->shiftOwner_ = nullptr;
   items_.erase(items_.begin() + index);
   if (owns) interval.reset();
   return interval;
@@ -477,9 +498,14 @@ void DocumentIntervalCollection::OnParagraphInserted(CustomPieceTable* pieceTabl
                                                      TableCell* cell, bool merged, int32_t actual,
                                                      int32_t id) {
   if (!Handles(pieceTable)) return;
-  ForEachInterval([&](DocumentInterval& interval) {
+  auto notify = [&](DocumentInterval& interval) {
     interval.OnParagraphInserted(pieceTable, section, paragraph, run, cell, merged, actual, id);
-  });
+  };
+  // Positions in runs after the new mark's run follow it into the next paragraph.
+  if (CanMoveInGroups())
+    MoveInGroups(run, run, Shift{0, 0, 1}, notify);
+  else
+    ForEachInterval(notify);
 }
 
 void DocumentIntervalCollection::OnParagraphRemoved(CustomPieceTable* pieceTable, int32_t section,
@@ -505,32 +531,51 @@ void DocumentIntervalCollection::OnRunInserted(CustomPieceTable* pieceTable, int
 
 void DocumentIntervalCollection::RunInserted(int32_t paragraph, int32_t run, int32_t length,
                                              int32_t id) {
-  ForEachInterval([&](DocumentInterval& interval) {
+  auto notify = [&](DocumentInterval& interval) {
     interval.OnRunInserted(pieceTable_, paragraph, run, length, id);
-  });
+  };
+  if (CanMoveInGroups())
+    MoveInGroups(run, run, Shift{1, length, 0}, notify);
+  else
+    ForEachInterval(notify);
 }
 
 void DocumentIntervalCollection::OnRunRemoved(CustomPieceTable* pieceTable, int32_t paragraph,
                                               int32_t run, int32_t length, int32_t id) {
   if (!Handles(pieceTable)) return;
-  ForEachInterval([&](DocumentInterval& interval) {
+  auto notify = [&](DocumentInterval& interval) {
     interval.OnRunRemoved(pieceTable, paragraph, run, length, id);
-  });
+  };
+  // An edge at the start of the next run remembers the step: only those after it move
+  // as a group.
+  if (CanMoveInGroups())
+    MoveInGroups(run, run + 1, Shift{-1, -length, 0}, notify);
+  else
+    ForEachInterval(notify);
 }
 
 void DocumentIntervalCollection::OnRunSplit(CustomPieceTable* pieceTable, int32_t paragraph,
                                             int32_t run, int32_t offset) {
   if (!Handles(pieceTable)) return;
-  ForEachInterval(
-      [&](DocumentInterval& interval) { interval.OnRunSplit(pieceTable, paragraph, run, offset); });
+  auto notify = [&](DocumentInterval& interval) {
+    interval.OnRunSplit(pieceTable, paragraph, run, offset);
+  };
+  if (CanMoveInGroups())
+    MoveInGroups(run, run, Shift{1, 0, 0}, notify);
+  else
+    ForEachInterval(notify);
 }
 
 void DocumentIntervalCollection::OnRunJoined(CustomPieceTable* pieceTable, int32_t paragraph,
                                              int32_t run, int32_t offset, int32_t tail) {
   if (!Handles(pieceTable)) return;
-  ForEachInterval([&](DocumentInterval& interval) {
+  auto notify = [&](DocumentInterval& interval) {
     interval.OnRunJoined(pieceTable, paragraph, run, offset, tail);
-  });
+  };
+  if (CanMoveInGroups())
+    MoveInGroups(run, run + 1, Shift{-1, 0, 0}, notify);
+  else
+    ForEachInterval(notify);
 }
 
 void DocumentIntervalCollection::OnRunMerged(CustomPieceTable* pieceTable, int32_t paragraph,
@@ -539,9 +584,13 @@ void DocumentIntervalCollection::OnRunMerged(CustomPieceTable* pieceTable, int32
 }
 
 void DocumentIntervalCollection::RunMerged(int32_t paragraph, int32_t run, int32_t delta) {
-  ForEachInterval([&](DocumentInterval& interval) {
+  auto notify = [&](DocumentInterval& interval) {
     interval.OnRunMerged(pieceTable_, paragraph, run, delta);
-  });
+  };
+  if (CanMoveInGroups())
+    MoveInGroups(run, run, Shift{0, delta, 0}, notify);
+  else
+    ForEachInterval(notify);
 }
 
 void DocumentIntervalCollection::OnRunUnmerged(CustomPieceTable* pieceTable, int32_t paragraph,
@@ -550,6 +599,152 @@ void DocumentIntervalCollection::OnRunUnmerged(CustomPieceTable* pieceTable, int
   ForEachInterval([&](DocumentInterval& interval) {
     interval.OnRunUnmerged(pieceTable, paragraph, run, delta);
   });
+}
+
+// Group moves.
+
+void DocumentIntervalCollection::SetMovesInGroups(bool value) {
+  if (value == movesInGroups_) return;
+  ApplyPendingShifts();
+  movesInGroups_ = value;
+  for (const auto& item : items_) {
+    if (value)
+      item->shiftOwner_ = this;
+    else if (item->shiftOwner_ == this)
+      item->shiftOwner_ = nullptr;
+  }
+  maxRunSpan_ = -1;
+}
+
+bool DocumentIntervalCollection::CanMoveInGroups() const {
+  if (!movesInGroups_ || items_.empty()) return false;
+  // While a document is set, positions wait for UpdateIntervals: their run indexes need
+  // not follow the collection's order.
+  const SimpleDocumentModel* model = pieceTable_->DocumentModel();
+  return !(model->IsUpdateLocked() && model->DeferredChanges() &&
+           model->DeferredChanges()->IsSetContentMode());
+}
+
+void DocumentIntervalCollection::ShiftPosition(DocumentModelPosition& position,
+                                               const Shift& shift) {
+  position.RunIndex += shift.Runs;
+  position.RunStartLogPosition += shift.Log;
+  position.LogPosition += shift.Log;
+  position.ParagraphIndex += shift.Paragraphs;
+}
+
+DocumentIntervalCollection::Shift DocumentIntervalCollection::OwedShift(size_t index) const {
+  Shift sum;
+  if (!shiftsPending_) return sum;
+  for (size_t i = index + 1; i > 0; i &= i - 1) {
+    const Shift& node = owedTree_[i];
+    sum.Runs += node.Runs;
+    sum.Log += node.Log;
+    sum.Paragraphs += node.Paragraphs;
+  }
+  return sum;
+}
+
+void DocumentIntervalCollection::AddOwedShift(size_t index, const Shift& shift) const {
+  const size_t count = items_.size();
+  if (index >= count) return;
+  if (!shiftsPending_) {
+    owedTree_.assign(count + 1, Shift{});
+    owedFrom_.assign(count, Shift{});
+    shiftsPending_ = true;
+  }
+  Shift& from = owedFrom_[index];
+  from.Runs += shift.Runs;
+  from.Log += shift.Log;
+  from.Paragraphs += shift.Paragraphs;
+  for (size_t i = index + 1; i <= count; i += i & (~i + 1)) {
+    Shift& node = owedTree_[i];
+    node.Runs += shift.Runs;
+    node.Log += shift.Log;
+    node.Paragraphs += shift.Paragraphs;
+  }
+}
+
+void DocumentIntervalCollection::ApplyPendingShiftsCore() const {
+  applyingShifts_ = true;
+  Shift owed;
+  for (size_t i = 0; i < items_.size(); ++i) {
+    owed.Runs += owedFrom_[i].Runs;
+    owed.Log += owedFrom_[i].Log;
+    owed.Paragraphs += owedFrom_[i].Paragraphs;
+    if (owed.Runs == 0 && owed.Log == 0 && owed.Paragraphs == 0) continue;
+    RunInfo& interval = items_[i]->interval_;
+    ShiftPosition(interval.Start, owed);
+    ShiftPosition(interval.End, owed);
+  }
+  owedTree_.clear();
+  owedFrom_.clear();
+  shiftsPending_ = false;
+  applyingShifts_ = false;
+}
+
+int32_t DocumentIntervalCollection::MaxRunSpan() const {
+  if (maxRunSpan_ < 0) {
+    // Owed moves shift both ends alike: the stored ends give the spans.
+    maxRunSpan_ = 0;
+    for (const auto& item : items_)
+      maxRunSpan_ = std::max(
+          maxRunSpan_, std::abs(item->interval_.End.RunIndex - item->interval_.Start.RunIndex));
+  }
+  return maxRunSpan_;
+}
+
+template <typename Notify>
+void DocumentIntervalCollection::MoveInGroups(int32_t firstRun, int32_t lastRun, Shift shift,
+                                              Notify notify) {
+  // Items are in start order, so their start runs ascend; an item meets the change only
+  // if its start run lies within the widest span of the run.
+  const int64_t span = MaxRunSpan();
+  const size_t count = items_.size();
+  auto startRun = [&](size_t i) -> int64_t {
+    return static_cast<int64_t>(items_[i]->interval_.Start.RunIndex) + OwedShift(i).Runs;
+  };
+  auto firstAtLeast = [&](int64_t run) {
+    size_t low = 0, high = count;
+    while (low < high) {
+      const size_t middle = low + (high - low) / 2;
+      if (startRun(middle) < run)
+        low = middle + 1;
+      else
+        high = middle;
+    }
+    return low;
+  };
+  const int64_t low = firstRun - span, high = lastRun + span;
+  size_t first = firstAtLeast(low);
+  size_t last = firstAtLeast(high + 1);
+  // Equal log positions may keep run indexes out of order across empty runs: the items
+  // next to the window that still lie in it join it.
+  while (first > 0 && startRun(first - 1) >= low) --first;
+  while (last < count && startRun(last) <= high) ++last;
+  handlingGroup_ = true;
+  try {
+    for (size_t i = first; i < last; ++i) {
+      const Shift owed = OwedShift(i);
+      if (owed.Runs == 0 && owed.Log == 0 && owed.Paragraphs == 0) continue;
+      RunInfo& interval = items_[i]->interval_;
+      ShiftPosition(interval.Start, owed);
+      ShiftPosition(interval.End, owed);
+      AddOwedShift(i, Shift{-owed.Runs, -owed.Log, -owed.Paragraphs});
+      AddOwedShift(i + 1, owed);
+    }
+    for (size_t i = first; i < last; ++i) {
+      notify(*items_[i]);
+      const RunInfo& interval = items_[i]->interval_;
+      maxRunSpan_ =
+          std::max(maxRunSpan_, std::abs(interval.End.RunIndex - interval.Start.RunIndex));
+    }
+  } catch (...) {
+    handlingGroup_ = false;
+    throw;
+  }
+  handlingGroup_ = false;
+  AddOwedShift(last, shift);
 }
 
 }  // namespace qv::wp

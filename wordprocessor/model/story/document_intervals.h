@@ -18,6 +18,7 @@
 
 namespace qv::wp {
 
+class DocumentIntervalCollection;
 class IDocumentIntervalVisitor;
 class SimpleDocumentModel;
 class SimplePieceTable;
@@ -94,18 +95,25 @@ class CustomDocumentInterval : public IDocumentModelStructureChangedListener {
 
   SimplePieceTable* PieceTable() const { return pieceTable_; }
   SimpleDocumentModel* DocumentModel() const;
-  RunInfo& Interval() { return interval_; }
-  const RunInfo& Interval() const { return interval_; }
+  RunInfo& Interval() {
+    ResolvePendingShift();
+    NoteMayChange();
+    return interval_;
+  }
+  const RunInfo& Interval() const {
+    ResolvePendingShift();
+    return interval_;
+  }
   int32_t Start() const { return GetStart(); }
   int32_t End() const { return GetEnd(); }
-  int32_t NormalizedStart() const { return interval_.NormalizedStart().LogPosition; }
-  int32_t NormalizedEnd() const { return interval_.NormalizedEnd().LogPosition; }
+  int32_t NormalizedStart() const { return Interval().NormalizedStart().LogPosition; }
+  int32_t NormalizedEnd() const { return Interval().NormalizedEnd().LogPosition; }
   int32_t Length() const;
   NotificationIdList* NotChangedStartIds() const { return notChangedStartIds_.get(); }
   NotificationIdList* NotChangedEndIds() const { return notChangedEndIds_.get(); }
 
-  virtual int32_t GetStart() const { return interval_.Start.LogPosition; }
-  virtual int32_t GetEnd() const { return interval_.End.LogPosition; }
+  virtual int32_t GetStart() const { return Interval().Start.LogPosition; }
+  virtual int32_t GetEnd() const { return Interval().End.LogPosition; }
 
   // A position with another log position is copied whole; an equal one changes nothing.
   void SetStartCore(const DocumentModelPosition& position);
@@ -182,10 +190,18 @@ class CustomDocumentInterval : public IDocumentModelStructureChangedListener {
   }
 
  private:
+  friend class DocumentIntervalCollection;
+  // A collection that moves its intervals in groups may owe this one a move: it is made
+  // before the interval is read or changed.
+  void ResolvePendingShift() const;
+  // Tells that collection that the interval may change in ways it did not make.
+  void NoteMayChange() const;
+
   SimplePieceTable* pieceTable_;
   RunInfo interval_;
   std::unique_ptr<NotificationIdList> notChangedStartIds_;
   std::unique_ptr<NotificationIdList> notChangedEndIds_;
+  DocumentIntervalCollection* shiftOwner_ = nullptr;
 };
 
 // Moves both ends through anchors with every structure notification.
@@ -308,6 +324,23 @@ class DocumentIntervalCollection : public IDocumentModelStructureChangedListener
   DocumentIntervalEvent OnInserted;
   DocumentIntervalEvent OnRemoved;
 
+  // With group moves on, a run inserted, removed, merged, split or joined and a paragraph
+  // inserted move every interval lying wholly after the change at once, owed through a Fenwick tree
+  // over the collection's places (O(log n)), instead of one by one; the items' own
+  // handlers still hear every change that meets them. For items that move only as
+  // positions (bookmarks), outside set-content mode (where positions wait for
+  // UpdateIntervals and run indexes may not follow the order).
+  void SetMovesInGroups(bool value);
+  bool MovesInGroups() const { return movesInGroups_; }
+  // Makes every owed move (reading or changing any item does it first).
+  void ApplyPendingShifts() const {
+    if (shiftsPending_ && !applyingShifts_ && !handlingGroup_) ApplyPendingShiftsCore();
+  }
+  // An item may have changed outside the group moves: the span bound is computed again.
+  void ItemMayChange() const {
+    if (!handlingGroup_) maxRunSpan_ = -1;
+  }
+
  protected:
   virtual int32_t AddCore(std::unique_ptr<DocumentInterval> interval);
   virtual void InsertCore(int32_t index, std::unique_ptr<DocumentInterval> interval);
@@ -326,14 +359,51 @@ class DocumentIntervalCollection : public IDocumentModelStructureChangedListener
   virtual void RunMerged(int32_t paragraphIndex, int32_t runIndex, int32_t deltaRunLength);
 
  private:
+  // One move of both ends of an interval.
+  struct Shift {
+    int32_t Runs = 0;
+    int32_t Log = 0;
+    int32_t Paragraphs = 0;
+  };
   bool Handles(const CustomPieceTable* pieceTable) const;
   template <typename F>
   void ForEachInterval(F f) {
     for (const auto& interval : items_) f(*interval);
   }
+  void ApplyPendingShiftsCore() const;
+  // Whether a change at the run may be handled by group moves now.
+  bool CanMoveInGroups() const;
+  // Hands the change to the items that meet the runs from `firstRun` to `lastRun` and owes
+  // `shift` to every item whose ends both lie in later runs.
+  template <typename Notify>
+  void MoveInGroups(int32_t firstRun, int32_t lastRun, Shift shift, Notify notify);
+  // The move owed to the item at the index.
+  Shift OwedShift(size_t index) const;
+  void AddOwedShift(size_t index, const Shift& shift) const;
+  static void ShiftPosition(DocumentModelPosition& position, const Shift& shift);
+  // The larger of the run indexes' distance between the two ends, over every item.
+  int32_t MaxRunSpan() const;
 
   SimplePieceTable* pieceTable_;
   std::vector<std::unique_ptr<DocumentInterval>> items_;
+  bool movesInGroups_ = false;
+  mutable bool shiftsPending_ = false;
+  mutable bool applyingShifts_ = false;
+  bool handlingGroup_ = false;
+  // Owed moves: a Fenwick tree over the places (1-based) of suffix moves, and the same
+  // moves by first place for applying them all in one pass.
+  mutable std::vector<Shift> owedTree_;
+  mutable std::vector<Shift> owedFrom_;
+  // An upper bound of MaxRunSpan, or -1 when it must be computed again.
+  mutable int32_t maxRunSpan_ = -1;
 };
+
+inline void CustomDocumentInterval::ResolvePendingShift() const {
+  if (shiftOwner_) shiftOwner_->ApplyPendingShifts();
+}
+
+inline void CustomDocumentInterval::NoteMayChange() const {
+  if (shiftOwner_) shiftOwner_->ItemMayChange();
+}
 
 }  // namespace qv::wp

@@ -73,6 +73,8 @@ PieceTable::PieceTable(CustomDocumentModel* documentModel, ContentTypeBase* cont
       calculatorCache_(std::make_unique<NumberingListCalculatorCache>(
           static_cast<wp::DocumentModel*>(documentModel))) {
   RecreateFieldCollection();
+  // Bookmarks only move as positions: the ones after an edit move together.
+  bookmarks_->SetMovesInGroups(true);
   AddStructureChangedDependent(bookmarks_.get());
   AddStructureChangedDependent(rangePermissions_.get());
   AddStructureChangedDependent(spellCheckerManager_.get());
