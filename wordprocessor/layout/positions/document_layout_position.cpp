@@ -2,6 +2,10 @@
 #include "wordprocessor/layout/positions/document_layout_position.h"
 
 #include "wordprocessor/layout/tables/table_view_infos.h"
+#include "wordprocessor/model/story/simple_paragraphs.h"
+#include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/model/tables/table_infos.h"
+#include "wordprocessor/model/units/exceptions.h"
 
 namespace qv::wp {
 
@@ -28,6 +32,73 @@ int32_t FindNodeIndex(const List& nodes, int32_t logPosition, CustomPieceTable* 
 }
 
 }  // namespace
+
+void DocumentLayoutPosition::CopyFrom(const DocumentLayoutPosition& source, Level level) {
+  detailsLevel_ = level;
+  logPosition_ = source.logPosition_;
+  if (level >= Level::Page) Page = source.Page;
+  if (level >= Level::PageArea) PageArea = source.PageArea;
+  if (level >= Level::Column) Column = source.Column;
+  if (level >= Level::TableCell) TableCell = source.TableCell;
+  if (level >= Level::Row) Row = source.Row;
+  if (level >= Level::Box) Box = source.Box;
+}
+
+namespace {
+
+// The log positions a cell's paragraphs cover, both ends included.
+int CompareWithCell(int32_t logPosition, const TableCell& cell, CustomPieceTable* pieceTable) {
+  const ParagraphBaseCollection& paragraphs = pieceTable->Paragraphs();
+  if (logPosition < paragraphs.GetItemBase(cell.StartParagraphIndex())->LogPosition()) return 1;
+  return logPosition > paragraphs.GetItemBase(cell.EndParagraphIndex())->EndLogPosition() ? -1 : 0;
+}
+
+TableCellViewInfo* SearchCells(const TableViewInfo& table, int32_t logPosition,
+                               CustomPieceTable* pieceTable) {
+  const TableCellViewInfoCollection& cells = table.Cells();
+  int32_t low = 0;
+  int32_t high = cells.Count() - 1;
+  while (low <= high) {
+    const int32_t mid = low + (high - low) / 2;
+    const int compare = CompareWithCell(logPosition, *cells[mid]->Cell(), pieceTable);
+    if (compare == 0) return cells[mid];
+    if (compare < 0)
+      low = mid + 1;
+    else
+      high = mid - 1;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TableCellViewInfo* DocumentLayoutPosition::BinarySearchTableCell(
+    const TableViewInfoCollection& tables) const {
+  const TableViewInfo* table = nullptr;
+  // Nested tables come after the tables holding them: the last one that holds the
+  // position is the innermost.
+  for (int32_t i = tables.Count() - 1; i >= 0 && !table; --i) {
+    const TableViewInfo& candidate = *tables[i];
+    if (candidate.Cells().Empty()) continue;
+    // Not before the first cell and not after the last.
+    if (CompareWithCell(logPosition_, *candidate.Cells().First()->Cell(), pieceTable_) <= 0 &&
+        CompareWithCell(logPosition_, *candidate.Cells().Last()->Cell(), pieceTable_) >= 0)
+      table = &candidate;
+  }
+  if (!table) return nullptr;
+  if (TableCellViewInfo* cell = SearchCells(*table, logPosition_, pieceTable_)) return cell;
+  // A cell continuing a vertical merge is shown by the group's first cell.
+  const ParagraphBaseCollection& paragraphs = pieceTable_->Paragraphs();
+  const int32_t index = paragraphs.SearchByLogPosition(logPosition_);
+  if (index < 0 || index >= paragraphs.Count()) RaiseInternalError();
+  const auto* paragraph = dynamic_cast<const SimpleParagraph*>(paragraphs.GetItemBase(index));
+  auto* cell = paragraph ? dynamic_cast<wp::TableCell*>(paragraph->GetCellCore()) : nullptr;
+  if (!cell) RaiseInternalError();
+  const wp::TableCell* first = cell->GetTable()->GetFirstCellInVerticalMergingGroup(cell);
+  if (!first) return nullptr;
+  return SearchCells(*table, paragraphs.GetItemBase(first->StartParagraphIndex())->LogPosition(),
+                     pieceTable_);
+}
 
 bool DocumentLayoutPosition::Update(const PageCollection& pages, DocumentLayoutDetailsLevel level) {
   if (IsValid(level)) return true;
@@ -67,17 +138,31 @@ DocumentLayoutPosition::Level DocumentLayoutPosition::UpdateCore(const PageColle
     Column = PageArea->Columns().Items(index);
   }
   if (level == Level::Column) return Level::Column;
-  if (!IsValid(Level::TableCell)) TableCell = nullptr;
+  if (!IsValid(Level::TableCell)) {
+    const TableViewInfoCollection* tables = Column->InnerTables();
+    TableCell = tables && !tables->Empty() ? BinarySearchTableCell(*tables) : nullptr;
+  }
   if (level <= Level::TableCell) return Level::TableCell;
   if (!IsValid(Level::Row)) {
+    // In a cell, its rows in the column; past the end of a merged group's first cell, its
+    // last row.
+    BoxListOf<wp::Row> cellRows(false);
+    if (TableCell)
+      for (wp::Row* row : TableCell->GetRows(*Column)) cellRows.Add(row);
+    const BoxListOf<wp::Row>& rows = TableCell ? cellRows : Column->Rows();
     bool found = false;
-    const RowCollection& rows = Column->Rows();
-    const int32_t index = BinarySearchItems(
+    int32_t index = BinarySearchItems(
         rows, [&](const wp::Box& row) { return CompareWithNode(logPosition_, row, pieceTable_); },
         &found);
-    if (!found) return Level::Column;
+    if (!found) {
+      // Past the rows of a merged group's first cell (a position in a cell continuing the
+      // merge): its last row.
+      if (index < rows.Count() || rows.Count() == 0 || !TableCell ||
+          TableCell->Cell()->VerticalMerging() != MergingState::Restart)
+        return Level::Column;
+      index = rows.Count() - 1;
+    }
     Row = rows.Items(index);
-    TableCell = Row->GetCellViewInfo();
   }
   return Level::Row;
 }

@@ -40,6 +40,11 @@ class DocumentLayoutPosition {
   // True when the position is, or now becomes, valid down to the level; the levels already
   // valid keep their nodes.
   bool Update(const PageCollection& pages, DocumentLayoutDetailsLevel level);
+  // The level and the nodes of the levels down to it (a cell from TableCell on).
+  void CopyFrom(const DocumentLayoutPosition& source, DocumentLayoutDetailsLevel level);
+  // The cell of the column's tables showing the position: the innermost table holding it,
+  // and in a vertically merged cell the group's first cell; null outside tables.
+  TableCellViewInfo* BinarySearchTableCell(const TableViewInfoCollection& tables) const;
 
  protected:
   using Level = DocumentLayoutDetailsLevel;

@@ -15,6 +15,7 @@
 #include "wordprocessor/layout/measuring/box_measurer.h"
 #include "wordprocessor/layout/measuring/explicit_measurer_provider.h"
 #include "wordprocessor/layout/pages/print_layout_controllers.h"
+#include "wordprocessor/layout/positions/document_layout_position.h"
 #include "wordprocessor/layout/tables/table_view_infos.h"
 #include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/layout/tree/layout_dump.h"
@@ -442,6 +443,48 @@ TEST_F(TablesLayoutFixture, AnEditInATableRestartsAtItsStartAndEndsAsAFreshLayou
   LayOut();
   EXPECT_EQ(restarted, DumpPageBreaks(*layout, story));
   EXPECT_NE(restarted.find("  table 1 "), std::string::npos) << restarted;
+}
+
+TEST_F(TablesLayoutFixture, PositionsFindTheirCellsInMergedAndNestedCells) {
+  Table* table = AddTable(1, 3, 2);
+  CellAt(table, 0, 0)->SetVerticalMerging(MergingState::Restart);
+  CellAt(table, 1, 0)->SetVerticalMerging(MergingState::Continue);
+  CellAt(table, 2, 0)->SetVerticalMerging(MergingState::Continue);
+  AddLines(CellAt(table, 0, 0), 2);
+  Table* nested = story->InsertTable(
+      ParagraphAt(CellAt(table, 2, 1)->StartParagraphIndex())->LogPosition(), 1, 1);
+  LayOut();
+  using L = DocumentLayoutDetailsLevel;
+  const auto positionAt = [&](const TableCell* cell) {
+    auto position = std::make_unique<DocumentLayoutPosition>(
+        layout.get(), story, ParagraphAt(cell->StartParagraphIndex())->LogPosition());
+    EXPECT_TRUE(position->Update(layout->Pages, L::Row));
+    return position;
+  };
+  // A plain cell: its own view info and row.
+  auto plain = positionAt(CellAt(table, 0, 1));
+  ASSERT_TRUE(plain->TableCell);
+  EXPECT_EQ(plain->TableCell->Cell(), CellAt(table, 0, 1));
+  EXPECT_EQ(plain->Row->Paragraph(), ParagraphAt(CellAt(table, 0, 1)->StartParagraphIndex()));
+  // A cell continuing a merge is shown by the group's first cell, at its last row.
+  auto merged = positionAt(CellAt(table, 1, 0));
+  ASSERT_TRUE(merged->TableCell);
+  EXPECT_EQ(merged->TableCell->Cell(), CellAt(table, 0, 0));
+  EXPECT_EQ(merged->Row, merged->TableCell->GetRows(*merged->Column).back());
+  // A nested table's cell rather than the cell holding it.
+  auto inner = positionAt(nested->Rows().First()->Cells().First());
+  ASSERT_TRUE(inner->TableCell);
+  EXPECT_EQ(inner->TableCell->Cell(), nested->Rows().First()->Cells().First());
+  // Outside tables no cell; a copy down to the column keeps only the levels above.
+  auto outside = std::make_unique<DocumentLayoutPosition>(layout.get(), story, 0);
+  EXPECT_TRUE(outside->Update(layout->Pages, L::Row));
+  EXPECT_FALSE(outside->TableCell);
+  DocumentLayoutPosition copy(layout.get(), story, 0);
+  copy.CopyFrom(*plain, L::Column);
+  EXPECT_EQ(copy.GetDetailsLevel(), L::Column);
+  EXPECT_EQ(copy.Column, plain->Column);
+  EXPECT_FALSE(copy.TableCell);
+  EXPECT_FALSE(copy.Row);
 }
 
 }  // namespace
