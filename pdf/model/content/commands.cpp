@@ -150,16 +150,12 @@ bool PDFInlineImageCommand::HasSameOperands(const PDFCustomCommand& other) const
 void PDFInlineImageCommand::Write(PDFWriter& writer, IPDFWriterContext*, PDFResources*) {
   WriteCommandName(writer);
   cmd::WriteOperands(writer, entries_);
+  // The data's length, so that a reader takes exactly the data whatever bytes it holds.
+  writer.WriteAscii(" /L ");
+  writer.WriteInteger(static_cast<int64_t>(data_.size()));
   writer.WriteAscii(" ID ");
   writer.WriteBytes(data_);
-  // Data read by scanning ends before "EI" (unfiltered data also before one white-space
-  // byte), so nothing stands between them unless the data ends in white space. A comment
-  // after "EI" keeps the next operators out of the ten bytes a scanning reader looks at.
-  const bool whiteEnd =
-      !data_.empty() && (data_.back() == 0 || data_.back() == 9 || data_.back() == 10 ||
-                         data_.back() == 12 || data_.back() == 13 || data_.back() == 32);
-  writer.WriteAscii(!IsFiltered(entries_) && whiteEnd ? "\nEI" : "EI");
-  writer.WriteAscii("\n%%%%%%%%%%");
+  writer.WriteAscii("\nEI");
 }
 
 PDFBase* PDFInlineImageCommand::Entry(const std::vector<Ref<PDFBase>>& entries,

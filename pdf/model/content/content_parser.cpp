@@ -408,6 +408,35 @@ bool PDFCommandStreamParser::ReadInlineImage(PDFCommandList& list) {
   // One white-space byte ends "ID".
   if (position_ < data_.size() && cpd::IsContentWhiteSpace(data_[position_])) ++position_;
   const size_t start = position_;
+  // The data's length given by "L" (as our writer gives it, and PDF 2.0 allows): exactly
+  // that many bytes, then "EI". The entry is not kept; writing gives it again.
+  // The writer puts it last, whatever stands before it; a file may put it among the pairs.
+  const auto isLength = [&entries](size_t i) {
+    return entries[i]->ObjectType() == PDFBaseType::Name &&
+           static_cast<PDFName*>(entries[i].get())->Value() == u"L" &&
+           entries[i + 1]->ObjectType() == PDFBaseType::Integer &&
+           static_cast<PDFInteger*>(entries[i + 1].get())->Value() >= 0;
+  };
+  std::vector<size_t> candidates;
+  if (entries.size() >= 2) candidates.push_back(entries.size() - 2);
+  for (size_t i = 0; i + 1 < entries.size(); i += 2) candidates.push_back(i);
+  for (const size_t i : candidates) {
+    if (!isLength(i)) continue;
+    const size_t end =
+        start + std::min<size_t>(
+                    static_cast<size_t>(static_cast<PDFInteger*>(entries[i + 1].get())->Value()),
+                    data_.size() - start);
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i),
+                  entries.begin() + static_cast<std::ptrdiff_t>(i + 2));
+    size_t k = end;
+    while (k < data_.size() && cpd::IsContentWhiteSpace(data_[k])) ++k;
+    const bool ended = k + 1 < data_.size() && data_[k] == 'E' && data_[k + 1] == 'I';
+    list.Add(new PDFInlineImageCommand(
+        std::move(entries), PDFBytesArray(data_.begin() + static_cast<std::ptrdiff_t>(start),
+                                          data_.begin() + static_cast<std::ptrdiff_t>(end))));
+    position_ = ended ? k + 2 : end;
+    return true;
+  }
   PDFBase* filter = PDFInlineImageCommand::Entry(entries, u"F", u"Filter");
   const bool filtered = filter && !(filter->ObjectType() == PDFBaseType::Array &&
                                     static_cast<PDFArray*>(filter)->Count() == 0);

@@ -53,9 +53,7 @@ TEST(ContentParser, OperatorsOperandsAndDamage) {
       // Stray bytes are passed over; what follows them is still read.
       {"stray bytes", "q > ) } Q { 1 w", " q\r\n Q\r\n 1 w\r\n", true},
       {"inline image", "q BI /W 2 /H 1 /BPC 8 /CS /G ID \x01\xFF\nEI Q",
-       " q\r\n BI /W 2 /H 1 /BPC 8 /CS /G ID \x01\xFF"
-       "EI\n%%%%%%%%%%\r\n Q\r\n",
-       true},
+       " q\r\n BI /W 2 /H 1 /BPC 8 /CS /G /L 2 ID \x01\xFF\nEI\r\n Q\r\n", true},
       // An inline image without its end: the list keeps what came before it.
       {"inline image cut short", "q BI /W 2 ID \x01\x02", " q\r\n", false},
       {"comments", "% a comment\nq % another\nQ", " q\r\n Q\r\n", true},
@@ -243,6 +241,8 @@ TEST(ContentParser, InlineImageEnds) {
       // An image mask is one bit per pixel whatever its BPC says.
       {"image mask", std::string("BI /IM true /BPC 8 /W 8 /H 1 ID \x01\nEI Q"), "\x01", true},
       {"another EI close after", "BI /F /Fl ID ab EI EI Q", "ab EI ", true},
+      // A length given with the image takes exactly that many bytes.
+      {"length given", "BI /L 5 /F /Fl ID abEIc\nEI Q", "abEIc", true},
       {"cut short", "BI /W 4 /H 2 /CS /G /BPC 8 ID abc", "", false},
   };
   for (const auto& c : cases) {
