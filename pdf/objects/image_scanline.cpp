@@ -48,8 +48,10 @@ namespace isd = image_scanline_detail;
 
 PDFImageScanlineSourcePtr PDFCommonImageScanlineSource::CreateImageScanlineSource(
     PDFBytesArray sourceData, const IPDFDocumentImage& image, int32_t componentCount) {
-  return std::make_shared<PDFCommonImageScanlineSource>(
+  auto source = std::make_shared<PDFCommonImageScanlineSource>(
       std::move(sourceData), image.GetWidth(), componentCount, image.GetBitsPerComponent());
+  source->SetColorKey(image.GetColorKeyMask());
+  return source;
 }
 
 PDFCommonImageScanlineSource::PDFCommonImageScanlineSource(PDFBytesArray sourceData, int32_t width,
@@ -69,6 +71,7 @@ PDFCommonImageScanlineSource::PDFCommonImageScanlineSource(PDFBytesArray sourceD
 }
 
 void PDFCommonImageScanlineSource::GetNextScanline(std::vector<uint8_t>& buffer) {
+  if (!colorKey_.empty()) return GetNextKeyedScanline(buffer);
   const size_t samples = static_cast<size_t>(width_) * static_cast<size_t>(componentCount_);
   buffer.resize(samples);
   const int64_t offset = sourceOffset_;
@@ -91,6 +94,49 @@ void PDFCommonImageScanlineSource::GetNextScanline(std::vector<uint8_t>& buffer)
   int64_t position = offset;
   for (size_t i = 0; i < samples; ++i, position += step)
     buffer[i] = position < available ? sourceData_[size_t(position)] : uint8_t{255};
+}
+
+uint32_t PDFCommonImageScanlineSource::Sample(int64_t offset, size_t index) const {
+  const int64_t available = static_cast<int64_t>(sourceData_.size());
+  if (bitsPerComponent_ == 1 || bitsPerComponent_ == 2 || bitsPerComponent_ == 4) {
+    const uint32_t mask = (1u << bitsPerComponent_) - 1;
+    const int64_t bit = offset * 8 + static_cast<int64_t>(index) * bitsPerComponent_;
+    const int64_t byte = bit / 8;
+    return byte < available
+               ? (sourceData_[size_t(byte)] >> (8 - bitsPerComponent_ - bit % 8)) & mask
+               : mask;
+  }
+  if (bitsPerComponent_ == 16) {
+    const int64_t position = offset + static_cast<int64_t>(index) * 2;
+    const uint32_t high = position < available ? sourceData_[size_t(position)] : 255;
+    const uint32_t low = position + 1 < available ? sourceData_[size_t(position + 1)] : 255;
+    return high << 8 | low;
+  }
+  const int64_t position = offset + static_cast<int64_t>(index);
+  return position < available ? sourceData_[size_t(position)] : 255;
+}
+
+void PDFCommonImageScanlineSource::GetNextKeyedScanline(std::vector<uint8_t>& buffer) {
+  const auto components = static_cast<size_t>(componentCount_);
+  const size_t pixelBytes = components + (colorKey_.empty() ? 0 : 1);
+  buffer.resize(static_cast<size_t>(width_) * pixelBytes);
+  const int64_t offset = sourceOffset_;
+  sourceOffset_ += sourceStride_;
+  const bool packed = bitsPerComponent_ == 1 || bitsPerComponent_ == 2 || bitsPerComponent_ == 4;
+  const uint32_t factor = packed ? 255 / ((1u << bitsPerComponent_) - 1) : 1;
+  size_t out = 0;
+  for (size_t x = 0, index = 0; x < static_cast<size_t>(width_); ++x) {
+    bool keyed = !colorKey_.empty();
+    for (size_t k = 0; k < components; ++k, ++index) {
+      const uint32_t sample = Sample(offset, index);
+      if (keyed &&
+          (k >= colorKey_.size() || sample < colorKey_[k].Min || sample > colorKey_[k].Max))
+        keyed = false;
+      buffer[out++] = static_cast<uint8_t>(
+          packed ? sample * factor : (bitsPerComponent_ == 16 ? sample >> 8 : sample));
+    }
+    if (!colorKey_.empty()) buffer[out++] = keyed ? 0 : 255;
+  }
 }
 
 PDFJPXImageScanlineSource::PDFJPXImageScanlineSource(platform::imaging::Jpeg2000Image image,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pdf/objects/objects.h"
+#include "pdf/objects/types.h"
 
 namespace qv::platform::imaging {
 struct Jpeg2000Image;
@@ -31,6 +32,13 @@ class IPDFImageScanlineSource {
   virtual void GetNextScanline(std::vector<uint8_t>& buffer) = 0;
 };
 using PDFImageScanlineSourcePtr = std::shared_ptr<IPDFImageScanlineSource>;
+
+// A source that can start again at its first row.
+class IPDFImageScanlineSourceResetter {
+ public:
+  virtual ~IPDFImageScanlineSourceResetter() = default;
+  virtual void Reset() = 0;
+};
 
 // A source and its pixel format.
 struct PDFScanlineTransformationResult {
@@ -60,12 +68,16 @@ class IPDFDocumentImage {
   virtual int32_t ComponentCount() const = 0;
   // The image's "SMaskInData" is not 0.
   virtual bool HasSMaskInData() const = 0;
+  // Per component the range of sample values a colour-key "Mask" makes transparent;
+  // empty without one.
+  virtual std::vector<DoubleRange> GetColorKeyMask() const { return {}; }
 };
 
 // The rows of decoded sample data: 1, 2 or 4 bits per component widened to 8 bits
 // (rows start on a byte boundary), 16 bits cut to their high byte. Rows past the data
 // read as 255.
-class PDFCommonImageScanlineSource : public IPDFImageScanlineSource {
+class PDFCommonImageScanlineSource : public IPDFImageScanlineSource,
+                                     public IPDFImageScanlineSourceResetter {
  public:
   static PDFImageScanlineSourcePtr CreateImageScanlineSource(PDFBytesArray sourceData,
                                                              const IPDFDocumentImage& image,
@@ -73,12 +85,20 @@ class PDFCommonImageScanlineSource : public IPDFImageScanlineSource {
   PDFCommonImageScanlineSource(PDFBytesArray sourceData, int32_t width, int32_t componentCount,
                                int32_t bitsPerComponent);
 
-  int32_t ComponentCount() const override { return componentCount_; }
-  bool HasAlpha() const override { return false; }
+  // With a colour key each pixel gains an alpha byte: 0 when every component's sample
+  // (the whole 16-bit value for 16 bits) lies in its range, else 255.
+  void SetColorKey(std::vector<DoubleRange> colorKey) { colorKey_ = std::move(colorKey); }
+  int32_t ComponentCount() const override { return componentCount_ + (colorKey_.empty() ? 0 : 1); }
+  bool HasAlpha() const override { return !colorKey_.empty(); }
   void GetNextScanline(std::vector<uint8_t>& buffer) override;
-  void Reset() { sourceOffset_ = 0; }
+  void Reset() override { sourceOffset_ = 0; }
 
  private:
+  // The sample of component i of the row at the offset, before scaling to a byte.
+  uint32_t Sample(int64_t offset, size_t index) const;
+  void GetNextKeyedScanline(std::vector<uint8_t>& buffer);
+
+  std::vector<DoubleRange> colorKey_;
   PDFBytesArray sourceData_;
   int64_t sourceOffset_ = 0;
   int32_t width_;

@@ -88,6 +88,37 @@ TEST(ImageDecorators, PixelsOfEachDecorator) {
   }
 }
 
+// A colour key gives each pixel an alpha byte: 0 when every sample lies in its range
+// (16-bit samples compared whole), else 255; Reset starts the rows again.
+TEST(ImageDecorators, ColourKeyedSamples) {
+  const struct {
+    int32_t bits, components;
+    PDFBytesArray data;
+    std::vector<DoubleRange> key;
+    std::vector<uint8_t> row;
+  } cases[] = {
+      {8, 3, {5, 5, 5, 5, 20, 5}, {{0, 10}, {0, 10}, {0, 10}}, {5, 5, 5, 0, 5, 20, 5, 255}},
+      {4, 1, {0x34}, {{3, 3}}, {51, 0, 68, 255}},
+      {16, 1, {0x01, 0x00, 0x02, 0x00}, {{256, 511}}, {1, 0, 2, 255}},
+      {1, 1, {0x80}, {{1, 1}}, {255, 0, 0, 255}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bits);
+    const int32_t width = static_cast<int32_t>(c.row.size()) / (c.components + 1);
+    PDFCommonImageScanlineSource source(c.data, width, c.components, c.bits);
+    source.SetColorKey(c.key);
+    EXPECT_TRUE(source.HasAlpha());
+    EXPECT_EQ(source.ComponentCount(), c.components + 1);
+    std::vector<uint8_t> row(c.row.size());
+    source.GetNextScanline(row);
+    EXPECT_EQ(row, c.row);
+    source.Reset();
+    std::vector<uint8_t> again(c.row.size());
+    source.GetNextScanline(again);
+    EXPECT_EQ(again, c.row);
+  }
+}
+
 // One 8-bit component converts once per distinct value; more components once per run of
 // equal pixels.
 TEST(ImageDecorators, ColourSpaceRowsConvertEachInputOnce) {
