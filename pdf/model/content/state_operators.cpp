@@ -56,9 +56,15 @@ void PDFSetLineWidthCommand::Execute(IPDFCommandInterpreter& interpreter) {
 }
 
 bool PDFSetLineWidthCommand::HasSameOperands(const PDFCustomCommand& other) const {
-  // Equal as written: numbers are written with six decimals.
-  const float width = static_cast<const PDFSetLineWidthCommand&>(other).value_;
-  return std::fabs(width - value_) <= 5e-7 * std::max(1.0f, std::fabs(value_)) + 5e-7;
+  // Equal as written: numbers are written within the 32-bit range with six decimals.
+  const auto written = [](float value) {
+    return std::isfinite(value)
+               ? std::clamp(static_cast<double>(value), -2147483648.0, 2147483647.0)
+               : 0.0;
+  };
+  const double a = written(static_cast<const PDFSetLineWidthCommand&>(other).value_);
+  const double b = written(value_);
+  return std::fabs(a - b) <= 5e-7 * std::max(1.0, std::fabs(b)) + 5e-7;
 }
 
 PDFSetMiterLimitCommand::PDFSetMiterLimitCommand(PDFCommandOperandStack& operands, PDFResources*)
