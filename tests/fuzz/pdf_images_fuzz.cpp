@@ -76,10 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       info.Size = pass == 0 ? info.ImageSize
                             : qv::core::Size{1 + static_cast<int32_t>(samples.size() % 97),
                                              1 + static_cast<int32_t>(size % 53)};
-      const pdf::PDFScanlineTransformationResult result = space->TransformImage(
-          std::make_shared<pdf::PDFCommonImageScanlineSource>(samples, width, components,
-                                                              info.BitsPerComponent),
-          info);
+      const pdf::PDFScanlineTransformationResult result =
+          space->TransformImage(std::make_shared<pdf::PDFCommonImageScanlineSource>(
+                                    samples, width, components, info.BitsPerComponent),
+                                info);
       PullRows(result, info.Size.Width, info.Size.Height);
     }
   } catch (const qv::core::Exception&) {
