@@ -317,6 +317,12 @@ class Slice : public AbstractSlice {
   bool LoadFromXML(report::foundation::XMLDocument& document);
   // The schema's elements, read inside the load's batch.
   void ReadSchemaItems(const report::foundation::XMLItem& root);
+  // The elements of the older XML form.
+  void ReadVersion1Items(const report::foundation::XMLItem& root);
+  // A formula of the older forms as a procedure of the slice's script (OnConvertScript
+  // decides when assigned), inserted as the script's first line.
+  String ConvertLegacyScript(const String& function, const String& code);
+  void InsertLegacyScript(const String& function, const String& code);
 
   void ExecuteAction(Action& action) override;
 
