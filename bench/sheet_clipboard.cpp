@@ -1,6 +1,7 @@
 // The worksheet's user operations at scale: 100,000 rows of three key columns and a text
 // sorted by the three keys, then undone; auto-sum under 100 columns of 10,000 rows;
-// auto-fill of 100,000 cells continuing a number, a date and a text series.
+// auto-fill of 100,000 cells continuing a number, a date and a text series; 100,000 cells
+// copied and pasted through the XML Spreadsheet and text data.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -9,6 +10,8 @@
 #include "bench/support/short_run.h"
 #include "core/date_time.h"
 #include "platform/ui/application.h"
+#include "spreadsheet/formats/clipboard/text_clipboard.h"
+#include "spreadsheet/formats/clipboard/xmlss_clipboard.h"
 #include "spreadsheet/model/auto_fill.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/history.h"
@@ -96,6 +99,52 @@ void BM_AutoFill(benchmark::State& state) {
   state.counters["cells"] = static_cast<double>(rows) * 4;
 }
 BENCHMARK(BM_AutoFill)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+std::unique_ptr<CustomSpreadSheet> ClipboardBook(int32_t rows) {
+  auto book = std::make_unique<CustomSpreadSheet>();
+  SpreadSheetTableView& sheet = *book->ActiveSheetAsTable();
+  book->BeginUpdate();
+  for (int32_t r = 0; r < rows; ++r)
+    for (int32_t c = 0; c < 10; ++c) {
+      if (c == 9)
+        sheet.CreateCell(r, c)->SetAsString(u"text");
+      else
+        sheet.CreateCell(r, c)->SetAsFloat(r * 0.5 + c);
+    }
+  book->EndUpdate();
+  book->AddSheet(u"Target");
+  return book;
+}
+
+void BM_CopyPasteXmlSpreadsheet(benchmark::State& state) {
+  const int32_t rows = Rows() / 10;
+  auto book = ClipboardBook(rows);
+  auto& source = *static_cast<SpreadSheetTableView*>(book->Sheets(0));
+  auto& target = *static_cast<SpreadSheetTableView*>(book->Sheets(1));
+  for (auto _ : state) {
+    qv::core::MemoryStream stream;
+    SpreadSheetXMLSSClipboardFormatWriter(book.get(), stream, source, Area{0, 0, 9, rows - 1})
+        .WriteData();
+    PasteXMLSpreadsheet(target, stream.Data(), 0, 0, kDefaultClipboardPasteOptions);
+  }
+  state.counters["cells"] = static_cast<double>(rows) * 10;
+}
+BENCHMARK(BM_CopyPasteXmlSpreadsheet)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_CopyPasteText(benchmark::State& state) {
+  const int32_t rows = Rows() / 10;
+  auto book = ClipboardBook(rows);
+  auto& source = *static_cast<SpreadSheetTableView*>(book->Sheets(0));
+  auto& target = *static_cast<SpreadSheetTableView*>(book->Sheets(1));
+  for (auto _ : state) {
+    const String text =
+        SpreadSheetTextClipboardFormatDataWriter(book.get(), source, Area{0, 0, 9, rows - 1})
+            .Text();
+    PasteClipboardText(target, text, 0, 0);
+  }
+  state.counters["cells"] = static_cast<double>(rows) * 10;
+}
+BENCHMARK(BM_CopyPasteText)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 
