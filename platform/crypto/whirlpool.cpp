@@ -18,8 +18,10 @@ uint8_t Mul(uint8_t a, uint8_t b) {
 
 struct Tables {
   std::array<uint8_t, 256> S{};
-  // Products of every byte by the circulant matrix's entries.
-  std::array<std::array<uint8_t, 256>, 8> Times{};
+  // For the byte in column k of a row before the S-box: its contribution to the whole
+  // row after the S-box and the circulant matrix cir(1, 1, 4, 1, 8, 5, 2, 9), byte j of
+  // the row in bits 8j.
+  std::array<std::array<uint64_t, 256>, 8> Row{};
   Tables() {
     // The S-box from the exponential mini-box E, its inverse and the random mini-box R.
     static constexpr uint8_t E[16] = {1, 0xB, 9, 0xC, 0xD, 6, 0xF, 3, 0xE, 8, 7, 4, 0xA, 2, 5, 0};
@@ -33,9 +35,13 @@ struct Tables {
     }
     static constexpr uint8_t kRow[8] = {1, 1, 4, 1, 8, 5, 2, 9};
     for (int k = 0; k < 8; ++k)
-      for (int v = 0; v < 256; ++v)
-        Times[static_cast<size_t>(k)][static_cast<size_t>(v)] =
-            Mul(static_cast<uint8_t>(v), kRow[k]);
+      for (int v = 0; v < 256; ++v) {
+        uint64_t row = 0;
+        for (int j = 0; j < 8; ++j)
+          row |= static_cast<uint64_t>(Mul(S[static_cast<size_t>(v)], kRow[(j - k + 8) % 8]))
+                 << (8 * j);
+        Row[static_cast<size_t>(k)][static_cast<size_t>(v)] = row;
+      }
   }
 };
 
@@ -47,18 +53,18 @@ const Tables& T() {
 using Matrix = std::array<uint8_t, 64>;  // row by row
 
 // One round ρ[k]: the S-box, each column j turned down by j, each row times the
-// circulant matrix cir(1, 1, 4, 1, 8, 5, 2, 9), then the key added.
+// circulant matrix, then the key added.
 void Round(Matrix& a, const Matrix& key) {
   const Tables& t = T();
-  Matrix shifted;
-  for (int i = 0; i < 8; ++i)
-    for (int j = 0; j < 8; ++j) shifted[i * 8 + j] = t.S[a[((i - j + 8) % 8) * 8 + j]];
-  for (int i = 0; i < 8; ++i)
-    for (int j = 0; j < 8; ++j) {
-      uint8_t v = 0;
-      for (int k = 0; k < 8; ++k) v ^= t.Times[(j - k + 8) % 8][shifted[i * 8 + k]];
-      a[i * 8 + j] = v ^ key[i * 8 + j];
-    }
+  Matrix out;
+  for (int i = 0; i < 8; ++i) {
+    uint64_t row = 0;
+    for (int k = 0; k < 8; ++k) row ^= t.Row[static_cast<size_t>(k)][a[((i - k + 8) & 7) * 8 + k]];
+    for (int j = 0; j < 8; ++j)
+      out[static_cast<size_t>(i * 8 + j)] =
+          static_cast<uint8_t>(row >> (8 * j)) ^ key[static_cast<size_t>(i * 8 + j)];
+  }
+  a = out;
 }
 
 }  // namespace
