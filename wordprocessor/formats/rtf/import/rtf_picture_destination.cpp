@@ -12,6 +12,7 @@
 #include "wordprocessor/formats/rtf/import/rtf_input_position.h"
 #include "wordprocessor/formats/rtf/import/rtf_keyword_tables.h"
 #include "wordprocessor/formats/rtf/import/rtf_piece_table_destination.h"
+#include "wordprocessor/formats/rtf/import/rtf_shape_destinations.h"
 #include "wordprocessor/model/pictures/metafile_helper.h"
 #include "wordprocessor/model/pictures/office_image.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -74,6 +75,14 @@ void ImageUriKeywordHandler(RtfImporter& importer, int32_t, bool) {
   auto* picture = static_cast<PictureDestination*>(importer.Destination());
   importer.SetDestination(
       std::make_unique<QvImageUriDestination>(&importer, picture->SharedInfo()));
+}
+
+// {\*\picprop {\sp ...}}: shape properties of the picture.
+void PicturePropertiesKeywordHandler(RtfImporter& importer, int32_t, bool) {
+  auto* picture = static_cast<PictureDestination*>(importer.Destination());
+  std::shared_ptr<RtfShapeState>& properties = picture->Info().Properties;
+  if (!properties) properties = std::make_shared<RtfShapeState>(importer);
+  importer.SetDestination(std::make_unique<ShapeDestination>(&importer, properties));
 }
 
 int32_t RoundHalfEven(double value) {
@@ -149,7 +158,7 @@ const KeywordTranslatorTable* PictureDestination::GetKeywordTable() const {
          {"picscaled", "piccropt", "piccropb", "piccropr", "piccropl", "picbmp", "picbpp"})
       t.Add(ignored, IgnoredPictureKeywordHandler);
     t.Add("qvimageuri", ImageUriKeywordHandler);
-    t.Add("picprop", OpenSkipDestinationKeywordHandler);
+    t.Add("picprop", PicturePropertiesKeywordHandler);
     return t;
   }();
   return &table;
@@ -208,6 +217,8 @@ std::unique_ptr<RtfImageInfo> PictureDestination::GetImageInfo() {
     if (!image) image = cache.AddImage(std::move(decoded), key);
   }
   auto result = std::make_unique<RtfImageInfo>();
+  if (info.Properties && info.Properties->Properties.HasIntegerProperty(u"fPseudoInline"))
+    result->PseudoInline = info.Properties->Properties.GetBoolPropertyValue(u"fPseudoInline");
   result->Image = std::make_unique<OfficeImageReference>(&cache, image);
   if (result->Image->GetUri().empty() && !info.ImageUri.empty())
     result->Image->SetUri(info.ImageUri);

@@ -15,6 +15,7 @@ namespace qv::wp {
 
 class CharacterDecoder;
 class RtfImageInfo;
+struct RtfShapeState;
 
 enum class PictureSourceType : uint8_t {
   Emf,
@@ -42,6 +43,8 @@ struct PictureDestinationInfo {
   uint8_t WmfMapMode = 1;
   core::String ImageUri;
   std::vector<uint8_t> Bytes;
+  // The properties of a \*\picprop group, made when there is one.
+  std::shared_ptr<RtfShapeState> Properties;
   // The CRC-32 of Bytes, kept as they arrive.
   uint32_t Crc = 0;
 };

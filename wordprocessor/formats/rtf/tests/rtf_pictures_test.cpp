@@ -155,5 +155,42 @@ TEST_F(RtfPicturesFixture, WrittenPicturesReadBack) {
   EXPECT_EQ(after[1]->Image()->GetUri(), u"images/b.jpg");
 }
 
+// Device-independent and device-dependent bitmaps, a declared size of -1 read as 65535 (and
+// -200 kept, so the picture's own size is used), and the pseudo-inline mark of \picprop.
+TEST_F(RtfPicturesFixture, BitmapPayloadsAndDeclaredSizes) {
+  // A 2 x 2 24-bit DIB: the header, then two rows of two pixels padded to four bytes.
+  const std::string dib =
+      "28000000020000000200000001001800000000001000000000000000000000000000000000000000"
+      "0000ff00ff000000ff0000ffffff0000";
+  model = DocumentModel::CreateNew();
+  Read("{\\rtf1\\pard{\\pict\\dibitmap0\\picw2\\pich2 " + dib + "}\\par}");
+  ASSERT_EQ(Pictures().size(), 1u);
+  EXPECT_EQ(Pictures()[0]->Image()->GetSizeInPixels(), (core::Size{2, 2}));
+  // 8 x 2 pixels of one bit each, two bytes a row.
+  model = DocumentModel::CreateNew();
+  Read(
+      "{\\rtf1\\pard{\\pict\\wbitmap0\\wbmbitspixel1\\wbmplanes1\\wbmwidthbytes2\\picw8\\pich2 "
+      "aa55aa55}\\par}");
+  ASSERT_EQ(Pictures().size(), 1u);
+  EXPECT_EQ(Pictures()[0]->Image()->GetSizeInPixels(), (core::Size{8, 2}));
+
+  const std::vector<uint8_t> emf = EmfBytes(40, 30);
+  // 65535 hundredths of a millimetre are 37153 twips: a goal of 1440 is about 4 percent.
+  ReadPicture("\\emfblip\\picw-1\\pich2540\\picwgoal1440\\pichgoal1440", emf);
+  ASSERT_EQ(Pictures().size(), 1u);
+  EXPECT_NEAR(Pictures()[0]->GetScaleX(), 4, 0.5);
+  EXPECT_NEAR(Pictures()[0]->GetScaleY(), 100, 0.5);
+  ReadPicture("\\emfblip\\picw-200\\pich2540", emf);
+  ASSERT_EQ(Pictures().size(), 1u);
+  EXPECT_NEAR(Pictures()[0]->GetScaleX(), 100, 0.5);
+
+  // The picture's own shape properties are read with it, not as text.
+  model = DocumentModel::CreateNew();
+  Read("{\\rtf1\\pard{\\pict{\\*\\picprop{\\sp{\\sn fPseudoInline}{\\sv 1}}}\\pngblip " +
+       Hex(Png40x20()) + "}x\\par}");
+  ASSERT_EQ(Pictures().size(), 1u);
+  EXPECT_EQ(Paragraphs()[0].size(), 2u);
+}
+
 }  // namespace
 }  // namespace qv::wp::test
