@@ -2,6 +2,8 @@
 // paths of addresses.
 #include "wordprocessor/model/fields/hyperlink_info.h"
 
+#include <algorithm>
+
 #include "core/exception.h"
 #include "core/file_utils.h"
 #include "platform/text/regex.h"
@@ -33,9 +35,22 @@ core::String HyperlinkInfo::CreateUrl() const {
 }
 
 int32_t HyperlinkInfoCollection::IndexOfInfo(const HyperlinkInfo* info) const {
-  for (size_t i = 0; i < infos_.size(); ++i)
-    if (infos_[i].get() == info) return static_cast<int32_t>(i);
+  // From the end: the info just held is the one usually asked for.
+  for (size_t i = infos_.size(); i > 0; --i)
+    if (infos_[i - 1].get() == info) return static_cast<int32_t>(i - 1);
   return -1;
+}
+
+std::vector<HyperlinkInfoCollection::Key>::iterator HyperlinkInfoCollection::LowerBound(
+    int32_t fieldIndex) {
+  return std::lower_bound(keys_.begin(), keys_.end(), fieldIndex,
+                          [](const Key& key, int32_t value) { return key.first < value; });
+}
+
+const HyperlinkInfoCollection::Key* HyperlinkInfoCollection::Find(int32_t fieldIndex) const {
+  const auto it = std::lower_bound(keys_.begin(), keys_.end(), fieldIndex,
+                                   [](const Key& key, int32_t value) { return key.first < value; });
+  return it != keys_.end() && it->first == fieldIndex ? &*it : nullptr;
 }
 
 HyperlinkInfo* HyperlinkInfoCollection::Hold(std::unique_ptr<HyperlinkInfo> info) {
@@ -56,28 +71,32 @@ void HyperlinkInfoCollection::SetItem(int32_t fieldIndex, std::unique_ptr<Hyperl
 void HyperlinkInfoCollection::SetItem(int32_t fieldIndex, HyperlinkInfo* heldInfo) {
   const int32_t index = heldInfo ? IndexOfInfo(heldInfo) : -1;
   if (heldInfo && index < 0) RaiseInternalError();
-  indexes_[fieldIndex] = index;
+  const auto it = LowerBound(fieldIndex);
+  if (it != keys_.end() && it->first == fieldIndex)
+    it->second = index;
+  else
+    keys_.insert(it, Key{fieldIndex, index});
 }
 
 HyperlinkInfo* HyperlinkInfoCollection::Remove(int32_t fieldIndex) {
-  const auto it = indexes_.find(fieldIndex);
-  if (it == indexes_.end()) return nullptr;
+  const auto it = LowerBound(fieldIndex);
+  if (it == keys_.end() || it->first != fieldIndex) return nullptr;
   const int32_t index = it->second;
-  indexes_.erase(it);
+  keys_.erase(it);
   return index >= 0 ? infos_[static_cast<size_t>(index)].get() : nullptr;
 }
 
 std::vector<int32_t> HyperlinkInfoCollection::Keys() const {
   std::vector<int32_t> keys;
-  keys.reserve(indexes_.size());
-  for (const auto& entry : indexes_) keys.push_back(entry.first);
+  keys.reserve(keys_.size());
+  for (const Key& entry : keys_) keys.push_back(entry.first);
   return keys;
 }
 
 bool HyperlinkInfoCollection::TryGetHyperlinkInfo(int32_t fieldIndex, HyperlinkInfo*& info) const {
-  const auto it = indexes_.find(fieldIndex);
-  if (it == indexes_.end()) return false;
-  info = it->second >= 0 ? infos_[static_cast<size_t>(it->second)].get() : nullptr;
+  const Key* key = Find(fieldIndex);
+  if (!key) return false;
+  info = key->second >= 0 ? infos_[static_cast<size_t>(key->second)].get() : nullptr;
   return true;
 }
 
@@ -90,19 +109,25 @@ HyperlinkInfo* HyperlinkInfoCollection::GetItem(int32_t fieldIndex) const {
 }
 
 void HyperlinkInfoCollection::Clear() {
-  indexes_.clear();
+  keys_.clear();
   infos_.clear();
 }
 
 void HyperlinkInfoCollection::RecalcKeys(int32_t from, int32_t deltaIndex) {
   if (deltaIndex == 0) return;
-  std::vector<std::map<int32_t, int32_t>::node_type> moved;
-  for (auto it = indexes_.lower_bound(from); it != indexes_.end();)
-    moved.push_back(indexes_.extract(it++));
-  for (auto& node : moved) {
-    node.key() += deltaIndex;
-    indexes_.insert_or_assign(node.key(), node.mapped());
-  }
+  const auto byKey = [](const Key& a, const Key& b) { return a.first < b.first; };
+  auto moved = LowerBound(from);
+  if (moved == keys_.end()) return;
+  for (auto it = moved; it != keys_.end(); ++it) it->first += deltaIndex;
+  if (deltaIndex > 0 || moved == keys_.begin()) return;
+  // Moved down, a key may meet one that stayed: the moved entry takes its place.
+  const auto overlap = std::lower_bound(keys_.begin(), moved, *moved, byKey);
+  if (overlap == moved) return;
+  const auto kept = std::remove_if(overlap, moved, [&](const Key& key) {
+    return std::binary_search(moved, keys_.end(), key, byKey);
+  });
+  const auto movedStart = keys_.erase(kept, moved);
+  std::inplace_merge(keys_.begin() + (overlap - keys_.begin()), movedStart, keys_.end(), byKey);
 }
 
 // Instructions.

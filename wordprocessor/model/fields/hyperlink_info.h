@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/strings.h"
@@ -66,7 +67,7 @@ class HyperlinkInfoCollection {
   HyperlinkInfo* Hold(std::unique_ptr<HyperlinkInfo> info);
   // Takes the key out; the info stays held and is returned (null for no key).
   HyperlinkInfo* Remove(int32_t fieldIndex);
-  bool IsHyperlink(int32_t fieldIndex) const { return indexes_.count(fieldIndex) != 0; }
+  bool IsHyperlink(int32_t fieldIndex) const { return Find(fieldIndex) != nullptr; }
   // The field indexes that have a key, ascending.
   std::vector<int32_t> Keys() const;
   bool TryGetHyperlinkInfo(int32_t fieldIndex, HyperlinkInfo*& info) const;
@@ -78,12 +79,16 @@ class HyperlinkInfoCollection {
   virtual ~HyperlinkInfoCollection() = default;
 
  private:
+  using Key = std::pair<int32_t, int32_t>;
   int32_t IndexOfInfo(const HyperlinkInfo* info) const;
+  // The key's entry, or null.
+  const Key* Find(int32_t fieldIndex) const;
+  std::vector<Key>::iterator LowerBound(int32_t fieldIndex);
 
   std::vector<std::unique_ptr<HyperlinkInfo>> infos_;
-  // Field index to list index; -1 for a key without an info. Ordered, so that shifting the
-  // keys after an index touches only those.
-  std::map<int32_t, int32_t> indexes_;
+  // Field index to list index (-1 for a key without an info), sorted by field index: the
+  // keys after an index are shifted in one pass over contiguous numbers.
+  std::vector<Key> keys_;
 };
 
 // Writes the HYPERLINK field instruction of an info: the address in quotes with doubled
@@ -126,8 +131,8 @@ class HyperlinkInstructionBuilder {
 class HyperlinkCalculator {
  public:
   struct Record {
-    int32_t Start;  // first run of the field
-    int32_t End;    // last run of the field
+    int32_t Start;     // first run of the field
+    int32_t End;       // last run of the field
     core::String Url;  // the address as a URL, converted once
     core::String Anchor;
   };

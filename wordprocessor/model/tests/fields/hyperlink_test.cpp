@@ -315,6 +315,13 @@ TEST(HyperlinkInfoCollectionTest, KeysFollowInsertionsAndRemovals) {
   EXPECT_EQ(infos.GetItem(5)->NavigateUri(), u"5");
   EXPECT_EQ(infos.Count(), 3);  // the removed key's info is still held
   EXPECT_THROW(infos.GetItem(3), core::ArgumentOutOfRangeException);
+  // Keys moved down onto keys that stayed take their places.
+  infos.Add(3, std::make_unique<HyperlinkInfo>(MakeLink(u"3")));
+  infos.Add(4, std::make_unique<HyperlinkInfo>(MakeLink(u"4")));
+  infos.RecalcKeys(4, -2);
+  EXPECT_EQ(infos.Keys(), (std::vector<int32_t>{0, 2, 3}));
+  EXPECT_EQ(infos.GetItem(2)->NavigateUri(), u"4");
+  EXPECT_EQ(infos.GetItem(3)->NavigateUri(), u"5");
 }
 
 TEST_F(HyperlinkFieldFixture, InfosStayWithTheirFieldsWhenFieldsComeAndGo) {
