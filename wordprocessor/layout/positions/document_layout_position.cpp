@@ -1,6 +1,8 @@
 // Layout positions: the nodes showing a log position, searched level by level.
 #include "wordprocessor/layout/positions/document_layout_position.h"
 
+#include "wordprocessor/layout/positions/character_level_exporter.h"
+
 #include "wordprocessor/layout/tables/table_view_infos.h"
 #include "wordprocessor/model/story/simple_paragraphs.h"
 #include "wordprocessor/model/tables/table.h"
@@ -42,6 +44,7 @@ void DocumentLayoutPosition::CopyFrom(const DocumentLayoutPosition& source, Leve
   if (level >= Level::TableCell) TableCell = source.TableCell;
   if (level >= Level::Row) Row = source.Row;
   if (level >= Level::Box) Box = source.Box;
+  if (level >= Level::Character) Character = source.Character;
 }
 
 namespace {
@@ -100,7 +103,9 @@ TableCellViewInfo* DocumentLayoutPosition::BinarySearchTableCell(
                      pieceTable_);
 }
 
-bool DocumentLayoutPosition::Update(const PageCollection& pages, DocumentLayoutDetailsLevel level) {
+bool DocumentLayoutPosition::Update(const PageCollection& pages, DocumentLayoutDetailsLevel level,
+                                    bool useLastAvailablePosition) {
+  SetUseLastAvailablePosition(useLastAvailablePosition);
   if (IsValid(level)) return true;
   detailsLevel_ = UpdateCore(pages, level);
   return IsValid(level);
@@ -150,21 +155,55 @@ DocumentLayoutPosition::Level DocumentLayoutPosition::UpdateCore(const PageColle
     if (TableCell)
       for (wp::Row* row : TableCell->GetRows(*Column)) cellRows.Add(row);
     const BoxListOf<wp::Row>& rows = TableCell ? cellRows : Column->Rows();
+    // Only a row showing the position is taken (a position no row shows is not laid out
+    // yet), or the last one for a position past the rows when the position takes it.
     bool found = false;
     int32_t index = BinarySearchItems(
         rows, [&](const wp::Box& row) { return CompareWithNode(logPosition_, row, pieceTable_); },
         &found);
     if (!found) {
-      // Past the rows of a merged group's first cell (a position in a cell continuing the
-      // merge): its last row.
-      if (index < rows.Count() || rows.Count() == 0 || !TableCell ||
-          TableCell->Cell()->VerticalMerging() != MergingState::Restart)
-        return Level::Column;
+      if (index < rows.Count() || rows.Count() == 0 || !TakesLast()) return Level::Column;
       index = rows.Count() - 1;
     }
     Row = rows.Items(index);
   }
-  return Level::Row;
+  if (level == Level::Row) return Level::Row;
+  return UpdateBox(*Row, level);
+}
+
+bool DocumentLayoutPosition::TakesLast() const {
+  return GetUseLastAvailablePosition() ||
+         (TableCell && TableCell->Cell()->VerticalMerging() == MergingState::Restart);
+}
+
+DocumentLayoutPosition::Level DocumentLayoutPosition::UpdateBox(const wp::Row& row, Level level) {
+  if (!IsValid(Level::Box)) {
+    const BoxCollection& boxes = row.Boxes();
+    int32_t index = boxes.BinarySearchBoxIndex(pieceTable_, logPosition_);
+    if (index >= boxes.Count()) {
+      if (boxes.Count() == 0 || !GetUseLastAvailablePosition()) return Level::Row;
+      index = boxes.Count() - 1;
+    }
+    Box = boxes.Items(index);
+  }
+  if (level == Level::Box) return Level::Box;
+  return UpdateCharacter(level);
+}
+
+DocumentLayoutPosition::Level DocumentLayoutPosition::UpdateCharacter(Level) {
+  if (IsValid(Level::Character)) return Level::Character;
+  CharacterLevelExporter exporter(pieceTable_, documentLayout_->Measurer());
+  const std::unique_ptr<DetailRow> detailRow = documentLayout_->CreateDetailRowForBox(
+      *Row, *Box, [&](DetailRow& detail) { exporter.ExportBox(*Box, detail); },
+      SuppressSuspendFormatting);
+  const CharacterBoxCollection& characters = detailRow->Characters();
+  int32_t index = characters.BinarySearchBoxIndex(pieceTable_, logPosition_);
+  if (index >= characters.Count()) {
+    if (characters.Count() == 0 || !TakesLast()) return Level::Box;
+    index = characters.Count() - 1;
+  }
+  Character = characters.Items(index);
+  return Level::Character;
 }
 
 }  // namespace qv::wp

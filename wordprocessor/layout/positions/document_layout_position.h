@@ -1,6 +1,6 @@
-// Where a model position is shown: the page, page area, column, table cell and row, found
-// level by level down to the level asked, each level by binary search. A position does not
-// follow later layout changes; Invalidate makes the next Update search again.
+// Where a model position is shown: the page, page area, column, table cell, row, box and
+// character, found level by level down to the level asked, each level by binary search. A position
+// does not follow later layout changes; Invalidate makes the next Update search again.
 #pragma once
 
 #include <cstdint>
@@ -36,11 +36,26 @@ class DocumentLayoutPosition {
   TableCellViewInfo* TableCell = nullptr;
   wp::Row* Row = nullptr;
   wp::Box* Box = nullptr;
+  // Built with a detail row of the box, which is freed after the search: the position keeps
+  // the character.
+  Counted<CharacterBox> Character;
+  // Detail rows are built without the layout's events (that bracket background formatting).
+  bool SuppressSuspendFormatting = false;
 
   // True when the position is, or now becomes, valid down to the level; the levels already
   // valid keep their nodes.
-  bool Update(const PageCollection& pages, DocumentLayoutDetailsLevel level);
-  // The level and the nodes of the levels down to it (a cell from TableCell on).
+  bool Update(const PageCollection& pages, DocumentLayoutDetailsLevel level) {
+    return Update(pages, level, false);
+  }
+  // The same, a position past the last row, box or character taking the last one when the
+  // flag holds and the position honours it.
+  bool Update(const PageCollection& pages, DocumentLayoutDetailsLevel level,
+              bool useLastAvailablePosition);
+  // Plain positions never take the last available node.
+  virtual bool GetUseLastAvailablePosition() const { return false; }
+  virtual void SetUseLastAvailablePosition(bool) {}
+  // The level and the nodes of the levels down to it (a cell from TableCell on, the
+  // character at Character).
   void CopyFrom(const DocumentLayoutPosition& source, DocumentLayoutDetailsLevel level);
   // The cell of the column's tables showing the position: the innermost table holding it,
   // and in a vertically merged cell the group's first cell; null outside tables.
@@ -55,6 +70,11 @@ class DocumentLayoutPosition {
   virtual wp::PageArea* LookupPageArea(const wp::Page& page) const;
 
  private:
+  Level UpdateBox(const wp::Row& row, Level level);
+  Level UpdateCharacter(Level level);
+  // A search past the end of a cell continuing a vertical merge takes the last node.
+  bool TakesLast() const;
+
   DocumentLayout* documentLayout_;
   CustomPieceTable* pieceTable_;
   int32_t logPosition_;
