@@ -7,6 +7,7 @@
 #include "spreadsheet/model/containers.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/workbook.h"
 
 namespace qv::sheet {
 
@@ -14,6 +15,20 @@ namespace {
 
 bool PackableItem(SpreadSheetTableItem& item) {
   return item.DefaultSize() && item.Visible() && item.HasDefaultStyle();
+}
+
+// Freeing the cell shows the same style: the column's where the row has none, the row's
+// where it has one (or the column has none either).
+bool StyleAddsNothing(SpreadSheetTableView& view, SpreadSheetTableRow& row, bool rowDefault,
+                      const SpreadSheetCell& cell) {
+  const SpreadSheetCellStyleHandle* style = cell.StyleHandle();
+  SpreadSheetTableItem* column = view.Columns().Items(cell.ColumnIndex());
+  const bool columnDefault = !column || column->HasDefaultStyle();
+  const SpreadSheetCellStyleHandle* columnStyle =
+      column ? column->StyleHandle() : view.SpreadSheet()->CellStyles().DefaultStyle();
+  const SpreadSheetCellStyleHandle* rowStyle = row.StyleHandle();
+  return (style == columnStyle && rowDefault) ||
+         (style == rowStyle && (!rowDefault || columnDefault));
 }
 
 }  // namespace
@@ -24,12 +39,14 @@ void SpreadSheetTableViewPackHelper::Pack(SpreadSheetTableView& view) {
   view.Rows().ForEach(
       [&](DynamicListItem* raw) {
         auto* row = static_cast<SpreadSheetTableRow*>(raw);
+        const bool rowDefault = row->HasDefaultStyle();
         row->EnumCells([&](SpreadSheetCell* cell) {
-          if (cell->IsEmpty() && cell->StyleHandle()->IsDefault() &&
-              !view.Containers().IsCellUsed(cell))
+          const int32_t c = cell->ColumnIndex();
+          if (cell->IsEmpty() && StyleAddsNothing(view, *row, rowDefault, *cell) &&
+              !view.MergedCells().Contains(row->Index(), c) && !view.Containers().IsCellUsed(cell))
             delete cell;
           else
-            usedColumns[static_cast<size_t>(cell->ColumnIndex())] = true;
+            usedColumns[static_cast<size_t>(c)] = true;
         });
         if (!row->HasCells() && PackableItem(*row)) delete row;
       },

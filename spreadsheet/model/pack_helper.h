@@ -1,5 +1,4 @@
-// Packing a worksheet, so far: cells, rows and columns that hold nothing are freed
-// (packing the older cell-data stream comes with the files work).
+// Packing a worksheet: cells, rows and columns that hold nothing are freed.
 #pragma once
 
 namespace qv::sheet {
@@ -8,7 +7,8 @@ class SpreadSheetTableView;
 
 class SpreadSheetTableViewPackHelper {
  public:
-  // Frees blank cells on the default style, then rows and columns with the default size,
+  // Frees blank cells whose style the row or column would show anyway, outside merged
+  // areas and unused by drawing objects; then rows and columns with the default size,
   // visibility and style that no cell needs.
   static void Pack(SpreadSheetTableView& view);
 };
