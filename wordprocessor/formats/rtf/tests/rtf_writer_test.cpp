@@ -360,6 +360,17 @@ TEST_F(RtfWriterFixture, BodyOptionsAndMarkers) {
   EXPECT_EQ(AfterText(rtf, "last\\kerning0").find("\\par"), std::string::npos) << rtf;
 }
 
+// A permission for everyone is numbered as the group: FFFF, then 0100.
+TEST_F(RtfWriterFixture, PermissionForEveryone) {
+  Read(
+      "{\\rtf1\\pard body {\\*\\protstart FFFF010000000000}open"
+      "{\\*\\protend FFFF010000000000}\\par}");
+  ASSERT_EQ(Main()->RangePermissions().Count(), 1);
+  const std::string rtf = Write();
+  EXPECT_NE(rtf.find("{\\*\\protstart FFFF010000000000}"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("{\\*\\protend FFFF010000000000}"), std::string::npos);
+}
+
 TEST_F(RtfWriterFixture, LibreOfficeReadsOurRtf) {
   const std::string soffice = ::qv::test::FindProgram("soffice");
   if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
