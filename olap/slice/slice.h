@@ -310,7 +310,7 @@ class Slice : public AbstractSlice {
   // ---- the schema
   void SaveToStream(core::Stream& sliceStream, ItemsForStoreWithSlice storeItems) override;
   void LoadFromStream(core::Stream& sliceStream) override;
-  // False when the stream holds less than two bytes or is not XML.
+  // False when the stream holds less than two bytes; XML or a binary schema otherwise.
   bool LoadSchema(core::Stream& sliceStream);
   void SaveToXML(report::foundation::XMLDocument& document, ItemsForStoreWithSlice storeItems);
   // False when the root is not a "slice".
@@ -319,6 +319,9 @@ class Slice : public AbstractSlice {
   void ReadSchemaItems(const report::foundation::XMLItem& root);
   // The elements of the older XML form.
   void ReadVersion1Items(const report::foundation::XMLItem& root);
+  // A binary schema of `version`, read after its two version bytes in one change batch.
+  void LoadBinarySchema(core::Stream& sliceStream, int32_t version);
+  void ReadBinaryItems(core::Stream& sliceStream, int32_t version);
   // A formula of the older forms as a procedure of the slice's script (OnConvertScript
   // decides when assigned), inserted as the script's first line.
   String ConvertLegacyScript(const String& function, const String& code);

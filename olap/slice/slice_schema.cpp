@@ -55,7 +55,10 @@ bool Slice::LoadSchema(core::Stream& sliceStream) {
   uint8_t head[2] = {0, 0};
   if (sliceStream.Read(head, 2) < 2) return false;
   LoadingScope loading(*this);
-  if (head[0] != 0x3C || head[1] != 0x3F) return false;
+  if (head[0] != 0x3C || head[1] != 0x3F) {
+    LoadBinarySchema(sliceStream, head[0] | head[1] << 8);
+    return true;
+  }
   sliceStream.Seek(-2, core::SeekOrigin::Current);
   XMLDocument document;
   document.LoadFromStream(sliceStream);
