@@ -20,17 +20,57 @@ int CompareWithNode(int32_t logPosition, const Box& node, CustomPieceTable* piec
   return logPosition > node.GetLastPosition(pieceTable).LogPosition ? -1 : 0;
 }
 
-// The node showing the position; a position before every node goes to the first one, one
-// after every node to none (-1).
-template <typename List>
-int32_t FindNodeIndex(const List& nodes, int32_t logPosition, CustomPieceTable* pieceTable) {
+// Whether a node carries on a table from the node before it: a column beginning inside a
+// table that started in the previous column, a page area or page by its first column.
+bool IsContinuation(const Column& column) {
+  return column.IsIntersectedWithPrevColumn();
+}
+bool IsContinuation(const PageArea& area) {
+  return !area.Columns().Empty() && IsContinuation(*area.Columns().First());
+}
+bool IsContinuation(const Page& page) {
+  return !page.Areas().Empty() && IsContinuation(*page.Areas().First());
+}
+
+int Compare(const ExactPageComparable& key, const Page& page) {
+  return key.ExactPageAndLogPositionCompare(page);
+}
+int Compare(const ExactPageComparable& key, const PageArea& area) {
+  return key.ExactPageAreaAndLogPositionCompare(area);
+}
+int Compare(const ExactPageComparable& key, const Column& column) {
+  return key.ExactColumnAndLogPositionCompare(column);
+}
+
+// The node showing the position. A position before every node goes to the first one; one
+// between two nodes to the later, searched again by first positions from the start of the
+// run of continuations before it (a table split over columns shows positions in the later
+// part that the earlier one's bounds do not hold); one after every node to the last when
+// `useLast` holds, else to none (-1).
+template <typename T>
+int32_t FindBoxIndex(const BoxListOf<T>& nodes, int32_t logPosition, CustomPieceTable* pieceTable,
+                     bool useLast) {
+  const ExactPageComparable key(pieceTable, logPosition);
   bool found = false;
-  const int32_t index = BinarySearchItems(
-      nodes, [&](const Box& node) { return CompareWithNode(logPosition, node, pieceTable); },
-      &found);
-  if (found) return index;
-  if (index == 0) return nodes.Count() == 0 ? -1 : 0;
-  return index < nodes.Count() ? index : -1;
+  const int32_t n = BinarySearchItems(
+      nodes, [&](const T& node) { return Compare(key, node); }, &found);
+  if (found) return n;
+  if (n - 1 < 0) return nodes.Count() == 0 ? -1 : 0;
+  int32_t start = n - 1;
+  while (start > 0 && IsContinuation(*nodes.Items(start))) --start;
+  int32_t low = start;
+  int32_t high = n - 1;
+  while (low <= high) {
+    const int32_t mid = low + (high - low) / 2;
+    const int32_t first = nodes.Items(mid)->GetFirstPosition(pieceTable).LogPosition;
+    if (first == logPosition) return mid;
+    if (first > logPosition)
+      high = mid - 1;
+    else
+      low = mid + 1;
+  }
+  if (low < nodes.Count()) return low;
+  return useLast ? nodes.Count() - 1 : -1;
 }
 
 }  // namespace
@@ -112,14 +152,17 @@ bool DocumentLayoutPosition::Update(const PageCollection& pages, DocumentLayoutD
 }
 
 int32_t DocumentLayoutPosition::GetPageIndex(const PageCollection& pages) const {
-  return FindNodeIndex(pages, logPosition_, pieceTable_);
+  return FindBoxIndex(pages, logPosition_, pieceTable_, GetUseLastAvailablePosition());
 }
 
 wp::PageArea* DocumentLayoutPosition::LookupPageArea(const wp::Page& page) const {
+  if (page.Header() && page.Header()->PieceTable() == pieceTable_) return page.Header();
+  if (page.Footer() && page.Footer()->PieceTable() == pieceTable_) return page.Footer();
   BoxListOf<wp::PageArea> areas(false);
   for (wp::PageArea* area : page.Areas())
     if (area->PieceTable() == pieceTable_) areas.Add(area);
-  const int32_t index = FindNodeIndex(areas, logPosition_, pieceTable_);
+  const int32_t index =
+      FindBoxIndex(areas, logPosition_, pieceTable_, GetUseLastAvailablePosition());
   return index < 0 ? nullptr : areas.Items(index);
 }
 
@@ -138,7 +181,8 @@ DocumentLayoutPosition::Level DocumentLayoutPosition::UpdateCore(const PageColle
   }
   if (level == Level::PageArea) return Level::PageArea;
   if (!IsValid(Level::Column)) {
-    const int32_t index = FindNodeIndex(PageArea->Columns(), logPosition_, pieceTable_);
+    const int32_t index = FindBoxIndex<wp::Column>(PageArea->Columns(), logPosition_, pieceTable_,
+                                                   GetUseLastAvailablePosition());
     if (index < 0) return Level::PageArea;
     Column = PageArea->Columns().Items(index);
   }

@@ -6,8 +6,10 @@
 #include "wordprocessor/layout/boxes/boxes.h"
 #include "wordprocessor/layout/positions/character_level_exporter.h"
 #include "wordprocessor/layout/positions/document_layout_position.h"
+#include "wordprocessor/layout/positions/header_footer_document_layout_position.h"
 #include "wordprocessor/layout/printing/document_printer.h"
 #include "wordprocessor/layout/tree/document_layout.h"
+#include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/sections/section_properties.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -106,6 +108,55 @@ TEST_F(LayoutPositionsFixture, ValidLevelsAreKeptAndCopied) {
   DocumentLayoutPosition after(&layout, story, story->DocumentEndLogPosition() + 5);
   EXPECT_FALSE(after.Update(layout.Pages, L::Character));
   EXPECT_EQ(after.GetDetailsLevel(), L::None);
+}
+
+TEST_F(LayoutPositionsFixture, HeaderPositionsTakeThePreferredPageOrTheLastShowingThem) {
+  core::String text;
+  for (int p = 0; p < 30; ++p)
+    text += (p ? u"\r" : u"") + core::String(u"body ") + core::IntToStr(p);
+  Section& section = *static_cast<Section*>(model->Sections()->Items(0));
+  model->GetDocumentSettings().SetDifferentOddAndEvenPages(true);
+  const auto add = [&](RichTextHeaderFooterType type, const core::String& words) {
+    section.Headers().Add(type);
+    auto* header = static_cast<PieceTable*>(section.Headers().GetObject(type)->PieceTable());
+    header->Runs().GetItem(0)->SetFontName(u"Liberation Serif");
+    header->InsertPlainText(0, words);
+    return header;
+  };
+  PieceTable* odd = add(RichTextHeaderFooterType::Odd, u"odd header");
+  PieceTable* even = add(RichTextHeaderFooterType::Even, u"even");
+  DocumentLayout& layout = Print(text);
+  const int32_t count = layout.Pages.Count();
+  ASSERT_GE(count, 4);
+  // The last odd page (index 0, 2, ...) from the end.
+  const int32_t lastOdd = (count - 1) % 2 == 0 ? count - 1 : count - 2;
+  struct Case {
+    PieceTable* story;
+    int32_t logPosition;
+    int32_t preferred;
+    int32_t page;  // -1: none
+  };
+  for (const Case& c : {Case{odd, 4, 2, 2}, Case{odd, 4, 1, lastOdd}, Case{odd, 4, 99, lastOdd},
+                        Case{even, 1, 1, 1}, Case{odd, 20, 2, -1}}) {
+    SCOPED_TRACE(c.preferred);
+    std::unique_ptr<DocumentLayoutPosition> position =
+        layout.CreateLayoutPosition(c.story, c.logPosition, c.preferred);
+    ASSERT_NE(dynamic_cast<HeaderFooterDocumentLayoutPosition*>(position.get()), nullptr);
+    if (c.page < 0) {
+      EXPECT_FALSE(position->Update(layout.Pages, L::Character));
+      EXPECT_EQ(position->GetDetailsLevel(), L::None);
+      continue;
+    }
+    ASSERT_TRUE(position->Update(layout.Pages, L::Character));
+    EXPECT_EQ(position->Page, layout.Pages.Items(c.page));
+    EXPECT_EQ(position->PageArea, position->Page->Header());
+    EXPECT_EQ(position->Character->GetFirstPosition(c.story).LogPosition, c.logPosition);
+  }
+  // The main story keeps plain positions, which never look into headers.
+  std::unique_ptr<DocumentLayoutPosition> body = layout.CreateLayoutPosition(story, 0, 3);
+  EXPECT_EQ(dynamic_cast<HeaderFooterDocumentLayoutPosition*>(body.get()), nullptr);
+  ASSERT_TRUE(body->Update(layout.Pages, L::PageArea));
+  EXPECT_EQ(body->PageArea, layout.Pages.Items(0)->Areas()[0]);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "core/exception.h"
 #include "wordprocessor/layout/positions/document_layout_position.h"
+#include "wordprocessor/layout/positions/header_footer_document_layout_position.h"
 #include "wordprocessor/layout/tables/table_view_infos.h"
 #include "wordprocessor/model/base/document_model.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
@@ -642,7 +643,10 @@ BoxMeasurer* DocumentLayout::Measurer() const {
 }
 
 std::unique_ptr<DocumentLayoutPosition> DocumentLayout::CreateLayoutPosition(
-    CustomPieceTable* pieceTable, int32_t logPosition, int32_t /*preferredPageIndex*/) {
+    CustomPieceTable* pieceTable, int32_t logPosition, int32_t preferredPageIndex) {
+  if (pieceTable->ContentType() && pieceTable->ContentType()->IsHeaderFooter())
+    return std::make_unique<HeaderFooterDocumentLayoutPosition>(this, pieceTable, logPosition,
+                                                                preferredPageIndex);
   return std::make_unique<DocumentLayoutPosition>(this, pieceTable, logPosition);
 }
 

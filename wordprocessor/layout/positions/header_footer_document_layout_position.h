@@ -1,0 +1,27 @@
+// A position in a header or footer story, which several pages show: the page asked for
+// when it shows the story, else the last page that does.
+#pragma once
+
+#include <cstdint>
+
+#include "wordprocessor/layout/positions/document_layout_position.h"
+
+namespace qv::wp {
+
+class HeaderFooterDocumentLayoutPosition : public DocumentLayoutPosition {
+ public:
+  HeaderFooterDocumentLayoutPosition(DocumentLayout* documentLayout, CustomPieceTable* pieceTable,
+                                     int32_t logPosition, int32_t preferredPageIndex)
+      : DocumentLayoutPosition(documentLayout, pieceTable, logPosition),
+        PreferredPageIndex(preferredPageIndex) {}
+
+  int32_t PreferredPageIndex;
+
+ protected:
+  // -1 past the story's end and when no page shows the story.
+  int32_t GetPageIndex(const PageCollection& pages) const override;
+  // The page's header or footer of the story, else none.
+  wp::PageArea* LookupPageArea(const wp::Page& page) const override;
+};
+
+}  // namespace qv::wp
