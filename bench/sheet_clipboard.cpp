@@ -1,7 +1,8 @@
 // The worksheet's user operations at scale: 100,000 rows of three key columns and a text
 // sorted by the three keys, then undone; auto-sum under 100 columns of 10,000 rows;
 // auto-fill of 100,000 cells continuing a number, a date and a text series; 100,000 cells
-// copied and pasted through the XML Spreadsheet and text data.
+// copied and pasted through the XML Spreadsheet and text data; a 1,000,000-cell sheet
+// packed (every other cell empty).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/history.h"
 #include "spreadsheet/model/modify_formulas.h"
+#include "spreadsheet/model/pack_helper.h"
 #include "spreadsheet/model/selection.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/table_view_sorting.h"
@@ -145,6 +147,27 @@ void BM_CopyPasteText(benchmark::State& state) {
   state.counters["cells"] = static_cast<double>(rows) * 10;
 }
 BENCHMARK(BM_CopyPasteText)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_PackMillionCells(benchmark::State& state) {
+  const int32_t rows = Rows();
+  for (auto _ : state) {
+    state.PauseTiming();
+    CustomSpreadSheet book;
+    SpreadSheetTableView& sheet = *book.ActiveSheetAsTable();
+    book.BeginUpdate();
+    for (int32_t r = 0; r < rows; ++r)
+      for (int32_t c = 0; c < 10; ++c) {
+        SpreadSheetCell* cell = sheet.CreateCell(r, c);
+        if ((r + c) % 2 == 0) cell->SetAsInteger(r);
+      }
+    book.EndUpdate();
+    state.ResumeTiming();
+    SpreadSheetTableViewPackHelper::Pack(sheet);
+    benchmark::DoNotOptimize(sheet.GetCell(0, 1));
+  }
+  state.counters["cells"] = static_cast<double>(rows) * 10;
+}
+BENCHMARK(BM_PackMillionCells)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 
