@@ -1,0 +1,330 @@
+#include "reports/export/pdf/pdf_objects_helper.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/stream.h"
+#include "reports/export/pdf/crypto_hashes.h"
+
+namespace qv::report {
+
+namespace {
+
+constexpr std::string_view kColorSpaceNames[] = {"DeviceRGB", "DeviceCMYK", "DeviceGray"};
+constexpr std::string_view kVersionNames[] = {"1.4", "1.5", "1.6", "1.7"};
+struct StandardInfo {
+  std::string_view Name, Part, Conformance;
+};
+constexpr StandardInfo kStandards[] = {
+    {"None", "", ""},       {"PDF/A-1a", "1", "A"}, {"PDF/A-1b", "1", "B"},
+    {"PDF/A-2a", "2", "A"}, {"PDF/A-2b", "2", "B"}, {"PDF/A-2u", "2", "U"},
+    {"PDF/A-3a", "3", "A"}, {"PDF/A-3b", "3", "B"}, {"PDF/A-3u", "3", "U"},
+};
+
+[[noreturn]] void Unknown(std::string_view what, std::string_view name) {
+  std::string message(what);
+  message += '"';
+  message += name;
+  message += '"';
+  throw PDFObjectsException(std::string_view(message));
+}
+
+std::string Padded(int64_t value, size_t width) {
+  std::string digits = std::to_string(value);
+  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+  return digits;
+}
+
+}  // namespace
+
+std::string_view PDFColorSpaceName(PDFColorSpace space) {
+  return kColorSpaceNames[static_cast<size_t>(space)];
+}
+std::string_view PDFVersionName(PDFVersion version) {
+  return kVersionNames[static_cast<size_t>(version)];
+}
+std::string_view PDFStandardName(PDFStandard standard) {
+  return kStandards[static_cast<size_t>(standard)].Name;
+}
+std::string_view PDFStandardPart(PDFStandard standard) {
+  return kStandards[static_cast<size_t>(standard)].Part;
+}
+std::string_view PDFStandardConformance(PDFStandard standard) {
+  return kStandards[static_cast<size_t>(standard)].Conformance;
+}
+
+PDFColorSpace PDFColorSpaceFromName(std::string_view name) {
+  for (size_t i = 0; i < std::size(kColorSpaceNames); ++i)
+    if (kColorSpaceNames[i] == name) return static_cast<PDFColorSpace>(i);
+  Unknown("Unknown PDF ColorSpace: ", name);
+}
+PDFVersion PDFVersionFromName(std::string_view name) {
+  for (size_t i = 0; i < std::size(kVersionNames); ++i)
+    if (kVersionNames[i] == name) return static_cast<PDFVersion>(i);
+  Unknown("Unknown/unsupported PDF version: ", name);
+}
+PDFStandard PDFStandardFromName(std::string_view name) {
+  for (size_t i = 0; i < std::size(kStandards); ++i)
+    if (kStandards[i].Name == name) return static_cast<PDFStandard>(i);
+  Unknown("Unknown/unsupported PDF standard: ", name);
+}
+
+bool IsPDFAStandard(PDFStandard standard) {
+  return standard != PDFStandard::psNone;
+}
+bool IsPDFA1Standard(PDFStandard standard) {
+  return standard == PDFStandard::psPDFA_1a || standard == PDFStandard::psPDFA_1b;
+}
+bool PDFVersionForStandard(PDFStandard standard, PDFVersion& version) {
+  if (standard == PDFStandard::psNone) return false;
+  version = IsPDFA1Standard(standard) ? PDFVersion::pv14 : PDFVersion::pv17;
+  return true;
+}
+
+void WriteAnsi(core::Stream& stream, std::string_view s) {
+  stream.WriteBuffer(s.data(), static_cast<int64_t>(s.size()));
+}
+void WriteAnsiLn(core::Stream& stream, std::string_view s) {
+  WriteAnsi(stream, s);
+  WriteAnsi(stream, "\r\n");
+}
+std::string ObjHeader(int32_t number) {
+  return std::to_string(number) + " 0 obj";
+}
+std::string ObjRef(int32_t number) {
+  return std::to_string(number) + " 0 R";
+}
+
+std::string BytesToHex(const void* buffer, size_t size, bool upper) {
+  static constexpr char kDigits[] = "0123456789abcdef0123456789ABCDEF";
+  const char* digits = kDigits + (upper ? 16 : 0);
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  std::string out(size * 2, '\0');
+  for (size_t i = 0; i < size; ++i) {
+    out[2 * i] = digits[bytes[i] >> 4];
+    out[2 * i + 1] = digits[bytes[i] & 15];
+  }
+  return out;
+}
+std::string AnsiToHex(std::string_view s, bool upper) {
+  return BytesToHex(s.data(), s.size(), upper);
+}
+
+// ---------------------------------------------------------------- cross-reference section
+
+CrossReferenceSection::CrossReferenceSection(bool singleCharacterEOL)
+    : singleCharacterEOL_(singleCharacterEOL) {
+  Init();
+}
+
+void CrossReferenceSection::Clear() {
+  entries_.clear();
+  byId_.clear();
+  nextId_ = 1;
+}
+
+void CrossReferenceSection::Init() {
+  CrossReferenceEntry entry;
+  entry.Id = 0;
+  entry.Offset = sectionOffset_;
+  entry.GenerationNumber = 65535;
+  entry.FreeEntry = true;
+  byId_.emplace(0, entries_.size());
+  entries_.push_back(entry);
+}
+
+int32_t CrossReferenceSection::AddNext(int64_t offset) {
+  const int32_t id = nextId_++;
+  AddId(id, offset);
+  return id;
+}
+
+void CrossReferenceSection::AddId(int32_t id, int64_t offset) {
+  CrossReferenceEntry entry;
+  entry.Id = id;
+  entry.Offset = offset;
+  // A second entry with the number stays in the list for PrepareToOut to refuse; lookups
+  // find the first.
+  byId_.emplace(id, entries_.size());
+  entries_.push_back(entry);
+}
+
+void CrossReferenceSection::SetOffset(int32_t id, int64_t offset) {
+  auto it = byId_.find(id);
+  if (it == byId_.end())
+    AddId(id, offset);
+  else
+    entries_[it->second].Offset = offset;
+}
+
+void CrossReferenceSection::PrepareToOut() {
+  std::stable_sort(
+      entries_.begin(), entries_.end(),
+      [](const CrossReferenceEntry& a, const CrossReferenceEntry& b) { return a.Id < b.Id; });
+  byId_.clear();
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (i > 0 && entries_[i].Id == entries_[i - 1].Id)
+      throw PDFObjectsException(
+          std::string_view("Cross Reference Error: Entries with the same Id's"));
+    byId_.emplace(entries_[i].Id, i);
+    entries_[i].Subsection = {};
+  }
+  for (size_t i = entries_.size(); i-- > 1;) {
+    CrossReferenceEntry& first = entries_[i - 1];
+    CrossReferenceEntry& second = entries_[i];
+    if (first.Subsection.Start && second.Subsection.Start && second.Id == first.Id + 1) {
+      first.Subsection.Length += second.Subsection.Length;
+      second.Subsection.Start = false;
+    }
+  }
+}
+
+bool CrossReferenceSection::IsSubsection(size_t i, std::string& header) const {
+  const CrossReferenceEntry& entry = entries_[i];
+  if (!entry.Subsection.Start) return false;
+  header = std::to_string(entry.Id) + ' ' + std::to_string(entry.Subsection.Length);
+  return true;
+}
+
+std::string CrossReferenceSection::OutLine(size_t i) const {
+  const CrossReferenceEntry& entry = entries_[i];
+  // The entry has ten digits for the offset; a longer one would shift every later entry.
+  if (entry.Offset < 0 || entry.Offset > 9999999999)
+    throw PDFObjectsException(std::string_view("Cross Reference Error: offset beyond ten digits"));
+  std::string line = Padded(entry.Offset, 10);
+  line += ' ';
+  line += Padded(entry.GenerationNumber, 5);
+  line += entry.FreeEntry ? " f" : " n";
+  if (singleCharacterEOL_) line += ' ';
+  return line;
+}
+
+// ---------------------------------------------------------------- reference lists
+
+int32_t ReferenceArray::Add(int32_t n) {
+  auto it = std::find(data_.begin(), data_.end(), n);
+  if (it != data_.end()) return static_cast<int32_t>(it - data_.begin());
+  data_.push_back(n);
+  return Count() - 1;
+}
+
+void ReferenceArray::WriteAsArray(core::Stream& stream, std::string_view caption) const {
+  if (data_.empty()) return;
+  std::string line(caption);
+  line += " [";
+  for (size_t i = 0; i < data_.size(); ++i) {
+    if (i > 0) line += ' ';
+    line += ObjRef(data_[i]);
+  }
+  line += ']';
+  WriteAnsiLn(stream, line);
+}
+
+PageByPageReferenceArray::PageByPageReferenceArray() : data_(32), contents_(32, 0) {}
+
+void PageByPageReferenceArray::Grow(int32_t page) {
+  const size_t index = static_cast<size_t>(page);
+  if (index < data_.size()) return;
+  const size_t size = std::max(index + 1, data_.size() * 2);
+  data_.resize(size);
+  contents_.resize(size, 0);
+}
+
+void PageByPageReferenceArray::SetData(int32_t page, std::unique_ptr<ReferenceArray> array) {
+  if (page < 0) return;
+  Grow(page);
+  data_[static_cast<size_t>(page)] = std::move(array);
+}
+
+ReferenceArray* PageByPageReferenceArray::GetData(int32_t page) const {
+  if (page < 0 || static_cast<size_t>(page) >= data_.size()) return nullptr;
+  return data_[static_cast<size_t>(page)].get();
+}
+
+void PageByPageReferenceArray::SetContents(int32_t page, int32_t number) {
+  if (page < 0) return;
+  Grow(page);
+  contents_[static_cast<size_t>(page)] = number;
+}
+
+int32_t PageByPageReferenceArray::GetContents(int32_t page) const {
+  if (page < 0 || static_cast<size_t>(page) >= contents_.size()) return 0;
+  return contents_[static_cast<size_t>(page)];
+}
+
+size_t PDFXObjectArray::HashOf::operator()(const PDFXObjectHash& h) const {
+  uint64_t v;
+  std::memcpy(&v, h.data(), sizeof v);
+  return static_cast<size_t>(v);
+}
+
+PDFXObjectArray::PDFXObjectArray() {
+  ids_.reserve(32);
+  hashes_.reserve(32);
+}
+
+int32_t PDFXObjectArray::Add(int32_t id, const PDFXObjectHash& hash) {
+  const int32_t index = Count();
+  ids_.push_back(id);
+  hashes_.push_back(hash);
+  first_.emplace(hash, index);
+  return index;
+}
+
+int32_t PDFXObjectArray::Find(const PDFXObjectHash& hash) const {
+  auto it = first_.find(hash);
+  return it == first_.end() ? -1 : it->second;
+}
+
+void PDFXObjectArray::Clear() {
+  ids_.clear();
+  hashes_.clear();
+  first_.clear();
+}
+
+PDFXObjectHash StreamDigestMD5(core::Stream& stream) {
+  auto md5 = CryptoHash::Create("MD5");
+  md5->Push(stream);
+  PDFXObjectHash digest;
+  md5->GetDigest(digest.data(), digest.size());
+  return digest;
+}
+
+// ---------------------------------------------------------------- writer state
+
+PDFObjectsHelper::PDFObjectsHelper() = default;
+
+void PDFObjectsHelper::Clear() {
+  crs_.Clear();
+  crs_.Init();
+}
+
+int32_t PDFObjectsHelper::UpdateXRef() {
+  return crs_.AddNext(pdfStream_ ? pdfStream_->Position() : 0);
+}
+
+std::array<uint8_t, 16> PDFObjectsHelper::ObjectKey(int32_t n) const {
+  std::string material = encKey_;
+  material += static_cast<char>(n & 0xFF);
+  material += static_cast<char>((n >> 8) & 0xFF);
+  material += static_cast<char>((n >> 16) & 0xFF);
+  material += '\0';
+  material += '\0';
+  std::array<uint8_t, 16> key;
+  CryptoHash::Hash("MD5", key.data(), key.size(), material);
+  return key;
+}
+
+void PDFObjectsHelper::EncryptStreamRC4(core::Stream& source, core::Stream& dest, int32_t n) const {
+  const std::array<uint8_t, 16> key = ObjectKey(n);
+  RC4 rc4;
+  rc4.Start(key.data(), static_cast<int32_t>(key.size()));
+  source.SetPosition(0);
+  // One message: the permutation runs on across chunks while the indexes would restart,
+  // so the whole stream is encrypted in a single call.
+  std::vector<uint8_t> data = source.ReadToEnd();
+  rc4.Crypt(data.data(), data.data(), data.size());
+  dest.WriteBuffer(data.data(), static_cast<int64_t>(data.size()));
+}
+
+}  // namespace qv::report

@@ -1,0 +1,222 @@
+// The low level of the report PDF writer's single forward pass: object numbering with the
+// offset of each object recorded as it is written, the cross-reference table (sorted,
+// split into subsections of consecutive numbers, 20-byte entries), the lists of object
+// numbers that dictionaries refer to, the register of image objects already written, the
+// per-object RC4 encryption of streams and the writer's line and token conventions.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/exception.h"
+
+namespace qv::core {
+class Stream;
+}
+
+namespace qv::report {
+
+// Raised by the signing code of the PDF export.
+class SignException : public core::Exception {
+ public:
+  using core::Exception::Exception;
+};
+
+// Raised for a cross-reference table that cannot be written and for unknown names.
+class PDFObjectsException : public core::Exception {
+ public:
+  using core::Exception::Exception;
+};
+
+enum class PDFColorSpace { csDeviceRGB, csDeviceCMYK, csDeviceGray };
+enum class PDFVersion { pv14, pv15, pv16, pv17 };
+enum class PDFStandard {
+  psNone,
+  psPDFA_1a,
+  psPDFA_1b,
+  psPDFA_2a,
+  psPDFA_2b,
+  psPDFA_2u,
+  psPDFA_3a,
+  psPDFA_3b,
+  psPDFA_3u
+};
+
+std::string_view PDFColorSpaceName(PDFColorSpace space);
+std::string_view PDFVersionName(PDFVersion version);
+std::string_view PDFStandardName(PDFStandard standard);
+// The PDF/A part ("1", "2", "3") and conformance ("A", "B", "U"); empty for psNone.
+std::string_view PDFStandardPart(PDFStandard standard);
+std::string_view PDFStandardConformance(PDFStandard standard);
+// Exact comparison with the names above; PDFObjectsException for any other text.
+PDFColorSpace PDFColorSpaceFromName(std::string_view name);
+PDFVersion PDFVersionFromName(std::string_view name);
+PDFStandard PDFStandardFromName(std::string_view name);
+bool IsPDFAStandard(PDFStandard standard);
+bool IsPDFA1Standard(PDFStandard standard);
+// pv14 for PDF/A-1, pv17 for PDF/A-2 and -3; false (version untouched) for psNone.
+bool PDFVersionForStandard(PDFStandard standard, PDFVersion& version);
+
+// Output primitives: bytes as they are, and with CR LF.
+void WriteAnsi(core::Stream& stream, std::string_view s);
+void WriteAnsiLn(core::Stream& stream, std::string_view s);
+// "n 0 obj" and "n 0 R" (generation always 0).
+std::string ObjHeader(int32_t number);
+std::string ObjRef(int32_t number);
+// 2n hex digits, high nibble first, upper case unless `upper` is false.
+std::string BytesToHex(const void* buffer, size_t size, bool upper = true);
+std::string AnsiToHex(std::string_view s, bool upper = true);
+
+struct CrossReferenceSubsection {
+  bool Start = true;
+  int32_t Length = 1;
+};
+
+struct CrossReferenceEntry {
+  int32_t Id = 0;
+  int64_t Offset = 0;
+  CrossReferenceSubsection Subsection;
+  int32_t GenerationNumber = 0;
+  bool FreeEntry = false;
+};
+
+class CrossReferenceSection {
+ public:
+  explicit CrossReferenceSection(bool singleCharacterEOL = false);
+
+  // Frees all entries and restarts numbering at 1; entry 0 comes back only with Init.
+  void Clear();
+  // Adds the free entry 0 with generation 65535 and the section offset.
+  void Init();
+  // An in-use entry numbered NextId, which then grows by one; returns the number.
+  int32_t AddNext(int64_t offset);
+  // An in-use entry for a given number; NextId is untouched.
+  void AddId(int32_t id, int64_t offset);
+  // Replaces the offset of the entry with that number, or adds one.
+  void SetOffset(int32_t id, int64_t offset);
+
+  // Sorts by number and joins runs of consecutive numbers into subsections; two entries
+  // with one number raise "Cross Reference Error: Entries with the same Id's".
+  void PrepareToOut();
+  size_t Count() const { return entries_.size(); }
+  const CrossReferenceEntry& Entry(size_t i) const { return entries_[i]; }
+  // True when entry i starts a subsection; the header is "first count".
+  bool IsSubsection(size_t i, std::string& header) const;
+  // The entry's 18 bytes (19 with a single-character line end) before its line end;
+  // PDFObjectsException for an offset that does not fit in ten digits.
+  std::string OutLine(size_t i) const;
+
+  int32_t NextId() const { return nextId_; }
+  void SetNextId(int32_t id) { nextId_ = id; }
+  int64_t SectionOffset() const { return sectionOffset_; }
+  void SetSectionOffset(int64_t offset) { sectionOffset_ = offset; }
+
+ private:
+  std::vector<CrossReferenceEntry> entries_;
+  // Index of each number's entry while unsorted lookups are needed (SetOffset).
+  std::unordered_map<int32_t, size_t> byId_;
+  bool singleCharacterEOL_;
+  int64_t sectionOffset_ = 0;
+  int32_t nextId_ = 1;
+};
+
+// Distinct object numbers in insertion order (a page's fonts, patterns, images, annotations).
+class ReferenceArray {
+ public:
+  ReferenceArray() { data_.reserve(32); }
+  // The index of `n` when present, else appends it and returns its new index.
+  int32_t Add(int32_t n);
+  int32_t Count() const { return static_cast<int32_t>(data_.size()); }
+  int32_t GetNo(int32_t i) const { return data_[static_cast<size_t>(i)]; }
+  std::string GetRef(int32_t i) const { return ObjRef(GetNo(i)); }
+  void Clear() { data_.clear(); }
+  // Nothing when empty; else "caption [a 0 R b 0 R]" and CR LF.
+  void WriteAsArray(core::Stream& stream, std::string_view caption) const;
+
+ private:
+  std::vector<int32_t> data_;
+};
+
+// One reference array and one content-stream number per page index.
+class PageByPageReferenceArray {
+ public:
+  PageByPageReferenceArray();
+  // Stores and owns the array, freeing the one held before.
+  void SetData(int32_t page, std::unique_ptr<ReferenceArray> array);
+  // Null past the slots or for a page without one.
+  ReferenceArray* GetData(int32_t page) const;
+  void SetContents(int32_t page, int32_t number);
+  int32_t GetContents(int32_t page) const;
+  size_t SlotCount() const { return data_.size(); }
+
+ private:
+  void Grow(int32_t page);
+  std::vector<std::unique_ptr<ReferenceArray>> data_;
+  std::vector<int32_t> contents_;
+};
+
+using PDFXObjectHash = std::array<uint8_t, 16>;
+
+// Image and pattern objects already written, by the MD5 of their streams.
+class PDFXObjectArray {
+ public:
+  PDFXObjectArray();
+  int32_t Add(int32_t id, const PDFXObjectHash& hash);
+  // The first index with this digest, or -1.
+  int32_t Find(const PDFXObjectHash& hash) const;
+  int32_t GetId(int32_t i) const { return ids_[static_cast<size_t>(i)]; }
+  int32_t Count() const { return static_cast<int32_t>(ids_.size()); }
+  void Clear();
+
+ private:
+  struct HashOf {
+    size_t operator()(const PDFXObjectHash& h) const;
+  };
+  std::vector<int32_t> ids_;
+  std::vector<PDFXObjectHash> hashes_;
+  std::unordered_map<PDFXObjectHash, int32_t, HashOf> first_;
+};
+
+// The 16-byte MD5 digest of the whole stream, read from its start.
+PDFXObjectHash StreamDigestMD5(core::Stream& stream);
+
+// The writer state of one export.
+class PDFObjectsHelper {
+ public:
+  PDFObjectsHelper();
+  // Between exports: clears the section and adds entry 0 again.
+  void Clear();
+
+  void SetPdfStream(core::Stream* stream) { pdfStream_ = stream; }
+  core::Stream* PdfStream() const { return pdfStream_; }
+  CrossReferenceSection& CRS() { return crs_; }
+  // A new object number with the output's current position as its offset.
+  int32_t UpdateXRef();
+
+  bool Protection() const { return protection_; }
+  void SetProtection(bool on) { protection_ = on; }
+  const std::string& EncKey() const { return encKey_; }
+  void SetEncKey(std::string key) { encKey_ = std::move(key); }
+  PDFColorSpace ColorSpace() const { return colorSpace_; }
+  void SetColorSpace(PDFColorSpace space) { colorSpace_ = space; }
+
+  // The whole source, from its start, RC4-encrypted with object n's key (the MD5 of the
+  // document key, n's three low bytes and two zero generation bytes) into dest.
+  void EncryptStreamRC4(core::Stream& source, core::Stream& dest, int32_t n) const;
+  // The object key of number n (16 bytes).
+  std::array<uint8_t, 16> ObjectKey(int32_t n) const;
+
+ private:
+  CrossReferenceSection crs_;
+  core::Stream* pdfStream_ = nullptr;
+  bool protection_ = false;
+  std::string encKey_;
+  PDFColorSpace colorSpace_ = PDFColorSpace::csDeviceRGB;
+};
+
+}  // namespace qv::report
