@@ -3,7 +3,8 @@
 // 1,000,000 distinct values of a cube field); 10,000 change batches heard by five
 // listeners; 1,000 fields added to an axis and moved between the regions; a pivot over
 // 1,000,000 records built, re-sorted, cut by Top-N, collapsed and expanded, and its cells
-// read; highlight statistics and every highlight kind over 100,000 cells. A short run
+// read; highlight statistics and every highlight kind over 100,000 cells; a schema of 200
+// fields with 100,000 filtered values saved and loaded. A short run
 // takes a tenth of every size.
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "bench/support/short_run.h"
+#include "core/stream.h"
 #include "core/strings.h"
 #include "olap/cube/cube.h"
 #include "olap/cube/fields.h"
@@ -519,5 +521,63 @@ void BM_ChartDataOfRows(benchmark::State& state) {
   state.counters["calls"] = static_cast<double>(calls) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ChartDataOfRows)->Unit(benchmark::kMillisecond);
+
+// ---- the schema file
+// 200 fields of 600 values over 2,000 records, 500 values of each filtered out (100,000
+// in all), two on the axes and a measure: saved with its filters, then loaded back.
+
+struct SchemaSlice {
+  SchemaSlice()
+      : cube(qv::bench::Scaled32(2000), std::vector<int32_t>(200, qv::bench::Scaled32(600))) {
+    slice.SetCube(&cube.cube);
+    slice.BeginUpdate();
+    slice.YAxisContainer().AddDimension(slice.GetSliceField(0), u"", u"");
+    slice.XAxisContainer().AddDimension(slice.GetSliceField(1), u"", u"");
+    slice.MeasuresContainer().AddMeasure(slice.GetSliceField(2), u"", u"", olap::AgrFunc::af_Sum);
+    const int32_t perField = qv::bench::Scaled32(500);
+    for (int32_t f = 0; f < 200; ++f) {
+      olap::SliceField* field = slice.GetSliceField(f);
+      field->BeginUpdateFieldFilter();
+      const int32_t n = std::min(perField, field->UVCount() - 1);
+      for (int32_t v = 0; v < n; ++v) field->SetUVFilterOf(v, false);
+      filtered += n;
+      field->EndUpdateFieldFilter();
+    }
+    slice.EndUpdate();
+  }
+  DoubleCube cube;
+  olap::Slice slice;
+  int64_t filtered = 0;
+};
+
+SchemaSlice& SharedSchemaSlice() {
+  static SchemaSlice* s = new SchemaSlice();
+  return *s;
+}
+
+void BM_SchemaSave(benchmark::State& state) {
+  SchemaSlice& s = SharedSchemaSlice();
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    qv::core::MemoryStream out;
+    s.slice.SaveToStream(out, {olap::ItemForStoreWithSlice::oliss_Filters});
+    bytes = out.Size();
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["filtered"] = static_cast<double>(s.filtered);
+}
+BENCHMARK(BM_SchemaSave)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SchemaLoad(benchmark::State& state) {
+  SchemaSlice& s = SharedSchemaSlice();
+  qv::core::MemoryStream saved;
+  s.slice.SaveToStream(saved, {olap::ItemForStoreWithSlice::oliss_Filters});
+  for (auto _ : state) {
+    saved.SetPosition(0);
+    benchmark::DoNotOptimize(s.slice.LoadSchema(saved));
+  }
+  state.counters["bytes"] = static_cast<double>(saved.Size());
+}
+BENCHMARK(BM_SchemaLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
