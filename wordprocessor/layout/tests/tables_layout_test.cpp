@@ -311,6 +311,20 @@ TEST_F(TablesLayoutFixture, ARowSplitOverPagesContinuesInANewViewInfo) {
   EXPECT_GT(atNeighbour.ExactColumnAndLogPositionCompare(ColumnOf(last)), 0);
   EXPECT_LT(atLastLine.ExactColumnAndLogPositionCompare(ColumnOf(0)), 0);
   EXPECT_EQ(atLastLine.ExactColumnAndLogPositionCompare(ColumnOf(last)), 0);
+  // Layout positions follow the exact comparison: every paragraph of the table finds the
+  // page showing its row, the neighbour's on the first page.
+  for (int32_t p = CellAt(table, 0, 0)->StartParagraphIndex();
+       p <= CellAt(table, 1, 1)->EndParagraphIndex(); ++p) {
+    SCOPED_TRACE(p);
+    DocumentLayoutPosition position(layout.get(), story, ParagraphAt(p)->LogPosition());
+    ASSERT_TRUE(position.Update(layout->Pages, DocumentLayoutDetailsLevel::Character));
+    EXPECT_EQ(position.Row, RowOf(p));
+    EXPECT_EQ(position.Character->GetFirstPosition(story).LogPosition,
+              ParagraphAt(p)->LogPosition());
+  }
+  DocumentLayoutPosition atNeighbourPosition(layout.get(), story, neighbour);
+  ASSERT_TRUE(atNeighbourPosition.Update(layout->Pages, DocumentLayoutDetailsLevel::Row));
+  EXPECT_EQ(atNeighbourPosition.Page, layout->Pages[0]);
   // Dropping empty view infos keeps every part that holds content.
   for (int32_t p = 0; p < layout->Pages.Count(); ++p) {
     const int32_t before = ColumnOf(p).Tables().Count();
