@@ -433,9 +433,12 @@ void DocumentIntervalCollection::InsertCore(int32_t index,
   ApplyPendingShifts();
   if (movesInGroups_) {
     interval->shiftOwner_ = this;
-    if (maxRunSpan_ >= 0)
-      maxRunSpan_ = std::max(maxRunSpan_, std::abs(interval->interval_.End.RunIndex -
-                                                   interval->interval_.Start.RunIndex));
+    if (maxRunSpan_ >= 0) {
+      const RunInfo& added = interval->interval_;
+      maxRunSpan_ = std::max(maxRunSpan_, std::abs(added.End.RunIndex - added.Start.RunIndex));
+      maxParagraphSpan_ = std::max(maxParagraphSpan_,
+                                   std::abs(added.End.ParagraphIndex - added.Start.ParagraphIndex));
+    }
   }
   items_.insert(items_.begin() + index, std::move(interval));
 }
@@ -511,17 +514,27 @@ void DocumentIntervalCollection::OnParagraphInserted(CustomPieceTable* pieceTabl
 void DocumentIntervalCollection::OnParagraphRemoved(CustomPieceTable* pieceTable, int32_t section,
                                                     int32_t paragraph, int32_t run, int32_t id) {
   if (!Handles(pieceTable)) return;
-  ForEachInterval([&](DocumentInterval& interval) {
+  auto notify = [&](DocumentInterval& interval) {
     interval.OnParagraphRemoved(pieceTable, section, paragraph, run, id);
-  });
+  };
+  // Positions in later paragraphs move up one paragraph.
+  if (CanMoveInGroups())
+    MoveInGroups(paragraph, paragraph, Shift{0, 0, -1}, notify, true);
+  else
+    ForEachInterval(notify);
 }
 
 void DocumentIntervalCollection::OnParagraphMerged(CustomPieceTable* pieceTable, int32_t section,
                                                    int32_t paragraph, int32_t run, int32_t id) {
   if (!Handles(pieceTable)) return;
-  ForEachInterval([&](DocumentInterval& interval) {
+  auto notify = [&](DocumentInterval& interval) {
     interval.OnParagraphMerged(pieceTable, section, paragraph, run, id);
-  });
+  };
+  // An edge in the paragraph before may remember the step; those after move up one.
+  if (CanMoveInGroups())
+    MoveInGroups(paragraph - 1, paragraph, Shift{0, 0, -1}, notify, true);
+  else
+    ForEachInterval(notify);
 }
 
 void DocumentIntervalCollection::OnRunInserted(CustomPieceTable* pieceTable, int32_t paragraph,
@@ -613,7 +626,7 @@ void DocumentIntervalCollection::SetMovesInGroups(bool value) {
     else if (item->shiftOwner_ == this)
       item->shiftOwner_ = nullptr;
   }
-  maxRunSpan_ = -1;
+  maxRunSpan_ = maxParagraphSpan_ = -1;
 }
 
 bool DocumentIntervalCollection::CanMoveInGroups() const {
@@ -686,23 +699,30 @@ void DocumentIntervalCollection::ApplyPendingShiftsCore() const {
 int32_t DocumentIntervalCollection::MaxRunSpan() const {
   if (maxRunSpan_ < 0) {
     // Owed moves shift both ends alike: the stored ends give the spans.
-    maxRunSpan_ = 0;
-    for (const auto& item : items_)
-      maxRunSpan_ = std::max(
-          maxRunSpan_, std::abs(item->interval_.End.RunIndex - item->interval_.Start.RunIndex));
+    maxRunSpan_ = maxParagraphSpan_ = 0;
+    for (const auto& item : items_) {
+      const RunInfo& interval = item->interval_;
+      maxRunSpan_ =
+          std::max(maxRunSpan_, std::abs(interval.End.RunIndex - interval.Start.RunIndex));
+      maxParagraphSpan_ = std::max(
+          maxParagraphSpan_, std::abs(interval.End.ParagraphIndex - interval.Start.ParagraphIndex));
+    }
   }
   return maxRunSpan_;
 }
 
 template <typename Notify>
 void DocumentIntervalCollection::MoveInGroups(int32_t firstRun, int32_t lastRun, Shift shift,
-                                              Notify notify) {
+                                              Notify notify, bool byParagraphs) {
   // Items are in start order, so their start runs ascend; an item meets the change only
   // if its start run lies within the widest span of the run.
-  const int64_t span = MaxRunSpan();
+  const int64_t span = byParagraphs ? MaxParagraphSpan() : MaxRunSpan();
   const size_t count = items_.size();
   auto startRun = [&](size_t i) -> int64_t {
-    return static_cast<int64_t>(items_[i]->interval_.Start.RunIndex) + OwedShift(i).Runs;
+    const DocumentModelPosition& start = items_[i]->interval_.Start;
+    const Shift owed = OwedShift(i);
+    return byParagraphs ? static_cast<int64_t>(start.ParagraphIndex) + owed.Paragraphs
+                        : static_cast<int64_t>(start.RunIndex) + owed.Runs;
   };
   auto firstAtLeast = [&](int64_t run) {
     size_t low = 0, high = count;
@@ -738,6 +758,8 @@ void DocumentIntervalCollection::MoveInGroups(int32_t firstRun, int32_t lastRun,
       const RunInfo& interval = items_[i]->interval_;
       maxRunSpan_ =
           std::max(maxRunSpan_, std::abs(interval.End.RunIndex - interval.Start.RunIndex));
+      maxParagraphSpan_ = std::max(
+          maxParagraphSpan_, std::abs(interval.End.ParagraphIndex - interval.Start.ParagraphIndex));
     }
   } catch (...) {
     handlingGroup_ = false;

@@ -338,7 +338,7 @@ class DocumentIntervalCollection : public IDocumentModelStructureChangedListener
   }
   // An item may have changed outside the group moves: the span bound is computed again.
   void ItemMayChange() const {
-    if (!handlingGroup_) maxRunSpan_ = -1;
+    if (!handlingGroup_) maxRunSpan_ = maxParagraphSpan_ = -1;
   }
 
  protected:
@@ -375,14 +375,21 @@ class DocumentIntervalCollection : public IDocumentModelStructureChangedListener
   bool CanMoveInGroups() const;
   // Hands the change to the items that meet the runs from `firstRun` to `lastRun` and owes
   // `shift` to every item whose ends both lie in later runs.
+  // With `byParagraphs` the same by paragraph index.
   template <typename Notify>
-  void MoveInGroups(int32_t firstRun, int32_t lastRun, Shift shift, Notify notify);
+  void MoveInGroups(int32_t firstRun, int32_t lastRun, Shift shift, Notify notify,
+                    bool byParagraphs = false);
   // The move owed to the item at the index.
   Shift OwedShift(size_t index) const;
   void AddOwedShift(size_t index, const Shift& shift) const;
   static void ShiftPosition(DocumentModelPosition& position, const Shift& shift);
   // The larger of the run indexes' distance between the two ends, over every item.
   int32_t MaxRunSpan() const;
+  // The same for paragraph indexes (computed with it).
+  int32_t MaxParagraphSpan() const {
+    MaxRunSpan();
+    return maxParagraphSpan_;
+  }
 
   SimplePieceTable* pieceTable_;
   std::vector<std::unique_ptr<DocumentInterval>> items_;
@@ -396,6 +403,7 @@ class DocumentIntervalCollection : public IDocumentModelStructureChangedListener
   mutable std::vector<Shift> owedFrom_;
   // An upper bound of MaxRunSpan, or -1 when it must be computed again.
   mutable int32_t maxRunSpan_ = -1;
+  mutable int32_t maxParagraphSpan_ = -1;
 };
 
 inline void CustomDocumentInterval::ResolvePendingShift() const {
