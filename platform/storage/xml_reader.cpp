@@ -70,6 +70,95 @@ class XmlName {
   const char* data_;
 };
 
+// Whether a UTF-8 name is the UTF-16 one: ASCII compared unit by unit (equal ASCII
+// prefixes sit at the same places in both forms), the rest through a conversion.
+bool XmlSameName(const xmlChar* utf8, StringView utf16) {
+  size_t i = 0;
+  for (; utf8[i] != 0 && i < utf16.size(); ++i) {
+    if (utf8[i] >= 0x80 || utf16[i] >= 0x80)
+      return core::U16(reinterpret_cast<const char*>(utf8)) == utf16;
+    if (utf8[i] != utf16[i]) return false;
+  }
+  return utf8[i] == 0 && i == utf16.size();
+}
+
+bool XmlSameName(const xmlChar* utf8, std::string_view text) {
+  const std::string_view name = XmlView(utf8);
+  return name == text;
+}
+
+std::string XmlUtf8Of(std::string_view text) {
+  return std::string(text);
+}
+
+std::string XmlUtf8Of(StringView text) {
+  return core::U8(text);
+}
+
+constexpr std::string_view kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
+
+// The attribute of the element by local name and namespace (empty: none). Namespace
+// declarations are no attributes of libxml2's tree: the caller asks the reader for those.
+template <typename Name, typename Uri>
+xmlAttrPtr XmlFindAttribute(xmlNodePtr element, const Name& localName, const Uri& namespaceUri) {
+  for (xmlAttrPtr attribute = element->properties; attribute; attribute = attribute->next) {
+    if (!XmlSameName(attribute->name, localName)) continue;
+    if (namespaceUri.empty() ? attribute->ns == nullptr
+                             : attribute->ns && attribute->ns->href &&
+                                   XmlSameName(attribute->ns->href, namespaceUri))
+      return attribute;
+  }
+  return nullptr;
+}
+
+template <typename Uri>
+bool XmlIsXmlnsNamespace(const Uri& namespaceUri) {
+  return XmlSameName(BAD_CAST kXmlnsNamespace.data(), namespaceUri);
+}
+
+// The attribute's value when it is one text node (or empty); false for entity references.
+bool XmlPlainValue(xmlAttrPtr attribute, std::string_view& value) {
+  const xmlNodePtr child = attribute->children;
+  if (!child) {
+    value = {};
+    return true;
+  }
+  if (child->type != XML_TEXT_NODE || child->next) return false;
+  value = XmlView(child->content);
+  return true;
+}
+
+// The attribute's value the reader itself gives (entity references resolved as it does).
+template <typename Name, typename Uri>
+bool XmlAttributeUtf8(xmlTextReaderPtr reader, xmlNodePtr element, const Name& localName,
+                      const Uri& namespaceUri, std::string& buffer, std::string_view& value) {
+  value = {};
+  if (XmlIsXmlnsNamespace(namespaceUri)) {
+    const std::string local = XmlUtf8Of(localName);
+    xmlChar* text = xmlTextReaderGetAttributeNs(reader, BAD_CAST local.c_str(),
+                                                BAD_CAST kXmlnsNamespace.data());
+    if (!text) return false;
+    buffer.assign(XmlView(text));
+    xmlFree(text);
+    value = buffer;
+    return true;
+  }
+  const xmlAttrPtr attribute = XmlFindAttribute(element, localName, namespaceUri);
+  if (!attribute) return false;
+  if (XmlPlainValue(attribute, value)) return true;
+  buffer.clear();
+  if (xmlTextReaderMoveToAttributeNs(reader, attribute->name,
+                                     attribute->ns ? attribute->ns->href : nullptr) == 1) {
+    buffer.assign(XmlView(xmlTextReaderConstValue(reader)));
+    xmlTextReaderMoveToElement(reader);
+  } else if (xmlChar* text = xmlTextReaderGetAttributeNs(reader, attribute->name, nullptr)) {
+    buffer.assign(XmlView(text));  // an attribute without namespace
+    xmlFree(text);
+  }
+  value = buffer;
+  return true;
+}
+
 // Keeps the first message of a fault.
 void XmlReaderRecordError(void* arg, xmlErrorPtr error) {
   auto* message = static_cast<String*>(arg);
@@ -245,19 +334,15 @@ String XmlReader::Value() const {
   return core::U16(XmlView(xmlTextReaderConstValue(XmlReaderOf(reader_))));
 }
 
-// The attribute's text through the reader's own buffer (the reader steps onto the attribute
-// and back), so a lookup copies the value once.
+// The attribute straight from the element's list, its names compared as they stand.
 String XmlReader::GetAttribute(StringView localName, StringView namespaceUri) const {
-  if (state_ != XmlReadState::Interactive || nodeType_ != XmlNodeType::Element) return {};
-  const XmlName local(localName), ns(namespaceUri);
-  xmlTextReaderPtr reader = XmlReaderOf(reader_);
-  if (ns.Empty() || xmlStrEqual(ns.Get(), BAD_CAST "http://www.w3.org/2000/xmlns/"))
-    return XmlTake(
-        xmlTextReaderGetAttributeNs(reader, local.Get(), ns.Empty() ? nullptr : ns.Get()));
-  if (xmlTextReaderMoveToAttributeNs(reader, local.Get(), ns.Get()) != 1) return {};
-  String value = core::U16(XmlView(xmlTextReaderConstValue(reader)));
-  xmlTextReaderMoveToElement(reader);
-  return value;
+  const auto element = static_cast<xmlNodePtr>(ElementNode());
+  if (!element) return {};
+  std::string_view value;
+  if (!XmlAttributeUtf8(XmlReaderOf(reader_), element, localName, namespaceUri, attributeValue_,
+                        value))
+    return {};
+  return core::U16(value);
 }
 
 String XmlReader::GetAttribute(StringView name) const {
@@ -284,15 +369,43 @@ bool XmlReader::GetAttributeUtf8(std::string_view name, std::string& value) cons
   return true;
 }
 
+void* XmlReader::ElementNode() const {
+  if (state_ != XmlReadState::Interactive || nodeType_ != XmlNodeType::Element) return nullptr;
+  const xmlNodePtr node = xmlTextReaderCurrentNode(XmlReaderOf(reader_));
+  return node && node->type == XML_ELEMENT_NODE ? node : nullptr;
+}
+
+bool XmlReader::GetAttributeUtf8(std::string_view localName, std::string_view namespaceUri,
+                                 std::string_view& value) const {
+  const auto element = static_cast<xmlNodePtr>(ElementNode());
+  if (!element) {
+    value = {};
+    return false;
+  }
+  return XmlAttributeUtf8(XmlReaderOf(reader_), element, localName, namespaceUri, attributeValue_,
+                          value);
+}
+
+bool XmlReader::GetAttributeUtf8(StringView localName, std::string_view namespaceUri,
+                                 std::string_view& value) const {
+  const auto element = static_cast<xmlNodePtr>(ElementNode());
+  if (!element) {
+    value = {};
+    return false;
+  }
+  return XmlAttributeUtf8(XmlReaderOf(reader_), element, localName, namespaceUri, attributeValue_,
+                          value);
+}
+
 bool XmlReader::HasAttribute(StringView localName, StringView namespaceUri) const {
-  if (state_ != XmlReadState::Interactive || nodeType_ != XmlNodeType::Element) return false;
-  const std::string local = XmlUtf8(localName), ns = XmlUtf8(namespaceUri);
-  xmlChar* value = xmlTextReaderGetAttributeNs(
-      XmlReaderOf(reader_), reinterpret_cast<const xmlChar*>(local.c_str()),
-      ns.empty() ? nullptr : reinterpret_cast<const xmlChar*>(ns.c_str()));
-  if (!value) return false;
-  xmlFree(value);
-  return true;
+  const auto element = static_cast<xmlNodePtr>(ElementNode());
+  if (!element) return false;
+  if (XmlIsXmlnsNamespace(namespaceUri)) {
+    std::string_view value;
+    return XmlAttributeUtf8(XmlReaderOf(reader_), element, localName, namespaceUri, attributeValue_,
+                            value);
+  }
+  return XmlFindAttribute(element, localName, namespaceUri) != nullptr;
 }
 
 bool XmlReader::HasAttribute(StringView name) const {

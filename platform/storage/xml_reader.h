@@ -87,6 +87,14 @@ class XmlReader {
   // reuses, so that reading attributes allocates nothing once it has grown); false when
   // the attribute is absent.
   bool GetAttributeUtf8(std::string_view name, std::string& value) const;
+  // An attribute by local name and namespace URI (empty: no namespace), both compared with
+  // the element's names as bytes, nothing converted: its UTF-8 value into `value`, valid
+  // until the next move or attribute read; false when absent. For values read as numbers or
+  // keywords. The UTF-16 local name is compared unit by unit.
+  bool GetAttributeUtf8(std::string_view localName, std::string_view namespaceUri,
+                        std::string_view& value) const;
+  bool GetAttributeUtf8(StringView localName, std::string_view namespaceUri,
+                        std::string_view& value) const;
   // The namespace URI bound to the prefix in scope (the default namespace for an empty
   // prefix); empty when unbound.
   String LookupNamespace(StringView prefix) const;
@@ -99,6 +107,8 @@ class XmlReader {
  private:
   bool Settle(int status);
   void Fail();
+  // The element node the reader stands on, for direct attribute lookups; null elsewhere.
+  void* ElementNode() const;
 
   std::vector<uint8_t> bytes_;
   String sourceName_;
@@ -106,6 +116,8 @@ class XmlReader {
   XmlReadState state_ = XmlReadState::Initial;
   XmlNodeType nodeType_ = XmlNodeType::None;
   String error_;
+  // The value of an attribute made of more than one node (entity references).
+  mutable std::string attributeValue_;
 };
 
 }  // namespace qv::platform::storage

@@ -94,6 +94,59 @@ TEST(XmlReader, NodesNamespacesAndSignificantWhitespace) {
   EXPECT_FALSE(reader.ReadToFollowing(u"skip", u"urn:default"));
 }
 
+// The direct lookups agree with the reader's own: by local name and namespace URI through
+// any prefix, no namespace for unprefixed attributes, namespace declarations, empty values,
+// entity references in values and non-ASCII names.
+TEST(XmlReader, NamespacedAttributeReadsInUtf8) {
+  constexpr std::string_view text =
+      "<!DOCTYPE e [<!ENTITY n \"ent\">]>"
+      "<e xmlns=\"urn:d\" xmlns:w=\"urn:w\" xmlns:v=\"urn:w\" xmlns:r=\"urn:r\" "
+      "w:val=\"on\" v:sz=\"24\" val=\"plain\" r:val=\"rId\" w:empty=\"\" "
+      "w:amp=\"a&amp;b\" w:ref=\"x&n;y\" w:\xc3\xa9t\xc3\xa9=\"\xc3\xa9\"/>";
+  XmlReader reader = ReaderOf(text);
+  ASSERT_TRUE(reader.ReadToFollowing(u"e", u"urn:d"));
+  struct Case {
+    std::u16string_view local;
+    std::u16string_view ns;
+    bool present;
+    std::string_view value;
+  };
+  const Case cases[] = {
+      {u"val", u"urn:w", true, "on"},
+      {u"sz", u"urn:w", true, "24"},
+      {u"val", u"", true, "plain"},
+      {u"val", u"urn:r", true, "rId"},
+      {u"val", u"urn:d", false, ""},
+      {u"sz", u"", false, ""},
+      {u"empty", u"urn:w", true, ""},
+      {u"amp", u"urn:w", true, "a&b"},
+      {u"va", u"urn:w", false, ""},
+      {u"vall", u"urn:w", false, ""},
+      {u"val", u"urn:", false, ""},
+      {u"\u00e9t\u00e9", u"urn:w", true, "\xc3\xa9"},
+      {u"w", u"http://www.w3.org/2000/xmlns/", true, "urn:w"},
+  };
+  for (const Case& c : cases) {
+    const std::string local = core::U8(c.local), ns = core::U8(c.ns);
+    std::string_view value = "old";
+    EXPECT_EQ(reader.GetAttributeUtf8(std::string_view(local), ns, value), c.present) << local;
+    EXPECT_EQ(value, c.value) << local;
+    value = "old";
+    EXPECT_EQ(reader.GetAttributeUtf8(c.local, ns, value), c.present) << local;
+    EXPECT_EQ(value, c.value) << local;
+    EXPECT_EQ(reader.HasAttribute(c.local, c.ns), c.present) << local;
+    EXPECT_EQ(reader.GetAttribute(c.local, c.ns), core::U16(c.value)) << local;
+  }
+  // A value holding an entity reference reads as the reader's own attribute value does.
+  std::string_view value;
+  ASSERT_TRUE(reader.GetAttributeUtf8("ref", "urn:w", value));
+  EXPECT_EQ(core::U16(value), reader.GetAttribute(u"w:ref"));
+  EXPECT_EQ(reader.GetAttribute(u"ref", u"urn:w"), reader.GetAttribute(u"w:ref"));
+  // Off an element nothing is found.
+  ASSERT_FALSE(reader.Read());
+  EXPECT_FALSE(reader.GetAttributeUtf8("val", "urn:w", value));
+}
+
 TEST(XmlReader, EntitiesAndDtdsAreNeitherExpandedNorFetched) {
   test::TempDir dir;
   const core::String dtd = dir.Write(u"x.dtd", "<!ATTLIST d def CDATA \"from the dtd\">");
