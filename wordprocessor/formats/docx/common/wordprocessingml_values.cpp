@@ -110,6 +110,18 @@ int32_t MLDictionaryBase::KeyByString(core::StringView text, int32_t defaultKey)
   return answers && answers->ByString >= 0 ? answers->ByString : defaultKey;
 }
 
+// Keywords are short ASCII: widened on the stack; other texts are converted.
+int32_t MLDictionaryBase::KeyByString(std::string_view text, int32_t defaultKey) const {
+  char16_t wide[64];
+  if (text.size() <= std::size(wide)) {
+    size_t i = 0;
+    for (; i < text.size() && static_cast<unsigned char>(text[i]) < 0x80; ++i)
+      wide[i] = static_cast<char16_t>(text[i]);
+    if (i == text.size()) return KeyByString(core::StringView(wide, i), defaultKey);
+  }
+  return KeyByString(core::StringView(core::U16(text)), defaultKey);
+}
+
 int32_t MLDictionaryBase::KeyByOpenXml(core::StringView text, int32_t defaultKey) const {
   const Answers* answers = Find(text);
   return answers && answers->FirstOpenXml >= 0 ? answers->FirstOpenXml : defaultKey;

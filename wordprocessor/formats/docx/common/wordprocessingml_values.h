@@ -85,6 +85,8 @@ class MLDictionaryBase {
   // Builds the reverse index; the table is read-only afterwards.
   void Seal();
   int32_t KeyByString(core::StringView text, int32_t defaultKey) const;
+  // The same for a UTF-8 text (an attribute value as the reader gives it).
+  int32_t KeyByString(std::string_view text, int32_t defaultKey) const;
   int32_t KeyByOpenXml(core::StringView text, int32_t defaultKey) const;
   int32_t KeyByWordML(core::StringView text, int32_t defaultKey) const;
   // The highest ordinal whose form is the text; -1 when none.
@@ -150,6 +152,9 @@ class MLDictionary : public MLDictionaryBase {
   // A row whose two forms are both the text (lowest ordinal), else the highest row whose
   // ECMA-376 form is the text, else the highest whose WordML form is, else the default.
   E GetKeyByStringDef(core::StringView text, E defaultKey) const {
+    return static_cast<E>(KeyByString(text, Ord(defaultKey)));
+  }
+  E GetKeyByStringDef(std::string_view text, E defaultKey) const {
     return static_cast<E>(KeyByString(text, Ord(defaultKey)));
   }
   // The lowest row whose form is the text, else the default.

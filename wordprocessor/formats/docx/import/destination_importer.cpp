@@ -217,15 +217,21 @@ bool DestinationAndXmlBasedImporter::TryParseDecimal(core::StringView text, doub
 bool DestinationAndXmlBasedImporter::TryParseIntegerValue(core::StringView text,
                                                           NumberStyles::Styles styles,
                                                           int32_t& value) {
+  std::string bytes;
+  return dimp::AsciiOf(text, bytes) && TryParseIntegerValue(std::string_view(bytes), styles, value);
+}
+
+bool DestinationAndXmlBasedImporter::TryParseIntegerValue(std::string_view text,
+                                                          NumberStyles::Styles styles,
+                                                          int32_t& value) {
   using S = NumberStyles::Style;
   size_t begin = 0, end = text.size();
   if (styles.Contains(S::AllowLeadingWhite))
-    while (begin < end && dimp::IsNumberBlank(text[begin])) ++begin;
+    while (begin < end && dimp::IsNumberBlank(static_cast<unsigned char>(text[begin]))) ++begin;
   if (styles.Contains(S::AllowTrailingWhite))
-    while (end > begin && dimp::IsNumberBlank(text[end - 1])) --end;
-  std::string bytes;
-  if (!dimp::AsciiOf(text.substr(begin, end - begin), bytes) || bytes.empty()) return false;
-  std::string_view view(bytes);
+    while (end > begin && dimp::IsNumberBlank(static_cast<unsigned char>(text[end - 1]))) --end;
+  const std::string_view view = text.substr(begin, end - begin);
+  if (view.empty()) return false;
   if (styles.Contains(S::AllowHexSpecifier)) {
     uint64_t hex = 0;
     if (view.size() > 16 || !dimp::ParseWhole(view, hex, 16)) return false;
@@ -259,6 +265,15 @@ bool DestinationAndXmlBasedImporter::TryParseIntegerValue(core::StringView text,
   return false;
 }
 
+int32_t DestinationAndXmlBasedImporter::ParseIntegerText(std::string_view text,
+                                                         int32_t defaultValue,
+                                                         NumberStyles::Styles styles) {
+  int32_t value = 0;
+  if (TryParseIntegerValue(text, styles, value)) return value;
+  if (!IgnoreParseErrors()) ThrowInvalidFile();
+  return defaultValue;
+}
+
 int32_t DestinationAndXmlBasedImporter::ParseIntegerText(core::StringView text,
                                                          int32_t defaultValue,
                                                          NumberStyles::Styles styles) {
@@ -270,9 +285,24 @@ int32_t DestinationAndXmlBasedImporter::ParseIntegerText(core::StringView text,
 
 // Typed readers.
 
+bool DestinationAndXmlBasedImporter::ReadAttributeUtf8(XmlReader& reader, core::StringView name,
+                                                       std::string_view& value) {
+  const core::String text = ReadAttribute(reader, name);
+  attributeUtf8_ = core::U8(text);
+  value = attributeUtf8_;
+  return !text.empty();
+}
+
+bool DestinationAndXmlBasedImporter::ConvertToBool(std::string_view text) {
+  if (text == "1" || text == "on" || text == "true") return true;
+  if (text == "0" || text == "off" || text == "false") return false;
+  return ConvertToBool(core::StringView(core::U16(text)));
+}
+
 bool DestinationAndXmlBasedImporter::GetWpSTOnOffValue(XmlReader& reader, core::StringView name,
                                                        bool defaultValue) {
-  const core::String text = ReadAttribute(reader, name);
+  std::string_view text;
+  ReadAttributeUtf8(reader, name, text);
   return text.empty() ? defaultValue : ConvertToBool(text);
 }
 
@@ -284,7 +314,8 @@ bool DestinationAndXmlBasedImporter::GetOnOffValue(XmlReader& reader, core::Stri
 
 std::optional<bool> DestinationAndXmlBasedImporter::GetWpSTOnOffNullValue(XmlReader& reader,
                                                                           core::StringView name) {
-  const core::String text = ReadAttribute(reader, name);
+  std::string_view text;
+  ReadAttributeUtf8(reader, name, text);
   if (text.empty()) return std::nullopt;
   return ConvertToBool(text);
 }
@@ -293,7 +324,8 @@ int32_t DestinationAndXmlBasedImporter::GetWpSTIntegerValue(XmlReader& reader,
                                                             core::StringView name,
                                                             int32_t defaultValue,
                                                             NumberStyles::Styles styles) {
-  const core::String text = ReadAttribute(reader, name);
+  std::string_view text;
+  ReadAttributeUtf8(reader, name, text);
   return text.empty() ? defaultValue : ParseIntegerText(text, defaultValue, styles);
 }
 

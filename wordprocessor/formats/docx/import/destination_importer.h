@@ -94,6 +94,8 @@ class DestinationAndXmlBasedImporter : public DestinationBasedImporter {
   virtual Destination* CreateDocumentDestination() = 0;
   // "1"/"on"/"true" and "0"/"off"/"false"; anything else the invalid-file error.
   virtual bool ConvertToBool(core::StringView text) = 0;
+  // The same for UTF-8: the six words directly, anything else through the above.
+  bool ConvertToBool(std::string_view text);
   virtual double GetWpDoubleValue(XmlReader& reader, core::StringView name, double defaultValue);
   // One pass from the reader's element: the initial destination receives it. A reader that
   // stops in its error state (malformed or cut XML) raises the invalid-file error, since the
@@ -103,6 +105,9 @@ class DestinationAndXmlBasedImporter : public DestinationBasedImporter {
   virtual core::String ReadAttribute(XmlReader& reader, core::StringView name) = 0;
   virtual core::String ReadAttribute(XmlReader& reader, core::StringView name,
                                      core::StringView namespaceUri) = 0;
+  // The same in UTF-8 into `value` (valid until the reader moves or the next read); false
+  // when absent. For values read as numbers or keywords.
+  virtual bool ReadAttributeUtf8(XmlReader& reader, core::StringView name, std::string_view& value);
 
   // Typed readers: an absent attribute and an empty one are the same.
   bool GetWpSTOnOffValue(XmlReader& reader, core::StringView name, bool defaultValue = true);
@@ -126,12 +131,17 @@ class DestinationAndXmlBasedImporter : public DestinationBasedImporter {
   // (the default when parse errors are ignored).
   int32_t ParseIntegerText(core::StringView text, int32_t defaultValue,
                            NumberStyles::Styles styles);
+  int32_t ParseIntegerText(std::string_view text, int32_t defaultValue,
+                           NumberStyles::Styles styles);
   static NumberStyles::Styles DefaultIntegerStyles() {
     using S = NumberStyles::Style;
     return {S::AllowLeadingWhite, S::AllowTrailingWhite, S::AllowLeadingSign};
   }
   // Without raising: false when the text is no integer by the rule.
   static bool TryParseIntegerValue(core::StringView text, NumberStyles::Styles styles,
+                                   int32_t& value);
+  // The same for UTF-8 text.
+  static bool TryParseIntegerValue(std::string_view text, NumberStyles::Styles styles,
                                    int32_t& value);
   // A decimal with "." whatever the locale, exponent allowed; false when it does not parse.
   static bool TryParseDecimal(core::StringView text, double& value);
@@ -143,6 +153,8 @@ class DestinationAndXmlBasedImporter : public DestinationBasedImporter {
 
  private:
   core::Stream* baseStream_ = nullptr;
+  // The UTF-8 value of ReadAttributeUtf8's default form.
+  std::string attributeUtf8_;
   std::unique_ptr<ProgressIndication> progress_;
   XmlReader* progressReader_ = nullptr;
   int64_t progressTotal_ = 0;

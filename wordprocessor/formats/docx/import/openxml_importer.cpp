@@ -159,6 +159,13 @@ core::String WordProcessingMLBaseImporter::ReadAttribute(XmlReader& reader, core
   return reader.GetAttribute(name, namespaceUri);
 }
 
+bool WordProcessingMLBaseImporter::ReadAttributeUtf8(XmlReader& reader, core::StringView name,
+                                                     std::string_view& value) {
+  if (wordProcessingNamespaceUtf8_.empty())
+    wordProcessingNamespaceUtf8_ = core::U8(WordProcessingNamespaceConst());
+  return reader.GetAttributeUtf8(name, wordProcessingNamespaceUtf8_, value);
+}
+
 bool WordProcessingMLBaseImporter::ReadToRootElement(XmlReader& reader, core::StringView name) {
   return DestinationAndXmlBasedImporter::ReadToRootElement(reader, name,
                                                            WordProcessingNamespaceConst());

@@ -108,6 +108,8 @@ class WordProcessingMLBaseImporter : public RichTextDestinationAndXmlBasedImport
   core::String ReadAttribute(XmlReader& reader, core::StringView name) override;
   core::String ReadAttribute(XmlReader& reader, core::StringView name,
                              core::StringView namespaceUri) override;
+  bool ReadAttributeUtf8(XmlReader& reader, core::StringView name,
+                         std::string_view& value) override;
   using DestinationAndXmlBasedImporter::ReadToRootElement;
   // In the main namespace.
   bool ReadToRootElement(XmlReader& reader, core::StringView name) override;
@@ -178,6 +180,8 @@ class WordProcessingMLBaseImporter : public RichTextDestinationAndXmlBasedImport
   std::unique_ptr<OpenXmlAbstractNumberingInfoCollection> abstractListInfos_;
   std::unique_ptr<OpenXmlNumberingListInfoCollection> listInfos_;
   int32_t tableDepth_ = 0;
+  // The main namespace in UTF-8, made on first use.
+  std::string wordProcessingNamespaceUtf8_;
 };
 
 // One part of the package: its name as stored ("\" read as "/") and its bytes, inflated

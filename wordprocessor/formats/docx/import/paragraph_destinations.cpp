@@ -89,11 +89,12 @@ void ReadSpacing(WordProcessingMLBaseImporter& i, XmlReader& r, ParagraphFormatt
     p.SetLineSpacingType(L::Single);
     return;
   }
-  const core::String rule = i.ReadAttribute(r, u"lineRule");
-  if (rule == u"atLeast" || rule == u"at-least") {
+  std::string_view rule;
+  i.ReadAttributeUtf8(r, u"lineRule", rule);
+  if (rule == "atLeast" || rule == "at-least") {
     p.SetLineSpacingType(L::AtLeast);
     p.SetLineSpacing(static_cast<float>(Twips(i, line)));
-  } else if (rule == u"exact") {
+  } else if (rule == "exact") {
     p.SetLineSpacingType(L::Exactly);
     p.SetLineSpacing(static_cast<float>(Twips(i, line)));
   } else if (line == 240) {
@@ -128,8 +129,8 @@ void ReadIndents(WordProcessingMLBaseImporter& i, XmlReader& r, ParagraphFormatt
 }
 
 void ReadAlignment(WordProcessingMLBaseImporter& i, XmlReader& r, ParagraphFormattingBase& p) {
-  const core::String value = i.ReadAttribute(r, u"val");
-  if (value.empty()) return;
+  std::string_view value;
+  if (!i.ReadAttributeUtf8(r, u"val", value) || value.empty()) return;
   p.SetAlignment(
       ParagraphAlignmentTable().GetKeyByStringDef(value, RichTextParagraphAlignment::Left));
 }

@@ -92,16 +92,18 @@ void ReadHighlight(WordProcessingMLBaseImporter& i, XmlReader& r, ICharacterProp
 void ReadShading(WordProcessingMLBaseImporter& i, XmlReader& r, ICharacterProperties& p) {
   const uint32_t fill = i.GetWpSTColorValue(r, u"fill");
   if (fill == 0) return;
-  const core::String pattern = i.ReadAttribute(r, u"val");
-  if (!pattern.empty() && pattern != u"nil" && pattern != u"clear") return;
+  std::string_view pattern;
+  i.ReadAttributeUtf8(r, u"val", pattern);
+  if (!pattern.empty() && pattern != "nil" && pattern != "clear") return;
   if (IsEmptyColor(p.BackColor())) p.SetBackColor(fill);
 }
 
 void ReadUnderline(WordProcessingMLBaseImporter& i, XmlReader& r, ICharacterProperties& p) {
-  const core::String value = i.ReadAttribute(r, u"val");
+  std::string_view value;
+  i.ReadAttributeUtf8(r, u"val", value);
   if (value.empty()) {
     p.SetFontUnderlineType(RichTextUnderlineType::None);
-  } else if (value == u"words") {
+  } else if (value == "words") {
     p.SetFontUnderlineType(RichTextUnderlineType::Single);
     p.SetUnderlineWordsOnly(true);
   } else {
@@ -118,12 +120,13 @@ void ReadFontSize(WordProcessingMLBaseImporter& i, XmlReader& r, ICharacterPrope
 }
 
 void ReadScript(WordProcessingMLBaseImporter& i, XmlReader& r, ICharacterProperties& p) {
-  const core::String value = i.ReadAttribute(r, u"val");
-  if (value == u"baseline")
+  std::string_view value;
+  i.ReadAttributeUtf8(r, u"val", value);
+  if (value == "baseline")
     p.SetScript(CharacterFormattingScript::Normal);
-  else if (value == u"subscript")
+  else if (value == "subscript")
     p.SetScript(CharacterFormattingScript::Subscript);
-  else if (value == u"superscript")
+  else if (value == "superscript")
     p.SetScript(CharacterFormattingScript::Superscript);
 }
 
