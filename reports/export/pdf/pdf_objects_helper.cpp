@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/stream.h"
+#include "platform/storage/zlib_streams.h"
 #include "reports/export/pdf/crypto_hashes.h"
 
 namespace qv::report {
@@ -325,6 +326,35 @@ void PDFObjectsHelper::EncryptStreamRC4(core::Stream& source, core::Stream& dest
   std::vector<uint8_t> data = source.ReadToEnd();
   rc4.Crypt(data.data(), data.data(), data.size());
   dest.WriteBuffer(data.data(), static_cast<int64_t>(data.size()));
+}
+
+void PDFObjectsHelper::WriteStreamObject(core::Stream& target, std::unique_ptr<core::Stream> source,
+                                         bool compress, int32_t n) const {
+  std::unique_ptr<core::Stream> data = std::move(source);
+  if (compress) {
+    auto packed = std::make_unique<core::MemoryStream>();
+    platform::storage::ZCompressStream(*data, *packed, 1);
+    data = std::move(packed);
+    WriteAnsi(target, "/Length " + std::to_string(data->Size()) + "/Filter/FlateDecode");
+  } else {
+    WriteAnsi(target, "/Length " + std::to_string(data->Size()));
+  }
+  WriteAnsiLn(target, ">>");
+  WriteAnsiLn(target, "stream");
+  if (protection_) {
+    EncryptStreamRC4(*data, target, n);
+  } else {
+    data->SetPosition(0);
+    std::vector<uint8_t> block(static_cast<size_t>(1) << 20);
+    for (;;) {
+      const int64_t got = data->Read(block.data(), static_cast<int64_t>(block.size()));
+      if (got <= 0) break;
+      target.WriteBuffer(block.data(), got);
+    }
+  }
+  WriteAnsi(target, "\n");
+  WriteAnsiLn(target, "endstream");
+  WriteAnsiLn(target, "endobj");
 }
 
 }  // namespace qv::report

@@ -210,6 +210,11 @@ class PDFObjectsHelper {
   void EncryptStreamRC4(core::Stream& source, core::Stream& dest, int32_t n) const;
   // The object key of number n (16 bytes).
   std::array<uint8_t, 16> ObjectKey(int32_t n) const;
+  // Ends a stream object whose header, "<<" and own entries the caller wrote: "/Length"
+  // (deflated at level 1 with "/Filter/FlateDecode" when `compress`), ">>", "stream", the
+  // data (encrypted with object n's key under protection), LF, "endstream", "endobj".
+  void WriteStreamObject(core::Stream& target, std::unique_ptr<core::Stream> source, bool compress,
+                         int32_t n) const;
 
  private:
   CrossReferenceSection crs_;

@@ -1,7 +1,8 @@
 // The PDF writer's object numbering and cross-reference table: subsections of consecutive
 // numbers, reserved numbers given their offsets later, exact 20-byte entries, a small file
 // that qpdf checks; the reference lists, the image register, the per-object stream key and
-// the names of colour spaces, versions and standards.
+// the names of colour spaces, versions and standards, and stream objects plain, deflated
+// and encrypted.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "core/stream.h"
 #include "core/strings.h"
+#include "platform/storage/zlib_streams.h"
 #include "reports/export/pdf/crypto_hashes.h"
 #include "reports/export/pdf/pdf_objects_helper.h"
 #include "tests/support/run_program.h"
@@ -100,15 +102,12 @@ TEST(PdfObjectsHelperTest, SmallFilePassesQpdfCheck) {
   ReferenceArray kids;
   for (int page = 0; page < 2; ++page) {
     const int32_t content = helper.UpdateXRef();
+    // The first page's content plain, the second's deflated.
     const std::string data = "0 0 m 100 100 l S\n";
     WriteAnsiLn(out, ObjHeader(content));
-    WriteAnsiLn(out, "<<");
-    WriteAnsiLn(out, "/Length " + std::to_string(data.size()));
-    WriteAnsiLn(out, ">>");
-    WriteAnsiLn(out, "stream");
-    WriteAnsi(out, data);
-    WriteAnsiLn(out, "endstream");
-    WriteAnsiLn(out, "endobj");
+    WriteAnsi(out, "<<");
+    helper.WriteStreamObject(out, std::make_unique<core::MemoryStream>(data.data(), data.size()),
+                             page == 1, content);
     const int32_t pageObj = helper.UpdateXRef();
     kids.Add(pageObj);
     WriteAnsiLn(out, ObjHeader(pageObj));
@@ -166,6 +165,9 @@ TEST(PdfObjectsHelperTest, SmallFilePassesQpdfCheck) {
   WriteAnsiLn(out, "%%EOF");
 
   const std::string text = Text(out);
+  EXPECT_NE(text.find("2 0 obj\r\n<</Length 18>>\r\nstream\r\n0 0 m 100 100 l S\n\nendstream\r\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("/Filter/FlateDecode>>\r\nstream\r\n"), std::string::npos);
   EXPECT_NE(text.find("xref\r\n0 8\r\n0000000000 65535 f\r\n"), std::string::npos);
   EXPECT_NE(text.find("/Kids [3 0 R 5 0 R]\r\n"), std::string::npos);
   EXPECT_EQ(crs.Entry(1).Offset, static_cast<int64_t>(text.find("1 0 obj")));
@@ -252,6 +254,25 @@ TEST(PdfObjectsHelperTest, StreamsEncryptWithTheObjectKey) {
   core::MemoryStream other;
   helper.EncryptStreamRC4(source, other, 259);
   EXPECT_NE(other.Data(), encrypted.Data());
+
+  // A protected, deflated stream object: decrypting and inflating its data gives the source.
+  helper.SetProtection(true);
+  core::MemoryStream object;
+  helper.WriteStreamObject(object, std::make_unique<core::MemoryStream>(plain), true, 258);
+  const std::string text = Text(object);
+  const size_t start = text.find(">>\r\nstream\r\n");
+  ASSERT_EQ(text.rfind("/Length ", 0), 0u);
+  ASSERT_NE(start, std::string::npos);
+  const size_t length = std::stoul(text.substr(8));
+  EXPECT_EQ(text.substr(start + 12 + length), "\nendstream\r\nendobj\r\n");
+  std::vector<uint8_t> data(
+      object.Data().begin() + static_cast<std::ptrdiff_t>(start + 12),
+      object.Data().begin() + static_cast<std::ptrdiff_t>(start + 12 + length));
+  rc4.Start(expected.data(), 16);
+  rc4.Crypt(data.data(), data.data(), data.size());
+  core::MemoryStream packed(data), unpacked;
+  platform::storage::ZDecompressStream(packed, unpacked, 1 << 20);
+  EXPECT_EQ(unpacked.Data(), plain);
 }
 
 TEST(PdfObjectsHelperTest, NamesOfSpacesVersionsAndStandards) {
