@@ -1,7 +1,8 @@
 // PDF images from object syntax: the input is the body of object 3 of a small document,
 // an image stream (with objects 4 and on after it for its colour space and functions).
-// Its decoded samples go through its colour space's image transform at its own size and
-// at a second size taken from the data, and every row is pulled.
+// Its decoded samples (with the alpha of a colour-key "Mask") go through its colour
+// space's image transform at its own size and at a second size taken from the data, and
+// every row is pulled.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -71,6 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i + 1 < decode.size(); i += 2)
       info.Decode.push_back({decode[i], decode[i + 1]});
     info.ImageSize = {width, height};
+    // A colour-key "Mask" gives the samples an alpha byte that every link carries on.
+    std::vector<pdf::DoubleRange> colorKey;
+    const std::vector<double> mask = dictionary->GetDoubleArray(u"Mask");
+    for (size_t i = 0; i + 1 < mask.size(); i += 2) colorKey.push_back({mask[i], mask[i + 1]});
     const pdf::PDFBytesArray samples = stream->UncompressedData();
     for (int pass = 0; pass < 2; ++pass) {
       info.Size = pass == 0 ? info.ImageSize
