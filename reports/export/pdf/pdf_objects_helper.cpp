@@ -111,6 +111,56 @@ std::string AnsiToHex(std::string_view s, bool upper) {
   return BytesToHex(s.data(), s.size(), upper);
 }
 
+std::string AnsiStringOfChar(char c, size_t n) {
+  return std::string(n, c);
+}
+std::string IntToAnsi(int64_t v) {
+  return std::to_string(v);
+}
+
+uint32_t ByteSwap32(uint32_t v) {
+  return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
+}
+uint64_t ByteSwap64(uint64_t v) {
+  return (static_cast<uint64_t>(ByteSwap32(static_cast<uint32_t>(v))) << 32) |
+         ByteSwap32(static_cast<uint32_t>(v >> 32));
+}
+// Counts are taken modulo the width, so a rotation by the width or 0 leaves v unchanged.
+uint16_t RotateRight16(uint16_t v, unsigned n) {
+  n &= 15;
+  return n == 0 ? v : static_cast<uint16_t>((v >> n) | (v << (16 - n)));
+}
+uint16_t RotateLeft16(uint16_t v, unsigned n) {
+  n &= 15;
+  return n == 0 ? v : static_cast<uint16_t>((v << n) | (v >> (16 - n)));
+}
+uint32_t RotateLeft32(uint32_t v, unsigned n) {
+  n &= 31;
+  return n == 0 ? v : (v << n) | (v >> (32 - n));
+}
+
+QuickAnsiFragment::QuickAnsiFragment(char start, size_t capacity, char finish)
+    : start_(start), finish_(finish), text_(std::max<size_t>(capacity, 1), '\0') {}
+
+void QuickAnsiFragment::Append(std::string_view s) {
+  if (count_ + s.size() > text_.size()) {
+    size_t size = text_.size();
+    while (count_ + s.size() > size) size *= 2;
+    text_.resize(size);
+  }
+  std::memcpy(text_.data() + count_, s.data(), s.size());
+  count_ += s.size();
+}
+
+std::string QuickAnsiFragment::Compose() const {
+  std::string out;
+  out.reserve(count_ + 2);
+  out += start_;
+  out.append(text_.data(), count_);
+  out += finish_;
+  return out;
+}
+
 // ---------------------------------------------------------------- cross-reference section
 
 CrossReferenceSection::CrossReferenceSection(bool singleCharacterEOL)

@@ -72,6 +72,31 @@ std::string ObjRef(int32_t number);
 std::string BytesToHex(const void* buffer, size_t size, bool upper = true);
 std::string AnsiToHex(std::string_view s, bool upper = true);
 
+// Byte and text helpers of the writer and the signing code.
+std::string AnsiStringOfChar(char c, size_t n);
+std::string IntToAnsi(int64_t v);
+uint32_t ByteSwap32(uint32_t v);
+uint64_t ByteSwap64(uint64_t v);
+uint16_t RotateRight16(uint16_t v, unsigned n);
+uint16_t RotateLeft16(uint16_t v, unsigned n);
+uint32_t RotateLeft32(uint32_t v, unsigned n);
+
+// Bytes collected between two delimiters (the font encoders' "<" hex ">" strings); the
+// buffer doubles until an appended text fits.
+class QuickAnsiFragment {
+ public:
+  QuickAnsiFragment(char start, size_t capacity, char finish);
+  void Append(std::string_view s);
+  // start, the collected bytes, finish.
+  std::string Compose() const;
+  size_t Count() const { return count_; }
+
+ private:
+  char start_, finish_;
+  std::string text_;
+  size_t count_ = 0;
+};
+
 struct CrossReferenceSubsection {
   bool Start = true;
   int32_t Length = 1;

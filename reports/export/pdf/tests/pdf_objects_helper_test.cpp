@@ -2,7 +2,7 @@
 // numbers, reserved numbers given their offsets later, exact 20-byte entries, a small file
 // that qpdf checks; the reference lists, the image register, the per-object stream key and
 // the names of colour spaces, versions and standards, and stream objects plain, deflated
-// and encrypted.
+// and encrypted; the byte helpers and hex fragments.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -310,6 +310,28 @@ TEST(PdfObjectsHelperTest, NamesOfSpacesVersionsAndStandards) {
       EXPECT_STREQ(e.what(), c.Message);
     }
   }
+}
+
+TEST(PdfObjectsHelperTest, ByteHelpersAndFragments) {
+  EXPECT_EQ(ByteSwap32(0x01020304u), 0x04030201u);
+  EXPECT_EQ(ByteSwap64(0x0102030405060708ull), 0x0807060504030201ull);
+  EXPECT_EQ(RotateLeft32(0x80000001u, 1), 0x00000003u);
+  EXPECT_EQ(RotateLeft32(0x12345678u, 32), 0x12345678u);
+  EXPECT_EQ(RotateLeft16(0x8001, 4), 0x0018);
+  EXPECT_EQ(RotateRight16(0x0018, 4), 0x8001);
+  EXPECT_EQ(RotateRight16(0xABCD, 0), 0xABCD);
+  EXPECT_EQ(AnsiStringOfChar('0', 3) + IntToAnsi(-42), "000-42");
+  EXPECT_EQ(BytesToHex("\x0A\xFF", 2, false), "0aff");
+
+  QuickAnsiFragment glyphs('<', 4, '>');
+  EXPECT_EQ(glyphs.Compose(), "<>");
+  glyphs.Append("0041");
+  glyphs.Append(std::string(4 * 300, 'F'));  // past the buffer several times over
+  glyphs.Append("0042");
+  const std::string text = glyphs.Compose();
+  EXPECT_EQ(text.size(), 2u + 4 + 1200 + 4);
+  EXPECT_EQ(text.substr(0, 5), "<0041");
+  EXPECT_EQ(text.substr(text.size() - 5), "0042>");
 }
 
 }  // namespace
