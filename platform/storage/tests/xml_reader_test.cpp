@@ -102,7 +102,7 @@ TEST(XmlReader, NamespacedAttributeReadsInUtf8) {
       "<!DOCTYPE e [<!ENTITY n \"ent\">]>"
       "<e xmlns=\"urn:d\" xmlns:w=\"urn:w\" xmlns:v=\"urn:w\" xmlns:r=\"urn:r\" "
       "w:val=\"on\" v:sz=\"24\" val=\"plain\" r:val=\"rId\" w:empty=\"\" "
-      "w:amp=\"a&amp;b\" w:ref=\"x&n;y\" w:\xc3\xa9t\xc3\xa9=\"\xc3\xa9\"/>";
+      "w:amp=\"a&amp;b\" xml:space=\"preserve\" w:ref=\"x&n;y\" w:\xc3\xa9t\xc3\xa9=\"\xc3\xa9\"/>";
   XmlReader reader = ReaderOf(text);
   ASSERT_TRUE(reader.ReadToFollowing(u"e", u"urn:d"));
   struct Case {
@@ -125,6 +125,7 @@ TEST(XmlReader, NamespacedAttributeReadsInUtf8) {
       {u"val", u"urn:", false, ""},
       {u"\u00e9t\u00e9", u"urn:w", true, "\xc3\xa9"},
       {u"w", u"http://www.w3.org/2000/xmlns/", true, "urn:w"},
+      {u"space", u"http://www.w3.org/XML/1998/namespace", true, "preserve"},
   };
   for (const Case& c : cases) {
     const std::string local = core::U8(c.local), ns = core::U8(c.ns);

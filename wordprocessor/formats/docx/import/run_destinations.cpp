@@ -260,11 +260,11 @@ bool RunDestination::IsChoiceNamespaceSupported(core::StringView namespaceUri) {
 // Text.
 
 void TextDestination::ProcessElementOpen(XmlReader& reader) {
-  // The prefix "xml" is bound to the XML namespace in every document and no other prefix may
-  // be, so the qualified name finds the attribute without the namespaced lookup's
-  // conversions.
-  std::string value;
-  preserveSpace_ = reader.GetAttributeUtf8("xml:space", value) && value == "preserve";
+  // By local name and the XML namespace, compared in place (no copy of the value).
+  std::string_view value;
+  preserveSpace_ =
+      reader.GetAttributeUtf8("space", "http://www.w3.org/XML/1998/namespace", value) &&
+      value == "preserve";
 }
 
 core::String TextDestination::PrepareText(core::StringView text, bool preserveSpace) {
