@@ -21,6 +21,9 @@ class CharacterDecoder {
   virtual std::unique_ptr<CharacterDecoder> Create(int32_t codePage) const = 0;
   virtual void ProcessChar(RtfImporter& importer, uint8_t byte) = 0;
   virtual void Flush(RtfImporter& importer) = 0;
+  // Whether ProcessChar only gathers the byte in the importer's buffer, so that a run of
+  // plain bytes may be gathered at once.
+  virtual bool GathersBytes() const { return false; }
 
  private:
   int32_t codePage_;
@@ -33,6 +36,7 @@ class CodePageCharacterDecoder : public CharacterDecoder {
   std::unique_ptr<CharacterDecoder> Create(int32_t codePage) const override;
   void ProcessChar(RtfImporter& importer, uint8_t byte) override;
   void Flush(RtfImporter& importer) override;
+  bool GathersBytes() const override { return true; }
 };
 
 // Hands every byte on as the character of the same code, one at a time (hexadecimal picture
@@ -43,6 +47,7 @@ class EmptyCharacterDecoder : public CodePageCharacterDecoder {
   std::unique_ptr<CharacterDecoder> Create(int32_t codePage) const override;
   void ProcessChar(RtfImporter& importer, uint8_t byte) override;
   void Flush(RtfImporter&) override {}
+  bool GathersBytes() const override { return false; }
 };
 
 // Drops everything (skipped groups).
@@ -52,6 +57,7 @@ class SkipCharacterDecoder : public CodePageCharacterDecoder {
   std::unique_ptr<CharacterDecoder> Create(int32_t codePage) const override;
   void ProcessChar(RtfImporter&, uint8_t) override {}
   void Flush(RtfImporter&) override {}
+  bool GathersBytes() const override { return false; }
 };
 
 }  // namespace qv::wp

@@ -367,10 +367,17 @@ void RtfImporter::ImportRtfStream(core::Stream& stream) {
         if (PopRtfState()) MoveToStreamEnd();
         break;
       default:
-        if (stateManager_->ParsingState == RichTextRtfParsingState::HexData)
+        if (stateManager_->ParsingState == RichTextRtfParsingState::HexData) {
           ParseHexChar(c);
-        else
+        } else if (skipCount_ == 0) {
+          const size_t more = ParsePlainText(c);
+          // Progress is reported for each multiple of 1024 the count passes, as byte by byte.
+          const uint32_t before = characterCount_;
+          characterCount_ += static_cast<uint32_t>(more);
+          for (uint32_t k = before >> 10; k < (characterCount_ >> 10); ++k) ReportProgress();
+        } else {
           ParseChar(c);
+        }
         break;
     }
     stateManager_->ReleaseSuperfluousDestinations();
@@ -454,6 +461,30 @@ void RtfImporter::ParseChar(uint8_t byte) {
     return;
   }
   Position().GetRtfFormattingInfo().Decoder().ProcessChar(*this, byte);
+}
+
+size_t RtfImporter::ParsePlainText(uint8_t byte) {
+  CharacterDecoder& decoder = Position().GetRtfFormattingInfo().Decoder();
+  if (!decoder.GathersBytes() || decoderBytes_.size() + 1 >= kDecoderBufferCapacity) {
+    decoder.ProcessChar(*this, byte);
+    return 0;
+  }
+  decoderBytes_.push_back(byte);
+  // Up to the next control character, brace or line end, and never past a full buffer: the
+  // flush of a full buffer stays where reading byte by byte puts it.
+  const size_t room = kDecoderBufferCapacity - decoderBytes_.size();
+  const size_t limit = std::min(bufferEnd_, bufferPos_ + room);
+  size_t end = bufferPos_;
+  while (end < limit) {
+    const uint8_t c = buffer_[end];
+    if (c == '\\' || c == '{' || c == '}' || c == '\n' || c == '\r') break;
+    ++end;
+  }
+  decoderBytes_.insert(decoderBytes_.end(), buffer_.begin() + static_cast<ptrdiff_t>(bufferPos_),
+                       buffer_.begin() + static_cast<ptrdiff_t>(end));
+  const size_t taken = end - bufferPos_;
+  bufferPos_ = end;
+  return taken;
 }
 
 void RtfImporter::ParseHexChar(uint8_t firstDigit) {

@@ -194,6 +194,9 @@ class RtfImporter : public DocumentModelImporter {
 
   // Characters.
   void ParseChar(uint8_t byte);
+  // The byte and the plain text bytes after it in the buffer, gathered at once where the
+  // current decoder only gathers; returns how many bytes after it were taken.
+  size_t ParsePlainText(uint8_t byte);
   void ParseCharWithoutDecoding(char16_t character);
   void ParseUnicodeChar(char16_t character);
   void DecreaseSkipCount() {
