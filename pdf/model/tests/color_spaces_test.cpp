@@ -78,7 +78,7 @@ void ExpectComponents(const std::vector<double>& actual, const std::vector<doubl
   for (size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << i;
 }
 
-// The families' transforms on the colours of the Parts' cases, as the operators of a
+// The families' transforms on colours worth checking, as the operators of a
 // page reach the spaces (through the resources, referenced objects resolved).
 TEST(ColorSpaces, Transforms) {
   const std::string wp = "/WhitePoint [0.9505 1 1.089]";

@@ -65,7 +65,7 @@ std::vector<uint8_t> Exact(const std::vector<uint8_t>& in, size_t target) {
   return out;
 }
 
-// The Part's worked cases and their vertical counterparts: enlarging interpolates
+// Worked cases across and down: enlarging interpolates
 // between neighbours (the last position has the last sample alone); reducing weights
 // the covered parts.
 TEST(ImageInterpolators, WorkedCases) {
