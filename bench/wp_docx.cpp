@@ -151,13 +151,15 @@ void BM_LoadMixedFormattingDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadMixedFormattingDocument)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-void BM_LibreOfficeDocxToText(benchmark::State& state) {
+// Times LibreOffice converting the same bytes with the given filter, in a folder of its own;
+// the ratio is its time to ours.
+void TimeLibreOffice(benchmark::State& state, const char* folder, const char* fileName,
+                     const std::vector<uint8_t>& bytes, const char* filter, double ourSeconds) {
   const std::string soffice = qv::bench::PeerProgram(state, "soffice", "LibreOffice");
   if (soffice.empty()) return;
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qv-bench-wp-docx";
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / folder;
   std::filesystem::create_directories(dir / "out");
-  const std::string input = (dir / "big.docx").string();
-  const auto& bytes = MixedDocument();
+  const std::string input = (dir / fileName).string();
   qv::core::WriteFileAtomic(
       qv::core::U16(input),
       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -168,16 +170,22 @@ void BM_LibreOfficeDocxToText(benchmark::State& state) {
   double seconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    qv::test::RunProgram({soffice, profile, "--headless", "--convert-to",
-                          "txt:Text (encoded):UTF8,LF", "--outdir", (dir / "out").string(), input},
+    qv::test::RunProgram({soffice, profile, "--headless", "--convert-to", filter, "--outdir",
+                          (dir / "out").string(), input},
                          output);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   std::filesystem::remove_all(dir);
-  if (ourLoadSeconds > 0) {
-    state.counters["ours_s"] = ourLoadSeconds;
-    state.counters["ratio"] = seconds / ourLoadSeconds;
+  if (ourSeconds > 0) {
+    state.counters["ours_s"] = ourSeconds;
+    state.counters["ratio"] = seconds / ourSeconds;
   }
+}
+
+constexpr const char* kToText = "txt:Text (encoded):UTF8,LF";
+
+void BM_LibreOfficeDocxToText(benchmark::State& state) {
+  TimeLibreOffice(state, "qv-bench-wp-docx", "big.docx", MixedDocument(), kToText, ourLoadSeconds);
 }
 BENCHMARK(BM_LibreOfficeDocxToText)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
@@ -412,33 +420,8 @@ void BM_LoadStyledNumberedDocument(benchmark::State& state) {
 BENCHMARK(BM_LoadStyledNumberedDocument)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_LibreOfficeStyledNumberedToText(benchmark::State& state) {
-  const std::string soffice = qv::bench::PeerProgram(state, "soffice", "LibreOffice");
-  if (soffice.empty()) return;
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / "qv-bench-wp-docx-content";
-  std::filesystem::create_directories(dir / "out");
-  const std::string input = (dir / "styled.docx").string();
-  const auto& bytes = StyledNumberedDocument();
-  qv::core::WriteFileAtomic(
-      qv::core::U16(input),
-      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  const std::string profile = "-env:UserInstallation=file://" + (dir / "profile").string();
-  std::string output;
-  // The first start creates LibreOffice's profile; it is not timed.
-  qv::test::RunProgram({soffice, profile, "--headless", "--version"}, output);
-  double seconds = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    qv::test::RunProgram({soffice, profile, "--headless", "--convert-to",
-                          "txt:Text (encoded):UTF8,LF", "--outdir", (dir / "out").string(), input},
-                         output);
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-  std::filesystem::remove_all(dir);
-  if (ourStyledLoadSeconds > 0) {
-    state.counters["ours_s"] = ourStyledLoadSeconds;
-    state.counters["ratio"] = seconds / ourStyledLoadSeconds;
-  }
+  TimeLibreOffice(state, "qv-bench-wp-docx-content", "styled.docx", StyledNumberedDocument(),
+                  kToText, ourStyledLoadSeconds);
 }
 BENCHMARK(BM_LibreOfficeStyledNumberedToText)
     ->Unit(benchmark::kMillisecond)
@@ -616,32 +599,8 @@ BENCHMARK(BM_SaveRichDocument)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // LibreOffice opens the same package and saves it as DOCX; the ratio is its time to ours.
 void BM_LibreOfficeRichToDocx(benchmark::State& state) {
-  const std::string soffice = qv::bench::PeerProgram(state, "soffice", "LibreOffice");
-  if (soffice.empty()) return;
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / "qv-bench-wp-docx-save";
-  std::filesystem::create_directories(dir / "out");
-  const std::string input = (dir / "rich.docx").string();
-  const auto& bytes = RichSaveSource();
-  qv::core::WriteFileAtomic(
-      qv::core::U16(input),
-      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  const std::string profile = "-env:UserInstallation=file://" + (dir / "profile").string();
-  std::string output;
-  qv::test::RunProgram({soffice, profile, "--headless", "--version"}, output);
-  double seconds = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    qv::test::RunProgram({soffice, profile, "--headless", "--convert-to", "docx:MS Word 2007 XML",
-                          "--outdir", (dir / "out").string(), input},
-                         output);
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-  std::filesystem::remove_all(dir);
-  if (ourRichSaveSeconds > 0) {
-    state.counters["ours_s"] = ourRichSaveSeconds;
-    state.counters["ratio"] = seconds / ourRichSaveSeconds;
-  }
+  TimeLibreOffice(state, "qv-bench-wp-docx-save", "rich.docx", RichSaveSource(),
+                  "docx:MS Word 2007 XML", ourRichSaveSeconds);
 }
 BENCHMARK(BM_LibreOfficeRichToDocx)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
@@ -756,32 +715,8 @@ void BM_LoadDrawingsAndTextBoxes(benchmark::State& state) {
 BENCHMARK(BM_LoadDrawingsAndTextBoxes)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_LibreOfficeDrawingsToText(benchmark::State& state) {
-  const std::string soffice = qv::bench::PeerProgram(state, "soffice", "LibreOffice");
-  if (soffice.empty()) return;
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / "qv-bench-wp-docx-drawings";
-  std::filesystem::create_directories(dir / "out");
-  const std::string input = (dir / "drawings.docx").string();
-  const auto& bytes = DrawingsDocument();
-  qv::core::WriteFileAtomic(
-      qv::core::U16(input),
-      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  const std::string profile = "-env:UserInstallation=file://" + (dir / "profile").string();
-  std::string output;
-  qv::test::RunProgram({soffice, profile, "--headless", "--version"}, output);
-  double seconds = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    qv::test::RunProgram({soffice, profile, "--headless", "--convert-to",
-                          "txt:Text (encoded):UTF8,LF", "--outdir", (dir / "out").string(), input},
-                         output);
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-  std::filesystem::remove_all(dir);
-  if (ourDrawingsLoadSeconds > 0) {
-    state.counters["ours_s"] = ourDrawingsLoadSeconds;
-    state.counters["ratio"] = seconds / ourDrawingsLoadSeconds;
-  }
+  TimeLibreOffice(state, "qv-bench-wp-docx-drawings", "drawings.docx", DrawingsDocument(), kToText,
+                  ourDrawingsLoadSeconds);
 }
 BENCHMARK(BM_LibreOfficeDrawingsToText)
     ->Unit(benchmark::kMillisecond)
