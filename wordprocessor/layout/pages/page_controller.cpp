@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "wordprocessor/layout/positions/box_hit_test_calculator.h"
 #include "wordprocessor/layout/tables/tables_controller.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/sections/section_bounds_calculators.h"
@@ -38,6 +39,11 @@ std::unique_ptr<PageBoundsCalculator> PageController::CreatePageBoundsCalculator
   DocumentModel* model = GetDocumentModel();
   return std::make_unique<PageBoundsCalculator>(model ? model->ToDocumentLayoutUnitConverter()
                                                       : nullptr);
+}
+
+std::unique_ptr<BoxHitTestCalculator> PageController::CreateHitTestCalculator(
+    const RichTextHitTestRequest& request, RichTextHitTestResultCore& result) {
+  return std::make_unique<BoxHitTestCalculator>(request, result);
 }
 
 // Section starts.

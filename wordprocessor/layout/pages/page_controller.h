@@ -17,7 +17,10 @@
 namespace qv::wp {
 
 class DocumentModel;
+class BoxHitTestCalculator;
 class PageBoundsCalculator;
+class RichTextHitTestResultCore;
+struct RichTextHitTestRequest;
 class PieceTable;
 class Section;
 class TablesController;
@@ -105,6 +108,10 @@ class PageController {
 
   virtual void ClearFloatingObjectsLayout() { FloatingObjectsLayoutChanged.Invoke(); }
   virtual void ClearParagraphFramesLayout() { ParagraphFramesLayoutChanged.Invoke(); }
+  // The calculator that hit-tests this controller's pages into the result (which the
+  // caller keeps); the rows controller finds with it where a floating object lies.
+  virtual std::unique_ptr<BoxHitTestCalculator> CreateHitTestCalculator(
+      const RichTextHitTestRequest& request, RichTextHitTestResultCore& result);
 
  protected:
   virtual void FormatHeader(Page&, bool /*firstPageOfSection*/) {}

@@ -81,6 +81,7 @@ void DocumentLayoutPosition::CopyFrom(const DocumentLayoutPosition& source, Leve
   if (level >= Level::Page) Page = source.Page;
   if (level >= Level::PageArea) PageArea = source.PageArea;
   if (level >= Level::Column) Column = source.Column;
+  if (level >= Level::TableRow) TableRow = source.TableRow;
   if (level >= Level::TableCell) TableCell = source.TableCell;
   if (level >= Level::Row) Row = source.Row;
   if (level >= Level::Box) Box = source.Box;

@@ -19,6 +19,8 @@ class DocumentLayoutPosition {
 
   DocumentLayout* GetDocumentLayout() const { return documentLayout_; }
   CustomPieceTable* GetPieceTable() const { return pieceTable_; }
+  // Hit testing of any story gives the story of the area hit.
+  void SetPieceTable(CustomPieceTable* value) { pieceTable_ = value; }
   int32_t LogPosition() const { return logPosition_; }
   void SetLogPosition(int32_t value) { logPosition_ = value; }
   DocumentLayoutDetailsLevel GetDetailsLevel() const { return detailsLevel_; }
@@ -33,6 +35,8 @@ class DocumentLayoutPosition {
   wp::Page* Page = nullptr;
   wp::PageArea* PageArea = nullptr;
   wp::Column* Column = nullptr;
+  // The table row is set by hit testing only; the search goes from the column to the cell.
+  TableRowViewInfoBase* TableRow = nullptr;
   TableCellViewInfo* TableCell = nullptr;
   wp::Row* Row = nullptr;
   wp::Box* Box = nullptr;
