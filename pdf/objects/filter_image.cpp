@@ -75,20 +75,21 @@ PDFBytesArray PDFJPXDecodeFilter::DoDecode(std::span<const uint8_t>) {
 
 PDFScanlineTransformationResult PDFJPXDecodeFilter::CreateScanlineSource(
     const IPDFDocumentImage& image, int32_t, std::span<const uint8_t> data) {
-  platform::imaging::Jpeg2000Image decoded;
+  std::shared_ptr<PDFJPXImageScanlineSource> source;
   try {
-    decoded = platform::imaging::DecodeJpeg2000(data, fid::ImageDecodeOptions());
+    source = std::make_shared<PDFJPXImageScanlineSource>(
+        std::make_shared<const platform::imaging::Jpeg2000TileDecoder>(
+            std::vector<uint8_t>(data.begin(), data.end()), fid::ImageDecodeOptions()));
   } catch (const core::Exception&) {
     PDFUtils::Abort();
   }
-  const auto components = static_cast<int32_t>(decoded.Components.size());
-  if (components == 4 && image.HasSMaskInData())
-    return PDFScanlineTransformationResult(
-        std::make_shared<PDFJPXImageScanlineSource>(std::move(decoded), true, components),
-        PDFPixelFormat::Argb32bpp);
+  const int32_t components = source->ComponentCount();
+  if (components == 4 && image.HasSMaskInData()) {
+    source->SetHasAlpha(true);
+    return PDFScanlineTransformationResult(source, PDFPixelFormat::Argb32bpp);
+  }
   return PDFScanlineTransformationResult(
-      std::make_shared<PDFJPXImageScanlineSource>(std::move(decoded), false, components),
-      components == 1 ? PDFPixelFormat::Gray8bit : PDFPixelFormat::Argb24bpp);
+      source, components == 1 ? PDFPixelFormat::Gray8bit : PDFPixelFormat::Argb24bpp);
 }
 
 // --- JBIG2 ---------------------------------------------------------------------------------

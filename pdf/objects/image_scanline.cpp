@@ -3,40 +3,103 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 
+#include "pdf/objects/stream_filters.h"
 #include "pdf/objects/utils.h"
-#include "platform/imaging/image_codecs.h"
 #include "platform/imaging/jpeg2000.h"
+#include "platform/imaging/jpeg_rows.h"
+#include "platform/threading/parallel_visit.h"
 
 namespace qv::pdf {
 
 namespace image_scanline_detail {
 
-// Rows of a decoded bitmap as RGB.
-class BitmapScanlineSource : public IPDFImageScanlineSource {
+// The rows of a JPEG as the image's components: as stored, inverted for Adobe CMYK, gray
+// widened to 3 or 4 components, then the colour-key alpha. Rows and columns the JPEG lacks
+// against the image's size are white.
+class JpegScanlineSource : public IPDFImageScanlineSource {
  public:
-  explicit BitmapScanlineSource(platform::imaging::Bitmap bitmap) : bitmap_(std::move(bitmap)) {}
-  int32_t ComponentCount() const override { return 3; }
-  bool HasAlpha() const override { return false; }
+  JpegScanlineSource(PDFBytesArray data, std::unique_ptr<platform::imaging::JpegRowReader> reader,
+                     int32_t width, int32_t componentCount, std::vector<DoubleRange> colorKey)
+      : data_(std::move(data)),
+        reader_(std::move(reader)),
+        width_(std::max(width, 0)),
+        componentCount_(componentCount),
+        colorKey_(std::move(colorKey)) {
+    const int32_t stored = reader_->Components();
+    invert_ = stored == 4 && (!reader_->HasAdobeSegment() || reader_->AdobeTransform() == 0 ||
+                              reader_->AdobeTransform() == 2);
+    row_.resize(static_cast<size_t>(reader_->Width()) * static_cast<size_t>(stored));
+  }
+  int32_t ComponentCount() const override { return componentCount_ + (colorKey_.empty() ? 0 : 1); }
+  bool HasAlpha() const override { return !colorKey_.empty(); }
+
   void GetNextScanline(std::vector<uint8_t>& buffer) override {
-    const int32_t width = bitmap_.Width();
-    buffer.resize(static_cast<size_t>(width) * 3);
-    if (row_ >= bitmap_.Height()) {
+    const auto count = static_cast<size_t>(componentCount_);
+    const size_t pixelBytes = static_cast<size_t>(ComponentCount());
+    buffer.resize(static_cast<size_t>(width_) * pixelBytes);
+    if (reader_->Row() >= reader_->Height()) {
       std::fill(buffer.begin(), buffer.end(), uint8_t{255});
       return;
     }
-    const uint8_t* bgra = bitmap_.ScanLine(row_++);
-    for (int32_t x = 0; x < width; ++x) {
-      buffer[size_t(x) * 3] = bgra[size_t(x) * 4 + 2];
-      buffer[size_t(x) * 3 + 1] = bgra[size_t(x) * 4 + 1];
-      buffer[size_t(x) * 3 + 2] = bgra[size_t(x) * 4];
+    try {
+      reader_->ReadRow(row_.data());
+    } catch (const core::Exception&) {
+      PDFUtils::Abort();
+    }
+    const auto stored = static_cast<size_t>(reader_->Components());
+    const size_t columns =
+        std::min<size_t>(static_cast<size_t>(width_), static_cast<size_t>(reader_->Width()));
+    const uint8_t flip = invert_ ? 255 : 0;
+    uint8_t* out = buffer.data();
+    const uint8_t* in = row_.data();
+    for (size_t x = 0; x < columns; ++x, in += stored, out += pixelBytes) {
+      if (stored == count) {
+        for (size_t k = 0; k < count; ++k) out[k] = in[k] ^ flip;
+      } else if (count == 4) {  // gray as the black ink
+        out[0] = out[1] = out[2] = 0;
+        out[3] = static_cast<uint8_t>(255 - in[0]);
+      } else {
+        for (size_t k = 0; k < count; ++k) out[k] = in[0];
+      }
+    }
+    std::fill(out, buffer.data() + buffer.size(), uint8_t{255});
+    if (colorKey_.empty()) return;
+    out = buffer.data();
+    for (size_t x = 0; x < columns; ++x, out += pixelBytes) {
+      bool keyed = true;
+      for (size_t k = 0; k < count && keyed; ++k)
+        keyed = k < colorKey_.size() && out[k] >= colorKey_[k].Min && out[k] <= colorKey_[k].Max;
+      out[count] = keyed ? 0 : 255;
     }
   }
 
  private:
-  platform::imaging::Bitmap bitmap_;
-  int32_t row_ = 0;
+  PDFBytesArray data_;  // the bytes the reader decodes
+  std::unique_ptr<platform::imaging::JpegRowReader> reader_;
+  std::vector<uint8_t> row_;
+  int32_t width_;
+  int32_t componentCount_;
+  std::vector<DoubleRange> colorKey_;
+  bool invert_ = false;
 };
+
+platform::imaging::DecodeOptions ImageDecodeOptions() {
+  platform::imaging::DecodeOptions options;
+  options.MaxPixels = std::min(options.MaxPixels, std::max<int64_t>(MaxDecodedStreamSize(), 1));
+  return options;
+}
+
+// The reader over the data, or null when the decoder refuses it.
+std::unique_ptr<platform::imaging::JpegRowReader> OpenJpeg(const PDFBytesArray& data) {
+  try {
+    return std::make_unique<platform::imaging::JpegRowReader>(data, ImageDecodeOptions());
+  } catch (const core::Exception&) {
+    return nullptr;
+  }
+}
 
 uint8_t ToByte(int32_t value) {
   return static_cast<uint8_t>(std::clamp(value, 0, 255));
@@ -139,63 +202,141 @@ void PDFCommonImageScanlineSource::GetNextKeyedScanline(std::vector<uint8_t>& bu
   }
 }
 
-PDFJPXImageScanlineSource::PDFJPXImageScanlineSource(platform::imaging::Jpeg2000Image image,
-                                                     bool hasAlpha, int32_t componentCount)
-    : image_(std::make_unique<platform::imaging::Jpeg2000Image>(std::move(image))),
-      componentCount_(
-          std::clamp(componentCount, 1, std::max<int32_t>(1, int32_t(image_->Components.size())))),
-      hasAlpha_(hasAlpha) {}
+PDFJPXImageScanlineSource::PDFJPXImageScanlineSource(
+    std::shared_ptr<const platform::imaging::Jpeg2000TileDecoder> image, bool hasAlpha)
+    : image_(std::move(image)), hasAlpha_(hasAlpha) {
+  LoadTileRow(0);
+  size_t count = SIZE_MAX;
+  for (const platform::imaging::Jpeg2000Image& tile : tiles_)
+    count = std::min(count, tile.Components.size());
+  componentCount_ = static_cast<int32_t>(std::clamp<size_t>(count, 1, 256));
+}
 
 PDFJPXImageScanlineSource::~PDFJPXImageScanlineSource() = default;
 
 int32_t PDFJPXImageScanlineSource::Width() const {
-  return image_->Width;
+  return image_->Width();
 }
 
 int32_t PDFJPXImageScanlineSource::Height() const {
-  return image_->Height;
+  return image_->Height();
+}
+
+void PDFJPXImageScanlineSource::LoadTileRow(int32_t tileRow) {
+  tiles_.clear();
+  const int32_t columns = image_->TileColumns();
+  std::vector<platform::imaging::Jpeg2000Image> tiles(static_cast<size_t>(columns));
+  // Each tile has its own decoder and slot.
+  platform::threading::ParallelVisit(tiles.size(), [&](size_t column) {
+    tiles[column] = image_->DecodeTile(tileRow * columns + static_cast<int32_t>(column));
+  });
+  tiles_ = std::move(tiles);
+  tileRow_ = tileRow;
+  tilesDecoded_ += columns;
 }
 
 void PDFJPXImageScanlineSource::GetNextScanline(std::vector<uint8_t>& buffer) {
-  const int32_t width = image_->Width;
-  const size_t count = static_cast<size_t>(componentCount_);
+  const int32_t width = image_->Width();
+  const auto count = static_cast<size_t>(componentCount_);
   buffer.assign(static_cast<size_t>(width) * count, 255);
-  if (row_ >= image_->Height) return;
+  if (row_ >= image_->Height()) return;
   const int32_t y = row_++;
-  for (size_t c = 0; c < count && c < image_->Components.size(); ++c) {
-    const platform::imaging::Jpeg2000Component& comp = image_->Components[c];
-    if (comp.Width <= 0 || comp.Height <= 0) continue;
-    const int32_t cy = std::min(y / comp.Dy, comp.Height - 1);
-    const int32_t shift = comp.Precision - 8;
-    const int32_t offset = comp.Signed ? 1 << (comp.Precision - 1) : 0;
-    const int32_t* row = comp.Data.data() + size_t(cy) * size_t(comp.Width);
-    for (int32_t x = 0; x < width; ++x) {
-      const int32_t cx = std::min(x / comp.Dx, comp.Width - 1);
-      int32_t v = row[cx] + offset;
-      v = shift >= 0 ? v >> shift : v << -shift;
-      buffer[size_t(x) * count + c] = isd::ToByte(v);
+  const int32_t tileRow = image_->TileRowOf(y);
+  if (tileRow != tileRow_) {
+    try {
+      LoadTileRow(tileRow);
+    } catch (const core::Exception&) {
+      tiles_.clear();
+      PDFUtils::Abort();
     }
   }
-  if (image_->ColorSpace == platform::imaging::Jpeg2000ColorSpace::SYCC && count >= 3) {
-    for (int32_t x = 0; x < width; ++x) {
-      uint8_t* p = buffer.data() + size_t(x) * count;
-      const double yy = p[0];
-      const double cb = p[1] - 128.0;
-      const double cr = p[2] - 128.0;
-      p[0] = isd::ToByte(static_cast<int32_t>(std::lround(yy + 1.402 * cr)));
-      p[1] = isd::ToByte(static_cast<int32_t>(std::lround(yy - 0.344136 * cb - 0.714136 * cr)));
-      p[2] = isd::ToByte(static_cast<int32_t>(std::lround(yy + 1.772 * cb)));
+  const int64_t gridY = int64_t{image_->Y0()} + y;
+  for (const platform::imaging::Jpeg2000Image& tile : tiles_) {
+    const int64_t first = std::max<int64_t>(tile.X0 - int64_t{image_->X0()}, 0);
+    const int64_t last = std::min<int64_t>(first + tile.Width, width);
+    for (size_t c = 0; c < count && c < tile.Components.size(); ++c) {
+      const platform::imaging::Jpeg2000Component& comp = tile.Components[c];
+      if (comp.Width <= 0 || comp.Height <= 0) continue;
+      const int64_t cy = std::clamp<int64_t>(gridY / comp.Dy - comp.Y0, 0, comp.Height - 1);
+      const int32_t shift = comp.Precision - 8;
+      const int32_t offset = comp.Signed ? 1 << (comp.Precision - 1) : 0;
+      const int32_t* samples = comp.Data.data() + size_t(cy) * size_t(comp.Width);
+      uint8_t* out = buffer.data() + size_t(first) * count + c;
+      if (comp.Dx == 1 && shift == 0 && offset == 0 && comp.X0 == image_->X0() + first) {
+        const int64_t n = std::min<int64_t>(last - first, comp.Width);
+        for (int64_t i = 0; i < n; ++i, out += count) *out = isd::ToByte(samples[i]);
+        continue;
+      }
+      for (int64_t x = first; x < last; ++x, out += count) {
+        const int64_t cx =
+            std::clamp<int64_t>((image_->X0() + x) / comp.Dx - comp.X0, 0, comp.Width - 1);
+        int32_t v = samples[cx] + offset;
+        v = shift >= 0 ? v >> shift : v << -shift;
+        *out = isd::ToByte(v);
+      }
     }
+  }
+  if (tiles_.empty() || count < 3 ||
+      tiles_.front().ColorSpace != platform::imaging::Jpeg2000ColorSpace::SYCC)
+    return;
+  for (int32_t x = 0; x < width; ++x) {
+    uint8_t* p = buffer.data() + size_t(x) * count;
+    const double yy = p[0];
+    const double cb = p[1] - 128.0;
+    const double cr = p[2] - 128.0;
+    p[0] = isd::ToByte(static_cast<int32_t>(std::lround(yy + 1.402 * cr)));
+    p[1] = isd::ToByte(static_cast<int32_t>(std::lround(yy - 0.344136 * cb - 0.714136 * cr)));
+    p[2] = isd::ToByte(static_cast<int32_t>(std::lround(yy + 1.772 * cb)));
   }
 }
 
-PDFImageScanlineSourcePtr PDFDCTDecoder::CreateScanlineSource(std::span<const uint8_t> imageData,
-                                                              const IPDFDocumentImage&, int32_t) {
-  try {
-    return std::make_shared<isd::BitmapScanlineSource>(platform::imaging::DecodeJpeg(imageData));
-  } catch (const core::Exception&) {
-    PDFUtils::Abort();
+PDFBytesArray PDFDCTDecoder::PatchJPEGHeight(std::span<const uint8_t> bytes, int32_t height) {
+  size_t position = 0;
+  while (position < bytes.size()) {
+    if (bytes[position] != 0xFF) PDFUtils::RaiseException();
+    // Fill bytes before a marker code.
+    while (position + 1 < bytes.size() && bytes[position + 1] == 0xFF) ++position;
+    if (position + 1 >= bytes.size()) break;
+    const uint8_t code = bytes[position + 1];
+    position += 2;
+    if (code == 0xD8 || code == 0xD9) continue;
+    const bool frame = (code >= 0xC0 && code <= 0xC3) || (code >= 0xC5 && code <= 0xC7) ||
+                       (code >= 0xC9 && code <= 0xCB);
+    if (frame) {
+      // Length (2), precision (1), then the height.
+      if (position + 5 > bytes.size()) break;
+      PDFBytesArray copy(bytes.begin(), bytes.end());
+      const auto value = static_cast<uint16_t>(std::clamp(height, 0, 65535));
+      copy[position + 3] = static_cast<uint8_t>(value >> 8);
+      copy[position + 4] = static_cast<uint8_t>(value & 0xFF);
+      return copy;
+    }
+    if (position + 2 > bytes.size()) break;
+    position += size_t{bytes[position]} << 8 | bytes[position + 1];
   }
+  return {};
+}
+
+PDFImageScanlineSourcePtr PDFDCTDecoder::CreateScanlineSource(std::span<const uint8_t> imageData,
+                                                              const IPDFDocumentImage& image,
+                                                              int32_t componentCount) {
+  PDFBytesArray data(imageData.begin(), imageData.end());
+  std::unique_ptr<platform::imaging::JpegRowReader> reader = isd::OpenJpeg(data);
+  if (!reader) {
+    try {
+      data = PatchJPEGHeight(imageData, image.GetHeight());
+    } catch (const core::Exception&) {
+      PDFUtils::Abort();
+    }
+    if (data.empty() || !(reader = isd::OpenJpeg(data))) PDFUtils::Abort();
+  }
+  const int32_t stored = reader->Components();
+  if (componentCount <= 0) componentCount = stored;
+  if (componentCount != stored && !(stored == 1 && (componentCount == 3 || componentCount == 4)))
+    PDFUtils::Abort();
+  return std::make_shared<isd::JpegScanlineSource>(std::move(data), std::move(reader),
+                                                   image.GetWidth(), componentCount,
+                                                   image.GetColorKeyMask());
 }
 
 }  // namespace qv::pdf

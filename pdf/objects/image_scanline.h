@@ -13,7 +13,8 @@
 
 namespace qv::platform::imaging {
 struct Jpeg2000Image;
-}
+class Jpeg2000TileDecoder;
+}  // namespace qv::platform::imaging
 
 namespace qv::pdf {
 
@@ -107,34 +108,56 @@ class PDFCommonImageScanlineSource : public IPDFImageScanlineSource,
   int64_t sourceStride_;
 };
 
-// The rows of a decoded JPEG 2000 image: every component brought to the image's size
-// and to 8 bits, YCC turned into RGB; with alpha the last component is the alpha byte.
+// The rows of a JPEG 2000 image, decoded one tile row at a time: the tiles of a tile row
+// are decoded in parallel (one decoder per tile) when its first row is asked for and freed
+// when the next tile row starts. Every component is brought to 8 bits and to the image's
+// grid, YCC turned into RGB; with alpha the last component is the alpha byte.
 class PDFJPXImageScanlineSource : public IPDFImageScanlineSource {
  public:
-  PDFJPXImageScanlineSource(platform::imaging::Jpeg2000Image image, bool hasAlpha,
-                            int32_t componentCount);
+  // Decodes the first tile row at once, so that damaged data is found before any row is
+  // read; throws ImagingException then.
+  explicit PDFJPXImageScanlineSource(
+      std::shared_ptr<const platform::imaging::Jpeg2000TileDecoder> image, bool hasAlpha = false);
   ~PDFJPXImageScanlineSource() override;
 
+  // The components of the decoded tiles.
   int32_t ComponentCount() const override { return componentCount_; }
   bool HasAlpha() const override { return hasAlpha_; }
+  void SetHasAlpha(bool hasAlpha) { hasAlpha_ = hasAlpha; }
+  // Rows past the image are white; a tile row that cannot be decoded aborts.
   void GetNextScanline(std::vector<uint8_t>& buffer) override;
   int32_t Width() const;
   int32_t Height() const;
+  // The tiles decoded so far.
+  int32_t TilesDecoded() const { return tilesDecoded_; }
 
  private:
-  std::unique_ptr<platform::imaging::Jpeg2000Image> image_;
-  int32_t componentCount_;
+  void LoadTileRow(int32_t tileRow);
+
+  std::shared_ptr<const platform::imaging::Jpeg2000TileDecoder> image_;
+  std::vector<platform::imaging::Jpeg2000Image> tiles_;
+  int32_t tileRow_ = -1;
+  int32_t tilesDecoded_ = 0;
+  int32_t componentCount_ = 1;
   bool hasAlpha_;
   int32_t row_ = 0;
 };
 
-// JPEG images decoded through the platform's codec into RGB rows.
+// JPEG images decoded row by row in their components as stored: gray, R, G, B, or CMYK
+// inverted when the file follows the Adobe convention (four components and an APP14
+// transform of 0 or 2, or no APP14 segment).
 class PDFDCTDecoder {
  public:
-  // Decoding errors abort.
+  // The image's rows, with its colour-key alpha; a gray JPEG is widened to the colour
+  // space's 3 or 4 components. A frame header the decoder refuses is repaired with the
+  // image's height and read once more. Data that still cannot be read, or whose
+  // component count the colour space cannot take, aborts.
   static PDFImageScanlineSourcePtr CreateScanlineSource(std::span<const uint8_t> imageData,
                                                         const IPDFDocumentImage& image,
                                                         int32_t componentCount);
+  // A copy whose frame header states the height; empty without a frame header. Raises the
+  // invalid-format error where a segment does not start with a marker.
+  static PDFBytesArray PatchJPEGHeight(std::span<const uint8_t> bytes, int32_t height);
 };
 
 }  // namespace qv::pdf

@@ -96,13 +96,16 @@ bool IsJpeg2000(std::span<const uint8_t> data) {
          data[3] == 0x51;
 }
 
-Jpeg2000Image DecodeJpeg2000(std::span<const uint8_t> data, const DecodeOptions& options) {
+namespace {
+
+// Creates the decoder over the input, reads the header and checks the sizes before anything
+// of the image data is allocated.
+void OpenJpeg2000(Jpeg2000Decoder& d, Jpeg2000Input& input, std::string& error,
+                  const DecodeOptions& options) {
+  const std::span<const uint8_t> data = input.data;
   if (!IsJpeg2000(data))
     detail::Fail("JPEG 2000", "the data is neither a JP2 file nor a codestream");
   const bool jp2 = data[0] == 0;
-  Jpeg2000Decoder d;
-  std::string error;
-  Jpeg2000Input input{data, 0};
   d.codec = opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);
   d.stream = opj_stream_create(64 * 1024, OPJ_TRUE);
   if (!d.codec || !d.stream) detail::Fail("JPEG 2000", "the decoder could not be created");
@@ -122,7 +125,6 @@ Jpeg2000Image DecodeJpeg2000(std::span<const uint8_t> data, const DecodeOptions&
   if (!opj_setup_decoder(d.codec, &parameters)) failed("the decoder could not be set up");
   if (!opj_read_header(d.stream, d.codec, &d.image) || !d.image) failed("the header is malformed");
 
-  // Sizes are checked before anything of the image data is allocated.
   const opj_image_t& header = *d.image;
   if (header.numcomps == 0 || header.numcomps > kMaxJpeg2000Components)
     detail::Fail("JPEG 2000", "the image has " + std::to_string(header.numcomps) + " components");
@@ -138,18 +140,22 @@ Jpeg2000Image DecodeJpeg2000(std::span<const uint8_t> data, const DecodeOptions&
     samples += count;
   }
   if (samples > 4 * options.MaxPixels) failed("the components are too large");
+}
 
-  if (!opj_decode(d.codec, d.stream, d.image) || !opj_end_decompress(d.codec, d.stream))
-    failed("the data could not be decoded");
-
+// The decoded samples of the decoder's image (the whole image or the tile last decoded).
+Jpeg2000Image TakeJpeg2000Image(const opj_image_t& image, const std::string& error) {
   Jpeg2000Image result;
-  result.Width = static_cast<int32_t>(d.image->x1 - d.image->x0);
-  result.Height = static_cast<int32_t>(d.image->y1 - d.image->y0);
-  result.ColorSpace = ColorSpaceOf(d.image->color_space);
-  result.Components.resize(d.image->numcomps);
-  for (uint32_t c = 0; c < d.image->numcomps; ++c) {
-    const opj_image_comp_t& comp = d.image->comps[c];
+  result.X0 = static_cast<int32_t>(image.x0);
+  result.Y0 = static_cast<int32_t>(image.y0);
+  result.Width = static_cast<int32_t>(image.x1 - image.x0);
+  result.Height = static_cast<int32_t>(image.y1 - image.y0);
+  result.ColorSpace = ColorSpaceOf(image.color_space);
+  result.Components.resize(image.numcomps);
+  for (uint32_t c = 0; c < image.numcomps; ++c) {
+    const opj_image_comp_t& comp = image.comps[c];
     Jpeg2000Component& out = result.Components[c];
+    out.X0 = static_cast<int32_t>(comp.x0);
+    out.Y0 = static_cast<int32_t>(comp.y0);
     out.Width = static_cast<int32_t>(comp.w);
     out.Height = static_cast<int32_t>(comp.h);
     out.Dx = static_cast<int32_t>(std::max<uint32_t>(comp.dx, 1));
@@ -157,10 +163,67 @@ Jpeg2000Image DecodeJpeg2000(std::span<const uint8_t> data, const DecodeOptions&
     out.Precision = static_cast<int32_t>(comp.prec);
     out.Signed = comp.sgnd != 0;
     out.IsAlpha = comp.alpha != 0;
-    if (!comp.data) failed("a component has no data");
+    if (!comp.data || comp.prec == 0 || comp.prec > 31)
+      detail::Fail("JPEG 2000", error.empty() ? "a component has no data" : error);
     out.Data.assign(comp.data, comp.data + size_t{comp.w} * comp.h);
   }
   return result;
+}
+
+}  // namespace
+
+Jpeg2000Image DecodeJpeg2000(std::span<const uint8_t> data, const DecodeOptions& options) {
+  Jpeg2000Input input{data, 0};
+  Jpeg2000Decoder d;
+  std::string error;
+  OpenJpeg2000(d, input, error, options);
+  if (!opj_decode(d.codec, d.stream, d.image) || !opj_end_decompress(d.codec, d.stream))
+    detail::Fail("JPEG 2000", error.empty() ? "the data could not be decoded" : error);
+  return TakeJpeg2000Image(*d.image, error);
+}
+
+Jpeg2000TileDecoder::Jpeg2000TileDecoder(std::vector<uint8_t> data, const DecodeOptions& options)
+    : data_(std::move(data)), options_(options) {
+  Jpeg2000Input input{data_, 0};
+  Jpeg2000Decoder d;
+  std::string error;
+  OpenJpeg2000(d, input, error, options_);
+  x0_ = static_cast<int32_t>(d.image->x0);
+  y0_ = static_cast<int32_t>(d.image->y0);
+  width_ = static_cast<int32_t>(d.image->x1 - d.image->x0);
+  height_ = static_cast<int32_t>(d.image->y1 - d.image->y0);
+  components_ = static_cast<int32_t>(d.image->numcomps);
+  opj_codestream_info_v2_t* info = opj_get_cstr_info(d.codec);
+  if (!info) detail::Fail("JPEG 2000", "the tile grid could not be read");
+  tileX0_ = info->tx0;
+  tileY0_ = info->ty0;
+  tileWidth_ = info->tdx;
+  tileHeight_ = info->tdy;
+  const int64_t columns = info->tw;
+  const int64_t rows = info->th;
+  opj_destroy_cstr_info(&info);
+  if (tileWidth_ <= 0 || tileHeight_ <= 0 || columns <= 0 || rows <= 0 || columns * rows > 65535 ||
+      tileX0_ > x0_ || tileY0_ > y0_)
+    detail::Fail("JPEG 2000", "the tile grid is malformed");
+  tileColumns_ = static_cast<int32_t>(columns);
+  tileRows_ = static_cast<int32_t>(rows);
+}
+
+int32_t Jpeg2000TileDecoder::TileRowOf(int32_t y) const {
+  const int64_t row = (int64_t{y0_} + y - tileY0_) / tileHeight_;
+  return static_cast<int32_t>(std::clamp<int64_t>(row, 0, tileRows_ - 1));
+}
+
+Jpeg2000Image Jpeg2000TileDecoder::DecodeTile(int32_t index) const {
+  if (index < 0 || index >= tileColumns_ * tileRows_)
+    detail::Fail("JPEG 2000", "the tile index is outside the grid");
+  Jpeg2000Input input{data_, 0};
+  Jpeg2000Decoder d;
+  std::string error;
+  OpenJpeg2000(d, input, error, options_);
+  if (!opj_get_decoded_tile(d.codec, d.stream, d.image, static_cast<OPJ_UINT32>(index)))
+    detail::Fail("JPEG 2000", error.empty() ? "the tile could not be decoded" : error);
+  return TakeJpeg2000Image(*d.image, error);
 }
 
 }  // namespace qv::platform::imaging

@@ -8,6 +8,7 @@
 #include <jpeglib.h>
 
 #include "platform/imaging/codec_support.h"
+#include "platform/imaging/jpeg_rows.h"
 
 namespace qv::platform::imaging {
 
@@ -121,6 +122,52 @@ bool ReadPixels(Decoder& d, Bitmap& out) {
   return true;
 }
 
+// Reads the header and starts decompressing into the components as stored.
+bool StartRows(Decoder& d, const uint8_t* data, size_t size) {
+  InitErrors(d.err);
+  d.info.err = &d.err.pub;
+  if (setjmp(d.err.jump)) return false;
+  jpeg_create_decompress(&d.info);
+  d.created = true;
+  d.err.progress.progress_monitor = OnProgress;
+  d.info.progress = &d.err.progress;
+  d.info.mem->max_memory_to_use = long(1) << 30;
+  jpeg_mem_src(&d.info, data, static_cast<unsigned long>(size));
+  jpeg_read_header(&d.info, TRUE);
+  switch (d.info.num_components) {
+    case 1:
+      d.info.out_color_space = JCS_GRAYSCALE;
+      break;
+    case 3:
+      d.info.out_color_space = JCS_RGB;
+      break;
+    case 4:
+      d.info.out_color_space = JCS_CMYK;
+      break;
+    default:
+      std::snprintf(d.err.message, sizeof d.err.message, "the image has %d components",
+                    d.info.num_components);
+      return false;
+  }
+  return true;
+}
+
+bool StartDecompress(Decoder& d) {
+  if (setjmp(d.err.jump)) return false;
+  jpeg_start_decompress(&d.info);
+  return true;
+}
+
+bool ReadOneRow(Decoder& d, uint8_t* row) {
+  if (setjmp(d.err.jump)) return false;
+  JSAMPROW rows[1] = {row};
+  if (jpeg_read_scanlines(&d.info, rows, 1) != 1) {
+    std::snprintf(d.err.message, sizeof d.err.message, "the data ends before the last row");
+    return false;
+  }
+  return true;
+}
+
 struct Encoder {
   jpeg_compress_struct info{};
   ErrorManager err{};
@@ -197,6 +244,40 @@ std::vector<uint8_t> EncodeJpeg(const Bitmap& bitmap, int32_t quality, Resolutio
   Encoder e;
   if (!WritePixels(e, *source, quality, dpi)) detail::Fail("JPEG", e.err.message);
   return std::vector<uint8_t>(e.buffer, e.buffer + e.size);
+}
+
+struct JpegRowReader::State {
+  Decoder decoder;
+};
+
+JpegRowReader::JpegRowReader(std::span<const uint8_t> data, const DecodeOptions& options)
+    : state_(std::make_unique<State>()) {
+  if (data.size() < 4 || data[0] != 0xFF || data[1] != 0xD8)
+    detail::Fail("JPEG", "the data does not start with a JPEG marker");
+  Decoder& d = state_->decoder;
+  if (!StartRows(d, data.data(), data.size())) detail::Fail("JPEG", d.err.message);
+  detail::CheckDecodeSize("JPEG", d.info.image_width, d.info.image_height, options, std::nullopt);
+  if (!StartDecompress(d)) detail::Fail("JPEG", d.err.message);
+  width_ = static_cast<int32_t>(d.info.output_width);
+  height_ = static_cast<int32_t>(d.info.output_height);
+  components_ = d.info.output_components;
+  if (width_ != static_cast<int32_t>(d.info.image_width) ||
+      height_ != static_cast<int32_t>(d.info.image_height) || components_ != d.info.num_components)
+    detail::Fail("JPEG", "the decoder gave an unexpected layout");
+  if (d.info.saw_Adobe_marker) adobeTransform_ = d.info.Adobe_transform;
+}
+
+JpegRowReader::~JpegRowReader() = default;
+
+void JpegRowReader::ReadRow(uint8_t* row) {
+  if (failed_) detail::Fail("JPEG", "the image could not be decoded");
+  if (row_ >= height_) detail::Fail("JPEG", "every row has been read");
+  Decoder& d = state_->decoder;
+  if (!ReadOneRow(d, row)) {
+    failed_ = true;
+    detail::Fail("JPEG", d.err.message);
+  }
+  ++row_;
 }
 
 }  // namespace qv::platform::imaging
