@@ -7,12 +7,16 @@
 
 #include "olap/cube/filter_manager.h"
 #include "olap/slice/axis_container.h"
+#include "olap/slice/axis_field.h"
 #include "olap/slice/highlight_calculators.h"
+#include "olap/slice/interpreter.h"
 #include "olap/slice/measure_field.h"
 #include "olap/slice/measures_container.h"
+#include "olap/slice/script_model.h"
 #include "olap/slice/slice.h"
 #include "olap/slice/slice_field.h"
 #include "olap/slice/top_n.h"
+#include "reports/foundation/variant_rules.h"
 
 namespace qv::olap {
 
@@ -137,13 +141,24 @@ void CellStore::ComputeLevelProps(MeasureField& measure, int32_t m) {
         p.Func = measure.GetAgrFunc();
         p.Distinct = measure.Distinct() && DistinctApplies(p.Func);
         p.CreateAllCells = allMain;
+        p.Formula = {measure.GetExpression(), false};
+        p.ScriptFunction = measure.ScriptFunction();
       } else {
         p.Func = measure.AgrFuncForTotals();
         p.Distinct = measure.DistinctForTotals() && DistinctApplies(p.Func);
         p.CreateAllCells =
             (measure.CalcAllCellsForTotals() && measure.AgrFuncForTotals() == A::af_Formula) ||
             measure.CalcTotalsOnTotals() || allMain;
+        p.Formula = {measure.TotalsExpression(), false};
+        p.ScriptFunction = measure.ScriptFunctionForTotals();
       }
+      if (p.Func != A::af_Formula && p.Func != A::af_FormulaDetail) {
+        p.Formula = {};
+        p.ScriptFunction.clear();
+      }
+      p.CachedFunction = nullptr;
+      p.Resolved = false;
+      p.ScriptError = false;
       p.Processor = GetMeasureProcessor(p.Func, p.Distinct);
       p.Variance = IsVariance(p.Func);
       p.FinalNeed = FinalNeedOf(p.Func) || p.Distinct;
@@ -310,8 +325,15 @@ void CellStore::RecordPass(PassMode mode) {
   std::vector<core::Variant> values(measures_.size());
   std::vector<core::Variant> extras(measures_.size());
   std::vector<int32_t> rows(measures_.size());
+  std::vector<char> passes(measures_.size(), 1);
+  bool anyFilter = false;
+  for (MeasureField* m : measures_)
+    anyFilter = anyFilter || !m->FilterExpression().empty() || !m->FilterScriptFunction().empty();
   for (int32_t r = 0; r < goodRecCount_; ++r) {
     const int32_t abs = recordAbs_[static_cast<size_t>(r)];
+    if (anyFilter)
+      for (size_t m = 0; m < measures_.size(); ++m)
+        passes[m] = PassesFilter(*measures_[m], abs) ? 1 : 0;
     // The nodes of the record on every level, deepest first.
     int32_t n = recordBase_[static_cast<size_t>(r)];
     for (int32_t b = deepB; b >= -1; --b) {
@@ -351,6 +373,9 @@ void CellStore::RecordPass(PassMode mode) {
         Pair& pair = pairs_[static_cast<size_t>(PairIndex(b, s))];
         const int32_t pos = Position(pair, -1, bn, sk);
         for (size_t m = 0; m < measures_.size(); ++m) {
+          // A filtered-out record feeds nothing; a calculated measure's totals come from its
+          // calculated cells, not from the records.
+          if (!passes[m] || measures_[m]->GetAgrFunc() == A::af_Formula) continue;
           const MeasurePropInLevels& p = pair.Props[m];
           MeasureCellsState& state = measures_[m]->CellsState();
           const int32_t at = p.CreateAllCells ? sk : pos;
@@ -474,6 +499,7 @@ void CellStore::Calculate() {
     for (int32_t j = 0; j < second_->GetCountAdditionalTotalFunctionsInLevel(l); ++j)
       secondAdditional_[static_cast<size_t>(l + 1)].push_back(
           second_->GetAdditionalTotalFunctionInLevel(l, j));
+  PrepareScripts();
   if (base_->CellsCount() == 0 || second_->CellsCount() == 0 || goodRecCount_ == 0 ||
       measureCount_ == 0) {
     finalized_ = true;
@@ -515,6 +541,8 @@ void CellStore::Calculate() {
     EndSums();
   }
   RecordPass(PassMode::pmNormal);
+  ComputeFormulas();
+  ComputeAdditionalFormulas();
   Finish();
   finalized_ = true;
   ranked_.assign(measures_.size(), false);
@@ -523,6 +551,186 @@ void CellStore::Calculate() {
     if (shown == DisplayAs::da_RowRank || shown == DisplayAs::da_ColRank)
       CalculateRanks(static_cast<int32_t>(m));
   }
+}
+
+// ---- scripts
+
+void CellStore::PrepareScripts() {
+  slice_->ScriptMeasures().ClearItems();
+  slice_->ScriptDimensions().ClearItems();
+  slice_->GetCustomObject().Value = nullptr;
+  for (AxisContainer* axis : {base_, second_}) {
+    axis->AdditionalGrandTotalScriptError = false;
+    axis->CachedAdditionalGrandTotalScriptFunction = nullptr;
+    for (int32_t i = 0; i < axis->Fields().Count(); ++i) {
+      AxisField* field = axis->Fields().GetItem(i);
+      field->AdditionalTotalScriptError = false;
+      field->CachedAdditionalTotalScriptFunction = nullptr;
+    }
+  }
+  MeasuresContainer& container = slice_->MeasuresContainer();
+  for (int32_t m = 0; m < container.Count(); ++m) {
+    container.GetMeasure(m)->FilterScriptError = false;
+    container.GetMeasure(m)->CachedFilterFunction = nullptr;
+  }
+  IInterpreter* interpreter = slice_->Interpreter().get();
+  if (!interpreter) return;
+  if (!interpreter->Compile()) ReportScriptError(CalcScriptType::cst_MeasureFormulaDetail, nullptr);
+}
+
+void CellStore::ReportScriptError(CalcScriptType type, const core::Exception* error) const {
+  if (!slice_->OnScriptError) return;
+  IInterpreter* interpreter = slice_->Interpreter().get();
+  String message = interpreter ? interpreter->GetErrorMsg() : String();
+  if (message.empty() && error) message = error->Message();
+  if (!message.empty()) slice_->OnScriptError(type, message);
+}
+
+bool CellStore::PassesFilter(MeasureField& measure, int32_t absRecord) {
+  const bool byExpression = !measure.FilterExpression().empty();
+  if (!byExpression && measure.FilterScriptFunction().empty()) return true;
+  if (measure.FilterScriptError) return false;
+  IInterpreter* interpreter = slice_->Interpreter().get();
+  if (!interpreter) return true;
+  slice_->GetSliceFields().SetRow(absRecord);
+  try {
+    if (!measure.CachedFilterFunction)
+      measure.CachedFilterFunction =
+          byExpression ? interpreter->GetExpressionPointer({measure.FilterExpression(), true})
+                       : interpreter->GetFunctionPointer(measure.FilterScriptFunction());
+    const core::Variant v =
+        interpreter->CallFunction(measure.CachedFilterFunction, core::Variant::Null());
+    slice_->GetSliceFields().SetRow(-1);
+    return report::foundation::VarToBool(v);
+  } catch (const core::Exception& e) {
+    slice_->GetSliceFields().SetRow(-1);
+    measure.FilterScriptError = true;
+    ReportScriptError(CalcScriptType::cst_MeasureFilter, &e);
+    return false;
+  }
+}
+
+void CellStore::SetScriptCell(int32_t b, int32_t s, int32_t n, int32_t k, int32_t m) {
+  const MeasuresContainer& container = slice_->MeasuresContainer();
+  for (ScriptItems* items : {static_cast<ScriptItems*>(&slice_->ScriptMeasures()),
+                             static_cast<ScriptItems*>(&slice_->ScriptDimensions())}) {
+    items->Init(container, b, s, n, k);
+    items->Cell.CurrentMeasureIndex = m;
+  }
+}
+
+void CellStore::ComputeFormulas() {
+  IInterpreter* interpreter = slice_->Interpreter().get();
+  for (int32_t b = baseLevels_ - 1; b >= -1; --b)
+    for (int32_t s = secondLevels_ - 1; s >= -1; --s) {
+      Pair& pair = pairs_[static_cast<size_t>(PairIndex(b, s))];
+      for (size_t m = 0; m < measures_.size(); ++m) {
+        MeasurePropInLevels& p = pair.Props[m];
+        if (p.Func != A::af_Formula || p.Pass != 0) continue;
+        auto& rows = pair.Cells[m];
+        for (size_t n = 0; n < rows.size(); ++n)
+          for (size_t at = 0; at < rows[n].size(); ++at) {
+            MeasureValue* cell = rows[n][at];
+            if (!cell) continue;
+            const int32_t k = (pair.Rows[n].Simple || p.CreateAllCells)
+                                  ? static_cast<int32_t>(at)
+                                  : pair.Rows[n].IndexList[at];
+            core::Variant value;
+            if (!p.ScriptError && interpreter) {
+              SetScriptCell(b, s, static_cast<int32_t>(n), k, static_cast<int32_t>(m));
+              try {
+                if (!p.Resolved) {
+                  p.CachedFunction = !p.Formula.Text.empty()
+                                         ? interpreter->GetExpressionPointer(p.Formula)
+                                         : interpreter->GetFunctionPointer(p.ScriptFunction);
+                  p.Resolved = true;
+                }
+                value = interpreter->CallFunction(p.CachedFunction, core::Variant::Null());
+              } catch (const core::Exception& e) {
+                p.ScriptError = true;
+                value = core::Variant();
+                ReportScriptError(CalcScriptType::cst_MeasureFormula, &e);
+              }
+            }
+            MeasureCellsState& state = measures_[m]->CellsState();
+            p.Processor->AddValue(*cell, value, state, -1, PassMode::pmNormal);
+            // Totals of another aggregate sum (or otherwise aggregate) the calculated cells.
+            for (int32_t ab = b; ab >= -1; --ab)
+              for (int32_t as = s; as >= -1; --as) {
+                if (ab == b && as == s) continue;
+                Pair& up = pairs_[static_cast<size_t>(PairIndex(ab, as))];
+                const MeasurePropInLevels& q = up.Props[m];
+                if (q.Func == A::af_Formula || q.Func == A::af_None || q.Pass != 0) continue;
+                const int32_t un = AncestorOf(true, b, static_cast<int32_t>(n), ab);
+                const int32_t uk = AncestorOf(false, s, k, as);
+                const int32_t pos = Position(up, static_cast<int32_t>(m), un, uk);
+                if (pos < 0) continue;
+                MeasureValue* target =
+                    up.Cells[m][static_cast<size_t>(un)][static_cast<size_t>(pos)];
+                if (target && !cell->Value.IsEmpty() && !cell->Value.IsNull())
+                  q.Processor->AddValue(*target, cell->Value, state, -1, PassMode::pmNormal);
+              }
+          }
+      }
+    }
+}
+
+void CellStore::ComputeAdditionalFormulas() {
+  IInterpreter* interpreter = slice_->Interpreter().get();
+  if (!interpreter) return;
+  const MeasureProcessor* formula = GetMeasureProcessor(A::af_Formula, false);
+  for (int32_t b = -1; b < baseLevels_; ++b)
+    for (int32_t s = -1; s < secondLevels_; ++s) {
+      Pair& pair = pairs_[static_cast<size_t>(PairIndex(b, s))];
+      for (bool onBase : {true, false}) {
+        const int32_t level = onBase ? b : s;
+        const std::vector<AgrFunc>& funcs = AdditionalOf(onBase, level);
+        const auto it = std::find(funcs.begin(), funcs.end(), A::af_Formula);
+        if (it == funcs.end()) continue;
+        const size_t j = static_cast<size_t>(it - funcs.begin());
+        AxisContainer* axis = onBase ? base_ : second_;
+        // The formula of the level's axis field, or of the axis' grand total.
+        AxisField* field = level >= 0 ? axis->GetLevelInfoWOMeasures(level).RegionField : nullptr;
+        if (level >= 0 && !field) continue;
+        bool& failed =
+            field ? field->AdditionalTotalScriptError : axis->AdditionalGrandTotalScriptError;
+        void*& cached = field ? field->CachedAdditionalTotalScriptFunction
+                              : axis->CachedAdditionalGrandTotalScriptFunction;
+        const String& expression =
+            field ? field->AdditionalTotalExpression() : axis->AdditionalGrandTotalExpression();
+        const String& function = field ? field->AdditionalTotalScriptFunction()
+                                       : axis->AdditionalGrandTotalScriptFunction();
+        for (size_t m = 0; m < measures_.size(); ++m) {
+          auto& all = (onBase ? pair.BaseAdditional : pair.SecondAdditional)[m];
+          if (j >= all.size()) continue;
+          for (size_t n = 0; n < all[j].size(); ++n)
+            for (size_t at = 0; at < all[j][n].size(); ++at) {
+              MeasureValue* cell = all[j][n][at];
+              if (!cell) continue;
+              const MeasurePropInLevels& p = pair.Props[m];
+              const int32_t k = (pair.Rows[n].Simple || p.CreateAllCells)
+                                    ? static_cast<int32_t>(at)
+                                    : pair.Rows[n].IndexList[at];
+              core::Variant value;
+              if (!failed && (!expression.empty() || !function.empty())) {
+                SetScriptCell(b, s, static_cast<int32_t>(n), k, static_cast<int32_t>(m));
+                try {
+                  if (!cached)
+                    cached = !expression.empty()
+                                 ? interpreter->GetExpressionPointer({expression, false})
+                                 : interpreter->GetFunctionPointer(function);
+                  value = interpreter->CallFunction(cached, core::Variant::Null());
+                } catch (const core::Exception& e) {
+                  failed = true;
+                  value = core::Variant();
+                  ReportScriptError(CalcScriptType::cst_MeasureFormula, &e);
+                }
+              }
+              formula->AddValue(*cell, value, measures_[m]->CellsState(), -1, PassMode::pmNormal);
+            }
+        }
+      }
+    }
 }
 
 // ---- readers

@@ -10,6 +10,10 @@
 #include "olap/cube/cube_types.h"
 #include "olap/slice/measure_processors.h"
 
+namespace qv::core {
+class Exception;
+}
+
 namespace qv::olap {
 
 class AxisContainer;
@@ -46,6 +50,13 @@ struct MeasurePropInLevels {
   bool FinalNeed = false;
   bool RestrucNeed = false;
   bool CreateAllCells = false;
+  // The formula of an af_Formula or af_FormulaDetail pair: an expression, else a function
+  // of the slice script; its entry once resolved, and whether it failed in this pass.
+  Expression Formula;
+  String ScriptFunction;
+  void* CachedFunction = nullptr;
+  bool Resolved = false;
+  bool ScriptError = false;
 };
 
 class CellStore {
@@ -170,6 +181,16 @@ class CellStore {
   void MarkPresence();
   void CreateCells();
   void RecordPass(PassMode mode);
+  // Clears the script objects and compiles the slice script; a compile error is reported.
+  void PrepareScripts();
+  void ReportScriptError(CalcScriptType type, const core::Exception* error) const;
+  // The measure's filter for the record (true without a filter).
+  bool PassesFilter(MeasureField& measure, int32_t absRecord);
+  // The formulas of af_Formula pairs, their values summed into totals of other aggregates.
+  void ComputeFormulas();
+  // The first af_Formula additional total of every base and second level.
+  void ComputeAdditionalFormulas();
+  void SetScriptCell(int32_t b, int32_t s, int32_t n, int32_t k, int32_t m);
   void EndSums();
   void Finish();
   // The additional-total functions of a base (`onBase`) or second level.

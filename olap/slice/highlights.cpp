@@ -12,6 +12,8 @@
 #include "olap/slice/highlight_calculators.h"
 #include "olap/slice/measure_field.h"
 #include "olap/slice/measures_container.h"
+#include "olap/slice/script_model.h"
+#include "olap/slice/slice.h"
 #include "olap/slice/slice_types.h"
 #include "reports/foundation/xml_document.h"
 
@@ -622,8 +624,26 @@ bool CustomHighlights::RequestIsRepeatable(const MeasureCell& cell,
                        : p.Tables->BaseIsRepeatable(p.B, p.S, p.N, p.Pos);
 }
 
-core::Variant CustomHighlights::RequestExpression(const MeasureCell&, const Expression&) const {
-  return {};
+core::Variant CustomHighlights::RequestExpression(const MeasureCell& cell,
+                                                  const Expression& expression) const {
+  MeasuresContainer* container = measure_ ? measure_->GetMeasuresContainer() : nullptr;
+  if (!container) return {};
+  Slice* slice = container->GetSlice();
+  IInterpreter* interpreter = slice ? slice->Interpreter().get() : nullptr;
+  const CellStore& cells = container->Cells();
+  if (!interpreter || cells.IsCleared() || !cells.BaseContainer() || !cells.SecondContainer())
+    return {};
+  const int32_t b = cells.BaseContainer()->LevelOfCell(cell.BaseIndex);
+  const int32_t n = cells.BaseContainer()->IndexInLevelOfCell(cell.BaseIndex);
+  const int32_t s = cells.SecondContainer()->LevelOfCell(cell.SecondIndex);
+  const int32_t k = cells.SecondContainer()->IndexInLevelOfCell(cell.SecondIndex);
+  for (ScriptItems* items : {static_cast<ScriptItems*>(&slice->ScriptMeasures()),
+                             static_cast<ScriptItems*>(&slice->ScriptDimensions())}) {
+    items->Init(*container, b, s, n, k);
+    items->Cell.CurrentMeasureIndex = cell.MeasureIndex;
+  }
+  return interpreter->CallFunction(interpreter->GetExpressionPointer(expression),
+                                   core::Variant::FromArray({cell.Value}));
 }
 
 }  // namespace qv::olap

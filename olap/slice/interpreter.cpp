@@ -1,19 +1,9 @@
-// The interpreter stub, the factory and the script objects.
+// The interpreter stub and the factory.
 #include "olap/slice/interpreter.h"
 
 #include "platform/components/string_list.h"
 
 namespace qv::olap {
-
-std::unique_ptr<Dimensions> CreateDimensions(Slice* slice) {
-  return std::make_unique<Dimensions>(slice);
-}
-std::unique_ptr<Measures> CreateMeasures(Slice* slice) {
-  return std::make_unique<Measures>(slice);
-}
-std::unique_ptr<CustomObject> CreateCustomObject() {
-  return std::make_unique<CustomObject>();
-}
 
 InterpreterStub::InterpreterStub(platform::components::Component* owner)
     : owner_(owner), script_(std::make_unique<platform::components::StringList>()) {}

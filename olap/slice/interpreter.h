@@ -1,6 +1,5 @@
-// The interpreter a slice obtains once from the interpreter factory, and the objects a
-// script sees ("Dimensions", "Measures", "CustomObject"). Until a script binding is
-// registered the factory builds the stub, which accepts everything, computes nothing and
+// The interpreter a slice obtains once from the interpreter factory. Until a script binding
+// is registered the factory builds the stub, which accepts everything, computes nothing and
 // keeps a log of the calls it was given in order.
 #pragma once
 
@@ -9,41 +8,11 @@
 #include <vector>
 
 #include "olap/cube/component.h"
+#include "olap/slice/script_model.h"
 
 namespace qv::olap {
 
 class Slice;
-
-// The objects published to scripts; they read the slice at the cell being computed.
-class ScriptItems {
- public:
-  explicit ScriptItems(Slice* slice) : slice_(slice) {}
-  virtual ~ScriptItems() = default;
-  Slice* GetSlice() const { return slice_; }
-  virtual String ClassName() const = 0;
-
- private:
-  Slice* slice_;
-};
-class Dimensions : public ScriptItems {
- public:
-  using ScriptItems::ScriptItems;
-  String ClassName() const override { return u"TDimensions"; }
-};
-class Measures : public ScriptItems {
- public:
-  using ScriptItems::ScriptItems;
-  String ClassName() const override { return u"TMeasures"; }
-};
-class CustomObject {
- public:
-  void* Value = nullptr;
-  bool ValueIsNil() const { return Value == nullptr; }
-};
-
-std::unique_ptr<Dimensions> CreateDimensions(Slice* slice);
-std::unique_ptr<Measures> CreateMeasures(Slice* slice);
-std::unique_ptr<CustomObject> CreateCustomObject();
 
 class InterpreterStub : public IInterpreter {
  public:
