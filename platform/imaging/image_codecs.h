@@ -53,6 +53,8 @@ Bitmap LoadImageFromFile(const core::String& path, const DecodeOptions& options 
 // JPEG: baseline, 4:2:0, quality 1 to 100 (clamped); pixels that are not opaque are
 // blended onto white; a resolution goes into the JFIF header.
 std::vector<uint8_t> EncodeJpeg(const Bitmap& bitmap, int32_t quality, Resolution dpi = {});
+// The same as one 8-bit grey channel (the luminance of the colours).
+std::vector<uint8_t> EncodeJpegGray(const Bitmap& bitmap, int32_t quality);
 // PNG: 8-bit RGB, or RGBA when the bitmap has alpha; a resolution becomes a pHYs chunk.
 std::vector<uint8_t> EncodePng(const Bitmap& bitmap, Resolution dpi = {});
 // GIF89a of one frame, quantised to at most 256 colours (exact when the image has no more);

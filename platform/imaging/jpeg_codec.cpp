@@ -180,7 +180,7 @@ struct Encoder {
   }
 };
 
-bool WritePixels(Encoder& e, const Bitmap& bitmap, int quality, Resolution dpi) {
+bool WritePixels(Encoder& e, const Bitmap& bitmap, int quality, Resolution dpi, bool gray) {
   InitErrors(e.err);
   e.info.err = &e.err.pub;
   if (setjmp(e.err.jump)) return false;
@@ -192,6 +192,7 @@ bool WritePixels(Encoder& e, const Bitmap& bitmap, int quality, Resolution dpi) 
   e.info.input_components = 4;
   e.info.in_color_space = JCS_EXT_BGRA;
   jpeg_set_defaults(&e.info);
+  if (gray) jpeg_set_colorspace(&e.info, JCS_GRAYSCALE);
   jpeg_set_quality(&e.info, quality, TRUE);
   if (dpi.X >= 0.5 && dpi.Y >= 0.5 && dpi.X < 65535.5 && dpi.Y < 65535.5) {
     e.info.density_unit = 1;  // dots per inch
@@ -220,7 +221,9 @@ Bitmap DecodeJpeg(std::span<const uint8_t> data, const DecodeOptions& options) {
   return out;
 }
 
-std::vector<uint8_t> EncodeJpeg(const Bitmap& bitmap, int32_t quality, Resolution dpi) {
+namespace {
+std::vector<uint8_t> EncodeJpegOf(const Bitmap& bitmap, int32_t quality, Resolution dpi,
+                                  bool gray) {
   if (bitmap.Empty()) throw ImagingException("JPEG: cannot write an empty image");
   quality = std::clamp(quality, 1, 100);
   Bitmap blended;
@@ -242,8 +245,17 @@ std::vector<uint8_t> EncodeJpeg(const Bitmap& bitmap, int32_t quality, Resolutio
     source = &blended;
   }
   Encoder e;
-  if (!WritePixels(e, *source, quality, dpi)) detail::Fail("JPEG", e.err.message);
+  if (!WritePixels(e, *source, quality, dpi, gray)) detail::Fail("JPEG", e.err.message);
   return std::vector<uint8_t>(e.buffer, e.buffer + e.size);
+}
+}  // namespace
+
+std::vector<uint8_t> EncodeJpeg(const Bitmap& bitmap, int32_t quality, Resolution dpi) {
+  return EncodeJpegOf(bitmap, quality, dpi, false);
+}
+
+std::vector<uint8_t> EncodeJpegGray(const Bitmap& bitmap, int32_t quality) {
+  return EncodeJpegOf(bitmap, quality, {}, true);
 }
 
 struct JpegRowReader::State {

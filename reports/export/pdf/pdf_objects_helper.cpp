@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/file_utils.h"
 #include "core/stream.h"
 #include "platform/storage/zlib_streams.h"
+#include "platform/text/code_pages.h"
+#include "reports/export/common/text_functions.h"
 #include "reports/export/pdf/crypto_hashes.h"
+#include "reports/model/views/shapes.h"
 
 namespace qv::report {
 
@@ -341,6 +345,100 @@ PDFXObjectHash StreamDigestMD5(core::Stream& stream) {
   return digest;
 }
 
+// ---------------------------------------------------------------- text and geometry
+
+std::string TextTo1252(core::StringView s, bool* lossless) {
+  std::string out;
+  out.reserve(s.size());
+  bool exact = true;
+  size_t i = 0;
+  for (; i < s.size() && s[i] < 0x80; ++i) out += static_cast<char>(s[i]);
+  if (i < s.size()) {
+    platform::text::CodePageEncoder encoder;
+    std::string bytes;
+    for (; i < s.size(); ++i) {
+      if (s[i] < 0x80) {
+        out += static_cast<char>(s[i]);
+        continue;
+      }
+      encoder.EncodeChar(1252, s[i], bytes);
+      if (bytes == "?") exact = false;
+      out += bytes;
+    }
+  }
+  if (lossless) *lossless = exact;
+  return out;
+}
+
+void WriteText(core::Stream& stream, core::StringView s) {
+  WriteAnsi(stream, TextTo1252(s));
+}
+
+void WriteTextLn(core::Stream& stream, core::StringView s) {
+  WriteAnsiLn(stream, TextTo1252(s));
+}
+
+std::string FormatPDFRect(const PDFRectF& r, int digits) {
+  auto num = [digits](long double v) { return core::U8(FormatPDFNumber(digits, v)); };
+  return num(r.Left) + ' ' + num(r.Top) + ' ' + num(r.Right - r.Left) + ' ' + num(r.Bottom - r.Top);
+}
+
+ObjectBounds GetObjectBounds(const View& view) {
+  ObjectBounds b;
+  b.Left = view.AbsLeft();
+  b.Top = view.AbsTop();
+  b.Width = view.Width() - view.ShadowSize();
+  b.Height = view.Height() - view.ShadowSize();
+  b.Right = b.Left + b.Width;
+  b.Bottom = b.Top + b.Height;
+  return b;
+}
+
+bool IsShapeKind(const View& view, std::initializer_list<ShapeKind> kinds) {
+  const auto* shape = dynamic_cast<const ShapeView*>(&view);
+  return shape && std::find(kinds.begin(), kinds.end(), shape->Shape) != kinds.end();
+}
+
+bool IsClosedShape(const View& view) {
+  return IsShapeKind(view, {ShapeKind::Rectangle, ShapeKind::RoundRectangle, ShapeKind::Ellipse,
+                            ShapeKind::Triangle, ShapeKind::Diamond});
+}
+
+void LogList::SafeAdd(LogList* list, const core::String& s) {
+  if (list) list->Add(s);
+}
+
+void LogList::SafeAddStrings(LogList* list, const platform::components::StringList& lines) {
+  if (list) list->AddStrings(lines);
+}
+
+namespace {
+std::string LogLines(const LogList& list) {
+  std::string out;
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    out += core::U8(list.Strings(i));
+    out += "\r\n";
+  }
+  return out;
+}
+}  // namespace
+
+void LogList::Save(const core::String& fileName) const {
+  core::WriteFileAtomic(fileName, std::string_view(LogLines(*this)));
+}
+
+void LogList::SaveAppend(const core::String& fileName) const {
+  if (!core::FileExists(fileName)) {
+    Save(fileName);
+    return;
+  }
+  const std::vector<uint8_t> old = core::ReadFileBytes(fileName);
+  std::string text(old.begin(), old.end());
+  text += LogLines(*this);
+  text += "\r\n";
+  core::WriteFileAtomic(fileName, std::string_view(text));
+}
+
 // ---------------------------------------------------------------- writer state
 
 PDFObjectsHelper::PDFObjectsHelper() = default;
@@ -376,6 +474,17 @@ void PDFObjectsHelper::EncryptStreamRC4(core::Stream& source, core::Stream& dest
   std::vector<uint8_t> data = source.ReadToEnd();
   rc4.Crypt(data.data(), data.data(), data.size());
   dest.WriteBuffer(data.data(), static_cast<int64_t>(data.size()));
+}
+
+std::string PDFObjectsHelper::EncryptString(int32_t n, std::string_view s) const {
+  std::string out(s);
+  if (!protection_) return out;
+  const std::array<uint8_t, 16> key = ObjectKey(n);
+  RC4 rc4;
+  rc4.Start(key.data(), static_cast<int32_t>(key.size()));
+  auto* bytes = reinterpret_cast<uint8_t*>(out.data());
+  rc4.Crypt(bytes, bytes, out.size());
+  return out;
 }
 
 void PDFObjectsHelper::WriteStreamObject(core::Stream& target, std::unique_ptr<core::Stream> source,

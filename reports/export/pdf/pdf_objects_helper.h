@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,9 +15,17 @@
 #include <vector>
 
 #include "core/exception.h"
+#include "core/strings.h"
+#include "platform/components/string_list.h"
 
 namespace qv::core {
 class Stream;
+}
+namespace qv::platform::graphics {
+class Graphic;
+}
+namespace qv::platform::imaging {
+class Bitmap;
 }
 
 namespace qv::report {
@@ -65,6 +74,12 @@ bool PDFVersionForStandard(PDFStandard standard, PDFVersion& version);
 // Output primitives: bytes as they are, and with CR LF.
 void WriteAnsi(core::Stream& stream, std::string_view s);
 void WriteAnsiLn(core::Stream& stream, std::string_view s);
+// Text in code page 1252 ("?" for a character outside it), and with CR LF (an empty
+// text gives only CR LF).
+void WriteText(core::Stream& stream, core::StringView s);
+void WriteTextLn(core::Stream& stream, core::StringView s);
+// The 1252 bytes of a text; `lossless` (when given) tells whether every character had one.
+std::string TextTo1252(core::StringView s, bool* lossless = nullptr);
 // "n 0 obj" and "n 0 R" (generation always 0).
 std::string ObjHeader(int32_t number);
 std::string ObjRef(int32_t number);
@@ -80,6 +95,36 @@ uint64_t ByteSwap64(uint64_t v);
 uint16_t RotateRight16(uint16_t v, unsigned n);
 uint16_t RotateLeft16(uint16_t v, unsigned n);
 uint32_t RotateLeft32(uint32_t v, unsigned n);
+
+struct PDFRectF {
+  long double Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+// "left top width height", each number with `digits` decimals and trailing zeros dropped.
+std::string FormatPDFRect(const PDFRectF& r, int digits);
+
+class View;
+enum class ShapeKind : uint8_t;
+// A view's box without its shadow: absolute left and top, width and height less the
+// shadow, and the right and bottom edges they give.
+struct ObjectBounds {
+  long double Left = 0, Top = 0, Width = 0, Height = 0, Right = 0, Bottom = 0;
+};
+ObjectBounds GetObjectBounds(const View& view);
+// The view is a shape of one of the kinds; closed: rectangle, round rectangle, ellipse,
+// triangle and diamond.
+bool IsShapeKind(const View& view, std::initializer_list<ShapeKind> kinds);
+bool IsClosedShape(const View& view);
+
+// The debug log of the signing code; callers given no log pass null to the Safe calls.
+class LogList : public platform::components::StringList {
+ public:
+  static void SafeAdd(LogList* list, const core::String& s);
+  static void SafeAddStrings(LogList* list, const platform::components::StringList& lines);
+  // The lines, each with CR LF, as the whole file.
+  void Save(const core::String& fileName) const;
+  // Appended to an existing file after one more line break; else as Save.
+  void SaveAppend(const core::String& fileName) const;
+};
 
 // Bytes collected between two delimiters (the font encoders' "<" hex ">" strings); the
 // buffer doubles until an appended text fits.
@@ -240,6 +285,60 @@ class PDFObjectsHelper {
   // data (encrypted with object n's key under protection), LF, "endstream", "endobj".
   void WriteStreamObject(core::Stream& target, std::unique_ptr<core::Stream> source, bool compress,
                          int32_t n) const;
+  // Bytes of a string held by object n, RC4-encrypted with its key under protection.
+  std::string EncryptString(int32_t n, std::string_view s) const;
+
+  // ---- images, soft masks, patterns and colours (pdf_images.cpp) ----
+  // The export's registers: the document's images and the current page's images and
+  // patterns (not owned).
+  void SetXObjects(PDFXObjectArray* objects) { xObjects_ = objects; }
+  PDFXObjectArray* XObjects() const { return xObjects_; }
+  void SetPageXObjects(ReferenceArray* list) { pageXObjects_ = list; }
+  void SetPatterns(ReferenceArray* list) { patterns_ = list; }
+  void SetPageFonts(ReferenceArray* list) { pageFonts_ = list; }
+  int32_t Quality() const { return quality_; }
+  void SetQuality(int32_t quality) { quality_ = quality; }
+  bool EmbeddedFonts() const { return embeddedFonts_; }
+  void SetEmbeddedFonts(bool on) { embeddedFonts_ = on; }
+  bool PartialEmbedding() const { return partialEmbedding_; }
+  void SetPartialEmbedding(bool on) { partialEmbedding_ = on; }
+
+  // An image in the form of the document's colour space: JPEG (RGB, 8-bit grey) or the
+  // C, M, Y, K bytes of each pixel deflated (CMYK).
+  struct ImageForm {
+    bool Jpeg = true;
+    int32_t Width = 0, Height = 0;
+    std::string Data;
+  };
+  // Pixels (32-bit; alpha blended onto white for JPEG) as the document's image form.
+  ImageForm CreateSuitableGraphic(const platform::imaging::Bitmap& pixels) const;
+  // Any graphic: a JPEG picture's own bytes in RGB; everything else drawn into pixels first,
+  // so no graphic gives an empty image.
+  ImageForm GraphicToImageForm(const platform::graphics::Graphic& graphic) const;
+  // One alpha byte per pixel, rows from the top.
+  static std::string CreateAlphaMask(const platform::imaging::Bitmap& pixels);
+  int32_t FindXObject(const PDFXObjectHash& digest) const;
+  // Writes an image object (with "/SMask" when `withMask`), registers it under the digest
+  // and returns its image index.
+  int32_t OutXObjectImage(const PDFXObjectHash& digest, const ImageForm& image, int32_t maskId,
+                          bool withMask);
+  // Writes the soft mask of the alpha bytes or finds the one written before; the image
+  // digest covers the deflated mask and the image data, and imageIndex is the masked image's
+  // index when it exists already (-1: the caller writes it).
+  void SaveMask(const ImageForm& image, uint32_t matteColor, int32_t& imageIndex, int32_t& maskId,
+                PDFXObjectHash& imageDigest, std::string_view alpha);
+  // An image (with its soft mask when it has alpha), written once per document; returns
+  // its image index and lists it among the page's images.
+  int32_t OutImage(const platform::graphics::Graphic& graphic);
+  // A tiling pattern painting image i over w x h, written once; its index in the page's
+  // pattern list.
+  int32_t OutPattern(int32_t imageIndex, int32_t width, int32_t height);
+  // "/Pattern << /P0 a 0 R ... >>" and CR LF; nothing without patterns.
+  void OutPagePatterns(core::Stream& stream) const;
+  // The colour's components in the document's colour space ("none" is black), 3 decimals.
+  std::string ColorComponents(uint32_t color) const;
+  std::string Color2Fill(uint32_t color) const;
+  std::string Color2Stroke(uint32_t color) const;
 
  private:
   CrossReferenceSection crs_;
@@ -247,6 +346,22 @@ class PDFObjectsHelper {
   bool protection_ = false;
   std::string encKey_;
   PDFColorSpace colorSpace_ = PDFColorSpace::csDeviceRGB;
+  PDFXObjectArray* xObjects_ = nullptr;
+  ReferenceArray* pageXObjects_ = nullptr;
+  ReferenceArray* patterns_ = nullptr;
+  ReferenceArray* pageFonts_ = nullptr;
+  int32_t quality_ = 95;
+  bool embeddedFonts_ = false;
+  bool partialEmbedding_ = false;
 };
+
+// Colour conversions of the writer: a colour value holds red in its low byte.
+struct CMYKBytes {
+  uint8_t C = 0, M = 0, Y = 0, K = 0;
+};
+CMYKBytes RGBToCMYK(uint8_t r, uint8_t g, uint8_t b);
+long double RGBToGray(uint8_t r, uint8_t g, uint8_t b);
+// The 16-byte digest of a pattern: image index, width and height as 32-bit little-endian.
+PDFXObjectHash PatternDigest(int32_t imageIndex, int32_t width, int32_t height);
 
 }  // namespace qv::report

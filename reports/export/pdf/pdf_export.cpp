@@ -1,0 +1,591 @@
+// The PDF export filter: option rules, Start, the pages with their frame and content
+// streams, the router, clipping and Finish.
+#include "reports/export/pdf/pdf_export.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/date_time.h"
+#include "core/file_utils.h"
+#include "core/stream.h"
+#include "platform/crypto/random.h"
+#include "platform/graphics/graphic.h"
+#include "platform/text/time_zone.h"
+#include "reports/export/common/outline_nodes.h"
+#include "reports/export/common/text_functions.h"
+#include "reports/export/pdf/crypto_hashes.h"
+#include "reports/foundation/report_utils.h"
+#include "reports/foundation/resources.h"
+#include "reports/model/pages/page.h"
+#include "reports/model/template/io_transports.h"
+#include "reports/model/template/report.h"
+#include "reports/model/template/report_contracts.h"
+#include "reports/model/views/memo_view.h"
+#include "reports/model/views/picture_view.h"
+#include "reports/model/views/shapes.h"
+#include "reports/model/views/signature_view.h"
+#include "reports/model/views/view.h"
+#include "reports/prepared/preview_pages.h"
+
+namespace qv::report {
+
+namespace {
+
+std::string FloatText2(long double v) {
+  return core::U8(foundation::FloatToText(v, 2, u'.'));
+}
+
+std::string PDFNumber(int decimals, long double v) {
+  return core::U8(FormatPDFNumber(decimals, v));
+}
+
+// Two digits, zero-padded.
+std::string Two(int32_t v) {
+  std::string s = std::to_string(v);
+  return s.size() < 2 ? "0" + s : s;
+}
+
+bool NeedsMetafile(CustomMemoView& memo) {
+  const String text = memo.GetText();
+  return (memo.AllowHTMLTags() && HasHTMLTags(text)) || memo.ReducedAngle() != 0 ||
+         memo.CharSpacing() != 0 || HasCJKCharacters(text) || HasPrivateUseCharacters(text);
+}
+
+}  // namespace
+
+void RegisterPDFExportMessages() {
+  static const bool registered = [] {
+    foundation::ReportMessages().Register({
+        {u"PDFexport", u"Adobe Acrobat PDF"},
+        {u"PDFexportFilter", u"Adobe Acrobat PDF file (*.pdf)|*.pdf"},
+    });
+    return true;
+  }();
+  (void)registered;
+}
+
+// ---------------------------------------------------------------- engine state
+
+PDFEngineState::PDFEngineState(PDFExport& exporter, long double height)
+    : export_(exporter),
+      height_(exporter.height_),
+      marginTop_(exporter.marginTop_),
+      marginLeft_(exporter.marginLeft_) {
+  exporter.height_ = height;
+  exporter.marginTop_ = 0;
+  exporter.marginLeft_ = 0;
+}
+
+PDFEngineState::~PDFEngineState() {
+  RestoreState();
+}
+
+void PDFEngineState::RestoreState() {
+  if (restored_) return;
+  restored_ = true;
+  export_.height_ = height_;
+  export_.marginTop_ = marginTop_;
+  export_.marginLeft_ = marginLeft_;
+}
+
+// ---------------------------------------------------------------- options
+
+PDFExport::PDFExport(platform::components::Component* owner) : BaseDialogExportFilter(owner) {
+  RegisterPDFExportMessages();
+  FilterDesc = foundation::ResourceString(u"PDFexportFilter");
+  poh_.SetXObjects(&xObjects_);
+  outStream_ = std::make_unique<core::MemoryStream>();
+}
+
+// A stream still open belongs to the transport, which frees or discards it.
+PDFExport::~PDFExport() = default;
+
+String PDFExport::GetExportType(ExportType) const {
+  return u"pdf";
+}
+
+String PDFExport::GetDescription() const {
+  return foundation::ResourceString(u"PDFexport");
+}
+
+void PDFExport::SetEmbeddedFonts(bool on) {
+  embeddedFonts_ = on || IsPDFA();
+  poh_.SetEmbeddedFonts(embeddedFonts_);
+}
+
+void PDFExport::SetPartialEmbedding(bool on) {
+  partialEmbedding_ = on;
+  poh_.SetPartialEmbedding(on);
+}
+
+void PDFExport::SetInteractiveForms(bool on) {
+  interactiveForms_ = on && version_ != PDFVersion::pv14 && standard_ == PDFStandard::psNone;
+}
+
+void PDFExport::SetTransparency(bool on) {
+  transparency_ = on && !IsPDFA_1();
+}
+
+void PDFExport::SetPdfA(bool on) {
+  SetPDFStandard(on ? PDFStandard::psPDFA_2a : PDFStandard::psNone);
+}
+
+void PDFExport::SetPDFStandard(PDFStandard standard) {
+  standard_ = standard;
+  PDFVersion version = version_;
+  if (PDFVersionForStandard(standard, version)) version_ = version;
+  if (IsPDFA()) SetEmbeddedFonts(true);
+  if (IsPDFA_1()) transparency_ = false;
+  pdfA_ = IsPDFA();
+}
+
+void PDFExport::SetPDFVersion(PDFVersion version) {
+  if (!IsPDFA()) version_ = version;
+}
+
+void PDFExport::SetProtectionFlags(PDFEncBits flags) {
+  protectionFlags_ = flags;
+  encBits_ = PDFPermissionValue(flags);
+}
+
+void PDFExport::SetSaveOriginalImages(bool on) {
+  saveOriginalImages_ = on;
+  if (on) pictureDPI_ = 0;
+}
+
+void PDFExport::SetPictureDPI(int32_t dpi) {
+  pictureDPI_ = dpi;
+  if (dpi > 0) saveOriginalImages_ = false;
+}
+
+void PDFExport::SetCurvePrecision(int32_t precision) {
+  curvePrecision_ = std::clamp(precision, 0, 2);
+}
+
+// ---------------------------------------------------------------- strings
+
+std::string PDFExport::PDFTextString(core::StringView text, int32_t n) const {
+  std::string bytes = "\xFE\xFF";
+  bytes.reserve(2 + text.size() * 2);
+  for (char16_t c : text) {
+    bytes += static_cast<char>(c >> 8);
+    bytes += static_cast<char>(c & 0xFF);
+  }
+  return "<" + AnsiToHex(poh_.EncryptString(n, bytes)) + ">";
+}
+
+std::string PDFExport::PDFHexString(std::string_view bytes, int32_t n) const {
+  return "<" + AnsiToHex(poh_.EncryptString(n, bytes)) + ">";
+}
+
+std::string PDFExport::PrepareLinkTarget(core::StringView text) {
+  bool literal = true;
+  int depth = 0;
+  for (char16_t c : text) {
+    if (c < 32 || c > 126) {
+      literal = false;
+      break;
+    }
+    if (c == u'(') ++depth;
+    if (c == u')' && --depth < 0) {
+      literal = false;
+      break;
+    }
+  }
+  if (depth != 0) literal = false;
+  std::string out;
+  if (literal) {
+    out = "(";
+    for (char16_t c : text) out += static_cast<char>(c);
+    out += ")";
+  } else {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out = "<";
+    for (char16_t c : text)
+      for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(c >> shift) & 0xF];
+    out += ">";
+  }
+  std::string escaped;
+  escaped.reserve(out.size());
+  for (char c : out) {
+    escaped += c;
+    if (c == '\\') escaped += '\\';
+  }
+  return escaped;
+}
+
+std::string PDFExport::TimeZoneSuffix(int32_t biasMinutes, char separator) {
+  const char sign = biasMinutes > 0 ? '-' : '+';
+  const int32_t a = std::abs(biasMinutes);
+  std::string s(1, sign);
+  s += Two(a / 60);
+  s += separator;
+  s += Two(a % 60);
+  if (separator == '\'') s += '\'';
+  return s;
+}
+
+// ---------------------------------------------------------------- geometry
+
+PDFRectF PDFExport::GetObjectRect(const View& view) const {
+  const ObjectBounds b = GetObjectBounds(view);
+  return {X(b.Left), Y(b.Top), X(b.Right), Y(b.Bottom)};
+}
+
+PDFRectF PDFExport::GetClipRect(const View& view, bool inward) const {
+  const Frame& frame = view.GetFrame();
+  auto amount = [&](FrameType side, const FrameLine& line) -> long double {
+    if (!frame.Typ().Has(side)) return 0;
+    const long double w = line.Width();
+    const long double s = line.Style() == FrameStyle::Double ? 1.5L * w + 0.3L : w / 2;
+    return inward ? -(w / 2 + s) : s;
+  };
+  const long double shadow = frame.DropShadow() ? frame.ShadowWidth() : 0;
+  const long double left = view.AbsLeft(), top = view.AbsTop();
+  return {X(left - amount(FrameType::Left, frame.LeftLine())),
+          Y(top - amount(FrameType::Top, frame.TopLine())),
+          X(left + view.Width() + amount(FrameType::Right, frame.RightLine()) - shadow),
+          Y(top + view.Height() + amount(FrameType::Bottom, frame.BottomLine()) - shadow)};
+}
+
+void PDFExport::BeginClip(View* view) {
+  if (!view) return;
+  const PDFRectF r = GetClipRect(*view, true);
+  core::Stream& out = *outStream_;
+  WriteAnsiLn(out, "q");
+  WriteAnsiLn(out, PDFNumber(3, r.Left) + ' ' + PDFNumber(3, r.Bottom) + ' ' +
+                       PDFNumber(3, r.Right - r.Left) + ' ' + PDFNumber(3, r.Top - r.Bottom) +
+                       " re");
+  WriteAnsiLn(out, "W");
+  WriteAnsiLn(out, "n");
+}
+
+void PDFExport::EndClip() {
+  WriteAnsiLn(*outStream_, "Q");
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void PDFExport::ClearDocument() {
+  pdfState_.reset();
+  pages_.clear();
+  annots_.clear();
+  pagesRef_.clear();
+  firstNextId_ = 1;
+  poh_.Clear();
+  outlineRoot_.reset();
+  outlinePages_.clear();
+  pageAnnots_ = pageXObjects_ = pageFonts_ = patterns_ = nullptr;
+  pageAnnotsArray_ = PageByPageReferenceArray();
+  pageXObjectsArray_ = PageByPageReferenceArray();
+  pageFontsArray_ = PageByPageReferenceArray();
+  patternsArray_ = PageByPageReferenceArray();
+  poh_.SetPageXObjects(nullptr);
+  poh_.SetPatterns(nullptr);
+  poh_.SetPageFonts(nullptr);
+}
+
+void PDFExport::PrepareEncryption() {
+  bool userOk = true, ownerOk = true;
+  const std::string user = TextTo1252(userPassword_, &userOk);
+  const std::string owner = TextTo1252(ownerPassword_, &ownerOk);
+  if (!userOk || !ownerOk)
+    throw core::Exception(
+        u"The PDF password holds a character that code page 1252 cannot represent; choose a "
+        u"password of Western European characters.");
+  std::string id;
+  for (size_t i = 0; i + 1 < fileID_.size(); i += 2)
+    id += static_cast<char>(std::stoi(fileID_.substr(i, 2), nullptr, 16));
+  // An empty owner password stands for the user password; the property stays empty so
+  // that a later export with a new user password does not keep the old one as owner.
+  oPass_ = PDFOwnerValue(owner, user);
+  encKey_ = PDFFileKey(user, oPass_, encBits_, id);
+  uPass_ = PDFUserValue(encKey_, id);
+  poh_.SetEncKey(encKey_);
+}
+
+bool PDFExport::Start() {
+  if (FileName().empty() && !Stream) return false;
+  protection_ = !ownerPassword_.empty() || !userPassword_.empty();
+  if (IsPDFA()) {
+    protection_ = false;
+    SetEmbeddedFonts(true);
+  }
+  poh_.SetProtection(protection_);
+  poh_.SetColorSpace(colorSpace_);
+  poh_.SetQuality(Quality);
+
+  // Identity and dates first: a refused password must not leave a half-open output.
+  dateTime_ = core::DateTimeNow();
+  std::array<uint8_t, 16> guid{};
+  platform::crypto::RandomBytes(guid);
+  guid[6] = static_cast<uint8_t>((guid[6] & 0x0F) | 0x40);
+  guid[8] = static_cast<uint8_t>((guid[8] & 0x3F) | 0x80);
+  const std::string hex = BytesToHex(guid.data(), guid.size(), true);
+  id_ = "{" + hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" +
+        hex.substr(16, 4) + "-" + hex.substr(20) + "}";
+  const core::DateTimeParts t = core::DecodeDateTime(dateTime_);
+  const int32_t bias = -platform::text::LocalUtcOffsetMinutes(dateTime_);
+  creationDateTime_ = std::to_string(t.Year) + Two(t.Month) + Two(t.Day) + Two(t.Hour) +
+                      Two(t.Minute) + Two(t.Second) + TimeZoneSuffix(bias, '\'');
+  creationDateTimeMeta_ = std::to_string(t.Year) + "-" + Two(t.Month) + "-" + Two(t.Day) + "T" +
+                          Two(t.Hour) + ":" + Two(t.Minute) + ":" + Two(t.Second) +
+                          TimeZoneSuffix(bias, ':');
+  std::array<uint8_t, 16> digest{};
+  CryptoHash::Hash("MD5", digest.data(), digest.size(), id_);
+  fileID_ = BytesToHex(digest.data(), digest.size(), false);
+  if (protection_) PrepareEncryption();
+
+  if (Stream) {
+    pdf_ = Stream;
+    ownsPdf_ = false;
+  } else {
+    CustomIOTransport& transport = IOTransport() ? *IOTransport() : DefaultIOTransport();
+    pdf_ = transport.GetStream(core::ExtractFileName(FileName()));
+    ownsPdf_ = pdf_ != nullptr;
+    if (!pdf_) return false;
+  }
+  poh_.SetPdfStream(pdf_);
+  ClearDocument();
+
+  if (Outline && Report() && Report()->PreviewPages()) {
+    std::vector<int32_t> filter;
+    BuildOutline(filter);
+    outlinePages_ = std::move(filter);
+  }
+  WriteAnsiLn(*pdf_, "%PDF-" + std::string(PDFVersionName(version_)));
+  WriteAnsiLn(*pdf_, "%\xE2\xE3\xCF\xD3");
+  WriteHeaderComment();
+  poh_.CRS().SetNextId(firstNextId_);
+  pageTreeNo_ = poh_.UpdateXRef();
+  return true;
+}
+
+void PDFExport::StartPage(ReportPage* page, int32_t index) {
+  if (!page) return;
+  PDFPage record;
+  record.Height = page->Height() * 0.75L;
+  record.BackPictureVisible = page->BackPictureVisible;
+  record.BackPictureStretched = page->BackPictureStretched;
+  pages_.push_back(record);
+
+  currentPageNo_ = poh_.UpdateXRef();
+  currentPageIndex_ = index;
+  auto annots = std::make_unique<ReferenceArray>();
+  auto images = std::make_unique<ReferenceArray>();
+  auto fonts = std::make_unique<ReferenceArray>();
+  auto patterns = std::make_unique<ReferenceArray>();
+  pageAnnots_ = annots.get();
+  pageXObjects_ = images.get();
+  pageFonts_ = fonts.get();
+  patterns_ = patterns.get();
+  pageAnnotsArray_.SetData(index, std::move(annots));
+  pageXObjectsArray_.SetData(index, std::move(images));
+  pageFontsArray_.SetData(index, std::move(fonts));
+  patternsArray_.SetData(index, std::move(patterns));
+  poh_.SetPageXObjects(pageXObjects_);
+  poh_.SetPageFonts(pageFonts_);
+  poh_.SetPatterns(patterns_);
+
+  width_ = page->Width() * 0.75L;
+  height_ = page->Height() * 0.75L;
+  marginLeft_ = 0.05L * page->LeftMargin();
+  marginTop_ = 0.05L * page->TopMargin();
+  outStream_ = std::make_unique<core::MemoryStream>();
+
+  constexpr long double k = 72.0L / 25.4L;
+  const bool mirrored = page->MirrorMargins && (index % 2) == 1;
+  const long double leftMargin = mirrored ? page->RightMargin() : page->LeftMargin();
+  const long double rightMargin = mirrored ? page->LeftMargin() : page->RightMargin();
+  pageRect_.Left = leftMargin * k + 0.5L;
+  pageRect_.Top = height_ - page->TopMargin() * k;
+  pageRect_.Right = width_ - rightMargin * k + 0.5L;
+  pageRect_.Bottom = page->BottomMargin() * k;
+
+  if (Background && page->Color() != kClNone) {
+    core::Stream& out = *outStream_;
+    WriteAnsiLn(out, poh_.Color2Fill(page->Color()));
+    auto point = [](long double x, long double y) {
+      return PDFNumber(2, x) + ' ' + PDFNumber(2, y);
+    };
+    WriteAnsiLn(out, point(pageRect_.Left, pageRect_.Bottom) + " m");
+    WriteAnsiLn(out, point(pageRect_.Right, pageRect_.Bottom) + " l");
+    WriteAnsiLn(out, point(pageRect_.Right, pageRect_.Top) + " l");
+    WriteAnsiLn(out, point(pageRect_.Left, pageRect_.Top) + " l");
+    WriteAnsiLn(out, "f");
+    MarkBranch("ExportFrame");
+  }
+}
+
+void PDFExport::ExportObject(Component* component) {
+  auto* view = dynamic_cast<View*>(component);
+  if (!view || !outStream_) return;
+  if (!view->Visibility().Has(VisibilityType::Export) &&
+      !(ExportNotPrintable && !view->Printable()))
+    return;
+  // The state flags come off again on every path, errors included.
+  struct StateFlags {
+    View& Target;
+    ComponentState Saved;
+    ~StateFlags() { Target.SetRfComponentState(Saved); }
+  } flags{*view, view->RfComponentState()};
+  ComponentState state = flags.Saved;
+  state.Include(ComponentStateFlag::Exporting);
+  if (interactiveForms_) state.Include(ComponentStateFlag::InteractiveForms);
+  view->SetRfComponentState(state);
+  ExportView(*view);
+}
+
+void PDFExport::MarkBranch(const char* name) {
+  WriteAnsiLn(*outStream_, std::string("%-- ") + name);
+}
+
+void PDFExport::ExportView(View& view) {
+  const PDFRectF r = GetObjectRect(view);
+  stLeft_ = FloatText2(r.Left);
+  stTop_ = FloatText2(r.Top);
+  stRight_ = FloatText2(r.Right);
+  stBottom_ = FloatText2(r.Bottom);
+  stRect_ = stLeft_ + ' ' + stBottom_ + ' ' + stRight_ + ' ' + stTop_;
+  AddLink(view);
+
+  if (auto* memo = dynamic_cast<CustomMemoView*>(&view); memo && !NeedsMetafile(*memo)) {
+    MarkBranch("ExportMemoText");
+  } else if (dynamic_cast<CustomLineView*>(&view)) {
+    MarkBranch("ExportLine");
+  } else if (dynamic_cast<ShapeView*>(&view)) {
+    MarkBranch("ExportShape");
+  } else if (dynamic_cast<DigitalSignatureView*>(&view)) {
+    MarkBranch("ExportSignatureView");
+  } else if (view.IsEMFExportable()) {
+    MarkBranch("ExportViaMetafile");
+  } else {
+    if (foundation::IsPageBackground(&view) &&
+        !(Background && !pages_.empty() && pages_.back().BackPictureVisible))
+      return;
+    if (view.Width() == 0 || view.Height() == 0) return;
+    ExportAsPicture(view);
+  }
+}
+
+void PDFExport::ExportAsPicture(View& view) {
+  auto* picture = dynamic_cast<PictureView*>(&view);
+  const platform::graphics::Graphic* graphic = picture ? picture->GetGraphic() : nullptr;
+  if (!graphic || graphic->Empty() || graphic->Width() <= 0 || graphic->Height() <= 0) {
+    MarkBranch("ExportAsPicture");
+    return;
+  }
+  const int32_t index = poh_.OutImage(*graphic);
+  const ObjectBounds b = GetObjectBounds(view);
+  core::Stream& out = *outStream_;
+  WriteAnsiLn(out, "q");
+  WriteAnsiLn(out, PDFNumber(2, 0.75L * b.Width) + " 0 0 " + PDFNumber(2, 0.75L * b.Height) + ' ' +
+                       PDFNumber(2, X(b.Left)) + ' ' + PDFNumber(2, Y(b.Bottom)) + " cm");
+  WriteAnsiLn(out, "/Im" + std::to_string(index) + " Do");
+  WriteAnsiLn(out, "Q");
+}
+
+void PDFExport::AddLink(View& view) {
+  const Hyperlink& link = view.GetHyperlink();
+  if (link.Value.empty()) return;
+  PDFAnnot annot;
+  annot.DestPage = -1;
+  switch (link.Kind) {
+    case HyperlinkKind::URL: {
+      const String target = core::Trim(link.Value);
+      annot.Hyperlink = PrepareLinkTarget(target);
+      annot.HyperlinkBytes = TextTo1252(target);
+      break;
+    }
+    case HyperlinkKind::Anchor: {
+      auto* pages = Report() ? dynamic_cast<PreviewPages*>(Report()->PreviewPages()) : nullptr;
+      foundation::XMLItem* anchor = pages ? pages->FindAnchor(link.Value) : nullptr;
+      if (!anchor) return;
+      annot.DestPage = anchor->GetPropAsInteger(u"page");
+      annot.DestY = static_cast<int32_t>(
+          std::lround(static_cast<double>(Y(anchor->GetPropAsInteger(u"top")))));
+      break;
+    }
+    case HyperlinkKind::PageNumber:
+      annot.DestPage = core::StrToIntDef(link.Value, 0) - 1;
+      annot.DestY = static_cast<int32_t>(std::lround(static_cast<double>(Y(0))));
+      break;
+    default:
+      return;
+  }
+  annot.Number = poh_.UpdateXRef();
+  annot.Rect = stRect_;
+  if (pageAnnots_) pageAnnots_->Add(annot.Number);
+  annots_.push_back(std::move(annot));
+}
+
+void PDFExport::FinishPage(ReportPage* page, int32_t index) {
+  if (!page || !outStream_) return;
+  core::Stream& out = *pdf_;
+  const int32_t contentNo = poh_.UpdateXRef();
+  pageAnnotsArray_.SetContents(index, contentNo);
+  WriteAnsiLn(out, ObjHeader(contentNo));
+  WriteAnsi(out, "<<");
+  poh_.WriteStreamObject(out, std::move(outStream_), Compressed, contentNo);
+  outStream_ = std::make_unique<core::MemoryStream>();
+
+  poh_.CRS().SetOffset(currentPageNo_, out.Position());
+  pagesRef_.push_back(currentPageNo_);
+  WriteAnsiLn(out, ObjHeader(currentPageNo_));
+  WriteAnsiLn(out, "<<");
+  WriteAnsiLn(out, "/Type /Page");
+  WriteAnsiLn(out, "/MediaBox [0 0 " + FloatText2(width_) + " " + FloatText2(height_) + " ]");
+  WriteAnsiLn(out, "/Parent " + ObjRef(pageTreeNo_));
+  if (transparency_)
+    WriteAnsiLn(out, "/Group << /Type /Group /S /Transparency /CS /" +
+                         std::string(PDFColorSpaceName(colorSpace_)) + " >>");
+  WriteAnsi(out, "/Resources << ");
+  poh_.OutPagePatterns(out);
+  if (pageXObjects_ && pageXObjects_->Count() > 0) {
+    std::string line = "/XObject << ";
+    for (int32_t i = 0; i < pageXObjects_->Count(); ++i) {
+      const int32_t image = pageXObjects_->GetNo(i);
+      line += "/Im" + std::to_string(image) + " " + ObjRef(xObjects_.GetId(image)) + " ";
+    }
+    line += ">>";
+    WriteAnsiLn(out, line);
+  }
+  WriteAnsiLn(out, "/ProcSet [/PDF /Text /ImageC ]");
+  WriteAnsiLn(out, ">>");
+  WriteAnsiLn(out, "/Contents " + ObjRef(contentNo));
+  if (pageAnnots_) pageAnnots_->WriteAsArray(out, "/Annots");
+  WriteAnsiLn(out, ">>");
+  WriteAnsiLn(out, "endobj");
+}
+
+void PDFExport::Finish() {
+  if (!pdf_) return;
+  WritePageTree();
+  WriteInfo();
+  if (protection_) WriteEncryption();
+  WriteOutline();
+  WriteLinkAnnots();
+  WriteCatalog();
+  WriteXRefAndTrailer();
+  if (ownsPdf_) {
+    CustomIOTransport& transport = IOTransport() ? *IOTransport() : DefaultIOTransport();
+    transport.DoFilterProcessStream(*pdf_, nullptr);
+    transport.FreeStream(pdf_);
+  }
+  pdf_ = nullptr;
+  ownsPdf_ = false;
+  poh_.SetPdfStream(nullptr);
+  ClearDocument();
+  xObjects_.Clear();
+}
+
+void PDFExport::ClearResources() {
+  BaseDialogExportFilter::ClearResources();
+  pdfState_.reset();
+  // After a failed run the transport has discarded what was written.
+  pdf_ = nullptr;
+  ownsPdf_ = false;
+  poh_.SetPdfStream(nullptr);
+}
+
+}  // namespace qv::report

@@ -1,0 +1,250 @@
+// The PDF export of prepared reports: its options and their rules, the lifecycle that
+// writes the file in one forward pass (header, pages with their content streams, then the
+// document objects, the cross-reference table and the trailer), the page frame and
+// coordinates, the router that sends each report object to its writer, and clipping.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "reports/export/common/filter_bases.h"
+#include "reports/export/pdf/pdf_objects_helper.h"
+#include "reports/export/pdf/pdf_security.h"
+
+namespace qv::core {
+class MemoryStream;
+}
+
+namespace qv::report {
+
+class CustomOutlineNode;
+class PDFExport;
+
+// One exported page: its height in points and what the router needs of its background.
+struct PDFPage {
+  long double Height = 0;
+  bool BackPictureVisible = false;
+  bool BackPictureStretched = false;
+};
+
+// A link annotation waiting for Finish: a URI ready to write, or a page and its top.
+struct PDFAnnot {
+  int32_t Number = 0;
+  std::string Rect;
+  std::string Hyperlink;
+  // The URI's own bytes (encrypted in place of the written string under protection).
+  std::string HyperlinkBytes;
+  int32_t DestPage = 0;
+  int32_t DestY = 0;
+};
+
+// While an appearance stream is drawn: the page frame of the export, restored on
+// destruction.
+class PDFEngineState {
+ public:
+  PDFEngineState(PDFExport& exporter, long double height);
+  ~PDFEngineState();
+  PDFEngineState(const PDFEngineState&) = delete;
+  PDFEngineState& operator=(const PDFEngineState&) = delete;
+  void RestoreState();
+
+ private:
+  PDFExport& export_;
+  long double height_, marginTop_, marginLeft_;
+  bool restored_ = false;
+};
+
+class PDFExport : public BaseDialogExportFilter {
+ public:
+  explicit PDFExport(platform::components::Component* owner = nullptr);
+  ~PDFExport() override;
+  String ClassName() const override { return u"TrpPDFExport"; }
+
+  // ---- the filter ----
+  // False (nothing written) without a file name or stream.
+  bool Start() override;
+  void StartPage(ReportPage* page, int32_t index) override;
+  void ExportObject(Component* component) override;
+  void FinishPage(ReportPage* page, int32_t index) override;
+  void Finish() override;
+  void ClearResources() override;
+  String GetExportType(ExportType kind) const override;
+  String GetDescription() const override;
+  ExportWatermarkMode GetWatermarkMode() override { return ExportWatermarkMode::ewmAsObjects; }
+  void BeginClip(View* view) override;
+  void EndClip() override;
+  String ExportDialogClass() const override { return u"TrpPDFExportDialog"; }
+
+  // ---- published options ----
+  bool Compressed = true;
+  bool EmbedFontsIfProtected = false;
+  String InteractiveFormsFontSubset = u"A-Z,a-z,0-9,#43-#47 ";
+  bool PrintOptimized = false;
+  bool Outline = false;
+  bool Background = false;
+  bool HTMLTags = true;
+  int32_t Quality = 95;
+  String Title;
+  String Author = u"RavaVodavi";
+  String Subject = u"RavaVodavi PDF export";
+  String Keywords;
+  String Creator = u"RavaVodavi";
+  String Producer;
+  bool HideToolbar = false, HideMenubar = false, HideWindowUI = false;
+  bool FitWindow = false, CenterWindow = false, PrintScaling = false;
+  bool UsePNGAlpha = true;
+  String DigitalSignLocation, DigitalSignReason, DigitalSignContactInfo;
+  String DigitalSignCertificatePath;
+  String DigitalSignCertificatePassword;
+  // The caller's debug log of the signing code (may be null).
+  LogList* Log = nullptr;
+
+  bool EmbeddedFonts() const { return embeddedFonts_; }
+  // Forced on under PDF/A.
+  void SetEmbeddedFonts(bool on);
+  bool PartialEmbedding() const { return partialEmbedding_; }
+  void SetPartialEmbedding(bool on);
+  bool InteractiveForms() const { return interactiveForms_; }
+  // Taken only for versions 1.5 to 1.7 without a PDF/A level.
+  void SetInteractiveForms(bool on);
+  bool Transparency() const { return transparency_; }
+  // Forced off under PDF/A-1.
+  void SetTransparency(bool on);
+  bool PdfA() const { return pdfA_; }
+  // PDF/A-2a, or none.
+  void SetPdfA(bool on);
+  PDFStandard GetPDFStandard() const { return standard_; }
+  // PDF/A-1 forces version 1.4 and no transparency, PDF/A-2 and -3 version 1.7; every
+  // level embeds fonts.
+  void SetPDFStandard(PDFStandard standard);
+  PDFVersion GetPDFVersion() const { return version_; }
+  // Ignored while a PDF/A level dictates the version.
+  void SetPDFVersion(PDFVersion version);
+  PDFColorSpace GetPDFColorSpace() const { return colorSpace_; }
+  void SetPDFColorSpace(PDFColorSpace space) { colorSpace_ = space; }
+  PDFEncBits ProtectionFlags() const { return protectionFlags_; }
+  // Also recomputes the permission value.
+  void SetProtectionFlags(PDFEncBits flags);
+  // The permission value P of the current flags.
+  int32_t EncBits() const { return encBits_; }
+  // Passwords go into the file in code page 1252; Start refuses one with a character
+  // outside it.
+  const String& UserPassword() const { return userPassword_; }
+  void SetUserPassword(const String& password) { userPassword_ = password; }
+  const String& OwnerPassword() const { return ownerPassword_; }
+  void SetOwnerPassword(const String& password) { ownerPassword_ = password; }
+  bool SaveOriginalImages() const { return saveOriginalImages_; }
+  // On sets PictureDPI to 0.
+  void SetSaveOriginalImages(bool on);
+  int32_t PictureDPI() const { return pictureDPI_; }
+  // Above 0 turns SaveOriginalImages off.
+  void SetPictureDPI(int32_t dpi);
+  int32_t CurvePrecision() const { return curvePrecision_; }
+  // Clamped to 0..2.
+  void SetCurvePrecision(int32_t precision);
+  bool IncrementalExport() const { return false; }
+  bool IsPDFA() const { return standard_ != PDFStandard::psNone; }
+  bool IsPDFA_1() const { return IsPDFA1Standard(standard_); }
+
+  // ---- the writer's state, for the object writers ----
+  PDFObjectsHelper& Helper() { return poh_; }
+  core::MemoryStream& OutStream() { return *outStream_; }
+  bool Protection() const { return protection_; }
+  // Report units to points on the current page.
+  long double X(long double x) const { return 0.75L * x + marginLeft_; }
+  long double Y(long double y) const { return height_ - marginTop_ - 0.75L * y; }
+  // The view's rectangle in points (left, top, right, bottom) without its shadow.
+  PDFRectF GetObjectRect(const View& view) const;
+  // Along the outer edges of the frame lines, or inside them.
+  PDFRectF GetClipRect(const View& view, bool inward) const;
+  // The text as "<FEFF...>" (UTF-16BE hex), encrypted for object n under protection.
+  std::string PDFTextString(core::StringView text, int32_t n) const;
+  // 8-bit bytes as upper-case hex between "<" and ">", encrypted likewise.
+  std::string PDFHexString(std::string_view bytes, int32_t n) const;
+  // A link target: a literal string when it is printable ASCII with balanced parentheses,
+  // else four hex digits per code unit; backslashes doubled.
+  static std::string PrepareLinkTarget(core::StringView text);
+
+  // What Start computed: the identifier (32 lower-case hex digits), the creation date
+  // ("yyyymmddhhnnss+HH'MM'") and the security values.
+  const std::string& FileID() const { return fileID_; }
+  const std::string& CreationDateTime() const { return creationDateTime_; }
+  const std::string& CreationDateTimeMeta() const { return creationDateTimeMeta_; }
+  const std::string& OwnerValue() const { return oPass_; }
+  const std::string& UserValue() const { return uPass_; }
+  const std::string& EncKey() const { return encKey_; }
+  // The time-zone suffix of a bias in minutes west of UTC, with "'" or ":".
+  static std::string TimeZoneSuffix(int32_t biasMinutes, char separator);
+
+ private:
+  friend class PDFEngineState;
+  void ClearDocument();
+  void PrepareEncryption();
+  void ExportView(View& view);
+  void AddLink(View& view);
+  void ExportAsPicture(View& view);
+  void MarkBranch(const char* name);
+  // The document structure (pdf_structure.cpp).
+  void WriteHeaderComment();
+  void WritePageTree();
+  void WriteInfo();
+  void WriteEncryption();
+  void BuildOutline(std::vector<int32_t>& pageFilter);
+  void WriteOutline();
+  void WriteLinkAnnots();
+  void WriteCatalog();
+  void WriteXRefAndTrailer();
+  int32_t PageRefIndexOfPage(int32_t page) const;
+
+  PDFObjectsHelper poh_;
+  core::Stream* pdf_ = nullptr;
+  bool ownsPdf_ = false;
+  std::unique_ptr<core::MemoryStream> outStream_;
+
+  bool embeddedFonts_ = false, partialEmbedding_ = false, interactiveForms_ = false;
+  bool transparency_ = true, pdfA_ = false;
+  PDFStandard standard_ = PDFStandard::psNone;
+  PDFVersion version_ = PDFVersion::pv17;
+  PDFColorSpace colorSpace_ = PDFColorSpace::csDeviceRGB;
+  PDFEncBits protectionFlags_{PDFEncBit::ePrint, PDFEncBit::eModify, PDFEncBit::eCopy,
+                              PDFEncBit::eAnnot};
+  int32_t encBits_ = -4;
+  String userPassword_, ownerPassword_;
+  bool saveOriginalImages_ = true;
+  int32_t pictureDPI_ = 0;
+  int32_t curvePrecision_ = 2;
+
+  // Page frame.
+  long double width_ = 0, height_ = 0, marginLeft_ = 0, marginTop_ = 0;
+  PDFRectF pageRect_;
+  std::string stLeft_, stTop_, stRight_, stBottom_, stRect_;
+  // Per page and document.
+  ReferenceArray* pageAnnots_ = nullptr;
+  ReferenceArray* pageXObjects_ = nullptr;
+  ReferenceArray* pageFonts_ = nullptr;
+  ReferenceArray* patterns_ = nullptr;
+  PageByPageReferenceArray pageAnnotsArray_, pageXObjectsArray_, pageFontsArray_, patternsArray_;
+  int32_t currentPageNo_ = 0, currentPageIndex_ = 0;
+  std::vector<PDFPage> pages_;
+  std::vector<int32_t> pagesRef_;
+  std::vector<PDFAnnot> annots_;
+  PDFXObjectArray xObjects_;
+  int32_t pageTreeNo_ = 0, infoNo_ = 0, catalogNo_ = 0, encryptNo_ = 0, outlineRootNo_ = 0;
+  int64_t startXRef_ = 0;
+  int32_t firstNextId_ = 1;
+  std::unique_ptr<CustomOutlineNode> outlineRoot_;
+  std::vector<int32_t> outlinePages_;
+  // Identity, dates and security.
+  double dateTime_ = 0;
+  std::string id_, fileID_, creationDateTime_, creationDateTimeMeta_;
+  bool protection_ = false;
+  std::string encKey_, oPass_, uPass_;
+  std::unique_ptr<PDFEngineState> pdfState_;
+};
+
+// The export's messages ("PDFexport", "PDFexportFilter"), registered once.
+void RegisterPDFExportMessages();
+
+}  // namespace qv::report

@@ -1,0 +1,318 @@
+// Images, soft masks, tiling patterns and colour operators of the report PDF writer: each
+// image in the document colour space's form, written once per document by its digest.
+#include <algorithm>
+#include <cstring>
+
+#include "core/stream.h"
+#include "platform/graphics/color.h"
+#include "platform/graphics/graphic.h"
+#include "platform/imaging/bitmap.h"
+#include "platform/imaging/image_codecs.h"
+#include "platform/storage/zlib_streams.h"
+#include "reports/export/common/text_functions.h"
+#include "reports/export/pdf/crypto_hashes.h"
+#include "reports/export/pdf/pdf_objects_helper.h"
+
+namespace qv::report {
+
+namespace pg = platform::graphics;
+namespace pi = platform::imaging;
+
+namespace {
+
+PDFXObjectHash DigestOfBytes(std::string_view a, std::string_view b = {}) {
+  auto md5 = CryptoHash::Create("MD5");
+  md5->Push(a.data(), a.size());
+  if (!b.empty()) md5->Push(b.data(), b.size());
+  PDFXObjectHash digest;
+  md5->GetDigest(digest.data(), digest.size());
+  return digest;
+}
+
+std::string DeflateBytes(std::string_view bytes, int level) {
+  core::MemoryStream source(bytes.data(), bytes.size());
+  core::MemoryStream packed;
+  platform::storage::ZCompressStream(source, packed, level);
+  return std::string(packed.Data().begin(), packed.Data().end());
+}
+
+std::string ImageNumber(long double v) {
+  return core::U8(FormatPDFNumber(3, v));
+}
+
+}  // namespace
+
+CMYKBytes RGBToCMYK(uint8_t r, uint8_t g, uint8_t b) {
+  CMYKBytes out;
+  const uint8_t c = static_cast<uint8_t>(255 - r), m = static_cast<uint8_t>(255 - g),
+                y = static_cast<uint8_t>(255 - b);
+  out.K = std::min({c, m, y});
+  out.C = static_cast<uint8_t>(c - out.K);
+  out.M = static_cast<uint8_t>(m - out.K);
+  out.Y = static_cast<uint8_t>(y - out.K);
+  return out;
+}
+
+long double RGBToGray(uint8_t r, uint8_t g, uint8_t b) {
+  return 0.299L * r / 255 + 0.587L * g / 255 + 0.114L * b / 255;
+}
+
+PDFXObjectHash PatternDigest(int32_t imageIndex, int32_t width, int32_t height) {
+  uint8_t bytes[12];
+  const int32_t values[3] = {imageIndex, width, height};
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 4; ++k)
+      bytes[i * 4 + k] = static_cast<uint8_t>(static_cast<uint32_t>(values[i]) >> (8 * k));
+  return DigestOfBytes(std::string_view(reinterpret_cast<const char*>(bytes), sizeof bytes));
+}
+
+std::string PDFObjectsHelper::ColorComponents(uint32_t color) const {
+  const uint32_t rgb = color == pg::kColorNone ? 0 : pg::ColorToRGB(color);
+  const auto r = static_cast<uint8_t>(rgb & 0xFF), g = static_cast<uint8_t>((rgb >> 8) & 0xFF),
+             b = static_cast<uint8_t>((rgb >> 16) & 0xFF);
+  switch (colorSpace_) {
+    case PDFColorSpace::csDeviceCMYK: {
+      const CMYKBytes k = RGBToCMYK(r, g, b);
+      return ImageNumber(k.C / 255.0L) + ' ' + ImageNumber(k.M / 255.0L) + ' ' +
+             ImageNumber(k.Y / 255.0L) + ' ' + ImageNumber(k.K / 255.0L);
+    }
+    case PDFColorSpace::csDeviceGray:
+      return ImageNumber(RGBToGray(r, g, b));
+    case PDFColorSpace::csDeviceRGB:
+      break;
+  }
+  return ImageNumber(r / 255.0L) + ' ' + ImageNumber(g / 255.0L) + ' ' + ImageNumber(b / 255.0L);
+}
+
+std::string PDFObjectsHelper::Color2Fill(uint32_t color) const {
+  const char* op = colorSpace_ == PDFColorSpace::csDeviceCMYK   ? " k"
+                   : colorSpace_ == PDFColorSpace::csDeviceGray ? " g"
+                                                                : " rg";
+  return ColorComponents(color) + op;
+}
+
+std::string PDFObjectsHelper::Color2Stroke(uint32_t color) const {
+  const char* op = colorSpace_ == PDFColorSpace::csDeviceCMYK   ? " K"
+                   : colorSpace_ == PDFColorSpace::csDeviceGray ? " G"
+                                                                : " RG";
+  return ColorComponents(color) + op;
+}
+
+PDFObjectsHelper::ImageForm PDFObjectsHelper::CreateSuitableGraphic(
+    const pi::Bitmap& pixels) const {
+  ImageForm form;
+  form.Width = pixels.Width();
+  form.Height = pixels.Height();
+  if (colorSpace_ == PDFColorSpace::csDeviceCMYK) {
+    // The C, M, Y, K bytes of each pixel, alpha blended onto white first.
+    std::string raw(static_cast<size_t>(pixels.Width()) * static_cast<size_t>(pixels.Height()) * 4,
+                    '\0');
+    size_t o = 0;
+    for (int32_t y = 0; y < pixels.Height(); ++y) {
+      const uint8_t* row = pixels.ScanLine(y);
+      for (int32_t x = 0; x < pixels.Width(); ++x, row += 4) {
+        const unsigned a = row[3];
+        auto blend = [a](uint8_t c) {
+          return static_cast<uint8_t>((c * a + 255 * (255 - a) + 127) / 255);
+        };
+        const CMYKBytes k = RGBToCMYK(blend(row[2]), blend(row[1]), blend(row[0]));
+        raw[o++] = static_cast<char>(k.C);
+        raw[o++] = static_cast<char>(k.M);
+        raw[o++] = static_cast<char>(k.Y);
+        raw[o++] = static_cast<char>(k.K);
+      }
+    }
+    form.Jpeg = false;
+    form.Data = DeflateBytes(raw, -1);
+    return form;
+  }
+  const std::vector<uint8_t> jpeg = colorSpace_ == PDFColorSpace::csDeviceGray
+                                        ? pi::EncodeJpegGray(pixels, quality_)
+                                        : pi::EncodeJpeg(pixels, quality_);
+  form.Data.assign(jpeg.begin(), jpeg.end());
+  return form;
+}
+
+namespace {
+
+// The graphic's pixels: a raster graphic's own, anything else drawn onto white.
+pi::Bitmap PixelsOfGraphic(const pg::Graphic& graphic) {
+  if (const auto* raster = dynamic_cast<const pg::RasterGraphic*>(&graphic))
+    return raster->Pixels();
+  pg::GraphicBitmap canvas;
+  canvas.SetPixelFormat(pg::PixelFormat::pf32bit);
+  canvas.SetSize(std::max(1, graphic.Width()), std::max(1, graphic.Height()));
+  graphic.Draw(canvas.GetCanvas(), core::Rect{0, 0, canvas.Width(), canvas.Height()});
+  canvas.ReleaseCanvas();
+  return canvas.Pixels();
+}
+
+}  // namespace
+
+PDFObjectsHelper::ImageForm PDFObjectsHelper::GraphicToImageForm(const pg::Graphic& graphic) const {
+  if (colorSpace_ == PDFColorSpace::csDeviceRGB && dynamic_cast<const pg::JpegImage*>(&graphic)) {
+    core::MemoryStream bytes;
+    graphic.SaveToStream(bytes);
+    ImageForm form;
+    form.Width = graphic.Width();
+    form.Height = graphic.Height();
+    form.Data.assign(bytes.Data().begin(), bytes.Data().end());
+    return form;
+  }
+  return CreateSuitableGraphic(PixelsOfGraphic(graphic));
+}
+
+std::string PDFObjectsHelper::CreateAlphaMask(const pi::Bitmap& pixels) {
+  std::string alpha(static_cast<size_t>(pixels.Width()) * static_cast<size_t>(pixels.Height()),
+                    '\0');
+  size_t o = 0;
+  for (int32_t y = 0; y < pixels.Height(); ++y) {
+    const uint8_t* row = pixels.ScanLine(y);
+    for (int32_t x = 0; x < pixels.Width(); ++x) alpha[o++] = static_cast<char>(row[x * 4 + 3]);
+  }
+  return alpha;
+}
+
+int32_t PDFObjectsHelper::FindXObject(const PDFXObjectHash& digest) const {
+  return xObjects_ ? xObjects_->Find(digest) : -1;
+}
+
+namespace {
+
+// The stream data of an image, mask or pattern: encrypted with the object's key under
+// protection, then CR LF, "endstream", "endobj".
+void WriteImageData(const PDFObjectsHelper& helper, core::Stream& out, std::string_view data,
+                    int32_t n) {
+  WriteAnsiLn(out, "stream");
+  if (helper.Protection()) {
+    const std::string encrypted = helper.EncryptString(n, data);
+    out.WriteBuffer(encrypted.data(), static_cast<int64_t>(encrypted.size()));
+  } else {
+    out.WriteBuffer(data.data(), static_cast<int64_t>(data.size()));
+  }
+  WriteAnsiLn(out, "");
+  WriteAnsiLn(out, "endstream");
+  WriteAnsiLn(out, "endobj");
+}
+
+}  // namespace
+
+int32_t PDFObjectsHelper::OutXObjectImage(const PDFXObjectHash& digest, const ImageForm& image,
+                                          int32_t maskId, bool withMask) {
+  core::Stream& out = *pdfStream_;
+  const int32_t n = UpdateXRef();
+  const int32_t index = xObjects_->Add(n, digest);
+  WriteAnsiLn(out, ObjHeader(n));
+  WriteAnsiLn(out, "<<");
+  WriteAnsiLn(out, "/Type /XObject");
+  WriteAnsiLn(out, "/Subtype /Image");
+  WriteAnsiLn(out, "/ColorSpace /" + std::string(PDFColorSpaceName(colorSpace_)));
+  WriteAnsiLn(out, "/BitsPerComponent 8");
+  if (!image.Jpeg) {
+    WriteAnsiLn(out, "/Filter /FlateDecode");
+    WriteAnsiLn(out, "/Predictor 15");
+  } else {
+    WriteAnsiLn(out, "/Filter /DCTDecode");
+  }
+  WriteAnsiLn(out, "/Width " + std::to_string(image.Width));
+  WriteAnsiLn(out, "/Height " + std::to_string(image.Height));
+  if (withMask) WriteAnsiLn(out, "/SMask " + ObjRef(maskId));
+  WriteAnsiLn(out, "/Length " + std::to_string(image.Data.size()));
+  WriteAnsiLn(out, ">>");
+  WriteImageData(*this, out, image.Data, n);
+  return index;
+}
+
+void PDFObjectsHelper::SaveMask(const ImageForm& image, uint32_t matteColor, int32_t& imageIndex,
+                                int32_t& maskId, PDFXObjectHash& imageDigest,
+                                std::string_view alpha) {
+  const std::string packed = DeflateBytes(alpha, 1);
+  const PDFXObjectHash maskDigest = DigestOfBytes(packed);
+  const int32_t existing = FindXObject(maskDigest);
+  if (existing >= 0) {
+    maskId = xObjects_->GetId(existing);
+  } else {
+    core::Stream& out = *pdfStream_;
+    maskId = UpdateXRef();
+    xObjects_->Add(maskId, maskDigest);
+    WriteAnsiLn(out, ObjHeader(maskId));
+    WriteAnsiLn(out, "<<");
+    WriteAnsiLn(out, "/Type /XObject");
+    WriteAnsiLn(out, "/Subtype /Image");
+    WriteAnsiLn(out, "/ColorSpace /DeviceGray");
+    if (matteColor != pg::kColorNone)
+      WriteAnsiLn(out, "/Matte [" + ColorComponents(matteColor) + "]");
+    WriteAnsiLn(out, "/BitsPerComponent 8");
+    WriteAnsiLn(out, "/Filter /FlateDecode");
+    WriteAnsiLn(out, "/Width " + std::to_string(image.Width));
+    WriteAnsiLn(out, "/Height " + std::to_string(image.Height));
+    WriteAnsiLn(out, "/Interpolate false");
+    WriteAnsiLn(out, "/Length " + std::to_string(packed.size()) + " >>");
+    WriteImageData(*this, out, packed, maskId);
+  }
+  imageDigest = DigestOfBytes(packed, image.Data);
+  imageIndex = FindXObject(imageDigest);
+}
+
+int32_t PDFObjectsHelper::OutImage(const pg::Graphic& graphic) {
+  int32_t index = -1;
+  const auto* raster = dynamic_cast<const pg::RasterGraphic*>(&graphic);
+  if (raster && raster->Pixels().HasAlpha()) {
+    const pi::Bitmap& pixels = raster->Pixels();
+    const ImageForm form = CreateSuitableGraphic(pixels);
+    int32_t maskId = 0;
+    PDFXObjectHash digest;
+    SaveMask(form, pg::kColorNone, index, maskId, digest, CreateAlphaMask(pixels));
+    if (index < 0) index = OutXObjectImage(digest, form, maskId, true);
+  } else {
+    const ImageForm form = GraphicToImageForm(graphic);
+    const PDFXObjectHash digest = DigestOfBytes(form.Data);
+    index = FindXObject(digest);
+    if (index < 0) index = OutXObjectImage(digest, form, 0, false);
+  }
+  if (pageXObjects_) pageXObjects_->Add(index);
+  return index;
+}
+
+int32_t PDFObjectsHelper::OutPattern(int32_t imageIndex, int32_t width, int32_t height) {
+  const PDFXObjectHash digest = PatternDigest(imageIndex, width, height);
+  const int32_t existing = FindXObject(digest);
+  int32_t n = 0;
+  if (existing >= 0) {
+    n = xObjects_->GetId(existing);
+  } else {
+    core::Stream& out = *pdfStream_;
+    n = UpdateXRef();
+    xObjects_->Add(n, digest);
+    const std::string image = "/Im" + std::to_string(imageIndex);
+    const std::string content = "q " + image + " Do Q\r\n";
+    WriteAnsiLn(out, ObjHeader(n));
+    WriteAnsiLn(out, "<<");
+    WriteAnsiLn(out, "/Type /Pattern");
+    WriteAnsiLn(out, "/PatternType 1");
+    WriteAnsiLn(out, "/PaintType 1");
+    WriteAnsiLn(out, "/TilingType 2");
+    WriteAnsiLn(out, "/BBox [0 0 1 1]");
+    WriteAnsiLn(out, "/XStep 1");
+    WriteAnsiLn(out, "/YStep 1");
+    WriteAnsiLn(out, "/Resources << /XObject << " + image + " " +
+                         ObjRef(xObjects_->GetId(imageIndex)) + " >> >>");
+    WriteAnsiLn(out,
+                "/Matrix [" + std::to_string(width) + " 0 0 " + std::to_string(height) + " 0 0]");
+    WriteAnsiLn(out, "/Length " + std::to_string(content.size()));
+    WriteAnsiLn(out, ">>");
+    WriteImageData(*this, out, content, n);
+  }
+  return patterns_ ? patterns_->Add(n) : -1;
+}
+
+void PDFObjectsHelper::OutPagePatterns(core::Stream& stream) const {
+  if (!patterns_ || patterns_->Count() == 0) return;
+  std::string line = "/Pattern << ";
+  for (int32_t i = 0; i < patterns_->Count(); ++i)
+    line += "/P" + std::to_string(i) + ' ' + patterns_->GetRef(i) + ' ';
+  line += ">>";
+  WriteAnsiLn(stream, line);
+}
+
+}  // namespace qv::report
