@@ -11,6 +11,7 @@
 #include "wordprocessor/layout/tables/table_view_infos.h"
 #include "wordprocessor/model/base/document_model.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
+#include "wordprocessor/model/formatting/frame_formatting.h"
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/story/simple_paragraphs.h"
 #include "wordprocessor/model/story/simple_piece_table.h"
@@ -190,19 +191,39 @@ bool Column::ShouldProcessParagraphFrames() const {
   return frames && !frames->Empty();
 }
 
+namespace {
+// The first frame whose paragraph index is not below `paragraphIndex` (the list is kept in
+// paragraph order).
+int32_t LowerBoundOfParagraph(const ParagraphFrameBoxList& frames, int32_t paragraphIndex) {
+  const std::vector<ParagraphFrameBox*>& items = frames.Vector();
+  return static_cast<int32_t>(std::lower_bound(items.begin(), items.end(), paragraphIndex,
+                                               [](const ParagraphFrameBox* frame, int32_t index) {
+                                                 return frame->ParagraphIndex() < index;
+                                               }) -
+                              items.begin());
+}
+}  // namespace
+
 void Column::AddParagraphFrame(CustomPieceTable* pieceTable, int32_t paragraphIndex) {
-  for (const ParagraphFrameBox* frame : ParagraphFrames())
+  ParagraphFrameBoxList& frames = ParagraphFrames();
+  for (const ParagraphFrameBox* frame : frames)
     if (frame->ParagraphIndex() == paragraphIndex && frame->PieceTable() == pieceTable) return;
-  ParagraphFrames().Add(new ParagraphFrameBox(pieceTable, paragraphIndex));
+  int32_t index = LowerBoundOfParagraph(frames, paragraphIndex);
+  while (index < frames.Count() && frames[index]->ParagraphIndex() == paragraphIndex) ++index;
+  frames.Insert(index, new ParagraphFrameBox(pieceTable, paragraphIndex));
 }
 
 void Column::ClearInvalidatedParagraphFramesCore(int32_t from, int32_t to) {
   ParagraphFrameBoxList* frames = InnerParagraphFrames();
   if (!frames) return;
-  for (int32_t i = frames->Count() - 1; i >= 0; --i) {
-    const int32_t index = frames->Items(i)->ParagraphIndex();
-    if (index >= from && index <= to) frames->Delete(i);
+  const int32_t index = LowerBoundOfParagraph(*frames, from);
+  if (index >= frames->Count()) return;
+  if (to == INT32_MAX) {
+    frames->DeleteFrom(index);
+    return;
   }
+  for (int32_t i = frames->Count() - 1; i >= index; --i)
+    if (frames->Items(i)->ParagraphIndex() <= to) frames->Delete(i);
 }
 
 FormatterPosition Column::GetFirstFormatterPosition() const {
@@ -633,6 +654,89 @@ DocumentLayout::DocumentLayout(CustomDocumentModel* documentModel,
 }
 
 DocumentLayout::~DocumentLayout() = default;
+
+void DocumentLayout::MoveFirstPageVertically(int32_t deltaY) {
+  if (!Pages.Empty()) Pages.First()->MoveVertically(deltaY);
+}
+
+// Paragraph frame boxes.
+
+ParagraphFrameBox::ParagraphFrameBox(CustomPieceTable* pieceTable, int32_t paragraphIndex)
+    : LastParagraphIndex(paragraphIndex),
+      pieceTable_(pieceTable),
+      rows_(std::make_unique<wp::RowCollection>()),
+      paragraphIndex_(paragraphIndex) {}
+
+ParagraphFrameBox::ParagraphFrameBox(const SimpleParagraph& paragraph)
+    : ParagraphFrameBox(paragraph.PieceTable(), paragraph.Index()) {}
+
+ParagraphFrameBox::~ParagraphFrameBox() = default;
+
+ParagraphFrameBox* ParagraphFrameBox::CreateBox() const {
+  return new ParagraphFrameBox(pieceTable_, paragraphIndex_);
+}
+
+BoxHitTestCustomManager* ParagraphFrameBox::CreateHitTestManager(IBoxHitTestCustomCalculator&) {
+  throw core::NotImplementedException(u"Not implemented!");
+}
+
+void ParagraphFrameBox::SetX(int32_t value) {
+  ExtendedBounds.Right += value - ExtendedBounds.Left;
+  ExtendedBounds.Left = value;
+}
+
+void ParagraphFrameBox::SetY(int32_t value) {
+  ExtendedBounds.Bottom += value - ExtendedBounds.Top;
+  ExtendedBounds.Top = value;
+}
+
+void ParagraphFrameBox::SetDocumentLayout(std::unique_ptr<wp::DocumentLayout> value) {
+  if (value.get() != documentLayout_.get()) documentLayout_ = std::move(value);
+}
+
+void ParagraphFrameBox::SetFirstRow(Row* value) {
+  firstRow_ = value;
+}
+
+SimpleParagraph* ParagraphFrameBox::GetParagraph() const {
+  return static_cast<SimplePieceTable*>(pieceTable_)->Paragraphs().GetItem(paragraphIndex_);
+}
+
+bool ParagraphFrameBox::IsInCell() const {
+  return GetParagraph()->IsInCell();
+}
+
+bool ParagraphFrameBox::HasFrameProperties() const {
+  return GetParagraph()->HasFrameProperties();
+}
+
+std::unique_ptr<MergedFrameProperties> ParagraphFrameBox::GetFrameProperties() const {
+  return GetParagraph()->GetMergedFrameProperties();
+}
+
+void ParagraphFrameBox::MoveVertically(int32_t deltaY) {
+  if (!HasFrameProperties()) {
+    OffsetVertically(Bounds, deltaY);
+    return;
+  }
+  const std::unique_ptr<MergedFrameProperties> properties = GetFrameProperties();
+  if (!properties) return;
+  using Alignment = ParagraphFrameVerticalPositionAlignment;
+  const Alignment alignment = properties->VerticalPositionAlignment();
+  // A frame placed on the page or the margin, or aligned within its paragraph, stays.
+  if (properties->VerticalPositionType() != ParagraphFrameVerticalPositionType::Paragraph ||
+      (properties->Y() == 0 && alignment != Alignment::None && alignment != Alignment::Inline))
+    return;
+  MoveAllBoundsVertically(deltaY);
+}
+
+void ParagraphFrameBox::MoveAllBoundsVertically(int32_t deltaY) {
+  OffsetVertically(Bounds, deltaY);
+  OffsetVertically(ExtendedBounds, deltaY);
+  OffsetVertically(ContentBounds, deltaY);
+  OffsetVertically(actualSizeBounds_, deltaY);
+  if (documentLayout_) documentLayout_->MoveFirstPageVertically(deltaY);
+}
 
 const DocumentLayoutUnitConverter* DocumentLayout::UnitConverter() const {
   return documentModel_ ? documentModel_->LayoutUnitConverter() : nullptr;

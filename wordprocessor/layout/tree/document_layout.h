@@ -74,15 +74,21 @@ class LineNumberBox : public MultiPositionBox {
 };
 using LineNumberBoxCollection = BoxCollectionBase<LineNumberBox>;
 
-// A paragraph frame placed on a page or in a column: the framed paragraph's story and
-// index. The floating-object layout completes it.
+class MergedFrameProperties;
+class SimpleParagraph;
+
+// A run of framed paragraphs placed as one block on a page or in a column: the story and
+// index of its first paragraph, where text keeps away from it (extended bounds), where its
+// own text goes (content bounds), its outer bounds with borders and padding (shape bounds).
+// Owns its rows and the layout of its text.
 class ParagraphFrameBox : public SinglePositionBox {
  public:
-  ParagraphFrameBox(CustomPieceTable* pieceTable, int32_t paragraphIndex)
-      : pieceTable_(pieceTable), paragraphIndex_(paragraphIndex) {}
+  ParagraphFrameBox(CustomPieceTable* pieceTable, int32_t paragraphIndex);
+  explicit ParagraphFrameBox(const SimpleParagraph& paragraph);
+  ~ParagraphFrameBox() override;
   BoxClass GetBoxClass() const override { return nullptr; }
-  CustomPieceTable* PieceTable() const { return pieceTable_; }
-  int32_t ParagraphIndex() const { return paragraphIndex_; }
+  // A new frame box for the same paragraph.
+  virtual ParagraphFrameBox* CreateBox() const;
   bool IsVisible() const override { return true; }
   bool IsLineBreak() const override { return false; }
   bool IsSpaceBox() const override { return false; }
@@ -90,12 +96,53 @@ class ParagraphFrameBox : public SinglePositionBox {
   void ExportTo(ISimpleDocumentLayoutExporter& exporter) override {
     AsDocumentLayoutExporter(exporter).ExportParagraphFrameBox(*this);
   }
-  BoxHitTestCustomManager* CreateHitTestManager(IBoxHitTestCustomCalculator&) override {
-    return nullptr;
-  }
+  // Frames are not hit through rows: core::NotImplementedException.
+  BoxHitTestCustomManager* CreateHitTestManager(IBoxHitTestCustomCalculator&) override;
+
+  bool CanPutTextAtLeft = false;
+  bool CanPutTextAtRight = false;
+  bool PutTextAtLargestSide = false;
+  bool LockPosition = false;
+  bool WasRestart = false;
+  core::Rect ExtendedBounds;
+  core::Rect ContentBounds;
+  // Computed for placement.
+  core::Rect ActualBounds;
+  // Including borders and padding.
+  core::Rect ShapeBounds;
+  int32_t LastParagraphIndex = 0;
+
+  CustomPieceTable* PieceTable() const { return pieceTable_; }
+  int32_t ParagraphIndex() const { return paragraphIndex_; }
+  core::Rect ActualSizeBounds() const override { return actualSizeBounds_; }
+  void SetActualSizeBounds(const core::Rect& value) { actualSizeBounds_ = value; }
+  int32_t X() const { return ExtendedBounds.Left; }
+  int32_t Y() const { return ExtendedBounds.Top; }
+  void SetX(int32_t value);
+  void SetY(int32_t value);
+  wp::DocumentLayout* DocumentLayout() const { return documentLayout_.get(); }
+  void SetDocumentLayout(std::unique_ptr<wp::DocumentLayout> value);
+  Row* FirstRow() const { return firstRow_.Get(); }
+  void SetFirstRow(Row* value);
+  wp::RowCollection& RowCollection() const { return *rows_; }
+
+  SimpleParagraph* GetParagraph() const;
+  bool IsInCell() const;
+  bool HasFrameProperties() const;
+  // The paragraph's merged frame properties, or null.
+  std::unique_ptr<MergedFrameProperties> GetFrameProperties() const;
+  // Moves only a frame placed relative to its paragraph by an offset or without alignment
+  // (or one whose paragraph has no frame properties, which moves its bounds alone).
+  void MoveVertically(int32_t deltaY) override;
 
  private:
+  void MoveAllBoundsVertically(int32_t deltaY);
+
+  core::Rect actualSizeBounds_;
   CustomPieceTable* pieceTable_;
+  std::unique_ptr<wp::DocumentLayout> documentLayout_;
+  Counted<Row> firstRow_;
+  std::unique_ptr<wp::RowCollection> rows_;
   int32_t paragraphIndex_;
 };
 using FloatingObjectBoxList = BoxListOf<FloatingObjectBox>;
@@ -489,7 +536,7 @@ struct CommentPadding {
 };
 
 // The pages of a laid-out document (owned) and its note counters.
-class DocumentLayout {
+class DocumentLayout : public IOwnedDocumentLayout {
  public:
   // A layout of no model is an empty list of pages (as a server keeps for a model not laid
   // out).
@@ -497,7 +544,9 @@ class DocumentLayout {
                           std::shared_ptr<IBoxMeasurerProvider> measurerProvider = nullptr);
   DocumentLayout(const DocumentLayout&) = delete;
   DocumentLayout& operator=(const DocumentLayout&) = delete;
-  ~DocumentLayout();
+  ~DocumentLayout() override;
+  // The first page (of a text box's or frame's layout) moves with its box.
+  void MoveFirstPageVertically(int32_t deltaY) override;
 
   PageCollection Pages;
   wp::Counters& Counters() { return counters_; }

@@ -2,10 +2,15 @@
 // paragraph box cache.
 #include "wordprocessor/model/base/layout_boxes.h"
 
+#include <algorithm>
+
 #include "wordprocessor/model/base/document_model.h"
 #include "wordprocessor/model/base/font_cache.h"
+#include "wordprocessor/model/floating/floating_object_anchor_run.h"
+#include "wordprocessor/model/floating/text_box_formatting.h"
 #include "wordprocessor/model/formatting/pattern_lines.h"
 #include "wordprocessor/model/story/runs.h"
+#include "wordprocessor/model/story/simple_document_model.h"
 #include "wordprocessor/model/story/simple_piece_table.h"
 
 namespace qv::wp {
@@ -111,6 +116,80 @@ RunBase* SinglePositionBox::GetRun(CustomPieceTable* pieceTable) const {
 
 core::String SinglePositionBox::GetText(CustomPieceTable* pieceTable) const {
   return static_cast<SimplePieceTable*>(pieceTable)->GetTextFromSingleRun(pos_, pos_);
+}
+
+FloatingObjectBox::FloatingObjectBox() = default;
+FloatingObjectBox::~FloatingObjectBox() = default;
+
+RunBase* FloatingObjectBox::GetRun(CustomPieceTable* pieceTable) const {
+  return SinglePositionBox::GetRun(pieceTable_ ? pieceTable_ : pieceTable);
+}
+
+void FloatingObjectBox::SetX(int32_t value) {
+  ExtendedBounds.Right += value - ExtendedBounds.Left;
+  ExtendedBounds.Left = value;
+}
+
+void FloatingObjectBox::SetY(int32_t value) {
+  ExtendedBounds.Bottom += value - ExtendedBounds.Top;
+  ExtendedBounds.Top = value;
+}
+
+void FloatingObjectBox::SetDocumentLayout(std::unique_ptr<IOwnedDocumentLayout> value) {
+  if (value.get() != documentLayout_.get()) documentLayout_ = std::move(value);
+}
+
+FloatingObjectAnchorRun* FloatingObjectBox::GetFloatingObjectRun() const {
+  if (AnchorRun || !pieceTable_) return AnchorRun;
+  return dynamic_cast<FloatingObjectAnchorRun*>(SinglePositionBox::GetRun(pieceTable_));
+}
+
+void FloatingObjectBox::IncreaseHeight(int32_t delta) {
+  Bounds.Bottom += delta;
+  actualSizeBounds_.Bottom += delta;
+  ExtendedBounds.Bottom += delta;
+  ContentBounds.Bottom += delta;
+}
+
+core::Rect FloatingObjectBox::GetTextBoxContentBounds() const {
+  FloatingObjectAnchorRun* run = GetFloatingObjectRun();
+  auto* textBox = run ? dynamic_cast<TextBoxFloatingObjectContent*>(run->GetContent()) : nullptr;
+  if (!textBox) return ContentBounds;
+  const TextBoxProperties& properties = textBox->GetTextBoxProperties();
+  const DocumentModelUnitToLayoutUnitConverter& converter =
+      *run->DocumentModel()->ToDocumentLayoutUnitConverter();
+  const int32_t left = converter.ToLayoutUnits(properties.LeftMargin());
+  const int32_t top = converter.ToLayoutUnits(properties.TopMargin());
+  const int32_t width =
+      std::max(4, ContentBounds.Width() -
+                      converter.ToLayoutUnits(properties.LeftMargin() + properties.RightMargin()));
+  const int32_t height =
+      std::max(1, ContentBounds.Height() -
+                      converter.ToLayoutUnits(properties.TopMargin() + properties.BottomMargin()));
+  const int32_t x = ContentBounds.Left + left;
+  const int32_t y = ContentBounds.Top + top;
+  return {x, y, x + width, y + height};
+}
+
+void FloatingObjectBox::MoveVertically(int32_t deltaY) {
+  FloatingObjectAnchorRun* run = GetFloatingObjectRun();
+  // An aligned object keeps its place on the page whatever moves above it.
+  if (run && run->GetFloatingObjectProperties().VerticalPositionAlignment() !=
+                 RichTextShapeVerticalAlignment::None)
+    return;
+  MoveVerticallyCore(deltaY);
+}
+
+void FloatingObjectBox::MoveVerticallyCore(int32_t deltaY) {
+  SinglePositionBox::MoveVertically(deltaY);
+  OffsetVertically(ExtendedBounds, deltaY);
+  OffsetVertically(ContentBounds, deltaY);
+  OffsetVertically(actualSizeBounds_, deltaY);
+  MoveLayoutVertically(deltaY);
+}
+
+void FloatingObjectBox::MoveLayoutVertically(int32_t deltaY) {
+  if (documentLayout_) documentLayout_->MoveFirstPageVertically(deltaY);
 }
 
 RunBase* MultiPositionBox::GetRun(CustomPieceTable* pieceTable) const {

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,7 @@ class BoxCollection;
 class CharacterBoxCollection;
 class CustomPieceTable;
 class FloatingObjectAnchorRun;
+class FloatingObjectBox;
 class FontInfo;
 class RunBase;
 class SimpleRow;
@@ -98,6 +100,8 @@ class ISimpleDocumentLayoutExporter {
   virtual void ExportStrikeoutBox(UnderlineBox& box) = 0;
   virtual void ExportErrorBox(ErrorBox& box) = 0;
   virtual void ExportSeparatorBox(SeparatorBox& box) = 0;
+  // Floating objects lie outside the rows: painters of rows alone skip them.
+  virtual void ExportFloatingObjectBox(FloatingObjectBox&) {}
 };
 
 class IBoxHitTestCustomCalculator;
@@ -301,21 +305,81 @@ class InlinePictureBox : public SinglePositionBox {
   int32_t CalcBaseDescent(CustomPieceTable*) const override { return 0; }
 };
 
-// A floating object placed on its page apart from the rows, with its anchor run (not
-// owned). The layout's floating-object layout completes it.
+// The laid-out text a box owns (a text box's document layout); the layout engine's
+// document layout implements it.
+class IOwnedDocumentLayout {
+ public:
+  virtual ~IOwnedDocumentLayout() = default;
+  virtual void MoveFirstPageVertically(int32_t deltaY) = 0;
+};
+
+// A floating object placed on its page apart from the rows: its one position is that of the
+// anchor run (not owned), its bounds the shape's. Text keeps away from the extended bounds
+// (the outline grown by the wrapping distances); the content bounds lie inside the outline.
+// Owns the laid-out text of a text box.
 class FloatingObjectBox : public SinglePositionBox {
  public:
   static Box* Create() { return new FloatingObjectBox(); }
+  FloatingObjectBox();
+  ~FloatingObjectBox() override;
   BoxClass GetBoxClass() const override { return &Create; }
   bool IsVisible() const override { return true; }
   bool IsLineBreak() const override { return false; }
   bool IsSpaceBox() const override { return false; }
   bool IsNotWhiteSpaceBox() const override { return true; }
-  void ExportTo(ISimpleDocumentLayoutExporter&) override {}
+  void ExportTo(ISimpleDocumentLayoutExporter& exporter) override {
+    exporter.ExportFloatingObjectBox(*this);
+  }
+  // Not hit through rows.
   BoxHitTestCustomManager* CreateHitTestManager(IBoxHitTestCustomCalculator&) override {
     return nullptr;
   }
+  // The run at the box's position in its own story, whatever story is passed.
+  RunBase* GetRun(CustomPieceTable* pieceTable) const override;
+  int32_t CalcDescent(CustomPieceTable*) const override { return 0; }
+  int32_t CalcAscentAndFree(CustomPieceTable*) const override { return Bounds.Height(); }
+  int32_t CalcBaseDescent(CustomPieceTable*) const override { return 0; }
+  int32_t CalcBaseAscentAndFree(CustomPieceTable*) const override { return Bounds.Height(); }
+
   FloatingObjectAnchorRun* AnchorRun = nullptr;
+  // Placed with wrapping: keeps its place for the rest of the page.
+  bool LockPosition = false;
+  // Its placement caused the current restart of formatting.
+  bool WasRestart = false;
+  bool CanPutTextAtLeft = false;
+  bool CanPutTextAtRight = false;
+  bool PutTextAtLargestSide = false;
+  core::Rect ExtendedBounds;
+  core::Rect ContentBounds;
+
+  CustomPieceTable* PieceTable() const { return pieceTable_; }
+  void SetPieceTable(CustomPieceTable* value) { pieceTable_ = value; }
+  core::Rect ActualSizeBounds() const override { return actualSizeBounds_; }
+  void SetActualSizeBounds(const core::Rect& value) { actualSizeBounds_ = value; }
+  // The left and top of the extended bounds; writing moves them keeping their size.
+  int32_t X() const { return ExtendedBounds.Left; }
+  int32_t Y() const { return ExtendedBounds.Top; }
+  void SetX(int32_t value);
+  void SetY(int32_t value);
+  IOwnedDocumentLayout* DocumentLayout() const { return documentLayout_.get(); }
+  // A different layout frees the old one.
+  void SetDocumentLayout(std::unique_ptr<IOwnedDocumentLayout> value);
+  // The anchor run at the box's position.
+  FloatingObjectAnchorRun* GetFloatingObjectRun() const;
+  // Every bounds keeps its top and grows by `delta` (a text box grown to fit its text).
+  void IncreaseHeight(int32_t delta);
+  // For a text box: the content bounds less the text box's margins, at least 4 by 1 layout
+  // units; for other content the content bounds.
+  core::Rect GetTextBoxContentBounds() const;
+  // Only an object without vertical alignment moves (with its laid-out text).
+  void MoveVertically(int32_t deltaY) override;
+  void MoveVerticallyCore(int32_t deltaY);
+  void MoveLayoutVertically(int32_t deltaY);
+
+ private:
+  CustomPieceTable* pieceTable_ = nullptr;
+  core::Rect actualSizeBounds_;
+  std::unique_ptr<IOwnedDocumentLayout> documentLayout_;
 };
 
 // How the paragraph iterator ended a box.
