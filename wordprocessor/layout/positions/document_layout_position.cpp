@@ -1,6 +1,8 @@
 // Layout positions: the nodes showing a log position, searched level by level.
 #include "wordprocessor/layout/positions/document_layout_position.h"
 
+#include <utility>
+
 #include "wordprocessor/layout/positions/character_level_exporter.h"
 
 #include "wordprocessor/layout/tables/table_view_infos.h"
@@ -10,6 +12,55 @@
 #include "wordprocessor/model/units/exceptions.h"
 
 namespace qv::wp {
+
+namespace {
+
+void HoldNode(ReferencedObject* node) {
+  if (node) node->IncrementReference();
+}
+void DropNode(ReferencedObject* node) {
+  if (node && node->DecrementReference() == 0) delete node;
+}
+// A table row keeps its view info too.
+void HoldNode(TableRowViewInfoBase* row) {
+  if (!row) return;
+  row->IncrementReference();
+  HoldNode(row->GetTableViewInfo());
+}
+void DropNode(TableRowViewInfoBase* row) {
+  if (!row) return;
+  TableViewInfo* table = row->GetTableViewInfo();
+  DropNode(static_cast<ReferencedObject*>(row));
+  DropNode(table);
+}
+
+}  // namespace
+
+template <typename T>
+PositionNode<T>::PositionNode(T* node) : node_(node) {
+  HoldNode(node_);
+}
+
+template <typename T>
+PositionNode<T>& PositionNode<T>::operator=(T* node) {
+  // The new node first: it may be held only through the old one.
+  HoldNode(node);
+  T* old = std::exchange(node_, node);
+  DropNode(old);
+  return *this;
+}
+
+template <typename T>
+PositionNode<T>::~PositionNode() {
+  DropNode(node_);
+}
+
+template class PositionNode<PageArea>;
+template class PositionNode<Column>;
+template class PositionNode<TableRowViewInfoBase>;
+template class PositionNode<TableCellViewInfo>;
+template class PositionNode<Row>;
+template class PositionNode<Box>;
 
 namespace {
 

@@ -10,6 +10,26 @@
 
 namespace qv::wp {
 
+// A node a position keeps: a reference on it while the position points at it, so that a
+// node the formatter drops meanwhile lives until the position lets it go. A table row
+// also keeps its table view info. It reads as a plain pointer.
+template <typename T>
+class PositionNode {
+ public:
+  PositionNode() = default;
+  PositionNode(T* node);  // NOLINT: positions are assigned plain pointers
+  PositionNode(const PositionNode& other) : PositionNode(other.node_) {}
+  PositionNode& operator=(const PositionNode& other) { return *this = other.node_; }
+  PositionNode& operator=(T* node);
+  ~PositionNode();
+  T* Get() const { return node_; }
+  operator T*() const { return node_; }  // NOLINT
+  T* operator->() const { return node_; }
+
+ private:
+  T* node_ = nullptr;
+};
+
 class DocumentLayoutPosition {
  public:
   DocumentLayoutPosition(DocumentLayout* documentLayout, CustomPieceTable* pieceTable,
@@ -32,14 +52,15 @@ class DocumentLayoutPosition {
     return *this;
   }
 
+  // The page is not counted: pages live as long as their layout.
   wp::Page* Page = nullptr;
-  wp::PageArea* PageArea = nullptr;
-  wp::Column* Column = nullptr;
+  PositionNode<wp::PageArea> PageArea;
+  PositionNode<wp::Column> Column;
   // The table row is set by hit testing only; the search goes from the column to the cell.
-  TableRowViewInfoBase* TableRow = nullptr;
-  TableCellViewInfo* TableCell = nullptr;
-  wp::Row* Row = nullptr;
-  wp::Box* Box = nullptr;
+  PositionNode<TableRowViewInfoBase> TableRow;
+  PositionNode<TableCellViewInfo> TableCell;
+  PositionNode<wp::Row> Row;
+  PositionNode<wp::Box> Box;
   // Built with a detail row of the box, which is freed after the search: the position keeps
   // the character.
   Counted<CharacterBox> Character;

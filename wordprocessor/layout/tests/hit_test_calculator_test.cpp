@@ -320,6 +320,14 @@ TEST_F(HitTestFixture, PointsOfAPageGiveTheNodesTheCaretNeeds) {
     if (c.level >= L::Row && !c.cell) EXPECT_FALSE(hit->Row->IsTableCellRow());
     if (c.logPosition != -2) EXPECT_EQ(hit->LogPosition(), c.logPosition);
   }
+  // A hit keeps its table row (with the row's view info), cell and row while the column
+  // drops the table.
+  auto inCell = HitTest(page, story, {right1Text.Left + 1, Centre(right1Text).Y}, L::Row, 0);
+  column.RemoveTableViewInfoWithContent((*column.InnerTables())[0]);
+  ASSERT_TRUE(inCell->TableRow && inCell->TableCell && inCell->Row);
+  EXPECT_EQ(inCell->TableRow->GetTableViewInfo()->GetTable(), table);
+  EXPECT_EQ(inCell->TableCell->Cell(), CellAt(table, 1, 1));
+  EXPECT_EQ(inCell->Row->GetCellViewInfo(), inCell->TableCell);
 }
 
 }  // namespace

@@ -110,6 +110,25 @@ TEST_F(LayoutPositionsFixture, ValidLevelsAreKeptAndCopied) {
   EXPECT_EQ(after.GetDetailsLevel(), L::None);
 }
 
+TEST_F(LayoutPositionsFixture, APositionKeepsTheNodesItFoundWhileTheLayoutDropsThem) {
+  DocumentLayout& layout = Print(u"alpha beta\rgamma");
+  auto position = std::make_unique<DocumentLayoutPosition>(&layout, story, 7);
+  ASSERT_TRUE(position->Update(layout.Pages, L::Box));
+  // The formatter drops the row and the area (as a restart does); the position's nodes stay
+  // readable until it lets them go.
+  Column& column = *position->Column;
+  column.Rows().Delete(column.Rows().IndexOf(position->Row));
+  layout.Pages[0]->Areas().Delete(0);
+  EXPECT_EQ(position->Box->GetFirstPosition(story).LogPosition, 6);
+  EXPECT_EQ(position->Row->Boxes().IndexOf(position->Box), 2);
+  EXPECT_EQ(position->PageArea->Columns().First(), &column);
+  // A copy holds its own references.
+  DocumentLayoutPosition copy(&layout, story, 0);
+  copy.CopyFrom(*position, L::Box);
+  position.reset();
+  EXPECT_EQ(copy.Row->Boxes().IndexOf(copy.Box), 2);
+}
+
 TEST_F(LayoutPositionsFixture, HeaderPositionsTakeThePreferredPageOrTheLastShowingThem) {
   core::String text;
   for (int p = 0; p < 30; ++p)
