@@ -110,6 +110,8 @@ class IEMatrix {
   // The raster format of picture cells becomes the registered format of that name; an
   // unknown name leaves it as it is ("PNG" at first, "BMP" without PNG).
   void SetGraphicType(const core::String& typeName);
+  // The cache of the picture cells (its options decide hashing and the file cache).
+  PictureCache& Pictures() const { return *pictures_; }
   // Progress of Prepare when ShowProgress is set: (0, 11) as it starts, (k, 11) after each
   // step, (-1, 11) as it ends, with the caption "ProgressWait". The reports app shows its
   // progress window through it; none by default.

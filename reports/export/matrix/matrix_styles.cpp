@@ -169,7 +169,8 @@ int32_t IEMatrix::StyleOfView(View& view) {
     }
     if (DotMatrix) style->Font->SetSize(9);
     const Format& format = memo->DisplayFormat();
-    style->DisplayFormat = {format.Kind, format.DecimalSeparator, format.FormatStr};
+    style->DisplayFormat = {format.Kind, format.DecimalSeparator, format.FormatStr,
+                            format.ThousandSeparator};
     style->HAlign = memo->GetHAlign();
     style->VAlign = memo->GetVAlign();
     style->LineSpacing = memo->LineSpacing();

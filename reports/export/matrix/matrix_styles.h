@@ -25,7 +25,12 @@ struct IEMFormat {
   FormatKind Kind = FormatKind::Text;
   core::String DecimalSeparator;
   core::String FormatStr;
-  friend bool operator==(const IEMFormat&, const IEMFormat&) = default;
+  // Carried for the exports that read numbers back; styles are told apart without it.
+  core::String ThousandSeparator;
+  friend bool operator==(const IEMFormat& a, const IEMFormat& b) {
+    return a.Kind == b.Kind && a.DecimalSeparator == b.DecimalSeparator &&
+           a.FormatStr == b.FormatStr;
+  }
 };
 
 class IEMStyle {

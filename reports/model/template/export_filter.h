@@ -172,7 +172,8 @@ class CustomExportFilter : public platform::components::Component {
   std::unique_ptr<platform::components::StringList> Files;
   std::function<void(CustomExportFilter& filter)> OnBeforeExport;
   std::function<void(CustomExportFilter& filter)> OnBeginExport;
-  std::function<String(CustomExportFilter& filter, int32_t sheet)> OnGenerateSheetName;
+  // The sheet name of a page (its name and number from 1) for the spreadsheet exports.
+  std::function<String(const String& pageName, int32_t pageNumber)> OnGenerateSheetName;
 
  protected:
   struct NoRegister {};

@@ -1,0 +1,1158 @@
+// The XLSX export.
+#include "reports/export/xlsx/xlsx_export.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "core/stream.h"
+#include "platform/components/field_setter.h"
+#include "platform/components/type_info.h"
+#include "platform/graphics/graphic.h"
+#include "platform/text/locale_format.h"
+#include "reports/export/matrix/export_matrix.h"
+#include "reports/export/ooxml/ooxml_package.h"
+#include "reports/foundation/report_utils.h"
+#include "reports/foundation/resources.h"
+#include "reports/graphics/picture_cache_options.h"
+#include "reports/model/options/report_options.h"
+#include "reports/model/pages/page.h"
+#include "reports/model/styles/watermarks.h"
+#include "reports/model/template/io_transports.h"
+#include "reports/model/template/report.h"
+#include "reports/model/template/report_contracts.h"
+#include "reports/model/views/view.h"
+#include "reports/prepared/picture_cache.h"
+#include "reports/text/html_tags.h"
+
+namespace qv::report {
+
+namespace {
+
+namespace ox = ooxml;
+
+constexpr long double kColumnWidthPerPixel = 0.111317L;
+constexpr long double kRowHeightPerPixel = 0.754967L;
+constexpr long double kInchesPerMillimetre = 0.0393700787401574803140L;
+constexpr size_t kPaletteCapacity = 56;
+constexpr int32_t kFirstNumFmtId = 166;
+constexpr uint32_t kNoColor = 0x1FFFFFFF;
+
+constexpr char16_t kMainNamespace[] = u"http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+constexpr char16_t kWorksheetContentType[] =
+    u"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
+constexpr char16_t kDrawingContentType[] =
+    u"application/vnd.openxmlformats-officedocument.drawing+xml";
+
+// "%f": two decimals with ".".
+std::string Fixed2(long double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2Lf", value);
+  return text;
+}
+
+std::string Int(int64_t value) {
+  char text[24];
+  const auto r = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, r.ptr);
+}
+
+std::string Shortest(double value) {
+  char text[64];
+  const auto r = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, r.ptr);
+}
+
+std::string Utf8(StringView text) {
+  std::string out;
+  AppendUtf8(out, text);
+  return out;
+}
+
+std::string CellRef(int32_t column, int32_t row) {
+  return XLSXExport::ColumnLetters(column) + Int(row);
+}
+
+String ObjectText(const IEMObject& object) {
+  String text;
+  for (const String& line : object.Memo) text += line + u"\r\n";
+  return text;
+}
+
+String LowerAscii(String text) {
+  for (char16_t& c : text)
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+  return text;
+}
+
+// Days since 30 December 1899 of a civil date.
+double SerialDate(int32_t year, int32_t month, int32_t day) {
+  // Days from 0001-01-01 by the proleptic Gregorian calendar (Rata Die).
+  auto days = [](int64_t y, int64_t m, int64_t d) {
+    if (m < 3) {
+      y -= 1;
+      m += 12;
+    }
+    return 365 * y + y / 4 - y / 100 + y / 400 + (153 * m - 457) / 5 + d - 306;
+  };
+  return static_cast<double>(days(year, month, day) - days(1899, 12, 30));
+}
+
+bool ValidDate(int32_t year, int32_t month, int32_t day) {
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+// Reads a date and time the way the short date and time formats order them, with "." as
+// the date separator and ":" as the time separator.
+bool ParseDateTime(const String& text, const String& dateFormat, double& value) {
+  // The order of day, month and year in the date format.
+  String order;
+  for (char16_t c : LowerAscii(dateFormat))
+    if ((c == u'd' || c == u'm' || c == u'y') && order.find(c) == String::npos) order += c;
+  if (order.size() != 3) order = u"dmy";
+  size_t i = 0;
+  auto skipBlanks = [&] {
+    while (i < text.size() && text[i] == u' ') ++i;
+  };
+  auto number = [&](int32_t& n, int32_t& digits) {
+    n = 0;
+    digits = 0;
+    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9' && digits < 9) {
+      n = n * 10 + (text[i] - u'0');
+      ++i, ++digits;
+    }
+    return digits > 0;
+  };
+  skipBlanks();
+  int32_t parts[3] = {0, 0, 0}, yearDigits = 0, count = 0;
+  const size_t start = i;
+  while (count < 3) {
+    int32_t n = 0, digits = 0;
+    const size_t at = i;
+    if (!number(n, digits)) break;
+    if (i < text.size() && text[i] == u':') {  // a time, not a date part
+      i = at;
+      break;
+    }
+    if (order[static_cast<size_t>(count)] == u'y') yearDigits = digits;
+    parts[count++] = n;
+    if (i < text.size() && text[i] == u'.')
+      ++i;
+    else
+      break;
+  }
+  double date = 0;
+  bool hasDate = false;
+  if (count >= 2) {
+    int32_t day = 0, month = 0, year = 0;
+    int32_t k = 0;
+    for (char16_t part : order) {
+      if (count == 2 && part == u'y') continue;  // day and month of this year
+      const int32_t v = parts[k++];
+      if (part == u'd') day = v;
+      if (part == u'm') month = v;
+      if (part == u'y') year = v;
+    }
+    if (count == 2) {
+      std::time_t now = std::time(nullptr);
+      std::tm local{};
+      localtime_r(&now, &local);
+      year = local.tm_year + 1900;
+    } else if (yearDigits <= 2) {
+      year += year < 50 ? 2000 : 1900;
+    }
+    if (!ValidDate(year, month, day)) return false;
+    date = SerialDate(year, month, day);
+    hasDate = true;
+  } else {
+    i = start;
+  }
+  skipBlanks();
+  double time = 0;
+  bool hasTime = false;
+  if (i < text.size()) {
+    int32_t hour = 0, minute = 0, second = 0, millis = 0, digits = 0;
+    if (!number(hour, digits) || i >= text.size() || text[i] != u':') return false;
+    ++i;
+    if (!number(minute, digits)) return false;
+    if (i < text.size() && text[i] == u':') {
+      ++i;
+      if (!number(second, digits)) return false;
+      if (i < text.size() && (text[i] == u'.' || text[i] == u':')) {
+        ++i;
+        if (!number(millis, digits)) return false;
+      }
+    }
+    skipBlanks();
+    const String rest = LowerAscii(text.substr(i));
+    if (rest == u"pm" || rest == u"am") {
+      if (hour < 1 || hour > 12) return false;
+      hour = hour % 12 + (rest == u"pm" ? 12 : 0);
+      i = text.size();
+    }
+    if (i != text.size() || hour > 23 || minute > 59 || second > 59 || millis > 999) return false;
+    time = (hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + millis) / 86400000.0;
+    hasTime = true;
+  }
+  if (!hasDate && !hasTime) return false;
+  value = date < 0 ? date - time : date + time;
+  return true;
+}
+
+String DateText(String text) {
+  for (char16_t& c : text)
+    if (c == u'/' || c == u'-' || c == u'\\') c = u'.';
+  return text;
+}
+
+}  // namespace
+
+void RegisterXLSXExportMessages() {
+  static const bool registered = [] {
+    foundation::ReportMessages().Register({
+        {u"9200", u"Microsoft Excel 2007 XML"},
+        {u"9204", u"Excel 2007 file (*.xlsx)|*.xlsx"},
+        {u"9154", u"Page"},
+    });
+    return true;
+  }();
+  (void)registered;
+}
+
+XLSXExport::XLSXExport(platform::components::Component* owner)
+    : BaseImageSettingsExportFilter(owner) {
+  RegisterXLSXExportMessages();
+  FilterDesc = foundation::ResourceString(u"9204");
+}
+
+XLSXExport::~XLSXExport() {
+  Release();
+}
+
+const platform::components::ClassInfo& XLSXExport::StaticClassInfo() {
+  using S = XLSXExport;
+  namespace pc = platform::components;
+  static const pc::ClassInfo info(
+      u"TrpXLSXExport", &CustomExportFilter::StaticClassInfo(),
+      pc::PropertyTable<S>()
+          .Boolean(
+              u"SingleSheet", [](const S& s) { return s.SingleSheet; },
+              pc::FieldSetter<&S::SingleSheet>)
+          .Integer(
+              u"ChunkSize", [](const S& s) { return s.ChunkSize; }, pc::FieldSetter<&S::ChunkSize>)
+          .Boolean(
+              u"EmptyLines", [](const S& s) { return s.EmptyLines; },
+              pc::FieldSetter<&S::EmptyLines>)
+          .Boolean(
+              u"ExportPageBreaks", [](const S& s) { return s.ExportPageBreaks; },
+              pc::FieldSetter<&S::ExportPageBreaks>)
+          .Boolean(
+              u"Wysiwyg", [](const S& s) { return s.Wysiwyg; }, pc::FieldSetter<&S::Wysiwyg>)
+          .Boolean(
+              u"OpenAfterExport", [](const S& s) { return s.OpenAfterExport; },
+              pc::FieldSetter<&CustomExportFilter::OpenAfterExport>)
+          .Boolean(
+              u"OverwritePrompt", [](const S& s) { return s.OverwritePrompt; },
+              pc::FieldSetter<&CustomExportFilter::OverwritePrompt>)
+          .Take());
+  return info;
+}
+
+String XLSXExport::GetExportType(ExportType) const {
+  return u"xlsx";
+}
+
+String XLSXExport::GetDescription() const {
+  return foundation::ResourceString(u"9200");
+}
+
+ExportWatermarkMode XLSXExport::GetWatermarkMode() {
+  return ChunkSize != 0 || SingleSheet ? ExportWatermarkMode::ewmSkip
+                                       : ExportWatermarkMode::ewmAsList;
+}
+
+void XLSXExport::ExportWatermarksList(Watermarks& list) {
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    auto* watermark = dynamic_cast<Watermark*>(list.GetItem(i));
+    if (!watermark) continue;
+    WatermarkTextSettings& text = watermark->TextSettings();
+    if (text.Text().empty()) continue;
+    watermarks_.push_back({text.Text(), text.Rotation(), text.Font().Size(), text.Font().Color()});
+  }
+}
+
+String XLSXExport::PageWord() const {
+  return foundation::ResourceString(u"9154");
+}
+
+std::string XLSXExport::ColumnLetters(int32_t column) {
+  std::string letters;
+  for (int64_t n = static_cast<int64_t>(column) + 1; n > 0; n = (n - 1) / 26)
+    letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
+  return letters;
+}
+
+std::string XLSXExport::NumberValue(const String& text, const String& decimalSeparator,
+                                    const String& thousandSeparator) {
+  const platform::text::FormatSettings settings = platform::text::UserFormatSettings();
+  const char16_t thousand =
+      thousandSeparator.empty() ? settings.ThousandSeparator : thousandSeparator[0];
+  const char16_t decimal =
+      decimalSeparator.empty() ? settings.DecimalSeparator : decimalSeparator[0];
+  String s;
+  bool decimalReplaced = false;
+  for (char16_t c : text) {
+    if (c == thousand) continue;
+    if (c == decimal && !decimalReplaced) {
+      s.push_back(u'.');
+      decimalReplaced = true;
+      continue;
+    }
+    s.push_back(c);
+  }
+  if (!s.empty() && s.back() == u'.') s.pop_back();
+  std::string number;
+  if (!text.empty() && text[0] == u'(') number.push_back('-');
+  for (char16_t c : s) {
+    if ((c >= u'0' && c <= u'9') || c == u'E' || c == u'e' || c == u'-')
+      number.push_back(static_cast<char>(c));
+    else if (c == u'.' || c == u',')
+      number.push_back('.');
+  }
+  double value = 0;
+  const auto r = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (number.empty() || r.ec != std::errc() || r.ptr != number.data() + number.size() ||
+      !std::isfinite(value))
+    return std::string();
+  return Shortest(value);
+}
+
+String XLSXExport::NumberFormatCode(const String& formatStr) {
+  if (formatStr.empty()) return String();
+  String decimals;
+  if (const size_t dot = formatStr.find(u'.'); dot != String::npos && dot + 1 < formatStr.size()) {
+    const int32_t n = core::StrToIntDef(formatStr.substr(dot + 1, formatStr.size() - dot - 2), 0);
+    if (n > 0) decimals = u"." + String(static_cast<size_t>(std::min(n, 30)), u'0');
+  }
+  if (formatStr.find(u'%') == String::npos) {
+    if (formatStr.find_first_of(u"Ee") != String::npos) return formatStr;
+    if (formatStr.find_first_of(u"#0") != String::npos) {
+      String code;
+      for (char16_t c : formatStr)
+        if (String(u" #(),-.0;").find(c) != String::npos) code.push_back(c);
+      return code;
+    }
+    return u"#,##0.00";
+  }
+  switch (formatStr.back()) {
+    case u'f':
+      return u"0" + decimals;
+    case u'g':
+      return decimals;
+    case u'm':
+      return u"#,##0.00";
+    case u'n':
+      return u"#,##0" + decimals;
+    default:
+      return String();
+  }
+}
+
+String XLSXExport::DateFormatCode(const String& formatStr) {
+  String code;
+  for (char16_t c : formatStr) {
+    if (c == u'n') c = u'm';
+    if (c == u'.' || c == u'-' || c == u'/' || c == u':') code.push_back(u'\\');
+    code.push_back(c);
+  }
+  return code + u";@";
+}
+
+bool XLSXExport::Start() {
+  if (FileName().empty() && !Stream) return false;
+  Release();
+  matrix_ = std::make_unique<IEMatrix>();
+  IEMatrix& m = *matrix_;
+  if (Report()) {
+    if (PictureCacheOptions* options = Report()->GetPictureCacheOptions())
+      m.Pictures().SetOptions(*options);
+    m.Pictures().SetTempDir(Report()->GetEngineOptions().TempDir);
+    m.DotMatrix = Report()->DotMatrixReport();
+  }
+  m.Pictures().SetUseFileCache(UseFileCache);
+  {
+    // Pictures are told apart by content, so one shown on two sheets is stored once.
+    PictureCacheOptions options;
+    options.Assign(m.Pictures().Options());
+    options.SetCalculateHash(CalculatePictureHash);
+    m.Pictures().SetOptions(options);
+  }
+  m.Background = false;
+  m.BackgroundImage = false;
+  m.Printable = ExportNotPrintable;
+  m.RichText = false;
+  m.PlainRich = false;
+  m.PictureScale = PictureScale();
+  m.DeleteHTMLTags = false;
+  m.Images = true;
+  m.WrapText = false;
+  m.ShowProgress = false;
+  m.BrushAsBitmap = false;
+  m.EMFPictures = true;
+  m.EmptyLines = EmptyLines;
+  m.Inaccuracy = Wysiwyg ? 2 : 10;
+  SuppressPageHeadersFooters = !EmptyLines;
+  stringsCount_ = 0;
+  previousNumFmtsCount_ = 0;
+  try {
+    CustomIOTransport& transport = IOTransport() ? *IOTransport() : DefaultIOTransport();
+    package_ = std::make_unique<OOXMLPackage>(transport);
+    OOXMLPackage& p = *package_;
+    p.CreateFolders({u"xl", u"docProps", u"_rels", u"xl/_rels", u"xl/worksheets",
+                     u"xl/worksheets/_rels", u"xl/drawings", u"xl/drawings/_rels", u"xl/media"});
+    contentTypes_ = p.GetPart(u"[Content_Types].xml");
+    {
+      Writer w(contentTypes_, false);
+      w.Write(
+          {ox::kXmlDeclaration, u"<Types xmlns=\"", ox::kContentTypesNamespace, u"\">",
+           ox::DefaultElement(u"xml", u"application/xml"),
+           ox::DefaultElement(u"rels", ox::kRelationshipsContentType),
+           ox::OverrideElement(
+               u"/xl/styles.xml",
+               u"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"),
+           ox::OverrideElement(u"/xl/workbook.xml",
+                               u"application/"
+                               u"vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"),
+           ox::OverrideElement(
+               u"/xl/sharedStrings.xml",
+               u"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"),
+           ox::OverrideElement(u"/docProps/core.xml", ox::kCorePropertiesContentType)},
+          false);
+    }
+    core::Stream* rels = p.GetPart(u"_rels/.rels");
+    {
+      Writer w(rels, false);
+      w.Write({ox::kXmlDeclaration, u"<Relationships xmlns=\"", ox::kRelationshipsNamespace, u"\">",
+               ox::RelationshipElement(u"rId4000_", ox::kOfficeDocumentType, u"xl/workbook.xml"),
+               ox::RelationshipElement(u"rId5000_", ox::kCorePropertiesType, u"docProps/core.xml"),
+               u"</Relationships>"},
+              false);
+    }
+    p.FreePart(rels);
+    core::Stream* core = p.GetPart(u"docProps/core.xml");
+    ox::WriteCoreProperties(*core, Report());
+    p.FreePart(core);
+    workbook_ = p.GetPart(u"xl/workbook.xml");
+    {
+      Writer w(workbook_, false);
+      w.Write(
+          {ox::kXmlDeclaration, u"<workbook xmlns=\"", kMainNamespace, u"\" xmlns:r=\"",
+           ox::kOfficeDocumentRelationships, u"\">",
+           u"<fileVersion appName=\"xl\" lastEdited=\"4\" lowestEdited=\"4\" rupBuild=\"4505\"/>"
+           u"<workbookPr defaultThemeVersion=\"124226\"/><bookViews><workbookView xWindow=\"0\" "
+           u"yWindow=\"0\" windowWidth=\"15480\" windowHeight=\"8190\" tabRatio=\"400\" "
+           u"firstSheet=\"0\" activeTab=\"0\"/></bookViews><sheets>"},
+          false);
+    }
+    styles_ = p.GetPart(u"xl/styles.xml");
+    WriteStreamText(*styles_, ox::kXmlDeclaration, false);
+    sharedStrings_ = p.GetPart(u"xl/sharedStrings.xml");
+    WriteStreamText(*sharedStrings_, ox::kXmlDeclaration, false);
+    workbookRels_ = p.GetPart(u"xl/_rels/workbook.xml.rels");
+    {
+      Writer w(workbookRels_, false);
+      w.Write({ox::kXmlDeclaration, u"<Relationships xmlns=\"", ox::kRelationshipsNamespace, u"\">",
+               ox::RelationshipElement(u"rId1000_", ox::kStylesType, u"styles.xml"),
+               ox::RelationshipElement(u"rId3000_", ox::kSharedStringsType, u"sharedStrings.xml")},
+              false);
+    }
+  } catch (const core::Exception& e) {
+    // Pages exported into a package that could not be set up would be lost: stop here.
+    ReportFailure(e.Message());
+    Release();
+    return false;
+  }
+  return true;
+}
+
+void XLSXExport::ExportObject(platform::components::Component* component) {
+  auto* view = dynamic_cast<View*>(component);
+  if (!matrix_ || !view || foundation::IsPageBackground(view)) return;
+  if (view->Visibility().Has(VisibilityType::Export)) matrix_->AddObject(view);
+}
+
+void XLSXExport::FinishPage(ReportPage* page, int32_t index) {
+  if (!matrix_ || !page) return;
+  lastPage_.Margins = {page->LeftMargin(), page->TopMargin(), page->RightMargin(),
+                       page->BottomMargin()};
+  lastPage_.PaperSize = page->PaperSize();
+  lastPage_.PageOrientation = page->Orientation() == PrinterOrientation::poLandscape ? 1 : 0;
+  matrix_->AddPage(page->Orientation() == PrinterOrientation::poLandscape
+                       ? PageOrientation::poLandscape
+                       : PageOrientation::poPortrait,
+                   page->Width(), page->Height(), page->LeftMargin(), page->TopMargin(),
+                   page->RightMargin(), page->BottomMargin(), page->MirrorMargins, index);
+  if (ChunkSize > 0 || SingleSheet) return;
+  try {
+    matrix_->Prepare();
+    SetupStyles();
+    Map map = lastPage_;
+    map.FirstRow = 0;
+    map.LastRow = matrix_->Height() - 2;
+    map.Index = index + 1;
+    map.Name = page->Name();
+    const String wanted = OnGenerateSheetName ? OnGenerateSheetName(page->Name(), index + 1)
+                                              : PageWord() + u" " + core::IntToStr(index + 1);
+    map.Name = UniqueSheetName(wanted, sheetNames_);
+    WriteSheet(map);
+  } catch (const core::Exception& e) {
+    ReportFailure(e.Message());
+  }
+  watermarks_.clear();
+  const bool last =
+      Report() && Report()->PreviewPages() && Report()->PreviewPages()->Count() == index + 1;
+  matrix_->Clear(last);
+}
+
+void XLSXExport::SetupStyles() {
+  if (numFmts_.Count() == 0)
+    numFmts_.Add(
+        u"<numFmt numFmtId=\"5\" formatCode=\"#,##0&quot;R.&quot;;\\-#,##0&quot;R.&quot;\"/>");
+  if (numFmts_.Count() == 1) previousNumFmtsCount_ = 0;
+  for (int32_t s = 0; s < matrix_->StylesCount(); ++s) {
+    const IEMFormat& format = matrix_->GetStyleById(s)->DisplayFormat;
+    String code;
+    if (format.Kind == FormatKind::Numeric)
+      code = NumberFormatCode(format.FormatStr);
+    else if (format.Kind == FormatKind::DateTime)
+      code = DateFormatCode(format.FormatStr);
+    else
+      continue;
+    numFmts_.Add(u"<numFmt numFmtId=\"" +
+                 core::IntToStr(kFirstNumFmtId + previousNumFmtsCount_ + s) + u"\" formatCode=\"" +
+                 EscapeOfficeText(code) + u"\" />");
+  }
+  cellStyleXfs_.Add(
+      u"<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"><alignment "
+      u"horizontal=\"left\" vertical=\"top\" wrapText=\"1\"/></xf>");
+  cellXfs_.Add(
+      u"<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"><alignment "
+      u"horizontal=\"left\" vertical=\"top\" wrapText=\"1\"/></xf>");
+  for (uint32_t rgb :
+       {0x000000u, 0xFFFFFFu, 0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFF00u, 0xFF00FFu, 0x00FFFFu})
+    ColorIndex(rgb);
+  fills_.Add(u"<fill><patternFill patternType=\"none\"/></fill>");
+  fills_.Add(u"<fill><patternFill patternType=\"gray125\"/></fill>");
+  fonts_.Add(u"<font><sz val=\"12\"/><color rgb=\"FF000000\"/><name val=\"Arial\"/></font>");
+}
+
+int32_t XLSXExport::ColorIndex(uint32_t color) {
+  const uint32_t rgb = platform::graphics::ColorToRGB(color);
+  int32_t best = -1;
+  uint32_t bestDistance = 0;
+  for (size_t i = 0; i < colors_.size(); ++i) {
+    const uint32_t d = ColorDistance(colors_[i], rgb);
+    if (best < 0 || d < bestDistance) {
+      best = static_cast<int32_t>(i);
+      bestDistance = d;
+    }
+  }
+  if (best >= 0 && (bestDistance == 0 || colors_.size() >= kPaletteCapacity)) return best;
+  colors_.push_back(rgb);
+  return static_cast<int32_t>(colors_.size() - 1);
+}
+
+namespace {
+
+String BorderSide(const char16_t* side, bool present, const IEMFrameLine& line) {
+  if (!present) return u"<" + String(side) + u"/>";
+  const char16_t* style = u"thin";
+  switch (line.Style) {
+    case FrameStyle::Solid:
+      style = line.Width < 1.5L ? u"thin" : line.Width < 2.5L ? u"medium" : u"thick";
+      break;
+    case FrameStyle::Dash:
+      style = u"dashed";
+      break;
+    case FrameStyle::Dot:
+      style = u"dotted";
+      break;
+    case FrameStyle::DashDot:
+    case FrameStyle::AltDot:
+      style = u"dashDot";
+      break;
+    case FrameStyle::DashDotDot:
+      style = u"dashDotDot";
+      break;
+    case FrameStyle::Double:
+      style = u"double";
+      break;
+    case FrameStyle::Square:
+      style = u"thin";
+      break;
+  }
+  return u"<" + String(side) + u" style=\"" + style + u"\"><color rgb=\"" +
+         foundation::ColorToARGBHex(line.Color) + u"\"/></" + side + u">";
+}
+
+String BorderElement(const IEMStyle& style) {
+  const FrameTypes& f = style.FrameTyp;
+  return u"<border>" + BorderSide(u"left", f.Has(FrameType::Left), style.LeftLine) +
+         BorderSide(u"right", f.Has(FrameType::Right), style.RightLine) +
+         BorderSide(u"top", f.Has(FrameType::Top), style.TopLine) +
+         BorderSide(u"bottom", f.Has(FrameType::Bottom), style.BottomLine) + u"</border>";
+}
+
+}  // namespace
+
+void XLSXExport::WriteCellFormats(std::vector<int32_t>& cellFormats) {
+  borders_.Add(u"<border><left/><right/><top/><bottom/></border>");
+  const int32_t count = matrix_->StylesCount();
+  cellFormats.assign(static_cast<size_t>(count), 0);
+  for (int32_t s = 0; s < count; ++s) {
+    const IEMStyle& style = *matrix_->GetStyleById(s);
+    const platform::fonts::Font& font = *style.Font;
+    const platform::fonts::FontStyles fs = font.Style();
+    String fontElement = u"<font>";
+    if (fs.Has(platform::fonts::FontStyle::Bold)) fontElement += u"<b/>";
+    if (fs.Has(platform::fonts::FontStyle::Italic)) fontElement += u"<i/>";
+    if (fs.Has(platform::fonts::FontStyle::Underline)) fontElement += u"<u/>";
+    if (fs.Has(platform::fonts::FontStyle::StrikeOut)) fontElement += u"<strike/>";
+    fontElement += u"<sz val=\"" + core::IntToStr(font.Size()) + u"\"/><color rgb=\"" +
+                   foundation::ColorToARGBHex(font.Color()) + u"\"/><name val=\"" +
+                   EscapeOfficeText(font.Name()) + u"\"/><charset val=\"" +
+                   core::IntToStr(style.Charset) + u"\"/></font>";
+    const int32_t fontId = fonts_.Add(fontElement);
+    const int32_t borderId = borders_.Add(BorderElement(style));
+    String fill;
+    // No colour (the convention's clNone) and black give no fill.
+    if (style.Color != 0 && style.Color != kNoColor) {
+      const bool solid = style.BrushStyle == platform::graphics::BrushStyle::Solid ||
+                         style.BrushStyle == platform::graphics::BrushStyle::Clear;
+      fill = u"<fill><patternFill patternType=\"" + String(solid ? u"solid" : u"none") +
+             u"\"><fgColor indexed=\"" + core::IntToStr(ColorIndex(style.Color)) +
+             u"\"/></patternFill></fill>";
+    } else {
+      fill = u"<fill><patternFill patternType=\"none\"/></fill>";
+    }
+    const int32_t fillId = fills_.Add(fill);
+    const int32_t r = ((style.Rotation % 360) + 360) % 360;
+    String rotation;
+    if (r != 0) {
+      // 91 to 180 are the format's clockwise angles: r counter-clockwise from 270 on is
+      // 360 - r clockwise, written 90 + (360 - r).
+      const int32_t t = r <= 90 ? r : r == 270 ? 180 : r > 270 ? 450 - r : 0;
+      rotation = u" textRotation=\"" + core::IntToStr(t) + u"\" ";
+    }
+    const char16_t* horizontal = u"left";
+    const char16_t* vertical = u"top";
+    if (r == 90 || r == 270) {
+      const bool ccw = r == 90;
+      switch (style.VAlign) {
+        case text::VAlign::vaTop:
+          horizontal = ccw ? u"left" : u"right";
+          break;
+        case text::VAlign::vaBottom:
+          horizontal = ccw ? u"right" : u"left";
+          break;
+        case text::VAlign::vaCenter:
+          horizontal = u"center";
+          break;
+      }
+      switch (style.HAlign) {
+        case text::HAlign::haLeft:
+        case text::HAlign::haBlock:
+          vertical = ccw ? u"bottom" : u"top";
+          break;
+        case text::HAlign::haRight:
+          vertical = ccw ? u"top" : u"bottom";
+          break;
+        case text::HAlign::haCenter:
+          vertical = u"center";
+          break;
+      }
+    } else {
+      horizontal = style.HAlign == text::HAlign::haRight    ? u"right"
+                   : style.HAlign == text::HAlign::haCenter ? u"center"
+                                                            : u"left";
+      vertical = style.VAlign == text::VAlign::vaBottom   ? u"bottom"
+                 : style.VAlign == text::VAlign::vaCenter ? u"center"
+                                                          : u"top";
+    }
+    int32_t numFmtId = 0;
+    switch (style.DisplayFormat.Kind) {
+      case FormatKind::Text:
+        numFmtId = 49;
+        break;
+      case FormatKind::Numeric:
+      case FormatKind::DateTime:
+        numFmtId = kFirstNumFmtId + previousNumFmtsCount_ + s;
+        break;
+      default:
+        numFmtId = 0;
+    }
+    const String xf =
+        u"<xf numFmtId=\"" + core::IntToStr(numFmtId) + u"\" fontId=\"" + core::IntToStr(fontId) +
+        u"\" fillId=\"" + core::IntToStr(fillId) + u"\" borderId=\"" + core::IntToStr(borderId) +
+        u"\" xfId=\"0\" applyNumberFormat=\"0\" applyFont=\"1\" applyFill=\"1\" "
+        u"applyBorder=\"1\" applyAlignment=\"1\" applyProtection=\"1\"><alignment "
+        u"horizontal=\"" +
+        horizontal + u"\" vertical=\"" + vertical + u"\" wrapText=\"" +
+        (style.WordWrap ? u"1" : u"0") + u"\"" + rotation + u" readingOrder=\"1\"/></xf>";
+    cellFormats[static_cast<size_t>(s)] = cellXfs_.Add(xf);
+  }
+  previousNumFmtsCount_ += count;
+}
+
+int32_t XLSXExport::SharedString(const String& text, bool htmlTags, int32_t fontSize) {
+  String clean;
+  clean.reserve(text.size());
+  for (char16_t c : text)
+    if (!(c < 32 && c != u'\n' && c != u'\r')) clean.push_back(c);
+  String item;
+  if (!htmlTags) {
+    item = u"<t xml:space=\"preserve\">" + EscapeOfficeText(CutTrailingLineBreak(clean)) + u"</t>";
+  } else {
+    text::HTMLTagsList tags;
+    String plain = clean;
+    bool expanded = true;
+    try {
+      tags.ExpandHTMLTags(plain);
+    } catch (const core::Exception&) {
+      expanded = false;
+    }
+    if (expanded && tags.Count() == 1 && tags.GetItems(0).Count() > 0) {
+      const text::HTMLTags& list = tags.GetItems(0);
+      const int32_t end = std::min<int32_t>(static_cast<int32_t>(plain.size()) - 2, list.Count());
+      const String size = u"<rPr><sz val=\"" + core::IntToStr(fontSize) + u"\"/>";
+      int32_t start = 0;
+      while (start < end) {
+        const text::HTMLTag& tag = list.GetItems(start);
+        int32_t stop = start + 1;
+        while (stop < end) {
+          const text::HTMLTag& next = list.GetItems(stop);
+          if (next.Style != tag.Style || next.Color != tag.Color || next.SubType != tag.SubType)
+            break;
+          ++stop;
+        }
+        String run = u"<r>" + size;
+        if (tag.Color != 0)
+          run += u"<color rgb=\"" + foundation::ColorToARGBHex(tag.Color) + u"\"/>";
+        if (tag.Style.Has(platform::fonts::FontStyle::Bold)) run += u"<b/>";
+        if (tag.Style.Has(platform::fonts::FontStyle::Italic)) run += u"<i/>";
+        if (tag.Style.Has(platform::fonts::FontStyle::Underline)) run += u"<u/>";
+        if (tag.Style.Has(platform::fonts::FontStyle::StrikeOut)) run += u"<strike/>";
+        if (tag.SubType == text::SubStyle::ssSubscript)
+          run += u"<vertAlign val=\"subscript\"/>";
+        else if (tag.SubType == text::SubStyle::ssSuperscript)
+          run += u"<vertAlign val=\"superscript\"/>";
+        run += u"</rPr><t xml:space=\"preserve\">" +
+               EscapeOfficeText(
+                   plain.substr(static_cast<size_t>(start), static_cast<size_t>(stop - start))) +
+               u"</t></r>";
+        item += run;
+        start = stop;
+      }
+    }
+  }
+  return strings_.Add(item);
+}
+
+void XLSXExport::WriteCell(std::string& out, IEMObject& object, int32_t objectIndex, int32_t column,
+                           int32_t sheetRow, int32_t cellFormat) {
+  Bounds& b = bounds_[static_cast<size_t>(objectIndex)];
+  b.Left = std::min(b.Left, column);
+  b.Top = std::min(b.Top, sheetRow);
+  b.Right = std::max(b.Right, column);
+  b.Bottom = std::max(b.Bottom, sheetRow);
+  const std::string ref = CellRef(column, sheetRow);
+  const std::string format = Int(cellFormat);
+  const String text = ObjectText(object);
+  const String trimmed = core::Trim(text);
+  const IEMFormat* display = object.Style ? &object.Style->DisplayFormat : nullptr;
+  bool written = false;
+  if (display && display->Kind == FormatKind::Numeric && object.Counter == 0) {
+    const std::string number =
+        NumberValue(trimmed, display->DecimalSeparator, display->ThousandSeparator);
+    if (!number.empty()) {
+      out += "<c r=\"" + ref + "\" s=\"" + format + "\"><v>" + number + "</v>";
+      written = true;
+    }
+  } else if (display && display->Kind == FormatKind::DateTime && !trimmed.empty()) {
+    String dateFormat = DateText(display->FormatStr);
+    if (const size_t h = dateFormat.find(u'h'); h != String::npos)
+      dateFormat = dateFormat.substr(0, h > 0 ? h - 1 : 0);
+    double value = 0;
+    if (ParseDateTime(DateText(trimmed), dateFormat, value)) {
+      out += "<c r=\"" + ref + "\" s=\"" + format + "\">";
+      if (object.Counter == 0) out += "<v>" + Shortest(value) + "</v>";
+      written = true;
+    }
+  }
+  if (!written) {
+    out += "<c r=\"" + ref + "\" s=\"" + format + "\" t=\"s\">";
+    if (object.Counter == 0) {
+      const int32_t index =
+          SharedString(text, object.HTMLTags, object.Style ? object.Style->Font->Size() : 10);
+      out += "<v>" + Int(index) + "</v>";
+      ++stringsCount_;
+    }
+  }
+  out += "</c>";
+  ++object.Counter;
+}
+
+void XLSXExport::WriteSheet(const Map& map) {
+  IEMatrix& m = *matrix_;
+  OOXMLPackage& p = *package_;
+  const String index = core::IntToStr(map.Index);
+  WriteStreamText(
+      *contentTypes_,
+      ox::OverrideElement(u"/xl/worksheets/sheet" + index + u".xml", kWorksheetContentType), false);
+  WriteStreamText(*workbook_,
+                  u"<sheet name=\"" + EscapeOfficeText(map.Name) + u"\" sheetId=\"" + index +
+                      u"\" r:id=\"rId" + index + u"\"/>",
+                  true);
+  WriteStreamText(*workbookRels_,
+                  ox::RelationshipElement(u"rId" + index, ox::kWorksheetType,
+                                          u"worksheets/sheet" + index + u".xml"),
+                  false);
+  core::Stream* part = p.GetPart(u"xl/worksheets/sheet" + index + u".xml");
+  const bool hasObjects = m.ObjectsCount() > 0 && m.Width() > 1 && map.LastRow >= map.FirstRow;
+  {
+    Writer w(part, false);
+    std::string out;
+    out.reserve(1 << 16);
+    out += Utf8(ox::kXmlDeclaration);
+    out += "<worksheet xmlns=\"" + Utf8(kMainNamespace) + "\" xmlns:r=\"" +
+           Utf8(ox::kOfficeDocumentRelationships) + "\">";
+    out += "<dimension ref=\"A1:" +
+           (hasObjects ? CellRef(m.Width() - 2, map.LastRow - map.FirstRow + 1) : "A1") + "\"/>";
+    out += "<sheetViews><sheetView showGridLines=\"1\" workbookViewId=\"0\"/></sheetViews>";
+    if (hasObjects) {
+      out += "<cols>";
+      for (int32_t c = 0; c + 1 < m.Width(); ++c)
+        out += "<col min=\"" + Int(c + 1) + "\" max=\"" + Int(c + 1) + "\" width=\"" +
+               Fixed2((m.GetCellXPos(c + 1) - m.GetCellXPos(c)) * kColumnWidthPerPixel) +
+               "\" customWidth=\"1\"/>";
+      out += "</cols>";
+    }
+    bounds_.assign(static_cast<size_t>(m.ObjectsCount()), Bounds{});
+    std::vector<int32_t> cellFormats;
+    WriteCellFormats(cellFormats);
+    out += "<sheetData>";
+    if (hasObjects) {
+      for (int32_t r = map.FirstRow; r <= map.LastRow; ++r) {
+        const int32_t sheetRow = r - map.FirstRow + 1;
+        out += "<row r=\"" + Int(sheetRow) + "\" ht=\"" +
+               Fixed2((m.GetCellYPos(r + 1) - m.GetCellYPos(r)) * kRowHeightPerPixel) +
+               "\" customHeight=\"1\">";
+        for (int32_t c = 0; c + 1 < m.Width(); ++c) {
+          const int32_t i = m.GetCell(c, r);
+          if (i < 0) continue;
+          IEMObject* object = m.GetObjectById(i);
+          if (!object) continue;
+          const int32_t styleIndex = object->StyleIndex;
+          const int32_t format =
+              styleIndex >= 0 && styleIndex < static_cast<int32_t>(cellFormats.size())
+                  ? cellFormats[static_cast<size_t>(styleIndex)]
+                  : 0;
+          WriteCell(out, *object, i, c, sheetRow, format);
+        }
+        out += "</row>";
+        if (out.size() > (1 << 16)) {
+          w.WriteBytes(out);
+          out.clear();
+        }
+      }
+    }
+    out += "</sheetData>";
+    std::string merges;
+    int32_t mergeCount = 0;
+    for (const Bounds& b : bounds_) {
+      if (b.Right < 0 || (b.Left == b.Right && b.Top == b.Bottom)) continue;
+      merges += "<mergeCell ref=\"" + CellRef(b.Left, b.Top) + ":" + CellRef(b.Right, b.Bottom) +
+                "\"/>\r\n";
+      ++mergeCount;
+    }
+    if (mergeCount > 0)
+      out += "<mergeCells count=\"" + Int(mergeCount) + "\">" + merges + "</mergeCells>";
+    w.WriteBytes(out);
+    out.clear();
+    w.Flush();
+    const bool drawing = WriteDrawing(map);
+    out += "<pageMargins left=\"" + Fixed2(map.Margins.Left * kInchesPerMillimetre) +
+           "\" right=\"" + Fixed2(map.Margins.Right * kInchesPerMillimetre) + "\" top=\"" +
+           Fixed2(map.Margins.Top * kInchesPerMillimetre) + "\" bottom=\"" +
+           Fixed2(map.Margins.Bottom * kInchesPerMillimetre) + "\" header=\"0\" footer=\"0\"/>";
+    out += "<pageSetup paperSize=\"" + Int(map.PaperSize) +
+           "\" firstPageNumber=\"0\" orientation=\"" +
+           (map.PageOrientation == 1 ? "landscape" : "portrait") +
+           "\" useFirstPageNumber=\"1\" errors=\"blank\" horizontalDpi=\"300\" "
+           "verticalDpi=\"300\"/><headerFooter alignWithMargins=\"0\"/>";
+    if (SingleSheet && ExportPageBreaks && m.PagesCount() < 1025) {
+      std::string breaks;
+      int32_t count = 0;
+      int32_t page = 0;
+      for (int32_t r = map.FirstRow; r <= map.LastRow && page < m.PagesCount(); ++r) {
+        if (m.GetPageBreak(page) <= m.GetCellYPos(r)) {
+          breaks += "<brk id=\"" + Int(r) + "\" max=\"16383\" man=\"1\"/>\r\n";
+          ++count;
+          ++page;
+        }
+      }
+      out += "<rowBreaks count=\"" + Int(count) + "\" manualBreakCount=\"" + Int(count) + "\">" +
+             breaks + "</rowBreaks>";
+    }
+    if (drawing) out += "<drawing r:id=\"rId1\"/>";
+    out += "</worksheet>";
+    w.WriteBytes(out);
+  }
+  CustomIOTransport& store = p.Store();
+  store.DoFilterProcessStream(*part, this);
+  p.FreePart(part);
+}
+
+bool XLSXExport::WriteDrawing(const Map& map) {
+  IEMatrix& m = *matrix_;
+  struct Placed {
+    IEMObject* Object;
+    int32_t X, Y, DX, DY;
+    String Id;
+  };
+  std::vector<Placed> pictures;
+  for (int32_t i = 0; i < m.ObjectsCount(); ++i) {
+    IEMObject* o = m.GetObjectById(i);
+    if (!o || o->ImageIndex <= 0 || o->Width <= 0 || o->Height <= 0) continue;
+    int32_t x = 0, y = 0, dx = 0, dy = 0;
+    m.GetObjectPos(i, x, y, dx, dy);
+    if (y < map.FirstRow || y + dy - 1 > map.LastRow) continue;
+    pictures.push_back({o, x, y - map.FirstRow, dx, dy, o->ImageID()});
+  }
+  if (pictures.empty() && watermarks_.empty()) return false;
+  OOXMLPackage& p = *package_;
+  const String index = core::IntToStr(map.Index);
+  const ox::PictureMedia media = ox::MediaOfPicture(PictureType);
+  WriteStreamText(
+      *contentTypes_,
+      ox::OverrideElement(u"/xl/drawings/drawing" + index + u".xml", kDrawingContentType), false);
+  core::Stream* sheetRels = p.GetPart(u"xl/worksheets/_rels/sheet" + index + u".xml.rels");
+  {
+    Writer w(sheetRels, false);
+    w.Write({ox::kXmlDeclaration, u"<Relationships xmlns=\"", ox::kRelationshipsNamespace, u"\">",
+             ox::RelationshipElement(u"rId1", ox::kDrawingType,
+                                     u"../drawings/drawing" + index + u".xml"),
+             u"</Relationships>"},
+            false);
+  }
+  p.FreePart(sheetRels);
+  core::Stream* drawingRels = p.GetPart(u"xl/drawings/_rels/drawing" + index + u".xml.rels");
+  {
+    Writer w(drawingRels, false);
+    w.Write({ox::kXmlDeclaration, u"<Relationships xmlns=\"", ox::kRelationshipsNamespace, u"\">"},
+            false);
+    std::unordered_set<String> listed;
+    for (Placed& picture : pictures) {
+      if (!listed.insert(picture.Id).second) continue;
+      const String name = u"image-p" + picture.Id + u"." + media.Extension;
+      w.Write(ox::RelationshipElement(u"rId" + picture.Id, ox::kImageType, u"../media/" + name),
+              false);
+      const String path = u"xl/media/" + name;
+      if (p.HasPart(path)) continue;
+      if (mediaExtensions_.insert(media.Extension).second)
+        WriteStreamText(*contentTypes_, ox::DefaultElement(media.Extension, media.ContentType),
+                        false);
+      core::Stream* stream = p.GetPart(path);
+      if (const platform::graphics::Graphic* graphic = picture.Object->Image())
+        SaveGraphicAs(*graphic, *stream, PictureType);
+      picture.Object->UnloadImage();
+      p.FreePart(stream);
+    }
+    w.Write(u"</Relationships>", false);
+  }
+  p.FreePart(drawingRels);
+  core::Stream* drawing = p.GetPart(u"xl/drawings/drawing" + index + u".xml");
+  {
+    Writer w(drawing, false);
+    w.Write({ox::kXmlDeclaration,
+             u"<xdr:wsDr "
+             u"xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
+             u"xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" xmlns:r=\"",
+             ox::kOfficeDocumentRelationships, u"\">"},
+            false);
+    auto cell = [](const char* tag, int32_t col, int32_t row) {
+      return std::string("<xdr:") + tag + "><xdr:col>" + Int(col) +
+             "</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>" + Int(row) +
+             "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:" + tag + ">";
+    };
+    for (const Placed& picture : pictures) {
+      w.WriteBytes("<xdr:twoCellAnchor>" + cell("from", picture.X, picture.Y) +
+                   cell("to", picture.X + picture.DX, picture.Y + picture.DY));
+      w.WriteBytes(
+          "<xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"1025\" name=\"Picture "
+          "1\"/><xdr:cNvPicPr><a:picLocks "
+          "noChangeAspect=\"1\" "
+          "noChangeArrowheads=\"1\"/></xdr:cNvPicPr></xdr:nvPicPr><xdr:blipFill>"
+          "<a:blip r:embed=\"rId");
+      w.Write(picture.Id, true);
+      w.WriteBytes(
+          "\"/><a:srcRect/><a:stretch><a:fillRect/></a:stretch></xdr:blipFill><xdr:spPr "
+          "bwMode=\"auto\"><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"9525\" "
+          "cy=\"9525\"/></a:xfrm>"
+          "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom><a:noFill/></xdr:spPr></xdr:pic>"
+          "<xdr:clientData/></xdr:twoCellAnchor>");
+    }
+    for (size_t i = 0; i < pictures.size(); ++i)
+      w.WriteBytes(
+          "<xdr:twoCellAnchor editAs=\"absolute\">" + cell("from", 0, 0) + cell("to", 0, 0) +
+          "<xdr:sp macro=\"\" textlink=\"\"><xdr:nvSpPr><xdr:cNvPr id=\"1024\" "
+          "name=\"AutoShape 0\"/><xdr:cNvSpPr><a:spLocks noChangeAspect=\"1\" "
+          "noChangeArrowheads=\"1\"/></xdr:cNvSpPr></xdr:nvSpPr><xdr:spPr "
+          "bwMode=\"auto\"><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"0\" cy=\"0\"/></a:xfrm>"
+          "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom><a:noFill/></xdr:spPr></xdr:sp>"
+          "<xdr:clientData fPrintsWithSheet=\"0\"/></xdr:twoCellAnchor>");
+    for (const TextWatermark& watermark : watermarks_) {
+      const uint32_t rgb = platform::graphics::ColorToRGB(watermark.Color);
+      char colour[8];
+      std::snprintf(colour, sizeof colour, "%02X%02X%02X", rgb & 0xFF, (rgb >> 8) & 0xFF,
+                    (rgb >> 16) & 0xFF);
+      const int32_t size = std::clamp(watermark.FontSize * 100, 100, 400000);
+      w.WriteBytes(
+          "<xdr:twoCellAnchor editAs=\"absolute\">" + cell("from", 0, 0) +
+          cell("to", std::max(0, m.Width() - 1), map.LastRow - map.FirstRow + 1) +
+          "<xdr:sp macro=\"\" textlink=\"\"><xdr:nvSpPr><xdr:cNvPr id=\"1026\" "
+          "name=\"WatermarkText 0\"/><xdr:cNvSpPr/></xdr:nvSpPr><xdr:spPr><a:xfrm rot=\"" +
+          Int(static_cast<int64_t>(watermark.Rotation) * -60000) +
+          "\"><a:off x=\"0\" y=\"0\"/><a:ext cx=\"9525\" cy=\"9525\"/></a:xfrm><a:prstGeom "
+          "prst=\"rect\"><a:avLst/></a:prstGeom></xdr:spPr><xdr:txBody><a:bodyPr "
+          "wrap=\"square\" anchor=\"ctr\"/><a:lstStyle/><a:p><a:pPr algn=\"ctr\"/><a:r>"
+          "<a:rPr lang=\"en-US\" sz=\"" +
+          Int(size) + "\"><a:solidFill><a:srgbClr val=\"" + colour +
+          "\"/></a:solidFill></a:rPr><a:t>");
+      w.Write(EscapeOfficeText(watermark.Text), true);
+      w.WriteBytes(
+          "</a:t></a:r><a:endParaRPr lang=\"en-US\"/></a:p></xdr:txBody></xdr:sp><xdr:clientData/>"
+          "</xdr:twoCellAnchor>");
+    }
+    w.WriteBytes("</xdr:wsDr>");
+  }
+  p.FreePart(drawing);
+  return true;
+}
+
+void XLSXExport::Finish() {
+  if (!package_) {
+    Release();
+    return;
+  }
+  try {
+    if (matrix_) {
+      const int32_t chunk = std::max(0, ChunkSize);
+      if (SingleSheet) {
+        matrix_->Prepare();
+        SetupStyles();
+        Map map = lastPage_;
+        map.FirstRow = 0;
+        map.LastRow = matrix_->Height() - 2;
+        map.Index = 1;
+        const String wanted =
+            OnGenerateSheetName ? OnGenerateSheetName(PageWord() + u" 1", 1) : PageWord() + u" 1";
+        map.Name = UniqueSheetName(wanted, sheetNames_);
+        WriteSheet(map);
+        matrix_->Clear(true);
+      } else if (chunk > 0) {
+        matrix_->Prepare();
+        SetupStyles();
+        int32_t index = 1;
+        for (int32_t first = 0; first < matrix_->Height() - 1; first += chunk, ++index) {
+          Map map = lastPage_;
+          map.FirstRow = first;
+          map.LastRow = std::min(first + chunk - 1, matrix_->Height() - 2);
+          map.Index = index;
+          const String pageName = PageWord() + u" " + core::IntToStr(index);
+          map.Name = UniqueSheetName(
+              OnGenerateSheetName ? OnGenerateSheetName(pageName, index) : pageName, sheetNames_);
+          WriteSheet(map);
+        }
+        matrix_->Clear(true);
+      }
+    }
+    matrix_.reset();
+    FinishPackage();
+  } catch (const core::Exception& e) {
+    ReportFailure(e.Message());
+  }
+  Release();
+}
+
+void XLSXExport::FinishPackage() {
+  if (Failed()) return;
+  WriteStreamText(*contentTypes_, u"</Types>", false);
+  WriteStreamText(*workbook_, u"</sheets><calcPr calcId=\"124519\"/></workbook>", false);
+  {
+    Writer w(styles_, false);
+    w.Write({u"<styleSheet xmlns=\"", kMainNamespace, u"\">"}, false);
+    w.Write(u"numFmts", numFmts_.Items());
+    w.Write(u"fonts", fonts_.Items());
+    w.Write(u"fills", fills_.Items());
+    w.Write(u"borders", borders_.Items());
+    w.Write(u"cellStyleXfs", cellStyleXfs_.Items());
+    w.Write(u"cellXfs", cellXfs_.Items());
+    w.Write(
+        u"<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/>"
+        u"</cellStyles><dxfs count=\"0\"/><tableStyles count=\"0\" "
+        u"defaultTableStyle=\"TableStyleMedium9\" defaultPivotStyle=\"PivotStyleLight16\"/>"
+        u"<colors><indexedColors>",
+        false);
+    for (uint32_t rgb : colors_)
+      w.Write(u"<rgbColor rgb=\"" + foundation::ColorToARGBHex(rgb) + u"\"/>", false);
+    w.Write(u"</indexedColors></colors></styleSheet>", false);
+  }
+  {
+    Writer w(sharedStrings_, false);
+    w.Write({u"<sst xmlns=\"", kMainNamespace, u"\" count=\"", core::IntToStr(stringsCount_),
+             u"\" uniqueCount=\"", core::IntToStr(strings_.Count()), u"\">"},
+            false);
+    for (const String& item : strings_.Items()) {
+      w.WriteBytes("<si>");
+      w.Write(item, true);
+      w.WriteBytes("</si>");
+    }
+    w.WriteBytes("</sst>");
+  }
+  WriteStreamText(*workbookRels_, u"</Relationships>", false);
+  watermarks_.clear();
+  if (Stream) {
+    package_->Pack(*Stream);
+    return;
+  }
+  CustomIOTransport& transport = IOTransport() ? *IOTransport() : DefaultIOTransport();
+  core::Stream* output = transport.GetStream();
+  package_->Pack(*output);
+  transport.DoFilterProcessStream(*output, this);
+  transport.FreeStream(output);
+}
+
+void XLSXExport::Release() {
+  matrix_.reset();
+  package_.reset();
+  contentTypes_ = workbook_ = styles_ = sharedStrings_ = workbookRels_ = nullptr;
+  for (StrList* list :
+       {&fonts_, &fills_, &borders_, &cellStyleXfs_, &cellXfs_, &numFmts_, &strings_})
+    list->Clear();
+  colors_.clear();
+  mediaExtensions_.clear();
+  sheetNames_.clear();
+  bounds_.clear();
+  watermarks_.clear();
+}
+
+void XLSXExport::ClearResources() {
+  Release();
+}
+
+}  // namespace qv::report
