@@ -1,9 +1,10 @@
 // Report exports at scale: WriteGIF of a 2000 x 2000 picture beside ImageMagick converting
 // the same picture to GIF (when installed), and PNG and TIFF exports of 100 pages at
 // 300 dpi, the export matrix (200,000 objects over 2,000 pages, 10,000 distinct styles),
-// CSV and plain-text exports of 1,000 pages, and SoftRemapString of 1,000,000 characters of mixed
-// Latin, Hebrew and combining text beside hb-shape shaping the same text (one direction, no BiDi)
-// as a peer.
+// CSV, plain-text, XLSX and XML Spreadsheet 2003 exports of 1,000 pages and of 1,000,000
+// cells (beside LibreOffice converting a CSV of the same texts to XLSX), and SoftRemapString of
+// 1,000,000 characters of mixed Latin, Hebrew and combining text beside hb-shape shaping the same
+// text (one direction, no BiDi) as a peer.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -30,6 +31,8 @@
 #include "reports/export/matrix/export_matrix.h"
 #include "reports/export/text/csv_export.h"
 #include "reports/export/text/text_export.h"
+#include "reports/export/xlsx/xlsx_export.h"
+#include "reports/export/xml2003/xml2003_export.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/data/dataset.h"
 #include "reports/model/pages/page.h"
@@ -261,5 +264,112 @@ void BM_TextExport1000Pages(benchmark::State& state) {
   ExportTextPages<rp::SimpleTextExport>(state, u"pages.txt");
 }
 BENCHMARK(BM_TextExport1000Pages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_XlsxExport1000Pages(benchmark::State& state) {
+  ExportTextPages<rp::XLSXExport>(state, u"pages.xlsx");
+}
+BENCHMARK(BM_XlsxExport1000Pages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Xml2003Export1000Pages(benchmark::State& state) {
+  ExportTextPages<rp::XMLExport>(state, u"pages.xml");
+}
+BENCHMARK(BM_Xml2003Export1000Pages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 20,000 rows of 50 memos: 1,000,000 cells, prepared once.
+struct MillionCells {
+  static constexpr int32_t kColumns = 50;
+  MillionCells() {
+    qv::script::library::RegisterScriptLibrary();
+    rp::RegisterPreviewPages();
+    rp::RegisterReportEngine();
+    rows = qv::bench::Scaled32(20000);
+    report = std::make_unique<rp::Report>();
+    auto* page = new rp::ReportPage(report.get());
+    page->SetName(u"Page1");
+    page->SetPaperWidth(20 * kColumns / 3.78 + 30);
+    auto* md = new rp::MasterData(page);
+    md->SetName(u"MD");
+    md->SetHeight(18);
+    md->SetRowCount(rows);
+    for (int32_t c = 0; c < kColumns; ++c) {
+      auto* memo = new rp::MemoView(md);
+      memo->SetName(u"C" + qv::core::IntToStr(c));
+      memo->SetBounds(c * 20, 0, 20, 18);
+      memo->SetText(u"[Line#]." + qv::core::IntToStr(c));
+    }
+    if (!report->PrepareReport()) throw std::runtime_error(qv::core::U8(report->Errors().Text()));
+  }
+  ~MillionCells() {
+    report.reset();
+    rp::SetEngineFactory(nullptr);
+    rp::SetPreviewPagesFactory(nullptr);
+    rp::SetOutlineFactory(nullptr);
+  }
+  std::unique_ptr<rp::Report> report;
+  int32_t rows = 0;
+};
+
+MillionCells& Million() {
+  static MillionCells cells;
+  return cells;
+}
+
+template <typename Export>
+void ExportMillionCells(benchmark::State& state, const char16_t* name) {
+  MillionCells& m = Million();
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qv_report_cells";
+  std::filesystem::create_directories(folder);
+  for (auto _ : state) {
+    Export e;
+    e.SetShowDialog(false);
+    e.ShowProgress = false;
+    e.SetFileName(qv::core::U16((folder / qv::core::U8(name)).string()));
+    if (!m.report->Export(e)) throw std::runtime_error("the export failed");
+  }
+  state.counters["bytes"] =
+      static_cast<double>(std::filesystem::file_size(folder / qv::core::U8(name)));
+  std::filesystem::remove_all(folder);
+  state.counters["cells"] = static_cast<double>(m.rows) * MillionCells::kColumns;
+}
+
+void BM_XlsxExportMillionCells(benchmark::State& state) {
+  ExportMillionCells<rp::XLSXExport>(state, u"cells.xlsx");
+}
+BENCHMARK(BM_XlsxExportMillionCells)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Xml2003ExportMillionCells(benchmark::State& state) {
+  ExportMillionCells<rp::XMLExport>(state, u"cells.xml");
+}
+BENCHMARK(BM_Xml2003ExportMillionCells)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// LibreOffice converting a CSV of the same cell texts to XLSX.
+void BM_LibreOfficeCsvToXlsxMillionCells(benchmark::State& state) {
+  const std::string soffice = qv::bench::PeerProgram(state, "soffice", "LibreOffice CSV to XLSX");
+  if (soffice.empty()) return;
+  const int32_t rows = qv::bench::Scaled32(20000);
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qv_report_lo";
+  std::filesystem::create_directories(folder);
+  {
+    std::string csv;
+    for (int32_t r = 1; r <= rows; ++r) {
+      for (int32_t c = 0; c < MillionCells::kColumns; ++c)
+        csv += (c ? "," : "") + std::to_string(r) + "." + std::to_string(c);
+      csv += "\n";
+    }
+    qv::core::WriteFileAtomic(qv::core::U16((folder / "cells.csv").string()),
+                              std::string_view(csv));
+  }
+  std::string out;
+  for (auto _ : state) {
+    if (qv::test::RunProgram({soffice, "-env:UserInstallation=file://" + (folder / "p").string(),
+                              "--headless", "--convert-to", "xlsx", "--outdir",
+                              (folder / "out").string(), (folder / "cells.csv").string()},
+                             out) != 0)
+      throw std::runtime_error(out);
+  }
+  std::filesystem::remove_all(folder);
+  state.counters["cells"] = static_cast<double>(rows) * MillionCells::kColumns;
+}
+BENCHMARK(BM_LibreOfficeCsvToXlsxMillionCells)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "reports/export/matrix/export_matrix.h"
 #include "reports/export/text/csv_export.h"
 #include "reports/export/text/text_export.h"
+#include "reports/export/xlsx/xlsx_export.h"
+#include "reports/export/xml2003/xml2003_export.h"
 #include "reports/prepared/preview_pages.h"
 #include "reports/script/library/sys_functions.h"
 
@@ -40,6 +42,8 @@ void RegisterReportHost() {
     static report::TIFFExport tiff;
     static report::CSVExport csv;
     static report::SimpleTextExport text;
+    static report::XLSXExport xlsx;
+    static report::XMLExport xml;
     return true;
   }();
   (void)registered;
