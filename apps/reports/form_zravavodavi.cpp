@@ -3,6 +3,7 @@
 // the file explorer panel.
 #include "apps/reports/form_zravavodavi.h"
 
+#include "apps/reports/report_designer_adapter.h"
 #include "apps/reports/report_preview_adapter.h"
 #include "core/exception.h"
 #include "core/file_utils.h"
@@ -157,6 +158,11 @@ void FormZRavaVodavi::FormShow() {
     reportModeActivated_ = true;
     Init();
   }
+  // The embedded designer lays itself out again.
+  if (qcPageControlReportDesigner.ActivePageIndex() == 0 && designerEmbedded_) {
+    qcTabSheetReportDesigner.Hide();
+    qcTabSheetReportDesigner.Show();
+  }
   // The docked preview lays itself out again.
   PanelPreparedReport.Hide();
   PanelPreparedReport.Show();
@@ -181,6 +187,7 @@ void FormZRavaVodavi::Init() {
   else
     PageControlMain.SetActivePage(TabSheetDesigner);
   if (!reportModeActivated_) return;
+  if (designer_->ReportMode() == ZRavaVodaviMode::frmDesigner) EmbedDesigner();
   designer_->LoadSettings();
   designer_->LoadLanguage();
   OpenFile(designer_->FileName());
@@ -252,7 +259,10 @@ void FormZRavaVodavi::OpenInDesigner(const String& fileName) {
     rpReport_->SetFileName(String());
     if (rp::CustomPreviewPages* pages = rpReport_->PreviewPages()) pages->Clear();
     rpReport_->SetPreview(nullptr);
-    rpReport_->LoadFromFile(name, true);
+    if (ReportDesignerAdapter* d = EmbeddedDesigner())
+      d->LoadFile(name);
+    else
+      rpReport_->LoadFromFile(name, true);
   } catch (const std::exception& e) {
     ui::ShowMessage(ErrorMessageOf(e));
   }
@@ -299,8 +309,18 @@ void FormZRavaVodavi::ActionNewExecute() {
   SetModifyToFalse();
   try {
     rpReport_->SetPreview(nullptr);
-    rpReport_->Clear();
-    rpReport_->SetFileName(String());
+    if (ReportDesignerAdapter* d = EmbeddedDesigner()) {
+      // The designer's own New Report command, enabled for this run only.
+      d->SetCommandEnabled(u"New Report", true);
+      struct Disable {
+        ReportDesignerAdapter* D;
+        ~Disable() { D->SetCommandEnabled(u"New Report", false); }
+      } disable{d};
+      d->ExecuteCommand(u"New Report");
+    } else {
+      rpReport_->Clear();
+      rpReport_->SetFileName(String());
+    }
   } catch (const std::exception& e) {
     ui::ShowMessage(ErrorMessageOf(e));
   }
@@ -424,6 +444,63 @@ void FormZRavaVodavi::CreateFileExplorer() {
   }
   fileExplorer_->Init();
   fileExplorer_->ShowWindow();
+}
+
+// ---------------------------------------------------------------------------------------
+// The embedded designer
+
+ReportDesignerAdapter* FormZRavaVodavi::EmbeddedDesigner() const {
+  return designerEmbedded_ ? dynamic_cast<ReportDesignerAdapter*>(rpReport_->Designer()) : nullptr;
+}
+
+void FormZRavaVodavi::EmbedDesigner() {
+  if (designerEmbedded_) return;
+  rpReport_->DesignReportInPanel(PanelDesigner);
+  auto* d = dynamic_cast<ReportDesignerAdapter*>(rpReport_->Designer());
+  if (!d) return;
+  designerEmbedded_ = true;
+  d->SetCommandEnabled(u"New Report", false);
+  d->PreviewEditing = false;
+  d->SetCommandEnabled(u"Exit", false);
+  d->SetCommandVisible(u"Exit", false);
+  d->SetCommandHandler(u"New...", [this] { ActionNewExecute(); });
+  d->SetCommandHandler(u"Open...", [this] { ActionOpenFileDialogExecute(); });
+  d->SetCommandHandler(u"Save", [this] { ActionSaveExecute(); });
+  d->SetCommandHandler(u"Save as...", [this] { ActionSaveAsExecute(); });
+  // The designer's main menu on the toolbar: a button per group opening its menu.
+  ToolBarDesigner.SetHeight(30);
+  for (const ReportDesignerAdapter::MenuGroup& g : ReportDesignerAdapter::MenuGroups()) {
+    auto button = std::make_unique<ui::Button>(g.Caption);
+    button->SetParent(ToolBarDesigner, ui::Align::Left);
+    button->SetWidth(70);
+    ui::PopupMenu* menu = &d->GroupMenu(g.Caption);
+    button->OnClick = [menu] { menu->PopupAtCursor(); };
+    DesignerMenuButtons.push_back(std::move(button));
+  }
+  BuildDesignerMenu();
+}
+
+void FormZRavaVodavi::BuildDesignerMenu() {
+  ReportDesignerAdapter* d = EmbeddedDesigner();
+  if (!d) return;
+  for (const ReportDesignerAdapter::MenuGroup& g : ReportDesignerAdapter::MenuGroups()) {
+    auto sub = std::make_unique<ui::PopupMenu>();
+    for (const String& item : g.Items) {
+      if (item == u"-") {
+        sub->AddSeparator();
+        continue;
+      }
+      // The window's "Exit" is disabled and hidden: the shell closes the tab.
+      if (item == u"Exit") continue;
+      const String command =
+          g.Caption == u"View" && item == u"Options..." ? String(u"Designer Options...") : item;
+      sub->AddItem(item, [this, command] {
+        if (ReportDesignerAdapter* embedded = EmbeddedDesigner()) embedded->ExecuteCommand(command);
+      });
+    }
+    PopupMenuDesigner.AddSubMenu(g.Caption, *sub);
+    designerSubMenus_.push_back(std::move(sub));
+  }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/page_control.h"
+#include "platform/ui/popup_menu.h"
 #include "platform/ui/widget.h"
 
 namespace qv::report {
@@ -25,6 +26,7 @@ class FileExplorerForm;
 namespace qv::apps::reports {
 
 class ReportPreviewForm;
+class ReportDesignerAdapter;
 
 class FormZRavaVodavi : public platform::ui::Form {
  public:
@@ -67,6 +69,13 @@ class FormZRavaVodavi : public platform::ui::Form {
   platform::ui::Button DesignerButtons[7];
   // The inner designer page control's two tab buttons.
   platform::ui::Button DesignerTabButtons[2];
+  // The designer's menu: File, Edit, Report, View and Help, each item running the
+  // designer's command of its name (New, Open, Save and Save As the window's actions).
+  platform::ui::PopupMenu PopupMenuDesigner;
+  // The designer's main menu on the designer toolbar, one button per group.
+  std::vector<std::unique_ptr<platform::ui::Button>> DesignerMenuButtons;
+  // The embedded designer (null before the first show in designer mode).
+  ReportDesignerAdapter* EmbeddedDesigner() const;
 
   // The window's handlers.
   void FormShow();
@@ -105,11 +114,16 @@ class FormZRavaVodavi : public platform::ui::Form {
   bool WriteReport(const core::String& name);
   void DockPreview(platform::ui::Container& panel);
   void CreateFileExplorer();
+  // Opens the report's designer in PanelDesigner once and routes its commands.
+  void EmbedDesigner();
+  void BuildDesignerMenu();
 
   std::unique_ptr<ZRavaVodaviFormDesigner> designer_;
   std::unique_ptr<shell::FileExplorerForm> fileExplorer_;
   bool reportModeActivated_ = false;
   std::unique_ptr<report::Crypter> crypter_;
+  std::vector<std::unique_ptr<platform::ui::PopupMenu>> designerSubMenus_;
+  bool designerEmbedded_ = false;
   // Last, so that the report and its preview window go before the panels they sit in.
   std::unique_ptr<report::Report> rpReport_;
 };

@@ -2,6 +2,7 @@
 #include "apps/reports/report_host_registration.h"
 
 #include "apps/reports/export_dialogs.h"
+#include "apps/reports/report_designer_adapter.h"
 #include "apps/reports/report_preview_adapter.h"
 #include "platform/ui/application.h"
 #include "platform/ui/progress_window.h"
@@ -51,6 +52,7 @@ void RegisterReportHost() {
   report::RegisterPreviewPages();
   report::RegisterReportEngine();
   RegisterReportPreviewWindow();
+  RegisterReportDesigner();
   RegisterExportDialogs();
   // The export matrix shows its progress in the platform's progress window.
   report::IEMatrix::SetProgressHook([](const core::String& caption, int32_t step, int32_t steps) {
