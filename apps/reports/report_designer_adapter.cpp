@@ -9,6 +9,7 @@
 
 #include "core/stream.h"
 #include "core/strings.h"
+#include "core/variant.h"
 #include "platform/components/string_list.h"
 #include "platform/fonts/font.h"
 #include "platform/graphics/canvas_image.h"
@@ -37,7 +38,6 @@ using core::String;
 
 namespace {
 
-constexpr char16_t kPageScope = u'P';
 constexpr char16_t kReportScope = u'R';
 constexpr double kDataPageSize = 1000;
 
@@ -56,9 +56,9 @@ String StreamText(const core::MemoryStream& stream) {
   return core::U16(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
 }
 
-String SaveText(rp::Component& c) {
+String SaveText(rp::Component& c, bool defaults = false) {
   core::MemoryStream stream;
-  c.rp::Component::SaveToStream(stream, true, false, true);
+  c.rp::Component::SaveToStream(stream, true, defaults, true);
   return StreamText(stream);
 }
 
@@ -401,6 +401,8 @@ void ReportDesignerAdapter::Collect() {
   comps_.clear();
   rp::Page* page = CurrentPage();
   if (!page) return;
+  // Bands take the page's printable width, as the page lays them out.
+  if (dynamic_cast<rp::ReportPage*>(page)) page->AlignChildren(false, {});
   for (rp::Component* c : page->AllObjects()) {
     // The background picture of a report page is the page's own.
     if (c->Name() == u"_pagebackground") continue;
@@ -513,43 +515,30 @@ platform::imaging::Bitmap ReportDesignerAdapter::DrawPage(double scale) {
 
 // ---- serialized forms ----
 
+// The form of the whole report with every value written, defaults included, so that
+// reading it back resets what a change set; it starts with the active page's index.
 String ReportDesignerAdapter::Snapshot() {
-  rp::Page* page = CurrentPage();
-  if (!page) return String(1, kReportScope) + u"\n" + SaveText(report_);
-  return String(1, kPageScope) + core::IntToStr(activePage_) + u"\n" + SaveText(*page);
+  return String(1, kReportScope) + core::IntToStr(activePage_) + u"\n" + SaveText(report_, true);
 }
 
 String ReportDesignerAdapter::SnapshotLike(const String& saved) {
-  if (!saved.empty() && saved[0] == kPageScope) {
-    const size_t nl = saved.find(u'\n');
-    const int index = core::StrToIntDef(saved.substr(1, nl - 1), -1);
-    const std::vector<rp::Page*> pages = Pages();
-    if (index >= 0 && size_t(index) < pages.size())
-      return String(1, kPageScope) + core::IntToStr(index) + u"\n" +
-             SaveText(*pages[size_t(index)]);
-  }
-  return String(1, kReportScope) + u"\n" + SaveText(report_);
+  (void)saved;
+  return Snapshot();
 }
 
 void ReportDesignerAdapter::Restore(const String& saved) {
   const size_t nl = saved.find(u'\n');
-  if (saved.empty() || nl == String::npos) return;
+  if (saved.empty() || saved[0] != kReportScope || nl == String::npos) return;
   ApplySelection({});
   comps_.clear();
   restoring_ = true;
-  const String text = saved.substr(nl + 1);
-  if (saved[0] == kPageScope) {
-    const int index = core::StrToIntDef(saved.substr(1, nl - 1), -1);
-    const std::vector<rp::Page*> pages = Pages();
-    if (index >= 0 && size_t(index) < pages.size()) {
-      LoadText(*pages[size_t(index)], text);
-      activePage_ = index;
-    }
-  } else {
-    LoadText(report_, text);
-    activePage_ = std::min<int>(activePage_, static_cast<int>(Pages().size()));
-  }
+  LoadText(report_, saved.substr(nl + 1));
+  // The datasets are the designer's again, as when it opened.
+  for (rp::Component* c : report_.AllObjects())
+    if (dynamic_cast<rp::DataSet*>(c)) c->SetIsDesigning(true);
   restoring_ = false;
+  activePage_ = std::clamp(core::StrToIntDef(saved.substr(1, nl - 1), 0), 0,
+                           static_cast<int>(Pages().size()));
   Collect();
   SetPage(CurrentPage());
   view_->SetCodeText(report_.ScriptText().Text());
@@ -560,7 +549,7 @@ String ReportDesignerAdapter::TemplateText() const {
 }
 
 void ReportDesignerAdapter::ReportChange(const std::function<void()>& change) {
-  view_->PushUndo(String(1, kReportScope) + u"\n" + SaveText(report_));
+  view_->PushUndo(Snapshot());
   change();
   Collect();
   view_->ReloadObjects(false);
@@ -824,6 +813,37 @@ void ReportDesignerAdapter::SetGuides(const std::vector<double>& h, const std::v
 
 namespace {
 
+// A property's value as the inspector shows it.
+String PropertyText(const pc::Persistent& o, const pc::PropertyInfo& p,
+                    const std::map<String, String>& attributes) {
+  switch (p.Kind) {
+    case pc::PropertyKind::Set: {
+      const auto it = attributes.find(p.Name);
+      return it == attributes.end() ? String() : it->second;
+    }
+    case pc::PropertyKind::Enumeration:
+      return p.GetOrdinal && p.Enum ? p.Enum->NameOf(p.GetOrdinal(o)) : String();
+    case pc::PropertyKind::Char:
+    case pc::PropertyKind::WideChar:
+      return p.GetOrdinal ? String(1, static_cast<char16_t>(p.GetOrdinal(o))) : String();
+    case pc::PropertyKind::Integer:
+    case pc::PropertyKind::Int64:
+      return p.GetOrdinal ? core::IntToStr(p.GetOrdinal(o)) : String();
+    case pc::PropertyKind::Float:
+      return p.GetFloat ? core::FloatToStr(static_cast<double>(p.GetFloat(o))) : String();
+    case pc::PropertyKind::String:
+      return p.GetString ? p.GetString(o) : String();
+    case pc::PropertyKind::Variant:
+      return p.GetVariant ? core::VariantToText(p.GetVariant(o)) : String();
+    case pc::PropertyKind::Component: {
+      pc::Component* c = p.GetComponent ? p.GetComponent(o) : nullptr;
+      return c ? c->Name() : String();
+    }
+    default:
+      return String();
+  }
+}
+
 struct InspectorContext {
   rp::XMLSerializer& Serializer;
   std::vector<String> Procedures;
@@ -834,14 +854,11 @@ void AddRows(std::vector<ui::InspectorRow>& rows, const std::vector<pc::Persiste
              const String& prefix, int level, InspectorContext& ctx) {
   if (objects.empty() || level > 3) return;
   const pc::ClassInfo& info = objects.front()->GetClassInfo();
-  // Every object's attribute text, defaults included, is how the template writes values.
+  // Sets are shown as the template writes them; the rest are read through their accessors
+  // (reading has no side effects: held objects not stored are not asked for).
   std::vector<std::map<String, String>> values;
-  for (pc::Persistent* o : objects) {
-    const bool saved = ctx.Serializer.SerializeDefaultValues();
-    ctx.Serializer.SetSerializeDefaultValues(true);
+  for (pc::Persistent* o : objects)
     values.push_back(ParseAttributes(ctx.Serializer.ObjToXML(*o, nullptr)));
-    ctx.Serializer.SetSerializeDefaultValues(saved);
-  }
   for (const pc::PropertyInfo* p : info.Properties()) {
     if (p->Name == u"Name" && level == 0 && objects.size() > 1) continue;
     ui::InspectorRow row;
@@ -854,7 +871,8 @@ void AddRows(std::vector<ui::InspectorRow>& rows, const std::vector<pc::Persiste
       row.Kind = p->Name == u"Font" ? ui::InspectorKind::Font : ui::InspectorKind::Object;
       std::vector<pc::Persistent*> held;
       for (pc::Persistent* o : objects)
-        if (pc::Persistent* h = p->GetObject ? p->GetObject(*o) : nullptr) held.push_back(h);
+        if (p->IsStored(*o))
+          if (pc::Persistent* h = p->GetObject ? p->GetObject(*o) : nullptr) held.push_back(h);
       if (held.size() != objects.size() || held.empty()) continue;
       if (row.Kind == ui::InspectorKind::Font) {
         auto* font = dynamic_cast<platform::fonts::Font*>(held.front());
@@ -865,8 +883,7 @@ void AddRows(std::vector<ui::InspectorRow>& rows, const std::vector<pc::Persiste
       continue;
     }
     for (size_t i = 0; i < objects.size(); ++i) {
-      const auto it = values[i].find(p->Name);
-      const String v = it == values[i].end() ? String() : it->second;
+      const String v = PropertyText(*objects[i], *p, values[i]);
       if (i == 0)
         value = v;
       else if (v != value)

@@ -290,6 +290,7 @@ TEST_F(DesignerViewTest, TheUndoStackKeepsTheLastHundredSteps) {
   EXPECT_EQ(R(3).Left, 430);
   EXPECT_NE(source.Snapshot(), first);
   // A new change after undoing drops the redo steps.
+  view.SetSelection({3});
   view.MoveSelection(0, 8);
   EXPECT_FALSE(view.CanRedo());
 }

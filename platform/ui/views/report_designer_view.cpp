@@ -1163,7 +1163,8 @@ void ReportDesignerView::Undo() {
   undo_.pop_back();
   redo_.push_back(source_->SnapshotLike(saved));
   source_->Restore(saved);
-  ReloadObjects(false);
+  // The ids of the restored form need not name the objects selected before.
+  ReloadObjects(true);
   Changed();
 }
 
@@ -1173,7 +1174,7 @@ void ReportDesignerView::Redo() {
   redo_.pop_back();
   undo_.push_back(source_->SnapshotLike(saved));
   source_->Restore(saved);
-  ReloadObjects(false);
+  ReloadObjects(true);
   Changed();
 }
 

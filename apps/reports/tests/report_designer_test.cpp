@@ -1,0 +1,422 @@
+// The report designer over a real template: the user's operations through the view, each
+// one undo step that gives the template's serialized text back exactly and redo the
+// changed one; the inspector's nested, enumerated and refused edits; objects dropped into
+// another band; the commands' dialogs; and the ZRavaVodavi window's designer half: the
+// embedded designer and its routed commands, New, the "Preview" sheet and closing.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "apps/reports/form_zravavodavi.h"
+#include "apps/reports/report_designer_adapter.h"
+#include "apps/reports/report_host_registration.h"
+#include "apps/reports/report_preview_adapter.h"
+#include "core/file_utils.h"
+#include "platform/fonts/font.h"
+#include "platform/ui/application.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/message_dialog.h"
+#include "platform/ui/views/report_preview_view.h"
+#include "reports/model/bands/band.h"
+#include "reports/model/pages/page.h"
+#include "reports/model/template/report.h"
+#include "reports/model/template/variables.h"
+#include "reports/model/views/memo_view.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::apps::reports {
+namespace {
+
+namespace ui = platform::ui;
+namespace rp = qv::report;
+using core::String;
+
+class DesignerMessages : public ui::MessageDialogPresenter {
+ public:
+  DesignerMessages() { old_ = ui::SetMessageDialogPresenter(this); }
+  ~DesignerMessages() override { ui::SetMessageDialogPresenter(old_); }
+  int Present(const ui::MessageDialogRequest& r) override {
+    texts.push_back(r.message);
+    for (const auto& b : r.buttons)
+      if (answer && b.modalResult == answer) return answer;
+    return r.buttons.empty() ? 0 : r.buttons.front().modalResult;
+  }
+  bool PresentInput(const ui::InputDialogRequest&, String&) override { return false; }
+  std::vector<String> texts;
+  int answer = 0;
+
+ private:
+  ui::MessageDialogPresenter* old_;
+};
+
+// Two text objects in a master band and a summary band below.
+void FillTemplate(rp::Report& report) {
+  auto* page = new rp::ReportPage(&report);
+  page->SetName(u"Page1");
+  auto* md = new rp::MasterData(page);
+  md->SetName(u"MD");
+  md->SetTop(40);
+  md->SetHeight(60);
+  md->SetRowCount(2);
+  auto* title = new rp::MemoView(md);
+  title->SetName(u"Title");
+  title->SetBounds(0, 0, 200, 20);
+  title->SetText(u"Hello");
+  auto* second = new rp::MemoView(md);
+  second->SetName(u"Second");
+  second->SetBounds(300, 0, 100, 20);
+  second->SetText(u"World");
+  auto* summary = new rp::ReportSummary(page);
+  summary->SetName(u"Sum");
+  summary->SetTop(160);
+  summary->SetHeight(40);
+}
+
+class DesignerAdapterTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    RegisterReportHost();
+    report = std::make_unique<rp::Report>();
+    FillTemplate(*report);
+    report->DesignReportInPanel(panel);
+    adapter = dynamic_cast<ReportDesignerAdapter*>(report->Designer());
+    ASSERT_NE(adapter, nullptr);
+  }
+  void TearDown() override {
+    report.reset();
+    ui::ProcessEvents();
+  }
+  ui::ReportDesignerView& View() { return adapter->View(); }
+  int32_t Id(const char16_t* name) { return adapter->IdOf(report->FindObject(name)); }
+  rp::MemoView* Memo(const char16_t* name) {
+    return dynamic_cast<rp::MemoView*>(report->FindObject(name));
+  }
+  // A drag in page units through the view, as the mouse makes it.
+  void Drag(double x0, double y0, double x1, double y1) {
+    ui::ReportDesignerView& v = View();
+    v.UserMouseDown(v.ViewX(x0), v.ViewY(y0), ui::MouseButton::Left);
+    v.UserMouseMove(v.ViewX(x1), v.ViewY(y1));
+    v.UserMouseUp(v.ViewX(x1), v.ViewY(y1), ui::MouseButton::Left);
+  }
+
+  ui::Container panel;
+  std::unique_ptr<rp::Report> report;
+  ReportDesignerAdapter* adapter = nullptr;
+};
+
+TEST_F(DesignerAdapterTest, UndoGivesBackTheTemplateTextExactlyAfterEachOperation) {
+  struct Case {
+    const char* Name;
+    std::function<void(DesignerAdapterTest&)> Run;
+    std::function<void(DesignerAdapterTest&)> Check;
+  };
+  const Case cases[] = {
+      {"place a text object by a rectangle",
+       [](DesignerAdapterTest& t) {
+         t.View().SetPlacing(u"TrpMemoView|0");
+         t.Drag(98, 62, 180, 84);
+       },
+       [](DesignerAdapterTest& t) {
+         rp::MemoView* memo = t.Memo(u"Memo1");
+         ASSERT_NE(memo, nullptr);
+         EXPECT_EQ(memo->Parent(), t.report->FindObject(u"MD"));
+         EXPECT_EQ(double(memo->Left()), 96);
+         EXPECT_EQ(double(memo->Top()), 24);  // 64 on the page, the band at 40
+         EXPECT_EQ(double(memo->Width()), 88);
+       }},
+      {"move snapped, into the band below", [](DesignerAdapterTest& t) { t.Drag(10, 45, 13, 170); },
+       [](DesignerAdapterTest& t) {
+         rp::MemoView* memo = t.Memo(u"Title");
+         EXPECT_EQ(memo->Parent(), t.report->FindObject(u"Sum"));
+         EXPECT_EQ(double(memo->AbsTop()), 168);
+         EXPECT_EQ(double(memo->Left()), 0);
+       }},
+      {"resize by a handle",
+       [](DesignerAdapterTest& t) {
+         t.View().SetSelection({t.Id(u"Second")});
+         t.Drag(400, 60, 415, 63);
+       },
+       [](DesignerAdapterTest& t) {
+         EXPECT_EQ(double(t.Memo(u"Second")->Width()), 116);
+         EXPECT_EQ(double(t.Memo(u"Second")->Height()), 24);
+       }},
+      {"select all and move: one step",
+       [](DesignerAdapterTest& t) {
+         t.View().SelectAll();
+         ASSERT_EQ(t.View().Selection().size(), 2u);
+         t.View().MoveSelection(16, 0);
+       },
+       [](DesignerAdapterTest& t) {
+         EXPECT_EQ(double(t.Memo(u"Title")->Left()), 16);
+         EXPECT_EQ(double(t.Memo(u"Second")->Left()), 316);
+       }},
+      {"copy and paste two objects",
+       [](DesignerAdapterTest& t) {
+         t.View().SetSelection({t.Id(u"Title"), t.Id(u"Second")});
+         t.View().Copy();
+         t.View().Paste();
+       },
+       [](DesignerAdapterTest& t) {
+         ASSERT_EQ(t.View().Selection().size(), 2u);
+         rp::Component* copy = t.adapter->ComponentOf(t.View().Selection()[0]);
+         ASSERT_NE(dynamic_cast<rp::MemoView*>(copy), nullptr);
+         EXPECT_NE(copy->Name(), u"Title");
+         EXPECT_EQ(static_cast<rp::MemoView*>(copy)->GetText(), u"Hello\r\n");
+         EXPECT_EQ(double(copy->AbsLeft()), 8);
+         EXPECT_EQ(double(copy->AbsTop()), 48);
+       }},
+      {"inspector: a nested property",
+       [](DesignerAdapterTest& t) {
+         t.View().SetSelection({t.Id(u"Title")});
+         ASSERT_TRUE(t.View().SetProperty(u"Font.Size", u"14"));
+       },
+       [](DesignerAdapterTest& t) { EXPECT_EQ(t.Memo(u"Title")->Font().Size(), 14); }},
+      {"inspector: an enumeration for two objects",
+       [](DesignerAdapterTest& t) {
+         t.View().SetSelection({t.Id(u"Title"), t.Id(u"Second")});
+         ASSERT_TRUE(t.View().SetProperty(u"HAlign", u"haCenter"));
+       },
+       [](DesignerAdapterTest& t) {
+         EXPECT_EQ(t.Memo(u"Title")->GetHAlign(), rp::HAlign::haCenter);
+         EXPECT_EQ(t.Memo(u"Second")->GetHAlign(), rp::HAlign::haCenter);
+       }},
+      {"in-place text",
+       [](DesignerAdapterTest& t) {
+         t.View().BeginTextEdit(t.Id(u"Title"));
+         t.View().EndTextEdit(u"Changed", true);
+       },
+       [](DesignerAdapterTest& t) { EXPECT_EQ(t.Memo(u"Title")->GetText(), u"Changed\r\n"); }},
+      {"a new band below the others",
+       [](DesignerAdapterTest& t) {
+         t.View().Change([&] { ASSERT_TRUE(t.adapter->InsertBand(u"TrpPageFooter")); });
+       },
+       [](DesignerAdapterTest& t) {
+         rp::Component* footer = t.report->FindObject(u"PageFooter1");
+         ASSERT_NE(footer, nullptr);
+         EXPECT_GE(double(footer->Top()), 220);
+       }},
+      {"delete",
+       [](DesignerAdapterTest& t) {
+         t.View().SetSelection({t.Id(u"Second")});
+         t.View().DeleteSelection();
+       },
+       [](DesignerAdapterTest& t) { EXPECT_EQ(t.report->FindObject(u"Second"), nullptr); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    View().ClearUndo();
+    const String before = adapter->TemplateText();
+    c.Run(*this);
+    ASSERT_EQ(View().UndoCount(), 1u);
+    c.Check(*this);
+    const String after = adapter->TemplateText();
+    ASSERT_NE(after, before);
+    EXPECT_TRUE(adapter->Modified());
+    View().Undo();
+    EXPECT_EQ(adapter->TemplateText(), before);
+    View().Redo();
+    EXPECT_EQ(adapter->TemplateText(), after);
+    View().Undo();
+  }
+}
+
+TEST_F(DesignerAdapterTest, InspectorRowsAndRefusedValues) {
+  View().SetSelection({Id(u"Title")});
+  const std::vector<ui::InspectorRow> rows = View().InspectorRows();
+  const auto row = [&](const char16_t* path) -> const ui::InspectorRow* {
+    for (const ui::InspectorRow& r : rows)
+      if (r.Path == path) return &r;
+    return nullptr;
+  };
+  ASSERT_NE(row(u"Font"), nullptr);
+  EXPECT_EQ(row(u"Font")->Kind, ui::InspectorKind::Font);
+  EXPECT_EQ(row(u"Font")->Value, u"Arial, 10");
+  ASSERT_NE(row(u"Font.Size"), nullptr);
+  EXPECT_EQ(row(u"Font.Size")->Value, u"10");
+  EXPECT_EQ(row(u"Font.Size")->Level, 1);
+  ASSERT_NE(row(u"HAlign"), nullptr);
+  EXPECT_EQ(row(u"HAlign")->Kind, ui::InspectorKind::Enumeration);
+  EXPECT_EQ(row(u"HAlign")->Value, u"haLeft");
+  EXPECT_EQ(row(u"HAlign")->Choices.size(), 4u);
+  ASSERT_NE(row(u"WordWrap"), nullptr);
+  EXPECT_EQ(row(u"WordWrap")->Kind, ui::InspectorKind::Boolean);
+  ASSERT_NE(row(u"Color"), nullptr);
+  EXPECT_EQ(row(u"Color")->Kind, ui::InspectorKind::Color);
+  EXPECT_EQ(row(u"Color")->Value, u"clNone");
+  ASSERT_NE(row(u"Left"), nullptr);
+  EXPECT_EQ(row(u"Left")->Value, u"0");
+  // Colours by name, and values the template's reader refuses: no change, no step.
+  EXPECT_TRUE(View().SetProperty(u"Color", u"clRed"));
+  EXPECT_EQ(Memo(u"Title")->Color(), 0x0000FFu);
+  View().ClearUndo();
+  const String before = adapter->TemplateText();
+  for (const char16_t* bad : {u"haNowhere", u""}) EXPECT_FALSE(View().SetProperty(u"HAlign", bad));
+  EXPECT_FALSE(View().SetProperty(u"Font.NoSuchThing", u"1"));
+  EXPECT_FALSE(View().SetProperty(u"Name", u"Second"));  // a name in use
+  EXPECT_EQ(adapter->TemplateText(), before);
+  EXPECT_EQ(View().UndoCount(), 0u);
+  // Two objects that differ show an empty value.
+  View().SetSelection({Id(u"Title"), Id(u"Second")});
+  for (const ui::InspectorRow& r : View().InspectorRows())
+    if (r.Path == u"Left") EXPECT_EQ(r.Value, u"");
+}
+
+TEST_F(DesignerAdapterTest, PagesDialogsAndFindReplaceAreUndoable) {
+  DesignerDialogPresenter old = SetDesignerDialogPresenter([](DesignerDialogForm& form) {
+    if (form.FieldOf(u"Orientation:")) {
+      form.SetValue(u"Orientation:", u"1");
+      form.SetValue(u"Left margin (mm):", u"25");
+    }
+    if (auto* f =
+            form.FieldOf(u"One variable a line (a blank first heads a category): name=expression"))
+      f->Lines->SetText(u"Rate=1.5\nLabel='x'");
+    return ui::ModalResult::OK;
+  });
+  const String before = adapter->TemplateText();
+  ASSERT_TRUE(adapter->ExecuteCommand(u"Page settings..."));
+  auto* page = dynamic_cast<rp::ReportPage*>(report->FindObject(u"Page1"));
+  EXPECT_EQ(page->Orientation(), rp::PrinterOrientation::poLandscape);
+  EXPECT_EQ(double(page->LeftMargin()), 25);
+  EXPECT_GT(View().Page().Width, View().Page().Height);
+  ASSERT_TRUE(adapter->ExecuteCommand(u"Variables..."));
+  EXPECT_EQ(report->GetVariables().Count(), 2);
+  ASSERT_TRUE(adapter->ExecuteCommand(u"New Page"));
+  EXPECT_EQ(adapter->PageTabs().size(), 3u);  // two pages and the code
+  EXPECT_EQ(adapter->ActivePage(), 1);
+  EXPECT_EQ(adapter->ReplaceText(u"world", u"Earth", false), 1);
+  EXPECT_EQ(Memo(u"Second")->GetText(), u"Earth\r\n");
+  EXPECT_TRUE(adapter->FindText(u"hello", false));
+  EXPECT_EQ(adapter->LastFound(), u"Title");
+  EXPECT_FALSE(adapter->FindText(u"nowhere", true));
+  for (int i = 0; i < 4; ++i) View().Undo();
+  EXPECT_EQ(adapter->TemplateText(), before);
+  SetDesignerDialogPresenter(old);
+}
+
+TEST_F(DesignerAdapterTest, ADroppedFieldBecomesABoundTextObject) {
+  report->GetVariables().SetVariable(u"Rate", core::Variant(String(u"2")));
+  const int32_t id = adapter->DropField(u"Rate", 48, 170);
+  ASSERT_GE(id, 0);
+  auto* memo = dynamic_cast<rp::MemoView*>(adapter->ComponentOf(id));
+  ASSERT_NE(memo, nullptr);
+  EXPECT_EQ(memo->GetText(), u"[Rate]\r\n");
+  EXPECT_EQ(memo->Parent(), report->FindObject(u"Sum"));
+  bool listed = false;
+  for (const ui::DesignerTreeNode& n : adapter->DataTree())
+    for (const ui::DesignerTreeNode& v : n.Children) listed |= v.Expression == u"Rate";
+  EXPECT_TRUE(listed);
+}
+
+// ---- the window's designer half ------------------------------------------------------
+
+class DesignerWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterReportHost();
+    form = std::make_unique<FormZRavaVodavi>();
+    form->Designer().SetReportMode(ZRavaVodaviMode::frmDesigner);
+  }
+  void TearDown() override {
+    if (form) SetModifyToFalse();
+    form.reset();
+    ui::ProcessEvents();
+  }
+  void SetModifyToFalse() { form->SetModifyToFalse(); }
+  String WriteTemplate() {
+    rp::Report r;
+    FillTemplate(r);
+    const String file = dir.File(u"design.zrt");
+    r.SaveToFile(file);
+    return file;
+  }
+  void OpenAtStart(const String& file) {
+    form->Designer().SetFileName(file);
+    form->Init();
+    form->FormShow();
+  }
+  ReportDesignerAdapter& Embedded() { return *form->EmbeddedDesigner(); }
+
+  test::TempDir dir;
+  test::ScopedEnv cfg{"XDG_CONFIG_HOME", core::U8(dir.File(u"cfg")).c_str()};
+  DesignerMessages messages;
+  std::unique_ptr<FormZRavaVodavi> form;
+};
+
+TEST_F(DesignerWindowTest, EmbedsOnceAndRoutesTheCommands) {
+  const String file = WriteTemplate();
+  EXPECT_EQ(form->EmbeddedDesigner(), nullptr);
+  OpenAtStart(file);
+  ASSERT_NE(form->EmbeddedDesigner(), nullptr);
+  ReportDesignerAdapter* first = form->EmbeddedDesigner();
+  form->Init();
+  EXPECT_EQ(form->EmbeddedDesigner(), first);
+  EXPECT_NE(form->Report().FindObject(u"Title"), nullptr);
+  EXPECT_FALSE(Embedded().CommandEnabled(u"New Report"));
+  EXPECT_FALSE(Embedded().CommandVisible(u"Exit"));
+  EXPECT_FALSE(Embedded().ExecuteCommand(u"New Report"));
+  EXPECT_FALSE(Embedded().PreviewEditing);
+  // The toolbar's buttons of the designer's menu.
+  EXPECT_EQ(form->DesignerMenuButtons.size(), 5u);
+  // The designer's Save runs the window's: the file is written, the flags cleared.
+  Embedded().View().SetSelection({Embedded().IdOf(form->Report().FindObject(u"Title"))});
+  ASSERT_TRUE(Embedded().View().SetProperty(u"Font.Size", u"16"));
+  EXPECT_TRUE(Embedded().Modified());
+  ASSERT_TRUE(Embedded().ExecuteCommand(u"Save"));
+  rp::Report reread;
+  ASSERT_TRUE(reread.LoadFromFile(file));
+  EXPECT_EQ(dynamic_cast<rp::MemoView*>(reread.FindObject(u"Title"))->Font().Size(), 16);
+}
+
+TEST_F(DesignerWindowTest, NewStartsAnEmptyReportAndAMissingFileToo) {
+  OpenAtStart(WriteTemplate());
+  ASSERT_NE(form->EmbeddedDesigner(), nullptr);
+  form->ActionNewExecute();
+  EXPECT_EQ(form->Report().FindObject(u"Title"), nullptr);
+  EXPECT_TRUE(form->Report().FileName().empty());
+  EXPECT_EQ(Embedded().PageTabs(), (std::vector<String>{u"Page1", u"Code"}));
+  EXPECT_TRUE(Embedded().View().Items().empty());
+  EXPECT_FALSE(Embedded().CommandEnabled(u"New Report"));
+  EXPECT_FALSE(form->Designer().Modified());
+  // Opening a file that does not exist starts New as well.
+  Embedded().View().SetPlacing(u"TrpMemoView|0");
+  Embedded().View().UserMouseDown(100, 100, ui::MouseButton::Left);
+  Embedded().View().UserMouseUp(100, 100, ui::MouseButton::Left);
+  ASSERT_EQ(Embedded().View().Items().size(), 1u);
+  SetModifyToFalse();
+  form->OpenFile(dir.File(u"missing.zrt"));
+  EXPECT_TRUE(Embedded().View().Items().empty());
+}
+
+TEST_F(DesignerWindowTest, ClosingAsksWhenOnlyTheDesignerChanged) {
+  OpenAtStart(WriteTemplate());
+  Embedded().View().SetSelection({Embedded().IdOf(form->Report().FindObject(u"Title"))});
+  Embedded().View().MoveSelection(8, 0);
+  // Only the designer's flag: the window's and the report's are clear.
+  form->Designer().SetModified(false);
+  form->Report().SetModified(false);
+  ASSERT_TRUE(Embedded().Modified());
+  messages.answer = ui::ButtonModalResult(ui::MsgDlgBtn::Cancel);
+  EXPECT_FALSE(form->Designer().CheckDocumentClosing());
+  EXPECT_EQ(messages.texts.size(), 1u);
+  messages.answer = 0;
+}
+
+TEST_F(DesignerWindowTest, ThePreviewSheetPreparesTheEditedTemplate) {
+  OpenAtStart(WriteTemplate());
+  ReportDesignerAdapter& d = Embedded();
+  d.View().BeginTextEdit(d.IdOf(form->Report().FindObject(u"Title")));
+  d.View().EndTextEdit(u"Edited title", true);
+  form->qcPageControlReportDesignerChange(1);
+  ASSERT_NE(form->PreviewWindow(), nullptr);
+  PreparedPagesSource source(form->PreviewWindow()->Adapter(), form->Report().PreviewPages());
+  int found = 0;
+  for (const ui::PreviewPageText& t : source.PageTexts(0))
+    found += core::TrimRight(t.Text) == u"Edited title";
+  EXPECT_EQ(found, 2);  // one per row of the master band
+  // Back in the designer, the template is unchanged by preparing it.
+  form->qcPageControlReportDesignerChange(0);
+  EXPECT_EQ(d.Text(d.IdOf(form->Report().FindObject(u"Title"))), u"Edited title");
+}
+
+}  // namespace
+}  // namespace qv::apps::reports
