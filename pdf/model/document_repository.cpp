@@ -13,6 +13,7 @@
 #include "pdf/model/file_value_object.h"
 #include "pdf/model/graphics_state_parameters.h"
 #include "pdf/model/imaging/color_spaces.h"
+#include "pdf/model/imaging/image_storage.h"
 #include "pdf/model/reader_dictionary.h"
 #include "pdf/model/reader_object_stream.h"
 #include "pdf/model/resources.h"
@@ -54,7 +55,8 @@ PDFCustomRepository* PDFDocumentRepositoryParent::GetRepository() const {
 PDFDocumentRepository::PDFDocumentRepository(std::vector<uint8_t> file)
     : file_(std::move(file)),
       parser_(std::make_unique<PDFDocumentParser>(this, file_)),
-      parent_(MakeRef<PDFDocumentRepositoryParent>(this)) {
+      parent_(MakeRef<PDFDocumentRepositoryParent>(this)),
+      imageDataStorage_(std::make_unique<PDFDocumentImageDataStorage>(300)) {
   // Type 3 glyph procedures parse through the operators of this library.
   PDFType3FontContentStreamParser::Register();
 }
@@ -65,6 +67,7 @@ void PDFDocumentRepositoryParent::Changed(PDFDocumentChanges changes) {
 }
 
 PDFDocumentRepository::~PDFDocumentRepository() {
+  imageDataStorage_->Clear();
   sharedResources_.clear();
   sharedObjects_.clear();
   fileValues_.clear();

@@ -20,6 +20,7 @@
 
 namespace qv::pdf {
 
+class PDFDocumentImageDataStorage;
 class PDFDocumentParser;
 class PDFDocumentRepository;
 class PDFIndirectObject;
@@ -83,6 +84,10 @@ class PDFDocumentRepository : public PDFCustomRepository {
   // make it, and it goes with the repository.
   const core::String& FontFolder();
 
+  // The document's images, each read once per object number, and its cache of decoded
+  // images (300 MiB).
+  PDFDocumentImageDataStorage& ImageDataStorage() { return *imageDataStorage_; }
+
   // Model objects read from the file under their numbers (pages), so that values written
   // back as read refer to them instead of to copies of their dictionaries.
   void RegisterModelObject(int32_t number, PDFObject* object);
@@ -145,6 +150,7 @@ class PDFDocumentRepository : public PDFCustomRepository {
   // back to one of them resolves to nothing instead of recursing.
   std::unordered_set<int32_t> loading_;
   core::String fontFolder_;
+  std::unique_ptr<PDFDocumentImageDataStorage> imageDataStorage_;
   std::unordered_map<int32_t, PDFObject*> modelObjects_;
   std::unordered_map<int32_t, Ref<PDFObject>> fileValues_;
   std::unordered_map<int32_t, Ref<PDFObject>> sharedObjects_;

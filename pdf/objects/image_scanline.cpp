@@ -22,15 +22,17 @@ namespace image_scanline_detail {
 class JpegScanlineSource : public IPDFImageScanlineSource {
  public:
   JpegScanlineSource(PDFBytesArray data, std::unique_ptr<platform::imaging::JpegRowReader> reader,
-                     int32_t width, int32_t componentCount, std::vector<DoubleRange> colorKey)
+                     int32_t width, int32_t componentCount, std::vector<DoubleRange> colorKey,
+                     bool decodeInverts)
       : data_(std::move(data)),
         reader_(std::move(reader)),
         width_(std::max(width, 0)),
         componentCount_(componentCount),
         colorKey_(std::move(colorKey)) {
     const int32_t stored = reader_->Components();
-    invert_ = stored == 4 && (!reader_->HasAdobeSegment() || reader_->AdobeTransform() == 0 ||
-                              reader_->AdobeTransform() == 2);
+    invert_ = stored == 4 && !decodeInverts &&
+              (!reader_->HasAdobeSegment() || reader_->AdobeTransform() == 0 ||
+               reader_->AdobeTransform() == 2);
     row_.resize(static_cast<size_t>(reader_->Width()) * static_cast<size_t>(stored));
   }
   int32_t ComponentCount() const override { return componentCount_ + (colorKey_.empty() ? 0 : 1); }
@@ -334,9 +336,15 @@ PDFImageScanlineSourcePtr PDFDCTDecoder::CreateScanlineSource(std::span<const ui
   if (componentCount <= 0) componentCount = stored;
   if (componentCount != stored && !(stored == 1 && (componentCount == 3 || componentCount == 4)))
     PDFUtils::Abort();
+  // A Decode array of [1 0] for each of four inks has undone the Adobe inversion already.
+  const std::vector<DoubleRange> decode = image.GetDecodeRanges();
+  const bool decodeInverts =
+      decode.size() == 4 && std::all_of(decode.begin(), decode.end(), [](const DoubleRange& r) {
+        return r.Min == 1 && r.Max == 0;
+      });
   return std::make_shared<isd::JpegScanlineSource>(std::move(data), std::move(reader),
                                                    image.GetWidth(), componentCount,
-                                                   image.GetColorKeyMask());
+                                                   image.GetColorKeyMask(), decodeInverts);
 }
 
 }  // namespace qv::pdf

@@ -72,6 +72,8 @@ class IPDFDocumentImage {
   // Per component the range of sample values a colour-key "Mask" makes transparent;
   // empty without one.
   virtual std::vector<DoubleRange> GetColorKeyMask() const { return {}; }
+  // The ranges of the image's "Decode" array; empty when the image has none to tell.
+  virtual std::vector<DoubleRange> GetDecodeRanges() const { return {}; }
 };
 
 // The rows of decoded sample data: 1, 2 or 4 bits per component widened to 8 bits
@@ -145,7 +147,8 @@ class PDFJPXImageScanlineSource : public IPDFImageScanlineSource {
 
 // JPEG images decoded row by row in their components as stored: gray, R, G, B, or CMYK
 // inverted when the file follows the Adobe convention (four components and an APP14
-// transform of 0 or 2, or no APP14 segment).
+// transform of 0 or 2, or no APP14 segment), unless the image's Decode array inverts
+// every ink already, as producers write it for such files.
 class PDFDCTDecoder {
  public:
   // The image's rows, with its colour-key alpha; a gray JPEG is widened to the colour

@@ -24,12 +24,14 @@ using Bytes = std::vector<uint8_t>;
 struct TestImage : IPDFDocumentImage {
   int32_t width = 1, height = 1, components = 3;
   std::vector<DoubleRange> colorKey;
+  std::vector<DoubleRange> decode;
   int32_t GetWidth() const override { return width; }
   int32_t GetHeight() const override { return height; }
   int32_t GetBitsPerComponent() const override { return 8; }
   int32_t ComponentCount() const override { return components; }
   bool HasSMaskInData() const override { return false; }
   std::vector<DoubleRange> GetColorKeyMask() const override { return colorKey; }
+  std::vector<DoubleRange> GetDecodeRanges() const override { return decode; }
 };
 
 Bytes ToBytes(const std::string& text) {
@@ -157,7 +159,7 @@ TEST_F(JpegFiles, GrayAndRgbRowsEqualDjpeg) {
 }
 
 // Four components are inverted when the APP14 transform is 0 or 2 or there is no APP14
-// segment, and kept with transform 1.
+// segment, and kept with transform 1 or when the Decode array inverts every ink already.
 TEST_F(JpegFiles, CmykInversionFollowsTheAdobeSegment) {
   const Bytes cmyk = Make("cmyk.jpg", {"-colorspace", "CMYK"});
   ASSERT_FALSE(cmyk.empty());
@@ -172,18 +174,23 @@ TEST_F(JpegFiles, CmykInversionFollowsTheAdobeSegment) {
   Bytes withoutSegment = cmyk;
   withoutSegment.erase(withoutSegment.begin() + std::ptrdiff_t(app14),
                        withoutSegment.begin() + std::ptrdiff_t(app14 + 2 + length));
+  const std::vector<DoubleRange> inverting(4, DoubleRange{1, 0});
   const struct {
     Bytes jpeg;
     bool inverted;
-  } cases[] = {{withTransform(0), true},
-               {withTransform(2), true},
-               {withTransform(1), false},
-               {withoutSegment, true}};
+    std::vector<DoubleRange> decode;
+  } cases[] = {{withTransform(0), true, {}},
+               {withTransform(2), true, {}},
+               {withTransform(1), false, {}},
+               {withoutSegment, true, {}},
+               {withTransform(2), false, inverting},
+               {withoutSegment, true, {{1, 0}, {0, 1}, {1, 0}, {1, 0}}}};
   TestImage image;
   image.width = kWidth;
   image.height = kHeight;
   image.components = 4;
   for (size_t i = 0; i < std::size(cases); ++i) {
+    image.decode = cases[i].decode;
     Bytes stored = ReaderRows(cases[i].jpeg);
     if (cases[i].inverted)
       for (uint8_t& b : stored) b = uint8_t(255 - b);

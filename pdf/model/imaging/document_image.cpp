@@ -1,0 +1,290 @@
+// Document images.
+#include "pdf/model/imaging/document_image.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "pdf/model/imaging/image_data_sources.h"
+#include "pdf/model/imaging/image_decorators.h"
+#include "pdf/objects/dictionary.h"
+#include "pdf/objects/object_table.h"
+#include "pdf/objects/stream_filters.h"
+
+namespace qv::pdf {
+
+namespace document_image_detail {
+
+// Images with more pixels are decoded at the size they are drawn at.
+constexpr int64_t kScalablePixels = 90000;
+
+// The streams whose images are being read on this thread: a mask that leads back to one
+// of them is left out instead of being read without end.
+thread_local std::vector<const PDFStream*> imagesInProgress;
+
+class ReadGuard {
+ public:
+  explicit ReadGuard(const PDFStream* stream) { imagesInProgress.push_back(stream); }
+  ~ReadGuard() { imagesInProgress.pop_back(); }
+  ReadGuard(const ReadGuard&) = delete;
+  ReadGuard& operator=(const ReadGuard&) = delete;
+  static bool Reading(const PDFStream* stream) {
+    return std::find(imagesInProgress.begin(), imagesInProgress.end(), stream) !=
+           imagesInProgress.end();
+  }
+};
+
+PDFStream* StreamOf(PDFCustomRepository* repository, PDFBase* value, int32_t& number) {
+  number = 0;
+  if (value && value->ObjectType() == PDFBaseType::IndirectReference) {
+    number = value->Number();
+    value = repository ? repository->GetObject(number) : nullptr;
+  }
+  if (!value) return nullptr;
+  if (value->ObjectType() == PDFBaseType::Stream) return static_cast<PDFStream*>(value);
+  if (value->ObjectType() == PDFBaseType::Dictionary)
+    return static_cast<PDFDictionary*>(value)->StreamRef();
+  return nullptr;
+}
+
+// An image of the size the parameters give, its pixel data at that size.
+PDFImageRowsInfo RowsInfo(const PDFDocumentImage& image, core::Size size) {
+  PDFImageRowsInfo info;
+  info.Decode = image.GetDecodeRanges();
+  info.BitsPerComponent = image.GetBitsPerComponent();
+  info.ImageSize = {image.GetWidth(), image.GetHeight()};
+  info.Size = size;
+  return info;
+}
+
+// Widens gray rows (with or without alpha) to RGB.
+PDFScanlineTransformationResult WidenGray(PDFScanlineTransformationResult result, int32_t width) {
+  const IPDFImageScanlineSource& rows = *result.ScanlineSource;
+  if (result.PixelFormat == PDFPixelFormat::Gray8bit ||
+      rows.ComponentCount() == (rows.HasAlpha() ? 2 : 1))
+    result = PDFScanlineTransformationResult(
+        std::make_shared<PDFGrayToRGBImageScanlineSource>(result.ScanlineSource, width),
+        PDFPixelFormat::Argb24bpp);
+  return result;
+}
+
+}  // namespace document_image_detail
+
+namespace did = document_image_detail;
+
+std::shared_ptr<PDFDocumentImage> PDFDocumentImage::Read(PDFCustomRepository* repository,
+                                                         PDFBase* value) {
+  int32_t number = 0;
+  PDFStream* stream = did::StreamOf(repository, value, number);
+  if (!stream || !stream->Dictionary()) return nullptr;
+  std::shared_ptr<PDFDocumentImage> image(new PDFDocumentImage());
+  image->stream_ = stream;
+  image->number_ = number;
+  did::ReadGuard guard(stream);
+  image->ReadDictionary(repository, *stream->Dictionary());
+  return image;
+}
+
+void PDFDocumentImage::ReadDictionary(PDFCustomRepository* repository, PDFDictionary& dictionary) {
+  const int32_t bits = dictionary.GetInteger(u"BitsPerComponent", kNotSetValue);
+  width_ = dictionary.GetInteger(u"Width", 0);
+  height_ = dictionary.GetInteger(u"Height", 0);
+  imageMask_ = dictionary.GetBoolean(u"ImageMask", false);
+  interpolate_ = dictionary.GetBoolean(u"Interpolate", false);
+  sMaskInData_ = dictionary.GetInteger(u"SMaskInData", 0);
+  PDFBase* space = dictionary.GetObject(u"ColorSpace");
+  if (imageMask_) {
+    bitsPerComponent_ = bits == kNotSetValue ? 1 : bits;
+    colorSpace_ = space ? CreateColorSpace(repository, space, nullptr) : nullptr;
+    if (!colorSpace_) colorSpace_ = MakeRef<PDFGrayDeviceColorSpace>();
+  } else {
+    bitsPerComponent_ = bits;
+    if (space) colorSpace_ = CreateColorSpace(repository, space, nullptr);
+  }
+  // The decode ranges: one pair per component, else the space's default.
+  const int32_t components = colorSpace_ ? std::max(colorSpace_->ComponentCount(), 1) : 1;
+  std::vector<double> decode = dictionary.GetDoubleArray(u"Decode");
+  if (decode.empty()) decode = dictionary.GetDoubleArray(u"D");
+  if (decode.size() >= static_cast<size_t>(components) * 2) {
+    for (int32_t i = 0; i < components; ++i)
+      decode_.push_back({decode[size_t(i) * 2], decode[size_t(i) * 2 + 1]});
+  } else if (colorSpace_) {
+    decode_ = colorSpace_->CreateDefaultDecodeArray(bitsPerComponent_);
+  } else {
+    decode_ = {{0, 1}};
+  }
+  if (!imageMask_) matte_ = dictionary.GetDoubleArray(u"Matte");
+  componentCount_ = imageMask_                              ? 1
+                    : (colorSpace_ && bits != kNotSetValue) ? colorSpace_->ComponentCount()
+                                                            : 0;
+
+  const auto readMask = [&](PDFBase* value) -> std::shared_ptr<PDFDocumentImage> {
+    int32_t number = 0;
+    const PDFStream* stream = did::StreamOf(repository, value, number);
+    if (!stream || did::ReadGuard::Reading(stream)) return nullptr;
+    return Read(repository, value);
+  };
+  softMask_ = readMask(dictionary.GetValue(u"SMask"));
+  if (imageMask_) return;
+  // A "Mask" array is a colour key; a stream is the explicit mask image.
+  PDFBase* mask = dictionary.GetValue(u"Mask");
+  PDFBase* resolved = mask;
+  if (mask && mask->ObjectType() == PDFBaseType::IndirectReference)
+    resolved = repository ? repository->GetObject(mask->Number()) : nullptr;
+  if (!resolved) return;
+  if (resolved->ObjectType() != PDFBaseType::Array) {
+    mask_ = readMask(mask);
+    return;
+  }
+  const std::vector<double> key = dictionary.GetDoubleArray(u"Mask");
+  const double top = bitsPerComponent_ > 0 && bitsPerComponent_ <= 16
+                         ? static_cast<double>((1 << bitsPerComponent_) - 1)
+                         : 255.0;
+  for (size_t i = 0; i + 1 < key.size(); i += 2) {
+    const double a = std::max(std::floor(key[i]), 0.0);
+    const double b = std::min(std::floor(key[i + 1]), top);
+    colorKey_.push_back({std::min(a, b), std::max(a, b)});
+  }
+}
+
+PDFImageParameters PDFDocumentImage::GetImageParameters(const PDFImageParameters& requested) {
+  const core::Size size{std::min(width_, requested.Size.Width),
+                        std::min(height_, requested.Size.Height)};
+  if (size.Width == width_ && size.Height == height_) {
+    core::Size maskSize;
+    if (mask_ && mask_->GetBitsPerComponent() == 1 &&
+        (!mask_->ColorSpace() || mask_->ColorSpace()->ComponentCount() == 1))
+      maskSize = {mask_->GetWidth(), mask_->GetHeight()};
+    else if (softMask_)
+      maskSize = {softMask_->GetWidth(), softMask_->GetHeight()};
+    if (width_ < maskSize.Width || height_ < maskSize.Height)
+      return PDFImageParameters::Create(maskSize, requested.ShouldInterpolate, false);
+  }
+  const bool scalable = int64_t{width_} * height_ > did::kScalablePixels;
+  return PDFImageParameters::Create(scalable ? size : core::Size{width_, height_},
+                                    requested.ShouldInterpolate, scalable);
+}
+
+PDFScanlineTransformationResult PDFDocumentImage::CreateFirstLink() {
+  if (stored_.ScanlineSource)
+    if (auto* resetter =
+            dynamic_cast<IPDFImageScanlineSourceResetter*>(stored_.ScanlineSource.get())) {
+      resetter->Reset();
+      return stored_;
+    }
+  const std::unique_ptr<PDFStreamFilters> filters =
+      PDFStreamFilterFactory::CreateFilterChain(stream_->Dictionary());
+  const int32_t components = componentCount_ > 0 ? componentCount_ : 1;
+  PDFScanlineTransformationResult result;
+  PDFBytesArray data = stream_->DecryptedData();
+  std::vector<Ref<PDFCustomStreamFilter>> chain;
+  if (filters)
+    for (const Ref<PDFCustomStreamFilter>& filter : *filters) chain.push_back(filter);
+  if (chain.empty()) {
+    result =
+        PDFScanlineTransformationResult(PDFCommonImageScanlineSource::CreateImageScanlineSource(
+            std::move(data), *this, components));
+  } else {
+    for (size_t i = 0; i + 1 < chain.size(); ++i) data = chain[i]->Decode(data);
+    result = chain.back()->CreateScanlineSource(*this, componentCount_, data);
+  }
+  if (result.ScanlineSource &&
+      dynamic_cast<IPDFImageScanlineSourceResetter*>(result.ScanlineSource.get()))
+    stored_ = result;
+  return result;
+}
+
+PDFScanlineTransformationResult PDFDocumentImage::CreateScanlineTransformation(
+    const PDFImageParameters& parameters) {
+  // Sizes come from the dictionary and size every row buffer: an image past the ceiling
+  // of decoded data is not drawn.
+  if (!stream_ || width_ <= 0 || height_ <= 0 || parameters.Size.Width <= 0 ||
+      parameters.Size.Height <= 0 || int64_t{width_} * height_ > MaxDecodedStreamSize() ||
+      int64_t{parameters.Size.Width} * parameters.Size.Height > MaxDecodedStreamSize())
+    return PDFScanlineTransformationResult::Null();
+  PDFScanlineTransformationResult first;
+  try {
+    first = CreateFirstLink();
+  } catch (const core::Exception&) {
+    return PDFScanlineTransformationResult::Null();
+  }
+  if (first.IsNull || !first.ScanlineSource) return PDFScanlineTransformationResult::Null();
+  if (colorSpace_) {
+    PDFScanlineTransformationResult result =
+        colorSpace_->TransformImage(first.ScanlineSource, did::RowsInfo(*this, parameters.Size));
+    if (!result.ScanlineSource) return PDFScanlineTransformationResult::Null();
+    return result;
+  }
+  if (parameters.Size.Width != width_ || parameters.Size.Height != height_)
+    first.ScanlineSource = ImageScanlineSourceFactory().CreateInterpolator(
+        first.ScanlineSource, parameters.Size.Width, parameters.ShouldInterpolate, height_, width_,
+        parameters.Size.Height);
+  return first;
+}
+
+PDFImageData PDFDocumentImage::GetImageData(const PDFImageParameters& parameters, bool bgr) {
+  const core::Size size = parameters.Size;
+  PDFImageData data;
+  PDFScanlineTransformationResult own = CreateScanlineTransformation(parameters);
+  if (own.IsNull || !own.ScanlineSource) return data;
+  const auto masked = [&](std::shared_ptr<PDFImageDataSource> source) {
+    data.Data = std::move(source);
+    data.PixelFormat = PDFPixelFormat::Argb32bpp;
+    data.Stride = 4 * size.Width;
+    data.Size = size;
+    return data;
+  };
+  if (softMask_) {
+    const PDFScanlineTransformationResult alpha =
+        softMask_->CreateScanlineTransformation(PDFImageParameters::Create(size, true, false));
+    if (!alpha.IsNull && alpha.ScanlineSource) {
+      own = did::WidenGray(std::move(own), size.Width);
+      const std::vector<double>& matte = softMask_->matte_;
+      if (!matte.empty() &&
+          static_cast<int32_t>(matte.size()) == (colorSpace_ ? colorSpace_->ComponentCount() : 3)) {
+        std::vector<double> rgb = matte;
+        if (colorSpace_) {
+          const PDFColor color = colorSpace_->AlternateTransform(PDFColor(matte));
+          rgb = color.Components();
+        }
+        rgb.resize(3, 0.0);
+        return masked(std::make_shared<PDFTransparentMatteImageDataSource>(
+            own.ScanlineSource, alpha.ScanlineSource, size.Width, rgb));
+      }
+      return masked(std::make_shared<PDFTransparentImageDataSource>(
+          own.ScanlineSource, alpha.ScanlineSource, size.Width));
+    }
+  } else if (mask_ && mask_->GetBitsPerComponent() == 1 &&
+             (!mask_->ColorSpace() || mask_->ColorSpace()->ComponentCount() == 1)) {
+    const PDFScanlineTransformationResult stencil =
+        mask_->CreateScanlineTransformation(PDFImageParameters::Create(size, true, false));
+    if (!stencil.IsNull && stencil.ScanlineSource) {
+      own = did::WidenGray(std::move(own), size.Width);
+      auto alpha = std::make_shared<PDFInvertedImageScanlineSource>(stencil.ScanlineSource);
+      return masked(
+          std::make_shared<PDFTransparentImageDataSource>(own.ScanlineSource, alpha, size.Width));
+    }
+  }
+  if (own.ScanlineSource->HasAlpha()) {
+    own = did::WidenGray(std::move(own), size.Width);
+    return masked(
+        std::make_shared<PDFColorKeyMaskedImageDataSource>(own.ScanlineSource, size.Width));
+  }
+  std::shared_ptr<PDFImageDataSource> source;
+  if (bgr)
+    source = std::make_shared<PDFBGRImageDataSource>(own.ScanlineSource, size.Width);
+  else
+    source = std::make_shared<PDFRGBImageDataSource>(own.ScanlineSource, size.Width);
+  data.Data = source;
+  data.Size = size;
+  data.Stride = source->Stride();
+  if (source->ComponentCount() == 1) {
+    data.PixelFormat = PDFPixelFormat::Gray8bit;
+    data.Palette.resize(256);
+    for (uint32_t i = 0; i < 256; ++i) data.Palette[i] = 0xFF000000u | i << 16 | i << 8 | i;
+  } else {
+    data.PixelFormat = PDFPixelFormat::Argb24bpp;
+  }
+  return data;
+}
+
+}  // namespace qv::pdf

@@ -1,0 +1,412 @@
+// Document images: one-page PDFs whose image fills the page one pixel per sample give our
+// final rows within a small distance of pdftoppm's pixels (JPEG and JPEG 2000 pages made
+// by img2pdf, object-syntax images of every kind written here); the decode sizes, the
+// oversize refusal, masks that lead back to their image, and the storage.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "pdf/model/document.h"
+#include "pdf/model/document_repository.h"
+#include "pdf/model/imaging/document_image.h"
+#include "pdf/model/imaging/image_data_sources.h"
+#include "pdf/model/imaging/image_storage.h"
+#include "pdf/model/tests/peer_files.h"
+#include "pdf/objects/dictionary.h"
+#include "pdf/objects/stream_filters.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::pdf {
+namespace document_images_test {
+
+// A one-page PDF of the objects (1 to 4 are the catalog, pages, page and its content;
+// the page draws object 5 as /Im0 over the whole page of width × height points).
+std::string ImagePage(int width, int height, const std::map<int, std::string>& images) {
+  const std::string content =
+      "q " + std::to_string(width) + " 0 0 " + std::to_string(height) + " 0 0 cm /Im0 Do Q";
+  std::map<int, std::string> objects = images;
+  objects[1] = "<< /Type /Catalog /Pages 2 0 R >>";
+  objects[2] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+  objects[3] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) + " " +
+               std::to_string(height) +
+               "] /Resources << /XObject << /Im0 5 0 R >> >> /Contents 4 0 R >>";
+  objects[4] =
+      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream";
+  std::string pdf = "%PDF-1.7\n";
+  std::map<int, size_t> offsets;
+  for (const auto& [number, body] : objects) {
+    offsets[number] = pdf.size();
+    pdf += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
+  }
+  const int size = objects.rbegin()->first + 1;
+  const size_t xref = pdf.size();
+  pdf += "xref\n0 " + std::to_string(size) + "\n0000000000 65535 f \n";
+  for (int n = 1; n < size; ++n) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%010zu %05d %c \n", offsets.count(n) ? offsets[n] : 0,
+                  offsets.count(n) ? 0 : 65535, offsets.count(n) ? 'n' : 'f');
+    pdf += line;
+  }
+  pdf += "trailer\n<< /Size " + std::to_string(size) + " /Root 1 0 R >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
+  return pdf;
+}
+
+std::string ImageStream(const std::string& entries, const std::string& data) {
+  return "<< /Type /XObject /Subtype /Image " + entries + " /Length " +
+         std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+// Samples of `bits` bits, `components` per pixel, rows padded to bytes, in a pattern.
+std::string Samples(int width, int height, int components, int bits, int seed = 0) {
+  std::string data;
+  const int maximum = (1 << bits) - 1;
+  for (int y = 0; y < height; ++y) {
+    uint32_t buffer = 0;
+    int filled = 0;
+    for (int i = 0; i < width * components; ++i) {
+      const int x = i / components, c = i % components;
+      const int value = ((x * 37 + y * 11 + c * 71 + seed) * 7919 / 13) % (maximum + 1);
+      if (bits == 16) {
+        data += char(value >> 8);
+        data += char(value);
+        continue;
+      }
+      buffer = buffer << bits | uint32_t(value);
+      filled += bits;
+      while (filled >= 8) {
+        data += char(buffer >> (filled - 8));
+        filled -= 8;
+      }
+    }
+    if (filled > 0) data += char(buffer << (8 - filled));
+  }
+  return data;
+}
+
+// The lowest-numbered image stream that is not another image's mask.
+PDFBase* PageImage(PDFDocumentRepository& repository) {
+  std::vector<int32_t> masks;
+  std::vector<int32_t> images;
+  for (int32_t n = 1; n <= repository.MaxObjectNumber(); ++n) {
+    PDFDictionary* dictionary = repository.GetDictionary(n);
+    if (!dictionary || dictionary->GetString(u"Subtype") != u"Image") continue;
+    images.push_back(n);
+    int32_t mask = 0;
+    if (dictionary->TryGetReference(u"SMask", mask)) masks.push_back(mask);
+    if (dictionary->TryGetReference(u"Mask", mask)) masks.push_back(mask);
+  }
+  for (int32_t n : images)
+    if (std::find(masks.begin(), masks.end(), n) == masks.end()) return repository.GetObject(n);
+  return nullptr;
+}
+
+// Our final pixels of the page's image at its own size as RGB over white.
+std::vector<uint8_t> OurPixels(const std::string& pdf, int& width, int& height) {
+  PDFDocument document;
+  test::LoadBytes(document, pdf);
+  PDFDocumentRepository& repository = document.Repository();
+  PDFBase* value = PageImage(repository);
+  if (!value) return {};
+  const std::shared_ptr<PDFDocumentImage> image =
+      repository.ImageDataStorage().GetOrRead(&repository, value);
+  if (!image) return {};
+  width = image->GetWidth();
+  height = image->GetHeight();
+  const PDFImageData data =
+      image->GetImageData(PDFImageParameters::Create({width, height}, false, false), false);
+  if (!data.Data) return {};
+  const std::vector<uint8_t> raster = PDFImageDataCache::GetImageRaster(data);
+  std::vector<uint8_t> rgb;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = raster.data() + size_t(y) * size_t(data.Stride);
+    for (int x = 0; x < width; ++x) {
+      if (data.PixelFormat == PDFPixelFormat::Gray8bit) {
+        rgb.insert(rgb.end(), 3, row[x]);
+      } else if (data.PixelFormat == PDFPixelFormat::Argb32bpp) {
+        const uint8_t* p = row + size_t(x) * 4;  // B, G, R, A
+        for (int c = 2; c >= 0; --c)
+          rgb.push_back(uint8_t((p[c] * p[3] + 255 * (255 - p[3]) + 127) / 255));
+      } else {
+        rgb.insert(rgb.end(), row + size_t(x) * 3, row + size_t(x) * 3 + 3);
+      }
+    }
+  }
+  return rgb;
+}
+
+// pdftoppm's pixels of the page, one per sample: the page is rendered at four pixels per
+// sample and the centre of each 4 × 4 block taken, since pdftoppm draws an image that ends
+// on a pixel edge one pixel larger and then interpolates a small enlargement.
+std::vector<uint8_t> PeerPixels(const qv::test::TempDir& dir, const std::string& pdf, int width,
+                                int height) {
+  const std::string file = core::U8(dir.Write(u"page.pdf", pdf));
+  const std::string prefix = core::U8(dir.File(u"page"));
+  std::string log;
+  if (qv::test::RunProgram({"pdftoppm", "-scale-to-x", std::to_string(width * 4), "-scale-to-y",
+                            std::to_string(height * 4), "-singlefile", file, prefix},
+                           log) != 0) {
+    ADD_FAILURE() << log;
+    return {};
+  }
+  const std::string ppm = qv::test::ReadFile(core::U16(prefix + ".ppm"));
+  const std::string header =
+      "P6\n" + std::to_string(width * 4) + " " + std::to_string(height * 4) + "\n255\n";
+  if (ppm.compare(0, header.size(), header) != 0) {
+    ADD_FAILURE() << "unexpected pdftoppm header";
+    return {};
+  }
+  std::vector<uint8_t> pixels;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const size_t at =
+          header.size() + (size_t(y * 4 + 2) * size_t(width * 4) + size_t(x * 4 + 2)) * 3;
+      pixels.insert(pixels.end(), ppm.begin() + std::ptrdiff_t(at),
+                    ppm.begin() + std::ptrdiff_t(at + 3));
+    }
+  return pixels;
+}
+
+// The largest channel difference, and where it is.
+int Distance(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, size_t& at) {
+  int worst = a.size() == b.size() ? 0 : 256;
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+    if (std::abs(int(a[i]) - int(b[i])) > worst) {
+      worst = std::abs(int(a[i]) - int(b[i]));
+      at = i;
+    }
+  return worst;
+}
+
+void ExpectLikePdftoppm(const qv::test::TempDir& dir, const std::string& pdf, int tolerance,
+                        const std::string& name) {
+  int width = 0, height = 0;
+  const std::vector<uint8_t> ours = OurPixels(pdf, width, height);
+  ASSERT_FALSE(ours.empty()) << name;
+  const std::vector<uint8_t> peer = PeerPixels(dir, pdf, width, height);
+  size_t at = 0;
+  const int distance = Distance(ours, peer, at);
+  EXPECT_LE(distance, tolerance) << name << " at pixel " << at / 3 << " channel " << at % 3
+                                 << " of " << width << "x" << height;
+}
+
+TEST(DocumentImages, ObjectSyntaxImagesMatchPdftoppm) {
+  if (qv::test::FindProgram("pdftoppm").empty()) GTEST_SKIP() << "pdftoppm not installed";
+  const qv::test::TempDir dir;
+  const int w = 13, h = 9;
+  const std::string size = "/Width 13 /Height 9 ";
+  std::string palette;
+  for (int i = 0; i < 16; ++i) palette += {char(i * 16), char(255 - i * 9), char(i * i)};
+  std::string hexPalette;
+  for (unsigned char c : palette) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02X", c);
+    hexPalette += hex;
+  }
+  const struct {
+    const char* name;
+    std::map<int, std::string> objects;
+    int tolerance;
+  } cases[] = {
+      {"gray 1",
+       {{5,
+         ImageStream(size + "/ColorSpace /DeviceGray /BitsPerComponent 1", Samples(w, h, 1, 1))}},
+       2},
+      {"gray 2",
+       {{5,
+         ImageStream(size + "/ColorSpace /DeviceGray /BitsPerComponent 2", Samples(w, h, 1, 2))}},
+       2},
+      {"rgb 4",
+       {{5, ImageStream(size + "/ColorSpace /DeviceRGB /BitsPerComponent 4", Samples(w, h, 3, 4))}},
+       2},
+      {"rgb 8",
+       {{5, ImageStream(size + "/ColorSpace /DeviceRGB /BitsPerComponent 8", Samples(w, h, 3, 8))}},
+       2},
+      {"gray 16",
+       {{5,
+         ImageStream(size + "/ColorSpace /DeviceGray /BitsPerComponent 16", Samples(w, h, 1, 16))}},
+       2},
+      {"decode",
+       {{5, ImageStream(size + "/ColorSpace /DeviceRGB /BitsPerComponent 8 /Decode [1 0 0 1 1 0]",
+                        Samples(w, h, 3, 8))}},
+       2},
+      {"indexed",
+       {{5, ImageStream(size + "/ColorSpace [/Indexed /DeviceRGB 15 <" + hexPalette +
+                            ">] /BitsPerComponent 4",
+                        Samples(w, h, 1, 4))}},
+       2},
+      {"colour key",
+       {{5,
+         ImageStream(size + "/ColorSpace /DeviceRGB /BitsPerComponent 8 /Mask [0 120 0 255 0 255]",
+                     Samples(w, h, 3, 8))}},
+       2},
+      {"soft mask",
+       {{5, ImageStream(size + "/ColorSpace /DeviceRGB /BitsPerComponent 8 /SMask 6 0 R",
+                        Samples(w, h, 3, 8))},
+        {6, ImageStream(size + "/ColorSpace /DeviceGray /BitsPerComponent 8",
+                        Samples(w, h, 1, 8, 5))}},
+       2},
+      {"explicit mask",
+       {{5, ImageStream(size + "/ColorSpace /DeviceRGB /BitsPerComponent 8 /Mask 6 0 R",
+                        Samples(w, h, 3, 8))},
+        {6, ImageStream(size + "/ImageMask true", Samples(w, h, 1, 1, 3))}},
+       2},
+      {"cmyk",
+       {{5,
+         ImageStream(size + "/ColorSpace /DeviceCMYK /BitsPerComponent 8", Samples(w, h, 4, 8))}},
+       2},
+  };
+  for (const auto& c : cases)
+    ExpectLikePdftoppm(dir, ImagePage(w, h, c.objects), c.tolerance, c.name);
+}
+
+TEST(DocumentImages, Img2pdfJpegAndJpeg2000PagesMatchPdftoppm) {
+  for (const char* tool : {"pdftoppm", "img2pdf", "convert", "opj_compress"})
+    if (qv::test::FindProgram(tool).empty()) GTEST_SKIP() << tool << " not installed";
+  const qv::test::TempDir dir;
+  std::string ppm = "P6\n40 24\n255\n";
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 40; ++x) ppm += {char(x * 6), char(y * 10), char((x ^ y) * 8)};
+  const std::string input = core::U8(dir.Write(u"in.ppm", ppm));
+  const struct {
+    const char* name;
+    std::vector<std::string> make;
+    int tolerance;
+  } cases[] = {
+      {"gray.jpg", {"convert", input, "-colorspace", "Gray", "-quality", "90"}, 2},
+      {"rgb.jpg", {"convert", input, "-quality", "90"}, 2},
+      {"cmyk.jpg", {"convert", input, "-colorspace", "CMYK", "-quality", "90"}, 40},
+      {"tiled.jp2", {"opj_compress", "-i", input, "-t", "16,8", "-n", "2", "-r", "10", "-o"}, 2},
+  };
+  for (const auto& c : cases) {
+    const std::string image = core::U8(dir.File(core::U16(c.name)));
+    std::vector<std::string> argv = c.make;
+    argv.push_back(image);
+    std::string log;
+    ASSERT_EQ(qv::test::RunProgram(argv, log), 0) << log;
+    const std::string pdf = core::U8(dir.File(core::U16(std::string(c.name) + ".pdf")));
+    ASSERT_EQ(qv::test::RunProgram({"img2pdf", image, "-o", pdf}, log), 0) << log;
+    ExpectLikePdftoppm(dir, qv::test::ReadFile(core::U16(pdf)), c.tolerance, c.name);
+  }
+}
+
+// Decode sizes: small images at their own size, large ones at the request (scalable), a
+// larger soft mask's size when the request is at least the image.
+TEST(DocumentImages, ParametersSizesAndRefusals) {
+  const auto imageOf = [](const std::string& pdf, PDFDocument& document) {
+    test::LoadBytes(document, pdf);
+    PDFDocumentRepository& repository = document.Repository();
+    return repository.ImageDataStorage().GetOrRead(&repository, repository.GetObject(5));
+  };
+  const struct {
+    int width, height, requestedWidth, requestedHeight, expectedWidth, expectedHeight;
+    bool scalable;
+  } cases[] = {
+      {200, 200, 100, 100, 200, 200, false},  // 40,000 pixels: own size
+      {400, 400, 100, 50, 100, 50, true},     // 160,000 pixels: the request
+      {400, 400, 800, 800, 400, 400, true},
+  };
+  for (const auto& c : cases) {
+    PDFDocument document;
+    const std::string entries = "/Width " + std::to_string(c.width) + " /Height " +
+                                std::to_string(c.height) +
+                                " /ColorSpace /DeviceGray /BitsPerComponent 8";
+    const auto image = imageOf(ImagePage(10, 10, {{5, ImageStream(entries, "")}}), document);
+    ASSERT_TRUE(image);
+    const PDFImageParameters parameters = image->GetImageParameters(
+        PDFImageParameters::Create({c.requestedWidth, c.requestedHeight}, true, true));
+    EXPECT_EQ(parameters.Size.Width, c.expectedWidth);
+    EXPECT_EQ(parameters.Size.Height, c.expectedHeight);
+    EXPECT_EQ(parameters.Scalable, c.scalable);
+    EXPECT_TRUE(parameters.ShouldInterpolate);
+  }
+  {
+    PDFDocument document;
+    const auto image = imageOf(
+        ImagePage(10, 10,
+                  {{5, ImageStream("/Width 4 /Height 4 /ColorSpace /DeviceGray /BitsPerComponent "
+                                   "8 /SMask 6 0 R",
+                                   std::string(16, 'x'))},
+                   {6, ImageStream("/Width 8 /Height 6 /ColorSpace /DeviceGray /BitsPerComponent 8",
+                                   std::string(48, 'y'))}}),
+        document);
+    ASSERT_TRUE(image);
+    const PDFImageParameters parameters =
+        image->GetImageParameters(PDFImageParameters::Create({50, 50}, false, true));
+    EXPECT_EQ(parameters.Size, (core::Size{8, 6}));
+    EXPECT_FALSE(parameters.Scalable);
+    // The image's rows are scaled to the mask's size.
+    const PDFImageData data = image->GetImageData(parameters, true);
+    ASSERT_TRUE(data.Data);
+    EXPECT_EQ(data.Stride, 32);
+    EXPECT_EQ(PDFImageDataCache::GetImageRaster(data).size(), 32u * 6);
+  }
+
+  // Sizes that are not positive, or past the decoded-stream ceiling, and masks that lead
+  // back to their image give no pixels, never a hang or a huge allocation.
+  const std::string limited = "/ColorSpace /DeviceGray /BitsPerComponent 8";
+  for (const std::string& entries :
+       {"/Width 0 /Height 5 " + limited, "/Width -3 /Height 5 " + limited,
+        "/Width 2147483647 /Height 2147483647 " + limited,
+        "/Width 100000 /Height 100000 " + limited}) {
+    PDFDocument document;
+    const auto image = imageOf(ImagePage(10, 10, {{5, ImageStream(entries, "abc")}}), document);
+    ASSERT_TRUE(image);
+    const PDFImageParameters parameters = image->GetImageParameters(
+        PDFImageParameters::Create({image->GetWidth(), image->GetHeight()}, false, true));
+    SetMaxDecodedStreamSize(64 << 20);
+    EXPECT_FALSE(image->GetImageData(parameters, true).Data) << entries;
+    SetMaxDecodedStreamSize(512 << 20);
+  }
+  PDFDocument document;
+  const auto looped = imageOf(
+      ImagePage(10, 10,
+                {{5, ImageStream("/Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8 "
+                                 "/SMask 6 0 R",
+                                 "abcd")},
+                 {6, ImageStream("/Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8 "
+                                 "/SMask 5 0 R /Mask 6 0 R",
+                                 "efgh")}}),
+      document);
+  ASSERT_TRUE(looped);
+  ASSERT_TRUE(looped->SoftMask());
+  EXPECT_FALSE(looped->SoftMask()->SoftMask());
+  EXPECT_FALSE(looped->SoftMask()->Mask());
+}
+
+// The storage reads an object once, hands its decoded pixels out of the cache, and
+// forgets them with the image.
+TEST(DocumentImages, StorageReadsOnceAndCaches) {
+  PDFDocument document;
+  test::LoadBytes(document, ImagePage(10, 10,
+                                      {{5, ImageStream("/Width 3 /Height 2 /ColorSpace /DeviceRGB "
+                                                       "/BitsPerComponent 8",
+                                                       Samples(3, 2, 3, 8))}}));
+  PDFDocumentRepository& repository = document.Repository();
+  PDFDocumentImageDataStorage& storage = repository.ImageDataStorage();
+  const Ref<PDFReference> reference = MakeRef<PDFReference>(5, 0);
+  const auto first = storage.GetOrRead(&repository, reference.get());
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->Number(), 5);
+  EXPECT_EQ(storage.GetOrRead(&repository, reference.get()), first);
+  EXPECT_EQ(storage.TryGetReference(5), first);
+  EXPECT_EQ(storage.Count(), 1);
+  const PDFImageParameters parameters = PDFImageParameters::Create({3, 2}, false, false);
+  const PDFImageCacheItem item = storage.GetImage(first, parameters);
+  ASSERT_FALSE(item.IsNull());
+  EXPECT_FALSE(item.ShouldDispose);
+  EXPECT_EQ(storage.CacheSize(), 2 * 12);  // rows of 9 bytes at a stride of 12
+  EXPECT_EQ(storage.GetImage(first, parameters).Data, item.Data);
+  storage.Remove(first.get());
+  EXPECT_EQ(storage.Count(), 0);
+  EXPECT_EQ(storage.CacheSize(), 0);
+  EXPECT_FALSE(storage.TryGetReference(5));
+}
+
+}  // namespace document_images_test
+}  // namespace qv::pdf
