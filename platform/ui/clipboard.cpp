@@ -65,6 +65,97 @@ bool SetClipboardData(core::StringView format, const std::vector<uint8_t>& bytes
   return true;
 }
 
+void ClipboardContent::Put(std::string type, std::vector<uint8_t> data) {
+  for (auto& item : items_)
+    if (item.first == type) {
+      item.second = std::move(data);
+      return;
+    }
+  items_.emplace_back(std::move(type), std::move(data));
+}
+
+void ClipboardContent::SetText(core::StringView text) {
+  const std::string utf8 = core::U8(text);
+  std::vector<uint8_t> bytes(utf8.begin(), utf8.end());
+  Put("text/plain;charset=utf-8", bytes);
+  // Qt offers text/plain under UTF8_STRING, STRING and TEXT as well.
+  Put("text/plain", std::move(bytes));
+}
+
+void ClipboardContent::SetHtml(std::vector<uint8_t> page) { Put("text/html", std::move(page)); }
+
+void ClipboardContent::SetPng(std::vector<uint8_t> png) { Put("image/png", std::move(png)); }
+
+void ClipboardContent::SetData(core::StringView format, std::vector<uint8_t> data) {
+  Put(core::U8(ClipboardMimeType(format)), std::move(data));
+}
+
+bool SetClipboardContent(const ClipboardContent& content) {
+  QClipboard* clipboard = ApplicationClipboard();
+  if (!clipboard) return false;
+  auto* data = new QMimeData();
+  for (const auto& [type, bytes] : content.Items())
+    data->setData(QString::fromStdString(type),
+                  QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                             static_cast<qsizetype>(bytes.size())));
+  clipboard->setMimeData(data);
+  return true;
+}
+
+namespace {
+
+const QMimeData* ClipboardMimeData() {
+  QClipboard* clipboard = ApplicationClipboard();
+  return clipboard ? clipboard->mimeData() : nullptr;
+}
+
+}  // namespace
+
+bool ClipboardHasText() {
+  const QMimeData* data = ClipboardMimeData();
+  return data && (data->hasText() || data->hasFormat(QStringLiteral("text/plain;charset=utf-8")));
+}
+
+bool GetClipboardText(core::String& text) {
+  text.clear();
+  const QMimeData* data = ClipboardMimeData();
+  if (!data) return false;
+  const QString utf8Type = QStringLiteral("text/plain;charset=utf-8");
+  if (data->hasFormat(utf8Type)) {
+    text = FromQString(QString::fromUtf8(data->data(utf8Type)));
+    return true;
+  }
+  if (!data->hasText()) return false;
+  text = FromQString(data->text());
+  return true;
+}
+
+bool ClipboardHasPng() {
+  const QMimeData* data = ClipboardMimeData();
+  return data && data->hasFormat(QStringLiteral("image/png"));
+}
+
+bool GetClipboardPng(std::vector<uint8_t>& png) {
+  png.clear();
+  const QMimeData* data = ClipboardMimeData();
+  const QString type = QStringLiteral("image/png");
+  if (!data || !data->hasFormat(type)) return false;
+  png = BytesOf(*data, type);
+  return true;
+}
+
+core::Event<>& ClipboardChanged() {
+  static core::Event<> changed;
+  static bool connected = false;
+  if (!connected) {
+    if (QClipboard* clipboard = ApplicationClipboard()) {
+      connected = true;
+      QObject::connect(clipboard, &QClipboard::dataChanged, clipboard, [] { changed.Invoke(); });
+    }
+  }
+  return changed;
+}
+
 void ClearClipboard() {
   if (QClipboard* clipboard = ApplicationClipboard()) clipboard->clear();
 }

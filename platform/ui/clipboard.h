@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "core/event.h"
 #include "core/strings.h"
 
 namespace qv::platform::ui {
@@ -26,6 +28,40 @@ bool SetClipboardData(core::StringView format, const std::vector<uint8_t>& data)
 // Empties the clipboard (when the data put there goes away); nothing without an
 // application object.
 void ClearClipboard();
+
+// One clipboard content in several formats, put on the clipboard at once, under the types
+// other programs on Linux read: text as "text/plain;charset=utf-8" (with "text/plain" and
+// the X selection's UTF8_STRING), a web page as "text/html" (the page alone), a picture as
+// "image/png", and any other format under its private type (ClipboardMimeType).
+class ClipboardContent {
+ public:
+  void SetText(core::StringView text);
+  void SetHtml(std::vector<uint8_t> page);
+  void SetPng(std::vector<uint8_t> png);
+  void SetData(core::StringView format, std::vector<uint8_t> data);
+  bool IsEmpty() const { return items_.empty(); }
+  // MIME types with their bytes, in the order they were set.
+  const std::vector<std::pair<std::string, std::vector<uint8_t>>>& Items() const { return items_; }
+
+ private:
+  void Put(std::string type, std::vector<uint8_t> data);
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> items_;
+};
+
+// Replaces the clipboard's content with all formats of the content at once; false when
+// there is no clipboard (no application object).
+bool SetClipboardContent(const ClipboardContent& content);
+// Text another program put on the clipboard (UTF-8 text/plain types, else Latin-1 STRING
+// data as Qt gives it); false when there is none.
+bool GetClipboardText(core::String& text);
+bool ClipboardHasText();
+// The PNG picture on the clipboard: the bytes under "image/png"; false when none.
+bool GetClipboardPng(std::vector<uint8_t>& png);
+bool ClipboardHasPng();
+// Raised whenever the clipboard's content changes, by this program or another one (where a
+// program would register in the system's clipboard-viewer chain). Connected to the
+// application's clipboard on first use; without an application object it is never raised.
+core::Event<>& ClipboardChanged();
 
 // Clipboard content that arrives as one string; whoever asked for it owns it.
 class ClipboardStringContent {

@@ -2,6 +2,7 @@
 #include "spreadsheet/formats/register_formats.h"
 
 #include "spreadsheet/formats/binary/binary_format.h"
+#include "spreadsheet/formats/clipboard/clipboard_formats.h"
 #include "spreadsheet/formats/text/csv_format.h"
 #include "spreadsheet/formats/text/html_format.h"
 #include "spreadsheet/formats/text/txt_format.h"
@@ -23,6 +24,7 @@ void RegisterSpreadSheetFormats() {
     repository.Register(&SpreadSheetTXTFormat::Instance());
     repository.Register(&SpreadSheetXMLFormat::Instance());
     repository.SetNativeFormat(&SpreadSheetBinaryFormat::Instance());
+    RegisterSpreadSheetClipboardFormats();
     return true;
   }();
   (void)registered;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "spreadsheet/conditionalformatting/conditional_formatting.h"
 #include "spreadsheet/formulas/sheet_data.h"
@@ -15,6 +16,10 @@
 #include "spreadsheet/model/protection.h"
 #include "spreadsheet/model/sheet.h"
 #include "spreadsheet/values/spreadsheet_errors.h"
+
+namespace qv::core {
+class Stream;
+}
 
 namespace qv::sheet {
 
@@ -28,6 +33,9 @@ class SpreadSheetTableColumns;
 class SpreadSheetTableRows;
 class SpreadSheetTableView;
 class SpreadSheetTableViewSelection;
+class SpreadSheetHyperlink;
+class ISpreadSheetClipboardData;
+enum class SortOrder : uint8_t;
 
 // How cells move when cells are inserted or deleted.
 enum class SpreadSheetCellsModification : uint8_t {
@@ -258,6 +266,63 @@ class SpreadSheetTableView : public SpreadSheetCustomView,
   // A cell operation is over: the comments follow their cells.
   void EndCellsModification();
 
+  // ---- Clipboard and user operations -------------------------------------------------------
+  // No in-place editor is open.
+  bool CanCopyToClipboard() const;
+  // The cut check passes (its sheet errors answer false).
+  bool CanCutToClipboard();
+  // One selected area (unless a container is focused), and the area may be cleared.
+  void CheckCanCut();
+  bool CanPasteFromClipboard(SpreadSheetClipboardPasteOptions options = kDefaultClipboardPasteOptions);
+  void CopyToClipboard();
+  // One "Cut Cells" step.
+  void CutToClipboard();
+  // The plain paste (column widths too when whole columns were copied).
+  void PasteFromClipboard();
+  void PasteFromClipboard(SpreadSheetClipboardPasteOptions options);
+  // Checks the selection against the block (every target editable, sizes multiples of the
+  // block, nothing past the sheet) and pastes in one "Paste Cells" step.
+  void DoPaste(SpreadSheetClipboardPasteOptions options, ISpreadSheetClipboardData* data);
+  // The signature "FCSS" and the binary clipboard content of the area.
+  void CopyCellDataToStream(const Area& area, core::Stream& stream);
+  void CopyCellDataToStream(StringView area, core::Stream& stream);
+  // Reads either signature's data and pastes it at the destination; any other signature
+  // leaves the sheet alone. The selection and the first visible cell are kept.
+  void PasteCellDataFromStream(const core::Point& destination, core::Stream& stream,
+                               SpreadSheetClipboardPasteOptions options);
+  bool CanMergeSelected() const;
+  bool CanSplitSelected() const { return CanMergeSelected(); }
+  // Each selected area becomes one merge (the merges inside it go first).
+  void MergeSelected();
+  void SplitSelected();
+  bool CanDeleteComments();
+  bool CanDeleteComments(const Area& area);
+  // The focused comment, else those of the selection's area.
+  void DeleteComments();
+  // The hyperlink at the focused cell.
+  SpreadSheetHyperlink* FocusedHyperlink() const;
+  bool CanDeleteHyperlink() const;
+  void DeleteHyperlink();
+  bool CanEditHyperlinks() const;
+  // Asks for a password (none is allowed) and protects the sheet; nothing when protected.
+  void Protect();
+  // A sheet with a password asks for it: a wrong one raises SpreadSheetInvalidPasswordError,
+  // a cancelled prompt leaves it protected.
+  void Unprotect();
+  void SortByColumnValues(const Area& area, const std::vector<SortOrder>& orders,
+                          const std::vector<int32_t>& columns);
+  void SortByColumnValues(StringView area, const std::vector<SortOrder>& orders,
+                          const std::vector<int32_t>& columns);
+  void SortByRowValues(const Area& area, const std::vector<SortOrder>& orders,
+                       const std::vector<int32_t>& rows);
+  void SortByRowValues(StringView area, const std::vector<SortOrder>& orders,
+                       const std::vector<int32_t>& rows);
+  // Hiding makes every item of the selected range; showing touches existing items, then packs.
+  void HideSelectedColumns() { ChangeSelectedItemsVisibility(true, false); }
+  void HideSelectedRows() { ChangeSelectedItemsVisibility(false, false); }
+  void UnhideSelectedColumns() { ChangeSelectedItemsVisibility(true, true); }
+  void UnhideSelectedRows() { ChangeSelectedItemsVisibility(false, true); }
+
   // ---- Absolute geometry (sheet pixels at 100%) -----------------------------------------
   core::Rect GetAbsoluteCellBounds(int32_t row, int32_t column);
   // From the origin to the far corner of the last cell.
@@ -329,6 +394,8 @@ class SpreadSheetTableView : public SpreadSheetCustomView,
 
  private:
   void ProtectionChanged();
+  void ChangeSelectedItemsVisibility(bool columns, bool visible);
+  void CheckSingleArea() const;
   std::unique_ptr<SpreadSheetTableViewOptionsPrint> optionsPrint_;
   std::unique_ptr<SpreadSheetSheetProtectionOptions> optionsProtection_;
   std::unique_ptr<SpreadSheetTableRows> rows_;

@@ -86,6 +86,7 @@ CustomSpreadSheet::CustomSpreadSheet() {
 }
 
 CustomSpreadSheet::~CustomSpreadSheet() {
+  if (clipboardListener_) platform::ui::ClipboardChanged().Remove(clipboardListener_);
   StopEditing();
   destroying_ = true;
   history_->Lock();
@@ -401,6 +402,13 @@ core::Variant CustomSpreadSheet::EvaluateExpression(StringView expression,
   if (!formula.Calculate(expression) || formula.ActualErrorCode() != FormulaError::ecNone)
     return core::Variant::Null();
   return formula.ActualValue();
+}
+
+void CustomSpreadSheet::ListenToClipboard() {
+  if (clipboardListener_) return;
+  clipboardListener_ = platform::ui::ClipboardChanged().Add([this] {
+    if (clipboardListenerLock_ == 0 && !clipboardArea_.IsEmpty()) clipboardArea_.Reset();
+  });
 }
 
 void CustomSpreadSheet::Protect() {

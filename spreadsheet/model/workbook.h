@@ -172,6 +172,11 @@ class CustomSpreadSheet : public ISpreadSheetCellStyleOwner {
   SpreadSheetExternalLinks& ExternalLinks() { return *externalLinks_; }
   SpreadSheetHistory& History() { return *history_; }
   SpreadSheetClipboardArea& ClipboardArea() { return clipboardArea_; }
+  // From the first copy on, the workbook hears when the clipboard changes: a change it did
+  // not make itself (outside a lock) forgets the marked copy area.
+  void ListenToClipboard();
+  void LockClipboardListener() { ++clipboardListenerLock_; }
+  void UnlockClipboardListener() { --clipboardListenerLock_; }
   SpreadSheetChangeAggregator& MetadataAggregator() { return *metadataAggregator_; }
   // Whether the control reads right to left (the sheets' layout follows it by default).
   bool BiDiModeRightToLeft() const { return biDiRightToLeft_; }
@@ -245,6 +250,8 @@ class CustomSpreadSheet : public ISpreadSheetCellStyleOwner {
   std::unique_ptr<SpreadSheetExternalLinks> externalLinks_;
   std::unique_ptr<SpreadSheetHistory> history_;
   SpreadSheetClipboardArea clipboardArea_;
+  uint64_t clipboardListener_ = 0;
+  int32_t clipboardListenerLock_ = 0;
 
   int32_t activeSheetIndex_ = -1;
   int32_t lockCount_ = 0;

@@ -35,6 +35,11 @@ const core::ResourceStringEntry kDefaults[] = {
      u"The cell that you are trying to change is protected and therefore read-only."},
     {u"sqeSpreadSheetMultipleSelection",
      u"This command cannot be used on multiple selections or an empty selection"},
+    {u"sqeSpreadSheetPasteAreaSize",
+     u"Cannot paste into selected area because its size is not the same as the copied area's "
+     u"size"},
+    {u"sqeSpreadSheetClipboardDataInvalid", u"The clipboard data is invalid"},
+    {u"sqeSpreadSheetClipboardDataUnavailable", u"Unavailable"},
     {u"sqeSpreadSheetMergedCellsUnmergeQuestion",
      u"This operation will cause some merged cells to unmerge. Do you wish to continue?"},
     {u"sqeSpreadSheetMergedCellsUnmerge",
