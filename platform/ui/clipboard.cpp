@@ -82,9 +82,13 @@ void ClipboardContent::SetText(core::StringView text) {
   Put("text/plain", std::move(bytes));
 }
 
-void ClipboardContent::SetHtml(std::vector<uint8_t> page) { Put("text/html", std::move(page)); }
+void ClipboardContent::SetHtml(std::vector<uint8_t> page) {
+  Put("text/html", std::move(page));
+}
 
-void ClipboardContent::SetPng(std::vector<uint8_t> png) { Put("image/png", std::move(png)); }
+void ClipboardContent::SetPng(std::vector<uint8_t> png) {
+  Put("image/png", std::move(png));
+}
 
 void ClipboardContent::SetData(core::StringView format, std::vector<uint8_t> data) {
   Put(core::U8(ClipboardMimeType(format)), std::move(data));

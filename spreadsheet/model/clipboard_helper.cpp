@@ -92,8 +92,7 @@ void SpreadSheetTableViewClipboardHelper::RegisterFormats(
 }
 
 void SpreadSheetTableViewClipboardHelper::EnumFormats(const FormatProc& proc) {
-  for (const SpreadSheetCustomClipboardFormat* format : RegisteredClipboardFormats())
-    proc(*format);
+  for (const SpreadSheetCustomClipboardFormat* format : RegisteredClipboardFormats()) proc(*format);
 }
 
 void SpreadSheetTableViewClipboardHelper::EnumFormatsForPaste(const FormatProc& proc,

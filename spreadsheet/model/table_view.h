@@ -273,7 +273,8 @@ class SpreadSheetTableView : public SpreadSheetCustomView,
   bool CanCutToClipboard();
   // One selected area (unless a container is focused), and the area may be cleared.
   void CheckCanCut();
-  bool CanPasteFromClipboard(SpreadSheetClipboardPasteOptions options = kDefaultClipboardPasteOptions);
+  bool CanPasteFromClipboard(
+      SpreadSheetClipboardPasteOptions options = kDefaultClipboardPasteOptions);
   void CopyToClipboard();
   // One "Cut Cells" step.
   void CutToClipboard();

@@ -17,8 +17,8 @@
 #include "spreadsheet/model/text_boxes.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/model/workbook_options.h"
-#include "spreadsheet/values/spreadsheet_resources.h"
 #include "spreadsheet/values/native_stream.h"
+#include "spreadsheet/values/spreadsheet_resources.h"
 #include "spreadsheet/values/value_utils.h"
 
 namespace qv::sheet {
@@ -376,8 +376,7 @@ void SpreadSheetTableView::SortByColumnValues(const Area& area,
   SpreadSheetTableViewSortingHelper(this).SortByColumnValues(area, orders, columns);
 }
 
-void SpreadSheetTableView::SortByColumnValues(StringView area,
-                                              const std::vector<SortOrder>& orders,
+void SpreadSheetTableView::SortByColumnValues(StringView area, const std::vector<SortOrder>& orders,
                                               const std::vector<int32_t>& columns) {
   SortByColumnValues(AreaFromReference(area), orders, columns);
 }

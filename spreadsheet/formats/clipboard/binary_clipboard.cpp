@@ -47,15 +47,6 @@ bool Has(SpreadSheetClipboardPasteOptions options, PasteOption option) {
   return HasPasteOption(options, option);
 }
 
-// Keeps style handles referenced while a paste uses them.
-class HeldStyles {
- public:
-  ~HeldStyles() {
-    for (SpreadSheetCellStyleHandle* s : list) s->Release();
-  }
-  std::vector<SpreadSheetCellStyleHandle*> list;
-};
-
 void WriteNested(Writer& writer, const core::MemoryStream& stream) {
   const std::vector<uint8_t>& bytes = stream.Data();
   writer.WriteInteger(static_cast<int32_t>(bytes.size()));
@@ -121,7 +112,8 @@ void SpreadSheetNativeClipboardFormatData::Paste(SpreadSheetTableView& view,
                                                  const core::Point& destination,
                                                  SpreadSheetClipboardPasteOptions options) {
   SpreadSheetTableViewSelection& selection = view.Selection();
-  const int32_t left = selection.IsEntireRowSelected(destination.Y) ? 0 : std::max(0, destination.X);
+  const int32_t left =
+      selection.IsEntireRowSelected(destination.Y) ? 0 : std::max(0, destination.X);
   const int32_t top = selection.IsEntireColumnSelected(left) ? 0 : std::max(0, destination.Y);
   const int64_t right = int64_t{left} + dataArea_.Right - dataArea_.Left;
   const int64_t bottom = int64_t{top} + dataArea_.Bottom - dataArea_.Top;
@@ -140,6 +132,7 @@ void SpreadSheetNativeClipboardFormatData::Paste(SpreadSheetTableView& view,
       const Area clipped{moved.Left, moved.Top, std::min(moved.Right, kMaxColumnIndex),
                          std::min(moved.Bottom, kMaxRowIndex)};
       view.CheckCanModifyDataInArea(SpreadSheetCellsModificationMode::cmmReplace, clipped);
+      PrepareData(view, options);
       view.MergedCells().DeleteItemsInArea(clipped, true);
       if (!Has(options, PasteOption::cpoSkipBlanks))
         if (const SpreadSheetTableViewClearCellsOptions clear = GetClearCellsOptions(options))
@@ -156,7 +149,37 @@ void SpreadSheetNativeClipboardFormatData::Paste(SpreadSheetTableView& view,
 // ---- Binary content -------------------------------------------------------------------------
 
 SpreadSheetBinaryClipboardFormatData::SpreadSheetBinaryClipboardFormatData() = default;
-SpreadSheetBinaryClipboardFormatData::~SpreadSheetBinaryClipboardFormatData() = default;
+SpreadSheetBinaryClipboardFormatData::~SpreadSheetBinaryClipboardFormatData() {
+  ReleaseStyles();
+}
+
+void SpreadSheetBinaryClipboardFormatData::ReleaseStyles() {
+  for (SpreadSheetCellStyleHandle* s : pasteStyles_) s->Release();
+  pasteStyles_.clear();
+  prepared_ = false;
+}
+
+void SpreadSheetBinaryClipboardFormatData::PrepareData(SpreadSheetTableView& sheet,
+                                                       SpreadSheetClipboardPasteOptions options) {
+  ReleaseStyles();
+  prepared_ = true;
+  if (!Has(options, PasteOption::cpoValues) && !Has(options, PasteOption::cpoNumberFormatting) &&
+      !Has(options, PasteOption::cpoStyles))
+    return;
+  styles_.Seek(0, core::SeekOrigin::Begin);
+  Reader r(styles_, version_);
+  try {
+    while (r.BytesLeft() > 0) {
+      SpreadSheetCellStyleHandle* style =
+          sheet.SpreadSheet()->CellStyles().CreateStyleFromStream(r);
+      style->AddRef();
+      pasteStyles_.push_back(style);
+    }
+  } catch (const SpreadSheetFormatError&) {
+    Invalid();
+  }
+  CheckCells(static_cast<int32_t>(pasteStyles_.size()));
+}
 
 void SpreadSheetBinaryClipboardFormatData::Invalid() {
   throw SpreadSheetFormatError(SpreadSheetText(u"sqeSpreadSheetClipboardDataInvalid"));
@@ -383,8 +406,7 @@ void SpreadSheetBinaryClipboardFormatData::CheckCells(int32_t styleCount) {
       const int32_t style = r.ReadInteger();
       const uint32_t size = r.ReadCardinal();
       if (row < 0 || column < 0 || row > dataArea_.Bottom || column > dataArea_.Right ||
-          style < 0 || (styleCount >= 0 && style >= styleCount) || size < 1 ||
-          size > r.BytesLeft())
+          style < 0 || (styleCount >= 0 && style >= styleCount) || size < 1 || size > r.BytesLeft())
         Invalid();
       r.Skip(size);
     }
@@ -399,15 +421,14 @@ void SpreadSheetBinaryClipboardFormatData::AddArrayFormulas(
   for (const auto& info : arrayFormulas_) {
     const int32_t row = target.Top + info.RowOffset, column = target.Left + info.ColumnOffset;
     SpreadSheetCell* cell = sheet.CreateCell(row, column);
-    formulas.Add(cell, info.Anchor,
-                 AreaFromCellAndSize({column, row}, info.Size), false, true, info.Formula);
+    formulas.Add(cell, info.Anchor, AreaFromCellAndSize({column, row}, info.Size), false, true,
+                 info.Formula);
   }
 }
 
 void SpreadSheetBinaryClipboardFormatData::PasteCells(
     SpreadSheetTableView& sheet, const std::vector<SpreadSheetCellStyleHandle*>& styles,
     SpreadSheetClipboardPasteOptions options, const Area& target) {
-  CheckCells(static_cast<int32_t>(styles.size()));
   CustomSpreadSheet& book = *sheet.SpreadSheet();
   SpreadSheetCellStyles& table = book.CellStyles();
   SpreadSheetFormulaAsTextInfoList formulas(&book);
@@ -464,65 +485,64 @@ void SpreadSheetBinaryClipboardFormatData::PasteCells(
 void SpreadSheetBinaryClipboardFormatData::PasteData(SpreadSheetTableView& sheet,
                                                      const Area& target,
                                                      SpreadSheetClipboardPasteOptions options) {
+  if (!prepared_) PrepareData(sheet, options);
   for (core::MemoryStream* s :
        {&cells_, &styles_, &columnWidths_, &comments_, &containers_, &hyperlinks_})
     s->Seek(0, core::SeekOrigin::Begin);
-  const bool hasData = dataArea_.Right >= 0 && dataArea_.Bottom >= 0;
-  if (hasData) sheet.CheckCanModifyDataInArea(SpreadSheetCellsModificationMode::cmmReplace, target);
-  CustomSpreadSheet& book = *sheet.SpreadSheet();
-  if (hasData && (Has(options, PasteOption::cpoValues) ||
-                  Has(options, PasteOption::cpoNumberFormatting) ||
-                  Has(options, PasteOption::cpoStyles))) {
-    HeldStyles styles;
-    Reader r(styles_, version_);
-    try {
-      while (r.BytesLeft() > 0) {
-        SpreadSheetCellStyleHandle* style = book.CellStyles().CreateStyleFromStream(r);
-        style->AddRef();
-        styles.list.push_back(style);
-      }
-    } catch (const SpreadSheetFormatError&) {
-      Invalid();
-    }
-    if (cells_.Size() > 0) PasteCells(sheet, styles.list, options, target);
-  }
-  if (Has(options, PasteOption::cpoValues)) {
-    Reader r(hyperlinks_, version_);
-    while (r.BytesLeft() > 0) {
-      const int32_t rowOffset = r.ReadInteger(), columnOffset = r.ReadInteger();
-      if (rowOffset < 0 || columnOffset < 0 || rowOffset > dataArea_.Bottom ||
-          columnOffset > dataArea_.Right)
-        Invalid();
-      const int32_t row = target.Top + rowOffset, column = target.Left + columnOffset;
-      SpreadSheetHyperlink* link = sheet.Hyperlinks().Add(row, column);
+  try {
+    const bool hasData = dataArea_.Right >= 0 && dataArea_.Bottom >= 0;
+    if (hasData)
+      sheet.CheckCanModifyDataInArea(SpreadSheetCellsModificationMode::cmmReplace, target);
+    // The links first: a damaged one takes back those added before it, and no cell changed.
+    if (Has(options, PasteOption::cpoValues)) {
+      std::vector<SpreadSheetHyperlink*> added;
+      Reader r(hyperlinks_, version_);
       try {
-        link->LoadFromStream(r);
-      } catch (...) {
-        delete link;
-        throw;
+        while (r.BytesLeft() > 0) {
+          const int32_t rowOffset = r.ReadInteger(), columnOffset = r.ReadInteger();
+          if (rowOffset < 0 || columnOffset < 0 || rowOffset > dataArea_.Bottom ||
+              columnOffset > dataArea_.Right)
+            Invalid();
+          const int32_t row = target.Top + rowOffset, column = target.Left + columnOffset;
+          SpreadSheetHyperlink* link = sheet.Hyperlinks().Add(row, column);
+          added.push_back(link);
+          link->LoadFromStream(r);
+          // The link covers its copied part, moved to the target.
+          const Area stored = NormalizeArea(link->StoredArea());
+          const int64_t right = int64_t{column} + std::max(0, stored.Right - stored.Left);
+          const int64_t bottom = int64_t{row} + std::max(0, stored.Bottom - stored.Top);
+          link->SetArea({column, row, static_cast<int32_t>(std::min<int64_t>(right, target.Right)),
+                         static_cast<int32_t>(std::min<int64_t>(bottom, target.Bottom))});
+        }
+      } catch (const SpreadSheetFormatError&) {
+        for (auto it = added.rbegin(); it != added.rend(); ++it) delete *it;
+        Invalid();
       }
-      // The link covers its copied part, moved to the target.
-      const Area stored = NormalizeArea(link->StoredArea());
-      const int64_t right = int64_t{column} + std::max(0, stored.Right - stored.Left);
-      const int64_t bottom = int64_t{row} + std::max(0, stored.Bottom - stored.Top);
-      link->SetArea({column, row, static_cast<int32_t>(std::min<int64_t>(right, target.Right)),
-                     static_cast<int32_t>(std::min<int64_t>(bottom, target.Bottom))});
     }
-  }
-  if (Has(options, PasteOption::cpoColumnWidths)) {
-    Reader r(columnWidths_, version_);
-    for (int32_t column = target.Left; r.BytesLeft() >= 4 && column <= kMaxColumnIndex; ++column) {
-      const int32_t width = r.ReadInteger();
-      if (width < 0 || width > kMaxColumnWidthPixels) Invalid();
-      SpreadSheetTableItem* item = sheet.Columns().Items(column);
-      const int32_t current = item ? item->Size() : sheet.Columns().DefaultSize();
-      if (current != width) sheet.Columns().ItemAt(column)->SetSize(width);
+    if (hasData && cells_.Size() > 0 &&
+        (Has(options, PasteOption::cpoValues) || Has(options, PasteOption::cpoNumberFormatting) ||
+         Has(options, PasteOption::cpoStyles)))
+      PasteCells(sheet, pasteStyles_, options, target);
+    if (Has(options, PasteOption::cpoColumnWidths)) {
+      Reader r(columnWidths_, version_);
+      for (int32_t column = target.Left; r.BytesLeft() >= 4 && column <= kMaxColumnIndex;
+           ++column) {
+        const int32_t width = r.ReadInteger();
+        if (width < 0 || width > kMaxColumnWidthPixels) Invalid();
+        SpreadSheetTableItem* item = sheet.Columns().Items(column);
+        const int32_t current = item ? item->Size() : sheet.Columns().DefaultSize();
+        if (current != width) sheet.Columns().ItemAt(column)->SetSize(width);
+      }
     }
+    if (Has(options, PasteOption::cpoStyles))
+      for (const Area& m : mergedCells_)
+        sheet.MergedCells().Add({target.Left + m.Left, target.Top + m.Top, target.Left + m.Right,
+                                 target.Top + m.Bottom});
+  } catch (...) {
+    ReleaseStyles();
+    throw;
   }
-  if (Has(options, PasteOption::cpoStyles))
-    for (const Area& m : mergedCells_)
-      sheet.MergedCells().Add(
-          {target.Left + m.Left, target.Top + m.Top, target.Left + m.Right, target.Top + m.Bottom});
+  ReleaseStyles();
 }
 
 // ---- The format -----------------------------------------------------------------------------

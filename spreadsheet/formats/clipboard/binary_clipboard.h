@@ -40,6 +40,8 @@ class SpreadSheetNativeClipboardFormatData : public SpreadSheetCustomClipboardDa
   virtual void CopyContainer(SpreadSheetContainer& container) = 0;
   virtual void PasteData(SpreadSheetTableView& sheet, const Area& target,
                          SpreadSheetClipboardPasteOptions options) = 0;
+  // Checks what can be checked before the target is cleared.
+  virtual void PrepareData(SpreadSheetTableView&, SpreadSheetClipboardPasteOptions) {}
   virtual SpreadSheetTableViewClearCellsOptions GetClearCellsOptions(
       SpreadSheetClipboardPasteOptions options) const;
 
@@ -70,6 +72,8 @@ class SpreadSheetBinaryClipboardFormatData : public SpreadSheetNativeClipboardFo
   void CopyContainer(SpreadSheetContainer& container) override;
   void PasteData(SpreadSheetTableView& sheet, const Area& target,
                  SpreadSheetClipboardPasteOptions options) override;
+  // The style records interned and the cell heads checked against them.
+  void PrepareData(SpreadSheetTableView& sheet, SpreadSheetClipboardPasteOptions options) override;
   // Writes the cells stream at the target with the styles read from the styles stream.
   virtual void PasteCells(SpreadSheetTableView& sheet,
                           const std::vector<SpreadSheetCellStyleHandle*>& styles,
@@ -78,7 +82,7 @@ class SpreadSheetBinaryClipboardFormatData : public SpreadSheetNativeClipboardFo
   void AddArrayFormulas(SpreadSheetFormulaAsTextInfoList& formulas, SpreadSheetTableView& sheet,
                         const Area& target);
   // Walks the cells stream's record heads, checking offsets, style indexes and sizes.
-  void CheckCells(int32_t styleCount);
+  virtual void CheckCells(int32_t styleCount);
   [[noreturn]] static void Invalid();
 
   core::MemoryStream cells_;
@@ -90,6 +94,11 @@ class SpreadSheetBinaryClipboardFormatData : public SpreadSheetNativeClipboardFo
   std::vector<Area> mergedCells_;
   std::vector<SpreadSheetBinaryClipboardFormatArrayFormulaInfo> arrayFormulas_;
   int32_t version_ = kBinaryClipboardVersion;
+
+ private:
+  void ReleaseStyles();
+  std::vector<SpreadSheetCellStyleHandle*> pasteStyles_;  // referenced while a paste runs
+  bool prepared_ = false;
 };
 
 // The "QVSpreadSheet" format.

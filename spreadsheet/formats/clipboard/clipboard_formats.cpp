@@ -55,7 +55,8 @@ void SpreadSheetXMLSSClipboardData::CopyCells(SpreadSheetTableView& sheet) {
 SpreadSheetTableViewClearCellsOptions SpreadSheetXMLSSClipboardData::GetClearCellsOptions(
     SpreadSheetClipboardPasteOptions options) const {
   return SpreadSheetNativeClipboardFormatData::GetClearCellsOptions(options) &
-         static_cast<uint8_t>(~static_cast<uint8_t>(SpreadSheetTableViewClearCellsOption::ccoStyles));
+         static_cast<uint8_t>(
+             ~static_cast<uint8_t>(SpreadSheetTableViewClearCellsOption::ccoStyles));
 }
 
 void SpreadSheetXMLSSClipboardData::PasteData(SpreadSheetTableView& sheet, const Area& target,
@@ -260,8 +261,9 @@ void SpreadSheetHTMLClipboardFormat::SaveToClipboard(
 void RegisterSpreadSheetClipboardFormats() {
   static const bool registered = [] {
     SpreadSheetTableViewClipboardHelper::RegisterFormats(
-        {&SpreadSheetBinaryClipboardFormat::Instance(), &SpreadSheetXMLSSClipboardFormat::Instance(),
-         &SpreadSheetTextClipboardFormat::Instance(), &SpreadSheetImageClipboardFormat::Instance(),
+        {&SpreadSheetBinaryClipboardFormat::Instance(),
+         &SpreadSheetXMLSSClipboardFormat::Instance(), &SpreadSheetTextClipboardFormat::Instance(),
+         &SpreadSheetImageClipboardFormat::Instance(),
          &SpreadSheetHTMLClipboardFormat::Instance()});
     SpreadSheetTableViewClipboardHelper::OlderCellDataReader = &ReadOlderCellDataStream;
     return true;

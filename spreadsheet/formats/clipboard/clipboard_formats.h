@@ -112,7 +112,8 @@ class SpreadSheetHTMLClipboardFormatData final : public SpreadSheetCustomClipboa
   explicit SpreadSheetHTMLClipboardFormatData(std::vector<uint8_t> page) : page_(std::move(page)) {}
   const std::vector<uint8_t>& Page() const { return page_; }
   // Never pasted.
-  void Paste(SpreadSheetTableView&, const core::Point&, SpreadSheetClipboardPasteOptions) override {}
+  void Paste(SpreadSheetTableView&, const core::Point&, SpreadSheetClipboardPasteOptions) override {
+  }
 
  private:
   std::vector<uint8_t> page_;

@@ -29,8 +29,8 @@ bool OlderAreaInsideSheet(const Area& a) {
 
 SpreadSheetPasteCellDataFromStreamHelper::SpreadSheetPasteCellDataFromStreamHelper(
     core::Stream& stream) {
-  version_ = kOlderCellDataVersion;
-  Reader r(stream, version_);
+  // Only the cells stream holds version 7 records; the styles are the binary content's.
+  Reader r(stream, kOlderCellDataVersion);
   try {
     Area data = kInvalidArea;
     if (r.ReadCardinal() != 0) {
@@ -99,7 +99,7 @@ void SpreadSheetPasteCellDataFromStreamHelper::PasteCells(
   CustomSpreadSheet& book = *sheet.SpreadSheet();
   SpreadSheetFormulaAsTextInfoList formulas(&book);
   const bool unlock = sheet.Options().Protected();
-  Reader r(cells_, version_);
+  Reader r(cells_, kOlderCellDataVersion);
   try {
     for (int32_t row = target.Top; row <= target.Bottom; ++row)
       for (int32_t column = target.Left; column <= target.Right; ++column) {
