@@ -11,6 +11,7 @@
 #include "bench/support/short_run.h"
 #include "core/date_time.h"
 #include "platform/ui/application.h"
+#include "spreadsheet/formats/clipboard/binary_clipboard.h"
 #include "spreadsheet/formats/clipboard/text_clipboard.h"
 #include "spreadsheet/formats/clipboard/xmlss_clipboard.h"
 #include "spreadsheet/model/auto_fill.h"
@@ -132,6 +133,24 @@ void BM_CopyPasteXmlSpreadsheet(benchmark::State& state) {
   state.counters["cells"] = static_cast<double>(rows) * 10;
 }
 BENCHMARK(BM_CopyPasteXmlSpreadsheet)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_CopyPasteBinary(benchmark::State& state) {
+  const int32_t rows = Rows() / 10;
+  auto book = ClipboardBook(rows);
+  auto& source = *static_cast<SpreadSheetTableView*>(book->Sheets(0));
+  auto& target = *static_cast<SpreadSheetTableView*>(book->Sheets(1));
+  const SpreadSheetBinaryClipboardFormat& format = SpreadSheetBinaryClipboardFormat::Instance();
+  for (auto _ : state) {
+    SpreadSheetClipboardDataPtr copied = format.Build(Area{0, 0, 9, rows - 1}, nullptr, source,
+                                                      SpreadSheetClipboardCopyMode::ccmCopy);
+    core::MemoryStream stream;
+    format.SaveToStream(stream, *copied);
+    stream.Seek(0, core::SeekOrigin::Begin);
+    format.LoadFromStream(stream)->Paste(target, {0, 0}, kDefaultClipboardPasteOptions);
+  }
+  state.counters["cells"] = static_cast<double>(rows) * 10;
+}
+BENCHMARK(BM_CopyPasteBinary)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_CopyPasteText(benchmark::State& state) {
   const int32_t rows = Rows() / 10;
