@@ -3,11 +3,14 @@
 
 #include <algorithm>
 
+#include "core/stream.h"
 #include "spreadsheet/model/auto_fill_series.h"
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/clipboard_helper.h"
 #include "spreadsheet/model/history.h"
 #include "spreadsheet/model/selection.h"
 #include "spreadsheet/model/workbook.h"
+#include "spreadsheet/values/native_stream.h"
 #include "spreadsheet/values/spreadsheet_resources.h"
 #include "spreadsheet/values/value_utils.h"
 
@@ -115,20 +118,72 @@ void SpreadSheetTableViewFillCellsHelper::EndProcessing() {
 
 void SpreadSheetTableViewFillCellsHelper::FillCells(bool toDown) {
   SpreadSheetTableView& view = *View();
-  if (view.Selection().Count() != 1)
-    throw SpreadSheetError(SpreadSheetText(u"sqeSpreadSheetMultipleSelection"));
-  Area a = NormalizeArea(view.Selection().GetArea());
+  SpreadSheetTableViewSelection& selection = view.Selection();
+  const std::vector<Area> areas = selection.ToRectList();
+  if (areas.empty()) return;
+  core::MemoryStream saved;
+  {
+    Writer writer(saved);
+    selection.SaveToStream(writer);
+  }
+  const std::vector<uint8_t> stored = saved.Data();
+  view.BeginUpdate();
+  try {
+    for (const Area& area : areas) FillCells(area, toDown);
+  } catch (...) {
+    selection.LoadFromBytes(stored);
+    view.EndUpdate();
+    throw;
+  }
+  selection.LoadFromBytes(stored);
+  view.EndUpdate();
+}
+
+void SpreadSheetTableViewFillCellsHelper::FillCells(const Area& area, bool toDown) {
+  SpreadSheetTableView& view = *View();
+  Area a = NormalizeArea(area);
   // Whole rows or columns stop at the used area.
   const Area used = view.Dimensions();
-  a.Right = std::min(a.Right, std::max(used.Right, a.Left));
-  a.Bottom = std::min(a.Bottom, std::max(used.Bottom, a.Top));
-  Area target = toDown ? Area{a.Left, a.Top + 1, a.Right, a.Bottom}
-                       : Area{a.Left + 1, a.Top, a.Right, a.Bottom};
-  if (!IsValidArea(target)) return;
+  if (a.Left == 0 && a.Right >= kMaxColumnIndex) a.Right = std::max(used.Right, a.Left);
+  if (a.Top == 0 && a.Bottom >= kMaxRowIndex) a.Bottom = std::max(used.Bottom, a.Top);
+  Area source, target;
+  if (toDown) {
+    source = a.Bottom > a.Top ? Area{a.Left, a.Top, a.Right, a.Top}
+                              : Area{a.Left, a.Top - 1, a.Right, a.Top - 1};
+    target = a.Bottom > a.Top ? Area{a.Left, a.Top + 1, a.Right, a.Bottom} : a;
+  } else {
+    source = a.Right > a.Left ? Area{a.Left, a.Top, a.Left, a.Bottom}
+                              : Area{a.Left - 1, a.Top, a.Left - 1, a.Bottom};
+    target = a.Right > a.Left ? Area{a.Left + 1, a.Top, a.Right, a.Bottom} : a;
+  }
+  if (!IsValidArea(source) || !IsValidArea(target)) return;
   view.CheckCanModifyDataInArea(SpreadSheetCellsModificationMode::cmmReplace, target);
-  for (int32_t row = target.Top; row <= target.Bottom; ++row)
-    for (int32_t column = target.Left; column <= target.Right; ++column)
-      CopyCellForFill(view, toDown ? a.Top : row, toDown ? column : a.Left, row, column);
+  const SpreadSheetCustomClipboardFormat* native =
+      SpreadSheetTableViewClipboardHelper::NativeFormat();
+  SpreadSheetClipboardDataPtr content =
+      native ? native->Build(source, nullptr, view, SpreadSheetClipboardCopyMode::ccmCopy)
+             : nullptr;
+  if (!content) {
+    // Without the clipboard formats: cell by cell.
+    for (int32_t row = target.Top; row <= target.Bottom; ++row)
+      for (int32_t column = target.Left; column <= target.Right; ++column)
+        CopyCellForFill(view, toDown ? source.Top : row, toDown ? column : source.Left, row,
+                        column);
+    return;
+  }
+  view.MergedCells().DeleteItemsInArea(target, true);
+  view.ClearCellsCore(
+      target, static_cast<uint8_t>(SpreadSheetTableViewClearCellsOption::ccoValues) |
+                  static_cast<uint8_t>(SpreadSheetTableViewClearCellsOption::ccoHyperlinks) |
+                  static_cast<uint8_t>(SpreadSheetTableViewClearCellsOption::ccoComments) |
+                  static_cast<uint8_t>(SpreadSheetTableViewClearCellsOption::ccoStyles));
+  const int32_t first = toDown ? target.Top : target.Left;
+  const int32_t last = toDown ? target.Bottom : target.Right;
+  for (int32_t line = first; line <= last; ++line) {
+    const int32_t row = toDown ? line : target.Top, column = toDown ? target.Left : line;
+    view.Selection().SelectCell(row, column);
+    content->Paste(view, {column, row}, kDefaultClipboardPasteOptions);
+  }
 }
 
 }  // namespace qv::sheet

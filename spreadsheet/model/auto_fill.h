@@ -27,8 +27,13 @@ class SpreadSheetTableViewFillCellsHelper final : public SpreadSheetCustomTableV
  public:
   explicit SpreadSheetTableViewFillCellsHelper(SpreadSheetTableView* view);
   ~SpreadSheetTableViewFillCellsHelper() override;
-  // The first row copied down over the selection's area, or the first column to the right.
+  // Each selected area filled (the selection kept as it was).
   void FillCells(bool toDown);
+  // Downward: an area of several rows takes its first row into the rows below it, an area
+  // of one row takes the row above; rightward the same with columns. The source travels as
+  // the native clipboard content, pasted on every target row (column) with the plain
+  // options after the target's merges, values, links, comments and styles went.
+  void FillCells(const Area& area, bool toDown);
 
  protected:
   void BeginProcessing() override;

@@ -95,6 +95,11 @@ void SpreadSheetTableViewClipboardHelper::EnumFormats(const FormatProc& proc) {
   for (const SpreadSheetCustomClipboardFormat* format : RegisteredClipboardFormats()) proc(*format);
 }
 
+const SpreadSheetCustomClipboardFormat* SpreadSheetTableViewClipboardHelper::NativeFormat() {
+  const auto& formats = RegisteredClipboardFormats();
+  return formats.empty() ? nullptr : formats.front();
+}
+
 void SpreadSheetTableViewClipboardHelper::EnumFormatsForPaste(const FormatProc& proc,
                                                               bool isPasteSpecial) {
   EnumFormats([&](const SpreadSheetCustomClipboardFormat& format) {

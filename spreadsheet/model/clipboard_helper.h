@@ -90,6 +90,8 @@ class SpreadSheetTableViewClipboardHelper {
   // by the formats at start-up.
   static void RegisterFormats(std::vector<const SpreadSheetCustomClipboardFormat*> formats);
   static void EnumFormats(const FormatProc& proc);
+  // The native format (the first registered); none before registration.
+  static const SpreadSheetCustomClipboardFormat* NativeFormat();
   // Formats present on the clipboard; for a paste special only those taking paste options.
   static void EnumFormatsForPaste(const FormatProc& proc, bool isPasteSpecial);
   static bool IsPasteSpecial(SpreadSheetClipboardPasteOptions options) {

@@ -197,11 +197,8 @@ void SpreadSheetTableView::DoPaste(SpreadSheetClipboardPasteOptions options,
 // ---- Cell-data streams ----------------------------------------------------------------------
 
 void SpreadSheetTableView::CopyCellDataToStream(const Area& area, core::Stream& stream) {
-  const SpreadSheetCustomClipboardFormat* binary = nullptr;
-  SpreadSheetTableViewClipboardHelper::EnumFormats(
-      [&](const SpreadSheetCustomClipboardFormat& format) {
-        if (!binary) binary = &format;  // the native format comes first
-      });
+  const SpreadSheetCustomClipboardFormat* binary =
+      SpreadSheetTableViewClipboardHelper::NativeFormat();
   if (!binary) throw SpreadSheetError(SpreadSheetText(u"sqeSpreadSheetUnsupportedOperation"));
   const uint32_t signature = kCellDataStreamSignature;
   const uint8_t bytes[4] = {static_cast<uint8_t>(signature), static_cast<uint8_t>(signature >> 8),
@@ -226,12 +223,9 @@ void SpreadSheetTableView::PasteCellDataFromStream(const core::Point& destinatio
                              uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
   SpreadSheetClipboardDataPtr data;
   if (signature == kCellDataStreamSignature) {
-    const SpreadSheetCustomClipboardFormat* binary = nullptr;
-    SpreadSheetTableViewClipboardHelper::EnumFormats(
-        [&](const SpreadSheetCustomClipboardFormat& format) {
-          if (!binary) binary = &format;
-        });
-    if (binary) data = binary->LoadFromStream(stream);
+    if (const SpreadSheetCustomClipboardFormat* binary =
+            SpreadSheetTableViewClipboardHelper::NativeFormat())
+      data = binary->LoadFromStream(stream);
   } else if (signature == kOlderCellDataStreamSignature) {
     if (SpreadSheetTableViewClipboardHelper::OlderCellDataReader)
       data = SpreadSheetTableViewClipboardHelper::OlderCellDataReader(stream);

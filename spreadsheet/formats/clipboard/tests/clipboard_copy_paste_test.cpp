@@ -524,5 +524,38 @@ TEST_F(ClipboardCopyPasteTest, MergingReplacesMergesInsideAndHidingMakesEveryIte
   EXPECT_EQ(sheet->Rows().Items(4), nullptr);  // shown again, then packed away
 }
 
+// ---- Fill down or right ------------------------------------------------------------------------
+
+TEST_F(ClipboardCopyPasteTest, FillDownAndRightPasteTheSourceLineAsClipboardContent) {
+  sheet->CreateCell(0, 0)->SetAsFloat(2);
+  sheet->CreateCell(0, 1)->SetText(u"=A1*3");
+  sheet->MergedCells().Add(Area{2, 0, 3, 0});
+  sheet->CreateCell(0, 2)->Style().Font().SetSize(15);
+  // Three rows: the first goes into the two below, merges and formulas following.
+  Select(u"A1:D3");
+  sheet->FillCells(true);
+  EXPECT_EQ(Value(2, 0), 2);
+  EXPECT_EQ(sheet->GetCell(2, 1)->GetAsFormula()->AsText(), u"=A3*3");
+  ASSERT_NE(sheet->MergedCells().FindCell(1, 3), nullptr);
+  EXPECT_EQ(sheet->MergedCells().FindCell(2, 2)->GetArea(), (Area{2, 2, 3, 2}));
+  EXPECT_EQ(sheet->GetCell(1, 2)->Style().Font().Size(), 15);
+  EXPECT_EQ(sheet->Selection().Items(0), (Area{0, 0, 3, 2}));  // kept
+  // One row takes the row above it; rightward one column takes the column left of it.
+  Select(u"A5:B5");
+  sheet->FillCells(true);
+  EXPECT_TRUE(Empty(4, 0));
+  Select(u"A4:B4");
+  sheet->FillCells(true);
+  EXPECT_EQ(Value(3, 0), 2);
+  EXPECT_EQ(sheet->GetCell(3, 1)->GetAsFormula()->AsText(), u"=A4*3");
+  Select(u"F1");
+  sheet->CreateCell(0, 4)->SetAsFloat(9);
+  sheet->FillCells(false);
+  EXPECT_EQ(Value(0, 5), 9);
+  // One undo step each.
+  book->History().Undo();
+  EXPECT_TRUE(Empty(0, 5));
+}
+
 }  // namespace
 }  // namespace qv::sheet
