@@ -216,6 +216,8 @@ using SpreadSheetHistoryChangeHyperlinkAction =
 // editor is open it takes undo and redo and reports its own counts; it knows the first
 // visible cell, scrolls a cell into view and may force a selection without asking.
 class ISpreadSheetTextEdit;
+class SpreadSheetContainer;
+class SpreadSheetHyperlink;
 
 class ISpreadSheetViewController {
  public:
@@ -233,6 +235,15 @@ class ISpreadSheetViewController {
   virtual bool IsForcedSelection() = 0;
   // The in-place editor the formula commands write into; none without one.
   virtual ISpreadSheetTextEdit* InplaceEditor() { return nullptr; }
+  // The in-place editor's entry points (the grid view opens and closes its editor); the
+  // mouse point comes in unscaled sheet pixels.
+  virtual void ShowEdit() {}
+  virtual void ShowEditByKey(char16_t /*key*/) {}
+  virtual void ShowEditByMouse(int32_t /*x*/, int32_t /*y*/, uint8_t /*shift*/) {}
+  virtual void HideEdit(bool /*accept*/) {}
+  // The modal dialogs the sheet's operations open: true when the user accepted.
+  virtual bool CustomizeContainer(SpreadSheetContainer* /*container*/) { return false; }
+  virtual bool EditHyperlink(SpreadSheetHyperlink* /*link*/) { return false; }
 };
 
 class SpreadSheetHistory final : public SpreadSheetPersistentObject {

@@ -296,6 +296,10 @@ class SpreadSheetTableView : public SpreadSheetCustomView,
   // Each selected area becomes one merge (the merges inside it go first).
   void MergeSelected();
   void SplitSelected();
+  bool CanEditComment() const;
+  // The focused comment, else the focused cell's (a new one, dropped again when the dialog
+  // is cancelled), in the controller's customization dialog; one step.
+  void EditComment();
   bool CanDeleteComments();
   bool CanDeleteComments(const Area& area);
   // The focused comment, else those of the selection's area.
@@ -305,6 +309,13 @@ class SpreadSheetTableView : public SpreadSheetCustomView,
   bool CanDeleteHyperlink() const;
   void DeleteHyperlink();
   bool CanEditHyperlinks() const;
+  // The controller's hyperlink dialog for the focused hyperlink.
+  void EditHyperlink();
+  // The in-place editor, through the controller (the mouse point scaled back by the zoom).
+  void ShowEdit();
+  void ShowEditByKey(char16_t key);
+  void ShowEditByMouse(int32_t x, int32_t y, uint8_t shift);
+  void HideEdit(bool accept);
   // Asks for a password (none is allowed) and protects the sheet; nothing when protected.
   void Protect();
   // A sheet with a password asks for it: a wrong one raises SpreadSheetInvalidPasswordError,

@@ -285,6 +285,38 @@ void SpreadSheetTableView::SplitSelected() {
 
 // ---- Comments and hyperlinks ----------------------------------------------------------------
 
+bool SpreadSheetTableView::CanEditComment() const {
+  if (!CanEditContainers()) return false;
+  if (dynamic_cast<SpreadSheetCommentContainer*>(
+          Containers().Items(Selection().FocusedContainer())))
+    return true;
+  return Selection().FocusedRow() >= 0 && Selection().FocusedColumn() >= 0;
+}
+
+void SpreadSheetTableView::EditComment() {
+  if (!CanEditComment()) return;
+  ISpreadSheetViewController* controller = Controller();
+  const auto customize = [&](SpreadSheetContainer* c) {
+    return controller && controller->CustomizeContainer(c);
+  };
+  InSheetAction(*this, &SpreadSheetHistoryEditCommentAction::Create, [&] {
+    if (auto* focused = dynamic_cast<SpreadSheetCommentContainer*>(
+            Containers().Items(Selection().FocusedContainer()))) {
+      customize(focused);
+      return;
+    }
+    const core::Point p = Selection().FocusedCellPosition();
+    SpreadSheetCell* cell = CreateCell(p.Y, p.X);
+    if (SpreadSheetCommentContainer* comment = Containers().FindCommentContainer(cell)) {
+      customize(comment);
+      return;
+    }
+    SpreadSheetCommentContainer* comment = Containers().AddCommentContainer(cell);
+    comment->SetVisible(false);
+    if (!customize(comment)) delete comment;
+  });
+}
+
 bool SpreadSheetTableView::CanDeleteComments(const Area& area) {
   if (!CanEditContainers()) return false;
   bool found = false;
@@ -336,6 +368,34 @@ bool SpreadSheetTableView::CanEditHyperlinks() const {
     if (!cell || cell->Style().Locked()) return false;
   }
   return true;
+}
+
+void SpreadSheetTableView::EditHyperlink() {
+  if (!CanEditHyperlinks()) return;
+  if (ISpreadSheetViewController* controller = Controller())
+    controller->EditHyperlink(FocusedHyperlink());
+}
+
+// ---- The in-place editor --------------------------------------------------------------------
+
+void SpreadSheetTableView::ShowEdit() {
+  if (ISpreadSheetViewController* controller = Controller()) controller->ShowEdit();
+}
+
+void SpreadSheetTableView::ShowEditByKey(char16_t key) {
+  if (ISpreadSheetViewController* controller = Controller()) controller->ShowEditByKey(key);
+}
+
+void SpreadSheetTableView::ShowEditByMouse(int32_t x, int32_t y, uint8_t shift) {
+  ISpreadSheetViewController* controller = Controller();
+  if (!controller) return;
+  const int32_t zoom = std::max(1, Options().ZoomFactor());
+  controller->ShowEditByMouse(static_cast<int32_t>(int64_t{x} * 100 / zoom),
+                              static_cast<int32_t>(int64_t{y} * 100 / zoom), shift);
+}
+
+void SpreadSheetTableView::HideEdit(bool accept) {
+  if (ISpreadSheetViewController* controller = Controller()) controller->HideEdit(accept);
 }
 
 // ---- Protection -----------------------------------------------------------------------------

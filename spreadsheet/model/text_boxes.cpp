@@ -423,7 +423,7 @@ void SpreadSheetCommentContainer::LoadFromStream(Reader& reader) {
   try {
     SpreadSheetCustomTextBoxContainer::LoadFromStream(reader);
     SetLoading(true);
-    SetCell(SpreadSheetCellHelper::ReadRef(reader, Parent(), 0, 0));
+    SetCell(SpreadSheetCellHelper::ReadRef(reader, Parent(), LoadCellOffset.X, LoadCellOffset.Y));
     author_ = reader.ReadWideString();
   } catch (...) {
     EndChanging();

@@ -8,11 +8,13 @@
 #include "spreadsheet/formats/clipboard/xmlss_clipboard.h"
 #include "spreadsheet/formulas/formulas.h"
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/container_calculator.h"
 #include "spreadsheet/model/containers.h"
 #include "spreadsheet/model/formula_text_records.h"
 #include "spreadsheet/model/hyperlinks.h"
 #include "spreadsheet/model/selection.h"
 #include "spreadsheet/model/table_items.h"
+#include "spreadsheet/model/text_boxes.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/styles/cell_style_handles.h"
 #include "spreadsheet/values/native_stream.h"
@@ -227,6 +229,12 @@ void SpreadSheetBinaryClipboardFormatData::CopyCells(SpreadSheetTableView& sheet
     cells.WriteCardinal(static_cast<uint32_t>(record.Data().size()));
     cells.WriteBytes(record.Data().data(), static_cast<int64_t>(record.Data().size()));
   });
+  Writer comments(comments_, version_);
+  sheet.Containers().EnumCommentContainers(area, [&](SpreadSheetCommentContainer* comment) {
+    SpreadSheetCellHelper::WriteRef(comments, comment->Cell(), area.Left, area.Top);
+    comment->SaveToStream(comments);
+    return true;
+  });
   Writer links(hyperlinks_, version_);
   for (SpreadSheetHyperlink* link = sheet.Hyperlinks().First(); link; link = link->Next()) {
     Area part;
@@ -416,6 +424,43 @@ void SpreadSheetBinaryClipboardFormatData::CheckCells(int32_t styleCount) {
   cells_.Seek(0, core::SeekOrigin::Begin);
 }
 
+void SpreadSheetBinaryClipboardFormatData::PasteComments(SpreadSheetTableView& sheet,
+                                                         const Area& target) {
+  std::vector<SpreadSheetContainer*> added;
+  Reader r(comments_, version_);
+  try {
+    while (r.BytesLeft() > 0) {
+      const int32_t column = r.ReadInteger(), row = r.ReadInteger();
+      if (row < 0 || column < 0 || row > dataArea_.Bottom || column > dataArea_.Right ||
+          originalArea_ == kInvalidArea)
+        Invalid();
+      if (SpreadSheetCommentContainer* old =
+              sheet.Containers().FindCommentContainer(target.Top + row, target.Left + column))
+        delete old;
+      auto* comment = static_cast<SpreadSheetCommentContainer*>(
+          sheet.Containers().Add(&SpreadSheetCommentContainer::CreateInstance));
+      added.push_back(comment);
+      // The record names the copied cell: it moves with the block.
+      comment->LoadCellOffset = {target.Left - originalArea_.Left, target.Top - originalArea_.Top};
+      comment->LoadFromStream(r);
+      SpreadSheetCell* cell = comment->Cell();
+      if (!cell) {
+        added.pop_back();
+        delete comment;
+        continue;
+      }
+      const core::Rect bounds = comment->Calculator().CalculateBounds();
+      const core::Rect place = SpreadSheetCommentContainer::GetDefaultPosition(cell);
+      comment->Calculator().UpdateAnchors({place.Left, place.Top,
+                                           place.Left + (bounds.Right - bounds.Left),
+                                           place.Top + (bounds.Bottom - bounds.Top)});
+    }
+  } catch (const SpreadSheetError&) {
+    for (auto it = added.rbegin(); it != added.rend(); ++it) delete *it;
+    Invalid();
+  }
+}
+
 void SpreadSheetBinaryClipboardFormatData::AddArrayFormulas(
     SpreadSheetFormulaAsTextInfoList& formulas, SpreadSheetTableView& sheet, const Area& target) {
   for (const auto& info : arrayFormulas_) {
@@ -519,6 +564,7 @@ void SpreadSheetBinaryClipboardFormatData::PasteData(SpreadSheetTableView& sheet
         Invalid();
       }
     }
+    if (hasData && Has(options, PasteOption::cpoComments)) PasteComments(sheet, target);
     if (hasData && cells_.Size() > 0 &&
         (Has(options, PasteOption::cpoValues) || Has(options, PasteOption::cpoNumberFormatting) ||
          Has(options, PasteOption::cpoStyles)))

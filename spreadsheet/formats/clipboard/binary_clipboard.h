@@ -1,6 +1,6 @@
 // The native clipboard content between two sheets of this program: the copied area's
-// cells with their styles, merged areas, column widths, the copied parts of array formulas
-// and hyperlinks, written as eight tagged blocks ("INFO", "CELS", "MCEL", "COLW", "ARRF",
+// cells with their styles, merged areas, column widths, the copied parts of array formulas,
+// comments and hyperlinks, written as eight tagged blocks ("INFO", "CELS", "MCEL", "COLW", "ARRF",
 // "CONS", "COMM", "HLNK") and read in any order. Everything read is checked against the
 // block and the sheet's limits before it is used.
 #pragma once
@@ -78,6 +78,9 @@ class SpreadSheetBinaryClipboardFormatData : public SpreadSheetNativeClipboardFo
   virtual void PasteCells(SpreadSheetTableView& sheet,
                           const std::vector<SpreadSheetCellStyleHandle*>& styles,
                           SpreadSheetClipboardPasteOptions options, const Area& target);
+  // The comments moved with the block, each beside its cell; damaged ones take back those
+  // added before them.
+  void PasteComments(SpreadSheetTableView& sheet, const Area& target);
   // The array formulas at the target's top-left plus their offsets.
   void AddArrayFormulas(SpreadSheetFormulaAsTextInfoList& formulas, SpreadSheetTableView& sheet,
                         const Area& target);

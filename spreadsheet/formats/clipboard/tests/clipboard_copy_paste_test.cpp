@@ -26,6 +26,7 @@
 #include "spreadsheet/model/shapes.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/text_boxes.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/model/workbook_options.h"
 #include "spreadsheet/styles/cell_style.h"
@@ -190,6 +191,7 @@ TEST_F(ClipboardCopyPasteTest, FormulasMergesLinksAndArraysTravelInTheBinaryBloc
   sheet->MergedCells().Add(Area{0, 1, 1, 1});
   sheet->Hyperlinks().Add(0, 0)->SetValue(u"https://example.org/");
   sheet->AddArrayFormula(u"=A1+1", Area{0, 2, 1, 3});
+  sheet->Containers().AddCommentContainer(sheet->GetCell(0, 1))->SetAuthor(u"Ann");
   Copy(u"A1:C4");
   Select(u"E10");
   sheet->PasteFromClipboard();
@@ -200,6 +202,12 @@ TEST_F(ClipboardCopyPasteTest, FormulasMergesLinksAndArraysTravelInTheBinaryBloc
   EXPECT_EQ(sheet->MergedCells().FindCell(10, 4)->GetArea(), (Area{4, 10, 5, 10}));
   ASSERT_NE(sheet->Hyperlinks().FindItem(9, 4), nullptr);
   EXPECT_EQ(sheet->Hyperlinks().FindItem(9, 4)->Value(), u"https://example.org/");
+  SpreadSheetCommentContainer* comment = sheet->Containers().FindCommentContainer(9, 5);
+  ASSERT_NE(comment, nullptr);
+  EXPECT_EQ(comment->Author(), u"Ann");
+  EXPECT_EQ(comment->Calculator().CalculateBounds().Left,
+            SpreadSheetCommentContainer::GetDefaultPosition(comment->Cell()).Left);
+  EXPECT_NE(sheet->Containers().FindCommentContainer(0, 1), nullptr);  // the copy's stays
   SpreadSheetFormula* array = sheet->GetCell(11, 4)->GetAsFormula();
   ASSERT_NE(array, nullptr);
   EXPECT_TRUE(array->IsArrayFormula());
@@ -522,6 +530,47 @@ TEST_F(ClipboardCopyPasteTest, MergingReplacesMergesInsideAndHidingMakesEveryIte
   }
   sheet->UnhideSelectedRows();
   EXPECT_EQ(sheet->Rows().Items(4), nullptr);  // shown again, then packed away
+}
+
+// A grid view's controller whose dialogs answer as told.
+class DialogController final : public ISpreadSheetViewController {
+ public:
+  bool TryUndo(int32_t) override { return false; }
+  bool TryRedo(int32_t) override { return false; }
+  bool TryGetUndoActionCount(int32_t&) override { return false; }
+  bool TryGetRedoActionCount(int32_t&) override { return false; }
+  int32_t FirstVisibleRow() override { return 0; }
+  int32_t FirstVisibleColumn() override { return 0; }
+  void MakeVisible(int32_t, int32_t) override {}
+  bool IsForcedSelection() override { return false; }
+  void ShowEditByMouse(int32_t x, int32_t y, uint8_t) override { mouse = {x, y}; }
+  bool CustomizeContainer(SpreadSheetContainer*) override {
+    ++dialogs;
+    return accept;
+  }
+  bool accept = false;
+  int dialogs = 0;
+  core::Point mouse;
+};
+
+TEST_F(ClipboardCopyPasteTest, EditingACommentKeepsANewOneOnlyWhenTheDialogIsAccepted) {
+  DialogController controller;
+  sheet->SetController(&controller);
+  Select(u"B2");
+  sheet->EditComment();  // cancelled: nothing stays
+  EXPECT_EQ(sheet->Containers().FindCommentContainer(1, 1), nullptr);
+  controller.accept = true;
+  sheet->EditComment();
+  EXPECT_NE(sheet->Containers().FindCommentContainer(1, 1), nullptr);
+  EXPECT_EQ(controller.dialogs, 2);
+  EXPECT_TRUE(sheet->CanDeleteComments());
+  sheet->DeleteComments();
+  EXPECT_EQ(sheet->Containers().FindCommentContainer(1, 1), nullptr);
+  // The mouse point reaches the editor unscaled.
+  sheet->Options().SetZoomFactor(200);
+  sheet->ShowEditByMouse(300, 100, 0);
+  EXPECT_EQ(controller.mouse, (core::Point{150, 50}));
+  sheet->SetController(nullptr);
 }
 
 // ---- Fill down or right ------------------------------------------------------------------------
