@@ -423,7 +423,13 @@ void SpreadSheetCommentContainer::LoadFromStream(Reader& reader) {
   try {
     SpreadSheetCustomTextBoxContainer::LoadFromStream(reader);
     SetLoading(true);
-    SetCell(SpreadSheetCellHelper::ReadRef(reader, Parent(), LoadCellOffset.X, LoadCellOffset.Y));
+    if (LoadCellTarget) {
+      reader.ReadInteger();  // the copied cell's column and row
+      reader.ReadInteger();
+      SetCell(LoadCellTarget);
+    } else {
+      SetCell(SpreadSheetCellHelper::ReadRef(reader, Parent(), 0, 0));
+    }
     author_ = reader.ReadWideString();
   } catch (...) {
     EndChanging();

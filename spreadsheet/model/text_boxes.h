@@ -181,8 +181,9 @@ class SpreadSheetCommentContainer : public SpreadSheetCustomTextBoxContainer {
   SpreadSheetCustomTextBox& TextBox() const { return CustomTextBox(); }
   // 15 pixels right of the cell and 10 above it (not above 0), 130 by 75.
   static core::Rect GetDefaultPosition(const SpreadSheetCell* cell);
-  // Added to the cell LoadFromStream reads (a comment pasted away from where it was copied).
-  core::Point LoadCellOffset{0, 0};
+  // When set, LoadFromStream attaches the comment to this cell instead of the one its
+  // record names (a comment pasted away from where it was copied).
+  SpreadSheetCell* LoadCellTarget = nullptr;
 
  protected:
   void DoAssign(const SpreadSheetContainer& source) override;

@@ -248,9 +248,54 @@ void SpreadSheetBinaryClipboardFormatData::CopyCells(SpreadSheetTableView& sheet
 }
 
 void SpreadSheetBinaryClipboardFormatData::CopyContainer(SpreadSheetContainer& container) {
-  // Drawing objects and comments travel in their own blocks, which this program writes
-  // empty for now; the picture format carries a focused picture.
-  (void)container;
+  if (auto* comment = dynamic_cast<SpreadSheetCommentContainer*>(&container)) {
+    if (!comment->Cell()) return;
+    Writer comments(comments_, version_);
+    SpreadSheetCellHelper::WriteRef(comments, comment->Cell(), comment->Cell()->ColumnIndex(),
+                                    comment->Cell()->RowIndex());
+    comment->SaveToStream(comments);
+    return;
+  }
+  Writer w(containers_, version_);
+  const std::string name = core::U8(container.ClassName());
+  w.WriteInteger(static_cast<int32_t>(name.size()));
+  w.WriteBytes(name.data(), static_cast<int64_t>(name.size()));
+  container.SaveToStream(w);
+  w.WriteRect(container.Calculator().CalculateBounds());
+}
+
+void SpreadSheetBinaryClipboardFormatData::PasteContainer(SpreadSheetTableView& sheet) {
+  if (containers_.Size() == 0 || !sheet.CanEditContainers()) return;
+  Reader r(containers_, version_);
+  SpreadSheetContainer* container = nullptr;
+  try {
+    const std::vector<uint8_t> name = r.ReadBytes(r.ReadCount(1));
+    const SpreadSheetContainerClass containerClass =
+        FindContainerClass(core::U16(std::string(name.begin(), name.end())));
+    if (!containerClass) return;  // a class this program does not know pastes nothing
+    // The paste point: beside the focused object, else the focused cell's corner.
+    SpreadSheetTableViewSelection& selection = sheet.Selection();
+    core::Point at{0, 0};
+    if (SpreadSheetContainer* focused = sheet.Containers().Items(selection.FocusedContainer())) {
+      const core::Rect b = focused->Calculator().CalculateBounds();
+      at = {b.Left + 10, b.Top + 10};
+    } else if (selection.FocusedRow() >= 0 && selection.FocusedColumn() >= 0) {
+      const core::Rect cell =
+          sheet.GetAbsoluteCellBounds(selection.FocusedRow(), selection.FocusedColumn());
+      at = {cell.Left, cell.Top};
+    }
+    container = sheet.Containers().Add(containerClass);
+    container->LoadFromStream(r);
+    const core::Rect bounds = r.ReadRect();
+    const int64_t width = std::clamp<int64_t>(int64_t{bounds.Right} - bounds.Left, 1, 1 << 20);
+    const int64_t height = std::clamp<int64_t>(int64_t{bounds.Bottom} - bounds.Top, 1, 1 << 20);
+    container->Calculator().UpdateAnchors(
+        {at.X, at.Y, static_cast<int32_t>(at.X + width), static_cast<int32_t>(at.Y + height)});
+    selection.SetFocusedContainer(container->Index());
+  } catch (const SpreadSheetError&) {
+    delete container;
+    Invalid();
+  }
 }
 
 void SpreadSheetBinaryClipboardFormatData::SaveToStream(core::Stream& stream) {
@@ -431,8 +476,8 @@ void SpreadSheetBinaryClipboardFormatData::PasteComments(SpreadSheetTableView& s
   try {
     while (r.BytesLeft() > 0) {
       const int32_t column = r.ReadInteger(), row = r.ReadInteger();
-      if (row < 0 || column < 0 || row > dataArea_.Bottom || column > dataArea_.Right ||
-          originalArea_ == kInvalidArea)
+      if (row < 0 || column < 0 || row > std::max(0, dataArea_.Bottom) ||
+          column > std::max(0, dataArea_.Right))
         Invalid();
       if (SpreadSheetCommentContainer* old =
               sheet.Containers().FindCommentContainer(target.Top + row, target.Left + column))
@@ -440,15 +485,11 @@ void SpreadSheetBinaryClipboardFormatData::PasteComments(SpreadSheetTableView& s
       auto* comment = static_cast<SpreadSheetCommentContainer*>(
           sheet.Containers().Add(&SpreadSheetCommentContainer::CreateInstance));
       added.push_back(comment);
-      // The record names the copied cell: it moves with the block.
-      comment->LoadCellOffset = {target.Left - originalArea_.Left, target.Top - originalArea_.Top};
+      // The comment moves with the block.
+      SpreadSheetCell* cell = sheet.CreateCell(target.Top + row, target.Left + column);
+      comment->LoadCellTarget = cell;
       comment->LoadFromStream(r);
-      SpreadSheetCell* cell = comment->Cell();
-      if (!cell) {
-        added.pop_back();
-        delete comment;
-        continue;
-      }
+      comment->LoadCellTarget = nullptr;
       const core::Rect bounds = comment->Calculator().CalculateBounds();
       const core::Rect place = SpreadSheetCommentContainer::GetDefaultPosition(cell);
       comment->Calculator().UpdateAnchors({place.Left, place.Top,
@@ -564,7 +605,7 @@ void SpreadSheetBinaryClipboardFormatData::PasteData(SpreadSheetTableView& sheet
         Invalid();
       }
     }
-    if (hasData && Has(options, PasteOption::cpoComments)) PasteComments(sheet, target);
+    if (Has(options, PasteOption::cpoComments)) PasteComments(sheet, target);
     if (hasData && cells_.Size() > 0 &&
         (Has(options, PasteOption::cpoValues) || Has(options, PasteOption::cpoNumberFormatting) ||
          Has(options, PasteOption::cpoStyles)))
@@ -580,6 +621,7 @@ void SpreadSheetBinaryClipboardFormatData::PasteData(SpreadSheetTableView& sheet
         if (current != width) sheet.Columns().ItemAt(column)->SetSize(width);
       }
     }
+    PasteContainer(sheet);
     if (Has(options, PasteOption::cpoStyles))
       for (const Area& m : mergedCells_)
         sheet.MergedCells().Add({target.Left + m.Left, target.Top + m.Top, target.Left + m.Right,
@@ -615,10 +657,8 @@ void SpreadSheetBinaryClipboardFormat::SaveToStream(core::Stream& stream,
 SpreadSheetClipboardDataPtr SpreadSheetBinaryClipboardFormat::Build(
     const Area& area, SpreadSheetContainer* container, SpreadSheetTableView& view,
     SpreadSheetClipboardCopyMode mode) const {
-  // Drawing objects do not travel in this block yet.
-  if (container) return nullptr;
   auto data = std::make_shared<SpreadSheetBinaryClipboardFormatData>();
-  data->Copy(area, nullptr, view, mode);
+  data->Copy(area, container, view, mode);
   return data;
 }
 

@@ -81,6 +81,9 @@ class SpreadSheetBinaryClipboardFormatData : public SpreadSheetNativeClipboardFo
   // The comments moved with the block, each beside its cell; damaged ones take back those
   // added before them.
   void PasteComments(SpreadSheetTableView& sheet, const Area& target);
+  // The copied drawing object, when its class is known and pictures may be edited, at the
+  // paste point with its size, focused.
+  void PasteContainer(SpreadSheetTableView& sheet);
   // The array formulas at the target's top-left plus their offsets.
   void AddArrayFormulas(SpreadSheetFormulaAsTextInfoList& formulas, SpreadSheetTableView& sheet,
                         const Area& target);

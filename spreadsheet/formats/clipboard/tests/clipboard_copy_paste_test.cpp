@@ -283,10 +283,19 @@ TEST_F(ClipboardCopyPasteTest, APictureOnTheClipboardIsAddedAtTheFocusedCell) {
   const core::Rect bounds = picture->Calculator().CalculateBounds();
   EXPECT_EQ(bounds, (core::Rect{cell.Left, cell.Top, cell.Left + 30, cell.Top + 20}));
   EXPECT_EQ(sheet->Selection().FocusedContainer(), 0);
-  // Copying the focused picture offers it as PNG; no text or cells come along.
+  // Copying the focused picture offers the binary data and the PNG; no text comes along.
   sheet->CopyToClipboard();
   EXPECT_TRUE(platform::ui::ClipboardHasPng());
+  EXPECT_TRUE(ClipboardTypes().contains("application/x-qvoffice-qvspreadsheet"));
   EXPECT_FALSE(ClipboardTypes().contains("text/plain"));
+  // Pasted back through the binary data: a second picture beside the focused one.
+  sheet->PasteFromClipboard();
+  ASSERT_EQ(sheet->Containers().Count(), 2);
+  auto* copy = dynamic_cast<SpreadSheetPictureContainer*>(sheet->Containers().Items(1));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->Calculator().CalculateBounds(),
+            (core::Rect{bounds.Left + 10, bounds.Top + 10, bounds.Right + 10, bounds.Bottom + 10}));
+  EXPECT_EQ(sheet->Selection().FocusedContainer(), 1);
 }
 
 TEST_F(ClipboardCopyPasteTest, TheWebPageHeaderCountsItsOwnLength) {
