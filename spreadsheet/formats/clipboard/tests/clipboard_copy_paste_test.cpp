@@ -296,6 +296,11 @@ TEST_F(ClipboardCopyPasteTest, APictureOnTheClipboardIsAddedAtTheFocusedCell) {
   EXPECT_EQ(copy->Calculator().CalculateBounds(),
             (core::Rect{bounds.Left + 10, bounds.Top + 10, bounds.Right + 10, bounds.Bottom + 10}));
   EXPECT_EQ(sheet->Selection().FocusedContainer(), 1);
+  // Cutting a focused object copies it and deletes it; no cell is cut.
+  sheet->CutToClipboard();
+  EXPECT_EQ(sheet->Containers().Count(), 1);
+  EXPECT_EQ(SpreadSheetTableViewClipboardHelper::GetData()->GetMode(),
+            SpreadSheetClipboardCopyMode::ccmCopy);
 }
 
 TEST_F(ClipboardCopyPasteTest, TheWebPageHeaderCountsItsOwnLength) {
