@@ -10,6 +10,7 @@
 
 #include "bench/support/short_run.h"
 #include "core/date_time.h"
+#include "core/stream.h"
 #include "platform/ui/application.h"
 #include "spreadsheet/formats/clipboard/binary_clipboard.h"
 #include "spreadsheet/formats/clipboard/text_clipboard.h"
@@ -143,9 +144,9 @@ void BM_CopyPasteBinary(benchmark::State& state) {
   for (auto _ : state) {
     SpreadSheetClipboardDataPtr copied = format.Build(Area{0, 0, 9, rows - 1}, nullptr, source,
                                                       SpreadSheetClipboardCopyMode::ccmCopy);
-    core::MemoryStream stream;
+    qv::core::MemoryStream stream;
     format.SaveToStream(stream, *copied);
-    stream.Seek(0, core::SeekOrigin::Begin);
+    stream.Seek(0, qv::core::SeekOrigin::Begin);
     format.LoadFromStream(stream)->Paste(target, {0, 0}, kDefaultClipboardPasteOptions);
   }
   state.counters["cells"] = static_cast<double>(rows) * 10;
