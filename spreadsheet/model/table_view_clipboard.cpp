@@ -241,9 +241,14 @@ void SpreadSheetTableView::PasteCellDataFromStream(const core::Point& destinatio
   }();
   CustomSpreadSheet* book = SpreadSheet();
   const bool wasReading = book->HasState(SpreadSheetState::sssReadingFromClipboard);
+  ISpreadSheetViewController* controller = Controller();
+  const core::Point firstVisible =
+      controller ? core::Point{controller->FirstVisibleColumn(), controller->FirstVisibleRow()}
+                 : core::Point{0, 0};
   const auto restore = [&] {
     book->SetState(SpreadSheetState::sssReadingFromClipboard, wasReading);
     Selection().LoadFromBytes(selection);
+    if (controller) controller->MakeVisible(firstVisible.Y, firstVisible.X);
   };
   Selection().SelectCell(destination.Y, destination.X);
   book->SetState(SpreadSheetState::sssReadingFromClipboard, true);
