@@ -258,6 +258,10 @@ TEST_F(ClipboardCopyPasteTest, WholeColumnsBringTheirWidths) {
   sheet->PasteFromClipboard();
   EXPECT_EQ(sheet->Columns().ItemAt(4)->Size(), 140);
   EXPECT_EQ(Value(3, 4), 1);
+  // The whole sheet copies only what it holds.
+  sheet->Selection().SelectAll();
+  sheet->CopyToClipboard();
+  EXPECT_EQ(QGuiApplication::clipboard()->text().count('\n'), 4);
 }
 
 TEST_F(ClipboardCopyPasteTest, TextFromOtherProgramsPastesFromTheFocusedCell) {
