@@ -1,15 +1,30 @@
-// The report PDF writer's digests and cipher in MB/s: MD5 (keying images), RC4 (every
-// protected string and stream) and Whirlpool, over 64 MB.
+// The report PDF export at scale: 10,000 pages with a bookmark and two links each, and
+// 1,000 pages with ten distinct pictures and one logo repeated on every page, both plain
+// and protected; and the writer's digests and cipher in MB/s: MD5 (keying images), RC4
+// (every protected string and stream) and Whirlpool, over 64 MB.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 #include "bench/support/short_run.h"
+#include "core/stream.h"
+#include "platform/graphics/graphic.h"
+#include "platform/imaging/bitmap.h"
 #include "reports/export/pdf/crypto_hashes.h"
+#include "reports/export/pdf/pdf_export.h"
+#include "reports/model/pages/page.h"
+#include "reports/model/template/report.h"
+#include "reports/model/template/report_contracts.h"
+#include "reports/model/views/memo_view.h"
+#include "reports/model/views/picture_view.h"
+#include "reports/prepared/preview_pages.h"
 
 namespace {
 
 namespace rp = qv::report;
+namespace pg = qv::platform::graphics;
+namespace pi = qv::platform::imaging;
 
 std::vector<uint8_t> Data() {
   std::vector<uint8_t> data(static_cast<size_t>(qv::bench::Scaled32(64 << 20)));
@@ -51,5 +66,109 @@ void BM_Rc4(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
 }
 BENCHMARK(BM_Rc4)->Unit(benchmark::kMillisecond);
+
+// A report whose prepared pages carry one bookmark per page; the pages themselves are
+// handed to the filter directly, so that only the export is timed.
+struct BenchDocument {
+  BenchDocument() {
+    rp::RegisterPreviewPages();
+    report = std::make_unique<rp::Report>();
+    page = std::make_unique<rp::ReportPage>(report.get());
+  }
+  std::unique_ptr<rp::Report> report;
+  std::unique_ptr<rp::ReportPage> page;
+};
+
+int64_t ExportPages(BenchDocument& doc, int32_t pages, bool protect,
+                    const std::function<void(rp::PDFExport&, int32_t)>& objects, bool outline) {
+  rp::PDFExport e;
+  e.SetReport(doc.report.get());
+  qv::core::MemoryStream out;
+  e.Stream = &out;
+  e.Outline = outline;
+  if (protect) e.SetUserPassword(u"bench");
+  e.Start();
+  for (int32_t i = 0; i < pages; ++i) {
+    e.StartPage(doc.page.get(), i);
+    objects(e, i);
+    e.FinishPage(doc.page.get(), i);
+  }
+  e.Finish();
+  return out.Size();
+}
+
+void BM_OutlineAndLinks(benchmark::State& state) {
+  const bool protect = state.range(0) != 0;
+  const int32_t pages = qv::bench::Scaled32(10000);
+  BenchDocument doc;
+  auto& preview = static_cast<rp::PreviewPages&>(*doc.report->PreviewPages());
+  rp::CustomOutline& outline = *preview.Outline();
+  for (int32_t i = 0; i < pages; ++i) {
+    preview.CurPage = i;
+    outline.LevelRoot();
+    outline.AddItem(u"Chapter " + qv::core::IntToStr(i + 1), 40);
+  }
+  outline.LevelRoot();
+  rp::MemoView toPage(nullptr), toWeb(nullptr);
+  toPage.SetBounds(10, 10, 100, 20);
+  toPage.GetHyperlink().Kind = rp::HyperlinkKind::PageNumber;
+  toPage.GetHyperlink().Value = u"1";
+  toWeb.SetBounds(10, 40, 100, 20);
+  toWeb.GetHyperlink().Value = u"https://example.org/report?page=1";
+  int64_t bytes = 0;
+  for (auto _ : state)
+    bytes = ExportPages(
+        doc, pages, protect,
+        [&](rp::PDFExport& e, int32_t) {
+          e.ExportObject(&toPage);
+          e.ExportObject(&toWeb);
+        },
+        true);
+  state.counters["pages"] = pages;
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_OutlineAndLinks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+std::unique_ptr<pg::GraphicBitmap> BenchBitmap(int32_t seed, bool alpha) {
+  pi::Bitmap pixels(96, 96);
+  for (int32_t y = 0; y < 96; ++y)
+    for (int32_t x = 0; x < 96; ++x)
+      pixels.SetPixel(x, y,
+                      pi::MakeArgb(static_cast<uint8_t>(x * 2 + seed * 20),
+                                   static_cast<uint8_t>(y * 2), static_cast<uint8_t>(seed * 25),
+                                   alpha ? static_cast<uint8_t>((x + y) & 0xFF) : 255));
+  auto bitmap = std::make_unique<pg::GraphicBitmap>();
+  bitmap->SetPixelFormat(pg::PixelFormat::pf32bit);
+  bitmap->SetPixels(std::move(pixels));
+  return bitmap;
+}
+
+void BM_PicturesAndLogo(benchmark::State& state) {
+  const bool protect = state.range(0) != 0;
+  const int32_t pages = qv::bench::Scaled32(1000);
+  BenchDocument doc;
+  std::vector<std::unique_ptr<rp::PictureView>> pictures;
+  for (int32_t i = 0; i < 10; ++i) {
+    auto view = std::make_unique<rp::PictureView>(nullptr);
+    view->GetPicture().SetGraphic(BenchBitmap(i, false).get());
+    view->SetBounds(100, 100, 300, 300);
+    pictures.push_back(std::move(view));
+  }
+  rp::PictureView logo(nullptr);
+  logo.GetPicture().SetGraphic(BenchBitmap(3, true).get());
+  logo.SetBounds(10, 10, 60, 60);
+  int64_t bytes = 0;
+  for (auto _ : state)
+    bytes = ExportPages(
+        doc, pages, protect,
+        [&](rp::PDFExport& e, int32_t i) {
+          e.ExportObject(&logo);
+          e.ExportObject(pictures[static_cast<size_t>(i % 10)].get());
+        },
+        false);
+  state.counters["pages"] = pages;
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_PicturesAndLogo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

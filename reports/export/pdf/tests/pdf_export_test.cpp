@@ -371,8 +371,11 @@ TEST(PDFExportTest, OutlineLinksAndPageRange) {
       EXPECT_EQ(json.find("\"title\": \"Child 1\""), std::string::npos);
       EXPECT_NE(json.find("\"title\": \"Child 2\""), std::string::npos);
     }
-    const std::string text = RunPeer({"pdftotext", core::U8(dir.File(u"range.pdf")), "-"});
-    (void)text;  // text comes with the fonts; the file must only open
+    // Text comes with the fonts; pdftotext must read the file without an error.
+    std::string text;
+    if (!test::FindProgram("pdftotext").empty())
+      EXPECT_EQ(test::RunProgram({"pdftotext", core::U8(dir.File(u"range.pdf")), "-"}, text), 0)
+          << text;
   }
 
   // Outline on without entries: the page mode stays, no outline objects.

@@ -2,17 +2,21 @@
 // numbers, reserved numbers given their offsets later, exact 20-byte entries, a small file
 // that qpdf checks; the reference lists, the image register, the per-object stream key and
 // the names of colour spaces, versions and standards, and stream objects plain, deflated
-// and encrypted; the byte helpers and hex fragments.
+// and encrypted; the byte helpers and hex fragments; text in code page 1252, rectangles,
+// object bounds, shape kinds and the log list.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "core/file_utils.h"
 #include "core/stream.h"
 #include "core/strings.h"
 #include "platform/storage/zlib_streams.h"
 #include "reports/export/pdf/crypto_hashes.h"
 #include "reports/export/pdf/pdf_objects_helper.h"
+#include "reports/model/views/memo_view.h"
+#include "reports/model/views/shapes.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -332,6 +336,51 @@ TEST(PdfObjectsHelperTest, ByteHelpersAndFragments) {
   EXPECT_EQ(text.size(), 2u + 4 + 1200 + 4);
   EXPECT_EQ(text.substr(0, 5), "<0041");
   EXPECT_EQ(text.substr(text.size() - 5), "0042>");
+}
+
+TEST(PdfObjectsHelperTest, TextRectanglesBoundsShapesAndLog) {
+  // Text in code page 1252, with and without the line end.
+  core::MemoryStream text;
+  WriteText(text, u"caf\u00e9 \u20ac");
+  WriteTextLn(text, u"");
+  WriteTextLn(text, u"x");
+  EXPECT_EQ(Text(text), "caf\xE9 \x80\r\nx\r\n");
+  bool lossless = true;
+  EXPECT_EQ(TextTo1252(u"\u0416a", &lossless), "?a");
+  EXPECT_FALSE(lossless);
+  EXPECT_EQ(FormatPDFRect({10, 20.5L, 30.25L, 70}, 2), "10 20.5 20.25 49.5");
+
+  // Bounds without the shadow; shapes by kind.
+  ShapeView ellipse(nullptr);
+  ellipse.Shape = ShapeKind::Ellipse;
+  ellipse.SetBounds(10, 20, 100, 50);
+  ellipse.GetFrame().SetDropShadow(true);
+  ellipse.GetFrame().SetShadowWidth(4);
+  const ObjectBounds b = GetObjectBounds(ellipse);
+  EXPECT_EQ(b.Left, 10);
+  EXPECT_EQ(b.Top, 20);
+  EXPECT_EQ(b.Width, 96);
+  EXPECT_EQ(b.Height, 46);
+  EXPECT_EQ(b.Right, 106);
+  EXPECT_EQ(b.Bottom, 66);
+  ShapeView diagonal(nullptr);
+  diagonal.Shape = ShapeKind::Diagonal1;
+  MemoView memo(nullptr);
+  EXPECT_TRUE(IsClosedShape(ellipse));
+  EXPECT_FALSE(IsClosedShape(diagonal));
+  EXPECT_TRUE(IsShapeKind(diagonal, {ShapeKind::Diagonal1, ShapeKind::Diagonal2}));
+  EXPECT_FALSE(IsShapeKind(memo, {ShapeKind::Rectangle}));
+
+  // The log: the safe calls without a list, saving and appending blocks.
+  LogList::SafeAdd(nullptr, u"ignored");
+  test::TempDir dir;
+  LogList log;
+  LogList::SafeAdd(&log, u"one");
+  log.SaveAppend(dir.File(u"log.txt"));  // no file yet: saved
+  LogList::SafeAdd(&log, u"two");
+  log.SaveAppend(dir.File(u"log.txt"));
+  const std::vector<uint8_t> saved = core::ReadFileBytes(dir.File(u"log.txt"));
+  EXPECT_EQ(std::string(saved.begin(), saved.end()), "one\r\none\r\ntwo\r\n\r\n");
 }
 
 }  // namespace
