@@ -77,7 +77,14 @@ void ZCompressStream(core::Stream& source, core::Stream& dest, int level) {
   z_stream z{};
   if (const int rc = deflateInit2(&z, level, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY); rc != Z_OK)
     Fail("deflateInit", rc);
-  std::vector<uint8_t> in(kBlock), out(kBlock);
+  // Buffers sized for the source, so that compressing many small streams does not clear
+  // two whole blocks for each.
+  const int64_t size = source.Size();
+  const size_t inSize =
+      size >= 0 ? std::clamp<size_t>(static_cast<size_t>(size), 1, kBlock) : kBlock;
+  const size_t outSize =
+      std::clamp<size_t>(deflateBound(&z, static_cast<uLong>(inSize)), 64, kBlock);
+  std::vector<uint8_t> in(inSize), out(outSize);
   try {
     source.SetPosition(0);
     int flush = Z_NO_FLUSH;

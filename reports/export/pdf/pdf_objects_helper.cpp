@@ -503,8 +503,21 @@ void PDFObjectsHelper::WriteStreamObject(core::Stream& target, std::unique_ptr<c
   if (protection_) {
     EncryptStreamRC4(*data, target, n);
   } else {
+    // Copied in blocks of at most 1 MiB, straight from memory when the data is there; a
+    // small stream does not pay for a whole block.
+    constexpr int64_t kBlock = int64_t{1} << 20;
+    if (auto* memory = dynamic_cast<core::MemoryStream*>(data.get())) {
+      const std::vector<uint8_t>& bytes = memory->Data();
+      for (size_t at = 0; at < bytes.size(); at += static_cast<size_t>(kBlock))
+        target.WriteBuffer(bytes.data() + at,
+                           std::min<int64_t>(kBlock, static_cast<int64_t>(bytes.size() - at)));
+      WriteAnsi(target, "\n");
+      WriteAnsiLn(target, "endstream");
+      WriteAnsiLn(target, "endobj");
+      return;
+    }
     data->SetPosition(0);
-    std::vector<uint8_t> block(static_cast<size_t>(1) << 20);
+    std::vector<uint8_t> block(static_cast<size_t>(std::clamp<int64_t>(data->Size(), 1, kBlock)));
     for (;;) {
       const int64_t got = data->Read(block.data(), static_cast<int64_t>(block.size()));
       if (got <= 0) break;
