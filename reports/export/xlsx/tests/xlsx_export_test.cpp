@@ -9,11 +9,13 @@
 
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "platform/components/string_list.h"
 #include "platform/graphics/graphic.h"
 #include "platform/storage/zip_archive.h"
 #include "reports/engine/tests/engine_fixture.h"
 #include "reports/export/xlsx/xlsx_export.h"
 #include "reports/model/options/report_options.h"
+#include "reports/model/template/io_transports.h"
 #include "reports/model/views/highlights.h"
 #include "reports/model/views/picture_view.h"
 #include "reports/script/library/sys_functions.h"
@@ -253,9 +255,42 @@ TEST(XLSXExportTest, APictureOnTwoSheetsIsStoredOnce) {
   EXPECT_EQ(parts["[Content_Types].xml"].find("emf"), std::string::npos);
 }
 
-TEST(XLSXExportTest, WithoutFileOrStreamNothingStarts) {
+// A temporary store that cannot give a stream.
+class FullDiskTransport : public CustomIOTransport {
+ public:
+  using CustomIOTransport::CustomIOTransport;
+
+ protected:
+  std::unique_ptr<CustomIOTransport> NewInstance() const override {
+    return std::make_unique<FullDiskTransport>();
+  }
+  std::unique_ptr<core::Stream> DoCreateStream(String&, const String&) override {
+    throw core::IOException(u"No space left on device");
+  }
+};
+
+// Without a file or stream nothing starts; a package that cannot be set up stops the
+// export at Start (no pages go into a broken package) and keeps the old file.
+TEST(XLSXExportTest, StartRefusesWhatCannotBeWritten) {
+  XLSXExport none;
+  EXPECT_FALSE(none.Start());
+  test::TempDir dir;
+  EngineReport r;
+  r.report->GetEngineOptions().NewSilentMode = foundation::SilentMode::Silent;
+  AddPage(r, u"First", 1, r.page);
+  ASSERT_TRUE(r.Prepare());
+  const String file = dir.File(u"old.xlsx");
+  core::WriteFileAtomic(file, std::string_view("the old file"));
+  const IOTransportFactory previous = TempIOTransportClass();
+  SetTempIOTransportClass([] { return std::make_unique<FullDiskTransport>(); });
   XLSXExport e;
-  EXPECT_FALSE(e.Start());
+  const bool exported = RunExport(r, e, file);
+  SetTempIOTransportClass(previous);
+  EXPECT_FALSE(exported);
+  EXPECT_NE(r.report->Errors().Text().find(u"No space left"), String::npos);
+  std::ifstream in(core::U8(file), std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+            "the old file");
 }
 
 TEST(XLSXExportTest, NumberAndFormatCodes) {
