@@ -9,6 +9,7 @@
 #include "wordprocessor/layout/positions/character_level_exporter.h"
 #include "wordprocessor/layout/tables/table_view_infos.h"
 #include "wordprocessor/layout/tree/document_layout.h"
+#include "wordprocessor/model/floating/text_box_content_type.h"
 
 namespace qv::wp {
 
@@ -242,7 +243,46 @@ BoxHitTestCustomManager* BoxHitTestCalculator::CreateTabSpaceBoxHitTestManager(T
 
 // Searches.
 
+bool BoxHitTestCalculator::HitTestFloatingObjects(Page& page) {
+  const core::Point point = request_.LogicalPoint;
+  // The topmost object under the point: those over text from the highest z-order down,
+  // then those behind text.
+  FloatingObjectBox* top = nullptr;
+  if (page.InnerFloatingObjects() || page.InnerForegroundFloatingObjects()) {
+    const std::unique_ptr<FloatingObjectBoxList> over =
+        page.GetSortedNonBackgroundFloatingObjects();
+    for (int32_t i = over->Count() - 1; i >= 0 && !top; --i)
+      if (Holds(over->Items(i)->Bounds, point)) top = over->Items(i);
+  }
+  if (const FloatingObjectBoxList* behind = page.InnerBackgroundFloatingObjects())
+    for (int32_t i = behind->Count() - 1; i >= 0 && !top; --i)
+      if (Holds(behind->Items(i)->Bounds, point)) top = behind->Items(i);
+  if (top) {
+    result_.FloatingObjectBox = top;
+    result_.FloatingObjectBoxPage = &page;
+  }
+  // The text box of the story asked wherever the point lies, else the one under the point.
+  FloatingObjectBox* textBox = nullptr;
+  CustomPieceTable* pieceTable = request_.PieceTable;
+  if (pieceTable && pieceTable->ContentType() && pieceTable->ContentType()->IsTextBox()) {
+    const auto* content = static_cast<const TextBoxContentType*>(pieceTable->ContentType());
+    if (content->AnchorRun()) textBox = page.FindFloatingObject(content->AnchorRun());
+    if (!textBox) return false;
+  } else if (request_.SearchAnyPieceTable && top && Holds(top->ContentBounds, point)) {
+    textBox = top;
+  }
+  auto* layout = textBox ? dynamic_cast<DocumentLayout*>(textBox->DocumentLayout()) : nullptr;
+  if (!layout || layout->Pages.Empty() || layout->Pages.First()->Areas().Empty()) return false;
+  PageArea* area = layout->Pages.First()->Areas().First();
+  if (!Holds(textBox->ContentBounds, point) && Exact(area->HitTestAccuracy())) return true;
+  result_.SetPieceTable(area->PieceTable());
+  SetHitPageArea(area);
+  if (Wants(Level::Column)) CalcHitTest(*area);
+  return true;
+}
+
 void BoxHitTestCalculator::HitTestPageAreas(Page& page) {
+  if (HitTestFloatingObjects(page)) return;
   const core::Point point = request_.LogicalPoint;
   CustomPieceTable* pieceTable = request_.PieceTable;
   // A header or footer of the story asked, or, searching any story, the one under the point.

@@ -61,6 +61,7 @@ template class PositionNode<TableRowViewInfoBase>;
 template class PositionNode<TableCellViewInfo>;
 template class PositionNode<Row>;
 template class PositionNode<Box>;
+template class PositionNode<FloatingObjectBox>;
 
 namespace {
 
@@ -129,6 +130,7 @@ int32_t FindBoxIndex(const BoxListOf<T>& nodes, int32_t logPosition, CustomPiece
 void DocumentLayoutPosition::CopyFrom(const DocumentLayoutPosition& source, Level level) {
   detailsLevel_ = level;
   logPosition_ = source.logPosition_;
+  FloatingObjectBoxPage = source.FloatingObjectBoxPage;
   if (level >= Level::Page) Page = source.Page;
   if (level >= Level::PageArea) PageArea = source.PageArea;
   if (level >= Level::Column) Column = source.Column;
@@ -204,7 +206,13 @@ bool DocumentLayoutPosition::Update(const PageCollection& pages, DocumentLayoutD
 }
 
 int32_t DocumentLayoutPosition::GetPageIndex(const PageCollection& pages) const {
-  return FindBoxIndex(pages, logPosition_, pieceTable_, GetUseLastAvailablePosition());
+  return FindPageIndex(pages, pieceTable_, logPosition_, GetUseLastAvailablePosition());
+}
+
+int32_t DocumentLayoutPosition::FindPageIndex(const PageCollection& pages,
+                                              CustomPieceTable* pieceTable, int32_t logPosition,
+                                              bool useLastAvailablePosition) {
+  return FindBoxIndex(pages, logPosition, pieceTable, useLastAvailablePosition);
 }
 
 wp::PageArea* DocumentLayoutPosition::LookupPageArea(const wp::Page& page) const {

@@ -54,6 +54,8 @@ class DocumentLayoutPosition {
 
   // The page is not counted: pages live as long as their layout.
   wp::Page* Page = nullptr;
+  // The page of a floating object the view hit; the search does not use it.
+  wp::Page* FloatingObjectBoxPage = nullptr;
   PositionNode<wp::PageArea> PageArea;
   PositionNode<wp::Column> Column;
   // The table row is set by hit testing only; the search goes from the column to the cell.
@@ -93,6 +95,9 @@ class DocumentLayoutPosition {
   // one past every page to none.
   virtual int32_t GetPageIndex(const PageCollection& pages) const;
   virtual wp::PageArea* LookupPageArea(const wp::Page& page) const;
+  // The page showing the story's log position, by the pages' first and last positions.
+  static int32_t FindPageIndex(const PageCollection& pages, CustomPieceTable* pieceTable,
+                               int32_t logPosition, bool useLastAvailablePosition);
 
  private:
   Level UpdateBox(const wp::Row& row, Level level);

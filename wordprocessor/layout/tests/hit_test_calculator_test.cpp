@@ -5,11 +5,15 @@
 
 #include <memory>
 
+#include "wordprocessor/layout/measuring/box_measurer.h"
 #include "wordprocessor/layout/positions/box_hit_test_calculator.h"
 #include "wordprocessor/layout/positions/document_layout_position.h"
+#include "wordprocessor/layout/positions/text_box_document_layout_position.h"
 #include "wordprocessor/layout/printing/document_printer.h"
 #include "wordprocessor/layout/tables/table_view_infos.h"
 #include "wordprocessor/layout/tree/document_layout.h"
+#include "wordprocessor/model/floating/floating_object_anchor_run.h"
+#include "wordprocessor/model/floating/text_box_content_type.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/sections/section_properties.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -328,6 +332,96 @@ TEST_F(HitTestFixture, PointsOfAPageGiveTheNodesTheCaretNeeds) {
   EXPECT_EQ(inCell->TableRow->GetTableViewInfo()->GetTable(), table);
   EXPECT_EQ(inCell->TableCell->Cell(), CellAt(table, 1, 1));
   EXPECT_EQ(inCell->Row->GetCellViewInfo(), inCell->TableCell);
+}
+
+TEST_F(HitTestFixture, FloatingObjectsAndTextBoxesAreHitOverTheText) {
+  story->InsertPlainText(0, u"body text under a picture\rsecond paragraph");
+  FloatingObjectAnchorRun* anchor = story->InsertFloatingObjectAnchor(0);
+  TextBoxContentType* textBox = TextBoxContentType::Create(model.get());
+  PieceTable& boxStory = *textBox->GetPieceTable();
+  boxStory.Runs().GetItem(0)->SetFontName(u"Liberation Serif");
+  boxStory.InsertPlainText(0, u"boxed words\rmore");
+  anchor->SetContent(std::make_unique<TextBoxFloatingObjectContent>(anchor, textBox));
+  DocumentLayout& layout = Print();
+  Page& page = *layout.Pages[0];
+  const Row& body = *page.Areas()[0]->Columns()[0]->Rows()[0];
+  // The text box below the body text and a picture over its first row, as the floating-object
+  // layout places them; the box's text laid into its content bounds.
+  const core::Rect content{410, 1210, 790, 1490};
+  auto* box = new FloatingObjectBox();
+  box->AnchorRun = anchor;
+  box->Bounds = {400, 1200, 800, 1500};
+  box->ContentBounds = content;
+  TextBoxFloatingObjectContentPrinter boxPrinter(*textBox, *printer->Measurer(), &page);
+  boxPrinter.SetColumnLocation({content.Left, content.Top});
+  boxPrinter.SetColumnSize({content.Width(), content.Height()});
+  boxPrinter.Format(content.Bottom);
+  box->SetDocumentLayout(boxPrinter.TakeDocumentLayout());
+  page.FloatingObjects().Add(box);
+  auto* picture = new FloatingObjectBox();
+  picture->Bounds = {body.Bounds.Left + 100, body.Bounds.Top, body.Bounds.Left + 200,
+                     body.Bounds.Bottom};
+  page.ForegroundFloatingObjects().Add(picture);
+  PageArea* boxArea = static_cast<DocumentLayout*>(box->DocumentLayout())->Pages[0]->Areas()[0];
+  const Row& boxRow = *boxArea->Columns()[0]->Rows()[0];
+
+  struct Case {
+    const char* name;
+    CustomPieceTable* pieceTable;
+    core::Point point;
+    uint32_t accuracy;
+    bool anyStory;
+    L level;
+    const FloatingObjectBox* object;
+    CustomPieceTable* storyHit;
+    const Row* row;
+  };
+  const core::Point inBox = Centre(boxRow.Boxes().First()->Bounds);
+  const core::Point onPicture = Centre(picture->Bounds);
+  const core::Point onBody = {body.Bounds.Left + 2, Centre(body.Bounds).Y};
+  const Case cases[] = {
+      {"text box, any story", story, inBox, 0, true, L::Character, box, &boxStory, &boxRow},
+      {"text box story from the body", &boxStory, onBody, 0, false, L::Character, nullptr,
+       &boxStory, &boxRow},
+      {"text box story from the body, exact area", &boxStory, onBody, 2, false, L::Page, nullptr,
+       &boxStory, nullptr},
+      {"picture over the body", story, onPicture, kAllExact, false, L::Character, picture, story,
+       &body},
+      {"picture over the body, any story", story, onPicture, 0, true, L::Character, picture, story,
+       &body},
+      {"text box, main story", story, inBox, 0, false, L::Character, box, story, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto hit = HitTest(page, c.pieceTable, c.point, L::Character, c.accuracy, c.anyStory);
+    EXPECT_EQ(hit->GetDetailsLevel(), c.level);
+    EXPECT_EQ(hit->FloatingObjectBox.Get(), c.object);
+    if (c.object) EXPECT_EQ(hit->FloatingObjectBoxPage, &page);
+    EXPECT_EQ(hit->PieceTable(), c.storyHit);
+    if (c.row) EXPECT_EQ(hit->Row.Get(), c.row);
+  }
+  // Every character of the text box: its position is found through the anchor's page and
+  // the box's layout, and its point hit back.
+  for (int32_t logPosition = 0; logPosition < boxStory.DocumentEndLogPosition(); ++logPosition) {
+    SCOPED_TRACE(logPosition);
+    std::unique_ptr<DocumentLayoutPosition> position =
+        layout.CreateLayoutPosition(&boxStory, logPosition, -1);
+    ASSERT_NE(dynamic_cast<TextBoxDocumentLayoutPosition*>(position.get()), nullptr);
+    ASSERT_TRUE(position->Update(layout.Pages, L::Character));
+    EXPECT_EQ(position->Page, &page);
+    EXPECT_EQ(position->PageArea.Get(), boxArea);
+    auto hit =
+        HitTest(page, &boxStory, Centre(position->Character->Bounds), L::Character, kAllExact);
+    EXPECT_EQ(hit->LogPosition(), logPosition);
+  }
+  // Past the story's end, and for a box no page holds, nothing.
+  std::unique_ptr<DocumentLayoutPosition> after =
+      layout.CreateLayoutPosition(&boxStory, boxStory.DocumentEndLogPosition() + 1, -1);
+  EXPECT_FALSE(after->Update(layout.Pages, L::Page));
+  page.FloatingObjects().Clear();
+  std::unique_ptr<DocumentLayoutPosition> gone = layout.CreateLayoutPosition(&boxStory, 0, -1);
+  EXPECT_FALSE(gone->Update(layout.Pages, L::PageArea));
+  EXPECT_EQ(gone->GetDetailsLevel(), L::Page);
 }
 
 }  // namespace

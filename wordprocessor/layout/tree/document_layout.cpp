@@ -8,9 +8,11 @@
 #include "core/exception.h"
 #include "wordprocessor/layout/positions/document_layout_position.h"
 #include "wordprocessor/layout/positions/header_footer_document_layout_position.h"
+#include "wordprocessor/layout/positions/text_box_document_layout_position.h"
 #include "wordprocessor/layout/tables/table_view_infos.h"
 #include "wordprocessor/model/base/document_model.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
+#include "wordprocessor/model/floating/text_box_content_type.h"
 #include "wordprocessor/model/formatting/frame_formatting.h"
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/story/simple_paragraphs.h"
@@ -751,6 +753,10 @@ std::unique_ptr<DocumentLayoutPosition> DocumentLayout::CreateLayoutPosition(
   if (pieceTable->ContentType() && pieceTable->ContentType()->IsHeaderFooter())
     return std::make_unique<HeaderFooterDocumentLayoutPosition>(this, pieceTable, logPosition,
                                                                 preferredPageIndex);
+  if (pieceTable->ContentType() && pieceTable->ContentType()->IsTextBox())
+    return std::make_unique<TextBoxDocumentLayoutPosition>(
+        this, static_cast<TextBoxContentType*>(pieceTable->ContentType()), logPosition,
+        preferredPageIndex);
   return std::make_unique<DocumentLayoutPosition>(this, pieceTable, logPosition);
 }
 

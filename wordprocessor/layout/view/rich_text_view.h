@@ -33,6 +33,9 @@ class RichTextHitTestResultCore : public DocumentLayoutPosition, public IRichTex
   core::Point LogicalPoint;
   core::Point PhysicalPoint;
   uint32_t Accuracy = 0;
+  // The topmost floating object under the point (its page is FloatingObjectBoxPage); the
+  // levels hold the text under it, or the text box's own text.
+  PositionNode<wp::FloatingObjectBox> FloatingObjectBox;
 
   DocumentLayoutDetailsLevel DetailsLevel() const override { return GetDetailsLevel(); }
   CustomPieceTable* PieceTable() const override { return GetPieceTable(); }
