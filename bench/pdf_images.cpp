@@ -268,11 +268,12 @@ void DecodeAndReduceJpeg(benchmark::State& state, bool cmyk) {
       cmyk ? Ref<PDFCustomColorSpace>(MakeRef<PDFCMYKDeviceColorSpace>())
            : Ref<PDFCustomColorSpace>(MakeRef<PDFRGBDeviceColorSpace>());
   for (auto _ : state) {
+    // Decoded reduced by the JPEG's own scaling, as the document image does.
     PDFImageRowsInfo info;
-    info.ImageSize = {side, side};
     info.Size = {target, target};
-    const PDFScanlineTransformationResult result = space->TransformImage(
-        PDFDCTDecoder::CreateScanlineSource(jpeg, image, image.components), info);
+    PDFImageScanlineSourcePtr rows = PDFDCTDecoder::CreateReducedScanlineSource(
+        jpeg, image, image.components, info.Size, info.ImageSize);
+    const PDFScanlineTransformationResult result = space->TransformImage(rows, info);
     PullAll(result, target, target);
   }
   state.SetItemsProcessed(state.iterations() * int64_t{side} * side);

@@ -59,11 +59,19 @@ void PDFDCTDecodeFilter::Write(PDFDictionary& parameters) const {
 
 PDFScanlineTransformationResult PDFDCTDecodeFilter::CreateScanlineSource(
     const IPDFDocumentImage& image, int32_t componentCount, std::span<const uint8_t> data) {
+  core::Size size;
+  return CreateReducedScanlineSource(image, componentCount, data, {}, size);
+}
+
+PDFScanlineTransformationResult PDFDCTDecodeFilter::CreateReducedScanlineSource(
+    const IPDFDocumentImage& image, int32_t componentCount, std::span<const uint8_t> data,
+    core::Size minimum, core::Size& size) {
   size_t start = 0;
   while (start < data.size() && PDFUtils::IsWhiteSpace(data[start])) ++start;
   if (start == data.size()) start = 0;
   return PDFScanlineTransformationResult(
-      PDFDCTDecoder::CreateScanlineSource(data.subspan(start), image, componentCount),
+      PDFDCTDecoder::CreateReducedScanlineSource(data.subspan(start), image, componentCount,
+                                                 minimum, size),
       PDFPixelFormat::Argb24bpp);
 }
 

@@ -175,6 +175,12 @@ class PDFDCTDecodeFilter : public PDFCustomStreamFilter {
   PDFScanlineTransformationResult CreateScanlineSource(const IPDFDocumentImage& image,
                                                        int32_t componentCount,
                                                        std::span<const uint8_t> data) override;
+  // The source decoded at a reduced size that still has `minimum`'s pixels both ways;
+  // `size` receives the size of its rows.
+  PDFScanlineTransformationResult CreateReducedScanlineSource(const IPDFDocumentImage& image,
+                                                              int32_t componentCount,
+                                                              std::span<const uint8_t> data,
+                                                              core::Size minimum, core::Size& size);
   bool ColorTransform() const { return colorTransform_; }
 
  protected:

@@ -95,9 +95,11 @@ platform::imaging::DecodeOptions ImageDecodeOptions() {
 }
 
 // The reader over the data, or null when the decoder refuses it.
-std::unique_ptr<platform::imaging::JpegRowReader> OpenJpeg(const PDFBytesArray& data) {
+std::unique_ptr<platform::imaging::JpegRowReader> OpenJpeg(const PDFBytesArray& data,
+                                                           int32_t scaleDenominator) {
   try {
-    return std::make_unique<platform::imaging::JpegRowReader>(data, ImageDecodeOptions());
+    return std::make_unique<platform::imaging::JpegRowReader>(data, ImageDecodeOptions(),
+                                                              scaleDenominator);
   } catch (const core::Exception&) {
     return nullptr;
   }
@@ -322,15 +324,33 @@ PDFBytesArray PDFDCTDecoder::PatchJPEGHeight(std::span<const uint8_t> bytes, int
 PDFImageScanlineSourcePtr PDFDCTDecoder::CreateScanlineSource(std::span<const uint8_t> imageData,
                                                               const IPDFDocumentImage& image,
                                                               int32_t componentCount) {
+  core::Size size;
+  return CreateReducedScanlineSource(imageData, image, componentCount, {}, size);
+}
+
+PDFImageScanlineSourcePtr PDFDCTDecoder::CreateReducedScanlineSource(
+    std::span<const uint8_t> imageData, const IPDFDocumentImage& image, int32_t componentCount,
+    core::Size minimum, core::Size& size) {
+  const auto reduced = [](int32_t length, int32_t denominator) {
+    return static_cast<int32_t>((int64_t{std::max(length, 0)} + denominator - 1) / denominator);
+  };
+  int32_t denominator = 1;
+  if (minimum.Width > 0 && minimum.Height > 0)
+    for (const int32_t d : {8, 4, 2})
+      if (reduced(image.GetWidth(), d) >= minimum.Width &&
+          reduced(image.GetHeight(), d) >= minimum.Height) {
+        denominator = d;
+        break;
+      }
   PDFBytesArray data(imageData.begin(), imageData.end());
-  std::unique_ptr<platform::imaging::JpegRowReader> reader = isd::OpenJpeg(data);
+  std::unique_ptr<platform::imaging::JpegRowReader> reader = isd::OpenJpeg(data, denominator);
   if (!reader) {
     try {
       data = PatchJPEGHeight(imageData, image.GetHeight());
     } catch (const core::Exception&) {
       PDFUtils::Abort();
     }
-    if (data.empty() || !(reader = isd::OpenJpeg(data))) PDFUtils::Abort();
+    if (data.empty() || !(reader = isd::OpenJpeg(data, denominator))) PDFUtils::Abort();
   }
   const int32_t stored = reader->Components();
   if (componentCount <= 0) componentCount = stored;
@@ -342,9 +362,10 @@ PDFImageScanlineSourcePtr PDFDCTDecoder::CreateScanlineSource(std::span<const ui
       decode.size() == 4 && std::all_of(decode.begin(), decode.end(), [](const DoubleRange& r) {
         return r.Min == 1 && r.Max == 0;
       });
-  return std::make_shared<isd::JpegScanlineSource>(std::move(data), std::move(reader),
-                                                   image.GetWidth(), componentCount,
-                                                   image.GetColorKeyMask(), decodeInverts);
+  size = {reduced(image.GetWidth(), denominator), reduced(image.GetHeight(), denominator)};
+  return std::make_shared<isd::JpegScanlineSource>(std::move(data), std::move(reader), size.Width,
+                                                   componentCount, image.GetColorKeyMask(),
+                                                   decodeInverts);
 }
 
 }  // namespace qv::pdf

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "core/geometry.h"
 #include "pdf/objects/objects.h"
 #include "pdf/objects/types.h"
 
@@ -158,6 +159,14 @@ class PDFDCTDecoder {
   static PDFImageScanlineSourcePtr CreateScanlineSource(std::span<const uint8_t> imageData,
                                                         const IPDFDocumentImage& image,
                                                         int32_t componentCount);
+  // As above, decoded at 1/2, 1/4 or 1/8 of the image's size when that still has at least
+  // `minimum`'s pixels both ways (the JPEG's own reduction, far cheaper than decoding every
+  // pixel and scaling after); `size` receives the size of the rows.
+  static PDFImageScanlineSourcePtr CreateReducedScanlineSource(std::span<const uint8_t> imageData,
+                                                               const IPDFDocumentImage& image,
+                                                               int32_t componentCount,
+                                                               core::Size minimum,
+                                                               core::Size& size);
   // A copy whose frame header states the height; empty without a frame header. Raises the
   // invalid-format error where a segment does not start with a marker.
   static PDFBytesArray PatchJPEGHeight(std::span<const uint8_t> bytes, int32_t height);

@@ -152,8 +152,10 @@ bool StartRows(Decoder& d, const uint8_t* data, size_t size) {
   return true;
 }
 
-bool StartDecompress(Decoder& d) {
+bool StartDecompress(Decoder& d, int scaleDenominator) {
   if (setjmp(d.err.jump)) return false;
+  d.info.scale_num = 1;
+  d.info.scale_denom = static_cast<unsigned>(scaleDenominator);
   jpeg_start_decompress(&d.info);
   return true;
 }
@@ -262,19 +264,26 @@ struct JpegRowReader::State {
   Decoder decoder;
 };
 
-JpegRowReader::JpegRowReader(std::span<const uint8_t> data, const DecodeOptions& options)
+JpegRowReader::JpegRowReader(std::span<const uint8_t> data, const DecodeOptions& options,
+                             int32_t scaleDenominator)
     : state_(std::make_unique<State>()) {
+  if (scaleDenominator != 1 && scaleDenominator != 2 && scaleDenominator != 4 &&
+      scaleDenominator != 8)
+    detail::Fail("JPEG", "the scale must be 1/1, 1/2, 1/4 or 1/8");
   if (data.size() < 4 || data[0] != 0xFF || data[1] != 0xD8)
     detail::Fail("JPEG", "the data does not start with a JPEG marker");
   Decoder& d = state_->decoder;
   if (!StartRows(d, data.data(), data.size())) detail::Fail("JPEG", d.err.message);
   detail::CheckDecodeSize("JPEG", d.info.image_width, d.info.image_height, options, std::nullopt);
-  if (!StartDecompress(d)) detail::Fail("JPEG", d.err.message);
+  if (!StartDecompress(d, scaleDenominator)) detail::Fail("JPEG", d.err.message);
   width_ = static_cast<int32_t>(d.info.output_width);
   height_ = static_cast<int32_t>(d.info.output_height);
   components_ = d.info.output_components;
-  if (width_ != static_cast<int32_t>(d.info.image_width) ||
-      height_ != static_cast<int32_t>(d.info.image_height) || components_ != d.info.num_components)
+  const auto reduced = [scaleDenominator](JDIMENSION size) {
+    return static_cast<int32_t>((int64_t{size} + scaleDenominator - 1) / scaleDenominator);
+  };
+  if (width_ != reduced(d.info.image_width) || height_ != reduced(d.info.image_height) ||
+      components_ != d.info.num_components)
     detail::Fail("JPEG", "the decoder gave an unexpected layout");
   if (d.info.saw_Adobe_marker) adobeTransform_ = d.info.Adobe_transform;
 }

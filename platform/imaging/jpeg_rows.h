@@ -13,14 +13,18 @@ namespace qv::platform::imaging {
 
 class JpegRowReader {
  public:
-  // Reads the header and starts decoding. The data must outlive the reader. Throws
-  // ImagingException for data that is not a JPEG, a malformed or empty frame header (height
-  // 0 included), a component count other than 1, 3 or 4, or a size past the options.
-  explicit JpegRowReader(std::span<const uint8_t> data, const DecodeOptions& options = {});
+  // Reads the header and starts decoding, at 1/scaleDenominator of the size (1, 2, 4 or 8:
+  // the JPEG's own reduction, far cheaper than decoding every pixel). The data must outlive
+  // the reader. Throws ImagingException for data that is not a JPEG, a malformed or empty
+  // frame header (height 0 included), a component count other than 1, 3 or 4, or a size
+  // past the options.
+  explicit JpegRowReader(std::span<const uint8_t> data, const DecodeOptions& options = {},
+                         int32_t scaleDenominator = 1);
   ~JpegRowReader();
   JpegRowReader(const JpegRowReader&) = delete;
   JpegRowReader& operator=(const JpegRowReader&) = delete;
 
+  // The size of the rows (reduced by the scale).
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }
   // Bytes per pixel of the rows: 1, 3 or 4.

@@ -7,6 +7,7 @@
 #include "pdf/model/imaging/image_data_sources.h"
 #include "pdf/model/imaging/image_decorators.h"
 #include "pdf/objects/dictionary.h"
+#include "pdf/objects/filters.h"
 #include "pdf/objects/object_table.h"
 #include "pdf/objects/stream_filters.h"
 
@@ -164,7 +165,9 @@ PDFImageParameters PDFDocumentImage::GetImageParameters(const PDFImageParameters
                                     requested.ShouldInterpolate, scalable);
 }
 
-PDFScanlineTransformationResult PDFDocumentImage::CreateFirstLink() {
+PDFScanlineTransformationResult PDFDocumentImage::CreateFirstLink(core::Size wanted,
+                                                                  core::Size& size) {
+  size = {width_, height_};
   if (stored_.ScanlineSource)
     if (auto* resetter =
             dynamic_cast<IPDFImageScanlineSourceResetter*>(stored_.ScanlineSource.get())) {
@@ -185,7 +188,11 @@ PDFScanlineTransformationResult PDFDocumentImage::CreateFirstLink() {
             std::move(data), *this, components));
   } else {
     for (size_t i = 0; i + 1 < chain.size(); ++i) data = chain[i]->Decode(data);
-    result = chain.back()->CreateScanlineSource(*this, componentCount_, data);
+    auto* dct = dynamic_cast<PDFDCTDecodeFilter*>(chain.back().get());
+    if (dct && colorSpace_ && wanted.Width * 2 <= width_ && wanted.Height * 2 <= height_)
+      result = dct->CreateReducedScanlineSource(*this, componentCount_, data, wanted, size);
+    else
+      result = chain.back()->CreateScanlineSource(*this, componentCount_, data);
   }
   if (result.ScanlineSource &&
       dynamic_cast<IPDFImageScanlineSourceResetter*>(result.ScanlineSource.get()))
@@ -202,15 +209,18 @@ PDFScanlineTransformationResult PDFDocumentImage::CreateScanlineTransformation(
       int64_t{parameters.Size.Width} * parameters.Size.Height > MaxDecodedStreamSize())
     return PDFScanlineTransformationResult::Null();
   PDFScanlineTransformationResult first;
+  core::Size decoded;
   try {
-    first = CreateFirstLink();
+    first = CreateFirstLink(parameters.Size, decoded);
   } catch (const core::Exception&) {
     return PDFScanlineTransformationResult::Null();
   }
   if (first.IsNull || !first.ScanlineSource) return PDFScanlineTransformationResult::Null();
   if (colorSpace_) {
+    PDFImageRowsInfo info = did::RowsInfo(*this, parameters.Size);
+    info.ImageSize = decoded;
     PDFScanlineTransformationResult result =
-        colorSpace_->TransformImage(first.ScanlineSource, did::RowsInfo(*this, parameters.Size));
+        colorSpace_->TransformImage(first.ScanlineSource, info);
     if (!result.ScanlineSource) return PDFScanlineTransformationResult::Null();
     return result;
   }

@@ -54,7 +54,9 @@ class PDFDocumentImage final : public IPDFDocumentImage,
   PDFDocumentImage() = default;
   void ReadDictionary(PDFCustomRepository* repository, PDFDictionary& dictionary);
   // The first link over the encoded data, reused after a reset when it can start again.
-  PDFScanlineTransformationResult CreateFirstLink();
+  // A JPEG drawn at half its size or less is decoded reduced, to no less than the size
+  // wanted; `size` receives the size of the link's rows.
+  PDFScanlineTransformationResult CreateFirstLink(core::Size wanted, core::Size& size);
 
   Ref<PDFStream> stream_;
   int32_t number_ = 0;

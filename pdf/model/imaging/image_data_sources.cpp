@@ -53,6 +53,7 @@ void PDFRGBImageDataSource::FillBuffer(uint8_t* buffer, int32_t scanlineCount) {
   const size_t bytes = Width() * static_cast<size_t>(componentCount_);
   for (int32_t row = 0; row < scanlineCount; ++row) {
     const std::vector<uint8_t>& in = ReadSourceScanline();
+    if (in.empty()) continue;
     std::memcpy(buffer + static_cast<size_t>(row) * static_cast<size_t>(stride_), in.data(),
                 std::min(bytes, in.size()));
   }

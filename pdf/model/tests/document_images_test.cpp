@@ -18,6 +18,7 @@
 #include "pdf/model/tests/peer_files.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/stream_filters.h"
+#include "platform/imaging/image_codecs.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -377,6 +378,36 @@ TEST(DocumentImages, ParametersSizesAndRefusals) {
   ASSERT_TRUE(looped->SoftMask());
   EXPECT_FALSE(looped->SoftMask()->SoftMask());
   EXPECT_FALSE(looped->SoftMask()->Mask());
+}
+
+// A large JPEG drawn at a quarter of its size is decoded reduced by the JPEG's own scaling
+// and scaled the rest of the way: the pixels come at the size asked for.
+TEST(DocumentImages, LargeJpegsDecodeReduced) {
+  const platform::imaging::Bitmap bitmap(400, 300, platform::imaging::MakeArgb(30, 140, 220));
+  const std::vector<uint8_t> jpeg = platform::imaging::EncodeJpeg(bitmap, 95);
+  PDFDocument document;
+  test::LoadBytes(document,
+                  ImagePage(10, 10,
+                            {{5, ImageStream("/Width 400 /Height 300 /ColorSpace /DeviceRGB "
+                                             "/BitsPerComponent 8 /Filter /DCTDecode",
+                                             std::string(jpeg.begin(), jpeg.end()))}}));
+  PDFDocumentRepository& repository = document.Repository();
+  const auto image = repository.ImageDataStorage().GetOrRead(&repository, repository.GetObject(5));
+  ASSERT_TRUE(image);
+  const PDFImageParameters parameters =
+      image->GetImageParameters(PDFImageParameters::Create({90, 70}, false, true));
+  EXPECT_EQ(parameters.Size, (core::Size{90, 70}));
+  const PDFImageData data = image->GetImageData(parameters, false);
+  ASSERT_TRUE(data.Data);
+  EXPECT_EQ(data.Size, parameters.Size);
+  const std::vector<uint8_t> raster = PDFImageDataCache::GetImageRaster(data);
+  for (int y = 0; y < 70; ++y)
+    for (int x = 0; x < 90; ++x) {
+      const uint8_t* p = raster.data() + size_t(y) * size_t(data.Stride) + size_t(x) * 3;
+      ASSERT_NEAR(p[0], 30, 4);
+      ASSERT_NEAR(p[1], 140, 4);
+      ASSERT_NEAR(p[2], 220, 4);
+    }
 }
 
 // The storage reads an object once, hands its decoded pixels out of the cache, and

@@ -308,6 +308,45 @@ TEST(JpegSource, RowsPastTheJpegAreWhite) {
       std::all_of(rows.begin() + 8 * 3 * 4, rows.end(), [](uint8_t b) { return b == 255; }));
 }
 
+// Decoded reduced by the JPEG's own scaling: the largest reduction that keeps the minimum,
+// rows close to the average of the full-size pixels they cover.
+TEST(JpegSource, ReducedDecoding) {
+  platform::imaging::Bitmap bitmap(64, 48, 0);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x)
+      bitmap.SetPixel(x, y, platform::imaging::MakeArgb(uint8_t(x * 4), uint8_t(y * 5), 128));
+  const Bytes jpeg = platform::imaging::EncodeJpeg(bitmap, 95);
+  const Bytes full = ReaderRows(jpeg);
+  TestImage image;
+  image.width = 64;
+  image.height = 48;
+  const struct {
+    core::Size minimum, size;
+  } cases[] = {{{16, 12}, {16, 12}}, {{10, 12}, {16, 12}}, {{32, 24}, {32, 24}},
+               {{40, 30}, {64, 48}}, {{0, 0}, {64, 48}},   {{8, 60}, {64, 48}}};
+  for (const auto& c : cases) {
+    core::Size size;
+    const PDFImageScanlineSourcePtr source =
+        PDFDCTDecoder::CreateReducedScanlineSource(jpeg, image, 3, c.minimum, size);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(size, c.size) << c.minimum.Width << "x" << c.minimum.Height;
+    const Bytes rows = AllRows(*source, size.Width, size.Height);
+    const int factor = 64 / size.Width;
+    for (int y = 0; y < size.Height; ++y)
+      for (int x = 0; x < size.Width; ++x)
+        for (int k = 0; k < 3; ++k) {
+          int sum = 0;
+          for (int v = 0; v < factor; ++v)
+            for (int u = 0; u < factor; ++u)
+              sum += full[(size_t(y * factor + v) * 64 + size_t(x * factor + u)) * 3 + size_t(k)];
+          const int average = sum / (factor * factor);
+          ASSERT_NEAR(rows[(size_t(y) * size_t(size.Width) + size_t(x)) * 3 + size_t(k)], average,
+                      8)
+              << x << "," << y << " of " << size.Width;
+        }
+  }
+}
+
 class TiledJpeg2000 : public ::testing::Test {
  protected:
   void SetUp() override {
