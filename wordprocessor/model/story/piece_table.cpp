@@ -348,8 +348,9 @@ void PieceTable::SplitTextRunsByCharset() {
   if (!DocumentModel()->GetUseFontSubstitution()) return;
   // Every run's font is asked for: runs of the same formatting are merged once.
   MergeTextRunFormatting();
+  FontCharacterSetsByFormatting sets;
   for (int32_t i = Runs().Count() - 1; i >= 0; --i)
-    if (Runs().GetItem(i)->AsTextRun()) SplitTextRunByCharsetCore(i);
+    if (Runs().GetItem(i)->AsTextRun()) SplitTextRunByCharsetCore(i, sets);
 }
 
 void PieceTable::PerformTextRunSplit(const std::vector<int32_t>& sortedRunIndexes) {

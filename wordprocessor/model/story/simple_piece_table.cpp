@@ -679,13 +679,42 @@ void SimplePieceTable::SplitTextRunByCharset(int32_t runIndex) {
 }
 
 namespace {
+// A run's text read through the buffer's chunks: the current chunk is kept, so reading a
+// run in order divides once per chunk instead of once per character.
+class RunTextReader {
+ public:
+  RunTextReader(const ChunkedStringBuilder& buffer, int32_t start)
+      : buffer_(buffer), start_(start) {}
+  char16_t At(int32_t offset) {
+    const int32_t index = start_ + offset;
+    if (index < chunkStart_ || index >= chunkEnd_) Load(index);
+    return chars_[index - chunkStart_];
+  }
+
+ private:
+  void Load(int32_t index) {
+    // Outside the text the buffer raises its own error.
+    if (index < 0 || index >= buffer_.Length()) (void)buffer_.GetChar(index);
+    const int32_t chunk = index / buffer_.MaxChunkSize();
+    const ChunkedStringBuilder::Chunk& found = buffer_.GetChunk(chunk);
+    chunkStart_ = chunk * buffer_.MaxChunkSize();
+    chunkEnd_ = chunkStart_ + found.Length();
+    chars_ = found.Buffer();
+  }
+
+  const ChunkedStringBuilder& buffer_;
+  int32_t start_;
+  int32_t chunkStart_ = 0;
+  int32_t chunkEnd_ = 0;
+  const char16_t* chars_ = nullptr;
+};
+
 // The code point at the offset of the run's text and its length in code units.
-char32_t CodePointAt(const ChunkedStringBuilder& buffer, int32_t start, int32_t length,
-                     int32_t offset, int32_t& units) {
-  const char16_t c = buffer.GetChar(start + offset);
+char32_t CodePointAt(RunTextReader& text, int32_t length, int32_t offset, int32_t& units) {
+  const char16_t c = text.At(offset);
   units = 1;
   if (c >= 0xD800 && c <= 0xDBFF && offset + 1 < length) {
-    const char16_t low = buffer.GetChar(start + offset + 1);
+    const char16_t low = text.At(offset + 1);
     if (low >= 0xDC00 && low <= 0xDFFF) {
       units = 2;
       return 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (low - 0xDC00);
@@ -696,66 +725,88 @@ char32_t CodePointAt(const ChunkedStringBuilder& buffer, int32_t start, int32_t 
 }  // namespace
 
 void SimplePieceTable::SplitTextRunByCharsetCore(int32_t runIndex, int32_t firstOffset) {
+  SplitTextRunByCharsetCore(runIndex, firstOffset, nullptr);
+}
+
+void SimplePieceTable::SplitTextRunByCharsetCore(int32_t runIndex,
+                                                 FontCharacterSetsByFormatting& sets) {
+  SplitTextRunByCharsetCore(runIndex, 0, &sets);
+}
+
+void SimplePieceTable::SplitTextRunByCharsetCore(int32_t runIndex, int32_t firstOffset,
+                                                 FontCharacterSetsByFormatting* sets) {
   TextRunBase* run = Runs().GetItem(runIndex);
   if (!run->AsTextRun() || run->GetLength() == 0) return;
   FontCache* cache = DocumentModel()->GetFontCache();
-  const String runFont = run->FontName();
-  const FontCharacterSet* runSet = cache->GetFontCharacterSet(runFont);
-  const ChunkedStringBuilder& buffer = *textBuffer_;
+  const FontCharacterSet* runSet = nullptr;
+  if (sets) {
+    // The merged formatting is computed first so that its index is known.
+    const String& font = run->FontName();
+    const auto [slot, added] = sets->try_emplace(run->MergedCharacterFormattingCacheIndex());
+    if (added) slot->second = cache->GetFontCharacterSet(font);
+    runSet = slot->second;
+  } else {
+    runSet = cache->GetFontCharacterSet(run->FontName());
+  }
   int32_t length = run->GetLength();
-  int32_t start = run->StartIndex();
   int32_t missing = -1;
-  for (int32_t i = firstOffset, units = 1; i < length; i += units) {
-    // Font sets cover the Basic Multilingual Plane: characters beyond it stay where they are.
-    const char32_t c = CodePointAt(buffer, start, length, i, units);
-    if (c <= 0xFFFF && !runSet->ContainsChar(c)) {
-      missing = i;
-      break;
+  {
+    RunTextReader text(*textBuffer_, run->StartIndex());
+    for (int32_t i = firstOffset, units = 1; i < length; i += units) {
+      // Font sets cover the Basic Multilingual Plane: characters beyond it stay where they
+      // are.
+      const char32_t c = CodePointAt(text, length, i, units);
+      if (c <= 0xFFFF && !runSet->ContainsChar(c)) {
+        missing = i;
+        break;
+      }
     }
   }
   if (missing < 0) return;
+  const String runFont = run->FontName();
   const int32_t paragraphIndex = run->Paragraph()->Index();
   if (missing > 0) {
     SplitTextRun(paragraphIndex, runIndex, missing);
     ++runIndex;
     run = Runs().GetItem(runIndex);
     length = run->GetLength();
-    start = run->StartIndex();
   }
+  RunTextReader text(*textBuffer_, run->StartIndex());
   // Character formatting stays allowed while the pieces get their fonts.
   SimpleDocumentCapabilitiesOptions* capabilities = DocumentModel()->DocumentCapabilities();
   const DocumentCapability previous = capabilities->CharacterFormatting();
   capabilities->SetCharacterFormatting(DocumentCapability::Default);
   try {
     String pieceFont = runFont;
+    String substitute;
     const FontCharacterSet* pieceSet = runSet;
     int32_t pieceStart = 0;  // offset of the current piece in the current run
     int32_t runOffset = 0;   // offset of the current run in the original one
     for (int32_t i = 0, units = 1; i < length; i += units) {
-      const char32_t c = CodePointAt(buffer, start, length, i, units);
-      String font = pieceFont;
+      const char32_t c = CodePointAt(text, length, i, units);
+      // The character's font: the piece's, the run's or a substitute.
+      const String* font = &pieceFont;
       if (c > 0xFFFF) {
         // Stays in the current piece.
       } else if (runSet->ContainsChar(c)) {
-        font = runFont;
+        font = &runFont;
       } else if (pieceFont == runFont || !pieceSet->ContainsChar(c)) {
         const FontCharacterSet* candidateSet = nullptr;
-        const String substitute =
-            cache->FindSubstituteFont(runFont, static_cast<char16_t>(c), candidateSet);
+        substitute = cache->FindSubstituteFont(runFont, static_cast<char16_t>(c), candidateSet);
         if (FontCache::UpperCaseFaceName(substitute) != FontCache::UpperCaseFaceName(runFont)) {
-          font = substitute;
+          font = &substitute;
           pieceSet = cache->GetFontCharacterSet(substitute);
         }
       }
-      if (font != pieceFont && i > pieceStart) {
+      if (*font != pieceFont && i > pieceStart) {
         SplitTextRun(paragraphIndex, runIndex, i - runOffset);
         if (pieceFont != runFont) Runs().GetItem(runIndex)->SetFontName(pieceFont);
         ++runIndex;
         runOffset = i;
         pieceStart = i;
       }
-      if (font == runFont) pieceSet = runSet;
-      pieceFont = font;
+      if (*font == runFont) pieceSet = runSet;
+      if (font != &pieceFont) pieceFont = *font;
     }
     if (pieceStart < length && pieceFont != runFont)
       Runs().GetItem(runIndex)->SetFontName(pieceFont);

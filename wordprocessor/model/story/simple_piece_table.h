@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "core/strings.h"
@@ -24,6 +25,7 @@
 namespace qv::wp {
 
 class DeleteContentOperation;
+class FontCharacterSet;
 class HistoryItem;
 class MergedCharacterProperties;
 class RunPropertyModifierBase;
@@ -236,6 +238,10 @@ class SimplePieceTable : public CustomPieceTable, public IDocumentModelStructure
   // font substitution.
   void SplitTextRunByCharset(int32_t runIndex);
   void SplitTextRunByCharsetCore(int32_t runIndex) { SplitTextRunByCharsetCore(runIndex, 0); }
+  // The character sets of the fonts met in a pass over many runs, by merged formatting
+  // index: each formatting's font is looked up once.
+  using FontCharacterSetsByFormatting = std::unordered_map<int32_t, const FontCharacterSet*>;
+  void SplitTextRunByCharsetCore(int32_t runIndex, FontCharacterSetsByFormatting& sets);
 
   // Each runs a command: one model update and one history transaction.
   void InsertText(int32_t logPosition, const String& text, bool forceVisible = false);
@@ -383,6 +389,8 @@ class SimplePieceTable : public CustomPieceTable, public IDocumentModelStructure
   // Checks the characters from `firstOffset` on: earlier ones were checked already when
   // the run grew by typing.
   void SplitTextRunByCharsetCore(int32_t runIndex, int32_t firstOffset);
+  void SplitTextRunByCharsetCore(int32_t runIndex, int32_t firstOffset,
+                                 FontCharacterSetsByFormatting* sets);
   // The first field whose last run lies after the run (Count when none does).
   int32_t FirstFieldEndingAfter(int32_t runIndex) const;
   int32_t InsertFieldRunCore(int32_t paragraphIndex, int32_t logPosition, bool forceVisible,
