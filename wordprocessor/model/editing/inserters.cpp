@@ -86,8 +86,9 @@ void SimpleTextInserter::PerformInsert(SimpleParagraph* paragraph, int32_t runIn
 }
 
 bool TextInserter::CanMerge(int32_t logPosition) {
-  return SimpleTextInserter::CanMerge(logPosition) &&
-         !dynamic_cast<LayoutDependentTextRun*>(PieceTable()->GetLastInsertedRunInfo().Run());
+  if (!SimpleTextInserter::CanMerge(logPosition)) return false;
+  const TextRunBase* run = PieceTable()->GetLastInsertedRunInfo().Run();
+  return !run || !run->IsLayoutDependentTextRun();
 }
 
 FieldSymbolResultInserter::FieldSymbolResultInserter(SimplePieceTable* pieceTable)
@@ -218,8 +219,8 @@ std::unique_ptr<MarkRunInsertedHistoryItemBase> MakeMarkItem(SimplePieceTable* p
 
 std::unique_ptr<FieldRunInserterBase> FieldRunInserterBase::CreateFieldCodeStartRunInserter(
     SimplePieceTable* pieceTable) {
-  return std::make_unique<FieldRunInserterBase>(pieceTable,
-                                                &MakeMarkItem<FieldCodeStartRunInsertedHistoryItem>);
+  return std::make_unique<FieldRunInserterBase>(
+      pieceTable, &MakeMarkItem<FieldCodeStartRunInsertedHistoryItem>);
 }
 
 std::unique_ptr<FieldRunInserterBase> FieldRunInserterBase::CreateFieldCodeEndRunInserter(

@@ -75,6 +75,7 @@ class LayoutDependentTextRun : public TextRun {
                          std::unique_ptr<FieldResultFormatting> formatting);
   ~LayoutDependentTextRun() override;
 
+  bool IsLayoutDependentTextRun() const override { return true; }
   FieldResultFormatting* GetFieldResultFormatting() const { return formatting_.get(); }
   // Frees the formatting the run had.
   void SetFieldResultFormatting(std::unique_ptr<FieldResultFormatting> value) {

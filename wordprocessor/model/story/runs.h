@@ -199,6 +199,7 @@ class TextRunBase : public RunBase,
   virtual bool IsParagraphRun() const { return false; }
   virtual bool IsSeparatorRun() const { return false; }
   virtual FloatingObjectAnchorRun* AsFloatingObjectAnchorRun() { return nullptr; }
+  virtual bool IsLayoutDependentTextRun() const { return false; }
 
   CustomPieceTable* GetPropertiesPieceTable() override;
   std::unique_ptr<IndexChangedHistoryItemCore> CreateCharacterPropertiesChangedHistoryItem()

@@ -2,6 +2,8 @@
 // the main story; the default character and paragraph formatting groups.
 #include "wordprocessor/formats/rtf/import/rtf_default_destination.h"
 
+#include <typeinfo>
+
 #include "wordprocessor/formats/rtf/import/rtf_document_properties.h"
 #include "wordprocessor/formats/rtf/import/rtf_importer.h"
 #include "wordprocessor/formats/rtf/import/rtf_input_position.h"
@@ -115,15 +117,20 @@ const KeywordTranslatorTable* DefaultDestination::GetKeywordTable() const {
 
 void DefaultDestination::NestedGroupFinished(RichTextRtfDestinationBase* nestedDestination) {
   DestinationPieceTable::NestedGroupFinished(nestedDestination);
-  if (dynamic_cast<StyleSheetDestination*>(nestedDestination)) {
+  // A group of this destination's own kind (formatting in braces, the commonest group) is
+  // no style sheet or list table, and a story destination: no casts through the class tree.
+  const bool sameKind = nestedDestination && typeid(*nestedDestination) == typeid(*this);
+  if (!sameKind && dynamic_cast<StyleSheetDestination*>(nestedDestination)) {
     StyleSheetDestination::CompleteStyleSheet(*importer_);
     return;
   }
   RtfDocumentProperties& properties = importer_->DocumentProperties();
-  if (dynamic_cast<ListTableDestination*>(nestedDestination))
-    properties.ListTableComplete = true;
-  else if (dynamic_cast<ListOverrideTableDestination*>(nestedDestination))
-    properties.ListOverrideTableComplete = true;
+  if (!sameKind) {
+    if (dynamic_cast<ListTableDestination*>(nestedDestination))
+      properties.ListTableComplete = true;
+    else if (dynamic_cast<ListOverrideTableDestination*>(nestedDestination))
+      properties.ListOverrideTableComplete = true;
+  }
   if (properties.ListTableComplete && properties.ListOverrideTableComplete) {
     RtfListConverter(importer_).Convert(properties.ListTable(), properties.ListOverrideTable());
     properties.ListTableComplete = false;
@@ -131,8 +138,9 @@ void DefaultDestination::NestedGroupFinished(RichTextRtfDestinationBase* nestedD
     return;
   }
   // A finished story of its own (a header, a footer, a note) is completed as it closes.
-  if (auto* nested = dynamic_cast<DestinationPieceTable*>(nestedDestination))
-    if (nested->PieceTable() != PieceTable()) nested->FinalizePieceTableCreation();
+  auto* nested = sameKind ? static_cast<DestinationPieceTable*>(nestedDestination)
+                          : dynamic_cast<DestinationPieceTable*>(nestedDestination);
+  if (nested && nested->PieceTable() != PieceTable()) nested->FinalizePieceTableCreation();
 }
 
 void DefaultDestination::FixLastParagraph() {

@@ -80,6 +80,8 @@ class RichTextRtfDestinationBase {
   virtual void AfterPopRtfState() {}
   virtual void BeforePopRtfState() {}
   virtual void NestedGroupFinished(RichTextRtfDestinationBase* /*nestedDestination*/) {}
+  // A destination that drops its group (asked after every keyword, so without a cast).
+  virtual bool IsSkipDestination() const { return false; }
 
   // Each calls its handler and marks the destination not empty.
   void ProcessBinChar(uint8_t byte);

@@ -441,7 +441,7 @@ void RtfImporter::TranslateKeyword(std::string_view keyword, int32_t value, bool
     return;
   }
   if (Destination()->ProcessKeyword(keyword, value, hasParameter)) {
-    if (!dynamic_cast<SkipDestination*>(Destination())) OptionalGroupLevel = kNoOptionalGroup;
+    if (!Destination()->IsSkipDestination()) OptionalGroupLevel = kNoOptionalGroup;
   } else if (OptionalGroupLevel < kNoOptionalGroup) {
     SetDestination(std::make_unique<SkipDestination>(this));
   }

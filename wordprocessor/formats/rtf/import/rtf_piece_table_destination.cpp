@@ -193,6 +193,9 @@ void DestinationPieceTable::ApplyMarginUnitType(WidthUnit& unit, int32_t value) 
 // ---- Nested groups, fields and pictures ----
 
 void DestinationPieceTable::NestedGroupFinished(RichTextRtfDestinationBase* nestedDestination) {
+  // A group of this destination's own kind (formatting in braces, the commonest group) is
+  // neither a picture nor an old list's text: no casts through the class tree for it.
+  if (nestedDestination && typeid(*nestedDestination) == typeid(*this)) return;
   if (auto* picture = dynamic_cast<PictureDestination*>(nestedDestination)) {
     std::unique_ptr<RtfImageInfo> image = picture->GetImageInfo();
     if (image) InsertImage(*importer_, image.get());

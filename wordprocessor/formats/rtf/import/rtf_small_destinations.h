@@ -22,6 +22,7 @@ class SkipDestination : public RichTextRtfDestinationBase {
   std::unique_ptr<RichTextRtfDestinationBase> CreateClone() override;
   const KeywordTranslatorTable* GetKeywordTable() const override;
   void BeforePopRtfState() override;
+  bool IsSkipDestination() const override { return true; }
 
  protected:
   bool HandleKeyword(std::string_view keyword, int32_t parameterValue, bool hasParameter) override;
