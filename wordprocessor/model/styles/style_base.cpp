@@ -1,6 +1,7 @@
 // Style identity, parents, batches and the undoable style collections.
 #include "wordprocessor/model/styles/style_base.h"
 
+#include <algorithm>
 #include <random>
 #include <unordered_set>
 
@@ -47,10 +48,21 @@ void StyleBase::SetStyleNameCore(const String& value) {
 }
 
 std::vector<StyleBase*> StyleBase::GetParentChain() {
-  // Iterative, and a cycle (possible only through direct core assignments) ends it.
+  // Iterative, and a cycle (possible only through direct core assignments) ends it. Chains
+  // are short: the styles met are searched in the chain itself, and only a long chain
+  // gets a set.
+  constexpr size_t kSearchedChain = 16;
   std::vector<StyleBase*> chain;
   std::unordered_set<const StyleBase*> seen;
-  for (StyleBase* s = this; s && seen.insert(s).second; s = s->parentStyle_) chain.push_back(s);
+  for (StyleBase* s = this; s; s = s->parentStyle_) {
+    if (chain.size() < kSearchedChain) {
+      if (std::find(chain.begin(), chain.end(), s) != chain.end()) break;
+    } else {
+      if (seen.empty()) seen.insert(chain.begin(), chain.end());
+      if (!seen.insert(s).second) break;
+    }
+    chain.push_back(s);
+  }
   return chain;
 }
 

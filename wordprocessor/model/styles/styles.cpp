@@ -1,6 +1,8 @@
 // Paragraph and character styles, their collections, links and copies.
 #include "wordprocessor/model/styles/styles.h"
 
+#include <typeinfo>
+
 #include "wordprocessor/model/base/piece_table_base.h"
 #include "wordprocessor/model/units/exceptions.h"
 #include "wordprocessor/model/units/resource_strings.h"
@@ -19,8 +21,14 @@ constexpr int32_t kMaxCopyDepth = 64;
 template <typename T>
 std::vector<T*> ChainOf(T* style) {
   std::vector<T*> chain;
-  for (StyleBase* s : style->GetParentChain())
-    if (auto* typed = dynamic_cast<T*>(s)) chain.push_back(typed);
+  // Parents are mostly of the style's own class, told by its type without a cast.
+  const std::type_info& own = typeid(*style);
+  for (StyleBase* s : style->GetParentChain()) {
+    if (typeid(*s) == own)
+      chain.push_back(static_cast<T*>(s));
+    else if (auto* typed = dynamic_cast<T*>(s))
+      chain.push_back(typed);
+  }
   return chain;
 }
 
