@@ -316,12 +316,24 @@ namespace {
 
 // The reductions computed so far: a paragraph or run that starts from the same properties
 // index under the same parents gets the same result, found by its key instead of merged and
-// reduced again.
+// reduced again. In a table cell the parents take in the cell's style as well (its character
+// properties by the cell's conditional row and column) and the table style's normal
+// properties.
+struct CellParentsKey {
+  bool InCell = false;
+  const TableCellStyle* CellStyle = nullptr;
+  int32_t RowType = -1;     // with a cell style only
+  int32_t ColumnType = -1;  // with a cell style only
+  bool operator==(const CellParentsKey&) const = default;
+};
+
 struct NormalizedParagraphKey {
   int32_t InitialIndex;
   int32_t ParagraphStyleIndex;
   int32_t OwnListLevelPropertiesIndex;
   const TableStyle* Style;
+  bool InCell;
+  const TableCellStyle* CellStyle;
   bool operator==(const NormalizedParagraphKey&) const = default;
 };
 
@@ -331,6 +343,7 @@ struct NormalizedRunKey {
   int32_t CharacterStyleIndex;
   int32_t ParagraphStyleIndex;
   const TableStyle* Style;
+  CellParentsKey Cell;
   bool operator==(const NormalizedRunKey&) const = default;
 };
 
@@ -342,14 +355,20 @@ struct NormalizedKeyHash {
     size_t h = std::hash<int32_t>()(k.InitialIndex);
     h = Mix(h, std::hash<int32_t>()(k.ParagraphStyleIndex));
     h = Mix(h, std::hash<int32_t>()(k.OwnListLevelPropertiesIndex));
-    return Mix(h, std::hash<const void*>()(k.Style));
+    h = Mix(h, std::hash<const void*>()(k.Style));
+    h = Mix(h, k.InCell ? 1 : 0);
+    return Mix(h, std::hash<const void*>()(k.CellStyle));
   }
   size_t operator()(const NormalizedRunKey& k) const {
     size_t h = k.RunClass.hash_code();
     h = Mix(h, std::hash<int32_t>()(k.InitialIndex));
     h = Mix(h, std::hash<int32_t>()(k.CharacterStyleIndex));
     h = Mix(h, std::hash<int32_t>()(k.ParagraphStyleIndex));
-    return Mix(h, std::hash<const void*>()(k.Style));
+    h = Mix(h, std::hash<const void*>()(k.Style));
+    h = Mix(h, k.Cell.InCell ? 1 : 0);
+    h = Mix(h, std::hash<const void*>()(k.Cell.CellStyle));
+    h = Mix(h, std::hash<int32_t>()(k.Cell.RowType));
+    return Mix(h, std::hash<int32_t>()(k.Cell.ColumnType));
   }
 };
 
@@ -374,14 +393,24 @@ void DestinationPieceTable::NormalizeParagraphsProperties() {
         if (tableStyle->StyleName() == u"Normal Table") tableStyle = nullptr;
       }
     }
-    // The paragraph's own values reduced against what it inherits. In a table cell the
-    // parents depend on the cell as well, so those paragraphs are reduced one by one.
+    // The paragraph's own values reduced against what it inherits.
     ParagraphProperties& properties = paragraph->GetParagraphProperties();
-    const bool inCell = paragraph->IsInCell();
-    const NormalizedParagraphKey paragraphKey{properties.Index(), paragraph->ParagraphStyleIndex(),
+    CellParentsKey cellKey;
+    if (const auto* cell = dynamic_cast<const TableCell*>(paragraph->GetCellCore())) {
+      cellKey.InCell = true;
+      cellKey.CellStyle = cell->GetTableCellStyle();
+      if (cellKey.CellStyle) {
+        cellKey.RowType = static_cast<int32_t>(cell->GetTable()->GetCellRowType(*cell));
+        cellKey.ColumnType = static_cast<int32_t>(cell->GetTable()->GetCellColumnType(*cell));
+      }
+    }
+    const NormalizedParagraphKey paragraphKey{properties.Index(),
+                                              paragraph->ParagraphStyleIndex(),
                                               paragraph->GetOwnListLevelParagraphPropertiesIndex(),
-                                              tableStyle};
-    auto found = inCell ? paragraphResults.end() : paragraphResults.find(paragraphKey);
+                                              tableStyle,
+                                              cellKey.InCell,
+                                              cellKey.CellStyle};
+    auto found = paragraphResults.find(paragraphKey);
     if (found != paragraphResults.end()) {
       properties.SetIndexInitial(found->second);
     } else {
@@ -389,7 +418,7 @@ void DestinationPieceTable::NormalizeParagraphsProperties() {
           paragraph->GetParentMergedWithTableStyleParagraphProperties(true, tableStyle);
       const ParagraphFormattingInfo own = *properties.Info().Info();
       importer_->ApplyParagraphProperties(properties, own, *parent, true);
-      if (!inCell) paragraphResults.emplace(paragraphKey, properties.Index());
+      paragraphResults.emplace(paragraphKey, properties.Index());
     }
     if (paragraph->GetListLevelIndex() == 0 && paragraph->GetOwnNumberingListIndex() != -1) {
       ParagraphStyle* style = paragraph->GetParagraphStyle();
@@ -404,10 +433,10 @@ void DestinationPieceTable::NormalizeParagraphsProperties() {
     for (; runIndex <= lastRun && runIndex < runs.Count(); ++runIndex) {
       TextRunBase* run = runs.GetItem(runIndex);
       CharacterProperties& characters = run->GetCharacterProperties();
-      const NormalizedRunKey runKey{std::type_index(typeid(*run)), characters.Index(),
-                                    run->CharacterStyleIndex(), paragraph->ParagraphStyleIndex(),
-                                    tableStyle};
-      auto result = inCell ? runResults.end() : runResults.find(runKey);
+      const NormalizedRunKey runKey{
+          std::type_index(typeid(*run)),    characters.Index(), run->CharacterStyleIndex(),
+          paragraph->ParagraphStyleIndex(), tableStyle,         cellKey};
+      auto result = runResults.find(runKey);
       if (result != runResults.end()) {
         characters.SetIndexInitial(result->second);
         continue;
@@ -423,7 +452,7 @@ void DestinationPieceTable::NormalizeParagraphsProperties() {
       }
       const CharacterFormattingInfo own = *characters.Info().Info();
       importer_->ApplyCharacterProperties(characters, own, *parent, true);
-      if (!inCell) runResults.emplace(runKey, characters.Index());
+      runResults.emplace(runKey, characters.Index());
     }
 
     // Its own tab stops against the inherited ones.
