@@ -181,6 +181,78 @@ void SpreadSheetBinaryClipboardFormatData::PrepareData(SpreadSheetTableView& she
     Invalid();
   }
   CheckCells(static_cast<int32_t>(pasteStyles_.size()));
+  CheckRecords(static_cast<int32_t>(pasteStyles_.size()), options);
+}
+
+void SpreadSheetBinaryClipboardFormatData::CheckObjectRecords(
+    SpreadSheetTableView& scratch, SpreadSheetClipboardPasteOptions options) {
+  if (Has(options, PasteOption::cpoComments) && comments_.Size() > 0) {
+    comments_.Seek(0, core::SeekOrigin::Begin);
+    Reader r(comments_, version_);
+    SpreadSheetCell* cell = scratch.CreateCell(0, 0);
+    while (r.BytesLeft() > 0) {
+      r.ReadInteger();
+      r.ReadInteger();
+      auto* comment = static_cast<SpreadSheetCommentContainer*>(
+          scratch.Containers().Add(&SpreadSheetCommentContainer::CreateInstance));
+      comment->LoadCellTarget = cell;
+      try {
+        comment->LoadFromStream(r);
+      } catch (...) {
+        delete comment;
+        throw;
+      }
+      delete comment;
+    }
+    comments_.Seek(0, core::SeekOrigin::Begin);
+  }
+  if (containers_.Size() > 0) {
+    containers_.Seek(0, core::SeekOrigin::Begin);
+    Reader r(containers_, version_);
+    const std::vector<uint8_t> name = r.ReadBytes(r.ReadCount(1));
+    if (const SpreadSheetContainerClass containerClass =
+            FindContainerClass(core::U16(std::string(name.begin(), name.end())))) {
+      SpreadSheetContainer* container = scratch.Containers().Add(containerClass);
+      try {
+        container->LoadFromStream(r);
+        r.ReadRect();
+      } catch (...) {
+        delete container;
+        throw;
+      }
+      delete container;
+    }
+    containers_.Seek(0, core::SeekOrigin::Begin);
+  }
+}
+
+void SpreadSheetBinaryClipboardFormatData::CheckRecords(int32_t,
+                                                        SpreadSheetClipboardPasteOptions options) {
+  CustomSpreadSheet book;
+  SpreadSheetTableView& scratch = *book.ActiveSheetAsTable();
+  try {
+    if (Has(options, PasteOption::cpoValues) && cells_.Size() > 0) {
+      SpreadSheetFormulaAsTextInfoList formulas(&book);
+      SpreadSheetCell* cell = scratch.CreateCell(0, 0);
+      cells_.Seek(0, core::SeekOrigin::Begin);
+      Reader r(cells_, version_);
+      while (r.BytesLeft() > 0) {
+        r.ReadInteger();
+        r.ReadInteger();
+        r.ReadInteger();
+        const uint32_t size = r.ReadCardinal();
+        const int64_t start = cells_.Position();
+        cell->LoadFromStream(r, &formulas);
+        if (cells_.Position() > start + size) Invalid();
+        cells_.Seek(start + size, core::SeekOrigin::Begin);
+        formulas.Clear();
+      }
+      cells_.Seek(0, core::SeekOrigin::Begin);
+    }
+    CheckObjectRecords(scratch, options);
+  } catch (const SpreadSheetError&) {
+    Invalid();
+  }
 }
 
 void SpreadSheetBinaryClipboardFormatData::Invalid() {

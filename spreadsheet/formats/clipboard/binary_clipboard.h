@@ -89,6 +89,11 @@ class SpreadSheetBinaryClipboardFormatData : public SpreadSheetNativeClipboardFo
                         const Area& target);
   // Walks the cells stream's record heads, checking offsets, style indexes and sizes.
   virtual void CheckCells(int32_t styleCount);
+  // The record bodies the options will read (cells, comments, the drawing object), read
+  // once into a scratch workbook: a damaged one refuses the paste before the target changes.
+  virtual void CheckRecords(int32_t styleCount, SpreadSheetClipboardPasteOptions options);
+  // The comment and drawing object records, into the scratch sheet.
+  void CheckObjectRecords(SpreadSheetTableView& scratch, SpreadSheetClipboardPasteOptions options);
   [[noreturn]] static void Invalid();
 
   core::MemoryStream cells_;

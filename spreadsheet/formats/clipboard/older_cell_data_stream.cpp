@@ -136,6 +136,45 @@ void SpreadSheetPasteCellDataFromStreamHelper::PasteCells(
   MergeInsertedCellBorders(sheet, target);
 }
 
+void SpreadSheetPasteCellDataFromStreamHelper::CheckRecords(
+    int32_t styleCount, SpreadSheetClipboardPasteOptions options) {
+  CustomSpreadSheet book;
+  SpreadSheetTableView& scratch = *book.ActiveSheetAsTable();
+  try {
+    if (cells_.Size() > 0 && dataArea_.Right >= 0 && dataArea_.Bottom >= 0) {
+      SpreadSheetFormulaAsTextInfoList formulas(&book);
+      SpreadSheetCell* cell = scratch.CreateCell(0, 0);
+      cells_.Seek(0, core::SeekOrigin::Begin);
+      Reader r(cells_, kOlderCellDataVersion);
+      const int64_t positions = int64_t{dataArea_.Right + 1} * (dataArea_.Bottom + 1);
+      for (int64_t i = 0; i < positions; ++i) {
+        r.ReadInteger();
+        r.ReadInteger();
+        if (r.ReadBoolean()) {
+          const int32_t index = r.ReadInteger();
+          if (index < 0 || index >= styleCount) Invalid();
+          cell->LoadFromStream(r, &formulas);
+          formulas.Clear();
+        }
+        if (r.ReadBoolean()) {
+          SpreadSheetHyperlink* link = scratch.Hyperlinks().Add(0, 0);
+          try {
+            link->LoadFromStream(r);
+          } catch (...) {
+            delete link;
+            throw;
+          }
+          delete link;
+        }
+      }
+      cells_.Seek(0, core::SeekOrigin::Begin);
+    }
+    CheckObjectRecords(scratch, options);
+  } catch (const SpreadSheetError&) {
+    Invalid();
+  }
+}
+
 SpreadSheetClipboardDataPtr ReadOlderCellDataStream(core::Stream& stream) {
   return std::make_shared<SpreadSheetPasteCellDataFromStreamHelper>(stream);
 }

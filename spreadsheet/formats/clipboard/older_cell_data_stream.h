@@ -21,6 +21,8 @@ class SpreadSheetPasteCellDataFromStreamHelper final : public SpreadSheetBinaryC
                   SpreadSheetClipboardPasteOptions options, const Area& target) override;
   // Its records are one per position, checked as they are read.
   void CheckCells(int32_t) override {}
+  // Every position's record read once into a scratch workbook.
+  void CheckRecords(int32_t styleCount, SpreadSheetClipboardPasteOptions options) override;
 };
 
 // The content of the older stream at the stream's position.

@@ -384,6 +384,11 @@ TEST_F(ClipboardCopyPasteTest, BinaryBlocksOutsideTheirDataAreRefused) {
        [&](std::vector<uint8_t>& b) { PutInteger(b, cells + 8, 99); }},
       {"record size past the stream",
        [&](std::vector<uint8_t>& b) { PutInteger(b, cells + 12, 1 << 20); }},
+      // The second cell's record: the first would have been pasted already.
+      {"cell record of no kind",
+       [&](std::vector<uint8_t>& b) {
+         b[cells + 16 + (b[cells + 12] | b[cells + 13] << 8) + 16] = 200;
+       }},
       {"merge count past the block",
        [&](std::vector<uint8_t>& b) { PutInteger(b, BlockBody(b, "MCEL"), 1000); }},
       {"copy mode out of range", [&](std::vector<uint8_t>& b) { b[BlockBody(b, "INFO") + 4] = 7; }},
