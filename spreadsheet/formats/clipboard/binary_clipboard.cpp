@@ -230,6 +230,7 @@ void SpreadSheetBinaryClipboardFormatData::CheckRecords(int32_t,
                                                         SpreadSheetClipboardPasteOptions options) {
   CustomSpreadSheet book;
   SpreadSheetTableView& scratch = *book.ActiveSheetAsTable();
+  book.BeginUpdate();  // nothing of the scratch workbook is reported or recalculated
   try {
     if (Has(options, PasteOption::cpoValues) && cells_.Size() > 0) {
       SpreadSheetFormulaAsTextInfoList formulas(&book);
@@ -251,8 +252,10 @@ void SpreadSheetBinaryClipboardFormatData::CheckRecords(int32_t,
     }
     CheckObjectRecords(scratch, options);
   } catch (const SpreadSheetError&) {
+    book.EndUpdate();
     Invalid();
   }
+  book.EndUpdate();
 }
 
 void SpreadSheetBinaryClipboardFormatData::Invalid() {

@@ -140,6 +140,7 @@ void SpreadSheetPasteCellDataFromStreamHelper::CheckRecords(
     int32_t styleCount, SpreadSheetClipboardPasteOptions options) {
   CustomSpreadSheet book;
   SpreadSheetTableView& scratch = *book.ActiveSheetAsTable();
+  book.BeginUpdate();  // nothing of the scratch workbook is reported or recalculated
   try {
     if (cells_.Size() > 0 && dataArea_.Right >= 0 && dataArea_.Bottom >= 0) {
       SpreadSheetFormulaAsTextInfoList formulas(&book);
@@ -171,8 +172,10 @@ void SpreadSheetPasteCellDataFromStreamHelper::CheckRecords(
     }
     CheckObjectRecords(scratch, options);
   } catch (const SpreadSheetError&) {
+    book.EndUpdate();
     Invalid();
   }
+  book.EndUpdate();
 }
 
 SpreadSheetClipboardDataPtr ReadOlderCellDataStream(core::Stream& stream) {
