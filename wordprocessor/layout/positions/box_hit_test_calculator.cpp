@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "wordprocessor/layout/floating/floating_object_boxes.h"
 #include "wordprocessor/layout/positions/character_level_exporter.h"
 #include "wordprocessor/layout/tables/table_view_infos.h"
 #include "wordprocessor/layout/tree/document_layout.h"
@@ -128,7 +129,7 @@ BoxHitTestCalculator& BoxHitTestManager::HitTestCalculator() const {
 
 BoxHitTestCalculator::BoxHitTestCalculator(const RichTextHitTestRequest& request,
                                            RichTextHitTestResultCore& result)
-    : request_(request), result_(result) {
+    : request_(request), result_(result), point_(request.LogicalPoint) {
   result_.LogicalPoint = request.LogicalPoint;
   result_.PhysicalPoint = request.PhysicalPoint;
   result_.Accuracy = request.Accuracy;
@@ -244,19 +245,22 @@ BoxHitTestCustomManager* BoxHitTestCalculator::CreateTabSpaceBoxHitTestManager(T
 // Searches.
 
 bool BoxHitTestCalculator::HitTestFloatingObjects(Page& page) {
-  const core::Point point = request_.LogicalPoint;
-  // The topmost object under the point: those over text from the highest z-order down,
-  // then those behind text.
+  const core::Point point = point_;
+  // The topmost object under the point (a rotated one holds it in its own, unturned frame):
+  // those over text from the highest z-order down, then those behind text.
+  const auto holds = [&](const FloatingObjectBox& box) {
+    return Holds(box.Bounds, TransformPointBackward(box, point));
+  };
   FloatingObjectBox* top = nullptr;
   if (page.InnerFloatingObjects() || page.InnerForegroundFloatingObjects()) {
     const std::unique_ptr<FloatingObjectBoxList> over =
         page.GetSortedNonBackgroundFloatingObjects();
     for (int32_t i = over->Count() - 1; i >= 0 && !top; --i)
-      if (Holds(over->Items(i)->Bounds, point)) top = over->Items(i);
+      if (holds(*over->Items(i))) top = over->Items(i);
   }
   if (const FloatingObjectBoxList* behind = page.InnerBackgroundFloatingObjects())
     for (int32_t i = behind->Count() - 1; i >= 0 && !top; --i)
-      if (Holds(behind->Items(i)->Bounds, point)) top = behind->Items(i);
+      if (holds(*behind->Items(i))) top = behind->Items(i);
   if (top) {
     result_.FloatingObjectBox = top;
     result_.FloatingObjectBoxPage = &page;
@@ -268,13 +272,16 @@ bool BoxHitTestCalculator::HitTestFloatingObjects(Page& page) {
     const auto* content = static_cast<const TextBoxContentType*>(pieceTable->ContentType());
     if (content->AnchorRun()) textBox = page.FindFloatingObject(content->AnchorRun());
     if (!textBox) return false;
-  } else if (request_.SearchAnyPieceTable && top && Holds(top->ContentBounds, point)) {
+  } else if (request_.SearchAnyPieceTable && top &&
+             Holds(top->ContentBounds, TransformPointBackward(*top, point))) {
     textBox = top;
   }
   auto* layout = textBox ? dynamic_cast<DocumentLayout*>(textBox->DocumentLayout()) : nullptr;
   if (!layout || layout->Pages.Empty() || layout->Pages.First()->Areas().Empty()) return false;
   PageArea* area = layout->Pages.First()->Areas().First();
-  if (!Holds(textBox->ContentBounds, point) && Exact(area->HitTestAccuracy())) return true;
+  // The text lies unturned in the box's layout.
+  point_ = TransformPointBackward(*textBox, point);
+  if (!Holds(textBox->ContentBounds, point_) && Exact(area->HitTestAccuracy())) return true;
   result_.SetPieceTable(area->PieceTable());
   SetHitPageArea(area);
   if (Wants(Level::Column)) CalcHitTest(*area);
@@ -283,7 +290,7 @@ bool BoxHitTestCalculator::HitTestFloatingObjects(Page& page) {
 
 void BoxHitTestCalculator::HitTestPageAreas(Page& page) {
   if (HitTestFloatingObjects(page)) return;
-  const core::Point point = request_.LogicalPoint;
+  const core::Point point = point_;
   CustomPieceTable* pieceTable = request_.PieceTable;
   // A header or footer of the story asked, or, searching any story, the one under the point.
   for (PageArea* area :
@@ -319,7 +326,7 @@ void BoxHitTestCalculator::HitTestColumns(PageArea& area) {
   ColumnCollection& columns = area.Columns();
   const int32_t index = columns.Empty()
                             ? -1
-                            : SearchBand(columns.Count(), request_.LogicalPoint.X,
+                            : SearchBand(columns.Count(), point_.X,
                                          Exact(columns.First()->HitTestAccuracy()), [&](int32_t i) {
                                            const core::Rect& bounds = columns.Items(i)->Bounds;
                                            return std::pair{bounds.Left, bounds.Right};
@@ -333,7 +340,7 @@ void BoxHitTestCalculator::HitTestColumns(PageArea& area) {
 }
 
 void BoxHitTestCalculator::HitTestColumnContent(Column& column) {
-  const int32_t y = request_.LogicalPoint.Y;
+  const int32_t y = point_.Y;
   // A table cell column shares its parent's rows and answers only its cell's: those are
   // searched, unsorted, as they come.
   if (column.TopLevelColumn() != &column) {
@@ -393,7 +400,7 @@ bool BoxHitTestCalculator::HitTestTables(Column& column, const std::vector<Table
 }
 
 bool BoxHitTestCalculator::HitTestTable(Column& column, TableViewInfo& table, int32_t y) {
-  const core::Point point{request_.LogicalPoint.X, y};
+  const core::Point point{point_.X, y};
   // The table row: its bounds hold the point's height, or it is the nearest.
   TableRowViewInfoBase* tableRow = nullptr;
   int32_t rowDistance = INT32_MAX;
@@ -471,7 +478,7 @@ void BoxHitTestCalculator::HitTestRows(const std::vector<Row*>& rows, int32_t y)
 void BoxHitTestCalculator::ProcessBoxCollection(BoxCollection& boxes) {
   const int32_t index = boxes.Empty()
                             ? -1
-                            : SearchBand(boxes.Count(), request_.LogicalPoint.X,
+                            : SearchBand(boxes.Count(), point_.X,
                                          Exact(boxes.First()->HitTestAccuracy()), [&](int32_t i) {
                                            const core::Rect& bounds = boxes.Items(i)->Bounds;
                                            return std::pair{bounds.Left, bounds.Right};
@@ -497,7 +504,7 @@ void BoxHitTestCalculator::HitTestCharacters(Box& box) {
 void BoxHitTestCalculator::ProcessCharacterBoxCollection(CharacterBoxCollection& characters) {
   const int32_t index =
       characters.Empty() ? -1
-                         : SearchBand(characters.Count(), request_.LogicalPoint.X,
+                         : SearchBand(characters.Count(), point_.X,
                                       Exact(characters.First()->HitTestAccuracy()), [&](int32_t i) {
                                         const core::Rect& bounds = characters.Items(i)->Bounds;
                                         return std::pair{bounds.Left, bounds.Right};

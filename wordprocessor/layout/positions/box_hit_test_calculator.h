@@ -94,6 +94,8 @@ class BoxHitTestCalculator : public IBoxHitTestCalculator {
 
   const RichTextHitTestRequest& request_;
   RichTextHitTestResultCore& result_;
+  // The point searched: the request's, turned back into a rotated text box's own frame.
+  core::Point point_;
 };
 
 }  // namespace qv::wp

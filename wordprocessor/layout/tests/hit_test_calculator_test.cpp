@@ -13,6 +13,7 @@
 #include "wordprocessor/layout/tables/table_view_infos.h"
 #include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
+#include "wordprocessor/model/floating/shape_formatting.h"
 #include "wordprocessor/model/floating/text_box_content_type.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/sections/section_properties.h"
@@ -414,6 +415,21 @@ TEST_F(HitTestFixture, FloatingObjectsAndTextBoxesAreHitOverTheText) {
         HitTest(page, &boxStory, Centre(position->Character->Bounds), L::Character, kAllExact);
     EXPECT_EQ(hit->LogPosition(), logPosition);
   }
+  // Turned half round about its centre, the box's text is found from the turned point.
+  auto upright = HitTest(page, story, inBox, L::Character, 0, true);
+  const core::Point firstCharacter = Centre(upright->Character->Bounds);
+  box->SetPieceTable(story);
+  box->SetActualSizeBounds(box->Bounds);
+  anchor->GetShape().SetRotation(180 * 60000);
+  const core::Rect& turned = box->Bounds;
+  const core::Point across{turned.Left + turned.Right - firstCharacter.X,
+                           turned.Top + turned.Bottom - firstCharacter.Y};
+  auto rotated = HitTest(page, story, across, L::Character, 0, true);
+  EXPECT_EQ(rotated->FloatingObjectBox.Get(), box);
+  EXPECT_EQ(rotated->PieceTable(), &boxStory);
+  EXPECT_EQ(rotated->Row.Get(), &boxRow);
+  EXPECT_EQ(rotated->LogPosition(), upright->LogPosition());
+  anchor->GetShape().SetRotation(0);
   // Past the story's end, and for a box no page holds, nothing.
   std::unique_ptr<DocumentLayoutPosition> after =
       layout.CreateLayoutPosition(&boxStory, boxStory.DocumentEndLogPosition() + 1, -1);
