@@ -1,6 +1,6 @@
 // The walking exporter visits a printed page in paint order: objects behind text, the
 // header, main and footer areas (table backgrounds, rows with their decorations, table
-// borders, column frames), page frames, then the objects over text.
+// borders, column frames), page frames, then the objects over text, each with its own text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -111,6 +111,12 @@ TEST(WalkingExporterTest, APageIsVisitedInPaintOrder) {
   recorder.Wrapped = wrapped;
   page.ForegroundFloatingObjects().Add(front);
   page.FloatingObjects().Add(wrapped);
+  // The wrapped object is a text box with a line of its own text.
+  std::unique_ptr<DocumentModel> boxModel = DocumentModel::CreateNew();
+  static_cast<PieceTable*>(boxModel->MainPart())->InsertPlainText(0, u"boxed");
+  BrickDocumentPrinter boxPrinter(*boxModel);
+  boxPrinter.Format();
+  wrapped->SetDocumentLayout(boxPrinter.TakeDocumentLayout());
   page.BackgroundFloatingObjects().Add(new FloatingObjectBox());
   page.ParagraphFrames().Add(new ParagraphFrameBox(story, 3));
   column.ParagraphFrames().Add(new ParagraphFrameBox(story, 0));
@@ -130,7 +136,7 @@ TEST(WalkingExporterTest, APageIsVisitedInPaintOrder) {
   ASSERT_EQ(trace.front(), "object:behind");
   // The areas from top to bottom.
   EXPECT_LT(first("area:header"), first("area:main"));
-  EXPECT_LT(last("area:main"), first("area:footer"));
+  EXPECT_LT(first("area:main"), first("area:footer"));
   // The first row of the main text: the area behind its text, its boxes, then the lines
   // over them.
   const auto main = first("area:main");
@@ -148,8 +154,9 @@ TEST(WalkingExporterTest, APageIsVisitedInPaintOrder) {
   EXPECT_LT(last("border"), first("frame:column"));
   EXPECT_LT(first("frame:column"), first("area:footer"));
   // Past the footer: the page's frames, then the objects over text in z-order.
-  const std::vector<std::string> tail(trace.end() - 3, trace.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"frame:page", "object:wrapped", "object:front"}));
+  const std::vector<std::string> tail(trace.end() - 8, trace.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"frame:page", "object:wrapped", "area:main", "column",
+                                            "row", "box", "box", "object:front"}));
 }
 
 }  // namespace

@@ -8,20 +8,41 @@
 
 namespace qv::wp {
 
+namespace {
+
+// The areas of the first page of a text box's or frame's own layout.
+void ExportOwnLayout(IOwnedDocumentLayout* owned, WalkingDocumentLayoutExporter& exporter) {
+  auto* layout = dynamic_cast<DocumentLayout*>(owned);
+  if (!layout || layout->Pages.Empty()) return;
+  for (PageArea* area : layout->Pages.First()->Areas()) area->ExportTo(exporter);
+}
+
+}  // namespace
+
+void WalkingDocumentLayoutExporter::ExportFloatingObjectWithText(FloatingObjectBox& box) {
+  ExportFloatingObjectBox(box);
+  ExportOwnLayout(box.DocumentLayout(), *this);
+}
+
+void WalkingDocumentLayoutExporter::ExportParagraphFrameWithText(ParagraphFrameBox& frame) {
+  ExportParagraphFrameBox(frame);
+  ExportOwnLayout(frame.DocumentLayout(), *this);
+}
+
 void WalkingDocumentLayoutExporter::ExportPage(Page& page) {
   if (FloatingObjectBoxList* behind = page.InnerBackgroundFloatingObjects())
-    for (FloatingObjectBox* box : *behind) ExportFloatingObjectBox(*box);
+    for (FloatingObjectBox* box : *behind) ExportFloatingObjectWithText(*box);
   if (page.Header()) page.Header()->ExportTo(*this);
   for (PageArea* area : page.Areas()) area->ExportTo(*this);
   if (page.Footer()) page.Footer()->ExportTo(*this);
   if (page.InnerParagraphFrames()) {
     const std::unique_ptr<ParagraphFrameBoxList> frames = page.GetSortedParagraphFrames();
-    for (ParagraphFrameBox* frame : *frames) ExportParagraphFrameBox(*frame);
+    for (ParagraphFrameBox* frame : *frames) ExportParagraphFrameWithText(*frame);
   }
   if (page.InnerFloatingObjects() || page.InnerForegroundFloatingObjects()) {
     const std::unique_ptr<FloatingObjectBoxList> objects =
         page.GetSortedNonBackgroundFloatingObjects();
-    for (FloatingObjectBox* box : *objects) ExportFloatingObjectBox(*box);
+    for (FloatingObjectBox* box : *objects) ExportFloatingObjectWithText(*box);
   }
 }
 
@@ -37,7 +58,8 @@ void WalkingDocumentLayoutExporter::ExportColumn(Column& column) {
   for (Row* row : column.Rows()) row->ExportTo(*this);
   if (tables) tables->ExportTo(*this);
   if (column.ShouldProcessParagraphFrames())
-    for (ParagraphFrameBox* frame : *column.InnerParagraphFrames()) ExportParagraphFrameBox(*frame);
+    for (ParagraphFrameBox* frame : *column.InnerParagraphFrames())
+      ExportParagraphFrameWithText(*frame);
 }
 
 void WalkingDocumentLayoutExporter::ExportRow(Row& row) {

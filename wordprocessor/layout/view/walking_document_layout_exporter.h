@@ -3,7 +3,7 @@
 // objects behind text, the header, main and footer areas (each area's columns: table
 // backgrounds, rows with their decorations, table borders, the column's frames; then its
 // line numbers), the page's frames, then the wrapped objects and those in front of text by
-// z-order.
+// z-order. An object or frame is followed by the text of its own layout.
 #pragma once
 
 #include "wordprocessor/layout/boxes/box_visitors.h"
@@ -61,6 +61,8 @@ class WalkingDocumentLayoutExporter : public IDocumentLayoutExporter {
   virtual bool IsRowVisible(SimpleRow&) { return true; }
 
  private:
+  void ExportFloatingObjectWithText(FloatingObjectBox& box);
+  void ExportParagraphFrameWithText(ParagraphFrameBox& frame);
   // The decorations of a simple row around its boxes: areas behind, lines over them.
   void ExportRowBackground(SimpleRow& row);
   void ExportRowLines(SimpleRow& row);
