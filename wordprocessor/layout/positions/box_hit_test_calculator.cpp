@@ -276,7 +276,8 @@ bool BoxHitTestCalculator::HitTestFloatingObjects(Page& page) {
              Holds(top->ContentBounds, TransformPointBackward(*top, point))) {
     textBox = top;
   }
-  auto* layout = textBox ? dynamic_cast<DocumentLayout*>(textBox->DocumentLayout()) : nullptr;
+  if (!textBox) return HitTestParagraphFrames(page);
+  auto* layout = dynamic_cast<DocumentLayout*>(textBox->DocumentLayout());
   if (!layout || layout->Pages.Empty() || layout->Pages.First()->Areas().Empty()) return false;
   PageArea* area = layout->Pages.First()->Areas().First();
   // The text lies unturned in the box's layout.
@@ -286,6 +287,28 @@ bool BoxHitTestCalculator::HitTestFloatingObjects(Page& page) {
   SetHitPageArea(area);
   if (Wants(Level::Column)) CalcHitTest(*area);
   return true;
+}
+
+bool BoxHitTestCalculator::HitTestParagraphFrames(Page& page) {
+  std::vector<ParagraphFrameBox*> frames;
+  if (const ParagraphFrameBoxList* own = page.InnerParagraphFrames())
+    frames.assign(own->begin(), own->end());
+  for (PageArea* area : page.Areas())
+    for (Column* column : area->Columns())
+      if (const ParagraphFrameBoxList* inColumn = column->InnerParagraphFrames())
+        frames.insert(frames.end(), inColumn->begin(), inColumn->end());
+  for (ParagraphFrameBox* frame : frames) {
+    if (!Holds(frame->Bounds, point_)) continue;
+    if (!request_.SearchAnyPieceTable && frame->PieceTable() != request_.PieceTable) continue;
+    DocumentLayout* layout = frame->DocumentLayout();
+    if (!layout || layout->Pages.Empty() || layout->Pages.First()->Areas().Empty()) continue;
+    PageArea* area = layout->Pages.First()->Areas().First();
+    result_.SetPieceTable(frame->PieceTable());
+    SetHitPageArea(area);
+    if (Wants(Level::Column)) CalcHitTest(*area);
+    return true;
+  }
+  return false;
 }
 
 void BoxHitTestCalculator::HitTestPageAreas(Page& page) {

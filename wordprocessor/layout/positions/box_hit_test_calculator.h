@@ -74,7 +74,8 @@ class BoxHitTestCalculator : public IBoxHitTestCalculator {
 
   // The searches below each level (the managers call them). A page's floating objects come
   // first: the topmost one under the point is kept, and a text box of the story asked, or
-  // under the point when any story is searched, is searched in its own layout.
+  // under the point when any story is searched, is searched in its own layout; then a
+  // paragraph frame of the story under the point, in its own layout.
   void HitTestPageAreas(Page& page);
   void HitTestColumns(PageArea& area);
   void HitTestColumnContent(Column& column);
@@ -83,8 +84,9 @@ class BoxHitTestCalculator : public IBoxHitTestCalculator {
  private:
   bool Exact(uint32_t accuracyBit) const { return (request_.Accuracy & accuracyBit) != 0; }
   bool Wants(DocumentLayoutDetailsLevel level) const { return request_.DetailsLevel >= level; }
-  // True when the text of a text box was searched.
+  // True when the text of a text box, or of a paragraph frame under the point, was searched.
   bool HitTestFloatingObjects(Page& page);
+  bool HitTestParagraphFrames(Page& page);
   // The table, row and cell under the point; false when the point lies in none of the
   // tables (or outside every cell when cells must be hit exactly).
   bool HitTestTables(Column& column, const std::vector<TableViewInfo*>& tables, int32_t y);

@@ -440,5 +440,32 @@ TEST_F(HitTestFixture, FloatingObjectsAndTextBoxesAreHitOverTheText) {
   EXPECT_EQ(gone->GetDetailsLevel(), L::Page);
 }
 
+TEST_F(HitTestFixture, AParagraphFrameIsSearchedInItsOwnLayout) {
+  story->InsertPlainText(0, u"framed words\rbody text");
+  DocumentLayout& layout = Print();
+  Page& page = *layout.Pages[0];
+  // The frame's own layout of the story, laid into the frame as the rows controller does.
+  SimpleDocumentPrinter framePrinter(*model);
+  framePrinter.SetColumnLocation({300, 1000});
+  framePrinter.SetColumnSize({400, 400});
+  framePrinter.Format();
+  const Row& frameRow = *(*framePrinter.Columns())[0]->Rows()[0];
+  auto* frame = new ParagraphFrameBox(story, 0);
+  frame->Bounds = {300, 1000, 700, 1400};
+  frame->SetDocumentLayout(framePrinter.TakeDocumentLayout());
+  page.ParagraphFrames().Add(frame);
+  const core::Point inFrame = Centre(frameRow.Boxes().First()->Bounds);
+  for (const bool anyStory : {false, true}) {
+    auto hit = HitTest(page, story, inFrame, L::Character, kAllExact, anyStory);
+    EXPECT_EQ(hit->GetDetailsLevel(), L::Character);
+    EXPECT_EQ(hit->Row.Get(), &frameRow);
+    EXPECT_EQ(hit->Box.Get(), frameRow.Boxes().First());
+  }
+  // Points beside the frame keep to the page's own rows.
+  const Row& pageRow = *page.Areas()[0]->Columns()[0]->Rows()[0];
+  auto beside = HitTest(page, story, Centre(pageRow.Bounds), L::Row, 0);
+  EXPECT_EQ(beside->Row.Get(), &pageRow);
+}
+
 }  // namespace
 }  // namespace qv::wp
