@@ -362,7 +362,7 @@ bool PDFExport::Start() {
 }
 
 void PDFExport::StartPage(ReportPage* page, int32_t index) {
-  if (!page) return;
+  if (!page || !pdf_) return;
   PDFPage record;
   record.Height = page->Height() * 0.75L;
   record.BackPictureVisible = page->BackPictureVisible;
@@ -520,7 +520,7 @@ void PDFExport::AddLink(View& view) {
 }
 
 void PDFExport::FinishPage(ReportPage* page, int32_t index) {
-  if (!page || !outStream_) return;
+  if (!page || !pdf_ || !outStream_) return;
   core::Stream& out = *pdf_;
   const int32_t contentNo = poh_.UpdateXRef();
   pageAnnotsArray_.SetContents(index, contentNo);

@@ -1,5 +1,6 @@
 // Images, soft masks, tiling patterns and colour operators of the report PDF writer: each
-// image in the document colour space's form, written once per document by its digest.
+// image in the document colour space's form, written once per document by its digest; and
+// the bitmap utilities of the picture writer.
 #include <algorithm>
 #include <cstring>
 
@@ -8,9 +9,11 @@
 #include "platform/graphics/graphic.h"
 #include "platform/imaging/bitmap.h"
 #include "platform/imaging/image_codecs.h"
+#include "platform/imaging/scaler.h"
 #include "platform/storage/zlib_streams.h"
 #include "reports/export/common/text_functions.h"
 #include "reports/export/pdf/crypto_hashes.h"
+#include "reports/export/pdf/pdf_images.h"
 #include "reports/export/pdf/pdf_objects_helper.h"
 
 namespace qv::report {
@@ -313,6 +316,85 @@ void PDFObjectsHelper::OutPagePatterns(core::Stream& stream) const {
     line += "/P" + std::to_string(i) + ' ' + patterns_->GetRef(i) + ' ';
   line += ">>";
   WriteAnsiLn(stream, line);
+}
+
+// ---------------------------------------------------------------- bitmap utilities
+
+std::unique_ptr<pg::GraphicBitmap> NewBitmap(pg::PixelFormat format, int32_t width,
+                                             int32_t height) {
+  auto bitmap = std::make_unique<pg::GraphicBitmap>();
+  bitmap->SetPixelFormat(format);
+  bitmap->SetSize(width, height);
+  return bitmap;
+}
+
+int64_t PixelCount(const pg::Graphic& graphic) {
+  return static_cast<int64_t>(graphic.Width()) * graphic.Height();
+}
+
+std::unique_ptr<pg::GraphicBitmap> StretchBitmap(const core::Size& size,
+                                                 const pg::GraphicBitmap& bitmap) {
+  auto out = NewBitmap(bitmap.GetPixelFormat(), size.Width, size.Height);
+  out->SetTransparent(bitmap.Transparent());
+  if (!bitmap.Empty() && size.Width > 0 && size.Height > 0)
+    out->SetPixels(pi::Scale(bitmap.Pixels(), size.Width, size.Height));
+  return out;
+}
+
+std::unique_ptr<pg::GraphicBitmap> StretchBitmapWithAlpha(const pg::GraphicBitmap& bitmap,
+                                                          const core::Size& size) {
+  if (bitmap.GetPixelFormat() != pg::PixelFormat::pf32bit || bitmap.Empty() || size.Width <= 0 ||
+      size.Height <= 0)
+    return nullptr;
+  // Colours and alpha apart: the alpha as grey levels, the colours opaque.
+  const pi::Bitmap& source = bitmap.Pixels();
+  pi::Bitmap colours = source, alpha(source.Width(), source.Height());
+  for (int32_t y = 0; y < source.Height(); ++y) {
+    uint8_t* c = colours.ScanLine(y);
+    uint8_t* a = alpha.ScanLine(y);
+    for (int32_t x = 0; x < source.Width(); ++x, c += 4, a += 4) {
+      a[0] = a[1] = a[2] = c[3];
+      a[3] = 255;
+      c[3] = 255;
+    }
+  }
+  pi::Bitmap scaled = pi::Scale(colours, size.Width, size.Height);
+  const pi::Bitmap scaledAlpha = pi::Scale(alpha, size.Width, size.Height);
+  for (int32_t y = 0; y < scaled.Height(); ++y) {
+    uint8_t* c = scaled.ScanLine(y);
+    const uint8_t* a = scaledAlpha.ScanLine(y);
+    for (int32_t x = 0; x < scaled.Width(); ++x) c[x * 4 + 3] = a[x * 4];
+  }
+  auto out = NewBitmap(pg::PixelFormat::pf32bit, size.Width, size.Height);
+  out->SetTransparent(bitmap.Transparent());
+  out->SetAlphaFormat(bitmap.GetAlphaFormat());
+  out->SetPixels(std::move(scaled));
+  return out;
+}
+
+std::vector<uint32_t> GrayPalette() {
+  std::vector<uint32_t> palette(256);
+  for (uint32_t i = 0; i < 256; ++i) palette[i] = i | (i << 8) | (i << 16);
+  return palette;
+}
+
+std::unique_ptr<pg::GraphicBitmap> BitmapToCMYK(const pg::GraphicBitmap& bitmap) {
+  const pg::PixelFormat format = bitmap.GetPixelFormat();
+  if (format != pg::PixelFormat::pf24bit && format != pg::PixelFormat::pf32bit) return nullptr;
+  pi::Bitmap pixels = bitmap.Pixels();
+  for (int32_t y = 0; y < pixels.Height(); ++y) {
+    uint8_t* p = pixels.ScanLine(y);
+    for (int32_t x = 0; x < pixels.Width(); ++x, p += 4) {
+      const CMYKBytes k = RGBToCMYK(p[2], p[1], p[0]);
+      p[0] = k.C;
+      p[1] = k.M;
+      p[2] = k.Y;
+      p[3] = k.K;
+    }
+  }
+  auto out = NewBitmap(pg::PixelFormat::pf32bit, pixels.Width(), pixels.Height());
+  out->SetPixels(std::move(pixels));
+  return out;
 }
 
 }  // namespace qv::report

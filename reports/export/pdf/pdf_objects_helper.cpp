@@ -444,6 +444,9 @@ void LogList::SaveAppend(const core::String& fileName) const {
 PDFObjectsHelper::PDFObjectsHelper() = default;
 
 void PDFObjectsHelper::Clear() {
+  acroFonts_.clear();
+  bboxFonts_.clear();
+  isBBoxReleative_ = false;
   crs_.Clear();
   crs_.Init();
 }

@@ -255,11 +255,14 @@ class PDFXObjectArray {
 // The 16-byte MD5 digest of the whole stream, read from its start.
 PDFXObjectHash StreamDigestMD5(core::Stream& stream);
 
+class PDFFont;
+
 // The writer state of one export.
 class PDFObjectsHelper {
  public:
   PDFObjectsHelper();
-  // Between exports: clears the section and adds entry 0 again.
+  // Between exports: empties the form-field font lists, clears the section and adds entry
+  // 0 again.
   void Clear();
 
   void SetPdfStream(core::Stream* stream) { pdfStream_ = stream; }
@@ -274,6 +277,12 @@ class PDFObjectsHelper {
   void SetEncKey(std::string key) { encKey_ = std::move(key); }
   PDFColorSpace ColorSpace() const { return colorSpace_; }
   void SetColorSpace(PDFColorSpace space) { colorSpace_ = space; }
+  // The fonts of interactive form fields, and those met while a field box is open (the
+  // fonts are the document's; Clear empties both lists).
+  std::vector<PDFFont*>& AcroFonts() { return acroFonts_; }
+  std::vector<PDFFont*>& BBoxFonts() { return bboxFonts_; }
+  bool IsBBoxReleative() const { return isBBoxReleative_; }
+  void SetIsBBoxReleative(bool on) { isBBoxReleative_ = on; }
 
   // The whole source, from its start, RC4-encrypted with object n's key (the MD5 of the
   // document key, n's three low bytes and two zero generation bytes) into dest.
@@ -351,6 +360,8 @@ class PDFObjectsHelper {
   ReferenceArray* patterns_ = nullptr;
   ReferenceArray* pageFonts_ = nullptr;
   int32_t quality_ = 95;
+  std::vector<PDFFont*> acroFonts_, bboxFonts_;
+  bool isBBoxReleative_ = false;
   bool embeddedFonts_ = false;
   bool partialEmbedding_ = false;
 };

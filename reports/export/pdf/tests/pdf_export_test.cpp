@@ -15,6 +15,7 @@
 #include "reports/engine/tests/engine_fixture.h"
 #include "reports/export/common/text_functions.h"
 #include "reports/export/pdf/pdf_export.h"
+#include "reports/export/pdf/pdf_images.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/views/picture_view.h"
 #include "reports/prepared/preview_pages.h"
@@ -500,6 +501,38 @@ TEST(PDFExportTest, ImagesMasksPatternsAndColours) {
     EXPECT_EQ(helper.Color2Fill(c.Colour), c.Fill);
     EXPECT_EQ(helper.Color2Stroke(c.Colour), c.Stroke);
   }
+}
+
+TEST(PDFExportTest, BitmapUtilities) {
+  // Colours and alpha resampled apart: a half-transparent red stays so at any size.
+  std::unique_ptr<pg::GraphicBitmap> red = SolidBitmap(pi::MakeArgb(255, 0, 0), 128);
+  std::unique_ptr<pg::GraphicBitmap> big = StretchBitmapWithAlpha(*red, {9, 7});
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big->Width(), 9);
+  EXPECT_EQ(big->Height(), 7);
+  EXPECT_EQ(big->GetPixelFormat(), pg::PixelFormat::pf32bit);
+  EXPECT_EQ(big->Pixels().Pixel(4, 3), pi::MakeArgb(255, 0, 0, 128));
+  EXPECT_EQ(PixelCount(*big), 63);
+  pg::GraphicBitmap opaque;
+  opaque.SetSize(3, 3);  // 24-bit
+  EXPECT_FALSE(StretchBitmapWithAlpha(opaque, {6, 6}));
+  std::unique_ptr<pg::GraphicBitmap> stretched = StretchBitmap({6, 2}, opaque);
+  EXPECT_EQ(stretched->GetPixelFormat(), pg::PixelFormat::pf24bit);
+  EXPECT_EQ(stretched->Width(), 6);
+
+  // C, M, Y, K bytes in place of blue, green, red and alpha; only 24- and 32-bit sources.
+  std::unique_ptr<pg::GraphicBitmap> cmyk =
+      BitmapToCMYK(*SolidBitmap(pi::MakeArgb(255, 128, 0), 255));
+  ASSERT_TRUE(cmyk);
+  const uint8_t* p = cmyk->Pixels().ScanLine(0);
+  EXPECT_EQ(std::vector<int>(p, p + 4), (std::vector<int>{0, 127, 255, 0}));
+  std::unique_ptr<pg::GraphicBitmap> indexed = NewBitmap(pg::PixelFormat::pf8bit, 2, 2);
+  EXPECT_FALSE(BitmapToCMYK(*indexed));
+  const std::vector<uint32_t> grey = GrayPalette();
+  ASSERT_EQ(grey.size(), 256u);
+  EXPECT_EQ(grey[0], 0u);
+  EXPECT_EQ(grey[128], 0x808080u);
+  EXPECT_EQ(grey[255], 0xFFFFFFu);
 }
 
 TEST(PDFExportTest, PasswordProtection) {
