@@ -13,7 +13,8 @@ namespace qv::report {
 
 namespace crypto = platform::crypto;
 
-namespace {
+// Named rather than anonymous: the digest classes below derive from these.
+namespace crypto_hash_detail {
 
 class LibraryHash : public CryptoHash {
  public:
@@ -46,7 +47,10 @@ class OwnHash : public CryptoHash {
   Routine routine_;
 };
 
-}  // namespace
+}  // namespace crypto_hash_detail
+
+using crypto_hash_detail::LibraryHash;
+using crypto_hash_detail::OwnHash;
 
 class CryptoMD5 : public LibraryHash {
  public:
