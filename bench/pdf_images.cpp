@@ -3,7 +3,8 @@
 // JPEGs decoded and reduced to 1,000 × 1,000, an 8,192 × 8,192 JPEG 2000 of 1,024-pixel
 // tiles decoded by tile rows, each with every row pulled; 1,000 images through the
 // document's 300 MiB image storage; beside pdftoppm -r 96 of one-page PDFs showing the
-// Separation image, the JPEGs and the JPEG 2000 at those sizes, in the same run.
+// Separation image, the one-bit image, the JPEGs and the JPEG 2000 at those sizes, in the
+// same run.
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 
@@ -384,6 +385,25 @@ void BM_PdftoppmOfTheJpeg2000(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PdftoppmOfTheJpeg2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The peer of the one-bit image: pdftoppm -r 96 of a page that shows it at 1,000 pixels.
+void BM_PdftoppmOfTheOneBitImage(benchmark::State& state) {
+  const std::string pdftoppm = bench::PeerProgram(state, "pdftoppm", "pdftoppm of the image");
+  if (pdftoppm.empty()) return;
+  const int32_t side = bench::Scaled32(20000, 10);
+  std::vector<uint8_t> samples(static_cast<size_t>((side + 7) / 8) * static_cast<size_t>(side));
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<uint8_t>(i * 37);
+  const std::string file =
+      ImagePagePdf("one_bit_" + std::to_string(side),
+                   "/Width " + std::to_string(side) + " /Height " + std::to_string(side) +
+                       " /BitsPerComponent 1 /ColorSpace /DeviceGray",
+                   samples, side / 20 * 0.75);
+  for (auto _ : state) {
+    std::string log;
+    test::RunProgram({pdftoppm, "-r", "96", "-singlefile", file, file + "-out"}, log);
+  }
+}
+BENCHMARK(BM_PdftoppmOfTheOneBitImage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // 1,000 images of 200 × 200 RGB read from one document and decoded through its image
 // storage, then asked for again (from the cache).

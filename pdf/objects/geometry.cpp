@@ -308,18 +308,4 @@ PDFFixedPointNumber PDFFixedPointNumber::Create(float value) {
   return {TruncToInt32(static_cast<double>(value) * 4194304.0)};
 }
 
-PDFFixedPointNumber operator+(PDFFixedPointNumber a, PDFFixedPointNumber b) {
-  return {static_cast<int32_t>(static_cast<uint32_t>(a.Value) + static_cast<uint32_t>(b.Value))};
-}
-
-PDFFixedPointNumber operator*(int32_t factor, PDFFixedPointNumber value) {
-  // The low 32 bits of the product, without signed overflow.
-  return {static_cast<int32_t>(static_cast<uint32_t>(value.Value) * static_cast<uint32_t>(factor))};
-}
-
-uint8_t PDFFixedPointNumber::RoundToByte() const {
-  const uint32_t rounded = (static_cast<uint32_t>(Value) + 2097152u) >> 22;
-  return static_cast<uint8_t>(rounded > 255 ? 255 : rounded);
-}
-
 }  // namespace qv::pdf

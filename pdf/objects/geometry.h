@@ -204,10 +204,19 @@ struct PDFFixedPointNumber {
   // The real × 4194304 truncated toward zero, clamped to 32 bits.
   static PDFFixedPointNumber Create(float value);
   static PDFFixedPointNumber FromRaw(int32_t raw) { return PDFFixedPointNumber{raw}; }
-  friend PDFFixedPointNumber operator+(PDFFixedPointNumber a, PDFFixedPointNumber b);
-  friend PDFFixedPointNumber operator*(int32_t factor, PDFFixedPointNumber value);
+  friend PDFFixedPointNumber operator+(PDFFixedPointNumber a, PDFFixedPointNumber b) {
+    return {static_cast<int32_t>(static_cast<uint32_t>(a.Value) + static_cast<uint32_t>(b.Value))};
+  }
+  // The low 32 bits of the product, without signed overflow.
+  friend PDFFixedPointNumber operator*(int32_t factor, PDFFixedPointNumber value) {
+    return {
+        static_cast<int32_t>(static_cast<uint32_t>(value.Value) * static_cast<uint32_t>(factor))};
+  }
   // Rounded to an integer and limited to 255 (negative values wrap to large ones).
-  uint8_t RoundToByte() const;
+  uint8_t RoundToByte() const {
+    const uint32_t rounded = (static_cast<uint32_t>(Value) + 2097152u) >> 22;
+    return static_cast<uint8_t>(rounded > 255 ? 255 : rounded);
+  }
 };
 
 }  // namespace qv::pdf

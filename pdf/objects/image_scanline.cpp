@@ -2,8 +2,10 @@
 #include "pdf/objects/image_scanline.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "pdf/objects/stream_filters.h"
@@ -105,6 +107,26 @@ std::unique_ptr<platform::imaging::JpegRowReader> OpenJpeg(const PDFBytesArray& 
   }
 }
 
+// The samples of each byte of 1-, 2- or 4-bit data, each scaled to a byte.
+using PackedSampleTable = std::array<std::array<uint8_t, 8>, 256>;
+
+PackedSampleTable MakePackedSamples(int32_t bits) {
+  PackedSampleTable table{};
+  const uint32_t mask = (1u << bits) - 1;
+  for (uint32_t byte = 0; byte < 256; ++byte)
+    for (int32_t k = 0; k < 8 / bits; ++k)
+      table[byte][size_t(k)] =
+          static_cast<uint8_t>(((byte >> (8 - bits - k * bits)) & mask) * (255 / mask));
+  return table;
+}
+
+const PackedSampleTable& PackedSamples(int32_t bits) {
+  static const PackedSampleTable one = MakePackedSamples(1);
+  static const PackedSampleTable two = MakePackedSamples(2);
+  static const PackedSampleTable four = MakePackedSamples(4);
+  return bits == 1 ? one : bits == 2 ? two : four;
+}
+
 uint8_t ToByte(int32_t value) {
   return static_cast<uint8_t>(std::clamp(value, 0, 255));
 }
@@ -145,6 +167,17 @@ void PDFCommonImageScanlineSource::GetNextScanline(std::vector<uint8_t>& buffer)
   sourceOffset_ += sourceStride_;
   const int64_t available = static_cast<int64_t>(sourceData_.size());
   if (bitsPerComponent_ == 1 || bitsPerComponent_ == 2 || bitsPerComponent_ == 4) {
+    if (offset + sourceStride_ <= available) {
+      // The whole row is there: each byte gives its samples through a table.
+      const auto& table = isd::PackedSamples(bitsPerComponent_);
+      const size_t perByte = static_cast<size_t>(8 / bitsPerComponent_);
+      const uint8_t* in = sourceData_.data() + offset;
+      size_t i = 0;
+      for (; i + perByte <= samples; i += perByte, ++in)
+        std::memcpy(buffer.data() + i, table[*in].data(), perByte);
+      for (size_t k = 0; i < samples; ++i, ++k) buffer[i] = table[*in][k];
+      return;
+    }
     const uint32_t mask = (1u << bitsPerComponent_) - 1;
     const uint32_t factor = 255 / mask;
     int64_t bit = offset * 8;
