@@ -494,9 +494,10 @@ void FormZRavaVodavi::BuildDesignerMenu() {
       if (item == u"Exit") continue;
       const String command =
           g.Caption == u"View" && item == u"Options..." ? String(u"Designer Options...") : item;
-      sub->AddItem(item, [this, command] {
+      const int index = sub->AddItem(item, [this, command] {
         if (ReportDesignerAdapter* embedded = EmbeddedDesigner()) embedded->ExecuteCommand(command);
       });
+      if (const char16_t* icon = CommandIcon(item)) sub->SetItemIconName(index, icon);
     }
     PopupMenuDesigner.AddSubMenu(g.Caption, *sub);
     designerSubMenus_.push_back(std::move(sub));

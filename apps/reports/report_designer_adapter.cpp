@@ -56,9 +56,9 @@ String StreamText(const core::MemoryStream& stream) {
   return core::U16(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
 }
 
-String SaveText(rp::Component& c, bool defaults = false) {
+String SaveText(rp::Component& c) {
   core::MemoryStream stream;
-  c.rp::Component::SaveToStream(stream, true, defaults, true);
+  c.rp::Component::SaveToStream(stream, true, false, true);
   return StreamText(stream);
 }
 
@@ -515,10 +515,10 @@ platform::imaging::Bitmap ReportDesignerAdapter::DrawPage(double scale) {
 
 // ---- serialized forms ----
 
-// The form of the whole report with every value written, defaults included, so that
-// reading it back resets what a change set; it starts with the active page's index.
+// The form of the whole report (reading it back clears the report first, so every page and
+// object is made anew from it), after the active page's index.
 String ReportDesignerAdapter::Snapshot() {
-  return String(1, kReportScope) + core::IntToStr(activePage_) + u"\n" + SaveText(report_, true);
+  return String(1, kReportScope) + core::IntToStr(activePage_) + u"\n" + SaveText(report_);
 }
 
 String ReportDesignerAdapter::SnapshotLike(const String& saved) {
@@ -798,6 +798,45 @@ int32_t ReportDesignerAdapter::DropField(const String& expression, double x, dou
   PlaceInContainer(*memo, {x, y, 120, 18});
   Collect();
   return IdOf(memo);
+}
+
+namespace {
+
+std::vector<std::pair<const pc::ClassInfo*, DesignerObjectEditor>>& ObjectEditors() {
+  static std::vector<std::pair<const pc::ClassInfo*, DesignerObjectEditor>> editors;
+  return editors;
+}
+
+// The editor of the nearest registered class at or above the object's.
+const DesignerObjectEditor* EditorFor(const rp::Component& c) {
+  for (const pc::ClassInfo* info = &c.GetClassInfo(); info; info = info->Parent())
+    for (const auto& [cls, editor] : ObjectEditors())
+      if (cls == info) return &editor;
+  return nullptr;
+}
+
+}  // namespace
+
+void RegisterDesignerObjectEditor(const pc::ClassInfo& info, DesignerObjectEditor editor) {
+  UnregisterDesignerObjectEditor(info);
+  ObjectEditors().push_back({&info, std::move(editor)});
+}
+
+void UnregisterDesignerObjectEditor(const pc::ClassInfo& info) {
+  std::erase_if(ObjectEditors(), [&](const auto& e) { return e.first == &info; });
+}
+
+bool ReportDesignerAdapter::HasEditor(int32_t id) {
+  const rp::Component* c = ComponentOf(id);
+  return c && EditorFor(*c);
+}
+
+bool ReportDesignerAdapter::EditItem(int32_t id) {
+  rp::Component* c = ComponentOf(id);
+  const DesignerObjectEditor* editor = c ? EditorFor(*c) : nullptr;
+  if (!editor || !(*editor)(*this, *c)) return false;
+  Collect();
+  return true;
 }
 
 void ReportDesignerAdapter::SetGuides(const std::vector<double>& h, const std::vector<double>& v) {

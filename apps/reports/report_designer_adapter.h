@@ -160,6 +160,8 @@ class ReportDesignerAdapter : public report::CustomDesigner,
   core::String Text(int32_t id) override;
   void SetText(int32_t id, const core::String& text) override;
   int32_t DropField(const core::String& expression, double x, double y) override;
+  bool HasEditor(int32_t id) override;
+  bool EditItem(int32_t id) override;
   void SetGuides(const std::vector<double>& h, const std::vector<double>& v) override;
   std::vector<platform::ui::InspectorRow> Properties(const std::vector<int32_t>& ids) override;
   bool SetProperty(const std::vector<int32_t>& ids, const core::String& path,
@@ -221,8 +223,19 @@ class ReportDesignerAdapter : public report::CustomDesigner,
   int findObject_ = -1;
 };
 
+// An editor of objects of one class (cross-tab cells, chart series, table rows, map layers,
+// dialog controls, barcode composites): run on a double-click in the designer, it answers
+// whether it changed the object. The most derived registered class wins.
+using DesignerObjectEditor =
+    std::function<bool(ReportDesignerAdapter& designer, report::Component& object)>;
+void RegisterDesignerObjectEditor(const platform::components::ClassInfo& info,
+                                  DesignerObjectEditor editor);
+void UnregisterDesignerObjectEditor(const platform::components::ClassInfo& info);
+
 // Registers the designer with the report (SetDesignerFactory) and the standard objects
 // and bands on its palette.
 void RegisterReportDesigner();
+// The freedesktop icon of a designer command (null: none), for menus and tool buttons.
+const char16_t* CommandIcon(const core::String& command);
 
 }  // namespace qv::apps::reports

@@ -2,6 +2,7 @@
 // Help), their small dialogs (data, variables, styles, report options, page settings,
 // designer options, find and replace) and the designer's registration with the report.
 #include <algorithm>
+#include <map>
 
 #include "apps/reports/report_designer_adapter.h"
 #include "core/strings.h"
@@ -71,6 +72,29 @@ long double NumberOf(const String& s, long double def) {
 
 }  // namespace
 
+const char16_t* CommandIcon(const String& command) {
+  static const std::map<String, const char16_t*> icons = {
+      {u"New...", u"document-new"},
+      {u"Open...", u"document-open"},
+      {u"Save", u"document-save"},
+      {u"Save as...", u"document-save-as"},
+      {u"Preview", u"document-print-preview"},
+      {u"Page settings...", u"document-page-setup"},
+      {u"Undo", u"edit-undo"},
+      {u"Redo", u"edit-redo"},
+      {u"Cut", u"edit-cut"},
+      {u"Copy", u"edit-copy"},
+      {u"Paste", u"edit-paste"},
+      {u"Delete", u"edit-delete"},
+      {u"Select All", u"edit-select-all"},
+      {u"Find", u"edit-find"},
+      {u"Replace", u"edit-find-replace"},
+      {u"Help Contents...", u"help-contents"},
+      {u"About RavaVodavi...", u"help-about"}};
+  const auto it = icons.find(command);
+  return it == icons.end() ? nullptr : it->second;
+}
+
 // ---- the menu ----
 
 const std::vector<ReportDesignerAdapter::MenuGroup>& ReportDesignerAdapter::MenuGroups() {
@@ -101,14 +125,18 @@ void ReportDesignerAdapter::BuildMenus() {
         menu->AddSeparator();
       } else if (item == u"Toolbars") {
         auto sub = std::make_unique<ui::PopupMenu>();
-        for (const char16_t* t : kToolbars) sub->AddItem(t, [] {});
+        for (const char16_t* t : kToolbars)
+          sub->AddItem(t, [this, name = String(t)] {
+            view_->SetPanelVisible(name, !view_->PanelVisible(name));
+          });
         menu->AddSubMenu(item, *sub);
         subMenus_.push_back(std::move(sub));
       } else {
         // View's "Options..." are the designer's; Report's the report's.
         const String command =
             g.Caption == u"View" && item == u"Options..." ? String(u"Designer Options...") : item;
-        menu->AddItem(item, [this, command] { ExecuteCommand(command); });
+        const int index = menu->AddItem(item, [this, command] { ExecuteCommand(command); });
+        if (const char16_t* icon = CommandIcon(item)) menu->SetItemIconName(index, icon);
       }
     }
     menus_[g.Caption] = std::move(menu);

@@ -307,6 +307,32 @@ TEST_F(DesignerAdapterTest, ADroppedFieldBecomesABoundTextObject) {
   EXPECT_TRUE(listed);
 }
 
+TEST_F(DesignerAdapterTest, AnEditorRegisteredForAClassTakesTheDoubleClick) {
+  int runs = 0;
+  RegisterDesignerObjectEditor(rp::CustomMemoView::StaticClassInfo(),
+                               [&](ReportDesignerAdapter&, rp::Component& c) {
+                                 ++runs;
+                                 static_cast<rp::MemoView&>(c).SetText(u"From the editor");
+                                 return runs == 1;  // the second run changes nothing
+                               });
+  ui::ReportDesignerView& v = View();
+  const String before = adapter->TemplateText();
+  v.UserDoubleClick(v.ViewX(10), v.ViewY(45));
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(v.TextEditItem(), -1);
+  EXPECT_EQ(Memo(u"Title")->GetText(), u"From the editor\r\n");
+  v.Undo();
+  EXPECT_EQ(adapter->TemplateText(), before);
+  v.UserDoubleClick(v.ViewX(10), v.ViewY(45));
+  EXPECT_EQ(runs, 2);
+  EXPECT_FALSE(v.CanUndo());
+  UnregisterDesignerObjectEditor(rp::CustomMemoView::StaticClassInfo());
+  // Without one, a double-click edits the text in place.
+  v.UserDoubleClick(v.ViewX(10), v.ViewY(45));
+  EXPECT_EQ(v.TextEditItem(), Id(u"Title"));
+  v.EndTextEdit(u"x", false);
+}
+
 // ---- the window's designer half ------------------------------------------------------
 
 class DesignerWindowTest : public ::testing::Test {

@@ -391,47 +391,63 @@ class ReportDesignerWidget : public QWidget {
     canvas->Detach();
   }
 
-  void SyncPanels() {
+  // The palette and the data tree change only with the report's classes and data (a full
+  // sync); the page tabs and the report tree when the page's objects are others.
+  void SyncPanels(bool full) {
     if (!owner_) return;
     syncing_ = true;
     ReportDesignerSource* s = owner_->source_;
-    palette->clear();
-    reportTree->clear();
-    dataTree->clear();
-    while (tabs->count()) tabs->removeTab(0);
-    if (s) {
-      std::map<String, QTreeWidgetItem*> categories;
-      for (const DesignerPaletteItem& e : s->Palette()) {
-        QTreeWidgetItem*& cat = categories[e.Category];
-        if (!cat) {
-          cat = new QTreeWidgetItem(palette, {ToQString(e.Category)});
-          cat->setData(0, Qt::UserRole, QString());
+    const std::function<void(QTreeWidgetItem*, QTreeWidget*, const DesignerTreeNode&)> add =
+        [&](QTreeWidgetItem* parent, QTreeWidget* tree, const DesignerTreeNode& n) {
+          auto* item = parent ? new QTreeWidgetItem(parent, {ToQString(n.Text)})
+                              : new QTreeWidgetItem(tree, {ToQString(n.Text)});
+          item->setData(0, Qt::UserRole,
+                        tree == dataTree ? QVariant(ToQString(n.Expression)) : QVariant(n.Id));
+          for (const DesignerTreeNode& c : n.Children) add(item, tree, c);
+        };
+    if (full) {
+      palette->clear();
+      dataTree->clear();
+      if (s) {
+        std::map<String, QTreeWidgetItem*> categories;
+        for (const DesignerPaletteItem& e : s->Palette()) {
+          QTreeWidgetItem*& cat = categories[e.Category];
+          if (!cat) {
+            cat = new QTreeWidgetItem(palette, {ToQString(e.Category)});
+            cat->setData(0, Qt::UserRole, QString());
+          }
+          auto* item = new QTreeWidgetItem(cat, {ToQString(e.Caption)});
+          item->setData(0, Qt::UserRole, ToQString(e.Key));
         }
-        auto* item = new QTreeWidgetItem(cat, {ToQString(e.Caption)});
-        item->setData(0, Qt::UserRole, ToQString(e.Key));
+        for (const DesignerTreeNode& n : s->DataTree()) add(nullptr, dataTree, n);
+        dataTree->expandAll();
+        palette->expandAll();
       }
-      for (const String& t : s->PageTabs()) tabs->addTab(ToQString(t));
-      tabs->setCurrentIndex(s->ActivePage());
-      const std::function<void(QTreeWidgetItem*, QTreeWidget*, const DesignerTreeNode&)> add =
-          [&](QTreeWidgetItem* parent, QTreeWidget* tree, const DesignerTreeNode& n) {
-            auto* item = parent ? new QTreeWidgetItem(parent, {ToQString(n.Text)})
-                                : new QTreeWidgetItem(tree, {ToQString(n.Text)});
-            item->setData(0, Qt::UserRole,
-                          tree == dataTree ? QVariant(ToQString(n.Expression)) : QVariant(n.Id));
-            for (const DesignerTreeNode& c : n.Children) add(item, tree, c);
-          };
-      for (const DesignerTreeNode& n : s->ReportTree()) add(nullptr, reportTree, n);
-      for (const DesignerTreeNode& n : s->DataTree()) add(nullptr, dataTree, n);
-      reportTree->expandAll();
-      dataTree->expandAll();
-      palette->expandAll();
+    }
+    String signature = core::IntToStr(s ? s->ActivePage() : -1);
+    for (const DesignerItem& it : owner_->items_) signature += u"\n" + it.Name;
+    if (full || signature != signature_) {
+      signature_ = signature;
+      reportTree->clear();
+      while (tabs->count()) tabs->removeTab(0);
+      if (s) {
+        for (const String& t : s->PageTabs()) tabs->addTab(ToQString(t));
+        tabs->setCurrentIndex(s->ActivePage());
+        for (const DesignerTreeNode& n : s->ReportTree()) add(nullptr, reportTree, n);
+        reportTree->expandToDepth(2);
+      }
     }
     const bool codePage = owner_->page_.Kind == DesignerPageKind::Code;
     stack->setCurrentIndex(codePage ? 1 : 0);
-    if (FromQString(code->toPlainText()) != owner_->codeText_)
-      code->setPlainText(ToQString(owner_->codeText_));
     syncing_ = false;
     SyncInspector();
+  }
+
+  void SyncCode() {
+    syncing_ = true;
+    if (owner_ && FromQString(code->toPlainText()) != owner_->codeText_)
+      code->setPlainText(ToQString(owner_->codeText_));
+    syncing_ = false;
   }
 
   void SyncInspector() {
@@ -471,6 +487,20 @@ class ReportDesignerWidget : public QWidget {
   void Repaint() {
     canvas->Resize();
     canvas->update();
+  }
+
+  void SyncPanelVisibility() {
+    if (!owner_) return;
+    palette->setVisible(owner_->PanelVisible(u"Standard"));
+    const std::pair<QWidget*, const char16_t*> tabs[] = {
+        {inspector, u"Object Inspector"}, {reportTree, u"Report Tree"}, {dataTree, u"Data Tree"}};
+    bool any = false;
+    for (const auto& [w, name] : tabs) {
+      const bool on = owner_->PanelVisible(name);
+      side->setTabVisible(side->indexOf(w), on);
+      any |= on;
+    }
+    side->setVisible(any);
   }
 
   void ShowEditor(int32_t id) {
@@ -534,6 +564,7 @@ class ReportDesignerWidget : public QWidget {
  private:
   ReportDesignerView* owner_;
   bool syncing_ = false;
+  String signature_;
   QObject* filter_ = nullptr;
 };
 
@@ -559,6 +590,7 @@ void ReportDesignerView::SetSource(ReportDesignerSource* source) {
   textEdit_ = -1;
   ClearUndo();
   ReloadObjects(true);
+  RefreshPanels();
 }
 
 void ReportDesignerView::ReloadObjects(bool resetSelection) {
@@ -569,7 +601,7 @@ void ReportDesignerView::ReloadObjects(bool resetSelection) {
   } else {
     std::erase_if(selection_, [this](int32_t id) { return !Item(id); });
   }
-  if (NativeWidget(*this)) ui_->W->SyncPanels();
+  if (NativeWidget(*this)) ui_->W->SyncPanels(false);
   Repaint();
 }
 
@@ -898,7 +930,17 @@ void ReportDesignerView::UserMouseUp(int x, int y, MouseButton button) {
 void ReportDesignerView::UserDoubleClick(int x, int y) {
   const int32_t hit = ItemAt(PageX(x), PageY(y));
   const DesignerItem* it = Item(hit);
-  if (it && it->EditsText) BeginTextEdit(hit);
+  if (!it || !source_) return;
+  if (source_->HasEditor(hit)) {
+    SetSelection({hit});
+    const String saved = source_->Snapshot();
+    if (!source_->EditItem(hit)) return;
+    PushUndo(saved);
+    ReloadObjects(false);
+    Changed();
+    return;
+  }
+  if (it->EditsText) BeginTextEdit(hit);
 }
 
 bool ReportDesignerView::UserKey(Key key, bool shift, bool ctrl) {
@@ -1231,12 +1273,22 @@ bool ReportDesignerView::ExecuteCommand(const String& name) {
 // ---- panels ----
 
 void ReportDesignerView::RefreshPanels() {
-  if (NativeWidget(*this)) ui_->W->SyncPanels();
+  if (NativeWidget(*this)) ui_->W->SyncPanels(true);
+}
+
+void ReportDesignerView::SetPanelVisible(const String& name, bool visible) {
+  std::erase(hiddenPanels_, name);
+  if (!visible) hiddenPanels_.push_back(name);
+  if (NativeWidget(*this)) ui_->W->SyncPanelVisibility();
+}
+
+bool ReportDesignerView::PanelVisible(const String& name) const {
+  return std::find(hiddenPanels_.begin(), hiddenPanels_.end(), name) == hiddenPanels_.end();
 }
 
 void ReportDesignerView::SetCodeText(const String& text) {
   codeText_ = text;
-  if (NativeWidget(*this)) ui_->W->SyncPanels();
+  if (NativeWidget(*this)) ui_->W->SyncCode();
 }
 
 String ReportDesignerView::CodeText() const {

@@ -143,6 +143,16 @@ class ReportDesignerSource {
     return String();
   }
   virtual void SetText(int32_t id, const String& text) { (void)id, (void)text; }
+  // An editor of the object's own (registered by its class), run on a double-click:
+  // whether there is one, and running it (true when it changed the object).
+  virtual bool HasEditor(int32_t id) {
+    (void)id;
+    return false;
+  }
+  virtual bool EditItem(int32_t id) {
+    (void)id;
+    return false;
+  }
   // A data-tree field dropped at a point: a bound text object; its id or -1.
   virtual int32_t DropField(const String& expression, double x, double y) {
     (void)expression, (void)x, (void)y;
@@ -291,6 +301,10 @@ class ReportDesignerView : public Widget {
 
   // ---- the panels ----
   void RefreshPanels();
+  // The side panels by name ("Object Inspector", "Report Tree", "Data Tree") and the
+  // palette ("Standard"), shown or hidden.
+  void SetPanelVisible(const String& name, bool visible);
+  bool PanelVisible(const String& name) const;
   // The code page's text (the script) and the colouring the owner gives it: the
   // ranges of a line's kinds of token.
   void SetCodeText(const String& text);
@@ -343,6 +357,7 @@ class ReportDesignerView : public Widget {
   bool modified_ = false;
   int64_t paints_ = 0;
   String codeText_;
+  std::vector<String> hiddenPanels_;
   PopupMenu contextMenu_;
   struct Ui;
   std::unique_ptr<Ui> ui_;
