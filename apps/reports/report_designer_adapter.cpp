@@ -40,6 +40,7 @@ namespace {
 
 constexpr char16_t kReportScope = u'R';
 constexpr double kDataPageSize = 1000;
+constexpr double kMmUnits = 3.77953;
 
 double FloatOf(core::StringView s) {
   double v = 0;
@@ -192,14 +193,6 @@ int ShowDialog(DesignerDialogForm& form) {
   if (const DesignerDialogPresenter& p = DialogPresenter()) return p(form);
   return form.ShowModal();
 }
-
-// The common paper sizes the page settings offer, by their paper numbers.
-struct PaperChoice {
-  const char16_t* Name;
-  int32_t Number;
-};
-constexpr PaperChoice kPapers[] = {{u"A4", 9},    {u"A3", 8},  {u"A5", 11},       {u"Letter", 1},
-                                   {u"Legal", 5}, {u"B5", 13}, {u"Executive", 7}, {u"Custom", 256}};
 
 }  // namespace
 
@@ -401,8 +394,14 @@ void ReportDesignerAdapter::Collect() {
   comps_.clear();
   rp::Page* page = CurrentPage();
   if (!page) return;
-  // Bands take the page's printable width, as the page lays them out.
-  if (dynamic_cast<rp::ReportPage*>(page)) page->AlignChildren(false, {});
+  // Bands take the page's printable width, as the page lays them out; positions on a
+  // report page count from its top-left margin.
+  originX_ = originY_ = 0;
+  if (auto* rpage = dynamic_cast<rp::ReportPage*>(page)) {
+    page->AlignChildren(false, {});
+    originX_ = double(rpage->LeftMargin()) * kMmUnits;
+    originY_ = double(rpage->TopMargin()) * kMmUnits;
+  }
   for (rp::Component* c : page->AllObjects()) {
     // The background picture of a report page is the page's own.
     if (c->Name() == u"_pagebackground") continue;
@@ -430,7 +429,7 @@ ui::DesignerPageInfo ReportDesignerAdapter::PageInfo() {
     return info;
   }
   if (auto* rpage = dynamic_cast<rp::ReportPage*>(page)) {
-    constexpr double kMm = 3.77953;
+    constexpr double kMm = kMmUnits;
     info.Width = double(rpage->PaperWidth()) * kMm;
     info.Height = double(rpage->PaperHeight()) * kMm;
     info.LeftMargin = double(rpage->LeftMargin()) * kMm;
@@ -454,6 +453,8 @@ ui::DesignerPageInfo ReportDesignerAdapter::PageInfo() {
 }
 
 std::vector<ui::DesignerItem> ReportDesignerAdapter::Items() {
+  // The page as it is now (a property may have moved or resized bands and margins).
+  Collect();
   std::vector<ui::DesignerItem> items;
   items.reserve(comps_.size());
   for (size_t i = 0; i < comps_.size(); ++i) {
@@ -461,8 +462,8 @@ std::vector<ui::DesignerItem> ReportDesignerAdapter::Items() {
     ui::DesignerItem it;
     it.Id = static_cast<int32_t>(i);
     it.Name = c->Name();
-    it.Bounds = {double(c->AbsLeft()), double(c->AbsTop()), double(c->Width()),
-                 double(c->Height())};
+    it.Bounds = {originX_ + double(c->AbsLeft()), originY_ + double(c->AbsTop()),
+                 double(c->Width()), double(c->Height())};
     const rp::Restrictions r = c->GetRestrictions();
     it.CanMove = !r.Has(rp::Restriction::DontMove);
     it.CanSize = !r.Has(rp::Restriction::DontSize);
@@ -505,7 +506,7 @@ platform::imaging::Bitmap ReportDesignerAdapter::DrawPage(double scale) {
     page->Draw(canvas, scale, scale, 0, 0);
     for (rp::Component* c : comps_)
       if (auto* rc = dynamic_cast<rp::ReportComponent*>(c); rc && rc->Visible())
-        rc->Draw(canvas, scale, scale, 0, 0);
+        rc->Draw(canvas, scale, scale, originX_ * scale, originY_ * scale);
   } catch (const std::exception&) {
     // An object that cannot draw leaves the rest of the page drawn.
   }
@@ -575,8 +576,9 @@ std::vector<ui::DesignerPaletteItem> ReportDesignerAdapter::Palette() {
   return out;
 }
 
-rp::Component* ReportDesignerAdapter::ContainerAt(double x, double y,
+rp::Component* ReportDesignerAdapter::ContainerAt(double viewX, double viewY,
                                                   const rp::Component* moving) const {
+  const double x = viewX - originX_, y = viewY - originY_;
   rp::Page* page = CurrentPage();
   rp::Component* best = page;
   for (rp::Component* c : comps_) {
@@ -603,8 +605,8 @@ void ReportDesignerAdapter::PlaceInContainer(rp::Component& c, const ui::Designe
       parent = target;
     }
   }
-  const double pl = parent ? double(parent->AbsLeft()) : 0;
-  const double pt = parent ? double(parent->AbsTop()) : 0;
+  const double pl = originX_ + (parent ? double(parent->AbsLeft()) : 0);
+  const double pt = originY_ + (parent ? double(parent->AbsTop()) : 0);
   c.SetBounds(b.Left - pl, b.Top - pt, b.Width, b.Height);
 }
 
@@ -634,7 +636,7 @@ bool ReportDesignerAdapter::InsertBand(const String& className) {
   const pc::ClassInfo* info = rp::FindReportClass(className);
   if (!page || !info || !info->InheritsFrom(rp::Band::StaticClassInfo())) return false;
   // The new band goes below the lowest band there is.
-  double top = double(page->TopMargin()) * 3.77953 + 20;
+  double top = 20;
   for (rp::Component* c : comps_)
     if (auto* band = dynamic_cast<rp::Band*>(c); band && band->Parent() == page)
       top = std::max(top, double(band->Top() + band->Height()) + 20);
@@ -716,10 +718,10 @@ std::vector<int32_t> ReportDesignerAdapter::Paste(const String& text, double dx,
     if (c->Parent() != page) c->SetParent(page);
     c->CreateUniqueName();
     c->OnPaste();
-    const ui::DesignerRect r{double(c->Left()) + dx, double(c->Top()) + dy, double(c->Width()),
-                             double(c->Height())};
+    const ui::DesignerRect r{originX_ + double(c->Left()) + dx, originY_ + double(c->Top()) + dy,
+                             double(c->Width()), double(c->Height())};
     if (dynamic_cast<rp::Band*>(c))
-      c->SetTop(r.Top);
+      c->SetTop(r.Top - originY_);
     else
       PlaceInContainer(*c, r);
     pasted.push_back(c);
@@ -1011,6 +1013,15 @@ pc::Persistent* ResolvePath(pc::Persistent& root, const String& path, String& la
 std::vector<ui::InspectorRow> ReportDesignerAdapter::Properties(const std::vector<int32_t>& ids) {
   std::vector<pc::Persistent*> objects;
   const pc::ClassInfo* cls = nullptr;
+  // Without a selection the page's own properties.
+  if (ids.empty() && CurrentPage()) {
+    rp::XMLSerializer serializer;
+    serializer.SetOwner(&report_);
+    InspectorContext ctx{serializer, ScriptProcedures(report_.ScriptText()), report_};
+    std::vector<ui::InspectorRow> rows;
+    AddRows(rows, {CurrentPage()}, String(), 0, ctx);
+    return rows;
+  }
   for (int32_t id : ids)
     if (rp::Component* c = ComponentOf(id)) {
       // The properties the selected objects share: those of the first one's class when
@@ -1043,8 +1054,11 @@ std::vector<ui::InspectorRow> ReportDesignerAdapter::Properties(const std::vecto
 bool ReportDesignerAdapter::SetProperty(const std::vector<int32_t>& ids, const String& path,
                                         const String& value) {
   bool changed = false;
-  for (int32_t id : ids) {
-    rp::Component* c = ComponentOf(id);
+  std::vector<rp::Component*> targets;
+  for (int32_t id : ids)
+    if (rp::Component* c = ComponentOf(id)) targets.push_back(c);
+  if (ids.empty() && CurrentPage()) targets.push_back(CurrentPage());
+  for (rp::Component* c : targets) {
     if (!c) continue;
     String name;
     pc::Persistent* target = ResolvePath(*c, path, name);

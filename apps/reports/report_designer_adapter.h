@@ -212,6 +212,8 @@ class ReportDesignerAdapter : public report::CustomDesigner,
   std::unique_ptr<platform::ui::Form> window_;
   int activePage_ = 0;
   std::vector<report::Component*> comps_;
+  // Where the page's object coordinates start in the view's page units (its margins).
+  double originX_ = 0, originY_ = 0;
   bool highlightExpressions_ = true;
   bool inspectorLocked_ = false;
   bool restoring_ = false;

@@ -32,8 +32,6 @@ using core::String;
 
 namespace {
 
-constexpr double kMmUnits = 3.77953;
-
 String LowerIf(const String& s, bool caseSensitive) {
   return caseSensitive ? s : core::AsciiLower(s);
 }

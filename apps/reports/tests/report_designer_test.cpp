@@ -307,6 +307,28 @@ TEST_F(DesignerAdapterTest, ADroppedFieldBecomesABoundTextObject) {
   EXPECT_TRUE(listed);
 }
 
+TEST_F(DesignerAdapterTest, PositionsCountFromTheMarginsAndTheInspectorShowsThePage) {
+  // Nothing selected: the page's properties, its margins among them.
+  View().SetSelection({});
+  bool margin = false;
+  for (const ui::InspectorRow& r : View().InspectorRows()) margin |= r.Path == u"LeftMargin";
+  EXPECT_TRUE(margin);
+  ASSERT_TRUE(View().SetProperty(u"LeftMargin", u"10"));
+  ASSERT_TRUE(View().SetProperty(u"TopMargin", u"10"));
+  const double m = 10 * 3.77953;
+  const ui::DesignerItem* title = View().Item(Id(u"Title"));
+  ASSERT_NE(title, nullptr);
+  EXPECT_NEAR(title->Bounds.Left, m, 1e-6);
+  EXPECT_NEAR(title->Bounds.Top, m + 40, 1e-6);
+  // A drag on the view lands at object coordinates from the margin, on the grid.
+  Drag(m + 10, m + 45, m + 28, m + 45);
+  EXPECT_EQ(double(Memo(u"Title")->Left()), 16);
+  const int32_t id = adapter->DropField(u"Rate", m + 48, m + 170);
+  ASSERT_GE(id, 0);
+  EXPECT_EQ(adapter->ComponentOf(id)->Parent(), report->FindObject(u"Sum"));
+  EXPECT_NEAR(double(adapter->ComponentOf(id)->Left()), 48, 1e-6);
+}
+
 TEST_F(DesignerAdapterTest, AnEditorRegisteredForAClassTakesTheDoubleClick) {
   int runs = 0;
   RegisterDesignerObjectEditor(rp::CustomMemoView::StaticClassInfo(),

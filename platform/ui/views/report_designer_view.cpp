@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QSyntaxHighlighter>
@@ -26,6 +27,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -278,6 +280,21 @@ class ReportDesignerCanvas : public QWidget {
   QPoint press_;
 };
 
+// A value box of the inspector: the wheel scrolls the list unless the box has the focus,
+// so that scrolling past a box does not change its value.
+class InspectorComboBox : public QComboBox {
+ public:
+  InspectorComboBox() { setFocusPolicy(Qt::StrongFocus); }
+
+ protected:
+  void wheelEvent(QWheelEvent* e) override {
+    if (hasFocus())
+      QComboBox::wheelEvent(e);
+    else
+      e->ignore();
+  }
+};
+
 // The data tree, whose fields are dragged onto the page.
 class DesignerDataTree : public QTreeWidget {
  public:
@@ -453,6 +470,8 @@ class ReportDesignerWidget : public QWidget {
   void SyncInspector() {
     if (!owner_) return;
     syncing_ = true;
+    // The rows are made anew; the list stays where the user scrolled it.
+    const int scrolled = inspector->verticalScrollBar()->value();
     inspector->clear();
     std::vector<QTreeWidgetItem*> levels;
     for (const InspectorRow& row : owner_->InspectorRows()) {
@@ -465,7 +484,7 @@ class ReportDesignerWidget : public QWidget {
       item->setData(0, Qt::UserRole, ToQString(row.Path));
       if (!row.ReadOnly && row.Kind != InspectorKind::Object) {
         if (!row.Choices.empty()) {
-          auto* box = new QComboBox;
+          auto* box = new InspectorComboBox;
           for (const String& c : row.Choices) box->addItem(ToQString(c));
           box->setEditable(row.Kind == InspectorKind::Color || row.Kind == InspectorKind::Event);
           box->setCurrentText(ToQString(row.Value));
@@ -481,6 +500,7 @@ class ReportDesignerWidget : public QWidget {
       levels.push_back(item);
     }
     inspector->expandToDepth(0);
+    inspector->verticalScrollBar()->setValue(scrolled);
     syncing_ = false;
   }
 
@@ -1180,12 +1200,11 @@ void ReportDesignerView::EndTextEdit(const String& text, bool commit) {
 }
 
 std::vector<InspectorRow> ReportDesignerView::InspectorRows() const {
-  return source_ && !selection_.empty() ? source_->Properties(selection_)
-                                        : std::vector<InspectorRow>();
+  return source_ ? source_->Properties(selection_) : std::vector<InspectorRow>();
 }
 
 bool ReportDesignerView::SetProperty(const String& path, const String& value) {
-  if (!source_ || selection_.empty()) return false;
+  if (!source_) return false;
   const String saved = source_->Snapshot();
   if (!source_->SetProperty(selection_, path, value)) {
     if (NativeWidget(*this)) ui_->W->SyncInspector();
