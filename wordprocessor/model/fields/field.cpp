@@ -163,6 +163,35 @@ void FieldCollectionBase::FoldShifts() {
   shifted_ = false;
 }
 
+void FieldCollectionBase::FoldShiftsFrom(int32_t slot) {
+  if (!shifted_) return;
+  const auto n = static_cast<int32_t>(shiftTree_.size()) - 1;
+  if (slot >= n) return;
+  // Near the front the whole fold is cheaper than a tree update per later field.
+  if (slot <= 0 || static_cast<int64_t>(n - slot) * 16 > n) {
+    FoldShifts();
+    return;
+  }
+  // The fields from the slot on take their shifts into their indexes; their steps change
+  // so that their prefix sums become 0 while the earlier ones keep theirs.
+  std::vector<int32_t>& sums = foldSums_;
+  sums.resize(static_cast<size_t>(n - slot) + 1);
+  sums[0] = ShiftPrefix(slot);
+  for (int32_t k = slot + 1; k <= n; ++k) sums[static_cast<size_t>(k - slot)] = ShiftPrefix(k);
+  for (int32_t k = slot + 1; k <= n; ++k) {
+    const int32_t shift = sums[static_cast<size_t>(k - slot)];
+    Field& field = *fields_[static_cast<size_t>(k - 1)];
+    for (FieldRunInterval* interval : {&field.code_, &field.result_}) {
+      interval->start_ += shift;
+      interval->end_ += shift;
+    }
+    const int32_t step = shift - sums[static_cast<size_t>(k - slot - 1)];
+    const int32_t wanted = k == slot + 1 ? -sums[0] : 0;
+    if (const int32_t delta = wanted - step; delta != 0)
+      for (int32_t j = k; j <= n; j += j & -j) shiftTree_[static_cast<size_t>(j)] += delta;
+  }
+}
+
 void FieldCollectionBase::Renumber(int32_t from) {
   for (auto i = static_cast<size_t>(from); i < fields_.size(); ++i)
     fields_[i]->slot_ = static_cast<int32_t>(i);
@@ -223,7 +252,7 @@ void FieldCollectionBase::Add(std::unique_ptr<Field> field) {
 void FieldCollectionBase::Insert(int32_t index, std::unique_ptr<Field> field) {
   if (index < 0 || index > Count()) RaiseArgumentException(u"index", index);
   ClearCounters();
-  if (index < Count()) FoldShifts();
+  if (index < Count()) FoldShiftsFrom(index);
   Field& added = *field;
   fields_.insert(fields_.begin() + index, std::move(field));
   Attach(added, index);
@@ -235,7 +264,7 @@ void FieldCollectionBase::RemoveAt(int32_t index) {
 }
 
 std::unique_ptr<Field> FieldCollectionBase::ExtractCore(int32_t index) {
-  if (index + 1 < Count()) FoldShifts();
+  if (index + 1 < Count()) FoldShiftsFrom(index);
   std::unique_ptr<Field> field = std::move(fields_[static_cast<size_t>(index)]);
   Detach(*field);
   fields_.erase(fields_.begin() + index);

@@ -223,6 +223,10 @@ class FieldCollectionBase {
   void Detach(Field& field);
   // Every shift into the stored indexes; the tree is all zero afterwards.
   void FoldShifts();
+  // The shifts of the fields from the slot on into their indexes (their prefix sums
+  // become 0), so a field can go in or out there; earlier fields keep theirs. Costs the
+  // later fields times log F, so an edit near the end stays cheap.
+  void FoldShiftsFrom(int32_t slot);
   void Renumber(int32_t from);
   std::unique_ptr<Field> ExtractCore(int32_t index);
 
@@ -232,6 +236,8 @@ class FieldCollectionBase {
   std::vector<int32_t> shiftTree_ = std::vector<int32_t>(1, 0);
   // False while every shift is 0 (the common case needs no tree walk).
   bool shifted_ = false;
+  // Scratch of FoldShiftsFrom.
+  std::vector<int32_t> foldSums_;
 };
 
 inline int32_t FieldRunInterval::Shift() const {

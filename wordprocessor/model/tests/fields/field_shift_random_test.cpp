@@ -104,48 +104,60 @@ bool CrossesNoField(const PieceTable& story, int32_t start, int32_t end) {
   return true;
 }
 
-TEST(FieldShiftRandomTest, RandomEditsMoveFieldsLikeTheFieldByFieldShift) {
-  std::mt19937 random(2026);
+// `nearEnd` puts every edit among the last 48 positions, so fields come and go just
+// before the last ones of a long collection (the shifts of a few later fields folded).
+void RunRandomEdits(uint32_t seed, int32_t maxFields, bool nearEnd, int32_t steps) {
+  std::mt19937 random(seed);
   auto pick = [&](int32_t n) {
     return n <= 0 ? 0 : static_cast<int32_t>(random() % static_cast<uint32_t>(n));
+  };
+  auto place = [&](int32_t n) {
+    if (!nearEnd) return pick(n);
+    return std::max(0, n - 1 - pick(std::min(n, 48)));
   };
   FullModel model;
   PieceTable* story = model.Main();
   ReferenceFieldIndexes reference(story);
   story->AddStructureChangedDependent(&reference);
   story->InsertText(0, u"seed text for the fields");
+  // A long run of fields ahead of the edited end.
+  for (int32_t i = 0; nearEnd && i < maxFields / 2; ++i) {
+    const int32_t at = story->DocumentEndLogPosition();
+    story->InsertText(at, u"fieldtext ");
+    story->CreateFieldWithResult(at, at + 3, false, 5);
+  }
   const char16_t letters[] = u"abcdefgh";
   int32_t mostFields = 0, nestedSteps = 0;
-  for (int step = 0; step < 10'000; ++step) {
+  for (int step = 0; step < steps; ++step) {
     SCOPED_TRACE(step);
     const int32_t end = story->DocumentEndLogPosition();
     const int op = pick(100);
     if (op < 25 || end < 8) {
-      story->InsertText(pick(end),
+      story->InsertText(place(end),
                         core::String(static_cast<size_t>(1 + pick(3)), letters[pick(8)]));
     } else if (op < 35) {
-      story->InsertParagraph(pick(end));
-    } else if (op < 55 && story->Fields().Count() < 60) {
+      story->InsertParagraph(place(end));
+    } else if (op < 55 && story->Fields().Count() < maxFields) {
       // A field over a range that crosses none: its code the first part, its result the rest.
-      const int32_t start = pick(end - 4);
+      const int32_t start = place(end - 4);
       const int32_t length = 2 + pick(std::min(12, end - start - 1));
       const int32_t codeLength = 1 + pick(length - 1);
       if (CrossesNoField(*story, start, start + length) &&
           story->FindParagraphIndex(start) == story->FindParagraphIndex(start + length))
         story->CreateFieldWithResult(start, start + codeLength, false, length - codeLength);
     } else if (op < 70) {
-      const int32_t start = pick(end - 1);
+      const int32_t start = place(end - 1);
       const int32_t length = 1 + pick(std::min(6, end - 1 - start));
       story->DeleteContent(start, length, false);
     } else if (op < 75 && story->Fields().Count() > 0) {
-      story->RemoveField(*story->Fields().GetItem(pick(story->Fields().Count())));
+      story->RemoveField(*story->Fields().GetItem(place(story->Fields().Count())));
     } else if (op < 90) {
       if (model.History()->CanUndo()) model.Undo();
     } else if (model.History()->CanRedo()) {
       model.Redo();
     }
     CheckFields(*story, reference);
-    if (HasFatalFailure()) break;
+    if (::testing::Test::HasFatalFailure()) break;
     mostFields = std::max(mostFields, story->Fields().Count());
     for (int32_t i = 0; i < story->Fields().Count(); ++i)
       if (story->Fields().GetItem(i)->Parent()) {
@@ -154,9 +166,17 @@ TEST(FieldShiftRandomTest, RandomEditsMoveFieldsLikeTheFieldByFieldShift) {
       }
   }
   // The edits reached many fields, nested ones among them.
-  EXPECT_GT(mostFields, 20);
-  EXPECT_GT(nestedSteps, 1000);
+  EXPECT_GE(mostFields, nearEnd ? maxFields / 2 : 21);
+  EXPECT_GT(nestedSteps, steps / 10);
   story->RemoveStructureChangedDependent(&reference);
+}
+
+TEST(FieldShiftRandomTest, RandomEditsMoveFieldsLikeTheFieldByFieldShift) {
+  RunRandomEdits(2026, 60, false, 10'000);
+}
+
+TEST(FieldShiftRandomTest, EditsNearTheEndOfManyFields) {
+  RunRandomEdits(77, 120, true, 3'000);
 }
 
 }  // namespace
