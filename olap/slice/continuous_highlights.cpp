@@ -6,10 +6,12 @@
 #include <cmath>
 
 #include "olap/slice/cell_values.h"
+#include "olap/slice/highlight_icons.h"
 #include "olap/slice/slice_types.h"
 #include "platform/components/object.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/color.h"
+#include "platform/graphics/gradient.h"
 #include "reports/foundation/xml_document.h"
 
 namespace qv::olap {
@@ -209,8 +211,8 @@ void FrameBox(platform::graphics::Canvas& canvas, const core::Rect& r, int32_t c
 }
 }  // namespace
 
-void ContinuousHighlight::DrawValue(platform::graphics::Canvas& canvas, int32_t, core::Rect& rect,
-                                    const MeasureCell& cell, bool& canDrawImage,
+void ContinuousHighlight::DrawValue(platform::graphics::Canvas& canvas, int32_t scale,
+                                    core::Rect& rect, const MeasureCell& cell, bool& canDrawImage,
                                     bool& canDrawText) const {
   if (kind_ == K::chkBarChart && rect.Width() > 0 && rect.Height() > 0) {
     const Thresholds t = ThresholdsOf(cell);
@@ -249,11 +251,101 @@ void ContinuousHighlight::DrawValue(platform::graphics::Canvas& canvas, int32_t,
       }
     }
   }
-  // Icon sets draw their pictures from the shared image list, which this build does not
-  // carry yet: nothing is drawn for them.
+  if (kind_ == K::chkIconSet && !icons_.empty()) {
+    const HighlightImageList* list = ImageList();
+    const int32_t icon = IconOf(cell);
+    const platform::imaging::Bitmap* image =
+        list ? list->Image(icons_[static_cast<size_t>(icon)].ImageIndex) : nullptr;
+    if (image) {
+      int32_t w = list->Width(), h = list->Height();
+      if (scale != 100 && scale > 0) {
+        w = static_cast<int32_t>(static_cast<int64_t>(w) * scale / 100);
+        h = static_cast<int32_t>(static_cast<int64_t>(h) * scale / 100);
+      }
+      const int32_t top = rect.Top + (rect.Height() - h) / 2;
+      canvas.DrawImage({static_cast<float>(rect.Left), static_cast<float>(top),
+                        static_cast<float>(rect.Left + w), static_cast<float>(top + h)},
+                       *image, {0, 0, image->Width(), image->Height()});
+      rect.Left += w;
+    }
+  }
   if (!showCellValue_) {
     canDrawImage = false;
     canDrawText = false;
+  }
+}
+
+const HighlightImageList* ContinuousHighlight::ImageList() const {
+  return &SharedHighlightImages();
+}
+
+namespace {
+// Icons side by side from `x`, `gap` pixels apart, vertically centred; the new left edge.
+int32_t DrawIconRow(platform::graphics::Canvas& canvas, const core::Rect& rect, int32_t x,
+                    int32_t gap, const std::vector<int32_t>& images) {
+  const HighlightImageList& list = SharedHighlightImages();
+  const int32_t top = rect.Top + (rect.Height() - list.Height()) / 2;
+  for (int32_t index : images) {
+    if (const platform::imaging::Bitmap* image = list.Image(index))
+      canvas.DrawImage(
+          {static_cast<float>(x), static_cast<float>(top), static_cast<float>(x + list.Width()),
+           static_cast<float>(top + list.Height())},
+          *image, {0, 0, image->Width(), image->Height()});
+    x += list.Width() + gap;
+  }
+  return x;
+}
+}  // namespace
+
+void ContinuousHighlight::DrawIconSet(platform::graphics::Canvas& canvas, core::Rect& rect,
+                                      int32_t iconSet) {
+  const auto& sets = ContinuousHighlightIconSets();
+  if (iconSet < 0 || iconSet >= static_cast<int32_t>(sets.size())) return;
+  DrawIconRow(canvas, rect, rect.Left + 5, 3, sets[static_cast<size_t>(iconSet)]);
+}
+
+void ContinuousHighlight::DrawExample(platform::graphics::Canvas& canvas,
+                                      const core::Rect& rect) const {
+  namespace pg = platform::graphics;
+  if (rect.Width() <= 0 || rect.Height() <= 0) return;
+  switch (kind_) {
+    case K::chkTwoColorScale:
+      pg::FillGradient(canvas, rect, static_cast<uint32_t>(minValueColor_),
+                       static_cast<uint32_t>(maxValueColor_), pg::GradientDirection::Horizontal);
+      break;
+    case K::chkThreeColorScale: {
+      const int32_t split = (rect.Left + rect.Right) / 2;
+      pg::FillGradient(canvas, {rect.Left, rect.Top, split, rect.Bottom},
+                       static_cast<uint32_t>(minValueColor_), static_cast<uint32_t>(midValueColor_),
+                       pg::GradientDirection::Horizontal);
+      pg::FillGradient(canvas, {split, rect.Top, rect.Right, rect.Bottom},
+                       static_cast<uint32_t>(midValueColor_), static_cast<uint32_t>(maxValueColor_),
+                       pg::GradientDirection::Horizontal);
+      break;
+    }
+    case K::chkBarChart: {
+      FrameBox(canvas, rect, 0x808080);
+      core::Rect bar{rect.Left + 2, rect.Top + 2, rect.Right - 2, rect.Bottom - 2};
+      if (frameColor_ != kColorNone && bar.Width() > 0 && bar.Height() > 0) {
+        FrameBox(canvas, bar, frameColor_);
+        bar = {bar.Left + 1, bar.Top + 1, bar.Right - 1, bar.Bottom - 1};
+      }
+      if (bar.Width() <= 0 || bar.Height() <= 0) break;
+      if (gradientDraw_) {
+        pg::FillGradient(canvas, bar, static_cast<uint32_t>(minValueColor_), 0xFFFFFF,
+                         pg::GradientDirection::Horizontal);
+      } else {
+        canvas.SetBrush({static_cast<uint32_t>(minValueColor_), pg::BrushStyle::Solid});
+        canvas.FillRect(bar);
+      }
+      break;
+    }
+    case K::chkIconSet: {
+      std::vector<int32_t> images;
+      for (const IconRule& r : icons_) images.push_back(r.ImageIndex);
+      DrawIconRow(canvas, rect, rect.Left, 3, images);
+      break;
+    }
   }
 }
 

@@ -14,6 +14,8 @@ class Canvas;
 
 namespace qv::olap {
 
+class HighlightImageList;
+
 enum class ContinuousHighlightKind : uint8_t {
   chkTwoColorScale,
   chkThreeColorScale,
@@ -67,6 +69,13 @@ class ContinuousHighlight : public GraphicHighlight {
   // end the two flags stay set only while the cell's value is shown.
   void DrawValue(platform::graphics::Canvas& canvas, int32_t scale, core::Rect& rect,
                  const MeasureCell& cell, bool& canDrawImage, bool& canDrawText) const;
+  // The editor's preview of the kind: the scale's gradient, a bar, or the set's icons.
+  void DrawExample(platform::graphics::Canvas& canvas, const core::Rect& rect) const override;
+  // The icons of a set side by side, the first 5 pixels from the left, 3 pixels apart,
+  // vertically centred (the set picker).
+  static void DrawIconSet(platform::graphics::Canvas& canvas, core::Rect& rect, int32_t iconSet);
+  // The shared image list the icons come from.
+  const HighlightImageList* ImageList() const;
   void SaveToXML(report::foundation::XMLItem& item) const override;
   void LoadFromXML(const report::foundation::XMLItem& item) override;
   void Assign(const CustomHighlight& source) override;

@@ -15,6 +15,8 @@
 #include "olap/slice/script_model.h"
 #include "olap/slice/slice.h"
 #include "olap/slice/slice_types.h"
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/gradient.h"
 #include "reports/foundation/xml_document.h"
 
 namespace qv::olap {
@@ -120,6 +122,54 @@ void GraphicHighlight::Assign(const CustomHighlight& source) {
 }
 
 // ---- the kinds
+
+bool FillStyleBackground(platform::graphics::Canvas& canvas, const core::Rect& rect,
+                         const CustomThemeStyle& style) {
+  namespace pg = platform::graphics;
+  const int32_t direction = style.GradientDirection();
+  if (direction >= 1 && direction <= pg::kGradientDirectionCount) {
+    const int32_t from = style.FillColor() != kColorNone ? style.FillColor() : 0xFFFFFF;
+    const int32_t to = style.GradientColor() != kColorNone ? style.GradientColor() : 0xFFFFFF;
+    pg::FillGradient(canvas, rect, static_cast<uint32_t>(from), static_cast<uint32_t>(to),
+                     static_cast<pg::GradientDirection>(direction - 1));
+    return true;
+  }
+  if (style.FillColor() == kColorNone) return false;
+  const pg::Brush saved = canvas.GetBrush();
+  canvas.SetBrush({static_cast<uint32_t>(style.FillColor()), pg::BrushStyle::Solid});
+  canvas.FillRect(rect);
+  canvas.SetBrush(saved);
+  return true;
+}
+
+void GraphicHighlight::DrawExample(platform::graphics::Canvas& canvas,
+                                   const core::Rect& rect) const {
+  namespace pg = platform::graphics;
+  if (!FillStyleBackground(canvas, rect, style_)) {
+    const pg::Brush saved = canvas.GetBrush();
+    canvas.SetBrush({0xFF000005u, pg::BrushStyle::Solid});  // the window colour
+    canvas.FillRect(rect);
+    canvas.SetBrush(saved);
+  }
+  platform::fonts::FontDescription font = canvas.Font();
+  const ThemeFont& f = style_.Font();
+  if (!f.Name.empty()) {
+    font.Name = f.Name;
+    if (f.Size > 0) font.SizeInPoints = static_cast<float>(f.Size);
+    font.Bold = f.Bold;
+    font.Italic = f.Italic;
+    font.Underline = f.Underline;
+  }
+  canvas.SetFont(font,
+                 style_.TextColor() != kColorNone ? static_cast<uint32_t>(style_.TextColor()) : 0u);
+  const pg::BackgroundMode mode = canvas.GetBackgroundMode();
+  canvas.SetBackgroundMode(pg::BackgroundMode::Transparent);
+  const core::String text = SliceText(u"sExample");
+  const core::Size size = canvas.TextExtent(text);
+  canvas.TextOut(rect.Left + (rect.Width() - size.Width) / 2,
+                 rect.Top + (rect.Height() - size.Height) / 2, text);
+  canvas.SetBackgroundMode(mode);
+}
 
 core::String ExpressionHighlight::GetCaptionForEditor() const {
   return SliceText(u"sExpressionHighlightCaption");

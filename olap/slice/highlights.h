@@ -8,12 +8,16 @@
 #include <memory>
 #include <vector>
 
+#include "core/geometry.h"
 #include "core/variant.h"
 #include "olap/cube/cube_types.h"
 #include "olap/slice/theme_styles.h"
 
 namespace qv::report::foundation {
 class XMLItem;
+}
+namespace qv::platform::graphics {
+class Canvas;
 }
 
 namespace qv::olap {
@@ -102,6 +106,11 @@ class CustomHighlight {
   int32_t updateCount_ = 0;
 };
 
+// Fills the rectangle with the style's background: its gradient from the fill colour when
+// it has a direction, else its fill colour; false (nothing drawn) when it has neither.
+bool FillStyleBackground(platform::graphics::Canvas& canvas, const core::Rect& rect,
+                         const CustomThemeStyle& style);
+
 // A highlight that shows itself by a style merged into the cell's.
 class GraphicHighlight : public CustomHighlight {
  public:
@@ -110,6 +119,8 @@ class GraphicHighlight : public CustomHighlight {
   CustomThemeStyle& Style() { return style_; }
   void SetStyle(const CustomThemeStyle& style) { style_.Assign(style); }
   virtual const CustomThemeStyle& GetStyleFor(const MeasureCell&) const { return style_; }
+  // The editor's preview: the style's background with "Example" centred in its font.
+  virtual void DrawExample(platform::graphics::Canvas& canvas, const core::Rect& rect) const;
   void SaveToXML(report::foundation::XMLItem& item) const override;
   void LoadFromXML(const report::foundation::XMLItem& item) override;
   void Assign(const CustomHighlight& source) override;

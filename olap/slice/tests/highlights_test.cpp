@@ -15,6 +15,7 @@
 #include "olap/slice/cell_values.h"
 #include "olap/slice/continuous_highlights.h"
 #include "olap/slice/highlight_calculators.h"
+#include "olap/slice/highlight_icons.h"
 #include "olap/slice/highlights.h"
 #include "olap/slice/measure_field.h"
 #include "olap/slice/measures_container.h"
@@ -430,6 +431,75 @@ TEST(OlapContinuousHighlights, IconsBarsAndScalesOverAGroup) {
   h->SetShowCellValue(false);
   h->DrawValue(canvas, 100, rect, cells["D"], image, text);
   EXPECT_FALSE(image || text);
+}
+
+// Whether any pixel of the canvas's block differs from `color`.
+bool InkIn(platform::graphics::ImageCanvas& canvas, int32_t left, int32_t top, int32_t right,
+           int32_t bottom, uint32_t color = 0xFFFFFF) {
+  for (int32_t y = top; y < bottom; ++y)
+    for (int32_t x = left; x < right; ++x)
+      if (canvas.Pixel(x, y) != color) return true;
+  return false;
+}
+
+TEST(OlapContinuousHighlights, IconsAndPreviewsAreDrawn) {
+  // Every picture of the shared list draws something.
+  const HighlightImageList& list = SharedHighlightImages();
+  ASSERT_EQ(list.Count(), 52);
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    const platform::imaging::Bitmap* image = list.Image(i);
+    ASSERT_NE(image, nullptr) << i;
+    bool opaque = false;
+    for (int32_t y = 0; y < image->Height() && !opaque; ++y)
+      for (int32_t x = 0; x < image->Width() && !opaque; ++x)
+        opaque = (image->Pixel(x, y) >> 24) > 128;
+    EXPECT_TRUE(opaque) << i;
+  }
+  EXPECT_EQ(list.Image(52), nullptr);
+
+  // An icon goes before the cell's text; at another scale it is stretched.
+  StatsSlice t({{u"A", 0, 0, 0}, {u"B", 90, 0, 0}}, {u"City"}, {});
+  auto* h = t.Measure().Highlights().Add<ContinuousHighlight>();
+  h->SetKind(ContinuousHighlightKind::chkIconSet);
+  const MeasureCell cell = t.w.slice.GetMeasureCell(0, 2);
+  for (int32_t scale : {100, 200}) {
+    platform::graphics::ImageCanvas canvas(60, 40);
+    core::Rect rect{4, 0, 60, 40};
+    bool image = true, text = true;
+    h->DrawValue(canvas, scale, rect, cell, image, text);
+    const int32_t size = 16 * scale / 100;
+    EXPECT_EQ(rect.Left, 4 + size);
+    EXPECT_TRUE(InkIn(canvas, 4, 0, 4 + size, 40));
+    EXPECT_FALSE(InkIn(canvas, 4 + size, 0, 60, 40));
+    EXPECT_FALSE(InkIn(canvas, 0, 0, 4, 40));
+  }
+  // The previews of each kind and the set picker.
+  for (auto kind :
+       {ContinuousHighlightKind::chkTwoColorScale, ContinuousHighlightKind::chkThreeColorScale,
+        ContinuousHighlightKind::chkBarChart, ContinuousHighlightKind::chkIconSet}) {
+    h->SetKind(kind);
+    platform::graphics::ImageCanvas canvas(80, 20);
+    h->DrawExample(canvas, {0, 0, 80, 20});
+    EXPECT_TRUE(InkIn(canvas, 0, 0, 80, 20)) << static_cast<int>(kind);
+    EXPECT_TRUE(InkIn(canvas, 0, 0, 80, 20, canvas.Pixel(10, 10))) << static_cast<int>(kind);
+  }
+  platform::graphics::ImageCanvas picker(120, 20);
+  core::Rect rect{0, 0, 120, 20};
+  ContinuousHighlight::DrawIconSet(picker, rect, 19);
+  EXPECT_FALSE(InkIn(picker, 0, 0, 5, 20));
+  EXPECT_TRUE(InkIn(picker, 5, 0, 21, 20));
+  EXPECT_TRUE(InkIn(picker, 5 + 4 * 19, 0, 5 + 4 * 19 + 16, 20));
+  EXPECT_FALSE(InkIn(picker, 5 + 5 * 19, 0, 120, 20));
+
+  // A graphic highlight's preview shows its gradient and its word.
+  auto* range = t.Measure().Highlights().Add<RangeHighlight>();
+  range->Style().SetFillColor(0x0000FF);
+  range->Style().SetGradientColor(0xFF0000);
+  range->Style().SetGradientDirection(1);
+  platform::graphics::ImageCanvas preview(100, 30);
+  range->DrawExample(preview, {0, 0, 100, 30});
+  EXPECT_NE(preview.Pixel(1, 2), preview.Pixel(98, 2));
+  EXPECT_TRUE(InkIn(preview, 20, 5, 80, 25, preview.Pixel(50, 2)));
 }
 
 TEST(OlapContinuousHighlights, SavedAndLoadedWithTheirIcons) {
