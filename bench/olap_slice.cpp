@@ -38,6 +38,7 @@
 #include "olap/slice/measure_field.h"
 #include "olap/slice/measure_processors.h"
 #include "olap/slice/measures_container.h"
+#include "olap/slice/script_binding.h"
 #include "olap/slice/slice.h"
 #include "olap/slice/slice_field.h"
 #include "olap/slice/top_n.h"
@@ -503,6 +504,65 @@ void BM_HighlightKind(benchmark::State& state) {
   state.counters["cells"] = static_cast<double>(h.cells.size());
 }
 BENCHMARK(BM_HighlightKind)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- scripts over 100,000 cells: a calculated measure "[Sum] * 2" computed for every
+// cell of the pass (the slice script compiled once, outside the timing), and an expression
+// highlight asked about every cell.
+
+struct ScriptedHighlightSlice {
+  ScriptedHighlightSlice() {
+    olap::RegisterSliceScriptBinding();
+    slice = std::make_unique<olap::Slice>();
+    olap::UnregisterSliceScriptBinding();
+    slice->SetCube(&HighlightCube().cube);
+    slice->BeginUpdate();
+    slice->YAxisContainer().AddDimension(slice->GetSliceField(0), u"", u"");
+    slice->XAxisContainer().AddDimension(slice->GetSliceField(1), u"", u"");
+    olap::MeasuresContainer& m = slice->MeasuresContainer();
+    m.AddMeasure(slice->GetSliceField(2), u"Sum", u"", olap::AgrFunc::af_Sum);
+    const int32_t twice = m.AddMeasure(nullptr, u"Twice", u"", olap::AgrFunc::af_Formula);
+    m.GetMeasure(twice)->SetExpression(u"[Sum] * 2");
+    m.MoveToContainer(&slice->XAxisContainer());
+    slice->EndUpdate();
+    const int32_t cols = slice->XAxisContainer().VisibleNodeCount();
+    const int32_t rows = slice->YAxisContainer().VisibleNodeCount();
+    for (int32_t c = 0; c < cols; ++c)
+      for (int32_t r = 0; r < rows; ++r) {
+        olap::MeasureCell cell = slice->GetMeasureCell(c, r);
+        if (cell.MeasureIndex == 0) cells.push_back(cell);
+      }
+  }
+  std::unique_ptr<olap::Slice> slice;
+  std::vector<olap::MeasureCell> cells;
+};
+
+ScriptedHighlightSlice& SharedScriptedSlice() {
+  static ScriptedHighlightSlice* s = new ScriptedHighlightSlice();
+  return *s;
+}
+
+void BM_CalculatedMeasure(benchmark::State& state) {
+  ScriptedHighlightSlice& h = SharedScriptedSlice();
+  for (auto _ : state) h.slice->MeasuresContainer().Calculate();
+  state.counters["cells"] = static_cast<double>(h.cells.size());
+}
+BENCHMARK(BM_CalculatedMeasure)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ExpressionHighlight(benchmark::State& state) {
+  ScriptedHighlightSlice& h = SharedScriptedSlice();
+  olap::CustomHighlights& highlights = h.slice->MeasuresContainer().GetMeasure(0)->Highlights();
+  highlights.Clear();
+  auto* e = highlights.Add<olap::ExpressionHighlight>();
+  e->SetExpression(u"Result > 3000");
+  h.slice->MeasuresContainer().Calculate();  // compiles the highlight's expression
+  int64_t accepted = 0;
+  for (auto _ : state)
+    for (const olap::MeasureCell& cell : h.cells) accepted += e->AcceptCell(cell) ? 1 : 0;
+  state.counters["accepted"] =
+      static_cast<double>(accepted) / static_cast<double>(state.iterations());
+  state.counters["cells"] = static_cast<double>(h.cells.size());
+}
+BENCHMARK(BM_ExpressionHighlight)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The chart data of the 1,000 rows: one call per row with the measure's value.
 void BM_ChartDataOfRows(benchmark::State& state) {

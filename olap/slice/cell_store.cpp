@@ -376,7 +376,7 @@ void CellStore::RecordPass(PassMode mode) {
           // A filtered-out record feeds nothing; a calculated measure's totals come from its
           // calculated cells, not from the records.
           if (!passes[m] || measures_[m]->GetAgrFunc() == A::af_Formula) continue;
-          const MeasurePropInLevels& p = pair.Props[m];
+          MeasurePropInLevels& p = pair.Props[m];
           MeasureCellsState& state = measures_[m]->CellsState();
           const int32_t at = p.CreateAllCells ? sk : pos;
           const auto feed = [&](const MeasureProcessor& processor, AgrFunc func,
@@ -390,6 +390,14 @@ void CellStore::RecordPass(PassMode mode) {
             if (MeasureValue* cell =
                     pair.Cells[m][static_cast<size_t>(bn)][static_cast<size_t>(at)])
               feed(*p.Processor, p.Func, *cell);
+          } else if (at >= 0 && p.Pass == 0 && p.Func == A::af_FormulaDetail && !sums) {
+            if (MeasureValue* cell =
+                    pair.Cells[m][static_cast<size_t>(bn)][static_cast<size_t>(at)])
+              p.Processor->AddValue(
+                  *cell,
+                  FormulaDetailStep(p, *cell, b, s, bn, sk, static_cast<int32_t>(m),
+                                    core::Variant::Null(), abs, false),
+                  state, rows[m], mode);
           }
           if (at < 0) continue;
           for (bool onBase : {true, false}) {
@@ -541,6 +549,7 @@ void CellStore::Calculate() {
     EndSums();
   }
   RecordPass(PassMode::pmNormal);
+  FinishFormulaDetails();
   ComputeFormulas();
   ComputeAdditionalFormulas();
   Finish();
@@ -617,6 +626,63 @@ void CellStore::SetScriptCell(int32_t b, int32_t s, int32_t n, int32_t k, int32_
     items->Init(container, b, s, n, k);
     items->Cell.CurrentMeasureIndex = m;
   }
+}
+
+core::Variant CellStore::FormulaDetailStep(MeasurePropInLevels& p, MeasureValue& cell, int32_t b,
+                                           int32_t s, int32_t n, int32_t k, int32_t m,
+                                           const core::Variant& detail, int32_t absRecord,
+                                           bool final) {
+  IInterpreter* interpreter = slice_->Interpreter().get();
+  if (!interpreter || p.ScriptError) return {};
+  SetScriptCell(b, s, n, k, m);
+  slice_->ScriptDimensions().Cell.DetailValue = detail;
+  SliceFields& fields = slice_->GetSliceFields();
+  fields.SetRow(absRecord);
+  void*& saved = FormulaDetailSaved(cell);
+  CustomObject& custom = slice_->GetCustomObject();
+  custom.Value = saved;
+  core::Variant value;
+  try {
+    if (!p.Resolved) {
+      p.CachedFunction = !p.Formula.Text.empty()
+                             ? interpreter->GetExpressionPointer(p.Formula)
+                             : interpreter->GetFunctionPointer(p.ScriptFunction);
+      p.Resolved = true;
+    }
+    value = interpreter->CallFunction(p.CachedFunction,
+                                      core::Variant::FromArray({cell.Value, core::Variant(final)}));
+    if (!final) saved = custom.Value;
+  } catch (const core::Exception& e) {
+    p.ScriptError = true;
+    value = core::Variant();
+    ReportScriptError(CalcScriptType::cst_MeasureFormulaDetail, &e);
+  }
+  fields.SetRow(-1);
+  return value;
+}
+
+void CellStore::FinishFormulaDetails() {
+  for (int32_t b = baseLevels_ - 1; b >= -1; --b)
+    for (int32_t s = secondLevels_ - 1; s >= -1; --s) {
+      Pair& pair = pairs_[static_cast<size_t>(PairIndex(b, s))];
+      for (size_t m = 0; m < measures_.size(); ++m) {
+        MeasurePropInLevels& p = pair.Props[m];
+        if (p.Func != A::af_FormulaDetail || p.Pass != 0) continue;
+        auto& rows = pair.Cells[m];
+        for (size_t n = 0; n < rows.size(); ++n)
+          for (size_t at = 0; at < rows[n].size(); ++at) {
+            MeasureValue* cell = rows[n][at];
+            if (!cell) continue;
+            const int32_t k = (pair.Rows[n].Simple || p.CreateAllCells)
+                                  ? static_cast<int32_t>(at)
+                                  : pair.Rows[n].IndexList[at];
+            const core::Variant v =
+                FormulaDetailStep(p, *cell, b, s, static_cast<int32_t>(n), k,
+                                  static_cast<int32_t>(m), core::Variant::Null(), -1, true);
+            p.Processor->AddValue(*cell, v, measures_[m]->CellsState(), -1, PassMode::pmNormal);
+          }
+      }
+    }
 }
 
 void CellStore::ComputeFormulas() {

@@ -191,6 +191,13 @@ class CellStore {
   // The first af_Formula additional total of every base and second level.
   void ComputeAdditionalFormulas();
   void SetScriptCell(int32_t b, int32_t s, int32_t n, int32_t k, int32_t m);
+  // One step of a detail formula over its cell: a record's (`absRecord`, the detail value
+  // Null) or the closing one (`final`); the value to store.
+  core::Variant FormulaDetailStep(MeasurePropInLevels& p, MeasureValue& cell, int32_t b, int32_t s,
+                                  int32_t n, int32_t k, int32_t m, const core::Variant& detail,
+                                  int32_t absRecord, bool final);
+  // The closing step of every detail formula's cells.
+  void FinishFormulaDetails();
   void EndSums();
   void Finish();
   // The additional-total functions of a base (`onBase`) or second level.

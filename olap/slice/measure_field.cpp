@@ -1,6 +1,8 @@
 // Measure fields.
 #include "olap/slice/measure_field.h"
 
+#include <algorithm>
+
 #include "olap/cube/formats.h"
 #include "olap/slice/axis_container.h"
 #include "olap/slice/highlight_calculators.h"
@@ -30,7 +32,21 @@ void MeasureField::InitEmpty() {
   format_ = std::make_unique<Format>();
   format_->OnChange = [this](platform::components::Persistent&) { NotifyValueChange(); };
   highlights_ = std::make_unique<CustomHighlights>(this);
-  highlights_->OnChange = [this] { NotifyValueChange(); };
+  // A highlight's expression is compiled with the slice script: a change of the
+  // expressions recompiles, any other change repaints.
+  highlights_->OnChange = [this] {
+    Expressions now = highlights_->GetExpressions();
+    const bool same =
+        std::equal(now.begin(), now.end(), highlightExpressions_.begin(),
+                   highlightExpressions_.end(), [](const Expression& a, const Expression& b) {
+                     return a.Text == b.Text && a.UseFields == b.UseFields;
+                   });
+    highlightExpressions_ = std::move(now);
+    if (same)
+      NotifyValueChange();
+    else
+      ScriptChanged();
+  };
   measuresContainer_ = ContainerOf(Owner());
   filterExpression_.UseFields = true;
 }

@@ -145,6 +145,8 @@ class MeasureField : public CommonFieldOfRegion {
   Expression expression_;
   Expression totalsExpression_;
   Expression filterExpression_;
+  // The highlights' expressions as last seen.
+  Expressions highlightExpressions_;
   String scriptFunction_;
   int32_t scriptOrder_ = 0;
   String scriptFunctionForTotals_;

@@ -598,6 +598,10 @@ std::span<const MeasureProcessor* const> DistinctMeasureProcessors() {
   return {Tables() + 19, 19};
 }
 
+void*& FormulaDetailSaved(MeasureValue& cell) {
+  return static_cast<FormulaDetailCell&>(cell).Saved;
+}
+
 MeasureValue* FinishMeasureCell(const MeasureProcessor& processor, MeasureValue* cell) {
   if (!cell || !processor.KeepsState()) return cell;
   auto* plain = new MeasureValue();

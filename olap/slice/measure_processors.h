@@ -113,6 +113,10 @@ const MeasureProcessor* GetMeasureProcessor(AgrFunc func, bool distinct);
 std::span<const MeasureProcessor* const> PlainMeasureProcessors();
 std::span<const MeasureProcessor* const> DistinctMeasureProcessors();
 
+// The state a detail formula keeps between its steps (the script's custom object); the
+// cell must be one of the af_FormulaDetail processor.
+void*& FormulaDetailSaved(MeasureValue& cell);
+
 // The end of the pass for one cell: a state-keeping cell is freed and replaced by a plain
 // cell holding its result; other cells stay.
 MeasureValue* FinishMeasureCell(const MeasureProcessor& processor, MeasureValue* cell);

@@ -881,12 +881,13 @@ void Slice::Rebuild() {
     if (changes_.Meets({C::chs_FiltersChanged, C::chs_TopNChanged})) {
       RebuildData(regions);
     } else {
+      // Before the pass, so that the pass compiles the changed expressions and functions.
+      if (changes_.Contains(C::chs_Script) && interpreter_) interpreter_->NeedCompile();
       if (changes_.Meets({C::chs_CapXAxis, C::chs_CapYAxis, C::chs_CapMeasures, C::chs_ExpandXGroup,
                           C::chs_ExpandYGroup}))
         RebuildStructure();
       else
         RebuildDisplay();
-      if (changes_.Contains(C::chs_Script) && interpreter_) interpreter_->NeedCompile();
       regions = RegionsOf(changes_);
     }
   }

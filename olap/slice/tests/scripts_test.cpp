@@ -185,6 +185,23 @@ TEST(OlapSliceScripts, AScriptFilterKeepsTheRecordsItPasses) {
   EXPECT_EQ(t.Number(0, nullptr), 15);
 }
 
+TEST(OlapSliceScripts, ADetailFormulaStepsThroughTheRecords) {
+  ScriptSlice t;
+  MeasuresContainer& c = t.w.slice.MeasuresContainer();
+  // Sums the records' quantities, counts its steps in the custom object, and closes with
+  // the sum times ten plus the step count.
+  const int32_t detail =
+      c.AddCalcMeasure(u"Detail", u"", AgrFunc::af_FormulaDetail, u"Detail", u"",
+                       u"if Final then Result := Result * 10 + CustomObject.Value else\r\nbegin\r\n"
+                       u"  Result := Result + SliceFields.ItemByName['Qty'].CurrentValue;\r\n"
+                       u"  CustomObject.Value := CustomObject.Value + 1\r\nend");
+  t.Done();
+  ASSERT_TRUE(t.errors.empty()) << core::U8(t.errors[0].second);
+  EXPECT_EQ(t.Number(detail, u"Oslo"), 72);  // (2 + 5) * 10 + 2 records
+  EXPECT_EQ(t.Number(detail, u"Tromso"), 31);
+  EXPECT_EQ(t.Number(detail, nullptr), 155);
+}
+
 TEST(OlapSliceScripts, ErrorsAreReportedAndTheSliceStaysUsable) {
   ScriptSlice t;
   const int32_t twice = t.AddFormula(u"Twice", u"[Sales] * 2");
@@ -260,12 +277,13 @@ TEST(OlapSliceScripts, TheScriptObjectsAtTheCell) {
 
 TEST(OlapSliceScripts, AnExpressionHighlightJudgesTheCell) {
   ScriptSlice t;
+  t.Done();
+  // Added after the script compiled: the new expression compiles with the next pass.
   auto* h = static_cast<ExpressionHighlight*>(
       t.w.slice.MeasuresContainer().GetMeasure(0)->Highlights().AddByName(
           u"TolExpressionHighlight"));
   ASSERT_NE(h, nullptr);
   h->SetExpression(u"Result > 5");
-  t.Done();
   ASSERT_TRUE(t.errors.empty()) << core::U8(t.errors[0].second);
   const CellStore& cells = t.w.slice.MeasuresContainer().Cells();
   const AxisContainer& y = t.w.slice.YAxisContainer();
