@@ -1,6 +1,7 @@
 // Theme styles of the slice's outputs.
 #include "olap/slice/theme_styles.h"
 
+#include "platform/components/object.h"
 #include "reports/foundation/xml_document.h"
 
 namespace qv::olap {
@@ -93,6 +94,30 @@ void CustomThemeStyle::LoadFromXML(const report::foundation::XMLItem& item) {
     read.font_.Underline = (style & 4) != 0;
   }
   Assign(read);
+}
+
+CustomThemeStyles::CustomThemeStyles() : styles_(kSliceGridStyleCount) {
+  // Fill colours of the grid: light grays for its frame and headers, white for the data,
+  // tints for the selection, the active fields and the measures.
+  static const int32_t kFill[kSliceGridStyleCount] = {
+      0xF0F0F0, 0xF0F0F0, 0xE8E8E8, 0xD8C0A0, 0xFFFFFF, 0xFFFFFF, 0xF0DCC8,
+      0xF0F0F0, 0xF8E8D8, 0xF0F0F0, 0xE0F0E0, 0xF4F4F4, 0xFFFFFF};
+  for (int32_t i = 0; i < kSliceGridStyleCount; ++i) {
+    styles_[static_cast<size_t>(i)].SetFillColor(kFill[i]);
+    styles_[static_cast<size_t>(i)].SetTextColor(0);
+  }
+}
+
+CustomThemeStyle& CustomThemeStyles::Style(int32_t index) {
+  if (index < 0 || index >= Count())
+    platform::components::ThrowListError(platform::components::kListIndexError, index);
+  return styles_[static_cast<size_t>(index)];
+}
+
+void CustomThemeStyles::Assign(const CustomThemeStyles& source) {
+  if (&source == this) return;
+  styles_.resize(source.styles_.size());
+  for (size_t i = 0; i < styles_.size(); ++i) styles_[i].Assign(source.styles_[i]);
 }
 
 }  // namespace qv::olap

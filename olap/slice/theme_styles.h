@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "core/strings.h"
 
@@ -63,6 +64,42 @@ class CustomThemeStyle {
   int32_t gradientColor_ = kColorNone;
   int32_t gradientDirection_ = 0;
   ThemeFont font_;
+};
+
+// The slice grid's styles by the indexes the outputs pick them with.
+enum class SliceGridStyle : uint8_t {
+  CaptionArea,
+  HeaderArea,
+  HeaderCells,
+  HeaderCellsSelected,
+  DataArea,
+  DataCells,
+  DataCellsSelected,
+  StatusArea,
+  ActiveDimension,
+  InactiveDimension,
+  Measure,
+  DataCellsTotals,
+  FieldsItem,
+};
+inline constexpr int32_t kSliceGridStyleCount = 13;
+
+// The slice grid's list of theme styles, one per SliceGridStyle, made with the grid's
+// default colours (fonts unset: the grid's own font).
+class CustomThemeStyles {
+ public:
+  CustomThemeStyles();
+  int32_t Count() const { return static_cast<int32_t>(styles_.size()); }
+  CustomThemeStyle& Style(SliceGridStyle index) { return styles_[static_cast<size_t>(index)]; }
+  const CustomThemeStyle& Style(SliceGridStyle index) const {
+    return styles_[static_cast<size_t>(index)];
+  }
+  // Raises the list index error outside 0 to Count - 1.
+  CustomThemeStyle& Style(int32_t index);
+  void Assign(const CustomThemeStyles& source);
+
+ private:
+  std::vector<CustomThemeStyle> styles_;
 };
 
 }  // namespace qv::olap

@@ -1,0 +1,168 @@
+// The export filter base: the registry, the calling order, the shared helpers and the
+// common start and finish of the file formats.
+#include "olap/export/export_filter.h"
+
+#include <cmath>
+
+#include "core/atomic_file_stream.h"
+#include "core/date_time.h"
+#include "core/stream.h"
+#include "olap/cube/cube.h"
+#include "olap/cube/fields.h"
+#include "olap/cube/source_holder.h"
+#include "olap/slice/cell_values.h"
+#include "olap/slice/slice.h"
+
+namespace qv::olap {
+
+ExportFilterCollection& ExportFilters() {
+  static ExportFilterCollection registry;
+  return registry;
+}
+
+void ExportFilterCollection::Register(CustomExportFilter* filter) {
+  if (!filter) return;
+  for (CustomExportFilter* f : items_)
+    if (f == filter) return;
+  items_.push_back(filter);
+}
+
+void ExportFilterCollection::Unregister(CustomExportFilter* filter) {
+  std::erase(items_, filter);
+}
+
+CustomExportFilter::CustomExportFilter(platform::components::Component* owner) : Component(owner) {
+  ExportFilters().Register(this);
+}
+
+CustomExportFilter::CustomExportFilter(NoRegister) : Component(nullptr), noRegister_(true) {}
+
+CustomExportFilter::~CustomExportFilter() {
+  if (!noRegister_) ExportFilters().Unregister(this);
+}
+
+void CustomExportFilter::SetSlice(Slice* slice) {
+  slice_ = slice;
+  SetCube(slice ? slice->GetCube() : nullptr);
+}
+
+void CustomExportFilter::SetCube(olap::Cube* cube) {
+  cube_ = cube;
+  columns_.Clear();
+}
+
+void CustomExportFilter::GetMeasureCellStyle(const MeasureCell& cell,
+                                             CustomThemeStyle& style) const {
+  const bool total = cell.IsTotal || cell.IsGrandTotal;
+  style.Assign(styles_.Style(total ? SliceGridStyle::DataCellsTotals : SliceGridStyle::DataCells));
+}
+
+bool CustomExportFilter::PerformExport() {
+  CreationTime = core::DateTimeNow();
+  if (ShowDialog && ShowModal() != ModalResult::mrOk) return false;
+  RunExport();
+  return true;
+}
+
+void CustomExportFilter::RunExport() {
+  if (OnBeginExport) OnBeginExport(*this);
+  if (!Start()) return;
+  const bool progress = ShowProgress && cube_;
+  if (progress) cube_->InternalOnProgressStart(ProgressType::olpExporting);
+  try {
+    Run();
+  } catch (...) {
+    if (progress) cube_->InternalOnProgressStop(ProgressType::olpExporting);
+    Finish(false);
+    throw;
+  }
+  if (progress) cube_->InternalOnProgressStop(ProgressType::olpExporting);
+  Finish(true);
+}
+
+void CustomExportFilter::DoProgress(int32_t position) {
+  if (ShowProgress && cube_) cube_->InternalOnProgress(ProgressType::olpExporting, position);
+}
+
+CubeDataColumns& CustomExportFilter::GetCubeColumns() {
+  if (OnGetCubeColumns)
+    OnGetCubeColumns(*this, columns_);
+  else if (cube_)
+    columns_.Update(cube_);
+  return columns_;
+}
+
+int32_t CustomExportFilter::GetCubeRowCount() {
+  int32_t count = cube_ && cube_->Active() ? cube_->SourceHolder().RecordsCount() : 0;
+  if (OnGetCubeRowCount) OnGetCubeRowCount(*this, count);
+  return count;
+}
+
+int32_t CustomExportFilter::GetCubeRowIndex(int32_t row) {
+  int32_t record = row;
+  if (OnGetCubeRowIndex) OnGetCubeRowIndex(*this, row, record);
+  return record;
+}
+
+String CustomExportFilter::GetTitle(ExportTitle title) {
+  const String caption = cube_ ? cube_->Caption() : String();
+  String text;
+  switch (title) {
+    case ExportTitle::rtReportHeader:
+      text = u"VadeVavo Export";
+      break;
+    case ExportTitle::rtWorksheet:
+      text = caption.empty() ? String(u"Cube data") : caption;
+      break;
+    case ExportTitle::rtDataHeader:
+      text = caption.empty() ? String(u"Report Data") : caption;
+      break;
+  }
+  if (OnGetTitle) OnGetTitle(*this, title, text);
+  return text;
+}
+
+// ---- the common start and finish
+
+bool ExportOutput::Open(CustomExportFilter& filter) {
+  Close();
+  if (filter.FileName.empty() && !filter.Stream) return false;
+  if (!filter.FileName.empty() && filter.FileName.find(u'/') == String::npos &&
+      !filter.DefaultPath.empty()) {
+    String folder = filter.DefaultPath;
+    if (folder.back() != u'/') folder += u'/';
+    filter.FileName = folder + filter.FileName;
+  }
+  if (filter.Stream) {
+    stream_ = filter.Stream;
+    return true;
+  }
+  file_ = std::make_unique<core::AtomicFileStream>(filter.FileName);
+  stream_ = file_.get();
+  return true;
+}
+
+void ExportOutput::Commit() {
+  if (auto* file = dynamic_cast<core::AtomicFileStream*>(file_.get())) file->Commit();
+}
+
+void ExportOutput::Close() {
+  file_.reset();  // an uncommitted file is dropped, the previous one kept
+  stream_ = nullptr;
+}
+
+String ExportColumnCaption(const CommonField& field) {
+  return field.CubeFieldDisplayLabel().empty() ? field.CubeFieldName()
+                                               : field.CubeFieldDisplayLabel();
+}
+
+String ExportNumberText(double value, char16_t decimalSeparator) {
+  return core::FloatToStr(value, decimalSeparator, 15);
+}
+
+bool ExportValueIsNumber(const core::Variant& value, double& number) {
+  if (!value.IsNumeric() || value.Type() == core::VariantType::Date) return false;
+  return value.TryAsDouble(number);
+}
+
+}  // namespace qv::olap
