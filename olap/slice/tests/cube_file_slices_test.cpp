@@ -73,9 +73,9 @@ TEST(OlapSliceCubeFile, ADamagedBlockLeavesAUsableSlice) {
   SalesCube cube(FiveSales());
   SliceHost host(cube.cube);
   const std::vector<std::vector<uint8_t>> blocks = {
-      {'<', '?', 'x', 'm', 'l'},         // XML cut short
-      {7, 0, 0xff, 0xff, 0xff, 0x7f},    // binary version 7 with a hostile count
-      {0xee, 0xee, 1, 2, 3},             // an unknown binary version
+      {'<', '?', 'x', 'm', 'l'},       // XML cut short
+      {7, 0, 0xff, 0xff, 0xff, 0x7f},  // binary version 7 with a hostile count
+      {0xee, 0xee, 1, 2, 3},           // an unknown binary version
   };
   for (const auto& bytes : blocks) {
     core::MemoryStream stream;
@@ -83,8 +83,8 @@ TEST(OlapSliceCubeFile, ADamagedBlockLeavesAUsableSlice) {
     core::MemoryStream block(bytes);
     WriteMemoryBlock(stream, block);
     stream.Seek(0, core::SeekOrigin::Begin);
-    cube.cube.SlicesManager().SetCubeStream(
-        std::make_unique<core::MemoryStream>(stream.Data()), true);
+    cube.cube.SlicesManager().SetCubeStream(std::make_unique<core::MemoryStream>(stream.Data()),
+                                            true);
     try {
       cube.cube.SlicesManager().RestoreSlices();
     } catch (const core::Exception&) {

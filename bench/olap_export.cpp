@@ -1,0 +1,135 @@
+// The exports of a 100,000-cell slice (1,000 rows by 100 columns) and of a cube of
+// 1,000,000 records into memory: CSV, HTML of both flavours and DBF.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/support/short_run.h"
+#include "core/stream.h"
+#include "core/strings.h"
+#include "olap/cube/cube.h"
+#include "olap/cube/fields.h"
+#include "olap/cube/source_holder.h"
+#include "olap/cube/unique_values.h"
+#include "olap/export/csv_export.h"
+#include "olap/export/dbf_export.h"
+#include "olap/export/html_export.h"
+#include "olap/slice/axis_container.h"
+#include "olap/slice/measures_container.h"
+#include "olap/slice/slice.h"
+#include "reports/foundation/xml_document.h"
+
+namespace {
+namespace olap = qv::olap;
+
+// An active cube of `records` rows over double fields with `distinct[f]` random values.
+struct ExportCube {
+  ExportCube(int32_t records, const std::vector<int32_t>& distinct) {
+    std::u16string xml = u"<?xml version=\"1.0\"?><CubeFields><Fields>";
+    for (size_t f = 0; f < distinct.size(); ++f)
+      xml += u"<Field CubeFieldName=\"F" + qv::core::IntToStr(static_cast<int32_t>(f)) +
+             u"\" DataType=\"oldt_Double\"/>";
+    xml += u"</Fields></CubeFields>";
+    qv::report::foundation::XMLDocument doc;
+    doc.SetAsText(xml);
+    olap::LoadFieldsFromXML(cube.GetFields(), doc.Root());
+    cube.NewSourceHolder();
+    const auto n = static_cast<int32_t>(distinct.size());
+    for (int32_t f = 0; f < n; ++f) Field(f).SetLoading(true);
+    std::mt19937 random(7);
+    for (int32_t r = 0; r < records; ++r) {
+      olap::CommonUV** row = cube.SourceHolder().AddRecord();
+      for (int32_t f = 0; f < n; ++f) {
+        const double v = static_cast<double>(random() % static_cast<uint32_t>(distinct[f]));
+        Field(f).AddNewValue(std::memcpy(std::malloc(8), &v, 8), row[f]);
+      }
+    }
+    for (int32_t f = 0; f < n; ++f) {
+      Field(f).Sort(true);
+      Field(f).SetIndex();
+      Field(f).SetLoading(false);
+    }
+    cube.SetCubeState(olap::CubeState::olst_Active);
+  }
+  olap::BaseUniqueValues& Field(int32_t f) {
+    return *static_cast<olap::CommonUVField*>(cube.GetFields().GetItem(f))->UniqueValues();
+  }
+  olap::Cube cube;
+};
+
+ExportCube& RecordCube() {
+  static ExportCube* cube = new ExportCube(qv::bench::Scaled32(1000000), {1000, 100, 100000, 5000});
+  return *cube;
+}
+
+struct ExportSlice {
+  ExportSlice() {
+    cube = std::make_unique<ExportCube>(qv::bench::Scaled32(200000),
+                                        std::vector<int32_t>{qv::bench::Scaled32(1000), 100, 5000});
+    slice.SetCube(&cube->cube);
+    slice.BeginUpdate();
+    slice.YAxisContainer().AddDimension(slice.GetSliceField(0), u"", u"");
+    slice.XAxisContainer().AddDimension(slice.GetSliceField(1), u"", u"");
+    slice.MeasuresContainer().AddMeasure(slice.GetSliceField(2), u"", u"", olap::AgrFunc::af_Sum);
+    slice.MeasuresContainer().MoveToContainer(&slice.XAxisContainer());
+    slice.EndUpdate();
+  }
+  std::unique_ptr<ExportCube> cube;
+  olap::Slice slice;
+};
+
+ExportSlice& SharedSlice() {
+  static ExportSlice* s = new ExportSlice();
+  return *s;
+}
+
+// 0 CSV, 1 HTML table, 2 worksheet HTML, 3 DBF (cube only).
+std::unique_ptr<olap::CustomExportFilter> MakeFilter(int64_t kind) {
+  const olap::CustomExportFilter::NoRegister tag;
+  switch (kind) {
+    case 0:
+      return std::make_unique<olap::CSVExport>(tag);
+    case 1:
+    case 2: {
+      auto h = std::make_unique<olap::HTMLExport>(tag);
+      if (kind == 2) h->HTMLFormat = olap::HTMLFormat::hfExcel;
+      return h;
+    }
+    default:
+      return std::make_unique<olap::DBFExport>(tag);
+  }
+}
+
+void RunExport(benchmark::State& state, olap::CustomExportFilter& f) {
+  f.ShowDialog = false;
+  f.ShowProgress = false;
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    qv::core::MemoryStream out;
+    f.Stream = &out;
+    f.PerformExport();
+    bytes = out.Size();
+  }
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+
+void BM_ExportSlice(benchmark::State& state) {
+  auto f = MakeFilter(state.range(0));
+  f->SetSlice(&SharedSlice().slice);
+  RunExport(state, *f);
+}
+BENCHMARK(BM_ExportSlice)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_ExportCube(benchmark::State& state) {
+  auto f = MakeFilter(state.range(0));
+  f->SetCube(&RecordCube().cube);
+  RunExport(state, *f);
+}
+BENCHMARK(BM_ExportCube)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
