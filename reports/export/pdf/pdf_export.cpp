@@ -248,6 +248,17 @@ PDFRectF PDFExport::GetClipRect(const View& view, bool inward) const {
           Y(top + view.Height() + amount(FrameType::Bottom, frame.BottomLine()) - shadow)};
 }
 
+PDFRectF PDFExport::GetBoundsRect(View& view, bool formMode) const {
+  foundation::RectF r = view.GetRealBounds();
+  if (formMode) r = {0, 0, r.Right - r.Left, r.Bottom - r.Top};
+  return {X(r.Left), Y(r.Top), X(r.Right), Y(r.Bottom)};
+}
+
+void PDFExport::StartBBoxMode(long double height) {
+  pdfState_.reset();
+  pdfState_ = std::make_unique<PDFEngineState>(*this, height);
+}
+
 void PDFExport::BeginClip(View* view) {
   if (!view) return;
   const PDFRectF r = GetClipRect(*view, true);

@@ -159,6 +159,12 @@ class PDFExport : public BaseDialogExportFilter {
   PDFRectF GetObjectRect(const View& view) const;
   // Along the outer edges of the frame lines, or inside them.
   PDFRectF GetClipRect(const View& view, bool inward) const;
+  // The view's real bounds in points; in form mode relative to their own top-left corner.
+  PDFRectF GetBoundsRect(View& view, bool formMode) const;
+  // While an appearance stream is drawn: the page height becomes `height` and both offsets
+  // 0, so drawing lands with the form's lower-left corner as origin; EndBBoxMode restores.
+  void StartBBoxMode(long double height);
+  void EndBBoxMode() { pdfState_.reset(); }
   // The text as "<FEFF...>" (UTF-16BE hex), encrypted for object n under protection.
   std::string PDFTextString(core::StringView text, int32_t n) const;
   // 8-bit bytes as upper-case hex between "<" and ">", encrypted likewise.

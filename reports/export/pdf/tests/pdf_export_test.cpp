@@ -258,6 +258,29 @@ TEST(PDFExportTest, RouterVisibilityBackgroundAndMirroredMargins) {
     EXPECT_NE(pdf.find(at(5 * k + 0.5L)), std::string::npos);
   }
 
+  // Form coordinates while an appearance is drawn, the page's again afterwards.
+  {
+    PDFExport e;
+    core::MemoryStream out;
+    e.Stream = &out;
+    ASSERT_TRUE(e.Start());
+    e.StartPage(&page, 0);
+    const long double pageY = e.Y(0), pageX = e.X(0);
+    e.StartBBoxMode(30);
+    EXPECT_EQ(e.X(0), 0);
+    EXPECT_EQ(e.Y(0), 30);
+    EXPECT_EQ(e.Y(40), 0);
+    const PDFRectF form = e.GetBoundsRect(shown, true);
+    EXPECT_EQ(form.Left, 0);
+    EXPECT_EQ(form.Top, 30);
+    EXPECT_EQ(form.Right, 75);
+    EXPECT_EQ(form.Bottom, 15);
+    e.EndBBoxMode();
+    EXPECT_EQ(e.Y(0), pageY);
+    EXPECT_EQ(e.X(0), pageX);
+    EXPECT_EQ(e.GetBoundsRect(shown, false).Left, e.X(10));
+  }
+
   // A failing object leaves its state flags as they were.
   PDFExport e;
   core::MemoryStream out;
