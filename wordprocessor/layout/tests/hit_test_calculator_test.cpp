@@ -1,6 +1,7 @@
-// Hit testing a printed document: every character maps from its layout position to its point
-// and back, and a table of points (margins, the gap above the text, table cells, a merged
-// cell, beside a table, headers and footers) gives the nodes the caret needs.
+// Hit testing a printed document: every character (of the text and of a text box) maps from
+// its layout position to its point and back, and tables of points (margins, the gap above the
+// text, table cells, a merged cell, beside a table, headers and footers, a picture, a text
+// box, turned or not, a paragraph frame) give the nodes the caret needs.
 #include <gtest/gtest.h>
 
 #include <memory>
