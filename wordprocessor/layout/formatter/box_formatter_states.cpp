@@ -2,6 +2,7 @@
 #include "wordprocessor/layout/formatter/box_formatter_states.h"
 
 #include "wordprocessor/layout/boxes/boxes.h"
+#include "wordprocessor/layout/floating/floating_object_placement.h"
 #include "wordprocessor/layout/hyphenation/syllable_box_iterator.h"
 #include "wordprocessor/layout/measuring/box_measurer.h"
 #include "wordprocessor/layout/rows/rows_controller.h"
@@ -980,8 +981,9 @@ class StateSectionBreakAfterParagraphMark : public FormatterStartEndState {
   Complete FinishColumn(BoxInfo&) override { return Complete::Success; }
 };
 
-// Floating-object anchors: each anchor goes into the row at no size, and the state that met
-// it goes on.
+// Floating-object anchors: each anchor goes into the row at no size, its object onto the
+// page (which may restart formatting where the object covers rows already laid out), and
+// the state that met it goes on.
 class StateFloatingObject : public BoxFormatterStateBase {
  public:
   using BoxFormatterStateBase::BoxFormatterStateBase;
@@ -989,10 +991,33 @@ class StateFloatingObject : public BoxFormatterStateBase {
   bool CanReuseExistingBox() const override { return true; }
   bool IsTerminatorChar(char16_t) const override { return true; }
   void MeasureBoxContent(BoxInfo& boxInfo) override { boxInfo.Size = {0, 0}; }
-  AddBoxResult CanAddBox(BoxInfo&) override { return AddBoxResult::Success; }
+  AddBoxResult CanAddBox(BoxInfo& boxInfo) override {
+    boxInfo.Size = {0, 0};
+    return Formatter().CheckBoxFits(boxInfo);
+  }
   void AddSuccess(BoxInfo& boxInfo) override {
     boxInfo.Size = {0, 0};
-    Rows().AddBox(&FloatingObjectAnchorBox::Create, boxInfo);
+    // The first pass's anchor box holds the placement the row's check computed.
+    Counted<FloatingObjectAnchorBox> placed(dynamic_cast<FloatingObjectAnchorBox*>(boxInfo.Box));
+    auto* anchor = dynamic_cast<FloatingObjectAnchorBox*>(
+        Rows().AddBox(&FloatingObjectAnchorBox::Create, boxInfo));
+    auto* run = dynamic_cast<FloatingObjectAnchorRun*>(boxInfo.GetRun(&Rows().GetPieceTable()));
+    if (anchor && run && !run->ExcludeFromLayout()) {
+      if (!placed) {
+        placed = anchor;
+        anchor->SetFloatingObjectRun(run);
+        Rows().CreateFloatingObjectSizeAndPositionController()->UpdateFloatingObjectBox(*anchor);
+      }
+      Rows().AddFloatingObjectToLayout(*placed, boxInfo);
+      if (placed.Get() != anchor) {
+        anchor->SetFloatingObjectRun(run);
+        anchor->SetFloatingObjectBox(placed->GetFloatingObjectBox());
+        anchor->ActualBounds = placed->ActualBounds;
+        anchor->ShapeBounds = placed->ShapeBounds;
+        anchor->ContentBounds = placed->ContentBounds;
+        anchor->SetActualSizeBounds(placed->ActualSizeBounds());
+      }
+    }
     BoxFormatterStateBase* previous = PreviousState;
     ChangeFormatterState(previous ? previous->StateAfterFloatingObject()
                                   : BoxState::RowEmptyAfterFloatingObject);
@@ -1000,8 +1025,14 @@ class StateFloatingObject : public BoxFormatterStateBase {
     if (next.SupportsChangeStateManually())
       next.ChangeStateManuallyIfNeeded(boxInfo.IteratorResult);
   }
-  Complete HorizontalOverfull(BoxInfo&) override { return Complete::Success; }
-  Complete ColumnOverfull(CanFit, BoxInfo&) override { return Complete::Success; }
+  // An anchor never makes a row too wide: it goes in as when it fits.
+  Complete HorizontalOverfull(BoxInfo& boxInfo) override {
+    AddSuccess(boxInfo);
+    return Complete::Success;
+  }
+  Complete ColumnOverfull(CanFit canFit, BoxInfo&) override {
+    return Formatter().RollbackToStartOfRow(canFit);
+  }
   // At the paragraph's end the state the anchor returned to closes the paragraph.
   Complete FinishParagraph() override {
     BoxFormatterStateBase& current = Formatter().State();

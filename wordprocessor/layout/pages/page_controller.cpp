@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "wordprocessor/layout/floating/floating_object_boxes.h"
+#include "wordprocessor/layout/floating/floating_objects_layout.h"
 #include "wordprocessor/layout/positions/box_hit_test_calculator.h"
 #include "wordprocessor/layout/tables/tables_controller.h"
 #include "wordprocessor/model/sections/section.h"
@@ -16,7 +18,10 @@
 namespace qv::wp {
 
 PageController::PageController(DocumentLayout& documentLayout)
-    : documentLayout_(documentLayout), pageBoundsCalculator_(nullptr) {}
+    : documentLayout_(documentLayout),
+      floatingObjectsLayout_(std::make_unique<FloatingObjectsLayout>()),
+      paragraphFramesLayout_(std::make_unique<ParagraphFramesLayout>()),
+      pageBoundsCalculator_(nullptr) {}
 
 PageController::~PageController() = default;
 
@@ -191,11 +196,67 @@ void PageController::FinalizePagePrimaryFormatting(Page& page, bool documentEnde
   if (lastArea && lastArea->GetSection() == CurrentSection()) FirstPageOfSection = false;
 }
 
-bool PageController::AppendFloatingObjectsToPage(Page&) {
-  // Floating objects and frames wait in their layouts until a page takes them; without
-  // those layouts there is nothing to place.
+void PageController::ClearFloatingObjectsLayout() {
+  floatingObjectsLayout_->Clear();
+  FloatingObjectsLayoutChanged.Invoke();
+}
+
+void PageController::ClearParagraphFramesLayout() {
+  paragraphFramesLayout_->Clear();
+  ParagraphFramesLayoutChanged.Invoke();
+}
+
+void PageController::SetPageLastRunIndex(int32_t runIndex) {
+  pageLastRunIndex_ = runIndex;
+  if (runIndex == INT32_MAX) return;
+  floatingObjectsLayout_->ClearFloatingObjects(runIndex + 1);
+  paragraphFramesLayout_->ClearParagraphFrames(runIndex + 1);
+}
+
+bool PageController::AppendFloatingObjectsToPage(Page& page) {
+  FloatingObjectsLayout& objects = *floatingObjectsLayout_;
+  ParagraphFramesLayout& frames = *paragraphFramesLayout_;
+  if (objects.Count() == 0 && frames.Items().Empty()) {
+    ClearFloatingObjectsLayout();
+    ClearParagraphFramesLayout();
+    return true;
+  }
+  PieceTable* mainPieceTable = GetPieceTable();
+  const int32_t lastRun =
+      page.IsEmpty() ? INT32_MAX : page.GetLastPosition(mainPieceTable).RunIndex;
+  // An object anchored past the page's text that caused a restart has lost its anchor.
+  for (const FloatingObjectBoxList* list :
+       {&objects.Items(), &objects.ForegroundItems(), &objects.BackgroundItems()})
+    for (const FloatingObjectBox* box : *list)
+      if (box->PieceTable() == mainPieceTable && box->StartPos().RunIndex > lastRun &&
+          box->WasRestart)
+        return false;
+  for (const ParagraphFrameBox* frame : frames.Items())
+    if (frame->PieceTable() == mainPieceTable && frame->StartPos().RunIndex > PageLastRunIndex() &&
+        frame->WasRestart)
+      return false;
+  const auto copy = [&](FloatingObjectBoxList& from, FloatingObjectBoxList& to) {
+    to.Clear();
+    std::vector<FloatingObjectBox*> taken;
+    for (FloatingObjectBox* box : from)
+      if (box->PieceTable() != mainPieceTable || box->StartPos().RunIndex <= lastRun)
+        taken.push_back(box);
+    std::stable_sort(taken.begin(), taken.end(), ZOrderComparer());
+    for (FloatingObjectBox* box : taken) to.Add(box);
+  };
+  copy(objects.Items(), page.FloatingObjects());
+  copy(objects.ForegroundItems(), page.ForegroundFloatingObjects());
+  copy(objects.BackgroundItems(), page.BackgroundFloatingObjects());
   ClearFloatingObjectsLayout();
-  ClearParagraphFramesLayout();
+  ParagraphFrameBoxList& pageFrames = page.ParagraphFrames();
+  pageFrames.Clear();
+  std::vector<ParagraphFrameBox*> taken;
+  for (ParagraphFrameBox* frame : frames.Items())
+    if (frame->PieceTable() != mainPieceTable || frame->StartPos().RunIndex <= PageLastRunIndex())
+      taken.push_back(frame);
+  std::stable_sort(taken.begin(), taken.end(), IndexComparer());
+  for (ParagraphFrameBox* frame : taken) pageFrames.Add(frame);
+  frames.Clear();
   return true;
 }
 
@@ -274,8 +335,12 @@ int32_t PageController::FindPageIndex(FormatterPosition position) const {
 
 ClearInvalidatedContentResult PageController::ClearInvalidatedContent(FormatterPosition position,
                                                                       int32_t paragraphIndex,
-                                                                      bool /*keepFloatingObjects*/,
+                                                                      bool keepFloatingObjects,
                                                                       bool emptyCurrentRow) {
+  if (!keepFloatingObjects) {
+    floatingObjectsLayout_->ClearFloatingObjects(position.RunIndex);
+    paragraphFramesLayout_->ClearParagraphFrames(position.RunIndex);
+  }
   tableStarted_ = false;
   PageCollection& pages = Pages();
   const int32_t index = FindPageIndex(position);

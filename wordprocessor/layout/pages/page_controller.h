@@ -18,6 +18,8 @@ namespace qv::wp {
 
 class DocumentModel;
 class BoxHitTestCalculator;
+class FloatingObjectsLayout;
+class ParagraphFramesLayout;
 class PageBoundsCalculator;
 class RichTextHitTestResultCore;
 struct RichTextHitTestRequest;
@@ -58,7 +60,11 @@ class PageController {
   const core::Rect& PageBounds() const { return pageBounds_; }
   const core::Rect& PageClientBounds() const { return currentPageClientBounds_; }
   int32_t PageLastRunIndex() const { return pageLastRunIndex_; }
-  void SetPageLastRunIndex(int32_t runIndex) { pageLastRunIndex_ = runIndex; }
+  // Also drops from both layouts what is anchored after the run.
+  void SetPageLastRunIndex(int32_t runIndex);
+  // The floating objects and frames of the page being formatted (owned).
+  FloatingObjectsLayout& GetFloatingObjectsLayout() const { return *floatingObjectsLayout_; }
+  ParagraphFramesLayout& GetParagraphFramesLayout() const { return *paragraphFramesLayout_; }
   void ResetPageLastRunIndex() { pageLastRunIndex_ = INT32_MAX; }
   bool TableStarted() const { return tableStarted_; }
 
@@ -106,8 +112,8 @@ class PageController {
   // The index of the page holding the position, else where it would go.
   int32_t FindPageIndex(FormatterPosition position) const;
 
-  virtual void ClearFloatingObjectsLayout() { FloatingObjectsLayoutChanged.Invoke(); }
-  virtual void ClearParagraphFramesLayout() { ParagraphFramesLayoutChanged.Invoke(); }
+  virtual void ClearFloatingObjectsLayout();
+  virtual void ClearParagraphFramesLayout();
   // The calculator that hit-tests this controller's pages into the result (which the
   // caller keeps); the rows controller finds with it where a floating object lies.
   virtual std::unique_ptr<BoxHitTestCalculator> CreateHitTestCalculator(
@@ -128,6 +134,8 @@ class PageController {
 
  private:
   DocumentLayout& documentLayout_;
+  std::unique_ptr<FloatingObjectsLayout> floatingObjectsLayout_;
+  std::unique_ptr<ParagraphFramesLayout> paragraphFramesLayout_;
   Section* currentSection_ = nullptr;
   int32_t currentSectionIndex_ = -1;
   core::Rect pageBounds_;

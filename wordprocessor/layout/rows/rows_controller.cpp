@@ -5,9 +5,12 @@
 #include <cmath>
 
 #include "wordprocessor/layout/boxes/boxes.h"
+#include "wordprocessor/layout/floating/floating_objects_layout.h"
 #include "wordprocessor/layout/formatter/paragraph_box_formatter.h"
 #include "wordprocessor/layout/measuring/box_measurer.h"
 #include "wordprocessor/layout/pages/column_controller.h"
+#include "wordprocessor/layout/pages/page_area_controller.h"
+#include "wordprocessor/layout/pages/page_controller.h"
 #include "wordprocessor/layout/rows/line_spacing_calculators.h"
 #include "wordprocessor/layout/rows/tabs_controller.h"
 #include "wordprocessor/layout/tables/table_view_infos.h"
@@ -34,7 +37,7 @@ void CurrentHorizontalPositionController::SetCurrentRowInitialHorizontalPosition
 }
 
 CanFitCurrentRowToColumnResult CurrentHorizontalPositionController::CanFitCurrentRowToColumn(
-    int32_t newRowHeight) const {
+    int32_t newRowHeight) {
   return rowsController_.TablesController().CanFitRowToColumn(
       rowsController_.CurrentRow()->Bounds.Top + newRowHeight, *rowsController_.CurrentColumn());
 }
@@ -66,9 +69,39 @@ RowsController::RowsController(PieceTable& pieceTable, CustomColumnController& c
       tabsController_(std::make_unique<wp::TabsController>()),
       horizontalPositionController_(
           std::make_unique<CurrentHorizontalPositionController>(*this, 0)),
-      lineSpacingCalculator_(std::make_unique<SingleSpacingCalculator>()) {}
+      lineSpacingCalculator_(std::make_unique<SingleSpacingCalculator>()) {
+  // The page controller's layouts when there are pages; a column controller of its own (a
+  // text box's, a test's) gets layouts of the rows controller's own.
+  if (auto* columns =
+          dynamic_cast<wp::ColumnController*>(columnController.TopLevelColumnController()))
+    pageController_ = &columns->GetPageAreaController().GetPageController();
+  if (pageController_) {
+    floatingObjectsLayout_ = &pageController_->GetFloatingObjectsLayout();
+    paragraphFramesLayout_ = &pageController_->GetParagraphFramesLayout();
+  } else {
+    ownFloatingObjectsLayout_ = std::make_unique<FloatingObjectsLayout>();
+    ownParagraphFramesLayout_ = std::make_unique<ParagraphFramesLayout>();
+    floatingObjectsLayout_ = ownFloatingObjectsLayout_.get();
+    paragraphFramesLayout_ = ownParagraphFramesLayout_.get();
+  }
+}
 
 RowsController::~RowsController() = default;
+
+void RowsController::RecreateHorizontalPositionController() {
+  const int32_t position = horizontalPositionController_->CurrentHorizontalPosition();
+  const bool floating =
+      floatingObjectsLayout_->Count() > 0 || !paragraphFramesLayout_->Items().Empty();
+  const bool isFloating = dynamic_cast<FloatingObjectsCurrentHorizontalPositionController*>(
+                              horizontalPositionController_.get()) != nullptr;
+  if (floating && !isFloating)
+    horizontalPositionController_ =
+        std::make_unique<FloatingObjectsCurrentHorizontalPositionController>(*this, position);
+  else if (!floating && isFloating)
+    horizontalPositionController_ =
+        std::make_unique<CurrentHorizontalPositionController>(*this, position);
+  if (currentRow_) horizontalPositionController_->OnCurrentRowHeightChanged(false);
+}
 
 const DocumentModelUnitToLayoutUnitConverter& RowsController::Converter() const {
   return *pieceTable_.DocumentModel()->ToDocumentLayoutUnitConverter();
@@ -135,9 +168,7 @@ void RowsController::Reset(Section* section) {
   row->Bounds = {currentColumn_->Bounds.Left, currentColumn_->Bounds.Top,
                  currentColumn_->Bounds.Left, currentColumn_->Bounds.Top};
   currentRow_ = row;
-  horizontalPositionController_ = std::make_unique<CurrentHorizontalPositionController>(
-      *this, horizontalPositionController_->CurrentHorizontalPosition());
-  horizontalPositionController_->OnCurrentRowHeightChanged(false);
+  RecreateHorizontalPositionController();
   paragraph_ = pieceTable_.Paragraphs().Count() > 0 ? pieceTable_.Paragraphs().GetItem(0) : nullptr;
   AssignCurrentRowLineNumber();
   tablesController_->Reset();
@@ -683,6 +714,25 @@ CanFitCurrentRowToColumnResult RowsController::CanFitCurrentRowToColumn(const Bo
   if (newBoxInfo.StartPos.RunIndex > columnController_->PageLastRunIndex() &&
       CurrentColumnHasRows())
     return CanFitCurrentRowToColumnResult::PlainRowNotFitted;
+  auto* anchor = dynamic_cast<FloatingObjectAnchorBox*>(newBoxInfo.Box);
+  if (!newBoxInfo.Box && paragraph_) {
+    const SimpleParagraphBoxCollection& boxes = paragraph_->BoxCollection();
+    const int32_t index = newBoxInfo.StartPos.BoxIndex;
+    if (index >= 0 && index < boxes.Count())
+      anchor = dynamic_cast<FloatingObjectAnchorBox*>(boxes.GetItem(index));
+  }
+  if (anchor) {
+    const bool pageIsEmpty = LastPageIsEmpty() && currentRow_->Boxes().Empty();
+    switch (ProcessFloatingObjectAnchor(*anchor, newBoxInfo, pageIsEmpty)) {
+      case FloatingObjectAnchorCheck::NoEffect:
+        return CanFitCurrentRowToColumnResult::RowFitted;
+      case FloatingObjectAnchorCheck::Restart:
+        return CanFitCurrentRowToColumnResult::RestartDueFloatingObject;
+      case FloatingObjectAnchorCheck::Stays:
+        return tablesController_->CanFitFloatingObjectInTableRow(anchor->ActualBounds.Bottom,
+                                                                 *currentColumn_);
+    }
+  }
   if (newBoxInfo.Box && static_cast<const Box*>(newBoxInfo.Box)->IsSectionMarkBox() &&
       currentRow_->Boxes().Empty())
     return CanFitCurrentRowToColumnResult::RowFitted;
@@ -763,8 +813,7 @@ void RowsController::RestartFormattingFromTheMiddleOfSection(Section& section, C
   currentColumn_ = column;
   if (column) ApplyCurrentColumnBounds(column->Bounds);
   CreateNewCurrentRowAfterRestart(section, column);
-  horizontalPositionController_ = std::make_unique<CurrentHorizontalPositionController>(
-      *this, horizontalPositionController_->CurrentHorizontalPosition());
+  RecreateHorizontalPositionController();
   horizontalPositionController_->SetCurrentRowInitialHorizontalPosition();
 }
 
@@ -802,8 +851,7 @@ void RowsController::ClearInvalidatedContent(Column& column, FormatterPosition p
   ApplyCurrentColumnBounds(savedCurrentColumnBounds_);
   tablesController_->ClearInvalidatedContent();
   columnController_ = columnController_->TopLevelColumnController();
-  horizontalPositionController_ = std::make_unique<CurrentHorizontalPositionController>(
-      *this, horizontalPositionController_->CurrentHorizontalPosition());
+  RecreateHorizontalPositionController();
 }
 
 // Line numbers.

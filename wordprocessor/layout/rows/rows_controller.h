@@ -20,6 +20,14 @@ namespace qv::wp {
 
 class CustomColumnController;
 class CurrentHorizontalPositionController;
+class FloatingObjectAnchorBox;
+class FloatingObjectAnchorRun;
+class FloatingObjectProperties;
+class FloatingObjectSizeAndPositionController;
+class FloatingObjectsLayout;
+class PageController;
+class ParagraphFramesLayout;
+class TextBoxFloatingObjectContent;
 class GdiBoxMeasurer;
 class LineSpacingCalculatorBase;
 class AbstractListLevel;
@@ -40,6 +48,10 @@ enum class CanFitCurrentRowToColumnResult : uint8_t {
   TextAreasRecreated,
   RestartDueFloatingObject
 };
+
+// What an anchor met in a row does to the layout: nothing, a restart of formatting, or the
+// object stays (the tables controller then decides whether the row fits).
+enum class FloatingObjectAnchorCheck : uint8_t { NoEffect, Restart, Stays };
 
 class RowsController {
  public:
@@ -73,6 +85,18 @@ class RowsController {
   int32_t MaxDescent() const { return maxDescent_; }
   int32_t LineNumber() const { return lineNumber_; }
   int32_t CurrentHorizontalPosition() const;
+  // The page's floating objects and frames: the page controller's, else the controller's own.
+  FloatingObjectsLayout& GetFloatingObjectsLayout() const { return *floatingObjectsLayout_; }
+  ParagraphFramesLayout& GetParagraphFramesLayout() const { return *paragraphFramesLayout_; }
+  int32_t DefaultRowHeight() const { return defaultRowHeight_; }
+  int32_t CurrentRowIndentAfterFloatingObject() const {
+    return currentRowIndentAfterFloatingObject_;
+  }
+  // The floating-objects controller while the page holds objects or frames, else a plain
+  // one; the position is kept.
+  void RecreateHorizontalPositionController();
+  void OnFloatingObjectsLayoutChanged() { RecreateHorizontalPositionController(); }
+  void OnParagraphFramesLayoutChanged() { RecreateHorizontalPositionController(); }
   // Every column made current since the last Reset.
   const BoxListOf<Column>& Columns() const { return columns_; }
   // Switches to a table cell's column controller or back. The current row, which must
@@ -183,8 +207,22 @@ class RowsController {
                                       const DocumentModelUnitToLayoutUnitConverter& converter);
   static int32_t FooterRowBottomLimit(const Section& section, int32_t pageBottom,
                                       const DocumentModelUnitToLayoutUnitConverter& converter);
-  // Where formatting restarts after a floating object changed rows already laid out (the
-  // floating-objects controller sets them).
+  // Floating objects: the anchor's check while its row is fitted, adding the object to the
+  // page (false when it was there already), and where formatting restarts when the object
+  // covers rows already laid out (null: no restart).
+  FloatingObjectAnchorCheck ProcessFloatingObjectAnchor(FloatingObjectAnchorBox& anchorBox,
+                                                        const BoxInfo& boxInfo, bool pageIsEmpty);
+  bool AddFloatingObjectToLayout(FloatingObjectAnchorBox& anchorBox, const BoxInfo& boxInfo);
+  DocumentModelPosition CalculateRestartPositionDueFloatingObject(
+      FloatingObjectAnchorBox& anchorBox);
+  DocumentModelPosition CalculateRestartPositionDueFloatingObject(const Box& box,
+                                                                  const core::Rect& bounds,
+                                                                  bool contained,
+                                                                  core::Point point);
+  virtual bool CanRestartDueFloatingObject() const { return true; }
+  virtual std::unique_ptr<FloatingObjectSizeAndPositionController>
+  CreateFloatingObjectSizeAndPositionController();
+  // Where formatting restarts after a floating object changed rows already laid out.
   DocumentModelPosition RestartModelPosition = DocumentModelPosition::Null();
   DocumentModelPosition LastRestartDueToFloatingObjectModelPosition = DocumentModelPosition::Null();
 
@@ -192,6 +230,29 @@ class RowsController {
   virtual std::unique_ptr<LineSpacingCalculatorBase> CreateLineSpacingCalculator();
 
  private:
+  Page* LastPage() const;
+  bool LastPageIsEmpty() const;
+  // The laid-out row under the point on the last page (the nearest one of the current
+  // column without pages).
+  Row* FindLaidOutRowAt(core::Point point) const;
+  FloatingObjectBox* CreateFloatingObjectBox(FloatingObjectAnchorBox& anchorBox,
+                                             FloatingObjectAnchorRun& run);
+  void ApplyFloatingObjectBoxProperties(FloatingObjectBox& box,
+                                        const FloatingObjectProperties& properties);
+  void ApplyFloatingObjectBoxBounds(FloatingObjectBox& box,
+                                    const FloatingObjectAnchorBox& anchorBox);
+  // New bounds from the anchor (and the text box laid out again) when they moved.
+  void RefreshFloatingObjectBox(FloatingObjectBox& box, FloatingObjectAnchorBox& anchorBox);
+  void UpdateCurrentTableCellBottom(const FloatingObjectBox& box);
+  void FormatFloatingObjectTextBox(FloatingObjectBox& box, TextBoxFloatingObjectContent& content,
+                                   FloatingObjectAnchorBox& anchorBox);
+  // The text column of a text box: its content width, unbounded while fitting or measuring.
+  core::Size TextBoxColumnSize(const FloatingObjectBox& box,
+                               const TextBoxFloatingObjectContent& content, bool firstPass) const;
+  void ResizeFloatingObjectBoxToFitText(FloatingObjectBox& box,
+                                        TextBoxFloatingObjectContent& content, int32_t textHeight,
+                                        const core::Rect& contentBounds,
+                                        FloatingObjectAnchorBox& anchorBox);
   const DocumentModelUnitToLayoutUnitConverter& Converter() const;
   core::Rect CalcDefaultRowBounds(int32_t y) const;
   int32_t CalcPrevBottom() const;
@@ -245,6 +306,11 @@ class RowsController {
   bool ignoreParagraphHeight_ = false;
   bool forceFormattingComplete_ = false;
   core::Rect savedCurrentColumnBounds_;
+  PageController* pageController_ = nullptr;
+  std::unique_ptr<FloatingObjectsLayout> ownFloatingObjectsLayout_;
+  std::unique_ptr<ParagraphFramesLayout> ownParagraphFramesLayout_;
+  FloatingObjectsLayout* floatingObjectsLayout_ = nullptr;
+  ParagraphFramesLayout* paragraphFramesLayout_ = nullptr;
 };
 
 // Keeps where the next box of the current row goes; the row is one interval from its left
@@ -263,11 +329,11 @@ class CurrentHorizontalPositionController {
   virtual void SetCurrentHorizontalPosition(int32_t value) { currentHorizontalPosition_ = value; }
   virtual void SetCurrentRowInitialHorizontalPosition();
   virtual void OnCurrentRowHeightChanged(bool /*keepTextAreas*/) {}
-  virtual core::Rect CalculateBoxBounds(const BoxInfo& boxInfo) const {
+  virtual core::Rect CalculateBoxBounds(const BoxInfo& boxInfo) {
     return {currentHorizontalPosition_, 0, currentHorizontalPosition_ + boxInfo.Size.Width,
             boxInfo.Size.Height};
   }
-  virtual CanFitCurrentRowToColumnResult CanFitCurrentRowToColumn(int32_t newRowHeight) const;
+  virtual CanFitCurrentRowToColumnResult CanFitCurrentRowToColumn(int32_t newRowHeight);
   virtual bool CanFitBoxToCurrentRow(core::Size boxSize) const;
   virtual bool CanFitNumberingListBoxToCurrentRow(core::Size) const { return true; }
   virtual int32_t GetMaxBoxWidth() const;
@@ -280,6 +346,10 @@ class CurrentHorizontalPositionController {
   }
   // The current column's left and right.
   virtual TextArea GetTextAreaForTable() const;
+  // Where floating objects placed relative to the column measure from.
+  virtual core::Rect CalculateFloatingObjectColumnBounds(const Column& column) const {
+    return column.Bounds;
+  }
 
  private:
   RowsController& rowsController_;

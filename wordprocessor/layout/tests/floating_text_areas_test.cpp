@@ -1,0 +1,208 @@
+// Text areas around floating objects and paragraph frames: wrapping by type and side with
+// the minimum widths, a row sliding below a picture, boxes moving to the next area, box
+// ranges of a finished row, and the line where a table fits.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "wordprocessor/layout/boxes/boxes.h"
+#include "wordprocessor/layout/floating/floating_objects_layout.h"
+#include "wordprocessor/layout/measuring/box_measurer.h"
+#include "wordprocessor/layout/pages/column_controller.h"
+#include "wordprocessor/layout/rows/rows_controller.h"
+#include "wordprocessor/model/floating/floating_object_anchor_run.h"
+#include "wordprocessor/model/formatting/frame_formatting.h"
+#include "wordprocessor/model/sections/section.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/paragraph.h"
+#include "wordprocessor/model/story/piece_table.h"
+
+namespace qv::wp {
+namespace {
+
+using Wrap = DrawingObjectTextWrapType;
+using Areas = std::vector<TextArea>;
+
+// A column 0..2000 wide and 3000 high; layout units are 1/300 inch, so the minimum widths
+// are 30 (144 twips) and 37 (180 twips).
+class TextAreasFixture : public ::testing::Test {
+ protected:
+  TextAreasFixture()
+      : model(DocumentModel::CreateNew()),
+        story(static_cast<PieceTable*>(model->MainPart())),
+        measurer(model.get()),
+        columns(core::Rect{0, 0, 2000, 3000}) {
+    story->InsertPlainText(0, u"one two three\rfour");
+    rows = std::make_unique<RowsController>(*story, columns, measurer);
+    rows->Reset(static_cast<Section*>(model->Sections()->Items(0)));
+    controller = std::make_unique<FloatingObjectsCurrentHorizontalPositionController>(*rows, 0);
+  }
+  // A wrapped object over the extended bounds, text allowed on the sides given.
+  FloatingObjectBox* Object(const core::Rect& bounds, Wrap wrap = Wrap::Square, bool left = true,
+                            bool right = true, bool largest = false) {
+    FloatingObjectAnchorRun* run = story->InsertFloatingObjectAnchor(0);
+    run->GetFloatingObjectProperties().SetTextWrapType(wrap);
+    auto* box = new FloatingObjectBox();
+    box->AnchorRun = run;
+    box->SetPieceTable(story);
+    box->Bounds = box->ExtendedBounds = box->ContentBounds = bounds;
+    box->CanPutTextAtLeft = left && wrap != Wrap::TopAndBottom;
+    box->CanPutTextAtRight = right && wrap != Wrap::TopAndBottom;
+    box->PutTextAtLargestSide = largest;
+    rows->GetFloatingObjectsLayout().Add(run, box);
+    return box;
+  }
+  void SetRow(int32_t top, int32_t height) {
+    rows->CurrentRow()->Bounds = {0, top, 2000, top + height};
+  }
+  Areas AreasOf(int32_t top, int32_t height) {
+    SetRow(top, height);
+    controller = std::make_unique<FloatingObjectsCurrentHorizontalPositionController>(*rows, 0);
+    controller->OnCurrentRowHeightChanged(false);
+    return controller->TextAreas() ? *controller->TextAreas() : Areas{};
+  }
+
+  std::unique_ptr<DocumentModel> model;
+  PieceTable* story;
+  GdiBoxMeasurer measurer;
+  FixedColumnController columns;
+  std::unique_ptr<RowsController> rows;
+  std::unique_ptr<FloatingObjectsCurrentHorizontalPositionController> controller;
+};
+
+TEST_F(TextAreasFixture, WrapTypeAndSideDecideWhichSidesKeepText) {
+  struct Case {
+    core::Rect bounds;
+    Wrap wrap;
+    bool left, right, largest;
+    Areas areas;
+  };
+  const std::vector<Case> cases = {
+      // Both sides of a square picture.
+      {{800, 100, 1200, 400}, Wrap::Square, true, true, false, {{0, 800}, {1200, 2000}}},
+      // Tight and through cut by the rectangle as well.
+      {{800, 100, 1200, 400}, Wrap::Tight, true, true, false, {{0, 800}, {1200, 2000}}},
+      {{800, 100, 1200, 400}, Wrap::Through, true, false, false, {{0, 800}}},
+      // The wider side only; on a tie the right one.
+      {{500, 100, 900, 400}, Wrap::Square, true, true, true, {{900, 2000}}},
+      {{1300, 100, 1700, 400}, Wrap::Square, true, true, true, {{0, 1300}}},
+      {{800, 100, 1200, 400}, Wrap::Square, true, true, true, {{1200, 2000}}},
+      // Narrow remnants are dropped: 36 at the row's left (< 37), 29 elsewhere (< 30).
+      {{36, 100, 1971, 400}, Wrap::Square, true, true, false, {}},
+      {{37, 100, 1970, 400}, Wrap::Square, true, true, false, {{0, 37}, {1970, 2000}}},
+      // Top and bottom leaves nothing beside it.
+      {{800, 100, 1200, 400}, Wrap::TopAndBottom, true, true, false, {}},
+  };
+  for (const Case& c : cases) {
+    rows->GetFloatingObjectsLayout().Clear();
+    Object(c.bounds, c.wrap, c.left, c.right, c.largest);
+    EXPECT_EQ(AreasOf(200, 50), c.areas) << c.bounds.Left << "-" << c.bounds.Right;
+  }
+  // An object ending exactly at the row's top still meets it; one a unit above does not.
+  rows->GetFloatingObjectsLayout().Clear();
+  Object({800, 0, 1200, 200}, Wrap::TopAndBottom);
+  EXPECT_EQ(AreasOf(200, 50), Areas{});
+  EXPECT_EQ(AreasOf(201, 50), (Areas{{0, 2000}}));
+}
+
+TEST_F(TextAreasFixture, FramesCutTheirBoundsOrTheWholeBandBesideThem) {
+  using FrameWrap = ParagraphFrameTextWrapType;
+  for (const auto& [wrap, areas] :
+       std::vector<std::pair<FrameWrap, Areas>>{{FrameWrap::Around, {{0, 800}, {1200, 2000}}},
+                                                {FrameWrap::NotBeside, {}},
+                                                {FrameWrap::None, {{0, 2000}}}}) {
+    SimpleParagraph& paragraph = *story->Paragraphs().GetItem(1);
+    if (!paragraph.HasFrameProperties()) paragraph.CreateFrameProperties();
+    paragraph.GetFrameProperties()->SetTextWrapType(wrap);
+    rows->GetParagraphFramesLayout().Clear();
+    auto* frame = new ParagraphFrameBox(paragraph);
+    frame->ExtendedBounds = {800, 100, 1200, 400};
+    rows->GetParagraphFramesLayout().AddParagraphFrameBox(frame);
+    EXPECT_EQ(AreasOf(200, 50), areas) << static_cast<int>(wrap);
+  }
+}
+
+TEST_F(TextAreasFixture, ARowSlidesBelowATopAndBottomPictureAndIsFormattedAgain) {
+  Object({800, 100, 1200, 964}, Wrap::TopAndBottom);
+  Object({0, 1500, 2000, 1600}, Wrap::TopAndBottom);
+  SetRow(50, 60);
+  controller->OnCurrentRowHeightChanged(false);
+  EXPECT_EQ(controller->CanFitCurrentRowToColumn(60),
+            CanFitCurrentRowToColumnResult::TextAreasRecreated);
+  // The first line below the picture's extended bounds.
+  EXPECT_EQ(rows->CurrentRow()->Bounds.Top, 965);
+  EXPECT_EQ(*controller->TextAreas(), (Areas{{0, 2000}}));
+  // Heights already checked are answered without moving again.
+  EXPECT_NE(controller->CanFitCurrentRowToColumn(60),
+            CanFitCurrentRowToColumnResult::TextAreasRecreated);
+  EXPECT_EQ(rows->CurrentRow()->Bounds.Top, 965);
+}
+
+TEST_F(TextAreasFixture, BoxesMoveToTheNextAreaThatTakesThemButMarksStay) {
+  Object({600, 100, 700, 400});
+  Object({900, 100, 1000, 400});
+  SetRow(200, 50);
+  controller->OnCurrentRowHeightChanged(false);
+  controller->SetCurrentRowInitialHorizontalPosition();
+  ASSERT_EQ(*controller->TextAreas(), (Areas{{0, 600}, {700, 900}, {1000, 2000}}));
+  controller->SetCurrentHorizontalPosition(500);
+  Counted<Box> text(TextBox::Create());
+  BoxInfo info;
+  info.Box = text.Get();
+  info.Size = {250, 40};
+  EXPECT_TRUE(controller->CanFitBoxToCurrentRow(info.Size));
+  EXPECT_EQ(controller->GetMaxBoxWidth(), 1000);
+  // 250 fits neither the rest of the first area nor the second: the third takes it.
+  EXPECT_EQ(controller->CalculateBoxBounds(info).Left, 1000);
+  EXPECT_EQ(controller->CurrentTextAreaIndex(), 2);
+  controller->SetCurrentHorizontalPosition(500);
+  Counted<Box> mark(ParagraphMarkBox::Create());
+  info.Box = mark.Get();
+  EXPECT_EQ(controller->CalculateBoxBounds(info).Left, 500);
+  EXPECT_FALSE(controller->CanFitBoxToCurrentRow({1200, 40}));
+}
+
+TEST_F(TextAreasFixture, AFinishedRowRecordsItsBoxRunsPerArea) {
+  Object({900, 100, 1100, 400});
+  SetRow(200, 50);
+  controller->OnCurrentRowHeightChanged(false);
+  Row* row = rows->CurrentRow();
+  for (const core::Rect& bounds : {core::Rect{0, 200, 300, 250}, core::Rect{300, 200, 500, 250},
+                                   core::Rect{1150, 200, 1400, 250}}) {
+    Box* box = TextBox::Create();
+    box->Bounds = bounds;
+    row->Boxes().Add(box);
+  }
+  controller->OnCurrentRowFinished();
+  ASSERT_NE(row->InnerBoxRanges(), nullptr);
+  const RowBoxRangeCollection& ranges = *row->InnerBoxRanges();
+  ASSERT_EQ(ranges.Count(), 2);
+  EXPECT_EQ(ranges[0]->FirstBoxIndex, 0);
+  EXPECT_EQ(ranges[0]->LastBoxIndex, 1);
+  EXPECT_EQ(ranges[0]->Bounds, (core::Rect{0, 200, 900, 250}));
+  EXPECT_EQ(ranges[1]->FirstBoxIndex, 2);
+  EXPECT_EQ(ranges[1]->Bounds, (core::Rect{1150, 200, 2000, 250}));
+  // A row whose one area is the whole row gets none.
+  rows->GetFloatingObjectsLayout().Clear();
+  row->ClearBoxRanges();
+  controller->OnCurrentRowHeightChanged(false);
+  controller->OnCurrentRowFinished();
+  EXPECT_EQ(row->InnerBoxRanges() ? row->InnerBoxRanges()->Count() : 0, 0);
+}
+
+TEST_F(TextAreasFixture, ATableStartsAtTheFirstLineWideEnoughOrAtItsOwnTop) {
+  Object({1000, 100, 1300, 500});
+  Object({200, 400, 400, 800});
+  // Above the objects the whole column is free.
+  EXPECT_EQ(controller->MoveCurrentRowDownToFitTable(1500, 0), 0);
+  // Beside them the row has two or three areas: one area is free again only below both.
+  EXPECT_EQ(controller->MoveCurrentRowDownToFitTable(1500, 150), 801);
+  EXPECT_EQ(controller->MoveCurrentRowDownToFitTable(900, 150), 801);
+  // Wider than the column: nowhere, so its own top with the objects ignored.
+  EXPECT_EQ(controller->MoveCurrentRowDownToFitTable(2500, 150), 150);
+  EXPECT_EQ(controller->GetTextAreaForTable(), TextArea::Create(0, 2000));
+}
+
+}  // namespace
+}  // namespace qv::wp
