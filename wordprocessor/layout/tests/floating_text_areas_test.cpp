@@ -10,13 +10,16 @@
 #include "wordprocessor/layout/floating/floating_objects_layout.h"
 #include "wordprocessor/layout/measuring/box_measurer.h"
 #include "wordprocessor/layout/pages/column_controller.h"
+#include "wordprocessor/layout/printing/document_printer.h"
 #include "wordprocessor/layout/rows/rows_controller.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
 #include "wordprocessor/model/formatting/frame_formatting.h"
 #include "wordprocessor/model/sections/section.h"
+#include "wordprocessor/model/sections/section_properties.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/runs.h"
 
 namespace qv::wp {
 namespace {
@@ -202,6 +205,105 @@ TEST_F(TextAreasFixture, ATableStartsAtTheFirstLineWideEnoughOrAtItsOwnTop) {
   // Wider than the column: nowhere, so its own top with the objects ignored.
   EXPECT_EQ(controller->MoveCurrentRowDownToFitTable(2500, 150), 150);
   EXPECT_EQ(controller->GetTextAreaForTable(), TextArea::Create(0, 2000));
+}
+
+// Whole documents laid out by the printer: a page 900 x 600 layout units with a text area
+// from 150 to 750 across and 150 to 450 down.
+class WrappedLayoutFixture : public ::testing::Test {
+ protected:
+  WrappedLayoutFixture()
+      : model(DocumentModel::CreateNew()), story(static_cast<PieceTable*>(model->MainPart())) {
+    story->Runs().GetItem(0)->SetFontName(u"Liberation Serif");
+    Section& section = *static_cast<Section*>(model->Sections()->Items(0));
+    section.Page().SetWidth(4320);
+    section.Page().SetHeight(2880);
+    for (auto set : {&SectionMargins::SetLeft, &SectionMargins::SetRight, &SectionMargins::SetTop,
+                     &SectionMargins::SetBottom})
+      (section.Margins().*set)(720);
+    core::String text;
+    for (int i = 0; i < 60; ++i) text += u"word ";
+    story->InsertPlainText(0, text);
+  }
+  // A picture 1440 x 720 twips at the margin's top-left corner, anchored at the position.
+  FloatingObjectAnchorRun* Picture(int32_t logPosition, Wrap wrap) {
+    FloatingObjectAnchorRun* run = story->InsertFloatingObjectAnchor(logPosition);
+    FloatingObjectProperties& properties = run->GetFloatingObjectProperties();
+    properties.SetActualSize({1440, 720});
+    properties.SetTextWrapType(wrap);
+    properties.SetHorizontalPositionType(RichTextShapeRelativeHorizontalPosition::Margin);
+    properties.SetVerticalPositionType(RichTextShapeRelativeVerticalPosition::Margin);
+    return run;
+  }
+  DocumentLayout& Print() {
+    printer = std::make_unique<BrickDocumentPrinter>(*model);
+    printer->Format();
+    return *printer->GetDocumentLayout();
+  }
+  static std::vector<const Row*> RowsOf(const Page& page) {
+    std::vector<const Row*> rows;
+    for (const Row* row : page.Areas().First()->Columns().First()->Rows()) rows.push_back(row);
+    return rows;
+  }
+  static int32_t FirstTextLeft(const Row& row) {
+    for (const Box* box : row.Boxes())
+      if (box->GetBoxClass() == &TextBox::Create) return box->Bounds.Left;
+    return -1;
+  }
+
+  std::unique_ptr<DocumentModel> model;
+  PieceTable* story;
+  std::unique_ptr<BrickDocumentPrinter> printer;
+};
+
+TEST_F(WrappedLayoutFixture, APictureAnchoredLowerRestartsTheRowsItReachesAndIsLocked) {
+  // Anchored in the text's third row or so; the picture covers the first rows' left.
+  Picture(60, Wrap::Square);
+  DocumentLayout& layout = Print();
+  const Page& page = *layout.Pages.First();
+  ASSERT_NE(page.InnerFloatingObjects(), nullptr);
+  ASSERT_EQ(page.InnerFloatingObjects()->Count(), 1);
+  const FloatingObjectBox& picture = *page.InnerFloatingObjects()->First();
+  EXPECT_TRUE(picture.LockPosition);
+  EXPECT_EQ(picture.Bounds, (core::Rect{150, 150, 450, 300}));
+  // Every row beside the picture starts right of it; the rows below start at the margin.
+  int32_t beside = 0;
+  for (const Row* row : RowsOf(page)) {
+    if (row->Bounds.Top <= picture.ExtendedBounds.Bottom && ++beside)
+      EXPECT_GE(FirstTextLeft(*row), picture.ExtendedBounds.Right) << row->Bounds.Top;
+    else
+      EXPECT_EQ(FirstTextLeft(*row), 150) << row->Bounds.Top;
+  }
+  EXPECT_EQ(beside, 3);
+  // The anchor stands below the first row, so the first rows were laid out again.
+  const std::vector<const Row*> rows = RowsOf(page);
+  int32_t anchorRow = -1;
+  for (size_t i = 0; i < rows.size(); ++i)
+    for (const Box* box : rows[i]->Boxes())
+      if (box->IsFloatingObjectAnchorBox()) anchorRow = static_cast<int32_t>(i);
+  EXPECT_GE(anchorRow, 1);
+}
+
+TEST_F(WrappedLayoutFixture, TopAndBottomPushesTheTextBelowThePicture) {
+  Picture(0, Wrap::TopAndBottom);
+  const Page& page = *Print().Pages.First();
+  const FloatingObjectBox& picture = *page.InnerFloatingObjects()->First();
+  int32_t textRows = 0;
+  for (const Row* row : RowsOf(page)) {
+    if (FirstTextLeft(*row) < 0) continue;
+    ++textRows;
+    EXPECT_GT(row->Bounds.Top + row->SpacingBefore, picture.ExtendedBounds.Bottom);
+    EXPECT_EQ(FirstTextLeft(*row), 150);
+  }
+  EXPECT_GT(textRows, 0);
+}
+
+TEST_F(WrappedLayoutFixture, APictureInFrontOfTheTextWrapsNothingAndIsNotLocked) {
+  Picture(60, Wrap::None);
+  const Page& page = *Print().Pages.First();
+  ASSERT_NE(page.InnerForegroundFloatingObjects(), nullptr);
+  ASSERT_EQ(page.InnerForegroundFloatingObjects()->Count(), 1);
+  EXPECT_FALSE(page.InnerForegroundFloatingObjects()->First()->LockPosition);
+  for (const Row* row : RowsOf(page)) EXPECT_EQ(FirstTextLeft(*row), 150);
 }
 
 }  // namespace
