@@ -1,6 +1,8 @@
 // Layout positions on a document of about 1,000 pages: 10,000 positions at random log
 // positions resolved down to the row (page, area, column and row by binary search) and down
-// to the character (the box, then the box's detail row).
+// to the character (the box, then the box's detail row); 10,000 hit tests at random points. Text
+// areas around floating objects: a row sliding past a 3-inch picture, a table fitted past ten
+// objects, every row of a page of 100 wrapped objects.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -8,12 +10,16 @@
 #include <vector>
 
 #include "bench/support/short_run.h"
+#include "wordprocessor/layout/floating/floating_objects_layout.h"
 #include "wordprocessor/layout/formatter/document_formatter.h"
 #include "wordprocessor/layout/measuring/box_measurer.h"
 #include "wordprocessor/layout/measuring/explicit_measurer_provider.h"
+#include "wordprocessor/layout/pages/column_controller.h"
 #include "wordprocessor/layout/pages/print_layout_controllers.h"
 #include "wordprocessor/layout/positions/box_hit_test_calculator.h"
 #include "wordprocessor/layout/positions/document_layout_position.h"
+#include "wordprocessor/model/floating/floating_object_anchor_run.h"
+#include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
@@ -122,5 +128,90 @@ BENCHMARK(BM_HitTestAtRandomPoints)
     ->Arg(static_cast<int>(DocumentLayoutDetailsLevel::Row))
     ->Arg(static_cast<int>(DocumentLayoutDetailsLevel::Character))
     ->Unit(benchmark::kMillisecond);
+// Text areas around floating objects: a column 2000 wide and 3000 high (layout units of
+// 1/300 inch) with its own rows controller; objects are added to its floating-objects layout.
+class FloatingColumn {
+ public:
+  FloatingColumn()
+      : model_(DocumentModel::CreateNew()),
+        story_(static_cast<PieceTable*>(model_->MainPart())),
+        measurer_(model_.get()),
+        columns_(qv::core::Rect{0, 0, 2000, 3000}) {
+    story_->InsertPlainText(0, u"text");
+    rows_ = std::make_unique<RowsController>(*story_, columns_, measurer_);
+    rows_->Reset(static_cast<Section*>(model_->Sections()->Items(0)));
+  }
+  void Add(const qv::core::Rect& bounds, DrawingObjectTextWrapType wrap) {
+    FloatingObjectAnchorRun* run = story_->InsertFloatingObjectAnchor(0);
+    run->GetFloatingObjectProperties().SetTextWrapType(wrap);
+    auto* box = new FloatingObjectBox();
+    box->AnchorRun = run;
+    box->SetPieceTable(story_);
+    box->Bounds = box->ExtendedBounds = box->ContentBounds = bounds;
+    box->CanPutTextAtLeft = box->CanPutTextAtRight =
+        wrap != DrawingObjectTextWrapType::TopAndBottom;
+    rows_->GetFloatingObjectsLayout().Add(run, box);
+  }
+  RowsController& Rows() { return *rows_; }
+
+ private:
+  std::unique_ptr<DocumentModel> model_;
+  PieceTable* story_;
+  GdiBoxMeasurer measurer_;
+  FixedColumnController columns_;
+  std::unique_ptr<RowsController> rows_;
+};
+
+// A row meeting a top-and-bottom picture 3 inches (900 units) high slides below it.
+void BM_RowSlidesPastATallPicture(benchmark::State& state) {
+  FloatingColumn column;
+  column.Add({0, 100, 2000, 1000}, DrawingObjectTextWrapType::TopAndBottom);
+  int64_t top = 0;
+  for (auto _ : state) {
+    column.Rows().CurrentRow()->Bounds = {0, 100, 2000, 160};
+    FloatingObjectsCurrentHorizontalPositionController controller(column.Rows(), 0);
+    controller.CanFitCurrentRowToColumn(60);
+    top += column.Rows().CurrentRow()->Bounds.Top;
+  }
+  benchmark::DoNotOptimize(top);
+}
+BENCHMARK(BM_RowSlidesPastATallPicture)->Unit(benchmark::kMicrosecond);
+
+// A table wider than the room beside ten objects stacked down the column finds the line
+// below the last one.
+void BM_TableFitsPastTenObjects(benchmark::State& state) {
+  FloatingColumn column;
+  for (int32_t i = 0; i < 10; ++i)
+    column.Add({(i % 2) * 1200, 100 + i * 250, (i % 2) * 1200 + 800, 300 + i * 250},
+               DrawingObjectTextWrapType::Square);
+  int64_t found = 0;
+  for (auto _ : state) {
+    FloatingObjectsCurrentHorizontalPositionController controller(column.Rows(), 0);
+    found += controller.MoveCurrentRowDownToFitTable(1500, 0 + 50);
+  }
+  benchmark::DoNotOptimize(found);
+}
+BENCHMARK(BM_TableFitsPastTenObjects)->Unit(benchmark::kMicrosecond);
+
+// The text areas of every row of a page holding 100 square-wrapped objects (ten by ten).
+void BM_RowsOfAPageOfWrappedObjects(benchmark::State& state) {
+  FloatingColumn column;
+  for (int32_t i = 0; i < 100; ++i) {
+    const int32_t x = (i % 10) * 200;
+    const int32_t y = (i / 10) * 300;
+    column.Add({x + 40, y + 40, x + 120, y + 200}, DrawingObjectTextWrapType::Square);
+  }
+  int64_t areas = 0;
+  for (auto _ : state) {
+    FloatingObjectsCurrentHorizontalPositionController controller(column.Rows(), 0);
+    for (int32_t top = 0; top < 3000; top += 50) {
+      column.Rows().CurrentRow()->Bounds = {0, top, 2000, top + 50};
+      controller.OnCurrentRowHeightChanged(false);
+      areas += static_cast<int64_t>(controller.TextAreas()->size());
+    }
+  }
+  state.counters["areas"] = static_cast<double>(areas) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RowsOfAPageOfWrappedObjects)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

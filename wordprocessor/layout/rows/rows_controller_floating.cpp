@@ -159,14 +159,15 @@ void RowsController::FormatFloatingObjectTextBox(FloatingObjectBox& box,
     ResizeFloatingObjectBoxToFitText(box, content, textHeight, contentBounds, anchorBox);
   auto* layout = static_cast<DocumentLayout*>(box.DocumentLayout());
   if (!layout || layout->Pages.Empty() || layout->Pages.First()->Areas().Empty()) return;
+  // The area and its column stand where the text was laid out: at the content's top-left.
   PageArea* area = layout->Pages.First()->Areas().First();
-  area->Bounds.Bottom = area->Bounds.Top + textHeight;
-  if (area->Columns().Empty()) return;
   const core::Size secondPass = TextBoxColumnSize(box, content, false);
-  Column* column = area->Columns().First();
-  column->Bounds = {area->Bounds.Left, area->Bounds.Top, area->Bounds.Left + secondPass.Width,
-                    static_cast<int32_t>(std::min<int64_t>(
-                        static_cast<int64_t>(area->Bounds.Top) + secondPass.Height, INT32_MAX))};
+  area->Bounds = {location.X, location.Y, location.X + secondPass.Width, location.Y + textHeight};
+  if (area->Columns().Empty()) return;
+  area->Columns().First()->Bounds = {
+      location.X, location.Y, location.X + secondPass.Width,
+      static_cast<int32_t>(
+          std::min<int64_t>(static_cast<int64_t>(location.Y) + secondPass.Height, INT32_MAX))};
 }
 
 void RowsController::ResizeFloatingObjectBoxToFitText(FloatingObjectBox& box,
