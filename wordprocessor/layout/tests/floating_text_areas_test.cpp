@@ -306,5 +306,29 @@ TEST_F(WrappedLayoutFixture, APictureInFrontOfTheTextWrapsNothingAndIsNotLocked)
   for (const Row* row : RowsOf(page)) EXPECT_EQ(FirstTextLeft(*row), 150);
 }
 
+TEST_F(WrappedLayoutFixture, AnExcludedAnchorAddsNothingAndTwoAnchorsInARowBothPlace) {
+  FloatingObjectAnchorRun* excluded = Picture(10, Wrap::Square);
+  excluded->SetExcludeFromLayout(true);
+  const Page& alone = *Print().Pages.First();
+  EXPECT_EQ(alone.InnerFloatingObjects() ? alone.InnerFloatingObjects()->Count() : 0, 0);
+  for (const Row* row : RowsOf(alone)) EXPECT_EQ(FirstTextLeft(*row), 150);
+  excluded->SetExcludeFromLayout(false);
+  // A second anchor right after the first, then text: both objects reach the page and the
+  // text after them is laid out as before.
+  FloatingObjectAnchorRun* second = Picture(11, Wrap::None);
+  second->GetFloatingObjectProperties().SetIsBehindDoc(true);
+  DocumentLayout& layout = Print();
+  const Page& page = *layout.Pages.First();
+  ASSERT_NE(page.InnerFloatingObjects(), nullptr);
+  EXPECT_EQ(page.InnerFloatingObjects()->Count(), 1);
+  ASSERT_NE(page.InnerBackgroundFloatingObjects(), nullptr);
+  EXPECT_EQ(page.InnerBackgroundFloatingObjects()->Count(), 1);
+  size_t textBoxes = 0;
+  for (const Page* each : layout.Pages)
+    for (const Row* row : RowsOf(*each))
+      for (const Box* box : row->Boxes()) textBoxes += box->GetBoxClass() == &TextBox::Create;
+  EXPECT_EQ(textBoxes, 60u);
+}
+
 }  // namespace
 }  // namespace qv::wp
