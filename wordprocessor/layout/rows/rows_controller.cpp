@@ -718,7 +718,8 @@ CanFitCurrentRowToColumnResult RowsController::CanFitCurrentRowToColumn(const Bo
   if (!newBoxInfo.Box && paragraph_) {
     const SimpleParagraphBoxCollection& boxes = paragraph_->BoxCollection();
     const int32_t index = newBoxInfo.StartPos.BoxIndex;
-    if (index >= 0 && index < boxes.Count())
+    if (index >= 0 && index < boxes.Count() &&
+        boxes.GetItem(index)->StartPos() == newBoxInfo.StartPos)
       anchor = dynamic_cast<FloatingObjectAnchorBox*>(boxes.GetItem(index));
   }
   if (anchor) {
