@@ -78,6 +78,11 @@ RowsController::RowsController(PieceTable& pieceTable, CustomColumnController& c
   if (pageController_) {
     floatingObjectsLayout_ = &pageController_->GetFloatingObjectsLayout();
     paragraphFramesLayout_ = &pageController_->GetParagraphFramesLayout();
+    // A page that takes its objects, or a restart that drops them, changes the text areas.
+    floatingObjectsChanged_ = pageController_->FloatingObjectsLayoutChanged.Add(
+        [this] { OnFloatingObjectsLayoutChanged(); });
+    paragraphFramesChanged_ = pageController_->ParagraphFramesLayoutChanged.Add(
+        [this] { OnParagraphFramesLayoutChanged(); });
   } else {
     ownFloatingObjectsLayout_ = std::make_unique<FloatingObjectsLayout>();
     ownParagraphFramesLayout_ = std::make_unique<ParagraphFramesLayout>();
@@ -86,7 +91,11 @@ RowsController::RowsController(PieceTable& pieceTable, CustomColumnController& c
   }
 }
 
-RowsController::~RowsController() = default;
+RowsController::~RowsController() {
+  if (!pageController_) return;
+  pageController_->FloatingObjectsLayoutChanged.Remove(floatingObjectsChanged_);
+  pageController_->ParagraphFramesLayoutChanged.Remove(paragraphFramesChanged_);
+}
 
 void RowsController::RecreateHorizontalPositionController() {
   const int32_t position = horizontalPositionController_->CurrentHorizontalPosition();

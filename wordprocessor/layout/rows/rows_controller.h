@@ -311,6 +311,8 @@ class RowsController {
   std::unique_ptr<ParagraphFramesLayout> ownParagraphFramesLayout_;
   FloatingObjectsLayout* floatingObjectsLayout_ = nullptr;
   ParagraphFramesLayout* paragraphFramesLayout_ = nullptr;
+  core::Event<>::Token floatingObjectsChanged_{};
+  core::Event<>::Token paragraphFramesChanged_{};
 };
 
 // Keeps where the next box of the current row goes; the row is one interval from its left
