@@ -207,6 +207,25 @@ TEST_F(TextAreasFixture, ATableStartsAtTheFirstLineWideEnoughOrAtItsOwnTop) {
   EXPECT_EQ(controller->GetTextAreaForTable(), TextArea::Create(0, 2000));
 }
 
+TEST_F(TextAreasFixture, RestartsOnlyForObjectsReachingBackIntoLaidOutText) {
+  Counted<Box> anchor(FloatingObjectAnchorBox::Create());
+  // Right of and below the point where the next box goes: nothing laid out is covered.
+  EXPECT_EQ(rows->CalculateRestartPositionDueFloatingObject(*anchor, {500, 300, 600, 400}, false,
+                                                            {400, 200})
+                .LogPosition,
+            DocumentModelPosition::kNullLogPosition);
+  // Nothing laid out yet: an object already held needs no restart, a new one restarts the
+  // paragraph from its start.
+  EXPECT_EQ(
+      rows->CalculateRestartPositionDueFloatingObject(*anchor, {0, 0, 100, 100}, true, {400, 200})
+          .LogPosition,
+      DocumentModelPosition::kNullLogPosition);
+  EXPECT_EQ(
+      rows->CalculateRestartPositionDueFloatingObject(*anchor, {0, 0, 100, 100}, false, {400, 200})
+          .LogPosition,
+      0);
+}
+
 // Whole documents laid out by the printer: a page 900 x 600 layout units with a text area
 // from 150 to 750 across and 150 to 450 down.
 class WrappedLayoutFixture : public ::testing::Test {
