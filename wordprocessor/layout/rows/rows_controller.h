@@ -27,6 +27,7 @@ class FloatingObjectSizeAndPositionController;
 class FloatingObjectsLayout;
 class PageController;
 class ParagraphFramesLayout;
+class Table;
 class TextBoxFloatingObjectContent;
 class GdiBoxMeasurer;
 class LineSpacingCalculatorBase;
@@ -235,6 +236,9 @@ class RowsController {
   // The laid-out row under the point on the last page (the nearest one of the current
   // column without pages).
   Row* FindLaidOutRowAt(core::Point point) const;
+  // Where formatting restarts for a covered row of a table other than the one being laid
+  // out: the first visible paragraph after it (null for a row of the current table).
+  DocumentModelPosition PositionAfterOtherTable(const Table& table) const;
   FloatingObjectBox* CreateFloatingObjectBox(FloatingObjectAnchorBox& anchorBox,
                                              FloatingObjectAnchorRun& run);
   void ApplyFloatingObjectBoxProperties(FloatingObjectBox& box,

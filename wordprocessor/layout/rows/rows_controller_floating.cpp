@@ -11,6 +11,7 @@
 #include "wordprocessor/layout/positions/box_hit_test_calculator.h"
 #include "wordprocessor/layout/printing/document_printer.h"
 #include "wordprocessor/layout/rows/rows_controller.h"
+#include "wordprocessor/layout/tables/table_view_infos.h"
 #include "wordprocessor/layout/tables/tables_controller.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
@@ -20,6 +21,8 @@
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/simple_paragraphs.h"
+#include "wordprocessor/model/story/visible_text_filter.h"
+#include "wordprocessor/model/tables/table.h"
 
 namespace qv::wp {
 
@@ -286,7 +289,36 @@ DocumentModelPosition RowsController::CalculateRestartPositionDueFloatingObject(
   if (rows && !rows->Empty() && rows->Last() == row && row->Bounds.Bottom < bounds.Top &&
       !RectanglesMeet(row->Bounds, bounds))
     return DocumentModelPosition::Null();
+  if (const TableCellViewInfo* cell = row->GetCellViewInfo(); cell && cell->Cell())
+    if (const DocumentModelPosition after = PositionAfterOtherTable(*cell->Cell()->GetTable());
+        after.LogPosition != DocumentModelPosition::kNullLogPosition)
+      return after;
   return row->GetFirstPosition(&pieceTable_);
+}
+
+DocumentModelPosition RowsController::PositionAfterOtherTable(const Table& table) const {
+  const TableCell* currentCell =
+      tablesController_->IsInsideTable() ? tablesController_->GetCurrentCell() : nullptr;
+  const Table* current = currentCell ? currentCell->GetTable() : nullptr;
+  // From the row's table up to the one laid out in the current table (or the outermost).
+  const Table* outer = &table;
+  while (outer != current && outer->ParentCell() && outer->ParentCell()->GetTable() != current)
+    outer = outer->ParentCell()->GetTable();
+  if (outer == current) return DocumentModelPosition::Null();
+  // The first paragraph after it that shows a run.
+  const SimpleParagraphCollection& paragraphs = pieceTable_.Paragraphs();
+  const int32_t last = paragraphs.Count() - 1;
+  int32_t index = std::min(outer->EndParagraphIndex() + 1, last);
+  const VisibleTextFilterBase& filter = *pieceTable_.VisibleTextFilter();
+  for (; index < last; ++index) {
+    const SimpleParagraph* paragraph = paragraphs.GetItem(index);
+    bool visible = false;
+    for (int32_t run = paragraph->FirstRunIndex(); run <= paragraph->LastRunIndex() && !visible;
+         ++run)
+      visible = filter.IsRunVisible(run);
+    if (visible) break;
+  }
+  return DocumentModelPosition::FromParagraphStart(&pieceTable_, index);
 }
 
 }  // namespace qv::wp

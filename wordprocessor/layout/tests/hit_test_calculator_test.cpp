@@ -435,7 +435,10 @@ TEST_F(HitTestFixture, FloatingObjectsAndTextBoxesAreHitOverTheText) {
   std::unique_ptr<DocumentLayoutPosition> after =
       layout.CreateLayoutPosition(&boxStory, boxStory.DocumentEndLogPosition() + 1, -1);
   EXPECT_FALSE(after->Update(layout.Pages, L::Page));
+  // The layout placed the anchor's own box as well: no list may hold one.
   page.FloatingObjects().Clear();
+  page.ForegroundFloatingObjects().Clear();
+  page.BackgroundFloatingObjects().Clear();
   std::unique_ptr<DocumentLayoutPosition> gone = layout.CreateLayoutPosition(&boxStory, 0, -1);
   EXPECT_FALSE(gone->Update(layout.Pages, L::PageArea));
   EXPECT_EQ(gone->GetDetailsLevel(), L::Page);
