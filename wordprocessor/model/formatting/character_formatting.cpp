@@ -19,20 +19,31 @@ bool IsAscii(StringView s) {
 }  // namespace
 
 bool FontNamesEqual(StringView a, StringView b) {
+  // The same text (what the caches compare almost always) is equal in any case.
+  if (a == b) return true;
   if (IsAscii(a) && IsAscii(b)) return core::AsciiEqualsIgnoreCase(a, b);
   return platform::text::EqualsIgnoreCase(a, b);
 }
 
+namespace {
+uint32_t HashStep(uint32_t h, char16_t c) {
+  h = (h << 4) + c;
+  const uint32_t g = h & 0xF0000000u;
+  if (g != 0) h ^= g >> 24;
+  return h & ~g;
+}
+}  // namespace
+
 uint32_t FontNameHash(StringView name) {
   if (name.size() > 512) return 0;
-  const String folded = IsAscii(name) ? core::AsciiLower(name) : platform::text::FoldCase(name);
   uint32_t h = 0;
-  for (char16_t c : folded) {
-    h = (h << 4) + c;
-    const uint32_t g = h & 0xF0000000u;
-    if (g != 0) h ^= g >> 24;
-    h &= ~g;
+  if (IsAscii(name)) {
+    // Lower-cased as it is hashed: no folded copy.
+    for (char16_t c : name)
+      h = HashStep(h, c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c);
+    return h;
   }
+  for (char16_t c : platform::text::FoldCase(name)) h = HashStep(h, c);
   return h;
 }
 
