@@ -37,6 +37,14 @@ class RunCollection {
   int32_t Count() const { return count_; }
   // std::out_of_range outside the list.
   RunBase* Items(int32_t index) const {
+    // The block of the last lookup first (passes over runs stay in it): an index inside a
+    // block is inside the list.
+    const auto hint = static_cast<size_t>(lastBlock_.load(std::memory_order_relaxed));
+    if (hint < blocks_.size()) {
+      const Block& block = blocks_[hint];
+      if (index >= block.Start && index - block.Start < static_cast<int32_t>(block.Runs.size()))
+        return block.Runs[static_cast<size_t>(index - block.Start)].get();
+    }
     const Block& block = blocks_[static_cast<size_t>(FindBlock(index))];
     return block.Runs[static_cast<size_t>(index - block.Start)].get();
   }

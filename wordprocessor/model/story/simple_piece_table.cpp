@@ -755,7 +755,10 @@ void SimplePieceTable::SplitTextRunByCharsetCore(int32_t runIndex, int32_t first
     for (int32_t i = firstOffset, units = 1; i < length; i += units) {
       // Font sets cover the Basic Multilingual Plane: characters beyond it stay where they
       // are.
-      const char32_t c = CodePointAt(text, length, i, units);
+      const char16_t unit = text.At(i);
+      units = 1;
+      const char32_t c =
+          unit >= 0xD800 && unit <= 0xDBFF ? CodePointAt(text, length, i, units) : unit;
       if (c <= 0xFFFF && !runSet->ContainsChar(c)) {
         missing = i;
         break;
