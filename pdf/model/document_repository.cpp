@@ -1,6 +1,8 @@
 // The document repository and the resolution of its entries.
 #include "pdf/model/document_repository.h"
 
+#include "pdf/model/content/xobjects.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -10,6 +12,7 @@
 #include "pdf/fonts/font_registrator.h"
 #include "pdf/fonts/pdf_font.h"
 #include "pdf/model/content/content_parser.h"
+#include "pdf/model/content/xobjects.h"
 #include "pdf/model/file_value_object.h"
 #include "pdf/model/graphics_state_parameters.h"
 #include "pdf/model/imaging/color_spaces.h"
@@ -68,6 +71,9 @@ void PDFDocumentRepositoryParent::Changed(PDFDocumentChanges changes) {
 
 PDFDocumentRepository::~PDFDocumentRepository() {
   imageDataStorage_->Clear();
+  // Forms whose content or resources lead back to them would keep each other alive.
+  for (auto& [number, object] : sharedObjects_)
+    if (auto* form = dynamic_cast<PDFXForm*>(object.get())) form->ClearAndRelease();
   sharedResources_.clear();
   sharedObjects_.clear();
   fileValues_.clear();
@@ -172,6 +178,14 @@ Ref<PDFObject> PDFDocumentRepository::ResolveDeferredObject(const PDFDeferredObj
   if (!list && info.RawObject && info.RawObject->ObjectType() == PDFBaseType::Stream)
     list = static_cast<PDFStream*>(info.RawObject.get())->Dictionary();
   if (!list) return nullptr;
+  if (info.Key == u"XObject") {
+    // Forms are shared by number inside CreateForm.
+    try {
+      return CreateXObject(info.RawObject.get(), {});
+    } catch (const core::Exception&) {
+      return nullptr;
+    }
+  }
   Ref<PDFObject> object;
   if (info.Key == u"ColorSpace") {
     // A damaged space gives nothing; the operators that name it then set no space.
@@ -204,6 +218,53 @@ Ref<PDFObject> PDFDocumentRepository::ResolveDeferredObject(const PDFDeferredObj
     modelObjects_[info.Number] = object.get();
   }
   return object;
+}
+
+Ref<PDFXObject> PDFDocumentRepository::CreateXObject(PDFBase* raw, core::StringView subtype) {
+  raw = ResolveReference(raw);
+  if (!raw) return nullptr;
+  PDFDictionary* dictionary = nullptr;
+  if (raw->ObjectType() == PDFBaseType::Stream)
+    dictionary = static_cast<PDFStream*>(raw)->Dictionary();
+  else if (raw->ObjectType() == PDFBaseType::Dictionary &&
+           static_cast<PDFDictionary*>(raw)->StreamRef())
+    dictionary = static_cast<PDFDictionary*>(raw);
+  if (!dictionary) return nullptr;
+  core::String kind;
+  if (!dictionary->TryGetString(u"Subtype", kind)) kind = core::String(subtype);
+  if (kind == u"Form" || kind == u"Group") return CreateForm(dictionary);
+  return nullptr;
+}
+
+Ref<PDFXForm> PDFDocumentRepository::CreateForm(PDFDictionary* dictionary) {
+  if (!dictionary) return nullptr;
+  std::lock_guard lock(lock_);
+  const int32_t number = dictionary->Number();
+  if (number > 0)
+    if (const auto it = sharedObjects_.find(number); it != sharedObjects_.end())
+      return dynamic_cast<PDFXForm*>(it->second.get());
+  // A form reached again while it is being read (through its own soft masks) is not
+  // read a second time.
+  if (number > 0 && !formsReading_.insert(number).second) return nullptr;
+  Ref<PDFXForm> form = dictionary->Contains(u"Group")
+                           ? Ref<PDFXForm>(MakeRef<PDFXFormGroup>(Parent()))
+                           : MakeRef<PDFXForm>(Parent());
+  try {
+    form->Read(dictionary);
+  } catch (...) {
+    formsReading_.erase(number);
+    throw;
+  }
+  formsReading_.erase(number);
+  if (number > 0) {
+    sharedObjects_.emplace(number, form);
+    modelObjects_[number] = form.get();
+  }
+  return form;
+}
+
+Ref<PDFXForm> PDFDocumentRepository::CreateForm(const PDFRectangle& bbox) {
+  return MakeRef<PDFXForm>(Parent(), bbox);
 }
 
 Ref<PDFResources> PDFDocumentRepository::GetSharedResources(PDFDictionary* dictionary) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pdf/objects/file_parser.h"
+#include "pdf/objects/geometry.h"
 #include "pdf/objects/model_object.h"
 #include "pdf/objects/object_list.h"
 #include "pdf/objects/object_table.h"
@@ -26,6 +27,8 @@ class PDFDocumentRepository;
 class PDFIndirectObject;
 class PDFReaderObjectStream;
 class PDFResources;
+class PDFXForm;
+class PDFXObject;
 
 // The parent of every top-level model object; it answers the repository.
 class PDFDocumentRepositoryParent : public PDFObject {
@@ -105,6 +108,15 @@ class PDFDocumentRepository : public PDFCustomRepository {
   // by every list that names them; other kinds have no model class yet and give null.
   Ref<PDFObject> ResolveDeferredObject(const PDFDeferredObjectInfo& info,
                                        PDFObject* parent) override;
+  // The XObject of a stream (or a dictionary linked to its stream, or a reference to
+  // either): its "Subtype", or `subtype` when absent, "Form" giving a form; other kinds
+  // give null until they are modelled.
+  Ref<PDFXObject> CreateXObject(PDFBase* raw, core::StringView subtype);
+  // The form of a stream's dictionary, one per object number: a form group when the
+  // dictionary has a "Group".
+  Ref<PDFXForm> CreateForm(PDFDictionary* dictionary);
+  // A new empty form of the box.
+  Ref<PDFXForm> CreateForm(const PDFRectangle& bbox);
   // The resources of a resource dictionary: one object per object number, shared by the
   // pages and nodes that name it; a direct dictionary gets resources of its own.
   Ref<PDFResources> GetSharedResources(PDFDictionary* dictionary);
@@ -149,6 +161,7 @@ class PDFDocumentRepository : public PDFCustomRepository {
   // The numbers being loaded on this thread: a "Length" or an object stream that leads
   // back to one of them resolves to nothing instead of recursing.
   std::unordered_set<int32_t> loading_;
+  std::unordered_set<int32_t> formsReading_;
   core::String fontFolder_;
   std::unique_ptr<PDFDocumentImageDataStorage> imageDataStorage_;
   std::unordered_map<int32_t, PDFObject*> modelObjects_;

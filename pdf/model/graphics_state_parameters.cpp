@@ -1,27 +1,18 @@
-// Graphics-state parameters and soft masks.
+// Graphics-state parameters.
 #include "pdf/model/graphics_state_parameters.h"
 
 #include <cmath>
 
+#include "core/exception.h"
 #include "pdf/fonts/pdf_font.h"
+#include "pdf/model/content/xobjects.h"
 #include "pdf/model/document_repository.h"
 #include "pdf/model/file_value_object.h"
-#include "pdf/model/soft_masks.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/object_table.h"
 #include "pdf/objects/writer_helper.h"
 
 namespace qv::pdf {
-
-Ref<PDFBase> PDFEmptySoftMask::CreateValue(PDFWriterHelper&) {
-  return MakeRef<PDFName>(u"None");
-}
-
-Ref<PDFBase> PDFFileSoftMask::CreateValue(PDFWriterHelper& helper) {
-  auto* repository = dynamic_cast<PDFDocumentRepository*>(GetRepository());
-  if (!repository) return MakeRef<PDFName>(u"None");
-  return PDFFileValueObject::CopyValue(helper, *repository, value_.get());
-}
 
 PDFGraphicsStateParameters::PDFGraphicsStateParameters(PDFObject* parent)
     : PDFObject(parent), softMask_(MakeRef<PDFEmptySoftMask>(this)) {}
@@ -100,10 +91,14 @@ void PDFGraphicsStateParameters::ReadDictionary(PDFDictionary& dictionary) {
     assignedValues_ |= kBlendMode;
   }
   if (PDFBase* mask = dictionary.GetObject(u"SMask")) {
-    if (mask->ObjectType() == PDFBaseType::Name)
-      softMask_ = MakeRef<PDFEmptySoftMask>(this);
-    else
-      softMask_ = MakeRef<PDFFileSoftMask>(this, dictionary.GetValue(u"SMask"));
+    // A mask of a kind no class reads is kept as the file has it.
+    Ref<PDFCustomSoftMask> read;
+    try {
+      read = CreateSoftMask(this, mask);
+    } catch (const core::Exception&) {
+      read = nullptr;
+    }
+    softMask_ = read ? read : MakeRef<PDFFileSoftMask>(this, dictionary.GetValue(u"SMask"));
     assignedValues_ |= kSoftMask;
   }
 }
@@ -165,7 +160,7 @@ void PDFGraphicsStateParameters::Write(PDFWriterHelper& helper, PDFWriterDiction
   if (IsAssigned(kBlendMode))
     dictionary.AddName(u"BM", PDFBlendModeDictionary::ToString(blendMode_));
   if (IsAssigned(kSoftMask)) {
-    if (softMask_->IsEmpty())
+    if (softMask_->IsEmptySoftMask())
       dictionary.AddName(u"SMask", u"None");
     else
       dictionary.Add(u"SMask", softMask_->CreateValue(helper).get());

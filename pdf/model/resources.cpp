@@ -3,6 +3,7 @@
 
 #include "core/exception.h"
 #include "pdf/fonts/pdf_font.h"
+#include "pdf/model/content/xobjects.h"
 #include "pdf/model/graphics_state_parameters.h"
 #include "pdf/model/page.h"
 #include "pdf/objects/dictionary.h"
@@ -31,6 +32,14 @@ PDFNamedObjectList& PDFResources::List(Ref<PDFNamedObjectList>& field, const cha
         if (PDFDictionary* entries = dictionary_->GetDictionary(typeName)) list->Read(entries);
       } catch (const core::Exception&) {
       }
+    }
+    // Creating the XObject list loads its XObjects; a form read without resources draws
+    // with these.
+    if (&field == &xObjects_) {
+      PDFResources* self = this;
+      list->Enum([self](const core::String&, PDFObject* object) {
+        if (auto* form = dynamic_cast<PDFXForm*>(object)) form->SetListingResources(self);
+      });
     }
     field = std::move(list);
   }

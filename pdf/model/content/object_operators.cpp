@@ -2,6 +2,7 @@
 #include "pdf/model/content/object_operators.h"
 
 #include "pdf/model/content/command_interpreter.h"
+#include "pdf/model/content/xobjects.h"
 #include "pdf/model/resources.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/shared_types.h"
@@ -17,6 +18,15 @@ PDFPaintXObjectCommand::PDFPaintXObjectCommand(PDFCommandOperandStack& operands,
 }
 
 PDFPaintXObjectCommand::~PDFPaintXObjectCommand() = default;
+
+PDFXForm* PDFPaintXObjectCommand::GetXForm() const {
+  auto* object = dynamic_cast<PDFXObject*>(xObject_.get());
+  return object ? object->AsXForm() : nullptr;
+}
+
+void PDFPaintXObjectCommand::Execute(IPDFCommandInterpreter& interpreter) {
+  if (auto* object = dynamic_cast<PDFXObject*>(xObject_.get())) object->Draw(interpreter);
+}
 
 core::String PDFPaintXObjectCommand::GetWrittenName(IPDFWriterContext* context,
                                                     core::StringView name) const {

@@ -9,8 +9,8 @@ namespace qv::pdf {
 
 class PDFCustomProperties;
 
-// "Do": the XObject named in the resources. Form and image XObjects draw themselves
-// once they are modelled; until then nothing is drawn.
+// "Do": the XObject named in the resources, which draws itself; a name that resolves to
+// nothing draws nothing.
 class PDFPaintXObjectCommand : public PDFCustomNamedCommand {
  public:
   QV_PDF_OPERATOR(u"Do")
@@ -18,7 +18,8 @@ class PDFPaintXObjectCommand : public PDFCustomNamedCommand {
   ~PDFPaintXObjectCommand() override;
   PDFObject* XObject() const { return xObject_.get(); }
   PDFResources* Resources() const { return resources_; }
-  void Execute(IPDFCommandInterpreter& interpreter) override { (void)interpreter; }
+  PDFXForm* GetXForm() const override;
+  void Execute(IPDFCommandInterpreter& interpreter) override;
 
  protected:
   core::String GetWrittenName(IPDFWriterContext* context, core::StringView name) const override;
