@@ -221,8 +221,11 @@ Ref<PDFObject> PDFDocumentRepository::ResolveDeferredObject(const PDFDeferredObj
 }
 
 Ref<PDFXObject> PDFDocumentRepository::CreateXObject(PDFBase* raw, core::StringView subtype) {
+  // The number of a reference or of the stream it names, so one form stands for it.
+  int32_t number = raw ? raw->Number() : 0;
   raw = ResolveReference(raw);
   if (!raw) return nullptr;
+  if (number <= 0) number = raw->Number();
   PDFDictionary* dictionary = nullptr;
   if (raw->ObjectType() == PDFBaseType::Stream)
     dictionary = static_cast<PDFStream*>(raw)->Dictionary();
@@ -230,6 +233,7 @@ Ref<PDFXObject> PDFDocumentRepository::CreateXObject(PDFBase* raw, core::StringV
            static_cast<PDFDictionary*>(raw)->StreamRef())
     dictionary = static_cast<PDFDictionary*>(raw);
   if (!dictionary) return nullptr;
+  if (number > 0 && dictionary->Number() <= 0) dictionary->SetNumber(number);
   core::String kind;
   if (!dictionary->TryGetString(u"Subtype", kind)) kind = core::String(subtype);
   if (kind == u"Form" || kind == u"Group") return CreateForm(dictionary);
