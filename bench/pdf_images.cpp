@@ -433,10 +433,9 @@ void BM_ThousandImagesThroughTheStorage(benchmark::State& state) {
     for (int pass = 0; pass < 2; ++pass)
       for (int32_t i = 0; i < count; ++i) {
         const Ref<PDFReference> reference = MakeRef<PDFReference>(3 + i, 0);
-        const std::shared_ptr<PDFDocumentImage> image =
-            storage.GetOrRead(&repository, reference.get());
+        const Ref<PDFDocumentImage> image = storage.GetOrRead(&repository, reference.get());
         const PDFImageCacheItem item =
-            storage.GetImage(image, PDFImageParameters::Create({side, side}, false, true));
+            storage.GetImage(image.get(), PDFImageParameters::Create({side, side}, false, true));
         benchmark::DoNotOptimize(item.Data.get());
       }
     kept = storage.CacheSize();

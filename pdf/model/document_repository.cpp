@@ -237,6 +237,13 @@ Ref<PDFXObject> PDFDocumentRepository::CreateXObject(PDFBase* raw, core::StringV
   core::String kind;
   if (!dictionary->TryGetString(u"Subtype", kind)) kind = core::String(subtype);
   if (kind == u"Form" || kind == u"Group") return CreateForm(dictionary);
+  if (kind == u"Image") {
+    // One image per object number, kept by the image storage.
+    std::lock_guard lock(lock_);
+    if (number > 0)
+      if (Ref<PDFDocumentImage> known = imageDataStorage_->TryGetReference(number)) return known;
+    return imageDataStorage_->GetOrRead(this, raw, Parent());
+  }
   return nullptr;
 }
 

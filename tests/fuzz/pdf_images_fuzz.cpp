@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pdf::PDFDocumentRepository& repository = document.Repository();
   try {
     const qv::pdf::Ref<pdf::PDFReference> reference = qv::pdf::MakeRef<pdf::PDFReference>(3, 0);
-    const std::shared_ptr<pdf::PDFDocumentImage> image =
+    const qv::pdf::Ref<pdf::PDFDocumentImage> image =
         repository.ImageDataStorage().GetOrRead(&repository, reference.get());
     if (!image) return 0;
     const int32_t width = image->GetWidth();

@@ -4,12 +4,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pdf/model/content/command_interpreter.h"
+#include "pdf/model/document_repository.h"
+#include "pdf/model/file_value_object.h"
 #include "pdf/model/imaging/image_data_sources.h"
 #include "pdf/model/imaging/image_decorators.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/filters.h"
 #include "pdf/objects/object_table.h"
 #include "pdf/objects/stream_filters.h"
+#include "pdf/objects/utils.h"
+#include "pdf/objects/writer_helper.h"
 
 namespace qv::pdf {
 
@@ -72,20 +77,74 @@ PDFScanlineTransformationResult WidenGray(PDFScanlineTransformationResult result
 
 namespace did = document_image_detail;
 
-std::shared_ptr<PDFDocumentImage> PDFDocumentImage::Read(PDFCustomRepository* repository,
-                                                         PDFBase* value) {
+PDFDocumentImage::PDFDocumentImage(PDFObject* parent)
+    : PDFXObject(parent), guid_(PDFUtils::GenerateGUID()) {}
+
+PDFDocumentImage::~PDFDocumentImage() = default;
+
+Ref<PDFDocumentImage> PDFDocumentImage::Read(PDFCustomRepository* repository, PDFBase* value,
+                                             PDFObject* parent) {
   int32_t number = 0;
   PDFStream* stream = did::StreamOf(repository, value, number);
   if (!stream || !stream->Dictionary()) return nullptr;
-  std::shared_ptr<PDFDocumentImage> image(new PDFDocumentImage());
+  Ref<PDFDocumentImage> image = MakeRef<PDFDocumentImage>(parent);
   image->stream_ = stream;
-  image->number_ = number;
+  if (number <= 0)
+    number = stream->Number() > 0 ? stream->Number() : stream->Dictionary()->Number();
+  image->SetNumber(number > 0 ? number : 0);
   did::ReadGuard guard(stream);
-  image->ReadDictionary(repository, *stream->Dictionary());
+  image->ReadImage(repository, *stream->Dictionary());
   return image;
 }
 
-void PDFDocumentImage::ReadDictionary(PDFCustomRepository* repository, PDFDictionary& dictionary) {
+void PDFDocumentImage::DrawCore(IPDFCommandInterpreter& interpreter) {
+  interpreter.DrawImage(this);
+}
+
+void PDFDocumentImage::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
+  dictionary.AddName(u"Type", u"XObject");
+  dictionary.AddName(u"Subtype", u"Image");
+  // The filters as read and the encoded data unchanged: an image is never re-encoded.
+  auto* repository = dynamic_cast<PDFDocumentRepository*>(GetRepository());
+  if (dictionary_)
+    for (const char16_t* key : {u"Filter", u"DecodeParms"})
+      if (PDFBase* value = dictionary_->GetValue(key))
+        dictionary.Add(key, repository ? PDFFileValueObject::CopyValue(helper, *repository, value)
+                                       : Ref<PDFBase>(value));
+  if (stream_) {
+    const PDFBytesArray data = stream_->DecryptedData();
+    dictionary.SetStreamData(data, false, true);
+  }
+  dictionary.Add(u"Height", height_);
+  dictionary.Add(u"Width", width_);
+  if (bitsPerComponent_ != kNotSetValue) dictionary.Add(u"BitsPerComponent", bitsPerComponent_);
+  if (imageMask_) {
+    dictionary.Add(u"ImageMask", true);
+  } else {
+    dictionary.AddNameOrReference(u"ColorSpace", colorSpace_.get());
+    if (mask_) {
+      dictionary.AddReference(u"Mask", static_cast<PDFObject*>(mask_.get()));
+    } else if (!colorKey_.empty()) {
+      std::vector<int32_t> key;
+      for (const DoubleRange& range : colorKey_) {
+        key.push_back(static_cast<int32_t>(range.Min));
+        key.push_back(static_cast<int32_t>(range.Max));
+      }
+      dictionary.Add(u"Mask", std::span<const int32_t>(key));
+    }
+  }
+  dictionary.Add(u"Decode", std::span<const DoubleRange>(decode_));
+  if (!matte_.empty()) dictionary.Add(u"Matte", std::span<const double>(matte_), false);
+  dictionary.AddReference(u"SMask", static_cast<PDFObject*>(softMask_.get()));
+  dictionary.Add(u"Interpolate", interpolate_);
+  core::String intent;
+  if (dictionary_ && dictionary_->TryGetString(u"Intent", intent) && !intent.empty())
+    dictionary.AddName(u"Intent", intent);
+  if (sMaskInData_ != 0) dictionary.Add(u"SMaskInData", sMaskInData_);
+}
+
+void PDFDocumentImage::ReadImage(PDFCustomRepository* repository, PDFDictionary& dictionary) {
+  dictionary_ = &dictionary;
   const int32_t bits = dictionary.GetInteger(u"BitsPerComponent", kNotSetValue);
   width_ = dictionary.GetInteger(u"Width", 0);
   height_ = dictionary.GetInteger(u"Height", 0);
@@ -118,11 +177,11 @@ void PDFDocumentImage::ReadDictionary(PDFCustomRepository* repository, PDFDictio
                     : (colorSpace_ && bits != kNotSetValue) ? colorSpace_->ComponentCount()
                                                             : 0;
 
-  const auto readMask = [&](PDFBase* value) -> std::shared_ptr<PDFDocumentImage> {
+  const auto readMask = [&](PDFBase* value) -> Ref<PDFDocumentImage> {
     int32_t number = 0;
     const PDFStream* stream = did::StreamOf(repository, value, number);
     if (!stream || did::ReadGuard::Reading(stream)) return nullptr;
-    return Read(repository, value);
+    return Read(repository, value, this);
   };
   softMask_ = readMask(dictionary.GetValue(u"SMask"));
   if (imageMask_) return;

@@ -1,12 +1,14 @@
-// An image XObject of a document as the image pipeline sees it: its dictionary's entries,
-// the size it is decoded at, the chain from its encoded data to rows of pixels, and its
-// final pixels with the alpha of a soft mask, an explicit mask or a colour key.
+// An image XObject of a document: its dictionary's entries, the size it is decoded at, the
+// chain from its encoded data to rows of pixels, its final pixels with the alpha of a
+// soft mask, an explicit mask or a colour key, and its entries and encoded data written
+// back unchanged.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "pdf/model/content/xobjects.h"
 #include "pdf/model/imaging/color_spaces.h"
 #include "pdf/model/imaging/image_cache.h"
 #include "pdf/objects/image_scanline.h"
@@ -16,13 +18,19 @@ namespace qv::pdf {
 
 class PDFCustomRepository;
 
-class PDFDocumentImage final : public IPDFDocumentImage,
-                               public IPDFCachedImage,
-                               public std::enable_shared_from_this<PDFDocumentImage> {
+class PDFDocumentImage final : public PDFXObject, public IPDFDocumentImage, public IPDFCachedImage {
  public:
-  // Reads the image of a stream (or a reference to one); null when the value is no
-  // stream. Masks that lead back to an image being read are left out.
-  static std::shared_ptr<PDFDocumentImage> Read(PDFCustomRepository* repository, PDFBase* value);
+  explicit PDFDocumentImage(PDFObject* parent = nullptr);
+  ~PDFDocumentImage() override;
+  // Reads the image of a stream (or a reference to one, or a dictionary linked to its
+  // stream) under the parent; null when the value is no stream. Masks that lead back to
+  // an image being read are left out.
+  static Ref<PDFDocumentImage> Read(PDFCustomRepository* repository, PDFBase* value,
+                                    PDFObject* parent = nullptr);
+
+  core::String GetTypeName() const override { return u"Image"; }
+  // The image's key in the storage, new for every image.
+  const core::String& GUID() const { return guid_; }
 
   int32_t GetWidth() const override { return width_; }
   int32_t GetHeight() const override { return height_; }
@@ -33,10 +41,8 @@ class PDFDocumentImage final : public IPDFDocumentImage,
   std::vector<DoubleRange> GetDecodeRanges() const override { return decode_; }
   bool IsMask() const { return imageMask_; }
   PDFCustomColorSpace* ColorSpace() const { return colorSpace_.get(); }
-  const std::shared_ptr<PDFDocumentImage>& SoftMask() const { return softMask_; }
-  const std::shared_ptr<PDFDocumentImage>& Mask() const { return mask_; }
-  // The object number of the stream; 0 for a direct stream.
-  int32_t Number() const { return number_; }
+  PDFDocumentImage* SoftMask() const { return softMask_.get(); }
+  PDFDocumentImage* Mask() const { return mask_.get(); }
 
   // The size the image is decoded at for the request: large images at the requested
   // size (scalable), small ones at their own, a larger mask's size when asked for more.
@@ -50,16 +56,24 @@ class PDFDocumentImage final : public IPDFDocumentImage,
   PDFScanlineTransformationResult CreateScanlineTransformation(
       const PDFImageParameters& parameters);
 
+  // "Type", "Subtype", the filter entries and the encoded data as read, the size, the
+  // depth, "ImageMask" or the colour space with the mask or colour key, "Decode",
+  // "Matte", "SMask", "Interpolate", "Intent" and "SMaskInData" as read.
+  void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
+  using PDFObject::Write;
+
+ protected:
+  void DrawCore(IPDFCommandInterpreter& interpreter) override;
+
  private:
-  PDFDocumentImage() = default;
-  void ReadDictionary(PDFCustomRepository* repository, PDFDictionary& dictionary);
+  void ReadImage(PDFCustomRepository* repository, PDFDictionary& dictionary);
   // The first link over the encoded data, reused after a reset when it can start again.
   // A JPEG drawn at half its size or less is decoded reduced, to no less than the size
   // wanted; `size` receives the size of the link's rows.
   PDFScanlineTransformationResult CreateFirstLink(core::Size wanted, core::Size& size);
 
-  Ref<PDFStream> stream_;
-  int32_t number_ = 0;
+  core::String guid_;
+  Ref<PDFDictionary> dictionary_;
   int32_t width_ = 0;
   int32_t height_ = 0;
   int32_t bitsPerComponent_ = 8;
@@ -71,8 +85,8 @@ class PDFDocumentImage final : public IPDFDocumentImage,
   std::vector<DoubleRange> decode_;
   std::vector<DoubleRange> colorKey_;
   std::vector<double> matte_;
-  std::shared_ptr<PDFDocumentImage> softMask_;
-  std::shared_ptr<PDFDocumentImage> mask_;
+  Ref<PDFDocumentImage> softMask_;
+  Ref<PDFDocumentImage> mask_;
   PDFScanlineTransformationResult stored_;
 };
 

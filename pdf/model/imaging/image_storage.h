@@ -21,16 +21,18 @@ class PDFDocumentImageDataStorage {
   explicit PDFDocumentImageDataStorage(int64_t limit = 300);
 
   // Keeps the image, under its object number unless one is registered already.
-  void Add(const std::shared_ptr<PDFDocumentImage>& image);
+  void Add(PDFDocumentImage* image);
   // The image registered under the object number, or null.
-  std::shared_ptr<PDFDocumentImage> TryGetReference(int32_t number) const;
+  Ref<PDFDocumentImage> TryGetReference(int32_t number) const;
   // The image of a stream or reference: the registered one for its object number, else
-  // read and added; null when the value is no image stream.
-  std::shared_ptr<PDFDocumentImage> GetOrRead(PDFCustomRepository* repository, PDFBase* value);
+  // read under the parent and added; null when the value is no image stream.
+  Ref<PDFDocumentImage> GetOrRead(PDFCustomRepository* repository, PDFBase* value,
+                                  PDFObject* parent = nullptr);
+  // The image added with the GUID, or null.
+  Ref<PDFDocumentImage> TryGetImage(const core::String& guid) const;
   // The decoded image at the size the parameters ask for (a null item when it cannot be
   // decoded; ShouldDispose when the cache did not keep it).
-  PDFImageCacheItem GetImage(const std::shared_ptr<PDFDocumentImage>& image,
-                             const PDFImageParameters& parameters);
+  PDFImageCacheItem GetImage(PDFDocumentImage* image, const PDFImageParameters& parameters);
   // Forgets the image and its decoded pixels.
   void Remove(const PDFDocumentImage* image);
   void Clear();
@@ -40,8 +42,9 @@ class PDFDocumentImageDataStorage {
  private:
   mutable std::mutex lock_;
   PDFImageDataCache cache_;
-  std::vector<std::shared_ptr<PDFDocumentImage>> images_;
-  std::unordered_map<int32_t, std::shared_ptr<PDFDocumentImage>> byNumber_;
+  std::vector<Ref<PDFDocumentImage>> images_;
+  std::unordered_map<int32_t, Ref<PDFDocumentImage>> byNumber_;
+  std::unordered_map<core::String, Ref<PDFDocumentImage>> byGuid_;
 };
 
 }  // namespace qv::pdf

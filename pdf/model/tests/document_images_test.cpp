@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,10 +17,14 @@
 #include "pdf/model/imaging/document_image.h"
 #include "pdf/model/imaging/image_data_sources.h"
 #include "pdf/model/imaging/image_storage.h"
+#include "pdf/model/page.h"
+#include "pdf/model/resources.h"
 #include "pdf/model/tests/peer_files.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/stream_filters.h"
+#include "pdf/objects/utils.h"
 #include "platform/imaging/image_codecs.h"
+#include "tests/support/pdf_test_model.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -114,8 +120,7 @@ std::vector<uint8_t> OurPixels(const std::string& pdf, int& width, int& height) 
   PDFDocumentRepository& repository = document.Repository();
   PDFBase* value = PageImage(repository);
   if (!value) return {};
-  const std::shared_ptr<PDFDocumentImage> image =
-      repository.ImageDataStorage().GetOrRead(&repository, value);
+  const Ref<PDFDocumentImage> image = repository.ImageDataStorage().GetOrRead(&repository, value);
   if (!image) return {};
   width = image->GetWidth();
   height = image->GetHeight();
@@ -434,15 +439,126 @@ TEST(DocumentImages, StorageReadsOnceAndCaches) {
   EXPECT_EQ(storage.TryGetReference(5), first);
   EXPECT_EQ(storage.Count(), 1);
   const PDFImageParameters parameters = PDFImageParameters::Create({3, 2}, false, false);
-  const PDFImageCacheItem item = storage.GetImage(first, parameters);
+  const PDFImageCacheItem item = storage.GetImage(first.get(), parameters);
   ASSERT_FALSE(item.IsNull());
   EXPECT_FALSE(item.ShouldDispose);
   EXPECT_EQ(storage.CacheSize(), 2 * 12);  // rows of 9 bytes at a stride of 12
-  EXPECT_EQ(storage.GetImage(first, parameters).Data, item.Data);
+  EXPECT_EQ(storage.GetImage(first.get(), parameters).Data, item.Data);
   storage.Remove(first.get());
   EXPECT_EQ(storage.Count(), 0);
   EXPECT_EQ(storage.CacheSize(), 0);
   EXPECT_FALSE(storage.TryGetReference(5));
+}
+
+// pdfimages' listing without the object numbers, which a save renumbers, and the bytes
+// of every image it extracts.
+struct ImageListing {
+  std::vector<std::string> Rows;
+  std::vector<std::string> Files;
+};
+
+ImageListing ListImages(const qv::test::TempDir& dir, const std::string& name,
+                        const std::string& pdf) {
+  const std::string path = core::U8(dir.File(core::U16(name + ".pdf")));
+  PDFUtils::SaveToFile(core::U16(path),
+                       std::span(reinterpret_cast<const uint8_t*>(pdf.data()), pdf.size()));
+  ImageListing listing;
+  std::string output;
+  EXPECT_EQ(qv::test::RunProgram({"pdfimages", "-list", path}, output), 0) << output;
+  std::istringstream lines(output);
+  std::string line;
+  for (int i = 0; std::getline(lines, line); ++i) {
+    if (i < 2) continue;
+    // page num type width height color comp bpc enc interp object ID ...
+    std::istringstream fields(line);
+    std::vector<std::string> f(std::istream_iterator<std::string>(fields), {});
+    if (f.size() < 12) continue;
+    listing.Rows.push_back(f[0] + " " + f[2] + " " + f[3] + " " + f[4] + " " + f[5] + " " + f[6] +
+                           " " + f[7] + " " + f[8] + " " + f[9]);
+  }
+  const std::string root = core::U8(dir.File(core::U16(name + "-img")));
+  EXPECT_EQ(qv::test::RunProgram({"pdfimages", "-all", path, root}, output), 0) << output;
+  for (int i = 0;; ++i) {
+    bool found = false;
+    for (const char* extension : {"png", "jpg", "pbm", "pgm", "ppm", "tif", "jp2", "ccitt"}) {
+      char suffix[32];
+      std::snprintf(suffix, sizeof suffix, "-%03d.%s", i, extension);
+      const std::string file = qv::test::ReadFile(core::U16(root + suffix));
+      if (file.empty()) continue;
+      listing.Files.push_back(std::string(extension) + ":" + file);
+      found = true;
+    }
+    if (!found) break;
+  }
+  return listing;
+}
+
+// Images read from LibreOffice's file and from a page of every kind of image, written
+// back through the document writer: pdfimages lists and extracts the same images, and
+// qpdf finds the file sound.
+TEST(DocumentImages, WrittenBackAsPdfimagesListsThem) {
+  for (const char* tool : {"pdfimages", "qpdf"})
+    if (qv::test::FindProgram(tool).empty()) GTEST_SKIP() << tool << " not installed";
+  const qv::test::TempDir dir;
+  const std::string size = "/Width 13 /Height 9 ";
+  // The page lists more images: a colour key, a mask image, a stencil mask.
+  const std::string extra = "/Im1 7 0 R /Im2 8 0 R /Im3 10 0 R";
+  std::map<int, std::string> objects = {
+      {5, ImageStream(size + "/ColorSpace /DeviceRGB /BitsPerComponent 8 /SMask 6 0 R "
+                             "/Interpolate true /Intent /Perceptual",
+                      Samples(13, 9, 3, 8))},
+      {6, ImageStream(size + "/ColorSpace /DeviceGray /BitsPerComponent 8 /Matte [0.2 0.5 1]",
+                      Samples(13, 9, 1, 8, 5))},
+      {7, ImageStream(size + "/ColorSpace /DeviceRGB /BitsPerComponent 4 /Mask [0 3 2 9 -5 20]",
+                      Samples(13, 9, 3, 4))},
+      {8, ImageStream(size + "/ColorSpace /DeviceGray /BitsPerComponent 8 /Mask 9 0 R",
+                      Samples(13, 9, 1, 8))},
+      {9, ImageStream(size + "/ImageMask true /Decode [1 0]", Samples(13, 9, 1, 1, 3))},
+      {10, ImageStream(size + "/ImageMask true", Samples(13, 9, 1, 1, 7))},
+  };
+  std::string page = ImagePage(13, 9, objects);
+  page.replace(page.find("/Im0 5 0 R"), 10, "/Im0 5 0 R " + extra);
+  page.replace(page.find("/Im0 Do"), 7, "/Im0 Do /Im1 Do /Im2 Do /Im3 Do");
+  // Compressed by qpdf, so the filters and their parameters are written back too.
+  const std::string in = core::U8(dir.File(u"kinds-in.pdf"));
+  const std::string out = core::U8(dir.File(u"kinds-out.pdf"));
+  PDFUtils::SaveToFile(core::U16(in),
+                       std::span(reinterpret_cast<const uint8_t*>(page.data()), page.size()));
+  std::string log;
+  const int status = qv::test::RunProgram(
+      {"qpdf", "--compress-streams=y", "--object-streams=generate", in, out}, log);
+  ASSERT_TRUE(status == 0 || status == 3) << log;
+  const struct {
+    const char* name;
+    std::string pdf;
+  } files[] = {{"libreoffice", test::LibreOfficeFixture()},
+               {"kinds", qv::test::ReadFile(core::U16(out))}};
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.name);
+    ASSERT_FALSE(file.pdf.empty());
+    PDFDocument document;
+    test::LoadBytes(document, file.pdf);
+    // Every image the pages name is an image XObject of the repository.
+    for (int32_t i = 0; i < document.PageCount(); ++i) {
+      PDFResources* resources = document.Pages().GetPage(i)->GetResources();
+      ASSERT_NE(resources, nullptr);
+      int images = 0;
+      resources->XObjects().Enum([&](const core::String&, PDFObject* object) {
+        if (dynamic_cast<PDFDocumentImage*>(object)) ++images;
+      });
+      EXPECT_GT(images, 0) << "page " << i;
+    }
+    const std::string saved = test::SaveModel(document);
+    const ImageListing before = ListImages(dir, std::string(file.name) + "-before", file.pdf);
+    const ImageListing after = ListImages(dir, std::string(file.name) + "-after", saved);
+    EXPECT_FALSE(before.Rows.empty());
+    EXPECT_EQ(before.Files.size(), before.Rows.size());
+    EXPECT_EQ(after.Rows, before.Rows);
+    EXPECT_EQ(after.Files.size(), before.Files.size());
+    EXPECT_TRUE(after.Files == before.Files);
+    const std::string path = core::U8(dir.File(core::U16(std::string(file.name) + "-after.pdf")));
+    EXPECT_EQ(qv::test::RunProgram({"qpdf", "--check", path}, log), 0) << log;
+  }
 }
 
 }  // namespace document_images_test
