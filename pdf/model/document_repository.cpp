@@ -17,6 +17,7 @@
 #include "pdf/model/graphics_state_parameters.h"
 #include "pdf/model/imaging/color_spaces.h"
 #include "pdf/model/imaging/image_storage.h"
+#include "pdf/model/imaging/shadings.h"
 #include "pdf/model/reader_dictionary.h"
 #include "pdf/model/reader_object_stream.h"
 #include "pdf/model/resources.h"
@@ -187,7 +188,18 @@ Ref<PDFObject> PDFDocumentRepository::ResolveDeferredObject(const PDFDeferredObj
     }
   }
   Ref<PDFObject> object;
-  if (info.Key == u"ColorSpace") {
+  if (info.Key == u"Shading" || info.Key == u"Pattern") {
+    PDFBase* value = nullptr;
+    try {
+      value = list->GetObject(info.Name);
+    } catch (const core::Exception&) {
+    }
+    if (info.Key == u"Shading")
+      object = CreateShading(Parent(), value);
+    else
+      object = CreatePattern(Parent(), value);
+    if (object && info.Number > 0) object->SetNumber(info.Number);
+  } else if (info.Key == u"ColorSpace") {
     // A damaged space gives nothing; the operators that name it then set no space.
     try {
       object = CreateColorSpace(this, list->GetObject(info.Name), nullptr);

@@ -3,6 +3,7 @@
 
 #include "pdf/model/content/command_interpreter.h"
 #include "pdf/model/content/xobjects.h"
+#include "pdf/model/imaging/shadings.h"
 #include "pdf/model/resources.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/shared_types.h"
@@ -40,6 +41,14 @@ PDFPaintShadingPatternCommand::PDFPaintShadingPatternCommand(PDFCommandOperandSt
 }
 
 PDFPaintShadingPatternCommand::~PDFPaintShadingPatternCommand() = default;
+
+PDFCustomShading* PDFPaintShadingPatternCommand::GetShading() const {
+  return dynamic_cast<PDFCustomShading*>(shading_.get());
+}
+
+void PDFPaintShadingPatternCommand::Execute(IPDFCommandInterpreter& interpreter) {
+  if (PDFCustomShading* shading = GetShading()) interpreter.DrawShading(shading);
+}
 
 core::String PDFPaintShadingPatternCommand::GetWrittenName(IPDFWriterContext* context,
                                                            core::StringView name) const {

@@ -29,13 +29,14 @@ class PDFPaintXObjectCommand : public PDFCustomNamedCommand {
   Ref<PDFObject> xObject_;
 };
 
-// "sh": the shading named in the resources, drawn once shadings are modelled.
+// "sh": the shading named in the resources; a name that resolves to nothing draws nothing.
 class PDFPaintShadingPatternCommand final : public PDFCustomNamedCommand {
  public:
   QV_PDF_OPERATOR(u"sh")
   PDFPaintShadingPatternCommand(PDFCommandOperandStack& operands, PDFResources* resources);
   ~PDFPaintShadingPatternCommand() override;
-  void Execute(IPDFCommandInterpreter& interpreter) override { (void)interpreter; }
+  PDFCustomShading* GetShading() const override;
+  void Execute(IPDFCommandInterpreter& interpreter) override;
 
  protected:
   core::String GetWrittenName(IPDFWriterContext* context, core::StringView name) const override;

@@ -2,7 +2,9 @@
 // what qpdf and poppler say about a file.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,34 @@ inline std::string QpdfVariant(const qv::test::TempDir& dir, const std::string& 
   // qpdf returns 3 for warnings; the file is written then too.
   if (status != 0 && status != 3) return {};
   return qv::test::ReadFile(core::U16(output));
+}
+
+// A file of the numbered object bodies in order, with a cross-reference table; object 1
+// is the catalog.
+inline std::string ObjectsFile(const std::map<int, std::string>& objects) {
+  std::string pdf = "%PDF-1.7\n";
+  std::map<int, size_t> offsets;
+  for (const auto& [number, body] : objects) {
+    offsets[number] = pdf.size();
+    pdf += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
+  }
+  const size_t xref = pdf.size();
+  const int size = objects.empty() ? 1 : objects.rbegin()->first + 1;
+  pdf += "xref\n0 " + std::to_string(size) + "\n0000000000 65535 f \n";
+  for (int n = 1; n < size; ++n) {
+    char line[32];
+    const bool used = offsets.count(n) != 0;
+    std::snprintf(line, sizeof line, "%010zu %05d %c \n", used ? offsets[n] : 0, used ? 0 : 65535,
+                  used ? 'n' : 'f');
+    pdf += line;
+  }
+  return pdf + "trailer\n<< /Size " + std::to_string(size) + " /Root 1 0 R >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
+}
+
+inline std::string StreamBody(const std::string& entries, const std::string& data) {
+  return "<< " + entries + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
+         "\nendstream";
 }
 
 // Loads the bytes, answering the password event with `password` (when not empty).

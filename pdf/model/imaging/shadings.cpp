@@ -1,0 +1,255 @@
+// Shadings and patterns.
+#include "pdf/model/imaging/shadings.h"
+
+#include <cmath>
+
+#include "core/exception.h"
+#include "pdf/model/document_repository.h"
+#include "pdf/model/graphics_state_parameters.h"
+#include "pdf/model/imaging/color_spaces.h"
+#include "pdf/model/imaging/functions.h"
+#include "pdf/model/resources.h"
+#include "pdf/objects/dictionary.h"
+#include "pdf/objects/utils.h"
+#include "pdf/objects/writer_helper.h"
+
+namespace qv::pdf {
+
+namespace {
+
+// The dictionary of a value: a reference's object, a stream's dictionary, a dictionary.
+PDFDictionary* DictionaryOf(PDFObject* parent, PDFBase*& raw) {
+  if (raw && raw->ObjectType() == PDFBaseType::IndirectReference) {
+    PDFCustomRepository* repository = parent ? parent->GetRepository() : nullptr;
+    raw = repository ? repository->ResolveReference(raw) : nullptr;
+  }
+  if (!raw) return nullptr;
+  if (raw->ObjectType() == PDFBaseType::Stream) return static_cast<PDFStream*>(raw)->Dictionary();
+  if (raw->ObjectType() == PDFBaseType::Dictionary) return static_cast<PDFDictionary*>(raw);
+  return nullptr;
+}
+
+}  // namespace
+
+// --- Shadings ------------------------------------------------------------------------------
+
+PDFCustomShading::PDFCustomShading(PDFObject* parent) : PDFObject(parent) {}
+
+PDFCustomShading::~PDFCustomShading() = default;
+
+void PDFCustomShading::ReadDictionary(PDFDictionary& dictionary) {
+  PDFBase* space = dictionary.GetObject(u"ColorSpace");
+  if (!space) return;
+  PDFCustomRepository* repository = GetRepository();
+  colorSpace_ = CreateColorSpace(repository, space, nullptr);
+  if (dictionary.GetArray(u"Background"))
+    backgroundColor_ = PDFColor(dictionary.GetDoubleArray(u"Background"));
+  if (PDFBase* function = dictionary.GetObject(u"Function")) {
+    functions_.clear();
+    if (function->ObjectType() == PDFBaseType::Array) {
+      auto* array = static_cast<PDFArray*>(function);
+      for (int32_t i = 0; i < array->Count(); ++i)
+        functions_.push_back(PDFCustomFunction::Parse(repository, array->Elements(i)));
+    } else {
+      functions_.push_back(PDFCustomFunction::Parse(repository, function));
+    }
+    // An element that names no function type leaves no gap.
+    std::erase(functions_, nullptr);
+  } else if (IsFunctionRequired()) {
+    PDFUtils::Abort();
+  }
+  boundingBox_ = dictionary.GetRectangleEx(u"BBox");
+  useAntiAliasing_ = dictionary.GetBoolean(u"AntiAlias", false);
+}
+
+PDFColor PDFCustomShading::TransformFunction(std::span<const double> arguments) const {
+  std::vector<double> components;
+  if (functions_.empty()) {
+    components.assign(arguments.begin(), arguments.end());
+  } else if (functions_.size() == 1) {
+    components = functions_[0]->CreateTransformedComponents(arguments);
+  } else {
+    for (const Ref<PDFCustomFunction>& function : functions_) {
+      const std::vector<double> outputs = function->CreateTransformedComponents(arguments);
+      components.insert(components.end(), outputs.begin(), outputs.end());
+    }
+  }
+  const PDFColor color(std::move(components));
+  return colorSpace_ ? colorSpace_->Transform(color) : color;
+}
+
+void PDFCustomShading::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
+  dictionary.Add(u"ShadingType", GetShadingType());
+  dictionary.AddNameOrReference(u"ColorSpace", colorSpace_.get());
+  if (!backgroundColor_.IsNull())
+    dictionary.Add(u"Background", std::span<const double>(backgroundColor_.Components()), true);
+  if (!boundingBox_.IsNull()) dictionary.Add(u"BBox", boundingBox_, true);
+  dictionary.Add(u"AntiAlias", useAntiAliasing_);
+  if (functions_.size() == 1) {
+    dictionary.AddNameOrReference(u"Function", functions_[0].get());
+  } else if (functions_.size() > 1) {
+    Ref<PDFWriterArray> array = helper.CreateArray();
+    for (const Ref<PDFCustomFunction>& function : functions_)
+      if (Ref<PDFBase> value = helper.GetNameOrReference(function.get())) array->Add(value.get());
+    dictionary.Add(u"Function", array.get());
+  }
+}
+
+Ref<PDFCustomShading> CreateShading(PDFObject* parent, PDFBase* raw) {
+  PDFDictionary* dictionary = DictionaryOf(parent, raw);
+  if (!dictionary) return nullptr;
+  Ref<PDFCustomShading> shading;
+  switch (dictionary->GetInteger(u"ShadingType", 0)) {
+    case 1:
+      shading = MakeRef<PDFFunctionBasedShading>(parent);
+      break;
+    case 2:
+      shading = MakeRef<PDFAxialShading>(parent);
+      break;
+    case 3:
+      shading = MakeRef<PDFRadialShading>(parent);
+      break;
+    default:
+      return nullptr;
+  }
+  // A shading that cannot be read (no function, a malformed one) gives nothing.
+  try {
+    shading->Read(dictionary);
+  } catch (const core::Exception&) {
+    return nullptr;
+  }
+  return shading;
+}
+
+// --- Patterns ------------------------------------------------------------------------------
+
+int32_t PDFCustomPattern::GetPatternKind() const {
+  return kNotSetValue;
+}
+
+void PDFCustomPattern::ReadDictionary(PDFDictionary& dictionary) {
+  matrix_ = dictionary.GetMatrix(u"Matrix");
+}
+
+void PDFCustomPattern::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
+  PDFObject::Write(helper, dictionary);
+  if (GetPatternKind() != kNotSetValue) dictionary.Add(u"PatternType", GetPatternKind());
+  dictionary.Add(u"Matrix", matrix_, true);
+}
+
+PDFShadingPattern::PDFShadingPattern(PDFObject* parent) : PDFCustomPattern(parent) {}
+
+PDFShadingPattern::~PDFShadingPattern() = default;
+
+void PDFShadingPattern::SetShading(PDFCustomShading* shading) {
+  shading_ = shading;
+}
+
+void PDFShadingPattern::SetGraphicsState(PDFGraphicsStateParameters* state) {
+  graphicsState_ = state;
+}
+
+void PDFShadingPattern::ReadDictionary(PDFDictionary& dictionary) {
+  if (PDFBase* shading = dictionary.GetValue(u"Shading")) shading_ = CreateShading(this, shading);
+  graphicsState_ = MakeRef<PDFGraphicsStateParameters>(this);
+  if (PDFDictionary* state = dictionary.GetDictionary(u"ExtGState")) graphicsState_->Read(state);
+  PDFCustomPattern::ReadDictionary(dictionary);
+}
+
+void PDFShadingPattern::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
+  PDFCustomPattern::Write(helper, dictionary);
+  dictionary.AddInline(u"Shading", shading_.get());
+  if (graphicsState_ && graphicsState_->AssignedValues() != 0)
+    dictionary.AddInline(u"ExtGState", graphicsState_.get());
+}
+
+PDFTilingPattern::PDFTilingPattern(PDFObject* parent)
+    : PDFCustomPattern(parent), commands_(MakeRef<PDFCommandList>()) {}
+
+PDFTilingPattern::PDFTilingPattern(PDFObject* parent, const PDFTransformationMatrix& matrix,
+                                   const PDFRectangle& bbox, double xStep, double yStep)
+    : PDFCustomPattern(parent),
+      boundingBox_(bbox),
+      commands_(MakeRef<PDFCommandList>()),
+      resources_(MakeRef<PDFResources>(this)),
+      xStep_(xStep),
+      yStep_(yStep) {
+  matrix_ = matrix;
+}
+
+PDFTilingPattern::~PDFTilingPattern() = default;
+
+void PDFTilingPattern::ReadDictionary(PDFDictionary& dictionary) {
+  PDFCustomPattern::ReadDictionary(dictionary);
+  colored_ = dictionary.GetInteger(u"PaintType", 1) == 1;
+  tilingType_ = dictionary.GetInteger(u"TilingType", 0);
+  boundingBox_ = dictionary.GetRectangleEx(u"BBox");
+  resources_ = nullptr;
+  if (auto* repository = dynamic_cast<PDFDocumentRepository*>(GetRepository()))
+    resources_ = repository->GetSharedResources(dictionary.GetDictionary(u"Resources"));
+  xStep_ = dictionary.GetDouble(u"XStep", 1);
+  yStep_ = dictionary.GetDouble(u"YStep", 1);
+  data_.clear();
+  if (PDFStream* stream = dictionary.StreamRef()) {
+    // A tile whose data cannot be read draws nothing.
+    try {
+      data_ = stream->UncompressedData();
+    } catch (const core::Exception&) {
+    }
+  }
+  commands_ = MakeRef<PDFCommandList>();
+  if (!data_.empty()) commands_->Parse(data_, GetRepository(), resources_.get());
+}
+
+void PDFTilingPattern::SetCommandsData(std::span<const uint8_t> data) {
+  data_.assign(data.begin(), data.end());
+  commands_ = MakeRef<PDFCommandList>();
+  commands_->Parse(data, GetRepository(), resources_.get());
+}
+
+PDFTransformationMatrix PDFTilingPattern::CreateMatrix(double width, double height) const {
+  const double sx = width / std::fabs(boundingBox_.GetWidth());
+  const double sy = height / std::fabs(boundingBox_.GetHeight());
+  return {static_cast<float>(sx),
+          0,
+          0,
+          static_cast<float>(sy),
+          static_cast<float>(-boundingBox_.Left * sx),
+          static_cast<float>(-boundingBox_.Bottom * sy)};
+}
+
+void PDFTilingPattern::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
+  PDFCustomPattern::Write(helper, dictionary);
+  dictionary.Add(u"TilingType", tilingType_);
+  dictionary.Add(u"PaintType", colored_ ? 1 : 2);
+  if (!boundingBox_.IsNull()) dictionary.Add(u"BBox", boundingBox_, true);
+  dictionary.Add(u"XStep", xStep_);
+  dictionary.Add(u"YStep", yStep_);
+  dictionary.AddReference(u"Resources", static_cast<PDFObject*>(resources_.get()));
+  // A list the parser could not finish is not written over the tile's data.
+  if (commands_->Complete())
+    dictionary.SetStreamData(commands_->ToByteArray(helper.Context(), resources_.get()));
+  else
+    dictionary.SetStreamData(data_);
+}
+
+Ref<PDFCustomPattern> CreatePattern(PDFObject* parent, PDFBase* raw) {
+  PDFBase* value = raw;
+  PDFDictionary* dictionary = DictionaryOf(parent, value);
+  if (!dictionary) return nullptr;
+  Ref<PDFCustomPattern> pattern;
+  if (value->ObjectType() == PDFBaseType::Stream && !dictionary->StreamRef())
+    dictionary->SetStreamRef(static_cast<PDFStream*>(value));
+  if (dictionary->StreamRef())
+    pattern = MakeRef<PDFTilingPattern>(parent);
+  else
+    pattern = MakeRef<PDFShadingPattern>(parent);
+  try {
+    pattern->Read(dictionary);
+  } catch (const core::Exception&) {
+    return nullptr;
+  }
+  return pattern;
+}
+
+}  // namespace qv::pdf

@@ -1,0 +1,174 @@
+// Shadings and patterns as model objects: the shading base with its colour space,
+// functions, background, box and anti-aliasing and the colour at a shading parameter;
+// the function-based, axial and radial shadings by type; patterns with their matrix, the
+// shading pattern and the tiling pattern with its tile's commands and matrix.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <vector>
+
+#include "pdf/model/content/commands.h"
+#include "pdf/objects/color.h"
+#include "pdf/objects/geometry.h"
+#include "pdf/objects/model_object.h"
+
+namespace qv::pdf {
+
+class PDFCustomColorSpace;
+class PDFCustomFunction;
+class PDFGraphicsStateParameters;
+class PDFResources;
+class PDFStream;
+
+class PDFCustomShading : public PDFObject {
+ public:
+  explicit PDFCustomShading(PDFObject* parent = nullptr);
+  ~PDFCustomShading() override;
+  core::String GetTypeName() const override { return u"ShadingItem"; }
+  // -1 here; 1 function-based, 2 axial, 3 radial.
+  virtual int32_t GetShadingType() const { return -1; }
+  // 1; 2 for the function-based shading.
+  virtual int32_t GetFunctionArgumentCount() const { return 1; }
+  virtual bool IsFunctionRequired() const { return true; }
+
+  const PDFColor& BackgroundColor() const { return backgroundColor_; }
+  const PDFRectangle& BoundingBox() const { return boundingBox_; }
+  PDFCustomColorSpace* ColorSpace() const { return colorSpace_.get(); }
+  const std::vector<Ref<PDFCustomFunction>>& Functions() const { return functions_; }
+  bool UseAntiAliasing() const { return useAntiAliasing_; }
+
+  // The colour at the arguments: the arguments themselves without functions, one
+  // function's outputs, or the outputs of several in order, through the colour space.
+  PDFColor TransformFunction(std::span<const double> arguments) const;
+
+  // "ShadingType", "ColorSpace", "Background" unless null, "BBox" unless empty,
+  // "AntiAlias", "Function" as one reference or an array of them.
+  void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
+  using PDFObject::Write;
+
+ protected:
+  // Nothing without "ColorSpace"; a required "Function" that is missing stops the
+  // reading with PDFAbortException.
+  void ReadDictionary(PDFDictionary& dictionary) override;
+
+ private:
+  PDFColor backgroundColor_ = PDFColor::Null();
+  PDFRectangle boundingBox_;
+  Ref<PDFCustomColorSpace> colorSpace_;
+  std::vector<Ref<PDFCustomFunction>> functions_;
+  bool useAntiAliasing_ = false;
+};
+
+// The shading types with their numbers; their own keys and painters belong to the
+// renderer.
+class PDFFunctionBasedShading : public PDFCustomShading {
+ public:
+  using PDFCustomShading::PDFCustomShading;
+  int32_t GetShadingType() const override { return 1; }
+  int32_t GetFunctionArgumentCount() const override { return 2; }
+};
+
+class PDFAxialShading : public PDFCustomShading {
+ public:
+  using PDFCustomShading::PDFCustomShading;
+  int32_t GetShadingType() const override { return 2; }
+};
+
+class PDFRadialShading : public PDFCustomShading {
+ public:
+  using PDFCustomShading::PDFCustomShading;
+  int32_t GetShadingType() const override { return 3; }
+};
+
+class PDFCustomPattern : public PDFObject {
+ public:
+  using PDFObject::PDFObject;
+  core::String GetTypeName() const override { return u"Pattern"; }
+  // The "PatternType": not set here, 1 tiling, 2 shading.
+  virtual int32_t GetPatternKind() const;
+  const PDFTransformationMatrix& Matrix() const { return matrix_; }
+  // "Type", "PatternType" when set, "Matrix" unless null or the identity.
+  void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
+  using PDFObject::Write;
+
+ protected:
+  // "Matrix", the identity when absent.
+  void ReadDictionary(PDFDictionary& dictionary) override;
+
+  PDFTransformationMatrix matrix_;
+};
+
+class PDFShadingPattern : public PDFCustomPattern {
+ public:
+  explicit PDFShadingPattern(PDFObject* parent = nullptr);
+  ~PDFShadingPattern() override;
+  int32_t GetPatternKind() const override { return 2; }
+  PDFCustomShading* Shading() const { return shading_.get(); }
+  void SetShading(PDFCustomShading* shading);
+  PDFGraphicsStateParameters* GraphicsState() const { return graphicsState_.get(); }
+  void SetGraphicsState(PDFGraphicsStateParameters* state);
+  // The pattern's keys, "Shading" inline, "ExtGState" inline when it assigns anything.
+  void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
+  using PDFObject::Write;
+
+ protected:
+  void ReadDictionary(PDFDictionary& dictionary) override;
+
+ private:
+  Ref<PDFCustomShading> shading_;
+  Ref<PDFGraphicsStateParameters> graphicsState_;
+};
+
+enum class PDFTilingType : int32_t { ConstantSpacing = 1, NoDistortion = 2, FasterTiling = 3 };
+
+class PDFTilingPattern : public PDFCustomPattern {
+ public:
+  explicit PDFTilingPattern(PDFObject* parent = nullptr);
+  // A pattern of the box and steps under the matrix, with empty resources and commands.
+  PDFTilingPattern(PDFObject* parent, const PDFTransformationMatrix& matrix,
+                   const PDFRectangle& bbox, double xStep, double yStep);
+  ~PDFTilingPattern() override;
+  int32_t GetPatternKind() const override { return 1; }
+
+  const PDFRectangle& BoundingBox() const { return boundingBox_; }
+  bool Colored() const { return colored_; }
+  // The integer read ("TilingType"; 0 when absent).
+  int32_t TilingType() const { return tilingType_; }
+  double XStep() const { return xStep_; }
+  double YStep() const { return yStep_; }
+  PDFResources* Resources() const { return resources_.get(); }
+  PDFCommandList& Commands() { return *commands_; }
+  // Parses the bytes into new commands with the pattern's resources.
+  void SetCommandsData(std::span<const uint8_t> data);
+  // The matrix mapping the box onto (0, 0, width, height); the box must not be empty.
+  PDFTransformationMatrix CreateMatrix(double width, double height) const;
+
+  // The pattern's keys, "TilingType", "PaintType", "BBox" unless empty, the steps,
+  // "Resources" and the commands as the stream data.
+  void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
+  using PDFObject::Write;
+
+ protected:
+  void ReadDictionary(PDFDictionary& dictionary) override;
+
+ private:
+  PDFRectangle boundingBox_;
+  Ref<PDFCommandList> commands_;
+  Ref<PDFResources> resources_;
+  // The stream data as read, written back when the parser could not finish the list.
+  PDFBytesArray data_;
+  double xStep_ = 1;
+  double yStep_ = 1;
+  int32_t tilingType_ = 0;
+  bool colored_ = true;
+};
+
+// The shading of a value (a dictionary, a reference, or a stream's dictionary) by its
+// "ShadingType" 1 to 3; other types, or a shading that cannot be read, give null.
+Ref<PDFCustomShading> CreateShading(PDFObject* parent, PDFBase* raw);
+// A dictionary gives a shading pattern, a stream a tiling pattern; anything else null.
+Ref<PDFCustomPattern> CreatePattern(PDFObject* parent, PDFBase* raw);
+
+}  // namespace qv::pdf
