@@ -1,7 +1,8 @@
-// The content objects of a small PDF document: every form, group, soft mask and image its
-// pages reach (forms' own resources followed), the forms' commands parsed and mapped, the
-// images' parameters and final pixels asked at their own size and at a size taken from
-// the data, then the document written back and read again.
+// The content objects of a small PDF document: every form, group, soft mask, image,
+// shading and pattern its pages reach (forms' and tiles' own resources followed), the
+// forms' and tiles' commands parsed and mapped, shading colours computed, the images'
+// parameters and final pixels asked at their own size and at a size taken from the
+// data, then the document written back and read again.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "pdf/model/graphics_state_parameters.h"
 #include "pdf/model/imaging/document_image.h"
 #include "pdf/model/imaging/image_cache.h"
+#include "pdf/model/imaging/shadings.h"
 #include "pdf/model/page.h"
 #include "pdf/model/resources.h"
 #include "pdf/objects/stream_filters.h"
@@ -85,6 +87,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (pdf::PDFXFormGroup* group = state->SoftMask()->TransparencyGroup())
               forms.push_back(group);
           });
+      const double arguments[] = {static_cast<double>(size % 101) / 100, 0.5};
+      resources->Shadings().Enum([&](const qv::core::String&, pdf::PDFObject* object) {
+        if (auto* shading = dynamic_cast<pdf::PDFCustomShading*>(object))
+          (void)shading->TransformFunction(
+              std::span(arguments, static_cast<size_t>(shading->GetFunctionArgumentCount())));
+      });
+      resources->Patterns().Enum([&](const qv::core::String&, pdf::PDFObject* object) {
+        if (auto* tiling = dynamic_cast<pdf::PDFTilingPattern*>(object)) {
+          ++objects;
+          (void)tiling->Commands().GetCommandCount();
+          const pdf::PDFRectangle& box = tiling->BoundingBox();
+          if (box.GetWidth() != 0 && box.GetHeight() != 0) (void)tiling->CreateMatrix(64, 32);
+          pending.push_back(tiling->Resources());
+        } else if (auto* pattern = dynamic_cast<pdf::PDFShadingPattern*>(object)) {
+          if (pdf::PDFCustomShading* shading = pattern->Shading())
+            (void)shading->TransformFunction(std::span(arguments, 1));
+        }
+      });
       for (pdf::PDFXForm* form : forms) {
         ++objects;
         (void)form->Commands().GetCommandCount();
