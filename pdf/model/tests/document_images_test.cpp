@@ -23,6 +23,9 @@
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/stream_filters.h"
 #include "pdf/objects/utils.h"
+#include "pdf/objects/writer.h"
+#include "pdf/objects/writer_helper.h"
+#include "pdf/objects/writing_context.h"
 #include "platform/imaging/image_codecs.h"
 #include "tests/support/pdf_test_model.h"
 #include "tests/support/run_program.h"
@@ -448,6 +451,62 @@ TEST(DocumentImages, StorageReadsOnceAndCaches) {
   EXPECT_EQ(storage.Count(), 0);
   EXPECT_EQ(storage.CacheSize(), 0);
   EXPECT_FALSE(storage.TryGetReference(5));
+}
+
+// The entries read and written back: colour keys clamped to the depth, the default decode
+// array written out, a stencil mask's depth and space.
+TEST(DocumentImages, EntriesReadAndWrittenBack) {
+  const std::string size = "/Width 2 /Height 2 ";
+  const struct {
+    const char* entries;
+    int components;
+    int bits;
+    std::vector<DoubleRange> key;
+    const char* written;
+  } cases[] = {
+      {"/ColorSpace /DeviceGray /BitsPerComponent 4 /Mask [-5 10]",
+       1,
+       4,
+       {{0, 10}},
+       "/Mask [0 10] /Decode [0 1]"},
+      {"/ColorSpace /DeviceGray /BitsPerComponent 4 /Mask [3 40]",
+       1,
+       4,
+       {{3, 15}},
+       "/Mask [3 15] /Decode [0 1]"},
+      {"/ColorSpace /DeviceRGB /BitsPerComponent 8", 3, 8, {}, "/Decode [0 1 0 1 0 1]"},
+      {"/ColorSpace /DeviceRGB /BitsPerComponent 8 /Decode [1 0 0 1 1 0]",
+       3,
+       8,
+       {},
+       "/Decode [1 0 0 1 1 0]"},
+      {"/ImageMask true", 1, 1, {}, "/ImageMask true /Decode [0 1]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entries);
+    PDFDocument document;
+    test::LoadBytes(
+        document,
+        ImagePage(2, 2, {{5, ImageStream(size + c.entries, Samples(2, 2, c.components, c.bits))}}));
+    PDFDocumentRepository& repository = document.Repository();
+    const Ref<PDFDocumentImage> image =
+        repository.ImageDataStorage().GetOrRead(&repository, repository.GetObject(5));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->GetBitsPerComponent(), c.bits);
+    EXPECT_EQ(image->ComponentCount(), c.components);
+    EXPECT_EQ(image->GetColorKeyMask(), c.key);
+    ASSERT_NE(image->ColorSpace(), nullptr);
+    PDFWritingContext context;
+    PDFWriterHelper helper(&context, nullptr);
+    const Ref<PDFBase> value = image->CreateValue(helper);
+    core::MemoryStream stream;
+    {
+      PDFWriter writer(&stream, false);
+      value->Write(writer);
+    }
+    const std::string written(stream.Data().begin(), stream.Data().end());
+    EXPECT_NE(written.find(c.written), std::string::npos) << written;
+  }
 }
 
 // pdfimages' listing without the object numbers, which a save renumbers, and the bytes
