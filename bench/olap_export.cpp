@@ -1,5 +1,5 @@
 // The exports of a 100,000-cell slice (1,000 rows by 100 columns) and of a cube of
-// 1,000,000 records into memory: CSV, HTML of both flavours and DBF.
+// 1,000,000 records into memory: CSV, HTML of both flavours, DBF and the XML flavours.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +19,7 @@
 #include "olap/export/csv_export.h"
 #include "olap/export/dbf_export.h"
 #include "olap/export/html_export.h"
+#include "olap/export/xml_export.h"
 #include "olap/slice/axis_container.h"
 #include "olap/slice/measures_container.h"
 #include "olap/slice/slice.h"
@@ -88,7 +89,8 @@ ExportSlice& SharedSlice() {
   return *s;
 }
 
-// 0 CSV, 1 HTML table, 2 worksheet HTML, 3 DBF (cube only).
+// 0 CSV, 1 HTML table, 2 worksheet HTML, 3 DBF (cube only), 4 to 6 the XML rowset, data
+// set and data packet (cube only), 7 the XML for Analysis response (slice only).
 std::unique_ptr<olap::CustomExportFilter> MakeFilter(int64_t kind) {
   const olap::CustomExportFilter::NoRegister tag;
   switch (kind) {
@@ -100,8 +102,13 @@ std::unique_ptr<olap::CustomExportFilter> MakeFilter(int64_t kind) {
       if (kind == 2) h->HTMLFormat = olap::HTMLFormat::hfExcel;
       return h;
     }
-    default:
+    case 3:
       return std::make_unique<olap::DBFExport>(tag);
+    default: {
+      auto x = std::make_unique<olap::XMLExport>(tag);
+      x->XMLFormat = static_cast<olap::XMLFormat>(kind - 4);
+      return x;
+    }
   }
 }
 
@@ -123,13 +130,13 @@ void BM_ExportSlice(benchmark::State& state) {
   f->SetSlice(&SharedSlice().slice);
   RunExport(state, *f);
 }
-BENCHMARK(BM_ExportSlice)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ExportSlice)->DenseRange(0, 2)->Arg(7)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_ExportCube(benchmark::State& state) {
   auto f = MakeFilter(state.range(0));
   f->SetCube(&RecordCube().cube);
   RunExport(state, *f);
 }
-BENCHMARK(BM_ExportCube)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ExportCube)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -1,0 +1,50 @@
+// The XML export in four flavours: three record formats filled from the cube's records
+// (an ADO persisted recordset, a DataSet with inline schema, a client-dataset data packet)
+// and an XML for Analysis execute response carrying the slice.
+#pragma once
+
+#include <memory>
+
+#include "olap/export/export_filter.h"
+
+namespace qv::report::foundation {
+class XMLDocument;
+class XMLItem;
+}  // namespace qv::report::foundation
+
+namespace qv::olap {
+
+enum class XMLFormat : uint8_t { xfRowset, xfDataset, xfDataPacket, xfXMLA };
+
+class XMLExport : public CustomExportFilter {
+ public:
+  explicit XMLExport(platform::components::Component* owner = nullptr);
+  explicit XMLExport(NoRegister);
+  ~XMLExport() override;
+  core::String ClassName() const override { return u"TolXMLExport"; }
+
+  olap::XMLFormat XMLFormat = olap::XMLFormat::xfXMLA;
+  bool OpenAfterExport = false;
+
+  String GetExportType() const override { return u"xml"; }
+  String GetDescription() const override { return u"XML Export"; }
+  bool Start() override;
+  void Run() override;
+  void Finish(bool completed) override;
+
+  // A cube field's element name: a leading "#" becomes "sysfield_", then trimmed.
+  static String ElementName(const CommonField& field);
+  // The value's text in the DataSet and XMLA flavours ("." decimals, ISO dates).
+  static String SchemaValueText(const core::Variant& value);
+
+ private:
+  void Init();
+  void ExportRowset(report::foundation::XMLItem& root);
+  void ExportDataset(report::foundation::XMLItem& root);
+  void ExportDataPacket(report::foundation::XMLItem& root);
+  void ExportXMLA(report::foundation::XMLItem& root);
+
+  std::unique_ptr<report::foundation::XMLDocument> document_;
+};
+
+}  // namespace qv::olap
