@@ -1,0 +1,247 @@
+// The sheet grid view over a fake adapter: which cells a frame asks for, the selection the
+// keys and clicks give, and the pixels zoom gives the cells.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "platform/ui/views/sheet_grid_view.h"
+
+namespace qv::platform::ui {
+namespace {
+
+// A sheet of equal columns and rows, with a few filled cells and a count of the cells the
+// view asked for.
+class FakeSheetAdapter : public ISheetGridViewAdapter {
+ public:
+  int32_t columns = 16384, rows = 1000000;
+  int32_t width = 64, height = 20;
+  std::map<std::pair<int32_t, int32_t>, uint32_t> fills;  // (column, row) -> colour
+  std::map<std::pair<int32_t, int32_t>, bool> data;
+  int asked = 0;
+  int32_t minRowAsked = INT32_MAX, maxRowAsked = -1;
+  std::set<int32_t> rowsAsked;
+  int selectionChanges = 0;
+
+  int32_t ColumnCount() override { return columns; }
+  int32_t RowCount() override { return rows; }
+  int32_t ColumnPosition(int32_t c) override { return c * width; }
+  int32_t ColumnAtPosition(int32_t p) override { return std::min(columns - 1, p / width); }
+  int32_t RowPosition(int32_t r) override { return r * height; }
+  int32_t RowAtPosition(int32_t p) override { return std::min(rows - 1, p / height); }
+  void GetCellData(int32_t c, int32_t r, SheetGridCellData& out) override {
+    ++asked;
+    minRowAsked = std::min(minRowAsked, r);
+    maxRowAsked = std::max(maxRowAsked, r);
+    rowsAsked.insert(r);
+    if (auto it = fills.find({c, r}); it != fills.end()) {
+      out.HasFill = true;
+      out.FillColor = it->second;
+    }
+  }
+  bool CellHasData(int32_t c, int32_t r) override { return data.count({c, r}) > 0; }
+  SheetGridCell LastUsedCell() override { return {5, 9}; }
+  void SelectionChanged() override { ++selectionChanges; }
+};
+
+class SheetGridViewTest : public ::testing::Test {
+ protected:
+  FakeSheetAdapter sheet;
+  SheetGridView view;
+  void SetUp() override {
+    view.SetSize(640, 480);
+    view.SetAdapter(&sheet);
+  }
+  // The run of `color` along the row of pixels through the middle of a cell.
+  int FillRun(const Snapshot& s, const Rect& r, uint32_t color) const {
+    int run = 0;
+    const int y = r.Top + r.Height / 2;
+    for (int x = 0; x < s.Width; ++x)
+      if ((s.Pixel(x, y) & 0xFFFFFF) == color) ++run;
+    return run;
+  }
+};
+
+TEST_F(SheetGridViewTest, AFrameNearTheEndOfAMillionRowsAsksForTheVisibleCellsOnly) {
+  view.SetTopRow(999990);
+  EXPECT_EQ(view.TopRow(), 999990);
+  sheet.asked = 0;
+  view.Grab();
+  // 10 rows remain; the columns that show across the cell area (partly shown included).
+  const int visibleColumns = view.RightColumn() - view.LeftColumn() + 1;
+  EXPECT_EQ(sheet.asked, 10 * visibleColumns);
+  EXPECT_EQ(sheet.minRowAsked, 999990);
+  EXPECT_EQ(sheet.maxRowAsked, 999999);
+  // A frame at the top asks for the rows that fit, no more.
+  view.SetTopRow(0);
+  sheet.asked = 0;
+  view.Grab();
+  EXPECT_EQ(sheet.asked, (view.BottomRow() + 1) * (view.RightColumn() + 1));
+  EXPECT_LT(view.BottomRow(), 30);
+}
+
+TEST_F(SheetGridViewTest, KeysMoveAndExtendTheSelection) {
+  sheet.data = {{{3, 0}, true}, {{3, 1}, true}, {{3, 2}, true}, {{3, 8}, true}};
+  constexpr uint8_t N = SheetGridShift::None, S = SheetGridShift::Shift, C = SheetGridShift::Ctrl;
+  struct Case {
+    SheetGridCell start;
+    SheetGridKey key;
+    uint8_t shift;
+    SheetGridCell active;
+    SheetGridRange area;
+  };
+  const int page = [&] {
+    view.SelectCell({0, 0});
+    view.UserKey(SheetGridKey::PageDown, N);
+    return view.ActiveCell().Row;
+  }();
+  ASSERT_GT(page, 10);
+  const Case cases[] = {
+      {{2, 2}, SheetGridKey::Right, N, {3, 2}, {3, 2, 3, 2}},
+      {{0, 0}, SheetGridKey::Up, N, {0, 0}, {0, 0, 0, 0}},    // held at the edge
+      {{0, 0}, SheetGridKey::Left, N, {0, 0}, {0, 0, 0, 0}},  // held at the edge
+      {{2, 2}, SheetGridKey::Down, S, {2, 2}, {2, 2, 2, 3}},  // Shift extends
+      {{2, 2}, SheetGridKey::Left, S, {2, 2}, {1, 2, 2, 2}},
+      {{3, 0}, SheetGridKey::Down, C, {3, 2}, {3, 2, 3, 2}},                 // to the run's end
+      {{3, 2}, SheetGridKey::Down, C, {3, 8}, {3, 8, 3, 8}},                 // to the next data
+      {{3, 8}, SheetGridKey::Down, C, {3, 999999}, {3, 999999, 3, 999999}},  // to the edge
+      {{0, 1}, SheetGridKey::Right, C, {3, 1}, {3, 1, 3, 1}},
+      {{3, 0}, SheetGridKey::Down, C | S, {3, 0}, {3, 0, 3, 2}},
+      {{4, 7}, SheetGridKey::Home, N, {0, 7}, {0, 7, 0, 7}},
+      {{4, 7}, SheetGridKey::Home, C, {0, 0}, {0, 0, 0, 0}},
+      {{1, 1}, SheetGridKey::End, C, {5, 9}, {5, 9, 5, 9}},
+      {{1, 1}, SheetGridKey::Home, C | S, {1, 1}, {0, 0, 1, 1}},
+      {{1, 1}, SheetGridKey::Tab, N, {2, 1}, {2, 1, 2, 1}},
+      {{1, 1}, SheetGridKey::Tab, S, {0, 1}, {0, 1, 0, 1}},
+      {{1, 1}, SheetGridKey::Enter, N, {1, 2}, {1, 2, 1, 2}},
+      {{1, 1}, SheetGridKey::Enter, S, {1, 0}, {1, 0, 1, 0}},
+      {{1, 0}, SheetGridKey::PageDown, N, {1, page}, {1, page, 1, page}},
+      {{1, page + 2}, SheetGridKey::PageUp, N, {1, 2}, {1, 2, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    view.SelectCell(c.start);
+    view.UserKey(c.key, c.shift);
+    SCOPED_TRACE(::testing::Message() << "from " << c.start.Column << "," << c.start.Row << " key "
+                                      << int(c.key) << " shift " << int(c.shift));
+    EXPECT_EQ(view.ActiveCell(), c.active);
+    ASSERT_EQ(view.Selection().Areas.size(), 1u);
+    EXPECT_EQ(view.Selection().Areas[0], c.area);
+  }
+  // The active cell stays in view.
+  view.SelectCell({3, 8});
+  view.UserKey(SheetGridKey::Down, C);
+  EXPECT_LE(view.TopRow(), 999999);
+  EXPECT_GE(view.BottomRow(), 999999);
+}
+
+TEST_F(SheetGridViewTest, TabAndEnterWalkInsideASelectedBlockAndWrap) {
+  view.SelectRange({1, 1, 2, 2}, {1, 1});
+  const SheetGridCell byTab[] = {{2, 1}, {1, 2}, {2, 2}, {1, 1}};
+  for (const SheetGridCell& c : byTab) {
+    view.UserKey(SheetGridKey::Tab, SheetGridShift::None);
+    EXPECT_EQ(view.ActiveCell(), c);
+  }
+  const SheetGridCell byEnter[] = {{1, 2}, {2, 1}, {2, 2}, {1, 1}};
+  for (const SheetGridCell& c : byEnter) {
+    view.UserKey(SheetGridKey::Enter, SheetGridShift::None);
+    EXPECT_EQ(view.ActiveCell(), c);
+  }
+  view.UserKey(SheetGridKey::Enter, SheetGridShift::Shift);  // backwards wraps to the end
+  EXPECT_EQ(view.ActiveCell(), (SheetGridCell{2, 2}));
+  EXPECT_EQ(view.Selection().Areas[0], (SheetGridRange{1, 1, 2, 2}));
+}
+
+TEST_F(SheetGridViewTest, ClicksDragsHeadersAndTheCornerSelect) {
+  const auto centre = [&](SheetGridCell c) {
+    const Rect r = view.CellRect(c);
+    return std::pair{r.Left + r.Width / 2, r.Top + r.Height / 2};
+  };
+  auto [x1, y1] = centre({1, 1});
+  view.UserMouseDown(x1, y1, SheetGridShift::None);
+  auto [x2, y2] = centre({3, 4});
+  view.UserMouseMove(x2, y2);
+  view.UserMouseUp(x2, y2);
+  EXPECT_EQ(view.ActiveCell(), (SheetGridCell{1, 1}));
+  EXPECT_EQ(view.Selection().Areas.back(), (SheetGridRange{1, 1, 3, 4}));
+  // Ctrl adds an area, Shift then stretches that one.
+  auto [x3, y3] = centre({5, 6});
+  view.UserMouseDown(x3, y3, SheetGridShift::Ctrl);
+  view.UserMouseUp(x3, y3);
+  auto [x4, y4] = centre({6, 8});
+  view.UserMouseDown(x4, y4, SheetGridShift::Shift);
+  view.UserMouseUp(x4, y4);
+  ASSERT_EQ(view.Selection().Areas.size(), 2u);
+  EXPECT_EQ(view.Selection().Areas[0], (SheetGridRange{1, 1, 3, 4}));
+  EXPECT_EQ(view.Selection().Areas[1], (SheetGridRange{5, 6, 6, 8}));
+  EXPECT_EQ(view.ActiveCell(), (SheetGridCell{5, 6}));
+  EXPECT_TRUE(view.Selection().Contains(2, 3));
+  EXPECT_FALSE(view.Selection().Contains(4, 5));
+  // A column header takes the whole column, a row header the whole row, the corner all.
+  const int headerY = view.ColumnHeaderHeight() / 2, headerX = view.RowHeaderWidth() / 2;
+  view.UserMouseDown(x2, headerY, SheetGridShift::None);
+  EXPECT_EQ(view.Selection().Areas.back(), (SheetGridRange{3, 0, 3, 999999}));
+  view.UserMouseDown(headerX, y2, SheetGridShift::None);
+  EXPECT_EQ(view.Selection().Areas.back(), (SheetGridRange{0, 4, 16383, 4}));
+  view.UserMouseDown(headerX, headerY, SheetGridShift::None);
+  EXPECT_EQ(view.Selection().Areas.back(), (SheetGridRange{0, 0, 16383, 999999}));
+  EXPECT_GT(sheet.selectionChanges, 0);
+}
+
+TEST_F(SheetGridViewTest, ZoomScalesTheCellsAndHeadersAndStaysInItsRange) {
+  sheet.fills[{1, 1}] = 0xFF00FF;
+  const Snapshot normal = view.Grab();
+  const Rect at100 = view.CellRect({1, 1});
+  const int run100 = FillRun(normal, at100, 0xFF00FF);
+  view.SetZoom(200);
+  const Rect at200 = view.CellRect({1, 1});
+  EXPECT_EQ(at200.Width, 2 * at100.Width);
+  EXPECT_EQ(at200.Height, 2 * at100.Height);
+  EXPECT_EQ(view.ColumnHeaderHeight(), 2 * SheetGridView::kColumnHeaderHeight);
+  const Snapshot doubled = view.Grab();
+  EXPECT_GT(run100, 0);
+  EXPECT_NEAR(FillRun(doubled, at200, 0xFF00FF), 2 * run100, 2);
+  // The cell under a point follows the zoom.
+  SheetGridCell hit;
+  ASSERT_TRUE(view.CellAt(at200.Left + 1, at200.Top + 1, hit));
+  EXPECT_EQ(hit, (SheetGridCell{1, 1}));
+  // Ctrl+wheel zooms within 45 % to 400 %.
+  view.SetZoom(1000);
+  EXPECT_EQ(view.Zoom(), SheetGridView::kMaxZoom);
+  for (int i = 0; i < 50; ++i) view.UserWheel(1, true);
+  EXPECT_EQ(view.Zoom(), SheetGridView::kMinZoom);
+  view.UserWheel(-1, true);
+  EXPECT_EQ(view.Zoom(), 55);
+  // Without Ctrl the wheel scrolls.
+  view.UserWheel(2, false);
+  EXPECT_EQ(view.TopRow(), 6);
+}
+
+TEST_F(SheetGridViewTest, HiddenRowsTakeNoPixelsAndAreNotAsked) {
+  // Rows 2 to 4 hidden: their positions equal row 5's.
+  struct HiddenRows : FakeSheetAdapter {
+    int32_t RowPosition(int32_t r) override {
+      return r <= 2 ? r * height : r <= 5 ? 2 * height : (r - 3) * height;
+    }
+    int32_t RowAtPosition(int32_t p) override {
+      const int32_t r = p / height;
+      return r < 2 ? r : r + 3;
+    }
+  } hidden;
+  view.SetAdapter(&hidden);
+  view.Grab();
+  EXPECT_EQ(hidden.rowsAsked.count(1), 1u);
+  EXPECT_EQ(hidden.rowsAsked.count(3), 0u);
+  EXPECT_EQ(hidden.rowsAsked.count(5), 1u);
+  EXPECT_EQ(view.CellRect({0, 5}).Top, view.CellRect({0, 2}).Top);
+  SheetGridCell c;
+  ASSERT_TRUE(view.CellAt(view.RowHeaderWidth() + 1, view.CellRect({0, 5}).Top + 1, c));
+  EXPECT_EQ(c.Row, 5);
+  view.SelectCell({0, 1});
+  view.UserKey(SheetGridKey::Down, SheetGridShift::None);
+  EXPECT_EQ(view.ActiveCell().Row, 5);  // a step passes over hidden rows
+  view.UserKey(SheetGridKey::Up, SheetGridShift::None);
+  EXPECT_EQ(view.ActiveCell().Row, 1);
+}
+
+}  // namespace
+}  // namespace qv::platform::ui

@@ -1,0 +1,697 @@
+// The sheet grid view over a painted QWidget with two scroll bars: geometry from the
+// adapter's positions scaled by the zoom, painting of the visible cells only, and the
+// selection's answers to the mouse and the keyboard.
+#include "platform/ui/views/sheet_grid_view.h"
+
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/qt_bridge.h"
+
+namespace qv::platform::ui {
+
+namespace sheet_grid_view_detail {
+
+constexpr int kZoomStep = 10;  // percent per Ctrl+wheel step
+constexpr uint32_t kGridLine = 0xD4D4D4;
+constexpr uint32_t kHeaderFill = 0xF0F0F0;
+constexpr uint32_t kHeaderSelected = 0xD6D6D6;
+constexpr uint32_t kHeaderLine = 0xB8B8B8;
+constexpr uint32_t kSelectionFrame = 0x217346;
+
+QColor SgRgb(uint32_t c) {
+  return QColor(int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF));
+}
+
+// "A" to "Z", then "AA" and on.
+QString ColumnName(int32_t column) {
+  QString s;
+  for (int64_t n = int64_t(column) + 1; n > 0; n = (n - 1) / 26)
+    s.prepend(QChar(u'A' + char16_t((n - 1) % 26)));
+  return s;
+}
+
+uint8_t ShiftOf(Qt::KeyboardModifiers m) {
+  uint8_t s = SheetGridShift::None;
+  if (m & Qt::ShiftModifier) s |= SheetGridShift::Shift;
+  if (m & Qt::ControlModifier) s |= SheetGridShift::Ctrl;
+  return s;
+}
+
+}  // namespace sheet_grid_view_detail
+
+SheetGridRange SheetGridRange::Of(SheetGridCell a, SheetGridCell b) {
+  return {std::min(a.Column, b.Column), std::min(a.Row, b.Row), std::max(a.Column, b.Column),
+          std::max(a.Row, b.Row)};
+}
+
+bool SheetGridSelection::Contains(int32_t column, int32_t row) const {
+  return std::any_of(Areas.begin(), Areas.end(),
+                     [&](const SheetGridRange& r) { return r.Contains(column, row); });
+}
+
+SheetGridCell ISheetGridViewAdapter::DataEdge(SheetGridCell from, int dx, int dy) {
+  const int32_t columns = ColumnCount(), rows = RowCount();
+  const auto inside = [&](SheetGridCell c) {
+    return c.Column >= 0 && c.Row >= 0 && c.Column < columns && c.Row < rows;
+  };
+  SheetGridCell next{from.Column + dx, from.Row + dy};
+  if (!inside(next)) return from;
+  SheetGridCell c = from;
+  if (CellHasData(from.Column, from.Row) && CellHasData(next.Column, next.Row)) {
+    // Inside a run of data: its last filled cell.
+    while (inside(next) && CellHasData(next.Column, next.Row)) {
+      c = next;
+      next = {next.Column + dx, next.Row + dy};
+    }
+    return c;
+  }
+  // Across blanks: the next filled cell, else the edge.
+  c = next;
+  while (!CellHasData(c.Column, c.Row)) {
+    next = {c.Column + dx, c.Row + dy};
+    if (!inside(next)) return c;
+    c = next;
+  }
+  return c;
+}
+
+class SheetGridViewWidget : public QWidget {
+ public:
+  explicit SheetGridViewWidget(SheetGridView* owner) : owner_(owner) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    vertical_ = new QScrollBar(Qt::Vertical, this);
+    horizontal_ = new QScrollBar(Qt::Horizontal, this);
+    QObject::connect(vertical_, &QScrollBar::valueChanged, [this](int value) {
+      if (!owner_ || owner_->syncing_) return;
+      owner_->SetTopRow(value);
+    });
+    QObject::connect(horizontal_, &QScrollBar::valueChanged, [this](int value) {
+      if (!owner_ || owner_->syncing_) return;
+      owner_->SetLeftColumn(value);
+    });
+  }
+  void Detach() { owner_ = nullptr; }
+  QScrollBar* vertical_;
+  QScrollBar* horizontal_;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    if (owner_) owner_->Relayout();
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    if (!owner_ || e->button() != Qt::LeftButton) return;
+    const QPoint p = e->position().toPoint();
+    owner_->UserMouseDown(p.x(), p.y(), sheet_grid_view_detail::ShiftOf(e->modifiers()));
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (!owner_ || !(e->buttons() & Qt::LeftButton)) return;
+    const QPoint p = e->position().toPoint();
+    owner_->UserMouseMove(p.x(), p.y());
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (!owner_ || e->button() != Qt::LeftButton) return;
+    const QPoint p = e->position().toPoint();
+    owner_->UserMouseUp(p.x(), p.y());
+  }
+  void wheelEvent(QWheelEvent* e) override {
+    if (!owner_) return;
+    const int steps = e->angleDelta().y() / 120;
+    if (steps) owner_->UserWheel(-steps, e->modifiers() & Qt::ControlModifier);
+    e->accept();
+  }
+  void keyPressEvent(QKeyEvent* e) override;
+  bool focusNextPrevChild(bool) override { return false; }  // Tab moves the active cell
+
+ private:
+  SheetGridView* owner_;
+};
+
+namespace {
+SheetGridViewWidget* SgW(const Widget& w) {
+  return static_cast<SheetGridViewWidget*>(NativeWidget(w));
+}
+}  // namespace
+
+void SheetGridViewWidget::keyPressEvent(QKeyEvent* e) {
+  if (!owner_) return;
+  static constexpr std::pair<int, SheetGridKey> kKeys[] = {
+      {Qt::Key_Up, SheetGridKey::Up},         {Qt::Key_Down, SheetGridKey::Down},
+      {Qt::Key_Left, SheetGridKey::Left},     {Qt::Key_Right, SheetGridKey::Right},
+      {Qt::Key_PageUp, SheetGridKey::PageUp}, {Qt::Key_PageDown, SheetGridKey::PageDown},
+      {Qt::Key_Home, SheetGridKey::Home},     {Qt::Key_End, SheetGridKey::End},
+      {Qt::Key_Tab, SheetGridKey::Tab},       {Qt::Key_Backtab, SheetGridKey::Tab},
+      {Qt::Key_Return, SheetGridKey::Enter},  {Qt::Key_Enter, SheetGridKey::Enter}};
+  uint8_t shift = sheet_grid_view_detail::ShiftOf(e->modifiers());
+  if (e->key() == Qt::Key_Backtab) shift |= SheetGridShift::Shift;
+  for (const auto& [qt, key] : kKeys)
+    if (e->key() == qt) {
+      owner_->UserKey(key, shift);
+      e->accept();
+      return;
+    }
+  QWidget::keyPressEvent(e);
+}
+
+void SheetGridViewWidget::paintEvent(QPaintEvent*) {
+  using namespace sheet_grid_view_detail;
+  QPainter p(this);
+  p.fillRect(rect(), Qt::white);
+  if (!owner_) return;
+  SheetGridView& v = *owner_;
+  const int hh = v.ColumnHeaderHeight(), rw = v.RowHeaderWidth();
+  const int areaRight = rw + v.CellAreaWidth(), areaBottom = hh + v.CellAreaHeight();
+  ISheetGridViewAdapter* a = v.adapter_;
+  QFont headerFont = font();
+  headerFont.setPixelSize(std::max(6, v.Scaled(11)));
+
+  // The visible rows and columns with their edges.
+  struct Span {
+    int32_t index;
+    int start, size;
+  };
+  std::vector<Span> rows, columns;
+  if (a && v.Rows() > 0 && v.Columns() > 0) {
+    const int32_t top = a->RowPosition(v.topRow_);
+    for (int32_t r = v.topRow_; r < v.Rows(); ++r) {
+      const int y = hh + v.Scaled(a->RowPosition(r) - top);
+      if (y >= areaBottom) break;
+      const int h = hh + v.Scaled(a->RowPosition(r + 1) - top) - y;
+      if (h > 0) rows.push_back({r, y, h});
+    }
+    const int32_t left = a->ColumnPosition(v.leftColumn_);
+    for (int32_t c = v.leftColumn_; c < v.Columns(); ++c) {
+      const int x = rw + v.Scaled(a->ColumnPosition(c) - left);
+      if (x >= areaRight) break;
+      const int w = rw + v.Scaled(a->ColumnPosition(c + 1) - left) - x;
+      if (w > 0) columns.push_back({c, x, w});
+    }
+  }
+
+  // Cells: fills and texts, then the grid lines over the unfilled cells.
+  p.save();
+  p.setClipRect(rw, hh, areaRight - rw, areaBottom - hh);
+  SheetGridCellData data;
+  for (const Span& r : rows)
+    for (const Span& c : columns) {
+      data = SheetGridCellData{};
+      a->GetCellData(c.index, r.index, data);
+      const QRect cell(c.start, r.start, c.size, r.size);
+      if (data.HasFill) p.fillRect(cell, SgRgb(data.FillColor));
+      if (data.Text.empty()) continue;
+      QFont f = font();
+      if (!data.Font.Name.empty()) f.setFamily(ToQString(data.Font.Name));
+      f.setPixelSize(std::max(1, v.Scaled(data.Font.PixelHeight)));
+      f.setBold(data.Font.Bold);
+      f.setItalic(data.Font.Italic);
+      f.setUnderline(data.Font.Underline);
+      f.setStrikeOut(data.Font.StrikeOut);
+      p.setFont(f);
+      p.setPen(SgRgb(data.Font.Color));
+      int flags = Qt::TextSingleLine;
+      switch (data.HorzAlign) {
+        case SheetGridHorzAlign::General:
+          flags |= data.IsNumber ? Qt::AlignRight : Qt::AlignLeft;
+          break;
+        case SheetGridHorzAlign::Left:
+          flags |= Qt::AlignLeft;
+          break;
+        case SheetGridHorzAlign::Center:
+          flags |= Qt::AlignHCenter;
+          break;
+        case SheetGridHorzAlign::Right:
+          flags |= Qt::AlignRight;
+          break;
+      }
+      flags |= data.VertAlign == SheetGridVertAlign::Top      ? Qt::AlignTop
+               : data.VertAlign == SheetGridVertAlign::Center ? Qt::AlignVCenter
+                                                              : Qt::AlignBottom;
+      const int pad = std::max(1, v.Scaled(2));
+      p.save();
+      p.setClipRect(cell.adjusted(0, 0, -1, -1), Qt::IntersectClip);
+      p.drawText(cell.adjusted(pad, 0, -pad, -1), flags, ToQString(data.Text));
+      p.restore();
+    }
+  p.setPen(SgRgb(kGridLine));
+  for (const Span& r : rows) p.drawLine(rw, r.start + r.size - 1, areaRight, r.start + r.size - 1);
+  for (const Span& c : columns)
+    p.drawLine(c.start + c.size - 1, hh, c.start + c.size - 1, areaBottom);
+
+  // The selection: a tint over the selected cells but the active one, a frame round the
+  // last area.
+  const SheetGridSelection& sel = v.selection_;
+  const auto areaRect = [&](const SheetGridRange& r) {
+    const Rect a1 = v.CellRect({r.Left, r.Top}), a2 = v.CellRect({r.Right, r.Bottom});
+    return QRect(a1.Left, a1.Top, a2.Left + a2.Width - a1.Left, a2.Top + a2.Height - a1.Top);
+  };
+  const Rect active = v.CellRect(sel.Active);
+  const QRect activeRect(active.Left, active.Top, active.Width, active.Height);
+  for (const SheetGridRange& r : sel.Areas) {
+    if (r.IsSingleCell() && sel.Areas.size() == 1) continue;
+    const QRegion tint = QRegion(areaRect(r)).subtracted(QRegion(activeRect));
+    for (const QRect& part : tint) p.fillRect(part, QColor(0x21, 0x73, 0x46, 40));
+  }
+  p.setPen(QPen(SgRgb(kSelectionFrame), std::max(2, v.Scaled(2))));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(areaRect(sel.Areas.back()).adjusted(0, 0, -1, -1));
+  p.restore();
+
+  // Headers, with the selected rows and columns marked.
+  p.setFont(headerFont);
+  const auto columnSelected = [&](int32_t c) {
+    return std::any_of(sel.Areas.begin(), sel.Areas.end(),
+                       [&](const SheetGridRange& r) { return c >= r.Left && c <= r.Right; });
+  };
+  const auto rowSelected = [&](int32_t row) {
+    return std::any_of(sel.Areas.begin(), sel.Areas.end(),
+                       [&](const SheetGridRange& r) { return row >= r.Top && row <= r.Bottom; });
+  };
+  p.fillRect(0, 0, areaRight, hh, SgRgb(kHeaderFill));
+  p.fillRect(0, hh, rw, areaBottom - hh, SgRgb(kHeaderFill));
+  for (const Span& c : columns) {
+    const QRect r(c.start, 0, std::min(c.size, areaRight - c.start), hh);
+    if (columnSelected(c.index)) p.fillRect(r, SgRgb(kHeaderSelected));
+    p.setPen(SgRgb(kHeaderLine));
+    p.drawLine(r.right(), 0, r.right(), hh - 1);
+    p.setPen(Qt::black);
+    p.drawText(r, Qt::AlignCenter, ColumnName(c.index));
+  }
+  for (const Span& row : rows) {
+    const QRect r(0, row.start, rw, std::min(row.size, areaBottom - row.start));
+    if (rowSelected(row.index)) p.fillRect(r, SgRgb(kHeaderSelected));
+    p.setPen(SgRgb(kHeaderLine));
+    p.drawLine(0, r.bottom(), rw - 1, r.bottom());
+    p.setPen(Qt::black);
+    p.drawText(r.adjusted(2, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter,
+               QString::number(int64_t(row.index) + 1));
+  }
+  p.setPen(SgRgb(kHeaderLine));
+  p.drawLine(0, hh - 1, areaRight, hh - 1);
+  p.drawLine(rw - 1, 0, rw - 1, areaBottom);
+  // The corner's triangle, which selects the whole sheet.
+  const int t = std::max(4, hh / 2);
+  const QPoint tri[3] = {QPoint(rw - 3, hh - 3), QPoint(rw - 3, hh - 3 - t),
+                         QPoint(rw - 3 - t, hh - 3)};
+  p.setBrush(SgRgb(kHeaderLine));
+  p.setPen(Qt::NoPen);
+  p.drawPolygon(tri, 3);
+  // The square where the scroll bars meet.
+  p.fillRect(areaRight, areaBottom, width() - areaRight, height() - areaBottom, palette().window());
+}
+
+SheetGridView::SheetGridView() : Widget(nullptr) {
+  SetNative(new SheetGridViewWidget(this));
+  Relayout();
+}
+
+SheetGridView::~SheetGridView() {
+  if (SheetGridViewWidget* w = SgW(*this)) w->Detach();
+}
+
+void SheetGridView::SetAdapter(ISheetGridViewAdapter* adapter) {
+  adapter_ = adapter;
+  topRow_ = leftColumn_ = 0;
+  selection_ = SheetGridSelection{};
+  Invalidate();
+}
+
+void SheetGridView::Invalidate() {
+  topRow_ = std::clamp(topRow_, 0, std::max(0, Rows() - 1));
+  leftColumn_ = std::clamp(leftColumn_, 0, std::max(0, Columns() - 1));
+  selection_.Active = Clamp(selection_.Active);
+  selection_.Extent = Clamp(selection_.Extent);
+  for (SheetGridRange& r : selection_.Areas) {
+    const SheetGridCell a = Clamp({r.Left, r.Top}), b = Clamp({r.Right, r.Bottom});
+    r = SheetGridRange::Of(a, b);
+  }
+  Relayout();
+}
+
+void SheetGridView::Repaint() {
+  if (SheetGridViewWidget* w = SgW(*this)) w->update();
+}
+
+void SheetGridView::Relayout() {
+  SheetGridViewWidget* w = SgW(*this);
+  if (!w) return;
+  const int width = w->width(), height = w->height();
+  syncing_ = true;
+  w->vertical_->setGeometry(width - kScrollBarSize, 0, kScrollBarSize,
+                            std::max(0, height - kScrollBarSize));
+  w->horizontal_->setGeometry(0, height - kScrollBarSize, std::max(0, width - kScrollBarSize),
+                              kScrollBarSize);
+  w->vertical_->setRange(0, std::max(0, Rows() - 1));
+  w->vertical_->setPageStep(std::max(1, RowsPerPage()));
+  w->vertical_->setValue(topRow_);
+  w->horizontal_->setRange(0, std::max(0, Columns() - 1));
+  w->horizontal_->setPageStep(std::max(1, RightColumn() - leftColumn_));
+  w->horizontal_->setValue(leftColumn_);
+  syncing_ = false;
+  w->update();
+}
+
+int32_t SheetGridView::Columns() const {
+  return adapter_ ? std::max(0, adapter_->ColumnCount()) : 0;
+}
+
+int32_t SheetGridView::Rows() const {
+  return adapter_ ? std::max(0, adapter_->RowCount()) : 0;
+}
+
+int SheetGridView::Scaled(int32_t pixels) const {
+  return int(std::lround(double(pixels) * zoom_ / 100.0));
+}
+
+int32_t SheetGridView::Unscaled(int pixels) const {
+  return int32_t(std::floor(double(pixels) * 100.0 / zoom_));
+}
+
+int SheetGridView::ColumnHeaderHeight() const {
+  return Scaled(kColumnHeaderHeight);
+}
+
+int SheetGridView::RowHeaderWidth() const {
+  // Wide enough for the number of the last row a page from the top row shows.
+  const int digits = int(QString::number(int64_t(topRow_) + 100).size());
+  return std::max(Scaled(kMinRowHeaderWidth), Scaled(8) * digits + Scaled(10));
+}
+
+int SheetGridView::CellAreaWidth() const {
+  return std::max(0, Width() - kScrollBarSize - RowHeaderWidth());
+}
+
+int SheetGridView::CellAreaHeight() const {
+  return std::max(0, Height() - kScrollBarSize - ColumnHeaderHeight());
+}
+
+SheetGridCell SheetGridView::Clamp(SheetGridCell cell) const {
+  return {std::clamp(cell.Column, 0, std::max(0, Columns() - 1)),
+          std::clamp(cell.Row, 0, std::max(0, Rows() - 1))};
+}
+
+Rect SheetGridView::CellRect(SheetGridCell cell) const {
+  if (!adapter_) return {};
+  const int32_t top = adapter_->RowPosition(topRow_), left = adapter_->ColumnPosition(leftColumn_);
+  const int x = RowHeaderWidth() + Scaled(adapter_->ColumnPosition(cell.Column) - left);
+  const int y = ColumnHeaderHeight() + Scaled(adapter_->RowPosition(cell.Row) - top);
+  const int x2 = RowHeaderWidth() + Scaled(adapter_->ColumnPosition(cell.Column + 1) - left);
+  const int y2 = ColumnHeaderHeight() + Scaled(adapter_->RowPosition(cell.Row + 1) - top);
+  return {x, y, x2 - x, y2 - y};
+}
+
+SheetGridView::Hit SheetGridView::HitTest(int x, int y, SheetGridCell& cell) const {
+  const int hh = ColumnHeaderHeight(), rw = RowHeaderWidth();
+  if (!adapter_ || x < 0 || y < 0 || x >= rw + CellAreaWidth() || y >= hh + CellAreaHeight())
+    return Hit::None;
+  if (x < rw && y < hh) return Hit::Corner;
+  cell = {};
+  if (x >= rw) {
+    const int32_t pos = adapter_->ColumnPosition(leftColumn_) + Unscaled(x - rw);
+    if (pos >= adapter_->ColumnPosition(Columns())) return Hit::None;
+    cell.Column = std::clamp(adapter_->ColumnAtPosition(pos), 0, Columns() - 1);
+  }
+  if (y >= hh) {
+    const int32_t pos = adapter_->RowPosition(topRow_) + Unscaled(y - hh);
+    if (pos >= adapter_->RowPosition(Rows())) return Hit::None;
+    cell.Row = std::clamp(adapter_->RowAtPosition(pos), 0, Rows() - 1);
+  }
+  if (y < hh) return Hit::ColumnHeader;
+  if (x < rw) return Hit::RowHeader;
+  return Hit::Cell;
+}
+
+bool SheetGridView::CellAt(int x, int y, SheetGridCell& cell) const {
+  return HitTest(x, y, cell) == Hit::Cell;
+}
+
+int32_t SheetGridView::BottomRow() const {
+  if (!adapter_ || Rows() == 0) return 0;
+  const int32_t pos = adapter_->RowPosition(topRow_) + std::max(0, Unscaled(CellAreaHeight()) - 1);
+  return std::clamp(adapter_->RowAtPosition(pos), topRow_, Rows() - 1);
+}
+
+int32_t SheetGridView::RightColumn() const {
+  if (!adapter_ || Columns() == 0) return 0;
+  const int32_t pos =
+      adapter_->ColumnPosition(leftColumn_) + std::max(0, Unscaled(CellAreaWidth()) - 1);
+  return std::clamp(adapter_->ColumnAtPosition(pos), leftColumn_, Columns() - 1);
+}
+
+int32_t SheetGridView::RowsPerPage() const {
+  if (!adapter_ || Rows() == 0) return 1;
+  const int32_t bottom = BottomRow();
+  // The bottom row counts only when it shows whole.
+  const Rect r = CellRect({0, bottom});
+  const bool whole = r.Top + r.Height <= ColumnHeaderHeight() + CellAreaHeight();
+  return std::max(1, bottom - topRow_ + (whole ? 1 : 0));
+}
+
+void SheetGridView::SetZoom(int percent) {
+  percent = std::clamp(percent, kMinZoom, kMaxZoom);
+  if (percent == zoom_) return;
+  zoom_ = percent;
+  Relayout();
+  if (adapter_) adapter_->ZoomChanged();
+}
+
+void SheetGridView::SetTopRow(int32_t row) {
+  row = std::clamp(row, 0, std::max(0, Rows() - 1));
+  if (row == topRow_) return;
+  topRow_ = row;
+  Relayout();
+  if (adapter_) adapter_->Scrolled();
+}
+
+void SheetGridView::SetLeftColumn(int32_t column) {
+  column = std::clamp(column, 0, std::max(0, Columns() - 1));
+  if (column == leftColumn_) return;
+  leftColumn_ = column;
+  Relayout();
+  if (adapter_) adapter_->Scrolled();
+}
+
+void SheetGridView::MakeCellVisible(SheetGridCell cell) {
+  if (!adapter_) return;
+  cell = Clamp(cell);
+  if (cell.Row < topRow_) {
+    SetTopRow(cell.Row);
+  } else {
+    // Scroll down until the row's foot shows, or the row is the top one.
+    const int32_t bottomLimit = adapter_->RowPosition(cell.Row + 1) - Unscaled(CellAreaHeight());
+    int32_t top = topRow_;
+    if (adapter_->RowPosition(top) < bottomLimit)
+      top = std::min(cell.Row, adapter_->RowAtPosition(bottomLimit) + 1);
+    SetTopRow(top);
+  }
+  if (cell.Column < leftColumn_) {
+    SetLeftColumn(cell.Column);
+  } else {
+    const int32_t rightLimit =
+        adapter_->ColumnPosition(cell.Column + 1) - Unscaled(CellAreaWidth());
+    int32_t left = leftColumn_;
+    if (adapter_->ColumnPosition(left) < rightLimit)
+      left = std::min(cell.Column, adapter_->ColumnAtPosition(rightLimit) + 1);
+    SetLeftColumn(left);
+  }
+}
+
+void SheetGridView::Changed() {
+  Repaint();
+  if (adapter_) adapter_->SelectionChanged();
+}
+
+void SheetGridView::SelectCell(SheetGridCell cell) {
+  cell = Clamp(cell);
+  selection_.Areas = {SheetGridRange::Of(cell, cell)};
+  selection_.Active = selection_.Extent = cell;
+  MakeCellVisible(cell);
+  Changed();
+}
+
+void SheetGridView::SelectRange(const SheetGridRange& range, SheetGridCell active) {
+  const SheetGridCell a = Clamp({range.Left, range.Top}), b = Clamp({range.Right, range.Bottom});
+  const SheetGridRange r = SheetGridRange::Of(a, b);
+  active = Clamp(active);
+  if (!r.Contains(active.Column, active.Row)) active = {r.Left, r.Top};
+  selection_.Areas = {r};
+  selection_.Active = active;
+  // The extent is the corner opposite the active cell.
+  selection_.Extent = {active.Column == r.Left ? r.Right : r.Left,
+                       active.Row == r.Top ? r.Bottom : r.Top};
+  Changed();
+}
+
+void SheetGridView::MoveActive(SheetGridCell to, bool extend) {
+  to = Clamp(to);
+  if (extend) {
+    selection_.Extent = to;
+    selection_.Areas.back() = SheetGridRange::Of(selection_.Active, to);
+    MakeCellVisible(to);
+    Changed();
+  } else {
+    SelectCell(to);
+  }
+}
+
+void SheetGridView::MoveInsideSelection(int dx, int dy) {
+  // Tab walks the last area row by row, Enter column by column, wrapping round it.
+  const SheetGridRange r = selection_.Areas.back();
+  SheetGridCell c = selection_.Active;
+  const int32_t width = r.Right - r.Left + 1, height = r.Bottom - r.Top + 1;
+  const int64_t count = int64_t(width) * height;
+  int64_t index = dx ? int64_t(c.Row - r.Top) * width + (c.Column - r.Left)
+                     : int64_t(c.Column - r.Left) * height + (c.Row - r.Top);
+  index = ((index + (dx + dy)) % count + count) % count;
+  if (dx)
+    c = {r.Left + int32_t(index % width), r.Top + int32_t(index / width)};
+  else
+    c = {r.Left + int32_t(index / height), r.Top + int32_t(index % height)};
+  selection_.Active = c;
+  MakeCellVisible(c);
+  Changed();
+}
+
+void SheetGridView::UserKey(SheetGridKey key, uint8_t shift) {
+  if (!adapter_ || Rows() == 0 || Columns() == 0) return;
+  const bool extend = shift & SheetGridShift::Shift, ctrl = shift & SheetGridShift::Ctrl;
+  // Shift moves the extent; otherwise the active cell moves.
+  const SheetGridCell from = extend ? selection_.Extent : selection_.Active;
+  const auto step = [&](int dx, int dy) {
+    if (ctrl) return adapter_->DataEdge(from, dx, dy);
+    // A step passes over hidden rows and columns; with none visible beyond, it stays.
+    SheetGridCell c{from.Column + dx, from.Row + dy};
+    const auto hidden = [&](SheetGridCell x) {
+      return dy ? adapter_->RowPosition(x.Row + 1) == adapter_->RowPosition(x.Row)
+                : adapter_->ColumnPosition(x.Column + 1) == adapter_->ColumnPosition(x.Column);
+    };
+    while (c.Column >= 0 && c.Row >= 0 && c.Column < Columns() && c.Row < Rows() && hidden(c))
+      c = {c.Column + dx, c.Row + dy};
+    if (c.Column < 0 || c.Row < 0 || c.Column >= Columns() || c.Row >= Rows()) return from;
+    return c;
+  };
+  const bool multiple = selection_.Areas.size() > 1 || !selection_.Areas.back().IsSingleCell();
+  switch (key) {
+    case SheetGridKey::Up:
+      return MoveActive(step(0, -1), extend);
+    case SheetGridKey::Down:
+      return MoveActive(step(0, 1), extend);
+    case SheetGridKey::Left:
+      return MoveActive(step(-1, 0), extend);
+    case SheetGridKey::Right:
+      return MoveActive(step(1, 0), extend);
+    case SheetGridKey::PageUp:
+    case SheetGridKey::PageDown: {
+      // The window scrolls by a page with the cell.
+      const int32_t page = RowsPerPage() * (key == SheetGridKey::PageUp ? -1 : 1);
+      SetTopRow(topRow_ + page);
+      return MoveActive({from.Column, from.Row + page}, extend);
+    }
+    case SheetGridKey::Home:
+      return MoveActive(ctrl ? SheetGridCell{0, 0} : SheetGridCell{0, from.Row}, extend);
+    case SheetGridKey::End:
+      if (ctrl) return MoveActive(adapter_->LastUsedCell(), extend);
+      return;
+    case SheetGridKey::Tab:
+    case SheetGridKey::Enter: {
+      const int d = extend ? -1 : 1;
+      const bool tab = key == SheetGridKey::Tab;
+      if (multiple) return MoveInsideSelection(tab ? d : 0, tab ? 0 : d);
+      const SheetGridCell a = selection_.Active;
+      return MoveActive(
+          tab ? SheetGridCell{a.Column + d, a.Row} : SheetGridCell{a.Column, a.Row + d}, false);
+    }
+  }
+}
+
+void SheetGridView::UserMouseDown(int x, int y, uint8_t shift) {
+  SheetGridCell cell;
+  const Hit hit = HitTest(x, y, cell);
+  if (hit == Hit::None) return;
+  if (SheetGridViewWidget* w = SgW(*this)) w->setFocus();
+  const bool extend = shift & SheetGridShift::Shift, add = shift & SheetGridShift::Ctrl;
+  const int32_t lastRow = std::max(0, Rows() - 1), lastColumn = std::max(0, Columns() - 1);
+  SheetGridRange range;
+  SheetGridCell active = cell;
+  switch (hit) {
+    case Hit::Corner:
+      SelectRange({0, 0, lastColumn, lastRow}, {leftColumn_, topRow_});
+      return;
+    case Hit::ColumnHeader:
+      range = {cell.Column, 0, cell.Column, lastRow};
+      active = {cell.Column, topRow_};
+      break;
+    case Hit::RowHeader:
+      range = {0, cell.Row, lastColumn, cell.Row};
+      active = {leftColumn_, cell.Row};
+      break;
+    default:
+      range = SheetGridRange::Of(cell, cell);
+      break;
+  }
+  dragging_ = hit;
+  if (extend) {
+    // Shift: the last area reaches from the active cell to the click.
+    SheetGridRange& last = selection_.Areas.back();
+    const SheetGridCell a = selection_.Active;
+    last = SheetGridRange::Of(a, cell);
+    if (hit == Hit::ColumnHeader) last.Top = 0, last.Bottom = lastRow;
+    if (hit == Hit::RowHeader) last.Left = 0, last.Right = lastColumn;
+    selection_.Extent = cell;
+    Changed();
+    return;
+  }
+  if (add) {
+    selection_.Areas.push_back(range);
+  } else {
+    selection_.Areas = {range};
+  }
+  selection_.Active = active;
+  selection_.Extent = {range.Right, range.Bottom};
+  if (hit == Hit::Cell) selection_.Extent = cell;
+  Changed();
+}
+
+void SheetGridView::UserMouseMove(int x, int y) {
+  if (dragging_ == Hit::None || !adapter_) return;
+  // Beyond the edges the drag scrolls on and takes the cell at the edge.
+  const int hh = ColumnHeaderHeight(), rw = RowHeaderWidth();
+  const int right = rw + CellAreaWidth() - 1, bottom = hh + CellAreaHeight() - 1;
+  if (y > bottom && dragging_ != Hit::ColumnHeader) SetTopRow(topRow_ + 1);
+  if (y < hh && dragging_ != Hit::ColumnHeader && topRow_ > 0) SetTopRow(topRow_ - 1);
+  if (x > right && dragging_ != Hit::RowHeader) SetLeftColumn(leftColumn_ + 1);
+  if (x < rw && dragging_ != Hit::RowHeader && leftColumn_ > 0) SetLeftColumn(leftColumn_ - 1);
+  SheetGridCell cell;
+  const Hit hit = HitTest(std::clamp(x, rw, std::max(rw, right)),
+                          std::clamp(y, hh, std::max(hh, bottom)), cell);
+  if (hit == Hit::None) return;
+  SheetGridRange r = SheetGridRange::Of(selection_.Active, cell);
+  if (dragging_ == Hit::ColumnHeader) r.Top = 0, r.Bottom = std::max(0, Rows() - 1);
+  if (dragging_ == Hit::RowHeader) r.Left = 0, r.Right = std::max(0, Columns() - 1);
+  if (r == selection_.Areas.back()) return;
+  selection_.Areas.back() = r;
+  selection_.Extent = cell;
+  Changed();
+}
+
+void SheetGridView::UserMouseUp(int, int) {
+  dragging_ = Hit::None;
+}
+
+void SheetGridView::UserWheel(int steps, bool ctrl) {
+  if (ctrl) {
+    SetZoom(zoom_ - steps * sheet_grid_view_detail::kZoomStep);
+    return;
+  }
+  SetTopRow(topRow_ + steps * 3);
+}
+
+}  // namespace qv::platform::ui

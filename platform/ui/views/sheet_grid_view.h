@@ -1,0 +1,195 @@
+// The sheet grid view: a worksheet's cells under column and row headers, scrolled by whole
+// rows and columns, zoomed, with a selection of one or more areas made by mouse and keys.
+// It knows no spreadsheet engine: an adapter hands it the sizes (as positions from the
+// sheet's own index), the display data of the cells being painted, and hears what the user
+// does.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/ui/widget.h"
+
+namespace qv::platform::ui {
+
+struct SheetGridCell {
+  int32_t Column = 0;
+  int32_t Row = 0;
+  bool operator==(const SheetGridCell&) const = default;
+};
+
+// A block of cells, both corners included.
+struct SheetGridRange {
+  int32_t Left = 0;
+  int32_t Top = 0;
+  int32_t Right = 0;
+  int32_t Bottom = 0;
+  bool Contains(int32_t column, int32_t row) const {
+    return column >= Left && column <= Right && row >= Top && row <= Bottom;
+  }
+  bool IsSingleCell() const { return Left == Right && Top == Bottom; }
+  bool operator==(const SheetGridRange&) const = default;
+  static SheetGridRange Of(SheetGridCell a, SheetGridCell b);
+};
+
+// The selected areas (the last is the one being extended) and the active cell, which lies
+// in the last area and is the corner it is extended from.
+struct SheetGridSelection {
+  std::vector<SheetGridRange> Areas{SheetGridRange{}};
+  SheetGridCell Active;
+  // The corner of the last area opposite its anchor: what Shift with a key moves.
+  SheetGridCell Extent;
+  bool Contains(int32_t column, int32_t row) const;
+};
+
+enum class SheetGridHorzAlign : uint8_t { General, Left, Center, Right };
+enum class SheetGridVertAlign : uint8_t { Top, Center, Bottom };
+
+// What one cell shows, as the adapter describes it.
+struct SheetGridCellData {
+  String Text;
+  WidgetFont Font;  // the height in pixels at 100 % zoom
+  bool HasFill = false;
+  uint32_t FillColor = 0xFFFFFF;  // 0xRRGGBB
+  SheetGridHorzAlign HorzAlign = SheetGridHorzAlign::General;
+  SheetGridVertAlign VertAlign = SheetGridVertAlign::Bottom;
+  // General alignment puts numbers right and text left.
+  bool IsNumber = false;
+};
+
+// The view's link to a worksheet. Positions are in pixels at 100 % zoom from the sheet's
+// first row or column; hidden items have no size (their position equals the next one's).
+class ISheetGridViewAdapter {
+ public:
+  virtual ~ISheetGridViewAdapter() = default;
+  virtual int32_t ColumnCount() = 0;
+  virtual int32_t RowCount() = 0;
+  // The left edge of a column; ColumnPosition(ColumnCount()) is the sheet's width.
+  virtual int32_t ColumnPosition(int32_t column) = 0;
+  // The column covering a position (the last one beyond the sheet's width).
+  virtual int32_t ColumnAtPosition(int32_t position) = 0;
+  virtual int32_t RowPosition(int32_t row) = 0;
+  virtual int32_t RowAtPosition(int32_t position) = 0;
+  // Asked only for the cells being painted.
+  virtual void GetCellData(int32_t column, int32_t row, SheetGridCellData& out) = 0;
+  // Whether a cell holds a value: Ctrl with an arrow key stops at the edges of the data.
+  virtual bool CellHasData(int32_t column, int32_t row) = 0;
+  // The last cell of the used range (Ctrl+End).
+  virtual SheetGridCell LastUsedCell() = 0;
+  // Where Ctrl with an arrow goes from `from` one step at a time by (dx, dy): the last
+  // filled cell of a run of data, else the next filled cell, else the sheet's edge. The
+  // default asks CellHasData cell by cell; an adapter over a sparse sheet answers faster.
+  virtual SheetGridCell DataEdge(SheetGridCell from, int dx, int dy);
+
+  // What the user did.
+  virtual void SelectionChanged() {}
+  virtual void ZoomChanged() {}
+  virtual void Scrolled() {}
+};
+
+// The modifier keys that go with a key or a click.
+namespace SheetGridShift {
+inline constexpr uint8_t None = 0;
+inline constexpr uint8_t Shift = 1;
+inline constexpr uint8_t Ctrl = 2;
+}  // namespace SheetGridShift
+
+enum class SheetGridKey : uint8_t {
+  Up,
+  Down,
+  Left,
+  Right,
+  PageUp,
+  PageDown,
+  Home,
+  End,
+  Tab,
+  Enter
+};
+
+class SheetGridView : public Widget {
+ public:
+  static constexpr int kMinZoom = 45;
+  static constexpr int kMaxZoom = 400;
+  // The header sizes at 100 % zoom.
+  static constexpr int kColumnHeaderHeight = 20;
+  static constexpr int kMinRowHeaderWidth = 32;
+  static constexpr int kScrollBarSize = 16;
+
+  SheetGridView();
+  ~SheetGridView() override;
+
+  // The adapter is not owned; null shows an empty grid.
+  void SetAdapter(ISheetGridViewAdapter* adapter);
+  ISheetGridViewAdapter* Adapter() const { return adapter_; }
+  // The sizes or the cells changed: the scroll ranges are set again and the visible cells
+  // asked for again when painted.
+  void Invalidate();
+
+  // Zoom in percent, held within kMinZoom to kMaxZoom.
+  int Zoom() const { return zoom_; }
+  void SetZoom(int percent);
+
+  // The first row and column shown below and right of the headers.
+  int32_t TopRow() const { return topRow_; }
+  int32_t LeftColumn() const { return leftColumn_; }
+  void SetTopRow(int32_t row);
+  void SetLeftColumn(int32_t column);
+  // Scrolls so that a cell shows whole (when it fits).
+  void MakeCellVisible(SheetGridCell cell);
+
+  // The selection.
+  const SheetGridSelection& Selection() const { return selection_; }
+  void SelectCell(SheetGridCell cell);
+  void SelectRange(const SheetGridRange& range, SheetGridCell active);
+  SheetGridCell ActiveCell() const { return selection_.Active; }
+
+  // Geometry in the view's pixels.
+  int ColumnHeaderHeight() const;
+  int RowHeaderWidth() const;
+  // Where a cell is painted (it may lie outside the view).
+  Rect CellRect(SheetGridCell cell) const;
+  // The cell under a point of the cell area; false over the headers or beyond the sheet.
+  bool CellAt(int x, int y, SheetGridCell& cell) const;
+  // The last row and column at least partly shown.
+  int32_t BottomRow() const;
+  int32_t RightColumn() const;
+
+  // What the user does (the toolkit's events come here; tests call them directly).
+  void UserKey(SheetGridKey key, uint8_t shift);
+  void UserMouseDown(int x, int y, uint8_t shift);
+  void UserMouseMove(int x, int y);
+  void UserMouseUp(int x, int y);
+  // Wheel steps (positive scrolls down); with Ctrl they zoom.
+  void UserWheel(int steps, bool ctrl);
+
+  void Repaint();
+  void Relayout();
+
+ private:
+  friend class SheetGridViewWidget;
+  enum class Hit : uint8_t { None, Corner, ColumnHeader, RowHeader, Cell };
+  Hit HitTest(int x, int y, SheetGridCell& cell) const;
+  int Scaled(int32_t pixels) const;
+  int32_t Unscaled(int pixels) const;
+  int CellAreaWidth() const;
+  int CellAreaHeight() const;
+  int32_t Columns() const;
+  int32_t Rows() const;
+  SheetGridCell Clamp(SheetGridCell cell) const;
+  // Whole rows the cell area holds from the top row on (at least one).
+  int32_t RowsPerPage() const;
+  void MoveActive(SheetGridCell to, bool extend);
+  void MoveInsideSelection(int dx, int dy);
+  void Changed();
+
+  ISheetGridViewAdapter* adapter_ = nullptr;
+  int zoom_ = 100;
+  int32_t topRow_ = 0;
+  int32_t leftColumn_ = 0;
+  SheetGridSelection selection_;
+  Hit dragging_ = Hit::None;
+  bool syncing_ = false;
+};
+
+}  // namespace qv::platform::ui
