@@ -1,0 +1,320 @@
+// The cell painter: the visible rows and columns' edges from the sheet's position index,
+// then grid lines, fills, texts and borders in that order, so that a fill hides the grid
+// and a border shared by two cells is one line.
+#include "spreadsheet/view/cell_painter.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/fonts/font_description.h"
+#include "platform/graphics/canvas.h"
+#include "platform/text/line_break.h"
+#include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/merged_cells.h"
+#include "spreadsheet/model/table_items.h"
+#include "spreadsheet/model/table_view.h"
+#include "spreadsheet/styles/cell_style_handles.h"
+#include "spreadsheet/styles/style_handles.h"
+
+namespace qv::sheet {
+
+namespace cell_painter_detail {
+
+namespace gfx = platform::graphics;
+
+constexpr uint32_t kGridColor = 0xD4D4D4;
+constexpr int32_t kIndentPixels = 9;  // one indent level at 100 %
+constexpr int32_t kTextPadding = 2;
+
+// An edge list: the visible items of an axis with their start and size on the canvas.
+struct CellSpan {
+  int32_t Index;
+  int32_t Start;
+  int32_t Size;
+};
+
+int32_t ZoomedPixels(int64_t pixels, int32_t zoom) {
+  return static_cast<int32_t>((pixels * zoom + (pixels >= 0 ? 50 : -50)) / 100);
+}
+
+std::vector<CellSpan> AxisSpans(SpreadSheetTableItems& items, int32_t first, int32_t last,
+                                int32_t origin, int32_t zoom) {
+  std::vector<CellSpan> spans;
+  for (int32_t i = first; i <= last; ++i) {
+    const int32_t a = ZoomedPixels(int64_t(items.GetAbsolutePosition(i)) - origin, zoom);
+    const int32_t b = ZoomedPixels(int64_t(items.GetAbsolutePosition(i + 1)) - origin, zoom);
+    if (b > a) spans.push_back({i, a, b - a});
+  }
+  return spans;
+}
+
+uint32_t ColorOr(Color c, uint32_t fallback) {
+  return c == clDefault || c == clNone ? fallback : c;
+}
+
+bool FontHas(FontStyles set, FontStyle s) {
+  return (set & static_cast<uint8_t>(s)) != 0;
+}
+
+// The canvas rectangle of a block of cells from its corner items' positions.
+core::Rect BlockRect(SpreadSheetTableView& sheet, const Area& a, const core::Point& origin,
+                     int32_t zoom) {
+  return {ZoomedPixels(int64_t(sheet.Columns().GetAbsolutePosition(a.Left)) - origin.X, zoom),
+          ZoomedPixels(int64_t(sheet.Rows().GetAbsolutePosition(a.Top)) - origin.Y, zoom),
+          ZoomedPixels(int64_t(sheet.Columns().GetAbsolutePosition(a.Right + 1)) - origin.X, zoom),
+          ZoomedPixels(int64_t(sheet.Rows().GetAbsolutePosition(a.Bottom + 1)) - origin.Y, zoom)};
+}
+
+// The width of a border style in pixels (double lines take three).
+int32_t BorderWidth(SpreadSheetCellBorderStyle s) {
+  switch (s) {
+    case SpreadSheetCellBorderStyle::sscbsMedium:
+    case SpreadSheetCellBorderStyle::sscbsMediumDashed:
+    case SpreadSheetCellBorderStyle::sscbsMediumDashDot:
+    case SpreadSheetCellBorderStyle::sscbsMediumDashDotDot:
+    case SpreadSheetCellBorderStyle::sscbsSlantedDashDot:
+      return 2;
+    case SpreadSheetCellBorderStyle::sscbsThick:
+    case SpreadSheetCellBorderStyle::sscbsDouble:
+      return 3;
+    default:
+      return 1;
+  }
+}
+
+gfx::PenStyle BorderPenStyle(SpreadSheetCellBorderStyle s) {
+  switch (s) {
+    case SpreadSheetCellBorderStyle::sscbsDotted:
+    case SpreadSheetCellBorderStyle::sscbsHair:
+      return gfx::PenStyle::Dot;
+    case SpreadSheetCellBorderStyle::sscbsDashed:
+    case SpreadSheetCellBorderStyle::sscbsMediumDashed:
+      return gfx::PenStyle::Dash;
+    case SpreadSheetCellBorderStyle::sscbsDashDot:
+    case SpreadSheetCellBorderStyle::sscbsMediumDashDot:
+    case SpreadSheetCellBorderStyle::sscbsSlantedDashDot:
+      return gfx::PenStyle::DashDot;
+    case SpreadSheetCellBorderStyle::sscbsDashDotDot:
+    case SpreadSheetCellBorderStyle::sscbsMediumDashDotDot:
+      return gfx::PenStyle::DashDotDot;
+    default:
+      return gfx::PenStyle::Solid;
+  }
+}
+
+bool HasBorder(SpreadSheetCellBorderStyle s) {
+  return s != SpreadSheetCellBorderStyle::sscbsDefault &&
+         s != SpreadSheetCellBorderStyle::sscbsNone;
+}
+
+// One side of a cell's rectangle `r`: the line lies on the grid line it replaces, the
+// right and bottom edges' last pixel and the left and top edges' pixel before, so that
+// neighbours' borders coincide.
+void DrawBorderSide(gfx::Canvas& canvas, const core::Rect& r, Border side,
+                    SpreadSheetCellBorderStyle style, Color color) {
+  const int32_t width = BorderWidth(style);
+  gfx::Brush brush;
+  brush.Color = ColorOr(color, 0);
+  canvas.SetBrush(brush);
+  const int32_t lo = -(width - 1) / 2, hi = lo + width;  // about the grid line
+  const bool dashed = BorderPenStyle(style) != gfx::PenStyle::Solid;
+  if (dashed) {
+    gfx::Pen pen;
+    pen.Color = brush.Color;
+    pen.Width = width;
+    pen.Style = BorderPenStyle(style);
+    canvas.SetPen(pen);
+  }
+  const auto fill = [&](core::Rect line) {
+    if (!dashed) return canvas.FillRect(line);
+    if (line.Width() >= line.Height())
+      canvas.Line(line.Left, (line.Top + line.Bottom) / 2, line.Right,
+                  (line.Top + line.Bottom) / 2);
+    else
+      canvas.Line((line.Left + line.Right) / 2, line.Top, (line.Left + line.Right) / 2,
+                  line.Bottom);
+  };
+  const int32_t x0 = r.Left - 1, x1 = r.Right - 1, y0 = r.Top - 1, y1 = r.Bottom - 1;
+  switch (side) {
+    case Border::bLeft:
+      fill({x0 + lo, y0, x0 + hi, y1 + 1});
+      break;
+    case Border::bRight:
+      fill({x1 + lo, y0, x1 + hi, y1 + 1});
+      break;
+    case Border::bTop:
+      fill({x0, y0 + lo, x1 + 1, y0 + hi});
+      break;
+    case Border::bBottom:
+      fill({x0, y1 + lo, x1 + 1, y1 + hi});
+      break;
+  }
+}
+
+bool IsNumberType(SpreadSheetCellDataType t) {
+  return t == SpreadSheetCellDataType::cdtCurrency || t == SpreadSheetCellDataType::cdtFloat ||
+         t == SpreadSheetCellDataType::cdtDateTime || t == SpreadSheetCellDataType::cdtInteger;
+}
+
+bool IsCentredType(SpreadSheetCellDataType t) {
+  return t == SpreadSheetCellDataType::cdtBoolean || t == SpreadSheetCellDataType::cdtError;
+}
+
+}  // namespace cell_painter_detail
+
+void SpreadSheetCellPainter::Draw(platform::graphics::Canvas& canvas, SpreadSheetTableView& sheet,
+                                  const Area& area, const core::Point& origin, int32_t zoom) {
+  using namespace cell_painter_detail;
+  zoom = std::max(1, zoom);
+  const Area a{std::max(0, area.Left), std::max(0, area.Top), std::min(area.Right, kMaxColumnIndex),
+               std::min(area.Bottom, kMaxRowIndex)};
+  if (a.Right < a.Left || a.Bottom < a.Top) return;
+  const std::vector<CellSpan> columns = AxisSpans(sheet.Columns(), a.Left, a.Right, origin.X, zoom);
+  const std::vector<CellSpan> rows = AxisSpans(sheet.Rows(), a.Top, a.Bottom, origin.Y, zoom);
+  if (columns.empty() || rows.empty()) return;
+  const core::Rect whole{columns.front().Start, rows.front().Start,
+                         columns.back().Start + columns.back().Size,
+                         rows.back().Start + rows.back().Size};
+  canvas.SaveClip();
+  canvas.IntersectClipRect(whole);
+  gfx::Brush white;
+  canvas.SetBrush(white);
+  canvas.FillRect(whole);
+
+  // The merged areas that reach into the block (drawn whole, from their top-left cell).
+  std::vector<Area> merged;
+  sheet.MergedCells().EnumCells(a,
+                                [&](SpreadSheetMergedCell* m) { merged.push_back(m->GetArea()); });
+  const auto mergedAt = [&](int32_t column, int32_t row) -> const Area* {
+    for (const Area& m : merged)
+      if (column >= m.Left && column <= m.Right && row >= m.Top && row <= m.Bottom) return &m;
+    return nullptr;
+  };
+
+  // Grid lines, then merged areas cleared of them.
+  if (sheet.Options().Actual(SpreadSheetTableViewOptions::GridLines)) {
+    gfx::Brush grid;
+    grid.Color = kGridColor;
+    canvas.SetBrush(grid);
+    for (const CellSpan& r : rows)
+      canvas.FillRect({whole.Left, r.Start + r.Size - 1, whole.Right, r.Start + r.Size});
+    for (const CellSpan& c : columns)
+      canvas.FillRect({c.Start + c.Size - 1, whole.Top, c.Start + c.Size, whole.Bottom});
+    canvas.SetBrush(white);
+    for (const Area& m : merged) {
+      const core::Rect r = BlockRect(sheet, m, origin, zoom);
+      canvas.FillRect({r.Left, r.Top, r.Right - 1, r.Bottom - 1});
+    }
+  }
+
+  // One cell (or merged area) at a time: its rectangle, style handle and cell.
+  struct Item {
+    core::Rect Bounds;
+    int32_t Column, Row;
+    SpreadSheetCellStyleHandle* Style;
+  };
+  std::vector<Item> items;
+  items.reserve(rows.size() * columns.size());
+  for (const Area& m : merged)
+    items.push_back({BlockRect(sheet, m, origin, zoom), m.Left, m.Top,
+                     sheet.GetCellStyleHandle(m.Top, m.Left)});
+  for (const CellSpan& r : rows)
+    for (const CellSpan& c : columns) {
+      if (!merged.empty() && mergedAt(c.Index, r.Index)) continue;
+      items.push_back({{c.Start, r.Start, c.Start + c.Size, r.Start + r.Size},
+                       c.Index,
+                       r.Index,
+                       sheet.GetCellStyleHandle(r.Index, c.Index)});
+    }
+
+  // Fills.
+  for (const Item& it : items) {
+    const SpreadSheetBrushHandle* b = it.Style ? it.Style->Brush() : nullptr;
+    if (!b || b->BackgroundColor == clDefault || b->BackgroundColor == clNone) continue;
+    gfx::Brush fill;
+    fill.Color = b->BackgroundColor;
+    canvas.SetBrush(fill);
+    canvas.FillRect(it.Bounds);
+  }
+
+  // Texts: left-aligned text that does not fit runs on over empty neighbours in its row.
+  canvas.SetBackgroundMode(gfx::BackgroundMode::Transparent);
+  const int32_t padding = std::max(1, ZoomedPixels(kTextPadding, zoom));
+  for (const Item& it : items) {
+    SpreadSheetCell* cell = sheet.GetCell(it.Row, it.Column);
+    if (!cell || cell->IsEmpty()) continue;
+    const SpreadSheetCellDisplayValue& shown = cell->DisplayValue();
+    const String& text = shown.FormattedValue.Text;
+    if (text.empty() || !it.Style) continue;
+    const SpreadSheetFontHandle* f = shown.Font ? shown.Font : it.Style->Font();
+    platform::fonts::FontDescription font;
+    if (f) {
+      font.Name = f->Name;
+      font.SizeInPoints = static_cast<float>(f->Size) * zoom / 100.0f;
+      font.Bold = FontHas(f->Style, FontStyle::fsBold);
+      font.Italic = FontHas(f->Style, FontStyle::fsItalic);
+      font.Underline = FontHas(f->Style, FontStyle::fsUnderline);
+      font.StrikeOut = FontHas(f->Style, FontStyle::fsStrikeOut);
+    }
+    const uint32_t color = ColorOr(shown.FormattedValue.Color, f ? ColorOr(f->Color, 0) : 0);
+    canvas.SetFont(font, color);
+    const SpreadSheetCellDataType type = cell->DisplayValueDataType();
+    SpreadSheetDataAlignHorz horz = it.Style->AlignHorz();
+    if (horz == SpreadSheetDataAlignHorz::ssahGeneral)
+      horz = IsNumberType(type)    ? SpreadSheetDataAlignHorz::ssahRight
+             : IsCentredType(type) ? SpreadSheetDataAlignHorz::ssahCenter
+                                   : SpreadSheetDataAlignHorz::ssahLeft;
+    const bool wrap = HasState(it.Style->States(), SpreadSheetCellState::csWordWrap);
+    const int32_t indent = ZoomedPixels(int64_t(it.Style->AlignHorzIndent()) * kIndentPixels, zoom);
+    core::Rect inner{it.Bounds.Left + padding, it.Bounds.Top, it.Bounds.Right - padding,
+                     it.Bounds.Bottom - 1};
+    if (horz == SpreadSheetDataAlignHorz::ssahLeft) inner.Left += indent;
+    if (horz == SpreadSheetDataAlignHorz::ssahRight) inner.Right -= indent;
+    const auto measure = [&](core::StringView s) { return canvas.TextExtent(s).Width; };
+    const std::vector<String> lines = platform::text::BreakTextIntoRows(
+        text, wrap ? std::max(1, inner.Width()) : INT32_MAX / 2, wrap, measure);
+    core::Rect clip = it.Bounds;
+    if (!wrap && horz == SpreadSheetDataAlignHorz::ssahLeft && lines.size() == 1 &&
+        !mergedAt(it.Column, it.Row)) {
+      // Run on while the text is wider and the next cell of the row is empty.
+      const int32_t need = inner.Left + measure(lines[0]);
+      for (int32_t c = it.Column + 1; clip.Right < need && c <= kMaxColumnIndex; ++c) {
+        SpreadSheetCell* next = sheet.GetCell(it.Row, c);
+        if ((next && !next->IsEmpty()) || (!merged.empty() && mergedAt(c, it.Row))) break;
+        clip.Right =
+            ZoomedPixels(int64_t(sheet.Columns().GetAbsolutePosition(c + 1)) - origin.X, zoom);
+        if (clip.Right > whole.Right) break;
+      }
+    }
+    const int32_t lineHeight = std::max(1, canvas.TextExtent(u"Wg").Height);
+    const int32_t total = lineHeight * static_cast<int32_t>(lines.size());
+    int32_t y = inner.Bottom - total;  // bottom by default
+    if (it.Style->AlignVert() == SpreadSheetDataAlignVert::ssavTop) y = inner.Top;
+    if (it.Style->AlignVert() == SpreadSheetDataAlignVert::ssavCenter)
+      y = inner.Top + (inner.Height() - total) / 2;
+    canvas.SaveClip();
+    canvas.IntersectClipRect(clip);
+    for (const String& line : lines) {
+      const int32_t w = measure(line);
+      int32_t x = inner.Left;
+      if (horz == SpreadSheetDataAlignHorz::ssahRight) x = inner.Right - w;
+      if (horz == SpreadSheetDataAlignHorz::ssahCenter) x = inner.Left + (inner.Width() - w) / 2;
+      canvas.TextOut(x, y, line);
+      y += lineHeight;
+    }
+    canvas.RestoreClip();
+  }
+
+  // Borders last, over fills and texts.
+  for (const Item& it : items) {
+    const SpreadSheetBordersHandle* b = it.Style ? it.Style->Borders() : nullptr;
+    if (!b) continue;
+    for (int s = 0; s < kBorderCount; ++s)
+      if (HasBorder(b->BorderStyle[s]))
+        DrawBorderSide(canvas, it.Bounds, static_cast<Border>(s), b->BorderStyle[s],
+                       b->BorderColor[s]);
+  }
+  canvas.RestoreClip();
+}
+
+}  // namespace qv::sheet

@@ -1,0 +1,27 @@
+// Draws a block of a worksheet's cells onto a canvas: grid lines, fills, shared borders,
+// merged areas drawn whole, and display texts with their fonts, alignment, indent and
+// wrapping, running over empty neighbours when they do not fit.
+#pragma once
+
+#include <cstdint>
+
+#include "core/geometry.h"
+#include "spreadsheet/values/spreadsheet_types.h"
+
+namespace qv::platform::graphics {
+class Canvas;
+}
+
+namespace qv::sheet {
+
+class SpreadSheetTableView;
+
+class SpreadSheetCellPainter {
+ public:
+  // The cells of `area` (columns Left to Right, rows Top to Bottom); `origin` is the sheet
+  // pixel (at 100 %) drawn at the canvas's (0, 0); `zoom` in percent.
+  static void Draw(platform::graphics::Canvas& canvas, SpreadSheetTableView& sheet,
+                   const Area& area, const core::Point& origin = {0, 0}, int32_t zoom = 100);
+};
+
+}  // namespace qv::sheet
