@@ -4,6 +4,7 @@
 #include "platform/ui/views/sheet_grid_view.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/imaging/bitmap.h"
 #include "platform/ui/qt_bridge.h"
 
 namespace qv::platform::ui {
@@ -54,6 +56,10 @@ SheetGridRange SheetGridRange::Of(SheetGridCell a, SheetGridCell b) {
 bool SheetGridSelection::Contains(int32_t column, int32_t row) const {
   return std::any_of(Areas.begin(), Areas.end(),
                      [&](const SheetGridRange& r) { return r.Contains(column, row); });
+}
+
+bool ISheetGridViewAdapter::DrawCells(const SheetGridFrame&, imaging::Bitmap&) {
+  return false;
 }
 
 SheetGridCell ISheetGridViewAdapter::DataEdge(SheetGridCell from, int dx, int dy) {
@@ -197,11 +203,31 @@ void SheetGridViewWidget::paintEvent(QPaintEvent*) {
     }
   }
 
-  // Cells: fills and texts, then the grid lines over the unfilled cells.
+  // Cells: drawn by the adapter, else fills and texts from each cell's data, then the
+  // grid lines.
   p.save();
   p.setClipRect(rw, hh, areaRight - rw, areaBottom - hh);
+  bool drawn = false;
+  if (!rows.empty() && !columns.empty()) {
+    SheetGridFrame frame;
+    frame.Cells = {columns.front().index, rows.front().index, columns.back().index,
+                   rows.back().index};
+    frame.OriginX = a->ColumnPosition(v.leftColumn_);
+    frame.OriginY = a->RowPosition(v.topRow_);
+    frame.Width = areaRight - rw;
+    frame.Height = areaBottom - hh;
+    frame.Zoom = v.zoom_;
+    imaging::Bitmap cells;
+    if (frame.Width > 0 && frame.Height > 0 && a->DrawCells(frame, cells) && cells.Width() > 0 &&
+        cells.Height() > 0) {
+      p.drawImage(rw, hh,
+                  QImage(cells.Bits(), cells.Width(), cells.Height(), cells.Stride(),
+                         QImage::Format_ARGB32));
+      drawn = true;
+    }
+  }
   SheetGridCellData data;
-  for (const Span& r : rows)
+  for (const Span& r : drawn ? std::vector<Span>{} : rows)
     for (const Span& c : columns) {
       data = SheetGridCellData{};
       a->GetCellData(c.index, r.index, data);
@@ -242,9 +268,12 @@ void SheetGridViewWidget::paintEvent(QPaintEvent*) {
       p.restore();
     }
   p.setPen(SgRgb(kGridLine));
-  for (const Span& r : rows) p.drawLine(rw, r.start + r.size - 1, areaRight, r.start + r.size - 1);
-  for (const Span& c : columns)
-    p.drawLine(c.start + c.size - 1, hh, c.start + c.size - 1, areaBottom);
+  if (!drawn) {
+    for (const Span& r : rows)
+      p.drawLine(rw, r.start + r.size - 1, areaRight, r.start + r.size - 1);
+    for (const Span& c : columns)
+      p.drawLine(c.start + c.size - 1, hh, c.start + c.size - 1, areaBottom);
+  }
 
   // The selection: a tint over the selected cells but the active one, a frame round the
   // last area.

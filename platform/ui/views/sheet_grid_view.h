@@ -10,6 +10,10 @@
 
 #include "platform/ui/widget.h"
 
+namespace qv::platform::imaging {
+class Bitmap;
+}
+
 namespace qv::platform::ui {
 
 struct SheetGridCell {
@@ -57,6 +61,16 @@ struct SheetGridCellData {
   bool IsNumber = false;
 };
 
+// The part of the sheet a frame shows, for an adapter that draws the cells itself.
+struct SheetGridFrame {
+  SheetGridRange Cells;  // the rows and columns at least partly shown
+  int32_t OriginX = 0;   // the sheet pixel (at 100 %) at the cell area's top left
+  int32_t OriginY = 0;
+  int Width = 0;  // the cell area in the view's pixels
+  int Height = 0;
+  int Zoom = 100;
+};
+
 // The view's link to a worksheet. Positions are in pixels at 100 % zoom from the sheet's
 // first row or column; hidden items have no size (their position equals the next one's).
 class ISheetGridViewAdapter {
@@ -72,6 +86,9 @@ class ISheetGridViewAdapter {
   virtual int32_t RowAtPosition(int32_t position) = 0;
   // Asked only for the cells being painted.
   virtual void GetCellData(int32_t column, int32_t row, SheetGridCellData& out) = 0;
+  // Draws the frame's cells into `out` (the cell area's size, grid lines included); false
+  // leaves them to the view, which paints each cell's data from GetCellData.
+  virtual bool DrawCells(const SheetGridFrame& frame, imaging::Bitmap& out);
   // Whether a cell holds a value: Ctrl with an arrow key stops at the edges of the data.
   virtual bool CellHasData(int32_t column, int32_t row) = 0;
   // The last cell of the used range (Ctrl+End).

@@ -1,0 +1,101 @@
+// The grid view's adapter: positions straight from the sheet's items (their prefix index
+// answers each in logarithmic time), colours turned from the engine's BGR order into the
+// view's RGB, and frames drawn onto an image canvas.
+#include "apps/sheets/sheet_grid_adapter.h"
+
+#include "platform/graphics/canvas_image.h"
+#include "platform/imaging/bitmap.h"
+#include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/table_items.h"
+#include "spreadsheet/model/table_view.h"
+#include "spreadsheet/styles/cell_style_handles.h"
+#include "spreadsheet/styles/style_handles.h"
+#include "spreadsheet/view/cell_painter.h"
+
+namespace qv::apps::sheets {
+
+namespace ui = platform::ui;
+
+namespace {
+
+uint32_t RgbOfSheetColor(sheet::Color c) {
+  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
+bool IsNumberValue(sheet::SpreadSheetCellDataType t) {
+  using T = sheet::SpreadSheetCellDataType;
+  return t == T::cdtCurrency || t == T::cdtFloat || t == T::cdtDateTime || t == T::cdtInteger;
+}
+
+}  // namespace
+
+int32_t SheetGridAdapter::ColumnCount() {
+  return sheet::kMaxColumnIndex + 1;
+}
+
+int32_t SheetGridAdapter::RowCount() {
+  return sheet::kMaxRowIndex + 1;
+}
+
+int32_t SheetGridAdapter::ColumnPosition(int32_t column) {
+  return sheet_->Columns().GetAbsolutePosition(column);
+}
+
+int32_t SheetGridAdapter::ColumnAtPosition(int32_t position) {
+  const int32_t c = sheet_->Columns().GetAbsoluteIndexAt(position);
+  return c < 0 ? (position < 0 ? 0 : sheet::kMaxColumnIndex) : c;
+}
+
+int32_t SheetGridAdapter::RowPosition(int32_t row) {
+  return sheet_->Rows().GetAbsolutePosition(row);
+}
+
+int32_t SheetGridAdapter::RowAtPosition(int32_t position) {
+  const int32_t r = sheet_->Rows().GetAbsoluteIndexAt(position);
+  return r < 0 ? (position < 0 ? 0 : sheet::kMaxRowIndex) : r;
+}
+
+void SheetGridAdapter::GetCellData(int32_t column, int32_t row, ui::SheetGridCellData& out) {
+  const sheet::SpreadSheetCellStyleHandle* style = sheet_->GetCellStyleHandle(row, column);
+  if (style && style->Brush()) {
+    const sheet::Color fill = style->Brush()->BackgroundColor;
+    if (fill != sheet::clDefault && fill != sheet::clNone) {
+      out.HasFill = true;
+      out.FillColor = RgbOfSheetColor(fill);
+    }
+  }
+  sheet::SpreadSheetCell* cell = sheet_->GetCell(row, column);
+  if (!cell || cell->IsEmpty()) return;
+  out.Text = cell->DisplayText();
+  out.IsNumber = IsNumberValue(cell->DisplayValueDataType());
+  if (const sheet::SpreadSheetFontHandle* f = style ? style->Font() : nullptr) {
+    out.Font.Name = f->Name;
+    out.Font.PixelHeight = f->Size * 96 / 72;
+    out.Font.Bold = (f->Style & static_cast<uint8_t>(sheet::FontStyle::fsBold)) != 0;
+    out.Font.Italic = (f->Style & static_cast<uint8_t>(sheet::FontStyle::fsItalic)) != 0;
+    if (f->Color != sheet::clDefault && f->Color != sheet::clNone)
+      out.Font.Color = RgbOfSheetColor(f->Color);
+  }
+}
+
+bool SheetGridAdapter::DrawCells(const ui::SheetGridFrame& frame, platform::imaging::Bitmap& out) {
+  platform::graphics::ImageCanvas canvas(frame.Width, frame.Height);
+  sheet::SpreadSheetCellPainter::Draw(
+      canvas, *sheet_,
+      sheet::Area{frame.Cells.Left, frame.Cells.Top, frame.Cells.Right, frame.Cells.Bottom},
+      {frame.OriginX, frame.OriginY}, frame.Zoom);
+  out = canvas.ToBitmap();
+  return true;
+}
+
+bool SheetGridAdapter::CellHasData(int32_t column, int32_t row) {
+  sheet::SpreadSheetCell* cell = sheet_->GetCell(row, column);
+  return cell && !cell->IsEmpty();
+}
+
+ui::SheetGridCell SheetGridAdapter::LastUsedCell() {
+  const sheet::Area d = sheet_->Dimensions();
+  return {d.Right, d.Bottom};
+}
+
+}  // namespace qv::apps::sheets

@@ -1,0 +1,35 @@
+// The grid view's adapter over one worksheet: the sheet's column and row positions, its
+// cells' display data, and each frame's cells drawn by the engine's cell painter.
+#pragma once
+
+#include "platform/ui/views/sheet_grid_view.h"
+
+namespace qv::sheet {
+class SpreadSheetTableView;
+}
+
+namespace qv::apps::sheets {
+
+class SheetGridAdapter : public platform::ui::ISheetGridViewAdapter {
+ public:
+  // The sheet is not owned and must outlive the adapter.
+  explicit SheetGridAdapter(sheet::SpreadSheetTableView& sheet) : sheet_(&sheet) {}
+  sheet::SpreadSheetTableView& Sheet() const { return *sheet_; }
+
+  int32_t ColumnCount() override;
+  int32_t RowCount() override;
+  int32_t ColumnPosition(int32_t column) override;
+  int32_t ColumnAtPosition(int32_t position) override;
+  int32_t RowPosition(int32_t row) override;
+  int32_t RowAtPosition(int32_t position) override;
+  void GetCellData(int32_t column, int32_t row, platform::ui::SheetGridCellData& out) override;
+  bool DrawCells(const platform::ui::SheetGridFrame& frame,
+                 platform::imaging::Bitmap& out) override;
+  bool CellHasData(int32_t column, int32_t row) override;
+  platform::ui::SheetGridCell LastUsedCell() override;
+
+ private:
+  sheet::SpreadSheetTableView* sheet_;
+};
+
+}  // namespace qv::apps::sheets

@@ -1,0 +1,75 @@
+// The grid view over a workbook's sheet: the engine's cell painter draws each frame where
+// the view's geometry puts the cells, at any zoom, and sizes come from the sheet.
+#include <gtest/gtest.h>
+
+#include "apps/sheets/sheet_grid_adapter.h"
+#include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/table_items.h"
+#include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/workbook.h"
+
+namespace qv::apps::sheets {
+namespace {
+
+using platform::ui::Rect;
+using platform::ui::SheetGridCell;
+using platform::ui::SheetGridView;
+using platform::ui::Snapshot;
+
+uint32_t RgbAt(const Snapshot& s, int x, int y) {
+  return s.Pixel(x, y) & 0xFFFFFF;
+}
+
+TEST(SheetGridAdapterTest, FramesShowTheSheetsFillsWhereTheViewPutsTheCells) {
+  sheet::CustomSpreadSheet book;
+  sheet::SpreadSheetTableView& table = *book.ActiveSheetAsTable();
+  table.CreateCell(1, 1)->Style().Brush().SetBackgroundColor(0x0000FF);       // B2 red (BGR)
+  table.CreateCell(999995, 2)->Style().Brush().SetBackgroundColor(0xFF0000);  // C999996 blue
+  table.Columns().ItemAt(1)->SetSize(120);                                    // B wider
+  SheetGridAdapter adapter(table);
+  SheetGridView view;
+  view.SetSize(800, 500);
+  view.SetAdapter(&adapter);
+
+  for (int zoom : {100, 200}) {
+    view.SetZoom(zoom);
+    const Snapshot s = view.Grab();
+    const Rect b2 = view.CellRect({1, 1});
+    SCOPED_TRACE(zoom);
+    EXPECT_EQ(b2.Width, 120 * zoom / 100);
+    EXPECT_EQ(RgbAt(s, b2.Left + 2, b2.Top + 2), 0xFF0000u);
+    EXPECT_EQ(RgbAt(s, b2.Left + b2.Width - 3, b2.Top + b2.Height - 3), 0xFF0000u);
+    EXPECT_NE(RgbAt(s, b2.Left + b2.Width + 3, b2.Top + 3), 0xFF0000u);  // C2 is not
+  }
+  // Far down the sheet the frame still lines up.
+  view.SetZoom(100);
+  view.SetTopRow(999990);
+  const Snapshot s = view.Grab();
+  const Rect c = view.CellRect({2, 999995});
+  ASSERT_GT(c.Top, view.ColumnHeaderHeight());
+  EXPECT_EQ(RgbAt(s, c.Left + c.Width / 2, c.Top + c.Height / 2), 0x0000FFu);
+}
+
+TEST(SheetGridAdapterTest, KeysFindTheSheetsDataEdgesAndUsedRange) {
+  sheet::CustomSpreadSheet book;
+  sheet::SpreadSheetTableView& table = *book.ActiveSheetAsTable();
+  for (int r = 0; r < 5; ++r) table.CreateCell(r, 0)->SetAsFloat(r);
+  table.CreateCell(40, 3)->SetText(u"end");
+  SheetGridAdapter adapter(table);
+  SheetGridView view;
+  view.SetSize(800, 500);
+  view.SetAdapter(&adapter);
+  view.UserKey(platform::ui::SheetGridKey::Down, platform::ui::SheetGridShift::Ctrl);
+  EXPECT_EQ(view.ActiveCell(), (SheetGridCell{0, 4}));
+  view.UserKey(platform::ui::SheetGridKey::End, platform::ui::SheetGridShift::Ctrl);
+  EXPECT_EQ(view.ActiveCell(), (SheetGridCell{3, 40}));
+  EXPECT_GE(view.BottomRow(), 40);  // scrolled into view
+  // The text shows through the view's own path as well.
+  platform::ui::SheetGridCellData data;
+  adapter.GetCellData(0, 3, data);
+  EXPECT_EQ(data.Text, u"3");
+  EXPECT_TRUE(data.IsNumber);
+}
+
+}  // namespace
+}  // namespace qv::apps::sheets
