@@ -1,0 +1,101 @@
+// The Sheets grid view over a 1,000,000-row sheet (a number in every row of column A, a text
+// in every tenth of column B): the first paint, scrolling page by page, a jump to row
+// 999,000 and a frame at 400 % zoom, each a grab of the view. Runs on Qt's offscreen
+// platform unless a display is chosen.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "apps/sheets/sheet_grid_adapter.h"
+#include "bench/support/short_run.h"
+#include "platform/ui/application.h"
+#include "platform/ui/views/sheet_grid_view.h"
+#include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/workbook.h"
+
+namespace {
+
+namespace ui = qv::platform::ui;
+
+constexpr int kRows = 1000000;
+
+// The sheet and a view of 1,200 x 800 pixels, built once.
+struct SheetViewFixture {
+  qv::sheet::CustomSpreadSheet book;
+  std::unique_ptr<qv::apps::sheets::SheetGridAdapter> adapter;
+  ui::SheetGridView view;
+  SheetViewFixture() {
+    qv::sheet::SpreadSheetTableView& sheet = *book.ActiveSheetAsTable();
+    for (int r = 0; r < kRows; ++r) {
+      sheet.CreateCell(r, 0)->SetAsFloat(r * 0.5);
+      if (r % 10 == 0) sheet.CreateCell(r, 1)->SetAsString(u"Row text");
+    }
+    adapter = std::make_unique<qv::apps::sheets::SheetGridAdapter>(sheet);
+    view.SetSize(1200, 800);
+    view.SetAdapter(adapter.get());
+  }
+};
+
+SheetViewFixture& Sheet() {
+  static SheetViewFixture f;
+  return f;
+}
+
+void BM_FirstPaintOfAMillionRows(benchmark::State& state) {
+  SheetViewFixture& f = Sheet();
+  f.view.SetZoom(100);
+  for (auto _ : state) {
+    f.view.SelectCell({0, 0});
+    benchmark::DoNotOptimize(f.view.Grab());
+  }
+}
+BENCHMARK(BM_FirstPaintOfAMillionRows)->Unit(benchmark::kMillisecond);
+
+void BM_PageByPageScrolling(benchmark::State& state) {
+  SheetViewFixture& f = Sheet();
+  f.view.SetZoom(100);
+  constexpr int kPages = 50;
+  for (auto _ : state) {
+    f.view.SelectCell({0, 0});
+    for (int i = 0; i < kPages; ++i) {
+      f.view.UserKey(ui::SheetGridKey::PageDown, ui::SheetGridShift::None);
+      benchmark::DoNotOptimize(f.view.Grab());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kPages);
+}
+BENCHMARK(BM_PageByPageScrolling)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_JumpToRow999000(benchmark::State& state) {
+  SheetViewFixture& f = Sheet();
+  f.view.SetZoom(100);
+  for (auto _ : state) {
+    f.view.SelectCell({0, 0});
+    f.view.SelectCell({0, 999000});
+    benchmark::DoNotOptimize(f.view.Grab());
+  }
+}
+BENCHMARK(BM_JumpToRow999000)->Unit(benchmark::kMillisecond);
+
+void BM_FrameAt400PercentZoom(benchmark::State& state) {
+  SheetViewFixture& f = Sheet();
+  f.view.SelectCell({0, 500000});
+  f.view.SetZoom(400);
+  for (auto _ : state) benchmark::DoNotOptimize(f.view.Grab());
+  f.view.SetZoom(100);
+}
+BENCHMARK(BM_FrameAt400PercentZoom)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qv::bench::DetectShortRun(argc, argv);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  qv::platform::ui::Application app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
