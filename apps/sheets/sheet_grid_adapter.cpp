@@ -3,8 +3,11 @@
 // view's RGB, and frames drawn onto an image canvas.
 #include "apps/sheets/sheet_grid_adapter.h"
 
+#include <algorithm>
+
 #include "platform/graphics/canvas_image.h"
 #include "platform/imaging/bitmap.h"
+#include "spreadsheet/model/formula_controller.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
@@ -91,6 +94,43 @@ bool SheetGridAdapter::DrawCells(const ui::SheetGridFrame& frame, platform::imag
 bool SheetGridAdapter::CellHasData(int32_t column, int32_t row) {
   sheet::SpreadSheetCell* cell = sheet_->GetCell(row, column);
   return cell && !cell->IsEmpty();
+}
+
+String SheetGridAdapter::EditText(int32_t column, int32_t row) {
+  sheet::SpreadSheetCell* cell = sheet_->GetCell(row, column);
+  if (!cell || cell->IsEmpty()) return {};
+  if (cell->IsFormula() && cell->GetAsFormula()) return cell->GetAsFormula()->AsText();
+  if (cell->DataType() == sheet::SpreadSheetCellDataType::cdtString) return cell->GetAsString();
+  return cell->DisplayText();
+}
+
+bool SheetGridAdapter::SetCellText(int32_t column, int32_t row, StringView text) {
+  const sheet::SpreadSheetCellStyleHandle* style = sheet_->GetCellStyleHandle(row, column);
+  if (sheet_->Options().Protected() && style &&
+      sheet::HasState(style->States(), sheet::SpreadSheetCellState::csLocked))
+    return false;
+  if (text.empty()) {
+    if (sheet::SpreadSheetCell* cell = sheet_->GetCell(row, column)) cell->Clear();
+    return true;
+  }
+  sheet_->CreateCell(row, column)->SetText(text);
+  return true;
+}
+
+void SheetGridAdapter::SetColumnWidth(int32_t column, int32_t width) {
+  sheet_->Columns().ItemAt(column)->SetSize(std::max(0, width));
+}
+
+void SheetGridAdapter::SetRowHeight(int32_t row, int32_t height) {
+  sheet_->Rows().ItemAt(row)->SetSize(std::max(0, height));
+}
+
+void SheetGridAdapter::BestFitColumn(int32_t column) {
+  sheet_->Columns().ItemAt(column)->ApplyBestFit();
+}
+
+void SheetGridAdapter::BestFitRow(int32_t row) {
+  sheet_->Rows().ItemAt(row)->ApplyBestFit();
 }
 
 ui::SheetGridCell SheetGridAdapter::LastUsedCell() {

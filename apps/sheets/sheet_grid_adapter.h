@@ -10,6 +10,9 @@ class SpreadSheetTableView;
 
 namespace qv::apps::sheets {
 
+using core::String;
+using core::StringView;
+
 class SheetGridAdapter : public platform::ui::ISheetGridViewAdapter {
  public:
   // The sheet is not owned and must outlive the adapter.
@@ -26,6 +29,14 @@ class SheetGridAdapter : public platform::ui::ISheetGridViewAdapter {
   bool DrawCells(const platform::ui::SheetGridFrame& frame,
                  platform::imaging::Bitmap& out) override;
   bool CellHasData(int32_t column, int32_t row) override;
+  String EditText(int32_t column, int32_t row) override;
+  // Typed text through the cell's SetText; an empty text clears the value. A locked cell
+  // of a protected sheet refuses it.
+  bool SetCellText(int32_t column, int32_t row, StringView text) override;
+  void SetColumnWidth(int32_t column, int32_t width) override;
+  void SetRowHeight(int32_t row, int32_t height) override;
+  void BestFitColumn(int32_t column) override;
+  void BestFitRow(int32_t row) override;
   platform::ui::SheetGridCell LastUsedCell() override;
 
  private:

@@ -71,5 +71,42 @@ TEST(SheetGridAdapterTest, KeysFindTheSheetsDataEdgesAndUsedRange) {
   EXPECT_TRUE(data.IsNumber);
 }
 
+TEST(SheetGridAdapterTest, TypedTextAndHeaderDragsReachTheSheet) {
+  sheet::CustomSpreadSheet book;
+  sheet::SpreadSheetTableView& table = *book.ActiveSheetAsTable();
+  SheetGridAdapter adapter(table);
+  SheetGridView view;
+  view.SetSize(800, 500);
+  view.SetAdapter(&adapter);
+  view.UserTypeText(u"21");
+  view.UserKey(platform::ui::SheetGridKey::Enter, platform::ui::SheetGridShift::None);
+  view.UserTypeText(u"=A1*2");
+  view.UserKey(platform::ui::SheetGridKey::Enter, platform::ui::SheetGridShift::None);
+  ASSERT_NE(table.GetCell(0, 0), nullptr);
+  EXPECT_EQ(table.GetCell(0, 0)->GetAsFloat(), 21);
+  ASSERT_NE(table.GetCell(1, 0), nullptr);
+  EXPECT_TRUE(table.GetCell(1, 0)->IsFormula());
+  EXPECT_EQ(table.GetCell(1, 0)->DisplayText(), u"42");
+  // F2 edits the formula's text; an empty text clears the value.
+  view.SelectCell({0, 1});
+  view.UserKey(platform::ui::SheetGridKey::F2, platform::ui::SheetGridShift::None);
+  EXPECT_EQ(view.EditorText(), u"=A1*2");
+  view.SetEditorText(u"");
+  view.UserKey(platform::ui::SheetGridKey::Enter, platform::ui::SheetGridShift::None);
+  EXPECT_TRUE(table.GetCell(1, 0) == nullptr || table.GetCell(1, 0)->IsEmpty());
+  // Dragging B's header edge 30 pixels right widens B by 30 in the sheet
+  const int before =
+      table.Columns().GetAbsolutePosition(2) - table.Columns().GetAbsolutePosition(1);
+  const Rect b = view.CellRect({1, 0});
+  const int edge = b.Left + b.Width - 1, y = view.ColumnHeaderHeight() / 2;
+  view.UserMouseDown(edge, y, platform::ui::SheetGridShift::None);
+  view.UserMouseMove(edge + 30, y);
+  view.UserMouseUp(edge + 30, y);
+  // (the sheet keeps widths its own way, to a pixel or so)
+  const int after = table.Columns().GetAbsolutePosition(2) - table.Columns().GetAbsolutePosition(1);
+  EXPECT_NEAR(after, before + 30, 2);
+  EXPECT_EQ(view.CellRect({1, 0}).Width, after);
+}
+
 }  // namespace
 }  // namespace qv::apps::sheets

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "platform/ui/views/sheet_grid_view.h"
 
@@ -42,6 +43,20 @@ class FakeSheetAdapter : public ISheetGridViewAdapter {
   bool CellHasData(int32_t c, int32_t r) override { return data.count({c, r}) > 0; }
   SheetGridCell LastUsedCell() override { return {5, 9}; }
   void SelectionChanged() override { ++selectionChanges; }
+  // Edits and sizes, as the view reports them.
+  std::vector<std::tuple<int32_t, int32_t, String>> stored;
+  bool refuse = false;
+  String EditText(int32_t c, int32_t r) override { return c == 0 && r == 0 ? u"=A2" : u""; }
+  bool SetCellText(int32_t c, int32_t r, StringView text) override {
+    if (refuse) return false;
+    stored.emplace_back(c, r, String(text));
+    return true;
+  }
+  std::vector<std::pair<int32_t, int32_t>> widths, heights;
+  std::vector<int32_t> bestFits;
+  void SetColumnWidth(int32_t c, int32_t w) override { widths.emplace_back(c, w); }
+  void SetRowHeight(int32_t r, int32_t h) override { heights.emplace_back(r, h); }
+  void BestFitColumn(int32_t c) override { bestFits.push_back(c); }
 };
 
 class SheetGridViewTest : public ::testing::Test {
@@ -241,6 +256,81 @@ TEST_F(SheetGridViewTest, HiddenRowsTakeNoPixelsAndAreNotAsked) {
   EXPECT_EQ(view.ActiveCell().Row, 5);  // a step passes over hidden rows
   view.UserKey(SheetGridKey::Up, SheetGridShift::None);
   EXPECT_EQ(view.ActiveCell().Row, 1);
+}
+
+TEST_F(SheetGridViewTest, TypingEditsTheCellAndEnterTabAndEscEndTheEdit) {
+  using Stored = std::tuple<int32_t, int32_t, String>;
+  view.SelectCell({1, 1});
+  view.UserTypeText(u"4");
+  view.UserTypeText(u"2");
+  ASSERT_TRUE(view.Editing());
+  EXPECT_EQ(view.EditorText(), u"42");
+  view.UserKey(SheetGridKey::Enter, SheetGridShift::None);
+  EXPECT_FALSE(view.Editing());
+  EXPECT_EQ(sheet.stored, (std::vector<Stored>{{1, 1, u"42"}}));
+  EXPECT_EQ(view.ActiveCell(), (SheetGridCell{1, 2}));
+  // Esc drops the edit; Tab commits and moves right; an arrow commits a typed edit.
+  view.UserTypeText(u"x");
+  view.UserKey(SheetGridKey::Escape, SheetGridShift::None);
+  EXPECT_FALSE(view.Editing());
+  view.UserTypeText(u"y");
+  view.UserKey(SheetGridKey::Tab, SheetGridShift::None);
+  view.UserTypeText(u"z");
+  view.UserKey(SheetGridKey::Up, SheetGridShift::None);
+  EXPECT_EQ(sheet.stored, (std::vector<Stored>{{1, 1, u"42"}, {1, 2, u"y"}, {2, 2, u"z"}}));
+  EXPECT_EQ(view.ActiveCell(), (SheetGridCell{2, 1}));
+  // F2 and a double-click edit the cell's own text.
+  view.SelectCell({0, 0});
+  view.UserKey(SheetGridKey::F2, SheetGridShift::None);
+  EXPECT_EQ(view.EditorText(), u"=A2");
+  view.UserKey(SheetGridKey::Escape, SheetGridShift::None);
+  const Rect a1 = view.CellRect({0, 0});
+  view.UserDoubleClick(a1.Left + 3, a1.Top + 3);
+  EXPECT_TRUE(view.Editing());
+  EXPECT_EQ(view.EditorText(), u"=A2");
+  // A refused text keeps the editor open where it was.
+  sheet.refuse = true;
+  view.UserKey(SheetGridKey::Enter, SheetGridShift::None);
+  EXPECT_TRUE(view.Editing());
+  EXPECT_EQ(view.ActiveCell(), (SheetGridCell{0, 0}));
+  sheet.refuse = false;
+  view.EndEdit(false);
+  // Read-only: no edit starts, navigation goes on.
+  view.SetReadOnly(true);
+  view.UserTypeText(u"q");
+  view.UserKey(SheetGridKey::F2, SheetGridShift::None);
+  EXPECT_FALSE(view.Editing());
+  view.UserKey(SheetGridKey::Down, SheetGridShift::None);
+  EXPECT_EQ(view.ActiveCell(), (SheetGridCell{0, 1}));
+  EXPECT_EQ(sheet.stored.size(), 3u);
+}
+
+TEST_F(SheetGridViewTest, AHeaderEdgeDragSetsTheSizeAtTheZoomAndADoubleClickFitsIt) {
+  const int headerY = view.ColumnHeaderHeight() / 2;
+  const Rect b = view.CellRect({1, 0});
+  const int edge = b.Left + b.Width - 1;
+  view.UserMouseDown(edge, headerY, SheetGridShift::None);
+  view.UserMouseMove(edge + 40, headerY);
+  view.UserMouseUp(edge + 40, headerY);
+  view.SetZoom(200);
+  const Rect b2 = view.CellRect({1, 0});
+  const int edge2 = b2.Left + b2.Width - 1;
+  view.UserMouseDown(edge2, headerY * 2, SheetGridShift::None);
+  view.UserMouseUp(edge2 - 40, headerY * 2);  // 40 pixels at 200 % are 20 at 100 %
+  EXPECT_EQ(sheet.widths, (std::vector<std::pair<int32_t, int32_t>>{{1, 103}, {1, 43}}));
+  // Row 3's bottom edge in the row header.
+  const Rect r3 = view.CellRect({0, 2});
+  view.UserMouseDown(view.RowHeaderWidth() / 2, r3.Top + r3.Height - 1, SheetGridShift::None);
+  view.UserMouseUp(view.RowHeaderWidth() / 2, r3.Top + r3.Height + 19);
+  EXPECT_EQ(sheet.heights, (std::vector<std::pair<int32_t, int32_t>>{{2, 29}}));
+  view.UserDoubleClick(edge2, headerY * 2);
+  EXPECT_EQ(sheet.bestFits, std::vector<int32_t>{1});
+  EXPECT_EQ(view.Selection().Areas[0], (SheetGridRange{0, 0, 0, 0}));  // no selection made
+  // Read-only keeps the sizes.
+  view.SetReadOnly(true);
+  view.UserMouseDown(edge2, headerY * 2, SheetGridShift::None);
+  view.UserMouseUp(edge2 + 40, headerY * 2);
+  EXPECT_EQ(sheet.widths.size(), 2u);
 }
 
 }  // namespace

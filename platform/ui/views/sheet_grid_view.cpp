@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -62,6 +63,36 @@ bool ISheetGridViewAdapter::DrawCells(const SheetGridFrame&, imaging::Bitmap&) {
   return false;
 }
 
+String ISheetGridViewAdapter::EditText(int32_t, int32_t) {
+  return {};
+}
+
+bool ISheetGridViewAdapter::SetCellText(int32_t, int32_t, StringView) {
+  return false;
+}
+
+void ISheetGridViewAdapter::SetColumnWidth(int32_t, int32_t) {}
+void ISheetGridViewAdapter::SetRowHeight(int32_t, int32_t) {}
+void ISheetGridViewAdapter::BestFitColumn(int32_t) {}
+void ISheetGridViewAdapter::BestFitRow(int32_t) {}
+
+// The in-cell editor: Enter, Tab, Esc and (while the edit came from typing) the arrows go
+// to the view; everything else edits the text.
+class SheetGridViewEditor : public QLineEdit {
+ public:
+  SheetGridViewEditor(QWidget* parent, SheetGridView* owner) : QLineEdit(parent), owner_(owner) {
+    setFrame(false);
+  }
+  void Detach() { owner_ = nullptr; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  bool focusNextPrevChild(bool) override { return false; }
+
+ private:
+  SheetGridView* owner_;
+};
+
 SheetGridCell ISheetGridViewAdapter::DataEdge(SheetGridCell from, int dx, int dy) {
   const int32_t columns = ColumnCount(), rows = RowCount();
   const auto inside = [&](SheetGridCell c) {
@@ -93,8 +124,11 @@ class SheetGridViewWidget : public QWidget {
   explicit SheetGridViewWidget(SheetGridView* owner) : owner_(owner) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
     vertical_ = new QScrollBar(Qt::Vertical, this);
     horizontal_ = new QScrollBar(Qt::Horizontal, this);
+    editor_ = new SheetGridViewEditor(this, owner);
+    editor_->hide();
     QObject::connect(vertical_, &QScrollBar::valueChanged, [this](int value) {
       if (!owner_ || owner_->syncing_) return;
       owner_->SetTopRow(value);
@@ -104,9 +138,13 @@ class SheetGridViewWidget : public QWidget {
       owner_->SetLeftColumn(value);
     });
   }
-  void Detach() { owner_ = nullptr; }
+  void Detach() {
+    owner_ = nullptr;
+    editor_->Detach();
+  }
   QScrollBar* vertical_;
   QScrollBar* horizontal_;
+  SheetGridViewEditor* editor_;
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -120,9 +158,21 @@ class SheetGridViewWidget : public QWidget {
     owner_->UserMouseDown(p.x(), p.y(), sheet_grid_view_detail::ShiftOf(e->modifiers()));
   }
   void mouseMoveEvent(QMouseEvent* e) override {
-    if (!owner_ || !(e->buttons() & Qt::LeftButton)) return;
+    if (!owner_) return;
     const QPoint p = e->position().toPoint();
-    owner_->UserMouseMove(p.x(), p.y());
+    if (e->buttons() & Qt::LeftButton) {
+      owner_->UserMouseMove(p.x(), p.y());
+      return;
+    }
+    bool column = true;
+    int32_t index = 0;
+    const bool edge = !owner_->ReadOnly() && owner_->HeaderEdgeAt(p.x(), p.y(), column, index);
+    setCursor(!edge ? Qt::ArrowCursor : column ? Qt::SplitHCursor : Qt::SplitVCursor);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    if (!owner_ || e->button() != Qt::LeftButton) return;
+    const QPoint p = e->position().toPoint();
+    owner_->UserDoubleClick(p.x(), p.y());
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     if (!owner_ || e->button() != Qt::LeftButton) return;
@@ -148,6 +198,54 @@ SheetGridViewWidget* SgW(const Widget& w) {
 }
 }  // namespace
 
+void SheetGridViewEditor::keyPressEvent(QKeyEvent* e) {
+  if (owner_) {
+    const uint8_t shift = sheet_grid_view_detail::ShiftOf(e->modifiers());
+    SheetGridKey key;
+    bool handled = true;
+    switch (e->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        key = SheetGridKey::Enter;
+        break;
+      case Qt::Key_Tab:
+        key = SheetGridKey::Tab;
+        break;
+      case Qt::Key_Backtab:
+        key = SheetGridKey::Tab;
+        owner_->UserKey(key, shift | SheetGridShift::Shift);
+        return;
+      case Qt::Key_Escape:
+        key = SheetGridKey::Escape;
+        break;
+      case Qt::Key_Up:
+        key = SheetGridKey::Up;
+        handled = owner_->editByTyping_;
+        break;
+      case Qt::Key_Down:
+        key = SheetGridKey::Down;
+        handled = owner_->editByTyping_;
+        break;
+      case Qt::Key_Left:
+        key = SheetGridKey::Left;
+        handled = owner_->editByTyping_;
+        break;
+      case Qt::Key_Right:
+        key = SheetGridKey::Right;
+        handled = owner_->editByTyping_;
+        break;
+      default:
+        handled = false;
+        break;
+    }
+    if (handled) {
+      owner_->UserKey(key, shift);
+      return;
+    }
+  }
+  QLineEdit::keyPressEvent(e);
+}
+
 void SheetGridViewWidget::keyPressEvent(QKeyEvent* e) {
   if (!owner_) return;
   static constexpr std::pair<int, SheetGridKey> kKeys[] = {
@@ -156,7 +254,8 @@ void SheetGridViewWidget::keyPressEvent(QKeyEvent* e) {
       {Qt::Key_PageUp, SheetGridKey::PageUp}, {Qt::Key_PageDown, SheetGridKey::PageDown},
       {Qt::Key_Home, SheetGridKey::Home},     {Qt::Key_End, SheetGridKey::End},
       {Qt::Key_Tab, SheetGridKey::Tab},       {Qt::Key_Backtab, SheetGridKey::Tab},
-      {Qt::Key_Return, SheetGridKey::Enter},  {Qt::Key_Enter, SheetGridKey::Enter}};
+      {Qt::Key_Return, SheetGridKey::Enter},  {Qt::Key_Enter, SheetGridKey::Enter},
+      {Qt::Key_F2, SheetGridKey::F2},         {Qt::Key_Escape, SheetGridKey::Escape}};
   uint8_t shift = sheet_grid_view_detail::ShiftOf(e->modifiers());
   if (e->key() == Qt::Key_Backtab) shift |= SheetGridShift::Shift;
   for (const auto& [qt, key] : kKeys)
@@ -165,6 +264,13 @@ void SheetGridViewWidget::keyPressEvent(QKeyEvent* e) {
       e->accept();
       return;
     }
+  // A printable character starts an edit with it.
+  const QString text = e->text();
+  if (!text.isEmpty() && text[0].isPrint() && !(e->modifiers() & Qt::ControlModifier)) {
+    owner_->UserTypeText(FromQString(text));
+    e->accept();
+    return;
+  }
   QWidget::keyPressEvent(e);
 }
 
@@ -294,6 +400,15 @@ void SheetGridViewWidget::paintEvent(QPaintEvent*) {
   p.drawRect(areaRect(sel.Areas.back()).adjusted(0, 0, -1, -1));
   p.restore();
 
+  // The line a header drag would put the edge on.
+  if (v.resize_.Active) {
+    p.setPen(QPen(Qt::black, 1, Qt::DashLine));
+    if (v.resize_.Column)
+      p.drawLine(v.resize_.Line, 0, v.resize_.Line, areaBottom);
+    else
+      p.drawLine(0, v.resize_.Line, areaRight, v.resize_.Line);
+  }
+
   // Headers, with the selected rows and columns marked.
   p.setFont(headerFont);
   const auto columnSelected = [&](int32_t c) {
@@ -385,7 +500,116 @@ void SheetGridView::Relayout() {
   w->horizontal_->setPageStep(std::max(1, RightColumn() - leftColumn_));
   w->horizontal_->setValue(leftColumn_);
   syncing_ = false;
+  PlaceEditor();
   w->update();
+}
+
+void SheetGridView::PlaceEditor() {
+  SheetGridViewWidget* w = SgW(*this);
+  if (!w || !editing_) return;
+  const Rect r = CellRect(editCell_);
+  w->editor_->setGeometry(r.Left, r.Top, std::max(r.Width, Scaled(64)), std::max(1, r.Height - 1));
+  QFont f = w->font();
+  f.setPixelSize(std::max(1, Scaled(15)));
+  w->editor_->setFont(f);
+}
+
+void SheetGridView::SetReadOnly(bool value) {
+  if (value && editing_) EndEdit(false);
+  readOnly_ = value;
+}
+
+void SheetGridView::BeginEdit(bool keepText) {
+  if (readOnly_ || !adapter_ || editing_) return;
+  SheetGridViewWidget* w = SgW(*this);
+  if (!w) return;
+  MakeCellVisible(selection_.Active);
+  editCell_ = selection_.Active;
+  editing_ = true;
+  editByTyping_ = !keepText;
+  w->editor_->setText(keepText ? ToQString(adapter_->EditText(editCell_.Column, editCell_.Row))
+                               : QString());
+  PlaceEditor();
+  w->editor_->show();
+  w->editor_->setFocus();
+}
+
+String SheetGridView::EditorText() const {
+  SheetGridViewWidget* w = SgW(*this);
+  return w && editing_ ? FromQString(w->editor_->text()) : String();
+}
+
+void SheetGridView::SetEditorText(StringView text) {
+  if (SheetGridViewWidget* w = SgW(*this); w && editing_) w->editor_->setText(ToQString(text));
+}
+
+bool SheetGridView::EndEdit(bool commit) {
+  SheetGridViewWidget* w = SgW(*this);
+  if (!w || !editing_) return true;
+  if (commit && adapter_ &&
+      !adapter_->SetCellText(editCell_.Column, editCell_.Row, FromQString(w->editor_->text())))
+    return false;
+  editing_ = false;
+  w->editor_->hide();
+  w->setFocus();
+  w->update();
+  return true;
+}
+
+void SheetGridView::UserTypeText(StringView text) {
+  if (readOnly_ || !adapter_) return;
+  if (!editing_) BeginEdit(false);
+  if (!editing_) return;
+  if (SheetGridViewWidget* w = SgW(*this)) w->editor_->insert(ToQString(text));
+}
+
+void SheetGridView::UserDoubleClick(int x, int y) {
+  bool column = true;
+  int32_t index = 0;
+  if (HeaderEdgeAt(x, y, column, index)) {
+    if (readOnly_ || !adapter_) return;
+    resize_.Active = false;
+    if (column)
+      adapter_->BestFitColumn(index);
+    else
+      adapter_->BestFitRow(index);
+    Invalidate();
+    return;
+  }
+  SheetGridCell cell;
+  if (!CellAt(x, y, cell)) return;
+  SelectCell(cell);
+  BeginEdit(true);
+}
+
+bool SheetGridView::HeaderEdgeAt(int x, int y, bool& column, int32_t& index) const {
+  constexpr int kGrip = 3;
+  SheetGridCell cell;
+  const Hit hit = HitTest(x, y, cell);
+  if (hit == Hit::ColumnHeader) {
+    const Rect r = CellRect({cell.Column, topRow_});
+    column = true;
+    if (x >= r.Left + r.Width - kGrip) {
+      index = cell.Column;
+      return true;
+    }
+    if (x < r.Left + kGrip && cell.Column > leftColumn_) {
+      index = cell.Column - 1;
+      return true;
+    }
+  } else if (hit == Hit::RowHeader) {
+    const Rect r = CellRect({leftColumn_, cell.Row});
+    column = false;
+    if (y >= r.Top + r.Height - kGrip) {
+      index = cell.Row;
+      return true;
+    }
+    if (y < r.Top + kGrip && cell.Row > topRow_) {
+      index = cell.Row - 1;
+      return true;
+    }
+  }
+  return false;
 }
 
 int32_t SheetGridView::Columns() const {
@@ -591,6 +815,23 @@ void SheetGridView::MoveInsideSelection(int dx, int dy) {
 
 void SheetGridView::UserKey(SheetGridKey key, uint8_t shift) {
   if (!adapter_ || Rows() == 0 || Columns() == 0) return;
+  if (editing_) {
+    if (key == SheetGridKey::Escape) {
+      EndEdit(false);
+      return;
+    }
+    if (key == SheetGridKey::F2) {
+      editByTyping_ = !editByTyping_;  // F2 switches between moving the caret and committing
+      return;
+    }
+    if (!EndEdit(true)) return;
+    shift &= ~SheetGridShift::Ctrl;
+  } else if (key == SheetGridKey::F2) {
+    BeginEdit(true);
+    return;
+  } else if (key == SheetGridKey::Escape) {
+    return;
+  }
   const bool extend = shift & SheetGridShift::Shift, ctrl = shift & SheetGridShift::Ctrl;
   // Shift moves the extent; otherwise the active cell moves.
   const SheetGridCell from = extend ? selection_.Extent : selection_.Active;
@@ -629,6 +870,9 @@ void SheetGridView::UserKey(SheetGridKey key, uint8_t shift) {
     case SheetGridKey::End:
       if (ctrl) return MoveActive(adapter_->LastUsedCell(), extend);
       return;
+    case SheetGridKey::F2:
+    case SheetGridKey::Escape:
+      return;
     case SheetGridKey::Tab:
     case SheetGridKey::Enter: {
       const int d = extend ? -1 : 1;
@@ -642,6 +886,15 @@ void SheetGridView::UserKey(SheetGridKey key, uint8_t shift) {
 }
 
 void SheetGridView::UserMouseDown(int x, int y, uint8_t shift) {
+  if (editing_ && !EndEdit(true)) return;
+  bool column = true;
+  int32_t index = 0;
+  if (!readOnly_ && HeaderEdgeAt(x, y, column, index)) {
+    const Rect r = column ? CellRect({index, topRow_}) : CellRect({leftColumn_, index});
+    resize_ = {true, column, index, column ? r.Left : r.Top, column ? x : y};
+    Repaint();
+    return;
+  }
   SheetGridCell cell;
   const Hit hit = HitTest(x, y, cell);
   if (hit == Hit::None) return;
@@ -690,6 +943,11 @@ void SheetGridView::UserMouseDown(int x, int y, uint8_t shift) {
 }
 
 void SheetGridView::UserMouseMove(int x, int y) {
+  if (resize_.Active) {
+    resize_.Line = std::max(resize_.Start, resize_.Column ? x : y);
+    Repaint();
+    return;
+  }
   if (dragging_ == Hit::None || !adapter_) return;
   // Beyond the edges the drag scrolls on and takes the cell at the edge.
   const int hh = ColumnHeaderHeight(), rw = RowHeaderWidth();
@@ -711,8 +969,18 @@ void SheetGridView::UserMouseMove(int x, int y) {
   Changed();
 }
 
-void SheetGridView::UserMouseUp(int, int) {
+void SheetGridView::UserMouseUp(int x, int y) {
   dragging_ = Hit::None;
+  if (!resize_.Active) return;
+  resize_.Active = false;
+  if (adapter_) {
+    const int32_t size = Unscaled(std::max(resize_.Start, resize_.Column ? x : y) - resize_.Start);
+    if (resize_.Column)
+      adapter_->SetColumnWidth(resize_.Index, size);
+    else
+      adapter_->SetRowHeight(resize_.Index, size);
+  }
+  Invalidate();
 }
 
 void SheetGridView::UserWheel(int steps, bool ctrl) {

@@ -98,6 +98,17 @@ class ISheetGridViewAdapter {
   // default asks CellHasData cell by cell; an adapter over a sparse sheet answers faster.
   virtual SheetGridCell DataEdge(SheetGridCell from, int dx, int dy);
 
+  // In-cell editing: the text an edit of the cell starts from (a formula with its "="),
+  // and the edit's result; false when the sheet refuses it (the editor stays open).
+  virtual String EditText(int32_t column, int32_t row);
+  virtual bool SetCellText(int32_t column, int32_t row, StringView text);
+  // A header edge dragged to a new size (pixels at 100 %), or double-clicked for the size
+  // the content needs. The view asks for the positions again afterwards.
+  virtual void SetColumnWidth(int32_t column, int32_t width);
+  virtual void SetRowHeight(int32_t row, int32_t height);
+  virtual void BestFitColumn(int32_t column);
+  virtual void BestFitRow(int32_t row);
+
   // What the user did.
   virtual void SelectionChanged() {}
   virtual void ZoomChanged() {}
@@ -121,7 +132,9 @@ enum class SheetGridKey : uint8_t {
   Home,
   End,
   Tab,
-  Enter
+  Enter,
+  F2,
+  Escape
 };
 
 class SheetGridView : public Widget {
@@ -172,8 +185,26 @@ class SheetGridView : public Widget {
   int32_t BottomRow() const;
   int32_t RightColumn() const;
 
+  // Read-only: no edit starts and no size changes; scrolling, selection and zoom go on.
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool value);
+
+  // In-cell editing. Typing starts an edit that replaces the cell's text (arrows then
+  // commit it and move), F2 or a double-click one that keeps it (arrows move the caret);
+  // Enter and Tab commit and move, Esc cancels.
+  bool Editing() const { return editing_; }
+  void BeginEdit(bool keepText);
+  String EditorText() const;
+  void SetEditorText(StringView text);
+  // Ends the edit, storing the text through the adapter when `commit`; false when the
+  // adapter refused it (the edit goes on).
+  bool EndEdit(bool commit);
+
   // What the user does (the toolkit's events come here; tests call them directly).
   void UserKey(SheetGridKey key, uint8_t shift);
+  // Printable characters typed over the grid.
+  void UserTypeText(StringView text);
+  void UserDoubleClick(int x, int y);
   void UserMouseDown(int x, int y, uint8_t shift);
   void UserMouseMove(int x, int y);
   void UserMouseUp(int x, int y);
@@ -185,8 +216,12 @@ class SheetGridView : public Widget {
 
  private:
   friend class SheetGridViewWidget;
+  friend class SheetGridViewEditor;
   enum class Hit : uint8_t { None, Corner, ColumnHeader, RowHeader, Cell };
   Hit HitTest(int x, int y, SheetGridCell& cell) const;
+  // The column (or row) whose right (or bottom) edge in the header is under the point.
+  bool HeaderEdgeAt(int x, int y, bool& column, int32_t& index) const;
+  void PlaceEditor();
   int Scaled(int32_t pixels) const;
   int32_t Unscaled(int pixels) const;
   int CellAreaWidth() const;
@@ -207,6 +242,18 @@ class SheetGridView : public Widget {
   SheetGridSelection selection_;
   Hit dragging_ = Hit::None;
   bool syncing_ = false;
+  bool readOnly_ = false;
+  bool editing_ = false;
+  bool editByTyping_ = false;  // arrows commit the edit instead of moving the caret
+  SheetGridCell editCell_;
+  // A header edge being dragged: the item, the edge's start and where the line is now.
+  struct Resize {
+    bool Active = false;
+    bool Column = true;
+    int32_t Index = 0;
+    int Start = 0;
+    int Line = 0;
+  } resize_;
 };
 
 }  // namespace qv::platform::ui
