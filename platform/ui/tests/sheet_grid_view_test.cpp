@@ -333,5 +333,38 @@ TEST_F(SheetGridViewTest, AHeaderEdgeDragSetsTheSizeAtTheZoomAndADoubleClickFits
   EXPECT_EQ(sheet.widths.size(), 2u);
 }
 
+TEST_F(SheetGridViewTest, FrozenRowsAndColumnsStayWhileTheRestScrolls) {
+  sheet.fills[{0, 0}] = 0x00FF00;  // A1, frozen both ways
+  sheet.fills[{5, 500}] = 0xFF00FF;
+  view.SetFrozen(1, 2);
+  view.SetTopRow(0);  // held below the frozen rows
+  EXPECT_EQ(view.TopRow(), 2);
+  view.SetTopRow(500);
+  view.SetLeftColumn(5);
+  const int hh = view.ColumnHeaderHeight(), rw = view.RowHeaderWidth();
+  EXPECT_EQ(view.CellRect({0, 0}), (Rect{rw, hh, 64, 20}));
+  EXPECT_EQ(view.CellRect({0, 1}).Top, hh + 20);
+  EXPECT_EQ(view.CellRect({5, 500}), (Rect{rw + 64, hh + 40, 64, 20}));
+  SheetGridCell c;
+  ASSERT_TRUE(view.CellAt(rw + 1, hh + 25, c));
+  EXPECT_EQ(c, (SheetGridCell{0, 1}));
+  ASSERT_TRUE(view.CellAt(rw + 70, hh + 45, c));
+  EXPECT_EQ(c, (SheetGridCell{5, 500}));
+  sheet.rowsAsked.clear();
+  const Snapshot s = view.Grab();
+  EXPECT_EQ(sheet.rowsAsked.count(0), 1u);
+  EXPECT_EQ(sheet.rowsAsked.count(1), 1u);
+  EXPECT_EQ(sheet.rowsAsked.count(2), 0u);  // scrolled away under the frozen rows
+  EXPECT_EQ(s.Pixel(rw + 30, hh + 10) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(s.Pixel(rw + 64 + 30, hh + 50) & 0xFFFFFF, 0xFF00FFu);
+  // Moving into the frozen rows scrolls nothing; Page keys scroll the rest.
+  view.SelectCell({3, 0});
+  EXPECT_EQ(view.TopRow(), 500);
+  view.SelectCell({3, 510});
+  view.UserKey(SheetGridKey::PageDown, SheetGridShift::None);
+  EXPECT_GT(view.TopRow(), 510);
+  EXPECT_EQ(view.CellRect({0, 0}).Top, hh);
+}
+
 }  // namespace
 }  // namespace qv::platform::ui

@@ -291,47 +291,67 @@ void SheetGridViewWidget::paintEvent(QPaintEvent*) {
     int32_t index;
     int start, size;
   };
+  // Each axis in two parts: the frozen items, then the scrolled ones from the top row or
+  // left column on.
+  struct Part {
+    std::vector<Span> spans;
+    int start, end;
+    int32_t origin;
+  };
+  Part rowParts[2], columnParts[2];
   std::vector<Span> rows, columns;
   if (a && v.Rows() > 0 && v.Columns() > 0) {
-    const int32_t top = a->RowPosition(v.topRow_);
+    const int fh = v.FrozenHeight(), fw = v.FrozenWidth();
+    rowParts[0] = {{}, hh, hh + fh, a->RowPosition(0)};
+    rowParts[1] = {{}, hh + fh, areaBottom, a->RowPosition(v.topRow_)};
+    columnParts[0] = {{}, rw, rw + fw, a->ColumnPosition(0)};
+    columnParts[1] = {{}, rw + fw, areaRight, a->ColumnPosition(v.leftColumn_)};
+    for (int32_t r = 0; r < v.frozenRows_; ++r)
+      if (const int y = v.RowTop(r), h = v.RowBottom(r) - y; h > 0 && y < areaBottom)
+        rowParts[0].spans.push_back({r, y, h});
     for (int32_t r = v.topRow_; r < v.Rows(); ++r) {
-      const int y = hh + v.Scaled(a->RowPosition(r) - top);
+      const int y = v.RowTop(r);
       if (y >= areaBottom) break;
-      const int h = hh + v.Scaled(a->RowPosition(r + 1) - top) - y;
-      if (h > 0) rows.push_back({r, y, h});
+      if (const int h = v.RowBottom(r) - y; h > 0) rowParts[1].spans.push_back({r, y, h});
     }
-    const int32_t left = a->ColumnPosition(v.leftColumn_);
+    for (int32_t c = 0; c < v.frozenColumns_; ++c)
+      if (const int x = v.ColumnLeft(c), w = v.ColumnRight(c) - x; w > 0 && x < areaRight)
+        columnParts[0].spans.push_back({c, x, w});
     for (int32_t c = v.leftColumn_; c < v.Columns(); ++c) {
-      const int x = rw + v.Scaled(a->ColumnPosition(c) - left);
+      const int x = v.ColumnLeft(c);
       if (x >= areaRight) break;
-      const int w = rw + v.Scaled(a->ColumnPosition(c + 1) - left) - x;
-      if (w > 0) columns.push_back({c, x, w});
+      if (const int w = v.ColumnRight(c) - x; w > 0) columnParts[1].spans.push_back({c, x, w});
     }
+    for (const Part& part : rowParts) rows.insert(rows.end(), part.spans.begin(), part.spans.end());
+    for (const Part& part : columnParts)
+      columns.insert(columns.end(), part.spans.begin(), part.spans.end());
   }
 
   // Cells: drawn by the adapter, else fills and texts from each cell's data, then the
   // grid lines.
   p.save();
   p.setClipRect(rw, hh, areaRight - rw, areaBottom - hh);
-  bool drawn = false;
-  if (!rows.empty() && !columns.empty()) {
-    SheetGridFrame frame;
-    frame.Cells = {columns.front().index, rows.front().index, columns.back().index,
-                   rows.back().index};
-    frame.OriginX = a->ColumnPosition(v.leftColumn_);
-    frame.OriginY = a->RowPosition(v.topRow_);
-    frame.Width = areaRight - rw;
-    frame.Height = areaBottom - hh;
-    frame.Zoom = v.zoom_;
-    imaging::Bitmap cells;
-    if (frame.Width > 0 && frame.Height > 0 && a->DrawCells(frame, cells) && cells.Width() > 0 &&
-        cells.Height() > 0) {
-      p.drawImage(rw, hh,
-                  QImage(cells.Bits(), cells.Width(), cells.Height(), cells.Stride(),
-                         QImage::Format_ARGB32));
-      drawn = true;
+  // The adapter draws each pane of the frame (up to four with frozen panes), or none.
+  bool drawn = !rows.empty() && !columns.empty();
+  for (const Part& rp : rowParts)
+    for (const Part& cp : columnParts) {
+      if (!drawn || rp.spans.empty() || cp.spans.empty()) continue;
+      SheetGridFrame frame;
+      frame.Cells = {cp.spans.front().index, rp.spans.front().index, cp.spans.back().index,
+                     rp.spans.back().index};
+      frame.OriginX = cp.origin;
+      frame.OriginY = rp.origin;
+      frame.Width = cp.end - cp.start;
+      frame.Height = rp.end - rp.start;
+      frame.Zoom = v.zoom_;
+      imaging::Bitmap cells;
+      drawn = frame.Width > 0 && frame.Height > 0 && a->DrawCells(frame, cells) &&
+              cells.Width() > 0 && cells.Height() > 0;
+      if (drawn)
+        p.drawImage(cp.start, rp.start,
+                    QImage(cells.Bits(), cells.Width(), cells.Height(), cells.Stride(),
+                           QImage::Format_ARGB32));
     }
-  }
   SheetGridCellData data;
   for (const Span& r : drawn ? std::vector<Span>{} : rows)
     for (const Span& c : columns) {
@@ -400,6 +420,13 @@ void SheetGridViewWidget::paintEvent(QPaintEvent*) {
   p.drawRect(areaRect(sel.Areas.back()).adjusted(0, 0, -1, -1));
   p.restore();
 
+  // The frozen panes' edges.
+  p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
+  if (v.frozenRows_ > 0 && v.FrozenHeight() > 0)
+    p.drawLine(rw, hh + v.FrozenHeight() - 1, areaRight, hh + v.FrozenHeight() - 1);
+  if (v.frozenColumns_ > 0 && v.FrozenWidth() > 0)
+    p.drawLine(rw + v.FrozenWidth() - 1, hh, rw + v.FrozenWidth() - 1, areaBottom);
+
   // The line a header drag would put the edge on.
   if (v.resize_.Active) {
     p.setPen(QPen(Qt::black, 1, Qt::DashLine));
@@ -463,14 +490,14 @@ SheetGridView::~SheetGridView() {
 
 void SheetGridView::SetAdapter(ISheetGridViewAdapter* adapter) {
   adapter_ = adapter;
-  topRow_ = leftColumn_ = 0;
+  topRow_ = leftColumn_ = frozenColumns_ = frozenRows_ = 0;
   selection_ = SheetGridSelection{};
   Invalidate();
 }
 
 void SheetGridView::Invalidate() {
-  topRow_ = std::clamp(topRow_, 0, std::max(0, Rows() - 1));
-  leftColumn_ = std::clamp(leftColumn_, 0, std::max(0, Columns() - 1));
+  topRow_ = std::clamp(topRow_, frozenRows_, std::max(frozenRows_, Rows() - 1));
+  leftColumn_ = std::clamp(leftColumn_, frozenColumns_, std::max(frozenColumns_, Columns() - 1));
   selection_.Active = Clamp(selection_.Active);
   selection_.Extent = Clamp(selection_.Extent);
   for (SheetGridRange& r : selection_.Areas) {
@@ -493,10 +520,10 @@ void SheetGridView::Relayout() {
                             std::max(0, height - kScrollBarSize));
   w->horizontal_->setGeometry(0, height - kScrollBarSize, std::max(0, width - kScrollBarSize),
                               kScrollBarSize);
-  w->vertical_->setRange(0, std::max(0, Rows() - 1));
+  w->vertical_->setRange(frozenRows_, std::max(frozenRows_, Rows() - 1));
   w->vertical_->setPageStep(std::max(1, RowsPerPage()));
   w->vertical_->setValue(topRow_);
-  w->horizontal_->setRange(0, std::max(0, Columns() - 1));
+  w->horizontal_->setRange(frozenColumns_, std::max(frozenColumns_, Columns() - 1));
   w->horizontal_->setPageStep(std::max(1, RightColumn() - leftColumn_));
   w->horizontal_->setValue(leftColumn_);
   syncing_ = false;
@@ -651,14 +678,60 @@ SheetGridCell SheetGridView::Clamp(SheetGridCell cell) const {
           std::clamp(cell.Row, 0, std::max(0, Rows() - 1))};
 }
 
+int SheetGridView::FrozenHeight() const {
+  if (!adapter_ || frozenRows_ <= 0) return 0;
+  return std::min(CellAreaHeight(),
+                  Scaled(adapter_->RowPosition(frozenRows_) - adapter_->RowPosition(0)));
+}
+
+int SheetGridView::FrozenWidth() const {
+  if (!adapter_ || frozenColumns_ <= 0) return 0;
+  return std::min(CellAreaWidth(),
+                  Scaled(adapter_->ColumnPosition(frozenColumns_) - adapter_->ColumnPosition(0)));
+}
+
+int SheetGridView::RowTop(int32_t row) const {
+  if (row < frozenRows_)
+    return ColumnHeaderHeight() + Scaled(adapter_->RowPosition(row) - adapter_->RowPosition(0));
+  return ColumnHeaderHeight() + FrozenHeight() +
+         Scaled(adapter_->RowPosition(row) - adapter_->RowPosition(topRow_));
+}
+
+int SheetGridView::RowBottom(int32_t row) const {
+  if (row < frozenRows_)
+    return ColumnHeaderHeight() + Scaled(adapter_->RowPosition(row + 1) - adapter_->RowPosition(0));
+  return ColumnHeaderHeight() + FrozenHeight() +
+         Scaled(adapter_->RowPosition(row + 1) - adapter_->RowPosition(topRow_));
+}
+
+int SheetGridView::ColumnLeft(int32_t column) const {
+  if (column < frozenColumns_)
+    return RowHeaderWidth() +
+           Scaled(adapter_->ColumnPosition(column) - adapter_->ColumnPosition(0));
+  return RowHeaderWidth() + FrozenWidth() +
+         Scaled(adapter_->ColumnPosition(column) - adapter_->ColumnPosition(leftColumn_));
+}
+
+int SheetGridView::ColumnRight(int32_t column) const {
+  if (column < frozenColumns_)
+    return RowHeaderWidth() +
+           Scaled(adapter_->ColumnPosition(column + 1) - adapter_->ColumnPosition(0));
+  return RowHeaderWidth() + FrozenWidth() +
+         Scaled(adapter_->ColumnPosition(column + 1) - adapter_->ColumnPosition(leftColumn_));
+}
+
 Rect SheetGridView::CellRect(SheetGridCell cell) const {
   if (!adapter_) return {};
-  const int32_t top = adapter_->RowPosition(topRow_), left = adapter_->ColumnPosition(leftColumn_);
-  const int x = RowHeaderWidth() + Scaled(adapter_->ColumnPosition(cell.Column) - left);
-  const int y = ColumnHeaderHeight() + Scaled(adapter_->RowPosition(cell.Row) - top);
-  const int x2 = RowHeaderWidth() + Scaled(adapter_->ColumnPosition(cell.Column + 1) - left);
-  const int y2 = ColumnHeaderHeight() + Scaled(adapter_->RowPosition(cell.Row + 1) - top);
-  return {x, y, x2 - x, y2 - y};
+  const int x = ColumnLeft(cell.Column), y = RowTop(cell.Row);
+  return {x, y, ColumnRight(cell.Column) - x, RowBottom(cell.Row) - y};
+}
+
+void SheetGridView::SetFrozen(int32_t columns, int32_t rows) {
+  frozenColumns_ = std::clamp(columns, 0, std::max(0, Columns() - 1));
+  frozenRows_ = std::clamp(rows, 0, std::max(0, Rows() - 1));
+  topRow_ = std::max(topRow_, frozenRows_);
+  leftColumn_ = std::max(leftColumn_, frozenColumns_);
+  Relayout();
 }
 
 SheetGridView::Hit SheetGridView::HitTest(int x, int y, SheetGridCell& cell) const {
@@ -667,13 +740,16 @@ SheetGridView::Hit SheetGridView::HitTest(int x, int y, SheetGridCell& cell) con
     return Hit::None;
   if (x < rw && y < hh) return Hit::Corner;
   cell = {};
+  const int fw = FrozenWidth(), fh = FrozenHeight();
   if (x >= rw) {
-    const int32_t pos = adapter_->ColumnPosition(leftColumn_) + Unscaled(x - rw);
+    const int32_t pos = x - rw < fw ? adapter_->ColumnPosition(0) + Unscaled(x - rw)
+                                    : adapter_->ColumnPosition(leftColumn_) + Unscaled(x - rw - fw);
     if (pos >= adapter_->ColumnPosition(Columns())) return Hit::None;
     cell.Column = std::clamp(adapter_->ColumnAtPosition(pos), 0, Columns() - 1);
   }
   if (y >= hh) {
-    const int32_t pos = adapter_->RowPosition(topRow_) + Unscaled(y - hh);
+    const int32_t pos = y - hh < fh ? adapter_->RowPosition(0) + Unscaled(y - hh)
+                                    : adapter_->RowPosition(topRow_) + Unscaled(y - hh - fh);
     if (pos >= adapter_->RowPosition(Rows())) return Hit::None;
     cell.Row = std::clamp(adapter_->RowAtPosition(pos), 0, Rows() - 1);
   }
@@ -688,14 +764,15 @@ bool SheetGridView::CellAt(int x, int y, SheetGridCell& cell) const {
 
 int32_t SheetGridView::BottomRow() const {
   if (!adapter_ || Rows() == 0) return 0;
-  const int32_t pos = adapter_->RowPosition(topRow_) + std::max(0, Unscaled(CellAreaHeight()) - 1);
+  const int32_t pos =
+      adapter_->RowPosition(topRow_) + std::max(0, Unscaled(CellAreaHeight() - FrozenHeight()) - 1);
   return std::clamp(adapter_->RowAtPosition(pos), topRow_, Rows() - 1);
 }
 
 int32_t SheetGridView::RightColumn() const {
   if (!adapter_ || Columns() == 0) return 0;
-  const int32_t pos =
-      adapter_->ColumnPosition(leftColumn_) + std::max(0, Unscaled(CellAreaWidth()) - 1);
+  const int32_t pos = adapter_->ColumnPosition(leftColumn_) +
+                      std::max(0, Unscaled(CellAreaWidth() - FrozenWidth()) - 1);
   return std::clamp(adapter_->ColumnAtPosition(pos), leftColumn_, Columns() - 1);
 }
 
@@ -717,7 +794,7 @@ void SheetGridView::SetZoom(int percent) {
 }
 
 void SheetGridView::SetTopRow(int32_t row) {
-  row = std::clamp(row, 0, std::max(0, Rows() - 1));
+  row = std::clamp(row, frozenRows_, std::max(frozenRows_, Rows() - 1));
   if (row == topRow_) return;
   topRow_ = row;
   Relayout();
@@ -725,7 +802,7 @@ void SheetGridView::SetTopRow(int32_t row) {
 }
 
 void SheetGridView::SetLeftColumn(int32_t column) {
-  column = std::clamp(column, 0, std::max(0, Columns() - 1));
+  column = std::clamp(column, frozenColumns_, std::max(frozenColumns_, Columns() - 1));
   if (column == leftColumn_) return;
   leftColumn_ = column;
   Relayout();
@@ -735,21 +812,25 @@ void SheetGridView::SetLeftColumn(int32_t column) {
 void SheetGridView::MakeCellVisible(SheetGridCell cell) {
   if (!adapter_) return;
   cell = Clamp(cell);
-  if (cell.Row < topRow_) {
+  // Cells of the frozen panes always show along their frozen axis.
+  if (cell.Row < frozenRows_) {
+  } else if (cell.Row < topRow_) {
     SetTopRow(cell.Row);
   } else {
     // Scroll down until the row's foot shows, or the row is the top one.
-    const int32_t bottomLimit = adapter_->RowPosition(cell.Row + 1) - Unscaled(CellAreaHeight());
+    const int32_t bottomLimit =
+        adapter_->RowPosition(cell.Row + 1) - Unscaled(CellAreaHeight() - FrozenHeight());
     int32_t top = topRow_;
     if (adapter_->RowPosition(top) < bottomLimit)
       top = std::min(cell.Row, adapter_->RowAtPosition(bottomLimit) + 1);
     SetTopRow(top);
   }
-  if (cell.Column < leftColumn_) {
+  if (cell.Column < frozenColumns_) {
+  } else if (cell.Column < leftColumn_) {
     SetLeftColumn(cell.Column);
   } else {
     const int32_t rightLimit =
-        adapter_->ColumnPosition(cell.Column + 1) - Unscaled(CellAreaWidth());
+        adapter_->ColumnPosition(cell.Column + 1) - Unscaled(CellAreaWidth() - FrozenWidth());
     int32_t left = leftColumn_;
     if (adapter_->ColumnPosition(left) < rightLimit)
       left = std::min(cell.Column, adapter_->ColumnAtPosition(rightLimit) + 1);

@@ -167,6 +167,11 @@ class SheetGridView : public Widget {
   void SetLeftColumn(int32_t column);
   // Scrolls so that a cell shows whole (when it fits).
   void MakeCellVisible(SheetGridCell cell);
+  // Frozen panes: the sheet's first `rows` rows and `columns` columns stay in place while
+  // the rest scrolls below and right of them (0 and 0: none).
+  void SetFrozen(int32_t columns, int32_t rows);
+  int32_t FrozenColumns() const { return frozenColumns_; }
+  int32_t FrozenRows() const { return frozenRows_; }
 
   // The selection.
   const SheetGridSelection& Selection() const { return selection_; }
@@ -226,6 +231,14 @@ class SheetGridView : public Widget {
   int32_t Unscaled(int pixels) const;
   int CellAreaWidth() const;
   int CellAreaHeight() const;
+  // The frozen panes' size in the view's pixels (within the cell area).
+  int FrozenWidth() const;
+  int FrozenHeight() const;
+  // A row's top and bottom edge and a column's left and right edge in the view.
+  int RowTop(int32_t row) const;
+  int RowBottom(int32_t row) const;
+  int ColumnLeft(int32_t column) const;
+  int ColumnRight(int32_t column) const;
   int32_t Columns() const;
   int32_t Rows() const;
   SheetGridCell Clamp(SheetGridCell cell) const;
@@ -239,6 +252,8 @@ class SheetGridView : public Widget {
   int zoom_ = 100;
   int32_t topRow_ = 0;
   int32_t leftColumn_ = 0;
+  int32_t frozenColumns_ = 0;
+  int32_t frozenRows_ = 0;
   SheetGridSelection selection_;
   Hit dragging_ = Hit::None;
   bool syncing_ = false;
