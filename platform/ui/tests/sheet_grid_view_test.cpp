@@ -57,6 +57,11 @@ class FakeSheetAdapter : public ISheetGridViewAdapter {
   void SetColumnWidth(int32_t c, int32_t w) override { widths.emplace_back(c, w); }
   void SetRowHeight(int32_t r, int32_t h) override { heights.emplace_back(r, h); }
   void BestFitColumn(int32_t c) override { bestFits.push_back(c); }
+  std::vector<std::tuple<SheetGridRange, SheetGridRange, bool>> fills_done;
+  bool FillCells(const SheetGridRange& s, const SheetGridRange& t, bool copy) override {
+    fills_done.emplace_back(s, t, copy);
+    return true;
+  }
 };
 
 class SheetGridViewTest : public ::testing::Test {
@@ -364,6 +369,38 @@ TEST_F(SheetGridViewTest, FrozenRowsAndColumnsStayWhileTheRestScrolls) {
   view.UserKey(SheetGridKey::PageDown, SheetGridShift::None);
   EXPECT_GT(view.TopRow(), 510);
   EXPECT_EQ(view.CellRect({0, 0}).Top, hh);
+}
+
+TEST_F(SheetGridViewTest, TheFillHandleStretchesTheBlockAlongTheFartherAxis) {
+  using Done = std::tuple<SheetGridRange, SheetGridRange, bool>;
+  const auto handle = [&] {
+    const Rect h = view.FillHandleRect();
+    return std::pair{h.Left + h.Width / 2, h.Top + h.Height / 2};
+  };
+  const auto centre = [&](SheetGridCell c) {
+    const Rect r = view.CellRect(c);
+    return std::pair{r.Left + r.Width / 2, r.Top + r.Height / 2};
+  };
+  view.SelectRange({1, 1, 1, 2}, {1, 1});
+  auto [hx, hy] = handle();
+  view.UserMouseDown(hx, hy, SheetGridShift::None);
+  auto [x1, y1] = centre({2, 5});  // farther down than right
+  view.UserMouseMove(x1, y1);
+  view.UserMouseUp(x1, y1);
+  EXPECT_EQ(view.Selection().Areas[0], (SheetGridRange{1, 1, 1, 5}));
+  auto [hx2, hy2] = handle();
+  view.UserMouseDown(hx2, hy2, SheetGridShift::Ctrl);
+  auto [x2, y2] = centre({4, 4});  // right, inside the block's rows
+  view.UserMouseUp(x2, y2);
+  // A release over the block itself fills nothing.
+  auto [hx3, hy3] = handle();
+  view.UserMouseDown(hx3, hy3, SheetGridShift::None);
+  view.UserMouseUp(hx3 - 3, hy3 - 3);
+  EXPECT_EQ(sheet.fills_done, (std::vector<Done>{{{1, 1, 1, 2}, {1, 1, 1, 5}, false},
+                                                 {{1, 1, 1, 5}, {1, 1, 4, 5}, true}}));
+  // Read-only shows no handle.
+  view.SetReadOnly(true);
+  EXPECT_EQ(view.FillHandleRect().Width, 0);
 }
 
 }  // namespace

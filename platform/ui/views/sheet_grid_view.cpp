@@ -75,6 +75,9 @@ void ISheetGridViewAdapter::SetColumnWidth(int32_t, int32_t) {}
 void ISheetGridViewAdapter::SetRowHeight(int32_t, int32_t) {}
 void ISheetGridViewAdapter::BestFitColumn(int32_t) {}
 void ISheetGridViewAdapter::BestFitRow(int32_t) {}
+bool ISheetGridViewAdapter::FillCells(const SheetGridRange&, const SheetGridRange&, bool) {
+  return false;
+}
 
 // The in-cell editor: Enter, Tab, Esc and (while the edit came from typing) the arrows go
 // to the view; everything else edits the text.
@@ -418,6 +421,14 @@ void SheetGridViewWidget::paintEvent(QPaintEvent*) {
   p.setPen(QPen(SgRgb(kSelectionFrame), std::max(2, v.Scaled(2))));
   p.setBrush(Qt::NoBrush);
   p.drawRect(areaRect(sel.Areas.back()).adjusted(0, 0, -1, -1));
+  if (const Rect h = v.FillHandleRect(); h.Width > 0) {
+    p.fillRect(h.Left - 1, h.Top - 1, h.Width + 2, h.Height + 2, Qt::white);
+    p.fillRect(h.Left, h.Top, h.Width, h.Height, SgRgb(kSelectionFrame));
+  }
+  if (v.fill_.Active) {
+    p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1, Qt::DashLine));
+    p.drawRect(areaRect(v.fill_.Target).adjusted(0, 0, -1, -1));
+  }
   p.restore();
 
   // The frozen panes' edges.
@@ -607,6 +618,35 @@ void SheetGridView::UserDoubleClick(int x, int y) {
   if (!CellAt(x, y, cell)) return;
   SelectCell(cell);
   BeginEdit(true);
+}
+
+Rect SheetGridView::FillHandleRect() const {
+  if (!adapter_ || selection_.Areas.size() != 1 || readOnly_) return {};
+  const SheetGridRange& r = selection_.Areas.back();
+  const Rect last = CellRect({r.Right, r.Bottom});
+  const int size = std::max(5, Scaled(6));
+  return {last.Left + last.Width - size / 2 - 1, last.Top + last.Height - size / 2 - 1, size, size};
+}
+
+SheetGridRange SheetGridView::FillTarget(SheetGridCell cell) const {
+  const SheetGridRange& s = fill_.Source;
+  const int32_t down = cell.Row - s.Bottom, up = s.Top - cell.Row;
+  const int32_t right = cell.Column - s.Right, left = s.Left - cell.Column;
+  const int32_t vertical = std::max(down, up), horizontal = std::max(right, left);
+  SheetGridRange t = s;
+  if (vertical <= 0 && horizontal <= 0) return t;
+  if (vertical >= horizontal) {
+    if (down > 0)
+      t.Bottom = cell.Row;
+    else
+      t.Top = cell.Row;
+  } else {
+    if (right > 0)
+      t.Right = cell.Column;
+    else
+      t.Left = cell.Column;
+  }
+  return t;
 }
 
 bool SheetGridView::HeaderEdgeAt(int x, int y, bool& column, int32_t& index) const {
@@ -976,6 +1016,13 @@ void SheetGridView::UserMouseDown(int x, int y, uint8_t shift) {
     Repaint();
     return;
   }
+  if (const Rect h = FillHandleRect(); h.Width > 0 && x >= h.Left - 1 && x <= h.Left + h.Width &&
+                                       y >= h.Top - 1 && y <= h.Top + h.Height) {
+    fill_ = {true, (shift & SheetGridShift::Ctrl) != 0, selection_.Areas.back(),
+             selection_.Areas.back()};
+    Repaint();
+    return;
+  }
   SheetGridCell cell;
   const Hit hit = HitTest(x, y, cell);
   if (hit == Hit::None) return;
@@ -1024,6 +1071,16 @@ void SheetGridView::UserMouseDown(int x, int y, uint8_t shift) {
 }
 
 void SheetGridView::UserMouseMove(int x, int y) {
+  if (fill_.Active) {
+    SheetGridCell cell;
+    const int hh = ColumnHeaderHeight(), rw = RowHeaderWidth();
+    if (HitTest(std::clamp(x, rw, std::max(rw, rw + CellAreaWidth() - 1)),
+                std::clamp(y, hh, std::max(hh, hh + CellAreaHeight() - 1)), cell) == Hit::Cell) {
+      fill_.Target = FillTarget(cell);
+      Repaint();
+    }
+    return;
+  }
   if (resize_.Active) {
     resize_.Line = std::max(resize_.Start, resize_.Column ? x : y);
     Repaint();
@@ -1052,6 +1109,17 @@ void SheetGridView::UserMouseMove(int x, int y) {
 
 void SheetGridView::UserMouseUp(int x, int y) {
   dragging_ = Hit::None;
+  if (fill_.Active) {
+    UserMouseMove(x, y);
+    fill_.Active = false;
+    if (fill_.Target != fill_.Source && adapter_ &&
+        adapter_->FillCells(fill_.Source, fill_.Target, fill_.Copy)) {
+      SelectRange(fill_.Target, selection_.Active);
+      Invalidate();
+    }
+    Repaint();
+    return;
+  }
   if (!resize_.Active) return;
   resize_.Active = false;
   if (adapter_) {

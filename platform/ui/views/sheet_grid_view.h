@@ -108,6 +108,10 @@ class ISheetGridViewAdapter {
   virtual void SetRowHeight(int32_t row, int32_t height);
   virtual void BestFitColumn(int32_t column);
   virtual void BestFitRow(int32_t row);
+  // The fill handle dragged from the selected block `source` over `target` (which holds
+  // it): its series continued, or with `copy` (Ctrl) its cells repeated. False when the
+  // sheet refuses it.
+  virtual bool FillCells(const SheetGridRange& source, const SheetGridRange& target, bool copy);
 
   // What the user did.
   virtual void SelectionChanged() {}
@@ -186,6 +190,9 @@ class SheetGridView : public Widget {
   Rect CellRect(SheetGridCell cell) const;
   // The cell under a point of the cell area; false over the headers or beyond the sheet.
   bool CellAt(int x, int y, SheetGridCell& cell) const;
+  // Where the fill handle (the last area's bottom-right square) is painted; empty while
+  // several areas are selected.
+  Rect FillHandleRect() const;
   // The last row and column at least partly shown.
   int32_t BottomRow() const;
   int32_t RightColumn() const;
@@ -226,6 +233,9 @@ class SheetGridView : public Widget {
   Hit HitTest(int x, int y, SheetGridCell& cell) const;
   // The column (or row) whose right (or bottom) edge in the header is under the point.
   bool HeaderEdgeAt(int x, int y, bool& column, int32_t& index) const;
+  // The block a fill-handle drag to the cell would fill: the source stretched towards it
+  // along the farther axis.
+  SheetGridRange FillTarget(SheetGridCell cell) const;
   void PlaceEditor();
   int Scaled(int32_t pixels) const;
   int32_t Unscaled(int pixels) const;
@@ -269,6 +279,12 @@ class SheetGridView : public Widget {
     int Start = 0;
     int Line = 0;
   } resize_;
+  struct Fill {
+    bool Active = false;
+    bool Copy = false;
+    SheetGridRange Source;
+    SheetGridRange Target;
+  } fill_;
 };
 
 }  // namespace qv::platform::ui
