@@ -7,8 +7,9 @@
 
 #include "platform/graphics/canvas_image.h"
 #include "platform/imaging/bitmap.h"
-#include "spreadsheet/model/formula_controller.h"
+#include "spreadsheet/model/auto_fill.h"
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/formula_controller.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/styles/cell_style_handles.h"
@@ -131,6 +132,25 @@ void SheetGridAdapter::BestFitColumn(int32_t column) {
 
 void SheetGridAdapter::BestFitRow(int32_t row) {
   sheet_->Rows().ItemAt(row)->ApplyBestFit();
+}
+
+bool SheetGridAdapter::FillCells(const ui::SheetGridRange& source, const ui::SheetGridRange& target,
+                                 bool copy) {
+  const sheet::Area s{source.Left, source.Top, source.Right, source.Bottom};
+  const sheet::Area t{target.Left, target.Top, target.Right, target.Bottom};
+  if (!copy) {
+    if (!sheet_->CanFillData()) return false;
+    sheet_->FillData(s, t);
+    return true;
+  }
+  const int32_t w = s.Right - s.Left + 1, h = s.Bottom - s.Top + 1;
+  const auto wrap = [](int32_t offset, int32_t size) { return ((offset % size) + size) % size; };
+  for (int32_t r = t.Top; r <= t.Bottom; ++r)
+    for (int32_t c = t.Left; c <= t.Right; ++c)
+      if (r < s.Top || r > s.Bottom || c < s.Left || c > s.Right)
+        sheet::CopyCellForFill(*sheet_, s.Top + wrap(r - s.Top, h), s.Left + wrap(c - s.Left, w), r,
+                               c);
+  return true;
 }
 
 ui::SheetGridCell SheetGridAdapter::LastUsedCell() {

@@ -37,6 +37,9 @@ class SheetGridAdapter : public platform::ui::ISheetGridViewAdapter {
   void SetRowHeight(int32_t row, int32_t height) override;
   void BestFitColumn(int32_t column) override;
   void BestFitRow(int32_t row) override;
+  // The engine's auto-fill from the source's side, or its cells repeated over the target.
+  bool FillCells(const platform::ui::SheetGridRange& source,
+                 const platform::ui::SheetGridRange& target, bool copy) override;
   platform::ui::SheetGridCell LastUsedCell() override;
 
  private:

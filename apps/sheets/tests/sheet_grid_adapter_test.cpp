@@ -37,7 +37,8 @@ TEST(SheetGridAdapterTest, FramesShowTheSheetsFillsWhereTheViewPutsTheCells) {
     const Rect b2 = view.CellRect({1, 1});
     SCOPED_TRACE(zoom);
     EXPECT_EQ(b2.Width, 120 * zoom / 100);
-    EXPECT_EQ(RgbAt(s, b2.Left + 2, b2.Top + 2), 0xFF0000u);
+    // (away from A1's corner, where the selection's fill handle lies)
+    EXPECT_EQ(RgbAt(s, b2.Left + b2.Width / 4, b2.Top + b2.Height / 2), 0xFF0000u);
     EXPECT_EQ(RgbAt(s, b2.Left + b2.Width - 3, b2.Top + b2.Height - 3), 0xFF0000u);
     EXPECT_NE(RgbAt(s, b2.Left + b2.Width + 3, b2.Top + 3), 0xFF0000u);  // C2 is not
   }
@@ -106,6 +107,37 @@ TEST(SheetGridAdapterTest, TypedTextAndHeaderDragsReachTheSheet) {
   const int after = table.Columns().GetAbsolutePosition(2) - table.Columns().GetAbsolutePosition(1);
   EXPECT_NEAR(after, before + 30, 2);
   EXPECT_EQ(view.CellRect({1, 0}).Width, after);
+}
+
+TEST(SheetGridAdapterTest, TheFillHandleContinuesASeriesOrWithCtrlRepeatsIt) {
+  sheet::CustomSpreadSheet book;
+  sheet::SpreadSheetTableView& table = *book.ActiveSheetAsTable();
+  for (int32_t c : {0, 1}) {
+    table.CreateCell(0, c)->SetAsFloat(1);
+    table.CreateCell(1, c)->SetAsFloat(2);
+  }
+  SheetGridAdapter adapter(table);
+  SheetGridView view;
+  view.SetSize(800, 500);
+  view.SetAdapter(&adapter);
+  const auto drag = [&](int32_t column, uint8_t shift) {
+    view.SelectRange({column, 0, column, 1}, {column, 0});
+    const Rect h = view.FillHandleRect();
+    const Rect to = view.CellRect({column, 4});
+    view.UserMouseDown(h.Left + h.Width / 2, h.Top + h.Height / 2, shift);
+    view.UserMouseMove(to.Left + 5, to.Top + 5);
+    view.UserMouseUp(to.Left + 5, to.Top + 5);
+  };
+  drag(0, platform::ui::SheetGridShift::None);
+  drag(1, platform::ui::SheetGridShift::Ctrl);
+  const double series[] = {1, 2, 3, 4, 5}, repeated[] = {1, 2, 1, 2, 1};
+  for (int32_t r = 0; r < 5; ++r) {
+    ASSERT_NE(table.GetCell(r, 0), nullptr) << r;
+    EXPECT_EQ(table.GetCell(r, 0)->GetAsFloat(), series[r]) << r;
+    ASSERT_NE(table.GetCell(r, 1), nullptr) << r;
+    EXPECT_EQ(table.GetCell(r, 1)->GetAsFloat(), repeated[r]) << r;
+  }
+  EXPECT_EQ(view.Selection().Areas[0], (platform::ui::SheetGridRange{1, 0, 1, 4}));
 }
 
 }  // namespace
