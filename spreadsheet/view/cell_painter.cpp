@@ -4,15 +4,21 @@
 #include "spreadsheet/view/cell_painter.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/fonts/font_description.h"
 #include "platform/graphics/canvas.h"
 #include "platform/text/line_break.h"
+#include "spreadsheet/conditionalformatting/conditional_formatting.h"
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/cell_style_helper.h"
+#include "spreadsheet/model/conditional_formatting.h"
+#include "spreadsheet/model/containers.h"
 #include "spreadsheet/model/merged_cells.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
+#include "spreadsheet/styles/cell_style.h"
 #include "spreadsheet/styles/cell_style_handles.h"
 #include "spreadsheet/styles/style_handles.h"
 
@@ -25,6 +31,8 @@ namespace gfx = platform::graphics;
 constexpr uint32_t kGridColor = 0xD4D4D4;
 constexpr int32_t kIndentPixels = 9;  // one indent level at 100 %
 constexpr int32_t kTextPadding = 2;
+constexpr uint32_t kCommentMark = 0x0000FF;  // red, in the canvas's BGR order
+constexpr int32_t kCommentMarkSize = 6;
 
 // An edge list: the visible items of an axis with their start and size on the canvas.
 struct CellSpan {
@@ -207,11 +215,14 @@ void SpreadSheetCellPainter::Draw(platform::graphics::Canvas& canvas, SpreadShee
     }
   }
 
-  // One cell (or merged area) at a time: its rectangle, style handle and cell.
+  // One cell (or merged area) at a time: its rectangle, style handle (after the conditional
+  // rules that cover it) and data bar.
   struct Item {
     core::Rect Bounds;
     int32_t Column, Row;
     SpreadSheetCellStyleHandle* Style;
+    const SpreadSheetCellDataBar* Bar = nullptr;
+    bool ShowValue = true;
   };
   std::vector<Item> items;
   items.reserve(rows.size() * columns.size());
@@ -226,6 +237,20 @@ void SpreadSheetCellPainter::Draw(platform::graphics::Canvas& canvas, SpreadShee
                        r.Index,
                        sheet.GetCellStyleHandle(r.Index, c.Index)});
     }
+  cell_style_helper_detail::FakeCellStyleOwner ruleOwner(&sheet);
+  std::vector<std::unique_ptr<SpreadSheetCellDisplayStyle>> ruled;
+  if (sheet.ConditionalFormatting().RuleCount() > 0)
+    for (Item& it : items) {
+      auto display = std::make_unique<SpreadSheetCellDisplayStyle>(&ruleOwner);
+      if (it.Style) display->SetHandle(it.Style);
+      if (!sheet.ConditionalFormatting().CalculateStyle(*display, it.Row, it.Column,
+                                                        sheet.GetCell(it.Row, it.Column)))
+        continue;
+      it.Style = display->Handle();
+      if (!display->DataBar().IsEmpty()) it.Bar = &display->DataBar();
+      it.ShowValue = display->ShowCellValue();
+      ruled.push_back(std::move(display));
+    }
 
   // Fills.
   for (const Item& it : items) {
@@ -237,11 +262,38 @@ void SpreadSheetCellPainter::Draw(platform::graphics::Canvas& canvas, SpreadShee
     canvas.FillRect(it.Bounds);
   }
 
+  // Data bars: from the axis (or the left edge) to the bar's end, in the cell's padding.
+  for (const Item& it : items) {
+    if (!it.Bar) continue;
+    const SpreadSheetCellDataBar& bar = *it.Bar;
+    const core::Rect& b = it.Bounds;
+    const int32_t inset = std::max(1, ZoomedPixels(2, zoom));
+    const int32_t left = b.Left + inset, width = std::max(0, b.Width() - 2 * inset - 1);
+    const int32_t axis =
+        left + static_cast<int32_t>(width * std::clamp(bar.AxisPosition, 0.f, 1.f));
+    const int32_t end = left + static_cast<int32_t>(width * std::clamp(bar.Position, 0.f, 1.f));
+    const core::Rect r{std::min(axis, end), b.Top + inset, std::max(axis, end),
+                       b.Bottom - inset - 1};
+    if (r.Width() <= 0 || r.Height() <= 0) continue;
+    gfx::Brush fill;
+    fill.Color = ColorOr(bar.Color1, 0xC68E63);
+    canvas.SetBrush(fill);
+    canvas.FillRect(r);
+    if (bar.BorderColor != clNone && bar.BorderColor != clDefault) {
+      fill.Color = bar.BorderColor;
+      canvas.SetBrush(fill);
+      canvas.FillRect({r.Left, r.Top, r.Right, r.Top + 1});
+      canvas.FillRect({r.Left, r.Bottom - 1, r.Right, r.Bottom});
+      canvas.FillRect({r.Left, r.Top, r.Left + 1, r.Bottom});
+      canvas.FillRect({r.Right - 1, r.Top, r.Right, r.Bottom});
+    }
+  }
+
   // Texts: left-aligned text that does not fit runs on over empty neighbours in its row.
   canvas.SetBackgroundMode(gfx::BackgroundMode::Transparent);
   const int32_t padding = std::max(1, ZoomedPixels(kTextPadding, zoom));
   for (const Item& it : items) {
-    SpreadSheetCell* cell = sheet.GetCell(it.Row, it.Column);
+    SpreadSheetCell* cell = it.ShowValue ? sheet.GetCell(it.Row, it.Column) : nullptr;
     if (!cell || cell->IsEmpty()) continue;
     const SpreadSheetCellDisplayValue& shown = cell->DisplayValue();
     const String& text = shown.FormattedValue.Text;
@@ -313,6 +365,28 @@ void SpreadSheetCellPainter::Draw(platform::graphics::Canvas& canvas, SpreadShee
       if (HasBorder(b->BorderStyle[s]))
         DrawBorderSide(canvas, it.Bounds, static_cast<Border>(s), b->BorderStyle[s],
                        b->BorderColor[s]);
+  }
+
+  // Comment marks: a red triangle in the top right corner of each cell with a comment.
+  bool anyComment = false;
+  sheet.Containers().EnumCommentContainers(a, [&](SpreadSheetCommentContainer*) {
+    anyComment = true;
+    return false;
+  });
+  if (anyComment) {
+    const int32_t size = std::max(3, ZoomedPixels(kCommentMarkSize, zoom));
+    gfx::Brush mark;
+    mark.Color = kCommentMark;
+    canvas.SetBrush(mark);
+    gfx::Pen none;
+    none.Style = gfx::PenStyle::Clear;
+    canvas.SetPen(none);
+    for (const Item& it : items) {
+      if (!sheet.Containers().FindCommentContainer(it.Row, it.Column)) continue;
+      const int32_t right = it.Bounds.Right - 1, top = it.Bounds.Top;
+      const core::Point triangle[3] = {{right - size, top}, {right, top}, {right, top + size}};
+      canvas.Polygon(triangle);
+    }
   }
   canvas.RestoreClip();
 }

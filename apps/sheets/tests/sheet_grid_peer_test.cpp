@@ -1,5 +1,6 @@
 // Workbooks other programs wrote, shown in the grid: one openpyxl wrote with a fill, a thick
-// border and a filled merged area, and one LibreOffice converted from a CSV. The grab is
+// border, a filled merged area, a data bar and a comment, and one LibreOffice converted
+// from a CSV. The grab is
 // kept as a PNG beside the test program.
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ class SheetGridPeerTest : public ::testing::Test {
   }
 };
 
-TEST_F(SheetGridPeerTest, OpenpyxlFillBorderAndMergedAreaShowWhereTheLayoutPutsThem) {
+TEST_F(SheetGridPeerTest, OpenpyxlFillsBordersMergesDataBarsAndCommentsShowInPlace) {
   Open("grid_styles.xlsx");
   const Snapshot s = Grab("sheet_grid_styles.png");
   const Rect b2 = view.CellRect({1, 1});
@@ -66,6 +67,20 @@ TEST_F(SheetGridPeerTest, OpenpyxlFillBorderAndMergedAreaShowWhereTheLayoutPutsT
   EXPECT_EQ(PeerRgb(s, b5.Left + 3, b5.Top + b5.Height - 1), 0x00B050u);
   EXPECT_TRUE(PeerInk(s, {c6.Left, b5.Top, c6.Width, b5.Height + c6.Height}));
   EXPECT_FALSE(PeerInk(s, {b5.Left + 2, b5.Top + 2, b5.Width / 3, b5.Height * 2 - 4}));
+  // The data bar over F1:F5 (10 to 50): F5's bar reaches further right than F1's.
+  const auto barEnd = [&](int32_t row) {
+    const Rect f = view.CellRect({5, row});
+    int end = -1;
+    for (int x = f.Left; x < f.Left + f.Width - 1; ++x)
+      if (PeerRgb(s, x, f.Top + f.Height / 2) == 0x638EC6u) end = x;
+    return end - f.Left;
+  };
+  EXPECT_GT(barEnd(0), 0);
+  EXPECT_GT(barEnd(4), barEnd(0) + 20);
+  // A1's comment: a red mark in its top right corner.
+  const Rect a1 = view.CellRect({0, 0});
+  EXPECT_EQ(PeerRgb(s, a1.Left + a1.Width - 2, a1.Top + 1), 0xFF0000u);
+  EXPECT_NE(PeerRgb(s, a1.Left + 2, a1.Top + 1), 0xFF0000u);
 }
 
 TEST_F(SheetGridPeerTest, ALibreOfficeWorkbookFromACsvShowsItsTextsAndNumbers) {
