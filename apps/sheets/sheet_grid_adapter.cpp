@@ -153,6 +153,21 @@ bool SheetGridAdapter::FillCells(const ui::SheetGridRange& source, const ui::She
   return true;
 }
 
+ui::SheetGridCell SheetGridAdapter::DataEdge(ui::SheetGridCell from, int dx, int dy) {
+  if (dy == 0 || dx != 0) return ISheetGridViewAdapter::DataEdge(from, dx, dy);
+  const int32_t column = from.Column, next = from.Row + dy;
+  if (next < 0 || next > sheet::kMaxRowIndex) return from;
+  if (CellHasData(column, from.Row) && CellHasData(column, next)) {
+    int32_t r = next;  // inside a run of data: its last filled cell
+    while (r + dy >= 0 && r + dy <= sheet::kMaxRowIndex && CellHasData(column, r + dy)) r += dy;
+    return {column, r};
+  }
+  for (sheet::DynamicListItem* item = sheet_->Rows().FindNearest(next, dy > 0); item;
+       item = dy > 0 ? item->NextItem() : item->PrevItem())
+    if (CellHasData(column, item->Index())) return {column, item->Index()};
+  return {column, dy > 0 ? sheet::kMaxRowIndex : 0};
+}
+
 ui::SheetGridCell SheetGridAdapter::LastUsedCell() {
   const sheet::Area d = sheet_->Dimensions();
   return {d.Right, d.Bottom};

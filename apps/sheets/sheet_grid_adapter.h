@@ -41,6 +41,9 @@ class SheetGridAdapter : public platform::ui::ISheetGridViewAdapter {
   bool FillCells(const platform::ui::SheetGridRange& source,
                  const platform::ui::SheetGridRange& target, bool copy) override;
   platform::ui::SheetGridCell LastUsedCell() override;
+  // Up and down across blanks it visits only the rows the sheet holds, so Ctrl with an
+  // arrow answers at once on a sparse sheet of a million rows.
+  platform::ui::SheetGridCell DataEdge(platform::ui::SheetGridCell from, int dx, int dy) override;
 
  private:
   sheet::SpreadSheetTableView* sheet_;

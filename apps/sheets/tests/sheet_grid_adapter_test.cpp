@@ -60,11 +60,27 @@ TEST(SheetGridAdapterTest, KeysFindTheSheetsDataEdgesAndUsedRange) {
   SheetGridView view;
   view.SetSize(800, 500);
   view.SetAdapter(&adapter);
-  view.UserKey(platform::ui::SheetGridKey::Down, platform::ui::SheetGridShift::Ctrl);
+  table.CreateCell(900000, 0)->SetAsFloat(9);
+  table.CreateCell(900001, 3)->SetText(u"far");  // a row with nothing in column A
+  using platform::ui::SheetGridKey;
+  const uint8_t ctrl = platform::ui::SheetGridShift::Ctrl;
+  view.UserKey(SheetGridKey::Down, ctrl);
+  EXPECT_EQ(view.ActiveCell(), (SheetGridCell{0, 4}));  // the run's end
+  view.UserKey(SheetGridKey::Down, ctrl);
+  EXPECT_EQ(view.ActiveCell(), (SheetGridCell{0, 900000}));  // the next data
+  view.UserKey(SheetGridKey::Down, ctrl);
+  EXPECT_EQ(view.ActiveCell(), (SheetGridCell{0, 1048575}));  // the sheet's edge
+  view.UserKey(SheetGridKey::Up, ctrl);
+  EXPECT_EQ(view.ActiveCell(), (SheetGridCell{0, 900000}));
+  view.UserKey(SheetGridKey::Up, ctrl);
   EXPECT_EQ(view.ActiveCell(), (SheetGridCell{0, 4}));
+  view.SelectCell({3, 40});
+  view.UserKey(SheetGridKey::Up, ctrl);
+  EXPECT_EQ(view.ActiveCell(), (SheetGridCell{3, 0}));
+  view.SelectCell({0, 0});
   view.UserKey(platform::ui::SheetGridKey::End, platform::ui::SheetGridShift::Ctrl);
-  EXPECT_EQ(view.ActiveCell(), (SheetGridCell{3, 40}));
-  EXPECT_GE(view.BottomRow(), 40);  // scrolled into view
+  EXPECT_EQ(view.ActiveCell(), (SheetGridCell{3, 900001}));
+  EXPECT_GE(view.BottomRow(), 900001);  // scrolled into view
   // The text shows through the view's own path as well.
   platform::ui::SheetGridCellData data;
   adapter.GetCellData(0, 3, data);
