@@ -16,6 +16,7 @@
 #include "reports/engine/engine.h"
 #include "reports/export/image/image_exports.h"
 #include "reports/export/matrix/export_matrix.h"
+#include "reports/export/pdf/pdf_export.h"
 #include "reports/export/text/csv_export.h"
 #include "reports/export/text/text_export.h"
 #include "reports/export/xlsx/xlsx_export.h"
@@ -45,6 +46,7 @@ void RegisterReportHost() {
     static report::SimpleTextExport text;
     static report::XLSXExport xlsx;
     static report::XMLExport xml;
+    static report::PDFExport pdf;
     return true;
   }();
   (void)registered;

@@ -248,12 +248,12 @@ TEST_F(ZRavaVodaviWindow, ViewerPreparesATemplateAndReopensItsPreparedReport) {
   for (const ui::PreviewPageText& t : first.PageTexts(0))
     firstTexts.push_back(core::TrimRight(t.Text));
   EXPECT_NE(std::find(firstTexts.begin(), firstTexts.end(), u"Items 4"), firstTexts.end());
-  // The image and text exports are in the Export menu.
+  // The image, text and PDF exports are in the Export menu.
   ui::PopupMenu& exports = form->PreviewWindow()->Adapter().ExportMenu();
   std::vector<String> captions;
   for (int i = 0; i < exports.Count(); ++i) captions.push_back(exports.ItemCaption(i));
-  for (const char16_t* c :
-       {u"BMP image", u"JPEG image", u"PNG image", u"TIFF image", u"CSV file", u"Text file"})
+  for (const char16_t* c : {u"BMP image", u"JPEG image", u"PNG image", u"TIFF image", u"CSV file",
+                            u"Text file", u"Adobe Acrobat PDF"})
     EXPECT_NE(std::find(captions.begin(), captions.end(), c), captions.end()) << core::U8(c);
 
   // Find goes to the last page, where alone the word stands; the outline's last entry
