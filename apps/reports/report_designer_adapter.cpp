@@ -41,6 +41,8 @@ namespace {
 constexpr char16_t kReportScope = u'R';
 constexpr double kDataPageSize = 1000;
 constexpr double kMmUnits = 3.77953;
+// The inspector's row of a text object's lines.
+constexpr char16_t kTextRow[] = u"Text";
 
 double FloatOf(core::StringView s) {
   double v = 0;
@@ -947,10 +949,13 @@ void AddRows(std::vector<ui::InspectorRow>& rows, const std::vector<pc::Persiste
         row.Kind = ui::InspectorKind::Float;
         break;
       case pc::PropertyKind::Component:
+        // None first; the selected objects never refer to themselves.
         row.Kind = ui::InspectorKind::Reference;
+        row.Choices.push_back(String());
         if (const pc::ClassInfo* vc = p->GetValueClass())
           for (rp::Component* c : ctx.Report.AllObjects())
-            if (c->GetClassInfo().InheritsFrom(*vc) && !c->Name().empty())
+            if (c->GetClassInfo().InheritsFrom(*vc) && !c->Name().empty() &&
+                std::find(objects.begin(), objects.end(), c) == objects.end())
               row.Choices.push_back(c->Name());
         break;
       case pc::PropertyKind::Method:
@@ -1048,6 +1053,20 @@ std::vector<ui::InspectorRow> ReportDesignerAdapter::Properties(const std::vecto
     return rows;
   }
   AddRows(rows, objects, String(), 0, ctx);
+  // A text object's lines, which templates keep outside the published properties.
+  if (std::all_of(objects.begin(), objects.end(),
+                  [](pc::Persistent* o) { return dynamic_cast<rp::CustomMemoView*>(o); })) {
+    ui::InspectorRow row;
+    row.Path = kTextRow;
+    row.Value = Text(ids.front());
+    for (int32_t id : ids)
+      if (Text(id) != row.Value) row.Value.clear();
+    // Right after the name.
+    auto at = std::find_if(rows.begin(), rows.end(),
+                           [](const ui::InspectorRow& r) { return r.Path == u"Name"; });
+    at = at == rows.end() ? rows.begin() : at + 1;
+    rows.insert(at, std::move(row));
+  }
   return rows;
 }
 
@@ -1057,6 +1076,12 @@ bool ReportDesignerAdapter::SetProperty(const std::vector<int32_t>& ids, const S
   std::vector<rp::Component*> targets;
   for (int32_t id : ids)
     if (rp::Component* c = ComponentOf(id)) targets.push_back(c);
+  if (path == kTextRow && !targets.empty()) {
+    for (rp::Component* c : targets)
+      if (!dynamic_cast<rp::CustomMemoView*>(c)) return false;
+    for (int32_t id : ids) SetText(id, value);
+    return true;
+  }
   if (ids.empty() && CurrentPage()) targets.push_back(CurrentPage());
   for (rp::Component* c : targets) {
     if (!c) continue;

@@ -245,6 +245,13 @@ TEST_F(DesignerAdapterTest, InspectorRowsAndRefusedValues) {
   EXPECT_EQ(row(u"Color")->Value, u"clNone");
   ASSERT_NE(row(u"Left"), nullptr);
   EXPECT_EQ(row(u"Left")->Value, u"0");
+  // The text's own row, and references offer none first and never the object itself.
+  ASSERT_NE(row(u"Text"), nullptr);
+  EXPECT_EQ(row(u"Text")->Value, u"Hello");
+  ASSERT_NE(row(u"FlowTo"), nullptr);
+  EXPECT_EQ(row(u"FlowTo")->Choices, (std::vector<String>{u"", u"Second"}));
+  EXPECT_TRUE(View().SetProperty(u"Text", u"Hi"));
+  EXPECT_EQ(Memo(u"Title")->GetText(), u"Hi\r\n");
   // Colours by name, and values the template's reader refuses: no change, no step.
   EXPECT_TRUE(View().SetProperty(u"Color", u"clRed"));
   EXPECT_EQ(Memo(u"Title")->Color(), 0x0000FFu);

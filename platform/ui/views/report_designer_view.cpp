@@ -485,6 +485,9 @@ class ReportDesignerWidget : public QWidget {
       if (!row.ReadOnly && row.Kind != InspectorKind::Object) {
         if (!row.Choices.empty()) {
           auto* box = new InspectorComboBox;
+          // A value outside the choices (mixed values, an empty reference) shows as it is.
+          if (std::find(row.Choices.begin(), row.Choices.end(), row.Value) == row.Choices.end())
+            box->addItem(ToQString(row.Value));
           for (const String& c : row.Choices) box->addItem(ToQString(c));
           box->setEditable(row.Kind == InspectorKind::Color || row.Kind == InspectorKind::Event);
           box->setCurrentText(ToQString(row.Value));
