@@ -3,11 +3,15 @@
 
 #include <algorithm>
 
+#include "core/file_utils.h"
 #include "core/strings.h"
+#include "platform/ui/file_dialog.h"
 #include "reports/export/image/image_exports.h"
 #include "reports/export/text/csv_export.h"
 #include "reports/export/text/text_export.h"
 #include "reports/foundation/resources.h"
+#include "reports/model/template/io_transports.h"
+#include "reports/model/template/report.h"
 
 namespace qv::apps::reports {
 
@@ -39,6 +43,39 @@ class FormSettingsDialog : public report::ExportSettingsDialog {
 
  private:
   ExportDialogForm form_;
+};
+
+// The file transport of exports that ask for the file: a save dialog with the export's
+// extension and description, proposing the report's name; Cancel stops the export.
+class SaveDialogIOTransport : public report::IOTransportFile {
+ public:
+  SaveDialogIOTransport() : IOTransportFile(NoRegister{}, nullptr) {}
+  String ClassName() const override { return u"TrpSaveDialogIOTransport"; }
+  bool OpenFilter() override {
+    ui::SaveDialogRequest request;
+    request.DefaultExt = DefaultExt();
+    const String ext = DefaultExt();
+    const String pattern = u"*" + ext;
+    const String description = FilterString().empty() ? ExtDescription() : FilterString();
+    request.Filter = description.find(u'|') != String::npos
+                         ? description
+                         : (description.empty() ? pattern : description) + u"|" + pattern;
+    String proposed = FileName();
+    if (proposed.empty() && Report() && !Report()->FileName().empty())
+      proposed = core::ChangeFileExt(core::ExtractFileName(Report()->FileName()), ext);
+    request.FileName = proposed.empty() ? String(u"Report") + ext : proposed;
+    request.InitialDir = BasePath();
+    String chosen;
+    if (!ui::ExecuteSaveDialog(request, chosen)) return false;
+    SetFileName(chosen);
+    SetBasePath(core::ExtractFilePath(chosen));
+    return IOTransportFile::OpenFilter();
+  }
+
+ protected:
+  std::unique_ptr<report::CustomIOTransport> NewInstance() const override {
+    return std::make_unique<SaveDialogIOTransport>();
+  }
 };
 
 }  // namespace
@@ -208,6 +245,8 @@ void RegisterExportDialogs() {
     report::RegisterExportDialog(dialog.first,
                                  [kind] { return std::make_unique<FormSettingsDialog>(kind); });
   }
+  report::SetDialogIOTransportClass(
+      [] { return std::unique_ptr<report::CustomIOTransport>(new SaveDialogIOTransport()); });
 }
 
 }  // namespace qv::apps::reports

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "apps/reports/export_dialogs.h"
 #include "apps/reports/form_zravavodavi.h"
 #include "apps/reports/report_host_registration.h"
 #include "apps/reports/report_preview_adapter.h"
@@ -632,6 +633,24 @@ TEST_F(PreviewAdapterTest, PrintsTheCurrentPageToAPdf) {
   std::remove(core::U8(pdf).c_str());
   EXPECT_FALSE(window->Adapter().Print());
   EXPECT_FALSE(core::FileExists(pdf));
+}
+
+// The Export menu's exports ask for the file; a cancelled save dialog exports nothing.
+TEST_F(PreviewAdapterTest, ExportsAskForTheFile) {
+  test::TempDir dir;
+  HostFiles files;
+  const ExportDialogPresenter ok = SetExportDialogPresenter([](ExportDialogForm&) { return 1; });
+  EXPECT_FALSE(window->Adapter().Export(u"Adobe Acrobat PDF"));
+  ASSERT_EQ(files.saves.size(), 1u);
+  EXPECT_EQ(files.saves[0].DefaultExt, u".pdf");
+  const String pdf = dir.File(u"rows.pdf");
+  files.saveAnswers.push_back(pdf);
+  ASSERT_TRUE(window->Adapter().Export(u"Adobe Acrobat PDF"));
+  ASSERT_TRUE(core::FileExists(pdf));
+  std::string out;
+  if (!test::FindProgram("qpdf").empty())
+    EXPECT_EQ(test::RunProgram({"qpdf", "--check", core::U8(pdf)}, out), 0) << out;
+  SetExportDialogPresenter(ok);
 }
 
 }  // namespace
