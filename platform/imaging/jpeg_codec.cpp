@@ -12,7 +12,8 @@
 
 namespace qv::platform::imaging {
 
-namespace {
+// Named, not anonymous: JpegRowReader::State holds a Decoder.
+namespace jpeg_codec_detail {
 
 // Progressive files with an absurd number of scans make decoding arbitrarily slow.
 constexpr int kMaxScans = 1000;
@@ -210,7 +211,10 @@ bool WritePixels(Encoder& e, const Bitmap& bitmap, int quality, Resolution dpi, 
   return true;
 }
 
-}  // namespace
+}  // namespace jpeg_codec_detail
+
+// What an unnamed namespace gives, with names other units can see.
+using namespace jpeg_codec_detail;
 
 Bitmap DecodeJpeg(std::span<const uint8_t> data, const DecodeOptions& options) {
   if (data.size() < 4 || data[0] != 0xFF || data[1] != 0xD8)
