@@ -8,6 +8,7 @@
 #include "core/stream.h"
 #include "pdf/model/content/command_interpreter.h"
 #include "pdf/model/content/content_parser.h"
+#include "pdf/model/imaging/document_image.h"
 #include "pdf/objects/exceptions.h"
 #include "pdf/objects/utils.h"
 #include "pdf/objects/writer.h"
@@ -140,6 +141,19 @@ bool PDFUnknownCommand::HasSameOperands(const PDFCustomCommand& other) const {
 void PDFUnknownCommand::Write(PDFWriter& writer, IPDFWriterContext*, PDFResources*) {
   cmd::WriteOperands(writer, operands_);
   WriteCommandName(writer);
+}
+
+PDFInlineImageCommand::PDFInlineImageCommand(std::vector<Ref<PDFBase>> entries, PDFBytesArray data,
+                                             PDFCustomRepository* repository,
+                                             PDFResources* resources)
+    : entries_(std::move(entries)), data_(std::move(data)) {
+  image_ = PDFDocumentImage::CreateInlineImage(repository, entries_, data_, resources);
+}
+
+PDFInlineImageCommand::~PDFInlineImageCommand() = default;
+
+void PDFInlineImageCommand::Execute(IPDFCommandInterpreter& interpreter) {
+  if (auto* image = dynamic_cast<PDFXObject*>(image_.get())) image->Draw(interpreter);
 }
 
 bool PDFInlineImageCommand::HasSameOperands(const PDFCustomCommand& other) const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/strings.h"
+#include "pdf/objects/model_object.h"
 #include "pdf/objects/objects.h"
 
 namespace qv::pdf {
@@ -141,11 +142,17 @@ class PDFUnknownCommand : public PDFCustomCommand {
 };
 
 // An inline image kept as read: its dictionary's entries and its data bytes, written
-// back as "BI ... ID data EI". It draws nothing until images are modelled.
+// back as "BI ... ID data EI", and drawn as the image they make.
 class PDFInlineImageCommand : public PDFCustomCommand {
  public:
   PDFInlineImageCommand(std::vector<Ref<PDFBase>> entries, PDFBytesArray data)
       : entries_(std::move(entries)), data_(std::move(data)) {}
+  // With the image of the entries and data, read with the resources' colour spaces.
+  PDFInlineImageCommand(std::vector<Ref<PDFBase>> entries, PDFBytesArray data,
+                        PDFCustomRepository* repository, PDFResources* resources);
+  ~PDFInlineImageCommand() override;
+  // The image drawn; null when the entries make none.
+  PDFObject* Image() const { return image_.get(); }
   core::String GetName() const override { return u"BI"; }
   // Keys and values in turn, as read.
   const std::vector<Ref<PDFBase>>& Entries() const { return entries_; }
@@ -158,11 +165,12 @@ class PDFInlineImageCommand : public PDFCustomCommand {
   const PDFBytesArray& Data() const { return data_; }
   bool HasSameOperands(const PDFCustomCommand& other) const override;
   void Write(PDFWriter& writer, IPDFWriterContext* context, PDFResources* resources) override;
-  void Execute(IPDFCommandInterpreter& interpreter) override { (void)interpreter; }
+  void Execute(IPDFCommandInterpreter& interpreter) override;
 
  private:
   std::vector<Ref<PDFBase>> entries_;
   PDFBytesArray data_;
+  Ref<PDFObject> image_;
 };
 
 }  // namespace qv::pdf

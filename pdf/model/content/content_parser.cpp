@@ -431,9 +431,11 @@ bool PDFCommandStreamParser::ReadInlineImage(PDFCommandList& list) {
     size_t k = end;
     while (k < data_.size() && cpd::IsContentWhiteSpace(data_[k])) ++k;
     const bool ended = k + 1 < data_.size() && data_[k] == 'E' && data_[k + 1] == 'I';
-    list.Add(new PDFInlineImageCommand(
-        std::move(entries), PDFBytesArray(data_.begin() + static_cast<std::ptrdiff_t>(start),
-                                          data_.begin() + static_cast<std::ptrdiff_t>(end))));
+    list.Add(
+        new PDFInlineImageCommand(std::move(entries),
+                                  PDFBytesArray(data_.begin() + static_cast<std::ptrdiff_t>(start),
+                                                data_.begin() + static_cast<std::ptrdiff_t>(end)),
+                                  repository_, resources_));
     position_ = ended ? k + 2 : end;
     return true;
   }
@@ -491,9 +493,11 @@ bool PDFCommandStreamParser::ReadInlineImage(PDFCommandList& list) {
     // Unfiltered data ends before the white space that precedes "EI".
     if (!filtered && dataEnd > start && cpd::IsContentWhiteSpace(data_[dataEnd - 1])) --dataEnd;
   }
-  list.Add(new PDFInlineImageCommand(
-      std::move(entries), PDFBytesArray(data_.begin() + static_cast<std::ptrdiff_t>(start),
-                                        data_.begin() + static_cast<std::ptrdiff_t>(dataEnd))));
+  list.Add(
+      new PDFInlineImageCommand(std::move(entries),
+                                PDFBytesArray(data_.begin() + static_cast<std::ptrdiff_t>(start),
+                                              data_.begin() + static_cast<std::ptrdiff_t>(dataEnd)),
+                                repository_, resources_));
   position_ = resume;
   return true;
 }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/exception.h"
+
 #include "pdf/model/content/command_interpreter.h"
 #include "pdf/model/document_repository.h"
 #include "pdf/model/file_value_object.h"
@@ -97,6 +99,34 @@ Ref<PDFDocumentImage> PDFDocumentImage::Read(PDFCustomRepository* repository, PD
   return image;
 }
 
+Ref<PDFDocumentImage> PDFDocumentImage::CreateInlineImage(PDFCustomRepository* repository,
+                                                          const std::vector<Ref<PDFBase>>& entries,
+                                                          const PDFBytesArray& data,
+                                                          PDFResources* resources) {
+  static constexpr const char16_t* kKeys[][2] = {
+      {u"W", u"Width"},       {u"H", u"Height"}, {u"BPC", u"BitsPerComponent"},
+      {u"CS", u"ColorSpace"}, {u"D", u"Decode"}, {u"IM", u"ImageMask"},
+      {u"I", u"Interpolate"}, {u"F", u"Filter"}, {u"DP", u"DecodeParms"}};
+  Ref<PDFDictionary> dictionary = MakeRef<PDFDictionary>();
+  for (size_t i = 0; i + 1 < entries.size(); i += 2) {
+    if (!entries[i] || entries[i]->ObjectType() != PDFBaseType::Name) continue;
+    core::String key = static_cast<PDFName*>(entries[i].get())->Value();
+    for (const auto& names : kKeys)
+      if (key == names[0]) key = names[1];
+    dictionary->Add(key, entries[i + 1].get());
+  }
+  Ref<PDFStream> stream = MakeRef<PDFStream>(data, nullptr, dictionary.get());
+  dictionary->SetStreamRef(stream.get());
+  Ref<PDFDocumentImage> image = MakeRef<PDFDocumentImage>();
+  image->stream_ = stream;
+  try {
+    image->ReadImage(repository, *dictionary, resources);
+  } catch (const core::Exception&) {
+    return nullptr;
+  }
+  return image;
+}
+
 void PDFDocumentImage::DrawCore(IPDFCommandInterpreter& interpreter) {
   interpreter.DrawImage(this);
 }
@@ -143,7 +173,8 @@ void PDFDocumentImage::Write(PDFWriterHelper& helper, PDFWriterDictionary& dicti
   if (sMaskInData_ != 0) dictionary.Add(u"SMaskInData", sMaskInData_);
 }
 
-void PDFDocumentImage::ReadImage(PDFCustomRepository* repository, PDFDictionary& dictionary) {
+void PDFDocumentImage::ReadImage(PDFCustomRepository* repository, PDFDictionary& dictionary,
+                                 PDFResources* resources) {
   dictionary_ = &dictionary;
   const int32_t bits = dictionary.GetInteger(u"BitsPerComponent", kNotSetValue);
   width_ = dictionary.GetInteger(u"Width", 0);
@@ -154,11 +185,11 @@ void PDFDocumentImage::ReadImage(PDFCustomRepository* repository, PDFDictionary&
   PDFBase* space = dictionary.GetObject(u"ColorSpace");
   if (imageMask_) {
     bitsPerComponent_ = bits == kNotSetValue ? 1 : bits;
-    colorSpace_ = space ? CreateColorSpace(repository, space, nullptr) : nullptr;
+    colorSpace_ = space ? CreateColorSpace(repository, space, resources) : nullptr;
     if (!colorSpace_) colorSpace_ = MakeRef<PDFGrayDeviceColorSpace>();
   } else {
     bitsPerComponent_ = bits;
-    if (space) colorSpace_ = CreateColorSpace(repository, space, nullptr);
+    if (space) colorSpace_ = CreateColorSpace(repository, space, resources);
   }
   // The decode ranges: one pair per component, else the space's default.
   const int32_t components = colorSpace_ ? std::max(colorSpace_->ComponentCount(), 1) : 1;

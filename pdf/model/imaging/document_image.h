@@ -17,6 +17,7 @@
 namespace qv::pdf {
 
 class PDFCustomRepository;
+class PDFResources;
 
 class PDFDocumentImage final : public PDFXObject, public IPDFDocumentImage, public IPDFCachedImage {
  public:
@@ -27,6 +28,14 @@ class PDFDocumentImage final : public PDFXObject, public IPDFDocumentImage, publ
   // an image being read are left out.
   static Ref<PDFDocumentImage> Read(PDFCustomRepository* repository, PDFBase* value,
                                     PDFObject* parent = nullptr);
+
+  // The image of an inline image: its entries (short or full keys, in turn with their
+  // values) and data; colour spaces may name the resources' spaces. Null when the
+  // entries cannot be read.
+  static Ref<PDFDocumentImage> CreateInlineImage(PDFCustomRepository* repository,
+                                                 const std::vector<Ref<PDFBase>>& entries,
+                                                 const PDFBytesArray& data,
+                                                 PDFResources* resources);
 
   core::String GetTypeName() const override { return u"Image"; }
   // The image's key in the storage, new for every image.
@@ -66,7 +75,8 @@ class PDFDocumentImage final : public PDFXObject, public IPDFDocumentImage, publ
   void DrawCore(IPDFCommandInterpreter& interpreter) override;
 
  private:
-  void ReadImage(PDFCustomRepository* repository, PDFDictionary& dictionary);
+  void ReadImage(PDFCustomRepository* repository, PDFDictionary& dictionary,
+                 PDFResources* resources = nullptr);
   // The first link over the encoded data, reused after a reset when it can start again.
   // A JPEG drawn at half its size or less is decoded reduced, to no less than the size
   // wanted; `size` receives the size of the link's rows.

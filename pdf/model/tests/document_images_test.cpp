@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "pdf/model/content/commands.h"
 #include "pdf/model/document.h"
 #include "pdf/model/document_repository.h"
 #include "pdf/model/imaging/document_image.h"
@@ -20,6 +21,7 @@
 #include "pdf/model/page.h"
 #include "pdf/model/resources.h"
 #include "pdf/model/tests/peer_files.h"
+#include "pdf/model/tests/recording_interpreter.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/stream_filters.h"
 #include "pdf/objects/utils.h"
@@ -507,6 +509,43 @@ TEST(DocumentImages, EntriesReadAndWrittenBack) {
     const std::string written(stream.Data().begin(), stream.Data().end());
     EXPECT_NE(written.find(c.written), std::string::npos) << written;
   }
+}
+
+// An inline image whose colour space names a resource: drawn as an image of that space,
+// its pixels from the palette.
+TEST(DocumentImages, InlineImageWithAResourceColourSpace) {
+  const std::string content =
+      "q 2 0 0 1 0 0 cm BI /W 2 /H 1 /CS /CS0 /BPC 8 ID " + std::string("\x01\x00", 2) + " EI Q";
+  const std::map<int, std::string> objects = {
+      {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+      {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+      {3,
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 2 1] /Contents 4 0 R /Resources << "
+       "/ColorSpace << /CS0 [/Indexed /DeviceRGB 1 <FF000000FF00>] >> >> >>"},
+      {4, test::StreamBody("", content)}};
+  PDFDocument document;
+  test::LoadBytes(document, test::ObjectsFile(objects));
+  PDFCommandList& commands = document.Pages().GetPage(0)->GetPageData()->Commands();
+  PDFDocumentImage* image = nullptr;
+  for (int32_t i = 0; i < commands.Count(); ++i)
+    if (auto* inline_ = dynamic_cast<PDFInlineImageCommand*>(commands.GetItem(i)))
+      image = dynamic_cast<PDFDocumentImage*>(inline_->Image());
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->GetWidth(), 2);
+  EXPECT_EQ(image->ComponentCount(), 1);
+  ASSERT_NE(image->ColorSpace(), nullptr);
+  EXPECT_EQ(image->ColorSpace()->GetTypeName(), u"Indexed");
+  const PDFImageData data =
+      image->GetImageData(PDFImageParameters::Create({2, 1}, false, false), false);
+  ASSERT_TRUE(data.Data);
+  const std::vector<uint8_t> raster = PDFImageDataCache::GetImageRaster(data);
+  ASSERT_GE(raster.size(), 6u);
+  // Index 1 is green, index 0 red, as RGB.
+  EXPECT_EQ(std::vector<uint8_t>(raster.begin(), raster.begin() + 6),
+            (std::vector<uint8_t>{0, 255, 0, 255, 0, 0}));
+  test::RecordingInterpreter interpreter;
+  commands.Execute(interpreter);
+  EXPECT_EQ(std::count(interpreter.Calls.begin(), interpreter.Calls.end(), "image"), 1);
 }
 
 // pdfimages' listing without the object numbers, which a save renumbers, and the bytes
