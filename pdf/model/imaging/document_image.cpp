@@ -17,6 +17,8 @@
 #include "pdf/objects/stream_filters.h"
 #include "pdf/objects/utils.h"
 #include "pdf/objects/writer_helper.h"
+#include "platform/graphics/image.h"
+#include "platform/imaging/bitmap_data_converter.h"
 
 namespace qv::pdf {
 
@@ -123,6 +125,71 @@ Ref<PDFDocumentImage> PDFDocumentImage::CreateInlineImage(PDFCustomRepository* r
     image->ReadImage(repository, *dictionary, resources);
   } catch (const core::Exception&) {
     return nullptr;
+  }
+  return image;
+}
+
+Ref<PDFDocumentImage> PDFDocumentImage::FromData(std::vector<uint8_t> data,
+                                                 PDFDictionary* dictionary, PDFObject* parent) {
+  Ref<PDFStream> stream = MakeRef<PDFStream>(std::move(data), nullptr, dictionary);
+  dictionary->SetStreamRef(stream.get());
+  Ref<PDFDocumentImage> image = MakeRef<PDFDocumentImage>(parent);
+  image->stream_ = stream;
+  image->ReadImage(nullptr, *dictionary);
+  return image;
+}
+
+Ref<PDFDocumentImage> PDFDocumentImage::Convert(const platform::graphics::Image& picture,
+                                                PDFObject* parent) {
+  namespace imaging = platform::imaging;
+  if (picture.Empty() || picture.IsMetafile())
+    throw core::NotImplementedException("The picture has no pixels to convert");
+  imaging::BitmapData converted;
+  try {
+    converted = picture.DataFormat() == platform::graphics::ImageDataFormat::Jpeg
+                    ? imaging::ConvertJpegData(picture.Data())
+                    : imaging::ConvertBitmapData(picture.Pixels());
+  } catch (const imaging::ImagingException&) {
+    // A JPEG whose header this does not understand goes as pixels.
+    converted = imaging::ConvertBitmapData(picture.Pixels());
+  }
+  const auto predictor = [](int32_t colors, int32_t columns) {
+    Ref<PDFDictionary> parameters = MakeRef<PDFDictionary>();
+    parameters->Add(u"Predictor", 12);
+    parameters->Add(u"Colors", colors);
+    parameters->Add(u"BitsPerComponent", 8);
+    parameters->Add(u"Columns", columns);
+    return parameters;
+  };
+  Ref<PDFDictionary> dictionary = MakeRef<PDFDictionary>();
+  dictionary->AddName(u"Type", u"XObject");
+  dictionary->AddName(u"Subtype", u"Image");
+  dictionary->Add(u"Width", converted.Width);
+  dictionary->Add(u"Height", converted.Height);
+  dictionary->Add(u"BitsPerComponent", converted.BitsPerComponent);
+  dictionary->AddName(u"ColorSpace",
+                      converted.ColorSpace == imaging::BitmapData::kCmyk   ? u"DeviceCMYK"
+                      : converted.ColorSpace == imaging::BitmapData::kGray ? u"DeviceGray"
+                                                                           : u"DeviceRGB");
+  dictionary->Add(u"Decode", std::span<const double>(converted.Decode), true);
+  if (converted.IsJpeg) {
+    dictionary->AddName(u"Filter", u"DCTDecode");
+  } else {
+    dictionary->AddName(u"Filter", u"FlateDecode");
+    dictionary->Add(u"DecodeParms", predictor(3, converted.Width).get());
+  }
+  Ref<PDFDocumentImage> image = FromData(std::move(converted.Data), dictionary.get(), parent);
+  if (!converted.SoftMask.empty()) {
+    Ref<PDFDictionary> mask = MakeRef<PDFDictionary>();
+    mask->AddName(u"Type", u"XObject");
+    mask->AddName(u"Subtype", u"Image");
+    mask->Add(u"Width", converted.Width);
+    mask->Add(u"Height", converted.Height);
+    mask->Add(u"BitsPerComponent", 8);
+    mask->AddName(u"ColorSpace", u"DeviceGray");
+    mask->AddName(u"Filter", u"FlateDecode");
+    mask->Add(u"DecodeParms", predictor(1, converted.Width).get());
+    image->softMask_ = FromData(std::move(converted.SoftMask), mask.get(), image.get());
   }
   return image;
 }

@@ -14,6 +14,10 @@
 #include "pdf/objects/image_scanline.h"
 #include "pdf/objects/objects.h"
 
+namespace qv::platform::graphics {
+class Image;
+}
+
 namespace qv::pdf {
 
 class PDFCustomRepository;
@@ -36,6 +40,13 @@ class PDFDocumentImage final : public PDFXObject, public IPDFDocumentImage, publ
                                                  const std::vector<Ref<PDFBase>>& entries,
                                                  const PDFBytesArray& data,
                                                  PDFResources* resources);
+
+  // A new image of a platform picture: JPEG bytes pass through (DCTDecode), other pixels
+  // become deflated RGB rows with PNG predictor 12, and alpha an 8-bit soft mask.
+  // core::NotImplementedException for a picture that has no raster data (empty, a
+  // metafile).
+  static Ref<PDFDocumentImage> Convert(const platform::graphics::Image& picture,
+                                       PDFObject* parent = nullptr);
 
   core::String GetTypeName() const override { return u"Image"; }
   // The image's key in the storage, new for every image.
@@ -77,6 +88,9 @@ class PDFDocumentImage final : public PDFXObject, public IPDFDocumentImage, publ
  private:
   void ReadImage(PDFCustomRepository* repository, PDFDictionary& dictionary,
                  PDFResources* resources = nullptr);
+  // An image of the encoded data and the entries of the dictionary, read.
+  static Ref<PDFDocumentImage> FromData(std::vector<uint8_t> data, PDFDictionary* dictionary,
+                                        PDFObject* parent);
   // The first link over the encoded data, reused after a reset when it can start again.
   // A JPEG drawn at half its size or less is decoded reduced, to no less than the size
   // wanted; `size` receives the size of the link's rows.

@@ -28,6 +28,8 @@
 #include "pdf/objects/writer.h"
 #include "pdf/objects/writer_helper.h"
 #include "pdf/objects/writing_context.h"
+#include "platform/graphics/image.h"
+#include "platform/imaging/bitmap.h"
 #include "platform/imaging/image_codecs.h"
 #include "tests/support/pdf_test_model.h"
 #include "tests/support/run_program.h"
@@ -546,6 +548,70 @@ TEST(DocumentImages, InlineImageWithAResourceColourSpace) {
   test::RecordingInterpreter interpreter;
   commands.Execute(interpreter);
   EXPECT_EQ(std::count(interpreter.Calls.begin(), interpreter.Calls.end(), "image"), 1);
+}
+
+// Platform pictures converted and written in a page: pdftoppm draws the pixels (alpha over
+// white), a picture with alpha has a soft mask, and JPEG bytes pass unchanged.
+TEST(DocumentImages, ConvertedPicturesDrawAsTheirPixels) {
+  if (qv::test::FindProgram("pdftoppm").empty()) GTEST_SKIP() << "pdftoppm not installed";
+  const qv::test::TempDir dir;
+  const int w = 12, h = 7;
+  platform::imaging::Bitmap bitmap(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      bitmap.SetPixel(
+          x, y,
+          platform::imaging::MakeArgb(uint8_t(x * 20), uint8_t(y * 30), uint8_t(255 - x * 10),
+                                      uint8_t(x < 6 ? 255 : 40 * y)));
+  platform::graphics::Image withAlpha;
+  withAlpha.SetBitmap(bitmap);
+  platform::imaging::Bitmap opaqueBitmap = bitmap;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) opaqueBitmap.SetPixel(x, y, bitmap.Pixel(x, y) | 0xFF000000u);
+  platform::graphics::Image opaque;
+  opaque.SetBitmap(opaqueBitmap);
+  platform::graphics::Image jpeg;
+  jpeg.LoadFromBytes(opaque.Encode(platform::graphics::ImageDataFormat::Jpeg));
+  const struct {
+    const char* name;
+    const platform::graphics::Image* picture;
+    bool softMask;
+    int tolerance;
+  } cases[] = {
+      {"alpha", &withAlpha, true, 2}, {"opaque", &opaque, false, 2}, {"jpeg", &jpeg, false, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PDFDocument document;
+    test::LoadBytes(document, ImagePage(w, h,
+                                        {{5, ImageStream("/Width 1 /Height 1 /ColorSpace "
+                                                         "/DeviceGray /BitsPerComponent 8",
+                                                         "x")}}));
+    const Ref<PDFDocumentImage> image =
+        PDFDocumentImage::Convert(*c.picture, document.Repository().Parent());
+    EXPECT_EQ(image->SoftMask() != nullptr, c.softMask);
+    document.Pages().GetPage(0)->GetResources()->XObjects().Add(u"Im0", image.get());
+    const std::string saved = test::SaveModel(document);
+    EXPECT_EQ(saved.find("/SMask") != std::string::npos, c.softMask);
+    if (c.picture == &jpeg) {
+      const std::vector<uint8_t>& bytes = jpeg.Data();
+      EXPECT_NE(saved.find(std::string(bytes.begin(), bytes.end())), std::string::npos);
+    }
+    // The expected pixels: the picture's own (the JPEG's as decoded) over white.
+    const platform::imaging::Bitmap& pixels = c.picture->Pixels();
+    std::vector<uint8_t> expected;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint32_t p = pixels.Pixel(x, y);
+        const int alpha = int(p >> 24);
+        for (const int shift : {16, 8, 0}) {
+          const int value = int((p >> shift) & 0xFF);
+          expected.push_back(uint8_t((value * alpha + 255 * (255 - alpha) + 127) / 255));
+        }
+      }
+    const std::vector<uint8_t> peer = PeerPixels(dir, saved, w, h);
+    size_t at = 0;
+    EXPECT_LE(Distance(expected, peer, at), c.tolerance) << "at pixel " << at / 3;
+  }
 }
 
 // pdfimages' listing without the object numbers, which a save renumbers, and the bytes
