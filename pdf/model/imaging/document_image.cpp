@@ -11,6 +11,7 @@
 #include "pdf/model/file_value_object.h"
 #include "pdf/model/imaging/image_data_sources.h"
 #include "pdf/model/imaging/image_decorators.h"
+#include "pdf/model/imaging/image_storage.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/filters.h"
 #include "pdf/objects/object_table.h"
@@ -279,6 +280,9 @@ void PDFDocumentImage::ReadImage(PDFCustomRepository* repository, PDFDictionary&
     int32_t number = 0;
     const PDFStream* stream = did::StreamOf(repository, value, number);
     if (!stream || did::ReadGuard::Reading(stream)) return nullptr;
+    // A mask several images name is one image of the document.
+    if (auto* document = dynamic_cast<PDFDocumentRepository*>(repository))
+      return document->ImageDataStorage().GetOrRead(repository, value, document->Parent());
     return Read(repository, value, this);
   };
   softMask_ = readMask(dictionary.GetValue(u"SMask"));

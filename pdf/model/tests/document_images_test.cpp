@@ -614,6 +614,29 @@ TEST(DocumentImages, ConvertedPicturesDrawAsTheirPixels) {
   }
 }
 
+// Two images naming one soft mask share its image, so a save writes it once.
+TEST(DocumentImages, SharedSoftMaskIsOneImage) {
+  const std::string size = "/Width 2 /Height 2 ";
+  PDFDocument document;
+  test::LoadBytes(
+      document,
+      ImagePage(2, 2,
+                {{5, ImageStream(size + "/ColorSpace /DeviceGray /BitsPerComponent 8 /SMask 6 0 R",
+                                 Samples(2, 2, 1, 8))},
+                 {6, ImageStream(size + "/ColorSpace /DeviceGray /BitsPerComponent 8",
+                                 Samples(2, 2, 1, 8, 1))},
+                 {7, ImageStream(size + "/ColorSpace /DeviceGray /BitsPerComponent 8 /SMask 6 0 R",
+                                 Samples(2, 2, 1, 8, 2))}}));
+  PDFDocumentRepository& repository = document.Repository();
+  PDFDocumentImageDataStorage& storage = repository.ImageDataStorage();
+  const Ref<PDFDocumentImage> first = storage.GetOrRead(&repository, repository.GetObject(5));
+  const Ref<PDFDocumentImage> second = storage.GetOrRead(&repository, repository.GetObject(7));
+  ASSERT_TRUE(first && second);
+  ASSERT_NE(first->SoftMask(), nullptr);
+  EXPECT_EQ(first->SoftMask(), second->SoftMask());
+  EXPECT_EQ(storage.TryGetReference(6).get(), first->SoftMask());
+}
+
 // pdfimages' listing without the object numbers, which a save renumbers, and the bytes
 // of every image it extracts.
 struct ImageListing {
