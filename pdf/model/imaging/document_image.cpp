@@ -195,6 +195,51 @@ Ref<PDFDocumentImage> PDFDocumentImage::Convert(const platform::graphics::Image&
   return image;
 }
 
+platform::imaging::Bitmap PDFDocumentImage::GetAsBitmap() {
+  namespace imaging = platform::imaging;
+  if (width_ <= 0 || height_ <= 0) return {};
+  const PDFImageParameters parameters =
+      GetImageParameters(PDFImageParameters::Create({width_, height_}, true, true));
+  const PDFImageData data = GetImageData(parameters, true);
+  if (!data.Data || data.Size.Width <= 0 || data.Size.Height <= 0) return {};
+  try {
+    const std::vector<uint8_t> raster = PDFImageDataCache::GetImageRaster(data);
+    imaging::Bitmap bitmap(data.Size.Width, data.Size.Height);
+    for (int32_t y = 0; y < data.Size.Height; ++y) {
+      const uint8_t* row =
+          raster.data() + static_cast<size_t>(y) * static_cast<size_t>(data.Stride);
+      for (int32_t x = 0; x < data.Size.Width; ++x) {
+        imaging::Argb pixel = 0;
+        switch (data.PixelFormat) {
+          case PDFPixelFormat::Gray8bit: {
+            const uint8_t value = row[x];
+            pixel = imageMask_ ? imaging::MakeArgb(0, 0, 0, static_cast<uint8_t>(255 - value))
+                    : value < data.Palette.size() ? data.Palette[value]
+                                                  : imaging::MakeArgb(value, value, value);
+            break;
+          }
+          case PDFPixelFormat::Argb24bpp: {
+            const uint8_t* p = row + size_t(x) * 3;
+            pixel = imaging::MakeArgb(p[2], p[1], p[0]);
+            break;
+          }
+          case PDFPixelFormat::Argb32bpp: {
+            const uint8_t* p = row + size_t(x) * 4;
+            pixel = imaging::MakeArgb(p[2], p[1], p[0], p[3]);
+            break;
+          }
+          default:
+            return {};
+        }
+        bitmap.SetPixel(x, y, pixel);
+      }
+    }
+    return bitmap;
+  } catch (const core::Exception&) {
+    return {};
+  }
+}
+
 void PDFDocumentImage::DrawCore(IPDFCommandInterpreter& interpreter) {
   interpreter.DrawImage(this);
 }

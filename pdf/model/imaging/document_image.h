@@ -13,6 +13,7 @@
 #include "pdf/model/imaging/image_cache.h"
 #include "pdf/objects/image_scanline.h"
 #include "pdf/objects/objects.h"
+#include "platform/imaging/bitmap.h"
 
 namespace qv::platform::graphics {
 class Image;
@@ -70,6 +71,10 @@ class PDFDocumentImage final : public PDFXObject, public IPDFDocumentImage, publ
   // The final pixels at the parameters' size; empty (size 0) when the image cannot be
   // decoded. Gray pixels come with a 256-entry gray palette; masked pixels are BGRA.
   PDFImageData GetImageData(const PDFImageParameters& parameters, bool bgr) override;
+  // The whole image at its own size as a bitmap, alpha from its masks; a stencil mask
+  // as opaque black where it paints and transparent elsewhere. Empty when it cannot be
+  // decoded.
+  platform::imaging::Bitmap GetAsBitmap();
   // The rows of the image's colours (its colour space applied) at the parameters' size;
   // null for an image with no stream, sizes that are not positive or past the decoded-
   // stream ceiling, or data the filters cannot read.

@@ -637,6 +637,50 @@ TEST(DocumentImages, SharedSoftMaskIsOneImage) {
   EXPECT_EQ(storage.TryGetReference(6).get(), first->SoftMask());
 }
 
+// Whole images as bitmaps: colours, a soft mask's alpha, a stencil mask's paint.
+TEST(DocumentImages, AsBitmaps) {
+  const std::string size = "/Width 2 /Height 1 ";
+  const struct {
+    const char* name;
+    std::map<int, std::string> objects;
+    std::vector<uint32_t> pixels;
+  } cases[] = {
+      {"rgb",
+       {{5, ImageStream(size + "/ColorSpace /DeviceRGB /BitsPerComponent 8",
+                        std::string("\xFF\x00\x00\x00\x80\xFF", 6))}},
+       {0xFFFF0000u, 0xFF0080FFu}},
+      {"soft mask",
+       {{5, ImageStream(size + "/ColorSpace /DeviceGray /BitsPerComponent 8 /SMask 6 0 R",
+                        std::string("\x10\x20", 2))},
+        {6, ImageStream(size + "/ColorSpace /DeviceGray /BitsPerComponent 8",
+                        std::string("\xFF\x40", 2))}},
+       {0xFF101010u, 0x40202020u}},
+      // Sample 0 paints.
+      {"stencil",
+       {{5, ImageStream(size + "/ImageMask true", std::string("\x40", 1))}},
+       {0xFF000000u, 0x00000000u}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PDFDocument document;
+    test::LoadBytes(document, ImagePage(2, 1, c.objects));
+    PDFDocumentRepository& repository = document.Repository();
+    const Ref<PDFDocumentImage> image =
+        repository.ImageDataStorage().GetOrRead(&repository, repository.GetObject(5));
+    ASSERT_TRUE(image);
+    const platform::imaging::Bitmap bitmap = image->GetAsBitmap();
+    ASSERT_EQ(bitmap.Width(), 2);
+    ASSERT_EQ(bitmap.Height(), 1);
+    for (int x = 0; x < 2; ++x) {
+      const uint32_t got = bitmap.Pixel(x, 0);
+      const uint32_t want = c.pixels[size_t(x)];
+      for (const int shift : {24, 16, 8, 0})
+        EXPECT_NEAR(int((got >> shift) & 0xFF), int((want >> shift) & 0xFF), 2)
+            << "pixel " << x << " shift " << shift;
+    }
+  }
+}
+
 // pdfimages' listing without the object numbers, which a save renumbers, and the bytes
 // of every image it extracts.
 struct ImageListing {
