@@ -290,6 +290,13 @@ Ref<PDFXForm> PDFDocumentRepository::CreateForm(const PDFRectangle& bbox) {
   return MakeRef<PDFXForm>(Parent(), bbox);
 }
 
+Ref<PDFDocumentImage> PDFDocumentRepository::CreateImage(const platform::graphics::Image& picture) {
+  Ref<PDFDocumentImage> image = PDFDocumentImage::Convert(picture, Parent());
+  AddSlot(image.get());
+  imageDataStorage_->Add(image.get());
+  return image;
+}
+
 Ref<PDFResources> PDFDocumentRepository::GetSharedResources(PDFDictionary* dictionary) {
   if (!dictionary) return nullptr;
   std::lock_guard lock(lock_);

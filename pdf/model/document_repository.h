@@ -19,8 +19,13 @@
 #include "pdf/objects/object_table.h"
 #include "pdf/objects/security_handler.h"
 
+namespace qv::platform::graphics {
+class Image;
+}
+
 namespace qv::pdf {
 
+class PDFDocumentImage;
 class PDFDocumentImageDataStorage;
 class PDFDocumentParser;
 class PDFDocumentRepository;
@@ -117,6 +122,9 @@ class PDFDocumentRepository : public PDFCustomRepository {
   Ref<PDFXForm> CreateForm(PDFDictionary* dictionary);
   // A new empty form of the box.
   Ref<PDFXForm> CreateForm(const PDFRectangle& bbox);
+  // The image of a platform picture (PDFDocumentImage::Convert) under a new object
+  // number, kept by the image storage.
+  Ref<PDFDocumentImage> CreateImage(const platform::graphics::Image& picture);
   // The resources of a resource dictionary: one object per object number, shared by the
   // pages and nodes that name it; a direct dictionary gets resources of its own.
   Ref<PDFResources> GetSharedResources(PDFDictionary* dictionary);

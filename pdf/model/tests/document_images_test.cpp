@@ -586,9 +586,10 @@ TEST(DocumentImages, ConvertedPicturesDrawAsTheirPixels) {
                                         {{5, ImageStream("/Width 1 /Height 1 /ColorSpace "
                                                          "/DeviceGray /BitsPerComponent 8",
                                                          "x")}}));
-    const Ref<PDFDocumentImage> image =
-        PDFDocumentImage::Convert(*c.picture, document.Repository().Parent());
+    const Ref<PDFDocumentImage> image = document.Repository().CreateImage(*c.picture);
     EXPECT_EQ(image->SoftMask() != nullptr, c.softMask);
+    ASSERT_GT(image->Number(), 5);
+    EXPECT_EQ(document.Repository().ImageDataStorage().TryGetReference(image->Number()), image);
     document.Pages().GetPage(0)->GetResources()->XObjects().Add(u"Im0", image.get());
     const std::string saved = test::SaveModel(document);
     EXPECT_EQ(saved.find("/SMask") != std::string::npos, c.softMask);
