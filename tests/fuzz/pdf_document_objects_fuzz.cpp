@@ -35,6 +35,7 @@ void AskImage(pdf::PDFDocumentImage& image, size_t seed) {
   const int32_t height = image.GetHeight();
   // Images whose size is not positive, or past a megapixel, are not drawn here.
   if (width <= 0 || height <= 0 || int64_t{width} * height > (int64_t{1} << 20)) return;
+  if (int64_t{width} * height <= (int64_t{1} << 16)) (void)image.GetAsBitmap();
   for (int pass = 0; pass < 2; ++pass) {
     const qv::core::Size wanted = pass == 0
                                       ? qv::core::Size{width, height}
