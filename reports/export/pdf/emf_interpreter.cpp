@@ -1,0 +1,350 @@
+#include "reports/export/pdf/emf_interpreter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/byte_order.h"
+
+namespace qv::report {
+
+namespace {
+
+enum : uint32_t {
+  kPlayHeader = 1,
+  kPlaySetWindowExtEx = 9,
+  kPlaySetWindowOrgEx = 10,
+  kPlaySetViewportExtEx = 11,
+  kPlaySetViewportOrgEx = 12,
+  kPlayEof = 14,
+  kPlaySetMapMode = 17,
+  kPlaySaveDC = 33,
+  kPlayRestoreDC = 34,
+  kPlaySelectObject = 37,
+  kPlayCreatePen = 38,
+  kPlayCreateBrushIndirect = 39,
+  kPlayDeleteObject = 40,
+  kPlayCreatePalette = 49,
+  kPlayExtCreateFontIndirectW = 82,
+  kPlayCreateMonoBrush = 93,
+  kPlayCreateDIBPatternBrushPt = 94,
+  kPlayExtCreatePen = 95,
+  kPlayCreateColorSpace = 99,
+  kPlayCreateColorSpaceW = 122,
+};
+
+[[noreturn]] void FailMetafile(const char* message) {
+  throw platform::graphics::MetafileException(std::string_view(message));
+}
+
+// An extent of 0 would divide by zero: it counts as 1.
+long double ExtentOf(int32_t v) {
+  return v == 0 ? 1 : v;
+}
+
+}  // namespace
+
+EmfXForm MakeXForm(float eM11, float eM12, float eM21, float eM22, float eDx, float eDy) {
+  return {eM11, eM12, eM21, eM22, eDx, eDy};
+}
+
+EmfXForm CombineXForm(const EmfXForm& a, const EmfXForm& b) {
+  return {a.eM11 * b.eM11 + a.eM12 * b.eM21,       a.eM11 * b.eM12 + a.eM12 * b.eM22,
+          a.eM21 * b.eM11 + a.eM22 * b.eM21,       a.eM21 * b.eM12 + a.eM22 * b.eM22,
+          a.eDx * b.eM11 + a.eDy * b.eM21 + b.eDx, a.eDx * b.eM12 + a.eDy * b.eM22 + b.eDy};
+}
+
+double XFormDeterminant(const EmfXForm& x) {
+  return double(x.eM11) * x.eM22 - double(x.eM12) * x.eM21;
+}
+
+EMFAbstractExport::EMFAbstractExport(std::span<const uint8_t> metafile)
+    : in_(metafile), dc_(std::make_unique<DeviceContext>()) {
+  dc_->Init();
+}
+
+EMFAbstractExport::~EMFAbstractExport() = default;
+
+void EMFAbstractExport::Comment(const core::String&) {}
+
+std::unique_ptr<DeviceContext> EMFAbstractExport::CreateDeviceContext() {
+  return std::make_unique<DeviceContext>();
+}
+
+void EMFAbstractExport::PlayMetaFile() {
+  BeforePlay();
+  lastType_ = 0;
+  pos_ = 0;
+  while (lastType_ != kPlayEof && pos_ < in_.size()) PlayRecord();
+  AfterPlay();
+}
+
+void EMFAbstractExport::ReadRecordHeader() {
+  while (pos_ % 4 != 0 && pos_ < in_.size()) ++pos_;
+  if (pos_ >= in_.size()) {
+    lastType_ = 0;
+    lastSize_ = 0;
+    return;
+  }
+  if (in_.size() - pos_ < 8) FailMetafile("A metafile record is cut off after its last bytes");
+  lastType_ = core::LoadLe32(in_.data() + pos_);
+  lastSize_ = core::LoadLe32(in_.data() + pos_ + 4);
+  if (lastSize_ < 8) FailMetafile("A metafile record is shorter than 8 bytes");
+  if (lastSize_ > in_.size() - pos_) FailMetafile("A metafile record reaches past the end");
+}
+
+void EMFAbstractExport::PlayRecord() {
+  auto& data = dc_->Data();
+  data.PositionCurrent = data.PositionNext;
+  ReadRecordHeader();
+  if (lastSize_ == 0) return;  // only padding was left
+  Dispatch();
+}
+
+void EMFAbstractExport::Dispatch() {
+  switch (lastType_) {
+    case kPlayHeader:
+      PlayHeader();
+      break;
+    case kPlayEof:
+      PlayEoF();
+      break;
+    case kPlaySaveDC:
+      PlaySaveDC();
+      break;
+    case kPlayRestoreDC:
+      PlayRestoreDC();
+      break;
+    case kPlaySetMapMode:
+      PlaySetMapMode();
+      break;
+    case kPlaySetWindowExtEx:
+      PlaySetWindowExtEx();
+      break;
+    case kPlaySetWindowOrgEx:
+      PlaySetWindowOrgEx();
+      break;
+    case kPlaySetViewportExtEx:
+      PlaySetViewportExtEx();
+      break;
+    case kPlaySetViewportOrgEx:
+      PlaySetViewportOrgEx();
+      break;
+    case kPlayCreatePen:
+    case kPlayCreateBrushIndirect:
+    case kPlayCreatePalette:
+    case kPlayExtCreateFontIndirectW:
+    case kPlayCreateMonoBrush:
+    case kPlayCreateDIBPatternBrushPt:
+    case kPlayExtCreatePen:
+    case kPlayCreateColorSpace:
+    case kPlayCreateColorSpaceW:
+      PlayCreateObject();
+      break;
+    case kPlaySelectObject:
+      PlaySelectObject();
+      break;
+    case kPlayDeleteObject:
+      PlayDeleteObject();
+      break;
+    default:
+      PlayUnknown();
+      break;
+  }
+}
+
+std::span<const uint8_t> EMFAbstractExport::RecordBytes() {
+  const auto bytes = in_.subspan(size_t(pos_), lastSize_);
+  pos_ += lastSize_;
+  return bytes;
+}
+
+void EMFAbstractExport::AppendRecord(std::unique_ptr<EnhMetaObj> obj) {
+  emrList_.push_back(std::move(obj));
+}
+
+const EnhMetaObj& EMFAbstractExport::ReadRecord() {
+  // The record's own class, so that later handlers and the converter find its accessors.
+  AppendRecord(MakeEnhMetaObj(RecordBytes()));
+  return *emrList_.back();
+}
+
+std::span<const uint8_t> EMFAbstractExport::CurrentRecord() const {
+  return emrList_.empty() ? std::span<const uint8_t>() : emrList_.back()->P();
+}
+
+void EMFAbstractExport::StoreCreatedObject() {
+  const EnhMetaObj& obj = *emrList_.back();
+  if (obj.Size() < 12) return;
+  const uint32_t ih = obj.U32At(8);
+  // An index outside the table the header sized is ignored.
+  if (ih < emrLastCreated_.size()) emrLastCreated_[ih] = &obj;
+}
+
+void EMFAbstractExport::PlayUnknown() {
+  ReadRecord();
+  Comment({});
+}
+
+void EMFAbstractExport::PlayHeader() {
+  const uint64_t headerAt = pos_;
+  const auto& header = ReadRecord();
+  emrLastCreated_.assign(header.U16At(56), nullptr);
+  auto& data = dc_->Data();
+  const auto bounds = header.RectAt(8);
+  const auto frame = header.RectAt(24);
+  const long double devCx = header.I32At(72), devCy = header.I32At(76);
+  const long double mmCx = ExtentOf(header.I32At(80)), mmCy = ExtentOf(header.I32At(84));
+  data.DeviceTopLeft = {bounds.Left, bounds.Top};
+  data.rTopLeft = {devCx / mmCx * frame.Left / 100, devCy / mmCy * frame.Top / 100};
+  const long double frameW = ExtentOf(int32_t(int64_t(frame.Right) - frame.Left + 1));
+  const long double frameH = ExtentOf(int32_t(int64_t(frame.Bottom) - frame.Top + 1));
+  data.DeviceDPI = {std::fabs((int64_t(bounds.Right) - bounds.Left + 1) / frameW) * 2540,
+                    std::fabs((int64_t(bounds.Bottom) - bounds.Top + 1) / frameH) * 2540};
+  if (header.U32At(64) != 0 && header.U32At(60) != 0) {
+    metafileDescription_ = static_cast<const EnhMetaHeaderObj&>(header).Description();
+  }
+  const uint32_t palEntries = header.U32At(68);
+  if (palEntries != 0) {
+    const uint64_t after = pos_;
+    pos_ = headerAt;
+    ReadEoFPalette(palEntries);
+    pos_ = after;
+    lastType_ = kPlayHeader;
+  }
+  Comment({});
+}
+
+void EMFAbstractExport::ReadEoFPalette(uint32_t entries) {
+  uint64_t p = pos_;
+  for (;;) {
+    while (p % 4 != 0) ++p;
+    if (p >= in_.size() || in_.size() - p < 8) FailMetafile("EMR_EoF not found");
+    const uint32_t type = core::LoadLe32(in_.data() + p);
+    const uint32_t size = core::LoadLe32(in_.data() + p + 4);
+    if (size < 8 || size > in_.size() - p)
+      FailMetafile("A metafile record is shorter than 8 bytes or reaches past the end");
+    if (type == kPlayEof) {
+      const EoFObj eof(in_.subspan(size_t(p), size));
+      if (eof.NPalEntries() < entries)
+        FailMetafile("The end record holds fewer palette entries than the header announces");
+      auto& palette = dc_->Data().EOFPalette;
+      palette.resize(entries);
+      for (uint32_t i = 0; i < entries; ++i) palette[i] = eof.GetPaletteEntry(i);
+      return;
+    }
+    p += size;
+  }
+}
+
+void EMFAbstractExport::PlayEoF() {
+  ReadRecord();
+  Comment({});
+}
+
+void EMFAbstractExport::PlaySaveDC() {
+  ReadRecord();
+  auto fresh = CreateDeviceContext();
+  fresh->CopyFrom(*dc_);
+  dcList_.push_back(std::move(dc_));
+  dc_ = std::move(fresh);
+  Comment({});
+}
+
+void EMFAbstractExport::PlayRestoreDC() {
+  const auto& rec = ReadRecord();
+  int64_t relative = rec.I32At(8);
+  while (relative < 0 && !dcList_.empty()) {
+    dc_ = std::move(dcList_.back());
+    dcList_.pop_back();
+    ++relative;
+  }
+  Comment({});
+}
+
+void EMFAbstractExport::PlaySetMapMode() {
+  dc_->Data().MapMode = ReadRecord().U32At(8);
+  Comment({});
+}
+
+void EMFAbstractExport::PlaySetWindowExtEx() {
+  const auto& rec = ReadRecord();
+  dc_->Data().WindowExtEx = {rec.I32At(8), rec.I32At(12)};
+  Comment({});
+}
+
+void EMFAbstractExport::PlaySetWindowOrgEx() {
+  dc_->Data().WindowOrgEx = ReadRecord().PointAt(8);
+  Comment({});
+}
+
+void EMFAbstractExport::PlaySetViewportExtEx() {
+  const auto& rec = ReadRecord();
+  dc_->Data().ViewPortExtEx = {rec.I32At(8), rec.I32At(12)};
+  Comment({});
+}
+
+void EMFAbstractExport::PlaySetViewportOrgEx() {
+  dc_->Data().ViewPortOrgEx = ReadRecord().PointAt(8);
+  Comment({});
+}
+
+void EMFAbstractExport::PlayCreateObject() {
+  ReadRecord();
+  StoreCreatedObject();
+  Comment({});
+}
+
+void EMFAbstractExport::PlaySelectObject() {
+  dc_->SelectObject(ReadRecord().U32At(8), emrLastCreated_);
+  Comment({});
+}
+
+void EMFAbstractExport::PlayDeleteObject() {
+  dc_->DeselectObject(ReadRecord().U32At(8));
+  Comment({});
+}
+
+long double EMFAbstractExport::XToDevice(long double x) const {
+  const auto& d = dc_->Data();
+  if (d.MapMode >= 1 && d.MapMode <= 6) return x - d.WindowOrgEx.X + d.ViewPortOrgEx.X;
+  return (x - d.WindowOrgEx.X) * d.ViewPortExtEx.Cx / ExtentOf(d.WindowExtEx.Cx) +
+         d.ViewPortOrgEx.X - d.rTopLeft.X;
+}
+
+long double EMFAbstractExport::YToDevice(long double y) const {
+  const auto& d = dc_->Data();
+  if (d.MapMode >= 1 && d.MapMode <= 6) return y - d.WindowOrgEx.Y + d.ViewPortOrgEx.Y;
+  return (y - d.WindowOrgEx.Y) * d.ViewPortExtEx.Cy / ExtentOf(d.WindowExtEx.Cy) +
+         d.ViewPortOrgEx.Y - d.rTopLeft.Y;
+}
+
+foundation::PointF EMFAbstractExport::ToDevice(long double x, long double y) const {
+  const long double dx = XToDevice(x), dy = YToDevice(y);
+  if (!enableTransform_) return {dx, dy};
+  const EmfXForm& t = dc_->XForm();
+  return {dx * t.eM11 + dy * t.eM21 + t.eDx, dx * t.eM12 + dy * t.eM22 + t.eDy};
+}
+
+foundation::PointF EMFAbstractExport::SmallPointToDevice(uint32_t p) const {
+  return ToDevice(int16_t(p & 0xFFFF), int16_t(p >> 16));
+}
+
+long double EMFAbstractExport::WidthToDevice(long double length) const {
+  const auto& d = dc_->Data();
+  const long double f =
+      (d.MapMode >= 1 && d.MapMode <= 6) ? 1 : d.ViewPortExtEx.Cx / ExtentOf(d.WindowExtEx.Cx);
+  return f * std::max<long double>(length, 1) * dc_->XFormScale().X;
+}
+
+long double EMFAbstractExport::HeightToDevice(long double length) const {
+  const auto& d = dc_->Data();
+  const long double f =
+      (d.MapMode >= 1 && d.MapMode <= 6) ? 1 : d.ViewPortExtEx.Cy / ExtentOf(d.WindowExtEx.Cy);
+  return f * std::max<long double>(length, 1) * dc_->XFormScale().Y;
+}
+
+long double EMFAbstractExport::LengthToDevice(long double length) const {
+  return (std::fabs(WidthToDevice(length)) + std::fabs(HeightToDevice(length))) / 2;
+}
+
+}  // namespace qv::report
