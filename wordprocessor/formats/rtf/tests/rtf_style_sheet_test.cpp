@@ -1,6 +1,7 @@
 // The RTF style sheet: paragraph, character and table styles, their references and links.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "wordprocessor/formats/rtf/import/rtf_document_properties.h"
@@ -219,6 +220,25 @@ TEST_F(RtfStyleSheetFixture, TableStyles) {
       "\\trowd\\ts20\\cellx1000\\intbl a\\cell\\row\\pard\\par}");
   ASSERT_EQ(Main()->Tables().Count(), 1);
   EXPECT_EQ(Main()->Tables().Items(0)->StyleIndex(), 0);
+}
+
+// Runs of the same own formatting reduced against their own parents: in a cell of a bold
+// table style the bold is inherited; in a cell without one and in the body it stays the run's.
+TEST_F(RtfStyleSheetFixture, RunsInCellsReducedAgainstTheirTableStyle) {
+  Read(
+      "{\\rtf1{\\stylesheet{\\*\\ts20\\tsrowd\\b Bold;}}"
+      "\\trowd\\cellx1000\\intbl\\b b\\cell\\row\\pard\\plain\\par"
+      "\\trowd\\ts20\\cellx1000\\intbl\\yts20\\b a\\cell\\row"
+      "\\pard\\plain\\b d\\par}");
+  PieceTable* story = Main();
+  ASSERT_EQ(story->Tables().Count(), 2);
+  std::map<core::String, bool> ownBold;
+  for (int32_t r = 0; r < story->Runs().Count(); ++r)
+    ownBold[story->GetRunText(r)] =
+        story->Runs().GetItem(r)->GetCharacterProperties().UseFontBold();
+  EXPECT_FALSE(ownBold[u"a"]);
+  EXPECT_TRUE(ownBold[u"b"]);
+  EXPECT_TRUE(ownBold[u"d"]);
 }
 
 }  // namespace
