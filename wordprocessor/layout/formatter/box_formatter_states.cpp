@@ -7,7 +7,9 @@
 #include "wordprocessor/layout/measuring/box_measurer.h"
 #include "wordprocessor/layout/rows/rows_controller.h"
 #include "wordprocessor/layout/rows/tabs_controller.h"
+#include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
+#include "wordprocessor/model/formatting/frame_formatting.h"
 #include "wordprocessor/model/story/inline_object_runs.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -1044,10 +1046,84 @@ class StateFloatingObject : public BoxFormatterStateBase {
   }
 };
 
-class StateParagraphFrame : public FormatterStartEndState {
+// A framed paragraph met by the document formatter: the frame goes onto the page with its
+// paragraphs laid out inside it (which may restart formatting where it covers rows already
+// laid out); the state the formatter was in goes on otherwise.
+class StateParagraphFrame : public BoxFormatterStateBase {
  public:
-  using FormatterStartEndState::FormatterStartEndState;
+  StateParagraphFrame(ParagraphBoxFormatter& formatter, BoxFormatterStateBase* previous)
+      : BoxFormatterStateBase(formatter) {
+    PreviousState = previous;
+  }
   BoxState Type() const override { return BoxState::ParagraphFrame; }
+  bool IsTerminatorChar(char16_t) const override { return true; }
+  AddBoxResult CanAddBox(BoxInfo& boxInfo) override {
+    Counted<ParagraphFrameBox> made;
+    if (!boxInfo.Box) {
+      made = new ParagraphFrameBox(Iterator().Paragraph());
+      boxInfo.Box = made.Get();
+    }
+    const CanFit canFit = Rows().CanFitCurrentRowWithFrameToColumn(boxInfo);
+    if (dynamic_cast<ParagraphFrameBox*>(boxInfo.Box)) {
+      if (const std::unique_ptr<MergedFrameProperties> properties =
+              ParagraphOfRun(boxInfo).GetActualFrameProperties(false)) {
+        if (canFit == CanFit::RestartDueFloatingObject)
+          return AddBoxResult::RestartDueFloatingObject;
+        if (!properties->IsParagraphFrame())
+          return Rows().CanFitBoxToCurrentRow(boxInfo.Size) ? AddBoxResult::Success
+                                                            : AddBoxResult::HorizontalIntersect;
+      }
+    }
+    return canFit == CanFit::RestartDueFloatingObject ? AddBoxResult::RestartDueFloatingObject
+                                                      : AddBoxResult::Success;
+  }
+  void AddSuccess(BoxInfo& boxInfo) override {
+    SimpleParagraph& paragraph = ParagraphOfRun(boxInfo);
+    if (!IsFrame(paragraph)) return;
+    Rows().FrameParagraphIndex = paragraph.Index();
+    Counted<ParagraphFrameBox> frame(new ParagraphFrameBox(paragraph));
+    Rows().AddParagraphFrameToLayout(*frame, boxInfo);
+  }
+  Complete HorizontalOverfull(BoxInfo&) override { return Complete::Success; }
+  Complete ColumnOverfull(CanFit, BoxInfo&) override { return Complete::Success; }
+
+  Result ContinueFormat() override {
+    if (IsFrame(Iterator().Paragraph())) return FormatParagraphFrame();
+    ChangeFormatterState(PreviousState ? PreviousState->StateAfterFloatingObject()
+                                       : BoxState::RowEmpty);
+    return Result::Success;
+  }
+
+ private:
+  static bool IsFrame(const SimpleParagraph& paragraph) {
+    const std::unique_ptr<MergedFrameProperties> properties =
+        paragraph.GetActualFrameProperties(false);
+    return properties && properties->IsParagraphFrame();
+  }
+  SimpleParagraph& ParagraphOfRun(const BoxInfo& boxInfo) const {
+    RunBase* run = boxInfo.GetRun(&Rows().GetPieceTable());
+    return run ? *static_cast<SimpleParagraph*>(run->Paragraph()) : Iterator().Paragraph();
+  }
+  Result FormatParagraphFrame() {
+    auto& iterator = static_cast<ParagraphBoxIterator&>(Iterator());
+    BoxInfo info;
+    info.StartPos = iterator.GetCurrentPosition();
+    info.EndPos = info.StartPos;
+    Counted<ParagraphFrameBox> frame(new ParagraphFrameBox(iterator.Paragraph()));
+    info.Box = frame.Get();
+    const SimpleParagraphBoxCollection& boxes = iterator.Paragraph().BoxCollection();
+    const int32_t index = iterator.BoxIndex();
+    if (index >= 0 && index < boxes.Count() && boxes.GetItem(index)->StartPos() == info.StartPos) {
+      const Result result = AppendBoxStep(info);
+      if (result != Result::Success) return result;
+    }
+    if (!iterator.IsEnd() || IsFrame(iterator.Paragraph())) return Result::Success;
+    const SyllableBoxIterator* syllables = Formatter().GetSyllableIterator();
+    if (syllables && !syllables->IsEnd()) return Result::Success;
+    return FinishParagraphOrSection() == Complete::OrphanedFloatingObjects
+               ? Result::RestartDueOrphanedObjects
+               : Result::Success;
+  }
 };
 
 class StateContinueFormattingFromParagraph : public FormatterStartEndState {
@@ -1395,6 +1471,11 @@ StateContinueFormatResult BoxFormatterStateBase::AppendBoxStep(BoxInfo& boxInfo)
   RaiseInternalError();
 }
 
+StateContinueFormatResult FormatParagraphFrameStep(ParagraphBoxFormatter& formatter) {
+  StateParagraphFrame state(formatter, &formatter.State());
+  return state.ContinueFormat();
+}
+
 int32_t ContinueFromParagraphIndex(const BoxFormatterStateBase& state) {
   return static_cast<const StateContinueFormattingFromParagraph&>(state).ParagraphIndex;
 }
@@ -1491,7 +1572,7 @@ std::unique_ptr<BoxFormatterStateBase> CreateBoxFormatterState(BoxState state,
     case BoxState::FloatingObject:
       return Make<StateFloatingObject>(formatter);
     case BoxState::ParagraphFrame:
-      return Make<StateParagraphFrame>(formatter);
+      return std::make_unique<StateParagraphFrame>(formatter, nullptr);
     case BoxState::ContinueFromParagraph:
       return Make<StateContinueFormattingFromParagraph>(formatter);
     case BoxState::Final:

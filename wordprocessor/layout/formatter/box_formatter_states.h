@@ -81,6 +81,9 @@ class BoxFormatterStateBase : public FormatterStateBase {
 // The state of a member in the 52-state table: made once and selected by ChangeState.
 std::unique_ptr<BoxFormatterStateBase> CreateBoxFormatterState(ParagraphBoxFormatterState state,
                                                                ParagraphBoxFormatter& formatter);
+// The document formatter's step for a framed paragraph: a paragraph-frame state over the
+// formatter's current state, run once.
+StateContinueFormatResult FormatParagraphFrameStep(ParagraphBoxFormatter& formatter);
 // The paragraph the continue-from-paragraph state holds.
 int32_t ContinueFromParagraphIndex(const BoxFormatterStateBase& state);
 void SetContinueFromParagraphIndex(BoxFormatterStateBase& state, int32_t paragraphIndex);

@@ -1,9 +1,14 @@
 // The document formatter's states.
 #include "wordprocessor/layout/formatter/document_formatter.h"
 
+#include <algorithm>
+
+#include "wordprocessor/layout/floating/floating_objects_layout.h"
+#include "wordprocessor/layout/formatter/box_formatter_states.h"
 #include "wordprocessor/layout/formatter/document_formatting_controller.h"
 #include "wordprocessor/layout/formatter/paragraph_character_formatter.h"
 #include "wordprocessor/layout/rows/rows_controller.h"
+#include "wordprocessor/model/formatting/frame_formatting.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -159,9 +164,53 @@ DocumentFormatter::StepResult DocumentFormatter::BeginParagraphFormatting() {
     state_ = StateType::EndHiddenParagraphFormatting;
     return StepResult::Continue;
   }
+  RowsController& rows = paragraphFormatter_.RowsController();
+  ParagraphFramesLayout& frames = rows.GetParagraphFramesLayout();
+  const int32_t last = pieceTable_.Paragraphs().Count() - 1;
+  if (rows.FrameParagraphIndex == -1 && IsParagraphFrame(paragraph) &&
+      !frames.ContainsParagraph(paragraph)) {
+    // A frame starts here: its paragraphs are laid out inside it, the main text goes on
+    // after the last of them.
+    paragraphFormatter_.BeginParagraphFormatting(CreateIterator(paragraph), fromTheStart, true);
+    const StateContinueFormatResult result = FormatParagraphFrameStep(paragraphFormatter_);
+    if (rows.FrameParagraphIndex != -1) {
+      ParagraphIndex = rows.FrameParagraphIndex;
+      if (ParagraphFrameBox* frame = frames.Items().Last())
+        frame->LastParagraphIndex = std::max(frame->ParagraphIndex(), ParagraphIndex);
+      rows.FrameParagraphIndex = -1;
+    }
+    if (result == StateContinueFormatResult::RestartDueFloatingObject) {
+      const DocumentModelPosition restart = rows.RestartModelPosition;
+      rows.RestartModelPosition = DocumentModelPosition::Null();
+      RestartFromTheStartOfRow(restart, true, false);
+      return StepResult::Continue;
+    }
+    NextParagraphOrFinal(last);
+    return StepResult::Finish;
+  }
+  if (rows.FrameParagraphIndex == -1 && frames.ContainsParagraph(paragraph)) {
+    // Laid out inside a frame already.
+    NextParagraphOrFinal(last);
+    return StepResult::Continue;
+  }
   paragraphFormatter_.BeginParagraphFormatting(CreateIterator(paragraph), fromTheStart, false);
   state_ = StateType::ContinueParagraphFormatting;
   return StepResult::Continue;
+}
+
+void DocumentFormatter::NextParagraphOrFinal(int32_t last) {
+  if (ParagraphIndex < last) {
+    ++ParagraphIndex;
+    state_ = StateType::BeginParagraphFormatting;
+  } else {
+    state_ = StateType::Final;
+  }
+}
+
+bool DocumentFormatter::IsParagraphFrame(const SimpleParagraph& paragraph) {
+  const std::unique_ptr<MergedFrameProperties> properties =
+      paragraph.GetActualFrameProperties(false);
+  return properties && properties->IsParagraphFrame();
 }
 
 DocumentFormatter::StepResult DocumentFormatter::ContinueParagraphFormatting() {
@@ -197,6 +246,20 @@ DocumentFormatter::StepResult DocumentFormatter::EndParagraphFormatting() {
     ++index;
   }
   ParagraphIndex = index;
+  // While a frame's text is laid out, it ends with the last paragraph of the frame.
+  if (paragraphFormatter_.RowsController().FrameParagraphIndex != -1 && index + 1 < count) {
+    const std::unique_ptr<MergedFrameProperties> frame =
+        paragraphs.GetItem(index)->GetActualFrameProperties(false);
+    if (frame && frame->IsParagraphFrame()) {
+      const std::unique_ptr<MergedFrameProperties> next =
+          paragraphs.GetItem(index + 1)->GetMergedFrameProperties();
+      if (next && frame->CanMerge(*next))
+        ChangeState(StateType::BeginParagraphFormatting);
+      else
+        state_ = StateType::Final;
+      return StepResult::Finish;
+    }
+  }
   if (index + 1 >= count)
     state_ = StateType::Final;
   else

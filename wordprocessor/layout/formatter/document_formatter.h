@@ -61,6 +61,9 @@ class DocumentFormatter {
   StepResult ContinueParagraphFormatting();
   StepResult EndParagraphFormatting();
   StepResult EndHiddenParagraphFormatting();
+  // The next paragraph begins, or formatting ends after the last.
+  void NextParagraphOrFinal(int32_t last);
+  static bool IsParagraphFrame(const SimpleParagraph& paragraph);
   // The first pass over the paragraph unless its boxes are cached; whether it shows anything.
   bool PrepareParagraphBoxes(SimpleParagraph& paragraph);
   std::unique_ptr<ParagraphBoxIterator> CreateIterator(SimpleParagraph& paragraph) const;

@@ -22,11 +22,15 @@ namespace qv::wp {
 int32_t FormatUntilComplete(DocumentFormattingController& controller, Page& pageNumberSource,
                             int32_t maxHeight) {
   DocumentFormatter formatter(controller);
+  RowsController& rows = controller.RowsController();
+  // A frame's text starts at the frame's paragraph and tells where it stopped.
+  if (rows.FrameParagraphIndex != -1) formatter.ParagraphIndex = rows.FrameParagraphIndex;
   ParagraphBoxFormatter& paragraphs = formatter.ParagraphFormatter();
   paragraphs.PageNumberSource = pageNumberSource.PageNumberSource();
   paragraphs.MaxHeight = maxHeight;
   while (!paragraphs.ForceFormattingComplete)
     if (formatter.FormatNextRow().Process == FormattingProcess::Finish) break;
+  if (rows.FrameParagraphIndex != -1) rows.FrameParagraphIndex = formatter.ParagraphIndex;
   PageCollection& pages = controller.PageController().Pages();
   if (Page* page = pages.Last())
     if (PageArea* area = page->Areas().Last())
@@ -74,7 +78,11 @@ int32_t DocumentPrinter::FormatCore(int32_t maxHeight) {
 int32_t DocumentPrinter::PerformPrimaryFormatting(int32_t maxHeight) {
   Counted<Page> page(new Page(GetPageNumberSource()));
   page->PageOrdinal = 1;
-  return FormatUntilComplete(*controller_, *page, maxHeight);
+  RowsController& rows = controller_->RowsController();
+  if (FrameParagraphIndex != -1) rows.FrameParagraphIndex = FrameParagraphIndex;
+  const int32_t bottom = FormatUntilComplete(*controller_, *page, maxHeight);
+  if (rows.FrameParagraphIndex != -1) FrameParagraphIndex = rows.FrameParagraphIndex;
+  return bottom;
 }
 
 void DocumentPrinter::PerformFinalFormatting() {

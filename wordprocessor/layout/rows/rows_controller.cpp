@@ -743,6 +743,12 @@ CanFitCurrentRowToColumnResult RowsController::CanFitCurrentRowToColumn(const Bo
                                                                  *currentColumn_);
     }
   }
+  if (dynamic_cast<ParagraphFrameBox*>(newBoxInfo.Box))
+    if (RunBase* run = newBoxInfo.GetRun(&pieceTable_);
+        run && static_cast<SimpleParagraph*>(run->Paragraph())->HasMergedFrameProperties())
+      return ProcessParagraphFrame(newBoxInfo, LastPageIsEmpty() && currentRow_->Boxes().Empty())
+                 ? CanFitCurrentRowToColumnResult::RowFitted
+                 : CanFitCurrentRowToColumnResult::RestartDueFloatingObject;
   if (newBoxInfo.Box && static_cast<const Box*>(newBoxInfo.Box)->IsSectionMarkBox() &&
       currentRow_->Boxes().Empty())
     return CanFitCurrentRowToColumnResult::RowFitted;

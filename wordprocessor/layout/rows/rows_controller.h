@@ -26,6 +26,7 @@ class FloatingObjectProperties;
 class FloatingObjectSizeAndPositionController;
 class FloatingObjectsLayout;
 class PageController;
+class ParagraphFrameBox;
 class ParagraphFramesLayout;
 class Table;
 class TextBoxFloatingObjectContent;
@@ -221,6 +222,16 @@ class RowsController {
                                                                   bool contained,
                                                                   core::Point point);
   virtual bool CanRestartDueFloatingObject() const { return true; }
+  // Paragraph frames: the frame's check while its row is fitted (true when the row fits;
+  // false asks for a restart at RestartModelPosition), and adding the frame with its laid-out
+  // text to the page (false when the page holds it already).
+  bool ProcessParagraphFrame(const BoxInfo& boxInfo, bool pageIsEmpty);
+  bool AddParagraphFrameToLayout(ParagraphFrameBox& frameBox, const BoxInfo& boxInfo);
+  DocumentModelPosition CalculateRestartPositionDueParagraphFrame(ParagraphFrameBox& frameBox);
+  // The row test of a framed paragraph: the run past the page, the frame, the row height.
+  CanFitCurrentRowToColumnResult CanFitCurrentRowWithFrameToColumn(const BoxInfo& newBoxInfo);
+  // -1, or the paragraph a frame's text starts at (while it is laid out) and then reached.
+  int32_t FrameParagraphIndex = -1;
   virtual std::unique_ptr<FloatingObjectSizeAndPositionController>
   CreateFloatingObjectSizeAndPositionController();
   // Where formatting restarts after a floating object changed rows already laid out.
@@ -257,6 +268,10 @@ class RowsController {
                                         TextBoxFloatingObjectContent& content, int32_t textHeight,
                                         const core::Rect& contentBounds,
                                         FloatingObjectAnchorBox& anchorBox);
+  void ApplyParagraphFrameBoxBounds(ParagraphFrameBox& frameBox, const ParagraphFrameBox& source);
+  // Lays the frame's paragraphs out in its content bounds; a frame of automatic height
+  // takes the text's, one without a width the text's and moves by its alignment.
+  void FormatParagraphFrameTextBox(ParagraphFrameBox& frameBox);
   const DocumentModelUnitToLayoutUnitConverter& Converter() const;
   core::Rect CalcDefaultRowBounds(int32_t y) const;
   int32_t CalcPrevBottom() const;
