@@ -156,5 +156,35 @@ TEST_F(FrameLayoutFixture, AFrameWithoutWidthTakesItsTextsAndStandsByItsAlignmen
   }
 }
 
+class FrameAtTheEndFixture : public FrameLayoutFixture {
+ protected:
+  FrameAtTheEndFixture() : FrameLayoutFixture(u"Only text\rFramed at the end") {}
+};
+
+// A frame that ends the document ends formatting; when the first paragraph joins it, the
+// frame is the whole document and the page holds it alone.
+TEST_F(FrameAtTheEndFixture, AFramedLastParagraphEndsFormatting) {
+  for (int32_t framed : {1, 0}) {
+    SCOPED_TRACE(framed);
+    FrameProperties& frame = Frame(framed);
+    frame.SetHorizontalPositionType(HType::Page);
+    frame.SetVerticalPositionType(VType::Page);
+    frame.SetX(4000);
+    frame.SetY(4000);
+    frame.SetWidth(2000);
+    const Page& page = LaidOutPage();
+    ASSERT_NE(page.InnerParagraphFrames(), nullptr);
+    ASSERT_EQ(page.InnerParagraphFrames()->Count(), 1);
+    const ParagraphFrameBox& box = *page.InnerParagraphFrames()->First();
+    EXPECT_EQ(box.ParagraphIndex(), framed);
+    EXPECT_EQ(box.LastParagraphIndex, 1);
+    // The whole document in the frame leaves the main area without a column.
+    const PageArea& area = *page.Areas().First();
+    const std::vector<int32_t> main =
+        area.Columns().Empty() ? std::vector<int32_t>{} : RowParagraphs(*area.Columns().First());
+    EXPECT_EQ(main, framed == 1 ? std::vector<int32_t>{0} : std::vector<int32_t>{});
+  }
+}
+
 }  // namespace
 }  // namespace qv::wp
