@@ -8,6 +8,7 @@
 #include "wordprocessor/layout/formatter/document_formatting_controller.h"
 #include "wordprocessor/layout/formatter/paragraph_character_formatter.h"
 #include "wordprocessor/layout/rows/rows_controller.h"
+#include "wordprocessor/layout/tables/tables_controller.h"
 #include "wordprocessor/model/formatting/frame_formatting.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/paragraph.h"
@@ -253,10 +254,13 @@ DocumentFormatter::StepResult DocumentFormatter::EndParagraphFormatting() {
     if (frame && frame->IsParagraphFrame()) {
       const std::unique_ptr<MergedFrameProperties> next =
           paragraphs.GetItem(index + 1)->GetMergedFrameProperties();
-      if (next && frame->CanMerge(*next))
+      if (next && frame->CanMerge(*next)) {
         ChangeState(StateType::BeginParagraphFormatting);
-      else
+      } else {
+        if (paragraphs.GetItem(index)->IsInCell())
+          paragraphFormatter_.RowsController().TablesController().LeaveCurrentTableCore();
         state_ = StateType::Final;
+      }
       return StepResult::Finish;
     }
   }

@@ -4,6 +4,7 @@
 // stands by its alignment.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
+#include "wordprocessor/model/tables/table.h"
 
 namespace qv::wp {
 namespace {
@@ -184,6 +186,33 @@ TEST_F(FrameAtTheEndFixture, AFramedLastParagraphEndsFormatting) {
         area.Columns().Empty() ? std::vector<int32_t>{} : RowParagraphs(*area.Columns().First());
     EXPECT_EQ(main, framed == 1 ? std::vector<int32_t>{0} : std::vector<int32_t>{});
   }
+}
+
+// A framed paragraph of a table cell: the frame takes it, and the main text keeps the other
+// cell and the text after the table.
+TEST_F(FrameAtTheEndFixture, AFramedParagraphOfACellGoesIntoTheFrame) {
+  Table* table = story->InsertTable(story->Paragraphs().GetItem(1)->LogPosition(), 1, 2);
+  const int32_t framed = table->Rows().Items(0)->Cells().Items(0)->StartParagraphIndex();
+  const int32_t other = table->Rows().Items(0)->Cells().Items(1)->StartParagraphIndex();
+  story->InsertText(story->Paragraphs().GetItem(other)->LogPosition(), u"other cell");
+  story->InsertText(story->Paragraphs().GetItem(framed)->LogPosition(), u"framed cell");
+  FrameProperties& frame = Frame(framed);
+  frame.SetHorizontalPositionType(HType::Page);
+  frame.SetVerticalPositionType(VType::Page);
+  frame.SetX(4000);
+  frame.SetY(6000);
+  frame.SetWidth(2000);
+  const Page& page = LaidOutPage();
+  ASSERT_NE(page.InnerParagraphFrames(), nullptr);
+  ASSERT_EQ(page.InnerParagraphFrames()->Count(), 1);
+  const ParagraphFrameBox& box = *page.InnerParagraphFrames()->First();
+  EXPECT_EQ(box.ParagraphIndex(), framed);
+  EXPECT_EQ(box.LastParagraphIndex, framed);
+  EXPECT_EQ(RowParagraphs(FirstColumn(*box.DocumentLayout())), std::vector<int32_t>{framed});
+  const std::vector<int32_t> main = RowParagraphs(*page.Areas().First()->Columns().First());
+  EXPECT_EQ(std::count(main.begin(), main.end(), framed), 0);
+  EXPECT_EQ(std::count(main.begin(), main.end(), other), 1);
+  EXPECT_EQ(main.back(), story->Paragraphs().Count() - 1);
 }
 
 }  // namespace
