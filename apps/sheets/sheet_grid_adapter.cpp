@@ -7,11 +7,15 @@
 
 #include "platform/graphics/canvas_image.h"
 #include "platform/imaging/bitmap.h"
+#include "platform/ui/message_dialog.h"
 #include "spreadsheet/model/auto_fill.h"
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/containers.h"
 #include "spreadsheet/model/formula_controller.h"
+#include "spreadsheet/model/hyperlinks.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/text_boxes.h"
 #include "spreadsheet/styles/cell_style_handles.h"
 #include "spreadsheet/styles/style_handles.h"
 #include "spreadsheet/view/cell_painter.h"
@@ -166,6 +170,23 @@ ui::SheetGridCell SheetGridAdapter::DataEdge(ui::SheetGridCell from, int dx, int
        item = dy > 0 ? item->NextItem() : item->PrevItem())
     if (CellHasData(column, item->Index())) return {column, item->Index()};
   return {column, dy > 0 ? sheet::kMaxRowIndex : 0};
+}
+
+String SheetGridAdapter::CellHint(int32_t column, int32_t row) {
+  sheet::SpreadSheetCommentContainer* comment =
+      sheet_->Containers().FindCommentContainer(row, column);
+  return comment ? comment->CustomTextBox().TextAsString() : String();
+}
+
+bool SheetGridAdapter::FollowLink(int32_t column, int32_t row) {
+  sheet::SpreadSheetHyperlink* link = sheet_->Hyperlinks().FindItem(row, column);
+  if (!link) return false;
+  try {
+    link->Execute();
+  } catch (const core::Exception& e) {
+    platform::ui::ShowMessage(e.Message());
+  }
+  return true;
 }
 
 ui::SheetGridCell SheetGridAdapter::LastUsedCell() {

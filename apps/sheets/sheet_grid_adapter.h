@@ -41,6 +41,11 @@ class SheetGridAdapter : public platform::ui::ISheetGridViewAdapter {
   bool FillCells(const platform::ui::SheetGridRange& source,
                  const platform::ui::SheetGridRange& target, bool copy) override;
   platform::ui::SheetGridCell LastUsedCell() override;
+  // The cell's comment text.
+  String CellHint(int32_t column, int32_t row) override;
+  // The cell's hyperlink through the engine's own following (its question for local
+  // documents included); a failure is shown as a message.
+  bool FollowLink(int32_t column, int32_t row) override;
   // Up and down across blanks it visits only the rows the sheet holds, so Ctrl with an
   // arrow answers at once on a sparse sheet of a million rows.
   platform::ui::SheetGridCell DataEdge(platform::ui::SheetGridCell from, int dx, int dy) override;

@@ -4,8 +4,10 @@
 
 #include "apps/sheets/sheet_grid_adapter.h"
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/containers.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/text_boxes.h"
 #include "spreadsheet/model/workbook.h"
 
 namespace qv::apps::sheets {
@@ -81,6 +83,15 @@ TEST(SheetGridAdapterTest, KeysFindTheSheetsDataEdgesAndUsedRange) {
   view.UserKey(platform::ui::SheetGridKey::End, platform::ui::SheetGridShift::Ctrl);
   EXPECT_EQ(view.ActiveCell(), (SheetGridCell{3, 900001}));
   EXPECT_GE(view.BottomRow(), 900001);  // scrolled into view
+  // A comment is the cell's hint.
+  view.SelectCell({0, 0});
+  table.Containers()
+      .AddCommentContainer(table.CreateCell(2, 2))
+      ->CustomTextBox()
+      .SetTextAsString(u"Look here");
+  const Rect c3 = view.CellRect({2, 2});
+  EXPECT_EQ(view.HintAt(c3.Left + 3, c3.Top + 3), u"Look here");
+  EXPECT_EQ(view.HintAt(c3.Left + c3.Width + 3, c3.Top + 3), u"");
   // The text shows through the view's own path as well.
   platform::ui::SheetGridCellData data;
   adapter.GetCellData(0, 3, data);

@@ -57,6 +57,13 @@ class FakeSheetAdapter : public ISheetGridViewAdapter {
   void SetColumnWidth(int32_t c, int32_t w) override { widths.emplace_back(c, w); }
   void SetRowHeight(int32_t r, int32_t h) override { heights.emplace_back(r, h); }
   void BestFitColumn(int32_t c) override { bestFits.push_back(c); }
+  String CellHint(int32_t c, int32_t r) override { return c == 2 && r == 2 ? u"Note" : u""; }
+  std::vector<SheetGridCell> followed;
+  bool FollowLink(int32_t c, int32_t r) override {
+    if (c != 4) return false;  // links in column E only
+    followed.push_back({c, r});
+    return true;
+  }
   std::vector<std::tuple<SheetGridRange, SheetGridRange, bool>> fills_done;
   bool FillCells(const SheetGridRange& s, const SheetGridRange& t, bool copy) override {
     fills_done.emplace_back(s, t, copy);
@@ -205,6 +212,17 @@ TEST_F(SheetGridViewTest, ClicksDragsHeadersAndTheCornerSelect) {
   view.UserMouseDown(headerX, headerY, SheetGridShift::None);
   EXPECT_EQ(view.Selection().Areas.back(), (SheetGridRange{0, 0, 16383, 999999}));
   EXPECT_GT(sheet.selectionChanges, 0);
+  // Ctrl+click on a link follows it and keeps the selection; a hover shows the comment.
+  view.SelectCell({0, 0});
+  auto [lx, ly] = centre({4, 3});
+  view.UserMouseDown(lx, ly, SheetGridShift::Ctrl);
+  view.UserMouseUp(lx, ly);
+  EXPECT_EQ(sheet.followed, std::vector<SheetGridCell>{(SheetGridCell{4, 3})});
+  EXPECT_EQ(view.Selection().Areas.size(), 1u);
+  EXPECT_EQ(view.ActiveCell(), (SheetGridCell{0, 0}));
+  auto [cx, cy] = centre({2, 2});
+  EXPECT_EQ(view.HintAt(cx, cy), u"Note");
+  EXPECT_EQ(view.HintAt(lx, ly), u"");
 }
 
 TEST_F(SheetGridViewTest, ZoomScalesTheCellsAndHeadersAndStaysInItsRange) {

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
@@ -75,6 +76,14 @@ void ISheetGridViewAdapter::SetColumnWidth(int32_t, int32_t) {}
 void ISheetGridViewAdapter::SetRowHeight(int32_t, int32_t) {}
 void ISheetGridViewAdapter::BestFitColumn(int32_t) {}
 void ISheetGridViewAdapter::BestFitRow(int32_t) {}
+String ISheetGridViewAdapter::CellHint(int32_t, int32_t) {
+  return {};
+}
+
+bool ISheetGridViewAdapter::FollowLink(int32_t, int32_t) {
+  return false;
+}
+
 bool ISheetGridViewAdapter::FillCells(const SheetGridRange&, const SheetGridRange&, bool) {
   return false;
 }
@@ -171,6 +180,11 @@ class SheetGridViewWidget : public QWidget {
     int32_t index = 0;
     const bool edge = !owner_->ReadOnly() && owner_->HeaderEdgeAt(p.x(), p.y(), column, index);
     setCursor(!edge ? Qt::ArrowCursor : column ? Qt::SplitHCursor : Qt::SplitVCursor);
+    const String hint = owner_->HintAt(p.x(), p.y());
+    if (hint.empty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(e->globalPosition().toPoint(), ToQString(hint), this);
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
     if (!owner_ || e->button() != Qt::LeftButton) return;
@@ -649,6 +663,12 @@ SheetGridRange SheetGridView::FillTarget(SheetGridCell cell) const {
   return t;
 }
 
+String SheetGridView::HintAt(int x, int y) const {
+  SheetGridCell cell;
+  if (!adapter_ || !CellAt(x, y, cell)) return {};
+  return adapter_->CellHint(cell.Column, cell.Row);
+}
+
 bool SheetGridView::HeaderEdgeAt(int x, int y, bool& column, int32_t& index) const {
   constexpr int kGrip = 3;
   SheetGridCell cell;
@@ -1028,6 +1048,7 @@ void SheetGridView::UserMouseDown(int x, int y, uint8_t shift) {
   if (hit == Hit::None) return;
   if (SheetGridViewWidget* w = SgW(*this)) w->setFocus();
   const bool extend = shift & SheetGridShift::Shift, add = shift & SheetGridShift::Ctrl;
+  if (hit == Hit::Cell && add && !extend && adapter_->FollowLink(cell.Column, cell.Row)) return;
   const int32_t lastRow = std::max(0, Rows() - 1), lastColumn = std::max(0, Columns() - 1);
   SheetGridRange range;
   SheetGridCell active = cell;

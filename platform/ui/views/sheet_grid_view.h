@@ -112,6 +112,11 @@ class ISheetGridViewAdapter {
   // it): its series continued, or with `copy` (Ctrl) its cells repeated. False when the
   // sheet refuses it.
   virtual bool FillCells(const SheetGridRange& source, const SheetGridRange& target, bool copy);
+  // What hovering over a cell shows (its comment); empty for nothing.
+  virtual String CellHint(int32_t column, int32_t row);
+  // Ctrl+click on a cell: true when the cell holds a link and it was followed (the
+  // selection then stays).
+  virtual bool FollowLink(int32_t column, int32_t row);
 
   // What the user did.
   virtual void SelectionChanged() {}
@@ -217,6 +222,8 @@ class SheetGridView : public Widget {
   // Printable characters typed over the grid.
   void UserTypeText(StringView text);
   void UserDoubleClick(int x, int y);
+  // The hint for the point (a cell's comment), as hovering shows it.
+  String HintAt(int x, int y) const;
   void UserMouseDown(int x, int y, uint8_t shift);
   void UserMouseMove(int x, int y);
   void UserMouseUp(int x, int y);
