@@ -12,10 +12,13 @@
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/containers.h"
 #include "spreadsheet/model/formula_controller.h"
+#include "spreadsheet/model/history.h"
 #include "spreadsheet/model/hyperlinks.h"
+#include "spreadsheet/model/selection.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/text_boxes.h"
+#include "spreadsheet/model/workbook.h"
 #include "spreadsheet/styles/cell_style_handles.h"
 #include "spreadsheet/styles/style_handles.h"
 #include "spreadsheet/view/cell_painter.h"
@@ -170,6 +173,46 @@ ui::SheetGridCell SheetGridAdapter::DataEdge(ui::SheetGridCell from, int dx, int
        item = dy > 0 ? item->NextItem() : item->PrevItem())
     if (CellHasData(column, item->Index())) return {column, item->Index()};
   return {column, dy > 0 ? sheet::kMaxRowIndex : 0};
+}
+
+bool SheetGridAdapter::RunCommand(ui::SheetGridCommand command,
+                                  const ui::SheetGridSelection& selection) {
+  sheet::SpreadSheetTableViewSelection& s = sheet_->Selection();
+  s.BeginUpdate();
+  s.Clear();
+  for (size_t i = 0; i < selection.Areas.size(); ++i) {
+    const ui::SheetGridRange& r = selection.Areas[i];
+    const bool last = i + 1 == selection.Areas.size();
+    s.Add(sheet::Area{r.Left, r.Top, r.Right, r.Bottom},
+          i == 0 ? sheet::SpreadSheetShiftState::None : sheet::SpreadSheetShiftState::Ctrl,
+          last ? selection.Active.Row : -1, last ? selection.Active.Column : -1);
+  }
+  s.EndUpdate();
+  try {
+    switch (command) {
+      case ui::SheetGridCommand::Copy:
+        if (!sheet_->CanCopyToClipboard()) return false;
+        sheet_->CopyToClipboard();
+        return false;  // nothing changed
+      case ui::SheetGridCommand::Cut:
+        if (!sheet_->CanCutToClipboard()) return false;
+        sheet_->CutToClipboard();
+        return true;
+      case ui::SheetGridCommand::Paste:
+        if (!sheet_->CanPasteFromClipboard()) return false;
+        sheet_->PasteFromClipboard();
+        return true;
+      case ui::SheetGridCommand::Undo:
+        sheet_->SpreadSheet()->History().Undo();
+        return true;
+      case ui::SheetGridCommand::Redo:
+        sheet_->SpreadSheet()->History().Redo();
+        return true;
+    }
+  } catch (const core::Exception& e) {
+    platform::ui::ShowMessage(e.Message());
+  }
+  return true;
 }
 
 String SheetGridAdapter::CellHint(int32_t column, int32_t row) {

@@ -41,6 +41,9 @@ class SheetGridAdapter : public platform::ui::ISheetGridViewAdapter {
   bool FillCells(const platform::ui::SheetGridRange& source,
                  const platform::ui::SheetGridRange& target, bool copy) override;
   platform::ui::SheetGridCell LastUsedCell() override;
+  // The sheet's own clipboard and history commands over the view's selection.
+  bool RunCommand(platform::ui::SheetGridCommand command,
+                  const platform::ui::SheetGridSelection& selection) override;
   // The cell's comment text.
   String CellHint(int32_t column, int32_t row) override;
   // The cell's hyperlink through the engine's own following (its question for local

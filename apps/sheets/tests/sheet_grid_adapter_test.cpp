@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "apps/sheets/sheet_grid_adapter.h"
+#include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/containers.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/text_boxes.h"
 #include "spreadsheet/model/workbook.h"
+#include "spreadsheet/model/workbook_options.h"
 
 namespace qv::apps::sheets {
 namespace {
@@ -165,6 +167,38 @@ TEST(SheetGridAdapterTest, TheFillHandleContinuesASeriesOrWithCtrlRepeatsIt) {
     EXPECT_EQ(table.GetCell(r, 1)->GetAsFloat(), repeated[r]) << r;
   }
   EXPECT_EQ(view.Selection().Areas[0], (platform::ui::SheetGridRange{1, 0, 1, 4}));
+}
+
+TEST(SheetGridAdapterTest, ClipboardAndHistoryCommandsRunOnTheViewsSelection) {
+  sheet::RegisterSpreadSheetFormats();  // the clipboard's formats
+  sheet::CustomSpreadSheet book;
+  book.OptionsBehavior().SetHistory(true);
+  sheet::SpreadSheetTableView& table = *book.ActiveSheetAsTable();
+  table.CreateCell(0, 0)->SetAsFloat(7);
+  table.CreateCell(1, 0)->SetAsFloat(8);
+  SheetGridAdapter adapter(table);
+  SheetGridView view;
+  view.SetSize(800, 500);
+  view.SetAdapter(&adapter);
+  using platform::ui::SheetGridCommand;
+  view.SelectRange({0, 0, 0, 1}, {0, 0});
+  view.UserCommand(SheetGridCommand::Copy);
+  view.SelectCell({2, 3});
+  view.UserCommand(SheetGridCommand::Paste);
+  ASSERT_NE(table.GetCell(3, 2), nullptr);
+  EXPECT_EQ(table.GetCell(3, 2)->GetAsFloat(), 7);
+  ASSERT_NE(table.GetCell(4, 2), nullptr);
+  EXPECT_EQ(table.GetCell(4, 2)->GetAsFloat(), 8);
+  view.UserCommand(SheetGridCommand::Undo);
+  EXPECT_TRUE(table.GetCell(3, 2) == nullptr || table.GetCell(3, 2)->IsEmpty());
+  view.UserCommand(SheetGridCommand::Redo);
+  ASSERT_NE(table.GetCell(3, 2), nullptr);
+  EXPECT_EQ(table.GetCell(3, 2)->GetAsFloat(), 7);
+  // Read-only lets copying through only.
+  view.SetReadOnly(true);
+  view.SelectCell({5, 5});
+  view.UserCommand(SheetGridCommand::Paste);
+  EXPECT_EQ(table.GetCell(5, 5), nullptr);
 }
 
 }  // namespace

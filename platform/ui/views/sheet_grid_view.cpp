@@ -76,6 +76,10 @@ void ISheetGridViewAdapter::SetColumnWidth(int32_t, int32_t) {}
 void ISheetGridViewAdapter::SetRowHeight(int32_t, int32_t) {}
 void ISheetGridViewAdapter::BestFitColumn(int32_t) {}
 void ISheetGridViewAdapter::BestFitRow(int32_t) {}
+bool ISheetGridViewAdapter::RunCommand(SheetGridCommand, const SheetGridSelection&) {
+  return false;
+}
+
 String ISheetGridViewAdapter::CellHint(int32_t, int32_t) {
   return {};
 }
@@ -278,6 +282,18 @@ void SheetGridViewWidget::keyPressEvent(QKeyEvent* e) {
   for (const auto& [qt, key] : kKeys)
     if (e->key() == qt) {
       owner_->UserKey(key, shift);
+      e->accept();
+      return;
+    }
+  static constexpr std::pair<QKeySequence::StandardKey, SheetGridCommand> kCommands[] = {
+      {QKeySequence::Copy, SheetGridCommand::Copy},
+      {QKeySequence::Cut, SheetGridCommand::Cut},
+      {QKeySequence::Paste, SheetGridCommand::Paste},
+      {QKeySequence::Undo, SheetGridCommand::Undo},
+      {QKeySequence::Redo, SheetGridCommand::Redo}};
+  for (const auto& [sequence, command] : kCommands)
+    if (e->matches(sequence)) {
+      owner_->UserCommand(command);
       e->accept();
       return;
     }
@@ -606,6 +622,12 @@ bool SheetGridView::EndEdit(bool commit) {
   w->setFocus();
   w->update();
   return true;
+}
+
+void SheetGridView::UserCommand(SheetGridCommand command) {
+  if (!adapter_ || editing_) return;
+  if (readOnly_ && command != SheetGridCommand::Copy) return;
+  if (adapter_->RunCommand(command, selection_)) Invalidate();
 }
 
 void SheetGridView::UserTypeText(StringView text) {

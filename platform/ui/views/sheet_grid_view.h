@@ -61,6 +61,9 @@ struct SheetGridCellData {
   bool IsNumber = false;
 };
 
+// The clipboard and history commands the keyboard gives (Ctrl+C, X, V, Z, Y).
+enum class SheetGridCommand : uint8_t { Copy, Cut, Paste, Undo, Redo };
+
 // The part of the sheet a frame shows, for an adapter that draws the cells itself.
 struct SheetGridFrame {
   SheetGridRange Cells;  // the rows and columns at least partly shown
@@ -112,6 +115,9 @@ class ISheetGridViewAdapter {
   // it): its series continued, or with `copy` (Ctrl) its cells repeated. False when the
   // sheet refuses it.
   virtual bool FillCells(const SheetGridRange& source, const SheetGridRange& target, bool copy);
+  // A command over the selection (handed over so that the sheet's own can follow it);
+  // true when it ran and the cells may have changed.
+  virtual bool RunCommand(SheetGridCommand command, const SheetGridSelection& selection);
   // What hovering over a cell shows (its comment); empty for nothing.
   virtual String CellHint(int32_t column, int32_t row);
   // Ctrl+click on a cell: true when the cell holds a link and it was followed (the
@@ -219,6 +225,8 @@ class SheetGridView : public Widget {
 
   // What the user does (the toolkit's events come here; tests call them directly).
   void UserKey(SheetGridKey key, uint8_t shift);
+  // A clipboard or history command; read-only lets only Copy through.
+  void UserCommand(SheetGridCommand command);
   // Printable characters typed over the grid.
   void UserTypeText(StringView text);
   void UserDoubleClick(int x, int y);
