@@ -60,11 +60,15 @@ class SaveDialogIOTransport : public report::IOTransportFile {
     request.Filter = description.find(u'|') != String::npos
                          ? description
                          : (description.empty() ? pattern : description) + u"|" + pattern;
+    // The report's own name and folder, unless the export names a file.
     String proposed = FileName();
-    if (proposed.empty() && Report() && !Report()->FileName().empty())
+    String folder = BasePath();
+    if (proposed.empty() && Report() && !Report()->FileName().empty()) {
       proposed = core::ChangeFileExt(core::ExtractFileName(Report()->FileName()), ext);
+      if (folder.empty()) folder = core::ExtractFilePath(Report()->FileName());
+    }
     request.FileName = proposed.empty() ? String(u"Report") + ext : proposed;
-    request.InitialDir = BasePath();
+    request.InitialDir = folder;
     String chosen;
     if (!ui::ExecuteSaveDialog(request, chosen)) return false;
     SetFileName(chosen);

@@ -643,6 +643,7 @@ TEST_F(PreviewAdapterTest, ExportsAskForTheFile) {
   EXPECT_FALSE(window->Adapter().Export(u"Adobe Acrobat PDF"));
   ASSERT_EQ(files.saves.size(), 1u);
   EXPECT_EQ(files.saves[0].DefaultExt, u".pdf");
+  EXPECT_EQ(files.saves[0].FileName, u"Report.pdf");
   const String pdf = dir.File(u"rows.pdf");
   files.saveAnswers.push_back(pdf);
   ASSERT_TRUE(window->Adapter().Export(u"Adobe Acrobat PDF"));
