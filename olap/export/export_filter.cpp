@@ -151,6 +151,46 @@ void ExportOutput::Close() {
   stream_ = nullptr;
 }
 
+bool SliceGridExport(CustomExportFilter* filter, Slice& slice, const CustomThemeStyles& styles,
+                     int32_t pixelsPerInch) {
+  if (!filter) return false;
+  filter->SetSlice(&slice);
+  filter->SetStyles(styles);
+  if (pixelsPerInch > 0 && pixelsPerInch != 96)
+    for (int32_t i = 0; i < filter->Styles().Count(); ++i) {
+      CustomThemeStyle& style = filter->Styles().Style(i);
+      ThemeFont font = style.Font();
+      if (font.Size <= 0) continue;
+      font.Size =
+          static_cast<int32_t>(std::lround(static_cast<double>(font.Size) * pixelsPerInch / 96.0));
+      style.SetFont(font);
+    }
+  return filter->PerformExport();
+}
+
+bool CubeGridExport(CustomExportFilter* filter, olap::Cube& cube, const CustomThemeStyles& styles,
+                    const CubeGridRows& rows) {
+  if (!filter) return false;
+  filter->SetSlice(nullptr);
+  filter->SetCube(&cube);
+  filter->SetStyles(styles);
+  filter->OnGetCubeRowCount = nullptr;
+  filter->OnGetCubeRowIndex = nullptr;
+  filter->OnGetCubeColumns = nullptr;
+  if (rows.RowCount)
+    filter->OnGetCubeRowCount = [f = rows.RowCount](CustomExportFilter&, int32_t& count) {
+      count = f();
+    };
+  if (rows.RowIndex)
+    filter->OnGetCubeRowIndex = [f = rows.RowIndex](CustomExportFilter&, int32_t row,
+                                                    int32_t& record) { record = f(row); };
+  if (rows.Columns)
+    filter->OnGetCubeColumns = [f = rows.Columns](CustomExportFilter&, CubeDataColumns& columns) {
+      f(columns);
+    };
+  return filter->PerformExport();
+}
+
 String ExportColumnCaption(const CommonField& field) {
   return field.CubeFieldDisplayLabel().empty() ? field.CubeFieldName()
                                                : field.CubeFieldDisplayLabel();

@@ -145,6 +145,24 @@ class ExportOutput {
   std::unique_ptr<core::Stream> file_;
 };
 
+// The slice grid's export: the filter takes the slice and a copy of the grid's styles with
+// their fonts scaled from 96 dpi to the grid's resolution, then exports; false for no
+// filter or a cancelled dialog.
+bool SliceGridExport(CustomExportFilter* filter, Slice& slice, const CustomThemeStyles& styles,
+                     int32_t pixelsPerInch);
+
+// What the record grid of a cube tells an export: its row count, the cube record of each
+// of its rows, and its visible columns.
+struct CubeGridRows {
+  std::function<int32_t()> RowCount;
+  std::function<int32_t(int32_t row)> RowIndex;
+  std::function<void(CubeDataColumns& columns)> Columns;
+};
+// The record grid's export: no slice, the cube, the styles, and the grid's rows and
+// columns in place of the cube's own.
+bool CubeGridExport(CustomExportFilter* filter, olap::Cube& cube, const CustomThemeStyles& styles,
+                    const CubeGridRows& rows);
+
 // A cube column's title: the field's display label, or its name without one.
 String ExportColumnCaption(const CommonField& field);
 // General form, up to 15 significant digits, no thousands separator.

@@ -136,6 +136,38 @@ TEST(OlapExportFilter, TitlesStylesAndPaths) {
   EXPECT_FALSE(FileText(dir.File(u"out.csv")).empty());
 }
 
+TEST(OlapExportFilter, GridEntries) {
+  SalesCube cube(FiveSales());
+  WatchedSlice w(&cube.cube);
+  CSVExport f{CustomExportFilter::NoRegister{}};
+  f.ShowDialog = false;
+  core::MemoryStream out;
+  f.Stream = &out;
+  CustomThemeStyles styles;
+  ThemeFont font;
+  font.Name = u"Tahoma";
+  font.Size = 10;
+  styles.Style(SliceGridStyle::DataCells).SetFont(font);
+  EXPECT_FALSE(SliceGridExport(nullptr, w.slice, styles, 96));
+  EXPECT_TRUE(SliceGridExport(&f, w.slice, styles, 144));
+  EXPECT_EQ(f.GetSlice(), &w.slice);
+  EXPECT_EQ(f.Styles().Style(SliceGridStyle::DataCells).Font().Size, 15);
+  EXPECT_EQ(styles.Style(SliceGridStyle::DataCells).Font().Size, 10);
+  // The record grid's rows, in its order and count, and its columns.
+  out.SetSize(0);
+  CubeGridRows rows;
+  rows.RowCount = [] { return 2; };
+  rows.RowIndex = [](int32_t row) { return 4 - row; };
+  rows.Columns = [&cube](CubeDataColumns& columns) {
+    columns.Update(&cube.cube);
+    for (int32_t i = 1; i < columns.Count(); ++i) columns.GetAbsItem(i)->Visible = false;
+  };
+  f.Separator = u",";
+  EXPECT_TRUE(CubeGridExport(&f, cube.cube, styles, rows));
+  EXPECT_EQ(f.GetSlice(), nullptr);
+  EXPECT_EQ(std::string(out.Data().begin(), out.Data().end()), "Town\r\nBergen\r\nTromso\r\n");
+}
+
 // A CSV export whose writing fails halfway.
 class FailingCSV : public CSVExport {
  public:
