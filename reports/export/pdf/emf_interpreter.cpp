@@ -227,6 +227,7 @@ void EMFAbstractExport::ReadEoFPalette(uint32_t entries) {
       const EoFObj eof(in_.subspan(size_t(p), size));
       if (eof.NPalEntries() < entries)
         FailMetafile("The end record holds fewer palette entries than the header announces");
+      eof.BytesAt(eof.U32At(12), 4 * uint64_t(entries));  // all entries inside the record
       auto& palette = dc_->Data().EOFPalette;
       palette.resize(entries);
       for (uint32_t i = 0; i < entries; ++i) palette[i] = eof.GetPaletteEntry(i);

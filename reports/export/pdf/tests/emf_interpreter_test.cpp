@@ -105,6 +105,9 @@ TEST(EmfInterpreterTest, EndPaletteIsLoadedFromTheHeader) {
       {MetafileBytes(4, 2).Record(17, {7}), "EMR_EoF not found"},
       {MetafileBytes(4, 3).Eof({1, 2}),
        "The end record holds fewer palette entries than the header announces"},
+      // Both counts agree but the entries are not in the record.
+      {MetafileBytes(4, 0x40000000).Record(14, {0x40000000, 16, 0}),
+       "Metafile record 14: a field reaches past the end of the record"},
   };
   for (const auto& c : bad) {
     RecordingPlayer p(c.Bytes.Bytes());
