@@ -7,10 +7,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/strings.h"
 #include "platform/graphics/metafile_records.h"
+#include "platform/graphics/region.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/text/draw_text.h"
 
@@ -49,6 +52,9 @@ struct DeviceContextData {
   uint32_t TextColor = 0;
   uint32_t SetRop2 = 13;
   uint32_t PolyFillMode = 1;
+  // The clip region in the records' own coordinates; none when nothing clips. Each
+  // context holds its own copy.
+  std::optional<platform::graphics::Region> ClipHRgn;
   std::vector<uint32_t> EOFPalette;
   uint32_t StretchMode = 1;
   bool IsPathBracketOpened = false;
@@ -78,6 +84,11 @@ class DeviceContext {
   // `objects` is the object table by object index.
   void SelectObject(uint32_t ih, const std::vector<const EnhMetaObj*>& objects);
   void DeselectObject(uint32_t ih);
+
+  const std::optional<platform::graphics::Region>& ClipRgn() const { return data_.ClipHRgn; }
+  void SetClipRgn(std::optional<platform::graphics::Region> region) {
+    data_.ClipHRgn = std::move(region);
+  }
 
   const EmfXForm& XForm() const { return data_.XForm; }
   void SetXForm(const EmfXForm& x);

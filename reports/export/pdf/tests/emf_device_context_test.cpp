@@ -120,6 +120,13 @@ TEST(EmfDeviceContextTest, MiterLimitAlignmentAndTransform) {
   copy.CopyFrom(dc);
   EXPECT_EQ(copy.XForm(), dc.XForm());
   EXPECT_EQ(copy.Data().TextAlignmentMode, 0x2u);
+  // Each context keeps its own clip region.
+  dc.SetClipRgn(platform::graphics::Region(platform::graphics::RectL{0, 0, 10, 10}));
+  copy.CopyFrom(dc);
+  copy.Data().ClipHRgn->Offset(5, 5);
+  EXPECT_EQ(dc.ClipRgn()->Bounds(), (platform::graphics::RectL{0, 0, 10, 10}));
+  copy.Init();
+  EXPECT_FALSE(copy.ClipRgn().has_value());
 }
 
 TEST(EmfDeviceContextTest, BrushAverageColours) {
