@@ -9,28 +9,7 @@ namespace qv::report {
 
 namespace {
 
-enum : uint32_t {
-  kPlayHeader = 1,
-  kPlaySetWindowExtEx = 9,
-  kPlaySetWindowOrgEx = 10,
-  kPlaySetViewportExtEx = 11,
-  kPlaySetViewportOrgEx = 12,
-  kPlayEof = 14,
-  kPlaySetMapMode = 17,
-  kPlaySaveDC = 33,
-  kPlayRestoreDC = 34,
-  kPlaySelectObject = 37,
-  kPlayCreatePen = 38,
-  kPlayCreateBrushIndirect = 39,
-  kPlayDeleteObject = 40,
-  kPlayCreatePalette = 49,
-  kPlayExtCreateFontIndirectW = 82,
-  kPlayCreateMonoBrush = 93,
-  kPlayCreateDIBPatternBrushPt = 94,
-  kPlayExtCreatePen = 95,
-  kPlayCreateColorSpace = 99,
-  kPlayCreateColorSpaceW = 122,
-};
+constexpr uint32_t kLoopEof = 14;
 
 [[noreturn]] void FailMetafile(const char* message) {
   throw platform::graphics::MetafileException(std::string_view(message));
@@ -74,7 +53,7 @@ void EMFAbstractExport::PlayMetaFile() {
   BeforePlay();
   lastType_ = 0;
   pos_ = 0;
-  while (lastType_ != kPlayEof && pos_ < in_.size()) PlayRecord();
+  while (lastType_ != kLoopEof && pos_ < in_.size()) PlayRecord();
   AfterPlay();
 }
 
@@ -98,58 +77,6 @@ void EMFAbstractExport::PlayRecord() {
   ReadRecordHeader();
   if (lastSize_ == 0) return;  // only padding was left
   Dispatch();
-}
-
-void EMFAbstractExport::Dispatch() {
-  switch (lastType_) {
-    case kPlayHeader:
-      PlayHeader();
-      break;
-    case kPlayEof:
-      PlayEoF();
-      break;
-    case kPlaySaveDC:
-      PlaySaveDC();
-      break;
-    case kPlayRestoreDC:
-      PlayRestoreDC();
-      break;
-    case kPlaySetMapMode:
-      PlaySetMapMode();
-      break;
-    case kPlaySetWindowExtEx:
-      PlaySetWindowExtEx();
-      break;
-    case kPlaySetWindowOrgEx:
-      PlaySetWindowOrgEx();
-      break;
-    case kPlaySetViewportExtEx:
-      PlaySetViewportExtEx();
-      break;
-    case kPlaySetViewportOrgEx:
-      PlaySetViewportOrgEx();
-      break;
-    case kPlayCreatePen:
-    case kPlayCreateBrushIndirect:
-    case kPlayCreatePalette:
-    case kPlayExtCreateFontIndirectW:
-    case kPlayCreateMonoBrush:
-    case kPlayCreateDIBPatternBrushPt:
-    case kPlayExtCreatePen:
-    case kPlayCreateColorSpace:
-    case kPlayCreateColorSpaceW:
-      PlayCreateObject();
-      break;
-    case kPlaySelectObject:
-      PlaySelectObject();
-      break;
-    case kPlayDeleteObject:
-      PlayDeleteObject();
-      break;
-    default:
-      PlayUnknown();
-      break;
-  }
 }
 
 std::span<const uint8_t> EMFAbstractExport::RecordBytes() {
@@ -181,36 +108,8 @@ void EMFAbstractExport::StoreCreatedObject() {
 }
 
 void EMFAbstractExport::PlayUnknown() {
-  ReadRecord();
-  Comment({});
-}
-
-void EMFAbstractExport::PlayHeader() {
-  const uint64_t headerAt = pos_;
-  const auto& header = ReadRecord();
-  emrLastCreated_.assign(header.U16At(56), nullptr);
-  auto& data = dc_->Data();
-  const auto bounds = header.RectAt(8);
-  const auto frame = header.RectAt(24);
-  const long double devCx = header.I32At(72), devCy = header.I32At(76);
-  const long double mmCx = ExtentOf(header.I32At(80)), mmCy = ExtentOf(header.I32At(84));
-  data.DeviceTopLeft = {bounds.Left, bounds.Top};
-  data.rTopLeft = {devCx / mmCx * frame.Left / 100, devCy / mmCy * frame.Top / 100};
-  const long double frameW = ExtentOf(int32_t(int64_t(frame.Right) - frame.Left + 1));
-  const long double frameH = ExtentOf(int32_t(int64_t(frame.Bottom) - frame.Top + 1));
-  data.DeviceDPI = {std::fabs((int64_t(bounds.Right) - bounds.Left + 1) / frameW) * 2540,
-                    std::fabs((int64_t(bounds.Bottom) - bounds.Top + 1) / frameH) * 2540};
-  if (header.U32At(64) != 0 && header.U32At(60) != 0) {
-    metafileDescription_ = static_cast<const EnhMetaHeaderObj&>(header).Description();
-  }
-  const uint32_t palEntries = header.U32At(68);
-  if (palEntries != 0) {
-    const uint64_t after = pos_;
-    pos_ = headerAt;
-    ReadEoFPalette(palEntries);
-    pos_ = after;
-    lastType_ = kPlayHeader;
-  }
+  // Skipped without an object: the current record stays the previous one.
+  RecordBytes();
   Comment({});
 }
 
@@ -223,7 +122,7 @@ void EMFAbstractExport::ReadEoFPalette(uint32_t entries) {
     const uint32_t size = core::LoadLe32(in_.data() + p + 4);
     if (size < 8 || size > in_.size() - p)
       FailMetafile("A metafile record is shorter than 8 bytes or reaches past the end");
-    if (type == kPlayEof) {
+    if (type == kLoopEof) {
       const EoFObj eof(in_.subspan(size_t(p), size));
       if (eof.NPalEntries() < entries)
         FailMetafile("The end record holds fewer palette entries than the header announces");
@@ -235,74 +134,6 @@ void EMFAbstractExport::ReadEoFPalette(uint32_t entries) {
     }
     p += size;
   }
-}
-
-void EMFAbstractExport::PlayEoF() {
-  ReadRecord();
-  Comment({});
-}
-
-void EMFAbstractExport::PlaySaveDC() {
-  ReadRecord();
-  auto fresh = CreateDeviceContext();
-  fresh->CopyFrom(*dc_);
-  dcList_.push_back(std::move(dc_));
-  dc_ = std::move(fresh);
-  Comment({});
-}
-
-void EMFAbstractExport::PlayRestoreDC() {
-  const auto& rec = ReadRecord();
-  int64_t relative = rec.I32At(8);
-  while (relative < 0 && !dcList_.empty()) {
-    dc_ = std::move(dcList_.back());
-    dcList_.pop_back();
-    ++relative;
-  }
-  Comment({});
-}
-
-void EMFAbstractExport::PlaySetMapMode() {
-  dc_->Data().MapMode = ReadRecord().U32At(8);
-  Comment({});
-}
-
-void EMFAbstractExport::PlaySetWindowExtEx() {
-  const auto& rec = ReadRecord();
-  dc_->Data().WindowExtEx = {rec.I32At(8), rec.I32At(12)};
-  Comment({});
-}
-
-void EMFAbstractExport::PlaySetWindowOrgEx() {
-  dc_->Data().WindowOrgEx = ReadRecord().PointAt(8);
-  Comment({});
-}
-
-void EMFAbstractExport::PlaySetViewportExtEx() {
-  const auto& rec = ReadRecord();
-  dc_->Data().ViewPortExtEx = {rec.I32At(8), rec.I32At(12)};
-  Comment({});
-}
-
-void EMFAbstractExport::PlaySetViewportOrgEx() {
-  dc_->Data().ViewPortOrgEx = ReadRecord().PointAt(8);
-  Comment({});
-}
-
-void EMFAbstractExport::PlayCreateObject() {
-  ReadRecord();
-  StoreCreatedObject();
-  Comment({});
-}
-
-void EMFAbstractExport::PlaySelectObject() {
-  dc_->SelectObject(ReadRecord().U32At(8), emrLastCreated_);
-  Comment({});
-}
-
-void EMFAbstractExport::PlayDeleteObject() {
-  dc_->DeselectObject(ReadRecord().U32At(8));
-  Comment({});
 }
 
 long double EMFAbstractExport::XToDevice(long double x) const {

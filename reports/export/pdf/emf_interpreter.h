@@ -71,19 +71,131 @@ class EMFAbstractExport {
   // A record without a handler: consumed and kept as a plain record object.
   virtual void PlayUnknown();
 
-  // Record handlers: each reads its record, updates the state and calls Comment({}).
-  virtual void PlayHeader();
-  virtual void PlayEoF();
-  virtual void PlaySaveDC();
-  virtual void PlayRestoreDC();
-  virtual void PlaySetMapMode();
-  virtual void PlaySetWindowExtEx();
-  virtual void PlaySetWindowOrgEx();
-  virtual void PlaySetViewportExtEx();
-  virtual void PlaySetViewportOrgEx();
-  virtual void PlayCreateObject();
-  virtual void PlaySelectObject();
-  virtual void PlayDeleteObject();
+  // Record handlers, one per record type from 1 to 122. Each reads its record into the
+  // object of its class, updates the state and calls Comment({}); a converter overriding
+  // one calls it first.
+  virtual void PlayAbortPath();                // 68
+  virtual void PlayAlphaBlend();               // 114
+  virtual void PlayAngleArc();                 // 41
+  virtual void PlayArc();                      // 45
+  virtual void PlayArcTo();                    // 55
+  virtual void PlayBeginPath();                // 59
+  virtual void PlayBitBlt();                   // 76
+  virtual void PlayChord();                    // 46
+  virtual void PlayCloseFigure();              // 61
+  virtual void PlayColorCorrectPalette();      // 111
+  virtual void PlayColorMatchToTargetW();      // 121
+  virtual void PlayCreateBrushIndirect();      // 39
+  virtual void PlayCreateColorSpace();         // 99
+  virtual void PlayCreateColorSpaceW();        // 122
+  virtual void PlayCreateDIBPatternBrushPt();  // 94
+  virtual void PlayCreateMonoBrush();          // 93
+  virtual void PlayCreatePalette();            // 49
+  virtual void PlayCreatePen();                // 38
+  virtual void PlayDeleteColorSpace();         // 101
+  virtual void PlayDeleteObject();             // 40
+  virtual void PlayDrawEscape();               // 105
+  virtual void PlayEllipse();                  // 42
+  virtual void PlayEndPath();                  // 60
+  virtual void PlayEoF();                      // 14
+  virtual void PlayExcludeClipRect();          // 29
+  virtual void PlayExtCreateFontIndirectW();   // 82
+  virtual void PlayExtCreatePen();             // 95
+  virtual void PlayExtEscape();                // 106
+  virtual void PlayExtFloodFill();             // 53
+  virtual void PlayExtSelectClipRgn();         // 75
+  virtual void PlayExtTextOutA();              // 83
+  virtual void PlayExtTextOutW();              // 84
+  virtual void PlayFillPath();                 // 62
+  virtual void PlayFillRgn();                  // 71
+  virtual void PlayFlattenPath();              // 65
+  virtual void PlayForceUFIMapping();          // 109
+  virtual void PlayFrameRgn();                 // 72
+  virtual void PlayGDIComment();               // 70
+  virtual void PlayGLSBoundedRecord();         // 103
+  virtual void PlayGLSRecord();                // 102
+  virtual void PlayGradientFill();             // 118
+  virtual void PlayHeader();                   // 1
+  virtual void PlayIntersectClipRect();        // 30
+  virtual void PlayInvertRgn();                // 73
+  virtual void PlayLineTo();                   // 54
+  virtual void PlayMaskBlt();                  // 78
+  virtual void PlayModifyWorldTransform();     // 36
+  virtual void PlayMoveToEx();                 // 27
+  virtual void PlayNamedEscape();              // 110
+  virtual void PlayOffsetClipRgn();            // 26
+  virtual void PlayPaintRgn();                 // 74
+  virtual void PlayPie();                      // 47
+  virtual void PlayPixelFormat();              // 104
+  virtual void PlayPLGBlt();                   // 79
+  virtual void PlayPolyBezier();               // 2
+  virtual void PlayPolyBezier16();             // 85
+  virtual void PlayPolyBezierTo();             // 5
+  virtual void PlayPolyBezierTo16();           // 88
+  virtual void PlayPolyDraw();                 // 56
+  virtual void PlayPolyDraw16();               // 92
+  virtual void PlayPolygon();                  // 3
+  virtual void PlayPolygon16();                // 86
+  virtual void PlayPolyline();                 // 4
+  virtual void PlayPolyline16();               // 87
+  virtual void PlayPolylineTo();               // 6
+  virtual void PlayPolylineTo16();             // 89
+  virtual void PlayPolyPolygon();              // 8
+  virtual void PlayPolyPolygon16();            // 91
+  virtual void PlayPolyPolyline();             // 7
+  virtual void PlayPolyPolyline16();           // 90
+  virtual void PlayPolyTextOutA();             // 96
+  virtual void PlayPolyTextOutW();             // 97
+  virtual void PlayRealizePalette();           // 52
+  virtual void PlayRectangle();                // 43
+  virtual void PlayReserved_69();              // 69
+  virtual void PlayResizePalette();            // 51
+  virtual void PlayRestoreDC();                // 34
+  virtual void PlayRoundRect();                // 44
+  virtual void PlaySaveDC();                   // 33
+  virtual void PlayScaleViewportExtEx();       // 31
+  virtual void PlayScaleWindowExtEx();         // 32
+  virtual void PlaySelectClipPath();           // 67
+  virtual void PlaySelectObject();             // 37
+  virtual void PlaySelectPalette();            // 48
+  virtual void PlaySetArcDirection();          // 57
+  virtual void PlaySetBkColor();               // 25
+  virtual void PlaySetBkMode();                // 18
+  virtual void PlaySetBrushOrgEx();            // 13
+  virtual void PlaySetColorSpace();            // 100
+  virtual void PlaySetColorAdjustment();       // 23
+  virtual void PlaySetDIBitsToDevice();        // 80
+  virtual void PlaySetICMMode();               // 98
+  virtual void PlaySetIcmProfileA();           // 112
+  virtual void PlaySetIcmProfileW();           // 113
+  virtual void PlaySetLayout();                // 115
+  virtual void PlaySetLinkedUFIs();            // 119
+  virtual void PlaySetMapMode();               // 17
+  virtual void PlaySetMapperFlags();           // 16
+  virtual void PlaySetMetaRgn();               // 28
+  virtual void PlaySetMiterLimit();            // 58
+  virtual void PlaySetPaletteEntries();        // 50
+  virtual void PlaySetPixelV();                // 15
+  virtual void PlaySetPolyFillMode();          // 19
+  virtual void PlaySetRop2();                  // 20
+  virtual void PlaySetStretchBltMode();        // 21
+  virtual void PlaySetTextAlign();             // 22
+  virtual void PlaySetTextColor();             // 24
+  virtual void PlaySetTextJustification();     // 120
+  virtual void PlaySetViewPortExtEx();         // 11
+  virtual void PlaySetViewPortOrgEx();         // 12
+  virtual void PlaySetWindowExtEx();           // 9
+  virtual void PlaySetWindowOrgEx();           // 10
+  virtual void PlaySetWorldTransform();        // 35
+  virtual void PlaySmallTextOut();             // 108
+  virtual void PlayStartDoc();                 // 107
+  virtual void PlayStretchBlt();               // 77
+  virtual void PlayStretchDIBits();            // 81
+  virtual void PlayStrokeAndFillPath();        // 63
+  virtual void PlayStrokePath();               // 64
+  virtual void PlayTransparentBlt();           // 116
+  virtual void PlayTransparentDIB();           // 117
+  virtual void PlayWidenPath();                // 66
 
   // Services for handlers.
   const EnhMetaObj& ReadRecord();
@@ -104,6 +216,10 @@ class EMFAbstractExport {
   void PlayRecord();
   void ReadRecordHeader();
   void Dispatch();
+  // The base handler of records without state effects.
+  void PlayPassThrough();
+  // The base handler of the creation records: keeps the record in the object table.
+  void PlayCreateObject();
   void ReadEoFPalette(uint32_t entries);
   // The current record's bytes; the position moves past them.
   std::span<const uint8_t> RecordBytes();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <functional>
 
 namespace qv::report {
@@ -61,9 +62,15 @@ class RecordingPlayer : public EMFAbstractExport {
   using EMFAbstractExport::EMFAbstractExport;
   std::vector<uint32_t> Seen;
   std::function<void(RecordingPlayer&)> AfterRestore;
+  std::vector<std::pair<PointL, PointL>> LinePositions;  // (current, next) at each LineTo
+  using EMFAbstractExport::CurrentRecord;
 
  protected:
   void Comment(const core::String&) override { Seen.push_back(LastRecordType()); }
+  void PlayLineTo() override {
+    EMFAbstractExport::PlayLineTo();
+    LinePositions.emplace_back(DC().Data().PositionCurrent, DC().Data().PositionNext);
+  }
   void PlayRestoreDC() override {
     EMFAbstractExport::PlayRestoreDC();
     if (AfterRestore) AfterRestore(*this);
@@ -213,6 +220,134 @@ TEST(EmfInterpreterTest, TransformHelpers) {
   EXPECT_EQ(CombineXForm(scale, shift), MakeXForm(2, 0, 0, 3, 5, 7));
   EXPECT_EQ(CombineXForm(shift, scale), MakeXForm(2, 0, 0, 3, 10, 21));
   EXPECT_DOUBLE_EQ(XFormDeterminant(scale), 6);
+}
+
+uint32_t FloatBits(float f) {
+  return std::bit_cast<uint32_t>(f);
+}
+
+TEST(EmfHandlersTest, UnknownRecordsPositionsAndPens) {
+  MetafileBytes m(3);
+  m.Record(17, {8}).Record(0, {1}).Record(123, {2});  // unknown types are skipped
+  RecordingPlayer unknown(m.Bytes());
+  unknown.PlayMetaFile();
+  EXPECT_EQ(unknown.EMRList().size(), 2u);
+  EXPECT_EQ(unknown.CurrentRecord()[0], 17);
+
+  MetafileBytes p(3);
+  p.Record(27, {10, 20}).Record(54, {30, 40});
+  p.Record(89, {0, 0, 0, 0, 2, 0x00020001, 0xFFFCFFFD});  // POLYLINETO16 (1, 2), (-3, -4)
+  // EXTCREATEPEN 1: style, width 4, colour; selected, deleted, selected again.
+  p.Record(95, {1, 0, 0, 0, 0, 0, 4, 0, 0xAB, 0, 0}).Record(37, {1});
+  RecordingPlayer positions(p.Bytes());
+  positions.PlayMetaFile();
+  ASSERT_EQ(positions.LinePositions.size(), 1u);
+  EXPECT_EQ(positions.LinePositions[0].first, (PointL{10, 20}));
+  EXPECT_EQ(positions.LinePositions[0].second, (PointL{30, 40}));
+  EXPECT_EQ(positions.DC().Data().PositionNext, (PointL{-3, -4}));
+  EXPECT_EQ(positions.DC().PenColor(), 0xABu);
+  EXPECT_EQ(positions.DC().PenWidth(), 4);
+}
+
+TEST(EmfHandlersTest, Clipping) {
+  using platform::graphics::RectL;
+  const std::vector<uint32_t> rgnHeader{32, 1, 1, 16, 0, 0, 0, 0};
+  auto selectClip = [&](uint32_t mode, RectL r) {
+    std::vector<uint32_t> f{48, mode};
+    f.insert(f.end(), rgnHeader.begin(), rgnHeader.end());
+    for (int32_t v : {r.Left, r.Top, r.Right, r.Bottom}) f.push_back(uint32_t(v));
+    return f;
+  };
+  const struct {
+    const char* Name;
+    std::function<void(MetafileBytes&)> Records;
+    std::vector<RectL> Expected;  // empty: no clip region
+  } cases[] = {
+      {"intersect without a region",
+       [](MetafileBytes& m) {
+         m.Record(30, {0, 0, 100, 100});
+       },
+       {{0, 0, 100, 100}}},
+      {"intersect twice",
+       [](MetafileBytes& m) {
+         m.Record(30, {0, 0, 100, 100}).Record(30, {50, 0, 200, 100});
+       },
+       {{50, 0, 100, 100}}},
+      {"exclude after intersect",
+       [](MetafileBytes& m) {
+         m.Record(30, {0, 0, 100, 100}).Record(29, {0, 0, 100, 50});
+       },
+       {{0, 50, 100, 100}}},
+      {"exclude without a region",
+       [](MetafileBytes& m) {
+         m.Record(29, {0, 0, 10, 10});
+       },
+       {}},
+      {"select DIFF",
+       [&](MetafileBytes& m) {
+         m.Record(30, {0, 0, 100, 100}).Record(75, selectClip(4, {0, 0, 50, 100}));
+       },
+       {{50, 0, 100, 100}}},
+      {"select with no data removes",
+       [](MetafileBytes& m) {
+         m.Record(30, {0, 0, 100, 100}).Record(75, {0, 4});
+       },
+       {}},
+      {"select then offset",
+       [&](MetafileBytes& m) {
+         m.Record(75, selectClip(5, {0, 0, 10, 10})).Record(26, {5, 7});
+       },
+       {{5, 7, 15, 17}}},
+      {"meta region removes",
+       [](MetafileBytes& m) {
+         m.Record(30, {0, 0, 100, 100}).Record(28, {});
+       },
+       {}},
+  };
+  for (const auto& c : cases) {
+    MetafileBytes m;
+    c.Records(m);
+    RecordingPlayer player(m.Bytes());
+    player.PlayMetaFile();
+    const auto& clip = player.DC().ClipRgn();
+    if (c.Expected.empty()) {
+      EXPECT_FALSE(clip.has_value()) << c.Name;
+    } else {
+      ASSERT_TRUE(clip.has_value()) << c.Name;
+      EXPECT_EQ(clip->Rectangles(), c.Expected) << c.Name;
+    }
+  }
+}
+
+TEST(EmfHandlersTest, ExtentScalingAndWorldTransforms) {
+  for (const auto& [mapMode, expected] :
+       std::vector<std::pair<uint32_t, platform::graphics::SizeL>>{{1, {100, 100}},
+                                                                   {8, {150, 33}}}) {
+    MetafileBytes m;
+    m.Record(17, {mapMode}).Record(11, {100, 100}).Record(31, {3, 2, 1, 3});
+    RecordingPlayer player(m.Bytes());
+    player.PlayMetaFile();
+    EXPECT_EQ(player.DC().Data().ViewPortExtEx, expected) << mapMode;
+  }
+  const uint32_t one = FloatBits(1), two = FloatBits(2), ten = FloatBits(10), zero = 0;
+  const struct {
+    uint32_t Mode;
+    EmfXForm Expected;
+  } cases[] = {
+      {1, {}},
+      {2, {2, 0, 0, 2, 10, 0}},  // the record's scale first, then the translation
+      {3, {2, 0, 0, 2, 20, 0}},  // the translation first, then the scale
+      {4, {2, 0, 0, 2, 0, 0}},
+      {9, {1, 0, 0, 1, 10, 0}},
+  };
+  for (const auto& c : cases) {
+    MetafileBytes m;
+    m.Record(35, {one, zero, zero, one, ten, zero});
+    m.Record(36, {two, zero, zero, two, zero, zero, c.Mode});
+    RecordingPlayer player(m.Bytes());
+    player.PlayMetaFile();
+    EXPECT_EQ(player.DC().XForm(), c.Expected) << c.Mode;
+  }
 }
 
 }  // namespace
