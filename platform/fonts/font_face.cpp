@@ -338,6 +338,30 @@ bool FontFace::HasTable(uint32_t tag) const {
   return present;
 }
 
+void FontFace::BuildGlyphMap() const {
+  glyphCharacters_.assign(glyphCount_, 0);
+  for (const CharacterRange& range : ranges_) {
+    for (int32_t c = range.Low; c <= range.High; ++c) {
+      hb_codepoint_t glyph = 0;
+      if (!hb_font_get_nominal_glyph(AsFont(font_), hb_codepoint_t(c), &glyph) || glyph > 0xFFFF)
+        continue;
+      characterGlyphs_.emplace_back(char16_t(c), uint16_t(glyph));
+      if (glyph < glyphCharacters_.size() && glyphCharacters_[glyph] == 0)
+        glyphCharacters_[glyph] = char16_t(c);
+    }
+  }
+}
+
+const std::vector<std::pair<char16_t, uint16_t>>& FontFace::CharacterGlyphs() const {
+  std::call_once(glyphMapOnce_, [this] { BuildGlyphMap(); });
+  return characterGlyphs_;
+}
+
+char16_t FontFace::CharacterOfGlyph(uint16_t glyph) const {
+  std::call_once(glyphMapOnce_, [this] { BuildGlyphMap(); });
+  return glyph < glyphCharacters_.size() ? glyphCharacters_[glyph] : 0;
+}
+
 double FontFace::CharacterAdvance(char32_t character, double emSize) const {
   hb_codepoint_t glyph = 0;
   if (!hb_font_get_nominal_glyph(AsFont(font_), character, &glyph)) glyph = 0;

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/strings.h"
@@ -79,6 +80,11 @@ class FontFace {
   uint32_t GlyphCount() const { return glyphCount_; }
   // The Basic Multilingual Plane characters the face maps, as sorted disjoint ranges.
   const std::vector<CharacterRange>& CharacterRanges() const { return ranges_; }
+  // Every character of CharacterRanges with its nominal glyph, in range order; built on
+  // first use and kept.
+  const std::vector<std::pair<char16_t, uint16_t>>& CharacterGlyphs() const;
+  // The reverse: the first character in range order that maps to `glyph`; 0 when none.
+  char16_t CharacterOfGlyph(uint16_t glyph) const;
   // The nominal advance of a character (no kerning) in units of an em of `emSize`.
   double CharacterAdvance(char32_t character, double emSize) const;
   // Shapes the text at an em of `emSize` units with kerning and standard ligatures: one
@@ -108,6 +114,10 @@ class FontFace {
   uint32_t unitsPerEm_ = 0;
   uint32_t glyphCount_ = 0;
   std::vector<CharacterRange> ranges_;
+  mutable std::once_flag glyphMapOnce_;
+  mutable std::vector<std::pair<char16_t, uint16_t>> characterGlyphs_;
+  mutable std::vector<char16_t> glyphCharacters_;  // by glyph index
+  void BuildGlyphMap() const;
 };
 
 }  // namespace qv::platform::fonts

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -155,6 +157,27 @@ std::map<int, std::pair<int, int>> HbShapeClusters(const std::string& file, int 
     advance += std::stoi((*it)[3]);
   }
   return clusters;
+}
+
+TEST(FontFaceTest, CharacterGlyphMapAndItsReverse) {
+  FontFaceLocation location;
+  ASSERT_TRUE(ResolveInstalledFace(u"Liberation Serif", false, false, location));
+  std::shared_ptr<const FontFace> face = FontFace::Open(location);
+  ASSERT_NE(face, nullptr);
+  const auto& map = face->CharacterGlyphs();
+  ASSERT_FALSE(map.empty());
+  std::vector<uint16_t> glyphs(1);
+  std::vector<int32_t> advances(1);
+  face->Shape(u"A", 1000, advances, glyphs);
+  EXPECT_EQ(face->CharacterOfGlyph(glyphs[0]), u'A');
+  // Every listed glyph maps back to a character that maps to it, the first in order.
+  for (const auto& [c, g] : map) {
+    const char16_t back = face->CharacterOfGlyph(g);
+    EXPECT_LE(back, c);
+    if (back == c) continue;
+    EXPECT_NE(std::find(map.begin(), map.end(), std::pair<char16_t, uint16_t>(back, g)), map.end());
+  }
+  EXPECT_EQ(face->CharacterOfGlyph(0xFFFF), 0);
 }
 
 TEST(FontFaceTest, ShapingGivesHbShapesGlyphsAndAdvancesWithKerningAndLigatures) {

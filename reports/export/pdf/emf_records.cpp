@@ -5,8 +5,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 #include "core/byte_order.h"
+#include "platform/fonts/font_face.h"
 #include "platform/imaging/dib.h"
 
 namespace qv::report {
@@ -368,20 +371,33 @@ core::String EMRExtTextOutWObj::OutputString(const core::String& fontName, bool 
   if (IsOption(kEtoGlyphIndex) && !s.empty()) {
     const size_t zero = s.find(u'\0');
     if (zero != core::String::npos) s.resize(zero);
-    const auto map = glyphs ? glyphs(fontName) : std::nullopt;
-    if (!map) return {};
-    for (char16_t& unit : s) {
-      char16_t found = u'?';
-      for (const auto& [cp, glyph] : *map)
-        if (glyph == unit) {
-          found = cp;
-          break;
-        }
-      unit = found;
-    }
+    if (!glyphs || !glyphs(fontName, s)) return {};
   }
   if (isRtl && s.size() > 1) std::reverse(s.begin(), s.end());
   return s;
+}
+
+bool InstalledFontGlyphsToCharacters(const core::String& fontName, std::span<char16_t> units) {
+  static std::mutex mutex;
+  static std::map<core::String, std::shared_ptr<const platform::fonts::FontFace>> faces;
+  std::shared_ptr<const platform::fonts::FontFace> face;
+  {
+    std::lock_guard lock(mutex);
+    auto found = faces.find(fontName);
+    if (found == faces.end()) {
+      platform::fonts::FontFaceLocation location;
+      if (platform::fonts::ResolveInstalledFace(fontName, false, false, location))
+        face = platform::fonts::FontFace::Open(location);
+      found = faces.emplace(fontName, face).first;
+    }
+    face = found->second;
+  }
+  if (!face) return false;
+  for (char16_t& unit : units) {
+    const char16_t c = face->CharacterOfGlyph(unit);
+    unit = c == 0 ? u'?' : c;
+  }
+  return true;
 }
 
 core::String EMRPolyTextOutWObj::GetOutputString(uint32_t index) const {

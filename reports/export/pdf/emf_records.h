@@ -224,10 +224,12 @@ class EMRCreateDIBPatternBrushPtObj : public EMRCreateBrushObj {
   using EMRCreateBrushObj::EMRCreateBrushObj;
 };
 
-// A font's character-to-glyph mapping listed in range order: (code point, glyph index).
-// Returns nothing when the font cannot be queried.
-using GlyphMapQuery =
-    std::function<std::optional<std::vector<std::pair<char16_t, uint16_t>>>(const core::String&)>;
+// Turns glyph indices of the font `fontName` back into characters, in place: each the
+// first character (in the font's range order) with that glyph, "?" when none. False when
+// the font cannot be queried.
+using GlyphMapQuery = std::function<bool(const core::String& fontName, std::span<char16_t> units)>;
+// The query over the installed faces (faces cached by name).
+bool InstalledFontGlyphsToCharacters(const core::String& fontName, std::span<char16_t> units);
 
 // The text block EMR_EXTTEXTOUTW and EMR_EXTTEXTOUTA share.
 class EMRExtTextOutBase : public EnhMetaObj {
@@ -265,7 +267,7 @@ class EMRExtTextOutWObj : public EMRExtTextOutBase {
   // The text; glyph indices (ETO_GLYPH_INDEX) map back to characters through `glyphs`
   // for the font `fontName`, and right-to-left text is reversed.
   core::String OutputString(const core::String& fontName, bool isRtl,
-                            const GlyphMapQuery& glyphs = {}) const;
+                            const GlyphMapQuery& glyphs = InstalledFontGlyphsToCharacters) const;
 };
 
 class EMRPolyTextOutWObj : public EnhMetaObj {

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/fonts/font_face.h"
+
 namespace qv::report {
 namespace {
 
@@ -191,25 +193,37 @@ TEST(EmfRecordsTest, GlyphIndicesMapBackToCharacters) {
     return r.Bytes();
   };
   // 'A' and 'B' share glyph 5 ('A' listed first); 'C' is glyph 6.
-  const GlyphMapQuery font =
-      [](const core::String& name) -> std::optional<std::vector<std::pair<char16_t, uint16_t>>> {
-    if (name != u"Face") return std::nullopt;
-    return std::vector<std::pair<char16_t, uint16_t>>{{u'A', 5}, {u'B', 5}, {u'C', 6}};
+  const GlyphMapQuery font = [](const core::String& name, std::span<char16_t> units) {
+    if (name != u"Face") return false;
+    for (char16_t& u : units) u = u == 5 ? u'A' : u == 6 ? u'C' : u'?';
+    return true;
   };
   const struct {
     std::vector<uint16_t> Glyphs;
     core::String Font, Expected;
   } cases[] = {
-      {{5, 6, 9}, u"Face", u"AC?"},  // shared glyph gives the first, a missing one "?"
-      {{6, 0, 5}, u"Face", u"C"},    // units after a zero glyph are dropped
-      {{0, 5}, u"Face", u""},        // starting with glyph 0
-      {{5}, u"Missing", u""},        // the font cannot be queried
+      {{5, 6, 9}, u"Face", u"AC?"},
+      {{6, 0, 5}, u"Face", u"C"},  // units after a zero glyph are dropped
+      {{0, 5}, u"Face", u""},      // starting with glyph 0
+      {{5}, u"Missing", u""},      // the font cannot be queried
   };
   for (const auto& c : cases) {
     const auto bytes = record(c.Glyphs);
     EMRExtTextOutWObj text(bytes);
     EXPECT_EQ(text.OutputString(c.Font, false, font), c.Expected);
   }
+  // Through an installed face: the glyph of 'A' comes back as 'A'.
+  platform::fonts::FontFaceLocation location;
+  if (!platform::fonts::ResolveInstalledFace(u"Liberation Serif", false, false, location))
+    GTEST_SKIP() << "Liberation Serif is not installed";
+  const auto face = platform::fonts::FontFace::Open(location);
+  ASSERT_NE(face, nullptr);
+  std::vector<uint16_t> glyphs(2);
+  std::vector<int32_t> advances(2);
+  face->Shape(u"Aq", 1000, advances, glyphs);
+  const auto bytes = record({glyphs[0], glyphs[1], 0xFFFF});
+  EMRExtTextOutWObj text(bytes);
+  EXPECT_EQ(text.OutputString(u"Liberation Serif", false), u"Aq?");
 }
 
 TEST(EmfRecordsTest, SmallAndPolyTextOut) {
