@@ -72,9 +72,13 @@ void PDFDocumentRepositoryParent::Changed(PDFDocumentChanges changes) {
 
 PDFDocumentRepository::~PDFDocumentRepository() {
   imageDataStorage_->Clear();
-  // Forms whose content or resources lead back to them would keep each other alive.
+  // Forms and tiles whose content or resources lead back to them would keep each other
+  // alive.
   for (auto& [number, object] : sharedObjects_)
-    if (auto* form = dynamic_cast<PDFXForm*>(object.get())) form->ClearAndRelease();
+    if (auto* form = dynamic_cast<PDFXForm*>(object.get()))
+      form->ClearAndRelease();
+    else if (auto* tile = dynamic_cast<PDFTilingPattern*>(object.get()))
+      tile->ClearContent();
   sharedResources_.clear();
   sharedObjects_.clear();
   fileValues_.clear();

@@ -163,14 +163,12 @@ void PDFShadingPattern::Write(PDFWriterHelper& helper, PDFWriterDictionary& dict
     dictionary.AddInline(u"ExtGState", graphicsState_.get());
 }
 
-PDFTilingPattern::PDFTilingPattern(PDFObject* parent)
-    : PDFCustomPattern(parent), commands_(MakeRef<PDFCommandList>()) {}
+PDFTilingPattern::PDFTilingPattern(PDFObject* parent) : PDFCustomPattern(parent) {}
 
 PDFTilingPattern::PDFTilingPattern(PDFObject* parent, const PDFTransformationMatrix& matrix,
                                    const PDFRectangle& bbox, double xStep, double yStep)
     : PDFCustomPattern(parent),
       boundingBox_(bbox),
-      commands_(MakeRef<PDFCommandList>()),
       resources_(MakeRef<PDFResources>(this)),
       xStep_(xStep),
       yStep_(yStep) {
@@ -197,14 +195,31 @@ void PDFTilingPattern::ReadDictionary(PDFDictionary& dictionary) {
     } catch (const core::Exception&) {
     }
   }
-  commands_ = MakeRef<PDFCommandList>();
-  if (!data_.empty()) commands_->Parse(data_, GetRepository(), resources_.get());
+  std::lock_guard lock(lock_);
+  commands_ = nullptr;
+}
+
+PDFCommandList& PDFTilingPattern::Commands() {
+  std::lock_guard lock(lock_);
+  if (!commands_) {
+    Ref<PDFCommandList> commands = MakeRef<PDFCommandList>();
+    if (!data_.empty()) commands->Parse(data_, GetRepository(), resources_.get());
+    commands_ = std::move(commands);
+  }
+  return *commands_;
 }
 
 void PDFTilingPattern::SetCommandsData(std::span<const uint8_t> data) {
+  std::lock_guard lock(lock_);
   data_.assign(data.begin(), data.end());
-  commands_ = MakeRef<PDFCommandList>();
-  commands_->Parse(data, GetRepository(), resources_.get());
+  commands_ = nullptr;
+}
+
+void PDFTilingPattern::ClearContent() {
+  std::lock_guard lock(lock_);
+  commands_ = nullptr;
+  data_.clear();
+  resources_ = nullptr;
 }
 
 PDFTransformationMatrix PDFTilingPattern::CreateMatrix(double width, double height) const {
@@ -227,8 +242,9 @@ void PDFTilingPattern::Write(PDFWriterHelper& helper, PDFWriterDictionary& dicti
   dictionary.Add(u"YStep", yStep_);
   dictionary.AddReference(u"Resources", static_cast<PDFObject*>(resources_.get()));
   // A list the parser could not finish is not written over the tile's data.
-  if (commands_->Complete())
-    dictionary.SetStreamData(commands_->ToByteArray(helper.Context(), resources_.get()));
+  PDFCommandList& commands = Commands();
+  if (commands.Complete())
+    dictionary.SetStreamData(commands.ToByteArray(helper.Context(), resources_.get()));
   else
     dictionary.SetStreamData(data_);
 }

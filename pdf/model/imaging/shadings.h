@@ -139,9 +139,14 @@ class PDFTilingPattern : public PDFCustomPattern {
   double XStep() const { return xStep_; }
   double YStep() const { return yStep_; }
   PDFResources* Resources() const { return resources_.get(); }
-  PDFCommandList& Commands() { return *commands_; }
+  // Parsed from the tile's data with its resources on first use, so a tile that paints
+  // with itself finds itself built.
+  PDFCommandList& Commands();
   // Parses the bytes into new commands with the pattern's resources.
   void SetCommandsData(std::span<const uint8_t> data);
+  // Drops the commands, data and resources: a tile whose resources lead back to it would
+  // otherwise keep itself alive.
+  void ClearContent();
   // The matrix mapping the box onto (0, 0, width, height); the box must not be empty.
   PDFTransformationMatrix CreateMatrix(double width, double height) const;
 
@@ -155,6 +160,7 @@ class PDFTilingPattern : public PDFCustomPattern {
 
  private:
   PDFRectangle boundingBox_;
+  std::mutex lock_;
   Ref<PDFCommandList> commands_;
   Ref<PDFResources> resources_;
   // The stream data as read, written back when the parser could not finish the list.

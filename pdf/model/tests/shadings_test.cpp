@@ -144,6 +144,31 @@ TEST(Shadings, WrittenBackAndCheckedByQpdf) {
   EXPECT_DOUBLE_EQ(shadingPattern->GraphicsState()->StrokingColorAlpha(), 0.5);
 }
 
+// A tile whose resources list the tile itself and paint with it is freed with its
+// document.
+TEST(Shadings, SelfListingTileIsFreed) {
+  std::map<int, std::string> objects;
+  objects[1] = "<< /Type /Catalog /Pages 2 0 R >>";
+  objects[2] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+  objects[3] =
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 20 20] /Contents 4 0 R /Resources "
+      "<< /Pattern << /P0 5 0 R >> >> >>";
+  objects[4] = test::StreamBody("", "/Pattern cs /P0 scn 0 0 20 20 re f");
+  objects[5] = test::StreamBody(
+      "/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 "
+      "/YStep 10 /Resources 6 0 R",
+      "/Pattern cs /Self scn 0 0 5 5 re f");
+  objects[6] = "<< /Pattern << /Self 5 0 R >> >>";
+  PDFDocument document;
+  test::LoadBytes(document, test::ObjectsFile(objects));
+  auto* tile = dynamic_cast<PDFTilingPattern*>(
+      document.Pages().GetPage(0)->GetResources()->GetPattern(u"P0"));
+  ASSERT_NE(tile, nullptr);
+  ASSERT_NE(tile->Resources(), nullptr);
+  EXPECT_EQ(tile->Resources()->GetPattern(u"Self"), tile);
+  EXPECT_EQ(tile->Commands().Count(), 4);
+}
+
 // pdftocairo writes the page's shadings and tiles as shadings and patterns of its own.
 TEST(Shadings, EveryShadingAndPatternPdftocairoWrote) {
   if (qv::test::FindProgram("pdftocairo").empty()) GTEST_SKIP() << "poppler-utils is not installed";
