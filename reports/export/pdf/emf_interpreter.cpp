@@ -107,6 +107,30 @@ void EMFAbstractExport::StoreCreatedObject() {
   if (ih < emrLastCreated_.size()) emrLastCreated_[ih] = &obj;
 }
 
+bool EMFAbstractExport::IsMaskedImagePair() {
+  if (emrList_.empty() || emrList_.back()->Type() != 81) return false;
+  const EnhMetaObj& current = *emrList_.back();
+  const uint64_t saved = pos_;
+  ReadRecordHeader();
+  const uint64_t next = pos_;
+  pos_ = saved;
+  if (lastSize_ == 0 || lastType_ != 81) return false;
+  const EMRStretchDIBitsObj other(in_.subspan(size_t(next), lastSize_));
+  if (current.U32At(68) != 0xEE0086 || other.U32At(68) != 0x8800C6) return false;
+  if (current.RectAt(8) != other.RectAt(8)) return false;
+  for (const uint64_t at : {24, 28, 72, 76})
+    if (current.I32At(at) != other.I32At(at)) return false;
+  return true;
+}
+
+std::unique_ptr<EMRStretchDIBitsObj> EMFAbstractExport::PeekStretchDIBits() const {
+  uint64_t at = pos_;
+  while (at % 4 != 0) ++at;
+  if (at > in_.size() || lastSize_ > in_.size() - at)
+    FailMetafile("A metafile record reaches past the end");
+  return std::make_unique<EMRStretchDIBitsObj>(in_.subspan(size_t(at), lastSize_));
+}
+
 void EMFAbstractExport::PlayUnknown() {
   // Skipped without an object: the current record stays the previous one.
   RecordBytes();

@@ -208,6 +208,13 @@ class EMFAbstractExport {
   }
   std::span<const uint8_t> CurrentRecord() const;
   void StoreCreatedObject();
+  // While the current record is an EMR_STRETCHDIBITS: whether it and the next record form
+  // an image (SRCPAINT) and mask (SRCAND) pair over the same destination. The position
+  // stays; the last record header becomes the next record's, for PeekStretchDIBits.
+  bool IsMaskedImagePair();
+  // The EMR_STRETCHDIBITS record at the position, of the last header's size; the position
+  // stays.
+  std::unique_ptr<EMRStretchDIBitsObj> PeekStretchDIBits() const;
   uint32_t LastRecordType() const { return lastType_; }
   uint32_t LastRecordSize() const { return lastSize_; }
   const core::String& MetafileDescription() const { return metafileDescription_; }

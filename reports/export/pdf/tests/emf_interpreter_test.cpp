@@ -64,9 +64,16 @@ class RecordingPlayer : public EMFAbstractExport {
   std::function<void(RecordingPlayer&)> AfterRestore;
   std::vector<std::pair<PointL, PointL>> LinePositions;  // (current, next) at each LineTo
   using EMFAbstractExport::CurrentRecord;
+  std::vector<bool> Pairs;  // IsMaskedImagePair at each EMR_STRETCHDIBITS
+  std::vector<uint32_t> PeekedRops;
 
  protected:
   void Comment(const core::String&) override { Seen.push_back(LastRecordType()); }
+  void PlayStretchDIBits() override {
+    EMFAbstractExport::PlayStretchDIBits();
+    Pairs.push_back(IsMaskedImagePair());
+    if (Pairs.back()) PeekedRops.push_back(PeekStretchDIBits()->DwRop());
+  }
   void PlayLineTo() override {
     EMFAbstractExport::PlayLineTo();
     LinePositions.emplace_back(DC().Data().PositionCurrent, DC().Data().PositionNext);
@@ -348,6 +355,27 @@ TEST(EmfHandlersTest, ExtentScalingAndWorldTransforms) {
     player.PlayMetaFile();
     EXPECT_EQ(player.DC().XForm(), c.Expected) << c.Mode;
   }
+}
+
+TEST(EmfHandlersTest, MaskedImagePairs) {
+  // EMR_STRETCHDIBITS with bounds, destination (x, y at 24, 28; cx, cy at 72, 76) and rop.
+  auto stretch = [](uint32_t rop, int32_t x) {
+    std::vector<uint32_t> f(72, 0);  // a record of 8 + 4 * 72 bytes, no bitmap
+    f[0] = 1, f[2] = 9, f[3] = 9;
+    f[4] = uint32_t(x), f[5] = 2;
+    f[15] = rop;
+    f[16] = 30, f[17] = 40;
+    return f;
+  };
+  MetafileBytes m;
+  m.Record(81, stretch(0xEE0086, 1)).Record(81, stretch(0x8800C6, 1));  // a pair
+  m.Record(81, stretch(0xEE0086, 1)).Record(81, stretch(0x8800C6, 5));  // moved: no pair
+  m.Record(81, stretch(0xEE0086, 1)).Record(17, {8});                   // next is no image
+  RecordingPlayer player(m.Bytes());
+  player.PlayMetaFile();
+  EXPECT_EQ(player.Pairs, (std::vector<bool>{true, false, false, false, false}));
+  EXPECT_EQ(player.PeekedRops, (std::vector<uint32_t>{0x8800C6}));
+  EXPECT_EQ(player.DC().Data().MapMode, 8u);  // playing went on after each look ahead
 }
 
 }  // namespace
