@@ -158,7 +158,8 @@ TEST(OlapDBFExport, NamesAndNumbersTheFormatCannotHold) {
 }
 
 TEST(OlapDBFExport, ReadByPythonDbf) {
-  const std::string python = test::FindProgram("python3");
+  // The system's python3, which the python3-dbf package serves.
+  const std::string python = test::FindProgram("/usr/bin/python3");
   std::string probe;
   if (python.empty() || test::RunProgram({python, "-c", "import dbf"}, probe) != 0)
     GTEST_SKIP() << "python3-dbf is not installed";
