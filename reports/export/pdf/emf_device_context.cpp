@@ -249,7 +249,9 @@ void DeviceContext::Decompose() const {
 
 int32_t DeviceContext::LineOrientation() const {
   Decompose();
-  return int32_t(std::nearbyint(-std::asin(rotationXForm_.eM12) * 180 / std::numbers::pi * 10));
+  // A transform of infinities or NaN gives 0 rather than an unrepresentable angle.
+  return platform::graphics::RoundToInt32(
+      std::nearbyint(-std::asin(rotationXForm_.eM12) * 180 / std::numbers::pi * 10));
 }
 
 foundation::PointF DeviceContext::XFormScale() const {

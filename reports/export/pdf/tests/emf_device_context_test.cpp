@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "reports/export/pdf/emf_records.h"
 
@@ -127,6 +129,10 @@ TEST(EmfDeviceContextTest, MiterLimitAlignmentAndTransform) {
   EXPECT_EQ(dc.ClipRgn()->Bounds(), (platform::graphics::RectL{0, 0, 10, 10}));
   copy.Init();
   EXPECT_FALSE(copy.ClipRgn().has_value());
+
+  // A transform that is not finite gives no orientation rather than an undefined one.
+  dc.SetXForm({std::numeric_limits<float>::infinity(), 0, 0, std::nanf(""), 0, 0});
+  EXPECT_EQ(dc.LineOrientation(), 0);
 }
 
 TEST(EmfDeviceContextTest, BrushAverageColours) {
