@@ -2,9 +2,11 @@
 // one undo step that gives the template's serialized text back exactly and redo the
 // changed one; the inspector's nested, enumerated and refused edits; objects dropped into
 // another band; the commands' dialogs; and the ZRavaVodavi window's designer half: the
-// embedded designer and its routed commands, New, the "Preview" sheet and closing.
+// embedded designer and its routed commands, New, the "Preview" sheet and closing; a text
+// edited in the designer, saved, opened in the viewer and printed to a PDF file.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 
 #include "apps/reports/form_zravavodavi.h"
@@ -18,10 +20,12 @@
 #include "platform/ui/message_dialog.h"
 #include "platform/ui/views/report_preview_view.h"
 #include "reports/model/bands/band.h"
+#include "reports/model/options/report_options.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
 #include "reports/model/template/variables.h"
 #include "reports/model/views/memo_view.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::apps::reports {
@@ -471,6 +475,46 @@ TEST_F(DesignerWindowTest, ThePreviewSheetPreparesTheEditedTemplate) {
   // Back in the designer, the template is unchanged by preparing it.
   form->qcPageControlReportDesignerChange(0);
   EXPECT_EQ(d.Text(d.IdOf(form->Report().FindObject(u"Title"))), u"Edited title");
+}
+
+// The user's round trip: the Title's text changed in the inspector and saved; the viewer
+// opens the template, prepares it and prints it to a PDF file, whose text is the edited one.
+TEST_F(DesignerWindowTest, AnEditedTextIsPrintedByTheViewer) {
+  const String file = WriteTemplate();
+  OpenAtStart(file);
+  ReportDesignerAdapter& d = Embedded();
+  d.View().SetSelection({d.IdOf(form->Report().FindObject(u"Title"))});
+  ASSERT_TRUE(d.View().SetProperty(u"Text", u"Printed from the viewer"));
+  ASSERT_TRUE(d.ExecuteCommand(u"Save"));
+  SetModifyToFalse();
+  form.reset();
+
+  form = std::make_unique<FormZRavaVodavi>();
+  form->Designer().SetReportMode(ZRavaVodaviMode::frmViewer);
+  OpenAtStart(file);
+  ASSERT_NE(form->PreviewWindow(), nullptr);
+  EXPECT_TRUE(messages.texts.empty()) << core::U8(messages.texts.front());
+  const String pdf = dir.File(u"printed.pdf");
+  rp::PrintOptions& options = form->Report().GetPrintOptions();
+  options.ShowDialog = false;
+  options.PrnOutFileName = pdf;
+  ASSERT_TRUE(form->PreviewWindow()->Adapter().Print());
+  ASSERT_TRUE(core::FileExists(pdf));
+  if (test::FindProgram("pdftotext").empty()) GTEST_SKIP() << "no pdftotext";
+  std::string out;
+  ASSERT_EQ(test::RunProgram({"pdftotext", core::U8(pdf), "-"}, out), 0) << out;
+  // pdftotext may break a word where a glyph's whole-unit advance exceeds the font's own
+  // ("Print ed"), so the words are compared without the spaces between them.
+  std::string words;
+  for (char ch : out)
+    if (!std::isspace(static_cast<unsigned char>(ch))) words += ch;
+  size_t count = 0;
+  for (size_t at = words.find("Printedfromtheviewer"); at != std::string::npos;
+       at = words.find("Printedfromtheviewer", at + 1))
+    ++count;
+  EXPECT_EQ(count, 2u) << out;  // one per row of the master band
+  EXPECT_NE(out.find("World"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Hello"), std::string::npos) << out;
 }
 
 }  // namespace
