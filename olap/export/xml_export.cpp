@@ -96,7 +96,7 @@ const char16_t* SchemaTypeOfValue(const core::Variant& v) {
   }
 }
 
-// The fixed schema of an MDDataSet, as the XML for Analysis specification describes it.
+// The fixed schema of an XML for Analysis MDDataSet.
 constexpr char16_t kMDDataSetSchema[] =
     u"<xsd:schema xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
     u"targetNamespace=\"urn:schemas-microsoft-com:xml-analysis:mddataset\" "
