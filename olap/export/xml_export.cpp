@@ -268,7 +268,7 @@ void XMLExport::ExportRowset(XMLItem& root) {
   type->SetProp(u"name", u"row");
   type->SetProp(u"content", u"eltOnly");
   type->SetProp(u"rs:updatable", u"true");
-  std::vector<std::pair<const CommonField*, String>> fields;
+  RecordFields fields;
   for (int32_t i = 0; i < columns.VisibleCount(); ++i) {
     const CubeDataColumn* c = columns.GetVisItem(i);
     if (!c || !c->Field) continue;
@@ -286,18 +286,22 @@ void XMLExport::ExportRowset(XMLItem& root) {
     d->SetProp(u"dt:maxLength", u"1024");
   }
   Element(*type, u"s:extends")->SetProp(u"type", u"rs:rowbase");
-  XMLItem* data = Element(root, u"rs:data");
+  ExportCaptionRows(*Element(root, u"rs:data"), u"z:row", fields, true);
+}
+
+void XMLExport::ExportCaptionRows(XMLItem& data, const char16_t* rowName,
+                                  const RecordFields& fields, bool progress) {
   const SourceHolder& holder = GetCube()->SourceHolder();
   const int32_t rows = GetCubeRowCount();
   for (int32_t r = 0; r < rows; ++r) {
     const int32_t record = GetCubeRowIndex(r);
-    XMLItem* row = Element(*data, u"z:row");
+    XMLItem* row = Element(data, rowName);
     for (const auto& [field, name] : fields) {
       const core::Variant v = holder.GetUniqueValueAsVariant(record, field);
       if (!v.IsEmpty() && !v.IsNull())
         row->SetProp(name, holder.GetUniqueValueCaption(record, field));
     }
-    DoProgress(r);
+    if (progress) DoProgress(r);
   }
 }
 
@@ -317,7 +321,7 @@ void XMLExport::ExportDataset(XMLItem& root) {
   flat->SetProp(u"name", u"FlatDS");
   XMLItem* sequence = Element(*Element(*flat, u"xs:complexType"), u"xs:sequence");
   CubeDataColumns& columns = GetCubeColumns();
-  std::vector<std::pair<const CommonField*, String>> fields;
+  RecordFields fields;
   for (int32_t i = 0; i < columns.VisibleCount(); ++i) {
     const CubeDataColumn* c = columns.GetVisItem(i);
     if (!c || !c->Field) continue;
@@ -347,7 +351,7 @@ void XMLExport::ExportDataPacket(XMLItem& root) {
   root.SetProp(u"Version", u"2");
   XMLItem* list = Element(*Element(root, u"METADATA"), u"FIELDS");
   CubeDataColumns& columns = GetCubeColumns();
-  std::vector<std::pair<const CommonField*, String>> fields;
+  RecordFields fields;
   using D = DataType;
   for (int32_t i = 0; i < columns.VisibleCount(); ++i) {
     const CubeDataColumn* c = columns.GetVisItem(i);
@@ -394,18 +398,7 @@ void XMLExport::ExportDataPacket(XMLItem& root) {
         break;
     }
   }
-  XMLItem* data = Element(root, u"ROWDATA");
-  const SourceHolder& holder = GetCube()->SourceHolder();
-  const int32_t rows = GetCubeRowCount();
-  for (int32_t r = 0; r < rows; ++r) {
-    const int32_t record = GetCubeRowIndex(r);
-    XMLItem* row = Element(*data, u"ROW");
-    for (const auto& [field, name] : fields) {
-      const core::Variant v = holder.GetUniqueValueAsVariant(record, field);
-      if (!v.IsEmpty() && !v.IsNull())
-        row->SetProp(name, holder.GetUniqueValueCaption(record, field));
-    }
-  }
+  ExportCaptionRows(*Element(root, u"ROWDATA"), u"ROW", fields, false);
 }
 
 void XMLExport::ExportXMLA(XMLItem& root) {

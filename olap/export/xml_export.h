@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "olap/export/export_filter.h"
 
@@ -43,6 +45,11 @@ class XMLExport : public CustomExportFilter {
   void ExportDataset(report::foundation::XMLItem& root);
   void ExportDataPacket(report::foundation::XMLItem& root);
   void ExportXMLA(report::foundation::XMLItem& root);
+  // Below `data`, one element per record (in the export's row order) holding each field's
+  // caption as the attribute of its name; empty and null values are left out.
+  using RecordFields = std::vector<std::pair<const CommonField*, String>>;
+  void ExportCaptionRows(report::foundation::XMLItem& data, const char16_t* rowName,
+                         const RecordFields& fields, bool progress);
 
   std::unique_ptr<report::foundation::XMLDocument> document_;
 };
