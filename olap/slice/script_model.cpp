@@ -127,26 +127,23 @@ core::Variant Measure::ColRowOffsetValueWLevel(int32_t colOffset, int32_t rowOff
       baseIsX ? colOffset : rowOffset, baseIsX ? rowOffset : colOffset);
 }
 
-core::Variant Measure::ColOffsetValueWithDimValue(const core::Variant& value) const {
+core::Variant Measure::OffsetValueWithDimValue(const core::Variant& value, bool onCols) const {
   const ScriptCell& c = Owner()->Cell;
   const int32_t m = MeasureIndex();
   if (m < 0) return {};
-  const bool baseIsX = GetSlice()->MeasuresContainer().BaseAxisIsX();
+  const bool onBase = GetSlice()->MeasuresContainer().BaseAxisIsX() == onCols;
   return GetSlice()->GetMeasureValueBSWOffsetOnValue(
       c.BaseLevel, c.SecondLevel, c.IndexInBaseLevel, c.IndexInSecondLevel, m,
       c.BaseAdditionalTotalIndex, c.SecondAdditionalTotalIndex, c.BaseLevel, c.SecondLevel,
-      baseIsX ? value : core::Variant(), baseIsX ? core::Variant() : value);
+      onBase ? value : core::Variant(), onBase ? core::Variant() : value);
+}
+
+core::Variant Measure::ColOffsetValueWithDimValue(const core::Variant& value) const {
+  return OffsetValueWithDimValue(value, true);
 }
 
 core::Variant Measure::RowOffsetValueWithDimValue(const core::Variant& value) const {
-  const ScriptCell& c = Owner()->Cell;
-  const int32_t m = MeasureIndex();
-  if (m < 0) return {};
-  const bool baseIsX = GetSlice()->MeasuresContainer().BaseAxisIsX();
-  return GetSlice()->GetMeasureValueBSWOffsetOnValue(
-      c.BaseLevel, c.SecondLevel, c.IndexInBaseLevel, c.IndexInSecondLevel, m,
-      c.BaseAdditionalTotalIndex, c.SecondAdditionalTotalIndex, c.BaseLevel, c.SecondLevel,
-      baseIsX ? core::Variant() : value, baseIsX ? value : core::Variant());
+  return OffsetValueWithDimValue(value, false);
 }
 
 core::Variant Measure::TotalValueForDims(const String& dimNames) const {
@@ -158,50 +155,45 @@ core::Variant Measure::TotalValueForDims(const String& dimNames) const {
       c.BaseAdditionalTotalIndex, c.SecondAdditionalTotalIndex, dimNames);
 }
 
-core::Variant Measure::ColOffsetTotalValueForDims(int32_t offset, const String& dimNames) const {
+core::Variant Measure::OffsetTotalValueForDims(int32_t offset, const String& dimNames,
+                                               bool onCols) const {
   const ScriptCell& c = Owner()->Cell;
   const int32_t m = MeasureIndex();
   if (m < 0) return {};
-  const bool baseIsX = GetSlice()->MeasuresContainer().BaseAxisIsX();
+  const bool onBase = GetSlice()->MeasuresContainer().BaseAxisIsX() == onCols;
   return GetSlice()->GetMeasureTotalValueForDimsBSOffset(
       c.BaseLevel, c.SecondLevel, c.IndexInBaseLevel, c.IndexInSecondLevel, m,
       c.BaseAdditionalTotalIndex, c.SecondAdditionalTotalIndex, dimNames, c.BaseLevel,
-      c.SecondLevel, baseIsX ? offset : 0, baseIsX ? 0 : offset, true);
+      c.SecondLevel, onBase ? offset : 0, onBase ? 0 : offset, true);
+}
+
+core::Variant Measure::ColOffsetTotalValueForDims(int32_t offset, const String& dimNames) const {
+  return OffsetTotalValueForDims(offset, dimNames, true);
 }
 
 core::Variant Measure::RowOffsetTotalValueForDims(int32_t offset, const String& dimNames) const {
+  return OffsetTotalValueForDims(offset, dimNames, false);
+}
+
+core::Variant Measure::GetValueWithDimValues(const std::vector<core::Variant>& values,
+                                             bool onCols) const {
   const ScriptCell& c = Owner()->Cell;
   const int32_t m = MeasureIndex();
   if (m < 0) return {};
-  const bool baseIsX = GetSlice()->MeasuresContainer().BaseAxisIsX();
-  return GetSlice()->GetMeasureTotalValueForDimsBSOffset(
+  const bool onBase = GetSlice()->MeasuresContainer().BaseAxisIsX() == onCols;
+  return GetSlice()->GetMeasureValueBSOnWayValues(
       c.BaseLevel, c.SecondLevel, c.IndexInBaseLevel, c.IndexInSecondLevel, m,
-      c.BaseAdditionalTotalIndex, c.SecondAdditionalTotalIndex, dimNames, c.BaseLevel,
-      c.SecondLevel, baseIsX ? 0 : offset, baseIsX ? offset : 0, true);
+      c.BaseAdditionalTotalIndex, c.SecondAdditionalTotalIndex, onBase, !onBase,
+      onBase ? values : std::vector<core::Variant>(),
+      onBase ? std::vector<core::Variant>() : values);
 }
 
 core::Variant Measure::GetValueWithColDimValues(const std::vector<core::Variant>& values) const {
-  const ScriptCell& c = Owner()->Cell;
-  const int32_t m = MeasureIndex();
-  if (m < 0) return {};
-  const bool baseIsX = GetSlice()->MeasuresContainer().BaseAxisIsX();
-  return GetSlice()->GetMeasureValueBSOnWayValues(
-      c.BaseLevel, c.SecondLevel, c.IndexInBaseLevel, c.IndexInSecondLevel, m,
-      c.BaseAdditionalTotalIndex, c.SecondAdditionalTotalIndex, baseIsX, !baseIsX,
-      baseIsX ? values : std::vector<core::Variant>(),
-      baseIsX ? std::vector<core::Variant>() : values);
+  return GetValueWithDimValues(values, true);
 }
 
 core::Variant Measure::GetValueWithRowDimValues(const std::vector<core::Variant>& values) const {
-  const ScriptCell& c = Owner()->Cell;
-  const int32_t m = MeasureIndex();
-  if (m < 0) return {};
-  const bool baseIsX = GetSlice()->MeasuresContainer().BaseAxisIsX();
-  return GetSlice()->GetMeasureValueBSOnWayValues(
-      c.BaseLevel, c.SecondLevel, c.IndexInBaseLevel, c.IndexInSecondLevel, m,
-      c.BaseAdditionalTotalIndex, c.SecondAdditionalTotalIndex, !baseIsX, baseIsX,
-      baseIsX ? std::vector<core::Variant>() : values,
-      baseIsX ? values : std::vector<core::Variant>());
+  return GetValueWithDimValues(values, false);
 }
 
 // ---- the collections

@@ -92,6 +92,11 @@ class Measure : public RegionFieldItem {
 
  private:
   int32_t MeasureIndex() const;
+  // The column and row forms above, for the axis named (`onCols`), mapped onto the base
+  // and second axes of the measures.
+  core::Variant OffsetValueWithDimValue(const core::Variant& value, bool onCols) const;
+  core::Variant OffsetTotalValueForDims(int32_t offset, const String& dimNames, bool onCols) const;
+  core::Variant GetValueWithDimValues(const std::vector<core::Variant>& values, bool onCols) const;
 };
 
 // The cell a script is computing, in base/second and in X/Y terms.
