@@ -29,8 +29,15 @@ void* PdfSurfaceOf(core::Stream& out, double width, double height) {
 
 }  // namespace
 
-PdfCanvas::PdfCanvas(core::Stream& out, double widthPoints, double heightPoints)
-    : CairoCanvas(PdfSurfaceOf(out, widthPoints, heightPoints)) {}
+PdfCanvas::PdfCanvas(core::Stream& out, double widthPoints, double heightPoints,
+                     int32_t unitsPerInch)
+    : CairoCanvas(PdfSurfaceOf(out, widthPoints, heightPoints)) {
+  unitsPerInch = std::max(unitsPerInch, 1);
+  SetPixelsPerInch(unitsPerInch, unitsPerInch);
+  // Below every save of the context, so it holds on every page.
+  const double k = 72.0 / unitsPerInch;
+  cairo_scale(static_cast<cairo_t*>(CairoContext()), k, k);
+}
 
 PdfCanvas::~PdfCanvas() {
   if (!finished_) cairo_surface_finish(static_cast<cairo_surface_t*>(CairoSurface()));

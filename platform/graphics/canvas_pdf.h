@@ -1,5 +1,7 @@
-// A canvas over a PDF document written page by page (Cairo's PDF surface). Its units are
-// points (72 per inch); each page may have its own size.
+// A canvas over a PDF document written page by page (Cairo's PDF surface). Page sizes are
+// in points (72 per inch); the drawing units are a device resolution of their own (points
+// by default, finer for printing, where whole units place glyphs and lines); each page may
+// have its own size.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +17,9 @@ namespace qv::platform::graphics {
 class PdfCanvas : public CairoCanvas {
  public:
   // The document goes to `out`, which the caller keeps until Finish; the first page has
-  // the given size.
-  PdfCanvas(core::Stream& out, double widthPoints, double heightPoints);
+  // the given size. The canvas draws `unitsPerInch` units to the inch and reports that as
+  // its resolution.
+  PdfCanvas(core::Stream& out, double widthPoints, double heightPoints, int32_t unitsPerInch = 72);
   // Finishes the document when that was not done.
   ~PdfCanvas() override;
 

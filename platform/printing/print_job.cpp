@@ -65,7 +65,7 @@ bool CupsSubmit(const String& pdfFile, const PrintJobOptions& options) {
 }
 
 double PointsOfMillimetres(double mm) {
-  return mm / 25.4 * PrintJob::kDpi;
+  return mm / 25.4 * 72;
 }
 
 }  // namespace
@@ -107,7 +107,7 @@ void PrintJob::StartDocument(double widthPt, double heightPt) {
     spoolFile_ = core::U16(pattern);
     spool_ = std::make_unique<core::FileStream>(spoolFile_, core::FileMode::Create);
   }
-  canvas_ = std::make_unique<graphics::PdfCanvas>(*spool_, widthPt, heightPt);
+  canvas_ = std::make_unique<graphics::PdfCanvas>(*spool_, widthPt, heightPt, kDpi);
   canvas_->SetPrinterCanvas(true);
   pagesInDocument_ = false;
 }

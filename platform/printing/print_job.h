@@ -44,8 +44,9 @@ PrintSink SetPrintSink(PrintSink sink);
 
 class PrintJob {
  public:
-  // Canvas units are points: 72 per inch.
-  static constexpr int32_t kDpi = 72;
+  // The page canvas's units: 600 dots per inch, as a laser printer's (the canvas reports
+  // them as its resolution); whole dots place glyphs finely enough for their own widths.
+  static constexpr int32_t kDpi = 600;
 
   PrintJob();
   ~PrintJob();

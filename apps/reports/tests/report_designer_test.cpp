@@ -6,8 +6,8 @@
 // edited in the designer, saved, opened in the viewer and printed to a PDF file.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <functional>
+#include <regex>
 
 #include "apps/reports/form_zravavodavi.h"
 #include "apps/reports/report_designer_adapter.h"
@@ -503,16 +503,18 @@ TEST_F(DesignerWindowTest, AnEditedTextIsPrintedByTheViewer) {
   if (test::FindProgram("pdftotext").empty()) GTEST_SKIP() << "no pdftotext";
   std::string out;
   ASSERT_EQ(test::RunProgram({"pdftotext", core::U8(pdf), "-"}, out), 0) << out;
-  // pdftotext may break a word where a glyph's whole-unit advance exceeds the font's own
-  // ("Print ed"), so the words are compared without the spaces between them.
-  std::string words;
-  for (char ch : out)
-    if (!std::isspace(static_cast<unsigned char>(ch))) words += ch;
   size_t count = 0;
-  for (size_t at = words.find("Printedfromtheviewer"); at != std::string::npos;
-       at = words.find("Printedfromtheviewer", at + 1))
+  for (size_t at = out.find("Printed from the viewer"); at != std::string::npos;
+       at = out.find("Printed from the viewer", at + 1))
     ++count;
   EXPECT_EQ(count, 2u) << out;  // one per row of the master band
+  // The 10-point font prints at 10 points: the word's box is the font's line height
+  // (about 11.2 points for the Arial substitute), not 4/3 of it.
+  ASSERT_EQ(test::RunProgram({"pdftotext", "-bbox", core::U8(pdf), "-"}, out), 0) << out;
+  static const std::regex word(R"re(yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">Printed<)re");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(out, m, word)) << out;
+  EXPECT_NEAR(std::stod(m[2]) - std::stod(m[1]), 11.2, 1.0) << out;
   EXPECT_NE(out.find("World"), std::string::npos) << out;
   EXPECT_EQ(out.find("Hello"), std::string::npos) << out;
 }
