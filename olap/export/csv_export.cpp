@@ -5,6 +5,7 @@
 #include "olap/cube/cube.h"
 #include "olap/cube/fields.h"
 #include "olap/cube/source_holder.h"
+#include "olap/export/export_dialog.h"
 #include "olap/slice/axis_container.h"
 #include "olap/slice/axis_field.h"
 #include "olap/slice/cell_values.h"
@@ -29,6 +30,21 @@ void CSVExport::Init() {
   Separator = String(1, platform::text::UserFormatSettings().ListSeparator);
   DefaultExt = u".csv";
   FilterDesc = u"CSV file (*.csv)|*.csv";
+}
+
+ModalResult CSVExport::ShowModal() {
+  return ShowOptionsDialog(
+      u"Export to CSV",
+      [this](ExportOptionsDialog& d, platform::ui::Container& page) {
+        d.AddCheckBox(page, u"OEM codepage", OEMCodepage);
+        d.AddEdit(page, u"Separator", Separator);
+        d.AddCheckBox(page, u"Open after export", OpenAfterExport);
+      },
+      [this](ExportOptionsDialog& d) {
+        OEMCodepage = d.CheckBoxOf(u"OEM codepage")->Checked();
+        Separator = d.EditOf(u"Separator")->Text();
+        OpenAfterExport = d.CheckBoxOf(u"Open after export")->Checked();
+      });
 }
 
 char16_t CSVExport::SeparatorChar() const {

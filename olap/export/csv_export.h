@@ -25,6 +25,7 @@ class CSVExport : public CustomExportFilter {
 
   String GetExportType() const override { return u"csv"; }
   String GetDescription() const override { return u"CSV file"; }
+  ModalResult ShowModal() override;
   bool Start() override;
   void Run() override;
   void Finish(bool completed) override;

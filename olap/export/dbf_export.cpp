@@ -11,6 +11,7 @@
 #include "olap/cube/cube.h"
 #include "olap/cube/fields.h"
 #include "olap/cube/source_holder.h"
+#include "olap/export/export_dialog.h"
 #include "platform/text/encoding.h"
 #include "platform/ui/shell_open.h"
 
@@ -80,6 +81,17 @@ void DBFExport::Init() {
   FilterDesc = u"DBF files (*.dbf)|*.dbf|All files|*.*";
 }
 
+ModalResult DBFExport::ShowModal() {
+  return ShowOptionsDialog(
+      u"Export to DBF",
+      [this](ExportOptionsDialog& d, platform::ui::Container& page) {
+        d.AddCheckBox(page, u"Open after export", OpenAfterExport);
+      },
+      [this](ExportOptionsDialog& d) {
+        OpenAfterExport = d.CheckBoxOf(u"Open after export")->Checked();
+      });
+}
+
 bool DBFExport::Start() {
   return output_.Open(*this);
 }
@@ -143,6 +155,9 @@ void DBFExport::Run() {
   Put32(header, 4, static_cast<uint32_t>(std::max(rows, 0)));
   Put16(header, 8, static_cast<uint32_t>(32 * fields.size() + 33));
   Put16(header, 10, static_cast<uint32_t>(recordLength));
+  // The code page mark of Windows-1252, in which the texts are written: without it readers
+  // take the DOS code pages and show other letters for every non-ASCII character.
+  header[29] = 0x03;
   for (const DBFField& f : fields) {
     std::string d(32, '\0');
     std::memcpy(d.data(), f.Name.data(), f.Name.size());

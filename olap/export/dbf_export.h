@@ -30,6 +30,7 @@ class DBFExport : public CustomExportFilter {
   String GetExportType() const override { return u"dbf"; }
   String GetDescription() const override { return u"dBase (DBF) export"; }
   // The file error travels on when the file cannot be made.
+  ModalResult ShowModal() override;
   bool Start() override;
   void Run() override;
   void Finish(bool completed) override;

@@ -10,6 +10,7 @@
 #include "olap/cube/cube.h"
 #include "olap/cube/fields.h"
 #include "olap/cube/source_holder.h"
+#include "olap/export/export_dialog.h"
 #include "olap/slice/cell_values.h"
 #include "olap/slice/slice.h"
 
@@ -78,6 +79,32 @@ void CustomExportFilter::RunExport() {
   }
   if (progress) cube_->InternalOnProgressStop(ProgressType::olpExporting);
   Finish(true);
+}
+
+void CustomExportFilter::PrepareSaveDialog(platform::ui::SaveDialogRequest& dialog) {
+  dialog.FileName = FileName;
+  dialog.Filter = FilterDesc;
+  dialog.DefaultExt = DefaultExt;
+  if (!DefaultPath.empty()) dialog.InitialDir = DefaultPath;
+  if (OnPrepareSaveDialog) OnPrepareSaveDialog(*this, dialog);
+}
+
+ModalResult CustomExportFilter::ShowOptionsDialog(
+    core::StringView caption, const OptionsPage& load,
+    const std::function<void(ExportOptionsDialog& dialog)>& store) {
+  if (Stream) return ModalResult::mrOk;
+  ExportOptionsDialog dialog(caption);
+  dialog.OverwritePrompt = OverwritePrompt;
+  PrepareSaveDialog(dialog.SaveDialog);
+  load(dialog, dialog.AddPage(u"Export"));
+  if (dialog.Execute() != platform::ui::ModalResult::OK) return ModalResult::mrCancel;
+  store(dialog);
+  // The platform's save dialog always asks before replacing a file, so nothing is lost
+  // unasked whatever OverwritePrompt says.
+  String chosen;
+  if (!platform::ui::ExecuteSaveDialog(dialog.SaveDialog, chosen)) return ModalResult::mrCancel;
+  FileName = chosen;
+  return ModalResult::mrOk;
 }
 
 void CustomExportFilter::DoProgress(int32_t position) {

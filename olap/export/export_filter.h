@@ -15,6 +15,10 @@
 namespace qv::core {
 class Stream;
 }
+namespace qv::platform::ui {
+class Container;
+struct SaveDialogRequest;
+}  // namespace qv::platform::ui
 
 namespace qv::olap {
 
@@ -28,6 +32,7 @@ enum class ExportTitle : uint8_t { rtReportHeader, rtWorksheet, rtDataHeader };
 enum class ModalResult : int32_t { mrNone = 0, mrOk = 1, mrCancel = 2 };
 
 class CustomExportFilter;
+class ExportOptionsDialog;
 
 using ExportTitleEvent =
     std::function<void(CustomExportFilter& sender, ExportTitle title, String& value)>;
@@ -36,6 +41,8 @@ using ExportGetCubeRowIndexEvent =
     std::function<void(CustomExportFilter& sender, int32_t row, int32_t& record)>;
 using ExportGetCubeColumnsEvent =
     std::function<void(CustomExportFilter& sender, CubeDataColumns& columns)>;
+using PrepareSaveDialogEvent =
+    std::function<void(CustomExportFilter& sender, platform::ui::SaveDialogRequest& dialog)>;
 
 class CustomExportFilter : public Component {
  public:
@@ -74,6 +81,7 @@ class CustomExportFilter : public Component {
   ExportGetCubeRowCountEvent OnGetCubeRowCount;
   ExportGetCubeRowIndexEvent OnGetCubeRowIndex;
   ExportGetCubeColumnsEvent OnGetCubeColumns;
+  PrepareSaveDialogEvent OnPrepareSaveDialog;
 
   // ---- the format's part
   virtual String GetExportType() const { return {}; }
@@ -93,6 +101,10 @@ class CustomExportFilter : public Component {
   void RunExport();
   void DoProgress(int32_t position);
 
+  // The save dialog's file name, filter, extension and folder from the options, then
+  // OnPrepareSaveDialog.
+  void PrepareSaveDialog(platform::ui::SaveDialogRequest& dialog);
+
   // ---- helpers
   CubeDataColumns& GetCubeColumns();
   int32_t GetCubeRowCount();
@@ -101,6 +113,16 @@ class CustomExportFilter : public Component {
   // The scratch style the formats fill per cell.
   CustomThemeStyle& DrawStyle() { return drawStyle_; }
   bool Registered() const { return !noRegister_; }
+
+ protected:
+  // The formats' dialog step: OK at once when Stream is set. Otherwise the options dialog
+  // with one page "Export", whose controls `load` adds from the options; on OK `store`
+  // takes them back and the save dialog chooses FileName. Cancel in either gives mrCancel;
+  // a cancelled options dialog leaves the options as they were.
+  using OptionsPage =
+      std::function<void(ExportOptionsDialog& dialog, platform::ui::Container& page)>;
+  ModalResult ShowOptionsDialog(core::StringView caption, const OptionsPage& load,
+                                const std::function<void(ExportOptionsDialog& dialog)>& store);
 
  private:
   Slice* slice_ = nullptr;

@@ -8,6 +8,7 @@
 #include "olap/cube/cube.h"
 #include "olap/cube/fields.h"
 #include "olap/cube/source_holder.h"
+#include "olap/export/export_dialog.h"
 #include "olap/slice/axis_container.h"
 #include "olap/slice/axis_field.h"
 #include "olap/slice/cell_values.h"
@@ -98,6 +99,24 @@ String HTMLExport::NumberText(double value) const {
   return ExportNumberText(value, decimalSeparator_);
 }
 
+ModalResult HTMLExport::ShowModal() {
+  return ShowOptionsDialog(
+      u"Export to HTML",
+      [this](ExportOptionsDialog& d, platform::ui::Container& page) {
+        d.AddComboBox(page, u"HTML format:", {u"HTML table", u"Excel Worksheet HTML"},
+                      static_cast<int32_t>(HTMLFormat));
+        d.AddCheckBox(page, u"Open after export", OpenAfterExport);
+        // Spans are only the slice's.
+        d.AddCheckBox(page, u"Repeat axes values", RepeatValues).SetEnabled(GetSlice() != nullptr);
+      },
+      [this](ExportOptionsDialog& d) {
+        HTMLFormat = d.ComboBoxOf(u"HTML format:")->ItemIndex() == 1 ? olap::HTMLFormat::hfExcel
+                                                                     : olap::HTMLFormat::hfHTML;
+        OpenAfterExport = d.CheckBoxOf(u"Open after export")->Checked();
+        RepeatValues = d.CheckBoxOf(u"Repeat axes values")->Checked();
+      });
+}
+
 bool HTMLExport::Start() {
   if (!output_.Open(*this)) return false;
   decimalSeparator_ = platform::text::UserDecimalSeparator();
@@ -166,7 +185,10 @@ void HTMLExport::WriteHead() {
         " font-family: " + HtmlText(name) + ";\r\n font-size: " + Number(px) + "px;\r\n";
     if (f.Bold) font += " font-weight: bold;\r\n";
     font += f.Italic ? " font-style: italic;" : " font-style: normal;";
-    if (f.Underline) font += "\r\n text-decoration: underline;";
+    if (f.Underline || f.StrikeOut)
+      font += f.Underline ? (f.StrikeOut ? "\r\n text-decoration: underline line-through;"
+                                         : "\r\n text-decoration: underline;")
+                          : "\r\n text-decoration: line-through;";
     WriteLine(font);
     if (excel && n != 4 && n != 5 && n != 6 && n != 11) WriteLine("  mso-number-format:\"\\@\";");
     WriteLine("}");

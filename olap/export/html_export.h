@@ -25,6 +25,7 @@ class HTMLExport : public CustomExportFilter {
 
   String GetExportType() const override { return u"html"; }
   String GetDescription() const override { return u"HTML file"; }
+  ModalResult ShowModal() override;
   bool Start() override;
   void Run() override;
   void Finish(bool completed) override;

@@ -9,6 +9,7 @@
 #include "olap/cube/cube.h"
 #include "olap/cube/fields.h"
 #include "olap/cube/source_holder.h"
+#include "olap/export/export_dialog.h"
 #include "olap/slice/axis_container.h"
 #include "olap/slice/axis_field.h"
 #include "olap/slice/cell_values.h"
@@ -216,6 +217,25 @@ String XMLExport::SchemaValueText(const core::Variant& v) {
     return core::U16(std::string(buf));
   }
   return core::VariantToText(v);
+}
+
+ModalResult XMLExport::ShowModal() {
+  if (Stream) return ModalResult::mrOk;
+  // XML for Analysis carries a slice: a cube export never offers it.
+  const bool slice = GetSlice() != nullptr;
+  if (!slice && XMLFormat == olap::XMLFormat::xfXMLA) XMLFormat = olap::XMLFormat::xfRowset;
+  return ShowOptionsDialog(
+      u"Export to XML",
+      [this, slice](ExportOptionsDialog& d, platform::ui::Container& page) {
+        std::vector<String> items = {u"Rowset", u"Dataset", u"DataPacket"};
+        if (slice) items.emplace_back(u"XML for Analysis");
+        d.AddComboBox(page, u"XML format:", items, static_cast<int32_t>(XMLFormat));
+        d.AddCheckBox(page, u"Open after export", OpenAfterExport);
+      },
+      [this](ExportOptionsDialog& d) {
+        XMLFormat = static_cast<olap::XMLFormat>(d.ComboBoxOf(u"XML format:")->ItemIndex());
+        OpenAfterExport = d.CheckBoxOf(u"Open after export")->Checked();
+      });
 }
 
 bool XMLExport::Start() {

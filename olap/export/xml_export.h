@@ -30,6 +30,7 @@ class XMLExport : public CustomExportFilter {
 
   String GetExportType() const override { return u"xml"; }
   String GetDescription() const override { return u"XML Export"; }
+  ModalResult ShowModal() override;
   bool Start() override;
   void Run() override;
   void Finish(bool completed) override;

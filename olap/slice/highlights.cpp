@@ -159,6 +159,7 @@ void GraphicHighlight::DrawExample(platform::graphics::Canvas& canvas,
     font.Bold = f.Bold;
     font.Italic = f.Italic;
     font.Underline = f.Underline;
+    font.StrikeOut = f.StrikeOut;
   }
   canvas.SetFont(font,
                  style_.TextColor() != kColorNone ? static_cast<uint32_t>(style_.TextColor()) : 0u);

@@ -70,8 +70,8 @@ void CustomThemeStyle::SaveToXML(report::foundation::XMLItem& item) const {
   if (!font_.Name.empty()) {
     item.SetProp(u"FontName", font_.Name);
     item.SetPropAsInteger(u"FontSize", font_.Size);
-    item.SetPropAsInteger(
-        u"FontStyle", (font_.Bold ? 1 : 0) | (font_.Italic ? 2 : 0) | (font_.Underline ? 4 : 0));
+    item.SetPropAsInteger(u"FontStyle", (font_.Bold ? 1 : 0) | (font_.Italic ? 2 : 0) |
+                                            (font_.Underline ? 4 : 0) | (font_.StrikeOut ? 8 : 0));
   }
 }
 
@@ -92,6 +92,7 @@ void CustomThemeStyle::LoadFromXML(const report::foundation::XMLItem& item) {
     read.font_.Bold = (style & 1) != 0;
     read.font_.Italic = (style & 2) != 0;
     read.font_.Underline = (style & 4) != 0;
+    read.font_.StrikeOut = (style & 8) != 0;
   }
   Assign(read);
 }

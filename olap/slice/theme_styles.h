@@ -24,6 +24,7 @@ struct ThemeFont {
   bool Bold = false;
   bool Italic = false;
   bool Underline = false;
+  bool StrikeOut = false;
   bool operator==(const ThemeFont&) const = default;
 };
 

@@ -108,6 +108,7 @@ TEST(OlapDBFExport, DescriptorsHeaderAndRecords) {
   EXPECT_EQ(b[4] | b[5] << 8, 2);
   EXPECT_EQ(b[8] | b[9] << 8, static_cast<int>(headerLength));
   EXPECT_EQ(b[10] | b[11] << 8, 293);
+  EXPECT_EQ(b[29], 0x03);  // Windows-1252
   EXPECT_EQ(b[32 + 11], 'N');
   EXPECT_EQ(b[32 + 23], 1);
   EXPECT_EQ(b[headerLength - 1], 0x0D);
@@ -175,7 +176,7 @@ TEST(OlapDBFExport, ReadByPythonDbf) {
   std::string output;
   ASSERT_EQ(test::RunProgram({python, "-c",
                               "import dbf,sys\n"
-                              "t=dbf.Table(sys.argv[1],codepage='cp1252');t.open()\n"
+                              "t=dbf.Table(sys.argv[1]);t.open()\n"
                               "r=t[0]\n"
                               "print(t.last_update.year, r.count, r.amount, r.when, r.paid,"
                               " r.customer.strip())",
@@ -186,6 +187,44 @@ TEST(OlapDBFExport, ReadByPythonDbf) {
   int32_t year = 0, month = 0, day = 0;
   core::DecodeDate(f.CreationTime, year, month, day);
   EXPECT_EQ(output, std::to_string(year) + " 42 1.5 2025-03-15 True Zoë\n");
+}
+
+TEST(OlapDBFExport, ReadByLibreOffice) {
+  const std::string soffice = test::FindProgram("soffice");
+  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  TypedCube t(kFiveKinds, {{core::Variant(42), core::Variant(1.5),
+                            core::Variant::FromDate(core::EncodeDate(2025, 3, 15)),
+                            core::Variant(true), core::Variant(u"Zoë")},
+                           {core::Variant(-7), core::Variant(0.25), core::Variant::Null(),
+                            core::Variant(false), core::Variant(u"A, B")}});
+  test::TempDir dir;
+  DBFExport f{CustomExportFilter::NoRegister{}};
+  f.ShowDialog = false;
+  f.SetCube(&t.cube);
+  f.FileName = dir.File(u"t.dbf");
+  ASSERT_TRUE(f.PerformExport());
+  std::string output;
+  ASSERT_EQ(
+      test::RunProgram(
+          {soffice, "-env:UserInstallation=file://" + core::U8(dir.File(u"profile")), "--headless",
+           "--infilter=dBase:ANSI", "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76",
+           "--outdir", core::U8(dir.Path()), core::U8(f.FileName)},
+          output),
+      0)
+      << output;
+  if (output.find("could not be loaded") != std::string::npos)
+    GTEST_SKIP() << "LibreOffice lacks its dBASE driver (libreoffice-base-drivers)";
+  core::FileStream csv(dir.File(u"t.csv"), core::FileMode::OpenRead);
+  const std::vector<uint8_t> bytes = csv.ReadToEnd();
+  const std::string text(bytes.begin(), bytes.end());
+  // LibreOffice takes the character set from its filter options, not from the header's
+  // mark. The header line names each field with its type and size; the values follow.
+  EXPECT_EQ(text.substr(0, text.find('\n')),
+            "\"COUNT,N,11,0\",\"AMOUNT,N,18,8\",\"WHEN,D\","
+            "\"PAID,L\",\"CUSTOMER,C,254\"")
+      << text;
+  EXPECT_NE(text.find("\n42,1.50000000,03/15/25,TRUE,Zoë\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n-7,0.25000000,,FALSE,\"A, B\""), std::string::npos) << text;
 }
 
 }  // namespace

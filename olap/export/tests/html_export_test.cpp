@@ -40,18 +40,23 @@ TEST(OlapHTMLExport, FlavoursOfTheHead) {
   font.Size = 10;
   font.Bold = true;
   font.Underline = true;
+  font.StrikeOut = true;
   f.Styles().Style(SliceGridStyle::HeaderCells).SetFont(font);
+  font.Underline = false;
+  f.Styles().Style(SliceGridStyle::Measure).SetFont(font);
   const std::string plain = HtmlOf(f);
   EXPECT_EQ(plain.rfind("<HTML>\r\n<HEAD>\r\n<TITLE>VadeVavo Export</TITLE>\r\n", 0), 0u);
   EXPECT_EQ(Occurrences(plain, "mso-number-format"), 0u);
   EXPECT_EQ(Occurrences(plain, "x:ExcelWorkbook"), 0u);
   EXPECT_EQ(Occurrences(plain, "{\r\n  background:"), 13u);
-  EXPECT_NE(
-      plain.find(".gs2 {\r\n  background: #e8e8e8;\r\n  color: #000000;\r\n"
-                 "  vertical-align: top;\r\n font-family: Tahoma;\r\n font-size: 13px;\r\n"
-                 " font-weight: bold;\r\n font-style: normal;\r\n text-decoration: underline;"),
-      std::string::npos)
+  EXPECT_NE(plain.find(".gs2 {\r\n  background: #e8e8e8;\r\n  color: #000000;\r\n"
+                       "  vertical-align: top;\r\n font-family: Tahoma;\r\n font-size: 13px;\r\n"
+                       " font-weight: bold;\r\n font-style: normal;\r\n"
+                       " text-decoration: underline line-through;\r\n}"),
+            std::string::npos)
       << plain;
+  EXPECT_NE(plain.find("font-style: normal;\r\n text-decoration: line-through;\r\n}"),
+            std::string::npos);
   EXPECT_NE(plain.find("<CAPTION>Report Data</CAPTION>"), std::string::npos);
   EXPECT_NE(plain.find("<TD class=\"gs2\" align=center>Town</TD>"), std::string::npos);
   EXPECT_NE(plain.find("<TD class=\"gs5\" NOWRAP align=left>A&lt;&amp;&gt;</TD>"),
@@ -98,26 +103,30 @@ TEST(OlapHTMLExport, SliceHeadersSpannedOrRepeated) {
   EXPECT_EQ(Occurrences(repeated, "COLSPAN=4"), 0u);
   EXPECT_EQ(Occurrences(repeated, "class=\"gs2\" align=left>Qty</TD>"), 4u) << repeated;
 
-  // LibreOffice reads the table back with the same values.
+  // LibreOffice reads the table of either flavour back with the same values.
   const std::string soffice = test::FindProgram("soffice");
   if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
   test::TempDir dir;
   f.RepeatValues = false;
-  f.FileName = dir.File(u"slice.html");
   f.ShowDialog = false;
-  ASSERT_TRUE(f.PerformExport());
-  std::string output;
-  ASSERT_EQ(
-      test::RunProgram({soffice, "-env:UserInstallation=file://" + core::U8(dir.File(u"profile")),
-                        "--headless", "--infilter=HTML (StarCalc)", "--convert-to", "csv",
-                        "--outdir", core::U8(dir.Path()), core::U8(f.FileName)},
-                       output),
-      0)
-      << output;
-  core::FileStream csv(dir.File(u"slice.csv"), core::FileMode::OpenRead);
-  const std::vector<uint8_t> bytes = csv.ReadToEnd();
-  const std::string text(bytes.begin(), bytes.end());
-  EXPECT_NE(text.find("Grand total,15,5,7,3,10.5,4,10.5,7.25"), std::string::npos) << text;
+  for (const HTMLFormat format : {HTMLFormat::hfHTML, HTMLFormat::hfExcel}) {
+    f.HTMLFormat = format;
+    const String name = format == HTMLFormat::hfHTML ? u"plain" : u"sheet";
+    f.FileName = dir.File(name + u".html");
+    ASSERT_TRUE(f.PerformExport());
+    std::string output;
+    ASSERT_EQ(
+        test::RunProgram({soffice, "-env:UserInstallation=file://" + core::U8(dir.File(u"profile")),
+                          "--headless", "--infilter=HTML (StarCalc)", "--convert-to", "csv",
+                          "--outdir", core::U8(dir.Path()), core::U8(f.FileName)},
+                         output),
+        0)
+        << output;
+    core::FileStream csv(dir.File(name + u".csv"), core::FileMode::OpenRead);
+    const std::vector<uint8_t> bytes = csv.ReadToEnd();
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("Grand total,15,5,7,3,10.5,4,10.5,7.25"), std::string::npos) << text;
+  }
 }
 
 }  // namespace

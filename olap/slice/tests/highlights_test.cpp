@@ -298,7 +298,7 @@ TEST(OlapHighlights, CollectionsSaveAndLoadEveryKindInOrder) {
   highlights.Add<ExpressionHighlight>()->SetExpression(u"[Sales] > 10");
   auto* range = highlights.Add<RangeHighlight>();
   range->GetRange().SetLowRange(-5);
-  range->Style().SetFont({u"Liberation Sans", 9, true, false, false});
+  range->Style().SetFont({u"Liberation Sans", 9, true, false, false, true});
   EXPECT_GT(changes, 0);
   // Setting what is set is no change.
   const int before = changes;
@@ -319,6 +319,8 @@ TEST(OlapHighlights, CollectionsSaveAndLoadEveryKindInOrder) {
   report::foundation::XMLDocument second;
   loaded.SaveToXML(second.Root());
   EXPECT_EQ(second.AsText(), text);
+  EXPECT_NE(text.find(u"FontStyle=\"9\""), String::npos);  // bold and struck out
+  EXPECT_TRUE(static_cast<RangeHighlight*>(loaded.GetItem(4))->Style().Font().StrikeOut);
   EXPECT_EQ(loaded.GetItem(3)->AsString(), u"[Sales] > 10");
   EXPECT_EQ(loaded.GetItem(0)->AsString(), u"Least 3 % cell values");
   EXPECT_EQ(loaded.GetItem(1)->AsString(),
