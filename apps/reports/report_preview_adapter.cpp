@@ -289,6 +289,7 @@ bool ReportPreviewAdapter::Print() {
   rp::PrintOptions& options = report_->GetPrintOptions();
   const bool showDialog = options.ShowDialog;
   const String pageNumbers = options.PageNumbers;
+  const String outFile = options.PrnOutFileName;
   if (showDialog) {
     ui::PrintDialogRequest request;
     request.MinPage = 1;
@@ -298,7 +299,12 @@ bool ReportPreviewAdapter::Print() {
     request.Copies = std::max(options.Copies, 1);
     request.AllowPageNums = true;
     request.AllowSelection = true;  // the current page
+    request.AllowPrintToFile = true;
+    request.PrintToFile = !outFile.empty();
+    request.FileName = outFile;
     if (!ui::ExecutePrintDialog(request)) return false;
+    // The file chosen for this print only; the report's own setting comes back after it.
+    options.PrnOutFileName = request.PrintToFile ? request.FileName : String();
     options.Copies = request.Copies;
     if (!request.PrinterName.empty()) options.Printer = request.PrinterName;
     switch (request.Range) {
@@ -321,10 +327,12 @@ bool ReportPreviewAdapter::Print() {
   } catch (...) {
     options.ShowDialog = showDialog;
     options.PageNumbers = pageNumbers;
+    options.PrnOutFileName = outFile;
     throw;
   }
   options.ShowDialog = showDialog;
   options.PageNumbers = pageNumbers;
+  options.PrnOutFileName = outFile;
   return printed;
 }
 

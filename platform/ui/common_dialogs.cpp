@@ -2,6 +2,7 @@
 // for printing (Qt's print dialog needs a print-support library the suite does not link).
 #include "platform/ui/common_dialogs.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
@@ -9,11 +10,15 @@
 #include <QFont>
 #include <QFontDialog>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "platform/printing/printers.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/qt_bridge.h"
 
 namespace qv::platform::ui {
@@ -88,8 +93,42 @@ class QtCommonDialogPresenter : public CommonDialogPresenter {
                        static_cast<QWidget*>(pages)})
       layout->addWidget(w);
     layout->addLayout(form);
+    auto* toFile = new QCheckBox(QStringLiteral("Print to file"), &dialog);
+    auto* fileName = new QLineEdit(ToQString(request.FileName), &dialog);
+    auto* browse = new QPushButton(QStringLiteral("Browse..."), &dialog);
+    const SaveDialogRequest saveRequest{.Title = u"Print to file",
+                                        .Filter = u"PDF file (*.pdf)|*.pdf",
+                                        .DefaultExt = u".pdf",
+                                        .FileName = request.FileName};
+    if (request.AllowPrintToFile) {
+      toFile->setChecked(request.PrintToFile);
+      auto* row = new QHBoxLayout;
+      row->addWidget(fileName, 1);
+      row->addWidget(browse);
+      layout->addWidget(toFile);
+      layout->addLayout(row);
+      const auto enable = [=] {
+        fileName->setEnabled(toFile->isChecked());
+        browse->setEnabled(toFile->isChecked());
+      };
+      enable();
+      QObject::connect(toFile, &QCheckBox::toggled, &dialog, enable);
+      QObject::connect(browse, &QPushButton::clicked, &dialog, [&] {
+        SaveDialogRequest r = saveRequest;
+        r.FileName = FromQString(fileName->text());
+        String chosen;
+        if (ExecuteSaveDialog(r, chosen)) fileName->setText(ToQString(chosen));
+      });
+    }
     layout->addWidget(OkCancel(dialog));
     if (dialog.exec() != QDialog::Accepted) return false;
+    if (request.AllowPrintToFile) {
+      request.PrintToFile = toFile->isChecked();
+      request.FileName = FromQString(fileName->text().trimmed());
+      if (request.PrintToFile && request.FileName.empty() &&
+          !ExecuteSaveDialog(saveRequest, request.FileName))
+        return false;
+    }
     request.Range = selection->isChecked() ? PrintRange::Selection
                     : pages->isChecked()   ? PrintRange::PageNums
                                            : PrintRange::AllPages;

@@ -30,6 +30,11 @@ struct PrintDialogRequest {  // in and out
   int32_t Copies = 1;
   bool AllowPageNums = false, AllowSelection = false;
   String PrinterName;  // the printer set-up dialog's choice
+  // The "Print to file" choice, offered when allowed: the document is written to FileName
+  // (a PDF) instead of going to the printer.
+  bool AllowPrintToFile = false;
+  bool PrintToFile = false;
+  String FileName;
 };
 
 // Each answers whether the user confirmed, with the request changed to the choice.
@@ -48,7 +53,8 @@ CommonDialogPresenter* SetCommonDialogPresenter(CommonDialogPresenter* presenter
 
 bool ExecuteColorDialog(ColorDialogRequest& request);
 bool ExecuteFontDialog(FontDialogRequest& request);
-// Pages, selection or all, and the number of copies.
+// Pages, selection or all, the number of copies and, when allowed, printing to a file
+// (checked without a name, the file is asked for; cancelling that cancels the dialog).
 bool ExecutePrintDialog(PrintDialogRequest& request);
 // The printer to print to, from the system's printers.
 bool ExecutePrinterSetupDialog(PrintDialogRequest& request);

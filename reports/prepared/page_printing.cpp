@@ -244,9 +244,9 @@ bool PreviewPages::Print() {
   report::Report* report = Report();
   if (!report) return false;
   PrintOptions& options = report->GetPrintOptions();
-  const bool toFile = !options.PrnOutFileName.empty();
+  String outputFile = options.PrnOutFileName;
   // Printing to a file needs no printer.
-  if (!toFile && pp::Printers().empty()) {
+  if (outputFile.empty() && pp::Printers().empty()) {
     platform::ui::ShowMessage(foundation::ReportMessages().Get(u"clNoPrinters"));
     return false;
   }
@@ -269,6 +269,9 @@ bool PreviewPages::Print() {
     request.MaxPage = Count();
     request.Copies = std::max(run.Options.Copies, 1);
     request.AllowPageNums = true;
+    request.AllowPrintToFile = true;
+    request.PrintToFile = !outputFile.empty();
+    request.FileName = outputFile;
     if (!platform::ui::ExecutePrintDialog(request)) {
       SetPrintCopyNo(0);
       return false;
@@ -278,10 +281,11 @@ bool PreviewPages::Print() {
       run.Options.PageNumbers =
           core::IntToStr(request.FromPage) + u"-" + core::IntToStr(request.ToPage);
     if (!request.PrinterName.empty()) options.Printer = request.PrinterName;
+    outputFile = request.PrintToFile ? request.FileName : String();
   }
   run.Job.Options().Printer =
       pp::PrinterIndex(options.Printer) >= 0 ? options.Printer : pp::CurrentPrinter();
-  run.Job.OutputFile = options.PrnOutFileName;
+  run.Job.OutputFile = outputFile;
   run.Job.Options().Title = report->GetReportOptions().Name.empty()
                                 ? report->FileName()
                                 : report->GetReportOptions().Name;

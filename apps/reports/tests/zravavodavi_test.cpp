@@ -100,11 +100,16 @@ class HostPrintDialog : public ui::CommonDialogPresenter {
     r.Range = range;
     r.FromPage = from;
     r.ToPage = to;
+    if (!toFile.empty()) {
+      r.PrintToFile = true;
+      r.FileName = toFile;
+    }
     return true;
   }
   bool PresentPrinterSetup(ui::PrintDialogRequest&) override { return false; }
   ui::PrintRange range = ui::PrintRange::AllPages;
   int from = 0, to = 0;
+  String toFile;  // the file the user chooses to print to
   ui::PrintDialogRequest asked;
 
  private:
@@ -606,6 +611,9 @@ TEST_F(PreviewAdapterTest, PrintsTheCurrentPageToAPdf) {
   ASSERT_TRUE(window->Adapter().Print());
   EXPECT_TRUE(dialog.asked.AllowSelection);
   EXPECT_EQ(dialog.asked.MaxPage, 3);
+  // The report's print file is the dialog's print-to-file choice.
+  EXPECT_TRUE(dialog.asked.AllowPrintToFile && dialog.asked.PrintToFile);
+  EXPECT_EQ(dialog.asked.FileName, pdf);
   // The options are the report's again afterwards.
   EXPECT_TRUE(report->GetPrintOptions().ShowDialog);
   EXPECT_TRUE(report->GetPrintOptions().PageNumbers.empty());
@@ -625,6 +633,14 @@ TEST_F(PreviewAdapterTest, PrintsTheCurrentPageToAPdf) {
     EXPECT_NE(out.find("Row 21"), std::string::npos) << out;
     EXPECT_EQ(out.find("Row 41"), std::string::npos) << out;
   }
+  // A file chosen in the dialog takes this print; the report's setting stays empty.
+  report->GetPrintOptions().PrnOutFileName.clear();
+  dialog.toFile = dir.File(u"chosen.pdf");
+  ASSERT_TRUE(window->Adapter().Print());
+  EXPECT_FALSE(dialog.asked.PrintToFile);
+  EXPECT_TRUE(core::FileExists(dialog.toFile));
+  EXPECT_TRUE(report->GetPrintOptions().PrnOutFileName.empty());
+  report->GetPrintOptions().PrnOutFileName = pdf;
   // A cancelled dialog prints nothing.
   class Cancelling : public HostPrintDialog {
    public:

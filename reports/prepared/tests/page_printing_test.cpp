@@ -1,7 +1,8 @@
 // Printing prepared pages through a recording print sink and to a file: the pages and
 // copies printed (zero copies, even pages, reverse order, collation), empty back sides
 // between duplex copies, a new job when the tray changes, split and scaled sheets; the
-// file passes qpdf, and pdfinfo and pdftotext read its pages and text.
+// file passes qpdf, and pdfinfo and pdftotext read its pages and text; the print dialog's
+// print-to-file choice.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -10,6 +11,7 @@
 #include "platform/components/string_list.h"
 #include "platform/printing/print_job.h"
 #include "platform/printing/printers.h"
+#include "platform/ui/common_dialogs.h"
 #include "reports/engine/tests/engine_fixture.h"
 #include "reports/model/options/report_options.h"
 #include "reports/script/library/sys_functions.h"
@@ -208,6 +210,50 @@ TEST(PagePrintingTest, PrintedToAFileThatPeersRead) {
     ASSERT_EQ(test::RunProgram({"pdftotext", core::U8(file), "-"}, output), 0) << output;
     EXPECT_NE(output.find("Page 3"), std::string::npos) << output;
   }
+}
+
+// The print dialog's "Print to file" choice writes the file instead of printing; the
+// report's own print file is offered first and is the same afterwards.
+TEST(PagePrintingTest, TheDialogsPrintToFileChoice) {
+  class ChoosingDialog : public platform::ui::CommonDialogPresenter {
+   public:
+    ChoosingDialog() : old_(platform::ui::SetCommonDialogPresenter(this)) {}
+    ~ChoosingDialog() override { platform::ui::SetCommonDialogPresenter(old_); }
+    bool PresentColor(platform::ui::ColorDialogRequest&) override { return false; }
+    bool PresentFont(platform::ui::FontDialogRequest&) override { return false; }
+    bool PresentPrint(platform::ui::PrintDialogRequest& r) override {
+      asked = r;
+      r.PrintToFile = !answer.empty();
+      r.FileName = answer;
+      return true;
+    }
+    bool PresentPrinterSetup(platform::ui::PrintDialogRequest&) override { return false; }
+    platform::ui::PrintDialogRequest asked;
+    core::String answer;
+
+   private:
+    platform::ui::CommonDialogPresenter* old_;
+  } dialog;
+  RecordingSink sink;
+  PrintingReport p;
+  ASSERT_TRUE(p.r.Prepare());
+  test::TempDir dir;
+  PrintOptions& options = p.r.report->GetPrintOptions();
+  options.ShowDialog = true;
+  options.PrnOutFileName = dir.File(u"own.pdf");
+  dialog.answer = dir.File(u"chosen.pdf");
+  ASSERT_TRUE(p.r.Pages().Print());
+  EXPECT_TRUE(dialog.asked.AllowPrintToFile && dialog.asked.PrintToFile);
+  EXPECT_EQ(dialog.asked.FileName, options.PrnOutFileName);
+  EXPECT_TRUE(core::FileExists(dialog.answer));
+  EXPECT_FALSE(core::FileExists(options.PrnOutFileName));
+  EXPECT_TRUE(sink.Jobs.empty());
+  EXPECT_EQ(options.PrnOutFileName, dir.File(u"own.pdf"));
+  // Unchecked, the pages go to the printer.
+  dialog.answer.clear();
+  ASSERT_TRUE(p.r.Pages().Print());
+  EXPECT_EQ(sink.Jobs.size(), 1u);
+  EXPECT_FALSE(core::FileExists(options.PrnOutFileName));
 }
 
 }  // namespace
