@@ -562,7 +562,51 @@ void ReportDesignerAdapter::ReportChange(const std::function<void()>& change) {
 
 // ---- placing and changing ----
 
+namespace {
+
+// The palette picture of a class: an icon of the installed themes where one fits the
+// class's kind, else a square in its category's colour with the initials of its name.
+struct PalettePicture {
+  const char16_t* Icon;
+  uint32_t Rgb;
+  String Letters;
+};
+
+PalettePicture PalettePictureOf(const String& className, const String& category) {
+  const String name = className.substr(core::StartsWith(className, u"Trp") ? 3 : 0);
+  static const std::pair<const char16_t*, const char16_t*> kIcons[] = {
+      {u"Memo", u"insert-text"},           {u"Text", u"insert-text"},
+      {u"Picture", u"insert-image"},       {u"Image", u"insert-image"},
+      {u"Rich", u"x-office-document"},     {u"Cross", u"x-office-spreadsheet"},
+      {u"Table", u"x-office-spreadsheet"}, {u"Chart", u"x-office-presentation"},
+      {u"Shape", u"x-office-drawing"},     {u"Line", u"x-office-drawing"},
+      {u"Gradient", u"x-office-drawing"},  {u"Map", u"x-office-drawing"},
+      {u"OLE", u"insert-object"}};
+  const char16_t* icon = u"";
+  for (const auto& [part, themed] : kIcons)
+    if (name.find(part) != String::npos) {
+      icon = themed;
+      break;
+    }
+  // The capitals of the name (two at most), else its first two characters.
+  String letters;
+  for (char16_t ch : name)
+    if (ch >= u'A' && ch <= u'Z' && letters.size() < 2) letters += ch;
+  if (letters.size() < 2) letters = name.substr(0, 2);
+  static const uint32_t kColors[] = {0x3A7BD5, 0x2E9E5B, 0xD08A1E, 0x9B59B6,
+                                     0xC0392B, 0x16A0A0, 0x7F8C8D};
+  uint32_t hash = 0;
+  for (char16_t ch : category) hash = hash * 31 + ch;
+  const uint32_t rgb = category == u"Standard" ? kColors[0]
+                       : category == u"Bands"  ? kColors[1]
+                                               : kColors[hash % std::size(kColors)];
+  return {icon, rgb, letters};
+}
+
+}  // namespace
+
 std::vector<ui::DesignerPaletteItem> ReportDesignerAdapter::Palette() {
+  if (!paletteImages_) paletteImages_ = std::make_unique<ui::ImageList>();
   std::vector<ui::DesignerPaletteItem> out;
   for (const rp::ReportObjectClass& e : rp::ReportObjectClasses()) {
     if (e.Hidden || !e.Info) continue;
@@ -572,7 +616,14 @@ std::vector<ui::DesignerPaletteItem> ReportDesignerAdapter::Palette() {
                        ? e.Info->Name().substr(core::StartsWith(e.Info->Name(), u"Trp") ? 3 : 0)
                        : e.Caption;
     item.Category = e.Category;
-    item.ImageIndex = e.ImageIndex;
+    // One picture per class, made the first time the class is offered.
+    auto [at, added] = paletteImageOf_.try_emplace(e.Info->Name(), -1);
+    if (added) {
+      const PalettePicture p = PalettePictureOf(e.Info->Name(), e.Category);
+      at->second = *p.Icon ? paletteImages_->AddIcon(p.Icon, p.Rgb, p.Letters)
+                           : paletteImages_->AddGlyph(p.Rgb, p.Letters);
+    }
+    item.ImageIndex = at->second;
     out.push_back(std::move(item));
   }
   return out;

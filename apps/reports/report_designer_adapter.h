@@ -12,6 +12,7 @@
 
 #include "platform/ui/combo_box.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/image_list.h"
 #include "platform/ui/input_controls.h"
 #include "platform/ui/popup_menu.h"
 #include "platform/ui/views/report_designer_view.h"
@@ -148,6 +149,7 @@ class ReportDesignerAdapter : public report::CustomDesigner,
   core::String SnapshotLike(const core::String& saved) override;
   void Restore(const core::String& saved) override;
   std::vector<platform::ui::DesignerPaletteItem> Palette() override;
+  const platform::ui::ImageList* PaletteImages() override { return paletteImages_.get(); }
   int32_t Insert(const core::String& key, const platform::ui::DesignerRect& bounds) override;
   void SetBounds(int32_t id, const platform::ui::DesignerRect& bounds) override;
   void Delete(const std::vector<int32_t>& ids) override;
@@ -223,6 +225,9 @@ class ReportDesignerAdapter : public report::CustomDesigner,
   std::vector<std::unique_ptr<platform::ui::PopupMenu>> subMenus_;
   core::String findText_, lastFound_;
   int findObject_ = -1;
+  // A picture per palette class, made when the palette is first described.
+  std::unique_ptr<platform::ui::ImageList> paletteImages_;
+  std::map<core::String, int> paletteImageOf_;
 };
 
 // An editor of objects of one class (cross-tab cells, chart series, table rows, map layers,

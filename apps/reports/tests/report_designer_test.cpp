@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <regex>
 
 #include "apps/reports/form_zravavodavi.h"
@@ -17,6 +18,7 @@
 #include "platform/fonts/font.h"
 #include "platform/ui/application.h"
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/image_list.h"
 #include "platform/ui/message_dialog.h"
 #include "platform/ui/views/report_preview_view.h"
 #include "reports/model/bands/band.h"
@@ -338,6 +340,25 @@ TEST_F(DesignerAdapterTest, PositionsCountFromTheMarginsAndTheInspectorShowsTheP
   ASSERT_GE(id, 0);
   EXPECT_EQ(adapter->ComponentOf(id)->Parent(), report->FindObject(u"Sum"));
   EXPECT_NEAR(double(adapter->ComponentOf(id)->Left()), 48, 1e-6);
+}
+
+// Each palette class has a picture, shared by the entries of one class and kept when the
+// palette is described again.
+TEST_F(DesignerAdapterTest, ThePaletteHasAPicturePerClass) {
+  const std::vector<ui::DesignerPaletteItem> items = adapter->Palette();
+  ASSERT_NE(adapter->PaletteImages(), nullptr);
+  std::map<String, int> imageOf;
+  for (const ui::DesignerPaletteItem& e : items) {
+    EXPECT_GE(e.ImageIndex, 0) << core::U8(e.Key);
+    EXPECT_LT(e.ImageIndex, adapter->PaletteImages()->Count()) << core::U8(e.Key);
+    const String cls = e.Key.substr(0, e.Key.find(u'|'));
+    auto [at, added] = imageOf.try_emplace(cls, e.ImageIndex);
+    EXPECT_EQ(at->second, e.ImageIndex) << core::U8(e.Key);  // one picture per class
+  }
+  EXPECT_NE(imageOf[u"TrpMemoView"], imageOf[u"TrpPictureView"]);
+  const int count = adapter->PaletteImages()->Count();
+  EXPECT_EQ(adapter->Palette().size(), items.size());
+  EXPECT_EQ(adapter->PaletteImages()->Count(), count);
 }
 
 TEST_F(DesignerAdapterTest, AnEditorRegisteredForAClassTakesTheDoubleClick) {

@@ -35,6 +35,7 @@
 
 #include "platform/ui/clipboard.h"
 #include "platform/ui/qt_bridge.h"
+#include "platform/ui/qt_image_list.h"
 
 namespace qv::platform::ui {
 
@@ -435,6 +436,7 @@ class ReportDesignerWidget : public QWidget {
           }
           auto* item = new QTreeWidgetItem(cat, {ToQString(e.Caption)});
           item->setData(0, Qt::UserRole, ToQString(e.Key));
+          item->setIcon(0, IconOf(s->PaletteImages(), e.ImageIndex));
         }
         for (const DesignerTreeNode& n : s->DataTree()) add(nullptr, dataTree, n);
         dataTree->expandAll();

@@ -126,6 +126,8 @@ class ReportDesignerSource {
   virtual void Restore(const String& saved) = 0;
   // ---- changes (each runs inside one undo step) ----
   virtual std::vector<DesignerPaletteItem> Palette() { return {}; }
+  // The pictures the palette entries' ImageIndex picks (null: none).
+  virtual const ImageList* PaletteImages() { return nullptr; }
   // A new object of a palette entry at `bounds`; its id, or -1 when the page takes none.
   virtual int32_t Insert(const String& key, const DesignerRect& bounds) = 0;
   virtual void SetBounds(int32_t id, const DesignerRect& bounds) = 0;
