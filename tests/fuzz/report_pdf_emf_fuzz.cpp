@@ -1,7 +1,10 @@
 // Metafiles of report objects as the PDF export plays them: the interpreter's loop, the
-// record objects and the device context's queries over arbitrary bytes.
+// record objects and the device context's queries over arbitrary bytes, and the converter
+// writing a page content stream from them.
 #include "core/exception.h"
+#include "core/stream.h"
 #include "reports/export/pdf/emf_interpreter.h"
+#include "reports/export/pdf/emf_to_pdf.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -66,5 +69,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   player.ToDevice(1e9, -1e9);
   player.LengthToDevice(1e9);
+
+  qv::core::MemoryStream content, pdf;
+  qv::report::PDFObjectsHelper poh;
+  qv::report::PDFXObjectArray images;
+  poh.SetPdfStream(&pdf);
+  poh.SetXObjects(&images);
+  qv::report::PDFRectF rect;
+  rect.Left = 10, rect.Top = 200, rect.Right = 300, rect.Bottom = 20;
+  qv::report::EMFtoPDFExport converter({data, size}, content, rect, poh);
+  try {
+    converter.PlayMetaFile();
+  } catch (const qv::core::Exception&) {
+  }
   return 0;
 }

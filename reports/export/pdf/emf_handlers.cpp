@@ -729,12 +729,17 @@ void EMFAbstractExport::PlayAbortPath() {
   PlayEndPath();
 }
 
-void EMFAbstractExport::PlayMoveToEx() {
+// Records sharing a base handler reach it directly, never through the overridable
+// handler of the other record, so a converter drawing one does not draw the other.
+void EMFAbstractExport::PlayPositionRecord() {
   dc_->Data().PositionNext = ReadRecord().PointAt(8);
   Comment({});
 }
+void EMFAbstractExport::PlayMoveToEx() {
+  PlayPositionRecord();
+}
 void EMFAbstractExport::PlayLineTo() {
-  PlayMoveToEx();
+  PlayPositionRecord();
 }
 
 void EMFAbstractExport::PlayArcTo() {
@@ -743,16 +748,22 @@ void EMFAbstractExport::PlayArcTo() {
 }
 
 void EMFAbstractExport::PlayPolylineTo() {
+  PlayPolyToRecord();
+}
+void EMFAbstractExport::PlayPolyToRecord() {
   const auto& rec = ReadRecord();
   const uint32_t count = rec.U32At(24);
   if (count > 0) dc_->Data().PositionNext = rec.PointAt(28 + 8 * (uint64_t(count) - 1));
   Comment({});
 }
 void EMFAbstractExport::PlayPolyBezierTo() {
-  PlayPolylineTo();
+  PlayPolyToRecord();
 }
 
 void EMFAbstractExport::PlayPolylineTo16() {
+  PlayPolyTo16Record();
+}
+void EMFAbstractExport::PlayPolyTo16Record() {
   const auto& rec = ReadRecord();
   const uint32_t count = rec.U32At(24);
   if (count > 0) {
@@ -762,7 +773,7 @@ void EMFAbstractExport::PlayPolylineTo16() {
   Comment({});
 }
 void EMFAbstractExport::PlayPolyBezierTo16() {
-  PlayPolylineTo16();
+  PlayPolyTo16Record();
 }
 
 // ---- Transforms, mapping and modes ----

@@ -208,6 +208,10 @@ class EMFAbstractExport {
   }
   std::span<const uint8_t> CurrentRecord() const;
   void StoreCreatedObject();
+  // Replaces entry `ih` of the object table (ignored outside it).
+  void SetCreatedObject(uint32_t ih, const EnhMetaObj* obj) {
+    if (ih < emrLastCreated_.size()) emrLastCreated_[ih] = obj;
+  }
   // While the current record is an EMR_STRETCHDIBITS: whether it and the next record form
   // an image (SRCPAINT) and mask (SRCAND) pair over the same destination. The position
   // stays; the last record header becomes the next record's, for PeekStretchDIBits.
@@ -225,6 +229,10 @@ class EMFAbstractExport {
   void Dispatch();
   // The base handler of records without state effects.
   void PlayPassThrough();
+  // The shared base handlers of MoveToEx/LineTo and of the "To" poly records.
+  void PlayPositionRecord();
+  void PlayPolyToRecord();
+  void PlayPolyTo16Record();
   // The base handler of the creation records: keeps the record in the object table.
   void PlayCreateObject();
   void ReadEoFPalette(uint32_t entries);

@@ -1,0 +1,371 @@
+#include "reports/export/pdf/emf_to_pdf.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+#include "core/stream.h"
+
+namespace qv::report {
+namespace {
+
+using platform::graphics::MetafileException;
+
+// A metafile of a 1000 x 1000 device-unit frame: played into a 100 x 100 point rectangle,
+// logical (x, y) lands on (x / 10, 100 - y / 10).
+class ConverterMetafile {
+ public:
+  explicit ConverterMetafile(const std::u16string& description = {}, uint16_t handles = 8) {
+    std::vector<uint32_t> h(22, 0);
+    h[0] = 1;
+    h[1] = uint32_t(88 + 2 * description.size());
+    h[8] = 1000, h[9] = 1000;  // frame, hundredths of a millimetre
+    h[10] = 0x464D4520;
+    h[14] = handles;
+    h[15] = uint32_t(description.size());
+    h[16] = description.empty() ? 0 : 88;
+    h[18] = 1000, h[19] = 1000, h[20] = 10, h[21] = 10;
+    for (uint32_t v : h) U32(v);
+    for (char16_t c : description) b_.push_back(uint8_t(c)), b_.push_back(uint8_t(c >> 8));
+    while (b_.size() % 4) b_.push_back(0);
+    const uint32_t size = uint32_t(b_.size());
+    for (int i = 0; i < 4; ++i) b_[4 + i] = uint8_t(size >> (8 * i));
+  }
+  ConverterMetafile& Rec(uint32_t type, std::vector<uint32_t> fields) {
+    U32(type).U32(uint32_t(8 + 4 * fields.size()));
+    for (uint32_t v : fields) U32(v);
+    return *this;
+  }
+  // A 32-bit poly record: bounds, count, points.
+  ConverterMetafile& Poly(uint32_t type, std::vector<std::pair<int32_t, int32_t>> pts) {
+    std::vector<uint32_t> f{0, 0, 0, 0, uint32_t(pts.size())};
+    for (auto [x, y] : pts) f.push_back(uint32_t(x)), f.push_back(uint32_t(y));
+    return Rec(type, f);
+  }
+  ConverterMetafile& Pen(uint32_t ih, uint32_t style, int32_t width, uint32_t color = 0) {
+    return Rec(38, {ih, style, uint32_t(width), 0, color}).Rec(37, {ih});
+  }
+  ConverterMetafile& Brush(uint32_t ih, uint32_t style, uint32_t color = 0, uint32_t hatch = 0) {
+    return Rec(39, {ih, style, color, hatch}).Rec(37, {ih});
+  }
+  ConverterMetafile& Eof() { return Rec(14, {0, 16, 20}); }
+  const std::vector<uint8_t>& Bytes() const { return b_; }
+
+ private:
+  ConverterMetafile& U32(uint32_t v) {
+    for (int i = 0; i < 4; ++i) b_.push_back(uint8_t(v >> (8 * i)));
+    return *this;
+  }
+  std::vector<uint8_t> b_;
+};
+
+uint32_t ConverterFloat(float f) {
+  return std::bit_cast<uint32_t>(f);
+}
+
+struct ConvertOptions {
+  bool Clipped = false;
+  bool ForceNullBrush = false;
+};
+
+// The content lines the converter writes, after checking that its "q" and "Q" pair up and
+// never close more than they opened.
+std::vector<std::string> Convert(const ConverterMetafile& m, ConvertOptions o = {}) {
+  core::MemoryStream out;
+  PDFObjectsHelper poh;
+  core::MemoryStream pdf;
+  PDFXObjectArray images;
+  ReferenceArray patterns;
+  poh.SetPdfStream(&pdf);
+  poh.SetXObjects(&images);
+  poh.SetPatterns(&patterns);
+  PDFRectF rect;
+  rect.Left = 0, rect.Top = 100, rect.Right = 100, rect.Bottom = 0;
+  {
+    EMFtoPDFExport c(m.Bytes(), out, rect, poh);
+    c.SetClipped(o.Clipped);
+    c.SetForceNullBrush(o.ForceNullBrush);
+    c.PlayMetaFile();
+  }
+  std::string text(out.Data().begin(), out.Data().end());
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  int depth = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line == "q") ++depth;
+    if (line == "Q") --depth;
+    EXPECT_GE(depth, 0) << text;
+    lines.push_back(line);
+  }
+  EXPECT_EQ(depth, 0) << text;
+  return lines;
+}
+
+size_t CountOp(const std::vector<std::string>& lines, const std::string& op) {
+  size_t n = 0;
+  for (const auto& l : lines)
+    if (l == op || (l.size() > op.size() && l.ends_with(" " + op))) ++n;
+  return n;
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "|";
+  return s;
+}
+
+TEST(EmfToPdfTest, ShapesWriteTheirOperators) {
+  // Each metafile's lines between the play hooks' "q" and "Q".
+  const struct {
+    const char* Name;
+    ConverterMetafile Metafile;
+    std::vector<std::string> Lines;
+  } cases[] = {
+      {"one-point polyline", ConverterMetafile().Poly(4, {{10, 10}}).Eof(), {}},
+      {"polyline",
+       ConverterMetafile().Poly(4, {{0, 0}, {100, 200}}).Eof(),
+       {"q", "[] 0 d", "0 0 0 RG", "0.1 w", "4 M", "0 J", "0 j", "0 100 m", "10 80 l", "S", "Q"}},
+      {"rectangle with a solid brush, alternate fill",
+       ConverterMetafile().Pen(1, 5, 0).Brush(2, 0, 0x0000FF).Rec(43, {0, 0, 500, 1000}).Eof(),
+       {"q", "1 0 0 rg", "0 0 50 100 re", "f*", "Q"}},
+      {"winding polygon filled and stroked",
+       ConverterMetafile()
+           .Brush(2, 0, 0xFFFFFF)
+           .Rec(19, {2})
+           .Poly(3, {{0, 0}, {1000, 0}, {0, 1000}})
+           .Eof(),
+       {"q", "1 1 1 rg", "[] 0 d", "0 0 0 RG", "0.1 w", "4 M", "0 J", "0 j", "0 100 m", "100 100 l",
+        "0 0 l", "h", "B", "Q"}},
+      {"move and line to",
+       ConverterMetafile().Pen(1, 5, 0).Rec(27, {0, 0}).Rec(54, {1000, 0}).Eof(),
+       {"0 100 m", "q", "100 100 l", "n", "Q", "100 100 m"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines = Convert(c.Metafile);
+    ASSERT_GE(lines.size(), 2u) << c.Name;
+    EXPECT_EQ(lines.front(), "q");
+    EXPECT_EQ(lines.back(), "Q");
+    lines.erase(lines.begin());
+    lines.pop_back();
+    EXPECT_EQ(lines, c.Lines) << c.Name << ": " << Joined(lines);
+  }
+}
+
+TEST(EmfToPdfTest, BeziersArcsAndEllipses) {
+  // 1 + 3n points: "m" and n curves; two more make a "v".
+  auto bezier = [](int n) {
+    std::vector<std::pair<int32_t, int32_t>> pts;
+    for (int i = 0; i < n; ++i) pts.push_back({i * 10, i * 5});
+    return Convert(ConverterMetafile().Poly(2, pts).Eof());
+  };
+  EXPECT_EQ(CountOp(bezier(7), "c"), 2u);
+  EXPECT_EQ(CountOp(bezier(7), "m"), 1u);
+  EXPECT_EQ(CountOp(bezier(9), "c"), 2u);
+  EXPECT_EQ(CountOp(bezier(9), "v"), 1u);
+
+  // An arc whose radials coincide is a full ellipse: eight segments.
+  const auto full =
+      Convert(ConverterMetafile().Rec(45, {0, 0, 1000, 500, 1000, 250, 1000, 250}).Eof());
+  EXPECT_EQ(CountOp(full, "c"), 8u);
+  EXPECT_EQ(CountOp(full, "m"), 1u);
+
+  // Angle arcs: 100 degrees is three segments; a sweep of 1e30 is a full turn, one that is
+  // not a number draws no path.
+  const struct {
+    float Sweep;
+    size_t Curves;
+  } sweeps[] = {{100, 3},
+                {-90, 2},
+                {1e30f, 8},
+                {-1e30f, 8},
+                {std::numeric_limits<float>::quiet_NaN(), 0},
+                {std::numeric_limits<float>::infinity(), 0},
+                {0, 0}};
+  for (const auto& s : sweeps) {
+    const auto lines =
+        Convert(ConverterMetafile()
+                    .Rec(41, {500, 500, 100, ConverterFloat(0), ConverterFloat(s.Sweep)})
+                    .Eof());
+    EXPECT_EQ(CountOp(lines, "c"), s.Curves) << s.Sweep;
+  }
+  // A 90 degree sweep from 0 starts on the right of the centre and ends above it.
+  const auto quarter = Convert(
+      ConverterMetafile().Rec(41, {500, 500, 100, ConverterFloat(0), ConverterFloat(90)}).Eof());
+  EXPECT_TRUE(Has(quarter, "60 50 m")) << Joined(quarter);
+  EXPECT_EQ(CountOp(quarter, "c"), 2u);
+  EXPECT_TRUE(quarter[quarter.size() - 4].ends_with(" 50 60 c")) << Joined(quarter);
+
+  // A rounded rectangle with no corner size still writes its four (tiny) corner curves.
+  const auto round = Convert(ConverterMetafile().Rec(44, {0, 0, 1000, 1000, 0, 0}).Eof());
+  EXPECT_EQ(CountOp(round, "c"), 4u);
+  EXPECT_EQ(CountOp(round, "l"), 4u);
+  // An ellipse's controls sit at half the radius from the end points.
+  const auto ellipse = Convert(ConverterMetafile().Rec(42, {0, 0, 1000, 1000}).Eof());
+  EXPECT_TRUE(Has(ellipse, "50 0 m"));
+  EXPECT_TRUE(Has(ellipse, "75 0 100 25 100 50 c")) << Joined(ellipse);
+}
+
+TEST(EmfToPdfTest, PensDashesAndBarcodeJoins) {
+  // Pen width 5 logical units is 0.5 points.
+  const struct {
+    uint32_t Style;
+    const char* Dash;
+  } dashes[] = {{1, "[3] 0 d"}, {2, "[1 3] 0 d"}, {3, "[3 3 1 3] 0 d"}, {0, "[] 0 d"}};
+  for (const auto& d : dashes) {
+    const auto lines =
+        Convert(ConverterMetafile().Pen(1, d.Style, 5).Poly(4, {{0, 0}, {10, 10}}).Eof());
+    EXPECT_TRUE(Has(lines, d.Dash)) << d.Style << ": " << Joined(lines);
+    EXPECT_TRUE(Has(lines, "0.5 w"));
+  }
+  // Square caps and bevel joins from the pen; a barcode's pens are butt and miter always.
+  const uint32_t squareBevel = 0x100 | 0x1000;
+  const auto plain =
+      Convert(ConverterMetafile().Pen(1, squareBevel, 5).Poly(4, {{0, 0}, {9, 9}}).Eof());
+  EXPECT_TRUE(Has(plain, "2 J") && Has(plain, "2 j")) << Joined(plain);
+  const auto barcode =
+      Convert(ConverterMetafile(u"TRPBARCODEVIEW").Pen(1, 0, 5).Poly(4, {{0, 0}, {9, 9}}).Eof());
+  EXPECT_TRUE(Has(barcode, "2 J") && Has(barcode, "0 j")) << Joined(barcode);
+  EXPECT_FALSE(Has(barcode, "1 j"));
+}
+
+TEST(EmfToPdfTest, PathBracketsAndForcedNullBrush) {
+  // Inside a bracket only the path is written; the stroke record sets the pen and paints.
+  const auto path = Convert(ConverterMetafile()
+                                .Pen(1, 0, 5)
+                                .Rec(59, {})
+                                .Rec(43, {0, 0, 1000, 1000})
+                                .Rec(60, {})
+                                .Rec(64, {0, 0, 0, 0})
+                                .Eof());
+  EXPECT_EQ(path, (std::vector<std::string>{"q", "0 0 100 100 re", "[] 0 d", "0 0 0 RG", "0.5 w",
+                                            "4 M", "1 J", "1 j", "S", "Q"}))
+      << Joined(path);
+  // A shape object's metafile fills nothing: only the stroke is written.
+  const auto shape =
+      Convert(ConverterMetafile().Brush(2, 0, 0xFF).Rec(43, {0, 0, 1000, 1000}).Eof(),
+              {.ForceNullBrush = true});
+  EXPECT_TRUE(Has(shape, "S"));
+  EXPECT_FALSE(Has(shape, "1 0 0 rg"));
+  EXPECT_EQ(CountOp(shape, "B*") + CountOp(shape, "f*"), 0u);
+}
+
+TEST(EmfToPdfTest, SavedStatesNeverCloseMoreThanTheyOpened) {
+  const struct {
+    int Saves;
+    int32_t Relative;
+    size_t Restores;  // "Q" written by the restore record
+  } cases[] = {{3, -3, 3}, {1, -5, 1}, {0, -2, 0}, {2, 1, 0}};
+  for (const auto& c : cases) {
+    ConverterMetafile m;
+    for (int i = 0; i < c.Saves; ++i) m.Rec(33, {});
+    m.Rec(34, {uint32_t(c.Relative)});
+    // A marker after the restore: the "Q" lines before it belong to the restore.
+    m.Rec(61, {});
+    const auto lines = Convert(m.Eof());
+    const auto marker = std::find(lines.begin(), lines.end(), "h");
+    ASSERT_NE(marker, lines.end());
+    const size_t before = size_t(std::count(lines.begin(), marker, std::string("Q")));
+    EXPECT_EQ(before, c.Restores) << c.Saves << " " << c.Relative;
+  }
+  // Without an end record the states opened are closed before the last "Q".
+  ConverterMetafile open;
+  open.Rec(33, {}).Rec(33, {});
+  Convert(open);  // the balance check fails otherwise
+}
+
+TEST(EmfToPdfTest, ClippingAndRegionFills) {
+  // The object's rectangle clips everything when clipping is on.
+  const auto clipped = Convert(ConverterMetafile().Eof(), {.Clipped = true});
+  EXPECT_EQ(clipped, (std::vector<std::string>{"q", "0 0 100 100 re", "W*", "n", "Q"}));
+
+  const auto rect =
+      Convert(ConverterMetafile().Rec(30, {0, 0, 500, 500}).Rec(30, {0, 0, 0, 9}).Eof());
+  EXPECT_EQ(CountOp(rect, "re"), 1u) << Joined(rect);  // an empty rectangle writes nothing
+  EXPECT_TRUE(Has(rect, "0 50 50 50 re"));
+
+  // ExtSelectClipRgn: AND applies the region (and again for its data), DIFF is a comment,
+  // COPY closes only a state the metafile opened.
+  auto region = [](uint32_t mode) {
+    // cbRgnData, iMode, RGNDATAHEADER (size 32, type 1, 1 rectangle, 16, bounds), one rectangle
+    return std::vector<uint32_t>{48, mode, 32, 1, 1, 16, 0, 0, 100, 100, 0, 0, 100, 100};
+  };
+  const auto andClip = Convert(ConverterMetafile().Rec(75, region(1)).Eof());
+  EXPECT_EQ(CountOp(andClip, "re"), 2u) << Joined(andClip);
+  const auto diff = Convert(ConverterMetafile().Rec(30, {0, 0, 500, 500}).Rec(75, region(4)).Eof());
+  EXPECT_TRUE(Has(diff, "%--Ignored ExtSelectClipRgn.iMode")) << Joined(diff);
+  const auto copy = Convert(ConverterMetafile().Rec(75, region(5)).Eof(), {.Clipped = true});
+  EXPECT_EQ(CountOp(copy, "Q"), 2u) << Joined(copy);  // balance 0: only its own "q" closes
+
+  // FillRgn with the brush of its record: one rectangle per region rectangle, filled.
+  const auto fill = Convert(ConverterMetafile()
+                                .Rec(39, {3, 0, 0x00FF00, 0})
+                                .Rec(71, {0, 0, 0, 0, 64, 3,   32,  1,   2,   32,  0,
+                                          0, 0, 0, 0, 0,  100, 100, 200, 200, 300, 300})
+                                .Eof());
+  EXPECT_EQ(CountOp(fill, "re"), 2u) << Joined(fill);
+  EXPECT_TRUE(Has(fill, "0 1 0 rg"));
+  // A region fill whose index names a pen is an error.
+  ConverterMetafile notBrush;
+  notBrush.Rec(38, {3, 0, 1, 0, 0}).Rec(71, {0, 0, 0, 0, 32, 3, 32, 1, 0, 0, 0, 0, 0, 0});
+  try {
+    Convert(notBrush.Eof());
+    ADD_FAILURE();
+  } catch (const MetafileException& e) {
+    EXPECT_EQ(std::string(e.what()), "Object not brush");
+  }
+}
+
+TEST(EmfToPdfTest, BrushesThatAreNotConverted) {
+  // Hatched: a comment, the filler keeps its colour (black at first).
+  const auto hatched =
+      Convert(ConverterMetafile().Brush(2, 2, 0xFF, 3).Rec(43, {0, 0, 10, 10}).Eof());
+  EXPECT_TRUE(Has(hatched, "%-- lb.lbStyle: BS_HATCHED, lb.lbHatch: 3")) << Joined(hatched);
+  // A selected pattern brush of style 9 counts as null, with a comment each time it is
+  // tested.
+  ConverterMetafile mono;
+  mono.Rec(39, {2, 9, 0, 0}).Rec(37, {2}).Rec(43, {0, 0, 10, 10});
+  const auto nine = Convert(mono.Eof());
+  EXPECT_EQ(std::count(nine.begin(), nine.end(), std::string("%-- DC.BrushStyle: 9")), 2);
+  EXPECT_FALSE(Has(nine, "B*"));
+}
+
+TEST(EmfToPdfTest, MonoPatternBrushes) {
+  // An 8 x 8 one-bit brush: rows of set bits give the background colour, mixed rows a
+  // tiling pattern.
+  auto mono = [](uint32_t evenRows, uint32_t oddRows) {
+    std::vector<uint32_t> f{2, 0, 32, 48, 80, 32};
+    // BITMAPINFOHEADER: 40 bytes, 8 x 8, 1 plane, 1 bit; two palette entries.
+    f.insert(f.end(), {40, 8, 8, 1 | (1 << 16), 0, 32, 0, 0, 2, 0, 0x000000, 0xFFFFFF});
+    for (int y = 0; y < 8; ++y) f.push_back(y % 2 ? oddRows : evenRows);
+    ConverterMetafile m;
+    m.Rec(24, {0x0000FF}).Rec(25, {0x00FF00}).Rec(93, f).Rec(37, {2}).Rec(43, {0, 0, 10, 10});
+    return Convert(m.Eof());
+  };
+  const auto mixed = mono(0xFF, 0x00);
+  EXPECT_TRUE(Has(mixed, "/Pattern cs")) << Joined(mixed);
+  EXPECT_TRUE(Has(mixed, "/P0 scn")) << Joined(mixed);
+  const auto ones = mono(0xFF, 0xFF);
+  EXPECT_TRUE(Has(ones, "0 1 0 rg")) << Joined(ones);  // the background colour
+  const auto zeros = mono(0, 0);
+  EXPECT_TRUE(Has(zeros, "1 0 0 rg")) << Joined(zeros);  // the text colour
+}
+
+TEST(EmfToPdfTest, SingularTransformDrawsNothing) {
+  const auto lines = Convert(ConverterMetafile()
+                                 .Rec(35, {ConverterFloat(0), 0, 0, ConverterFloat(0), 0, 0})
+                                 .Rec(43, {0, 0, 1000, 1000})
+                                 .Eof());
+  EXPECT_EQ(CountOp(lines, "re"), 0u);
+  EXPECT_TRUE(Has(lines, "%-- Singular world transform")) << Joined(lines);
+}
+
+}  // namespace
+}  // namespace qv::report
