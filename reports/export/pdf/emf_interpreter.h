@@ -13,7 +13,17 @@
 #include "reports/export/pdf/emf_device_context.h"
 #include "reports/export/pdf/emf_records.h"
 
+namespace qv::core {
+class MemoryStream;
+}
+
 namespace qv::report {
+
+class View;
+
+// The view's enhanced metafile (drawn without its fill) in a new stream at position 0;
+// with `useHelper` a picture's graphic is drawn fully opaque meanwhile.
+std::unique_ptr<core::MemoryStream> GetPictureVectorStream(View& view, bool useHelper);
 
 // The world transform helpers: `CombineXForm` applies `a` first and `b` second.
 EmfXForm MakeXForm(float eM11, float eM12, float eM21, float eM22, float eDx, float eDy);

@@ -14,6 +14,8 @@
 #include "reports/export/common/outline_nodes.h"
 #include "reports/export/common/text_functions.h"
 #include "reports/export/pdf/crypto_hashes.h"
+#include "reports/export/pdf/emf_interpreter.h"
+#include "reports/export/pdf/emf_to_pdf.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/foundation/resources.h"
 #include "reports/model/pages/page.h"
@@ -25,6 +27,7 @@
 #include "reports/model/views/shapes.h"
 #include "reports/model/views/signature_view.h"
 #include "reports/model/views/view.h"
+#include "reports/objects/check_box_view.h"
 #include "reports/prepared/preview_pages.h"
 
 namespace qv::report {
@@ -462,14 +465,23 @@ void PDFExport::ExportView(View& view) {
 
   if (auto* memo = dynamic_cast<CustomMemoView*>(&view); memo && !NeedsMetafile(*memo)) {
     MarkBranch("ExportMemoText");
-  } else if (dynamic_cast<CustomLineView*>(&view)) {
-    MarkBranch("ExportLine");
-  } else if (dynamic_cast<ShapeView*>(&view)) {
-    MarkBranch("ExportShape");
+  } else if (auto* line = dynamic_cast<CustomLineView*>(&view)) {
+    ExportLine(*line);
+  } else if (auto* shape = dynamic_cast<ShapeView*>(&view)) {
+    ExportShape(*shape);
   } else if (dynamic_cast<DigitalSignatureView*>(&view)) {
     MarkBranch("ExportSignatureView");
   } else if (view.IsEMFExportable()) {
-    MarkBranch("ExportViaMetafile");
+    if (IsInteractiveField(view) &&
+        (dynamic_cast<CustomMemoView*>(&view) || dynamic_cast<CheckBoxView*>(&view)))
+      MarkBranch("ExportFormField");
+    else
+      ExportViaMetafile(view, false);
+  } else if (auto* box = dynamic_cast<CheckBoxView*>(&view)) {
+    if (IsInteractiveField(view))
+      MarkBranch("ExportCheckBoxField");
+    else
+      ExportCheckBox(*box, false);
   } else {
     if (foundation::IsPageBackground(&view) &&
         !(Background && !pages_.empty() && pages_.back().BackPictureVisible))
@@ -477,6 +489,29 @@ void PDFExport::ExportView(View& view) {
     if (view.Width() == 0 || view.Height() == 0) return;
     ExportAsPicture(view);
   }
+}
+
+bool PDFExport::IsInteractiveField(View& view) const {
+  if (!interactiveForms_ || !view.Editable().Has(EditableRight::AllowInExport)) return false;
+  return dynamic_cast<CustomMemoView*>(&view) || dynamic_cast<CheckBoxView*>(&view) ||
+         dynamic_cast<PictureView*>(&view);
+}
+
+void PDFExport::ExportViaMetafile(View& view, bool formMode) {
+  if (!view.IsEMFExportable()) return;
+  ExportFill(view);
+  const std::unique_ptr<core::MemoryStream> metafile = GetPictureVectorStream(view, true);
+  {
+    EMFtoPDFExport converter(metafile->Data(), *outStream_, GetBoundsRect(view, formMode), poh_);
+    converter.SetForceNullBrush(dynamic_cast<ShapeView*>(&view) != nullptr);
+    converter.SetIsPDFA(IsPDFA());
+    auto* memo = dynamic_cast<MemoView*>(&view);
+    converter.SetClipped(!(memo && typeid(*memo) == typeid(MemoView) && !memo->Clipped()));
+    converter.SetPictureDPI(pictureDPI_);
+    converter.SetPrecision(curvePrecision_);
+    converter.PlayMetaFile();
+  }
+  if (!formMode) ExportFrame(view.GetFrame(), GetObjectRect(view));
 }
 
 void PDFExport::ExportAsPicture(View& view) {

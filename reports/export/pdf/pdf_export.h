@@ -16,11 +16,25 @@
 namespace qv::core {
 class MemoryStream;
 }
+namespace qv::platform::graphics {
+enum class BrushStyle : uint8_t;
+}
 
 namespace qv::report {
 
+class CheckBoxView;
+class CustomLineView;
+class CustomFill;
+class BrushFill;
+class GradientFill;
+class GlassFill;
+class Frame;
+class FrameLine;
+class ShapeView;
 class CustomOutlineNode;
 class PDFExport;
+enum class FrameStyle : uint8_t;
+enum class FrameType : uint8_t;
 
 // One exported page: its height in points and what the router needs of its background.
 struct PDFPage {
@@ -192,6 +206,29 @@ class PDFExport : public BaseDialogExportFilter {
   void AddLink(View& view);
   void ExportAsPicture(View& view);
   void MarkBranch(const char* name);
+  // Whether the view becomes an interactive form field.
+  bool IsInteractiveField(View& view) const;
+  // The view's metafile replayed into the content stream; outside form mode its frame
+  // follows.
+  void ExportViaMetafile(View& view, bool formMode);
+  // Direct vector drawing (pdf_vector.cpp).
+  void VectorLine(const std::string& text);
+  // A point in report pixels as PDF points, three decimals.
+  std::string PixelPoint(long double x, long double y) const;
+  // 0.75 times the width in pixels, then " w".
+  void LineWidth(long double width);
+  std::string FrameDash(FrameStyle style, long double width) const;
+  void AddShapePath(View& view);
+  void ExportFill(View& view);
+  void ExportBrushFill(View& view, const BrushFill& fill);
+  void ExportGradientFill(View& view, const GradientFill& fill);
+  void ExportGlassFill(View& view, const GlassFill& fill);
+  void ExportHatch(View& view, uint32_t color, platform::graphics::BrushStyle style);
+  void ExportFrame(const Frame& frame, const PDFRectF& rect);
+  void ExportFrameLine(const FrameLine& line, FrameType side, const PDFRectF& rect);
+  void ExportShape(ShapeView& view);
+  void ExportLine(CustomLineView& view);
+  void ExportCheckBox(CheckBoxView& view, bool formMode);
   // The document structure (pdf_structure.cpp).
   void WriteHeaderComment();
   void WritePageTree();
