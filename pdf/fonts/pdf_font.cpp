@@ -347,14 +347,36 @@ void PDFType1FontDescriptor::WriteFontFiles(PDFWriterHelper& helper,
 PDFCustomFont::PDFCustomFont(PDFObject* parent)
     : PDFObject(parent), uniqueName_(PDFUtils::GenerateGUID()) {}
 
-PDFCustomFont::~PDFCustomFont() = default;
+PDFCustomFont::~PDFCustomFont() {
+  // The list is copied first: a listener may take its own lock and then remove itself from
+  // fonts, which must not wait for this font's lock.
+  std::vector<IPDFDocumentSharedObjectListener*> listeners;
+  {
+    std::lock_guard lock(listenersLock_);
+    listeners.swap(listeners_);
+  }
+  for (IPDFDocumentSharedObjectListener* listener : listeners)
+    listener->SharedObjectDestroyed(this);
+}
+
+void PDFCustomFont::AddListener(IPDFDocumentSharedObjectListener* listener) {
+  std::lock_guard lock(listenersLock_);
+  if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
+    listeners_.push_back(listener);
+}
+
+void PDFCustomFont::RemoveListener(IPDFDocumentSharedObjectListener* listener) {
+  std::lock_guard lock(listenersLock_);
+  std::erase(listeners_, listener);
+}
 
 void PDFCustomFont::SetBaseFont(core::String name) {
   baseFont_ = std::move(name);
-  // A subset's name starts with six capital letters and "+".
-  const bool subset = baseFont_.size() > 7 && baseFont_[6] == u'+' &&
-                      std::all_of(baseFont_.begin(), baseFont_.begin() + 6,
-                                  [](char16_t c) { return c >= u'A' && c <= u'Z'; });
+  // A subset's name starts with a six-letter tag and "+"; a lower-case letter in the tag
+  // makes it part of the name.
+  const bool subset = baseFont_.size() >= 7 && baseFont_[6] == u'+' &&
+                      std::none_of(baseFont_.begin(), baseFont_.begin() + 6,
+                                   [](char16_t c) { return c >= u'a' && c <= u'z'; });
   subsetName_ = subset ? baseFont_.substr(0, 6) : core::String();
   name_ = subset ? baseFont_.substr(7) : baseFont_;
 }

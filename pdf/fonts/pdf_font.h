@@ -26,6 +26,14 @@ class PDFCharacterMapping;
 class PDFFontProgramFacade;
 class PDFToUnicodeMap;
 
+// Told when a shared object of the document (a font) is destroyed, so that data kept for
+// it can go.
+class IPDFDocumentSharedObjectListener {
+ public:
+  virtual ~IPDFDocumentSharedObjectListener() = default;
+  virtual void SharedObjectDestroyed(PDFObject* object) = 0;
+};
+
 // The "CIDSystemInfo" of a CID font or an embedded CMap: "Registry", "Ordering",
 // "Supplement".
 class PDFCIDSystemInfo : public PDFObject {
@@ -217,6 +225,10 @@ class PDFCustomFont : public PDFObject {
   bool IsVertical() const { return encoding_ && encoding_->IsVertical(); }
   // The descriptor was read from the file (not made from standard metrics).
   virtual bool HasDescriptorData() const { return descriptor_ && descriptor_->HasData; }
+  // Listeners are told, in the order they were added, when the font is destroyed; each is
+  // held once.
+  void AddListener(IPDFDocumentSharedObjectListener* listener);
+  void RemoveListener(IPDFDocumentSharedObjectListener* listener);
 
   void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
   using PDFObject::Write;
@@ -256,6 +268,8 @@ class PDFCustomFont : public PDFObject {
   mutable Ref<PDFCharacterMapping> cmap_;
   mutable std::mutex facadeLock_;
   mutable Ref<PDFFontProgramFacade> facade_;
+  std::mutex listenersLock_;
+  std::vector<IPDFDocumentSharedObjectListener*> listeners_;
 };
 
 // One-byte codes with "FirstChar", "LastChar" and "Widths", whose fallbacks are 600 for

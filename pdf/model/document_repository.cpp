@@ -8,12 +8,15 @@
 #include <system_error>
 
 #include "core/exception.h"
+#include "pdf/fonts/font_data_storage.h"
 #include "pdf/fonts/font_factory.h"
 #include "pdf/fonts/font_registrator.h"
 #include "pdf/fonts/pdf_font.h"
 #include "pdf/model/content/content_parser.h"
 #include "pdf/model/content/xobjects.h"
 #include "pdf/model/file_value_object.h"
+#include "pdf/model/font_provider.h"
+#include "pdf/model/font_substitution.h"
 #include "pdf/model/graphics_state_parameters.h"
 #include "pdf/model/imaging/color_spaces.h"
 #include "pdf/model/imaging/image_storage.h"
@@ -71,6 +74,9 @@ void PDFDocumentRepositoryParent::Changed(PDFDocumentChanges changes) {
 }
 
 PDFDocumentRepository::~PDFDocumentRepository() {
+  // The storage leaves the fonts' listeners before they go.
+  fontDataStorage_.reset();
+  fontProvider_.reset();
   imageDataStorage_->Clear();
   // Forms and tiles whose content or resources lead back to them would keep each other
   // alive.
@@ -327,6 +333,28 @@ const core::String& PDFDocumentRepository::FontFolder() {
   std::lock_guard lock(lock_);
   if (fontFolder_.empty()) fontFolder_ = PDFFontCustomRegistrator::NewTemporaryFolder();
   return fontFolder_;
+}
+
+PDFFontProvider& PDFDocumentRepository::FontProvider() {
+  const core::String& folder = FontFolder();
+  std::lock_guard lock(lock_);
+  if (!fontProvider_) fontProvider_ = std::make_unique<PDFFontProvider>(folder);
+  return *fontProvider_;
+}
+
+void PDFDocumentRepository::SetFontProvider(std::unique_ptr<PDFFontProvider> provider) {
+  std::lock_guard lock(lock_);
+  fontDataStorage_.reset();
+  fontProvider_ = std::move(provider);
+}
+
+PDFFontDataStorage& PDFDocumentRepository::FontDataStorage() {
+  PDFFontProvider& provider = FontProvider();
+  std::lock_guard lock(lock_);
+  if (!fontDataStorage_)
+    fontDataStorage_ =
+        std::make_unique<PDFFontDataStorage>(FontFolder(), &provider.SubstitutionHelper());
+  return *fontDataStorage_;
 }
 
 void PDFDocumentRepository::SetEncryptionInfo(PDFEncryptionInfoPtr info) {

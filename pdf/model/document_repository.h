@@ -29,6 +29,8 @@ class PDFDocumentImage;
 class PDFDocumentImageDataStorage;
 class PDFDocumentParser;
 class PDFDocumentRepository;
+class PDFFontDataStorage;
+class PDFFontProvider;
 class PDFIndirectObject;
 class PDFReaderObjectStream;
 class PDFResources;
@@ -91,6 +93,13 @@ class PDFDocumentRepository : public PDFCustomRepository {
   // font engine): a new GUID folder below $TMPDIR, named on first need; the registrators
   // make it, and it goes with the repository.
   const core::String& FontFolder();
+  // The document's font provider over the font folder, made on first use; a new one
+  // replaces (and frees) the old, and the font data storage, which shares its
+  // substitution helper, is emptied and made again.
+  PDFFontProvider& FontProvider();
+  void SetFontProvider(std::unique_ptr<PDFFontProvider> provider);
+  // The registration data of the fonts being drawn, made on first use.
+  PDFFontDataStorage& FontDataStorage();
 
   // The document's images, each read once per object number, and its cache of decoded
   // images (300 MiB).
@@ -171,6 +180,8 @@ class PDFDocumentRepository : public PDFCustomRepository {
   std::unordered_set<int32_t> loading_;
   std::unordered_set<int32_t> formsReading_;
   core::String fontFolder_;
+  std::unique_ptr<PDFFontProvider> fontProvider_;
+  std::unique_ptr<PDFFontDataStorage> fontDataStorage_;
   std::unique_ptr<PDFDocumentImageDataStorage> imageDataStorage_;
   std::unordered_map<int32_t, PDFObject*> modelObjects_;
   std::unordered_map<int32_t, Ref<PDFObject>> fileValues_;

@@ -287,25 +287,86 @@ TEST(FontSubstitution, FamiliesAndStyles) {
         Case{u"Foo-SemiboldOblique", u"Foo", u"semiboldoblique", true, true},
         Case{u"Bold", u"Bold", u"bold", true, false}}) {
     SCOPED_TRACE(core::U8(c.name));
-    EXPECT_EQ(PDFGDIFontSubstitutionHelper::GetFontFamily(c.name), c.family);
-    const core::String style = PDFGDIFontSubstitutionHelper::GetNormalizedFontStyle(c.name);
+    EXPECT_EQ(PDFFontFamilyInfos::GetFontFamily(c.name), c.family);
+    const core::String style = PDFFontFamilyInfos::GetNormalizedFontStyle(c.name);
     EXPECT_EQ(style, c.style);
-    EXPECT_EQ(PDFGDIFontSubstitutionHelper::ContainsBoldStyle(style), c.bold);
-    EXPECT_EQ(PDFGDIFontSubstitutionHelper::ContainsItalicStyle(style), c.italic);
+    EXPECT_EQ(PDFFontFamilyInfos::ContainsBoldStyle(style), c.bold);
+    EXPECT_EQ(PDFFontFamilyInfos::ContainsItalicStyle(style), c.italic);
   }
-  EXPECT_EQ(PDFGDIFontSubstitutionHelper::Normalize(u"Times New-Roman,X"), u"timesnewromanx");
-  // An installed family, or a Windows name fontconfig binds to one, gives that family.
+  EXPECT_EQ(PDFFontFamilyInfos::Normalize(u"Times New-Roman,X"), u"timesnewromanx");
+}
+
+// Substitutes chosen against injected family lists; the resolver stands for fontconfig's
+// metric-compatible bindings.
+TEST(FontSubstitution, SubstitutesAgainstInstalledFamilies) {
+  const auto resolver = [](const core::String& family) -> core::String {
+    if (family == u"Arial") return u"Liberation Sans";
+    if (family == u"Symbol") return u"Standard Symbols PS";
+    return {};
+  };
+  const std::vector<core::String> windowsFamilies = {
+      u"Arial", u"Arial Black", u"Arial Bold", u"Times New Roman", u"Symbol", u"Arial Unicode MS"};
+  const std::vector<core::String> linuxFamilies = {u"Liberation Sans", u"Helvetica", u"Symbol"};
+  struct Case {
+    const char16_t* baseFont;
+    const std::vector<core::String>* families;
+    int32_t descriptorWeight;
+    bool forceBold;
+    const char16_t* name;
+    int32_t weight;
+    bool italic;
+  };
+  const Case cases[] = {
+      // No face of the family holds "boldmt": the family's name, bold from the style.
+      {u"Arial-BoldMT", &windowsFamilies, 400, false, u"Arial", 700, false},
+      // Arial's Windows name, not installed, comes through the alias's resolution.
+      {u"ABCDEF+Arial-BoldMT", &linuxFamilies, 400, false, u"Liberation Sans", 700, false},
+      // A face found for the style: weight from the descriptor (ForceBold counts), upright.
+      {u"Arial-Black", &windowsFamilies, 400, false, u"Arial Black", 400, false},
+      {u"Arial-Black", &windowsFamilies, 400, true, u"Arial Black", 700, false},
+      {u"Arial,BoldItalic", &windowsFamilies, 400, false, u"Arial", 700, true},
+      // Helvetica goes to Arial only where no Helvetica is installed.
+      {u"Helvetica", &windowsFamilies, 400, false, u"Arial", 400, false},
+      {u"Helvetica-Oblique", &linuxFamilies, 400, false, u"Helvetica", 400, true},
+      {u"Times-Roman", &windowsFamilies, 400, false, u"Times New Roman", 400, false},
+      // Symbol is never the installed Symbol family.
+      {u"Symbol", &windowsFamilies, 400, false, u"Arial Unicode MS", 400, false},
+      {u"Symbol", &linuxFamilies, 400, false, u"Standard Symbols PS", 400, false},
+      // ForceBold without a style word keeps the descriptor's weight.
+      {u"Garamond", &windowsFamilies, 300, true, u"Garamond", 300, false},
+      {u"Foo-SemiboldItalic", &windowsFamilies, 400, false, u"Foo", 700, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(core::U8(c.baseFont) + (c.families == &linuxFamilies ? " (linux)" : " (windows)"));
+    const PDFGDIFontSubstitutionHelper helper(
+        std::make_shared<PDFFontFamilyInfos>(*c.families, resolver));
+    auto font = MakeRef<PDFTrueTypeFont>();
+    font->SetBaseFont(c.baseFont);
+    auto descriptor = MakeRef<PDFTrueTypeFontDescriptor>(font.get());
+    descriptor->FontWeight = c.descriptorWeight;
+    descriptor->Flags = c.forceBold ? 0x40000 : 0;
+    font->SetFontDescriptor(descriptor.get());
+    const PDFFontRegistratorParameters parameters =
+        helper.GetSubstituteFontParameters(*font, PDFFontFamilyFilter());
+    EXPECT_EQ(core::U8(parameters.Name), core::U8(c.name));
+    EXPECT_EQ(parameters.Weight, c.weight);
+    EXPECT_EQ(parameters.IsItalic, c.italic);
+  }
+  // Segoe UI takes Symbol wherever it is installed; a refusing filter leaves the family
+  // text of the name.
+  const PDFFontFamilyInfos segoe({u"Segoe UI Light", u"Symbol"}, resolver);
+  ASSERT_NE(segoe.TryGetValue(u"symbol"), nullptr);
+  EXPECT_EQ(segoe.TryGetValue(u"symbol")->SystemFontName, u"Segoe UI");
+  EXPECT_EQ(segoe.TryGetValue(u"segoeui")->AdditionalStyles.at(u"light"), u"Segoe UI Light");
+  const PDFGDIFontSubstitutionHelper helper(
+      std::make_shared<PDFFontFamilyInfos>(windowsFamilies, resolver));
   auto font = MakeRef<PDFTrueTypeFont>();
-  font->SetBaseFont(u"ABCDEF+Arial,Bold");
-  const PDFGDIFontSubstitutionHelper helper;
-  const PDFFontRegistratorParameters parameters =
-      helper.GetSubstituteFontParameters(*font, PDFFontFamilyFilter());
-  EXPECT_EQ(parameters.Weight, 700);
-  EXPECT_FALSE(parameters.IsItalic);
-  EXPECT_FALSE(parameters.Name.empty());
-  const PDFFontRegistratorParameters refused =
-      helper.GetSubstituteFontParameters(*font, [](const core::String&) { return false; });
-  EXPECT_EQ(refused.Name, u"Arial");
+  font->SetBaseFont(u"Arial,Bold");
+  EXPECT_EQ(
+      helper.GetSubstituteFontParameters(*font, [](const core::String&) { return false; }).Name,
+      u"Arial");
+  EXPECT_EQ(PDFFontFamilyInfos::ExtractAdditionalStyles(u"semibolditalic"),
+            (std::vector<core::String>{u"semibold", u"italic"}));
 }
 
 }  // namespace
