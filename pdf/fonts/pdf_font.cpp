@@ -115,6 +115,7 @@ void PDFCustomFontDescriptor::ReadDictionary(PDFDictionary& dictionary) {
   HasData = true;
   FontName = dictionary.GetString(u"FontName");
   FontFamily = dictionary.GetString(u"FontFamily");
+  CharSet = dictionary.GetString(u"CharSet");
   Flags = dictionary.GetInteger(u"Flags", 0);
   const std::vector<double> box = dictionary.GetDoubleArray(u"FontBBox");
   if (box.size() >= 4)
@@ -151,6 +152,7 @@ void PDFCustomFontDescriptor::ReadDictionary(PDFDictionary& dictionary) {
   if (FontName.empty())
     if (const auto* font = dynamic_cast<const PDFCustomFont*>(Parent()))
       FontName = font->BaseFont();
+  CIDSetData = pfd::StreamData(dictionary, u"CIDSet");
   ReadFontFiles(dictionary);
 }
 
@@ -205,6 +207,7 @@ void PDFCustomFontDescriptor::WriteFontFiles(PDFWriterHelper& helper,
 void PDFCustomFontDescriptor::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
   PDFObject::Write(helper, dictionary);
   dictionary.AddName(u"FontName", FontName);
+  if (!CharSet.empty()) dictionary.Add(u"CharSet", MakeRef<PDFString>(CharSet));
   if (!FontFamily.empty()) dictionary.Add(u"FontFamily", MakeRef<PDFString>(FontFamily));
   dictionary.Add(u"Flags", MakeRef<PDFInteger>(Flags));
   dictionary.Add(u"FontBBox",
@@ -213,15 +216,20 @@ void PDFCustomFontDescriptor::Write(PDFWriterHelper& helper, PDFWriterDictionary
   if (FontWeight != 400) dictionary.Add(u"FontWeight", MakeRef<PDFInteger>(FontWeight));
   if (FontStretch != FontFileStretch::fsNormal)
     dictionary.AddName(u"FontStretch", pfd::kFontStretchNames[static_cast<size_t>(FontStretch)]);
-  for (const auto& [key, value] :
-       {std::pair{u"Ascent", GetAscent()}, std::pair{u"Descent", GetDescent()},
-        std::pair{u"CapHeight", CapHeight}, std::pair{u"StemV", StemV}})
-    dictionary.Add(key, MakeRef<PDFDouble>(value));
+  // A Type 3 font's glyph procedures carry their own metrics.
+  const auto* font = dynamic_cast<const PDFCustomFont*>(Parent());
+  if (!font || font->NeedsDescriptorMetrics())
+    for (const auto& [key, value] :
+         {std::pair{u"Ascent", GetAscent()}, std::pair{u"Descent", GetDescent()},
+          std::pair{u"CapHeight", CapHeight}, std::pair{u"StemV", StemV}})
+      dictionary.Add(key, MakeRef<PDFDouble>(value));
   for (const auto& [key, value] :
        {std::pair{u"Leading", Leading}, std::pair{u"XHeight", XHeight}, std::pair{u"StemH", StemH},
         std::pair{u"AvgWidth", AvgWidth}, std::pair{u"MissingWidth", MissingWidth},
         std::pair{u"MaxWidth", MaxWidth}})
     if (value != 0) dictionary.Add(key, MakeRef<PDFDouble>(value));
+  if (!CIDSetData.empty())
+    pfd::AddFontFileStream(helper, dictionary, u"CIDSet", CIDSetData, {}, {});
   WriteFontFiles(helper, dictionary);
 }
 

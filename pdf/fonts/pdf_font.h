@@ -71,6 +71,9 @@ class PDFCustomFontDescriptor : public PDFObject {
 
   core::String FontName;
   core::String FontFamily;
+  core::String CharSet;
+  // The uncompressed "CIDSet" stream.
+  std::vector<uint8_t> CIDSetData;
   int32_t Flags = 0;
   PDFRectangle FontBBox;
   double ItalicAngle = 0;
@@ -225,6 +228,8 @@ class PDFCustomFont : public PDFObject {
   bool IsVertical() const { return encoding_ && encoding_->IsVertical(); }
   // The descriptor was read from the file (not made from standard metrics).
   virtual bool HasDescriptorData() const { return descriptor_ && descriptor_->HasData; }
+  // The descriptor is written with Ascent, Descent, CapHeight and StemV.
+  virtual bool NeedsDescriptorMetrics() const { return true; }
   // Listeners are told, in the order they were added, when the font is destroyed; each is
   // held once.
   void AddListener(IPDFDocumentSharedObjectListener* listener);
@@ -365,6 +370,7 @@ class PDFType3Font : public PDFSimpleFont {
   // a procedure or without a parser.
   Ref<PDFReferencedObject> GetGlyphCommands(core::StringView glyphName) const;
   core::String GetSubTypeName() const override { return u"Type3"; }
+  bool NeedsDescriptorMetrics() const override { return false; }
   PDFRectangle FontBBox;
   PDFTransformationMatrix Matrix;
   Ref<PDFDictionary> Resources;

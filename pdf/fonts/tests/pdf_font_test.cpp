@@ -361,6 +361,59 @@ TEST(FontMetrics, DescriptorBoxAndLineSpacing) {
               100, 1e-4);
 }
 
+// The names, widths and flags that substitution and the storage read.
+TEST(FontNames, SubsetTagsAverageWidthAndPitch) {
+  struct Case {
+    const char* font;
+    const char16_t* subset;
+    const char16_t* name;
+    int16_t averageWidth;
+    uint8_t pitchAndFamily;
+  };
+  for (const Case& c : {
+           Case{"<< /Subtype /TrueType /BaseFont /ABCDEF+Foo-Bold >>", u"ABCDEF", u"Foo-Bold", 0,
+                2},
+           Case{"<< /Subtype /TrueType /BaseFont /ABcDEF+Foo >>", u"", u"ABcDEF+Foo", 0, 2},
+           Case{"<< /Subtype /TrueType /BaseFont /ABCDEF+ >>", u"ABCDEF", u"", 0, 2},
+           Case{"<< /Subtype /TrueType /BaseFont /AB+Foo /FirstChar 0 /Widths [0 250 0 251] >>",
+                u"", u"AB+Foo", 251, 2},
+           Case{"<< /Subtype /TrueType /FontDescriptor << /Flags 10 >> >>", u"", u"", 0, 0x52},
+           Case{"<< /Subtype /TrueType /FontDescriptor << /Flags 11 >> >>", u"", u"", 0, 0x51},
+           Case{"<< /Subtype /TrueType /FontDescriptor << /Flags 1 >> >>", u"", u"", 0, 1},
+       }) {
+    SCOPED_TRACE(c.font);
+    const Ref<PDFCustomFont> font = ReadFont(c.font);
+    EXPECT_EQ(font->SubsetName(), c.subset);
+    EXPECT_EQ(font->Name(), c.name);
+    EXPECT_EQ(font->AvgGlyphWidth(), c.averageWidth);
+    EXPECT_EQ(font->PitchAndFamily(), c.pitchAndFamily);
+  }
+  EXPECT_DOUBLE_EQ(
+      ReadFont("<< /Subtype /TrueType /FirstChar 0 /Widths [0 250 0 251] >>")->MaxGlyphWidth(),
+      251);
+}
+
+// A Type 3 font's descriptor leaves out the metrics its procedures give; CharSet and CIDSet
+// are written back as read.
+TEST(FontDescriptors, WrittenKeysByFontKind) {
+  FontTestContext context;
+  PDFWriterHelper helper(&context, nullptr);
+  for (const char* subtype : {"Type3", "TrueType"}) {
+    SCOPED_TRACE(subtype);
+    const Ref<PDFCustomFont> font = ReadFont(
+        std::string("<< /Subtype /") + subtype +
+        " /BaseFont /G /FontDescriptor << /Ascent 700 /Descent -200 /CapHeight 650 /StemV 80 "
+        "/CharSet (/a/b) /FontBBox [0 -200 1000 700] >> >>");
+    ASSERT_NE(font->FontDescriptor(), nullptr);
+    const Ref<PDFBase> written = font->FontDescriptor()->CreateValue(helper);
+    const auto* dictionary = static_cast<PDFDictionary*>(written.get());
+    const bool metrics = std::string_view(subtype) != "Type3";
+    for (const char16_t* key : {u"Ascent", u"Descent", u"CapHeight", u"StemV"})
+      EXPECT_EQ(dictionary->Contains(key), metrics) << core::U8(key);
+    EXPECT_EQ(dictionary->GetString(u"CharSet"), u"/a/b");
+  }
+}
+
 TEST(FontDescriptors, WeightStretchAndName) {
   struct Case {
     const char* descriptor;
