@@ -27,8 +27,11 @@
 namespace qv::pdf {
 namespace {
 
-// The pdffonts row of a font: type, encoding, embedded, ToUnicode, by object number.
+// The pdffonts row of a font: name, type, encoding, embedded, subset, ToUnicode, by object
+// number.
 struct PopplerFont {
+  std::string Name;
+  bool Subset = false;
   std::string Type;
   std::string Encoding;
   bool Embedded = false;
@@ -49,11 +52,16 @@ std::map<int32_t, PopplerFont> PdfFonts(const std::string& file) {
   for (int row = 0; std::getline(lines, line); ++row) {
     if (row < 2 || line.size() < 90) continue;
     PopplerFont font;
-    font.Type = Trimmed(line.substr(37, 17));
-    font.Encoding = Trimmed(line.substr(55, 16));
-    font.Embedded = line.substr(72, 3) == "yes";
-    font.Unicode = line.substr(80, 3) == "yes";
-    fonts[std::stoi(line.substr(84, 6))] = font;
+    // A name longer than its column pushes the others right.
+    const size_t nameEnd = line.find(' ');
+    const size_t shift = nameEnd != std::string::npos && nameEnd > 36 ? nameEnd - 36 : 0;
+    font.Name = Trimmed(line.substr(0, 36 + shift));
+    font.Type = Trimmed(line.substr(37 + shift, 17));
+    font.Encoding = Trimmed(line.substr(55 + shift, 16));
+    font.Embedded = line.substr(72 + shift, 3) == "yes";
+    font.Subset = line.substr(76 + shift, 3) == "yes";
+    font.Unicode = line.substr(80 + shift, 3) == "yes";
+    fonts[std::stoi(line.substr(84 + shift, 6))] = font;
   }
   return fonts;
 }
@@ -215,6 +223,8 @@ void CompareWithPoppler(const std::string& file) {
     ASSERT_NE(dictionary, nullptr);
     const Ref<PDFCustomFont> font =
         PDFFontFactory::Instance().CreateFont(repository.Parent(), *dictionary);
+    EXPECT_EQ(font->BaseFont().empty() ? "[none]" : core::U8(font->BaseFont()), expected.Name);
+    EXPECT_EQ(!font->SubsetName().empty(), expected.Subset);
     EXPECT_EQ(OurType(*font), expected.Type);
     // Without "Encoding" a simple font has the standard encoding; poppler names its own
     // choice for such fonts (WinAnsi for TrueType), so only named encodings are compared.
