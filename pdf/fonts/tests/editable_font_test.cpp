@@ -13,6 +13,7 @@
 #include "pdf/fonts/character_mapping.h"
 #include "pdf/fonts/editable_font.h"
 #include "pdf/fonts/font_file.h"
+#include "pdf/fonts/font_file_cmap.h"
 #include "pdf/fonts/glyph_mapper.h"
 #include "pdf/fonts/text_state.h"
 #include "tests/support/pdf_test_model.h"
@@ -267,6 +268,36 @@ TEST(EditableFonts, WrittenDocumentReadsBackInPeers) {
   std::string extracted;
   ASSERT_EQ(::qv::test::RunProgram({"pdftotext", core::U8(file), "-"}, extracted), 0);
   EXPECT_NE(extracted.find(core::U8(text)), std::string::npos) << extracted;
+}
+
+}  // namespace
+}  // namespace qv::pdf
+
+namespace qv::pdf {
+namespace {
+
+// Subtables tried first sort lowest: Windows before the others, the symbol encoding first
+// only for a symbolic font, segment mappings before other formats.
+TEST(GlyphMappers, CMapEntryPriorities) {
+  using Platform = FontFilePlatformID;
+  const FontFileCMapSegmentMappingRecord symbol(Platform::Microsoft, 0);
+  const FontFileCMapSegmentMappingRecord unicode(Platform::Microsoft, 1);
+  const FontFileCMapByteEncodingRecord unicodeBytes(Platform::Microsoft, 1,
+                                                    std::vector<uint8_t>(256));
+  const FontFileCMapSegmentMappingRecord iso(Platform::ISO, 1);
+  const FontFileCMapSegmentMappingRecord mac(Platform::Macintosh, 0);
+  const FontFileCMapSegmentMappingRecord other(Platform::Microsoft, 10);
+  struct Case {
+    const FontFileCMapCustomFormatRecord* record;
+    int32_t symbolic;
+    int32_t plain;
+  };
+  for (const Case& c : {Case{&symbol, 0, 10}, Case{&unicode, 10, 0}, Case{&unicodeBytes, 11, 1},
+                        Case{&iso, 110, 100}, Case{&mac, 200, 210}, Case{&other, 20, 20}}) {
+    SCOPED_TRACE(c.plain);
+    EXPECT_EQ(PDFFullTrustGlyphMapper::GetCMapEntryPriority(*c.record, true), c.symbolic);
+    EXPECT_EQ(PDFFullTrustGlyphMapper::GetCMapEntryPriority(*c.record, false), c.plain);
+  }
 }
 
 }  // namespace
