@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 #include "platform/imaging/image_codecs.h"
 
@@ -32,6 +33,63 @@ std::vector<uint8_t> DeflateUpRows(const std::vector<uint8_t>& rows, size_t rowB
     throw ImagingException("Cannot compress the image data");
   out.resize(size);
   return out;
+}
+
+// The pixels as indexes into an exact palette, the transparent ones as one more entry;
+// false when there are too many colours or alpha other than 0 and 255.
+bool IndexPixels(const Bitmap& pixels, BitmapData& result, std::vector<uint8_t>& indexes) {
+  std::unordered_map<uint32_t, uint8_t> entries;
+  std::vector<uint32_t> colours;
+  bool transparent = false;
+  const size_t count = static_cast<size_t>(pixels.Width()) * static_cast<size_t>(pixels.Height());
+  indexes.assign(count, 0);
+  // Transparent pixels get their entry once all colours are known.
+  std::vector<uint8_t> isTransparent(count, 0);
+  size_t at = 0;
+  uint32_t lastColour = 0;
+  uint8_t lastIndex = 0;
+  bool haveLast = false;
+  for (int32_t y = 0; y < pixels.Height(); ++y)
+    for (int32_t x = 0; x < pixels.Width(); ++x, ++at) {
+      const Argb pixel = pixels.Pixel(x, y);
+      const uint32_t alpha = pixel >> 24;
+      if (alpha == 0) {
+        transparent = true;
+        isTransparent[at] = 1;
+        continue;
+      }
+      if (alpha != 255) return false;
+      const uint32_t colour = pixel & 0xFFFFFFu;
+      if (!haveLast || colour != lastColour) {
+        const auto it = entries.find(colour);
+        if (it != entries.end()) {
+          lastIndex = it->second;
+        } else {
+          if (colours.size() == 256) return false;
+          lastIndex = static_cast<uint8_t>(colours.size());
+          entries.emplace(colour, lastIndex);
+          colours.push_back(colour);
+        }
+        lastColour = colour;
+        haveLast = true;
+      }
+      indexes[at] = lastIndex;
+    }
+  if (transparent) {
+    if (colours.size() == 256) return false;
+    result.ColorKeyIndex = static_cast<int32_t>(colours.size());
+    // Black under the mask, for readers that ignore it.
+    colours.push_back(0);
+    for (size_t i = 0; i < count; ++i)
+      if (isTransparent[i]) indexes[i] = static_cast<uint8_t>(result.ColorKeyIndex);
+  }
+  if (colours.empty()) colours.push_back(0);
+  for (const uint32_t colour : colours) {
+    result.Palette.push_back(static_cast<uint8_t>(colour >> 16));
+    result.Palette.push_back(static_cast<uint8_t>(colour >> 8));
+    result.Palette.push_back(static_cast<uint8_t>(colour));
+  }
+  return true;
 }
 
 }  // namespace
@@ -81,10 +139,19 @@ BitmapData ConvertJpegData(std::span<const uint8_t> jpeg) {
   return result;
 }
 
-BitmapData ConvertBitmapData(const Bitmap& pixels) {
+BitmapData ConvertBitmapData(const Bitmap& pixels, bool indexed) {
   BitmapData result;
   result.Width = pixels.Width();
   result.Height = pixels.Height();
+  if (indexed) {
+    std::vector<uint8_t> indexes;
+    if (IndexPixels(pixels, result, indexes)) {
+      result.Data = DeflateUpRows(indexes, static_cast<size_t>(pixels.Width()), pixels.Height());
+      return result;
+    }
+    result.Palette.clear();
+    result.ColorKeyIndex = -1;
+  }
   result.ColorSpace = BitmapData::kRgb;
   result.Decode = {0, 1, 0, 1, 0, 1};
   const size_t width = static_cast<size_t>(pixels.Width());

@@ -1,7 +1,8 @@
 // The data of a picture as a PDF image XObject holds it: JPEG bytes passed through with
-// the colour space their components give, other pixels as RGB rows with the PNG "Up"
-// predictor in one zlib stream, and alpha, when any pixel is not opaque, as 8-bit rows of
-// a soft mask the same way.
+// the colour space their components give; a picture with a colour table as 8-bit indexes
+// into an RGB palette, its transparent pixels as one entry a colour key masks out; other
+// pixels as RGB rows with the PNG "Up" predictor in one zlib stream, and alpha, when any
+// pixel is not opaque, as 8-bit rows of a soft mask the same way.
 #pragma once
 
 #include <cstdint>
@@ -29,11 +30,19 @@ struct BitmapData {
   // Zlib data of 8-bit alpha rows with the "Up" predictor; empty when every pixel is
   // opaque.
   std::vector<uint8_t> SoftMask;
+  // R, G, B of each entry when the data are indexes (one component, no Decode); empty
+  // otherwise.
+  std::vector<uint8_t> Palette;
+  // The entry of the transparent pixels, masked by the colour key [k k]; -1 for none.
+  int32_t ColorKeyIndex = -1;
 };
 
 // The data of JPEG bytes (whose header gives size and components), or of the pixels.
 // Throws ImagingException for JPEG bytes whose frame header cannot be found.
 BitmapData ConvertJpegData(std::span<const uint8_t> jpeg);
-BitmapData ConvertBitmapData(const Bitmap& pixels);
+// `indexed`: the picture had a colour table. Its pixels become indexes when they hold at
+// most 256 colours (255 with transparent pixels) and are each either opaque or fully
+// transparent; otherwise they go as RGB.
+BitmapData ConvertBitmapData(const Bitmap& pixels, bool indexed = false);
 
 }  // namespace qv::platform::imaging

@@ -146,13 +146,14 @@ Ref<PDFDocumentImage> PDFDocumentImage::Convert(const platform::graphics::Image&
   if (picture.Empty() || picture.IsMetafile())
     throw core::NotImplementedException("The picture has no pixels to convert");
   imaging::BitmapData converted;
+  const bool indexed = picture.PaletteSize() > 0;
   try {
     converted = picture.DataFormat() == platform::graphics::ImageDataFormat::Jpeg
                     ? imaging::ConvertJpegData(picture.Data())
-                    : imaging::ConvertBitmapData(picture.Pixels());
+                    : imaging::ConvertBitmapData(picture.Pixels(), indexed);
   } catch (const imaging::ImagingException&) {
     // A JPEG whose header this does not understand goes as pixels.
-    converted = imaging::ConvertBitmapData(picture.Pixels());
+    converted = imaging::ConvertBitmapData(picture.Pixels(), indexed);
   }
   const auto predictor = [](int32_t colors, int32_t columns) {
     Ref<PDFDictionary> parameters = MakeRef<PDFDictionary>();
@@ -168,16 +169,32 @@ Ref<PDFDocumentImage> PDFDocumentImage::Convert(const platform::graphics::Image&
   dictionary->Add(u"Width", converted.Width);
   dictionary->Add(u"Height", converted.Height);
   dictionary->Add(u"BitsPerComponent", converted.BitsPerComponent);
-  dictionary->AddName(u"ColorSpace",
-                      converted.ColorSpace == imaging::BitmapData::kCmyk   ? u"DeviceCMYK"
-                      : converted.ColorSpace == imaging::BitmapData::kGray ? u"DeviceGray"
-                                                                           : u"DeviceRGB");
-  dictionary->Add(u"Decode", std::span<const double>(converted.Decode), true);
+  const bool palette = !converted.Palette.empty();
+  if (palette) {
+    auto space = MakeRef<PDFArray>();
+    space->AddName(u"Indexed");
+    space->AddName(u"DeviceRGB");
+    space->Add(static_cast<int32_t>(converted.Palette.size() / 3) - 1);
+    space->Add(MakeRef<PDFString>(std::span<const uint8_t>(converted.Palette)).get());
+    dictionary->Add(u"ColorSpace", space.get());
+    if (converted.ColorKeyIndex >= 0) {
+      auto key = MakeRef<PDFArray>();
+      key->Add(converted.ColorKeyIndex);
+      key->Add(converted.ColorKeyIndex);
+      dictionary->Add(u"Mask", key.get());
+    }
+  } else {
+    dictionary->AddName(u"ColorSpace",
+                        converted.ColorSpace == imaging::BitmapData::kCmyk   ? u"DeviceCMYK"
+                        : converted.ColorSpace == imaging::BitmapData::kGray ? u"DeviceGray"
+                                                                             : u"DeviceRGB");
+    dictionary->Add(u"Decode", std::span<const double>(converted.Decode), true);
+  }
   if (converted.IsJpeg) {
     dictionary->AddName(u"Filter", u"DCTDecode");
   } else {
     dictionary->AddName(u"Filter", u"FlateDecode");
-    dictionary->Add(u"DecodeParms", predictor(3, converted.Width).get());
+    dictionary->Add(u"DecodeParms", predictor(palette ? 1 : 3, converted.Width).get());
   }
   Ref<PDFDocumentImage> image = FromData(std::move(converted.Data), dictionary.get(), parent);
   if (!converted.SoftMask.empty()) {

@@ -42,8 +42,10 @@ class PDFDocumentImage final : public PDFXObject, public IPDFDocumentImage, publ
                                                  const PDFBytesArray& data,
                                                  PDFResources* resources);
 
-  // A new image of a platform picture: JPEG bytes pass through (DCTDecode), other pixels
-  // become deflated RGB rows with PNG predictor 12, and alpha an 8-bit soft mask.
+  // A new image of a platform picture: JPEG bytes pass through (DCTDecode); a picture
+  // with a colour table becomes Indexed over DeviceRGB, its transparent pixels masked by
+  // a colour key; other pixels become deflated RGB rows with PNG predictor 12, and alpha
+  // an 8-bit soft mask.
   // core::NotImplementedException for a picture that has no raster data (empty, a
   // metafile).
   static Ref<PDFDocumentImage> Convert(const platform::graphics::Image& picture,

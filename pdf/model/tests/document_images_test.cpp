@@ -572,13 +572,24 @@ TEST(DocumentImages, ConvertedPicturesDrawAsTheirPixels) {
   opaque.SetBitmap(opaqueBitmap);
   platform::graphics::Image jpeg;
   jpeg.LoadFromBytes(opaque.Encode(platform::graphics::ImageDataFormat::Jpeg));
+  // A GIF's colour table with transparent pixels: indexes with a colour-key mask.
+  platform::imaging::Bitmap keyedBitmap = opaqueBitmap;
+  for (int y = 0; y < h; ++y) keyedBitmap.SetPixel(y, y, 0);
+  platform::graphics::Image keyed;
+  keyed.SetBitmap(keyedBitmap);
+  platform::graphics::Image gif;
+  gif.LoadFromBytes(keyed.Encode(platform::graphics::ImageDataFormat::Gif));
+  ASSERT_GT(gif.PaletteSize(), 0);
   const struct {
     const char* name;
     const platform::graphics::Image* picture;
     bool softMask;
     int tolerance;
-  } cases[] = {
-      {"alpha", &withAlpha, true, 2}, {"opaque", &opaque, false, 2}, {"jpeg", &jpeg, false, 2}};
+    const char* entry;
+  } cases[] = {{"alpha", &withAlpha, true, 2, "/DeviceRGB"},
+               {"opaque", &opaque, false, 2, "/Predictor 12"},
+               {"jpeg", &jpeg, false, 2, "/DCTDecode"},
+               {"palette", &gif, false, 0, "/Mask ["}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     PDFDocument document;
@@ -593,6 +604,8 @@ TEST(DocumentImages, ConvertedPicturesDrawAsTheirPixels) {
     document.Pages().GetPage(0)->GetResources()->XObjects().Add(u"Im0", image.get());
     const std::string saved = test::SaveModel(document);
     EXPECT_EQ(saved.find("/SMask") != std::string::npos, c.softMask);
+    EXPECT_NE(saved.find(c.entry), std::string::npos);
+    EXPECT_EQ(saved.find("/Indexed") != std::string::npos, c.picture == &gif);
     if (c.picture == &jpeg) {
       const std::vector<uint8_t>& bytes = jpeg.Data();
       EXPECT_NE(saved.find(std::string(bytes.begin(), bytes.end())), std::string::npos);
