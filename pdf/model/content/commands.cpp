@@ -150,6 +150,14 @@ PDFInlineImageCommand::PDFInlineImageCommand(std::vector<Ref<PDFBase>> entries, 
   image_ = PDFDocumentImage::CreateInlineImage(repository, entries_, data_, resources);
 }
 
+PDFInlineImageCommand::PDFInlineImageCommand(Ref<PDFObject> image, core::String colorSpaceName)
+    : image_(std::move(image)), fromImage_(true), colorSpaceName_(std::move(colorSpaceName)) {
+  if (auto* documentImage = dynamic_cast<PDFDocumentImage*>(image_.get())) {
+    entries_ = documentImage->InlineEntries(nullptr, nullptr, colorSpaceName_);
+    data_ = documentImage->EncodedData();
+  }
+}
+
 PDFInlineImageCommand::~PDFInlineImageCommand() = default;
 
 void PDFInlineImageCommand::Execute(IPDFCommandInterpreter& interpreter) {
@@ -161,7 +169,13 @@ bool PDFInlineImageCommand::HasSameOperands(const PDFCustomCommand& other) const
   return command && command->data_ == data_ && cmd::SameOperands(entries_, command->entries_);
 }
 
-void PDFInlineImageCommand::Write(PDFWriter& writer, IPDFWriterContext*, PDFResources*) {
+void PDFInlineImageCommand::Write(PDFWriter& writer, IPDFWriterContext* context,
+                                  PDFResources* resources) {
+  if (fromImage_)
+    if (auto* image = dynamic_cast<PDFDocumentImage*>(image_.get())) {
+      entries_ = image->InlineEntries(context, resources, colorSpaceName_);
+      data_ = image->EncodedData();
+    }
   WriteCommandName(writer);
   cmd::WriteOperands(writer, entries_);
   // The data's length, so that a reader takes exactly the data whatever bytes it holds.

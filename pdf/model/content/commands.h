@@ -150,6 +150,10 @@ class PDFInlineImageCommand : public PDFCustomCommand {
   // With the image of the entries and data, read with the resources' colour spaces.
   PDFInlineImageCommand(std::vector<Ref<PDFBase>> entries, PDFBytesArray data,
                         PDFCustomRepository* repository, PDFResources* resources);
+  // A new image written inline: its entries and encoded data are the image's at each
+  // write, the colour space named when `colorSpaceName` is given (see
+  // PDFDocumentImage::InlineEntries). `image` is a PDFDocumentImage.
+  PDFInlineImageCommand(Ref<PDFObject> image, core::String colorSpaceName);
   ~PDFInlineImageCommand() override;
   // The image drawn; null when the entries make none.
   PDFObject* Image() const { return image_.get(); }
@@ -171,6 +175,9 @@ class PDFInlineImageCommand : public PDFCustomCommand {
   std::vector<Ref<PDFBase>> entries_;
   PDFBytesArray data_;
   Ref<PDFObject> image_;
+  // Made from an image rather than read: written from it.
+  bool fromImage_ = false;
+  core::String colorSpaceName_;
 };
 
 }  // namespace qv::pdf

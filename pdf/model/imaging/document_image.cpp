@@ -12,12 +12,14 @@
 #include "pdf/model/imaging/image_data_sources.h"
 #include "pdf/model/imaging/image_decorators.h"
 #include "pdf/model/imaging/image_storage.h"
+#include "pdf/model/resources.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/filters.h"
 #include "pdf/objects/object_table.h"
 #include "pdf/objects/stream_filters.h"
 #include "pdf/objects/utils.h"
 #include "pdf/objects/writer_helper.h"
+#include "pdf/objects/writing_context.h"
 #include "platform/graphics/image.h"
 #include "platform/imaging/bitmap_data_converter.h"
 
@@ -301,6 +303,83 @@ void PDFDocumentImage::Write(PDFWriterHelper& helper, PDFWriterDictionary& dicti
   if (dictionary_ && dictionary_->TryGetString(u"Intent", intent) && !intent.empty())
     dictionary.AddName(u"Intent", intent);
   if (sMaskInData_ != 0) dictionary.Add(u"SMaskInData", sMaskInData_);
+}
+
+PDFBytesArray PDFDocumentImage::EncodedData() const {
+  return stream_ ? stream_->DecryptedData() : PDFBytesArray();
+}
+
+std::vector<Ref<PDFBase>> PDFDocumentImage::InlineEntries(IPDFWriterContext* context,
+                                                          PDFResources* resources,
+                                                          core::StringView colorSpaceName) {
+  static constexpr const char16_t* kShortNames[][2] = {
+      {u"DeviceGray", u"G"},       {u"DeviceRGB", u"RGB"},      {u"DeviceCMYK", u"CMYK"},
+      {u"Indexed", u"I"},          {u"ASCIIHexDecode", u"AHx"}, {u"ASCII85Decode", u"A85"},
+      {u"LZWDecode", u"LZW"},      {u"FlateDecode", u"Fl"},     {u"RunLengthDecode", u"RL"},
+      {u"CCITTFaxDecode", u"CCF"}, {u"DCTDecode", u"DCT"}};
+  const auto shortName = [](core::String name) {
+    for (const auto& names : kShortNames)
+      if (name == names[0]) return core::String(names[1]);
+    return name;
+  };
+  std::vector<Ref<PDFBase>> entries;
+  const auto add = [&](const char16_t* key, Ref<PDFBase> value) {
+    if (!value) return;
+    entries.push_back(MakeRef<PDFName>(key));
+    entries.push_back(std::move(value));
+  };
+  if (!imageMask_ && colorSpace_) {
+    if (!colorSpaceName.empty()) {
+      core::String name =
+          resources ? resources->ColorSpaces().FindName(colorSpace_.get()) : core::String();
+      if (name.empty()) name = shortName(colorSpace_->GetTypeName());
+      add(u"CS", MakeRef<PDFName>(name));
+    } else {
+      PDFWriterHelper helper(context ? context : &PDFWritingContext::GetDefault(), nullptr);
+      colorSpace_->BeginInlineWriting();
+      Ref<PDFBase> value = colorSpace_->CreateValue(helper);
+      colorSpace_->EndInlineWriting();
+      if (value && value->ObjectType() == PDFBaseType::Name)
+        value = MakeRef<PDFName>(shortName(static_cast<PDFName*>(value.get())->Value()));
+      add(u"CS", value);
+    }
+  }
+  add(u"W", MakeRef<PDFInteger>(width_));
+  add(u"H", MakeRef<PDFInteger>(height_));
+  if (bitsPerComponent_ != kNotSetValue) add(u"BPC", MakeRef<PDFInteger>(bitsPerComponent_));
+  if (!decode_.empty()) {
+    auto decode = MakeRef<PDFArray>();
+    for (const DoubleRange& range : decode_) {
+      decode->Add(range.Min);
+      decode->Add(range.Max);
+    }
+    add(u"D", decode);
+  }
+  if (imageMask_) add(u"IM", MakeRef<PDFBoolean>(true));
+  core::String intent;
+  if (dictionary_ && dictionary_->TryGetString(u"Intent", intent) && !intent.empty())
+    add(u"Intent", MakeRef<PDFName>(intent));
+  if (interpolate_) add(u"I", MakeRef<PDFBoolean>(true));
+  if (dictionary_) {
+    if (PDFBase* filter = dictionary_->GetObject(u"Filter")) {
+      if (filter->ObjectType() == PDFBaseType::Name) {
+        add(u"F", MakeRef<PDFName>(shortName(static_cast<PDFName*>(filter)->Value())));
+      } else if (filter->ObjectType() == PDFBaseType::Array) {
+        auto names = MakeRef<PDFArray>();
+        auto* array = static_cast<PDFArray*>(filter);
+        for (int32_t i = 0; i < array->Count(); ++i)
+          if (PDFBase* element = array->Elements(i);
+              element && element->ObjectType() == PDFBaseType::Name)
+            names->AddName(shortName(static_cast<PDFName*>(element)->Value()));
+        add(u"F", names);
+      }
+    }
+    if (PDFBase* parameters = dictionary_->GetObject(u"DecodeParms"))
+      if (parameters->ObjectType() == PDFBaseType::Dictionary ||
+          parameters->ObjectType() == PDFBaseType::Array)
+        add(u"DP", Ref<PDFBase>(parameters));
+  }
+  return entries;
 }
 
 void PDFDocumentImage::ReadImage(PDFCustomRepository* repository, PDFDictionary& dictionary,

@@ -88,6 +88,14 @@ class PDFDocumentImage final : public PDFXObject, public IPDFDocumentImage, publ
   // "Matte", "SMask", "Interpolate", "Intent" and "SMaskInData" as read.
   void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
   using PDFObject::Write;
+  // The keys and values of the image written inline, in turn: the colour space as a name
+  // when the operator carries one (the resources' key for it, else its short type name)
+  // and inline otherwise, then "W", "H", "BPC", "D", "IM", "Intent", "I" and the filters
+  // with their short names. Masks other than a stencil cannot be written inline.
+  std::vector<Ref<PDFBase>> InlineEntries(IPDFWriterContext* context, PDFResources* resources,
+                                          core::StringView colorSpaceName);
+  // The encoded data, unchanged.
+  PDFBytesArray EncodedData() const;
 
  protected:
   void DrawCore(IPDFCommandInterpreter& interpreter) override;

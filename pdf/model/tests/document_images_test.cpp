@@ -628,6 +628,77 @@ TEST(DocumentImages, ConvertedPicturesDrawAsTheirPixels) {
   }
 }
 
+// New images written inline in a page's content: pdftoppm draws their pixels, and the
+// content parses back to inline images of the same pixels.
+TEST(DocumentImages, NewImagesWrittenInline) {
+  if (qv::test::FindProgram("pdftoppm").empty()) GTEST_SKIP() << "pdftoppm not installed";
+  const qv::test::TempDir dir;
+  const int w = 9, h = 5;
+  platform::imaging::Bitmap bitmap(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      bitmap.SetPixel(x, y,
+                      platform::imaging::MakeArgb(uint8_t(x * 25), uint8_t(y * 50),
+                                                  uint8_t(x == y ? 255 : 9), 255));
+  platform::graphics::Image rgb;
+  rgb.SetBitmap(bitmap);
+  platform::graphics::Image gif;
+  gif.LoadFromBytes(rgb.Encode(platform::graphics::ImageDataFormat::Gif));
+  platform::graphics::Image jpeg;
+  jpeg.LoadFromBytes(rgb.Encode(platform::graphics::ImageDataFormat::Jpeg));
+  const struct {
+    const char* name;
+    const platform::graphics::Image* picture;
+    const char16_t* colorSpaceName;
+    const char* entries;
+    int tolerance;
+  } cases[] = {
+      {"predicted RGB", &rgb, u"", "/CS /RGB /W 9 /H 5 /BPC 8 /D [0 1 0 1 0 1] /F /Fl /DP", 0},
+      {"palette", &gif, u"", "/CS [/I /RGB 44 <", 0},
+      {"named space", &rgb, u"CS0", "/CS /RGB", 0},
+      {"jpeg", &jpeg, u"", "/F /DCT", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Ref<PDFDocumentImage> image = PDFDocumentImage::Convert(*c.picture);
+    PDFCommandList list;
+    list.Add(new PDFInlineImageCommand(Ref<PDFObject>(image.get()), c.colorSpaceName));
+    const PDFBytesArray bytes = list.ToByteArray(&PDFWritingContext::GetDefault());
+    const std::string inlineImage(bytes.begin(), bytes.end());
+    EXPECT_NE(inlineImage.find(c.entries), std::string::npos) << inlineImage.substr(0, 200);
+    const std::string content =
+        "q " + std::to_string(w) + " 0 0 " + std::to_string(h) + " 0 0 cm\n" + inlineImage + "Q";
+    const std::string pdf =
+        test::ObjectsFile({{1, "<< /Type /Catalog /Pages 2 0 R >>"},
+                           {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+                           {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(w) +
+                                   " " + std::to_string(h) + "] /Contents 4 0 R >>"},
+                           {4, test::StreamBody("", content)}});
+    std::vector<uint8_t> expected;
+    const platform::imaging::Bitmap& pixels = c.picture->Pixels();
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        for (const int shift : {16, 8, 0}) expected.push_back(uint8_t(pixels.Pixel(x, y) >> shift));
+    size_t at = 0;
+    EXPECT_LE(Distance(expected, PeerPixels(dir, pdf, w, h), at), c.tolerance)
+        << "at pixel " << at / 3;
+    // Parsed back, the inline image has the pixels of the image written.
+    PDFCommandList again;
+    again.Parse({bytes.data(), bytes.size()}, nullptr, nullptr);
+    ASSERT_EQ(again.Count(), 1);
+    auto* command = dynamic_cast<PDFInlineImageCommand*>(again.GetItem(0));
+    ASSERT_NE(command, nullptr);
+    auto* read = dynamic_cast<PDFDocumentImage*>(command->Image());
+    ASSERT_NE(read, nullptr);
+    const platform::imaging::Bitmap written = image->GetAsBitmap();
+    const platform::imaging::Bitmap reread = read->GetAsBitmap();
+    ASSERT_EQ(reread.Width(), w);
+    ASSERT_EQ(reread.Height(), h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) EXPECT_EQ(reread.Pixel(x, y), written.Pixel(x, y));
+  }
+}
+
 // Two images naming one soft mask share its image, so a save writes it once.
 TEST(DocumentImages, SharedSoftMaskIsOneImage) {
   const std::string size = "/Width 2 /Height 2 ";
