@@ -1,15 +1,25 @@
-// The editor control as the engine sees it: its active view, which hit-tests physical
-// points of the screen against the document layout and tells which page lies under a
-// point. The platform's editor control implements these; the engine only calls them.
+// The editor control as the engine sees it: the control (read-only mode, update batching),
+// its inner control (document, views, editing state, commands by id) and its active view,
+// which owns the caret position, hit-tests physical points of the screen against the
+// document layout, converts between the screen and the pages and waits for formatting. The
+// platform's editor control implements these; the engine only calls them.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "core/geometry.h"
 #include "wordprocessor/layout/positions/document_layout_position.h"
+#include "wordprocessor/model/base/command_id.h"
+#include "wordprocessor/model/units/events.h"
 
 namespace qv::wp {
+
+class CaretPosition;
+class DocumentModel;
+class RichTextCommand;
+class RichTextControlOptionsBase;
 
 // What to hit-test: a physical point of the view (or a logical point of a page) in one
 // story, down to a details level.
@@ -42,16 +52,32 @@ class RichTextHitTestResultCore : public DocumentLayoutPosition, public IRichTex
   int32_t BoxStartRunIndex() const override { return Box ? Box->StartPos().RunIndex : -1; }
 };
 
-// A page as the view shows it.
+// A page as the view shows it: the page and where the view draws it (physical pixels of
+// the view, the page's top-left at Bounds' top-left, at the view's scale).
 class PageViewInfo {
  public:
   explicit PageViewInfo(wp::Page* page) : page_(page) {}
   wp::Page* Page() const { return page_; }
+  core::Rect Bounds;
 
  private:
   wp::Page* page_;
 };
 
+// What the view keeps of the selection's drawing; the caret commands set its preferred page.
+class SelectionLayout {
+ public:
+  virtual ~SelectionLayout() = default;
+  int32_t PreferredPageIndex() const { return preferredPageIndex_; }
+  virtual void SetPreferredPageIndex(int32_t value) { preferredPageIndex_ = value; }
+
+ private:
+  int32_t preferredPageIndex_ = 0;
+};
+
+// The active view. The hit-testing calls are those every view answers; the rest has
+// defaults for views that only hit-test (a view over a fixed layout formats nothing, so its
+// waits return at once).
 class RichTextView {
  public:
   virtual ~RichTextView() = default;
@@ -63,12 +89,95 @@ class RichTextView {
   // there is none. The view keeps it.
   virtual PageViewInfo* GetPageViewInfoFromPhysicalPoint(core::Point physicalPoint,
                                                          bool strictSearch) = 0;
+
+  // The one caret position of the view (the view owns it); null for views without a caret.
+  virtual wp::CaretPosition* CaretPosition() const { return nullptr; }
+  virtual wp::SelectionLayout* SelectionLayout() const { return nullptr; }
+  // The page view info of the page (the view keeps it); null when the view shows no such
+  // page.
+  virtual PageViewInfo* LookupPageViewInfoByPage(const wp::Page* /*page*/) { return nullptr; }
+  // Scrolls so that the caret is visible; with the check, only when it is not.
+  virtual void EnsureCaretVisible(bool /*checkCaretVisibility*/ = true) {}
+  virtual float ZoomFactor() const { return 1.0f; }
+  virtual void SetZoomFactor(float /*value*/) {}
+  // Layout units per pixel at zoom 1 (300 layout units per inch over 96 DPI).
+  virtual double ScreenDpiX() const { return 96.0; }
+
+  // Formatting waits: each returns when the layout the caller is about to read exists.
+  // The layout of the pages up to the selection's end.
+  virtual void EnsureFormattingCompleteForSelection() {}
+  // The page's primary layout, and the secondary layout up to its last position.
+  virtual void EnsurePageSecondaryFormattingComplete(wp::Page* /*page*/) {}
+  // The primary layout of the page at the index.
+  virtual void EnsureFormattingCompleteForPreferredPage(int32_t /*pageIndex*/) {}
+  // The primary layout up to the model position of the main story.
+  virtual void EnsureFormattingCompleteForLogPosition(int32_t /*logPosition*/) {}
+  // The pages the formatting controller keeps (the layout's pages unless a view keeps others).
+  virtual const PageCollection& FormattingControllerPages() const { return DocumentLayout().Pages; }
 };
 
+// The engine side of the editor control.
+class InnerRichTextControl {
+ public:
+  virtual ~InnerRichTextControl() = default;
+  virtual wp::DocumentModel* DocumentModel() const = 0;
+  virtual RichTextView* ActiveView() const = 0;
+  virtual RichTextViewType ActiveViewType() const = 0;
+  virtual void SetActiveViewType(RichTextViewType value) = 0;
+  virtual RichTextControlOptionsBase* Options() const = 0;
+  // Not read-only and enabled.
+  virtual bool IsEditable() const = 0;
+  virtual bool Modified() const = 0;
+  virtual void SetModified(bool value) = 0;
+  virtual bool Overtype() const = 0;
+  virtual void SetOvertype(bool value) = 0;
+  virtual bool CanUndo() const = 0;
+  virtual bool CanRedo() const = 0;
+  // A new command of the class registered for the id (the caller owns it), or null.
+  virtual std::unique_ptr<RichTextCommand> CreateCommand(RichTextCommandId id) = 0;
+};
+
+// The platform's dialogs a command asks the control to show.
+enum class RichTextForm : uint8_t {
+  Font,
+  Paragraph,
+  Tabs,
+  Symbol,
+  Bookmark,
+  Hyperlink,
+  PageSetup,
+  Columns,
+  LineNumbering,
+  TableCells,
+  TableProperties,
+  EditStyle,
+  TableStyle,
+  FloatingObjectLayout,
+  FindReplace,
+  TableOfContents,
+  MergeRecords,
+  RangePermissions,
+  Encryption,
+  OpenFile,
+  SaveFile,
+};
+
+// The control a command works for.
 class IRichTextControl {
  public:
   virtual ~IRichTextControl() = default;
   virtual RichTextView* ActiveView() const = 0;
+  // The engine side; null for controls that only host a view.
+  virtual wp::InnerRichTextControl* InnerControl() const { return nullptr; }
+  virtual bool ReadOnly() const { return false; }
+  // Nested; the control redraws and reacts to changes when the outermost update ends.
+  virtual void BeginUpdate() {}
+  virtual void EndUpdate() {}
+  // Redraws the selection (after a command changed it).
+  virtual void RedrawSelection() {}
+  // Shows the form; when the user accepts, the form has stored the values chosen where the
+  // command reads them and calls `accepted`. A control without dialogs shows nothing.
+  virtual void ShowForm(RichTextForm /*form*/, const std::function<void()>& /*accepted*/) {}
 };
 
 }  // namespace qv::wp

@@ -1,0 +1,45 @@
+// The command table's entries and the engine's registrations.
+#include "wordprocessor/commands/command_table.h"
+
+#include <algorithm>
+
+#include "wordprocessor/commands/selection_commands.h"
+
+namespace qv::wp {
+
+void CommandTable::RegisterCommand(const RichTextCommandClass& commandClass) {
+  classes_[static_cast<size_t>(commandClass.Id)] = &commandClass;
+}
+
+void CommandTable::UnregisterCommand(const RichTextCommandClass& commandClass) {
+  classes_[static_cast<size_t>(commandClass.Id)] = nullptr;
+}
+
+const RichTextCommandClass* CommandTable::Lookup(RichTextCommandId id) const {
+  const auto index = static_cast<size_t>(id);
+  return index < classes_.size() ? classes_[index] : nullptr;
+}
+
+std::unique_ptr<RichTextCommand> CommandTable::CreateCommand(RichTextCommandId id,
+                                                             IRichTextControl* control) const {
+  const RichTextCommandClass* commandClass = Lookup(id);
+  return commandClass ? commandClass->Create(control) : nullptr;
+}
+
+int32_t CommandTable::Count() const {
+  return static_cast<int32_t>(
+      std::count_if(classes_.begin(), classes_.end(), [](auto* c) { return c != nullptr; }));
+}
+
+void PopulateCommandTable(CommandTable& table) {
+  // Selection, clipboard and delete.
+  table.RegisterCommand<StartOfDocumentCommand>();
+  table.RegisterCommand<EndOfDocumentCommand>();
+  table.RegisterCommand<ExtendStartOfDocumentCommand>();
+  table.RegisterCommand<ExtendEndOfDocumentCommand>();
+  table.RegisterCommand<SelectAllCommand>();
+  table.RegisterCommand<DeselectAllCommand>();
+  table.RegisterCommand<SelectUpperLevelObjectCommand>();
+}
+
+}  // namespace qv::wp

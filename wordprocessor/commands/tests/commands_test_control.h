@@ -1,0 +1,100 @@
+// A headless editor control for the command tests: a view over the document laid out in
+// print layout at once (pages stacked downwards, 20 pixels apart, at scale 1), its caret
+// position, and an inner control with a command table. Forms are answered by the test.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "wordprocessor/commands/caret_position.h"
+#include "wordprocessor/commands/command_table.h"
+#include "wordprocessor/layout/printing/document_printer.h"
+#include "wordprocessor/layout/view/rich_text_view.h"
+#include "wordprocessor/model/story/document_model.h"
+
+namespace qv::wp {
+
+class CommandsTestView : public RichTextView {
+ public:
+  explicit CommandsTestView(wp::DocumentModel& model);
+  ~CommandsTestView() override;
+
+  // Lays the document out again and makes a new caret position for the active story.
+  void Print();
+  wp::DocumentLayout& DocumentLayout() const override { return *layout_; }
+  std::unique_ptr<RichTextHitTestResultCore> HitTest(const RichTextHitTestRequest&) override {
+    return nullptr;
+  }
+  PageViewInfo* GetPageViewInfoFromPhysicalPoint(core::Point, bool) override { return nullptr; }
+  wp::CaretPosition* CaretPosition() const override { return caret_.get(); }
+  wp::SelectionLayout* SelectionLayout() const override { return &selectionLayout_; }
+  PageViewInfo* LookupPageViewInfoByPage(const Page* page) override;
+  void EnsureCaretVisible(bool) override { ++EnsureCaretVisibleCalls; }
+  int32_t EnsureCaretVisibleCalls = 0;
+  // The stories of the formatting waits the caret positions asked for.
+  int32_t FormattingWaits = 0;
+  void EnsureFormattingCompleteForSelection() override { ++FormattingWaits; }
+
+ private:
+  wp::DocumentModel& model_;
+  std::unique_ptr<BrickDocumentPrinter> printer_;
+  std::unique_ptr<wp::DocumentLayout> layout_;
+  std::vector<std::unique_ptr<PageViewInfo>> pageViewInfos_;
+  std::unique_ptr<wp::CaretPosition> caret_;
+  mutable wp::SelectionLayout selectionLayout_;
+};
+
+class CommandsTestControl : public IRichTextControl, public InnerRichTextControl {
+ public:
+  // Over a new document of its own; the table holds the engine's and the dialog commands.
+  CommandsTestControl();
+  ~CommandsTestControl() override;
+
+  wp::DocumentModel& Model() const { return *model_; }
+  CommandsTestView& View() const { return *view_; }
+  CommandTable& Table() { return table_; }
+
+  // IRichTextControl.
+  RichTextView* ActiveView() const override { return view_.get(); }
+  wp::InnerRichTextControl* InnerControl() const override {
+    return const_cast<CommandsTestControl*>(this);
+  }
+  bool ReadOnly() const override { return readOnly_; }
+  void SetReadOnly(bool value) { readOnly_ = value; }
+  void BeginUpdate() override { ++updateLevel_; }
+  void EndUpdate() override { --updateLevel_; }
+  int32_t UpdateLevel() const { return updateLevel_; }
+  void ShowForm(RichTextForm form, const std::function<void()>& accepted) override;
+  // The forms shown, in order; the test accepts them when AcceptForms is set.
+  std::vector<RichTextForm> Forms;
+  bool AcceptForms = false;
+
+  // InnerRichTextControl.
+  wp::DocumentModel* DocumentModel() const override { return model_.get(); }
+  RichTextViewType ActiveViewType() const override { return viewType_; }
+  void SetActiveViewType(RichTextViewType value) override { viewType_ = value; }
+  RichTextControlOptionsBase* Options() const override { return nullptr; }
+  bool IsEditable() const override { return !readOnly_ && enabled_; }
+  void SetEnabled(bool value) { enabled_ = value; }
+  bool Modified() const override { return modified_; }
+  void SetModified(bool value) override { modified_ = value; }
+  bool Overtype() const override { return overtype_; }
+  void SetOvertype(bool value) override { overtype_ = value; }
+  bool CanUndo() const override;
+  bool CanRedo() const override;
+  std::unique_ptr<RichTextCommand> CreateCommand(RichTextCommandId id) override;
+
+ private:
+  std::unique_ptr<wp::DocumentModel> model_;
+  std::unique_ptr<CommandsTestView> view_;
+  CommandTable table_;
+  RichTextViewType viewType_ = RichTextViewType::PrintLayout;
+  bool readOnly_ = false;
+  bool enabled_ = true;
+  bool modified_ = false;
+  bool overtype_ = false;
+  int32_t updateLevel_ = 0;
+};
+
+}  // namespace qv::wp
