@@ -181,7 +181,15 @@ UpdateFieldOperationResult UpdateFieldOperation::ReplaceResult(
     if (end.LogPosition >= start.LogPosition)
       DeleteRange(start, end, start, suppressFirstParagraphStyle);
     if (model) {
-      pieceTable_->InsertDocumentModelContent(model, start.LogPosition, true, true, true);
+      // The selection follows the content run by run; it reports its change once, at the end.
+      if (selection) selection->BeginUpdate();
+      try {
+        pieceTable_->InsertDocumentModelContent(model, start.LogPosition, true, true, true);
+      } catch (...) {
+        if (selection) selection->EndUpdate();
+        throw;
+      }
+      if (selection) selection->EndUpdate();
     } else {
       documentModel->ResetMerging();
       const int32_t length = InsertPlainResultText(result, start.LogPosition, codeRun);

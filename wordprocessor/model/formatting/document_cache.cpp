@@ -47,6 +47,24 @@ void SimpleDocumentCache::Initialize(CustomDocumentModel* documentModel) {
   paragraphFormattingInfoCache_->Count();
   mergedParagraphFormattingInfoCache_->Count();
   paragraphFormattingCache_->Count();
+  anyCharacterFormattingHidden_ = false;
+  hiddenScannedInfos_ = hiddenScannedMergedInfos_ = hiddenScannedRecords_ = 0;
+}
+
+bool SimpleDocumentCache::AnyCharacterFormattingHidden() const {
+  if (anyCharacterFormattingHidden_) return true;
+  const auto scan = [this](auto& cache, int32_t& scanned, auto hidden) {
+    for (const int32_t count = cache.Count(); scanned < count; ++scanned)
+      if (hidden(cache.GetItem(scanned))) anyCharacterFormattingHidden_ = true;
+  };
+  const auto infoHidden = [](const CharacterFormattingInfo& info) { return info.Hidden(); };
+  scan(*characterFormattingInfoCache_, hiddenScannedInfos_, infoHidden);
+  scan(*mergedCharacterFormattingInfoCache_, hiddenScannedMergedInfos_, infoHidden);
+  scan(*characterFormattingCache_, hiddenScannedRecords_,
+       [](const CharacterFormattingBase& record) {
+         return record.Info() && record.Info()->Hidden();
+       });
+  return anyCharacterFormattingHidden_;
 }
 
 std::unique_ptr<ParagraphFormattingInfoCache>

@@ -85,6 +85,11 @@ class SimpleDocumentCache : public CustomDocumentCache {
   BorderInfoCache& GetBorderInfoCache() const { return *borderInfoCache_; }
   HeightUnitInfoCache& GetHeightUnitInfoCache() const { return *heightUnitInfoCache_; }
 
+  // Whether any character value stored so far hides text (every merged run value is made
+  // from stored ones). Stored values never change and are only appended, so each call
+  // looks only at the values added since the previous one.
+  bool AnyCharacterFormattingHidden() const;
+
  protected:
   // Factories a derived cache may replace.
   virtual std::unique_ptr<ParagraphFormattingInfoCache> CreateParagraphFormattingInfoCache(
@@ -107,6 +112,10 @@ class SimpleDocumentCache : public CustomDocumentCache {
   std::unique_ptr<BorderInfoCache> borderInfoCache_;
   std::unique_ptr<HeightUnitInfoCache> heightUnitInfoCache_;
   std::unique_ptr<TabFormattingInfoCache> tabFormattingInfoCache_;
+  mutable bool anyCharacterFormattingHidden_ = false;
+  mutable int32_t hiddenScannedInfos_ = 0;
+  mutable int32_t hiddenScannedMergedInfos_ = 0;
+  mutable int32_t hiddenScannedRecords_ = 0;
 };
 
 // The full model's cache: the simple one, then (in this order) the section values, the

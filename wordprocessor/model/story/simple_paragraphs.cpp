@@ -134,8 +134,13 @@ bool SimpleParagraph::TryUseMergedCharacterCachedResult(
 
 bool SimpleParagraph::IsHidden() const {
   if (!Parent()) return true;
+  const int32_t first = FirstRunIndex();
+  const int32_t last = LastRunIndex();
+  // A run is hidden only through a stored value that hides text.
+  if (first <= last && !GetDocumentCache(DocumentModel()).AnyCharacterFormattingHidden())
+    return false;
   const TextRunCollection& runs = PieceTable()->Runs();
-  for (int32_t i = FirstRunIndex(); i <= LastRunIndex(); ++i)
+  for (int32_t i = first; i <= last; ++i)
     if (!runs.GetItem(i)->Hidden()) return false;
   return true;
 }

@@ -116,6 +116,7 @@ void StyleBase::DetachFromParent() {
 }
 
 void StyleBase::ApplyStyleChanges() {
+  if (beingCopied_) return;
   CustomDocumentModel* model = DocumentModel();
   model->ResetDocumentFormattingCaches(ResetFormattingCacheType::All);
   CustomPieceTable* main = model->MainPart();

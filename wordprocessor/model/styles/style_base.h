@@ -99,6 +99,9 @@ class StyleBase : public CustomStyleObject,
   void ApplyStyleChangesIfNotLocked() {
     if (!IsUpdateLocked()) ApplyStyleChanges();
   }
+  // A copy being filled in before it joins a collection: no text can use it yet, so its
+  // changes reset no caches and reach no story.
+  void SetBeingCopied(bool value) { beingCopied_ = value; }
 
   virtual DocumentModelChangeActions GetStyleChangeActions() const = 0;
   // Merges the parent's own properties into the style's own.
@@ -122,6 +125,7 @@ class StyleBase : public CustomStyleObject,
 
  private:
   bool deleted_ = false;
+  bool beingCopied_ = false;
   bool hidden_ = false;
   StyleId id_;
   String localizedStyleName_;

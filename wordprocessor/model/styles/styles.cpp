@@ -244,7 +244,9 @@ int32_t ParagraphStyle::CopyWithDepth(CustomDocumentModel* target, int32_t depth
       ParagraphStyle* s = copy.get();
       // CopyTo has copied the properties and then evened out the defaults; copying
       // them again afterwards would undo that.
+      s->SetBeingCopied(true);
       source->CopyTo(*s);
+      s->SetBeingCopied(false);
       index = styles.AddNewStyle(copy.release());
       if (source->nextParagraphStyle_ && depth < kMaxCopyDepth)
         s->SetNextParagraphStyle(
@@ -353,10 +355,12 @@ int32_t CharacterStyle::Copy(CustomDocumentModel* target) {
       index = styles.GetStyleIndexByName(source->StyleName());
       if (index < 0) {
         auto copy = std::make_unique<CharacterStyle>(target, source->StyleName(), parentCopy);
+        copy->SetBeingCopied(true);
         copy->CopyProperties(*source);
         CharacterProperties::ApplyPropertiesDiff(
             *copy->characterProperties_, copy->GetMergedWithDefaultCharacterProperties()->Info(),
             source->GetMergedWithDefaultCharacterProperties()->Info());
+        copy->SetBeingCopied(false);
         index = styles.AddNewStyle(copy.release());
       }
       parentCopy = styles.GetItem(index);

@@ -310,6 +310,35 @@ TEST(DocumentModelTest, RunsLoadedAlikeMergeByTheirParagraphAndCharacterStyles) 
                                        u"linked underlined", u"heading again bold"}));
 }
 
+// A paragraph is hidden only when all of its text is, whether through its own runs, a
+// character style or its paragraph style; an answer given before the style hid text stays
+// no longer.
+TEST(DocumentModelTest, ParagraphsHiddenThroughRunsAndStyles) {
+  auto model = DocumentModel::CreateNew();
+  PieceTable* story = MainOf(*model);
+  story->InsertPlainText(0, u"first\rsecond\rthird");
+  SimpleParagraphCollection& paragraphs = story->Paragraphs();
+  for (int32_t i = 0; i < 3; ++i) EXPECT_FALSE(paragraphs.GetItem(i)->IsHidden());
+
+  const int32_t heading = model->ParagraphStyles().GetHeadingParagraphStyle(1);
+  paragraphs.GetItem(1)->SetParagraphStyleIndex(heading);
+  EXPECT_FALSE(paragraphs.GetItem(1)->IsHidden());
+  model->ParagraphStyles().GetItem(heading)->GetCharacterProperties().SetHidden(true);
+  EXPECT_FALSE(paragraphs.GetItem(0)->IsHidden());
+  EXPECT_TRUE(paragraphs.GetItem(1)->IsHidden());
+
+  const int32_t first = paragraphs.GetItem(2)->FirstRunIndex();
+  story->Runs().GetItem(first)->SetHidden(true);
+  EXPECT_FALSE(paragraphs.GetItem(2)->IsHidden());  // its mark still shows
+  story->Runs().GetItem(paragraphs.GetItem(2)->LastRunIndex())->SetHidden(true);
+  EXPECT_TRUE(paragraphs.GetItem(2)->IsHidden());
+
+  model->Undo();
+  model->Undo();
+  model->Undo();
+  for (int32_t i = 0; i < 3; ++i) EXPECT_FALSE(paragraphs.GetItem(i)->IsHidden()) << i;
+}
+
 TEST(DocumentModelTest, NumberingStyleCyclesAreCutAtTheEndOfSetContent) {
   auto model = DocumentModel::CreateNew();
   model->BeginSetContent();
