@@ -1,5 +1,6 @@
 // The exports of a 100,000-cell slice (1,000 rows by 100 columns) and of a cube of
-// 1,000,000 records into memory: CSV, HTML of both flavours, DBF and the XML flavours.
+// 1,000,000 records into memory: CSV, HTML of both flavours, DBF and the XML flavours; and
+// the workbook formats of the slice and of 60,000 records.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@
 #include "olap/export/csv_export.h"
 #include "olap/export/dbf_export.h"
 #include "olap/export/html_export.h"
+#include "olap/export/xlsx_export.h"
 #include "olap/export/xml_export.h"
 #include "olap/slice/axis_container.h"
 #include "olap/slice/measures_container.h"
@@ -68,6 +70,11 @@ ExportCube& RecordCube() {
   return *cube;
 }
 
+ExportCube& WorkbookCube() {
+  static ExportCube* cube = new ExportCube(qv::bench::Scaled32(60000), {1000, 100, 10000, 5000});
+  return *cube;
+}
+
 struct ExportSlice {
   ExportSlice() {
     cube = std::make_unique<ExportCube>(qv::bench::Scaled32(200000),
@@ -90,7 +97,7 @@ ExportSlice& SharedSlice() {
 }
 
 // 0 CSV, 1 HTML table, 2 worksheet HTML, 3 DBF (cube only), 4 to 6 the XML rowset, data
-// set and data packet (cube only), 7 the XML for Analysis response (slice only).
+// set and data packet (cube only), 7 the XML for Analysis response (slice only), 8 XLSX.
 std::unique_ptr<olap::CustomExportFilter> MakeFilter(int64_t kind) {
   const olap::CustomExportFilter::NoRegister tag;
   switch (kind) {
@@ -104,6 +111,8 @@ std::unique_ptr<olap::CustomExportFilter> MakeFilter(int64_t kind) {
     }
     case 3:
       return std::make_unique<olap::DBFExport>(tag);
+    case 8:
+      return std::make_unique<olap::XLSXExport>(tag);
     default: {
       auto x = std::make_unique<olap::XMLExport>(tag);
       x->XMLFormat = static_cast<olap::XMLFormat>(kind - 4);
@@ -130,7 +139,12 @@ void BM_ExportSlice(benchmark::State& state) {
   f->SetSlice(&SharedSlice().slice);
   RunExport(state, *f);
 }
-BENCHMARK(BM_ExportSlice)->DenseRange(0, 2)->Arg(7)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ExportSlice)
+    ->DenseRange(0, 2)
+    ->Arg(7)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 void BM_ExportCube(benchmark::State& state) {
   auto f = MakeFilter(state.range(0));
@@ -138,5 +152,12 @@ void BM_ExportCube(benchmark::State& state) {
   RunExport(state, *f);
 }
 BENCHMARK(BM_ExportCube)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ExportWorkbookCube(benchmark::State& state) {
+  auto f = MakeFilter(state.range(0));
+  f->SetCube(&WorkbookCube().cube);
+  RunExport(state, *f);
+}
+BENCHMARK(BM_ExportWorkbookCube)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
