@@ -20,6 +20,7 @@
 #include "olap/export/csv_export.h"
 #include "olap/export/dbf_export.h"
 #include "olap/export/html_export.h"
+#include "olap/export/ods_export.h"
 #include "olap/export/xlsx_export.h"
 #include "olap/export/xml_export.h"
 #include "olap/slice/axis_container.h"
@@ -97,7 +98,7 @@ ExportSlice& SharedSlice() {
 }
 
 // 0 CSV, 1 HTML table, 2 worksheet HTML, 3 DBF (cube only), 4 to 6 the XML rowset, data
-// set and data packet (cube only), 7 the XML for Analysis response (slice only), 8 XLSX.
+// set and data packet (cube only), 7 the XML for Analysis response (slice only), 8 XLSX, 9 ODS.
 std::unique_ptr<olap::CustomExportFilter> MakeFilter(int64_t kind) {
   const olap::CustomExportFilter::NoRegister tag;
   switch (kind) {
@@ -113,6 +114,8 @@ std::unique_ptr<olap::CustomExportFilter> MakeFilter(int64_t kind) {
       return std::make_unique<olap::DBFExport>(tag);
     case 8:
       return std::make_unique<olap::XLSXExport>(tag);
+    case 9:
+      return std::make_unique<olap::ODSExport>(tag);
     default: {
       auto x = std::make_unique<olap::XMLExport>(tag);
       x->XMLFormat = static_cast<olap::XMLFormat>(kind - 4);
@@ -143,6 +146,7 @@ BENCHMARK(BM_ExportSlice)
     ->DenseRange(0, 2)
     ->Arg(7)
     ->Arg(8)
+    ->Arg(9)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
@@ -158,6 +162,6 @@ void BM_ExportWorkbookCube(benchmark::State& state) {
   f->SetCube(&WorkbookCube().cube);
   RunExport(state, *f);
 }
-BENCHMARK(BM_ExportWorkbookCube)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ExportWorkbookCube)->Arg(8)->Arg(9)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

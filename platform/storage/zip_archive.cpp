@@ -283,6 +283,7 @@ struct ZipArchiveWriter::Record {
   uint64_t CompressedSize = 0;
   uint32_t Crc32 = 0;
   uint16_t Date = 0, Time = 0;
+  uint16_t Method = 8;  // deflated; 0 stored
   bool LocalZip64 = false;
 };
 
@@ -310,7 +311,7 @@ void ZipArchiveWriter::WriteLocalHeader(Record& record) {
   ZipPut32(out, 0x04034B50);
   ZipPut16(out, record.LocalZip64 ? 45 : 20);
   ZipPut16(out, ZipIsAscii(record.Name) ? 0 : 0x800);
-  ZipPut16(out, 8);
+  ZipPut16(out, record.Method);
   ZipPut16(out, record.Time);
   ZipPut16(out, record.Date);
   ZipPut32(out, record.Crc32);
@@ -372,6 +373,18 @@ void ZipArchiveWriter::AddDeflatedEntry(StringView name, std::span<const uint8_t
   records_.push_back(std::move(record));
 }
 
+void ZipArchiveWriter::AddStoredEntry(StringView name, std::span<const uint8_t> data) {
+  Record record;
+  record.Name = ZipNameBytes(name);
+  record.Size = data.size();
+  record.CompressedSize = data.size();
+  record.Crc32 = ZipCrc(data);
+  record.Method = 0;
+  WriteLocalHeader(record);
+  target_.WriteBytes(data);
+  records_.push_back(std::move(record));
+}
+
 void ZipArchiveWriter::Close() {
   if (closed_) return;
   closed_ = true;
@@ -389,7 +402,7 @@ void ZipArchiveWriter::Close() {
     ZipPut16(out, needs64 ? 45 : 20);
     ZipPut16(out, needs64 || r.LocalZip64 ? 45 : 20);
     ZipPut16(out, ZipIsAscii(r.Name) ? 0 : 0x800);
-    ZipPut16(out, 8);
+    ZipPut16(out, r.Method);
     ZipPut16(out, r.Time);
     ZipPut16(out, r.Date);
     ZipPut32(out, r.Crc32);

@@ -117,6 +117,9 @@ class ZipArchiveWriter {
   // Data deflated by the caller (raw deflate), with the original's CRC-32 and size.
   void AddDeflatedEntry(StringView name, std::span<const uint8_t> deflated, uint32_t crc32,
                         uint64_t size);
+  // Kept as it is, without compression (an OpenDocument package's media type, which
+  // readers find at a fixed place).
+  void AddStoredEntry(StringView name, std::span<const uint8_t> data);
   // The central directory; nothing may be added afterwards.
   void Close();
 
