@@ -7,7 +7,13 @@
 #include <limits>
 #include <sstream>
 
+#include "core/file_utils.h"
 #include "core/stream.h"
+#include "platform/graphics/canvas_image.h"
+#include "platform/graphics/metafile_emf.h"
+#include "platform/graphics/metafile_play.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace qv::report {
 namespace {
@@ -365,6 +371,98 @@ TEST(EmfToPdfTest, SingularTransformDrawsNothing) {
                                  .Eof());
   EXPECT_EQ(CountOp(lines, "re"), 0u);
   EXPECT_TRUE(Has(lines, "%-- Singular world transform")) << Joined(lines);
+}
+
+// The converter's page, rendered by pdftoppm, matches the platform's own playback of the
+// same metafile on an image canvas.
+TEST(EmfToPdfTest, RenderedPageMatchesThePlayback) {
+  if (test::FindProgram("pdftoppm").empty()) GTEST_SKIP() << "pdftoppm is not installed";
+  auto words = [](std::initializer_list<int32_t> ws) {
+    std::vector<uint8_t> b;
+    for (int32_t w : ws)
+      for (int i = 0; i < 4; ++i) b.push_back(uint8_t(uint32_t(w) >> (8 * i)));
+    return b;
+  };
+  platform::graphics::EmfMetafile emf =
+      platform::graphics::EmfMetafile::CreateWithPixelFrame(200, 200);
+  emf.Header().Handles = 4;
+  emf.AddRecord(38, words({1, 0, 6, 0, 0x000080}));  // a dark red pen 6 wide
+  emf.AddRecord(37, words({1}));
+  emf.AddRecord(39, words({2, 0, 0xFFCC00, 0}));  // a light blue brush
+  emf.AddRecord(37, words({2}));
+  emf.AddRecord(43, words({20, 20, 120, 90}));
+  emf.AddRecord(42, words({90, 100, 180, 180}));
+  emf.AddRecord(3, words({0, 0, 0, 0, 3, 20, 180, 70, 110, 80, 190}));
+  const std::vector<uint8_t> bytes = emf.Write();
+
+  core::MemoryStream content;
+  PDFObjectsHelper poh;
+  PDFRectF rect;
+  rect.Left = 0, rect.Top = 150, rect.Right = 150, rect.Bottom = 0;
+  EMFtoPDFExport(bytes, content, rect, poh).PlayMetaFile();
+  // A one-page file around the content stream.
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<size_t> offsets;
+  auto object = [&](const std::string& body) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+  };
+  const std::string stream(content.Data().begin(), content.Data().end());
+  object("<< /Type /Catalog /Pages 2 0 R >>");
+  object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 150 150] /Contents 4 0 R >>");
+  object("<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "\nendstream");
+  const size_t xref = pdf.size();
+  pdf += "xref\n0 5\n0000000000 65535 f \n";
+  for (size_t at : offsets) {
+    char line[24];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", at);
+    pdf += line;
+  }
+  pdf += "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+
+  test::TempDir dir;
+  const std::string file = core::U8(dir.Path()) + "/page.pdf", out = core::U8(dir.Path()) + "/page";
+  core::WriteFileAtomic(core::U16(file), std::string_view(pdf));
+  std::string log;
+  if (!test::FindProgram("qpdf").empty())
+    EXPECT_EQ(test::RunProgram({"qpdf", "--check", file}, log), 0) << log;
+  ASSERT_EQ(test::RunProgram({"pdftoppm", "-r", "96", "-singlefile", file, out}, log), 0) << log;
+  const std::vector<uint8_t> ppmBytes = core::ReadFileBytes(core::U16(out + ".ppm"));
+  const std::string ppm(ppmBytes.begin(), ppmBytes.end());
+  // "P6 200 200 255" and the RGB bytes.
+  std::istringstream head(ppm);
+  std::string magic;
+  int w = 0, h = 0, max = 0;
+  head >> magic >> w >> h >> max;
+  ASSERT_EQ(magic, "P6");
+  ASSERT_EQ(w, 200);
+  ASSERT_EQ(h, 200);
+  const size_t data = size_t(head.tellg()) + 1;
+  ASSERT_EQ(ppm.size(), data + size_t(w) * h * 3);
+
+  platform::graphics::ImageCanvas canvas(200, 200);
+  platform::graphics::PlayEmf(canvas, emf, core::Rect{0, 0, 200, 200});
+  // A pixel of the playback differs when no pixel of the page within two pixels is close
+  // to it: edges move by antialiasing, stroke rounding and the curves' construction.
+  auto pagePixel = [&](int x, int y) {
+    return reinterpret_cast<const uint8_t*>(ppm.data() + data + (size_t(y) * w + x) * 3);
+  };
+  int differing = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t c = canvas.Pixel(x, y);
+      bool close = false;
+      for (int dy = -2; dy <= 2 && !close; ++dy)
+        for (int dx = -2; dx <= 2 && !close; ++dx) {
+          if (x + dx < 0 || y + dy < 0 || x + dx >= w || y + dy >= h) continue;
+          const uint8_t* p = pagePixel(x + dx, y + dy);
+          close = std::max({std::abs(int(c & 0xFF) - p[0]), std::abs(int((c >> 8) & 0xFF) - p[1]),
+                            std::abs(int((c >> 16) & 0xFF) - p[2])}) <= 80;
+        }
+      if (!close) ++differing;
+    }
+  EXPECT_LT(differing, w * h * 3 / 100) << differing;
 }
 
 }  // namespace

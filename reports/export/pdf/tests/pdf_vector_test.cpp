@@ -7,6 +7,8 @@
 
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "reports/barcodes/barcode_2d_view.h"
+#include "reports/barcodes/barcode_view.h"
 #include "reports/export/common/text_functions.h"
 #include "reports/export/pdf/pdf_export.h"
 #include "reports/model/pages/page.h"
@@ -165,6 +167,57 @@ TEST(PDFVectorTest, CheckBoxMarks) {
   for (const auto& l : cp.Lines) cross = cross || l.find(" w 2 J ") != std::string::npos;
   EXPECT_TRUE(cross) << cp.Pdf;
   EXPECT_EQ(cp.Count("S"), 1u);
+}
+
+// Barcodes drawn through their metafiles and rendered at 300 dpi decode to their texts.
+TEST(PDFVectorTest, BarcodesDecodeFromTheRenderedPage) {
+  const bool zxing = !test::FindProgram("ZXingReader").empty();
+  if (test::FindProgram("pdftoppm").empty() || (!zxing && test::FindProgram("zbarimg").empty()))
+    GTEST_SKIP() << "pdftoppm and ZXingReader or zbarimg are not installed";
+  BarCodeView code128(nullptr), ean13(nullptr);
+  code128.SetBarType(barcode::BarcodeType::bcCode128);
+  code128.SetText(u"QV-128");
+  ean13.SetBarType(barcode::BarcodeType::bcCodeEAN13);
+  ean13.SetText(u"4006381333931");
+  Barcode2DView qr(nullptr), pdf417(nullptr);
+  qr.SetBarType2D(Barcode2DType::bcCodeQR);
+  qr.SetText(u"QV Office");
+  pdf417.SetBarType2D(Barcode2DType::bcCodePDF417);
+  pdf417.SetText(u"Report 417");
+  const struct {
+    View* Code;
+    const char* Text;
+    bool NeedsZXing;
+  } cases[] = {{&code128, "QV-128", false},
+               {&ean13, "4006381333931", false},
+               {&qr, "QV Office", false},
+               {&pdf417, "Report 417", true}};
+  test::TempDir dir;
+  for (const auto& c : cases) {
+    if (c.NeedsZXing && !zxing) continue;
+    c.Code->SetBounds(40, 40, 300, 120);
+    if (auto* linear = dynamic_cast<BarCodeView*>(c.Code)) linear->SetShowText(false);
+    if (auto* square = dynamic_cast<Barcode2DView*>(c.Code)) {
+      square->SetShowText(false);
+      square->SetBounds(40, 40, 200, 200);
+    }
+    const VectorPage page = ExportViews({c.Code});
+    // A symbology whose encoder is not available draws nothing to decode.
+    if (auto* square = dynamic_cast<Barcode2DView*>(c.Code); square && !square->ErrorText().empty())
+      continue;
+    const std::string pdf = core::U8(dir.Path()) + "/code.pdf",
+                      png = core::U8(dir.Path()) + "/code";
+    core::WriteFileAtomic(core::U16(pdf), std::string_view(page.Pdf));
+    std::string log;
+    ASSERT_EQ(test::RunProgram({"pdftoppm", "-r", "300", "-png", "-singlefile", pdf, png}, log), 0)
+        << log;
+    std::string decoded;
+    if (zxing)
+      test::RunProgram({"ZXingReader", png + ".png"}, decoded);
+    else
+      test::RunProgram({"zbarimg", "--raw", "-q", png + ".png"}, decoded);
+    EXPECT_NE(decoded.find(c.Text), std::string::npos) << c.Text << ": " << decoded;
+  }
 }
 
 }  // namespace
