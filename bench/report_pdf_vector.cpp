@@ -123,6 +123,11 @@ void BM_LargeMetafile(benchmark::State& state) {
     }
   }
   std::error_code ignored;
+  if (peer) {
+    const auto written = std::filesystem::file_size(dir / "large.pdf", ignored);
+    if (ignored) state.SkipWithError("soffice wrote no PDF");
+    state.counters["MB_out"] = ignored ? 0 : static_cast<double>(written) / 1e6;
+  }
   std::filesystem::remove_all(dir, ignored);
   state.counters["objects"] = objects;
   state.counters["MB_in"] = static_cast<double>(big.size()) / 1e6;
