@@ -235,6 +235,8 @@ class EMFAbstractExport {
 
  private:
   void PlayRecord();
+  // The record's name, size and first parameters.
+  core::String DescribeRecord() const;
   void ReadRecordHeader();
   void Dispatch();
   // The base handler of records without state effects.

@@ -140,9 +140,11 @@ void EMFtoPDFExport::CommentLine(std::string_view message) {
 }
 
 void EMFtoPDFExport::Comment(const core::String& text) {
-  // The base handlers' descriptions, written only in the diagnostic mode.
-  if (ShowComments() && !Parsing().empty()) CommentLine(ToUtf8(Parsing()));
-  if (!text.empty()) CommentLine(ToUtf8(text));
+  // The base handlers' record descriptions are written only in the diagnostic mode.
+  if (!text.empty())
+    CommentLine(ToUtf8(text));
+  else if (ShowComments() && !Parsing().empty())
+    CommentLine(ToUtf8(Parsing()));
 }
 
 void EMFtoPDFExport::Writeq() {

@@ -364,6 +364,21 @@ TEST(EmfToPdfTest, MonoPatternBrushes) {
   EXPECT_TRUE(Has(zeros, "1 0 0 rg")) << Joined(zeros);  // the text colour
 }
 
+TEST(EmfToPdfTest, DiagnosticModeDescribesEachRecord) {
+  ConverterMetafile m;
+  m.Rec(43, {0, 0, 1000, 1000}).Rec(200, {7}).Eof();
+  core::MemoryStream out;
+  PDFObjectsHelper poh;
+  EMFtoPDFExport c(m.Bytes(), out, PDFRectF{0, 100, 100, 0}, poh);
+  c.SetClipped(false);
+  c.SetShowComments(true);
+  c.PlayMetaFile();
+  const std::string text(out.Data().begin(), out.Data().end());
+  EXPECT_NE(text.find("%--EMR_RECTANGLE (24 bytes) 0 0 1000 1000\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("%--EMR_UNKNOWN 200 (12 bytes) 7\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("%--EMR_EOF"), std::string::npos) << text;
+}
+
 TEST(EmfToPdfTest, SingularTransformDrawsNothing) {
   const auto lines = Convert(ConverterMetafile()
                                  .Rec(35, {ConverterFloat(0), 0, 0, ConverterFloat(0), 0, 0})

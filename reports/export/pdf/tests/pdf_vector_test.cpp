@@ -7,6 +7,7 @@
 
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "platform/graphics/canvas_image.h"
 #include "reports/barcodes/barcode_2d_view.h"
 #include "reports/barcodes/barcode_view.h"
 #include "reports/export/common/text_functions.h"
@@ -167,6 +168,65 @@ TEST(PDFVectorTest, CheckBoxMarks) {
   for (const auto& l : cp.Lines) cross = cross || l.find(" w 2 J ") != std::string::npos;
   EXPECT_TRUE(cross) << cp.Pdf;
   EXPECT_EQ(cp.Count("S"), 1u);
+}
+
+// Shapes drawn straight as paths, rendered by pdftoppm at 96 dpi (one report pixel a
+// device pixel), match the objects' own drawing on an image canvas.
+TEST(PDFVectorTest, RenderedShapesMatchTheirDrawing) {
+  if (test::FindProgram("pdftoppm").empty()) GTEST_SKIP() << "pdftoppm is not installed";
+  ShapeView ellipse(nullptr), gradient(nullptr), diamond(nullptr);
+  ellipse.Shape = ShapeKind::Ellipse;
+  ellipse.SetBounds(20, 20, 160, 100);
+  ellipse.SetColor(0xFFCC00);
+  ellipse.GetFrame().SetColor(0x000080);
+  ellipse.GetFrame().SetWidth(3);
+  gradient.SetBounds(20, 140, 200, 80);
+  gradient.GetFrame().SetColor(kClNone);
+  gradient.SetFillType(FillType::Gradient);
+  auto& g = static_cast<GradientFill&>(gradient.Fill());
+  g.StartColor = 0x0000FF;
+  g.EndColor = 0xFF0000;
+  diamond.Shape = ShapeKind::Diamond;
+  diamond.SetBounds(200, 20, 100, 100);
+  diamond.SetColor(0x00AA00);
+  const VectorPage page = ExportViews({&ellipse, &gradient, &diamond});
+  test::TempDir dir;
+  const std::string pdf = core::U8(dir.Path()) + "/shapes.pdf",
+                    out = core::U8(dir.Path()) + "/shapes";
+  core::WriteFileAtomic(core::U16(pdf), std::string_view(page.Pdf));
+  std::string log;
+  ASSERT_EQ(test::RunProgram({"pdftoppm", "-r", "96", "-singlefile", "-x", "0", "-y", "0", "-W",
+                              "320", "-H", "240", pdf, out},
+                             log),
+            0)
+      << log;
+  const std::vector<uint8_t> ppm = core::ReadFileBytes(core::U16(out + ".ppm"));
+  const std::string head(ppm.begin(), ppm.begin() + std::min<size_t>(ppm.size(), 32));
+  ASSERT_EQ(head.rfind("P6\n320 240\n255\n", 0), 0u) << head;
+  const size_t data = std::string("P6\n320 240\n255\n").size();
+  ASSERT_EQ(ppm.size(), data + 320 * 240 * 3);
+
+  platform::graphics::ImageCanvas canvas(320, 240);
+  for (View* v : std::initializer_list<View*>{&ellipse, &gradient, &diamond})
+    v->Draw(canvas, 1, 1, 0, 0);
+  // A pixel differs when no page pixel within two pixels is close to it: edges move with
+  // antialiasing and the gradient's bands with their rounding.
+  int differing = 0;
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x) {
+      const uint32_t c = canvas.Pixel(x, y);
+      bool close = false;
+      for (int dy = -2; dy <= 2 && !close; ++dy)
+        for (int dx = -2; dx <= 2 && !close; ++dx) {
+          const int px = x + dx, py = y + dy;
+          if (px < 0 || py < 0 || px >= 320 || py >= 240) continue;
+          const uint8_t* p = ppm.data() + data + (size_t(py) * 320 + px) * 3;
+          close = std::max({std::abs(int(c & 0xFF) - p[0]), std::abs(int((c >> 8) & 0xFF) - p[1]),
+                            std::abs(int((c >> 16) & 0xFF) - p[2])}) <= 48;
+        }
+      if (!close) ++differing;
+    }
+  EXPECT_LT(differing, 320 * 240 / 200) << differing;
 }
 
 // Barcodes drawn through their metafiles and rendered at 300 dpi decode to their texts.
