@@ -93,7 +93,7 @@ void EMFAbstractExport::ReadRecordHeader() {
   if (lastSize_ > in_.size() - pos_) FailMetafile("A metafile record reaches past the end");
 }
 
-core::String EMFAbstractExport::DescribeRecord() const {
+core::String EmfRecordName(uint32_t type) {
   static constexpr const char16_t* kNames[] = {
       u"EMR_HEADER",
       u"EMR_POLYBEZIER",
@@ -218,9 +218,12 @@ core::String EMFAbstractExport::DescribeRecord() const {
       u"EMR_COLORMATCHTOTARGETW",
       u"EMR_CREATECOLORSPACEW",
   };
-  core::String text = lastType_ >= 1 && lastType_ <= 122
-                          ? core::String(kNames[lastType_ - 1])
-                          : u"EMR_UNKNOWN " + core::IntToStr(lastType_);
+  return type >= 1 && type <= 122 ? core::String(kNames[type - 1])
+                                  : u"EMR_UNKNOWN " + core::IntToStr(type);
+}
+
+core::String EMFAbstractExport::DescribeRecord() const {
+  core::String text = EmfRecordName(lastType_);
   text += u" (" + core::IntToStr(lastSize_) + u" bytes)";
   // The first parameters as signed 32-bit values.
   for (uint64_t at = 8; at + 4 <= lastSize_ && at < 8 + 4 * 8; at += 4)

@@ -25,6 +25,9 @@ class View;
 // with `useHelper` a picture's graphic is drawn fully opaque meanwhile.
 std::unique_ptr<core::MemoryStream> GetPictureVectorStream(View& view, bool useHelper);
 
+// "EMR_" and the record's name ("EMR_UNKNOWN" and the number outside 1 to 122).
+core::String EmfRecordName(uint32_t type);
+
 // The world transform helpers: `CombineXForm` applies `a` first and `b` second.
 EmfXForm MakeXForm(float eM11, float eM12, float eM21, float eM22, float eDx, float eDy);
 EmfXForm CombineXForm(const EmfXForm& a, const EmfXForm& b);

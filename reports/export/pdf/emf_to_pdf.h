@@ -144,6 +144,20 @@ class EMFtoPDFExport : public EMFAbstractExport {
   void PlayExtSelectClipRgn() override;
   void PlayFillRgn() override;
   void PlayCreateDIBPatternBrushPt() override;
+  // Text and bitmap records: a comment line until they are converted.
+  void PlayExtTextOutA() override;
+  void PlayExtTextOutW() override;
+  void PlayPolyTextOutA() override;
+  void PlayPolyTextOutW() override;
+  void PlaySmallTextOut() override;
+  void PlayBitBlt() override;
+  void PlayStretchBlt() override;
+  void PlayStretchDIBits() override;
+  void PlayMaskBlt() override;
+  void PlayPLGBlt() override;
+  void PlaySetDIBitsToDevice() override;
+  void PlayAlphaBlend() override;
+  void PlayTransparentBlt() override;
 
  private:
   friend class Filler;
@@ -168,6 +182,7 @@ class EMFtoPDFExport : public EMFAbstractExport {
   void ApplyClipRegion();
   std::string FillRule() const;
   void WritePatternFill();
+  void NotConverted();
 
   core::Stream& out_;
   PDFObjectsHelper& poh_;
