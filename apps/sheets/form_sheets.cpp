@@ -1,14 +1,721 @@
 // The Sheets host window.
 #include "apps/sheets/form_sheets.h"
 
-#include "shell/empty_host_form.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "apps/sheets/sheet_grid_adapter.h"
+#include "core/exception.h"
+#include "platform/ui/message_dialog.h"
+#include "shell/base_settings.h"
+#include "spreadsheet/formats/register_formats.h"
+#include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/defined_names.h"
+#include "spreadsheet/model/history.h"
+#include "spreadsheet/model/selection.h"
+#include "spreadsheet/model/table_items.h"
+#include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/workbook.h"
+#include "spreadsheet/model/workbook_options.h"
+#include "spreadsheet/values/cell_references.h"
 
 namespace qv::apps::sheets {
 
-FormSheets::FormSheets() : designer_(std::make_unique<SheetsFormDesigner>(this)) {
-  shell::WireEmptyHostForm(*this, *designer_, u"QV SHEETS");
+namespace ui = platform::ui;
+using core::String;
+using core::StringView;
+
+namespace {
+
+constexpr char16_t kFormSheetsExt[] = u".xlsx";
+// The open and save dialogs' filter: the caption, then the default extension.
+constexpr char16_t kFormSheetsFilter[] = u"XLSX files | *.xlsx";
+// The layout may bring a larger stored factor back to this one.
+constexpr int32_t kFormSheetsMaxLayoutZoom = 500;
+
+String FormSheetsErrorText(const std::exception& error) {
+  if (auto* own = dynamic_cast<const core::Exception*>(&error)) return own->Message();
+  return core::U16(error.what());
 }
 
-FormSheets::~FormSheets() = default;
+String FormSheetsZoomCaption(int percent) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%3d %%", percent);
+  return core::U16(text);
+}
+
+// A number as the status bar shows it: up to 15 significant digits, no trailing zeros.
+String FormSheetsNumberText(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.15g", value);
+  return core::U16(text);
+}
+
+String FormSheetsCellName(int32_t column, int32_t row) {
+  return sheet::SpreadSheetColumnReferences::NameByIndex(column, false) + core::IntToStr(row + 1);
+}
+
+}  // namespace
+
+FormSheets::FormSheets() : spreadSheet_(std::make_unique<sheet::CustomSpreadSheet>()) {
+  sheet::RegisterSpreadSheetFormats();
+  // The window's creation: a maximised window (the ribbon form's glass effect has no
+  // counterpart here) around the grid.
+  SetCaption(kCaption);
+  SetSize(1200, 800);
+  BuildWindow();
+  SetState(ui::WindowState::Maximized);
+
+  designer_ = std::make_unique<SheetsFormDesigner>(this, spreadSheet_.get());
+  shell::BaseSourceFormData& data = designer_->FormData();
+  data.FormDefaultCaption = kCaption;
+  data.FormProcedureInit = [this] { Init(); };
+  data.FormProcedureSave = [this] { return SaveCurrent(); };
+  data.FormProcedureSetModifyToFalse = [this] { SetModifyToFalse(); };
+  WireActions();
+  WireWorkbook();
+  OnCloseQuery = [this] { return designer_->CheckDocumentClosing(); };
+  OnClose = [this](ui::CloseAction& action) {
+    designer_->DoFormAfterClose();
+    action = ui::CloseAction::Free;
+  };
+  spreadSheet_->CreateNew();
+  BindActiveSheet();
+  Init();
+  Ribbon.SetActiveTab(0);
+  RibbonBackstageView.SetActiveSheetIndex(0);
+}
+
+FormSheets::~FormSheets() {
+  UnbindSheet();
+  designer_.reset();
+  // The workbook's handlers point into the window.
+  spreadSheet_->OnActiveSheetChanged = nullptr;
+  spreadSheet_->OnDataChanged = nullptr;
+  spreadSheet_->OnLayoutChanged = nullptr;
+  spreadSheet_->OnHistoryChanged = nullptr;
+  spreadSheet_.reset();
+}
+
+sheet::SpreadSheetTableView* FormSheets::ActiveTable() const {
+  return spreadSheet_->ActiveSheetAsTable();
+}
+
+// ---------------------------------------------------------------------------------------
+// Building the window
+
+void FormSheets::BuildWindow() {
+  Views.SetParent(*this, ui::Align::Client);
+  Views.AddPage(WorkPage);
+  Views.AddPage(BackstagePage);
+  Views.SetActivePage(WorkPage);
+
+  Ribbon.SetParent(WorkPage, ui::Align::Top);
+  Ribbon.SetHeight(128);
+  Ribbon.ApplicationButton().OnClick = [this] { ShowBackstage(true); };
+  RibbonTabHome = &Ribbon.AddTab(u"Home");
+  struct Group {
+    const char16_t* caption;
+    std::initializer_list<int> large;
+    std::initializer_list<int> small;
+  };
+  // Indexes into RibbonButtons (the actions' order in WireActions).
+  const Group groups[] = {{u"File", {0, 1, 2, 3}, {4, 5}},
+                          {u"Edit", {10}, {8, 9, 6, 7}},
+                          {u"Cells", {}, {11, 12, 15, 13, 14, 16}},
+                          {u"Sheet", {17}, {18, 19, 20, 21}},
+                          {u"Zoom", {22}, {}}};
+  for (const Group& g : groups) {
+    ui::RibbonGroup& group = RibbonTabHome->AddGroup(g.caption);
+    for (int b : g.large) group.Add(RibbonButtons[b]);
+    for (int b : g.small) group.AddSmall(RibbonButtons[b]);
+  }
+
+  FormulaBar.SetParent(WorkPage, ui::Align::Top);
+  FormulaBar.SetHeight(28);
+  FormulaBar.SetPadding(2);
+  FormulaBar.SetSpacing(4);
+  NameBox.SetParent(FormulaBar, ui::Align::Left);
+  NameBox.SetWidth(96);
+  NameBox.SetHint(u"Name Box");
+  NameBox.OnReturn = [this] {
+    if (!GoToReference(core::Trim(NameBox.Text()))) ui::ShowMessage(u"Reference is not valid.");
+    grid_.SetFocus();
+  };
+  FormulaEdit.SetParent(FormulaBar, ui::Align::Client);
+  FormulaEdit.SetHint(u"Formula Bar");
+  FormulaEdit.OnReturn = [this] {
+    if (CommitFormulaBar()) grid_.SetFocus();
+  };
+
+  StatusBar.SetParent(WorkPage, ui::Align::Bottom);
+  ZoomTrackBar.SetParent(StatusBar, ui::Align::Right);
+  ZoomTrackBar.SetWidth(160);
+  ZoomTrackBar.SetRange(sheet::SpreadSheetTableViewOptions::kMinZoomFactor,
+                        sheet::SpreadSheetTableViewOptions::kMaxZoomFactor);
+  ZoomTrackBar.SetPosition(100);
+  ZoomTrackBar.OnChange = [this] {
+    const int position = ZoomTrackBar.Position();
+    SetZoomFactor(position);
+    ZoomButton.SetCaption(FormSheetsZoomCaption(position));
+  };
+  ZoomButton.SetParent(StatusBar, ui::Align::Right);
+  ZoomButton.SetWidth(56);
+  ZoomButton.SetFlat(true);
+  ZoomButton.SetCaption(FormSheetsZoomCaption(100));
+  ZoomButton.OnClick = [this] { ZoomMenu.PopupAtCursor(); };
+  for (int factor : kZoomFactors)
+    ZoomMenu.AddItem(core::IntToStr(factor) + u" %", [this, factor] { SetZoomFactor(factor); });
+
+  SheetTabsBar.SetParent(WorkPage, ui::Align::Bottom);
+  SheetTabsBar.SetHeight(28);
+  SheetTabs.SetParent(SheetTabsBar, ui::Align::Client);
+  SheetTabs.OnActiveTabChanged = [this](int index) {
+    if (syncingTabs_ || index < 0 || index >= SheetTabs.Count()) return;
+    auto* sheet = static_cast<sheet::SpreadSheetCustomView*>(SheetTabs.Tab(index).Data());
+    if (sheet && sheet != spreadSheet_->ActiveSheet()) spreadSheet_->SetActiveSheet(sheet);
+  };
+  SheetTabs.OnButtonAddClick = [this] { InsertSheet(); };
+  SheetTabs.OnStartTabDrag = [this](int, bool& allow) { allow = Editable(); };
+  SheetTabs.OnEndTabDrag = [this](int index) {
+    // The tab now stands at `index` among the visible sheets: the sheet goes before the
+    // visible sheet after it, or to the end.
+    auto* moved = static_cast<sheet::SpreadSheetCustomView*>(SheetTabs.Tab(index).Data());
+    std::vector<sheet::SpreadSheetCustomView*> order;
+    for (int32_t i = 0; i < spreadSheet_->SheetCount(); ++i)
+      if (spreadSheet_->Sheets(i) != moved) order.push_back(spreadSheet_->Sheets(i));
+    size_t target = order.size();
+    if (index + 1 < SheetTabs.Count()) {
+      auto* after = static_cast<sheet::SpreadSheetCustomView*>(SheetTabs.Tab(index + 1).Data());
+      target = size_t(std::find(order.begin(), order.end(), after) - order.begin());
+    }
+    spreadSheet_->SetSheetIndex(moved, int32_t(target));
+    spreadSheet_->SetModified(true);
+    RefreshSheetTabs();
+  };
+
+  grid_.SetParent(WorkPage, ui::Align::Client);
+
+  RibbonBackstageView.SetParent(BackstagePage, ui::Align::Client);
+  RibbonBackstageView.OnBack = [this] { ShowBackstage(false); };
+  RibbonBackstageViewTabSheetRecent = &RibbonBackstageView.AddSheet(u"Recent");
+  RecentFilesView = std::make_unique<ui::GalleryView>(RecentFiles);
+  RecentFilesView->SetParent(*RibbonBackstageViewTabSheetRecent, ui::Align::Client);
+  RecentFiles.OnItemClick = [this](size_t group, size_t item) { RecentFileClick(group, item); };
+}
+
+void FormSheets::WireActions() {
+  struct Entry {
+    ui::Action& action;
+    const char16_t* caption;
+    const char16_t* command;  // its picture and accelerator in the commands' table
+    std::function<void()> run;
+  };
+  const auto grid = [this](ui::SheetGridCommand command) {
+    return [this, command] {
+      grid_.UserCommand(command);
+      ActionManagerUpdate();
+    };
+  };
+  using View = sheet::SpreadSheetTableView;
+  const auto rows = [](const sheet::Area& a) { return a.Bottom - a.Top + 1; };
+  const auto columns = [](const sheet::Area& a) { return a.Right - a.Left + 1; };
+  // In the order of RibbonButtons.
+  const Entry entries[] = {
+      {ActionNew, u"New", u"New", [this] { ActionNewExecute(); }},
+      {ActionOpen, u"Open", u"Open", [this] { ActionOpenExecute(); }},
+      {ActionSave, u"Save", u"Save", [this] { ActionSaveExecute(); }},
+      {ActionSaveAs, u"Save As", u"SaveAs", [this] { ActionSaveAsExecute(); }},
+      {ActionUploadToServer, u"Upload to Server", u"UploadToServer",
+       [this] { ActionUploadToServerExecute(); }},
+      {ActionExportToFile, u"Export to file", u"ExportToFile",
+       [this] { ActionExportToFileExecute(); }},
+      {ActionUndo, u"Undo", u"Undo", grid(ui::SheetGridCommand::Undo)},
+      {ActionRedo, u"Redo", u"Redo", grid(ui::SheetGridCommand::Redo)},
+      {ActionCut, u"Cut", u"Cut", grid(ui::SheetGridCommand::Cut)},
+      {ActionCopy, u"Copy", u"Copy", grid(ui::SheetGridCommand::Copy)},
+      {ActionPaste, u"Paste", u"Paste", grid(ui::SheetGridCommand::Paste)},
+      {ActionInsertRows, u"Insert Rows", u"InsertRows",
+       [this, rows] {
+         RunOnSelection([rows](View& v) {
+           const sheet::Area a = v.Selection().GetArea();
+           v.InsertRows(a.Top, rows(a));
+         });
+       }},
+      {ActionInsertColumns, u"Insert Columns", u"InsertColumns",
+       [this, columns] {
+         RunOnSelection([columns](View& v) {
+           const sheet::Area a = v.Selection().GetArea();
+           v.InsertColumns(a.Left, columns(a));
+         });
+       }},
+      {ActionDeleteRows, u"Delete Rows", u"DeleteRows",
+       [this, rows] {
+         RunOnSelection([rows](View& v) {
+           const sheet::Area a = v.Selection().GetArea();
+           v.DeleteRows(a.Top, rows(a));
+         });
+       }},
+      {ActionDeleteColumns, u"Delete Columns", u"DeleteColumns",
+       [this, columns] {
+         RunOnSelection([columns](View& v) {
+           const sheet::Area a = v.Selection().GetArea();
+           v.DeleteColumns(a.Left, columns(a));
+         });
+       }},
+      {ActionClear, u"Clear", u"Clear",
+       [this] { RunOnSelection([](View& v) { v.ClearCellValues(); }); }},
+      {ActionMerge, u"Merge Cells", u"MergeCells",
+       [this] {
+         RunOnSelection([](View& v) {
+           if (v.CanMergeSelected()) v.MergeSelected();
+         });
+       }},
+      {ActionInsertSheet, u"Insert Sheet", u"InsertSheet", [this] { InsertSheet(); }},
+      {ActionRenameSheet, u"Rename Sheet", u"RenameSheet", [this] { RenameSheet(); }},
+      {ActionDeleteSheet, u"Delete Sheet", u"DeleteSheet", [this] { DeleteSheet(); }},
+      {ActionHideSheet, u"Hide Sheet", u"HideSheet", [this] { HideSheet(); }},
+      {ActionUnhideSheet, u"Unhide Sheet", u"UnhideSheet",
+       [this] {
+         UnhideSheetMenu = std::make_unique<ui::PopupMenu>();
+         for (int32_t i = 0; i < spreadSheet_->SheetCount(); ++i)
+           if (!spreadSheet_->Sheets(i)->Visible())
+             UnhideSheetMenu->AddItem(spreadSheet_->Sheets(i)->GetCaption(),
+                                      [this, i] { UnhideSheet(i); });
+         if (UnhideSheetMenu->Count() > 0) UnhideSheetMenu->PopupAtCursor();
+       }},
+      {ActionZoom, u"Zoom", u"Zoom", [this] { ZoomMenu.PopupAtCursor(); }},
+  };
+  static_assert(sizeof entries / sizeof entries[0] == kActionCount);
+  int b = 0;
+  for (const Entry& e : entries) {
+    e.action.SetCaption(e.caption);
+    e.action.OnExecute = e.run;
+    e.action.Bind(RibbonButtons[b++]);
+    e.action.SetCommand(e.command);
+  }
+}
+
+void FormSheets::WireWorkbook() {
+  spreadSheet_->OnActiveSheetChanged = [this](sheet::CustomSpreadSheet*) {
+    if (!loading_) BindActiveSheet();
+  };
+  spreadSheet_->OnDataChanged = [this](sheet::CustomSpreadSheet*) {
+    if (loading_ || !adapter_) return;
+    grid_.Invalidate();
+    SelectionChanged();
+  };
+  spreadSheet_->OnLayoutChanged = [this](sheet::CustomSpreadSheet*) {
+    if (loading_ || !adapter_) return;
+    grid_.Invalidate();
+    ZoomLayoutChanged();
+  };
+  spreadSheet_->OnHistoryChanged = [this](sheet::CustomSpreadSheet*) { ActionManagerUpdate(); };
+}
+
+// ---------------------------------------------------------------------------------------
+// The active sheet in the grid
+
+void FormSheets::UnbindSheet() {
+  grid_.SetAdapter(nullptr);
+  adapter_.reset();
+}
+
+void FormSheets::BindActiveSheet() {
+  UnbindSheet();
+  sheet::SpreadSheetTableView* table = ActiveTable();
+  if (table) {
+    adapter_ = std::make_unique<SheetGridAdapter>(*table);
+    adapter_->OnSelectionChanged = [this] { SelectionChanged(); };
+    adapter_->OnZoomChanged = [this] { SetZoomFactor(grid_.Zoom()); };
+    grid_.SetAdapter(adapter_.get());
+    grid_.SetFrozen(table->FrozenColumn() + 1, table->FrozenRow() + 1);
+    sheet::SpreadSheetTableViewSelection& s = table->Selection();
+    const sheet::Area area = s.GetArea();
+    grid_.SelectRange({area.Left, area.Top, area.Right, area.Bottom},
+                      {s.FocusedColumn(), s.FocusedRow()});
+    grid_.MakeCellVisible({s.FocusedColumn(), s.FocusedRow()});
+    ZoomLayoutChanged();
+  }
+  RefreshSheetTabs();
+  SelectionChanged();
+}
+
+void FormSheets::RefreshSheetTabs() {
+  syncingTabs_ = true;
+  while (SheetTabs.Count() > 0) SheetTabs.Delete(SheetTabs.Count() - 1);
+  int active = -1;
+  for (int32_t i = 0; i < spreadSheet_->VisibleSheetCount(); ++i) {
+    sheet::SpreadSheetCustomView* sheet = spreadSheet_->VisibleSheets(i);
+    ui::TabStripTab& tab = SheetTabs.Add();
+    tab.SetCaption(sheet->GetCaption());
+    tab.SetData(sheet);
+    tab.SetHideCloseButton(true);
+    if (sheet == spreadSheet_->ActiveSheet()) active = i;
+  }
+  if (active >= 0) SheetTabs.SetActiveTabIndex(active);
+  syncingTabs_ = false;
+  ActionManagerUpdate();
+}
+
+void FormSheets::ZoomLayoutChanged() {
+  sheet::SpreadSheetTableView* table = ActiveTable();
+  if (!table) return;
+  if (table->Options().ZoomFactor() > kFormSheetsMaxLayoutZoom)
+    table->Options().SetZoomFactor(kFormSheetsMaxLayoutZoom);
+  ShowZoom(table->Options().ZoomFactor());
+}
+
+void FormSheets::ShowZoom(int percent) {
+  ZoomTrackBar.SetPosition(percent);
+  ZoomButton.SetCaption(FormSheetsZoomCaption(ZoomTrackBar.Position()));
+  if (adapter_ && grid_.Zoom() != percent) grid_.SetZoom(percent);
+}
+
+void FormSheets::SetZoomFactor(int percent) {
+  sheet::SpreadSheetTableView* table = ActiveTable();
+  if (!table) return;
+  table->Options().SetZoomFactor(percent);  // the layout change shows it
+  ShowZoom(table->Options().ZoomFactor());
+}
+
+void FormSheets::SelectionChanged() {
+  if (!adapter_) {
+    NameBox.SetText(u"");
+    FormulaEdit.SetText(u"");
+    StatusBar.SetSimpleText(u"");
+    return;
+  }
+  const ui::SheetGridCell active = grid_.ActiveCell();
+  NameBox.SetText(FormSheetsCellName(active.Column, active.Row));
+  FormulaEdit.SetText(adapter_->EditText(active.Column, active.Row));
+  UpdateStatusSums();
+}
+
+void FormSheets::UpdateStatusSums() {
+  sheet::SpreadSheetTableView* table = ActiveTable();
+  const ui::SheetGridSelection& selection = grid_.Selection();
+  if (!table || (selection.Areas.size() == 1 && selection.Areas[0].IsSingleCell())) {
+    StatusBar.SetSimpleText(u"");
+    return;
+  }
+  // Only the cells the sheet holds are visited, so a whole column costs what it holds.
+  double sum = 0;
+  int64_t count = 0, numbers = 0;
+  for (const ui::SheetGridRange& r : selection.Areas)
+    table->ForEachCell(sheet::Area{r.Left, r.Top, r.Right, r.Bottom},
+                       [&](sheet::SpreadSheetCell* cell) {
+                         if (cell->IsEmpty()) return;
+                         ++count;
+                         const sheet::SpreadSheetCellDisplayValue& v = cell->DisplayValue();
+                         double d = 0;
+                         if (v.Value.IsNumeric() && v.Value.TryAsDouble(d) && std::isfinite(d)) {
+                           sum += d;
+                           ++numbers;
+                         }
+                       });
+  String text;
+  if (numbers > 0) text = u"Average: " + FormSheetsNumberText(sum / double(numbers)) + u"    ";
+  if (count > 0) text += u"Count: " + core::IntToStr(count);
+  if (numbers > 0) text += u"    Sum: " + FormSheetsNumberText(sum);
+  StatusBar.SetSimpleText(text);
+}
+
+bool FormSheets::GoToReference(StringView text) {
+  if (text.empty()) return false;
+  sheet::Area area;
+  sheet::SpreadSheetTableView* table = ActiveTable();
+  if (!sheet::TryStrToArea(text, false, area)) {
+    const int32_t index = spreadSheet_->DefinedNames().IndexOf(text);
+    if (index < 0) return false;
+    sheet::LinkedObject* owner = nullptr;
+    if (!spreadSheet_->DefinedNames().GetName(index)->IsCellReference(area, owner)) return false;
+    if (auto* target = dynamic_cast<sheet::SpreadSheetTableView*>(owner)) {
+      if (!target->Visible()) return false;
+      if (target != table) spreadSheet_->SetActiveSheet(target);
+      table = target;
+    }
+  }
+  if (!table) return false;
+  area.Right = std::min(area.Right, sheet::kMaxColumnIndex);
+  area.Bottom = std::min(area.Bottom, sheet::kMaxRowIndex);
+  if (area.Left < 0 || area.Top < 0 || area.Left > area.Right || area.Top > area.Bottom)
+    return false;
+  grid_.SelectRange({area.Left, area.Top, area.Right, area.Bottom}, {area.Left, area.Top});
+  grid_.MakeCellVisible({area.Left, area.Top});
+  return true;
+}
+
+bool FormSheets::CommitFormulaBar() {
+  if (!adapter_ || !Editable()) return false;
+  const ui::SheetGridCell active = grid_.ActiveCell();
+  try {
+    if (!adapter_->SetCellText(active.Column, active.Row, FormulaEdit.Text())) return false;
+  } catch (const std::exception& error) {
+    ui::ShowMessage(FormSheetsErrorText(error));
+    return false;
+  }
+  grid_.Invalidate();
+  SelectionChanged();
+  return true;
+}
+
+void FormSheets::RunOnSelection(const std::function<void(sheet::SpreadSheetTableView&)>& command) {
+  sheet::SpreadSheetTableView* table = ActiveTable();
+  if (!table || !adapter_ || !Editable()) return;
+  if (grid_.Editing()) grid_.EndEdit(true);
+  adapter_->SyncSelection(grid_.Selection());
+  try {
+    command(*table);
+  } catch (const std::exception& error) {
+    ui::ShowMessage(FormSheetsErrorText(error));
+  }
+  grid_.Invalidate();
+  SelectionChanged();
+  ActionManagerUpdate();
+}
+
+bool FormSheets::Editable() const {
+  return designer_ && !designer_->ReadOnlyMode();
+}
+
+// ---------------------------------------------------------------------------------------
+// Sheets
+
+void FormSheets::InsertSheet() {
+  if (!Editable()) return;
+  sheet::SpreadSheetCustomView* added = spreadSheet_->AddSheet();
+  if (!added) return;
+  spreadSheet_->SetActiveSheet(added);
+  spreadSheet_->SetModified(true);
+  BindActiveSheet();
+}
+
+void FormSheets::RenameSheet() {
+  sheet::SpreadSheetCustomView* active = spreadSheet_->ActiveSheet();
+  if (!Editable() || !active) return;
+  String caption = active->GetCaption();
+  if (!ui::InputQuery(u"Rename Sheet", u"Sheet name:", caption)) return;
+  try {
+    active->SetCaption(core::Trim(caption));
+    spreadSheet_->SetModified(true);
+  } catch (const std::exception& error) {
+    ui::ShowMessage(FormSheetsErrorText(error));
+  }
+  RefreshSheetTabs();
+}
+
+void FormSheets::DeleteSheet() {
+  sheet::SpreadSheetCustomView* active = spreadSheet_->ActiveSheet();
+  if (!Editable() || !active) return;
+  if (spreadSheet_->VisibleSheetCount() <= 1) {
+    ui::ShowMessage(u"A workbook must contain at least one visible worksheet.");
+    return;
+  }
+  if (ui::MessageDlg(u"The sheet \"" + active->GetCaption() + u"\" will be deleted.",
+                     ui::MsgDlgType::Confirmation,
+                     {ui::MsgDlgBtn::OK, ui::MsgDlgBtn::Cancel}) != ui::ModalResult::OK)
+    return;
+  UnbindSheet();
+  loading_ = true;
+  spreadSheet_->DeleteSheet(active);
+  loading_ = false;
+  spreadSheet_->SetModified(true);
+  BindActiveSheet();
+}
+
+void FormSheets::HideSheet() {
+  sheet::SpreadSheetCustomView* active = spreadSheet_->ActiveSheet();
+  if (!Editable() || !active) return;
+  if (spreadSheet_->VisibleSheetCount() <= 1) {
+    ui::ShowMessage(u"A workbook must contain at least one visible worksheet.");
+    return;
+  }
+  active->SetVisible(false);
+  spreadSheet_->SetModified(true);
+  BindActiveSheet();
+}
+
+void FormSheets::UnhideSheet(int32_t index) {
+  if (!Editable() || index < 0 || index >= spreadSheet_->SheetCount()) return;
+  sheet::SpreadSheetCustomView* sheet = spreadSheet_->Sheets(index);
+  sheet->SetVisible(true);
+  spreadSheet_->SetActiveSheet(sheet);
+  spreadSheet_->SetModified(true);
+  BindActiveSheet();
+}
+
+// ---------------------------------------------------------------------------------------
+// The designer's callbacks and read-only mode
+
+void FormSheets::Init() {
+  designer_->LoadSettings();
+  designer_->Settings().LoadRecentFilesToGallery(RecentFiles);
+  LoadFile(designer_->FileName());
+  ApplyReadOnlyMode();
+  SetModifyToFalse();
+  designer_->UpdateFormTitle();
+  Ribbon.SetShowTabGroups(designer_->FormData().FormRibbonShowTabGroups);
+}
+
+void FormSheets::SetModifyToFalse() {
+  designer_->SetModified(false);
+  spreadSheet_->SetModified(false);
+}
+
+void FormSheets::ApplyReadOnlyMode() {
+  const bool readOnly = designer_->ReadOnlyMode();
+  sheet::SpreadSheetOptionsBehavior& b = spreadSheet_->OptionsBehavior();
+  b.AutomaticCalculation = !readOnly;
+  b.Deleting = !readOnly;
+  b.DragMoving = !readOnly;
+  b.Editing = !readOnly;
+  b.Formatting = !readOnly;
+  b.FormulaAutoComplete = !readOnly;
+  b.FormulaAutoCompleteShowHint = !readOnly;
+  b.SetHistory(!readOnly);
+  b.Inserting = !readOnly;
+  b.IterativeCalculation = !readOnly;
+  // The workbook's own drag filling stays off: the grid's fill handle does it.
+  b.DragFilling = false;
+  b.EnterKeyNavigation = sheet::SpreadSheetEnterKeyNavigation::eknDefault;
+  b.SetIterativeCalculationMaxCount(0);
+  b.SetProtected(readOnly);
+  grid_.SetReadOnly(readOnly);
+  FormulaEdit.SetReadOnly(readOnly);
+  for (ui::Action* a : {&ActionNew, &ActionOpen, &ActionSave, &ActionSaveAs, &ActionUploadToServer})
+    a->SetEnabled(!readOnly);
+  ActionManagerUpdate();
+}
+
+void FormSheets::ActionManagerUpdate() {
+  if (!designer_) return;  // still being built
+  const bool editable = Editable();
+  sheet::SpreadSheetHistory& history = spreadSheet_->History();
+  ActionUndo.SetEnabled(editable && history.UndoActionCount() > 0);
+  ActionRedo.SetEnabled(editable && history.RedoActionCount() > 0);
+  for (ui::Action* a :
+       {&ActionCut, &ActionPaste, &ActionInsertRows, &ActionInsertColumns, &ActionDeleteRows,
+        &ActionDeleteColumns, &ActionClear, &ActionMerge, &ActionInsertSheet, &ActionRenameSheet,
+        &ActionDeleteSheet, &ActionHideSheet})
+    a->SetEnabled(editable);
+  ActionUnhideSheet.SetEnabled(editable &&
+                               spreadSheet_->VisibleSheetCount() < spreadSheet_->SheetCount());
+}
+
+// ---------------------------------------------------------------------------------------
+// Files
+
+void FormSheets::LoadFile(const String& fileName) {
+  if (fileName.empty()) return;
+  String loadedName = fileName;
+  UnbindSheet();
+  loading_ = true;
+  try {
+    spreadSheet_->LoadFromFile(fileName);
+    loading_ = false;
+  } catch (const std::exception& error) {
+    loading_ = false;
+    ui::ShowMessage(u"Error opening file. File is not open.");
+    ui::ShowMessage(FormSheetsErrorText(error));
+    loading_ = true;
+    spreadSheet_->CreateNew();
+    loading_ = false;
+    loadedName.clear();
+  }
+  spreadSheet_->History().Clear();
+  BindActiveSheet();
+  designer_->DoFileAfterLoad(loadedName);
+  designer_->Settings().LoadRecentFilesToGallery(RecentFiles);
+  ActionManagerUpdate();
+}
+
+bool FormSheets::WriteWorkbook(const String& fileName) {
+  if (grid_.Editing()) grid_.EndEdit(true);
+  try {
+    spreadSheet_->SaveToFile(fileName);
+  } catch (const std::exception& error) {
+    ui::ShowMessage(u"Error saving file. File is not saved.");
+    ui::ShowMessage(FormSheetsErrorText(error));
+    return false;
+  }
+  return true;
+}
+
+bool FormSheets::SaveFile(const String& fileName) {
+  if (!WriteWorkbook(fileName)) return false;
+  spreadSheet_->SetModified(false);
+  designer_->DoFileAfterSave(fileName);
+  designer_->Settings().LoadRecentFilesToGallery(RecentFiles);
+  return true;
+}
+
+bool FormSheets::SaveCurrent() {
+  if (designer_->ReadOnlyMode()) return false;
+  if (!designer_->FileName().empty()) return SaveFile(designer_->FileName());
+  return ActionSaveAsExecute();
+}
+
+bool FormSheets::ExecuteSaveDialog(String& fileName) {
+  SaveDialog.DefaultExt = kFormSheetsExt;
+  SaveDialog.Filter = kFormSheetsFilter;
+  SaveDialog.FileName = u"Document";
+  return ui::ExecuteSaveDialog(SaveDialog, fileName);
+}
+
+void FormSheets::ActionNewExecute() {
+  if (designer_->ReadOnlyMode() || !designer_->CheckDocumentClosing()) return;
+  SetModifyToFalse();
+  UnbindSheet();
+  loading_ = true;
+  spreadSheet_->CreateNew();
+  loading_ = false;
+  spreadSheet_->History().Clear();
+  BindActiveSheet();
+  designer_->DoFileAfterLoad(String());
+  ActionManagerUpdate();
+}
+
+void FormSheets::ActionOpenExecute() {
+  if (designer_->ReadOnlyMode() || !designer_->CheckDocumentClosing()) return;
+  OpenDialog.Filter = kFormSheetsFilter;
+  String fileName;
+  if (ui::ExecuteOpenDialog(OpenDialog, fileName)) LoadFile(fileName);
+}
+
+bool FormSheets::ActionSaveExecute() {
+  auto& save = designer_->FormData().FormProcedureSave;
+  return save && save();
+}
+
+bool FormSheets::ActionSaveAsExecute() {
+  if (designer_->ReadOnlyMode()) return false;
+  String fileName;
+  if (!ExecuteSaveDialog(fileName)) return false;
+  return SaveFile(fileName);
+}
+
+void FormSheets::ActionUploadToServerExecute() {
+  if (SaveCurrent()) designer_->DoFileUploadToServer();
+}
+
+void FormSheets::ActionExportToFileExecute() {
+  // A copy under another name: the document's own file and state stay as they are.
+  if (designer_->FileName().empty()) return;
+  String fileName;
+  if (ExecuteSaveDialog(fileName)) WriteWorkbook(fileName);
+}
+
+void FormSheets::RecentFileClick(size_t group, size_t item) {
+  ShowBackstage(false);
+  const ui::GalleryItem* i = RecentFiles.ItemAt(group, item);
+  if (!i || designer_->ReadOnlyMode() || !designer_->CheckDocumentClosing()) return;
+  LoadFile(i->description);
+}
+
+void FormSheets::ShowBackstage(bool show) {
+  Views.SetActivePage(show ? BackstagePage : WorkPage);
+}
 
 }  // namespace qv::apps::sheets

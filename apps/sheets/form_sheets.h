@@ -1,22 +1,141 @@
-// The Sheets host window. Its spreadsheet engine is not built yet, so the window is
-// empty; it follows the host-window pattern so that tabs, Launch and closing work.
+// The Sheets host window: one workbook in the sheet grid view, under a ribbon with the
+// "Home" tab and a formula bar, with the sheet tabs and a status bar (the selection's sum,
+// average and count, and the zoom) below it and a backstage with the recent files.
 #pragma once
 
 #include <memory>
 
 #include "apps/sheets/sheets_designer.h"
+#include "platform/ui/action.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/gallery.h"
+#include "platform/ui/gallery_view.h"
+#include "platform/ui/page_control.h"
+#include "platform/ui/popup_menu.h"
+#include "platform/ui/ribbon.h"
+#include "platform/ui/status_bar.h"
+#include "platform/ui/tab_strip.h"
+#include "platform/ui/views/sheet_grid_view.h"
 #include "platform/ui/widget.h"
 
+namespace qv::sheet {
+class CustomSpreadSheet;
+class SpreadSheetTableView;
+}  // namespace qv::sheet
+
 namespace qv::apps::sheets {
+
+class SheetGridAdapter;
 
 class FormSheets : public platform::ui::Form {
  public:
   FormSheets();
   ~FormSheets() override;
   SheetsFormDesigner& Designer() const { return *designer_; }
+  sheet::CustomSpreadSheet& SpreadSheet() const { return *spreadSheet_; }
+  // The active worksheet (null when the workbook has none).
+  sheet::SpreadSheetTableView* ActiveTable() const;
+  platform::ui::SheetGridView& Grid() { return grid_; }
+
+  static constexpr char16_t kCaption[] = u"QV SHEETS";
+  // The zoom menu's factors (percent).
+  static constexpr int kZoomFactors[] = {50, 75, 100, 125, 150, 175, 200};
+
+  // The window's controls.
+  platform::ui::PageControl Views;  // the work area, or the backstage
+  platform::ui::Container WorkPage;
+  platform::ui::Container BackstagePage;
+  platform::ui::Ribbon Ribbon;
+  platform::ui::RibbonTab* RibbonTabHome = nullptr;
+  // The formula bar: the name box (a reference or a defined name jumps there) and the
+  // active cell's text (Enter stores it).
+  platform::ui::Container FormulaBar;
+  platform::ui::Edit NameBox;
+  platform::ui::Edit FormulaEdit;
+  platform::ui::Container SheetTabsBar;
+  platform::ui::TabStrip SheetTabs;
+  platform::ui::StatusBar StatusBar;
+  platform::ui::Button ZoomButton;  // caption "%3d %%"; opens the zoom menu
+  platform::ui::TrackBar ZoomTrackBar;
+  platform::ui::PopupMenu ZoomMenu;
+  // The hidden sheets, made anew each time it opens.
+  std::unique_ptr<platform::ui::PopupMenu> UnhideSheetMenu;
+  platform::ui::BackstageView RibbonBackstageView;
+  platform::ui::Container* RibbonBackstageViewTabSheetRecent = nullptr;
+  platform::ui::Gallery RecentFiles;
+  std::unique_ptr<platform::ui::GalleryView> RecentFilesView;
+  platform::ui::OpenDialogRequest OpenDialog;
+  platform::ui::SaveDialogRequest SaveDialog;
+
+  platform::ui::Action ActionNew, ActionOpen, ActionSave, ActionSaveAs, ActionUploadToServer,
+      ActionExportToFile, ActionUndo, ActionRedo, ActionCut, ActionCopy, ActionPaste,
+      ActionInsertRows, ActionInsertColumns, ActionDeleteRows, ActionDeleteColumns, ActionClear,
+      ActionMerge, ActionInsertSheet, ActionRenameSheet, ActionDeleteSheet, ActionHideSheet,
+      ActionUnhideSheet, ActionZoom;
+  static constexpr int kActionCount = 23;
+  platform::ui::Button RibbonButtons[kActionCount];  // one per action, in that order
+
+  // The window's commands.
+  void ActionNewExecute();
+  void ActionOpenExecute();
+  bool ActionSaveExecute();
+  bool ActionSaveAsExecute();
+  void ActionUploadToServerExecute();
+  void ActionExportToFileExecute();
+  void RecentFileClick(size_t group, size_t item);
+  void ShowBackstage(bool show);
+  // The active sheet's zoom factor (the zoom menu's items and the track bar).
+  void SetZoomFactor(int percent);
+  // The sheet commands on the tab strip's sheets.
+  void InsertSheet();
+  void RenameSheet();
+  void DeleteSheet();
+  void HideSheet();
+  // Shows the hidden sheet `index` of the workbook.
+  void UnhideSheet(int32_t index);
+  // Jumps to what the name box holds; false when it names no cell, area or defined name.
+  bool GoToReference(core::StringView text);
+  // Stores the formula bar's text in the active cell.
+  bool CommitFormulaBar();
+  // Enables the commands that follow the workbook's state and read-only mode.
+  void ActionManagerUpdate();
+
+  // Reads `fileName` into the workbook (the format follows the extension, else the
+  // content); a file that cannot be read leaves a new empty workbook without a name.
+  void LoadFile(const core::String& fileName);
+  // Writes the workbook to `fileName` (the format follows the extension), replacing a
+  // previous file only once written; false after the two messages when it fails.
+  bool WriteWorkbook(const core::String& fileName);
+  bool SaveFile(const core::String& fileName);
+  void Init();
+  void ApplyReadOnlyMode();
 
  private:
+  void BuildWindow();
+  void WireActions();
+  void WireWorkbook();
+  bool SaveCurrent();
+  bool ExecuteSaveDialog(core::String& fileName);
+  void SetModifyToFalse();
+  // Shows the active sheet: a new adapter, its frozen panes, zoom and selection.
+  void BindActiveSheet();
+  void UnbindSheet();
+  void RefreshSheetTabs();
+  void ZoomLayoutChanged();
+  void ShowZoom(int percent);
+  void SelectionChanged();
+  void UpdateStatusSums();
+  // Runs a sheet command on the grid's selection; errors become messages.
+  void RunOnSelection(const std::function<void(sheet::SpreadSheetTableView&)>& command);
+  bool Editable() const;
+
+  std::unique_ptr<sheet::CustomSpreadSheet> spreadSheet_;
   std::unique_ptr<SheetsFormDesigner> designer_;
+  platform::ui::SheetGridView grid_;
+  std::unique_ptr<SheetGridAdapter> adapter_;
+  bool loading_ = false;
+  bool syncingTabs_ = false;
 };
 
 }  // namespace qv::apps::sheets

@@ -175,8 +175,7 @@ ui::SheetGridCell SheetGridAdapter::DataEdge(ui::SheetGridCell from, int dx, int
   return {column, dy > 0 ? sheet::kMaxRowIndex : 0};
 }
 
-bool SheetGridAdapter::RunCommand(ui::SheetGridCommand command,
-                                  const ui::SheetGridSelection& selection) {
+void SheetGridAdapter::SyncSelection(const ui::SheetGridSelection& selection) {
   sheet::SpreadSheetTableViewSelection& s = sheet_->Selection();
   s.BeginUpdate();
   s.Clear();
@@ -188,6 +187,11 @@ bool SheetGridAdapter::RunCommand(ui::SheetGridCommand command,
           last ? selection.Active.Row : -1, last ? selection.Active.Column : -1);
   }
   s.EndUpdate();
+}
+
+bool SheetGridAdapter::RunCommand(ui::SheetGridCommand command,
+                                  const ui::SheetGridSelection& selection) {
+  SyncSelection(selection);
   try {
     switch (command) {
       case ui::SheetGridCommand::Copy:

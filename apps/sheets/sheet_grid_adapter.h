@@ -2,6 +2,8 @@
 // cells' display data, and each frame's cells drawn by the engine's cell painter.
 #pragma once
 
+#include <functional>
+
 #include "platform/ui/views/sheet_grid_view.h"
 
 namespace qv::sheet {
@@ -52,6 +54,18 @@ class SheetGridAdapter : public platform::ui::ISheetGridViewAdapter {
   // Up and down across blanks it visits only the rows the sheet holds, so Ctrl with an
   // arrow answers at once on a sparse sheet of a million rows.
   platform::ui::SheetGridCell DataEdge(platform::ui::SheetGridCell from, int dx, int dy) override;
+  // The view's selection made the sheet's, so that the sheet's own commands act on it.
+  void SyncSelection(const platform::ui::SheetGridSelection& selection);
+
+  void SelectionChanged() override {
+    if (OnSelectionChanged) OnSelectionChanged();
+  }
+  void ZoomChanged() override {
+    if (OnZoomChanged) OnZoomChanged();
+  }
+  // What the host hears of the user's selecting and zooming.
+  std::function<void()> OnSelectionChanged;
+  std::function<void()> OnZoomChanged;
 
  private:
   sheet::SpreadSheetTableView* sheet_;

@@ -2,6 +2,7 @@
 #include "apps/sheets/sheets_designer.h"
 
 #include "shell/base_settings.h"
+#include "spreadsheet/model/workbook.h"
 
 namespace qv::apps::sheets {
 
@@ -14,9 +15,16 @@ SheetsApplication::SheetsApplication() {
   FileDialogFilter = u"Sheet Files (*.xlsx)|*.xlsx|Sheet Files (*.xls)|*.xls";
 }
 
-SheetsFormDesigner::SheetsFormDesigner(platform::ui::Form* form) : BaseFormDesigner(form) {
+SheetsFormDesigner::SheetsFormDesigner(platform::ui::Form* form,
+                                       sheet::CustomSpreadSheet* spreadSheet)
+    : BaseFormDesigner(form), spreadSheet_(spreadSheet) {
   SetApplicationInfo(std::make_unique<SheetsApplication>());
   UseStandaloneDataRoot(ApplicationInfo().Folder);
+}
+
+bool SheetsFormDesigner::CheckDocumentClosing() {
+  if (spreadSheet_ && spreadSheet_->Modified()) SetModified(true);
+  return BaseFormDesigner::CheckDocumentClosing();
 }
 
 }  // namespace qv::apps::sheets

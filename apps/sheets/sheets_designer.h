@@ -3,6 +3,10 @@
 
 #include "shell/base_connector.h"
 
+namespace qv::sheet {
+class CustomSpreadSheet;
+}
+
 namespace qv::apps::sheets {
 
 // The Sheets application's fixed facts.
@@ -11,10 +15,17 @@ class SheetsApplication : public shell::BaseApplicationInfo {
   SheetsApplication();
 };
 
-// The Sheets window's state and file bookkeeping.
+// The Sheets window's state and file bookkeeping, over the window's workbook (not owned).
 class SheetsFormDesigner : public shell::BaseFormDesigner {
  public:
-  explicit SheetsFormDesigner(platform::ui::Form* form);
+  SheetsFormDesigner(platform::ui::Form* form, sheet::CustomSpreadSheet* spreadSheet);
+  sheet::CustomSpreadSheet* SpreadSheet() const { return spreadSheet_; }
+  // A workbook that reports changes counts as a modified document; then the base
+  // question.
+  bool CheckDocumentClosing();
+
+ private:
+  sheet::CustomSpreadSheet* spreadSheet_;
 };
 
 }  // namespace qv::apps::sheets

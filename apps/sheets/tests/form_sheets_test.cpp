@@ -1,0 +1,402 @@
+// The Sheets window: opening, saving and their failures, read-only mode, zoom, the formula
+// bar, the status bar's sums and the sheet tabs, with dialogs answered by the test.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+
+#include "apps/sheets/form_sheets.h"
+#include "core/file_utils.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/message_dialog.h"
+#include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/defined_names.h"
+#include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/workbook.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::apps::sheets {
+namespace {
+
+namespace ui = platform::ui;
+using core::String;
+
+// Answers message dialogs with the first button and input boxes from a queue.
+class FormSheetsDialogs : public ui::MessageDialogPresenter {
+ public:
+  FormSheetsDialogs() { old_ = ui::SetMessageDialogPresenter(this); }
+  ~FormSheetsDialogs() override { ui::SetMessageDialogPresenter(old_); }
+  int Present(const ui::MessageDialogRequest& r) override {
+    messages.push_back(r.message);
+    return r.buttons.empty() ? 0 : r.buttons.front().modalResult;
+  }
+  bool PresentInput(const ui::InputDialogRequest&, String& text) override {
+    if (inputs.empty()) return false;
+    text = inputs.front();
+    inputs.pop_front();
+    return true;
+  }
+  std::vector<String> messages;
+  std::deque<String> inputs;
+
+ private:
+  ui::MessageDialogPresenter* old_;
+};
+
+// Answers save dialogs from a queue (an empty queue cancels) and records every request.
+class FormSheetsFileDialogs : public ui::FileDialogPresenter {
+ public:
+  FormSheetsFileDialogs() { old_ = ui::SetFileDialogPresenter(this); }
+  ~FormSheetsFileDialogs() override { ui::SetFileDialogPresenter(old_); }
+  String PresentOpen(const ui::OpenDialogRequest& r) override {
+    opens.push_back(r);
+    return {};
+  }
+  ui::SaveDialogAnswer PresentSave(const ui::SaveDialogRequest& r) override {
+    saves.push_back(r);
+    if (answers.empty()) return {};
+    ui::SaveDialogAnswer a{answers.front(), 1};
+    answers.pop_front();
+    return a;
+  }
+  std::deque<String> answers;
+  std::vector<ui::OpenDialogRequest> opens;
+  std::vector<ui::SaveDialogRequest> saves;
+
+ private:
+  ui::FileDialogPresenter* old_;
+};
+
+String SheetsFixture(const char* name) {
+  return core::U16(std::string(QV_SHEETS_FIXTURES) + "/" + name);
+}
+
+String FileText(const String& path) {
+  const std::vector<uint8_t> bytes = core::ReadFileBytes(path);
+  return core::U16(std::string(bytes.begin(), bytes.end()));
+}
+
+sheet::SpreadSheetCell* CellAt(FormSheets& form, int32_t column, int32_t row) {
+  return form.ActiveTable()->GetCell(row, column);
+}
+
+String DisplayAt(FormSheets& form, int32_t column, int32_t row) {
+  sheet::SpreadSheetCell* cell = CellAt(form, column, row);
+  return cell ? cell->DisplayText() : String();
+}
+
+// Types a text into a cell of the grid as the user does, ending with Enter.
+void TypeInto(FormSheets& form, int32_t column, int32_t row, core::StringView text) {
+  form.Grid().SelectCell({column, row});
+  form.Grid().UserTypeText(text);
+  form.Grid().UserKey(ui::SheetGridKey::Enter, ui::SheetGridShift::None);
+}
+
+// Opens a copy of a fixture in a new window (the window's Init as the connector runs it).
+void OpenCopy(FormSheets& form, qv::test::TempDir& dir, const char* fixture, const char16_t* name,
+              bool readOnly = false) {
+  const String path = dir.File(name);
+  core::WriteFileAtomic(path, core::ReadFileBytes(SheetsFixture(fixture)));
+  form.Designer().SetFileName(path);
+  form.Designer().SetReadOnlyMode(readOnly);
+  form.Init();
+}
+
+TEST(FormSheetsDocument, AStoredZoomOf800IsShownAtTheLimitAndTheSheetsBecomeTabs) {
+  FormSheetsDialogs dialogs;
+  qv::test::TempDir dir;
+  FormSheets form;
+  OpenCopy(form, dir, "zoom_800.xlsx", u"zoomed.xlsx");
+  ASSERT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(form.ActiveTable()->Options().ZoomFactor(), 400);
+  EXPECT_EQ(form.Grid().Zoom(), 400);
+  EXPECT_EQ(form.ZoomTrackBar.Position(), 400);
+  EXPECT_EQ(form.ZoomButton.Caption(), u"400 %");
+  EXPECT_EQ(DisplayAt(form, 0, 2), u"3");
+
+  ASSERT_EQ(form.SheetTabs.Count(), 2);
+  EXPECT_EQ(form.SheetTabs.Tab(0).Caption(), u"Zoomed");
+  form.SheetTabs.UserClickTab(1);
+  EXPECT_EQ(form.ActiveTable()->GetCaption(), u"Second");
+  EXPECT_EQ(form.Grid().Zoom(), 100);  // each sheet keeps its own factor
+  EXPECT_EQ(DisplayAt(form, 1, 1), u"two");
+
+  // The track bar and the zoom menu set the active sheet's factor.
+  form.ZoomTrackBar.UserSetPosition(150);
+  EXPECT_EQ(form.ActiveTable()->Options().ZoomFactor(), 150);
+  EXPECT_EQ(form.Grid().Zoom(), 150);
+  EXPECT_EQ(form.ZoomButton.Caption(), u"150 %");
+  form.ZoomMenu.ClickItem(0);
+  EXPECT_EQ(form.ActiveTable()->Options().ZoomFactor(), 50);
+  EXPECT_EQ(form.ZoomButton.Caption(), u" 50 %");
+  // Ctrl+wheel in the grid reaches the sheet and the status bar.
+  form.Grid().UserWheel(1, true);
+  EXPECT_EQ(form.ActiveTable()->Options().ZoomFactor(), form.Grid().Zoom());
+  EXPECT_EQ(form.ZoomTrackBar.Position(), form.Grid().Zoom());
+}
+
+TEST(FormSheetsDocument, EditsSavedAsXlsxReopenAndTheDialogsAreTheWindowsOwn) {
+  FormSheetsDialogs dialogs;
+  FormSheetsFileDialogs files;
+  qv::test::TempDir dir;
+  FormSheets form;
+  TypeInto(form, 0, 0, u"4");
+  TypeInto(form, 0, 1, u"=A1*10");
+  EXPECT_EQ(DisplayAt(form, 0, 1), u"40");
+  EXPECT_TRUE(form.SpreadSheet().Modified());
+
+  const String path = dir.File(u"typed.xlsx");
+  files.answers.push_back(path);
+  ASSERT_TRUE(form.ActionSaveExecute());  // no name yet: Save As
+  ASSERT_EQ(files.saves.size(), 1u);
+  EXPECT_EQ(files.saves[0].FileName, u"Document");
+  EXPECT_EQ(files.saves[0].DefaultExt, u".xlsx");
+  EXPECT_EQ(files.saves[0].Filter, u"XLSX files | *.xlsx");
+  EXPECT_EQ(form.Designer().FileName(), path);
+  EXPECT_FALSE(form.SpreadSheet().Modified());
+  form.ActionOpenExecute();
+  ASSERT_EQ(files.opens.size(), 1u);
+  EXPECT_EQ(files.opens[0].Filter, u"XLSX files | *.xlsx");
+
+  FormSheets reopened;
+  reopened.LoadFile(path);
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(DisplayAt(reopened, 0, 1), u"40");
+  EXPECT_EQ(reopened.Designer().FileName(), path);
+}
+
+TEST(FormSheetsDocument, AWorkbookOpenedFromCsvIsSavedAsCsvAgain) {
+  FormSheetsDialogs dialogs;
+  FormSheetsFileDialogs files;
+  qv::test::TempDir dir;
+  const String path = dir.Write(u"list.csv", "name,amount\napples,3\npears,4\n");
+  FormSheets form;
+  form.Designer().SetFileName(path);
+  form.Init();
+  ASSERT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(DisplayAt(form, 1, 2), u"4");
+  TypeInto(form, 1, 3, u"=SUM(B2:B3)");
+  ASSERT_TRUE(form.ActionSaveExecute());
+  EXPECT_TRUE(files.saves.empty());  // its own name, its own format
+  EXPECT_EQ(form.Designer().FileName(), path);
+  const String text = FileText(path);
+  EXPECT_NE(text.find(u"apples"), String::npos) << core::U8(text);
+  EXPECT_NE(text.find(u"7"), String::npos) << core::U8(text);
+  EXPECT_EQ(text.find(u"PK"), String::npos);  // not a ZIP package
+
+  FormSheets reopened;
+  reopened.LoadFile(path);
+  EXPECT_EQ(DisplayAt(reopened, 1, 3), u"7");
+}
+
+TEST(FormSheetsDocument, ABrokenFileLeavesANewWorkbookWithoutAName) {
+  FormSheetsDialogs dialogs;
+  FormSheetsFileDialogs files;
+  qv::test::TempDir dir;
+  const String broken = dir.Write(u"broken.xlsx", "PK\x03\x04 not really a package");
+  FormSheets form;
+  form.Designer().SetFileName(broken);
+  form.Init();
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[0], u"Error opening file. File is not open.");
+  EXPECT_FALSE(dialogs.messages[1].empty());
+  EXPECT_TRUE(form.Designer().FileName().empty());
+  ASSERT_NE(form.ActiveTable(), nullptr);
+  EXPECT_EQ(form.SheetTabs.Count(), 1);
+  // Saving asks for a name instead of writing over the file that failed to open.
+  EXPECT_FALSE(form.ActionSaveExecute());
+  EXPECT_EQ(files.saves.size(), 1u);
+}
+
+TEST(FormSheetsDocument, AFailedSaveKeepsTheOldFileAndTheWorkbookModified) {
+  FormSheetsDialogs dialogs;
+  qv::test::TempDir dir;
+  // The longest name a folder entry takes: the file exists, but no temporary file can be
+  // made beside it, so the write fails before anything replaces it.
+  const String target = dir.Write(String(250, u'p') + u".xlsx", "old content");
+  FormSheets form;
+  TypeInto(form, 0, 0, u"changed");
+  EXPECT_FALSE(form.SaveFile(target));
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[0], u"Error saving file. File is not saved.");
+  EXPECT_EQ(FileText(target), u"old content");
+  EXPECT_TRUE(form.SpreadSheet().Modified());
+  EXPECT_TRUE(form.Designer().FileName().empty());
+}
+
+TEST(FormSheetsDocument, ExportToFileWritesACopyOnlyForANamedWorkbook) {
+  FormSheetsDialogs dialogs;
+  FormSheetsFileDialogs files;
+  qv::test::TempDir dir;
+  FormSheets fresh;
+  files.answers.push_back(dir.File(u"never.xlsx"));
+  fresh.ActionExportToFileExecute();
+  EXPECT_TRUE(files.saves.empty());
+  EXPECT_FALSE(core::FileExists(dir.File(u"never.xlsx")));
+
+  FormSheets form;
+  OpenCopy(form, dir, "zoom_800.xlsx", u"named.xlsx");
+  TypeInto(form, 3, 0, u"x");
+  const String copy = dir.File(u"copy.xlsx");
+  files.answers = {copy};
+  form.ActionExportToFileExecute();
+  ASSERT_EQ(files.saves.size(), 1u);
+  EXPECT_TRUE(core::FileExists(copy));
+  EXPECT_EQ(form.Designer().FileName(), dir.File(u"named.xlsx"));
+  EXPECT_TRUE(form.SpreadSheet().Modified());  // no bookkeeping
+}
+
+TEST(FormSheetsDocument, ReadOnlyRefusesEditsRecalculationAndTheFileCommands) {
+  FormSheetsDialogs dialogs;
+  FormSheetsFileDialogs files;
+  qv::test::TempDir dir;
+  FormSheets form;
+  OpenCopy(form, dir, "zoom_800.xlsx", u"shown.xlsx", true);
+  ASSERT_EQ(DisplayAt(form, 0, 2), u"3");
+  EXPECT_TRUE(form.Grid().ReadOnly());
+  TypeInto(form, 0, 0, u"9");
+  EXPECT_EQ(DisplayAt(form, 0, 0), u"1");
+  form.Grid().SelectCell({0, 0});
+  form.FormulaEdit.SetText(u"9");
+  EXPECT_FALSE(form.CommitFormulaBar());
+  EXPECT_EQ(DisplayAt(form, 0, 0), u"1");
+  // A value changed behind the grid's back is not recalculated automatically.
+  CellAt(form, 0, 0)->SetAsFloat(10);
+  EXPECT_EQ(DisplayAt(form, 0, 2), u"3");
+  EXPECT_TRUE(form.SpreadSheet().OptionsBehavior().Protected());
+  EXPECT_FALSE(form.SpreadSheet().OptionsBehavior().DragFilling);
+
+  for (ui::Action* a :
+       {&form.ActionNew, &form.ActionOpen, &form.ActionSave, &form.ActionSaveAs,
+        &form.ActionUploadToServer, &form.ActionInsertRows, &form.ActionInsertSheet})
+    EXPECT_FALSE(a->Enabled()) << core::U8(a->Caption());
+  EXPECT_TRUE(form.ActionCopy.Enabled());
+  EXPECT_FALSE(form.RibbonButtons[2].Enabled());  // Save's button
+  files.answers.push_back(dir.File(u"other.xlsx"));
+  EXPECT_FALSE(form.ActionSaveExecute());
+  EXPECT_FALSE(form.ActionSaveAsExecute());
+  form.ActionNewExecute();
+  EXPECT_TRUE(files.saves.empty());
+  EXPECT_EQ(form.SheetTabs.Count(), 2);
+  // Zoom and switching sheets still work.
+  form.ZoomMenu.ClickItem(6);
+  EXPECT_EQ(form.Grid().Zoom(), 200);
+  form.SheetTabs.UserClickTab(1);
+  EXPECT_EQ(form.ActiveTable()->GetCaption(), u"Second");
+}
+
+TEST(FormSheetsDocument, ClosingAChangedWorkbookAsksFirst) {
+  FormSheetsDialogs dialogs;
+  FormSheets form;
+  EXPECT_TRUE(form.CloseQuery());
+  EXPECT_TRUE(dialogs.messages.empty());
+  TypeInto(form, 0, 0, u"1");
+  FormSheetsFileDialogs files;  // Yes saves: the cancelled Save As keeps the window
+  EXPECT_FALSE(form.CloseQuery());
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(files.saves.size(), 1u);
+}
+
+TEST(FormSheetsEditing, TheFormulaBarAndNameBoxFollowAndSetTheActiveCell) {
+  FormSheetsDialogs dialogs;
+  qv::test::TempDir dir;
+  FormSheets form;
+  OpenCopy(form, dir, "zoom_800.xlsx", u"bar.xlsx");
+  form.Grid().SelectCell({0, 2});
+  EXPECT_EQ(form.NameBox.Text(), u"A3");
+  EXPECT_EQ(form.FormulaEdit.Text(), u"=SUM(A1:A2)");
+
+  form.Grid().SelectCell({0, 1});
+  form.FormulaEdit.SetText(u"5");
+  ASSERT_TRUE(form.CommitFormulaBar());
+  EXPECT_EQ(DisplayAt(form, 0, 2), u"6");
+
+  // A reference, an area and a defined name jump; anything else is refused.
+  EXPECT_TRUE(form.GoToReference(u"c500"));
+  EXPECT_EQ(form.Grid().ActiveCell(), (ui::SheetGridCell{2, 499}));
+  EXPECT_LE(form.Grid().TopRow(), 499);
+  EXPECT_GE(form.Grid().BottomRow(), 499);
+  EXPECT_TRUE(form.GoToReference(u"B2:D4"));
+  EXPECT_EQ(form.Grid().Selection().Areas.back(), (ui::SheetGridRange{1, 1, 3, 3}));
+  form.SpreadSheet().DefinedNames().Add(u"Target", u"Second!$B$2");
+  EXPECT_TRUE(form.GoToReference(u"Target"));
+  EXPECT_EQ(form.ActiveTable()->GetCaption(), u"Second");
+  EXPECT_EQ(form.Grid().ActiveCell(), (ui::SheetGridCell{1, 1}));
+  EXPECT_EQ(form.FormulaEdit.Text(), u"two");
+  EXPECT_FALSE(form.GoToReference(u"NoSuchName"));
+}
+
+TEST(FormSheetsEditing, TheStatusBarSumsTheSelectionsNumbers) {
+  FormSheetsDialogs dialogs;
+  qv::test::TempDir dir;
+  FormSheets form;
+  OpenCopy(form, dir, "zoom_800.xlsx", u"sums.xlsx");
+  form.Grid().SelectCell({0, 0});
+  EXPECT_EQ(form.StatusBar.SimpleText(), u"");
+  form.Grid().SelectRange({0, 0, 1, 2}, {0, 0});
+  EXPECT_EQ(form.StatusBar.SimpleText(), u"Average: 2    Count: 3    Sum: 6");
+  // A whole column visits only the cells the sheet holds.
+  form.Grid().SelectRange({0, 0, 0, sheet::kMaxRowIndex}, {0, 0});
+  EXPECT_EQ(form.StatusBar.SimpleText(), u"Average: 2    Count: 3    Sum: 6");
+}
+
+TEST(FormSheetsEditing, SheetTabsAddRenameMoveHideShowAndDeleteSheets) {
+  FormSheetsDialogs dialogs;
+  FormSheets form;
+  ASSERT_EQ(form.SheetTabs.Count(), 1);
+  form.SheetTabs.UserClickAdd();
+  ASSERT_EQ(form.SheetTabs.Count(), 2);
+  EXPECT_EQ(form.SheetTabs.ActiveTabIndex(), 1);
+  sheet::SpreadSheetTableView* added = form.ActiveTable();
+  TypeInto(form, 0, 0, u"on the new sheet");
+  EXPECT_EQ(DisplayAt(form, 0, 0), u"on the new sheet");
+
+  dialogs.inputs.push_back(u"Totals");
+  form.ActionRenameSheet.Execute();
+  EXPECT_EQ(form.SheetTabs.Tab(1).Caption(), u"Totals");
+  EXPECT_EQ(added->GetCaption(), u"Totals");
+
+  form.SheetTabs.UserDragTab(1, 0);
+  EXPECT_EQ(form.SpreadSheet().Sheets(0), added);
+  EXPECT_EQ(form.SheetTabs.Tab(0).Caption(), u"Totals");
+
+  form.ActionHideSheet.Execute();
+  EXPECT_EQ(form.SheetTabs.Count(), 1);
+  EXPECT_NE(form.ActiveTable(), added);
+  EXPECT_TRUE(form.ActionUnhideSheet.Enabled());
+  form.UnhideSheet(0);
+  EXPECT_EQ(form.SheetTabs.Count(), 2);
+  EXPECT_EQ(form.ActiveTable(), added);
+
+  form.ActionDeleteSheet.Execute();  // the confirmation answered OK
+  EXPECT_EQ(form.SheetTabs.Count(), 1);
+  EXPECT_EQ(form.SpreadSheet().SheetCount(), 1);
+  // The last visible sheet stays.
+  form.ActionDeleteSheet.Execute();
+  form.ActionHideSheet.Execute();
+  EXPECT_EQ(form.SpreadSheet().VisibleSheetCount(), 1);
+  EXPECT_NE(form.ActiveTable(), nullptr);
+}
+
+TEST(FormSheetsEditing, RibbonCommandsInsertRowsAndUndoRedoThem) {
+  FormSheetsDialogs dialogs;
+  FormSheets form;
+  TypeInto(form, 0, 0, u"top");
+  TypeInto(form, 0, 1, u"below");
+  form.Grid().SelectCell({0, 1});
+  form.ActionInsertRows.Execute();
+  EXPECT_EQ(DisplayAt(form, 0, 1), u"");
+  EXPECT_EQ(DisplayAt(form, 0, 2), u"below");
+  ASSERT_TRUE(form.ActionUndo.Enabled());
+  form.ActionUndo.Execute();
+  EXPECT_EQ(DisplayAt(form, 0, 1), u"below");
+  ASSERT_TRUE(form.ActionRedo.Enabled());
+  form.ActionRedo.Execute();
+  EXPECT_EQ(DisplayAt(form, 0, 2), u"below");
+  form.Grid().SelectRange({0, 0, 0, 2}, {0, 0});
+  form.ActionClear.Execute();
+  EXPECT_EQ(DisplayAt(form, 0, 2), u"");
+}
+
+}  // namespace
+}  // namespace qv::apps::sheets
