@@ -1,7 +1,8 @@
 // The Sheets grid view over a 1,000,000-row sheet (a number in every row of column A, a text
 // in every tenth of column B): the first paint, scrolling page by page, a jump to row
-// 999,000 and a frame at 400 % zoom, each a grab of the view. Runs on Qt's offscreen
-// platform unless a display is chosen.
+// 999,000 and a frame at 400 % zoom, each a grab of the view; and 10,000 cells typed into
+// the view one by one, each recalculating a sum over them. Runs on Qt's offscreen platform
+// unless a display is chosen.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -87,6 +88,35 @@ void BM_FrameAt400PercentZoom(benchmark::State& state) {
   f.view.SetZoom(100);
 }
 BENCHMARK(BM_FrameAt400PercentZoom)->Unit(benchmark::kMillisecond);
+
+// Each typed cell is stored through the view's editor and recalculates the sum in B1
+// over the whole column of typed cells, then a frame is painted.
+void BM_TypedCellsEachRecalculatingASum(benchmark::State& state) {
+  const int32_t cells = qv::bench::Scaled32(10000);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto book = std::make_unique<qv::sheet::CustomSpreadSheet>();
+    qv::sheet::SpreadSheetTableView& sheet = *book->ActiveSheetAsTable();
+    sheet.CreateCell(0, 1)->SetText(u"=SUM(A1:A" + qv::core::IntToStr(cells) + u")");
+    qv::apps::sheets::SheetGridAdapter adapter(sheet);
+    ui::SheetGridView view;
+    view.SetSize(1200, 800);
+    view.SetAdapter(&adapter);
+    view.SelectCell({0, 0});
+    state.ResumeTiming();
+    for (int32_t r = 0; r < cells; ++r) {
+      view.UserTypeText(qv::core::IntToStr(r % 97));
+      view.UserKey(ui::SheetGridKey::Enter, ui::SheetGridShift::None);
+    }
+    benchmark::DoNotOptimize(view.Grab());
+    state.PauseTiming();
+    if (sheet.GetCell(0, 1)->DisplayText().empty()) state.SkipWithError("no sum");
+    view.SetAdapter(nullptr);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * cells);
+}
+BENCHMARK(BM_TypedCellsEachRecalculatingASum)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

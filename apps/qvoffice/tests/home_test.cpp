@@ -221,7 +221,7 @@ TEST_F(ShellTest, TheOpenDialogOffersTheApplicationsFiltersThenAllFiles) {
   ASSERT_EQ(files.requests.size(), 1u);
   EXPECT_EQ(files.requests[0].Filter, u"All Files (*.*)|*.*");
   form->SelectHomeApp(2);
-  files.choice = Write(u"home/Budget.xlsx");
+  files.choice = WriteWorkbook(u"home/Budget.xlsx");
   form->ButtonOpenFileDialog.Click();
   EXPECT_EQ(files.requests[1].Filter,
             u"Sheet Files (*.xlsx)|*.xlsx|Sheet Files (*.xls)|*.xls|All Files (*.*)|*.*");

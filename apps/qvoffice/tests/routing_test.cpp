@@ -78,12 +78,13 @@ TEST_F(ShellTest, RoutingByLowerCasedExtensionForEveryRow) {
                {u"Report.ZRT", 10}};
   int tabs = 1;
   for (const auto& o : opens) {
-    // The browser opens a shortcut's address and Project reads its plan, so those files
-    // hold one.
-    const String path =
-        Write(String(u"home/") + o.file, o.code == 7   ? "[InternetShortcut]\r\nURL=about:blank\r\n"
-                                         : o.code == 6 ? kRoutingEmptyPlan
-                                                       : "x");
+    // The browser opens a shortcut's address, Project reads its plan and Sheets its
+    // workbook, so those files hold one.
+    const String relative = String(u"home/") + o.file;
+    const String path = o.code == 2   ? WriteWorkbook(relative)
+                        : o.code == 7 ? Write(relative, "[InternetShortcut]\r\nURL=about:blank\r\n")
+                        : o.code == 6 ? Write(relative, kRoutingEmptyPlan)
+                                      : Write(relative);
     // The Calendar opens only calendar documents: a damaged one leaves an untitled document.
     if (o.code == 5) cal::SchedulerStorage().SaveToFile(path);
     Host().OpenFile(path);

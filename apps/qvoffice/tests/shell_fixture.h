@@ -15,6 +15,9 @@
 #include "platform/ui/message_dialog.h"
 #include "shell/connector_factories.h"
 #include "shell/office_form.h"
+#include "spreadsheet/formats/register_formats.h"
+#include "spreadsheet/formats/xlsx/xlsx_format.h"
+#include "spreadsheet/model/workbook.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::apps::test {
@@ -87,6 +90,18 @@ class ShellTest : public ::testing::Test {
   String DataRoot() { return dir.File(u"cfg/Terrow Soft/QV Office/version 1"); }
   String Write(StringView relative, std::string_view content = "x") {
     return dir.Write(relative, content);
+  }
+  // An empty workbook the Sheets window reads (an ".xls" name holds XLSX content, which
+  // the workbook recognises by content).
+  String WriteWorkbook(StringView relative) {
+    sheet::RegisterSpreadSheetFormats();
+    sheet::CustomSpreadSheet book;
+    book.CreateNew();
+    core::MemoryStream bytes;
+    book.SaveToStream(bytes, &sheet::SpreadSheetXLSXFormat::Instance());
+    const std::vector<uint8_t>& data = bytes.Data();
+    return dir.Write(relative,
+                     std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
   }
 };
 
