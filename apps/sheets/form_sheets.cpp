@@ -16,6 +16,7 @@
 #include "spreadsheet/model/selection.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/table_view_sorting.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/model/workbook_options.h"
 #include "spreadsheet/values/cell_references.h"
@@ -121,11 +122,10 @@ void FormSheets::BuildWindow() {
     std::initializer_list<int> small;
   };
   // Indexes into RibbonButtons (the actions' order in WireActions).
-  const Group groups[] = {{u"File", {0, 1, 2, 3}, {4, 5}},
-                          {u"Edit", {10}, {8, 9, 6, 7}},
-                          {u"Cells", {}, {11, 12, 15, 13, 14, 16}},
-                          {u"Sheet", {17}, {18, 19, 20, 21}},
-                          {u"Zoom", {22}, {}}};
+  const Group groups[] = {
+      {u"File", {0, 1, 2, 3}, {4, 5}},          {u"Edit", {10}, {8, 9, 6, 7}},
+      {u"Cells", {}, {11, 12, 15, 13, 14, 16}}, {u"Sort and Show", {}, {23, 24, 25, 26, 27, 28}},
+      {u"Sheet", {17}, {18, 19, 20, 21}},       {u"Zoom", {22}, {}}};
   for (const Group& g : groups) {
     ui::RibbonGroup& group = RibbonTabHome->AddGroup(g.caption);
     for (int b : g.large) group.Add(RibbonButtons[b]);
@@ -196,6 +196,10 @@ void FormSheets::BuildWindow() {
   };
 
   grid_.SetParent(WorkPage, ui::Align::Client);
+  grid_.OnContextMenu = [this](int, int) {
+    BuildGridPopupMenu();
+    GridPopupMenu->PopupAtCursor();
+  };
 
   RibbonBackstageView.SetParent(BackstagePage, ui::Align::Client);
   RibbonBackstageView.OnBack = [this] { ShowBackstage(false); };
@@ -286,6 +290,28 @@ void FormSheets::WireActions() {
          if (UnhideSheetMenu->Count() > 0) UnhideSheetMenu->PopupAtCursor();
        }},
       {ActionZoom, u"Zoom", u"Zoom", [this] { ZoomMenu.PopupAtCursor(); }},
+      {ActionSortAscending, u"Sort Ascending", u"SortAscending",
+       [this] {
+         RunOnSelection([this](View& v) {
+           const sheet::Area a = v.Selection().GetArea();
+           v.SortByColumnValues(a, {sheet::SortOrder::soAscending}, {grid_.ActiveCell().Column});
+         });
+       }},
+      {ActionSortDescending, u"Sort Descending", u"SortDescending",
+       [this] {
+         RunOnSelection([this](View& v) {
+           const sheet::Area a = v.Selection().GetArea();
+           v.SortByColumnValues(a, {sheet::SortOrder::soDescending}, {grid_.ActiveCell().Column});
+         });
+       }},
+      {ActionHideRows, u"Hide Rows", u"HideRows",
+       [this] { RunOnSelection([](View& v) { v.HideSelectedRows(); }); }},
+      {ActionShowRows, u"Show Rows", u"ShowRows",
+       [this] { RunOnSelection([](View& v) { v.UnhideSelectedRows(); }); }},
+      {ActionHideColumns, u"Hide Columns", u"HideColumns",
+       [this] { RunOnSelection([](View& v) { v.HideSelectedColumns(); }); }},
+      {ActionShowColumns, u"Show Columns", u"ShowColumns",
+       [this] { RunOnSelection([](View& v) { v.UnhideSelectedColumns(); }); }},
   };
   static_assert(sizeof entries / sizeof entries[0] == kActionCount);
   int b = 0;
@@ -312,6 +338,25 @@ void FormSheets::WireWorkbook() {
     ZoomLayoutChanged();
   };
   spreadSheet_->OnHistoryChanged = [this](sheet::CustomSpreadSheet*) { ActionManagerUpdate(); };
+}
+
+void FormSheets::BuildGridPopupMenu() {
+  GridPopupMenu = std::make_unique<ui::PopupMenu>();
+  const auto add = [this](ui::Action* a) {
+    const int item = GridPopupMenu->AddItem(a->Caption(), [a] { a->Execute(); });
+    GridPopupMenu->SetItemEnabled(item, a->Enabled());
+    GridPopupMenu->SetItemIconName(item, a->IconName());
+  };
+  for (ui::Action* a : {&ActionCut, &ActionCopy, &ActionPaste}) add(a);
+  GridPopupMenu->AddSeparator();
+  for (ui::Action* a : {&ActionInsertRows, &ActionInsertColumns, &ActionDeleteRows,
+                        &ActionDeleteColumns, &ActionClear, &ActionMerge})
+    add(a);
+  GridPopupMenu->AddSeparator();
+  for (ui::Action* a : {&ActionSortAscending, &ActionSortDescending}) add(a);
+  GridPopupMenu->AddSeparator();
+  for (ui::Action* a : {&ActionHideRows, &ActionShowRows, &ActionHideColumns, &ActionShowColumns})
+    add(a);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -598,7 +643,8 @@ void FormSheets::ActionManagerUpdate() {
   for (ui::Action* a :
        {&ActionCut, &ActionPaste, &ActionInsertRows, &ActionInsertColumns, &ActionDeleteRows,
         &ActionDeleteColumns, &ActionClear, &ActionMerge, &ActionInsertSheet, &ActionRenameSheet,
-        &ActionDeleteSheet, &ActionHideSheet})
+        &ActionDeleteSheet, &ActionHideSheet, &ActionSortAscending, &ActionSortDescending,
+        &ActionHideRows, &ActionShowRows, &ActionHideColumns, &ActionShowColumns})
     a->SetEnabled(editable);
   ActionUnhideSheet.SetEnabled(editable &&
                                spreadSheet_->VisibleSheetCount() < spreadSheet_->SheetCount());

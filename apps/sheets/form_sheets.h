@@ -59,6 +59,9 @@ class FormSheets : public platform::ui::Form {
   platform::ui::Button ZoomButton;  // caption "%3d %%"; opens the zoom menu
   platform::ui::TrackBar ZoomTrackBar;
   platform::ui::PopupMenu ZoomMenu;
+  // The grid's context menu (the selection's commands), made anew each time it opens.
+  std::unique_ptr<platform::ui::PopupMenu> GridPopupMenu;
+  void BuildGridPopupMenu();
   // The hidden sheets, made anew each time it opens.
   std::unique_ptr<platform::ui::PopupMenu> UnhideSheetMenu;
   platform::ui::BackstageView RibbonBackstageView;
@@ -72,8 +75,9 @@ class FormSheets : public platform::ui::Form {
       ActionExportToFile, ActionUndo, ActionRedo, ActionCut, ActionCopy, ActionPaste,
       ActionInsertRows, ActionInsertColumns, ActionDeleteRows, ActionDeleteColumns, ActionClear,
       ActionMerge, ActionInsertSheet, ActionRenameSheet, ActionDeleteSheet, ActionHideSheet,
-      ActionUnhideSheet, ActionZoom;
-  static constexpr int kActionCount = 23;
+      ActionUnhideSheet, ActionZoom, ActionSortAscending, ActionSortDescending, ActionHideRows,
+      ActionShowRows, ActionHideColumns, ActionShowColumns;
+  static constexpr int kActionCount = 29;
   platform::ui::Button RibbonButtons[kActionCount];  // one per action, in that order
 
   // The window's commands.

@@ -398,5 +398,48 @@ TEST(FormSheetsEditing, RibbonCommandsInsertRowsAndUndoRedoThem) {
   EXPECT_EQ(DisplayAt(form, 0, 2), u"");
 }
 
+// Runs the item of a menu that has the caption.
+void ClickMenuItem(ui::PopupMenu& menu, core::StringView caption) {
+  for (int i = 0; i < menu.Count(); ++i)
+    if (menu.ItemCaption(i) == caption) return menu.ClickItem(i);
+  ADD_FAILURE() << "no item " << core::U8(caption);
+}
+
+TEST(FormSheetsEditing, TheContextMenuSortsHidesAndShowsTheSelection) {
+  FormSheetsDialogs dialogs;
+  FormSheets form;
+  form.SetSize(1000, 700);
+  const char16_t* numbers[] = {u"3", u"1", u"2"};
+  const char16_t* texts[] = {u"c", u"a", u"b"};
+  for (int32_t r = 0; r < 3; ++r) {
+    TypeInto(form, 0, r, numbers[r]);
+    TypeInto(form, 1, r, texts[r]);
+  }
+  ui::SheetGridView& grid = form.Grid();
+  grid.SelectRange({0, 0, 1, 2}, {0, 0});
+  const ui::Rect a2 = grid.CellRect({0, 1});
+  grid.UserContextMenu(a2.Left + 4, a2.Top + 4);  // inside the selection: it stays
+  EXPECT_EQ(grid.Selection().Areas.back(), (ui::SheetGridRange{0, 0, 1, 2}));
+  ASSERT_NE(form.GridPopupMenu, nullptr);
+  ClickMenuItem(*form.GridPopupMenu, u"Sort Ascending");
+  for (int32_t r = 0; r < 3; ++r) {
+    EXPECT_EQ(DisplayAt(form, 0, r), core::IntToStr(r + 1));
+    EXPECT_EQ(DisplayAt(form, 1, r), String(1, char16_t(u'a' + r)));
+  }
+  ClickMenuItem(*form.GridPopupMenu, u"Sort Descending");
+  EXPECT_EQ(DisplayAt(form, 0, 0), u"3");
+
+  // Outside the selection the clicked cell becomes the selection.
+  const ui::Rect c2 = grid.CellRect({2, 1});
+  grid.UserContextMenu(c2.Left + 4, c2.Top + 4);
+  EXPECT_EQ(grid.Selection().Areas.back(), (ui::SheetGridRange{2, 1, 2, 1}));
+  ClickMenuItem(*form.GridPopupMenu, u"Hide Rows");
+  ui::ISheetGridViewAdapter& adapter = *grid.Adapter();
+  EXPECT_EQ(adapter.RowPosition(2), adapter.RowPosition(1));
+  grid.SelectRange({0, 0, 0, 2}, {0, 0});
+  form.ActionShowRows.Execute();
+  EXPECT_GT(adapter.RowPosition(2), adapter.RowPosition(1));
+}
+
 }  // namespace
 }  // namespace qv::apps::sheets

@@ -3,6 +3,7 @@
 // selection's answers to the mouse and the keyboard.
 #include "platform/ui/views/sheet_grid_view.h"
 
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
@@ -199,6 +200,11 @@ class SheetGridViewWidget : public QWidget {
     if (!owner_ || e->button() != Qt::LeftButton) return;
     const QPoint p = e->position().toPoint();
     owner_->UserMouseUp(p.x(), p.y());
+  }
+  void contextMenuEvent(QContextMenuEvent* e) override {
+    if (!owner_) return;
+    owner_->UserContextMenu(e->pos().x(), e->pos().y());
+    e->accept();
   }
   void wheelEvent(QWheelEvent* e) override {
     if (!owner_) return;
@@ -1181,6 +1187,14 @@ void SheetGridView::UserWheel(int steps, bool ctrl) {
     return;
   }
   SetTopRow(topRow_ + steps * 3);
+}
+
+void SheetGridView::UserContextMenu(int x, int y) {
+  if (editing_) EndEdit(true);
+  SheetGridCell cell;
+  if (HitTest(x, y, cell) == Hit::Cell && !selection_.Contains(cell.Column, cell.Row))
+    SelectCell(cell);
+  if (OnContextMenu) OnContextMenu(x, y);
 }
 
 }  // namespace qv::platform::ui

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/ui/widget.h"
@@ -237,6 +238,10 @@ class SheetGridView : public Widget {
   void UserMouseUp(int x, int y);
   // Wheel steps (positive scrolls down); with Ctrl they zoom.
   void UserWheel(int steps, bool ctrl);
+  // The right button over the view: a cell outside the selection becomes the selection
+  // (an edit in progress is committed first), then OnContextMenu asks for the menu.
+  void UserContextMenu(int x, int y);
+  std::function<void(int x, int y)> OnContextMenu;
 
   void Repaint();
   void Relayout();
