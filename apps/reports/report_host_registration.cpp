@@ -11,6 +11,7 @@
 #include "reports/bindings/barcode_classes.h"
 #include "reports/bindings/chart_classes.h"
 #include "reports/bindings/db_classes.h"
+#include "reports/bindings/object_classes.h"
 #include "reports/bindings/report_classes.h"
 #include "reports/engine/db_components.h"
 #include "reports/engine/engine.h"
@@ -21,6 +22,8 @@
 #include "reports/export/text/text_export.h"
 #include "reports/export/xlsx/xlsx_export.h"
 #include "reports/export/xml2003/xml2003_export.h"
+#include "reports/objects/gradient_view.h"
+#include "reports/objects/zipcode_view.h"
 #include "reports/prepared/preview_pages.h"
 #include "reports/script/library/sys_functions.h"
 
@@ -33,9 +36,12 @@ void RegisterReportHost() {
     report::bindings::RegisterReportDataClasses();
     report::bindings::RegisterReportBarcodeClasses();
     report::bindings::RegisterReportChartClasses();
+    report::bindings::RegisterReportObjectClasses();
     report::RegisterBarcodeObjects();
     report::RegisterBarcode2DObjects();
     report::RegisterReportSQLiteComponents();
+    report::RegisterGradientObject();
+    report::RegisterZipCodeObject();
     // One instance of each export, which the preview's Export menu lists; they live as
     // long as the program.
     static report::BMPExport bmp;

@@ -127,8 +127,7 @@ ChartView::~ChartView() {
 
 void ChartView::AddSeries(int32_t kind) {
   if (kind < 0 || kind >= kChartSeriesKindCount)
-    throw core::ArgumentException(u"Series kind " + core::IntToStr(kind) +
-                                  u" is outside 0 to 67");
+    throw core::ArgumentException(u"Series kind " + core::IntToStr(kind) + u" is outside 0 to 67");
   const KindEntry& entry = kKinds[kind];
   chart_->AddSeries(std::make_unique<ch::ChartSeries>(entry.SeriesClass, entry.Family));
   seriesData_->Add();

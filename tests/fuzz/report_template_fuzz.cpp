@@ -5,13 +5,17 @@
 #include "core/stream.h"
 #include "reports/engine/db_components.h"
 #include "reports/model/template/report.h"
+#include "reports/objects/gradient_view.h"
+#include "reports/objects/zipcode_view.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/silent_dialogs.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   qv::fuzz::CloseEveryDialog();
-  // Templates may hold the SQLite database components.
+  // Templates may hold the SQLite database components and the small objects.
   qv::report::RegisterReportSQLiteComponents();
+  qv::report::RegisterGradientObject();
+  qv::report::RegisterZipCodeObject();
   return 0;
 }
 

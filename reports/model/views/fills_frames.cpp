@@ -81,14 +81,14 @@ const pc::EnumInfo& BrushStyleInfo() {
   return info;
 }
 
-namespace {
-
 const pc::EnumInfo& GradientStyleInfo() {
   static const pc::EnumInfo info{u"TrpGradientStyle",
                                  {u"gsHorizontal", u"gsVertical", u"gsElliptic", u"gsRectangle",
                                   u"gsVertCenter", u"gsHorizCenter"}};
   return info;
 }
+
+namespace {
 
 const pc::EnumInfo& GlassOrientationInfo() {
   static const pc::EnumInfo info{

@@ -41,6 +41,7 @@ enum class GlassFillOrientation : uint8_t {
 
 const platform::components::EnumInfo& FillTypeInfo();
 const platform::components::EnumInfo& BrushStyleInfo();
+const platform::components::EnumInfo& GradientStyleInfo();
 
 // The base of the fills. Draw paints the device rectangle (x, y)-(x1, y1) without its
 // right column and bottom row; the scales are not used by fills.

@@ -1,0 +1,51 @@
+// Report scripts reaching a gradient object: its style enumeration and its published
+// colours and style.
+#include <gtest/gtest.h>
+
+#include "reports/bindings/object_classes.h"
+#include "reports/bindings/tests/bindings_fixture.h"
+#include "reports/foundation/variant_rules.h"
+#include "reports/model/pages/page.h"
+#include "reports/objects/gradient_view.h"
+
+namespace qv::report::bindings {
+namespace {
+
+class GradientScriptFixture : public BindingsFixture {
+ protected:
+  static void SetUpTestSuite() {
+    BindingsFixture::SetUpTestSuite();
+    RegisterReportObjectClasses();
+  }
+  void SetUp() override {
+    BindingsFixture::SetUp();
+    report = std::make_unique<Report>();
+    auto* page = new ReportPage(report.get());
+    page->SetName(u"Page1");
+    view = new GradientView(page);
+    view->SetName(u"Gradient1");
+  }
+  void TearDown() override {
+    report.reset();
+    BindingsFixture::TearDown();
+  }
+  std::unique_ptr<Report> report;
+  GradientView* view = nullptr;
+};
+
+TEST_F(GradientScriptFixture, ScriptsSetTheStyleAndColours) {
+  const Outcome out =
+      RunReportScript(*report,
+                      "var r: Variant; begin "
+                      "Gradient1.Style := gsHorizCenter; Gradient1.BeginColor := 0; "
+                      "Gradient1.EndColor := $FFFFFF; "
+                      "r := IntToStr(gsElliptic) + ' ' + IntToStr(Gradient1.Color) end.");
+  ASSERT_TRUE(out.Error.empty()) << out.Error;
+  EXPECT_EQ(foundation::VarToText(out.R), u"2 8355711");  // 0x7F7F7F
+  EXPECT_EQ(view->Style, GradientStyle::HorizCenter);
+  EXPECT_EQ(view->BeginColor, 0u);
+  EXPECT_EQ(view->EndColor, 0xFFFFFFu);
+}
+
+}  // namespace
+}  // namespace qv::report::bindings
