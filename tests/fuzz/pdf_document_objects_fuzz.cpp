@@ -1,16 +1,21 @@
-// The content objects of a small PDF document: every form, group, soft mask, image,
+// The content objects of a small PDF document: every form, group, soft mask, image, font,
 // shading and pattern its pages reach (forms' and tiles' own resources followed), the
 // forms' and tiles' commands parsed and mapped, shading colours computed, the images'
 // parameters and final pixels asked at their own size and at a size taken from the
-// data, then the document written back and read again.
+// data, the fonts' metrics, widths and ToUnicode maps read, their substitutes chosen and
+// their data kept in a font data storage, then the document written back and read again.
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/exception.h"
 #include "core/stream.h"
+#include "pdf/fonts/character_mapping.h"
+#include "pdf/fonts/font_data_storage.h"
+#include "pdf/fonts/pdf_font.h"
 #include "pdf/model/content/xobjects.h"
 #include "pdf/model/document.h"
+#include "pdf/model/font_substitution.h"
 #include "pdf/model/graphics_state_parameters.h"
 #include "pdf/model/imaging/document_image.h"
 #include "pdf/model/imaging/image_cache.h"
@@ -29,6 +34,40 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 namespace {
 
 namespace pdf = qv::pdf;
+
+// Keeps substitute data only: fuzzed programs are not registered with the system.
+class FuzzFontDataStorage : public pdf::PDFFontDataStorage {
+ public:
+  explicit FuzzFontDataStorage(const pdf::PDFFontSubstitutionHelper* helper)
+      : PDFFontDataStorage(u"/nonexistent/", helper) {}
+
+ protected:
+  std::unique_ptr<pdf::PDFFontCustomRegistrator> CreateRegistrator(
+      const pdf::PDFCustomFont&) override {
+    return nullptr;
+  }
+};
+
+const pdf::PDFGDIFontSubstitutionHelper& FuzzSubstitutionHelper() {
+  static const pdf::PDFGDIFontSubstitutionHelper helper(std::make_shared<pdf::PDFFontFamilyInfos>(
+      std::vector<qv::core::String>{u"Liberation Sans", u"Liberation Sans Bold", u"Arial Black",
+                                    u"DejaVu Sans Condensed", u"Segoe UI Semibold"},
+      [](const qv::core::String& family) {
+        return family == u"Arial" ? qv::core::String(u"Liberation Sans") : qv::core::String();
+      }));
+  return helper;
+}
+
+void AskFont(pdf::PDFCustomFont& font, pdf::PDFFontDataStorage& storage) {
+  (void)font.Metrics();
+  (void)font.MaxGlyphWidth();
+  for (const int32_t code : {0, 32, 65, 255, 1000}) (void)font.GetCharacterWidth(code);
+  if (const pdf::PDFCharacterMapping* cmap = font.GetCMap())
+    (void)cmap->MapCode(std::vector<uint8_t>{0, 65});
+  (void)FuzzSubstitutionHelper().GetSubstituteFontParameters(font, pdf::PDFFontFamilyFilter());
+  (void)storage.Add(font);
+  (void)storage.TryGetValue(font.Number());
+}
 
 void AskImage(pdf::PDFDocumentImage& image, size_t seed) {
   const int32_t width = image.GetWidth();
@@ -65,6 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int32_t i = 0; i < pages; ++i)
     pending.push_back(document.Pages().GetPage(i)->GetResources());
   std::vector<pdf::PDFResources*> seen;
+  FuzzFontDataStorage storage(&FuzzSubstitutionHelper());
   int32_t objects = 0;
   while (!pending.empty() && objects < 256) {
     pdf::PDFResources* resources = pending.back();
@@ -79,6 +119,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           AskImage(*image, size + static_cast<size_t>(objects));
         } else if (auto* xObject = dynamic_cast<pdf::PDFXObject*>(object)) {
           if (pdf::PDFXForm* form = xObject->AsXForm()) forms.push_back(form);
+        }
+      });
+      resources->Fonts().Enum([&](const qv::core::String&, pdf::PDFObject* object) {
+        if (auto* font = dynamic_cast<pdf::PDFCustomFont*>(object)) {
+          ++objects;
+          AskFont(*font, storage);
         }
       });
       resources->GraphicsStateParametersList().Enum(
