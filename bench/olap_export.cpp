@@ -21,6 +21,7 @@
 #include "olap/export/dbf_export.h"
 #include "olap/export/html_export.h"
 #include "olap/export/ods_export.h"
+#include "olap/export/xls_export.h"
 #include "olap/export/xlsx_export.h"
 #include "olap/export/xml_export.h"
 #include "olap/slice/axis_container.h"
@@ -98,7 +99,8 @@ ExportSlice& SharedSlice() {
 }
 
 // 0 CSV, 1 HTML table, 2 worksheet HTML, 3 DBF (cube only), 4 to 6 the XML rowset, data
-// set and data packet (cube only), 7 the XML for Analysis response (slice only), 8 XLSX, 9 ODS.
+// set and data packet (cube only), 7 the XML for Analysis response (slice only), 8 XLSX, 9 ODS, 10
+// XLS.
 std::unique_ptr<olap::CustomExportFilter> MakeFilter(int64_t kind) {
   const olap::CustomExportFilter::NoRegister tag;
   switch (kind) {
@@ -116,6 +118,8 @@ std::unique_ptr<olap::CustomExportFilter> MakeFilter(int64_t kind) {
       return std::make_unique<olap::XLSXExport>(tag);
     case 9:
       return std::make_unique<olap::ODSExport>(tag);
+    case 10:
+      return std::make_unique<olap::BIFFExport>(tag);
     default: {
       auto x = std::make_unique<olap::XMLExport>(tag);
       x->XMLFormat = static_cast<olap::XMLFormat>(kind - 4);
@@ -147,6 +151,7 @@ BENCHMARK(BM_ExportSlice)
     ->Arg(7)
     ->Arg(8)
     ->Arg(9)
+    ->Arg(10)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
@@ -162,6 +167,11 @@ void BM_ExportWorkbookCube(benchmark::State& state) {
   f->SetCube(&WorkbookCube().cube);
   RunExport(state, *f);
 }
-BENCHMARK(BM_ExportWorkbookCube)->Arg(8)->Arg(9)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ExportWorkbookCube)
+    ->Arg(8)
+    ->Arg(9)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

@@ -1,0 +1,111 @@
+// Property-set streams.
+#include "platform/storage/property_set.h"
+
+#include <cmath>
+
+namespace qv::platform::storage {
+
+const PropertySetFormatId kSummaryInformationFormatId = {
+    0xE0, 0x85, 0x9F, 0xF2, 0xF9, 0x4F, 0x68, 0x10, 0xAB, 0x91, 0x08, 0x00, 0x2B, 0x27, 0xB3, 0xD9};
+const PropertySetFormatId kDocumentSummaryInformationFormatId = {
+    0x02, 0xD5, 0xCD, 0xD5, 0x9C, 0x2E, 0x1B, 0x10, 0x93, 0x97, 0x08, 0x00, 0x2B, 0x2C, 0xF9, 0xAE};
+
+namespace {
+
+void PutLE(std::vector<uint8_t>& out, uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+void PadTo4(std::vector<uint8_t>& out) {
+  while (out.size() % 4 != 0) out.push_back(0);
+}
+
+}  // namespace
+
+void PropertySet::AddInt32(uint32_t id, int32_t value) {
+  Prop p{id, VT_I4, {}};
+  PutLE(p.Value, static_cast<uint32_t>(value), 4);
+  props_.push_back(std::move(p));
+}
+
+void PropertySet::AddAnsi(uint32_t id, const std::string& text) {
+  if (text.empty()) return;
+  Prop p{id, VT_LPSTR, {}};
+  PutLE(p.Value, text.size() + 1, 4);
+  p.Value.insert(p.Value.end(), text.begin(), text.end());
+  p.Value.push_back(0);
+  PadTo4(p.Value);
+  props_.push_back(std::move(p));
+}
+
+void PropertySet::AddUnicode(uint32_t id, const core::String& text) {
+  if (text.empty()) return;
+  Prop p{id, VT_LPWSTR, {}};
+  PutLE(p.Value, 2 * text.size() + 2, 4);
+  for (const char16_t c : text) PutLE(p.Value, c, 2);
+  PutLE(p.Value, 0, 2);
+  PadTo4(p.Value);
+  props_.push_back(std::move(p));
+}
+
+void PropertySet::AddFileTime(uint32_t id, uint64_t value) {
+  Prop p{id, VT_FILETIME, {}};
+  PutLE(p.Value, value, 8);
+  props_.push_back(std::move(p));
+}
+
+std::vector<uint8_t> PropertySet::Bytes() const {
+  std::vector<uint8_t> values;
+  std::vector<uint32_t> offsets;
+  const size_t head = 8 + 8 * props_.size();
+  for (const Prop& p : props_) {
+    PadTo4(values);
+    offsets.push_back(static_cast<uint32_t>(head + values.size()));
+    PutLE(values, p.Type, 2);
+    PutLE(values, 0, 2);
+    values.insert(values.end(), p.Value.begin(), p.Value.end());
+  }
+  std::vector<uint8_t> out;
+  PutLE(out, head + values.size(), 4);
+  PutLE(out, props_.size(), 4);
+  for (size_t i = 0; i < props_.size(); ++i) {
+    PutLE(out, props_[i].Id, 4);
+    PutLE(out, offsets[i], 4);
+  }
+  out.insert(out.end(), values.begin(), values.end());
+  return out;
+}
+
+PropertySet& PropertySetStream::Add(const PropertySetFormatId& formatId) {
+  sets_.push_back(std::make_unique<PropertySet>(formatId));
+  return *sets_.back();
+}
+
+std::vector<uint8_t> PropertySetStream::Bytes() const {
+  std::vector<uint8_t> out;
+  PutLE(out, 0xFFFE, 2);
+  PutLE(out, 0, 2);
+  PutLE(out, 0x00020001, 4);
+  out.insert(out.end(), 16, 0);
+  PutLE(out, sets_.size(), 4);
+  std::vector<std::vector<uint8_t>> sets;
+  for (const auto& s : sets_) sets.push_back(s->Bytes());
+  size_t at = 28 + 20 * sets_.size();
+  for (size_t i = 0; i < sets_.size(); ++i) {
+    out.insert(out.end(), sets_[i]->FormatId().begin(), sets_[i]->FormatId().end());
+    PutLE(out, at, 4);
+    at += sets[i].size();
+  }
+  for (const auto& s : sets) out.insert(out.end(), s.begin(), s.end());
+  return out;
+}
+
+uint64_t DateTimeToFileTime(double value) {
+  // 1 January 1601 is 109,205 days before 30 December 1899.
+  const double days = std::floor(value);
+  const double ms = std::round((value - days) * 86400000.0);
+  const double since1601 = (days + 109205.0) * 86400000.0 + ms;
+  return since1601 <= 0 ? 0 : static_cast<uint64_t>(since1601) * 10000u;
+}
+
+}  // namespace qv::platform::storage
