@@ -44,6 +44,7 @@ class BiffStream {
   size_t RecordStart() const { return current_; }
   const std::vector<uint8_t>& Bytes() const { return bytes_; }
   std::vector<uint8_t> TakeBytes() { return std::move(bytes_); }
+  std::vector<uint8_t>& MutableBytes() { return bytes_; }
 
  private:
   void Open(uint16_t id, bool main);

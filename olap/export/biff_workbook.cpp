@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "olap/export/biff_records.h"
+#include "platform/crypto/binary_rc4.h"
+#include "platform/crypto/random.h"
 #include "platform/graphics/color.h"
 
 namespace qv::olap {
@@ -220,6 +222,53 @@ BiffWorkbook::BiffWorkbook() {
 
 BiffWorkbook::~BiffWorkbook() = default;
 
+void BiffWorkbook::SetPassword(const core::String& password) {
+  if (password.empty()) {
+    cipher_.reset();
+    return;
+  }
+  std::array<uint8_t, 16> salt{}, verifier{};
+  platform::crypto::RandomBytes(salt);
+  platform::crypto::RandomBytes(verifier);
+  cipher_ = std::make_unique<platform::crypto::BinaryRC4>(password, salt, verifier);
+}
+
+namespace {
+
+// Encrypts the finished stream in place: record headers and the bodies that readers need
+// before decrypting (BOF, FILEPASS, the interface header, the revision records, a
+// BOUNDSHEET's sheet position) stay in the clear, but the key stream runs over them.
+void EncryptBiffStream(std::vector<uint8_t>& bytes, platform::crypto::BinaryRC4& cipher) {
+  cipher.Initialize(0);
+  size_t at = 0;
+  while (at + 4 <= bytes.size()) {
+    const uint16_t id = static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
+    const size_t length = bytes[at + 2] | bytes[at + 3] << 8;
+    size_t clear = 0;
+    switch (id) {
+      case 0x0809:
+      case 0x002F:
+      case 0x00E1:
+      case 0x0138:
+      case 0x0194:
+      case 0x0195:
+      case 0x0196:
+        clear = length;
+        break;
+      case 0x0085:
+        clear = std::min<size_t>(4, length);
+        break;
+      default:
+        break;
+    }
+    cipher.Skip(4 + clear);
+    cipher.Apply(std::span<uint8_t>(bytes.data() + at + 4 + clear, length - clear));
+    at += 4 + length;
+  }
+}
+
+}  // namespace
+
 BiffSheet& BiffWorkbook::AddSheet(const core::String& name) {
   sheets_.push_back(std::make_unique<BiffSheet>(name));
   return *sheets_.back();
@@ -295,6 +344,14 @@ void BiffWorkbook::Flush(BiffStream& s) const {
     s.Write16(value);
   };
   s.AddBOF(5);
+  if (cipher_) {
+    s.Add(0x002F);  // FILEPASS: RC4, version 1.1
+    s.Write16(1);
+    s.Write32(0x00010001);
+    s.Write(cipher_->Salt().data(), 16);
+    s.Write(cipher_->EncryptedVerifier().data(), 16);
+    s.Write(cipher_->EncryptedVerifierHash().data(), 16);
+  }
   record16(0x00E1, 1200);  // INTERFACEHDR
   record16(0x00C1, 0);     // MMS
   s.Add(0x00E2);           // INTERFACEEND
@@ -395,6 +452,7 @@ void BiffWorkbook::Flush(BiffStream& s) const {
     s.Patch32(positions[i], static_cast<uint32_t>(s.Size()));
     sheets_[i]->Flush(s);
   }
+  if (cipher_) EncryptBiffStream(s.MutableBytes(), *cipher_);
 }
 
 }  // namespace qv::olap

@@ -12,6 +12,10 @@
 
 #include "core/strings.h"
 
+namespace qv::platform::crypto {
+class BinaryRC4;
+}
+
 namespace qv::olap {
 
 class BiffStream;
@@ -116,6 +120,11 @@ class BiffWorkbook {
   int32_t PaletteUsed() const { return static_cast<int32_t>(palette_.size()); }
   uint32_t PaletteEntry(int32_t index) const { return palette_[static_cast<size_t>(index)]; }
 
+  // A non-empty password encrypts the workbook stream with RC4 (random salt and
+  // verifier); an empty one removes the encryption.
+  void SetPassword(const core::String& password);
+  bool Encrypted() const { return cipher_ != nullptr; }
+
   // The workbook stream.
   void Flush(BiffStream& s) const;
 
@@ -127,6 +136,7 @@ class BiffWorkbook {
   std::vector<BiffXF> xfs_;
   std::vector<std::pair<int32_t, core::String>> formats_;
   std::vector<uint32_t> palette_;  // 0x00BBGGRR
+  std::unique_ptr<platform::crypto::BinaryRC4> cipher_;
 };
 
 }  // namespace qv::olap

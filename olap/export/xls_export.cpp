@@ -264,8 +264,6 @@ bool BIFFExport::Start() {
   if (FileName.empty() && !Stream) return false;
   // The format holds no more; refused on every path, not only behind the dialog.
   if (const String limit = LimitMessage(); !limit.empty()) throw core::Exception(limit);
-  if (!password_.empty())
-    throw core::Exception(u"Password-protected Excel 97 workbooks cannot be written yet");
   if (!output_.Open(*this)) return false;
   workbook_ = std::make_unique<BiffWorkbook>();
   cache_.SetWorkbook(workbook_.get());
@@ -475,6 +473,7 @@ void BIFFExport::Finish(bool completed) {
   const bool ownFile = output_.OwnsFile();
   if (completed && workbook_) {
     if (!UseDefPalette) workbook_->AddDefPalette(false);
+    workbook_->SetPassword(password_);
     BiffStream s;
     workbook_->Flush(s);
     platform::storage::CompoundFileWriter file;

@@ -16,6 +16,9 @@
 #include "olap/slice/measure_field.h"
 #include "olap/slice/measures_container.h"
 #include "olap/slice/tests/slice_test_cube.h"
+#include "platform/crypto/binary_rc4.h"
+#include "platform/crypto/cipher.h"
+#include "platform/crypto/md5.h"
 #include "platform/storage/compound_file.h"
 #include "platform/storage/property_set.h"
 #include "tests/support/run_program.h"
@@ -324,6 +327,96 @@ TEST(OlapXLSExport, PropertySetsReadByOlefile) {
   EXPECT_EQ(output,
             "['\\x05DocumentSummaryInformation', '\\x05SummaryInformation', 'Workbook']\n"
             "Sales Zoë QV True\n");
+}
+
+TEST(OlapXLSExport, BlockKeysOfTheRC4Stream) {
+  namespace pc = platform::crypto;
+  const std::vector<uint8_t> salt(16, 7), verifier(16, 9);
+  pc::BinaryRC4 cipher(u"secret", salt, verifier);
+  // 1,021 bytes on block 0's key, then 6 bytes: 3 more on it, 3 on block 1's key.
+  std::vector<uint8_t> data(1027, 0);
+  cipher.Initialize(0);
+  cipher.Skip(1021);
+  cipher.Apply(std::span<uint8_t>(data.data() + 1021, 6));
+  // The same key streams computed from the block keys by hand.
+  const auto keyStream = [&](uint32_t block, size_t skip, size_t count) {
+    std::vector<uint8_t> utf16;
+    for (const char16_t c : std::u16string(u"secret")) {
+      utf16.push_back(static_cast<uint8_t>(c));
+      utf16.push_back(0);
+    }
+    const pc::Md5Digest h0 = pc::Md5::Of(utf16);
+    std::vector<uint8_t> buffer;
+    for (int i = 0; i < 16; ++i) {
+      buffer.insert(buffer.end(), h0.begin(), h0.begin() + 5);
+      buffer.insert(buffer.end(), salt.begin(), salt.end());
+    }
+    const pc::Md5Digest h1 = pc::Md5::Of(buffer);
+    std::vector<uint8_t> key(h1.begin(), h1.begin() + 5);
+    for (int i = 0; i < 4; ++i) key.push_back(static_cast<uint8_t>(block >> (8 * i)));
+    const pc::Md5Digest blockKey = pc::Md5::Of(key);
+    std::vector<uint8_t> zeros(skip + count, 0);
+    const std::vector<uint8_t> stream = pc::RC4Transform(blockKey, zeros);
+    return std::vector<uint8_t>(stream.begin() + static_cast<ptrdiff_t>(skip), stream.end());
+  };
+  std::vector<uint8_t> expected = keyStream(0, 1021, 3);
+  const std::vector<uint8_t> next = keyStream(1, 0, 3);
+  expected.insert(expected.end(), next.begin(), next.end());
+  EXPECT_EQ(std::vector<uint8_t>(data.begin() + 1021, data.end()), expected);
+}
+
+TEST(OlapXLSExport, EncryptedWorkbookOpensWithItsPassword) {
+  XLSSlice t;
+  BIFFExport f{CustomExportFilter::NoRegister{}};
+  f.SetSlice(&t.w.slice);
+  f.SetPassword(u"Geheim");
+  const std::vector<uint8_t> stream = WorkbookStream(f);
+  // BOF bodies and the sheets' positions stay readable; the rest is not.
+  const std::vector<BiffRecord> records = RecordsOf(stream);
+  ASSERT_GE(records.size(), 3u);
+  EXPECT_EQ(records[1].Id, 0x002F);
+  for (const BiffRecord& r : records)
+    if (r.Id == 0x0809) EXPECT_EQ(r.Body[0] | r.Body[1] << 8, 0x0600);
+  const auto sheet = std::find_if(records.begin(), records.end(),
+                                  [](const BiffRecord& r) { return r.Id == 0x0085; });
+  ASSERT_NE(sheet, records.end());
+  const size_t bof = sheet->Body[0] | sheet->Body[1] << 8 | sheet->Body[2] << 16;
+  EXPECT_EQ(stream[bof], 0x09);
+  EXPECT_EQ(CountOf(records, 0x00FC), 1u);
+
+  const std::string python = test::FindProgram("/usr/bin/python3");
+  std::string probe;
+  if (python.empty() || test::RunProgram({python, "-c", "import msoffcrypto"}, probe) != 0)
+    GTEST_SKIP() << "python3-msoffcrypto-tool is not installed";
+  test::TempDir dir;
+  f.ShowDialog = false;
+  f.FileName = dir.File(u"locked.xls");
+  ASSERT_TRUE(f.PerformExport());
+  std::string output;
+  ASSERT_EQ(test::RunProgram({python, "-c",
+                              "import msoffcrypto,sys\n"
+                              "o=msoffcrypto.OfficeFile(open(sys.argv[1],'rb'))\n"
+                              "print(o.is_encrypted())\n"
+                              "o.load_key(password='Geheim')\n"
+                              "o.decrypt(open(sys.argv[2],'wb'))",
+                              core::U8(f.FileName), core::U8(dir.File(u"open.xls"))},
+                             output),
+            0)
+      << output;
+  EXPECT_EQ(output, "True\n");
+  const std::string soffice = test::FindProgram("soffice");
+  if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  ASSERT_EQ(
+      test::RunProgram({soffice, "-env:UserInstallation=file://" + core::U8(dir.File(u"profile")),
+                        "--headless", "--convert-to", "csv", "--outdir", core::U8(dir.Path()),
+                        core::U8(dir.File(u"open.xls"))},
+                       output),
+      0)
+      << output;
+  core::FileStream csv(dir.File(u"open.csv"), core::FileMode::OpenRead);
+  const std::vector<uint8_t> bytes = csv.ReadToEnd();
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_NE(text.find("Grand total,15,5,7,3,10.5,4,10.5,7.25"), std::string::npos) << text;
 }
 
 TEST(OlapXLSExport, ReadByLibreOffice) {
