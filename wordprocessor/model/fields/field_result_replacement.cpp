@@ -370,8 +370,24 @@ void UpdateFieldOperation::ApplyCodeFormattingToModel(const DocumentModelPositio
   if (!codeRun) return;
   auto* target = static_cast<SimplePieceTable*>(position.PieceTable);
   const TextRunCollection& runs = target->Runs();
-  for (int32_t i = position.RunIndex; i < runs.Count() - 1; ++i)
-    ApplyRunFormatting(*codeRun, *runs.GetItem(i));
+  // Every run takes the same value and style: both are made once, and a run that already
+  // holds the value an earlier run was given keeps it (taking it again would change nothing).
+  const MergedCharacterProperties merged(codeRun->GetCharacterProperties());
+  int32_t styleIndex = -1;
+  int32_t appliedIndex = -1;
+  for (int32_t i = position.RunIndex; i < runs.Count() - 1; ++i) {
+    TextRunBase& run = *runs.GetItem(i);
+    CharacterProperties& properties = run.GetCharacterProperties();
+    if (properties.IsUpdateLocked() || properties.Index() != appliedIndex) {
+      properties.CopyFrom(merged);
+      appliedIndex = properties.IsUpdateLocked() ? -1 : properties.Index();
+    }
+    if (styleIndex < 0)
+      styleIndex = codeRun->DocumentModel() == run.DocumentModel()
+                       ? codeRun->CharacterStyleIndex()
+                       : codeRun->GetCharacterStyle()->Copy(run.DocumentModel());
+    run.SetCharacterStyleIndex(styleIndex);
+  }
 }
 
 void UpdateFieldOperation::ApplyCodeFormattingToRange(PieceTable* pieceTable,

@@ -132,9 +132,15 @@ void FieldUpdater::UpdateFieldRecursive(Field& field, UpdateFieldOperationType u
 }
 
 bool FieldUpdater::ShouldUpdateResultField(const Field& field) const {
-  FieldCalculatorService calculator;
-  const std::unique_ptr<CalculatedFieldBase> kind = calculator.ParseField(pieceTable_, field);
-  return kind && kind->GetFieldTypeName() != u"PAGEREF";
+  // A field that reads (a PAGEREF is never updated here, so its switches are not read).
+  try {
+    return FieldCalculatorService::ParseFieldOfKind(pieceTable_, field,
+                                                    [](const CalculatedFieldBase& kind) {
+                                                      return kind.GetFieldTypeName() != u"PAGEREF";
+                                                    }) != nullptr;
+  } catch (...) {
+    return false;
+  }
 }
 
 MailMergeDataMode MailMergeFieldUpdater::GetMailMergeDataMode() const {

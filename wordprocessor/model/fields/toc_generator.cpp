@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <typeinfo>
 
 #include "platform/text/character_classes.h"
 #include "wordprocessor/model/fields/field.h"
@@ -185,6 +186,9 @@ int32_t TocGenerator::ExportParagraph(SimpleParagraph& simpleParagraph) {
     const TextRunCollection& runs = PieceTable()->Runs();
     for (int32_t r = paragraph.FirstRunIndex(); r <= paragraph.LastRunIndex(); ++r) {
       const TextRunBase* run = runs.GetItem(r);
+      // Plain text and marks, the runs of most paragraphs, are passed over at once.
+      const std::type_info& type = typeid(*run);
+      if (type == typeid(TextRun) || type == typeid(ParagraphRun)) continue;
       if (dynamic_cast<const FieldCodeStartRun*>(run) || dynamic_cast<const FieldCodeEndRun*>(run))
         ExportRun(r);
     }

@@ -106,6 +106,15 @@ class TableCell : public CustomTableCell {
   int32_t EndParagraphIndex() const { return Absolute(endParagraphIndex_); }
   void SetStartParagraphIndex(int32_t value) { startParagraphIndex_ = Stored(value); }
   void SetEndParagraphIndex(int32_t value) { endParagraphIndex_ = Stored(value); }
+  // Negative when the cell ends before the paragraph, 0 when it holds it, positive when it
+  // starts after it: both ends with one look at the shifts.
+  int32_t CompareWithParagraph(int32_t paragraphIndex) const {
+    const int32_t shift = inCellTree_ ? ParagraphShift() : 0;
+    const int32_t start = startParagraphIndex_ == kUnsetIndex ? -1 : startParagraphIndex_ + shift;
+    if (paragraphIndex < start) return 1;
+    const int32_t end = endParagraphIndex_ == kUnsetIndex ? -1 : endParagraphIndex_ + shift;
+    return end < paragraphIndex ? -1 : 0;
+  }
   ConditionalColumnType ConditionalType() const { return conditionalType_; }
   void SetConditionalType(ConditionalColumnType value) { conditionalType_ = value; }
   void ResetConditionalType() { conditionalType_ = ConditionalColumnType::Unknown; }

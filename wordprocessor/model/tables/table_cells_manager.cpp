@@ -90,9 +90,7 @@ TableCellNodeList::Item TableCellNodeList::erase(size_t index) {
 
 int32_t TableCellNode::FindByParagraph(int32_t paragraphIndex) const {
   return table_cells_manager_impl::Search(children_, [paragraphIndex](const TableCell& c) {
-    if (paragraphIndex < c.StartParagraphIndex()) return 1;
-    if (c.EndParagraphIndex() < paragraphIndex) return -1;
-    return 0;
+    return c.CompareWithParagraph(paragraphIndex);
   });
 }
 

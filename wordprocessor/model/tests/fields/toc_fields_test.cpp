@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -304,6 +305,28 @@ TEST_F(TocFieldsTest, NumberedHeadingsKeepTheirNumberAndATabStopAtTheListIndent)
             (std::vector<TabInfo>{TabInfo::Create(section.LeftIndent() + 360), pageStop}));
   // The next entry does not inherit the number's stop.
   EXPECT_EQ(entries->Paragraphs().GetItem(2)->GetOwnTabs()->List(), std::vector<TabInfo>{pageStop});
+}
+
+TEST_F(TocFieldsTest, UpdatedEntriesTakeTheFormattingOfTheCodesFirstWord) {
+  Append({u"", u"Intro", u"Details", u"More"});
+  for (const int32_t p : {1, 2, 3}) Style(p, Heading(1));
+  InsertField(0, u"TOC \\o \"1-1\" \\h");
+  // "TOC" bold: the runs of its three characters.
+  story->SplitTextRun(0, 1, 3);
+  story->Runs().GetItem(1)->SetFontBold(true);
+  model.AddService<IDocumentLayoutService>(layout);
+  layout->Lay(story, {{0, story->DocumentEndLogPosition()}});
+  Field* toc = story->GetTocFields().front();
+  story->GetFieldUpdater().UpdateField(*toc, MailMergeDataMode::None);
+  toc = story->GetTocFields().front();
+  int32_t texts = 0;
+  for (int32_t r = toc->Result().Start(); r < toc->Result().End(); ++r) {
+    const TextRunBase* run = story->Runs().GetItem(r);
+    if (typeid(*run) != typeid(TextRun)) continue;
+    ++texts;
+    EXPECT_TRUE(run->MergedCharacterFormatting().FontBold()) << core::U8(story->GetRunText(r));
+  }
+  EXPECT_GE(texts, 9);  // each entry: its text, the tab, its page number's code and result
 }
 
 TEST_F(TocFieldsTest, UpdatingTheFieldSkipsItsOwnResultAndReusesBookmarks) {
