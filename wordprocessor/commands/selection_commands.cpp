@@ -6,6 +6,7 @@
 #include "wordprocessor/commands/caret_position.h"
 #include "wordprocessor/commands/enhanced_selection_manager.h"
 #include "wordprocessor/commands/selection_validators.h"
+#include "wordprocessor/commands/vertical_caret_movement.h"
 #include "wordprocessor/layout/boxes/boxes.h"
 #include "wordprocessor/layout/tables/table_view_infos.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
@@ -367,6 +368,49 @@ void ExtendPreviousParagraphCommand::UpdateTableSelectionAfterMove(int32_t logPo
 
 void ExtendNextParagraphCommand::UpdateTableSelectionAfterMove(int32_t logPosition) {
   DocumentModel()->GetSelection()->UpdateTableSelectionEnd(logPosition, false);
+}
+
+// Lines.
+
+DocumentLayoutDetailsLevel LineUpDownCommandBase::CaretDetailsLevelBeforeMove() const {
+  return Level::Row;
+}
+
+int32_t LineUpDownCommandBase::CalculateNewLogPosition(const DocumentModelPosition& position) {
+  const DocumentModelPosition next = CreateCalculator()->CalculateNextPosition(*CaretPosition());
+  if (!next.IsValid()) return position.LogPosition;
+  return SnapToVisibleLogPosition(next);
+}
+
+std::unique_ptr<NextCaretPositionVerticalDirectionCalculator>
+PreviousLineCommand::CreateCalculator() {
+  return std::make_unique<NextCaretPositionLineUpCalculator>(RichTextControl());
+}
+
+std::unique_ptr<NextCaretPositionVerticalDirectionCalculator> NextLineCommand::CreateCalculator() {
+  return std::make_unique<NextCaretPositionLineDownCalculator>(RichTextControl());
+}
+
+std::unique_ptr<NextCaretPositionVerticalDirectionCalculator>
+ExtendPreviousLineCommand::CreateCalculator() {
+  return std::make_unique<ExtendNextCaretPositionLineUpCalculator>(RichTextControl());
+}
+
+std::unique_ptr<NextCaretPositionVerticalDirectionCalculator>
+ExtendNextLineCommand::CreateCalculator() {
+  return std::make_unique<ExtendNextCaretPositionLineDownCalculator>(RichTextControl());
+}
+
+void ExtendPreviousLineCommand::UpdateTableSelectionAfterMove(int32_t logPosition) {
+  Selection& selection = *DocumentModel()->GetSelection();
+  selection.UpdateTableSelectionStart(logPosition);
+  selection.UpdateTableSelectionEnd(logPosition, false);
+}
+
+void ExtendNextLineCommand::UpdateTableSelectionAfterMove(int32_t logPosition) {
+  Selection& selection = *DocumentModel()->GetSelection();
+  selection.UpdateTableSelectionEnd(logPosition, false);
+  selection.UpdateTableSelectionStart(logPosition);
 }
 
 // Pages.

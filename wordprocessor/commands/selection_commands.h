@@ -229,6 +229,68 @@ class ExtendNextParagraphCommand : public NextParagraphCommand {
   void UpdateTableSelectionAfterMove(int32_t logPosition) override;
 };
 
+class NextCaretPositionVerticalDirectionCalculator;
+
+// Lines: the vertical calculator's target under the remembered X, which stays.
+class LineUpDownCommandBase : public RichTextSelectionCommand {
+ public:
+  using RichTextSelectionCommand::RichTextSelectionCommand;
+  bool PreserveCaretX() const override { return true; }
+  bool ExtendsSelection() const override { return false; }
+  DocumentLayoutDetailsLevel CaretDetailsLevelBeforeMove() const override;
+  bool IsMoveEnabled(const DocumentModelPosition&) override { return true; }
+  int32_t CalculateNewLogPosition(const DocumentModelPosition& position) override;
+
+ protected:
+  virtual std::unique_ptr<NextCaretPositionVerticalDirectionCalculator> CreateCalculator() = 0;
+};
+
+class PreviousLineCommand : public LineUpDownCommandBase {
+ public:
+  using LineUpDownCommandBase::LineUpDownCommandBase;
+  QV_WP_COMMAND_CLASS(PreviousLineCommand, PreviousLine, u"sqeRichTextCommandMoveLineUpMenuCaption",
+                      u"sqeRichTextCommandMoveLineUpDescription", {})
+  bool MoveFromSelectionStart() const override { return true; }
+
+ protected:
+  std::unique_ptr<NextCaretPositionVerticalDirectionCalculator> CreateCalculator() override;
+};
+
+class NextLineCommand : public LineUpDownCommandBase {
+ public:
+  using LineUpDownCommandBase::LineUpDownCommandBase;
+  QV_WP_COMMAND_CLASS(NextLineCommand, NextLine, u"sqeRichTextCommandMoveLineDownMenuCaption",
+                      u"sqeRichTextCommandMoveLineDownDescription", {})
+  bool MoveFromSelectionStart() const override { return false; }
+
+ protected:
+  std::unique_ptr<NextCaretPositionVerticalDirectionCalculator> CreateCalculator() override;
+};
+
+class ExtendPreviousLineCommand : public PreviousLineCommand {
+ public:
+  using PreviousLineCommand::PreviousLineCommand;
+  static RichTextCommandId Id() { return RichTextCommandId::ExtendPreviousLine; }
+  RichTextCommandId CommandId() const override { return Id(); }
+  bool ExtendsSelection() const override { return true; }
+  void UpdateTableSelectionAfterMove(int32_t logPosition) override;
+
+ protected:
+  std::unique_ptr<NextCaretPositionVerticalDirectionCalculator> CreateCalculator() override;
+};
+
+class ExtendNextLineCommand : public NextLineCommand {
+ public:
+  using NextLineCommand::NextLineCommand;
+  static RichTextCommandId Id() { return RichTextCommandId::ExtendNextLine; }
+  RichTextCommandId CommandId() const override { return Id(); }
+  bool ExtendsSelection() const override { return true; }
+  void UpdateTableSelectionAfterMove(int32_t logPosition) override;
+
+ protected:
+  std::unique_ptr<NextCaretPositionVerticalDirectionCalculator> CreateCalculator() override;
+};
+
 // Pages: the first position of the previous or next page of the view's pages.
 class PrevNextPageCommandBase : public SimpleMoveCommandBase {
  public:
