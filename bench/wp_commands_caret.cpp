@@ -1,0 +1,225 @@
+// Caret commands over 100,000 laid-out paragraphs on about 1,000 pages: Next Line, Next
+// Page, the story's end and start, clicks (a hit test at a random point and the caret placed
+// there), the UI state of every registered command with the caret in the last paragraph,
+// and Extend Next Word. The layout is built once; each command reads it by binary search.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "bench/support/short_run.h"
+#include "wordprocessor/commands/caret_position.h"
+#include "wordprocessor/commands/command_table.h"
+#include "wordprocessor/commands/dialog_commands.h"
+#include "wordprocessor/commands/selection_commands.h"
+#include "wordprocessor/layout/formatter/document_formatter.h"
+#include "wordprocessor/layout/measuring/box_measurer.h"
+#include "wordprocessor/layout/measuring/explicit_measurer_provider.h"
+#include "wordprocessor/layout/pages/print_layout_controllers.h"
+#include "wordprocessor/layout/positions/box_hit_test_calculator.h"
+#include "wordprocessor/layout/view/rich_text_view.h"
+#include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/runs.h"
+#include "wordprocessor/model/story/selection.h"
+
+namespace {
+
+using namespace qv::wp;
+using qv::core::String;
+
+// A view over a layout formatted once, with page view infos stacked downwards.
+class CaretBenchView : public RichTextView {
+ public:
+  explicit CaretBenchView(DocumentModel& model) {
+    auto* story = static_cast<PieceTable*>(model.MainPart());
+    auto provider =
+        std::make_shared<ExplicitBoxMeasurerProvider>(std::make_unique<GdiBoxMeasurer>(&model));
+    layout_ = std::make_unique<qv::wp::DocumentLayout>(&model, provider);
+    PrintLayoutViewDocumentFormattingController controller(*layout_, *story);
+    DocumentFormatter(controller).FormatAll();
+    int32_t top = 0;
+    for (int32_t i = 0; i < layout_->Pages.Count(); ++i) {
+      auto info = std::make_unique<PageViewInfo>(layout_->Pages.Items(i));
+      const qv::core::Rect& bounds = layout_->Pages.Items(i)->Bounds;
+      info->Bounds = {0, top, bounds.Width(), top + bounds.Height()};
+      top += bounds.Height() + 20;
+      infos_.push_back(std::move(info));
+    }
+    caret_ = std::make_unique<qv::wp::CaretPosition>(this, 0);
+  }
+  qv::wp::DocumentLayout& DocumentLayout() const override { return *layout_; }
+  std::unique_ptr<RichTextHitTestResultCore> HitTest(const RichTextHitTestRequest&) override {
+    return nullptr;
+  }
+  PageViewInfo* GetPageViewInfoFromPhysicalPoint(qv::core::Point, bool) override { return nullptr; }
+  qv::wp::CaretPosition* CaretPosition() const override { return caret_.get(); }
+  PageViewInfo* LookupPageViewInfoByPage(const Page* page) override {
+    const int32_t index = page->PageIndex;
+    if (index >= 0 && index < static_cast<int32_t>(infos_.size()) && infos_[index]->Page() == page)
+      return infos_[index].get();
+    return nullptr;
+  }
+
+ private:
+  std::unique_ptr<qv::wp::DocumentLayout> layout_;
+  std::vector<std::unique_ptr<PageViewInfo>> infos_;
+  std::unique_ptr<qv::wp::CaretPosition> caret_;
+};
+
+class CaretBenchControl : public IRichTextControl, public InnerRichTextControl {
+ public:
+  CaretBenchControl() : model_(DocumentModel::CreateNew()) {
+    auto* story = static_cast<PieceTable*>(model_->MainPart());
+    story->Runs().GetItem(0)->SetFontName(u"Liberation Serif");
+    static const char16_t* const kWords[] = {u"caret", u"moves", u"over", u"laid",
+                                             u"out",   u"pages", u"by",   u"rows"};
+    String text;
+    const int32_t paragraphs = qv::bench::Scaled32(100000);
+    for (int32_t p = 0; p < paragraphs; ++p) {
+      if (p) text += u'\r';
+      for (int32_t w = 0; w < 6; ++w) {
+        if (w) text += u' ';
+        text += kWords[(p * 3 + w) % 8];
+      }
+    }
+    story->InsertPlainText(0, text);
+    model_->History()->Clear();
+    view_ = std::make_unique<CaretBenchView>(*model_);
+    PopulateCommandTable(table_);
+    RegisterDialogCommands(table_);
+  }
+  PieceTable* Story() const { return static_cast<PieceTable*>(model_->MainPart()); }
+  Selection& Sel() const { return *model_->GetSelection(); }
+  void PlaceCaret(int32_t logPosition) {
+    Sel().SetInterval(logPosition, logPosition);
+    view_->CaretPosition()->Invalidate();
+  }
+  const CommandTable& Table() const { return table_; }
+  CaretBenchView& View() const { return *view_; }
+
+  RichTextView* ActiveView() const override { return view_.get(); }
+  qv::wp::InnerRichTextControl* InnerControl() const override {
+    return const_cast<CaretBenchControl*>(this);
+  }
+  qv::wp::DocumentModel* DocumentModel() const override { return model_.get(); }
+  RichTextViewType ActiveViewType() const override { return RichTextViewType::PrintLayout; }
+  void SetActiveViewType(RichTextViewType) override {}
+  RichTextControlOptionsBase* Options() const override { return nullptr; }
+  bool IsEditable() const override { return true; }
+  bool Modified() const override { return false; }
+  void SetModified(bool) override {}
+  bool Overtype() const override { return false; }
+  void SetOvertype(bool) override {}
+  bool CanUndo() const override { return false; }
+  bool CanRedo() const override { return false; }
+  std::unique_ptr<RichTextCommand> CreateCommand(RichTextCommandId id) override {
+    return table_.CreateCommand(id, this);
+  }
+
+ private:
+  std::unique_ptr<qv::wp::DocumentModel> model_;
+  std::unique_ptr<CaretBenchView> view_;
+  CommandTable table_;
+};
+
+CaretBenchControl& Control() {
+  static CaretBenchControl control;
+  return control;
+}
+
+template <typename T>
+void RunRepeatedly(benchmark::State& state, int32_t count, int32_t start) {
+  CaretBenchControl& control = Control();
+  for (auto _ : state) {
+    control.PlaceCaret(start);
+    for (int32_t i = 0; i < count; ++i) T(&control).Execute();
+    benchmark::DoNotOptimize(control.Sel().End());
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+
+void BM_NextLine(benchmark::State& state) {
+  RunRepeatedly<NextLineCommand>(state, qv::bench::Scaled32(10000), 0);
+}
+BENCHMARK(BM_NextLine)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_NextPage(benchmark::State& state) {
+  RunRepeatedly<NextPageCommand>(state, qv::bench::Scaled32(1000), 0);
+}
+BENCHMARK(BM_NextPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ExtendNextWord(benchmark::State& state) {
+  RunRepeatedly<ExtendNextWordCommand>(state, qv::bench::Scaled32(10000), 0);
+}
+BENCHMARK(BM_ExtendNextWord)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_EndThenHome(benchmark::State& state) {
+  CaretBenchControl& control = Control();
+  control.PlaceCaret(0);
+  for (auto _ : state) {
+    EndOfDocumentCommand(&control).Execute();
+    StartOfDocumentCommand(&control).Execute();
+  }
+}
+BENCHMARK(BM_EndThenHome)->Unit(benchmark::kMicrosecond);
+
+// A click: the page under a random point, the hit test down to the character, and the caret
+// placed there down to the character.
+void BM_Clicks(benchmark::State& state) {
+  CaretBenchControl& control = Control();
+  const PageCollection& pages = control.View().DocumentLayout().Pages;
+  std::mt19937 random(99);
+  std::uniform_int_distribution<int32_t> pageAt(0, pages.Count() - 1);
+  std::uniform_int_distribution<int32_t> coordinate(0, 2400);
+  struct Probe {
+    Page* page;
+    qv::core::Point point;
+  };
+  const int32_t clicks = qv::bench::Scaled32(10000);
+  std::vector<Probe> probes(static_cast<size_t>(clicks));
+  for (Probe& probe : probes) {
+    probe.page = pages.Items(pageAt(random));
+    probe.point = {probe.page->Bounds.Left + coordinate(random) % probe.page->Bounds.Width(),
+                   probe.page->Bounds.Top + coordinate(random) * 13 / 10};
+  }
+  RichTextHitTestRequest request;
+  request.PieceTable = control.Story();
+  request.DetailsLevel = DocumentLayoutDetailsLevel::Character;
+  for (auto _ : state) {
+    for (const Probe& probe : probes) {
+      request.LogicalPoint = probe.point;
+      RichTextHitTestResultCore result(&control.View().DocumentLayout(), control.Story(), 0);
+      BoxHitTestCalculator calculator(request, result);
+      calculator.SetHitPage(probe.page);
+      calculator.CalcHitTest(*probe.page);
+      if (!result.IsValid(DocumentLayoutDetailsLevel::Character)) continue;
+      control.PlaceCaret(result.Character->GetFirstPosition(control.Story()).LogPosition);
+      control.View().CaretPosition()->Update(DocumentLayoutDetailsLevel::Character);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * clicks);
+}
+BENCHMARK(BM_Clicks)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_UIStateOfEveryCommand(benchmark::State& state) {
+  CaretBenchControl& control = Control();
+  const int32_t last = control.Story()->Paragraphs().Count() - 1;
+  control.PlaceCaret(control.Story()->Paragraphs().GetItem(last)->LogPosition() + 2);
+  int64_t enabled = 0;
+  for (auto _ : state) {
+    for (int32_t id = 0; id < kRichTextCommandIdCount; ++id) {
+      auto command = control.CreateCommand(static_cast<RichTextCommandId>(id));
+      if (!command) continue;
+      DefaultCommandUIState ui;
+      command->UpdateUIState(ui);
+      enabled += ui.Enabled();
+    }
+  }
+  benchmark::DoNotOptimize(enabled);
+}
+BENCHMARK(BM_UIStateOfEveryCommand)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
