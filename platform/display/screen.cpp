@@ -1,4 +1,4 @@
-// The process-wide screen resolution.
+// The process-wide screen resolution and drag distance.
 #include "platform/display/screen.h"
 
 #include <atomic>
@@ -7,7 +7,9 @@ namespace qv::platform::display {
 
 namespace {
 std::atomic<float> screenDpi{kDefaultScreenDpi};
-}
+std::atomic<int> dragWidth{4};
+std::atomic<int> dragHeight{4};
+}  // namespace
 
 float ScreenDpi() {
   return screenDpi.load(std::memory_order_relaxed);
@@ -15,6 +17,15 @@ float ScreenDpi() {
 
 void SetScreenDpi(float dpi) {
   screenDpi.store(dpi > 0 ? dpi : kDefaultScreenDpi, std::memory_order_relaxed);
+}
+
+DragSize GetDragSize() {
+  return {dragWidth.load(std::memory_order_relaxed), dragHeight.load(std::memory_order_relaxed)};
+}
+
+void SetDragSize(int width, int height) {
+  dragWidth.store(width > 0 ? width : 4, std::memory_order_relaxed);
+  dragHeight.store(height > 0 ? height : 4, std::memory_order_relaxed);
 }
 
 }  // namespace qv::platform::display

@@ -47,6 +47,9 @@ Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>(
   if (HasDisplay()) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
       display::SetScreenDpi(static_cast<float>(screen->logicalDotsPerInchY()));
+    // The toolkit's start-drag distance, the same both ways.
+    const int distance = QApplication::startDragDistance();
+    display::SetDragSize(distance, distance);
   }
 }
 

@@ -1,10 +1,21 @@
-// The paragraph-mark decisions of the selection manager.
+// The selection manager's decisions over hits and selections.
 #include "wordprocessor/commands/enhanced_selection_manager.h"
 
 #include <algorithm>
 
+#include "platform/display/screen.h"
+#include "wordprocessor/commands/table_element_accessors.h"
+#include "wordprocessor/layout/boxes/boxes.h"
+#include "wordprocessor/layout/floating/floating_object_boxes.h"
+#include "wordprocessor/layout/tables/table_view_infos.h"
+#include "wordprocessor/layout/view/rich_text_view.h"
+#include "wordprocessor/model/floating/floating_object_anchor_run.h"
+#include "wordprocessor/model/floating/text_box_formatting.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/selection.h"
+#include "wordprocessor/model/tables/table.h"
 
 namespace qv::wp {
 
@@ -38,6 +49,123 @@ int32_t EnhancedSelectionManager::ExtendSelectionEndToParagraphMark(const Select
     return pieceTable_->DocumentEndLogPosition() >= selection.NormalizedEnd() ? logPosition + 1
                                                                               : logPosition;
   return logPosition;
+}
+
+EnhancedSelectionManager::EnhancedSelectionManager(PieceTable* pieceTable)
+    : pieceTable_(pieceTable),
+      dragSize_{platform::display::GetDragSize().Width, platform::display::GetDragSize().Height} {
+  auto* model = static_cast<DocumentModel*>(pieceTable->DocumentModel());
+  minDistance_ = model->LayoutUnitConverter()->TwipsToLayoutUnits(int32_t{14});
+  minBorderWidthToHitTest_ =
+      model->LayoutUnitConverter()->PixelsToLayoutUnits(4, platform::display::ScreenDpi());
+}
+
+int32_t EnhancedSelectionManager::GetTableRowSelectionStart(const Selection& selection) const {
+  const int32_t index = pieceTable_->FindParagraphIndex(selection.NormalizedStart());
+  auto* cell = static_cast<TableCell*>(
+      static_cast<Paragraph*>(pieceTable_->Paragraphs().GetItem(index))->GetCellCore());
+  if (!cell) return selection.Start();
+  return pieceTable_->Paragraphs()
+      .GetItem(cell->Row()->Cells().First()->StartParagraphIndex())
+      ->LogPosition();
+}
+
+int32_t EnhancedSelectionManager::GetTableRowSelectionEnd(const Selection& selection) const {
+  const int32_t index = pieceTable_->FindParagraphIndex(selection.NormalizedVirtualEnd());
+  auto* cell = static_cast<TableCell*>(
+      static_cast<Paragraph*>(pieceTable_->Paragraphs().GetItem(index))->GetCellCore());
+  if (!cell) return selection.End();
+  const SimpleParagraph& last =
+      *pieceTable_->Paragraphs().GetItem(cell->Row()->Cells().Last()->EndParagraphIndex());
+  return last.LogPosition() + last.Length();
+}
+
+bool EnhancedSelectionManager::IsSameStory(const RichTextHitTestResultCore& hit) const {
+  return hit.GetPieceTable() == pieceTable_;
+}
+
+bool EnhancedSelectionManager::ShouldSelectToTheEndOfRow(
+    const RichTextHitTestResultCore& hit) const {
+  return IsSameStory(hit) && (hit.Accuracy & 32u) == 0 && hit.Character &&
+         hit.Character->Bounds.Right < hit.LogicalPoint.X;
+}
+
+bool EnhancedSelectionManager::ShouldSelectEntireRow(const RichTextHitTestResultCore& hit) const {
+  return IsSameStory(hit) && (hit.Accuracy & 32u) == 0 && hit.Row &&
+         hit.LogicalPoint.X < hit.Row->Bounds.Left;
+}
+
+bool EnhancedSelectionManager::ShouldSelectEntireTableRow(
+    const RichTextHitTestResultCore& hit) const {
+  if (!IsSameStory(hit) || (hit.Accuracy & 64u) == 0 || !hit.TableRow || hit.FloatingObjectBox)
+    return false;
+  const TableCellViewInfo* first = hit.TableRow->Cells().First();
+  return first && hit.LogicalPoint.X < first->GetTableViewInfo()->GetCellBounds(*first).Left;
+}
+
+bool EnhancedSelectionManager::ShouldSelectEntireTableCell(
+    const RichTextHitTestResultCore& hit) const {
+  if (!IsSameStory(hit) || (hit.Accuracy & 128u) == 0 || !hit.TableCell) return false;
+  const int32_t left = hit.TableCell->GetTableViewInfo()->GetCellBounds(*hit.TableCell).Left;
+  const int32_t margin = WidthToLayoutUnits(hit.TableCell->Cell()->GetActualLeftMargin());
+  return hit.LogicalPoint.X >= left && hit.LogicalPoint.X <= left + margin;
+}
+
+bool EnhancedSelectionManager::ShouldSelectEntireTableColumn(
+    const RichTextHitTestResultCore& hit) const {
+  if (!IsSameStory(hit) || (hit.Accuracy & 128u) == 0 || !hit.TableCell) return false;
+  const TableCellViewInfo& cell = *hit.TableCell;
+  if (cell.Cell()->Row()->IndexInTable() != 0) return false;
+  const TableViewInfo& table = *cell.GetTableViewInfo();
+  const TableCellVerticalAnchor* top = table.Anchors().GetItem(cell.TopAnchorIndex());
+  const TableCellVerticalAnchor* bottom = table.Anchors().GetItem(cell.BottomAnchorIndex());
+  if (!top || !bottom) return false;
+  const int32_t y = top->VerticalPosition();
+  const int32_t band =
+      std::min(top->BottomTextIndent() + dragSize_.Height, bottom->VerticalPosition() - y);
+  return hit.LogicalPoint.Y >= y && hit.LogicalPoint.Y <= y + band;
+}
+
+bool EnhancedSelectionManager::ShouldSelectFloatingObject(
+    const RichTextHitTestResultCore& hit) const {
+  return hit.IsValid(DocumentLayoutDetailsLevel::Page) && hit.FloatingObjectBox &&
+         ShouldSelectFloatingObject(*hit.FloatingObjectBox, hit.LogicalPoint);
+}
+
+bool EnhancedSelectionManager::ShouldSelectFloatingObject(const FloatingObjectBox& box,
+                                                          core::Point logicalPoint) const {
+  FloatingObjectAnchorRun* run = box.GetFloatingObjectRun();
+  if (!run || !box.DocumentLayout()) return true;
+  auto* content = dynamic_cast<TextBoxFloatingObjectContent*>(run->GetContent());
+  if (!content) return true;
+  auto* model = static_cast<DocumentModel*>(pieceTable_->DocumentModel());
+  const DocumentModelUnitToLayoutUnitConverter& toLayout = *model->ToDocumentLayoutUnitConverter();
+  const int32_t minimum =
+      model->LayoutUnitConverter()->PixelsToLayoutUnits(5, platform::display::ScreenDpi());
+  const TextBoxProperties& properties = content->GetTextBoxProperties();
+  auto inset = [&](int32_t modelValue) {
+    return std::max(toLayout.ToLayoutUnits(modelValue), minimum);
+  };
+  const core::Point point = TransformPointBackward(box, logicalPoint);
+  core::Rect area = box.ContentBounds;
+  area.Left += inset(properties.LeftMargin());
+  area.Top += inset(properties.TopMargin());
+  area.Right = std::max(area.Left + 50, area.Right - inset(properties.RightMargin()));
+  area.Bottom = std::max(area.Top + 10, area.Bottom - inset(properties.BottomMargin()));
+  return point.X < area.Left || point.X >= area.Right || point.Y < area.Top ||
+         point.Y >= area.Bottom;
+}
+
+std::unique_ptr<VirtualTableColumn>
+EnhancedSelectionManager::CalculateTableCellsToResizeHorizontally(
+    const RichTextHitTestResultCore&) const {
+  return nullptr;
+}
+
+int32_t EnhancedSelectionManager::WidthToLayoutUnits(const WidthUnit& width) const {
+  if (width.Type() != WidthUnitType::ModelUnits) return width.Value();
+  auto* model = static_cast<DocumentModel*>(pieceTable_->DocumentModel());
+  return model->ToDocumentLayoutUnitConverter()->ToLayoutUnits(width.Value());
 }
 
 }  // namespace qv::wp

@@ -2,6 +2,7 @@
 #include "wordprocessor/commands/tests/commands_test_control.h"
 
 #include "wordprocessor/commands/dialog_commands.h"
+#include "wordprocessor/layout/positions/box_hit_test_calculator.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/floating/text_box_content_type.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -47,6 +48,40 @@ PageViewInfo* CommandsTestView::LookupPageViewInfoByPage(const Page* page) {
   for (auto& info : pageViewInfos_)
     if (info->Page() == page) return info.get();
   return nullptr;
+}
+
+PageViewInfo* CommandsTestView::GetPageViewInfoFromPhysicalPoint(core::Point point,
+                                                                 bool strictSearch) {
+  PageViewInfo* nearest = nullptr;
+  for (auto& info : pageViewInfos_) {
+    if (point.Y >= info->Bounds.Top && point.Y < info->Bounds.Bottom) {
+      if (!strictSearch || (point.X >= info->Bounds.Left && point.X < info->Bounds.Right))
+        return info.get();
+      return nullptr;
+    }
+    if (point.Y >= info->Bounds.Top) nearest = info.get();
+  }
+  return strictSearch ? nullptr : nearest;
+}
+
+std::unique_ptr<RichTextHitTestResultCore> CommandsTestView::HitTest(
+    const RichTextHitTestRequest& request) {
+  PageViewInfo* info =
+      GetPageViewInfoFromPhysicalPoint(request.PhysicalPoint, (request.Accuracy & 1u) != 0);
+  if (!info) return nullptr;
+  RichTextHitTestRequest onPage = request;
+  onPage.LogicalPoint = CreateLogicalPoint(*info, request.PhysicalPoint);
+  auto result = std::make_unique<RichTextHitTestResultCore>(layout_.get(), request.PieceTable, -1);
+  result->PhysicalPoint = request.PhysicalPoint;
+  BoxHitTestCalculator calculator(onPage, *result);
+  calculator.SetHitPage(info->Page());
+  calculator.CalcHitTest(*info->Page());
+  return result;
+}
+
+core::Point CommandsTestView::PhysicalPointOf(int32_t pageIndex, core::Point logical) const {
+  const PageViewInfo& info = *pageViewInfos_.at(static_cast<size_t>(pageIndex));
+  return {logical.X + info.Bounds.Left, logical.Y + info.Bounds.Top};
 }
 
 CommandsTestControl::CommandsTestControl()

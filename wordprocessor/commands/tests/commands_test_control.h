@@ -23,10 +23,12 @@ class CommandsTestView : public RichTextView {
   // Lays the document out again and makes a new caret position for the active story.
   void Print();
   wp::DocumentLayout& DocumentLayout() const override { return *layout_; }
-  std::unique_ptr<RichTextHitTestResultCore> HitTest(const RichTextHitTestRequest&) override {
-    return nullptr;
-  }
-  PageViewInfo* GetPageViewInfoFromPhysicalPoint(core::Point, bool) override { return nullptr; }
+  // The page under the physical point, then the layout's hit test on it.
+  std::unique_ptr<RichTextHitTestResultCore> HitTest(
+      const RichTextHitTestRequest& request) override;
+  PageViewInfo* GetPageViewInfoFromPhysicalPoint(core::Point point, bool strictSearch) override;
+  // The physical point of a logical point of the page.
+  core::Point PhysicalPointOf(int32_t pageIndex, core::Point logical) const;
   wp::CaretPosition* CaretPosition() const override { return caret_.get(); }
   wp::SelectionLayout* SelectionLayout() const override { return &selectionLayout_; }
   PageViewInfo* LookupPageViewInfoByPage(const Page* page) override;

@@ -100,8 +100,15 @@ class RichTextView {
   virtual void EnsureCaretVisible(bool /*checkCaretVisibility*/ = true) {}
   virtual float ZoomFactor() const { return 1.0f; }
   virtual void SetZoomFactor(float /*value*/) {}
-  // Layout units per pixel at zoom 1 (300 layout units per inch over 96 DPI).
+  // The screen's horizontal resolution.
   virtual double ScreenDpiX() const { return 96.0; }
+  // The accuracy bits a strict hit of the page needs (the page).
+  virtual uint32_t DefaultHitTestPageAccuracy() const { return 1; }
+  // The logical point of the page (layout units) at the view's physical point: the page's
+  // drawn origin taken off at the view's scale.
+  virtual core::Point CreateLogicalPoint(const PageViewInfo& page, core::Point physical) const {
+    return {physical.X - page.Bounds.Left, physical.Y - page.Bounds.Top};
+  }
 
   // Formatting waits: each returns when the layout the caller is about to read exists.
   // The layout of the pages up to the selection's end.
