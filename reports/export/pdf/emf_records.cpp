@@ -173,6 +173,14 @@ platform::imaging::Bitmap EMRBitmap::GetBitmap(EMRGetBitmapMethod method) const 
 }
 
 platform::imaging::Bitmap EMRAlphaBlendObj::GetBitmap24() const {
+  return Unpremultiplied(false);
+}
+
+platform::imaging::Bitmap EMRAlphaBlendObj::GetARGBGraphic() const {
+  return Unpremultiplied(true);
+}
+
+platform::imaging::Bitmap EMRAlphaBlendObj::Unpremultiplied(bool keepAlpha) const {
   const auto block = BitmapBlock();
   const platform::imaging::Bitmap decoded = GetBitmap(EMRGetBitmapMethod::egmAsIs);
   // The decoder makes BI_RGB pixels opaque; the alpha lies in the stored bytes.
@@ -198,7 +206,8 @@ platform::imaging::Bitmap EMRAlphaBlendObj::GetBitmap24() const {
         return uint8_t(r > 255 ? 255 : r);
       };
       out.SetPixel(x, y,
-                   platform::imaging::MakeArgb(channel(px[2]), channel(px[1]), channel(px[0])));
+                   platform::imaging::MakeArgb(channel(px[2]), channel(px[1]), channel(px[0]),
+                                               keepAlpha ? px[3] : 255));
     }
   }
   return out;

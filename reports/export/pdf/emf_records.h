@@ -177,6 +177,11 @@ class EMRAlphaBlendObj : public EMRBitmapROP {
   uint32_t DwRop() const override { return U32At(40); }
   // The 32-bit source with each colour divided by its alpha, opaque; alpha 0 gives black.
   platform::imaging::Bitmap GetBitmap24() const;
+  // The same colours with the source's alpha kept (straight alpha).
+  platform::imaging::Bitmap GetARGBGraphic() const;
+
+ private:
+  platform::imaging::Bitmap Unpremultiplied(bool keepAlpha) const;
 };
 
 #define QV_EMR_BITMAP_CLASS(Name, off, cb)                     \

@@ -840,7 +840,7 @@ void EMFtoPDFExport::PlayCreateDIBPatternBrushPt() {
   if (rec.Size() >= 12) SetCreatedObject(rec.U32At(8), StockObject(kStockNullBrush));
 }
 
-// ---------------------------------------------------------------- text and bitmaps
+// ---------------------------------------------------------------- text, other bitmaps
 
 void EMFtoPDFExport::NotConverted() {
   CommentLine(" " + ToUtf8(EmfRecordName(LastRecordType())));
@@ -856,14 +856,8 @@ QV_EMF_NOT_CONVERTED(PlayExtTextOutW)
 QV_EMF_NOT_CONVERTED(PlayPolyTextOutA)
 QV_EMF_NOT_CONVERTED(PlayPolyTextOutW)
 QV_EMF_NOT_CONVERTED(PlaySmallTextOut)
-QV_EMF_NOT_CONVERTED(PlayBitBlt)
-QV_EMF_NOT_CONVERTED(PlayStretchBlt)
-QV_EMF_NOT_CONVERTED(PlayStretchDIBits)
-QV_EMF_NOT_CONVERTED(PlayMaskBlt)
 QV_EMF_NOT_CONVERTED(PlayPLGBlt)
 QV_EMF_NOT_CONVERTED(PlaySetDIBitsToDevice)
-QV_EMF_NOT_CONVERTED(PlayAlphaBlend)
-QV_EMF_NOT_CONVERTED(PlayTransparentBlt)
 #undef QV_EMF_NOT_CONVERTED
 
 }  // namespace qv::report

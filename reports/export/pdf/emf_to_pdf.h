@@ -55,6 +55,10 @@ class Filler {
 
 class PDFDeviceContext : public DeviceContext {};
 
+// The colour record's bitmap with each pixel's alpha taken from the grey of the other
+// record's pixel at the same place (opaque beyond it).
+platform::imaging::Bitmap MaskedBitmap32(const EMRBitmap& alphaSource, const EMRBitmap& colour);
+
 class EMFtoPDFExport : public EMFAbstractExport {
  public:
   // Paint flags of the shape steps.
@@ -94,6 +98,17 @@ class EMFtoPDFExport : public EMFAbstractExport {
   void Writeq();
   // A "%--" comment line.
   void CommentLine(std::string_view message);
+  // The bitmap as an image of the document (written once), placed into the logical
+  // rectangle unless `noPlacement`; its image index.
+  int32_t OutImage(const platform::graphics::RectL& rect, platform::imaging::Bitmap bitmap,
+                   bool noPlacement);
+  // "q", the matrix onto the rectangle (points), "/Im<index> Do", "Q".
+  void PutImage(int32_t index, const PDFRectF& r);
+  // The factor that brings the bitmap to the picture resolution in the logical rectangle.
+  long double ImageScale(const platform::graphics::RectL& rect,
+                         const platform::imaging::Bitmap& bitmap) const;
+  // A block transfer into the logical rectangle by its raster operation.
+  void BlockTransfer(const platform::graphics::RectL& rect, uint32_t rop, const EMRBitmap* record);
 
   // The dash array of a pen (without brackets) for a width of w points.
   static std::string DashPattern(uint32_t style, std::span<const uint32_t> entries, long double w);
@@ -144,18 +159,19 @@ class EMFtoPDFExport : public EMFAbstractExport {
   void PlayExtSelectClipRgn() override;
   void PlayFillRgn() override;
   void PlayCreateDIBPatternBrushPt() override;
-  // Text and bitmap records: a comment line until they are converted.
+  // Text records and the bitmap records not converted: a comment line.
   void PlayExtTextOutA() override;
   void PlayExtTextOutW() override;
   void PlayPolyTextOutA() override;
   void PlayPolyTextOutW() override;
   void PlaySmallTextOut() override;
+  void PlayPLGBlt() override;
+  void PlaySetDIBitsToDevice() override;
+  // Pictures (emf_images.cpp).
   void PlayBitBlt() override;
   void PlayStretchBlt() override;
   void PlayStretchDIBits() override;
   void PlayMaskBlt() override;
-  void PlayPLGBlt() override;
-  void PlaySetDIBitsToDevice() override;
   void PlayAlphaBlend() override;
   void PlayTransparentBlt() override;
 
@@ -183,6 +199,9 @@ class EMFtoPDFExport : public EMFAbstractExport {
   std::string FillRule() const;
   void WritePatternFill();
   void NotConverted();
+  // Scales the bitmap down to the picture resolution; never up.
+  void ReduceToPictureDPI(const platform::graphics::RectL& rect,
+                          platform::imaging::Bitmap& bitmap) const;
 
   core::Stream& out_;
   PDFObjectsHelper& poh_;
@@ -198,6 +217,8 @@ class EMFtoPDFExport : public EMFAbstractExport {
   ExportPointF factor_{1, 1};
   int32_t qQBalance_ = 0;
   Filler filler_;
+  // The next EMR_STRETCHDIBITS was drawn as the mask of an image and mask pair.
+  bool isPreviousAlpha_ = false;
 };
 
 }  // namespace qv::report

@@ -59,6 +59,8 @@ TrueTypeFont::TrueTypeFont(std::span<const uint8_t> file, uint32_t offset)
 
 void TrueTypeFont::Prepare(const std::vector<std::string>& skip) {
   tables_.clear();
+  order_.clear();
+  ResetCoreTables();
   const uint16_t count = ReadU16(file_, offset_ + 4);
   for (uint32_t i = 0; i < count; ++i) {
     const size_t record = offset_ + 12 + static_cast<size_t>(i) * 16;
@@ -70,6 +72,7 @@ void TrueTypeFont::Prepare(const std::vector<std::string>& skip) {
       throw TrueTypeFontException(kFormatError);
     if (std::find(skip.begin(), skip.end(), tag) != skip.end()) continue;
     tables_[tag] = file_.subspan(at, length);
+    order_.emplace_back(tag, ReadU32(file_, record + 4));
   }
   ReadNames();
   prepared_ = true;
@@ -144,6 +147,12 @@ TrueTypeFont* TrueTypeCollection::LoadFont(const String& name, bool bold, bool i
       if (SameName(face->FamilyName(), w)) return face.get();
   }
   return faces_.front().get();
+}
+
+std::vector<uint8_t> TrueTypeCollection::PackFont(TrueTypeFont& face,
+                                                  const std::vector<uint16_t>& glyphs) {
+  for (uint16_t g : glyphs) face.AddCharacterToKeepList(g);
+  return face.PackFont(true);
 }
 
 }  // namespace qv::report

@@ -1,5 +1,7 @@
 // A TrueType or OpenType font file, or a font collection, held in memory with its faces:
-// the table directory of each face and the names that tell which face serves a font.
+// the table directory of each face and the names that tell which face serves a font, the
+// character map, glyph locations, widths and composites, and the subset program that
+// keeps the outlines of the used glyphs under their own indices.
 #pragma once
 
 #include <cstdint>
@@ -19,10 +21,20 @@ class TrueTypeFontException : public core::Exception {
   using core::Exception::Exception;
 };
 
+enum class ChecksumFaultAction {
+  ChecksumFaultAction_IgnoreChecksum,
+  ChecksumFaultAction_ThrowException,
+  ChecksumFaultAction_Warn
+};
+
+// The sum of the big-endian 32-bit words, a last partial word padded with zeros.
+uint32_t TableChecksum(std::span<const uint8_t> bytes);
+
 // One face of a font file. Its data stays with the collection.
 class TrueTypeFont {
  public:
   TrueTypeFont(std::span<const uint8_t> file, uint32_t offset);
+  ~TrueTypeFont();
 
   // Reads the table directory without the tables named in `skip`, and the names.
   void Prepare(const std::vector<std::string>& skip);
@@ -35,13 +47,49 @@ class TrueTypeFont {
   const core::String& FamilyName() const { return familyName_; }
   uint32_t Offset() const { return offset_; }
 
+  // The tables the subset reads ("head", "hhea", "hmtx", "maxp", "loca", "glyf", the (3, 1)
+  // format-4 "cmap", "OS/2"), read once on first use; every offset and count is checked
+  // against the file and raises TrueTypeFontException otherwise.
+  void LoadCoreTables();
+  // Compares every table's checksum; a mismatch raises under ThrowException.
+  void CheckTablesChecksum(ChecksumFaultAction action);
+  // The glyph of a character through the (3, 1) map; 0 when none.
+  uint16_t GetGlyphIndex(uint32_t character);
+  int32_t UnitsPerEm();
+  uint16_t NumGlyphs();
+  // The direct components of a composite glyph (none for a simple or empty one).
+  std::vector<uint16_t> GlyphComponents(uint16_t glyph);
+
+  void AddCharacterToKeepList(uint32_t value);
+  // A value above 65535 raises "Format error".
+  void SetKeepList(const std::vector<uint32_t>& values);
+  const std::vector<uint16_t>& ListOfUsedGlyphs() const { return usedGlyphs_; }
+  // The glyphs of the sorted keep list (glyph indices, or characters mapped through the
+  // cmap) with their components, and their widths in thousandths of the em.
+  void BuildGlyphIndexList(bool glyphIds);
+  const std::vector<uint16_t>& Indices() const { return indices_; }
+  const std::vector<int32_t>& GlyphWidths() const { return glyphWidths_; }
+  // The width of the first entry for the glyph, 0 when it is not listed.
+  int32_t GetGlyphWidth(uint16_t glyph) const;
+  // A stand-alone program of the kept tables in which the kept glyphs (and their
+  // components) keep their outlines and every other glyph is empty, indices unchanged.
+  std::vector<uint8_t> PackFont(bool glyphIds = true);
+
  private:
+  struct Core;
   void ReadNames();
+  void ResetCoreTables();
   std::span<const uint8_t> file_;
   uint32_t offset_;
   bool prepared_ = false;
   std::map<std::string, std::span<const uint8_t>> tables_;
+  // The kept tables in directory order, with their stored checksums.
+  std::vector<std::pair<std::string, uint32_t>> order_;
   core::String fullName_, familyName_;
+  std::shared_ptr<Core> core_;  // shared only so that the type can stay incomplete here
+  std::vector<uint16_t> usedGlyphs_;
+  std::vector<uint16_t> indices_;
+  std::vector<int32_t> glyphWidths_;
 };
 
 class TrueTypeCollection {
@@ -57,6 +105,8 @@ class TrueTypeCollection {
   // its style), prepared without the bitmap, device-metric and signature tables; the
   // first face when none matches; null without faces. The collection keeps it.
   TrueTypeFont* LoadFont(const core::String& name, bool bold = false, bool italic = false);
+  // Adds the glyph indices to the face's keep list and returns its subset program.
+  std::vector<uint8_t> PackFont(TrueTypeFont& face, const std::vector<uint16_t>& glyphs);
 
  private:
   std::vector<uint8_t> data_;
