@@ -305,6 +305,7 @@ class PDFObjectsHelper {
   void SetPageXObjects(ReferenceArray* list) { pageXObjects_ = list; }
   void SetPatterns(ReferenceArray* list) { patterns_ = list; }
   void SetPageFonts(ReferenceArray* list) { pageFonts_ = list; }
+  ReferenceArray* PageFonts() const { return pageFonts_; }
   int32_t Quality() const { return quality_; }
   void SetQuality(int32_t quality) { quality_ = quality; }
   bool EmbeddedFonts() const { return embeddedFonts_; }

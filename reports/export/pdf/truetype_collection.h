@@ -45,6 +45,10 @@ class TrueTypeFont {
   // Name-table entries 4 and 1.
   const core::String& FullName() const { return fullName_; }
   const core::String& FamilyName() const { return familyName_; }
+  // The first Windows Unicode (3, 1) or Unicode-platform record of a name ID; empty
+  // when there is none.
+  core::String NameRecord(uint16_t id) const;
+  core::String PostScriptName() const { return NameRecord(6); }
   uint32_t Offset() const { return offset_; }
 
   // The tables the subset reads ("head", "hhea", "hmtx", "maxp", "loca", "glyf", the (3, 1)
