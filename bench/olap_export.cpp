@@ -119,7 +119,11 @@ std::unique_ptr<olap::CustomExportFilter> MakeFilter(int64_t kind) {
     case 9:
       return std::make_unique<olap::ODSExport>(tag);
     case 10:
-      return std::make_unique<olap::BIFFExport>(tag);
+    case 11: {
+      auto b = std::make_unique<olap::BIFFExport>(tag);
+      if (kind == 11) b->SetPassword(u"benchmark");
+      return b;
+    }
     default: {
       auto x = std::make_unique<olap::XMLExport>(tag);
       x->XMLFormat = static_cast<olap::XMLFormat>(kind - 4);
@@ -152,6 +156,7 @@ BENCHMARK(BM_ExportSlice)
     ->Arg(8)
     ->Arg(9)
     ->Arg(10)
+    ->Arg(11)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
@@ -171,6 +176,7 @@ BENCHMARK(BM_ExportWorkbookCube)
     ->Arg(8)
     ->Arg(9)
     ->Arg(10)
+    ->Arg(11)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

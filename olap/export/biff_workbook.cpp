@@ -72,6 +72,11 @@ void BiffSheet::AddText(int32_t row, int32_t col, int32_t xf, int32_t sst) {
   Add(row, c);
 }
 
+EscherShape& BiffSheet::AddDrawing() {
+  if (!group_) group_ = &drawings_->AddGroup();
+  return group_->Add();
+}
+
 void BiffSheet::MergeCells(const BiffRect& r) {
   if (r.Right < r.Left || r.Bottom < r.Top) return;
   if (r.Right == r.Left && r.Bottom == r.Top) return;
@@ -176,6 +181,25 @@ void BiffSheet::Flush(BiffStream& s) const {
           static_cast<uint32_t>(firstCells[i] - (i == 0 ? afterFirstRow : firstCells[i - 1])));
     it = end;
   }
+  if (group_) {
+    s.Add(0x00EC);  // MSODRAWING
+    const std::vector<uint8_t> drawing = group_->Bytes();
+    s.Write(drawing.data(), drawing.size());
+    for (int32_t i = 0; i < group_->Count(); ++i) {
+      s.Add(0x005D);  // OBJ: a picture
+      s.Write16(0x0015);
+      s.Write16(18);
+      s.Write16(8);
+      s.WriteZeros(16);
+      s.Write16(0x0007);
+      s.Write16(2);
+      s.Write16(0xFFFF);
+      s.Write16(0x0008);
+      s.Write16(2);
+      s.Write16(0);
+      s.Write32(0);  // the closing sub-record, which readers of the format expect
+    }
+  }
   s.Add(0x023E);  // WINDOW2
   s.Write16(Window2Options);
   s.Write16(0);
@@ -270,8 +294,12 @@ void EncryptBiffStream(std::vector<uint8_t>& bytes, platform::crypto::BinaryRC4&
 }  // namespace
 
 BiffSheet& BiffWorkbook::AddSheet(const core::String& name) {
-  sheets_.push_back(std::make_unique<BiffSheet>(name));
+  sheets_.push_back(std::make_unique<BiffSheet>(name, &escher_));
   return *sheets_.back();
+}
+
+int32_t BiffWorkbook::AddBitmap(uint8_t kind, std::vector<uint8_t> data) {
+  return escher_.AddBitmap(kind, std::move(data));
 }
 
 int32_t BiffWorkbook::AddString(const core::String& text) {
@@ -441,6 +469,11 @@ void BiffWorkbook::Flush(BiffStream& s) const {
   }
   s.Add(0x008C);  // COUNTRY
   s.Write32(0x00070007);
+  if (!escher_.Empty()) {
+    s.Add(0x00EB);  // MSODRAWINGGROUP
+    const std::vector<uint8_t> group = escher_.Bytes();
+    s.Write(group.data(), group.size());
+  }
   if (!strings_.empty()) {
     s.Add(0x00FC);  // SST
     s.Write32(static_cast<uint32_t>(StringsCount()));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/strings.h"
+#include "olap/export/escher.h"
 
 namespace qv::platform::crypto {
 class BinaryRC4;
@@ -67,7 +68,8 @@ struct BiffRect {
 
 class BiffSheet {
  public:
-  explicit BiffSheet(core::String name) : Name(std::move(name)) {}
+  BiffSheet(core::String name, EscherStorage* drawings)
+      : Name(std::move(name)), drawings_(drawings) {}
   void AddBlank(int32_t row, int32_t col, int32_t xf);
   void AddNumber(int32_t row, int32_t col, int32_t xf, double value);
   void AddText(int32_t row, int32_t col, int32_t xf, int32_t sst);
@@ -75,6 +77,10 @@ class BiffSheet {
   void MergeCells(const BiffRect& r);
   int32_t StringCount() const { return strCount_; }
   const std::vector<BiffRect>& Merges() const { return merges_; }
+  // A new picture shape of the sheet's drawing (made on first use); the caller sets its
+  // picture and anchor.
+  EscherShape& AddDrawing();
+  bool HasDrawing() const { return group_ != nullptr; }
   void Flush(BiffStream& s) const;
 
   core::String Name;
@@ -88,6 +94,8 @@ class BiffSheet {
   void Add(int32_t row, BiffCell cell);
   std::map<int32_t, Row> rows_;
   std::vector<BiffRect> merges_;
+  EscherStorage* drawings_;
+  EscherGroup* group_ = nullptr;
   int32_t strCount_ = 0;
   int32_t firstRow_ = -1, lastRow_ = -1, firstCol_ = -1, lastCol_ = -1;
 };
@@ -120,6 +128,11 @@ class BiffWorkbook {
   int32_t PaletteUsed() const { return static_cast<int32_t>(palette_.size()); }
   uint32_t PaletteEntry(int32_t index) const { return palette_[static_cast<size_t>(index)]; }
 
+  // A picture file's bytes of a blip kind (EscherStorage::kPNG, ...): its index in the
+  // picture store; the same bytes again give the same index.
+  int32_t AddBitmap(uint8_t kind, std::vector<uint8_t> data);
+  EscherStorage& Escher() { return escher_; }
+
   // A non-empty password encrypts the workbook stream with RC4 (random salt and
   // verifier); an empty one removes the encryption.
   void SetPassword(const core::String& password);
@@ -136,6 +149,7 @@ class BiffWorkbook {
   std::vector<BiffXF> xfs_;
   std::vector<std::pair<int32_t, core::String>> formats_;
   std::vector<uint32_t> palette_;  // 0x00BBGGRR
+  EscherStorage escher_;
   std::unique_ptr<platform::crypto::BinaryRC4> cipher_;
 };
 

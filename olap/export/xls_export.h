@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "olap/export/export_filter.h"
+#include "olap/slice/slice_types.h"
 
 namespace qv::olap {
 
