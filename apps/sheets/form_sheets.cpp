@@ -46,10 +46,14 @@ String FormSheetsZoomCaption(int percent) {
   return core::U16(text);
 }
 
-// A number as the status bar shows it: up to 15 significant digits, no trailing zeros.
+// A number as the status bar shows it: a whole number in full, else ten significant
+// digits without trailing zeros.
 String FormSheetsNumberText(double value) {
   char text[40];
-  std::snprintf(text, sizeof text, "%.15g", value);
+  if (value == std::trunc(value) && std::fabs(value) < 1e15)
+    std::snprintf(text, sizeof text, "%.0f", value);
+  else
+    std::snprintf(text, sizeof text, "%.10g", value);
   return core::U16(text);
 }
 
@@ -116,18 +120,23 @@ void FormSheets::BuildWindow() {
   Ribbon.SetHeight(128);
   Ribbon.ApplicationButton().OnClick = [this] { ShowBackstage(true); };
   RibbonTabHome = &Ribbon.AddTab(u"Home");
+  RibbonTabData = &Ribbon.AddTab(u"Data");
   struct Group {
+    platform::ui::RibbonTab* tab;
     const char16_t* caption;
     std::initializer_list<int> large;
     std::initializer_list<int> small;
   };
-  // Indexes into RibbonButtons (the actions' order in WireActions).
-  const Group groups[] = {
-      {u"File", {0, 1, 2, 3}, {4, 5}},          {u"Edit", {10}, {8, 9, 6, 7}},
-      {u"Cells", {}, {11, 12, 15, 13, 14, 16}}, {u"Sort and Show", {}, {23, 24, 25, 26, 27, 28}},
-      {u"Sheet", {17}, {18, 19, 20, 21}},       {u"Zoom", {22}, {}}};
+  // Indexes into RibbonButtons (the actions' order in WireActions). The sheet and sorting
+  // commands have a tab of their own, so that the ribbon fits a screen 1,280 pixels wide.
+  const Group groups[] = {{RibbonTabHome, u"File", {0, 1, 2, 3}, {4, 5}},
+                          {RibbonTabHome, u"Edit", {10}, {8, 9, 6, 7}},
+                          {RibbonTabHome, u"Cells", {}, {11, 12, 15, 13, 14, 16}},
+                          {RibbonTabHome, u"Zoom", {22}, {}},
+                          {RibbonTabData, u"Sort and Show", {}, {23, 24, 25, 26, 27, 28}},
+                          {RibbonTabData, u"Sheet", {17}, {18, 19, 20, 21}}};
   for (const Group& g : groups) {
-    ui::RibbonGroup& group = RibbonTabHome->AddGroup(g.caption);
+    ui::RibbonGroup& group = g.tab->AddGroup(g.caption);
     for (int b : g.large) group.Add(RibbonButtons[b]);
     for (int b : g.small) group.AddSmall(RibbonButtons[b]);
   }

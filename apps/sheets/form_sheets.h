@@ -1,6 +1,6 @@
 // The Sheets host window: one workbook in the sheet grid view, under a ribbon with the
-// "Home" tab and a formula bar, with the sheet tabs and a status bar (the selection's sum,
-// average and count, and the zoom) below it and a backstage with the recent files.
+// "Home" and "Data" tabs and a formula bar, with the sheet tabs and a status bar (the selection's
+// sum, average and count, and the zoom) below it and a backstage with the recent files.
 #pragma once
 
 #include <memory>
@@ -48,6 +48,7 @@ class FormSheets : public platform::ui::Form {
   platform::ui::Container BackstagePage;
   platform::ui::Ribbon Ribbon;
   platform::ui::RibbonTab* RibbonTabHome = nullptr;
+  platform::ui::RibbonTab* RibbonTabData = nullptr;
   // The formula bar: the name box (a reference or a defined name jumps there) and the
   // active cell's text (Enter stores it).
   platform::ui::Container FormulaBar;

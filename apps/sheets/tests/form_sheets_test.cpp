@@ -338,6 +338,12 @@ TEST(FormSheetsEditing, TheStatusBarSumsTheSelectionsNumbers) {
   // A whole column visits only the cells the sheet holds.
   form.Grid().SelectRange({0, 0, 0, sheet::kMaxRowIndex}, {0, 0});
   EXPECT_EQ(form.StatusBar.SimpleText(), u"Average: 2    Count: 3    Sum: 6");
+  form.Grid().SelectRange({0, 0, 0, 1}, {0, 0});
+  EXPECT_EQ(form.StatusBar.SimpleText(), u"Average: 1.5    Count: 2    Sum: 3");
+  TypeInto(form, 2, 0, u"1e15");  // beyond the whole numbers shown in full
+  TypeInto(form, 2, 1, u"2");
+  form.Grid().SelectRange({2, 0, 2, 1}, {2, 0});
+  EXPECT_EQ(form.StatusBar.SimpleText(), u"Average: 500000000000001    Count: 2    Sum: 1e+15");
 }
 
 TEST(FormSheetsEditing, SheetTabsAddRenameMoveHideShowAndDeleteSheets) {
