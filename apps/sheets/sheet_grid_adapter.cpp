@@ -121,7 +121,11 @@ bool SheetGridAdapter::SetCellText(int32_t column, int32_t row, StringView text)
     if (sheet::SpreadSheetCell* cell = sheet_->GetCell(row, column)) cell->Clear();
     return true;
   }
-  sheet_->CreateCell(row, column)->SetText(text);
+  sheet::SpreadSheetCell* cell = sheet_->CreateCell(row, column);
+  cell->SetText(text);
+  // A line broken while typing shows as such: the cell wraps its text.
+  if (text.find(u'\n') != StringView::npos && !cell->Style().WordWrap())
+    cell->Style().SetWordWrap(true);
   return true;
 }
 

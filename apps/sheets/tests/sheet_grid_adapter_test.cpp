@@ -124,6 +124,16 @@ TEST(SheetGridAdapterTest, TypedTextAndHeaderDragsReachTheSheet) {
   view.SetEditorText(u"");
   view.UserKey(platform::ui::SheetGridKey::Enter, platform::ui::SheetGridShift::None);
   EXPECT_TRUE(table.GetCell(1, 0) == nullptr || table.GetCell(1, 0)->IsEmpty());
+  // Alt+Enter's line break keeps the lines and makes the cell wrap them.
+  view.SelectCell({0, 2});
+  view.UserTypeText(u"two");
+  view.UserLineBreak();
+  view.UserTypeText(u"lines");
+  view.UserKey(platform::ui::SheetGridKey::Enter, platform::ui::SheetGridShift::None);
+  ASSERT_NE(table.GetCell(2, 0), nullptr);
+  EXPECT_EQ(table.GetCell(2, 0)->GetAsString(), u"two\nlines");
+  EXPECT_TRUE(table.GetCell(2, 0)->Style().WordWrap());
+  EXPECT_FALSE(table.GetCell(0, 0)->Style().WordWrap());
   // Dragging B's header edge 30 pixels right widens B by 30 in the sheet
   const int before =
       table.Columns().GetAbsolutePosition(2) - table.Columns().GetAbsolutePosition(1);

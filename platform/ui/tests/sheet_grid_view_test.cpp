@@ -302,6 +302,14 @@ TEST_F(SheetGridViewTest, TypingEditsTheCellAndEnterTabAndEscEndTheEdit) {
   view.UserKey(SheetGridKey::Up, SheetGridShift::None);
   EXPECT_EQ(sheet.stored, (std::vector<Stored>{{1, 1, u"42"}, {1, 2, u"y"}, {2, 2, u"z"}}));
   EXPECT_EQ(view.ActiveCell(), (SheetGridCell{2, 1}));
+  // Alt+Enter breaks the line; Enter still commits.
+  view.UserTypeText(u"ab");
+  view.UserLineBreak();
+  view.UserTypeText(u"cd");
+  EXPECT_EQ(view.EditorText(), u"ab\ncd");
+  view.UserKey(SheetGridKey::Enter, SheetGridShift::None);
+  EXPECT_EQ(sheet.stored.back(), (Stored{2, 1, u"ab\ncd"}));
+  sheet.stored.pop_back();
   // F2 and a double-click edit the cell's own text.
   view.SelectCell({0, 0});
   view.UserKey(SheetGridKey::F2, SheetGridShift::None);

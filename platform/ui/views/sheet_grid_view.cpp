@@ -7,9 +7,10 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QWidget>
@@ -94,12 +95,26 @@ bool ISheetGridViewAdapter::FillCells(const SheetGridRange&, const SheetGridRang
 }
 
 // The in-cell editor: Enter, Tab, Esc and (while the edit came from typing) the arrows go
-// to the view; everything else edits the text.
-class SheetGridViewEditor : public QLineEdit {
+// to the view; Alt+Enter breaks the line; everything else edits the text. It grows
+// downwards with its lines.
+class SheetGridViewEditor : public QPlainTextEdit {
  public:
-  SheetGridViewEditor(QWidget* parent, SheetGridView* owner) : QLineEdit(parent), owner_(owner) {
-    setFrame(false);
+  SheetGridViewEditor(QWidget* parent, SheetGridView* owner)
+      : QPlainTextEdit(parent), owner_(owner) {
+    setFrameShape(QFrame::NoFrame);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(false);
+    document()->setDocumentMargin(1);
   }
+  QString Text() const { return toPlainText(); }
+  // The text with the caret after it.
+  void SetText(const QString& text) {
+    setPlainText(text);
+    moveCursor(QTextCursor::End);
+  }
+  void Insert(const QString& text) { insertPlainText(text); }
   void Detach() { owner_ = nullptr; }
 
  protected:
@@ -233,6 +248,10 @@ void SheetGridViewEditor::keyPressEvent(QKeyEvent* e) {
     switch (e->key()) {
       case Qt::Key_Return:
       case Qt::Key_Enter:
+        if (e->modifiers() & Qt::AltModifier) {
+          owner_->UserLineBreak();
+          return;
+        }
         key = SheetGridKey::Enter;
         break;
       case Qt::Key_Tab:
@@ -270,7 +289,7 @@ void SheetGridViewEditor::keyPressEvent(QKeyEvent* e) {
       return;
     }
   }
-  QLineEdit::keyPressEvent(e);
+  QPlainTextEdit::keyPressEvent(e);
 }
 
 void SheetGridViewWidget::keyPressEvent(QKeyEvent* e) {
@@ -582,10 +601,12 @@ void SheetGridView::PlaceEditor() {
   SheetGridViewWidget* w = SgW(*this);
   if (!w || !editing_) return;
   const Rect r = CellRect(editCell_);
-  w->editor_->setGeometry(r.Left, r.Top, std::max(r.Width, Scaled(64)), std::max(1, r.Height - 1));
   QFont f = w->font();
   f.setPixelSize(std::max(1, Scaled(15)));
   w->editor_->setFont(f);
+  const int lines = std::max(1, w->editor_->document()->blockCount());
+  const int height = std::max(r.Height - 1, lines * QFontMetrics(f).lineSpacing() + 4);
+  w->editor_->setGeometry(r.Left, r.Top, std::max(r.Width, Scaled(64)), std::max(1, height));
 }
 
 void SheetGridView::SetReadOnly(bool value) {
@@ -601,7 +622,7 @@ void SheetGridView::BeginEdit(bool keepText) {
   editCell_ = selection_.Active;
   editing_ = true;
   editByTyping_ = !keepText;
-  w->editor_->setText(keepText ? ToQString(adapter_->EditText(editCell_.Column, editCell_.Row))
+  w->editor_->SetText(keepText ? ToQString(adapter_->EditText(editCell_.Column, editCell_.Row))
                                : QString());
   PlaceEditor();
   w->editor_->show();
@@ -610,18 +631,18 @@ void SheetGridView::BeginEdit(bool keepText) {
 
 String SheetGridView::EditorText() const {
   SheetGridViewWidget* w = SgW(*this);
-  return w && editing_ ? FromQString(w->editor_->text()) : String();
+  return w && editing_ ? FromQString(w->editor_->Text()) : String();
 }
 
 void SheetGridView::SetEditorText(StringView text) {
-  if (SheetGridViewWidget* w = SgW(*this); w && editing_) w->editor_->setText(ToQString(text));
+  if (SheetGridViewWidget* w = SgW(*this); w && editing_) w->editor_->SetText(ToQString(text));
 }
 
 bool SheetGridView::EndEdit(bool commit) {
   SheetGridViewWidget* w = SgW(*this);
   if (!w || !editing_) return true;
   if (commit && adapter_ &&
-      !adapter_->SetCellText(editCell_.Column, editCell_.Row, FromQString(w->editor_->text())))
+      !adapter_->SetCellText(editCell_.Column, editCell_.Row, FromQString(w->editor_->Text())))
     return false;
   editing_ = false;
   w->editor_->hide();
@@ -640,7 +661,15 @@ void SheetGridView::UserTypeText(StringView text) {
   if (readOnly_ || !adapter_) return;
   if (!editing_) BeginEdit(false);
   if (!editing_) return;
-  if (SheetGridViewWidget* w = SgW(*this)) w->editor_->insert(ToQString(text));
+  if (SheetGridViewWidget* w = SgW(*this)) w->editor_->Insert(ToQString(text));
+}
+
+void SheetGridView::UserLineBreak() {
+  if (!editing_) return;
+  // The arrows move the caret inside the lines from now on.
+  editByTyping_ = false;
+  if (SheetGridViewWidget* w = SgW(*this)) w->editor_->Insert(QStringLiteral("\n"));
+  PlaceEditor();
 }
 
 void SheetGridView::UserDoubleClick(int x, int y) {

@@ -230,6 +230,8 @@ class SheetGridView : public Widget {
   void UserCommand(SheetGridCommand command);
   // Printable characters typed over the grid.
   void UserTypeText(StringView text);
+  // Alt+Enter while editing: a line break at the caret.
+  void UserLineBreak();
   void UserDoubleClick(int x, int y);
   // The hint for the point (a cell's comment), as hovering shows it.
   String HintAt(int x, int y) const;
