@@ -852,7 +852,6 @@ void EMFtoPDFExport::NotConverted() {
     NotConverted();                   \
   }
 QV_EMF_NOT_CONVERTED(PlayExtTextOutA)
-QV_EMF_NOT_CONVERTED(PlayExtTextOutW)
 QV_EMF_NOT_CONVERTED(PlayPolyTextOutA)
 QV_EMF_NOT_CONVERTED(PlayPolyTextOutW)
 QV_EMF_NOT_CONVERTED(PlaySmallTextOut)

@@ -20,9 +20,22 @@ namespace qv::core {
 class Stream;
 }
 
+namespace qv::platform::fonts {
+class Font;
+}
+
 namespace qv::report {
 
 class EMFtoPDFExport;
+class EMRExtTextOutWObj;
+class PDFGlobalFonts;
+struct RemapedString;
+
+// The TJ operands of a run: every glyph moved by the same share of the difference between
+// the font's widths and the run's advances, or each glyph by its own difference (the
+// non-space ones evened out when `even`).
+std::string JustifiedGlyphsTJ(const RemapedString& rs);
+std::string KernedGlyphsTJ(const RemapedString& rs, bool even);
 
 enum class FillerType { ftSolidColor, ftPatternBitmap };
 
@@ -75,6 +88,12 @@ class EMFtoPDFExport : public EMFAbstractExport {
   void SetClipped(bool on) { clipped_ = on; }
   void SetPictureDPI(int32_t dpi) { pictureDPI_ = dpi; }
   void SetPrecision(int32_t precision) { precision_ = precision; }
+  // The document's font register that text records draw with (not owned); without one
+  // text records write only their saved state.
+  void SetFonts(PDFGlobalFonts* fonts, bool partialEmbedding) {
+    fonts_ = fonts;
+    partialEmbedding_ = partialEmbedding;
+  }
 
   int32_t QBalance() const { return qQBalance_; }
   const platform::graphics::RectL& LastClipRect() const { return lastClipRect_; }
@@ -159,9 +178,10 @@ class EMFtoPDFExport : public EMFAbstractExport {
   void PlayExtSelectClipRgn() override;
   void PlayFillRgn() override;
   void PlayCreateDIBPatternBrushPt() override;
-  // Text records and the bitmap records not converted: a comment line.
-  void PlayExtTextOutA() override;
+  // Text (emf_text.cpp).
   void PlayExtTextOutW() override;
+  // Other text records and the bitmap records not converted: a comment line.
+  void PlayExtTextOutA() override;
   void PlayPolyTextOutA() override;
   void PlayPolyTextOutW() override;
   void PlaySmallTextOut() override;
@@ -199,6 +219,16 @@ class EMFtoPDFExport : public EMFAbstractExport {
   std::string FillRule() const;
   void WritePatternFill();
   void NotConverted();
+  // A logical length in thousandths of the font size.
+  long double LogToChar(long double length, long double fontSize) const;
+  // The selected font at its size in points (precise and rounded).
+  std::unique_ptr<platform::fonts::Font> CreateEMFFont(long double& preciseSize);
+  void OutText(const EMRExtTextOutWObj& rec, const core::String& text,
+               const std::vector<uint32_t>& dx, const platform::fonts::Font& font,
+               long double preciseSize, bool rtl, bool glyphs,
+               const platform::graphics::RectL& bounds);
+  void DrawTextBackground(const ExportPointF& p, long double w, long double h);
+  void DrawTextLines(const ExportPointF& p, bool always, long double w, long double h);
   // Scales the bitmap down to the picture resolution; never up.
   void ReduceToPictureDPI(const platform::graphics::RectL& rect,
                           platform::imaging::Bitmap& bitmap) const;
@@ -219,6 +249,8 @@ class EMFtoPDFExport : public EMFAbstractExport {
   Filler filler_;
   // The next EMR_STRETCHDIBITS was drawn as the mask of an image and mask pair.
   bool isPreviousAlpha_ = false;
+  PDFGlobalFonts* fonts_ = nullptr;
+  bool partialEmbedding_ = false;
 };
 
 }  // namespace qv::report

@@ -16,6 +16,7 @@
 #include "reports/export/pdf/crypto_hashes.h"
 #include "reports/export/pdf/emf_interpreter.h"
 #include "reports/export/pdf/emf_to_pdf.h"
+#include "reports/export/pdf/pdf_fonts.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/foundation/resources.h"
 #include "reports/model/pages/page.h"
@@ -98,6 +99,7 @@ PDFExport::PDFExport(platform::components::Component* owner) : BaseDialogExportF
   FilterDesc = foundation::ResourceString(u"PDFexportFilter");
   poh_.SetXObjects(&xObjects_);
   outStream_ = std::make_unique<core::MemoryStream>();
+  fonts_ = std::make_unique<PDFGlobalFonts>();
 }
 
 // A stream still open belongs to the transport, which frees or discards it.
@@ -509,6 +511,7 @@ void PDFExport::ExportViaMetafile(View& view, bool formMode) {
     converter.SetClipped(!(memo && typeid(*memo) == typeid(MemoView) && !memo->Clipped()));
     converter.SetPictureDPI(pictureDPI_);
     converter.SetPrecision(curvePrecision_);
+    converter.SetFonts(fonts_.get(), partialEmbedding_);
     converter.PlayMetaFile();
   }
   if (!formMode) ExportFrame(view.GetFrame(), GetObjectRect(view));
@@ -586,6 +589,15 @@ void PDFExport::FinishPage(ReportPage* page, int32_t index) {
     WriteAnsiLn(out, "/Group << /Type /Group /S /Transparency /CS /" +
                          std::string(PDFColorSpaceName(colorSpace_)) + " >>");
   WriteAnsi(out, "/Resources << ");
+  if (pageFonts_ && pageFonts_->Count() > 0) {
+    std::string line = "/Font << ";
+    for (int32_t i = 0; i < pageFonts_->Count(); ++i) {
+      const int32_t n = pageFonts_->GetNo(i);
+      const int32_t font = fonts_->IndexByReference(n);
+      if (font >= 0) line += fonts_->Get(font).FName + " " + ObjRef(n) + " ";
+    }
+    WriteAnsiLn(out, line + ">>");
+  }
   poh_.OutPagePatterns(out);
   if (pageXObjects_ && pageXObjects_->Count() > 0) {
     std::string line = "/XObject << ";
@@ -606,6 +618,12 @@ void PDFExport::FinishPage(ReportPage* page, int32_t index) {
 
 void PDFExport::Finish() {
   if (!pdf_) return;
+  PDFFontWriteOptions fontOptions;
+  fontOptions.Embedded = embeddedFonts_;
+  fontOptions.PartialEmbedding = partialEmbedding_;
+  fontOptions.Compressed = Compressed;
+  for (int32_t i = 0; i < fonts_->Count(); ++i)
+    if (fonts_->Get(i).Saved) WritePDFFontObjects(fonts_->Get(i), poh_, *pdf_, fontOptions);
   WritePageTree();
   WriteInfo();
   if (protection_) WriteEncryption();
@@ -623,6 +641,7 @@ void PDFExport::Finish() {
   poh_.SetPdfStream(nullptr);
   ClearDocument();
   xObjects_.Clear();
+  fonts_->Clear();
 }
 
 void PDFExport::ClearResources() {

@@ -23,6 +23,7 @@ enum class BrushStyle : uint8_t;
 namespace qv::report {
 
 class CheckBoxView;
+class PDFGlobalFonts;
 class CustomLineView;
 class CustomFill;
 class BrushFill;
@@ -285,6 +286,8 @@ class PDFExport : public BaseDialogExportFilter {
   bool protection_ = false;
   std::string encKey_, oPass_, uPass_;
   std::unique_ptr<PDFEngineState> pdfState_;
+  // The document's fonts, written after the pages.
+  std::unique_ptr<PDFGlobalFonts> fonts_;
 };
 
 // The export's messages ("PDFexport", "PDFexportFilter"), registered once.

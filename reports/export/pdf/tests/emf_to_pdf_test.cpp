@@ -378,9 +378,9 @@ TEST(EmfToPdfTest, DiagnosticModeDescribesEachRecord) {
   EXPECT_NE(text.find("%--EMR_UNKNOWN 200 (12 bytes) 7\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("%--EMR_EOF"), std::string::npos) << text;
 
-  // Text and bitmap records are named in a comment whatever the mode.
-  const auto textRecord = Convert(ConverterMetafile().Rec(84, {0, 0, 0, 0, 1}).Eof());
-  EXPECT_TRUE(Has(textRecord, "%-- EMR_EXTTEXTOUTW")) << Joined(textRecord);
+  // Records not converted are named in a comment whatever the mode.
+  const auto textRecord = Convert(ConverterMetafile().Rec(83, {0, 0, 0, 0, 1}).Eof());
+  EXPECT_TRUE(Has(textRecord, "%-- EMR_EXTTEXTOUTA")) << Joined(textRecord);
 }
 
 TEST(EmfToPdfTest, SingularTransformDrawsNothing) {

@@ -1,0 +1,193 @@
+// The metafile converter's text records: the origin by alignment, rotation by escapement,
+// the opaque background and underline, the document font they select; and rotated memo
+// text through a whole export, read back by pdftotext.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "core/file_utils.h"
+#include "core/stream.h"
+#include "reports/export/pdf/emf_to_pdf.h"
+#include "reports/export/pdf/pdf_export.h"
+#include "reports/export/pdf/pdf_fonts.h"
+#include "reports/model/pages/page.h"
+#include "reports/model/template/report.h"
+#include "reports/model/views/memo_view.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::report {
+namespace {
+
+// A 1000-unit frame played into 100 points: logical (x, y) lands on (x / 10, 100 - y / 10).
+class TextMetafile {
+ public:
+  TextMetafile() {
+    std::vector<uint32_t> h(22, 0);
+    h[0] = 1, h[1] = 88, h[8] = 1000, h[9] = 1000, h[10] = 0x464D4520, h[14] = 4;
+    h[18] = 1000, h[19] = 1000, h[20] = 10, h[21] = 10;
+    for (uint32_t v : h) Word(v);
+  }
+  TextMetafile& Rec(uint32_t type, std::vector<uint32_t> fields) {
+    Word(type).Word(uint32_t(8 + 4 * fields.size()));
+    for (uint32_t v : fields) Word(v);
+    return *this;
+  }
+  // EMR_EXTCREATEFONTINDIRECTW and its selection: a character height (negative lfHeight).
+  TextMetafile& Font(int32_t height, int32_t escapement = 0, bool underline = false) {
+    std::vector<uint32_t> f{
+        1,   uint32_t(-height),       0, uint32_t(escapement), uint32_t(escapement),
+        400, underline ? 0x100u : 0u, 0};
+    const std::u16string face = u"DejaVu Sans";
+    std::vector<char16_t> name(32, 0);
+    std::copy(face.begin(), face.end(), name.begin());
+    for (size_t i = 0; i < 32; i += 2) f.push_back(uint32_t(name[i]) | uint32_t(name[i + 1]) << 16);
+    return Rec(82, f).Rec(37, {1});
+  }
+  // EMR_EXTTEXTOUTW at `ref` with one advance per character.
+  TextMetafile& Text(int32_t x, int32_t y, const std::u16string& text, uint32_t advance) {
+    const uint32_t n = uint32_t(text.size());
+    std::vector<uint32_t> f{0,
+                            0,
+                            0,
+                            0,
+                            1,
+                            0,
+                            0,
+                            uint32_t(x),
+                            uint32_t(y),
+                            n,
+                            76,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            uint32_t(76 + (2 * n + 3) / 4 * 4)};
+    for (size_t i = 0; i < text.size(); i += 2)
+      f.push_back(uint32_t(text[i]) | (i + 1 < text.size() ? uint32_t(text[i + 1]) << 16 : 0));
+    for (uint32_t i = 0; i < n; ++i) f.push_back(advance);
+    return Rec(84, f);
+  }
+  TextMetafile& Eof() { return Rec(14, {0, 16, 20}); }
+  const std::vector<uint8_t>& Bytes() const { return b_; }
+
+ private:
+  TextMetafile& Word(uint32_t v) {
+    for (int i = 0; i < 4; ++i) b_.push_back(uint8_t(v >> (8 * i)));
+    return *this;
+  }
+  std::vector<uint8_t> b_;
+};
+
+std::vector<std::string> TextLines(const TextMetafile& m, PDFGlobalFonts& fonts) {
+  core::MemoryStream out, pdf;
+  PDFObjectsHelper poh;
+  poh.SetPdfStream(&pdf);
+  poh.CRS().Init();
+  ReferenceArray pageFonts;
+  poh.SetPageFonts(&pageFonts);
+  EMFtoPDFExport c(m.Bytes(), out, PDFRectF{0, 100, 100, 0}, poh);
+  c.SetClipped(false);
+  c.SetFonts(&fonts, false);
+  c.PlayMetaFile();
+  std::vector<std::string> lines;
+  std::istringstream in(std::string(out.Data().begin(), out.Data().end()));
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& l) {
+  return std::find(lines.begin(), lines.end(), l) != lines.end();
+}
+
+std::string AllLines(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "|";
+  return s;
+}
+
+TEST(EmfTextTest, OriginByAlignment) {
+  // Font height 100 units (10 points); "AB" 400 units wide, referenced at (500, 500).
+  const struct {
+    uint32_t Align;
+    const char* Origin;
+  } cases[] = {{30, "30 50 Td"},        // baseline, centre: 200 units left of the reference
+               {0, "50 40.8 Td"},       // top, left: 0.92 of the height below
+               {8 | 2, "10 52.3 Td"}};  // bottom, right
+  for (const auto& c : cases) {
+    PDFGlobalFonts fonts;
+    TextMetafile m;
+    m.Font(100).Rec(22, {c.Align}).Rec(18, {1}).Text(500, 500, u"AB", 200).Eof();
+    const auto lines = TextLines(m, fonts);
+    EXPECT_TRUE(HasLine(lines, c.Origin)) << c.Align << ": " << AllLines(lines);
+    EXPECT_TRUE(HasLine(lines, "/F0 10 Tf")) << AllLines(lines);
+    EXPECT_EQ(fonts.Count(), 1);
+  }
+}
+
+TEST(EmfTextTest, RotationBackgroundAndUnderline) {
+  PDFGlobalFonts fonts;
+  TextMetafile rotated;
+  rotated.Font(100, 900).Rec(18, {1}).Text(500, 500, u"Up", 200).Eof();
+  const auto r = TextLines(rotated, fonts);
+  const auto bt = std::find(r.begin(), r.end(), "BT");
+  ASSERT_NE(bt, r.end());
+  EXPECT_TRUE(std::any_of(r.begin(), bt, [](const std::string& l) { return l.ends_with(" cm"); }))
+      << AllLines(r);
+
+  // Opaque (the default mode): a background line of the font height before the text.
+  TextMetafile opaque;
+  opaque.Font(100).Text(0, 500, u"Hi", 100).Eof();
+  const auto o = TextLines(opaque, fonts);
+  const auto obt = std::find(o.begin(), o.end(), "BT");
+  EXPECT_NE(std::find(o.begin(), obt, "10 w"), obt) << AllLines(o);
+
+  // Underlined text of size 10: a 0.8-point line 1.2 points below the baseline, after ET.
+  TextMetafile under;
+  under.Font(100, 0, true).Rec(18, {1}).Rec(22, {24}).Text(0, 500, u"Hi", 100).Eof();
+  const auto u = TextLines(under, fonts);
+  const auto et = std::find(u.begin(), u.end(), "ET");
+  ASSERT_NE(et, u.end());
+  EXPECT_NE(std::find(et, u.end(), "0.8 w"), u.end()) << AllLines(u);
+  EXPECT_NE(std::find(et, u.end(), "0 48.8 m"), u.end()) << AllLines(u);
+}
+
+// A rotated memo goes through its metafile; its text comes back from the page.
+TEST(EmfTextTest, RotatedMemoTextThroughTheExport) {
+  if (test::FindProgram("pdftotext").empty()) GTEST_SKIP() << "pdftotext is not installed";
+  Report report;
+  ReportPage page(&report);
+  MemoView memo(nullptr);
+  memo.SetBounds(100, 100, 300, 60);
+  memo.SetText(u"Отчёт Report Αναφορά");
+  memo.SetRotation(90);
+  PDFExport e;
+  core::MemoryStream out;
+  e.Stream = &out;
+  e.Compressed = false;
+  e.SetEmbeddedFonts(true);
+  ASSERT_TRUE(e.Start());
+  e.StartPage(&page, 0);
+  e.ExportObject(&memo);
+  e.FinishPage(&page, 0);
+  e.Finish();
+  test::TempDir dir;
+  const std::string path = core::U8(dir.Path()) + "/memo.pdf";
+  core::WriteFileAtomic(
+      core::U16(path),
+      std::string_view(reinterpret_cast<const char*>(out.Data().data()), out.Data().size()));
+  std::string log;
+  if (!test::FindProgram("qpdf").empty())
+    EXPECT_EQ(test::RunProgram({"qpdf", "--check", path}, log), 0) << log;
+  std::string text;
+  ASSERT_EQ(test::RunProgram({"pdftotext", path, "-"}, text), 0) << text;
+  std::string squeezed;
+  for (char ch : text)
+    if (ch != '\n' && ch != '\f') squeezed += ch;
+  EXPECT_NE(squeezed.find("Report"), std::string::npos) << text;
+  EXPECT_NE(squeezed.find("Отчёт"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace qv::report
