@@ -1,6 +1,7 @@
 // The object inserters.
 #include "wordprocessor/model/editing/inserters.h"
 
+#include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/editing/history_items.h"
 #include "wordprocessor/model/editing/rich_text_history.h"
 #include "wordprocessor/model/editing/special_run_history_items.h"
@@ -29,18 +30,33 @@ SimpleDocumentModel* SimplePieceTableObjectInserter::DocumentModel() const {
 }
 
 namespace {
-// Fills the fields every one-character run item shares, then records and executes it.
+// Executes an insertion's item. Where the history could not undo it (the empty history outside
+// a transaction, as while a document loads), the item is executed and freed at once instead of
+// being kept until the history is switched; the change is still counted.
+void ExecuteInsertionItem(CustomDocumentModel* model, std::unique_ptr<HistoryItem> item) {
+  DocumentHistory* history = model->History();
+  if (history && !history->RecordsItemsAddedNow()) {
+    item->Execute();
+    history->ChangeAppliedWithoutItem();
+    return;
+  }
+  model->AddHistoryItem(std::move(item))->Execute();
+}
+
+// Fills the fields every one-character run item shares, then records and executes it. Marks
+// and delimiters, whose items hold nothing once executed, may skip the record.
 template <typename Item>
-Item* RecordOneCharacterRun(SimpleDocumentModel* model, SimplePieceTable* pieceTable,
-                            std::unique_ptr<Item> item, SimpleParagraph* paragraph,
-                            int32_t runIndex, bool forceVisible) {
+void RecordOneCharacterRun(SimpleDocumentModel* model, SimplePieceTable* pieceTable,
+                           std::unique_ptr<Item> item, SimpleParagraph* paragraph, int32_t runIndex,
+                           bool forceVisible, bool mayDropItem = false) {
   item->ForceVisible = forceVisible;
   item->RunIndex = runIndex;
   item->StartIndex = pieceTable->TextBuffer().Length() - 1;
   item->ParagraphIndex = paragraph->Index();
-  Item* added = item.get();
-  model->AddHistoryItem(std::move(item))->Execute();
-  return added;
+  if (mayDropItem)
+    ExecuteInsertionItem(model, std::move(item));
+  else
+    model->AddHistoryItem(std::move(item))->Execute();
 }
 }  // namespace
 
@@ -81,8 +97,16 @@ void SimpleTextInserter::PerformInsert(SimpleParagraph* paragraph, int32_t runIn
   item->StartIndex = pieceTable->TextBuffer().Length() - TextLength();
   item->NewLength = TextLength();
   item->ParagraphIndex = paragraph->Index();
-  DocumentModel()->AddHistoryItem(std::move(item))->Execute();
-  pieceTable->GetLastInsertedRunInfo().SetLogPosition(logPosition + TextLength());
+  LastInsertedRunInfo& info = pieceTable->GetLastInsertedRunInfo();
+  DocumentHistory* history = DocumentModel()->History();
+  if (history && !history->RecordsItemsAddedNow()) {
+    item->Execute();
+    history->ChangeAppliedWithoutItem();
+    info.HoldUnrecordedItem(std::move(item));
+  } else {
+    DocumentModel()->AddHistoryItem(std::move(item))->Execute();
+  }
+  info.SetLogPosition(logPosition + TextLength());
 }
 
 bool TextInserter::CanMerge(int32_t logPosition) {
@@ -122,13 +146,13 @@ void ParagraphInserter::PerformInsert(SimpleParagraph* paragraph, int32_t runInd
   SimplePieceTable* pieceTable = PieceTable();
   const int32_t paragraphIndex = paragraph->Index();
   RecordOneCharacterRun(DocumentModel(), pieceTable, CreateInsertParagraphRangeHistoryItem(),
-                        paragraph, runIndex, forceVisible);
+                        paragraph, runIndex, forceVisible, true);
   auto item = std::make_unique<ParagraphInsertedBaseHistoryItem>(pieceTable);
   item->ParagraphIndex = paragraphIndex;
   item->LogPosition = logPosition;
   item->ParagraphMarkRunIndex = runIndex;
   item->SetTableCell(paragraph->GetCellCore());
-  DocumentModel()->AddHistoryItem(std::move(item))->Execute();
+  ExecuteInsertionItem(DocumentModel(), std::move(item));
 }
 
 std::unique_ptr<MarkRunInsertedHistoryItemBase>
@@ -242,7 +266,7 @@ void FieldRunInserterBase::Merge(int32_t, int32_t) {
 void FieldRunInserterBase::PerformInsert(SimpleParagraph* paragraph, int32_t runIndex,
                                          bool forceVisible, int32_t) {
   RecordOneCharacterRun(DocumentModel(), PieceTable(), historyItemClass_(PieceTable()), paragraph,
-                        runIndex, forceVisible);
+                        runIndex, forceVisible, true);
 }
 
 SeparatorTextRunInserter::SeparatorTextRunInserter(SimplePieceTable* pieceTable)

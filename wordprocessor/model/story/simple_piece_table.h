@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/strings.h"
+#include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/base/piece_table_base.h"
 #include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/fields/hyperlink_info.h"
@@ -79,9 +80,13 @@ class LastInsertedRunInfo : public LastInsertedRunInfoBase {
   // Right after the text inserted last; -1 after a reset.
   int32_t LogPosition() const { return logPosition_; }
   void SetLogPosition(int32_t value) { logPosition_ = value; }
+  // Holds the executed item of a text insertion that no history keeps (while loading), since
+  // text appended to its run updates it; the one held before is freed.
+  void HoldUnrecordedItem(std::unique_ptr<HistoryItem> item) { unrecordedItem_ = std::move(item); }
 
  private:
   int32_t logPosition_ = -1;
+  std::unique_ptr<HistoryItem> unrecordedItem_;
 };
 
 class LastInsertedInlinePictureRunInfo : public LastInsertedRunInfoBase {};
