@@ -54,9 +54,9 @@ void IndexedTreeNodeMiddleLevel::InsertChild(int32_t position,
   children_.insert(children_.begin() + position, std::move(child));
 }
 
-CustomParagraph* IndexedTreeNodeMiddleLevel::FindItemByIndex(int32_t relativeIndex) const {
-  // The last child whose first index is at most the index (a binary search: the first
-  // indexes rise).
+const IndexedTreeNodeBase* IndexedTreeNodeMiddleLevel::ChildContaining(
+    int32_t relativeIndex) const {
+  // A binary search: the first indexes rise.
   size_t low = 0, high = children_.size() - 1;
   while (low < high) {
     const size_t middle = (low + high + 1) / 2;
@@ -65,7 +65,11 @@ CustomParagraph* IndexedTreeNodeMiddleLevel::FindItemByIndex(int32_t relativeInd
     else
       high = middle - 1;
   }
-  const IndexedTreeNodeBase* child = children_[low].get();
+  return children_[low].get();
+}
+
+CustomParagraph* IndexedTreeNodeMiddleLevel::FindItemByIndex(int32_t relativeIndex) const {
+  const IndexedTreeNodeBase* child = ChildContaining(relativeIndex);
   return child->FindItemByIndex(relativeIndex - child->firstRelativeIndex_);
 }
 
@@ -471,13 +475,25 @@ std::unique_ptr<IndexedTreeNodeMiddleLevel> IndexedTree::CreateMiddleLevel() con
 }
 
 void IndexedTree::Clear() {
+  ForgetFoundLeaf();
   root_ = CreateLeafLevel();
   count_ = 0;
 }
 
 CustomParagraph* IndexedTree::FindItemByIndex(int32_t index) const {
   if (index < 0 || index >= count_) RaiseArgumentException(u"Index", index);
-  return root_->FindItemByIndex(index);
+  if (foundLeaf_ && index >= foundLeafFirstIndex_ &&
+      index - foundLeafFirstIndex_ < foundLeaf_->GetChildrenCount())
+    return foundLeaf_->Item(index - foundLeafFirstIndex_);
+  const IndexedTreeNodeBase* node = root_.get();
+  int32_t relativeIndex = index;
+  while (!node->IsLeaf()) {
+    node = static_cast<const IndexedTreeNodeMiddleLevel*>(node)->ChildContaining(relativeIndex);
+    relativeIndex -= node->firstRelativeIndex_;
+  }
+  foundLeaf_ = static_cast<const IndexedTreeNodeLeafLevel*>(node);
+  foundLeafFirstIndex_ = index - relativeIndex;
+  return foundLeaf_->FindItemByIndex(relativeIndex);
 }
 
 int32_t IndexedTree::IndexOf(const CustomParagraph* item) const {
@@ -490,6 +506,7 @@ int32_t IndexedTree::IndexOf(const CustomParagraph* item) const {
 
 void IndexedTree::InsertCore(int32_t index, std::unique_ptr<CustomParagraph> item) {
   if (index < 0 || index > count_) RaiseArgumentException(u"Index", index);
+  ForgetFoundLeaf();
   ++count_;
   std::unique_ptr<IndexedTreeNodeBase> sibling = root_->Insert(index, std::move(item));
   if (!sibling) return;
@@ -505,6 +522,7 @@ void IndexedTree::AddRange(std::vector<std::unique_ptr<CustomParagraph>> items) 
 
 std::unique_ptr<CustomParagraph> IndexedTree::RemoveAt(int32_t index) {
   if (index < 0 || index >= count_) RaiseArgumentException(u"Index", index);
+  ForgetFoundLeaf();
   std::unique_ptr<CustomParagraph> removed;
   --count_;
   if (root_->RemoveAt(index, removed)) root_ = CreateLeafLevel();

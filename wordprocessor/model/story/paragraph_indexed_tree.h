@@ -99,6 +99,8 @@ class IndexedTreeNodeMiddleLevel : public IndexedTreeNodeBase {
   IndexedTreeNodeBase* Child(int32_t index) const {
     return children_[static_cast<size_t>(index)].get();
   }
+  // The last child whose first index is at most the relative index.
+  const IndexedTreeNodeBase* ChildContaining(int32_t relativeIndex) const;
   void RecalcParagraphsPositionsCore(int32_t relativeFrom, int32_t relativeTo,
                                      int32_t totalDescendantCount, int32_t deltaLength,
                                      int32_t deltaRunIndex) override;
@@ -256,9 +258,15 @@ class IndexedTree : public ParagraphBaseCollection {
   std::unique_ptr<IndexedTreeNodeMiddleLevel> CreateMiddleLevel() const;
 
  private:
+  void ForgetFoundLeaf() const { foundLeaf_ = nullptr; }
+
   int32_t maxChildrenCount_;
   std::unique_ptr<IndexedTreeNodeBase> root_;
   int32_t count_ = 0;
+  // The leaf of the last lookup and the index of its first paragraph, forgotten whenever
+  // paragraphs come or go: lookups in a row mostly stay in one leaf.
+  mutable const IndexedTreeNodeLeafLevel* foundLeaf_ = nullptr;
+  mutable int32_t foundLeafFirstIndex_ = 0;
 };
 
 class ParagraphIndexedTree : public IndexedTree {

@@ -319,6 +319,7 @@ TEST(ParagraphIndexedTreeTest, RandomEditsKeepIndexesRunRangesAndPositions) {
   for (const uint32_t seed : {7u, 2024u, 99991u}) {
     SCOPED_TRACE(seed);
     std::mt19937 random(seed);
+    std::mt19937 probes(seed + 1);
     auto pick = [&](int32_t n) {
       return static_cast<int32_t>(random() % static_cast<uint32_t>(n));
     };
@@ -351,6 +352,12 @@ TEST(ParagraphIndexedTreeTest, RandomEditsKeepIndexesRunRangesAndPositions) {
         std::vector<int32_t> changed;
         for (int32_t i = pick(8); i < count; i += 1 + pick(count / 3 + 1)) changed.push_back(i);
         story.MultipleSplit(changed);
+      }
+      // A lookup right after an edit, checked against the paragraph's own index: the leaf
+      // of an earlier lookup must not answer for the changed tree.
+      if (story.Count() > 0) {
+        const auto probe = static_cast<int32_t>(probes() % static_cast<uint32_t>(story.Count()));
+        ASSERT_EQ(story.tree.GetItem(probe)->Index(), probe) << "step " << step;
       }
       if (step % 97 == 0) {
         story.Verify(random);
