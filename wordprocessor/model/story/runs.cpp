@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <typeinfo>
 
 #include "core/exception.h"
 #include "platform/text/case_mapping.h"
@@ -244,6 +245,13 @@ void TextRunBase::InheritStyleAndFormattingFromCore(const TextRunBase& run, bool
 
 void TextRunBase::ApplyFormatting(const InputPosition& position, bool forceVisible) {
   const CharacterFormattingBase& formatting = position.CharacterFormatting();
+  // The position's object is the value this run would build from its info and options when
+  // it is of the same class, story and document: it serves directly, without a copy.
+  if (typeid(formatting) == typeid(CharacterFormattingBase) &&
+      formatting.PieceTable() == PieceTable() && formatting.DocumentModel() == DocumentModel()) {
+    ApplyFormattingValue(formatting, position.CharacterStyleIndex(), forceVisible);
+    return;
+  }
   ApplyFormatting(*formatting.Info(), formatting.Options(), position.CharacterStyleIndex(),
                   forceVisible);
 }
@@ -251,8 +259,15 @@ void TextRunBase::ApplyFormatting(const InputPosition& position, bool forceVisib
 void TextRunBase::ApplyFormatting(const CharacterFormattingInfo& info,
                                   CharacterFormattingOptions options, int32_t styleIndex,
                                   bool forceVisible) {
+  const CharacterFormattingBase formatting(PieceTable(), options, &info, DocumentModel());
+  ApplyFormattingValue(formatting, styleIndex, forceVisible);
+}
+
+void TextRunBase::ApplyFormattingValue(const CharacterFormattingBase& formatting,
+                                       int32_t styleIndex, bool forceVisible) {
   using O = RichTextUsedCharacterFormattingOption;
-  CharacterFormattingBase formatting(PieceTable(), options, &info, DocumentModel());
+  const CharacterFormattingOptions options = formatting.Options();
+  const CharacterFormattingInfo& info = *formatting.Info();
   const bool forcing = forceVisible && options.GetValue(O::UseHidden) && info.Hidden();
   if (forcing || characterProperties_->IsUpdateLocked()) {
     characterProperties_->BeginUpdate();

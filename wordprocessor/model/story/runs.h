@@ -173,6 +173,9 @@ class TextRunBase : public RunBase,
   void ApplyFormatting(const InputPosition& position, bool forceVisible);
   void ApplyFormatting(const CharacterFormattingInfo& info, CharacterFormattingOptions options,
                        int32_t styleIndex, bool forceVisible);
+  // The same from a formatting object of this run's story and document.
+  void ApplyFormattingValue(const CharacterFormattingBase& formatting, int32_t styleIndex,
+                            bool forceVisible);
   // The source run's own formatting, and its style copied into the target model.
   void CopyCharacterPropertiesFrom(DocumentModelCopyManager& copyManager,
                                    const TextRunBase& source);
