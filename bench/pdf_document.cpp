@@ -9,7 +9,6 @@
 
 #include "bench/support/libreoffice_document.h"
 #include "bench/support/short_run.h"
-#include "core/stream.h"
 #include "pdf/model/document.h"
 #include "pdf/model/page.h"
 #include "pdf/model/resources.h"
@@ -31,10 +30,9 @@ const std::string& DocumentBytes() {
   return bytes;
 }
 
+// Opened from the file, as the viewer and pdfinfo open it.
 void LoadBenchDocument(PDFDocument& document) {
-  const std::string& bytes = DocumentBytes();
-  core::MemoryStream stream(bytes.data(), bytes.size());
-  document.LoadFromStream(stream);
+  document.LoadFromFile(core::U16(DocumentPath()));
 }
 
 void BM_OpenWithFirstPageContent(benchmark::State& state) {

@@ -429,31 +429,39 @@ PDFReferencedObject* PDFDocumentRepository::FetchObject(int32_t number) {
 
 PDFReferencedObject* PDFDocumentRepository::ResolveEntry(int32_t number, PDFReference* entry) {
   if (entry->IsFree()) return nullptr;
-  Ref<PDFIndirectObject> indirect;
+  int64_t offset = 0;
   if (entry->IsSlot() && parser_->IsValidReference(*entry)) {
-    indirect = parser_->ReadIndirectObject(entry->Offset());
+    offset = entry->Offset();
   } else {
     auto found = xReferences_.find(number);
     if (found == xReferences_.end()) {
-      int64_t offset = 0;
       if (parser_->TryFindObjectOffset(number, entry->Generation(), offset))
         found = xReferences_.emplace(number, offset).first;
     }
     if (found == xReferences_.end()) return nullptr;
-    indirect = parser_->ReadIndirectObject(found->second);
+    offset = found->second;
   }
-  return ParseAndStore(number, *indirect);
+  // Parsed straight from the file's bytes, which the parser holds as long as this table.
+  int32_t readNumber = 0;
+  int32_t readGeneration = 0;
+  const std::span<const uint8_t> data = parser_->ReadObjectSpan(readNumber, readGeneration, offset);
+  return ParseAndStore(number, readGeneration, data);
 }
 
 PDFBase* PDFDocumentRepository::ParseAndStore(int32_t number, const PDFIndirectObject& object) {
-  const int32_t generation = IsIntegerValid(object.Generation()) ? object.Generation() : 0;
+  return ParseAndStore(number, object.Generation(), object.Data());
+}
+
+PDFBase* PDFDocumentRepository::ParseAndStore(int32_t number, int32_t readGeneration,
+                                              std::span<const uint8_t> data) {
+  const int32_t generation = IsIntegerValid(readGeneration) ? readGeneration : 0;
   Ref<PDFBase> value;
   if (encryptionInfo_) {
     PDFEncryptedStructureParser parser(this, number, generation);
-    value = parser.ReadObject(object.Data(), 0);
+    value = parser.ReadObject(data, 0);
   } else {
     PDFStructureParser parser(this);
-    value = parser.ReadObject(object.Data(), 0);
+    value = parser.ReadObject(data, 0);
   }
   // A cross-reference stream is never encrypted, strings of its dictionary included.
   if (encryptionInfo_ && value && value->ObjectType() == PDFBaseType::Stream) {
@@ -462,7 +470,7 @@ PDFBase* PDFDocumentRepository::ParseAndStore(int32_t number, const PDFIndirectO
     if (type && type->ObjectType() == PDFBaseType::Name &&
         static_cast<const PDFName*>(type)->Value() == u"XRef") {
       PDFStructureParser parser(this);
-      value = parser.ReadObject(object.Data(), 0);
+      value = parser.ReadObject(data, 0);
     }
   }
   if (!value) return nullptr;

@@ -162,6 +162,7 @@ class PDFDocumentRepository : public PDFCustomRepository {
  private:
   PDFReferencedObject* ResolveEntry(int32_t number, PDFReference* entry);
   PDFBase* ParseAndStore(int32_t number, const PDFIndirectObject& object);
+  PDFBase* ParseAndStore(int32_t number, int32_t readGeneration, std::span<const uint8_t> data);
   PDFBase* FetchElement(int32_t number, const PDFStreamElement& element);
   // The object stream held under the number, opened (and filed in its place) on first
   // use; null when the number holds no stream.

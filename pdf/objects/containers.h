@@ -120,6 +120,8 @@ class PDFCustomReferencedObjectDictionary {
       entries_[static_cast<size_t>(i)].Value.Reset(value);
       return;
     }
+    // Most dictionaries hold a few entries: one allocation takes the first four.
+    if (entries_.empty() && entries_.capacity() == 0) entries_.reserve(4);
     entries_.push_back(Entry{core::String(key), Ref<T>(value)});
     if (!index_.empty()) {
       index_.emplace(entries_.back().Key, static_cast<uint32_t>(entries_.size() - 1));

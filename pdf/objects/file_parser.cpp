@@ -77,11 +77,6 @@ PDFObjectParser::PDFObjectParser(PDFCustomRepository* repository, std::span<cons
 
 PDFObjectParser::~PDFObjectParser() = default;
 
-uint8_t PDFObjectParser::ReadByte() {
-  if (streamPosition_ < 0 || streamPosition_ >= StreamSize()) PDFUtils::Abort();
-  return file_[static_cast<size_t>(streamPosition_++)];
-}
-
 bool PDFObjectParser::SkipSpaces(uint8_t& symbol) {
   symbol = 0;
   if (streamPosition_ < 0) streamPosition_ = 0;
@@ -156,6 +151,12 @@ core::String PDFObjectParser::ReadString() {
 
 void PDFObjectParser::ReadObjectData(int32_t& number, int32_t& generation, PDFBytesArray& data,
                                      int64_t offset) {
+  const std::span<const uint8_t> bytes = ReadObjectSpan(number, generation, offset);
+  data.assign(bytes.begin(), bytes.end());
+}
+
+std::span<const uint8_t> PDFObjectParser::ReadObjectSpan(int32_t& number, int32_t& generation,
+                                                         int64_t offset) {
   objToken_.Reset();
   endObjToken_.Reset();
   streamPosition_ = offset;
@@ -169,7 +170,17 @@ void PDFObjectParser::ReadObjectData(int32_t& number, int32_t& generation, PDFBy
   // An "endobj" met after another object header belongs to that object: the data of an
   // object without "endobj" run on to the next "endobj" that no header precedes.
   bool embeddedHeader = false;
+  const uint8_t checkFirst = checkObjToken_.Sequence()[0];
+  const uint8_t endFirst = endObjToken_.Sequence()[0];
   while (streamPosition_ < size) {
+    if (checkObjToken_.AtStart() && endObjToken_.AtStart()) {
+      // Other bytes leave both matchers where they are: skip to the next first byte.
+      auto at = static_cast<size_t>(streamPosition_);
+      const auto end = static_cast<size_t>(size);
+      while (at < end && file_[at] != checkFirst && file_[at] != endFirst) ++at;
+      streamPosition_ = static_cast<int64_t>(at);
+      if (at == end) break;
+    }
     const uint8_t b = file_[static_cast<size_t>(streamPosition_++)];
     if (checkObjToken_.Compare(b)) {
       checkObjToken_.Reset();
@@ -179,14 +190,13 @@ void PDFObjectParser::ReadObjectData(int32_t& number, int32_t& generation, PDFBy
     }
     if (endObjToken_.Compare(b)) {
       endObjToken_.Reset();
-      if (!embeddedHeader) {
-        data.assign(file_.begin() + start, file_.begin() + (streamPosition_ - 6));
-        return;
-      }
+      if (!embeddedHeader)
+        return file_.subspan(static_cast<size_t>(start),
+                             static_cast<size_t>(streamPosition_ - 6 - start));
       embeddedHeader = false;
     }
   }
-  data.assign(file_.begin() + start, file_.end());
+  return file_.subspan(static_cast<size_t>(start));
 }
 
 Ref<PDFIndirectObject> PDFObjectParser::ReadIndirectObject(int64_t offset) {

@@ -14,6 +14,7 @@
 #include "pdf/objects/parser.h"
 #include "pdf/objects/shared_types.h"
 #include "pdf/objects/types.h"
+#include "pdf/objects/utils.h"
 
 namespace qv::pdf {
 
@@ -59,7 +60,10 @@ class PDFObjectParser : public PDFStructureParser {
   bool IsEOF() const override { return streamPosition_ >= StreamSize(); }
 
   // The next byte; the end of the file aborts.
-  uint8_t ReadByte();
+  uint8_t ReadByte() {
+    if (streamPosition_ < 0 || streamPosition_ >= StreamSize()) PDFUtils::Abort();
+    return file_[static_cast<size_t>(streamPosition_++)];
+  }
   // Reads up to the first byte that is not white space (dropping "%" lines) and
   // returns it in `symbol`; false at the end of the file (`symbol` is then the last byte
   // read).
@@ -75,6 +79,8 @@ class PDFObjectParser : public PDFStructureParser {
   // The object number, generation and raw bytes (between "obj" and "endobj") of the
   // indirect object at the offset; a missing header aborts.
   void ReadObjectData(int32_t& number, int32_t& generation, PDFBytesArray& data, int64_t offset);
+  // The same bytes as a view of the file, without copying them.
+  std::span<const uint8_t> ReadObjectSpan(int32_t& number, int32_t& generation, int64_t offset);
   Ref<PDFIndirectObject> ReadIndirectObject(int64_t offset);
   // The indirect object at the offset parsed, with its number and generation.
   Ref<PDFBase> ReadObject(int64_t offset);

@@ -19,34 +19,79 @@ namespace {
 
 std::vector<int32_t> PDFBaseReferences::Keys() const {
   std::vector<int32_t> keys;
-  keys.reserve(items_.size());
-  for (const auto& [key, value] : items_) keys.push_back(key);
+  keys.reserve(static_cast<size_t>(count_));
+  for (size_t i = 0; i < dense_.size(); ++i)
+    if (dense_[i].Present) keys.push_back(static_cast<int32_t>(i));
+  for (const auto& [key, value] : sparse_) keys.push_back(key);
   return keys;
 }
 
 void PDFBaseReferences::Add(int32_t key, PDFReferencedObject* value) {
   // Held for the call, so a refused object that nobody keeps is freed.
   const Ref<PDFReferencedObject> hold(value);
-  if (!items_.try_emplace(key, value).second)
-    throw core::ArgumentException(std::string_view("Duplicates not allowed"));
+  if (ContainsKey(key)) throw core::ArgumentException(std::string_view("Duplicates not allowed"));
+  if (FitsDense(key)) {
+    if (static_cast<size_t>(key) >= dense_.size()) dense_.resize(static_cast<size_t>(key) + 1);
+    Slot& slot = dense_[static_cast<size_t>(key)];
+    slot.Value = hold;
+    slot.Present = true;
+  } else {
+    sparse_.emplace(key, hold);
+  }
+  ++count_;
   if (key > maxKey_) maxKey_ = key;
 }
 
+bool PDFBaseReferences::ContainsKey(int32_t key) const {
+  return FindDense(key) || sparse_.contains(key);
+}
+
 bool PDFBaseReferences::TryGetValue(int32_t key, PDFReferencedObject*& value) const {
-  const auto it = items_.find(key);
-  value = it == items_.end() ? nullptr : it->second.get();
-  return it != items_.end();
+  if (const Slot* slot = FindDense(key)) {
+    value = slot->Value.get();
+    return true;
+  }
+  const auto it = sparse_.find(key);
+  value = it == sparse_.end() ? nullptr : it->second.get();
+  return it != sparse_.end();
 }
 
 PDFReferencedObject* PDFBaseReferences::Items(int32_t key) const {
-  const auto it = items_.find(key);
-  return it == items_.end() ? nullptr : it->second.get();
+  PDFReferencedObject* value = nullptr;
+  TryGetValue(key, value);
+  return value;
 }
 
 void PDFBaseReferences::Remove(int32_t key) {
-  const auto it = items_.find(key);
-  if (it == items_.end()) throw core::ArgumentException(std::string_view("Item not found"));
-  items_.erase(it);
+  if (key >= 0 && static_cast<size_t>(key) < dense_.size() &&
+      dense_[static_cast<size_t>(key)].Present) {
+    // Moved out first: releasing the object may reach this table again.
+    Slot& slot = dense_[static_cast<size_t>(key)];
+    const Ref<PDFReferencedObject> released = std::move(slot.Value);
+    slot.Present = false;
+    --count_;
+    return;
+  }
+  const auto it = sparse_.find(key);
+  if (it == sparse_.end()) throw core::ArgumentException(std::string_view("Item not found"));
+  const Ref<PDFReferencedObject> released = std::move(it->second);
+  sparse_.erase(it);
+  --count_;
+}
+
+void PDFBaseReferences::Clear() {
+  // Taken out first: releasing objects may reach this table again.
+  std::vector<Slot> dense = std::move(dense_);
+  std::unordered_map<int32_t, Ref<PDFReferencedObject>> sparse = std::move(sparse_);
+  dense_.clear();
+  sparse_.clear();
+  count_ = 0;
+}
+
+void PDFBaseReferences::TrimExcess() {
+  while (!dense_.empty() && !dense_.back().Present) dense_.pop_back();
+  dense_.shrink_to_fit();
+  sparse_.rehash(0);
 }
 
 // --- PDFCustomRepository ---------------------------------------------------------------

@@ -29,9 +29,9 @@ class PDFBaseReferences {
   PDFBaseReferences(const PDFBaseReferences&) = delete;
   PDFBaseReferences& operator=(const PDFBaseReferences&) = delete;
 
-  int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+  int32_t Count() const { return count_; }
   int32_t MaxKey() const { return maxKey_; }
-  // The object numbers, in the map's own order.
+  // The object numbers, in no particular order.
   std::vector<int32_t> Keys() const;
 
   // Stores the object; a number already present raises core::ArgumentException and
@@ -39,14 +39,34 @@ class PDFBaseReferences {
   void Add(int32_t key, PDFReferencedObject* value);
   bool TryGetValue(int32_t key, PDFReferencedObject*& value) const;
   PDFReferencedObject* Items(int32_t key) const;
-  bool ContainsKey(int32_t key) const { return items_.contains(key); }
+  bool ContainsKey(int32_t key) const;
   // Releases the object; an absent number raises core::ArgumentException.
   void Remove(int32_t key);
-  void Clear() { items_.clear(); }
-  void TrimExcess() { items_.rehash(0); }
+  void Clear();
+  void TrimExcess();
 
  private:
-  std::unordered_map<int32_t, Ref<PDFReferencedObject>> items_;
+  // Files number their objects densely from 1, so numbers up to a bound set by the count
+  // index a vector; others (damaged or sparse numbering) go to a map. The bound keeps a
+  // stray huge number from sizing the vector.
+  struct Slot {
+    Ref<PDFReferencedObject> Value;
+    bool Present = false;
+  };
+  bool FitsDense(int32_t key) const {
+    return key >= 0 && (static_cast<size_t>(key) < dense_.size() ||
+                        static_cast<int64_t>(key) <= 4 * static_cast<int64_t>(count_) + 4096);
+  }
+  const Slot* FindDense(int32_t key) const {
+    return key >= 0 && static_cast<size_t>(key) < dense_.size() &&
+                   dense_[static_cast<size_t>(key)].Present
+               ? &dense_[static_cast<size_t>(key)]
+               : nullptr;
+  }
+
+  std::vector<Slot> dense_;
+  std::unordered_map<int32_t, Ref<PDFReferencedObject>> sparse_;
+  int32_t count_ = 0;
   int32_t maxKey_ = -1;
 };
 

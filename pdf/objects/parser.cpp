@@ -80,15 +80,6 @@ void PDFBaseParser::SetPosition(int64_t position) {
   if (position >= 0 && position < DataLength()) current_ = data_[static_cast<size_t>(position)];
 }
 
-bool PDFBaseParser::ReadNext() {
-  ++currentPosition_;
-  if (currentPosition_ < DataLength()) {
-    current_ = data_[static_cast<size_t>(currentPosition_)];
-    return true;
-  }
-  return false;
-}
-
 void PDFBaseParser::StepBack() {
   if (currentPosition_ > 0) SetPosition(currentPosition_ - 1);
 }
@@ -148,10 +139,9 @@ int32_t PDFBaseParser::ReadInteger() {
   if (AtEnd() || !(PDFUtils::IsDigit(current_) || current_ == '+' || current_ == '-' ||
                    PDFUtils::IsPeriod(current_)))
     return kNotSetValue;
-  const Ref<PDFBase> number = PDFBaseParser::ReadNumericObject();
-  if (number && number->ObjectType() == PDFBaseType::Integer)
-    return static_cast<const PDFInteger*>(number.get())->Value();
-  return kNotSetValue;
+  ScannedNumber number;
+  ScanNumber(number);
+  return number.Kind == ScannedNumber::kInteger ? number.Integer : kNotSetValue;
 }
 
 Ref<PDFComment> PDFBaseParser::ReadComment() {
@@ -213,18 +203,19 @@ Ref<PDFBase> PDFBaseParser::DoReadObject(bool panose) {
   }
 }
 
-Ref<PDFBase> PDFBaseParser::ReadNumericObject() {
+bool PDFBaseParser::ScanNumber(ScannedNumber& number) {
+  number = ScannedNumber{};
   // The sign.
   bool negative = false;
   if (current_ == '+') {
     if (!ReadNext()) PDFUtils::Abort();
   } else if (current_ == '-') {
     negative = true;
-    if (!ReadNext()) return nullptr;
+    if (!ReadNext()) return false;
     if (current_ == '-') {
-      if (!ReadNext()) return nullptr;
+      if (!ReadNext()) return false;
     } else if (!PDFUtils::IsDigit(current_) && !PDFUtils::IsPeriod(current_)) {
-      return nullptr;
+      return false;
     }
   }
   // The integer part wraps around in 32 bits, as long digit runs do.
@@ -234,7 +225,7 @@ Ref<PDFBase> PDFBaseParser::ReadNumericObject() {
     ReadNext();
   }
   if (AtEnd() || !PDFUtils::IsPeriod(current_))
-    return MakeRef<PDFInteger>(static_cast<int32_t>(negative ? 0u - value : value));
+    return number.SetInteger(static_cast<int32_t>(negative ? 0u - value : value));
 
   // The real part, in single precision throughout.
   const float sign = negative ? -1.0f : 1.0f;
@@ -253,7 +244,7 @@ Ref<PDFBase> PDFBaseParser::ReadNumericObject() {
       while (ReadNext() && (PDFUtils::IsDigit(current_) || PDFUtils::IsPeriod(current_) ||
                             current_ == '-' || current_ == '+')) {
       }
-      return MakeRef<PDFDouble>(sign * x);
+      return number.SetReal(sign * x);
     }
     if (!AtEnd() && current_ == 'E') {
       if (!ReadNext()) PDFUtils::Abort();
@@ -274,13 +265,30 @@ Ref<PDFBase> PDFBaseParser::ReadNumericObject() {
       }
       if (!digits || (!AtEnd() && PDFUtils::IsPeriod(current_))) PDFUtils::Abort();
       const int32_t e = static_cast<int32_t>(negativeExponent ? 0u - exponent : exponent);
-      if (e > 38) return MakeRef<PDFDouble>(0.0);
+      if (e > 38) return number.SetReal(0.0);
       x = std::pow(10.0f, static_cast<float>(e)) * x;
     }
   }
   const float v = sign * x;
-  if (!(v <= FLT_MAX && v >= -FLT_MAX)) return MakeRef<PDFDouble>(0.0);
-  return MakeRef<PDFDouble>(static_cast<float>(RoundValue(v)));
+  if (!(v <= FLT_MAX && v >= -FLT_MAX)) return number.SetReal(0.0);
+  return number.SetReal(static_cast<float>(RoundValue(v)));
+}
+
+Ref<PDFBase> PDFBaseParser::MakeNumber(const ScannedNumber& number) {
+  switch (number.Kind) {
+    case ScannedNumber::kInteger:
+      return MakeRef<PDFInteger>(number.Integer);
+    case ScannedNumber::kReal:
+      return MakeRef<PDFDouble>(number.Real);
+    default:
+      return nullptr;
+  }
+}
+
+Ref<PDFBase> PDFBaseParser::ReadNumericObject() {
+  ScannedNumber number;
+  ScanNumber(number);
+  return MakeNumber(number);
 }
 
 Ref<PDFString> PDFBaseParser::ReadLiteralString() {
@@ -360,8 +368,13 @@ Ref<PDFString> PDFBaseParser::ReadLiteralString() {
 }
 
 Ref<PDFName> PDFBaseParser::ReadName() {
-  if (!ReadNext()) PDFUtils::Abort();
   core::String name;
+  ReadNameText(name);
+  return MakeRef<PDFName>(std::move(name));
+}
+
+void PDFBaseParser::ReadNameText(core::String& name) {
+  if (!ReadNext()) PDFUtils::Abort();
   while (!AtEnd() && IsRegularChar() && current_ != '<' && current_ != '>') {
     if (current_ != '#') {
       name.push_back(current_);
@@ -394,7 +407,6 @@ Ref<PDFName> PDFBaseParser::ReadName() {
       ReadNext();
     }
   }
-  return MakeRef<PDFName>(std::move(name));
 }
 
 Ref<PDFString> PDFBaseParser::ReadRawText() {
@@ -442,13 +454,15 @@ Ref<PDFDictionary> PDFBaseParser::DoReadDictionary() {
   parser_tokens::NestingGuard guard(nestingDepth_);
   ReadNext();
   Ref<PDFDictionary> dictionary = CreateDictionary();
+  core::String key;
   for (;;) {
     if (!SkipWhiteSpaceAndComments()) return dictionary;
     if (current_ == '/') {
-      const Ref<PDFName> key = ReadName();
+      key.clear();
+      ReadNameText(key);
       if (!SkipWhiteSpaceAndComments()) PDFUtils::Abort();
-      Ref<PDFBase> value = DoReadObject(key->Value() == u"Panose");
-      if (value) dictionary->Add(key->Value(), value.get());
+      Ref<PDFBase> value = DoReadObject(key == u"Panose");
+      if (value) dictionary->Add(key, value.get());
     } else if (current_ == '>') {
       ReadNext();
       ReadNext();
@@ -479,21 +493,21 @@ Ref<PDFBase> PDFStructureParser::ReadOtherObject(bool panose) {
 }
 
 Ref<PDFBase> PDFStructureParser::ReadNumericObject() {
-  Ref<PDFBase> first = PDFBaseParser::ReadNumericObject();
-  if (!first || first->ObjectType() != PDFBaseType::Integer) return first;
-  if (!SkipWhiteSpaceAndComments() || !PDFUtils::IsDigit(Current())) return first;
+  // "n g R" is read without making objects of its two numbers.
+  ScannedNumber first;
+  ScanNumber(first);
+  if (first.Kind != ScannedNumber::kInteger) return MakeNumber(first);
+  if (!SkipWhiteSpaceAndComments() || !PDFUtils::IsDigit(Current())) return MakeNumber(first);
   const int64_t secondStart = CurrentPosition();
-  const Ref<PDFBase> second = PDFBaseParser::ReadNumericObject();
-  if (second && second->ObjectType() == PDFBaseType::Integer && SkipWhiteSpaceAndComments() &&
-      Current() == 'R') {
+  ScannedNumber second;
+  ScanNumber(second);
+  if (second.Kind == ScannedNumber::kInteger && SkipWhiteSpaceAndComments() && Current() == 'R') {
     const bool more = ReadNext();
-    if (!more || !IsRegularChar() || Current() == '<' || Current() == '>') {
-      return MakeRef<PDFReference>(static_cast<PDFInteger*>(first.get())->Value(),
-                                   static_cast<PDFInteger*>(second.get())->Value());
-    }
+    if (!more || !IsRegularChar() || Current() == '<' || Current() == '>')
+      return MakeRef<PDFReference>(first.Integer, second.Integer);
   }
   SetPosition(secondStart);
-  return first;
+  return MakeNumber(first);
 }
 
 Ref<PDFBase> PDFStructureParser::ReadHexadecimalString(bool panose) {

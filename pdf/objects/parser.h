@@ -40,7 +40,14 @@ class PDFBaseParser : public PDFReferencedObject {
   void SaveCurrentPosition() { storedCurrentPosition_ = currentPosition_; }
   void RestoreCurrentPosition() { SetPosition(storedCurrentPosition_); }
   // One byte on; false at the end of the data (the position still moves).
-  bool ReadNext();
+  bool ReadNext() {
+    ++currentPosition_;
+    if (currentPosition_ < DataLength()) {
+      current_ = data_[static_cast<size_t>(currentPosition_)];
+      return true;
+    }
+    return false;
+  }
   void StepBack();
   void SetPosition(int64_t position);
   void SetData(std::span<const uint8_t> data);
@@ -76,9 +83,33 @@ class PDFBaseParser : public PDFReferencedObject {
   virtual bool SkipsLeadingComment() const { return true; }
 
  protected:
+  // A number as the lexer reads it, before it becomes an object.
+  struct ScannedNumber {
+    enum KindType : uint8_t { kNone, kInteger, kReal };
+    KindType Kind = kNone;
+    int32_t Integer = 0;
+    double Real = 0;
+    bool SetInteger(int32_t value) {
+      Kind = kInteger;
+      Integer = value;
+      return true;
+    }
+    bool SetReal(double value) {
+      Kind = kReal;
+      Real = value;
+      return true;
+    }
+  };
+  // Reads the number at the position; false (kind kNone) when none is there. Raises as
+  // ReadNumericObject does on a malformed exponent.
+  bool ScanNumber(ScannedNumber& number);
+  static Ref<PDFBase> MakeNumber(const ScannedNumber& number);
+
   bool AtEnd() const { return currentPosition_ >= DataLength(); }
   Ref<PDFDictionary> DoReadDictionary();
   Ref<PDFName> ReadName();
+  // The name at "/" into `name` (appended), as ReadName reads it.
+  void ReadNameText(core::String& name);
   // The keyword's bytes from the position: true and the position after it on a match;
   // otherwise the position is back where it was.
   bool MatchKeyword(std::span<const uint8_t> keyword);

@@ -55,6 +55,8 @@ class PDFTokenDescription {
   // Feeds one byte; true when it completes the keyword (the matcher is not reset).
   bool Compare(uint8_t symbol);
   bool IsStartWithComment() const { return !sequence_.empty() && sequence_[0] == '%'; }
+  // No byte of the keyword matched yet: only its first byte can change the matcher.
+  bool AtStart() const { return indexToCompare_ == 0; }
   const PDFBytesArray& Sequence() const { return sequence_; }
   int32_t SequenceLength() const { return static_cast<int32_t>(sequence_.size()); }
 

@@ -159,10 +159,6 @@ bool PDFUtils::IsHexDigit(uint8_t value) {
   return IsDigit(value) || (value >= 'A' && value <= 'F') || (value >= 'a' && value <= 'f');
 }
 
-bool PDFUtils::IsWhiteSpace(uint8_t value) {
-  return value == 0 || value == 9 || value == 10 || value == 12 || value == 13 || value == 32;
-}
-
 PDFBytesArray PDFUtils::StrToByteArray(core::StringView text) {
   PDFBytesArray bytes(text.size());
   for (size_t i = 0; i < text.size(); ++i) bytes[i] = static_cast<uint8_t>(text[i] & 0xFF);

@@ -44,7 +44,9 @@ class PDFUtils {
   static bool IsPeriod(uint8_t value) { return value == '.' || value == ','; }
   static bool IsSpace(uint8_t value) { return value == ' '; }
   // NUL, TAB, LF, FF, CR and space.
-  static bool IsWhiteSpace(uint8_t value);
+  static bool IsWhiteSpace(uint8_t value) {
+    return value == 0 || value == 9 || value == 10 || value == 12 || value == 13 || value == 32;
+  }
   static uint8_t ConvertToDigit(uint8_t value) { return IsDigit(value) ? value - '0' : 0; }
   // One byte per character, its low byte.
   static PDFBytesArray StrToByteArray(core::StringView text);

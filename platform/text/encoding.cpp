@@ -55,10 +55,14 @@ class Utf16Encoding final : public Encoding {
 };
 
 // A code page through an ICU converter. Converters are not thread-safe, so each call
-// opens its own (cheap: ICU caches the shared data).
+// opens its own (cheap: ICU caches the shared data). A single-byte code page decodes
+// through a table of its 256 characters built once: opening a converter costs far more
+// than the short strings (names, keys) most callers decode.
 class IcuEncoding final : public Encoding {
  public:
-  IcuEncoding(std::string name, uint32_t codePage) : name_(std::move(name)), codePage_(codePage) {}
+  IcuEncoding(std::string name, uint32_t codePage) : name_(std::move(name)), codePage_(codePage) {
+    BuildSingleByteTable();
+  }
 
   std::vector<uint8_t> GetBytes(StringView text) const override {
     UErrorCode status = U_ZERO_ERROR;
@@ -77,6 +81,11 @@ class IcuEncoding final : public Encoding {
   }
 
   String GetString(std::span<const uint8_t> bytes) const override {
+    if (singleByte_) {
+      String out(bytes.size(), u'\0');
+      for (size_t i = 0; i < bytes.size(); ++i) out[i] = table_[bytes[i]];
+      return out;
+    }
     UErrorCode status = U_ZERO_ERROR;
     UConverter* cnv = ucnv_open(name_.c_str(), &status);
     if (U_FAILURE(status)) return {};
@@ -93,8 +102,33 @@ class IcuEncoding final : public Encoding {
   uint32_t CodePage() const override { return codePage_; }
 
  private:
+  // Each byte of a stateless single-byte converter decodes on its own, so the table gives
+  // what the converter gives for any string; a byte that decodes to other than one UTF-16
+  // unit keeps the converter in use.
+  void BuildSingleByteTable() {
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* cnv = ucnv_open(name_.c_str(), &status);
+    if (U_FAILURE(status) || !cnv) return;
+    const UConverterType type = ucnv_getType(cnv);
+    bool ok = ucnv_getMaxCharSize(cnv) == 1 &&
+              (type == UCNV_SBCS || type == UCNV_LATIN_1 || type == UCNV_US_ASCII);
+    for (unsigned b = 0; ok && b < 256; ++b) {
+      const char byte = static_cast<char>(b);
+      UChar out[4];
+      ucnv_reset(cnv);
+      status = U_ZERO_ERROR;
+      const int32_t n = ucnv_toUChars(cnv, out, 4, &byte, 1, &status);
+      ok = U_SUCCESS(status) && n == 1;
+      if (ok) table_[b] = static_cast<char16_t>(out[0]);
+    }
+    ucnv_close(cnv);
+    singleByte_ = ok;
+  }
+
   std::string name_;
   uint32_t codePage_;
+  bool singleByte_ = false;
+  char16_t table_[256] = {};
 };
 
 // ISO/IEC 8859-16 (code page 28606), which ICU's data lacks: ASCII and the C1 controls as

@@ -109,6 +109,26 @@ TEST(Encoding, RoundTripsAndSubstitutesWhatACodePageLacks) {
   EXPECT_THROW(Encoding::GetEncoding(999999), core::ArgumentException);
 }
 
+TEST(Encoding, SingleAndMultiByteCodePagesDecodeWholeStrings) {
+  // Every byte of a single-byte page decodes to one character, as it does on its own;
+  // a multi-byte page still pairs its lead and trail bytes.
+  std::vector<uint8_t> all(256);
+  for (unsigned b = 0; b < 256; ++b) all[b] = static_cast<uint8_t>(b);
+  for (const uint32_t codePage : {1250u, 1251u, 1252u, 866u, 437u, 28595u}) {
+    const Encoding& e = Encoding::GetEncoding(codePage);
+    const core::String text = e.GetString(all);
+    ASSERT_EQ(text.size(), 256u) << codePage;
+    for (const unsigned b : {0u, 0x41u, 0x80u, 0xC0u, 0xFFu})
+      EXPECT_EQ(e.GetString(std::vector<uint8_t>{static_cast<uint8_t>(b)}),
+                core::String(1, text[b]))
+          << codePage << " byte " << b;
+  }
+  EXPECT_EQ(Encoding::GetEncoding(1251).GetString(std::vector<uint8_t>{0xC0, 0x41}), u"\u0410A");
+  EXPECT_EQ(Encoding::GetEncoding(932).GetString(std::vector<uint8_t>{0x82, 0xA0, 0x41}),
+            u"\u3042A");
+  EXPECT_EQ(Encoding::GetEncoding(1252).GetString(std::vector<uint8_t>{}), u"");
+}
+
 TEST(Encoding, TheIsoCodePagesOfTheBarcodeEciTable) {
   // Each page's own letter at its byte.
   struct Case {
