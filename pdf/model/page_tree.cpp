@@ -255,6 +255,7 @@ void PDFPageTreeObjectList::ReadTree(PDFDictionary& dictionary, PDFPageTreeReadS
     PDFCustomRepository* repository = dictionary.Repository();
     // Held for the walk: the array may be replaced while pages read.
     const Ref<PDFArray> hold(kids);
+    state.Visited.reserve(state.Visited.size() + static_cast<size_t>(kids->Count()));
     for (int32_t i = 0; i < kids->Count(); ++i) {
       PDFBase* element = kids->Elements(i);
       if (repository && element) element = repository->ResolveReference(element);

@@ -250,6 +250,11 @@ PDFBytesArray PDFDictionary::GetBytes(core::StringView key) const {
 }
 
 core::String PDFDictionary::GetString(core::StringView key) const {
+  // An ASCII string or name decodes to itself, without a copy of its bytes.
+  if (const auto* string = dynamic_cast<const PDFString*>(GetObject(key))) {
+    const core::String& value = string->Value();
+    if (std::all_of(value.begin(), value.end(), [](char16_t c) { return c < 0x80; })) return value;
+  }
   return PDFUtils::ConvertToStr(std::span<const uint8_t>(GetBytes(key)));
 }
 
