@@ -78,18 +78,6 @@ void PDFTokenDescription::Reset() {
   currentComparingSymbol_ = sequence_.empty() ? 0 : sequence_[0];
 }
 
-bool PDFTokenDescription::Compare(uint8_t symbol) {
-  if (sequence_.empty()) return false;
-  if (symbol == currentComparingSymbol_) {
-    if (indexToCompare_ + 1 == SequenceLength()) return true;
-    ++indexToCompare_;
-    currentComparingSymbol_ = sequence_[static_cast<size_t>(indexToCompare_)];
-    return false;
-  }
-  if (indexToCompare_ != 0) Reset();
-  return false;
-}
-
 // --- Line style ------------------------------------------------------------------------
 
 namespace {

@@ -53,7 +53,17 @@ class PDFTokenDescription {
 
   void Reset();
   // Feeds one byte; true when it completes the keyword (the matcher is not reset).
-  bool Compare(uint8_t symbol);
+  bool Compare(uint8_t symbol) {
+    if (sequence_.empty()) return false;
+    if (symbol == currentComparingSymbol_) {
+      if (indexToCompare_ + 1 == SequenceLength()) return true;
+      ++indexToCompare_;
+      currentComparingSymbol_ = sequence_[static_cast<size_t>(indexToCompare_)];
+      return false;
+    }
+    if (indexToCompare_ != 0) Reset();
+    return false;
+  }
   bool IsStartWithComment() const { return !sequence_.empty() && sequence_[0] == '%'; }
   // No byte of the keyword matched yet: only its first byte can change the matcher.
   bool AtStart() const { return indexToCompare_ == 0; }
