@@ -6,10 +6,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/support/peer_program.h"
 #include "bench/support/short_run.h"
 #include "core/stream.h"
 #include "core/strings.h"
@@ -177,6 +180,38 @@ BENCHMARK(BM_ExportWorkbookCube)
     ->Arg(9)
     ->Arg(10)
     ->Arg(11)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// LibreOffice converting our workbook of the slice (source 0) or of the 60,000 records
+// (source 1) to CSV, beside the export's own time.
+void BM_LibreOfficeWorkbookToCsv(benchmark::State& state) {
+  const std::string soffice =
+      qv::bench::PeerProgram(state, "soffice", "LibreOffice converting the workbook to CSV");
+  if (soffice.empty()) return;
+  auto f = MakeFilter(state.range(0));
+  if (state.range(1) == 0)
+    f->SetSlice(&SharedSlice().slice);
+  else
+    f->SetCube(&WorkbookCube().cube);
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qv_olap_lo";
+  std::filesystem::create_directories(folder);
+  f->ShowDialog = false;
+  f->ShowProgress = false;
+  f->FileName = qv::core::U16((folder / ("book" + qv::core::U8(f->DefaultExt))).string());
+  f->PerformExport();
+  std::string out;
+  for (auto _ : state) {
+    if (qv::test::RunProgram({soffice, "-env:UserInstallation=file://" + (folder / "p").string(),
+                              "--headless", "--convert-to", "csv", "--outdir",
+                              (folder / "out").string(), qv::core::U8(f->FileName)},
+                             out) != 0)
+      throw std::runtime_error(out);
+  }
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_LibreOfficeWorkbookToCsv)
+    ->ArgsProduct({{8, 9, 10}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

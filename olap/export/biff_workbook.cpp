@@ -4,10 +4,13 @@
 #include "olap/export/biff_workbook.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numeric>
 
 #include "olap/export/biff_records.h"
 #include "platform/crypto/binary_rc4.h"
 #include "platform/crypto/random.h"
+#include "platform/fonts/font_metrics.h"
 #include "platform/graphics/color.h"
 
 namespace qv::olap {
@@ -28,6 +31,25 @@ uint32_t BgrOf(uint32_t rgb) {
 }
 
 }  // namespace
+
+int32_t BiffFont::StrWidth(const core::String& text) const {
+  namespace pf = platform::fonts;
+  const int32_t cell = Height / 10;
+  if (cell <= 0 || text.empty()) return 0;
+  pf::FontDescription d;
+  d.Name = Name;
+  d.Bold = Weight >= 700;
+  d.Italic = (Options & 2) != 0;
+  d.StrikeOut = (Options & 8) != 0;
+  d.Underline = Underline != 0;
+  // The em height that gives a cell of that height.
+  pf::FontMetrics m;
+  if (!pf::GetEmFontMetrics(d, 1000, m) || m.Height() <= 0) return 0;
+  const int em = std::max(1, static_cast<int>(std::lround(cell * 1000.0 / m.Height())));
+  std::vector<int32_t> advances(text.size());
+  if (!pf::GetCharAdvances(d, em, text, advances)) return 0;
+  return std::accumulate(advances.begin(), advances.end(), 0);
+}
 
 // ---- sheets
 

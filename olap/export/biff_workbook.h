@@ -32,6 +32,9 @@ struct BiffFont {
   uint8_t Charset = 0;
   core::String Name = u"Arial";
   bool operator==(const BiffFont&) const = default;
+  // The width in pixels of a text in this font on a 96-dpi display: a font whose cell is
+  // Height / 10 pixels high, with the font's weight, styles and name; 0 when no font opens.
+  int32_t StrWidth(const core::String& text) const;
 };
 
 enum class BiffHAlign : uint8_t { General, Left, Centered, Right };

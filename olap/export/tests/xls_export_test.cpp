@@ -91,6 +91,18 @@ TEST(OlapBiffWorkbook, StringsSplitBetweenCharacters) {
   EXPECT_EQ(records[1].Body, (std::vector<uint8_t>{3, 0, 0, 'x', 'y', 'z'}));
 }
 
+TEST(OlapBiffWorkbook, TextWidthInAFont) {
+  BiffFont font;  // Arial, 12 points
+  EXPECT_EQ(font.StrWidth(u""), 0);
+  const int32_t wide = font.StrWidth(u"WWWW");
+  const int32_t narrow = font.StrWidth(u"iiii");
+  if (wide == 0) GTEST_SKIP() << "no font to measure with";
+  EXPECT_GT(wide, narrow);
+  EXPECT_GT(narrow, 0);
+  font.Height = 480;
+  EXPECT_NEAR(font.StrWidth(u"WWWW"), 2 * wide, 4);
+}
+
 TEST(OlapBiffWorkbook, FontsXFsRowBlocksAndMerges) {
   BiffWorkbook wb;
   BiffFont bold;
