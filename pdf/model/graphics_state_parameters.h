@@ -59,6 +59,10 @@ class PDFGraphicsStateParameters : public PDFObject {
   void SetLineWidth(double width);
   double MiterLimit() const { return miterLimit_; }
   double NonStrokingColorAlpha() const { return nonStrokingColorAlpha_; }
+  void SetNonStrokingColorAlpha(double alpha) {
+    nonStrokingColorAlpha_ = alpha;
+    assignedValues_ |= kNonStrokingColorAlpha;
+  }
   PDFRenderingIntent RenderingIntent() const { return renderingIntent_; }
   double SmoothnessTolerance() const { return smoothnessTolerance_; }
   PDFCustomSoftMask* SoftMask() const { return softMask_.get(); }
