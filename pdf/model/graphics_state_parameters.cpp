@@ -23,6 +23,11 @@ void PDFGraphicsStateParameters::SetFont(PDFCustomFont* font) {
   font_ = font;
 }
 
+void PDFGraphicsStateParameters::SetLineStyle(PDFLineStyle* style) {
+  lineStyle_ = style;
+  assignedValues_ |= kLineStyle;
+}
+
 void PDFGraphicsStateParameters::SetLineWidth(double width) {
   lineWidth_ = width;
   assignedValues_ |= kLineWidth;

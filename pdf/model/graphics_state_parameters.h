@@ -43,6 +43,10 @@ class PDFGraphicsStateParameters : public PDFObject {
   bool IsAssigned(AssignedValue value) const { return (assignedValues_ & value) != 0; }
   PDFBlendMode BlendMode() const { return blendMode_; }
   double FlatnessTolerance() const { return flatnessTolerance_; }
+  void SetFlatnessTolerance(double value) {
+    flatnessTolerance_ = value;
+    assignedValues_ |= kFlatnessTolerance;
+  }
   PDFCustomFont* Font() const { return font_.get(); }
   void SetFont(PDFCustomFont* font);
   double FontSize() const { return fontSize_; }
@@ -51,19 +55,36 @@ class PDFGraphicsStateParameters : public PDFObject {
   // The integer read; values outside the enumeration act as its first member.
   int32_t LineCap() const { return lineCap_; }
   PDFLineCapStyle LineCapStyle() const;
+  void SetLineCapStyle(PDFLineCapStyle style) {
+    lineCap_ = static_cast<int32_t>(style);
+    assignedValues_ |= kLineCapStyle;
+  }
   int32_t LineJoin() const { return lineJoin_; }
   PDFLineJoinStyle LineJoinStyle() const;
+  void SetLineJoinStyle(PDFLineJoinStyle style) {
+    lineJoin_ = static_cast<int32_t>(style);
+    assignedValues_ |= kLineJoinStyle;
+  }
   PDFLineStyle* LineStyle() const { return lineStyle_.get(); }
+  void SetLineStyle(PDFLineStyle* style);
   double LineWidth() const { return lineWidth_; }
   // Marks the line width assigned.
   void SetLineWidth(double width);
   double MiterLimit() const { return miterLimit_; }
+  void SetMiterLimit(double limit) {
+    miterLimit_ = limit;
+    assignedValues_ |= kMiterLimit;
+  }
   double NonStrokingColorAlpha() const { return nonStrokingColorAlpha_; }
   void SetNonStrokingColorAlpha(double alpha) {
     nonStrokingColorAlpha_ = alpha;
     assignedValues_ |= kNonStrokingColorAlpha;
   }
   PDFRenderingIntent RenderingIntent() const { return renderingIntent_; }
+  void SetRenderingIntent(PDFRenderingIntent intent) {
+    renderingIntent_ = intent;
+    assignedValues_ |= kRenderingIntent;
+  }
   double SmoothnessTolerance() const { return smoothnessTolerance_; }
   PDFCustomSoftMask* SoftMask() const { return softMask_.get(); }
   double StrokingColorAlpha() const { return strokingColorAlpha_; }

@@ -19,6 +19,7 @@
 #include "pdf/model/imaging/shadings.h"
 #include "pdf/model/page.h"
 #include "pdf/model/resources.h"
+#include "pdf/model/tests/peer_files.h"
 #include "pdf/objects/color.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/shared_types.h"
