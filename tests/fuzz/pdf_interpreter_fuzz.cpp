@@ -1,0 +1,80 @@
+// Bytes as the content of a page with two fonts (simple and composite), an image and two
+// forms that draw each other, interpreted by the base content interpreter at the rotation
+// and scale the first byte gives.
+#include <cstdio>
+#include <string>
+
+#include "core/exception.h"
+#include "core/stream.h"
+#include "pdf/model/content/commands.h"
+#include "pdf/model/content/content_interpreter.h"
+#include "pdf/model/document.h"
+#include "pdf/model/page.h"
+#include "tests/fuzz/fuzz_support.h"
+
+namespace {
+
+std::string InterpreterFuzzObject(int number, const std::string& body) {
+  return std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
+}
+
+std::string InterpreterFuzzStream(const std::string& entries, const std::string& data) {
+  return "<< " + entries + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
+         "\nendstream";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 64 * 1024) return 0;
+  qv::fuzz::FuzzInput input(data, size);
+  const uint8_t options = input.Byte();
+  const std::string content(reinterpret_cast<const char*>(data) + (size ? 1 : 0),
+                            size ? size - 1 : 0);
+  const std::string objects[] = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R /Resources << "
+      "/Font << /F1 5 0 R /F2 6 0 R >> /XObject << /A 7 0 R /B 8 0 R /Im 9 0 R >> >> >>",
+      InterpreterFuzzStream("", content),
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+      "<< /Type /Font /Subtype /Type0 /BaseFont /W /Encoding /Identity-H /DescendantFonts [<< "
+      "/Type /Font /Subtype /CIDFontType2 /BaseFont /W /DW 1000 /W [1 [500 600]] "
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> >>] >>",
+      InterpreterFuzzStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << "
+                            "/XObject << /B 8 0 R >> >>",
+                            "q 0 0 1 1 re f /B Do Q"),
+      InterpreterFuzzStream("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Matrix [2 0 0 2 0 "
+                            "0] /Resources << /XObject << /A 7 0 R >> >>",
+                            "Q /A Do q"),
+      InterpreterFuzzStream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace "
+                            "/DeviceRGB /BitsPerComponent 8",
+                            std::string("\xff\x00\x00\x00\xff\x00", 6)),
+  };
+  std::string pdf = "%PDF-1.7\n";
+  std::string xref = "xref\n0 10\n0000000000 65535 f \n";
+  for (int i = 0; i < 9; ++i) {
+    char line[24];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", pdf.size());
+    xref += line;
+    pdf += InterpreterFuzzObject(i + 1, objects[i]);
+  }
+  const size_t start = pdf.size();
+  pdf += xref + "trailer\n<< /Size 10 /Root 1 0 R >>\nstartxref\n" + std::to_string(start) +
+         "\n%%EOF\n";
+  qv::pdf::PDFDocument document;
+  try {
+    qv::core::MemoryStream stream(pdf.data(), pdf.size());
+    document.LoadFromStream(stream);
+    qv::pdf::PDFPage* page = document.Pages().GetPage(0);
+    if (!page) return 0;
+    qv::pdf::PDFExportParameters parameters;
+    parameters.Bounds = {0, 100, 200, 0};
+    parameters.Angle = (options & 3) * 90;
+    parameters.ScaleFactor = 0.5f + (options >> 2) / 16.0f;
+    qv::pdf::PDFCustomCommandInterpreter interpreter;
+    interpreter.Export(page->GetPageData()->Commands(), parameters);
+  } catch (const qv::core::Exception&) {
+  }
+  return 0;
+}
