@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "pdf/model/content/content_interpreter.h"
 #include "pdf/model/document_repository.h"
 #include "pdf/model/file_value_object.h"
 #include "pdf/model/resources.h"
@@ -183,6 +184,12 @@ void PDFPage::ReadDictionary(PDFDictionary& dictionary) {
     registeredIn_ = pgd::DocumentRepositoryOf(*this);
     if (registeredIn_) registeredIn_->RegisterModelObject(Number(), this);
   }
+}
+
+void PDFPage::Export(PDFCustomCommandInterpreter& interpreter,
+                     const PDFExportParameters& parameters) {
+  std::lock_guard lock(lock_);
+  interpreter.ExportAndPack(*this, parameters);
 }
 
 PDFPageData* PDFPage::GetPageData() {

@@ -15,8 +15,10 @@
 
 namespace qv::pdf {
 
+class PDFCustomCommandInterpreter;
 class PDFDocumentRepository;
 class PDFPageData;
+struct PDFExportParameters;
 class PDFStream;
 
 // The content streams of a page in file order, and the commands parsed from them on
@@ -113,6 +115,8 @@ class PDFPage : public PDFPageTreeObject {
   void Move(int32_t newIndex);
   // The page data, read on first use.
   PDFPageData* GetPageData();
+  // Runs the interpreter's ExportAndPack over the page, holding the page's lock.
+  void Export(PDFCustomCommandInterpreter& interpreter, const PDFExportParameters& parameters);
   // Releases the page data; the next use reads it again.
   void PackData();
   bool DataResolved() const;

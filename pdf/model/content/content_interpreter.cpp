@@ -10,6 +10,7 @@
 #include "pdf/model/content/xobjects.h"
 #include "pdf/model/graphics_state_parameters.h"
 #include "pdf/model/imaging/color_spaces.h"
+#include "pdf/model/page.h"
 #include "pdf/objects/exceptions.h"
 #include "platform/graphics/canvas.h"
 
@@ -42,6 +43,27 @@ void PDFCustomCommandInterpreter::Export(PDFCommandList& commands,
   } guard{this};
   BeginExport();
   ExecuteContent(commands);
+}
+
+void PDFCustomCommandInterpreter::Export(PDFPage& page, const PDFExportParameters& parameters) {
+  page.Export(*this, parameters);
+}
+
+void PDFCustomCommandInterpreter::ExportAndPack(PDFPage& page,
+                                                const PDFExportParameters& parameters) {
+  pageParameters_ = parameters;
+  pageParameters_.Bounds = page.Bounds();
+  pageParameters_.Angle = page.CalculateRotationAngle(parameters.Rotation);
+  parameters_ = &pageParameters_;
+  if (IsCancelled()) return;
+  PDFPageData* data = page.GetPageData();
+  if (!data || IsCancelled()) return;
+  struct EndExportGuard {
+    PDFCustomCommandInterpreter* self;
+    ~EndExportGuard() { self->EndExport(); }
+  } guard{this};
+  BeginExport();
+  ExecuteContent(data->Commands());
 }
 
 PDFCustomFont* PDFCustomCommandInterpreter::TextStateFont() const {

@@ -19,12 +19,17 @@
 
 namespace qv::pdf {
 
+class PDFPage;
+
 // What one export of content is given.
 struct PDFExportParameters {
   // The page box: left, top (upper y), right, bottom (lower y).
   core::RectF Bounds;
-  // The page's rotation with the requested one, in degrees: 0, 90, 180 or 270.
+  // The page's rotation with the requested one, in degrees: 0, 90, 180 or 270. A page's
+  // export sets it from the page's rotation and Rotation.
   int32_t Angle = 0;
+  // The turn of the view the page is exported for.
+  PDFRotationAngle Rotation = PDFRotationAngle::Angle0;
   // Device pixels per PDF unit.
   float ScaleFactor = 1;
   // True when the work is to stop; polled before every operator and form.
@@ -46,6 +51,11 @@ class PDFCustomCommandInterpreter : public IPDFCommandInterpreter {
   // Interprets a bare command list: page set-up, the commands, EndExport (also when an
   // exception leaves).
   void Export(PDFCommandList& commands, const PDFExportParameters& parameters);
+  // Interprets a page under its lock (PDFPage::Export): its bounds, its rotation with the
+  // requested turn, its commands; nothing when cancelled before it starts.
+  void Export(PDFPage& page, const PDFExportParameters& parameters);
+  // The page's interpretation itself; the page calls it holding its lock.
+  void ExportAndPack(PDFPage& page, const PDFExportParameters& parameters);
 
   PDFGraphicsState& GraphicsState() const { return *graphicsState_; }
   PDFTextState& TextState() const { return graphicsState_->TextState(); }
@@ -176,6 +186,8 @@ class PDFCustomCommandInterpreter : public IPDFCommandInterpreter {
   size_t uncountedSaves_ = 0;
   core::RectF pageClippingRect_;
   const PDFExportParameters* parameters_ = nullptr;
+  // The parameters of a page's export, with the page's bounds and angle.
+  PDFExportParameters pageParameters_;
   bool printing_ = false;
   std::unordered_set<const PDFXForm*> formsDrawing_;
 };

@@ -231,6 +231,40 @@ TEST(ContentInterpreter, PageRotations) {
             (core::Size{0, 0}));
 }
 
+// A page's export takes its box and its rotation with the requested turn.
+TEST(ContentInterpreter, PageExports) {
+  struct Case {
+    int32_t rotate;
+    PDFRotationAngle turn;
+    core::Size size;
+  };
+  for (const Case& c : {Case{0, PDFRotationAngle::Angle0, {200, 100}},
+                        Case{90, PDFRotationAngle::Angle0, {100, 200}},
+                        Case{90, PDFRotationAngle::Plus90, {200, 100}}}) {
+    SCOPED_TRACE(c.rotate);
+    PDFDocument document;
+    std::string page = InterpreterPage("0 0 1 1 re f");
+    if (c.rotate)
+      page.replace(page.find("/MediaBox"), 0, "/Rotate " + std::to_string(c.rotate) + " ");
+    test::LoadBytes(document, page);
+    RecordingContentInterpreter interpreter;
+    PDFExportParameters parameters;
+    parameters.Rotation = c.turn;
+    interpreter.Export(*document.Pages().GetPage(0), parameters);
+    EXPECT_EQ(interpreter.ActualSize(), c.size);
+    EXPECT_EQ(interpreter.calls, (std::vector<std::string>{"fill 4c "}));
+  }
+  // Cancelled before it starts, the page is not read.
+  PDFDocument document;
+  test::LoadBytes(document, InterpreterPage("0 0 1 1 re f"));
+  RecordingContentInterpreter interpreter;
+  PDFExportParameters parameters;
+  parameters.CancelCallback = [] { return true; };
+  interpreter.Export(*document.Pages().GetPage(0), parameters);
+  EXPECT_TRUE(interpreter.calls.empty());
+  EXPECT_FALSE(document.Pages().GetPage(0)->DataResolved());
+}
+
 // Cancellation stops before the next operator.
 TEST(ContentInterpreter, CancellationStopsTheContent) {
   InterpreterRun run;
