@@ -28,6 +28,7 @@
 #include "reports/model/views/picture_view.h"
 #include "reports/model/views/shapes.h"
 #include "reports/model/views/view.h"
+#include "reports/objects/zipcode_view.h"
 
 namespace qv::apps::reports {
 
@@ -481,8 +482,9 @@ std::vector<ui::DesignerItem> ReportDesignerAdapter::Items() {
         info = data->DataSetName();
       if (!info.empty()) it.Caption += u" (" + info + u")";
     }
-    it.EditsText =
-        dynamic_cast<rp::CustomMemoView*>(c) != nullptr && !r.Has(rp::Restriction::DontEdit);
+    it.DigitsOnly = dynamic_cast<rp::ZipCodeView*>(c) != nullptr;
+    it.EditsText = (dynamic_cast<rp::CustomMemoView*>(c) != nullptr || it.DigitsOnly) &&
+                   !r.Has(rp::Restriction::DontEdit);
     items.push_back(std::move(it));
   }
   return items;
@@ -825,6 +827,7 @@ void ReportDesignerAdapter::Ungroup(const std::vector<int32_t>& ids) {
 }
 
 String ReportDesignerAdapter::Text(int32_t id) {
+  if (auto* zip = dynamic_cast<rp::ZipCodeView*>(ComponentOf(id))) return zip->Text();
   auto* memo = dynamic_cast<rp::CustomMemoView*>(ComponentOf(id));
   if (!memo) return String();
   String text = memo->GetText();
@@ -834,6 +837,14 @@ String ReportDesignerAdapter::Text(int32_t id) {
 }
 
 void ReportDesignerAdapter::SetText(int32_t id, const String& text) {
+  if (auto* zip = dynamic_cast<rp::ZipCodeView*>(ComponentOf(id))) {
+    // The zip code takes the digits of what was typed or pasted.
+    String digits;
+    for (char16_t ch : text)
+      if (ch >= u'0' && ch <= u'9') digits += ch;
+    zip->SetText(digits);
+    return;
+  }
   if (auto* memo = dynamic_cast<rp::CustomMemoView*>(ComponentOf(id))) memo->SetText(text);
 }
 

@@ -27,6 +27,7 @@
 #include "reports/model/template/report.h"
 #include "reports/model/template/variables.h"
 #include "reports/model/views/memo_view.h"
+#include "reports/objects/zipcode_view.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -359,6 +360,30 @@ TEST_F(DesignerAdapterTest, ThePaletteHasAPicturePerClass) {
   const int count = adapter->PaletteImages()->Count();
   EXPECT_EQ(adapter->Palette().size(), items.size());
   EXPECT_EQ(adapter->PaletteImages()->Count(), count);
+}
+
+// A zip code placed from the palette is edited in place as digits, in one undo step.
+TEST_F(DesignerAdapterTest, AZipCodeIsEditedInPlaceAsDigits) {
+  ui::ReportDesignerView& v = View();
+  v.SetPlacing(u"TrpZipCodeView|0");
+  v.UserMouseDown(v.ViewX(48), v.ViewY(170), ui::MouseButton::Left);
+  v.UserMouseUp(v.ViewX(48), v.ViewY(170), ui::MouseButton::Left);
+  int32_t id = -1;
+  for (const ui::DesignerItem& it : v.Items())
+    if (it.DigitsOnly) id = it.Id;
+  ASSERT_GE(id, 0);
+  EXPECT_TRUE(v.Item(id)->EditsText);
+  auto* zip = dynamic_cast<rp::ZipCodeView*>(adapter->ComponentOf(id));
+  ASSERT_NE(zip, nullptr);
+  const String before = adapter->TemplateText();
+  v.BeginTextEdit(id);
+  v.EndTextEdit(u"12a-3", true);
+  EXPECT_EQ(zip->Text(), u"123");
+  v.Undo();
+  EXPECT_EQ(adapter->TemplateText(), before);
+  v.BeginTextEdit(id);
+  v.EndTextEdit(u"999", false);  // Escape
+  EXPECT_EQ(adapter->TemplateText(), before);
 }
 
 TEST_F(DesignerAdapterTest, AnEditorRegisteredForAClassTakesTheDoubleClick) {

@@ -550,6 +550,12 @@ class ReportDesignerWidget : public QWidget {
         if (ev->type() == QEvent::KeyPress) {
           auto* k = static_cast<QKeyEvent*>(ev);
           if (k->key() == Qt::Key_Escape) return W->FinishEditor(false), true;
+          // A digits-only text refuses other characters (control keys pass).
+          const DesignerItem* item = W->EditedItem();
+          const QString typed = k->text();
+          if (item && item->DigitsOnly && !typed.isEmpty() && typed.at(0).isPrint() &&
+              !typed.at(0).isDigit())
+            return true;
           if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
               (k->modifiers() & Qt::ControlModifier))
             return W->FinishEditor(true), true;
@@ -563,6 +569,9 @@ class ReportDesignerWidget : public QWidget {
       filter_ = new Filter(this);
       e->installEventFilter(filter_);
     }
+  }
+  const DesignerItem* EditedItem() const {
+    return owner_ && owner_->TextEditItem() >= 0 ? owner_->Item(owner_->TextEditItem()) : nullptr;
   }
   void FinishEditor(bool commit) {
     if (!canvas->editor || !canvas->editor->isVisible()) return;

@@ -56,8 +56,9 @@ struct DesignerItem {
   DesignerRect Bounds;
   bool IsBand = false;
   bool CanMove = true, CanSize = true, CanDelete = true;
-  // Double-click edits the text in place.
+  // Double-click edits the text in place; with DigitsOnly the editor takes digits only.
   bool EditsText = false;
+  bool DigitsOnly = false;
   int32_t GroupIndex = 0;  // objects of one group (above 0) are selected together
 };
 
