@@ -1,8 +1,8 @@
-// The cross-tab matrix's index collections and cells: the distinct row and column key
-// tuples kept in the order of their axis (ascending, descending, in order of first
-// appearance, or grouped by leading keys), and per row one chain of cells for each column
-// it meets, indexed by the column's creation order so that a column inserted at its
-// sorted place moves no cells.
+// The cross-tab matrix: the distinct row and column key tuples kept in the order of their
+// axis (ascending, descending, in order of first appearance, or grouped by leading keys);
+// per row one chain of cells for each column it meets, indexed by the column's creation
+// order so that a column inserted at its sorted place moves no cells; the header trees
+// with their subtotal and grand-total nodes; and the totals' two-pass calculation.
 #pragma once
 
 #include <array>
@@ -93,6 +93,157 @@ class CrossColumns : public IndexCollection {
   IndexItem* InsertItem(int32_t index, std::span<const core::Variant> indexes) override;
   CrossColumn* Items(int32_t index) const;
   CrossColumn* Column(std::span<const core::Variant> indexes);
+};
+
+class CustomMemoView;
+using CrossFunctions = std::array<CrossFunction, 64>;
+
+// A node of a header tree; the root stands for the whole axis. Nodes own their children.
+class CrossHeader {
+ public:
+  explicit CrossHeader(int32_t cellLevels);
+  virtual ~CrossHeader();
+  CrossHeader(const CrossHeader&) = delete;
+  CrossHeader& operator=(const CrossHeader&) = delete;
+
+  struct BoundsF {
+    float Left = 0, Top = 0, Width = 0, Height = 0;
+  } Bounds;
+  std::vector<CustomMemoView*> Memos, TotalMemos;  // the root's: one per level
+  std::vector<core::Variant> Counts;
+  int32_t CellIndex = 0;
+  int32_t CellLevels = 1;
+  std::vector<core::Variant> FuncValues;
+  bool HasCellHeaders = false;
+  int32_t Index = 0;
+  bool IsCellHeader = false, IsIndex = false, IsTotal = false;
+  int32_t LevelsCount = 1;
+  CustomMemoView* Memo = nullptr;
+  bool NoLevels = false;
+  CrossHeader* Parent = nullptr;
+  long double SizeX = 0, SizeY = 0;
+  // 0, or for a total made at level k the levels count less k (a grand total's is the
+  // levels count).
+  int32_t TotalIndex = 0;
+  core::Variant Value;
+  bool Visible = true;
+  int32_t DefaultHeight = 0;
+  bool RecalcSizes = false;
+
+  int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+  CrossHeader* Items(int32_t index) const;
+  // -1 for the root, 0 for its children.
+  int32_t Level() const;
+  // The first child whose value reads as the same text; -1 when none.
+  int32_t Find(const core::Variant& value) const;
+  // The nodes with a memo in pre-order; without those that have children; the leaves
+  // standing for rows or columns.
+  std::vector<CrossHeader*> AllItems();
+  std::vector<CrossHeader*> TerminalItems();
+  std::vector<CrossHeader*> IndexItems();
+  // Per level the position among its siblings (or the value) of the node's ancestor at
+  // that level; null below the node.
+  std::vector<core::Variant> GetIndexes() const;
+  std::vector<core::Variant> GetValues() const;
+  // Follows and extends the tree along one key per level; a key "@@@" + caption makes a
+  // total node and ends the path.
+  void AddPath(std::span<const core::Variant> values, bool unsorted);
+  CrossHeader* AddCornerItem(CustomMemoView* memo);
+  CrossHeader* AddCellLevelItem(const std::vector<CustomMemoView*>& memos, int32_t index,
+                                int32_t cellIndex);
+  void ClearAggregates(const CrossFunctions& functions);
+  void Accumulate(std::span<const core::Variant> values, std::span<const core::Variant> counts,
+                  const CrossFunctions& functions);
+
+ protected:
+  // A new node of this tree's class.
+  virtual std::unique_ptr<CrossHeader> MakeNode() const;
+
+ private:
+  CrossHeader* Append(std::unique_ptr<CrossHeader> child);
+  void CollectItems(std::vector<CrossHeader*>& out);
+  std::vector<std::unique_ptr<CrossHeader>> items_;
+};
+
+class CrossColumnHeader : public CrossHeader {
+ public:
+  using CrossHeader::CrossHeader;
+  CrossHeader* Corner = nullptr;
+
+ protected:
+  std::unique_ptr<CrossHeader> MakeNode() const override;
+};
+
+class CrossRowHeader : public CrossHeader {
+ public:
+  using CrossHeader::CrossHeader;
+  CrossHeader* Corner = nullptr;
+
+ protected:
+  std::unique_ptr<CrossHeader> MakeNode() const override;
+};
+
+class CrossCorner : public CrossColumnHeader {
+ public:
+  using CrossColumnHeader::CrossColumnHeader;
+
+ protected:
+  std::unique_ptr<CrossHeader> MakeNode() const override;
+};
+
+// The first "[VALUE]" (in any case) replaced by the value's text.
+core::String ExpandTotalCaption(const core::String& text, const core::Variant& value);
+
+// The matrix a cross-tab object fills: its settings (levels, functions, sort orders, the
+// memo lists), the rows and columns, the corner and the two header trees.
+class CrossMatrix {
+ public:
+  int32_t RowLevels = 0, ColumnLevels = 0, CellLevels = 1;
+  CrossFunctions CellFunctions{};
+  CrossSortArray RowSort{}, ColumnSort{};
+  bool AllowDuplicates = true, SuppressNullRecords = false, PlainCells = false;
+  std::vector<CustomMemoView*> RowMemos, RowTotalMemos, ColumnMemos, ColumnTotalMemos, CornerMemos;
+
+  // Discards the previous matrix and begins an empty one.
+  void InitMatrix();
+  // One record; ignored before InitMatrix and, with SuppressNullRecords, when every key
+  // and value is null.
+  void AddValue(std::span<const core::Variant> rows, std::span<const core::Variant> columns,
+                std::span<const core::Variant> cells);
+  void BuildHeaders();
+  void CalcTotals();
+  core::Variant GetValue(int32_t row, int32_t column, int32_t cell);
+  int32_t ColCount() const { return columns_ ? columns_->Count() : 0; }
+  int32_t RowCount() const { return rows_ ? rows_->Count() : 0; }
+  bool IsGrandTotalColumn(int32_t index) const { return index == ColCount() - 1; }
+  bool IsGrandTotalRow(int32_t index) const { return index == RowCount() - 1; }
+  bool IsTotalColumn(int32_t index) const;
+  bool IsTotalRow(int32_t index) const;
+  std::vector<core::Variant> GetColumnIndexes(int32_t column) const;
+  std::vector<core::Variant> GetRowIndexes(int32_t row) const;
+
+  CrossRows* Rows() const { return rows_.get(); }
+  CrossColumns* Columns() const { return columns_.get(); }
+  CrossRowHeader* RowHeader() const { return rowHeader_.get(); }
+  CrossColumnHeader* ColumnHeader() const { return columnHeader_.get(); }
+  CrossCorner* Corner() const { return corner_.get(); }
+  bool NoRows() const { return noRows_; }
+  bool NoColumns() const { return noColumns_; }
+
+ private:
+  void BuildAxisHeader(CrossHeader& header, IndexCollection& collection, bool addGrandTotal,
+                       const std::vector<CustomMemoView*>& totalMemos);
+  void CalcAxisTotals(CrossHeader& header, IndexCollection& collection);
+  CustomMemoView* CornerMemo(size_t index) const;
+  // The function of a cell level (cfNone past the 64 levels).
+  CrossFunction FunctionOf(size_t level) const;
+
+  std::unique_ptr<CrossRows> rows_;
+  std::unique_ptr<CrossColumns> columns_;
+  std::unique_ptr<CrossCorner> corner_;
+  std::unique_ptr<CrossRowHeader> rowHeader_;
+  std::unique_ptr<CrossColumnHeader> columnHeader_;
+  bool noRows_ = false, noColumns_ = false;
 };
 
 }  // namespace qv::report

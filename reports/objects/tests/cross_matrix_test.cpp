@@ -1,12 +1,16 @@
-// The cross-tab matrix's index collections and cells: the order of rows under the four
-// sort kinds with nulls, mixed kinds and strings equal only in a locale's eyes, grouping
-// by leading keys, and cells made on the way, added to and indexed by creation order.
+// The cross-tab matrix: the order of rows under the four sort kinds with nulls, mixed
+// kinds and strings equal only in a locale's eyes, grouping by leading keys; cells made on
+// the way, added to and indexed by creation order; totals of every function, subtotals
+// with their captions and hidden, text cells without duplicates and null records.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "reports/foundation/variant_rules.h"
+#include "reports/model/pages/page.h"
+#include "reports/model/template/report.h"
+#include "reports/model/views/memo_view.h"
 #include "reports/objects/cross_matrix.h"
 
 namespace qv::report {
@@ -129,6 +133,137 @@ TEST(CrossMatrixTest, CellsAreMadeOnTheWayAndAddUp) {
   EXPECT_TRUE(row->GetCellValue(9, 0).IsNull());  // outside the chains
   row->SetCellValue(-1, 0, Variant(1));           // ignored
   EXPECT_EQ(row->ChainCount(), 4);
+}
+
+// The memos a cross-tab keeps, owned by a page: the header and total memos of each axis
+// (two levels each) and the corner memos.
+struct CrossMemos {
+  Report report;
+  ReportPage* page = new ReportPage(&report);
+  MemoView* Memo(const String& text) {
+    auto* m = new MemoView(page);
+    m->SetText(text);
+    return m;
+  }
+  void Into(CrossMatrix& m) {
+    m.RowMemos = {Memo(u"Region"), Memo(u"City")};
+    m.RowTotalMemos = {Memo(u"Grand"), Memo(u"Total [value]")};
+    m.ColumnMemos = {Memo(u"Year"), Memo(u"Month")};
+    m.ColumnTotalMemos = {Memo(u"All years"), Memo(u"Year total")};
+    m.CornerMemos = {Memo(u"Corner"), Memo(u"Title"), Memo(u"Cells"), Memo(u"Region"),
+                     Memo(u"City")};
+  }
+};
+
+double CrossNumber(const Variant& v) {
+  return v.IsNull() ? -1 : foundation::VarToDouble(v);
+}
+
+TEST(CrossMatrixTest, TotalsOfEveryFunction) {
+  using F = CrossFunction;
+  CrossMemos memos;
+  CrossMatrix m;
+  m.RowLevels = m.ColumnLevels = 1;
+  m.CellLevels = 5;
+  m.CellFunctions = {F::cfSum, F::cfCount, F::cfMin, F::cfMax, F::cfAvg};
+  memos.Into(m);
+  m.InitMatrix();
+  auto add = [&](const char16_t* region, int year, Variant v) {
+    const Variant row[] = {Variant(String(region))}, column[] = {Variant(year)};
+    const Variant cells[] = {v, v, v, v, v};
+    m.AddValue(row, column, cells);
+  };
+  add(u"North", 2020, Variant(4));
+  add(u"North", 2020, Variant(6));
+  add(u"North", 2021, Variant(20));
+  add(u"South", 2020, Variant::Null());
+  add(u"South", 2021, Variant(7));
+  m.BuildHeaders();
+  m.CalcTotals();
+  ASSERT_EQ(m.RowCount(), 3);
+  ASSERT_EQ(m.ColCount(), 3);
+  // Per cell (rows North, South, total; columns 2020, 2021, total): sum, count, min, max,
+  // average; -1 for a null cell.
+  const double expected[3][3][5] = {
+      {{10, 2, 10, 10, 10}, {20, 1, 20, 20, 20}, {30, 3, 10, 20, 15}},
+      {{-1, 0, -1, -1, -1}, {7, 1, 7, 7, 7}, {7, 1, 7, 7, 7}},
+      {{10, 2, 10, 10, 10}, {27, 2, 7, 20, 13.5}, {37, 4, 7, 20, 37.0 / 3}}};
+  for (int32_t r = 0; r < 3; ++r)
+    for (int32_t c = 0; c < 3; ++c)
+      for (int32_t l = 0; l < 5; ++l)
+        EXPECT_NEAR(CrossNumber(m.GetValue(r, c, l)), expected[r][c][l], 1e-9)
+            << r << " " << c << " " << l;
+  EXPECT_TRUE(m.IsTotalRow(2));
+  EXPECT_TRUE(m.IsGrandTotalRow(2));
+  EXPECT_FALSE(m.IsTotalColumn(1));
+  EXPECT_TRUE(m.IsTotalColumn(2));
+}
+
+TEST(CrossMatrixTest, SubtotalsCaptionsAndHiddenTotals) {
+  for (const bool subtotals : {true, false}) {
+    CrossMemos memos;
+    CrossMatrix m;
+    m.RowLevels = 2;
+    m.ColumnLevels = 0;  // one column, key null, without a grand total
+    m.CellFunctions[0] = CrossFunction::cfSum;
+    memos.Into(m);
+    m.RowTotalMemos[1]->SetVisible(subtotals);
+    m.InitMatrix();
+    const std::pair<const char16_t*, const char16_t*> keys[] = {
+        {u"North", u"A"}, {u"North", u"B"}, {u"South", u"C"}};
+    int value = 1;
+    for (const auto& [region, city] : keys) {
+      const Variant row[] = {Variant(String(region)), Variant(String(city))};
+      const Variant cells[] = {Variant(value)};
+      m.AddValue(row, {}, cells);
+      value *= 2;
+    }
+    m.BuildHeaders();
+    m.CalcTotals();
+    EXPECT_EQ(m.ColCount(), 1);
+    if (subtotals) {
+      ASSERT_EQ(m.RowCount(), 6);  // A, B, North's total, C, South's total, grand total
+      EXPECT_EQ(CrossNumber(m.GetValue(2, 0, 0)), 3);
+      EXPECT_EQ(CrossNumber(m.GetValue(4, 0, 0)), 4);
+      EXPECT_EQ(CrossNumber(m.GetValue(5, 0, 0)), 7);
+      EXPECT_TRUE(m.IsTotalRow(2));
+      EXPECT_FALSE(m.IsTotalRow(3));
+      // The caption of North's total, its placeholder matched in any case.
+      CrossHeader* north = m.RowHeader()->Items(0);
+      ASSERT_EQ(north->Count(), 3);
+      EXPECT_EQ(foundation::VarToText(north->Items(2)->Value), u"Total North");
+      EXPECT_TRUE(north->Items(2)->IsTotal);
+      EXPECT_EQ(north->Items(2)->TotalIndex, 1);
+      EXPECT_EQ(m.RowHeader()->Items(2)->TotalIndex, 2);  // the grand total
+    } else {
+      ASSERT_EQ(m.RowCount(), 4);
+      EXPECT_EQ(CrossNumber(m.GetValue(3, 0, 0)), 7);
+      EXPECT_TRUE(m.IsGrandTotalRow(3));
+    }
+  }
+}
+
+TEST(CrossMatrixTest, TextCellsAndNullRecords) {
+  CrossMemos memos;
+  CrossMatrix m;
+  m.RowLevels = m.ColumnLevels = 1;
+  m.AllowDuplicates = false;
+  m.SuppressNullRecords = true;
+  memos.Into(m);
+  m.InitMatrix();
+  const Variant row[] = {Variant(String(u"r"))}, column[] = {Variant(String(u"c"))};
+  for (const char16_t* text : {u"x", u"y", u"x", u"xy"}) {
+    const Variant cells[] = {Variant(String(text))};
+    m.AddValue(row, column, cells);
+  }
+  EXPECT_EQ(foundation::VarToText(m.GetValue(0, 0, 0)), u"x\r\ny\r\nxy");
+  // A record of nothing but nulls is skipped while null records are suppressed.
+  const Variant nulls[] = {Variant::Null()};
+  m.AddValue(nulls, nulls, nulls);
+  EXPECT_EQ(m.RowCount(), 1);
+  m.SuppressNullRecords = false;
+  m.AddValue(nulls, nulls, nulls);
+  EXPECT_EQ(m.RowCount(), 2);
 }
 
 }  // namespace
