@@ -3,7 +3,10 @@
 #include "reports/objects/cross_matrix.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/components/object.h"
 #include "reports/foundation/variant_rules.h"
@@ -49,27 +52,207 @@ int32_t IndexCollection::CompareItem(const IndexItem& item,
   return result;
 }
 
-bool IndexCollection::Find(std::span<const Variant> indexes, int32_t& index) const {
-  const CrossSortOrder mode = SortOrder[0];
-  if (mode == CrossSortOrder::soAscending || mode == CrossSortOrder::soDescending) {
-    int32_t low = 0, high = Count() - 1;
-    bool found = false;
-    while (low <= high) {
-      const int32_t middle = (low + high) / 2;
-      const int32_t c = CompareItem(*Items(middle), indexes);
-      if (c < 0) {
-        low = middle + 1;
-      } else {
-        high = middle - 1;
-        if (c == 0) {
-          low = middle;
-          found = true;
-        }
+// ---- the buckets of unsorted and grouped axes
+
+namespace {
+
+enum class CrossKeyKind : uint8_t { Null, Number, NumericText, Text, Other };
+
+// The class of a key: keys the comparison calls equal share it (the converse need not
+// hold; the comparison decides within a bucket).
+CrossKeyKind CrossClassOf(const Variant& v, uint64_t& hash) {
+  auto ofNumber = [&](double d) {
+    if (std::isnan(d)) return CrossKeyKind::Other;  // equal to everything in the comparison
+    if (d == 0) d = 0;                              // -0 and 0 alike
+    hash = std::bit_cast<uint64_t>(d) * 0x9E3779B97F4A7C15ull + 1;
+    return CrossKeyKind::Number;
+  };
+  switch (v.Type()) {
+    case VariantType::Null:
+      hash = 0x51ED27;
+      return CrossKeyKind::Null;
+    case VariantType::String:
+    case VariantType::ByteString: {
+      try {
+        if (ofNumber(fd::VarToDouble(v)) == CrossKeyKind::Number) return CrossKeyKind::NumericText;
+        return CrossKeyKind::Other;
+      } catch (const core::Exception&) {
+        hash = std::hash<String>()(core::VariantToText(v)) * 31 + 7;
+        return CrossKeyKind::Text;
       }
     }
-    index = low;
-    return found;
+    case VariantType::Boolean:
+      return ofNumber(v.AsBoolean() ? -1 : 0);
+    case VariantType::Integer:
+    case VariantType::Int64:
+    case VariantType::Int8:
+    case VariantType::Int16:
+    case VariantType::Byte:
+    case VariantType::Word:
+    case VariantType::LongWord:
+    case VariantType::Double:
+    case VariantType::Single:
+    case VariantType::Currency:
+    case VariantType::Date: {
+      double d = 0;
+      if (!v.TryAsDouble(d)) return CrossKeyKind::Other;
+      return ofNumber(d);
+    }
+    default:
+      return CrossKeyKind::Other;
   }
+}
+
+constexpr uint8_t kCrossHasNumber = 1, kCrossHasText = 2;
+
+}  // namespace
+
+struct IndexCollection::Buckets {
+  bool Valid = true;
+  int32_t Entered = 0;         // items entered, in step with the collection
+  std::vector<uint8_t> Kinds;  // per level: numbers, other texts seen
+  // Per prefix length L (at L - 1): the first L keys' classes to their items in order.
+  std::vector<std::unordered_map<uint64_t, std::vector<IndexItem*>>> ByPrefix;
+  // What the last search that missed found: where the tuple goes, after which item and
+  // for how many leading keys.
+  std::vector<uint64_t> HintHashes;
+  int32_t HintIndex = -1;
+  IndexItem* HintAfter = nullptr;
+  int32_t HintRun = 0;
+
+  // The prefix hashes of a tuple; false when a key has no class the buckets can take
+  // or could fail to compare with the keys of its level.
+  bool Hashes(std::span<const Variant> keys, int32_t count, std::vector<uint64_t>& out,
+              std::vector<uint8_t>* kindsOut) const {
+    static const Variant kNull = Variant::Null();
+    out.assign(static_cast<size_t>(count), 0);
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (int32_t i = 0; i < count; ++i) {
+      const size_t at = static_cast<size_t>(i);
+      uint64_t c = 0;
+      const CrossKeyKind kind = CrossClassOf(at < keys.size() ? keys[at] : kNull, c);
+      if (kind == CrossKeyKind::Other) return false;
+      const uint8_t seen = at < Kinds.size() ? Kinds[at] : 0;
+      if ((kind == CrossKeyKind::Number && (seen & kCrossHasText)) ||
+          (kind == CrossKeyKind::Text && (seen & kCrossHasNumber)))
+        return false;
+      if (kindsOut)
+        (*kindsOut)[at] |= kind == CrossKeyKind::Number ? kCrossHasNumber
+                           : kind == CrossKeyKind::Text ? kCrossHasText
+                                                        : 0;
+      h = (h ^ c) * 0x100000001B3ull;
+      out[at] = h;
+    }
+    return true;
+  }
+};
+
+IndexCollection::IndexCollection(ItemFactory factory) : Collection(std::move(factory)) {}
+IndexCollection::~IndexCollection() = default;
+
+bool IndexCollection::BucketFind(std::span<const Variant> indexes, int32_t& index) const {
+  Buckets& b = *buckets_;
+  std::vector<uint64_t> hashes;
+  if (!b.Hashes(indexes, IndexesCount, hashes, nullptr)) return ScanFind(indexes, index);
+  b.HintIndex = -1;
+  const int32_t n = IndexesCount;
+  if (auto it = b.ByPrefix[static_cast<size_t>(n - 1)].find(hashes.back());
+      it != b.ByPrefix[static_cast<size_t>(n - 1)].end())
+    for (IndexItem* item : it->second)
+      if (CompareItem(*item, indexes) == 0) {
+        index = IndexOf(item);
+        return true;
+      }
+  index = Count();
+  IndexItem* after = nullptr;
+  int32_t run = 0;
+  if (SortOrder[0] == CrossSortOrder::soGrouping)
+    for (int32_t l = n - 1; l >= 1 && !after; --l) {
+      const auto& map = b.ByPrefix[static_cast<size_t>(l - 1)];
+      const auto it = map.find(hashes[static_cast<size_t>(l - 1)]);
+      if (it == map.end()) continue;
+      for (auto item = it->second.rbegin(); item != it->second.rend(); ++item)
+        if (CompareItem(**item, indexes) == l + 2) {
+          after = *item;
+          run = l;
+          index = IndexOf(after) + 1;
+          break;
+        }
+    }
+  b.HintHashes = std::move(hashes);
+  b.HintIndex = index;
+  b.HintAfter = after;
+  b.HintRun = run;
+  return false;
+}
+
+void IndexCollection::BucketInsert(IndexItem* item, int32_t index) {
+  Buckets& b = *buckets_;
+  if (b.Entered != Count() - 1 || static_cast<int32_t>(b.ByPrefix.size()) != IndexesCount) {
+    b.Valid = false;  // the collection changed behind the buckets
+    return;
+  }
+  std::vector<uint64_t> hashes;
+  std::vector<uint8_t> kinds = b.Kinds;
+  kinds.resize(static_cast<size_t>(IndexesCount), 0);
+  const bool hinted = b.HintIndex == index;
+  if (!b.Hashes(item->Indexes, IndexesCount, hashes, &kinds) || (!hinted && index != Count() - 1) ||
+      (hinted && hashes != b.HintHashes)) {
+    b.Valid = false;  // the scan serves from now on
+    return;
+  }
+  b.Kinds = std::move(kinds);
+  IndexItem* after = hinted ? b.HintAfter : nullptr;
+  for (int32_t l = 1; l <= IndexesCount; ++l) {
+    std::vector<IndexItem*>& bucket =
+        b.ByPrefix[static_cast<size_t>(l - 1)][hashes[static_cast<size_t>(l - 1)]];
+    if (!after) {
+      bucket.push_back(item);  // the last item: the end of every bucket
+    } else if (l <= b.HintRun) {
+      // Right after the item it follows, which shares these leading keys.
+      auto at = std::find(bucket.rbegin(), bucket.rend(), after);
+      bucket.insert(at == bucket.rend() ? bucket.end() : at.base(), item);
+    } else {
+      // Before the members that now come after it.
+      auto at = bucket.end();
+      while (at != bucket.begin() && IndexOf(*(at - 1)) > index) --at;
+      bucket.insert(at, item);
+    }
+  }
+  b.HintIndex = -1;
+  ++b.Entered;
+}
+
+bool IndexCollection::UsesBuckets() const {
+  return bucketsEnabled_ && buckets_ && buckets_->Valid && buckets_->Entered == Count();
+}
+
+bool IndexCollection::Find(std::span<const Variant> indexes, int32_t& index) const {
+  const CrossSortOrder mode = SortOrder[0];
+  if (mode != CrossSortOrder::soAscending && mode != CrossSortOrder::soDescending) {
+    if (UsesBuckets()) return BucketFind(indexes, index);
+    return ScanFind(indexes, index);
+  }
+  int32_t low = 0, high = Count() - 1;
+  bool found = false;
+  while (low <= high) {
+    const int32_t middle = (low + high) / 2;
+    const int32_t c = CompareItem(*Items(middle), indexes);
+    if (c < 0) {
+      low = middle + 1;
+    } else {
+      high = middle - 1;
+      if (c == 0) {
+        low = middle;
+        found = true;
+      }
+    }
+  }
+  index = low;
+  return found;
+}
+
+bool IndexCollection::ScanFind(std::span<const Variant> indexes, int32_t& index) const {
   // In order: the first equal item, else after the last item of the longest run of
   // equal leading keys (grouped axes), else the end.
   index = Count();
@@ -93,6 +276,14 @@ IndexItem* IndexCollection::InsertItem(int32_t index, std::span<const Variant> i
   item->Indexes.assign(static_cast<size_t>(IndexesCount), Variant::Null());
   for (size_t i = 0; i < item->Indexes.size() && i < indexes.size(); ++i)
     item->Indexes[i] = indexes[i];
+  const CrossSortOrder mode = SortOrder[0];
+  if (mode == CrossSortOrder::soNone || mode == CrossSortOrder::soGrouping) {
+    if (!buckets_ && Count() == 1) {
+      buckets_ = std::make_unique<Buckets>();
+      buckets_->ByPrefix.resize(static_cast<size_t>(std::max(IndexesCount, 1)));
+    }
+    if (buckets_ && buckets_->Valid) BucketInsert(item, IndexOf(item));
+  }
   return item;
 }
 

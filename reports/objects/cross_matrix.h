@@ -28,10 +28,17 @@ class IndexItem : public platform::components::CollectionItem {
 };
 
 // Items kept ordered by Find. Only the first level's sort order decides how a tuple is
-// searched: binary search on sorted axes, a scan in order on the others.
+// searched: binary search on sorted axes; on the others the first equal item in order,
+// else (grouped axes) after the last item of the longest run of equal leading keys. Those
+// are found through buckets of the tuples' leading keys in the classes the comparison
+// calls equal (numbers by value, texts that read as numbers by that value, other texts by
+// their text), each bucket in the items' order; the ordered scan serves where a
+// comparison could fail (numbers and other texts on one level) or after an item was
+// inserted elsewhere than Find placed it.
 class IndexCollection : public platform::components::Collection {
  public:
-  using Collection::Collection;
+  explicit IndexCollection(ItemFactory factory);
+  ~IndexCollection() override;
   int32_t IndexesCount = 1;
   CrossSortArray SortOrder{};
 
@@ -45,6 +52,19 @@ class IndexCollection : public platform::components::Collection {
   // before the searched tuple; above 2 (2 + the number of equal leading keys) for an item
   // of the same leading keys on a grouped axis.
   int32_t CompareItem(const IndexItem& item, std::span<const core::Variant> indexes) const;
+  // Whether unsorted and grouped searches may use the buckets (tests compare them with
+  // the scan).
+  void SetBucketsEnabled(bool on) { bucketsEnabled_ = on; }
+  // Whether the next unsorted or grouped search goes through the buckets.
+  bool UsesBuckets() const;
+
+ private:
+  struct Buckets;
+  bool ScanFind(std::span<const core::Variant> indexes, int32_t& index) const;
+  bool BucketFind(std::span<const core::Variant> indexes, int32_t& index) const;
+  void BucketInsert(IndexItem* item, int32_t index);
+  bool bucketsEnabled_ = true;
+  std::unique_ptr<Buckets> buckets_;
 };
 
 // A value of one cell level, linked to the next level's.

@@ -4,6 +4,7 @@
 // with their captions and hidden, text cells without duplicates and null records.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,56 @@ TEST(CrossMatrixTest, TextCellsAndNullRecords) {
   m.SuppressNullRecords = false;
   m.AddValue(nulls, nulls, nulls);
   EXPECT_EQ(m.RowCount(), 2);
+}
+
+// Unsorted and grouped axes find tuples through buckets of their leading keys: on 10,000
+// random tuples each of mixed kinds (numbers of three kinds, texts that read as the same
+// numbers or in other spellings, nulls, other texts on their own level) every position is
+// the one the ordered scan gives.
+TEST(CrossMatrixTest, BucketsGiveTheScansPositions) {
+  std::mt19937 random(20261219);
+  auto keyOf = [&](int32_t level) -> Variant {
+    const int32_t v = static_cast<int32_t>(random() % (level == 0 ? 3 : 2));
+    if (level == 1) {  // texts only, and nulls
+      if (random() % 9 == 0) return Variant::Null();
+      return Variant(String(1, static_cast<char16_t>(u'a' + random() % 3)));
+    }
+    switch (random() % 6) {
+      case 0:
+        return Variant(v);
+      case 1:
+        return Variant(static_cast<double>(v));
+      case 2:
+        return Variant(int64_t{v});
+      case 3:
+        return Variant(core::U16(std::to_string(v)));
+      case 4:
+        return Variant(core::U16(std::to_string(v) + ".0"));
+      default:
+        return Variant::Null();
+    }
+  };
+  for (CrossSortOrder order : {CrossSortOrder::soGrouping, CrossSortOrder::soNone}) {
+    CrossRows indexed, scanned;
+    scanned.SetBucketsEnabled(false);
+    for (CrossRows* rows : {&indexed, &scanned}) {
+      rows->IndexesCount = 3;
+      rows->SortOrder.fill(order);
+    }
+    int32_t mismatches = 0;
+    for (int32_t n = 0; n < 10'000 && mismatches < 5; ++n) {
+      const std::vector<Variant> keys = {keyOf(0), keyOf(1), keyOf(2)};
+      int32_t a = -1, b = -1;
+      const bool foundA = indexed.Find(keys, a), foundB = scanned.Find(keys, b);
+      if (foundA != foundB || a != b) ++mismatches;
+      indexed.Row(keys);
+      scanned.Row(keys);
+    }
+    EXPECT_TRUE(indexed.UsesBuckets());
+    EXPECT_EQ(mismatches, 0) << static_cast<int>(order);
+    EXPECT_EQ(RowsOf(indexed), RowsOf(scanned)) << static_cast<int>(order);
+    EXPECT_GT(indexed.Count(), 50);
+  }
 }
 
 }  // namespace
