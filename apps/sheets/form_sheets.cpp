@@ -130,7 +130,7 @@ void FormSheets::BuildWindow() {
   // Indexes into RibbonButtons (the actions' order in WireActions). The sheet and sorting
   // commands have a tab of their own, so that the ribbon fits a screen 1,280 pixels wide.
   const Group groups[] = {{RibbonTabHome, u"File", {0, 1, 2, 3}, {4, 5}},
-                          {RibbonTabHome, u"Edit", {10}, {8, 9, 6, 7}},
+                          {RibbonTabHome, u"Edit", {10}, {8, 9, 29, 6, 7}},
                           {RibbonTabHome, u"Cells", {}, {11, 12, 15, 13, 14, 16}},
                           {RibbonTabHome, u"Zoom", {22}, {}},
                           {RibbonTabData, u"Sort and Show", {}, {23, 24, 25, 26, 27, 28}},
@@ -174,6 +174,18 @@ void FormSheets::BuildWindow() {
   ZoomButton.SetFlat(true);
   ZoomButton.SetCaption(FormSheetsZoomCaption(100));
   ZoomButton.OnClick = [this] { ZoomMenu.PopupAtCursor(); };
+  using Paste = sheet::SpreadSheetClipboardPasteOption;
+  const auto option = [](Paste o) { return uint8_t(o); };
+  const std::pair<const char16_t*, uint8_t> pastes[] = {
+      {u"Values", option(Paste::cpoValues)},
+      {u"Formulas", uint8_t(option(Paste::cpoValues) | option(Paste::cpoFormulas))},
+      {u"Formatting", uint8_t(option(Paste::cpoNumberFormatting) | option(Paste::cpoStyles))},
+      {u"Comments", option(Paste::cpoComments)},
+      {u"Column Widths", option(Paste::cpoColumnWidths)},
+      {u"All, Skipping Blanks",
+       uint8_t(sheet::kDefaultClipboardPasteOptions | option(Paste::cpoSkipBlanks))}};
+  for (const auto& [caption, options] : pastes)
+    PasteSpecialMenu.AddItem(caption, [this, options = options] { PasteSpecial(options); });
   for (int factor : kZoomFactors)
     ZoomMenu.AddItem(core::IntToStr(factor) + u" %", [this, factor] { SetZoomFactor(factor); });
 
@@ -321,6 +333,8 @@ void FormSheets::WireActions() {
        [this] { RunOnSelection([](View& v) { v.HideSelectedColumns(); }); }},
       {ActionShowColumns, u"Show Columns", u"ShowColumns",
        [this] { RunOnSelection([](View& v) { v.UnhideSelectedColumns(); }); }},
+      {ActionPasteSpecial, u"Paste Special", u"PasteSpecial",
+       [this] { PasteSpecialMenu.PopupAtCursor(); }},
   };
   static_assert(sizeof entries / sizeof entries[0] == kActionCount);
   int b = 0;
@@ -357,6 +371,7 @@ void FormSheets::BuildGridPopupMenu() {
     GridPopupMenu->SetItemIconName(item, a->IconName());
   };
   for (ui::Action* a : {&ActionCut, &ActionCopy, &ActionPaste}) add(a);
+  if (ActionPasteSpecial.Enabled()) GridPopupMenu->AddSubMenu(u"Paste Special", PasteSpecialMenu);
   GridPopupMenu->AddSeparator();
   for (ui::Action* a : {&ActionInsertRows, &ActionInsertColumns, &ActionDeleteRows,
                         &ActionDeleteColumns, &ActionClear, &ActionMerge})
@@ -530,6 +545,12 @@ void FormSheets::RunOnSelection(const std::function<void(sheet::SpreadSheetTable
   ActionManagerUpdate();
 }
 
+void FormSheets::PasteSpecial(uint8_t options) {
+  RunOnSelection([options](sheet::SpreadSheetTableView& v) {
+    if (v.CanPasteFromClipboard(options)) v.PasteFromClipboard(options);
+  });
+}
+
 bool FormSheets::Editable() const {
   return designer_ && !designer_->ReadOnlyMode();
 }
@@ -653,7 +674,8 @@ void FormSheets::ActionManagerUpdate() {
        {&ActionCut, &ActionPaste, &ActionInsertRows, &ActionInsertColumns, &ActionDeleteRows,
         &ActionDeleteColumns, &ActionClear, &ActionMerge, &ActionInsertSheet, &ActionRenameSheet,
         &ActionDeleteSheet, &ActionHideSheet, &ActionSortAscending, &ActionSortDescending,
-        &ActionHideRows, &ActionShowRows, &ActionHideColumns, &ActionShowColumns})
+        &ActionHideRows, &ActionShowRows, &ActionHideColumns, &ActionShowColumns,
+        &ActionPasteSpecial})
     a->SetEnabled(editable);
   ActionUnhideSheet.SetEnabled(editable &&
                                spreadSheet_->VisibleSheetCount() < spreadSheet_->SheetCount());

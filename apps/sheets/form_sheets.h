@@ -60,6 +60,9 @@ class FormSheets : public platform::ui::Form {
   platform::ui::Button ZoomButton;  // caption "%3d %%"; opens the zoom menu
   platform::ui::TrackBar ZoomTrackBar;
   platform::ui::PopupMenu ZoomMenu;
+  // What of the copied cells a paste takes: values, formulas, formatting, comments, column
+  // widths, or everything but the blanks.
+  platform::ui::PopupMenu PasteSpecialMenu;
   // The grid's context menu (the selection's commands), made anew each time it opens.
   std::unique_ptr<platform::ui::PopupMenu> GridPopupMenu;
   void BuildGridPopupMenu();
@@ -77,8 +80,8 @@ class FormSheets : public platform::ui::Form {
       ActionInsertRows, ActionInsertColumns, ActionDeleteRows, ActionDeleteColumns, ActionClear,
       ActionMerge, ActionInsertSheet, ActionRenameSheet, ActionDeleteSheet, ActionHideSheet,
       ActionUnhideSheet, ActionZoom, ActionSortAscending, ActionSortDescending, ActionHideRows,
-      ActionShowRows, ActionHideColumns, ActionShowColumns;
-  static constexpr int kActionCount = 29;
+      ActionShowRows, ActionHideColumns, ActionShowColumns, ActionPasteSpecial;
+  static constexpr int kActionCount = 30;
   platform::ui::Button RibbonButtons[kActionCount];  // one per action, in that order
 
   // The window's commands.
@@ -92,6 +95,8 @@ class FormSheets : public platform::ui::Form {
   void ShowBackstage(bool show);
   // The active sheet's zoom factor (the zoom menu's items and the track bar).
   void SetZoomFactor(int percent);
+  // Pastes the clipboard's cells with the sheet's paste options.
+  void PasteSpecial(uint8_t options);
   // The sheet commands on the tab strip's sheets.
   void InsertSheet();
   void RenameSheet();

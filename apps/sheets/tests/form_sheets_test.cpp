@@ -447,5 +447,25 @@ TEST(FormSheetsEditing, TheContextMenuSortsHidesAndShowsTheSelection) {
   EXPECT_GT(adapter.RowPosition(2), adapter.RowPosition(1));
 }
 
+TEST(FormSheetsEditing, PasteSpecialTakesTheChosenPartsOfTheCopiedCells) {
+  FormSheetsDialogs dialogs;
+  FormSheets form;
+  TypeInto(form, 0, 0, u"=2+3");
+  form.Grid().SelectCell({0, 0});
+  form.ActionCopy.Execute();
+  form.Grid().SelectCell({1, 0});
+  ClickMenuItem(form.PasteSpecialMenu, u"Values");
+  ASSERT_NE(CellAt(form, 1, 0), nullptr);
+  EXPECT_FALSE(CellAt(form, 1, 0)->IsFormula());
+  EXPECT_EQ(DisplayAt(form, 1, 0), u"5");
+  form.Grid().SelectCell({2, 0});
+  ClickMenuItem(form.PasteSpecialMenu, u"Formulas");
+  ASSERT_NE(CellAt(form, 2, 0), nullptr);
+  EXPECT_TRUE(CellAt(form, 2, 0)->IsFormula());
+  form.Grid().SelectCell({3, 0});
+  ClickMenuItem(form.PasteSpecialMenu, u"Comments");
+  EXPECT_EQ(DisplayAt(form, 3, 0), u"");
+}
+
 }  // namespace
 }  // namespace qv::apps::sheets
