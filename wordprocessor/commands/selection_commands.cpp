@@ -55,29 +55,6 @@ bool IsObjectRun(TextRunBase* run) {
 
 }  // namespace
 
-// Keeping the caret visible.
-
-void EnsureCaretVisibleVerticallyCommand::UpdateUIStateCore(ICommandUIState& state) {
-  state.SetEnabled(true);
-  state.SetVisible(true);
-  state.SetChecked(false);
-}
-
-void EnsureCaretVisibleVerticallyCommand::ExecuteCore() {
-  if (!UpdateCaretPosition(Level::Row)) return;
-  ActiveView()->EnsureCaretVisible(true);
-}
-
-void EnsureCaretVisibleHorizontallyCommand::UpdateUIStateCore(ICommandUIState& state) {
-  state.SetEnabled(true);
-  state.SetVisible(true);
-  state.SetChecked(false);
-}
-
-void EnsureCaretVisibleHorizontallyCommand::ExecuteCore() {
-  UpdateCaretPosition(Level::Character);
-}
-
 // The template.
 
 int32_t RichTextSelectionCommand::StoryEnd() const {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "wordprocessor/commands/caret_visibility_commands.h"
 #include "wordprocessor/commands/command.h"
 #include "wordprocessor/model/base/piece_table_base.h"
 
@@ -16,28 +17,6 @@ namespace qv::wp {
 class Section;
 class Selection;
 class TableCell;
-
-// Scrolls the view so that the caret's row is visible (row level).
-class EnsureCaretVisibleVerticallyCommand : public RichTextCaretBasedCommand {
- public:
-  using RichTextCaretBasedCommand::RichTextCaretBasedCommand;
-  QV_WP_COMMAND_CLASS(EnsureCaretVisibleVerticallyCommand, None,
-                      u"sqeRichTextCommandEnsureCaretVisibleVerticallyMenuCaption",
-                      u"sqeRichTextCommandEnsureCaretVisibleVerticallyDescription", {})
-  void UpdateUIStateCore(ICommandUIState& state) override;
-  void ExecuteCore() override;
-};
-
-// Scrolls the view so that the caret's character is visible (character level).
-class EnsureCaretVisibleHorizontallyCommand : public RichTextCaretBasedCommand {
- public:
-  using RichTextCaretBasedCommand::RichTextCaretBasedCommand;
-  QV_WP_COMMAND_CLASS(EnsureCaretVisibleHorizontallyCommand, None,
-                      u"sqeRichTextCommandEnsureCaretVisibleHorizontallyMenuCaption",
-                      u"sqeRichTextCommandEnsureCaretVisibleHorizontallyDescription", {})
-  void UpdateUIStateCore(ICommandUIState& state) override;
-  void ExecuteCore() override;
-};
 
 // The template every movement, selection, delete, insert and paste command follows.
 class RichTextSelectionCommand : public RichTextCaretBasedCommand {

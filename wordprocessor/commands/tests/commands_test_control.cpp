@@ -1,6 +1,8 @@
 // The headless control of the command tests.
 #include "wordprocessor/commands/tests/commands_test_control.h"
 
+#include <algorithm>
+
 #include "wordprocessor/commands/dialog_commands.h"
 #include "wordprocessor/layout/positions/box_hit_test_calculator.h"
 #include "wordprocessor/model/base/document_history.h"
@@ -20,21 +22,48 @@ CommandsTestView::CommandsTestView(wp::DocumentModel& model)
 
 CommandsTestView::~CommandsTestView() = default;
 
+namespace {
+
+// The scroll bars over the generator: the top invisible height and the left invisible width.
+class CommandsTestVerticalScroll : public IRichTextScrollController {
+ public:
+  explicit CommandsTestVerticalScroll(CommandsTestView& view) : view_(view) {}
+  int64_t Value() const override { return view_.PageViewInfoGenerator()->TopInvisibleHeight(); }
+  void SetValue(int64_t value) override {
+    view_.PageViewInfoGenerator()->SetTopInvisibleHeight(value);
+  }
+  void ScrollByTopInvisibleHeightDelta(int64_t delta) override { SetValue(Value() + delta); }
+
+ private:
+  CommandsTestView& view_;
+};
+
+class CommandsTestHorizontalScroll : public IRichTextScrollController {
+ public:
+  explicit CommandsTestHorizontalScroll(CommandsTestView& view) : view_(view) {}
+  int64_t Value() const override { return view_.PageViewInfoGenerator()->LeftInvisibleWidth(); }
+  void SetValue(int64_t value) override {
+    view_.PageViewInfoGenerator()->SetLeftInvisibleWidth(
+        static_cast<int32_t>(value < 0 ? 0 : value));
+  }
+  void ScrollByTopInvisibleHeightDelta(int64_t) override {}
+
+ private:
+  CommandsTestView& view_;
+};
+
+}  // namespace
+
 void CommandsTestView::Print() {
   caret_.reset();
+  generator_.reset();
   printer_ = std::make_unique<BrickDocumentPrinter>(model_);
   printer_->Format();
   layout_ = printer_->TakeDocumentLayout();
-  pageViewInfos_.clear();
-  int32_t top = 0;
-  for (int32_t i = 0; i < layout_->Pages.Count(); ++i) {
-    Page* page = layout_->Pages.Items(i);
-    auto info = std::make_unique<PageViewInfo>(page);
-    const core::Rect& bounds = page->Bounds;
-    info->Bounds = {0, top, bounds.Width(), top + bounds.Height()};
-    top += bounds.Height() + kCommandsTestPageGap;
-    pageViewInfos_.push_back(std::move(info));
-  }
+  generator_ =
+      std::make_unique<wp::PageViewInfoGenerator>(layout_->Pages, 1.0, kCommandsTestPageGap);
+  vertical_ = std::make_unique<CommandsTestVerticalScroll>(*this);
+  horizontal_ = std::make_unique<CommandsTestHorizontalScroll>(*this);
   CustomPieceTable* story = model_.GetActivePieceTableCore();
   if (dynamic_cast<TextBoxContentType*>(story->ContentType()))
     caret_ = std::make_unique<TextBoxCaretPosition>(this, 0);
@@ -42,26 +71,67 @@ void CommandsTestView::Print() {
     caret_ = std::make_unique<HeaderFooterCaretPosition>(this, 0);
   else
     caret_ = std::make_unique<wp::CaretPosition>(this, 0);
+  SetViewSize(viewWidth_, viewHeight_);
+}
+
+void CommandsTestView::SetViewSize(int32_t width, int32_t height) {
+  viewWidth_ = width;
+  viewHeight_ = height;
+  if (!generator_) return;
+  int32_t pageWidth = 0;
+  for (int32_t i = 0; i < layout_->Pages.Count(); ++i)
+    pageWidth = std::max(pageWidth, layout_->Pages.Items(i)->Bounds.Width());
+  generator_->SetVisibleWidth(width > 0 ? width : pageWidth);
+  generator_->SetVisibleHeight(height > 0 ? height
+                                          : static_cast<int32_t>(generator_->TotalHeight()));
+  GeneratePages();
+}
+
+core::Rect CommandsTestView::Bounds() const {
+  return {0, 0, generator_ ? generator_->VisibleWidth() : 0,
+          generator_ ? generator_->VisibleHeight() : 0};
+}
+
+void CommandsTestView::ResetPages(PageGenerationStrategyType strategy) {
+  generator_->ResetPages(strategy);
+}
+
+void CommandsTestView::GeneratePages() {
+  generator_->GeneratePages();
+  // The caret's page view info belonged to the rows just replaced.
+  if (caret_) caret_->Invalidate();
+}
+
+IRichTextScrollController* CommandsTestView::VerticalScrollController() const {
+  return vertical_.get();
+}
+
+IRichTextScrollController* CommandsTestView::HorizontalScrollController() const {
+  return horizontal_.get();
+}
+
+core::Point CommandsTestView::CreateLogicalPoint(const PageViewInfo& page,
+                                                 core::Point physical) const {
+  return generator_->CreateLogicalPoint(page, physical);
+}
+
+core::Rect CommandsTestView::CreatePhysicalRectangle(const PageViewInfo& page,
+                                                     const core::Rect& logical) const {
+  return generator_->CreatePhysicalRectangle(page, logical);
+}
+
+core::Rect CommandsTestView::CreateLogicalRectangle(const PageViewInfo& page,
+                                                    const core::Rect& physical) const {
+  return generator_->CreateLogicalRectangle(page, physical);
 }
 
 PageViewInfo* CommandsTestView::LookupPageViewInfoByPage(const Page* page) {
-  for (auto& info : pageViewInfos_)
-    if (info->Page() == page) return info.get();
-  return nullptr;
+  return generator_ ? generator_->LookupPageViewInfoByPage(page) : nullptr;
 }
 
 PageViewInfo* CommandsTestView::GetPageViewInfoFromPhysicalPoint(core::Point point,
                                                                  bool strictSearch) {
-  PageViewInfo* nearest = nullptr;
-  for (auto& info : pageViewInfos_) {
-    if (point.Y >= info->Bounds.Top && point.Y < info->Bounds.Bottom) {
-      if (!strictSearch || (point.X >= info->Bounds.Left && point.X < info->Bounds.Right))
-        return info.get();
-      return nullptr;
-    }
-    if (point.Y >= info->Bounds.Top) nearest = info.get();
-  }
-  return strictSearch ? nullptr : nearest;
+  return generator_ ? generator_->GetPageAtPoint(point, strictSearch) : nullptr;
 }
 
 std::unique_ptr<RichTextHitTestResultCore> CommandsTestView::HitTest(
@@ -80,8 +150,10 @@ std::unique_ptr<RichTextHitTestResultCore> CommandsTestView::HitTest(
 }
 
 core::Point CommandsTestView::PhysicalPointOf(int32_t pageIndex, core::Point logical) const {
-  const PageViewInfo& info = *pageViewInfos_.at(static_cast<size_t>(pageIndex));
-  return {logical.X + info.Bounds.Left, logical.Y + info.Bounds.Top};
+  if (PageViewInfo* shown = generator_->LookupPageViewInfoByPage(layout_->Pages.Items(pageIndex)))
+    return generator_->CreatePhysicalPoint(*shown, logical);
+  const auto row = generator_->CreateInvisibleRow(pageIndex);
+  return generator_->CreatePhysicalPoint(*row->Pages().front(), logical);
 }
 
 CommandsTestControl::CommandsTestControl()

@@ -1,6 +1,8 @@
 // A headless editor control for the command tests: a view over the document laid out in
-// print layout at once (pages stacked downwards, 20 pixels apart, at scale 1), its caret
-// position, and an inner control with a command table. Forms are answered by the test.
+// print layout at once (pages stacked downwards, 20 pixels apart, at scale 1, through the
+// page view info generator; the whole document visible unless the test sizes the view), its
+// scroll bars and caret position, and an inner control with a command table. Forms are
+// answered by the test.
 #pragma once
 
 #include <functional>
@@ -9,6 +11,7 @@
 
 #include "wordprocessor/commands/caret_position.h"
 #include "wordprocessor/commands/command_table.h"
+#include "wordprocessor/commands/view/page_view_info_generator.h"
 #include "wordprocessor/layout/printing/document_printer.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -32,6 +35,21 @@ class CommandsTestView : public RichTextView {
   wp::CaretPosition* CaretPosition() const override { return caret_.get(); }
   wp::SelectionLayout* SelectionLayout() const override { return &selectionLayout_; }
   PageViewInfo* LookupPageViewInfoByPage(const Page* page) override;
+  // A window of the size over the pages (both 0: the whole document).
+  void SetViewSize(int32_t width, int32_t height);
+  core::Rect Bounds() const override;
+  core::Point CreateLogicalPoint(const PageViewInfo& page, core::Point physical) const override;
+  core::Rect CreatePhysicalRectangle(const PageViewInfo& page,
+                                     const core::Rect& logical) const override;
+  core::Rect CreateLogicalRectangle(const PageViewInfo& page,
+                                    const core::Rect& physical) const override;
+  wp::PageViewInfoGenerator* PageViewInfoGenerator() const override { return generator_.get(); }
+  IRichTextScrollController* VerticalScrollController() const override;
+  IRichTextScrollController* HorizontalScrollController() const override;
+  void OnVerticalScroll() override { GeneratePages(); }
+  void OnHorizontalScroll() override { GeneratePages(); }
+  void ResetPages(PageGenerationStrategyType strategy) override;
+  void GeneratePages() override;
   void EnsureCaretVisible(bool) override { ++EnsureCaretVisibleCalls; }
   int32_t EnsureCaretVisibleCalls = 0;
   // The stories of the formatting waits the caret positions asked for.
@@ -42,7 +60,11 @@ class CommandsTestView : public RichTextView {
   wp::DocumentModel& model_;
   std::unique_ptr<BrickDocumentPrinter> printer_;
   std::unique_ptr<wp::DocumentLayout> layout_;
-  std::vector<std::unique_ptr<PageViewInfo>> pageViewInfos_;
+  std::unique_ptr<wp::PageViewInfoGenerator> generator_;
+  std::unique_ptr<IRichTextScrollController> vertical_;
+  std::unique_ptr<IRichTextScrollController> horizontal_;
+  int32_t viewWidth_ = 0;
+  int32_t viewHeight_ = 0;
   std::unique_ptr<wp::CaretPosition> caret_;
   mutable wp::SelectionLayout selectionLayout_;
 };

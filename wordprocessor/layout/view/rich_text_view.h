@@ -18,6 +18,8 @@ namespace qv::wp {
 
 class CaretPosition;
 class DocumentModel;
+class PageViewInfoGenerator;
+enum class PageGenerationStrategyType : uint8_t;
 class RichTextCommand;
 class RichTextControlOptionsBase;
 
@@ -75,6 +77,20 @@ class SelectionLayout {
   int32_t preferredPageIndex_ = 0;
 };
 
+// A view's scroll bar as the scroll commands move it: its value, and the change of the top
+// invisible height (vertical) or the left invisible width (horizontal) behind it.
+class IRichTextScrollController {
+ public:
+  virtual ~IRichTextScrollController() = default;
+  virtual int64_t Value() const = 0;
+  virtual void SetValue(int64_t value) = 0;
+  virtual void ApplyValuesToScrollBar() {}
+  // Vertical: scrolls the pages by the change of their top invisible height.
+  virtual void ScrollByTopInvisibleHeightDelta(int64_t delta) = 0;
+  // Horizontal: the left invisible width the value stands for.
+  virtual int32_t GetLeftInvisibleWidth() const { return static_cast<int32_t>(Value()); }
+};
+
 // The active view. The hit-testing calls are those every view answers; the rest has
 // defaults for views that only hit-test (a view over a fixed layout formats nothing, so its
 // waits return at once).
@@ -109,6 +125,30 @@ class RichTextView {
   virtual core::Point CreateLogicalPoint(const PageViewInfo& page, core::Point physical) const {
     return {physical.X - page.Bounds.Left, physical.Y - page.Bounds.Top};
   }
+  // Rectangles between the page's logical and the view's physical coordinates.
+  virtual core::Rect CreatePhysicalRectangle(const PageViewInfo& page,
+                                             const core::Rect& logical) const {
+    return {logical.Left + page.Bounds.Left, logical.Top + page.Bounds.Top,
+            logical.Right + page.Bounds.Left, logical.Bottom + page.Bounds.Top};
+  }
+  virtual core::Rect CreateLogicalRectangle(const PageViewInfo& page,
+                                            const core::Rect& physical) const {
+    return {physical.Left - page.Bounds.Left, physical.Top - page.Bounds.Top,
+            physical.Right - page.Bounds.Left, physical.Bottom - page.Bounds.Top};
+  }
+  // The view's rectangle in pixels of the control, and its scale (pixels per layout unit).
+  virtual core::Rect Bounds() const { return {}; }
+  virtual double ScaleFactor() const { return ZoomFactor(); }
+  // Where the pages are drawn, and the scroll bars; null for views that do not scroll.
+  virtual wp::PageViewInfoGenerator* PageViewInfoGenerator() const { return nullptr; }
+  virtual IRichTextScrollController* VerticalScrollController() const { return nullptr; }
+  virtual IRichTextScrollController* HorizontalScrollController() const { return nullptr; }
+  virtual void UpdateVerticalScrollBar() {}
+  // After a scroll the view draws its pages anew (the page view infos change).
+  virtual void OnVerticalScroll() {}
+  virtual void OnHorizontalScroll() {}
+  virtual void ResetPages(PageGenerationStrategyType /*strategy*/) {}
+  virtual void GeneratePages() {}
 
   // Formatting waits: each returns when the layout the caller is about to read exists.
   // The layout of the pages up to the selection's end.

@@ -1,0 +1,87 @@
+// The page view info generator over printed pages: rows by running height and by an anchor
+// page, the page at an offset by binary search, points, and the invisible rows around.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "wordprocessor/commands/tests/commands_test_control.h"
+#include "wordprocessor/commands/view/page_view_info_generator.h"
+#include "wordprocessor/model/sections/section.h"
+#include "wordprocessor/model/sections/section_properties.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/runs.h"
+
+namespace qv::wp {
+namespace {
+
+class PageViewInfoGeneratorFixture : public ::testing::Test {
+ protected:
+  PageViewInfoGeneratorFixture() {
+    auto* story = static_cast<PieceTable*>(control.Model().MainPart());
+    story->Runs().GetItem(0)->SetFontName(u"Liberation Serif");
+    Section& section = *static_cast<Section*>(control.Model().Sections()->Items(0));
+    section.Page().SetWidth(4320);
+    section.Page().SetHeight(2880);
+    String text;
+    for (int i = 0; i < 40; ++i) text += (i ? u"\r" : u"") + String(u"line of text");
+    story->InsertPlainText(0, text);
+    control.View().Print();
+  }
+  const PageCollection& Pages() const { return control.View().DocumentLayout().Pages; }
+
+  CommandsTestControl control;
+};
+
+TEST_F(PageViewInfoGeneratorFixture, RowsFollowTheRunningHeightAndTheAnchor) {
+  const PageCollection& pages = Pages();
+  ASSERT_GE(pages.Count(), 4);
+  PageViewInfoGenerator generator(pages, 0.5, 10);
+  generator.SetVisibleHeight(400);
+  generator.SetVisibleWidth(1000);
+  const int32_t pageHeight = (pages.Items(0)->Bounds.Height() + 1) / 2;
+  EXPECT_EQ(generator.TotalHeight(), int64_t{pages.Count()} * (pageHeight + 10));
+  // The page at an offset, at the edges of rows and past the end.
+  EXPECT_EQ(generator.GetPageIndexAtOffset(0), 0);
+  EXPECT_EQ(generator.GetPageIndexAtOffset(pageHeight + 9), 0);
+  EXPECT_EQ(generator.GetPageIndexAtOffset(pageHeight + 10), 1);
+  EXPECT_EQ(generator.GetPageIndexAtOffset(generator.TotalHeight()), -1);
+  // Running height: the rows from the page at the top invisible height.
+  generator.SetTopInvisibleHeight(generator.GetPageTop(2) + 5);
+  generator.GeneratePages();
+  ASSERT_FALSE(generator.PageRows().empty());
+  EXPECT_EQ(generator.PageRows().front()->FirstPageIndex, 2);
+  EXPECT_EQ(generator.PageRows().front()->Bounds.Top, -5);
+  EXPECT_EQ(generator.CalculateFirstInvisiblePageIndexBackward(), 1);
+  // Pages are centred in the view's width.
+  const PageViewInfo& shown = *generator.PageRows().front()->Pages().front();
+  EXPECT_EQ(shown.Bounds.Left, (1000 - shown.Bounds.Width()) / 2);
+  EXPECT_EQ(generator.LookupPageViewInfoByPage(pages.Items(2)), &shown);
+  EXPECT_EQ(generator.LookupPageViewInfoByPage(pages.Items(0)), nullptr);
+  // Points: the page under a point and its logical coordinates at the scale.
+  const core::Point inside{shown.Bounds.Left + 50, shown.Bounds.Top + 100};
+  EXPECT_EQ(generator.GetPageAtPoint(inside, true), &shown);
+  EXPECT_EQ(generator.CreateLogicalPoint(shown, inside), (core::Point{100, 200}));
+  EXPECT_EQ(generator.CreatePhysicalPoint(shown, {100, 200}), inside);
+  EXPECT_EQ(generator.GetPageAtPoint({2, inside.Y}, true), nullptr);
+  // The anchor strategy: page 3 placed 30 pixels below the view's top.
+  generator.ResetPages(PageGenerationStrategyType::FirstPageOffset);
+  generator.Anchor() = {3, 30};
+  generator.GeneratePages();
+  ASSERT_FALSE(generator.PageRows().empty());
+  EXPECT_EQ(generator.PageRows()[1]->FirstPageIndex, 3);
+  EXPECT_EQ(generator.PageRows()[1]->Bounds.Top, 30);
+  // Invisible rows below the shown ones, one by one, until the last page.
+  InvisiblePageRowsGenerator below(generator, true);
+  int32_t count = 0;
+  int32_t last = -1;
+  while (auto row = below.GenerateNextRow()) {
+    EXPECT_GT(row->FirstPageIndex, last);
+    last = row->FirstPageIndex;
+    ++count;
+  }
+  EXPECT_EQ(last, pages.Count() - 1);
+  EXPECT_EQ(count, pages.Count() - 1 - generator.PageRows().back()->FirstPageIndex);
+}
+
+}  // namespace
+}  // namespace qv::wp
