@@ -4,7 +4,10 @@
 #include <algorithm>
 
 #include "wordprocessor/commands/caret_position.h"
+#include "wordprocessor/commands/caret_placement_commands.h"
 #include "wordprocessor/commands/enhanced_selection_manager.h"
+#include "wordprocessor/commands/scroll_commands.h"
+#include "wordprocessor/commands/view/page_view_info_generator.h"
 #include "wordprocessor/commands/selection_validators.h"
 #include "wordprocessor/commands/vertical_caret_movement.h"
 #include "wordprocessor/layout/boxes/boxes.h"
@@ -433,6 +436,82 @@ int32_t ExtendNextPageCommand::CalculateNewLogPosition(const DocumentModelPositi
   if (index + 1 >= ActiveView()->FormattingControllerPages().Count())
     return ActivePieceTable()->DocumentEndLogPosition();
   return FirstPositionOfPage(index + 1);
+}
+
+// Screens.
+
+DocumentLayoutDetailsLevel PrevNextScreenCommandBase::CaretDetailsLevelBeforeMove() const {
+  return Level::Character;
+}
+
+bool PrevNextScreenCommandBase::IsMoveEnabled(const DocumentModelPosition& position) {
+  return position.PieceTable == DocumentModel()->MainPart();
+}
+
+int32_t PreviousScreenCommand::CalculateNewLogPosition(const DocumentModelPosition&) {
+  return ActivePieceTable()->DocumentStartLogPosition();
+}
+
+int32_t NextScreenCommand::CalculateNewLogPosition(const DocumentModelPosition&) {
+  return ActivePieceTable()->DocumentEndLogPosition();
+}
+
+void PrevNextScreenCommandBase::ChangeSelection(Selection& selection) {
+  RichTextView& view = *ActiveView();
+  wp::CaretPosition& caret = *CaretPosition();
+  PageViewInfo* info = caret.PageViewInfo();
+  if (!info || !caret.LayoutPosition().IsValid(Level::Character)) {
+    RichTextSelectionCommand::ChangeSelection(selection);
+    return;
+  }
+  // The caret's top-left corner on the screen.
+  const core::Rect bounds = view.CreatePhysicalRectangle(*info, caret.CalculateCaretBounds());
+  const core::Point point{bounds.Left, bounds.Top};
+  ScrollVerticallyByPhysicalOffsetEnsurePageGenerationCommand scroll(RichTextControl());
+  scroll.PhysicalOffset = Down() ? view.Bounds().Height() : -view.Bounds().Height();
+  scroll.Execute();
+  if (!scroll.ExecutedSuccessfully) {
+    // The view cannot scroll further: the story's start or end.
+    RichTextSelectionCommand::ChangeSelection(selection);
+    return;
+  }
+  const int32_t before = selection.End();
+  std::unique_ptr<PlaceCaretToPhysicalPointCommand> place =
+      ExtendsSelection() ? std::make_unique<ExtendSelectionToPhysicalPointCommand>(RichTextControl())
+                         : std::make_unique<PlaceCaretToPhysicalPointCommand>(RichTextControl());
+  place->PhysicalPoint = point;
+  place->UpdateCaretX = false;
+  place->Execute();
+  const int32_t after = selection.End();
+  const bool unmoved = after == before && (Down() || before != 0);
+  if (!unmoved) return;
+  // The point shows no text: the row of the page there, under the point's X.
+  PageViewInfoGenerator* generator = view.PageViewInfoGenerator();
+  PageViewInfo* page = generator ? generator->GetPageAtPoint(point, false) : nullptr;
+  if (!page) return;
+  const core::Point logical = view.CreateLogicalPoint(*page, point);
+  std::unique_ptr<NextCaretPositionVerticalDirectionCalculator> calculator;
+  if (Down())
+    calculator = std::make_unique<NextCaretPositionLineDownCalculator>(RichTextControl());
+  else
+    calculator = std::make_unique<NextCaretPositionLineUpCalculator>(RichTextControl());
+  Column* column = calculator->GetTargetColumn(*page->Page(), logical.X);
+  PieceTable& story = *ActivePieceTable();
+  int32_t target = Down() ? story.DocumentEndLogPosition() : story.DocumentStartLogPosition();
+  if (column && column->Rows().Count() > 0) {
+    Row* row = Down() ? column->Rows().First() : column->Rows().Last();
+    const DocumentModelPosition hit = calculator->GetTargetPosition(*page->Page(), *row, logical.X);
+    if (hit.IsValid()) target = hit.LogPosition;
+  }
+  // Not beyond the old end in the move's direction: one line further instead.
+  if (Down() ? target <= before : target >= before) {
+    caret.Invalidate();
+    if (!caret.Update(Level::Row)) return;
+    const DocumentModelPosition next = calculator->CalculateNextPosition(caret);
+    if (next.IsValid()) target = next.LogPosition;
+  }
+  selection.SetEnd(target);
+  if (!ExtendsSelection()) selection.SetStart(target);
 }
 
 // Line start and end.

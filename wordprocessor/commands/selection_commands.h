@@ -318,6 +318,62 @@ class ExtendNextPageCommand : public NextPageCommand {
   int32_t CalculateNewLogPosition(const DocumentModelPosition& position) override;
 };
 
+// Screens: the view scrolls one screen and the caret lands where its point now shows text;
+// at the top or bottom of the view the caret goes to the story's start or end. Only in the
+// main story.
+class PrevNextScreenCommandBase : public RichTextSelectionCommand {
+ public:
+  using RichTextSelectionCommand::RichTextSelectionCommand;
+  bool PreserveCaretX() const override { return true; }
+  bool ExtendsSelection() const override { return false; }
+  bool MoveFromSelectionStart() const override { return true; }
+  DocumentLayoutDetailsLevel CaretDetailsLevelBeforeMove() const override;
+  bool IsMoveEnabled(const DocumentModelPosition& position) override;
+  void ChangeSelection(Selection& selection) override;
+
+ protected:
+  virtual bool Down() const = 0;
+};
+
+class PreviousScreenCommand : public PrevNextScreenCommandBase {
+ public:
+  using PrevNextScreenCommandBase::PrevNextScreenCommandBase;
+  QV_WP_COMMAND_CLASS(PreviousScreenCommand, PreviousScreen,
+                      u"sqeRichTextCommandMoveScreenUpMenuCaption",
+                      u"sqeRichTextCommandMoveScreenUpDescription", {})
+  int32_t CalculateNewLogPosition(const DocumentModelPosition&) override;
+
+ protected:
+  bool Down() const override { return false; }
+};
+
+class NextScreenCommand : public PrevNextScreenCommandBase {
+ public:
+  using PrevNextScreenCommandBase::PrevNextScreenCommandBase;
+  QV_WP_COMMAND_CLASS(NextScreenCommand, NextScreen, u"sqeRichTextCommandMoveScreenDownMenuCaption",
+                      u"sqeRichTextCommandMoveScreenDownDescription", {})
+  int32_t CalculateNewLogPosition(const DocumentModelPosition&) override;
+
+ protected:
+  bool Down() const override { return true; }
+};
+
+class ExtendPreviousScreenCommand : public PreviousScreenCommand {
+ public:
+  using PreviousScreenCommand::PreviousScreenCommand;
+  static RichTextCommandId Id() { return RichTextCommandId::ExtendPreviousScreen; }
+  RichTextCommandId CommandId() const override { return Id(); }
+  bool ExtendsSelection() const override { return true; }
+};
+
+class ExtendNextScreenCommand : public NextScreenCommand {
+ public:
+  using NextScreenCommand::NextScreenCommand;
+  static RichTextCommandId Id() { return RichTextCommandId::ExtendNextScreen; }
+  RichTextCommandId CommandId() const override { return Id(); }
+  bool ExtendsSelection() const override { return true; }
+};
+
 // Line start and end: the first and last position of the caret's row.
 class StartOfLineCommand : public SimpleMoveCommandBase {
  public:

@@ -10,6 +10,7 @@
 #include "wordprocessor/commands/caret_position.h"
 #include "wordprocessor/commands/caret_visibility_commands.h"
 #include "wordprocessor/commands/scroll_commands.h"
+#include "wordprocessor/commands/selection_commands.h"
 #include "wordprocessor/commands/tests/commands_test_control.h"
 #include "wordprocessor/commands/view/page_view_info_generator.h"
 #include "wordprocessor/layout/boxes/boxes.h"
@@ -30,7 +31,10 @@ class CaretVisibilityFixture : public ::testing::Test {
     story->Runs().GetItem(0)->SetFontName(u"Liberation Serif");
     Section& section = *static_cast<Section*>(control.Model().Sections()->Items(0));
     section.Page().SetWidth(4320);
-    section.Page().SetHeight(2880);
+    section.Page().SetHeight(8640);
+    for (auto set : {&SectionMargins::SetLeft, &SectionMargins::SetRight, &SectionMargins::SetTop,
+                     &SectionMargins::SetBottom})
+      (section.Margins().*set)(720);
     String text;
     for (int i = 0; i < 60; ++i)
       text += (i ? u"\r" : u"") + String(u"row of text ") + core::IntToStr(i);
@@ -121,6 +125,36 @@ TEST_F(CaretVisibilityFixture, HorizontallyTheCaretEndsTwoThirdsAcross) {
   EnsureCaretVisibleHorizontallyCommand(&control).Execute();
   EXPECT_EQ(control.View().HorizontalScrollController()->Value(),
             Caret().LayoutPosition().Column->Bounds.Left);
+}
+
+TEST_F(CaretVisibilityFixture, ScreenMovesScrollAScreenAndStopAtTheStoryEdges) {
+  Selection& selection = *control.Model().GetSelection();
+  control.View().SetViewSize(200, 400);
+  // At the top the view cannot scroll up: Screen Up goes to the story's start.
+  PlaceAt(story->Paragraphs().GetItem(1)->LogPosition() + 3);
+  PreviousScreenCommand(&control).Execute();
+  EXPECT_EQ(selection.End(), 0);
+  EXPECT_EQ(control.View().PageViewInfoGenerator()->TopInvisibleHeight(), 0);
+  // Screen Down scrolls one screen; the caret lands on the row under (or nearest) its old
+  // point of the view, a screen further, with its X kept.
+  PlaceAt(story->Paragraphs().GetItem(2)->LogPosition());
+  const int32_t nextTop = CaretRowTop();
+  PlaceAt(story->Paragraphs().GetItem(1)->LogPosition());
+  const int32_t top = CaretRowTop();
+  const int32_t rowStep = nextTop - top;  // one paragraph: its row and the spacing after it
+  Caret().SetX(Caret().CalculateCaretBounds().Left);
+  const int32_t x = Caret().X();
+  NextScreenCommand(&control).Execute();
+  EXPECT_EQ(control.View().PageViewInfoGenerator()->TopInvisibleHeight(), 400);
+  EXPECT_GE(selection.End(), story->Paragraphs().GetItem(4)->LogPosition());
+  EXPECT_NEAR(CaretRowTop(), top, rowStep);
+  EXPECT_EQ(Caret().X(), x);
+  EXPECT_EQ(selection.Length(), 0);
+  // Extend Screen Up comes back, selecting what lies between.
+  const int32_t end = selection.End();
+  ExtendPreviousScreenCommand(&control).Execute();
+  EXPECT_EQ(selection.Start(), end);
+  EXPECT_LT(selection.End(), end);
 }
 
 }  // namespace
