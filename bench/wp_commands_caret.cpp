@@ -1,7 +1,8 @@
-// Caret commands over 100,000 laid-out paragraphs on about 1,000 pages: Next Line, Next
-// Page, the story's end and start, clicks (a hit test at a random point and the caret placed
-// there), the UI state of every registered command with the caret in the last paragraph,
-// and Extend Next Word. The layout is built once; each command reads it by binary search.
+// Caret commands over 100,000 laid-out paragraphs: Next Line, Next Page, Next Screen (the
+// view scrolls a screen), the story's end and start, clicks (a hit test at a random point and the
+// caret placed there), the UI state of every registered command with the caret in the last
+// paragraph, and Extend Next Word. The layout is built once; each command reads it by binary
+// search.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -13,6 +14,7 @@
 #include "wordprocessor/commands/command_table.h"
 #include "wordprocessor/commands/dialog_commands.h"
 #include "wordprocessor/commands/selection_commands.h"
+#include "wordprocessor/commands/view/page_view_info_generator.h"
 #include "wordprocessor/layout/formatter/document_formatter.h"
 #include "wordprocessor/layout/measuring/box_measurer.h"
 #include "wordprocessor/layout/measuring/explicit_measurer_provider.h"
@@ -30,8 +32,9 @@ namespace {
 using namespace qv::wp;
 using qv::core::String;
 
-// A view over a layout formatted once, with page view infos stacked downwards.
-class CaretBenchView : public RichTextView {
+// A view of 800 by 600 pixels over a layout formatted once, its pages placed by the page
+// view info generator, with a vertical scroll bar.
+class CaretBenchView : public RichTextView, public IRichTextScrollController {
  public:
   explicit CaretBenchView(DocumentModel& model) {
     auto* story = static_cast<PieceTable*>(model.MainPart());
@@ -40,32 +43,66 @@ class CaretBenchView : public RichTextView {
     layout_ = std::make_unique<qv::wp::DocumentLayout>(&model, provider);
     PrintLayoutViewDocumentFormattingController controller(*layout_, *story);
     DocumentFormatter(controller).FormatAll();
-    int32_t top = 0;
-    for (int32_t i = 0; i < layout_->Pages.Count(); ++i) {
-      auto info = std::make_unique<PageViewInfo>(layout_->Pages.Items(i));
-      const qv::core::Rect& bounds = layout_->Pages.Items(i)->Bounds;
-      info->Bounds = {0, top, bounds.Width(), top + bounds.Height()};
-      top += bounds.Height() + 20;
-      infos_.push_back(std::move(info));
-    }
+    generator_ = std::make_unique<qv::wp::PageViewInfoGenerator>(layout_->Pages, 1.0, 20);
+    generator_->SetVisibleWidth(800);
+    generator_->SetVisibleHeight(600);
+    generator_->GeneratePages();
     caret_ = std::make_unique<qv::wp::CaretPosition>(this, 0);
   }
   qv::wp::DocumentLayout& DocumentLayout() const override { return *layout_; }
-  std::unique_ptr<RichTextHitTestResultCore> HitTest(const RichTextHitTestRequest&) override {
-    return nullptr;
+  std::unique_ptr<RichTextHitTestResultCore> HitTest(
+      const RichTextHitTestRequest& request) override {
+    PageViewInfo* info = generator_->GetPageAtPoint(request.PhysicalPoint, false);
+    if (!info) return nullptr;
+    RichTextHitTestRequest onPage = request;
+    onPage.LogicalPoint = generator_->CreateLogicalPoint(*info, request.PhysicalPoint);
+    auto result =
+        std::make_unique<RichTextHitTestResultCore>(layout_.get(), request.PieceTable, -1);
+    BoxHitTestCalculator calculator(onPage, *result);
+    calculator.SetHitPage(info->Page());
+    calculator.CalcHitTest(*info->Page());
+    return result;
   }
-  PageViewInfo* GetPageViewInfoFromPhysicalPoint(qv::core::Point, bool) override { return nullptr; }
+  PageViewInfo* GetPageViewInfoFromPhysicalPoint(qv::core::Point point, bool strict) override {
+    return generator_->GetPageAtPoint(point, strict);
+  }
   qv::wp::CaretPosition* CaretPosition() const override { return caret_.get(); }
   PageViewInfo* LookupPageViewInfoByPage(const Page* page) override {
-    const int32_t index = page->PageIndex;
-    if (index >= 0 && index < static_cast<int32_t>(infos_.size()) && infos_[index]->Page() == page)
-      return infos_[index].get();
-    return nullptr;
+    return generator_->LookupPageViewInfoByPage(page);
   }
+  qv::core::Rect Bounds() const override { return {0, 0, 800, 600}; }
+  qv::core::Point CreateLogicalPoint(const PageViewInfo& page, qv::core::Point p) const override {
+    return generator_->CreateLogicalPoint(page, p);
+  }
+  qv::core::Rect CreatePhysicalRectangle(const PageViewInfo& page,
+                                         const qv::core::Rect& r) const override {
+    return generator_->CreatePhysicalRectangle(page, r);
+  }
+  qv::core::Rect CreateLogicalRectangle(const PageViewInfo& page,
+                                        const qv::core::Rect& r) const override {
+    return generator_->CreateLogicalRectangle(page, r);
+  }
+  qv::wp::PageViewInfoGenerator* PageViewInfoGenerator() const override { return generator_.get(); }
+  IRichTextScrollController* VerticalScrollController() const override {
+    return const_cast<CaretBenchView*>(this);
+  }
+  void OnVerticalScroll() override { GeneratePages(); }
+  void ResetPages(PageGenerationStrategyType strategy) override {
+    generator_->ResetPages(strategy);
+  }
+  void GeneratePages() override {
+    generator_->GeneratePages();
+    caret_->Invalidate();
+  }
+  // The vertical scroll bar: the generator's top invisible height.
+  int64_t Value() const override { return generator_->TopInvisibleHeight(); }
+  void SetValue(int64_t value) override { generator_->SetTopInvisibleHeight(value); }
+  void ScrollByTopInvisibleHeightDelta(int64_t delta) override { SetValue(Value() + delta); }
+  int32_t PageCount() const { return layout_->Pages.Count(); }
 
  private:
   std::unique_ptr<qv::wp::DocumentLayout> layout_;
-  std::vector<std::unique_ptr<PageViewInfo>> infos_;
+  std::unique_ptr<qv::wp::PageViewInfoGenerator> generator_;
   std::unique_ptr<qv::wp::CaretPosition> caret_;
 };
 
@@ -95,7 +132,8 @@ class CaretBenchControl : public IRichTextControl, public InnerRichTextControl {
   Selection& Sel() const { return *model_->GetSelection(); }
   void PlaceCaret(int32_t logPosition) {
     Sel().SetInterval(logPosition, logPosition);
-    view_->CaretPosition()->Invalidate();
+    view_->SetValue(0);
+    view_->GeneratePages();
   }
   const CommandTable& Table() const { return table_; }
   CaretBenchView& View() const { return *view_; }
@@ -148,8 +186,14 @@ BENCHMARK(BM_NextLine)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_NextPage(benchmark::State& state) {
   RunRepeatedly<NextPageCommand>(state, qv::bench::Scaled32(1000), 0);
+  state.counters["pages"] = Control().View().PageCount();
 }
 BENCHMARK(BM_NextPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_NextScreen(benchmark::State& state) {
+  RunRepeatedly<NextScreenCommand>(state, qv::bench::Scaled32(1000), 0);
+}
+BENCHMARK(BM_NextScreen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ExtendNextWord(benchmark::State& state) {
   RunRepeatedly<ExtendNextWordCommand>(state, qv::bench::Scaled32(10000), 0);
