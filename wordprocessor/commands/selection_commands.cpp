@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
-#include "wordprocessor/commands/caret_position.h"
 #include "wordprocessor/commands/caret_placement_commands.h"
+#include "wordprocessor/commands/caret_position.h"
 #include "wordprocessor/commands/enhanced_selection_manager.h"
 #include "wordprocessor/commands/scroll_commands.h"
-#include "wordprocessor/commands/view/page_view_info_generator.h"
 #include "wordprocessor/commands/selection_validators.h"
 #include "wordprocessor/commands/vertical_caret_movement.h"
+#include "wordprocessor/commands/view/page_view_info_generator.h"
 #include "wordprocessor/layout/boxes/boxes.h"
 #include "wordprocessor/layout/tables/table_view_infos.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
@@ -477,8 +477,9 @@ void PrevNextScreenCommandBase::ChangeSelection(Selection& selection) {
   }
   const int32_t before = selection.End();
   std::unique_ptr<PlaceCaretToPhysicalPointCommand> place =
-      ExtendsSelection() ? std::make_unique<ExtendSelectionToPhysicalPointCommand>(RichTextControl())
-                         : std::make_unique<PlaceCaretToPhysicalPointCommand>(RichTextControl());
+      ExtendsSelection()
+          ? std::make_unique<ExtendSelectionToPhysicalPointCommand>(RichTextControl())
+          : std::make_unique<PlaceCaretToPhysicalPointCommand>(RichTextControl());
   place->PhysicalPoint = point;
   place->UpdateCaretX = false;
   place->Execute();

@@ -137,6 +137,30 @@ TEST_F(SelectionCommandsFixture, CharacterWordParagraphAndStoryMoves) {
   EXPECT_TRUE(NextWordCommand(&control).CanExecute());
 }
 
+TEST(SelectionCommandTexts, MovementCommandsShowOneTextAsCaptionAndDescription) {
+  struct Case {
+    core::String caption, description, expected;
+  } cases[] = {
+      {NextCharacterCommand::GetMenuCaption(), NextCharacterCommand::GetDescription(),
+       u"MoveForward"},
+      {ExtendNextCharacterCommand::GetMenuCaption(), ExtendNextCharacterCommand::GetDescription(),
+       u"MoveForward"},
+      {StartOfDocumentCommand::GetMenuCaption(), StartOfDocumentCommand::GetDescription(),
+       u"MoveToBeginBeginOfDocument"},
+      {StartOfLineCommand::GetMenuCaption(), StartOfLineCommand::GetDescription(),
+       u"MoveToBeginOfLine"},
+      {NextScreenCommand::GetMenuCaption(), NextScreenCommand::GetDescription(), u"MoveScreenDown"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.caption, c.expected);
+    EXPECT_EQ(c.description, c.expected);
+  }
+  EXPECT_EQ(ExtendNextCharacterCommand::Id(), RichTextCommandId::ExtendNextCharacter);
+  EXPECT_EQ(SelectAllCommand::GetDescription(), u"Select entire document content.");
+  EXPECT_EQ(SelectAllCommand::GetImageName(), u"Actions/SelectAll2.png");
+  EXPECT_EQ(DeselectAllCommand::GetImageName(), u"");
+}
+
 TEST_F(SelectionCommandsFixture, HorizontalMovesRememberTheCaretXAndVerticalOnesKeepIt) {
   Write({{u"alpha beta gamma"}});
   control.View().Print();
