@@ -9,8 +9,11 @@
 #include "wordprocessor/commands/command_table.h"
 #include "wordprocessor/commands/dialog_commands.h"
 #include "wordprocessor/commands/multi_commands.h"
+#include "wordprocessor/commands/selection_based_commands.h"
 #include "wordprocessor/commands/tests/commands_test_control.h"
 #include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/editing/run_property_modifiers.h"
+#include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/range_editable_checker.h"
 #include "wordprocessor/model/story/selection.h"
@@ -78,6 +81,29 @@ class SecondZoomTestCommand : public ScriptedTestCommand {
   explicit SecondZoomTestCommand(IRichTextControl* control)
       : ScriptedTestCommand(control, true, false, [] {}) {}
   QV_WP_COMMAND_CLASS(SecondZoomTestCommand, Zoom, u"", u"", {})
+};
+
+// Makes every range of the selection bold, recording the ranges it was handed.
+class BoldRangesTestCommand : public SelectionBasedPropertyChangeCommandBase {
+ public:
+  using SelectionBasedPropertyChangeCommandBase::SelectionBasedPropertyChangeCommandBase;
+  QV_WP_COMMAND_CLASS(BoldRangesTestCommand, None, u"", u"", {})
+  void UpdateUIStateCore(ICommandUIState& state) override {
+    ApplyCapabilityRestriction(state, DocumentCapability::Default);
+    ApplyProtectionToSelection(state);
+  }
+  DocumentModelChangeActions ModifyRange(const DocumentModelPosition& start,
+                                         const DocumentModelPosition& end,
+                                         ICommandUIState&) override {
+    Ranges.emplace_back(start.LogPosition, end.LogPosition);
+    if (end.LogPosition > start.LogPosition) {
+      RunFontBoldModifier bold(true);
+      ActivePieceTable()->ApplyCharacterFormatting(start.LogPosition,
+                                                   end.LogPosition - start.LogPosition, bold);
+    }
+    return {DocumentModelChangeAction::Redraw};
+  }
+  std::vector<std::pair<int32_t, int32_t>> Ranges;
 };
 
 class CommandFrameworkFixture : public ::testing::Test {
@@ -282,6 +308,53 @@ TEST_F(CommandFrameworkFixture, ATransactedMultiCommandIsOneUndoStepAlsoWhenAChi
   EXPECT_EQ(history.Count(), steps + 1);
   control.Model().Undo();
   EXPECT_EQ(Text(), u"base");
+}
+
+TEST_F(CommandFrameworkFixture, ThePropertyChangeTemplateChangesEveryRangeInOneUndoStep) {
+  story->InsertText(0, u"alpha beta gamma");
+  DocumentHistory& history = *control.Model().History();
+  Selection& selection = *control.Model().GetSelection();
+  // Two ranges; the first made backwards.
+  selection.SetInterval(5, 0);
+  selection.BeginMultiSelection(story);
+  selection.SetInterval(11, 16);
+  const int32_t steps = history.Count();
+  BoldRangesTestCommand command(&control);
+  command.Execute();
+  EXPECT_EQ(command.Ranges, (std::vector<std::pair<int32_t, int32_t>>{{0, 5}, {11, 16}}));
+  EXPECT_EQ(history.Count(), steps + 1);
+  EXPECT_EQ(control.View().EnsureCaretVisibleCalls, 1);
+  EXPECT_EQ(control.UpdateLevel(), 0);
+  auto boldAt = [&](int32_t p) {
+    return story->Runs()
+        .GetItem(DocumentModelPosition::FromLogPosition(story, p).RunIndex)
+        ->FontBold();
+  };
+  EXPECT_TRUE(boldAt(2));
+  EXPECT_FALSE(boldAt(7));
+  EXPECT_TRUE(boldAt(13));
+  control.Model().Undo();
+  EXPECT_FALSE(boldAt(2));
+  EXPECT_FALSE(boldAt(13));
+  // An empty selection inside a word is widened to the word (with the space after it).
+  selection.ClearMultiSelection(0);
+  selection.SetInterval(8, 8);
+  BoldRangesTestCommand caret(&control);
+  caret.Execute();
+  EXPECT_EQ(caret.Ranges, (std::vector<std::pair<int32_t, int32_t>>{{6, 11}}));
+}
+
+TEST_F(CommandFrameworkFixture,
+       InsertedContentIsForcedVisibleOnlyForUserCommandsWithHiddenTextHidden) {
+  ScriptedTestCommand command(&control, true, false, [] {});
+  EXPECT_FALSE(command.ForceVisible());
+  for (CommandSourceType source :
+       {CommandSourceType::Menu, CommandSourceType::Keyboard, CommandSourceType::Mouse}) {
+    command.SetCommandSourceType(source);
+    EXPECT_TRUE(command.ForceVisible());
+  }
+  control.Model().GetFormattingMarkVisibilityOptions().SetShowHiddenText(true);
+  EXPECT_FALSE(command.ForceVisible());
 }
 
 }  // namespace
