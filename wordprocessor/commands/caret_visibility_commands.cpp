@@ -158,4 +158,35 @@ void EnsureCaretVisibleVerticallyCommand::ExecuteCore() {
   UpdateCaretPosition(Level::Row);
 }
 
+int32_t EnsureCaretVisibleVerticallyForMovePrevNextPageCommand::CalculateScrollOffset(
+    const core::Rect& view, const core::Rect& row) const {
+  const bool inside = row.Top >= view.Top && row.Bottom <= view.Bottom;
+  return inside ? 0 : row.Top - view.Top;
+}
+
+core::Rect EnsureCaretVisibleVerticallyForMovePrevNextPageCommand::CalculateTargetRowBounds(
+    const PageViewInfo& page) const {
+  core::Rect row = EnsureCaretVisibleVerticallyCommand::CalculateTargetRowBounds(page);
+  const int32_t above =
+      static_cast<int32_t>(std::lround(ActiveView()->ScaleFactor() * PhysicalOffsetAboveTargetRow));
+  const int32_t height = row.Height();
+  row.Top = std::max(0, row.Top - above);
+  row.Bottom = row.Top + height;
+  // The topmost first row of the page's first area, when it lies higher.
+  const Page& layoutPage = *page.Page();
+  if (layoutPage.Areas().Count() > 0) {
+    const PageArea& area = *layoutPage.Areas().First();
+    for (int32_t i = 0; i < area.Columns().Count(); ++i) {
+      const Column& column = *area.Columns().Items(i);
+      if (column.Rows().Count() == 0) continue;
+      core::Rect first = column.Rows().First()->Bounds;
+      if (first.Top < row.Top) {
+        first.Bottom = std::min(first.Bottom, layoutPage.Bounds.Bottom);
+        row = first;
+      }
+    }
+  }
+  return row;
+}
+
 }  // namespace qv::wp

@@ -64,4 +64,17 @@ class EnsureCaretVisibleVerticallyCommand : public RichTextCaretBasedCommand {
   float relativeCaretPosition_ = -1.0f;
 };
 
+// The page commands' variant: the target row is brought to the view's top with some room
+// above it (the page's first row when that lies higher).
+class EnsureCaretVisibleVerticallyForMovePrevNextPageCommand
+    : public EnsureCaretVisibleVerticallyCommand {
+ public:
+  using EnsureCaretVisibleVerticallyCommand::EnsureCaretVisibleVerticallyCommand;
+  int32_t PhysicalOffsetAboveTargetRow = 0;
+
+ protected:
+  int32_t CalculateScrollOffset(const core::Rect& view, const core::Rect& row) const override;
+  core::Rect CalculateTargetRowBounds(const PageViewInfo& page) const override;
+};
+
 }  // namespace qv::wp

@@ -2,6 +2,7 @@
 #include "wordprocessor/commands/selection_commands.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "wordprocessor/commands/caret_placement_commands.h"
 #include "wordprocessor/commands/caret_position.h"
@@ -397,6 +398,17 @@ void ExtendNextLineCommand::UpdateTableSelectionAfterMove(int32_t logPosition) {
 
 DocumentLayoutDetailsLevel PrevNextPageCommandBase::CaretDetailsLevelBeforeMove() const {
   return Level::Page;
+}
+
+std::unique_ptr<RichTextCaretBasedCommand>
+PrevNextPageCommandBase::CreateEnsureCaretVisibleVerticallyCommand() {
+  auto command =
+      std::make_unique<EnsureCaretVisibleVerticallyForMovePrevNextPageCommand>(RichTextControl());
+  const double scale = ActiveView()->ScaleFactor();
+  const float inch = DocumentModel()->LayoutUnitConverter()->PointsToFontUnitsF(72.0f);
+  command->PhysicalOffsetAboveTargetRow =
+      static_cast<int32_t>(std::lround(inch / (scale > 0 ? scale : 1.0)));
+  return command;
 }
 
 int32_t PrevNextPageCommandBase::CaretPageIndex() const {

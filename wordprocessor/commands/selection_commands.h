@@ -275,6 +275,8 @@ class PrevNextPageCommandBase : public SimpleMoveCommandBase {
  public:
   using SimpleMoveCommandBase::SimpleMoveCommandBase;
   DocumentLayoutDetailsLevel CaretDetailsLevelBeforeMove() const override;
+  // The target row is shown an inch below the view's top (at 100 %).
+  std::unique_ptr<RichTextCaretBasedCommand> CreateEnsureCaretVisibleVerticallyCommand() override;
 
  protected:
   // The index of the caret's page in the view's pages; -1 when it is not there.

@@ -127,6 +127,21 @@ TEST_F(CaretVisibilityFixture, HorizontallyTheCaretEndsTwoThirdsAcross) {
             Caret().LayoutPosition().Column->Bounds.Left);
 }
 
+TEST_F(CaretVisibilityFixture, APageMoveShowsTheTargetRowWithRoomAboveIt) {
+  PageViewInfoGenerator& generator = *control.View().PageViewInfoGenerator();
+  const PageCollection& pages = control.View().DocumentLayout().Pages;
+  ASSERT_GE(pages.Count(), 2);
+  PlaceAt(0);
+  NextPageCommand(&control).Execute();
+  EXPECT_EQ(control.Model().GetSelection()->End(),
+            pages.Items(1)->GetFirstPosition(story).LogPosition);
+  // The row sits below the view's top by an inch at most (here its page's top margin).
+  const int32_t rowTop = CaretRowTop();
+  EXPECT_GE(rowTop, 0);
+  EXPECT_LE(rowTop, 300);
+  EXPECT_EQ(generator.TopInvisibleHeight(), generator.GetPageTop(1));
+}
+
 TEST_F(CaretVisibilityFixture, ScreenMovesScrollAScreenAndStopAtTheStoryEdges) {
   Selection& selection = *control.Model().GetSelection();
   control.View().SetViewSize(200, 400);
