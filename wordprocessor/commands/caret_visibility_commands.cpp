@@ -10,6 +10,10 @@
 #include "wordprocessor/commands/view/page_view_info_generator.h"
 #include "wordprocessor/layout/boxes/boxes.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/selection.h"
+#include "wordprocessor/model/story/visible_text_filter.h"
 
 namespace qv::wp {
 
@@ -59,21 +63,87 @@ void EnsureCaretVisibleVerticallyCommand::UpdateUIStateCore(ICommandUIState& sta
   EnabledVisibleUnchecked(state);
 }
 
-void EnsureCaretVisibleVerticallyCommand::SetCurrentRowFromCaret() {
-  wp::CaretPosition& caret = *CaretPosition();
+void EnsureCaretVisibleVerticallyCommand::SetCurrentRow(wp::CaretPosition& caret) {
   CurrentPage = caret.LayoutPosition().Page;
   CurrentRow = caret.LayoutPosition().Row;
   CurrentRowBounds = caret.GetRowBoundsRelativeToPage();
   CurrentPageViewInfo = caret.PageViewInfo();
 }
 
-bool EnsureCaretVisibleVerticallyCommand::IsCaretVisible() {
-  SetCurrentRowFromCaret();
-  if (!CurrentPageViewInfo) return false;
+EnsureCaretVisibleVerticallyCommand::Visibility EnsureCaretVisibleVerticallyCommand::VisibilityOf(
+    wp::CaretPosition& caret) const {
+  if (!caret.PageViewInfo()) return Visibility::NoPage;
   RichTextView& view = *ActiveView();
-  const core::Rect row = view.CreatePhysicalRectangle(*CurrentPageViewInfo, CurrentRowBounds);
+  const core::Rect row =
+      view.CreatePhysicalRectangle(*caret.PageViewInfo(), caret.GetRowBoundsRelativeToPage());
   const core::Rect bounds = view.Bounds();
-  return row.Top >= bounds.Top && row.Bottom <= bounds.Bottom;
+  if (row.Top < bounds.Top) return Visibility::Above;
+  if (row.Bottom > bounds.Bottom) return Visibility::Below;
+  return Visibility::Visible;
+}
+
+bool EnsureCaretVisibleVerticallyCommand::IsAtRowStartAfterForwardSelection(
+    wp::CaretPosition& caret) const {
+  const Selection& selection = *DocumentModel()->GetSelection();
+  const DocumentLayoutPosition& layout = caret.LayoutPosition();
+  return selection.Start() < selection.End() && layout.IsValid(Level::Row) &&
+         layout.Row->GetFirstPosition(ActivePieceTable()).LogPosition == caret.LogPosition();
+}
+
+bool EnsureCaretVisibleVerticallyCommand::BothRowsFit(wp::CaretPosition& caret,
+                                                      wp::CaretPosition& other) const {
+  if (!other.PageViewInfo() || !caret.PageViewInfo()) return false;
+  RichTextView& view = *ActiveView();
+  const core::Rect first =
+      view.CreatePhysicalRectangle(*caret.PageViewInfo(), caret.GetRowBoundsRelativeToPage());
+  const core::Rect second =
+      view.CreatePhysicalRectangle(*other.PageViewInfo(), other.GetRowBoundsRelativeToPage());
+  const core::Rect bounds = view.Bounds();
+  return first.Top + bounds.Top - second.Top <= bounds.Bottom;
+}
+
+bool EnsureCaretVisibleVerticallyCommand::IsCaretVisible() {
+  wp::CaretPosition& caret = *CaretPosition();
+  const Visibility visibility = VisibilityOf(caret);
+  const bool atRowStart = IsAtRowStartAfterForwardSelection(caret);
+  std::unique_ptr<wp::CaretPosition> previous;
+  if (atRowStart && visibility != Visibility::NoPage && visibility != Visibility::Below) {
+    // The selection's visible end is the end of the row before.
+    int32_t before = ActivePieceTable()->NavigationVisibleTextFilter()->GetPrevVisibleLogPosition(
+        caret.LogPosition(), false);
+    // At a run boundary the filter answers the end of the run before: the same position.
+    if (before >= caret.LogPosition()) before = std::max(caret.LogPosition() - 1, 0);
+    previous = caret.CreateExplicitCaretPosition(before);
+    previous->Update(Level::Row);
+  }
+  switch (visibility) {
+    case Visibility::NoPage:
+    case Visibility::Below:
+      SetCurrentRow(caret);
+      return false;
+    case Visibility::Above:
+      SetCurrentRow(previous ? *previous : caret);
+      return false;
+    case Visibility::Visible:
+      break;
+  }
+  if (!previous) {
+    SetCurrentRow(caret);
+    return true;
+  }
+  switch (VisibilityOf(*previous)) {
+    case Visibility::Visible:
+      SetCurrentRow(caret);
+      return true;
+    case Visibility::Above:
+    case Visibility::Below:
+      SetCurrentRow(BothRowsFit(caret, *previous) ? *previous : caret);
+      return false;
+    case Visibility::NoPage:
+      break;
+  }
+  SetCurrentRow(caret);
+  return false;
 }
 
 core::Rect EnsureCaretVisibleVerticallyCommand::CalculateTargetRowBounds(

@@ -10,6 +10,7 @@
 
 namespace qv::wp {
 
+class CaretPosition;
 class Page;
 class PageViewInfo;
 class Row;
@@ -51,8 +52,14 @@ class EnsureCaretVisibleVerticallyCommand : public RichTextCaretBasedCommand {
   PageViewInfo* CurrentPageViewInfo = nullptr;
 
  private:
+  enum class Visibility : uint8_t { NoPage, Above, Below, Visible };
   bool IsCaretVisible();
-  void SetCurrentRowFromCaret();
+  Visibility VisibilityOf(wp::CaretPosition& caret) const;
+  void SetCurrentRow(wp::CaretPosition& caret);
+  // The caret stands at the start of its row after a forward selection.
+  bool IsAtRowStartAfterForwardSelection(wp::CaretPosition& caret) const;
+  // Both the caret's row and the other's fit the view at once.
+  bool BothRowsFit(wp::CaretPosition& caret, wp::CaretPosition& other) const;
   void ScrollToCurrentRow();
   void ScrollToRelativePosition();
   void ScrollBy(int32_t offset);

@@ -107,6 +107,30 @@ TEST_F(CaretVisibilityFixture, TheCaretRowIsScrolledIntoTheViewAndToARelativeHei
   EXPECT_LT(CaretRowTop(), 300);
 }
 
+TEST_F(CaretVisibilityFixture, AForwardSelectionEndingAtARowStartShowsTheRowBefore) {
+  PageViewInfoGenerator& generator = *control.View().PageViewInfoGenerator();
+  const int32_t fifth = story->Paragraphs().GetItem(5)->LogPosition();
+  const int32_t fourth = story->Paragraphs().GetItem(4)->LogPosition();
+  PlaceAt(fourth);
+  const int32_t fourthTop = CaretRowTop();
+  PlaceAt(fifth);
+  const int32_t fifthTop = CaretRowTop();
+  // The fifth row at the view's top; the selection runs forward to its start.
+  control.View().VerticalScrollController()->SetValue(fifthTop);
+  control.View().GeneratePages();
+  control.Model().GetSelection()->SetInterval(0, fifth);
+  Caret().Invalidate();
+  EnsureCaretVisibleVerticallyCommand(&control).Execute();
+  // The selection's visible end, the row before, is scrolled in at the top.
+  EXPECT_EQ(generator.TopInvisibleHeight(), fourthTop);
+  // Without the selection, the caret's own row counts: nothing scrolls.
+  control.View().VerticalScrollController()->SetValue(fifthTop);
+  control.View().GeneratePages();
+  PlaceAt(fifth);
+  EnsureCaretVisibleVerticallyCommand(&control).Execute();
+  EXPECT_EQ(generator.TopInvisibleHeight(), fifthTop);
+}
+
 TEST_F(CaretVisibilityFixture, HorizontallyTheCaretEndsTwoThirdsAcross) {
   // A narrow window: the end of a long row lies right of it.
   control.View().SetViewSize(120, 300);
