@@ -13,10 +13,12 @@
 #include "wordprocessor/commands/tests/commands_test_control.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/editing/run_property_modifiers.h"
+#include "wordprocessor/model/editing/selected_table_cells.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/range_editable_checker.h"
 #include "wordprocessor/model/story/selection.h"
+#include "wordprocessor/model/tables/table.h"
 
 namespace qv::wp {
 namespace {
@@ -355,6 +357,33 @@ TEST_F(CommandFrameworkFixture,
   }
   control.Model().GetFormattingMarkVisibilityOptions().SetShowHiddenText(true);
   EXPECT_FALSE(command.ForceVisible());
+}
+
+TEST_F(CommandFrameworkFixture, SelectedCellsOfSeveralItemsAreTheCellsEachItemSpans) {
+  story->InsertText(0, u"intro");
+  Table* table = story->InsertTable(story->DocumentEndLogPosition(), 2, 3);
+  auto startOf = [&](int32_t row, int32_t cell) {
+    return story->Paragraphs()
+        .GetItem(table->Rows().Items(row)->Cells().Items(cell)->StartParagraphIndex())
+        ->LogPosition();
+  };
+  Selection& selection = *control.Model().GetSelection();
+  // Two items: the first two cells of row 0, the last two of row 1.
+  selection.SetInterval(startOf(0, 0), startOf(0, 2));
+  selection.BeginMultiSelection(story);
+  selection.SetInterval(startOf(1, 1), startOf(1, 2) + 1);
+  ScriptedTestCommand command(&control, true, false, [] {});
+  auto cells = command.GetSelectedCells();
+  ASSERT_TRUE(cells);
+  ASSERT_EQ(cells->RowsCount(), 2);
+  EXPECT_EQ(cells->GetItem(0)->NormalizedStartCellIndex(), 0);
+  EXPECT_EQ(cells->GetItem(0)->NormalizedEndCellIndex(), 1);
+  EXPECT_EQ(cells->GetItem(1)->NormalizedStartCellIndex(), 1);
+  EXPECT_EQ(cells->GetItem(1)->NormalizedEndCellIndex(), 2);
+  // An item that starts outside the table gives none.
+  selection.BeginMultiSelection(story);
+  selection.SetInterval(1, 3);
+  EXPECT_EQ(command.GetSelectedCells(), nullptr);
 }
 
 }  // namespace
