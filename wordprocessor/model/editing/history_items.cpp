@@ -435,18 +435,17 @@ void TextRunsDeletedHistoryItem::CollectAffected(const BookmarkBaseCollection& i
   const int32_t first = RunIndex;
   const int32_t last = RunIndex + DeletedRunCount - 1;
   auto inRange = [first, last](int32_t runIndex) { return runIndex >= first && runIndex <= last; };
-  for (int32_t i = 0; i < intervals.Count(); ++i) {
-    BookmarkBase* interval = intervals.GetItem(i);
-    const DocumentModelPosition& start = interval->Interval().Start;
-    const DocumentModelPosition& end = interval->Interval().End;
-    const bool startAffected = inRange(start.RunIndex);
-    const bool endAffected = inRange(end.RunIndex);
-    if (!startAffected && !endAffected) continue;
-    BookmarkInfo info(interval);
-    info.StartPosition = startAffected ? start : DocumentModelPosition::Null();
-    info.EndPosition = endAffected ? end : DocumentModelPosition::Null();
-    result.push_back(info);
-  }
+  // Only the intervals near the runs are looked at, so a deletion among many bookmarks
+  // costs what meets it.
+  intervals.ForEachWithEndInRuns(
+      first, last,
+      [&](DocumentInterval& interval, const DocumentModelPosition& start,
+          const DocumentModelPosition& end) {
+        BookmarkInfo info(static_cast<BookmarkBase*>(&interval));
+        info.StartPosition = inRange(start.RunIndex) ? start : DocumentModelPosition::Null();
+        info.EndPosition = inRange(end.RunIndex) ? end : DocumentModelPosition::Null();
+        result.push_back(info);
+      });
 }
 
 void TextRunsDeletedHistoryItem::BeforeRedoCore() {

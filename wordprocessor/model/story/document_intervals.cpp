@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "wordprocessor/model/story/simple_document_model.h"
 #include "wordprocessor/model/story/simple_piece_table.h"
@@ -711,12 +712,8 @@ int32_t DocumentIntervalCollection::MaxRunSpan() const {
   return maxRunSpan_;
 }
 
-template <typename Notify>
-void DocumentIntervalCollection::MoveInGroups(int32_t firstRun, int32_t lastRun, Shift shift,
-                                              Notify notify, bool byParagraphs) {
-  // Items are in start order, so their start runs ascend; an item meets the change only
-  // if its start run lies within the widest span of the run.
-  const int64_t span = byParagraphs ? MaxParagraphSpan() : MaxRunSpan();
+std::pair<size_t, size_t> DocumentIntervalCollection::StartWindow(int64_t low, int64_t high,
+                                                                  bool byParagraphs) const {
   const size_t count = items_.size();
   auto startRun = [&](size_t i) -> int64_t {
     const DocumentModelPosition& start = items_[i]->interval_.Start;
@@ -725,23 +722,62 @@ void DocumentIntervalCollection::MoveInGroups(int32_t firstRun, int32_t lastRun,
                         : static_cast<int64_t>(start.RunIndex) + owed.Runs;
   };
   auto firstAtLeast = [&](int64_t run) {
-    size_t low = 0, high = count;
-    while (low < high) {
-      const size_t middle = low + (high - low) / 2;
+    size_t lowPlace = 0, highPlace = count;
+    while (lowPlace < highPlace) {
+      const size_t middle = lowPlace + (highPlace - lowPlace) / 2;
       if (startRun(middle) < run)
-        low = middle + 1;
+        lowPlace = middle + 1;
       else
-        high = middle;
+        highPlace = middle;
     }
-    return low;
+    return lowPlace;
   };
-  const int64_t low = firstRun - span, high = lastRun + span;
   size_t first = firstAtLeast(low);
   size_t last = firstAtLeast(high + 1);
   // Equal log positions may keep run indexes out of order across empty runs: the items
   // next to the window that still lie in it join it.
   while (first > 0 && startRun(first - 1) >= low) --first;
   while (last < count && startRun(last) <= high) ++last;
+  return {first, last};
+}
+
+void DocumentIntervalCollection::ForEachWithEndInRuns(
+    int32_t firstRun, int32_t lastRun,
+    const std::function<void(DocumentInterval&, const DocumentModelPosition&,
+                             const DocumentModelPosition&)>& visit) const {
+  auto inRuns = [firstRun, lastRun](const DocumentModelPosition& position) {
+    return position.RunIndex >= firstRun && position.RunIndex <= lastRun;
+  };
+  if (!CanMoveInGroups() || applyingShifts_ || handlingGroup_) {
+    for (const auto& item : items_) {
+      const RunInfo& interval = std::as_const(*item).Interval();
+      if (inRuns(interval.Start) || inRuns(interval.End))
+        visit(*item, interval.Start, interval.End);
+    }
+    return;
+  }
+  // Items are in start order: one with an end in the runs starts within the widest span
+  // of them. Its ends are read with the move it is owed, which stays owed.
+  const int64_t span = MaxRunSpan();
+  const auto [first, last] = StartWindow(static_cast<int64_t>(firstRun) - span,
+                                         static_cast<int64_t>(lastRun) + span, false);
+  for (size_t i = first; i < last; ++i) {
+    const Shift owed = OwedShift(i);
+    DocumentModelPosition start = items_[i]->interval_.Start;
+    DocumentModelPosition end = items_[i]->interval_.End;
+    ShiftPosition(start, owed);
+    ShiftPosition(end, owed);
+    if (inRuns(start) || inRuns(end)) visit(*items_[i], start, end);
+  }
+}
+
+template <typename Notify>
+void DocumentIntervalCollection::MoveInGroups(int32_t firstRun, int32_t lastRun, Shift shift,
+                                              Notify notify, bool byParagraphs) {
+  // Items are in start order, so their start runs ascend; an item meets the change only
+  // if its start run lies within the widest span of the run.
+  const int64_t span = byParagraphs ? MaxParagraphSpan() : MaxRunSpan();
+  const auto [first, last] = StartWindow(firstRun - span, lastRun + span, byParagraphs);
   handlingGroup_ = true;
   try {
     for (size_t i = first; i < last; ++i) {

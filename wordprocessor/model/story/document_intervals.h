@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/event.h"
@@ -294,6 +295,14 @@ class DocumentIntervalCollection : public IDocumentModelStructureChangedListener
   // The predicate answers negative for an interval before the sought place, 0 on a match
   // and positive after it; the index of a match, else the complement of the insertion index.
   int32_t BinarySearch(const std::function<int(const DocumentInterval&)>& predicate) const;
+  // Calls `visit` with every item that has an end in the runs from `firstRun` to `lastRun`,
+  // and its ends as they are now, in collection order. While group moves are on, only the
+  // items within the widest span of those runs are looked at and the others keep the moves
+  // they are owed.
+  void ForEachWithEndInRuns(
+      int32_t firstRun, int32_t lastRun,
+      const std::function<void(DocumentInterval&, const DocumentModelPosition& start,
+                               const DocumentModelPosition& end)>& visit) const;
 
   void OnParagraphInserted(CustomPieceTable* pieceTable, int32_t sectionIndex,
                            int32_t paragraphIndex, int32_t runIndex, TableCell* cell,
@@ -379,6 +388,9 @@ class DocumentIntervalCollection : public IDocumentModelStructureChangedListener
   template <typename Notify>
   void MoveInGroups(int32_t firstRun, int32_t lastRun, Shift shift, Notify notify,
                     bool byParagraphs = false);
+  // The places [first, last) of the items whose start run (or paragraph) lies from `low`
+  // to `high`, items being in start order.
+  std::pair<size_t, size_t> StartWindow(int64_t low, int64_t high, bool byParagraphs) const;
   // The move owed to the item at the index.
   Shift OwedShift(size_t index) const;
   void AddOwedShift(size_t index, const Shift& shift) const;
