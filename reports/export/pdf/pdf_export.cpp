@@ -466,7 +466,7 @@ void PDFExport::ExportView(View& view) {
   AddLink(view);
 
   if (auto* memo = dynamic_cast<CustomMemoView*>(&view); memo && !NeedsMetafile(*memo)) {
-    MarkBranch("ExportMemoText");
+    ExportMemoText(*memo);
   } else if (auto* line = dynamic_cast<CustomLineView*>(&view)) {
     ExportLine(*line);
   } else if (auto* shape = dynamic_cast<ShapeView*>(&view)) {

@@ -23,6 +23,7 @@ enum class BrushStyle : uint8_t;
 namespace qv::report {
 
 class CheckBoxView;
+class CustomMemoView;
 class PDFGlobalFonts;
 class CustomLineView;
 class CustomFill;
@@ -230,6 +231,8 @@ class PDFExport : public BaseDialogExportFilter {
   void ExportShape(ShapeView& view);
   void ExportLine(CustomLineView& view);
   void ExportCheckBox(CheckBoxView& view, bool formMode);
+  // The memo's wrapped lines as text (pdf_text.cpp); the offset of its first line.
+  long double ExportMemoText(CustomMemoView& memo);
   // The document structure (pdf_structure.cpp).
   void WriteHeaderComment();
   void WritePageTree();

@@ -213,6 +213,9 @@ class CustomMemoView : public Stretcheable, public IDataLinkObject {
   const core::Rect& ScaledTextRect() const { return scaledTextRect_; }
   long double HorizontalExtra() const;
   long double VerticalExtra() const;
+  // Lays the text out at scale 1 in the layout object, for an export that writes the
+  // wrapped lines itself; the caller holds the layout's lock.
+  void LayOutForExport(text::DrawText& dt);
   // The vector canvas that records the text while the object is drawn for an export.
   graphics::VectorCanvas* VectorRecording() const { return vectorRecording_; }
   void SetVectorRecording(graphics::VectorCanvas* vc) { vectorRecording_ = vc; }

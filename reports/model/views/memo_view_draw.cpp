@@ -97,6 +97,11 @@ void CustomMemoView::ConfigureLayout(text::DrawText& dt, bool full, bool boxLine
   dt.SetParaBreaks(FirstParaBreak(), LastParaBreak());
 }
 
+void CustomMemoView::LayOutForExport(text::DrawText& dt) {
+  PrepareDraw(nullptr, 1, 1, 0, 0);
+  ConfigureLayout(dt, true);
+}
+
 void CustomMemoView::ApplyAutoWidth(text::DrawText& dt) {
   if (IsDesigning() || !AutoWidth()) return;
   dt.SetDimensions(1, 1, 1, kMemoMeasureRect, kMemoMeasureRect);

@@ -207,7 +207,10 @@ TEST(PDFExportTest, RouterVisibilityBackgroundAndMirroredMargins) {
   page.MirrorMargins = true;
   page.SetColor(0x0000FF);
   MemoView shown(nullptr), hidden(nullptr), notPrintable(nullptr);
-  for (MemoView* m : {&shown, &hidden, &notPrintable}) m->SetBounds(10, 10, 100, 20);
+  for (MemoView* m : {&shown, &hidden, &notPrintable}) {
+    m->SetBounds(10, 10, 100, 20);
+    m->SetText(u"memo");
+  }
   hidden.SetVisibility({VisibilityType::Preview, VisibilityType::Print});
   notPrintable.SetVisibility({VisibilityType::Preview});
   PictureView background(nullptr);
@@ -241,11 +244,11 @@ TEST(PDFExportTest, RouterVisibilityBackgroundAndMirroredMargins) {
     }
     e.Finish();
     const std::string pdf = Bytes(out);
-    EXPECT_EQ(Occurrences(pdf, "%-- ExportMemoText"), 2 * c.MemoLines) << c.Background;
+    EXPECT_EQ(Occurrences(pdf, "\r\nBT\r\n"), 2 * c.MemoLines) << c.Background;
     EXPECT_EQ(Occurrences(pdf, "/Subtype /Image"), c.BackgroundImage ? 1 : 0);
     EXPECT_EQ(Occurrences(pdf, "/Parent 1 0 R"), 2);
     if (!c.Background) {
-      EXPECT_EQ(pdf.find(" rg\r\n"), std::string::npos);
+      EXPECT_EQ(pdf.find("1 0 0 rg\r\n"), std::string::npos);  // no page colour
       continue;
     }
     // The page colour over the printable area; the second page mirrors the margins.
@@ -613,7 +616,8 @@ TEST(PDFExportTest, PasswordProtection) {
       const std::vector<uint8_t> bytes = core::ReadFileBytes(dir.File(u"plain.pdf"));
       const std::string decrypted(bytes.begin(), bytes.end());
       EXPECT_NE(decrypted.find("/URI (http://example.org/a\\(b)"), std::string::npos);
-      EXPECT_NE(decrypted.find("%-- ExportMemoText"), std::string::npos);
+      EXPECT_NE(decrypted.find("\nBT"), std::string::npos);
+      EXPECT_NE(decrypted.find("/Subtype /Type0"), std::string::npos);
     }
   }
 

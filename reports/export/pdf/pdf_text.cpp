@@ -1,0 +1,164 @@
+// Memo text written straight as PDF text: the memo's wrapped lines, each placed by the
+// alignments, gaps and paragraph indent, justified block lines with word-spacing
+// adjustments, simulated styles, and underline and strike-out of the font.
+#include <algorithm>
+#include <cmath>
+
+#include "core/stream.h"
+#include "reports/export/common/export_fonts.h"
+#include "reports/export/common/text_functions.h"
+#include "reports/export/pdf/pdf_export.h"
+#include "reports/export/pdf/pdf_fonts.h"
+#include "reports/model/views/fills_frames.h"
+#include "reports/model/views/memo_view.h"
+#include "reports/text/draw_text.h"
+
+namespace qv::report {
+
+namespace {
+
+std::string MemoNumber(int decimals, long double v) {
+  return core::U8(FormatPDFNumber(decimals, v));
+}
+
+// The layout object stays locked while the lines are written.
+class MemoTextLock {
+ public:
+  explicit MemoTextLock(text::DrawText& dt) : dt_(dt) { dt_.Lock(); }
+  ~MemoTextLock() { dt_.Unlock(); }
+  MemoTextLock(const MemoTextLock&) = delete;
+  MemoTextLock& operator=(const MemoTextLock&) = delete;
+
+ private:
+  text::DrawText& dt_;
+};
+
+}  // namespace
+
+long double PDFExport::ExportMemoText(CustomMemoView& memo) {
+  if (memo.ReducedAngle() != 0 || std::min(memo.GapX(), memo.GapY()) < 0) {
+    // Rotated text and negative gaps are drawn through the memo's metafile (its fill and
+    // frame included).
+    ExportViaMetafile(memo, false);
+    return 0;
+  }
+  ExportFill(memo);
+  core::Stream& out = *outStream_;
+  const PDFRectF clip = GetClipRect(memo, false);
+  WriteAnsiLn(out, "q");
+  WriteAnsiLn(out, MemoNumber(3, clip.Left) + ' ' + MemoNumber(3, clip.Bottom) + ' ' +
+                       MemoNumber(3, clip.Right - clip.Left) + ' ' +
+                       MemoNumber(3, clip.Top - clip.Bottom) + " re");
+  WriteAnsiLn(out, "W");
+  WriteAnsiLn(out, "n");
+  const Frame& frame = memo.GetFrame();
+  const long double shadow = frame.DropShadow() ? frame.ShadowWidth() : 0;
+  const long double usableW = memo.Width() - shadow, usableH = memo.Height() - shadow;
+
+  text::DrawText& dt = memo.GetDrawTextObject();
+  MemoTextLock lock(dt);
+  memo.LayOutForExport(dt);
+  const long double lh = dt.LineHeight(), ls = memo.LineSpacing();
+  const std::vector<text::LaidOutLine> lines = dt.Text();
+  const platform::fonts::Font& font = memo.Font();
+  const long double fontSize = font.Size();
+
+  if (memo.Underlines() && lh > 0) {
+    WriteAnsiLn(out, "[] 0 d");
+    WriteAnsiLn(out, poh_.Color2Stroke(frame.Color()));
+    WriteAnsiLn(out, MemoNumber(2, 0.75L * frame.Width()) + " w");
+    const long double count = std::min<long double>(std::trunc(memo.Height() / lh), 10000);
+    for (long double i = 1; i <= count; ++i) {
+      const long double y = Y(memo.AbsTop() + memo.GapY() + 1 + i * lh - ls);
+      WriteAnsiLn(out, stLeft_ + ' ' + MemoNumber(2, y) + " m");
+      WriteAnsiLn(out, stRight_ + ' ' + MemoNumber(2, y) + " l");
+      WriteAnsiLn(out, "S");
+    }
+  }
+
+  long double firstLineOffset = 0;
+  if (!lines.empty()) {
+    PDFFont& pdfFont = GetObjFont(poh_, *fonts_, font, partialEmbedding_);
+    const long double cs = 0.75L * memo.CharSpacing();
+    if (cs != 0) WriteAnsiLn(out, MemoNumber(2, cs) + " Tc");
+    const bool wrapped = lines.size() > 1;
+    const size_t n = lines.size();
+    for (size_t j = 0; j < n; ++j) {
+      const text::LaidOutLine& line = lines[j];
+      if (line.Text.empty()) continue;
+      const bool firstOfParagraph = wrapped ? (line.Flags & 1) != 0 : j == 0;
+      const long double indent = firstOfParagraph ? memo.ParagraphGap() : 0;
+      const HAlign align = memo.GetHAlign();
+      const long double k = align == HAlign::haRight ? cs : align == HAlign::haCenter ? cs / 2 : 0;
+      RemapedString rs = pdfFont.SoftRemapString(line.Text, memo.RTLReading(), false);
+      const long double tw = fontSize * rs.SingleWidth() / 750;
+      const long double aw = usableW - 2 * memo.GapX() - indent;
+      const bool hasSpace = rs.SpacesCount > 0 && rs.Data.size() > 1;
+      const bool justify = hasSpace && ((align == HAlign::haBlock && (line.Flags & 2) == 0) ||
+                                        (tw > aw && memo.WordWrap()));
+      const long double lw = justify ? aw : tw;
+      const long double b = memo.AbsLeft() + memo.GapX() + indent;
+      long double x = b;
+      switch (align) {
+        case HAlign::haRight:
+          x = b + aw - lw;
+          break;
+        case HAlign::haCenter:
+          x = b + (aw - lw) / 2;
+          break;
+        case HAlign::haBlock:
+          if (memo.RTLReading()) x = b + aw - lw;
+          break;
+        default:
+          break;
+      }
+      x -= k * (static_cast<long double>(line.Text.size()) - 1);
+      const long double c = usableH - 2 * memo.GapY();
+      const long double d = memo.AbsTop() + memo.GapY() - 0.1L * fontSize;
+      long double y = d + (static_cast<long double>(j) + 1) * lh - ls;
+      if (memo.GetVAlign() == VAlign::vaCenter) y += (c - static_cast<long double>(n) * lh) / 2;
+      if (memo.GetVAlign() == VAlign::vaBottom)
+        y = d + c - ls - (static_cast<long double>(n) - static_cast<long double>(j) - 1) * lh;
+      if (j == 0) firstLineOffset = y - lh;
+      const long double px = X(x), py = Y(y);
+
+      WriteAnsiLn(out, "BT");
+      WriteAnsiLn(out, pdfFont.FName + ' ' + MemoNumber(3, fontSize) + " Tf");
+      WriteAnsiLn(out, "[] 0 d");
+      WriteAnsiLn(out, poh_.Color2Fill(font.Color()));
+      if (k != 0) WriteAnsiLn(out, MemoNumber(3, k) + " Tc");
+      WriteAnsiLn(out, MemoNumber(2, px) + ' ' + MemoNumber(2, py) + " Td");
+      if (IsItalicSimulated(font))
+        WriteAnsiLn(out, ItalicSimulation() + MemoNumber(3, px) + ' ' + MemoNumber(3, py) + " Tm");
+      if (IsBoldSimulated(font)) WriteAnsi(out, BoldSimulation(poh_, font) + "\r\n");
+      const std::vector<uint16_t> glyphs(rs.Data.begin(), rs.Data.end());
+      if (justify) {
+        const long double perSpace =
+            (rs.SingleWidth() - 0.75L * aw * 1000 / (fontSize > 0 ? fontSize : 1)) / rs.SpacesCount;
+        WriteAnsiLn(out, "[" + SpacedGlyphsTJ(glyphs, double(perSpace)) + "] TJ");
+      } else {
+        WriteAnsiLn(out, HexGlyphString(glyphs) + " Tj");
+      }
+      WriteAnsiLn(out, "ET");
+      const bool underline = font.Style().Has(platform::fonts::FontStyle::Underline);
+      const bool strike = font.Style().Has(platform::fonts::FontStyle::StrikeOut);
+      if (underline || strike) {
+        WriteAnsiLn(out, "[] 0 d");
+        WriteAnsiLn(out, poh_.Color2Stroke(font.Color()));
+        auto rule = [&](long double at, long double width) {
+          WriteAnsiLn(out, MemoNumber(2, width) + " w");
+          WriteAnsiLn(out, MemoNumber(2, px) + ' ' + MemoNumber(2, at) + " m");
+          WriteAnsiLn(out, MemoNumber(2, px + 0.75L * lw) + ' ' + MemoNumber(2, at) + " l");
+          WriteAnsiLn(out, "S");
+        };
+        if (underline) rule(py - 0.12L * fontSize, 0.08L * fontSize);
+        if (strike) rule(py + 0.28L * fontSize, 0.0565690849950502L * fontSize);
+      }
+    }
+  }
+  WriteAnsiLn(out, "Q");
+  ExportFrame(frame, GetObjectRect(memo));
+  return firstLineOffset;
+}
+
+}  // namespace qv::report
