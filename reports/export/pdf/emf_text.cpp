@@ -90,9 +90,14 @@ void EMFtoPDFExport::PlayExtTextOutW() {
     if (!std::isfinite(double(v))) return int32_t(0);
     return int32_t(std::clamp<long double>(v, INT32_MIN, INT32_MAX));
   };
-  const RectL bounds{
-      clampInt(std::floor((b.Left - t.X) / sx)), clampInt(std::floor((b.Top - t.Y) / sy)),
-      clampInt(std::ceil((b.Right - t.X) / sx)), clampInt(std::ceil((b.Bottom - t.Y) / sy))};
+  // In long double: the differences of two 32-bit fields may not fit 32 bits.
+  auto offset = [](int32_t v, int32_t origin) {
+    return static_cast<long double>(v) - static_cast<long double>(origin);
+  };
+  const RectL bounds{clampInt(std::floor(offset(b.Left, t.X) / sx)),
+                     clampInt(std::floor(offset(b.Top, t.Y) / sy)),
+                     clampInt(std::ceil(offset(b.Right, t.X) / sx)),
+                     clampInt(std::ceil(offset(b.Bottom, t.Y) / sy))};
   const bool rtl =
       rec->IsOption(0x80) || (dc.Data().TextAlignmentMode & 0x100) || (dc.Data().Layout & 1);
   const uint8_t charset = dc.FontCharSet();
