@@ -2,6 +2,7 @@
 #include "platform/storage/property_set.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace qv::platform::storage {
 
@@ -30,11 +31,12 @@ void PropertySet::AddInt32(uint32_t id, int32_t value) {
 
 void PropertySet::AddAnsi(uint32_t id, const std::string& text) {
   if (text.empty()) return;
-  Prop p{id, VT_LPSTR, {}};
-  PutLE(p.Value, text.size() + 1, 4);
-  p.Value.insert(p.Value.end(), text.begin(), text.end());
-  p.Value.push_back(0);
-  PadTo4(p.Value);
+  // The count with the terminator, the text, the terminator, zeros up to 4 bytes.
+  const size_t count = text.size() + 1;
+  Prop p{id, VT_LPSTR, std::vector<uint8_t>(4 + ((count + 3) & ~size_t{3}), 0)};
+  for (int i = 0; i < 4; ++i)
+    p.Value[static_cast<size_t>(i)] = static_cast<uint8_t>(count >> (8 * i));
+  std::memcpy(p.Value.data() + 4, text.data(), text.size());
   props_.push_back(std::move(p));
 }
 
