@@ -100,6 +100,7 @@ FormSheets::~FormSheets() {
   spreadSheet_->OnDataChanged = nullptr;
   spreadSheet_->OnLayoutChanged = nullptr;
   spreadSheet_->OnHistoryChanged = nullptr;
+  spreadSheet_->OnProgress = nullptr;
   spreadSheet_.reset();
 }
 
@@ -131,7 +132,7 @@ void FormSheets::BuildWindow() {
   // commands have a tab of their own, so that the ribbon fits a screen 1,280 pixels wide.
   const Group groups[] = {{RibbonTabHome, u"File", {0, 1, 2, 3}, {4, 5}},
                           {RibbonTabHome, u"Edit", {10}, {8, 9, 29, 6, 7}},
-                          {RibbonTabHome, u"Cells", {}, {11, 12, 15, 13, 14, 16}},
+                          {RibbonTabHome, u"Cells", {}, {11, 12, 30, 13, 14, 31, 15, 16}},
                           {RibbonTabHome, u"Zoom", {22}, {}},
                           {RibbonTabData, u"Sort and Show", {}, {23, 24, 25, 26, 27, 28}},
                           {RibbonTabData, u"Sheet", {17}, {18, 19, 20, 21}}};
@@ -169,6 +170,10 @@ void FormSheets::BuildWindow() {
     SetZoomFactor(position);
     ZoomButton.SetCaption(FormSheetsZoomCaption(position));
   };
+  FileProgress.SetParent(StatusBar, ui::Align::Right);
+  FileProgress.SetWidth(160);
+  FileProgress.SetRange(0, 100);
+  FileProgress.Hide();
   ZoomButton.SetParent(StatusBar, ui::Align::Right);
   ZoomButton.SetWidth(56);
   ZoomButton.SetFlat(true);
@@ -335,6 +340,10 @@ void FormSheets::WireActions() {
        [this] { RunOnSelection([](View& v) { v.UnhideSelectedColumns(); }); }},
       {ActionPasteSpecial, u"Paste Special", u"PasteSpecial",
        [this] { PasteSpecialMenu.PopupAtCursor(); }},
+      {ActionInsertCells, u"Insert Cells", u"InsertCells",
+       [this] { RunOnSelection([](View& v) { v.InsertCells(); }); }},
+      {ActionDeleteCells, u"Delete Cells", u"DeleteCells",
+       [this] { RunOnSelection([](View& v) { v.DeleteCells(); }); }},
   };
   static_assert(sizeof entries / sizeof entries[0] == kActionCount);
   int b = 0;
@@ -373,8 +382,9 @@ void FormSheets::BuildGridPopupMenu() {
   for (ui::Action* a : {&ActionCut, &ActionCopy, &ActionPaste}) add(a);
   if (ActionPasteSpecial.Enabled()) GridPopupMenu->AddSubMenu(u"Paste Special", PasteSpecialMenu);
   GridPopupMenu->AddSeparator();
-  for (ui::Action* a : {&ActionInsertRows, &ActionInsertColumns, &ActionDeleteRows,
-                        &ActionDeleteColumns, &ActionClear, &ActionMerge})
+  for (ui::Action* a :
+       {&ActionInsertCells, &ActionDeleteCells, &ActionInsertRows, &ActionInsertColumns,
+        &ActionDeleteRows, &ActionDeleteColumns, &ActionClear, &ActionMerge})
     add(a);
   GridPopupMenu->AddSeparator();
   for (ui::Action* a : {&ActionSortAscending, &ActionSortDescending}) add(a);
@@ -396,6 +406,19 @@ void FormSheets::BindActiveSheet() {
   sheet::SpreadSheetTableView* table = ActiveTable();
   if (table) {
     adapter_ = std::make_unique<SheetGridAdapter>(*table);
+    // A selection that is not whole rows or columns asks which way the cells move.
+    table->CellsModificationChooser = [](bool deleting, sheet::SpreadSheetCellsModification& m) {
+      const String captions[] = {deleting ? u"Shift cells left" : u"Shift cells right",
+                                 deleting ? u"Shift cells up" : u"Shift cells down", u"Cancel"};
+      const int answer =
+          ui::MessageDlg(deleting ? u"Delete cells" : u"Insert cells", ui::MsgDlgType::Confirmation,
+                         {ui::MsgDlgBtn::Yes, ui::MsgDlgBtn::No, ui::MsgDlgBtn::Cancel}, captions);
+      if (answer == ui::ModalResult::Yes)
+        m = sheet::SpreadSheetCellsModification::cmShiftCellsHorizontally;
+      else if (answer == ui::ModalResult::No)
+        m = sheet::SpreadSheetCellsModification::cmShiftCellsVertically;
+      return answer == ui::ModalResult::Yes || answer == ui::ModalResult::No;
+    };
     adapter_->OnSelectionChanged = [this] { SelectionChanged(); };
     adapter_->OnZoomChanged = [this] { SetZoomFactor(grid_.Zoom()); };
     grid_.SetAdapter(adapter_.get());
@@ -551,6 +574,25 @@ void FormSheets::PasteSpecial(uint8_t options) {
   });
 }
 
+void FormSheets::WithFileProgress(const std::function<void()>& work) {
+  FileProgress.SetPosition(0);
+  FileProgress.Show();
+  spreadSheet_->OnProgress = [this](sheet::CustomSpreadSheet*, int32_t percent) {
+    FileProgress.SetPosition(std::clamp(percent, 0, 100));
+  };
+  const auto done = [this] {
+    spreadSheet_->OnProgress = nullptr;
+    FileProgress.Hide();
+  };
+  try {
+    work();
+  } catch (...) {
+    done();
+    throw;
+  }
+  done();
+}
+
 bool FormSheets::Editable() const {
   return designer_ && !designer_->ReadOnlyMode();
 }
@@ -671,11 +713,12 @@ void FormSheets::ActionManagerUpdate() {
   ActionUndo.SetEnabled(editable && history.UndoActionCount() > 0);
   ActionRedo.SetEnabled(editable && history.RedoActionCount() > 0);
   for (ui::Action* a :
-       {&ActionCut, &ActionPaste, &ActionInsertRows, &ActionInsertColumns, &ActionDeleteRows,
-        &ActionDeleteColumns, &ActionClear, &ActionMerge, &ActionInsertSheet, &ActionRenameSheet,
-        &ActionDeleteSheet, &ActionHideSheet, &ActionSortAscending, &ActionSortDescending,
-        &ActionHideRows, &ActionShowRows, &ActionHideColumns, &ActionShowColumns,
-        &ActionPasteSpecial})
+       {&ActionCut,           &ActionPaste,          &ActionInsertRows,   &ActionInsertColumns,
+        &ActionDeleteRows,    &ActionDeleteColumns,  &ActionClear,        &ActionMerge,
+        &ActionInsertSheet,   &ActionRenameSheet,    &ActionDeleteSheet,  &ActionHideSheet,
+        &ActionSortAscending, &ActionSortDescending, &ActionHideRows,     &ActionShowRows,
+        &ActionHideColumns,   &ActionShowColumns,    &ActionPasteSpecial, &ActionInsertCells,
+        &ActionDeleteCells})
     a->SetEnabled(editable);
   ActionUnhideSheet.SetEnabled(editable &&
                                spreadSheet_->VisibleSheetCount() < spreadSheet_->SheetCount());
@@ -690,7 +733,7 @@ void FormSheets::LoadFile(const String& fileName) {
   UnbindSheet();
   loading_ = true;
   try {
-    spreadSheet_->LoadFromFile(fileName);
+    WithFileProgress([&] { spreadSheet_->LoadFromFile(fileName); });
     loading_ = false;
   } catch (const std::exception& error) {
     loading_ = false;
@@ -711,7 +754,7 @@ void FormSheets::LoadFile(const String& fileName) {
 bool FormSheets::WriteWorkbook(const String& fileName) {
   if (grid_.Editing()) grid_.EndEdit(true);
   try {
-    spreadSheet_->SaveToFile(fileName);
+    WithFileProgress([&] { spreadSheet_->SaveToFile(fileName); });
   } catch (const std::exception& error) {
     ui::ShowMessage(u"Error saving file. File is not saved.");
     ui::ShowMessage(FormSheetsErrorText(error));

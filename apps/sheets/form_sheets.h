@@ -59,6 +59,8 @@ class FormSheets : public platform::ui::Form {
   platform::ui::StatusBar StatusBar;
   platform::ui::Button ZoomButton;  // caption "%3d %%"; opens the zoom menu
   platform::ui::TrackBar ZoomTrackBar;
+  // Shown while a file is read or written.
+  platform::ui::ProgressBar FileProgress;
   platform::ui::PopupMenu ZoomMenu;
   // What of the copied cells a paste takes: values, formulas, formatting, comments, column
   // widths, or everything but the blanks.
@@ -80,8 +82,9 @@ class FormSheets : public platform::ui::Form {
       ActionInsertRows, ActionInsertColumns, ActionDeleteRows, ActionDeleteColumns, ActionClear,
       ActionMerge, ActionInsertSheet, ActionRenameSheet, ActionDeleteSheet, ActionHideSheet,
       ActionUnhideSheet, ActionZoom, ActionSortAscending, ActionSortDescending, ActionHideRows,
-      ActionShowRows, ActionHideColumns, ActionShowColumns, ActionPasteSpecial;
-  static constexpr int kActionCount = 30;
+      ActionShowRows, ActionHideColumns, ActionShowColumns, ActionPasteSpecial, ActionInsertCells,
+      ActionDeleteCells;
+  static constexpr int kActionCount = 32;
   platform::ui::Button RibbonButtons[kActionCount];  // one per action, in that order
 
   // The window's commands.
@@ -139,6 +142,9 @@ class FormSheets : public platform::ui::Form {
   // Runs a sheet command on the grid's selection; errors become messages.
   void RunOnSelection(const std::function<void(sheet::SpreadSheetTableView&)>& command);
   bool Editable() const;
+  // Runs a read or write with the status bar's progress bar following the workbook's
+  // progress.
+  void WithFileProgress(const std::function<void()>& work);
 
   std::unique_ptr<sheet::CustomSpreadSheet> spreadSheet_;
   std::unique_ptr<SheetsFormDesigner> designer_;

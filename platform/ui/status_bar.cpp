@@ -1,6 +1,8 @@
-// The status bar over a panel and the track bar over a Qt slider.
+// The status bar over a panel, the track bar over a Qt slider and the progress bar over
+// Qt's.
 #include "platform/ui/status_bar.h"
 
+#include <QProgressBar>
 #include <QSlider>
 
 #include "platform/ui/qt_bridge.h"
@@ -58,6 +60,26 @@ void TrackBar::SetPosition(int position) {
 }
 void TrackBar::UserSetPosition(int position) {
   if (QSlider* s = TrackBarSlider(*this); s && s->isEnabled()) s->setValue(position);
+}
+
+ProgressBar::ProgressBar() : Widget(new QProgressBar()) {
+  static_cast<QProgressBar*>(NativeWidget(*this))->setTextVisible(false);
+}
+
+ProgressBar::~ProgressBar() = default;
+
+void ProgressBar::SetRange(int min, int max) {
+  if (auto* b = static_cast<QProgressBar*>(NativeWidget(*this))) b->setRange(min, max);
+}
+int ProgressBar::Position() const {
+  auto* b = static_cast<QProgressBar*>(NativeWidget(*this));
+  return b ? b->value() : 0;
+}
+void ProgressBar::SetPosition(int position) {
+  auto* b = static_cast<QProgressBar*>(NativeWidget(*this));
+  if (!b || b->value() == position) return;
+  b->setValue(position);
+  if (b->isVisible()) b->repaint();
 }
 
 }  // namespace qv::platform::ui

@@ -1,5 +1,6 @@
 // A window's status bar (a strip along its foot with a text panel on the left and
-// controls placed on its right) and a track bar, the slider a status bar's zoom uses.
+// controls placed on its right), a track bar (the slider a status bar's zoom uses) and a
+// progress bar.
 #pragma once
 
 #include <functional>
@@ -40,6 +41,18 @@ class TrackBar : public Widget {
 
  private:
   bool programmatic_ = false;
+};
+
+// A bar filled to its position within its range. Setting the position paints the bar at
+// once, without handling other events, so work on the user-interface thread can show its
+// progress without the user acting in the meantime.
+class ProgressBar : public Widget {
+ public:
+  ProgressBar();
+  ~ProgressBar() override;
+  void SetRange(int min, int max);
+  int Position() const;
+  void SetPosition(int position);
 };
 
 }  // namespace qv::platform::ui

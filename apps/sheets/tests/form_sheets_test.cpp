@@ -28,7 +28,13 @@ class FormSheetsDialogs : public ui::MessageDialogPresenter {
   ~FormSheetsDialogs() override { ui::SetMessageDialogPresenter(old_); }
   int Present(const ui::MessageDialogRequest& r) override {
     messages.push_back(r.message);
-    return r.buttons.empty() ? 0 : r.buttons.front().modalResult;
+    if (r.buttons.empty()) return 0;
+    size_t button = 0;  // the first, unless the test chose another
+    if (!choices.empty()) {
+      button = std::min(choices.front(), r.buttons.size() - 1);
+      choices.pop_front();
+    }
+    return r.buttons[button].modalResult;
   }
   bool PresentInput(const ui::InputDialogRequest&, String& text) override {
     if (inputs.empty()) return false;
@@ -38,6 +44,7 @@ class FormSheetsDialogs : public ui::MessageDialogPresenter {
   }
   std::vector<String> messages;
   std::deque<String> inputs;
+  std::deque<size_t> choices;  // the buttons the next dialogs are answered with
 
  private:
   ui::MessageDialogPresenter* old_;
@@ -113,6 +120,9 @@ TEST(FormSheetsDocument, AStoredZoomOf800IsShownAtTheLimitAndTheSheetsBecomeTabs
   EXPECT_EQ(form.ZoomTrackBar.Position(), 400);
   EXPECT_EQ(form.ZoomButton.Caption(), u"400 %");
   EXPECT_EQ(DisplayAt(form, 0, 2), u"3");
+  // The read reported its progress to the status bar, whose bar is gone again.
+  EXPECT_GT(form.FileProgress.Position(), 0);
+  EXPECT_FALSE(form.FileProgress.Visible());
 
   ASSERT_EQ(form.SheetTabs.Count(), 2);
   EXPECT_EQ(form.SheetTabs.Tab(0).Caption(), u"Zoomed");
@@ -465,6 +475,29 @@ TEST(FormSheetsEditing, PasteSpecialTakesTheChosenPartsOfTheCopiedCells) {
   form.Grid().SelectCell({3, 0});
   ClickMenuItem(form.PasteSpecialMenu, u"Comments");
   EXPECT_EQ(DisplayAt(form, 3, 0), u"");
+}
+
+TEST(FormSheetsEditing, InsertingAndDeletingCellsShiftsThemTheChosenWay) {
+  FormSheetsDialogs dialogs;
+  FormSheets form;
+  for (int32_t r = 0; r < 3; ++r) TypeInto(form, 1, r, core::IntToStr(r + 1));
+  form.Grid().SelectCell({1, 1});
+  form.ActionInsertCells.Execute();  // the first answer: to the right
+  EXPECT_EQ(DisplayAt(form, 1, 1), u"");
+  EXPECT_EQ(DisplayAt(form, 2, 1), u"2");
+  form.ActionDeleteCells.Execute();  // to the left again
+  EXPECT_EQ(DisplayAt(form, 1, 1), u"2");
+  dialogs.choices = {1};  // down
+  form.ActionInsertCells.Execute();
+  EXPECT_EQ(DisplayAt(form, 1, 1), u"");
+  EXPECT_EQ(DisplayAt(form, 1, 3), u"3");
+  dialogs.choices = {2};  // Cancel changes nothing
+  form.ActionDeleteCells.Execute();
+  EXPECT_EQ(DisplayAt(form, 1, 3), u"3");
+  dialogs.choices = {1};  // up
+  form.ActionDeleteCells.Execute();
+  EXPECT_EQ(DisplayAt(form, 1, 2), u"3");
+  EXPECT_EQ(dialogs.messages.back(), u"Delete cells");
 }
 
 }  // namespace
