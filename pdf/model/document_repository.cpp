@@ -36,19 +36,19 @@ namespace document_repository_detail {
 // nothing, so hostile chains cannot exhaust the stack.
 constexpr size_t kMaxLoadingDepth = 64;
 
+// The numbers being resolved, innermost last: a short stack, searched in place, so a fetch
+// allocates nothing.
 class LoadingMark {
  public:
-  LoadingMark(std::unordered_set<int32_t>& loading, int32_t number)
-      : loading_(loading), number_(number) {
-    loading_.insert(number);
+  LoadingMark(std::vector<int32_t>& loading, int32_t number) : loading_(loading) {
+    loading_.push_back(number);
   }
-  ~LoadingMark() { loading_.erase(number_); }
+  ~LoadingMark() { loading_.pop_back(); }
   LoadingMark(const LoadingMark&) = delete;
   LoadingMark& operator=(const LoadingMark&) = delete;
 
  private:
-  std::unordered_set<int32_t>& loading_;
-  int32_t number_;
+  std::vector<int32_t>& loading_;
 };
 
 }  // namespace document_repository_detail
@@ -413,7 +413,9 @@ PDFReferencedObject* PDFDocumentRepository::FetchObject(int32_t number) {
                                                  static_cast<PDFReference*>(object)->IsFree());
   if (!crossReference && type != PDFBaseType::IndirectObject && type != PDFBaseType::StreamElement)
     return object;
-  if (loading_.contains(number) || loading_.size() >= drd::kMaxLoadingDepth) return nullptr;
+  if (std::find(loading_.begin(), loading_.end(), number) != loading_.end() ||
+      loading_.size() >= drd::kMaxLoadingDepth)
+    return nullptr;
   const drd::LoadingMark mark(loading_, number);
   // Held for the call: resolving replaces the entry in the table.
   const Ref<PDFBase> hold(object);

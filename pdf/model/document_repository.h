@@ -178,7 +178,7 @@ class PDFDocumentRepository : public PDFCustomRepository {
   std::unordered_map<int32_t, int64_t> xReferences_;
   // The numbers being loaded on this thread: a "Length" or an object stream that leads
   // back to one of them resolves to nothing instead of recursing.
-  std::unordered_set<int32_t> loading_;
+  std::vector<int32_t> loading_;
   std::unordered_set<int32_t> formsReading_;
   core::String fontFolder_;
   std::unique_ptr<PDFFontProvider> fontProvider_;
