@@ -6,6 +6,7 @@
 
 #include "wordprocessor/commands/caret_position.h"
 #include "wordprocessor/commands/selection_commands.h"
+#include "wordprocessor/commands/selection_validators.h"
 #include "wordprocessor/commands/tests/commands_test_control.h"
 #include "wordprocessor/layout/boxes/boxes.h"
 #include "wordprocessor/layout/tables/table_view_infos.h"
@@ -160,6 +161,67 @@ TEST_F(VerticalMovementFixture, LinesEnterPassAndLeaveATableWithAMergedCell) {
   ASSERT_TRUE(Caret().LayoutPosition().TableCell);
   EXPECT_EQ(Caret().TableCellTopAnchorIndex(),
             Caret().LayoutPosition().TableCell->TopAnchorIndex());
+}
+
+TEST_F(VerticalMovementFixture, LinesGoIntoAndOutOfANestedTable) {
+  static_cast<Section*>(control.Model().Sections()->Items(0))->Page().SetHeight(8640);
+  // "intro", a 2 by 1 table whose first cell holds "top" and a 1 by 2 table, then "outro".
+  story->InsertPlainText(0, u"intro\routro");
+  Table* outer = story->InsertTable(ParagraphAt(1)->LogPosition(), 2, 1, 2400);
+  TableCell* first = outer->Rows().Items(0)->Cells().Items(0);
+  TableCell* second = outer->Rows().Items(1)->Cells().Items(0);
+  story->InsertText(ParagraphAt(second->StartParagraphIndex())->LogPosition(), u"below");
+  story->InsertText(ParagraphAt(first->StartParagraphIndex())->LogPosition(), u"top");
+  Table* inner =
+      story->InsertTable(ParagraphAt(first->StartParagraphIndex())->LogPosition() + 3, 1, 2, 1000);
+  auto innerCell = [&](int32_t c) { return inner->Rows().Items(0)->Cells().Items(c); };
+  story->InsertText(ParagraphAt(innerCell(1)->StartParagraphIndex())->LogPosition(), u"in1");
+  story->InsertText(ParagraphAt(innerCell(0)->StartParagraphIndex())->LogPosition(), u"in0");
+  control.View().Print();
+  const int32_t top = ParagraphAt(first->StartParagraphIndex())->LogPosition();
+  const int32_t in1 = ParagraphAt(innerCell(1)->StartParagraphIndex())->LogPosition();
+  const int32_t below = ParagraphAt(second->StartParagraphIndex())->LogPosition();
+  const int32_t outro = ParagraphAt(story->Paragraphs().Count() - 1)->LogPosition();
+  ASSERT_EQ(RowOf(top)->GetCellViewInfo()->Cell(), first);
+  // The outer cell's paragraph after the nested table.
+  const int32_t afterInner = ParagraphAt(inner->EndParagraphIndex() + 1)->LogPosition();
+  // X over the nested table's right cell: down from "top" enters it, leaves it for the outer
+  // cell's last paragraph, then the outer table's second row, then the text after the table.
+  const int32_t x = LeftOf(in1) + 1;
+  PlaceAt(top, x);
+  EXPECT_EQ(Down(), in1);
+  EXPECT_EQ(Down(), afterInner);
+  EXPECT_EQ(RowOf(Down()), RowOf(below));
+  EXPECT_EQ(RowOf(Down()), RowOf(outro));
+  EXPECT_EQ(RowOf(Up()), RowOf(below));
+  EXPECT_EQ(Up(), afterInner);
+  EXPECT_EQ(Up(), in1);
+}
+
+TEST_F(VerticalMovementFixture, ACaretInMergedCellsStepsOverTheContinuationCells) {
+  static_cast<Section*>(control.Model().Sections()->Items(0))->Page().SetHeight(8640);
+  story->InsertPlainText(0, u"intro\routro");
+  Table* table = story->InsertTable(ParagraphAt(1)->LogPosition(), 3, 1, 2400);
+  auto cell = [&](int32_t r) { return table->Rows().Items(r)->Cells().Items(0); };
+  cell(0)->SetVerticalMerging(MergingState::Restart);
+  cell(1)->SetVerticalMerging(MergingState::Continue);
+  cell(2)->SetVerticalMerging(MergingState::Continue);
+  control.View().Print();
+  Selection& selection = *control.Model().GetSelection();
+  // A caret in the second of the three cells: two continuation paragraphs from there on.
+  const int32_t inSecond = ParagraphAt(cell(1)->StartParagraphIndex())->LogPosition();
+  selection.SetInterval(inSecond, inSecond);
+  FieldIsSelectValidator(story).ValidateSelection(selection);
+  EXPECT_EQ(selection.ActiveSelection()->LeftOffset(), 2);
+  EXPECT_EQ(selection.ActiveSelection()->RightOffset(), -2);
+  EXPECT_EQ(Caret().LogPosition(), inSecond + 2);
+  // A second item lying wholly in continuation cells is covered.
+  selection.SetInterval(0, 2);
+  selection.BeginMultiSelection(story);
+  selection.SetInterval(inSecond, inSecond + 1);
+  FieldIsSelectValidator(story).ValidateSelection(selection);
+  EXPECT_TRUE(selection.ActiveSelection()->IsCovered());
+  EXPECT_FALSE(selection.First()->IsCovered());
 }
 
 }  // namespace
