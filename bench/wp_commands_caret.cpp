@@ -1,6 +1,6 @@
 // Caret commands over 100,000 laid-out paragraphs: Next Line, Next Page, Next Screen (the
-// view scrolls a screen), the story's end and start, clicks (a hit test at a random point and the
-// caret placed there), the UI state of every registered command with the caret in the last
+// view scrolls a screen), the story's end and start, clicks (the place-caret command at a random
+// point of a random page), the UI state of every registered command with the caret in the last
 // paragraph, and Extend Next Word. The layout is built once; each command reads it by binary
 // search.
 #include <benchmark/benchmark.h>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/support/short_run.h"
+#include "wordprocessor/commands/caret_placement_commands.h"
 #include "wordprocessor/commands/caret_position.h"
 #include "wordprocessor/commands/command_table.h"
 #include "wordprocessor/commands/dialog_commands.h"
@@ -210,40 +211,36 @@ void BM_EndThenHome(benchmark::State& state) {
 }
 BENCHMARK(BM_EndThenHome)->Unit(benchmark::kMicrosecond);
 
-// A click: the page under a random point, the hit test down to the character, and the caret
-// placed there down to the character.
+// A click: the view scrolled to a random page, then the place-caret command at a random
+// point of the view (the hit test down to the character, the selection and the caret's X).
 void BM_Clicks(benchmark::State& state) {
   CaretBenchControl& control = Control();
-  const PageCollection& pages = control.View().DocumentLayout().Pages;
+  CaretBenchView& view = control.View();
   std::mt19937 random(99);
-  std::uniform_int_distribution<int32_t> pageAt(0, pages.Count() - 1);
-  std::uniform_int_distribution<int32_t> coordinate(0, 2400);
+  std::uniform_int_distribution<int32_t> pageAt(0, view.PageCount() - 1);
+  std::uniform_int_distribution<int32_t> x(0, 799);
+  std::uniform_int_distribution<int32_t> y(0, 599);
   struct Probe {
-    Page* page;
+    int64_t top;
     qv::core::Point point;
   };
   const int32_t clicks = qv::bench::Scaled32(10000);
   std::vector<Probe> probes(static_cast<size_t>(clicks));
   for (Probe& probe : probes) {
-    probe.page = pages.Items(pageAt(random));
-    probe.point = {probe.page->Bounds.Left + coordinate(random) % probe.page->Bounds.Width(),
-                   probe.page->Bounds.Top + coordinate(random) * 13 / 10};
+    probe.top = view.PageViewInfoGenerator()->GetPageTop(pageAt(random));
+    probe.point.X = x(random);
+    probe.point.Y = y(random);
   }
-  RichTextHitTestRequest request;
-  request.PieceTable = control.Story();
-  request.DetailsLevel = DocumentLayoutDetailsLevel::Character;
   for (auto _ : state) {
     for (const Probe& probe : probes) {
-      request.LogicalPoint = probe.point;
-      RichTextHitTestResultCore result(&control.View().DocumentLayout(), control.Story(), 0);
-      BoxHitTestCalculator calculator(request, result);
-      calculator.SetHitPage(probe.page);
-      calculator.CalcHitTest(*probe.page);
-      if (!result.IsValid(DocumentLayoutDetailsLevel::Character)) continue;
-      control.PlaceCaret(result.Character->GetFirstPosition(control.Story()).LogPosition);
-      control.View().CaretPosition()->Update(DocumentLayoutDetailsLevel::Character);
+      view.SetValue(probe.top);
+      view.GeneratePages();
+      PlaceCaretToPhysicalPointCommand click(&control);
+      click.PhysicalPoint = probe.point;
+      click.Execute();
     }
   }
+  benchmark::DoNotOptimize(control.Sel().End());
   state.SetItemsProcessed(state.iterations() * clicks);
 }
 BENCHMARK(BM_Clicks)->Unit(benchmark::kMillisecond)->Iterations(3);
