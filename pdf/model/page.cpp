@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "pdf/model/content/content_interpreter.h"
+#include "pdf/model/content/content_recognizer.h"
 #include "pdf/model/document_repository.h"
 #include "pdf/model/file_value_object.h"
 #include "pdf/model/resources.h"
@@ -190,6 +191,21 @@ void PDFPage::Export(PDFCustomCommandInterpreter& interpreter,
                      const PDFExportParameters& parameters) {
   std::lock_guard lock(lock_);
   interpreter.ExportAndPack(*this, parameters);
+}
+
+Ref<PDFRecognizedContent> PDFPage::CreateRecognizedContent(
+    PDFRecognitionObjects recognitionObjects) {
+  Ref<PDFRecognizedContent> content = MakeRef<PDFRecognizedContent>();
+  std::unique_lock lock(lock_, std::try_to_lock);
+  if (!lock.owns_lock()) {
+    content->SetIncomplete(true);
+    return content;
+  }
+  PDFExportParameters parameters;
+  parameters.ScaleFactor = 96.0f / 72.0f;
+  PDFDocumentContentRecognizer recognizer(*content, recognitionObjects);
+  recognizer.ExportAndPack(*this, parameters);
+  return content;
 }
 
 PDFPageData* PDFPage::GetPageData() {

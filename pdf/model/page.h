@@ -19,6 +19,8 @@ class PDFCustomCommandInterpreter;
 class PDFDocumentRepository;
 class PDFPageData;
 struct PDFExportParameters;
+class PDFRecognizedContent;
+class PDFRecognitionObjects;
 class PDFStream;
 
 // The content streams of a page in file order, and the commands parsed from them on
@@ -117,6 +119,10 @@ class PDFPage : public PDFPageTreeObject {
   PDFPageData* GetPageData();
   // Runs the interpreter's ExportAndPack over the page, holding the page's lock.
   void Export(PDFCustomCommandInterpreter& interpreter, const PDFExportParameters& parameters);
+  // The page's text and images in page space, recognized at 96 / 72 device pixels per unit
+  // without rotation. When another thread holds the page nothing is recognized and the
+  // content is marked incomplete, so that it is not kept as the page's answer.
+  Ref<PDFRecognizedContent> CreateRecognizedContent(PDFRecognitionObjects recognitionObjects);
   // Releases the page data; the next use reads it again.
   void PackData();
   bool DataResolved() const;

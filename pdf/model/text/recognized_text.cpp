@@ -1,0 +1,555 @@
+// Word, line and range-text building of recognized page text.
+#include "pdf/model/text/recognized_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "pdf/fonts/bidi.h"
+#include "pdf/fonts/character_mapping.h"
+#include "pdf/fonts/font_encoding.h"
+#include "pdf/fonts/glyph_names.h"
+#include "pdf/fonts/pdf_font.h"
+#include "pdf/model/content/graphics_state.h"
+#include "pdf/model/imaging/document_image.h"
+
+namespace qv::pdf {
+namespace {
+
+// The smallest positive normal single: no offset yet on the line.
+constexpr float kNoLineOffset = std::numeric_limits<float>::min();
+
+bool AnglesEqual(float a, float b) {
+  const float tolerance = std::max(1e-4f, 1e-4f * std::min(std::fabs(a), std::fabs(b)));
+  return std::fabs(a - b) <= tolerance;
+}
+
+core::PointF Rotated(core::PointF point, float angle) {
+  return PDFBaseTextUtils::RotatePoint(point, angle);
+}
+
+// Bottom and top of a character's rectangle in the frame rotated by minus `angle`.
+void VerticalRange(const PDFOrientedRect& r, float angle, float& bottom, float& top) {
+  top = Rotated(r.GetTopLeft(), -angle).Y;
+  bottom = top - r.Height;
+}
+
+bool IsBlankCharacter(const core::String& text) {
+  return text == u" " || text == u"\u00A0" || text == u"\t";
+}
+
+bool BoundsIntersect(const core::RectF& a, const core::RectF& b) {
+  return a.Left <= b.Right && b.Left <= a.Right && a.Top <= b.Bottom && b.Top <= a.Bottom;
+}
+
+void AppendCharacters(BiDiStringBuilder& builder, const PDFTextCharacters& characters,
+                      size_t from, size_t to) {
+  for (size_t i = from; i < to && i < characters.size(); ++i) builder.Append(characters[i].Text);
+}
+
+}  // namespace
+
+// --- Recognized objects ----------------------------------------------------------------
+
+PDFImage::PDFImage(PDFDocumentImage* image, const core::RectF& bounds)
+    : bounds_(bounds), documentImage_(image) {}
+
+PDFImage::~PDFImage() = default;
+
+PDFTextWordPart::PDFTextWordPart(const PDFOrientedRect& bounds, PDFTextCharacters characters,
+                                 int32_t wrapOffset, bool wordEnded)
+    : characters_(std::move(characters)), wordEnded_(wordEnded), wrapOffset_(wrapOffset) {
+  bounds_ = bounds;
+}
+
+core::String PDFTextWordPart::Text() const {
+  if (!textComputed_) {
+    BiDiStringBuilder builder;
+    AppendCharacters(builder, characters_, 0, characters_.size());
+    text_ = builder.EndCurrentLineAndGetString();
+    textComputed_ = true;
+  }
+  return text_;
+}
+
+bool PDFTextWordPart::Same(int32_t wordIndex, int32_t offset) const {
+  return wordIndex == wordIndex_ && offset >= wrapOffset_ && offset <= wrapOffset_ + Length();
+}
+
+PDFTextWord::PDFTextWord(const PDFTextWordPartList& parts) {
+  for (const auto& part : parts)
+    parts_.push_back(std::make_shared<PDFTextWordPart>(part->Bounds(), part->Characters(),
+                                                       part->WrapOffset(), part->WordEnded()));
+  if (!parts_.empty()) bounds_ = parts_.front()->Bounds();
+}
+
+core::String PDFTextWord::Text() const {
+  if (!textComputed_) {
+    text_.clear();
+    for (size_t i = 0; i < parts_.size(); ++i) {
+      core::String part = parts_[i]->Text();
+      if (i + 1 < parts_.size() && !part.empty()) part.pop_back();
+      text_ += part;
+    }
+    textComputed_ = true;
+  }
+  return text_;
+}
+
+void PDFTextWord::SetIndex(int32_t index) {
+  index_ = index;
+  for (const auto& part : parts_) part->SetWordIndex(index);
+}
+
+bool PDFTextWord::Overlap(const PDFTextWord& other) const {
+  if (parts_.size() != other.parts_.size()) return false;
+  for (size_t i = 0; i < parts_.size(); ++i) {
+    const PDFTextWordPart& a = *parts_[i];
+    const PDFTextWordPart& b = *other.parts_[i];
+    if (a.Characters().size() != b.Characters().size()) return false;
+    for (size_t c = 0; c < a.Characters().size(); ++c)
+      if (a.Characters()[c].Text != b.Characters()[c].Text) return false;
+    if (!PDFOrientedRect::Equals(a.Bounds(), b.Bounds())) return false;
+  }
+  return true;
+}
+
+PDFTextLine::PDFTextLine(PDFTextWordList words, PDFTextWordPartList parts)
+    : words_(std::move(words)), parts_(std::move(parts)) {
+  if (parts_.empty()) return;
+  // The parts' rectangles merged in the frame of the first part.
+  const float angle = parts_.front()->Bounds().Angle;
+  float left = std::numeric_limits<float>::max(), right = -left, top = -left, bottom = left;
+  for (const auto& part : parts_) {
+    const PDFOrientedRect& r = part->Bounds();
+    const core::PointF corner = Rotated(r.GetTopLeft(), -angle);
+    left = std::min(left, corner.X);
+    right = std::max(right, corner.X + r.Width);
+    top = std::max(top, corner.Y);
+    bottom = std::min(bottom, corner.Y - r.Height);
+  }
+  bounds_ = PDFOrientedRect(Rotated({left, top}, angle), right - left, top - bottom, angle);
+}
+
+core::String PDFTextLine::Text() const {
+  if (!textComputed_) {
+    text_ = parts_.empty() ? core::String()
+                           : PDFRecognizedTextUtils::ConvertToString(
+                                 PDFPageTextPosition::Create(parts_.front()->WordIndex(),
+                                                             parts_.front()->WrapOffset()),
+                                 PDFPageTextPosition::Create(parts_.back()->WordIndex(), -1),
+                                 *this);
+    textComputed_ = true;
+  }
+  return text_;
+}
+
+const PDFTextWordList& PDFTextLineList::WordList() const {
+  if (words_.empty())
+    for (const auto& line : lines_)
+      words_.insert(words_.end(), line->WordList().begin(), line->WordList().end());
+  return words_;
+}
+
+PDFTextLineList PDFTextLineList::Clone() const {
+  PDFTextLineList copy;
+  copy.lines_ = lines_;
+  return copy;
+}
+
+// --- Text blocks -------------------------------------------------------------------------
+
+PDFTextBlock::PDFTextBlock(const PDFStringData& data, PDFGraphicsState& state,
+                           const PDFFontData* fontData)
+    : fontData_(fontData) {
+  PDFTextState& text = state.TextState();
+  const PDFTransformationMatrix m =
+      PDFTransformationMatrix::Multiply(text.TextMatrix, state.TransformMatrix());
+  const double k = std::hypot(m.GetA(), m.GetB()) * text.HorizontalScaling / 100;
+  fontSize_ = std::hypot(m.GetC(), m.GetD()) * text.AbsoluteFontSize();
+  characterSpacing_ = static_cast<float>(text.CharacterSpacing * k);
+  minSpaceWidth_ = std::fabs(text.FontSize * k) / 6;
+  maxSpaceWidth_ = std::fabs(text.FontSize * k) / 5.5;
+  const PDFCustomFont* font = fontData ? fontData->Font() : nullptr;
+  const auto* type3 = dynamic_cast<const PDFType3Font*>(font);
+  const PDFTransformationMatrix fontMatrix =
+      type3 ? type3->Matrix : PDFTransformationMatrix::CreateScale(0.001f, 0.001f);
+  const PDFTransformationMatrix f =
+      PDFTransformationMatrix::Multiply(fontMatrix, text.GetTextSpaceMatrix());
+  const PDFTransformationMatrix g = PDFTransformationMatrix::Multiply(f, m);
+  angle_ = std::atan2(g.GetB(), g.GetA());
+  const bool vertical = font && font->IsVertical();
+  const double ascentValue = fontData ? fontData->Metrics().Ascent : 1;
+  const float ascent = static_cast<float>(ascentValue < 0 ? 1 : ascentValue);
+  const float descent = static_cast<float>(fontData ? fontData->Metrics().Descent : 0);
+  const bool sameSign = (g.GetA() >= 0) == (g.GetD() >= 0);
+  const PDFBytesDynArray& codes = data.GetCharCodes();
+  characters_.reserve(codes.size());
+  double advance = 0;
+  bool first = true;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    const int32_t code = i < data.GetStr().size() ? data.GetStr()[i] : 0;
+    const float w = static_cast<float>(CalculateCharacterWidth(code));
+    const PDFTransformationMatrix shift(1, 0, 0, 1, vertical ? 0 : static_cast<float>(advance),
+                                        vertical ? static_cast<float>(advance) : 0);
+    const PDFTransformationMatrix place =
+        PDFTransformationMatrix::Multiply(PDFTransformationMatrix::Multiply(f, shift), m);
+    const core::PointF p0 = place.Transform(core::PointF{0, ascent});
+    const core::PointF p1 = place.Transform(core::PointF{w, ascent});
+    const core::PointF p2 = place.Transform(core::PointF{0, descent});
+    const core::PointF origin = sameSign ? p0 : (g.GetD() < 0 ? p2 : p1);
+    const PDFOrientedRect rect(origin, std::hypot(p1.X - p0.X, p1.Y - p0.Y),
+                               std::hypot(p2.X - p0.X, p2.Y - p0.Y), angle_);
+    characters_.push_back(PDFTextCharacter::Create(rect, GetActualCharacter(codes[i]),
+                                                   static_cast<float>(fontSize_),
+                                                   place.Transform(core::PointF{0, 0})));
+    const core::RectF b = rect.GetBounds();
+    if (first) {
+      bounds_ = PDFRectangle(b.Left, b.Top, b.Right, b.Bottom);
+      first = false;
+    } else {
+      bounds_.Left = std::min(bounds_.Left, b.Left);
+      bounds_.Bottom = std::min(bounds_.Bottom, b.Top);
+      bounds_.Right = std::max(bounds_.Right, b.Right);
+      bounds_.Top = std::max(bounds_.Top, b.Bottom);
+    }
+    if (i < data.Advances.size()) advance += data.Advances[i];
+  }
+}
+
+double PDFTextBlock::CalculateCharacterWidth(int32_t code) const {
+  if (!fontData_) return 0;
+  const int64_t index = int64_t(code) - fontData_->FirstChar();
+  if (index >= 0 && index < static_cast<int64_t>(fontData_->Widths().size()))
+    return fontData_->Widths()[static_cast<size_t>(index)];
+  return fontData_->MissingWidth();
+}
+
+core::String PDFTextBlock::GetActualCharacter(std::span<const uint8_t> code) const {
+  const PDFCustomFont* font = fontData_ ? fontData_->Font() : nullptr;
+  if (font) {
+    if (const PDFCharacterMapping* map = font->GetCMap()) {
+      core::String text = map->MapCode(code);
+      if (!text.empty()) return text;
+    }
+    if (const auto* simple = dynamic_cast<const PDFSimpleFont*>(font)) {
+      if (const PDFSimpleFontEncoding* encoding = simple->Encoding()) {
+        uint32_t value = 0;
+        for (uint8_t byte : code) value = (value << 8) | byte;
+        return core::String(1, static_cast<char16_t>(
+                                   PDFUnicodeConverter::GetGlyphCode(*encoding, int32_t(value))));
+      }
+    }
+  }
+  core::String text;
+  for (size_t i = 0; i + 1 < code.size(); i += 2)
+    text += static_cast<char16_t>((code[i] << 8) | code[i + 1]);
+  return text;
+}
+
+// --- The cursor --------------------------------------------------------------------------
+
+PDFTextParserState::PDFTextParserState(const PDFTextBlockList& blocks,
+                                       const core::RectF& pageCropBox)
+    : blocks_(blocks), pageCropBox_(pageCropBox) {
+  if (blocks_.empty()) {
+    finished_ = true;
+    return;
+  }
+  previousBlock_ = currentBlock_ = blocks_.front().get();
+  previous_ = current_ = &currentBlock_->Characters().front();
+}
+
+const PDFTextCharacter& PDFTextParserState::CurrentCharacter() const {
+  return *current_;
+}
+
+void PDFTextParserState::MoveNext() {
+  if (finished_) return;
+  if (characterIndex_ + 1 < currentBlock_->Characters().size()) {
+    ++characterIndex_;
+    previousBlock_ = currentBlock_;
+  } else if (blockIndex_ + 1 < blocks_.size()) {
+    previousBlock_ = currentBlock_;
+    currentBlock_ = blocks_[++blockIndex_].get();
+    characterIndex_ = 0;
+  } else {
+    finished_ = true;
+    return;
+  }
+  previous_ = current_;
+  current_ = &currentBlock_->Characters()[characterIndex_];
+  rtl_ = PDFBaseTextUtils::HasRTLMarker(current_->Text) ||
+         PDFBaseTextUtils::HasRTLMarker(previous_->Text);
+  cjkWord_ = PDFBaseTextUtils::HasCJKMarker(current_->Text);
+  lineStart_ = AnglesEqual(previousBlock_->Angle(), currentBlock_->Angle()) ? IsNewLine() : true;
+  space_ = lineStart_ || PDFBaseTextUtils::IsWhiteSpace(current_->Text) || IsGapSpace();
+  separator_ = PDFBaseTextUtils::IsSeparator(previous_->Text);
+  wrap_ = lineStart_ && !previousBlock_->Characters().empty() &&
+          PDFBaseTextUtils::IsWrapSymbol(previousBlock_->Characters().back().Text) &&
+          currentBlock_->Characters().front().BaseLineLocation.Y <=
+              previousBlock_->Characters().front().BaseLineLocation.Y;
+}
+
+bool PDFTextParserState::IsNewLine() const {
+  if (previousBlock_ == currentBlock_) return false;
+  const PDFTextCharacter& a = previousBlock_->Characters().front();
+  const PDFTextCharacter& b = currentBlock_->Characters().front();
+  const float ya = Rotated(a.BaseLineLocation, -previousBlock_->Angle()).Y;
+  const float yb = Rotated(b.BaseLineLocation, -currentBlock_->Angle()).Y;
+  const float ha = a.Bounds.Height, hb = b.Bounds.Height;
+  const float h = std::min(ha, hb);
+  if (std::fabs(ya - yb) <= 0.3f * h) return false;
+  // Raised or lowered text of another size on the same line.
+  if (std::max(ha, hb) > 1.3f * h) {
+    float bottomA, topA, bottomB, topB;
+    VerticalRange(a.Bounds, previousBlock_->Angle(), bottomA, topA);
+    VerticalRange(b.Bounds, currentBlock_->Angle(), bottomB, topB);
+    const float overlap = std::min(topA, topB) - std::max(bottomA, bottomB);
+    if (overlap >= 0.35f * h) return false;
+  }
+  return true;
+}
+
+bool PDFTextParserState::IsGapSpace() {
+  const float previousWidth = previous_->Bounds.Width;
+  const double w = 0.3 * (previousWidth + current_->Bounds.Width) / 2;
+  const float angle = previousBlock_->Angle();
+  if (rtl_) {
+    const core::PointF currentLeft = current_->Bounds.GetTopLeft();
+    const core::PointF currentRight = current_->Bounds.GetTopRight();
+    return PDFBaseTextUtils::GetOrientedDistance(currentRight, wordLeft_, angle) > w ||
+           PDFBaseTextUtils::GetOrientedDistance(wordRight_, currentLeft, angle) > w;
+  }
+  const double s =
+      previousBlock_ == currentBlock_
+          ? currentBlock_->MaxSpaceWidth()
+          : (previousBlock_->MinSpaceWidth() + currentBlock_->MinSpaceWidth()) / 2;
+  const double t = (w + s) / 2;
+  const double g = PDFBaseTextUtils::GetOrientedDistance(previous_->BaseLineLocation,
+                                                         current_->BaseLineLocation, angle) -
+                   previousWidth;
+  const double spacing = previousBlock_->CharacterSpacing();
+  if (spacing != 0 && g != 0 && std::fabs(1 - spacing / g) < 0.3) return false;
+  const bool candidate = (g >= -0.1 && 1.1 * g >= t) || (g < -0.1 && -g > previousWidth + t);
+  if (candidate)
+    return !(currentDistancesCount_ > 0 &&
+             currentDistancesSum_ / currentDistancesCount_ + t > std::fabs(g));
+  if (g > 0.1 * w) {
+    currentDistancesSum_ += g;
+    ++currentDistancesCount_;
+  }
+  return false;
+}
+
+// --- Words and lines -----------------------------------------------------------------
+
+void PDFPageWordBuilder::Clear() {
+  characters_.clear();
+  minX_ = minY_ = std::numeric_limits<float>::max();
+  maxX_ = maxY_ = -std::numeric_limits<float>::max();
+}
+
+void PDFPageWordBuilder::AddCharacter(const PDFTextCharacter& character, float blockAngle) {
+  if (IsBlankCharacter(character.Text)) return;
+  float bottom, top;
+  VerticalRange(character.Bounds, blockAngle, bottom, top);
+  const core::PointF baseline = Rotated(character.BaseLineLocation, -blockAngle);
+  if (characters_.empty() && minX_ == std::numeric_limits<float>::max()) {
+    minX_ = baseline.X;
+    angle_ = blockAngle;
+  }
+  minY_ = std::min(minY_, bottom);
+  maxY_ = std::max(maxY_, top);
+  const core::RectF bounds = character.Bounds.GetBounds();
+  if (bounds.Right - bounds.Left == 0 || bounds.Bottom - bounds.Top <= 0 ||
+      !BoundsIntersect(bounds, state_.PageCropBox()))
+    return;
+  maxX_ = std::max(maxX_, baseline.X + character.Bounds.Width);
+  minX_ = std::min(minX_, baseline.X);
+  characters_.push_back(character);
+  state_.SetWordBoundaries(Rotated({minX_, minY_}, angle_), Rotated({maxX_, minY_}, angle_));
+}
+
+std::shared_ptr<PDFTextWord> PDFPageWordBuilder::Build(float lineXOffset) {
+  Clear();
+  state_.ClearDistancesCounter();
+  int32_t wrapOffset = 0;
+  PDFTextWordPartList parts;
+  while (true) {
+    if (state_.IsFinished() && !state_.CurrentCharacterBlock()) return nullptr;
+    do {
+      AddCharacter(state_.CurrentCharacter(), state_.CurrentCharacterBlock()->Angle());
+      state_.MoveNext();
+    } while (!state_.IsSpace() && !state_.IsSeparator() && !state_.IsFinished() &&
+             !state_.IsCJKWord());
+    state_.ClearDistancesCounter();
+    if (characters_.empty()) return nullptr;
+    bool anyText = false;
+    for (const PDFTextCharacter& c : characters_) anyText = anyText || !c.Text.empty();
+    if (!anyText) return nullptr;
+    const PDFOrientedRect rect(Rotated({minX_, maxY_}, angle_), maxX_ - minX_, maxY_ - minY_,
+                               angle_);
+    const bool wrapped = state_.IsWrap() && rect.Left >= lineXOffset;
+    const bool ended = !wrapped && (state_.IsSpace() || state_.IsFinished());
+    auto part = std::make_shared<PDFTextWordPart>(rect, std::move(characters_), wrapOffset, ended);
+    const int32_t length = static_cast<int32_t>(part->Text().size());
+    parts.push_back(std::move(part));
+    if (wrapped && length > 1 && !state_.IsFinished()) {
+      wrapOffset += length;
+      Clear();
+      continue;
+    }
+    return std::make_shared<PDFTextWord>(parts);
+  }
+}
+
+void PDFPageTextLineBuilder::ResetOffset() {
+  lineXOffset_ = kNoLineOffset;
+}
+
+void PDFPageTextLineBuilder::CompleteLine(PDFTextLineList& lines) {
+  const auto cornerX = [](const std::shared_ptr<PDFTextWord>& word) {
+    const PDFOrientedRect& r = word->WordPartList().front()->Bounds();
+    return Rotated(r.GetTopLeft(), -r.Angle).X;
+  };
+  std::stable_sort(lineWords_.begin(), lineWords_.end(),
+                   [&](const auto& a, const auto& b) { return cornerX(a) < cornerX(b); });
+  for (const auto& word : lineWords_) {
+    word->SetIndex(wordIndex_++);
+    lineParts_.push_back(word->WordPartList().front());
+  }
+  lines.Add(std::make_shared<PDFTextLine>(std::move(lineWords_), std::move(lineParts_)));
+  lineWords_.clear();
+  lineParts_.clear();
+  lineWordsByText_.clear();
+}
+
+void PDFPageTextLineBuilder::Populate(PDFTextLineList& lines) {
+  ResetOffset();
+  if (state_.IsFinished()) return;
+  while (true) {
+    std::shared_ptr<PDFTextWord> word = words_.Build(lineXOffset_);
+    if (word) {
+      const core::String text = word->Text();
+      bool duplicate = false;
+      const auto range = lineWordsByText_.equal_range(text);
+      for (auto it = range.first; it != range.second && !duplicate; ++it)
+        duplicate = lineWords_[it->second]->Overlap(*word);
+      if (!duplicate) {
+        lineWordsByText_.emplace(text, lineWords_.size());
+        lineWords_.push_back(word);
+        const PDFOrientedRect& r = word->WordPartList().front()->Bounds();
+        lineXOffset_ = std::max(lineXOffset_, r.Left + r.Width * std::cos(r.Angle) +
+                                                  r.Height * std::sin(r.Angle));
+        const PDFTextWordPartList& parts = word->WordPartList();
+        if (parts.size() > 1) {
+          // A word split across lines: its middle parts are lines of their own, its last
+          // part begins the next line.
+          CompleteLine(lines);
+          for (size_t i = 1; i + 1 < parts.size(); ++i)
+            lines.Add(std::make_shared<PDFTextLine>(PDFTextWordList(),
+                                                    PDFTextWordPartList{parts[i]}));
+          lineParts_.push_back(parts.back());
+          ResetOffset();
+        }
+      }
+    }
+    if (state_.IsLineStart() || state_.IsFinished()) {
+      if (!lineWords_.empty() || !lineParts_.empty())
+        CompleteLine(lines);
+      ResetOffset();
+      if (state_.IsFinished()) return;
+    }
+  }
+}
+
+PDFTextParser::PDFTextParser(const core::RectF& pageCropBox, PDFRecognizedContent& content)
+    : pageCropBox_(pageCropBox), content_(content) {}
+
+PDFTextParser::~PDFTextParser() = default;
+
+void PDFTextParser::AddBlock(const PDFStringData& data, PDFGraphicsState& state) {
+  if (data.GetCharCodes().empty()) return;
+  const auto* font = dynamic_cast<const PDFCustomFont*>(state.TextState().Font());
+  const PDFFontData* fontData = nullptr;
+  if (font) {
+    auto it = fontData_.find(font);
+    if (it == fontData_.end()) {
+      std::unique_ptr<PDFFontData> created;
+      if (dynamic_cast<const PDFSimpleFont*>(font) || dynamic_cast<const PDFType0Font*>(font))
+        created = PDFFontData::CreateFontData(font);
+      else
+        created = std::make_unique<PDFFontData>(font, 0, std::vector<double>(), 0);
+      it = fontData_.emplace(font, std::move(created)).first;
+    }
+    fontData = it->second.get();
+  }
+  blocks_.push_back(std::make_unique<PDFTextBlock>(data, state, fontData));
+}
+
+void PDFTextParser::Parse() {
+  PDFTextParserState state(blocks_, pageCropBox_);
+  PDFPageTextLineBuilder builder(state);
+  builder.Populate(content_.TextLines());
+}
+
+// --- Range text --------------------------------------------------------------------------
+
+namespace {
+
+// Appends the part's characters inside the range; true when it contributed.
+bool AppendPart(BiDiStringBuilder& builder, const PDFTextWordPart& part,
+                PDFPageTextPosition start, PDFPageTextPosition end) {
+  const int32_t word = part.WordIndex();
+  if (word < start.WordIndex || word > end.WordIndex) return false;
+  const int32_t from0 = part.WrapOffset();
+  const int32_t to0 = from0 + part.Length();
+  int32_t from = 0, to = part.Length();
+  if (word == start.WordIndex) {
+    if (start.Offset >= to0 && part.Length() > 0) return false;
+    from = std::max(start.Offset - from0, 0);
+  }
+  const bool endWord = word == end.WordIndex;
+  if (endWord && end.Offset >= 0) {
+    if (end.Offset <= from0) return false;
+    to = std::min(end.Offset - from0, part.Length());
+  }
+  if (from >= to) return false;
+  AppendCharacters(builder, part.Characters(), size_t(from), size_t(to));
+  if (to == part.Length() && part.WordEnded() && !endWord) builder.Append(u" ");
+  return true;
+}
+
+bool RangeGoesOn(const PDFTextWordPart& last, PDFPageTextPosition end) {
+  if (last.WordIndex() != end.WordIndex) return last.WordIndex() < end.WordIndex;
+  return end.Offset < 0 ? !last.WordEnded()
+                        : end.Offset > last.WrapOffset() + last.Length();
+}
+
+}  // namespace
+
+core::String PDFRecognizedTextUtils::ConvertToString(PDFPageTextPosition start,
+                                                     PDFPageTextPosition end,
+                                                     const PDFTextLine& line) {
+  BiDiStringBuilder builder;
+  for (const auto& part : line.WordPartList()) AppendPart(builder, *part, start, end);
+  return builder.EndCurrentLineAndGetString();
+}
+
+core::String PDFRecognizedTextUtils::ConvertToString(PDFPageTextPosition start,
+                                                     PDFPageTextPosition end,
+                                                     const PDFTextLineList& lines) {
+  BiDiStringBuilder builder;
+  for (const auto& line : lines) {
+    bool contributed = false;
+    for (const auto& part : line->WordPartList())
+      contributed = AppendPart(builder, *part, start, end) || contributed;
+    if (contributed && !line->WordPartList().empty() &&
+        RangeGoesOn(*line->WordPartList().back(), end))
+      builder.AppendLine();
+  }
+  return builder.EndCurrentLineAndGetString();
+}
+
+}  // namespace qv::pdf

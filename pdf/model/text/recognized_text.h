@@ -1,0 +1,301 @@
+// The recognized text of a page: positioned characters grouped into word parts, words and
+// lines in reading order, built from the glyph strings a page shows; hyphenated words split
+// across lines, text drawn twice, raised text and right-to-left runs are handled here. Also
+// the images a page draws, and the text of a range of words.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "core/geometry.h"
+#include "core/strings.h"
+#include "pdf/fonts/text_state.h"
+#include "pdf/objects/geometry.h"
+#include "pdf/objects/referenced_object.h"
+#include "pdf/objects/shared_types.h"
+
+namespace qv::pdf {
+
+class PDFCustomFont;
+class PDFDocumentImage;
+class PDFGraphicsState;
+
+enum class PDFRecognitionObject : uint8_t { rmAnnotations, rmImages, rmText, rmExcludeField };
+
+// A set of PDFRecognitionObject.
+class PDFRecognitionObjects {
+ public:
+  PDFRecognitionObjects() = default;
+  PDFRecognitionObjects(std::initializer_list<PDFRecognitionObject> objects) {
+    for (PDFRecognitionObject o : objects) bits_ |= Bit(o);
+  }
+  bool Contains(PDFRecognitionObject o) const { return (bits_ & Bit(o)) != 0; }
+
+ private:
+  static uint8_t Bit(PDFRecognitionObject o) { return uint8_t(1u << static_cast<uint8_t>(o)); }
+  uint8_t bits_ = 0;
+};
+
+class PDFRecognizedObject {
+ public:
+  virtual ~PDFRecognizedObject() = default;
+  virtual int32_t HitCode() const = 0;
+  virtual core::String Text() const { return {}; }
+};
+
+class PDFImage : public PDFRecognizedObject {
+ public:
+  PDFImage(PDFDocumentImage* image, const core::RectF& bounds);
+  ~PDFImage() override;
+  int32_t HitCode() const override { return 2; }
+  // In page space: left and top the smallest x and y, right and bottom the largest.
+  const core::RectF& Bounds() const { return bounds_; }
+  PDFDocumentImage* DocumentImage() const { return documentImage_.get(); }
+
+ private:
+  core::RectF bounds_;
+  Ref<PDFDocumentImage> documentImage_;
+};
+
+class PDFTextObject : public PDFRecognizedObject {
+ public:
+  int32_t HitCode() const override { return 4; }
+  const PDFOrientedRect& Bounds() const { return bounds_; }
+
+ protected:
+  PDFOrientedRect bounds_;
+  mutable core::String text_;
+  mutable bool textComputed_ = false;
+};
+
+class PDFTextWordPart : public PDFTextObject {
+ public:
+  PDFTextWordPart(const PDFOrientedRect& bounds, PDFTextCharacters characters, int32_t wrapOffset,
+                  bool wordEnded);
+  // The characters' texts in logical order.
+  core::String Text() const override;
+  const PDFTextCharacters& Characters() const { return characters_; }
+  bool WordEnded() const { return wordEnded_; }
+  int32_t WordIndex() const { return wordIndex_; }
+  void SetWordIndex(int32_t index) { wordIndex_ = index; }
+  int32_t WrapOffset() const { return wrapOffset_; }
+  int32_t Length() const { return static_cast<int32_t>(characters_.size()); }
+  // The part of the word covers the offset.
+  bool Same(int32_t wordIndex, int32_t offset) const;
+  bool IsEmpty() const { return characters_.empty(); }
+
+ private:
+  PDFTextCharacters characters_;
+  bool wordEnded_;
+  int32_t wordIndex_ = 0;
+  int32_t wrapOffset_;
+};
+using PDFTextWordPartList = std::vector<std::shared_ptr<PDFTextWordPart>>;
+
+class PDFTextWord : public PDFTextObject {
+ public:
+  // Copies of the parts.
+  explicit PDFTextWord(const PDFTextWordPartList& parts);
+  // Every part but the last without its final character (the wrap symbol), then the last.
+  core::String Text() const override;
+  const PDFTextWordPartList& WordPartList() const { return parts_; }
+  int32_t Index() const { return index_; }
+  void SetIndex(int32_t index);
+  // The same characters and texts, and part by part rectangles within 1 at equal angles;
+  // words of different part counts do not overlap.
+  bool Overlap(const PDFTextWord& other) const;
+
+ private:
+  PDFTextWordPartList parts_;
+  int32_t index_ = 0;
+};
+using PDFTextWordList = std::vector<std::shared_ptr<PDFTextWord>>;
+
+class PDFTextLine : public PDFTextObject {
+ public:
+  PDFTextLine(PDFTextWordList words, PDFTextWordPartList parts);
+  core::String Text() const override;
+  // The words that begin on this line, left to right.
+  const PDFTextWordList& WordList() const { return words_; }
+  // The parts shown on this line, in order.
+  const PDFTextWordPartList& WordPartList() const { return parts_; }
+
+ private:
+  PDFTextWordList words_;
+  PDFTextWordPartList parts_;
+};
+
+class PDFTextLineList {
+ public:
+  void Add(std::shared_ptr<PDFTextLine> line) {
+    lines_.push_back(std::move(line));
+    words_.clear();
+  }
+  size_t Count() const { return lines_.size(); }
+  const std::shared_ptr<PDFTextLine>& operator[](size_t i) const { return lines_[i]; }
+  auto begin() const { return lines_.begin(); }
+  auto end() const { return lines_.end(); }
+  // Every word of every line in line order.
+  const PDFTextWordList& WordList() const;
+  PDFTextLineList Clone() const;
+
+ private:
+  std::vector<std::shared_ptr<PDFTextLine>> lines_;
+  mutable PDFTextWordList words_;
+};
+
+// One glyph string: its characters positioned in page space.
+class PDFTextBlock {
+ public:
+  PDFTextBlock(const PDFStringData& data, PDFGraphicsState& state, const PDFFontData* fontData);
+  float Angle() const { return angle_; }
+  const PDFTextCharacters& Characters() const { return characters_; }
+  float CharacterSpacing() const { return characterSpacing_; }
+  double FontSize() const { return fontSize_; }
+  double MinSpaceWidth() const { return minSpaceWidth_; }
+  double MaxSpaceWidth() const { return maxSpaceWidth_; }
+  const PDFRectangle& Bounds() const { return bounds_; }
+  // The width of a code in glyph space thousandths: the font's width, else its missing one.
+  double CalculateCharacterWidth(int32_t code) const;
+  // ToUnicode, else the simple encoding's Unicode value, else UTF-16BE of the bytes.
+  core::String GetActualCharacter(std::span<const uint8_t> code) const;
+
+ private:
+  float angle_ = 0;
+  PDFTextCharacters characters_;
+  float characterSpacing_ = 0;
+  const PDFFontData* fontData_;
+  double fontSize_ = 0;
+  double minSpaceWidth_ = 0;
+  double maxSpaceWidth_ = 0;
+  PDFRectangle bounds_;
+};
+using PDFTextBlockList = std::vector<std::unique_ptr<PDFTextBlock>>;
+
+// The cursor over every character of a page's blocks and the classification of each step.
+class PDFTextParserState {
+ public:
+  PDFTextParserState(const PDFTextBlockList& blocks, const core::RectF& pageCropBox);
+  void MoveNext();
+  void ClearDistancesCounter() {
+    currentDistancesCount_ = 0;
+    currentDistancesSum_ = 0;
+  }
+
+  const PDFTextCharacter& CurrentCharacter() const;
+  const PDFTextBlock* CurrentCharacterBlock() const { return currentBlock_; }
+  const core::RectF& PageCropBox() const { return pageCropBox_; }
+  bool IsFinished() const { return finished_; }
+  bool IsLineStart() const { return lineStart_; }
+  bool IsSpace() const { return space_; }
+  bool IsSeparator() const { return separator_; }
+  bool IsWrap() const { return wrap_; }
+  bool IsCJKWord() const { return cjkWord_; }
+  void SetWordBoundaries(core::PointF left, core::PointF right) {
+    wordLeft_ = left;
+    wordRight_ = right;
+  }
+
+ private:
+  bool IsNewLine() const;
+  bool IsGapSpace();
+
+  const PDFTextBlockList& blocks_;
+  core::RectF pageCropBox_;
+  const PDFTextBlock* previousBlock_ = nullptr;
+  const PDFTextBlock* currentBlock_ = nullptr;
+  const PDFTextCharacter* previous_ = nullptr;
+  const PDFTextCharacter* current_ = nullptr;
+  core::PointF wordLeft_, wordRight_;
+  size_t characterIndex_ = 0;
+  size_t blockIndex_ = 0;
+  bool finished_ = false;
+  bool rtl_ = false;
+  bool lineStart_ = false;
+  bool space_ = false;
+  bool separator_ = false;
+  bool wrap_ = false;
+  bool cjkWord_ = false;
+  int32_t currentDistancesCount_ = 0;
+  double currentDistancesSum_ = 0;
+};
+
+class PDFPageWordBuilder {
+ public:
+  explicit PDFPageWordBuilder(PDFTextParserState& state) : state_(state) {}
+  // The next word from the cursor; none when its characters hold no text.
+  std::shared_ptr<PDFTextWord> Build(float lineXOffset);
+
+ private:
+  void Clear();
+  void AddCharacter(const PDFTextCharacter& character, float blockAngle);
+
+  PDFTextParserState& state_;
+  PDFTextCharacters characters_;
+  float minX_, maxX_, minY_, maxY_, angle_ = 0;
+};
+
+class PDFPageTextLineBuilder {
+ public:
+  explicit PDFPageTextLineBuilder(PDFTextParserState& state) : state_(state), words_(state) {}
+  void Populate(PDFTextLineList& lines);
+
+ private:
+  void CompleteLine(PDFTextLineList& lines);
+  void ResetOffset();
+
+  PDFTextParserState& state_;
+  PDFPageWordBuilder words_;
+  int32_t wordIndex_ = 1;
+  PDFTextWordList lineWords_;
+  PDFTextWordPartList lineParts_;
+  float lineXOffset_ = 0;
+  // Candidates for the duplicate test by text within the current line.
+  std::unordered_multimap<core::String, size_t> lineWordsByText_;
+};
+
+// What recognition of a page found.
+class PDFRecognizedContent : public PDFReferencedObject {
+ public:
+  // Images in reverse drawing order.
+  std::vector<std::shared_ptr<PDFImage>>& Images() { return images_; }
+  PDFTextLineList& TextLines() { return textLines_; }
+  // The page was busy: nothing was recognized, and the content is not to be kept.
+  bool Incomplete() const { return incomplete_; }
+  void SetIncomplete(bool incomplete) { incomplete_ = incomplete; }
+
+ private:
+  std::vector<std::shared_ptr<PDFImage>> images_;
+  PDFTextLineList textLines_;
+  bool incomplete_ = false;
+};
+
+// Collects the glyph strings of a page and turns them into its lines.
+class PDFTextParser {
+ public:
+  PDFTextParser(const core::RectF& pageCropBox, PDFRecognizedContent& content);
+  ~PDFTextParser();
+  void AddBlock(const PDFStringData& data, PDFGraphicsState& state);
+  void Parse();
+
+ private:
+  core::RectF pageCropBox_;
+  PDFRecognizedContent& content_;
+  PDFTextBlockList blocks_;
+  std::unordered_map<const PDFCustomFont*, std::unique_ptr<PDFFontData>> fontData_;
+};
+
+class PDFRecognizedTextUtils {
+ public:
+  // The text from `start` to `end` (a negative end offset reaches to the end of its word):
+  // whole parts with a space after a word's end, lines ended by a line break when the range
+  // goes on.
+  static core::String ConvertToString(PDFPageTextPosition start, PDFPageTextPosition end,
+                                      const PDFTextLineList& lines);
+  static core::String ConvertToString(PDFPageTextPosition start, PDFPageTextPosition end,
+                                      const PDFTextLine& line);
+};
+
+}  // namespace qv::pdf
