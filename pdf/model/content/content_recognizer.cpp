@@ -6,8 +6,8 @@
 
 namespace qv::pdf {
 
-PDFDocumentContentRecognizer::PDFDocumentContentRecognizer(
-    PDFRecognizedContent& content, PDFRecognitionObjects recognitionObjects)
+PDFDocumentContentRecognizer::PDFDocumentContentRecognizer(PDFRecognizedContent& content,
+                                                           PDFRecognitionObjects recognitionObjects)
     : content_(content), recognitionObjects_(recognitionObjects) {}
 
 PDFDocumentContentRecognizer::~PDFDocumentContentRecognizer() = default;
@@ -42,10 +42,9 @@ void PDFDocumentContentRecognizer::DrawString(const PDFStringData& data) {
 void PDFDocumentContentRecognizer::DrawImage(PDFDocumentImage* image) {
   if (annotationDrawing_ || !recognitionObjects_.Contains(PDFRecognitionObject::rmImages)) return;
   const PDFTransformationMatrix& ctm = GraphicsState().TransformMatrix();
-  const core::PointF corners[4] = {ctm.Transform(core::PointF{0, 0}),
-                                   ctm.Transform(core::PointF{1, 0}),
-                                   ctm.Transform(core::PointF{0, 1}),
-                                   ctm.Transform(core::PointF{1, 1})};
+  const core::PointF corners[4] = {
+      ctm.Transform(core::PointF{0, 0}), ctm.Transform(core::PointF{1, 0}),
+      ctm.Transform(core::PointF{0, 1}), ctm.Transform(core::PointF{1, 1})};
   core::RectF r{corners[0].X, corners[0].Y, corners[0].X, corners[0].Y};
   for (const core::PointF& p : corners) {
     r.Left = std::min(r.Left, p.X);

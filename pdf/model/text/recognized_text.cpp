@@ -42,8 +42,8 @@ bool BoundsIntersect(const core::RectF& a, const core::RectF& b) {
   return a.Left <= b.Right && b.Left <= a.Right && a.Top <= b.Bottom && b.Top <= a.Bottom;
 }
 
-void AppendCharacters(BiDiStringBuilder& builder, const PDFTextCharacters& characters,
-                      size_t from, size_t to) {
+void AppendCharacters(BiDiStringBuilder& builder, const PDFTextCharacters& characters, size_t from,
+                      size_t to) {
   for (size_t i = from; i < to && i < characters.size(); ++i) builder.Append(characters[i].Text);
 }
 
@@ -133,12 +133,12 @@ PDFTextLine::PDFTextLine(PDFTextWordList words, PDFTextWordPartList parts)
 
 core::String PDFTextLine::Text() const {
   if (!textComputed_) {
-    text_ = parts_.empty() ? core::String()
-                           : PDFRecognizedTextUtils::ConvertToString(
-                                 PDFPageTextPosition::Create(parts_.front()->WordIndex(),
-                                                             parts_.front()->WrapOffset()),
-                                 PDFPageTextPosition::Create(parts_.back()->WordIndex(), -1),
-                                 *this);
+    text_ = parts_.empty()
+                ? core::String()
+                : PDFRecognizedTextUtils::ConvertToString(
+                      PDFPageTextPosition::Create(parts_.front()->WordIndex(),
+                                                  parts_.front()->WrapOffset()),
+                      PDFPageTextPosition::Create(parts_.back()->WordIndex(), -1), *this);
     textComputed_ = true;
   }
   return text_;
@@ -236,8 +236,8 @@ core::String PDFTextBlock::GetActualCharacter(std::span<const uint8_t> code) con
       if (const PDFSimpleFontEncoding* encoding = simple->Encoding()) {
         uint32_t value = 0;
         for (uint8_t byte : code) value = (value << 8) | byte;
-        return core::String(1, static_cast<char16_t>(
-                                   PDFUnicodeConverter::GetGlyphCode(*encoding, int32_t(value))));
+        return core::String(
+            1, static_cast<char16_t>(PDFUnicodeConverter::GetGlyphCode(*encoding, int32_t(value))));
       }
     }
   }
@@ -321,10 +321,9 @@ bool PDFTextParserState::IsGapSpace() {
     return PDFBaseTextUtils::GetOrientedDistance(currentRight, wordLeft_, angle) > w ||
            PDFBaseTextUtils::GetOrientedDistance(wordRight_, currentLeft, angle) > w;
   }
-  const double s =
-      previousBlock_ == currentBlock_
-          ? currentBlock_->MaxSpaceWidth()
-          : (previousBlock_->MinSpaceWidth() + currentBlock_->MinSpaceWidth()) / 2;
+  const double s = previousBlock_ == currentBlock_
+                       ? currentBlock_->MaxSpaceWidth()
+                       : (previousBlock_->MinSpaceWidth() + currentBlock_->MinSpaceWidth()) / 2;
   const double t = (w + s) / 2;
   const double g = PDFBaseTextUtils::GetOrientedDistance(previous_->BaseLineLocation,
                                                          current_->BaseLineLocation, angle) -
@@ -440,24 +439,23 @@ void PDFPageTextLineBuilder::Populate(PDFTextLineList& lines) {
         lineWordsByText_.emplace(text, lineWords_.size());
         lineWords_.push_back(word);
         const PDFOrientedRect& r = word->WordPartList().front()->Bounds();
-        lineXOffset_ = std::max(lineXOffset_, r.Left + r.Width * std::cos(r.Angle) +
-                                                  r.Height * std::sin(r.Angle));
+        lineXOffset_ = std::max(
+            lineXOffset_, r.Left + r.Width * std::cos(r.Angle) + r.Height * std::sin(r.Angle));
         const PDFTextWordPartList& parts = word->WordPartList();
         if (parts.size() > 1) {
           // A word split across lines: its middle parts are lines of their own, its last
           // part begins the next line.
           CompleteLine(lines);
           for (size_t i = 1; i + 1 < parts.size(); ++i)
-            lines.Add(std::make_shared<PDFTextLine>(PDFTextWordList(),
-                                                    PDFTextWordPartList{parts[i]}));
+            lines.Add(
+                std::make_shared<PDFTextLine>(PDFTextWordList(), PDFTextWordPartList{parts[i]}));
           lineParts_.push_back(parts.back());
           ResetOffset();
         }
       }
     }
     if (state_.IsLineStart() || state_.IsFinished()) {
-      if (!lineWords_.empty() || !lineParts_.empty())
-        CompleteLine(lines);
+      if (!lineWords_.empty() || !lineParts_.empty()) CompleteLine(lines);
       ResetOffset();
       if (state_.IsFinished()) return;
     }
@@ -499,8 +497,8 @@ void PDFTextParser::Parse() {
 namespace {
 
 // Appends the part's characters inside the range; true when it contributed.
-bool AppendPart(BiDiStringBuilder& builder, const PDFTextWordPart& part,
-                PDFPageTextPosition start, PDFPageTextPosition end) {
+bool AppendPart(BiDiStringBuilder& builder, const PDFTextWordPart& part, PDFPageTextPosition start,
+                PDFPageTextPosition end) {
   const int32_t word = part.WordIndex();
   if (word < start.WordIndex || word > end.WordIndex) return false;
   const int32_t from0 = part.WrapOffset();
@@ -523,8 +521,7 @@ bool AppendPart(BiDiStringBuilder& builder, const PDFTextWordPart& part,
 
 bool RangeGoesOn(const PDFTextWordPart& last, PDFPageTextPosition end) {
   if (last.WordIndex() != end.WordIndex) return last.WordIndex() < end.WordIndex;
-  return end.Offset < 0 ? !last.WordEnded()
-                        : end.Offset > last.WrapOffset() + last.Length();
+  return end.Offset < 0 ? !last.WordEnded() : end.Offset > last.WrapOffset() + last.Length();
 }
 
 }  // namespace

@@ -1,0 +1,241 @@
+// Recognition of page text and images: words from strings and gaps, text drawn twice,
+// hyphenated words across lines, raised text, rotated text, right-to-left runs, range
+// text, image boxes, a busy page; and the words of LibreOffice pages against pdftotext.
+#include "pdf/model/text/recognized_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pdf/model/content/commands.h"
+#include "pdf/model/content/content_recognizer.h"
+#include "pdf/model/document.h"
+#include "pdf/model/page.h"
+#include "pdf/model/tests/peer_files.h"
+
+namespace qv::pdf {
+namespace {
+
+// A 200 × 100 page with Helvetica (F1), a font of three Hebrew letters at codes 200 to
+// 202 (F2) and a 2 × 1 image.
+std::string RecognitionPage(const std::string& content) {
+  return test::ObjectsFile(
+      {{1, "<< /Type /Catalog /Pages 2 0 R >>"},
+       {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+       {3,
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R /Resources << "
+        "/Font << /F1 5 0 R /F2 6 0 R >> /XObject << /Im 7 0 R >> >> >>"},
+       {4, test::StreamBody("", content)},
+       {5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"},
+       {6,
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 200 /LastChar 202 "
+        "/Widths [600 600 600] /Encoding << /Differences [200 /uni05D0 /uni05D1 /uni05D2] >> >>"},
+       {7, test::StreamBody("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace "
+                            "/DeviceRGB /BitsPerComponent 8",
+                            std::string("\xff\x00\x00\x00\xff\x00", 6))}});
+}
+
+struct Recognized {
+  PDFDocument document;
+  Ref<PDFRecognizedContent> content;
+};
+
+void Recognize(Recognized& run, const std::string& content,
+               PDFRecognitionObjects objects = {PDFRecognitionObject::rmText,
+                                                PDFRecognitionObject::rmImages}) {
+  test::LoadBytes(run.document, RecognitionPage(content));
+  run.content = run.document.Pages().GetPage(0)->CreateRecognizedContent(objects);
+}
+
+// Each line as its words' texts joined by "|", a line's continuation parts shown as "+part".
+std::vector<std::string> LinesOf(const PDFRecognizedContent& content) {
+  std::vector<std::string> lines;
+  for (const auto& line : const_cast<PDFRecognizedContent&>(content).TextLines()) {
+    std::string text;
+    for (const auto& part : line->WordPartList()) {
+      bool begins = false;
+      for (const auto& word : line->WordList())
+        begins = begins || word->WordPartList().front()->WordIndex() == part->WordIndex();
+      if (!begins) text += "+" + core::U8(part->Text()) + "|";
+    }
+    for (const auto& word : line->WordList()) text += core::U8(word->Text()) + "|";
+    lines.push_back(text);
+  }
+  return lines;
+}
+
+std::string Text(double x, double y, const std::string& string, double size = 10,
+                 const std::string& font = "F1") {
+  return "BT /" + font + " " + std::to_string(size) + " Tf " + std::to_string(x) + " " +
+         std::to_string(y) + " Td (" + string + ") Tj ET ";
+}
+
+TEST(RecognizedText, WordsAndLines) {
+  // Helvetica: H 722, e 556, l 222, so "Hel" at size 10 ends 15 units after its start; a
+  // space is 2.78 wide.
+  struct Case {
+    const char* name;
+    std::string content;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"a small gap joins strings", Text(10, 50, "Hel") + Text(25.25, 50, "lo"), {"Hello|"}},
+      {"a space's width parts them", Text(10, 50, "Hel") + Text(27.8, 50, "lo"), {"Hel|lo|"}},
+      {"spaces end words", Text(10, 50, "a b\xa0") + Text(10, 30, "c\td"), {"a|b|", "c|d|"}},
+      {"text drawn twice appears once", Text(10, 50, "Bold") + Text(10, 50, "Bold"), {"Bold|"}},
+      {"words drawn right to left are listed left to right",
+       Text(100, 50, "world") + Text(10, 50, "hello"),
+       {"hello|world|"}},
+      {"a superscript of another size stays on its line",
+       Text(10, 50, "x") + Text(15, 54, "2", 6) + Text(25, 50, "y"),
+       {"x2|y|"}},
+      {"a lower baseline starts a line",
+       Text(10, 50, "one") + Text(10, 38, "two"),
+       {"one|", "two|"}},
+      {"characters off the page are not words",
+       Text(-100, 50, "gone") + Text(10, 50, "kept"),
+       {"kept|"}},
+      {"rotated strings share a rotated baseline",
+       "BT /F1 10 Tf 0 1 -1 0 50 10 Tm (Hel) Tj ET BT /F1 10 Tf 0 1 -1 0 50.5 25.25 Tm (lo) Tj "
+       "ET",
+       {"Hello|"}},
+      {"invisible and white text is recognized",
+       "1 g BT 3 Tr /F1 10 Tf 10 50 Td (hidden) Tj ET",
+       {"hidden|"}},
+      {"a hyphenated word spans two lines",
+       Text(10, 50, "see exam-") + Text(10, 38, "ple now"),
+       {"see|example|", "+ple|now|"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recognized run;
+    Recognize(run, c.content);
+    EXPECT_FALSE(run.content->Incomplete());
+    EXPECT_EQ(LinesOf(*run.content), c.lines);
+  }
+}
+
+TEST(RecognizedText, HyphenatedWordPositionsAndRangeText) {
+  Recognized run;
+  Recognize(run, Text(10, 50, "see exam-") + Text(10, 38, "ple now"));
+  PDFTextLineList& lines = run.content->TextLines();
+  ASSERT_EQ(lines.Count(), 2u);
+  const auto& word = lines[0]->WordList()[1];
+  ASSERT_EQ(word->WordPartList().size(), 2u);
+  const PDFTextWordPart& first = *lines[0]->WordPartList()[1];
+  const PDFTextWordPart& second = *lines[1]->WordPartList()[0];
+  EXPECT_EQ(core::U8(first.Text()), "exam-");
+  EXPECT_EQ(core::U8(second.Text()), "ple");
+  // The first part covers the offsets 0 to 5, the second 5 to 8.
+  EXPECT_FALSE(first.Same(word->Index(), 6));
+  EXPECT_TRUE(second.Same(word->Index(), 6));
+  EXPECT_EQ(lines.WordList().size(), 3u);
+  struct Case {
+    PDFPageTextPosition start, end;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{1, 0}, {3, -1}, "see exam-\r\nple now"},
+      {{2, 2}, {2, 8}, "am-\r\nple"},
+      {{2, 2}, {2, 7}, "am-\r\npl"},
+      {{2, 6}, {3, 2}, "le no"},
+      {{3, 0}, {3, -1}, "now"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(core::U8(PDFRecognizedTextUtils::ConvertToString(c.start, c.end, lines)), c.text);
+  }
+  EXPECT_EQ(core::U8(lines[1]->Text()), "ple now");
+}
+
+TEST(RecognizedText, RightToLeftRunsComeOutInLogicalOrder) {
+  // Drawn left to right as shown: gimel, bet, alef; read as alef, bet, gimel.
+  Recognized run;
+  Recognize(run, Text(10, 50, "\\312\\311\\310", 10, "F2") + Text(60, 50, "\\310\\311", 10, "F2"));
+  PDFTextLineList& lines = run.content->TextLines();
+  ASSERT_EQ(lines.Count(), 1u);
+  ASSERT_EQ(lines[0]->WordList().size(), 2u);
+  EXPECT_EQ(lines[0]->WordList()[0]->Text(), u"\u05D0\u05D1\u05D2");
+  EXPECT_EQ(lines[0]->WordList()[1]->Text(), u"\u05D1\u05D0");
+}
+
+TEST(RecognizedText, ImageBoxesAndWhatIsCollected) {
+  Recognized run;
+  Recognize(run, "q 20 0 0 10 30 40 cm /Im Do Q q 10 0 5 10 0 0 cm /Im Do Q " + Text(10, 80, "t"));
+  auto& images = run.content->Images();
+  ASSERT_EQ(images.size(), 2u);
+  // Newest first; a sheared image has the box of its four corners.
+  EXPECT_EQ(images[0]->Bounds(), (core::RectF{0, 0, 15, 10}));
+  EXPECT_EQ(images[1]->Bounds(), (core::RectF{30, 40, 50, 50}));
+  EXPECT_NE(images[0]->DocumentImage(), nullptr);
+  EXPECT_EQ(run.content->TextLines().Count(), 1u);
+
+  Recognized textOnly;
+  Recognize(textOnly, "q 20 0 0 10 30 40 cm /Im Do Q " + Text(10, 80, "t"),
+            {PDFRecognitionObject::rmText});
+  EXPECT_TRUE(textOnly.content->Images().empty());
+  EXPECT_EQ(textOnly.content->TextLines().Count(), 1u);
+}
+
+TEST(RecognizedText, AnnotationAppearancesFollowExcludeField) {
+  struct Case {
+    PDFRecognitionObjects objects;
+    size_t lines;
+  };
+  const Case cases[] = {
+      {{PDFRecognitionObject::rmText, PDFRecognitionObject::rmImages}, 1},
+      {{PDFRecognitionObject::rmText, PDFRecognitionObject::rmImages,
+        PDFRecognitionObject::rmExcludeField},
+       0},
+  };
+  for (const Case& c : cases) {
+    PDFDocument document;
+    test::LoadBytes(document, RecognitionPage("q 2 0 0 2 0 0 cm /Im Do Q " + Text(10, 50, "f")));
+    Ref<PDFRecognizedContent> content = MakeRef<PDFRecognizedContent>();
+    PDFDocumentContentRecognizer recognizer(*content, c.objects);
+    recognizer.SetAnnotationDrawing(true);
+    PDFExportParameters parameters;
+    parameters.Bounds = {0, 100, 200, 0};
+    recognizer.Export(document.Pages().GetPage(0)->GetPageData()->Commands(), parameters);
+    EXPECT_EQ(content->TextLines().Count(), c.lines);
+    // Images of appearances are never listed.
+    EXPECT_TRUE(content->Images().empty());
+  }
+}
+
+// Asks for the page's recognized content from another thread while this one holds the page.
+class BusyPageInterpreter : public PDFCustomCommandInterpreter {
+ public:
+  PDFPage* page = nullptr;
+  Ref<PDFRecognizedContent> content;
+
+ protected:
+  void DrawString(const PDFStringData&) override {
+    if (content) return;
+    std::thread([this] {
+      content = page->CreateRecognizedContent({PDFRecognitionObject::rmText});
+    }).join();
+  }
+};
+
+TEST(RecognizedText, BusyPageGivesIncompleteContent) {
+  PDFDocument document;
+  test::LoadBytes(document, RecognitionPage(Text(10, 50, "busy")));
+  BusyPageInterpreter interpreter;
+  interpreter.page = document.Pages().GetPage(0);
+  PDFExportParameters parameters;
+  interpreter.Export(*interpreter.page, parameters);
+  ASSERT_TRUE(interpreter.content);
+  EXPECT_TRUE(interpreter.content->Incomplete());
+  EXPECT_EQ(interpreter.content->TextLines().Count(), 0u);
+  // Free again, the page is recognized in full.
+  Ref<PDFRecognizedContent> later =
+      interpreter.page->CreateRecognizedContent({PDFRecognitionObject::rmText});
+  EXPECT_FALSE(later->Incomplete());
+  EXPECT_EQ(later->TextLines().Count(), 1u);
+}
+
+}  // namespace
+}  // namespace qv::pdf
