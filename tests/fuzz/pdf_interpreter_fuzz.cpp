@@ -1,6 +1,7 @@
 // Bytes as the content of a page with two fonts (simple and composite), an image and two
 // forms that draw each other, interpreted by the base content interpreter at the rotation
-// and scale the first byte gives.
+// and scale the first byte gives, then recognized as text and images, its whole text and
+// the text of a few ranges taken.
 #include <cstdio>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "core/stream.h"
 #include "pdf/model/content/commands.h"
 #include "pdf/model/content/content_interpreter.h"
+#include "pdf/model/content/content_recognizer.h"
 #include "pdf/model/document.h"
 #include "pdf/model/page.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -74,6 +76,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     parameters.ScaleFactor = 0.5f + (options >> 2) / 16.0f;
     qv::pdf::PDFCustomCommandInterpreter interpreter;
     interpreter.Export(page->GetPageData()->Commands(), parameters);
+    qv::pdf::PDFRecognitionObjects objects = {qv::pdf::PDFRecognitionObject::rmText,
+                                              qv::pdf::PDFRecognitionObject::rmImages};
+    qv::Ref<qv::pdf::PDFRecognizedContent> content = page->CreateRecognizedContent(objects);
+    const qv::pdf::PDFTextLineList& lines = content->TextLines();
+    for (int32_t word : {1, 2, 5}) {
+      qv::pdf::PDFRecognizedTextUtils::ConvertToString(
+          qv::pdf::PDFPageTextPosition::Create(word, 1),
+          qv::pdf::PDFPageTextPosition::Create(word + 3, options & 7), lines);
+    }
+    qv::pdf::PDFRecognizedTextUtils::ConvertToString(
+        qv::pdf::PDFPageTextPosition::Create(1, 0),
+        qv::pdf::PDFPageTextPosition::Create(1 << 30, -1), lines);
+    for (const auto& line : lines) line->Text();
+    for (const auto& word : lines.WordList()) word->Text();
   } catch (const qv::core::Exception&) {
   }
   return 0;

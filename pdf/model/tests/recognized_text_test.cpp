@@ -14,6 +14,8 @@
 #include "pdf/model/document.h"
 #include "pdf/model/page.h"
 #include "pdf/model/tests/peer_files.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace qv::pdf {
 namespace {
@@ -235,6 +237,105 @@ TEST(RecognizedText, BusyPageGivesIncompleteContent) {
       interpreter.page->CreateRecognizedContent({PDFRecognitionObject::rmText});
   EXPECT_FALSE(later->Incomplete());
   EXPECT_EQ(later->TextLines().Count(), 1u);
+}
+
+// Paragraphs, a superscript, words hyphenated in a narrow paragraph and a right-to-left
+// paragraph, as a flat ODT file.
+constexpr const char* kPeerDocument =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+    "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+    "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+    "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+    "office:version=\"1.3\" office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+    "<office:automatic-styles>"
+    "<style:style style:name=\"P1\" style:family=\"paragraph\"><style:paragraph-properties "
+    "fo:margin-right=\"13cm\"/><style:text-properties fo:font-family=\"Liberation Sans\" "
+    "fo:font-size=\"12pt\" fo:hyphenate=\"true\" fo:language=\"en\" fo:country=\"US\"/>"
+    "</style:style>"
+    "<style:style style:name=\"P2\" style:family=\"paragraph\"><style:paragraph-properties "
+    "style:writing-mode=\"rl-tb\" fo:text-align=\"end\"/><style:text-properties "
+    "fo:font-family=\"DejaVu Sans\" style:font-family-complex=\"DejaVu Sans\"/></style:style>"
+    "<style:style style:name=\"T1\" style:family=\"text\"><style:text-properties "
+    "style:text-position=\"super 58%\"/></style:style>"
+    "</office:automatic-styles><office:body><office:text>"
+    "<text:p>The first paragraph of plain text, long enough to wrap onto a second line of the "
+    "page when it is laid out at the default width.</text:p>"
+    "<text:p>Energy is E = mc<text:span text:style-name=\"T1\">2</text:span> and x<text:span "
+    "text:style-name=\"T1\">n</text:span> here.</text:p>"
+    "<text:p text:style-name=\"P1\">Internationalization responsibilities "
+    "characteristically</text:p>"
+    "<text:p text:style-name=\"P2\">\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xd7\xa2\xd7\x95\xd7\x9c"
+    "\xd7\x9d \xd7\x98\xd7\x95\xd7\x91</text:p>"
+    "<text:p>The last line.</text:p>"
+    "</office:text></office:body></office:document>";
+
+// Without white space, direction marks and the hyphens that end lines.
+core::String Normalized(core::StringView text) {
+  core::String out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c == u'-') {
+      size_t j = i + 1;
+      while (j < text.size() && (text[j] == u' ' || text[j] == u'\r')) ++j;
+      if (j < text.size() && text[j] == u'\n') continue;
+    }
+    if (c == u' ' || c == u'\r' || c == u'\n' || c == u'\t' || c == u'\f' || c == 0x200E ||
+        c == 0x200F || (c >= 0x202A && c <= 0x202E))
+      continue;
+    out += c;
+  }
+  return out;
+}
+
+TEST(RecognizedText, LibreOfficePagesReadAsPdftotextReadsThem) {
+  if (qv::test::FindProgram("soffice").empty() || qv::test::FindProgram("pdftotext").empty())
+    GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
+  qv::test::TempDir dir;
+  dir.Write(u"text.fodt", kPeerDocument);
+  std::string log;
+  ASSERT_EQ(qv::test::RunProgram(
+                {"soffice", "-env:UserInstallation=file://" + core::U8(dir.File(u"profile")),
+                 "--headless", "--convert-to", "pdf:writer_pdf_Export", "--outdir",
+                 core::U8(dir.Path()), core::U8(dir.File(u"text.fodt"))},
+                log),
+            0)
+      << log;
+  std::vector<std::string> files = {core::U8(dir.File(u"text.pdf"))};
+  if (!qv::test::FindProgram("qpdf").empty()) {
+    const std::string turned = core::U8(dir.File(u"turned.pdf"));
+    const int status = qv::test::RunProgram({"qpdf", "--rotate=+90", files[0], turned}, log);
+    if (status == 0 || status == 3) files.push_back(turned);
+  }
+  // pdftotext orders the blocks of the turned page differently; the page's text is that of
+  // the page as it was, which recognition reads in unrotated page space.
+  core::String theirs;
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    const std::string bytes = qv::test::ReadFile(core::U16(file));
+    ASSERT_FALSE(bytes.empty());
+    PDFDocument document;
+    test::LoadBytes(document, bytes);
+    const std::string output = core::U8(dir.File(u"out.txt"));
+    if (theirs.empty())
+      ASSERT_EQ(qv::test::RunProgram(
+                    {"pdftotext", "-q", "-enc", "UTF-8", "-f", "1", "-l", "1", file, output}, log),
+                0);
+    if (theirs.empty()) theirs = Normalized(core::U16(qv::test::ReadFile(core::U16(output))));
+    Ref<PDFRecognizedContent> content =
+        document.Pages().GetPage(0)->CreateRecognizedContent({PDFRecognitionObject::rmText});
+    const core::String ours = Normalized(PDFRecognizedTextUtils::ConvertToString(
+        PDFPageTextPosition::Create(1, 0), PDFPageTextPosition::Create(1 << 30, -1),
+        content->TextLines()));
+    EXPECT_FALSE(theirs.empty());
+    EXPECT_EQ(core::U8(ours), core::U8(theirs));
+    // A word hyphenated at a line's end is one word without its hyphen.
+    bool hyphenated = false;
+    for (const auto& word : content->TextLines().WordList())
+      hyphenated = hyphenated || (word->WordPartList().size() > 1 &&
+                                  word->Text().find(u'-') == core::String::npos);
+    EXPECT_TRUE(hyphenated);
+  }
 }
 
 }  // namespace
