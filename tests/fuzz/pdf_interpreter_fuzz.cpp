@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     interpreter.Export(page->GetPageData()->Commands(), parameters);
     qv::pdf::PDFRecognitionObjects objects = {qv::pdf::PDFRecognitionObject::rmText,
                                               qv::pdf::PDFRecognitionObject::rmImages};
-    qv::Ref<qv::pdf::PDFRecognizedContent> content = page->CreateRecognizedContent(objects);
+    qv::pdf::Ref<qv::pdf::PDFRecognizedContent> content = page->CreateRecognizedContent(objects);
     const qv::pdf::PDFTextLineList& lines = content->TextLines();
     for (int32_t word : {1, 2, 5}) {
       qv::pdf::PDFRecognizedTextUtils::ConvertToString(
