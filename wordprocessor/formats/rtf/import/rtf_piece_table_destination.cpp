@@ -6,6 +6,7 @@
 
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "wordprocessor/formats/rtf/common/rtf_shading_patterns.h"
 #include "wordprocessor/formats/rtf/import/rtf_field_destinations.h"
@@ -268,9 +269,19 @@ void DestinationPieceTable::FinalizePieceTableCreation() {
 void DestinationPieceTable::CreateBookmarks() {
   if (!DocumentModel()->DocumentCapabilities()->BookmarksAllowed()) return;
   wp::PieceTable* pieceTable = PieceTable();
+  // The story's bookmark names, kept up to date beside the loop: a name is looked up once
+  // instead of compared with every bookmark made so far. The rule is the info's: a name,
+  // not yet a bookmark's (compared exactly), then the ends.
+  BookmarkCollection& bookmarks = pieceTable->Bookmarks();
+  std::unordered_set<core::String> names;
+  for (int32_t i = 0; i < bookmarks.Count(); ++i) names.insert(bookmarks.GetItem(i)->Name());
   for (const auto& [name, info] : importer_->Bookmarks().Items()) {
-    if (!info->Validate(*pieceTable)) continue;
-    pieceTable->CreateBookmarkCore(info->Start, info->End - info->Start, info->Name);
+    if (info->Name.empty() || names.count(info->Name) > 0 ||
+        !info->ImportBookmarkInfoCore::Validate(*pieceTable))
+      continue;
+    const Bookmark* created =
+        pieceTable->CreateBookmarkCore(info->Start, info->End - info->Start, info->Name);
+    names.insert(created->Name());
   }
 }
 
