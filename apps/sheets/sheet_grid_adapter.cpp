@@ -10,6 +10,7 @@
 #include "platform/ui/message_dialog.h"
 #include "spreadsheet/model/auto_fill.h"
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/cells_modification.h"
 #include "spreadsheet/model/containers.h"
 #include "spreadsheet/model/formula_controller.h"
 #include "spreadsheet/model/history.h"
@@ -19,6 +20,7 @@
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/text_boxes.h"
 #include "spreadsheet/model/workbook.h"
+#include "spreadsheet/model/workbook_options.h"
 #include "spreadsheet/styles/cell_style_handles.h"
 #include "spreadsheet/styles/style_handles.h"
 #include "spreadsheet/view/cell_painter.h"
@@ -236,6 +238,19 @@ bool SheetGridAdapter::FollowLink(int32_t column, int32_t row) {
     link->Execute();
   } catch (const core::Exception& e) {
     platform::ui::ShowMessage(e.Message());
+  }
+  return true;
+}
+
+bool SheetGridAdapter::MoveCells(const ui::SheetGridRange& source, ui::SheetGridCell target) {
+  if (!sheet_->SpreadSheet()->OptionsBehavior().DragMoving) return false;
+  try {
+    sheet::SpreadSheetTableViewMoveCellsModificationHelper move(sheet_);
+    move.Process(sheet::Area{source.Left, source.Top, source.Right, source.Bottom},
+                 core::Point{target.Column, target.Row});
+  } catch (const core::Exception& e) {
+    platform::ui::ShowMessage(e.Message());
+    return false;
   }
   return true;
 }

@@ -42,6 +42,10 @@ class SheetGridAdapter : public platform::ui::ISheetGridViewAdapter {
   // The engine's auto-fill from the source's side, or its cells repeated over the target.
   bool FillCells(const platform::ui::SheetGridRange& source,
                  const platform::ui::SheetGridRange& target, bool copy) override;
+  // The block moved with its formulas' references, in one step of the history; refused
+  // while the workbook's drag moving is off.
+  bool MoveCells(const platform::ui::SheetGridRange& source,
+                 platform::ui::SheetGridCell target) override;
   platform::ui::SheetGridCell LastUsedCell() override;
   // The sheet's own clipboard and history commands over the view's selection.
   bool RunCommand(platform::ui::SheetGridCommand command,

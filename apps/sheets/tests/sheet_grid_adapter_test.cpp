@@ -212,4 +212,21 @@ TEST(SheetGridAdapterTest, ClipboardAndHistoryCommandsRunOnTheViewsSelection) {
 }
 
 }  // namespace
+TEST(SheetGridAdapterTest, AMovedBlockTakesItsValuesAndReferencesAndUndoes) {
+  sheet::CustomSpreadSheet book;
+  book.OptionsBehavior().SetHistory(true);
+  sheet::SpreadSheetTableView& table = *book.ActiveSheetAsTable();
+  table.CreateCell(0, 0)->SetText(u"5");
+  table.CreateCell(0, 2)->SetText(u"=A1*2");
+  SheetGridAdapter adapter(table);
+  ASSERT_TRUE(adapter.MoveCells({0, 0, 0, 0}, {1, 1}));
+  EXPECT_TRUE(table.GetCell(0, 0) == nullptr || table.GetCell(0, 0)->IsEmpty());
+  EXPECT_EQ(table.GetCell(1, 1)->DisplayText(), u"5");
+  EXPECT_EQ(adapter.EditText(2, 0), u"=B2*2");
+  book.History().Undo();
+  EXPECT_EQ(table.GetCell(0, 0)->DisplayText(), u"5");
+  book.OptionsBehavior().DragMoving = false;
+  EXPECT_FALSE(adapter.MoveCells({0, 0, 0, 0}, {1, 1}));
+}
+
 }  // namespace qv::apps::sheets

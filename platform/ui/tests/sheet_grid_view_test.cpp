@@ -64,6 +64,11 @@ class FakeSheetAdapter : public ISheetGridViewAdapter {
     followed.push_back({c, r});
     return true;
   }
+  std::vector<std::pair<SheetGridRange, SheetGridCell>> moves;
+  bool MoveCells(const SheetGridRange& s, SheetGridCell t) override {
+    moves.emplace_back(s, t);
+    return true;
+  }
   std::vector<std::tuple<SheetGridRange, SheetGridRange, bool>> fills_done;
   bool FillCells(const SheetGridRange& s, const SheetGridRange& t, bool copy) override {
     fills_done.emplace_back(s, t, copy);
@@ -395,6 +400,30 @@ TEST_F(SheetGridViewTest, FrozenRowsAndColumnsStayWhileTheRestScrolls) {
   view.UserKey(SheetGridKey::PageDown, SheetGridShift::None);
   EXPECT_GT(view.TopRow(), 510);
   EXPECT_EQ(view.CellRect({0, 0}).Top, hh);
+}
+
+TEST_F(SheetGridViewTest, DraggingTheSelectionsFrameMovesTheBlock) {
+  view.SelectRange({1, 1, 2, 2}, {1, 1});
+  const Rect b2 = view.CellRect({1, 1}), e4 = view.CellRect({4, 3});
+  // Grabbed on its left edge beside B3, dropped over E4: B3 lands on E4.
+  const int grabY = b2.Top + b2.Height + b2.Height / 2;
+  EXPECT_TRUE(view.OnSelectionFrame(b2.Left, grabY));
+  EXPECT_FALSE(view.OnSelectionFrame(b2.Left + b2.Width / 2, b2.Top + b2.Height / 2));
+  view.UserMouseDown(b2.Left, grabY, SheetGridShift::None);
+  view.UserMouseMove(e4.Left + 5, e4.Top + 5);
+  view.UserMouseUp(e4.Left + 5, e4.Top + 5);
+  ASSERT_EQ(sheet.moves.size(), 1u);
+  EXPECT_EQ(sheet.moves[0].first, (SheetGridRange{1, 1, 2, 2}));
+  EXPECT_EQ(sheet.moves[0].second, (SheetGridCell{4, 2}));
+  EXPECT_EQ(view.Selection().Areas.back(), (SheetGridRange{4, 2, 5, 3}));
+  EXPECT_EQ(view.ActiveCell(), (SheetGridCell{4, 2}));
+  // Dropped where it was, or read-only: nothing moves.
+  const Rect e3 = view.CellRect({4, 2});
+  view.UserMouseDown(e3.Left, e3.Top + 5, SheetGridShift::None);
+  view.UserMouseUp(e3.Left + 5, e3.Top + 5);
+  view.SetReadOnly(true);
+  EXPECT_FALSE(view.OnSelectionFrame(e3.Left, e3.Top + 5));
+  EXPECT_EQ(sheet.moves.size(), 1u);
 }
 
 TEST_F(SheetGridViewTest, TheFillHandleStretchesTheBlockAlongTheFartherAxis) {

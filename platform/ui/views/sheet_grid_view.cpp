@@ -94,6 +94,10 @@ bool ISheetGridViewAdapter::FillCells(const SheetGridRange&, const SheetGridRang
   return false;
 }
 
+bool ISheetGridViewAdapter::MoveCells(const SheetGridRange&, SheetGridCell) {
+  return false;
+}
+
 // The in-cell editor: Enter, Tab, Esc and (while the edit came from typing) the arrows go
 // to the view; Alt+Enter breaks the line; everything else edits the text. It grows
 // downwards with its lines.
@@ -199,7 +203,9 @@ class SheetGridViewWidget : public QWidget {
     bool column = true;
     int32_t index = 0;
     const bool edge = !owner_->ReadOnly() && owner_->HeaderEdgeAt(p.x(), p.y(), column, index);
-    setCursor(!edge ? Qt::ArrowCursor : column ? Qt::SplitHCursor : Qt::SplitVCursor);
+    setCursor(edge ? (column ? Qt::SplitHCursor : Qt::SplitVCursor)
+              : owner_->OnSelectionFrame(p.x(), p.y()) ? Qt::SizeAllCursor
+                                                       : Qt::ArrowCursor);
     const String hint = owner_->HintAt(p.x(), p.y());
     if (hint.empty())
       QToolTip::hideText();
@@ -480,9 +486,9 @@ void SheetGridViewWidget::paintEvent(QPaintEvent*) {
     p.fillRect(h.Left - 1, h.Top - 1, h.Width + 2, h.Height + 2, Qt::white);
     p.fillRect(h.Left, h.Top, h.Width, h.Height, SgRgb(kSelectionFrame));
   }
-  if (v.fill_.Active) {
+  if (v.fill_.Active || v.move_.Active) {
     p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1, Qt::DashLine));
-    p.drawRect(areaRect(v.fill_.Target).adjusted(0, 0, -1, -1));
+    p.drawRect(areaRect(v.fill_.Active ? v.fill_.Target : v.move_.Target).adjusted(0, 0, -1, -1));
   }
   p.restore();
 
@@ -697,6 +703,21 @@ Rect SheetGridView::FillHandleRect() const {
   const Rect last = CellRect({r.Right, r.Bottom});
   const int size = std::max(5, Scaled(6));
   return {last.Left + last.Width - size / 2 - 1, last.Top + last.Height - size / 2 - 1, size, size};
+}
+
+bool SheetGridView::OnSelectionFrame(int x, int y) const {
+  if (!adapter_ || readOnly_ || selection_.Areas.size() != 1) return false;
+  if (const Rect h = FillHandleRect(); h.Width > 0 && x >= h.Left - 1 && x <= h.Left + h.Width &&
+                                       y >= h.Top - 1 && y <= h.Top + h.Height)
+    return false;
+  const SheetGridRange& r = selection_.Areas.back();
+  const Rect first = CellRect({r.Left, r.Top}), last = CellRect({r.Right, r.Bottom});
+  const int left = first.Left, top = first.Top;
+  const int right = last.Left + last.Width - 1, bottom = last.Top + last.Height - 1;
+  constexpr int kBand = 2;
+  if (x < left - kBand || x > right + kBand || y < top - kBand || y > bottom + kBand) return false;
+  return std::abs(x - left) <= kBand || std::abs(x - right) <= kBand ||
+         std::abs(y - top) <= kBand || std::abs(y - bottom) <= kBand;
 }
 
 SheetGridRange SheetGridView::FillTarget(SheetGridCell cell) const {
@@ -1100,6 +1121,18 @@ void SheetGridView::UserMouseDown(int x, int y, uint8_t shift) {
     Repaint();
     return;
   }
+  if (OnSelectionFrame(x, y)) {
+    const SheetGridRange& r = selection_.Areas.back();
+    SheetGridCell cell{r.Left, r.Top};
+    const int hh = ColumnHeaderHeight(), rw = RowHeaderWidth();
+    HitTest(std::clamp(x, rw, std::max(rw, rw + CellAreaWidth() - 1)),
+            std::clamp(y, hh, std::max(hh, hh + CellAreaHeight() - 1)), cell);
+    const SheetGridCell grab{std::clamp(cell.Column, r.Left, r.Right) - r.Left,
+                             std::clamp(cell.Row, r.Top, r.Bottom) - r.Top};
+    move_ = {true, r, grab, r};
+    Repaint();
+    return;
+  }
   SheetGridCell cell;
   const Hit hit = HitTest(x, y, cell);
   if (hit == Hit::None) return;
@@ -1149,6 +1182,22 @@ void SheetGridView::UserMouseDown(int x, int y, uint8_t shift) {
 }
 
 void SheetGridView::UserMouseMove(int x, int y) {
+  if (move_.Active) {
+    SheetGridCell cell;
+    const int hh = ColumnHeaderHeight(), rw = RowHeaderWidth();
+    if (HitTest(std::clamp(x, rw, std::max(rw, rw + CellAreaWidth() - 1)),
+                std::clamp(y, hh, std::max(hh, hh + CellAreaHeight() - 1)), cell) == Hit::Cell) {
+      const SheetGridRange& s = move_.Source;
+      const int32_t width = s.Right - s.Left, height = s.Bottom - s.Top;
+      const int32_t left =
+          std::clamp(cell.Column - move_.Grab.Column, 0, std::max(0, Columns() - 1 - width));
+      const int32_t top =
+          std::clamp(cell.Row - move_.Grab.Row, 0, std::max(0, Rows() - 1 - height));
+      move_.Target = {left, top, left + width, top + height};
+      Repaint();
+    }
+    return;
+  }
   if (fill_.Active) {
     SheetGridCell cell;
     const int hh = ColumnHeaderHeight(), rw = RowHeaderWidth();
@@ -1187,6 +1236,18 @@ void SheetGridView::UserMouseMove(int x, int y) {
 
 void SheetGridView::UserMouseUp(int x, int y) {
   dragging_ = Hit::None;
+  if (move_.Active) {
+    UserMouseMove(x, y);
+    move_.Active = false;
+    const SheetGridRange s = move_.Source, t = move_.Target;
+    if (t != s && adapter_ && adapter_->MoveCells(s, {t.Left, t.Top})) {
+      SelectRange(
+          t, {selection_.Active.Column + t.Left - s.Left, selection_.Active.Row + t.Top - s.Top});
+      Invalidate();
+    }
+    Repaint();
+    return;
+  }
   if (fill_.Active) {
     UserMouseMove(x, y);
     fill_.Active = false;

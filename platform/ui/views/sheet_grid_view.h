@@ -116,6 +116,9 @@ class ISheetGridViewAdapter {
   // it): its series continued, or with `copy` (Ctrl) its cells repeated. False when the
   // sheet refuses it.
   virtual bool FillCells(const SheetGridRange& source, const SheetGridRange& target, bool copy);
+  // The selected block dragged by its frame so that its top-left cell lands on `target`.
+  // False when the sheet refuses it.
+  virtual bool MoveCells(const SheetGridRange& source, SheetGridCell target);
   // A command over the selection (handed over so that the sheet's own can follow it);
   // true when it ran and the cells may have changed.
   virtual bool RunCommand(SheetGridCommand command, const SheetGridSelection& selection);
@@ -205,6 +208,9 @@ class SheetGridView : public Widget {
   // Where the fill handle (the last area's bottom-right square) is painted; empty while
   // several areas are selected.
   Rect FillHandleRect() const;
+  // Whether a point lies on the frame of the only selected area (outside the fill handle):
+  // dragging there moves the cells.
+  bool OnSelectionFrame(int x, int y) const;
   // The last row and column at least partly shown.
   int32_t BottomRow() const;
   int32_t RightColumn() const;
@@ -307,6 +313,14 @@ class SheetGridView : public Widget {
     SheetGridRange Source;
     SheetGridRange Target;
   } fill_;
+  // A block being moved by its frame: where it was grabbed (from its top-left cell) and
+  // where it would land.
+  struct Move {
+    bool Active = false;
+    SheetGridRange Source;
+    SheetGridCell Grab;
+    SheetGridRange Target;
+  } move_;
 };
 
 }  // namespace qv::platform::ui
