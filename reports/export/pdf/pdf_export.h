@@ -177,6 +177,10 @@ class PDFExport : public BaseDialogExportFilter {
   PDFRectF GetClipRect(const View& view, bool inward) const;
   // The view's real bounds in points; in form mode relative to their own top-left corner.
   PDFRectF GetBoundsRect(View& view, bool formMode) const;
+  // The memo's wrapped lines as text (pdf_text.cpp); the offset of its first line. Form
+  // mode draws a field appearance: marked content instead of a clip, positions from the
+  // form's corner, no fill or frame; the selected line (or -1) gets the highlight colours.
+  long double ExportMemoText(CustomMemoView& memo, bool formMode = false, int32_t selected = -1);
   // While an appearance stream is drawn: the page height becomes `height` and both offsets
   // 0, so drawing lands with the form's lower-left corner as origin; EndBBoxMode restores.
   void StartBBoxMode(long double height);
@@ -231,8 +235,6 @@ class PDFExport : public BaseDialogExportFilter {
   void ExportShape(ShapeView& view);
   void ExportLine(CustomLineView& view);
   void ExportCheckBox(CheckBoxView& view, bool formMode);
-  // The memo's wrapped lines as text (pdf_text.cpp); the offset of its first line.
-  long double ExportMemoText(CustomMemoView& memo);
   // The document structure (pdf_structure.cpp).
   void WriteHeaderComment();
   void WritePageTree();

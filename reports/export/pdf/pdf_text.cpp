@@ -10,6 +10,7 @@
 #include "reports/export/pdf/pdf_export.h"
 #include "reports/export/pdf/pdf_fonts.h"
 #include "reports/model/views/fills_frames.h"
+#include "reports/model/views/highlights.h"
 #include "reports/model/views/memo_view.h"
 #include "reports/text/draw_text.h"
 
@@ -33,30 +34,79 @@ class MemoTextLock {
   text::DrawText& dt_;
 };
 
+// The system colours of a selected line's background and text.
+constexpr uint32_t kHighlightColor = 0xFF00000D, kHighlightTextColor = 0xFF00000E;
+
+// While the text is written, the font and colour of the memo's active highlight replace
+// its own; both come back afterwards, so exporting leaves the page unchanged.
+class ActiveHighlightFont {
+ public:
+  explicit ActiveHighlightFont(CustomMemoView& memo) : memo_(memo) {
+    HighlightCollection& list = memo.Highlights();
+    for (int32_t i = 0; i < list.Count(); ++i) {
+      Highlight* h = list.GetItem(i);
+      if (!h || !h->Active) continue;
+      if (!h->ApplyFont) return;
+      savedFont_.Assign(memo.Font());
+      savedColor_ = memo.Color();
+      memo.Font().Assign(h->Font());
+      if (h->Color() != platform::graphics::kColorNone) memo.SetColor(h->Color());
+      applied_ = true;
+      return;
+    }
+  }
+  ~ActiveHighlightFont() {
+    if (!applied_) return;
+    memo_.Font().Assign(savedFont_);
+    memo_.SetColor(savedColor_);
+  }
+  ActiveHighlightFont(const ActiveHighlightFont&) = delete;
+  ActiveHighlightFont& operator=(const ActiveHighlightFont&) = delete;
+
+ private:
+  CustomMemoView& memo_;
+  platform::fonts::Font savedFont_;
+  uint32_t savedColor_ = 0;
+  bool applied_ = false;
+};
+
 }  // namespace
 
-long double PDFExport::ExportMemoText(CustomMemoView& memo) {
+long double PDFExport::ExportMemoText(CustomMemoView& memo, bool formMode, int32_t selected) {
+  core::Stream& out = *outStream_;
   if (memo.ReducedAngle() != 0 || std::min(memo.GapX(), memo.GapY()) < 0) {
-    // Rotated text and negative gaps are drawn through the memo's metafile (its fill and
-    // frame included).
-    ExportViaMetafile(memo, false);
+    // Rotated text and negative gaps are drawn through the memo's metafile (its fill, and
+    // outside form mode its frame, included).
+    if (formMode) {
+      StartBBoxMode(0.75L * memo.Height());
+      WriteAnsiLn(out, "/Tx BMC");
+    }
+    ExportViaMetafile(memo, formMode);
+    if (formMode) {
+      WriteAnsiLn(out, "EMC");
+      EndBBoxMode();
+    }
     return 0;
   }
-  ExportFill(memo);
-  core::Stream& out = *outStream_;
-  const PDFRectF clip = GetClipRect(memo, false);
-  WriteAnsiLn(out, "q");
-  WriteAnsiLn(out, MemoNumber(3, clip.Left) + ' ' + MemoNumber(3, clip.Bottom) + ' ' +
-                       MemoNumber(3, clip.Right - clip.Left) + ' ' +
-                       MemoNumber(3, clip.Top - clip.Bottom) + " re");
-  WriteAnsiLn(out, "W");
-  WriteAnsiLn(out, "n");
+  if (formMode) {
+    WriteAnsiLn(out, "/Tx BMC");
+  } else {
+    ExportFill(memo);
+    const PDFRectF clip = GetClipRect(memo, false);
+    WriteAnsiLn(out, "q");
+    WriteAnsiLn(out, MemoNumber(3, clip.Left) + ' ' + MemoNumber(3, clip.Bottom) + ' ' +
+                         MemoNumber(3, clip.Right - clip.Left) + ' ' +
+                         MemoNumber(3, clip.Top - clip.Bottom) + " re");
+    WriteAnsiLn(out, "W");
+    WriteAnsiLn(out, "n");
+  }
   const Frame& frame = memo.GetFrame();
   const long double shadow = frame.DropShadow() ? frame.ShadowWidth() : 0;
   const long double usableW = memo.Width() - shadow, usableH = memo.Height() - shadow;
 
   text::DrawText& dt = memo.GetDrawTextObject();
   MemoTextLock lock(dt);
+  ActiveHighlightFont highlight(memo);
   memo.LayOutForExport(dt);
   const long double lh = dt.LineHeight(), ls = memo.LineSpacing();
   const std::vector<text::LaidOutLine> lines = dt.Text();
@@ -97,7 +147,7 @@ long double PDFExport::ExportMemoText(CustomMemoView& memo) {
       const bool justify = hasSpace && ((align == HAlign::haBlock && (line.Flags & 2) == 0) ||
                                         (tw > aw && memo.WordWrap()));
       const long double lw = justify ? aw : tw;
-      const long double b = memo.AbsLeft() + memo.GapX() + indent;
+      const long double b = formMode ? indent + 2 : memo.AbsLeft() + memo.GapX() + indent;
       long double x = b;
       switch (align) {
         case HAlign::haRight:
@@ -114,18 +164,30 @@ long double PDFExport::ExportMemoText(CustomMemoView& memo) {
       }
       x -= k * (static_cast<long double>(line.Text.size()) - 1);
       const long double c = usableH - 2 * memo.GapY();
-      const long double d = memo.AbsTop() + memo.GapY() - 0.1L * fontSize;
+      const long double d =
+          (formMode ? memo.GapY() : memo.AbsTop() + memo.GapY()) - 0.1L * fontSize;
       long double y = d + (static_cast<long double>(j) + 1) * lh - ls;
       if (memo.GetVAlign() == VAlign::vaCenter) y += (c - static_cast<long double>(n) * lh) / 2;
       if (memo.GetVAlign() == VAlign::vaBottom)
         y = d + c - ls - (static_cast<long double>(n) - static_cast<long double>(j) - 1) * lh;
       if (j == 0) firstLineOffset = y - lh;
-      const long double px = X(x), py = Y(y);
+      const long double px = formMode ? 0.75L * x : X(x);
+      const long double py = formMode ? 0.75L * (usableH - y) : Y(y);
+      const bool isSelected = selected >= 0 && static_cast<size_t>(selected) == j;
+      if (isSelected) {
+        WriteAnsiLn(out, "q");
+        WriteAnsiLn(out, poh_.Color2Fill(kHighlightColor));
+        WriteAnsiLn(out, MemoNumber(3, px) + ' ' + MemoNumber(3, py - 0.2L * fontSize) + ' ' +
+                             MemoNumber(3, 0.75L * memo.Width()) + ' ' + MemoNumber(3, 0.75L * lh) +
+                             " re");
+        WriteAnsiLn(out, "f");
+        WriteAnsiLn(out, "Q");
+      }
 
       WriteAnsiLn(out, "BT");
       WriteAnsiLn(out, pdfFont.FName + ' ' + MemoNumber(3, fontSize) + " Tf");
       WriteAnsiLn(out, "[] 0 d");
-      WriteAnsiLn(out, poh_.Color2Fill(font.Color()));
+      WriteAnsiLn(out, poh_.Color2Fill(isSelected ? kHighlightTextColor : font.Color()));
       if (k != 0) WriteAnsiLn(out, MemoNumber(3, k) + " Tc");
       WriteAnsiLn(out, MemoNumber(2, px) + ' ' + MemoNumber(2, py) + " Td");
       if (IsItalicSimulated(font))
@@ -156,8 +218,12 @@ long double PDFExport::ExportMemoText(CustomMemoView& memo) {
       }
     }
   }
-  WriteAnsiLn(out, "Q");
-  ExportFrame(frame, GetObjectRect(memo));
+  if (formMode) {
+    WriteAnsiLn(out, "EMC");
+  } else {
+    WriteAnsiLn(out, "Q");
+    ExportFrame(frame, GetObjectRect(memo));
+  }
   return firstLineOffset;
 }
 

@@ -7,6 +7,7 @@
 #include "reports/export/pdf/pdf_export.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
+#include "reports/model/views/highlights.h"
 #include "reports/model/views/memo_view.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -70,6 +71,101 @@ TEST(PDFTextTest, BlockLinesAndTheTextBack) {
   ASSERT_EQ(test::RunProgram({"pdftotext", path, "-"}, back), 0) << back;
   EXPECT_NE(back.find("Отчёт Report Αναφορά"), std::string::npos) << back;
   EXPECT_NE(back.find("last paragraph"), std::string::npos) << back;
+}
+
+// The x of the first text position.
+long double FirstTdX(const std::string& content) {
+  const size_t td = content.find(" Td\r\n");
+  if (td == std::string::npos) return -1;
+  const size_t line = content.rfind('\n', td);
+  return std::stold(content.substr(line == std::string::npos ? 0 : line + 1));
+}
+
+// Reaches the memo writer the way the field appearances do.
+class MemoWriter : public PDFExport {
+ public:
+  std::string Write(CustomMemoView& memo, bool formMode, int32_t selected, long double* offset) {
+    OutStream().Clear();
+    const long double first = ExportMemoText(memo, formMode, selected);
+    if (offset) *offset = first;
+    return std::string(OutStream().Data().begin(), OutStream().Data().end());
+  }
+  std::string Fill(uint32_t color) { return Helper().Color2Fill(color); }
+};
+
+struct MemoWriterPage {
+  Report report;
+  ReportPage page{&report};
+  MemoWriter e;
+  core::MemoryStream out;
+  MemoWriterPage() {
+    e.Stream = &out;
+    e.Compressed = false;
+    EXPECT_TRUE(e.Start());
+    e.StartPage(&page, 0);
+  }
+  ~MemoWriterPage() {
+    e.FinishPage(&page, 0);
+    e.Finish();
+  }
+};
+
+TEST(PDFTextTest, FormModeAppearanceWithSelectedLine) {
+  MemoWriterPage w;
+  MemoView list(nullptr);
+  list.SetBounds(100, 200, 120, 80);
+  list.SetText(u"alpha\nbeta\ngamma");
+  long double offset = -1;
+  const std::string form = w.e.Write(list, true, 1, &offset);
+  // Marked content instead of a clip, and nothing of the page's fill or frame.
+  EXPECT_EQ(form.rfind("/Tx BMC\r\n", 0), 0u) << form;
+  EXPECT_NE(form.find("EMC\r\n", form.size() - 5), std::string::npos) << form;
+  EXPECT_EQ(form.find(" re\r\nW\r\n"), std::string::npos) << form;
+  EXPECT_EQ(MemoOccurrences(form, "BT\r\n"), 3);
+  // Positions from the form's corner: two pixels in, at 0.75 points a pixel.
+  EXPECT_EQ(FirstTdX(form), 1.5L) << form;
+  // One highlight box, drawn just before the second line, whose text takes the highlight
+  // text colour.
+  const std::string box = "q\r\n" + w.e.Fill(0xFF00000D) + "\r\n";
+  ASSERT_EQ(MemoOccurrences(form, box), 1) << form;
+  const size_t boxAt = form.find(box);
+  const size_t secondBT = form.find("BT\r\n", form.find("BT\r\n") + 1);
+  EXPECT_LT(form.find("BT\r\n"), boxAt);
+  EXPECT_LT(boxAt, secondBT);
+  EXPECT_NE(form.find(w.e.Fill(0xFF00000E), secondBT), std::string::npos);
+  EXPECT_NE(form.find(" 90 "), std::string::npos) << form;  // the box is 0.75 x 120 wide
+  // The first line's offset is the form's own, wherever the memo stands on the page.
+  list.SetTop(500);
+  long double moved = 0;
+  EXPECT_EQ(w.e.Write(list, true, 1, &moved), form);
+  EXPECT_EQ(moved, offset);
+
+  // Without a selection no box; on the page the clip comes back and positions are absolute.
+  EXPECT_EQ(MemoOccurrences(w.e.Write(list, true, -1, nullptr), box), 0);
+  const std::string page = w.e.Write(list, false, -1, nullptr);
+  EXPECT_EQ(page.find("/Tx BMC"), std::string::npos);
+  EXPECT_NE(page.find(" re\r\nW\r\nn\r\n"), std::string::npos) << page;
+  EXPECT_GE(FirstTdX(page), 75) << page;
+}
+
+TEST(PDFTextTest, ActiveHighlightFontForTheTextOnly) {
+  MemoWriterPage w;
+  MemoView memo(nullptr);
+  memo.SetBounds(20, 20, 300, 60);
+  memo.SetText(u"flagged");
+  memo.Font().SetSize(10);
+  Highlight& h = memo.GetHighlight();
+  h.Font().SetSize(20);
+  h.Font().SetColor(0x0000FF);
+  const std::string inactive = w.e.Write(memo, false, -1, nullptr);
+  EXPECT_NE(inactive.find(" 10 Tf"), std::string::npos) << inactive;
+  h.Active = true;
+  const std::string active = w.e.Write(memo, false, -1, nullptr);
+  EXPECT_NE(active.find(" 20 Tf"), std::string::npos) << active;
+  EXPECT_NE(active.find(w.e.Fill(0x0000FF) + "\r\n"), std::string::npos) << active;
+  EXPECT_EQ(memo.Font().Size(), 10);
+  h.ApplyFont = false;
+  EXPECT_NE(w.e.Write(memo, false, -1, nullptr).find(" 10 Tf"), std::string::npos);
 }
 
 }  // namespace
