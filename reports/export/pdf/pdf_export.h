@@ -20,6 +20,10 @@ namespace qv::platform::graphics {
 enum class BrushStyle : uint8_t;
 }
 
+namespace qv::report::graphics {
+class Vector_ExtTextOut;
+}  // namespace qv::report::graphics
+
 namespace qv::report {
 
 class CheckBoxView;
@@ -181,6 +185,9 @@ class PDFExport : public BaseDialogExportFilter {
   // mode draws a field appearance: marked content instead of a clip, positions from the
   // form's corner, no fill or frame; the selected line (or -1) gets the highlight colours.
   long double ExportMemoText(CustomMemoView& memo, bool formMode = false, int32_t selected = -1);
+  // The memo's recorded text outputs, each as one positioned (and turned) text object.
+  void ExportVectorText(CustomMemoView& memo, bool formMode);
+  void ExportTextRun(CustomMemoView& memo, const graphics::Vector_ExtTextOut& run, bool formMode);
   // While an appearance stream is drawn: the page height becomes `height` and both offsets
   // 0, so drawing lands with the form's lower-left corner as origin; EndBBoxMode restores.
   void StartBBoxMode(long double height);

@@ -3,12 +3,14 @@
 // adjustments, simulated styles, and underline and strike-out of the font.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "core/stream.h"
 #include "reports/export/common/export_fonts.h"
 #include "reports/export/common/text_functions.h"
 #include "reports/export/pdf/pdf_export.h"
 #include "reports/export/pdf/pdf_fonts.h"
+#include "reports/graphics/vector_canvas.h"
 #include "reports/model/views/fills_frames.h"
 #include "reports/model/views/highlights.h"
 #include "reports/model/views/memo_view.h"
@@ -70,21 +72,58 @@ class ActiveHighlightFont {
   bool applied_ = false;
 };
 
+void WriteMemoClip(core::Stream& out, const PDFRectF& clip) {
+  WriteAnsiLn(out, MemoNumber(3, clip.Left) + ' ' + MemoNumber(3, clip.Bottom) + ' ' +
+                       MemoNumber(3, clip.Right - clip.Left) + ' ' +
+                       MemoNumber(3, clip.Top - clip.Bottom) + " re");
+  WriteAnsiLn(out, "W");
+  WriteAnsiLn(out, "n");
+}
+
+// Underline and strike-out of the font over a text of `width` points from (x, y).
+void WriteFontRules(core::Stream& out, const PDFObjectsHelper& poh,
+                    const platform::fonts::Font& font, long double x, long double y,
+                    long double width) {
+  const bool underline = font.Style().Has(platform::fonts::FontStyle::Underline);
+  const bool strike = font.Style().Has(platform::fonts::FontStyle::StrikeOut);
+  if (!underline && !strike) return;
+  const long double fontSize = font.Size();
+  WriteAnsiLn(out, "[] 0 d");
+  WriteAnsiLn(out, poh.Color2Stroke(font.Color()));
+  auto rule = [&](long double at, long double lineWidth) {
+    WriteAnsiLn(out, MemoNumber(2, lineWidth) + " w");
+    WriteAnsiLn(out, MemoNumber(2, x) + ' ' + MemoNumber(2, at) + " m");
+    WriteAnsiLn(out, MemoNumber(2, x + width) + ' ' + MemoNumber(2, at) + " l");
+    WriteAnsiLn(out, "S");
+  };
+  if (underline) rule(y - 0.12L * fontSize, 0.08L * fontSize);
+  if (strike) rule(y + 0.28L * fontSize, 0.0565690849950502L * fontSize);
+}
+
+// The word-spacing adjustment that stretches the glyphs to `points` wide.
+std::string AdjustedGlyphs(const RemapedString& rs, long double fontSize, long double points) {
+  const std::vector<uint16_t> glyphs(rs.Data.begin(), rs.Data.end());
+  const long double perSpace =
+      (rs.SingleWidth() - points * 1000 / (fontSize > 0 ? fontSize : 1)) / rs.SpacesCount;
+  return "[" + SpacedGlyphsTJ(glyphs, double(perSpace)) + "] TJ";
+}
+
 }  // namespace
 
 long double PDFExport::ExportMemoText(CustomMemoView& memo, bool formMode, int32_t selected) {
   core::Stream& out = *outStream_;
   if (memo.ReducedAngle() != 0 || std::min(memo.GapX(), memo.GapY()) < 0) {
-    // Rotated text and negative gaps are drawn through the memo's metafile (its fill, and
-    // outside form mode its frame, included).
+    // Rotated text and negative gaps are written from the memo's recorded text outputs.
     if (formMode) {
       StartBBoxMode(0.75L * memo.Height());
       WriteAnsiLn(out, "/Tx BMC");
-    }
-    ExportViaMetafile(memo, formMode);
-    if (formMode) {
+      ExportVectorText(memo, true);
       WriteAnsiLn(out, "EMC");
       EndBBoxMode();
+    } else {
+      ExportFill(memo);
+      ExportVectorText(memo, false);
+      ExportFrame(memo.GetFrame(), GetObjectRect(memo));
     }
     return 0;
   }
@@ -92,13 +131,8 @@ long double PDFExport::ExportMemoText(CustomMemoView& memo, bool formMode, int32
     WriteAnsiLn(out, "/Tx BMC");
   } else {
     ExportFill(memo);
-    const PDFRectF clip = GetClipRect(memo, false);
     WriteAnsiLn(out, "q");
-    WriteAnsiLn(out, MemoNumber(3, clip.Left) + ' ' + MemoNumber(3, clip.Bottom) + ' ' +
-                         MemoNumber(3, clip.Right - clip.Left) + ' ' +
-                         MemoNumber(3, clip.Top - clip.Bottom) + " re");
-    WriteAnsiLn(out, "W");
-    WriteAnsiLn(out, "n");
+    WriteMemoClip(out, GetClipRect(memo, false));
   }
   const Frame& frame = memo.GetFrame();
   const long double shadow = frame.DropShadow() ? frame.ShadowWidth() : 0;
@@ -193,29 +227,14 @@ long double PDFExport::ExportMemoText(CustomMemoView& memo, bool formMode, int32
       if (IsItalicSimulated(font))
         WriteAnsiLn(out, ItalicSimulation() + MemoNumber(3, px) + ' ' + MemoNumber(3, py) + " Tm");
       if (IsBoldSimulated(font)) WriteAnsi(out, BoldSimulation(poh_, font) + "\r\n");
-      const std::vector<uint16_t> glyphs(rs.Data.begin(), rs.Data.end());
       if (justify) {
-        const long double perSpace =
-            (rs.SingleWidth() - 0.75L * aw * 1000 / (fontSize > 0 ? fontSize : 1)) / rs.SpacesCount;
-        WriteAnsiLn(out, "[" + SpacedGlyphsTJ(glyphs, double(perSpace)) + "] TJ");
+        WriteAnsiLn(out, AdjustedGlyphs(rs, fontSize, 0.75L * aw));
       } else {
+        const std::vector<uint16_t> glyphs(rs.Data.begin(), rs.Data.end());
         WriteAnsiLn(out, HexGlyphString(glyphs) + " Tj");
       }
       WriteAnsiLn(out, "ET");
-      const bool underline = font.Style().Has(platform::fonts::FontStyle::Underline);
-      const bool strike = font.Style().Has(platform::fonts::FontStyle::StrikeOut);
-      if (underline || strike) {
-        WriteAnsiLn(out, "[] 0 d");
-        WriteAnsiLn(out, poh_.Color2Stroke(font.Color()));
-        auto rule = [&](long double at, long double width) {
-          WriteAnsiLn(out, MemoNumber(2, width) + " w");
-          WriteAnsiLn(out, MemoNumber(2, px) + ' ' + MemoNumber(2, at) + " m");
-          WriteAnsiLn(out, MemoNumber(2, px + 0.75L * lw) + ' ' + MemoNumber(2, at) + " l");
-          WriteAnsiLn(out, "S");
-        };
-        if (underline) rule(py - 0.12L * fontSize, 0.08L * fontSize);
-        if (strike) rule(py + 0.28L * fontSize, 0.0565690849950502L * fontSize);
-      }
+      WriteFontRules(out, poh_, font, px, py, 0.75L * lw);
     }
   }
   if (formMode) {
@@ -225,6 +244,57 @@ long double PDFExport::ExportMemoText(CustomMemoView& memo, bool formMode, int32
     ExportFrame(frame, GetObjectRect(memo));
   }
   return firstLineOffset;
+}
+
+void PDFExport::ExportVectorText(CustomMemoView& memo, bool formMode) {
+  // On the page an interactive field's own appearance carries its text.
+  if (!formMode && IsInteractiveField(memo)) return;
+  const std::unique_ptr<graphics::VectorCanvas> vc = memo.GetVectorCanvas();
+  for (int32_t i = 0; i < vc->Count(); ++i)
+    if (graphics::IsVectorExtTextOut(&vc->Items(i))) ExportTextRun(memo, vc->Items(i), formMode);
+}
+
+void PDFExport::ExportTextRun(CustomMemoView& memo, const graphics::Vector_ExtTextOut& run,
+                              bool formMode) {
+  if (run.Str().empty()) return;
+  core::Stream& out = *outStream_;
+  WriteAnsiLn(out, "%--Vector Begin");
+  WriteAnsiLn(out, "q");
+  if ((run.Options() & 4) != 0 && !formMode) WriteMemoClip(out, GetClipRect(memo, false));
+  const platform::fonts::Font& font = memo.Font();
+  const long double fontSize = font.Size();
+  const long double theta = memo.ReducedAngle() * std::numbers::pi_v<long double> / 180;
+  const long double baseX = formMode ? 0 : memo.AbsLeft(), baseY = formMode ? 0 : memo.AbsTop();
+  ExportPointF start{X(baseX + run.X() + 1.2L * fontSize * std::sin(theta)),
+                     Y(baseY + run.Y() + 1.2L * fontSize * std::cos(theta))};
+  if (theta != 0) {
+    Rotation2D rotation;
+    rotation.Init(theta, {X(baseX + run.X()), Y(baseY + run.Y())}, 3);
+    WriteAnsiLn(out, core::U8(rotation.Matrix()) + " cm");
+    start = rotation.Turn(start);
+  }
+  PDFFont& pdfFont = GetObjFont(poh_, *fonts_, font, partialEmbedding_);
+  WriteAnsiLn(out, "BT");
+  WriteAnsiLn(out, pdfFont.FName + ' ' + MemoNumber(3, fontSize) + " Tf");
+  WriteAnsiLn(out, "[] 0 d");
+  WriteAnsiLn(out, poh_.Color2Fill(font.Color()));
+  WriteAnsiLn(out, MemoNumber(2, start.X) + ' ' + MemoNumber(2, start.Y) + " Td");
+  if (IsItalicSimulated(font))
+    WriteAnsiLn(out,
+                ItalicSimulation() + MemoNumber(3, start.X) + ' ' + MemoNumber(3, start.Y) + " Tm");
+  if (IsBoldSimulated(font)) WriteAnsi(out, BoldSimulation(poh_, font) + "\r\n");
+  RemapedString rs = pdfFont.SoftRemapString(run.Str(), (run.Options() & 128) != 0, false);
+  const long double length = 0.75L * static_cast<long double>(run.TextLength());
+  if (rs.Data.size() < 2 || rs.SpacesCount == 0 || length <= 0) {
+    const std::vector<uint16_t> glyphs(rs.Data.begin(), rs.Data.end());
+    WriteAnsiLn(out, HexGlyphString(glyphs) + " Tj");
+  } else {
+    WriteAnsiLn(out, AdjustedGlyphs(rs, fontSize, length));
+  }
+  WriteAnsiLn(out, "ET");
+  WriteFontRules(out, poh_, font, start.X, start.Y, length);
+  WriteAnsiLn(out, "Q");
+  WriteAnsiLn(out, "%--Vector End");
 }
 
 }  // namespace qv::report

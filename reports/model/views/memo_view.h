@@ -219,6 +219,8 @@ class CustomMemoView : public Stretcheable, public IDataLinkObject {
   // The vector canvas that records the text while the object is drawn for an export.
   graphics::VectorCanvas* VectorRecording() const { return vectorRecording_; }
   void SetVectorRecording(graphics::VectorCanvas* vc) { vectorRecording_ = vc; }
+  // The text outputs of one drawing at scale 1, positioned from the object's corner.
+  std::unique_ptr<graphics::VectorCanvas> GetVectorCanvas();
 
  protected:
   void Notification(platform::components::Component* component,

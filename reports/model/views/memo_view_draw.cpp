@@ -6,6 +6,8 @@
 #include "platform/components/string_list.h"
 #include "platform/fonts/font.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/canvas_image.h"
+#include "reports/graphics/vector_canvas.h"
 #include "reports/model/data/dataset.h"
 #include "reports/model/template/report.h"
 #include "reports/model/template/report_contracts.h"
@@ -160,6 +162,23 @@ void CustomMemoView::Draw(pg::Canvas& canvas, long double scaleX, long double sc
   }
   canvas.SetPen(savedPen);
   if (showBinding) SetText(designText);
+}
+
+std::unique_ptr<graphics::VectorCanvas> CustomMemoView::GetVectorCanvas() {
+  auto vc = std::make_unique<graphics::VectorCanvas>();
+  // The bitmap only receives the drawing; the recorded positions do not depend on its
+  // size, which stays small for oversized objects.
+  auto side = [](long double v) {
+    return v >= 1 ? static_cast<int32_t>(std::min(std::round(v), 2048.0L)) : 1;
+  };
+  pg::ImageCanvas canvas(side(Width()), side(Height()));
+  struct Detach {
+    CustomMemoView& Memo;
+    ~Detach() { Memo.SetVectorRecording(nullptr); }
+  } detach{*this};
+  SetVectorRecording(vc.get());
+  Draw(canvas, 1, 1, -AbsLeft(), -AbsTop());
+  return vc;
 }
 
 long double CustomMemoView::MeasureText(bool height) {

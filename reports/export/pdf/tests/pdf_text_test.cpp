@@ -148,6 +148,44 @@ TEST(PDFTextTest, FormModeAppearanceWithSelectedLine) {
   EXPECT_GE(FirstTdX(page), 75) << page;
 }
 
+TEST(PDFTextTest, NegativeGapAndTurnedTextAsRecordedRuns) {
+  MemoWriterPage w;
+  MemoView memo(nullptr);
+  memo.SetBounds(40, 300, 300, 40);
+  memo.SetGapX(-2);
+  memo.SetText(u"negative gap words");
+  const std::string page = w.e.Write(memo, false, -1, nullptr);
+  EXPECT_NE(page.find("%--Vector Begin\r\nq\r\n"), std::string::npos) << page;
+  EXPECT_NE(page.find("Q\r\n%--Vector End\r\n"), std::string::npos) << page;
+  // A run with spaces is stretched to its recorded length.
+  EXPECT_NE(page.find("] TJ\r\n"), std::string::npos) << page;
+  EXPECT_GE(FirstTdX(page), 28) << page;  // from the memo's left, 40 px
+  EXPECT_EQ(MemoOccurrences(page, "%--Vector Begin"), MemoOccurrences(page, "%--Vector End"));
+
+  // In an appearance the runs start from the form's corner; a turn writes its matrix.
+  memo.SetRotation(90);
+  const std::string form = w.e.Write(memo, true, -1, nullptr);
+  EXPECT_EQ(form.rfind("/Tx BMC\r\n", 0), 0u) << form;
+  EXPECT_NE(form.find("0 1 -1 0 "), std::string::npos) << form;
+  EXPECT_NE(form.find(" cm\r\nBT\r\n"), std::string::npos) << form;
+  EXPECT_LT(FirstTdX(form), 30) << form;
+
+  if (test::FindProgram("pdftotext").empty()) return;
+  MemoView pageMemo(nullptr);
+  pageMemo.SetBounds(40, 300, 300, 40);
+  pageMemo.SetGapX(-2);
+  pageMemo.SetText(u"Отчёт negative gap");
+  test::TempDir dir;
+  const std::string path = core::U8(dir.Path()) + "/gap.pdf";
+  core::WriteFileAtomic(core::U16(path), std::string_view(ExportMemos({&pageMemo})));
+  std::string log;
+  if (!test::FindProgram("qpdf").empty())
+    EXPECT_EQ(test::RunProgram({"qpdf", "--check", path}, log), 0) << log;
+  std::string back;
+  ASSERT_EQ(test::RunProgram({"pdftotext", path, "-"}, back), 0) << back;
+  EXPECT_NE(back.find("Отчёт negative gap"), std::string::npos) << back;
+}
+
 TEST(PDFTextTest, ActiveHighlightFontForTheTextOnly) {
   MemoWriterPage w;
   MemoView memo(nullptr);
