@@ -11,11 +11,16 @@
 #include "wordprocessor/commands/tests/commands_test_control.h"
 #include "wordprocessor/layout/boxes/boxes.h"
 #include "wordprocessor/model/fields/field.h"
+#include "wordprocessor/model/floating/floating_object_anchor_run.h"
+#include "wordprocessor/model/floating/text_box_content_type.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/sections/section_properties.h"
+#include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/story/selection.h"
+#include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/model/tables/table_infos.h"
 
 namespace qv::wp {
 namespace {
@@ -120,6 +125,66 @@ TEST_F(MovementTableFixture, EachCommandLeavesItsSelectionAndCaretBox) {
   EXPECT_GT(Sel().End(), wrappedLast);
   EXPECT_EQ(below.Bounds.Left, wrapped.Bounds.Left);
   EXPECT_FALSE(Sel().UsePreviousBoxBounds());
+}
+
+// The same pages with a table (a vertically merged cell, a nested table), hidden text, a
+// field and a text box: moves through each of them.
+TEST_F(MovementTableFixture, MovesThroughATableHiddenTextAFieldAndATextBox) {
+  // Paragraph 2 gets a hidden run and a field; a table goes before paragraph 4.
+  const int32_t p2 = ParagraphStart(2);
+  story->InsertText(p2, u"XX");
+  story->Runs()
+      .GetItem(DocumentModelPosition::FromLogPosition(story, p2).RunIndex)
+      ->SetHidden(true);
+  Field* field = story->CreateFieldWithResult(p2 + 3, p2 + 6, false, 3);
+  story->ToggleFieldCodes(*field);
+  Table* table = story->InsertTable(ParagraphStart(4), 2, 2, 1000);
+  auto cell = [&](int32_t r, int32_t c) { return table->Rows().Items(r)->Cells().Items(c); };
+  cell(0, 0)->SetVerticalMerging(MergingState::Restart);
+  cell(1, 0)->SetVerticalMerging(MergingState::Continue);
+  const int32_t innerAt =
+      story->Paragraphs().GetItem(cell(1, 1)->StartParagraphIndex())->LogPosition();
+  Table* inner = story->InsertTable(innerAt, 1, 1, 600);
+  FloatingObjectAnchorRun* anchor = story->InsertFloatingObjectAnchor(ParagraphStart(1) + 2);
+  TextBoxContentType* textBox = TextBoxContentType::Create(&control.Model());
+  textBox->GetPieceTable()->InsertPlainText(0, u"boxed");
+  anchor->SetContent(std::make_unique<TextBoxFloatingObjectContent>(anchor, textBox));
+  control.View().Print();
+  const int32_t hiddenStart = ParagraphStart(2);
+  // Hidden text is passed by a character move.
+  Sel().SetInterval(hiddenStart, hiddenStart);
+  NextCharacterCommand(&control).Execute();
+  EXPECT_EQ(Sel().End(), hiddenStart + 3);
+  // The field next to the caret is selected whole.
+  const int32_t fieldStart = story->GetRunLogPosition(field->FirstRunIndex());
+  Sel().SetInterval(fieldStart, fieldStart);
+  SelectFieldNextToCaretCommand(&control).Execute();
+  EXPECT_EQ(Sel().NormalizedStart(), fieldStart);
+  EXPECT_EQ(Sel().NormalizedEnd(), story->GetRunLogPosition(field->LastRunIndex()) + 1);
+  // Next Paragraph from the paragraph before the table enters its first cell; Extend Next
+  // Paragraph goes on cell by cell.
+  Sel().SetInterval(ParagraphStart(3), ParagraphStart(3));
+  NextParagraphCommand(&control).Execute();
+  const int32_t firstCell =
+      story->Paragraphs().GetItem(cell(0, 0)->StartParagraphIndex())->LogPosition();
+  EXPECT_EQ(Sel().End(), firstCell);
+  // The nested table's cell is a paragraph of its own.
+  const int32_t innerCell = story->Paragraphs()
+                                .GetItem(inner->FirstRow()->Cells().First()->StartParagraphIndex())
+                                ->LogPosition();
+  Sel().SetInterval(innerCell, innerCell);
+  StartOfLineCommand(&control).Execute();
+  EXPECT_EQ(Sel().End(), innerCell);
+  // Select All in a cell takes the whole story; leaving the text box selects its anchor.
+  Sel().SetInterval(innerCell, innerCell);
+  SelectAllCommand(&control).Execute();
+  EXPECT_EQ(Sel().NormalizedEnd(), story->DocumentEndLogPosition() + 1);
+  ChangeActivePieceTableCommand(&control, textBox->GetPieceTable(), nullptr, 0).Execute();
+  ASSERT_EQ(control.Model().GetActivePieceTableCore(), textBox->GetPieceTable());
+  SelectUpperLevelObjectCommand(&control).Execute();
+  EXPECT_EQ(control.Model().GetActivePieceTableCore(), story);
+  EXPECT_EQ(Sel().Start(), story->GetRunLogPosition(anchor));
+  EXPECT_EQ(Sel().End(), story->GetRunLogPosition(anchor) + 1);
 }
 
 }  // namespace
