@@ -1,6 +1,7 @@
 // Content interpretation: every page of a 3,500-page text PDF that LibreOffice writes run
-// through the base interpreter (the recognizer's text comes later), one page of 100,000
-// path operators, and 1,000,000 content-builder operations.
+// through the base interpreter and recognized with each page's text converted, beside
+// pdftotext of the same file; one page of 100,000 path operators, 1,000,000
+// content-builder operations and 1,000,000 hit tests on a dense page.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -11,9 +12,11 @@
 #include "pdf/model/content/command_constructor.h"
 #include "pdf/model/content/commands.h"
 #include "pdf/model/content/content_interpreter.h"
+#include "pdf/model/content/content_recognizer.h"
 #include "pdf/model/document.h"
 #include "pdf/model/page.h"
 #include "pdf/model/resources.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::pdf {
@@ -63,6 +66,84 @@ void BM_InterpretEveryPageOfA3500PageTextFile(benchmark::State& state) {
   state.counters["strings"] = static_cast<double>(strings);
 }
 BENCHMARK(BM_InterpretEveryPageOfA3500PageTextFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Recognition of the same pages with each page's text converted, as a text search or a
+// copy of the page would ask for it.
+void BM_RecognizeEveryPageOfA3500PageTextFile(benchmark::State& state) {
+  const std::string path = bench::LibreOfficeDocumentPath(bench::Scaled32(3500, 10));
+  if (path.empty()) return state.SkipWithError("LibreOffice is not installed");
+  const std::string bytes = test::ReadFile(core::U16(path));
+  int64_t characters = 0;
+  for (auto _ : state) {
+    PDFDocument document;
+    core::MemoryStream stream(bytes.data(), bytes.size());
+    document.LoadFromStream(stream);
+    characters = 0;
+    for (int32_t i = 0; i < document.PageCount(); ++i) {
+      PDFPage* page = document.Pages().GetPage(i);
+      Ref<PDFRecognizedContent> content =
+          page->CreateRecognizedContent({PDFRecognitionObject::rmText});
+      characters +=
+          static_cast<int64_t>(PDFRecognizedTextUtils::ConvertToString(
+                                   PDFPageTextPosition::Create(1, 0),
+                                   PDFPageTextPosition::Create(1 << 30, -1), content->TextLines())
+                                   .size());
+      page->PackData();
+    }
+  }
+  state.counters["characters"] = static_cast<double>(characters);
+}
+BENCHMARK(BM_RecognizeEveryPageOfA3500PageTextFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The peer: pdftotext of the same file to a text file.
+void BM_PdftotextOfTheSameFile(benchmark::State& state) {
+  const std::string path = bench::LibreOfficeDocumentPath(bench::Scaled32(3500, 10));
+  if (path.empty()) return state.SkipWithError("LibreOffice is not installed");
+  if (test::FindProgram("pdftotext").empty()) return state.SkipWithError("no pdftotext");
+  test::TempDir dir;
+  const std::string output = core::U8(dir.File(u"out.txt"));
+  for (auto _ : state) {
+    std::string log;
+    test::RunProgram({"pdftotext", "-q", "-enc", "UTF-8", path, output}, log);
+  }
+}
+BENCHMARK(BM_PdftotextOfTheSameFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 1,000,000 hit tests on a page of 60 lines of 12 words each.
+void BM_HitTestsOnADensePage(benchmark::State& state) {
+  std::string content;
+  for (int line = 0; line < 60; ++line) {
+    content += "BT /F1 9 Tf 20 " + std::to_string(780 - 12 * line) + " Td (";
+    for (int word = 0; word < 12; ++word) content += "word" + std::to_string(word) + " ";
+    content += ") Tj ET\n";
+  }
+  const std::string pdf =
+      "%PDF-1.7\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n2 0 obj << /Type /Pages "
+      "/Kids [3 0 R] /Count 1 >> endobj\n3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 "
+      "612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >> endobj\n4 0 obj << "
+      "/Length " +
+      std::to_string(content.size()) + " >> stream\n" + content +
+      "\nendstream endobj\n5 0 obj << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> "
+      "endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n";
+  PDFDocument document;
+  core::MemoryStream stream(pdf.data(), pdf.size());
+  document.LoadFromStream(stream);
+  Ref<PDFRecognizedContent> recognized =
+      document.Pages().GetPage(0)->CreateRecognizedContent({PDFRecognitionObject::rmText});
+  const PDFTextLineList& lines = recognized->TextLines();
+  const int count = bench::Scaled32(1000000, 10);
+  int64_t found = 0;
+  for (auto _ : state) {
+    found = 0;
+    for (int i = 0; i < count; ++i) {
+      const core::PointF point{float(20 + (i * 7) % 560), float(60 + (i * 13) % 730)};
+      found += lines.FindStartTextPosition(0, point, {2, 2}).IsValid();
+    }
+  }
+  state.counters["lines"] = static_cast<double>(lines.Count());
+  state.counters["found"] = static_cast<double>(found);
+}
+BENCHMARK(BM_HitTestsOnADensePage)->Unit(benchmark::kMillisecond);
 
 void BM_PageOf100000PathOperators(benchmark::State& state) {
   std::string content;

@@ -1,7 +1,7 @@
 // Bytes as the content of a page with two fonts (simple and composite), an image and two
 // forms that draw each other, interpreted by the base content interpreter at the rotation
 // and scale the first byte gives, then recognized as text and images, its whole text and
-// the text of a few ranges taken.
+// the text of a few ranges, hit tests and highlights taken.
 #include <cstdio>
 #include <string>
 
@@ -88,7 +88,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qv::pdf::PDFRecognizedTextUtils::ConvertToString(
         qv::pdf::PDFPageTextPosition::Create(1, 0),
         qv::pdf::PDFPageTextPosition::Create(1 << 30, -1), lines);
-    for (const auto& line : lines) line->Text();
+    for (const auto& line : lines) {
+      line->Text();
+      line->GetHighlightRects(qv::pdf::PDFPageTextPosition::Create(1, 1),
+                              qv::pdf::PDFPageTextPosition::Create(1 << 30, -1), true);
+      line->GetCharactersInRect(qv::core::RectF{10, 10, 120, 60});
+    }
+    for (qv::core::PointF point :
+         {qv::core::PointF{10, 10}, qv::core::PointF{100, 50}, qv::core::PointF{190, 95}})
+      lines.FindStartTextPosition(0, point, {3, 3});
     for (const auto& word : lines.WordList()) word->Text();
   } catch (const qv::core::Exception&) {
   }

@@ -1,6 +1,7 @@
 // Recognition of page text and images: words from strings and gaps, text drawn twice,
 // hyphenated words across lines, raised text, rotated text, right-to-left runs, range
-// text, image boxes, a busy page; and the words of LibreOffice pages against pdftotext.
+// text, hit tests and highlights, image boxes, a busy page; and the words of LibreOffice pages
+// against pdftotext.
 #include "pdf/model/text/recognized_text.h"
 
 #include <gtest/gtest.h>
@@ -237,6 +238,63 @@ TEST(RecognizedText, BusyPageGivesIncompleteContent) {
       interpreter.page->CreateRecognizedContent({PDFRecognitionObject::rmText});
   EXPECT_FALSE(later->Incomplete());
   EXPECT_EQ(later->TextLines().Count(), 1u);
+}
+
+TEST(RecognizedText, HitTestsAndHighlights) {
+  Recognized run;
+  Recognize(run, Text(10, 50, "see exam-") + Text(10, 30, "ple now") + Text(10, 10, "a") +
+                     Text(100, 10, "b"));
+  const PDFTextLineList& lines = run.content->TextLines();
+  ASSERT_EQ(lines.Count(), 3u);
+  const PDFOrientedRect& first = lines[0]->Bounds();
+  const float below = first.Top - first.Height - 0.5f;
+  struct Case {
+    const char* name;
+    int32_t page;
+    core::PointF point, tolerance;
+    int32_t word, offset;
+  };
+  // "see" spans x 10 to 26.12 on the baseline y 50 (s 5 wide, e 5.56), "exam-" starts at
+  // 28.9 and ends at 56.68.
+  const Case cases[] = {
+      {"before the first character", 0, {10.5f, 52}, {0, 0}, 1, 0},
+      {"past a midpoint", 0, {13, 52}, {0, 0}, 1, 1},
+      {"in the gap, nearer the word before", 0, {26.8f, 52}, {2, 0}, 1, 3},
+      {"in the gap, nearer the word after", 0, {28.5f, 52}, {2, 0}, 2, 0},
+      {"past the line's end", 0, {80, 52}, {30, 0}, 2, 5},
+      {"the continued part", 0, {12, 32}, {0, 0}, 2, 5},
+      {"below the line, found with tolerance", 0, {12, below}, {0, 1}, 1, 0},
+      {"below the line without it", 0, {12, below}, {0, 0}, -1, -1},
+      {"a negative page", -1, {12, 52}, {0, 0}, -1, -1},
+      {"in a gap no part reaches", 0, {27.5f, 52}, {0, 0}, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PDFTextPosition position = lines.FindStartTextPosition(c.page, c.point, c.tolerance);
+    EXPECT_EQ(position.Position.WordIndex, c.word);
+    EXPECT_EQ(position.Position.Offset, c.offset);
+  }
+  // The position (word 2, 6) lies in the continued part only.
+  EXPECT_FALSE(lines[0]->Contains({2, 6}));
+  EXPECT_TRUE(lines[1]->Contains({2, 6}));
+  EXPECT_TRUE(lines[0]->Contains({2, 5}));
+
+  const auto inRect = lines[0]->GetCharactersInRect(core::RectF{17, 45, 24, 55});
+  EXPECT_EQ(inRect.first.WordIndex, 1);
+  EXPECT_EQ(inRect.first.Offset, 1);
+  EXPECT_EQ(inRect.second.Offset, 3);
+  EXPECT_FALSE(lines[0]->GetCharactersInRect(core::RectF{150, 0, 160, 10}).first.IsValid());
+
+  // Far-apart words (4 and 5) split the highlight when asked; unsplit it is one rectangle.
+  EXPECT_EQ(lines[2]->GetHighlightRects({4, 0}, {5, -1}, true).size(), 2u);
+  const auto merged = lines[2]->GetHighlightRects({4, 0}, {5, -1}, false);
+  ASSERT_EQ(merged.size(), 1u);
+  EXPECT_NEAR(merged[0].Left, 10, 0.01);
+  EXPECT_NEAR(merged[0].Width, 95.56, 0.05);
+  // A range ending at the start of a word reaches that word's first character.
+  const auto toB = lines[2]->GetHighlightRects({4, 0}, {5, 0}, false);
+  ASSERT_EQ(toB.size(), 1u);
+  EXPECT_NEAR(toB[0].Width, 90, 0.05);
 }
 
 // Paragraphs, a superscript, words hyphenated in a narrow paragraph and a right-to-left

@@ -549,4 +549,144 @@ core::String PDFRecognizedTextUtils::ConvertToString(PDFPageTextPosition start,
   return builder.EndCurrentLineAndGetString();
 }
 
+// --- Hit tests and highlights ----------------------------------------------------------
+
+namespace {
+
+// The character at `index` of the part lies in [start, end); a negative end offset reaches
+// to the end of its word.
+bool Covered(const PDFTextWordPart& part, size_t index, PDFPageTextPosition start,
+             PDFPageTextPosition end) {
+  const int32_t word = part.WordIndex();
+  const int32_t offset = part.WrapOffset() + static_cast<int32_t>(index);
+  if (word < start.WordIndex || (word == start.WordIndex && offset < start.Offset)) return false;
+  if (word > end.WordIndex) return false;
+  return word < end.WordIndex || end.Offset < 0 || offset < end.Offset;
+}
+
+}  // namespace
+
+PDFPageTextPosition PDFTextLine::FindPosition(core::PointF point) const {
+  if (parts_.empty()) return PDFPageTextPosition::Invalid();
+  const float angle = parts_.front()->Bounds().Angle;
+  const float x = Rotated(point, -angle).X;
+  const auto leftOf = [&](const PDFTextWordPart& part) {
+    return Rotated(part.Bounds().GetTopLeft(), -angle).X;
+  };
+  const auto rightOf = [&](const PDFTextWordPart& part) {
+    return leftOf(part) + part.Bounds().Width;
+  };
+  const PDFTextWordPart* chosen = nullptr;
+  for (size_t i = 0; i < parts_.size(); ++i) {
+    const PDFTextWordPart& part = *parts_[i];
+    if (rightOf(part) < x) continue;
+    chosen = &part;
+    if (i > 0 && x < leftOf(part) && x - rightOf(*parts_[i - 1]) < leftOf(part) - x)
+      chosen = parts_[i - 1].get();
+    break;
+  }
+  if (!chosen) {
+    const PDFTextWordPart& last = *parts_.back();
+    return PDFPageTextPosition::Create(last.WordIndex(), last.WrapOffset() + last.Length());
+  }
+  const PDFTextCharacters& characters = chosen->Characters();
+  size_t index = 0;
+  while (index < characters.size()) {
+    const PDFOrientedRect& r = characters[index].Bounds;
+    if (Rotated(r.GetTopLeft(), -angle).X + r.Width / 2 >= x) break;
+    ++index;
+  }
+  return PDFPageTextPosition::Create(chosen->WordIndex(),
+                                     chosen->WrapOffset() + static_cast<int32_t>(index));
+}
+
+std::pair<PDFPageTextPosition, PDFPageTextPosition> PDFTextLine::GetCharactersInRect(
+    const core::RectF& rect) const {
+  PDFPageTextPosition first = PDFPageTextPosition::Invalid(), last = first;
+  for (const auto& part : parts_) {
+    const PDFTextCharacters& characters = part->Characters();
+    for (size_t i = 0; i < characters.size(); ++i) {
+      if (!BoundsIntersect(characters[i].Bounds.GetBounds(), rect)) continue;
+      const int32_t offset = part->WrapOffset() + static_cast<int32_t>(i);
+      if (!first.IsValid()) first = PDFPageTextPosition::Create(part->WordIndex(), offset);
+      last = PDFPageTextPosition::Create(part->WordIndex(), offset + 1);
+    }
+  }
+  return {first, last};
+}
+
+std::vector<PDFOrientedRect> PDFTextLine::GetHighlightRects(PDFPageTextPosition start,
+                                                            PDFPageTextPosition end,
+                                                            bool split) const {
+  std::vector<PDFOrientedRect> rects;
+  if (parts_.empty()) return rects;
+  const float angle = parts_.front()->Bounds().Angle;
+  constexpr float kNone = std::numeric_limits<float>::max();
+  float left = kNone, right = -kNone, top = -kNone, bottom = kNone;
+  const auto close = [&] {
+    if (left != kNone)
+      rects.emplace_back(Rotated({left, top}, angle), right - left, top - bottom, angle);
+    left = kNone, right = -kNone, top = -kNone, bottom = kNone;
+  };
+  for (const auto& part : parts_) {
+    const PDFTextCharacters& characters = part->Characters();
+    bool firstInPart = true;
+    bool coveredAny = false;
+    for (size_t i = 0; i < characters.size(); ++i) {
+      if (!Covered(*part, i, start, end)) continue;
+      const PDFOrientedRect& r = characters[i].Bounds;
+      const core::PointF corner = Rotated(r.GetTopLeft(), -angle);
+      if (firstInPart && split && left != kNone && corner.X - right > 2 * r.Width) close();
+      firstInPart = false;
+      coveredAny = true;
+      left = std::min(left, corner.X);
+      right = std::max(right, corner.X + r.Width);
+      top = std::max(top, corner.Y);
+      bottom = std::min(bottom, corner.Y - r.Height);
+    }
+    // The range ends where this part begins: the highlight reaches its first character.
+    if (!coveredAny && left != kNone && !characters.empty() && part->WordIndex() == end.WordIndex &&
+        end.Offset == part->WrapOffset())
+      right = std::max(right, Rotated(characters.front().Bounds.GetTopLeft(), -angle).X);
+  }
+  close();
+  return rects;
+}
+
+bool PDFTextLine::Contains(PDFPageTextPosition position) const {
+  for (const auto& part : parts_) {
+    if (part->WordIndex() != position.WordIndex) continue;
+    return position.Offset >= part->WrapOffset() &&
+           position.Offset <= part->WrapOffset() + part->Length();
+  }
+  return false;
+}
+
+std::shared_ptr<PDFTextLine> PDFTextLineList::Find(int32_t pageIndex, core::PointF point,
+                                                   core::PointF tolerance) const {
+  if (pageIndex < 0) return nullptr;
+  std::shared_ptr<PDFTextLine> candidate;
+  for (const auto& line : lines_) {
+    if (!line->Bounds().IsValid()) continue;
+    if (line->Bounds().Contains(point, tolerance.X, 0)) {
+      for (const auto& part : line->WordPartList())
+        if (part->Bounds().Contains(point, tolerance.X, 0)) return line;
+    }
+    if (line->Bounds().Contains(point, tolerance.X, tolerance.Y)) {
+      for (const auto& part : line->WordPartList())
+        if (part->Bounds().Contains(point, tolerance.X, tolerance.Y)) candidate = line;
+    }
+  }
+  return candidate;
+}
+
+PDFTextPosition PDFTextLineList::FindStartTextPosition(int32_t pageIndex, core::PointF point,
+                                                       core::PointF tolerance) const {
+  const std::shared_ptr<PDFTextLine> line = Find(pageIndex, point, tolerance);
+  if (!line) return PDFTextPosition::Invalid();
+  const PDFPageTextPosition position = line->FindPosition(point);
+  return position.IsValid() ? PDFTextPosition::Create(pageIndex, position)
+                            : PDFTextPosition::Invalid();
+}
+
 }  // namespace qv::pdf

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/geometry.h"
@@ -121,6 +122,19 @@ class PDFTextLine : public PDFTextObject {
   const PDFTextWordList& WordList() const { return words_; }
   // The parts shown on this line, in order.
   const PDFTextWordPartList& WordPartList() const { return parts_; }
+  // The position under a page point: before the first character whose midpoint is at or
+  // right of it, in the part the point falls in or is nearest to.
+  PDFPageTextPosition FindPosition(core::PointF point) const;
+  // The characters whose boxes meet the rectangle (page space, Top <= Bottom): from the
+  // first to just after the last; invalid positions when none.
+  std::pair<PDFPageTextPosition, PDFPageTextPosition> GetCharactersInRect(
+      const core::RectF& rect) const;
+  // The covered characters' rectangles merged in the line's frame; with `split`, a new
+  // rectangle begins where a part starts more than twice its character width further right.
+  std::vector<PDFOrientedRect> GetHighlightRects(PDFPageTextPosition start, PDFPageTextPosition end,
+                                                 bool split) const;
+  // The first part of the position's word on this line covers the offset.
+  bool Contains(PDFPageTextPosition position) const;
 
  private:
   PDFTextWordList words_;
@@ -140,6 +154,12 @@ class PDFTextLineList {
   // Every word of every line in line order.
   const PDFTextWordList& WordList() const;
   PDFTextLineList Clone() const;
+  // The line under a point of page `pageIndex`, with the tolerance per axis; none on a
+  // negative page.
+  std::shared_ptr<PDFTextLine> Find(int32_t pageIndex, core::PointF point,
+                                    core::PointF tolerance) const;
+  PDFTextPosition FindStartTextPosition(int32_t pageIndex, core::PointF point,
+                                        core::PointF tolerance) const;
 
  private:
   std::vector<std::shared_ptr<PDFTextLine>> lines_;
