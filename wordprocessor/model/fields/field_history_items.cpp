@@ -108,8 +108,12 @@ void RemoveFieldHistoryItem::RedoCore() {
   FieldCollectionBase& fields = pieceTable->Fields();
   deletedField_ = fields.ExtractAt(removedFieldIndex_);
   childFields_.clear();
+  // Fields are ordered by their last run: once one ends before the removed field starts,
+  // neither it nor any earlier one lies inside it.
+  const int32_t firstRun = deletedField_->FirstRunIndex();
   for (int32_t i = removedFieldIndex_ - 1; i >= 0; --i) {
     Field* field = fields.GetItem(i);
+    if (field->LastRunIndex() < firstRun) break;
     if (field->Parent() != deletedField_.get()) continue;
     childFields_.push_back(field);
     field->SetParent(deletedField_->Parent());

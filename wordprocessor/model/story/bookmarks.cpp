@@ -242,10 +242,55 @@ BookmarkBaseList BookmarkBaseCollection::GetEntireBookmarksCore(int32_t start,
   return result;
 }
 
+void Bookmark::SetName(const String& value) {
+  if (owner_ && owner_->byNameBuilt_) {
+    owner_->UnindexName(this, name_);
+    name_ = value;
+    owner_->IndexName(this);
+    return;
+  }
+  name_ = value;
+}
+
 Bookmark* BookmarkCollection::FindByName(const String& name) const {
+  if (!byNameBuilt_) {
+    byName_.reserve(static_cast<size_t>(Count()));
+    for (int32_t i = 0; i < Count(); ++i) IndexName(GetItem(i));
+    byNameBuilt_ = true;
+  }
+  const auto found = byName_.find(name);
+  if (found == byName_.end()) return nullptr;
+  if (found->second) return found->second;
   for (int32_t i = 0; i < Count(); ++i)
     if (GetItem(i)->Name() == name) return GetItem(i);
   return nullptr;
+}
+
+void BookmarkCollection::IndexName(Bookmark* bookmark) const {
+  const auto [it, added] = byName_.try_emplace(bookmark->Name(), bookmark);
+  if (!added) it->second = nullptr;
+}
+
+void BookmarkCollection::UnindexName(const Bookmark* bookmark, const String& name) const {
+  // A shared name stays marked as shared: the search of the list answers it rightly.
+  const auto it = byName_.find(name);
+  if (it != byName_.end() && it->second == bookmark) byName_.erase(it);
+}
+
+void BookmarkCollection::InsertCore(int32_t index, std::unique_ptr<DocumentInterval> interval) {
+  auto* bookmark = static_cast<Bookmark*>(interval.get());
+  BookmarkBaseCollection::InsertCore(index, std::move(interval));
+  bookmark->owner_ = this;
+  if (byNameBuilt_) IndexName(bookmark);
+}
+
+std::unique_ptr<DocumentInterval> BookmarkCollection::DeleteCore(int32_t index, bool owns) {
+  Bookmark* bookmark = GetItem(index);
+  if (bookmark->owner_ == this) {
+    bookmark->owner_ = nullptr;
+    if (byNameBuilt_) UnindexName(bookmark, bookmark->Name());
+  }
+  return BookmarkBaseCollection::DeleteCore(index, owns);
 }
 
 RangePermissionCollection::RangePermissionCollection(SimplePieceTable* pieceTable)

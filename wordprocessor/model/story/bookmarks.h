@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "core/strings.h"
@@ -15,6 +16,7 @@
 namespace qv::wp {
 
 class Bookmark;
+class BookmarkCollection;
 class PieceTable;
 class RangePermission;
 class RangePermissionProperties;
@@ -90,7 +92,8 @@ class Bookmark : public BookmarkBase {
       : BookmarkBase(pieceTable, start, end, forceUpdateInterval) {}
 
   const String& Name() const { return name_; }
-  void SetName(const String& value) { name_ = value; }
+  // Keeps the name index of the collection holding the bookmark up to date.
+  void SetName(const String& value);
   // Unnamed, or named with a leading underscore.
   bool IsHidden() const { return name_.empty() || name_[0] == u'_'; }
   // Blank or, trimmed, a letter followed by letters, digits and underscores.
@@ -101,7 +104,9 @@ class Bookmark : public BookmarkBase {
   void Delete(int32_t index) override;
 
  private:
+  friend class BookmarkCollection;
   String name_;
+  BookmarkCollection* owner_ = nullptr;
 };
 
 class RangePermission : public BookmarkBase {
@@ -167,8 +172,23 @@ class BookmarkCollection : public BookmarkBaseCollection {
   Bookmark* GetItem(int32_t index) const {
     return static_cast<Bookmark*>(DocumentIntervalCollection::GetItem(index));
   }
-  // The first bookmark with exactly that name; null when none has it.
+  // The first bookmark with exactly that name; null when none has it. Looks the name up in
+  // an index built at the first call and kept up to date as bookmarks come, go or are
+  // renamed.
   Bookmark* FindByName(const String& name) const;
+
+ protected:
+  void InsertCore(int32_t index, std::unique_ptr<DocumentInterval> interval) override;
+  std::unique_ptr<DocumentInterval> DeleteCore(int32_t index, bool owns) override;
+
+ private:
+  friend class Bookmark;
+  void IndexName(Bookmark* bookmark) const;
+  void UnindexName(const Bookmark* bookmark, const String& name) const;
+
+  // Each name's bookmark, or null while several have shared it (then the list is searched).
+  mutable std::unordered_map<String, Bookmark*> byName_;
+  mutable bool byNameBuilt_ = false;
 };
 
 // Keeps the sorted boundaries of its permissions (built on demand, dropped when a

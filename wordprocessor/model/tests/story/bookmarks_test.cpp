@@ -60,6 +60,13 @@ TEST_F(BookmarksFixture, NamesAndLookups) {
   EXPECT_TRUE(hidden->IsHidden());
   EXPECT_EQ(story->GetBookmarks(false).size(), 2u);
   EXPECT_EQ(story->GetBookmarks(true).size(), 3u);
+  // Renamed after the lookups: each name finds its bookmark, the old ones do not.
+  second->SetName(u"Other");
+  hidden->SetName(u"Fresh");
+  EXPECT_EQ(story->Bookmarks().FindByName(u"Other"), second);
+  EXPECT_EQ(story->Bookmarks().FindByName(u"Fresh"), hidden);
+  EXPECT_EQ(story->Bookmarks().FindByName(u"_toc"), nullptr);
+  EXPECT_EQ(story->Bookmarks().FindByName(u"Name")->Start(), 1);
   struct Case {
     const char16_t* Name;
     bool Valid;
