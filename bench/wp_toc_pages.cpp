@@ -119,6 +119,27 @@ void BM_TocWithPageNumbers(benchmark::State& state) {
 }
 BENCHMARK(BM_TocWithPageNumbers)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The same field updated again: the old entries, their links and PAGEREF fields go, and the
+// new ones find the bookmarks made by the first update.
+void BM_TocUpdatedAgain(benchmark::State& state) {
+  qv::platform::text::SetUserLocaleId(1033);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Field* toc = nullptr;
+    std::unique_ptr<DocumentModel> model = BuildTocDocument(toc);
+    auto service = std::make_shared<PrintedLayoutService>(*model);
+    model->AddService<IDocumentLayoutService>(service);
+    PieceTable* story = MainStory(*model);
+    story->GetFieldUpdater().UpdateFieldAndNestedFields(*toc);
+    state.ResumeTiming();
+    story->GetFieldUpdater().UpdateFieldAndNestedFields(*toc);
+    state.PauseTiming();
+    model.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_TocUpdatedAgain)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // The print alone, of the same document before the update.
 void BM_PrintTocDocument(benchmark::State& state) {
   Field* toc = nullptr;
