@@ -1,9 +1,10 @@
-// The exports of a 100,000-cell slice (1,000 rows by 100 columns) and of a cube of
-// 1,000,000 records into memory: CSV, HTML of both flavours, DBF and the XML flavours; and
+// The exports of a 100,000-cell slice (1,000 rows by 100 columns, 10,000 distinct texts) and of a
+// cube of 1,000,000 records into memory: CSV, HTML of both flavours, DBF and the XML flavours; and
 // the workbook formats of the slice and of 60,000 records.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -35,13 +36,15 @@
 namespace {
 namespace olap = qv::olap;
 
-// An active cube of `records` rows over double fields with `distinct[f]` random values.
+// An active cube of `records` rows over double fields with `distinct[f]` random values; the
+// fields from `firstText` on hold texts ("Text N") instead.
 struct ExportCube {
-  ExportCube(int32_t records, const std::vector<int32_t>& distinct) {
+  ExportCube(int32_t records, const std::vector<int32_t>& distinct, size_t firstText = SIZE_MAX) {
     std::u16string xml = u"<?xml version=\"1.0\"?><CubeFields><Fields>";
     for (size_t f = 0; f < distinct.size(); ++f)
       xml += u"<Field CubeFieldName=\"F" + qv::core::IntToStr(static_cast<int32_t>(f)) +
-             u"\" DataType=\"oldt_Double\"/>";
+             (f >= firstText ? u"\" DataType=\"oldt_WideString\"/>"
+                             : u"\" DataType=\"oldt_Double\"/>");
     xml += u"</Fields></CubeFields>";
     qv::report::foundation::XMLDocument doc;
     doc.SetAsText(xml);
@@ -53,8 +56,15 @@ struct ExportCube {
     for (int32_t r = 0; r < records; ++r) {
       olap::CommonUV** row = cube.SourceHolder().AddRecord();
       for (int32_t f = 0; f < n; ++f) {
-        const double v = static_cast<double>(random() % static_cast<uint32_t>(distinct[f]));
-        Field(f).AddNewValue(std::memcpy(std::malloc(8), &v, 8), row[f]);
+        const uint32_t k = random() % static_cast<uint32_t>(distinct[f]);
+        if (static_cast<size_t>(f) >= firstText) {
+          const std::u16string text = u"Text " + qv::core::IntToStr(static_cast<int32_t>(k));
+          const size_t bytes = (text.size() + 1) * sizeof(char16_t);
+          Field(f).AddNewValue(std::memcpy(std::malloc(bytes), text.c_str(), bytes), row[f]);
+        } else {
+          const double v = static_cast<double>(k);
+          Field(f).AddNewValue(std::memcpy(std::malloc(8), &v, 8), row[f]);
+        }
       }
     }
     for (int32_t f = 0; f < n; ++f) {
@@ -80,15 +90,18 @@ ExportCube& WorkbookCube() {
   return *cube;
 }
 
+// 1,000 rows by 100 columns whose cells are the first of 10,000 distinct texts.
 struct ExportSlice {
   ExportSlice() {
-    cube = std::make_unique<ExportCube>(qv::bench::Scaled32(200000),
-                                        std::vector<int32_t>{qv::bench::Scaled32(1000), 100, 5000});
+    cube = std::make_unique<ExportCube>(
+        qv::bench::Scaled32(200000),
+        std::vector<int32_t>{qv::bench::Scaled32(1000), 100, qv::bench::Scaled32(10000)}, 2);
     slice.SetCube(&cube->cube);
     slice.BeginUpdate();
     slice.YAxisContainer().AddDimension(slice.GetSliceField(0), u"", u"");
     slice.XAxisContainer().AddDimension(slice.GetSliceField(1), u"", u"");
-    slice.MeasuresContainer().AddMeasure(slice.GetSliceField(2), u"", u"", olap::AgrFunc::af_Sum);
+    slice.MeasuresContainer().AddMeasure(slice.GetSliceField(2), u"", u"",
+                                         olap::AgrFunc::af_FirstValue);
     slice.MeasuresContainer().MoveToContainer(&slice.XAxisContainer());
     slice.EndUpdate();
   }
