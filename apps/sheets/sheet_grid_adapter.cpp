@@ -23,6 +23,7 @@
 #include "spreadsheet/model/workbook_options.h"
 #include "spreadsheet/styles/cell_style_handles.h"
 #include "spreadsheet/styles/style_handles.h"
+#include "spreadsheet/values/cell_references.h"
 #include "spreadsheet/view/cell_painter.h"
 
 namespace qv::apps::sheets {
@@ -253,6 +254,45 @@ bool SheetGridAdapter::MoveCells(const ui::SheetGridRange& source, ui::SheetGrid
     return false;
   }
   return true;
+}
+
+std::vector<ui::SheetGridRange> SheetGridAdapter::FormulaReferences(StringView text) {
+  std::vector<ui::SheetGridRange> out;
+  const auto word = [](char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
+           c == u'$' || c == u'_' || c == u'.' || c == u':' || c == u'!' || c == u'\'';
+  };
+  size_t i = text.empty() || text[0] != u'=' ? text.size() : 1;
+  while (i < text.size()) {
+    if (text[i] == u'"') {  // a text constant
+      const size_t end = text.find(u'"', i + 1);
+      i = end == StringView::npos ? text.size() : end + 1;
+      continue;
+    }
+    if (!word(text[i])) {
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (j < text.size() && word(text[j])) ++j;
+    const StringView token = text.substr(i, j - i);
+    const bool call = j < text.size() && text[j] == u'(';
+    i = j;
+    // Outside an area (A:A, 2:3) a reference has a column and then a row: a number or a
+    // name alone is none.
+    const bool area = token.find(u':') != StringView::npos;
+    const bool digits = token.find_first_of(u"0123456789") != StringView::npos;
+    const bool leadingDigit = token[0] >= u'0' && token[0] <= u'9';
+    sheet::Area a;
+    if (call || (!area && (leadingDigit || !digits)) || token.find(u'!') != StringView::npos ||
+        token.find(u'\'') != StringView::npos || !sheet::TryStrToArea(token, false, a))
+      continue;
+    a.Right = std::min(a.Right, sheet::kMaxColumnIndex);
+    a.Bottom = std::min(a.Bottom, sheet::kMaxRowIndex);
+    if (a.Left < 0 || a.Top < 0 || a.Left > a.Right || a.Top > a.Bottom) continue;
+    out.push_back({a.Left, a.Top, a.Right, a.Bottom});
+  }
+  return out;
 }
 
 ui::SheetGridCell SheetGridAdapter::LastUsedCell() {

@@ -46,6 +46,9 @@ class SheetGridAdapter : public platform::ui::ISheetGridViewAdapter {
   // while the workbook's drag moving is off.
   bool MoveCells(const platform::ui::SheetGridRange& source,
                  platform::ui::SheetGridCell target) override;
+  // The A1 references and areas of the text outside quotes, function names and references
+  // to other sheets.
+  std::vector<platform::ui::SheetGridRange> FormulaReferences(StringView text) override;
   platform::ui::SheetGridCell LastUsedCell() override;
   // The sheet's own clipboard and history commands over the view's selection.
   bool RunCommand(platform::ui::SheetGridCommand command,

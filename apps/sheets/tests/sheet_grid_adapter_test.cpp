@@ -229,4 +229,23 @@ TEST(SheetGridAdapterTest, AMovedBlockTakesItsValuesAndReferencesAndUndoes) {
   EXPECT_FALSE(adapter.MoveCells({0, 0, 0, 0}, {1, 1}));
 }
 
+TEST(SheetGridAdapterTest, AnEditedFormulasReferencesAreFoundForTheirFrames) {
+  sheet::CustomSpreadSheet book;
+  SheetGridAdapter adapter(*book.ActiveSheetAsTable());
+  using R = platform::ui::SheetGridRange;
+  const struct {
+    const char16_t* text;
+    std::vector<R> refs;
+  } cases[] = {
+      {u"=A1+$B$2*2", {R{0, 0, 0, 0}, R{1, 1, 1, 1}}},
+      {u"=SUM(C3:D5)+SUM(B:B)", {R{2, 2, 3, 4}, R{1, 0, 1, sheet::kMaxRowIndex}}},
+      {u"=LOG10(A1)", {R{0, 0, 0, 0}}},    // a function's name is no reference
+      {u"=\"B2\"&C1", {R{2, 0, 2, 0}}},    // nor a text
+      {u"=Other!A1+E5", {R{4, 4, 4, 4}}},  // another sheet's cells are not framed here
+      {u"B2", {}},                         // not a formula
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(adapter.FormulaReferences(c.text), c.refs) << core::U8(c.text);
+}
+
 }  // namespace qv::apps::sheets

@@ -64,6 +64,10 @@ class FakeSheetAdapter : public ISheetGridViewAdapter {
     followed.push_back({c, r});
     return true;
   }
+  std::vector<SheetGridRange> FormulaReferences(StringView text) override {
+    return text.size() > 1 ? std::vector<SheetGridRange>{{3, 3, 3, 3}}
+                           : std::vector<SheetGridRange>{};
+  }
   std::vector<std::pair<SheetGridRange, SheetGridCell>> moves;
   bool MoveCells(const SheetGridRange& s, SheetGridCell t) override {
     moves.emplace_back(s, t);
@@ -400,6 +404,18 @@ TEST_F(SheetGridViewTest, FrozenRowsAndColumnsStayWhileTheRestScrolls) {
   view.UserKey(SheetGridKey::PageDown, SheetGridShift::None);
   EXPECT_GT(view.TopRow(), 510);
   EXPECT_EQ(view.CellRect({0, 0}).Top, hh);
+}
+
+TEST_F(SheetGridViewTest, AnEditedFormulasReferencesAreFramedInColour) {
+  const Rect d4 = view.CellRect({3, 3});
+  const auto frame = [&] {
+    return view.Grab().Pixel(d4.Left + d4.Width / 2, d4.Top + 1) & 0xFFFFFF;
+  };
+  view.SelectCell({0, 0});
+  view.UserTypeText(u"=D4");
+  EXPECT_EQ(frame(), 0x1F5FBFu);
+  view.EndEdit(false);
+  EXPECT_NE(frame(), 0x1F5FBFu);
 }
 
 TEST_F(SheetGridViewTest, DraggingTheSelectionsFrameMovesTheBlock) {

@@ -98,6 +98,10 @@ bool ISheetGridViewAdapter::MoveCells(const SheetGridRange&, SheetGridCell) {
   return false;
 }
 
+std::vector<SheetGridRange> ISheetGridViewAdapter::FormulaReferences(StringView) {
+  return {};
+}
+
 // The in-cell editor: Enter, Tab, Esc and (while the edit came from typing) the arrows go
 // to the view; Alt+Enter breaks the line; everything else edits the text. It grows
 // downwards with its lines.
@@ -165,6 +169,8 @@ class SheetGridViewWidget : public QWidget {
     horizontal_ = new QScrollBar(Qt::Horizontal, this);
     editor_ = new SheetGridViewEditor(this, owner);
     editor_->hide();
+    // A formula's reference frames follow its text.
+    QObject::connect(editor_, &QPlainTextEdit::textChanged, this, [this] { update(); });
     QObject::connect(vertical_, &QScrollBar::valueChanged, [this](int value) {
       if (!owner_ || owner_->syncing_) return;
       owner_->SetTopRow(value);
@@ -485,6 +491,20 @@ void SheetGridViewWidget::paintEvent(QPaintEvent*) {
   if (const Rect h = v.FillHandleRect(); h.Width > 0) {
     p.fillRect(h.Left - 1, h.Top - 1, h.Width + 2, h.Height + 2, Qt::white);
     p.fillRect(h.Left, h.Top, h.Width, h.Height, SgRgb(kSelectionFrame));
+  }
+  // The references of a formula being edited, each framed in its colour.
+  if (v.editing_ && v.adapter_) {
+    static constexpr uint32_t kReferenceColors[] = {0x1F5FBF, 0xC0392B, 0x7D3C98,
+                                                    0x1E8449, 0xCA6F1E, 0x117A8B};
+    const QString text = editor_->Text();
+    if (text.startsWith(u'=')) {
+      const std::vector<SheetGridRange> refs = v.adapter_->FormulaReferences(FromQString(text));
+      for (size_t i = 0; i < refs.size(); ++i) {
+        p.setPen(QPen(SgRgb(kReferenceColors[i % std::size(kReferenceColors)]),
+                      std::max(2, v.Scaled(2))));
+        p.drawRect(areaRect(refs[i]).adjusted(1, 1, -2, -2));
+      }
+    }
   }
   if (v.fill_.Active || v.move_.Active) {
     p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1, Qt::DashLine));

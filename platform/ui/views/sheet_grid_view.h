@@ -119,6 +119,9 @@ class ISheetGridViewAdapter {
   // The selected block dragged by its frame so that its top-left cell lands on `target`.
   // False when the sheet refuses it.
   virtual bool MoveCells(const SheetGridRange& source, SheetGridCell target);
+  // The blocks of this sheet that an edited formula text refers to, in the order they
+  // appear; the view outlines each in a colour of its own while the formula is edited.
+  virtual std::vector<SheetGridRange> FormulaReferences(StringView text);
   // A command over the selection (handed over so that the sheet's own can follow it);
   // true when it ran and the cells may have changed.
   virtual bool RunCommand(SheetGridCommand command, const SheetGridSelection& selection);
